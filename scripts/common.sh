@@ -1,0 +1,11 @@
+# Shared by the README's two commands: install what is missing, configure and build.
+set -euo pipefail
+TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${TAV_BUILD_DIR:-$TOP/build}
+bash "$TOP/scripts/deps.sh"
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+JOBS=$(nproc)
+configure_and_build() {
+  cmake -S "$TOP" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$BUILD" -j "$JOBS"
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Production index (.MDX): B-tree tags over a table's records, kept correct on every write.
+// The table layer (Table.h) owns the .DBF and calls this class inside its table-write lock;
+// this class owns everything inside the .MDX file, including its own lock at 0xEFFFFFFE.
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "dbf/Types.h"
+
+namespace tav::dbf {
+
+class KeyExpression;  // KeyExpression.h
+class Collation;      // Collation.h
+
+struct TagInfo {
+  TagDef def;
+  char keyType = 'C';  // 'C', 'N' or 'D'
+  int keyLength = 0;
+};
+
+// Gives the raw record image (byte 0 = delete flag) of record `recno` (1-based).
+using RecordSource = std::function<QByteArray(std::uint32_t recno)>;
+
+class MdxFile {
+ public:
+  ~MdxFile();
+  // Creates an empty production index (no tags) for table `tableBaseName`, replacing a file there.
+  static std::unique_ptr<MdxFile> create(const QString& path, const QString& tableBaseName,
+                                         std::uint8_t ldid);
+  // `exclusive`: the caller holds the table exclusively, so pages may be cached between calls.
+  static std::unique_ptr<MdxFile> open(const QString& path, const QVector<FieldDef>& fields,
+                                       std::uint8_t ldid, bool writable, bool exclusive);
+
+  int tagCount() const;
+  const TagInfo& tag(int i) const;
+  int tagIndex(const QString& name) const;  // -1 when missing; case-insensitive
+
+  // Adds a tag and builds it from all `recordCount` records (bulk build: sort, fill leaves).
+  void addTag(const TagDef& def, std::uint32_t recordCount, const RecordSource& records);
+  void removeTag(const QString& name);
+
+  // Stale-index protocol: markDirty() before the table writes anything, markClean() after the
+  // index is updated. A dirty mark found while nobody holds the table-write lock means a writer
+  // died half-way: isDirty() then tells the table to report StaleIndex.
+  void markDirty();
+  void markClean();
+  bool isDirty() const;
+
+  // Index maintenance for one record. Throws KeyViolation (detail = tag name) for a distinct tag,
+  // before changing anything: checkInsert/checkUpdate are called first, then insert/update.
+  // A distinct tag refuses a key held by a live record only: a deleted record's entry stays in
+  // the tree until pack but does not block its key. The table says which records are deleted.
+  void setDeletedTest(std::function<bool(std::uint32_t recno)> isDeleted);
+  void checkInsert(std::uint32_t recno, const QByteArray& record) const;
+  void checkUpdate(std::uint32_t recno, const QByteArray& oldRecord, const QByteArray& newRecord) const;
+  void insert(std::uint32_t recno, const QByteArray& record);
+  void update(std::uint32_t recno, const QByteArray& oldRecord, const QByteArray& newRecord);
+
+  // Key of a record for a tag, as stored (raw bytes, key length).
+  QByteArray keyOf(int tag, const QByteArray& record) const;
+  // Key for a search value given by the caller: text in the table's code page for C tags
+  // (shorter than the key = prefix search), a number for N, a date for D.
+  QByteArray searchKey(int tag, const QVariant& value, int* prefixLength) const;
+  // Compares two keys of a tag in tag order (collation, descending) over `length` bytes.
+  int compareKeys(int tag, const char* a, const char* b, int length) const;
+
+  // Ordered traversal of one tag. Positions are (key, recno) pairs in tag order.
+  class Walker {
+   public:
+    virtual ~Walker() = default;
+    virtual bool first() = 0;
+    virtual bool last() = 0;
+    virtual bool next() = 0;
+    virtual bool prior() = 0;
+    // First entry not before `key` (compared over `length` bytes); false at end.
+    virtual bool seek(const QByteArray& key, int length) = 0;
+    // Exact entry for (key, recno); false when missing.
+    virtual bool seekEntry(const QByteArray& key, std::uint32_t recno) = 0;
+    virtual bool valid() const = 0;
+    virtual QByteArray key() const = 0;
+    virtual std::uint32_t recno() const = 0;
+  };
+  std::unique_ptr<Walker> walker(int tag) const;
+
+  // Consistency check against the table: order under the collation, one entry per live record
+  // (deleted records keep theirs until pack), nothing past `recordCount`. Empty string = sound.
+  QString check(std::uint32_t recordCount, const RecordSource& records) const;
+
+ private:
+  MdxFile();
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+}  // namespace tav::dbf

@@ -1,0 +1,111 @@
+#pragma once
+// A dBASE table (.DBF with its .DBT memos and production .MDX), opened read-only, shared or
+// exclusive. Several Table objects may have one file open, in one process or in several.
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <cstdint>
+#include <memory>
+
+#include "dbf/Errors.h"
+#include "dbf/Types.h"
+
+namespace tav::dbf {
+
+class MdxFile;
+class Table;
+
+enum class OpenMode { ReadOnly, Shared, Exclusive };
+
+struct OpenOptions {
+  OpenMode mode = OpenMode::Shared;
+  // Open without the production index even when byte 28 says there is one (the rebuild uses it).
+  bool withoutIndex = false;
+};
+
+// One record image with typed access. Values above the engine: QString for C and M (text in the
+// table's code page converted), double for N/F/O, qint32 for I/+, bool for L, QDate for D,
+// QDateTime for @, QByteArray for B/G. A blank stored value reads as a null QVariant.
+class Record {
+ public:
+  Record() = default;
+  std::uint32_t recno() const { return recno_; }  // 0 for a record not yet appended
+  bool isDeleted() const;
+  int fieldCount() const;
+  QVariant value(int field) const;
+  QVariant value(const QString& name) const;
+  // Text stored into a narrower C field is cut to the width. A number that does not fit
+  // throws Invalid. A null QVariant stores the blank form.
+  void setValue(int field, const QVariant& v);
+  void setValue(const QString& name, const QVariant& v);
+  bool isNull(int field) const;
+  const QByteArray& raw() const { return raw_; }
+
+ private:
+  friend class Table;
+  const Table* table_ = nullptr;
+  std::uint32_t recno_ = 0;
+  QByteArray raw_;
+  // Memo and blob values set or loaded, by field index; written to the .DBT on post.
+  QVector<QVariant> memos_;
+  QVector<bool> memoLoaded_, memoChanged_;
+};
+
+class Table {
+ public:
+  ~Table();
+  static void create(const QString& path, const TableDef& def);  // replaces files of that name
+  static void remove(const QString& path);                        // .DBF with .MDX and .DBT
+  static bool exists(const QString& path);                        // case-insensitive lookup
+  // `path` names the .DBF, with or without extension, any case.
+  static std::unique_ptr<Table> open(const QString& path, OpenOptions options = {});
+
+  const QString& path() const;
+  QString name() const;  // base name, as on disk
+  OpenMode mode() const;
+  int level() const;     // 3, 4 or 7
+  std::uint8_t ldid() const;
+  core::CodePage codePage() const;
+  const QVector<FieldDef>& fields() const;
+  int fieldIndex(const QString& name) const;  // -1 when missing; case-insensitive
+
+  // Records counted in the file now (another process may have appended), deleted ones included.
+  std::uint32_t recordCount() const;
+  Record blank() const;
+  Record read(std::uint32_t recno) const;
+  bool isDeleted(std::uint32_t recno) const;
+
+  // Writes. The record, then the header count, then the index: a kill at any point leaves the
+  // table readable with every earlier post intact; the index is then reported stale.
+  std::uint32_t append(Record& r);  // sets r.recno()
+  void update(Record& r);           // r must hold the record lock (lockRecord) in shared mode
+  void setDeleted(std::uint32_t recno, bool deleted);
+
+  // Record lock held while a row is edited. Throws Locked when another holder has it.
+  void lockRecord(std::uint32_t recno);
+  void unlockRecord(std::uint32_t recno);
+
+  // Exclusive only.
+  void pack();
+  void zap();
+
+  // Production index.
+  MdxFile* index() const;  // null when the table has none
+  QStringList tagNames() const;
+  void addTag(const TagDef& def);      // exclusive; creates the .MDX and sets byte 28 when needed
+  void removeTag(const QString& name); // exclusive
+  void dropIndex();                    // exclusive; deletes the .MDX, clears byte 28 and field flags
+
+  // Memo and blob contents (loaded on demand by Record::value).
+  QVariant readMemo(int field, std::uint32_t block) const;
+
+ private:
+  Table();
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  friend class Record;
+};
+
+}  // namespace tav::dbf
