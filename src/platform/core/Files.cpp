@@ -1,0 +1,63 @@
+#include "core/Files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace tav::core {
+
+IoError::IoError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+
+namespace {
+
+bool endsWithSeparator(const QString& path) {
+  return path.endsWith(u'/') || path.endsWith(u'\\');
+}
+
+QString fileNameOf(const QString& path) {
+  const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+  return path.mid(cut + 1);
+}
+
+[[noreturn]] void fail(const QString& origen, const QString& destino) {
+  throw IoError(QStringLiteral("Error de entrada/salida al copiar «%1» en «%2».").arg(origen, destino));
+}
+
+}  // namespace
+
+void CopiaFichero(const QString& Destino, const QString& Origen) {
+  const QString destino = endsWithSeparator(Destino) ? Destino.chopped(1) + u'/' + fileNameOf(Origen) : Destino;
+
+  const QFileInfo source(Origen);
+  if (!source.isFile()) return;
+
+  // Truncating the target would destroy the source before it is read.
+  const QFileInfo target(destino);
+  if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath()) return;
+
+  QFile in(Origen);
+  if (!in.open(QIODevice::ReadOnly)) fail(Origen, destino);
+  // Written beside the target and renamed over it at the end: a failure or a crash part-way
+  // never leaves a truncated table where a good one was.
+  QSaveFile out(destino);
+  if (!out.open(QIODevice::WriteOnly)) fail(Origen, destino);
+
+  char block[2048];
+  for (;;) {
+    const qint64 got = in.read(block, sizeof block);
+    if (got < 0) {
+      out.cancelWriting();
+      fail(Origen, destino);
+    }
+    if (got == 0) break;
+    if (out.write(block, got) != got) {
+      out.cancelWriting();
+      fail(Origen, destino);
+    }
+  }
+  if (!out.commit()) fail(Origen, destino);
+}
+
+}  // namespace tav::core

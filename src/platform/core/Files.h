@@ -1,0 +1,27 @@
+#pragma once
+// File copying, and the input/output error of the core layer.
+#include <QString>
+#include <stdexcept>
+
+namespace tav::core {
+
+// An operating-system input/output failure. Carries a Spanish text a form can show as it stands.
+class IoError : public std::runtime_error {
+ public:
+  explicit IoError(const QString& message);
+  const QString& message() const { return message_; }
+
+ private:
+  QString message_;
+};
+
+// Copies the file Origen to Destino in blocks of 2048 bytes, replacing Destino.
+// - A Destino ending in a separator ('/' or '\\') is a folder: Origen's file name is added.
+// - A missing Origen (or one that is not a file) copies nothing and reports nothing.
+// - Copying a file onto itself leaves it as it is.
+// - Any read or write failure, a short write included, throws IoError. Destino is replaced
+//   only once the whole copy is on disk, so a failure leaves any previous Destino intact.
+// Both are host paths: stored Windows paths are mapped by InstallRoot first.
+void CopiaFichero(const QString& Destino, const QString& Origen);
+
+}  // namespace tav::core

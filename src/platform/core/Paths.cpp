@@ -1,0 +1,159 @@
+#include "core/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tav::core {
+namespace {
+
+bool isPlainName(const QString& name) {
+  return !name.isEmpty() && name != u"." && name != u"..";
+}
+
+// The spelling on disk of `name` inside `folder`: the name itself when it exists as given,
+// else the first entry (in name order, so the choice is stable) equal to it ignoring case;
+// a null string when there is none.
+QString matchInFolder(const QString& folder, const QString& name) {
+  const QString given = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+  if (QFileInfo::exists(given)) return name;
+  const QStringList entries = QDir(folder).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  for (const QString& entry : entries) {
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
+  }
+  return {};
+}
+
+// Windows ignores blanks and dots at the end of a name: "DATOS. " is "DATOS".
+QString windowsName(QString name) {
+  if (name == u"." || name == u"..") return name;
+  qsizetype n = name.size();
+  while (n > 0 && (name[n - 1] == u' ' || name[n - 1] == u'.')) --n;
+  name.truncate(n);
+  return name;
+}
+
+QString trimEnd(const QString& s) {
+  qsizetype n = s.size();
+  while (n > 0 && s[n - 1].isSpace()) --n;
+  return s.left(n);
+}
+
+QString absoluteClean(const QString& path) {
+  return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+}  // namespace
+
+QString resolveNoCase(const QString& path) {
+  const QStringList parts = path.split(u'/');
+  QString out;
+  bool searching = true;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    QString name = parts[i];
+    if (searching && isPlainName(name)) {
+      const QString folder = i == 0 ? QStringLiteral(".") : (out.isEmpty() ? QStringLiteral("/") : out);
+      const QString found = matchInFolder(folder, name);
+      if (found.isNull()) {
+        searching = false;  // nothing below a missing folder can exist
+      } else {
+        name = found;
+      }
+    }
+    if (i > 0) out += u'/';
+    out += name;
+  }
+  return out;
+}
+
+QString findFileNoCase(const QString& path) {
+  if (path.isEmpty()) return {};
+  const QString resolved = resolveNoCase(path);
+  return QFileInfo::exists(resolved) ? resolved : QString();
+}
+
+InstallRoot::InstallRoot(const QString& root) : root_(absoluteClean(root)) {}
+
+QString InstallRoot::rootFromArguments(const QStringList& arguments, const QProcessEnvironment& env) {
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    if (a == u"--root" && i + 1 < arguments.size() && !arguments[i + 1].isEmpty()) {
+      return absoluteClean(arguments[i + 1]);
+    }
+    if (a.startsWith(u"--root=") && a.size() > 7) return absoluteClean(a.mid(7));
+  }
+  const QString fromEnv = env.value(QStringLiteral("TAV32_ROOT"));
+  if (!fromEnv.isEmpty()) return absoluteClean(fromEnv);
+  // The XDG rule: a relative XDG_DATA_HOME is invalid and is ignored.
+  const QString xdg = env.value(QStringLiteral("XDG_DATA_HOME"));
+  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return QDir::cleanPath(xdg + QStringLiteral("/tav32"));
+  QString home = env.value(QStringLiteral("HOME"));
+  if (home.isEmpty()) home = QDir::homePath();
+  return absoluteClean(home + QStringLiteral("/.local/share/tav32"));
+}
+
+QString InstallRoot::programFolder() const { return root_ + QStringLiteral("/programa"); }
+
+QString InstallRoot::hostPath(const QString& stored, Parents parents) const {
+  QString host;
+  if (stored.startsWith(u'/')) {
+    host = resolveNoCase(stored);
+  } else {
+    QString s = trimEnd(stored);
+    if (s.isEmpty()) return {};  // an unset folder stays unset
+    s.replace(u'\\', u'/');
+    QString base;
+    QString rest;
+    if (s.size() >= 2 && s[1] == u':' && s[0].isLetter() && s[0].unicode() < 128) {
+      base = root_ + u'/' + s[0].toLower();
+      rest = s.mid(2);
+    } else if (s.startsWith(u"//")) {
+      base = root_ + QStringLiteral("/unc");
+      rest = s.mid(2);
+    } else if (s.startsWith(u'/')) {
+      base = root_ + QStringLiteral("/c");
+      rest = s;
+    } else {
+      base = programFolder();
+      rest = s;
+    }
+
+    QStringList names;
+    for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
+      const QString name = windowsName(part);
+      if (name.isEmpty() || name == u".") continue;
+      if (name == u"..") {
+        if (!names.isEmpty()) names.removeLast();  // never above the drive
+        continue;
+      }
+      names << name;
+    }
+
+    // The drive folder is looked up like any other name, so "<root>/C" made by hand is found.
+    QString folder = base.left(base.lastIndexOf(u'/'));
+    names.prepend(base.mid(folder.size() + 1));
+    host = folder;
+    bool searching = true;
+    for (const QString& name : names) {
+      QString onDisk = name;
+      if (searching) {
+        const QString found = matchInFolder(host, name);
+        if (found.isNull()) {
+          searching = false;
+        } else {
+          onDisk = found;
+        }
+      }
+      host += u'/' + onDisk;
+    }
+    if (rest.isEmpty() || rest.endsWith(u'/') || names.size() == 1) host += u'/';
+  }
+
+  if (parents == Parents::Create) {
+    const qsizetype slash = host.lastIndexOf(u'/');
+    if (slash > 0) QDir().mkpath(host.left(slash));
+  }
+  return host;
+}
+
+}  // namespace tav::core

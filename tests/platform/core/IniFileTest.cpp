@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "core/Files.h"
+#include "core/IniFile.h"
+
+using namespace tav::core;
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  QTemporaryDir tmp;
+  QString path() const { return tmp.path() + "/DOC.INI"; }
+
+  void put(const QByteArray& bytes) {
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray content() const {
+    QFile f(path());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+// A literal with its NUL bytes.
+template <std::size_t N>
+QByteArray raw(const char (&s)[N]) {
+  return QByteArray(s, N - 1);
+}
+
+const QByteArray kSample =
+    "; comentario inicial\r\n"
+    "huerfana=fuera de seccion\r\n"
+    "[Estudios]\r\n"
+    "ESO = ESO  \r\n"
+    "PRIMARIA=PRIM\r\n"
+    "Garantia Social=GS\r\n"
+    "vacia=\r\n"
+    "  sangrada =  valor con espacios \t\r\n"
+    "comillas=\"  entre comillas  \"\r\n"
+    "simples='x'\r\n"
+    "media=\"sin cerrar\r\n"
+    "sinigual\r\n"
+    ";ESO=comentada\r\n"
+    "ESO=repetida\r\n"
+    "\r\n"
+    "[ Vacia ]\r\n"
+    "[estudios]\r\n"
+    "OTRA=no se ve: solo cuenta la primera seccion\r\n"
+    "[Numeros\r\n"
+    "[Numeros]\r\n"
+    "uno=1\r\n"
+    "cero=0\r\n"
+    "neg=-12\r\n"
+    "mas=+7\r\n"
+    "hex=$1F\r\n"
+    "hex2=0x10\r\n"
+    "malo=12abc\r\n"
+    "grande=99999999999\r\n"
+    "texto=S\r\n"
+    "[Configuracion]\r\n"
+    "Mostrar Fotos=S\r\n"
+    "Educaci\xF3n=S\xED\r\n";
+
+}  // namespace
+
+TEST_F(IniFileTest, ReadsStringsLikeWindows) {
+  put(kSample);
+  const IniFile ini(path());
+  struct Case {
+    const char* section;
+    const char* key;
+    QString expected;
+  } cases[] = {
+      {"Estudios", "eso", "ESO"},
+      {"ESTUDIOS", "primaria", "PRIM"},
+      {" estudios ", "Garantia Social", "GS"},
+      {"Estudios", "vacia", ""},  // present and empty: not the default
+      {"Estudios", "Sangrada", "valor con espacios"},
+      {"Estudios", "comillas", "  entre comillas  "},
+      {"Estudios", "simples", "x"},
+      {"Estudios", "media", "\"sin cerrar"},
+      {"Estudios", "sinigual", "def"},
+      {"Estudios", "OTRA", "def"},
+      {"Estudios", "huerfana", "def"},
+      {"Estudios", ";ESO", "def"},
+      {"Falta", "ESO", "def"},
+      {"Configuracion", "mostrar fotos", "S"},
+      {"Configuracion", "EDUCACIÓN", "Sí"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ini.readString(c.section, QString::fromUtf8(c.key), "def"), c.expected) << c.section << "/" << c.key;
+  }
+}
+
+TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
+  put(kSample);
+  const IniFile ini(path());
+  struct Case {
+    const char* key;
+    int integer;  // with default 77
+    int boolean;  // -1: the default, whichever it is
+  } cases[] = {
+      {"uno", 1, 1},     {"cero", 0, 0},    {"neg", -12, 1},   {"mas", 7, 1},     {"hex", 31, 1},
+      {"hex2", 16, 1},   {"malo", 77, -1},  {"grande", 77, -1}, {"texto", 77, -1}, {"falta", 77, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ini.readInteger("numeros", c.key, 77), c.integer) << c.key;
+    for (bool def : {false, true}) {
+      EXPECT_EQ(ini.readBool("Numeros", c.key, def), c.boolean < 0 ? def : c.boolean == 1) << c.key;
+    }
+  }
+  EXPECT_EQ(ini.readInteger("Estudios", "vacia", 5), 5);
+}
+
+TEST_F(IniFileTest, ListsSectionsAndKeys) {
+  put(kSample);
+  const IniFile ini(path());
+  EXPECT_EQ(ini.sections(), QStringList({"Estudios", "Vacia", "Numeros", "Configuracion"}));
+  EXPECT_EQ(ini.keys("ESTUDIOS"),
+            QStringList({"ESO", "PRIMARIA", "Garantia Social", "vacia", "sangrada", "comillas", "simples", "media"}));
+  EXPECT_TRUE(ini.sectionExists("estudios"));
+  EXPECT_FALSE(ini.sectionExists("Vacia"));  // a section without keys counts as absent
+  EXPECT_FALSE(ini.sectionExists("Falta"));
+  EXPECT_TRUE(ini.valueExists("Estudios", "VACIA"));
+  EXPECT_FALSE(ini.valueExists("Estudios", "OTRA"));
+  EXPECT_FALSE(ini.valueExists("Falta", "ESO"));
+
+  const IniFile missing(tmp.path() + "/NOEXISTE.INI");
+  EXPECT_EQ(missing.readString("A", "B", "def"), "def");
+  EXPECT_TRUE(missing.sections().isEmpty());
+  EXPECT_FALSE(QFile::exists(missing.path()));
+}
+
+TEST_F(IniFileTest, WritesChangeOnlyTheirOwnLine) {
+  using Op = std::function<void(IniFile&)>;
+  struct Case {
+    const char* name;
+    QByteArray before;
+    Op op;
+    QByteArray after;
+  } cases[] = {
+      {"replace keeps the file's spelling of the key and every other line",
+       "; c\r\n[A]\r\nx=1\r\n\r\n; nota\r\n  Clave = 2 \r\nodd line\r\n[B]\r\nz=3\r\n",
+       [](IniFile& i) { i.writeString("a", "CLAVE", "9"); },
+       "; c\r\n[A]\r\nx=1\r\n\r\n; nota\r\nClave=9\r\nodd line\r\n[B]\r\nz=3\r\n"},
+      {"new key after the last key of its section",
+       "[A]\r\nx=1\r\n; fin de A\r\n\r\n[B]\r\nz=3\r\n",
+       [](IniFile& i) { i.writeString("A", "n", "5"); },
+       "[A]\r\nx=1\r\nn=5\r\n; fin de A\r\n\r\n[B]\r\nz=3\r\n"},
+      {"new key in a section without keys",
+       "[A]\r\n[B]\r\n",
+       [](IniFile& i) { i.writeInteger("A", "k", -5); },
+       "[A]\r\nk=-5\r\n[B]\r\n"},
+      {"new section at the end, after a blank line",
+       "[A]\r\nx=1\r\n",
+       [](IniFile& i) { i.writeBool("B", "k", true); },
+       "[A]\r\nx=1\r\n\r\n[B]\r\nk=1\r\n"},
+      {"last line without a line end",
+       "[A]\r\nx=1",
+       [](IniFile& i) { i.writeBool("A", "y", false); },
+       "[A]\r\nx=1\r\ny=0\r\n"},
+      {"a file with LF line ends keeps them",
+       "[A]\nx=1\n",
+       [](IniFile& i) { i.writeString("A", "y", "2"); },
+       "[A]\nx=1\ny=2\n"},
+      {"only the first of two keys of a name changes",
+       "[A]\r\nx=1\r\nX=2\r\n",
+       [](IniFile& i) { i.writeString("A", "x", "3"); },
+       "[A]\r\nx=3\r\nX=2\r\n"},
+      {"line breaks in a value become blanks",
+       "",
+       [](IniFile& i) { i.writeString("A", "k", "uno\r\ndos\ntres"); },
+       "[A]\r\nk=uno dos tres\r\n"},
+      {"text is stored in Windows-1252",
+       "",
+       [](IniFile& i) { i.writeString("Configuración", "Año", "Educación Física €"); },
+       "[Configuraci\xF3n]\r\nA\xF1o=Educaci\xF3n F\xEDsica \x80\r\n"},
+      {"a UTF-8 file with a byte-order mark stays UTF-8",
+       "\xEF\xBB\xBF[A]\r\nk=\xC3\xB1\r\n",
+       [](IniFile& i) { i.writeString("A", "j", "é"); },
+       "\xEF\xBB\xBF[A]\r\nk=\xC3\xB1\r\nj=\xC3\xA9\r\n"},
+      {"erasing a section removes every section of that name with its lines",
+       "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n",
+       [](IniFile& i) { i.eraseSection("a"); },
+       "[B]\r\ny=2\r\n"},
+      {"deleting a key removes every line of it in the section, and nothing else",
+       "[A]\r\nx=1\r\n;c\r\nX=2\r\ny=3\r\n[B]\r\nx=4\r\n",
+       [](IniFile& i) { i.deleteKey("A", "x"); },
+       "[A]\r\n;c\r\ny=3\r\n[B]\r\nx=4\r\n"},
+      {"deleting what is not there leaves the file alone",
+       "[A]\r\nx=1",
+       [](IniFile& i) {
+         i.deleteKey("A", "nada");
+         i.deleteKey("Z", "x");
+         i.eraseSection("Z");
+       },
+       "[A]\r\nx=1"},
+  };
+  for (const auto& c : cases) {
+    QFile::remove(path());
+    if (!c.before.isEmpty()) put(c.before);
+    IniFile ini(path());
+    c.op(ini);
+    EXPECT_EQ(content(), c.after) << c.name;
+  }
+}
+
+TEST_F(IniFileTest, WritesReachDiskAtOnceAndRoundTrip) {
+  IniFile writer(path());
+  const IniFile reader(path());  // a second program on the same file
+  writer.writeString("Backup", "Fecha", "07/03/2026");
+  writer.writeString("Backup", "Unidad", "A:");
+  writer.writeString("backup", "FECHA", "08/03/2026");
+  writer.writeInteger("Lumio", "Evaluacion", 3);
+  writer.writeBool("Lumio", "Activo", true);
+  EXPECT_EQ(reader.readString("BACKUP", "fecha", "x"), "08/03/2026");
+  EXPECT_EQ(reader.readString("Backup", "Unidad", "x"), "A:");
+  EXPECT_EQ(reader.readInteger("Lumio", "Evaluacion", 0), 3);
+  EXPECT_TRUE(reader.readBool("Lumio", "Activo", false));
+  EXPECT_EQ(content(), "[Backup]\r\nFecha=08/03/2026\r\nUnidad=A:\r\n\r\n[Lumio]\r\nEvaluacion=3\r\nActivo=1\r\n");
+  // Replaced in one step: no temporary file is left beside it.
+  EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"DOC.INI"}));
+}
+
+TEST_F(IniFileTest, BadInputIsReadAndKeptWithoutHarm) {
+  QByteArray junk;
+  for (int i = 0; i < 256; ++i) junk += char(i);
+  const QByteArray bigLine(1 << 20, 'x');
+  const QByteArray before = raw("[A]\r\nk=a\0b\r\n") + junk + "\r\n[Sin cierre\r\n" + bigLine + "=" + bigLine +
+                            raw("\r\n[B]\r\n\0\0\0\r\nv=2\r\n");
+  put(before);
+  IniFile ini(path());
+  EXPECT_EQ(ini.readString("A", "k"), QString::fromLatin1("a\0b", 3));
+  EXPECT_EQ(ini.readInteger("B", "v", 0), 2);
+  EXPECT_EQ(ini.readString("A", QString::fromLatin1(bigLine)).size(), bigLine.size());
+  ini.writeString("C", "nuevo", "1");
+  ini.writeString("B", "v", "3");
+  QByteArray expected = before;
+  expected.replace("v=2\r\n", "v=3\r\n");
+  EXPECT_EQ(content(), expected + "\r\n[C]\r\nnuevo=1\r\n");
+}
+
+TEST_F(IniFileTest, AFailedWriteThrowsAndAFailedReadGivesTheDefault) {
+  IniFile ini(tmp.path() + "/no/existe/DOC.INI");
+  EXPECT_THROW(ini.writeString("A", "k", "v"), IoError);
+  EXPECT_EQ(ini.readString("A", "k", "def"), "def");
+
+  // A folder where the file should be: unreadable and unwritable.
+  QDir().mkpath(tmp.path() + "/CARPETA.INI");
+  IniFile folder(tmp.path() + "/CARPETA.INI");
+  EXPECT_EQ(folder.readInteger("A", "k", 4), 4);
+  try {
+    folder.writeString("A", "k", "v");
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_TRUE(e.message().contains("CARPETA.INI")) << qPrintable(e.message());
+  }
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "core/Paths.h"
+
+using namespace tav::core;
+
+namespace {
+
+class PathsTest : public ::testing::Test {
+ protected:
+  QTemporaryDir tmp;
+  QString root() const { return tmp.path(); }
+
+  void touch(const QString& relative) {
+    const QString path = root() + u'/' + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
+  }
+};
+
+}  // namespace
+
+TEST(InstallRootTest, RootFromCommandLineThenEnvironmentThenXdg) {
+  auto env = [](std::initializer_list<std::pair<const char*, const char*>> vars) {
+    QProcessEnvironment e;
+    for (const auto& [k, v] : vars) e.insert(QString::fromUtf8(k), QString::fromUtf8(v));
+    return e;
+  };
+  const auto all = env({{"TAV32_ROOT", "/env/root"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/u"}});
+  struct Case {
+    QStringList args;
+    QProcessEnvironment env;
+    QString expected;
+  } cases[] = {
+      {{"tav32", "--root", "/cli/root"}, all, "/cli/root"},
+      {{"tav32", "--root=/cli/eq/"}, all, "/cli/eq"},
+      {{"tav32", "--otra", "x"}, all, "/env/root"},
+      {{"tav32", "--root"}, all, "/env/root"},  // no value: ignored
+      {{"tav32"}, env({{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/u"}}), "/xdg/tav32"},
+      {{"tav32"}, env({{"XDG_DATA_HOME", "relativa"}, {"HOME", "/home/u"}}), "/home/u/.local/share/tav32"},
+      {{"tav32"}, env({{"TAV32_ROOT", ""}, {"HOME", "/home/u"}}), "/home/u/.local/share/tav32"},
+      {{"tav32", "--root", "rel/dir"}, all, QDir::current().absoluteFilePath("rel/dir")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InstallRoot::rootFromArguments(c.args, c.env), c.expected) << qPrintable(c.args.join(' '));
+  }
+}
+
+TEST_F(PathsTest, StoredWindowsPathsMapUnderTheRootIgnoringCase) {
+  touch("c/TAV32P/CONFIGUR.DBF");
+  touch("c/TAV/C2026/DOC.INI");
+  touch("programa/DBREFER/CONFIGUR.MDX");
+  QDir().mkpath(root() + "/a");
+  InstallRoot install(root());
+  const QString r = root();
+
+  // A stored folder of exactly 50 characters, as the widest folder fields hold.
+  const QString long50 = "C:\\TAV\\CENTRO_DE_EDUCACION_SECUNDARIA_OBLIGAT_2026";
+  ASSERT_EQ(long50.size(), 50);
+
+  struct Case {
+    QString stored;
+    QString expected;
+  } cases[] = {
+      {"C:\\TAV32P\\Configur.dbf", r + "/c/TAV32P/CONFIGUR.DBF"},
+      {"c:/tav32p/configur.DBF", r + "/c/TAV32P/CONFIGUR.DBF"},
+      {"C:\\TAV32P/Configur.dbf", r + "/c/TAV32P/CONFIGUR.DBF"},
+      {"C:\\TAV\\C2026", r + "/c/TAV/C2026"},
+      {"C:\\TAV\\C2026\\", r + "/c/TAV/C2026/"},
+      {"C:\\TAV\\C2026                                    ", r + "/c/TAV/C2026"},  // padded field
+      {"C:\\TAV\\c2026\\doc.ini", r + "/c/TAV/C2026/DOC.INI"},
+      {"C:\\tav\\c2026\\Fotos\\NUEVA.DBF", r + "/c/TAV/C2026/Fotos/NUEVA.DBF"},  // missing part keeps case
+      {long50, r + "/c/TAV/CENTRO_DE_EDUCACION_SECUNDARIA_OBLIGAT_2026"},
+      {"A:\\", r + "/a/"},
+      {"a:", r + "/a/"},
+      {"B:\\COPIA.ZIP", r + "/b/COPIA.ZIP"},
+      {"\\TAV32P\\configur.dbf", r + "/c/TAV32P/CONFIGUR.DBF"},           // no drive: drive C
+      {"C:\\TAV\\..\\..\\..\\TAV32P\\.\\CONFIGUR.DBF", r + "/c/TAV32P/CONFIGUR.DBF"},  // never above C:
+      {"C:\\TAV32P.\\CONFIGUR.DBF ", r + "/c/TAV32P/CONFIGUR.DBF"},      // Windows drops end dots/blanks
+      {"dbrefer\\configur.mdx", r + "/programa/DBREFER/CONFIGUR.MDX"},   // relative: program folder
+      {"\\\\SERVIDOR\\Tav\\C2026", r + "/unc/SERVIDOR/Tav/C2026"},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(install.hostPath(c.stored), c.expected) << qPrintable(c.stored);
+  EXPECT_EQ(install.programFolder(), r + "/programa");
+}
+
+TEST_F(PathsTest, NativePathsOnlyGetTheirCaseResolved) {
+  touch("Datos/ALUMNOS.DBF");
+  InstallRoot install(root());
+  EXPECT_EQ(install.hostPath(root() + "/datos/alumnos.dbf"), root() + "/Datos/ALUMNOS.DBF");
+  EXPECT_EQ(install.hostPath(root() + "/datos//nuevo/X.dbf"), root() + "/Datos//nuevo/X.dbf");
+  EXPECT_EQ(install.hostPath("/no/existe/Ni\\Esto"), "/no/existe/Ni\\Esto");
+}
+
+TEST_F(PathsTest, ExactSpellingWinsOverOtherCases) {
+  touch("d/doc.ini");
+  touch("d/DOC.INI");
+  EXPECT_EQ(resolveNoCase(root() + "/d/doc.ini"), root() + "/d/doc.ini");
+  EXPECT_EQ(resolveNoCase(root() + "/d/DOC.INI"), root() + "/d/DOC.INI");
+  EXPECT_TRUE(resolveNoCase(root() + "/D/Doc.Ini").compare(root() + "/d/doc.ini", Qt::CaseInsensitive) == 0);
+}
+
+TEST_F(PathsTest, FindFileNoCaseFindsCompanionsOrNothing) {
+  touch("datos/Alumnos.mdx");
+  touch("datos/ALUMNOS.dbt");
+  EXPECT_EQ(findFileNoCase(root() + "/DATOS/ALUMNOS.MDX"), root() + "/datos/Alumnos.mdx");
+  EXPECT_EQ(findFileNoCase(root() + "/datos/alumnos.DBT"), root() + "/datos/ALUMNOS.dbt");
+  EXPECT_EQ(findFileNoCase(root() + "/datos/ALUMNOS.CDX"), QString());
+  EXPECT_EQ(findFileNoCase(root() + "/otra/ALUMNOS.MDX"), QString());
+  EXPECT_EQ(findFileNoCase(""), QString());
+}
+
+TEST_F(PathsTest, CreateMakesTheMissingFoldersBeforeTheLastName) {
+  touch("c/TTEMP/viejo.txt");
+  InstallRoot install(root());
+
+  const QString page = install.hostPath("C:\\ttemp\\Escaner\\hoja1.bmp", InstallRoot::Parents::Create);
+  EXPECT_EQ(page, root() + "/c/TTEMP/Escaner/hoja1.bmp");
+  EXPECT_TRUE(QFileInfo(root() + "/c/TTEMP/Escaner").isDir());
+  EXPECT_FALSE(QFileInfo::exists(page));  // only folders are made
+
+  const QString bak = install.hostPath("E:\\TAV\\BAK\\", InstallRoot::Parents::Create);
+  EXPECT_EQ(bak, root() + "/e/TAV/BAK/");
+  EXPECT_TRUE(QFileInfo(bak).isDir());
+
+  const QString keep = install.hostPath("F:\\X\\Y.DBF");
+  EXPECT_FALSE(QFileInfo::exists(root() + "/f"));  // the default creates nothing
+  EXPECT_EQ(keep, root() + "/f/X/Y.DBF");
+}
