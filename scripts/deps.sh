@@ -8,7 +8,7 @@ PKGS=(
   libzip-dev libcurl4-openssl-dev libsane-dev libsodium-dev
   clang libclang-rt-14-dev
   poppler-utils python3-dbf python3-dbfread libdbd-xbase-perl libxbase64-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-liberation
 )
 missing=()
 for p in "${PKGS[@]}"; do

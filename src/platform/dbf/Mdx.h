@@ -32,6 +32,9 @@ class MdxFile {
   // Creates an empty production index (no tags) for table `tableBaseName`, replacing a file there.
   static std::unique_ptr<MdxFile> create(const QString& path, const QString& tableBaseName,
                                          std::uint8_t ldid);
+  // The same, knowing the table's fields, so that tags can be added to the new file at once.
+  static std::unique_ptr<MdxFile> create(const QString& path, const QString& tableBaseName,
+                                         std::uint8_t ldid, const QVector<FieldDef>& fields);
   // `exclusive`: the caller holds the table exclusively, so pages may be cached between calls.
   static std::unique_ptr<MdxFile> open(const QString& path, const QVector<FieldDef>& fields,
                                        std::uint8_t ldid, bool writable, bool exclusive);
@@ -56,6 +59,9 @@ class MdxFile {
   // A distinct tag refuses a key held by a live record only: a deleted record's entry stays in
   // the tree until pack but does not block its key. The table says which records are deleted.
   void setDeletedTest(std::function<bool(std::uint32_t recno)> isDeleted);
+  // Optional: lets a UNIQUE tag that loses the entry of a key (the indexed record changed its
+  // key) index the next record still holding that key, instead of leaving the key out.
+  void setRecordSource(std::function<std::uint32_t()> recordCount, RecordSource records);
   void checkInsert(std::uint32_t recno, const QByteArray& record) const;
   void checkUpdate(std::uint32_t recno, const QByteArray& oldRecord, const QByteArray& newRecord) const;
   void insert(std::uint32_t recno, const QByteArray& record);
@@ -92,6 +98,8 @@ class MdxFile {
   QString check(std::uint32_t recordCount, const RecordSource& records) const;
 
  private:
+  friend class MdxOp;
+  friend class MdxTagWalker;
   MdxFile();
   struct Impl;
   std::unique_ptr<Impl> d;

@@ -1,0 +1,51 @@
+#pragma once
+// Named databases: the folders the program opens its tables from, by name. The application
+// context owns one Databases object and hands it to every dataset; a change of school year
+// re-points TavDatos and TavFotos, and tables opened afterwards read the new folders (open
+// datasets keep the table they have until they are closed and opened again).
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace tav::data {
+
+inline const QString kTavDatos = QStringLiteral("TavDatos");        // the school year's data folder
+inline const QString kTavTerminal = QStringLiteral("TavTerminal");  // the workstation folder
+inline const QString kTavServidor = QStringLiteral("TavServidor");  // the program folder
+inline const QString kTavFotos = QStringLiteral("TavFotos");        // the photographs folder
+inline const QString kTavRegistro = QStringLiteral("TavRegistro");  // the document register folder
+
+class Databases {
+ public:
+  // Maps a folder written in stored data ("C:\TAV\C2026") to a host folder; the application
+  // plugs the installation root's mapping in. Without one, folders are used as given.
+  using FolderMapper = std::function<QString(const QString&)>;
+
+  Databases() = default;
+  explicit Databases(FolderMapper mapper) : mapper_(std::move(mapper)) {}
+
+  // Points (or re-points) a named database at a folder. Names are matched without regard to case.
+  void setPath(const QString& name, const QString& folder);
+  void remove(const QString& name);
+  bool contains(const QString& name) const;
+  // The folder of a named database; empty when the name is unknown.
+  QString path(const QString& name) const;
+  QStringList names() const;
+
+  // The host folder meant by `databaseOrFolder`: the folder of a named database, or else the
+  // text taken as a folder path (passed through the mapper).
+  QString folderFor(const QString& databaseOrFolder) const;
+  // The path of table `table` (no extension needed) in that folder.
+  QString tablePath(const QString& databaseOrFolder, const QString& table) const;
+
+ private:
+  struct Entry {
+    QString name;  // as first given
+    QString folder;
+  };
+  QHash<QString, Entry> entries_;  // keyed by the upper-cased name
+  FolderMapper mapper_;
+};
+
+}  // namespace tav::data

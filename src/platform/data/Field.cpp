@@ -1,0 +1,99 @@
+#include "data/Field.h"
+
+#include <QDateTime>
+#include <cmath>
+
+#include "data/Condition.h"
+#include "data/Errors.h"
+#include "data/TableDataset.h"
+
+namespace tav::data {
+
+int Field::index() const { return position_; }
+
+QVariant Field::value() const { return ds_->readField(*this); }
+
+bool Field::isNull() const {
+  const QVariant v = value();
+  return v.isNull() || (isTextType(type_) && v.toString().trimmed().isEmpty());
+}
+
+QString Field::asString() const {
+  const QVariant v = value();
+  if (v.isNull()) return QString();
+  if (isNumberType(type_)) {
+    const double d = v.toDouble();
+    if (std::floor(d) == d && std::fabs(d) < 1e15) return QString::number(qint64(d));
+    return QString::number(d, 'g', 15).replace(u'.', u',');
+  }
+  switch (type_) {
+    case dbf::FieldType::Date: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case dbf::FieldType::Timestamp: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case dbf::FieldType::Logical: return v.toBool() ? QStringLiteral("S") : QStringLiteral("N");
+    default: return v.toString();
+  }
+}
+
+int Field::asInteger() const {
+  const auto n = toNumber(value());
+  return n ? int(std::llround(*n)) : 0;
+}
+
+double Field::asFloat() const { return toNumber(value()).value_or(0.0); }
+
+QDate Field::asDate() const { return toDate(value()).value_or(QDate()); }
+
+bool Field::asBoolean() const { return toLogical(value()).value_or(false); }
+
+void Field::setValue(const QVariant& v) { ds_->writeField(*this, v); }
+
+int Field::defaultWidth() const {
+  switch (type_) {
+    case dbf::FieldType::Character: case dbf::FieldType::Numeric: case dbf::FieldType::Float:
+      return size_ > 0 ? size_ : 10;
+    case dbf::FieldType::Date: return 10;
+    case dbf::FieldType::Logical: return 1;
+    case dbf::FieldType::Timestamp: return 19;
+    default: return 10;
+  }
+}
+
+QVariant Field::convert(const QVariant& v) const {
+  if (v.isNull()) return QVariant();
+  if (isTextType(type_)) return v.toString();
+  const bool blankText = v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty();
+  if (blankText) return QVariant();
+  if (isNumberType(type_)) {
+    const auto n = toNumber(v);
+    if (type_ == dbf::FieldType::Long || type_ == dbf::FieldType::AutoInc) {
+      if (!n || std::floor(*n) != *n || std::fabs(*n) > 2147483647.0)
+        throw ValidationError(QStringLiteral("'%1' no es un valor entero válido").arg(v.toString()));
+      return QVariant::fromValue(qint32(*n));
+    }
+    if (!n) throw ValidationError(QStringLiteral("'%1' no es un valor numérico válido").arg(v.toString()));
+    return *n;
+  }
+  switch (type_) {
+    case dbf::FieldType::Date: {
+      const auto d = toDate(v);
+      if (!d) throw ValidationError(QStringLiteral("'%1' no es una fecha válida").arg(v.toString()));
+      return *d;
+    }
+    case dbf::FieldType::Logical: {
+      const auto b = toLogical(v);
+      if (!b) throw ValidationError(QStringLiteral("'%1' no es un valor lógico válido").arg(v.toString()));
+      return *b;
+    }
+    case dbf::FieldType::Timestamp: {
+      QDateTime t = v.toDateTime();
+      if (!t.isValid())
+        if (auto d = toDate(v)) t = QDateTime(*d, QTime(0, 0));
+      if (!t.isValid()) throw ValidationError(QStringLiteral("'%1' no es una fecha válida").arg(v.toString()));
+      return t;
+    }
+    default:
+      return v;  // binary and general fields take bytes as given
+  }
+}
+
+}  // namespace tav::data

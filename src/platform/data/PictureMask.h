@@ -1,0 +1,41 @@
+#pragma once
+// Input masks in picture notation, shared by the field checks on post and by the editing widgets:
+//   #   a digit
+//   &   a letter, made upper case
+//   !   any character, made upper case
+//   ?   a letter, kept as typed
+//   @   any character, kept as typed
+//   *n  the next item exactly n times (n decimal digits)
+//   *   the next item any number of times, none included
+//   [ ] the items inside are optional
+//   ;c  the character c itself (to write one of the signs above literally)
+// Any other character stands for itself. Examples: "###" three digits; "*!" any text, upper
+// case; "!*29[!]" one to thirty characters; "![!][!]" one to three.
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace tav::data {
+
+class PictureMask {
+ public:
+  PictureMask() = default;  // the empty mask accepts everything unchanged
+  explicit PictureMask(const QString& picture);
+
+  const QString& picture() const { return picture_; }
+  bool isEmpty() const { return picture_.isEmpty(); }
+  // Whether the whole text fits the mask (letters may be typed in either case).
+  bool matches(const QString& text) const;
+  // The text as the mask stores it (upper-cased where the mask says so), or a null QString when
+  // the text does not fit.
+  QString normalise(const QString& text) const;
+
+  struct Item;
+
+ private:
+  bool run(const QString& text, QString* out) const;
+  QString picture_;
+  std::shared_ptr<const std::vector<Item>> items_;
+};
+
+}  // namespace tav::data

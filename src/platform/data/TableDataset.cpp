@@ -1,0 +1,1008 @@
+#include "data/TableDataset.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "data/Errors.h"
+#include "dbf/Mdx.h"
+
+namespace tav::data {
+
+namespace {
+
+const char* const kNotEditing = "El conjunto de datos no está en modo de edición o inserción";
+const char* const kReadOnly = "No se puede modificar un conjunto de datos de sólo lectura";
+const char* const kClosed = "No se puede realizar esta operación en un conjunto de datos cerrado";
+const char* const kEmpty = "No se puede realizar esta operación en un conjunto de datos vacío";
+
+QString tr8(const char* s) { return QString::fromUtf8(s); }
+
+QString rangeNumber(double d) { return QString::asprintf("%g", d).replace(u'.', u','); }
+
+bool blankText(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+}  // namespace
+
+// Puts another row into the dataset's buffer (with its calculated fields) for as long as it lives,
+// so field reads, conditions and filter callbacks see that row.
+class TableDataset::RowSwap {
+ public:
+  RowSwap(const TableDataset& ds, const dbf::Record& r) : ds_(ds), buf_(ds.buf_), calc_(ds.calcValues_) {
+    ds_.buf_ = r;
+    ds_.computeCalcFields();
+  }
+  ~RowSwap() {
+    ds_.buf_ = std::move(buf_);
+    ds_.calcValues_ = std::move(calc_);
+  }
+  RowSwap(const RowSwap&) = delete;
+  RowSwap& operator=(const RowSwap&) = delete;
+
+ private:
+  const TableDataset& ds_;
+  dbf::Record buf_;
+  QVector<QVariant> calc_;
+};
+
+TableDataset::TableDataset(const Databases* databases, QObject* parent) : QObject(parent), databases_(databases) {}
+
+TableDataset::~TableDataset() {
+  try {
+    close();
+  } catch (...) {
+  }
+  if (master_) {
+    auto& d = master_->details_;
+    d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    master_ = nullptr;
+  }
+  for (TableDataset* d : details_) {
+    d->master_ = nullptr;
+    d->linkCondition_ = Condition();
+  }
+}
+
+QString TableDataset::tablePath() const {
+  if (databases_) return databases_->tablePath(databaseName_, tableName_);
+  return Databases().tablePath(databaseName_, tableName_);
+}
+
+// ---------------------------------------------------------------- opening
+
+void TableDataset::open() {
+  if (isActive()) return;
+  dbf::OpenOptions options;
+  options.mode = readOnly_ ? dbf::OpenMode::ReadOnly : exclusive_ ? dbf::OpenMode::Exclusive : dbf::OpenMode::Shared;
+  table_ = dbf::Table::open(tablePath(), options);
+  try {
+    cursor_ = std::make_unique<dbf::Cursor>(*table_, tagName_);
+  } catch (...) {
+    table_.reset();
+    throw;
+  }
+  buildFields();
+  buf_ = table_->blank();
+  userRange_ = false;
+  modified_ = false;
+  invalidateRows();
+  setState(DatasetState::Browse);
+  if (master_) applyMasterLink();
+  resetToFirst();
+}
+
+void TableDataset::close() {
+  if (!isActive()) return;
+  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) cancel();
+  lookupCursor_.reset();
+  cursor_.reset();
+  table_.reset();
+  buf_ = dbf::Record();
+  calcValues_.fill(QVariant(), int(fields_.size()));
+  eof_ = bof_ = true;
+  invalidateRows();
+  setState(DatasetState::Inactive);
+  emitDataChanged();
+}
+
+void TableDataset::setTagName(const QString& tag) {
+  tagName_ = tag;
+  if (!isActive()) return;
+  checkBrowseMode();
+  cursor_->cancelRange();
+  userRange_ = false;
+  cursor_->setTag(tag);
+  if (master_) applyMasterLink();
+  invalidateRows();
+  if (cursor_->recno() != 0 && accepts(cursor_->record())) {
+    bof_ = eof_ = false;
+    loadCurrent(true);
+    emitDataChanged();
+  } else {
+    resetToFirst();
+  }
+}
+
+void TableDataset::requireActive() const {
+  if (!isActive()) throw ValidationError(tr8(kClosed));
+}
+
+void TableDataset::requireModifiable() const {
+  requireActive();
+  if (readOnly_) throw ValidationError(tr8(kReadOnly));
+}
+
+void TableDataset::setState(DatasetState s) {
+  if (state_ == s) return;
+  state_ = s;
+  emitState();
+}
+
+// ---------------------------------------------------------------- fields
+
+void TableDataset::buildFields() {
+  std::vector<std::unique_ptr<Field>> list;
+  auto take = [&](const QString& name) -> std::unique_ptr<Field> {
+    for (auto* pool : {&fields_, &retired_})
+      for (auto it = pool->begin(); it != pool->end(); ++it)
+        if ((*it)->name_.compare(name, Qt::CaseInsensitive) == 0) {
+          std::unique_ptr<Field> f = std::move(*it);
+          pool->erase(it);
+          return f;
+        }
+    return nullptr;
+  };
+  const auto& defs = table_->fields();
+  for (int i = 0; i < defs.size(); ++i) {
+    const dbf::FieldDef& def = defs[i];
+    std::unique_ptr<Field> f = take(def.name);
+    if (!f) {
+      f.reset(new Field(this, def.name, Field::Kind::Data, def.type, def.length, def.decimals));
+      f->declared_ = Field::Kind::Data;
+    }
+    f->name_ = def.name;
+    f->kind_ = Field::Kind::Data;
+    f->type_ = def.type;
+    f->size_ = def.length;
+    f->decimals_ = def.decimals;
+    f->dataIndex_ = i;
+    list.push_back(std::move(f));
+  }
+  for (auto& f : fields_) {
+    f->dataIndex_ = -1;
+    if (f->declared_ == Field::Kind::Data) {
+      retired_.push_back(std::move(f));
+    } else {
+      f->kind_ = f->declared_;
+      list.push_back(std::move(f));
+    }
+  }
+  fields_ = std::move(list);
+  renumberFields();
+}
+
+void TableDataset::renumberFields() {
+  for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->position_ = int(i);
+  for (auto& f : retired_) f->position_ = -1;
+  calcValues_.resize(int(fields_.size()));
+}
+
+Field* TableDataset::field(int index) const {
+  if (index < 0 || index >= int(fields_.size()))
+    throw ValidationError(QStringLiteral("Campo %1 fuera de los límites").arg(index));
+  return fields_[size_t(index)].get();
+}
+
+Field* TableDataset::findField(const QString& name) const {
+  const QString n = name.trimmed();
+  for (const auto& f : fields_)
+    if (f->name_.compare(n, Qt::CaseInsensitive) == 0) return f.get();
+  return nullptr;
+}
+
+Field* TableDataset::field(const QString& name) const {
+  Field* f = findField(name);
+  if (!f) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(name.trimmed()));
+  return f;
+}
+
+Field* TableDataset::ensureCalculatedField(const QString& name, dbf::FieldType type, int size) {
+  const QString n = name.trimmed();
+  if (n.isEmpty()) return nullptr;
+  if (Field* f = findField(n)) return f;
+  try {
+    fields_.emplace_back(new Field(this, n, Field::Kind::Calculated, type, size, 0));
+    renumberFields();
+    return fields_.back().get();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+Field* TableDataset::addLookupField(const QString& name, const QString& keyField, TableDataset* source,
+                                    const QString& sourceKeyField, const QString& resultField, int size) {
+  const QString n = name.trimmed();
+  if (n.isEmpty() || !source) throw ValidationError(QStringLiteral("Campo de búsqueda '%1' mal definido").arg(n));
+  if (findField(n)) throw ValidationError(QStringLiteral("El campo '%1' ya existe").arg(n));
+  auto* f = new Field(this, n, Field::Kind::Lookup, dbf::FieldType::Character, size, 0);
+  f->lookupKey_ = keyField.trimmed();
+  f->lookupDs_ = source;
+  f->lookupDsKey_ = sourceKeyField.trimmed();
+  f->lookupResult_ = resultField.trimmed();
+  fields_.emplace_back(f);
+  renumberFields();
+  return f;
+}
+
+QVariant TableDataset::readField(const Field& f) const {
+  switch (f.kind_) {
+    case Field::Kind::Data:
+      if (!table_ || f.dataIndex_ < 0) return QVariant();
+      return buf_.value(f.dataIndex_);
+    case Field::Kind::Calculated:
+      return f.position_ >= 0 && f.position_ < calcValues_.size() ? calcValues_[f.position_] : QVariant();
+    case Field::Kind::Lookup: {
+      const Field* key = findField(f.lookupKey_);
+      if (!key || !f.lookupDs_) return QVariant();
+      return f.lookupDs_->lookup(f.lookupDsKey_, key->value(), f.lookupResult_);
+    }
+  }
+  return QVariant();
+}
+
+void TableDataset::writeField(Field& f, const QVariant& v) {
+  if (f.kind_ == Field::Kind::Calculated) {
+    if (f.position_ >= 0 && f.position_ < calcValues_.size()) calcValues_[f.position_] = f.convert(v);
+    return;
+  }
+  requireActive();
+  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) throw ValidationError(tr8(kNotEditing));
+  if (readOnly_) throw ValidationError(tr8(kReadOnly));
+  if (f.readOnly() || f.dataIndex_ < 0)
+    throw ValidationError(QStringLiteral("El campo '%1' no se puede modificar").arg(f.displayLabel()));
+  const QVariant value = f.convert(v);
+  if (!value.isNull() && isNumberType(f.type_) && (f.min_ != 0 || f.max_ != 0)) {
+    const double d = value.toDouble();
+    if (d < f.min_ || d > f.max_)
+      throw ValidationError(QStringLiteral("%1 no es un valor permitido para el campo '%2'. El rango válido es de %3 a %4")
+                                .arg(rangeNumber(d), f.displayLabel(), rangeNumber(f.min_), rangeNumber(f.max_)));
+  }
+  const dbf::Record saved = buf_;
+  const QVector<QVariant> savedCalc = calcValues_;
+  try {
+    buf_.setValue(f.dataIndex_, value);
+    if (f.onValidate) f.onValidate(f);
+  } catch (...) {
+    buf_ = saved;
+    calcValues_ = savedCalc;
+    throw;
+  }
+  modified_ = true;
+  computeCalcFields();
+  if (f.onChange) f.onChange(f);
+  if (!controlsDisabled()) {
+    if (onDataChange) onDataChange(*this, &f);
+    emit fieldChanged(f.position_);
+  }
+}
+
+void TableDataset::computeCalcFields() const {
+  calcValues_.fill(QVariant(), int(fields_.size()));
+  if (!onCalcFields || inCalc_ || !table_) return;
+  inCalc_ = true;
+  try {
+    onCalcFields(const_cast<TableDataset&>(*this));
+  } catch (...) {
+    inCalc_ = false;
+    throw;
+  }
+  inCalc_ = false;
+}
+
+int TableDataset::fieldIndex(const QString& name) const {
+  const Field* f = findField(name);
+  return f ? f->position_ : -1;
+}
+
+dbf::FieldType TableDataset::fieldType(int index) const { return fields_[size_t(index)]->type_; }
+
+QVariant TableDataset::fieldValue(int index) const { return fields_[size_t(index)]->value(); }
+
+QVariant TableDataset::lookup(const QString& keyField, const QVariant& key, const QString& resultField) const {
+  if (!isActive()) return QVariant();
+  const int ki = table_->fieldIndex(keyField.trimmed());
+  const int ri = table_->fieldIndex(resultField.trimmed());
+  if (ki < 0) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(keyField.trimmed()));
+  if (ri < 0) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(resultField.trimmed()));
+  const dbf::FieldType type = table_->fields()[ki].type;
+  const bool text = isTextType(type);
+  if (key.isNull() || (text && key.toString().trimmed().isEmpty())) return QVariant();
+
+  QString tag;
+  if (dbf::MdxFile* idx = table_->index())
+    for (int t = 0; t < idx->tagCount(); ++t) {
+      const dbf::TagDef& def = idx->tag(t).def;
+      if (def.forExpression.trimmed().isEmpty() && def.expression.trimmed().compare(keyField.trimmed(), Qt::CaseInsensitive) == 0) {
+        tag = def.name;
+        break;
+      }
+    }
+  if (!lookupCursor_ || lookupCursorTag_ != tag) {
+    lookupCursor_ = std::make_unique<dbf::Cursor>(*table_, tag);
+    lookupCursorTag_ = tag;
+  }
+  dbf::Cursor& c = *lookupCursor_;
+  if (!tag.isEmpty()) {
+    QVariant k = key;
+    if (text) {
+      QString s = key.toString();
+      while (s.endsWith(u' ')) s.chop(1);
+      k = s;
+    }
+    if (!c.findKey(k)) return QVariant();
+    do {  // a text key finds by prefix: walk the rows sharing it to the exact one
+      const dbf::Record r = c.record();
+      const auto cmp = compareFieldValue(type, r.value(ki), key);
+      if (cmp && *cmp == 0) return r.value(ri);
+      if (!text || !r.value(ki).toString().startsWith(k.toString())) break;
+    } while (c.next());
+    return QVariant();
+  }
+  for (bool ok = c.first(); ok; ok = c.next()) {
+    const dbf::Record r = c.record();
+    const auto cmp = compareFieldValue(type, r.value(ki), key);
+    if (cmp && *cmp == 0) return r.value(ri);
+  }
+  return QVariant();
+}
+
+// ---------------------------------------------------------------- rows and filters
+
+bool TableDataset::hasRowFilter() const {
+  return !linkCondition_.isEmpty() || !filter_.isEmpty() || bool(filterCallback_);
+}
+
+bool TableDataset::accepts(const dbf::Record& r) const {
+  if (!hasRowFilter()) return true;
+  RowSwap swap(*this, r);
+  if (!linkCondition_.isEmpty() && !linkCondition_.test(*this)) return false;
+  if (!filter_.isEmpty() && !filter_.test(*this)) return false;
+  if (filterCallback_ && !filterCallback_(const_cast<TableDataset&>(*this))) return false;
+  return true;
+}
+
+void TableDataset::invalidateRows() {
+  rows_.reset();
+  rowIndex_.clear();
+  rowCacheRecno_ = 0;
+  rowCache_.clear();
+}
+
+const QVector<std::uint32_t>& TableDataset::rows() const {
+  if (!rows_) {
+    const std::uint32_t at = cursor_->recno();
+    QVector<std::uint32_t> all = cursor_->snapshot();
+    if (at != 0 && cursor_->recno() != at) cursor_->goTo(at);
+    if (hasRowFilter()) {
+      QVector<std::uint32_t> kept;
+      kept.reserve(all.size());
+      for (std::uint32_t rn : all)
+        if (accepts(table_->read(rn))) kept.push_back(rn);
+      all = std::move(kept);
+    }
+    rows_ = std::move(all);
+    rowIndex_.clear();
+  }
+  return *rows_;
+}
+
+int TableDataset::recordCount() const { return isActive() ? int(rows().size()) : 0; }
+
+std::uint32_t TableDataset::recnoAt(int row) const {
+  if (!isActive()) return 0;
+  const auto& r = rows();
+  return row >= 0 && row < r.size() ? r[row] : 0;
+}
+
+int TableDataset::rowOf(std::uint32_t recno) const {
+  if (!isActive() || recno == 0) return -1;
+  const auto& r = rows();
+  if (rowIndex_.isEmpty() && !r.isEmpty()) {
+    rowIndex_.reserve(r.size());
+    for (int i = 0; i < r.size(); ++i) rowIndex_.insert(r[i], i);
+  }
+  return rowIndex_.value(recno, -1);
+}
+
+bool TableDataset::moveToRow(int row) {
+  const std::uint32_t rn = recnoAt(row);
+  return rn != 0 && gotoBookmark(rn);
+}
+
+QVariant TableDataset::valueAt(int row, int fieldPos) const {
+  const std::uint32_t rn = recnoAt(row);
+  if (rn == 0 || fieldPos < 0 || fieldPos >= fieldCount()) return QVariant();
+  if (state_ != DatasetState::Browse && rn == recno()) return fields_[size_t(fieldPos)]->value();
+  if (rowCacheRecno_ != rn) {
+    RowSwap swap(*this, table_->read(rn));
+    QVector<QVariant> values;
+    values.reserve(fieldCount());
+    for (const auto& f : fields_) values.push_back(f->value());
+    rowCache_ = std::move(values);
+    rowCacheRecno_ = rn;
+  }
+  return rowCache_[fieldPos];
+}
+
+void TableDataset::forEachRow(const std::function<bool()>& visit) const {
+  requireActive();
+  const QVector<std::uint32_t> list = rows();  // a copy: the visit may change the dataset's cache
+  for (std::uint32_t rn : list) {
+    RowSwap swap(*this, table_->read(rn));
+    if (!visit()) break;
+  }
+}
+
+void TableDataset::refresh() {
+  requireActive();
+  checkBrowseMode();
+  invalidateRows();
+  const std::uint32_t rn = cursor_->recno();
+  if (rn != 0 && !table_->isDeleted(rn) && cursor_->goTo(rn) && accepts(cursor_->record())) {
+    loadCurrent(true);
+    emitDataChanged();
+  } else {
+    resetToFirst();
+  }
+}
+
+void TableDataset::setFilter(const Condition& condition) {
+  if (isActive())
+    for (const QString& name : condition.fieldNames())
+      if (!findField(name)) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(name));
+  if (isActive()) checkBrowseMode();
+  filter_ = condition;
+  invalidateRows();
+  if (isActive()) resetToFirst();
+}
+
+void TableDataset::setFilterText(const QString& text) { setFilter(parseFilter(text)); }
+
+void TableDataset::setFilterCallback(std::function<bool(TableDataset&)> accept) {
+  if (isActive()) checkBrowseMode();
+  filterCallback_ = std::move(accept);
+  invalidateRows();
+  if (isActive()) resetToFirst();
+}
+
+void TableDataset::clearFilter() {
+  if (isActive()) checkBrowseMode();
+  filter_ = Condition();
+  filterCallback_ = nullptr;
+  invalidateRows();
+  if (isActive()) resetToFirst();
+}
+
+// ---------------------------------------------------------------- navigation
+
+bool TableDataset::seekAccepted(bool forward) {
+  for (;;) {
+    if (cursor_->recno() == 0) return false;
+    if (!hasRowFilter() || accepts(cursor_->record())) return true;
+    if (!(forward ? cursor_->next() : cursor_->prior())) return false;
+  }
+}
+
+void TableDataset::resetToFirst() {
+  const bool ok = cursor_->first() && seekAccepted(true);
+  bof_ = true;
+  eof_ = !ok;
+  loadCurrent(ok);
+  emitDataChanged();
+}
+
+void TableDataset::loadCurrent(bool onRow) {
+  buf_ = onRow ? cursor_->record() : table_->blank();
+  computeCalcFields();
+  afterMove();
+}
+
+void TableDataset::afterMove() {
+  emitScrolled();
+  if (onDataChange && !controlsDisabled()) onDataChange(*this, nullptr);
+  if (afterScroll) afterScroll(*this);
+  notifyDetails();
+}
+
+void TableDataset::notifyDetails() {
+  if (controlsDisabled()) return;
+  for (TableDataset* d : std::vector<TableDataset*>(details_)) d->masterMoved();
+}
+
+bool TableDataset::first() {
+  requireActive();
+  checkBrowseMode();
+  const bool ok = cursor_->first() && seekAccepted(true);
+  bof_ = true;
+  eof_ = !ok;
+  loadCurrent(ok);
+  return ok;
+}
+
+bool TableDataset::last() {
+  requireActive();
+  checkBrowseMode();
+  const bool ok = cursor_->last() && seekAccepted(false);
+  eof_ = true;
+  bof_ = !ok;
+  loadCurrent(ok);
+  return ok;
+}
+
+bool TableDataset::next() {
+  requireActive();
+  checkBrowseMode();
+  const std::uint32_t at = cursor_->recno();
+  if (at == 0) {
+    eof_ = true;
+    return false;
+  }
+  if (!(cursor_->next() && seekAccepted(true))) {
+    cursor_->goTo(at);
+    eof_ = true;
+    return false;
+  }
+  bof_ = eof_ = false;
+  loadCurrent(true);
+  return true;
+}
+
+bool TableDataset::prior() {
+  requireActive();
+  checkBrowseMode();
+  const std::uint32_t at = cursor_->recno();
+  if (at == 0) {
+    bof_ = true;
+    return false;
+  }
+  if (!(cursor_->prior() && seekAccepted(false))) {
+    cursor_->goTo(at);
+    bof_ = true;
+    return false;
+  }
+  bof_ = eof_ = false;
+  loadCurrent(true);
+  return true;
+}
+
+int TableDataset::moveBy(int n) {
+  int moved = 0;
+  for (; n > 0 && next(); --n) ++moved;
+  for (; n < 0 && prior(); ++n) ++moved;
+  return moved;
+}
+
+bool TableDataset::isEmpty() const {
+  return !isActive() || (state_ != DatasetState::Insert && buf_.recno() == 0);
+}
+
+std::uint32_t TableDataset::recno() const {
+  return isActive() && state_ != DatasetState::Insert ? buf_.recno() : 0;
+}
+
+bool TableDataset::gotoBookmark(std::uint32_t rn) {
+  requireActive();
+  checkBrowseMode();
+  const std::uint32_t at = cursor_->recno();
+  if (rn != 0 && !table_->isDeleted(rn) && cursor_->goTo(rn) && accepts(cursor_->record())) {
+    bof_ = eof_ = false;
+    loadCurrent(true);
+    return true;
+  }
+  if (at != 0) cursor_->goTo(at);
+  return false;
+}
+
+QString TableDataset::activeTagExpression() const {
+  dbf::MdxFile* idx = table_ ? table_->index() : nullptr;
+  const int t = idx && !tagName_.isEmpty() ? idx->tagIndex(tagName_) : -1;
+  return t < 0 ? QString() : idx->tag(t).def.expression;
+}
+
+// How a record's key in the active tag stands to a searched key: equal, longer with the searched
+// key as its start (a text key), or other.
+TableDataset::KeyMatch TableDataset::matchKey(const dbf::Record& r, const QVariant& key) const {
+  dbf::MdxFile* idx = table_->index();
+  const int t = idx && !tagName_.isEmpty() ? idx->tagIndex(tagName_) : -1;
+  if (t < 0) return KeyMatch::Exact;
+  QVariant single = key;
+  if (key.typeId() == QMetaType::QVariantList) {
+    const QVariantList parts = key.toList();
+    if (parts.size() == 1) {
+      single = parts.front();
+    } else {
+      // Join as the expression joins plain fields: each value but the last filled to its width.
+      const QStringList names = idx->tag(t).def.expression.split(u'+');
+      QString joined;
+      for (int i = 0; i < parts.size(); ++i) {
+        const int fi = i < names.size() ? table_->fieldIndex(names[i].trimmed()) : -1;
+        if (fi < 0) return KeyMatch::Exact;  // a computed key: trust the engine's search
+        QString s = parts[i].toString();
+        if (i + 1 < parts.size()) s = s.leftJustified(table_->fields()[fi].length, u' ', true);
+        joined += s;
+      }
+      single = joined;
+    }
+  }
+  try {
+    int prefix = 0;
+    const QByteArray wanted = idx->searchKey(t, single, &prefix);
+    const QByteArray have = idx->keyOf(t, r.raw());
+    if (prefix <= 0 || prefix > wanted.size()) prefix = int(wanted.size());
+    if (have.left(prefix) != wanted.left(prefix)) return KeyMatch::Other;
+    for (qsizetype i = prefix; i < have.size(); ++i)
+      if (have[i] != ' ' && have[i] != '\0') return KeyMatch::Prefix;
+    return KeyMatch::Exact;
+  } catch (const dbf::DbfError&) {
+    return KeyMatch::Exact;
+  }
+}
+
+bool TableDataset::findKey(const QVariant& key) {
+  requireActive();
+  checkBrowseMode();
+  const std::uint32_t at = cursor_->recno();
+  if (!cursor_->findKey(key)) return false;
+  // The engine finds text keys by prefix; a key search here means the whole key.
+  do {
+    const dbf::Record r = cursor_->record();
+    const KeyMatch m = matchKey(r, key);
+    if (m == KeyMatch::Other) break;
+    if (m == KeyMatch::Exact && accepts(r)) {
+      bof_ = eof_ = false;
+      loadCurrent(true);
+      return true;
+    }
+  } while (cursor_->next());
+  if (at != 0) cursor_->goTo(at);
+  else cursor_->first();
+  return false;
+}
+
+void TableDataset::findNearest(const QVariant& key) {
+  requireActive();
+  checkBrowseMode();
+  cursor_->findNearest(key);
+  bool ok = cursor_->recno() != 0 && !cursor_->eof() && seekAccepted(true);
+  bof_ = false;
+  eof_ = !ok;
+  if (!ok) ok = cursor_->last() && seekAccepted(false);
+  if (!ok) bof_ = eof_ = true;
+  loadCurrent(ok);
+}
+
+bool TableDataset::locate(const QString& field, const QVariant& value, LocateOptions options) {
+  return locate(QStringList{field}, QVariantList{value}, options);
+}
+
+bool TableDataset::locate(const QStringList& names, const QVariantList& values, LocateOptions options) {
+  requireActive();
+  checkBrowseMode();
+  std::vector<Field*> fs;
+  for (const QString& n : names) fs.push_back(field(n));
+  const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  const QVector<std::uint32_t> list = rows();
+  for (std::uint32_t rn : list) {
+    bool hit = true;
+    {
+      RowSwap swap(*this, table_->read(rn));
+      for (size_t i = 0; i < fs.size() && hit; ++i) {
+        const QVariant want = i < size_t(values.size()) ? values[int(i)] : QVariant();
+        const QVariant have = fs[i]->value();
+        if (options.partialKey && isTextType(fs[i]->type())) {
+          QString w = want.toString();
+          while (w.endsWith(u' ')) w.chop(1);
+          hit = have.toString().startsWith(w, cs);
+        } else {
+          const auto c = compareFieldValue(fs[i]->type(), have, want, cs);
+          hit = c && *c == 0;
+        }
+      }
+    }
+    if (hit && cursor_->goTo(rn)) {
+      bof_ = eof_ = false;
+      loadCurrent(true);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TableDataset::setRange(const QVariant& from, const QVariant& to) {
+  requireActive();
+  checkBrowseMode();
+  cursor_->setRange(from, to);
+  userRange_ = true;
+  invalidateRows();
+  resetToFirst();
+}
+
+void TableDataset::cancelRange() {
+  requireActive();
+  checkBrowseMode();
+  cursor_->cancelRange();
+  userRange_ = false;
+  if (master_) applyMasterLink();
+  invalidateRows();
+  resetToFirst();
+}
+
+// ---------------------------------------------------------------- editing
+
+void TableDataset::checkBrowseMode() {
+  if (!isActive()) return;
+  for (TableDataset* d : std::vector<TableDataset*>(details_)) d->checkBrowseMode();
+  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) post();
+}
+
+void TableDataset::edit() {
+  requireActive();
+  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) return;
+  requireModifiable();
+  if (isEmpty()) {
+    append();
+    return;
+  }
+  if (beforeEdit) beforeEdit(*this);
+  const std::uint32_t rn = buf_.recno();
+  table_->lockRecord(rn);
+  lockedRecno_ = rn;
+  try {
+    buf_ = table_->read(rn);  // what is stored now, not what this dataset last read
+    computeCalcFields();
+  } catch (...) {
+    releaseLock();
+    throw;
+  }
+  modified_ = false;
+  setState(DatasetState::Edit);
+  if (!controlsDisabled()) {
+    if (onDataChange) onDataChange(*this, nullptr);
+    emit fieldChanged(-1);
+  }
+  if (afterEdit) afterEdit(*this);
+}
+
+void TableDataset::insert() { append(); }
+
+void TableDataset::append() {
+  requireModifiable();
+  checkBrowseMode();
+  if (beforeInsert) beforeInsert(*this);
+  beforeInsertRecno_ = cursor_->recno();
+  const dbf::Record saved = buf_;
+  buf_ = table_->blank();
+  try {
+    if (master_ && master_->isActive())
+      for (int i = 0; i < detailFields_.size() && i < masterFields_.size(); ++i) {
+        const int fi = table_->fieldIndex(detailFields_[i]);
+        if (fi >= 0) buf_.setValue(fi, master_->field(masterFields_[i])->value());
+      }
+    setState(DatasetState::Insert);
+    computeCalcFields();
+    if (onNewRecord) onNewRecord(*this);
+  } catch (...) {
+    buf_ = saved;
+    setState(DatasetState::Browse);
+    computeCalcFields();
+    throw;
+  }
+  modified_ = false;
+  if (afterInsert) afterInsert(*this);
+  afterMove();
+}
+
+void TableDataset::validateRow() {
+  for (const auto& fp : fields_) {
+    Field& f = *fp;
+    if (f.kind_ != Field::Kind::Data || f.dataIndex_ < 0) continue;
+    const QVariant v = buf_.value(f.dataIndex_);
+    const bool blank = isTextType(f.type_) ? blankText(v) : v.isNull();
+    if (f.required_ && blank)
+      throw ValidationError(QStringLiteral("El campo '%1' debe contener un valor").arg(f.displayLabel()));
+    if (!f.mask_.isEmpty() && isTextType(f.type_) && !blank) {
+      QString s = v.toString();
+      while (s.endsWith(u' ')) s.chop(1);
+      const QString n = f.mask_.normalise(s);
+      if (n.isNull())
+        throw ValidationError(QStringLiteral("'%1' no es un valor válido para el campo '%2'").arg(s, f.displayLabel()));
+      if (n != s) buf_.setValue(f.dataIndex_, n);
+    }
+  }
+}
+
+void TableDataset::releaseLock() {
+  if (lockedRecno_ != 0 && table_) {
+    const std::uint32_t rn = lockedRecno_;
+    lockedRecno_ = 0;
+    table_->unlockRecord(rn);
+  }
+}
+
+void TableDataset::post() {
+  requireActive();
+  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;
+  if (beforePost) beforePost(*this);
+  validateRow();
+  if (state_ == DatasetState::Insert)
+    table_->append(buf_);
+  else
+    table_->update(buf_);
+  releaseLock();
+  const std::uint32_t rn = buf_.recno();
+  modified_ = false;
+  setState(DatasetState::Browse);
+  invalidateRows();
+  bool ok = cursor_->goTo(rn) && accepts(cursor_->record());
+  if (ok) {
+    bof_ = eof_ = false;
+  } else {  // the row no longer belongs to this view (its key left the range or the filter)
+    ok = cursor_->first() && seekAccepted(true);
+    bof_ = true;
+    eof_ = !ok;
+  }
+  buf_ = ok ? cursor_->record() : table_->blank();
+  computeCalcFields();
+  if (afterPost) afterPost(*this);
+  emitDataChanged();
+  emitScrolled();
+  if (onDataChange && !controlsDisabled()) onDataChange(*this, nullptr);
+  notifyDetails();
+}
+
+void TableDataset::cancel() {
+  if (!isActive() || (state_ != DatasetState::Edit && state_ != DatasetState::Insert)) return;
+  if (beforeCancel) beforeCancel(*this);
+  const bool wasInsert = state_ == DatasetState::Insert;
+  releaseLock();
+  modified_ = false;
+  setState(DatasetState::Browse);
+  if (wasInsert && beforeInsertRecno_ != 0 && cursor_->recno() != beforeInsertRecno_) cursor_->goTo(beforeInsertRecno_);
+  const bool onRow = cursor_->recno() != 0;
+  buf_ = onRow ? cursor_->record() : table_->blank();
+  computeCalcFields();
+  if (afterCancel) afterCancel(*this);
+  emitScrolled();
+  if (onDataChange && !controlsDisabled()) onDataChange(*this, nullptr);
+  if (wasInsert) notifyDetails();
+}
+
+void TableDataset::remove() {
+  requireModifiable();
+  if (state_ == DatasetState::Insert) {
+    cancel();
+    return;
+  }
+  if (isEmpty()) throw ValidationError(tr8(kEmpty));
+  if (beforeDelete) beforeDelete(*this);
+  const std::uint32_t rn = buf_.recno();
+  // Where to go afterwards: the next row in the current order, else the one before.
+  const int row = rowOf(rn);
+  std::uint32_t target = 0;
+  if (row >= 0) target = recnoAt(row + 1) ? recnoAt(row + 1) : recnoAt(row - 1);
+  const bool ownLock = lockedRecno_ == rn;
+  if (!ownLock) table_->lockRecord(rn);
+  try {
+    table_->setDeleted(rn, true);
+  } catch (...) {
+    if (!ownLock) table_->unlockRecord(rn);
+    throw;
+  }
+  if (ownLock) releaseLock();
+  else table_->unlockRecord(rn);
+  modified_ = false;
+  setState(DatasetState::Browse);
+  invalidateRows();
+  if (afterDelete) afterDelete(*this);
+  bool ok = target != 0 && cursor_->goTo(target);
+  if (!ok) ok = cursor_->first() && seekAccepted(true);
+  bof_ = !ok;
+  eof_ = !ok;
+  emitDataChanged();
+  loadCurrent(ok);
+}
+
+// ---------------------------------------------------------------- master-detail
+
+void TableDataset::setMaster(TableDataset* master, const QStringList& masterFields, const QStringList& detailFields) {
+  clearMaster();
+  if (!master) return;
+  if (master == this || masterFields.size() != detailFields.size() || masterFields.isEmpty())
+    throw ValidationError(QStringLiteral("Enlace maestro-detalle mal definido"));
+  master_ = master;
+  masterFields_ = masterFields;
+  detailFields_ = detailFields;
+  master->details_.push_back(this);
+  if (isActive()) {
+    checkBrowseMode();
+    applyMasterLink();
+    resetToFirst();
+  }
+}
+
+void TableDataset::clearMaster() {
+  if (!master_) return;
+  auto& d = master_->details_;
+  d.erase(std::remove(d.begin(), d.end(), this), d.end());
+  master_ = nullptr;
+  masterFields_.clear();
+  detailFields_.clear();
+  linkCondition_ = Condition();
+  if (isActive()) {
+    checkBrowseMode();
+    if (!userRange_) cursor_->cancelRange();
+    invalidateRows();
+    resetToFirst();
+  }
+}
+
+bool TableDataset::linkUsesRange() const {
+  if (!master_) return false;
+  QString expr = activeTagExpression().toUpper();
+  expr.remove(QRegularExpression(QStringLiteral("\\s")));
+  return !expr.isEmpty() && expr == detailFields_.join(u'+').toUpper().remove(u' ');
+}
+
+void TableDataset::applyMasterLink() {
+  if (!master_ || !isActive()) return;
+  QVariantList values;
+  Condition link;
+  for (int i = 0; i < masterFields_.size(); ++i) {
+    const QVariant v = master_->isActive() ? master_->field(masterFields_[i])->value() : QVariant();
+    values << v;
+    link = link && Condition::equal(detailFields_[i], v);
+  }
+  linkCondition_ = link;
+  if (linkUsesRange()) {
+    QVariant key = values.size() == 1 ? values.front() : QVariant(values);
+    if (key.isNull()) key = QString();
+    cursor_->setRange(key, key);
+  } else if (!userRange_) {
+    cursor_->cancelRange();
+  }
+  invalidateRows();
+}
+
+void TableDataset::masterMoved() {
+  if (!isActive()) return;
+  checkBrowseMode();
+  applyMasterLink();
+  resetToFirst();
+}
+
+void TableDataset::disableControls() { ++controlsDisabled_; }
+
+void TableDataset::enableControls() {
+  if (controlsDisabled_ == 0 || --controlsDisabled_ > 0) return;
+  if (pendingState_) emit stateChanged();
+  if (pendingData_) emit dataChanged();
+  if (pendingScroll_) emit scrolled();
+  pendingState_ = pendingData_ = pendingScroll_ = false;
+  if (isActive()) notifyDetails();
+}
+
+void TableDataset::emitDataChanged() {
+  if (controlsDisabled()) pendingData_ = true;
+  else emit dataChanged();
+}
+
+void TableDataset::emitScrolled() {
+  if (controlsDisabled()) pendingScroll_ = true;
+  else emit scrolled();
+}
+
+void TableDataset::emitState() {
+  if (controlsDisabled()) pendingState_ = true;
+  else emit stateChanged();
+}
+
+}  // namespace tav::data

@@ -1,0 +1,260 @@
+#pragma once
+// A dataset over one dBASE table: the object every form is written against.
+//
+//   TableDataset alumnos(&ctx.databases());
+//   alumnos.setDatabaseName(kTavDatos);
+//   alumnos.setTableName("ALUMNOS");
+//   alumnos.setTagName("EXPED");
+//   alumnos.open();
+//   if (alumnos.findKey("1234")) { alumnos.edit(); alumnos.field("NOMBRE")->setValue("ANA"); alumnos.post(); }
+//
+// States: Inactive (closed), Browse, Edit, Insert. edit() locks the record in the engine until
+// post() or cancel(); append()/insert() start a new row that post() appends. Moving to another
+// row (first/next/…/findKey/locate/bookmarks) posts a row being edited first; if that post fails
+// the move does not happen. A failed post (a rule, a key violation, a locked record) leaves the
+// dataset in its edit or insert state with the user's values.
+//
+// The current order is the active tag (or record order), limited by a range, a master link and
+// the filters; deleted records are never seen. Rows in that order can also be read by position
+// (rowCount/valueAt) without moving, for grid models; that list of record numbers is cached and
+// rebuilt after any change made through this dataset; refresh() rebuilds it when another dataset
+// or workstation may have changed the table.
+//
+// Observers: the Qt signals below, suspended between disableControls() and enableControls()
+// (the calls nest) together with master-detail refreshes; the std::function events still run.
+#include <QObject>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "data/Condition.h"
+#include "data/Databases.h"
+#include "data/Field.h"
+#include "dbf/Cursor.h"
+#include "dbf/Table.h"
+
+namespace tav::data {
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+struct LocateOptions {
+  bool caseInsensitive = false;
+  bool partialKey = false;  // text fields match by prefix
+};
+
+class TableDataset : public QObject, private RowSource {
+  Q_OBJECT
+
+ public:
+  using Event = std::function<void(TableDataset&)>;
+
+  explicit TableDataset(const Databases* databases = nullptr, QObject* parent = nullptr);
+  ~TableDataset() override;
+
+  // ---- opening ----
+  // A named database (TavDatos, …) or a folder path.
+  void setDatabaseName(const QString& name) { databaseName_ = name; }
+  const QString& databaseName() const { return databaseName_; }
+  void setTableName(const QString& name) { tableName_ = name; }
+  const QString& tableName() const { return tableName_; }
+  // Read-only and exclusive take effect at the next open().
+  void setReadOnly(bool r) { readOnly_ = r; }
+  bool isReadOnly() const { return readOnly_; }
+  void setExclusive(bool e) { exclusive_ = e; }
+  bool isExclusive() const { return exclusive_; }
+  // The active tag; empty = record order. Switching keeps the current record and drops a range.
+  void setTagName(const QString& tag);
+  const QString& tagName() const { return tagName_; }
+
+  void open();   // throws dbf::DbfError (not found, in use, …); positions on the first row
+  void close();  // cancels a pending edit
+  bool isActive() const { return state_ != DatasetState::Inactive; }
+  DatasetState state() const { return state_; }
+  dbf::Table* table() const { return table_.get(); }
+  QString tablePath() const;
+
+  // ---- fields ----
+  int fieldCount() const { return int(fields_.size()); }
+  Field* field(int index) const;            // throws ValidationError when out of range
+  Field* field(const QString& name) const;  // throws ValidationError "Campo '%s' no encontrado"
+  Field* findField(const QString& name) const;  // null when missing
+  // The field of that name (whatever its kind) when there is one, else a new calculated field.
+  // Never throws: a field that cannot be made (empty name) gives null.
+  Field* ensureCalculatedField(const QString& name, dbf::FieldType type, int size);
+  // A look-up field: shows `resultField` of the row of `source` whose `sourceKeyField` equals this
+  // dataset's `keyField`. Read-only; a widget changes `keyField` instead. `source` must outlive
+  // this dataset (forms own both).
+  Field* addLookupField(const QString& name, const QString& keyField, TableDataset* source,
+                        const QString& sourceKeyField, const QString& resultField, int size);
+  // The value of `resultField` in the row whose `keyField` equals `key`, without moving the
+  // dataset; null when there is none. Uses a tag keyed on `keyField` when there is one.
+  QVariant lookup(const QString& keyField, const QVariant& key, const QString& resultField) const;
+
+  // ---- navigation ----
+  bool first();
+  bool last();
+  bool next();   // false (and eof) at the end, staying on the last row
+  bool prior();  // false (and bof) at the start
+  int moveBy(int n);  // rows moved
+  bool eof() const { return eof_; }
+  bool bof() const { return bof_; }
+  bool isEmpty() const;
+  int recordCount() const;  // rows in the current order, range and filters
+  std::uint32_t recno() const;  // 0 on a new row or an empty dataset
+  std::uint32_t bookmark() const { return recno(); }
+  bool gotoBookmark(std::uint32_t recno);  // false when the row is gone or filtered out
+
+  // Keyed searches on the active tag: a list of values for a tag over several fields.
+  bool findKey(const QVariant& key);  // exact key; false and unmoved when missing
+  void findNearest(const QVariant& key);  // first row whose key is not before `key`
+  bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
+  bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
+  // Inclusive range of keys of the active tag; a null bound leaves that end open.
+  void setRange(const QVariant& from, const QVariant& to);
+  void cancelRange();
+
+  // ---- rows by position (grid models) ----
+  int rowCount() const { return recordCount(); }
+  std::uint32_t recnoAt(int row) const;  // 0 when out of range
+  int rowOf(std::uint32_t recno) const;  // -1 when not in the current order
+  int currentRow() const { return rowOf(recno()); }
+  bool moveToRow(int row);
+  // Value of a field in a row, calculated and look-up fields included, without moving. The row
+  // being edited shows the values being edited.
+  QVariant valueAt(int row, int field) const;
+  // Visits every row in the current order without moving and without events; inside `visit` the
+  // fields read that row. `visit` returns false to stop.
+  void forEachRow(const std::function<bool()>& visit) const;
+  void refresh();  // re-reads the current row and rebuilds the row list
+  // Whether the current row (or, inside forEachRow, the visited row) meets the condition.
+  bool test(const Condition& condition) const { return condition.test(*this); }
+
+  // ---- editing ----
+  void edit();    // on an empty dataset, inserts
+  void append();
+  void insert();  // as append: dBASE rows always go at the end
+  void post();
+  void cancel();
+  void remove();  // deletes the current row and moves to the next one
+  bool isModified() const { return modified_; }
+  bool canModify() const { return isActive() && !readOnly_; }
+
+  // ---- filters ----
+  void setFilter(const Condition& condition);
+  // Stored filter text only (a designed report, a saved listing); see parseFilter().
+  void setFilterText(const QString& text);
+  void setFilterCallback(std::function<bool(TableDataset&)> accept);
+  void clearFilter();
+  const Condition& filter() const { return filter_; }
+
+  // ---- master-detail ----
+  // This dataset shows only the rows whose `detailFields` equal the master's `masterFields`,
+  // follows the master as it moves, fills those fields on a new row, and posts a pending row
+  // before the master moves. When the active tag is keyed on exactly those fields the link
+  // works as a range (taking the place of a range set by hand).
+  void setMaster(TableDataset* master, const QStringList& masterFields, const QStringList& detailFields);
+  void clearMaster();
+  TableDataset* master() const { return master_; }
+
+  void disableControls();
+  void enableControls();
+  bool controlsDisabled() const { return controlsDisabled_ > 0; }
+
+  // Posts when editing or inserting (the step every move takes first); also posts details first.
+  void checkBrowseMode();
+
+  // ---- events ----
+  Event onNewRecord, beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost,
+      beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll, onCalcFields;
+  // With the field that changed, or null when the whole row did (a move, a post, a cancel).
+  std::function<void(TableDataset&, Field*)> onDataChange;
+
+ signals:
+  void dataChanged();          // rows added, removed, reordered or re-read
+  void scrolled();             // another row became current
+  void stateChanged();
+  void fieldChanged(int field);
+
+ private:
+  friend class Field;
+  struct SavedRow;
+  class RowSwap;
+
+  // RowSource over the current buffer
+  int fieldIndex(const QString& name) const override;
+  dbf::FieldType fieldType(int index) const override;
+  QVariant fieldValue(int index) const override;
+
+  void requireActive() const;
+  void requireModifiable() const;
+  void setState(DatasetState s);
+  void buildFields();
+  void renumberFields();
+  QVariant readField(const Field& f) const;
+  void writeField(Field& f, const QVariant& v);
+  void computeCalcFields() const;
+  bool accepts(const dbf::Record& r) const;
+  bool hasRowFilter() const;
+  bool seekAccepted(bool forward);
+  void resetToFirst();
+  void notifyDetails();
+  void loadCurrent(bool onRow);
+  void afterMove();
+  void invalidateRows();
+  const QVector<std::uint32_t>& rows() const;
+  void validateRow();
+  void releaseLock();
+  void applyMasterLink();
+  void masterMoved();
+  bool linkUsesRange() const;
+  QString activeTagExpression() const;
+  enum class KeyMatch { Exact, Prefix, Other };
+  KeyMatch matchKey(const dbf::Record& r, const QVariant& key) const;
+  void emitDataChanged();
+  void emitScrolled();
+  void emitState();
+
+  const Databases* databases_;
+  QString databaseName_, tableName_, tagName_;
+  bool readOnly_ = false, exclusive_ = false;
+  DatasetState state_ = DatasetState::Inactive;
+  std::unique_ptr<dbf::Table> table_;
+  std::unique_ptr<dbf::Cursor> cursor_;
+  mutable std::unique_ptr<dbf::Cursor> lookupCursor_;
+  mutable QString lookupCursorTag_;
+
+  std::vector<std::unique_ptr<Field>> fields_;   // data fields, then added fields
+  std::vector<std::unique_ptr<Field>> retired_;  // fields of an earlier table, kept for pointers
+  mutable dbf::Record buf_;
+  mutable QVector<QVariant> calcValues_;  // by field position
+  mutable bool inCalc_ = false;
+  std::uint32_t lockedRecno_ = 0;
+  std::uint32_t beforeInsertRecno_ = 0;
+  bool modified_ = false, eof_ = true, bof_ = true;
+
+  Condition filter_;
+  std::function<bool(TableDataset&)> filterCallback_;
+  bool userRange_ = false;
+
+  TableDataset* master_ = nullptr;
+  QStringList masterFields_, detailFields_;
+  Condition linkCondition_;
+  std::vector<TableDataset*> details_;
+
+  int controlsDisabled_ = 0;
+  bool pendingData_ = false, pendingScroll_ = false, pendingState_ = false;
+
+  mutable std::optional<QVector<std::uint32_t>> rows_;
+  mutable QHash<std::uint32_t, int> rowIndex_;
+  mutable std::uint32_t rowCacheRecno_ = 0;  // last row read by valueAt, all its fields
+  mutable QVector<QVariant> rowCache_;
+};
+
+}  // namespace tav::data

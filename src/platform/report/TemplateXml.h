@@ -1,0 +1,53 @@
+#pragma once
+// Report template files: our own XML, one report per file, UTF-8.
+//
+// <report name="…" source="Alumnos" printIfEmpty="true">
+//   <page paper="A4|A3|Letter|Custom" orientation="portrait|landscape"
+//         width="210" height="297" left="10" top="10" right="10" bottom="10"/>
+//   <font family="Arial" size="10" bold="false" italic="false" underline="false"/>
+//   <dataset name="Alumnos" database="TAVAliasDB" table="ALUMNOS" tag="NOMBRE"
+//            filter="…" master="…" masterFields="A;B" detailFields="A;B"/>
+//   <band kind="title|pageHeader|columnHeader|detail|summary|pageFooter" height="20"
+//         stretch="false" printOnFirstPage="true" printOnLastPage="true"> elements </band>
+//   <group name="…" expression="CURSO" newPage="false" keepTogether="false">
+//     <band kind="groupHeader" …/> <band kind="groupFooter" …/>
+//   </group>
+//   <subdetail name="…" source="Notas" masterFields="EXPED" detailFields="EXPED">
+//     <band kind="subDetailHeader|subDetail|subDetailFooter" …/>
+//   </subdetail>
+// </report>
+//
+// Elements, all measures in millimetres inside their band:
+//   <label|field|expression|memo|image|line|rectangle|check|chart|plugin
+//     x y width height name text format
+//     family size bold italic underline          (default: the report's <font>)
+//     align="left|center|right" valign="top|center|bottom" color="#rrggbb" background
+//     frame="top bottom left right" frameWidth frameColor
+//     wordWrap stretch clip penWidth fill file keepAspect
+//     source labelExpr valueExpr barColor         (chart)
+//     type                                        (plugin: its registered name)>
+//   <data>base64 picture</data>                    (image from bytes)
+//   <value label="…">12.5</value>                  (chart with fixed values)
+//   <property name="…">text</property>             (plugin properties)
+// </…>
+// text is the caption of a label, the field of a field, the expression of an
+// expression, memo or check. Booleans are "true"/"false"; lists are separated by ";".
+
+#include "Report.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace tav::report {
+
+// Null with a Spanish message in *error when the file cannot be read or is not a
+// valid template. Plug-in elements are made through `plugins`.
+std::optional<Report> readTemplate(const QString& fileName, QString* error, const PluginFactory& plugins = {});
+std::optional<Report> readTemplateXml(const QByteArray& xml, QString* error, const PluginFactory& plugins = {});
+
+QByteArray templateXml(const Report& report);
+bool writeTemplate(const Report& report, const QString& fileName, QString* error = nullptr);
+
+}  // namespace tav::report

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "data/PictureMask.h"
+
+using tav::data::PictureMask;
+
+namespace {
+
+struct MaskCase {
+  const char* mask;
+  QString text;
+  bool fits;
+  QString stored;  // when it fits
+};
+
+TEST(PictureMask, MatchesAndNormalises) {
+  const QString thirty(30, u'x'), thirtyOne(31, u'x');
+  const MaskCase cases[] = {
+      {"###", "123", true, "123"},
+      {"###", "12", false, {}},
+      {"###", "12a", false, {}},
+      {"###", "1234", false, {}},
+      {"&&", "ab", true, "AB"},
+      {"&&", "a1", false, {}},
+      {"*!", "abc ñ", true, "ABC Ñ"},
+      {"*!", "", true, ""},
+      {"*&", "españa", true, "ESPAÑA"},
+      {"*&", "españa 2", false, {}},  // a blank is not a letter
+      {"!*29[!]", "a", true, "A"},
+      {"!*29[!]", thirty, true, thirty.toUpper()},
+      {"!*29[!]", thirtyOne, false, {}},
+      {"!*29[!]", "", false, {}},
+      {"![!][!]", "1f", true, "1F"},
+      {"![!][!]", "abcd", false, {}},
+      {"*3#", "123", true, "123"},
+      {"*3#", "12", false, {}},
+      {"*#", "", true, ""},
+      {"*#", "0042", true, "0042"},
+      {"[#]#", "5", true, "5"},
+      {"[#]#", "55", true, "55"},
+      {"##/##", "01/09", true, "01/09"},
+      {"##/##", "01-09", false, {}},
+      {"#;#", "1#", true, "1#"},
+      {"?@", "aB", true, "aB"},
+      {"*[&#]", "a1b2", true, "A1B2"},
+      {"*[&#]", "a1b", false, {}},
+  };
+  for (const MaskCase& c : cases) {
+    const PictureMask m{QString::fromLatin1(c.mask)};
+    SCOPED_TRACE(std::string(c.mask) + " / " + c.text.toStdString());
+    EXPECT_EQ(m.matches(c.text), c.fits);
+    const QString n = m.normalise(c.text);
+    EXPECT_EQ(n.isNull(), !c.fits);
+    if (c.fits) {
+      EXPECT_EQ(n, c.stored);
+    }
+  }
+}
+
+TEST(PictureMask, LongOptionalRunsStayFast) {
+  // Sixty optional items refusing a too-long text must not backtrack through every subset.
+  const PictureMask m(QStringLiteral("!*60[!]"));
+  EXPECT_FALSE(m.matches(QString(62, u'a')));
+  EXPECT_TRUE(m.matches(QString(61, u'a')));
+}
+
+TEST(PictureMask, EmptyMaskAcceptsAnything) {
+  const PictureMask m;
+  EXPECT_TRUE(m.matches(QStringLiteral("anything 123")));
+  EXPECT_EQ(m.normalise(QStringLiteral("abc")), QStringLiteral("abc"));
+}
+
+}  // namespace

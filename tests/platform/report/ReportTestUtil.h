@@ -1,0 +1,70 @@
+#pragma once
+// Helpers shared by the report tests: a small pupil list and a PDF read back as text.
+
+#include "report/DataSource.h"
+#include "report/Layout.h"
+#include "report/Renderer.h"
+#include "report/Report.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tav::report::testing {
+
+// Writes the document to a PDF and gives back `pdftotext -layout` of it; pages are
+// separated by form feeds.
+inline QString pdfText(const Document& doc) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    QString error;
+    EXPECT_TRUE(exportPdf(doc, pdf, &error)) << error.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                          QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+inline QStringList pdfPages(const Document& doc) {
+    QStringList pages = pdfText(doc).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Positions of the needles in the haystack, in order; -1 for a missing one.
+inline bool inOrder(const QString& text, const QStringList& needles) {
+    qsizetype from = 0;
+    for (const QString& n : needles) {
+        const qsizetype at = text.indexOf(n, from);
+        if (at < 0) {
+            ADD_FAILURE() << "missing or out of order: " << n.toStdString() << "\n--- text ---\n" << text.toStdString();
+            return false;
+        }
+        from = at + n.size();
+    }
+    return true;
+}
+
+inline MemoryDataSource pupils() {
+    MemoryDataSource s({"CURSO", "NOMBRE", "NOTA", "FECHA", "REPITE"});
+    s.addRow({"1A", "Ana Pérez", 7.5, QDate(2012, 3, 4), false});
+    s.addRow({"1A", "Íñigo Muñoz", 5.0, QDate(2012, 11, 20), true});
+    s.addRow({"1B", "Begoña Ruiz", 9.25, QDate(2011, 1, 31), false});
+    s.addRow({"2A", "Óscar Núñez", 4.0, QDate(2010, 7, 15), true});
+    s.addRow({"2A", "Lucía Ávila", 6.0, QDate(2010, 12, 1), false});
+    return s;
+}
+
+// Every text of the document, page by page.
+inline QStringList allTexts(const Document& doc) {
+    QStringList out;
+    for (const Page& p : doc.pages)
+        out += p.texts();
+    return out;
+}
+
+}  // namespace tav::report::testing
