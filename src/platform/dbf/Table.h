@@ -23,6 +23,8 @@ struct OpenOptions {
   OpenMode mode = OpenMode::Shared;
   // Open without the production index even when byte 28 says there is one (the rebuild uses it).
   bool withoutIndex = false;
+  // Code page of a table that names no language driver (LDID 0): old DOS folders hold 437/850.
+  core::CodePage noDriverCodePage = core::CodePage::Cp1252;
 };
 
 // One record image with typed access. Values above the engine: QString for C and M (text in the
@@ -100,6 +102,18 @@ class Table {
 
   // Memo and blob contents (loaded on demand by Record::value).
   QVariant readMemo(int field, std::uint32_t block) const;
+  // The stored bytes of a memo, without code-page conversion.
+  QByteArray readMemoRaw(int field, std::uint32_t block) const;
+
+  // Fast path for scans: copies the images of up to `count` records from `first` on into `out`
+  // (count × record length bytes) with one read; returns how many complete records it copied.
+  std::uint32_t readRecords(std::uint32_t first, std::uint32_t count, char* out) const;
+  int recordLength() const;
+  // A record made from an image read with readRecords.
+  Record recordFromRaw(std::uint32_t recno, const char* raw) const;
+  std::uint8_t version() const;  // byte 0 of the file
+  // Grows on every write made through this object (lets a cursor drop what it read ahead).
+  std::uint64_t changeSerial() const;
 
  private:
   Table();

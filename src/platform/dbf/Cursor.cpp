@@ -1,0 +1,429 @@
+#include "dbf/Cursor.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "dbf/Mdx.h"
+
+namespace tav::dbf {
+
+namespace {
+
+[[noreturn]] void invalid(const QString& text, const QString& table = {}) {
+  throw DbfError(ErrorKind::Invalid, text, table);
+}
+
+// Top-level parts of a key expression joined with '+'.
+QStringList splitPlus(const QString& expr) {
+  QStringList parts;
+  int depth = 0;
+  QString cur;
+  for (QChar c : expr) {
+    if (c == QLatin1Char('(')) ++depth;
+    if (c == QLatin1Char(')')) --depth;
+    if (c == QLatin1Char('+') && depth == 0) {
+      parts << cur.trimmed();
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  parts << cur.trimmed();
+  return parts;
+}
+
+// One value of a list key, formatted as its part of the expression formats it; `pad` widens it
+// to the part's width.
+QString formatPart(const Table& t, const QString& part, const QVariant& v, bool pad) {
+  const QString upper = part.toUpper();
+  const int open = upper.indexOf(QLatin1Char('('));
+  const QString func = open < 0 ? QString() : upper.left(open).trimmed();
+  QStringList args;
+  if (open >= 0) {
+    const int close = upper.lastIndexOf(QLatin1Char(')'));
+    for (const QString& a : part.mid(open + 1, close - open - 1).split(QLatin1Char(','))) args << a.trimmed();
+  }
+  if (func == QLatin1String("DTOS")) {
+    const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+    if (d.isValid()) return d.toString(QStringLiteral("yyyyMMdd"));
+    return pad ? v.toString().leftJustified(8, QLatin1Char(' '), true) : v.toString();
+  }
+  if (func == QLatin1String("STR")) {
+    const int width = args.size() > 1 ? args[1].toInt() : 10;
+    const int decimals = args.size() > 2 ? args[2].toInt() : 0;
+    bool ok = false;
+    const double x = v.toDouble(&ok);
+    if (ok && v.typeId() != QMetaType::QString) return QString::number(x, 'f', decimals).rightJustified(width, QLatin1Char(' '));
+    return pad ? v.toString().rightJustified(width, QLatin1Char(' '), true) : v.toString();
+  }
+  // The field inside the innermost call, e.g. NOMBRE in UPPER(TRIM(NOMBRE)).
+  QString field = part;
+  if (open >= 0) {
+    field = part.mid(part.lastIndexOf(QLatin1Char('(')) + 1);
+    field = field.left(field.indexOf(QRegularExpression(QStringLiteral("[,)]")))).trimmed();
+  }
+  QString s = v.toString();
+  if (func == QLatin1String("UPPER")) s = s.toUpper();
+  const int fi = t.fieldIndex(field);
+  if (!pad || fi < 0) return s;
+  return s.leftJustified(t.fields()[fi].length, QLatin1Char(' '), true);
+}
+
+QString trimRight(QString s) {
+  int end = s.size();
+  while (end > 0 && s.at(end - 1) == QLatin1Char(' ')) --end;
+  s.truncate(end);
+  return s;
+}
+
+constexpr std::uint32_t kReadAheadBytes = 256 * 1024;
+
+}  // namespace
+
+struct Cursor::Impl {
+  explicit Impl(Table& table) : t(table) {}
+  Table& t;
+  QString tagName;
+  int tag = -1;
+  std::unique_ptr<MdxFile::Walker> w;
+  std::uint32_t rec = 0;
+  QByteArray curKey;
+  bool eof = true, bof = true;
+  bool hasFrom = false, hasTo = false;
+  QByteArray fromKey, toKey;
+  int fromLen = 0, toLen = 0;
+  // Records read ahead in natural order, kept only while the table is open exclusively (nobody
+  // else can change it) and unchanged through this process.
+  QByteArray buf;
+  std::uint32_t bufFirst = 0, bufCount = 0;
+  std::uint64_t bufSerial = 0;
+
+  MdxFile* mdx() const { return t.index(); }
+  bool readAhead() const { return t.mode() == OpenMode::Exclusive; }
+
+  const char* cached(std::uint32_t recno, bool forward) {
+    if (bufSerial == t.changeSerial() && recno >= bufFirst && recno < bufFirst + bufCount)
+      return buf.constData() + qsizetype(recno - bufFirst) * t.recordLength();
+    const std::uint32_t rl = std::uint32_t(t.recordLength());
+    const std::uint32_t chunk = std::max<std::uint32_t>(1, kReadAheadBytes / rl);
+    const std::uint32_t count = t.recordCount();
+    if (recno == 0 || recno > count) return nullptr;
+    const std::uint32_t first = forward ? recno : (recno > chunk ? recno - chunk + 1 : 1);
+    const std::uint32_t n = std::min(chunk, count - first + 1);
+    buf.resize(qsizetype(n) * rl);
+    bufFirst = first;
+    bufCount = t.readRecords(first, n, buf.data());
+    bufSerial = t.changeSerial();
+    if (recno < bufFirst || recno >= bufFirst + bufCount) return nullptr;
+    return buf.constData() + qsizetype(recno - bufFirst) * rl;
+  }
+
+  bool deletedAt(std::uint32_t recno, bool forward) {
+    if (readAhead()) {
+      const char* p = cached(recno, forward);
+      return !p || p[0] == '*';
+    }
+    return t.isDeleted(recno);
+  }
+
+  // Natural order: the first live record from `start` going in `dir`; 0 when none. The count
+  // is read again from the file whenever the walk reaches the end it knew, so rows appended
+  // meanwhile by anybody are seen.
+  std::uint32_t knownCount = 0;
+  std::uint32_t naturalFrom(std::int64_t start, int dir) {
+    if (dir < 0 || start > knownCount) knownCount = t.recordCount();
+    for (std::int64_t r = start; r >= 1; r += dir) {
+      if (r > knownCount) {
+        knownCount = t.recordCount();
+        if (r > knownCount) break;
+      }
+      if (!deletedAt(std::uint32_t(r), dir > 0)) return std::uint32_t(r);
+    }
+    return 0;
+  }
+
+  bool aboveTo(const QByteArray& key) const {
+    return hasTo && mdx()->compareKeys(tag, key.constData(), toKey.constData(), toLen) > 0;
+  }
+  bool belowFrom(const QByteArray& key) const {
+    return hasFrom && mdx()->compareKeys(tag, key.constData(), fromKey.constData(), fromLen) < 0;
+  }
+  bool settleForward() {
+    while (w->valid()) {
+      if (aboveTo(w->key())) return false;
+      if (!t.isDeleted(w->recno())) return true;
+      if (!w->next()) return false;
+    }
+    return false;
+  }
+  bool settleBackward() {
+    while (w->valid()) {
+      if (belowFrom(w->key())) return false;
+      if (!t.isDeleted(w->recno())) return true;
+      if (!w->prior()) return false;
+    }
+    return false;
+  }
+  void takeWalkerPosition() {
+    rec = w->recno();
+    curKey = w->key();
+    eof = bof = false;
+  }
+  // Puts the walker back on the current entry; false when that entry is gone (the key changed
+  // or the record left the tag) and the walker stands on the entry that follows it instead.
+  bool realign() {
+    if (w->valid() && w->recno() == rec && w->key() == curKey) return true;
+    if (w->seekEntry(curKey, rec)) return true;
+    w->seek(curKey, int(curKey.size()));
+    return false;
+  }
+  void setEmpty() {
+    rec = 0;
+    curKey.clear();
+    eof = bof = true;
+  }
+
+  bool first() {
+    if (tag < 0) {
+      knownCount = 0;
+      const std::uint32_t r = naturalFrom(1, 1);
+      if (!r) { setEmpty(); return false; }
+      rec = r;
+      eof = bof = false;
+      return true;
+    }
+    const bool ok = (hasFrom ? w->seek(fromKey, fromLen) : w->first()) && settleForward();
+    if (!ok) { setEmpty(); return false; }
+    takeWalkerPosition();
+    return true;
+  }
+
+  bool last() {
+    if (tag < 0) {
+      const std::uint32_t r = naturalFrom(t.recordCount(), -1);
+      if (!r) { setEmpty(); return false; }
+      rec = r;
+      eof = bof = false;
+      return true;
+    }
+    bool ok;
+    if (hasTo && w->seek(toKey, toLen)) {
+      while (w->valid() && mdx()->compareKeys(tag, w->key().constData(), toKey.constData(), toLen) == 0) w->next();
+      ok = w->valid() ? w->prior() : w->last();
+    } else {
+      ok = w->last();
+    }
+    ok = ok && settleBackward();
+    if (!ok) { setEmpty(); return false; }
+    takeWalkerPosition();
+    return true;
+  }
+
+  bool next() {
+    if (rec == 0) return first();
+    if (tag < 0) {
+      const std::uint32_t r = naturalFrom(std::int64_t(rec) + 1, 1);
+      if (!r) { eof = true; return false; }
+      rec = r;
+      eof = bof = false;
+      return true;
+    }
+    const bool exact = realign();
+    bool ok = w->valid();
+    if (ok && exact) ok = w->next();
+    ok = ok && settleForward();
+    if (!ok) {
+      eof = true;
+      realign();
+      return false;
+    }
+    takeWalkerPosition();
+    return true;
+  }
+
+  bool prior() {
+    if (rec == 0) return last();
+    if (tag < 0) {
+      const std::uint32_t r = naturalFrom(std::int64_t(rec) - 1, -1);
+      if (!r) { bof = true; return false; }
+      rec = r;
+      eof = bof = false;
+      return true;
+    }
+    realign();
+    bool ok = w->valid() ? w->prior() : w->last();
+    ok = ok && settleBackward();
+    if (!ok) {
+      bof = true;
+      realign();
+      return false;
+    }
+    takeWalkerPosition();
+    return true;
+  }
+
+  void requireTag(const char* what) const {
+    if (tag < 0)
+      invalid(QStringLiteral("La tabla «%1» no tiene un índice activo para %2").arg(t.name(), QString::fromLatin1(what)),
+              t.name());
+  }
+
+  QByteArray keyFor(const QVariant& value, int* prefix) const {
+    QVariant v = value;
+    if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
+      const QVariantList list = value.toList();
+      const QStringList parts = splitPlus(mdx()->tag(tag).def.expression);
+      QString joined;
+      for (int i = 0; i < list.size() && i < parts.size(); ++i) {
+        const bool lastGiven = i == list.size() - 1 || i == parts.size() - 1;
+        joined += formatPart(t, parts[i], list[i], !lastGiven);
+      }
+      v = trimRight(joined);
+    } else if (value.typeId() == QMetaType::QString) {
+      v = trimRight(value.toString());
+    }
+    return mdx()->searchKey(tag, v, prefix);
+  }
+};
+
+Cursor::Cursor(Table& table, const QString& tag) : d(std::make_unique<Impl>(table)) {
+  if (!tag.isEmpty()) setTag(tag);
+}
+
+Cursor::~Cursor() = default;
+
+Table& Cursor::table() const { return d->t; }
+const QString& Cursor::tag() const { return d->tagName; }
+
+void Cursor::setTag(const QString& tag) {
+  d->hasFrom = d->hasTo = false;
+  if (tag.isEmpty()) {
+    d->tag = -1;
+    d->w.reset();
+    d->tagName.clear();
+    d->curKey.clear();
+    return;
+  }
+  MdxFile* mdx = d->mdx();
+  const int idx = mdx ? mdx->tagIndex(tag) : -1;
+  if (idx < 0)
+    invalid(QStringLiteral("No existe el índice «%1» en la tabla «%2»").arg(tag, d->t.name()), d->t.name());
+  d->tag = idx;
+  d->tagName = mdx->tag(idx).def.name;
+  d->w = mdx->walker(idx);
+  if (d->rec == 0) return;
+  // Keep the current record; when the tag leaves it out, stand on the entry that follows its key.
+  const QByteArray key = mdx->keyOf(idx, d->t.read(d->rec).raw());
+  d->curKey = key;
+  if (d->w->seekEntry(key, d->rec)) return;
+  if (d->w->seek(key, int(key.size())) && d->settleForward()) d->takeWalkerPosition();
+  else if (!d->last()) return;
+  else d->eof = true;
+}
+
+bool Cursor::first() { return d->first(); }
+bool Cursor::last() { return d->last(); }
+bool Cursor::next() { return d->next(); }
+bool Cursor::prior() { return d->prior(); }
+
+int Cursor::skip(int n) {
+  int moved = 0;
+  for (; n > 0 && d->next(); --n) ++moved;
+  for (; n < 0 && d->prior(); ++n) ++moved;
+  return moved;
+}
+
+bool Cursor::eof() const { return d->eof; }
+bool Cursor::bof() const { return d->bof; }
+std::uint32_t Cursor::recno() const { return d->rec; }
+
+Record Cursor::record() const {
+  if (d->rec == 0)
+    invalid(QStringLiteral("No hay ningún registro activo en la tabla «%1»").arg(d->t.name()), d->t.name());
+  if (d->tag < 0 && d->readAhead())
+    if (const char* p = d->cached(d->rec, true)) return d->t.recordFromRaw(d->rec, p);
+  return d->t.read(d->rec);
+}
+
+bool Cursor::goTo(std::uint32_t recno) {
+  if (recno == 0 || recno > d->t.recordCount() || d->t.isDeleted(recno)) return false;
+  if (d->tag < 0) {
+    d->rec = recno;
+    d->eof = d->bof = false;
+    return true;
+  }
+  const QByteArray key = d->mdx()->keyOf(d->tag, d->t.read(recno).raw());
+  if (d->aboveTo(key) || d->belowFrom(key)) return false;
+  if (!d->w->seekEntry(key, recno)) {
+    if (d->rec) d->realign();
+    return false;
+  }
+  d->takeWalkerPosition();
+  return true;
+}
+
+bool Cursor::findKey(const QVariant& key) {
+  d->requireTag("buscar");
+  int prefix = 0;
+  const QByteArray k = d->keyFor(key, &prefix);
+  MdxFile* mdx = d->mdx();
+  if (d->w->seek(k, prefix)) {
+    while (d->w->valid() && mdx->compareKeys(d->tag, d->w->key().constData(), k.constData(), prefix) == 0) {
+      const QByteArray found = d->w->key();
+      if (d->aboveTo(found)) break;
+      if (!d->belowFrom(found) && !d->t.isDeleted(d->w->recno())) {
+        d->takeWalkerPosition();
+        return true;
+      }
+      if (!d->w->next()) break;
+    }
+  }
+  if (d->rec) d->realign();
+  return false;
+}
+
+void Cursor::findNearest(const QVariant& key) {
+  d->requireTag("buscar");
+  int prefix = 0;
+  const QByteArray k = d->keyFor(key, &prefix);
+  if (d->hasFrom && d->mdx()->compareKeys(d->tag, k.constData(), d->fromKey.constData(),
+                                          std::min(prefix, d->fromLen)) < 0) {
+    d->first();
+    return;
+  }
+  if (d->w->seek(k, prefix) && d->settleForward()) {
+    d->takeWalkerPosition();
+    return;
+  }
+  if (d->last()) d->eof = true;
+}
+
+void Cursor::setRange(const QVariant& from, const QVariant& to) {
+  d->requireTag("un rango");
+  d->hasFrom = !from.isNull();
+  d->hasTo = !to.isNull();
+  if (d->hasFrom) d->fromKey = d->keyFor(from, &d->fromLen);
+  if (d->hasTo) d->toKey = d->keyFor(to, &d->toLen);
+  d->first();
+}
+
+void Cursor::cancelRange() {
+  d->hasFrom = d->hasTo = false;
+}
+
+QVector<std::uint32_t> Cursor::snapshot() {
+  const std::uint32_t savedRec = d->rec;
+  const QByteArray savedKey = d->curKey;
+  const bool savedEof = d->eof, savedBof = d->bof;
+  QVector<std::uint32_t> out;
+  for (bool ok = d->first(); ok; ok = d->next()) out.append(d->rec);
+  d->rec = savedRec;
+  d->curKey = savedKey;
+  d->eof = savedEof;
+  d->bof = savedBof;
+  if (d->tag >= 0 && savedRec) d->realign();
+  return out;
+}
+
+}  // namespace tav::dbf

@@ -1,0 +1,313 @@
+#include "dbf/DbfRecordCodec.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
+#include <cmath>
+#include <cstring>
+
+#include "dbf/Errors.h"
+
+namespace tav::dbf::codec {
+
+namespace {
+
+constexpr qint64 kMsPerDay = 86400000;
+
+[[noreturn]] void invalid(const FieldDef& f, const QString& why) {
+  throw DbfError(ErrorKind::Invalid,
+                 QStringLiteral("Valor no válido para el campo «%1»: %2").arg(f.name, why), {}, f.name);
+}
+
+bool allBytes(const char* p, int n, char c) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] != c) return false;
+  return true;
+}
+
+bool blankText(const char* p, int n) {
+  for (int i = 0; i < n; ++i)
+    if (p[i] != ' ' && p[i] != '\0') return false;
+  return true;
+}
+
+std::uint32_t getBE32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return (std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) | (std::uint32_t(u[2]) << 8) | u[3];
+}
+void putBE32(char* p, std::uint32_t v) {
+  p[0] = char(v >> 24); p[1] = char(v >> 16); p[2] = char(v >> 8); p[3] = char(v);
+}
+std::uint64_t getBE64(const char* p) { return (std::uint64_t(getBE32(p)) << 32) | getBE32(p + 4); }
+void putBE64(char* p, std::uint64_t v) { putBE32(p, std::uint32_t(v >> 32)); putBE32(p + 4, std::uint32_t(v)); }
+
+// Sortable form of a double: positives get the sign bit set, negatives have every bit inverted.
+std::uint64_t sortableFromDouble(double d) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, 8);
+  return (bits & 0x8000000000000000ull) ? ~bits : (bits | 0x8000000000000000ull);
+}
+double doubleFromSortable(std::uint64_t s) {
+  const std::uint64_t bits = (s & 0x8000000000000000ull) ? (s & 0x7FFFFFFFFFFFFFFFull) : ~s;
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
+
+bool isTextual(const QVariant& v) {
+  return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+}
+
+}  // namespace
+
+bool isMemoType(FieldType t) {
+  return t == FieldType::Memo || t == FieldType::Binary || t == FieldType::General;
+}
+
+int fixedLength(FieldType t) {
+  switch (t) {
+    case FieldType::Logical: return 1;
+    case FieldType::Date: return 8;
+    case FieldType::Memo: case FieldType::Binary: case FieldType::General: return 10;
+    case FieldType::Long: case FieldType::AutoInc: return 4;
+    case FieldType::Double: case FieldType::Timestamp: return 8;
+    default: return 0;
+  }
+}
+
+void blank(const FieldDef& f, char* p) {
+  switch (f.type) {
+    case FieldType::Long: case FieldType::AutoInc: case FieldType::Double: case FieldType::Timestamp:
+      std::memset(p, 0, size_t(f.length));
+      break;
+    default:
+      std::memset(p, ' ', size_t(f.length));
+  }
+}
+
+QVariant decode(const FieldDef& f, const char* p, core::CodePage cp) {
+  const int n = f.length;
+  switch (f.type) {
+    case FieldType::Character: {
+      int end = n;
+      while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\0')) --end;
+      if (end == 0) return {};
+      return core::decode(cp, p, end);
+    }
+    case FieldType::Numeric:
+    case FieldType::Float: {
+      char buf[64];
+      int k = 0;
+      for (int i = 0; i < n && k < 63; ++i) {
+        const char c = p[i];
+        if (c == ' ' || c == '\0') continue;
+        buf[k++] = (c == ',') ? '.' : c;
+      }
+      buf[k] = 0;
+      if (k == 0 || (k == 1 && (buf[0] == '.' || buf[0] == '-'))) return {};
+      bool ok = false;
+      const double d = QByteArray::fromRawData(buf, k).toDouble(&ok);
+      if (!ok) return {};
+      return d;
+    }
+    case FieldType::Logical:
+      switch (p[0]) {
+        case 'T': case 't': case 'Y': case 'y': case 'S': case 's': return true;
+        case 'F': case 'f': case 'N': case 'n': return false;
+        default: return {};
+      }
+    case FieldType::Date: {
+      if (n < 8 || blankText(p, 8) || allBytes(p, 8, '0')) return {};
+      int y = 0, m = 0, d = 0;
+      for (int i = 0; i < 8; ++i) {
+        if (p[i] < '0' || p[i] > '9') return {};
+        const int digit = p[i] - '0';
+        if (i < 4) y = y * 10 + digit; else if (i < 6) m = m * 10 + digit; else d = d * 10 + digit;
+      }
+      const QDate date(y, m, d);
+      if (!date.isValid()) return {};
+      return date;
+    }
+    case FieldType::Long:
+    case FieldType::AutoInc:
+      if (n != 4 || allBytes(p, 4, '\0')) return {};
+      return qint32(getBE32(p) ^ 0x80000000u);
+    case FieldType::Double:
+      if (n != 8 || allBytes(p, 8, '\0')) return {};
+      return doubleFromSortable(getBE64(p));
+    case FieldType::Timestamp: {
+      if (n != 8 || allBytes(p, 8, '\0')) return {};
+      const std::uint64_t bits = getBE64(p);
+      double ms;
+      std::memcpy(&ms, &bits, 8);
+      if (!std::isfinite(ms) || ms < 0) return {};
+      const qint64 total = qint64(std::llround(ms));
+      const qint64 days = total / kMsPerDay;
+      const qint64 rest = total % kMsPerDay;
+      const QDate date = QDate(1, 1, 1).addDays(days - 1);
+      return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(rest)), Qt::UTC);
+    }
+    case FieldType::Memo: case FieldType::Binary: case FieldType::General: {
+      const std::uint32_t b = memoBlock(f, p);
+      if (b == 0) return {};
+      return b;
+    }
+  }
+  // Types of other xBase dialects: the stored text as it is.
+  int end = n;
+  while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\0')) --end;
+  if (end == 0) return {};
+  return core::decode(cp, p, end);
+}
+
+void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
+  const int n = f.length;
+  if (v.isNull()) {
+    blank(f, p);
+    return;
+  }
+  switch (f.type) {
+    case FieldType::Character: {
+      const QByteArray bytes = core::encode(cp, v.toString());
+      const int k = std::min<int>(n, int(bytes.size()));
+      std::memcpy(p, bytes.constData(), size_t(k));
+      std::memset(p + k, ' ', size_t(n - k));
+      return;
+    }
+    case FieldType::Numeric:
+    case FieldType::Float: {
+      QByteArray text;
+      const int id = v.typeId();
+      const bool integral = id == QMetaType::Int || id == QMetaType::UInt || id == QMetaType::LongLong ||
+                            id == QMetaType::ULongLong || id == QMetaType::Long || id == QMetaType::Short;
+      if (integral && f.decimals == 0) {
+        text = QByteArray::number(v.toLongLong());
+      } else {
+        double d;
+        if (isTextual(v)) {
+          QString s = trimmedText(v);
+          if (s.isEmpty()) { blank(f, p); return; }
+          s.replace(QLatin1Char(','), QLatin1Char('.'));
+          bool ok = false;
+          d = s.toDouble(&ok);
+          if (!ok) invalid(f, QStringLiteral("«%1» no es un número").arg(v.toString()));
+        } else {
+          bool ok = false;
+          d = v.toDouble(&ok);
+          if (!ok) invalid(f, QStringLiteral("no es un número"));
+        }
+        if (!std::isfinite(d)) invalid(f, QStringLiteral("no es un número"));
+        text = QByteArray::number(d, 'f', f.decimals);
+        if (text.startsWith('-')) {
+          bool zero = true;
+          for (char c : text) if (c >= '1' && c <= '9') zero = false;
+          if (zero) text.remove(0, 1);
+        }
+      }
+      if (text.size() > n)
+        throw DbfError(ErrorKind::Invalid,
+                       QStringLiteral("El valor %1 no cabe en el campo «%2»").arg(QString::fromLatin1(text), f.name),
+                       {}, f.name);
+      const int pad = n - int(text.size());
+      std::memset(p, ' ', size_t(pad));
+      std::memcpy(p + pad, text.constData(), size_t(text.size()));
+      return;
+    }
+    case FieldType::Logical: {
+      bool b;
+      if (isTextual(v)) {
+        const QString s = trimmedText(v);
+        if (s.isEmpty() || s == QLatin1String("?")) { p[0] = ' '; return; }
+        const QChar c = s.at(0).toUpper();
+        if (c == QLatin1Char('T') || c == QLatin1Char('Y') || c == QLatin1Char('S')) b = true;
+        else if (c == QLatin1Char('F') || c == QLatin1Char('N')) b = false;
+        else invalid(f, QStringLiteral("«%1» no es un valor lógico").arg(s));
+      } else {
+        b = v.toBool();
+      }
+      p[0] = b ? 'T' : 'F';
+      return;
+    }
+    case FieldType::Date: {
+      QDate d;
+      if (v.typeId() == QMetaType::QDate) d = v.toDate();
+      else if (v.typeId() == QMetaType::QDateTime) d = v.toDateTime().date();
+      else if (isTextual(v)) {
+        const QString s = trimmedText(v);
+        if (s.isEmpty()) { blank(f, p); return; }
+        d = QDate::fromString(s, QStringLiteral("yyyyMMdd"));
+        if (!d.isValid()) d = QDate::fromString(s, Qt::ISODate);
+      }
+      if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+        invalid(f, QStringLiteral("«%1» no es una fecha").arg(v.toString()));
+      const QByteArray text = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+      std::memcpy(p, text.constData(), 8);
+      return;
+    }
+    case FieldType::Long:
+    case FieldType::AutoInc: {
+      bool ok = false;
+      const qlonglong x = isTextual(v) ? trimmedText(v).toLongLong(&ok) : v.toLongLong(&ok);
+      if (!ok || x < INT32_MIN || x > INT32_MAX)
+        throw DbfError(ErrorKind::Invalid,
+                       QStringLiteral("El valor %1 no cabe en el campo «%2»").arg(v.toString(), f.name), {}, f.name);
+      putBE32(p, std::uint32_t(qint32(x)) ^ 0x80000000u);
+      return;
+    }
+    case FieldType::Double: {
+      bool ok = false;
+      const double d = v.toDouble(&ok);
+      if (!ok || !std::isfinite(d)) invalid(f, QStringLiteral("no es un número"));
+      putBE64(p, sortableFromDouble(d));
+      return;
+    }
+    case FieldType::Timestamp: {
+      QDateTime dt;
+      if (v.typeId() == QMetaType::QDateTime) dt = v.toDateTime();
+      else if (v.typeId() == QMetaType::QDate) dt = QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
+      else dt = QDateTime::fromString(trimmedText(v), Qt::ISODate);
+      if (!dt.isValid()) invalid(f, QStringLiteral("«%1» no es una fecha y hora").arg(v.toString()));
+      const qint64 days = QDate(1, 1, 1).daysTo(dt.date()) + 1;
+      const double ms = double(days * kMsPerDay + dt.time().msecsSinceStartOfDay());
+      std::uint64_t bits;
+      std::memcpy(&bits, &ms, 8);
+      putBE64(p, bits);
+      return;
+    }
+    case FieldType::Memo: case FieldType::Binary: case FieldType::General:
+      setMemoBlock(f, p, v.toUInt());
+      return;
+  }
+  invalid(f, QStringLiteral("tipo de campo no admitido"));
+}
+
+std::uint32_t memoBlock(const FieldDef& f, const char* p) {
+  if (f.length == 4) {  // binary pointer of some writers
+    std::uint32_t b;
+    std::memcpy(&b, p, 4);
+    return b;
+  }
+  std::uint32_t b = 0;
+  for (int i = 0; i < f.length; ++i) {
+    const char c = p[i];
+    if (c >= '0' && c <= '9') b = b * 10 + std::uint32_t(c - '0');
+    else if (c != ' ' && c != '\0') return 0;
+  }
+  return b;
+}
+
+void setMemoBlock(const FieldDef& f, char* p, std::uint32_t block) {
+  if (f.length == 4) {
+    std::memcpy(p, &block, 4);
+    return;
+  }
+  std::memset(p, ' ', size_t(f.length));
+  if (block == 0) return;
+  const QByteArray text = QByteArray::number(block);
+  const int k = std::min<int>(f.length, int(text.size()));
+  std::memcpy(p + f.length - k, text.constData() + text.size() - k, size_t(k));
+}
+
+}  // namespace tav::dbf::codec

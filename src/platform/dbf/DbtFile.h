@@ -1,0 +1,41 @@
+#pragma once
+// Memo file (.DBT) in the dBASE III layout (512-byte blocks, text ended by 1A 1A) or the dBASE IV
+// layout (block size in the header, each memo headed by FF FF 08 00 and its length).
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace tav::dbf {
+
+class DbtFile {
+ public:
+  enum class Layout { DBase3, DBase4 };
+
+  DbtFile() = default;
+  ~DbtFile();
+  DbtFile(const DbtFile&) = delete;
+  DbtFile& operator=(const DbtFile&) = delete;
+
+  // Writes a new empty memo file (header block only), replacing any file there.
+  static void create(const QString& path, Layout layout, const QString& tableBaseName, int blockSize = 512);
+  void open(const QString& path, Layout layout, bool writable);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  Layout layout() const { return layout_; }
+  int blockSize() const { return blockSize_; }
+  int fd() const { return fd_; }
+
+  // Raw memo bytes at `block` (empty for block 0 or a pointer past the end).
+  QByteArray read(std::uint32_t block) const;
+  // Appends a memo at the end of the file and returns its first block. Never reuses freed blocks,
+  // so a reader following an old pointer still sees the old memo. `takeLock` false: the caller
+  // holds the table exclusively, so the memo file needs no lock of its own.
+  std::uint32_t append(const QByteArray& data, bool takeLock = true);
+
+ private:
+  int fd_ = -1;
+  Layout layout_ = Layout::DBase4;
+  int blockSize_ = 512;
+};
+
+}  // namespace tav::dbf

@@ -1,0 +1,237 @@
+// Cursors: natural order, tag order through the production index, ranges, keyed searches,
+// bookmarks and snapshots. Deleted rows are never visible.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "dbf/Cursor.h"
+#include "dbf/Mdx.h"
+#include "dbf/Table.h"
+
+using namespace tav::dbf;
+
+namespace {
+
+QVector<std::uint32_t> walk(Cursor& c) {
+  QVector<std::uint32_t> out;
+  for (bool ok = c.first(); ok; ok = c.next()) out << c.recno();
+  return out;
+}
+QVector<std::uint32_t> walkBack(Cursor& c) {
+  QVector<std::uint32_t> out;
+  for (bool ok = c.last(); ok; ok = c.prior()) out << c.recno();
+  return out;
+}
+
+TagDef tagOn(const char* name, const char* expression, bool descending = false) {
+  TagDef t;
+  t.name = QString::fromLatin1(name);
+  t.expression = QString::fromLatin1(expression);
+  t.descending = descending;
+  return t;
+}
+
+struct Row {
+  const char* nivel;
+  const char* curso;
+  const char* apellido;
+  int nota;
+};
+// Records 1..8; record 5 is deleted by the fixture.
+const Row kRows[] = {
+    {"ESO", "1A", "PEREZ", 7},  {"BAC", "2B", "PEÑA", 5},  {"ESO", "1B", "PENA", 9},   {"ESO", "1A", "ALONSO", 7},
+    {"BAC", "1A", "BORRADO", 1}, {"ESO", "2A", "alvarez", 3}, {"BAC", "1A", "GARCIA", 7}, {"ESO", "1A", "GARCIA", 8},
+};
+
+class CursorTest : public ::testing::Test {
+ protected:
+  void make(OpenMode mode, bool tags) {
+    file = dir.filePath(QStringLiteral("ALUMNOS.DBF"));
+    TableDef def{{FieldDef::C("NIVEL", 3), FieldDef::C("CURSO", 2), FieldDef::C("APELLIDO", 12), FieldDef::N("NOTA", 3)},
+                 {},
+                 0,
+                 0x59};
+    if (tags) {
+      def.tags = {tagOn("APELLIDO", "APELLIDO"), tagOn("GRUPO", "NIVEL+CURSO"), tagOn("NOTA", "NOTA", true)};
+    }
+    Table::create(file, def);
+    t = Table::open(file, {mode});
+    for (const Row& r : kRows) {
+      Record rec = t->blank();
+      rec.setValue("NIVEL", QString::fromLatin1(r.nivel));
+      rec.setValue("CURSO", QString::fromLatin1(r.curso));
+      rec.setValue("APELLIDO", QString::fromUtf8(r.apellido));
+      rec.setValue("NOTA", r.nota);
+      t->append(rec);
+    }
+    t->setDeleted(5, true);
+  }
+  QTemporaryDir dir;
+  QString file;
+  std::unique_ptr<Table> t;
+};
+
+}  // namespace
+
+TEST_F(CursorTest, NaturalOrderSkipsDeletedRowsInEveryMode) {
+  for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+    SCOPED_TRACE(int(mode));
+    make(mode, false);
+    {
+    Cursor c(*t);
+    EXPECT_EQ(walk(c), (QVector<std::uint32_t>{1, 2, 3, 4, 6, 7, 8}));
+    EXPECT_TRUE(c.eof());
+    EXPECT_EQ(c.recno(), 8u);  // stays on the last row
+    EXPECT_EQ(walkBack(c), (QVector<std::uint32_t>{8, 7, 6, 4, 3, 2, 1}));
+    EXPECT_TRUE(c.bof());
+    ASSERT_TRUE(c.first());
+    EXPECT_EQ(c.skip(4), 4);
+    EXPECT_EQ(c.recno(), 6u);
+    EXPECT_EQ(c.skip(-2), 2);
+    EXPECT_EQ(c.recno(), 3u);
+    EXPECT_FALSE(c.goTo(5));  // deleted
+    EXPECT_FALSE(c.goTo(99));
+    EXPECT_EQ(c.recno(), 3u);
+    EXPECT_TRUE(c.goTo(7));
+    EXPECT_EQ(c.record().value("APELLIDO").toString(), QStringLiteral("GARCIA"));
+    // A write through the table is seen by a cursor that read ahead.
+    t->setDeleted(8, true);
+    Record r = t->read(7);
+    r.setValue("NOTA", 10);
+    t->update(r);
+    EXPECT_EQ(c.record().value("NOTA").toInt(), 10);
+    EXPECT_FALSE(c.next());
+    EXPECT_EQ(c.snapshot(), (QVector<std::uint32_t>{1, 2, 3, 4, 6, 7}));
+    EXPECT_EQ(c.recno(), 7u);
+    }
+    t.reset();
+  }
+}
+
+TEST_F(CursorTest, EmptyTableHasNoRows) {
+  file = dir.filePath(QStringLiteral("VACIA.DBF"));
+  Table::create(file, {{FieldDef::C("K", 3)}, {}, 0, 0x59});
+  t = Table::open(file, {OpenMode::Shared});
+  Cursor c(*t);
+  EXPECT_FALSE(c.first());
+  EXPECT_TRUE(c.eof() && c.bof());
+  EXPECT_FALSE(c.last());
+  EXPECT_FALSE(c.next());
+  EXPECT_EQ(c.recno(), 0u);
+  EXPECT_THROW(c.record(), DbfError);
+  EXPECT_THROW(c.findKey(QStringLiteral("X")), DbfError);  // no active tag
+}
+
+// The tests below walk the production index: they need the index side.
+
+TEST_F(CursorTest, TagOrderFollowsTheCollationAndKeepsEqualKeysInRecordOrder) {
+  make(OpenMode::Shared, true);
+  EXPECT_EQ(t->tagNames(), (QStringList{"APELLIDO", "GRUPO", "NOTA"}));
+  EXPECT_TRUE(t->fields()[2].mdxFlag);   // single-field tag
+  EXPECT_FALSE(t->fields()[0].mdxFlag);  // only in an expression
+  Cursor c(*t, QStringLiteral("APELLIDO"));
+  // alvarez < ALONSO (lower case first, per character), PENA < PEÑA < PEREZ; GARCIA 7 before 8.
+  EXPECT_EQ(walk(c), (QVector<std::uint32_t>{6, 4, 7, 8, 3, 2, 1}));
+  EXPECT_EQ(walkBack(c), (QVector<std::uint32_t>{1, 2, 3, 8, 7, 4, 6}));
+  Cursor n(*t, QStringLiteral("NOTA"));  // descending
+  EXPECT_EQ(walk(n), (QVector<std::uint32_t>{3, 8, 1, 4, 7, 2, 6}));
+}
+
+TEST_F(CursorTest, SearchesAndRangesByKeyPrefixAndByParts) {
+  make(OpenMode::Shared, true);
+  Cursor c(*t, QStringLiteral("APELLIDO"));
+  EXPECT_TRUE(c.findKey(QStringLiteral("GARCIA")));
+  EXPECT_EQ(c.recno(), 7u);
+  EXPECT_TRUE(c.findKey(QStringLiteral("PE")));  // shorter than the key: prefix
+  EXPECT_EQ(c.recno(), 3u);
+  EXPECT_TRUE(c.findKey(QStringLiteral("PEREZ   ")));  // trailing blanks
+  EXPECT_EQ(c.recno(), 1u);
+  EXPECT_FALSE(c.findKey(QStringLiteral("LOPEZ")));
+  EXPECT_EQ(c.recno(), 1u);  // unmoved
+  c.findNearest(QStringLiteral("H"));
+  EXPECT_EQ(c.recno(), 3u);
+  EXPECT_FALSE(c.findKey(QStringLiteral("BORRADO")));  // deleted rows are invisible
+
+  Cursor g(*t, QStringLiteral("GRUPO"));
+  EXPECT_TRUE(g.findKey(QVariantList{QStringLiteral("ESO"), QStringLiteral("1A")}));
+  EXPECT_EQ(g.recno(), 1u);
+  EXPECT_TRUE(g.findKey(QVariantList{QStringLiteral("BAC")}));
+  EXPECT_EQ(g.recno(), 7u);  // BAC 1A (record 5 deleted)
+  g.setRange(QVariantList{QStringLiteral("ESO"), QStringLiteral("1A")},
+             QVariantList{QStringLiteral("ESO"), QStringLiteral("1B")});
+  EXPECT_EQ(walk(g), (QVector<std::uint32_t>{1, 4, 8, 3}));
+  EXPECT_EQ(walkBack(g), (QVector<std::uint32_t>{3, 8, 4, 1}));
+  EXPECT_FALSE(g.goTo(2));  // outside the range
+  EXPECT_FALSE(g.findKey(QStringLiteral("BAC")));
+  g.setRange(QStringLiteral("ESO"), QVariant());
+  EXPECT_EQ(walk(g), (QVector<std::uint32_t>{1, 4, 8, 3, 6}));
+  g.cancelRange();
+  EXPECT_EQ(walk(g).size(), 7);
+}
+
+TEST_F(CursorTest, SwitchingTagKeepsTheRowAndSnapshotSurvivesKeyRewrites) {
+  make(OpenMode::Shared, true);
+  Cursor c(*t);
+  ASSERT_TRUE(c.goTo(2));
+  c.setTag(QStringLiteral("APELLIDO"));
+  EXPECT_EQ(c.recno(), 2u);
+  EXPECT_TRUE(c.next());
+  EXPECT_EQ(c.recno(), 1u);
+  c.setTag({});
+  EXPECT_EQ(c.recno(), 1u);
+  EXPECT_TRUE(c.next());
+  EXPECT_EQ(c.recno(), 2u);
+
+  // Rewrite every key of the active tag while walking it: each row once.
+  c.setTag(QStringLiteral("APELLIDO"));
+  const QVector<std::uint32_t> rows = c.snapshot();
+  for (std::uint32_t recno : rows) {
+    t->lockRecord(recno);
+    Record r = t->read(recno);
+    r.setValue("APELLIDO", QStringLiteral("Z") + r.value("APELLIDO").toString());
+    t->update(r);
+    t->unlockRecord(recno);
+  }
+  EXPECT_EQ(rows.size(), 7);
+  EXPECT_EQ(walk(c), rows);  // same relative order, every row once
+  EXPECT_TRUE(t->index()->check(t->recordCount(), [&](std::uint32_t r) { return t->read(r).raw(); }).isEmpty());
+}
+
+TEST_F(CursorTest, IndexIsMaintainedAcrossPackZapAndTagChanges) {
+  make(OpenMode::Exclusive, true);
+  t->pack();
+  Cursor c(*t, QStringLiteral("APELLIDO"));
+  EXPECT_EQ(walk(c).size(), 7);
+  EXPECT_TRUE(c.findKey(QStringLiteral("PEREZ")));
+  EXPECT_EQ(c.recno(), 1u);
+  EXPECT_TRUE(t->index()->check(t->recordCount(), [&](std::uint32_t r) { return t->read(r).raw(); }).isEmpty());
+  t->removeTag(QStringLiteral("APELLIDO"));
+  EXPECT_FALSE(t->fields()[2].mdxFlag);
+  t->removeTag(QStringLiteral("GRUPO"));
+  t->removeTag(QStringLiteral("NOTA"));
+  EXPECT_EQ(t->index(), nullptr);  // the last tag takes the file with it
+  t->addTag(tagOn("NOTA", "NOTA"));
+  EXPECT_TRUE(t->fields()[3].mdxFlag);
+  t->zap();
+  Cursor z(*t, QStringLiteral("NOTA"));
+  EXPECT_FALSE(z.first());
+}
+
+TEST_F(CursorTest, ADirtyIndexWithNoWriterIsReportedStale) {
+  make(OpenMode::Shared, true);
+  t->index()->markDirty();  // as a writer killed half-way would leave it
+  t.reset();
+  try {
+    Table::open(file);
+    FAIL() << "stale index not reported";
+  } catch (const DbfError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::StaleIndex);
+    EXPECT_EQ(e.message(),
+              QStringLiteral("El índice de la tabla «ALUMNOS» no está al día: hay que regenerar los índices."));
+  }
+  auto rebuild = Table::open(file, {OpenMode::Exclusive, true});
+  rebuild->dropIndex();
+  rebuild->addTag(tagOn("APELLIDO", "APELLIDO"));
+  rebuild.reset();
+  EXPECT_NO_THROW(Table::open(file));
+}

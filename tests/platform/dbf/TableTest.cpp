@@ -1,0 +1,346 @@
+// Table layer: definitions, field encodings, memos, levels, record count rule, pack and zap.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "dbf/Cursor.h"
+#include "dbf/Table.h"
+
+using namespace tav::dbf;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+void writeByte(const QString& path, qint64 at, char value) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.seek(at);
+  f.write(&value, 1);
+}
+
+DbfError errorOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const DbfError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no error thrown";
+  return DbfError(ErrorKind::Io, {});
+}
+
+class TableTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+}  // namespace
+
+TEST_F(TableTest, EveryTypeRoundTripsIncludingBlanks) {
+  FieldDef f1 = FieldDef::N("IMPORTE", 10, 2);
+  FieldDef fl{QStringLiteral("MEDIA"), FieldType::Float, 8, 3};
+  FieldDef g{QStringLiteral("OLE"), FieldType::General, 10, 0};
+  Table::create(path("TIPOS"), {{FieldDef::C("NOMBRE", 20), f1, fl, FieldDef::N("EDAD", 3), FieldDef::L("ACTIVO"),
+                                 FieldDef::D("ALTA"), FieldDef::M("OBS"), FieldDef::B("FOTO"), g}, {}, 0, 0x59});
+  QByteArray bitmap("BM\x00\x1A\x1A\xFF", 6);
+  std::uint32_t full, blank, zero;
+  {
+    auto t = Table::open(path("tipos"), {OpenMode::Exclusive});
+    EXPECT_EQ(t->level(), 4);
+    EXPECT_EQ(t->version(), 0x8B);
+    Record r = t->blank();
+    r.setValue("NOMBRE", QStringLiteral("Ñandú Güemes"));
+    r.setValue("IMPORTE", -1234.5);
+    r.setValue("MEDIA", 3.25);
+    r.setValue("EDAD", 12);
+    r.setValue("ACTIVO", false);
+    r.setValue("ALTA", QDate(2024, 2, 29));
+    r.setValue("OBS", QStringLiteral("Línea 1\r\nLínea 2"));
+    r.setValue("FOTO", bitmap);
+    r.setValue("OLE", QByteArray("ole"));
+    full = t->append(r);
+    Record b = t->blank();
+    blank = t->append(b);
+    Record z = t->blank();
+    z.setValue("IMPORTE", 0);
+    z.setValue("EDAD", 0);
+    z.setValue("ACTIVO", true);
+    zero = t->append(z);
+  }
+  auto t = Table::open(path("TIPOS.dbf"), {OpenMode::ReadOnly});
+  const Record r = t->read(full);
+  EXPECT_EQ(r.value("NOMBRE").toString(), QStringLiteral("Ñandú Güemes"));
+  EXPECT_DOUBLE_EQ(r.value("IMPORTE").toDouble(), -1234.5);
+  EXPECT_DOUBLE_EQ(r.value("MEDIA").toDouble(), 3.25);
+  EXPECT_EQ(r.value("EDAD").toInt(), 12);
+  EXPECT_EQ(r.value("ACTIVO"), QVariant(false));
+  EXPECT_EQ(r.value("ALTA").toDate(), QDate(2024, 2, 29));
+  EXPECT_EQ(r.value("OBS").toString(), QStringLiteral("Línea 1\r\nLínea 2"));
+  EXPECT_EQ(r.value("FOTO").toByteArray(), bitmap);
+  EXPECT_EQ(r.value("OLE").toByteArray(), QByteArray("ole"));
+  // On-disk forms other readers expect.
+  EXPECT_EQ(r.raw().mid(t->fields()[1].offset, 10), QByteArray("  -1234.50"));
+  EXPECT_EQ(r.raw().mid(t->fields()[2].offset, 8), QByteArray("   3.250"));
+
+  const Record b = t->read(blank);
+  for (int i = 0; i < t->fields().size(); ++i) {
+    EXPECT_TRUE(b.isNull(i)) << i;
+    EXPECT_TRUE(b.value(i).isNull()) << i;
+  }
+  const Record z = t->read(zero);
+  EXPECT_FALSE(z.value("IMPORTE").isNull());
+  EXPECT_EQ(z.value("IMPORTE").toDouble(), 0.0);
+  EXPECT_FALSE(z.value("EDAD").isNull());
+  EXPECT_EQ(z.value("ACTIVO"), QVariant(true));
+}
+
+TEST_F(TableTest, TextIsCutToTheWidthAndNumbersThatDoNotFitAreRefused) {
+  Table::create(path("CORTE"), {{FieldDef::C("NOMBRE", 5), FieldDef::N("NOTA", 5, 2), FieldDef::D("F")}, {}, 0, 0x59});
+  auto t = Table::open(path("CORTE"), {OpenMode::Shared});
+  Record r = t->blank();
+  r.setValue("NOMBRE", QStringLiteral("Muñozzzz"));
+  EXPECT_EQ(r.value("NOMBRE").toString(), QStringLiteral("Muñoz"));
+  r.setValue("NOTA", 99.99);
+  EXPECT_DOUBLE_EQ(r.value("NOTA").toDouble(), 99.99);
+  r.setValue("NOTA", -0.001);  // rounds to zero without a sign
+  EXPECT_EQ(r.raw().mid(6, 5), QByteArray(" 0.00"));
+  const struct {
+    const char* field;
+    QVariant value;
+  } bad[] = {{"NOTA", 100.0}, {"NOTA", -10.5}, {"NOTA", QStringLiteral("abc")}, {"F", QStringLiteral("31/02/2024")}};
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.value.toString().toStdString());
+    const QByteArray before = r.raw();
+    EXPECT_EQ(errorOf([&] { r.setValue(QString::fromLatin1(c.field), c.value); }).kind(), ErrorKind::Invalid);
+    EXPECT_EQ(r.raw(), before);  // never a row of asterisks
+  }
+  EXPECT_EQ(errorOf([&] { r.setValue("NOEXISTE", 1); }).kind(), ErrorKind::Invalid);
+}
+
+TEST_F(TableTest, LevelSevenIsChosenWhenTheDefinitionNeedsIt) {
+  FieldDef id{QStringLiteral("ID"), FieldType::AutoInc, 4, 0};
+  FieldDef n{QStringLiteral("Número"), FieldType::Long, 4, 0};
+  FieldDef o{QStringLiteral("Importe_Total"), FieldType::Double, 8, 0};
+  FieldDef ts{QStringLiteral("Registrado"), FieldType::Timestamp, 8, 0};
+  Table::create(path("NIVEL7"), {{id, FieldDef::C("TITULAR_SUST", 30), FieldDef::C("1Centro", 10),
+                                  FieldDef::C("5Teléfono", 12), n, o, ts, FieldDef::M("Notas")}, {}, 0, 0x59});
+  const QDateTime when(QDate(2024, 9, 15), QTime(8, 30, 5, 250), Qt::UTC);
+  {
+    auto t = Table::open(path("NIVEL7"), {OpenMode::Shared});
+    EXPECT_EQ(t->level(), 7);
+    EXPECT_EQ(t->ldid(), 0x59);
+    ASSERT_EQ(t->fieldIndex("5teléfono"), 3);
+    for (int v : {-5, 0, 2147483647}) {
+      Record r = t->blank();
+      r.setValue("Número", v);
+      r.setValue("Importe_Total", v * 1.5);
+      r.setValue("5Teléfono", QStringLiteral("600 111 222"));
+      r.setValue("Registrado", when);
+      r.setValue("Notas", QStringLiteral("memo nivel 7"));
+      t->append(r);
+    }
+    Record r = t->blank();
+    EXPECT_EQ(errorOf([&] { r.setValue("Número", qint64(1) << 40); }).kind(), ErrorKind::Invalid);
+  }
+  auto t = Table::open(path("NIVEL7"), {OpenMode::ReadOnly});
+  EXPECT_EQ(t->version(), 0x8C);
+  EXPECT_EQ(t->fields()[1].name, QStringLiteral("TITULAR_SUST"));
+  EXPECT_EQ(t->fields()[2].name, QStringLiteral("1Centro"));
+  const int expected[] = {-5, 0, 2147483647};
+  for (std::uint32_t i = 1; i <= 3; ++i) {
+    const Record r = t->read(i);
+    EXPECT_EQ(r.value("ID").toInt(), int(i));  // auto-increment from 1
+    EXPECT_EQ(r.value("Número").toInt(), expected[i - 1]);
+    EXPECT_DOUBLE_EQ(r.value("Importe_Total").toDouble(), expected[i - 1] * 1.5);
+    EXPECT_EQ(r.value("Registrado").toDateTime(), when);
+    EXPECT_EQ(r.value("Notas").toString(), QStringLiteral("memo nivel 7"));
+    EXPECT_EQ(r.value("5Teléfono").toString(), QStringLiteral("600 111 222"));
+  }
+  // The sortable encodings: byte order follows the number.
+  EXPECT_LT(t->read(1).raw().mid(t->fields()[4].offset, 4), t->read(2).raw().mid(t->fields()[4].offset, 4));
+}
+
+TEST_F(TableTest, BadDefinitionsAreRefused) {
+  const QVector<QVector<FieldDef>> bad = {
+      {},
+      {FieldDef::C("A", 0)},
+      {FieldDef::C("A", 255)},
+      {FieldDef::N("A", 21)},
+      {FieldDef::N("A", 4, 3)},
+      {FieldDef::C("A", 1), FieldDef::C("a", 1)},
+      {FieldDef{QStringLiteral("X"), FieldType(char('T')), 8, 0}},
+  };
+  for (const auto& fields : bad)
+    EXPECT_EQ(errorOf([&] { Table::create(path("MALA"), {fields, {}, 0, 0x59}); }).kind(), ErrorKind::Invalid);
+  EXPECT_EQ(errorOf([&] { Table::create(path("MALA"), {{FieldDef::C("NOMBRE_LARGO", 3)}, {}, 4, 0x59}); }).kind(),
+            ErrorKind::Invalid);
+}
+
+TEST_F(TableTest, MemosOfBothLayoutsGrowAndReadBack) {
+  for (int level : {3, 4}) {
+    SCOPED_TRACE(level);
+    const QString p = path(level == 3 ? "MEMO3" : "MEMO4");
+    Table::create(p, {{FieldDef::C("K", 3), FieldDef::M("TEXTO")}, {}, level, 0x59});
+    const QString big = QString(1500, QLatin1Char('a')) + QStringLiteral("ñ");
+    {
+      auto t = Table::open(p, {OpenMode::Shared});
+      EXPECT_EQ(t->version(), level == 3 ? 0x83 : 0x8B);
+      Record r = t->blank();
+      r.setValue("TEXTO", QStringLiteral("corto"));
+      t->append(r);
+      t->lockRecord(1);
+      Record e = t->read(1);
+      e.setValue("TEXTO", big);
+      t->update(e);
+      t->unlockRecord(1);
+      Record s = t->blank();
+      s.setValue("TEXTO", QStringLiteral("tercero"));
+      t->append(s);
+    }
+    auto t = Table::open(p, {OpenMode::ReadOnly});
+    EXPECT_EQ(t->read(1).value("TEXTO").toString(), big);
+    EXPECT_EQ(t->read(2).value("TEXTO").toString(), QStringLiteral("tercero"));
+    const QByteArray dbt = fileBytes(p + QStringLiteral(".DBT"));
+    if (level == 4) {
+      EXPECT_EQ(dbt.mid(20, 2), QByteArray("\x00\x02", 2));  // block size 512
+      EXPECT_EQ(dbt.mid(512, 8), QByteArray("\xFF\xFF\x08\x00\x0D\x00\x00\x00", 8));  // "corto" + 8
+    } else {
+      EXPECT_EQ(dbt.mid(512, 7), QByteArray("corto\x1A\x1A"));
+    }
+  }
+}
+
+TEST_F(TableTest, RecordCountIsCappedAndNeverAdoptsUncountedRecords) {
+  Table::create(path("CUENTA"), {{FieldDef::C("K", 4)}, {}, 0, 0x59});
+  {
+    auto t = Table::open(path("CUENTA"), {OpenMode::Shared});
+    for (const char* k : {"UNO", "DOS", "TRES"}) {
+      Record r = t->blank();
+      r.setValue("K", QString::fromLatin1(k));
+      t->append(r);
+    }
+  }
+  const QString file = path("CUENTA.DBF");
+  writeByte(file, 4, 2);  // header says 2 of the 3 present (an append half-way)
+  EXPECT_EQ(Table::open(file, {OpenMode::ReadOnly})->recordCount(), 2u);
+  writeByte(file, 4, 9);  // header says more than the file holds
+  EXPECT_EQ(Table::open(file, {OpenMode::ReadOnly})->recordCount(), 3u);
+  writeByte(file, 4, 2);
+  auto t = Table::open(file, {OpenMode::Shared});
+  Record r = t->blank();
+  r.setValue("K", QStringLiteral("NEW"));
+  EXPECT_EQ(t->append(r), 3u);  // the uncounted bytes are overwritten, not adopted
+  EXPECT_EQ(t->read(3).value("K").toString(), QStringLiteral("NEW"));
+  EXPECT_EQ(fileBytes(file).size(), 32 + 32 + 1 + 3 * 5 + 1);
+}
+
+TEST_F(TableTest, PackDropsDeletedRowsCompactsMemosAndKeepsTheLevel) {
+  FieldDef n{QStringLiteral("Número"), FieldType::Long, 4, 0};
+  Table::create(path("PACK"), {{FieldDef::C("NOMBRE_COMPLETO", 10), n, FieldDef::M("OBS")}, {}, 0, 0x59});
+  {
+    auto t = Table::open(path("PACK"), {OpenMode::Shared});
+    for (int i = 1; i <= 6; ++i) {
+      Record r = t->blank();
+      r.setValue(0, QStringLiteral("fila %1").arg(i));
+      r.setValue(1, i);
+      r.setValue(2, QString(600, QLatin1Char('0' + i)));
+      t->append(r);
+    }
+    for (std::uint32_t gone : {1u, 4u, 5u}) t->setDeleted(gone, true);
+    EXPECT_EQ(errorOf([&] { t->pack(); }).kind(), ErrorKind::InUse);
+    Cursor c(*t);
+    EXPECT_EQ(c.snapshot(), (QVector<std::uint32_t>{2, 3, 6}));
+  }
+  const qint64 dbtBefore = fileBytes(path("PACK.DBT")).size();
+  auto t = Table::open(path("PACK"), {OpenMode::Exclusive});
+  t->pack();
+  EXPECT_EQ(t->recordCount(), 3u);
+  EXPECT_EQ(t->level(), 7);
+  const int kept[] = {2, 3, 6};
+  for (std::uint32_t i = 1; i <= 3; ++i) {
+    const Record r = t->read(i);
+    EXPECT_FALSE(r.isDeleted());
+    EXPECT_EQ(r.value(1).toInt(), kept[i - 1]);
+    EXPECT_EQ(r.value(2).toString(), QString(600, QLatin1Char('0' + kept[i - 1])));
+  }
+  EXPECT_LT(fileBytes(path("PACK.DBT")).size(), dbtBefore);
+  EXPECT_FALSE(QFile::exists(path("PACK.DBF.tmp")));
+  EXPECT_FALSE(QFile::exists(path("PACK.DBT.old")));
+  // Still ours exclusively after the files were swapped.
+  EXPECT_EQ(errorOf([&] { Table::open(path("PACK"), {OpenMode::ReadOnly}); }).kind(), ErrorKind::InUse);
+  Record r = t->blank();
+  r.setValue(1, 7);
+  EXPECT_EQ(t->append(r), 4u);
+  t->zap();
+  EXPECT_EQ(t->recordCount(), 0u);
+  t.reset();
+  auto again = Table::open(path("PACK"), {OpenMode::ReadOnly});
+  EXPECT_EQ(again->recordCount(), 0u);
+  EXPECT_EQ(fileBytes(path("PACK.DBF")).size(), 68 + 3 * 48 + 1 + 1);
+}
+
+TEST_F(TableTest, NamesAreFoundWithoutRegardToCaseAndRemoveTakesTheCompanions) {
+  Table::create(path("Alumnos"), {{FieldDef::C("K", 4), FieldDef::M("OBS")}, {}, 0, 0x59});
+  EXPECT_TRUE(QFile::exists(path("Alumnos.DBF")));
+  EXPECT_TRUE(QFile::exists(path("Alumnos.DBT")));
+  QFile::rename(path("Alumnos.DBT"), path("alumnos.dbt"));
+  EXPECT_TRUE(Table::exists(path("ALUMNOS")));
+  EXPECT_TRUE(Table::exists(path("alumnos.dbf")));
+  {
+    auto t = Table::open(path("ALUMNOS.DBF"), {OpenMode::Shared});
+    EXPECT_EQ(t->name(), QStringLiteral("Alumnos"));
+    Record r = t->blank();
+    r.setValue("OBS", QStringLiteral("en el .dbt en minúsculas"));
+    t->append(r);
+    EXPECT_EQ(t->read(1).value("OBS").toString(), QStringLiteral("en el .dbt en minúsculas"));
+    EXPECT_EQ(errorOf([&] { Table::remove(path("alumnos")); }).kind(), ErrorKind::InUse);
+  }
+  Table::remove(path("alumnos"));
+  EXPECT_FALSE(Table::exists(path("Alumnos")));
+  EXPECT_FALSE(QFile::exists(path("alumnos.dbt")));
+  const DbfError e = errorOf([&] { Table::open(path("Alumnos")); });
+  EXPECT_EQ(e.kind(), ErrorKind::NotFound);
+  EXPECT_EQ(e.message(), QStringLiteral("No existe la tabla «Alumnos»"));
+}
+
+TEST_F(TableTest, ReadOnlyOpenRefusesWrites) {
+  Table::create(path("LECTURA"), {{FieldDef::C("K", 4)}, {}, 0, 0x59});
+  auto t = Table::open(path("LECTURA"), {OpenMode::ReadOnly});
+  Record r = t->blank();
+  const DbfError e = errorOf([&] { t->append(r); });
+  EXPECT_EQ(e.kind(), ErrorKind::ReadOnly);
+  EXPECT_EQ(e.message(), QStringLiteral("La tabla «LECTURA» está abierta sólo para lectura"));
+  EXPECT_EQ(errorOf([&] { t->lockRecord(1); }).kind(), ErrorKind::ReadOnly);
+}
+
+TEST_F(TableTest, AFlaggedButMissingIndexRefusesANormalOpen) {
+  Table::create(path("SININDICE"), {{FieldDef::C("K", 4)}, {}, 0, 0x59});
+  writeByte(path("SININDICE.DBF"), 28, 1);
+  EXPECT_EQ(errorOf([&] { Table::open(path("SININDICE")); }).kind(), ErrorKind::StaleIndex);
+  auto t = Table::open(path("SININDICE"), {OpenMode::Exclusive, true});  // the rebuild path
+  t->dropIndex();
+  t.reset();
+  EXPECT_EQ(fileBytes(path("SININDICE.DBF")).at(28), 0);
+  EXPECT_NO_THROW(Table::open(path("SININDICE")));
+}
+
+TEST_F(TableTest, CodePageOfTheLanguageDriverIsUsed) {
+  Table::create(path("DOS"), {{FieldDef::C("NOMBRE", 6)}, {}, 0, 0x14});  // DB850ES0
+  {
+    auto t = Table::open(path("DOS"), {OpenMode::Shared});
+    EXPECT_EQ(t->codePage(), tav::core::CodePage::Cp850);
+    Record r = t->blank();
+    r.setValue("NOMBRE", QStringLiteral("ÑAÑA"));
+    t->append(r);
+  }
+  const QByteArray bytes = fileBytes(path("DOS.DBF"));
+  EXPECT_EQ(quint8(bytes.at(29)), 0x14);
+  EXPECT_EQ(bytes.mid(32 + 32 + 1 + 1, 4), QByteArray("\xA5" "A" "\xA5" "A"));
+}
