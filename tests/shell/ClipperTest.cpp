@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
+
 #include "shell/Clipper.h"
 
 #include <QApplication>
@@ -10,8 +12,6 @@
 #include <memory>
 #include <ostream>
 
-// Shows QString as text in failure messages; internal to this test file.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -200,18 +200,9 @@ TEST(Clipper, Redondea2RoundsTheStoredValue) {
   EXPECT_FALSE(std::signbit(Clipper::Redondea2(0.0)));
 }
 
-// Widgets need a QApplication; the test program has no main of its own, so one is made on
-// first use and kept for the rest of the run.
-void ensureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char arg0[] = "shell_tests";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication app(argc, argv);
-}
 
 TEST(Clipper, FormIsOpenLooksAtWindowsByExactName) {
-  ensureApplication();
+  uitest::ensureApplication();
   EXPECT_FALSE(Clipper::FormIsOpen("FormAlumnos"));
   {
     auto main = std::make_unique<QWidget>();

@@ -47,6 +47,9 @@ class TableDataset::RowSwap {
 TableDataset::TableDataset(const Databases* databases, QObject* parent) : QObject(parent), databases_(databases) {}
 
 TableDataset::~TableDataset() {
+  // Observers may be gone already (a form's widgets die before or with its datasets): the last
+  // close tells nobody.
+  blockSignals(true);
   try {
     close();
   } catch (...) {

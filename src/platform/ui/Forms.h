@@ -1,0 +1,72 @@
+#pragma once
+// Helpers for the conventions every form follows: the activation handler, the OK and Cancel kinds
+// of button, and showing a form modally then deleting it.
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+class QAbstractButton;
+class QEvent;
+class QWidget;
+
+namespace tav::ui {
+
+// Runs a form's activation handler (through the guard) when the form is first activated and
+// again when the focus comes back to it from another window of the program that is not modal.
+// It does not run when a modal window opened over the form closes and the form becomes active
+// again, nor when the user comes back from another application.
+//
+// Qt activates the form in every one of those cases, so the filter watches the activations of
+// all the program's windows and remembers the kind of the one active before the form. The
+// handler runs just after the activation event has been handled, never inside it.
+//
+// The filter is a child of the form and ends with it.
+class ActivationFilter : public QObject {
+  Q_OBJECT
+ public:
+  ActivationFilter(QWidget* form, std::function<void()> handler);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  enum class Previous { Nothing, Form, ModalWindow, OtherWindow };
+
+  void run();
+
+  QWidget* form_;
+  std::function<void()> handler_;
+  bool activatedBefore_ = false;
+  Previous previous_ = Previous::Nothing;  // the window last activated
+};
+
+// Installs an ActivationFilter on form.
+ActivationFilter* onActivate(QWidget* form, std::function<void()> handler);
+
+// A button of the OK kind: a click runs handler (through the guard; it usually saves) and then
+// accepts the form. When the handler fails, the error box shows why and the form stays open, so
+// nothing typed is lost.
+void makeOkButton(QDialog* form, QAbstractButton* button, std::function<void()> handler = {});
+
+// A button of the Cancel kind: a click runs handler (through the guard), then rejects the form,
+// whatever the handler did.
+void makeCancelButton(QDialog* form, QAbstractButton* button, std::function<void()> handler = {});
+
+// Shows form modally and deletes it afterwards; returns the dialog's result. read, when given,
+// runs between the two with the closed form, to take what it left.
+// A form that something else deleted meanwhile (its parent, say) is neither read nor deleted again.
+template <class Form>
+int execAndDelete(Form* form, const std::type_identity_t<std::function<void(Form&)>>& read = {}) {
+  QPointer<Form> alive(form);
+  const int result = form->exec();
+  if (!alive) return result;
+  std::unique_ptr<Form> owned(form);
+  if (read) read(*owned);
+  return result;
+}
+
+}  // namespace tav::ui

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "ui/Forms.h"
+#include "ui/MessageBox.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace tav::ui;
+
+namespace {
+
+// Makes w the active window and lets the queued activation handler run.
+bool activate(QWidget* w) {
+  w->show();
+  w->activateWindow();
+  const bool active = uitest::waitFor([w] { return QApplication::activeWindow() == w; });
+  QApplication::processEvents();
+  QApplication::processEvents();
+  return active;
+}
+
+// Runs a modal dialog over form; it closes itself once it has become the active window.
+void runModalOver(QWidget* form) {
+  QDialog dialog(form);
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    uitest::waitFor([&dialog] { return QApplication::activeWindow() == &dialog; });
+    dialog.accept();
+  });
+  dialog.exec();
+}
+
+}  // namespace
+
+TEST(ActivationFilter, RunsOnFirstShowAndOnReturnFromNonModalWindowsOnly) {
+  uitest::ensureApplication();
+  QWidget form;
+  int runs = 0;
+  onActivate(&form, [&] { ++runs; });
+  QWidget other;  // a non-modal window of the program, such as a report preview
+
+  ASSERT_TRUE(activate(&form));
+  EXPECT_EQ(runs, 1);
+
+  ASSERT_TRUE(activate(&other));
+  ASSERT_TRUE(activate(&form));
+  EXPECT_EQ(runs, 2);
+
+  // A modal dialog opened from the form closes; the form is active again without a new run,
+  // whether the platform gives the activation back by itself or is asked to.
+  runModalOver(&form);
+  ASSERT_TRUE(activate(&form));
+  EXPECT_EQ(runs, 2);
+
+  // The form still answers to the next non-modal round trip.
+  ASSERT_TRUE(activate(&other));
+  ASSERT_TRUE(activate(&form));
+  EXPECT_EQ(runs, 3);
+}
+
+TEST(ActivationFilter, HandlerThatOpensAModalBoxDoesNotRunAgainWhenItCloses) {
+  uitest::ensureApplication();
+  QWidget form;
+  int runs = 0;
+  onActivate(&form, [&] {
+    ++runs;
+    runModalOver(&form);  // as the main window's backup warning does
+    throw std::runtime_error("Copia de seguridad pendiente");
+  });
+  MessageSink sink;
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(uitest::waitFor([&] { return !sink.messages.isEmpty(); }));
+  ASSERT_TRUE(activate(&form));
+  EXPECT_EQ(runs, 1);
+  // The handler runs through the guard.
+  ASSERT_EQ(sink.messages.size(), 1);
+  EXPECT_EQ(sink.messages[0].text, "Copia de seguridad pendiente");
+}
+
+TEST(FormButtons, OkKindClosesOnlyWhenItsHandlerSucceedsCancelKindAlwaysCloses) {
+  uitest::ensureApplication();
+  MessageSink sink;
+  QDialog form;
+  auto* ok = new QPushButton("Aceptar", &form);
+  auto* cancel = new QPushButton("Cancelar", &form);
+  bool saveFails = true;
+  int cancels = 0;
+  makeOkButton(&form, ok, [&] {
+    if (saveFails) throw std::runtime_error("DATOS INCOMPLETOS.");
+  });
+  makeCancelButton(&form, cancel, [&] {
+    ++cancels;
+    throw std::runtime_error("Anulado");
+  });
+
+  form.show();
+  form.setResult(-1);
+  ok->click();
+  EXPECT_TRUE(form.isVisible());  // the failed save keeps what was typed on screen
+  EXPECT_EQ(form.result(), -1);
+  ASSERT_EQ(sink.messages.size(), 1);
+  EXPECT_EQ(sink.messages[0].text, "DATOS INCOMPLETOS.");
+
+  saveFails = false;
+  ok->click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+
+  form.show();
+  cancel->click();
+  EXPECT_EQ(cancels, 1);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.result(), QDialog::Rejected);
+  EXPECT_EQ(sink.messages.size(), 2);
+}
+
+TEST(FormButtons, ExecAndDeleteReadsTheClosedFormThenDeletesIt) {
+  uitest::ensureApplication();
+  QPointer<QDialog> form = new QDialog;
+  form->setWindowTitle("Datos");
+  QTimer::singleShot(0, form, [f = form.data()] {
+    f->setWindowTitle("Leído");
+    f->accept();
+  });
+  QString read;
+  EXPECT_EQ(execAndDelete<QDialog>(form, [&](QDialog& d) { read = d.windowTitle(); }), QDialog::Accepted);
+  EXPECT_EQ(read, "Leído");
+  EXPECT_TRUE(form.isNull());
+
+  // A form that something else deletes while it is shown is not deleted twice.
+  QPointer<QDialog> doomed = new QDialog;
+  QTimer::singleShot(0, doomed, [d = doomed.data()] { d->deleteLater(); });
+  bool readDoomed = false;
+  execAndDelete<QDialog>(doomed, [&](QDialog&) { readDoomed = true; });
+  EXPECT_FALSE(readDoomed);
+  EXPECT_TRUE(doomed.isNull());
+}

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "core/Files.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace tav::ui;
+
+namespace {
+
+// A form whose handlers are members, as the program's forms have them.
+class Form : public QWidget {
+ public:
+  int clicks = 0;
+  int lastValue = -1;
+  void BotonClick() {
+    ++clicks;
+    throw std::runtime_error("Código no válido");
+  }
+  void EditChange(int v) { lastValue = v; }
+};
+
+struct ThrownNothing {};
+
+}  // namespace
+
+TEST(Guard, ReportsTheErrorsTextInTheErrorBox) {
+  uitest::ensureApplication();
+  MessageSink sink;
+  struct Case {
+    const char* name;
+    std::function<void()> handler;
+    QString shown;
+  } cases[] = {
+      {"program error", [] { throw tav::core::IoError(QStringLiteral("¡Código no válido!")); }, "¡Código no válido!"},
+      {"two lines", [] { throw std::runtime_error("No existe el curso\n\rProceso ABORTADO"); },
+       "No existe el curso\nProceso ABORTADO"},
+      {"library error", [] { throw std::out_of_range("vector"); }, "vector"},
+      {"not an exception class", [] { throw ThrownNothing{}; }, "Error inesperado."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.messages.clear();
+    EXPECT_FALSE(guarded(nullptr, c.handler));
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_EQ(sink.messages[0].text, c.shown);
+    EXPECT_EQ(sink.messages[0].caption, "TAV32");
+    EXPECT_EQ(sink.messages[0].icon, Icon::Error);
+    EXPECT_EQ(sink.messages[0].buttons, Buttons(Button::Ok));
+  }
+
+  sink.messages.clear();
+  bool ran = false;
+  EXPECT_TRUE(guarded(nullptr, [&] { ran = true; }));
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(sink.messages.isEmpty());
+}
+
+TEST(Guard, SignalHandlersNeverLetAnExceptionOut) {
+  uitest::ensureApplication();
+  MessageSink sink;
+  auto form = std::make_unique<Form>();
+  auto* button = new QPushButton(form.get());
+  auto* spin = new QSpinBox(form.get());
+
+  // A member handler that throws: the click returns normally and the error box shows the text.
+  connectGuarded(button, &QPushButton::clicked, form.get(), &Form::BotonClick);
+  // A lambda that ignores the signal's argument, and a member that takes it.
+  int lambdaRuns = 0;
+  connectGuarded(spin, &QSpinBox::valueChanged, form.get(), [&] {
+    ++lambdaRuns;
+    if (lambdaRuns == 2) throw std::runtime_error("Valor fuera de rango");
+  });
+  connectGuarded(spin, &QSpinBox::valueChanged, form.get(), &Form::EditChange);
+
+  button->click();
+  button->click();
+  EXPECT_EQ(form->clicks, 2);
+  spin->setValue(5);
+  spin->setValue(7);
+
+  EXPECT_EQ(lambdaRuns, 2);
+  EXPECT_EQ(form->lastValue, 7);  // the later handler still ran after the earlier one threw
+  ASSERT_EQ(sink.messages.size(), 3);
+  EXPECT_EQ(sink.messages[0].text, "Código no válido");
+  EXPECT_EQ(sink.messages[2].text, "Valor fuera de rango");
+
+}
+
+TEST(Guard, ConnectionEndsWithItsOwner) {
+  uitest::ensureApplication();
+  QPushButton sender;  // lives on, as a control of another window would
+  int runs = 0;
+  auto owner = std::make_unique<QWidget>();
+  connectGuarded(&sender, &QPushButton::clicked, owner.get(), [&] { ++runs; });
+  sender.click();
+  owner.reset();
+  sender.click();
+  EXPECT_EQ(runs, 1);
+}
