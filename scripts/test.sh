@@ -5,3 +5,4 @@ configure_and_build -DTAV_BUILD_TESTS=ON
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD"
 ctest --output-on-failure -j "$JOBS"
+bash "$TOP/scripts/fuzz.sh"  # only reached when ctest passed (set -e)

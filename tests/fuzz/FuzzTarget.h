@@ -1,0 +1,33 @@
+#pragma once
+// Per-process state of a fuzz target: a private folder and the companion files made once.
+#include <QTemporaryDir>
+
+#include "FuzzCommon.h"
+
+namespace tav::fuzz {
+
+struct Workspace {
+  QTemporaryDir dir;
+  QByteArray memoDbf, memoDbt;  // a valid table with memos, and its .DBT
+  QByteArray indexedDbf;        // a valid table with a production index (its .MDX is a seed)
+
+  Workspace() {
+    if (!dir.isValid()) qFatal("no temporary folder");
+    const QString memo = dir.filePath("TMEMO.DBF"), indexed = dir.filePath("TINDEX.DBF");
+    makeMemoTable(memo);
+    makeIndexedTable(indexed);
+    memoDbf = readFile(memo);
+    memoDbt = readFile(dir.filePath("TMEMO.DBT"));
+    indexedDbf = readFile(indexed);
+    dbf::Table::remove(memo);
+    dbf::Table::remove(indexed);
+  }
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+inline Workspace& workspace() {
+  static Workspace w;  // one per fuzzing process
+  return w;
+}
+
+}  // namespace tav::fuzz

@@ -1,0 +1,155 @@
+// Four processes share one table: each appends 500 rows of its own and, between appends, edits
+// rows that all of them update (record lock, update, unlock; retried while another holds it).
+// At the end no row is lost or stored twice, no key is duplicated, no record is torn, no
+// increment of a shared counter is lost, and the index check passes.
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "dbf/Cursor.h"
+#include "dbf/Mdx.h"
+#include "dbf/Table.h"
+
+using namespace tav::dbf;
+
+namespace {
+
+enum Field { kCode, kOwner, kSeq, kCounter, kName, kChk };
+constexpr int kProcesses = 4, kRowsEach = 500, kShared = 8;
+
+qint64 checksum(const QString& code, int owner, int seq, int counter, const QString& name) {
+  const QByteArray s = QStringLiteral("%1|%2|%3|%4|%5").arg(code).arg(owner).arg(seq).arg(counter).arg(name).toUtf8();
+  std::uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ std::uint8_t(c)) * 16777619u;
+  return h % 1000000000;
+}
+
+void fill(Record& r, const QString& code, int owner, int seq, int counter, const QString& name) {
+  r.setValue(kCode, code);
+  r.setValue(kOwner, owner);
+  r.setValue(kSeq, seq);
+  r.setValue(kCounter, counter);
+  r.setValue(kName, name);
+  r.setValue(kChk, checksum(code, owner, seq, counter, name));
+}
+
+QString ownCode(int owner, int seq) { return QStringLiteral("P%1-%2").arg(owner).arg(seq, 4, 10, QLatin1Char('0')); }
+
+// Runs `post` until it gets through: Locked (another process holds the record or the table)
+// is the only refusal expected here.
+template <typename F>
+void retrying(F post) {
+  for (int attempt = 0;; ++attempt) {
+    try {
+      post();
+      return;
+    } catch (const DbfError& e) {
+      if (e.kind() != ErrorKind::Locked || attempt > 2000) throw;
+      std::this_thread::sleep_for(std::chrono::microseconds(200 + attempt % 7 * 100));
+    }
+  }
+}
+
+[[noreturn]] void worker(const QString& path, int owner) {
+  try {
+    std::mt19937 gen(owner * 7919);
+    auto t = Table::open(path, {OpenMode::Shared});
+    for (int seq = 0; seq < kRowsEach; ++seq) {
+      Record r = t->blank();
+      fill(r, ownCode(owner, seq), owner, seq, 0, QStringLiteral("Fila propia nº %1").arg(seq));
+      retrying([&] { t->append(r); });
+
+      const std::uint32_t recno = 1 + gen() % kShared;
+      retrying([&] { t->lockRecord(recno); });
+      Record s = t->read(recno);
+      const int counter = s.value(kCounter).toInt() + 1;
+      fill(s, s.value(kCode).toString(), s.value(kOwner).toInt(), s.value(kSeq).toInt(), counter,
+           QStringLiteral("Editada por %1 (%2)").arg(owner).arg(seq));
+      retrying([&] { t->update(s); });
+      t->unlockRecord(recno);
+    }
+  } catch (const DbfError& e) {
+    std::fprintf(stderr, "worker %d: %s\n", owner, qPrintable(e.message()));
+    ::_exit(1);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "worker %d: %s\n", owner, e.what());
+    ::_exit(2);
+  }
+  ::_exit(0);
+}
+
+TEST(ConcurrencyTest, FourWritersLoseNothing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("SHARED.DBF");
+  TableDef def;
+  def.fields = {FieldDef::C("CODE", 10), FieldDef::N("OWNER", 2), FieldDef::N("SEQ", 6), FieldDef::N("COUNTER", 8),
+                FieldDef::C("NAME", 30), FieldDef::N("CHK", 10)};
+  TagDef byCode;
+  byCode.name = byCode.expression = "CODE";
+  byCode.distinct = true;
+  def.tags = {byCode};
+  Table::create(path, def);
+  {
+    auto t = Table::open(path, {OpenMode::Exclusive});
+    for (int i = 0; i < kShared; ++i) {
+      Record r = t->blank();
+      fill(r, QStringLiteral("SHARED-%1").arg(i), 0, i, 0, QStringLiteral("Común"));
+      t->append(r);
+    }
+  }
+
+  QVector<pid_t> pids;
+  for (int owner = 1; owner <= kProcesses; ++owner) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) worker(path, owner);
+    pids << pid;
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "worker failed, status " << status;
+  }
+
+  auto t = Table::open(path, {OpenMode::Shared});
+  ASSERT_EQ(t->recordCount(), std::uint32_t(kShared + kProcesses * kRowsEach));
+  QSet<QString> codes;
+  qint64 increments = 0;
+  for (std::uint32_t recno = 1; recno <= t->recordCount(); ++recno) {
+    const Record r = t->read(recno);
+    const QString code = r.value(kCode).toString();
+    const int owner = r.value(kOwner).toInt(), seq = r.value(kSeq).toInt(), counter = r.value(kCounter).toInt();
+    ASSERT_EQ(r.value(kChk).toLongLong(), checksum(code, owner, seq, counter, r.value(kName).toString()))
+        << "torn record " << recno;
+    ASSERT_FALSE(codes.contains(code)) << "row " << code.toStdString() << " stored twice";
+    codes << code;
+    if (owner == 0) increments += counter;
+    else EXPECT_EQ(code, ownCode(owner, seq));
+  }
+  for (int owner = 1; owner <= kProcesses; ++owner)
+    for (int seq = 0; seq < kRowsEach; ++seq)
+      ASSERT_TRUE(codes.contains(ownCode(owner, seq))) << "row lost: " << ownCode(owner, seq).toStdString();
+  EXPECT_EQ(increments, kProcesses * kRowsEach) << "an edit of a shared row was lost";
+
+  // The tag holds each row once (order and keys are the check's business).
+  Cursor byCodeCursor(*t, "CODE");
+  QSet<QString> walked;
+  for (bool ok = byCodeCursor.first(); ok; ok = byCodeCursor.next()) {
+    const QString code = byCodeCursor.record().value(kCode).toString();
+    EXPECT_FALSE(walked.contains(code)) << "key twice in the tag: " << code.toStdString();
+    walked << code;
+  }
+  EXPECT_EQ(walked, codes);
+  const QString problem = t->index()->check(t->recordCount(), [&t](std::uint32_t recno) { return t->read(recno).raw(); });
+  EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+}
+
+}  // namespace

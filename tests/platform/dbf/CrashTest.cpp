@@ -1,0 +1,268 @@
+// A writer killed with SIGKILL at random moments, 200 times, over one table with a distinct tag
+// and a memo field. After every kill: the table opens (or reports a stale index that the rebuild
+// clears), every post the writer saw return is there with its content and its memo, no record is
+// torn, the header count never runs ahead of the records, and the index check passes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdint>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dbf/Cursor.h"
+#include "dbf/Mdx.h"
+#include "dbf/Table.h"
+
+using namespace tav::dbf;
+
+namespace {
+
+enum Field { kId, kCode, kName, kVer, kChk, kNotes };
+
+QString code(int id) { return QStringLiteral("C%1").arg(id, 7, 10, QLatin1Char('0')); }
+QString name(int id, int ver) { return QStringLiteral("Nombre %1 versión %2 ñ").arg(id).arg(ver); }
+// Long enough now and then to take several memo blocks.
+QString notes(int id, int ver) {
+  return QStringLiteral("id=%1 ver=%2 ").arg(id).arg(ver) + QString(((id * 7 + ver * 13) % 300) * 4, u'á');
+}
+qint64 checksum(int id, const QString& code, const QString& name, int ver) {
+  const QByteArray s = QStringLiteral("%1|%2|%3|%4").arg(id).arg(code, name).arg(ver).toUtf8();
+  std::uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ std::uint8_t(c)) * 16777619u;
+  return h % 1000000000;
+}
+
+TableDef crashTable() {
+  TableDef def;
+  def.fields = {FieldDef::N("ID", 8), FieldDef::C("CODE", 8), FieldDef::C("NAME", 40), FieldDef::N("VER", 6),
+                FieldDef::N("CHK", 10), FieldDef::M("NOTES")};
+  TagDef byCode;
+  byCode.name = byCode.expression = "CODE";
+  byCode.distinct = true;
+  TagDef byName;
+  byName.name = byName.expression = "NAME";
+  def.tags = {byCode, byName};
+  return def;
+}
+
+void fill(Record& r, int id, int ver) {
+  r.setValue(kId, id);
+  r.setValue(kCode, code(id));
+  r.setValue(kName, name(id, ver));
+  r.setValue(kVer, ver);
+  r.setValue(kChk, checksum(id, code(id), name(id, ver), ver));
+  r.setValue(kNotes, notes(id, ver));
+}
+
+// What the writer tells the parent: an intent before each post and a confirmation after it.
+struct Message {
+  char op;     // 'A'ppend, 'E'dit, 'D'elete, 'X' failure
+  char done;   // 0 = about to post, 1 = the post returned
+  std::int32_t id, ver;
+  std::uint32_t recno;
+};
+
+struct Row {
+  std::uint32_t recno = 0;
+  int ver = 0;
+  bool deleted = false;
+};
+
+void send(int fd, const Message& m) {
+  if (::write(fd, &m, sizeof m) != sizeof m) ::_exit(4);
+}
+
+// The child: posts until it is killed. `rows` is its copy of what the parent knows.
+[[noreturn]] void writer(const QString& path, QMap<int, Row> rows, int fd, unsigned seed) {
+  std::mt19937 gen(seed);
+  int nextId = rows.isEmpty() ? 1 : rows.lastKey() + 1;
+  try {
+    auto t = Table::open(path, {OpenMode::Shared});
+    for (;;) {
+      QList<int> live;
+      for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (!it->deleted) live << it.key();
+      const unsigned dice = gen() % 100;
+      if (live.size() < 5 || dice < 50) {
+        const int id = nextId++;
+        send(fd, {'A', 0, id, 1, 0});
+        Record r = t->blank();
+        fill(r, id, 1);
+        const std::uint32_t recno = t->append(r);
+        send(fd, {'A', 1, id, 1, recno});
+        rows[id] = {recno, 1, false};
+      } else {
+        const int id = live[gen() % live.size()];
+        Row& row = rows[id];
+        if (dice < 88) {
+          send(fd, {'E', 0, id, row.ver + 1, row.recno});
+          t->lockRecord(row.recno);
+          Record r = t->read(row.recno);
+          fill(r, id, row.ver + 1);
+          t->update(r);
+          t->unlockRecord(row.recno);
+          send(fd, {'E', 1, id, ++row.ver, row.recno});
+        } else {
+          send(fd, {'D', 0, id, row.ver, row.recno});
+          t->setDeleted(row.recno, true);
+          send(fd, {'D', 1, id, row.ver, row.recno});
+          row.deleted = true;
+        }
+      }
+    }
+  } catch (const DbfError& e) {
+    std::fprintf(stderr, "writer: %s\n", qPrintable(e.message()));
+    send(fd, {'X', 0, 0, 0, 0});
+  }
+  ::_exit(3);
+}
+
+struct HeaderFacts {
+  std::uint32_t count = 0, complete = 0;
+};
+
+HeaderFacts headerFacts(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray h = f.read(12);
+  auto le = [&](int at, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | std::uint8_t(h[at + i]);
+    return v;
+  };
+  const std::uint32_t headerLength = le(8, 2), recordLength = le(10, 2);
+  return {le(4, 4), std::uint32_t((f.size() - headerLength) / recordLength)};
+}
+
+// Opens the table exclusively the way the program does after a crash: a stale index is rebuilt
+// by dropping it and adding every tag again.
+std::unique_ptr<Table> openAfterCrash(const QString& path, int* rebuilds) {
+  try {
+    return Table::open(path, {OpenMode::Exclusive});
+  } catch (const DbfError& e) {
+    if (e.kind() != ErrorKind::StaleIndex) throw;
+  }
+  ++*rebuilds;
+  {
+    auto t = Table::open(path, {OpenMode::Exclusive, true});
+    t->dropIndex();
+    for (const TagDef& tag : crashTable().tags) t->addTag(tag);
+  }
+  return Table::open(path, {OpenMode::Exclusive});
+}
+
+TEST(CrashTest, KilledWriterLosesNoPostedRow) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("CRASH.DBF");
+  Table::create(path, crashTable());
+
+  QMap<int, Row> rows;  // what the writer confirmed, and the parent then verified
+  std::mt19937 gen(12345);
+  int rebuilds = 0, appendsSeen = 0, killedInFlight = 0;
+  QElapsedTimer clock;
+  clock.start();
+  const int kKills = 200;
+  for (int round = 0; round < kKills; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(fds[0]);
+      writer(path, rows, fds[1], gen());
+    }
+    ::close(fds[1]);
+    ::usleep(gen() % 20001);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer stopped by itself, status " << status;
+
+    // What the writer confirmed, and the one post it may have had in flight.
+    Message m{}, pending{};
+    bool inFlight = false;
+    while (::read(fds[0], &m, sizeof m) == sizeof m) {
+      ASSERT_NE(m.op, 'X') << "round " << round << ": the writer failed (see its message above)";
+      if (!m.done) {
+        pending = m;
+        inFlight = true;
+        continue;
+      }
+      inFlight = false;
+      if (m.op == 'A') rows[m.id] = {m.recno, m.ver, false}, ++appendsSeen;
+      if (m.op == 'E') rows[m.id].ver = m.ver;
+      if (m.op == 'D') rows[m.id].deleted = true;
+    }
+    ::close(fds[0]);
+    killedInFlight += inFlight;
+
+    SCOPED_TRACE(QStringLiteral("round %1, in flight: %2 %3").arg(round).arg(inFlight ? pending.op : '-').arg(pending.id).toStdString());
+    const HeaderFacts facts = headerFacts(path);
+    ASSERT_LE(facts.count, facts.complete) << "the header counts a record that was never written";
+
+    auto t = openAfterCrash(path, &rebuilds);
+    ASSERT_EQ(t->recordCount(), facts.count);
+
+    // Every record is whole, and no id appears twice.
+    QMap<int, std::uint32_t> found;
+    for (std::uint32_t recno = 1; recno <= t->recordCount(); ++recno) {
+      const Record r = t->read(recno);
+      const int id = r.value(kId).toInt();
+      const int ver = r.value(kVer).toInt();
+      ASSERT_EQ(r.value(kChk).toLongLong(), checksum(id, r.value(kCode).toString(), r.value(kName).toString(), ver))
+          << "torn record " << recno;
+      ASSERT_FALSE(found.contains(id)) << "id " << id << " stored twice";
+      found[id] = recno;
+    }
+    // Rows appended only in flight: the append is all there or not at all.
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+      if (rows.contains(it.key())) continue;
+      ASSERT_TRUE(inFlight && pending.op == 'A' && pending.id == it.key()) << "unknown row " << it.key();
+      rows[it.key()] = {it.value(), 1, false};
+    }
+    // Every confirmed post is there, with its memo; an edit or delete in flight may or may not be.
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+      const int id = it.key();
+      Row& row = it.value();
+      ASSERT_TRUE(found.contains(id)) << "posted row " << id << " lost";
+      ASSERT_EQ(found[id], row.recno);
+      const Record r = t->read(row.recno);
+      const bool mayChange = inFlight && pending.id == id;
+      const int ver = r.value(kVer).toInt();
+      if (ver != row.ver) {
+        ASSERT_TRUE(mayChange && pending.op == 'E' && ver == pending.ver) << "row " << id << " has version " << ver;
+        row.ver = ver;
+      }
+      if (r.isDeleted() != row.deleted) {
+        ASSERT_TRUE(mayChange && pending.op == 'D') << "row " << id << " deleted flag changed";
+        row.deleted = r.isDeleted();
+      }
+      ASSERT_EQ(r.value(kNotes).toString(), notes(id, ver)) << "memo of row " << id;
+    }
+    // The index agrees with the table.
+    ASSERT_NE(t->index(), nullptr);
+    const QString problem =
+        t->index()->check(t->recordCount(), [&t](std::uint32_t recno) { return t->read(recno).raw(); });
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    if (round % 20 == 19) {
+      Cursor byCode(*t, "CODE");
+      for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        if (it->deleted) continue;
+        ASSERT_TRUE(byCode.findKey(code(it.key()))) << "key of row " << it.key();
+        ASSERT_EQ(byCode.recno(), it->recno);
+      }
+    }
+  }
+  EXPECT_GT(appendsSeen, kKills) << "the writer hardly got to post anything";
+  std::printf("[crash] %d kills (%d with a post in flight), %d rows, %d index rebuilds, %.1f s\n", kKills,
+              killedInFlight, int(rows.size()), rebuilds, clock.elapsed() / 1000.0);
+}
+
+}  // namespace
