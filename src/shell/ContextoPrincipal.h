@@ -13,12 +13,17 @@
 
 class ContextoPrincipal {
  public:
-  explicit ContextoPrincipal(const tav::core::InstallRoot& root) : Raiz(root) {}
+  explicit ContextoPrincipal(const tav::core::InstallRoot& root)
+      : Raiz(root), Bases([this](const QString& stored) { return Raiz.hostPath(stored); }) {}
+  // The mapper of `Bases` refers to this object's root.
+  ContextoPrincipal(const ContextoPrincipal&) = delete;
+  ContextoPrincipal& operator=(const ContextoPrincipal&) = delete;
   virtual ~ContextoPrincipal() = default;
 
   // Installation root: maps stored Windows paths ("C:\TAV32P", PATHDATOS) to host folders.
   tav::core::InstallRoot Raiz;
-  // The five named databases (TavDatos, TavTerminal, TavServidor, TavFotos, TavRegistro).
+  // The five named databases (TavDatos, TavTerminal, TavServidor, TavFotos, TavRegistro); a stored
+  // Windows path given as a database is mapped below the installation root.
   tav::data::Databases Bases;
 
   // Folders, as host paths. PathPrograma ends in a separator, as the stored convention has it.

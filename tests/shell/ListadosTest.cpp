@@ -1,0 +1,561 @@
+// The report runner of the program, the templates it ships and the listings window.
+#include <gtest/gtest.h>
+
+#include "shell/ContextoPrincipal.h"
+#include "shell/Listados.h"
+
+#include "core/IniFile.h"
+#include "data/Helpers.h"
+#include "data/TableDataset.h"
+#include "dbf/Errors.h"
+#include "dbf/Table.h"
+#include "report/PreviewWindow.h"
+#include "report/Renderer.h"
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "UiTestSupport.h"
+
+using tav::dbf::FieldDef;
+using tav::dbf::FieldType;
+using tav::report::DatasetDef;
+using tav::report::Document;
+using tav::ui::MessageSink;
+
+namespace {
+
+const QString kProgramaConstruido = QStringLiteral(TAV_BINARY_DIR "/programa");
+
+// The definition of a permanent table as the schema files give it.
+tav::dbf::TableDef definicion(const QString& carpeta, const QString& tabla) {
+  QFile f(QStringLiteral(TAV_SOURCE_DIR "/resources/schema/%1/%2.json").arg(carpeta, tabla));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+  const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+  tav::dbf::TableDef def;
+  for (const QJsonValue v : o.value("fields").toArray()) {
+    const QJsonArray a = v.toArray();
+    FieldDef fd;
+    fd.name = a[0].toString();
+    fd.type = FieldType(a[1].toString().at(0).toLatin1());
+    fd.length = a[2].toInt();
+    fd.decimals = a[3].toInt();
+    def.fields << fd;
+  }
+  for (const QJsonValue v : o.value("tags").toArray()) {
+    const QJsonObject t = v.toObject();
+    tav::dbf::TagDef td;
+    td.name = t.value("name").toString();
+    td.expression = t.value("expr").toString();
+    td.unique = t.value("unique").toBool();
+    def.tags << td;
+  }
+  return def;
+}
+
+tav::dbf::TagDef etiqueta(const QString& campo) { return {campo, campo, {}, false, false, false}; }
+
+using Fila = std::initializer_list<std::pair<const char*, QVariant>>;
+
+// A school year's data folder, a workstation folder and a program folder holding the shipped
+// templates, with the named databases pointed at them.
+class ListadosTest : public ::testing::Test {
+ protected:
+  ListadosTest() : raiz_(), ctx(tav::core::InstallRoot(raiz_.path())) {}
+
+  void SetUp() override {
+    uitest::ensureApplication();
+    ASSERT_TRUE(raiz_.isValid());
+    ctx.PathDatos = raiz_.filePath("c/TAV/C2026");
+    ctx.PathTerminal = raiz_.filePath("c/TAV32P-puesto");
+    ctx.PathPrograma = raiz_.filePath("programa") + "/";
+    ctx.PathFotos = ctx.PathDatos + "/fotos";
+    ctx.PathRegistro = ctx.PathPrograma + "Registro";
+    for (const QString& d : {ctx.PathDatos, ctx.PathTerminal, ctx.PathPrograma}) QDir().mkpath(d);
+    for (const QString& f : QDir(kProgramaConstruido).entryList({"*.TLD"}, QDir::Files))
+      QFile::copy(kProgramaConstruido + "/" + f, ctx.PathPrograma + f);
+    ctx.ApuntarBases();
+    crea("data", "CENTRO");
+    anade(tav::data::kTavDatos, "CENTRO", {{"NOMBRE", "IES Castillo de Peñafiel"}});
+  }
+
+  void crea(const QString& carpeta, const QString& tabla) {
+    const QString dir = carpeta == "data" ? ctx.PathDatos : ctx.PathTerminal;
+    tav::dbf::Table::create(dir + "/" + tabla + ".DBF", definicion(carpeta, tabla));
+  }
+
+  void anade(const QString& base, const QString& tabla, Fila valores) {
+    tav::data::TableDataset ds(&ctx.Bases);
+    ds.setDatabaseName(base);
+    ds.setTableName(tabla);
+    ds.open();
+    ds.append();
+    for (const auto& [campo, valor] : valores) ds.field(QString::fromLatin1(campo))->setValue(valor);
+    ds.post();
+  }
+
+  QString plantilla(const QString& nombre) const { return ctx.PathPrograma + nombre; }
+
+  // The template laid out, with a picture of its first page under the build's screenshots.
+  Document informe(const QString& nombre) const {
+    Document doc = GeneraInforme(ctx, plantilla(nombre));
+    QDir().mkpath(TAV_BINARY_DIR "/screenshots");
+    if (doc.pageCount() > 0)
+      tav::report::renderPageImage(doc, 0, 90).save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(nombre));
+    return doc;
+  }
+
+  static QString textoPdf(const Document& doc) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("informe.pdf");
+    QString error;
+    EXPECT_TRUE(tav::report::exportPdf(doc, pdf, &error)) << error.toStdString();
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+
+  // Each needle found after the one before it.
+  static ::testing::AssertionResult enOrden(const QString& texto, const QStringList& agujas) {
+    qsizetype desde = 0;
+    for (const QString& a : agujas) {
+      const qsizetype en = texto.indexOf(a, desde);
+      if (en < 0)
+        return ::testing::AssertionFailure() << "falta o fuera de orden: " << a.toStdString() << "\n"
+                                             << texto.toStdString();
+      desde = en + a.size();
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  QTemporaryDir raiz_;
+  ContextoPrincipal ctx;
+};
+
+// ---- the shipped templates ----
+
+TEST_F(ListadosTest, CodeTableTemplatesListTheirTablesUnderTheSchoolsHeading) {
+  crea("data", "PAISES");
+  anade("TavDatos", "PAISES", {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}, {"NACIONALID", "ESPAÑOLA"}});
+  anade("TavDatos", "PAISES", {{"PAIS", "ALEMANIA"}, {"CODIGO", "276"}, {"NACIONALID", "ALEMANA"}});
+  anade("TavDatos", "PAISES", {{"PAIS", "PERÚ"}, {"CODIGO", "604"}, {"NACIONALID", "PERUANA"}});
+  crea("data", "VIASTIPO");
+  anade("TavDatos", "VIASTIPO", {{"CODIGO", "PZ"}, {"VIATIPO", "PLAZA"}});
+  anade("TavDatos", "VIASTIPO", {{"CODIGO", "AV"}, {"VIATIPO", "AVENIDA"}});
+  crea("data", "OBSERVAC");
+  anade("TavDatos", "OBSERVAC", {{"ABREVOBS", "NTR"}, {"OBSERVAC", "No trae el material"}});
+  anade("TavDatos", "OBSERVAC", {{"ABREVOBS", "AÑO"}, {"OBSERVAC", "Mejora a lo largo del año"}});
+  crea("data", "COMENTAR");
+  anade("TavDatos", "COMENTAR", {{"ABREVCOM", "C2"}, {"COMENTAR", "Debe repasar la ortografía.\nLee con atención."}});
+  anade("TavDatos", "COMENTAR", {{"ABREVCOM", "C1"}, {"COMENTAR", "Participa con interés en clase."}});
+  crea("data", "NOLECT");
+  anade("TavDatos", "NOLECT", {{"DESDENL", QDate(2026, 12, 22)}, {"HASTANL", QDate(2027, 1, 7)}, {"TEXTONL", "Navidad"}});
+  anade("TavDatos", "NOLECT", {{"DESDENL", QDate(2026, 10, 12)}, {"HASTANL", QDate(2026, 10, 12)}, {"TEXTONL", "Día de la Hispanidad"}});
+  crea("workstation", "CONFIGUR");
+  anade("TavTerminal", "CONFIGUR", {{"ANO", 2025}, {"ACTUAL", false}, {"DIAINICIO", QDate(2025, 9, 8)}});
+  anade("TavTerminal", "CONFIGUR", {{"ANO", 2026}, {"ACTUAL", true}, {"DIAINICIO", QDate(2026, 9, 9)},
+                                    {"DIAFINAL", QDate(2027, 6, 22)}, {"SABADOLECT", false}});
+  // The scratch tables the forms fill before printing the marked rows.
+  tav::data::createScratchTable(ctx.Bases, "TavTerminal", "TempObs0",
+                                {FieldDef::N("ABREVNUM", 4), FieldDef::C("ABREVOBS", 3), FieldDef::C("OBSERVAC", 70)},
+                                {etiqueta("ABREVOBS")});
+  anade("TavTerminal", "TempObs0", {{"ABREVNUM", 2}, {"ABREVOBS", "NTR"}, {"OBSERVAC", "No trae el material"}});
+  tav::data::createScratchTable(ctx.Bases, "TavTerminal", "TempCom0",
+                                {FieldDef::N("ABREVNUM", 4), FieldDef::C("ABREVCOM", 3), FieldDef::M("COMENTAR")},
+                                {etiqueta("ABREVCOM")});
+  anade("TavTerminal", "TempCom0", {{"ABREVNUM", 7}, {"ABREVCOM", "C7"}, {"COMENTAR", "Muestra interés por la lectura."}});
+
+  struct Caso {
+    const char* plantilla;
+    const char* titulo;
+    QStringList filas;      // in order
+    QStringList ausentes;   // rows that must not print
+  };
+  const Caso casos[] = {
+      {"PAISES.TLD", "Países y Nacionalidades",
+       {"País", "Código", "Nacionalidad", "ALEMANIA", "276", "ALEMANA", "ESPAÑA", "724", "ESPAÑOLA", "PERÚ", "PERUANA",
+        "Total de países: 3"},
+       {}},
+      {"VIASTIPO.TLD", "Tipos de Vía Pública", {"Código", "Tipo de vía pública", "AV", "AVENIDA", "PZ", "PLAZA"}, {}},
+      {"OBSERVAC.TLD", "Observaciones",
+       {"Nº", "Abrev.", "Contenido de la Observación", "1", "AÑO", "Mejora a lo largo del año", "2", "NTR",
+        "No trae el material"},
+       {}},
+      {"OBSERV_0.TLD", "Observaciones seleccionadas", {"Nº", "2", "NTR", "No trae el material"}, {"AÑO"}},
+      {"COMENTAR.TLD", "Comentarios",
+       {"Código", "Contenido", "1", "C1", "Participa con interés en clase.", "2", "C2", "Debe repasar la ortografía.",
+        "Lee con atención."},
+       {}},
+      {"COMENT_0.TLD", "Comentarios seleccionados", {"7", "C7", "Muestra interés por la lectura."}, {"C1", "C2"}},
+      {"NOLECTIV.TLD", "Días No Lectivos",
+       {"Inicio de Curso: 09/09/2026", "Final de Curso: 22/06/2027", "Sábados lectivos: No", "Desde", "Hasta",
+        "Descripción", "12/10/2026", "12/10/2026", "Día de la Hispanidad", "22/12/2026", "07/01/2027", "Navidad"},
+       {"08/09/2025"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.plantilla);
+    const QString texto = textoPdf(informe(QString::fromUtf8(c.plantilla)));
+    QStringList esperado = {"IES Castillo de Peñafiel", "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),
+                            QString::fromUtf8(c.titulo)};
+    esperado << c.filas << "Página 1 de 1";
+    EXPECT_TRUE(enOrden(texto, esperado));
+    for (const QString& a : c.ausentes) EXPECT_FALSE(texto.contains(a)) << a.toStdString();
+  }
+}
+
+TEST_F(ListadosTest, GradeCodesPrintEachLevelAndTypeListedInTheScratchTable) {
+  crea("data", "NIVELES");
+  anade("TavDatos", "NIVELES", {{"NIVELES", "ESO"}, {"DESCRIPCIO", "Educación Secundaria Obligatoria"}});
+  crea("data", "NOTAS");
+  auto nota = [&](const char* nivel, const char* tipo, const char* clave, const char* abrev, const char* desc,
+                  bool aprobada, double valor, double min, double max) {
+    const QString nt = QString::fromLatin1(nivel) + tipo;
+    anade("TavDatos", "NOTAS",
+          {{"NIVEL", nivel}, {"TIPO", tipo}, {"CLAVE", clave}, {"ABREVNOTA", abrev}, {"DESCRIPCIO", desc},
+           {"APROBADA", aprobada}, {"VALOR", valor}, {"MINIMO", min}, {"MAXIMO", max}, {"NIVTIP", nt},
+           {"NIVTIPCLAV", nt + clave}});
+  };
+  nota("ESO", "1", "S", "SOB", "SOBRESALIENTE", true, 9.5, 9, 10);
+  nota("ESO", "1", "I", "INS", "INSUFICIENTE", false, 3, 0, 4.99);
+  nota("ESO", "6", "A", "APTO", "APTO EN RECUPERACIÓN", true, 5, 5, 10);
+  nota("BACH", "1", "N", "NOT", "NOTABLE", true, 7.5, 7, 8.99);
+  // The form lists each level and type once; here only ESO's.
+  tav::data::createScratchTable(ctx.Bases, "TavTerminal", "TempDNot",
+                                {FieldDef::C("NIVEL", 5), FieldDef::C("TIPO", 1), FieldDef::C("TIPO_DESC", 45),
+                                 FieldDef::C("NIVTIP", 6)},
+                                {etiqueta("NIVEL"), etiqueta("NIVTIP")});
+  anade("TavTerminal", "TempDNot", {{"NIVEL", "ESO"}, {"TIPO", "6"}, {"TIPO_DESC", "Notas Tipo 6"}, {"NIVTIP", "ESO6"}});
+  anade("TavTerminal", "TempDNot", {{"NIVEL", "ESO"}, {"TIPO", "1"}, {"TIPO_DESC", "Notas Tipo 1"}, {"NIVTIP", "ESO1"}});
+
+  const QString texto = textoPdf(informe("NOTAS.TLD"));
+  EXPECT_TRUE(enOrden(texto, {"IES Castillo de Peñafiel", "Definición de Calificaciones",
+                              "Nivel: ESO - Educación Secundaria Obligatoria", "Notas Tipo 1", "Clave", "Abrev.",
+                              "Descripción", "Aprob.", "Valor", "Mín.", "Máx.", "I", "INS", "INSUFICIENTE", "No",
+                              "3,00", "0,00", "4,99", "S", "SOB", "SOBRESALIENTE", "Sí", "9,50", "9,00", "10,00",
+                              "Notas Tipo 6", "APTO", "APTO EN RECUPERACIÓN", "Página 1 de 1"}));
+  EXPECT_FALSE(texto.contains("NOTABLE"));
+  EXPECT_EQ(texto.count("Nivel: ESO"), 1);
+}
+
+TEST_F(ListadosTest, EvaluationsPrintByLevelWithTheirDatesPerCourse) {
+  crea("data", "NIVELES");
+  anade("TavDatos", "NIVELES", {{"NIVELES", "ESO"}, {"DESCRIPCIO", "Educación Secundaria Obligatoria"}});
+  anade("TavDatos", "NIVELES", {{"NIVELES", "BACH"}, {"DESCRIPCIO", "Bachillerato"}});
+  crea("data", "EVALUACI");
+  crea("data", "EVALDATE");
+  auto evaluacion = [&](const char* nivel, const char* clave, const char* desc, const char* tipo) {
+    anade("TavDatos", "EVALUACI", {{"NIVEL", nivel}, {"CLAVE", clave}, {"DESCRIPCIO", desc}, {"TIPO", tipo},
+                                   {"NIVELCLAVE", QString::fromLatin1(nivel).leftJustified(5) + clave}});
+  };
+  evaluacion("ESO", "1", "PRIMERA EVALUACIÓN", "");
+  evaluacion("ESO", "F", "FINAL ORDINARIA", "O");
+  evaluacion("BACH", "EX", "EXTRAORDINARIA", "E");
+  auto fecha = [&](const char* nivel, const char* clave, const char* curso, QDate dia, bool notas) {
+    const QString nc = QString::fromLatin1(nivel).leftJustified(5) + clave;
+    anade("TavDatos", "EVALDATE", {{"CURSO", curso}, {"FECHA", dia}, {"ABRENOTA", notas}, {"ABRERECUP", false},
+                                   {"NIVEVAL", nc}, {"NIVEVALCUR", nc.leftJustified(8) + curso}});
+  };
+  fecha("ESO", "1", "2", QDate(2026, 12, 18), true);
+  fecha("ESO", "1", "1", QDate(2026, 12, 17), false);
+  fecha("BACH", "EX", "1", QDate(2027, 6, 25), true);
+
+  const QString texto = textoPdf(informe("EVALUAC.TLD"));
+  EXPECT_TRUE(enOrden(texto, {"Definición de Evaluaciones", "Nivel: BACH - Bachillerato", "Clave", "Descripción",
+                              "Tipo", "EX", "EXTRAORDINARIA", "Extraordinaria Final", "Curso", "Fecha",
+                              "Abierto Notas", "Abierto Not.Recup.", "1", "25/06/2027", "Sí", "No",
+                              "Nivel: ESO - Educación Secundaria Obligatoria", "1", "PRIMERA EVALUACIÓN", "normal",
+                              "17/12/2026", "No", "18/12/2026", "Sí", "F", "FINAL ORDINARIA", "Ordinaria Final",
+                              "Página 1 de 1"}));
+  EXPECT_EQ(texto.count("25/06/2027"), 1);  // each date only under its own evaluation
+}
+
+TEST_F(ListadosTest, ATemplateOverAnEmptyTablePrintsItsHeadingsOnly) {
+  crea("data", "PAISES");
+  const Document doc = GeneraInforme(ctx, plantilla("PAISES.TLD"));
+  ASSERT_EQ(doc.pageCount(), 1);
+  const QString texto = textoPdf(doc);
+  EXPECT_TRUE(enOrden(texto, {"IES Castillo de Peñafiel", "Países y Nacionalidades", "País", "Código",
+                              "Nacionalidad", "Total de países: 0", "Página 1 de 1"}));
+}
+
+TEST_F(ListadosTest, LongListsRepeatTheHeadingsOnEveryPage) {
+  crea("data", "VIASTIPO");
+  for (int i = 0; i < 80; ++i)
+    anade("TavDatos", "VIASTIPO", {{"CODIGO", QString::number(10 + i)}, {"VIATIPO", QString("VÍA %1").arg(10 + i)}});
+  const Document doc = GeneraInforme(ctx, plantilla("VIASTIPO.TLD"));
+  ASSERT_EQ(doc.pageCount(), 2);
+  const QStringList paginas = textoPdf(doc).split('\f');
+  EXPECT_TRUE(enOrden(paginas[0], {"IES Castillo de Peñafiel", "Tipos de Vía Pública", "Código", "VÍA 10", "Página 1 de 2"}));
+  EXPECT_TRUE(enOrden(paginas[1], {"IES Castillo de Peñafiel", "Tipos de Vía Pública", "Código", "VÍA 89",
+                                   "Total de tipos de vía: 80", "Página 2 de 2"}));
+}
+
+// ---- redirection of database names ----
+
+TEST_F(ListadosTest, OnlyTheExactStoredNamesAreRedirected) {
+  struct Caso {
+    QString guardado, abierto;
+  };
+  const Caso casos[] = {
+      {"TAVAliasDB", "TavDatos"},
+      {"C:\\TAV32P", "TavTerminal"},
+      {"tavaliasdb", ctx.Raiz.hostPath("tavaliasdb")},
+      {"TAVALIASDB", ctx.Raiz.hostPath("TAVALIASDB")},
+      {"c:\\tav32p", ctx.Raiz.hostPath("c:\\tav32p")},
+      {"C:\\TAV32P\\", ctx.Raiz.hostPath("C:\\TAV32P\\")},
+      {"TavFotos", "TavFotos"},
+      {"tavdatos", "tavdatos"},  // a named database, whose names never mind case
+      {"C:\\TAV\\C2026", raiz_.filePath("c/TAV/C2026")},
+  };
+  for (const Caso& c : casos) {
+    DatasetDef d;
+    d.database = c.guardado;
+    RedirigeBaseDatos(ctx, d);
+    EXPECT_EQ(d.database, c.abierto) << c.guardado.toStdString();
+  }
+}
+
+TEST_F(ListadosTest, ATemplateNamingTheAliasInLowerCaseFindsNoTable) {
+  crea("data", "PAISES");
+  anade("TavDatos", "PAISES", {{"PAIS", "ESPAÑA"}});
+  QFile original(plantilla("PAISES.TLD"));
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  QString xml = QString::fromUtf8(original.readAll());
+  xml.replace("database=\"TAVAliasDB\" table=\"PAISES\"", "database=\"tavaliasdb\" table=\"PAISES\"");
+  QFile copia(plantilla("PAISMIN.TLD"));
+  ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
+  copia.write(xml.toUtf8());
+  copia.close();
+  try {
+    GeneraInforme(ctx, plantilla("PAISMIN.TLD"));
+    FAIL() << "opened a table through a name that is not redirected";
+  } catch (const tav::dbf::DbfError& e) {
+    EXPECT_EQ(e.kind(), tav::dbf::ErrorKind::NotFound);
+    EXPECT_EQ(e.message(), "No existe la tabla «PAISES»");
+  }
+}
+
+// ---- the settings file and the routines of the main window ----
+
+TEST_F(ListadosTest, PreparaQRDesignIniWritesTheReportExtension) {
+  QFile f(ctx.PathPrograma + "QRDESIGN.INI");
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[General]\r\nReportFileExtension=.QR2\r\nIdioma=SPA\r\n");
+  f.close();
+  PreparaQRDesignIni(ctx);
+  const tav::core::IniFile ini(ctx.PathPrograma + "QRDESIGN.INI");
+  EXPECT_EQ(ini.readString("General", "ReportFileExtension"), ".inf");
+  EXPECT_EQ(ini.readString("General", "Idioma"), "SPA");
+}
+
+TEST_F(ListadosTest, LanzarInformeOpensTheListingsWindowModallyOnTheProgramFoldersTemplate) {
+  auto ventana = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* l = qobject_cast<TListadosForm*>(w); l && l->isVisible()) return l;
+    return static_cast<TListadosForm*>(nullptr);
+  };
+  QString titulo, etiqueta;
+  bool modal = false;
+  QObject vivo;  // the timers end with the test
+  QTimer::singleShot(0, &vivo, [&] {
+    TListadosForm* w = ventana();
+    if (!w) return;
+    modal = QApplication::activeModalWidget() == w;
+    titulo = w->windowTitle();
+    etiqueta = w->LabelInforme->text();
+    w->BotonSalir->click();
+  });
+  // Should the window not be found at once, the test fails instead of waiting for ever.
+  QTimer::singleShot(5000, &vivo, [&] {
+    if (TListadosForm* w = ventana()) w->reject();
+  });
+  LanzarInforme(ctx, "PAISES.TLD");
+  EXPECT_TRUE(modal);
+  EXPECT_EQ(titulo, "Listados e Informes");
+  EXPECT_EQ(etiqueta, "Informe: PAISES.TLD");
+  EXPECT_EQ(QDir::cleanPath(ctx.FicheroInforme), QDir::cleanPath(ctx.PathPrograma + "PAISES.TLD"));
+  EXPECT_EQ(tav::core::IniFile(ctx.PathPrograma + "QRDESIGN.INI").readString("General", "ReportFileExtension"), ".inf");
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TListadosForm*>(w), nullptr);  // freed
+}
+
+// ---- the listings window ----
+
+class VentanaListados : public ListadosTest {
+ protected:
+  void SetUp() override {
+    ListadosTest::SetUp();
+    crea("data", "PAISES");
+    anade("TavDatos", "PAISES", {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}, {"NACIONALID", "ESPAÑOLA"}});
+    anade("TavDatos", "PAISES", {{"PAIS", "MARRUECOS"}, {"CODIGO", "504"}, {"NACIONALID", "MARROQUÍ"}});
+    ctx.FicheroInforme = plantilla("PAISES.TLD");
+  }
+  void TearDown() override {
+    QList<QPointer<tav::report::PreviewWindow>> abiertas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<tav::report::PreviewWindow*>(w)) abiertas << p;
+    for (const auto& p : abiertas) delete p.data();
+  }
+  static QList<tav::report::PreviewWindow*> vistas() {
+    QList<tav::report::PreviewWindow*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<tav::report::PreviewWindow*>(w); p && p->isVisible()) out << p;
+    return out;
+  }
+  MessageSink sink;
+};
+
+TEST_F(VentanaListados, LooksAsDescribed) {
+  TListadosForm w(ctx);
+  EXPECT_EQ(w.windowTitle(), "Listados e Informes");
+  QStringList captions;
+  for (QPushButton* b : {w.BotonImprimir, w.BotonVistaPrevia, w.BotonEditar, w.BotonAyuda, w.BotonSalir})
+    captions << b->text();
+  EXPECT_EQ(captions, QStringList({"&Imprimir", "Vista &Previa", "&Editar", "&Ayuda", "&Salir"}));
+  EXPECT_TRUE(w.BotonImprimir->isDefault());
+  EXPECT_EQ(w.minimumSize(), w.maximumSize());
+  EXPECT_EQ(w.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+  w.show();
+  ASSERT_TRUE(uitest::waitFor([&] { return w.isVisible(); }));
+  uitest::saveScreenshot(&w, "TListadosForm");
+}
+
+TEST_F(VentanaListados, VistaPreviaAndEscapeOpenAPreviewThatOutlivesTheWindow) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Vista Previa");
+    auto* w = new TListadosForm(ctx);
+    w->show();
+    if (escape) {
+      QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(w, &tecla);
+    } else {
+      w->BotonVistaPrevia->click();
+    }
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    delete w;
+    const auto abiertas = vistas();
+    ASSERT_EQ(abiertas.size(), 1);
+    tav::report::PreviewWindow* vista = abiertas.first();
+    EXPECT_FALSE(vista->isModal());
+    EXPECT_EQ(vista->parent(), nullptr);
+    const QStringList textos = vista->document().pages.at(0).texts();
+    EXPECT_TRUE(textos.contains("MARRUECOS"));
+    EXPECT_TRUE(textos.contains("MARROQUÍ"));
+    if (!escape) {
+      uitest::saveScreenshot(vista, "VistaPrevia_PAISES");
+      tav::report::renderPageImage(vista->document(), 0, 110)
+          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/PAISES_pagina1.png"));
+    }
+    vista->close();
+    EXPECT_TRUE(uitest::waitFor([] { return vistas().isEmpty(); }));
+  }
+  EXPECT_TRUE(sink.messages.isEmpty());
+}
+
+TEST_F(VentanaListados, ImprimirPrintsTheTemplateThenCloses) {
+  TListadosForm w(ctx);
+  QStringList impreso;
+  w.Imprimir = [&](const Document& doc, QWidget* owner) {
+    EXPECT_EQ(owner, &w);
+    impreso = doc.pages.at(0).texts();
+  };
+  w.show();
+  w.BotonImprimir->click();
+  EXPECT_TRUE(impreso.contains("ESPAÑA"));
+  EXPECT_TRUE(impreso.contains("Países y Nacionalidades"));
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
+  struct Caso {
+    const char* plantilla;
+    const char* mensaje;
+  };
+  const Caso casos[] = {{"VIASTIPO.TLD", "No existe la tabla «VIASTIPO»"}, {"NOEXISTE.TLD", "NOEXISTE.TLD"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.plantilla);
+    sink.messages.clear();
+    ctx.FicheroInforme = plantilla(c.plantilla);
+    TListadosForm w(ctx);
+    bool impreso = false;
+    w.Imprimir = [&](const Document&, QWidget*) { impreso = true; };
+    w.show();
+    for (QPushButton* b : {w.BotonImprimir, w.BotonVistaPrevia}) b->click();
+    EXPECT_FALSE(impreso);
+    EXPECT_TRUE(vistas().isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(sink.messages.size(), 2);
+    EXPECT_EQ(sink.messages[0].icon, tav::ui::Icon::Error);
+    EXPECT_TRUE(sink.messages[0].text.contains(QString::fromUtf8(c.mensaje))) << sink.messages[0].text.toStdString();
+  }
+}
+
+TEST_F(VentanaListados, EditarSaysTheDesignerIsNotAvailableAndCloses) {
+  TListadosForm w(ctx);
+  w.show();
+  w.BotonEditar->click();
+  ASSERT_EQ(sink.messages.size(), 1);
+  EXPECT_TRUE(sink.messages[0].text.contains("El diseñador de informes todavía no está disponible"));
+  EXPECT_TRUE(sink.messages[0].text.contains("PAISES.TLD"));
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(VentanaListados, AyudaWithoutAHelpFileSaysSoAndSalirCloses) {
+  TListadosForm w(ctx);
+  w.show();
+  w.BotonAyuda->click();
+  ASSERT_EQ(sink.messages.size(), 1);
+  EXPECT_TRUE(sink.messages[0].text.startsWith("No hay fichero de ayuda"));
+  EXPECT_TRUE(sink.messages[0].text.contains("TAV32p.HLP"));
+  EXPECT_TRUE(w.isVisible());
+  w.BotonSalir->click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+  EXPECT_TRUE(vistas().isEmpty());
+}
+
+// ---- calculated fields ----
+
+TEST_F(ListadosTest, AsegurarCampoCalculadoKeepsAnyExistingFieldAndAddsMissingOnes) {
+  crea("data", "PAISES");
+  tav::data::TableDataset ds(&ctx.Bases);
+  ds.setDatabaseName("TavDatos");
+  ds.setTableName("PAISES");
+  ds.open();
+  QObject form;
+
+  tav::data::Field* pais = ds.findField("PAIS");
+  EXPECT_EQ(AsegurarCampoCalculado(&form, &ds, "pais", FieldType::Numeric, 3), pais);
+  EXPECT_EQ(pais->kind(), tav::data::Field::Kind::Data);
+  EXPECT_EQ(pais->type(), FieldType::Character);
+
+  tav::data::Field* edad = AsegurarCampoCalculado(&form, &ds, "EDAD", FieldType::Numeric, 3);
+  ASSERT_NE(edad, nullptr);
+  EXPECT_EQ(edad->kind(), tav::data::Field::Kind::Calculated);
+  EXPECT_EQ(edad->type(), FieldType::Numeric);
+  EXPECT_EQ(edad->size(), 3);
+  EXPECT_EQ(AsegurarCampoCalculado(&form, &ds, "EDAD", FieldType::Character, 20), edad);
+  EXPECT_EQ(edad->type(), FieldType::Numeric);
+
+  const int campos = ds.fieldCount();
+  EXPECT_EQ(AsegurarCampoCalculado(&form, &ds, "OTRO", std::nullopt, 10), nullptr);
+  EXPECT_EQ(AsegurarCampoCalculado(&form, &ds, "  ", FieldType::Character, 10), nullptr);
+  EXPECT_EQ(AsegurarCampoCalculado(&form, nullptr, "EDAD", FieldType::Numeric, 3), nullptr);
+  EXPECT_EQ(ds.fieldCount(), campos);
+}
+
+}  // namespace
