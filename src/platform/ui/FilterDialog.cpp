@@ -1,0 +1,159 @@
+#include "ui/FilterDialog.h"
+
+#include "core/Formats.h"
+#include "data/Errors.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace tav::ui {
+
+using data::CompareOp;
+using dbf::FieldType;
+
+namespace {
+
+// Where the lines typed last are kept: a property of the dataset, so they live as long as it does.
+constexpr const char* kRemembered = "tavFilterDialogLines";
+
+const QList<QPair<QString, CompareOp>>& operators() {
+  static const QList<QPair<QString, CompareOp>> ops = {
+      {QStringLiteral("="), CompareOp::Equal},        {QStringLiteral("<>"), CompareOp::NotEqual},
+      {QStringLiteral("<"), CompareOp::Less},         {QStringLiteral("<="), CompareOp::LessEqual},
+      {QStringLiteral(">"), CompareOp::Greater},      {QStringLiteral(">="), CompareOp::GreaterEqual}};
+  return ops;
+}
+
+// The typed text as a value of the field's type.
+QVariant operandFor(const data::Field& f, const QString& text) {
+  const QString t = text.trimmed();
+  auto refuse = [&](const char* what) {
+    return data::ValidationError(QStringLiteral("'%1' no es %2 válido para el campo '%3'")
+                                     .arg(t, QString::fromUtf8(what), f.displayLabel()));
+  };
+  if (data::isNumberType(f.type())) {
+    bool ok = false;
+    const double n = core::parseNumber(t, &ok);
+    if (!ok) throw refuse("un número");
+    return n;
+  }
+  if (f.type() == FieldType::Date) {
+    const QDate d = core::parseDate(t);
+    if (!d.isValid()) throw refuse("una fecha");
+    return d;
+  }
+  if (f.type() == FieldType::Logical) {
+    const auto b = data::toLogical(t);
+    if (!b) throw refuse("un valor lógico (S/N)");
+    return *b;
+  }
+  return text;  // text compares as typed (trailing blanks aside)
+}
+
+}  // namespace
+
+FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(parent), ds_(ds) {
+  setWindowTitle(QStringLiteral("Filtrar"));
+  auto* inner = new QWidget;
+  auto* grid = new QGridLayout(inner);
+  grid->addWidget(new QLabel(QStringLiteral("<b>Campo</b>")), 0, 0);
+  grid->addWidget(new QLabel(QStringLiteral("<b>Condición</b>")), 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("<b>Valor</b>")), 0, 2);
+  const QVariantMap remembered = ds ? ds->property(kRemembered).toMap() : QVariantMap();
+  if (ds)
+    for (int i = 0; i < ds->fieldCount(); ++i) {
+      const data::Field* f = ds->field(i);
+      if (!f->visible() || f->type() == FieldType::Memo || f->type() == FieldType::Binary ||
+          f->type() == FieldType::General || f->kind() == data::Field::Kind::Lookup)
+        continue;
+      Line line{f->name(), new QComboBox, new QLineEdit};
+      for (const auto& [text, op] : operators()) line.op->addItem(text, int(op));
+      if (f->type() == FieldType::Date) line.value->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+      if (f->type() == FieldType::Logical) line.value->setPlaceholderText(QStringLiteral("S/N"));
+      const QStringList kept = remembered.value(f->name()).toStringList();
+      if (kept.size() == 2) {
+        line.op->setCurrentIndex(std::max(0, line.op->findText(kept[0])));
+        line.value->setText(kept[1]);
+      }
+      const int row = int(lines_.size()) + 1;
+      grid->addWidget(new QLabel(f->displayLabel()), row, 0);
+      grid->addWidget(line.op, row, 1);
+      grid->addWidget(line.value, row, 2);
+      lines_.push_back(line);
+    }
+  grid->setColumnStretch(2, 1);
+  grid->setRowStretch(int(lines_.size()) + 1, 1);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(inner);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  auto* buttons = new QDialogButtonBox(this);
+  ok_ = buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
+  clear_ = buttons->addButton(QStringLiteral("&Quitar filtro"), QDialogButtonBox::ResetRole);
+  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  ok_->setDefault(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(scroll);
+  layout->addWidget(buttons);
+  resize(460, std::min(520, 110 + 34 * int(lines_.size())));
+
+  makeOkButton(this, ok_, [this] { apply(); });
+  makeOkButton(this, clear_, [this] { removeFilter(); });
+  makeCancelButton(this, cancel);
+}
+
+void FilterDialog::setLine(const QString& field, CompareOp op, const QString& text) {
+  for (Line& line : lines_)
+    if (line.field.compare(field, Qt::CaseInsensitive) == 0) {
+      line.op->setCurrentIndex(std::max(0, line.op->findData(int(op))));
+      line.value->setText(text);
+    }
+}
+
+data::Condition FilterDialog::condition() const {
+  data::Condition c;
+  for (const Line& line : lines_) {
+    if (line.value->text().trimmed().isEmpty()) continue;
+    const data::Field* f = ds_ ? ds_->findField(line.field) : nullptr;
+    if (!f) continue;
+    const auto op = CompareOp(line.op->currentData().toInt());
+    const data::Condition one = data::Condition::compare(line.field, op, operandFor(*f, line.value->text()));
+    c = c.isEmpty() ? one : c && one;
+  }
+  return c;
+}
+
+void FilterDialog::remember() const {
+  if (!ds_) return;
+  QVariantMap kept;
+  for (const Line& line : lines_)
+    if (!line.value->text().trimmed().isEmpty()) kept.insert(line.field, QStringList{line.op->currentText(), line.value->text()});
+  ds_->setProperty(kRemembered, kept);
+}
+
+void FilterDialog::apply() {
+  if (!ds_) return;
+  const data::Condition c = condition();  // refuses a bad value before anything changes
+  if (c.isEmpty()) ds_->clearFilter();
+  else ds_->setFilter(c);
+  remember();
+}
+
+void FilterDialog::removeFilter() {
+  if (!ds_) return;
+  ds_->clearFilter();
+  for (Line& line : lines_) line.value->clear();
+  remember();
+}
+
+}  // namespace tav::ui

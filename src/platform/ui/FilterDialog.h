@@ -1,0 +1,53 @@
+#pragma once
+// The filter dialog: one line per field (its label, a comparison and a value); the lines with a
+// value make a condition that every row shown must meet. Each value is converted to its field's
+// type and given to the condition as an operand, never pasted into filter text: what the user
+// types is data, whatever quotes or words it holds.
+//
+// "Aceptar" sets the filter, "Quitar filtro" removes it, "Cancelar" leaves the dataset as it was.
+// The values typed are kept with the dataset and shown again the next time the dialog opens on it.
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+#include "data/Condition.h"
+#include "data/TableDataset.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tav::ui {
+
+class FilterDialog : public QDialog {
+  Q_OBJECT
+ public:
+  explicit FilterDialog(data::TableDataset* ds, QWidget* parent = nullptr);
+
+  // Sets the line of a field (by name); an empty text leaves the field out.
+  void setLine(const QString& field, data::CompareOp op, const QString& text);
+  // The condition of the lines filled in. Throws data::ValidationError naming the field when a
+  // value does not convert to its field's type.
+  data::Condition condition() const;
+  // Sets the dataset's filter to condition() (Aceptar) / removes it (Quitar filtro).
+  void apply();
+  void removeFilter();
+
+  QPushButton* okButton() const { return ok_; }
+  QPushButton* clearButton() const { return clear_; }
+
+ private:
+  struct Line {
+    QString field;
+    QComboBox* op;
+    QLineEdit* value;
+  };
+  void remember() const;
+
+  QPointer<data::TableDataset> ds_;
+  QList<Line> lines_;
+  QPushButton* ok_;
+  QPushButton* clear_;
+};
+
+}  // namespace tav::ui

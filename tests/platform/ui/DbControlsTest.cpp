@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "data/Databases.h"
+#include "data/TableDataset.h"
+#include "dbf/Table.h"
+#include "ui/DbChoice.h"
+#include "ui/DbDateEdit.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/DbImage.h"
+#include "ui/DbNavigator.h"
+#include "ui/MessageBox.h"
+
+#include <QBuffer>
+#include <QFormLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace tav;
+using namespace tav::ui;
+using dbf::FieldDef;
+
+namespace {
+
+dbf::TagDef tagOn(const QString& field) {
+  dbf::TagDef t;
+  t.name = field;
+  t.expression = field;
+  return t;
+}
+
+void typeText(QWidget* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + (c.unicode() - '0') : Qt::Key_A, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &press);
+  }
+}
+
+// Pupils with a country code looked up in a second table.
+class DbControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    uitest::ensureApplication();
+    ASSERT_TRUE(dir_.isValid());
+    sink_ = std::make_unique<MessageSink>();
+    db_.setPath(data::kTavDatos, dir_.path());
+    dbf::TableDef alumnos;
+    alumnos.fields = {FieldDef::C("EXPED", 6), FieldDef::C("NOMBRE", 30), FieldDef::D("NACIDO"),
+                      FieldDef::C("SEXO", 1),  FieldDef::C("PAIS", 3),    FieldDef::L("REPITE"),
+                      FieldDef::C("BECA", 1),  FieldDef::N("NOTA", 5, 2), FieldDef::M("OBSERVA"),
+                      FieldDef::B("FOTO")};
+    alumnos.tags = {tagOn("EXPED")};
+    dbf::Table::create(dir_.filePath("ALUMNOS.DBF"), alumnos);
+    dbf::TableDef paises;
+    paises.fields = {FieldDef::C("CODIGO", 3), FieldDef::C("PAIS", 20)};
+    paises.tags = {tagOn("PAIS")};
+    dbf::Table::create(dir_.filePath("PAISES.DBF"), paises);
+
+    paises_ = open("PAISES", "PAIS");
+    for (auto [code, name] : {std::pair{"724", "ESPAÑA"}, {"250", "FRANCIA"}, {"620", "PORTUGAL"}}) {
+      paises_->append();
+      paises_->field("CODIGO")->setValue(code);
+      paises_->field("PAIS")->setValue(QString::fromUtf8(name));
+      paises_->post();
+    }
+    alumnos_ = open("ALUMNOS", "EXPED");
+    for (auto [exped, name] : {std::pair{"1", "ALONSO ANA"}, {"2", "BLANCO LUIS"}, {"3", "CANO EVA"}}) {
+      alumnos_->append();
+      alumnos_->field("EXPED")->setValue(exped);
+      alumnos_->field("NOMBRE")->setValue(name);
+      alumnos_->field("PAIS")->setValue("724");
+      alumnos_->post();
+    }
+    alumnos_->first();
+  }
+
+  std::unique_ptr<data::TableDataset> open(const QString& table, const QString& tag) {
+    auto ds = std::make_unique<data::TableDataset>(&db_);
+    ds->setDatabaseName(data::kTavDatos);
+    ds->setTableName(table);
+    ds->setTagName(tag);
+    ds->open();
+    return ds;
+  }
+
+  // The stored value of a field of pupil `exped`, read through a fresh dataset.
+  QVariant stored(const QString& exped, const QString& field) {
+    auto ds = open("ALUMNOS", "EXPED");
+    return ds->findKey(exped) ? ds->field(field)->value() : QVariant();
+  }
+
+  QTemporaryDir dir_;
+  data::Databases db_;
+  std::unique_ptr<MessageSink> sink_;
+  std::unique_ptr<data::TableDataset> paises_, alumnos_;
+};
+
+TEST_F(DbControlsTest, EditsWriteWhatIsTypedAndFollowTheRow) {
+  QWidget form;
+  auto* nombre = new DbEdit(&form);
+  nombre->setField(alumnos_.get(), "NOMBRE");
+  nombre->setMask("*!");
+  auto* exped = new DbEdit(&form);
+  exped->setField(alumnos_.get(), "EXPED");
+  exped->setMask("#*5[#]");
+  auto* layout = new QVBoxLayout(&form);
+  layout->addWidget(nombre);
+  layout->addWidget(exped);
+  form.show();
+
+  EXPECT_EQ(nombre->text(), "ALONSO ANA");
+  alumnos_->next();
+  EXPECT_EQ(nombre->text(), "BLANCO LUIS");
+
+  nombre->selectAll();
+  typeText(nombre, "gil pio");
+  EXPECT_EQ(nombre->text(), "GIL PIO");
+  EXPECT_EQ(alumnos_->state(), data::DatasetState::Edit);  // the first key starts the edit
+  exped->selectAll();
+  typeText(exped, "4a5");  // the letter is refused as it is typed
+  EXPECT_EQ(exped->text(), "45");
+
+  ASSERT_TRUE(commitEdits(alumnos_.get()));
+  alumnos_->post();
+  EXPECT_EQ(stored("45", "NOMBRE").toString().trimmed(), "GIL PIO");
+  EXPECT_TRUE(sink_->messages.isEmpty());
+
+  // Escape takes back what was typed; a read-only dataset leaves the edit read-only.
+  nombre->selectAll();
+  typeText(nombre, "x");
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(nombre, &esc);
+  EXPECT_EQ(nombre->text(), "GIL PIO");
+  alumnos_->cancel();
+  auto readOnly = open("ALUMNOS", "EXPED");
+  readOnly->close();
+  readOnly->setReadOnly(true);
+  readOnly->open();
+  DbEdit locked;
+  locked.setField(readOnly.get(), "NOMBRE");
+  EXPECT_TRUE(locked.isReadOnly());
+}
+
+TEST_F(DbControlsTest, DateEditTakesBlankAsNullAndRefusesWhatIsNoDate) {
+  DbDateEdit date;
+  date.setField(alumnos_.get(), "NACIDO");
+  date.show();
+  EXPECT_TRUE(date.text().isEmpty());
+  date.setText("07/03/2011");
+  date.setModified(true);
+  emit date.textEdited(date.text());
+  ASSERT_TRUE(date.commit());
+  EXPECT_EQ(alumnos_->field("NACIDO")->asDate(), QDate(2011, 3, 7));
+  alumnos_->post();
+  EXPECT_EQ(stored("1", "NACIDO").toDate(), QDate(2011, 3, 7));
+
+  date.setText("31/02/2011");
+  emit date.textEdited(date.text());
+  EXPECT_FALSE(date.commit());
+  ASSERT_EQ(sink_->messages.size(), 1);
+  EXPECT_EQ(date.text(), "07/03/2011");  // the old value comes back
+  EXPECT_EQ(alumnos_->field("NACIDO")->asDate(), QDate(2011, 3, 7));
+
+  date.clear();
+  emit date.textEdited(date.text());
+  ASSERT_TRUE(date.commit());
+  alumnos_->post();
+  EXPECT_TRUE(stored("1", "NACIDO").isNull());
+}
+
+TEST_F(DbControlsTest, ChoiceWidgetsStoreTheirValues) {
+  DbComboBox sexo;
+  sexo.setItems({{"Hombre", "H"}, {"Mujer", "M"}});
+  sexo.setField(alumnos_.get(), "SEXO");
+  EXPECT_EQ(sexo.currentIndex(), -1);  // nothing stored yet
+  emit sexo.activated(1);
+  EXPECT_EQ(alumnos_->field("SEXO")->asString(), "M");
+
+  DbRadioGroup beca("Beca");
+  beca.setItems({{"Ninguna", "N"}, {"Comedor", "C"}, {"Transporte", "T"}}, 2);
+  beca.setField(alumnos_.get(), "BECA");
+  EXPECT_EQ(beca.checkedItem(), -1);
+  beca.findChildren<QRadioButton*>()[2]->click();
+  EXPECT_EQ(alumnos_->field("BECA")->asString(), "T");
+
+  DbCheckBox repite("Repite");
+  repite.setField(alumnos_.get(), "REPITE");
+  repite.click();
+  EXPECT_TRUE(alumnos_->field("REPITE")->asBoolean());
+  DbCheckBox becaSN("Becado");  // a text field takes "S" and "N"
+  becaSN.setField(alumnos_.get(), "BECA");
+  EXPECT_FALSE(becaSN.isChecked());
+  becaSN.click();
+  EXPECT_EQ(alumnos_->field("BECA")->asString(), "S");
+  EXPECT_EQ(beca.checkedItem(), -1);  // the radio group follows the field
+
+  DbLookupCombo pais;
+  pais.setLookup(paises_.get(), "CODIGO", "PAIS");
+  pais.setField(alumnos_.get(), "PAIS");
+  ASSERT_EQ(pais.count(), 3);
+  EXPECT_EQ(pais.currentText(), "ESPAÑA");
+  const int francia = pais.findText("FRANCIA");
+  pais.setCurrentIndex(francia);
+  emit pais.activated(francia);
+  EXPECT_EQ(alumnos_->field("PAIS")->asString(), "250");
+
+  alumnos_->post();
+  EXPECT_EQ(stored("1", "SEXO").toString(), "M");
+  EXPECT_EQ(stored("1", "PAIS").toString(), "250");
+  EXPECT_TRUE(stored("1", "REPITE").toBool());
+  alumnos_->next();
+  EXPECT_EQ(sexo.currentIndex(), -1);
+  EXPECT_FALSE(repite.isChecked());
+  EXPECT_EQ(pais.currentText(), "ESPAÑA");
+}
+
+TEST_F(DbControlsTest, MemoRichTextSpinAndImage) {
+  DbMemo memo;
+  memo.setField(alumnos_.get(), "OBSERVA");
+  memo.setPlainText("Línea uno\nLínea dos");
+  ASSERT_TRUE(memo.commit());
+  DbRichEdit rich;
+  rich.setField(alumnos_.get(), "OBSERVA");
+  EXPECT_EQ(rich.toPlainText(), "Línea uno\nLínea dos");  // plain text shown as such
+  rich.setHtml("<b>Negrita</b>");
+  ASSERT_TRUE(rich.commit());
+  EXPECT_TRUE(Qt::mightBeRichText(alumnos_->field("OBSERVA")->asString()));
+  EXPECT_EQ(memo.toPlainText(), alumnos_->field("OBSERVA")->asString());
+
+  DbSpinEdit nota;
+  alumnos_->field("NOTA")->setMinMax(0, 10);
+  nota.setField(alumnos_.get(), "NOTA");
+  EXPECT_EQ(nota.decimals(), 2);
+  EXPECT_EQ(nota.maximum(), 10);
+  nota.setValue(7.25);
+  ASSERT_TRUE(nota.commit());
+  EXPECT_EQ(nota.text(), "7,25");
+
+  QImage picture(40, 60, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  const QString file = dir_.filePath("foto.png");
+  ASSERT_TRUE(picture.save(file));
+  DbImage foto;
+  foto.resize(100, 100);
+  foto.setField(alumnos_.get(), "FOTO");
+  EXPECT_FALSE(foto.hasPicture());
+  ASSERT_TRUE(foto.loadFromFile(file));
+  EXPECT_TRUE(foto.hasPicture());
+  EXPECT_FALSE(foto.loadFromFile(dir_.filePath("no_existe.png")));
+  EXPECT_EQ(sink_->messages.size(), 1);
+
+  alumnos_->post();
+  EXPECT_DOUBLE_EQ(stored("1", "NOTA").toDouble(), 7.25);
+  EXPECT_FALSE(stored("1", "FOTO").toByteArray().isEmpty());
+  alumnos_->next();
+  EXPECT_FALSE(foto.hasPicture());
+  alumnos_->prior();
+  EXPECT_TRUE(foto.hasPicture());
+  EXPECT_EQ(foto.pixmap().height(), foto.contentsRect().height());  // scaled, proportions kept
+}
+
+TEST_F(DbControlsTest, NavigatorMovesPostsAndConfirmsDeletion) {
+  QWidget form;
+  auto* nav = new DbNavigator(&form);
+  nav->setButtons(nav->buttons() | NavButton::BackPage | NavButton::ForwardPage | NavButton::Bookmark |
+                  NavButton::GotoBookmark);
+  nav->setPageSize(2);
+  nav->setDataset(alumnos_.get());
+  auto* nombre = new DbEdit(&form);
+  nombre->setField(alumnos_.get(), "NOMBRE");
+  auto* layout = new QVBoxLayout(&form);
+  layout->addWidget(nav);
+  layout->addWidget(nombre);
+  form.show();
+
+  EXPECT_EQ(nav->button(NavButton::Last)->toolTip(), "Último");
+  EXPECT_EQ(nav->button(NavButton::Post)->toolTip(), "Guardar");
+  EXPECT_FALSE(nav->button(NavButton::Prior)->isEnabled());  // on the first row
+  EXPECT_FALSE(nav->button(NavButton::Post)->isEnabled());
+  EXPECT_FALSE(nav->button(NavButton::Filter)->isVisible());
+  nav->button(NavButton::ForwardPage)->click();
+  EXPECT_EQ(alumnos_->field("EXPED")->asString(), "3");
+  EXPECT_FALSE(nav->button(NavButton::Next)->isEnabled());
+  nav->button(NavButton::Bookmark)->click();
+  nav->button(NavButton::First)->click();
+  EXPECT_EQ(alumnos_->field("EXPED")->asString(), "1");
+  nav->button(NavButton::GotoBookmark)->click();
+  EXPECT_EQ(alumnos_->field("EXPED")->asString(), "3");
+
+  // "Guardar" writes what is still in the edit: the buttons never take the focus.
+  nombre->setFocus();
+  nombre->selectAll();
+  typeText(nombre, "CANO EVA MARIA");
+  EXPECT_TRUE(nav->button(NavButton::Post)->isEnabled());
+  nav->button(NavButton::Post)->click();
+  EXPECT_EQ(alumnos_->state(), data::DatasetState::Browse);
+  EXPECT_EQ(stored("3", "NOMBRE").toString().trimmed(), "CANO EVA MARIA");
+
+  // Deleting asks first; "No" keeps the row.
+  sink_->answers = {Button::No};
+  nav->button(NavButton::Delete)->click();
+  ASSERT_EQ(sink_->messages.size(), 1);
+  EXPECT_EQ(sink_->messages[0].text, "¿Borrar el registro?");
+  EXPECT_EQ(alumnos_->recordCount(), 3);
+  sink_->answers = {Button::Yes};
+  nav->button(NavButton::Delete)->click();
+  EXPECT_EQ(alumnos_->recordCount(), 2);
+  EXPECT_TRUE(stored("3", "NOMBRE").isNull());
+
+  nav->button(NavButton::Insert)->click();
+  EXPECT_EQ(alumnos_->state(), data::DatasetState::Insert);
+  nav->button(NavButton::Cancel)->click();
+  EXPECT_EQ(alumnos_->state(), data::DatasetState::Browse);
+  uitest::saveScreenshot(&form, "dbnavigator");
+}
+
+TEST_F(DbControlsTest, NavigatorFollowsTheGridEnteredLast) {
+  QWidget form;
+  auto* nav = new DbNavigator(&form);
+  auto* g1 = new DbGrid(&form);
+  g1->setDataset(alumnos_.get());
+  auto* g2 = new DbGrid(&form);
+  g2->setDataset(paises_.get());
+  nav->followGrid(g1);
+  nav->followGrid(g2);
+  auto* layout = new QVBoxLayout(&form);
+  layout->addWidget(nav);
+  layout->addWidget(g1);
+  layout->addWidget(g2);
+  form.show();
+  EXPECT_EQ(nav->dataset(), alumnos_.get());
+  QFocusEvent in(QEvent::FocusIn);
+  QApplication::sendEvent(g2, &in);
+  EXPECT_EQ(nav->dataset(), paises_.get());
+  nav->click(NavButton::Last);
+  EXPECT_EQ(paises_->field("PAIS")->asString().trimmed(), "PORTUGAL");
+  EXPECT_EQ(alumnos_->field("EXPED")->asString(), "1");
+}
+
+TEST_F(DbControlsTest, FormOfControlsLooksRight) {
+  QWidget form;
+  form.setWindowTitle("Alumno");
+  auto* layout = new QFormLayout(&form);
+  auto* nombre = new DbEdit;
+  nombre->setField(alumnos_.get(), "NOMBRE");
+  auto* nacido = new DbDateEdit;
+  nacido->setField(alumnos_.get(), "NACIDO");
+  auto* sexo = new DbComboBox;
+  sexo->setItems({{"Hombre", "H"}, {"Mujer", "M"}});
+  sexo->setField(alumnos_.get(), "SEXO");
+  auto* pais = new DbLookupCombo;
+  pais->setLookup(paises_.get(), "CODIGO", "PAIS");
+  pais->setField(alumnos_.get(), "PAIS");
+  auto* nota = new DbSpinEdit;
+  nota->setField(alumnos_.get(), "NOTA");
+  auto* repite = new DbCheckBox("Repite curso");
+  repite->setField(alumnos_.get(), "REPITE");
+  auto* beca = new DbRadioGroup("Beca");
+  beca->setItems({{"Ninguna", "N"}, {"Comedor", "C"}, {"Transporte", "T"}}, 3);
+  beca->setField(alumnos_.get(), "BECA");
+  auto* memo = new DbMemo;
+  memo->setField(alumnos_.get(), "OBSERVA");
+  memo->setFixedHeight(60);
+  auto* nav = new DbNavigator;
+  nav->setDataset(alumnos_.get());
+  layout->addRow(nav);
+  layout->addRow("Nombre", nombre);
+  layout->addRow("Nacido", nacido);
+  layout->addRow("Sexo", sexo);
+  layout->addRow("País", pais);
+  layout->addRow("Nota", nota);
+  layout->addRow(repite);
+  layout->addRow(beca);
+  layout->addRow("Observaciones", memo);
+  form.resize(460, 420);
+  form.show();
+  uitest::saveScreenshot(&form, "dbcontrols_form");
+  EXPECT_EQ(pais->currentText(), "ESPAÑA");
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "data/Databases.h"
+#include "data/Errors.h"
+#include "data/TableDataset.h"
+#include "dbf/Table.h"
+#include "ui/DbGrid.h"
+#include "ui/MaskValidator.h"
+#include "ui/MessageBox.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace tav;
+using namespace tav::ui;
+using dbf::FieldDef;
+
+namespace {
+
+dbf::TagDef tagOn(const QString& field) {
+  dbf::TagDef t;
+  t.name = field;
+  t.expression = field;
+  return t;
+}
+
+void sendKey(QWidget* w, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(w, &release);
+}
+
+// Enter in a cell editor commits through a queued call: let it run.
+void pressEnter(QWidget* w) {
+  sendKey(w, Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+void typeText(QWidget* w, const QString& text) {
+  for (QChar c : text) sendKey(w, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_0, QString(c));
+}
+
+void clickAt(QWidget* w, QPoint at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &release);
+}
+
+class DbGridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    uitest::ensureApplication();
+    ASSERT_TRUE(dir_.isValid());
+    sink_ = std::make_unique<MessageSink>();
+    db_.setPath(data::kTavDatos, dir_.path());
+    dbf::TableDef def;
+    def.fields = {FieldDef::C("CODIGO", 3), FieldDef::C("NOMBRE", 30), FieldDef::L("ACTIVO"),
+                  FieldDef::C("TIPO", 1), FieldDef::N("HORAS", 5, 1), FieldDef::D("ALTA")};
+    def.tags = {tagOn("CODIGO")};
+    dbf::Table::create(dir_.filePath("MATERIAS.DBF"), def);
+    auto t = dbf::Table::open(dir_.filePath("MATERIAS.DBF"));
+    const char* rows[][4] = {{"001", "LENGUA", "O", "4"}, {"002", "MATEMATICAS", "O", "4,5"}, {"003", "MUSICA", "P", "2"}};
+    for (const auto& r : rows) {
+      dbf::Record rec = t->blank();
+      rec.setValue("CODIGO", r[0]);
+      rec.setValue("NOMBRE", r[1]);
+      rec.setValue("TIPO", r[2]);
+      rec.setValue("HORAS", QString::fromLatin1(r[3]).replace(',', '.').toDouble());
+      t->append(rec);
+    }
+  }
+
+  std::unique_ptr<data::TableDataset> open(const QString& tag = "CODIGO") {
+    auto ds = std::make_unique<data::TableDataset>(&db_);
+    ds->setDatabaseName(data::kTavDatos);
+    ds->setTableName("MATERIAS");
+    ds->setTagName(tag);
+    ds->open();
+    return ds;
+  }
+
+  // A stored value of the row with that code, read straight from the file.
+  QVariant stored(const QString& code, const QString& field) {
+    auto t = dbf::Table::open(dir_.filePath("MATERIAS.DBF"), {dbf::OpenMode::ReadOnly});
+    for (std::uint32_t rn = 1; rn <= t->recordCount(); ++rn) {
+      dbf::Record r = t->read(rn);
+      if (r.value("CODIGO").toString().trimmed() == code) return r.value(field);
+    }
+    return {};
+  }
+
+  std::unique_ptr<DbGrid> makeGrid(data::TableDataset* ds) {
+    auto grid = std::make_unique<DbGrid>();
+    grid->setDataset(ds);
+    grid->setColumns({
+        GridColumn{.field = "CODIGO", .title = "Código", .width = 6},
+        GridColumn{.field = "NOMBRE", .title = "Nombre de la~materia", .upperCase = true},
+        GridColumn{.field = "ACTIVO", .title = "Activa"},
+        GridColumn{.field = "TIPO", .title = "Tipo", .editor = GridColumn::Editor::PickList,
+                   .pickList = {{"Obligatoria", "O"}, {"Optativa", "P"}}},
+        GridColumn{.field = "HORAS", .title = "Horas", .footer = GridColumn::Footer::Sum},
+        GridColumn{.field = "ALTA", .title = "Alta"},
+    });
+    grid->resize(720, 220);
+    grid->show();
+    QApplication::setActiveWindow(grid.get());  // the cell editors need a window with the focus
+    return grid;
+  }
+
+  QTemporaryDir dir_;
+  data::Databases db_;
+  std::unique_ptr<MessageSink> sink_;
+};
+
+TEST(MaskValidator, RefusesWhatCannotFitAndUpperCasesWhatFits) {
+  struct Case {
+    const char* picture;
+    QString input;
+    QValidator::State state;
+    QString after;
+  } cases[] = {
+      {"###", "12", QValidator::Intermediate, "12"},
+      {"###", "123", QValidator::Acceptable, "123"},
+      {"###", "12a", QValidator::Invalid, "12a"},
+      {"###", "1234", QValidator::Invalid, "1234"},
+      {"&&", "ab", QValidator::Acceptable, "AB"},
+      {"&&", "a1", QValidator::Invalid, "a1"},
+      {"*&", "españa", QValidator::Acceptable, "ESPAÑA"},
+      {"*&", "rep2", QValidator::Invalid, "rep2"},
+      {"!*29[!]", "", QValidator::Intermediate, ""},
+      {"![!][!]", "a1b", QValidator::Acceptable, "A1B"},
+      {"![!][!]", "a1bc", QValidator::Invalid, "a1bc"},
+      {"##/##", "12/", QValidator::Intermediate, "12/"},
+      {"##/##", "12-", QValidator::Invalid, "12-"},
+      {";##", "#1", QValidator::Acceptable, "#1"},
+      {";##", "1", QValidator::Invalid, "1"},
+      {"", "cualquier cosa", QValidator::Acceptable, "cualquier cosa"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.picture) + " / " + c.input.toStdString());
+    MaskValidator v(QString::fromUtf8(c.picture));
+    QString text = c.input;
+    int pos = int(text.size());
+    EXPECT_EQ(v.validate(text, pos), c.state);
+    EXPECT_EQ(text, c.after);
+  }
+}
+
+TEST_F(DbGridTest, TypingInCellsAndMovingToAnotherRowSavesTheRow) {
+  auto ds = open();
+  auto grid = makeGrid(ds.get());
+  ASSERT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(grid->model()->index(1, 1).data().toString(), "MATEMATICAS");
+  EXPECT_EQ(grid->model()->index(1, 4).data().toString(), "4,5");
+  EXPECT_EQ(grid->model()->index(1, 3).data().toString(), "Obligatoria");  // pick list shows the name
+
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(2, 1));
+  EXPECT_EQ(ds->field("CODIGO")->asString(), "003");  // the dataset follows the grid
+  typeText(grid.get(), "s");  // the first key opens the editor
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  typeText(editor, "olfeo");
+  EXPECT_EQ(editor->text(), "SOLFEO");  // upper-case column
+  pressEnter(editor);
+  EXPECT_EQ(grid->currentIndex().column(), 2);  // Enter moves on to the next cell
+  EXPECT_EQ(ds->state(), data::DatasetState::Edit);
+  EXPECT_EQ(ds->field("NOMBRE")->asString().trimmed(), "SOLFEO");
+
+  // Numbers take a decimal comma.
+  grid->setCurrentIndex(grid->model()->index(2, 4));
+  typeText(grid.get(), "3");
+  editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  sendKey(editor, Qt::Key_Comma, ",");
+  typeText(editor, "5");
+  pressEnter(editor);
+  EXPECT_EQ(stored("003", "NOMBRE").toString().trimmed(), "MUSICA");  // not saved yet
+
+  grid->setCurrentIndex(grid->model()->index(0, 1));
+  EXPECT_EQ(ds->state(), data::DatasetState::Browse);
+  EXPECT_EQ(stored("003", "NOMBRE").toString().trimmed(), "SOLFEO");
+  EXPECT_DOUBLE_EQ(stored("003", "HORAS").toDouble(), 3.5);
+  EXPECT_EQ(ds->field("CODIGO")->asString(), "001");
+  EXPECT_TRUE(sink_->messages.isEmpty());
+  uitest::saveScreenshot(grid.get(), "dbgrid_edit");
+}
+
+TEST_F(DbGridTest, MaskRefusesBadCharactersWhileTypingInACell) {
+  auto ds = open();
+  ds->field("CODIGO")->setEditMask("###");
+  auto grid = makeGrid(ds.get());
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  sendKey(grid.get(), Qt::Key_Delete);  // nothing typed: no editor yet
+  typeText(grid.get(), "0");
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  typeText(editor, "7x8a9");
+  EXPECT_EQ(editor->text(), "789");
+}
+
+TEST_F(DbGridTest, CheckBoxColumnTogglesTheLogicalField) {
+  auto ds = open();
+  auto grid = makeGrid(ds.get());
+  const QModelIndex cell = grid->model()->index(1, 2);
+  EXPECT_EQ(cell.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_TRUE(cell.data(Qt::DisplayRole).toString().isEmpty());  // no "N" beside the box
+  const QPoint centre = grid->visualRect(cell).center();
+  clickAt(grid->viewport(), centre);
+  EXPECT_EQ(cell.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(ds->state(), data::DatasetState::Edit);
+  ds->post();
+  EXPECT_TRUE(stored("002", "ACTIVO").toBool());
+  clickAt(grid->viewport(), centre);
+  ds->post();
+  EXPECT_FALSE(stored("002", "ACTIVO").toBool());
+}
+
+TEST_F(DbGridTest, PickListEditorStoresTheCode) {
+  auto ds = open();
+  auto grid = makeGrid(ds.get());
+  const QModelIndex cell = grid->model()->index(0, 3);
+  grid->setCurrentIndex(cell);
+  grid->edit(cell);
+  auto* combo = grid->findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->currentText(), "Obligatoria");
+  combo->setCurrentIndex(combo->findText("Optativa"));
+  grid->commitEdit();
+  EXPECT_EQ(cell.data().toString(), "Optativa");
+  ds->post();
+  EXPECT_EQ(stored("001", "TIPO").toString(), "P");
+
+  // A look-up column shows the description of the code found in another dataset.
+  auto others = open();
+  grid->addColumn(GridColumn{.field = "CODIGO", .title = "Materia", .editor = GridColumn::Editor::Lookup,
+                             .lookupDataset = others.get(), .lookupKeyField = "CODIGO", .lookupDisplayField = "NOMBRE"});
+  EXPECT_EQ(grid->model()->index(1, 6).data().toString(), "MATEMATICAS");
+}
+
+TEST_F(DbGridTest, RefusedValueShowsTheErrorAndKeepsTheOldValue) {
+  auto ds = open();
+  int checks = 0;
+  ds->field("NOMBRE")->onValidate = [&checks](data::Field& f) {
+    ++checks;
+    if (f.asString().startsWith("X")) throw data::ValidationError("¡Nombre no válido!");
+  };
+  auto grid = makeGrid(ds.get());
+  // Opening and leaving a cell without typing checks nothing; typing the same value checks it.
+  grid->setCurrentIndex(grid->model()->index(0, 1));
+  grid->edit(grid->currentIndex());
+  grid->commitEdit();
+  EXPECT_EQ(checks, 0);
+  grid->edit(grid->currentIndex());
+  auto* same = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(same, nullptr);
+  same->selectAll();
+  typeText(same, "LENGUA");
+  grid->commitEdit();
+  EXPECT_EQ(checks, 1);
+  ds->cancel();
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(0, 1));
+  typeText(grid.get(), "x");
+  pressEnter(QApplication::focusWidget());
+  ASSERT_EQ(sink_->messages.size(), 1);
+  EXPECT_EQ(sink_->messages[0].text, "¡Nombre no válido!");
+  EXPECT_EQ(sink_->messages[0].icon, Icon::Error);
+  EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "LENGUA");
+}
+
+TEST_F(DbGridTest, FailedPostKeepsTheGridOnTheEditedRow) {
+  auto ds = open();
+  ds->field("NOMBRE")->setRequired(true);
+  auto grid = makeGrid(ds.get());
+  grid->setCurrentIndex(grid->model()->index(1, 1));
+  ds->edit();
+  ds->field("NOMBRE")->clear();
+  grid->setCurrentIndex(grid->model()->index(2, 1));
+  ASSERT_EQ(sink_->messages.size(), 1);
+  EXPECT_TRUE(sink_->messages[0].text.contains("debe contener un valor"));
+  EXPECT_EQ(ds->state(), data::DatasetState::Edit);
+  EXPECT_TRUE(uitest::waitFor([&] { return grid->currentIndex().row() == 1; }));
+  EXPECT_EQ(ds->field("CODIGO")->asString(), "002");
+  ds->cancel();
+  EXPECT_EQ(grid->model()->index(1, 1).data().toString(), "MATEMATICAS");
+}
+
+TEST_F(DbGridTest, InsertedRowShowsAtTheEndUntilPosted) {
+  auto ds = open();
+  auto grid = makeGrid(ds.get());
+  ds->append();
+  ASSERT_EQ(grid->model()->rowCount(), 4);
+  EXPECT_EQ(grid->currentIndex().row(), 3);
+  ds->field("CODIGO")->setValue("000");
+  ds->field("NOMBRE")->setValue("RELIGION");
+  EXPECT_EQ(grid->model()->index(3, 1).data().toString(), "RELIGION");
+  ds->post();
+  ASSERT_EQ(grid->model()->rowCount(), 4);
+  EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "RELIGION");  // in its place in the order
+  EXPECT_EQ(grid->currentIndex().row(), 0);
+  ds->append();
+  sendKey(grid.get(), Qt::Key_Escape);  // cancels the new row
+  EXPECT_EQ(ds->state(), data::DatasetState::Browse);
+  EXPECT_EQ(grid->model()->rowCount(), 4);
+}
+
+TEST_F(DbGridTest, CallbacksFooterGroupsFixedColumnsAndRunTimeColumns) {
+  auto ds = open();
+  auto grid = makeGrid(ds.get());
+  grid->setCellStyle([](const GridRow& row, const GridColumn& column, CellStyle& style) {
+    if (column.field == "HORAS" && row.value("HORAS").toDouble() >= 4) {
+      style.background = QColor(255, 230, 200);
+      style.bold = true;
+    }
+  });
+  grid->setCellText([](const GridRow& row, const GridColumn& column, const QString& text) {
+    return column.field == "CODIGO" && row.value("TIPO").toString() == "P" ? text + " *" : text;
+  });
+  EXPECT_EQ(grid->model()->index(0, 4).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 230, 200));
+  EXPECT_FALSE(grid->model()->index(2, 4).data(Qt::BackgroundRole).isValid());
+  EXPECT_EQ(grid->model()->index(2, 0).data().toString(), "003 *");
+  EXPECT_EQ(grid->footerText(4), "10,5");
+
+  // A column added while the grid is shown, with a group title over two columns.
+  QList<GridColumn> columns = grid->columns();
+  columns[4].group = "Carga";
+  columns.insert(5, GridColumn{.field = "HORAS", .title = "Horas~semana", .width = 7, .group = "Carga"});
+  grid->setColumns(columns);
+  EXPECT_EQ(grid->model()->columnCount(), 7);
+  EXPECT_EQ(grid->model()->headerData(5, Qt::Horizontal).toString(), "Horas\nsemana");
+  grid->setFixedColumns(2);
+  grid->resize(520, 220);
+  QApplication::processEvents();
+  grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+  EXPECT_LT(grid->columnViewportPosition(0), 0);  // scrolled sideways...
+  auto* fixedPart = grid->findChild<QTableView*>();  // ...while the fixed columns stay over it
+  ASSERT_NE(fixedPart, nullptr);
+  EXPECT_TRUE(fixedPart->isVisible());
+  EXPECT_EQ(fixedPart->width(), grid->columnWidth(0) + grid->columnWidth(1));
+  ds->edit();
+  ds->field("HORAS")->setValue(5);
+  ds->post();
+  EXPECT_EQ(grid->footerText(4), "11,5");  // the footer follows a post
+  QApplication::processEvents();
+  uitest::saveScreenshot(grid.get(), "dbgrid_groups_fixed_footer");
+  grid->removeColumn("ALTA");
+  EXPECT_EQ(grid->columnOf("ALTA"), -1);
+}
+
+TEST_F(DbGridTest, BatchesDoNotRepaintUntilControlsAreEnabled) {
+  auto ds = open();
+  auto grid = makeGrid(ds.get());
+  int notices = 0;  // whatever would make the grid repaint
+  QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&] { ++notices; });
+  QObject::connect(grid->model(), &QAbstractItemModel::dataChanged, [&] { ++notices; });
+  QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, [&] { ++notices; });
+  ds->disableControls();
+  for (int i = 0; i < 5; ++i) {
+    ds->append();
+    ds->field("CODIGO")->setValue(QString("1%1").arg(i));
+    ds->post();
+  }
+  EXPECT_EQ(notices, 0);
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  ds->enableControls();
+  EXPECT_GT(notices, 0);
+  EXPECT_EQ(grid->model()->rowCount(), 8);
+}
+
+}  // namespace
