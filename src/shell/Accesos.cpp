@@ -3,7 +3,10 @@
 #include <QObject>
 
 #include "data/TableDataset.h"
+#include "shell/Clave.h"
 #include "shell/ContextoPrincipal.h"
+#include "shell/TAccesosForm.h"
+#include "ui/Forms.h"
 
 int NivelAcceso(const ContextoPrincipal& p, const QString& Codigo) {
   const QString enLista = QLatin1Char(',') + Codigo + QLatin1Char(',');
@@ -43,4 +46,12 @@ bool DepartamentoPermitido(const ContextoPrincipal& p, const QString& Codigo) {
   for (const QString& c : codigos)
     if (c.trimmed() == Codigo.trimmed()) return true;
   return false;
+}
+
+void MostrarControlAccesos(ContextoPrincipal& p, QWidget* owner, int nivel) {
+  if (nivel == AccesoLectura) return;
+  if (!ComprobarClaveSupervisor(p, owner)) return;
+  if (!AsegurarSupervisor(p, owner)) return;
+  tav::ui::execAndDelete(new TAccesosForm(p, owner));
+  AsegurarSupervisor(p, owner);
 }

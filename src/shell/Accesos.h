@@ -24,3 +24,11 @@ bool GrupoPermitido(const ContextoPrincipal& p, const QString& Turno, const QStr
 
 // Whether the user may see the department.
 bool DepartamentoPermitido(const ContextoPrincipal& p, const QString& Codigo);
+
+class QWidget;
+
+// The rights-editor item ("Claves &Acceso"): at the read-only level nothing happens; otherwise
+// the supervisor's password is asked for (the signed-in user's context is left alone), a
+// SUPERVISOR row is made sure of, the editor TAccesosForm is shown, and when it closes a
+// SUPERVISOR row deleted in it is made again (asking for its password).
+void MostrarControlAccesos(ContextoPrincipal& p, QWidget* owner, int nivel);

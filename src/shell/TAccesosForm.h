@@ -1,0 +1,69 @@
+#pragma once
+// The rights editor: the supervisor maintains the users table ACCESOS (names, passwords, denied
+// and read-only menu codes, allowed groups, departments and teachers).
+//
+// Passwords are never shown: the password box is for a new password only. Left blank, the
+// row's password stays as it is; typed, its hash is stored when the row is saved (and refused
+// when another user has that password, since the password alone identifies the user).
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QPlainTextEdit;
+class ContextoPrincipal;
+
+namespace tav::data {
+class TableDataset;
+}
+namespace tav::ui {
+class DbEdit;
+class DbMemo;
+class DbNavigator;
+}  // namespace tav::ui
+
+class TAccesosForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TAccesosForm(ContextoPrincipal& p, QWidget* parent = nullptr);
+
+  // The list a double click on the outline adds to.
+  enum class Destino { Ninguno, Accesos, AccesLect };
+  Destino destino() const { return destino_; }
+
+  tav::data::TableDataset* wwTableAccesos;
+  tav::ui::DbNavigator* Navegador;
+  QTreeWidget* Outline1;
+  tav::ui::DbEdit* NombreEdit;
+  QLineEdit* ClaveEdit;  // new password only; masked
+  tav::ui::DbMemo* AccesosMemo;
+  tav::ui::DbMemo* AccesLectMemo;
+  tav::ui::DbEdit* GruposEdit;
+  tav::ui::DbEdit* DepartsEdit;
+  tav::ui::DbEdit* ProfesEdit;
+  QPushButton* SalirButton;
+  QPushButton* AyudaButton;
+
+  // The double click on an outline line (also what a test drives).
+  void OutlineDobleClick(QTreeWidgetItem* item);
+
+ public slots:
+  // Closing saves a row still being edited; when that fails the editor stays open.
+  void reject() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void llenaOutline();
+  void fijaDestino(Destino d);
+  void validaClave();
+  void validaNombre();
+  void muestraAyuda();
+
+  ContextoPrincipal& p_;
+  Destino destino_ = Destino::Ninguno;
+};
