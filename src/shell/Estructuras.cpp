@@ -1,0 +1,193 @@
+#include "shell/Estructuras.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "core/Files.h"
+#include "core/Paths.h"
+#include "dbf/Errors.h"
+#include "dbf/Table.h"
+#include "shell/ContextoPrincipal.h"
+#include "shell/Expedientes.h"
+#include "ui/MessageBox.h"
+
+using tav::dbf::DbfError;
+using tav::dbf::ErrorKind;
+using tav::dbf::FieldDef;
+using tav::dbf::OpenMode;
+using tav::dbf::Record;
+using tav::dbf::Table;
+
+namespace {
+
+constexpr int kAnchoAsignatura = 100;
+const QString kLetras = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+// Keeps a second workstation (or a second run) from rebuilding the tables of a folder while this
+// one does. A lock left by a program that died is taken over (same machine: at once; another
+// machine: once it is old).
+class BloqueoCarpeta {
+ public:
+  explicit BloqueoCarpeta(const QString& carpeta) : lock_(QDir(carpeta).filePath(QStringLiteral("ESTRUCT.LCK"))) {
+    if (lock_.tryLock(15000)) return;
+    if (lock_.error() == QLockFile::LockFailedError)
+      throw DbfError(ErrorKind::InUse,
+                     QStringLiteral("Otro puesto está actualizando las tablas de «%1». Inténtelo de nuevo más tarde.")
+                         .arg(QDir::toNativeSeparators(carpeta)));
+    throw DbfError(ErrorKind::Io, QStringLiteral("No se puede escribir en la carpeta «%1».")
+                                      .arg(QDir::toNativeSeparators(carpeta)));
+  }
+
+ private:
+  QLockFile lock_;
+};
+
+QString tabla(const QString& carpeta, const QString& nombre) { return QDir(carpeta).filePath(nombre); }
+
+void anchaAsignatura(const QString& PathDatos, const PasoReconstruccion& TrasPaso) {
+  std::unique_ptr<Table> t = Table::open(tabla(PathDatos, QStringLiteral("asignom")), {OpenMode::ReadOnly});
+  const int i = t->fieldIndex(QStringLiteral("ASIGNATURA"));
+  if (i < 0 || t->fields().at(i).length >= kAnchoAsignatura) return;
+  QVector<FieldDef> campos = t->fields();
+  campos[i].length = kAnchoAsignatura;
+  const QString ruta = t->path();
+  t.reset();
+  ReconstruyeTabla(ruta, campos, {}, TrasPaso);
+}
+
+void marcasEvaluacion(const QString& PathDatos, const PasoReconstruccion& TrasPaso) {
+  std::unique_ptr<Table> t = Table::open(tabla(PathDatos, QStringLiteral("evaldate")), {OpenMode::ReadOnly});
+  const bool nota = t->fieldIndex(QStringLiteral("ABRENOTA")) >= 0;
+  const bool recuperacion = t->fieldIndex(QStringLiteral("ABRERECUP")) >= 0;
+  if (nota && recuperacion) return;
+  QVector<FieldDef> campos = t->fields();
+  if (!nota) campos << FieldDef::L(QStringLiteral("ABRENOTA"));
+  if (!recuperacion) campos << FieldDef::L(QStringLiteral("ABRERECUP"));
+  const QString ruta = t->path();
+  t.reset();
+  ReconstruyeTabla(
+      ruta, campos,
+      [](const Record&, Record& nueva) {
+        nueva.setValue(QStringLiteral("ABRENOTA"), false);
+        nueva.setValue(QStringLiteral("ABRERECUP"), false);
+      },
+      TrasPaso);
+}
+
+// The companions first and the .DBF last: a table found in place always has its index and memos.
+void copiaPlantillaSiFalta(const ContextoPrincipal& p, const QString& nombre) {
+  if (Table::exists(tabla(p.PathDatos, nombre))) return;
+  const QString plantillas = tav::core::findFileNoCase(QDir(p.PathPrograma).filePath(QStringLiteral("DBREFER")));
+  if (plantillas.isEmpty()) return;
+  for (const char* ext : {".MDX", ".DBT", ".DBF"}) {
+    const QString origen = tav::core::findFileNoCase(QDir(plantillas).filePath(nombre + QLatin1String(ext)));
+    if (!origen.isEmpty()) tav::core::CopiaFichero(tabla(p.PathDatos, nombre + QLatin1String(ext)), origen);
+  }
+}
+
+}  // namespace
+
+void ActualizaEstructuras(ContextoPrincipal& p, const PasoReconstruccion& TrasPaso) {
+  const BloqueoCarpeta bloqueo(p.PathDatos);
+  // Whatever a kill interrupted last time is finished (or undone) before anything is looked at.
+  CompletaReconstrucciones(p.PathDatos);
+  anchaAsignatura(p.PathDatos, TrasPaso);
+  marcasEvaluacion(p.PathDatos, TrasPaso);
+  copiaPlantillaSiFalta(p, QStringLiteral("ALUEXPED"));
+  copiaPlantillaSiFalta(p, QStringLiteral("ALUEXPED_HA"));
+}
+
+void RegistraCentro(ContextoPrincipal& p, QWidget* Ventana) {
+  QString nombre;
+  {
+    std::unique_ptr<Table> centro = Table::open(tabla(p.PathDatos, QStringLiteral("CENTRO")), {OpenMode::ReadOnly});
+    for (std::uint32_t n = 1; n <= centro->recordCount() && nombre.isEmpty(); ++n)
+      if (!centro->isDeleted(n)) nombre = centro->read(n).value(QStringLiteral("NOMBRE")).toString().trimmed();
+  }
+  if (nombre.isEmpty()) return;  // a school without a name yet has nothing to register
+
+  std::unique_ptr<Table> centros = Table::open(tabla(p.PathPrograma, QStringLiteral("CENTROS")), {OpenMode::Shared});
+  const int iNombre = centros->fieldIndex(QStringLiteral("NOMBRE"));
+  const int iLetra = centros->fieldIndex(QStringLiteral("ID_CENTRO"));
+  if (iNombre < 0 || iLetra < 0)
+    throw DbfError(ErrorKind::Invalid, QStringLiteral("La tabla CENTROS no tiene los campos NOMBRE e ID_CENTRO"),
+                   centros->name());
+  // The list keeps the name cut to its field: a longer name is found by what the list can hold.
+  const QString guardado = nombre.left(centros->fields().at(iNombre).length).trimmed();
+  QString usadas;
+  for (std::uint32_t n = 1; n <= centros->recordCount(); ++n) {
+    if (centros->isDeleted(n)) continue;
+    const Record r = centros->read(n);
+    if (r.value(iNombre).toString().trimmed() == guardado) return;
+    usadas += r.value(iLetra).toString().trimmed();
+  }
+  for (QChar letra : kLetras) {
+    if (usadas.contains(letra)) continue;
+    Record r = centros->blank();
+    r.setValue(iNombre, nombre);
+    r.setValue(iLetra, QString(letra));
+    centros->append(r);
+    return;
+  }
+  tav::ui::warning(Ventana, QStringLiteral("No se puede añadir el centro «%1» a la lista de centros: las 26 letras, "
+                                           "de la A a la Z, ya están asignadas a otros centros.")
+                                .arg(guardado));
+}
+
+void CopiaPlantillasTemporales(ContextoPrincipal& p) {
+  const QString plantillas = tav::core::findFileNoCase(QDir(p.PathPrograma).filePath(QStringLiteral("dbrefer")));
+  if (plantillas.isEmpty()) return;
+  if (!QDir().mkpath(p.PathTerminal))
+    throw tav::core::IoError(QStringLiteral("No se puede crear la carpeta «%1».").arg(p.PathTerminal));
+  for (const QString& f : QDir(plantillas).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (f.startsWith(QLatin1String("TEMP"), Qt::CaseInsensitive))
+      tav::core::CopiaFichero(QDir(p.PathTerminal).filePath(f), QDir(plantillas).filePath(f));
+}
+
+void CompruebaAlmacenExpedientes(ContextoPrincipal& p) {
+  const QDir datos(p.PathDatos);
+  if (!tav::core::findFileNoCase(datos.filePath(QStringLiteral("EXPED.DBF"))).isEmpty() &&
+      !tav::core::findFileNoCase(datos.filePath(QStringLiteral("EXPED.MDX"))).isEmpty())
+    return;
+  const BloqueoCarpeta bloqueo(p.PathDatos);
+  const std::set<qint64> numeros = ExpedientesDeAlumnos(datos.filePath(QStringLiteral("ALUMNOS")));
+  CreaAlmacenExpedientes(p.PathDatos, (numeros.empty() ? 0 : *numeros.rbegin()) + 1);
+}
+
+bool CompruebaFicheroSolic(ContextoPrincipal& p, QWidget* Ventana) {
+  const QString ruta = QDir(p.PathDatos).filePath(QStringLiteral("SOLIC.DAT"));
+  if (!tav::core::findFileNoCase(ruta).isEmpty()) return true;
+
+  std::optional<double> mayor;
+  {
+    std::unique_ptr<Table> peticion = Table::open(tabla(p.PathDatos, QStringLiteral("PETICION")), {OpenMode::ReadOnly});
+    const int numero = peticion->fieldIndex(QStringLiteral("NUMERO"));
+    for (std::uint32_t n = 1; n <= peticion->recordCount() && numero >= 0; ++n) {
+      if (peticion->isDeleted(n)) continue;
+      const QVariant v = peticion->read(n).value(numero);
+      if (!v.isNull() && (!mayor || v.toDouble() > *mayor)) mayor = v.toDouble();
+    }
+  }
+  struct {
+    qint32 Numero;
+    qint32 Reservado;
+  } RegSolic{mayor ? qint32(*mayor) : 0, 0};
+  char registro[8];
+  qToLittleEndian<qint32>(RegSolic.Numero, registro);
+  qToLittleEndian<qint32>(RegSolic.Reservado, registro + 4);
+
+  // Written beside and renamed in: a kill never leaves a short file that would pass for made.
+  QSaveFile FicheroSolic(ruta);
+  if (!FicheroSolic.open(QIODevice::WriteOnly) || FicheroSolic.write(registro, 8) != 8 || !FicheroSolic.commit()) {
+    FicheroSolic.cancelWriting();
+    tav::ui::showMessage(Ventana, QStringLiteral("Imposible crear archivo SOLIC.DAT"));
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The form "Expedientes antiguos disponibles": the record-number store of the current year in
+// record-number order, each number with its situation (the next to offer, or an old number free
+// for reuse), and "&Rehacer", which works the free numbers out again from the pupil tables.
+// The main window creates it owned by itself, shows it modally and deletes it.
+#include <QDialog>
+
+class ContextoPrincipal;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+
+class TTablaExpedForm : public QDialog {
+  Q_OBJECT
+ public:
+  TTablaExpedForm(ContextoPrincipal& Principal, QWidget* parent = nullptr);
+
+  // The situation column's text for a row.
+  static QString Situacion(bool Ultimo);
+
+  QTableWidget* DBGrid1;
+  QToolButton *BPrimero, *BAtras10, *BAnterior, *BSiguiente, *BAdelante10, *BUltimo;
+  QPlainTextEdit* Memo1;
+  QPushButton *BRehacer, *BCerrar;
+
+ private:
+  void Carga();  // reads the store into the grid, in EXPED order
+  void Mueve(int Fila);
+  void RehacerClick();
+
+  ContextoPrincipal& p;
+};

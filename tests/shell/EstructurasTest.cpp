@@ -1,0 +1,606 @@
+// Start-up upkeep of a year's folders: structure upgrades of older folders (also when killed at
+// any moment), the school's letter in CENTROS, the scratch-table templates, the record-number
+// store and SOLIC.DAT.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "UiTestSupport.h"
+#include "dbf/Cursor.h"
+#include "dbf/Mdx.h"
+#include "dbf/Table.h"
+#include "shell/Clipper.h"
+#include "shell/ContextoPrincipal.h"
+#include "shell/Estructuras.h"
+#include "shell/TableSchema.h"
+#include "ui/MessageBox.h"
+
+using namespace tav::shell;
+using tav::dbf::FieldDef;
+using tav::dbf::OpenMode;
+using tav::dbf::Record;
+using tav::dbf::Table;
+using tav::dbf::TableDef;
+using tav::ui::MessageSink;
+
+namespace {
+
+const QVector<TableSchema>& esquemas() {
+  static const auto* t = new QVector<TableSchema>(loadTableSchemas());
+  return *t;
+}
+
+TableDef definicion(const char* nombre, FolderKind carpeta = FolderKind::Data) {
+  const TableSchema* t = findTable(esquemas(), QLatin1String(nombre), carpeta);
+  EXPECT_NE(t, nullptr) << nombre;
+  return t ? t->def : TableDef{};
+}
+
+// Every live row, each as its values by field name.
+QVector<QVariantMap> filas(const QString& ruta) {
+  auto t = Table::open(ruta, {OpenMode::ReadOnly});
+  QVector<QVariantMap> out;
+  for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
+    if (t->isDeleted(n)) continue;
+    const Record r = t->read(n);
+    QVariantMap m;
+    for (int i = 0; i < t->fields().size(); ++i) m[t->fields()[i].name] = r.value(i);
+    out << m;
+  }
+  return out;
+}
+
+QString problemaIndice(const QString& ruta) {
+  auto t = Table::open(ruta, {OpenMode::ReadOnly});
+  if (!t->index()) return QStringLiteral("sin índice");
+  return t->index()->check(t->recordCount(), [&](std::uint32_t n) { return t->read(n).raw(); });
+}
+
+QStringList indices(const QString& ruta) {
+  auto t = Table::open(ruta, {OpenMode::ReadOnly});
+  QStringList out;
+  if (const auto* mdx = t->index())
+    for (int i = 0; i < mdx->tagCount(); ++i) {
+      const auto& d = mdx->tag(i).def;
+      out << QStringLiteral("%1=%2 u%3 d%4").arg(d.name, d.expression).arg(d.unique).arg(d.descending);
+    }
+  return out;
+}
+
+QStringList restos(const QString& carpeta) {
+  return QDir(carpeta).entryList({QStringLiteral("*.NUEVO"), QStringLiteral("*.ANTIGUO"), QStringLiteral("*.LCK")},
+                                 QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+QByteArray contenido(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void anade(const QString& ruta, const QVector<QVariantMap>& valores) {
+  auto t = Table::open(ruta, {OpenMode::Exclusive});
+  for (const QVariantMap& m : valores) {
+    Record r = t->blank();
+    for (auto it = m.begin(); it != m.end(); ++it) r.setValue(it.key(), it.value());
+    t->append(r);
+  }
+}
+
+class Carpetas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    uitest::ensureApplication();
+    p.PathDatos = raiz.filePath(QStringLiteral("datos"));
+    p.PathPrograma = raiz.filePath(QStringLiteral("programa")) + QLatin1Char('/');
+    p.PathTerminal = raiz.filePath(QStringLiteral("tav32p"));
+    QDir().mkpath(p.PathDatos);
+    QDir().mkpath(p.PathPrograma + QStringLiteral("dbrefer"));
+  }
+  QString datos(const QString& tabla) const { return QDir(p.PathDatos).filePath(tabla + QStringLiteral(".DBF")); }
+  QString plantillas() const { return p.PathPrograma + QStringLiteral("dbrefer"); }
+
+  QTemporaryDir raiz;
+  ContextoPrincipal p{tav::core::InstallRoot(raiz.path())};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Structure upgrades
+
+// A data folder as older versions left it: ASIGNOM with ASIGNATURA of 40 and a tag on it,
+// EVALDATE without one or both flags, ALUEXPED and ALUEXPED_HA perhaps missing.
+struct Antigua {
+  bool sinNota = true, sinRecup = true, sinAluexped = true, sinAluexpedHa = true;
+  int asignaturas = 60, evaluaciones = 25;
+};
+
+TableDef asignomAntigua() {
+  TableDef def = definicion("ASIGNOM");
+  for (FieldDef& f : def.fields)
+    if (f.name == QLatin1String("ASIGNATURA")) f.length = 40;
+  def.tags << makeTag(QStringLiteral("ASIGNATURA"), QStringLiteral("ASIGNATURA"), false, true)
+           << makeTag(QStringLiteral("TIPOCOD"), QStringLiteral("TIPO+COD"), false, false);
+  return def;
+}
+
+TableDef evaldateAntigua(const Antigua& a) {
+  TableDef def = definicion("EVALDATE");
+  def.fields.erase(std::remove_if(def.fields.begin(), def.fields.end(),
+                                  [&](const FieldDef& f) {
+                                    return (a.sinNota && f.name == QLatin1String("ABRENOTA")) ||
+                                           (a.sinRecup && f.name == QLatin1String("ABRERECUP"));
+                                  }),
+                   def.fields.end());
+  return def;
+}
+
+QString asignatura(int i) {
+  return QStringLiteral("%1 Matemáticas aplicadas a las Ciencias Sociales ñ").arg(i).left(40);
+}
+
+void creaAntigua(const QString& carpeta, const QString& dbrefer, const Antigua& a) {
+  const QString asignom = QDir(carpeta).filePath(QStringLiteral("ASIGNOM.DBF"));
+  Table::create(asignom, asignomAntigua());
+  QVector<QVariantMap> v;
+  for (int i = 0; i < a.asignaturas; ++i)
+    v << QVariantMap{{"COD", QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))},
+                     {"CODLARGO", QStringLiteral("L%1").arg(i)},
+                     {"ASIGNATURA", asignatura(i)},
+                     {"TIPO", QString(QChar(u'A' + i % 3))},
+                     {"GRUPO", i % 2 ? QVariant() : QVariant(QStringLiteral("G1"))}};
+  anade(asignom, v);
+  {  // deleted rows are not carried over
+    auto t = Table::open(asignom, {OpenMode::Exclusive});
+    if (t->recordCount() > 3) t->setDeleted(3, true);
+  }
+  const QString evaldate = QDir(carpeta).filePath(QStringLiteral("EVALDATE.DBF"));
+  Table::create(evaldate, evaldateAntigua(a));
+  v.clear();
+  for (int i = 0; i < a.evaluaciones; ++i) {
+    QVariantMap m{{"CURSO", QStringLiteral("%1").arg(i % 4 + 1)},
+                  {"FECHA", QDate(2025, 9, 1).addDays(i)},
+                  {"NIVEVAL", QStringLiteral("ESO%1").arg(i)},
+                  {"NIVEVALCUR", QStringLiteral("ESO%1X").arg(i)}};
+    if (!a.sinNota) m["ABRENOTA"] = true;
+    if (!a.sinRecup) m["ABRERECUP"] = true;
+    v << m;
+  }
+  anade(evaldate, v);
+  for (const char* t : {"ALUEXPED", "ALUEXPED_HA"}) {
+    const bool falta = QLatin1String(t) == QLatin1String("ALUEXPED") ? a.sinAluexped : a.sinAluexpedHa;
+    Table::create(QDir(dbrefer).filePath(QLatin1String(t) + ".DBF"), definicion(t));
+    if (!falta) {
+      const QString ruta = QDir(carpeta).filePath(QLatin1String(t) + ".DBF");
+      Table::create(ruta, definicion(t));
+      anade(ruta, {{{QLatin1String(t) == QLatin1String("ALUEXPED") ? "EXPED" : "EXPED_H", "77"}}});
+    }
+  }
+}
+
+// What an upgraded folder holds, measured against the rows the older folder had.
+void compruebaActualizada(const QString& carpeta, const Antigua& a, const QVector<QVariantMap>& asignomAntes,
+                          const QVector<QVariantMap>& evaldateAntes) {
+  SCOPED_TRACE(carpeta.toStdString());
+  const QString asignom = QDir(carpeta).filePath(QStringLiteral("ASIGNOM.DBF"));
+  {
+    auto t = Table::open(asignom, {OpenMode::ReadOnly});
+    ASSERT_EQ(t->fields().size(), 5);
+    EXPECT_EQ(t->fields()[t->fieldIndex("ASIGNATURA")].length, 100);
+    EXPECT_EQ(t->fields()[t->fieldIndex("COD")].length, 4);
+    EXPECT_EQ(t->fields()[t->fieldIndex("GRUPO")].length, 4);
+  }
+  EXPECT_EQ(filas(asignom), asignomAntes);
+  EXPECT_EQ(indices(asignom), QStringList({"COD=COD u1 d0", "ASIGNATURA=ASIGNATURA u0 d1", "TIPOCOD=TIPO+COD u0 d0"}));
+  EXPECT_EQ(problemaIndice(asignom), QString());
+  if (a.asignaturas > 7) {  // the widened tag finds a full subject name
+    auto t = Table::open(asignom, {OpenMode::ReadOnly});
+    tav::dbf::Cursor c(*t, QStringLiteral("ASIGNATURA"));
+    EXPECT_TRUE(c.findKey(asignatura(7)));
+    EXPECT_EQ(c.record().value("COD").toString(), "0007");
+  }
+
+  const QString evaldate = QDir(carpeta).filePath(QStringLiteral("EVALDATE.DBF"));
+  QStringList nombres;
+  {
+    auto t = Table::open(evaldate, {OpenMode::ReadOnly});
+    for (const FieldDef& f : t->fields()) nombres << f.name;
+  }
+  QStringList esperados;
+  for (const FieldDef& f : evaldateAntigua(a).fields) esperados << f.name;
+  if (a.sinNota) esperados << "ABRENOTA";
+  if (a.sinRecup) esperados << "ABRERECUP";
+  EXPECT_EQ(nombres, esperados);
+  QVector<QVariantMap> evaldateDespues = evaldateAntes;
+  if (a.sinNota || a.sinRecup)
+    for (QVariantMap& m : evaldateDespues) m["ABRENOTA"] = m["ABRERECUP"] = false;
+  EXPECT_EQ(filas(evaldate), evaldateDespues);
+  EXPECT_EQ(indices(evaldate), QStringList({"NIVEVAL=NIVEVAL u0 d0", "NIVEVALCUR=NIVEVALCUR u0 d0"}));
+  EXPECT_EQ(problemaIndice(evaldate), QString());
+
+  for (const char* t : {"ALUEXPED", "ALUEXPED_HA"}) {
+    const QString ruta = QDir(carpeta).filePath(QLatin1String(t) + ".DBF");
+    const bool faltaba = QLatin1String(t) == QLatin1String("ALUEXPED") ? a.sinAluexped : a.sinAluexpedHa;
+    EXPECT_EQ(filas(ruta).size(), faltaba ? 0 : 1) << t;  // a table already there keeps its row
+    EXPECT_EQ(problemaIndice(ruta), QString()) << t;
+    EXPECT_TRUE(QFile::exists(QDir(carpeta).filePath(QLatin1String(t) + ".DBT"))) << t;
+  }
+  EXPECT_EQ(restos(carpeta), QStringList());
+}
+
+TEST_F(Carpetas, UpgradesAnOlderFolderKeepingEveryRowAndTag) {
+  const struct {
+    const char* caso;
+    Antigua a;
+  } casos[] = {
+      {"both flags and both record-book tables missing", {true, true, true, true}},
+      {"only ABRERECUP missing, ABRENOTA set in every row", {false, true, false, true}},
+      {"only ABRENOTA missing, ALUEXPED present", {true, false, false, true}},
+      {"a table without rows", {true, true, true, false, 0, 0}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QDir(p.PathDatos).removeRecursively();
+    QDir(plantillas()).removeRecursively();
+    QDir().mkpath(p.PathDatos);
+    QDir().mkpath(plantillas());
+    creaAntigua(p.PathDatos, plantillas(), c.a);
+    QVector<QVariantMap> asignom = filas(datos("ASIGNOM")), evaldate = filas(datos("EVALDATE"));
+    ASSERT_EQ(asignom.size(), std::max(0, c.a.asignaturas - 1));
+
+    ActualizaEstructuras(p);
+    compruebaActualizada(p.PathDatos, c.a, asignom, evaldate);
+
+    // A second start finds nothing to do.
+    int pasos = 0;
+    ActualizaEstructuras(p, [&](int) { ++pasos; });
+    EXPECT_EQ(pasos, 0);
+    compruebaActualizada(p.PathDatos, c.a, asignom, evaldate);
+  }
+}
+
+TEST_F(Carpetas, CurrentTablesAreLeftUntouched) {
+  // ASIGNATURA already 100 (or wider), EVALDATE with both flags, both record-book tables there.
+  TableDef asignom = definicion("ASIGNOM");
+  for (int ancho : {100, 120}) {
+    SCOPED_TRACE(ancho);
+    for (FieldDef& f : asignom.fields)
+      if (f.name == QLatin1String("ASIGNATURA")) f.length = ancho;
+    Table::create(datos("ASIGNOM"), asignom);
+    anade(datos("ASIGNOM"), {{{"COD", "0001"}, {"ASIGNATURA", "Lengua"}}});
+    Table::create(datos("EVALDATE"), definicion("EVALDATE"));
+    anade(datos("EVALDATE"), {{{"NIVEVAL", "E1"}, {"ABRENOTA", true}, {"ABRERECUP", true}}});
+    for (const char* t : {"ALUEXPED", "ALUEXPED_HA"}) Table::create(datos(t), definicion(t));
+
+    QMap<QString, QByteArray> antes;
+    for (const QString& f : QDir(p.PathDatos).entryList(QDir::Files)) antes[f] = contenido(QDir(p.PathDatos).filePath(f));
+    int pasos = 0;
+    ActualizaEstructuras(p, [&](int) { ++pasos; });
+    EXPECT_EQ(pasos, 0);
+    QMap<QString, QByteArray> despues;
+    for (const QString& f : QDir(p.PathDatos).entryList(QDir::Files)) despues[f] = contenido(QDir(p.PathDatos).filePath(f));
+    EXPECT_EQ(despues, antes);  // no file changed, none added (no temporary table either)
+    EXPECT_EQ(QDir(p.PathDatos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+  }
+}
+
+TEST_F(Carpetas, ATableInUseElsewhereIsNotRebuilt) {
+  creaAntigua(p.PathDatos, plantillas(), {});
+  const QVector<QVariantMap> antes = filas(datos("ASIGNOM"));
+  auto otro = Table::open(datos("ASIGNOM"), {OpenMode::Shared});
+  EXPECT_THROW(ActualizaEstructuras(p), tav::dbf::DbfError);
+  otro.reset();
+  EXPECT_EQ(filas(datos("ASIGNOM")), antes);
+  EXPECT_EQ(Table::open(datos("ASIGNOM"), {OpenMode::ReadOnly})->fields()[2].length, 40);
+  EXPECT_EQ(restos(p.PathDatos), QStringList());
+}
+
+// Runs the upgrade in a child process; `enHijo` may stop the child at any step.
+int enProceso(const std::function<void()>& trabajo) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    try {
+      trabajo();
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  int estado = 0;
+  ::waitpid(pid, &estado, 0);
+  return estado;
+}
+
+TEST_F(Carpetas, AKillAtEveryStepOfTheSwapLosesNothing) {
+  const Antigua a{true, true, true, true, 40, 12};
+  const QString modelo = raiz.filePath(QStringLiteral("modelo"));
+  QDir().mkpath(modelo);
+  creaAntigua(modelo, plantillas(), a);
+  const QVector<QVariantMap> asignom = filas(QDir(modelo).filePath("ASIGNOM.DBF"));
+  const QVector<QVariantMap> evaldate = filas(QDir(modelo).filePath("EVALDATE.DBF"));
+
+  int muertes = 0;
+  for (int paso = 1; paso < 100; ++paso) {
+    SCOPED_TRACE(paso);
+    QDir(p.PathDatos).removeRecursively();
+    QDir().mkpath(p.PathDatos);
+    for (const QString& f : QDir(modelo).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(QDir(modelo).filePath(f), QDir(p.PathDatos).filePath(f)));
+
+    // Every step of both rebuilds, counted across the run.
+    const int estado = enProceso([&] {
+      int visto = 0;
+      ActualizaEstructuras(p, [&](int) {
+        if (++visto == paso) ::raise(SIGKILL);
+      });
+    });
+    if (WIFEXITED(estado)) {
+      ASSERT_EQ(WEXITSTATUS(estado), 0);
+      break;  // every step has been tried
+    }
+    ASSERT_TRUE(WIFSIGNALED(estado));
+    ++muertes;
+    ActualizaEstructuras(p);
+    compruebaActualizada(p.PathDatos, a, asignom, evaldate);
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(muertes, 16);  // two rebuilds of three files each, each several steps
+}
+
+TEST_F(Carpetas, AKillAtRandomMomentsLosesNothing) {
+  const Antigua a{true, true, true, true, 1200, 400};
+  const QString modelo = raiz.filePath(QStringLiteral("modelo"));
+  QDir().mkpath(modelo);
+  creaAntigua(modelo, plantillas(), a);
+  const QVector<QVariantMap> asignom = filas(QDir(modelo).filePath("ASIGNOM.DBF"));
+  const QVector<QVariantMap> evaldate = filas(QDir(modelo).filePath("EVALDATE.DBF"));
+  auto copiaModelo = [&] {
+    QDir(p.PathDatos).removeRecursively();
+    QDir().mkpath(p.PathDatos);
+    for (const QString& f : QDir(modelo).entryList(QDir::Files))
+      QFile::copy(QDir(modelo).filePath(f), QDir(p.PathDatos).filePath(f));
+  };
+
+  // How long a whole upgrade takes here: the kills fall anywhere inside it.
+  copiaModelo();
+  QElapsedTimer reloj;
+  reloj.start();
+  ActualizaEstructuras(p);
+  const qint64 duracion = std::max<qint64>(reloj.nsecsElapsed() / 1000, 1000);
+
+  std::mt19937 azar(20260108);
+  int muertes = 0, terminadas = 0;
+  for (int vuelta = 0; vuelta < 50; ++vuelta) {
+    SCOPED_TRACE(vuelta);
+    copiaModelo();
+    // Now and then the run that picks up after a kill is killed too.
+    for (int intento = 0; intento < (vuelta % 3 == 0 ? 2 : 1); ++intento) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        try {
+          ActualizaEstructuras(p);
+        } catch (...) {
+          ::_exit(3);
+        }
+        ::_exit(0);
+      }
+      ::usleep(useconds_t(std::uniform_int_distribution<qint64>(0, duracion * 11 / 10)(azar)));
+      ::kill(pid, SIGKILL);
+      int estado = 0;
+      ::waitpid(pid, &estado, 0);
+      if (WIFSIGNALED(estado)) ++muertes;
+      else {
+        ASSERT_EQ(WEXITSTATUS(estado), 0);
+        ++terminadas;
+      }
+    }
+    ActualizaEstructuras(p);
+    compruebaActualizada(p.PathDatos, a, asignom, evaldate);
+    if (HasFailure()) return;
+  }
+  RecordProperty("killed", muertes);
+  RecordProperty("finished", terminadas);
+  EXPECT_GE(muertes, 25);
+}
+
+TEST_F(Carpetas, AHalfBuiltCopyIsDiscardedAndTheTableRebuiltAgain) {
+  creaAntigua(p.PathDatos, plantillas(), {});
+  const QVector<QVariantMap> asignom = filas(datos("ASIGNOM")), evaldate = filas(datos("EVALDATE"));
+  // A staging folder without its completion mark, as a kill during the copy leaves it.
+  const QString nuevo = QDir(p.PathDatos).filePath("ASIGNOM.NUEVO");
+  QDir().mkpath(nuevo);
+  Table::create(QDir(nuevo).filePath("ASIGNOM.DBF"), definicion("ASIGNOM"));
+  ActualizaEstructuras(p);
+  compruebaActualizada(p.PathDatos, {}, asignom, evaldate);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The school in CENTROS
+
+TEST_F(Carpetas, RegistersTheSchoolUnderItsOwnLetter) {
+  const QString largo = QStringLiteral("Instituto de Educación Secundaria Número Uno de Villanueva");  // > 30
+  const struct {
+    const char* caso;
+    QVector<QPair<QString, QString>> lista;  // letter, name
+    QString nombre;                          // CENTRO.NOMBRE
+    QString letra;                           // the school's letter afterwards
+    int filas;                               // rows of CENTROS afterwards
+  } casos[] = {
+      {"same name keeps its letter", {{"A", "IES UNO"}, {"B", "IES DOS"}}, "IES DOS", "B", 2},
+      {"trailing blanks", {{"A", "IES UNO"}}, "IES UNO    ", "A", 1},
+      {"leading blanks", {{"A", "IES UNO"}}, "  IES UNO", "A", 1},
+      {"A, B and D used: C", {{"A", "UNO"}, {"B", "DOS"}, {"D", "CUATRO"}}, "TRES", "C", 4},
+      {"an empty list: A", {}, "IES UNO", "A", 1},
+      {"a long name is found by its cut copy", {{"A", "UNO"}, {"B", largo.left(30)}}, largo, "B", 2},
+      {"a long name is registered cut", {{"A", "UNO"}}, largo, "B", 2},
+      {"a school without a name is not registered", {{"A", "UNO"}}, "", "", 1},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    MessageSink sink;
+    Table::create(datos("CENTRO"), definicion("CENTRO"));
+    anade(datos("CENTRO"), {{{"NOMBRE", c.nombre}}});
+    const QString centros = p.PathPrograma + "CENTROS.DBF";
+    Table::create(centros, definicion("CENTROS", FolderKind::Program));
+    for (const auto& [letra, nombre] : c.lista) anade(centros, {{{"ID_CENTRO", letra}, {"NOMBRE", nombre}}});
+
+    // Every start registers again: the list must not grow.
+    for (int arranque = 0; arranque < 3; ++arranque) RegistraCentro(p, nullptr);
+    const QVector<QVariantMap> lista = filas(centros);
+    EXPECT_EQ(lista.size(), c.filas);
+    QString letra;
+    for (const QVariantMap& m : lista)
+      if (m["NOMBRE"].toString() == c.nombre.trimmed().left(30).trimmed()) letra = m["ID_CENTRO"].toString();
+    EXPECT_EQ(letra, c.letra);
+    EXPECT_TRUE(sink.messages.isEmpty());
+    EXPECT_EQ(problemaIndice(centros), QString());
+  }
+}
+
+TEST_F(Carpetas, WithAllTwentySixLettersTakenNothingIsRegisteredAndTheUserIsTold) {
+  MessageSink sink;
+  Table::create(datos("CENTRO"), definicion("CENTRO"));
+  anade(datos("CENTRO"), {{{"NOMBRE", "IES NUEVO"}}});
+  const QString centros = p.PathPrograma + "CENTROS.DBF";
+  Table::create(centros, definicion("CENTROS", FolderKind::Program));
+  for (QChar l = u'A'; l <= u'Z'; l = QChar(l.unicode() + 1))
+    anade(centros, {{{"ID_CENTRO", QString(l)}, {"NOMBRE", QStringLiteral("CENTRO %1").arg(l)}}});
+  const QByteArray antes = contenido(centros);
+
+  RegistraCentro(p, nullptr);
+  EXPECT_EQ(contenido(centros), antes);
+  ASSERT_EQ(sink.messages.size(), 1);
+  EXPECT_TRUE(sink.messages[0].text.contains("IES NUEVO")) << sink.messages[0].text.toStdString();
+  EXPECT_TRUE(sink.messages[0].text.contains("26 letras")) << sink.messages[0].text.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scratch-table templates
+
+TEST_F(Carpetas, CopiesTheScratchTemplatesIntoTheWorkstationFolder) {
+  auto escribe = [](const QString& ruta, const QByteArray& datos) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+  };
+  escribe(plantillas() + "/TEMPNOT.DBF", "nuevo dbf");
+  escribe(plantillas() + "/tempnot.mdx", "nuevo mdx");
+  escribe(plantillas() + "/TempAlu.dbt", "memo");
+  escribe(plantillas() + "/ALUMNOS.DBF", "no es una plantilla temporal");
+  escribe(plantillas() + "/XTEMP.DBF", "tampoco");
+
+  CopiaPlantillasTemporales(p);  // the workstation folder is made when missing
+  EXPECT_EQ(QDir(p.PathTerminal).entryList(QDir::Files, QDir::Name),
+            QStringList({"TEMPNOT.DBF", "TempAlu.dbt", "tempnot.mdx"}));
+
+  escribe(p.PathTerminal + "/TEMPNOT.DBF", "restos de la sesión anterior");
+  CopiaPlantillasTemporales(p);
+  EXPECT_EQ(contenido(p.PathTerminal + "/TEMPNOT.DBF"), "nuevo dbf");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record-number store and SOLIC.DAT
+
+TEST_F(Carpetas, RebuildsTheRecordNumberStoreWhenAFileIsMissing) {
+  const struct {
+    const char* caso;
+    QStringList alumnos;
+    const char* almacen;  // "" none, "dbf" EXPED.DBF alone, "ambos" a whole store with rows 5 and 6
+    QVector<QPair<QString, bool>> filas;
+  } casos[] = {
+      {"no pupils", {}, "", {{"1", true}}},
+      {"highest compared as a number", {"9", "10", "2"}, "", {{"11", true}}},
+      {"blank record numbers are skipped", {"7", ""}, "", {{"8", true}}},
+      {"EXPED.DBF without EXPED.MDX", {"120", "99"}, "dbf", {{"121", true}}},
+      {"a whole store is left alone", {"120"}, "ambos", {{"5", false}, {"6", true}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QDir(p.PathDatos).removeRecursively();
+    QDir().mkpath(p.PathDatos);
+    Table::create(datos("ALUMNOS"), definicion("ALUMNOS"));
+    {
+      auto t = Table::open(datos("ALUMNOS"), {OpenMode::Exclusive});
+      for (const QString& e : c.alumnos) {
+        Record r = t->blank();
+        r.setValue("EXPED", e);
+        t->append(r);
+      }
+    }
+    if (QLatin1String(c.almacen) == QLatin1String("dbf")) {
+      TableDef sinIndice = definicion("EXPED");
+      sinIndice.tags.clear();
+      Table::create(datos("EXPED"), sinIndice);
+      anade(datos("EXPED"), {{{"EXPED", "3"}, {"ULTIMO", true}}, {{"EXPED", "1"}, {"ULTIMO", false}}});
+    } else if (QLatin1String(c.almacen) == QLatin1String("ambos")) {
+      Table::create(datos("EXPED"), definicion("EXPED"));
+      anade(datos("EXPED"), {{{"EXPED", "5"}, {"ULTIMO", false}}, {{"EXPED", "6"}, {"ULTIMO", true}}});
+    }
+    CompruebaAlmacenExpedientes(p);
+    QVector<QPair<QString, bool>> hay;
+    for (const QVariantMap& m : filas(datos("EXPED"))) hay << qMakePair(m["EXPED"].toString(), m["ULTIMO"].toBool());
+    EXPECT_EQ(hay, c.filas);
+    EXPECT_EQ(indices(datos("EXPED")), QStringList({"EXPED=EXPED u0 d0"}));
+    EXPECT_EQ(problemaIndice(datos("EXPED")), QString());
+    EXPECT_EQ(restos(p.PathDatos), QStringList());
+  }
+}
+
+TEST_F(Carpetas, ARecordNumberThatIsNotAWholeNumberStopsTheStoreBeforeAnythingIsWritten) {
+  Table::create(datos("ALUMNOS"), definicion("ALUMNOS"));
+  anade(datos("ALUMNOS"), {{{"EXPED", "12"}}, {{"EXPED", "12A"}}});
+  try {
+    CompruebaAlmacenExpedientes(p);
+    ADD_FAILURE() << "no error";
+  } catch (const Clipper::ConvertError& e) {
+    EXPECT_EQ(e.message(), "'12A' no es un valor entero válido");
+  }
+  EXPECT_FALSE(Table::exists(datos("EXPED")));
+  EXPECT_EQ(restos(p.PathDatos), QStringList());
+}
+
+TEST_F(Carpetas, WritesSolicDatWhenMissing) {
+  const struct {
+    const char* caso;
+    QVector<int> numeros;
+    QByteArray esperado;
+  } casos[] = {
+      {"no applications", {}, QByteArray(8, '\0')},
+      {"the highest number", {5, 300, 42}, QByteArray::fromHex("2c01000000000000")},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QFile::remove(QDir(p.PathDatos).filePath("SOLIC.DAT"));
+    Table::create(datos("PETICION"), definicion("PETICION"));
+    for (int n : c.numeros) anade(datos("PETICION"), {{{"NUMERO", n}}});
+    MessageSink sink;
+    EXPECT_TRUE(CompruebaFicheroSolic(p, nullptr));
+    EXPECT_EQ(contenido(QDir(p.PathDatos).filePath("SOLIC.DAT")), c.esperado);
+    EXPECT_TRUE(sink.messages.isEmpty());
+  }
+  // An existing file, whatever it holds, is left as it is.
+  anade(datos("PETICION"), {{{"NUMERO", 999}}});
+  EXPECT_TRUE(CompruebaFicheroSolic(p, nullptr));
+  EXPECT_EQ(contenido(QDir(p.PathDatos).filePath("SOLIC.DAT")), QByteArray::fromHex("2c01000000000000"));
+}
+
+TEST_F(Carpetas, SolicDatThatCannotBeMadeIsReportedAndNothingIsWritten) {
+  Table::create(datos("PETICION"), definicion("PETICION"));
+  // The name leads into a folder that cannot exist, for root too.
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/tav-no-existe/SOLIC.DAT"), QDir(p.PathDatos).filePath("SOLIC.DAT")));
+  MessageSink sink;
+  EXPECT_FALSE(CompruebaFicheroSolic(p, nullptr));
+  ASSERT_EQ(sink.messages.size(), 1);
+  EXPECT_EQ(sink.messages[0].text, "Imposible crear archivo SOLIC.DAT");
+  EXPECT_EQ(QDir(p.PathDatos).entryList({"SOLIC*"}, QDir::Files), QStringList());
+}
+
+}  // namespace
