@@ -1,12 +1,13 @@
 // dbf_bench: our dBASE engine measured side by side with two peers on the same rows.
 //
-//   dbf_bench [--rows N] [--growth N,N,...] [--no-peers] [--keep DIR]
+//   dbf_bench [--rows N] [--scan-rows N] [--growth N,N,...] [--no-peers] [--append-only] [--keep DIR]
 //
 // Prints each figure, its ratio to the peer or floor, and the target it is held to. The peers:
 // python3-dbf (bench/python_dbf_append.py, timed from outside through QProcess, start-up
 // included; its own loop time is printed too) and xbase64 3.1 with three NDX indexes. The full
-// scan's floor is read() in a loop in this process (no process start-up); `cat FILE >
-// /dev/null` is timed as a child process, start-up included, and shown for reference.
+// scan runs over a table of its own (--scan-rows, a million by default) so that the start-up of
+// `cat FILE > /dev/null`, timed as a child process, is small against its reading; the target is
+// half of cat's speed, and read() in a loop in this process is shown as the floor.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,8 +36,10 @@ namespace {
 
 struct Options {
   int rows = 100000;
+  int scanRows = 1000000;
   QVector<int> growth{100000, 300000, 1000000};
   bool peers = true;
+  bool appendOnly = false;  // just our append, for profiling
   QString keep;
 };
 
@@ -141,12 +144,16 @@ Options parse(const QStringList& args) {
     } else if (a == "--growth" && i + 1 < args.size()) {
       o.growth.clear();
       for (const QString& n : args[++i].split(',')) o.growth.push_back(n.toInt());
+    } else if (a == "--scan-rows" && i + 1 < args.size()) {
+      o.scanRows = std::max(1, args[++i].toInt());
     } else if (a == "--no-peers") {
       o.peers = false;
+    } else if (a == "--append-only") {
+      o.appendOnly = true;
     } else if (a == "--keep" && i + 1 < args.size()) {
       o.keep = args[++i];
     } else {
-      std::fprintf(stderr, "usage: dbf_bench [--rows N] [--growth N,N,...] [--no-peers] [--keep DIR]\n");
+      std::fprintf(stderr, "usage: dbf_bench [--rows N] [--scan-rows N] [--growth N,N,...] [--no-peers] [--append-only] [--keep DIR]\n");
       std::exit(2);
     }
   }
@@ -154,7 +161,7 @@ Options parse(const QStringList& args) {
 }
 
 int run(const Options& o, const QString& dir) {
-  int maxRows = o.rows;
+  int maxRows = std::max(o.rows, std::min(o.scanRows, 1000000));
   for (int n : o.growth) maxRows = std::max(maxRows, n);
   const QVector<BenchRow> rows = makeRows(maxRows);
   const QVector<BenchRow> firstRows(rows.begin(), rows.begin() + o.rows);
@@ -166,6 +173,10 @@ int run(const Options& o, const QString& dir) {
   // --- Append: our engine with three tags, and the peers.
   const QString ours = dir + "/BENCH.DBF";
   const double oursAppend = engineAppend(ours, engineRows);  // one run, as for the peers
+  if (o.appendOnly) {
+    line("ours, 3 MDX tags, exclusive", perSecond(o.rows, oursAppend), QStringLiteral("%1 s").arg(oursAppend, 0, 'f', 3));
+    return 0;
+  }
   double pythonSeconds = 0, pythonLoop = 0;
   PeerResult xb;
   if (o.peers) {
@@ -232,47 +243,86 @@ int run(const Options& o, const QString& dir) {
          QStringLiteral("target <= 5 us: %1").arg(mark(us <= 5)));
   }
 
-  // --- Full scan in record order against reading the bytes.
-  const double fileMb = QFileInfo(ours).size() / 1e6;
-  std::printf("\nFull scan of %s (%.1f MB, page cache warm)\n", qPrintable(QFileInfo(ours).fileName()), fileMb);
-  readLoop(ours);
-  const double floorSeconds = best(5, [&] { return readLoop(ours); });
-  const double catSeconds = best(5, [&] { return catFile(ours); });
-  auto scan = [&](dbf::OpenMode mode, bool decode) {
-    auto t = dbf::Table::open(ours, {mode});
-    dbf::Cursor c(*t);
+  // --- Full scan in record order against reading the bytes. A large table of its own, so that
+  // the start-up of `cat` is small against its reading.
+  const QString scanPath = dir + "/SCAN.DBF";
+  {
+    dbf::TableDef def = benchTable();
+    def.tags.clear();
+    dbf::Table::create(scanPath, def);
+    auto t = dbf::Table::open(scanPath, {dbf::OpenMode::Exclusive});
+    const QVector<EngineRow> scanRows = toEngineRows(rows, std::min<int>(rows.size(), o.scanRows));
+    for (int i = 0; i < o.scanRows; ++i) {
+      const EngineRow& row = scanRows[i % scanRows.size()];
+      dbf::Record r = t->blank();
+      r.setValue(0, row.name);
+      r.setValue(1, row.number);
+      r.setValue(2, row.date);
+      r.setValue(3, row.city);
+      t->append(r);
+    }
+  }
+  const double fileMb = QFileInfo(scanPath).size() / 1e6;
+  std::printf("\nFull scan of %s (%d rows, %.1f MB, page cache warm; best of 5)\n", qPrintable(QFileInfo(scanPath).fileName()),
+              o.scanRows, fileMb);
+  readLoop(scanPath);
+  const double floorSeconds = best(5, [&] { return readLoop(scanPath); });
+  const double catSeconds = best(5, [&] { return catFile(scanPath); });
+  line("read() loop, 64 KiB, in process", QStringLiteral("%1 MB/s").arg(fileMb / floorSeconds, 0, 'f', 0));
+  line("cat FILE > /dev/null (with spawn)", QStringLiteral("%1 MB/s").arg(fileMb / catSeconds, 0, 'f', 0));
+  enum class How { TableScan, CursorView, CursorRecord, CursorValues };
+  auto scan = [&](dbf::OpenMode mode, How how) {
+    auto t = dbf::Table::open(scanPath, {mode});
     QElapsedTimer timer;
     timer.start();
     qint64 n = 0, sink = 0;
-    for (bool ok = c.first(); ok; ok = c.next()) {
-      const dbf::Record r = c.record();
-      if (decode) {
-        for (int f = 0; f < r.fieldCount(); ++f) sink += r.value(f).isValid();
-      } else {
-        sink += r.raw().size();
+    const int rl = t->recordLength();
+    if (how == How::TableScan) {
+      t->scan([&](std::uint32_t, const char* rec) {
+        sink += rec[rl - 1];
+        ++n;
+        return true;
+      });
+    } else {
+      dbf::Cursor c(*t);
+      for (bool ok = c.first(); ok; ok = c.next()) {
+        if (how == How::CursorView) {
+          sink += c.rawRecord()[rl - 1];
+        } else {
+          const dbf::Record r = c.record();
+          if (how == How::CursorValues) {
+            for (int f = 0; f < r.fieldCount(); ++f) sink += r.value(f).isValid();
+          } else {
+            sink += r.raw().size();
+          }
+        }
+        ++n;
       }
-      ++n;
     }
     const double s = seconds(timer);
-    if (n != o.rows || sink == 0) std::printf("  scan saw %lld rows, expected %d\n", n, o.rows);
+    if (n != o.scanRows || sink == 0) std::printf("  scan saw %lld rows, expected %d\n", n, o.scanRows);
     return s;
   };
-  line("read() loop, 64 KiB (the floor)", QStringLiteral("%1 MB/s").arg(fileMb / floorSeconds, 0, 'f', 0));
-  line("cat FILE > /dev/null (with spawn)", QStringLiteral("%1 MB/s").arg(fileMb / catSeconds, 0, 'f', 0));
-  struct Scan { const char* what; dbf::OpenMode mode; bool decode; };
-  for (const Scan& sc : {Scan{"Cursor scan, exclusive, raw records", dbf::OpenMode::Exclusive, false},
-                         Scan{"Cursor scan, exclusive, all values", dbf::OpenMode::Exclusive, true},
-                         Scan{"Cursor scan, shared, raw records", dbf::OpenMode::Shared, false}}) {
-    scan(sc.mode, sc.decode);
-    const double s = best(3, [&] { return scan(sc.mode, sc.decode); });
-    const double share = floorSeconds / s;
+  struct Scan {
+    const char* what;
+    dbf::OpenMode mode;
+    How how;
+    bool target;
+  };
+  for (const Scan& sc : {Scan{"Table::scan, exclusive (no copy)", dbf::OpenMode::Exclusive, How::TableScan, true},
+                         Scan{"Table::scan, shared (no copy)", dbf::OpenMode::Shared, How::TableScan, true},
+                         Scan{"Cursor rawRecord(), exclusive", dbf::OpenMode::Exclusive, How::CursorView, true},
+                         Scan{"Cursor rawRecord(), shared", dbf::OpenMode::Shared, How::CursorView, true},
+                         Scan{"Cursor record(), exclusive", dbf::OpenMode::Exclusive, How::CursorRecord, false},
+                         Scan{"Cursor record(), shared", dbf::OpenMode::Shared, How::CursorRecord, false},
+                         Scan{"Cursor record(), all values", dbf::OpenMode::Exclusive, How::CursorValues, false}}) {
+    const double s = best(sc.how == How::CursorValues ? 1 : 5, [&] { return scan(sc.mode, sc.how); });
+    const double ofCat = catSeconds / s;
     line(sc.what, QStringLiteral("%1 MB/s").arg(fileMb / s, 0, 'f', 0),
-         QStringLiteral("%1, %2% of read()").arg(perSecond(o.rows, s)).arg(share * 100, 0, 'f', 1),
-         sc.decode ? QString()
-                   : QStringLiteral("target >= 50% of read(): %1 (%2% of cat)")
-                         .arg(mark(share >= 0.5))
-                         .arg(catSeconds / s * 100, 0, 'f', 1));
+         QStringLiteral("%1% of cat, %2% of read()").arg(ofCat * 100, 0, 'f', 0).arg(floorSeconds / s * 100, 0, 'f', 0),
+         sc.target ? QStringLiteral("target >= 50% of cat: %1").arg(mark(ofCat >= 0.5)) : QString());
   }
+  dbf::Table::remove(scanPath);
 
   // --- Pack after deleting every tenth row.
   {

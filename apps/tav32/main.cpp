@@ -1,12 +1,3 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "shell/Arranque.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("TAV32"));
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("TAV32"));
-  w.resize(800, 600);
-  w.show();
-  return app.exec();
-}
+int main(int argc, char** argv) { return ArrancarTav32(argc, argv); }

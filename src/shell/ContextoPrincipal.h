@@ -11,6 +11,8 @@
 #include "core/Paths.h"
 #include "data/Databases.h"
 
+class TWaitForm;
+
 class ContextoPrincipal {
  public:
   explicit ContextoPrincipal(const tav::core::InstallRoot& root)
@@ -41,6 +43,9 @@ class ContextoPrincipal {
   // followed by a comma), name, and the teaching assignments of his teacher list.
   QString Accesos, AccesLect, Grupos, Departs, Usuario;
   QStringList ListaProfAsig;
+
+  // The wait window created at start, in which long jobs run (TWaitForm::Ejecutar).
+  TWaitForm* WaitForm = nullptr;
 
   // Report template the listings window runs.
   QString FicheroInforme;

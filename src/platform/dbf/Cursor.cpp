@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <ctime>
 
 #include "dbf/Mdx.h"
 
@@ -77,7 +78,16 @@ QString trimRight(QString s) {
   return s;
 }
 
-constexpr std::uint32_t kReadAheadBytes = 256 * 1024;
+constexpr std::uint32_t kReadAheadBytes = 512 * 1024;
+// How long records read ahead on a shared open stand for the file: a scan goes through a block
+// far sooner, while a cursor moved by a person reads again and sees what others saved since.
+constexpr std::int64_t kSharedReadAheadNs = 20'000'000;
+
+std::int64_t coarseNowNs() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
 
 }  // namespace
 
@@ -93,17 +103,30 @@ struct Cursor::Impl {
   bool hasFrom = false, hasTo = false;
   QByteArray fromKey, toKey;
   int fromLen = 0, toLen = 0;
-  // Records read ahead in natural order, kept only while the table is open exclusively (nobody
-  // else can change it) and unchanged through this process.
+  // Records read ahead in natural order, dropped when this table object writes. Opened
+  // exclusively nobody else can change them; shared, they stand for the file only briefly
+  // (kSharedReadAheadNs), and the count is read again at the end of what was read.
   QByteArray buf;
   std::uint32_t bufFirst = 0, bufCount = 0;
   std::uint64_t bufSerial = 0;
+  std::int64_t bufTime = 0;
+  const bool exclusive = t.mode() == OpenMode::Exclusive;
+  QByteArray held;  // the current record for rawRecord() when it was not read ahead
+  // Where the last natural-order move found its record inside `buf` (checked at that move).
+  const char* landed = nullptr;
+  std::uint32_t landedRec = 0;
+
+  const char* current() {
+    if (landedRec && landedRec == rec && bufSerial == t.changeSerial()) return landed;
+    return cached(rec, true);
+  }
 
   MdxFile* mdx() const { return t.index(); }
-  bool readAhead() const { return t.mode() == OpenMode::Exclusive; }
+
+  bool fresh() const { return exclusive || coarseNowNs() - bufTime < kSharedReadAheadNs; }
 
   const char* cached(std::uint32_t recno, bool forward) {
-    if (bufSerial == t.changeSerial() && recno >= bufFirst && recno < bufFirst + bufCount)
+    if (bufSerial == t.changeSerial() && recno >= bufFirst && recno < bufFirst + bufCount && fresh())
       return buf.constData() + qsizetype(recno - bufFirst) * t.recordLength();
     const std::uint32_t rl = std::uint32_t(t.recordLength());
     const std::uint32_t chunk = std::max<std::uint32_t>(1, kReadAheadBytes / rl);
@@ -113,32 +136,36 @@ struct Cursor::Impl {
     const std::uint32_t n = std::min(chunk, count - first + 1);
     buf.resize(qsizetype(n) * rl);
     bufFirst = first;
+    landedRec = 0;
     bufCount = t.readRecords(first, n, buf.data());
     bufSerial = t.changeSerial();
+    if (!exclusive) bufTime = coarseNowNs();
     if (recno < bufFirst || recno >= bufFirst + bufCount) return nullptr;
     return buf.constData() + qsizetype(recno - bufFirst) * rl;
   }
 
-  bool deletedAt(std::uint32_t recno, bool forward) {
-    if (readAhead()) {
-      const char* p = cached(recno, forward);
-      return !p || p[0] == '*';
-    }
-    return t.isDeleted(recno);
-  }
-
   // Natural order: the first live record from `start` going in `dir`; 0 when none. The count
   // is read again from the file whenever the walk reaches the end it knew, so rows appended
-  // meanwhile by anybody are seen.
+  // meanwhile by anybody are seen. Deleted rows are skipped inside the block read ahead.
   std::uint32_t knownCount = 0;
   std::uint32_t naturalFrom(std::int64_t start, int dir) {
     if (dir < 0 || start > knownCount) knownCount = t.recordCount();
-    for (std::int64_t r = start; r >= 1; r += dir) {
+    const qsizetype rl = t.recordLength();
+    for (std::int64_t r = start; r >= 1;) {
       if (r > knownCount) {
         knownCount = t.recordCount();
         if (r > knownCount) break;
       }
-      if (!deletedAt(std::uint32_t(r), dir > 0)) return std::uint32_t(r);
+      const char* p = cached(std::uint32_t(r), dir > 0);
+      if (!p) return 0;
+      // Within the block: [bufFirst, bufFirst + bufCount), capped by the count known.
+      const std::int64_t lo = bufFirst, hi = std::min<std::int64_t>(bufFirst + bufCount - 1, knownCount);
+      for (; r >= lo && r <= hi; r += dir, p += dir * rl)
+        if (*p != '*') {
+          landed = p;
+          landedRec = std::uint32_t(r);
+          return landedRec;
+        }
     }
     return 0;
   }
@@ -341,9 +368,18 @@ std::uint32_t Cursor::recno() const { return d->rec; }
 Record Cursor::record() const {
   if (d->rec == 0)
     invalid(QStringLiteral("No hay ningún registro activo en la tabla «%1»").arg(d->t.name()), d->t.name());
-  if (d->tag < 0 && d->readAhead())
-    if (const char* p = d->cached(d->rec, true)) return d->t.recordFromRaw(d->rec, p);
+  if (d->tag < 0)
+    if (const char* p = d->current()) return d->t.recordFromRaw(d->rec, p);
   return d->t.read(d->rec);
+}
+
+const char* Cursor::rawRecord() const {
+  if (d->rec == 0)
+    invalid(QStringLiteral("No hay ningún registro activo en la tabla «%1»").arg(d->t.name()), d->t.name());
+  if (d->tag < 0)
+    if (const char* p = d->current()) return p;
+  d->held = d->t.read(d->rec).raw();
+  return d->held.constData();
 }
 
 bool Cursor::goTo(std::uint32_t recno) {

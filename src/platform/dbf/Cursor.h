@@ -1,7 +1,9 @@
 #pragma once
 // A cursor over one open table: natural (record) order or the order of a tag, ranges, keyed
 // searches, bookmarks. Deleted records are invisible. A cursor reads through: a row saved by
-// another cursor or process is seen at the next move.
+// another cursor or process is seen at the next move. In natural order it reads ahead in large
+// blocks; on a shared open a block stands for the file a few milliseconds only (a scan goes
+// through it far sooner), and the record count is read again at the end of what was read.
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -31,6 +33,9 @@ class Cursor {
   bool bof() const;
   std::uint32_t recno() const;  // 0 when on no record
   Record record() const;
+  // The current record's image (byte 0 = delete flag, Table::recordLength() bytes) without a copy;
+  // valid until the cursor moves or the table is written.
+  const char* rawRecord() const;
   bool goTo(std::uint32_t recno);  // bookmarks are record numbers
 
   // Keyed searches on the active tag. The values of a key given as a list are joined as the tag

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <chrono>
+#include <ctime>
 #include <unistd.h>
 
 #include "dbf/Errors.h"
@@ -106,6 +107,16 @@ bool isLockedByOther(int fd, LockType type, std::uint64_t offset, std::uint64_t 
     if (errno != EINTR) ioError("fcntl");
   }
   return fl.l_type != F_UNLCK;
+}
+
+QDate DayClock::today() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  if (now.tv_sec != second_ || !date_.isValid()) {
+    second_ = now.tv_sec;
+    date_ = QDate::currentDate();
+  }
+  return date_;
 }
 
 QString findNoCase(const QString& path) {

@@ -2,6 +2,7 @@
 // Low-level file access for the engine: positioned reads and writes on descriptors, Linux
 // open-file-description byte-range locks, and case-insensitive file lookup.
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <cstdint>
 
@@ -29,6 +30,17 @@ bool lockWithRetry(int fd, LockType type, std::uint64_t offset, std::uint64_t le
 void unlock(int fd, std::uint64_t offset, std::uint64_t length);
 // Whether some other open description holds a lock that would conflict with `type`.
 bool isLockedByOther(int fd, LockType type, std::uint64_t offset, std::uint64_t length);
+
+// Today's local date for the dates files carry, looked up again at most once a second: the
+// lookup goes through the time zone and costs more than the write it stamps.
+class DayClock {
+ public:
+  QDate today();
+
+ private:
+  std::int64_t second_ = -1;
+  QDate date_;
+};
 
 // The existing file whose name matches `path`'s last component without regard to case, in the
 // same folder; empty when there is none. An exact match wins.

@@ -242,8 +242,13 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
       }
       if (!d.isValid() || d.year() < 1 || d.year() > 9999)
         invalid(f, QStringLiteral("«%1» no es una fecha").arg(v.toString()));
-      const QByteArray text = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-      std::memcpy(p, text.constData(), 8);
+      // YYYYMMDD written digit by digit: formatting through the locale costs more than the rest
+      // of a record.
+      int year = 0, month = 0, day = 0;
+      d.getDate(&year, &month, &day);
+      const int digits[8] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
+                             month / 10,  month % 10,      day / 10,       day % 10};
+      for (int i = 0; i < 8; ++i) p[i] = char('0' + digits[i]);
       return;
     }
     case FieldType::Long:

@@ -12,11 +12,13 @@
 #include <cerrno>
 #include <cstring>
 #include <numeric>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "dbf/Collation.h"
+#include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/KeyExpression.h"
 #include "dbf/MdxKeys.h"
@@ -41,6 +43,10 @@ constexpr int kRevalidateBytes = 64;
 constexpr off_t kLockOffset = 0xEFFFFFFE;
 constexpr int kLockRetries = 300;      // 10 ms apart: three seconds
 constexpr size_t kCacheLimit = 64u << 20;
+// Opened for writing exclusively, the pages held are the pending writes too: dropping them means
+// writing them out and reading them back, so a larger share of memory is worth it.
+constexpr size_t kWriteBackCacheLimit = 256u << 20;
+constexpr size_t kFlushRun = 1u << 20;  // pages written back together, at most
 
 std::uint32_t get32(const char* p) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
@@ -57,8 +63,7 @@ void put16(char* p, std::uint16_t v) {
   p[0] = static_cast<char>(v & 0xFF);
   p[1] = static_cast<char>(v >> 8);
 }
-void putDate(char* p) {
-  const QDate today = QDate::currentDate();
+void putDate(char* p, const QDate& today) {
   p[0] = static_cast<char>(today.year() - 1900);
   p[1] = static_cast<char>(today.month());
   p[2] = static_cast<char>(today.day());
@@ -85,6 +90,9 @@ QString cString(const char* p, int max) {
                  QFileInfo(path).completeBaseName());
 }
 
+// Thrown by a read running without the lock that needs a node it has not cached.
+struct NeedLock {};
+
 bool validTagName(const QString& name) {
   if (name.isEmpty() || name.size() > 10 || !name[0].isLetter()) return false;
   for (QChar c : name)
@@ -104,7 +112,12 @@ struct MdxFile::Impl {
     Collation coll = Collation::forLdid(0);
     std::uint32_t root = 0, firstLeaf = 0, lastLeaf = 0;
     int keyLen = 0, itemLen = 0, maxLeaf = 0, maxInterior = 0;
-    QByteArray header;  // first 256 bytes of the tag header as on disk
+    QByteArray header;  // first 256 bytes of the tag header as on disk (or to be written)
+    bool headerPending = false;  // write-back: `header` not yet written
+  };
+  struct CachedPage {
+    std::unique_ptr<char[]> bytes;  // one block
+    bool pending = false;           // write-back: changed and not yet written
   };
 
   QString path, tableName;
@@ -117,8 +130,19 @@ struct MdxFile::Impl {
   int blockSize = 1024, pagesPerBlock = 2;
   std::uint32_t totalPages = 4;
   std::vector<Tag> tags;
-  std::unordered_map<std::uint32_t, std::vector<char>> cache;
+  // Cached nodes by page number (a node's first page): a direct table, as every insert and
+  // search looks up a node per level.
+  std::vector<CachedPage> cache;
   size_t cacheBytes = 0;
+  io::DayClock clock;
+  // Write-back (exclusive, writable): nobody else can read the file, so changed pages, tag
+  // headers and the file header stay in memory until flush(). The stale mark goes to disk at
+  // the first change and is cleared only after everything else is written, so a kill in
+  // between leaves the index marked stale.
+  std::vector<std::uint32_t> pendingPages;
+  bool headerPending = false;  // generation, date and page count to be written
+  bool dirtyOnDisk = false;    // byte 47 as on disk
+  bool cleanPending = false;   // the table finished its writes: clear byte 47 at the flush
   std::uint64_t stamp = 1;  // changes whenever cached positions may be wrong
   std::function<bool(std::uint32_t)> isDeleted;
   std::function<std::uint32_t()> sourceCount;
@@ -126,12 +150,15 @@ struct MdxFile::Impl {
 
   // Lock state: depth of nested operations and whether the write lock is held.
   int opDepth = 0;
+  bool cachedOnly = false;  // a read running without the lock (see MdxOp)
   bool lockedForWrite = false;
   bool headerDirty = false, tableDirty = false;
 
   ~Impl() {
     if (fd >= 0) ::close(fd);
   }
+
+  bool writeBack() const { return exclusive && writable; }
 
   // ---- file access -------------------------------------------------------------------------
 
@@ -203,6 +230,7 @@ struct MdxFile::Impl {
     if (total < 4 || std::uint64_t(total) * kPage > std::uint64_t(st.st_size) + std::uint64_t(bs))
       corrupt(path, QStringLiteral("número de páginas"));
     hdr = h;
+    dirtyOnDisk = p[kDirtyByte] != 0;
     blockSize = bs;
     pagesPerBlock = ppb;
     totalPages = total;
@@ -271,7 +299,9 @@ struct MdxFile::Impl {
   }
 
   void dropCache() {
+    flushPages();
     cache.clear();
+    cache.shrink_to_fit();
     cacheBytes = 0;
     ++stamp;
   }
@@ -284,41 +314,98 @@ struct MdxFile::Impl {
       return;
     }
     if (exclusive) {
-      if (cacheBytes > kCacheLimit) dropCache();
+      if (cacheBytes > (writeBack() ? kWriteBackCacheLimit : kCacheLimit)) dropCache();
       return;
     }
+    // Every writer of ours bumps the generation at offset 48 (with the page count at 32 and the
+    // stale mark at 47 in the same bytes), so one read tells whether anything cached is stale.
     char now[kRevalidateBytes];
     readAt(now, kRevalidateBytes, 0);
-    bool same = std::memcmp(now, hdr.constData(), kRevalidateBytes) == 0;
-    for (size_t i = 0; same && i < tags.size(); ++i) {
-      char th[24];
-      readAt(th, sizeof th, off_t(tags[i].headerPage) * kPage);
-      same = std::memcmp(th, tags[i].header.constData(), sizeof th) == 0;
-    }
-    if (!same) loadHeader();
+    if (std::memcmp(now, hdr.constData(), kRevalidateBytes) != 0) loadHeader();
   }
 
   // ---- nodes -------------------------------------------------------------------------------
 
   char* node(std::uint32_t page) {
-    auto it = cache.find(page);
-    if (it != cache.end()) return it->second.data();
+    if (page < cache.size() && cache[page].bytes) return cache[page].bytes.get();
+    if (cachedOnly) throw NeedLock{};
     if (!validPage(page)) corrupt(path, QStringLiteral("página %1 fuera del fichero").arg(page));
-    std::vector<char> buf(static_cast<size_t>(blockSize));
-    readAt(buf.data(), buf.size(), off_t(page) * kPage);
-    cacheBytes += buf.size();
-    return cache.emplace(page, std::move(buf)).first->second.data();
+    std::unique_ptr<char[]> buf(new char[size_t(blockSize)]);
+    readAt(buf.get(), size_t(blockSize), off_t(page) * kPage);
+    return remember(page, std::move(buf));
   }
-  void writeNode(std::uint32_t page) { writeAt(node(page), size_t(blockSize), off_t(page) * kPage); }
+  char* remember(std::uint32_t page, std::unique_ptr<char[]> bytes) {
+    if (page >= cache.size()) cache.resize(std::max<size_t>(size_t(page) + 1, size_t(totalPages)));
+    cacheBytes += size_t(blockSize);
+    cache[page] = CachedPage{std::move(bytes), false};
+    return cache[page].bytes.get();
+  }
+  void writeNode(std::uint32_t page) {
+    char* n = node(page);
+    if (!writeBack()) {
+      writeAt(n, size_t(blockSize), off_t(page) * kPage);
+      return;
+    }
+    CachedPage& c = cache[page];
+    if (!c.pending) {
+      c.pending = true;
+      pendingPages.push_back(page);
+    }
+  }
+
+  // Writes the pages changed since the last flush in file order, neighbours in one write.
+  void flushPages() {
+    if (pendingPages.empty()) return;
+    std::sort(pendingPages.begin(), pendingPages.end());
+    std::vector<char> run;
+    std::uint32_t runStart = 0, runEnd = 0;
+    auto writeRun = [&] {
+      if (!run.empty()) writeAt(run.data(), run.size(), off_t(runStart) * kPage);
+      run.clear();
+    };
+    for (std::uint32_t page : pendingPages) {
+      CachedPage& c = cache[page];
+      if (run.empty() || page != runEnd || run.size() >= kFlushRun) {
+        writeRun();
+        runStart = page;
+      }
+      run.insert(run.end(), c.bytes.get(), c.bytes.get() + blockSize);
+      runEnd = page + std::uint32_t(pagesPerBlock);
+      c.pending = false;
+    }
+    writeRun();
+    pendingPages.clear();
+  }
+
+  // Write-back: everything held in memory goes to disk; the stale mark is cleared last, and only
+  // when the table said its writes are complete.
+  void flush() {
+    if (!writeBack()) return;
+    flushPages();
+    for (Tag& t : tags)
+      if (t.headerPending) {
+        writeAt(t.header.constData(), 256, off_t(t.headerPage) * kPage);
+        t.headerPending = false;
+      }
+    if (headerPending) {
+      put32(hdr.data() + kGeneration, get32(hdr.constData() + kGeneration) + 1);
+      putDate(hdr.data() + 44, clock.today());
+      writeAt(hdr.constData(), kRevalidateBytes, 0);
+      headerPending = false;
+    }
+    if (cleanPending && dirtyOnDisk) {
+      hdr[kDirtyByte] = 0;
+      writeAt(hdr.constData() + kDirtyByte, 1, kDirtyByte);
+      dirtyOnDisk = false;
+    }
+  }
 
   std::uint32_t allocBlock() {
     const std::uint32_t page = totalPages;
     totalPages += std::uint32_t(pagesPerBlock);
     put32(hdr.data() + 32, totalPages);
     headerDirty = true;
-    std::vector<char> buf(size_t(blockSize), '\0');
-    cacheBytes += buf.size();
-    cache[page] = std::move(buf);
+    remember(page, std::unique_ptr<char[]>(new char[size_t(blockSize)]()));
     return page;
   }
 
@@ -361,6 +448,9 @@ struct MdxFile::Impl {
     for (;;) {
       if (path.size() >= size_t(kMaxDepth)) corrupt(this->path, QStringLiteral("árbol demasiado profundo"));
       const char* n = node(page);
+      // The search below probes lines all over the node one after the other; asking for all of
+      // them at once turns a chain of cache misses into one wait.
+      for (int at = 0; at < blockSize; at += 64) __builtin_prefetch(n + at);
       const bool interior = isInterior(t, n);
       const int idx = pick(n, interior);
       path.push_back({page, idx});
@@ -472,7 +562,8 @@ struct MdxFile::Impl {
     h[246] = 1;
     put32(h + 248, t.firstLeaf);
     put32(h + 252, t.lastLeaf);
-    writeAt(h, 256, off_t(t.headerPage) * kPage);
+    if (writeBack()) t.headerPending = true;
+    else writeAt(h, 256, off_t(t.headerPage) * kPage);
   }
   void addTagPages(Tag& t, int blocks) {
     put32(t.header.data() + 4, get32(t.header.constData() + 4) + std::uint32_t(blocks * pagesPerBlock));
@@ -676,9 +767,12 @@ struct MdxFile::Impl {
     return *t.expr;
   }
 
+  Path insertPath;            // reused by insertEntry: one descent per tag and record
+  std::vector<char> keyBuf;   // key of the record being inserted
+
   void insertEntry(Tag& t, const char* key, std::uint32_t recno) {
     if (t.info.def.unique && hasKey(t, key)) return;
-    Path path;
+    Path& path = insertPath;
     // Fast path for the usual case (a new record, so the highest number among equal keys):
     // just after the last entry with this key.
     lowerBound(t, path, key, t.keyLen, true);
@@ -721,10 +815,14 @@ struct MdxFile::Impl {
 
   void finishWrite() {
     if (!tableDirty && !headerDirty) return;
-    put32(hdr.data() + kGeneration, get32(hdr.constData() + kGeneration) + 1);
-    putDate(hdr.data() + 44);
-    writeAt(hdr.constData(), kRevalidateBytes, 0);
     tableDirty = headerDirty = false;
+    if (writeBack()) {
+      headerPending = true;
+      return;
+    }
+    put32(hdr.data() + kGeneration, get32(hdr.constData() + kGeneration) + 1);
+    putDate(hdr.data() + 44, clock.today());
+    writeAt(hdr.constData(), kRevalidateBytes, 0);
   }
 
   void violation(const Tag& t) const {
@@ -745,6 +843,14 @@ struct MdxFile::Impl {
   }
 
   void writeTagTable() {
+    // The tree and tag headers first: the new tag table must not point at pages not yet written.
+    flushPages();
+    for (Tag& t : tags)
+      if (t.headerPending) {
+        writeAt(t.header.constData(), 256, off_t(t.headerPage) * kPage);
+        t.headerPending = false;
+      }
+    headerPending = false;
     // Name threads: a binary search tree of the tags by name, in table order.
     char* base = hdr.data() + kTagTable;
     for (size_t i = 0; i < tags.size(); ++i) std::memset(base + i * kTagEntry + 16, 0, 3);
@@ -768,7 +874,7 @@ struct MdxFile::Impl {
     put16(hdr.data() + 28, std::uint16_t(tags.size()));
     hdr[30] = static_cast<char>(tags.size() + 1);
     put32(hdr.data() + kGeneration, get32(hdr.constData() + kGeneration) + 1);
-    putDate(hdr.data() + 44);
+    putDate(hdr.data() + 44, clock.today());
     writeAt(hdr.constData(), kHeaderSize, 0);
     headerDirty = tableDirty = false;
   }
@@ -782,10 +888,24 @@ struct MdxFile::Impl {
 // shared mode, and a look at the header to drop what another process made stale.
 class MdxOp {
  public:
-  MdxOp(MdxFile::Impl& d, bool write) : d_(d) {
+  // `withoutLock`: a read that may run on the cached nodes without the lock, when the header
+  // shows that nobody has changed the file since they were read (they were read under the lock,
+  // so they are what the last writer finished). Needing a node not cached throws NeedLock; the
+  // caller then runs the read again normally.
+  MdxOp(MdxFile::Impl& d, bool write, bool withoutLock = false) : d_(d) {
     if (write && !d_.writable)
       throw DbfError(ErrorKind::ReadOnly, QStringLiteral("El índice «%1» está abierto sólo para lectura.")
                                                .arg(QFileInfo(d_.path).fileName()), d_.tableName);
+    if (withoutLock && !write && !d_.exclusive && d_.opDepth == 0 && d_.hdr.size() == kHeaderSize) {
+      char now[kRevalidateBytes];
+      d_.readAt(now, kRevalidateBytes, 0);
+      if (std::memcmp(now, d_.hdr.constData(), kRevalidateBytes) == 0) {
+        optimistic_ = true;
+        d_.cachedOnly = true;
+        ++d_.opDepth;
+        return;
+      }
+    }
     if (!d_.exclusive) {
       if (d_.opDepth == 0) {
         d_.takeLock(write);
@@ -805,6 +925,11 @@ class MdxOp {
     }
   }
   ~MdxOp() {
+    if (optimistic_) {
+      d_.cachedOnly = false;
+      --d_.opDepth;
+      return;
+    }
     if (d_.opDepth == 1) {
       try {
         d_.finishWrite();
@@ -824,12 +949,21 @@ class MdxOp {
     }
   }
   MdxFile::Impl& d_;
+  bool optimistic_ = false;
 };
 
 // ---- MdxFile ---------------------------------------------------------------------------------
 
 MdxFile::MdxFile() : d(std::make_unique<Impl>()) {}
-MdxFile::~MdxFile() = default;
+MdxFile::~MdxFile() {
+  // A failed write-back leaves the stale mark on disk: the next open reports it.
+  try {
+    d->flush();
+  } catch (...) {
+  }
+}
+
+void MdxFile::flush() { d->flush(); }
 
 std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tableBaseName, std::uint8_t ldid) {
   return create(path, tableBaseName, ldid, {});
@@ -850,7 +984,7 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
   d.hdr = QByteArray(kHeaderSize, '\0');
   char* h = d.hdr.data();
   h[0] = 2;
-  putDate(h + 1);
+  putDate(h + 1, QDate::currentDate());
   const QByteArray name = d.tableName.toLatin1();
   std::memcpy(h + 4, name.constData(), size_t(std::min<qsizetype>(name.size(), 15)));
   put16(h + 20, 2);
@@ -861,7 +995,7 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
   h[30] = 1;
   h[31] = static_cast<char>(ldid);
   put32(h + 32, 4);
-  putDate(h + 44);
+  putDate(h + 44, QDate::currentDate());
   h[529] = 1;
   d.writeAt(h, kHeaderSize, 0);
   return f;
@@ -1045,7 +1179,7 @@ void MdxFile::addTag(const TagDef& def, std::uint32_t recordCount, const RecordS
   h[246] = kept.empty() ? 0 : 1;
   put32(h + 248, firstLeaf);
   put32(h + 252, lastLeaf);
-  putDate(h + 257);
+  putDate(h + 257, d->clock.today());
   h[480] = t.expr->singleField() >= 0 ? 1 : 0;
   d->writeAt(image.data(), image.size(), off_t(headerPage) * kPage);
 
@@ -1087,13 +1221,21 @@ void MdxFile::removeTag(const QString& name) {
 
 void MdxFile::markDirty() {
   MdxOp op(*d, true);
+  d->cleanPending = false;
+  if (d->writeBack() && d->dirtyOnDisk) return;
   d->hdr[kDirtyByte] = 1;
   d->writeAt(d->hdr.constData() + kDirtyByte, 1, kDirtyByte);
+  d->dirtyOnDisk = true;
 }
 void MdxFile::markClean() {
   MdxOp op(*d, true);
+  if (d->writeBack()) {
+    d->cleanPending = true;  // cleared on disk by the flush, after the pages
+    return;
+  }
   d->hdr[kDirtyByte] = 0;
   d->writeAt(d->hdr.constData() + kDirtyByte, 1, kDirtyByte);
+  d->dirtyOnDisk = false;
 }
 bool MdxFile::isDirty() const {
   char b = 0;
@@ -1131,11 +1273,11 @@ void MdxFile::checkUpdate(std::uint32_t recno, const QByteArray& oldRecord, cons
 void MdxFile::insert(std::uint32_t recno, const QByteArray& record) {
   MdxOp op(*d, true);
   for (auto& t : d->tags) d->expr(t);  // refuse before touching anything
-  QByteArray k;
   for (auto& t : d->tags) {
     if (!d->passes(t, record)) continue;
-    k = d->expr(t).key(record);
-    d->insertEntry(t, k.constData(), recno);
+    d->keyBuf.resize(size_t(t.keyLen));
+    d->expr(t).key(record.constData(), int(record.size()), d->keyBuf.data());
+    d->insertEntry(t, d->keyBuf.data(), recno);
   }
 }
 
@@ -1218,14 +1360,16 @@ class MdxTagWalker : public MdxFile::Walker {
   MdxTagWalker(MdxFile::Impl& d, int tag) : d_(d), tag_(tag) {}
 
   bool first() override {
-    MdxOp op(d_, false);
-    d_.leftmost(t(), path_);
-    return land(d_.settleForward(t(), path_));
+    return positioning([&] {
+      d_.leftmost(t(), path_);
+      return land(d_.settleForward(t(), path_));
+    });
   }
   bool last() override {
-    MdxOp op(d_, false);
-    d_.rightmost(t(), path_, true);
-    return land(d_.stepBackward(t(), path_));
+    return positioning([&] {
+      d_.rightmost(t(), path_, true);
+      return land(d_.stepBackward(t(), path_));
+    });
   }
   bool next() override {
     if (!valid_) return false;
@@ -1245,22 +1389,24 @@ class MdxTagWalker : public MdxFile::Walker {
     return land(d_.stepBackward(t(), path_));
   }
   bool seek(const QByteArray& key, int length) override {
-    MdxOp op(d_, false);
-    QByteArray k = key.leftJustified(t().keyLen, ' ', true);
+    const QByteArray k = key.leftJustified(t().keyLen, ' ', true);
     const int len = std::clamp(length, 0, t().keyLen);
-    d_.lowerBound(t(), path_, k.constData(), len, false);
-    bool ok = d_.settleForward(t(), path_);
-    // Separators of a foreign tree may be looser than ours: make sure of the result.
-    for (int guard = 0; ok && d_.cmp(t(), d_.keyAt(t(), path_), k.constData(), len) < 0 && guard < 1 << 20; ++guard)
-      ok = d_.stepForward(t(), path_);
-    return land(ok);
+    return positioning([&] {
+      d_.lowerBound(t(), path_, k.constData(), len, false);
+      bool ok = d_.settleForward(t(), path_);
+      // Separators of a foreign tree may be looser than ours: make sure of the result.
+      for (int guard = 0; ok && d_.cmp(t(), d_.keyAt(t(), path_), k.constData(), len) < 0 && guard < 1 << 20; ++guard)
+        ok = d_.stepForward(t(), path_);
+      return land(ok);
+    });
   }
   bool seekEntry(const QByteArray& key, std::uint32_t recno) override {
-    MdxOp op(d_, false);
     const QByteArray k = key.leftJustified(t().keyLen, '\0', true);
-    const bool ok = d_.findComposite(t(), path_, k.constData(), recno) && d_.recnoAt(t(), path_) == recno &&
-                    d_.cmp(t(), d_.keyAt(t(), path_), k.constData(), t().keyLen) == 0;
-    return land(ok);
+    return positioning([&] {
+      const bool ok = d_.findComposite(t(), path_, k.constData(), recno) && d_.recnoAt(t(), path_) == recno &&
+                      d_.cmp(t(), d_.keyAt(t(), path_), k.constData(), t().keyLen) == 0;
+      return land(ok);
+    });
   }
   bool valid() const override { return valid_; }
   QByteArray key() const override { return valid_ ? key_ : QByteArray(); }
@@ -1271,6 +1417,18 @@ class MdxTagWalker : public MdxFile::Walker {
     if (size_t(tag_) >= d_.tags.size())
       throw DbfError(ErrorKind::Invalid, QStringLiteral("La etiqueta ya no existe."), d_.tableName);
     return d_.tags[size_t(tag_)];
+  }
+  // Runs a move that finds its position from scratch: first on the cached nodes without the
+  // lock when nothing changed, else (or when it needs a node not cached) under the lock.
+  template <class Move>
+  bool positioning(Move move) {
+    try {
+      MdxOp op(d_, false, true);
+      return move();
+    } catch (const NeedLock&) {
+    }
+    MdxOp op(d_, false);
+    return move();
   }
   bool land(bool ok) {
     valid_ = ok;

@@ -50,9 +50,12 @@ class MdxFile {
   // Stale-index protocol: markDirty() before the table writes anything, markClean() after the
   // index is updated. A dirty mark found while nobody holds the table-write lock means a writer
   // died half-way: isDirty() then tells the table to report StaleIndex.
+  // Opened exclusively, the index writes back: changes stay in memory until flush() or the
+  // close, and markClean() takes effect on disk only then, after everything else is written.
   void markDirty();
   void markClean();
   bool isDirty() const;
+  void flush();
 
   // Index maintenance for one record. Throws KeyViolation (detail = tag name) for a distinct tag,
   // before changing anything: checkInsert/checkUpdate are called first, then insert/update.

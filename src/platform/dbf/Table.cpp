@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <atomic>
+#include <vector>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +28,7 @@ constexpr int kRecordLockTimeoutMs = 300;
 constexpr int kTableLockTimeoutMs = 2000;
 constexpr int kOpenLockTimeoutMs = 100;
 constexpr int kAutoIncOffset = 42;  // next value inside a level-7 field descriptor
+constexpr std::uint32_t kScanBlockBytes = 1u << 20;
 
 std::uint32_t getLE32(const char* p) {
   std::uint32_t v;
@@ -131,12 +135,92 @@ struct Table::Impl {
   QSet<std::uint32_t> heldLocks;
   std::uint64_t serial = 0;
   QDate lastDateWritten;
+  io::DayClock clock;
   QByteArray writeBuf;
+  // Exclusive appends go through a shared mapping of the file: the record and then the header
+  // count are stored in the page cache without a system call each, and a killed process loses
+  // nothing stored there. The file is grown ahead in steps and cut back to its records on
+  // flush or close.
+  char* map = nullptr;
+  qint64 mapCapacity = 0;
+  qint64 fileLength = -1;  // exclusive: the file's size as this object made it (-1: not known)
+  bool grown = false;      // grown ahead of its records
 
   ~Impl() {
+    try {
+      flush();
+    } catch (...) {
+      // The index keeps its stale mark; the records and their count are in the file already.
+    }
     mdx.reset();
+    unmap();
     dbt.close();
     if (fd >= 0) ::close(fd);
+  }
+
+  void unmap() {
+    if (map) ::munmap(map, size_t(mapCapacity));
+    map = nullptr;
+    mapCapacity = 0;
+  }
+
+  qint64 exactLength(std::uint32_t records) const { return qint64(headerLength) + qint64(records) * recordLength + 1; }
+
+  // Writes back what exclusive use keeps in memory: the index pages, and the file cut to its
+  // records plus the end-of-file mark.
+  void flush() {
+    if (mdx) mdx->flush();
+    if (grown) {
+      if (::ftruncate(fd, exactLength(cachedCount)) != 0)
+        throw DbfError(ErrorKind::Io, QStringLiteral("No se puede escribir la tabla «%1»").arg(name), name);
+      fileLength = exactLength(cachedCount);
+      grown = false;
+    }
+  }
+
+  // Makes [0, end) of the file writable through the mapping.
+  void reserve(qint64 end) {
+    if (fileLength < 0) fileLength = io::fileSize(fd);
+    if (end > fileLength) {
+      const qint64 step = std::max<qint64>(qint64(1) << 20, fileLength / 4);
+      const qint64 want = std::max(end, fileLength + step);
+      const int rc = ::posix_fallocate(fd, fileLength, want - fileLength);
+      if (rc != 0) {
+        errno = rc;
+        throw DbfError(ErrorKind::Io,
+                       QStringLiteral("No se puede ampliar la tabla «%1»: %2").arg(name, QString::fromLocal8Bit(std::strerror(rc))),
+                       name);
+      }
+      fileLength = want;
+      grown = true;
+    }
+    if (end > mapCapacity || !map) {
+      unmap();
+      const qint64 capacity = std::max<qint64>(fileLength * 2, qint64(4) << 20);
+      void* m = ::mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+      if (m == MAP_FAILED)
+        throw DbfError(ErrorKind::Io, QStringLiteral("No se puede escribir la tabla «%1»").arg(name), name);
+      map = static_cast<char*>(m);
+      mapCapacity = capacity;
+    }
+  }
+
+  // Exclusive append of a record image: the record and its end-of-file mark, then the count.
+  void storeAppended(std::uint32_t recno, const QByteArray& image) {
+    const qint64 at = recordOffset(recno);
+    reserve(at + recordLength + 1);
+    std::memcpy(map + at, image.constData(), recordLength);
+    map[at + recordLength] = char(0x1A);
+    // The count must never reach the disk image before the record it counts.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const QDate today = clock.today();
+    if (today != lastDateWritten) {
+      map[1] = char(today.year() - 1900);
+      map[2] = char(today.month());
+      map[3] = char(today.day());
+      lastDateWritten = today;
+    }
+    putLE32(map + 4, recno);
   }
 
   bool exclusive() const { return mode == OpenMode::Exclusive; }
@@ -189,7 +273,7 @@ struct Table::Impl {
 
   // Writes the date of the last update when it has changed, together with the count when given.
   void writeHeaderCount(std::uint32_t count) {
-    const QDate today = QDate::currentDate();
+    const QDate today = clock.today();
     char b[7];
     b[0] = char(today.year() - 1900);
     b[1] = char(today.month());
@@ -199,7 +283,7 @@ struct Table::Impl {
     lastDateWritten = today;
   }
   void touchDate() {
-    const QDate today = QDate::currentDate();
+    const QDate today = clock.today();
     if (today == lastDateWritten) return;
     const char b[3] = {char(today.year() - 1900), char(today.month()), char(today.day())};
     io::writeAt(fd, b, 3, 1);
@@ -321,6 +405,10 @@ void Table::Impl::parseHeader(const QByteArray& h) {
   descSize = seven ? 48 : 32;
   const std::uint8_t byte29 = quint8(p[29]);
   if (seven) {
+    // The level-7 fixed header runs to byte 68 (driver name at 32-63); a shorter declared
+    // header cannot hold it, nor any field.
+    if (headerLength < 68 || h.size() < 68)
+      throw DbfError(ErrorKind::Corrupt, corruptText(QFileInfo(path).fileName()), name);
     level = 7;
     const QByteArray driver = QByteArray(p + 32, 32).split('\0').first();
     const std::uint8_t byName = ldidForDriverName(QString::fromLatin1(driver));
@@ -710,6 +798,34 @@ Record Table::read(std::uint32_t recno) const {
 
 bool Table::isDeleted(std::uint32_t recno) const { return d->deletedOnDisk(recno); }
 
+void Table::flush() { d->flush(); }
+
+std::uint32_t Table::scan(const std::function<bool(std::uint32_t, const char*)>& visit, std::uint32_t from) const {
+  const std::uint32_t rl = d->recordLength;
+  const std::uint32_t chunk = std::max<std::uint32_t>(1, kScanBlockBytes / rl);
+  std::vector<char> buf;
+  std::uint32_t visited = 0;
+  std::uint32_t known = d->count();
+  for (std::uint32_t r = std::max<std::uint32_t>(from, 1);;) {
+    if (r > known) {
+      known = d->count();  // rows appended meanwhile, by anybody
+      if (r > known) break;
+    }
+    const std::uint32_t want = std::min(chunk, known - r + 1);
+    if (buf.size() < size_t(want) * rl) buf.resize(size_t(want) * rl);
+    const std::uint32_t n = readRecords(r, want, buf.data());
+    if (n == 0) break;
+    const char* rec = buf.data();
+    for (std::uint32_t i = 0; i < n; ++i, rec += rl) {
+      if (*rec == '*') continue;
+      ++visited;
+      if (!visit(r + i, rec)) return visited;
+    }
+    r += n;
+  }
+  return visited;
+}
+
 std::uint32_t Table::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
   if (first == 0 || count == 0) return 0;
   const qint64 want = qint64(count) * d->recordLength;
@@ -780,7 +896,7 @@ std::uint32_t Table::append(Record& r) {
 
   const std::uint32_t count = d->exclusive() ? d->cachedCount : d->diskCount();
   const std::uint32_t recno = count + 1;
-  TempRecordLock recordLock(*this, recno, false);
+  TempRecordLock recordLock(*this, recno, d->exclusive());
 
   QByteArray& image = d->writeBuf;
   image = r.raw_;
@@ -791,10 +907,14 @@ std::uint32_t Table::append(Record& r) {
 
   d->beginIndexWrite();
   try {
-    image.append(char(0x1A));
-    io::writeAt(d->fd, image.constData(), image.size(), d->recordOffset(recno));
-    image.chop(1);
-    d->writeHeaderCount(recno);
+    if (d->exclusive()) {
+      d->storeAppended(recno, image);
+    } else {
+      image.append(char(0x1A));
+      io::writeAt(d->fd, image.constData(), image.size(), d->recordOffset(recno));
+      image.chop(1);
+      d->writeHeaderCount(recno);
+    }
     if (d->mdx) d->mdx->insert(recno, image);
   } catch (...) {
     d->indexBroken = d->mdx != nullptr;
@@ -969,6 +1089,9 @@ void Table::pack() {
     throw DbfError(ErrorKind::Io, QStringLiteral("No se puede compactar la tabla «%1»").arg(d->name), d->name);
   }
   outOwned = false;
+  d->unmap();
+  d->grown = false;
+  d->fileLength = -1;
   ::close(d->fd);
   d->fd = out;
   if (memos) d->dbt.open(d->dbtPath, newDbt.layout(), true);
@@ -981,6 +1104,9 @@ void Table::pack() {
 void Table::zap() {
   d->requireExclusive();
   if (d->mdx) d->mdx->markDirty();
+  d->unmap();
+  d->grown = false;
+  d->fileLength = -1;
   if (::ftruncate(d->fd, d->headerLength) != 0)
     throw DbfError(ErrorKind::Io, QStringLiteral("No se puede vaciar la tabla «%1»").arg(d->name), d->name);
   const char eof = 0x1A;
@@ -1013,6 +1139,7 @@ void Table::addTag(const TagDef& def) {
   d->mdx->markDirty();
   d->mdx->addTag(def, d->cachedCount, d->source());
   d->endIndexWrite();
+  d->mdx->flush();
   d->refreshFieldFlags();
 }
 
@@ -1022,6 +1149,7 @@ void Table::removeTag(const QString& name) {
     throw DbfError(ErrorKind::Invalid, QStringLiteral("No existe el índice «%1» en la tabla «%2»").arg(name, d->name),
                    d->name, name);
   d->mdx->removeTag(name);
+  d->mdx->flush();
   if (d->mdx->tagCount() == 0) {
     dropIndex();
     return;

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "dbf/Errors.h"
@@ -104,6 +105,17 @@ class Table {
   QVariant readMemo(int field, std::uint32_t block) const;
   // The stored bytes of a memo, without code-page conversion.
   QByteArray readMemoRaw(int field, std::uint32_t block) const;
+
+  // Writes back what an exclusive open keeps in memory (index pages, the file's length); the
+  // close does it too.
+  void flush();
+
+  // Visits the live records from `from` on in record order with their raw images (byte 0 = delete
+  // flag; the pointer is valid during the call only), reading ahead in large blocks and copying
+  // nothing per row. Stops when `visit` returns false. The count is read again whenever the walk
+  // reaches the end it knew, so rows appended meanwhile are visited too. Returns the rows visited.
+  std::uint32_t scan(const std::function<bool(std::uint32_t recno, const char* record)>& visit,
+                     std::uint32_t from = 1) const;
 
   // Fast path for scans: copies the images of up to `count` records from `first` on into `out`
   // (count × record length bytes) with one read; returns how many complete records it copied.

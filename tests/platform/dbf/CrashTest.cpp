@@ -1,7 +1,9 @@
 // A writer killed with SIGKILL at random moments, 200 times, over one table with a distinct tag
-// and a memo field. After every kill: the table opens (or reports a stale index that the rebuild
-// clears), every post the writer saw return is there with its content and its memo, no record is
-// torn, the header count never runs ahead of the records, and the index check passes.
+// and a memo field, with the table open shared and then exclusively (where index pages and the
+// file's length are written back late). After every kill: the table opens (or reports a stale
+// index that the rebuild clears), every post the writer saw return is there with its content and
+// its memo, no record is torn, the header count never runs ahead of the records, and the index
+// check passes.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -79,11 +81,11 @@ void send(int fd, const Message& m) {
 }
 
 // The child: posts until it is killed. `rows` is its copy of what the parent knows.
-[[noreturn]] void writer(const QString& path, QMap<int, Row> rows, int fd, unsigned seed) {
+[[noreturn]] void writer(const QString& path, OpenMode mode, QMap<int, Row> rows, int fd, unsigned seed) {
   std::mt19937 gen(seed);
   int nextId = rows.isEmpty() ? 1 : rows.lastKey() + 1;
   try {
-    auto t = Table::open(path, {OpenMode::Shared});
+    auto t = Table::open(path, {mode});
     for (;;) {
       QList<int> live;
       for (auto it = rows.cbegin(); it != rows.cend(); ++it)
@@ -157,7 +159,7 @@ std::unique_ptr<Table> openAfterCrash(const QString& path, int* rebuilds) {
   return Table::open(path, {OpenMode::Exclusive});
 }
 
-TEST(CrashTest, KilledWriterLosesNoPostedRow) {
+void killWriterRepeatedly(OpenMode mode) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath("CRASH.DBF");
@@ -176,7 +178,7 @@ TEST(CrashTest, KilledWriterLosesNoPostedRow) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ::close(fds[0]);
-      writer(path, rows, fds[1], gen());
+      writer(path, mode, rows, fds[1], gen());
     }
     ::close(fds[1]);
     ::usleep(gen() % 20001);
@@ -261,8 +263,15 @@ TEST(CrashTest, KilledWriterLosesNoPostedRow) {
     }
   }
   EXPECT_GT(appendsSeen, kKills) << "the writer hardly got to post anything";
-  std::printf("[crash] %d kills (%d with a post in flight), %d rows, %d index rebuilds, %.1f s\n", kKills,
-              killedInFlight, int(rows.size()), rebuilds, clock.elapsed() / 1000.0);
+  std::printf("[crash] %s: %d kills (%d with a post in flight), %d rows, %d index rebuilds, %.1f s\n",
+              mode == OpenMode::Exclusive ? "exclusive" : "shared", kKills, killedInFlight, int(rows.size()), rebuilds,
+              clock.elapsed() / 1000.0);
 }
+
+TEST(CrashTest, KilledWriterLosesNoPostedRow) { killWriterRepeatedly(OpenMode::Shared); }
+
+// Opened exclusively the index is written back at the close, so nearly every kill leaves it
+// stale; the rows and their count must be in the file all the same.
+TEST(CrashTest, KilledExclusiveWriterLosesNoPostedRow) { killWriterRepeatedly(OpenMode::Exclusive); }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
@@ -106,6 +107,70 @@ TEST_F(CursorTest, NaturalOrderSkipsDeletedRowsInEveryMode) {
     }
     t.reset();
   }
+}
+
+// The block-wise scan: live rows only, from a given record on, stopping when asked, and rows
+// appended by another table object while it runs are visited too.
+TEST_F(CursorTest, ScanVisitsLiveRowsWithoutCopiesAndSeesRowsAppendedMeanwhile) {
+  for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+    SCOPED_TRACE(int(mode));
+    make(mode, false);
+    const int nota = t->fieldIndex("NOTA");
+    QVector<std::uint32_t> seen;
+    EXPECT_EQ(t->scan([&](std::uint32_t recno, const char* rec) {
+      seen << recno;
+      EXPECT_EQ(QByteArray(rec, t->recordLength()), t->read(recno).raw());
+      return true;
+    }), 7u);
+    EXPECT_EQ(seen, (QVector<std::uint32_t>{1, 2, 3, 4, 6, 7, 8}));
+    seen.clear();
+    t->scan([&](std::uint32_t recno, const char*) {
+      seen << recno;
+      return recno < 6;
+    }, 3);
+    EXPECT_EQ(seen, (QVector<std::uint32_t>{3, 4, 6}));
+    if (mode == OpenMode::Shared) {
+      auto other = Table::open(file, {OpenMode::Shared});
+      seen.clear();
+      t->scan([&](std::uint32_t recno, const char* rec) {
+        seen << recno;
+        if (recno == 8) {
+          Record r = other->blank();
+          r.setValue(nota, 4);
+          other->append(r);
+        }
+        if (recno == 9) {
+          EXPECT_EQ(t->recordFromRaw(recno, rec).value(nota).toInt(), 4);
+        }
+        return true;
+      }, 7);
+      EXPECT_EQ(seen, (QVector<std::uint32_t>{7, 8, 9}));
+    }
+    t.reset();
+  }
+}
+
+// A shared cursor reads ahead, yet a row another table object saves is seen at the next move
+// made a moment later; the raw view and the record agree.
+TEST_F(CursorTest, SharedReadAheadSeesOtherWritersAtTheNextMove) {
+  make(OpenMode::Shared, false);
+  auto other = Table::open(file, {OpenMode::Shared});
+  Cursor c(*t);
+  ASSERT_TRUE(c.first());
+  EXPECT_EQ(QByteArray(c.rawRecord(), t->recordLength()), c.record().raw());
+  Record r = other->read(2);
+  r.setValue("NOTA", 10);
+  other->lockRecord(2);
+  other->update(r);
+  other->unlockRecord(2);
+  other->setDeleted(3, true);
+  QThread::msleep(60);  // a person's pace: longer than a block read ahead is trusted
+  ASSERT_TRUE(c.next());
+  EXPECT_EQ(c.recno(), 2u);
+  EXPECT_EQ(c.record().value("NOTA").toInt(), 10);
+  EXPECT_EQ(QByteArray(c.rawRecord(), t->recordLength()), other->read(2).raw());
+  ASSERT_TRUE(c.next());
+  EXPECT_EQ(c.recno(), 4u);  // 3 was deleted by the other
 }
 
 TEST_F(CursorTest, EmptyTableHasNoRows) {

@@ -371,6 +371,7 @@ TEST_F(Fixture, SplitsGrowTheTreeToThreeLevelsAndDeletesShrinkIt) {
   QRandomGenerator rng(7);
   for (int i = 0; i < 400; ++i) insert(*mdx, {QByteArray::number(rng.bounded(100000))});
   const QString path = dir.filePath(QStringLiteral("T.MDX"));
+  mdx->flush();  // opened exclusively, the file holds the changes from the flush on
   EXPECT_GE(depthOf(path, 0), 3);  // 9 keys per node
   EXPECT_EQ(mdx->check(table.count(), table.source()), QString());
   // Moving every key to one end empties leaves, which leave the tree.
@@ -382,6 +383,7 @@ TEST_F(Fixture, SplitsGrowTheTreeToThreeLevelsAndDeletesShrinkIt) {
   // A bulk build of the same keys is compact: full leaves.
   mdx->addTag({QStringLiteral("BULK"), QStringLiteral("CLAVE"), {}, false, false, false}, table.count(), table.source());
   EXPECT_EQ(walkRecnos(*mdx, 1), expected);
+  mdx->flush();
   EXPECT_EQ(depthOf(path, 1), 3);  // 400 keys: 45 leaves, 5 interior nodes, a root
   EXPECT_EQ(mdx->check(table.count(), table.source()), QString());
 }
@@ -416,6 +418,34 @@ TEST_F(Fixture, SharedHandlesSeeEachOthersChanges) {
   EXPECT_TRUE(b->isDirty());
   a->markClean();
   EXPECT_FALSE(b->isDirty());
+}
+
+// A warm handle answers seeks from the nodes it holds; what another handle changed meanwhile
+// is found all the same.
+TEST_F(Fixture, WarmSeeksOfASharedHandleSeeTheOtherHandlesChanges) {
+  table.fields = layout({FieldDef::C("NOMBRE", 8)});
+  const QString path = dir.filePath(QStringLiteral("T.MDX"));
+  {
+    auto mdx = create();
+    mdx->addTag({QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), {}, false, false, false}, 0, table.source());
+  }
+  auto a = MdxFile::open(path, table.fields, 0x59, true, false);
+  auto b = MdxFile::open(path, table.fields, 0x59, true, false);
+  for (int i = 0; i < 300; ++i) insert(*a, {"K" + QByteArray::number(i * 7 % 300).rightJustified(3, '0')});
+  auto w = b->walker(0);
+  auto found = [&](const QByteArray& key) { return w->seek(key, int(key.size())) && w->key().startsWith(key); };
+  for (int round = 0; round < 2; ++round)  // the second round runs on cached nodes
+    for (int i = 0; i < 300; i += 17) ASSERT_TRUE(found("K" + QByteArray::number(i).rightJustified(3, '0')));
+  EXPECT_FALSE(found("K999"));
+  insert(*a, {"K999"});
+  EXPECT_TRUE(found("K999"));
+  EXPECT_EQ(w->recno(), 301u);
+  update(*a, 1, {"A000"});  // record 1 held K000
+  EXPECT_FALSE(found("K000"));
+  ASSERT_TRUE(w->first());
+  EXPECT_EQ(w->recno(), 1u);
+  ASSERT_TRUE(w->last());
+  EXPECT_EQ(w->recno(), 301u);
 }
 
 TEST(MdxRealFile, OpensAndWalksAnIndexWrittenByAnotherProgram) {

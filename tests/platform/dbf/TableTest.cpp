@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "dbf/Cursor.h"
+#include "dbf/Mdx.h"
 #include "dbf/Table.h"
 
 using namespace tav::dbf;
@@ -165,6 +166,61 @@ TEST_F(TableTest, LevelSevenIsChosenWhenTheDefinitionNeedsIt) {
   }
   // The sortable encodings: byte order follows the number.
   EXPECT_LT(t->read(1).raw().mid(t->fields()[4].offset, 4), t->read(2).raw().mid(t->fields()[4].offset, 4));
+}
+
+// A level-7 header must be long enough for its fixed part (driver name at 32-63): a shorter
+// declared header is damage, reported as such instead of read past.
+TEST_F(TableTest, LevelSevenHeaderShorterThanItsFixedPartIsCorrupt) {
+  Table::create(path("CORTA7"), {{FieldDef{QStringLiteral("Número"), FieldType::Long, 4, 0}}, {}, 0, 0x59});
+  const QString file = path("CORTA7.DBF");
+  ASSERT_EQ(Table::open(file, {OpenMode::ReadOnly})->level(), 7);
+  for (int headerLength : {32, 64, 67}) {
+    writeByte(file, 8, char(headerLength));
+    writeByte(file, 9, 0);
+    EXPECT_EQ(errorOf([&] { Table::open(file, {OpenMode::ReadOnly}); }).kind(), ErrorKind::Corrupt) << headerLength;
+  }
+  // The file the fuzzer found.
+  const QString found = QStringLiteral(TAV_FUZZ_REGRESSIONS_DIR "/dbf-level7-header-shorter-than-64.dbf");
+  ASSERT_TRUE(QFile::copy(found, path("FUZZ7.DBF")));
+  EXPECT_EQ(errorOf([&] { Table::open(path("FUZZ7.DBF"), {OpenMode::ReadOnly}); }).kind(), ErrorKind::Corrupt);
+}
+
+// Opened exclusively, the index is written back: while changes are held in memory the file on
+// disk carries the stale mark (a kill then leaves it stale), flush() writes the pages and only
+// then clears the mark, and the table file is cut back to its records.
+TEST_F(TableTest, ExclusiveWritesReachTheIndexAtFlushWithTheStaleMarkClearedLast) {
+  TableDef def{{FieldDef::C("K", 6), FieldDef::N("N", 5)}, {}, 0, 0x59};
+  TagDef byK;
+  byK.name = byK.expression = QStringLiteral("K");
+  def.tags = {byK};
+  Table::create(path("DIFERIDA"), def);
+  const QString mdxPath = path("DIFERIDA.MDX");
+  auto indexOnDisk = [&](const Table& t) {
+    auto mdx = MdxFile::open(mdxPath, t.fields(), t.ldid(), false, false);
+    return std::make_pair(mdx->isDirty(), mdx->check(t.recordCount(), [&](std::uint32_t r) { return t.read(r).raw(); }));
+  };
+  auto t = Table::open(path("DIFERIDA"), {OpenMode::Exclusive});
+  for (int i = 0; i < 600; ++i) {  // enough to split leaves
+    Record r = t->blank();
+    r.setValue("K", QStringLiteral("K%1").arg(i * 7919 % 1000, 4, 10, QLatin1Char('0')));
+    r.setValue("N", i);
+    t->append(r);
+  }
+  EXPECT_TRUE(indexOnDisk(*t).first);
+  t->flush();
+  EXPECT_EQ(indexOnDisk(*t), std::make_pair(false, QString()));
+  EXPECT_EQ(fileBytes(path("DIFERIDA.DBF")).size(), 32 + 2 * 32 + 1 + 600 * 12 + 1);
+  Record r = t->read(5);
+  r.setValue("K", QStringLiteral("ZZZ"));
+  t->update(r);
+  EXPECT_TRUE(indexOnDisk(*t).first);
+  t.reset();
+  t = Table::open(path("DIFERIDA"), {OpenMode::Shared});  // clean: no stale index reported
+  EXPECT_EQ(indexOnDisk(*t), std::make_pair(false, QString()));
+  Cursor c(*t, QStringLiteral("K"));
+  ASSERT_TRUE(c.last());
+  EXPECT_EQ(c.recno(), 5u);
+  EXPECT_EQ(fileBytes(path("DIFERIDA.DBF")).size(), 32 + 2 * 32 + 1 + 600 * 12 + 1);
 }
 
 TEST_F(TableTest, BadDefinitionsAreRefused) {

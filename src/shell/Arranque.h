@@ -1,0 +1,35 @@
+#pragma once
+// Program start: one running instance per installation, the application, the main window with
+// its start-up, the wait window, then the message loop until the main window closes.
+#include <QString>
+
+class QWidget;
+
+// The lock that keeps a single running instance. It is an advisory lock on a file of the
+// installation root: the system drops it when the process ends in any way, so a crashed
+// instance never leaves the program locked out.
+class InstanciaUnica {
+ public:
+  enum class Estado { Obtenida, YaFunciona, Error };
+
+  explicit InstanciaUnica(const QString& carpetaRaiz);
+  ~InstanciaUnica();
+  InstanciaUnica(const InstanciaUnica&) = delete;
+  InstanciaUnica& operator=(const InstanciaUnica&) = delete;
+
+  Estado estado() const { return estado_; }
+  const QString& fichero() const { return fichero_; }
+
+ private:
+  QString fichero_;
+  int fd_ = -1;
+  Estado estado_ = Estado::Error;
+};
+
+// Shows "Tav32 ya está funcionando" or "Error creando mutex" when the lock was not obtained;
+// true when the program may go on.
+bool ComprobarInstanciaUnica(const InstanciaUnica& instancia, QWidget* parent = nullptr);
+
+// The whole run of the program; returns its exit code. The installation root comes from the
+// command line ("--root DIR") or the environment (see InstallRoot::rootFromArguments).
+int ArrancarTav32(int argc, char** argv);

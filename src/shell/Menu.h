@@ -1,0 +1,220 @@
+#pragma once
+// The main window: the launcher from which every form of the program is opened, and the owner of
+// the shared context that those forms read.
+//
+// Every menu item, popup entry and speed button is described by an `Entrada` (what it opens and
+// how the user's level reaches the form); one mechanism, `AbrirEntrada`, carries out all of them.
+// The forms themselves come from a registry filled in one place (RegistrarFormularios in
+// Menu.cpp): an entry whose form is not registered yet is shown, follows the rights, and stays
+// disabled with the tooltip "Disponible próximamente" until its factory is registered.
+#include <QDate>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+#include "shell/ContextoPrincipal.h"
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QToolButton;
+class TPrincipal;
+class TWaitForm;
+
+// How an entry passes the user's level (0 full, 2 read-only) to the form it opens.
+enum class ReglaLectura {
+  Ninguna,        // the level is not used: the form opens with full access
+  Tablas,         // SoloLectura(level, form) right after creating it
+  Nivel,          // the form's Tag := level; the form restricts itself
+  NivelYTablas,   // both of the above
+  OcultaGuardar,  // with level 2 the form's BotonGuardar is hidden
+  Rechaza,        // with level 2 nothing opens and nothing is shown
+};
+
+enum class Propietario { Principal, Aplicacion };
+
+// What one entry of the main menu, of a popup menu or one speed button does.
+struct Entrada {
+  enum class Tipo {
+    Nada,         // does nothing (an entry without action)
+    Formulario,   // creates a registered form, applies the level, shows it modally, frees it
+    Rutina,       // runs a registered routine with the level (MostrarControlAccesos, MostrarDOC…)
+    Plantilla,    // runs a report template through the listings window
+    Popup,        // drops the popup menu named `destino` below the speed button
+    Mensaje,      // shows `destino` in a message box
+    Ayuda,        // opens the help file
+    Salir,        // closes the main window, which ends the program
+  };
+  Tipo tipo = Tipo::Nada;
+  QString destino;  // form class, routine, template, popup menu name or message text
+  ReglaLectura lectura = ReglaLectura::Ninguna;
+  Propietario propietario = Propietario::Principal;
+  int tagFormulario = -1;     // a fixed Tag that chooses the form's variant; -1 = none
+  QString parametro;          // for the list of designed reports: the family ("TLA", "TBN"…)
+  bool limpiaExped = false;   // clears ExpedActual before creating the form
+  QString tipoReunion;        // TipoReunion while the form is open
+  bool requiereDiaInicio = false;   // refuses with a message while DiaInicio is unset
+  bool deshabilitadaEnDiseno = false;  // disabled for good; the rights never enable anything
+
+  Entrada conTag(int tag) const { Entrada e = *this; e.tagFormulario = tag; return e; }
+  Entrada deAplicacion() const { Entrada e = *this; e.propietario = Propietario::Aplicacion; return e; }
+  Entrada conParametro(const QString& p) const { Entrada e = *this; e.parametro = p; return e; }
+  Entrada limpiandoExped() const { Entrada e = *this; e.limpiaExped = true; return e; }
+  Entrada reunion(const QString& tipo) const { Entrada e = *this; e.tipoReunion = tipo; return e; }
+  Entrada conDiaInicio() const { Entrada e = *this; e.requiereDiaInicio = true; return e; }
+  Entrada deshabilitada() const { Entrada e = *this; e.deshabilitadaEnDiseno = true; return e; }
+};
+
+// The forms, routines and the report runner the entries can reach.
+class RegistroFormularios {
+ public:
+  // Creates the form with `propietario` as parent (nullptr: owned by the application). The main
+  // window then applies the entry's level, shows it modally and deletes it.
+  using Fabrica = std::function<QDialog*(TPrincipal& principal, QWidget* propietario, const Entrada& entrada)>;
+  // Does the whole work of an entry itself, with the entry's level.
+  using Rutina = std::function<void(TPrincipal& principal, int nivel)>;
+  // Runs a report template named relative to the program folder.
+  using Informe = std::function<void(TPrincipal& principal, const QString& plantilla)>;
+
+  void formulario(const QString& clase, Fabrica fabrica) { formularios_.insert(clase, std::move(fabrica)); }
+  void rutina(const QString& nombre, Rutina rutina) { rutinas_.insert(nombre, std::move(rutina)); }
+  void informes(Informe informe) { informe_ = std::move(informe); }
+
+  Fabrica fabrica(const QString& clase) const { return formularios_.value(clase); }
+  Rutina rutina(const QString& nombre) const { return rutinas_.value(nombre); }
+  const Informe& informe() const { return informe_; }
+
+  // Whether the entry can be carried out now.
+  bool disponible(const Entrada& e) const;
+
+ private:
+  QHash<QString, Fabrica> formularios_;
+  QHash<QString, Rutina> rutinas_;
+  Informe informe_;
+};
+
+// The character after the first "&" of a caption, upper-cased when it is a letter a to z;
+// "#" when there is no "&".
+QString LetraMenu(const QString& Caption);
+
+class TPrincipal : public QMainWindow, public ContextoPrincipal {
+  Q_OBJECT
+ public:
+  explicit TPrincipal(const tav::core::InstallRoot& root, QWidget* parent = nullptr);
+  ~TPrincipal() override;
+
+  // Start-up of the main window: screen check, current school year, named databases, login,
+  // rights and the start-up stores. `anchoPantalla` is the width of the screen in pixels.
+  // False when the program must end (the user left, the login failed, a step before the login
+  // failed).
+  bool FormCreate(int anchoPantalla);
+
+  // Rebuilds the caption and warns about an old or missing backup. Runs on the first activation
+  // and whenever the focus comes back from a window that is not modal.
+  void FormActivate();
+
+  // Applies the user's rights to the headings, items and speed buttons, and sets the caption.
+  void AplicaAccesos();
+  void AccesosMenu(QMenu* Cabecera);
+
+  // "Brindaloz - Gestión   Curso: <Ano> Usuario: <Usuario>".
+  QString Titulo() const;
+
+  // The warning for narrow screens (< 800 pixels).
+  void ComprobarResolucion(int anchoPantalla);
+
+  // The backup warning for the stamp of DOC.INI [Backup] Fecha on day `hoy`; empty for none.
+  static QString AvisoCopiaSeguridad(const QString& Fecha, const QDate& hoy);
+
+  // Screen point where a speed button drops its popup: the window's outer top-left corner plus
+  // the button's bottom-right corner within the client area.
+  static QPoint PosicionPopup(const QPoint& esquinaVentana, const QRect& botonEnCliente);
+
+  // ---- The entries ----
+  // Carries out the entry of a menu item, popup entry or speed button as a click does, with the
+  // level the component carries.
+  void Ejecutar(QObject* Componente);
+  // Carries out an entry with a level; `Componente` is the clicked item or button (for popups).
+  void AbrirEntrada(const Entrada& entrada, int nivel, QObject* Componente = nullptr);
+  // The entry of a component; nullptr when it has none.
+  const Entrada* EntradaDe(const QObject* Componente) const;
+  // The level an entry of this component passes: its own Tag, or its submenu's for an entry
+  // below a submenu; popup entries carry none (0).
+  int NivelDe(const QObject* Componente) const;
+
+  // Registering a form, routine or the report runner enables the entries that use it (unless the
+  // rights or the design keep them disabled).
+  void RegistrarFormulario(const QString& clase, RegistroFormularios::Fabrica fabrica);
+  void RegistrarRutina(const QString& nombre, RegistroFormularios::Rutina rutina);
+  void RegistrarInformes(RegistroFormularios::Informe informe);
+  const RegistroFormularios& Registro() const { return registro_; }
+
+  // The form of that class while an entry shows it, else nullptr (the role of the unit globals
+  // such as ListaInformesForm or Acta).
+  QDialog* FormularioMostrado(const QString& clase) const;
+
+  // ---- Components ----
+  QList<QMenu*> Cabeceras() const;               // the ten headings, left to right
+  QMenu* Cabecera(const QString& codigo) const;  // by one-letter code
+  QList<QToolButton*> BotonesRapidos() const;    // the 35 speed buttons, top to bottom
+  QToolButton* BotonRapido(const QString& codigo) const;  // by caption
+  QList<QMenu*> MenusEmergentes() const;         // the six popup menus
+  QLabel* PanelEstado(int indice) const;         // the five status-bar panels, left to right
+
+  // The help file: TAV32p.HLP of the program folder.
+  static constexpr const char* kFicheroAyuda = "TAV32p.HLP";
+  void MostrarAyuda();
+  // Opens a document with the desktop; replaceable for tests.
+  std::function<bool(const QUrl&)> AbrirDocumento;
+
+
+ private:
+  struct Registrada {
+    Entrada entrada;
+    QObject* portador = nullptr;  // whose Tag holds the level; nullptr = level 0
+    QString hint;                 // speed buttons: their tooltip
+  };
+
+  void CrearMenu();
+  void CrearPopups();
+  void CrearBotones();
+  void CrearBarraDeEstado();
+
+  QMenu* NuevaCabecera(const QString& caption);
+  QMenu* NuevoSubmenu(QMenu* menu, const QString& caption, const char* nombre = nullptr);
+  QAction* NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada, const char* nombre = nullptr);
+  QString NombreComponente(const QString& caption);
+
+  void Denegar(QObject* componente);
+  void ActualizarEstado(QObject* componente);
+  void ActualizarDisponibilidad();
+  void AbrirFormulario(const Entrada& entrada, int nivel);
+  void DesplegarPopup(const QString& nombre, QObject* boton);
+
+  bool BuscarCursoActual();
+  void LeerMostrarFotos();
+
+  RegistroFormularios registro_;
+  QHash<const QObject*, Registrada> entradas_;
+  QHash<QString, int> nombres_;  // component names given so far
+  QList<QToolButton*> botones_;
+  QList<QMenu*> popups_;
+  QList<QLabel*> paneles_;
+  QHash<QString, QPointer<QDialog>> mostrados_;
+  // Items the rights close to read-only users as well.
+  QAction* itemLecturaNotas_ = nullptr;
+  QAction* itemLecturaFaltas_ = nullptr;
+  QAction* itemDoc_ = nullptr;
+  QAction* itemConceptos_ = nullptr;
+  QAction* itemAsignacion_ = nullptr;
+  QAction* itemFacturacion_ = nullptr;
+};
+
+// The forms, routines and report runner that are in the program today. Later work enables an
+// entry by adding its factory here.
+void RegistrarFormularios(TPrincipal& principal);
