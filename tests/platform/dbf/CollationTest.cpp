@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{0x14, {"0", "a", "A", "á", "Á", "z", "Z", "!", "-"}},
         // DOS Spanish cp437: all upper case first (with its accented upper forms), then lower.
         OrderCase{0x18, {"PENA", "PEÑA", "PEREZ"}},
-        OrderCase{0x18, {"0", "A", "N", "Ñ", "O", "Z", "a", "á", "n", "ñ", "z", "!"}}));
+        OrderCase{0x18, {"0", "A", "N", "Ñ", "O", "Z", "a", "á", "n", "ñ", "z", "!"}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Collation, EveryTableIsAPermutationSoEqualityIsByteEquality) {
   for (std::uint8_t ldid : {0x14, 0x18, 0x57, 0x58, 0x59, 0x00, 0x42}) {

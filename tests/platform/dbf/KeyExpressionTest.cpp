@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ACTIVO", 'C', 1, "T"},
         KeyCase{"NUMERO", 'N', 12, bcd("12.5")},
         KeyCase{"NUMERO * 2", 'N', 12, bcd("25")},
-        KeyCase{"VAL(CURSO) + 1", 'N', 12, bcd("4")}));
+        KeyCase{"VAL(CURSO) + 1", 'N', 12, bcd("4")}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(KeyExpression, DateFieldKeysAreJulianDays) {
   const RawTable t = pupils();

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BcdCase{" 0.05", QByteArray::fromHex("330550")}, BcdCase{" 1000", QByteArray::fromHex("380510")},
                       BcdCase{"    0", QByteArray::fromHex("3401")}, BcdCase{" -0.0", QByteArray::fromHex("3401")},
                       BcdCase{"     ", QByteArray::fromHex("3401")}, BcdCase{"007.50", QByteArray::fromHex("350975")},
-                      BcdCase{"-123456789012", QByteArray::fromHex("40B1123456789012")}));
+                      BcdCase{"-123456789012", QByteArray::fromHex("40B1123456789012")}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(NumericKeys, OrderIncludingZeroAndNegatives) {
   const char* ascending[] = {"-1000", "-20.5", "-3", "-0.05", "0", "0.05", "0.5", "7", "20.5", "123.45", "1000"};
