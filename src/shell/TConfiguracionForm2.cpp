@@ -1,0 +1,414 @@
+#include "shell/TConfiguracionForm2.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "data/Errors.h"
+#include "data/TableDataset.h"
+#include "dbf/Table.h"
+#include "shell/ContextoPrincipal.h"
+#include "shell/CursosEscolares.h"
+#include "shell/SelectorCarpetas.h"
+#include "shell/TCentrosFilialesForm.h"
+#include "shell/TNuevoCurso.h"
+#include "ui/DbGrid.h"
+#include "ui/DbLink.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+using tav::data::DatasetState;
+using tav::data::ValidationError;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+QLabel* etiqueta(const QString& texto) {
+  auto* l = new QLabel(texto);
+  l->setWordWrap(true);
+  return l;
+}
+
+}  // namespace
+
+TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* parent, Uso uso)
+    : QDialog(parent), Principal(principal) {
+  setObjectName(QStringLiteral("ConfiguracionForm2"));
+  setWindowTitle(u("Configuración: Cursos Escolares"));
+
+  Configur = new tav::data::TableDataset(&Principal.Bases, this);
+  Configur->setDatabaseName(tav::data::kTavTerminal);
+  Configur->setTableName(QStringLiteral("CONFIGUR"));
+  Configur->setTagName(QStringLiteral("ANO_CENTRO"));
+  Configur->open();
+  Configur->field(QStringLiteral("ANO"))->setRequired(true);
+  Configur->field(QStringLiteral("ANO"))->setDisplayLabel(u("Año"));
+  Configur->field(QStringLiteral("PATHDATOS"))->setRequired(true);
+  Configur->field(QStringLiteral("PATHDATOS"))->setDisplayLabel(u("Directorio de los datos"));
+  Configur->beforePost = [this](tav::data::TableDataset&) { ConfigurBeforePost(); };
+
+  Centros = new tav::data::TableDataset(&Principal.Bases, this);
+  Centros->setDatabaseName(tav::data::kTavServidor);
+  Centros->setTableName(QStringLiteral("CENTROS.dbf"));
+  Centros->setTagName(QStringLiteral("ID_CENTRO"));
+  Centros->setReadOnly(true);
+  Centros->open();
+
+  CentroDBLookupCombo = new QComboBox;
+  CentroDBLookupCombo->setObjectName(QStringLiteral("CentroDBLookupCombo"));
+  CentroDBLookupCombo->setMinimumContentsLength(30);
+  LlenarCentros();
+
+  wwDBGrid1 = new tav::ui::DbGrid;
+  wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+  wwDBGrid1->setDataset(Configur);
+  using Editor = tav::ui::GridColumn::Editor;
+  wwDBGrid1->setColumns({{.field = QStringLiteral("ANO"), .title = u("~Año"), .width = 5},
+                         {.field = QStringLiteral("PATHDATOS"), .title = u("~Directorio de los datos"), .width = 42},
+                         {.field = QStringLiteral("DISTRITO"), .title = u("~Distrito"), .width = 20},
+                         {.field = QStringLiteral("SABADOLECT"), .title = u("Sábado~lectivo"), .width = 7,
+                          .editor = Editor::CheckBox},
+                         {.field = QStringLiteral("DOMINGOLEC"), .title = u("Domingo~lectivo"), .width = 7,
+                          .editor = Editor::CheckBox}});
+
+  Directorios = new SelectorCarpetas(Principal.Raiz);
+
+  ArchivarBoton = new QPushButton(u("&Seleccionar"));
+  ArchivarBoton->setDefault(true);
+  BNuevoCurso = new QPushButton(u("Nuevo curso"));
+  BBorrar = new QPushButton(u("Borrar"));
+  BitBtn1 = new QPushButton(u("Centros"));
+  BitBtn1->setToolTip(u("Crear, editar y borrar Centros "));
+  BotonSalir = new QPushButton(u("&Salir"));
+  BotonAyuda = new QPushButton(u("&Ayuda"));
+  BotonSalirPrograma = new QPushButton(u("Salir del programa"));
+  BotonSalirPrograma->setVisible(uso == Uso::Arranque);
+
+  tav::ui::connectGuarded(ArchivarBoton, &QPushButton::clicked, this, &TConfiguracionForm2::ArchivarBotonClick);
+  tav::ui::connectGuarded(BNuevoCurso, &QPushButton::clicked, this, &TConfiguracionForm2::BNuevoCursoClick);
+  tav::ui::connectGuarded(BBorrar, &QPushButton::clicked, this, &TConfiguracionForm2::BBorrarClick);
+  tav::ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TConfiguracionForm2::BitBtn1Click);
+  tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
+                          [this] { MostrarAyuda(this, Principal, ContextoAyuda); });
+  tav::ui::connectGuarded(CentroDBLookupCombo, &QComboBox::activated, this, [this](int i) {
+    ElegirCentro(CentroDBLookupCombo->itemData(i).toString());
+  });
+  tav::ui::connectGuarded(Directorios, &SelectorCarpetas::carpetaActivada, this,
+                          &TConfiguracionForm2::DirectoriosDblClick);
+  connect(BotonSalir, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BotonSalirPrograma, &QPushButton::clicked, this, [this] {
+    salir_ = true;
+    reject();
+  });
+  tav::ui::onActivate(this, [this] { CentroDBLookupCombo->update(); });
+
+  PreguntarOrigen = [this]() -> std::optional<QString> {
+    bool ok = false;
+    const QString texto = QInputDialog::getText(this, u("Origen de los datos del nuevo curso"),
+                                                u("AÑO de origen (en blanco, curso vacío):"), QLineEdit::Normal,
+                                                QString(), &ok);
+    if (!ok) return std::nullopt;
+    return texto;
+  };
+
+  // Layout: the centre and the years on the left, the folders on the right, the actions below.
+  auto* centro = new QHBoxLayout;
+  centro->addWidget(new QLabel(u("Centro:")));
+  centro->addWidget(CentroDBLookupCombo, 1);
+  centro->addStretch();
+
+  auto* seleccion = new QHBoxLayout;
+  auto* textosSeleccion = new QVBoxLayout;
+  textosSeleccion->addWidget(etiqueta(u("Seleccionar en la lista el curso  con el que desea trabajar")));
+  textosSeleccion->addWidget(etiqueta(u("(verifique  la ubicación  de los datos)")));
+  seleccion->addWidget(ArchivarBoton);
+  seleccion->addLayout(textosSeleccion, 1);
+
+  auto* izquierda = new QVBoxLayout;
+  izquierda->addLayout(centro);
+  izquierda->addWidget(wwDBGrid1, 1);
+  izquierda->addLayout(seleccion);
+
+  auto* carpetas = new QGroupBox(u("Directorios"));
+  auto* carpetasLayout = new QVBoxLayout(carpetas);
+  carpetasLayout->addWidget(Directorios);
+
+  auto* arriba = new QHBoxLayout;
+  arriba->addLayout(izquierda, 1);
+  arriba->addWidget(carpetas);
+  carpetas->setFixedWidth(220);
+
+  auto* acciones = new QGridLayout;
+  acciones->addWidget(BNuevoCurso, 0, 0);
+  acciones->addWidget(etiqueta(u("Crear un directorio para un curso nuevo o ") + QStringLiteral("\n") +
+                               u("Añadir a  la lista el directorio de un curso que ya existe")),
+                      0, 1);
+  acciones->addWidget(BBorrar, 1, 0);
+  acciones->addWidget(etiqueta(u("Borra la línea actual de la lista. ") + QStringLiteral("\n") +
+                               u("(los datos se mantienen en el  directorio correspondiente)")),
+                      1, 1);
+  acciones->setColumnStretch(1, 1);
+
+  auto* botones = new QVBoxLayout;
+  botones->addWidget(BitBtn1);
+  botones->addWidget(BotonAyuda);
+  botones->addWidget(BotonSalir);
+  botones->addWidget(BotonSalirPrograma);
+  botones->addStretch();
+
+  auto* abajo = new QHBoxLayout;
+  abajo->addLayout(acciones, 1);
+  abajo->addLayout(botones);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(arriba, 1);
+  layout->addLayout(abajo);
+  for (QPushButton* b : {ArchivarBoton, BNuevoCurso, BBorrar}) b->setMinimumWidth(110);
+  // Wide enough for every column of the list beside the folders.
+  resize(std::max(wwDBGrid1->charsToPixels(5 + 42 + 20 + 7 + 7) + 300, 900), 500);
+
+  // The list opens on the centre of the current year.
+  QString actual;
+  for (Configur->first(); !Configur->eof(); Configur->next())
+    if (Configur->field(QStringLiteral("ACTUAL"))->asBoolean()) {
+      actual = Configur->field(QStringLiteral("ID_CENTRO"))->asString().trimmed();
+      break;
+    }
+  if (!actual.isEmpty() && !Centros->lookup(QStringLiteral("ID_CENTRO"), actual, QStringLiteral("NOMBRE")).isNull()) {
+    ElegirCentro(actual);
+  } else {
+    Configur->first();
+    CentroDBLookupCombo->setCurrentIndex(-1);
+    tav::ui::showMessage(this, u("Los Centros-filiales están mal definidos"));
+  }
+}
+
+TConfiguracionForm2::~TConfiguracionForm2() = default;
+
+void TConfiguracionForm2::OcultarSalir() { BotonSalir->hide(); }
+
+void TConfiguracionForm2::LlenarCentros() {
+  CentroDBLookupCombo->clear();
+  Centros->refresh();
+  Centros->forEachRow([this] {
+    CentroDBLookupCombo->addItem(Centros->field(QStringLiteral("NOMBRE"))->asString().trimmed(),
+                                 Centros->field(QStringLiteral("ID_CENTRO"))->asString().trimmed());
+    return true;
+  });
+  CentroDBLookupCombo->setCurrentIndex(CentroDBLookupCombo->findData(centro_));
+}
+
+QString TConfiguracionForm2::CarpetaHost(const QString& rutaGuardada) const {
+  const QString host = Principal.Raiz.hostPath(rutaGuardada);
+  return host.isEmpty() ? host : QDir::cleanPath(host);
+}
+
+void TConfiguracionForm2::ElegirCentro(const QString& idCentro) {
+  Configur->checkBrowseMode();
+  centro_ = idCentro.trimmed();
+  CentroDBLookupCombo->setCurrentIndex(CentroDBLookupCombo->findData(centro_));
+  Configur->clearFilter();
+  Configur->setFilter(tav::data::Condition::equal(QStringLiteral("ID_CENTRO"), centro_));
+  Configur->first();
+  while (!Configur->eof() && !Configur->field(QStringLiteral("ACTUAL"))->asBoolean()) Configur->next();
+}
+
+void TConfiguracionForm2::ConfigurBeforePost() {
+  tav::data::Field* ano = Configur->field(QStringLiteral("ANO"));
+  tav::data::Field* id = Configur->field(QStringLiteral("ID_CENTRO"));
+  if (Configur->state() == DatasetState::Insert) {
+    if (centro_.isEmpty()) throw ValidationError(u("Elija primero el centro en la lista de centros."));
+    id->setValue(centro_);
+  }
+  if (ano->isNull()) throw ValidationError(u("Falta el año del curso."));
+  const QString ruta = Configur->field(QStringLiteral("PATHDATOS"))->asString().trimmed();
+  if (ruta.isEmpty()) throw ValidationError(u("Falta el directorio de los datos del curso."));
+  ComprobarRutaDatos(ruta);
+  const QString clave = AnoCentro(ano->asInteger(), id->asString());
+  Configur->field(QStringLiteral("ANO_CENTRO"))->setValue(clave);
+
+  // The key's tag keeps only the first row of each key, so a second row of one year and centre
+  // would vanish from the list: it is refused here, looking at every stored row.
+  auto tabla = tav::dbf::Table::open(Configur->tablePath(), {tav::dbf::OpenMode::ReadOnly});
+  const int campo = tabla->fieldIndex(QStringLiteral("ANO_CENTRO"));
+  const std::uint32_t propia = Configur->recno(), n = tabla->recordCount();
+  for (std::uint32_t recno = 1; recno <= n; ++recno) {
+    if (recno == propia || tabla->isDeleted(recno)) continue;
+    if (tabla->read(recno).value(campo).toString().trimmed() == clave)
+      throw ValidationError(u("Ya hay en la lista un curso %1 del centro %2. Escriba el año que corresponde a "
+                              "cada directorio.")
+                                .arg(ano->asInteger())
+                                .arg(id->asString().trimmed()));
+  }
+}
+
+void TConfiguracionForm2::ArchivarBotonClick() {
+  wwDBGrid1->commitEdit();
+  tav::ui::commitEdits(Configur);
+  Configur->checkBrowseMode();
+  if (Configur->isEmpty() || Configur->recno() == 0) {
+    tav::ui::information(this, u("No hay ningún curso en la lista."));
+    return;
+  }
+  const std::uint32_t elegida = Configur->recno();
+  const int ano = Configur->field(QStringLiteral("ANO"))->asInteger();
+  const QString id = Configur->field(QStringLiteral("ID_CENTRO"))->asString().trimmed();
+  const QString ruta = Configur->field(QStringLiteral("PATHDATOS"))->asString().trimmed();
+  const QString distrito = Configur->field(QStringLiteral("DISTRITO"))->asString().trimmed();
+  const QDate diaInicio = Configur->field(QStringLiteral("DIAINICIO"))->asDate();
+
+  // Everything that can refuse the year is looked at before anything changes.
+  ComprobarRutaDatos(ruta);
+  const QString carpeta = CarpetaHost(ruta);
+  if (!CarpetaCursoUtilizable(carpeta))
+    throw ValidationError(u("El directorio %1 no existe o no contiene las tablas de un curso (CENTRO, ALUMNOS). "
+                            "Compruebe la ubicación de los datos.")
+                              .arg(ruta));
+  PrepararCarpetaCurso(carpeta, ano);
+
+  Configur->disableControls();
+  try {
+    Configur->clearFilter();
+    Configur->setTagName(QString());  // every row, even one the key's tag leaves out
+    for (Configur->first(); !Configur->eof(); Configur->next()) {
+      tav::data::Field* actual = Configur->field(QStringLiteral("ACTUAL"));
+      if (Configur->recno() != elegida && actual->asBoolean()) {
+        Configur->edit();
+        actual->setValue(false);
+        Configur->post();
+      }
+    }
+    Configur->gotoBookmark(elegida);
+    Configur->edit();
+    Configur->field(QStringLiteral("ACTUAL"))->setValue(true);
+    Configur->post();
+    Configur->setTagName(QStringLiteral("ANO_CENTRO"));
+    ElegirCentro(id);
+  } catch (...) {
+    Configur->setTagName(QStringLiteral("ANO_CENTRO"));
+    Configur->enableControls();
+    throw;
+  }
+  Configur->enableControls();
+
+  Principal.PathDatos = carpeta;
+  Principal.PathFotos = CarpetaHost(ruta + QStringLiteral("\\Fotos"));
+  Principal.IdCentro = id;
+  Principal.Ano = ano;
+  Principal.Distrito = distrito.left(20);
+  Principal.DiaInicio = diaInicio;  // the first school day belongs to the year
+  Principal.Bases.setPath(tav::data::kTavDatos, Principal.PathDatos);
+  Principal.Bases.setPath(tav::data::kTavFotos, Principal.PathFotos);
+  if (AplicarDerechosYTitulo) AplicarDerechosYTitulo();
+}
+
+void TConfiguracionForm2::BNuevoCursoClick() {
+  QString carpeta;
+  const int resultado = tav::ui::execAndDelete(new TNuevoCurso(Principal, this),
+                                               [&](TNuevoCurso& d) { carpeta = d.carpeta(); });
+  if (resultado != QDialog::Accepted) return;
+  NuevoCurso(carpeta);
+}
+
+void TConfiguracionForm2::AnadirFila(int ano, const QString& ruta, const QString& distrito, bool sabado,
+                                     bool domingo, bool actual) {
+  Configur->append();
+  try {
+    Configur->field(QStringLiteral("ANO"))->setValue(ano);
+    Configur->field(QStringLiteral("PATHDATOS"))->setValue(ruta);
+    Configur->field(QStringLiteral("DISTRITO"))->setValue(distrito);
+    Configur->field(QStringLiteral("SABADOLECT"))->setValue(sabado);
+    Configur->field(QStringLiteral("DOMINGOLEC"))->setValue(domingo);
+    Configur->field(QStringLiteral("ACTUAL"))->setValue(actual);
+    Configur->post();
+  } catch (...) {
+    Configur->cancel();
+    throw;
+  }
+}
+
+void TConfiguracionForm2::NuevoCurso(const QString& carpetaTecleada) {
+  QString ruta = carpetaTecleada.trimmed();
+  if (ruta.isEmpty()) return;
+  if (centro_.isEmpty()) throw ValidationError(u("Elija primero el centro en la lista de centros."));
+  Configur->checkBrowseMode();
+
+  const QString existente = CarpetaHost(ruta);
+  if (!existente.isEmpty() && QFileInfo(existente).isDir()) {
+    // A folder that exists gets its row; the user types its year in the list.
+    ComprobarRutaDatos(ruta);
+    AnadirFila(9999, ruta, QString(), false, false, false);
+    return;
+  }
+
+  const std::optional<QString> respuesta = PreguntarOrigen ? PreguntarOrigen() : std::optional<QString>(QString());
+  if (!respuesta) return;
+  if (ruta.endsWith(u'\\') || ruta.endsWith(u'/')) ruta.chop(1);
+  ComprobarRutaDatos(ruta);
+  const QString destino = CarpetaHost(ruta);
+  if (destino.isEmpty()) throw ValidationError(u("El directorio %1 no es válido.").arg(ruta));
+
+  if (respuesta->trimmed().isEmpty()) {
+    CrearCursoVacio(CarpetaDbrefer(Principal), destino);
+    try {
+      AnadirFila(9999, ruta, QString(), false, false, true);
+    } catch (...) {
+      QDir(destino).removeRecursively();  // the folder is new: it goes with its row
+      throw;
+    }
+    return;
+  }
+
+  bool esNumero = false;
+  const int anoOrigen = respuesta->trimmed().left(4).toInt(&esNumero);
+  if (!esNumero) throw ValidationError(u("'%1' no es un año válido.").arg(respuesta->trimmed()));
+  if (!Configur->locate(QStringLiteral("ANO"), anoOrigen)) {
+    tav::ui::showMessage(this, u("No se encuentra el año especificado."));
+    return;
+  }
+  const QString rutaOrigen = Configur->field(QStringLiteral("PATHDATOS"))->asString().trimmed();
+  const QString distrito = Configur->field(QStringLiteral("DISTRITO"))->asString().trimmed();
+  const bool sabado = Configur->field(QStringLiteral("SABADOLECT"))->asBoolean();
+  const bool domingo = Configur->field(QStringLiteral("DOMINGOLEC"))->asBoolean();
+  {
+    tav::ui::HourglassCursor reloj;
+    CrearCursoDesdeOrigen(CarpetaDbrefer(Principal), CarpetaHost(rutaOrigen), destino);
+  }
+  try {
+    AnadirFila(anoOrigen + 1, ruta, distrito, sabado, domingo, true);
+  } catch (...) {
+    QDir(destino).removeRecursively();
+    throw;
+  }
+}
+
+void TConfiguracionForm2::BBorrarClick() {
+  if (Configur->state() == DatasetState::Insert) {
+    Configur->cancel();
+    return;
+  }
+  if (Configur->isEmpty()) return;
+  Configur->remove();
+}
+
+void TConfiguracionForm2::BitBtn1Click() {
+  tav::ui::execAndDelete(new TCentrosFilialesForm(Principal, this));
+  LlenarCentros();
+}
+
+void TConfiguracionForm2::DirectoriosDblClick(const QString& rutaGuardada) {
+  if (rutaGuardada.isEmpty()) return;
+  Configur->edit();  // an empty list gets a new row
+  Configur->field(QStringLiteral("PATHDATOS"))->setValue(rutaGuardada);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// "Nuevo Curso": asks for the data folder of a new school year. The box EdNuevoDir takes the
+// folder the list stands on whenever the dialog is activated or the list moves; the user may
+// then type a folder that does not exist yet. "&OK" accepts, "&Cancelar" or closing does not.
+#include <QDialog>
+
+class ContextoPrincipal;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SelectorCarpetas;
+
+class TNuevoCurso : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int ContextoAyuda = 9100;
+
+  explicit TNuevoCurso(ContextoPrincipal& principal, QWidget* parent = nullptr);
+
+  // The folder typed (a stored Windows path).
+  QString carpeta() const;
+
+  SelectorCarpetas* ListaDirectorios;  // with the drive selector ListaUnidades
+  QLineEdit* EdNuevoDir;
+  QPushButton* BCrear;
+  QPushButton* BCerrar;
+  QPushButton* BotonAyuda;
+
+ private:
+  ContextoPrincipal& Principal;
+};

@@ -1,0 +1,616 @@
+#include "DemoInstalacion.h"
+
+#include <QDate>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "core/Files.h"
+#include "core/Formats.h"
+#include "data/TableDataset.h"
+#include "dbf/Table.h"
+#include "shell/Clave.h"
+#include "shell/CursosEscolares.h"
+#include "shell/DocIni.h"
+
+namespace tav::demo {
+
+namespace {
+
+using tav::core::IoError;
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// A fixed sequence of numbers (xorshift), the same on every machine.
+class Azar {
+ public:
+  int hasta(int n) {
+    estado_ ^= estado_ << 13;
+    estado_ ^= estado_ >> 7;
+    estado_ ^= estado_ << 17;
+    return int(estado_ % std::uint64_t(n));
+  }
+  template <class T, std::size_t N>
+  const T& de(const T (&lista)[N]) { return lista[hasta(int(N))]; }
+
+ private:
+  std::uint64_t estado_ = 0x2026C3A7u;
+};
+
+// One table of a folder, open for appending rows.
+class Tabla {
+ public:
+  Tabla(const QString& carpeta, const QString& nombre) {
+    ds_.setDatabaseName(carpeta);
+    ds_.setTableName(nombre);
+    ds_.open();
+  }
+  using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
+  void fila(Valores valores) {
+    ds_.append();
+    poner(valores);
+    ds_.post();
+  }
+  void poner(Valores valores) {
+    for (const auto& [campo, valor] : valores) ds_.field(QString::fromLatin1(campo))->setValue(valor);
+  }
+  data::TableDataset& ds() { return ds_; }
+
+ private:
+  data::TableDataset ds_;
+};
+
+void copiarArbol(const QString& origen, const QString& destino) {
+  if (!QFileInfo(origen).isDir()) throw IoError(u("No se encuentra la carpeta del programa %1.").arg(origen));
+  QDirIterator it(origen, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString fichero = it.next();
+    const QString relativo = QDir(origen).relativeFilePath(fichero);
+    const QString hasta = QDir(destino).filePath(relativo);
+    if (!QDir().mkpath(QFileInfo(hasta).path()))
+      throw IoError(u("No se puede crear la carpeta %1.").arg(QFileInfo(hasta).path()));
+    core::CopiaFichero(hasta, fichero);
+  }
+}
+
+void copiarFicheros(const QString& origen, const QString& destino) {
+  if (!QDir().mkpath(destino)) throw IoError(u("No se puede crear la carpeta %1.").arg(destino));
+  for (const QFileInfo& f : QDir(origen).entryInfoList(QDir::Files))
+    core::CopiaFichero(QDir(destino).filePath(f.fileName()), f.filePath());
+}
+
+QString enCarpeta(const QString& carpeta, const QString& nombre) {
+  const QString ruta = QDir(carpeta).filePath(nombre);
+  const QString hallado = core::findFileNoCase(ruta);
+  return hallado.isEmpty() ? ruta : hallado;
+}
+
+// ---------------------------------------------------------------- names
+
+const char* const kNombresH[] = {"ALEJANDRO", "DANIEL",  "PABLO",  "DAVID",   "ADRIÁN",  "ÁLVARO",  "JAVIER",
+                                 "SERGIO",    "HUGO",    "MARIO",  "LUCAS",   "IVÁN",    "RUBÉN",   "JORGE",
+                                 "DIEGO",     "MARCOS",  "RAÚL",   "ÓSCAR",   "JESÚS",   "NICOLÁS", "MANUEL",
+                                 "GONZALO",   "IÑIGO",   "JOSÉ",   "MIGUEL",  "SAMUEL",  "MARTÍN",  "ANDRÉS"};
+const char* const kNombresM[] = {"LUCÍA",  "MARÍA",   "PAULA",  "SOFÍA",   "LAURA",   "MARTA",   "ANDREA",
+                                 "CARMEN", "ALBA",    "SARA",   "IRENE",   "NEREA",   "ELENA",   "CLAUDIA",
+                                 "NOELIA", "CRISTINA", "ÁNGELA", "INÉS",   "BEGOÑA",  "NURIA",   "JIMENA",
+                                 "LEIRE",  "ROCÍO",   "AINHOA", "JULIA",   "ESTHER",  "MÓNICA",  "VERÓNICA"};
+const char* const kApellidos[] = {
+    "GARCÍA",    "FERNÁNDEZ", "GONZÁLEZ", "RODRÍGUEZ", "LÓPEZ",   "MARTÍNEZ", "SÁNCHEZ", "PÉREZ",   "GÓMEZ",
+    "MARTÍN",    "JIMÉNEZ",   "RUIZ",     "HERNÁNDEZ", "DÍAZ",    "MORENO",   "MUÑOZ",   "ÁLVAREZ", "ROMERO",
+    "ALONSO",    "GUTIÉRREZ", "NAVARRO",  "TORRES",    "DOMÍNGUEZ", "VÁZQUEZ", "RAMOS",  "GIL",     "RAMÍREZ",
+    "SERRANO",   "BLANCO",    "MOLINA",   "MORALES",   "SUÁREZ",  "ORTEGA",   "DELGADO", "CASTRO",  "ORTIZ",
+    "RUBIO",     "MARÍN",     "SANZ",     "NÚÑEZ",     "IGLESIAS", "MEDINA",  "GARRIDO", "CORTÉS",  "CASTILLO",
+    "SANTOS",    "LOZANO",    "GUERRERO", "CANO",      "PRIETO",  "MÉNDEZ",   "CALVO",   "GALLEGO", "VIDAL",
+    "LEÓN",      "HERRERA",   "MÁRQUEZ",  "PEÑA",      "CABRERA", "IBÁÑEZ",   "MUÑIZ",   "PATIÑO",  "ACUÑA",
+    "CARREÑO",   "BRIONES",   "ESPAÑA",   "OCAÑA",     "ZÚÑIGA"};
+const char* const kCalles[] = {"DE ALCALÁ",      "DE ATOCHA",     "DE BRAVO MURILLO", "DE FUENCARRAL",
+                               "DE HORTALEZA",   "DE LA PRINCESA", "DE SERRANO",      "DE VELÁZQUEZ",
+                               "DEL PRÍNCIPE DE VERGARA", "DE TOLEDO", "DE EMBAJADORES", "DE ARTURO SORIA",
+                               "DE LÓPEZ DE HOYOS", "DE SAN BERNARDO", "DEL DOCTOR ESQUERDO", "DE O'DONNELL"};
+const char* const kProfesiones[] = {"ADMINISTRATIVO", "ENFERMERA", "INGENIERO", "PROFESORA", "COMERCIAL",
+                                    "MÉDICO",         "ABOGADA",   "TÉCNICO",   "CONDUCTOR", "FUNCIONARIA"};
+
+QString dni(int numero) {
+  static const char kLetras[] = "TRWAGMYFPDXBNJZSQVHLCKE";
+  return QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')) + QLatin1Char(kLetras[numero % 23]);
+}
+
+QString telefono(Azar& azar, char primera) {
+  QString t{QLatin1Char(primera)};
+  for (int i = 0; i < 8; ++i) t += QChar(u'0' + azar.hasta(10));
+  return t;
+}
+
+// ---------------------------------------------------------------- study plan
+
+struct Asignatura {
+  const char* cod;
+  const char* nombre;
+  const char* dpto;
+};
+const Asignatura kAsignaturas[] = {
+    {"LCL", "LENGUA CASTELLANA Y LITERATURA", "LEN"},
+    {"MAT", "MATEMÁTICAS", "MAT"},
+    {"ING", "INGLÉS", "ING"},
+    {"GH", "GEOGRAFÍA E HISTORIA", "GEH"},
+    {"BG", "BIOLOGÍA Y GEOLOGÍA", "BYG"},
+    {"FQ", "FÍSICA Y QUÍMICA", "FYQ"},
+    {"EF", "EDUCACIÓN FÍSICA", "EF"},
+    {"MUS", "MÚSICA", "MUS"},
+    {"EPV", "EDUCACIÓN PLÁSTICA, VISUAL Y AUDIOVISUAL", "DIB"},
+    {"TEC", "TECNOLOGÍA Y DIGITALIZACIÓN", "TEC"},
+    {"REL", "RELIGIÓN", "REL"},
+    {"AE", "ATENCIÓN EDUCATIVA", "OR"},
+    {"FR", "FRANCÉS", "FRA"},
+    {"LAT", "LATÍN", "CLA"},
+    {"ECO", "ECONOMÍA", "ECO"},
+    {"FIL", "FILOSOFÍA", "FIL"},
+    {"HES", "HISTORIA DE ESPAÑA", "GEH"},
+    {"HFI", "HISTORIA DE LA FILOSOFÍA", "FIL"},
+    {"MACS", "MATEMÁTICAS APLICADAS A LAS CIENCIAS SOCIALES", "MAT"},
+    {"DT", "DIBUJO TÉCNICO", "DIB"},
+    {"FIS", "FÍSICA", "FYQ"},
+    {"QUI", "QUÍMICA", "FYQ"},
+    {"BIO", "BIOLOGÍA", "BYG"},
+    {"HMC", "HISTORIA DEL MUNDO CONTEMPORÁNEO", "GEH"},
+    {"GRI", "GRIEGO", "CLA"},
+    {"TUT", "TUTORÍA", "OR"},
+};
+
+struct Departamento {
+  const char* codigo;
+  const char* nombre;
+};
+const Departamento kDepartamentos[] = {
+    {"LEN", "LENGUA CASTELLANA Y LITERATURA"}, {"MAT", "MATEMÁTICAS"},        {"ING", "INGLÉS"},
+    {"GEH", "GEOGRAFÍA E HISTORIA"},           {"BYG", "BIOLOGÍA Y GEOLOGÍA"}, {"FYQ", "FÍSICA Y QUÍMICA"},
+    {"EF", "EDUCACIÓN FÍSICA"},                {"MUS", "MÚSICA"},              {"DIB", "DIBUJO"},
+    {"TEC", "TECNOLOGÍA"},                     {"REL", "RELIGIÓN"},            {"FRA", "FRANCÉS"},
+    {"CLA", "CULTURA CLÁSICA"},                {"ECO", "ECONOMÍA"},            {"FIL", "FILOSOFÍA"},
+    {"OR", "ORIENTACIÓN"},
+};
+
+// A subject of a course: code, hours and its role in options A and B ("C" common, "O" optional).
+struct Plan {
+  const char* cod;
+  int horas;
+  const char* opcA;
+  const char* opcB;
+};
+
+struct Curso {
+  const char* nivel;
+  const char* curso;
+  std::vector<Plan> plan;
+  int alumnosPorGrupo;
+};
+
+std::vector<Curso> cursos() {
+  const std::vector<Plan> eso12 = {{"LCL", 4, "C", ""}, {"MAT", 4, "C", ""}, {"ING", 4, "C", ""},
+                                   {"GH", 3, "C", ""},  {"BG", 3, "C", ""},  {"EF", 2, "C", ""},
+                                   {"MUS", 2, "C", ""}, {"EPV", 2, "C", ""}, {"TEC", 2, "C", ""},
+                                   {"REL", 1, "O", ""}, {"AE", 1, "O", ""},  {"FR", 2, "O", ""},
+                                   {"TUT", 1, "C", ""}};
+  const std::vector<Plan> eso34 = {{"LCL", 4, "C", ""}, {"MAT", 4, "C", ""}, {"ING", 4, "C", ""},
+                                   {"GH", 3, "C", ""},  {"BG", 3, "C", ""},  {"FQ", 3, "C", ""},
+                                   {"EF", 2, "C", ""},  {"TEC", 2, "C", ""}, {"REL", 1, "O", ""},
+                                   {"AE", 1, "O", ""},  {"FR", 2, "O", ""},  {"LAT", 3, "O", ""},
+                                   {"TUT", 1, "C", ""}};
+  const std::vector<Plan> bach1 = {{"LCL", 4, "C", "C"}, {"ING", 3, "C", "C"}, {"FIL", 3, "C", "C"},
+                                   {"EF", 2, "C", "C"},  {"MAT", 4, "C", ""},  {"FQ", 4, "O", ""},
+                                   {"BG", 4, "O", ""},   {"DT", 4, "O", ""},   {"MACS", 4, "", "C"},
+                                   {"LAT", 4, "", "O"},  {"ECO", 4, "", "O"},  {"HMC", 4, "", "O"},
+                                   {"REL", 1, "O", "O"}};
+  const std::vector<Plan> bach2 = {{"LCL", 4, "C", "C"}, {"ING", 3, "C", "C"}, {"HES", 3, "C", "C"},
+                                   {"HFI", 3, "C", "C"}, {"MAT", 4, "C", ""},  {"FIS", 4, "O", ""},
+                                   {"QUI", 4, "O", ""},  {"BIO", 4, "O", ""},  {"MACS", 4, "", "C"},
+                                   {"LAT", 4, "", "O"},  {"GRI", 4, "", "O"},  {"ECO", 4, "", "O"}};
+  return {{"ESO", "1", eso12, 24}, {"ESO", "2", eso12, 24}, {"ESO", "3", eso34, 24},
+          {"ESO", "4", eso34, 24}, {"BACH", "1", bach1, 19}, {"BACH", "2", bach2, 18}};
+}
+
+const char* const kGrupos[] = {"A", "B", "C"};
+
+const char* departamentoDe(const QString& cod) {
+  for (const Asignatura& a : kAsignaturas)
+    if (cod == QLatin1String(a.cod)) return a.dpto;
+  return "";
+}
+
+// ---------------------------------------------------------------- the data folder
+
+void escribirCentro(const QString& carpeta) {
+  Tabla centro(carpeta, QStringLiteral("CENTRO"));
+  centro.fila({{"NOMBRE", QStringLiteral("IES Miguel de Cervantes")},
+               {"DIRECCION", QStringLiteral("Calle de Alcalá, 123")},
+               {"DP", QStringLiteral("28009")},
+               {"CIUDAD", QStringLiteral("Madrid")},
+               {"PROVINCIA", QStringLiteral("Madrid")},
+               {"TELEFONO", QStringLiteral("914 123 456")},
+               {"FAX", QStringLiteral("914 123 457")},
+               {"NIF", QStringLiteral("Q2868001A")},
+               {"CODIGO", QStringLiteral("28012345")},
+               {"PUESTOS", 450},
+               {"CURSOACAD", QStringLiteral("2026-2027")},
+               {"PUBLICO", true},
+               {"DIRECTOR", QStringLiteral("Dña. Carmen Ortega Ruiz")},
+               {"JESTUDIOS", QStringLiteral("D. Javier Núñez Castillo")},
+               {"SECRETARIO", QStringLiteral("Dña. Begoña Ibáñez León")},
+               {"E_MAIL", QStringLiteral("ies.cervantes.madrid@educa.madrid.org")},
+               {"WEB", QStringLiteral("www.iescervantes.es")}});
+}
+
+void escribirPlanDeEstudios(const QString& carpeta) {
+  {
+    Tabla dptos(carpeta, QStringLiteral("DPTOS"));
+    for (const Departamento& d : kDepartamentos)
+      dptos.fila({{"CODIGO", u(d.codigo)}, {"DPTO", u(d.nombre)}, {"DIA", QStringLiteral("MARTES")}, {"HORA", QStringLiteral("14:30")}});
+  }
+  {
+    Tabla asignom(carpeta, QStringLiteral("ASIGNOM"));
+    Tabla areas(carpeta, QStringLiteral("AREAS"));
+    for (const Asignatura& a : kAsignaturas) {
+      const bool complementaria = QLatin1String(a.cod) == QLatin1String("TUT");
+      asignom.fila({{"COD", u(a.cod)},
+                    {"CODLARGO", u(a.cod)},
+                    {"ASIGNATURA", u(a.nombre)},
+                    {"TIPO", complementaria ? QStringLiteral("C") : QStringLiteral("L")},
+                    {"GRUPO", QStringLiteral("1")}});
+      if (!complementaria && QString::fromUtf8(a.nombre).length() <= 40)
+        areas.fila({{"AREAS", u(a.cod)}, {"DESCRIPCIO", u(a.nombre)}});
+    }
+  }
+  Tabla modal(carpeta, QStringLiteral("MODAL"));
+  Tabla asigcur(carpeta, QStringLiteral("ASIGCUR"));
+  for (const Curso& c : cursos()) {
+    const QString nivel = u(c.nivel), curso = u(c.curso), nivCur = nivel + curso;
+    const bool bach = nivel == QLatin1String("BACH");
+    struct Opcion {
+      const char* letra;
+      const char* codigo;
+      const char* modalidad;
+    };
+    const std::vector<Opcion> opciones =
+        bach ? std::vector<Opcion>{{"A", "BCT", "CIENCIAS Y TECNOLOGÍA"}, {"B", "BHCS", "HUMANIDADES Y CIENCIAS SOCIALES"}}
+             : std::vector<Opcion>{{"A", "ESO", "EDUCACIÓN SECUNDARIA OBLIGATORIA"}};
+    for (const Opcion& o : opciones)
+      modal.fila({{"OPCION", u(o.letra)},
+                  {"CODIGO", u(o.codigo)},
+                  {"MODALIDAD", u(o.modalidad)},
+                  {"NIVEL", nivel},
+                  {"CURSO", curso},
+                  {"NIVCUR", nivCur},
+                  {"NIVCUROPC", nivCur + u(o.letra)}});
+    int orden = 0;
+    for (const Plan& p : c.plan) {
+      const QString cod = u(p.cod);
+      asigcur.fila({{"CODASIG", cod},
+                    {"AREA", cod == QLatin1String("TUT") ? QString() : cod},
+                    {"COD_ACTA", cod},
+                    {"VER_ACTAS", cod != QLatin1String("TUT")},
+                    {"VER_BOLET", true},
+                    {"COD_DPTO", u(departamentoDe(cod))},
+                    {"GRUPOS", 3},
+                    {"HORAS", p.horas},
+                    {"PUNTUA", cod != QLatin1String("TUT") && cod != QLatin1String("AE")},
+                    {"MAXFALT", p.horas * 8},
+                    {"OPC_A", u(p.opcA)},
+                    {"OPC_B", u(p.opcB)},
+                    {"NIV_CUR", nivCur},
+                    {"NIVCURASIG", nivCur + cod},
+                    {"COD_NIVEL", nivel},
+                    {"ID_CURSO", curso},
+                    {"ORDEN", ++orden}});
+    }
+  }
+}
+
+void fecharEvaluaciones(const QString& carpeta) {
+  data::TableDataset evaldate;
+  evaldate.setDatabaseName(carpeta);
+  evaldate.setTableName(QStringLiteral("EVALDATE"));
+  evaldate.open();
+  for (evaldate.first(); !evaldate.eof(); evaldate.next()) {
+    const QString eval = evaldate.field(QStringLiteral("NIVEVAL"))->asString().right(1);
+    QDate fecha;
+    if (eval == QLatin1String("1")) fecha = QDate(kAno, 12, 18);
+    else if (eval == QLatin1String("2")) fecha = QDate(kAno + 1, 3, 24);
+    else if (eval == QLatin1String("F")) fecha = QDate(kAno + 1, 6, 18);
+    else if (eval == QLatin1String("E")) fecha = QDate(kAno + 1, 6, 26);
+    if (!fecha.isValid()) continue;
+    evaldate.edit();
+    evaldate.field(QStringLiteral("FECHA"))->setValue(fecha);
+    evaldate.field(QStringLiteral("ABRENOTA"))->setValue(eval == QLatin1String("1"));
+    evaldate.post();
+  }
+}
+
+struct Profesor {
+  QString clave, nombre, dpto;
+};
+
+std::vector<Profesor> escribirProfesores(const QString& carpeta, Azar& azar) {
+  // Teachers per department, enough for the groups each one teaches.
+  const std::pair<const char*, int> plantilla[] = {
+      {"LEN", 4}, {"MAT", 4}, {"ING", 4}, {"GEH", 3}, {"BYG", 3}, {"FYQ", 3}, {"EF", 2}, {"MUS", 1},
+      {"DIB", 2}, {"TEC", 2}, {"REL", 1}, {"FRA", 1}, {"CLA", 2}, {"ECO", 1}, {"FIL", 2}, {"OR", 2}};
+  std::vector<Profesor> profesores;
+  Tabla tabla(carpeta, QStringLiteral("PROFESOR"));
+  int n = 0;
+  for (const auto& [dpto, cuantos] : plantilla)
+    for (int i = 0; i < cuantos; ++i) {
+      ++n;
+      const bool mujer = azar.hasta(2) == 0;
+      const QString nombre = u(mujer ? azar.de(kNombresM) : azar.de(kNombresH));
+      const QString ap1 = u(azar.de(kApellidos)), ap2 = u(azar.de(kApellidos));
+      Profesor p{QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), ap1 + QStringLiteral(" ") + ap2 + QStringLiteral(", ") + nombre, u(dpto)};
+      tabla.fila({{"CLAVE", p.clave},
+                  {"NOMBRE", p.nombre},
+                  {"DNI", dni(30000000 + n * 7919)},
+                  {"PROFACTUAL", true},
+                  {"SEXO", mujer ? QStringLiteral("M") : QStringLiteral("H")},
+                  {"FECHANACIM", QDate(1965 + azar.hasta(30), 1 + azar.hasta(12), 1 + azar.hasta(28))},
+                  {"NATURALDE", QStringLiteral("MADRID")},
+                  {"PROVNATDE", QStringLiteral("MADRID")},
+                  {"EMAIL", (nombre.left(1) + ap1).toLower() + QStringLiteral("@iescervantes.es")},
+                  {"MOVIL", telefono(azar, '6')},
+                  {"DIRECCIO1", QStringLiteral("CALLE ") + u(azar.de(kCalles)) + QStringLiteral(", ") + QString::number(1 + azar.hasta(120))},
+                  {"LOCALIDAD1", QStringLiteral("MADRID")},
+                  {"PROVINCIA1", QStringLiteral("MADRID")},
+                  {"DPOSTAL1", QStringLiteral("280%1").arg(1 + azar.hasta(55), 2, 10, QLatin1Char('0'))},
+                  {"TLFNO1", telefono(azar, '9')},
+                  {"CATEGORIA", QStringLiteral("PES")},
+                  {"DEPARTAMEN", p.dpto},
+                  {"JDEPARTAM", i == 0},
+                  {"ALTA_BAJA", QStringLiteral("A")},
+                  {"TITULAR_SUST", QStringLiteral("T")}});
+      profesores.push_back(p);
+    }
+  return profesores;
+}
+
+// Each group's subjects go to the teachers of their department in turn; the first teacher of
+// each group's list of common subjects is its tutor.
+void escribirDocencia(const QString& carpeta, const std::vector<Profesor>& profesores) {
+  Tabla profasig(carpeta, QStringLiteral("PROFASIG"));
+  data::TableDataset profesor;
+  profesor.setDatabaseName(carpeta);
+  profesor.setTableName(QStringLiteral("PROFESOR"));
+  profesor.setTagName(QStringLiteral("CLAVE"));
+  profesor.open();
+  std::map<QString, int> turno;  // next teacher of each department
+  int tutor = 0;
+  for (const Curso& c : cursos())
+    for (const char* grupo : kGrupos) {
+      for (const Plan& p : c.plan) {
+        const QString dpto = u(departamentoDe(u(p.cod)));
+        std::vector<const Profesor*> delDpto;
+        for (const Profesor& pr : profesores)
+          if (pr.dpto == dpto) delDpto.push_back(&pr);
+        if (delDpto.empty()) continue;
+        const Profesor* pr = delDpto[turno[dpto]++ % delDpto.size()];
+        profasig.fila({{"ASIGNATURA", u(p.cod)},
+                       {"TURNO", QStringLiteral("D")},
+                       {"NIVEL", u(c.nivel)},
+                       {"CURSO", u(c.curso)},
+                       {"GRUPO", u(grupo)},
+                       {"HORAS", p.horas},
+                       {"CLAVE", pr->clave}});
+      }
+      // Tutors: one teacher per group, in the order of the staff list.
+      const Profesor& t = profesores[std::size_t(tutor++) % profesores.size()];
+      if (profesor.findKey(t.clave)) {
+        profesor.edit();
+        profesor.field(QStringLiteral("TURNOTUT"))->setValue(QStringLiteral("D"));
+        profesor.field(QStringLiteral("NIVELTUT"))->setValue(u(c.nivel));
+        profesor.field(QStringLiteral("CURSOTUT"))->setValue(u(c.curso));
+        profesor.field(QStringLiteral("GRUPOTUT"))->setValue(u(grupo));
+        profesor.field(QStringLiteral("TNCG"))->setValue(QStringLiteral("D") + u(c.nivel) + u(c.curso) + u(grupo));
+        profesor.post();
+      }
+    }
+}
+
+void escribirAlumnos(const QString& carpeta, Azar& azar) {
+  Tabla alumnos(carpeta, QStringLiteral("ALUMNOS"));
+  int exped = 1000, n = 0;
+  const std::vector<Curso> lista = cursos();
+  for (std::size_t ci = 0; ci < lista.size(); ++ci) {
+    const Curso& c = lista[ci];
+    const bool bach = QLatin1String(c.nivel) == QLatin1String("BACH");
+    // Born in the year the course is usually reached: 12 in the first of ESO.
+    const int edad = 12 + int(ci);
+    for (int g = 0; g < 3; ++g) {
+      // The last groups of the second year of Bachillerato complete the 400.
+      const int cuantos = (n + c.alumnosPorGrupo * (3 - g) > kAlumnos) ? (kAlumnos - n) / (3 - g)
+                          : (ci + 1 == lista.size())                    ? (kAlumnos - n) / (3 - g)
+                                                                        : c.alumnosPorGrupo;
+      for (int i = 0; i < cuantos; ++i) {
+        ++n;
+        ++exped;
+        const bool mujer = azar.hasta(2) == 0;
+        const QString nombre = u(mujer ? azar.de(kNombresM) : azar.de(kNombresH));
+        const QString ap1 = u(azar.de(kApellidos)), ap2 = u(azar.de(kApellidos));
+        const QString nivel = u(c.nivel), curso = u(c.curso), grupo = u(kGrupos[g]);
+        const QString tncg = QStringLiteral("D") + nivel + curso + grupo;
+        const QString opcion = bach ? (azar.hasta(2) == 0 ? QStringLiteral("A") : QStringLiteral("B")) : QStringLiteral("A");
+        const QString padre = u(azar.de(kNombresH)), madre = u(azar.de(kNombresM));
+        const QString apMadre = u(azar.de(kApellidos)) + QStringLiteral(" ") + u(azar.de(kApellidos));
+        const QString calle = QStringLiteral("CALLE ") + u(azar.de(kCalles));
+        const QString cp = QStringLiteral("280%1").arg(1 + azar.hasta(55), 2, 10, QLatin1Char('0'));
+        alumnos.fila({{"DNI", edad >= 14 ? dni(50000000 + n * 104729 % 40000000) : QString()},
+                      {"TIPODOC", edad >= 14 ? QStringLiteral("D") : QString()},
+                      {"EXPED", QString::number(exped)},
+                      {"APELLIDO1", ap1},
+                      {"APELLIDO2", ap2},
+                      {"NOMBRE", nombre},
+                      {"SEXO", mujer ? QStringLiteral("M") : QStringLiteral("H")},
+                      {"FENAC", QDate(kAno - edad, 1 + azar.hasta(12), 1 + azar.hasta(28))},
+                      {"NATDE", QStringLiteral("MADRID")},
+                      {"PROVNATDE", QStringLiteral("MADRID")},
+                      {"CODIGOPAIS", QStringLiteral("724")},
+                      {"NACION", QStringLiteral("ESPAÑA")},
+                      {"TURNO", QStringLiteral("D")},
+                      {"NIVEL", nivel},
+                      {"CURSO", curso},
+                      {"GRUPO", grupo},
+                      {"OPCION", opcion},
+                      {"AAN", ap1 + QStringLiteral(" ") + ap2 + QStringLiteral(" ") + nombre},
+                      {"TNCG", tncg},
+                      {"TNCGAAN", tncg + ap1 + ap2 + nombre},
+                      {"ANO", kAno},
+                      {"TIPOVIA", QStringLiteral("CL")},
+                      {"DIRECCION", calle},
+                      {"NUM_VIA", QString::number(1 + azar.hasta(150))},
+                      {"PISO", QString::number(1 + azar.hasta(8))},
+                      {"PUERTA", u(azar.de({"A", "B", "C", "D", "IZ", "DR"}))},
+                      {"CP", cp},
+                      {"LOCALIDAD", QStringLiteral("MADRID")},
+                      {"PROVINCIA", QStringLiteral("MADRID")},
+                      {"PAIS", QStringLiteral("ESPAÑA")},
+                      {"TELEFONO", telefono(azar, '9')},
+                      {"MOVIL", telefono(azar, '6')},
+                      {"NOMPADRE", padre},
+                      {"APELLPADRE", ap1 + QStringLiteral(" ") + u(azar.de(kApellidos))},
+                      {"PROFPADRE", u(azar.de(kProfesiones))},
+                      {"TFNOPADRE", telefono(azar, '6')},
+                      {"NOMMADRE", madre},
+                      {"APELLMADRE", apMadre.left(30)},
+                      {"PROFMADRE", u(azar.de(kProfesiones))},
+                      {"TFNOMADRE", telefono(azar, '6')},
+                      {"F_INGRESO", QDate(kAno - (edad - 12), 9, 8)},
+                      {"F_MATRICUL", QDate(kAno, 7, 1 + azar.hasta(20))},
+                      {"REPITE", azar.hasta(20) == 0},
+                      {"COMEDOR", !bach && azar.hasta(4) == 0},
+                      {"SEGURO_CE", edad >= 14},
+                      {"REGIMEN", QStringLiteral("O")}});
+      }
+    }
+  }
+  if (n != kAlumnos) throw IoError(u("Se han generado %1 alumnos en lugar de %2.").arg(n).arg(kAlumnos));
+}
+
+QList<UsuarioDemo> escribirUsuarios(const QString& carpeta, const std::vector<Profesor>& profesores) {
+  const QString ruta = enCarpeta(carpeta, QStringLiteral("ACCESOS.DBF"));
+  AsegurarCampoClaveHash(ruta);
+  const QList<UsuarioDemo> usuarios = {{kSupervisor, QStringLiteral("Super2026")}, {QStringLiteral("PROFESOR"), QStringLiteral("Profe2026")}};
+  data::TableDataset accesos;
+  accesos.setDatabaseName(carpeta);
+  accesos.setTableName(QStringLiteral("ACCESOS"));
+  accesos.open();
+  for (const UsuarioDemo& us : usuarios) {
+    accesos.append();
+    accesos.field(QStringLiteral("NOMBRE"))->setValue(us.nombre);
+    if (us.nombre != kSupervisor) {
+      // A teacher: grades and absences of his own subjects only, no utilities or user rights.
+      accesos.field(QStringLiteral("PROFES"))->setValue(profesores.front().clave + QStringLiteral(","));
+      accesos.field(QStringLiteral("ACCESOS"))->setValue(QStringLiteral("U,"));
+    }
+    GuardarClave(accesos, us.clave);
+    accesos.post();
+  }
+  return usuarios;
+}
+
+void escribirDocIni(const QString& carpeta) {
+  DocIni doc(carpeta);
+  DocIniValores v = doc.leer();
+  for (Estudio e : {Estudio::BachCN, Estudio::BachCS, Estudio::BachAR, Estudio::BachTE})
+    v.estudios[std::size_t(e)] = QStringLiteral("BACH");
+  v.matricula = {true, QStringLiteral("MADRID"), QStringLiteral("MADRID"), QStringLiteral("ESPAÑA"), QStringLiteral("724"), QStringLiteral("MADRID"), QStringLiteral("28009"), QStringLiteral("MADRID")};
+  const char* const horas[][2] = {{"08:30", "09:25"}, {"09:25", "10:20"}, {"10:20", "11:15"},
+                                  {"11:45", "12:40"}, {"12:40", "13:35"}, {"13:35", "14:30"}};
+  for (std::size_t i = 0; i < std::size(horas); ++i) {
+    v.principio[i] = u(horas[i][0]);
+    v.final[i] = u(horas[i][1]);
+  }
+  v.religion = QStringLiteral("REL");
+  v.idiomas = QStringLiteral("ING,FR");
+  v.mostrarFotos = true;
+  v.fechaBackup = core::formatDate(QDate::currentDate().addDays(-1));
+  v.unidadBackup = QStringLiteral("C:");
+  doc.escribir(v);
+}
+
+void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profesores, QList<UsuarioDemo>& usuarios) {
+  Azar azar;
+  escribirCentro(carpeta);
+  escribirPlanDeEstudios(carpeta);
+  fecharEvaluaciones(carpeta);
+  profesores = escribirProfesores(carpeta, azar);
+  escribirDocencia(carpeta, profesores);
+  escribirAlumnos(carpeta, azar);
+  SembrarExpedientes(carpeta);
+  usuarios = escribirUsuarios(carpeta, profesores);
+  escribirDocIni(carpeta);
+  QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
+}
+
+}  // namespace
+
+bool HayInstalacion(const core::InstallRoot& raiz) {
+  return QFileInfo(raiz.programFolder()).exists() ||
+         !core::findFileNoCase(QDir(raiz.hostPath(kRutaTerminal)).filePath(QStringLiteral("CONFIGUR.DBF"))).isEmpty();
+}
+
+ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& opciones) {
+  const QString programa = raiz.programFolder();
+  const QString terminal = QDir::cleanPath(raiz.hostPath(kRutaTerminal));
+  const QString datos = QDir::cleanPath(raiz.hostPath(kRutaDatos));
+  if (HayInstalacion(raiz) || QFileInfo::exists(datos)) {
+    if (!opciones.forzar)
+      throw IoError(u("Ya hay una instalación en %1 (--force la reemplaza).").arg(raiz.root()));
+    for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
+  }
+
+  // Whatever fails half-way, the root is left as it was found: without an installation.
+  ResultadoDemo r;
+  try {
+    // The program folder: the built templates, then the program and register tables seeded from them.
+    copiarArbol(opciones.programa, programa);
+    const QString dbrefer = enCarpeta(programa, QStringLiteral("dbrefer"));
+    copiarFicheros(enCarpeta(dbrefer, QStringLiteral("programa")), programa);
+    copiarFicheros(enCarpeta(dbrefer, QStringLiteral("registro")), QDir(programa).filePath(QStringLiteral("Registro")));
+    {
+      Tabla centros(programa, QStringLiteral("CENTROS"));
+      centros.fila({{"ID_CENTRO", QStringLiteral("A")}, {"NOMBRE", QStringLiteral("IES Miguel de Cervantes")}});
+    }
+
+    // The workstation folder and its school-years table.
+    if (!QDir().mkpath(terminal)) throw IoError(u("No se puede crear la carpeta %1.").arg(terminal));
+    for (const char* f : {"CONFIGUR.DBF", "CONFIGUR.MDX"})
+      core::CopiaFichero(QDir(terminal).filePath(u(f)), enCarpeta(dbrefer, u(f)));
+    {
+      Tabla configur(terminal, QStringLiteral("CONFIGUR"));
+      configur.fila({{"ANO", kAno},
+                     {"ID_CENTRO", QStringLiteral("A")},
+                     {"ANO_CENTRO", AnoCentro(kAno, QStringLiteral("A"))},
+                     {"PATHDATOS", kRutaDatos},
+                     {"DISTRITO", QStringLiteral("Centro")},
+                     {"SABADOLECT", false},
+                     {"DOMINGOLEC", false},
+                     {"ACTUAL", true},
+                     {"DIAINICIO", QDate(kAno, 9, 8)},
+                     {"DIAFINAL", QDate(kAno + 1, 6, 19)}});
+    }
+
+    // The data folder: made from the templates, then filled; a failure takes it away again.
+    r.carpetaDatos = datos;
+    CrearCursoVacio(dbrefer, datos);
+    std::vector<Profesor> profesores;
+    escribirCarpetaDatos(datos, profesores, r.usuarios);
+  } catch (...) {
+    for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
+    throw;
+  }
+  return r;
+}
+
+}  // namespace tav::demo
