@@ -3,6 +3,7 @@
 source "$(dirname "$0")/common.sh"
 configure_and_build -DTAV_BUILD_TESTS=ON
 export QT_QPA_PLATFORM=offscreen
+# The fuzzers first, so that the test runner's summary closes the output.
+bash "$TOP/scripts/fuzz.sh"
 cd "$BUILD"
 ctest --output-on-failure -j "$JOBS"
-bash "$TOP/scripts/fuzz.sh"  # only reached when ctest passed (set -e)
