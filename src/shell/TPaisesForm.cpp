@@ -1,0 +1,42 @@
+#include "shell/TPaisesForm.h"
+
+#include "data/TableDataset.h"
+
+using tav::ui::NavButton;
+
+namespace {
+
+DefinicionFamilia definicion() {
+  DefinicionFamilia d;
+  d.objeto = QStringLiteral("PaisesForm");
+  d.titulo = QStringLiteral("Nacionalidad");
+  d.tabla = QStringLiteral("PAISES");
+  d.orden = QStringLiteral("PAIS");
+  d.columnas = {{.field = QStringLiteral("PAIS"), .title = QStringLiteral("País"), .width = 30},
+                {.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Código"), .width = 7},
+                {.field = QStringLiteral("NACIONALID"), .title = QStringLiteral("Nacionalidad"), .width = 22}};
+  d.botones |= NavButton::Bookmark;
+  d.botones |= NavButton::GotoBookmark;
+  d.clave = {.campo = QStringLiteral("PAIS"), .tag = QStringLiteral("PAIS"),
+             .mensaje = QStringLiteral("YA EXISTE OTRO PAÍS DE IGUAL NOMBRE")};
+  d.plantilla = QStringLiteral("PAISES.TLD");
+  d.buscar = true;
+  d.cerrarTablaAlGuardar = true;
+  return d;
+}
+
+}  // namespace
+
+TPaisesForm::TPaisesForm(ContextoPrincipal& principal, QWidget* parent)
+    : TFamiliaCodigosForm(principal, definicion(), parent) {
+  Tabla->field(QStringLiteral("PAIS"))->setEditMask(QStringLiteral("*&"));
+  Tabla->field(QStringLiteral("PAIS"))->setDisplayLabel(QStringLiteral("País"));
+  Tabla->field(QStringLiteral("CODIGO"))->setEditMask(QStringLiteral("###"));
+  Tabla->field(QStringLiteral("CODIGO"))->setDisplayLabel(QStringLiteral("Código"));
+  Tabla->field(QStringLiteral("NACIONALID"))->setEditMask(QStringLiteral("*&"));
+  Tabla->field(QStringLiteral("NACIONALID"))->setDisplayLabel(QStringLiteral("Nacionalidad"));
+}
+
+void AbrirTPaisesForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
+  AbrirFormularioFamilia<TPaisesForm>(principal, owner, nivel);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// "Tipos de matrícula": the enrolment types a pupil's row stores (OFLIB). Codes and
+// descriptions are typed in capitals; a code already stored is refused.
+#include "shell/FamiliaCodigos.h"
+
+class TTipoMatriculaForm : public TFamiliaCodigosForm {
+  Q_OBJECT
+ public:
+  // Opens the table; throws the engine's error when it cannot be opened.
+  explicit TTipoMatriculaForm(ContextoPrincipal& principal, QWidget* parent = nullptr);
+};
+
+// The main-menu item "&Tipos de Matrícula": the form owned by `owner`, with the user's level, modal, freed.
+void AbrirTTipoMatriculaForm(ContextoPrincipal& principal, QWidget* owner, int nivel);
