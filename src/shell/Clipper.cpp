@@ -1,6 +1,9 @@
 #include "Clipper.h"
 
 #include "core/CodePage.h"
+#include "data/Databases.h"
+#include "dbf/Cursor.h"
+#include "dbf/Table.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 
 namespace Clipper {
 
@@ -247,6 +251,57 @@ QString BreakLongWords(const QString& S, int N) {
     result += c;
   }
   return result;
+}
+
+namespace {
+
+QString WithoutTrailingBlanks(QString s) {
+  while (s.endsWith(kBlank)) s.chop(1);
+  return s;
+}
+
+QString TextOf(const tav::dbf::Cursor& c, int field) { return WithoutTrailingBlanks(c.record().value(field).toString()); }
+
+// Walks the evaluations of level Nivel in the order of the tag NIVEL and returns the code of
+// the first one of type Tipo that `accept` takes (given its NIVELCLAVE).
+QString FirstEvaluation(const tav::data::Databases& Bases, const QString& DatabaseName, const QString& Nivel,
+                        const QString& Tipo, const std::function<bool(const QString&)>& accept) {
+  auto evaluaciones = tav::dbf::Table::open(Bases.tablePath(DatabaseName, QStringLiteral("EVALUACI.DBF")),
+                                            {tav::dbf::OpenMode::ReadOnly});
+  const int nivel = evaluaciones->fieldIndex(QStringLiteral("NIVEL"));
+  const int tipo = evaluaciones->fieldIndex(QStringLiteral("TIPO"));
+  const int clave = evaluaciones->fieldIndex(QStringLiteral("CLAVE"));
+  const int nivelClave = evaluaciones->fieldIndex(QStringLiteral("NIVELCLAVE"));
+  const QString buscado = WithoutTrailingBlanks(Nivel);
+  const QString tipoBuscado = WithoutTrailingBlanks(Tipo);
+  tav::dbf::Cursor c(*evaluaciones, QStringLiteral("NIVEL"));
+  // A text key finds by prefix: the rows from there on are the level's while NIVEL is the level.
+  c.findNearest(buscado);
+  for (; !c.eof() && c.recno() != 0 && TextOf(c, nivel) == buscado; c.next()) {
+    if (TextOf(c, tipo) != tipoBuscado) continue;
+    if (!accept || accept(c.record().value(nivelClave).toString())) return TextOf(c, clave);
+  }
+  return QString();
+}
+
+}  // namespace
+
+QString EvalKeyByType(const tav::data::Databases& Bases, const QString& DatabaseName, const QString& Nivel,
+                      const QString& Tipo) {
+  return FirstEvaluation(Bases, DatabaseName, Nivel, Tipo, {});
+}
+
+QString EvalKeyByTypeForCourse(const tav::data::Databases& Bases, const QString& DatabaseName, const QString& Nivel,
+                               const QString& Tipo, const QString& Curso) {
+  auto fechas = tav::dbf::Table::open(Bases.tablePath(DatabaseName, QStringLiteral("EVALDATE.DBF")),
+                                      {tav::dbf::OpenMode::ReadOnly});
+  const int campo = fechas->fieldIndex(QStringLiteral("NIVEVALCUR"));
+  tav::dbf::Cursor c(*fechas, QStringLiteral("NIVEVALCUR"));
+  return FirstEvaluation(Bases, DatabaseName, Nivel, Tipo, [&](const QString& nivelClave) {
+    const QString clave = WithoutTrailingBlanks(PadR(nivelClave, 8) + Curso);
+    c.findNearest(clave);
+    return !c.eof() && c.recno() != 0 && TextOf(c, campo) == clave;
+  });
 }
 
 }  // namespace Clipper

@@ -9,6 +9,10 @@
 
 #include <stdexcept>
 
+namespace tav::data {
+class Databases;
+}
+
 namespace Clipper {
 
 // Error raised by the routines that can fail; carries a Spanish text to show as it stands.
@@ -78,5 +82,17 @@ QString TextBefore(const QString& S, const QString& Sep);
 QString TextAfter(const QString& S, const QString& Sep);
 // AllTrim(S) with a blank inserted after every N characters of a word longer than N.
 QString BreakLongWords(const QString& S, int N);
+
+// Evaluations of a level (EVALUACI of DatabaseName, a named database or a folder, opened
+// read-only). The code (trailing blanks removed) of the level's first evaluation, in the order
+// of the tag NIVEL, whose type is exactly Tipo ("O" the final ordinary one, "E" the final
+// extraordinary one, ...); empty when there is none. The engine's error of opening the table
+// reaches the caller.
+QString EvalKeyByType(const tav::data::Databases& Bases, const QString& DatabaseName, const QString& Nivel,
+                      const QString& Tipo);
+// The same among the evaluations of that type that have a date row for course Curso in
+// EVALDATE (key PadR(NIVELCLAVE, 8) followed by Curso).
+QString EvalKeyByTypeForCourse(const tav::data::Databases& Bases, const QString& DatabaseName, const QString& Nivel,
+                               const QString& Tipo, const QString& Curso);
 
 }  // namespace Clipper
