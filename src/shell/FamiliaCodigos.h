@@ -115,7 +115,7 @@ class TFamiliaCodigosForm : public QDialog {
   // "buscar": the search dialog on the table.
   void BuscarClick();
   // "Imprimir": the member's template.
-  void ImprimirClick();
+  virtual void ImprimirClick();
 
   // Sizes the form to show every column of the grid whole (members that change the columns call
   // it again).

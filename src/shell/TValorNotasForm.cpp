@@ -164,9 +164,6 @@ TValorNotasForm::TValorNotasForm(ContextoPrincipal& principal, QWidget* parent)
   BotonCopiar->setObjectName(QStringLiteral("BotonCopiar"));
   BotonCopiar->setToolTip(QStringLiteral("Copiar las definiciones de Notas de un Nivel a otro"));
 
-  // Printing prepares its scratch table first.
-  QObject::disconnect(BotonImprimir, &QToolButton::clicked, this, nullptr);
-  tav::ui::connectGuarded(BotonImprimir, &QToolButton::clicked, this, &TValorNotasForm::ImprimirNotasClick);
   tav::ui::connectGuarded(BotonCopiar, &QPushButton::clicked, this, &TValorNotasForm::CopiarNotasClick);
   tav::ui::connectGuarded(BotonesTipo, &QButtonGroup::idClicked, this, &TValorNotasForm::TipoElegido);
   tav::ui::connectGuarded(ComboNivel, &QComboBox::editTextChanged, this, &TValorNotasForm::NivelCambiado);
@@ -346,7 +343,7 @@ void TValorNotasForm::CopiarNotasClick() {
   Tabla->refresh();
 }
 
-void TValorNotasForm::ImprimirNotasClick() {
+void TValorNotasForm::ImprimirClick() {
   using tav::dbf::FieldDef;
   using tav::dbf::TagDef;
   const QVector<FieldDef> campos = {FieldDef::C(QStringLiteral("NIVEL"), 5), FieldDef::C(QStringLiteral("TIPO"), 1),

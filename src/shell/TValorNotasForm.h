@@ -31,7 +31,7 @@ class TValorNotasForm : public TFamiliaCodigosForm {
   // "Copiar Notas".
   void CopiarNotasClick();
   // "Imprimir": fills TempDNot (one row per level and type that has codes), then NOTAS.TLD.
-  void ImprimirNotasClick();
+  void ImprimirClick() override;
 
   // Asks for a text: caption, prompt and the proposed answer; returns the answer. By default an
   // input box whose Cancel answers with the proposal. A test may put its own answer here.

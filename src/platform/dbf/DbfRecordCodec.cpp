@@ -142,7 +142,8 @@ QVariant decode(const FieldDef& f, const char* p, core::CodePage cp) {
       const std::uint64_t bits = getBE64(p);
       double ms;
       std::memcpy(&ms, &bits, 8);
-      if (!std::isfinite(ms) || ms < 0) return {};
+      // Past the range of a 64-bit count of milliseconds the bytes are garbage, not a time.
+      if (!std::isfinite(ms) || ms < 0 || ms >= 9.0e18) return {};
       const qint64 total = qint64(std::llround(ms));
       const qint64 days = total / kMsPerDay;
       const qint64 rest = total % kMsPerDay;
@@ -275,7 +276,8 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
       else dt = QDateTime::fromString(trimmedText(v), Qt::ISODate);
       if (!dt.isValid()) invalid(f, QStringLiteral("«%1» no es una fecha y hora").arg(v.toString()));
       const qint64 days = QDate(1, 1, 1).daysTo(dt.date()) + 1;
-      const double ms = double(days * kMsPerDay + dt.time().msecsSinceStartOfDay());
+      // In floating point: a far-off QDateTime would overflow the product in 64-bit integers.
+      const double ms = double(days) * double(kMsPerDay) + dt.time().msecsSinceStartOfDay();
       std::uint64_t bits;
       std::memcpy(&bits, &ms, 8);
       putBE64(p, bits);

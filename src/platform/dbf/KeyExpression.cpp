@@ -1,6 +1,7 @@
 #include "dbf/KeyExpression.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -408,7 +409,10 @@ KeyExpression::Value KeyExpression::eval(int index, const char* rec, int size) c
       if (n.name == "AND" || n.name == "OR") { v.flag = b.flag; return v; }
       if (n.type == 'C') { v.str = a.str + b.str; return v; }
       if (n.name == "D+" || n.name == "D-") {
-        const auto days = std::int64_t(std::llround(b.num));
+        // A wild day count (a numeric field can hold 20 digits) is clamped far past any calendar
+        // but well inside the integer range, so the sum cannot overflow.
+        constexpr double kMaxDays = double(std::int64_t(1) << 40);
+        const auto days = std::isnan(b.num) ? 0 : std::int64_t(std::clamp(std::round(b.num), -kMaxDays, kMaxDays));
         v.julian = a.julian > 0 ? a.julian + (n.name == "D+" ? days : -days) : 0;
         return v;
       }

@@ -2,8 +2,10 @@
 
 #include "Format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace tav::report {
 
@@ -455,17 +457,42 @@ int compareValues(const QVariant& a, const QVariant& b) {
 
 QVariant number(double v) { return std::isfinite(v) ? QVariant(v) : QVariant(); }
 
+// The whole part of a number used as a count, a position or a number of days. A plain cast of a
+// value out of the target's range (or of NaN) is undefined, so those saturate instead.
+template <typename T>
+T wholeNumber(const QVariant& v) {
+    const double d = std::trunc(v.toDouble());
+    if (std::isnan(d))
+        return 0;
+    if (d <= double(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (d >= double(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return T(d);
+}
+
+// No printed field is wider than this; a wider STR() would only build a huge string.
+constexpr int kMaxStrWidth = 255;
+
+// A date moved by a number of days; no date when that leaves the calendar.
+QVariant addDays(const QDate& date, qint64 days, bool backwards) {
+    constexpr qint64 kMaxDays = qint64(1) << 40;  // far past any calendar date, far from overflow
+    days = std::clamp(days, -kMaxDays, kMaxDays);
+    const QDate moved = date.addDays(backwards ? -days : days);
+    return moved.isValid() ? QVariant(moved) : QVariant();
+}
+
 QVariant evalBinary(const QString& op, const QVariant& a, const QVariant& b) {
     if (op == QLatin1String("+")) {
         if (isDate(a) && isNumber(b))
-            return a.toDate().addDays(qint64(b.toDouble()));
+            return addDays(a.toDate(), wholeNumber<qint64>(b), false);
         if (isText(a) || isText(b) || isDate(a) || isDate(b))
             return asText(a) + asText(b);
         return number(a.toDouble() + b.toDouble());
     }
     if (op == QLatin1String("-")) {
         if (isDate(a) && isNumber(b))
-            return a.toDate().addDays(-qint64(b.toDouble()));
+            return addDays(a.toDate(), wholeNumber<qint64>(b), true);
         if (isDate(a) && isDate(b))
             return double(b.toDate().daysTo(a.toDate()));
         return number(a.toDouble() - b.toDouble());
@@ -533,17 +560,17 @@ QVariant evalCall(const ExprNode& n, const ExprContext& ctx) {
     if (f == QLatin1String("LEN")) return double(asText(a[0]).size());
     if (f == QLatin1String("SUBSTR")) {
         const QString s = asText(a[0]);
-        const int start = qMax(1, int(a[1].toDouble()));
-        const int len = a.size() > 2 ? qMax(0, int(a[2].toDouble())) : int(s.size());
+        const int start = qMax(1, wholeNumber<int>(a[1]));
+        const int len = a.size() > 2 ? qMax(0, wholeNumber<int>(a[2])) : int(s.size());
         return s.mid(start - 1, len);
     }
-    if (f == QLatin1String("LEFT")) return asText(a[0]).left(qMax(0, int(a[1].toDouble())));
-    if (f == QLatin1String("RIGHT")) return asText(a[0]).right(qMax(0, int(a[1].toDouble())));
+    if (f == QLatin1String("LEFT")) return asText(a[0]).left(qMax(0, wholeNumber<int>(a[1])));
+    if (f == QLatin1String("RIGHT")) return asText(a[0]).right(qMax(0, wholeNumber<int>(a[1])));
     if (f == QLatin1String("STR")) {
         if (isNull(a[0]))
             return QString();
-        const int width = a.size() > 1 ? int(a[1].toDouble()) : 10;
-        const int decimals = a.size() > 2 ? int(a[2].toDouble()) : 0;
+        const int width = a.size() > 1 ? qMin(wholeNumber<int>(a[1]), kMaxStrWidth) : 10;
+        const int decimals = a.size() > 2 ? qMin(wholeNumber<int>(a[2]), kMaxStrWidth) : 0;
         return strFunction(a[0].toDouble(), width, decimals);
     }
     if (f == QLatin1String("VAL")) {

@@ -5,9 +5,14 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace tav::report {
 
 namespace {
+
+// Largest measure a template may give, in millimetres or points.
+constexpr double kMaxMeasure = 10000.0;
 
 struct KindName {
     ElementKind kind;
@@ -102,9 +107,17 @@ private:
             return def;
         bool ok = false;
         const double v = s.toDouble(&ok);
-        if (!ok)
+        if (!ok) {
             fail(QStringLiteral("el atributo %1 no es un número: «%2»").arg(QLatin1String(name), s));
-        return ok ? v : def;
+            return def;
+        }
+        // Millimetres and points: anything past ten metres is a typo, and infinities or huge
+        // values would overflow the page and font arithmetic downstream.
+        if (!std::isfinite(v) || std::fabs(v) > kMaxMeasure) {
+            fail(QStringLiteral("el atributo %1 está fuera de rango: «%2»").arg(QLatin1String(name), s));
+            return def;
+        }
+        return v;
     }
 
     bool flag(const char* name, bool def) {

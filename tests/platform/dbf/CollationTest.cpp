@@ -24,6 +24,12 @@ struct OrderCase {
   QStringList ascending;
 };
 
+// Without this gtest dumps the raw bytes of the case, padding included, which reads
+// uninitialised memory and tells a reader nothing.
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << "ldid 0x" << std::hex << int(c.ldid) << std::dec << ": " << c.ascending.join(QStringLiteral(" < ")).toStdString();
+}
+
 class CollationOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(CollationOrder, SortsAsListed) {

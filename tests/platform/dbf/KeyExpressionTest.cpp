@@ -27,6 +27,12 @@ struct KeyCase {
   QByteArray key;  // for C keys; empty = checked separately
 };
 
+// Without this gtest dumps the raw bytes of the case, padding included, which reads
+// uninitialised memory and tells a reader nothing.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.expression << " -> " << c.type << c.length << " " << c.key.toHex(' ').toStdString();
+}
+
 class KeyExpressionKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyExpressionKeys, ComputesTheStoredKey) {
@@ -74,6 +80,27 @@ TEST(KeyExpression, DateFieldKeysAreJulianDays) {
   EXPECT_EQ(e.keyType(), 'D');
   EXPECT_EQ(e.singleField(), 4);
   EXPECT_EQ(dateKeyValue(e.key(t.records[0]).constData()), 2460569.0);
+}
+
+// A numeric field holds up to 20 digits: a date moved by such a count keeps its order and
+// never overflows the day arithmetic.
+TEST(KeyExpression, DateMovedByAHugeDayCountKeepsItsOrder) {
+  RawTable t;
+  t.fields = layout({FieldDef::D("FECHA"), FieldDef::N("DIAS", 20)});
+  t.append({"20240915", "99999999999999999999"});
+  t.append({"20240915", "-99999999999999999999"});
+  const double plain = 2460569.0;
+  const KeyExpression plus(QStringLiteral("FECHA + DIAS"), t.fields, tav::core::CodePage::Cp1252);
+  const KeyExpression minus(QStringLiteral("FECHA - DIAS"), t.fields, tav::core::CodePage::Cp1252);
+  ASSERT_EQ(plus.keyType(), 'D');
+  QByteArray blank(kDateKeyLength, '\0');
+  dateKey(0, blank.data());
+  // Forwards: a day past every real one. Backwards: before the calendar, a blank date.
+  EXPECT_GT(dateKeyValue(plus.key(t.records[0]).constData()), plain);
+  EXPECT_GT(dateKeyValue(minus.key(t.records[1]).constData()), plain);
+  EXPECT_NE(plus.key(t.records[0]), blank);
+  EXPECT_EQ(plus.key(t.records[1]), blank);
+  EXPECT_EQ(minus.key(t.records[0]), blank);
 }
 
 TEST(KeyExpression, FilterIsLogical) {

@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "dbf/Cursor.h"
+#include "dbf/DbfRecordCodec.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
 
@@ -100,6 +102,22 @@ TEST_F(TableTest, EveryTypeRoundTripsIncludingBlanks) {
   EXPECT_EQ(z.value("IMPORTE").toDouble(), 0.0);
   EXPECT_FALSE(z.value("EDAD").isNull());
   EXPECT_EQ(z.value("ACTIVO"), QVariant(true));
+}
+
+// A timestamp's eight bytes are a double of milliseconds: one too large for a 64-bit count is
+// damage and reads as blank, not as a time made of whatever the conversion gave.
+TEST(RecordCodec, TimestampBeyondTheMillisecondRangeReadsAsBlank) {
+  const FieldDef f{QStringLiteral("CUANDO"), FieldType::Timestamp, 8, 0};
+  char raw[8];
+  const QDateTime when(QDate(2024, 9, 15), QTime(8, 30), Qt::UTC);
+  codec::encode(f, raw, when, tav::core::CodePage::Cp1252);
+  EXPECT_EQ(codec::decode(f, raw, tav::core::CodePage::Cp1252).toDateTime(), when);
+  for (double ms : {1e19, 1e300}) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &ms, 8);
+    for (int i = 0; i < 8; ++i) raw[i] = char(bits >> (56 - 8 * i));
+    EXPECT_FALSE(codec::decode(f, raw, tav::core::CodePage::Cp1252).isValid()) << ms;
+  }
 }
 
 TEST_F(TableTest, TextIsCutToTheWidthAndNumbersThatDoNotFitAreRefused) {

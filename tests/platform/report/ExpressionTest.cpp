@@ -92,6 +92,25 @@ TEST(Expression, EvaluatesAsPrinted) {
         EXPECT_EQ(show(QString::fromUtf8(c.expr)), QString::fromUtf8(c.shown)) << c.expr;
 }
 
+// Counts, widths and days far outside any sensible range (a template typo, a wild field value)
+// saturate: neither garbage from an out-of-range conversion nor a string of gigabytes.
+TEST(Expression, OutOfRangeNumbersSaturate) {
+    const Case cases[] = {
+        {"LEFT('Begoña', 10000000000)", "Begoña"},
+        {"RIGHT('Begoña', 10000000000)", "Begoña"},
+        {"LEFT('Begoña', -10000000000)", ""},
+        {"SUBSTR('Begoña', 2, 10000000000)", "egoña"},
+        {"SUBSTR('Begoña', -10000000000, 3)", "Beg"},
+        {"SUBSTR('Begoña', 10000000000)", ""},
+        {"STR(7, 3, 1000000000000)", "***"},
+        {"FECHA + 100000000000000000000", ""},
+        {"FECHA - 100000000000000000000", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(show(QString::fromUtf8(c.expr)), QString::fromUtf8(c.shown)) << c.expr;
+    EXPECT_EQ(show("STR(7, 1000000000000)"), QString(254, ' ') + '7');
+}
+
 TEST(Expression, RejectsBadTextWithAMessage) {
     const char* bad[] = {
         "",  "NOTA +", "(NOTA", "'sin cerrar", "FOO(1)", "UPPER()", "LEFT('a')",

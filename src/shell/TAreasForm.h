@@ -1,0 +1,24 @@
+#pragma once
+// "Áreas": the areas (AREAS) that group subjects. An area's code and description are those of a
+// subject: saving an area whose code names no subject creates that subject with the area's
+// description; one whose subject is named otherwise takes the subject's name or is not saved.
+#include "shell/FamiliaCodigos.h"
+
+class QLabel;
+
+class TAreasForm : public TFamiliaCodigosForm {
+  Q_OBJECT
+ public:
+  static constexpr int ContextoAyuda = 80142;
+
+  explicit TAreasForm(ContextoPrincipal& principal, QWidget* parent = nullptr);
+
+  QLabel* Explicacion;
+
+ private:
+  void wwAreasTableBeforePost();
+};
+
+// The main menu's "Á&reas" and the study-plan form's "Áreas": owned by `owner`, the tables
+// read-only at level 2, modal, freed.
+void AbrirTAreasForm(ContextoPrincipal& principal, QWidget* owner, int nivel);

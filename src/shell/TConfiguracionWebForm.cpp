@@ -1,0 +1,144 @@
+#include "shell/TConfiguracionWebForm.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/TableDataset.h"
+#include "shell/Clave.h"
+#include "shell/ClaveCorreo.h"
+#include "shell/ContextoPrincipal.h"
+#include "shell/CursosEscolares.h"
+#include "ui/DbChoice.h"
+#include "ui/DbDateEdit.h"
+#include "ui/DbEdit.h"
+#include "ui/DbLink.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+
+using tav::data::DatasetState;
+
+namespace {
+
+bool editando(const tav::data::TableDataset* ds) {
+  return ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert;
+}
+
+}  // namespace
+
+TConfiguracionWebForm::TConfiguracionWebForm(ContextoPrincipal& principal, QWidget* parent)
+    : QDialog(parent), Principal(principal) {
+  setObjectName(QStringLiteral("ConfiguracionWebForm"));
+  setWindowTitle(QStringLiteral("Configuracion Web / eMail"));
+
+  Centro = new tav::data::TableDataset(&Principal.Bases, this);
+  Centro->setObjectName(QStringLiteral("Centro"));
+  Centro->setDatabaseName(tav::data::kTavDatos);
+  Centro->setTableName(QStringLiteral("CENTRO"));
+  Centro->open();
+
+  auto edit = [this](const char* campo, const char* nombre) {
+    auto* e = new tav::ui::DbEdit(this);
+    e->setObjectName(QString::fromLatin1(nombre));
+    e->setField(Centro, QString::fromLatin1(campo));
+    return e;
+  };
+  EditDominio = edit("DOMINIO", "EditDominio");
+  EditServidor = edit("IP_SERV", "EditServidor");
+  EditPuerto = new tav::ui::DbSpinEdit(this);
+  EditPuerto->setObjectName(QStringLiteral("EditPuerto"));
+  EditPuerto->setField(Centro, QStringLiteral("SMTP_PORT"));
+  EditPuerto->setRange(0, 65535);
+  EditUsuario = edit("NOM_USUAR", "EditUsuario");
+  EditNuevaClave = new QLineEdit(this);
+  EditNuevaClave->setObjectName(QStringLiteral("EditNuevaClave"));
+  EditNuevaClave->setEchoMode(QLineEdit::Password);
+  EditNuevaClave->setMaxLength(kLongitudMaximaClaveCorreo);
+  EditNuevaClave->setPlaceholderText(QStringLiteral("(vacío: no se cambia)"));
+  CheckQuitarClave = new QCheckBox(QStringLiteral("Quitar la password guardada"), this);
+  CheckQuitarClave->setObjectName(QStringLiteral("CheckQuitarClave"));
+  EstadoClave = new QLabel(this);
+  EstadoClave->setObjectName(QStringLiteral("EstadoClave"));
+  EditPathWeb = edit("PATH_WEB", "EditPathWeb");
+  EditWeb = edit("WEB", "EditWeb");
+  EditCorreo = edit("E_MAIL", "EditCorreo");
+  CheckAutentificacion = new tav::ui::DbCheckBox(QStringLiteral("el servidor requiere autentificación segura"), this);
+  CheckAutentificacion->setObjectName(QStringLiteral("CheckAutentificacion"));
+  CheckAutentificacion->setField(Centro, QStringLiteral("AUTENTIF"));
+
+  BotonGuardar = new QPushButton(QStringLiteral("&Guardar"), this);
+  BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));
+  BotonCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
+  BotonCerrar->setObjectName(QStringLiteral("BotonCerrar"));
+  BotonAyuda = new QPushButton(QStringLiteral("Ayuda"), this);
+  BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
+  tav::ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this, &TConfiguracionWebForm::GuardarClick);
+  connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::accept);
+  tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
+                          [this] { MostrarAyuda(this, Principal, ContextoAyuda); });
+
+  auto* clave = new QVBoxLayout;
+  clave->addWidget(EditNuevaClave);
+  auto* claveFila = new QHBoxLayout;
+  claveFila->addWidget(EstadoClave);
+  claveFila->addStretch();
+  claveFila->addWidget(CheckQuitarClave);
+  clave->addLayout(claveFila);
+
+  auto* campos = new QFormLayout;
+  campos->addRow(QStringLiteral("Dominio"), EditDominio);
+  campos->addRow(QStringLiteral("Servidor correo saliente (SMTP)"), EditServidor);
+  campos->addRow(QStringLiteral("SMTP Puerto"), EditPuerto);
+  campos->addRow(QStringLiteral("Nombre usuario"), EditUsuario);
+  campos->addRow(QStringLiteral("Password"), clave);
+  campos->addRow(QString(), CheckAutentificacion);
+  campos->addRow(QStringLiteral("Path datos en servidor"), EditPathWeb);
+  campos->addRow(QStringLiteral("Página WEB"), EditWeb);
+  campos->addRow(QStringLiteral("Correo electrónico"), EditCorreo);
+  auto* botones = new QHBoxLayout;
+  botones->addStretch();
+  botones->addWidget(BotonGuardar);
+  botones->addWidget(BotonCerrar);
+  botones->addWidget(BotonAyuda);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(campos);
+  layout->addLayout(botones);
+  resize(560, 360);
+  MostrarEstadoClave();
+}
+
+TConfiguracionWebForm::~TConfiguracionWebForm() {
+  tav::ui::guarded(parentWidget(), [this] { Guardar(); });
+}
+
+void TConfiguracionWebForm::GuardarClick() { Guardar(); }
+
+void TConfiguracionWebForm::Guardar() {
+  tav::ui::commitEdits(Centro);
+  const QString nueva = EditNuevaClave->text();
+  if (CheckQuitarClave->isChecked() || !nueva.isEmpty()) {
+    const QString guardar = CheckQuitarClave->isChecked() ? QString() : CifraClaveCorreo(LlaveClaveCorreo(Principal), nueva);
+    if (!editando(Centro)) Centro->edit();
+    Centro->field(QStringLiteral("PASSWORD"))->setValue(guardar.isEmpty() ? QVariant() : QVariant(guardar));
+  }
+  if (editando(Centro)) Centro->post();
+  // Taken: the box empties so that the password does not linger in the window.
+  EditNuevaClave->clear();
+  CheckQuitarClave->setChecked(false);
+  MostrarEstadoClave();
+}
+
+void TConfiguracionWebForm::MostrarEstadoClave() {
+  const bool hay = Centro->isActive() && !Centro->isEmpty() && !Centro->field(QStringLiteral("PASSWORD"))->isNull();
+  EstadoClave->setText(hay ? QStringLiteral("Hay una password guardada.") : QStringLiteral("No hay password guardada."));
+}
+
+bool AbrirConfiguracionWeb(ContextoPrincipal& principal, QWidget* owner) {
+  if (!ComprobarClaveSupervisor(principal, owner)) return false;
+  tav::ui::execAndDelete(new TConfiguracionWebForm(principal, owner));
+  return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// "Grupos de Horas D.O.C.": the hour groups of the organisation document (GR_HORAS), to one of
+// which every subject belongs. They come with the template tables of a new school year and are
+// only shown here: the table is always opened read-only. "Mostrar" limits the list to the groups
+// of teaching periods ("L") or of complementary periods ("C").
+#include "shell/FamiliaCodigos.h"
+
+class QButtonGroup;
+class QGroupBox;
+
+class TGruposHorasDOCForm : public TFamiliaCodigosForm {
+  Q_OBJECT
+ public:
+  static constexpr int ContextoAyuda = 80143;
+
+  explicit TGruposHorasDOCForm(ContextoPrincipal& principal, QWidget* parent = nullptr);
+
+  // "Mostrar": 0 every group, 1 teaching periods only, 2 complementary periods only.
+  void TipoRadioGroupClick(int item);
+
+  QGroupBox* TipoRadioGroup;
+  QButtonGroup* TipoBotones;
+};
+
+// The subjects form's "Grupos D.O.C": the form owned by `owner`, modal, freed.
+void AbrirTGruposHorasDOCForm(ContextoPrincipal& principal, QWidget* owner);
