@@ -29,6 +29,25 @@
 #include "shell/Estructuras.h"
 #include "shell/Indices.h"
 #include "shell/Listados.h"
+#include "shell/TAreasForm.h"
+#include "shell/TAsignatCursosForm.h"
+#include "shell/TAsignaturasForm.h"
+#include "shell/TCargosForm.h"
+#include "shell/TComentariosForm.h"
+#include "shell/TConsejoForm.h"
+#include "shell/TDatosCentro2Form.h"
+#include "shell/TDiasNoLectivosForm.h"
+#include "shell/TEvaluacionesForm.h"
+#include "shell/TMunicipiosLocalidadesForm.h"
+#include "shell/TNivelesEducativosForm.h"
+#include "shell/TObservacionesForm.h"
+#include "shell/TPaisesForm.h"
+#include "shell/TPromocionForm.h"
+#include "shell/TTipoBajasForm.h"
+#include "shell/TTipoBecasForm.h"
+#include "shell/TTipoMatriculaForm.h"
+#include "shell/TTipoViasForm.h"
+#include "shell/TValorNotasForm.h"
 #include "shell/TConfiguracionForm2.h"
 #include "shell/TDefinicionesForm.h"
 #include "shell/TablaExped.h"
@@ -1469,6 +1488,18 @@ void TPrincipal::FormActivate() {
 // The forms in the program today. An entry whose form is not here stays disabled with
 // "Disponible próximamente"; adding its factory here enables it.
 
+namespace {
+
+// A form built from the shared context and its owner; the entry's rule applies the user's level.
+template <class Form>
+void registra(TPrincipal& principal, const char* clase) {
+  principal.RegistrarFormulario(QString::fromLatin1(clase), [](TPrincipal& p, QWidget* duenyo, const Entrada&) {
+    return static_cast<QDialog*>(new Form(p, duenyo));
+  });
+}
+
+}  // namespace
+
 void RegistrarFormularios(TPrincipal& principal) {
   using Fabrica = RegistroFormularios::Fabrica;
   auto con = [](auto crear) -> Fabrica { return crear; };
@@ -1494,14 +1525,29 @@ void RegistrarFormularios(TPrincipal& principal) {
     carpetas.registro = p.PathRegistro;
     return static_cast<QDialog*>(new tav::shell::TIndexarForm(carpetas, duenyo));
   }));
-  principal.RegistrarFormulario(QStringLiteral("TTablaExpedForm"), con([](TPrincipal& p, QWidget* duenyo, const Entrada&) {
-    return static_cast<QDialog*>(new TTablaExpedForm(p, duenyo));
-  }));
+  registra<TTablaExpedForm>(principal, "TTablaExpedForm");
 
   // Definiciones
-  principal.RegistrarFormulario(QStringLiteral("TDefinicionesForm"), con([](TPrincipal& p, QWidget* duenyo, const Entrada&) {
-    return static_cast<QDialog*>(new TDefinicionesForm(p, duenyo));
-  }));
+  registra<TDefinicionesForm>(principal, "TDefinicionesForm");
+  registra<TDatosCentro2Form>(principal, "TDatosCentro2Form");
+  registra<TCargosForm>(principal, "TCargosForm");
+  registra<TTipoMatriculaForm>(principal, "TTipoMatriculaForm");
+  registra<TTipoBajasForm>(principal, "TTipoBajasForm");
+  registra<TNivelesEducativosForm>(principal, "TNivelesEducativosForm");
+  registra<TAreasForm>(principal, "TAreasForm");
+  registra<TAsignaturasForm>(principal, "TAsignaturasForm");
+  registra<TAsignatCursosForm>(principal, "TAsignatCursosForm");
+  registra<TValorNotasForm>(principal, "TValorNotasForm");
+  registra<TEvaluacionesForm>(principal, "TEvaluacionesForm");
+  registra<TObservacionesForm>(principal, "TObservacionesForm");
+  registra<TComentariosForm>(principal, "TComentariosForm");
+  registra<TPromocionForm>(principal, "TPromocionForm");
+  registra<TConsejoForm>(principal, "TConsejoForm");
+  registra<TDiasNoLectivosForm>(principal, "TDiasNoLectivosForm");
+  registra<TTipoBecasForm>(principal, "TTipoBecasForm");
+  registra<TPaisesForm>(principal, "TPaisesForm");
+  registra<TMunicipiosLocalidadesForm>(principal, "TMunicipiosLocalidadesForm");
+  registra<TTipoViasForm>(principal, "TTipoViasForm");
 
   // Ayuda
   principal.RegistrarFormulario(QStringLiteral("TAcercaDeBox"), con([](TPrincipal&, QWidget* duenyo, const Entrada&) {
@@ -1511,5 +1557,5 @@ void RegistrarFormularios(TPrincipal& principal) {
   // Still to come, each enabled by one line here when its work lands:
   //  - routines "MostrarDOC" (organisation document) and "DisenadorInformes" (report designer);
   //  - every form class named in the menu (pupil, evaluation, absence, teacher, inventory,
-  //    services, code-table and exchange forms).
+  //    services and exchange forms).
 }

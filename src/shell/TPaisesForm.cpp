@@ -29,11 +29,14 @@ DefinicionFamilia definicion() {
 
 TPaisesForm::TPaisesForm(ContextoPrincipal& principal, QWidget* parent)
     : TFamiliaCodigosForm(principal, definicion(), parent) {
-  Tabla->field(QStringLiteral("PAIS"))->setEditMask(QStringLiteral("*&"));
+  // Letters made upper case, and blanks between words: "COSTA RICA", "ESTADOS UNIDOS" and
+  // "NORTEAMERICANA" must be typeable; digits stay refused.
+  const QString soloLetras = QStringLiteral("*{&, }");
+  Tabla->field(QStringLiteral("PAIS"))->setEditMask(soloLetras);
   Tabla->field(QStringLiteral("PAIS"))->setDisplayLabel(QStringLiteral("País"));
   Tabla->field(QStringLiteral("CODIGO"))->setEditMask(QStringLiteral("###"));
   Tabla->field(QStringLiteral("CODIGO"))->setDisplayLabel(QStringLiteral("Código"));
-  Tabla->field(QStringLiteral("NACIONALID"))->setEditMask(QStringLiteral("*&"));
+  Tabla->field(QStringLiteral("NACIONALID"))->setEditMask(soloLetras);
   Tabla->field(QStringLiteral("NACIONALID"))->setDisplayLabel(QStringLiteral("Nacionalidad"));
 }
 

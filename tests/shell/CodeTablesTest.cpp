@@ -142,13 +142,14 @@ TEST_F(CodeTablesTest, CountryMasksRefuseDigitsInNamesAndCodesOfOtherThanThreeDi
   // The keyboard cannot put a digit in a name nor a letter in a code.
   EXPECT_EQ(typeInCell(grid, t->rowCount(), 0, QStringLiteral("fr4ncia")), "FRNCIA");
   EXPECT_EQ(typeInCell(grid, t->rowCount(), 1, QStringLiteral("2a5")), "25");
+  EXPECT_EQ(typeInCell(grid, t->rowCount(), 0, QStringLiteral("costa rica")), "COSTA RICA");
   // Whatever reaches the field is checked all the same.
   struct Case {
     const char* field;
     const char* value;
     bool accepted;
   };
-  for (const Case& c : {Case{"PAIS", "FRANCIA", true}, Case{"PAIS", "FRANCIA 2", false},
+  for (const Case& c : {Case{"PAIS", "ESTADOS UNIDOS", true}, Case{"PAIS", "FRANCIA", true}, Case{"PAIS", "FRANCIA 2", false},
                         Case{"CODIGO", "25", false}, Case{"CODIGO", "2a0", false}, Case{"CODIGO", "250", true},
                         Case{"NACIONALID", "FRANCESA", true}, Case{"NACIONALID", "FRANC3SA", false}}) {
     SCOPED_TRACE(std::string(c.field) + "=" + c.value);

@@ -4,18 +4,21 @@
 namespace tav::data {
 
 struct PictureMask::Item {
-  enum Kind { Digit, UpperLetter, UpperAny, Letter, Any, Literal, Optional, Repeat } kind = Literal;
+  enum Kind { Digit, UpperLetter, UpperAny, Letter, Any, Literal, Optional, Repeat, Choice } kind = Literal;
   QChar ch;                 // Literal
   int count = -1;           // Repeat: -1 = any number of times
   std::vector<Item> inner;  // Optional: its sequence; Repeat: one item
+  std::vector<std::vector<Item>> choices;  // Choice: one sequence per alternative
 };
 
 namespace {
 
 using Item = PictureMask::Item;
 
-// Parses items until the end or a closing bracket (consumed by the caller).
-std::vector<Item> parseSequence(const QString& p, int& i, bool inBrackets);
+// Parses items until the end, or until the closer of the group being read: "]" of an optional
+// group (consumed here), or "," and "}" of a choice (left for the caller).
+enum class Inside { Nothing, Brackets, Braces };
+std::vector<Item> parseSequence(const QString& p, int& i, Inside inside);
 
 bool parseItem(const QString& p, int& i, Item& out) {
   if (i >= p.size()) return false;
@@ -32,7 +35,15 @@ bool parseItem(const QString& p, int& i, Item& out) {
       return true;
     case '[':
       out.kind = Item::Optional;
-      out.inner = parseSequence(p, i, true);
+      out.inner = parseSequence(p, i, Inside::Brackets);
+      return true;
+    case '{':
+      out.kind = Item::Choice;
+      for (;;) {
+        out.choices.push_back(parseSequence(p, i, Inside::Braces));
+        if (i >= p.size()) break;
+        if (p.at(i++) == u'}') break;  // else a comma: the next alternative
+      }
       return true;
     case '*': {
       out.kind = Item::Repeat;
@@ -58,13 +69,14 @@ bool parseItem(const QString& p, int& i, Item& out) {
   }
 }
 
-std::vector<Item> parseSequence(const QString& p, int& i, bool inBrackets) {
+std::vector<Item> parseSequence(const QString& p, int& i, Inside inside) {
   std::vector<Item> seq;
   while (i < p.size()) {
-    if (inBrackets && p.at(i) == u']') {
+    if (inside == Inside::Brackets && p.at(i) == u']') {
       ++i;
       return seq;
     }
+    if (inside == Inside::Braces && (p.at(i) == u',' || p.at(i) == u'}')) return seq;
     Item it;
     if (!parseItem(p, i, it)) break;
     seq.push_back(std::move(it));
@@ -102,6 +114,26 @@ void compileItem(const Item& it, std::vector<Instr>& prog) {
       prog[split].x = split + 1;
       compile(it.inner, prog);
       prog[split].y = int(prog.size());
+      break;
+    }
+    case Item::Choice: {
+      // Split to each alternative in turn; every alternative jumps past the others.
+      std::vector<int> jumps;
+      for (std::size_t a = 0; a < it.choices.size(); ++a) {
+        int split = -1;
+        if (a + 1 < it.choices.size()) {
+          split = int(prog.size());
+          prog.push_back({Instr::Split});
+          prog[split].x = split + 1;
+        }
+        compile(it.choices[a], prog);
+        if (a + 1 < it.choices.size()) {
+          jumps.push_back(int(prog.size()));
+          prog.push_back({Instr::Jump});
+          prog[split].y = int(prog.size());
+        }
+      }
+      for (int j : jumps) prog[j].x = int(prog.size());
       break;
     }
     case Item::Repeat:
@@ -173,7 +205,7 @@ bool runProgram(const std::vector<Instr>& prog, const QString& text, QString* re
 
 PictureMask::PictureMask(const QString& picture) : picture_(picture) {
   int i = 0;
-  items_ = std::make_shared<const std::vector<Item>>(parseSequence(picture, i, false));
+  items_ = std::make_shared<const std::vector<Item>>(parseSequence(picture, i, Inside::Nothing));
 }
 
 bool PictureMask::run(const QString& text, QString* out) const {

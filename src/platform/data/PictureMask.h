@@ -8,6 +8,7 @@
 //   *n  the next item exactly n times (n decimal digits)
 //   *   the next item any number of times, none included
 //   [ ] the items inside are optional
+//   {a,b} one of the alternatives, each a sequence of items ("{&, }" a letter or a blank)
 //   ;c  the character c itself (to write one of the signs above literally)
 // Any other character stands for itself. Examples: "###" three digits; "*!" any text, upper
 // case; "!*29[!]" one to thirty characters; "![!][!]" one to three.

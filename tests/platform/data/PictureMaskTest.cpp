@@ -44,6 +44,12 @@ TEST(PictureMask, MatchesAndNormalises) {
       {"?@", "aB", true, "aB"},
       {"*[&#]", "a1b2", true, "A1B2"},
       {"*[&#]", "a1b", false, {}},
+      {"*{&, }", "costa rica", true, "COSTA RICA"},  // letters or blanks
+      {"*{&, }", "costa rica 2", false, {}},
+      {"{SI,NO}", "no", false, {}},                  // literals keep their case
+      {"{SI,NO}", "NO", true, "NO"},
+      {"{#,&&}#", "ab1", true, "AB1"},
+      {"{#,&&}#", "a1", false, {}},
   };
   for (const MaskCase& c : cases) {
     const PictureMask m{QString::fromLatin1(c.mask)};
