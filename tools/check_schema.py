@@ -63,7 +63,7 @@ class Checker:
                 self.check_table(rel, obj)
 
     def check_table(self, rel, t):
-        for key in ("table", "folder", "level", "fields", "tags", "catalogue", "sources", "notes"):
+        for key in ("table", "folder", "level", "fields", "tags", "catalogue", "notes"):
             if key not in t:
                 self.error(rel, f"missing key '{key}'")
                 return
@@ -85,8 +85,6 @@ class Checker:
         if key in self.tables:
             self.error(rel, "table defined twice in one folder")
         self.tables[key] = t
-        if not isinstance(t["sources"], list) or not t["sources"]:
-            self.error(rel, "sources must be a non-empty list")
         if not isinstance(t["notes"], str):
             self.error(rel, "notes must be a string")
 
