@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 #include "core/Files.h"
 #include "data/Errors.h"
@@ -128,26 +129,31 @@ bool almacenCompleto(const QString& carpeta) {
          !tav::core::findFileNoCase(QDir(carpeta).filePath(QStringLiteral("EXPED.MDX"))).isEmpty();
 }
 
+// The folder's store of record numbers, open, when it is complete. A missing or incomplete one is
+// made afresh holding just `siguiente`, and null comes back: there is nothing left to do to it.
+std::unique_ptr<tav::data::TableDataset> almacenExistente(const QString& carpeta, int siguiente) {
+  if (!almacenCompleto(carpeta)) {
+    CreaAlmacenExpedientes(carpeta, siguiente);
+    return nullptr;
+  }
+  return std::unique_ptr<tav::data::TableDataset>(
+      tav::data::TableDataset::openOn(nullptr, nullptr, carpeta, QStringLiteral("EXPED")));
+}
+
 // The store copied from the origin year keeps its free numbers; its next number is replaced by
 // the one of the new year, so that exactly one row is flagged.
 void renovarSiguiente(const QString& carpeta) {
   const int siguiente = MayorExpediente(carpeta) + 1;
-  if (!almacenCompleto(carpeta)) {
-    CreaAlmacenExpedientes(carpeta, siguiente);
-    return;
-  }
-  tav::data::TableDataset exped;
-  exped.setDatabaseName(carpeta);
-  exped.setTableName(QStringLiteral("EXPED"));
-  exped.open();
-  exped.first();
-  while (!exped.eof()) {
-    if (exped.field(QStringLiteral("ULTIMO"))->asBoolean())
-      exped.remove();
+  const auto exped = almacenExistente(carpeta, siguiente);
+  if (!exped) return;
+  exped->first();
+  while (!exped->eof()) {
+    if (exped->field(QStringLiteral("ULTIMO"))->asBoolean())
+      exped->remove();
     else
-      exped.next();
+      exped->next();
   }
-  anadirSiguiente(exped, siguiente);
+  anadirSiguiente(*exped, siguiente);
 }
 
 }  // namespace
@@ -252,15 +258,8 @@ int MayorExpediente(const QString& carpeta) {
 
 void SembrarExpedientes(const QString& carpeta) {
   const int siguiente = MayorExpediente(carpeta) + 1;
-  if (!almacenCompleto(carpeta)) {
-    CreaAlmacenExpedientes(carpeta, siguiente);
-    return;
-  }
-  tav::data::TableDataset exped;
-  exped.setDatabaseName(carpeta);
-  exped.setTableName(QStringLiteral("EXPED"));
-  exped.open();
-  if (exped.isEmpty()) anadirSiguiente(exped, siguiente);
+  const auto exped = almacenExistente(carpeta, siguiente);
+  if (exped && exped->isEmpty()) anadirSiguiente(*exped, siguiente);
 }
 
 void PrepararCarpetaCurso(const QString& carpeta, int ano) {

@@ -53,12 +53,8 @@ TFamiliaCodigosForm::TFamiliaCodigosForm(ContextoPrincipal& principal, Definicio
   setWindowTitle(d.titulo);
   Imprimir = [this](const QString& plantilla) { LanzarInforme(Principal, plantilla); };
 
-  Tabla = new TableDataset(&Principal.Bases, this);
+  Tabla = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, d.tabla, d.orden);
   Tabla->setObjectName(QStringLiteral("Tabla"));
-  Tabla->setDatabaseName(tav::data::kTavDatos);
-  Tabla->setTableName(d.tabla);
-  Tabla->setTagName(d.orden);
-  Tabla->open();
 
   // A column's field refuses a value that does not fit its mask as soon as it is written (the
   // mask is read at that moment, so members may set it after this).

@@ -22,13 +22,8 @@ const QString kLetrasOpcion = QStringLiteral("CcOoEeMm");
 
 std::unique_ptr<TableDataset> abrir(const Databases& bases, const QString& tabla, const QString& tag,
                                     bool soloLectura) {
-  auto ds = std::make_unique<TableDataset>(&bases);
-  ds->setDatabaseName(tav::data::kTavDatos);
-  ds->setTableName(tabla);
-  ds->setTagName(tag);
-  ds->setReadOnly(soloLectura);
-  ds->open();
-  return ds;
+  return std::unique_ptr<TableDataset>(
+      TableDataset::openOn(&bases, nullptr, tav::data::kTavDatos, tabla, tag, {.readOnly = soloLectura}));
 }
 
 QString texto(const TableDataset& ds, const QString& campo) { return ds.field(campo)->asString().trimmed(); }

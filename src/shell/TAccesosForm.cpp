@@ -99,11 +99,8 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
   setWindowTitle(QStringLiteral("Control de accesos"));
   setModal(true);
 
-  wwTableAccesos = new TableDataset(&p_.Bases, this);
-  wwTableAccesos->setDatabaseName(tav::data::kTavDatos);
-  wwTableAccesos->setTableName(QStringLiteral("ACCESOS"));
-  wwTableAccesos->setTagName(QStringLiteral("NOMBRE"));
-  wwTableAccesos->open();
+  wwTableAccesos = TableDataset::openOn(&p_.Bases, this, tav::data::kTavDatos, QStringLiteral("ACCESOS"),
+                                        QStringLiteral("NOMBRE"));
 
   Navegador = new tav::ui::DbNavigator(this);
   Navegador->setButtons({NavButton::First, NavButton::BackPage, NavButton::Prior, NavButton::Next,

@@ -33,6 +33,7 @@
 using tav::data::Condition;
 using tav::data::DatasetState;
 using tav::data::Field;
+using tav::data::kTavDatos;
 using tav::data::TableDataset;
 using tav::data::ValidationError;
 using tav::ui::GridColumn;
@@ -40,16 +41,6 @@ using tav::ui::GridColumn;
 namespace {
 
 const QString kOpciones = QStringLiteral("ABCDEFGHIJ");
-
-TableDataset* abrirTabla(ContextoPrincipal& p, QObject* form, const QString& tabla, const QString& tag) {
-  auto* ds = new TableDataset(&p.Bases, form);
-  ds->setObjectName(tabla);
-  ds->setDatabaseName(tav::data::kTavDatos);
-  ds->setTableName(tabla);
-  ds->setTagName(tag);
-  ds->open();
-  return ds;
-}
 
 QToolButton* botonRapido(QWidget* form, QStyle::StandardPixmap icono, const QString& pista, const QString& nombre) {
   auto* b = new QToolButton(form);
@@ -97,15 +88,18 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
   CursoBox->setObjectName(QStringLiteral("CursoBox"));
   for (auto* c : {NivelBox, CursoBox}) c->setMinimumContentsLength(6);
 
-  Asignaturas = abrirTabla(Principal, this, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
+  Asignaturas = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
+      QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
   Asignaturas->forEachRow([this] {
     ListaAsignaturas_.insert(Asignaturas->field(QStringLiteral("COD"))->asString().trimmed());
     return true;
   });
-  Areas = abrirTabla(Principal, this, QStringLiteral("AREAS"), QStringLiteral("AREAS"));
-  Departamentos = abrirTabla(Principal, this, QStringLiteral("DPTOS"), QStringLiteral("CODIGO"));
+  Areas = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
+      QStringLiteral("AREAS"), QStringLiteral("AREAS"));
+  Departamentos = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
+      QStringLiteral("DPTOS"), QStringLiteral("CODIGO"));
 
-  wwAsignatCursosTable = abrirTabla(Principal, this, QStringLiteral("ASIGCUR"), QString());
+  wwAsignatCursosTable = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("ASIGCUR"));
   // Nothing shows until a course is chosen.
   wwAsignatCursosTable->setFilter(Condition::equal(QStringLiteral("NIV_CUR"), QStringLiteral("\x01")));
   TableDataset* t = wwAsignatCursosTable;

@@ -26,12 +26,9 @@ namespace {
 // The drop-down of hour groups needs its dataset before the base form builds the grid; it is
 // opened first and handed over.
 TableDataset* abrirGrupos(ContextoPrincipal& p) {
-  auto* ds = new TableDataset(&p.Bases);
+  auto* ds = TableDataset::openOn(&p.Bases, nullptr, tav::data::kTavDatos, QStringLiteral("GR_HORAS"),
+                                  QStringLiteral("GRUPO"));
   ds->setObjectName(QStringLiteral("GruposHoras"));
-  ds->setDatabaseName(tav::data::kTavDatos);
-  ds->setTableName(QStringLiteral("GR_HORAS"));
-  ds->setTagName(QStringLiteral("GRUPO"));
-  ds->open();
   return ds;
 }
 

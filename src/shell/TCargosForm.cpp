@@ -61,12 +61,8 @@ TCargosForm::TCargosForm(ContextoPrincipal& principal, QWidget* parent) : QDialo
   tav::ui::DbGrid** rejillas[] = {&RejillaCategor, &RejillaEspecial, &RejillaCargos};
   for (int i = 0; i < 3; ++i) {
     const TablaDeCodigos& t = kTablas[i];
-    auto* ds = new TableDataset(&Principal.Bases, this);
-    ds->setObjectName(QString::fromLatin1(t.tabla));
-    ds->setDatabaseName(tav::data::kTavDatos);
-    ds->setTableName(QString::fromLatin1(t.tabla));
-    ds->setTagName(QStringLiteral("CODIGO"));
-    ds->open();
+    auto* ds = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QString::fromLatin1(t.tabla),
+                                    QStringLiteral("CODIGO"));
     const QString mensaje = QString::fromUtf8(t.mensaje);
     ds->field(QStringLiteral("CODIGO"))->setRequired(true);
     ds->field(QStringLiteral("CODIGO"))->onValidate = [mensaje](tav::data::Field& f) {

@@ -22,11 +22,8 @@ TCentrosFilialesForm::TCentrosFilialesForm(ContextoPrincipal& principal, QWidget
   setObjectName(QStringLiteral("CentrosFilialesForm"));
   setWindowTitle(QStringLiteral("Centros Filiales"));
 
-  Centros = new tav::data::TableDataset(&Principal.Bases, this);
-  Centros->setDatabaseName(tav::data::kTavServidor);
-  Centros->setTableName(QStringLiteral("CENTROS.dbf"));
-  Centros->setTagName(QStringLiteral("ID_CENTRO"));
-  Centros->open();
+  Centros = tav::data::TableDataset::openOn(&Principal.Bases, this, tav::data::kTavServidor,
+                                            QStringLiteral("CENTROS.dbf"), QStringLiteral("ID_CENTRO"));
   Centros->field(QStringLiteral("ID_CENTRO"))->onValidate = [this](tav::data::Field& f) {
     ComprobarCodigo(f.asString());
   };

@@ -1,7 +1,5 @@
 #include "shell/TComentariosForm.h"
 
-#include "data/TableDataset.h"
-
 using tav::ui::GridColumn;
 
 namespace {
@@ -41,9 +39,7 @@ DefinicionTextos definicion() {
 }  // namespace
 
 TComentariosForm::TComentariosForm(ContextoPrincipal& principal, QWidget* parent)
-    : TTextosNumeradosForm(principal, definicion(), parent) {
-  Tabla->field(QStringLiteral("ABREVCOM"))->setDisplayLabel(QStringLiteral("Código"));
-}
+    : TTextosNumeradosForm(principal, definicion(), parent) {}
 
 void AbrirTComentariosForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
   AbrirFormularioFamilia<TComentariosForm>(principal, owner, nivel);

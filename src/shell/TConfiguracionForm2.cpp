@@ -47,23 +47,17 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
   setObjectName(QStringLiteral("ConfiguracionForm2"));
   setWindowTitle(u("Configuración: Cursos Escolares"));
 
-  Configur = new tav::data::TableDataset(&Principal.Bases, this);
-  Configur->setDatabaseName(tav::data::kTavTerminal);
-  Configur->setTableName(QStringLiteral("CONFIGUR"));
-  Configur->setTagName(QStringLiteral("ANO_CENTRO"));
-  Configur->open();
+  Configur = tav::data::TableDataset::openOn(&Principal.Bases, this, tav::data::kTavTerminal,
+                                             QStringLiteral("CONFIGUR"), QStringLiteral("ANO_CENTRO"));
   Configur->field(QStringLiteral("ANO"))->setRequired(true);
   Configur->field(QStringLiteral("ANO"))->setDisplayLabel(u("Año"));
   Configur->field(QStringLiteral("PATHDATOS"))->setRequired(true);
   Configur->field(QStringLiteral("PATHDATOS"))->setDisplayLabel(u("Directorio de los datos"));
   Configur->beforePost = [this](tav::data::TableDataset&) { ConfigurBeforePost(); };
 
-  Centros = new tav::data::TableDataset(&Principal.Bases, this);
-  Centros->setDatabaseName(tav::data::kTavServidor);
-  Centros->setTableName(QStringLiteral("CENTROS.dbf"));
-  Centros->setTagName(QStringLiteral("ID_CENTRO"));
-  Centros->setReadOnly(true);
-  Centros->open();
+  Centros = tav::data::TableDataset::openOn(&Principal.Bases, this, tav::data::kTavServidor,
+                                            QStringLiteral("CENTROS.dbf"), QStringLiteral("ID_CENTRO"),
+                                            {.readOnly = true});
 
   CentroDBLookupCombo = new QComboBox;
   CentroDBLookupCombo->setObjectName(QStringLiteral("CentroDBLookupCombo"));

@@ -35,11 +35,8 @@ TConfiguracionWebForm::TConfiguracionWebForm(ContextoPrincipal& principal, QWidg
   setObjectName(QStringLiteral("ConfiguracionWebForm"));
   setWindowTitle(QStringLiteral("Configuracion Web / eMail"));
 
-  Centro = new tav::data::TableDataset(&Principal.Bases, this);
+  Centro = tav::data::TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QStringLiteral("CENTRO"));
   Centro->setObjectName(QStringLiteral("Centro"));
-  Centro->setDatabaseName(tav::data::kTavDatos);
-  Centro->setTableName(QStringLiteral("CENTRO"));
-  Centro->open();
 
   auto edit = [this](const char* campo, const char* nombre) {
     auto* e = new tav::ui::DbEdit(this);

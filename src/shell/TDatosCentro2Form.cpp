@@ -105,14 +105,7 @@ TDatosCentro2Form::TDatosCentro2Form(ContextoPrincipal& principal, QWidget* pare
   };
 
   auto abre = [this](const QString& base, const QString& tabla, const QString& tag, bool soloLectura) {
-    auto* ds = new TableDataset(&Principal.Bases, this);
-    ds->setObjectName(tabla);
-    ds->setDatabaseName(base);
-    ds->setTableName(tabla);
-    ds->setTagName(tag);
-    ds->setReadOnly(soloLectura);
-    ds->open();
-    return ds;
+    return TableDataset::openOn(&Principal.Bases, this, base, tabla, tag, {.readOnly = soloLectura});
   };
   Centro = abre(tav::data::kTavDatos, kCentro, {}, false);
   CEscolar = abre(tav::data::kTavDatos, QStringLiteral("CESCOLAR"), {}, false);

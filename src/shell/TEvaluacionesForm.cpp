@@ -118,23 +118,17 @@ TEvaluacionesForm::TEvaluacionesForm(ContextoPrincipal& principal, QWidget* pare
     return columna.field == QLatin1String("TIPO") && mostrado.trimmed().isEmpty() ? QStringLiteral("normal") : mostrado;
   });
 
-  Niveles = new TableDataset(&Principal.Bases, this);
+  Niveles = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QStringLiteral("NIVELES"),
+                                 QStringLiteral("NIVELES"));
   Niveles->setObjectName(QStringLiteral("Niveles"));
-  Niveles->setDatabaseName(tav::data::kTavDatos);
-  Niveles->setTableName(QStringLiteral("NIVELES"));
-  Niveles->setTagName(QStringLiteral("NIVELES"));
-  Niveles->open();
   Niveles->forEachRow([this] {
     ListaNiveles << texto(*Niveles, "NIVELES").trimmed();
     return true;
   });
 
-  Fechas = new TableDataset(&Principal.Bases, this);
+  Fechas = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QStringLiteral("EVALDATE"),
+                                QStringLiteral("NIVEVALCUR"));
   Fechas->setObjectName(QStringLiteral("Fechas"));
-  Fechas->setDatabaseName(tav::data::kTavDatos);
-  Fechas->setTableName(QStringLiteral("EVALDATE"));
-  Fechas->setTagName(QStringLiteral("NIVEVALCUR"));
-  Fechas->open();
   Fechas->field(QStringLiteral("CURSO"))->setDisplayLabel(QStringLiteral("Curso"));
   Fechas->field(QStringLiteral("FECHA"))->setDisplayLabel(QStringLiteral("Fecha"));
   Fechas->field(QStringLiteral("ABRENOTA"))->setDisplayLabel(QStringLiteral("Abierto Notas"));

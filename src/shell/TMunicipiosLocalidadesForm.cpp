@@ -53,19 +53,12 @@ TMunicipiosLocalidadesForm::TMunicipiosLocalidadesForm(ContextoPrincipal& princi
     : TFamiliaCodigosForm(principal, definicion(), parent), Localidades(Tabla) {
   BotonGuardar->setText(QStringLiteral("Guardar"));
 
-  Provincias = new TableDataset(&Principal.Bases, this);
+  Provincias = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QStringLiteral("PROVIN"));
   Provincias->setObjectName(QStringLiteral("Provincias"));
-  Provincias->setDatabaseName(tav::data::kTavDatos);
-  Provincias->setTableName(QStringLiteral("PROVIN"));
-  Provincias->open();
 
-  Municipios = new TableDataset(&Principal.Bases, this);
+  Municipios = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QStringLiteral("MUNICIPI"),
+                                    kMunicipio, {.readOnly = true});
   Municipios->setObjectName(QStringLiteral("Municipios"));
-  Municipios->setDatabaseName(tav::data::kTavDatos);
-  Municipios->setTableName(QStringLiteral("MUNICIPI"));
-  Municipios->setTagName(kMunicipio);
-  Municipios->setReadOnly(true);
-  Municipios->open();
 
   // The localities of the current municipality. Municipality codes repeat from one province to
   // another, so the link carries the province too; a new locality gets both from it.

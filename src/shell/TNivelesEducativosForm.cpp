@@ -25,6 +25,7 @@
 
 using tav::data::DatasetState;
 using tav::data::Field;
+using tav::data::kTavDatos;
 using tav::data::TableDataset;
 using tav::data::ValidationError;
 using tav::ui::GridColumn;
@@ -32,16 +33,6 @@ using tav::ui::GridColumn;
 namespace {
 
 const QString kOpciones = QStringLiteral("ABCDEFGHIJ");
-
-TableDataset* abrirTabla(ContextoPrincipal& p, QObject* form, const QString& tabla, const QString& tag) {
-  auto* ds = new TableDataset(&p.Bases, form);
-  ds->setObjectName(tabla);
-  ds->setDatabaseName(tav::data::kTavDatos);
-  ds->setTableName(tabla);
-  ds->setTagName(tag);
-  ds->open();
-  return ds;
-}
 
 // A field whose mask refuses a value as soon as it is written, not only when the row is saved.
 void conMascara(TableDataset* ds, const QString& campo, const QString& mascara, bool requerido) {
@@ -83,10 +74,13 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   Imprimir = [this](const QString& plantilla) { LanzarInforme(Principal, plantilla); };
 
   // FormCreate: the levels, and the courses and modalities following them.
-  wwNivelesTable = abrirTabla(Principal, this, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
-  wwCursosTable = abrirTabla(Principal, this, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
+  wwNivelesTable = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
+      QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
+  wwCursosTable = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
+      QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
   wwCursosTable->setMaster(wwNivelesTable, {QStringLiteral("NIVELES")}, {QStringLiteral("NIVEL")});
-  wwModalidadesTable = abrirTabla(Principal, this, QStringLiteral("MODAL"), QStringLiteral("NIVCUR"));
+  wwModalidadesTable = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
+      QStringLiteral("MODAL"), QStringLiteral("NIVCUR"));
   wwModalidadesTable->setMaster(wwCursosTable, {QStringLiteral("NIVCURSO")}, {QStringLiteral("NIVCUR")});
 
   conMascara(wwNivelesTable, QStringLiteral("NIVELES"), QStringLiteral("&[!][!][!][!]"), true);

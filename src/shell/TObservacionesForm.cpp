@@ -32,6 +32,8 @@ TTextosNumeradosForm::TTextosNumeradosForm(ContextoPrincipal& principal, Definic
   const QString clave = Textos.familia.clave.campo;
   Field* codigo = Tabla->field(clave);
   codigo->setRequired(true);
+  for (const GridColumn& c : Textos.familia.columnas)
+    if (c.field == clave) codigo->setDisplayLabel(c.title);
   Field* texto = Tabla->field(Textos.campoTexto);
   texto->setRequired(true);
   texto->setDisplayLabel(Textos.tituloTexto);
@@ -204,9 +206,7 @@ DefinicionTextos definicion() {
 }  // namespace
 
 TObservacionesForm::TObservacionesForm(ContextoPrincipal& principal, QWidget* parent)
-    : TTextosNumeradosForm(principal, definicion(), parent) {
-  Tabla->field(QStringLiteral("ABREVOBS"))->setDisplayLabel(QStringLiteral("Abrev."));
-}
+    : TTextosNumeradosForm(principal, definicion(), parent) {}
 
 void AbrirTObservacionesForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
   AbrirFormularioFamilia<TObservacionesForm>(principal, owner, nivel);

@@ -6,7 +6,8 @@
 //  - each code shows a running number "Nº" (1, 2, 3 … in code order), taken at opening into a
 //    scratch table of the workstation folder; codes added while the form is open show none
 //    until it is opened again;
-//  - a code must hold at least one character and not be stored already;
+//  - a code must hold at least one character and not be stored already; messages call it by
+//    its column's title;
 //  - the table never grows past 999 rows: an insert at that size does not start;
 //  - a double click on the column "Imprimir" marks or unmarks a row; "Todos" prints every row,
 //    "Seleccionados" the marked ones (copied into a second scratch table the template reads).

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "CodeTablesTestSupport.h"
+#include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "data/TableDataset.h"
 #include "shell/Listados.h"
@@ -13,7 +13,7 @@
 #include "shell/TAsignaturasForm.h"
 #include "ui/DbNavigator.h"
 
-using namespace codetables;
+using namespace formtest;
 using tav::data::TableDataset;
 using tav::ui::Button;
 using tav::ui::NavButton;
@@ -32,15 +32,6 @@ class AsignaturasTest : public Folders {
     row("ASIGNOM", {{"COD", "GUA"}, {"ASIGNATURA", "GUARDIA"}, {"TIPO", "C"}, {"GRUPO", "GUA"}});
     row("ASIGNOM", {{"COD", "CN"}, {"ASIGNATURA", "CIENCIAS NATURALES"}, {"TIPO", "L"}, {"GRUPO", "LEC"}});
     row("AREAS", {{"AREAS", "CN"}, {"DESCRIPCIO", "CIENCIAS NATURALES"}});
-  }
-
-  static QString rechazo(const std::function<void()>& paso) {
-    try {
-      paso();
-    } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
-    }
-    return {};
   }
 
   static QStringList visibles(const TableDataset* ds, const QString& campo) {

@@ -8,13 +8,10 @@
 #include <QDir>
 #include <QInputDialog>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
-#include <optional>
-
-#include "UiTestSupport.h"
+#include "FormTestSupport.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
@@ -24,42 +21,19 @@
 #include "shell/ContextoPrincipal.h"
 #include "shell/Listados.h"
 #include "shell/TValorNotasForm.h"
-#include "shell/TableSchema.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
 
 namespace {
 
 using tav::data::TableDataset;
-using tav::ui::MessageSink;
-using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
+using Valores = formtest::Fila;
 
-const tav::dbf::TableDef& definicion(const char* tabla) {
-  static const auto* esquemas = new QVector<tav::shell::TableSchema>(tav::shell::loadTableSchemas());
-  return tav::shell::findTable(*esquemas, QLatin1String(tabla), tav::shell::FolderKind::Data)->def;
-}
-
-QStringList textos(const MessageSink& sink) {
-  QStringList r;
-  for (const auto& m : sink.messages) r << m.text;
-  return r;
-}
-
-class Calificaciones : public ::testing::Test {
+class Calificaciones : public formtest::Folders {
  protected:
-  Calificaciones() : ctx(tav::core::InstallRoot(raiz.path())) {}
-
   void SetUp() override {
-    uitest::ensureApplication();
-    sink.emplace();
-    ctx.PathDatos = raiz.filePath("datos");
-    ctx.PathTerminal = raiz.filePath("terminal");
-    ctx.PathPrograma = QStringLiteral(TAV_BINARY_DIR "/programa/");
-    QDir().mkpath(ctx.PathDatos);
-    QDir().mkpath(ctx.PathTerminal);
-    ctx.ApuntarBases();
-    for (const char* t : {"NOTAS", "NIVELES", "TEXTOS", "CENTRO"})
-      tav::dbf::Table::create(QDir(ctx.PathDatos).filePath(QString::fromLatin1(t) + ".DBF"), definicion(t));
+    Folders::SetUp();
+    for (const char* t : {"NOTAS", "NIVELES", "TEXTOS", "CENTRO"}) create(t);
     for (const char* n : {"PRI", "ESO", "BAC"}) fila("NIVELES", {{"NIVELES", n}});
     fila("TEXTOS", {{"TEXTODEF", "NOTA1"}, {"TEXTO", "Evaluación"}});
     fila("TEXTOS", {{"TEXTODEF", "RECUPERACIÓN"}, {"TEXTO", "Pendientes"}});
@@ -67,13 +41,7 @@ class Calificaciones : public ::testing::Test {
   }
 
   void fila(const char* tabla, Valores valores) {
-    TableDataset t(&ctx.Bases);
-    t.setDatabaseName(tav::data::kTavDatos);
-    t.setTableName(QString::fromLatin1(tabla));
-    t.open();
-    t.append();
-    for (const auto& [campo, valor] : valores) t.field(QString::fromLatin1(campo))->setValue(valor);
-    t.post();
+    formtest::anadeFila(p.Bases, tav::data::kTavDatos, QString::fromLatin1(tabla), valores);
   }
 
   // A grade code as the form saves it.
@@ -86,7 +54,7 @@ class Calificaciones : public ::testing::Test {
 
   // Every row of a table as "A|B|…" of the given fields, sorted.
   QStringList filas(const char* tabla, const QStringList& campos, const QString& carpeta = {}) const {
-    TableDataset t(&ctx.Bases);
+    TableDataset t(&p.Bases);
     t.setDatabaseName(carpeta.isEmpty() ? tav::data::kTavDatos : carpeta);
     t.setTableName(QString::fromLatin1(tabla));
     t.setReadOnly(true);
@@ -120,16 +88,13 @@ class Calificaciones : public ::testing::Test {
 
   static void elegirTipo(TValorNotasForm& f, int tipo) { f.BotonesTipo->button(tipo)->click(); }
 
-  QTemporaryDir raiz;
-  ContextoPrincipal ctx;
-  std::optional<MessageSink> sink;
 };
 
 TEST_F(Calificaciones, LooksAsDescribedAndOpensOnTheFirstLevel) {
   nota("BAC", "1", "S");
   nota("ESO", "1", "A");
   nota("ESO", "2", "B");
-  TValorNotasForm f(ctx);
+  TValorNotasForm f(p);
   EXPECT_EQ(f.windowTitle(), "Definición de Calificaciones");
   QStringList titulos;
   for (const auto& c : f.Rejilla->columns()) titulos << c.title;
@@ -164,7 +129,7 @@ TEST_F(Calificaciones, LooksAsDescribedAndOpensOnTheFirstLevel) {
 }
 
 TEST_F(Calificaciones, ASavedCodeTakesTheLevelAndTypeShownAndItsKeys) {
-  TValorNotasForm f(ctx);
+  TValorNotasForm f(p);
   f.ComboNivel->setEditText(" BAC ");
   elegirTipo(f, 6);
   f.Tabla->append();
@@ -177,13 +142,13 @@ TEST_F(Calificaciones, ASavedCodeTakesTheLevelAndTypeShownAndItsKeys) {
   EXPECT_THROW(f.Tabla->field("MAXIMO")->setValue(10.5), tav::data::ValidationError);  // 0 to 10
   EXPECT_THROW(f.Tabla->field("VALOR")->setValue(-1), tav::data::ValidationError);
   f.BotonGuardar->click();
-  EXPECT_TRUE(textos(*sink).isEmpty()) << textos(*sink).join('\n').toStdString();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
   // Not marked as a pass: saved as false, not left blank.
   EXPECT_EQ(notas(), QStringList({"BAC|6|R|BAC6|BAC6R|RECUPERADA|N"}));
 }
 
 TEST_F(Calificaciones, ARequiredValueMissingKeepsTheRowBeingEdited) {
-  TValorNotasForm f(ctx);
+  TValorNotasForm f(p);
   f.Tabla->append();
   f.Tabla->field("CLAVE")->setValue("A");
   f.Tabla->field("DESCRIPCIO")->setValue("SUFICIENTE");
@@ -209,7 +174,7 @@ TEST_F(Calificaciones, ACodeIsRefusedOnlyTwiceInOneTypeOfOneLevel) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.nivel) + " " + std::to_string(c.tipo) + " " + c.clave);
-    TValorNotasForm f(ctx);
+    TValorNotasForm f(p);
     f.ComboNivel->setEditText(c.nivel);
     elegirTipo(f, c.tipo);
     f.Tabla->append();
@@ -223,14 +188,14 @@ TEST_F(Calificaciones, ACodeIsRefusedOnlyTwiceInOneTypeOfOneLevel) {
     }
   }
   // An existing row typed again with its own code: the saved row holds it.
-  TValorNotasForm f(ctx);
+  TValorNotasForm f(p);
   ASSERT_EQ(vistas(f), QStringList({"A", "B"}));
   f.Tabla->edit();
   EXPECT_THROW(f.Tabla->field("CLAVE")->setValue("A"), tav::data::ValidationError);
 }
 
 TEST_F(Calificaciones, ARowBeingTypedIsSavedUnderTheLevelAndTypeItWasTypedFor) {
-  TValorNotasForm f(ctx);  // ESO, type 1
+  TValorNotasForm f(p);  // ESO, type 1
   auto empieza = [&](const char* clave) {
     f.Tabla->append();
     f.Tabla->field("CLAVE")->setValue(clave);
@@ -249,7 +214,7 @@ TEST_F(Calificaciones, ARowBeingTypedIsSavedUnderTheLevelAndTypeItWasTypedFor) {
   f.Tabla->append();
   f.Tabla->field("CLAVE")->setValue("C");
   elegirTipo(f, 4);
-  EXPECT_EQ(textos(*sink), QStringList({"El campo 'Abrev.' debe contener un valor"}));
+  EXPECT_EQ(messages(), QStringList({"El campo 'Abrev.' debe contener un valor"}));
   EXPECT_EQ(f.Tipo(), "3");
   EXPECT_EQ(f.Tabla->state(), tav::data::DatasetState::Insert);
 }
@@ -266,7 +231,7 @@ class CopiaNotas : public Calificaciones {
   }
   // The form on ESO, type 2, answering the question with `respuesta`.
   void copia(const QString& respuesta, int tipo = 2) {
-    TValorNotasForm f(ctx);
+    TValorNotasForm f(p);
     elegirTipo(f, tipo);
     f.PreguntarTexto = [&](const QString& titulo, const QString& pregunta, const QString& propuesta) {
       preguntas << titulo + "/" + pregunta + "/" + propuesta;
@@ -281,7 +246,7 @@ TEST_F(CopiaNotas, CopiesOnlyTheMissingCodesOfTheChosenType) {
   const QStringList antes = notas();
   copia("bac");
   EXPECT_EQ(preguntas, QStringList({"Copiar Notas de ESO a otro Nivel/Indique el Nivel destino/BAC"}));
-  EXPECT_TRUE(textos(*sink).isEmpty());
+  EXPECT_TRUE(messages().isEmpty());
   QStringList esperadas = antes;
   esperadas << "BAC|2|A|BAC2|BAC2A|SOBRESALIENTE|S" << "BAC|2|C|BAC2|BAC2C|INSUFICIENTE|N";
   esperadas.sort();
@@ -311,13 +276,13 @@ TEST_F(CopiaNotas, RefusalsCopyNothingAndSayWhy) {
     SCOPED_TRACE(c.respuesta);
     sink->messages.clear();
     copia(c.respuesta, c.tipo);
-    EXPECT_EQ(textos(*sink), QStringList({c.mensaje}));
+    EXPECT_EQ(messages(), QStringList({c.mensaje}));
     EXPECT_EQ(notas(), antes);
   }
 }
 
 TEST_F(CopiaNotas, TheQuestionClosedWithCancelAnswersTheProposal) {
-  TValorNotasForm f(ctx);  // ESO, type 1
+  TValorNotasForm f(p);  // ESO, type 1
   QString titulo;
   QObject vivo;
   QTimer::singleShot(0, &vivo, [&] {
@@ -337,7 +302,7 @@ TEST_F(CopiaNotas, TheQuestionClosedWithCancelAnswersTheProposal) {
 }
 
 TEST_F(CopiaNotas, ReadOnlyAccessRefusesEditsButStillCopiesAndPrints) {
-  TValorNotasForm f(ctx);
+  TValorNotasForm f(p);
   SoloLectura(AccesoLectura, &f);
   EXPECT_TRUE(f.Tabla->isReadOnly());
   EXPECT_THROW(f.Tabla->append(), std::exception);
@@ -359,19 +324,19 @@ TEST_F(CopiaNotas, PrintingListsEachLevelAndTypeOnceForTheTemplate) {
   // Left over from an earlier print, with another layout: replaced.
   tav::dbf::TableDef vieja;
   vieja.fields << tav::dbf::FieldDef::C("OTRO", 3);
-  tav::dbf::Table::create(QDir(ctx.PathTerminal).filePath("TempDNot.DBF"), vieja);
+  tav::dbf::Table::create(QDir(p.PathTerminal).filePath("TempDNot.DBF"), vieja);
 
-  TValorNotasForm f(ctx);
+  TValorNotasForm f(p);
   QStringList impresas;
   f.Imprimir = [&](const QString& p) { impresas << p; };
   f.BotonImprimir->click();
-  EXPECT_EQ(textos(*sink), QStringList());
+  EXPECT_EQ(messages(), QStringList());
   EXPECT_EQ(impresas, QStringList({"NOTAS.TLD"}));
-  EXPECT_EQ(filas("TempDNot", {"NIVEL", "TIPO", "TIPO_DESC", "NIVTIP"}, ctx.PathTerminal),
+  EXPECT_EQ(filas("TempDNot", {"NIVEL", "TIPO", "TIPO_DESC", "NIVTIP"}, p.PathTerminal),
             QStringList({"BAC|2|Notas Tipo 2|BAC2", "ESO|1|Notas Tipo 1|ESO1", "ESO|2|Notas Tipo 2|ESO2"}));
 
   // The template lays out over it.
-  const tav::report::Document doc = GeneraInforme(ctx, ctx.PathPrograma + "NOTAS.TLD");
+  const tav::report::Document doc = GeneraInforme(p, p.PathPrograma + "NOTAS.TLD");
   ASSERT_GT(doc.pageCount(), 0);
   const QString texto = doc.pages.front().texts().join('\n');
   for (const char* t : {"Definición de Calificaciones", "Nivel: BAC", "Nivel: ESO", "Notas Tipo 1", "Notas Tipo 2",
@@ -394,7 +359,7 @@ TEST_F(Calificaciones, TheMenuItemOpensTheFormModallyAndFreesIt) {
   QTimer::singleShot(5000, &vivo, [&] {
     if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
   });
-  AbrirTValorNotasForm(ctx, &principal, AccesoLectura);
+  AbrirTValorNotasForm(p, &principal, AccesoLectura);
   EXPECT_EQ(titulo, "Definición de Calificaciones");
   EXPECT_TRUE(soloLectura);
   EXPECT_TRUE(principal.findChildren<TValorNotasForm*>().isEmpty());

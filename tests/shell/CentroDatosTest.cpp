@@ -28,6 +28,7 @@
 #include "ui/MessageBox.h"
 
 #include "ClaveTestSupport.h"
+#include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
 
@@ -35,7 +36,7 @@ namespace {
 
 using tav::data::DatasetState;
 using tav::shell::FolderKind;
-using Fila = std::initializer_list<std::pair<const char*, QVariant>>;
+using formtest::Fila;
 
 // Types into a bound edit as the user does; the edit writes it into its field when it loses the
 // focus or is saved.
@@ -84,13 +85,7 @@ class CentroDatosTest : public ::testing::Test {
   }
 
   void anade(const QString& base, const QString& tabla, Fila valores) {
-    tav::data::TableDataset ds(&ctx.Bases);
-    ds.setDatabaseName(base);
-    ds.setTableName(tabla);
-    ds.open();
-    ds.append();
-    for (const auto& [campo, valor] : valores) ds.field(QString::fromLatin1(campo))->setValue(valor);
-    ds.post();
+    formtest::anadeFila(ctx.Bases, base, tabla, valores);
   }
 
   // Every live row of a table, each field by name.

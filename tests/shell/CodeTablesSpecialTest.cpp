@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "CodeTablesTestSupport.h"
+#include "FormTestSupport.h"
 #include "data/TableDataset.h"
 #include "shell/TComentariosForm.h"
 #include "shell/TDiasNoLectivosForm.h"
@@ -18,7 +18,7 @@
 #include "ui/DbDateEdit.h"
 #include "ui/DbNavigator.h"
 
-using namespace codetables;
+using namespace formtest;
 using tav::data::DatasetState;
 using tav::shell::FolderKind;
 using tav::ui::NavButton;

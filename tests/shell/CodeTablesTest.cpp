@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "CodeTablesTestSupport.h"
+#include "FormTestSupport.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "shell/Accesos.h"
@@ -20,7 +20,7 @@
 #include "ui/DbNavigator.h"
 #include "ui/SearchDialog.h"
 
-using namespace codetables;
+using namespace formtest;
 using tav::data::DatasetState;
 using tav::ui::NavButton;
 

@@ -7,13 +7,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
-#include <optional>
-
-#include "UiTestSupport.h"
+#include "FormTestSupport.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -22,7 +19,6 @@
 #include "shell/ContextoPrincipal.h"
 #include "shell/Listados.h"
 #include "shell/TEvaluacionesForm.h"
-#include "shell/TableSchema.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/MessageBox.h"
@@ -31,40 +27,18 @@ namespace {
 
 using tav::data::DatasetState;
 using tav::data::TableDataset;
-using tav::ui::MessageSink;
 using tav::ui::NavButton;
-using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
+using Valores = formtest::Fila;
 
 const QString kAviso = tav::ui::displayText(
     "¡ATENCIÓN!\r\nAlguno de los Niveles no tiene definida una Evaluación FINAL ORDINARIA\r\nAlgunos procesos "
     "fallarán si no subsana el problema");
 
-const tav::dbf::TableDef& definicion(const char* tabla) {
-  static const auto* esquemas = new QVector<tav::shell::TableSchema>(tav::shell::loadTableSchemas());
-  return tav::shell::findTable(*esquemas, QLatin1String(tabla), tav::shell::FolderKind::Data)->def;
-}
-
-QStringList textos(const MessageSink& sink) {
-  QStringList r;
-  for (const auto& m : sink.messages) r << m.text;
-  return r;
-}
-
-class Evaluaciones : public ::testing::Test {
+class Evaluaciones : public formtest::Folders {
  protected:
-  Evaluaciones() : ctx(tav::core::InstallRoot(raiz.path())) {}
-
   void SetUp() override {
-    uitest::ensureApplication();
-    sink.emplace();
-    ctx.PathDatos = raiz.filePath("datos");
-    ctx.PathTerminal = raiz.filePath("terminal");
-    ctx.PathPrograma = QStringLiteral(TAV_BINARY_DIR "/programa/");
-    QDir().mkpath(ctx.PathDatos);
-    QDir().mkpath(ctx.PathTerminal);
-    ctx.ApuntarBases();
-    for (const char* t : {"EVALUACI", "EVALDATE", "NIVELES", "NIVCUR", "CENTRO"})
-      tav::dbf::Table::create(QDir(ctx.PathDatos).filePath(QString::fromLatin1(t) + ".DBF"), definicion(t));
+    Folders::SetUp();
+    for (const char* t : {"EVALUACI", "EVALDATE", "NIVELES", "NIVCUR", "CENTRO"}) create(t);
     for (const char* n : {"ESO", "PRI"}) fila("NIVELES", {{"NIVELES", n}});
     for (const char* c : {"3", "1", "4", "2"}) fila("NIVCUR", {{"NIVEL", "ESO"}, {"CURSO", c}});
     for (const char* c : {"2", "1"}) fila("NIVCUR", {{"NIVEL", "PRI"}, {"CURSO", c}});
@@ -72,13 +46,7 @@ class Evaluaciones : public ::testing::Test {
   }
 
   void fila(const char* tabla, Valores valores) {
-    TableDataset t(&ctx.Bases);
-    t.setDatabaseName(tav::data::kTavDatos);
-    t.setTableName(QString::fromLatin1(tabla));
-    t.open();
-    t.append();
-    for (const auto& [campo, valor] : valores) t.field(QString::fromLatin1(campo))->setValue(valor);
-    t.post();
+    formtest::anadeFila(p.Bases, tav::data::kTavDatos, QString::fromLatin1(tabla), valores);
   }
 
   // An evaluation and its dates as the form saves them.
@@ -92,7 +60,7 @@ class Evaluaciones : public ::testing::Test {
   }
 
   QStringList filas(const char* tabla, const QStringList& campos) const {
-    TableDataset t(&ctx.Bases);
+    TableDataset t(&p.Bases);
     t.setDatabaseName(tav::data::kTavDatos);
     t.setTableName(QString::fromLatin1(tabla));
     t.setReadOnly(true);
@@ -126,14 +94,11 @@ class Evaluaciones : public ::testing::Test {
 
   // The form, as the main window opens it; the warning of its closing is the test's to check.
   std::unique_ptr<TEvaluacionesForm> abre() {
-    auto f = std::make_unique<TEvaluacionesForm>(ctx);
+    auto f = std::make_unique<TEvaluacionesForm>(p);
     f->FormActivate();
     return f;
   }
 
-  QTemporaryDir raiz;
-  ContextoPrincipal ctx;
-  std::optional<MessageSink> sink;
 };
 
 TEST_F(Evaluaciones, LooksAsDescribed) {
@@ -178,15 +143,15 @@ TEST_F(Evaluaciones, LooksAsDescribed) {
 }
 
 TEST_F(Evaluaciones, WithoutLevelsItSaysSoAndClosesAtOnce) {
-  tav::dbf::Table::create(QDir(ctx.PathDatos).filePath("NIVELES.DBF"), definicion("NIVELES"));
+  create("NIVELES");
   QWidget principal;
   QObject vivo;
   QTimer::singleShot(5000, &vivo, [&] {
     if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
     ADD_FAILURE() << "the form stayed open";
   });
-  AbrirTEvaluacionesForm(ctx, &principal, AccesoTotal);
-  EXPECT_EQ(textos(*sink), QStringList({tav::ui::displayText(
+  AbrirTEvaluacionesForm(p, &principal, AccesoTotal);
+  EXPECT_EQ(messages(), QStringList({tav::ui::displayText(
                                "ERROR: No es posible establecer Evaluaciones\n\rsi no se han definido Niveles!")}));
   EXPECT_TRUE(principal.findChildren<TEvaluacionesForm*>().isEmpty());
 }
@@ -356,7 +321,7 @@ TEST_F(Evaluaciones, ChangingTheLevelSavesWhatWasTypedUnderTheLevelItWasTypedFor
   f->Evaluaciones->append();
   f->Evaluaciones->field("CLAVE")->setValue("2");
   f->ComboNivel->setCurrentIndex(f->ComboNivel->findText("ESO"));
-  EXPECT_EQ(textos(*sink), QStringList({"El campo 'Descripción' debe contener un valor"}));
+  EXPECT_EQ(messages(), QStringList({"El campo 'Descripción' debe contener un valor"}));
   EXPECT_EQ(f->ComboNivel->currentText(), "PRI");
   EXPECT_EQ(f->Nivel(), "PRI");
   f->Evaluaciones->cancel();
@@ -392,16 +357,16 @@ TEST_F(Evaluaciones, ClosingWarnsWhenALevelLacksAFinalOrdinaryEvaluation) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    tav::dbf::Table::create(QDir(ctx.PathDatos).filePath("EVALUACI.DBF"), definicion("EVALUACI"));
+    create("EVALUACI");
     int n = 0;
     for (const auto& [nivel, tipo] : c.evaluaciones) evaluacion(nivel, QString::number(++n), tipo);
-    EXPECT_EQ(NivelSinFinalOrdinaria(ctx.Bases), QString::fromLatin1(c.falta));
+    EXPECT_EQ(NivelSinFinalOrdinaria(p.Bases), QString::fromLatin1(c.falta));
     sink->messages.clear();
     {
       auto f = abre();
       EXPECT_TRUE(sink->messages.isEmpty());
     }
-    EXPECT_EQ(textos(*sink), *c.falta ? QStringList({kAviso}) : QStringList());
+    EXPECT_EQ(messages(), *c.falta ? QStringList({kAviso}) : QStringList());
   }
 }
 
@@ -431,7 +396,7 @@ TEST_F(Evaluaciones, TheTemplateListsEvaluationsAndTheirDates) {
   evaluacion("ESO", "1", "", {"1", "2"});
   evaluacion("ESO", "F", "O", {"1"});
   evaluacion("PRI", "FC", "OFC");
-  const tav::report::Document doc = GeneraInforme(ctx, ctx.PathPrograma + "EVALUAC.TLD");
+  const tav::report::Document doc = GeneraInforme(p, p.PathPrograma + "EVALUAC.TLD");
   ASSERT_GT(doc.pageCount(), 0);
   const QString texto = doc.pages.front().texts().join('\n');
   for (const char* t : {"Definición de Evaluaciones", "Nivel: PRI", "Ordinaria Fin Ciclo", "Nivel: ESO", "normal",

@@ -22,11 +22,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "FormTestSupport.h"
+#include "InformeTestSupport.h"
 #include "UiTestSupport.h"
 
 using tav::dbf::FieldDef;
@@ -67,7 +68,9 @@ tav::dbf::TableDef definicion(const QString& carpeta, const QString& tabla) {
 
 tav::dbf::TagDef etiqueta(const QString& campo) { return {campo, campo, {}, false, false, false}; }
 
-using Fila = std::initializer_list<std::pair<const char*, QVariant>>;
+using formtest::Fila;
+using informetest::enOrden;
+using informetest::textoPdf;
 
 // A school year's data folder, a workstation folder and a program folder holding the shipped
 // templates, with the named databases pointed at them.
@@ -97,13 +100,7 @@ class ListadosTest : public ::testing::Test {
   }
 
   void anade(const QString& base, const QString& tabla, Fila valores) {
-    tav::data::TableDataset ds(&ctx.Bases);
-    ds.setDatabaseName(base);
-    ds.setTableName(tabla);
-    ds.open();
-    ds.append();
-    for (const auto& [campo, valor] : valores) ds.field(QString::fromLatin1(campo))->setValue(valor);
-    ds.post();
+    formtest::anadeFila(ctx.Bases, base, tabla, valores);
   }
 
   QString plantilla(const QString& nombre) const { return ctx.PathPrograma + nombre; }
@@ -115,30 +112,6 @@ class ListadosTest : public ::testing::Test {
     if (doc.pageCount() > 0)
       tav::report::renderPageImage(doc, 0, 90).save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(nombre));
     return doc;
-  }
-
-  static QString textoPdf(const Document& doc) {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("informe.pdf");
-    QString error;
-    EXPECT_TRUE(tav::report::exportPdf(doc, pdf, &error)) << error.toStdString();
-    QProcess p;
-    p.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
-    EXPECT_TRUE(p.waitForFinished(30000));
-    return QString::fromUtf8(p.readAllStandardOutput());
-  }
-
-  // Each needle found after the one before it.
-  static ::testing::AssertionResult enOrden(const QString& texto, const QStringList& agujas) {
-    qsizetype desde = 0;
-    for (const QString& a : agujas) {
-      const qsizetype en = texto.indexOf(a, desde);
-      if (en < 0)
-        return ::testing::AssertionFailure() << "falta o fuera de orden: " << a.toStdString() << "\n"
-                                             << texto.toStdString();
-      desde = en + a.size();
-    }
-    return ::testing::AssertionSuccess();
   }
 
   QTemporaryDir raiz_;

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "CodeTablesTestSupport.h"
+#include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
@@ -15,7 +15,7 @@
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 
-using namespace codetables;
+using namespace formtest;
 using tav::data::DatasetState;
 using tav::data::TableDataset;
 using tav::ui::Button;
@@ -51,16 +51,6 @@ class NivelesTest : public Folders {
     QStringList c = column(tabla, campo);
     c.sort();
     return c;
-  }
-
-  // Throws what the dataset throws; returns the refusal text, empty when accepted.
-  static QString rechazo(const std::function<void()>& paso) {
-    try {
-      paso();
-    } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
-    }
-    return {};
   }
 };
 

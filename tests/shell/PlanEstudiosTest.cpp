@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "CodeTablesTestSupport.h"
+#include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "data/TableDataset.h"
 #include "shell/Accesos.h"
@@ -17,7 +17,7 @@
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 
-using namespace codetables;
+using namespace formtest;
 using tav::data::TableDataset;
 using tav::ui::Button;
 
@@ -63,15 +63,6 @@ class PlanEstudiosTest : public Folders {
   static void elegir(TAsignatCursosForm& f, const char* nivel, const char* curso) {
     f.NivelBox->setCurrentText(QString::fromLatin1(nivel));
     f.CursoBox->setCurrentText(QString::fromLatin1(curso));
-  }
-
-  static QString rechazo(const std::function<void()>& paso) {
-    try {
-      paso();
-    } catch (const std::exception& e) {
-      return QString::fromUtf8(e.what());
-    }
-    return {};
   }
 };
 

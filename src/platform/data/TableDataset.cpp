@@ -72,6 +72,20 @@ QString TableDataset::tablePath() const {
 
 // ---------------------------------------------------------------- opening
 
+TableDataset* TableDataset::openOn(const Databases* databases, QObject* owner, const QString& database,
+                                   const QString& table, const QString& tag, DatasetOpenOptions options) {
+  auto ds = std::make_unique<TableDataset>(databases);
+  ds->setObjectName(table);
+  ds->setDatabaseName(database);
+  ds->setTableName(table);
+  ds->setTagName(tag);
+  ds->setReadOnly(options.readOnly);
+  ds->setExclusive(options.exclusive);
+  ds->open();
+  ds->setParent(owner);
+  return ds.release();
+}
+
 void TableDataset::open() {
   if (isActive()) return;
   dbf::OpenOptions options;

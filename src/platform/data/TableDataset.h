@@ -49,6 +49,12 @@ struct LocateOptions {
   bool partialKey = false;  // text fields match by prefix
 };
 
+// The switches TableDataset::openOn() sets before opening.
+struct DatasetOpenOptions {
+  bool readOnly = false;
+  bool exclusive = false;
+};
+
 class TableDataset : public QObject, private RowSource {
   Q_OBJECT
 
@@ -75,6 +81,13 @@ class TableDataset : public QObject, private RowSource {
 
   void open();   // throws dbf::DbfError (not found, in use, …); positions on the first row
   void close();  // cancels a pending edit
+
+  // The set-up forms repeat, in one call: a dataset over `table` of `database` (a named database
+  // or a folder) in the order of `tag`, named after the table, owned by `owner` (by the caller
+  // when null) and open. Throws as open() does, and then leaves no dataset behind.
+  static TableDataset* openOn(const Databases* databases, QObject* owner, const QString& database,
+                              const QString& table, const QString& tag = {}, DatasetOpenOptions options = {});
+
   bool isActive() const { return state_ != DatasetState::Inactive; }
   DatasetState state() const { return state_; }
   dbf::Table* table() const { return table_.get(); }

@@ -47,13 +47,8 @@ class DatasetTest : public ::testing::Test {
 
   // A dataset opened on a table of the data folder.
   std::unique_ptr<TableDataset> open(const QString& table, const QString& tag = {}, bool readOnly = false) {
-    auto ds = std::make_unique<TableDataset>(&db_);
-    ds->setDatabaseName("tavdatos");
-    ds->setTableName(table);
-    ds->setTagName(tag);
-    ds->setReadOnly(readOnly);
-    ds->open();
-    return ds;
+    return std::unique_ptr<TableDataset>(
+        TableDataset::openOn(&db_, nullptr, "tavdatos", table, tag, {.readOnly = readOnly}));
   }
 
   static void add(TableDataset& ds, std::initializer_list<std::pair<const char*, QVariant>> values) {

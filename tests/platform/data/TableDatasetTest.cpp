@@ -608,5 +608,29 @@ TEST_F(DatasetTest, ExclusiveOpenEditsAndKeepsOthersOut) {
   EXPECT_EQ(shared->field("NOTA")->asInteger(), 10);
 }
 
+TEST_F(DatasetTest, OpenOnSetsUpOpensAndHandsToTheOwner) {
+  { auto w = open("ALUMNOS"); addPupils(*w); }
+  QObject form;
+  TableDataset* ds = TableDataset::openOn(&db_, &form, kTavDatos, "ALUMNOS", "EXPED", {.readOnly = true});
+  EXPECT_EQ(ds->parent(), &form);
+  EXPECT_EQ(ds->objectName(), "ALUMNOS");
+  EXPECT_TRUE(ds->isActive());
+  EXPECT_EQ(ds->field("EXPED")->asString(), "1");  // on the first row of the tag
+  EXPECT_THROW(ds->edit(), ValidationError);
+
+  TableDataset* ex = TableDataset::openOn(&db_, &form, kTavDatos, "FALTAS", {}, {.exclusive = true});
+  EXPECT_TRUE(ex->tagName().isEmpty());
+  EXPECT_THROW(open("FALTAS"), dbf::DbfError);
+
+  // A table that cannot be opened leaves no dataset with the owner.
+  EXPECT_THROW(TableDataset::openOn(&db_, &form, kTavDatos, "NOHAY"), dbf::DbfError);
+  EXPECT_EQ(form.findChildren<TableDataset*>(), (QList<TableDataset*>{ds, ex}));
+
+  std::unique_ptr<TableDataset> own(TableDataset::openOn(&db_, nullptr, kTavDatos, "PAISES", "CODIGO"));
+  EXPECT_EQ(own->parent(), nullptr);
+  EXPECT_EQ(own->tagName(), "CODIGO");
+  EXPECT_FALSE(own->isReadOnly());
+}
+
 }  // namespace
 }  // namespace tav::data::test

@@ -1,7 +1,7 @@
 #pragma once
-// What the code-table form tests share: a data folder and a workstation folder of their own with
-// tables made from the built-in definitions, message boxes recorded instead of shown, and typing
-// into grid cells as the keyboard would.
+// What the form tests share: a data folder and a workstation folder of their own with tables made
+// from the built-in definitions, rows added straight to a table or through a dataset, message
+// boxes recorded instead of shown, and typing into grid cells as the keyboard would.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,16 +11,42 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include <exception>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "UiTestSupport.h"
+#include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "shell/ContextoPrincipal.h"
 #include "shell/TableSchema.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
 
-namespace codetables {
+namespace formtest {
+
+using Fila = std::initializer_list<std::pair<const char*, QVariant>>;
+
+// Appends one row to a table of `base` (a named database or a folder) through a dataset, as a
+// form saves it.
+inline void anadeFila(const tav::data::Databases& bases, const QString& base, const QString& tabla, Fila valores) {
+  std::unique_ptr<tav::data::TableDataset> ds(tav::data::TableDataset::openOn(&bases, nullptr, base, tabla));
+  ds->append();
+  for (const auto& [campo, valor] : valores) ds->field(QString::fromLatin1(campo))->setValue(valor);
+  ds->post();
+}
+
+// Runs a step that a rule may refuse: the refusal's text, empty when the step went through.
+inline QString rechazo(const std::function<void()>& paso) {
+  try {
+    paso();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return {};
+}
 
 inline void sendKey(QWidget* w, int key, const QString& text = {}) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -133,4 +159,4 @@ class Folders : public ::testing::Test {
   std::unique_ptr<tav::ui::MessageSink> sink;
 };
 
-}  // namespace codetables
+}  // namespace formtest
