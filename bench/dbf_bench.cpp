@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <ctime>
 #include <random>
 #include <unistd.h>
 
@@ -73,12 +74,21 @@ dbf::TableDef benchTable() {
   return def;
 }
 
-// Creates the table and appends `rows` with the three tags maintained; seconds from the first
-// append to the close.
-double engineAppend(const QString& path, const QVector<EngineRow>& rows) {
+double threadCpuSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+// Creates the table and appends `rows` with the three tags maintained; seconds from the opening
+// to the close (the write-back of the index included, the creation not). `cpu`, when given,
+// gets the CPU time of the same span: on a busy machine wall time also counts the waits for a
+// core, and the two together tell a slow run from a crowded one.
+double engineAppend(const QString& path, const QVector<EngineRow>& rows, double* cpu = nullptr) {
   dbf::Table::create(path, benchTable());
   QElapsedTimer timer;
   timer.start();
+  const double cpuStart = threadCpuSeconds();
   {
     auto t = dbf::Table::open(path, {dbf::OpenMode::Exclusive});
     for (const EngineRow& row : rows) {
@@ -90,6 +100,7 @@ double engineAppend(const QString& path, const QVector<EngineRow>& rows) {
       t->append(r);
     }
   }
+  if (cpu) *cpu = threadCpuSeconds() - cpuStart;
   return timer.nsecsElapsed() / 1e9;
 }
 
@@ -171,10 +182,19 @@ int run(const Options& o, const QString& dir) {
               o.rows, qPrintable(dir));
 
   // --- Append: our engine with three tags, and the peers.
+  // Each contender's append is the best of three runs, the same rule for all: a single run on a
+  // shared machine can be twice as slow for reasons that are not its own.
   const QString ours = dir + "/BENCH.DBF";
-  const double oursAppend = engineAppend(ours, engineRows);  // one run, as for the peers
+  constexpr int kAppendRuns = 3;
+  double oursCpu = 0, oursAppend = 1e100;
+  for (int i = 0; i < kAppendRuns; ++i) {
+    double cpu = 0;
+    const double s = engineAppend(ours, engineRows, &cpu);
+    if (s < oursAppend) oursAppend = s, oursCpu = cpu;
+  }
+  const QString oursTimes = QStringLiteral("%1 s (cpu %2 s)").arg(oursAppend, 0, 'f', 3).arg(oursCpu, 0, 'f', 3);
   if (o.appendOnly) {
-    line("ours, 3 MDX tags, exclusive", perSecond(o.rows, oursAppend), QStringLiteral("%1 s").arg(oursAppend, 0, 'f', 3));
+    line("ours, 3 MDX tags, exclusive", perSecond(o.rows, oursAppend), oursTimes);
     return 0;
   }
   double pythonSeconds = 0, pythonLoop = 0;
@@ -187,27 +207,35 @@ int run(const Options& o, const QString& dir) {
                      ';' + r.city + '\n');
     }
     rowsFile.close();
-    QProcess py;
-    QElapsedTimer timer;
-    timer.start();
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(TAV_BENCH_DIR "/python_dbf_append.py"), rowsFile.fileName(), dir + "/PYPEER.DBF"});
-    const bool finished = py.waitForFinished(-1);
-    pythonSeconds = seconds(timer);
-    const QList<QByteArray> out = py.readAllStandardOutput().trimmed().split(' ');
-    if (!finished || py.exitCode() != 0 || out.size() != 2 || out[0].toInt() != o.rows) {
-      std::printf("python3-dbf failed: %s\n", py.readAllStandardError().constData());
-      pythonSeconds = 0;
-    } else {
-      pythonLoop = out[1].toDouble();
+    for (int i = 0; i < kAppendRuns; ++i) {
+      QProcess py;
+      QElapsedTimer timer;
+      timer.start();
+      py.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(TAV_BENCH_DIR "/python_dbf_append.py"), rowsFile.fileName(), dir + "/PYPEER.DBF"});
+      const bool finished = py.waitForFinished(-1);
+      const double s = seconds(timer);
+      const QList<QByteArray> out = py.readAllStandardOutput().trimmed().split(' ');
+      if (!finished || py.exitCode() != 0 || out.size() != 2 || out[0].toInt() != o.rows) {
+        std::printf("python3-dbf failed: %s\n", py.readAllStandardError().constData());
+        pythonSeconds = 0;
+        break;
+      }
+      if (pythonSeconds == 0 || s < pythonSeconds) pythonSeconds = s, pythonLoop = out[1].toDouble();
     }
-    xb = xbaseAppend(dir, firstRows);
-    if (!xb.ok) std::printf("xbase64 failed: %s\n", qPrintable(xb.error));
+    for (int i = 0; i < kAppendRuns; ++i) {
+      PeerResult run = xbaseAppend(dir, firstRows);
+      if (!run.ok) {
+        std::printf("xbase64 failed: %s\n", qPrintable(run.error));
+        xb = run;
+        break;
+      }
+      if (!xb.ok || run.seconds < xb.seconds) xb = run;
+    }
   }
 
-  std::printf("\nAppend %d rows\n", o.rows);
-  line("ours, 3 MDX tags, exclusive", perSecond(o.rows, oursAppend),
-       QStringLiteral("%1 s").arg(oursAppend, 0, 'f', 3));
+  std::printf("\nAppend %d rows (best of %d runs each)\n", o.rows, kAppendRuns);
+  line("ours, 3 MDX tags, exclusive", perSecond(o.rows, oursAppend), oursTimes);
   if (pythonSeconds > 0) {
     const double ratio = pythonSeconds / oursAppend;
     line("python3-dbf, dBASE III, no index", perSecond(o.rows, pythonSeconds), QStringLiteral("ours %1x").arg(ratio, 0, 'f', 1),
@@ -340,17 +368,22 @@ int run(const Options& o, const QString& dir) {
 
   // --- Growth: time per row for fresh tables of increasing size.
   if (!o.growth.isEmpty()) {
-    std::printf("\nAppend growth (fresh table each, 3 tags)\n");
+    std::printf("\nAppend growth (fresh table each, 3 tags; best of %d runs each)\n", kAppendRuns);
     double firstPerRow = 0;
     for (int n : o.growth) {
       const QVector<EngineRow> grow = toEngineRows(rows, n);
       const QString path = dir + "/GROW.DBF";
-      const double s = engineAppend(path, grow);
+      double cpu = 0, s = 1e100;
+      for (int i = 0; i < kAppendRuns; ++i) {
+        double c = 0;
+        const double run = engineAppend(path, grow, &c);
+        if (run < s) s = run, cpu = c;
+      }
       const double perRow = s * 1e6 / n;
       if (firstPerRow == 0) firstPerRow = perRow;
       const double ratio = perRow / firstPerRow;
       line(qPrintable(QStringLiteral("%1 rows").arg(n)), QStringLiteral("%1 us/row").arg(perRow, 0, 'f', 2),
-           QStringLiteral("%1 s, %2x first").arg(s, 0, 'f', 2).arg(ratio, 0, 'f', 2),
+           QStringLiteral("%1 s (cpu %2 s), %3x first").arg(s, 0, 'f', 2).arg(cpu, 0, 'f', 2).arg(ratio, 0, 'f', 2),
            n == o.growth.first() ? QString() : QStringLiteral("linear (<= 1.5x): %1").arg(mark(ratio <= 1.5)));
       dbf::Table::remove(path);
     }

@@ -3,7 +3,9 @@
 // 256-entry weight table (kept as data in collation/ldidXX.txt); keys stay raw bytes and are
 // compared byte by byte through the table. Every table is a permutation, so two keys are equal
 // in the collation exactly when their bytes are equal.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace tav::dbf {
 
@@ -21,7 +23,22 @@ class Collation {
   int compare(const char* a, const char* b, int length) const {
     const auto* x = reinterpret_cast<const unsigned char*>(a);
     const auto* y = reinterpret_cast<const unsigned char*>(b);
-    for (int i = 0; i < length; ++i) {
+    int i = 0;
+    // Keys next to each other in a node often share a long prefix (same surnames): skip the
+    // equal part eight bytes at a time. Only the first differing byte is weighed, so this gives
+    // exactly the byte-by-byte result.
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; i + 8 <= length; i += 8) {
+        std::uint64_t u, v;
+        std::memcpy(&u, x + i, 8);
+        std::memcpy(&v, y + i, 8);
+        if (u != v) {
+          const int at = i + std::countr_zero(u ^ v) / 8;
+          return int(weights_[x[at]]) - int(weights_[y[at]]);
+        }
+      }
+    }
+    for (; i < length; ++i) {
       if (x[i] != y[i]) return int(weights_[x[i]]) - int(weights_[y[i]]);
     }
     return 0;

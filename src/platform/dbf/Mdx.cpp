@@ -1,6 +1,7 @@
 #include "dbf/Mdx.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <numeric>
 #include <memory>
@@ -47,6 +49,10 @@ constexpr size_t kCacheLimit = 64u << 20;
 // writing them out and reading them back, so a larger share of memory is worth it.
 constexpr size_t kWriteBackCacheLimit = 256u << 20;
 constexpr size_t kFlushRun = 1u << 20;  // pages written back together, at most
+// Cached nodes are carved from slabs that double from the first size up to the last: a table
+// opened to read a few nodes takes little memory, a large tree gets slabs of one huge page.
+constexpr size_t kFirstSlab = 64u << 10;
+constexpr size_t kHugeSlab = 2u << 20;
 
 std::uint32_t get32(const char* p) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);
@@ -112,12 +118,13 @@ struct MdxFile::Impl {
     Collation coll = Collation::forLdid(0);
     std::uint32_t root = 0, firstLeaf = 0, lastLeaf = 0;
     int keyLen = 0, itemLen = 0, maxLeaf = 0, maxInterior = 0;
+    std::uint32_t capacity = 0;  // entries a block can hold: (blockSize - 8) / itemLen
     QByteArray header;  // first 256 bytes of the tag header as on disk (or to be written)
     bool headerPending = false;  // write-back: `header` not yet written
   };
   struct CachedPage {
-    std::unique_ptr<char[]> bytes;  // one block
-    bool pending = false;           // write-back: changed and not yet written
+    char* bytes = nullptr;  // one block, inside one of `slabs`
+    bool pending = false;   // write-back: changed and not yet written
   };
 
   QString path, tableName;
@@ -134,6 +141,12 @@ struct MdxFile::Impl {
   // search looks up a node per level.
   std::vector<CachedPage> cache;
   size_t cacheBytes = 0;
+  // Memory of the cached nodes. One malloc per node made every node read or split pay for
+  // malloc's consolidation of its free lists (block-sized requests trigger it), and scattered
+  // the nodes over many small pages, so a tree larger than the CPU caches paid a TLB miss on top
+  // of the cache miss at every level. Nodes are never freed one by one: only all at once.
+  std::vector<char*> slabs;
+  size_t slabSize = 0, slabUsed = 0;
   io::DayClock clock;
   // Write-back (exclusive, writable): nobody else can read the file, so changed pages, tag
   // headers and the file header stay in memory until flush(). The stale mark goes to disk at
@@ -155,7 +168,31 @@ struct MdxFile::Impl {
   bool headerDirty = false, tableDirty = false;
 
   ~Impl() {
+    releaseSlabs();
     if (fd >= 0) ::close(fd);
+  }
+
+  // Room for one block, uninitialised.
+  char* carveBlock() {
+    const size_t bs = size_t(blockSize);
+    if (slabs.empty() || slabUsed + bs > slabSize) {
+      const size_t size = std::max(bs, slabs.empty() ? kFirstSlab : std::min(slabSize * 2, kHugeSlab));
+      const size_t align = size >= kHugeSlab ? kHugeSlab : 4096;
+      void* m = std::aligned_alloc(align, (size + align - 1) / align * align);
+      if (!m) throw std::bad_alloc();
+      if (size >= kHugeSlab) ::madvise(m, size, MADV_HUGEPAGE);  // a hint: fine if refused
+      slabs.push_back(static_cast<char*>(m));
+      slabSize = size;
+      slabUsed = 0;
+    }
+    char* at = slabs.back() + slabUsed;
+    slabUsed += bs;
+    return at;
+  }
+  void releaseSlabs() {
+    for (char* m : slabs) std::free(m);
+    slabs.clear();
+    slabSize = slabUsed = 0;
   }
 
   bool writeBack() const { return exclusive && writable; }
@@ -262,6 +299,7 @@ struct MdxFile::Impl {
         (t.info.keyType == 'N' && t.keyLen != kNumericKeyLength) || (t.info.keyType == 'D' && t.keyLen != kDateKeyLength))
       corrupt(path, QStringLiteral("longitud de clave de %1").arg(t.info.def.name));
     t.maxLeaf = (blockSize - 8) / t.itemLen;
+    t.capacity = std::uint32_t(t.maxLeaf);
     t.maxInterior = (blockSize - 12) / t.itemLen;
     if (maxKeys >= 2) {
       t.maxLeaf = std::min(t.maxLeaf, maxKeys);
@@ -302,6 +340,7 @@ struct MdxFile::Impl {
     flushPages();
     cache.clear();
     cache.shrink_to_fit();
+    releaseSlabs();
     cacheBytes = 0;
     ++stamp;
   }
@@ -327,18 +366,18 @@ struct MdxFile::Impl {
   // ---- nodes -------------------------------------------------------------------------------
 
   char* node(std::uint32_t page) {
-    if (page < cache.size() && cache[page].bytes) return cache[page].bytes.get();
+    if (page < cache.size() && cache[page].bytes) return cache[page].bytes;
     if (cachedOnly) throw NeedLock{};
     if (!validPage(page)) corrupt(path, QStringLiteral("página %1 fuera del fichero").arg(page));
-    std::unique_ptr<char[]> buf(new char[size_t(blockSize)]);
-    readAt(buf.get(), size_t(blockSize), off_t(page) * kPage);
-    return remember(page, std::move(buf));
+    char* buf = carveBlock();
+    readAt(buf, size_t(blockSize), off_t(page) * kPage);
+    return remember(page, buf);
   }
-  char* remember(std::uint32_t page, std::unique_ptr<char[]> bytes) {
+  char* remember(std::uint32_t page, char* bytes) {
     if (page >= cache.size()) cache.resize(std::max<size_t>(size_t(page) + 1, size_t(totalPages)));
     cacheBytes += size_t(blockSize);
-    cache[page] = CachedPage{std::move(bytes), false};
-    return cache[page].bytes.get();
+    cache[page] = CachedPage{bytes, false};
+    return bytes;
   }
   void writeNode(std::uint32_t page) {
     char* n = node(page);
@@ -369,7 +408,7 @@ struct MdxFile::Impl {
         writeRun();
         runStart = page;
       }
-      run.insert(run.end(), c.bytes.get(), c.bytes.get() + blockSize);
+      run.insert(run.end(), c.bytes, c.bytes + blockSize);
       runEnd = page + std::uint32_t(pagesPerBlock);
       c.pending = false;
     }
@@ -405,13 +444,15 @@ struct MdxFile::Impl {
     totalPages += std::uint32_t(pagesPerBlock);
     put32(hdr.data() + 32, totalPages);
     headerDirty = true;
-    remember(page, std::unique_ptr<char[]>(new char[size_t(blockSize)]()));
+    char* bytes = carveBlock();
+    std::memset(bytes, 0, size_t(blockSize));
+    remember(page, bytes);
     return page;
   }
 
   int count(const Tag& t, const char* n) const {
     const std::uint32_t c = get32(n);
-    if (c > std::uint32_t((blockSize - 8) / t.itemLen)) corrupt(path, QStringLiteral("nodo con %1 claves").arg(c));
+    if (c > t.capacity) corrupt(path, QStringLiteral("nodo con %1 claves").arg(c));
     return int(c);
   }
   bool isInterior(const Tag& t, const char* n) const {
@@ -442,15 +483,19 @@ struct MdxFile::Impl {
   };
   using Path = std::vector<Level>;
 
+  // The search in a node probes lines all over it one after the other; asking for all of them
+  // at once turns a chain of cache misses into one wait.
+  const char* fetchNode(std::uint32_t page) {
+    const char* n = node(page);
+    for (int at = 0; at < blockSize; at += 64) __builtin_prefetch(n + at);
+    return n;
+  }
   // Descends from `page` taking child `pick(node)` in interior nodes, down to a leaf.
   template <class Pick>
   void descend(const Tag& t, Path& path, std::uint32_t page, Pick pick) {
     for (;;) {
       if (path.size() >= size_t(kMaxDepth)) corrupt(this->path, QStringLiteral("árbol demasiado profundo"));
-      const char* n = node(page);
-      // The search below probes lines all over the node one after the other; asking for all of
-      // them at once turns a chain of cache misses into one wait.
-      for (int at = 0; at < blockSize; at += 64) __builtin_prefetch(n + at);
+      const char* n = fetchNode(page);
       const bool interior = isInterior(t, n);
       const int idx = pick(n, interior);
       path.push_back({page, idx});
@@ -458,20 +503,58 @@ struct MdxFile::Impl {
       page = child(t, n, idx);
     }
   }
+  // Index of the first entry of node `n` not before `key` over `len` bytes (strict: after it).
+  int searchNode(const Tag& t, const char* n, const char* key, int len, bool strict) const {
+    int lo = 0, hi = count(t, n);
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      const int r = cmp(t, entry(t, n, mid) + 4, key, len);
+      if (r < 0 || (strict && r == 0)) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  }
   // First position not before `key` over `len` bytes (strict: first after it).
   void lowerBound(const Tag& t, Path& path, const char* key, int len, bool strict) {
     path.clear();
-    descend(t, path, t.root, [&](const char* n, bool) {
-      const int c = count(t, n);
-      int lo = 0, hi = c;
-      while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        const int r = cmp(t, entry(t, n, mid) + 4, key, len);
-        if (r < 0 || (strict && r == 0)) lo = mid + 1;
-        else hi = mid;
+    descend(t, path, t.root, [&](const char* n, bool) { return searchNode(t, n, key, len, strict); });
+  }
+  // Strict lower bounds of one key in each of several tags, found level by level together. A
+  // tree larger than the CPU caches misses at nearly every node; descending the trees one after
+  // the other waits for those misses in turn, while fetching the nodes of one level of every
+  // tree before searching any of them waits for them all at once.
+  struct Probe {
+    Tag* tag;
+    const char* key;
+    Path path;
+    std::uint32_t page = 0;
+    bool done = false;
+  };
+  void lowerBoundsTogether(std::vector<Probe>& probes) {
+    for (Probe& p : probes) {
+      p.path.clear();
+      p.page = p.tag->root;
+      p.done = false;
+    }
+    for (bool any = true; any;) {
+      any = false;
+      for (Probe& p : probes) {
+        if (p.done) continue;
+        if (p.path.size() >= size_t(kMaxDepth)) corrupt(this->path, QStringLiteral("árbol demasiado profundo"));
+        fetchNode(p.page);
+        any = true;
       }
-      return lo;
-    });
+      for (Probe& p : probes) {
+        if (p.done) continue;
+        const Tag& t = *p.tag;
+        const char* n = node(p.page);
+        const bool interior = isInterior(t, n);
+        const int idx = searchNode(t, n, p.key, t.keyLen, true);
+        p.path.push_back({p.page, idx});
+        if (interior) p.page = child(t, n, idx);
+        else p.done = true;
+      }
+    }
   }
   void leftmost(const Tag& t, Path& path) {
     path.clear();
@@ -639,6 +722,25 @@ struct MdxFile::Impl {
     }
     const std::uint32_t page = path[size_t(level)].page;
     const size_t ci = size_t(path[size_t(level)].idx);
+    {
+      // Room in this node (the usual case, once per leaf split): shift the items after the split
+      // child up by one in place.
+      char* n = node(page);
+      const int c = count(t, n);
+      if (c < t.maxInterior) {
+        const bool wasLast = int(ci) == c;
+        char* left = entry(t, n, int(ci));
+        std::memmove(left + t.itemLen, left, size_t((c - int(ci)) * t.itemLen + 4));
+        std::memcpy(left + 4, leftMax.constData(), size_t(t.keyLen));
+        char* rightItem = left + t.itemLen;
+        put32(rightItem, right);
+        if (!wasLast && !rightMax.isEmpty()) std::memcpy(rightItem + 4, rightMax.constData(), size_t(t.keyLen));
+        put32(n, std::uint32_t(c + 1));
+        writeNode(page);
+        if (wasLast && !rightMax.isEmpty()) raiseMax(t, path, level, rightMax.constData());
+        return;
+      }
+    }
     Interior in = readInterior(t, page);
     const bool wasLast = ci + 1 == in.children.size();
     in.children.insert(in.children.begin() + std::ptrdiff_t(ci) + 1, right);
@@ -698,8 +800,13 @@ struct MdxFile::Impl {
     writeNode(right);
     const QByteArray leftMax(all.data() + (leftCount - 1) * t.itemLen + 4, t.keyLen);
     const QByteArray rightMax(all.data() + c * t.itemLen + 4, t.keyLen);
+    // The left half keeps its block, so the first leaf stays; the new block is the last leaf
+    // when the split one was, i.e. when the path took the trailing child at every level.
+    bool wasLastLeaf = true;
+    for (int l = 0; l < level && wasLastLeaf; ++l)
+      wasLastLeaf = path[size_t(l)].idx == count(t, node(path[size_t(l)].page));
     insertChild(t, path, level - 1, leftMax, right, rightMax);
-    refreshLeafEnds(t);
+    if (wasLastLeaf) t.lastLeaf = right;
   }
 
   // Removes child path[level].idx of the interior node at `level` (that child became empty).
@@ -768,14 +875,16 @@ struct MdxFile::Impl {
   }
 
   Path insertPath;            // reused by insertEntry: one descent per tag and record
-  std::vector<char> keyBuf;   // key of the record being inserted
+  std::vector<char> keyBuf;   // keys of the record being inserted, one per tag
+  std::vector<Probe> probes;  // reused by MdxFile::insert
 
-  void insertEntry(Tag& t, const char* key, std::uint32_t recno) {
+  // `strictBound`: the strict lower bound of `key` when the caller found it already.
+  void insertEntry(Tag& t, const char* key, std::uint32_t recno, Path* strictBound = nullptr) {
     if (t.info.def.unique && hasKey(t, key)) return;
-    Path& path = insertPath;
+    Path& path = strictBound ? *strictBound : insertPath;
     // Fast path for the usual case (a new record, so the highest number among equal keys):
     // just after the last entry with this key.
-    lowerBound(t, path, key, t.keyLen, true);
+    if (!strictBound) lowerBound(t, path, key, t.keyLen, true);
     char* n = node(path.back().page);
     const int idx = path.back().idx;
     const bool fast = idx > 0 && (cmp(t, entry(t, n, idx - 1) + 4, key, t.keyLen) != 0 ||
@@ -1063,6 +1172,7 @@ void MdxFile::addTag(const TagDef& def, std::uint32_t recordCount, const RecordS
   t.keyLen = t.info.keyLength = t.expr->keyLength();
   t.itemLen = (t.keyLen + 4 + 3) / 4 * 4;
   t.maxLeaf = t.maxInterior = (d->blockSize - 12) / t.itemLen;
+  t.capacity = std::uint32_t((d->blockSize - 8) / t.itemLen);
   t.coll = Collation::forLdid(d->ldid);
 
   // Keys of every record, sorted by (key in tag order, record number).
@@ -1273,12 +1383,26 @@ void MdxFile::checkUpdate(std::uint32_t recno, const QByteArray& oldRecord, cons
 void MdxFile::insert(std::uint32_t recno, const QByteArray& record) {
   MdxOp op(*d, true);
   for (auto& t : d->tags) d->expr(t);  // refuse before touching anything
+  // Every key first, then the places of all of them in one descent through the trees together
+  // (the trees are separate, so inserting into one leaves the places found in the others valid).
+  size_t keyBytes = 0;
+  for (const auto& t : d->tags) keyBytes += size_t(t.keyLen);
+  d->keyBuf.resize(keyBytes);
+  std::vector<Impl::Probe>& probes = d->probes;
+  size_t used = 0, at = 0;
   for (auto& t : d->tags) {
     if (!d->passes(t, record)) continue;
-    d->keyBuf.resize(size_t(t.keyLen));
-    d->expr(t).key(record.constData(), int(record.size()), d->keyBuf.data());
-    d->insertEntry(t, d->keyBuf.data(), recno);
+    char* key = d->keyBuf.data() + at;
+    d->expr(t).key(record.constData(), int(record.size()), key);
+    at += size_t(t.keyLen);
+    if (used == probes.size()) probes.emplace_back();
+    probes[used].tag = &t;
+    probes[used].key = key;
+    ++used;
   }
+  if (used < probes.size()) probes.resize(used);
+  d->lowerBoundsTogether(probes);
+  for (Impl::Probe& p : probes) d->insertEntry(*p.tag, p.key, recno, &p.path);
 }
 
 void MdxFile::update(std::uint32_t recno, const QByteArray& oldRecord, const QByteArray& newRecord) {

@@ -35,12 +35,6 @@ void encodeDigits(bool negative, const char* intDigits, int intLen, const char* 
   }
 }
 
-bool allDigitBytesZero(const char* k) {
-  for (int i = 2; i < kNumericKeyLength; ++i)
-    if (k[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 void numericKeyFromText(const char* text, int length, char out[kNumericKeyLength]) {
@@ -82,7 +76,7 @@ void numericKeyFromDouble(double value, char out[kNumericKeyLength]) {
 }
 
 double numericKeyValue(const char key[kNumericKeyLength]) {
-  if (allDigitBytesZero(key)) return 0.0;
+  if (numericKeyIsZero(key)) return 0.0;
   double v = 0;
   for (int i = 2; i < kNumericKeyLength; ++i) {
     const auto b = static_cast<unsigned char>(key[i]);
@@ -95,18 +89,6 @@ double numericKeyValue(const char key[kNumericKeyLength]) {
   while (e > 0) { scaled *= 10; --e; }
   while (e < 0) { scaled /= 10; ++e; }
   return (static_cast<unsigned char>(key[1]) & 0x80) ? -scaled : scaled;
-}
-
-int compareNumericKeys(const char* a, const char* b) {
-  const bool za = allDigitBytesZero(a), zb = allDigitBytesZero(b);
-  const int sa = za ? 0 : ((static_cast<unsigned char>(a[1]) & 0x80) ? -1 : 1);
-  const int sb = zb ? 0 : ((static_cast<unsigned char>(b[1]) & 0x80) ? -1 : 1);
-  if (sa != sb) return sa < sb ? -1 : 1;
-  if (sa == 0) return 0;
-  int c = int(static_cast<unsigned char>(a[0])) - int(static_cast<unsigned char>(b[0]));
-  if (c == 0) c = std::memcmp(a + 2, b + 2, kNumericKeyLength - 2);
-  if (c != 0) c = c < 0 ? -1 : 1;
-  return sa < 0 ? -c : c;
 }
 
 void dateKey(std::int64_t julianDay, char out[kDateKeyLength]) {
@@ -130,21 +112,6 @@ std::int64_t julianDayFromText(const char* text, int length) {
   }
   const QDate d(v[0], v[1], v[2]);
   return d.isValid() ? d.toJulianDay() : 0;
-}
-
-double dateKeyValue(const char key[kDateKeyLength]) {
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= std::uint64_t(static_cast<unsigned char>(key[i])) << (8 * i);
-  double v;
-  std::memcpy(&v, &bits, 8);
-  return v;
-}
-
-int compareDateKeys(const char* a, const char* b) {
-  const double x = dateKeyValue(a), y = dateKeyValue(b);
-  if (x < y) return -1;
-  if (x > y) return 1;
-  return 0;
 }
 
 }  // namespace tav::dbf

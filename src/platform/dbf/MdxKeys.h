@@ -7,7 +7,9 @@
 // Date keys are the Julian day number as a little-endian IEEE double; a blank date is
 // 21474835648.0, after every real date.
 #include <QByteArray>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace tav::dbf {
 
@@ -21,14 +23,48 @@ void numericKeyFromText(const char* text, int length, char out[kNumericKeyLength
 void numericKeyFromDouble(double value, char out[kNumericKeyLength]);
 // Value of a key, for reports and checks (not used to order keys).
 double numericKeyValue(const char key[kNumericKeyLength]);
+// Whether a numeric key stands for zero: its digit bytes 2..11 are all zero.
+inline bool numericKeyIsZero(const char* k) {
+  std::uint64_t head;
+  std::uint16_t tail;
+  std::memcpy(&head, k + 2, 8);
+  std::memcpy(&tail, k + 10, 2);
+  return (head | tail) == 0;
+}
 // Tag order of two numeric keys: sign, then exponent, then digits; every zero is equal to zero.
-int compareNumericKeys(const char* a, const char* b);
+// Inline with the date comparison below: every step of a search through a tag calls one.
+inline int compareNumericKeys(const char* a, const char* b) {
+  const bool za = numericKeyIsZero(a), zb = numericKeyIsZero(b);
+  const int sa = za ? 0 : ((static_cast<unsigned char>(a[1]) & 0x80) ? -1 : 1);
+  const int sb = zb ? 0 : ((static_cast<unsigned char>(b[1]) & 0x80) ? -1 : 1);
+  if (sa != sb) return sa < sb ? -1 : 1;
+  if (sa == 0) return 0;
+  int c = int(static_cast<unsigned char>(a[0])) - int(static_cast<unsigned char>(b[0]));
+  if (c == 0) c = std::memcmp(a + 2, b + 2, kNumericKeyLength - 2);
+  if (c != 0) c = c < 0 ? -1 : 1;
+  return sa < 0 ? -c : c;
+}
 
 // `julianDay` 0 (or less) stands for a blank date.
 void dateKey(std::int64_t julianDay, char out[kDateKeyLength]);
 // "YYYYMMDD" field text to a Julian day; 0 for blank or invalid text.
 std::int64_t julianDayFromText(const char* text, int length);
-double dateKeyValue(const char key[kDateKeyLength]);
-int compareDateKeys(const char* a, const char* b);
+inline double dateKeyValue(const char key[kDateKeyLength]) {
+  std::uint64_t bits = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&bits, key, 8);  // the key is the little-endian image already
+  } else {
+    for (int i = 0; i < 8; ++i) bits |= std::uint64_t(static_cast<unsigned char>(key[i])) << (8 * i);
+  }
+  double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+inline int compareDateKeys(const char* a, const char* b) {
+  const double x = dateKeyValue(a), y = dateKeyValue(b);
+  if (x < y) return -1;
+  if (x > y) return 1;
+  return 0;
+}
 
 }  // namespace tav::dbf
