@@ -346,24 +346,7 @@ void TAsignatCursosForm::SubirClick() {
   const quint32 actual = t->recno();
   const int fila = t->currentRow();
   if (fila <= 0) return;
-  const quint32 anterior = t->recnoAt(fila - 1);
-  Numerando_ = true;
-  t->disableControls();
-  struct Fin {
-    TAsignatCursosForm* f;
-    ~Fin() {
-      f->Numerando_ = false;
-      f->wwAsignatCursosTable->enableControls();
-    }
-  } fin{this};
-  t->gotoBookmark(anterior);
-  t->edit();
-  t->field(QStringLiteral("ORDEN"))->setValue(p);
-  t->post();
-  t->gotoBookmark(actual);
-  t->edit();
-  t->field(QStringLiteral("ORDEN"))->setValue(p - 1);
-  t->post();
+  IntercambiaOrden(actual, p, t->recnoAt(fila - 1), p - 1);
 }
 
 void TAsignatCursosForm::BajarClick() {
@@ -374,7 +357,13 @@ void TAsignatCursosForm::BajarClick() {
   const quint32 actual = t->recno();
   const int fila = t->currentRow();
   if (fila < 0 || fila + 1 >= t->rowCount()) return;
-  const quint32 siguiente = t->recnoAt(fila + 1);
+  IntercambiaOrden(actual, p, t->recnoAt(fila + 1), p + 1);
+}
+
+// The subject at `actual` (order `orden`) takes the place `nuevo` of its neighbour `vecino`, which
+// takes `orden`; the renumbering of the grid is held back while both rows change.
+void TAsignatCursosForm::IntercambiaOrden(quint32 actual, int orden, quint32 vecino, int nuevo) {
+  TableDataset* t = wwAsignatCursosTable;
   Numerando_ = true;
   t->disableControls();
   struct Fin {
@@ -384,13 +373,13 @@ void TAsignatCursosForm::BajarClick() {
       f->wwAsignatCursosTable->enableControls();
     }
   } fin{this};
-  t->gotoBookmark(siguiente);
+  t->gotoBookmark(vecino);
   t->edit();
-  t->field(QStringLiteral("ORDEN"))->setValue(p);
+  t->field(QStringLiteral("ORDEN"))->setValue(orden);
   t->post();
   t->gotoBookmark(actual);
   t->edit();
-  t->field(QStringLiteral("ORDEN"))->setValue(p + 1);
+  t->field(QStringLiteral("ORDEN"))->setValue(nuevo);
   t->post();
 }
 

@@ -86,6 +86,7 @@ class TAsignatCursosForm : public QDialog {
   QToolButton* BotonImprimir;
 
  private:
+  void IntercambiaOrden(quint32 actual, int orden, quint32 vecino, int nuevo);
   void wwAsignatCursosTableCODASIGValidate(tav::data::Field& campo);
   void wwAsignatCursosTableOPCValidate(tav::data::Field& campo);
   void wwAsignatCursosTableBeforePost();

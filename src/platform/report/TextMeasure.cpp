@@ -23,7 +23,7 @@ TextMeasure::~TextMeasure() = default;
 
 const QFontMetricsF& TextMeasure::metrics(const FontSpec& font) const {
     for (const Entry& e : cache_)
-        if (e.spec == font)
+        if (e.font == font)
             return *e.metrics;
     QFont f = font.toFont();
     f.setPixelSize(qMax(1, qRound(font.size * kRefDpi / 72.0)));

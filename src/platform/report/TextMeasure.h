@@ -30,7 +30,7 @@ private:
     const QFontMetricsF& metrics(const FontSpec& font) const;
 
     struct Entry {
-        FontSpec spec;
+        FontSpec font;
         std::unique_ptr<QFontMetricsF> metrics;
     };
     mutable std::vector<Entry> cache_;
