@@ -20,6 +20,7 @@
 #include "shell/Listados.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/SearchDialog.h"
 
@@ -33,15 +34,6 @@ namespace {
 QString sinBlancosFinales(QString s) {
   while (s.endsWith(u' ')) s.chop(1);
   return s;
-}
-
-QToolButton* botonRapido(QWidget* parent, QStyle::StandardPixmap icono, const QString& pista, const QString& objeto) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(objeto);
-  b->setIcon(parent->style()->standardIcon(icono));
-  b->setToolTip(pista);
-  b->setAutoRaise(true);
-  return b;
 }
 
 }  // namespace
@@ -87,18 +79,18 @@ TFamiliaCodigosForm::TFamiliaCodigosForm(ContextoPrincipal& principal, Definicio
   BarraSuperior->addWidget(Navegador);
   BarraSuperior->addStretch();
   if (d.buscar) {
-    BotonBuscar = botonRapido(this, QStyle::SP_FileDialogContentsView, QStringLiteral("buscar"),
+    BotonBuscar = tav::ui::speedButton(this, QStyle::SP_FileDialogContentsView, QStringLiteral("buscar"),
                               QStringLiteral("BotonBuscar"));
     tav::ui::connectGuarded(BotonBuscar, &QToolButton::clicked, this, &TFamiliaCodigosForm::BuscarClick);
     BarraSuperior->addWidget(BotonBuscar);
   }
   if (!d.plantilla.isEmpty()) {
-    BotonImprimir = botonRapido(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
+    BotonImprimir = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
                                 QStringLiteral("BotonImprimir"));
     tav::ui::connectGuarded(BotonImprimir, &QToolButton::clicked, this, &TFamiliaCodigosForm::ImprimirClick);
     BarraSuperior->addWidget(BotonImprimir);
   }
-  BotonSalir = botonRapido(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"), QStringLiteral("BotonSalir"));
+  BotonSalir = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"), QStringLiteral("BotonSalir"));
   connect(BotonSalir, &QToolButton::clicked, this, &QDialog::reject);
   BarraSuperior->addWidget(BotonSalir);
 

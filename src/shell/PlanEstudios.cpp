@@ -17,7 +17,6 @@ using tav::dbf::FieldDef;
 
 namespace {
 
-const QString kOpciones = QStringLiteral("ABCDEFGHIJ");
 const QString kLetrasOpcion = QStringLiteral("CcOoEeMm");
 
 std::unique_ptr<TableDataset> abrir(const Databases& bases, const QString& tabla, const QString& tag,
@@ -46,7 +45,7 @@ QString ClaveNivelCurso(const QString& nivel, const QString& curso) { return niv
 
 QString ColumnaOpcion(const QString& opcion) {
   const QString o = opcion.trimmed().toUpper();
-  if (o.size() != 1 || !kOpciones.contains(o)) return {};
+  if (o.size() != 1 || !kOpcionesPlan.contains(o)) return {};
   return QStringLiteral("OPC_") + o;
 }
 
@@ -174,7 +173,7 @@ void PreparaTempAsig(const Databases& bases) {
                               FieldDef::C(QStringLiteral("DEPARTAMEN"), 40), FieldDef::N(QStringLiteral("HORAS"), 3),
                               FieldDef::N(QStringLiteral("GRUPOS"), 3),    FieldDef::C(QStringLiteral("LLACUR"), 3),
                               FieldDef::C(QStringLiteral("LLASIG"), 4),    FieldDef::L(QStringLiteral("PUNTUA"))};
-  for (const QChar o : kOpciones) campos << FieldDef::C(QStringLiteral("OPC_") + o, 1);
+  for (const QChar o : kOpcionesPlan) campos << FieldDef::C(QStringLiteral("OPC_") + o, 1);
   campos << FieldDef::L(QStringLiteral("VER_ACTAS")) << FieldDef::L(QStringLiteral("VER_BOLET"));
   // The code of the official record and the subject's name are as wide as in their own tables,
   // so that nothing prints cut.
@@ -198,7 +197,7 @@ void PreparaTempAsig(const Databases& bases) {
   // write through the same call stack for no gain.
   std::vector<QVariantList> filas;
   QStringList opciones;
-  for (const QChar o : kOpciones) opciones << QStringLiteral("OPC_") + o;
+  for (const QChar o : kOpcionesPlan) opciones << QStringLiteral("OPC_") + o;
   plan->forEachRow([&] {
     QVariantList fila;
     for (const QString& c : kIguales) fila << plan->field(c)->value();

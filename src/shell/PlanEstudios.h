@@ -17,6 +17,9 @@ class TableDataset;
 // NIVCUR.NIVCURSO, ASIGCUR.NIV_CUR and MODAL.NIVCUR hold.
 QString ClaveNivelCurso(const QString& nivel, const QString& curso);
 
+// The options of the study plan, one column OPC_A … OPC_J each.
+inline const QString kOpcionesPlan = QStringLiteral("ABCDEFGHIJ");
+
 // The study-plan column of an option letter: "A" → "OPC_A". Empty for anything but one letter
 // from A to J (either case).
 QString ColumnaOpcion(const QString& opcion);

@@ -40,17 +40,6 @@ using tav::ui::GridColumn;
 
 namespace {
 
-const QString kOpciones = QStringLiteral("ABCDEFGHIJ");
-
-QToolButton* botonRapido(QWidget* form, QStyle::StandardPixmap icono, const QString& pista, const QString& nombre) {
-  auto* b = new QToolButton(form);
-  b->setObjectName(nombre);
-  b->setIcon(form->style()->standardIcon(icono));
-  b->setToolTip(pista);
-  b->setAutoRaise(true);
-  return b;
-}
-
 QPushButton* boton(QWidget* form, const QString& texto, const QString& nombre) {
   auto* b = new QPushButton(texto, form);
   b->setObjectName(nombre);
@@ -119,7 +108,7 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
                                           [](Field& f) { TFamiliaCodigosForm::ComprobarMascara(f); });
   TFamiliaCodigosForm::AnadirValidacion(t->field(QStringLiteral("CODASIG")),
                                         [this](Field& f) { wwAsignatCursosTableCODASIGValidate(f); });
-  for (const QChar o : kOpciones)
+  for (const QChar o : kOpcionesPlan)
     t->field(QStringLiteral("OPC_") + o)->onValidate = [this](Field& f) { wwAsignatCursosTableOPCValidate(f); };
   t->beforePost = [this](TableDataset&) { wwAsignatCursosTableBeforePost(); };
 
@@ -142,7 +131,7 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
       {.field = QStringLiteral("PUNTUA"), .title = QStringLiteral("Pun-~túa"), .width = 4},
       {.field = QStringLiteral("MAXFALT"), .title = QStringLiteral("Max.~Falt."), .width = 5},
       {.field = QStringLiteral("CREDITOS"), .title = QStringLiteral("Cré-~ditos"), .width = 5}};
-  for (const QChar o : kOpciones)
+  for (const QChar o : kOpcionesPlan)
     columnas << GridColumn{.field = QStringLiteral("OPC_") + o, .title = QString(o), .width = 2,
                            .group = QStringLiteral("Modalidades")};
   Rejilla = new tav::ui::DbGrid(this);
@@ -159,13 +148,13 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
                         tav::ui::NavButton::GotoBookmark);
   Navegador->setDataset(t);
 
-  BotonSubir = botonRapido(this, QStyle::SP_ArrowUp, QStringLiteral("Desplaza la asignatura actual hacia arriba"),
+  BotonSubir = tav::ui::speedButton(this, QStyle::SP_ArrowUp, QStringLiteral("Desplaza la asignatura actual hacia arriba"),
                            QStringLiteral("BotonSubir"));
-  BotonBajar = botonRapido(this, QStyle::SP_ArrowDown, QStringLiteral("Desplaza la asignatura actual hacia abajo"),
+  BotonBajar = tav::ui::speedButton(this, QStyle::SP_ArrowDown, QStringLiteral("Desplaza la asignatura actual hacia abajo"),
                            QStringLiteral("BotonBajar"));
-  BotonImprimir = botonRapido(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
+  BotonImprimir = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
                               QStringLiteral("BotonImprimir"));
-  BotonSalir = botonRapido(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"), QStringLiteral("BotonSalir"));
+  BotonSalir = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"), QStringLiteral("BotonSalir"));
   BotonModalidades = boton(this, QStringLiteral("Modalidades y Opciones"), QStringLiteral("BotonModalidades"));
   BotonAreas = boton(this, QStringLiteral("Áreas"), QStringLiteral("BotonAreas"));
   BotonCopiar = boton(this, QStringLiteral("Copiar Plan Estudios"), QStringLiteral("BotonCopiar"));
@@ -323,7 +312,7 @@ void TAsignatCursosForm::wwAsignatCursosTableBeforePost() {
   TableDataset* t = wwAsignatCursosTable;
   const QString codigo = TFamiliaCodigosForm::ValorNormalizado(*t->field(QStringLiteral("CODASIG"))).trimmed();
   bool algunaOpcion = false;
-  for (const QChar o : kOpciones)
+  for (const QChar o : kOpcionesPlan)
     algunaOpcion = algunaOpcion || !t->field(QStringLiteral("OPC_") + o)->asString().trimmed().isEmpty();
   if (codigo.isEmpty() || !algunaOpcion) throw ValidationError(QStringLiteral("DATOS DE LA ASIGNATURA INCOMPLETOS"));
   const QString nivel = NivelBox->currentText().trimmed();

@@ -39,15 +39,6 @@ const TablaDeCodigos kTablas[] = {
     {"CARGOS", "CARGO", "Denominación", "Cargos", "YA EXISTE OTRO CARGO CON IGUAL CÓDIGO"},
 };
 
-QToolButton* botonRapido(QWidget* owner, QStyle::StandardPixmap icono, const QString& hint, const QString& nombre) {
-  auto* b = new QToolButton(owner);
-  b->setObjectName(nombre);
-  b->setIcon(owner->style()->standardIcon(icono));
-  b->setToolTip(hint);
-  b->setAutoRaise(true);
-  return b;
-}
-
 }  // namespace
 
 TCargosForm::TCargosForm(ContextoPrincipal& principal, QWidget* parent) : QDialog(parent), Principal(principal) {
@@ -88,9 +79,9 @@ TCargosForm::TCargosForm(ContextoPrincipal& principal, QWidget* parent) : QDialo
                         tav::ui::NavButton::Cancel);
   Navegador->setConfirmDelete(true);
 
-  BotonImprimir = botonRapido(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
+  BotonImprimir = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
                               QStringLiteral("BotonImprimir"));
-  BotonSalirRapido = botonRapido(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"),
+  BotonSalirRapido = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"),
                                  QStringLiteral("BotonSalirRapido"));
   BotonGuardar = new QPushButton(QStringLiteral("Guardar"), this);
   BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));

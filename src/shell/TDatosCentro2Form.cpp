@@ -66,11 +66,10 @@ QString sinBlancosFinales(QString s) {
   return s;
 }
 
+// The picture buttons stand raised beside their frames, unlike the flat speed bars.
 QToolButton* botonRapido(QWidget* owner, QStyle::StandardPixmap icono, const QString& hint, const QString& nombre) {
-  auto* b = new QToolButton(owner);
-  b->setObjectName(nombre);
-  b->setIcon(owner->style()->standardIcon(icono));
-  b->setToolTip(hint);
+  auto* b = tav::ui::speedButton(owner, icono, hint, nombre);
+  b->setAutoRaise(false);
   return b;
 }
 

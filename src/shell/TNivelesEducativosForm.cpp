@@ -32,8 +32,6 @@ using tav::ui::GridColumn;
 
 namespace {
 
-const QString kOpciones = QStringLiteral("ABCDEFGHIJ");
-
 // A field whose mask refuses a value as soon as it is written, not only when the row is saved.
 void conMascara(TableDataset* ds, const QString& campo, const QString& mascara, bool requerido) {
   Field* f = ds->field(campo);
@@ -48,15 +46,6 @@ QString valor(const TableDataset* ds, const QString& campo) {
 
 bool editando(const TableDataset* ds) {
   return ds->isActive() && (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert);
-}
-
-QToolButton* botonRapido(QWidget* form, QStyle::StandardPixmap icono, const QString& pista, const QString& nombre) {
-  auto* b = new QToolButton(form);
-  b->setObjectName(nombre);
-  b->setIcon(form->style()->standardIcon(icono));
-  b->setToolTip(pista);
-  b->setAutoRaise(true);
-  return b;
 }
 
 QLabel* texto(const QString& t, QWidget* parent) {
@@ -118,7 +107,7 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
                               .width = 8, .upperCase = true},
                              {.field = QStringLiteral("NUMCUR"), .title = QStringLiteral("Nº de~orden"), .width = 6}});
   QList<QPair<QString, QString>> letras;
-  for (const QChar c : kOpciones) letras << qMakePair(QString(c), QString(c));
+  for (const QChar c : kOpcionesPlan) letras << qMakePair(QString(c), QString(c));
   RejillaModalidades = new tav::ui::DbGrid(this);
   RejillaModalidades->setObjectName(QStringLiteral("wwModalidadesGrid"));
   RejillaModalidades->setDataset(wwModalidadesTable);
@@ -139,9 +128,9 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   Navegador->setDataset(wwNivelesTable);
   for (auto* g : {RejillaNiveles, RejillaCursos, RejillaModalidades}) Navegador->followGrid(g);
 
-  SpeedButton3 = botonRapido(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
+  SpeedButton3 = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
                              QStringLiteral("SpeedButton3"));
-  BotonSalir = botonRapido(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"), QStringLiteral("BotonSalir"));
+  BotonSalir = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"), QStringLiteral("BotonSalir"));
   BotonOk = new QPushButton(QStringLiteral("&Guardar"), this);
   BotonOk->setObjectName(QStringLiteral("BotonGuardar"));
   BotonOk->setDefault(true);

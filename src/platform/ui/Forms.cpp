@@ -1,5 +1,7 @@
 #include "ui/Forms.h"
 
+#include <QToolButton>
+
 #include "ui/Guard.h"
 
 #include <QAbstractButton>
@@ -59,6 +61,16 @@ void makeCancelButton(QDialog* form, QAbstractButton* button, std::function<void
     });
     form->reject();
   });
+}
+
+QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint,
+                         const QString& objectName) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(objectName);
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setToolTip(hint);
+  b->setAutoRaise(true);
+  return b;
 }
 
 }  // namespace tav::ui

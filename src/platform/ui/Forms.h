@@ -4,10 +4,13 @@
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QStyle>
 
 #include <functional>
 #include <memory>
 #include <type_traits>
+
+class QToolButton;
 
 class QAbstractButton;
 class QEvent;
@@ -50,6 +53,10 @@ ActivationFilter* onActivate(QWidget* form, std::function<void()> handler);
 // A button of the OK kind: a click runs handler (through the guard; it usually saves) and then
 // accepts the form. When the handler fails, the error box shows why and the form stays open, so
 // nothing typed is lost.
+// A flat tool button with a standard icon and a hint: the speed buttons of the forms' bars.
+QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint,
+                         const QString& objectName);
+
 void makeOkButton(QDialog* form, QAbstractButton* button, std::function<void()> handler = {});
 
 // A button of the Cancel kind: a click runs handler (through the guard), then rejects the form,
