@@ -270,6 +270,14 @@ struct Table::Impl {
   void unlockTable() {
     if (!exclusive()) io::unlock(fd, io::kHeaderLock, 1);
   }
+  // The table-write lock held for the span of one write.
+  struct TableWriteLock {
+    explicit TableWriteLock(Impl& impl) : d(impl) { d.lockTable(); }
+    ~TableWriteLock() { d.unlockTable(); }
+    TableWriteLock(const TableWriteLock&) = delete;
+    TableWriteLock& operator=(const TableWriteLock&) = delete;
+    Impl& d;
+  };
 
   // Writes the date of the last update when it has changed, together with the count when given.
   void writeHeaderCount(std::uint32_t count) {
@@ -888,11 +896,7 @@ std::uint32_t Table::append(Record& r) {
   d->requireWritable();
   if (r.table_ != this || r.raw_.size() != qsizetype(d->recordLength))
     throw DbfError(ErrorKind::Invalid, QStringLiteral("El registro no pertenece a la tabla «%1»").arg(d->name), d->name);
-  d->lockTable();
-  struct Unlock {
-    Impl& d;
-    ~Unlock() { d.unlockTable(); }
-  } unlockTable{*d};
+  Impl::TableWriteLock tableLock(*d);
 
   const std::uint32_t count = d->exclusive() ? d->cachedCount : d->diskCount();
   const std::uint32_t recno = count + 1;
@@ -940,11 +944,7 @@ void Table::update(Record& r) {
     throw DbfError(ErrorKind::Invalid, QStringLiteral("La tabla «%1» no tiene el registro %2").arg(d->name).arg(recno),
                    d->name);
   TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
-  d->lockTable();
-  struct Unlock {
-    Impl& d;
-    ~Unlock() { d.unlockTable(); }
-  } unlockTable{*d};
+  Impl::TableWriteLock tableLock(*d);
 
   const QByteArray old = d->readRaw(recno);
   QByteArray image = r.raw_;
@@ -973,11 +973,7 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
     throw DbfError(ErrorKind::Invalid, QStringLiteral("La tabla «%1» no tiene el registro %2").arg(d->name).arg(recno),
                    d->name);
   TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
-  d->lockTable();
-  struct Unlock {
-    Impl& d;
-    ~Unlock() { d.unlockTable(); }
-  } unlockTable{*d};
+  Impl::TableWriteLock tableLock(*d);
   const QByteArray old = d->readRaw(recno);
   QByteArray image = old;
   image[0] = deleted ? '*' : ' ';
