@@ -1,7 +1,6 @@
 #include "shell/Estructuras.h"
 
 #include <QDir>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -9,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/Paths.h"
 #include "dbf/Errors.h"
@@ -30,22 +30,24 @@ constexpr int kAnchoAsignatura = 100;
 const QString kLetras = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
 // Keeps a second workstation (or a second run) from rebuilding the tables of a folder while this
-// one does. A lock left by a program that died is taken over (same machine: at once; another
-// machine: once it is old).
+// one does. The lock dies with its holder, so a run that was killed never blocks the next one.
 class BloqueoCarpeta {
  public:
   explicit BloqueoCarpeta(const QString& carpeta) : lock_(QDir(carpeta).filePath(QStringLiteral("ESTRUCT.LCK"))) {
-    if (lock_.tryLock(15000)) return;
-    if (lock_.error() == QLockFile::LockFailedError)
-      throw DbfError(ErrorKind::InUse,
-                     QStringLiteral("Otro puesto está actualizando las tablas de «%1». Inténtelo de nuevo más tarde.")
-                         .arg(QDir::toNativeSeparators(carpeta)));
+    switch (lock_.tryLock(15000)) {
+      case tav::core::FileLock::Result::Locked: return;
+      case tav::core::FileLock::Result::Busy:
+        throw DbfError(ErrorKind::InUse,
+                       QStringLiteral("Otro puesto está actualizando las tablas de «%1». Inténtelo de nuevo más tarde.")
+                           .arg(QDir::toNativeSeparators(carpeta)));
+      case tav::core::FileLock::Result::Error: break;
+    }
     throw DbfError(ErrorKind::Io, QStringLiteral("No se puede escribir en la carpeta «%1».")
                                       .arg(QDir::toNativeSeparators(carpeta)));
   }
 
  private:
-  QLockFile lock_;
+  tav::core::FileLock lock_;
 };
 
 QString tabla(const QString& carpeta, const QString& nombre) { return QDir(carpeta).filePath(nombre); }

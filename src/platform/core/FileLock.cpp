@@ -1,0 +1,68 @@
+#include "core/FileLock.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tav::core {
+
+namespace {
+
+// An open-file-description lock over the whole file, as the dBASE engine takes its own: it
+// conflicts with every other open of the file, in this process too, and the kernel drops it when
+// the last descriptor of this open closes, a kill included.
+bool lockWhole(int fd) {
+  struct flock fl = {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// Whether the open file is still the one at `path`: the previous holder removes the file when it
+// unlocks, so a lock taken on the removed file guards nothing.
+bool stillAtPath(int fd, const QByteArray& path) {
+  struct stat held = {}, named = {};
+  return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+FileLock::Result FileLock::tryLock(int waitMs) {
+  if (fd_ >= 0) return Result::Locked;
+  const QByteArray path = QFile::encodeName(path_);
+  QElapsedTimer reloj;
+  reloj.start();
+  for (;;) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return Result::Error;
+    if (lockWhole(fd)) {
+      if (stillAtPath(fd, path)) {
+        fd_ = fd;
+        return Result::Locked;
+      }
+      ::close(fd);  // removed under us by the holder before: lock the file that is there now
+      continue;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error != EAGAIN && error != EACCES && error != EINTR) return Result::Error;
+    if (reloj.elapsed() >= waitMs) return Result::Busy;
+    QThread::msleep(20);
+  }
+}
+
+void FileLock::unlock() {
+  if (fd_ < 0) return;
+  // Removed while still locked, so that nobody can lock the old file after this.
+  ::unlink(QFile::encodeName(path_).constData());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace tav::core
