@@ -1,13 +1,13 @@
 #include "core/FileLock.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QThread>
-
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <cerrno>
 
 namespace tav::core {
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+
+#include "core/FileLock.h"
 #include <QSet>
 
 #include <limits>
@@ -227,15 +229,11 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
   return parseInteger(readString(section, key), &value) ? value != 0 : defaultValue;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-  const QString sectionName = trimmed(section);
-  const QString keyName = trimmed(key);
-  if (sectionName.isEmpty() || keyName.isEmpty()) return;
+namespace {
+
+void writeKey(Document& doc, const QString& sectionName, const QString& keyName, const QString& value) {
   QString text = value;
   text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-
-  Document doc = load(path_);
-  const QByteArray before = doc.bytes();
   const auto [first, last] = doc.section(sectionName);
   if (first < 0) {
     if (!doc.lines.empty()) {
@@ -246,28 +244,74 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     }
     doc.lines.push_back(doc.makeLine(u'[' + sectionName + u']'));
     doc.lines.push_back(doc.makeLine(keyName + u'=' + text));
-  } else {
-    qsizetype insertAfter = first;
-    bool replaced = false;
-    for (qsizetype i = first + 1; i < last; ++i) {
-      Line& line = doc.lines[i];
-      if (line.kind != Kind::Key) continue;
-      if (line.name.compare(keyName, Qt::CaseInsensitive) == 0) {
-        // Keep the key as the file spells it, and the line's own line end.
-        Line changed = doc.makeLine(line.name + u'=' + text);
-        changed.end = line.end;
-        line = std::move(changed);
-        replaced = true;
-        break;
-      }
-      insertAfter = i;
+    return;
+  }
+  qsizetype insertAfter = first;
+  for (qsizetype i = first + 1; i < last; ++i) {
+    Line& line = doc.lines[i];
+    if (line.kind != Kind::Key) continue;
+    if (line.name.compare(keyName, Qt::CaseInsensitive) == 0) {
+      // Keep the key as the file spells it, and the line's own line end.
+      Line changed = doc.makeLine(line.name + u'=' + text);
+      changed.end = line.end;
+      line = std::move(changed);
+      return;
     }
-    if (!replaced) {
-      doc.endLine(insertAfter);
-      doc.lines.insert(doc.lines.begin() + insertAfter + 1, doc.makeLine(keyName + u'=' + text));
+    insertAfter = i;
+  }
+  doc.endLine(insertAfter);
+  doc.lines.insert(doc.lines.begin() + insertAfter + 1, doc.makeLine(keyName + u'=' + text));
+}
+
+void eraseSectionLines(Document& doc, const QString& name) {
+  for (auto range = doc.section(name); range.first >= 0; range = doc.section(name, range.first)) {
+    doc.lines.erase(doc.lines.begin() + range.first, doc.lines.begin() + range.second);
+  }
+}
+
+void deleteKeyLines(Document& doc, const QString& sectionName, const QString& keyName) {
+  const auto [first, last] = doc.section(sectionName);
+  if (first < 0) return;
+  for (qsizetype i = last - 1; i > first; --i) {
+    const Line& line = doc.lines[i];
+    if (line.kind == Kind::Key && line.name.compare(keyName, Qt::CaseInsensitive) == 0) {
+      doc.lines.erase(doc.lines.begin() + i);
     }
   }
+}
+
+}  // namespace
+
+void IniFile::apply(const QList<Change>& changes) {
+  // Read, change and replace under a lock beside the file: two workstations saving the same
+  // file at once would otherwise each write back the file as it read it, losing the other's keys.
+  FileLock lock(path_ + QStringLiteral(".lck"));
+  switch (lock.tryLock(kLockWaitMs)) {
+    case FileLock::Result::Locked: break;
+    case FileLock::Result::Busy:
+      throw IoError(QStringLiteral("Otro puesto está guardando el fichero «%1». Inténtelo de nuevo.").arg(path_));
+    case FileLock::Result::Error: throw IoError(QStringLiteral("No se puede escribir en el fichero «%1».").arg(path_));
+  }
+  const bool exists = QFile::exists(path_);
+  Document doc = load(path_);
+  const QByteArray before = doc.bytes();
+  for (const Change& c : changes) {
+    const QString sectionName = trimmed(c.section);
+    const QString keyName = trimmed(c.key);
+    switch (c.kind) {
+      case Change::Kind::Write:
+        if (!sectionName.isEmpty() && !keyName.isEmpty()) writeKey(doc, sectionName, keyName, c.value);
+        break;
+      case Change::Kind::EraseSection: eraseSectionLines(doc, sectionName); break;
+      case Change::Kind::DeleteKey: deleteKeyLines(doc, sectionName, keyName); break;
+    }
+  }
+  if (!exists && doc.lines.empty()) return;  // erasing from a missing file creates nothing
   save(path_, doc, before);
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+  apply({Change::write(section, key, value)});
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -280,29 +324,12 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
 
 void IniFile::eraseSection(const QString& section) {
   if (!QFile::exists(path_)) return;
-  Document doc = load(path_);
-  const QByteArray before = doc.bytes();
-  const QString name = trimmed(section);
-  for (auto range = doc.section(name); range.first >= 0; range = doc.section(name, range.first)) {
-    doc.lines.erase(doc.lines.begin() + range.first, doc.lines.begin() + range.second);
-  }
-  save(path_, doc, before);
+  apply({Change::eraseSection(section)});
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
   if (!QFile::exists(path_)) return;
-  Document doc = load(path_);
-  const QByteArray before = doc.bytes();
-  const auto [first, last] = doc.section(trimmed(section));
-  if (first < 0) return;
-  const QString keyName = trimmed(key);
-  for (qsizetype i = last - 1; i > first; --i) {
-    const Line& line = doc.lines[i];
-    if (line.kind == Kind::Key && line.name.compare(keyName, Qt::CaseInsensitive) == 0) {
-      doc.lines.erase(doc.lines.begin() + i);
-    }
-  }
-  save(path_, doc, before);
+  apply({Change::deleteKey(section, key)});
 }
 
 QStringList IniFile::sections() const {

@@ -15,7 +15,11 @@
 // - files are Windows-1252 with CRLF line ends (new lines follow the line end of the file's
 //   first line; a file that starts with a UTF-8 byte-order mark is read and written as UTF-8);
 // - a write replaces the file in one step (temporary file beside it, then rename), so a crash
-//   never leaves half a file; a write that fails throws IoError.
+//   never leaves half a file; a write that fails throws IoError;
+// - every write reads, changes and replaces the file under a lock beside it ("<file>.lck"), so two
+//   programs writing one file at once lose none of each other's keys; `apply` makes several
+//   changes in that one read and one write.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +42,18 @@ class IniFile {
   void writeInteger(const QString& section, const QString& key, int value);
   void writeBool(const QString& section, const QString& key, bool value);  // "1" or "0"
 
+  // One change of `apply`.
+  struct Change {
+    enum class Kind { Write, EraseSection, DeleteKey };
+    Kind kind = Kind::Write;
+    QString section, key, value;
+    static Change write(const QString& s, const QString& k, const QString& v) { return {Kind::Write, s, k, v}; }
+    static Change eraseSection(const QString& s) { return {Kind::EraseSection, s, {}, {}}; }
+    static Change deleteKey(const QString& s, const QString& k) { return {Kind::DeleteKey, s, k, {}}; }
+  };
+  // Makes the changes in order, in one locked read and one write.
+  void apply(const QList<Change>& changes);
+
   // Removes every section of that name with all its lines.
   void eraseSection(const QString& section);
   // Removes the key (every line of that key in the section).
@@ -52,6 +68,7 @@ class IniFile {
   bool valueExists(const QString& section, const QString& key) const;
 
  private:
+  static constexpr int kLockWaitMs = 5000;
   QString path_;
 };
 

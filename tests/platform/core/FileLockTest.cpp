@@ -1,13 +1,13 @@
-#include "core/FileLock.h"
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "core/FileLock.h"
 
 using tav::core::FileLock;
 
@@ -50,7 +50,7 @@ TEST(FileLock, ALiveHolderKeepsOthersOutAndAKilledOneLeavesNothingBehind) {
   EXPECT_FALSE(mine.isLocked());
 
   kill9(holder);
-  EXPECT_TRUE(QFile::exists(path));  // a killed holder leaves its file…
+  EXPECT_TRUE(QFile::exists(path));                     // a killed holder leaves its file…
   EXPECT_EQ(mine.tryLock(), FileLock::Result::Locked);  // …which locks at once
   mine.unlock();
   EXPECT_FALSE(QFile::exists(path));  // a holder that unlocks removes it

@@ -6,6 +6,9 @@
 
 #include <functional>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/Files.h"
 #include "core/IniFile.h"
 
@@ -263,4 +266,35 @@ TEST_F(IniFileTest, AFailedWriteThrowsAndAFailedReadGivesTheDefault) {
   } catch (const IoError& e) {
     EXPECT_TRUE(e.message().contains("CARPETA.INI")) << qPrintable(e.message());
   }
+}
+
+TEST_F(IniFileTest, SeveralChangesGoInOneWrite) {
+  put("[Curso]\r\nAno=2025\r\nViejo=1\r\n[Borrar]\r\nX=1\r\n");
+  IniFile ini(path());
+  ini.apply({IniFile::Change::write("Curso", "Ano", "2026"), IniFile::Change::deleteKey("Curso", "Viejo"),
+             IniFile::Change::eraseSection("Borrar"), IniFile::Change::write("Nueva", "Clave", "v")});
+  EXPECT_EQ(content(), QByteArray("[Curso]\r\nAno=2026\r\n\r\n[Nueva]\r\nClave=v\r\n"));
+  EXPECT_FALSE(QFile::exists(path() + ".lck"));  // the lock leaves nothing behind
+}
+
+TEST_F(IniFileTest, TwoProcessesWritingOneFileLoseNoKey) {
+  put("[Backup]\r\nFecha=01/12/2026\r\n");
+  constexpr int kKeys = 150;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    if (children[c] == 0) {
+      IniFile ini(path());
+      for (int i = 0; i < kKeys; ++i) ini.writeInteger(QStringLiteral("Puesto%1").arg(c), QString::number(i), i);
+      ::_exit(0);
+    }
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  IniFile ini(path());
+  EXPECT_EQ(ini.readString("Backup", "Fecha"), "01/12/2026");
+  for (int c = 0; c < 2; ++c) EXPECT_EQ(ini.keys(QStringLiteral("Puesto%1").arg(c)).size(), kKeys) << c;
 }
