@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QVector>
 
+#include "core/Text.h"
 #include "data/Errors.h"
 
 namespace tav::data {
@@ -29,13 +30,6 @@ bool isNumberType(dbf::FieldType t) {
 }
 
 namespace {
-
-QString trimRight(QString s) {
-  qsizetype n = s.size();
-  while (n > 0 && (s.at(n - 1) == u' ' || s.at(n - 1) == QChar(0))) --n;
-  s.truncate(n);
-  return s;
-}
 
 template <typename T>
 int order(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
@@ -87,7 +81,7 @@ std::optional<bool> toLogical(const QVariant& v) {
 std::optional<int> compareFieldValue(dbf::FieldType type, const QVariant& stored, const QVariant& operand,
                                      Qt::CaseSensitivity cs) {
   if (isTextType(type)) {
-    const int c = QString::compare(trimRight(stored.toString()), trimRight(operand.toString()), cs);
+    const int c = QString::compare(core::trimRight(stored.toString()), core::trimRight(operand.toString()), cs);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
   if (type == dbf::FieldType::Logical) {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
@@ -46,6 +47,26 @@ QDate Field::asDate() const { return toDate(value()).value_or(QDate()); }
 bool Field::asBoolean() const { return toLogical(value()).value_or(false); }
 
 void Field::setValue(const QVariant& v) { ds_->writeField(*this, v); }
+
+void Field::addValidator(std::function<void(Field&)> check) {
+  onValidate = [before = std::move(onValidate), check = std::move(check)](Field& f) {
+    if (before) before(f);
+    check(f);
+  };
+}
+
+void Field::checkMask() const {
+  const QString text = core::trimRight(asString());
+  if (mask_.isEmpty() || text.isEmpty() || !mask_.normalise(text).isNull()) return;
+  throw ValidationError(QStringLiteral("'%1' no es un valor válido para el campo '%2'").arg(text, displayLabel()));
+}
+
+QString Field::normalisedText() const {
+  const QString text = core::trimRight(asString());
+  if (mask_.isEmpty() || text.isEmpty()) return text;
+  const QString n = mask_.normalise(text);
+  return n.isNull() ? text : n;
+}
 
 int Field::defaultWidth() const {
   switch (type_) {

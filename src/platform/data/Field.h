@@ -70,6 +70,17 @@ class Field {
   // Called with the new value already in the field; throwing ValidationError refuses it and the
   // old value comes back.
   std::function<void(Field&)> onValidate;
+  // Adds a check to onValidate, run after the ones it already holds (assigning onValidate later
+  // replaces them all). A member function serves: addValidator(&Field::checkMask).
+  void addValidator(std::function<void(Field&)> check);
+  // Refuses text that does not fit the edit mask with the message of the check made when the row
+  // is posted, so that a form can refuse it as soon as it is written. Blank text and a field
+  // without a mask pass.
+  void checkMask() const;
+  // The text as the edit mask stores it (upper-cased where the mask says so), trailing blanks
+  // removed: what a look-up must search for while the row is still being typed. As it stands
+  // when there is no mask or the text does not fit it.
+  QString normalisedText() const;
   // Called after a value has been accepted.
   std::function<void(Field&)> onChange;
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "core/Text.h"
 #include "data/Errors.h"
 #include "dbf/Mdx.h"
 
@@ -20,6 +21,22 @@ QString tr8(const char* s) { return QString::fromUtf8(s); }
 QString rangeNumber(double d) { return QString::asprintf("%g", d).replace(u'.', u','); }
 
 bool blankText(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// A value as a key of a tag on a field of `type`, to search the rows holding it; null when it has
+// no such key (a blank or unconvertible number or date, a logical). A text key shorter than the
+// field matches by prefix: the rows found must still be compared whole.
+QVariant tagKey(dbf::FieldType type, const QVariant& v) {
+  if (isTextType(type)) return core::trimRight(v.toString());
+  if (isNumberType(type)) {
+    const auto n = toNumber(v);
+    return n ? QVariant(*n) : QVariant();
+  }
+  if (type == dbf::FieldType::Date) {
+    const auto d = toDate(v);
+    return d ? QVariant(*d) : QVariant();
+  }
+  return QVariant();
+}
 
 }  // namespace
 
@@ -109,7 +126,7 @@ void TableDataset::open() {
 
 void TableDataset::close() {
   if (!isActive()) return;
-  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) cancel();
+  if (isEditing()) cancel();
   lookupCursor_.reset();
   cursor_.reset();
   table_.reset();
@@ -272,7 +289,7 @@ void TableDataset::writeField(Field& f, const QVariant& v) {
     return;
   }
   requireActive();
-  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) throw ValidationError(tr8(kNotEditing));
+  if (!isEditing()) throw ValidationError(tr8(kNotEditing));
   if (readOnly_) throw ValidationError(tr8(kReadOnly));
   if (f.readOnly() || f.dataIndex_ < 0)
     throw ValidationError(QStringLiteral("El campo '%1' no se puede modificar").arg(f.displayLabel()));
@@ -326,21 +343,51 @@ QVariant TableDataset::fieldValue(int index) const { return fields_[size_t(index
 
 QVariant TableDataset::lookup(const QString& keyField, const QVariant& key, const QString& resultField) const {
   if (!isActive()) return QVariant();
-  const int ki = table_->fieldIndex(keyField.trimmed());
   const int ri = table_->fieldIndex(resultField.trimmed());
-  if (ki < 0) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(keyField.trimmed()));
   if (ri < 0) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(resultField.trimmed()));
-  const dbf::FieldType type = table_->fields()[ki].type;
-  const bool text = isTextType(type);
-  if (key.isNull() || (text && key.toString().trimmed().isEmpty())) return QVariant();
+  dbf::Record found;
+  return findSaved({keyField}, {key}, 0, &found) ? found.value(ri) : QVariant();
+}
 
+std::uint32_t TableDataset::findSavedRow(const QStringList& fields, const QVariantList& values,
+                                         CurrentRow current) const {
+  requireActive();
+  dbf::Record found;
+  const std::uint32_t skip = current == CurrentRow::Skipped ? recno() : 0;
+  return findSaved(fields, values, skip, &found) ? found.recno() : 0;
+}
+
+// The search behind lookup() and findSavedRow(): the first saved row but `skip` whose `fields`
+// hold `values`, into `found`.
+bool TableDataset::findSaved(const QStringList& fields, const QVariantList& values, std::uint32_t skip,
+                             dbf::Record* found) const {
+  if (!isActive() || fields.isEmpty()) return false;
+  QVector<int> columns;
+  for (const QString& name : fields) {
+    const int i = table_->fieldIndex(name.trimmed());
+    if (i < 0) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(name.trimmed()));
+    columns << i;
+  }
+  const auto valueOf = [&](int k) { return k < values.size() ? values[k] : QVariant(); };
+  const auto& defs = table_->fields();
+  const QVariant first = valueOf(0);
+  if (first.isNull() || (isTextType(defs[columns[0]].type) && first.toString().trimmed().isEmpty())) return false;
+
+  // A tag keyed on one of the fields narrows the search to that field's key. A tag with a
+  // condition leaves rows out; so does a unique tag, which indexes one row per key: enough to
+  // find a key, but not once other fields or a skipped row may rule that row out. Descending
+  // tags are passed over too: a scan is slower but cannot miss a row.
+  const bool anyRowWillDo = fields.size() == 1 && skip == 0;
   QString tag;
+  QVariant key;
   if (dbf::MdxFile* idx = table_->index())
-    for (int t = 0; t < idx->tagCount(); ++t) {
+    for (int t = 0; t < idx->tagCount() && tag.isEmpty(); ++t) {
       const dbf::TagDef& def = idx->tag(t).def;
-      if (def.forExpression.trimmed().isEmpty() && def.expression.trimmed().compare(keyField.trimmed(), Qt::CaseInsensitive) == 0) {
-        tag = def.name;
-        break;
+      if (!def.forExpression.trimmed().isEmpty() || def.descending || (def.unique && !anyRowWillDo)) continue;
+      for (int k = 0; k < fields.size() && tag.isEmpty(); ++k) {
+        if (def.expression.trimmed().compare(fields[k].trimmed(), Qt::CaseInsensitive) != 0) continue;
+        key = tagKey(defs[columns[k]].type, valueOf(k));
+        if (!key.isNull()) tag = def.name;
       }
     }
   if (!lookupCursor_ || lookupCursorTag_ != tag) {
@@ -348,28 +395,21 @@ QVariant TableDataset::lookup(const QString& keyField, const QVariant& key, cons
     lookupCursorTag_ = tag;
   }
   dbf::Cursor& c = *lookupCursor_;
-  if (!tag.isEmpty()) {
-    QVariant k = key;
-    if (text) {
-      QString s = key.toString();
-      while (s.endsWith(u' ')) s.chop(1);
-      k = s;
-    }
-    if (!c.findKey(k)) return QVariant();
-    do {  // a text key finds by prefix: walk the rows sharing it to the exact one
-      const dbf::Record r = c.record();
-      const auto cmp = compareFieldValue(type, r.value(ki), key);
-      if (cmp && *cmp == 0) return r.value(ri);
-      if (!text || !r.value(ki).toString().startsWith(k.toString())) break;
-    } while (c.next());
-    return QVariant();
-  }
+  if (!tag.isEmpty()) c.setRange(key, key);
   for (bool ok = c.first(); ok; ok = c.next()) {
+    if (c.recno() == skip) continue;
     const dbf::Record r = c.record();
-    const auto cmp = compareFieldValue(type, r.value(ki), key);
-    if (cmp && *cmp == 0) return r.value(ri);
+    bool same = true;
+    for (int k = 0; k < columns.size() && same; ++k) {
+      const auto cmp = compareFieldValue(defs[columns[k]].type, r.value(columns[k]), valueOf(k));
+      same = cmp && *cmp == 0;
+    }
+    if (same) {
+      *found = r;
+      return true;
+    }
   }
-  return QVariant();
+  return false;
 }
 
 // ---------------------------------------------------------------- rows and filters
@@ -625,6 +665,12 @@ QString TableDataset::activeTagExpression() const {
   return t < 0 ? QString() : idx->tag(t).def.expression;
 }
 
+Field* TableDataset::keyField() const {
+  const QString expression = activeTagExpression().trimmed();
+  Field* f = expression.isEmpty() ? nullptr : findField(expression);
+  return f && f->kind() == Field::Kind::Data ? f : nullptr;
+}
+
 // How a record's key in the active tag stands to a searched key: equal, longer with the searched
 // key as its start (a text key), or other.
 TableDataset::KeyMatch TableDataset::matchKey(const dbf::Record& r, const QVariant& key) const {
@@ -716,9 +762,7 @@ bool TableDataset::locate(const QStringList& names, const QVariantList& values, 
         const QVariant want = i < size_t(values.size()) ? values[int(i)] : QVariant();
         const QVariant have = fs[i]->value();
         if (options.partialKey && isTextType(fs[i]->type())) {
-          QString w = want.toString();
-          while (w.endsWith(u' ')) w.chop(1);
-          hit = have.toString().startsWith(w, cs);
+          hit = have.toString().startsWith(core::trimRight(want.toString()), cs);
         } else {
           const auto c = compareFieldValue(fs[i]->type(), have, want, cs);
           hit = c && *c == 0;
@@ -758,12 +802,12 @@ void TableDataset::cancelRange() {
 void TableDataset::checkBrowseMode() {
   if (!isActive()) return;
   for (TableDataset* d : std::vector<TableDataset*>(details_)) d->checkBrowseMode();
-  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) post();
+  if (isEditing()) post();
 }
 
 void TableDataset::edit() {
   requireActive();
-  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) return;
+  if (isEditing()) return;
   requireModifiable();
   if (isEmpty()) {
     append();
@@ -827,12 +871,9 @@ void TableDataset::validateRow() {
     if (f.required_ && blank)
       throw ValidationError(QStringLiteral("El campo '%1' debe contener un valor").arg(f.displayLabel()));
     if (!f.mask_.isEmpty() && isTextType(f.type_) && !blank) {
-      QString s = v.toString();
-      while (s.endsWith(u' ')) s.chop(1);
-      const QString n = f.mask_.normalise(s);
-      if (n.isNull())
-        throw ValidationError(QStringLiteral("'%1' no es un valor válido para el campo '%2'").arg(s, f.displayLabel()));
-      if (n != s) buf_.setValue(f.dataIndex_, n);
+      f.checkMask();
+      const QString n = f.normalisedText();
+      if (n != core::trimRight(v.toString())) buf_.setValue(f.dataIndex_, n);
     }
   }
 }
@@ -847,7 +888,7 @@ void TableDataset::releaseLock() {
 
 void TableDataset::post() {
   requireActive();
-  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;
+  if (!isEditing()) return;
   if (beforePost) beforePost(*this);
   validateRow();
   if (state_ == DatasetState::Insert)
@@ -877,7 +918,7 @@ void TableDataset::post() {
 }
 
 void TableDataset::cancel() {
-  if (!isActive() || (state_ != DatasetState::Edit && state_ != DatasetState::Insert)) return;
+  if (!isEditing()) return;
   if (beforeCancel) beforeCancel(*this);
   const bool wasInsert = state_ == DatasetState::Insert;
   releaseLock();

@@ -55,6 +55,13 @@ struct DatasetOpenOptions {
   bool exclusive = false;
 };
 
+// How the row a dataset is editing takes part in a search among the saved rows of its table.
+enum class CurrentRow {
+  AsSaved,  // it counts with its saved value: the check of a value as it is typed
+  Skipped,  // the current row is left out: the check of a row as it is saved, which must not
+            // clash with itself (a row being inserted has no saved value to leave out)
+};
+
 class TableDataset : public QObject, private RowSource {
   Q_OBJECT
 
@@ -90,6 +97,8 @@ class TableDataset : public QObject, private RowSource {
 
   bool isActive() const { return state_ != DatasetState::Inactive; }
   DatasetState state() const { return state_; }
+  // Edit or Insert: a row is open for changes.
+  bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
   dbf::Table* table() const { return table_.get(); }
   QString tablePath() const;
 
@@ -106,8 +115,8 @@ class TableDataset : public QObject, private RowSource {
   // this dataset (forms own both).
   Field* addLookupField(const QString& name, const QString& keyField, TableDataset* source,
                         const QString& sourceKeyField, const QString& resultField, int size);
-  // The value of `resultField` in the row whose `keyField` equals `key`, without moving the
-  // dataset; null when there is none. Uses a tag keyed on `keyField` when there is one.
+  // The value of `resultField` in the saved row whose `keyField` equals `key`, without moving the
+  // dataset; null when there is none. Searched as findSavedRow() searches.
   QVariant lookup(const QString& keyField, const QVariant& key, const QString& resultField) const;
 
   // ---- navigation ----
@@ -132,6 +141,24 @@ class TableDataset : public QObject, private RowSource {
   // Inclusive range of keys of the active tag; a null bound leaves that end open.
   void setRange(const QVariant& from, const QVariant& to);
   void cancelRange();
+  // The field the active tag is keyed on when its key is one field of the table; null without a
+  // tag or with a computed key ("NIVEL+CURSO", "DTOS(FECHA)").
+  Field* keyField() const;
+
+  // ---- saved rows ----
+  // The record number of the first saved row of the table, whether this dataset shows it or not,
+  // whose `fields` hold `values`; 0 when there is none. Values compare as conditions do: exactly,
+  // trailing blanks aside. A blank value of the first field is in no row (the required flag deals
+  // with blanks). The row being edited is not seen as typed: `current` says whether its saved
+  // value counts. The table is read through a cursor of its own, on a tag keyed on one of the
+  // fields when the table has one that indexes every row, else in stored order.
+  std::uint32_t findSavedRow(const QStringList& fields, const QVariantList& values,
+                             CurrentRow current = CurrentRow::AsSaved) const;
+  // "Is this value already stored in another row?": the look-up behind the checks of key fields.
+  bool valueStoredInOtherRow(const QString& field, const QVariant& value,
+                             CurrentRow current = CurrentRow::AsSaved) const {
+    return findSavedRow({field}, {value}, current) != 0;
+  }
 
   // ---- rows by position (grid models) ----
   int rowCount() const { return recordCount(); }
@@ -228,6 +255,8 @@ class TableDataset : public QObject, private RowSource {
   void masterMoved();
   bool linkUsesRange() const;
   QString activeTagExpression() const;
+  bool findSaved(const QStringList& fields, const QVariantList& values, std::uint32_t skip,
+                 dbf::Record* found) const;
   enum class KeyMatch { Exact, Prefix, Other };
   KeyMatch matchKey(const dbf::Record& r, const QVariant& key) const;
   void emitDataChanged();

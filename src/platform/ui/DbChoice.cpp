@@ -1,5 +1,7 @@
 #include "ui/DbChoice.h"
 
+#include "core/Text.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
@@ -8,15 +10,10 @@ namespace tav::ui {
 
 namespace {
 
-QString trimRight(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
-}
-
 // The stored value as the items compare it: text without trailing blanks.
 QString storedText(const data::Field* f) {
   if (!f) return {};
-  if (data::isTextType(f->type())) return trimRight(f->value().toString());
+  if (data::isTextType(f->type())) return core::trimRight(f->value().toString());
   return f->asString();
 }
 
@@ -88,7 +85,7 @@ int DbRadioGroup::checkedItem() const { return buttons_->checkedId(); }
 void DbRadioGroup::read() {
   const QString v = storedText(field());
   buttons_->setExclusive(false);  // lets every button go off when the value is none of them
-  for (int i = 0; i < items_.size(); ++i) buttons_->button(i)->setChecked(field() && trimRight(items_[i].second) == v);
+  for (int i = 0; i < items_.size(); ++i) buttons_->button(i)->setChecked(field() && core::trimRight(items_[i].second) == v);
   buttons_->setExclusive(true);
   for (QAbstractButton* b : buttons_->buttons()) b->setEnabled(link_->canModify());
 }
@@ -130,7 +127,7 @@ void DbComboBox::read() {
   const QString v = storedText(field());
   int found = -1;
   for (int i = 0; i < count(); ++i)
-    if (trimRight(itemData(i).toString()) == v && (!v.isEmpty() || itemData(i).toString().isEmpty())) found = i;
+    if (core::trimRight(itemData(i).toString()) == v && (!v.isEmpty() || itemData(i).toString().isEmpty())) found = i;
   // A stored value that is none of the items stays visible: the list would otherwise hide it.
   const int extra = findData(QStringLiteral("\x01unlisted"));
   if (extra >= 0) removeItem(extra);
@@ -179,7 +176,7 @@ void DbLookupCombo::rebuild() {
     const data::Field* shown = source_->findField(displayField_);
     if (key && shown)
       source_->forEachRow([&] {
-        addItem(trimRight(shown->asString()), key->value());
+        addItem(core::trimRight(shown->asString()), key->value());
         return true;
       });
   }
@@ -195,7 +192,7 @@ void DbLookupCombo::read() {
     for (int i = 0; i < count() && found < 0; ++i) {
       const QVariant k = itemData(i);
       if (k.isNull()) continue;
-      if (data::isTextType(f->type()) ? trimRight(k.toString()) == trimRight(v.toString())
+      if (data::isTextType(f->type()) ? core::trimRight(k.toString()) == core::trimRight(v.toString())
                                       : data::compareFieldValue(f->type(), v, k) == 0)
         found = i;
     }

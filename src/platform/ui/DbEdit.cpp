@@ -1,6 +1,7 @@
 #include "ui/DbEdit.h"
 
 #include "core/Formats.h"
+#include "core/Text.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MaskValidator.h"
@@ -16,15 +17,6 @@ namespace tav::ui {
 using dbf::FieldType;
 
 namespace {
-
-bool isEditing(const data::TableDataset* ds) {
-  return ds && (ds->state() == data::DatasetState::Edit || ds->state() == data::DatasetState::Insert);
-}
-
-QString trimRight(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
-}
 
 }  // namespace
 
@@ -66,7 +58,7 @@ QString DbEdit::shown() const {
   if (v.isNull()) return {};
   if (data::isNumberType(f->type()) && f->type() != FieldType::Long && f->type() != FieldType::AutoInc)
     return core::formatNumber(v.toDouble(), f->decimals());
-  if (data::isTextType(f->type())) return trimRight(v.toString());
+  if (data::isTextType(f->type())) return core::trimRight(v.toString());
   return f->asString();
 }
 
@@ -164,7 +156,7 @@ bool editMemo(QWidget* parent, data::Field* field) {
     const QString t = edit->toPlainText();
     if (t == field->value().toString()) return;
     data::TableDataset& ds = field->dataset();
-    if (!isEditing(&ds)) ds.edit();
+    if (!ds.isEditing()) ds.edit();
     field->setValue(t.isEmpty() ? QVariant() : QVariant(t));
   });
   makeCancelButton(form, cancel);

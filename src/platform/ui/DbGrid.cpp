@@ -1,6 +1,7 @@
 #include "ui/DbGrid.h"
 
 #include "core/Formats.h"
+#include "core/Text.h"
 #include "data/Helpers.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbEdit.h"
@@ -25,16 +26,10 @@
 
 namespace tav::ui {
 
-using data::DatasetState;
 using data::Field;
 using Editor = GridColumn::Editor;
 
 namespace {
-
-QString trimRight(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
-}
 
 const GridModel* gridModelOf(const QModelIndex& index) { return qobject_cast<const GridModel*>(index.model()); }
 
@@ -129,7 +124,7 @@ class GridDelegate : public QStyledItemDelegate {
           const Field* shown = c.lookupDataset->findField(c.lookupDisplayField);
           if (key && shown)
             c.lookupDataset->forEachRow([&] {
-              combo->addItem(trimRight(shown->asString()), key->value());
+              combo->addItem(core::trimRight(shown->asString()), key->value());
               return true;
             });
         }
@@ -169,7 +164,7 @@ class GridDelegate : public QStyledItemDelegate {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       int found = -1;
       for (int i = 0; i < combo->count() && found < 0; ++i)
-        if (!combo->itemData(i).isNull() && trimRight(combo->itemData(i).toString()) == trimRight(v.toString()))
+        if (!combo->itemData(i).isNull() && core::trimRight(combo->itemData(i).toString()) == core::trimRight(v.toString()))
           found = i;
       combo->setCurrentIndex(found);
     } else if (auto* date = qobject_cast<DateLineEdit*>(editor)) {
@@ -183,7 +178,7 @@ class GridDelegate : public QStyledItemDelegate {
                    ? QString::number(v.toLongLong())
                    : core::formatNumber(v.toDouble(), f->decimals());
       else if (!v.isNull())
-        text = trimRight(v.toString());
+        text = core::trimRight(v.toString());
       line->setText(text);
     }
     editor->setProperty("tavOriginal", currentText(editor));
@@ -668,8 +663,7 @@ void DbGrid::keyPressEvent(QKeyEvent* e) {
       return;
     }
     data::TableDataset* ds = dataset();
-    if (e->key() == Qt::Key_Escape && ds &&
-        (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert)) {
+    if (e->key() == Qt::Key_Escape && ds && ds->isEditing()) {
       guarded(this, [ds] { ds->cancel(); });
       return;
     }

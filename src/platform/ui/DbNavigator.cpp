@@ -78,10 +78,6 @@ QIcon navIcon(NavButton which) {
   return QIcon(pm);
 }
 
-bool editing(const data::TableDataset* ds) {
-  return ds && (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert);
-}
-
 }  // namespace
 
 QString DbNavigator::hint(NavButton which) {
@@ -167,8 +163,8 @@ void DbNavigator::updateButtons() {
   set(NavButton::Last, !atEnd);
   set(NavButton::Insert, active && ds->canModify());
   set(NavButton::Delete, active && ds->canModify() && !empty);
-  set(NavButton::Post, editing(ds));
-  set(NavButton::Cancel, editing(ds));
+  set(NavButton::Post, ds && ds->isEditing());
+  set(NavButton::Cancel, ds && ds->isEditing());
   set(NavButton::Refresh, active);
   set(NavButton::Bookmark, active && !empty);
   set(NavButton::GotoBookmark, active && bookmark_ != 0);

@@ -1,6 +1,7 @@
 #include "ui/GridModel.h"
 
 #include "core/Formats.h"
+#include "core/Text.h"
 #include "data/Errors.h"
 #include "ui/Guard.h"
 
@@ -199,9 +200,7 @@ QString GridModel::displayText(int column, const QVariant& v) const {
     case FieldType::Memo: return v.toString().section(u'\n', 0, 0).trimmed();
     case FieldType::Binary: case FieldType::General: return QStringLiteral("(imagen)");
     default: {
-      QString s = v.toString();
-      while (s.endsWith(u' ')) s.chop(1);
-      return s;
+      return core::trimRight(v.toString());
     }
   }
 }
@@ -283,7 +282,7 @@ bool GridModel::beginEdit(int row) {
   return guarded(owner_, [&] {
     if (row != currentRow() && !ds_->moveToRow(row)) return;
     if (ds_->state() == DatasetState::Browse) ds_->edit();
-  }) && (ds_->state() == DatasetState::Edit || ds_->state() == DatasetState::Insert);
+  }) && ds_->isEditing();
 }
 
 bool GridModel::writeValue(int row, int column, const QVariant& value) {

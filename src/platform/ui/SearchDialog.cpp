@@ -1,7 +1,6 @@
 #include "ui/SearchDialog.h"
 
 #include "core/Formats.h"
-#include "dbf/Mdx.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MaskValidator.h"
@@ -31,11 +30,8 @@ SearchDialog::SearchDialog(data::TableDataset* ds, QWidget* parent, const QStrin
 
   QString shown;
   if (ds && ds->isActive()) {
-    dbf::MdxFile* idx = ds->table()->index();
-    const int tag = idx && !ds->tagName().isEmpty() ? idx->tagIndex(ds->tagName()) : -1;
-    if (tag >= 0) {
-      const QString expr = idx->tag(tag).def.expression.trimmed();
-      const data::Field* f = ds->findField(expr);
+    if (!ds->tagName().isEmpty()) {
+      const data::Field* f = ds->keyField();
       if (f) keyType_ = f->type();
       shown = f ? f->displayLabel() : ds->tagName();
     } else {

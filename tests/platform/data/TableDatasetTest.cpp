@@ -22,7 +22,11 @@ TEST_F(DatasetTest, StateMachineAndEventOrder) {
   EXPECT_TRUE(ds->isEmpty());
   EXPECT_EQ(ds->state(), DatasetState::Browse);
   QList<DatasetState> states;
-  QObject::connect(ds.get(), &TableDataset::stateChanged, [&] { states << ds->state(); });
+  QList<bool> editing;
+  QObject::connect(ds.get(), &TableDataset::stateChanged, [&] {
+    states << ds->state();
+    editing << ds->isEditing();
+  });
 
   ds->onNewRecord = [&log](TableDataset& d) {
     log << "onNewRecord";
@@ -50,6 +54,7 @@ TEST_F(DatasetTest, StateMachineAndEventOrder) {
   EXPECT_EQ(log, (QStringList{"beforeEdit", "afterEdit", "beforeCancel", "afterCancel"}));
   EXPECT_EQ(states, (QList<DatasetState>{DatasetState::Insert, DatasetState::Browse, DatasetState::Edit,
                                          DatasetState::Browse}));
+  EXPECT_EQ(editing, (QList<bool>{true, false, true, false}));
   EXPECT_TRUE(ds->field("NOMBRE")->isNull());  // the row as stored
 
   // A cancelled insert leaves the table as it was, on the row that was current.
@@ -559,6 +564,94 @@ TEST_F(DatasetTest, ScratchTablesAndAggregates) {
   EXPECT_EQ(countOf(*ds), 2);  // over what the dataset shows
   EXPECT_EQ(countOf(db_, kTavDatos, "ALUMNOS", eso), 3);
   EXPECT_DOUBLE_EQ(sumOf(db_, kTavDatos, "alumnos", "NOTA", parseFilter("PAIS='724'")), 9.5);
+}
+
+// The look-up behind the checks of key fields, over the same rows with and without tags: a tag
+// (plain, or unique and indexing one row per key) must give the answers of a full read.
+TEST_F(DatasetTest, SavedRowsFoundByValueWithOrWithoutTags) {
+  TagDef nombre = tag("NOMBRE", "NOMBRE");
+  nombre.unique = true;
+  const QVector<FieldDef> fields = {FieldDef::C("CODIGO", 4), FieldDef::C("NOMBRE", 20), FieldDef::C("NIVEL", 5),
+                                    FieldDef::N("NUM", 3)};
+  createScratchTable(db_, kTavDatos, "CONTAGS", fields, {tag("CODIGO", "CODIGO"), nombre, tag("NUM", "NUM")});
+  createScratchTable(db_, kTavDatos, "SINTAGS", fields);
+  for (const char* table : {"CONTAGS", "SINTAGS"}) {
+    SCOPED_TRACE(table);
+    auto ds = open(table);
+    add(*ds, {{"CODIGO", "724"}, {"NOMBRE", "ESPAÑA"}, {"NIVEL", "ESO"}, {"NUM", 1}});
+    add(*ds, {{"CODIGO", "250"}, {"NOMBRE", "FRANCIA"}, {"NIVEL", "ESO"}, {"NUM", 2}});
+    add(*ds, {{"CODIGO", "724"}, {"NOMBRE", "ESPAÑA"}, {"NIVEL", "BACH"}, {"NUM", 3}});  // hidden by the unique tag
+    add(*ds, {{"CODIGO", " 72"}, {"NIVEL", "ESO"}, {"NUM", 4}});
+    add(*ds, {{"CODIGO", "999"}, {"NOMBRE", "BORRADO"}, {"NUM", 5}});
+    ds->remove();
+    // What the dataset shows does not matter: every saved row is searched.
+    ds->setFilter(Condition::equal("NIVEL", "ESO"));
+    ASSERT_TRUE(ds->gotoBookmark(1));
+    ds->edit();
+    ds->field("NOMBRE")->setValue("PORTUGAL");  // typed, not saved
+
+    using enum CurrentRow;
+    struct Case {
+      const char* what;
+      QStringList fields;
+      QVariantList values;
+      CurrentRow current;
+      std::uint32_t found;
+    } cases[] = {
+        {"the row being edited counts with its saved value", {"CODIGO"}, {"724"}, AsSaved, 1},
+        {"the row being edited left out", {"CODIGO"}, {"724"}, Skipped, 3},
+        {"what is being typed is not stored", {"NOMBRE"}, {"PORTUGAL"}, AsSaved, 0},
+        {"trailing blanks aside", {"CODIGO"}, {"250  "}, AsSaved, 2},
+        {"the start of a code is not the code", {"CODIGO"}, {"72"}, AsSaved, 0},
+        {"leading blanks count", {"CODIGO"}, {" 72"}, AsSaved, 4},
+        {"case counts", {"NOMBRE"}, {"francia"}, AsSaved, 0},
+        {"a blank value is in no row", {"NOMBRE"}, {""}, AsSaved, 0},
+        {"blanks are a blank value", {"NOMBRE"}, {"   "}, AsSaved, 0},
+        {"a deleted row is gone", {"CODIGO"}, {"999"}, AsSaved, 0},
+        {"a key the unique tag indexes once", {"NOMBRE"}, {"ESPAÑA"}, AsSaved, 1},
+        {"the row the unique tag hides", {"NOMBRE"}, {"ESPAÑA"}, Skipped, 3},
+        {"every field must hold its value", {"CODIGO", "NIVEL"}, {"724", "BACH"}, AsSaved, 3},
+        {"the unique tag with a second field", {"NOMBRE", "NIVEL"}, {"ESPAÑA", "BACH"}, AsSaved, 3},
+        {"the edited row's own pair", {"CODIGO", "NIVEL"}, {"724", "ESO"}, AsSaved, 1},
+        {"the edited row's own pair left out", {"CODIGO", "NIVEL"}, {"724", "ESO"}, Skipped, 0},
+        {"numbers compare as numbers", {"NUM"}, {2}, AsSaved, 2},
+        {"a number given as text", {"NUM"}, {"2"}, AsSaved, 2},
+        {"no such number", {"NUM"}, {2.5}, AsSaved, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(ds->findSavedRow(c.fields, c.values, c.current), c.found);
+      if (c.fields.size() == 1)
+        EXPECT_EQ(ds->valueStoredInOtherRow(c.fields[0], c.values[0], c.current), c.found != 0);
+    }
+    // The look-ups leave the dataset as it was.
+    EXPECT_EQ(ds->state(), DatasetState::Edit);
+    EXPECT_EQ(ds->recno(), 1u);
+    EXPECT_EQ(ds->field("NOMBRE")->asString(), "PORTUGAL");
+    EXPECT_THROW(ds->findSavedRow({"NOHAY"}, {"1"}), ValidationError);
+    // A row being inserted has no saved value to leave out.
+    ds->cancel();
+    ds->append();
+    ds->field("CODIGO")->setValue("250");
+    EXPECT_EQ(ds->findSavedRow({"CODIGO"}, {"250"}, CurrentRow::Skipped), 2u);
+  }
+}
+
+TEST_F(DatasetTest, KeyFieldOfTheActiveTag) {
+  auto ds = open("ALUMNOS");
+  struct Case {
+    const char* tag;
+    const char* field;  // null: none
+  } cases[] = {{"", nullptr}, {"EXPED", "EXPED"}, {"NOMBRE", "NOMBRE"}, {"NIVCUR", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    ds->setTagName(c.tag);
+    Field* f = ds->keyField();
+    if (c.field)
+      EXPECT_EQ(f, ds->field(c.field));
+    else
+      EXPECT_EQ(f, nullptr);
+  }
 }
 
 TEST_F(DatasetTest, NamedDatabaseRepointedForANewYear) {

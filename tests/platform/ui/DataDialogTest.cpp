@@ -10,6 +10,7 @@
 #include "ui/MessageBox.h"
 #include "ui/SearchDialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -32,10 +33,12 @@ class DataDialogTest : public ::testing::Test {
     dbf::TableDef def;
     def.fields = {FieldDef::C("PAIS", 30), FieldDef::C("CODIGO", 3), FieldDef::N("HABIT", 6, 1), FieldDef::D("ALTA"),
                   FieldDef::L("UE")};
-    dbf::TagDef byName;
-    byName.name = "PAIS";
-    byName.expression = "PAIS";
-    def.tags = {byName};
+    dbf::TagDef byName, byHabit, byCode;
+    byName.name = byName.expression = "PAIS";
+    byHabit.name = byHabit.expression = "HABIT";
+    byCode.name = "CODPAIS";
+    byCode.expression = "CODIGO+PAIS";
+    def.tags = {byName, byHabit, byCode};
     dbf::Table::create(dir_.filePath("PAISES.DBF"), def);
     ds_ = std::make_unique<data::TableDataset>(&db_);
     ds_->setDatabaseName(data::kTavDatos);
@@ -101,6 +104,32 @@ TEST_F(DataDialogTest, SearchMovesAsTheStartOfTheKeyIsTyped) {
   again.search("MAR");
   again.okButton()->click();
   EXPECT_EQ(pais(), "MARRUECOS");
+}
+
+// The dialog searches the key of the active tag in that key's type, and names the field it is
+// keyed on (the tag itself when the key is computed).
+TEST_F(DataDialogTest, SearchTypesWhatIsTypedAsTheTagsKey) {
+  ds_->field("HABIT")->setDisplayLabel("Habitantes");
+  struct Case {
+    const char* tag;
+    const char* label;
+    const char* typed;
+    const char* at;
+  } cases[] = {
+      {"PAIS", "Buscar por: PAIS", "MAR", "MARRUECOS"},
+      {"HABIT", "Buscar por: Habitantes", "10", "PORTUGAL"},  // 10 as a number: 10,4 comes next
+      {"HABIT", "Buscar por: Habitantes", "1,3", "ESTONIA"},
+      {"CODPAIS", "Buscar por: CODPAIS", "6", "PORTUGAL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tag) + " / " + c.typed);
+    ds_->setTagName(c.tag);
+    ds_->first();
+    SearchDialog dialog(ds_.get());
+    EXPECT_EQ(dialog.findChild<QLabel*>()->text(), c.label);
+    dialog.search(c.typed);
+    EXPECT_EQ(pais(), c.at);
+  }
 }
 
 TEST_F(DataDialogTest, LocateFindsAnywhereWithoutRegardToCaseAndThenTheNext) {
