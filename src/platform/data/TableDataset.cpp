@@ -381,13 +381,15 @@ bool TableDataset::findSaved(const QStringList& fields, const QVariantList& valu
   QString tag;
   QVariant key;
   if (dbf::MdxFile* idx = table_->index())
-    for (int t = 0; t < idx->tagCount() && tag.isEmpty(); ++t) {
-      const dbf::TagDef& def = idx->tag(t).def;
-      if (!def.forExpression.trimmed().isEmpty() || def.descending || (def.unique && !anyRowWillDo)) continue;
-      for (int k = 0; k < fields.size() && tag.isEmpty(); ++k) {
-        if (def.expression.trimmed().compare(fields[k].trimmed(), Qt::CaseInsensitive) != 0) continue;
-        key = tagKey(defs[columns[k]].type, valueOf(k));
-        if (!key.isNull()) tag = def.name;
+    for (int k = 0; k < fields.size() && tag.isEmpty(); ++k) {  // the first field's tag first
+      const QVariant fieldKey = tagKey(defs[columns[k]].type, valueOf(k));
+      for (int t = 0; t < idx->tagCount() && tag.isEmpty() && !fieldKey.isNull(); ++t) {
+        const dbf::TagDef& def = idx->tag(t).def;
+        if (def.forExpression.trimmed().isEmpty() && !def.descending && (!def.unique || anyRowWillDo) &&
+            def.expression.trimmed().compare(fields[k].trimmed(), Qt::CaseInsensitive) == 0) {
+          tag = def.name;
+          key = fieldKey;
+        }
       }
     }
   if (!lookupCursor_ || lookupCursorTag_ != tag) {
