@@ -65,7 +65,10 @@ class Field {
   // Range of numbers. Both 0 (the default) means no range, as in the forms' designs.
   double minValue() const { return min_; }
   double maxValue() const { return max_; }
-  void setMinMax(double min, double max) { min_ = min; max_ = max; }
+  void setMinMax(double min, double max) {
+    min_ = min;
+    max_ = max;
+  }
 
   // Called with the new value already in the field; throwing ValidationError refuses it and the
   // old value comes back.
@@ -93,14 +96,20 @@ class Field {
  private:
   friend class TableDataset;
   Field(TableDataset* ds, QString name, Kind kind, dbf::FieldType type, int size, int decimals)
-      : ds_(ds), name_(std::move(name)), kind_(kind), declared_(kind), type_(type), size_(size), decimals_(decimals) {}
+      : ds_(ds),
+        name_(std::move(name)),
+        kind_(kind),
+        declared_(kind),
+        type_(type),
+        size_(size),
+        decimals_(decimals) {}
   int defaultWidth() const;
   QVariant convert(const QVariant& v) const;  // throws ValidationError
 
   TableDataset* ds_;
   QString name_;
   Kind kind_;
-  Kind declared_;       // Calculated/Lookup for fields added in code; Data for the table's own
+  Kind declared_;  // Calculated/Lookup for fields added in code; Data for the table's own
   dbf::FieldType type_;
   int size_ = 0, decimals_ = 0;
   int dataIndex_ = -1;  // column of the table (Data fields of an open dataset)

@@ -44,7 +44,8 @@ QVariant tagKey(dbf::FieldType type, const QVariant& v) {
 // so field reads, conditions and filter callbacks see that row.
 class TableDataset::RowSwap {
  public:
-  RowSwap(const TableDataset& ds, const dbf::Record& r) : ds_(ds), buf_(ds.buf_), calc_(ds.calcValues_) {
+  RowSwap(const TableDataset& ds, const dbf::Record& r)
+      : ds_(ds), buf_(ds.buf_), calc_(ds.calcValues_) {
     ds_.buf_ = r;
     ds_.computeCalcFields();
   }
@@ -61,7 +62,8 @@ class TableDataset::RowSwap {
   QVector<QVariant> calc_;
 };
 
-TableDataset::TableDataset(const Databases* databases, QObject* parent) : QObject(parent), databases_(databases) {}
+TableDataset::TableDataset(const Databases* databases, QObject* parent)
+    : QObject(parent), databases_(databases) {}
 
 TableDataset::~TableDataset() {
   // Observers may be gone already (a form's widgets die before or with its datasets): the last
@@ -89,8 +91,9 @@ QString TableDataset::tablePath() const {
 
 // ---------------------------------------------------------------- opening
 
-TableDataset* TableDataset::openOn(const Databases* databases, QObject* owner, const QString& database,
-                                   const QString& table, const QString& tag, DatasetOpenOptions options) {
+TableDataset* TableDataset::openOn(const Databases* databases, QObject* owner,
+                                   const QString& database, const QString& table,
+                                   const QString& tag, DatasetOpenOptions options) {
   auto ds = std::make_unique<TableDataset>(databases);
   ds->setObjectName(table);
   ds->setDatabaseName(database);
@@ -106,7 +109,9 @@ TableDataset* TableDataset::openOn(const Databases* databases, QObject* owner, c
 void TableDataset::open() {
   if (isActive()) return;
   dbf::OpenOptions options;
-  options.mode = readOnly_ ? dbf::OpenMode::ReadOnly : exclusive_ ? dbf::OpenMode::Exclusive : dbf::OpenMode::Shared;
+  options.mode = readOnly_    ? dbf::OpenMode::ReadOnly
+                 : exclusive_ ? dbf::OpenMode::Exclusive
+                              : dbf::OpenMode::Shared;
   table_ = dbf::Table::open(tablePath(), options);
   try {
     cursor_ = std::make_unique<dbf::Cursor>(*table_, tagName_);
@@ -252,10 +257,12 @@ Field* TableDataset::ensureCalculatedField(const QString& name, dbf::FieldType t
   }
 }
 
-Field* TableDataset::addLookupField(const QString& name, const QString& keyField, TableDataset* source,
-                                    const QString& sourceKeyField, const QString& resultField, int size) {
+Field* TableDataset::addLookupField(const QString& name, const QString& keyField,
+                                    TableDataset* source, const QString& sourceKeyField,
+                                    const QString& resultField, int size) {
   const QString n = name.trimmed();
-  if (n.isEmpty() || !source) throw ValidationError(QStringLiteral("Campo de búsqueda '%1' mal definido").arg(n));
+  if (n.isEmpty() || !source)
+    throw ValidationError(QStringLiteral("Campo de búsqueda '%1' mal definido").arg(n));
   if (findField(n)) throw ValidationError(QStringLiteral("El campo '%1' ya existe").arg(n));
   auto* f = new Field(this, n, Field::Kind::Lookup, dbf::FieldType::Character, size, 0);
   f->lookupKey_ = keyField.trimmed();
@@ -273,7 +280,8 @@ QVariant TableDataset::readField(const Field& f) const {
       if (!table_ || f.dataIndex_ < 0) return QVariant();
       return buf_.value(f.dataIndex_);
     case Field::Kind::Calculated:
-      return f.position_ >= 0 && f.position_ < calcValues_.size() ? calcValues_[f.position_] : QVariant();
+      return f.position_ >= 0 && f.position_ < calcValues_.size() ? calcValues_[f.position_]
+                                                                  : QVariant();
     case Field::Kind::Lookup: {
       const Field* key = findField(f.lookupKey_);
       if (!key || !f.lookupDs_) return QVariant();
@@ -285,20 +293,24 @@ QVariant TableDataset::readField(const Field& f) const {
 
 void TableDataset::writeField(Field& f, const QVariant& v) {
   if (f.kind_ == Field::Kind::Calculated) {
-    if (f.position_ >= 0 && f.position_ < calcValues_.size()) calcValues_[f.position_] = f.convert(v);
+    if (f.position_ >= 0 && f.position_ < calcValues_.size())
+      calcValues_[f.position_] = f.convert(v);
     return;
   }
   requireActive();
   if (!isEditing()) throw ValidationError(tr8(kNotEditing));
   if (readOnly_) throw ValidationError(tr8(kReadOnly));
   if (f.readOnly() || f.dataIndex_ < 0)
-    throw ValidationError(QStringLiteral("El campo '%1' no se puede modificar").arg(f.displayLabel()));
+    throw ValidationError(
+        QStringLiteral("El campo '%1' no se puede modificar").arg(f.displayLabel()));
   const QVariant value = f.convert(v);
   if (!value.isNull() && isNumberType(f.type_) && (f.min_ != 0 || f.max_ != 0)) {
     const double d = value.toDouble();
     if (d < f.min_ || d > f.max_)
-      throw ValidationError(QStringLiteral("%1 no es un valor permitido para el campo '%2'. El rango válido es de %3 a %4")
-                                .arg(rangeNumber(d), f.displayLabel(), rangeNumber(f.min_), rangeNumber(f.max_)));
+      throw ValidationError(
+          QStringLiteral(
+              "%1 no es un valor permitido para el campo '%2'. El rango válido es de %3 a %4")
+              .arg(rangeNumber(d), f.displayLabel(), rangeNumber(f.min_), rangeNumber(f.max_)));
   }
   const dbf::Record saved = buf_;
   const QVector<QVariant> savedCalc = calcValues_;
@@ -341,10 +353,12 @@ dbf::FieldType TableDataset::fieldType(int index) const { return fields_[size_t(
 
 QVariant TableDataset::fieldValue(int index) const { return fields_[size_t(index)]->value(); }
 
-QVariant TableDataset::lookup(const QString& keyField, const QVariant& key, const QString& resultField) const {
+QVariant TableDataset::lookup(const QString& keyField, const QVariant& key,
+                              const QString& resultField) const {
   if (!isActive()) return QVariant();
   const int ri = table_->fieldIndex(resultField.trimmed());
-  if (ri < 0) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(resultField.trimmed()));
+  if (ri < 0)
+    throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(resultField.trimmed()));
   dbf::Record found;
   return findSaved({keyField}, {key}, 0, &found) ? found.value(ri) : QVariant();
 }
@@ -359,19 +373,21 @@ std::uint32_t TableDataset::findSavedRow(const QStringList& fields, const QVaria
 
 // The search behind lookup() and findSavedRow(): the first saved row but `skip` whose `fields`
 // hold `values`, into `found`.
-bool TableDataset::findSaved(const QStringList& fields, const QVariantList& values, std::uint32_t skip,
-                             dbf::Record* found) const {
+bool TableDataset::findSaved(const QStringList& fields, const QVariantList& values,
+                             std::uint32_t skip, dbf::Record* found) const {
   if (!isActive() || fields.isEmpty()) return false;
   QVector<int> columns;
   for (const QString& name : fields) {
     const int i = table_->fieldIndex(name.trimmed());
-    if (i < 0) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(name.trimmed()));
+    if (i < 0)
+      throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(name.trimmed()));
     columns << i;
   }
   const auto valueOf = [&](int k) { return k < values.size() ? values[k] : QVariant(); };
   const auto& defs = table_->fields();
   const QVariant first = valueOf(0);
-  if (first.isNull() || (isTextType(defs[columns[0]].type) && first.toString().trimmed().isEmpty())) return false;
+  if (first.isNull() || (isTextType(defs[columns[0]].type) && first.toString().trimmed().isEmpty()))
+    return false;
 
   // A tag keyed on one of the fields narrows the search to that field's key. A tag with a
   // condition leaves rows out; so does a unique tag, which indexes one row per key: enough to
@@ -385,7 +401,8 @@ bool TableDataset::findSaved(const QStringList& fields, const QVariantList& valu
       const QVariant fieldKey = tagKey(defs[columns[k]].type, valueOf(k));
       for (int t = 0; t < idx->tagCount() && tag.isEmpty() && !fieldKey.isNull(); ++t) {
         const dbf::TagDef& def = idx->tag(t).def;
-        if (def.forExpression.trimmed().isEmpty() && !def.descending && (!def.unique || anyRowWillDo) &&
+        if (def.forExpression.trimmed().isEmpty() && !def.descending &&
+            (!def.unique || anyRowWillDo) &&
             def.expression.trimmed().compare(fields[k].trimmed(), Qt::CaseInsensitive) == 0) {
           tag = def.name;
           key = fieldKey;
@@ -517,7 +534,8 @@ void TableDataset::refresh() {
 void TableDataset::setFilter(const Condition& condition) {
   if (isActive())
     for (const QString& name : condition.fieldNames())
-      if (!findField(name)) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(name));
+      if (!findField(name))
+        throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(name));
   if (isActive()) checkBrowseMode();
   filter_ = condition;
   invalidateRows();
@@ -728,8 +746,10 @@ bool TableDataset::findKey(const QVariant& key) {
       return true;
     }
   } while (cursor_->next());
-  if (at != 0) cursor_->goTo(at);
-  else cursor_->first();
+  if (at != 0)
+    cursor_->goTo(at);
+  else
+    cursor_->first();
   return false;
 }
 
@@ -749,7 +769,8 @@ bool TableDataset::locate(const QString& field, const QVariant& value, LocateOpt
   return locate(QStringList{field}, QVariantList{value}, options);
 }
 
-bool TableDataset::locate(const QStringList& names, const QVariantList& values, LocateOptions options) {
+bool TableDataset::locate(const QStringList& names, const QVariantList& values,
+                          LocateOptions options) {
   requireActive();
   checkBrowseMode();
   std::vector<Field*> fs;
@@ -871,7 +892,8 @@ void TableDataset::validateRow() {
     const QVariant v = buf_.value(f.dataIndex_);
     const bool blank = isTextType(f.type_) ? blankText(v) : v.isNull();
     if (f.required_ && blank)
-      throw ValidationError(QStringLiteral("El campo '%1' debe contener un valor").arg(f.displayLabel()));
+      throw ValidationError(
+          QStringLiteral("El campo '%1' debe contener un valor").arg(f.displayLabel()));
     if (!f.mask_.isEmpty() && isTextType(f.type_) && !blank) {
       f.checkMask();
       const QString n = f.normalisedText();
@@ -926,7 +948,8 @@ void TableDataset::cancel() {
   releaseLock();
   modified_ = false;
   setState(DatasetState::Browse);
-  if (wasInsert && beforeInsertRecno_ != 0 && cursor_->recno() != beforeInsertRecno_) cursor_->goTo(beforeInsertRecno_);
+  if (wasInsert && beforeInsertRecno_ != 0 && cursor_->recno() != beforeInsertRecno_)
+    cursor_->goTo(beforeInsertRecno_);
   const bool onRow = cursor_->recno() != 0;
   buf_ = onRow ? cursor_->record() : table_->blank();
   computeCalcFields();
@@ -957,8 +980,10 @@ void TableDataset::remove() {
     if (!ownLock) table_->unlockRecord(rn);
     throw;
   }
-  if (ownLock) releaseLock();
-  else table_->unlockRecord(rn);
+  if (ownLock)
+    releaseLock();
+  else
+    table_->unlockRecord(rn);
   modified_ = false;
   setState(DatasetState::Browse);
   invalidateRows();
@@ -973,7 +998,8 @@ void TableDataset::remove() {
 
 // ---------------------------------------------------------------- master-detail
 
-void TableDataset::setMaster(TableDataset* master, const QStringList& masterFields, const QStringList& detailFields) {
+void TableDataset::setMaster(TableDataset* master, const QStringList& masterFields,
+                             const QStringList& detailFields) {
   clearMaster();
   if (!master) return;
   if (master == this || masterFields.size() != detailFields.size() || masterFields.isEmpty())
@@ -1051,18 +1077,24 @@ void TableDataset::enableControls() {
 }
 
 void TableDataset::emitDataChanged() {
-  if (controlsDisabled()) pendingData_ = true;
-  else emit dataChanged();
+  if (controlsDisabled())
+    pendingData_ = true;
+  else
+    emit dataChanged();
 }
 
 void TableDataset::emitScrolled() {
-  if (controlsDisabled()) pendingScroll_ = true;
-  else emit scrolled();
+  if (controlsDisabled())
+    pendingScroll_ = true;
+  else
+    emit scrolled();
 }
 
 void TableDataset::emitState() {
-  if (controlsDisabled()) pendingState_ = true;
-  else emit stateChanged();
+  if (controlsDisabled())
+    pendingState_ = true;
+  else
+    emit stateChanged();
 }
 
 }  // namespace tav::data

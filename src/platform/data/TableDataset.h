@@ -6,7 +6,8 @@
 //   alumnos.setTableName("ALUMNOS");
 //   alumnos.setTagName("EXPED");
 //   alumnos.open();
-//   if (alumnos.findKey("1234")) { alumnos.edit(); alumnos.field("NOMBRE")->setValue("ANA"); alumnos.post(); }
+//   if (alumnos.findKey("1234")) { alumnos.edit(); alumnos.field("NOMBRE")->setValue("ANA");
+//   alumnos.post(); }
 //
 // States: Inactive (closed), Browse, Edit, Insert. edit() locks the record in the engine until
 // post() or cancel(); append()/insert() start a new row that post() appends. Moving to another
@@ -22,8 +23,8 @@
 //
 // Observers: the Qt signals below, suspended between disableControls() and enableControls()
 // (the calls nest) together with master-detail refreshes; the std::function events still run.
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -93,7 +94,8 @@ class TableDataset : public QObject, private RowSource {
   // or a folder) in the order of `tag`, named after the table, owned by `owner` (by the caller
   // when null) and open. Throws as open() does, and then leaves no dataset behind.
   static TableDataset* openOn(const Databases* databases, QObject* owner, const QString& database,
-                              const QString& table, const QString& tag = {}, DatasetOpenOptions options = {});
+                              const QString& table, const QString& tag = {},
+                              DatasetOpenOptions options = {});
 
   bool isActive() const { return state_ != DatasetState::Inactive; }
   DatasetState state() const { return state_; }
@@ -104,8 +106,8 @@ class TableDataset : public QObject, private RowSource {
 
   // ---- fields ----
   int fieldCount() const { return int(fields_.size()); }
-  Field* field(int index) const;            // throws ValidationError when out of range
-  Field* field(const QString& name) const;  // throws ValidationError "Campo '%s' no encontrado"
+  Field* field(int index) const;                // throws ValidationError when out of range
+  Field* field(const QString& name) const;      // throws ValidationError "Campo '%s' no encontrado"
   Field* findField(const QString& name) const;  // null when missing
   // The field of that name (whatever its kind) when there is one, else a new calculated field.
   // Never throws: a field that cannot be made (empty name) gives null.
@@ -122,19 +124,19 @@ class TableDataset : public QObject, private RowSource {
   // ---- navigation ----
   bool first();
   bool last();
-  bool next();   // false (and eof) at the end, staying on the last row
-  bool prior();  // false (and bof) at the start
+  bool next();        // false (and eof) at the end, staying on the last row
+  bool prior();       // false (and bof) at the start
   int moveBy(int n);  // rows moved
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
   bool isEmpty() const;
-  int recordCount() const;  // rows in the current order, range and filters
+  int recordCount() const;      // rows in the current order, range and filters
   std::uint32_t recno() const;  // 0 on a new row or an empty dataset
   std::uint32_t bookmark() const { return recno(); }
   bool gotoBookmark(std::uint32_t recno);  // false when the row is gone or filtered out
 
   // Keyed searches on the active tag: a list of values for a tag over several fields.
-  bool findKey(const QVariant& key);  // exact key; false and unmoved when missing
+  bool findKey(const QVariant& key);      // exact key; false and unmoved when missing
   void findNearest(const QVariant& key);  // first row whose key is not before `key`
   bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
   bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
@@ -177,7 +179,7 @@ class TableDataset : public QObject, private RowSource {
   bool test(const Condition& condition) const { return condition.test(*this); }
 
   // ---- editing ----
-  void edit();    // on an empty dataset, inserts
+  void edit();  // on an empty dataset, inserts
   void append();
   void insert();  // as append: dBASE rows always go at the end
   void post();
@@ -199,7 +201,8 @@ class TableDataset : public QObject, private RowSource {
   // follows the master as it moves, fills those fields on a new row, and posts a pending row
   // before the master moves. When the active tag is keyed on exactly those fields the link
   // works as a range (taking the place of a range set by hand).
-  void setMaster(TableDataset* master, const QStringList& masterFields, const QStringList& detailFields);
+  void setMaster(TableDataset* master, const QStringList& masterFields,
+                 const QStringList& detailFields);
   void clearMaster();
   TableDataset* master() const { return master_; }
 
@@ -217,8 +220,8 @@ class TableDataset : public QObject, private RowSource {
   std::function<void(TableDataset&, Field*)> onDataChange;
 
  signals:
-  void dataChanged();          // rows added, removed, reordered or re-read
-  void scrolled();             // another row became current
+  void dataChanged();  // rows added, removed, reordered or re-read
+  void scrolled();     // another row became current
   void stateChanged();
   void fieldChanged(int field);
 

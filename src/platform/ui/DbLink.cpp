@@ -1,8 +1,8 @@
 #include "ui/DbLink.h"
 
-#include "ui/Guard.h"
-
 #include <QWidget>
+
+#include "ui/Guard.h"
 
 namespace tav::ui {
 

@@ -1,6 +1,6 @@
-#include "core/Text.h"
-
 #include <gtest/gtest.h>
+
+#include "core/Text.h"
 
 namespace tav::core {
 namespace {
@@ -12,8 +12,8 @@ TEST(TextTest, TrimRightDropsOnlyTheFieldPadding) {
       {"", ""},
       {"   ", ""},
       {"ESO  ", "ESO"},
-      {"  ESO  ", "  ESO"},            // leading blanks are part of the value
-      {"A B ", "A B"},                 // inner blanks too
+      {"  ESO  ", "  ESO"},                        // leading blanks are part of the value
+      {"A B ", "A B"},                             // inner blanks too
       {QString::fromLatin1("ESO\0\0", 5), "ESO"},  // some writers pad with NULs
       {QString::fromLatin1("ESO \0 ", 6), "ESO"},
       {"ESO\t", "ESO\t"},  // a tab or a line end is text, not padding

@@ -1,7 +1,6 @@
-#include "DatasetFixture.h"
-
 #include <QDir>
 
+#include "DatasetFixture.h"
 
 namespace tav::data::test {
 namespace {
@@ -9,13 +8,20 @@ namespace {
 TEST_F(DatasetTest, StateMachineAndEventOrder) {
   auto ds = open("ALUMNOS", "EXPED");
   QStringList log;
-  for (auto [event, name] : std::initializer_list<std::pair<TableDataset::Event TableDataset::*, const char*>>{
-           {&TableDataset::beforeInsert, "beforeInsert"}, {&TableDataset::onNewRecord, "onNewRecord"},
-           {&TableDataset::afterInsert, "afterInsert"}, {&TableDataset::beforeEdit, "beforeEdit"},
-           {&TableDataset::afterEdit, "afterEdit"}, {&TableDataset::beforePost, "beforePost"},
-           {&TableDataset::afterPost, "afterPost"}, {&TableDataset::beforeCancel, "beforeCancel"},
-           {&TableDataset::afterCancel, "afterCancel"}, {&TableDataset::beforeDelete, "beforeDelete"},
-           {&TableDataset::afterDelete, "afterDelete"}, {&TableDataset::afterScroll, "afterScroll"}}) {
+  for (auto [event, name] :
+       std::initializer_list<std::pair<TableDataset::Event TableDataset::*, const char*>>{
+           {&TableDataset::beforeInsert, "beforeInsert"},
+           {&TableDataset::onNewRecord, "onNewRecord"},
+           {&TableDataset::afterInsert, "afterInsert"},
+           {&TableDataset::beforeEdit, "beforeEdit"},
+           {&TableDataset::afterEdit, "afterEdit"},
+           {&TableDataset::beforePost, "beforePost"},
+           {&TableDataset::afterPost, "afterPost"},
+           {&TableDataset::beforeCancel, "beforeCancel"},
+           {&TableDataset::afterCancel, "afterCancel"},
+           {&TableDataset::beforeDelete, "beforeDelete"},
+           {&TableDataset::afterDelete, "afterDelete"},
+           {&TableDataset::afterScroll, "afterScroll"}}) {
     const QString n = QString::fromLatin1(name);
     (*ds).*event = [&log, n](TableDataset&) { log << n; };
   }
@@ -52,8 +58,8 @@ TEST_F(DatasetTest, StateMachineAndEventOrder) {
   ds->field("NOMBRE")->setValue("ANA");
   ds->cancel();
   EXPECT_EQ(log, (QStringList{"beforeEdit", "afterEdit", "beforeCancel", "afterCancel"}));
-  EXPECT_EQ(states, (QList<DatasetState>{DatasetState::Insert, DatasetState::Browse, DatasetState::Edit,
-                                         DatasetState::Browse}));
+  EXPECT_EQ(states, (QList<DatasetState>{DatasetState::Insert, DatasetState::Browse,
+                                         DatasetState::Edit, DatasetState::Browse}));
   EXPECT_EQ(editing, (QList<bool>{true, false, true, false}));
   EXPECT_TRUE(ds->field("NOMBRE")->isNull());  // the row as stored
 
@@ -113,7 +119,8 @@ TEST_F(DatasetTest, FieldRulesRefuseAndKeepTheOldValue) {
 
   int changes = 0, signalled = 0;
   nota->onChange = [&](Field&) { ++changes; };
-  QObject::connect(ds.get(), &TableDataset::fieldChanged, [&](int f) { signalled += f == nota->index(); });
+  QObject::connect(ds.get(), &TableDataset::fieldChanged,
+                   [&](int f) { signalled += f == nota->index(); });
   EXPECT_THROW(nota->setValue(1), ValidationError);  // browse state: no writes
   ds->edit();
   struct Refusal {
@@ -123,7 +130,8 @@ TEST_F(DatasetTest, FieldRulesRefuseAndKeepTheOldValue) {
   };
   const Refusal refusals[] = {
       {nota, 11, "11 no es un valor permitido para el campo 'Valor'. El rango válido es de 0 a 10"},
-      {nota, -0.5, "-0,5 no es un valor permitido para el campo 'Valor'. El rango válido es de 0 a 10"},
+      {nota, -0.5,
+       "-0,5 no es un valor permitido para el campo 'Valor'. El rango válido es de 0 a 10"},
       {nota, "abc", "'abc' no es un valor numérico válido"},
       {nombre, "XAVI", "¡Código no válido!"},
       {ds->field("FECHA"), "31/02/2026", "'31/02/2026' no es una fecha válida"},
@@ -220,7 +228,8 @@ TEST_F(DatasetTest, KeyViolationKeepsTheInsertWithTheUsersValues) {
   EXPECT_EQ(ds->recordCount(), 5);
   EXPECT_EQ(ds->field("NOMBRE")->asString(), "DUPLICADO");
 
-  // The same on an edit: the row stays in edit with the new values, and cancel brings back the stored ones.
+  // The same on an edit: the row stays in edit with the new values, and cancel brings back the
+  // stored ones.
   ASSERT_TRUE(ds->findKey("13"));
   ds->edit();
   ds->field("EXPED")->setValue("3");
@@ -232,7 +241,10 @@ TEST_F(DatasetTest, KeyViolationKeepsTheInsertWithTheUsersValues) {
 }
 
 TEST_F(DatasetTest, ReadOnlyTableRefusesEveryChange) {
-  { auto w = open("ALUMNOS"); addPupils(*w); }
+  {
+    auto w = open("ALUMNOS");
+    addPupils(*w);
+  }
   auto ds = open("ALUMNOS", "EXPED", true);
   EXPECT_EQ(ds->recordCount(), 4);
   const QString msg = "No se puede modificar un conjunto de datos de sólo lectura";
@@ -491,7 +503,8 @@ TEST_F(DatasetTest, RowsByPositionFollowChanges) {
   // Renaming a pupil reorders the rows.
   ds->edit();
   ds->field("NOMBRE")->setValue("ZAPATA LUIS");
-  EXPECT_EQ(ds->valueAt(2, ds->field("NOMBRE")->index()).toString(), "ZAPATA LUIS");  // the edit shows
+  EXPECT_EQ(ds->valueAt(2, ds->field("NOMBRE")->index()).toString(),
+            "ZAPATA LUIS");  // the edit shows
   ds->post();
   EXPECT_GE(changed, 1);
   EXPECT_EQ(ds->currentRow(), 3);
@@ -571,16 +584,20 @@ TEST_F(DatasetTest, ScratchTablesAndAggregates) {
 TEST_F(DatasetTest, SavedRowsFoundByValueWithOrWithoutTags) {
   TagDef nombre = tag("NOMBRE", "NOMBRE");
   nombre.unique = true;
-  const QVector<FieldDef> fields = {FieldDef::C("CODIGO", 4), FieldDef::C("NOMBRE", 20), FieldDef::C("NIVEL", 5),
-                                    FieldDef::N("NUM", 3)};
-  createScratchTable(db_, kTavDatos, "CONTAGS", fields, {tag("CODIGO", "CODIGO"), nombre, tag("NUM", "NUM")});
+  const QVector<FieldDef> fields = {FieldDef::C("CODIGO", 4), FieldDef::C("NOMBRE", 20),
+                                    FieldDef::C("NIVEL", 5), FieldDef::N("NUM", 3)};
+  createScratchTable(db_, kTavDatos, "CONTAGS", fields,
+                     {tag("CODIGO", "CODIGO"), nombre, tag("NUM", "NUM")});
   createScratchTable(db_, kTavDatos, "SINTAGS", fields);
   for (const char* table : {"CONTAGS", "SINTAGS"}) {
     SCOPED_TRACE(table);
     auto ds = open(table);
     add(*ds, {{"CODIGO", "724"}, {"NOMBRE", "ESPAÑA"}, {"NIVEL", "ESO"}, {"NUM", 1}});
     add(*ds, {{"CODIGO", "250"}, {"NOMBRE", "FRANCIA"}, {"NIVEL", "ESO"}, {"NUM", 2}});
-    add(*ds, {{"CODIGO", "724"}, {"NOMBRE", "ESPAÑA"}, {"NIVEL", "BACH"}, {"NUM", 3}});  // hidden by the unique tag
+    add(*ds, {{"CODIGO", "724"},
+              {"NOMBRE", "ESPAÑA"},
+              {"NIVEL", "BACH"},
+              {"NUM", 3}});  // hidden by the unique tag
     add(*ds, {{"CODIGO", " 72"}, {"NIVEL", "ESO"}, {"NUM", 4}});
     add(*ds, {{"CODIGO", "999"}, {"NOMBRE", "BORRADO"}, {"NUM", 5}});
     ds->remove();
@@ -621,8 +638,9 @@ TEST_F(DatasetTest, SavedRowsFoundByValueWithOrWithoutTags) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       EXPECT_EQ(ds->findSavedRow(c.fields, c.values, c.current), c.found);
-      if (c.fields.size() == 1)
+      if (c.fields.size() == 1) {
         EXPECT_EQ(ds->valueStoredInOtherRow(c.fields[0], c.values[0], c.current), c.found != 0);
+      }
     }
     // The look-ups leave the dataset as it was.
     EXPECT_EQ(ds->state(), DatasetState::Edit);
@@ -646,16 +664,15 @@ TEST_F(DatasetTest, KeyFieldOfTheActiveTag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     ds->setTagName(c.tag);
-    Field* f = ds->keyField();
-    if (c.field)
-      EXPECT_EQ(f, ds->field(c.field));
-    else
-      EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(ds->keyField(), c.field ? ds->field(c.field) : nullptr);
   }
 }
 
 TEST_F(DatasetTest, NamedDatabaseRepointedForANewYear) {
-  { auto ds = open("ALUMNOS"); addPupils(*ds); }
+  {
+    auto ds = open("ALUMNOS");
+    addPupils(*ds);
+  }
   QTemporaryDir other;
   db_.setPath(kTavFotos, other.path());
   createScratchTable(db_, kTavFotos, "ALUMNOS", {FieldDef::C("EXPED", 6)}, {});
@@ -702,16 +719,21 @@ TEST_F(DatasetTest, ExclusiveOpenEditsAndKeepsOthersOut) {
 }
 
 TEST_F(DatasetTest, OpenOnSetsUpOpensAndHandsToTheOwner) {
-  { auto w = open("ALUMNOS"); addPupils(*w); }
+  {
+    auto w = open("ALUMNOS");
+    addPupils(*w);
+  }
   QObject form;
-  TableDataset* ds = TableDataset::openOn(&db_, &form, kTavDatos, "ALUMNOS", "EXPED", {.readOnly = true});
+  TableDataset* ds =
+      TableDataset::openOn(&db_, &form, kTavDatos, "ALUMNOS", "EXPED", {.readOnly = true});
   EXPECT_EQ(ds->parent(), &form);
   EXPECT_EQ(ds->objectName(), "ALUMNOS");
   EXPECT_TRUE(ds->isActive());
   EXPECT_EQ(ds->field("EXPED")->asString(), "1");  // on the first row of the tag
   EXPECT_THROW(ds->edit(), ValidationError);
 
-  TableDataset* ex = TableDataset::openOn(&db_, &form, kTavDatos, "FALTAS", {}, {.exclusive = true});
+  TableDataset* ex =
+      TableDataset::openOn(&db_, &form, kTavDatos, "FALTAS", {}, {.exclusive = true});
   EXPECT_TRUE(ex->tagName().isEmpty());
   EXPECT_THROW(open("FALTAS"), dbf::DbfError);
 
@@ -719,7 +741,8 @@ TEST_F(DatasetTest, OpenOnSetsUpOpensAndHandsToTheOwner) {
   EXPECT_THROW(TableDataset::openOn(&db_, &form, kTavDatos, "NOHAY"), dbf::DbfError);
   EXPECT_EQ(form.findChildren<TableDataset*>(), (QList<TableDataset*>{ds, ex}));
 
-  std::unique_ptr<TableDataset> own(TableDataset::openOn(&db_, nullptr, kTavDatos, "PAISES", "CODIGO"));
+  std::unique_ptr<TableDataset> own(
+      TableDataset::openOn(&db_, nullptr, kTavDatos, "PAISES", "CODIGO"));
   EXPECT_EQ(own->parent(), nullptr);
   EXPECT_EQ(own->tagName(), "CODIGO");
   EXPECT_FALSE(own->isReadOnly());

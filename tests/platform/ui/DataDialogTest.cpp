@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
 #include "UiTestSupport.h"
 #include "data/Databases.h"
 #include "data/Errors.h"
@@ -9,13 +15,6 @@
 #include "ui/LocateDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/SearchDialog.h"
-
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-
-#include <memory>
 
 using namespace tav;
 using namespace tav::ui;
@@ -31,8 +30,8 @@ class DataDialogTest : public ::testing::Test {
     sink_ = std::make_unique<MessageSink>();
     db_.setPath(data::kTavDatos, dir_.path());
     dbf::TableDef def;
-    def.fields = {FieldDef::C("PAIS", 30), FieldDef::C("CODIGO", 3), FieldDef::N("HABIT", 6, 1), FieldDef::D("ALTA"),
-                  FieldDef::L("UE")};
+    def.fields = {FieldDef::C("PAIS", 30), FieldDef::C("CODIGO", 3), FieldDef::N("HABIT", 6, 1),
+                  FieldDef::D("ALTA"), FieldDef::L("UE")};
     dbf::TagDef byName, byHabit, byCode;
     byName.name = byName.expression = "PAIS";
     byHabit.name = byHabit.expression = "HABIT";
@@ -45,10 +44,18 @@ class DataDialogTest : public ::testing::Test {
     ds_->setTableName("PAISES");
     ds_->setTagName("PAIS");
     ds_->open();
-    struct Row { const char* pais; const char* codigo; double habit; QDate alta; bool ue; } rows[] = {
-        {"ESPAÑA", "724", 48.6, {2020, 1, 1}, true},   {"ESTONIA", "233", 1.3, {2021, 5, 1}, true},
-        {"FRANCIA", "250", 68.4, {2019, 3, 2}, true},  {"MARRUECOS", "504", 37.0, {2022, 9, 1}, false},
-        {"O'HIGGINS", "999", 0.5, {}, false},          {"PORTUGAL", "620", 10.4, {2020, 1, 1}, true}};
+    struct Row {
+      const char* pais;
+      const char* codigo;
+      double habit;
+      QDate alta;
+      bool ue;
+    } rows[] = {{"ESPAÑA", "724", 48.6, {2020, 1, 1}, true},
+                {"ESTONIA", "233", 1.3, {2021, 5, 1}, true},
+                {"FRANCIA", "250", 68.4, {2019, 3, 2}, true},
+                {"MARRUECOS", "504", 37.0, {2022, 9, 1}, false},
+                {"O'HIGGINS", "999", 0.5, {}, false},
+                {"PORTUGAL", "620", 10.4, {2020, 1, 1}, true}};
     for (const Row& r : rows) {
       ds_->append();
       ds_->field("PAIS")->setValue(QString::fromUtf8(r.pais));
@@ -84,7 +91,10 @@ TEST_F(DataDialogTest, SearchMovesAsTheStartOfTheKeyIsTyped) {
   dialog.setUpperCase(true);
   EXPECT_EQ(dialog.windowTitle(), "Buscar");
   dialog.show();
-  struct Step { QString typed; QString at; } steps[] = {
+  struct Step {
+    QString typed;
+    QString at;
+  } steps[] = {
       {"e", "ESPAÑA"}, {"est", "ESTONIA"}, {"f", "FRANCIA"}, {"mb", "O'HIGGINS"}, {"", "ESPAÑA"}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.typed.toStdString());
