@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QVector>
 
+#include "core/Text.h"
 #include "data/Errors.h"
 
 namespace tav::data {
@@ -16,12 +17,17 @@ struct Condition::Node {
   std::shared_ptr<const Node> a, b;
 };
 
-bool isTextType(dbf::FieldType t) { return t == dbf::FieldType::Character || t == dbf::FieldType::Memo; }
+bool isTextType(dbf::FieldType t) {
+  return t == dbf::FieldType::Character || t == dbf::FieldType::Memo;
+}
 
 bool isNumberType(dbf::FieldType t) {
   switch (t) {
-    case dbf::FieldType::Numeric: case dbf::FieldType::Float: case dbf::FieldType::Long:
-    case dbf::FieldType::AutoInc: case dbf::FieldType::Double:
+    case dbf::FieldType::Numeric:
+    case dbf::FieldType::Float:
+    case dbf::FieldType::Long:
+    case dbf::FieldType::AutoInc:
+    case dbf::FieldType::Double:
       return true;
     default:
       return false;
@@ -30,27 +36,28 @@ bool isNumberType(dbf::FieldType t) {
 
 namespace {
 
-QString trimRight(QString s) {
-  qsizetype n = s.size();
-  while (n > 0 && (s.at(n - 1) == u' ' || s.at(n - 1) == QChar(0))) --n;
-  s.truncate(n);
-  return s;
-}
-
 template <typename T>
-int order(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int order(const T& a, const T& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 }  // namespace
 
 std::optional<double> toNumber(const QVariant& v) {
   if (v.isNull()) return std::nullopt;
   switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::UInt:
-    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
       return v.toDouble();
     case QMetaType::Bool:
       return v.toBool() ? 1.0 : 0.0;
-    default: break;
+    default:
+      break;
   }
   QString s = v.toString().trimmed();
   if (s.isEmpty()) return std::nullopt;
@@ -63,7 +70,8 @@ std::optional<double> toNumber(const QVariant& v) {
 
 std::optional<QDate> toDate(const QVariant& v) {
   if (v.isNull()) return std::nullopt;
-  if (v.typeId() == QMetaType::QDate) return v.toDate().isValid() ? std::optional(v.toDate()) : std::nullopt;
+  if (v.typeId() == QMetaType::QDate)
+    return v.toDate().isValid() ? std::optional(v.toDate()) : std::nullopt;
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
   const QString s = v.toString().trimmed();
   for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "yyyyMMdd"}) {
@@ -78,16 +86,19 @@ std::optional<bool> toLogical(const QVariant& v) {
   if (v.typeId() == QMetaType::Bool) return v.toBool();
   if (auto n = (v.typeId() == QMetaType::QString ? std::nullopt : toNumber(v))) return *n != 0;
   const QString s = v.toString().trimmed().toUpper();
-  if (s == u"T" || s == u"S" || s == u"Y" || s == u".T." || s == u"TRUE" || s == u"1" || s == u"SI" || s == u"SÍ")
+  if (s == u"T" || s == u"S" || s == u"Y" || s == u".T." || s == u"TRUE" || s == u"1" ||
+      s == u"SI" || s == u"SÍ")
     return true;
-  if (s == u"F" || s == u"N" || s == u".F." || s == u"FALSE" || s == u"0" || s == u"NO") return false;
+  if (s == u"F" || s == u"N" || s == u".F." || s == u"FALSE" || s == u"0" || s == u"NO")
+    return false;
   return std::nullopt;
 }
 
-std::optional<int> compareFieldValue(dbf::FieldType type, const QVariant& stored, const QVariant& operand,
-                                     Qt::CaseSensitivity cs) {
+std::optional<int> compareFieldValue(dbf::FieldType type, const QVariant& stored,
+                                     const QVariant& operand, Qt::CaseSensitivity cs) {
   if (isTextType(type)) {
-    const int c = QString::compare(trimRight(stored.toString()), trimRight(operand.toString()), cs);
+    const int c = QString::compare(core::trimRight(stored.toString()),
+                                   core::trimRight(operand.toString()), cs);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
   if (type == dbf::FieldType::Logical) {
@@ -97,7 +108,8 @@ std::optional<int> compareFieldValue(dbf::FieldType type, const QVariant& stored
     return order(int(a), int(*b));
   }
   // Numbers, dates, timestamps: blank is a value of its own, equal only to a null operand.
-  const bool blankOperand = operand.isNull() || (operand.typeId() == QMetaType::QString && operand.toString().trimmed().isEmpty());
+  const bool blankOperand = operand.isNull() || (operand.typeId() == QMetaType::QString &&
+                                                 operand.toString().trimmed().isEmpty());
   if (stored.isNull() || blankOperand) {
     if (stored.isNull() && blankOperand) return 0;
     return std::nullopt;
@@ -167,22 +179,32 @@ namespace {
 
 bool testNode(const Condition::Node& n, const RowSource& row) {
   switch (n.kind) {
-    case Condition::Node::And: return testNode(*n.a, row) && testNode(*n.b, row);
-    case Condition::Node::Or: return testNode(*n.a, row) || testNode(*n.b, row);
-    case Condition::Node::Not: return !testNode(*n.a, row);
-    case Condition::Node::Compare: break;
+    case Condition::Node::And:
+      return testNode(*n.a, row) && testNode(*n.b, row);
+    case Condition::Node::Or:
+      return testNode(*n.a, row) || testNode(*n.b, row);
+    case Condition::Node::Not:
+      return !testNode(*n.a, row);
+    case Condition::Node::Compare:
+      break;
   }
   if (n.field.isEmpty()) return false;
   const int idx = row.fieldIndex(n.field);
   if (idx < 0) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(n.field));
   const auto c = compareFieldValue(row.fieldType(idx), row.fieldValue(idx), n.value);
   switch (n.op) {
-    case CompareOp::Equal: return c && *c == 0;
-    case CompareOp::NotEqual: return !(c && *c == 0);
-    case CompareOp::Less: return c && *c < 0;
-    case CompareOp::LessEqual: return c && *c <= 0;
-    case CompareOp::Greater: return c && *c > 0;
-    case CompareOp::GreaterEqual: return c && *c >= 0;
+    case CompareOp::Equal:
+      return c && *c == 0;
+    case CompareOp::NotEqual:
+      return !(c && *c == 0);
+    case CompareOp::Less:
+      return c && *c < 0;
+    case CompareOp::LessEqual:
+      return c && *c <= 0;
+    case CompareOp::Greater:
+      return c && *c > 0;
+    case CompareOp::GreaterEqual:
+      return c && *c >= 0;
   }
   return false;
 }
@@ -224,7 +246,8 @@ class FilterParser {
   Condition parse() {
     if (tok_.kind == Token::End) return Condition();
     Condition c = orExpr();
-    if (tok_.kind != Token::End) fail(QStringLiteral("se esperaba el final y hay '%1'").arg(tok_.text));
+    if (tok_.kind != Token::End)
+      fail(QStringLiteral("se esperaba el final y hay '%1'").arg(tok_.text));
     return c;
   }
 
@@ -234,7 +257,8 @@ class FilterParser {
   }
 
   bool isKeyword(const char* kw) const {
-    return tok_.kind == Token::Name && tok_.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
+    return tok_.kind == Token::Name &&
+           tok_.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
   }
 
   Condition orExpr() {
@@ -279,22 +303,34 @@ class FilterParser {
     const QString opText = tok_.text;
     advance();
     CompareOp op = CompareOp::Equal;
-    if (opText == u"=") op = CompareOp::Equal;
-    else if (opText == u"<>" || opText == u"!=") op = CompareOp::NotEqual;
-    else if (opText == u"<") op = CompareOp::Less;
-    else if (opText == u"<=") op = CompareOp::LessEqual;
-    else if (opText == u">") op = CompareOp::Greater;
-    else op = CompareOp::GreaterEqual;
+    if (opText == u"=")
+      op = CompareOp::Equal;
+    else if (opText == u"<>" || opText == u"!=")
+      op = CompareOp::NotEqual;
+    else if (opText == u"<")
+      op = CompareOp::Less;
+    else if (opText == u"<=")
+      op = CompareOp::LessEqual;
+    else if (opText == u">")
+      op = CompareOp::Greater;
+    else
+      op = CompareOp::GreaterEqual;
     QVariant value;
     switch (tok_.kind) {
-      case Token::Text: case Token::Number: case Token::Date:
+      case Token::Text:
+      case Token::Number:
+      case Token::Date:
         value = tok_.value;
         break;
       case Token::Name:
-        if (isKeyword("true")) value = true;
-        else if (isKeyword("false")) value = false;
-        else if (isKeyword("null")) value = QVariant();
-        else fail(QStringLiteral("valor no válido '%1'").arg(tok_.text));
+        if (isKeyword("true"))
+          value = true;
+        else if (isKeyword("false"))
+          value = false;
+        else if (isKeyword("null"))
+          value = QVariant();
+        else
+          fail(QStringLiteral("valor no válido '%1'").arg(tok_.text));
         break;
       default:
         fail(QStringLiteral("falta el valor de %1").arg(field));
@@ -321,7 +357,8 @@ class FilterParser {
       ++i_;
       if (i_ < s_.size()) {
         const QChar d = s_.at(i_);
-        if ((c == u'<' && (d == u'=' || d == u'>')) || (c == u'>' && d == u'=') || (c == u'!' && d == u'=')) {
+        if ((c == u'<' && (d == u'=' || d == u'>')) || (c == u'>' && d == u'=') ||
+            (c == u'!' && d == u'=')) {
           tok_.text += d;
           ++i_;
         }
@@ -353,7 +390,8 @@ class FilterParser {
     if (c.isDigit() || c == u'-' || c == u'+' || c == u'.') {
       const qsizetype start = i_;
       ++i_;
-      while (i_ < s_.size() && (s_.at(i_).isDigit() || s_.at(i_) == u'.' || s_.at(i_) == u'/')) ++i_;
+      while (i_ < s_.size() && (s_.at(i_).isDigit() || s_.at(i_) == u'.' || s_.at(i_) == u'/'))
+        ++i_;
       tok_.text = s_.mid(start, i_ - start);
       if (tok_.text.contains(u'/')) {
         const auto d = toDate(tok_.text);

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <cmath>
 
+#include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
@@ -27,10 +28,14 @@ QString Field::asString() const {
     return QString::number(d, 'g', 15).replace(u'.', u',');
   }
   switch (type_) {
-    case dbf::FieldType::Date: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case dbf::FieldType::Timestamp: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    case dbf::FieldType::Logical: return v.toBool() ? QStringLiteral("S") : QStringLiteral("N");
-    default: return v.toString();
+    case dbf::FieldType::Date:
+      return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case dbf::FieldType::Timestamp:
+      return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case dbf::FieldType::Logical:
+      return v.toBool() ? QStringLiteral("S") : QStringLiteral("N");
+    default:
+      return v.toString();
   }
 }
 
@@ -47,14 +52,41 @@ bool Field::asBoolean() const { return toLogical(value()).value_or(false); }
 
 void Field::setValue(const QVariant& v) { ds_->writeField(*this, v); }
 
+void Field::addValidator(std::function<void(Field&)> check) {
+  onValidate = [before = std::move(onValidate), check = std::move(check)](Field& f) {
+    if (before) before(f);
+    check(f);
+  };
+}
+
+void Field::checkMask() const {
+  const QString text = core::trimRight(asString());
+  if (mask_.isEmpty() || text.isEmpty() || !mask_.normalise(text).isNull()) return;
+  throw ValidationError(
+      QStringLiteral("'%1' no es un valor válido para el campo '%2'").arg(text, displayLabel()));
+}
+
+QString Field::normalisedText() const {
+  const QString text = core::trimRight(asString());
+  if (mask_.isEmpty() || text.isEmpty()) return text;
+  const QString n = mask_.normalise(text);
+  return n.isNull() ? text : n;
+}
+
 int Field::defaultWidth() const {
   switch (type_) {
-    case dbf::FieldType::Character: case dbf::FieldType::Numeric: case dbf::FieldType::Float:
+    case dbf::FieldType::Character:
+    case dbf::FieldType::Numeric:
+    case dbf::FieldType::Float:
       return size_ > 0 ? size_ : 10;
-    case dbf::FieldType::Date: return 10;
-    case dbf::FieldType::Logical: return 1;
-    case dbf::FieldType::Timestamp: return 19;
-    default: return 10;
+    case dbf::FieldType::Date:
+      return 10;
+    case dbf::FieldType::Logical:
+      return 1;
+    case dbf::FieldType::Timestamp:
+      return 19;
+    default:
+      return 10;
   }
 }
 
@@ -67,28 +99,35 @@ QVariant Field::convert(const QVariant& v) const {
     const auto n = toNumber(v);
     if (type_ == dbf::FieldType::Long || type_ == dbf::FieldType::AutoInc) {
       if (!n || std::floor(*n) != *n || std::fabs(*n) > 2147483647.0)
-        throw ValidationError(QStringLiteral("'%1' no es un valor entero válido").arg(v.toString()));
+        throw ValidationError(
+            QStringLiteral("'%1' no es un valor entero válido").arg(v.toString()));
       return QVariant::fromValue(qint32(*n));
     }
-    if (!n) throw ValidationError(QStringLiteral("'%1' no es un valor numérico válido").arg(v.toString()));
+    if (!n)
+      throw ValidationError(
+          QStringLiteral("'%1' no es un valor numérico válido").arg(v.toString()));
     return *n;
   }
   switch (type_) {
     case dbf::FieldType::Date: {
       const auto d = toDate(v);
-      if (!d) throw ValidationError(QStringLiteral("'%1' no es una fecha válida").arg(v.toString()));
+      if (!d)
+        throw ValidationError(QStringLiteral("'%1' no es una fecha válida").arg(v.toString()));
       return *d;
     }
     case dbf::FieldType::Logical: {
       const auto b = toLogical(v);
-      if (!b) throw ValidationError(QStringLiteral("'%1' no es un valor lógico válido").arg(v.toString()));
+      if (!b)
+        throw ValidationError(
+            QStringLiteral("'%1' no es un valor lógico válido").arg(v.toString()));
       return *b;
     }
     case dbf::FieldType::Timestamp: {
       QDateTime t = v.toDateTime();
       if (!t.isValid())
         if (auto d = toDate(v)) t = QDateTime(*d, QTime(0, 0));
-      if (!t.isValid()) throw ValidationError(QStringLiteral("'%1' no es una fecha válida").arg(v.toString()));
+      if (!t.isValid())
+        throw ValidationError(QStringLiteral("'%1' no es una fecha válida").arg(v.toString()));
       return t;
     }
     default:

@@ -65,11 +65,25 @@ class Field {
   // Range of numbers. Both 0 (the default) means no range, as in the forms' designs.
   double minValue() const { return min_; }
   double maxValue() const { return max_; }
-  void setMinMax(double min, double max) { min_ = min; max_ = max; }
+  void setMinMax(double min, double max) {
+    min_ = min;
+    max_ = max;
+  }
 
   // Called with the new value already in the field; throwing ValidationError refuses it and the
   // old value comes back.
   std::function<void(Field&)> onValidate;
+  // Adds a check to onValidate, run after the ones it already holds (assigning onValidate later
+  // replaces them all). A member function serves: addValidator(&Field::checkMask).
+  void addValidator(std::function<void(Field&)> check);
+  // Refuses text that does not fit the edit mask with the message of the check made when the row
+  // is posted, so that a form can refuse it as soon as it is written. Blank text and a field
+  // without a mask pass.
+  void checkMask() const;
+  // The text as the edit mask stores it (upper-cased where the mask says so), trailing blanks
+  // removed: what a look-up must search for while the row is still being typed. As it stands
+  // when there is no mask or the text does not fit it.
+  QString normalisedText() const;
   // Called after a value has been accepted.
   std::function<void(Field&)> onChange;
 
@@ -82,14 +96,20 @@ class Field {
  private:
   friend class TableDataset;
   Field(TableDataset* ds, QString name, Kind kind, dbf::FieldType type, int size, int decimals)
-      : ds_(ds), name_(std::move(name)), kind_(kind), declared_(kind), type_(type), size_(size), decimals_(decimals) {}
+      : ds_(ds),
+        name_(std::move(name)),
+        kind_(kind),
+        declared_(kind),
+        type_(type),
+        size_(size),
+        decimals_(decimals) {}
   int defaultWidth() const;
   QVariant convert(const QVariant& v) const;  // throws ValidationError
 
   TableDataset* ds_;
   QString name_;
   Kind kind_;
-  Kind declared_;       // Calculated/Lookup for fields added in code; Data for the table's own
+  Kind declared_;  // Calculated/Lookup for fields added in code; Data for the table's own
   dbf::FieldType type_;
   int size_ = 0, decimals_ = 0;
   int dataIndex_ = -1;  // column of the table (Data fields of an open dataset)

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "core/Text.h"
 #include "data/Errors.h"
 #include "dbf/Mdx.h"
 
@@ -21,13 +22,30 @@ QString rangeNumber(double d) { return QString::asprintf("%g", d).replace(u'.', 
 
 bool blankText(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
+// A value as a key of a tag on a field of `type`, to search the rows holding it; null when it has
+// no such key (a blank or unconvertible number or date, a logical). A text key shorter than the
+// field matches by prefix: the rows found must still be compared whole.
+QVariant tagKey(dbf::FieldType type, const QVariant& v) {
+  if (isTextType(type)) return core::trimRight(v.toString());
+  if (isNumberType(type)) {
+    const auto n = toNumber(v);
+    return n ? QVariant(*n) : QVariant();
+  }
+  if (type == dbf::FieldType::Date) {
+    const auto d = toDate(v);
+    return d ? QVariant(*d) : QVariant();
+  }
+  return QVariant();
+}
+
 }  // namespace
 
 // Puts another row into the dataset's buffer (with its calculated fields) for as long as it lives,
 // so field reads, conditions and filter callbacks see that row.
 class TableDataset::RowSwap {
  public:
-  RowSwap(const TableDataset& ds, const dbf::Record& r) : ds_(ds), buf_(ds.buf_), calc_(ds.calcValues_) {
+  RowSwap(const TableDataset& ds, const dbf::Record& r)
+      : ds_(ds), buf_(ds.buf_), calc_(ds.calcValues_) {
     ds_.buf_ = r;
     ds_.computeCalcFields();
   }
@@ -44,7 +62,8 @@ class TableDataset::RowSwap {
   QVector<QVariant> calc_;
 };
 
-TableDataset::TableDataset(const Databases* databases, QObject* parent) : QObject(parent), databases_(databases) {}
+TableDataset::TableDataset(const Databases* databases, QObject* parent)
+    : QObject(parent), databases_(databases) {}
 
 TableDataset::~TableDataset() {
   // Observers may be gone already (a form's widgets die before or with its datasets): the last
@@ -72,8 +91,9 @@ QString TableDataset::tablePath() const {
 
 // ---------------------------------------------------------------- opening
 
-TableDataset* TableDataset::openOn(const Databases* databases, QObject* owner, const QString& database,
-                                   const QString& table, const QString& tag, DatasetOpenOptions options) {
+TableDataset* TableDataset::openOn(const Databases* databases, QObject* owner,
+                                   const QString& database, const QString& table,
+                                   const QString& tag, DatasetOpenOptions options) {
   auto ds = std::make_unique<TableDataset>(databases);
   ds->setObjectName(table);
   ds->setDatabaseName(database);
@@ -89,7 +109,9 @@ TableDataset* TableDataset::openOn(const Databases* databases, QObject* owner, c
 void TableDataset::open() {
   if (isActive()) return;
   dbf::OpenOptions options;
-  options.mode = readOnly_ ? dbf::OpenMode::ReadOnly : exclusive_ ? dbf::OpenMode::Exclusive : dbf::OpenMode::Shared;
+  options.mode = readOnly_    ? dbf::OpenMode::ReadOnly
+                 : exclusive_ ? dbf::OpenMode::Exclusive
+                              : dbf::OpenMode::Shared;
   table_ = dbf::Table::open(tablePath(), options);
   try {
     cursor_ = std::make_unique<dbf::Cursor>(*table_, tagName_);
@@ -109,7 +131,7 @@ void TableDataset::open() {
 
 void TableDataset::close() {
   if (!isActive()) return;
-  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) cancel();
+  if (isEditing()) cancel();
   lookupCursor_.reset();
   cursor_.reset();
   table_.reset();
@@ -235,10 +257,12 @@ Field* TableDataset::ensureCalculatedField(const QString& name, dbf::FieldType t
   }
 }
 
-Field* TableDataset::addLookupField(const QString& name, const QString& keyField, TableDataset* source,
-                                    const QString& sourceKeyField, const QString& resultField, int size) {
+Field* TableDataset::addLookupField(const QString& name, const QString& keyField,
+                                    TableDataset* source, const QString& sourceKeyField,
+                                    const QString& resultField, int size) {
   const QString n = name.trimmed();
-  if (n.isEmpty() || !source) throw ValidationError(QStringLiteral("Campo de búsqueda '%1' mal definido").arg(n));
+  if (n.isEmpty() || !source)
+    throw ValidationError(QStringLiteral("Campo de búsqueda '%1' mal definido").arg(n));
   if (findField(n)) throw ValidationError(QStringLiteral("El campo '%1' ya existe").arg(n));
   auto* f = new Field(this, n, Field::Kind::Lookup, dbf::FieldType::Character, size, 0);
   f->lookupKey_ = keyField.trimmed();
@@ -256,7 +280,8 @@ QVariant TableDataset::readField(const Field& f) const {
       if (!table_ || f.dataIndex_ < 0) return QVariant();
       return buf_.value(f.dataIndex_);
     case Field::Kind::Calculated:
-      return f.position_ >= 0 && f.position_ < calcValues_.size() ? calcValues_[f.position_] : QVariant();
+      return f.position_ >= 0 && f.position_ < calcValues_.size() ? calcValues_[f.position_]
+                                                                  : QVariant();
     case Field::Kind::Lookup: {
       const Field* key = findField(f.lookupKey_);
       if (!key || !f.lookupDs_) return QVariant();
@@ -268,20 +293,24 @@ QVariant TableDataset::readField(const Field& f) const {
 
 void TableDataset::writeField(Field& f, const QVariant& v) {
   if (f.kind_ == Field::Kind::Calculated) {
-    if (f.position_ >= 0 && f.position_ < calcValues_.size()) calcValues_[f.position_] = f.convert(v);
+    if (f.position_ >= 0 && f.position_ < calcValues_.size())
+      calcValues_[f.position_] = f.convert(v);
     return;
   }
   requireActive();
-  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) throw ValidationError(tr8(kNotEditing));
+  if (!isEditing()) throw ValidationError(tr8(kNotEditing));
   if (readOnly_) throw ValidationError(tr8(kReadOnly));
   if (f.readOnly() || f.dataIndex_ < 0)
-    throw ValidationError(QStringLiteral("El campo '%1' no se puede modificar").arg(f.displayLabel()));
+    throw ValidationError(
+        QStringLiteral("El campo '%1' no se puede modificar").arg(f.displayLabel()));
   const QVariant value = f.convert(v);
   if (!value.isNull() && isNumberType(f.type_) && (f.min_ != 0 || f.max_ != 0)) {
     const double d = value.toDouble();
     if (d < f.min_ || d > f.max_)
-      throw ValidationError(QStringLiteral("%1 no es un valor permitido para el campo '%2'. El rango válido es de %3 a %4")
-                                .arg(rangeNumber(d), f.displayLabel(), rangeNumber(f.min_), rangeNumber(f.max_)));
+      throw ValidationError(
+          QStringLiteral(
+              "%1 no es un valor permitido para el campo '%2'. El rango válido es de %3 a %4")
+              .arg(rangeNumber(d), f.displayLabel(), rangeNumber(f.min_), rangeNumber(f.max_)));
   }
   const dbf::Record saved = buf_;
   const QVector<QVariant> savedCalc = calcValues_;
@@ -324,23 +353,60 @@ dbf::FieldType TableDataset::fieldType(int index) const { return fields_[size_t(
 
 QVariant TableDataset::fieldValue(int index) const { return fields_[size_t(index)]->value(); }
 
-QVariant TableDataset::lookup(const QString& keyField, const QVariant& key, const QString& resultField) const {
+QVariant TableDataset::lookup(const QString& keyField, const QVariant& key,
+                              const QString& resultField) const {
   if (!isActive()) return QVariant();
-  const int ki = table_->fieldIndex(keyField.trimmed());
   const int ri = table_->fieldIndex(resultField.trimmed());
-  if (ki < 0) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(keyField.trimmed()));
-  if (ri < 0) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(resultField.trimmed()));
-  const dbf::FieldType type = table_->fields()[ki].type;
-  const bool text = isTextType(type);
-  if (key.isNull() || (text && key.toString().trimmed().isEmpty())) return QVariant();
+  if (ri < 0)
+    throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(resultField.trimmed()));
+  dbf::Record found;
+  return findSaved({keyField}, {key}, 0, &found) ? found.value(ri) : QVariant();
+}
 
+std::uint32_t TableDataset::findSavedRow(const QStringList& fields, const QVariantList& values,
+                                         CurrentRow current) const {
+  requireActive();
+  dbf::Record found;
+  const std::uint32_t skip = current == CurrentRow::Skipped ? recno() : 0;
+  return findSaved(fields, values, skip, &found) ? found.recno() : 0;
+}
+
+// The search behind lookup() and findSavedRow(): the first saved row but `skip` whose `fields`
+// hold `values`, into `found`.
+bool TableDataset::findSaved(const QStringList& fields, const QVariantList& values,
+                             std::uint32_t skip, dbf::Record* found) const {
+  if (!isActive() || fields.isEmpty()) return false;
+  QVector<int> columns;
+  for (const QString& name : fields) {
+    const int i = table_->fieldIndex(name.trimmed());
+    if (i < 0)
+      throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(name.trimmed()));
+    columns << i;
+  }
+  const auto valueOf = [&](int k) { return k < values.size() ? values[k] : QVariant(); };
+  const auto& defs = table_->fields();
+  const QVariant first = valueOf(0);
+  if (first.isNull() || (isTextType(defs[columns[0]].type) && first.toString().trimmed().isEmpty()))
+    return false;
+
+  // A tag keyed on one of the fields narrows the search to that field's key. A tag with a
+  // condition leaves rows out; so does a unique tag, which indexes one row per key: enough to
+  // find a key, but not once other fields or a skipped row may rule that row out. Descending
+  // tags are passed over too: a scan is slower but cannot miss a row.
+  const bool anyRowWillDo = fields.size() == 1 && skip == 0;
   QString tag;
+  QVariant key;
   if (dbf::MdxFile* idx = table_->index())
-    for (int t = 0; t < idx->tagCount(); ++t) {
-      const dbf::TagDef& def = idx->tag(t).def;
-      if (def.forExpression.trimmed().isEmpty() && def.expression.trimmed().compare(keyField.trimmed(), Qt::CaseInsensitive) == 0) {
-        tag = def.name;
-        break;
+    for (int k = 0; k < fields.size() && tag.isEmpty(); ++k) {  // the first field's tag first
+      const QVariant fieldKey = tagKey(defs[columns[k]].type, valueOf(k));
+      for (int t = 0; t < idx->tagCount() && tag.isEmpty() && !fieldKey.isNull(); ++t) {
+        const dbf::TagDef& def = idx->tag(t).def;
+        if (def.forExpression.trimmed().isEmpty() && !def.descending &&
+            (!def.unique || anyRowWillDo) &&
+            def.expression.trimmed().compare(fields[k].trimmed(), Qt::CaseInsensitive) == 0) {
+          tag = def.name;
+          key = fieldKey;
+        }
       }
     }
   if (!lookupCursor_ || lookupCursorTag_ != tag) {
@@ -348,28 +414,21 @@ QVariant TableDataset::lookup(const QString& keyField, const QVariant& key, cons
     lookupCursorTag_ = tag;
   }
   dbf::Cursor& c = *lookupCursor_;
-  if (!tag.isEmpty()) {
-    QVariant k = key;
-    if (text) {
-      QString s = key.toString();
-      while (s.endsWith(u' ')) s.chop(1);
-      k = s;
-    }
-    if (!c.findKey(k)) return QVariant();
-    do {  // a text key finds by prefix: walk the rows sharing it to the exact one
-      const dbf::Record r = c.record();
-      const auto cmp = compareFieldValue(type, r.value(ki), key);
-      if (cmp && *cmp == 0) return r.value(ri);
-      if (!text || !r.value(ki).toString().startsWith(k.toString())) break;
-    } while (c.next());
-    return QVariant();
-  }
+  if (!tag.isEmpty()) c.setRange(key, key);
   for (bool ok = c.first(); ok; ok = c.next()) {
+    if (c.recno() == skip) continue;
     const dbf::Record r = c.record();
-    const auto cmp = compareFieldValue(type, r.value(ki), key);
-    if (cmp && *cmp == 0) return r.value(ri);
+    bool same = true;
+    for (int k = 0; k < columns.size() && same; ++k) {
+      const auto cmp = compareFieldValue(defs[columns[k]].type, r.value(columns[k]), valueOf(k));
+      same = cmp && *cmp == 0;
+    }
+    if (same) {
+      *found = r;
+      return true;
+    }
   }
-  return QVariant();
+  return false;
 }
 
 // ---------------------------------------------------------------- rows and filters
@@ -475,7 +534,8 @@ void TableDataset::refresh() {
 void TableDataset::setFilter(const Condition& condition) {
   if (isActive())
     for (const QString& name : condition.fieldNames())
-      if (!findField(name)) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(name));
+      if (!findField(name))
+        throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(name));
   if (isActive()) checkBrowseMode();
   filter_ = condition;
   invalidateRows();
@@ -625,6 +685,12 @@ QString TableDataset::activeTagExpression() const {
   return t < 0 ? QString() : idx->tag(t).def.expression;
 }
 
+Field* TableDataset::keyField() const {
+  const QString expression = activeTagExpression().trimmed();
+  Field* f = expression.isEmpty() ? nullptr : findField(expression);
+  return f && f->kind() == Field::Kind::Data ? f : nullptr;
+}
+
 // How a record's key in the active tag stands to a searched key: equal, longer with the searched
 // key as its start (a text key), or other.
 TableDataset::KeyMatch TableDataset::matchKey(const dbf::Record& r, const QVariant& key) const {
@@ -680,8 +746,10 @@ bool TableDataset::findKey(const QVariant& key) {
       return true;
     }
   } while (cursor_->next());
-  if (at != 0) cursor_->goTo(at);
-  else cursor_->first();
+  if (at != 0)
+    cursor_->goTo(at);
+  else
+    cursor_->first();
   return false;
 }
 
@@ -701,7 +769,8 @@ bool TableDataset::locate(const QString& field, const QVariant& value, LocateOpt
   return locate(QStringList{field}, QVariantList{value}, options);
 }
 
-bool TableDataset::locate(const QStringList& names, const QVariantList& values, LocateOptions options) {
+bool TableDataset::locate(const QStringList& names, const QVariantList& values,
+                          LocateOptions options) {
   requireActive();
   checkBrowseMode();
   std::vector<Field*> fs;
@@ -716,9 +785,7 @@ bool TableDataset::locate(const QStringList& names, const QVariantList& values, 
         const QVariant want = i < size_t(values.size()) ? values[int(i)] : QVariant();
         const QVariant have = fs[i]->value();
         if (options.partialKey && isTextType(fs[i]->type())) {
-          QString w = want.toString();
-          while (w.endsWith(u' ')) w.chop(1);
-          hit = have.toString().startsWith(w, cs);
+          hit = have.toString().startsWith(core::trimRight(want.toString()), cs);
         } else {
           const auto c = compareFieldValue(fs[i]->type(), have, want, cs);
           hit = c && *c == 0;
@@ -758,12 +825,12 @@ void TableDataset::cancelRange() {
 void TableDataset::checkBrowseMode() {
   if (!isActive()) return;
   for (TableDataset* d : std::vector<TableDataset*>(details_)) d->checkBrowseMode();
-  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) post();
+  if (isEditing()) post();
 }
 
 void TableDataset::edit() {
   requireActive();
-  if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) return;
+  if (isEditing()) return;
   requireModifiable();
   if (isEmpty()) {
     append();
@@ -825,14 +892,12 @@ void TableDataset::validateRow() {
     const QVariant v = buf_.value(f.dataIndex_);
     const bool blank = isTextType(f.type_) ? blankText(v) : v.isNull();
     if (f.required_ && blank)
-      throw ValidationError(QStringLiteral("El campo '%1' debe contener un valor").arg(f.displayLabel()));
+      throw ValidationError(
+          QStringLiteral("El campo '%1' debe contener un valor").arg(f.displayLabel()));
     if (!f.mask_.isEmpty() && isTextType(f.type_) && !blank) {
-      QString s = v.toString();
-      while (s.endsWith(u' ')) s.chop(1);
-      const QString n = f.mask_.normalise(s);
-      if (n.isNull())
-        throw ValidationError(QStringLiteral("'%1' no es un valor válido para el campo '%2'").arg(s, f.displayLabel()));
-      if (n != s) buf_.setValue(f.dataIndex_, n);
+      f.checkMask();
+      const QString n = f.normalisedText();
+      if (n != core::trimRight(v.toString())) buf_.setValue(f.dataIndex_, n);
     }
   }
 }
@@ -847,7 +912,7 @@ void TableDataset::releaseLock() {
 
 void TableDataset::post() {
   requireActive();
-  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;
+  if (!isEditing()) return;
   if (beforePost) beforePost(*this);
   validateRow();
   if (state_ == DatasetState::Insert)
@@ -877,13 +942,14 @@ void TableDataset::post() {
 }
 
 void TableDataset::cancel() {
-  if (!isActive() || (state_ != DatasetState::Edit && state_ != DatasetState::Insert)) return;
+  if (!isEditing()) return;
   if (beforeCancel) beforeCancel(*this);
   const bool wasInsert = state_ == DatasetState::Insert;
   releaseLock();
   modified_ = false;
   setState(DatasetState::Browse);
-  if (wasInsert && beforeInsertRecno_ != 0 && cursor_->recno() != beforeInsertRecno_) cursor_->goTo(beforeInsertRecno_);
+  if (wasInsert && beforeInsertRecno_ != 0 && cursor_->recno() != beforeInsertRecno_)
+    cursor_->goTo(beforeInsertRecno_);
   const bool onRow = cursor_->recno() != 0;
   buf_ = onRow ? cursor_->record() : table_->blank();
   computeCalcFields();
@@ -914,8 +980,10 @@ void TableDataset::remove() {
     if (!ownLock) table_->unlockRecord(rn);
     throw;
   }
-  if (ownLock) releaseLock();
-  else table_->unlockRecord(rn);
+  if (ownLock)
+    releaseLock();
+  else
+    table_->unlockRecord(rn);
   modified_ = false;
   setState(DatasetState::Browse);
   invalidateRows();
@@ -930,7 +998,8 @@ void TableDataset::remove() {
 
 // ---------------------------------------------------------------- master-detail
 
-void TableDataset::setMaster(TableDataset* master, const QStringList& masterFields, const QStringList& detailFields) {
+void TableDataset::setMaster(TableDataset* master, const QStringList& masterFields,
+                             const QStringList& detailFields) {
   clearMaster();
   if (!master) return;
   if (master == this || masterFields.size() != detailFields.size() || masterFields.isEmpty())
@@ -1008,18 +1077,24 @@ void TableDataset::enableControls() {
 }
 
 void TableDataset::emitDataChanged() {
-  if (controlsDisabled()) pendingData_ = true;
-  else emit dataChanged();
+  if (controlsDisabled())
+    pendingData_ = true;
+  else
+    emit dataChanged();
 }
 
 void TableDataset::emitScrolled() {
-  if (controlsDisabled()) pendingScroll_ = true;
-  else emit scrolled();
+  if (controlsDisabled())
+    pendingScroll_ = true;
+  else
+    emit scrolled();
 }
 
 void TableDataset::emitState() {
-  if (controlsDisabled()) pendingState_ = true;
-  else emit stateChanged();
+  if (controlsDisabled())
+    pendingState_ = true;
+  else
+    emit stateChanged();
 }
 
 }  // namespace tav::data

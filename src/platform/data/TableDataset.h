@@ -6,7 +6,8 @@
 //   alumnos.setTableName("ALUMNOS");
 //   alumnos.setTagName("EXPED");
 //   alumnos.open();
-//   if (alumnos.findKey("1234")) { alumnos.edit(); alumnos.field("NOMBRE")->setValue("ANA"); alumnos.post(); }
+//   if (alumnos.findKey("1234")) { alumnos.edit(); alumnos.field("NOMBRE")->setValue("ANA");
+//   alumnos.post(); }
 //
 // States: Inactive (closed), Browse, Edit, Insert. edit() locks the record in the engine until
 // post() or cancel(); append()/insert() start a new row that post() appends. Moving to another
@@ -22,8 +23,8 @@
 //
 // Observers: the Qt signals below, suspended between disableControls() and enableControls()
 // (the calls nest) together with master-detail refreshes; the std::function events still run.
-#include <QObject>
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -53,6 +54,13 @@ struct LocateOptions {
 struct DatasetOpenOptions {
   bool readOnly = false;
   bool exclusive = false;
+};
+
+// How the row a dataset is editing takes part in a search among the saved rows of its table.
+enum class CurrentRow {
+  AsSaved,  // it counts with its saved value: the check of a value as it is typed
+  Skipped,  // the current row is left out: the check of a row as it is saved, which must not
+            // clash with itself (a row being inserted has no saved value to leave out)
 };
 
 class TableDataset : public QObject, private RowSource {
@@ -86,17 +94,20 @@ class TableDataset : public QObject, private RowSource {
   // or a folder) in the order of `tag`, named after the table, owned by `owner` (by the caller
   // when null) and open. Throws as open() does, and then leaves no dataset behind.
   static TableDataset* openOn(const Databases* databases, QObject* owner, const QString& database,
-                              const QString& table, const QString& tag = {}, DatasetOpenOptions options = {});
+                              const QString& table, const QString& tag = {},
+                              DatasetOpenOptions options = {});
 
   bool isActive() const { return state_ != DatasetState::Inactive; }
   DatasetState state() const { return state_; }
+  // Edit or Insert: a row is open for changes.
+  bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
   dbf::Table* table() const { return table_.get(); }
   QString tablePath() const;
 
   // ---- fields ----
   int fieldCount() const { return int(fields_.size()); }
-  Field* field(int index) const;            // throws ValidationError when out of range
-  Field* field(const QString& name) const;  // throws ValidationError "Campo '%s' no encontrado"
+  Field* field(int index) const;                // throws ValidationError when out of range
+  Field* field(const QString& name) const;      // throws ValidationError "Campo '%s' no encontrado"
   Field* findField(const QString& name) const;  // null when missing
   // The field of that name (whatever its kind) when there is one, else a new calculated field.
   // Never throws: a field that cannot be made (empty name) gives null.
@@ -106,32 +117,50 @@ class TableDataset : public QObject, private RowSource {
   // this dataset (forms own both).
   Field* addLookupField(const QString& name, const QString& keyField, TableDataset* source,
                         const QString& sourceKeyField, const QString& resultField, int size);
-  // The value of `resultField` in the row whose `keyField` equals `key`, without moving the
-  // dataset; null when there is none. Uses a tag keyed on `keyField` when there is one.
+  // The value of `resultField` in the saved row whose `keyField` equals `key`, without moving the
+  // dataset; null when there is none. Searched as findSavedRow() searches.
   QVariant lookup(const QString& keyField, const QVariant& key, const QString& resultField) const;
 
   // ---- navigation ----
   bool first();
   bool last();
-  bool next();   // false (and eof) at the end, staying on the last row
-  bool prior();  // false (and bof) at the start
+  bool next();        // false (and eof) at the end, staying on the last row
+  bool prior();       // false (and bof) at the start
   int moveBy(int n);  // rows moved
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
   bool isEmpty() const;
-  int recordCount() const;  // rows in the current order, range and filters
+  int recordCount() const;      // rows in the current order, range and filters
   std::uint32_t recno() const;  // 0 on a new row or an empty dataset
   std::uint32_t bookmark() const { return recno(); }
   bool gotoBookmark(std::uint32_t recno);  // false when the row is gone or filtered out
 
   // Keyed searches on the active tag: a list of values for a tag over several fields.
-  bool findKey(const QVariant& key);  // exact key; false and unmoved when missing
+  bool findKey(const QVariant& key);      // exact key; false and unmoved when missing
   void findNearest(const QVariant& key);  // first row whose key is not before `key`
   bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
   bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
   // Inclusive range of keys of the active tag; a null bound leaves that end open.
   void setRange(const QVariant& from, const QVariant& to);
   void cancelRange();
+  // The field the active tag is keyed on when its key is one field of the table; null without a
+  // tag or with a computed key ("NIVEL+CURSO", "DTOS(FECHA)").
+  Field* keyField() const;
+
+  // ---- saved rows ----
+  // The record number of the first saved row of the table, whether this dataset shows it or not,
+  // whose `fields` hold `values`; 0 when there is none. Values compare as conditions do: exactly,
+  // trailing blanks aside. A blank value of the first field is in no row (the required flag deals
+  // with blanks). The row being edited is not seen as typed: `current` says whether its saved
+  // value counts. The table is read through a cursor of its own, on a tag keyed on one of the
+  // fields when the table has one that indexes every row, else in stored order.
+  std::uint32_t findSavedRow(const QStringList& fields, const QVariantList& values,
+                             CurrentRow current = CurrentRow::AsSaved) const;
+  // "Is this value already stored in another row?": the look-up behind the checks of key fields.
+  bool valueStoredInOtherRow(const QString& field, const QVariant& value,
+                             CurrentRow current = CurrentRow::AsSaved) const {
+    return findSavedRow({field}, {value}, current) != 0;
+  }
 
   // ---- rows by position (grid models) ----
   int rowCount() const { return recordCount(); }
@@ -150,7 +179,7 @@ class TableDataset : public QObject, private RowSource {
   bool test(const Condition& condition) const { return condition.test(*this); }
 
   // ---- editing ----
-  void edit();    // on an empty dataset, inserts
+  void edit();  // on an empty dataset, inserts
   void append();
   void insert();  // as append: dBASE rows always go at the end
   void post();
@@ -172,7 +201,8 @@ class TableDataset : public QObject, private RowSource {
   // follows the master as it moves, fills those fields on a new row, and posts a pending row
   // before the master moves. When the active tag is keyed on exactly those fields the link
   // works as a range (taking the place of a range set by hand).
-  void setMaster(TableDataset* master, const QStringList& masterFields, const QStringList& detailFields);
+  void setMaster(TableDataset* master, const QStringList& masterFields,
+                 const QStringList& detailFields);
   void clearMaster();
   TableDataset* master() const { return master_; }
 
@@ -190,8 +220,8 @@ class TableDataset : public QObject, private RowSource {
   std::function<void(TableDataset&, Field*)> onDataChange;
 
  signals:
-  void dataChanged();          // rows added, removed, reordered or re-read
-  void scrolled();             // another row became current
+  void dataChanged();  // rows added, removed, reordered or re-read
+  void scrolled();     // another row became current
   void stateChanged();
   void fieldChanged(int field);
 
@@ -228,6 +258,8 @@ class TableDataset : public QObject, private RowSource {
   void masterMoved();
   bool linkUsesRange() const;
   QString activeTagExpression() const;
+  bool findSaved(const QStringList& fields, const QVariantList& values, std::uint32_t skip,
+                 dbf::Record* found) const;
   enum class KeyMatch { Exact, Prefix, Other };
   KeyMatch matchKey(const dbf::Record& r, const QVariant& key) const;
   void emitDataChanged();

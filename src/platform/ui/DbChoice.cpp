@@ -4,19 +4,16 @@
 #include <QGridLayout>
 #include <QRadioButton>
 
+#include "core/Text.h"
+
 namespace tav::ui {
 
 namespace {
 
-QString trimRight(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
-}
-
 // The stored value as the items compare it: text without trailing blanks.
 QString storedText(const data::Field* f) {
   if (!f) return {};
-  if (data::isTextType(f->type())) return trimRight(f->value().toString());
+  if (data::isTextType(f->type())) return core::trimRight(f->value().toString());
   return f->asString();
 }
 
@@ -28,7 +25,9 @@ DbCheckBox::DbCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, p
   link_ = new DbFieldLink(this, [this] { read(); });
 }
 
-void DbCheckBox::setField(data::TableDataset* ds, const QString& field) { link_->setField(ds, field); }
+void DbCheckBox::setField(data::TableDataset* ds, const QString& field) {
+  link_->setField(ds, field);
+}
 
 void DbCheckBox::setValues(const QString& checked, const QString& unchecked) {
   checked_ = checked;
@@ -39,8 +38,10 @@ void DbCheckBox::setValues(const QString& checked, const QString& unchecked) {
 void DbCheckBox::read() {
   const data::Field* f = field();
   bool on = false;
-  if (f && f->type() == dbf::FieldType::Logical) on = f->asBoolean();
-  else if (f) on = storedText(f).compare(checked_, Qt::CaseInsensitive) == 0;
+  if (f && f->type() == dbf::FieldType::Logical)
+    on = f->asBoolean();
+  else if (f)
+    on = storedText(f).compare(checked_, Qt::CaseInsensitive) == 0;
   setChecked(on);
   setEnabled(link_->canModify() || !f);
 }
@@ -49,8 +50,10 @@ void DbCheckBox::nextCheckState() {
   const data::Field* f = field();
   if (!f) return QCheckBox::nextCheckState();
   const bool on = !isChecked();
-  if (f->type() == dbf::FieldType::Logical) link_->write(on);
-  else link_->write(on ? checked_ : unchecked_);
+  if (f->type() == dbf::FieldType::Logical)
+    link_->write(on);
+  else
+    link_->write(on ? checked_ : unchecked_);
   link_->read();
 }
 
@@ -68,7 +71,9 @@ DbRadioGroup::DbRadioGroup(const QString& title, QWidget* parent) : QGroupBox(ti
   });
 }
 
-void DbRadioGroup::setField(data::TableDataset* ds, const QString& field) { link_->setField(ds, field); }
+void DbRadioGroup::setField(data::TableDataset* ds, const QString& field) {
+  link_->setField(ds, field);
+}
 
 void DbRadioGroup::setItems(const ChoiceList& items, int columns) {
   for (QAbstractButton* b : buttons_->buttons()) delete b;
@@ -88,7 +93,8 @@ int DbRadioGroup::checkedItem() const { return buttons_->checkedId(); }
 void DbRadioGroup::read() {
   const QString v = storedText(field());
   buttons_->setExclusive(false);  // lets every button go off when the value is none of them
-  for (int i = 0; i < items_.size(); ++i) buttons_->button(i)->setChecked(field() && trimRight(items_[i].second) == v);
+  for (int i = 0; i < items_.size(); ++i)
+    buttons_->button(i)->setChecked(field() && core::trimRight(items_[i].second) == v);
   buttons_->setExclusive(true);
   for (QAbstractButton* b : buttons_->buttons()) b->setEnabled(link_->canModify());
 }
@@ -105,7 +111,9 @@ DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent) {
   });
 }
 
-void DbComboBox::setField(data::TableDataset* ds, const QString& field) { link_->setField(ds, field); }
+void DbComboBox::setField(data::TableDataset* ds, const QString& field) {
+  link_->setField(ds, field);
+}
 
 void DbComboBox::setItems(const ChoiceList& items) {
   items_ = items;
@@ -130,7 +138,9 @@ void DbComboBox::read() {
   const QString v = storedText(field());
   int found = -1;
   for (int i = 0; i < count(); ++i)
-    if (trimRight(itemData(i).toString()) == v && (!v.isEmpty() || itemData(i).toString().isEmpty())) found = i;
+    if (core::trimRight(itemData(i).toString()) == v &&
+        (!v.isEmpty() || itemData(i).toString().isEmpty()))
+      found = i;
   // A stored value that is none of the items stays visible: the list would otherwise hide it.
   const int extra = findData(QStringLiteral("\x01unlisted"));
   if (extra >= 0) removeItem(extra);
@@ -154,14 +164,19 @@ DbLookupCombo::DbLookupCombo(QWidget* parent) : QComboBox(parent) {
   });
 }
 
-void DbLookupCombo::setField(data::TableDataset* ds, const QString& field) { link_->setField(ds, field); }
+void DbLookupCombo::setField(data::TableDataset* ds, const QString& field) {
+  link_->setField(ds, field);
+}
 
-void DbLookupCombo::setLookup(data::TableDataset* source, const QString& keyField, const QString& displayField) {
+void DbLookupCombo::setLookup(data::TableDataset* source, const QString& keyField,
+                              const QString& displayField) {
   if (sourceChanged_) disconnect(sourceChanged_);
   source_ = source;
   keyField_ = keyField;
   displayField_ = displayField;
-  if (source) sourceChanged_ = connect(source, &data::TableDataset::dataChanged, this, &DbLookupCombo::rebuild);
+  if (source)
+    sourceChanged_ =
+        connect(source, &data::TableDataset::dataChanged, this, &DbLookupCombo::rebuild);
   rebuild();
 }
 
@@ -179,7 +194,7 @@ void DbLookupCombo::rebuild() {
     const data::Field* shown = source_->findField(displayField_);
     if (key && shown)
       source_->forEachRow([&] {
-        addItem(trimRight(shown->asString()), key->value());
+        addItem(core::trimRight(shown->asString()), key->value());
         return true;
       });
   }
@@ -195,8 +210,9 @@ void DbLookupCombo::read() {
     for (int i = 0; i < count() && found < 0; ++i) {
       const QVariant k = itemData(i);
       if (k.isNull()) continue;
-      if (data::isTextType(f->type()) ? trimRight(k.toString()) == trimRight(v.toString())
-                                      : data::compareFieldValue(f->type(), v, k) == 0)
+      if (data::isTextType(f->type())
+              ? core::trimRight(k.toString()) == core::trimRight(v.toString())
+              : data::compareFieldValue(f->type(), v, k) == 0)
         found = i;
     }
   }

@@ -1,37 +1,28 @@
 #include "ui/DbEdit.h"
 
-#include "core/Formats.h"
-#include "ui/Forms.h"
-#include "ui/Guard.h"
-#include "ui/MaskValidator.h"
-
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/Formats.h"
+#include "core/Text.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MaskValidator.h"
+
 namespace tav::ui {
 
 using dbf::FieldType;
 
-namespace {
-
-bool isEditing(const data::TableDataset* ds) {
-  return ds && (ds->state() == data::DatasetState::Edit || ds->state() == data::DatasetState::Insert);
-}
-
-QString trimRight(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // ---------------------------------------------------------------- DbEdit
 
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent) {
-  link_ = new DbFieldLink(this, [this] { read(); }, [this] { return commit(); });
+  link_ = new DbFieldLink(
+      this, [this] { read(); }, [this] { return commit(); });
   connect(this, &QLineEdit::textEdited, this, [this] { dirty_ = true; });
 }
 
@@ -55,7 +46,8 @@ void DbEdit::updateValidator() {
   const data::Field* f = field();
   const QString picture = !mask_.isEmpty() ? mask_ : f ? f->editMask().picture() : QString();
   delete validator();
-  setValidator(picture.isEmpty() && !upperCase_ ? nullptr : new MaskValidator(picture, this, upperCase_));
+  setValidator(picture.isEmpty() && !upperCase_ ? nullptr
+                                                : new MaskValidator(picture, this, upperCase_));
   setMaxLength(f && f->type() == FieldType::Character && f->size() > 0 ? f->size() : 32767);
 }
 
@@ -64,9 +56,10 @@ QString DbEdit::shown() const {
   if (!f) return {};
   const QVariant v = f->value();
   if (v.isNull()) return {};
-  if (data::isNumberType(f->type()) && f->type() != FieldType::Long && f->type() != FieldType::AutoInc)
+  if (data::isNumberType(f->type()) && f->type() != FieldType::Long &&
+      f->type() != FieldType::AutoInc)
     return core::formatNumber(v.toDouble(), f->decimals());
-  if (data::isTextType(f->type())) return trimRight(v.toString());
+  if (data::isTextType(f->type())) return core::trimRight(v.toString());
   return f->asString();
 }
 
@@ -82,7 +75,8 @@ void DbEdit::read() {
 bool DbEdit::commit() {
   if (!dirty_ || !field()) return true;
   dirty_ = false;
-  // Written even when it equals the stored value: what the user typed goes through the field's checks.
+  // Written even when it equals the stored value: what the user typed goes through the field's
+  // checks.
   const QString t = text();
   return link_->write(t.isEmpty() ? QVariant() : QVariant(t));
 }
@@ -109,7 +103,8 @@ void DbEdit::keyPressEvent(QKeyEvent* e) {
 // ---------------------------------------------------------------- DbMemo
 
 DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent) {
-  link_ = new DbFieldLink(this, [this] { read(); }, [this] { return commit(); });
+  link_ = new DbFieldLink(
+      this, [this] { read(); }, [this] { return commit(); });
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (!link_->filling()) dirty_ = true;
   });
@@ -154,7 +149,8 @@ bool editMemo(QWidget* parent, data::Field* field) {
   edit->setReadOnly(!writable);
   auto* buttons = new QDialogButtonBox(form);
   QPushButton* ok = buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  QPushButton* cancel =
+      buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   auto* layout = new QVBoxLayout(form);
   layout->addWidget(edit);
   layout->addWidget(buttons);
@@ -164,7 +160,7 @@ bool editMemo(QWidget* parent, data::Field* field) {
     const QString t = edit->toPlainText();
     if (t == field->value().toString()) return;
     data::TableDataset& ds = field->dataset();
-    if (!isEditing(&ds)) ds.edit();
+    if (!ds.isEditing()) ds.edit();
     field->setValue(t.isEmpty() ? QVariant() : QVariant(t));
   });
   makeCancelButton(form, cancel);
@@ -174,20 +170,25 @@ bool editMemo(QWidget* parent, data::Field* field) {
 // ---------------------------------------------------------------- DbRichEdit
 
 DbRichEdit::DbRichEdit(QWidget* parent) : QTextEdit(parent) {
-  link_ = new DbFieldLink(this, [this] { read(); }, [this] { return commit(); });
+  link_ = new DbFieldLink(
+      this, [this] { read(); }, [this] { return commit(); });
   connect(this, &QTextEdit::textChanged, this, [this] {
     if (!link_->filling()) dirty_ = true;
   });
 }
 
-void DbRichEdit::setField(data::TableDataset* ds, const QString& field) { link_->setField(ds, field); }
+void DbRichEdit::setField(data::TableDataset* ds, const QString& field) {
+  link_->setField(ds, field);
+}
 
 void DbRichEdit::read() {
   dirty_ = false;
   const data::Field* f = field();
   const QString text = f ? f->value().toString() : QString();
-  if (Qt::mightBeRichText(text)) setHtml(text);
-  else setPlainText(text);
+  if (Qt::mightBeRichText(text))
+    setHtml(text);
+  else
+    setPlainText(text);
   setReadOnly(!link_->canModify());
 }
 

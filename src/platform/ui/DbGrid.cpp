@@ -1,13 +1,5 @@
 #include "ui/DbGrid.h"
 
-#include "core/Formats.h"
-#include "data/Helpers.h"
-#include "ui/DbDateEdit.h"
-#include "ui/DbEdit.h"
-#include "ui/DbLink.h"
-#include "ui/Guard.h"
-#include "ui/MaskValidator.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -19,24 +11,28 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
-
 #include <cmath>
 #include <limits>
 
+#include "core/Formats.h"
+#include "core/Text.h"
+#include "data/Helpers.h"
+#include "ui/DbDateEdit.h"
+#include "ui/DbEdit.h"
+#include "ui/DbLink.h"
+#include "ui/Guard.h"
+#include "ui/MaskValidator.h"
+
 namespace tav::ui {
 
-using data::DatasetState;
 using data::Field;
 using Editor = GridColumn::Editor;
 
 namespace {
 
-QString trimRight(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
+const GridModel* gridModelOf(const QModelIndex& index) {
+  return qobject_cast<const GridModel*>(index.model());
 }
-
-const GridModel* gridModelOf(const QModelIndex& index) { return qobject_cast<const GridModel*>(index.model()); }
 
 // Column titles, with group titles in a band above the columns that share a group.
 class GridHeader : public QHeaderView {
@@ -52,7 +48,9 @@ class GridHeader : public QHeaderView {
     const QFontMetrics fm(font());
     int lines = 1;
     for (int i = 0; i < count(); ++i)
-      lines = std::max(lines, int(model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString().count(u'\n')) + 1);
+      lines = std::max(
+          lines,
+          int(model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString().count(u'\n')) + 1);
     s.setHeight(lines * fm.height() + 8 + (hasGroups() ? bandHeight() : 0));
     return s;
   }
@@ -84,7 +82,8 @@ class GridHeader : public QHeaderView {
 
   QString groupOf(int logical) const {
     const auto* m = qobject_cast<const GridModel*>(model());
-    return m && logical >= 0 && logical < m->columns().size() ? m->column(logical).group : QString();
+    return m && logical >= 0 && logical < m->columns().size() ? m->column(logical).group
+                                                              : QString();
   }
 
   bool hasGroups() const {
@@ -109,13 +108,16 @@ class GridDelegate : public QStyledItemDelegate {
  public:
   explicit GridDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
     const GridModel* m = gridModelOf(index);
     if (!m) return QStyledItemDelegate::createEditor(parent, option, index);
     const GridColumn& c = m->column(index.column());
     const Field* f = m->fieldOf(index.column());
     switch (m->editorOf(index.column())) {
-      case Editor::CheckBox: case Editor::Memo: return nullptr;
+      case Editor::CheckBox:
+      case Editor::Memo:
+        return nullptr;
       case Editor::PickList: {
         auto* combo = new QComboBox(parent);
         for (const auto& [shown, stored] : c.pickList) combo->addItem(shown, stored);
@@ -129,7 +131,7 @@ class GridDelegate : public QStyledItemDelegate {
           const Field* shown = c.lookupDataset->findField(c.lookupDisplayField);
           if (key && shown)
             c.lookupDataset->forEachRow([&] {
-              combo->addItem(trimRight(shown->asString()), key->value());
+              combo->addItem(core::trimRight(shown->asString()), key->value());
               return true;
             });
         }
@@ -144,17 +146,24 @@ class GridDelegate : public QStyledItemDelegate {
         auto* spin = new QDoubleSpinBox(parent);
         spin->setDecimals(f ? f->decimals() : 0);
         spin->setSingleStep(c.spinStep);
-        if (c.spinMin != 0 || c.spinMax != 0) spin->setRange(c.spinMin, c.spinMax);
-        else if (f && (f->minValue() != 0 || f->maxValue() != 0)) spin->setRange(f->minValue(), f->maxValue());
-        else spin->setRange(-1e15, 1e15);
+        if (c.spinMin != 0 || c.spinMax != 0)
+          spin->setRange(c.spinMin, c.spinMax);
+        else if (f && (f->minValue() != 0 || f->maxValue() != 0))
+          spin->setRange(f->minValue(), f->maxValue());
+        else
+          spin->setRange(-1e15, 1e15);
         return spin;
       }
       default: {
         auto* e = new QLineEdit(parent);
         e->setFrame(false);
-        const QString picture = !c.mask.isEmpty() ? c.mask : f ? f->editMask().picture() : QString();
-        if (!picture.isEmpty() || c.upperCase) e->setValidator(new MaskValidator(picture, e, c.upperCase));
-        if (f && f->type() == dbf::FieldType::Character && f->size() > 0) e->setMaxLength(f->size());
+        const QString picture = !c.mask.isEmpty() ? c.mask
+                                : f               ? f->editMask().picture()
+                                                  : QString();
+        if (!picture.isEmpty() || c.upperCase)
+          e->setValidator(new MaskValidator(picture, e, c.upperCase));
+        if (f && f->type() == dbf::FieldType::Character && f->size() > 0)
+          e->setMaxLength(f->size());
         if (f && data::isNumberType(f->type())) e->setAlignment(Qt::AlignRight);
         connect(e, &QLineEdit::textEdited, e, [e] { e->setProperty("tavTyped", true); });
         return e;
@@ -169,7 +178,8 @@ class GridDelegate : public QStyledItemDelegate {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       int found = -1;
       for (int i = 0; i < combo->count() && found < 0; ++i)
-        if (!combo->itemData(i).isNull() && trimRight(combo->itemData(i).toString()) == trimRight(v.toString()))
+        if (!combo->itemData(i).isNull() &&
+            core::trimRight(combo->itemData(i).toString()) == core::trimRight(v.toString()))
           found = i;
       combo->setCurrentIndex(found);
     } else if (auto* date = qobject_cast<DateLineEdit*>(editor)) {
@@ -183,18 +193,20 @@ class GridDelegate : public QStyledItemDelegate {
                    ? QString::number(v.toLongLong())
                    : core::formatNumber(v.toDouble(), f->decimals());
       else if (!v.isNull())
-        text = trimRight(v.toString());
+        text = core::trimRight(v.toString());
       line->setText(text);
     }
     editor->setProperty("tavOriginal", currentText(editor));
   }
 
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
     // Leaving a cell untouched writes nothing. Text typed is written even when it is the value the
     // cell had: the field's checks see what the user typed (a code typed again is checked again).
     auto* typed = qobject_cast<QLineEdit*>(editor);
-    if (typed && !qobject_cast<DateLineEdit*>(editor) ? !typed->property("tavTyped").toBool()
-                                                      : editor->property("tavOriginal").toString() == currentText(editor))
+    if (typed && !qobject_cast<DateLineEdit*>(editor)
+            ? !typed->property("tavTyped").toBool()
+            : editor->property("tavOriginal").toString() == currentText(editor))
       return;
     QVariant value;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -212,16 +224,19 @@ class GridDelegate : public QStyledItemDelegate {
     model->setData(index, value, Qt::EditRole);
   }
 
-  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex&) const override {
     QRect r = option.rect;
     if (qobject_cast<QComboBox*>(editor) || qobject_cast<QDoubleSpinBox*>(editor))
       r.setHeight(std::max(r.height(), editor->sizeHint().height()));
     editor->setGeometry(r);
   }
 
-  void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  void paint(QPainter* p, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
     const GridModel* m = gridModelOf(index);
-    if (!m || m->editorOf(index.column()) != Editor::CheckBox) return QStyledItemDelegate::paint(p, option, index);
+    if (!m || m->editorOf(index.column()) != Editor::CheckBox)
+      return QStyledItemDelegate::paint(p, option, index);
     // Check boxes sit in the middle of their cell.
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
@@ -232,8 +247,9 @@ class GridDelegate : public QStyledItemDelegate {
     style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
     QStyleOptionButton box;
     box.rect = checkRect(option);
-    box.state = QStyle::State_Enabled | (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
-                                                                                               : QStyle::State_Off);
+    box.state = QStyle::State_Enabled |
+                (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
+                                                                       : QStyle::State_Off);
     if (!(index.flags() & Qt::ItemIsUserCheckable)) box.state &= ~QStyle::State_Enabled;
     style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, w);
   }
@@ -247,7 +263,8 @@ class GridDelegate : public QStyledItemDelegate {
     bool toggle = false;
     if (event->type() == QEvent::MouseButtonRelease) {
       auto* me = static_cast<QMouseEvent*>(event);
-      toggle = me->button() == Qt::LeftButton && checkRect(option).adjusted(-3, -3, 3, 3).contains(me->position().toPoint());
+      toggle = me->button() == Qt::LeftButton &&
+               checkRect(option).adjusted(-3, -3, 3, 3).contains(me->position().toPoint());
     } else if (event->type() == QEvent::MouseButtonDblClick) {
       return true;  // the second click of a double click toggles again, as a person expects
     } else if (event->type() == QEvent::KeyPress) {
@@ -261,7 +278,8 @@ class GridDelegate : public QStyledItemDelegate {
 
  private:
   static QString currentText(QWidget* editor) {
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) return combo->currentData().toString() + u'\x1f' + combo->currentText();
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+      return combo->currentData().toString() + u'\x1f' + combo->currentText();
     if (auto* spin = qobject_cast<QDoubleSpinBox*>(editor)) return spin->text();
     if (auto* line = qobject_cast<QLineEdit*>(editor)) return line->text();
     return {};
@@ -271,7 +289,8 @@ class GridDelegate : public QStyledItemDelegate {
     const QWidget* w = option.widget;
     QStyle* style = w ? w->style() : QApplication::style();
     const int size = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w);
-    return QRect(option.rect.center().x() - size / 2, option.rect.center().y() - size / 2, size, size);
+    return QRect(option.rect.center().x() - size / 2, option.rect.center().y() - size / 2, size,
+                 size);
   }
 };
 
@@ -319,8 +338,10 @@ class GridFooter : public QWidget {
     if (text.isEmpty()) return;
     p.setPen(palette().color(QPalette::WindowText));
     const Field* f = m.fieldOf(c);
-    const bool number = m.column(c).footer != GridColumn::Footer::Text || (f && data::isNumberType(f->type()));
-    p.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft), text);
+    const bool number =
+        m.column(c).footer != GridColumn::Footer::Text || (f && data::isNumberType(f->type()));
+    p.drawText(cell.adjusted(4, 0, -4, 0),
+               Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft), text);
   }
 
  private:
@@ -399,11 +420,14 @@ void DbGrid::addColumn(const GridColumn& column, int at) {
 
 void DbGrid::removeColumn(const QString& field) {
   QList<GridColumn> cs = columns();
-  cs.removeIf([&](const GridColumn& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
+  cs.removeIf(
+      [&](const GridColumn& c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
   setColumns(cs);
 }
 
-QList<GridColumn> DbGrid::columns() const { return model_ ? model_->columns() : QList<GridColumn>(); }
+QList<GridColumn> DbGrid::columns() const {
+  return model_ ? model_->columns() : QList<GridColumn>();
+}
 
 int DbGrid::columnOf(const QString& field) const {
   const QList<GridColumn> cs = columns();
@@ -412,13 +436,15 @@ int DbGrid::columnOf(const QString& field) const {
   return -1;
 }
 
-void DbGrid::setCellStyle(std::function<void(const GridRow&, const GridColumn&, CellStyle&)> style) {
+void DbGrid::setCellStyle(
+    std::function<void(const GridRow&, const GridColumn&, CellStyle&)> style) {
   cellStyle_ = std::move(style);
   if (model_) model_->cellStyle = cellStyle_;
   viewport()->update();
 }
 
-void DbGrid::setCellText(std::function<QString(const GridRow&, const GridColumn&, const QString&)> text) {
+void DbGrid::setCellText(
+    std::function<QString(const GridRow&, const GridColumn&, const QString&)> text) {
   cellText_ = std::move(text);
   if (model_) model_->cellText = cellText_;
   viewport()->update();
@@ -443,15 +469,18 @@ void DbGrid::applyColumns() {
       for (const auto& item : col.pickList) chars = std::max(chars, int(item.first.size()));
     }
     int w = charsToPixels(chars);
-    if (model_->editorOf(c) == Editor::Date) w = std::max(w, fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 14);
+    if (model_->editorOf(c) == Editor::Date)
+      w = std::max(w, fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 14);
     // The title always fits: each of its lines.
-    for (const QString& line : model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().split(u'\n'))
+    for (const QString& line :
+         model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().split(u'\n'))
       w = std::max(w, fm.horizontalAdvance(line) + 14);
     setColumnWidth(c, w);
   }
   horizontalHeader()->updateGeometry();
   bool footer = false;
-  for (const GridColumn& c : model_->columns()) footer = footer || c.footer != GridColumn::Footer::None;
+  for (const GridColumn& c : model_->columns())
+    footer = footer || c.footer != GridColumn::Footer::None;
   footer_->setVisible(footer);
   setupFrozen();
   updateGeometries();
@@ -471,12 +500,18 @@ void DbGrid::refreshFooter() {
     if (ds && ds->isActive() && !ds->controlsDisabled()) {
       guarded(this, [&] {
         switch (col.footer) {
-          case GridColumn::Footer::None: break;
-          case GridColumn::Footer::Text: text = col.footerText; break;
-          case GridColumn::Footer::Count: text = col.footerText + QString::number(data::countOf(*ds)); break;
+          case GridColumn::Footer::None:
+            break;
+          case GridColumn::Footer::Text:
+            text = col.footerText;
+            break;
+          case GridColumn::Footer::Count:
+            text = col.footerText + QString::number(data::countOf(*ds));
+            break;
           case GridColumn::Footer::Sum: {
             const Field* f = model_->fieldOf(c);
-            text = col.footerText + core::formatNumber(data::sumOf(*ds, col.field), f ? f->decimals() : 0);
+            text = col.footerText +
+                   core::formatNumber(data::sumOf(*ds, col.field), f ? f->decimals() : 0);
             break;
           }
         }
@@ -489,7 +524,8 @@ void DbGrid::refreshFooter() {
 
 int DbGrid::fixedPixelWidth() const {
   int w = 0;
-  for (int c = 0; c < fixedColumns_ && model_ && c < model_->columnCount(); ++c) w += columnWidth(c);
+  for (int c = 0; c < fixedColumns_ && model_ && c < model_->columnCount(); ++c)
+    w += columnWidth(c);
   return w;
 }
 
@@ -520,10 +556,13 @@ void DbGrid::setupFrozen() {
     frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     frozen_->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
-    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+            &QAbstractSlider::setValue);
     connect(frozen_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-      if (model_ && index.isValid()) emit cellDoubleClicked(index.row(), model_->column(index.column()).field);
+      if (model_ && index.isValid())
+        emit cellDoubleClicked(index.row(), model_->column(index.column()).field);
     });
   }
   if (frozen_->model() != model_) {
@@ -543,10 +582,12 @@ void DbGrid::layoutExtras() {
   if (!footer_) return;
   const QRect vp = viewport()->geometry();
   if (footer_->isVisibleTo(this))
-    footer_->setGeometry(frameWidth(), vp.bottom() + 1, vp.right() + 1 - frameWidth(), footer_->preferredHeight());
+    footer_->setGeometry(frameWidth(), vp.bottom() + 1, vp.right() + 1 - frameWidth(),
+                         footer_->preferredHeight());
   if (frozen_ && frozen_->isVisibleTo(this)) {
     frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-    frozen_->setGeometry(vp.left(), frameWidth(), fixedPixelWidth(), vp.height() + horizontalHeader()->height());
+    frozen_->setGeometry(vp.left(), frameWidth(), fixedPixelWidth(),
+                         vp.height() + horizontalHeader()->height());
     frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
   }
 }
@@ -572,7 +613,8 @@ void DbGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
   // A scrolling column must not end up under the fixed ones.
   if (index.isValid() && fixedColumns_ > 0 && index.column() >= fixedColumns_) {
     const int x = columnViewportPosition(index.column());
-    if (x < fixedPixelWidth()) horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - fixedPixelWidth());
+    if (x < fixedPixelWidth())
+      horizontalScrollBar()->setValue(horizontalScrollBar()->value() + x - fixedPixelWidth());
   }
 }
 
@@ -598,8 +640,8 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
   if (!ds || !ds->isActive() || current.row() == model_->currentRow()) return;
   // Moving the dataset posts the row being edited; when that fails the grid goes back to it.
   const bool moved = commitEdits(ds) && guarded(this, [&] {
-    if (!model_->isInsertRow(current.row())) ds->moveToRow(current.row());
-  });
+                       if (!model_->isInsertRow(current.row())) ds->moveToRow(current.row());
+                     });
   if (!moved) {
     QPointer<DbGrid> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -620,7 +662,8 @@ bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) 
   if (opens) {
     if (trigger == AnyKeyPressed) {
       const auto* ke = static_cast<const QKeyEvent*>(event);
-      if (!ke || ke->text().isEmpty() || !ke->text().at(0).isPrint()) return QTableView::edit(index, trigger, event);
+      if (!ke || ke->text().isEmpty() || !ke->text().at(0).isPrint())
+        return QTableView::edit(index, trigger, event);
     }
     // The row goes into edit state (and is locked) before the editor opens.
     if (!model_->beginEdit(index.row())) return false;
@@ -668,8 +711,7 @@ void DbGrid::keyPressEvent(QKeyEvent* e) {
       return;
     }
     data::TableDataset* ds = dataset();
-    if (e->key() == Qt::Key_Escape && ds &&
-        (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert)) {
+    if (e->key() == Qt::Key_Escape && ds && ds->isEditing()) {
       guarded(this, [ds] { ds->cancel(); });
       return;
     }
@@ -683,7 +725,8 @@ void DbGrid::mouseDoubleClickEvent(QMouseEvent* e) {
   emit cellDoubleClicked(index.row(), model_->column(index.column()).field);
   if (model_->editorOf(index.column()) == Editor::Memo) {
     Field* f = model_->fieldOf(index.column());
-    if (f && !model_->column(index.column()).readOnly && model_->beginEdit(index.row())) editMemo(this, f);
+    if (f && !model_->column(index.column()).readOnly && model_->beginEdit(index.row()))
+      editMemo(this, f);
     return;
   }
   QTableView::mouseDoubleClickEvent(e);

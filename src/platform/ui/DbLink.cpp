@@ -1,8 +1,8 @@
 #include "ui/DbLink.h"
 
-#include "ui/Guard.h"
-
 #include <QWidget>
+
+#include "ui/Guard.h"
 
 namespace tav::ui {
 
@@ -56,7 +56,7 @@ bool DbFieldLink::canModify() const {
 
 bool DbFieldLink::beginEdit() {
   if (!field()) return false;
-  if (ds_->state() == data::DatasetState::Edit || ds_->state() == data::DatasetState::Insert) return true;
+  if (ds_->isEditing()) return true;
   return guarded(widget_, [&] { ds_->edit(); });
 }
 

@@ -1,5 +1,10 @@
 #include "ui/DbNavigator.h"
 
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
 #include "ui/FilterDialog.h"
@@ -7,20 +12,16 @@
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
-#include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
-#include <QToolButton>
-
 namespace tav::ui {
 
 using data::DatasetState;
 
 namespace {
 
-const NavButton kOrder[] = {NavButton::First,  NavButton::BackPage, NavButton::Prior,    NavButton::Next,
-                            NavButton::ForwardPage, NavButton::Last, NavButton::Insert,  NavButton::Delete,
-                            NavButton::Post,   NavButton::Cancel,   NavButton::Refresh,  NavButton::Bookmark,
+const NavButton kOrder[] = {NavButton::First,        NavButton::BackPage,    NavButton::Prior,
+                            NavButton::Next,         NavButton::ForwardPage, NavButton::Last,
+                            NavButton::Insert,       NavButton::Delete,      NavButton::Post,
+                            NavButton::Cancel,       NavButton::Refresh,     NavButton::Bookmark,
                             NavButton::GotoBookmark, NavButton::Filter};
 
 // Small drawn icons, so that the buttons look the same whatever icon theme the desktop has.
@@ -35,14 +36,36 @@ QIcon navIcon(NavButton which) {
   auto left = [&](double x) { p.drawPolygon(QPolygonF({{x + 6, 4}, {x + 6, 14}, {x, 9}})); };
   auto right = [&](double x) { p.drawPolygon(QPolygonF({{x, 4}, {x, 14}, {x + 6, 9}})); };
   switch (which) {
-    case NavButton::First: p.drawRect(QRectF(4, 4, 2, 10)); left(7); break;
-    case NavButton::BackPage: left(3); left(9); break;
-    case NavButton::Prior: left(6); break;
-    case NavButton::Next: right(6); break;
-    case NavButton::ForwardPage: right(3); right(9); break;
-    case NavButton::Last: right(5); p.drawRect(QRectF(12, 4, 2, 10)); break;
-    case NavButton::Insert: p.drawRect(QRectF(8, 3, 2, 12)); p.drawRect(QRectF(3, 8, 12, 2)); break;
-    case NavButton::Delete: p.setBrush(QColor(160, 30, 30)); p.drawRect(QRectF(3, 8, 12, 2)); break;
+    case NavButton::First:
+      p.drawRect(QRectF(4, 4, 2, 10));
+      left(7);
+      break;
+    case NavButton::BackPage:
+      left(3);
+      left(9);
+      break;
+    case NavButton::Prior:
+      left(6);
+      break;
+    case NavButton::Next:
+      right(6);
+      break;
+    case NavButton::ForwardPage:
+      right(3);
+      right(9);
+      break;
+    case NavButton::Last:
+      right(5);
+      p.drawRect(QRectF(12, 4, 2, 10));
+      break;
+    case NavButton::Insert:
+      p.drawRect(QRectF(8, 3, 2, 12));
+      p.drawRect(QRectF(3, 8, 12, 2));
+      break;
+    case NavButton::Delete:
+      p.setBrush(QColor(160, 30, 30));
+      p.drawRect(QRectF(3, 8, 12, 2));
+      break;
     case NavButton::Post:
       p.setPen(QPen(QColor(20, 120, 40), 2.2));
       p.setBrush(Qt::NoBrush);
@@ -62,7 +85,8 @@ QIcon navIcon(NavButton which) {
       p.drawPolygon(QPolygonF({{10, 1}, {15, 4}, {10, 7.5}}));
       break;
     }
-    case NavButton::Bookmark: case NavButton::GotoBookmark: {
+    case NavButton::Bookmark:
+    case NavButton::GotoBookmark: {
       p.setBrush(which == NavButton::Bookmark ? QColor(200, 140, 20) : ink);
       QPainterPath flag;
       flag.addRect(QRectF(4, 2, 1.8, 14));
@@ -78,28 +102,38 @@ QIcon navIcon(NavButton which) {
   return QIcon(pm);
 }
 
-bool editing(const data::TableDataset* ds) {
-  return ds && (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert);
-}
-
 }  // namespace
 
 QString DbNavigator::hint(NavButton which) {
   switch (which) {
-    case NavButton::First: return QStringLiteral("Primero");
-    case NavButton::BackPage: return QStringLiteral("Retroceder");
-    case NavButton::Prior: return QStringLiteral("Anterior");
-    case NavButton::Next: return QStringLiteral("Siguiente");
-    case NavButton::ForwardPage: return QStringLiteral("Avanzar");
-    case NavButton::Last: return QStringLiteral("Último");
-    case NavButton::Insert: return QStringLiteral("Insertar");
-    case NavButton::Delete: return QStringLiteral("Borrar");
-    case NavButton::Post: return QStringLiteral("Guardar");
-    case NavButton::Cancel: return QStringLiteral("Cancelar");
-    case NavButton::Refresh: return QStringLiteral("Refrescar");
-    case NavButton::Bookmark: return QStringLiteral("Marcar el registro");
-    case NavButton::GotoBookmark: return QStringLiteral("Volver al registro marcado");
-    case NavButton::Filter: return QStringLiteral("Filtrar");
+    case NavButton::First:
+      return QStringLiteral("Primero");
+    case NavButton::BackPage:
+      return QStringLiteral("Retroceder");
+    case NavButton::Prior:
+      return QStringLiteral("Anterior");
+    case NavButton::Next:
+      return QStringLiteral("Siguiente");
+    case NavButton::ForwardPage:
+      return QStringLiteral("Avanzar");
+    case NavButton::Last:
+      return QStringLiteral("Último");
+    case NavButton::Insert:
+      return QStringLiteral("Insertar");
+    case NavButton::Delete:
+      return QStringLiteral("Borrar");
+    case NavButton::Post:
+      return QStringLiteral("Guardar");
+    case NavButton::Cancel:
+      return QStringLiteral("Cancelar");
+    case NavButton::Refresh:
+      return QStringLiteral("Refrescar");
+    case NavButton::Bookmark:
+      return QStringLiteral("Marcar el registro");
+    case NavButton::GotoBookmark:
+      return QStringLiteral("Volver al registro marcado");
+    case NavButton::Filter:
+      return QStringLiteral("Filtrar");
   }
   return {};
 }
@@ -132,7 +166,8 @@ void DbNavigator::setDataset(data::TableDataset* ds) {
   if (ds) {
     connections_ << connect(ds, &data::TableDataset::scrolled, this, &DbNavigator::updateButtons)
                  << connect(ds, &data::TableDataset::dataChanged, this, &DbNavigator::updateButtons)
-                 << connect(ds, &data::TableDataset::stateChanged, this, &DbNavigator::updateButtons);
+                 << connect(ds, &data::TableDataset::stateChanged, this,
+                            &DbNavigator::updateButtons);
   }
   bookmark_ = 0;
   updateButtons();
@@ -145,7 +180,8 @@ void DbNavigator::followGrid(DbGrid* grid) {
 
 void DbNavigator::setButtons(NavButtons buttons) {
   buttons_ = buttons;
-  for (auto it = widgets_.begin(); it != widgets_.end(); ++it) it.value()->setVisible(buttons.testFlag(it.key()));
+  for (auto it = widgets_.begin(); it != widgets_.end(); ++it)
+    it.value()->setVisible(buttons.testFlag(it.key()));
   updateButtons();
 }
 
@@ -167,8 +203,8 @@ void DbNavigator::updateButtons() {
   set(NavButton::Last, !atEnd);
   set(NavButton::Insert, active && ds->canModify());
   set(NavButton::Delete, active && ds->canModify() && !empty);
-  set(NavButton::Post, editing(ds));
-  set(NavButton::Cancel, editing(ds));
+  set(NavButton::Post, ds && ds->isEditing());
+  set(NavButton::Cancel, ds && ds->isEditing());
   set(NavButton::Refresh, active);
   set(NavButton::Bookmark, active && !empty);
   set(NavButton::GotoBookmark, active && bookmark_ != 0);
@@ -186,21 +222,43 @@ void DbNavigator::run(NavButton which) {
   // What is still being typed belongs to the row: written before the row moves, posts or refreshes.
   if (which != NavButton::Cancel && !commitEdits(ds)) return;
   switch (which) {
-    case NavButton::First: ds->first(); break;
-    case NavButton::BackPage: ds->moveBy(-pageSize_); break;
-    case NavButton::Prior: ds->prior(); break;
-    case NavButton::Next: ds->next(); break;
-    case NavButton::ForwardPage: ds->moveBy(pageSize_); break;
-    case NavButton::Last: ds->last(); break;
-    case NavButton::Insert: ds->insert(); break;
+    case NavButton::First:
+      ds->first();
+      break;
+    case NavButton::BackPage:
+      ds->moveBy(-pageSize_);
+      break;
+    case NavButton::Prior:
+      ds->prior();
+      break;
+    case NavButton::Next:
+      ds->next();
+      break;
+    case NavButton::ForwardPage:
+      ds->moveBy(pageSize_);
+      break;
+    case NavButton::Last:
+      ds->last();
+      break;
+    case NavButton::Insert:
+      ds->insert();
+      break;
     case NavButton::Delete:
       if (confirmDelete_ && !confirm(this, QStringLiteral("¿Borrar el registro?"))) return;
       ds->remove();
       break;
-    case NavButton::Post: ds->post(); break;
-    case NavButton::Cancel: ds->cancel(); break;
-    case NavButton::Refresh: ds->refresh(); break;
-    case NavButton::Bookmark: bookmark_ = ds->bookmark(); break;
+    case NavButton::Post:
+      ds->post();
+      break;
+    case NavButton::Cancel:
+      ds->cancel();
+      break;
+    case NavButton::Refresh:
+      ds->refresh();
+      break;
+    case NavButton::Bookmark:
+      bookmark_ = ds->bookmark();
+      break;
     case NavButton::GotoBookmark:
       if (bookmark_ != 0 && !ds->gotoBookmark(bookmark_)) beep();
       break;

@@ -1,14 +1,15 @@
 #include "ui/GridModel.h"
 
-#include "core/Formats.h"
-#include "data/Errors.h"
-#include "ui/Guard.h"
-
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
 #include <QWidget>
+
+#include "core/Formats.h"
+#include "core/Text.h"
+#include "data/Errors.h"
+#include "ui/Guard.h"
 
 namespace tav::ui {
 
@@ -35,7 +36,8 @@ bool GridRow::isCurrent() const {
   return ds_.currentRow() == row_;
 }
 
-GridModel::GridModel(data::TableDataset* dataset, QWidget* owner) : QAbstractTableModel(owner), ds_(dataset), owner_(owner) {
+GridModel::GridModel(data::TableDataset* dataset, QWidget* owner)
+    : QAbstractTableModel(owner), ds_(dataset), owner_(owner) {
   connect(dataset, &data::TableDataset::dataChanged, this, &GridModel::onDataChanged);
   connect(dataset, &data::TableDataset::fieldChanged, this, &GridModel::onFieldChanged);
   connect(dataset, &data::TableDataset::stateChanged, this, &GridModel::onStateChanged);
@@ -66,10 +68,14 @@ GridColumn::Editor GridModel::editorOf(int column) const {
   const Field* f = fieldOf(column);
   if (!f) return GridColumn::Editor::Text;
   switch (f->type()) {
-    case FieldType::Logical: return GridColumn::Editor::CheckBox;
-    case FieldType::Date: return GridColumn::Editor::Date;
-    case FieldType::Memo: return GridColumn::Editor::Memo;
-    default: return GridColumn::Editor::Text;
+    case FieldType::Logical:
+      return GridColumn::Editor::CheckBox;
+    case FieldType::Date:
+      return GridColumn::Editor::Date;
+    case FieldType::Memo:
+      return GridColumn::Editor::Memo;
+    default:
+      return GridColumn::Editor::Text;
   }
 }
 
@@ -122,7 +128,8 @@ void GridModel::refreshRows() {
     rows_ = rows;
     insertRow_ = insertRow;
   }
-  if (after > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(after - 1, columnCount() - 1));
+  if (after > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(after - 1, columnCount() - 1));
 }
 
 void GridModel::onDataChanged() {
@@ -160,7 +167,8 @@ const QVector<QVariant>& GridModel::rowValues(int row) const {
   if (it != cache_.constEnd()) return *it;
   if (cache_.size() >= kCacheRows) cache_.clear();
   QVector<QVariant> values(fieldIndex_.size());
-  const bool live = row == insertRow_ || (ds_->state() == DatasetState::Edit && row == ds_->currentRow());
+  const bool live =
+      row == insertRow_ || (ds_->state() == DatasetState::Edit && row == ds_->currentRow());
   for (int c = 0; c < fieldIndex_.size(); ++c) {
     const int fi = fieldIndex_[c];
     if (fi < 0) continue;
@@ -185,23 +193,32 @@ QString GridModel::displayText(int column, const QVariant& v) const {
     for (const auto& [shown, value] : c.pickList)
       if (value.trimmed() == stored) return shown;
   }
-  if (editorOf(column) == GridColumn::Editor::Lookup && c.lookupDataset && c.lookupDataset->isActive()) {
+  if (editorOf(column) == GridColumn::Editor::Lookup && c.lookupDataset &&
+      c.lookupDataset->isActive()) {
     const QVariant shown = c.lookupDataset->lookup(c.lookupKeyField, v, c.lookupDisplayField);
     if (!shown.isNull()) return shown.toString().trimmed();
   }
   switch (f->type()) {
-    case FieldType::Numeric: case FieldType::Float: case FieldType::Double:
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Double:
       return core::formatNumber(v.toDouble(), f->decimals());
-    case FieldType::Long: case FieldType::AutoInc: return QString::number(v.toLongLong());
-    case FieldType::Date: return core::formatDate(v.toDate());
-    case FieldType::Timestamp: return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    case FieldType::Logical: return v.toBool() ? QStringLiteral("S") : QStringLiteral("N");
-    case FieldType::Memo: return v.toString().section(u'\n', 0, 0).trimmed();
-    case FieldType::Binary: case FieldType::General: return QStringLiteral("(imagen)");
+    case FieldType::Long:
+    case FieldType::AutoInc:
+      return QString::number(v.toLongLong());
+    case FieldType::Date:
+      return core::formatDate(v.toDate());
+    case FieldType::Timestamp:
+      return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case FieldType::Logical:
+      return v.toBool() ? QStringLiteral("S") : QStringLiteral("N");
+    case FieldType::Memo:
+      return v.toString().section(u'\n', 0, 0).trimmed();
+    case FieldType::Binary:
+    case FieldType::General:
+      return QStringLiteral("(imagen)");
     default: {
-      QString s = v.toString();
-      while (s.endsWith(u' ')) s.chop(1);
-      return s;
+      return core::trimRight(v.toString());
     }
   }
 }
@@ -211,7 +228,9 @@ int GridModel::rowCount(const QModelIndex& parent) const {
   return rows_ + (insertRow_ >= 0 ? 1 : 0);
 }
 
-int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+int GridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(columns_.size());
+}
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || !ds_) return {};
@@ -226,7 +245,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       if (cellText) text = cellText(GridRow(*ds_, index.row()), c, text);
       return text;
     }
-    case Qt::EditRole: return rawValue(index.row(), col);
+    case Qt::EditRole:
+      return rawValue(index.row(), col);
     case Qt::CheckStateRole: {
       if (ed != GridColumn::Editor::CheckBox) return {};
       const QVariant v = rawValue(index.row(), col);
@@ -234,21 +254,27 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       return on ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole:
-      if (f && data::isNumberType(f->type()) && c.pickList.isEmpty() && ed != GridColumn::Editor::Lookup)
+      if (f && data::isNumberType(f->type()) && c.pickList.isEmpty() &&
+          ed != GridColumn::Editor::Lookup)
         return int(Qt::AlignRight | Qt::AlignVCenter);
       return int(Qt::AlignLeft | Qt::AlignVCenter);
-    case Qt::BackgroundRole: case Qt::ForegroundRole: case Qt::FontRole: {
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole: {
       if (!cellStyle) return {};
       CellStyle style;
       cellStyle(GridRow(*ds_, index.row()), c, style);
-      if (role == Qt::BackgroundRole) return style.background.isValid() ? QVariant(style.background) : QVariant();
-      if (role == Qt::ForegroundRole) return style.foreground.isValid() ? QVariant(style.foreground) : QVariant();
+      if (role == Qt::BackgroundRole)
+        return style.background.isValid() ? QVariant(style.background) : QVariant();
+      if (role == Qt::ForegroundRole)
+        return style.foreground.isValid() ? QVariant(style.foreground) : QVariant();
       if (!style.bold) return {};
       QFont font = owner_ ? owner_->font() : QApplication::font();
       font.setBold(true);
       return font;
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -268,22 +294,27 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   const Field* f = fieldOf(index.column());
-  const bool editable = f && ds_->canModify() && !f->readOnly() && !columns_[index.column()].readOnly &&
-                        editorOf(index.column()) != GridColumn::Editor::Memo && f->type() != FieldType::Binary &&
-                        f->type() != FieldType::General;
+  const bool editable = f && ds_->canModify() && !f->readOnly() &&
+                        !columns_[index.column()].readOnly &&
+                        editorOf(index.column()) != GridColumn::Editor::Memo &&
+                        f->type() != FieldType::Binary && f->type() != FieldType::General;
   if (editable) {
-    if (editorOf(index.column()) == GridColumn::Editor::CheckBox) fl |= Qt::ItemIsUserCheckable;
-    else fl |= Qt::ItemIsEditable;
+    if (editorOf(index.column()) == GridColumn::Editor::CheckBox)
+      fl |= Qt::ItemIsUserCheckable;
+    else
+      fl |= Qt::ItemIsEditable;
   }
   return fl;
 }
 
 bool GridModel::beginEdit(int row) {
   if (!ds_) return false;
-  return guarded(owner_, [&] {
-    if (row != currentRow() && !ds_->moveToRow(row)) return;
-    if (ds_->state() == DatasetState::Browse) ds_->edit();
-  }) && (ds_->state() == DatasetState::Edit || ds_->state() == DatasetState::Insert);
+  return guarded(owner_,
+                 [&] {
+                   if (row != currentRow() && !ds_->moveToRow(row)) return;
+                   if (ds_->state() == DatasetState::Browse) ds_->edit();
+                 }) &&
+         ds_->isEditing();
 }
 
 bool GridModel::writeValue(int row, int column, const QVariant& value) {

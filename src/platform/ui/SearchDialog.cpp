@@ -1,16 +1,15 @@
 #include "ui/SearchDialog.h"
 
-#include "core/Formats.h"
-#include "dbf/Mdx.h"
-#include "ui/Forms.h"
-#include "ui/Guard.h"
-#include "ui/MaskValidator.h"
-
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "core/Formats.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MaskValidator.h"
 
 namespace tav::ui {
 
@@ -31,28 +30,28 @@ SearchDialog::SearchDialog(data::TableDataset* ds, QWidget* parent, const QStrin
 
   QString shown;
   if (ds && ds->isActive()) {
-    dbf::MdxFile* idx = ds->table()->index();
-    const int tag = idx && !ds->tagName().isEmpty() ? idx->tagIndex(ds->tagName()) : -1;
-    if (tag >= 0) {
-      const QString expr = idx->tag(tag).def.expression.trimmed();
-      const data::Field* f = ds->findField(expr);
+    if (!ds->tagName().isEmpty()) {
+      const data::Field* f = ds->keyField();
       if (f) keyType_ = f->type();
       shown = f ? f->displayLabel() : ds->tagName();
     } else {
       field_ = field;
       if (field_.isEmpty())
         for (int i = 0; i < ds->fieldCount() && field_.isEmpty(); ++i)
-          if (ds->field(i)->visible() && data::isTextType(ds->field(i)->type())) field_ = ds->field(i)->name();
+          if (ds->field(i)->visible() && data::isTextType(ds->field(i)->type()))
+            field_ = ds->field(i)->name();
       if (const data::Field* f = ds->findField(field_)) shown = f->displayLabel();
     }
     start_ = ds->bookmark();
   }
   label_->setText(QStringLiteral("Buscar por: %1").arg(shown));
 
-  connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { guarded(this, [&] { search(text); }); });
+  connect(edit_, &QLineEdit::textEdited, this,
+          [this](const QString& text) { guarded(this, [&] { search(text); }); });
   makeOkButton(this, ok_);
   makeCancelButton(this, cancel_, [this] {
-    if (ds_ && ds_->isActive() && start_ != 0 && ds_->bookmark() != start_) ds_->gotoBookmark(start_);
+    if (ds_ && ds_->isActive() && start_ != 0 && ds_->bookmark() != start_)
+      ds_->gotoBookmark(start_);
   });
 }
 

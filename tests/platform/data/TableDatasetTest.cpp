@@ -1,7 +1,6 @@
-#include "DatasetFixture.h"
-
 #include <QDir>
 
+#include "DatasetFixture.h"
 
 namespace tav::data::test {
 namespace {
@@ -9,20 +8,31 @@ namespace {
 TEST_F(DatasetTest, StateMachineAndEventOrder) {
   auto ds = open("ALUMNOS", "EXPED");
   QStringList log;
-  for (auto [event, name] : std::initializer_list<std::pair<TableDataset::Event TableDataset::*, const char*>>{
-           {&TableDataset::beforeInsert, "beforeInsert"}, {&TableDataset::onNewRecord, "onNewRecord"},
-           {&TableDataset::afterInsert, "afterInsert"}, {&TableDataset::beforeEdit, "beforeEdit"},
-           {&TableDataset::afterEdit, "afterEdit"}, {&TableDataset::beforePost, "beforePost"},
-           {&TableDataset::afterPost, "afterPost"}, {&TableDataset::beforeCancel, "beforeCancel"},
-           {&TableDataset::afterCancel, "afterCancel"}, {&TableDataset::beforeDelete, "beforeDelete"},
-           {&TableDataset::afterDelete, "afterDelete"}, {&TableDataset::afterScroll, "afterScroll"}}) {
+  for (auto [event, name] :
+       std::initializer_list<std::pair<TableDataset::Event TableDataset::*, const char*>>{
+           {&TableDataset::beforeInsert, "beforeInsert"},
+           {&TableDataset::onNewRecord, "onNewRecord"},
+           {&TableDataset::afterInsert, "afterInsert"},
+           {&TableDataset::beforeEdit, "beforeEdit"},
+           {&TableDataset::afterEdit, "afterEdit"},
+           {&TableDataset::beforePost, "beforePost"},
+           {&TableDataset::afterPost, "afterPost"},
+           {&TableDataset::beforeCancel, "beforeCancel"},
+           {&TableDataset::afterCancel, "afterCancel"},
+           {&TableDataset::beforeDelete, "beforeDelete"},
+           {&TableDataset::afterDelete, "afterDelete"},
+           {&TableDataset::afterScroll, "afterScroll"}}) {
     const QString n = QString::fromLatin1(name);
     (*ds).*event = [&log, n](TableDataset&) { log << n; };
   }
   EXPECT_TRUE(ds->isEmpty());
   EXPECT_EQ(ds->state(), DatasetState::Browse);
   QList<DatasetState> states;
-  QObject::connect(ds.get(), &TableDataset::stateChanged, [&] { states << ds->state(); });
+  QList<bool> editing;
+  QObject::connect(ds.get(), &TableDataset::stateChanged, [&] {
+    states << ds->state();
+    editing << ds->isEditing();
+  });
 
   ds->onNewRecord = [&log](TableDataset& d) {
     log << "onNewRecord";
@@ -48,8 +58,9 @@ TEST_F(DatasetTest, StateMachineAndEventOrder) {
   ds->field("NOMBRE")->setValue("ANA");
   ds->cancel();
   EXPECT_EQ(log, (QStringList{"beforeEdit", "afterEdit", "beforeCancel", "afterCancel"}));
-  EXPECT_EQ(states, (QList<DatasetState>{DatasetState::Insert, DatasetState::Browse, DatasetState::Edit,
-                                         DatasetState::Browse}));
+  EXPECT_EQ(states, (QList<DatasetState>{DatasetState::Insert, DatasetState::Browse,
+                                         DatasetState::Edit, DatasetState::Browse}));
+  EXPECT_EQ(editing, (QList<bool>{true, false, true, false}));
   EXPECT_TRUE(ds->field("NOMBRE")->isNull());  // the row as stored
 
   // A cancelled insert leaves the table as it was, on the row that was current.
@@ -108,7 +119,8 @@ TEST_F(DatasetTest, FieldRulesRefuseAndKeepTheOldValue) {
 
   int changes = 0, signalled = 0;
   nota->onChange = [&](Field&) { ++changes; };
-  QObject::connect(ds.get(), &TableDataset::fieldChanged, [&](int f) { signalled += f == nota->index(); });
+  QObject::connect(ds.get(), &TableDataset::fieldChanged,
+                   [&](int f) { signalled += f == nota->index(); });
   EXPECT_THROW(nota->setValue(1), ValidationError);  // browse state: no writes
   ds->edit();
   struct Refusal {
@@ -118,7 +130,8 @@ TEST_F(DatasetTest, FieldRulesRefuseAndKeepTheOldValue) {
   };
   const Refusal refusals[] = {
       {nota, 11, "11 no es un valor permitido para el campo 'Valor'. El rango válido es de 0 a 10"},
-      {nota, -0.5, "-0,5 no es un valor permitido para el campo 'Valor'. El rango válido es de 0 a 10"},
+      {nota, -0.5,
+       "-0,5 no es un valor permitido para el campo 'Valor'. El rango válido es de 0 a 10"},
       {nota, "abc", "'abc' no es un valor numérico válido"},
       {nombre, "XAVI", "¡Código no válido!"},
       {ds->field("FECHA"), "31/02/2026", "'31/02/2026' no es una fecha válida"},
@@ -215,7 +228,8 @@ TEST_F(DatasetTest, KeyViolationKeepsTheInsertWithTheUsersValues) {
   EXPECT_EQ(ds->recordCount(), 5);
   EXPECT_EQ(ds->field("NOMBRE")->asString(), "DUPLICADO");
 
-  // The same on an edit: the row stays in edit with the new values, and cancel brings back the stored ones.
+  // The same on an edit: the row stays in edit with the new values, and cancel brings back the
+  // stored ones.
   ASSERT_TRUE(ds->findKey("13"));
   ds->edit();
   ds->field("EXPED")->setValue("3");
@@ -227,7 +241,10 @@ TEST_F(DatasetTest, KeyViolationKeepsTheInsertWithTheUsersValues) {
 }
 
 TEST_F(DatasetTest, ReadOnlyTableRefusesEveryChange) {
-  { auto w = open("ALUMNOS"); addPupils(*w); }
+  {
+    auto w = open("ALUMNOS");
+    addPupils(*w);
+  }
   auto ds = open("ALUMNOS", "EXPED", true);
   EXPECT_EQ(ds->recordCount(), 4);
   const QString msg = "No se puede modificar un conjunto de datos de sólo lectura";
@@ -486,7 +503,8 @@ TEST_F(DatasetTest, RowsByPositionFollowChanges) {
   // Renaming a pupil reorders the rows.
   ds->edit();
   ds->field("NOMBRE")->setValue("ZAPATA LUIS");
-  EXPECT_EQ(ds->valueAt(2, ds->field("NOMBRE")->index()).toString(), "ZAPATA LUIS");  // the edit shows
+  EXPECT_EQ(ds->valueAt(2, ds->field("NOMBRE")->index()).toString(),
+            "ZAPATA LUIS");  // the edit shows
   ds->post();
   EXPECT_GE(changed, 1);
   EXPECT_EQ(ds->currentRow(), 3);
@@ -561,8 +579,100 @@ TEST_F(DatasetTest, ScratchTablesAndAggregates) {
   EXPECT_DOUBLE_EQ(sumOf(db_, kTavDatos, "alumnos", "NOTA", parseFilter("PAIS='724'")), 9.5);
 }
 
+// The look-up behind the checks of key fields, over the same rows with and without tags: a tag
+// (plain, or unique and indexing one row per key) must give the answers of a full read.
+TEST_F(DatasetTest, SavedRowsFoundByValueWithOrWithoutTags) {
+  TagDef nombre = tag("NOMBRE", "NOMBRE");
+  nombre.unique = true;
+  const QVector<FieldDef> fields = {FieldDef::C("CODIGO", 4), FieldDef::C("NOMBRE", 20),
+                                    FieldDef::C("NIVEL", 5), FieldDef::N("NUM", 3)};
+  createScratchTable(db_, kTavDatos, "CONTAGS", fields,
+                     {tag("CODIGO", "CODIGO"), nombre, tag("NUM", "NUM")});
+  createScratchTable(db_, kTavDatos, "SINTAGS", fields);
+  for (const char* table : {"CONTAGS", "SINTAGS"}) {
+    SCOPED_TRACE(table);
+    auto ds = open(table);
+    add(*ds, {{"CODIGO", "724"}, {"NOMBRE", "ESPAÑA"}, {"NIVEL", "ESO"}, {"NUM", 1}});
+    add(*ds, {{"CODIGO", "250"}, {"NOMBRE", "FRANCIA"}, {"NIVEL", "ESO"}, {"NUM", 2}});
+    add(*ds, {{"CODIGO", "724"},
+              {"NOMBRE", "ESPAÑA"},
+              {"NIVEL", "BACH"},
+              {"NUM", 3}});  // hidden by the unique tag
+    add(*ds, {{"CODIGO", " 72"}, {"NIVEL", "ESO"}, {"NUM", 4}});
+    add(*ds, {{"CODIGO", "999"}, {"NOMBRE", "BORRADO"}, {"NUM", 5}});
+    ds->remove();
+    // What the dataset shows does not matter: every saved row is searched.
+    ds->setFilter(Condition::equal("NIVEL", "ESO"));
+    ASSERT_TRUE(ds->gotoBookmark(1));
+    ds->edit();
+    ds->field("NOMBRE")->setValue("PORTUGAL");  // typed, not saved
+
+    using enum CurrentRow;
+    struct Case {
+      const char* what;
+      QStringList fields;
+      QVariantList values;
+      CurrentRow current;
+      std::uint32_t found;
+    } cases[] = {
+        {"the row being edited counts with its saved value", {"CODIGO"}, {"724"}, AsSaved, 1},
+        {"the row being edited left out", {"CODIGO"}, {"724"}, Skipped, 3},
+        {"what is being typed is not stored", {"NOMBRE"}, {"PORTUGAL"}, AsSaved, 0},
+        {"trailing blanks aside", {"CODIGO"}, {"250  "}, AsSaved, 2},
+        {"the start of a code is not the code", {"CODIGO"}, {"72"}, AsSaved, 0},
+        {"leading blanks count", {"CODIGO"}, {" 72"}, AsSaved, 4},
+        {"case counts", {"NOMBRE"}, {"francia"}, AsSaved, 0},
+        {"a blank value is in no row", {"NOMBRE"}, {""}, AsSaved, 0},
+        {"blanks are a blank value", {"NOMBRE"}, {"   "}, AsSaved, 0},
+        {"a deleted row is gone", {"CODIGO"}, {"999"}, AsSaved, 0},
+        {"a key the unique tag indexes once", {"NOMBRE"}, {"ESPAÑA"}, AsSaved, 1},
+        {"the row the unique tag hides", {"NOMBRE"}, {"ESPAÑA"}, Skipped, 3},
+        {"every field must hold its value", {"CODIGO", "NIVEL"}, {"724", "BACH"}, AsSaved, 3},
+        {"the unique tag with a second field", {"NOMBRE", "NIVEL"}, {"ESPAÑA", "BACH"}, AsSaved, 3},
+        {"the edited row's own pair", {"CODIGO", "NIVEL"}, {"724", "ESO"}, AsSaved, 1},
+        {"the edited row's own pair left out", {"CODIGO", "NIVEL"}, {"724", "ESO"}, Skipped, 0},
+        {"numbers compare as numbers", {"NUM"}, {2}, AsSaved, 2},
+        {"a number given as text", {"NUM"}, {"2"}, AsSaved, 2},
+        {"no such number", {"NUM"}, {2.5}, AsSaved, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(ds->findSavedRow(c.fields, c.values, c.current), c.found);
+      if (c.fields.size() == 1) {
+        EXPECT_EQ(ds->valueStoredInOtherRow(c.fields[0], c.values[0], c.current), c.found != 0);
+      }
+    }
+    // The look-ups leave the dataset as it was.
+    EXPECT_EQ(ds->state(), DatasetState::Edit);
+    EXPECT_EQ(ds->recno(), 1u);
+    EXPECT_EQ(ds->field("NOMBRE")->asString(), "PORTUGAL");
+    EXPECT_THROW(ds->findSavedRow({"NOHAY"}, {"1"}), ValidationError);
+    // A row being inserted has no saved value to leave out.
+    ds->cancel();
+    ds->append();
+    ds->field("CODIGO")->setValue("250");
+    EXPECT_EQ(ds->findSavedRow({"CODIGO"}, {"250"}, CurrentRow::Skipped), 2u);
+  }
+}
+
+TEST_F(DatasetTest, KeyFieldOfTheActiveTag) {
+  auto ds = open("ALUMNOS");
+  struct Case {
+    const char* tag;
+    const char* field;  // null: none
+  } cases[] = {{"", nullptr}, {"EXPED", "EXPED"}, {"NOMBRE", "NOMBRE"}, {"NIVCUR", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    ds->setTagName(c.tag);
+    EXPECT_EQ(ds->keyField(), c.field ? ds->field(c.field) : nullptr);
+  }
+}
+
 TEST_F(DatasetTest, NamedDatabaseRepointedForANewYear) {
-  { auto ds = open("ALUMNOS"); addPupils(*ds); }
+  {
+    auto ds = open("ALUMNOS");
+    addPupils(*ds);
+  }
   QTemporaryDir other;
   db_.setPath(kTavFotos, other.path());
   createScratchTable(db_, kTavFotos, "ALUMNOS", {FieldDef::C("EXPED", 6)}, {});
@@ -609,16 +719,21 @@ TEST_F(DatasetTest, ExclusiveOpenEditsAndKeepsOthersOut) {
 }
 
 TEST_F(DatasetTest, OpenOnSetsUpOpensAndHandsToTheOwner) {
-  { auto w = open("ALUMNOS"); addPupils(*w); }
+  {
+    auto w = open("ALUMNOS");
+    addPupils(*w);
+  }
   QObject form;
-  TableDataset* ds = TableDataset::openOn(&db_, &form, kTavDatos, "ALUMNOS", "EXPED", {.readOnly = true});
+  TableDataset* ds =
+      TableDataset::openOn(&db_, &form, kTavDatos, "ALUMNOS", "EXPED", {.readOnly = true});
   EXPECT_EQ(ds->parent(), &form);
   EXPECT_EQ(ds->objectName(), "ALUMNOS");
   EXPECT_TRUE(ds->isActive());
   EXPECT_EQ(ds->field("EXPED")->asString(), "1");  // on the first row of the tag
   EXPECT_THROW(ds->edit(), ValidationError);
 
-  TableDataset* ex = TableDataset::openOn(&db_, &form, kTavDatos, "FALTAS", {}, {.exclusive = true});
+  TableDataset* ex =
+      TableDataset::openOn(&db_, &form, kTavDatos, "FALTAS", {}, {.exclusive = true});
   EXPECT_TRUE(ex->tagName().isEmpty());
   EXPECT_THROW(open("FALTAS"), dbf::DbfError);
 
@@ -626,7 +741,8 @@ TEST_F(DatasetTest, OpenOnSetsUpOpensAndHandsToTheOwner) {
   EXPECT_THROW(TableDataset::openOn(&db_, &form, kTavDatos, "NOHAY"), dbf::DbfError);
   EXPECT_EQ(form.findChildren<TableDataset*>(), (QList<TableDataset*>{ds, ex}));
 
-  std::unique_ptr<TableDataset> own(TableDataset::openOn(&db_, nullptr, kTavDatos, "PAISES", "CODIGO"));
+  std::unique_ptr<TableDataset> own(
+      TableDataset::openOn(&db_, nullptr, kTavDatos, "PAISES", "CODIGO"));
   EXPECT_EQ(own->parent(), nullptr);
   EXPECT_EQ(own->tagName(), "CODIGO");
   EXPECT_FALSE(own->isReadOnly());

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
 #include "UiTestSupport.h"
 #include "data/Databases.h"
 #include "data/Errors.h"
@@ -9,12 +15,6 @@
 #include "ui/LocateDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/SearchDialog.h"
-
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-
-#include <memory>
 
 using namespace tav;
 using namespace tav::ui;
@@ -30,22 +30,32 @@ class DataDialogTest : public ::testing::Test {
     sink_ = std::make_unique<MessageSink>();
     db_.setPath(data::kTavDatos, dir_.path());
     dbf::TableDef def;
-    def.fields = {FieldDef::C("PAIS", 30), FieldDef::C("CODIGO", 3), FieldDef::N("HABIT", 6, 1), FieldDef::D("ALTA"),
-                  FieldDef::L("UE")};
-    dbf::TagDef byName;
-    byName.name = "PAIS";
-    byName.expression = "PAIS";
-    def.tags = {byName};
+    def.fields = {FieldDef::C("PAIS", 30), FieldDef::C("CODIGO", 3), FieldDef::N("HABIT", 6, 1),
+                  FieldDef::D("ALTA"), FieldDef::L("UE")};
+    dbf::TagDef byName, byHabit, byCode;
+    byName.name = byName.expression = "PAIS";
+    byHabit.name = byHabit.expression = "HABIT";
+    byCode.name = "CODPAIS";
+    byCode.expression = "CODIGO+PAIS";
+    def.tags = {byName, byHabit, byCode};
     dbf::Table::create(dir_.filePath("PAISES.DBF"), def);
     ds_ = std::make_unique<data::TableDataset>(&db_);
     ds_->setDatabaseName(data::kTavDatos);
     ds_->setTableName("PAISES");
     ds_->setTagName("PAIS");
     ds_->open();
-    struct Row { const char* pais; const char* codigo; double habit; QDate alta; bool ue; } rows[] = {
-        {"ESPAÑA", "724", 48.6, {2020, 1, 1}, true},   {"ESTONIA", "233", 1.3, {2021, 5, 1}, true},
-        {"FRANCIA", "250", 68.4, {2019, 3, 2}, true},  {"MARRUECOS", "504", 37.0, {2022, 9, 1}, false},
-        {"O'HIGGINS", "999", 0.5, {}, false},          {"PORTUGAL", "620", 10.4, {2020, 1, 1}, true}};
+    struct Row {
+      const char* pais;
+      const char* codigo;
+      double habit;
+      QDate alta;
+      bool ue;
+    } rows[] = {{"ESPAÑA", "724", 48.6, {2020, 1, 1}, true},
+                {"ESTONIA", "233", 1.3, {2021, 5, 1}, true},
+                {"FRANCIA", "250", 68.4, {2019, 3, 2}, true},
+                {"MARRUECOS", "504", 37.0, {2022, 9, 1}, false},
+                {"O'HIGGINS", "999", 0.5, {}, false},
+                {"PORTUGAL", "620", 10.4, {2020, 1, 1}, true}};
     for (const Row& r : rows) {
       ds_->append();
       ds_->field("PAIS")->setValue(QString::fromUtf8(r.pais));
@@ -81,7 +91,10 @@ TEST_F(DataDialogTest, SearchMovesAsTheStartOfTheKeyIsTyped) {
   dialog.setUpperCase(true);
   EXPECT_EQ(dialog.windowTitle(), "Buscar");
   dialog.show();
-  struct Step { QString typed; QString at; } steps[] = {
+  struct Step {
+    QString typed;
+    QString at;
+  } steps[] = {
       {"e", "ESPAÑA"}, {"est", "ESTONIA"}, {"f", "FRANCIA"}, {"mb", "O'HIGGINS"}, {"", "ESPAÑA"}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.typed.toStdString());
@@ -101,6 +114,32 @@ TEST_F(DataDialogTest, SearchMovesAsTheStartOfTheKeyIsTyped) {
   again.search("MAR");
   again.okButton()->click();
   EXPECT_EQ(pais(), "MARRUECOS");
+}
+
+// The dialog searches the key of the active tag in that key's type, and names the field it is
+// keyed on (the tag itself when the key is computed).
+TEST_F(DataDialogTest, SearchTypesWhatIsTypedAsTheTagsKey) {
+  ds_->field("HABIT")->setDisplayLabel("Habitantes");
+  struct Case {
+    const char* tag;
+    const char* label;
+    const char* typed;
+    const char* at;
+  } cases[] = {
+      {"PAIS", "Buscar por: PAIS", "MAR", "MARRUECOS"},
+      {"HABIT", "Buscar por: Habitantes", "10", "PORTUGAL"},  // 10 as a number: 10,4 comes next
+      {"HABIT", "Buscar por: Habitantes", "1,3", "ESTONIA"},
+      {"CODPAIS", "Buscar por: CODPAIS", "6", "PORTUGAL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tag) + " / " + c.typed);
+    ds_->setTagName(c.tag);
+    ds_->first();
+    SearchDialog dialog(ds_.get());
+    EXPECT_EQ(dialog.findChild<QLabel*>()->text(), c.label);
+    dialog.search(c.typed);
+    EXPECT_EQ(pais(), c.at);
+  }
 }
 
 TEST_F(DataDialogTest, LocateFindsAnywhereWithoutRegardToCaseAndThenTheNext) {
