@@ -3,9 +3,10 @@
 #include "DataSource.h"
 #include "Expression.h"
 #include "Format.h"
+#include "PageFile.h"
+#include "Picture.h"
 #include "TextMeasure.h"
 
-#include <QFile>
 #include <QHash>
 
 #include <cmath>
@@ -38,6 +39,7 @@ struct Slot {
     int index = 0;
     int scope = -1;        // -1 rows of the detail; i: rows of sub-detail i
     int resetGroup = -1;   // reset when this group level starts
+    bool perPage = false;  // counts the rows laid on the page, reset as each page starts
     double sum = 0;
     qint64 count = 0;
     QVariant extreme;
@@ -153,6 +155,13 @@ public:
     QDate today() const override { return date; }
 };
 
+// When the totals of a band printed before its rows are complete: at the close of group
+// level n (n >= 0), of the page, or of the report.
+constexpr int kNoLookAhead = -1;
+constexpr int kClosesWithPage = -2;
+constexpr int kClosesWithReport = -3;
+constexpr int kCloseAll = -4;
+
 struct Deferred {
     int item = 0;          // index in BandOut::items, then in the page
     int page = 0;
@@ -160,14 +169,68 @@ struct Deferred {
     std::shared_ptr<FrozenContext> ctx;
     QString format;
     bool wrap = false;
+    FontSpec font;
+    double width = 0;      // of the text, for wrapping
+};
+
+// The totals a deferred text waits for, taken when their rows have all been counted.
+struct Waiting {
+    std::shared_ptr<FrozenContext> ctx;
+    int aggBase = 0;
+    int count = 0;
+    int closes = kNoLookAhead;
+};
+
+// A wrapped text that may continue on the next page.
+struct Flow {
+    size_t at = 0, count = 0;   // its primitives in BandOut::items
+    Element element;            // as laid out (a before-print hook may have changed it)
+    QStringList lines;
+    int from = 0;               // first line not drawn yet
+    double top = 0;             // in the band
+    double lineHeight = 0;
 };
 
 struct BandOut {
     double height = 0;
+    double fixedBottom = 0;     // lowest edge of what cannot be split
     std::vector<Primitive> items;
+    std::vector<Flow> flows;
     std::vector<Deferred> deferred;
+    QVariantList pageValues;    // this row's share of the page totals
+    Columns columns;
     bool breakBefore = false;   // a group that starts on a new page
     bool detailFollows = true;  // a page started for it carries the column header
+};
+
+// Where finished pages go.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    virtual void add(Page&& page) = 0;
+    virtual void setLines(int page, int item, const QStringList& lines) = 0;
+};
+
+class DocumentSink : public PageSink {
+public:
+    explicit DocumentSink(Document& doc) : doc_(doc) {}
+    void add(Page&& page) override { doc_.pages.push_back(std::move(page)); }
+    void setLines(int page, int item, const QStringList& lines) override {
+        std::get<TextItem>(doc_.pages[size_t(page)].items[size_t(item)]).lines = lines;
+    }
+
+private:
+    Document& doc_;
+};
+
+class FileSink : public PageSink {
+public:
+    explicit FileSink(PageFile& file) : file_(file) {}
+    void add(Page&& page) override { file_.append(page); }
+    void setLines(int page, int item, const QStringList& lines) override { file_.setLines(page, item, lines); }
+
+private:
+    PageFile& file_;
 };
 
 void offsetPrimitive(Primitive& p, const QPointF& d) {
@@ -182,30 +245,42 @@ void offsetPrimitive(Primitive& p, const QPointF& d) {
     }, p);
 }
 
+bool usesExpression(const Element& e) {
+    switch (e.kind) {
+    case ElementKind::Field:
+    case ElementKind::Expression:
+    case ElementKind::Memo:
+    case ElementKind::CheckMark: return true;
+    case ElementKind::Image: return !e.text.trimmed().isEmpty();
+    default: return false;
+    }
+}
+
 class Engine {
 public:
-    Engine(const Report& r, const DataSources& s, const LayoutOptions& o) : r_(r), sources_(s), opt_(o) {
-        doc_.setup = r.page;
-        body_ = r.page.body();
-    }
+    Engine(const Report& r, const DataSources& s, const LayoutOptions& o, PageSink& sink)
+        : r_(r), sources_(s), opt_(o), sink_(sink), body_(r.page.body()) {}
 
-    Document run();
+    void run();
 
 private:
     // ---- preparation ----
     DataSource* source(const QString& name, bool required) const;
-    void plan(const std::optional<Band>& band, int scope, int resetGroup);
+    void plan(const std::optional<Band>& band, int scope, int resetGroup, bool perPage = false);
     void checkFields(const Expression& e, int scope) const;
     const Expression& compiled(const QString& text);
 
     // ---- bands ----
-    std::optional<BandOut> build(const Band& def, RowContext& ctx, DataSource* eventSource);
-    void addElement(const Element& e, const ElementPlan* ep, RowContext& ctx, double bandHeight, bool bandStretches,
+    std::optional<BandOut> build(const Band& def, RowContext& ctx, DataSource* eventSource,
+                                 int closes = kNoLookAhead);
+    void addElement(const Element& e, const ElementPlan* ep, RowContext& ctx, const Band& band, int closes,
                     BandOut& out, double* neededHeight);
-    void addText(const Element& e, const QString& text, double height, BandOut& out);
-    void addFrame(const Element& e, double height, BandOut& out);
+    size_t textPrimitives(const Element& e, QStringList lines, double top, double height,
+                          std::vector<Primitive>& out);
+    void addFrame(const Element& e, double top, double height, std::vector<Primitive>& out);
     void addChart(const Element& e, RowContext& ctx, BandOut& out);
-    QImage image(const Element& e);
+    QImage picture(const Element& e, const ElementPlan* ep, RowContext& ctx);
+    QImage fileImage(const QString& file);
 
     RowContext context(DataSource* primary, const QString& name, DataSource* fallback = nullptr);
     const Expression* planned(const Band& def, const Band& used, int i, int* aggBase);
@@ -213,42 +288,64 @@ private:
     // ---- pages ----
     void submit(BandOut out);
     void place(BandOut& out);
-    void placeAt(BandOut& out, double y);
+    void placeInColumns(BandOut& out);
+    void placeAt(BandOut& out, double x, double y);
+    bool canSplit(const BandOut& out, double cut) const;
+    double smallestCut(const BandOut& out) const;
+    BandOut split(BandOut& out, double cut);
+    bool pageHasContent() const { return y_ > contentTop_ + 1e-9; }
+    void newPage(bool columnHeader);
     void startPage(bool columnHeader);
     void finishPage(bool last);
     void flushKept();
     void printBand(const std::optional<Band>& band, RowContext ctx, DataSource* eventSource, bool detailFollows = true,
-                   bool breakBefore = false);
+                   bool breakBefore = false, int closes = kNoLookAhead, QVariantList pageValues = {});
 
     // ---- rows ----
-    void accumulate(int scope, RowContext& ctx);
+    QVariantList accumulate(int scope, RowContext& ctx);
+    void countOnPage(const QVariantList& values);
     void resetGroupsFrom(int level);
+    void close(int closes);
     void printSubDetails(DataSource* master);
 
     const Report& r_;
     const DataSources& sources_;
     LayoutOptions opt_;
+    PageSink& sink_;
     TextMeasure measure_;
-    Document doc_;
     QRectF body_;
 
     QHash<const Band*, BandPlan> plans_;
     std::vector<Slot> slots_;
     QHash<QString, std::shared_ptr<Expression>> cache_;
-    QHash<QString, QImage> images_;
+    QHash<QString, QImage> images_;          // by file name
+    QHash<QByteArray, QImage> dataImages_;   // by the bytes of a template's own picture
     std::vector<Expression> groupExprs_;
 
     DataSource* main_ = nullptr;
     int recordCount_ = -1;
     int record_ = 0;          // detail rows placed so far
     bool stopped_ = false;
+
+    Page page_;               // the page being filled
+    int pageNumber_ = 0;      // pages started
     bool pageOpen_ = false;
-    double y_ = 0;
+    double y_ = 0;            // below everything on the page so far
     double contentTop_ = 0;
     double bottom_ = 0;
     std::vector<Deferred> deferred_;
+    std::vector<Waiting> waiting_;
     int keepDepth_ = -1;      // group level being kept together, -1 none
     std::vector<BandOut> kept_;
+
+    // Bands in columns placed since the last band across the page.
+    struct ColumnRun {
+        bool active = false;
+        int column = 0;
+        double top = 0;        // where the run began on this page
+        double y = 0;          // across: top of the row being filled; down: foot of the column
+        double rowHeight = 0;  // across: tallest band of the row
+    } run_;
 };
 
 DataSource* Engine::source(const QString& name, bool required) const {
@@ -296,19 +393,14 @@ const Expression& Engine::compiled(const QString& text) {
     return *e;
 }
 
-bool usesExpression(ElementKind k) {
-    return k == ElementKind::Field || k == ElementKind::Expression || k == ElementKind::Memo ||
-           k == ElementKind::CheckMark;
-}
-
-void Engine::plan(const std::optional<Band>& band, int scope, int resetGroup) {
+void Engine::plan(const std::optional<Band>& band, int scope, int resetGroup, bool perPage) {
     if (!band)
         return;
     BandPlan& bp = plans_[&*band];
     bp.elements.resize(band->elements.size());
     for (size_t i = 0; i < band->elements.size(); ++i) {
         const Element& e = band->elements[i];
-        if (!usesExpression(e.kind))
+        if (!usesExpression(e))
             continue;
         ElementPlan& ep = bp.elements[i];
         ep.text = e.text;
@@ -328,6 +420,7 @@ void Engine::plan(const std::optional<Band>& band, int scope, int resetGroup) {
                 s.index = a;
                 s.scope = scope;
                 s.resetGroup = resetGroup;
+                s.perPage = perPage;
                 slots_.push_back(s);
             }
         }
@@ -363,11 +456,11 @@ const Expression* Engine::planned(const Band& def, const Band& used, int i, int*
 
 // ---- building one band ----
 
-std::optional<BandOut> Engine::build(const Band& def, RowContext& ctx, DataSource* eventSource) {
+std::optional<BandOut> Engine::build(const Band& def, RowContext& ctx, DataSource* eventSource, int closes) {
     std::optional<Band> copy;
     if (def.beforePrint) {
         copy = def;
-        BandEvent ev{*copy, eventSource, record_, recordCount_, int(doc_.pages.size())};
+        BandEvent ev{*copy, eventSource, record_, recordCount_, pageNumber_};
         def.beforePrint(ev);
         if (ev.stop)
             stopped_ = true;
@@ -381,75 +474,104 @@ std::optional<BandOut> Engine::build(const Band& def, RowContext& ctx, DataSourc
         const Element& e = band.elements[i];
         const Expression* expr = nullptr;
         int aggBase = -1;
-        if (usesExpression(e.kind))
+        if (usesExpression(e))
             expr = planned(def, band, int(i), &aggBase);
         ElementPlan ep;
         if (expr) {
             ep.expr = *expr;
             ep.aggBase = aggBase;
         }
+        const size_t flows = out.flows.size();
         double needed = 0;
-        addElement(e, expr ? &ep : nullptr, ctx, band.height, band.stretch, out, &needed);
+        addElement(e, expr ? &ep : nullptr, ctx, band, closes, out, &needed);
         if (band.stretch)
             height = qMax(height, needed);
+        if (out.flows.size() == flows)
+            out.fixedBottom = qMax(out.fixedBottom, needed);
     }
     out.height = height;
+    if (band.kind == BandKind::Detail && band.columns.count > 1)
+        out.columns = band.columns;
     return out;
 }
 
-void Engine::addText(const Element& e, const QString& text, double height, BandOut& out) {
+// The primitives of a text element: its background, its lines and its frame, in a box of
+// the given height at `top` of the band. Gives the index of the text item.
+size_t Engine::textPrimitives(const Element& e, QStringList lines, double top, double height,
+                              std::vector<Primitive>& out) {
+    if (e.background.isValid()) {
+        RectItem bg;
+        bg.rect = QRectF(e.rect.x(), top, e.rect.width(), height);
+        bg.penWidth = 0;
+        bg.fill = e.background;
+        out.emplace_back(bg);
+    }
     TextItem t;
     const double left = e.frame.left ? kFrameInset : 0;
     const double right = e.frame.right ? kFrameInset : 0;
-    t.rect = QRectF(e.rect.x() + left, e.rect.y(), qMax(0.0, e.rect.width() - left - right), height);
+    t.rect = QRectF(e.rect.x() + left, top, qMax(0.0, e.rect.width() - left - right), height);
     t.font = e.font;
     t.align = e.align;
     t.valign = e.valign;
     t.color = e.color;
     t.clip = e.clip;
     t.lineHeight = measure_.lineHeightMm(e.font);
-    if (e.wordWrap || e.kind == ElementKind::Memo)
-        t.lines = measure_.wrap(e.font, text, t.rect.width());
-    else if (!text.isEmpty())
-        t.lines = text.split(QLatin1Char('\n'));
     // A box that does not grow shows the lines that fit in it.
-    if (t.lines.size() > 1) {
+    if (lines.size() > 1) {
         const int fit = qMax(1, int(std::floor(height / t.lineHeight + 1e-6)));
-        if (t.lines.size() > fit)
-            t.lines = t.lines.mid(0, fit);
+        if (lines.size() > fit)
+            lines.resize(fit);
     }
-    out.items.emplace_back(std::move(t));
+    t.lines = std::move(lines);
+    const size_t at = out.size();
+    out.emplace_back(std::move(t));
+    addFrame(e, top, height, out);
+    return at;
 }
 
-void Engine::addFrame(const Element& e, double height, BandOut& out) {
+void Engine::addFrame(const Element& e, double top, double height, std::vector<Primitive>& out) {
     const FrameLines& f = e.frame;
     if (!f.any())
         return;
-    const QRectF r(e.rect.x(), e.rect.y(), e.rect.width(), height);
-    auto line = [&](QPointF a, QPointF b) { out.items.emplace_back(LineItem{a, b, f.width, f.color}); };
+    const QRectF r(e.rect.x(), top, e.rect.width(), height);
+    auto line = [&](QPointF a, QPointF b) { out.emplace_back(LineItem{a, b, f.width, f.color}); };
     if (f.top) line(r.topLeft(), r.topRight());
     if (f.bottom) line(r.bottomLeft(), r.bottomRight());
     if (f.left) line(r.topLeft(), r.bottomLeft());
     if (f.right) line(r.topRight(), r.bottomRight());
 }
 
-QImage Engine::image(const Element& e) {
-    if (!e.imageData.isEmpty()) {
-        QImage img;
-        img.loadFromData(e.imageData);
-        return img;
-    }
-    if (e.imageFile.isEmpty())
+QImage Engine::fileImage(const QString& file) {
+    if (file.isEmpty())
         return {};
-    auto it = images_.constFind(e.imageFile);
+    auto it = images_.constFind(file);
     if (it != images_.constEnd())
         return *it;
-    QImage img(e.imageFile);
-    images_.insert(e.imageFile, img);
+    QImage img(file);
+    images_.insert(file, img);
     return img;
 }
 
+QImage Engine::picture(const Element& e, const ElementPlan* ep, RowContext& ctx) {
+    if (!e.imageData.isEmpty()) {
+        auto it = dataImages_.constFind(e.imageData);
+        if (it != dataImages_.constEnd())
+            return *it;
+        return dataImages_[e.imageData] = readPicture(e.imageData);
+    }
+    if (ep) {
+        ctx.aggBase = ep->aggBase;
+        const QVariant v = ep->expr.evaluate(ctx);
+        const QImage img = v.typeId() == QMetaType::QByteArray ? readPicture(v.toByteArray())
+                                                                : fileImage(v.toString().trimmed());
+        if (!img.isNull())
+            return img;
+    }
+    return fileImage(e.imageFile);
+}
+
 void Engine::addChart(const Element& e, RowContext& ctx, BandOut& out) {
+
     QList<QPair<QString, double>> values = e.chartValues;
     if (!e.chartSource.isEmpty()) {
         values.clear();
@@ -495,11 +617,13 @@ void Engine::addChart(const Element& e, RowContext& ctx, BandOut& out) {
     }
 }
 
-void Engine::addElement(const Element& e, const ElementPlan* ep, RowContext& ctx, double bandHeight,
-                        bool bandStretches, BandOut& out, double* neededHeight) {
+void Engine::addElement(const Element& e, const ElementPlan* ep, RowContext& ctx, const Band& band, int closes,
+                        BandOut& out, double* neededHeight) {
     *neededHeight = e.rect.bottom();
-    const double room = bandStretches ? 1e9 : qMax(0.0, bandHeight - e.rect.y());
-    if (e.background.isValid()) {
+    const double room = band.stretch ? 1e9 : qMax(0.0, band.height - e.rect.y());
+    const bool text = e.kind == ElementKind::Label || e.kind == ElementKind::Field ||
+                      e.kind == ElementKind::Expression || e.kind == ElementKind::Memo;
+    if (e.background.isValid() && !text) {
         RectItem bg;
         bg.rect = e.rect;
         bg.penWidth = 0;
@@ -511,49 +635,64 @@ void Engine::addElement(const Element& e, const ElementPlan* ep, RowContext& ctx
     case ElementKind::Field:
     case ElementKind::Expression:
     case ElementKind::Memo: {
-        QString text;
-        const bool deferred = ep && ep->expr.usesPageValues();
+        // Texts with totals in a band printed before its rows wait for the rows, as texts
+        // with the page number wait for the page count.
+        const bool lookAhead = closes != kNoLookAhead && ep && ep->expr.aggregateCount() > 0;
+        const bool deferred = ep && (ep->expr.usesPageValues() || lookAhead);
+        QString value;
         if (e.kind == ElementKind::Label) {
-            text = e.text;
+            value = e.text;
         } else if (!deferred) {
             ctx.aggBase = ep->aggBase;
-            text = formatValue(ep->expr.evaluate(ctx), e.format);
+            value = formatValue(ep->expr.evaluate(ctx), e.format);
         }
+        const bool wraps = e.wordWrap || e.kind == ElementKind::Memo;
+        const double inset = (e.frame.left ? kFrameInset : 0) + (e.frame.right ? kFrameInset : 0);
+        const double width = qMax(0.0, e.rect.width() - inset);
+        QStringList lines;
+        if (wraps)
+            lines = measure_.wrap(e.font, value, width);
+        else if (!value.isEmpty())
+            lines = value.split(QLatin1Char('\n'));
+        const double lineHeight = measure_.lineHeightMm(e.font);
         double height = e.rect.height();
-        if (e.stretch && !deferred) {
-            const bool wraps = e.wordWrap || e.kind == ElementKind::Memo;
-            const double inset = (e.frame.left ? kFrameInset : 0) + (e.frame.right ? kFrameInset : 0);
-            const int lines = wraps ? int(measure_.wrap(e.font, text, e.rect.width() - inset).size())
-                                    : int(text.count(QLatin1Char('\n')) + (text.isEmpty() ? 0 : 1));
-            height = qMax(height, lines * measure_.lineHeightMm(e.font));
-        }
+        if (e.stretch && !deferred)
+            height = qMax(height, lines.size() * lineHeight);
         height = qMin(height, qMax(room, e.rect.height()));
         *neededHeight = e.rect.y() + height;
+        const size_t at = out.items.size();
+        const size_t textAt = textPrimitives(e, lines, e.rect.y(), height, out.items);
         if (deferred) {
             Deferred d;
-            d.item = int(out.items.size());
+            d.item = int(textAt);
             auto frozen = std::make_shared<FrozenContext>();
             for (const FieldRef& ref : ep->expr.fieldRefs())
                 frozen->fields.insert(FrozenContext::key(ref.source, ref.name), ctx.field(ref.source, ref.name));
-            ctx.aggBase = ep->aggBase;
-            for (int a = 0; a < ep->expr.aggregateCount(); ++a)
-                frozen->aggregates.append(ctx.aggregate(a));
+            if (lookAhead) {
+                waiting_.push_back({frozen, ep->aggBase, ep->expr.aggregateCount(), closes});
+            } else {
+                ctx.aggBase = ep->aggBase;
+                for (int a = 0; a < ep->expr.aggregateCount(); ++a)
+                    frozen->aggregates.append(ctx.aggregate(a));
+            }
             frozen->record = ctx.record;
             frozen->date = ctx.date;
             d.ctx = frozen;
             d.format = e.format;
-            d.wrap = e.wordWrap || e.kind == ElementKind::Memo;
+            d.wrap = wraps;
+            d.font = e.font;
+            d.width = width;
             d.expr = ep->expr;
             out.deferred.push_back(d);
+        } else if (wraps && e.stretch && band.stretch) {
+            out.flows.push_back({at, out.items.size() - at, e, lines, 0, e.rect.y(), lineHeight});
         }
-        addText(e, text, height, out);
-        addFrame(e, height, out);
         return;
     }
     case ElementKind::Image: {
         ImageItem img;
         img.rect = e.rect;
-        img.image = image(e);
+        img.image = picture(e, ep, ctx);
         img.keepAspect = e.keepAspect;
         if (!img.image.isNull())
             out.items.emplace_back(img);
@@ -582,21 +721,21 @@ void Engine::addElement(const Element& e, const ElementPlan* ep, RowContext& ctx
     case ElementKind::Plugin: {
         if (!e.plugin)
             break;
-        PluginContext pc{measure_, [&](const QString& text) {
+        PluginContext pc{measure_, [&](const QString& expr) {
                              RowContext c = ctx;
                              c.aggBase = -1;
-                             return compiled(text).evaluate(c);
+                             return compiled(expr).evaluate(c);
                          }, ctx.record};
         QRectF box = e.rect;
-        if (bandStretches)
+        if (band.stretch)
             box.setHeight(qMax(box.height(), e.plugin->heightMm(pc, box)));
         *neededHeight = box.bottom();
         e.plugin->layout(pc, box, out.items);
-        addFrame(e, box.height(), out);
+        addFrame(e, box.top(), box.height(), out.items);
         return;
     }
     }
-    addFrame(e, e.rect.height(), out);
+    addFrame(e, e.rect.top(), e.rect.height(), out.items);
 }
 
 // ---- pages ----
@@ -608,62 +747,191 @@ void Engine::submit(BandOut out) {
         place(out);
 }
 
-void Engine::placeAt(BandOut& out, double y) {
-    Page& page = doc_.pages.back();
-    const int base = int(page.items.size());
-    const QPointF d(body_.left(), y);
+void Engine::placeAt(BandOut& out, double x, double y) {
+    const int base = int(page_.items.size());
+    const QPointF d(body_.left() + x, y);
     for (Primitive& p : out.items) {
         offsetPrimitive(p, d);
-        page.items.push_back(std::move(p));
+        page_.items.push_back(std::move(p));
     }
     for (Deferred& def : out.deferred) {
         def.item += base;
-        def.page = int(doc_.pages.size()) - 1;
+        def.page = pageNumber_ - 1;
         deferred_.push_back(std::move(def));
     }
+    countOnPage(out.pageValues);
+}
+
+// A band is cut only where nothing but its flowing texts is cut through, and where at least
+// a line of one of them stays above the cut.
+bool Engine::canSplit(const BandOut& out, double cut) const {
+    if (cut < out.fixedBottom - 1e-9)
+        return false;
+    for (const Flow& f : out.flows)
+        if (f.from < f.lines.size() && f.top + f.lineHeight <= cut + 1e-6)
+            return true;
+    return false;
+}
+
+double Engine::smallestCut(const BandOut& out) const {
+    double line = 1e9;
+    for (const Flow& f : out.flows)
+        if (f.from < f.lines.size())
+            line = qMin(line, f.top + f.lineHeight);
+    return qMax(out.fixedBottom, line);
+}
+
+// Cuts the band at `cut` (from its top): `out` keeps what lies above, with the lines of its
+// flowing texts that fit; the rest of those texts is returned as a band of its own.
+BandOut Engine::split(BandOut& out, double cut) {
+    BandOut rest;
+    rest.detailFollows = out.detailFollows;
+    for (Flow& f : out.flows) {
+        const int left = int(f.lines.size()) - f.from;
+        const int fit = f.top >= cut ? 0 : qBound(0, int(std::floor((cut - f.top) / f.lineHeight + 1e-6)), left);
+        // The text's primitives are replaced one for one, so that the places of the band's
+        // other items (which deferred texts point at) stay as they are. A text that starts
+        // below the cut leaves empty items behind.
+        std::vector<Primitive> part;
+        if (fit > 0)
+            textPrimitives(f.element, f.lines.mid(f.from, fit), f.top, cut - f.top, part);
+        part.resize(f.count, TextItem{});
+        std::move(part.begin(), part.end(), out.items.begin() + qsizetype(f.at));
+        if (fit == left)
+            continue;
+        Flow g = f;
+        g.from = f.from + fit;
+        g.top = qMax(0.0, f.top - cut);
+        const int n = int(f.lines.size()) - g.from;
+        // No more lines than a page holds are copied: a longer rest is cut again, and copying
+        // it all each time would make a long memo cost the square of its length.
+        const int shown = qMin(n, int(body_.height() / f.lineHeight) + 1);
+        g.at = rest.items.size();
+        textPrimitives(g.element, f.lines.mid(g.from, shown), g.top, n * f.lineHeight, rest.items);
+        g.count = rest.items.size() - g.at;
+        rest.height = qMax(rest.height, g.top + n * f.lineHeight);
+        rest.flows.push_back(std::move(g));
+    }
+    out.flows.clear();
+    out.height = cut;
+    return rest;
 }
 
 void Engine::place(BandOut& out) {
+    if (out.columns.count > 1) {
+        placeInColumns(out);
+        return;
+    }
+    run_.active = false;
     if (!pageOpen_)
         startPage(out.detailFollows);
-    const bool pageHasContent = y_ > contentTop_ + 1e-9;
-    if (pageHasContent && (out.breakBefore || y_ + out.height > bottom_ + 1e-9)) {
-        finishPage(false);
-        startPage(out.detailFollows);
+    if (out.breakBefore && pageHasContent())
+        newPage(out.detailFollows);
+    while (out.height > bottom_ - y_ + 1e-9) {
+        if (out.flows.empty()) {
+            // Moves to a new page; a band taller than a page runs over its foot.
+            if (pageHasContent())
+                newPage(out.detailFollows);
+            break;
+        }
+        double cut = bottom_ - y_;
+        if (!canSplit(out, cut)) {
+            if (pageHasContent()) {
+                newPage(out.detailFollows);
+                continue;
+            }
+            cut = smallestCut(out);   // a page too short for even that: it runs over the foot
+        }
+        BandOut rest = split(out, cut);
+        placeAt(out, 0, y_);
+        y_ += out.height;
+        if (rest.flows.empty())
+            return;
+        newPage(rest.detailFollows);
+        out = std::move(rest);
     }
-    placeAt(out, y_);
+    placeAt(out, 0, y_);
     y_ += out.height;
 }
 
+void Engine::placeInColumns(BandOut& out) {
+    const Columns& c = out.columns;
+    if (!pageOpen_)
+        startPage(out.detailFollows);
+    if (out.breakBefore && pageHasContent())
+        newPage(out.detailFollows);
+    auto restart = [&] { run_ = {true, 0, y_, y_, 0}; };
+    if (!run_.active)
+        restart();
+    auto fits = [&] { return run_.y + out.height <= bottom_ + 1e-9; };
+    const bool across = c.order == ColumnOrder::AcrossThenDown;
+    if (across) {
+        if (run_.column == c.count) {
+            run_.y += run_.rowHeight;
+            run_.column = 0;
+            run_.rowHeight = 0;
+        }
+    } else if (!fits() && run_.y > run_.top + 1e-9 && run_.column + 1 < c.count) {
+        ++run_.column;
+        run_.y = run_.top;
+    }
+    if (!fits() && pageHasContent()) {
+        newPage(out.detailFollows);
+        restart();
+    }
+    const double width = c.width > 0 ? c.width : (body_.width() - c.spacing * (c.count - 1)) / c.count;
+    placeAt(out, run_.column * (width + c.spacing), run_.y);
+    if (across) {
+        run_.rowHeight = qMax(run_.rowHeight, out.height);
+        ++run_.column;
+        y_ = qMax(y_, run_.y + run_.rowHeight);
+    } else {
+        run_.y += out.height;
+        y_ = qMax(y_, run_.y);
+    }
+}
+
+void Engine::newPage(bool columnHeader) {
+    finishPage(false);
+    startPage(columnHeader);
+}
+
 void Engine::startPage(bool columnHeader) {
-    doc_.pages.emplace_back();
+    page_ = Page();
+    ++pageNumber_;
     pageOpen_ = true;
+    run_.active = false;
+    for (Slot& s : slots_)
+        if (s.perPage)
+            s.reset();
     y_ = body_.top();
     bottom_ = body_.bottom() - (r_.pageFooter ? r_.pageFooter->height : 0.0);
-    const int n = int(doc_.pages.size());
-    auto fixed = [&](const Band& band) {
+    auto fixed = [&](const Band& band, int closes) {
         RowContext ctx = context(main_, r_.source);
-        if (auto o = build(band, ctx, main_)) {
-            placeAt(*o, y_);
+        if (auto o = build(band, ctx, main_, closes)) {
+            placeAt(*o, 0, y_);
             y_ += o->height;
         }
     };
-    if (r_.pageHeader && (n > 1 || r_.pageHeader->printOnFirstPage))
-        fixed(*r_.pageHeader);
+    if (r_.pageHeader && (pageNumber_ > 1 || r_.pageHeader->printOnFirstPage))
+        fixed(*r_.pageHeader, kClosesWithPage);
     if (columnHeader && r_.columnHeader)
-        fixed(*r_.columnHeader);
+        fixed(*r_.columnHeader, kNoLookAhead);
     contentTop_ = y_;
 }
 
 void Engine::finishPage(bool last) {
     if (!pageOpen_)
         return;
-    const int n = int(doc_.pages.size());
-    if (r_.pageFooter && (n > 1 || r_.pageFooter->printOnFirstPage) && (!last || r_.pageFooter->printOnLastPage)) {
+    close(kClosesWithPage);
+    if (r_.pageFooter && (pageNumber_ > 1 || r_.pageFooter->printOnFirstPage) &&
+        (!last || r_.pageFooter->printOnLastPage)) {
         RowContext ctx = context(main_, r_.source);
         if (auto o = build(*r_.pageFooter, ctx, main_))
-            placeAt(*o, body_.bottom() - r_.pageFooter->height);
+            placeAt(*o, 0, body_.bottom() - r_.pageFooter->height);
     }
+    sink_.add(std::move(page_));
+    page_ = Page();
     pageOpen_ = false;
 }
 
@@ -684,44 +952,70 @@ void Engine::flushKept() {
 }
 
 void Engine::printBand(const std::optional<Band>& band, RowContext ctx, DataSource* eventSource, bool detailFollows,
-                       bool breakBefore) {
+                       bool breakBefore, int closes, QVariantList pageValues) {
     if (stopped_)
         return;
-    if (!band) {
-        if (breakBefore) {
-            BandOut empty;
-            empty.breakBefore = true;
-            submit(std::move(empty));
-        }
-        return;
-    }
-    std::optional<BandOut> o = build(*band, ctx, eventSource);
+    std::optional<BandOut> o;
+    if (band)
+        o = build(*band, ctx, eventSource, closes);
     if (!o) {
-        if (breakBefore && !stopped_) {
-            BandOut empty;
-            empty.breakBefore = true;
-            submit(std::move(empty));
-        }
-        return;
+        // Nothing to print, but the page break or the row's share of the page totals
+        // still has to reach the page.
+        if (stopped_ || (!breakBefore && pageValues.isEmpty()))
+            return;
+        o.emplace();
     }
     o->detailFollows = detailFollows;
     o->breakBefore = breakBefore;
+    o->pageValues = std::move(pageValues);
     submit(std::move(*o));
 }
 
 // ---- rows ----
 
-void Engine::accumulate(int scope, RowContext& ctx) {
+// Adds the row to the totals of `scope`, except the page totals: the row's share of those
+// is given back, to be counted on the page where the row lands.
+QVariantList Engine::accumulate(int scope, RowContext& ctx) {
     ctx.aggBase = -1;
+    QVariantList page;
+    for (Slot& s : slots_) {
+        if (s.scope != scope)
+            continue;
+        const QVariant v = s.expr->aggregateArgument(s.index, ctx);
+        if (s.perPage)
+            page.append(v);
+        else
+            s.add(v);
+    }
+    return page;
+}
+
+void Engine::countOnPage(const QVariantList& values) {
+    qsizetype k = 0;
     for (Slot& s : slots_)
-        if (s.scope == scope)
-            s.add(s.expr->aggregateArgument(s.index, ctx));
+        if (s.perPage && s.scope < 0 && k < values.size())
+            s.add(values[k++]);
 }
 
 void Engine::resetGroupsFrom(int level) {
     for (Slot& s : slots_)
         if (s.scope < 0 && s.resetGroup == level)
             s.reset();
+}
+
+// Gives the texts waiting for the totals of a group, a page or the report their values.
+void Engine::close(int closes) {
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (closes != kCloseAll && it->closes != closes) {
+            ++it;
+            continue;
+        }
+        RowContext c = context(nullptr, {});
+        c.aggBase = it->aggBase;
+        for (int a = 0; a < it->count; ++a)
+            it->ctx->aggregates.append(c.aggregate(a));
+        it = waiting_.erase(it);
+    }
 }
 
 void Engine::printSubDetails(DataSource* master) {
@@ -762,12 +1056,14 @@ void Engine::printSubDetails(DataSource* master) {
     }
 }
 
-Document Engine::run() {
+void Engine::run() {
     main_ = r_.source.isEmpty() ? nullptr : source(r_.source, true);
     for (const SubDetail& sub : r_.subDetails)
         source(sub.source, true);
-    for (const auto* b : {&r_.title, &r_.pageHeader, &r_.columnHeader, &r_.detail, &r_.summary, &r_.pageFooter})
+    for (const auto* b : {&r_.title, &r_.columnHeader, &r_.detail, &r_.summary})
         plan(*b, -1, -1);
+    plan(r_.pageHeader, -1, -1, true);
+    plan(r_.pageFooter, -1, -1, true);
     for (size_t g = 0; g < r_.groups.size(); ++g) {
         plan(r_.groups[g].header, -1, int(g));
         plan(r_.groups[g].footer, -1, int(g));
@@ -789,10 +1085,10 @@ Document Engine::run() {
     recordCount_ = main_ ? main_->count() : -1;
     const bool hasRows = main_ ? main_->first() : true;
     if (!hasRows && !r_.printIfEmpty)
-        return std::move(doc_);
+        return;
 
     startPage(false);
-    printBand(r_.title, context(main_, r_.source), main_);
+    printBand(r_.title, context(main_, r_.source), main_, true, false, kClosesWithReport);
     if (!stopped_ && r_.columnHeader) {
         RowContext ctx = context(main_, r_.source);
         if (auto o = build(*r_.columnHeader, ctx, main_))
@@ -807,6 +1103,7 @@ Document Engine::run() {
     auto closeGroups = [&](int level, bool atEnd) {
         for (int g = groups - 1; g >= level && !stopped_; --g) {
             printBand(r_.groups[size_t(g)].footer, context(&prev, r_.source), &prev, !atEnd);
+            close(g);
             if (keepDepth_ == g)
                 flushKept();
         }
@@ -830,12 +1127,12 @@ Document Engine::run() {
             const Group& grp = r_.groups[size_t(g)];
             if (grp.keepTogether && keepDepth_ < 0)
                 keepDepth_ = g;
-            printBand(grp.header, ctx, main_, true, grp.newPage && !first && g == level);
+            printBand(grp.header, ctx, main_, true, grp.newPage && !first && g == level, g);
         }
-        accumulate(-1, ctx);
+        QVariantList pageValues = accumulate(-1, ctx);
         RowContext dc = context(main_, r_.source);
         dc.record = record_ + 1;
-        printBand(r_.detail, dc, main_);
+        printBand(r_.detail, dc, main_, true, false, kNoLookAhead, std::move(pageValues));
         ++record_;
         printSubDetails(main_);
         if (!main_)
@@ -851,24 +1148,34 @@ Document Engine::run() {
         flushKept();
     printBand(r_.summary, context(first ? main_ : &prev, r_.source), nullptr, false);
     finishPage(true);
+    close(kCloseAll);   // the title's totals, and those of a report stopped by a hook
 
-    const int total = int(doc_.pages.size());
+    const int total = pageNumber_;
     for (Deferred& d : deferred_) {
         d.ctx->page = d.page + 1;
         d.ctx->pages = total;
         const QString text = formatValue(d.expr.evaluate(*d.ctx), d.format);
-        auto& t = std::get<TextItem>(doc_.pages[size_t(d.page)].items[size_t(d.item)]);
-        t.lines = d.wrap ? measure_.wrap(t.font, text, t.rect.width())
-                         : (text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
+        sink_.setLines(d.page, d.item,
+                       d.wrap ? measure_.wrap(d.font, text, d.width)
+                              : (text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'))));
     }
-    return std::move(doc_);
 }
 
 }  // namespace
 
 Document layoutReport(const Report& report, const DataSources& sources, const LayoutOptions& options) {
-    Engine engine(report, sources, options);
-    return engine.run();
+    Document doc;
+    doc.setup = report.page;
+    DocumentSink sink(doc);
+    Engine(report, sources, options, sink).run();
+    return doc;
+}
+
+PageFile layoutToFile(const Report& report, const DataSources& sources, const LayoutOptions& options) {
+    PageFile file(report.page);
+    FileSink sink(file);
+    Engine(report, sources, options, sink).run();
+    return file;
 }
 
 }  // namespace tav::report

@@ -2,6 +2,7 @@
 // Turns a report definition and its data sources into pages of primitives.
 
 #include "Page.h"
+#include "PageFile.h"
 #include "Report.h"
 
 #include <QDate>
@@ -34,5 +35,10 @@ struct LayoutOptions {
 
 // Throws ReportError. The sources are walked from their first row.
 Document layoutReport(const Report& report, const DataSources& sources, const LayoutOptions& options = {});
+
+// The same pages, each written to a temporary file as soon as it is finished, so that only
+// the page being laid out is held in memory: for long reports sent to a PDF file, the
+// printer or the preview.
+PageFile layoutToFile(const Report& report, const DataSources& sources, const LayoutOptions& options = {});
 
 }  // namespace tav::report

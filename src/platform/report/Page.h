@@ -91,10 +91,23 @@ struct Page {
     QStringList texts() const;
 };
 
-struct Document {
+// Pages to draw, wherever they are kept: the outputs take any of them.
+class Pages {
+public:
+    virtual ~Pages() = default;
+    virtual const PageSetup& pageSetup() const = 0;
+    virtual int pageCount() const = 0;
+    // The page at `index` (from 0). The reference holds until the next call.
+    virtual const Page& page(int index) const = 0;
+};
+
+// Pages held in memory.
+struct Document : Pages {
     PageSetup setup;
     std::vector<Page> pages;
-    int pageCount() const { return int(pages.size()); }
+    const PageSetup& pageSetup() const override { return setup; }
+    int pageCount() const override { return int(pages.size()); }
+    const Page& page(int index) const override { return pages[size_t(index)]; }
 };
 
 }  // namespace tav::report

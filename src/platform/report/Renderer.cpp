@@ -151,7 +151,7 @@ void setUpPrinter(QPrinter& printer, const PageSetup& setup) {
     printer.setPageLayout(pageLayout(setup));
 }
 
-bool renderToPrinter(const Document& doc, QPrinter& printer, int fromPage, int toPage) {
+bool renderToPrinter(const Pages& doc, QPrinter& printer, int fromPage, int toPage) {
     const int count = doc.pageCount();
     const int from = qBound(1, fromPage > 0 ? fromPage : 1, qMax(1, count));
     const int to = qBound(0, toPage > 0 ? toPage : count, count);
@@ -161,12 +161,12 @@ bool renderToPrinter(const Document& doc, QPrinter& printer, int fromPage, int t
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
-        paintPage(painter, doc.pages[size_t(i - 1)]);
+        paintPage(painter, doc.page(i - 1));
     }
     return painter.end();
 }
 
-bool exportPdf(const Document& doc, const QString& fileName, QString* error) {
+bool exportPdf(const Pages& doc, const QString& fileName, QString* error) {
     QFile probe(fileName);
     if (!probe.open(QIODevice::WriteOnly)) {
         if (error)
@@ -177,17 +177,17 @@ bool exportPdf(const Document& doc, const QString& fileName, QString* error) {
     QPdfWriter writer(fileName);
     writer.setResolution(kPdfDpi);
     writer.setCreator(QStringLiteral("Tav32"));
-    writer.setPageLayout(pageLayout(doc.setup));
+    writer.setPageLayout(pageLayout(doc.pageSetup()));
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error)
             *error = QStringLiteral("No se puede escribir el fichero %1").arg(fileName);
         return false;
     }
-    for (size_t i = 0; i < doc.pages.size(); ++i) {
+    for (int i = 0; i < doc.pageCount(); ++i) {
         if (i > 0)
             writer.newPage();
-        paintPage(painter, doc.pages[i]);
+        paintPage(painter, doc.page(i));
     }
     if (!painter.end()) {
         if (error)
@@ -197,9 +197,9 @@ bool exportPdf(const Document& doc, const QString& fileName, QString* error) {
     return true;
 }
 
-QImage renderPageImage(const Document& doc, int pageIndex, int dpi) {
+QImage renderPageImage(const Pages& doc, int pageIndex, int dpi) {
     const DeviceMap map(dpi);
-    QImage img(map.px(doc.setup.width()), map.px(doc.setup.height()), QImage::Format_RGB32);
+    QImage img(map.px(doc.pageSetup().width()), map.px(doc.pageSetup().height()), QImage::Format_RGB32);
     const int dpm = qRound(dpi / 0.0254);
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);
@@ -208,16 +208,16 @@ QImage renderPageImage(const Document& doc, int pageIndex, int dpi) {
         return img;
     QPainter painter(&img);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    paintPage(painter, doc.pages[size_t(pageIndex)]);
+    paintPage(painter, doc.page(pageIndex));
     return img;
 }
 
-bool printDocument(const Document& doc, const PrintOptions& options, QWidget* parent) {
+bool printDocument(const Pages& doc, const PrintOptions& options, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     if (!options.printerName.isEmpty())
         printer.setPrinterName(options.printerName);
     printer.setResolution(kPrinterDpi);
-    setUpPrinter(printer, doc.setup);
+    setUpPrinter(printer, doc.pageSetup());
     printer.setCopyCount(qMax(1, options.copies));
     int from = options.fromPage, to = options.toPage;
     if (options.showDialog) {

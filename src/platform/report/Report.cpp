@@ -51,6 +51,10 @@ Element Element::imageFromFile(const QString& file, const QRectF& rect) {
     return e;
 }
 
+Element Element::imageFromField(const QString& fieldOrExpr, const QRectF& rect) {
+    return make(ElementKind::Image, fieldOrExpr, rect);
+}
+
 Element Element::barChart(const QRectF& rect) { return make(ElementKind::BarChart, {}, rect); }
 
 Element Element::custom(std::shared_ptr<ElementPlugin> plugin, const QRectF& rect) {

@@ -64,6 +64,8 @@ struct Element {
     QRectF rect;           // mm inside the band: x from the left margin, y from the band top
     // Label: the caption. Field: the field name (optionally "Source.FIELD").
     // Expression, CheckMark: the expression. Memo: a field name or an expression.
+    // Image: a field or expression giving the picture's bytes (a binary or general field)
+    // or the name of a picture file; empty for a picture of its own (imageData, imageFile).
     QString text;
     QString format;        // display format of numbers and dates (Format.h)
     FontSpec font;
@@ -79,9 +81,10 @@ struct Element {
     // makes it vertical or horizontal). Rectangle: outline width. Both in mm.
     double penWidth = 0.2;
     QColor fill;           // Rectangle fill; invalid: none
-    // Image.
+    // Image: imageData wins; then the field in `text`; imageFile is shown when neither
+    // gives a picture (a stand-in for a pupil without a photograph).
     QString imageFile;
-    QByteArray imageData;  // wins over imageFile
+    QByteArray imageData;
     bool keepAspect = true;
     // Bar chart: one bar per row of chartSource (label and value expressions), or the
     // fixed values when no source is named.
@@ -102,6 +105,7 @@ struct Element {
     static Element checkMark(const QString& expr, const QRectF& rect);
     static Element image(const QByteArray& data, const QRectF& rect);
     static Element imageFromFile(const QString& file, const QRectF& rect);
+    static Element imageFromField(const QString& fieldOrExpr, const QRectF& rect);
     static Element barChart(const QRectF& rect);
     static Element custom(std::shared_ptr<ElementPlugin> plugin, const QRectF& rect);
 
@@ -130,12 +134,31 @@ struct BandEvent {
     bool stop = false;       // true: the report ends here
 };
 
+enum class ColumnOrder { AcrossThenDown, DownThenAcross };
+
+// A detail band printed in side-by-side columns (labels, photo sheets). Rows fill a line of
+// columns before the next line starts (across then down), or a column down to the foot of
+// the page before the next column starts (down then across). A width of 0 shares the body's
+// width out evenly after the spacing. Elements are placed from their column's left edge.
+struct Columns {
+    int count = 1;
+    double width = 0;      // mm
+    double spacing = 0;    // mm between two columns
+    ColumnOrder order = ColumnOrder::AcrossThenDown;
+    bool operator==(const Columns&) const = default;
+};
+
+// A band that does not fit in what is left of the page moves to the next one, unless it
+// stretches with a wrapped text (a memo): then it is split, the text's lines that fit and
+// the band's other elements stay on this page and the rest of the text continues at the top
+// of the next, as often as it takes. Bands in columns are never split.
 struct Band {
     BandKind kind = BandKind::Detail;
     double height = 0;        // mm
     bool stretch = false;     // grows to fit stretching elements
     bool printOnFirstPage = true;   // page header and page footer
     bool printOnLastPage = true;    // page footer
+    Columns columns;                // detail bands only
     std::vector<Element> elements;
     std::function<void(BandEvent&)> beforePrint;
 
@@ -175,6 +198,15 @@ struct DatasetDef {
     bool operator==(const DatasetDef&) const = default;
 };
 
+// Totals (SUM, COUNT, AVG, MAX, MIN) count the rows that the band they are in speaks for,
+// wherever the band is printed:
+//   title, summary           every row of the report
+//   page header and footer   the rows laid on that page
+//   group header and footer  the rows of that group
+//   detail                   the rows so far (a running total)
+//   sub-detail bands         the sub-detail rows of the master row
+// A title, page header or group header is printed before its rows: its texts with totals
+// are filled in once the rows are known, so they keep the height of their box.
 struct Report {
     QString name;
     PageSetup page;

@@ -13,6 +13,9 @@ namespace {
 
 // Largest measure a template may give, in millimetres or points.
 constexpr double kMaxMeasure = 10000.0;
+constexpr int kMaxColumns = 50;
+// Names of ColumnOrder's values, in its order.
+const char* const kColumnOrders[] = {"acrossThenDown", "downThenAcross"};
 
 struct KindName {
     ElementKind kind;
@@ -277,9 +280,28 @@ private:
         b.stretch = flag("stretch", false);
         b.printOnFirstPage = flag("printOnFirstPage", true);
         b.printOnLastPage = flag("printOnLastPage", true);
+        readColumns(b);
         while (error_.isEmpty() && x_.readNextStartElement())
             b.elements.push_back(readElement(r));
         return b;
+    }
+
+    void readColumns(Band& b) {
+        const double count = number("columns", 1);
+        if (count != std::floor(count) || count < 1 || count > kMaxColumns)
+            fail(QStringLiteral("número de columnas no válido «%1»").arg(attr("columns")));
+        else if (count > 1 && b.kind != BandKind::Detail)
+            fail(QStringLiteral("la banda «%1» no admite columnas").arg(bandName(b.kind)));
+        b.columns.count = int(count);
+        b.columns.width = number("columnWidth", 0);
+        b.columns.spacing = number("columnSpacing", 0);
+        const QString order = attr("columnOrder", QLatin1String(kColumnOrders[0]));
+        if (order == QLatin1String(kColumnOrders[1]))
+            b.columns.order = ColumnOrder::DownThenAcross;
+        else if (order != QLatin1String(kColumnOrders[0]))
+            fail(QStringLiteral("orden de columnas desconocido «%1»").arg(order));
+        if (b.columns.width < 0 || b.columns.spacing < 0)
+            fail(QStringLiteral("ancho o separación de columnas negativos"));
     }
 
     Element readElement(const Report& r) {
@@ -439,6 +461,12 @@ void writeBand(QXmlStreamWriter& w, const std::optional<Band>& b, BandKind kind)
     if (b->stretch) w.writeAttribute(QStringLiteral("stretch"), boolText(true));
     if (!b->printOnFirstPage) w.writeAttribute(QStringLiteral("printOnFirstPage"), boolText(false));
     if (!b->printOnLastPage) w.writeAttribute(QStringLiteral("printOnLastPage"), boolText(false));
+    if (b->columns.count > 1) {
+        w.writeAttribute(QStringLiteral("columns"), QString::number(b->columns.count));
+        if (b->columns.width > 0) w.writeAttribute(QStringLiteral("columnWidth"), num(b->columns.width));
+        if (b->columns.spacing > 0) w.writeAttribute(QStringLiteral("columnSpacing"), num(b->columns.spacing));
+        w.writeAttribute(QStringLiteral("columnOrder"), QLatin1String(kColumnOrders[int(b->columns.order)]));
+    }
     for (const Element& e : b->elements)
         writeElement(w, e);
     w.writeEndElement();

@@ -1,6 +1,10 @@
 #include "ReportTestUtil.h"
 
+#include "report/Picture.h"
 #include "report/TextMeasure.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
 
 #include <QRegularExpression>
 
@@ -359,6 +363,273 @@ TEST(Layout, DatasetsAreRedirectedBeforeOpening) {
     EXPECT_EQ(open[1].masterFields, QStringList{"EXPED"});
     EXPECT_EQ(open[2].database, "tavaliasdb");
     EXPECT_EQ(r.datasets[0].database, "TAVAliasDB");   // the definition itself is kept
+}
+
+// ---- bands split across pages ----
+
+// Where the body ends above the page footer, on an A4 page with 10 mm margins.
+constexpr double kFootTop = 297 - 10 - 6;
+
+struct Placed {
+    int page;
+    TextItem item;
+};
+
+// The text items of the document whose box starts at `x` (page mm), page by page.
+std::vector<Placed> textsAt(const Document& doc, double x) {
+    std::vector<Placed> out;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        for (const Primitive& prim : doc.pages[size_t(p)].items)
+            if (auto* t = std::get_if<TextItem>(&prim); t && qAbs(t->rect.left() - x) < 1e-6)
+                out.push_back({p, *t});
+    return out;
+}
+
+TEST(Layout, AMemoLongerThanThePageContinuesOnTheNextPages) {
+    QString longText;
+    for (int i = 1; i <= 260; ++i)
+        longText += QString("frase %1 de la observación, ").arg(i);
+    longText = longText.trimmed();
+    MemoryDataSource s({"NOMBRE", "OBS"});
+    s.addRow({"Ana", "Bien."});
+    s.addRow({"Luis", longText});
+    s.addRow({"Eva", "Regular."});
+    Report r;
+    r.source = "A";
+    r.pageHeader = band(BandKind::PageHeader, 6, {Element::label("Observaciones", QRectF(0, 0, 100, 5))});
+    r.detail = band(BandKind::Detail, 6,
+                    {Element::field("NOMBRE", QRectF(0, 0, 30, 5)),
+                     Element::memo("OBS", QRectF(35, 0, 100, 5)).withFrame(FrameLines::all())});
+    r.detail->stretch = true;
+    r.pageFooter = band(BandKind::PageFooter, 6, {text("'Página ' + PAGENUMBER + ' de ' + PAGECOUNT")});
+    const Document doc = layoutReport(r, {{"A", &s}});
+    ASSERT_GE(doc.pageCount(), 3);
+
+    // The memo's lines, page after page, are the whole text once.
+    const std::vector<Placed> memo = textsAt(doc, 10 + 35 + 0.5);
+    QStringList lines;
+    int lastPage = 0;
+    for (const Placed& m : memo) {
+        lines += m.item.lines;
+        lastPage = m.page;
+        // Each part stays inside the body and starts below the page header.
+        EXPECT_LE(m.item.rect.top() + m.item.lines.size() * m.item.lineHeight, kFootTop + 1e-6) << m.page;
+        EXPECT_GE(m.item.rect.top(), 10 + 6 - 1e-6) << m.page;
+    }
+    EXPECT_EQ(lines.join(' '), "Bien. " + longText + " Regular.");
+    EXPECT_EQ(lastPage, doc.pageCount() - 1);
+
+    // Luis's memo starts on the first page right under Ana's row, as far as the foot; its
+    // name is printed once, beside the first part; the next pages go on under the header.
+    ASSERT_GE(memo.size(), 4u);
+    EXPECT_EQ(memo[1].page, 0);
+    EXPECT_NEAR(memo[1].item.rect.top(), 16 + 6, 1e-6);
+    EXPECT_GT(memo[1].item.rect.bottom(), kFootTop - memo[1].item.lineHeight);
+    EXPECT_EQ(memo[2].page, 1);
+    EXPECT_NEAR(memo[2].item.rect.top(), 16, 1e-6);
+    EXPECT_EQ(allTexts(doc).count("Luis"), 1);
+    EXPECT_TRUE(doc.pages[0].texts().contains("Luis"));
+    // Every part is boxed by the memo's frame.
+    for (int p = 0; p < doc.pageCount(); ++p) {
+        int verticals = 0;
+        for (const Primitive& prim : doc.pages[size_t(p)].items)
+            if (auto* l = std::get_if<LineItem>(&prim); l && l->from.x() == l->to.x())
+                ++verticals;
+        EXPECT_GE(verticals, 2) << p;
+    }
+    // Eva's row follows the end of the memo on the last page.
+    const Placed& eva = memo.back();
+    const Placed& before = memo[memo.size() - 2];
+    EXPECT_EQ(eva.page, before.page);
+    EXPECT_NEAR(eva.item.rect.top(), before.item.rect.top() + before.item.lines.size() * before.item.lineHeight,
+                1e-6);
+    EXPECT_EQ(doc.pages.back().texts().last(), QString("Página %1 de %1").arg(doc.pageCount()));
+}
+
+TEST(Layout, ABandThatCannotBeSplitMovesWholeToTheNextPage) {
+    // After a 2.5 mm title and 54 rows of 5 mm, 4.5 mm are left: room for a line of the
+    // memo but not for the name beside it. The row goes whole to the next page rather than
+    // be cut through its name; so does one whose memo starts lower than the space left.
+    for (double memoTop : {0.0, 5.0}) {
+        SCOPED_TRACE(memoTop);
+        MemoryDataSource s({"NOMBRE", "OBS"});
+        for (int i = 0; i < 55; ++i)
+            s.addRow({QString("Alumno %1").arg(i), i == 54 ? QString("uno dos tres ").repeated(60) : "Bien."});
+        Report r;
+        r.source = "A";
+        r.title = band(BandKind::Title, 2.5, {});
+        r.detail = band(BandKind::Detail, 5,
+                        {Element::field("NOMBRE", QRectF(0, 0, 30, 5)), Element::memo("OBS", QRectF(35, 0, 60, 4))});
+        r.detail->stretch = true;
+        r.detail->beforePrint = [memoTop](BandEvent& ev) {
+            if (ev.source->value("NOMBRE") == "Alumno 54")
+                ev.band.elements[1].rect.moveTop(memoTop);
+        };
+        const Document doc = layoutReport(r, {{"A", &s}});
+        ASSERT_EQ(doc.pageCount(), 2);
+        const std::vector<Placed> names = textsAt(doc, 10);
+        ASSERT_EQ(names.size(), 55u);
+        EXPECT_EQ(names.back().page, 1);
+        EXPECT_NEAR(names.back().item.rect.top(), 10, 1e-6);
+        const std::vector<Placed> memo = textsAt(doc, 45);
+        EXPECT_EQ(memo.back().page, 1);
+        EXPECT_NEAR(memo.back().item.rect.top(), 10 + memoTop, 1e-6);
+    }
+}
+
+// ---- columns ----
+
+TEST(Layout, DetailInColumnsFillsAcrossOrDown) {
+    // A 100 x 70 mm sheet with 5 mm margins and a 10 mm title: three 28 mm columns 3 mm
+    // apart, four 12 mm labels a column on the first page and five on the next.
+    for (ColumnOrder order : {ColumnOrder::AcrossThenDown, ColumnOrder::DownThenAcross}) {
+        const bool across = order == ColumnOrder::AcrossThenDown;
+        SCOPED_TRACE(across ? "across then down" : "down then across");
+        MemoryDataSource s({"NOMBRE"});
+        for (int i = 1; i <= 16; ++i)
+            s.addRow({QString("Etiqueta %1").arg(i)});
+        Report r;
+        r.source = "A";
+        r.page = PageSetup{PaperSize::Custom, Orientation::Portrait, 100, 70, {5, 5, 5, 5}};
+        r.title = band(BandKind::Title, 10, {Element::label("Etiquetas", QRectF(0, 0, 50, 5))});
+        r.detail = band(BandKind::Detail, 12, {Element::field("NOMBRE", QRectF(1, 1, 26, 5))});
+        r.detail->columns = {3, 0, 3, order};
+        r.summary = band(BandKind::Summary, 5, {text("'Fin'")});
+        const Document doc = layoutReport(r, {{"A", &s}});
+        ASSERT_EQ(doc.pageCount(), 2);
+        const int rowsOnPage[] = {4, 5};
+        const double topOnPage[] = {5 + 10, 5};
+        int label = 0;
+        for (int p = 0; p < 2; ++p) {
+            const int onPage = qMin(3 * rowsOnPage[p], 16 - label);
+            for (int k = 0; k < onPage; ++k, ++label) {
+                const int column = across ? k % 3 : k / rowsOnPage[p];
+                const int row = across ? k / 3 : k % rowsOnPage[p];
+                bool found = false;
+                for (const Primitive& prim : doc.pages[size_t(p)].items) {
+                    auto* t = std::get_if<TextItem>(&prim);
+                    if (!t || t->lines != QStringList{QString("Etiqueta %1").arg(label + 1)})
+                        continue;
+                    found = true;
+                    EXPECT_NEAR(t->rect.left(), 5 + 1 + column * 31, 1e-6) << label + 1;
+                    EXPECT_NEAR(t->rect.top(), topOnPage[p] + 1 + row * 12, 1e-6) << label + 1;
+                }
+                EXPECT_TRUE(found) << "label " << label + 1 << " on page " << p + 1;
+            }
+        }
+        // The summary comes under the deepest column of the last page.
+        const int lastRows = across ? 2 : 4;
+        const auto& last = doc.pages[1].items;
+        const auto& fin = std::get<TextItem>(last.back());
+        EXPECT_EQ(fin.lines, QStringList{"Fin"});
+        EXPECT_NEAR(fin.rect.top(), 5 + lastRows * 12, 1e-6);
+    }
+}
+
+// ---- totals ----
+
+TEST(Layout, TotalsCountEveryRowOfTheirPageOrGroup) {
+    // A 60 mm page holds the header, the title and two groups' rows: A's three rows and two
+    // of B's on the first page, B's last three on the second. Running totals would give
+    // the second page 156 and the group headers what was counted before them (0 and 6).
+    MemoryDataSource s({"GRUPO", "NOTA"});
+    for (auto [g, n] : {std::pair{"A", 1}, {"A", 2}, {"A", 3}, {"B", 10}, {"B", 20}, {"B", 30}, {"B", 40}, {"B", 50}})
+        s.addRow({g, n});
+    Report r;
+    r.source = "A";
+    r.page = PageSetup{PaperSize::Custom, Orientation::Portrait, 100, 60, {5, 5, 5, 5}};
+    r.pageHeader = band(BandKind::PageHeader, 5, {text("'Cabecera: ' + SUM(NOTA)")});
+    r.title = band(BandKind::Title, 5, {text("'Título: ' + COUNT() + ' filas, ' + SUM(NOTA)")});
+    Group g;
+    g.expression = "GRUPO";
+    g.header = band(BandKind::GroupHeader, 5, {text("'Grupo ' + GRUPO + ': ' + COUNT() + ' filas, ' + SUM(NOTA)")});
+    r.groups.push_back(g);
+    r.detail = band(BandKind::Detail, 5, {text("'Nota ' + NOTA + ', acumulado ' + SUM(NOTA)")});
+    r.pageFooter = band(BandKind::PageFooter, 5,
+                        {text("'Página ' + PAGENUMBER + ': ' + COUNT() + ' filas, ' + SUM(NOTA)")});
+    const QList<QStringList> expected = {
+        {"Cabecera: 36", "Título: 8 filas, 156", "Grupo A: 3 filas, 6", "Nota 1, acumulado 1", "Nota 2, acumulado 3",
+         "Nota 3, acumulado 6", "Grupo B: 5 filas, 150", "Nota 10, acumulado 16", "Nota 20, acumulado 36",
+         "Página 1: 5 filas, 36"},
+        {"Cabecera: 120", "Nota 30, acumulado 66", "Nota 40, acumulado 106", "Nota 50, acumulado 156",
+         "Página 2: 3 filas, 120"},
+    };
+    const Document doc = layoutReport(r, {{"A", &s}});
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(doc.pages[0].texts(), expected[0]);
+    EXPECT_EQ(doc.pages[1].texts(), expected[1]);
+    // Pages written to a file get the same values.
+    s.first();
+    const PageFile file = layoutToFile(r, {{"A", &s}});
+    ASSERT_EQ(file.pageCount(), 2);
+    EXPECT_EQ(file.page(0).texts(), expected[0]);
+    EXPECT_EQ(file.page(1).texts(), expected[1]);
+}
+
+// ---- pictures ----
+
+QByteArray pictureFile(QColor color, const char* format) {
+    QImage img(40, 50, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format);
+    return bytes;
+}
+
+// The 8-byte head the old engine put before a picture in a binary field.
+QByteArray withHead(const QByteArray& picture) {
+    QByteArray head("\x01\x00\x00\x01", 4);
+    const quint32 n = quint32(picture.size());
+    head.append(char(n & 0xff)).append(char((n >> 8) & 0xff)).append(char((n >> 16) & 0xff)).append(char(n >> 24));
+    return head + picture;
+}
+
+TEST(Layout, PicturesComeFromAFieldWithOrWithoutTheOldHead) {
+    QTemporaryDir dir;
+    const QString standIn = dir.filePath("sin_foto.png");
+    ASSERT_TRUE(QImage::fromData(pictureFile(Qt::green, "PNG")).save(standIn));
+    struct Row {
+        const char* name;
+        QByteArray photo;
+        QRgb shown;
+    };
+    const Row rows[] = {
+        {"bare PNG", pictureFile(Qt::red, "PNG"), qRgb(255, 0, 0)},
+        {"BMP behind the head", withHead(pictureFile(Qt::blue, "BMP")), qRgb(0, 0, 255)},
+        {"JPEG behind the head", withHead(pictureFile(Qt::yellow, "JPG")), qRgb(255, 255, 0)},
+        {"empty field", QByteArray(), qRgb(0, 255, 0)},
+        {"not a picture", withHead("no es una imagen"), qRgb(0, 255, 0)},
+    };
+    MemoryDataSource s({"NOMBRE", "FOTO"});
+    for (const Row& row : rows)
+        s.addRow({row.name, row.photo});
+    Report r;
+    r.source = "A";
+    Element photo = Element::imageFromField("FOTO", QRectF(0, 0, 20, 25));
+    photo.imageFile = standIn;
+    r.detail = band(BandKind::Detail, 26, {photo, Element::field("NOMBRE", QRectF(25, 0, 60, 5))});
+    const Document doc = layoutReport(r, {{"A", &s}});
+    std::vector<QImage> shown;
+    for (const Primitive& p : doc.pages[0].items)
+        if (auto* img = std::get_if<ImageItem>(&p))
+            shown.push_back(img->image);
+    ASSERT_EQ(shown.size(), std::size(rows));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i].size(), QSize(40, 50)) << rows[i].name;
+        const QRgb c = shown[i].pixel(20, 25);
+        // JPEG is lossy: near enough.
+        EXPECT_LE(qAbs(qRed(c) - qRed(rows[i].shown)) + qAbs(qGreen(c) - qGreen(rows[i].shown)) +
+                      qAbs(qBlue(c) - qBlue(rows[i].shown)),
+                  12)
+            << rows[i].name;
+    }
+    // The head comes off only when it is there.
+    const QByteArray png = pictureFile(Qt::red, "PNG");
+    EXPECT_EQ(pictureBytes(withHead(png)), png);
+    EXPECT_EQ(pictureBytes(png), png);
+    EXPECT_EQ(pictureBytes(withHead(png).left(20)), png.left(12));   // cut short: what is there
 }
 
 }  // namespace

@@ -166,6 +166,8 @@ TEST(Template, WritesAndReadsBackEverything) {
     chart.chartValues = {{"1ª", 4.5}, {"2ª", 7}};
     r.summary->add(chart);
     r.summary->add(Element::memo("'Línea 1\nLínea 2'", QRectF(0, 20, 50, 5)));
+    r.summary->add(Element::imageFromField("Faltas.FOTO", QRectF(60, 20, 20, 25))).imageFile = "sin_foto.png";
+    r.detail->columns = {3, 60, 5, ColumnOrder::DownThenAcross};
     SubDetail sub;
     sub.source = "Notas";
     sub.masterFields = {"EXPED"};
@@ -188,12 +190,15 @@ TEST(Template, WritesAndReadsBackEverything) {
     ASSERT_EQ(back->subDetails.size(), 1u);
     EXPECT_EQ(back->subDetails[0].masterFields, QStringList{"EXPED"});
     const auto& els = back->summary->elements;
-    ASSERT_EQ(els.size(), 4u);
+    ASSERT_EQ(els.size(), 5u);
     EXPECT_EQ(std::static_pointer_cast<Stamp>(els[0].plugin)->text, stamp->text);
     EXPECT_EQ(els[1].imageData, QByteArray("\x89PNG fake", 9));
     EXPECT_EQ(els[2].chartValues, chart.chartValues);
     EXPECT_EQ(els[3].text, "'Línea 1\nLínea 2'");
     EXPECT_TRUE(els[3].stretch && els[3].wordWrap);
+    EXPECT_EQ(els[4].text, "Faltas.FOTO");
+    EXPECT_EQ(els[4].imageFile, "sin_foto.png");
+    EXPECT_EQ(back->detail->columns, r.detail->columns);
     EXPECT_EQ(templateXml(*back), templateXml(r));   // a second save changes nothing
 
     // Without the factory the plug-in element is refused.
@@ -218,6 +223,12 @@ TEST(Template, RejectsBrokenFilesWithALineNumber) {
         {"<report><group><band kind=\"groupHeader\"/></group></report>", "grupo sin expresión"},
         {"<report><band kind=\"detail\" height=\"5\">", "XML no válido"},
         {"<report><band kind=\"detail\" height=\"5\"><label stretch=\"quizá\"/></band></report>", "true ni false"},
+        {"<report><band kind=\"detail\" height=\"5\" columns=\"2.5\"/></report>", "número de columnas no válido"},
+        {"<report><band kind=\"detail\" height=\"5\" columns=\"0\"/></report>", "número de columnas no válido"},
+        {"<report><band kind=\"pageHeader\" height=\"5\" columns=\"2\"/></report>", "no admite columnas"},
+        {"<report><band kind=\"detail\" height=\"5\" columns=\"2\" columnOrder=\"diagonal\"/></report>",
+         "orden de columnas desconocido"},
+        {"<report><band kind=\"detail\" height=\"5\" columns=\"2\" columnSpacing=\"-3\"/></report>", "negativos"},
     };
     for (const Case& c : cases) {
         QString error;
