@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace tav::report {
 
 QString resolveFileName(const QString& fileName) {
@@ -94,7 +96,7 @@ void TemplateRunner::close() {
     defs_.clear();
 }
 
-Document TemplateRunner::layout() {
+void TemplateRunner::withSources(const std::function<void(const DataSources&)>& lay) {
     const bool opened = !isOpen();
     if (opened)
         open();
@@ -102,15 +104,26 @@ Document TemplateRunner::layout() {
     for (size_t i = 0; i < defs_.size(); ++i)
         map.insert(defs_[i].name, sources_[i].get());
     try {
-        Document doc = layoutReport(report_, map, options);
-        if (opened)
-            close();
-        return doc;
+        lay(map);
     } catch (...) {
         if (opened)
             close();
         throw;
     }
+    if (opened)
+        close();
+}
+
+Document TemplateRunner::layout() {
+    Document doc;
+    withSources([&](const DataSources& sources) { doc = layoutReport(report_, sources, options); });
+    return doc;
+}
+
+PageFile TemplateRunner::layoutToFile() {
+    std::optional<PageFile> file;
+    withSources([&](const DataSources& sources) { file = report::layoutToFile(report_, sources, options); });
+    return std::move(*file);
 }
 
 Document TemplateRunner::run(const QString& fileName) {

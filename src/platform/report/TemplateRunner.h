@@ -56,10 +56,16 @@ public:
     // Opens the datasets when they are not open, lays the report out and closes them again
     // when it opened them.
     Document layout();
+    // The same, with the pages written to a temporary file as they are finished (long
+    // reports for the PDF file, the printer or the preview; see PageFile).
+    PageFile layoutToFile();
     // load() then layout().
     Document run(const QString& fileName);
 
 private:
+    // Runs `lay` over the open datasets, opening and closing them around it when needed.
+    void withSources(const std::function<void(const DataSources&)>& lay);
+
     const data::Databases& databases_;
     Report report_;
     std::vector<DatasetDef> defs_;   // as opened

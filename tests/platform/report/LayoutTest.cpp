@@ -3,7 +3,6 @@
 #include "report/Picture.h"
 #include "report/TextMeasure.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 
 #include <QRegularExpression>
@@ -568,39 +567,21 @@ TEST(Layout, TotalsCountEveryRowOfTheirPageOrGroup) {
 
 // ---- pictures ----
 
-QByteArray pictureFile(QColor color, const char* format) {
-    QImage img(40, 50, QImage::Format_RGB32);
-    img.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, format);
-    return bytes;
-}
-
-// The 8-byte head the old engine put before a picture in a binary field.
-QByteArray withHead(const QByteArray& picture) {
-    QByteArray head("\x01\x00\x00\x01", 4);
-    const quint32 n = quint32(picture.size());
-    head.append(char(n & 0xff)).append(char((n >> 8) & 0xff)).append(char((n >> 16) & 0xff)).append(char(n >> 24));
-    return head + picture;
-}
-
 TEST(Layout, PicturesComeFromAFieldWithOrWithoutTheOldHead) {
     QTemporaryDir dir;
     const QString standIn = dir.filePath("sin_foto.png");
-    ASSERT_TRUE(QImage::fromData(pictureFile(Qt::green, "PNG")).save(standIn));
+    ASSERT_TRUE(QImage::fromData(encodedPicture(Qt::green, "PNG")).save(standIn));
     struct Row {
         const char* name;
         QByteArray photo;
         QRgb shown;
     };
     const Row rows[] = {
-        {"bare PNG", pictureFile(Qt::red, "PNG"), qRgb(255, 0, 0)},
-        {"BMP behind the head", withHead(pictureFile(Qt::blue, "BMP")), qRgb(0, 0, 255)},
-        {"JPEG behind the head", withHead(pictureFile(Qt::yellow, "JPG")), qRgb(255, 255, 0)},
+        {"bare PNG", encodedPicture(Qt::red, "PNG"), qRgb(255, 0, 0)},
+        {"BMP behind the head", withPictureHead(encodedPicture(Qt::blue, "BMP")), qRgb(0, 0, 255)},
+        {"JPEG behind the head", withPictureHead(encodedPicture(Qt::yellow, "JPG")), qRgb(255, 255, 0)},
         {"empty field", QByteArray(), qRgb(0, 255, 0)},
-        {"not a picture", withHead("no es una imagen"), qRgb(0, 255, 0)},
+        {"not a picture", withPictureHead("no es una imagen"), qRgb(0, 255, 0)},
     };
     MemoryDataSource s({"NOMBRE", "FOTO"});
     for (const Row& row : rows)
@@ -626,10 +607,10 @@ TEST(Layout, PicturesComeFromAFieldWithOrWithoutTheOldHead) {
             << rows[i].name;
     }
     // The head comes off only when it is there.
-    const QByteArray png = pictureFile(Qt::red, "PNG");
-    EXPECT_EQ(pictureBytes(withHead(png)), png);
+    const QByteArray png = encodedPicture(Qt::red, "PNG");
+    EXPECT_EQ(pictureBytes(withPictureHead(png)), png);
     EXPECT_EQ(pictureBytes(png), png);
-    EXPECT_EQ(pictureBytes(withHead(png).left(20)), png.left(12));   // cut short: what is there
+    EXPECT_EQ(pictureBytes(withPictureHead(png).left(20)), png.left(12));   // cut short: what is there
 }
 
 }  // namespace

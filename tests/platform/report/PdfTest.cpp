@@ -2,8 +2,10 @@
 
 #include "report/TemplateXml.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 using namespace tav::report;
 using namespace tav::report::testing;
@@ -133,6 +135,146 @@ TEST(Pdf, ExportToAFolderThatDoesNotExistFails) {
     QString error;
     EXPECT_FALSE(exportPdf(doc, "/nonexistent-folder/x.pdf", &error));
     EXPECT_TRUE(error.contains("No se puede crear")) << error.toStdString();
+}
+
+
+// ---- templates that need the newer parts of the engine ----
+
+std::optional<Report> fromXml(const QString& xml) {
+    QString error;
+    std::optional<Report> r = readTemplateXml(xml.toUtf8(), &error);
+    EXPECT_TRUE(r) << error.toStdString();
+    return r;
+}
+
+TEST(Pdf, AMemoLongerThanAPageContinuesOnTheNextPages) {
+    const auto r = fromXml(R"(<report name="Observaciones" source="Alumnos">
+  <page paper="A4" left="15" top="12" right="15" bottom="12"/>
+  <font family="Arial" size="10"/>
+  <band kind="pageHeader" height="10">
+    <label x="0" y="0" width="180" height="7" text="Observaciones del alumnado" size="13" bold="true"/>
+  </band>
+  <band kind="detail" height="7" stretch="true">
+    <field x="0" y="1" width="40" height="5" text="NOMBRE" bold="true"/>
+    <memo x="42" y="1" width="138" height="5" text="OBS" frame="left"/>
+  </band>
+  <band kind="pageFooter" height="8">
+    <expression x="0" y="2" width="180" height="5" align="center" text="'Página ' + PAGENUMBER + ' de ' + PAGECOUNT"/>
+  </band>
+</report>)");
+    ASSERT_TRUE(r);
+    QString memo;
+    for (int i = 1; i <= 420; ++i)
+        memo += QString("nota%1 sobre el trabajo en clase y la convivencia con sus compañeros; ").arg(i, 3, 10, QChar('0'));
+    MemoryDataSource s({"NOMBRE", "OBS"});
+    s.addRow({"Ana Pérez", "Trabaja bien y participa."});
+    s.addRow({"Íñigo Muñoz", memo.trimmed()});
+    s.addRow({"Lucía Ávila", "Debe entregar las tareas a tiempo."});
+    const Document doc = layoutReport(*r, {{"Alumnos", &s}});
+    const QStringList pages = pdfPages(doc);
+    ASSERT_GE(pages.size(), 3);
+    ASSERT_EQ(pages.size(), doc.pageCount());
+    QStringList order = {"Ana Pérez", "Íñigo Muñoz"};
+    for (int i = 1; i <= 420; ++i)
+        order << QString("nota%1").arg(i, 3, 10, QChar('0'));
+    order << "Lucía Ávila" << "Debe entregar las tareas a tiempo.";
+    EXPECT_TRUE(inOrder(pages.join('\n'), order));
+    for (int p = 0; p < pages.size(); ++p) {
+        EXPECT_TRUE(pages[p].contains("Observaciones del alumnado")) << p;
+        EXPECT_TRUE(pages[p].contains(QString("Página %1 de %2").arg(p + 1).arg(pages.size()))) << p;
+        // The memo goes on under the header of every page, each line of it once.
+        EXPECT_TRUE(p == 0 || pages[p].contains(QString("nota"))) << p;
+    }
+    EXPECT_EQ(pages.join('\n').count("Íñigo Muñoz"), 1);
+    EXPECT_EQ(pages.join('\n').count("nota200 "), 1);
+    savePage(doc, 0, "report_memo_page1");
+    savePage(doc, 1, "report_memo_page2");
+}
+
+// Address labels three to a row on A4, 63 x 38 mm with 5 mm between columns.
+const char* kLabels = R"(<report name="Etiquetas" source="Alumnos">
+  <page paper="A4" left="8" top="12" right="8" bottom="12"/>
+  <font family="Arial" size="9"/>
+  <band kind="detail" height="38" columns="3" columnWidth="61" columnSpacing="3.5" columnOrder="%1">
+    <rectangle x="0" y="1" width="61" height="36" penWidth="0.2"/>
+    <field x="3" y="4" width="55" height="5" text="NOMBRE" bold="true" size="10"/>
+    <field x="3" y="11" width="55" height="5" text="DIRECCION"/>
+    <expression x="3" y="16" width="55" height="5" text="CP + ' ' + CIUDAD"/>
+  </band>
+</report>)";
+
+TEST(Pdf, LabelSheetInThreeColumnsFilledEitherWay) {
+    MemoryDataSource s({"NOMBRE", "DIRECCION", "CP", "CIUDAD"});
+    for (int i = 1; i <= 25; ++i)
+        s.addRow({QString("Alumno %1").arg(i, 2, 10, QChar('0')), QString("C/ Mayor, %1").arg(i), "28013",
+                  i % 2 ? "Madrid" : "Alcalá de Henares"});
+    // Seven rows of three on a page: 21 labels, then 4 on the second page.
+    struct Case {
+        const char* order;
+        QStringList firstLine;      // the names on the first row of page 1, left to right
+        QStringList secondPage;     // page 2's names on its first row
+    };
+    const Case cases[] = {
+        {"acrossThenDown", {"Alumno 01", "Alumno 02", "Alumno 03"}, {"Alumno 22", "Alumno 23", "Alumno 24"}},
+        {"downThenAcross", {"Alumno 01", "Alumno 08", "Alumno 15"}, {"Alumno 22"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        const auto r = fromXml(QString::fromLatin1(kLabels).arg(QLatin1String(c.order)));
+        ASSERT_TRUE(r);
+        s.first();
+        const Document doc = layoutReport(*r, {{"Alumnos", &s}});
+        const QStringList pages = pdfPages(doc);
+        ASSERT_EQ(pages.size(), 2);
+        for (int p = 0; p < 2; ++p) {
+            const QStringList& expected = p == 0 ? c.firstLine : c.secondPage;
+            QString line;
+            for (const QString& l : pages[p].split('\n'))
+                if (l.contains(expected.first())) line = l;
+            EXPECT_TRUE(inOrder(line, expected)) << pages[p].toStdString();
+            EXPECT_EQ(line.count("Alumno"), expected.size()) << line.toStdString();
+        }
+        // Every label once, with its address under it.
+        const QString all = pages.join('\n');
+        for (int i = 1; i <= 25; ++i)
+            EXPECT_EQ(all.count(QString("Alumno %1").arg(i, 2, 10, QChar('0'))), 1) << i;
+        EXPECT_EQ(all.count("C/ Mayor,"), 25);
+        EXPECT_EQ(all.count("28013 Alcalá de Henares"), 12);
+        savePage(doc, 0, QString("report_labels_%1").arg(QLatin1String(c.order)));
+    }
+}
+
+TEST(Pdf, PagesWrittenToAFileGiveTheSamePdf) {
+    // Page counts, group totals filled in after their page was written, a logo on every page.
+    Report r = listing();
+    QImage logo(60, 30, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    Band head(BandKind::PageHeader, 12);
+    head.add(Element::image(png, QRectF(0, 0, 20, 10)));
+    head.add(Element::expression("'Alumnos en la página: ' + COUNT()", QRectF(30, 0, 100, 5)));
+    r.pageHeader = head;
+    r.groups[0].header->add(Element::expression("'(' + COUNT() + ' alumnos)'", QRectF(100, 1, 40, 5)));
+    MemoryDataSource a = listingRows(40), b = listingRows(40);
+    const Document inMemory = layoutReport(r, {{"Alumnos", &a}});
+    const PageFile onDisk = layoutToFile(r, {{"Alumnos", &b}});
+    ASSERT_GE(onDisk.pageCount(), 4);
+    ASSERT_EQ(onDisk.pageCount(), inMemory.pageCount());
+    const QString text = pdfText(onDisk);
+    EXPECT_EQ(text, pdfText(inMemory));
+    EXPECT_TRUE(inOrder(text, {"Curso: 1A", "(80 alumnos)", "Curso: 1B", "(40 alumnos)", "Curso: 2A", "(80 alumnos)"}));
+    // Each page header counts the pupils printed on its page.
+    for (const QString& page : pdfPages(onDisk)) {
+        const QRegularExpressionMatch m = QRegularExpression("Alumnos en la página: (\\d+)").match(page);
+        ASSERT_TRUE(m.hasMatch()) << page.toStdString();
+        EXPECT_EQ(m.captured(1).toInt(), page.count(QRegularExpression("(Pérez|Muñoz|Ruiz|Núñez|Ávila) \\d+")));
+    }
+    EXPECT_EQ(pdfImageCount(onDisk), onDisk.pageCount());
+    for (int p = 0; p < onDisk.pageCount(); ++p)
+        EXPECT_EQ(renderPageImage(onDisk, p), renderPageImage(inMemory, p)) << p;
 }
 
 }  // namespace

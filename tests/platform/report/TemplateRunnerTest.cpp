@@ -172,5 +172,66 @@ TEST_F(TemplateRunnerTest, AnUnreadableTemplateIsAReportError) {
     EXPECT_THROW(runner.load(dir_.filePath("NOEXISTE.TLD")), ReportError);
 }
 
+
+// A class's photo sheet: pupils four to a row, each photograph from the binary field of the
+// photo table linked to the pupil. The old program wrote its pictures behind an 8-byte head,
+// pictures added since are bare files; a pupil without a photograph gets the stand-in.
+TEST_F(TemplateRunnerTest, PhotoSheetFromABinaryFieldWithAndWithoutTheOldHead) {
+    data::createScratchTable(db_, data::kTavDatos, "ALUMNOS", {FieldDef::C("EXPED", 6), FieldDef::C("NOMBRE", 30)},
+                             {tagOn("EXPED")});
+    data::createScratchTable(db_, data::kTavDatos, "FOTOS", {FieldDef::C("EXPED", 6), FieldDef::B("FOTO")},
+                             {tagOn("EXPED")});
+    const QStringList names = {"Ana Pérez", "Íñigo Muñoz", "Begoña Ruiz", "Óscar Núñez", "Lucía Ávila", "Eva Gil",
+                               "Luis Sanz"};
+    const QColor colors[] = {Qt::red, Qt::blue, QColor(0, 160, 0), Qt::magenta, Qt::cyan, Qt::yellow, Qt::gray};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString exped = QString("%1").arg(i + 1, 6, 10, QChar('0'));
+        add("ALUMNOS", {{"EXPED", exped}, {"NOMBRE", names[i]}});
+        if (i == 5)
+            continue;   // Eva has no photograph
+        // Even ones the old program's way, a bitmap behind the head; odd ones bare PNG files.
+        const QByteArray photo = i % 2 ? testing::encodedPicture(colors[i], "PNG", {80, 100})
+                                       : testing::withPictureHead(testing::encodedPicture(colors[i], "BMP", {80, 100}));
+        add("FOTOS", {{"EXPED", exped}, {"FOTO", photo}});
+    }
+    const QString standIn = dir_.filePath("sin_foto.png");
+    ASSERT_TRUE(QImage::fromData(testing::encodedPicture(colors[5], "PNG")).save(standIn));
+
+    const QString file = dir_.filePath("ORLA.TLD");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(R"(<report name="Orla" source="Alumnos">
+  <page paper="A4" left="15" top="12" right="15" bottom="12"/>
+  <dataset name="Alumnos" database="TavDatos" table="ALUMNOS" tag="EXPED"/>
+  <dataset name="Fotos" database="TavDatos" table="FOTOS" tag="EXPED" master="Alumnos"
+           masterFields="EXPED" detailFields="EXPED"/>
+  <band kind="title" height="12">
+    <label x="0" y="0" width="180" height="8" text="Orla de 1º ESO A" size="14" bold="true" align="center"/>
+  </band>
+  <band kind="detail" height="50" columns="4" columnSpacing="4">
+    <image x="3" y="0" width="36" height="40" text="Fotos.FOTO" file="%1"/>
+    <field x="0" y="41" width="42" height="5" text="NOMBRE" align="center" size="8"/>
+  </band>
+</report>)")
+                .arg(standIn)
+                .toUtf8());
+    f.close();
+
+    TemplateRunner runner(db_);
+    runner.load(file);
+    const PageFile sheet = runner.layoutToFile();
+    ASSERT_EQ(sheet.pageCount(), 1);
+    const QString text = pdfText(sheet);
+    EXPECT_TRUE(inOrder(text, QStringList{"Orla de 1º ESO A"} + names)) << text.toStdString();
+    EXPECT_EQ(testing::pdfImageCount(sheet), names.size());
+    // Each photograph in its place: 42 mm columns 4 mm apart, 50 mm rows under the title.
+    const QImage page = testing::savePage(sheet, 0, "report_photo_sheet");
+    const DeviceMap map(100);
+    for (int i = 0; i < names.size(); ++i) {
+        const double x = 15 + (i % 4) * 46 + 3 + 18, y = 12 + 12 + (i / 4) * 50 + 20;
+        EXPECT_EQ(QColor(page.pixel(map.px(x), map.px(y))), colors[i]) << names[i].toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace tav::report
