@@ -4,6 +4,7 @@
 #include "report/TemplateXml.h"
 #include "report/TextMeasure.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -292,6 +293,45 @@ TEST(Render, CustomPaintingAndThePreview) {
     EXPECT_EQ(preview.currentPage(), 2);
     preview.setZoom(2.0);
     EXPECT_DOUBLE_EQ(preview.zoom(), 2.0);
+}
+
+
+// The school's data sheet shows the logo kept in the centre's binary field, written there
+// by the old program behind its 8-byte head.
+TEST(Template, SchoolDataSheetShowsTheLogoFromTheCentresField) {
+    QString error;
+    const auto r = readTemplate(QStringLiteral(TAV_SOURCE_DIR "/resources/programa/Centro.TLD"), &error);
+    ASSERT_TRUE(r) << error.toStdString();
+    QImage logo(160, 120, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    {
+        QPainter p(&logo);
+        p.setBrush(QColor(20, 60, 160));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRect(20, 0, 120, 120));
+    }
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "BMP");
+    auto oneRow = [](QVariantMap values) {
+        return CallbackDataSource({}, [values](int i, QVariantMap& row) {
+            row = values;
+            return i == 0;
+        });
+    };
+    CallbackDataSource centro = oneRow({{"NOMBRE", "IES Castillo de Peñafiel"},
+                                        {"CIUDAD", "Peñafiel"},
+                                        {"ANAGRAMA", withPictureHead(bmp)}});
+    CallbackDataSource resumen = oneRow({{"NUM_PROFES", 2}});
+    const Document doc = layoutReport(*r, {{"Centro", &centro}, {"Resumen", &resumen}});
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_TRUE(inOrder(pdfText(doc), {"IES Castillo de Peñafiel", "Fecha:", "Datos del Centro", "Datos Generales",
+                                       "Peñafiel", "Página 1 de 1"}));
+    const QImage page = savePage(doc, 0, "report_Centro_logo");
+    // The logo's middle, in its box at the top left of the body (15, 12; 24 x 20 mm).
+    const DeviceMap map(100);
+    EXPECT_EQ(QColor(page.pixel(map.px(15 + 12), map.px(12 + 10))), QColor(20, 60, 160));
 }
 
 }  // namespace
