@@ -1,27 +1,27 @@
 #include "PreviewWindow.h"
 
+#include "PageView.h"
 #include "Renderer.h"
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace tav::report {
 
-PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
-    : QDialog(parent), doc_(std::move(doc)), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-    setWindowTitle(QStringLiteral("Vista previa"));
-    printer_->setResolution(kPrinterDpi);
-    setUpPrinter(*printer_, doc_.setup);
+PreviewWindow::PreviewWindow(Document doc, QWidget* parent) : PreviewWindow(nullptr, std::move(doc), parent) {}
 
-    view_ = new QPrintPreviewWidget(printer_.get(), this);
-    connect(view_, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter* p) { renderToPrinter(doc_, *p); });
-    connect(view_, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageLabel);
+PreviewWindow::PreviewWindow(PageFile pages, QWidget* parent)
+    : PreviewWindow(std::make_unique<PageFile>(std::move(pages)), Document(), parent) {}
+
+PreviewWindow::PreviewWindow(std::unique_ptr<PageFile> file, Document doc, QWidget* parent)
+    : QDialog(parent), doc_(std::move(doc)), file_(std::move(file)) {
+    pages_ = file_ ? static_cast<const Pages*>(file_.get()) : &doc_;
+    setWindowTitle(QStringLiteral("Vista previa"));
+    view_ = new PageView(*pages_, this);
 
     auto* bar = new QToolBar(this);
     bar->addAction(QStringLiteral("|<"), this, [this] { goToPage(1); })->setToolTip(QStringLiteral("Primera página"));
@@ -29,15 +29,16 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
         ->setToolTip(QStringLiteral("Página anterior"));
     pageLabel_ = new QLabel(this);
     bar->addWidget(pageLabel_);
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::updatePageLabel);
     bar->addAction(QStringLiteral(">"), this, [this] { goToPage(currentPage() + 1); })
         ->setToolTip(QStringLiteral("Página siguiente"));
-    bar->addAction(QStringLiteral(">|"), this, [this] { goToPage(doc_.pageCount()); })
+    bar->addAction(QStringLiteral(">|"), this, [this] { goToPage(pages_->pageCount()); })
         ->setToolTip(QStringLiteral("Última página"));
     bar->addSeparator();
-    bar->addAction(QStringLiteral("Ampliar"), this, [this] { view_->zoomIn(1.25); });
-    bar->addAction(QStringLiteral("Reducir"), this, [this] { view_->zoomOut(1.25); });
-    bar->addAction(QStringLiteral("Página entera"), view_, &QPrintPreviewWidget::fitInView);
-    bar->addAction(QStringLiteral("Ancho de página"), view_, &QPrintPreviewWidget::fitToWidth);
+    bar->addAction(QStringLiteral("Ampliar"), this, [this] { setZoom(zoom() * 1.25); });
+    bar->addAction(QStringLiteral("Reducir"), this, [this] { setZoom(zoom() / 1.25); });
+    bar->addAction(QStringLiteral("Página entera"), this, [this] { view_->fitInView(); });
+    bar->addAction(QStringLiteral("Ancho de página"), this, [this] { view_->fitToWidth(); });
     bar->addSeparator();
     bar->addAction(QStringLiteral("Imprimir..."), this, &PreviewWindow::printClicked);
     bar->addAction(QStringLiteral("Exportar a PDF..."), this, &PreviewWindow::exportClicked);
@@ -48,7 +49,6 @@ PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
     layout->addWidget(bar);
     layout->addWidget(view_);
     resize(800, 900);
-    view_->updatePreview();
     updatePageLabel();
 }
 
@@ -57,22 +57,25 @@ PreviewWindow::~PreviewWindow() = default;
 int PreviewWindow::currentPage() const { return view_->currentPage(); }
 
 void PreviewWindow::goToPage(int page) {
-    view_->setCurrentPage(qBound(1, page, qMax(1, doc_.pageCount())));
+    view_->goToPage(page);
     updatePageLabel();
 }
 
-double PreviewWindow::zoom() const { return view_->zoomFactor(); }
+double PreviewWindow::zoom() const { return view_->zoom(); }
 
-void PreviewWindow::setZoom(double factor) { view_->setZoomFactor(factor); }
+void PreviewWindow::setZoom(double factor) {
+    view_->setZoom(factor);
+    updatePageLabel();
+}
 
 void PreviewWindow::updatePageLabel() {
-    pageLabel_->setText(QStringLiteral(" Página %1 de %2 ").arg(currentPage()).arg(doc_.pageCount()));
+    pageLabel_->setText(QStringLiteral(" Página %1 de %2 ").arg(currentPage()).arg(pages_->pageCount()));
 }
 
 void PreviewWindow::printClicked() {
     PrintOptions options;
     options.showDialog = true;
-    printDocument(doc_, options, this);
+    printDocument(*pages_, options, this);
 }
 
 void PreviewWindow::exportClicked() {
@@ -81,7 +84,8 @@ void PreviewWindow::exportClicked() {
     if (file.isEmpty())
         return;
     QString error;
-    if (!exportPdf(doc_, file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf"),
+    if (!exportPdf(*pages_,
+                   file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf"),
                    &error))
         QMessageBox::warning(this, QStringLiteral("Exportar a PDF"), error);
 }

@@ -1,11 +1,13 @@
 #include "ReportTestUtil.h"
 
+#include "report/PageView.h"
 #include "report/PreviewWindow.h"
 #include "report/TemplateXml.h"
 #include "report/TextMeasure.h"
 
 #include <QBuffer>
 #include <QPainter>
+#include <QSet>
 #include <QTemporaryDir>
 
 using namespace tav::report;
@@ -295,6 +297,72 @@ TEST(Render, CustomPaintingAndThePreview) {
     EXPECT_DOUBLE_EQ(preview.zoom(), 2.0);
 }
 
+
+
+// Pages that note which of them were asked for.
+class WatchedPages : public Pages {
+public:
+    explicit WatchedPages(const Document& doc) : doc_(doc) {}
+    const PageSetup& pageSetup() const override { return doc_.setup; }
+    int pageCount() const override { return doc_.pageCount(); }
+    const Page& page(int index) const override {
+        asked.insert(index);
+        return doc_.page(index);
+    }
+    mutable QSet<int> asked;
+
+private:
+    const Document& doc_;
+};
+
+TEST(Render, ThePreviewDrawsOnlyThePagesInView) {
+    Document doc;
+    for (int i = 1; i <= 40; ++i) {
+        Page page;
+        TextItem t;
+        t.rect = QRectF(20, 20, 170, 30);
+        t.lines = {QString("Página %1").arg(i)};
+        t.lineHeight = 25;
+        t.font.size = 60;
+        page.items.emplace_back(t);
+        doc.pages.push_back(page);
+    }
+    WatchedPages pages(doc);
+    PageView view(pages);
+    view.resize(700, 500);
+    view.show();
+    view.fitToWidth();
+    view.goToPage(23);
+    EXPECT_EQ(view.currentPage(), 23);
+    pages.asked.clear();
+    const QImage shot = view.viewport()->grab().toImage();
+    // Page 23 (index 22) and at most its neighbours were drawn, nothing else.
+    EXPECT_TRUE(pages.asked.contains(22));
+    for (int i : pages.asked)
+        EXPECT_LE(qAbs(i - 22), 1) << i;
+    int dark = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            dark += qGray(shot.pixel(x, y)) < 60 ? 1 : 0;
+    EXPECT_GT(dark, 100);   // the big page number is there
+    view.setZoom(2);
+    EXPECT_EQ(view.currentPage(), 23);
+    view.goToPage(40);
+    EXPECT_EQ(view.currentPage(), 40);
+    view.fitInView();
+    EXPECT_EQ(view.currentPage(), 40);
+
+    // The preview takes pages kept in a file as well.
+    MemoryDataSource s = pupils();
+    Report r;
+    r.source = "A";
+    r.detail = Band(BandKind::Detail, 100);
+    r.detail->add(Element::field("NOMBRE", QRectF(0, 0, 60, 5)));
+    PreviewWindow preview(layoutToFile(r, {{"A", &s}}));
+    EXPECT_EQ(preview.pages().pageCount(), 3);
+    preview.goToPage(3);
+    EXPECT_EQ(preview.currentPage(), 3);
+}
 
 // The school's data sheet shows the logo kept in the centre's binary field, written there
 // by the old program behind its 8-byte head.
