@@ -1,9 +1,13 @@
 // A 2,000-row list report to PDF through the report engine, against the floor: the
 // same text drawn straight on a QPdfWriter. Prints pages per second and the ratio.
+// Then the peak memory of a 2,000-page listing sent to a PDF file, each way in a child
+// process of its own (getrusage's ru_maxrss): with the pages held in memory, with the
+// pages written to a page file, and Qt alone for the floor.
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include "report/DataSource.h"
 #include "report/Layout.h"
+#include "report/PageFile.h"
 #include "report/Renderer.h"
 
 #include <QApplication>
@@ -12,7 +16,12 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <QProcess>
+
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <cstring>
 
 using namespace tav::report;
 
@@ -84,10 +93,64 @@ int drawStraight(const QString& file, MemoryDataSource& s) {
     return pages;
 }
 
+constexpr int kPages = 2000;
+
+// Rows made as they are asked for, as a table read from disk would give them: the memory
+// measured is the report's, not the data's.
+CallbackDataSource manyRows(int count) {
+    return CallbackDataSource({"EXPED", "NOMBRE", "CURSO", "FECHA", "NOTA"}, [count](int i, QVariantMap& row) {
+        if (i >= count)
+            return false;
+        row = {{"EXPED", i + 1},
+               {"NOMBRE", QString("Apellido%1 Muñoz, Íñigo").arg(i)},
+               {"CURSO", QString("%1º ESO").arg(1 + i % 4)},
+               {"FECHA", QDate(2010, 1, 1).addDays(i % 3000)},
+               {"NOTA", (i % 100) / 10.0}};
+        return true;
+    });
+}
+
+double peakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;   // kilobytes on Linux
+}
+
+// The child's part: one way of making the 2,000-page PDF, then its own peak.
+int measureMemory(const char* way) {
+    QTemporaryDir dir;
+    const Report report = listing();
+    const int perPage = int((297 - 20 - 8 - 6 - 6) / kRowHeight);
+    CallbackDataSource data = manyRows(kPages * perPage);
+    QElapsedTimer t;
+    t.start();
+    int pages = 0;
+    if (std::strcmp(way, "document") == 0) {
+        const Document doc = layoutReport(report, {{"A", &data}});
+        exportPdf(doc, dir.filePath("m.pdf"));
+        pages = doc.pageCount();
+    } else if (std::strcmp(way, "file") == 0) {
+        const PageFile file = layoutToFile(report, {{"A", &data}});
+        exportPdf(file, dir.filePath("m.pdf"));
+        pages = file.pageCount();
+    } else {
+        // Qt, the fonts and one page of PDF: what any way costs.
+        Document one;
+        one.pages.emplace_back();
+        one.pages.back().items.emplace_back(TextItem{QRectF(10, 10, 50, 5), {"Listado"}, 4, FontSpec()});
+        exportPdf(one, dir.filePath("m.pdf"));
+        pages = 1;
+    }
+    std::printf("%d %.3f %.2f\n", pages, t.nsecsElapsed() / 1e9, peakMiB());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--memory") == 0)
+        return measureMemory(argv[2]);
     QTemporaryDir dir;
     MemoryDataSource data = rows();
     const Report report = listing();
@@ -119,5 +182,22 @@ int main(int argc, char** argv) {
     std::printf("engine (layout + PDF): %d pages in %.3f s = %.0f pages/s\n", enginePages, engineSec, engineRate);
     std::printf("floor (QPdfWriter):    %d pages in %.3f s = %.0f pages/s\n", floorPages, floorSec, floorRate);
     std::printf("ratio engine/floor:    %.2fx the time\n", floorRate / engineRate);
+
+    std::printf("\npeak memory of a %d-page listing to PDF (ru_maxrss of a child process each):\n", kPages);
+    for (const char* way : {"baseline", "document", "file"}) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {"--memory", way});
+        child.waitForFinished(-1);
+        const QStringList out = QString::fromUtf8(child.readAllStandardOutput()).split(' ');
+        if (out.size() != 3) {
+            std::printf("%-9s failed\n", way);
+            continue;
+        }
+        const char* what = std::strcmp(way, "baseline") == 0 ? "Qt and one page (floor)"
+                           : std::strcmp(way, "document") == 0 ? "pages held in memory"
+                                                               : "pages written to a page file";
+        std::printf("  %-30s %5d pages in %6.2f s, peak %6.2f MiB\n", what, out[0].toInt(), out[1].toDouble(),
+                    out[2].trimmed().toDouble());
+    }
     return 0;
 }
