@@ -959,9 +959,9 @@ void Engine::printBand(const std::optional<Band>& band, RowContext ctx, DataSour
     if (band)
         o = build(*band, ctx, eventSource, closes);
     if (!o) {
-        // Nothing to print, but the page break or the row's share of the page totals
-        // still has to reach the page.
-        if (stopped_ || (!breakBefore && pageValues.isEmpty()))
+        // Nothing to print, but the page break still has to happen. A row left out is on
+        // no page: its share of the page totals goes with it.
+        if (stopped_ || !breakBefore)
             return;
         o.emplace();
     }

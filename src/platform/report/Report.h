@@ -201,7 +201,7 @@ struct DatasetDef {
 // Totals (SUM, COUNT, AVG, MAX, MIN) count the rows that the band they are in speaks for,
 // wherever the band is printed:
 //   title, summary           every row of the report
-//   page header and footer   the rows laid on that page
+//   page header and footer   the rows laid on that page (a row a hook leaves out is on none)
 //   group header and footer  the rows of that group
 //   detail                   the rows so far (a running total)
 //   sub-detail bands         the sub-detail rows of the master row

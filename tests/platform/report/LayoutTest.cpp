@@ -479,24 +479,30 @@ TEST(Layout, ABandThatCannotBeSplitMovesWholeToTheNextPage) {
 // ---- columns ----
 
 TEST(Layout, DetailInColumnsFillsAcrossOrDown) {
-    // A 100 x 70 mm sheet with 5 mm margins and a 10 mm title: three 28 mm columns 3 mm
-    // apart, four 12 mm labels a column on the first page and five on the next.
+    // A 100 x 70 mm sheet with 5 mm margins, a 10 mm title and a 2 mm page footer: three
+    // 28 mm columns 3 mm apart, four 12 mm labels a column. The footer counts the labels of
+    // its page, not a row the hook leaves out.
     for (ColumnOrder order : {ColumnOrder::AcrossThenDown, ColumnOrder::DownThenAcross}) {
         const bool across = order == ColumnOrder::AcrossThenDown;
         SCOPED_TRACE(across ? "across then down" : "down then across");
         MemoryDataSource s({"NOMBRE"});
-        for (int i = 1; i <= 16; ++i)
+        for (int i = 1; i <= 16; ++i) {
             s.addRow({QString("Etiqueta %1").arg(i)});
+            if (i == 5)
+                s.addRow({"Oculta"});   // left out by the hook: it takes no place
+        }
         Report r;
         r.source = "A";
         r.page = PageSetup{PaperSize::Custom, Orientation::Portrait, 100, 70, {5, 5, 5, 5}};
         r.title = band(BandKind::Title, 10, {Element::label("Etiquetas", QRectF(0, 0, 50, 5))});
         r.detail = band(BandKind::Detail, 12, {Element::field("NOMBRE", QRectF(1, 1, 26, 5))});
         r.detail->columns = {3, 0, 3, order};
+        r.detail->beforePrint = [](BandEvent& ev) { ev.print = ev.source->value("NOMBRE") != "Oculta"; };
         r.summary = band(BandKind::Summary, 5, {text("'Fin'")});
+        r.pageFooter = band(BandKind::PageFooter, 2, {text("'Etiquetas: ' + COUNT()")});
         const Document doc = layoutReport(r, {{"A", &s}});
         ASSERT_EQ(doc.pageCount(), 2);
-        const int rowsOnPage[] = {4, 5};
+        const int rowsOnPage[] = {4, 4};
         const double topOnPage[] = {5 + 10, 5};
         int label = 0;
         for (int p = 0; p < 2; ++p) {
@@ -516,10 +522,12 @@ TEST(Layout, DetailInColumnsFillsAcrossOrDown) {
                 EXPECT_TRUE(found) << "label " << label + 1 << " on page " << p + 1;
             }
         }
+        EXPECT_EQ(doc.pages[0].texts().last(), "Etiquetas: 12");
+        EXPECT_EQ(doc.pages[1].texts().last(), "Etiquetas: 4");
         // The summary comes under the deepest column of the last page.
         const int lastRows = across ? 2 : 4;
         const auto& last = doc.pages[1].items;
-        const auto& fin = std::get<TextItem>(last.back());
+        const auto& fin = std::get<TextItem>(last[last.size() - 2]);
         EXPECT_EQ(fin.lines, QStringList{"Fin"});
         EXPECT_NEAR(fin.rect.top(), 5 + lastRows * 12, 1e-6);
     }
