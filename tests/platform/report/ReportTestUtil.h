@@ -6,6 +6,8 @@
 #include "report/Renderer.h"
 #include "report/Report.h"
 
+#include "UiTestSupport.h"   // QString printed as text in failures
+
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
