@@ -2,10 +2,10 @@
 // The one drawing code of the reports: the preview, the printer, PDF files and
 // pictures all paint pages through paintPage().
 
-#include "Page.h"
-
 #include <QImage>
 #include <QString>
+
+#include "Page.h"
 
 class QPainter;
 class QPrinter;
@@ -35,10 +35,10 @@ bool exportPdf(const Pages& doc, const QString& fileName, QString* error = nullp
 QImage renderPageImage(const Pages& doc, int pageIndex, int dpi = kScreenDpi);
 
 struct PrintOptions {
-    bool showDialog = false;   // the print dialog: printer, copies and page range
-    QString printerName;       // empty: the default printer
-    int copies = 1;
-    int fromPage = 0, toPage = 0;
+  bool showDialog = false;  // the print dialog: printer, copies and page range
+  QString printerName;      // empty: the default printer
+  int copies = 1;
+  int fromPage = 0, toPage = 0;
 };
 
 // Prints through QPrinter. False when cancelled in the dialog or the printer fails.

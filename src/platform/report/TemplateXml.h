@@ -42,19 +42,20 @@
 // picture in <data> wins over it, and `file` is shown when neither gives a picture.
 // Booleans are "true"/"false"; lists are separated by ";".
 
-#include "Report.h"
-
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
+
+#include "Report.h"
 
 namespace tav::report {
 
 // Null with a Spanish message in *error when the file cannot be read or is not a
 // valid template. Plug-in elements are made through `plugins`.
-std::optional<Report> readTemplate(const QString& fileName, QString* error, const PluginFactory& plugins = {});
-std::optional<Report> readTemplateXml(const QByteArray& xml, QString* error, const PluginFactory& plugins = {});
+std::optional<Report> readTemplate(const QString& fileName, QString* error,
+                                   const PluginFactory& plugins = {});
+std::optional<Report> readTemplateXml(const QByteArray& xml, QString* error,
+                                      const PluginFactory& plugins = {});
 
 QByteArray templateXml(const Report& report);
 bool writeTemplate(const Report& report, const QString& fileName, QString* error = nullptr);
