@@ -1,18 +1,25 @@
 // A 2,000-row list report to PDF through the report engine, against the floor: the
 // same text drawn straight on a QPdfWriter. Prints pages per second and the ratio.
+// Then the peak memory of a 2,000-page listing sent to a PDF file, each way in a child
+// process of its own (getrusage's ru_maxrss): with the pages held in memory, with the
+// pages written to a page file, and Qt alone for the floor.
 // Run with QT_QPA_PLATFORM=offscreen.
 
-#include "report/DataSource.h"
-#include "report/Layout.h"
-#include "report/Renderer.h"
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
-
 #include <cstdio>
+#include <cstring>
+
+#include "report/DataSource.h"
+#include "report/Layout.h"
+#include "report/PageFile.h"
+#include "report/Renderer.h"
 
 using namespace tav::report;
 
@@ -22,102 +29,180 @@ constexpr int kRows = 2000;
 constexpr double kRowHeight = 5;
 
 MemoryDataSource rows() {
-    MemoryDataSource s({"EXPED", "NOMBRE", "CURSO", "FECHA", "NOTA"});
-    for (int i = 0; i < kRows; ++i)
-        s.addRow({i + 1, QString("Apellido%1 Muñoz, Íñigo").arg(i), QString("%1º ESO").arg(1 + i % 4),
-                  QDate(2010, 1, 1).addDays(i), (i % 100) / 10.0});
-    return s;
+  MemoryDataSource s({"EXPED", "NOMBRE", "CURSO", "FECHA", "NOTA"});
+  for (int i = 0; i < kRows; ++i)
+    s.addRow({i + 1, QString("Apellido%1 Muñoz, Íñigo").arg(i), QString("%1º ESO").arg(1 + i % 4),
+              QDate(2010, 1, 1).addDays(i), (i % 100) / 10.0});
+  return s;
 }
 
 Report listing() {
-    Report r;
-    r.source = "A";
-    r.pageHeader = Band(BandKind::PageHeader, 8);
-    r.pageHeader->add(Element::label("Listado de alumnos", QRectF(0, 0, 120, 6)));
-    r.columnHeader = Band(BandKind::ColumnHeader, 6);
-    for (auto [t, x] : {std::pair{"Exp.", 0}, {"Nombre", 15}, {"Curso", 95}, {"Nacimiento", 120}, {"Nota", 150}})
-        r.columnHeader->add(Element::label(t, QRectF(x, 0, 30, 5)));
-    r.detail = Band(BandKind::Detail, kRowHeight);
-    r.detail->add(Element::field("EXPED", QRectF(0, 0, 12, 5)));
-    r.detail->add(Element::field("NOMBRE", QRectF(15, 0, 78, 5)));
-    r.detail->add(Element::field("CURSO", QRectF(95, 0, 22, 5)));
-    r.detail->add(Element::field("FECHA", QRectF(120, 0, 28, 5)));
-    r.detail->add(Element::field("NOTA", QRectF(150, 0, 20, 5)).withFormat("0.00").withAlign(HAlign::Right));
-    r.pageFooter = Band(BandKind::PageFooter, 6);
-    r.pageFooter->add(Element::expression("'Página ' + PAGENUMBER + ' de ' + PAGECOUNT", QRectF(120, 0, 70, 5)))
-        .withAlign(HAlign::Right);
-    return r;
+  Report r;
+  r.source = "A";
+  r.pageHeader = Band(BandKind::PageHeader, 8);
+  r.pageHeader->add(Element::label("Listado de alumnos", QRectF(0, 0, 120, 6)));
+  r.columnHeader = Band(BandKind::ColumnHeader, 6);
+  for (auto [t, x] :
+       {std::pair{"Exp.", 0}, {"Nombre", 15}, {"Curso", 95}, {"Nacimiento", 120}, {"Nota", 150}})
+    r.columnHeader->add(Element::label(t, QRectF(x, 0, 30, 5)));
+  r.detail = Band(BandKind::Detail, kRowHeight);
+  r.detail->add(Element::field("EXPED", QRectF(0, 0, 12, 5)));
+  r.detail->add(Element::field("NOMBRE", QRectF(15, 0, 78, 5)));
+  r.detail->add(Element::field("CURSO", QRectF(95, 0, 22, 5)));
+  r.detail->add(Element::field("FECHA", QRectF(120, 0, 28, 5)));
+  r.detail->add(
+      Element::field("NOTA", QRectF(150, 0, 20, 5)).withFormat("0.00").withAlign(HAlign::Right));
+  r.pageFooter = Band(BandKind::PageFooter, 6);
+  r.pageFooter
+      ->add(
+          Element::expression("'Página ' + PAGENUMBER + ' de ' + PAGECOUNT", QRectF(120, 0, 70, 5)))
+      .withAlign(HAlign::Right);
+  return r;
 }
 
 // The floor: the same strings at the same places, straight on the PDF writer.
 int drawStraight(const QString& file, MemoryDataSource& s) {
-    QPdfWriter w(file);
-    w.setResolution(kPdfDpi);
-    w.setPageSize(QPageSize(QPageSize::A4));
-    w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&w);
-    const DeviceMap map(kPdfDpi);
-    p.setFont(FontSpec().toFont());
-    auto text = [&](double x, double y, double wmm, const QString& t, int align = Qt::AlignLeft) {
-        p.drawText(map.rect(QRectF(10 + x, y, wmm, 5)), align | Qt::AlignTop | Qt::TextDontClip, t);
-    };
-    const int perPage = int((297 - 20 - 8 - 6 - 6) / kRowHeight);
-    const int pages = (kRows + perPage - 1) / perPage;
-    int row = 0;
-    s.first();
-    for (int page = 1; page <= pages; ++page) {
-        if (page > 1)
-            w.newPage();
-        text(0, 10, 120, "Listado de alumnos");
-        for (auto [t, x] : {std::pair{"Exp.", 0}, {"Nombre", 15}, {"Curso", 95}, {"Nacimiento", 120}, {"Nota", 150}})
-            text(x, 18, 30, t);
-        double y = 24;
-        for (int i = 0; i < perPage && row < kRows; ++i, ++row, y += kRowHeight, s.next()) {
-            text(0, y, 12, QString::number(s.value("EXPED").toInt()));
-            text(15, y, 78, s.value("NOMBRE").toString());
-            text(95, y, 22, s.value("CURSO").toString());
-            text(120, y, 28, s.value("FECHA").toDate().toString("dd/MM/yyyy"));
-            text(150, y, 20, QString::number(s.value("NOTA").toDouble(), 'f', 2).replace('.', ','), Qt::AlignRight);
-        }
-        text(120, 297 - 16, 70, QString("Página %1 de %2").arg(page).arg(pages), Qt::AlignRight);
+  QPdfWriter w(file);
+  w.setResolution(kPdfDpi);
+  w.setPageSize(QPageSize(QPageSize::A4));
+  w.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter p(&w);
+  const DeviceMap map(kPdfDpi);
+  p.setFont(FontSpec().toFont());
+  auto text = [&](double x, double y, double wmm, const QString& t, int align = Qt::AlignLeft) {
+    p.drawText(map.rect(QRectF(10 + x, y, wmm, 5)), align | Qt::AlignTop | Qt::TextDontClip, t);
+  };
+  const int perPage = int((297 - 20 - 8 - 6 - 6) / kRowHeight);
+  const int pages = (kRows + perPage - 1) / perPage;
+  int row = 0;
+  s.first();
+  for (int page = 1; page <= pages; ++page) {
+    if (page > 1) w.newPage();
+    text(0, 10, 120, "Listado de alumnos");
+    for (auto [t, x] :
+         {std::pair{"Exp.", 0}, {"Nombre", 15}, {"Curso", 95}, {"Nacimiento", 120}, {"Nota", 150}})
+      text(x, 18, 30, t);
+    double y = 24;
+    for (int i = 0; i < perPage && row < kRows; ++i, ++row, y += kRowHeight, s.next()) {
+      text(0, y, 12, QString::number(s.value("EXPED").toInt()));
+      text(15, y, 78, s.value("NOMBRE").toString());
+      text(95, y, 22, s.value("CURSO").toString());
+      text(120, y, 28, s.value("FECHA").toDate().toString("dd/MM/yyyy"));
+      text(150, y, 20, QString::number(s.value("NOTA").toDouble(), 'f', 2).replace('.', ','),
+           Qt::AlignRight);
     }
-    return pages;
+    text(120, 297 - 16, 70, QString("Página %1 de %2").arg(page).arg(pages), Qt::AlignRight);
+  }
+  return pages;
+}
+
+constexpr int kPages = 2000;
+
+// Rows made as they are asked for, as a table read from disk would give them: the memory
+// measured is the report's, not the data's.
+CallbackDataSource manyRows(int count) {
+  return CallbackDataSource({"EXPED", "NOMBRE", "CURSO", "FECHA", "NOTA"},
+                            [count](int i, QVariantMap& row) {
+                              if (i >= count) return false;
+                              row = {{"EXPED", i + 1},
+                                     {"NOMBRE", QString("Apellido%1 Muñoz, Íñigo").arg(i)},
+                                     {"CURSO", QString("%1º ESO").arg(1 + i % 4)},
+                                     {"FECHA", QDate(2010, 1, 1).addDays(i % 3000)},
+                                     {"NOTA", (i % 100) / 10.0}};
+                              return true;
+                            });
+}
+
+double peakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+// The child's part: one way of making the 2,000-page PDF, then its own peak.
+int measureMemory(const char* way) {
+  QTemporaryDir dir;
+  const Report report = listing();
+  const int perPage = int((297 - 20 - 8 - 6 - 6) / kRowHeight);
+  CallbackDataSource data = manyRows(kPages * perPage);
+  QElapsedTimer t;
+  t.start();
+  int pages = 0;
+  if (std::strcmp(way, "document") == 0) {
+    const Document doc = layoutReport(report, {{"A", &data}});
+    exportPdf(doc, dir.filePath("m.pdf"));
+    pages = doc.pageCount();
+  } else if (std::strcmp(way, "file") == 0) {
+    const PageFile file = layoutToFile(report, {{"A", &data}});
+    exportPdf(file, dir.filePath("m.pdf"));
+    pages = file.pageCount();
+  } else {
+    // Qt, the fonts and one page of PDF: what any way costs.
+    Document one;
+    one.pages.emplace_back();
+    one.pages.back().items.emplace_back(
+        TextItem{QRectF(10, 10, 50, 5), {"Listado"}, 4, FontSpec()});
+    exportPdf(one, dir.filePath("m.pdf"));
+    pages = 1;
+  }
+  std::printf("%d %.3f %.2f\n", pages, t.nsecsElapsed() / 1e9, peakMiB());
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    MemoryDataSource data = rows();
-    const Report report = listing();
-    constexpr int kRuns = 5;
+  QApplication app(argc, argv);
+  if (argc == 3 && std::strcmp(argv[1], "--memory") == 0) return measureMemory(argv[2]);
+  QTemporaryDir dir;
+  MemoryDataSource data = rows();
+  const Report report = listing();
+  constexpr int kRuns = 5;
 
-    // One warm-up of each, so that font loading is not timed.
-    exportPdf(layoutReport(report, {{"A", &data}}), dir.filePath("warm.pdf"));
-    drawStraight(dir.filePath("warm2.pdf"), data);
+  // One warm-up of each, so that font loading is not timed.
+  exportPdf(layoutReport(report, {{"A", &data}}), dir.filePath("warm.pdf"));
+  drawStraight(dir.filePath("warm2.pdf"), data);
 
-    QElapsedTimer t;
-    int enginePages = 0;
-    t.start();
-    for (int i = 0; i < kRuns; ++i) {
-        const Document doc = layoutReport(report, {{"A", &data}});
-        exportPdf(doc, dir.filePath("engine.pdf"));
-        enginePages += doc.pageCount();
+  QElapsedTimer t;
+  int enginePages = 0;
+  t.start();
+  for (int i = 0; i < kRuns; ++i) {
+    const Document doc = layoutReport(report, {{"A", &data}});
+    exportPdf(doc, dir.filePath("engine.pdf"));
+    enginePages += doc.pageCount();
+  }
+  const double engineSec = t.nsecsElapsed() / 1e9;
+
+  int floorPages = 0;
+  t.restart();
+  for (int i = 0; i < kRuns; ++i) floorPages += drawStraight(dir.filePath("floor.pdf"), data);
+  const double floorSec = t.nsecsElapsed() / 1e9;
+
+  const double engineRate = enginePages / engineSec;
+  const double floorRate = floorPages / floorSec;
+  std::printf("rows per report:       %d\n", kRows);
+  std::printf("engine (layout + PDF): %d pages in %.3f s = %.0f pages/s\n", enginePages, engineSec,
+              engineRate);
+  std::printf("floor (QPdfWriter):    %d pages in %.3f s = %.0f pages/s\n", floorPages, floorSec,
+              floorRate);
+  std::printf("ratio engine/floor:    %.2fx the time\n", floorRate / engineRate);
+
+  std::printf("\npeak memory of a %d-page listing to PDF (ru_maxrss of a child process each):\n",
+              kPages);
+  for (const char* way : {"baseline", "document", "file"}) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--memory", way});
+    child.waitForFinished(-1);
+    const QStringList out = QString::fromUtf8(child.readAllStandardOutput()).split(' ');
+    if (out.size() != 3) {
+      std::printf("%-9s failed\n", way);
+      continue;
     }
-    const double engineSec = t.nsecsElapsed() / 1e9;
-
-    int floorPages = 0;
-    t.restart();
-    for (int i = 0; i < kRuns; ++i)
-        floorPages += drawStraight(dir.filePath("floor.pdf"), data);
-    const double floorSec = t.nsecsElapsed() / 1e9;
-
-    const double engineRate = enginePages / engineSec;
-    const double floorRate = floorPages / floorSec;
-    std::printf("rows per report:       %d\n", kRows);
-    std::printf("engine (layout + PDF): %d pages in %.3f s = %.0f pages/s\n", enginePages, engineSec, engineRate);
-    std::printf("floor (QPdfWriter):    %d pages in %.3f s = %.0f pages/s\n", floorPages, floorSec, floorRate);
-    std::printf("ratio engine/floor:    %.2fx the time\n", floorRate / engineRate);
-    return 0;
+    const char* what = std::strcmp(way, "baseline") == 0   ? "Qt and one page (floor)"
+                       : std::strcmp(way, "document") == 0 ? "pages held in memory"
+                                                           : "pages written to a page file";
+    std::printf("  %-30s %5d pages in %6.2f s, peak %6.2f MiB\n", what, out[0].toInt(),
+                out[1].toDouble(), out[2].trimmed().toDouble());
+  }
+  return 0;
 }

@@ -16,7 +16,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 #include <vector>
 
@@ -25,47 +24,47 @@ namespace tav::report {
 enum class AggregateKind { Sum, Count, Avg, Max, Min };
 
 class ExprContext {
-public:
-    virtual ~ExprContext() = default;
-    // source is empty for an unqualified name.
-    virtual QVariant field(const QString& source, const QString& name) const = 0;
-    virtual QVariant aggregate(int index) const = 0;   // index within the expression
-    virtual int pageNumber() const = 0;
-    virtual int pageCount() const = 0;
-    virtual int recordNumber() const = 0;
-    virtual QDate today() const = 0;
+ public:
+  virtual ~ExprContext() = default;
+  // source is empty for an unqualified name.
+  virtual QVariant field(const QString& source, const QString& name) const = 0;
+  virtual QVariant aggregate(int index) const = 0;  // index within the expression
+  virtual int pageNumber() const = 0;
+  virtual int pageCount() const = 0;
+  virtual int recordNumber() const = 0;
+  virtual QDate today() const = 0;
 };
 
 struct ExprNode;
 
 struct FieldRef {
-    QString source;
-    QString name;
+  QString source;
+  QString name;
 };
 
 class Expression {
-public:
-    Expression() = default;
-    // Empty result and a Spanish message in *error when the text is not valid.
-    static Expression parse(const QString& text, QString* error);
-    static Expression fieldReference(const QString& qualifiedName);
+ public:
+  Expression() = default;
+  // Empty result and a Spanish message in *error when the text is not valid.
+  static Expression parse(const QString& text, QString* error);
+  static Expression fieldReference(const QString& qualifiedName);
 
-    bool isValid() const { return root_ != nullptr; }
-    QString text() const { return text_; }
-    QVariant evaluate(const ExprContext& ctx) const;
+  bool isValid() const { return root_ != nullptr; }
+  QString text() const { return text_; }
+  QVariant evaluate(const ExprContext& ctx) const;
 
-    bool usesPageValues() const { return usesPage_; }   // PAGENUMBER or PAGECOUNT
-    int aggregateCount() const { return int(aggregates_.size()); }
-    AggregateKind aggregateKind(int index) const;
-    // The argument of aggregate `index` for the current row (COUNT() gives 1).
-    QVariant aggregateArgument(int index, const ExprContext& ctx) const;
-    std::vector<FieldRef> fieldRefs() const;
+  bool usesPageValues() const { return usesPage_; }  // PAGENUMBER or PAGECOUNT
+  int aggregateCount() const { return int(aggregates_.size()); }
+  AggregateKind aggregateKind(int index) const;
+  // The argument of aggregate `index` for the current row (COUNT() gives 1).
+  QVariant aggregateArgument(int index, const ExprContext& ctx) const;
+  std::vector<FieldRef> fieldRefs() const;
 
-private:
-    std::shared_ptr<const ExprNode> root_;
-    std::vector<const ExprNode*> aggregates_;   // nodes inside root_
-    QString text_;
-    bool usesPage_ = false;
+ private:
+  std::shared_ptr<const ExprNode> root_;
+  std::vector<const ExprNode*> aggregates_;  // nodes inside root_
+  QString text_;
+  bool usesPage_ = false;
 };
 
 // Helpers shared with the layout (truthiness of a value, numeric test).

@@ -14,6 +14,6 @@ namespace tav::report {
 //  a date pattern with d, m (or M) and y, as "dd/mm/yy" or "mm/yyyy"
 QString formatValue(const QVariant& value, const QString& format = {});
 QString formatNumber(double value, int decimals, bool groupThousands);
-QString formatDate(const QDate& date);   // dd/mm/yyyy; "" for an invalid date
+QString formatDate(const QDate& date);  // dd/mm/yyyy; "" for an invalid date
 
 }  // namespace tav::report

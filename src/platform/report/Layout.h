@@ -1,14 +1,14 @@
 #pragma once
 // Turns a report definition and its data sources into pages of primitives.
 
-#include "Page.h"
-#include "Report.h"
-
 #include <QDate>
 #include <QMap>
 #include <QString>
-
 #include <stdexcept>
+
+#include "Page.h"
+#include "PageFile.h"
+#include "Report.h"
 
 namespace tav::report {
 
@@ -17,22 +17,30 @@ class DataSource;
 // A report that cannot be laid out (a bad expression, an unknown field or source).
 // The message is for the user, in Spanish.
 class ReportError : public std::runtime_error {
-public:
-    explicit ReportError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    QString message() const { return message_; }
-private:
-    QString message_;
+ public:
+  explicit ReportError(const QString& message)
+      : std::runtime_error(message.toStdString()), message_(message) {}
+  QString message() const { return message_; }
+
+ private:
+  QString message_;
 };
 
 // Data sources by the names the report uses (matched without regard to case).
 using DataSources = QMap<QString, DataSource*>;
 
 struct LayoutOptions {
-    QDate today = QDate::currentDate();   // DATE and TODAY
+  QDate today = QDate::currentDate();  // DATE and TODAY
 };
 
 // Throws ReportError. The sources are walked from their first row.
-Document layoutReport(const Report& report, const DataSources& sources, const LayoutOptions& options = {});
+Document layoutReport(const Report& report, const DataSources& sources,
+                      const LayoutOptions& options = {});
+
+// The same pages, each written to a temporary file as soon as it is finished, so that only
+// the page being laid out is held in memory: for long reports sent to a PDF file, the
+// printer or the preview.
+PageFile layoutToFile(const Report& report, const DataSources& sources,
+                      const LayoutOptions& options = {});
 
 }  // namespace tav::report

@@ -1,38 +1,46 @@
 #pragma once
 // The report preview: page view with zoom and page navigation, print and export to
-// PDF. It paints through the same renderer as the printer.
-
-#include "Page.h"
+// PDF. It paints through the same renderer as the printer, page by page as they come
+// into view, so pages kept in a file (PageFile) are previewed without being loaded whole.
 
 #include <QDialog>
+#include <memory>
+
+#include "Page.h"
+#include "PageFile.h"
 
 class QLabel;
-class QPrintPreviewWidget;
-class QPrinter;
 
 namespace tav::report {
 
+class PageView;
+
 class PreviewWindow : public QDialog {
-    Q_OBJECT
-public:
-    explicit PreviewWindow(Document doc, QWidget* parent = nullptr);
-    ~PreviewWindow() override;
+  Q_OBJECT
+ public:
+  explicit PreviewWindow(Document doc, QWidget* parent = nullptr);
+  explicit PreviewWindow(PageFile pages, QWidget* parent = nullptr);
+  ~PreviewWindow() override;
 
-    int currentPage() const;
-    void goToPage(int page);   // 1-based
-    double zoom() const;
-    void setZoom(double factor);
-    const Document& document() const { return doc_; }
+  int currentPage() const;
+  void goToPage(int page);  // 1-based
+  double zoom() const;
+  void setZoom(double factor);
+  const Pages& pages() const { return *pages_; }
+  // The pages given as a Document (empty when the preview was given a PageFile).
+  const Document& document() const { return doc_; }
 
-private:
-    void updatePageLabel();
-    void printClicked();
-    void exportClicked();
+ private:
+  explicit PreviewWindow(std::unique_ptr<PageFile> file, Document doc, QWidget* parent);
+  void updatePageLabel();
+  void printClicked();
+  void exportClicked();
 
-    Document doc_;
-    std::unique_ptr<QPrinter> printer_;
-    QPrintPreviewWidget* view_ = nullptr;
-    QLabel* pageLabel_ = nullptr;
+  Document doc_;
+  std::unique_ptr<PageFile> file_;
+  const Pages* pages_ = nullptr;
+  PageView* view_ = nullptr;
+  QLabel* pageLabel_ = nullptr;
 };
 
 // Shows the preview modally.

@@ -8,7 +8,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-
 #include <cmath>
 
 namespace tav::report {
@@ -16,225 +15,222 @@ namespace tav::report {
 namespace {
 
 QPageLayout pageLayout(const PageSetup& s) {
-    QPageSize size;
-    switch (s.paper) {
-    case PaperSize::A4: size = QPageSize(QPageSize::A4); break;
-    case PaperSize::A3: size = QPageSize(QPageSize::A3); break;
-    case PaperSize::Letter: size = QPageSize(QPageSize::Letter); break;
+  QPageSize size;
+  switch (s.paper) {
+    case PaperSize::A4:
+      size = QPageSize(QPageSize::A4);
+      break;
+    case PaperSize::A3:
+      size = QPageSize(QPageSize::A3);
+      break;
+    case PaperSize::Letter:
+      size = QPageSize(QPageSize::Letter);
+      break;
     case PaperSize::Custom:
-        size = QPageSize(QSizeF(s.customWidth, s.customHeight), QPageSize::Millimeter, QString(),
-                         QPageSize::ExactMatch);
-        break;
-    }
-    return QPageLayout(size, s.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+      size = QPageSize(QSizeF(s.customWidth, s.customHeight), QPageSize::Millimeter, QString(),
+                       QPageSize::ExactMatch);
+      break;
+  }
+  return QPageLayout(
+      size,
+      s.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 // Axis-parallel strokes are filled rectangles on whole pixels, so that they come out
 // the same on every device; other lines are drawn as lines.
 void drawLine(QPainter& p, const DeviceMap& map, const LineItem& l) {
-    const int w = map.penWidth(l.width);
-    if (l.from.y() == l.to.y() || l.from.x() == l.to.x()) {
-        const bool horizontal = l.from.y() == l.to.y();
-        if (horizontal) {
-            const int x1 = map.px(qMin(l.from.x(), l.to.x())), x2 = map.px(qMax(l.from.x(), l.to.x()));
-            const int y = map.px(l.from.y()) - w / 2;
-            p.fillRect(QRect(x1, y, qMax(1, x2 - x1 + w / 2), w), l.color);
-        } else {
-            const int y1 = map.px(qMin(l.from.y(), l.to.y())), y2 = map.px(qMax(l.from.y(), l.to.y()));
-            const int x = map.px(l.from.x()) - w / 2;
-            p.fillRect(QRect(x, y1, w, qMax(1, y2 - y1 + w / 2)), l.color);
-        }
-        return;
+  const int w = map.penWidth(l.width);
+  if (l.from.y() == l.to.y() || l.from.x() == l.to.x()) {
+    const bool horizontal = l.from.y() == l.to.y();
+    if (horizontal) {
+      const int x1 = map.px(qMin(l.from.x(), l.to.x())), x2 = map.px(qMax(l.from.x(), l.to.x()));
+      const int y = map.px(l.from.y()) - w / 2;
+      p.fillRect(QRect(x1, y, qMax(1, x2 - x1 + w / 2), w), l.color);
+    } else {
+      const int y1 = map.px(qMin(l.from.y(), l.to.y())), y2 = map.px(qMax(l.from.y(), l.to.y()));
+      const int x = map.px(l.from.x()) - w / 2;
+      p.fillRect(QRect(x, y1, w, qMax(1, y2 - y1 + w / 2)), l.color);
     }
-    p.setPen(QPen(l.color, w, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(QPoint(map.px(l.from.x()), map.px(l.from.y())), QPoint(map.px(l.to.x()), map.px(l.to.y())));
+    return;
+  }
+  p.setPen(QPen(l.color, w, Qt::SolidLine, Qt::FlatCap));
+  p.drawLine(QPoint(map.px(l.from.x()), map.px(l.from.y())),
+             QPoint(map.px(l.to.x()), map.px(l.to.y())));
 }
 
 void drawRect(QPainter& p, const DeviceMap& map, const RectItem& r) {
-    const QRect d = map.rect(r.rect);
-    if (r.fill.isValid())
-        p.fillRect(d, r.fill);
-    if (r.penWidth <= 0)
-        return;
-    // The outline is drawn inside the box.
-    const int w = qMin(map.penWidth(r.penWidth), qMax(1, qMin(d.width(), d.height()) / 2));
-    p.fillRect(QRect(d.left(), d.top(), d.width(), w), r.penColor);
-    p.fillRect(QRect(d.left(), d.bottom() - w + 1, d.width(), w), r.penColor);
-    p.fillRect(QRect(d.left(), d.top(), w, d.height()), r.penColor);
-    p.fillRect(QRect(d.right() - w + 1, d.top(), w, d.height()), r.penColor);
+  const QRect d = map.rect(r.rect);
+  if (r.fill.isValid()) p.fillRect(d, r.fill);
+  if (r.penWidth <= 0) return;
+  // The outline is drawn inside the box.
+  const int w = qMin(map.penWidth(r.penWidth), qMax(1, qMin(d.width(), d.height()) / 2));
+  p.fillRect(QRect(d.left(), d.top(), d.width(), w), r.penColor);
+  p.fillRect(QRect(d.left(), d.bottom() - w + 1, d.width(), w), r.penColor);
+  p.fillRect(QRect(d.left(), d.top(), w, d.height()), r.penColor);
+  p.fillRect(QRect(d.right() - w + 1, d.top(), w, d.height()), r.penColor);
 }
 
 void drawText(QPainter& p, const DeviceMap& map, const TextItem& t) {
-    if (t.lines.isEmpty())
-        return;
-    p.setFont(t.font.toFont());
-    p.setPen(t.color);
-    const double total = t.lines.size() * t.lineHeight;
-    double top = t.rect.top();
-    if (t.valign == VAlign::Center)
-        top += (t.rect.height() - total) / 2;
-    else if (t.valign == VAlign::Bottom)
-        top = t.rect.bottom() - total;
-    int flags = Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
-    flags |= t.align == HAlign::Center ? Qt::AlignHCenter : (t.align == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft);
-    if (t.clip)
-        p.setClipRect(map.rect(t.rect));
-    for (int i = 0; i < t.lines.size(); ++i) {
-        const QRectF line(t.rect.left(), top + i * t.lineHeight, t.rect.width(), t.lineHeight);
-        p.drawText(map.rect(line), flags, t.lines[i]);
-    }
-    if (t.clip)
-        p.setClipping(false);
+  if (t.lines.isEmpty()) return;
+  p.setFont(t.font.toFont());
+  p.setPen(t.color);
+  const double total = t.lines.size() * t.lineHeight;
+  double top = t.rect.top();
+  if (t.valign == VAlign::Center)
+    top += (t.rect.height() - total) / 2;
+  else if (t.valign == VAlign::Bottom)
+    top = t.rect.bottom() - total;
+  int flags = Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
+  flags |= t.align == HAlign::Center ? Qt::AlignHCenter
+                                     : (t.align == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft);
+  if (t.clip) p.setClipRect(map.rect(t.rect));
+  for (int i = 0; i < t.lines.size(); ++i) {
+    const QRectF line(t.rect.left(), top + i * t.lineHeight, t.rect.width(), t.lineHeight);
+    p.drawText(map.rect(line), flags, t.lines[i]);
+  }
+  if (t.clip) p.setClipping(false);
 }
 
 void drawImage(QPainter& p, const DeviceMap& map, const ImageItem& img) {
-    QRect target = map.rect(img.rect);
-    if (img.keepAspect && !img.image.isNull()) {
-        const QSize s = img.image.size().scaled(target.size(), Qt::KeepAspectRatio);
-        target = QRect(target.left() + (target.width() - s.width()) / 2,
-                       target.top() + (target.height() - s.height()) / 2, s.width(), s.height());
-    }
-    p.drawImage(target, img.image);
+  QRect target = map.rect(img.rect);
+  if (img.keepAspect && !img.image.isNull()) {
+    const QSize s = img.image.size().scaled(target.size(), Qt::KeepAspectRatio);
+    target = QRect(target.left() + (target.width() - s.width()) / 2,
+                   target.top() + (target.height() - s.height()) / 2, s.width(), s.height());
+  }
+  p.drawImage(target, img.image);
 }
 
 void drawCheck(QPainter& p, const DeviceMap& map, const CheckItem& c) {
-    const double side = qMin(c.rect.width(), c.rect.height());
-    const QRectF box(c.rect.left(), c.rect.top() + (c.rect.height() - side) / 2, side, side);
-    if (c.box)
-        drawRect(p, map, RectItem{box, 0.2, c.color, QColor()});
-    if (!c.checked)
-        return;
-    const QRect d = map.rect(box);
-    QPainterPath tick;
-    tick.moveTo(d.left() + d.width() * 0.2, d.top() + d.height() * 0.55);
-    tick.lineTo(d.left() + d.width() * 0.42, d.top() + d.height() * 0.78);
-    tick.lineTo(d.left() + d.width() * 0.82, d.top() + d.height() * 0.22);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(QPen(c.color, qMax(1.0, d.width() / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(tick);
-    p.restore();
+  const double side = qMin(c.rect.width(), c.rect.height());
+  const QRectF box(c.rect.left(), c.rect.top() + (c.rect.height() - side) / 2, side, side);
+  if (c.box) drawRect(p, map, RectItem{box, 0.2, c.color, QColor()});
+  if (!c.checked) return;
+  const QRect d = map.rect(box);
+  QPainterPath tick;
+  tick.moveTo(d.left() + d.width() * 0.2, d.top() + d.height() * 0.55);
+  tick.lineTo(d.left() + d.width() * 0.42, d.top() + d.height() * 0.78);
+  tick.lineTo(d.left() + d.width() * 0.82, d.top() + d.height() * 0.22);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(QPen(c.color, qMax(1.0, d.width() / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(tick);
+  p.restore();
 }
 
 }  // namespace
 
 void paintPage(QPainter& painter, const Page& page) {
-    const DeviceMap map(painter.device()->logicalDpiX());
-    painter.save();
-    for (const Primitive& item : page.items) {
-        std::visit([&](const auto& it) {
-            using T = std::decay_t<decltype(it)>;
-            if constexpr (std::is_same_v<T, TextItem>)
-                drawText(painter, map, it);
-            else if constexpr (std::is_same_v<T, LineItem>)
-                drawLine(painter, map, it);
-            else if constexpr (std::is_same_v<T, RectItem>)
-                drawRect(painter, map, it);
-            else if constexpr (std::is_same_v<T, ImageItem>)
-                drawImage(painter, map, it);
-            else if constexpr (std::is_same_v<T, CheckItem>)
-                drawCheck(painter, map, it);
-            else if (it.painter) {
-                painter.save();
-                it.painter->paint(painter, map, it.rect);
-                painter.restore();
-            }
-        }, item);
-    }
-    painter.restore();
+  const DeviceMap map(painter.device()->logicalDpiX());
+  painter.save();
+  for (const Primitive& item : page.items) {
+    std::visit(
+        [&](const auto& it) {
+          using T = std::decay_t<decltype(it)>;
+          if constexpr (std::is_same_v<T, TextItem>)
+            drawText(painter, map, it);
+          else if constexpr (std::is_same_v<T, LineItem>)
+            drawLine(painter, map, it);
+          else if constexpr (std::is_same_v<T, RectItem>)
+            drawRect(painter, map, it);
+          else if constexpr (std::is_same_v<T, ImageItem>)
+            drawImage(painter, map, it);
+          else if constexpr (std::is_same_v<T, CheckItem>)
+            drawCheck(painter, map, it);
+          else if (it.painter) {
+            painter.save();
+            it.painter->paint(painter, map, it.rect);
+            painter.restore();
+          }
+        },
+        item);
+  }
+  painter.restore();
 }
 
 void setUpPrinter(QPrinter& printer, const PageSetup& setup) {
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(setup));
+  printer.setFullPage(true);
+  printer.setPageLayout(pageLayout(setup));
 }
 
-bool renderToPrinter(const Document& doc, QPrinter& printer, int fromPage, int toPage) {
-    const int count = doc.pageCount();
-    const int from = qBound(1, fromPage > 0 ? fromPage : 1, qMax(1, count));
-    const int to = qBound(0, toPage > 0 ? toPage : count, count);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
-        paintPage(painter, doc.pages[size_t(i - 1)]);
-    }
-    return painter.end();
+bool renderToPrinter(const Pages& doc, QPrinter& printer, int fromPage, int toPage) {
+  const int count = doc.pageCount();
+  const int from = qBound(1, fromPage > 0 ? fromPage : 1, qMax(1, count));
+  const int to = qBound(0, toPage > 0 ? toPage : count, count);
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  for (int i = from; i <= to; ++i) {
+    if (i > from) printer.newPage();
+    paintPage(painter, doc.page(i - 1));
+  }
+  return painter.end();
 }
 
-bool exportPdf(const Document& doc, const QString& fileName, QString* error) {
-    QFile probe(fileName);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("No se puede crear el fichero %1").arg(fileName);
-        return false;
-    }
-    probe.close();
-    QPdfWriter writer(fileName);
-    writer.setResolution(kPdfDpi);
-    writer.setCreator(QStringLiteral("Tav32"));
-    writer.setPageLayout(pageLayout(doc.setup));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("No se puede escribir el fichero %1").arg(fileName);
-        return false;
-    }
-    for (size_t i = 0; i < doc.pages.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, doc.pages[i]);
-    }
-    if (!painter.end()) {
-        if (error)
-            *error = QStringLiteral("No se puede escribir el fichero %1").arg(fileName);
-        return false;
-    }
-    return true;
+bool exportPdf(const Pages& doc, const QString& fileName, QString* error) {
+  QFile probe(fileName);
+  if (!probe.open(QIODevice::WriteOnly)) {
+    if (error) *error = QStringLiteral("No se puede crear el fichero %1").arg(fileName);
+    return false;
+  }
+  probe.close();
+  QPdfWriter writer(fileName);
+  writer.setResolution(kPdfDpi);
+  writer.setCreator(QStringLiteral("Tav32"));
+  writer.setPageLayout(pageLayout(doc.pageSetup()));
+  QPainter painter;
+  if (!painter.begin(&writer)) {
+    if (error) *error = QStringLiteral("No se puede escribir el fichero %1").arg(fileName);
+    return false;
+  }
+  for (int i = 0; i < doc.pageCount(); ++i) {
+    if (i > 0) writer.newPage();
+    paintPage(painter, doc.page(i));
+  }
+  if (!painter.end()) {
+    if (error) *error = QStringLiteral("No se puede escribir el fichero %1").arg(fileName);
+    return false;
+  }
+  return true;
 }
 
-QImage renderPageImage(const Document& doc, int pageIndex, int dpi) {
-    const DeviceMap map(dpi);
-    QImage img(map.px(doc.setup.width()), map.px(doc.setup.height()), QImage::Format_RGB32);
-    const int dpm = qRound(dpi / 0.0254);
-    img.setDotsPerMeterX(dpm);
-    img.setDotsPerMeterY(dpm);
-    img.fill(Qt::white);
-    if (pageIndex < 0 || pageIndex >= doc.pageCount())
-        return img;
-    QPainter painter(&img);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    paintPage(painter, doc.pages[size_t(pageIndex)]);
-    return img;
+QImage renderPageImage(const Pages& doc, int pageIndex, int dpi) {
+  const DeviceMap map(dpi);
+  QImage img(map.px(doc.pageSetup().width()), map.px(doc.pageSetup().height()),
+             QImage::Format_RGB32);
+  const int dpm = qRound(dpi / 0.0254);
+  img.setDotsPerMeterX(dpm);
+  img.setDotsPerMeterY(dpm);
+  img.fill(Qt::white);
+  if (pageIndex < 0 || pageIndex >= doc.pageCount()) return img;
+  QPainter painter(&img);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  paintPage(painter, doc.page(pageIndex));
+  return img;
 }
 
-bool printDocument(const Document& doc, const PrintOptions& options, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!options.printerName.isEmpty())
-        printer.setPrinterName(options.printerName);
-    printer.setResolution(kPrinterDpi);
-    setUpPrinter(printer, doc.setup);
-    printer.setCopyCount(qMax(1, options.copies));
-    int from = options.fromPage, to = options.toPage;
-    if (options.showDialog) {
-        printer.setFromTo(qMax(1, from), to > 0 ? to : qMax(1, doc.pageCount()));
-        QPrintDialog dialog(&printer, parent);
-        dialog.setMinMax(1, qMax(1, doc.pageCount()));
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        if (printer.printRange() == QPrinter::PageRange) {
-            from = printer.fromPage();
-            to = printer.toPage();
-        } else {
-            from = to = 0;
-        }
+bool printDocument(const Pages& doc, const PrintOptions& options, QWidget* parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!options.printerName.isEmpty()) printer.setPrinterName(options.printerName);
+  printer.setResolution(kPrinterDpi);
+  setUpPrinter(printer, doc.pageSetup());
+  printer.setCopyCount(qMax(1, options.copies));
+  int from = options.fromPage, to = options.toPage;
+  if (options.showDialog) {
+    printer.setFromTo(qMax(1, from), to > 0 ? to : qMax(1, doc.pageCount()));
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, qMax(1, doc.pageCount()));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (printer.printRange() == QPrinter::PageRange) {
+      from = printer.fromPage();
+      to = printer.toPage();
+    } else {
+      from = to = 0;
     }
-    return renderToPrinter(doc, printer, from, to);
+  }
+  return renderToPrinter(doc, printer, from, to);
 }
 
 }  // namespace tav::report

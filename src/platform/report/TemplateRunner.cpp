@@ -1,27 +1,25 @@
 #include "TemplateRunner.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
 #include "DatasetSource.h"
 #include "TemplateXml.h"
-
 #include "data/Condition.h"
 #include "data/Databases.h"
 #include "data/TableDataset.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace tav::report {
 
 QString resolveFileName(const QString& fileName) {
-    const QFileInfo info(fileName);
-    if (info.exists())
-        return fileName;
-    const QDir dir = info.dir();
-    const QStringList entries = dir.entryList(QDir::Files);
-    for (const QString& e : entries)
-        if (e.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    return fileName;
+  const QFileInfo info(fileName);
+  if (info.exists()) return fileName;
+  const QDir dir = info.dir();
+  const QStringList entries = dir.entryList(QDir::Files);
+  for (const QString& e : entries)
+    if (e.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(e);
+  return fileName;
 }
 
 TemplateRunner::TemplateRunner(const data::Databases& databases) : databases_(databases) {}
@@ -29,93 +27,94 @@ TemplateRunner::TemplateRunner(const data::Databases& databases) : databases_(da
 TemplateRunner::~TemplateRunner() { close(); }
 
 void TemplateRunner::load(const QString& fileName) {
-    QString error;
-    std::optional<Report> r = readTemplate(resolveFileName(fileName), &error);
-    if (!r)
-        throw ReportError(error);
-    setReport(std::move(*r));
+  QString error;
+  std::optional<Report> r = readTemplate(resolveFileName(fileName), &error);
+  if (!r) throw ReportError(error);
+  setReport(std::move(*r));
 }
 
 void TemplateRunner::setReport(Report report) {
-    close();
-    report_ = std::move(report);
+  close();
+  report_ = std::move(report);
 }
 
 data::TableDataset* TemplateRunner::dataset(const QString& name) const {
-    for (size_t i = 0; i < defs_.size(); ++i)
-        if (defs_[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return datasets_[i].get();
-    return nullptr;
+  for (size_t i = 0; i < defs_.size(); ++i)
+    if (defs_[i].name.compare(name, Qt::CaseInsensitive) == 0) return datasets_[i].get();
+  return nullptr;
 }
 
 void TemplateRunner::open() {
-    close();
-    Report r = report_;
-    r.beforeOpenDataset = beforeOpenDataset;
-    std::vector<DatasetDef> defs = r.datasetsToOpen();
-    try {
-        for (const DatasetDef& d : defs) {
-            auto ds = std::make_unique<data::TableDataset>(&databases_);
-            ds->setDatabaseName(d.database);
-            ds->setTableName(d.table);
-            ds->setTagName(d.tag);
-            ds->setReadOnly(true);
-            // Filter texts come from the template file: stored data, never typed input.
-            if (!d.filter.trimmed().isEmpty())
-                ds->setFilter(data::parseFilter(d.filter));
-            ds->open();
-            defs_.push_back(d);
-            datasets_.push_back(std::move(ds));
-        }
-        for (size_t i = 0; i < defs.size(); ++i) {
-            const DatasetDef& d = defs[i];
-            if (d.master.isEmpty())
-                continue;
-            data::TableDataset* master = dataset(d.master);
-            if (!master || master == datasets_[i].get())
-                throw ReportError(QStringLiteral("Origen de datos desconocido: %1").arg(d.master));
-            datasets_[i]->setMaster(master, d.masterFields, d.detailFields);
-        }
-    } catch (...) {
-        close();
-        throw;
+  close();
+  Report r = report_;
+  r.beforeOpenDataset = beforeOpenDataset;
+  std::vector<DatasetDef> defs = r.datasetsToOpen();
+  try {
+    for (const DatasetDef& d : defs) {
+      auto ds = std::make_unique<data::TableDataset>(&databases_);
+      ds->setDatabaseName(d.database);
+      ds->setTableName(d.table);
+      ds->setTagName(d.tag);
+      ds->setReadOnly(true);
+      // Filter texts come from the template file: stored data, never typed input.
+      if (!d.filter.trimmed().isEmpty()) ds->setFilter(data::parseFilter(d.filter));
+      ds->open();
+      defs_.push_back(d);
+      datasets_.push_back(std::move(ds));
     }
-    for (auto& ds : datasets_)
-        sources_.push_back(std::make_unique<DatasetSource>(*ds));
+    for (size_t i = 0; i < defs.size(); ++i) {
+      const DatasetDef& d = defs[i];
+      if (d.master.isEmpty()) continue;
+      data::TableDataset* master = dataset(d.master);
+      if (!master || master == datasets_[i].get())
+        throw ReportError(QStringLiteral("Origen de datos desconocido: %1").arg(d.master));
+      datasets_[i]->setMaster(master, d.masterFields, d.detailFields);
+    }
+  } catch (...) {
+    close();
+    throw;
+  }
+  for (auto& ds : datasets_) sources_.push_back(std::make_unique<DatasetSource>(*ds));
 }
 
 void TemplateRunner::close() {
-    sources_.clear();
-    // Details let go of their masters before anything is destroyed.
-    for (auto& ds : datasets_)
-        ds->clearMaster();
-    while (!datasets_.empty())
-        datasets_.pop_back();
-    defs_.clear();
+  sources_.clear();
+  // Details let go of their masters before anything is destroyed.
+  for (auto& ds : datasets_) ds->clearMaster();
+  while (!datasets_.empty()) datasets_.pop_back();
+  defs_.clear();
+}
+
+void TemplateRunner::withSources(const std::function<void(const DataSources&)>& lay) {
+  const bool opened = !isOpen();
+  if (opened) open();
+  DataSources map;
+  for (size_t i = 0; i < defs_.size(); ++i) map.insert(defs_[i].name, sources_[i].get());
+  try {
+    lay(map);
+  } catch (...) {
+    if (opened) close();
+    throw;
+  }
+  if (opened) close();
 }
 
 Document TemplateRunner::layout() {
-    const bool opened = !isOpen();
-    if (opened)
-        open();
-    DataSources map;
-    for (size_t i = 0; i < defs_.size(); ++i)
-        map.insert(defs_[i].name, sources_[i].get());
-    try {
-        Document doc = layoutReport(report_, map, options);
-        if (opened)
-            close();
-        return doc;
-    } catch (...) {
-        if (opened)
-            close();
-        throw;
-    }
+  Document doc;
+  withSources([&](const DataSources& sources) { doc = layoutReport(report_, sources, options); });
+  return doc;
+}
+
+PageFile TemplateRunner::layoutToFile() {
+  std::optional<PageFile> file;
+  withSources(
+      [&](const DataSources& sources) { file = report::layoutToFile(report_, sources, options); });
+  return std::move(*file);
 }
 
 Document TemplateRunner::run(const QString& fileName) {
-    load(fileName);
-    return layout();
+  load(fileName);
+  return layout();
 }
 
 }  // namespace tav::report

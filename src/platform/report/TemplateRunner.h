@@ -5,66 +5,71 @@
 // dataset's definition in beforeOpenDataset before the dataset is opened.
 //
 //   TemplateRunner runner(databases);
-//   runner.beforeOpenDataset = [](DatasetDef& d) { if (d.database == "OLD") d.database = "TavDatos"; };
-//   Document doc = runner.run("/prog/PAISES.TLD");
+//   runner.beforeOpenDataset = [](DatasetDef& d) { if (d.database == "OLD") d.database =
+//   "TavDatos"; }; Document doc = runner.run("/prog/PAISES.TLD");
 //
 // Errors are thrown with Spanish messages: ReportError for a template that cannot be read or
 // laid out, the engine's dbf::DbfError for a table that cannot be opened (missing, locked),
 // data::ValidationError for a stored filter that does not parse.
 
-#include "Layout.h"
-#include "Report.h"
-
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "Layout.h"
+#include "Report.h"
+
 namespace tav::data {
 class Databases;
 class TableDataset;
-}
+}  // namespace tav::data
 
 namespace tav::report {
 
 class DatasetSource;
 
 class TemplateRunner {
-public:
-    explicit TemplateRunner(const data::Databases& databases);
-    ~TemplateRunner();
-    TemplateRunner(const TemplateRunner&) = delete;
-    TemplateRunner& operator=(const TemplateRunner&) = delete;
+ public:
+  explicit TemplateRunner(const data::Databases& databases);
+  ~TemplateRunner();
+  TemplateRunner(const TemplateRunner&) = delete;
+  TemplateRunner& operator=(const TemplateRunner&) = delete;
 
-    std::function<void(DatasetDef&)> beforeOpenDataset;
-    LayoutOptions options;
+  std::function<void(DatasetDef&)> beforeOpenDataset;
+  LayoutOptions options;
 
-    // Reads the template file. A name whose exact spelling is not on disk is looked up in its
-    // folder without regard to case, as templates have always been named loosely.
-    void load(const QString& fileName);
-    void setReport(Report report);
-    const Report& report() const { return report_; }
+  // Reads the template file. A name whose exact spelling is not on disk is looked up in its
+  // folder without regard to case, as templates have always been named loosely.
+  void load(const QString& fileName);
+  void setReport(Report report);
+  const Report& report() const { return report_; }
 
-    // Opens the report's datasets (closing any open before). After a failure none stays open.
-    void open();
-    void close();
-    bool isOpen() const { return !datasets_.empty(); }
-    // The open datasets by their names in the template; null for an unknown name.
-    data::TableDataset* dataset(const QString& name) const;
+  // Opens the report's datasets (closing any open before). After a failure none stays open.
+  void open();
+  void close();
+  bool isOpen() const { return !datasets_.empty(); }
+  // The open datasets by their names in the template; null for an unknown name.
+  data::TableDataset* dataset(const QString& name) const;
 
-    // Opens the datasets when they are not open, lays the report out and closes them again
-    // when it opened them.
-    Document layout();
-    // load() then layout().
-    Document run(const QString& fileName);
+  // Opens the datasets when they are not open, lays the report out and closes them again
+  // when it opened them.
+  Document layout();
+  // The same, with the pages written to a temporary file as they are finished (long
+  // reports for the PDF file, the printer or the preview; see PageFile).
+  PageFile layoutToFile();
+  // load() then layout().
+  Document run(const QString& fileName);
 
-private:
-    const data::Databases& databases_;
-    Report report_;
-    std::vector<DatasetDef> defs_;   // as opened
-    std::vector<std::unique_ptr<data::TableDataset>> datasets_;
-    std::vector<std::unique_ptr<DatasetSource>> sources_;
+ private:
+  // Runs `lay` over the open datasets, opening and closing them around it when needed.
+  void withSources(const std::function<void(const DataSources&)>& lay);
+
+  const data::Databases& databases_;
+  Report report_;
+  std::vector<DatasetDef> defs_;  // as opened
+  std::vector<std::unique_ptr<data::TableDataset>> datasets_;
+  std::vector<std::unique_ptr<DatasetSource>> sources_;
 };
 
 // The file that `fileName` names: itself when it exists, else the one entry of its folder

@@ -9,6 +9,11 @@
 //            filter="…" master="…" masterFields="A;B" detailFields="A;B"/>
 //   <band kind="title|pageHeader|columnHeader|detail|summary|pageFooter" height="20"
 //         stretch="false" printOnFirstPage="true" printOnLastPage="true"> elements </band>
+//   A detail band may be printed in columns (labels, photo sheets), filled across then
+//   down (row after row) or down then across (column after column); a width of 0 or none
+//   shares the body's width out evenly, and elements are placed from their column's left:
+//   <band kind="detail" height="38" columns="3" columnWidth="60" columnSpacing="5"
+//         columnOrder="acrossThenDown|downThenAcross">
 //   <group name="…" expression="CURSO" newPage="false" keepTogether="false">
 //     <band kind="groupHeader" …/> <band kind="groupFooter" …/>
 //   </group>
@@ -31,21 +36,26 @@
 //   <property name="…">text</property>             (plugin properties)
 // </…>
 // text is the caption of a label, the field of a field, the expression of an
-// expression, memo or check. Booleans are "true"/"false"; lists are separated by ";".
-
-#include "Report.h"
+// expression, memo or check. For an image it is optional: a field or expression giving
+// the picture's bytes (a binary field such as a pupil's photograph or the school's logo;
+// the old engine's 8-byte head in front of them is skipped) or a picture file's name; the
+// picture in <data> wins over it, and `file` is shown when neither gives a picture.
+// Booleans are "true"/"false"; lists are separated by ";".
 
 #include <QByteArray>
 #include <QString>
-
 #include <optional>
+
+#include "Report.h"
 
 namespace tav::report {
 
 // Null with a Spanish message in *error when the file cannot be read or is not a
 // valid template. Plug-in elements are made through `plugins`.
-std::optional<Report> readTemplate(const QString& fileName, QString* error, const PluginFactory& plugins = {});
-std::optional<Report> readTemplateXml(const QByteArray& xml, QString* error, const PluginFactory& plugins = {});
+std::optional<Report> readTemplate(const QString& fileName, QString* error,
+                                   const PluginFactory& plugins = {});
+std::optional<Report> readTemplateXml(const QByteArray& xml, QString* error,
+                                      const PluginFactory& plugins = {});
 
 QByteArray templateXml(const Report& report);
 bool writeTemplate(const Report& report, const QString& fileName, QString* error = nullptr);

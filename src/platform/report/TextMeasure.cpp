@@ -6,73 +6,116 @@ namespace {
 // Reference resolution of the measurements: ten pixels per point.
 constexpr double kRefDpi = 720.0;
 constexpr double kMmPerRefPixel = 25.4 / kRefDpi;
+// No line on paper holds this many characters: a longer text is never measured whole.
+constexpr qsizetype kLongestLine = 2048;
+
+// The longest start of `text` no wider than `limit`: at least one character, and never half
+// of a surrogate pair. The search starts from `guess` (the length of the piece cut before)
+// and gallops from there, so cutting a long word measures a few pieces of about a line each.
+qsizetype longestFit(const QFontMetricsF& fm, QStringView text, double limit, qsizetype guess) {
+  const qsizetype size = text.size();
+  auto fits = [&](qsizetype n) { return fm.horizontalAdvance(text.left(n).toString()) <= limit; };
+  if (size <= 1 || (size <= kLongestLine && fits(size))) return size;
+  // The start of length lo fits, the one of length hi does not.
+  qsizetype lo = 0, hi = size;
+  const qsizetype n = qBound<qsizetype>(1, guess, size - 1);
+  if (fits(n)) {
+    lo = n;
+    for (qsizetype step = 1; lo + step < hi; step *= 2) {
+      if (!fits(lo + step)) {
+        hi = lo + step;
+        break;
+      }
+      lo += step;
+    }
+  } else {
+    hi = n;
+    for (qsizetype step = 1; hi - step > lo; step *= 2) {
+      if (fits(hi - step)) {
+        lo = hi - step;
+        break;
+      }
+      hi -= step;
+    }
+  }
+  while (hi - lo > 1) {
+    const qsizetype mid = lo + (hi - lo) / 2;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  qsizetype cut = qMax<qsizetype>(1, lo);
+  if (cut < size && text[cut].isLowSurrogate()) cut += cut == 1 ? 1 : -1;
+  return cut;
+}
 }  // namespace
 
 QFont FontSpec::toFont() const {
-    QFont f(family);
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    f.setItalic(italic);
-    f.setUnderline(underline);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+  QFont f(family);
+  f.setPointSizeF(size);
+  f.setBold(bold);
+  f.setItalic(italic);
+  f.setUnderline(underline);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return f;
 }
 
 TextMeasure::TextMeasure() = default;
 TextMeasure::~TextMeasure() = default;
 
 const QFontMetricsF& TextMeasure::metrics(const FontSpec& font) const {
-    for (const Entry& e : cache_)
-        if (e.font == font)
-            return *e.metrics;
-    QFont f = font.toFont();
-    f.setPixelSize(qMax(1, qRound(font.size * kRefDpi / 72.0)));
-    cache_.push_back({font, std::make_unique<QFontMetricsF>(f)});
-    return *cache_.back().metrics;
+  for (const Entry& e : cache_)
+    if (e.font == font) return *e.metrics;
+  QFont f = font.toFont();
+  f.setPixelSize(qMax(1, qRound(font.size * kRefDpi / 72.0)));
+  cache_.push_back({font, std::make_unique<QFontMetricsF>(f)});
+  return *cache_.back().metrics;
 }
 
 double TextMeasure::widthMm(const FontSpec& font, const QString& text) const {
-    return metrics(font).horizontalAdvance(text) * kMmPerRefPixel;
+  return metrics(font).horizontalAdvance(text) * kMmPerRefPixel;
 }
 
 double TextMeasure::lineHeightMm(const FontSpec& font) const {
-    return metrics(font).lineSpacing() * kMmPerRefPixel;
+  return metrics(font).lineSpacing() * kMmPerRefPixel;
 }
 
 QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double widthMm) const {
-    QStringList out;
-    if (text.isEmpty())
-        return out;
-    const QFontMetricsF& fm = metrics(font);
-    const double limit = widthMm / kMmPerRefPixel + 0.01;
-    QString normal = text;
-    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString& para : normal.split(QLatin1Char('\n'))) {
-        QString line;
-        const QStringList words = para.split(QLatin1Char(' '));
-        for (int i = 0; i < words.size(); ++i) {
-            QString word = words[i];
-            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (fm.horizontalAdvance(candidate) <= limit) {
-                line = candidate;
-                continue;
-            }
-            if (!line.isEmpty())
-                out.append(line);
-            line.clear();
-            // A word wider than the box is cut where it stops fitting.
-            while (fm.horizontalAdvance(word) > limit && word.size() > 1) {
-                qsizetype n = 1;
-                while (n < word.size() && fm.horizontalAdvance(word.left(n + 1)) <= limit)
-                    ++n;
-                out.append(word.left(n));
-                word = word.mid(n);
-            }
-            line = word;
+  QStringList out;
+  if (text.isEmpty()) return out;
+  const QFontMetricsF& fm = metrics(font);
+  const double limit = widthMm / kMmPerRefPixel + 0.01;
+  QString normal = text;
+  normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  qsizetype guess = 0;  // length of the last piece cut from a long word
+  for (const QString& para : normal.split(QLatin1Char('\n'))) {
+    QString line;
+    const QStringList words = para.split(QLatin1Char(' '));
+    for (const QString& word : words) {
+      // A candidate much longer than any line can be is not measured whole.
+      const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (candidate.size() <= kLongestLine && fm.horizontalAdvance(candidate) <= limit) {
+        line = candidate;
+        continue;
+      }
+      if (!line.isEmpty()) out.append(line);
+      // A word wider than the box is cut where it stops fitting; only the piece being
+      // cut is measured, so the cost grows with the word's length, not its square.
+      const QStringView rest(word);
+      qsizetype at = 0;
+      for (;;) {
+        const qsizetype n = longestFit(fm, rest.mid(at), limit, guess);
+        if (at + n >= word.size()) {
+          line = word.mid(at);
+          break;
         }
-        out.append(line);
+        out.append(word.mid(at, n));
+        at += n;
+        guess = n;
+      }
     }
-    return out;
+    out.append(line);
+  }
+  return out;
 }
 
 }  // namespace tav::report
