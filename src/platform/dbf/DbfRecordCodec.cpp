@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "dbf/Coding.h"
 #include "dbf/Errors.h"
 
 namespace tav::dbf::codec {
+
+using namespace coding;
 
 namespace {
 
@@ -31,15 +34,6 @@ bool blankText(const char* p, int n) {
   return true;
 }
 
-std::uint32_t getBE32(const char* p) {
-  const auto* u = reinterpret_cast<const unsigned char*>(p);
-  return (std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) | (std::uint32_t(u[2]) << 8) | u[3];
-}
-void putBE32(char* p, std::uint32_t v) {
-  p[0] = char(v >> 24); p[1] = char(v >> 16); p[2] = char(v >> 8); p[3] = char(v);
-}
-std::uint64_t getBE64(const char* p) { return (std::uint64_t(getBE32(p)) << 32) | getBE32(p + 4); }
-void putBE64(char* p, std::uint64_t v) { putBE32(p, std::uint32_t(v >> 32)); putBE32(p + 4, std::uint32_t(v)); }
 
 // Sortable form of a double: positives get the sign bit set, negatives have every bit inverted.
 std::uint64_t sortableFromDouble(double d) {
@@ -291,11 +285,7 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
 }
 
 std::uint32_t memoBlock(const FieldDef& f, const char* p) {
-  if (f.length == 4) {  // binary pointer of some writers
-    std::uint32_t b;
-    std::memcpy(&b, p, 4);
-    return b;
-  }
+  if (f.length == 4) return getLE32(p);  // binary pointer of some writers
   std::uint32_t b = 0;
   for (int i = 0; i < f.length; ++i) {
     const char c = p[i];
@@ -307,7 +297,7 @@ std::uint32_t memoBlock(const FieldDef& f, const char* p) {
 
 void setMemoBlock(const FieldDef& f, char* p, std::uint32_t block) {
   if (f.length == 4) {
-    std::memcpy(p, &block, 4);
+    putLE32(p, block);
     return;
   }
   std::memset(p, ' ', size_t(f.length));

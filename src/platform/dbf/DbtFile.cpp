@@ -5,18 +5,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "dbf/Coding.h"
 #include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 
 namespace tav::dbf {
 
+using namespace coding;
+
 namespace {
-std::uint32_t getLE32(const char* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-void putLE32(char* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 constexpr int kLockTimeoutMs = 2000;
 }  // namespace
 
@@ -36,8 +33,7 @@ void DbtFile::create(const QString& path, Layout layout, const QString& tableBas
   } else {
     const QByteArray name = tableBaseName.toUpper().toLatin1().left(8).leftJustified(8, ' ');
     std::memcpy(header.data() + 8, name.constData(), 8);
-    header[20] = char(size & 0xFF);
-    header[21] = char((size >> 8) & 0xFF);
+    putLE16(header.data() + 20, std::uint16_t(size));
   }
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0)
@@ -59,9 +55,9 @@ void DbtFile::open(const QString& path, Layout layout, bool writable) {
   layout_ = layout;
   blockSize_ = 512;
   if (layout == Layout::DBase4) {
-    unsigned char h[22] = {};
+    char h[22] = {};
     if (io::readAt(fd_, h, 22, 0) == 22) {
-      const int bs = h[20] | (h[21] << 8);
+      const int bs = getLE16(h + 20);
       if (bs >= 64 && bs % 64 == 0) blockSize_ = bs;
     }
   }

@@ -95,7 +95,7 @@ void dateKey(std::int64_t julianDay, char out[kDateKeyLength]) {
   const double v = julianDay > 0 ? double(julianDay) : kBlankDateKey;
   std::uint64_t bits;
   std::memcpy(&bits, &v, 8);
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+  coding::putLE64(out, bits);
 }
 
 std::int64_t julianDayFromText(const char* text, int length) {
