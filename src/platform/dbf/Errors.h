@@ -32,4 +32,14 @@ class DbfError : public std::runtime_error {
   QString message_, table_, detail_;
 };
 
+// The texts of the engine's errors, each written once.
+namespace errors {
+
+// What the engine was doing with a file when the system refused.
+enum class IoStep { Open, Create, Read, Write, Lock, Rename };
+// A failed system call on `path` with `error` (an errno): a full disk says so plainly.
+DbfError io(IoStep step, const QString& path, int error);
+
+}  // namespace errors
+
 }  // namespace tav::dbf

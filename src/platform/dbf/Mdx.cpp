@@ -2,13 +2,8 @@
 // runs under, the stale-index mark, and the calls that need no tree walk.
 #include "dbf/Mdx.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDate>
 #include <QFileInfo>
-#include <QThread>
 #include <cerrno>
 #include <cstring>
 
@@ -21,21 +16,12 @@ using namespace mdx;
 
 namespace {
 
-constexpr off_t kLockOffset = 0xEFFFFFFE;
-constexpr int kLockRetries = 300;  // 10 ms apart: three seconds
+constexpr int kLockTimeoutMs = 3000;
 
 QString cString(const char* p, int max) {
   int n = 0;
   while (n < max && p[n]) ++n;
   return QString::fromLatin1(p, n);
-}
-
-[[noreturn]] void ioError(const QString& path, const char* op) {
-  throw DbfError(ErrorKind::Io,
-                 QStringLiteral("Error de entrada/salida (%1) en «%2»: %3")
-                     .arg(QString::fromLatin1(op), QFileInfo(path).fileName(),
-                          QString::fromLocal8Bit(std::strerror(errno))),
-                 QFileInfo(path).completeBaseName());
 }
 
 }  // namespace
@@ -51,55 +37,22 @@ namespace mdx {
 
 }  // namespace mdx
 
-MdxFile::Impl::~Impl() {
-  releaseSlabs();
-  if (fd >= 0) ::close(fd);
-}
+MdxFile::Impl::~Impl() { releaseSlabs(); }
 
 void MdxFile::Impl::readAt(char* buf, size_t len, off_t off) const {
-  size_t done = 0;
-  while (done < len) {
-    const ssize_t n = ::pread(fd, buf + done, len - done, off + off_t(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ioError(path, "lectura");
-    }
-    if (n == 0) corrupt(path, QStringLiteral("el fichero termina antes de lo indicado"));
-    done += size_t(n);
-  }
+  if (file.readAt(buf, qint64(len), off) != qint64(len))
+    corrupt(path, QStringLiteral("el fichero termina antes de lo indicado"));
 }
 
 void MdxFile::Impl::writeAt(const char* buf, size_t len, off_t off) {
   if (!writable)
     throw DbfError(ErrorKind::ReadOnly, QStringLiteral("El índice «%1» está abierto sólo para lectura.")
                                              .arg(QFileInfo(path).fileName()), tableName);
-  size_t done = 0;
-  while (done < len) {
-    const ssize_t n = ::pwrite(fd, buf + done, len - done, off + off_t(done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ioError(path, "escritura");
-    }
-    done += size_t(n);
-  }
-}
-
-bool MdxFile::Impl::lockRange(short type) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = kLockOffset;
-  fl.l_len = 1;
-  fl.l_pid = 0;
-  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+  file.writeAt(buf, qint64(len), off);
 }
 
 void MdxFile::Impl::takeLock(bool write) {
-  for (int i = 0; i < kLockRetries; ++i) {
-    if (lockRange(write ? F_WRLCK : F_RDLCK)) return;
-    if (errno != EAGAIN && errno != EACCES && errno != EINTR) ioError(path, "bloqueo");
-    QThread::msleep(10);
-  }
+  if (file.lockWithRetry(write ? io::LockType::Write : io::LockType::Read, io::kHeaderLock, 1, kLockTimeoutMs)) return;
   throw DbfError(ErrorKind::Locked,
                  QStringLiteral("El índice de la tabla «%1» está bloqueado por otro usuario.").arg(tableName),
                  tableName);
@@ -107,9 +60,8 @@ void MdxFile::Impl::takeLock(bool write) {
 
 void MdxFile::Impl::loadHeader() {
   QByteArray h(kHeaderSize, '\0');
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) ioError(path, "estado");
-  if (st.st_size < kHeaderSize) corrupt(path, QStringLiteral("cabecera incompleta"));
+  const qint64 fileSize = file.size();
+  if (fileSize < kHeaderSize) corrupt(path, QStringLiteral("cabecera incompleta"));
   readAt(h.data(), kHeaderSize, 0);
   const char* p = h.constData();
   const int ppb = getLE16(p + 20), bs = getLE16(p + 22);
@@ -120,7 +72,7 @@ void MdxFile::Impl::loadHeader() {
   if (entryLen != kTagEntry) corrupt(path, QStringLiteral("entradas de etiqueta de %1 bytes").arg(entryLen));
   if (count > kMaxTags) corrupt(path, QStringLiteral("%1 etiquetas").arg(count));
   const std::uint32_t total = getLE32(p + 32);
-  if (total < 4 || std::uint64_t(total) * kPage > std::uint64_t(st.st_size) + std::uint64_t(bs))
+  if (total < 4 || std::uint64_t(total) * kPage > std::uint64_t(fileSize) + std::uint64_t(bs))
     corrupt(path, QStringLiteral("número de páginas"));
   hdr = h;
   dirtyOnDisk = p[kDirtyByte] != 0;
@@ -242,7 +194,7 @@ void MdxFile::Impl::writeTagTable() {
   writeAt(hdr.constData(), kHeaderSize, 0);
   headerDirty = tableDirty = false;
 }
-void MdxFile::Impl::releaseLock() { lockRange(F_UNLCK); }
+void MdxFile::Impl::releaseLock() { file.unlock(io::kHeaderLock, 1); }
 
 const KeyExpression& MdxFile::Impl::expr(const Tag& t) const {
   if (!t.expr)
@@ -336,8 +288,7 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
   d.codePage = codePageForLdid(ldid);
   d.fields = fields;
   d.tableName = tableBaseName.toUpper().left(16);
-  d.fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (d.fd < 0) ioError(path, "creación");
+  if (const int error = d.file.open(path, io::File::Mode::Create)) throw errors::io(errors::IoStep::Create, path, error);
   d.hdr = QByteArray(kHeaderSize, '\0');
   char* h = d.hdr.data();
   h[0] = 2;
@@ -368,12 +319,11 @@ std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldD
   d.ldid = ldid;
   d.codePage = codePageForLdid(ldid);
   d.fields = fields;
-  d.fd = ::open(QFile::encodeName(path).constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (d.fd < 0) {
-    if (errno == ENOENT)
+  if (const int error = d.file.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly)) {
+    if (error == ENOENT)
       throw DbfError(ErrorKind::NotFound, QStringLiteral("No se encuentra el índice «%1».").arg(QFileInfo(path).fileName()),
                      QFileInfo(path).completeBaseName());
-    ioError(path, "apertura");
+    throw errors::io(errors::IoStep::Open, path, error);
   }
   d.tableName = QFileInfo(path).completeBaseName().toUpper();
   MdxOp op(d, false);  // takes the lock and reads the header

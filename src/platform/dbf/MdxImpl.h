@@ -66,7 +66,7 @@ struct MdxFile::Impl {
   };
 
   QString path, tableName;
-  int fd = -1;
+  io::File file;
   bool writable = false, exclusive = false;
   std::uint8_t ldid = 0;
   core::CodePage codePage = core::CodePage::Cp1252;
@@ -113,7 +113,6 @@ struct MdxFile::Impl {
 
   void readAt(char* buf, size_t len, off_t off) const;
   void writeAt(const char* buf, size_t len, off_t off);
-  bool lockRange(short type);
   void takeLock(bool write);
   void releaseLock();
   void loadHeader();

@@ -4,9 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "dbf/Coding.h"
 #include "dbf/TableImpl.h"
@@ -54,7 +51,6 @@ Table::Impl::~Impl() {
   mdx.reset();
   unmap();
   dbt.close();
-  if (fd >= 0) ::close(fd);
 }
 
 void Table::Impl::requireWritable() const {
@@ -80,20 +76,16 @@ bool Table::exists(const QString& path) { return !io::findNoCase(dbfPathFor(path
 void Table::remove(const QString& path) {
   const QString dbf = io::findNoCase(dbfPathFor(path));
   if (dbf.isEmpty()) throw DbfError(ErrorKind::NotFound, notFoundText(baseNameOf(path)), baseNameOf(path));
-  const int fd = ::open(QFile::encodeName(dbf).constData(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) throw DbfError(ErrorKind::Io, QStringLiteral("No se puede abrir «%1»").arg(dbf));
-  const bool free = io::tryLock(fd, io::LockType::Write, io::kOpenMarker, 1);
-  if (!free) {
-    ::close(fd);
+  io::File file;
+  if (const int error = file.open(dbf, io::File::Mode::ReadWrite)) throw errors::io(errors::IoStep::Open, dbf, error);
+  if (!file.tryLock(io::LockType::Write, io::kOpenMarker, 1))
     throw DbfError(ErrorKind::InUse, inUseText(baseNameOf(dbf)), baseNameOf(dbf));
-  }
   const QString base = dbf.left(dbf.size() - 4);
   for (const char* ext : {".DBT", ".MDX"}) {
     const QString c = io::findNoCase(base + QString::fromLatin1(ext));
-    if (!c.isEmpty()) QFile::remove(c);
+    if (!c.isEmpty()) io::removeIfThere(c);
   }
-  QFile::remove(dbf);
-  ::close(fd);
+  io::removeIfThere(dbf);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -114,39 +106,34 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   // The open marker: read-locked by every open, write-locked by an exclusive one. A pack replaces
   // the file under its name, so make sure the locked file is still the one the name points at.
   for (int attempt = 0;; ++attempt) {
-    d.fd = ::open(QFile::encodeName(dbf).constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (d.fd < 0) {
-      if (errno == ENOENT) throw DbfError(ErrorKind::NotFound, notFoundText(d.name), d.name);
-      if (errno == EACCES && writable) throw DbfError(ErrorKind::ReadOnly, readOnlyText(d.name), d.name);
-      throw DbfError(ErrorKind::Io, QStringLiteral("No se puede abrir la tabla «%1»").arg(d.name), d.name);
+    if (const int error = d.file.open(dbf, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly)) {
+      if (error == ENOENT) throw DbfError(ErrorKind::NotFound, notFoundText(d.name), d.name);
+      if (error == EACCES && writable) throw DbfError(ErrorKind::ReadOnly, readOnlyText(d.name), d.name);
+      throw errors::io(errors::IoStep::Open, dbf, error);
     }
     bool ok;
     if (options.mode == OpenMode::Exclusive) {
-      ok = io::lockWithRetry(d.fd, io::LockType::Write, io::kOpenMarker, 1, kOpenLockTimeoutMs) &&
-           io::lockWithRetry(d.fd, io::LockType::Write, io::kFileLockStart, io::kFileLockLength, kOpenLockTimeoutMs);
+      ok = d.file.lockWithRetry(io::LockType::Write, io::kOpenMarker, 1, kOpenLockTimeoutMs) &&
+           d.file.lockWithRetry(io::LockType::Write, io::kFileLockStart, io::kFileLockLength, kOpenLockTimeoutMs);
     } else {
-      ok = io::lockWithRetry(d.fd, io::LockType::Read, io::kOpenMarker, 1, kOpenLockTimeoutMs);
+      ok = d.file.lockWithRetry(io::LockType::Read, io::kOpenMarker, 1, kOpenLockTimeoutMs);
     }
-    if (!ok) throw DbfError(ErrorKind::InUse, inUseText(d.name), d.name);  // ~Impl closes fd
-    struct stat byFd, byName;
-    if (::fstat(d.fd, &byFd) == 0 && ::stat(QFile::encodeName(dbf).constData(), &byName) == 0 &&
-        byFd.st_ino == byName.st_ino && byFd.st_dev == byName.st_dev)
-      break;
-    ::close(d.fd);
-    d.fd = -1;
+    if (!ok) throw DbfError(ErrorKind::InUse, inUseText(d.name), d.name);  // ~Impl closes the file
+    if (d.file.isStillNamed()) break;
+    d.file.close();
     if (attempt > 20) throw DbfError(ErrorKind::InUse, inUseText(d.name), d.name);
   }
 
   // Header and field descriptors.
   char fixed[32];
-  if (io::readAt(d.fd, fixed, 32, 0) != 32)
+  if (d.file.readAt(fixed, 32, 0) != 32)
     throw DbfError(ErrorKind::Corrupt, corruptText(QFileInfo(dbf).fileName()), d.name);
   if (isFoxVersion(quint8(fixed[0])))
     throw DbfError(ErrorKind::Invalid,
                    QStringLiteral("La tabla «%1» es de FoxPro, no de dBASE, y no se puede abrir").arg(d.name), d.name);
   const std::uint16_t headerLength = coding::getLE16(fixed + 8);
   QByteArray h(std::max<int>(headerLength, 32), '\0');
-  io::readAt(d.fd, h.data(), h.size(), 0);
+  d.file.readAt(h.data(), h.size(), 0);
   d.parseHeader(h);
 
   if (writable && d.foreign)
@@ -171,7 +158,7 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
     d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable, options.mode == OpenMode::Exclusive);
     d.attachIndex();
     // Dirty with no writer at work: somebody died half-way through a write.
-    if (d.mdx->isDirty() && !io::isLockedByOther(d.fd, io::LockType::Write, io::kHeaderLock, 1))
+    if (d.mdx->isDirty() && !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))
       throw DbfError(ErrorKind::StaleIndex, staleText(d.name), d.name);
   }
   if (d.exclusive()) d.cachedCount = d.diskCount();
@@ -239,7 +226,7 @@ void Table::dropIndex() {
   d->mdx.reset();
   d->writeIndexFlag(false);
   const QString found = io::findNoCase(d->mdxPath);
-  if (!found.isEmpty()) QFile::remove(found);
+  if (!found.isEmpty()) io::removeIfThere(found);
   d->refreshFieldFlags();
   d->indexBroken = false;
 }

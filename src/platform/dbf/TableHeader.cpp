@@ -1,11 +1,8 @@
 // The table's header: the fixed part and the field descriptors, read on open, built on create,
 // and the few bytes a write updates (count, date, index flags, auto-increment counters).
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "dbf/Coding.h"
 #include "dbf/DbfRecordCodec.h"
@@ -109,9 +106,9 @@ void Table::Impl::parseHeader(const QByteArray& h) {
 
 std::uint32_t Table::Impl::diskCount() const {
   char b[4];
-  if (io::readAt(fd, b, 4, 4) != 4) return 0;
+  if (file.readAt(b, 4, 4) != 4) return 0;
   const std::uint32_t header = getLE32(b);
-  const qint64 size = io::fileSize(fd);
+  const qint64 size = file.size();
   const qint64 physical = size > qint64(headerLength) ? (size - headerLength) / recordLength : 0;
   return std::uint32_t(std::min<qint64>(header, physical));
 }
@@ -234,15 +231,12 @@ void Table::create(const QString& path, const TableDef& def) {
   // Replace what is there (refused while someone has it open).
   if (exists(dbfPath)) remove(dbfPath);
 
-  const int fd = ::open(QFile::encodeName(dbfPath).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw DbfError(ErrorKind::Io, QStringLiteral("No se puede crear la tabla «%1»").arg(name), name);
-  try {
-    io::writeAt(fd, h.constData(), h.size(), 0);
-  } catch (...) {
-    ::close(fd);
-    throw;
+  {
+    io::File file;
+    if (const int error = file.open(dbfPath, io::File::Mode::Create))
+      throw errors::io(errors::IoStep::Create, dbfPath, error);
+    file.writeAt(h.constData(), h.size(), 0);
   }
-  ::close(fd);
   if (hasMemo)
     DbtFile::create(companionPath(dbfPath, ".DBT"), def.level == 3 ? DbtFile::Layout::DBase3 : DbtFile::Layout::DBase4,
                     name);
@@ -260,7 +254,7 @@ void Table::Impl::writeHeaderCount(std::uint32_t count) {
   char b[7];
   putYMD(b, today);
   putLE32(b + 3, count);
-  io::writeAt(fd, b, 7, 1);
+  file.writeAt(b, 7, 1);
   lastDateWritten = today;
 }
 
@@ -269,7 +263,7 @@ void Table::Impl::touchDate() {
   if (today == lastDateWritten) return;
   char b[3];
   putYMD(b, today);
-  io::writeAt(fd, b, 3, 1);
+  file.writeAt(b, 3, 1);
   lastDateWritten = today;
 }
 
@@ -277,12 +271,12 @@ void Table::Impl::writeFieldFlag(int field, bool flag) {
   fields[field].mdxFlag = flag;
   const qint64 at = descStart + qint64(field) * descSize + (level == 7 ? 37 : 31);
   const char b = flag ? 1 : 0;
-  io::writeAt(fd, &b, 1, at);
+  file.writeAt(&b, 1, at);
 }
 
 void Table::Impl::writeIndexFlag(bool present) {
   const char b = present ? 1 : 0;
-  io::writeAt(fd, &b, 1, 28);
+  file.writeAt(&b, 1, 28);
 }
 
 void Table::Impl::refreshFieldFlags() {
@@ -304,12 +298,12 @@ void Table::Impl::fillAutoIncrement(QByteArray& image) {
     if (!codec::decode(f, p, cp).isNull()) continue;
     const qint64 at = descStart + qint64(i) * descSize + kAutoIncOffset;
     char b[4];
-    io::readAt(fd, b, 4, at);
+    file.readAt(b, 4, at);
     std::uint32_t next = getLE32(b);
     if (next == 0) next = 1;
     codec::encode(f, image.data() + f.offset, qint64(qint32(next)), cp);
     putLE32(b, next + 1);
-    io::writeAt(fd, b, 4, at);
+    file.writeAt(b, 4, at);
   }
 }
 

@@ -40,7 +40,7 @@ QByteArray buildHeader(const QString& name, const TableDef& def, QVector<FieldDe
 struct Table::Impl {
   QString path, name, dbtPath, mdxPath;
   OpenMode mode = OpenMode::Shared;
-  int fd = -1;
+  io::File file;
   int level = 4;
   std::uint8_t version = 0x03;
   std::uint8_t ldid = 0;

@@ -1,10 +1,7 @@
 // Pack (rewrite without the deleted records), zap (empty the table) and the index rebuild both
 // end with. Both need the table exclusively.
 #include <QDate>
-#include <QFile>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "dbf/Coding.h"
 #include "dbf/DbfRecordCodec.h"
@@ -14,28 +11,24 @@ namespace tav::dbf {
 
 void Table::pack() {
   d->requireExclusive();
-  const QByteArray dbfName = QFile::encodeName(d->path);
-  const QByteArray tmpName = dbfName + ".tmp";
-  const int out = ::open(tmpName.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) throw DbfError(ErrorKind::Io, QStringLiteral("No se puede compactar la tabla «%1»").arg(d->name), d->name);
+  const QString tmpName = d->path + QStringLiteral(".tmp");
+  io::File out;
+  if (const int error = out.open(tmpName, io::File::Mode::Create))
+    throw errors::io(errors::IoStep::Create, tmpName, error);
   // The new file carries the exclusive locks before it takes the table's name.
-  io::tryLock(out, io::LockType::Write, io::kOpenMarker, 1);
-  io::tryLock(out, io::LockType::Write, io::kFileLockStart, io::kFileLockLength);
+  out.tryLock(io::LockType::Write, io::kOpenMarker, 1);
+  out.tryLock(io::LockType::Write, io::kFileLockStart, io::kFileLockLength);
   bool outOwned = true;
-  struct CloseOut {
-    int fd;
+  struct RemoveOut {
     bool& owned;
-    QByteArray name;
-    ~CloseOut() {
-      if (owned) {
-        ::close(fd);
-        ::unlink(name.constData());
-      }
+    QString name;
+    ~RemoveOut() {
+      if (owned) io::removeIfThere(name);
     }
-  } closeOut{out, outOwned, tmpName};
+  } removeOut{outOwned, tmpName};
 
   QByteArray header(d->headerLength, '\0');
-  io::readAt(d->fd, header.data(), header.size(), 0);
+  d->file.readAt(header.data(), header.size(), 0);
 
   DbtFile newDbt;
   const QString tmpDbt = d->dbtPath + QStringLiteral(".tmp");
@@ -70,41 +63,37 @@ void Table::pack() {
         }
       ++kept;
     }
-    io::writeAt(out, buf.constData(), buf.size(), outPos);
+    out.writeAt(buf.constData(), buf.size(), outPos);
     outPos += buf.size();
   }
   const char eof = 0x1A;
-  io::writeAt(out, &eof, 1, outPos);
+  out.writeAt(&eof, 1, outPos);
   const QDate today = QDate::currentDate();
   coding::putYMD(header.data() + 1, today);
   coding::putLE32(header.data() + 4, kept);
-  io::writeAt(out, header.constData(), header.size(), 0);
-  io::syncFile(out);
-  if (memos) io::syncFile(newDbt.fd());
+  out.writeAt(header.constData(), header.size(), 0);
+  out.sync();
+  if (memos) newDbt.sync();
   newDbt.close();
 
   if (d->mdx) d->mdx->markDirty();
   // Swap the files in. The old memo file stays reachable under a second name until the new
   // table has taken its place, so a crash between the two renames loses nothing.
   if (memos) {
-    const QByteArray dbtName = QFile::encodeName(d->dbtPath);
-    const QByteArray backup = dbtName + ".old";
-    ::unlink(backup.constData());
-    if (::link(dbtName.constData(), backup.constData()) != 0 ||
-        ::rename(QFile::encodeName(tmpDbt).constData(), dbtName.constData()) != 0)
-      throw DbfError(ErrorKind::Io, QStringLiteral("No se puede compactar la tabla «%1»").arg(d->name), d->name);
-    if (::rename(tmpName.constData(), dbfName.constData()) != 0)
-      throw DbfError(ErrorKind::Io, QStringLiteral("No se puede compactar la tabla «%1»").arg(d->name), d->name);
-    ::unlink(backup.constData());
-  } else if (::rename(tmpName.constData(), dbfName.constData()) != 0) {
-    throw DbfError(ErrorKind::Io, QStringLiteral("No se puede compactar la tabla «%1»").arg(d->name), d->name);
+    const QString backup = d->dbtPath + QStringLiteral(".old");
+    io::removeIfThere(backup);
+    io::link(d->dbtPath, backup);
+    io::rename(tmpDbt, d->dbtPath);
+    io::rename(tmpName, d->path);
+    io::removeIfThere(backup);
+  } else {
+    io::rename(tmpName, d->path);
   }
   outOwned = false;
   d->unmap();
   d->grown = false;
   d->fileLength = -1;
-  ::close(d->fd);
-  d->fd = out;
+  d->file = std::move(out);
   if (memos) d->dbt.open(d->dbtPath, newDbt.layout(), true);
   d->cachedCount = kept;
   d->lastDateWritten = today;
@@ -118,20 +107,12 @@ void Table::zap() {
   d->unmap();
   d->grown = false;
   d->fileLength = -1;
-  if (::ftruncate(d->fd, d->headerLength) != 0)
-    throw DbfError(ErrorKind::Io, QStringLiteral("No se puede vaciar la tabla «%1»").arg(d->name), d->name);
+  d->file.truncate(d->headerLength);
   const char eof = 0x1A;
-  io::writeAt(d->fd, &eof, 1, d->headerLength);
+  d->file.writeAt(&eof, 1, d->headerLength);
   d->writeHeaderCount(0);
   d->cachedCount = 0;
-  if (d->dbt.isOpen()) {
-    const int bs = d->dbt.blockSize();
-    if (::ftruncate(d->dbt.fd(), bs) != 0)
-      throw DbfError(ErrorKind::Io, QStringLiteral("No se puede vaciar la tabla «%1»").arg(d->name), d->name);
-    char next[4];
-    coding::putLE32(next, 1);
-    io::writeAt(d->dbt.fd(), next, 4, 0);
-  }
+  if (d->dbt.isOpen()) d->dbt.clear();
   ++d->serial;
   d->rebuildIndex();
 }
@@ -152,8 +133,7 @@ void Table::Impl::rebuildIndex() {
     for (const TagDef& def : defs) fresh->addTag(def, n, source());
     fresh->markClean();
   }
-  if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(mdxPath).constData()) != 0)
-    throw DbfError(ErrorKind::Io, QStringLiteral("No se puede renombrar «%1»").arg(tmp), name);
+  io::rename(tmp, mdxPath);
   mdx = MdxFile::open(mdxPath, fields, ldid, true, true);
   attachIndex();
   indexBroken = false;

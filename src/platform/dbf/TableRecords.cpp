@@ -3,11 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <atomic>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 #include "dbf/Coding.h"
@@ -97,7 +93,7 @@ bool Record::isNull(int field) const {
 
 QByteArray Table::Impl::readRaw(std::uint32_t recno) const {
   QByteArray raw(recordLength, Qt::Uninitialized);
-  if (recno == 0 || io::readAt(fd, raw.data(), recordLength, recordOffset(recno)) != qint64(recordLength))
+  if (recno == 0 || file.readAt(raw.data(), recordLength, recordOffset(recno)) != qint64(recordLength))
     throw DbfError(ErrorKind::Invalid, QStringLiteral("La tabla «%1» no tiene el registro %2").arg(name).arg(recno),
                    name);
   return raw;
@@ -105,7 +101,7 @@ QByteArray Table::Impl::readRaw(std::uint32_t recno) const {
 
 bool Table::Impl::deletedOnDisk(std::uint32_t recno) const {
   char c = 0;
-  io::readAt(fd, &c, 1, recordOffset(recno));
+  file.readAt(&c, 1, recordOffset(recno));
   return c == '*';
 }
 
@@ -164,7 +160,7 @@ std::uint32_t Table::scan(const std::function<bool(std::uint32_t, const char*)>&
 std::uint32_t Table::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
   if (first == 0 || count == 0) return 0;
   const qint64 want = qint64(count) * d->recordLength;
-  const qint64 got = io::readAt(d->fd, out, want, d->recordOffset(first));
+  const qint64 got = d->file.readAt(out, want, d->recordOffset(first));
   return std::uint32_t(got / d->recordLength);
 }
 
@@ -186,27 +182,27 @@ QVariant Table::readMemo(int field, std::uint32_t block) const {
 
 void Table::Impl::lockTable() {
   if (exclusive()) return;
-  if (!io::lockWithRetry(fd, io::LockType::Write, io::kHeaderLock, 1, kTableLockTimeoutMs))
+  if (!file.lockWithRetry(io::LockType::Write, io::kHeaderLock, 1, kTableLockTimeoutMs))
     throw DbfError(ErrorKind::Locked, QStringLiteral("La tabla «%1» está bloqueada por otro usuario").arg(name),
                    name);
 }
 
 void Table::Impl::unlockTable() {
-  if (!exclusive()) io::unlock(fd, io::kHeaderLock, 1);
+  if (!exclusive()) file.unlock(io::kHeaderLock, 1);
 }
 
 void Table::lockRecord(std::uint32_t recno) {
   d->requireWritable();
   if (d->heldLocks.contains(recno)) return;
   if (!d->exclusive() &&
-      !io::lockWithRetry(d->fd, io::LockType::Write, io::recordLockOffset(recno), 1, kRecordLockTimeoutMs))
+      !d->file.lockWithRetry(io::LockType::Write, io::recordLockOffset(recno), 1, kRecordLockTimeoutMs))
     throw DbfError(ErrorKind::Locked, lockedText(), d->name);
   d->heldLocks.insert(recno);
 }
 
 void Table::unlockRecord(std::uint32_t recno) {
   if (!d->heldLocks.remove(recno)) return;
-  if (!d->exclusive()) io::unlock(d->fd, io::recordLockOffset(recno), 1);
+  if (!d->exclusive()) d->file.unlock(io::recordLockOffset(recno), 1);
 }
 
 namespace {
@@ -250,33 +246,24 @@ void Table::Impl::writeMemos(Record& r, QByteArray& image) {
 }
 
 void Table::Impl::unmap() {
-  if (map) ::munmap(map, size_t(mapCapacity));
+  io::File::unmap(map, mapCapacity);
   map = nullptr;
   mapCapacity = 0;
 }
 
 void Table::Impl::reserve(qint64 end) {
-  if (fileLength < 0) fileLength = io::fileSize(fd);
+  if (fileLength < 0) fileLength = file.size();
   if (end > fileLength) {
     const qint64 step = std::max<qint64>(qint64(1) << 20, fileLength / 4);
     const qint64 want = std::max(end, fileLength + step);
-    const int rc = ::posix_fallocate(fd, fileLength, want - fileLength);
-    if (rc != 0) {
-      errno = rc;
-      throw DbfError(ErrorKind::Io,
-                     QStringLiteral("No se puede ampliar la tabla «%1»: %2").arg(name, QString::fromLocal8Bit(std::strerror(rc))),
-                     name);
-    }
+    file.allocate(fileLength, want - fileLength);
     fileLength = want;
     grown = true;
   }
   if (end > mapCapacity || !map) {
     unmap();
     const qint64 capacity = std::max<qint64>(fileLength * 2, qint64(4) << 20);
-    void* m = ::mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (m == MAP_FAILED)
-      throw DbfError(ErrorKind::Io, QStringLiteral("No se puede escribir la tabla «%1»").arg(name), name);
-    map = static_cast<char*>(m);
+    map = file.map(capacity);
     mapCapacity = capacity;
   }
 }
@@ -299,8 +286,7 @@ void Table::Impl::storeAppended(std::uint32_t recno, const QByteArray& image) {
 void Table::Impl::flush() {
   if (mdx) mdx->flush();
   if (grown) {
-    if (::ftruncate(fd, exactLength(cachedCount)) != 0)
-      throw DbfError(ErrorKind::Io, QStringLiteral("No se puede escribir la tabla «%1»").arg(name), name);
+    file.truncate(exactLength(cachedCount));
     fileLength = exactLength(cachedCount);
     grown = false;
   }
@@ -331,7 +317,7 @@ std::uint32_t Table::append(Record& r) {
       d->storeAppended(recno, image);
     } else {
       image.append(char(0x1A));
-      io::writeAt(d->fd, image.constData(), image.size(), d->recordOffset(recno));
+      d->file.writeAt(image.constData(), image.size(), d->recordOffset(recno));
       image.chop(1);
       d->writeHeaderCount(recno);
     }
@@ -368,7 +354,7 @@ void Table::update(Record& r) {
   d->writeMemos(r, image);
   d->beginIndexWrite();
   try {
-    io::writeAt(d->fd, image.constData(), image.size(), d->recordOffset(recno));
+    d->file.writeAt(image.constData(), image.size(), d->recordOffset(recno));
     d->touchDate();
     if (d->mdx) d->mdx->update(recno, old, image);
   } catch (...) {
@@ -397,7 +383,7 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
   if (d->mdx) d->mdx->checkUpdate(recno, old, image);
   d->beginIndexWrite();
   try {
-    io::writeAt(d->fd, image.constData(), 1, d->recordOffset(recno));
+    d->file.writeAt(image.constData(), 1, d->recordOffset(recno));
     d->touchDate();
     if (d->mdx) d->mdx->update(recno, old, image);
   } catch (...) {
