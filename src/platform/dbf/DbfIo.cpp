@@ -39,20 +39,25 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)), faults_(other.faults_) {
+  other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
     path_ = std::move(other.path_);
+    faults_ = other.faults_;
     other.fd_ = -1;
   }
   return *this;
 }
 
-int File::open(const QString& path, Mode mode) {
+int File::open(const QString& path, Mode mode, FaultInjector* faults) {
   close();
+  if (mode == Mode::Create && faults)
+    if (const int error = faults->beforeWrite(WriteCall::Create, path, 0, 0).error) return error;
   int flags = O_CLOEXEC;
   switch (mode) {
     case Mode::ReadOnly: flags |= O_RDONLY; break;
@@ -63,6 +68,7 @@ int File::open(const QString& path, Mode mode) {
   if (fd < 0) return errno;
   fd_ = fd;
   path_ = path;
+  faults_ = faults;
   return 0;
 }
 
@@ -72,6 +78,16 @@ void File::close() {
 }
 
 void File::fail(IoStep step, int error) const { throw errors::io(step, path_, error); }
+
+void File::inject(WriteCall call, qint64 size, const void* buf, qint64 offset) {
+  const Fault f = faults_->beforeWrite(call, path_, offset, size);
+  if (f.error == 0) return;
+  if (buf && f.written > 0) {
+    const qint64 part = std::min(f.written, size);
+    if (::pwrite(fd_, buf, size_t(part), offset) != part) fail(IoStep::Write, errno);
+  }
+  fail(IoStep::Write, f.error);
+}
 
 qint64 File::readAt(void* buf, qint64 size, qint64 offset) const {
   char* p = static_cast<char*>(buf);
@@ -89,6 +105,8 @@ qint64 File::readAt(void* buf, qint64 size, qint64 offset) const {
 }
 
 void File::writeAt(const void* buf, qint64 size, qint64 offset) {
+  if (faults_) [[unlikely]]
+    inject(WriteCall::Write, size, buf, offset);
   const char* p = static_cast<const char*>(buf);
   qint64 done = 0;
   while (done < size) {
@@ -108,14 +126,20 @@ qint64 File::size() const {
 }
 
 void File::sync() {
+  if (faults_) [[unlikely]]
+    inject(WriteCall::Sync, 0);
   if (::fdatasync(fd_) != 0) fail(IoStep::Write, errno);
 }
 
 void File::truncate(qint64 length) {
+  if (faults_) [[unlikely]]
+    inject(WriteCall::Truncate, length, nullptr, length);
   if (::ftruncate(fd_, length) != 0) fail(IoStep::Write, errno);
 }
 
 void File::allocate(qint64 offset, qint64 length) {
+  if (faults_) [[unlikely]]
+    inject(WriteCall::Allocate, length, nullptr, offset);
   const int rc = ::posix_fallocate(fd_, offset, length);
   if (rc != 0) fail(IoStep::Write, rc);
 }
@@ -174,12 +198,18 @@ bool File::isStillNamed() const {
 // ---------------------------------------------------------------------------------------------
 // Names
 
-void rename(const QString& from, const QString& to) {
+void rename(const QString& from, const QString& to, FaultInjector* faults) {
+  if (faults)
+    if (const int error = faults->beforeWrite(WriteCall::Rename, from, 0, 0).error)
+      throw errors::io(IoStep::Rename, from, error);
   if (::rename(native(from).constData(), native(to).constData()) != 0)
     throw errors::io(IoStep::Rename, from, errno);
 }
 
-void link(const QString& existing, const QString& newName) {
+void link(const QString& existing, const QString& newName, FaultInjector* faults) {
+  if (faults)
+    if (const int error = faults->beforeWrite(WriteCall::Rename, existing, 0, 0).error)
+      throw errors::io(IoStep::Rename, existing, error);
   if (::link(native(existing).constData(), native(newName).constData()) != 0)
     throw errors::io(IoStep::Rename, existing, errno);
 }

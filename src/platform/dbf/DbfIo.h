@@ -21,6 +21,21 @@ inline std::uint64_t recordLockOffset(std::uint32_t recno) { return kHeaderLock 
 
 enum class LockType { Read, Write };
 
+// Fault injection, for tests: a File opened with a FaultInjector asks it before every call on
+// the write path and fails the call when told to, as a full disk or a failing device would.
+// Production code passes none, and pays one pointer test per write.
+enum class WriteCall { Create, Write, Truncate, Allocate, Sync, Rename };
+struct Fault {
+  int error = 0;       // the errno to fail the call with; 0 lets it run
+  qint64 written = 0;  // Write only: bytes that reach the file before the failure (a short write)
+};
+class FaultInjector {
+ public:
+  virtual ~FaultInjector() = default;
+  // `offset` and `size`: the bytes a Write would write, the length a Truncate or Allocate asks for.
+  virtual Fault beforeWrite(WriteCall call, const QString& path, qint64 offset, qint64 size) = 0;
+};
+
 // One open file (an open file description, which owns its byte-range locks). Moves, never copies;
 // closing it releases its locks.
 class File {
@@ -36,10 +51,11 @@ class File {
 
   // Opens `path`. Returns 0, or the errno of the failure, so that the caller can word what a
   // missing or forbidden file means for it.
-  int open(const QString& path, Mode mode);
+  int open(const QString& path, Mode mode, FaultInjector* faults = nullptr);
   void close();
   bool isOpen() const { return fd_ >= 0; }
   const QString& path() const { return path_; }
+  FaultInjector* faults() const { return faults_; }
 
   // Reads up to `size` bytes; fewer only when the file ends first. Throws Io.
   qint64 readAt(void* buf, qint64 size, qint64 offset) const;
@@ -68,13 +84,16 @@ class File {
 
  private:
   [[noreturn]] void fail(errors::IoStep step, int error) const;
+  // Asks the injector about a write-path call; throws when it fails the call.
+  void inject(WriteCall call, qint64 size, const void* buf = nullptr, qint64 offset = 0);
   int fd_ = -1;
   QString path_;
+  FaultInjector* faults_ = nullptr;
 };
 
 // Renames, links and removes files, reporting failures like a File does.
-void rename(const QString& from, const QString& to);
-void link(const QString& existing, const QString& newName);
+void rename(const QString& from, const QString& to, FaultInjector* faults = nullptr);
+void link(const QString& existing, const QString& newName, FaultInjector* faults = nullptr);
 // Removes the file if it is there; a failure is ignored (used for leftovers and clean-up).
 void removeIfThere(const QString& path);
 

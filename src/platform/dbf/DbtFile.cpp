@@ -14,7 +14,8 @@ namespace {
 constexpr int kLockTimeoutMs = 2000;
 }  // namespace
 
-void DbtFile::create(const QString& path, Layout layout, const QString& tableBaseName, int blockSize) {
+void DbtFile::create(const QString& path, Layout layout, const QString& tableBaseName, int blockSize,
+                     io::FaultInjector* faults) {
   const int size = layout == Layout::DBase3 ? 512 : blockSize;
   QByteArray header(size, '\0');
   putLE32(header.data(), 1);
@@ -26,12 +27,12 @@ void DbtFile::create(const QString& path, Layout layout, const QString& tableBas
     putLE16(header.data() + 20, std::uint16_t(size));
   }
   io::File file;
-  if (const int error = file.open(path, io::File::Mode::Create)) throw errors::io(errors::IoStep::Create, path, error);
+  if (const int error = file.open(path, io::File::Mode::Create, faults)) throw errors::io(errors::IoStep::Create, path, error);
   file.writeAt(header.constData(), header.size(), 0);
 }
 
-void DbtFile::open(const QString& path, Layout layout, bool writable) {
-  if (file_.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly) != 0)
+void DbtFile::open(const QString& path, Layout layout, bool writable, io::FaultInjector* faults) {
+  if (file_.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults) != 0)
     throw DbfError(ErrorKind::NotFound, QStringLiteral("No existe el fichero de memos «%1»").arg(path));
   layout_ = layout;
   blockSize_ = 512;

@@ -239,13 +239,18 @@ MdxOp::MdxOp(MdxFile::Impl& d, bool write, bool withoutLock) : d_(d) {
   }
 }
 
+void MdxOp::finish() {
+  finished_ = true;
+  if (!optimistic_ && d_.opDepth == 1) d_.finishWrite();
+}
+
 MdxOp::~MdxOp() {
   if (optimistic_) {
     d_.cachedOnly = false;
     --d_.opDepth;
     return;
   }
-  if (d_.opDepth == 1) {
+  if (d_.opDepth == 1 && !finished_) {
     try {
       d_.finishWrite();
     } catch (...) {
@@ -279,7 +284,7 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
 }
 
 std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tableBaseName, std::uint8_t ldid,
-                                         const QVector<FieldDef>& fields) {
+                                         const QVector<FieldDef>& fields, io::FaultInjector* faults) {
   std::unique_ptr<MdxFile> f(new MdxFile());
   Impl& d = *f->d;
   d.path = path;
@@ -288,7 +293,7 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
   d.codePage = codePageForLdid(ldid);
   d.fields = fields;
   d.tableName = tableBaseName.toUpper().left(16);
-  if (const int error = d.file.open(path, io::File::Mode::Create)) throw errors::io(errors::IoStep::Create, path, error);
+  if (const int error = d.file.open(path, io::File::Mode::Create, faults)) throw errors::io(errors::IoStep::Create, path, error);
   d.hdr = QByteArray(kHeaderSize, '\0');
   char* h = d.hdr.data();
   h[0] = 2;
@@ -310,7 +315,7 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
 }
 
 std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldDef>& fields, std::uint8_t ldid,
-                                       bool writable, bool exclusive) {
+                                       bool writable, bool exclusive, io::FaultInjector* faults) {
   std::unique_ptr<MdxFile> f(new MdxFile());
   Impl& d = *f->d;
   d.path = path;
@@ -319,7 +324,8 @@ std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldD
   d.ldid = ldid;
   d.codePage = codePageForLdid(ldid);
   d.fields = fields;
-  if (const int error = d.file.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly)) {
+  if (const int error =
+          d.file.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults)) {
     if (error == ENOENT)
       throw DbfError(ErrorKind::NotFound, QStringLiteral("No se encuentra el índice «%1».").arg(QFileInfo(path).fileName()),
                      QFileInfo(path).completeBaseName());

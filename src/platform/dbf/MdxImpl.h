@@ -281,6 +281,11 @@ class MdxOp {
   // so they are what the last writer finished). Needing a node not cached throws NeedLock; the
   // caller then runs the read again normally.
   MdxOp(MdxFile::Impl& d, bool write, bool withoutLock = false);
+  // Ends a write that changed the trees: publishes it in the file header (generation, date, page
+  // count), so that other processes drop what they cached. Throws when that write fails. Without
+  // it, the destructor publishes what was changed as well as it can, and reports nothing: a write
+  // that ends in an exception is already being reported.
+  void finish();
   ~MdxOp();
   MdxOp(const MdxOp&) = delete;
   MdxOp& operator=(const MdxOp&) = delete;
@@ -289,6 +294,7 @@ class MdxOp {
   void release();
   MdxFile::Impl& d_;
   bool optimistic_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace tav::dbf

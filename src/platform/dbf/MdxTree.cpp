@@ -466,6 +466,7 @@ void MdxFile::insert(std::uint32_t recno, const QByteArray& record) {
   if (used < probes.size()) probes.resize(used);
   d->lowerBoundsTogether(probes);
   for (Impl::Probe& p : probes) d->insertEntry(*p.tag, p.key, recno, &p.path);
+  op.finish();
 }
 
 void MdxFile::update(std::uint32_t recno, const QByteArray& oldRecord, const QByteArray& newRecord) {
@@ -481,6 +482,7 @@ void MdxFile::update(std::uint32_t recno, const QByteArray& oldRecord, const QBy
     }
     if (is) d->insertEntry(t, kn.constData(), recno);
   }
+  op.finish();
 }
 
 // ---- Walker ----------------------------------------------------------------------------------

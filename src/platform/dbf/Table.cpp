@@ -101,12 +101,13 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   d.name = baseNameOf(dbf);
   d.mode = options.mode;
   d.noDriverCodePage = options.noDriverCodePage;
+  d.faults = options.faults;
   const bool writable = options.mode != OpenMode::ReadOnly;
 
   // The open marker: read-locked by every open, write-locked by an exclusive one. A pack replaces
   // the file under its name, so make sure the locked file is still the one the name points at.
   for (int attempt = 0;; ++attempt) {
-    if (const int error = d.file.open(dbf, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly)) {
+    if (const int error = d.file.open(dbf, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, d.faults)) {
       if (error == ENOENT) throw DbfError(ErrorKind::NotFound, notFoundText(d.name), d.name);
       if (error == EACCES && writable) throw DbfError(ErrorKind::ReadOnly, readOnlyText(d.name), d.name);
       throw errors::io(errors::IoStep::Open, dbf, error);
@@ -146,7 +147,8 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   if (d.hasMemoFields) {
     d.dbtPath = companionPath(dbf, ".DBT");
     if (QFileInfo::exists(d.dbtPath))
-      d.dbt.open(d.dbtPath, d.version == 0x83 ? DbtFile::Layout::DBase3 : DbtFile::Layout::DBase4, writable);
+      d.dbt.open(d.dbtPath, d.version == 0x83 ? DbtFile::Layout::DBase3 : DbtFile::Layout::DBase4, writable,
+                 d.faults);
   }
 
   d.mdxPath = companionPath(dbf, ".MDX");
@@ -155,7 +157,7 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
       throw DbfError(ErrorKind::StaleIndex,
                      QStringLiteral("Falta el índice de la tabla «%1»: hay que regenerar los índices.").arg(d.name),
                      d.name);
-    d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable, options.mode == OpenMode::Exclusive);
+    d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable, options.mode == OpenMode::Exclusive, d.faults);
     d.attachIndex();
     // Dirty with no writer at work: somebody died half-way through a write.
     if (d.mdx->isDirty() && !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))
@@ -195,8 +197,8 @@ QStringList Table::tagNames() const {
 void Table::addTag(const TagDef& def) {
   d->requireExclusive();
   if (!d->mdx) {
-    MdxFile::create(d->mdxPath, d->name, d->ldid).reset();
-    d->mdx = MdxFile::open(d->mdxPath, d->fields, d->ldid, true, true);
+    MdxFile::create(d->mdxPath, d->name, d->ldid, {}, d->faults).reset();
+    d->mdx = MdxFile::open(d->mdxPath, d->fields, d->ldid, true, true, d->faults);
     d->attachIndex();
     d->writeIndexFlag(true);
   }

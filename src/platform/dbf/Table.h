@@ -17,6 +17,9 @@ namespace tav::dbf {
 
 class MdxFile;
 class Table;
+namespace io {
+class FaultInjector;
+}
 
 enum class OpenMode { ReadOnly, Shared, Exclusive };
 
@@ -26,6 +29,8 @@ struct OpenOptions {
   bool withoutIndex = false;
   // Code page of a table that names no language driver (LDID 0): old DOS folders hold 437/850.
   core::CodePage noDriverCodePage = core::CodePage::Cp1252;
+  // Tests only: every write of this open (table, memo and index files) asks it first.
+  io::FaultInjector* faults = nullptr;
 };
 
 // One record image with typed access. Values above the engine: QString for C and M (text in the

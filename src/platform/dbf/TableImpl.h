@@ -46,6 +46,7 @@ struct Table::Impl {
   std::uint8_t ldid = 0;
   core::CodePage cp = core::CodePage::Cp1252;
   core::CodePage noDriverCodePage = core::CodePage::Cp1252;
+  io::FaultInjector* faults = nullptr;  // tests only
   QVector<FieldDef> fields;
   QHash<QString, int> byName;  // upper-case name -> first field of that name
   std::uint32_t headerLength = 0;

@@ -9,23 +9,28 @@
 
 namespace tav::dbf {
 
+namespace {
+// Files written beside the table's own, removed again unless the operation completes.
+struct Scratch {
+  QStringList paths;
+  bool kept = false;
+  ~Scratch() {
+    if (!kept)
+      for (const QString& p : paths) io::removeIfThere(p);
+  }
+};
+}  // namespace
+
 void Table::pack() {
   d->requireExclusive();
   const QString tmpName = d->path + QStringLiteral(".tmp");
+  Scratch scratch{{tmpName}};
   io::File out;
-  if (const int error = out.open(tmpName, io::File::Mode::Create))
+  if (const int error = out.open(tmpName, io::File::Mode::Create, d->faults))
     throw errors::io(errors::IoStep::Create, tmpName, error);
   // The new file carries the exclusive locks before it takes the table's name.
   out.tryLock(io::LockType::Write, io::kOpenMarker, 1);
   out.tryLock(io::LockType::Write, io::kFileLockStart, io::kFileLockLength);
-  bool outOwned = true;
-  struct RemoveOut {
-    bool& owned;
-    QString name;
-    ~RemoveOut() {
-      if (owned) io::removeIfThere(name);
-    }
-  } removeOut{outOwned, tmpName};
 
   QByteArray header(d->headerLength, '\0');
   d->file.readAt(header.data(), header.size(), 0);
@@ -34,8 +39,9 @@ void Table::pack() {
   const QString tmpDbt = d->dbtPath + QStringLiteral(".tmp");
   const bool memos = d->hasMemoFields && d->dbt.isOpen();
   if (memos) {
-    DbtFile::create(tmpDbt, d->dbt.layout(), d->name, d->dbt.blockSize());
-    newDbt.open(tmpDbt, d->dbt.layout(), true);
+    scratch.paths << tmpDbt;
+    DbtFile::create(tmpDbt, d->dbt.layout(), d->name, d->dbt.blockSize(), d->faults);
+    newDbt.open(tmpDbt, d->dbt.layout(), true, d->faults);
   }
 
   const std::uint32_t total = d->cachedCount;
@@ -78,23 +84,30 @@ void Table::pack() {
 
   if (d->mdx) d->mdx->markDirty();
   // Swap the files in. The old memo file stays reachable under a second name until the new
-  // table has taken its place, so a crash between the two renames loses nothing.
+  // table has taken its place, so a crash between the two renames loses nothing; a failed
+  // rename of the table puts it back, as the old table's memo pointers lead into it.
   if (memos) {
     const QString backup = d->dbtPath + QStringLiteral(".old");
     io::removeIfThere(backup);
-    io::link(d->dbtPath, backup);
-    io::rename(tmpDbt, d->dbtPath);
-    io::rename(tmpName, d->path);
+    scratch.paths << backup;
+    io::link(d->dbtPath, backup, d->faults);
+    io::rename(tmpDbt, d->dbtPath, d->faults);
+    try {
+      io::rename(tmpName, d->path, d->faults);
+    } catch (...) {
+      io::rename(backup, d->dbtPath, d->faults);
+      throw;
+    }
     io::removeIfThere(backup);
   } else {
-    io::rename(tmpName, d->path);
+    io::rename(tmpName, d->path, d->faults);
   }
-  outOwned = false;
+  scratch.kept = true;
   d->unmap();
   d->grown = false;
   d->fileLength = -1;
   d->file = std::move(out);
-  if (memos) d->dbt.open(d->dbtPath, newDbt.layout(), true);
+  if (memos) d->dbt.open(d->dbtPath, newDbt.layout(), true, d->faults);
   d->cachedCount = kept;
   d->lastDateWritten = today;
   ++d->serial;
@@ -124,17 +137,20 @@ void Table::Impl::rebuildIndex() {
   mdx->markDirty();
   mdx.reset();
   const QString tmp = mdxPath + QStringLiteral(".tmp");
-  MdxFile::create(tmp, name, ldid).reset();
+  Scratch scratch{{tmp}};
+  MdxFile::create(tmp, name, ldid, {}, faults).reset();
   {
-    auto fresh = MdxFile::open(tmp, fields, ldid, true, true);
+    auto fresh = MdxFile::open(tmp, fields, ldid, true, true, faults);
     fresh->setDeletedTest([this](std::uint32_t recno) { return deletedOnDisk(recno); });
     fresh->markDirty();
     const std::uint32_t n = count();
     for (const TagDef& def : defs) fresh->addTag(def, n, source());
     fresh->markClean();
+    fresh->flush();  // the clean mark reaches the file here, where a failure can be reported
   }
-  io::rename(tmp, mdxPath);
-  mdx = MdxFile::open(mdxPath, fields, ldid, true, true);
+  io::rename(tmp, mdxPath, faults);
+  scratch.kept = true;
+  mdx = MdxFile::open(mdxPath, fields, ldid, true, true, faults);
   attachIndex();
   indexBroken = false;
 }
