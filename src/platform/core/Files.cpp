@@ -8,8 +8,6 @@
 
 namespace tav::core {
 
-IoError::IoError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-
 namespace {
 
 bool endsWithSeparator(const QString& path) {

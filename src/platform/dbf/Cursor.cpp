@@ -11,10 +11,6 @@ namespace tav::dbf {
 
 namespace {
 
-[[noreturn]] void invalid(const QString& text, const QString& table = {}) {
-  throw DbfError(ErrorKind::Invalid, text, table);
-}
-
 // Top-level parts of a key expression joined with '+'.
 QStringList splitPlus(const QString& expr) {
   QStringList parts;
@@ -292,8 +288,7 @@ struct Cursor::Impl {
 
   void requireTag(const char* what) const {
     if (tag < 0)
-      invalid(QStringLiteral("La tabla «%1» no tiene un índice activo para %2").arg(t.name(), QString::fromLatin1(what)),
-              t.name());
+      throw errors::noActiveTag(t.name(), QString::fromLatin1(what));
   }
 
   QByteArray keyFor(const QVariant& value, int* prefix) const {
@@ -335,7 +330,7 @@ void Cursor::setTag(const QString& tag) {
   MdxFile* mdx = d->mdx();
   const int idx = mdx ? mdx->tagIndex(tag) : -1;
   if (idx < 0)
-    invalid(QStringLiteral("No existe el índice «%1» en la tabla «%2»").arg(tag, d->t.name()), d->t.name());
+    throw errors::noSuchTag(d->t.name(), tag);
   d->tag = idx;
   d->tagName = mdx->tag(idx).def.name;
   d->w = mdx->walker(idx);
@@ -367,7 +362,7 @@ std::uint32_t Cursor::recno() const { return d->rec; }
 
 Record Cursor::record() const {
   if (d->rec == 0)
-    invalid(QStringLiteral("No hay ningún registro activo en la tabla «%1»").arg(d->t.name()), d->t.name());
+    throw errors::noCurrentRecord(d->t.name());
   if (d->tag < 0)
     if (const char* p = d->current()) return d->t.recordFromRaw(d->rec, p);
   return d->t.read(d->rec);
@@ -375,7 +370,7 @@ Record Cursor::record() const {
 
 const char* Cursor::rawRecord() const {
   if (d->rec == 0)
-    invalid(QStringLiteral("No hay ningún registro activo en la tabla «%1»").arg(d->t.name()), d->t.name());
+    throw errors::noCurrentRecord(d->t.name());
   if (d->tag < 0)
     if (const char* p = d->current()) return p;
   d->held = d->t.read(d->rec).raw();

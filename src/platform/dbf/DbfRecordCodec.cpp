@@ -17,10 +17,7 @@ namespace {
 
 constexpr qint64 kMsPerDay = 86400000;
 
-[[noreturn]] void invalid(const FieldDef& f, const QString& why) {
-  throw DbfError(ErrorKind::Invalid,
-                 QStringLiteral("Valor no válido para el campo «%1»: %2").arg(f.name, why), {}, f.name);
-}
+[[noreturn]] void invalid(const FieldDef& f, const QString& why) { throw errors::badValue(f.name, why); }
 
 bool allBytes(const char* p, int n, char c) {
   for (int i = 0; i < n; ++i)
@@ -202,9 +199,7 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
         }
       }
       if (text.size() > n)
-        throw DbfError(ErrorKind::Invalid,
-                       QStringLiteral("El valor %1 no cabe en el campo «%2»").arg(QString::fromLatin1(text), f.name),
-                       {}, f.name);
+        throw errors::valueTooWide(f.name, QString::fromLatin1(text));
       const int pad = n - int(text.size());
       std::memset(p, ' ', size_t(pad));
       std::memcpy(p + pad, text.constData(), size_t(text.size()));
@@ -251,8 +246,7 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
       bool ok = false;
       const qlonglong x = isTextual(v) ? trimmedText(v).toLongLong(&ok) : v.toLongLong(&ok);
       if (!ok || x < INT32_MIN || x > INT32_MAX)
-        throw DbfError(ErrorKind::Invalid,
-                       QStringLiteral("El valor %1 no cabe en el campo «%2»").arg(v.toString(), f.name), {}, f.name);
+        throw errors::valueTooWide(f.name, v.toString());
       putBE32(p, std::uint32_t(qint32(x)) ^ 0x80000000u);
       return;
     }

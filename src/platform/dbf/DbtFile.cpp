@@ -1,5 +1,6 @@
 #include "dbf/DbtFile.h"
 
+#include <QFileInfo>
 #include <cstring>
 
 #include "dbf/Coding.h"
@@ -33,7 +34,7 @@ void DbtFile::create(const QString& path, Layout layout, const QString& tableBas
 
 void DbtFile::open(const QString& path, Layout layout, bool writable, io::FaultInjector* faults) {
   if (file_.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults) != 0)
-    throw DbfError(ErrorKind::NotFound, QStringLiteral("No existe el fichero de memos «%1»").arg(path));
+    throw errors::memoFileMissing(QFileInfo(path).completeBaseName());
   layout_ = layout;
   blockSize_ = 512;
   if (layout == Layout::DBase4) {
@@ -103,7 +104,7 @@ QByteArray DbtFile::read(std::uint32_t block) const {
 
 std::uint32_t DbtFile::append(const QByteArray& data, bool takeLock) {
   if (takeLock && !file_.lockWithRetry(io::LockType::Write, io::kHeaderLock, 1, kLockTimeoutMs))
-    throw DbfError(ErrorKind::Locked, QStringLiteral("El fichero de memos está bloqueado por otro usuario"));
+    throw errors::memoFileLocked();
   struct Unlock {
     io::File& file;
     bool active;

@@ -368,7 +368,7 @@ KeyExpression::KeyExpression(const QString& text, const QVector<FieldDef>& field
 char KeyExpression::valueType() const { return nodes_[size_t(root_)].type; }
 
 void KeyExpression::fail(const QString& why) const {
-  throw DbfError(ErrorKind::Invalid, QStringLiteral("Expresión de índice incorrecta «%1»: %2").arg(text_, why));
+  throw errors::badExpression(text_, why);
 }
 
 KeyExpression::Value KeyExpression::eval(int index, const char* rec, int size) const {

@@ -28,12 +28,7 @@ QString cString(const char* p, int max) {
 
 namespace mdx {
 
-[[noreturn]] void corrupt(const QString& path, const QString& what) {
-  throw DbfError(ErrorKind::Corrupt,
-                 QStringLiteral("El índice «%1» está dañado (%2). Reconstruya los índices.")
-                     .arg(QFileInfo(path).fileName(), what),
-                 QFileInfo(path).completeBaseName());
-}
+[[noreturn]] void corrupt(const QString& path, const QString& what) { throw errors::indexCorrupt(path, what); }
 
 }  // namespace mdx
 
@@ -46,16 +41,13 @@ void MdxFile::Impl::readAt(char* buf, size_t len, off_t off) const {
 
 void MdxFile::Impl::writeAt(const char* buf, size_t len, off_t off) {
   if (!writable)
-    throw DbfError(ErrorKind::ReadOnly, QStringLiteral("El índice «%1» está abierto sólo para lectura.")
-                                             .arg(QFileInfo(path).fileName()), tableName);
+    throw errors::indexReadOnly(path);
   file.writeAt(buf, qint64(len), off);
 }
 
 void MdxFile::Impl::takeLock(bool write) {
   if (file.lockWithRetry(write ? io::LockType::Write : io::LockType::Read, io::kHeaderLock, 1, kLockTimeoutMs)) return;
-  throw DbfError(ErrorKind::Locked,
-                 QStringLiteral("El índice de la tabla «%1» está bloqueado por otro usuario.").arg(tableName),
-                 tableName);
+  throw errors::indexLocked(tableName);
 }
 
 void MdxFile::Impl::loadHeader() {
@@ -153,9 +145,7 @@ void MdxFile::Impl::finishWrite() {
 }
 
 void MdxFile::Impl::violation(const Tag& t) const {
-  throw DbfError(ErrorKind::KeyViolation,
-                 QStringLiteral("Clave duplicada en el índice «%1» de la tabla «%2»").arg(t.info.def.name, tableName),
-                 tableName, t.info.def.name);
+  throw errors::keyViolation(tableName, t.info.def.name);
 }
 
 void MdxFile::Impl::writeTagTable() {
@@ -198,9 +188,7 @@ void MdxFile::Impl::releaseLock() { file.unlock(io::kHeaderLock, 1); }
 
 const KeyExpression& MdxFile::Impl::expr(const Tag& t) const {
   if (!t.expr)
-    throw DbfError(ErrorKind::Invalid,
-                   QStringLiteral("La etiqueta «%1» no se puede mantener: %2").arg(t.info.def.name, t.exprError),
-                   tableName, t.info.def.name);
+    throw errors::tagNotMaintained(tableName, t.info.def.name, t.exprError);
   return *t.expr;
 }
 
@@ -208,8 +196,7 @@ const KeyExpression& MdxFile::Impl::expr(const Tag& t) const {
 
 MdxOp::MdxOp(MdxFile::Impl& d, bool write, bool withoutLock) : d_(d) {
   if (write && !d_.writable)
-    throw DbfError(ErrorKind::ReadOnly, QStringLiteral("El índice «%1» está abierto sólo para lectura.")
-                                             .arg(QFileInfo(d_.path).fileName()), d_.tableName);
+    throw errors::indexReadOnly(d_.path);
   if (withoutLock && !write && !d_.exclusive && d_.opDepth == 0 && d_.hdr.size() == kHeaderSize) {
     char now[kRevalidateBytes];
     d_.readAt(now, kRevalidateBytes, 0);
@@ -327,8 +314,7 @@ std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldD
   if (const int error =
           d.file.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults)) {
     if (error == ENOENT)
-      throw DbfError(ErrorKind::NotFound, QStringLiteral("No se encuentra el índice «%1».").arg(QFileInfo(path).fileName()),
-                     QFileInfo(path).completeBaseName());
+      throw errors::indexNotFound(path);
     throw errors::io(errors::IoStep::Open, path, error);
   }
   d.tableName = QFileInfo(path).completeBaseName().toUpper();
@@ -339,7 +325,7 @@ std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldD
 
 int MdxFile::tagCount() const { return int(d->tags.size()); }
 const TagInfo& MdxFile::tag(int i) const {
-  if (i < 0 || i >= tagCount()) throw DbfError(ErrorKind::Invalid, QStringLiteral("Etiqueta %1 inexistente.").arg(i), d->tableName);
+  if (i < 0 || i >= tagCount()) throw errors::noSuchTag(d->tableName, QString::number(i));
   return d->tags[size_t(i)].info;
 }
 int MdxFile::tagIndex(const QString& name) const {
@@ -352,7 +338,7 @@ void MdxFile::removeTag(const QString& name) {
   MdxOp op(*d, true);
   const int i = tagIndex(name);
   if (i < 0)
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("La etiqueta «%1» no existe.").arg(name), d->tableName, name);
+    throw errors::noSuchTag(d->tableName, name);
   // Its blocks are left unreferenced; the rebuild writes a compact file.
   char* base = d->hdr.data() + kTagTable;
   std::memmove(base + i * kTagEntry, base + (i + 1) * kTagEntry, size_t((kMaxTags - i - 1) * kTagEntry));
@@ -407,7 +393,7 @@ QByteArray MdxFile::searchKey(int tagNo, const QVariant& value, int* prefixLengt
       bool ok = false;
       const double v = value.toDouble(&ok);
       if (!ok && !value.isNull())
-        throw DbfError(ErrorKind::Invalid, QStringLiteral("Valor de búsqueda no numérico."), d->tableName, info.def.name);
+        throw errors::searchValueNotNumeric(d->tableName, info.def.name);
       numericKeyFromDouble(v, key.data());
       break;
     }

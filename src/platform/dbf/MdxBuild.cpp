@@ -29,8 +29,7 @@ void MdxFile::addTag(const TagDef& def, std::uint32_t recordCount, const RecordS
   MdxOp op(*d, true);
   const QString name = def.name.trimmed().toUpper();
   auto invalid = [&](const QString& why) {
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("No se puede crear la etiqueta «%1»: %2").arg(name, why),
-                   d->tableName, name);
+    throw errors::tagNotCreated(d->tableName, name, why);
   };
   if (!validTagName(name)) invalid(QStringLiteral("nombre incorrecto"));
   if (tagIndex(name) >= 0) invalid(QStringLiteral("ya existe"));

@@ -547,7 +547,7 @@ class MdxTagWalker : public MdxFile::Walker {
  private:
   MdxFile::Impl::Tag& t() {
     if (size_t(tag_) >= d_.tags.size())
-      throw DbfError(ErrorKind::Invalid, QStringLiteral("La etiqueta ya no existe."), d_.tableName);
+      throw errors::noSuchTag(d_.tableName, QString::number(tag_));
     return d_.tags[size_t(tag_)];
   }
   // Runs a move that finds its position from scratch: first on the cached nodes without the

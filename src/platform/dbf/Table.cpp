@@ -27,18 +27,6 @@ QString companionPath(const QString& dbfPath, const char* upperExt) {
   return base + (lower ? ext.toLower() : ext);
 }
 
-QString notFoundText(const QString& name) { return QStringLiteral("No existe la tabla «%1»").arg(name); }
-QString inUseText(const QString& name) {
-  return QStringLiteral("La tabla «%1» está en uso por otro usuario").arg(name);
-}
-QString corruptText(const QString& file) { return QStringLiteral("El fichero «%1» está dañado").arg(file); }
-QString readOnlyText(const QString& name) {
-  return QStringLiteral("La tabla «%1» está abierta sólo para lectura").arg(name);
-}
-QString staleText(const QString& name) {
-  return QStringLiteral("El índice de la tabla «%1» no está al día: hay que regenerar los índices.").arg(name);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The open table
 
@@ -54,14 +42,13 @@ Table::Impl::~Impl() {
 }
 
 void Table::Impl::requireWritable() const {
-  if (mode == OpenMode::ReadOnly) throw DbfError(ErrorKind::ReadOnly, readOnlyText(name), name);
+  if (mode == OpenMode::ReadOnly) throw errors::tableReadOnly(name);
 }
 
 void Table::Impl::requireExclusive() const {
   requireWritable();
   if (!exclusive())
-    throw DbfError(ErrorKind::InUse,
-                   QStringLiteral("La tabla «%1» debe estar abierta en exclusiva para esta operación").arg(name), name);
+    throw errors::needsExclusive(name);
 }
 
 void Table::Impl::attachIndex() {
@@ -75,11 +62,11 @@ bool Table::exists(const QString& path) { return !io::findNoCase(dbfPathFor(path
 
 void Table::remove(const QString& path) {
   const QString dbf = io::findNoCase(dbfPathFor(path));
-  if (dbf.isEmpty()) throw DbfError(ErrorKind::NotFound, notFoundText(baseNameOf(path)), baseNameOf(path));
+  if (dbf.isEmpty()) throw errors::tableNotFound(baseNameOf(path));
   io::File file;
   if (const int error = file.open(dbf, io::File::Mode::ReadWrite)) throw errors::io(errors::IoStep::Open, dbf, error);
   if (!file.tryLock(io::LockType::Write, io::kOpenMarker, 1))
-    throw DbfError(ErrorKind::InUse, inUseText(baseNameOf(dbf)), baseNameOf(dbf));
+    throw errors::tableInUse(baseNameOf(dbf));
   const QString base = dbf.left(dbf.size() - 4);
   for (const char* ext : {".DBT", ".MDX"}) {
     const QString c = io::findNoCase(base + QString::fromLatin1(ext));
@@ -93,7 +80,7 @@ void Table::remove(const QString& path) {
 
 std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   const QString dbf = io::findNoCase(dbfPathFor(path));
-  if (dbf.isEmpty()) throw DbfError(ErrorKind::NotFound, notFoundText(baseNameOf(path)), baseNameOf(path));
+  if (dbf.isEmpty()) throw errors::tableNotFound(baseNameOf(path));
 
   std::unique_ptr<Table> t(new Table());
   Impl& d = *t->d;
@@ -108,8 +95,8 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   // the file under its name, so make sure the locked file is still the one the name points at.
   for (int attempt = 0;; ++attempt) {
     if (const int error = d.file.open(dbf, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, d.faults)) {
-      if (error == ENOENT) throw DbfError(ErrorKind::NotFound, notFoundText(d.name), d.name);
-      if (error == EACCES && writable) throw DbfError(ErrorKind::ReadOnly, readOnlyText(d.name), d.name);
+      if (error == ENOENT) throw errors::tableNotFound(d.name);
+      if (error == EACCES && writable) throw errors::tableReadOnly(d.name);
       throw errors::io(errors::IoStep::Open, dbf, error);
     }
     bool ok;
@@ -119,30 +106,27 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
     } else {
       ok = d.file.lockWithRetry(io::LockType::Read, io::kOpenMarker, 1, kOpenLockTimeoutMs);
     }
-    if (!ok) throw DbfError(ErrorKind::InUse, inUseText(d.name), d.name);  // ~Impl closes the file
+    if (!ok) throw errors::tableInUse(d.name);  // ~Impl closes the file
     if (d.file.isStillNamed()) break;
     d.file.close();
-    if (attempt > 20) throw DbfError(ErrorKind::InUse, inUseText(d.name), d.name);
+    if (attempt > 20) throw errors::tableInUse(d.name);
   }
 
   // Header and field descriptors.
   char fixed[32];
   if (d.file.readAt(fixed, 32, 0) != 32)
-    throw DbfError(ErrorKind::Corrupt, corruptText(QFileInfo(dbf).fileName()), d.name);
+    throw errors::fileCorrupt(dbf);
   if (isFoxVersion(quint8(fixed[0])))
-    throw DbfError(ErrorKind::Invalid,
-                   QStringLiteral("La tabla «%1» es de FoxPro, no de dBASE, y no se puede abrir").arg(d.name), d.name);
+    throw errors::foxProTable(d.name);
   const std::uint16_t headerLength = coding::getLE16(fixed + 8);
   QByteArray h(std::max<int>(headerLength, 32), '\0');
   d.file.readAt(h.data(), h.size(), 0);
   d.parseHeader(h);
 
   if (writable && d.foreign)
-    throw DbfError(ErrorKind::ReadOnly,
-                   QStringLiteral("La tabla «%1» no es de dBASE: sólo puede abrirse para lectura").arg(d.name), d.name);
+    throw errors::foreignTable(d.name);
   if (writable && h.at(15) == 1)
-    throw DbfError(ErrorKind::ReadOnly,
-                   QStringLiteral("La tabla «%1» está cifrada: sólo puede abrirse para lectura").arg(d.name), d.name);
+    throw errors::encryptedTable(d.name);
 
   if (d.hasMemoFields) {
     d.dbtPath = companionPath(dbf, ".DBT");
@@ -154,14 +138,12 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   d.mdxPath = companionPath(dbf, ".MDX");
   if ((h.at(28) & 0x01) && !options.withoutIndex) {
     if (!QFileInfo::exists(d.mdxPath))
-      throw DbfError(ErrorKind::StaleIndex,
-                     QStringLiteral("Falta el índice de la tabla «%1»: hay que regenerar los índices.").arg(d.name),
-                     d.name);
+      throw errors::indexMissing(d.name);
     d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable, options.mode == OpenMode::Exclusive, d.faults);
     d.attachIndex();
     // Dirty with no writer at work: somebody died half-way through a write.
     if (d.mdx->isDirty() && !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))
-      throw DbfError(ErrorKind::StaleIndex, staleText(d.name), d.name);
+      throw errors::indexStale(d.name);
   }
   if (d.exclusive()) d.cachedCount = d.diskCount();
   return t;
@@ -212,8 +194,7 @@ void Table::addTag(const TagDef& def) {
 void Table::removeTag(const QString& name) {
   d->requireExclusive();
   if (!d->mdx || d->mdx->tagIndex(name) < 0)
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("No existe el índice «%1» en la tabla «%2»").arg(name, d->name),
-                   d->name, name);
+    throw errors::noSuchTag(d->name, name);
   d->mdx->removeTag(name);
   d->mdx->flush();
   if (d->mdx->tagCount() == 0) {

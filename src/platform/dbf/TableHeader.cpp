@@ -68,7 +68,7 @@ void Table::Impl::parseHeader(const QByteArray& h) {
     // The level-7 fixed header runs to byte 68 (driver name at 32-63); a shorter declared
     // header cannot hold it, nor any field.
     if (headerLength < 68 || h.size() < 68)
-      throw DbfError(ErrorKind::Corrupt, corruptText(QFileInfo(path).fileName()), name);
+      throw errors::fileCorrupt(path);
     level = 7;
     const QByteArray driver = QByteArray(p + 32, 32).split('\0').first();
     const std::uint8_t byName = ldidForDriverName(QString::fromLatin1(driver));
@@ -101,7 +101,7 @@ void Table::Impl::parseHeader(const QByteArray& h) {
     if (codec::isMemoType(f.type)) hasMemoFields = true;
   }
   if (recordLength == 0 || std::uint32_t(offset) > recordLength || headerLength < 32)
-    throw DbfError(ErrorKind::Corrupt, corruptText(QFileInfo(path).fileName()), name);
+    throw errors::fileCorrupt(path);
 }
 
 std::uint32_t Table::Impl::diskCount() const {
@@ -117,10 +117,7 @@ std::uint32_t Table::Impl::diskCount() const {
 // Building
 
 QByteArray buildHeader(const QString& name, const TableDef& def, QVector<FieldDef>& fields, bool& hasMemo) {
-  auto bad = [&](const QString& why) {
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("Definición no válida de la tabla «%1»: %2").arg(name, why),
-                   name);
-  };
+  auto bad = [&](const QString& why) { throw errors::badDefinition(name, why); };
   if (def.fields.isEmpty()) bad(QStringLiteral("no tiene campos"));
 
   bool needs7 = false;

@@ -22,12 +22,6 @@ QString dbfPathFor(const QString& path);
 // extension follows the case of the table's own extension.
 QString companionPath(const QString& dbfPath, const char* upperExt);
 
-QString notFoundText(const QString& name);
-QString inUseText(const QString& name);
-QString corruptText(const QString& file);
-QString readOnlyText(const QString& name);
-QString staleText(const QString& name);
-
 // Header bytes.
 bool isFoxVersion(std::uint8_t v);      // FoxBASE / FoxPro: other encodings under the same letters
 bool isForeignVersion(std::uint8_t v);  // dBASE IV SQL tables and system files: never written

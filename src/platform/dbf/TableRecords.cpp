@@ -18,20 +18,16 @@ constexpr int kRecordLockTimeoutMs = 300;
 constexpr int kTableLockTimeoutMs = 2000;
 constexpr std::uint32_t kScanBlockBytes = 1u << 20;
 
-QString lockedText() { return QStringLiteral("El registro está bloqueado por otro usuario"); }
-
 const FieldDef& fieldOf(const Table* t, int field) {
   if (!t || field < 0 || field >= t->fields().size())
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("El campo %1 no existe").arg(field));
+    throw errors::noSuchFieldNumber(field);
   return t->fields()[field];
 }
 
 int requireField(const Table* t, const QString& name) {
   const int i = t ? t->fieldIndex(name) : -1;
   if (i < 0)
-    throw DbfError(ErrorKind::Invalid,
-                   QStringLiteral("No existe el campo «%1» en la tabla «%2»").arg(name, t ? t->name() : QString()),
-                   t ? t->name() : QString(), name);
+    throw errors::noSuchField(t ? t->name() : QString(), name);
   return i;
 }
 
@@ -94,8 +90,7 @@ bool Record::isNull(int field) const {
 QByteArray Table::Impl::readRaw(std::uint32_t recno) const {
   QByteArray raw(recordLength, Qt::Uninitialized);
   if (recno == 0 || file.readAt(raw.data(), recordLength, recordOffset(recno)) != qint64(recordLength))
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("La tabla «%1» no tiene el registro %2").arg(name).arg(recno),
-                   name);
+    throw errors::noSuchRecord(name, recno);
   return raw;
 }
 
@@ -183,8 +178,7 @@ QVariant Table::readMemo(int field, std::uint32_t block) const {
 void Table::Impl::lockTable() {
   if (exclusive()) return;
   if (!file.lockWithRetry(io::LockType::Write, io::kHeaderLock, 1, kTableLockTimeoutMs))
-    throw DbfError(ErrorKind::Locked, QStringLiteral("La tabla «%1» está bloqueada por otro usuario").arg(name),
-                   name);
+    throw errors::tableLocked(name);
 }
 
 void Table::Impl::unlockTable() {
@@ -196,7 +190,7 @@ void Table::lockRecord(std::uint32_t recno) {
   if (d->heldLocks.contains(recno)) return;
   if (!d->exclusive() &&
       !d->file.lockWithRetry(io::LockType::Write, io::recordLockOffset(recno), 1, kRecordLockTimeoutMs))
-    throw DbfError(ErrorKind::Locked, lockedText(), d->name);
+    throw errors::recordLocked(d->name);
   d->heldLocks.insert(recno);
 }
 
@@ -237,8 +231,7 @@ void Table::Impl::writeMemos(Record& r, QByteArray& image) {
     std::uint32_t block = 0;
     if (!bytes.isEmpty()) {
       if (!dbt.isOpen())
-        throw DbfError(ErrorKind::NotFound, QStringLiteral("No existe el fichero de memos de la tabla «%1»").arg(name),
-                       name);
+        throw errors::memoFileMissing(name);
       block = dbt.append(bytes, !exclusive());
     }
     codec::setMemoBlock(f, image.data() + f.offset, block);
@@ -297,7 +290,7 @@ void Table::flush() { d->flush(); }
 std::uint32_t Table::append(Record& r) {
   d->requireWritable();
   if (r.table_ != this || r.raw_.size() != qsizetype(d->recordLength))
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("El registro no pertenece a la tabla «%1»").arg(d->name), d->name);
+    throw errors::foreignRecord(d->name);
   Impl::TableWriteLock tableLock(*d);
 
   const std::uint32_t count = d->exclusive() ? d->cachedCount : d->diskCount();
@@ -340,11 +333,10 @@ std::uint32_t Table::append(Record& r) {
 void Table::update(Record& r) {
   d->requireWritable();
   if (r.table_ != this || r.recno_ == 0 || r.raw_.size() != qsizetype(d->recordLength))
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("El registro no pertenece a la tabla «%1»").arg(d->name), d->name);
+    throw errors::foreignRecord(d->name);
   const std::uint32_t recno = r.recno_;
   if (recno > d->count())
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("La tabla «%1» no tiene el registro %2").arg(d->name).arg(recno),
-                   d->name);
+    throw errors::noSuchRecord(d->name, recno);
   TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
   Impl::TableWriteLock tableLock(*d);
 
@@ -372,8 +364,7 @@ void Table::update(Record& r) {
 void Table::setDeleted(std::uint32_t recno, bool deleted) {
   d->requireWritable();
   if (recno == 0 || recno > d->count())
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("La tabla «%1» no tiene el registro %2").arg(d->name).arg(recno),
-                   d->name);
+    throw errors::noSuchRecord(d->name, recno);
   TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
   Impl::TableWriteLock tableLock(*d);
   const QByteArray old = d->readRaw(recno);
