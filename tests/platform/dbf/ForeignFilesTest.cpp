@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "TestData.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
 
@@ -19,7 +20,7 @@ using namespace tav::dbf;
 
 namespace {
 
-QString dataDir() { return QStringLiteral(TAV_TESTDATA_DIR "/dbase"); }
+QString dataDir() { return tav::dbf::test::testDataDir() + QStringLiteral("/dbase"); }
 
 // Minimal CSV reader: quoted cells may hold commas, doubled quotes and line breaks. A quoted
 // empty cell ("") is kept apart from an empty (null) one.
@@ -180,6 +181,7 @@ QVector<Sample> samples() {
 }  // namespace
 
 TEST(ForeignFiles, EveryTableReadsAsTheOtherToolsRead) {
+  TAV_REQUIRE_TESTDATA("dbase");
   const QVector<Sample> all = samples();
   ASSERT_GT(all.size(), 30) << "test data missing under " << dataDir().toStdString();
   int compared = 0;
@@ -236,6 +238,7 @@ TEST(ForeignFiles, EveryTableReadsAsTheOtherToolsRead) {
 }
 
 TEST(ForeignFiles, LevelAndLanguageDriverAreRecognised) {
+  TAV_REQUIRE_TESTDATA("dbase");
   struct Case {
     const char* file;
     int level;
@@ -262,6 +265,7 @@ TEST(ForeignFiles, LevelAndLanguageDriverAreRecognised) {
 }
 
 TEST(ForeignFiles, FlaggedIndexMissingAndForeignDialectsAreRefusedClearly) {
+  TAV_REQUIRE_TESTDATA("dbase");
   try {
     Table::open(dataDir() + QStringLiteral("/dbfdatareader/client.dbf"), {OpenMode::ReadOnly, false});
     FAIL() << "opened without its index";
@@ -385,6 +389,7 @@ TEST(ForeignFiles, OurTablesReadInDbfreadAndPythonDbf) {
 }
 
 TEST(ForeignFiles, TagsOfAnIndexWrittenByAnotherLibraryAreWalkedInOrder) {
+  TAV_REQUIRE_TESTDATA("dbase/jdbfdriver");
   OpenOptions options{OpenMode::ReadOnly};
   options.noDriverCodePage = tav::core::CodePage::Cp437;
   auto t = Table::open(dataDir() + QStringLiteral("/jdbfdriver/TEST.DBF"), options);

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "MdxTestSupport.h"
+#include "TestData.h"
 #include "dbf/Errors.h"
 #include "dbf/MdxKeys.h"
 
@@ -449,7 +450,8 @@ TEST_F(Fixture, WarmSeeksOfASharedHandleSeeTheOtherHandlesChanges) {
 }
 
 TEST(MdxRealFile, OpensAndWalksAnIndexWrittenByAnotherProgram) {
-  const QString dirPath = QStringLiteral(TAV_TESTDATA_DIR "/dbase/jdbfdriver");
+  TAV_REQUIRE_TESTDATA("dbase/jdbfdriver");
+  const QString dirPath = tav::dbf::test::testDataDir() + QStringLiteral("/dbase/jdbfdriver");
   const QByteArray dbf = fileBytes(dirPath + QStringLiteral("/TEST.DBF"));
   ASSERT_GT(dbf.size(), 32);
   const int headerLength = qFromLittleEndian<quint16>(dbf.constData() + 8);
