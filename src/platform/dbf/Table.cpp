@@ -1,7 +1,6 @@
 // Opening and closing a table, its accessors, and the management of its production index.
 #include "dbf/Table.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 

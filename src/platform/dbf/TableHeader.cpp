@@ -1,6 +1,5 @@
 // The table's header: the fixed part and the field descriptors, read on open, built on create,
 // and the few bytes a write updates (count, date, index flags, auto-increment counters).
-#include <QFileInfo>
 #include <QSet>
 #include <cstring>
 

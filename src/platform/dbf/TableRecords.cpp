@@ -1,7 +1,6 @@
 // Records: typed access to a record image, reads and scans, record and table locks, and the three
 // writes (append, update, delete flag) in the order that keeps the file readable after a crash.
 #include <QDate>
-#include <QDateTime>
 #include <atomic>
 #include <cstring>
 #include <vector>
