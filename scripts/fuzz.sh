@@ -2,7 +2,9 @@
 # Builds the libFuzzer targets of the dBASE engine with clang in build-fuzz and runs each one
 # for a minute on its seeds (generated files plus the real files of the shared test data).
 # Fails when any target crashes, hangs or trips a sanitizer; the input that did it is kept in
-# build-fuzz/artifacts/.
+# build-fuzz/artifacts/. The real files are looked for where the tests look for them: in
+# $TAV_TESTDATA_DIR, else in the shared/testdata folder beside the clone; without them the
+# targets start from the generated seeds alone.
 set -euo pipefail
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 FUZZ_BUILD=${TAV_FUZZ_BUILD_DIR:-$TOP/build-fuzz}
@@ -20,6 +22,7 @@ trap 'rm -rf "$WORK"' EXIT
 ARTIFACTS=$FUZZ_BUILD/artifacts
 mkdir -p "$ARTIFACTS"
 "$FUZZ_BUILD/tests/fuzz/dbf_fuzz_seeds" "$WORK/seeds"
+[ -d "$TESTDATA" ] || echo "fuzz: no real files in $TESTDATA (TAV_TESTDATA_DIR); generated seeds only"
 
 pids=()
 for kind in dbf dbt mdx; do

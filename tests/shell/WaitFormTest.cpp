@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <stdexcept>
+#include "core/UserError.h"
 
 #include "UiTestSupport.h"
 
@@ -121,7 +121,7 @@ TEST(TWaitForm, FailedJobIsReportedAndTheWindowWaitsForItsCloseBox) {
   w.Ejecutar([&](QObject*) {
     ++runs;
     written = 3;  // what the job did before failing stays done
-    throw std::runtime_error("Tabla bloqueada por otro usuario\n\rInténtelo más tarde");
+    throw tav::core::UserError(QStringLiteral("Tabla bloqueada por otro usuario\n\rInténtelo más tarde"));
   });
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(runsWhenClosed, 1);

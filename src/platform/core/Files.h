@@ -1,18 +1,15 @@
 #pragma once
 // File copying, and the input/output error of the core layer.
 #include <QString>
-#include <stdexcept>
+
+#include "core/UserError.h"
 
 namespace tav::core {
 
 // An operating-system input/output failure. Carries a Spanish text a form can show as it stands.
-class IoError : public std::runtime_error {
+class IoError : public UserError {
  public:
-  explicit IoError(const QString& message);
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using UserError::UserError;
 };
 
 // Copies the file Origen to Destino in blocks of 2048 bytes, replacing Destino.

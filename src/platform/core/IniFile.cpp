@@ -2,14 +2,12 @@
 
 #include <QFile>
 #include <QSaveFile>
-
-#include "core/FileLock.h"
 #include <QSet>
-
 #include <limits>
 #include <vector>
 
 #include "core/CodePage.h"
+#include "core/FileLock.h"
 #include "core/Files.h"
 
 namespace tav::core {
@@ -39,7 +37,7 @@ QString trimmed(QStringView s) {
 
 // The whole file as lines. Every byte sequence parses: odd lines are kept as they are.
 struct Document {
-  bool utf8 = false;         // the file starts with a UTF-8 byte-order mark
+  bool utf8 = false;          // the file starts with a UTF-8 byte-order mark
   QByteArray newEnd = kCrLf;  // line end of new lines: the file's own, CRLF for a new file
   std::vector<Line> lines;
 
@@ -104,7 +102,8 @@ struct Document {
   const Line* key(const QString& sectionName, const QString& keyName) const {
     const auto [first, last] = section(sectionName);
     for (qsizetype i = first + 1; first >= 0 && i < last; ++i) {
-      if (lines[i].kind == Kind::Key && lines[i].name.compare(keyName, Qt::CaseInsensitive) == 0) return &lines[i];
+      if (lines[i].kind == Kind::Key && lines[i].name.compare(keyName, Qt::CaseInsensitive) == 0)
+        return &lines[i];
     }
     return nullptr;
   }
@@ -185,14 +184,16 @@ bool parseInteger(const QString& text, int* out) {
   qint64 value = 0;
   for (QChar c : s) {
     const int digit = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
-                      : base == 16 && c.toLower() >= u'a' && c.toLower() <= u'f' ? c.toLower().unicode() - 'a' + 10
-                                                                                   : -1;
+                      : base == 16 && c.toLower() >= u'a' && c.toLower() <= u'f'
+                          ? c.toLower().unicode() - 'a' + 10
+                          : -1;
     if (digit < 0) return false;
     value = value * base + digit;
     if (value > qint64(std::numeric_limits<int>::max()) + 1) return false;
   }
   if (negative) value = -value;
-  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return false;
+  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    return false;
   *out = static_cast<int>(value);
   return true;
 }
@@ -205,7 +206,8 @@ bool addOnce(QSet<QString>& seen, const QString& name) {
 }
 
 QString withoutQuotes(const QString& value) {
-  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+      value.back() == value.front()) {
     return value.mid(1, value.size() - 2);
   }
   return value;
@@ -213,7 +215,8 @@ QString withoutQuotes(const QString& value) {
 
 }  // namespace
 
-QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
   const Document doc = loadForRead(path_);
   const Line* line = doc.key(trimmed(section), trimmed(key));
   return line ? withoutQuotes(line->value) : defaultValue;
@@ -231,14 +234,18 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 namespace {
 
-void writeKey(Document& doc, const QString& sectionName, const QString& keyName, const QString& value) {
+void writeKey(Document& doc, const QString& sectionName, const QString& keyName,
+              const QString& value) {
   QString text = value;
-  text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+      .replace(u'\r', u' ')
+      .replace(u'\n', u' ');
   const auto [first, last] = doc.section(sectionName);
   if (first < 0) {
     if (!doc.lines.empty()) {
       doc.endLine(static_cast<qsizetype>(doc.lines.size()) - 1);
-      if (doc.lines.back().kind != Kind::Other || !trimmed(doc.decodeText(doc.lines.back().bytes)).isEmpty()) {
+      if (doc.lines.back().kind != Kind::Other ||
+          !trimmed(doc.decodeText(doc.lines.back().bytes)).isEmpty()) {
         doc.lines.push_back(doc.makeLine({}));
       }
     }
@@ -287,10 +294,14 @@ void IniFile::apply(const QList<Change>& changes) {
   // file at once would otherwise each write back the file as it read it, losing the other's keys.
   FileLock lock(path_ + QStringLiteral(".lck"));
   switch (lock.tryLock(kLockWaitMs)) {
-    case FileLock::Result::Locked: break;
+    case FileLock::Result::Locked:
+      break;
     case FileLock::Result::Busy:
-      throw IoError(QStringLiteral("Otro puesto está guardando el fichero «%1». Inténtelo de nuevo.").arg(path_));
-    case FileLock::Result::Error: throw IoError(QStringLiteral("No se puede escribir en el fichero «%1».").arg(path_));
+      throw IoError(
+          QStringLiteral("Otro puesto está guardando el fichero «%1». Inténtelo de nuevo.")
+              .arg(path_));
+    case FileLock::Result::Error:
+      throw IoError(QStringLiteral("No se puede escribir en el fichero «%1».").arg(path_));
   }
   const bool exists = QFile::exists(path_);
   Document doc = load(path_);
@@ -300,10 +311,15 @@ void IniFile::apply(const QList<Change>& changes) {
     const QString keyName = trimmed(c.key);
     switch (c.kind) {
       case Change::Kind::Write:
-        if (!sectionName.isEmpty() && !keyName.isEmpty()) writeKey(doc, sectionName, keyName, c.value);
+        if (!sectionName.isEmpty() && !keyName.isEmpty())
+          writeKey(doc, sectionName, keyName, c.value);
         break;
-      case Change::Kind::EraseSection: eraseSectionLines(doc, sectionName); break;
-      case Change::Kind::DeleteKey: deleteKeyLines(doc, sectionName, keyName); break;
+      case Change::Kind::EraseSection:
+        eraseSectionLines(doc, sectionName);
+        break;
+      case Change::Kind::DeleteKey:
+        deleteKeyLines(doc, sectionName, keyName);
+        break;
     }
   }
   if (!exists && doc.lines.empty()) return;  // erasing from a missing file creates nothing

@@ -30,7 +30,8 @@ class IniFile {
   explicit IniFile(const QString& path) : path_(path) {}
   const QString& path() const { return path_; }
 
-  QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+  QString readString(const QString& section, const QString& key,
+                     const QString& defaultValue = {}) const;
   // Decimal with an optional sign, or hexadecimal as "$1F" or "0x1F"; anything else, or a
   // number out of range, gives the default.
   int readInteger(const QString& section, const QString& key, int defaultValue) const;
@@ -47,9 +48,13 @@ class IniFile {
     enum class Kind { Write, EraseSection, DeleteKey };
     Kind kind = Kind::Write;
     QString section, key, value;
-    static Change write(const QString& s, const QString& k, const QString& v) { return {Kind::Write, s, k, v}; }
+    static Change write(const QString& s, const QString& k, const QString& v) {
+      return {Kind::Write, s, k, v};
+    }
     static Change eraseSection(const QString& s) { return {Kind::EraseSection, s, {}, {}}; }
-    static Change deleteKey(const QString& s, const QString& k) { return {Kind::DeleteKey, s, k, {}}; }
+    static Change deleteKey(const QString& s, const QString& k) {
+      return {Kind::DeleteKey, s, k, {}};
+    }
   };
   // Makes the changes in order, in one locked read and one write.
   void apply(const QList<Change>& changes);

@@ -4,19 +4,13 @@
 // operation the dataset's state does not allow. The message is Spanish and shown as it stands.
 // Engine failures (key violation, locked record, read-only table) reach the caller as the engine's
 // own tav::dbf::DbfError, which carries its Spanish text too.
-#include <QString>
-#include <stdexcept>
+#include "core/UserError.h"
 
 namespace tav::data {
 
-class ValidationError : public std::runtime_error {
+class ValidationError : public core::UserError {
  public:
-  explicit ValidationError(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using UserError::UserError;
 };
 
 }  // namespace tav::data

@@ -1,27 +1,24 @@
 #include "dbf/DbfIo.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
-#include <thread>
-#include <chrono>
-#include <ctime>
 #include <unistd.h>
 
-#include "dbf/Errors.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <thread>
 
 namespace tav::dbf::io {
 
+using errors::IoStep;
+
 namespace {
-[[noreturn]] void ioError(const char* what) {
-  const int e = errno;
-  throw DbfError(ErrorKind::Io,
-                 QStringLiteral("Error de entrada/salida (%1): %2")
-                     .arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(e))));
-}
 
 struct flock makeLock(short type, std::uint64_t offset, std::uint64_t length) {
   struct flock fl;
@@ -33,16 +30,81 @@ struct flock makeLock(short type, std::uint64_t offset, std::uint64_t length) {
   fl.l_pid = 0;
   return fl;
 }
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
 }  // namespace
 
-qint64 readAt(int fd, void* buf, qint64 size, qint64 offset) {
+// ---------------------------------------------------------------------------------------------
+// File
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), faults_(other.faults_) {
+  other.fd_ = -1;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    faults_ = other.faults_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int File::open(const QString& path, Mode mode, FaultInjector* faults) {
+  close();
+  if (mode == Mode::Create && faults)
+    if (const int error = faults->beforeWrite(WriteCall::Create, path, 0, 0).error) return error;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::ReadOnly:
+      flags |= O_RDONLY;
+      break;
+    case Mode::ReadWrite:
+      flags |= O_RDWR;
+      break;
+    case Mode::Create:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+  }
+  const int fd = ::open(native(path).constData(), flags, 0666);
+  if (fd < 0) return errno;
+  fd_ = fd;
+  path_ = path;
+  faults_ = faults;
+  return 0;
+}
+
+void File::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void File::fail(IoStep step, int error) const { throw errors::io(step, path_, error); }
+
+void File::inject(WriteCall call, qint64 size, const void* buf, qint64 offset) {
+  const Fault f = faults_->beforeWrite(call, path_, offset, size);
+  if (f.error == 0) return;
+  if (buf && f.written > 0) {
+    const qint64 part = std::min(f.written, size);
+    if (::pwrite(fd_, buf, size_t(part), offset) != part) fail(IoStep::Write, errno);
+  }
+  fail(IoStep::Write, f.error);
+}
+
+qint64 File::readAt(void* buf, qint64 size, qint64 offset) const {
   char* p = static_cast<char*>(buf);
   qint64 done = 0;
   while (done < size) {
-    const ssize_t n = ::pread(fd, p + done, static_cast<size_t>(size - done), offset + done);
+    const ssize_t n = ::pread(fd_, p + done, static_cast<size_t>(size - done), offset + done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ioError("pread");
+      fail(IoStep::Read, errno);
     }
     if (n == 0) break;
     done += n;
@@ -50,64 +112,119 @@ qint64 readAt(int fd, void* buf, qint64 size, qint64 offset) {
   return done;
 }
 
-void writeAt(int fd, const void* buf, qint64 size, qint64 offset) {
+void File::writeAt(const void* buf, qint64 size, qint64 offset) {
+  if (faults_) [[unlikely]]
+    inject(WriteCall::Write, size, buf, offset);
   const char* p = static_cast<const char*>(buf);
   qint64 done = 0;
   while (done < size) {
-    const ssize_t n = ::pwrite(fd, p + done, static_cast<size_t>(size - done), offset + done);
+    const ssize_t n = ::pwrite(fd_, p + done, static_cast<size_t>(size - done), offset + done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ioError("pwrite");
+      fail(IoStep::Write, errno);
     }
     done += n;
   }
 }
 
-qint64 fileSize(int fd) {
+qint64 File::size() const {
   struct stat st;
-  if (::fstat(fd, &st) != 0) ioError("fstat");
+  if (::fstat(fd_, &st) != 0) fail(IoStep::Read, errno);
   return st.st_size;
 }
 
-void syncFile(int fd) {
-  if (::fdatasync(fd) != 0) ioError("fdatasync");
+void File::sync() {
+  if (faults_) [[unlikely]]
+    inject(WriteCall::Sync, 0);
+  if (::fdatasync(fd_) != 0) fail(IoStep::Write, errno);
 }
 
-bool tryLock(int fd, LockType type, std::uint64_t offset, std::uint64_t length) {
+void File::truncate(qint64 length) {
+  if (faults_) [[unlikely]]
+    inject(WriteCall::Truncate, length, nullptr, length);
+  if (::ftruncate(fd_, length) != 0) fail(IoStep::Write, errno);
+}
+
+void File::allocate(qint64 offset, qint64 length) {
+  if (faults_) [[unlikely]]
+    inject(WriteCall::Allocate, length, nullptr, offset);
+  const int rc = ::posix_fallocate(fd_, offset, length);
+  if (rc != 0) fail(IoStep::Write, rc);
+}
+
+char* File::map(qint64 length) {
+  void* m = ::mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (m == MAP_FAILED) fail(IoStep::Write, errno);
+  return static_cast<char*>(m);
+}
+
+void File::unmap(char* at, qint64 length) {
+  if (at) ::munmap(at, size_t(length));
+}
+
+bool File::tryLock(LockType type, std::uint64_t offset, std::uint64_t length) {
   struct flock fl = makeLock(type == LockType::Read ? F_RDLCK : F_WRLCK, offset, length);
   for (;;) {
-    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+    if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return false;
-    ioError("fcntl");
+    fail(IoStep::Lock, errno);
   }
 }
 
-bool lockWithRetry(int fd, LockType type, std::uint64_t offset, std::uint64_t length, int timeoutMs) {
+bool File::lockWithRetry(LockType type, std::uint64_t offset, std::uint64_t length, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   int pause = 1;
   for (;;) {
-    if (tryLock(fd, type, offset, length)) return true;
+    if (tryLock(type, offset, length)) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(pause));
     pause = std::min(pause * 2, 10);
   }
 }
 
-void unlock(int fd, std::uint64_t offset, std::uint64_t length) {
+void File::unlock(std::uint64_t offset, std::uint64_t length) noexcept {
   struct flock fl = makeLock(F_UNLCK, offset, length);
-  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-    if (errno != EINTR) ioError("fcntl");
+  while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
   }
 }
 
-bool isLockedByOther(int fd, LockType type, std::uint64_t offset, std::uint64_t length) {
+bool File::isLockedByOther(LockType type, std::uint64_t offset, std::uint64_t length) const {
   struct flock fl = makeLock(type == LockType::Read ? F_RDLCK : F_WRLCK, offset, length);
-  while (::fcntl(fd, F_OFD_GETLK, &fl) != 0) {
-    if (errno != EINTR) ioError("fcntl");
+  while (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) {
+    if (errno != EINTR) fail(IoStep::Lock, errno);
   }
   return fl.l_type != F_UNLCK;
 }
+
+bool File::isStillNamed() const {
+  struct stat byFd, byName;
+  return ::fstat(fd_, &byFd) == 0 && ::stat(native(path_).constData(), &byName) == 0 &&
+         byFd.st_ino == byName.st_ino && byFd.st_dev == byName.st_dev;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names
+
+void rename(const QString& from, const QString& to, FaultInjector* faults) {
+  if (faults)
+    if (const int error = faults->beforeWrite(WriteCall::Rename, from, 0, 0).error)
+      throw errors::io(IoStep::Rename, from, error);
+  if (::rename(native(from).constData(), native(to).constData()) != 0)
+    throw errors::io(IoStep::Rename, from, errno);
+}
+
+void link(const QString& existing, const QString& newName, FaultInjector* faults) {
+  if (faults)
+    if (const int error = faults->beforeWrite(WriteCall::Rename, existing, 0, 0).error)
+      throw errors::io(IoStep::Rename, existing, error);
+  if (::link(native(existing).constData(), native(newName).constData()) != 0)
+    throw errors::io(IoStep::Rename, existing, errno);
+}
+
+void removeIfThere(const QString& path) { ::unlink(native(path).constData()); }
+
+// ---------------------------------------------------------------------------------------------
 
 QDate DayClock::today() {
   struct timespec now {};

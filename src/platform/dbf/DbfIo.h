@@ -1,10 +1,14 @@
 #pragma once
-// Low-level file access for the engine: positioned reads and writes on descriptors, Linux
-// open-file-description byte-range locks, and case-insensitive file lookup.
+// The engine's one way to the operating system: every read, write, lock and mapping of a table,
+// memo or index file goes through a File, so that a failure is reported the same way (a DbfError
+// of kind Io naming the file, in Spanish) wherever it happens. Also: case-insensitive file lookup
+// and the day stamped into headers.
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <cstdint>
+
+#include "dbf/Errors.h"
 
 namespace tav::dbf::io {
 
@@ -15,21 +19,83 @@ constexpr std::uint64_t kFileLockLength = 1000000002ull;
 constexpr std::uint64_t kOpenMarker = 0xF0000000ull;
 inline std::uint64_t recordLockOffset(std::uint32_t recno) { return kHeaderLock - recno; }
 
-// Reads exactly `size` bytes unless the file ends first; returns the bytes read. Throws Io.
-qint64 readAt(int fd, void* buf, qint64 size, qint64 offset);
-// Writes all bytes. Throws Io.
-void writeAt(int fd, const void* buf, qint64 size, qint64 offset);
-qint64 fileSize(int fd);
-void syncFile(int fd);
-
 enum class LockType { Read, Write };
-// One non-blocking attempt. Throws Io on a failure other than a conflict.
-bool tryLock(int fd, LockType type, std::uint64_t offset, std::uint64_t length);
-// Retries every few milliseconds until `timeoutMs` has passed.
-bool lockWithRetry(int fd, LockType type, std::uint64_t offset, std::uint64_t length, int timeoutMs);
-void unlock(int fd, std::uint64_t offset, std::uint64_t length);
-// Whether some other open description holds a lock that would conflict with `type`.
-bool isLockedByOther(int fd, LockType type, std::uint64_t offset, std::uint64_t length);
+
+// Fault injection, for tests: a File opened with a FaultInjector asks it before every call on
+// the write path and fails the call when told to, as a full disk or a failing device would.
+// Production code passes none, and pays one pointer test per write.
+enum class WriteCall { Create, Write, Truncate, Allocate, Sync, Rename };
+struct Fault {
+  int error = 0;       // the errno to fail the call with; 0 lets it run
+  qint64 written = 0;  // Write only: bytes that reach the file before the failure (a short write)
+};
+class FaultInjector {
+ public:
+  virtual ~FaultInjector() = default;
+  // `offset` and `size`: the bytes a Write would write, the length a Truncate or Allocate asks for.
+  virtual Fault beforeWrite(WriteCall call, const QString& path, qint64 offset, qint64 size) = 0;
+};
+
+// One open file (an open file description, which owns its byte-range locks). Moves, never copies;
+// closing it releases its locks.
+class File {
+ public:
+  enum class Mode { ReadOnly, ReadWrite, Create };  // Create: read-write, made empty or new
+
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens `path`. Returns 0, or the errno of the failure, so that the caller can word what a
+  // missing or forbidden file means for it.
+  int open(const QString& path, Mode mode, FaultInjector* faults = nullptr);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  const QString& path() const { return path_; }
+  FaultInjector* faults() const { return faults_; }
+
+  // Reads up to `size` bytes; fewer only when the file ends first. Throws Io.
+  qint64 readAt(void* buf, qint64 size, qint64 offset) const;
+  // Writes all bytes. Throws Io.
+  void writeAt(const void* buf, qint64 size, qint64 offset);
+  qint64 size() const;
+  void sync();
+  void truncate(qint64 length);
+  // Reserves disk blocks for [offset, offset + length), growing the file.
+  void allocate(qint64 offset, qint64 length);
+  // A shared writable mapping of the file's first `length` bytes; release with unmap().
+  char* map(qint64 length);
+  static void unmap(char* at, qint64 length);
+
+  // One non-blocking attempt. Throws Io on a failure other than a conflict.
+  bool tryLock(LockType type, std::uint64_t offset, std::uint64_t length);
+  // Retries every few milliseconds until `timeoutMs` has passed.
+  bool lockWithRetry(LockType type, std::uint64_t offset, std::uint64_t length, int timeoutMs);
+  // Never fails on an open file; called from destructors.
+  void unlock(std::uint64_t offset, std::uint64_t length) noexcept;
+  // Whether some other open description holds a lock that would conflict with `type`.
+  bool isLockedByOther(LockType type, std::uint64_t offset, std::uint64_t length) const;
+  // Whether this open and the file now named by path() are the same file (a pack replaces the
+  // file under its name).
+  bool isStillNamed() const;
+
+ private:
+  [[noreturn]] void fail(errors::IoStep step, int error) const;
+  // Asks the injector about a write-path call; throws when it fails the call.
+  void inject(WriteCall call, qint64 size, const void* buf = nullptr, qint64 offset = 0);
+  int fd_ = -1;
+  QString path_;
+  FaultInjector* faults_ = nullptr;
+};
+
+// Renames, links and removes files, reporting failures like a File does.
+void rename(const QString& from, const QString& to, FaultInjector* faults = nullptr);
+void link(const QString& existing, const QString& newName, FaultInjector* faults = nullptr);
+// Removes the file if it is there; a failure is ignored (used for leftovers and clean-up).
+void removeIfThere(const QString& path);
 
 // Today's local date for the dates files carry, looked up again at most once a second: the
 // lookup goes through the time zone and costs more than the write it stamps.

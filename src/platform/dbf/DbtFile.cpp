@@ -1,33 +1,22 @@
 #include "dbf/DbtFile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include "dbf/Coding.h"
 #include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 
 namespace tav::dbf {
 
+using namespace coding;
+
 namespace {
-std::uint32_t getLE32(const char* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-void putLE32(char* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 constexpr int kLockTimeoutMs = 2000;
 }  // namespace
 
-DbtFile::~DbtFile() { close(); }
-
-void DbtFile::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
-void DbtFile::create(const QString& path, Layout layout, const QString& tableBaseName, int blockSize) {
+void DbtFile::create(const QString& path, Layout layout, const QString& tableBaseName,
+                     int blockSize, io::FaultInjector* faults) {
   const int size = layout == Layout::DBase3 ? 512 : blockSize;
   QByteArray header(size, '\0');
   putLE32(header.data(), 1);
@@ -36,51 +25,43 @@ void DbtFile::create(const QString& path, Layout layout, const QString& tableBas
   } else {
     const QByteArray name = tableBaseName.toUpper().toLatin1().left(8).leftJustified(8, ' ');
     std::memcpy(header.data() + 8, name.constData(), 8);
-    header[20] = char(size & 0xFF);
-    header[21] = char((size >> 8) & 0xFF);
+    putLE16(header.data() + 20, std::uint16_t(size));
   }
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0)
-    throw DbfError(ErrorKind::Io, QStringLiteral("No se puede crear el fichero «%1»").arg(path));
-  try {
-    io::writeAt(fd, header.constData(), header.size(), 0);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  ::close(fd);
+  io::File file;
+  if (const int error = file.open(path, io::File::Mode::Create, faults))
+    throw errors::io(errors::IoStep::Create, path, error);
+  file.writeAt(header.constData(), header.size(), 0);
 }
 
-void DbtFile::open(const QString& path, Layout layout, bool writable) {
-  close();
-  fd_ = ::open(QFile::encodeName(path).constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd_ < 0)
-    throw DbfError(ErrorKind::NotFound, QStringLiteral("No existe el fichero de memos «%1»").arg(path));
+void DbtFile::open(const QString& path, Layout layout, bool writable, io::FaultInjector* faults) {
+  if (file_.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults) !=
+      0)
+    throw errors::memoFileMissing(QFileInfo(path).completeBaseName());
   layout_ = layout;
   blockSize_ = 512;
   if (layout == Layout::DBase4) {
-    unsigned char h[22] = {};
-    if (io::readAt(fd_, h, 22, 0) == 22) {
-      const int bs = h[20] | (h[21] << 8);
+    char h[22] = {};
+    if (file_.readAt(h, 22, 0) == 22) {
+      const int bs = getLE16(h + 20);
       if (bs >= 64 && bs % 64 == 0) blockSize_ = bs;
     }
   }
 }
 
 QByteArray DbtFile::read(std::uint32_t block) const {
-  if (fd_ < 0 || block == 0) return {};
+  if (!file_.isOpen() || block == 0) return {};
   const qint64 offset = qint64(block) * blockSize_;
-  const qint64 size = io::fileSize(fd_);
+  const qint64 size = file_.size();
   if (offset >= size) return {};
   if (layout_ == Layout::DBase4) {
     char head[8];
-    if (io::readAt(fd_, head, 8, offset) == 8 && quint8(head[0]) == 0xFF && quint8(head[1]) == 0xFF &&
+    if (file_.readAt(head, 8, offset) == 8 && quint8(head[0]) == 0xFF && quint8(head[1]) == 0xFF &&
         head[2] == 0x08 && head[3] == 0x00) {
       qint64 length = getLE32(head + 4);
       length = length >= 8 ? length - 8 : 0;
       length = std::min(length, size - offset - 8);
       QByteArray data(length, Qt::Uninitialized);
-      data.resize(io::readAt(fd_, data.data(), length, offset + 8));
+      data.resize(file_.readAt(data.data(), length, offset + 8));
       return data;
     }
     // No block header: a memo written the dBASE III way; fall through.
@@ -90,7 +71,7 @@ QByteArray DbtFile::read(std::uint32_t block) const {
   qint64 pos = offset;
   char buf[4096];
   while (pos < size) {
-    const qint64 n = io::readAt(fd_, buf, sizeof buf, pos);
+    const qint64 n = file_.readAt(buf, sizeof buf, pos);
     if (n <= 0) break;
     for (qint64 i = 0; i < n; ++i) {
       if (buf[i] != 0x1A) continue;
@@ -100,17 +81,20 @@ QByteArray DbtFile::read(std::uint32_t block) const {
         end = buf[i + 1] == 0x1A;
       } else {
         char next = 0;
-        end = io::readAt(fd_, &next, 1, at + 1) != 1 || next == 0x1A;
+        end = file_.readAt(&next, 1, at + 1) != 1 || next == 0x1A;
       }
       if (!end) {
         // A single terminator: accept it when the rest of its block holds only padding.
         const qint64 blockEnd = (at / blockSize_ + 1) * blockSize_;
         const qint64 restLen = std::min(blockEnd, size) - (at + 1);
         QByteArray rest(restLen, Qt::Uninitialized);
-        rest.resize(io::readAt(fd_, rest.data(), restLen, at + 1));
+        rest.resize(file_.readAt(rest.data(), restLen, at + 1));
         end = true;
         for (char c : rest)
-          if (c != '\0' && c != 0x1A && c != ' ') { end = false; break; }
+          if (c != '\0' && c != 0x1A && c != ' ') {
+            end = false;
+            break;
+          }
       }
       if (end) {
         out.append(buf, i);
@@ -124,17 +108,20 @@ QByteArray DbtFile::read(std::uint32_t block) const {
 }
 
 std::uint32_t DbtFile::append(const QByteArray& data, bool takeLock) {
-  if (takeLock && !io::lockWithRetry(fd_, io::LockType::Write, io::kHeaderLock, 1, kLockTimeoutMs))
-    throw DbfError(ErrorKind::Locked, QStringLiteral("El fichero de memos está bloqueado por otro usuario"));
+  if (takeLock && !file_.lockWithRetry(io::LockType::Write, io::kHeaderLock, 1, kLockTimeoutMs))
+    throw errors::memoFileLocked();
   struct Unlock {
-    int fd; bool active;
-    ~Unlock() { if (active) io::unlock(fd, io::kHeaderLock, 1); }
-  } guard{fd_, takeLock};
+    io::File& file;
+    bool active;
+    ~Unlock() {
+      if (active) file.unlock(io::kHeaderLock, 1);
+    }
+  } guard{file_, takeLock};
 
   char head[4] = {};
-  io::readAt(fd_, head, 4, 0);
+  file_.readAt(head, 4, 0);
   const std::uint32_t headNext = getLE32(head);
-  const qint64 size = io::fileSize(fd_);
+  const qint64 size = file_.size();
   const std::uint32_t endBlock = std::uint32_t((size + blockSize_ - 1) / blockSize_);
   // New memos go at the end of the file; a dBASE IV free chain, if any, is left untouched.
   std::uint32_t block = endBlock;
@@ -144,7 +131,10 @@ std::uint32_t DbtFile::append(const QByteArray& data, bool takeLock) {
   QByteArray image;
   if (layout_ == Layout::DBase4) {
     image.resize(8);
-    image[0] = char(0xFF); image[1] = char(0xFF); image[2] = 0x08; image[3] = 0x00;
+    image[0] = char(0xFF);
+    image[1] = char(0xFF);
+    image[2] = 0x08;
+    image[3] = 0x00;
     putLE32(image.data() + 4, std::uint32_t(data.size() + 8));
     image.append(data);
   } else {
@@ -153,16 +143,23 @@ std::uint32_t DbtFile::append(const QByteArray& data, bool takeLock) {
   }
   const qint64 blocks = (image.size() + blockSize_ - 1) / blockSize_;
   image.append(QByteArray(blocks * blockSize_ - image.size(), '\0'));
-  io::writeAt(fd_, image.constData(), image.size(), qint64(block) * blockSize_);
+  file_.writeAt(image.constData(), image.size(), qint64(block) * blockSize_);
 
   const std::uint32_t newEnd = block + std::uint32_t(blocks);
   // The header's next-free pointer follows the end unless it heads a chain of freed blocks.
   if (layout_ == Layout::DBase3 || headNext >= endBlock || headNext == 0) {
     char next[4];
     putLE32(next, newEnd);
-    io::writeAt(fd_, next, 4, 0);
+    file_.writeAt(next, 4, 0);
   }
   return block;
+}
+
+void DbtFile::clear() {
+  file_.truncate(blockSize_);
+  char next[4];
+  putLE32(next, 1);
+  file_.writeAt(next, 4, 0);
 }
 
 }  // namespace tav::dbf

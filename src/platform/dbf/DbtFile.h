@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "dbf/DbfIo.h"
+
 namespace tav::dbf {
 
 class DbtFile {
@@ -12,18 +14,17 @@ class DbtFile {
   enum class Layout { DBase3, DBase4 };
 
   DbtFile() = default;
-  ~DbtFile();
   DbtFile(const DbtFile&) = delete;
   DbtFile& operator=(const DbtFile&) = delete;
 
   // Writes a new empty memo file (header block only), replacing any file there.
-  static void create(const QString& path, Layout layout, const QString& tableBaseName, int blockSize = 512);
-  void open(const QString& path, Layout layout, bool writable);
-  void close();
-  bool isOpen() const { return fd_ >= 0; }
+  static void create(const QString& path, Layout layout, const QString& tableBaseName,
+                     int blockSize = 512, io::FaultInjector* faults = nullptr);
+  void open(const QString& path, Layout layout, bool writable, io::FaultInjector* faults = nullptr);
+  void close() { file_.close(); }
+  bool isOpen() const { return file_.isOpen(); }
   Layout layout() const { return layout_; }
   int blockSize() const { return blockSize_; }
-  int fd() const { return fd_; }
 
   // Raw memo bytes at `block` (empty for block 0 or a pointer past the end).
   QByteArray read(std::uint32_t block) const;
@@ -31,9 +32,12 @@ class DbtFile {
   // so a reader following an old pointer still sees the old memo. `takeLock` false: the caller
   // holds the table exclusively, so the memo file needs no lock of its own.
   std::uint32_t append(const QByteArray& data, bool takeLock = true);
+  // Forgets every memo: the file keeps its header block only (zap).
+  void clear();
+  void sync() { file_.sync(); }
 
  private:
-  int fd_ = -1;
+  io::File file_;
   Layout layout_ = Layout::DBase4;
   int blockSize_ = 512;
 };

@@ -1,7 +1,10 @@
 #pragma once
-// Typed errors of the engine. Each carries a Spanish text that a form can show as it stands.
+// Typed errors of the engine, and the texts they carry: every Spanish message the engine raises
+// is made by one function below, so that each is written once.
 #include <QString>
-#include <stdexcept>
+#include <cstdint>
+
+#include "core/UserError.h"
 
 namespace tav::dbf {
 
@@ -13,23 +16,70 @@ enum class ErrorKind {
   Corrupt,       // malformed file
   StaleIndex,    // the production index no longer matches the table; the rebuild clears it
   ReadOnly,      // write attempted on a read-only open
-  Invalid,       // bad definition, value or argument (field too wide, number overflow, bad expression)
-  Io,            // operating-system input/output failure
+  Invalid,  // bad definition, value or argument (field too wide, number overflow, bad expression)
+  Io,       // operating-system input/output failure
 };
 
-class DbfError : public std::runtime_error {
+class DbfError : public core::UserError {
  public:
-  DbfError(ErrorKind kind, const QString& message, const QString& table = {}, const QString& detail = {});
+  DbfError(ErrorKind kind, const QString& message, const QString& table = {},
+           const QString& detail = {});
   ErrorKind kind() const { return kind_; }
-  // The Spanish message for the user.
-  const QString& message() const { return message_; }
   const QString& table() const { return table_; }
   // Kind-specific detail: the tag name for a key violation, the field for an overflow.
   const QString& detail() const { return detail_; }
 
  private:
   ErrorKind kind_;
-  QString message_, table_, detail_;
+  QString table_, detail_;
 };
+
+namespace errors {
+
+// Tables and records. `table` is the table's name as on disk, without extension.
+DbfError tableNotFound(const QString& table);
+DbfError tableInUse(const QString& table);
+DbfError tableReadOnly(const QString& table);
+DbfError needsExclusive(const QString& table);
+DbfError tableLocked(const QString& table);
+DbfError recordLocked(const QString& table);
+DbfError fileCorrupt(const QString& path);
+DbfError foxProTable(const QString& table);
+DbfError foreignTable(const QString& table);
+DbfError encryptedTable(const QString& table);
+DbfError badDefinition(const QString& table, const QString& why);
+DbfError noSuchRecord(const QString& table, std::uint32_t recno);
+DbfError foreignRecord(const QString& table);
+DbfError noSuchField(const QString& table, const QString& field);
+DbfError noSuchFieldNumber(int field);
+DbfError badValue(const QString& field, const QString& why);
+DbfError valueTooWide(const QString& field, const QString& value);
+DbfError noCurrentRecord(const QString& table);
+
+// Memo file.
+DbfError memoFileMissing(const QString& table);
+DbfError memoFileLocked();
+
+// Production index.
+DbfError indexMissing(const QString& table);
+DbfError indexStale(const QString& table);
+DbfError indexNotFound(const QString& path);
+DbfError indexCorrupt(const QString& path, const QString& what);
+DbfError indexReadOnly(const QString& path);
+DbfError indexLocked(const QString& table);
+DbfError noSuchTag(const QString& table, const QString& tag);
+DbfError noActiveTag(const QString& table, const QString& operation);
+DbfError tagNotCreated(const QString& table, const QString& tag, const QString& why);
+DbfError tagNotMaintained(const QString& table, const QString& tag, const QString& why);
+DbfError keyViolation(const QString& table, const QString& tag);
+DbfError searchValueNotNumeric(const QString& table, const QString& tag);
+DbfError badExpression(const QString& expression, const QString& why);
+
+// What the engine was doing with a file when the system refused.
+enum class IoStep { Open, Create, Read, Write, Lock, Rename };
+// A failed system call on `path` with `error` (an errno): a full disk says so plainly.
+DbfError io(IoStep step, const QString& path, int error);
+
+}  // namespace errors
 
 }  // namespace tav::dbf

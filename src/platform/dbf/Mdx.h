@@ -16,6 +16,9 @@ namespace tav::dbf {
 
 class KeyExpression;  // KeyExpression.h
 class Collation;      // Collation.h
+namespace io {
+class FaultInjector;  // DbfIo.h
+}
 
 struct TagInfo {
   TagDef def;
@@ -33,11 +36,14 @@ class MdxFile {
   static std::unique_ptr<MdxFile> create(const QString& path, const QString& tableBaseName,
                                          std::uint8_t ldid);
   // The same, knowing the table's fields, so that tags can be added to the new file at once.
+  // `faults` (tests only): asked before every write, see DbfIo.h.
   static std::unique_ptr<MdxFile> create(const QString& path, const QString& tableBaseName,
-                                         std::uint8_t ldid, const QVector<FieldDef>& fields);
+                                         std::uint8_t ldid, const QVector<FieldDef>& fields,
+                                         io::FaultInjector* faults = nullptr);
   // `exclusive`: the caller holds the table exclusively, so pages may be cached between calls.
   static std::unique_ptr<MdxFile> open(const QString& path, const QVector<FieldDef>& fields,
-                                       std::uint8_t ldid, bool writable, bool exclusive);
+                                       std::uint8_t ldid, bool writable, bool exclusive,
+                                       io::FaultInjector* faults = nullptr);
 
   int tagCount() const;
   const TagInfo& tag(int i) const;
@@ -66,7 +72,8 @@ class MdxFile {
   // key) index the next record still holding that key, instead of leaving the key out.
   void setRecordSource(std::function<std::uint32_t()> recordCount, RecordSource records);
   void checkInsert(std::uint32_t recno, const QByteArray& record) const;
-  void checkUpdate(std::uint32_t recno, const QByteArray& oldRecord, const QByteArray& newRecord) const;
+  void checkUpdate(std::uint32_t recno, const QByteArray& oldRecord,
+                   const QByteArray& newRecord) const;
   void insert(std::uint32_t recno, const QByteArray& record);
   void update(std::uint32_t recno, const QByteArray& oldRecord, const QByteArray& newRecord);
 

@@ -7,9 +7,10 @@
 // Date keys are the Julian day number as a little-endian IEEE double; a blank date is
 // 21474835648.0, after every real date.
 #include <QByteArray>
-#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "dbf/Coding.h"
 
 namespace tav::dbf {
 
@@ -50,12 +51,7 @@ void dateKey(std::int64_t julianDay, char out[kDateKeyLength]);
 // "YYYYMMDD" field text to a Julian day; 0 for blank or invalid text.
 std::int64_t julianDayFromText(const char* text, int length);
 inline double dateKeyValue(const char key[kDateKeyLength]) {
-  std::uint64_t bits = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&bits, key, 8);  // the key is the little-endian image already
-  } else {
-    for (int i = 0; i < 8; ++i) bits |= std::uint64_t(static_cast<unsigned char>(key[i])) << (8 * i);
-  }
+  const std::uint64_t bits = coding::getLE64(key);
   double v;
   std::memcpy(&v, &bits, 8);
   return v;

@@ -17,6 +17,9 @@ namespace tav::dbf {
 
 class MdxFile;
 class Table;
+namespace io {
+class FaultInjector;
+}
 
 enum class OpenMode { ReadOnly, Shared, Exclusive };
 
@@ -26,6 +29,8 @@ struct OpenOptions {
   bool withoutIndex = false;
   // Code page of a table that names no language driver (LDID 0): old DOS folders hold 437/850.
   core::CodePage noDriverCodePage = core::CodePage::Cp1252;
+  // Tests only: every write of this open (table, memo and index files) asks it first.
+  io::FaultInjector* faults = nullptr;
 };
 
 // One record image with typed access. Values above the engine: QString for C and M (text in the
@@ -60,15 +65,15 @@ class Table {
  public:
   ~Table();
   static void create(const QString& path, const TableDef& def);  // replaces files of that name
-  static void remove(const QString& path);                        // .DBF with .MDX and .DBT
-  static bool exists(const QString& path);                        // case-insensitive lookup
+  static void remove(const QString& path);                       // .DBF with .MDX and .DBT
+  static bool exists(const QString& path);                       // case-insensitive lookup
   // `path` names the .DBF, with or without extension, any case.
   static std::unique_ptr<Table> open(const QString& path, OpenOptions options = {});
 
   const QString& path() const;
   QString name() const;  // base name, as on disk
   OpenMode mode() const;
-  int level() const;     // 3, 4 or 7
+  int level() const;  // 3, 4 or 7
   std::uint8_t ldid() const;
   core::CodePage codePage() const;
   const QVector<FieldDef>& fields() const;
@@ -97,9 +102,9 @@ class Table {
   // Production index.
   MdxFile* index() const;  // null when the table has none
   QStringList tagNames() const;
-  void addTag(const TagDef& def);      // exclusive; creates the .MDX and sets byte 28 when needed
-  void removeTag(const QString& name); // exclusive
-  void dropIndex();                    // exclusive; deletes the .MDX, clears byte 28 and field flags
+  void addTag(const TagDef& def);       // exclusive; creates the .MDX and sets byte 28 when needed
+  void removeTag(const QString& name);  // exclusive
+  void dropIndex();  // exclusive; deletes the .MDX, clears byte 28 and field flags
 
   // Memo and blob contents (loaded on demand by Record::value).
   QVariant readMemo(int field, std::uint32_t block) const;

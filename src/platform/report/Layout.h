@@ -4,11 +4,11 @@
 #include <QDate>
 #include <QMap>
 #include <QString>
-#include <stdexcept>
 
 #include "Page.h"
 #include "PageFile.h"
 #include "Report.h"
+#include "core/UserError.h"
 
 namespace tav::report {
 
@@ -16,14 +16,9 @@ class DataSource;
 
 // A report that cannot be laid out (a bad expression, an unknown field or source).
 // The message is for the user, in Spanish.
-class ReportError : public std::runtime_error {
+class ReportError : public core::UserError {
  public:
-  explicit ReportError(const QString& message)
-      : std::runtime_error(message.toStdString()), message_(message) {}
-  QString message() const { return message_; }
-
- private:
-  QString message_;
+  using UserError::UserError;
 };
 
 // Data sources by the names the report uses (matched without regard to case).

@@ -1,8 +1,8 @@
 #pragma once
 // The guard every event handler runs through. Rules broken deep down (a field refusing a value,
-// a locked record, a failed file copy) are thrown as exceptions carrying a Spanish text; the guard
-// catches them and shows that text in the error box, so that no exception ever crosses the Qt
-// event loop and the form goes on as if the handler had stopped at that point.
+// a locked record, a failed file copy) are thrown as core::UserError carrying a Spanish text; the
+// guard catches them and shows that text in the error box, so that no exception ever crosses the
+// Qt event loop and the form goes on as if the handler had stopped at that point.
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -14,8 +14,8 @@
 
 namespace tav::ui {
 
-// The text to show for an exception. The program's errors keep their Spanish message as UTF-8
-// in what(); anything else shows its what() too.
+// The text to show for an exception: a UserError's message; for anything else a generic Spanish
+// text (its own what() goes to the log).
 QString exceptionText(const std::exception& e);
 
 // The error box: the application's title, the error icon and "Aceptar".

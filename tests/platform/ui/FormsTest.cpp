@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "core/UserError.h"
 #include "ui/Forms.h"
 #include "ui/MessageBox.h"
 
@@ -10,7 +11,6 @@
 #include <QTimer>
 
 #include <memory>
-#include <stdexcept>
 
 using namespace tav::ui;
 
@@ -71,7 +71,7 @@ TEST(ActivationFilter, HandlerThatOpensAModalBoxDoesNotRunAgainWhenItCloses) {
   onActivate(&form, [&] {
     ++runs;
     runModalOver(&form);  // as the main window's backup warning does
-    throw std::runtime_error("Copia de seguridad pendiente");
+    throw tav::core::UserError(QStringLiteral("Copia de seguridad pendiente"));
   });
   MessageSink sink;
   form.show();
@@ -93,11 +93,11 @@ TEST(FormButtons, OkKindClosesOnlyWhenItsHandlerSucceedsCancelKindAlwaysCloses) 
   bool saveFails = true;
   int cancels = 0;
   makeOkButton(&form, ok, [&] {
-    if (saveFails) throw std::runtime_error("DATOS INCOMPLETOS.");
+    if (saveFails) throw tav::core::UserError(QStringLiteral("DATOS INCOMPLETOS."));
   });
   makeCancelButton(&form, cancel, [&] {
     ++cancels;
-    throw std::runtime_error("Anulado");
+    throw tav::core::UserError(QStringLiteral("Anulado"));
   });
 
   form.show();

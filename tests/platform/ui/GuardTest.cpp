@@ -2,6 +2,8 @@
 
 #include "UiTestSupport.h"
 #include "core/Files.h"
+#include "data/Errors.h"
+#include "dbf/Errors.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -22,7 +24,7 @@ class Form : public QWidget {
   int lastValue = -1;
   void BotonClick() {
     ++clicks;
-    throw std::runtime_error("Código no válido");
+    throw tav::core::UserError(QStringLiteral("Código no válido"));
   }
   void EditChange(int v) { lastValue = v; }
 };
@@ -39,10 +41,16 @@ TEST(Guard, ReportsTheErrorsTextInTheErrorBox) {
     std::function<void()> handler;
     QString shown;
   } cases[] = {
-      {"program error", [] { throw tav::core::IoError(QStringLiteral("¡Código no válido!")); }, "¡Código no válido!"},
-      {"two lines", [] { throw std::runtime_error("No existe el curso\n\rProceso ABORTADO"); },
+      {"file copy", [] { throw tav::core::IoError(QStringLiteral("¡Código no válido!")); }, "¡Código no válido!"},
+      {"broken rule", [] { throw tav::data::ValidationError(QStringLiteral("Falta el nombre")); }, "Falta el nombre"},
+      {"engine",
+       [] { throw tav::dbf::errors::recordLocked(QStringLiteral("ALUMNOS")); },
+       "El registro está bloqueado por otro usuario"},
+      {"two lines", [] { throw tav::core::UserError(QStringLiteral("No existe el curso\n\rProceso ABORTADO")); },
        "No existe el curso\nProceso ABORTADO"},
-      {"library error", [] { throw std::out_of_range("vector"); }, "vector"},
+      // Texts not written for the user: a library's, or one thrown past the UserError type.
+      {"library error", [] { throw std::out_of_range("vector"); }, "Error inesperado."},
+      {"plain runtime error", [] { throw std::runtime_error("Código no válido"); }, "Error inesperado."},
       {"not an exception class", [] { throw ThrownNothing{}; }, "Error inesperado."},
   };
   for (const Case& c : cases) {
@@ -76,7 +84,7 @@ TEST(Guard, SignalHandlersNeverLetAnExceptionOut) {
   int lambdaRuns = 0;
   connectGuarded(spin, &QSpinBox::valueChanged, form.get(), [&] {
     ++lambdaRuns;
-    if (lambdaRuns == 2) throw std::runtime_error("Valor fuera de rango");
+    if (lambdaRuns == 2) throw tav::core::UserError(QStringLiteral("Valor fuera de rango"));
   });
   connectGuarded(spin, &QSpinBox::valueChanged, form.get(), &Form::EditChange);
 

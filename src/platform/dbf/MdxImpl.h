@@ -1,0 +1,306 @@
+#pragma once
+// The state of an open production index, shared by its parts: the file with its header, tag
+// table, lock and stale mark (Mdx.cpp), the page cache (MdxPageCache.cpp), the B-tree with its
+// search, insert, delete and walker (MdxTree.cpp), the bulk builder (MdxBuild.cpp) and the
+// checker (MdxCheck.cpp). Private to the engine.
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "dbf/Coding.h"
+#include "dbf/Collation.h"
+#include "dbf/DbfIo.h"
+#include "dbf/Errors.h"
+#include "dbf/KeyExpression.h"
+#include "dbf/Mdx.h"
+#include "dbf/MdxKeys.h"
+
+namespace tav::dbf {
+
+namespace mdx {
+
+constexpr int kPage = 512;
+constexpr int kHeaderSize = 2048;  // pages 0-3: file header and tag table
+constexpr int kTagTable = 544;
+constexpr int kTagEntry = 32;
+constexpr int kMaxTags = (kHeaderSize - kTagTable) / kTagEntry;  // 47
+constexpr int kTagHeaderSize = 1024;
+constexpr int kForExpression = 762;
+constexpr int kMaxDepth = 24;  // deeper than any sound tree; stops cycles
+// Our own bytes in the reserved part of the file header: the stale-index mark and a 32-bit
+// count of modifications (the tag change counter byte wraps too soon to trust across processes).
+constexpr int kDirtyByte = 47;
+constexpr int kGeneration = 48;
+constexpr int kRevalidateBytes = 64;
+
+[[noreturn]] void corrupt(const QString& path, const QString& what);
+
+// Thrown by a read running without the lock that needs a node it has not cached.
+struct NeedLock {};
+
+}  // namespace mdx
+
+struct MdxFile::Impl {
+  struct Tag {
+    TagInfo info;
+    int slot = 0;
+    std::uint32_t headerPage = 0;
+    std::optional<KeyExpression> expr, forExpr;
+    QString exprError;  // why a foreign expression cannot be evaluated
+    Collation coll = Collation::forLdid(0);
+    std::uint32_t root = 0, firstLeaf = 0, lastLeaf = 0;
+    int keyLen = 0, itemLen = 0, maxLeaf = 0, maxInterior = 0;
+    std::uint32_t capacity = 0;  // entries a block can hold: (blockSize - 8) / itemLen
+    QByteArray header;           // first 256 bytes of the tag header as on disk (or to be written)
+    bool headerPending = false;  // write-back: `header` not yet written
+  };
+  struct CachedPage {
+    char* bytes = nullptr;  // one block, inside one of `slabs`
+    bool pending = false;   // write-back: changed and not yet written
+  };
+
+  QString path, tableName;
+  io::File file;
+  bool writable = false, exclusive = false;
+  std::uint8_t ldid = 0;
+  core::CodePage codePage = core::CodePage::Cp1252;
+  QVector<FieldDef> fields;
+  QByteArray hdr;  // 2048 bytes
+  int blockSize = 1024, pagesPerBlock = 2;
+  std::uint32_t totalPages = 4;
+  std::vector<Tag> tags;
+  // Cached nodes by page number (a node's first page): a direct table, as every insert and
+  // search looks up a node per level.
+  std::vector<CachedPage> cache;
+  size_t cacheBytes = 0;
+  // Memory of the cached nodes. One malloc per node made every node read or split pay for
+  // malloc's consolidation of its free lists (block-sized requests trigger it), and scattered
+  // the nodes over many small pages, so a tree larger than the CPU caches paid a TLB miss on top
+  // of the cache miss at every level. Nodes are never freed one by one: only all at once.
+  std::vector<char*> slabs;
+  size_t slabSize = 0, slabUsed = 0;
+  io::DayClock clock;
+  // Write-back (exclusive, writable): nobody else can read the file, so changed pages, tag
+  // headers and the file header stay in memory until flush(). The stale mark goes to disk at
+  // the first change and is cleared only after everything else is written, so a kill in
+  // between leaves the index marked stale.
+  std::vector<std::uint32_t> pendingPages;
+  bool headerPending = false;  // generation, date and page count to be written
+  bool dirtyOnDisk = false;    // byte 47 as on disk
+  bool cleanPending = false;   // the table finished its writes: clear byte 47 at the flush
+  std::uint64_t stamp = 1;     // changes whenever cached positions may be wrong
+  std::function<bool(std::uint32_t)> isDeleted;
+  std::function<std::uint32_t()> sourceCount;
+  RecordSource source;
+
+  // Lock state: depth of nested operations and whether the write lock is held.
+  int opDepth = 0;
+  bool cachedOnly = false;  // a read running without the lock (see MdxOp)
+  bool lockedForWrite = false;
+  bool headerDirty = false, tableDirty = false;
+
+  ~Impl();
+
+  bool writeBack() const { return exclusive && writable; }
+
+  // ---- the file (Mdx.cpp) --------------------------------------------------------------------
+
+  void readAt(char* buf, size_t len, off_t off) const;
+  void writeAt(const char* buf, size_t len, off_t off);
+  void takeLock(bool write);
+  void releaseLock();
+  void loadHeader();
+  Tag loadTag(int slot);
+  bool validPage(std::uint32_t page) const {
+    return page >= 4 && std::uint64_t(page) + std::uint64_t(pagesPerBlock) <= totalPages;
+  }
+  // Publishes the end of a write: generation, date and page count in the header.
+  void finishWrite();
+  [[noreturn]] void violation(const Tag& t) const;
+  // Writes the tag table (and what it points at first).
+  void writeTagTable();
+
+  bool passes(const Tag& t, const QByteArray& record) const {
+    return !t.forExpr || t.forExpr->test(record);
+  }
+  const KeyExpression& expr(const Tag& t) const;
+
+  // ---- page cache (MdxPageCache.cpp) ----------------------------------------------------------
+
+  // Room for one block, uninitialised.
+  char* carveBlock();
+  void releaseSlabs();
+  void dropCache();
+  // Called at the start of every public operation: in shared mode another process may have
+  // changed the file since our last look.
+  void revalidate();
+  // The node whose first page is `page`, read through the cache.
+  char* node(std::uint32_t page) {
+    if (page < cache.size() && cache[page].bytes) return cache[page].bytes;
+    return loadNode(page);
+  }
+  char* loadNode(std::uint32_t page);
+  char* remember(std::uint32_t page, char* bytes);
+  // A node was changed: written at once, or (write-back) when the cache is flushed.
+  void writeNode(std::uint32_t page);
+  // Writes the pages changed since the last flush in file order, neighbours in one write.
+  void flushPages();
+  // Write-back: everything held in memory goes to disk; the stale mark is cleared last, and only
+  // when the table said its writes are complete.
+  void flush();
+  std::uint32_t allocBlock();
+
+  // ---- the tree (MdxTree.cpp) -----------------------------------------------------------------
+
+  int count(const Tag& t, const char* n) const {
+    const std::uint32_t c = coding::getLE32(n);
+    if (c > t.capacity) mdx::corrupt(path, QStringLiteral("nodo con %1 claves").arg(c));
+    return int(c);
+  }
+  bool isInterior(const Tag& t, const char* n) const {
+    const int c = count(t, n);
+    if (8 + c * t.itemLen + 4 > blockSize) return false;
+    return coding::getLE32(n + 8 + c * t.itemLen) != 0;
+  }
+  static char* entry(const Tag& t, char* n, int i) { return n + 8 + i * t.itemLen; }
+  static const char* entry(const Tag& t, const char* n, int i) { return n + 8 + i * t.itemLen; }
+  // Child i of an interior node (i == count: the trailing pointer).
+  std::uint32_t child(const Tag& t, const char* n, int i) const {
+    return coding::getLE32(entry(t, n, i));
+  }
+  int cmp(const Tag& t, const char* a, const char* b, int len) const {
+    int c;
+    switch (t.info.keyType) {
+      case 'N':
+        c = compareNumericKeys(a, b);
+        break;
+      case 'D':
+        c = compareDateKeys(a, b);
+        break;
+      default:
+        c = t.coll.compare(a, b, len);
+        break;
+    }
+    return t.info.def.descending ? -c : c;
+  }
+
+  struct Level {
+    std::uint32_t page;
+    int idx;
+  };
+  using Path = std::vector<Level>;
+  // Strict lower bounds of one key in each of several tags, found level by level together.
+  struct Probe {
+    Tag* tag;
+    const char* key;
+    Path path;
+    std::uint32_t page = 0;
+    bool done = false;
+  };
+  struct Interior {
+    std::vector<std::uint32_t> children;
+    std::vector<QByteArray> seps;
+  };
+
+  // The search in a node probes lines all over it one after the other; asking for all of them
+  // at once turns a chain of cache misses into one wait.
+  const char* fetchNode(std::uint32_t page) {
+    const char* n = node(page);
+    for (int at = 0; at < blockSize; at += 64) __builtin_prefetch(n + at);
+    return n;
+  }
+  // Descends from `page` taking child `pick(node)` in interior nodes, down to a leaf.
+  template <class Pick>
+  void descend(const Tag& t, Path& path, std::uint32_t page, Pick pick);
+  // Index of the first entry of node `n` not before `key` over `len` bytes (strict: after it).
+  int searchNode(const Tag& t, const char* n, const char* key, int len, bool strict) const;
+  // First position not before `key` over `len` bytes (strict: first after it).
+  void lowerBound(const Tag& t, Path& path, const char* key, int len, bool strict);
+  void lowerBoundsTogether(std::vector<Probe>& probes);
+  void leftmost(const Tag& t, Path& path);
+  void rightmost(const Tag& t, Path& path, bool pastEnd);
+  bool atEntry(const Tag& t, const Path& path);
+  // Moves past-end leaf positions to the next entry; false at the end of the tag (the path is
+  // then left at the end of the last leaf).
+  bool settleForward(const Tag& t, Path& path);
+  bool stepForward(const Tag& t, Path& path);
+  bool stepBackward(const Tag& t, Path& path);
+  const char* keyAt(const Tag& t, const Path& path) {
+    return entry(t, node(path.back().page), path.back().idx) + 4;
+  }
+  std::uint32_t recnoAt(const Tag& t, const Path& path) {
+    return coding::getLE32(entry(t, node(path.back().page), path.back().idx));
+  }
+  // Position of (key, recno): the first entry not before it in (key, record number) order.
+  bool findComposite(const Tag& t, Path& path, const char* key, std::uint32_t recno);
+  bool hasKey(const Tag& t, const char* key);
+  // Whether a live record other than `recno` holds `key` in tag `t`.
+  bool liveHolder(const Tag& t, const char* key, std::uint32_t recno);
+
+  void touchTag(Tag& t);
+  void addTagPages(Tag& t, int blocks);
+  void refreshLeafEnds(Tag& t);
+  // Sets the separators above level `level` of `path` after the maximum of that subtree became
+  // `key` (separators are subtree maxima).
+  void raiseMax(Tag& t, const Path& path, int level, const char* key);
+  Interior readInterior(const Tag& t, std::uint32_t page);
+  void writeInterior(const Tag& t, std::uint32_t page, const Interior& in, size_t from, size_t to);
+  // After the child at position path[level].idx of node path[level] was split in two, records
+  // the new right half. `leftMax` is the maximum of the left half; `rightMax` that of the right
+  // half, or empty when it is the unchanged maximum of the old child.
+  void insertChild(Tag& t, const Path& path, int level, const QByteArray& leftMax,
+                   std::uint32_t right, const QByteArray& rightMax);
+  // Inserts (key, recno) at the leaf position `path` points at.
+  void insertAt(Tag& t, Path& path, const char* key, std::uint32_t recno);
+  // Removes child path[level].idx of the interior node at `level` (that child became empty).
+  void removeChild(Tag& t, Path& path, int level);
+  void removeAt(Tag& t, Path& path);
+  void collapseRoot(Tag& t);
+
+  Path insertPath;            // reused by insertEntry: one descent per tag and record
+  std::vector<char> keyBuf;   // keys of the record being inserted, one per tag
+  std::vector<Probe> probes;  // reused by MdxFile::insert
+
+  // `strictBound`: the strict lower bound of `key` when the caller found it already.
+  void insertEntry(Tag& t, const char* key, std::uint32_t recno, Path* strictBound = nullptr);
+  bool removeEntry(Tag& t, const char* key, std::uint32_t recno);
+  // A unique tag lost the entry of its key: index the next record that has that key.
+  void promote(Tag& t, const char* key, std::uint32_t except);
+
+  // ---- checker (MdxCheck.cpp) -----------------------------------------------------------------
+
+  QStringList checkTag(Tag& t, std::uint32_t recordCount, const RecordSource& records);
+};
+
+// Every public operation runs inside one of these: the .MDX lock (read or write) at 0xEFFFFFFE in
+// shared mode, and a look at the header to drop what another process made stale.
+class MdxOp {
+ public:
+  // `withoutLock`: a read that may run on the cached nodes without the lock, when the header
+  // shows that nobody has changed the file since they were read (they were read under the lock,
+  // so they are what the last writer finished). Needing a node not cached throws NeedLock; the
+  // caller then runs the read again normally.
+  MdxOp(MdxFile::Impl& d, bool write, bool withoutLock = false);
+  // Ends a write that changed the trees: publishes it in the file header (generation, date, page
+  // count), so that other processes drop what they cached. Throws when that write fails. Without
+  // it, the destructor publishes what was changed as well as it can, and reports nothing: a write
+  // that ends in an exception is already being reported.
+  void finish();
+  ~MdxOp();
+  MdxOp(const MdxOp&) = delete;
+  MdxOp& operator=(const MdxOp&) = delete;
+
+ private:
+  void release();
+  MdxFile::Impl& d_;
+  bool optimistic_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace tav::dbf

@@ -1,0 +1,160 @@
+// The page cache of a production index: nodes read once and kept in slabs, changed nodes
+// written at once or (exclusive writer) held and written back together in file order.
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "dbf/MdxImpl.h"
+
+namespace tav::dbf {
+
+using namespace coding;
+using namespace mdx;
+
+namespace {
+constexpr size_t kCacheLimit = 64u << 20;
+// Opened for writing exclusively, the pages held are the pending writes too: dropping them means
+// writing them out and reading them back, so a larger share of memory is worth it.
+constexpr size_t kWriteBackCacheLimit = 256u << 20;
+constexpr size_t kFlushRun = 1u << 20;  // pages written back together, at most
+// Cached nodes are carved from slabs that double from the first size up to the last: a table
+// opened to read a few nodes takes little memory, a large tree gets slabs of one huge page.
+constexpr size_t kFirstSlab = 64u << 10;
+constexpr size_t kHugeSlab = 2u << 20;
+}  // namespace
+
+char* MdxFile::Impl::carveBlock() {
+  const size_t bs = size_t(blockSize);
+  if (slabs.empty() || slabUsed + bs > slabSize) {
+    const size_t size =
+        std::max(bs, slabs.empty() ? kFirstSlab : std::min(slabSize * 2, kHugeSlab));
+    const size_t align = size >= kHugeSlab ? kHugeSlab : 4096;
+    void* m = std::aligned_alloc(align, (size + align - 1) / align * align);
+    if (!m) throw std::bad_alloc();
+    if (size >= kHugeSlab) ::madvise(m, size, MADV_HUGEPAGE);  // a hint: fine if refused
+    slabs.push_back(static_cast<char*>(m));
+    slabSize = size;
+    slabUsed = 0;
+  }
+  char* at = slabs.back() + slabUsed;
+  slabUsed += bs;
+  return at;
+}
+
+void MdxFile::Impl::releaseSlabs() {
+  for (char* m : slabs) std::free(m);
+  slabs.clear();
+  slabSize = slabUsed = 0;
+}
+
+void MdxFile::Impl::dropCache() {
+  flushPages();
+  cache.clear();
+  cache.shrink_to_fit();
+  releaseSlabs();
+  cacheBytes = 0;
+  ++stamp;
+}
+
+void MdxFile::Impl::revalidate() {
+  if (hdr.size() != kHeaderSize) {
+    loadHeader();
+    return;
+  }
+  if (exclusive) {
+    if (cacheBytes > (writeBack() ? kWriteBackCacheLimit : kCacheLimit)) dropCache();
+    return;
+  }
+  // Every writer of ours bumps the generation at offset 48 (with the page count at 32 and the
+  // stale mark at 47 in the same bytes), so one read tells whether anything cached is stale.
+  char now[kRevalidateBytes];
+  readAt(now, kRevalidateBytes, 0);
+  if (std::memcmp(now, hdr.constData(), kRevalidateBytes) != 0) loadHeader();
+}
+
+char* MdxFile::Impl::remember(std::uint32_t page, char* bytes) {
+  if (page >= cache.size()) cache.resize(std::max<size_t>(size_t(page) + 1, size_t(totalPages)));
+  cacheBytes += size_t(blockSize);
+  cache[page] = CachedPage{bytes, false};
+  return bytes;
+}
+
+void MdxFile::Impl::writeNode(std::uint32_t page) {
+  char* n = node(page);
+  if (!writeBack()) {
+    writeAt(n, size_t(blockSize), off_t(page) * kPage);
+    return;
+  }
+  CachedPage& c = cache[page];
+  if (!c.pending) {
+    c.pending = true;
+    pendingPages.push_back(page);
+  }
+}
+
+void MdxFile::Impl::flushPages() {
+  if (pendingPages.empty()) return;
+  std::sort(pendingPages.begin(), pendingPages.end());
+  std::vector<char> run;
+  std::uint32_t runStart = 0, runEnd = 0;
+  auto writeRun = [&] {
+    if (!run.empty()) writeAt(run.data(), run.size(), off_t(runStart) * kPage);
+    run.clear();
+  };
+  for (std::uint32_t page : pendingPages) {
+    CachedPage& c = cache[page];
+    if (run.empty() || page != runEnd || run.size() >= kFlushRun) {
+      writeRun();
+      runStart = page;
+    }
+    run.insert(run.end(), c.bytes, c.bytes + blockSize);
+    runEnd = page + std::uint32_t(pagesPerBlock);
+    c.pending = false;
+  }
+  writeRun();
+  pendingPages.clear();
+}
+
+void MdxFile::Impl::flush() {
+  if (!writeBack()) return;
+  flushPages();
+  for (Tag& t : tags)
+    if (t.headerPending) {
+      writeAt(t.header.constData(), 256, off_t(t.headerPage) * kPage);
+      t.headerPending = false;
+    }
+  if (headerPending) {
+    putLE32(hdr.data() + kGeneration, getLE32(hdr.constData() + kGeneration) + 1);
+    putYMD(hdr.data() + 44, clock.today());
+    writeAt(hdr.constData(), kRevalidateBytes, 0);
+    headerPending = false;
+  }
+  if (cleanPending && dirtyOnDisk) {
+    hdr[kDirtyByte] = 0;
+    writeAt(hdr.constData() + kDirtyByte, 1, kDirtyByte);
+    dirtyOnDisk = false;
+  }
+}
+
+std::uint32_t MdxFile::Impl::allocBlock() {
+  const std::uint32_t page = totalPages;
+  totalPages += std::uint32_t(pagesPerBlock);
+  putLE32(hdr.data() + 32, totalPages);
+  headerDirty = true;
+  char* bytes = carveBlock();
+  std::memset(bytes, 0, size_t(blockSize));
+  remember(page, bytes);
+  return page;
+}
+char* MdxFile::Impl::loadNode(std::uint32_t page) {
+  if (cachedOnly) throw NeedLock{};
+  if (!validPage(page)) mdx::corrupt(path, QStringLiteral("página %1 fuera del fichero").arg(page));
+  char* buf = carveBlock();
+  readAt(buf, size_t(blockSize), off_t(page) * kPage);
+  return remember(page, buf);
+}
+
+}  // namespace tav::dbf

@@ -1,0 +1,609 @@
+// The B-tree of a tag: descents, ordered steps, inserts with node splits, deletes, the
+// maintenance of every tag for one record, and the walker that positions a cursor.
+#include <algorithm>
+#include <cstring>
+
+#include "dbf/MdxImpl.h"
+
+namespace tav::dbf {
+
+using namespace coding;
+using namespace mdx;
+
+template <class Pick>
+void MdxFile::Impl::descend(const Tag& t, Path& path, std::uint32_t page, Pick pick) {
+  for (;;) {
+    if (path.size() >= size_t(kMaxDepth))
+      corrupt(this->path, QStringLiteral("árbol demasiado profundo"));
+    const char* n = fetchNode(page);
+    const bool interior = isInterior(t, n);
+    const int idx = pick(n, interior);
+    path.push_back({page, idx});
+    if (!interior) return;
+    page = child(t, n, idx);
+  }
+}
+
+int MdxFile::Impl::searchNode(const Tag& t, const char* n, const char* key, int len,
+                              bool strict) const {
+  int lo = 0, hi = count(t, n);
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    const int r = cmp(t, entry(t, n, mid) + 4, key, len);
+    if (r < 0 || (strict && r == 0))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+void MdxFile::Impl::lowerBound(const Tag& t, Path& path, const char* key, int len, bool strict) {
+  path.clear();
+  descend(t, path, t.root, [&](const char* n, bool) { return searchNode(t, n, key, len, strict); });
+}
+
+void MdxFile::Impl::lowerBoundsTogether(std::vector<Probe>& probes) {
+  for (Probe& p : probes) {
+    p.path.clear();
+    p.page = p.tag->root;
+    p.done = false;
+  }
+  for (bool any = true; any;) {
+    any = false;
+    for (Probe& p : probes) {
+      if (p.done) continue;
+      if (p.path.size() >= size_t(kMaxDepth))
+        corrupt(this->path, QStringLiteral("árbol demasiado profundo"));
+      fetchNode(p.page);
+      any = true;
+    }
+    for (Probe& p : probes) {
+      if (p.done) continue;
+      const Tag& t = *p.tag;
+      const char* n = node(p.page);
+      const bool interior = isInterior(t, n);
+      const int idx = searchNode(t, n, p.key, t.keyLen, true);
+      p.path.push_back({p.page, idx});
+      if (interior)
+        p.page = child(t, n, idx);
+      else
+        p.done = true;
+    }
+  }
+}
+
+void MdxFile::Impl::leftmost(const Tag& t, Path& path) {
+  path.clear();
+  descend(t, path, t.root, [](const char*, bool) { return 0; });
+}
+
+void MdxFile::Impl::rightmost(const Tag& t, Path& path, bool pastEnd) {
+  path.clear();
+  descend(t, path, t.root, [&](const char* n, bool interior) {
+    const int c = count(t, n);
+    return interior ? c : (pastEnd ? c : c - 1);
+  });
+}
+
+bool MdxFile::Impl::atEntry(const Tag& t, const Path& path) {
+  return !path.empty() && path.back().idx >= 0 &&
+         path.back().idx < count(t, node(path.back().page));
+}
+
+bool MdxFile::Impl::settleForward(const Tag& t, Path& path) {
+  for (int guard = 0; !atEntry(t, path); ++guard) {
+    if (guard > (1 << 24)) corrupt(this->path, QStringLiteral("recorrido sin fin"));
+    Path saved = path;
+    path.pop_back();
+    while (!path.empty() && path.back().idx >= count(t, node(path.back().page))) path.pop_back();
+    if (path.empty()) {
+      path = saved;
+      return false;
+    }
+    ++path.back().idx;
+    const std::uint32_t page = child(t, node(path.back().page), path.back().idx);
+    descend(t, path, page, [](const char*, bool) { return 0; });
+  }
+  return true;
+}
+
+bool MdxFile::Impl::stepForward(const Tag& t, Path& path) {
+  if (path.empty()) return false;
+  ++path.back().idx;
+  return settleForward(t, path);
+}
+
+bool MdxFile::Impl::stepBackward(const Tag& t, Path& path) {
+  for (int guard = 0;; ++guard) {
+    if (guard > (1 << 24)) corrupt(this->path, QStringLiteral("recorrido sin fin"));
+    if (path.empty()) return false;
+    if (path.back().idx > 0) {
+      --path.back().idx;
+      if (atEntry(t, path)) return true;
+      continue;
+    }
+    Path saved = path;
+    path.pop_back();
+    while (!path.empty() && path.back().idx == 0) path.pop_back();
+    if (path.empty()) {
+      path = saved;
+      path.back().idx = -1;
+      return false;
+    }
+    --path.back().idx;
+    const std::uint32_t page = child(t, node(path.back().page), path.back().idx);
+    descend(t, path, page, [&](const char* n, bool interior) {
+      const int c = count(t, n);
+      return interior ? c : c;  // leaf: one past the last, stepped back by the loop
+    });
+  }
+}
+
+bool MdxFile::Impl::findComposite(const Tag& t, Path& path, const char* key, std::uint32_t recno) {
+  lowerBound(t, path, key, t.keyLen, false);
+  while (settleForward(t, path)) {
+    if (cmp(t, keyAt(t, path), key, t.keyLen) != 0 || recnoAt(t, path) >= recno) return true;
+    ++path.back().idx;
+  }
+  return false;
+}
+
+bool MdxFile::Impl::hasKey(const Tag& t, const char* key) {
+  Path path;
+  lowerBound(t, path, key, t.keyLen, false);
+  return settleForward(t, path) && cmp(t, keyAt(t, path), key, t.keyLen) == 0;
+}
+
+void MdxFile::Impl::touchTag(Tag& t) {
+  char* h = t.header.data();
+  putLE32(h, t.root);
+  h[20] = static_cast<char>(h[20] + 1);
+  h[246] = 1;
+  putLE32(h + 248, t.firstLeaf);
+  putLE32(h + 252, t.lastLeaf);
+  if (writeBack())
+    t.headerPending = true;
+  else
+    writeAt(h, 256, off_t(t.headerPage) * kPage);
+}
+
+void MdxFile::Impl::addTagPages(Tag& t, int blocks) {
+  putLE32(t.header.data() + 4,
+          getLE32(t.header.constData() + 4) + std::uint32_t(blocks * pagesPerBlock));
+}
+
+void MdxFile::Impl::refreshLeafEnds(Tag& t) {
+  Path p;
+  leftmost(t, p);
+  t.firstLeaf = p.back().page;
+  rightmost(t, p, true);
+  t.lastLeaf = p.back().page;
+}
+
+void MdxFile::Impl::raiseMax(Tag& t, const Path& path, int level, const char* key) {
+  for (int l = level - 1; l >= 0; --l) {
+    char* n = node(path[size_t(l)].page);
+    const int ci = path[size_t(l)].idx;
+    if (ci < count(t, n)) {
+      char* sep = entry(t, n, ci) + 4;
+      if (std::memcmp(sep, key, size_t(t.keyLen)) != 0) {
+        std::memcpy(sep, key, size_t(t.keyLen));
+        writeNode(path[size_t(l)].page);
+      }
+      return;
+    }
+  }
+}
+
+MdxFile::Impl::Interior MdxFile::Impl::readInterior(const Tag& t, std::uint32_t page) {
+  const char* n = node(page);
+  Interior in;
+  const int c = count(t, n);
+  for (int i = 0; i < c; ++i) {
+    in.children.push_back(getLE32(entry(t, n, i)));
+    in.seps.emplace_back(entry(t, n, i) + 4, t.keyLen);
+  }
+  in.children.push_back(getLE32(entry(t, n, c)));
+  return in;
+}
+
+void MdxFile::Impl::writeInterior(const Tag& t, std::uint32_t page, const Interior& in, size_t from,
+                                  size_t to) {
+  // Children [from, to], separators [from, to).
+  char* n = node(page);
+  std::memset(n, 0, size_t(blockSize));
+  const int c = int(to - from);
+  putLE32(n, std::uint32_t(c));
+  for (int i = 0; i < c; ++i) {
+    putLE32(entry(t, n, i), in.children[from + size_t(i)]);
+    std::memcpy(entry(t, n, i) + 4, in.seps[from + size_t(i)].constData(), size_t(t.keyLen));
+  }
+  putLE32(entry(t, n, c), in.children[to]);
+  writeNode(page);
+}
+
+void MdxFile::Impl::insertChild(Tag& t, const Path& path, int level, const QByteArray& leftMax,
+                                std::uint32_t right, const QByteArray& rightMax) {
+  if (level < 0) {  // the root split: a new root above it
+    const std::uint32_t rootPage = allocBlock();
+    addTagPages(t, 1);
+    Interior in;
+    in.children = {t.root, right};
+    in.seps = {leftMax};
+    writeInterior(t, rootPage, in, 0, 1);
+    t.root = rootPage;
+    return;
+  }
+  const std::uint32_t page = path[size_t(level)].page;
+  const size_t ci = size_t(path[size_t(level)].idx);
+  {
+    // Room in this node (the usual case, once per leaf split): shift the items after the split
+    // child up by one in place.
+    char* n = node(page);
+    const int c = count(t, n);
+    if (c < t.maxInterior) {
+      const bool wasLast = int(ci) == c;
+      char* left = entry(t, n, int(ci));
+      std::memmove(left + t.itemLen, left, size_t((c - int(ci)) * t.itemLen + 4));
+      std::memcpy(left + 4, leftMax.constData(), size_t(t.keyLen));
+      char* rightItem = left + t.itemLen;
+      putLE32(rightItem, right);
+      if (!wasLast && !rightMax.isEmpty())
+        std::memcpy(rightItem + 4, rightMax.constData(), size_t(t.keyLen));
+      putLE32(n, std::uint32_t(c + 1));
+      writeNode(page);
+      if (wasLast && !rightMax.isEmpty()) raiseMax(t, path, level, rightMax.constData());
+      return;
+    }
+  }
+  Interior in = readInterior(t, page);
+  const bool wasLast = ci + 1 == in.children.size();
+  in.children.insert(in.children.begin() + std::ptrdiff_t(ci) + 1, right);
+  in.seps.insert(in.seps.begin() + std::ptrdiff_t(ci), leftMax);
+  if (!wasLast && !rightMax.isEmpty()) in.seps[ci + 1] = rightMax;
+  const size_t c = in.seps.size();
+  if (int(c) <= t.maxInterior) {
+    writeInterior(t, page, in, 0, c);
+    if (wasLast && !rightMax.isEmpty()) raiseMax(t, path, level, rightMax.constData());
+    return;
+  }
+  // Split this interior node: children [0, m] stay, [m + 1, c] move to a new block.
+  const size_t m = c / 2;
+  const std::uint32_t newPage = allocBlock();
+  addTagPages(t, 1);
+  writeInterior(t, page, in, 0, m);
+  writeInterior(t, newPage, in, m + 1, c);
+  // This node's maximum changed only when the new child came last.
+  insertChild(t, path, level - 1, in.seps[m], newPage, wasLast ? rightMax : QByteArray());
+}
+
+void MdxFile::Impl::insertAt(Tag& t, Path& path, const char* key, std::uint32_t recno) {
+  const std::uint32_t page = path.back().page;
+  char* n = node(page);
+  const int c = count(t, n);
+  const int idx = path.back().idx;
+  const int level = int(path.size()) - 1;
+  if (c < t.maxLeaf) {
+    char* e = entry(t, n, idx);
+    std::memmove(e + t.itemLen, e, size_t((c - idx) * t.itemLen));
+    std::memset(e, 0, size_t(t.itemLen));
+    putLE32(e, recno);
+    std::memcpy(e + 4, key, size_t(t.keyLen));
+    putLE32(n, std::uint32_t(c + 1));
+    writeNode(page);
+    if (idx == c) raiseMax(t, path, level, key);
+    return;
+  }
+  // Split: the lower half stays, the upper half goes to a new block at the end of the file.
+  std::vector<char> all(size_t((c + 1) * t.itemLen), '\0');
+  std::memcpy(all.data(), entry(t, n, 0), size_t(idx * t.itemLen));
+  putLE32(all.data() + idx * t.itemLen, recno);
+  std::memcpy(all.data() + idx * t.itemLen + 4, key, size_t(t.keyLen));
+  std::memcpy(all.data() + (idx + 1) * t.itemLen, entry(t, n, idx), size_t((c - idx) * t.itemLen));
+  const int leftCount = (c + 1) / 2, rightCount = c + 1 - leftCount;
+  const std::uint32_t right = allocBlock();
+  addTagPages(t, 1);
+  n = node(page);
+  std::memset(n, 0, size_t(blockSize));
+  putLE32(n, std::uint32_t(leftCount));
+  std::memcpy(entry(t, n, 0), all.data(), size_t(leftCount * t.itemLen));
+  char* r = node(right);
+  putLE32(r, std::uint32_t(rightCount));
+  std::memcpy(entry(t, r, 0), all.data() + leftCount * t.itemLen, size_t(rightCount * t.itemLen));
+  writeNode(page);
+  writeNode(right);
+  const QByteArray leftMax(all.data() + (leftCount - 1) * t.itemLen + 4, t.keyLen);
+  const QByteArray rightMax(all.data() + c * t.itemLen + 4, t.keyLen);
+  // The left half keeps its block, so the first leaf stays; the new block is the last leaf
+  // when the split one was, i.e. when the path took the trailing child at every level.
+  bool wasLastLeaf = true;
+  for (int l = 0; l < level && wasLastLeaf; ++l)
+    wasLastLeaf = path[size_t(l)].idx == count(t, node(path[size_t(l)].page));
+  insertChild(t, path, level - 1, leftMax, right, rightMax);
+  if (wasLastLeaf) t.lastLeaf = right;
+}
+
+void MdxFile::Impl::removeChild(Tag& t, Path& path, int level) {
+  const std::uint32_t page = path[size_t(level)].page;
+  const size_t ci = size_t(path[size_t(level)].idx);
+  Interior in = readInterior(t, page);
+  if (in.children.size() == 1) {  // nothing left in this node either
+    if (level == 0) {
+      char* n = node(page);
+      std::memset(n, 0, size_t(blockSize));
+      writeNode(page);
+    } else {
+      removeChild(t, path, level - 1);
+    }
+    return;
+  }
+  const bool wasLast = ci + 1 == in.children.size();
+  in.children.erase(in.children.begin() + std::ptrdiff_t(ci));
+  QByteArray newMax;
+  if (wasLast) {
+    newMax = in.seps.back();
+    in.seps.pop_back();
+  } else {
+    in.seps.erase(in.seps.begin() + std::ptrdiff_t(ci));
+  }
+  writeInterior(t, page, in, 0, in.seps.size());
+  if (wasLast) raiseMax(t, path, level, newMax.constData());
+}
+
+void MdxFile::Impl::removeAt(Tag& t, Path& path) {
+  const std::uint32_t page = path.back().page;
+  char* n = node(page);
+  const int c = count(t, n);
+  const int idx = path.back().idx;
+  const int level = int(path.size()) - 1;
+  char* e = entry(t, n, idx);
+  std::memmove(e, e + t.itemLen, size_t((c - idx - 1) * t.itemLen));
+  const size_t tail = std::min(size_t(t.itemLen) + 4, size_t(blockSize - 8 - (c - 1) * t.itemLen));
+  std::memset(entry(t, n, c - 1), 0, tail);
+  putLE32(n, std::uint32_t(c - 1));
+  writeNode(page);
+  if (c - 1 == 0 && level > 0) {
+    removeChild(t, path, level - 1);  // the empty leaf is left orphaned
+    collapseRoot(t);
+    refreshLeafEnds(t);
+  } else if (idx == c - 1 && c > 1) {
+    raiseMax(t, path, level, entry(t, n, c - 2) + 4);
+  }
+}
+
+void MdxFile::Impl::collapseRoot(Tag& t) {
+  for (int guard = 0; guard < kMaxDepth; ++guard) {
+    const char* n = node(t.root);
+    if (!isInterior(t, n) || count(t, n) != 0) return;
+    t.root = child(t, n, 0);
+  }
+}
+
+void MdxFile::Impl::insertEntry(Tag& t, const char* key, std::uint32_t recno, Path* strictBound) {
+  if (t.info.def.unique && hasKey(t, key)) return;
+  Path& path = strictBound ? *strictBound : insertPath;
+  // Fast path for the usual case (a new record, so the highest number among equal keys):
+  // just after the last entry with this key.
+  if (!strictBound) lowerBound(t, path, key, t.keyLen, true);
+  char* n = node(path.back().page);
+  const int idx = path.back().idx;
+  const bool fast = idx > 0 && (cmp(t, entry(t, n, idx - 1) + 4, key, t.keyLen) != 0 ||
+                                getLE32(entry(t, n, idx - 1)) < recno);
+  if (!fast) {
+    if (!findComposite(t, path, key, recno)) rightmost(t, path, true);
+  }
+  insertAt(t, path, key, recno);
+  touchTag(t);
+  tableDirty = true;
+}
+
+bool MdxFile::Impl::removeEntry(Tag& t, const char* key, std::uint32_t recno) {
+  Path path;
+  if (!findComposite(t, path, key, recno)) return false;
+  if (recnoAt(t, path) != recno || cmp(t, keyAt(t, path), key, t.keyLen) != 0) return false;
+  removeAt(t, path);
+  touchTag(t);
+  tableDirty = true;
+  return true;
+}
+
+void MdxFile::Impl::promote(Tag& t, const char* key, std::uint32_t except) {
+  if (!source || !sourceCount) return;
+  const std::uint32_t n = sourceCount();
+  QByteArray k(t.keyLen, '\0');
+  for (std::uint32_t r = 1; r <= n; ++r) {
+    if (r == except) continue;
+    const QByteArray rec = source(r);
+    if (!passes(t, rec)) continue;
+    expr(t).key(rec.constData(), int(rec.size()), k.data());
+    if (std::memcmp(k.constData(), key, size_t(t.keyLen)) == 0) {
+      insertEntry(t, key, r);
+      return;
+    }
+  }
+}
+
+bool MdxFile::Impl::liveHolder(const Tag& t, const char* key, std::uint32_t recno) {
+  Path path;
+  lowerBound(t, path, key, t.keyLen, false);
+  for (bool ok = settleForward(t, path); ok; ok = stepForward(t, path)) {
+    if (cmp(t, keyAt(t, path), key, t.keyLen) != 0) return false;
+    const std::uint32_t r = recnoAt(t, path);
+    if (r != recno && !(isDeleted && isDeleted(r))) return true;
+  }
+  return false;
+}
+// ---- Maintenance for one record ----------------------------------------------------------
+
+void MdxFile::checkInsert(std::uint32_t recno, const QByteArray& record) const {
+  MdxOp op(*d, false);
+  QByteArray k;
+  for (auto& t : d->tags) {
+    if (!t.info.def.distinct || !d->passes(t, record)) continue;
+    k = d->expr(t).key(record);
+    if (d->liveHolder(t, k.constData(), recno)) d->violation(t);
+  }
+}
+
+void MdxFile::checkUpdate(std::uint32_t recno, const QByteArray& oldRecord,
+                          const QByteArray& newRecord) const {
+  MdxOp op(*d, false);
+  for (auto& t : d->tags) {
+    if (!t.info.def.distinct || !d->passes(t, newRecord)) continue;
+    const QByteArray kn = d->expr(t).key(newRecord);
+    if (d->passes(t, oldRecord) && d->expr(t).key(oldRecord) == kn) continue;
+    if (d->liveHolder(t, kn.constData(), recno)) d->violation(t);
+  }
+}
+
+void MdxFile::insert(std::uint32_t recno, const QByteArray& record) {
+  MdxOp op(*d, true);
+  for (auto& t : d->tags) d->expr(t);  // refuse before touching anything
+  // Every key first, then the places of all of them in one descent through the trees together
+  // (the trees are separate, so inserting into one leaves the places found in the others valid).
+  size_t keyBytes = 0;
+  for (const auto& t : d->tags) keyBytes += size_t(t.keyLen);
+  d->keyBuf.resize(keyBytes);
+  std::vector<Impl::Probe>& probes = d->probes;
+  size_t used = 0, at = 0;
+  for (auto& t : d->tags) {
+    if (!d->passes(t, record)) continue;
+    char* key = d->keyBuf.data() + at;
+    d->expr(t).key(record.constData(), int(record.size()), key);
+    at += size_t(t.keyLen);
+    if (used == probes.size()) probes.emplace_back();
+    probes[used].tag = &t;
+    probes[used].key = key;
+    ++used;
+  }
+  if (used < probes.size()) probes.resize(used);
+  d->lowerBoundsTogether(probes);
+  for (Impl::Probe& p : probes) d->insertEntry(*p.tag, p.key, recno, &p.path);
+  op.finish();
+}
+
+void MdxFile::update(std::uint32_t recno, const QByteArray& oldRecord,
+                     const QByteArray& newRecord) {
+  MdxOp op(*d, true);
+  for (auto& t : d->tags) d->expr(t);
+  for (auto& t : d->tags) {
+    const bool was = d->passes(t, oldRecord), is = d->passes(t, newRecord);
+    const QByteArray ko = d->expr(t).key(oldRecord), kn = d->expr(t).key(newRecord);
+    if (was && is && ko == kn) continue;
+    if (was) {
+      const bool removed = d->removeEntry(t, ko.constData(), recno);
+      if (removed && t.info.def.unique) d->promote(t, ko.constData(), recno);
+    }
+    if (is) d->insertEntry(t, kn.constData(), recno);
+  }
+  op.finish();
+}
+
+// ---- Walker ----------------------------------------------------------------------------------
+
+class MdxTagWalker : public MdxFile::Walker {
+ public:
+  MdxTagWalker(MdxFile::Impl& d, int tag) : d_(d), tag_(tag) {}
+
+  bool first() override {
+    return positioning([&] {
+      d_.leftmost(t(), path_);
+      return land(d_.settleForward(t(), path_));
+    });
+  }
+  bool last() override {
+    return positioning([&] {
+      d_.rightmost(t(), path_, true);
+      return land(d_.stepBackward(t(), path_));
+    });
+  }
+  bool next() override {
+    if (!valid_) return false;
+    MdxOp op(d_, false);
+    if (stamp_ != d_.stamp) {
+      // The tree changed: find the current entry again, or what took its place.
+      if (!d_.findComposite(t(), path_, key_.constData(), recno_)) return land(false);
+      if (d_.recnoAt(t(), path_) != recno_ ||
+          d_.cmp(t(), d_.keyAt(t(), path_), key_.constData(), t().keyLen) != 0)
+        return land(true);
+    }
+    return land(d_.stepForward(t(), path_));
+  }
+  bool prior() override {
+    if (!valid_) return false;
+    MdxOp op(d_, false);
+    if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_.constData(), recno_))
+      d_.rightmost(t(), path_, true);
+    return land(d_.stepBackward(t(), path_));
+  }
+  bool seek(const QByteArray& key, int length) override {
+    const QByteArray k = key.leftJustified(t().keyLen, ' ', true);
+    const int len = std::clamp(length, 0, t().keyLen);
+    return positioning([&] {
+      d_.lowerBound(t(), path_, k.constData(), len, false);
+      bool ok = d_.settleForward(t(), path_);
+      // Separators of a foreign tree may be looser than ours: make sure of the result.
+      for (int guard = 0;
+           ok && d_.cmp(t(), d_.keyAt(t(), path_), k.constData(), len) < 0 && guard < 1 << 20;
+           ++guard)
+        ok = d_.stepForward(t(), path_);
+      return land(ok);
+    });
+  }
+  bool seekEntry(const QByteArray& key, std::uint32_t recno) override {
+    const QByteArray k = key.leftJustified(t().keyLen, '\0', true);
+    return positioning([&] {
+      const bool ok = d_.findComposite(t(), path_, k.constData(), recno) &&
+                      d_.recnoAt(t(), path_) == recno &&
+                      d_.cmp(t(), d_.keyAt(t(), path_), k.constData(), t().keyLen) == 0;
+      return land(ok);
+    });
+  }
+  bool valid() const override { return valid_; }
+  QByteArray key() const override { return valid_ ? key_ : QByteArray(); }
+  std::uint32_t recno() const override { return valid_ ? recno_ : 0; }
+
+ private:
+  MdxFile::Impl::Tag& t() {
+    if (size_t(tag_) >= d_.tags.size())
+      throw errors::noSuchTag(d_.tableName, QString::number(tag_));
+    return d_.tags[size_t(tag_)];
+  }
+  // Runs a move that finds its position from scratch: first on the cached nodes without the
+  // lock when nothing changed, else (or when it needs a node not cached) under the lock.
+  template <class Move>
+  bool positioning(Move move) {
+    try {
+      MdxOp op(d_, false, true);
+      return move();
+    } catch (const NeedLock&) {
+    }
+    MdxOp op(d_, false);
+    return move();
+  }
+  bool land(bool ok) {
+    valid_ = ok;
+    stamp_ = d_.stamp;
+    if (ok) {
+      key_ = QByteArray(d_.keyAt(t(), path_), t().keyLen);
+      recno_ = d_.recnoAt(t(), path_);
+    }
+    return ok;
+  }
+
+  MdxFile::Impl& d_;
+  int tag_;
+  MdxFile::Impl::Path path_;
+  bool valid_ = false;
+  std::uint64_t stamp_ = 0;
+  QByteArray key_;
+  std::uint32_t recno_ = 0;
+};
+
+std::unique_ptr<MdxFile::Walker> MdxFile::walker(int tagNo) const {
+  tag(tagNo);
+  return std::make_unique<MdxTagWalker>(*d, tagNo);
+}
+
+}  // namespace tav::dbf

@@ -1,0 +1,136 @@
+#pragma once
+// The state of an open table, shared by the parts of the table layer: the header and field
+// descriptors (TableHeader.cpp), the records and their writes (TableRecords.cpp), pack and zap
+// (TablePack.cpp), opening and the production index (Table.cpp). Private to the engine.
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <memory>
+
+#include "dbf/DbfIo.h"
+#include "dbf/DbtFile.h"
+#include "dbf/Mdx.h"
+#include "dbf/Table.h"
+
+namespace tav::dbf {
+
+constexpr int kAutoIncOffset = 42;  // next value inside a level-7 field descriptor
+
+QString baseNameOf(const QString& path);
+QString dbfPathFor(const QString& path);
+// Companion file (.DBT, .MDX) of a table: an existing one in any case, else a new name whose
+// extension follows the case of the table's own extension.
+QString companionPath(const QString& dbfPath, const char* upperExt);
+
+// Header bytes.
+bool isFoxVersion(std::uint8_t v);      // FoxBASE / FoxPro: other encodings under the same letters
+bool isForeignVersion(std::uint8_t v);  // dBASE IV SQL tables and system files: never written
+bool isLevel7Version(std::uint8_t v);
+// The header and field descriptors of a new table (no end-of-file mark), after checking the
+// definition; `fields` gets the definition as stored (names, lengths, offsets).
+QByteArray buildHeader(const QString& name, const TableDef& def, QVector<FieldDef>& fields,
+                       bool& hasMemo);
+
+struct Table::Impl {
+  QString path, name, dbtPath, mdxPath;
+  OpenMode mode = OpenMode::Shared;
+  io::File file;
+  int level = 4;
+  std::uint8_t version = 0x03;
+  std::uint8_t ldid = 0;
+  core::CodePage cp = core::CodePage::Cp1252;
+  core::CodePage noDriverCodePage = core::CodePage::Cp1252;
+  io::FaultInjector* faults = nullptr;  // tests only
+  QVector<FieldDef> fields;
+  QHash<QString, int> byName;  // upper-case name -> first field of that name
+  std::uint32_t headerLength = 0;
+  std::uint32_t recordLength = 0;
+  int descStart = 32, descSize = 32;
+  bool foreign = false;
+  bool hasMemoFields = false;
+  DbtFile dbt;
+  std::unique_ptr<MdxFile> mdx;
+  bool indexBroken = false;       // a write failed half-way: the index stays marked dirty
+  std::uint32_t cachedCount = 0;  // exclusive only
+  QSet<std::uint32_t> heldLocks;
+  std::uint64_t serial = 0;
+  QDate lastDateWritten;
+  io::DayClock clock;
+  QByteArray writeBuf;
+  // Exclusive appends go through a shared mapping of the file: the record and then the header
+  // count are stored in the page cache without a system call each, and a killed process loses
+  // nothing stored there. The file is grown ahead in steps and cut back to its records on
+  // flush or close.
+  char* map = nullptr;
+  qint64 mapCapacity = 0;
+  qint64 fileLength = -1;  // exclusive: the file's size as this object made it (-1: not known)
+  bool grown = false;      // grown ahead of its records
+
+  ~Impl();
+
+  bool exclusive() const { return mode == OpenMode::Exclusive; }
+  qint64 recordOffset(std::uint32_t recno) const {
+    return qint64(headerLength) + qint64(recno - 1) * recordLength;
+  }
+  qint64 exactLength(std::uint32_t records) const {
+    return qint64(headerLength) + qint64(records) * recordLength + 1;
+  }
+  std::uint32_t count() const { return exclusive() ? cachedCount : diskCount(); }
+
+  void requireWritable() const;
+  void requireExclusive() const;
+
+  // ---- header (TableHeader.cpp) ----
+  void parseHeader(const QByteArray& h);
+  // The header count capped to the complete records in the file.
+  std::uint32_t diskCount() const;
+  // Writes the date of the last update when it has changed, together with the count when given.
+  void writeHeaderCount(std::uint32_t count);
+  void touchDate();
+  void writeFieldFlag(int field, bool flag);
+  void writeIndexFlag(bool present);
+  void refreshFieldFlags();
+  // Gives each blank auto-increment field of a new record the next value of its descriptor.
+  void fillAutoIncrement(QByteArray& image);
+
+  // ---- records (TableRecords.cpp) ----
+  QByteArray readRaw(std::uint32_t recno) const;
+  bool deletedOnDisk(std::uint32_t recno) const;
+  void lockTable();
+  void unlockTable();
+  // The table-write lock held for the span of one write.
+  struct TableWriteLock {
+    explicit TableWriteLock(Impl& impl) : d(impl) { d.lockTable(); }
+    ~TableWriteLock() { d.unlockTable(); }
+    TableWriteLock(const TableWriteLock&) = delete;
+    TableWriteLock& operator=(const TableWriteLock&) = delete;
+    Impl& d;
+  };
+  // Stores the memo values set on `r` and puts their block numbers into `image`.
+  void writeMemos(Record& r, QByteArray& image);
+  // Makes [0, end) of the file writable through the mapping.
+  void reserve(qint64 end);
+  void unmap();
+  // Exclusive append of a record image: the record and its end-of-file mark, then the count.
+  void storeAppended(std::uint32_t recno, const QByteArray& image);
+  // Writes back what exclusive use keeps in memory: the index pages, and the file cut to its
+  // records plus the end-of-file mark.
+  void flush();
+
+  // ---- production index (Table.cpp, TablePack.cpp) ----
+  RecordSource source() const {
+    return [this](std::uint32_t recno) { return readRaw(recno); };
+  }
+  void attachIndex();
+  void beginIndexWrite() {
+    if (mdx) mdx->markDirty();
+  }
+  void endIndexWrite() {
+    if (mdx && !indexBroken) mdx->markClean();
+  }
+  // Replaces the production index by a fresh one holding the same tags, built from the table as
+  // it is now. The old file stays (marked dirty) until the new one is complete.
+  void rebuildIndex();
+};
+
+}  // namespace tav::dbf

@@ -1,0 +1,388 @@
+// Records: typed access to a record image, reads and scans, record and table locks, and the three
+// writes (append, update, delete flag) in the order that keeps the file readable after a crash.
+#include <QDate>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "dbf/Coding.h"
+#include "dbf/DbfRecordCodec.h"
+#include "dbf/TableImpl.h"
+
+namespace tav::dbf {
+
+namespace {
+
+constexpr int kRecordLockTimeoutMs = 300;
+constexpr int kTableLockTimeoutMs = 2000;
+constexpr std::uint32_t kScanBlockBytes = 1u << 20;
+
+const FieldDef& fieldOf(const Table* t, int field) {
+  if (!t || field < 0 || field >= t->fields().size()) throw errors::noSuchFieldNumber(field);
+  return t->fields()[field];
+}
+
+int requireField(const Table* t, const QString& name) {
+  const int i = t ? t->fieldIndex(name) : -1;
+  if (i < 0) throw errors::noSuchField(t ? t->name() : QString(), name);
+  return i;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Record
+
+bool Record::isDeleted() const { return !raw_.isEmpty() && raw_.at(0) == '*'; }
+
+int Record::fieldCount() const { return table_ ? int(table_->fields().size()) : 0; }
+
+QVariant Record::value(int field) const {
+  const FieldDef& f = fieldOf(table_, field);
+  if (codec::isMemoType(f.type)) {
+    if (field < memoChanged_.size() && memoChanged_[field]) return memos_[field];
+    const std::uint32_t block = codec::memoBlock(f, raw_.constData() + f.offset);
+    return block ? table_->readMemo(field, block) : QVariant();
+  }
+  return codec::decode(f, raw_.constData() + f.offset, table_->codePage());
+}
+
+QVariant Record::value(const QString& name) const { return value(requireField(table_, name)); }
+
+void Record::setValue(int field, const QVariant& v) {
+  const FieldDef& f = fieldOf(table_, field);
+  if (codec::isMemoType(f.type)) {
+    const int n = fieldCount();
+    if (memos_.size() < n) {
+      memos_.resize(n);
+      memoLoaded_.resize(n);
+      memoChanged_.resize(n);
+    }
+    memos_[field] = v;
+    memoChanged_[field] = true;
+    return;
+  }
+  codec::encode(f, raw_.data() + f.offset, v, table_->codePage());
+}
+
+void Record::setValue(const QString& name, const QVariant& v) {
+  setValue(requireField(table_, name), v);
+}
+
+bool Record::isNull(int field) const {
+  const FieldDef& f = fieldOf(table_, field);
+  if (codec::isMemoType(f.type)) {
+    if (field < memoChanged_.size() && memoChanged_[field]) {
+      const QVariant& v = memos_[field];
+      return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()) ||
+             (v.typeId() == QMetaType::QByteArray && v.toByteArray().isEmpty());
+    }
+    const std::uint32_t block = codec::memoBlock(f, raw_.constData() + f.offset);
+    return block == 0 || table_->readMemoRaw(field, block).isEmpty();
+  }
+  return codec::decode(f, raw_.constData() + f.offset, table_->codePage()).isNull();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reads
+
+QByteArray Table::Impl::readRaw(std::uint32_t recno) const {
+  QByteArray raw(recordLength, Qt::Uninitialized);
+  if (recno == 0 ||
+      file.readAt(raw.data(), recordLength, recordOffset(recno)) != qint64(recordLength))
+    throw errors::noSuchRecord(name, recno);
+  return raw;
+}
+
+bool Table::Impl::deletedOnDisk(std::uint32_t recno) const {
+  char c = 0;
+  file.readAt(&c, 1, recordOffset(recno));
+  return c == '*';
+}
+
+Record Table::blank() const {
+  Record r;
+  r.table_ = this;
+  r.raw_ = QByteArray(d->recordLength, ' ');
+  for (const FieldDef& f : d->fields) codec::blank(f, r.raw_.data() + f.offset);
+  return r;
+}
+
+Record Table::recordFromRaw(std::uint32_t recno, const char* raw) const {
+  Record r;
+  r.table_ = this;
+  r.recno_ = recno;
+  r.raw_ = QByteArray(raw, d->recordLength);
+  return r;
+}
+
+Record Table::read(std::uint32_t recno) const {
+  Record r;
+  r.table_ = this;
+  r.recno_ = recno;
+  r.raw_ = d->readRaw(recno);
+  return r;
+}
+
+bool Table::isDeleted(std::uint32_t recno) const { return d->deletedOnDisk(recno); }
+
+std::uint32_t Table::scan(const std::function<bool(std::uint32_t, const char*)>& visit,
+                          std::uint32_t from) const {
+  const std::uint32_t rl = d->recordLength;
+  const std::uint32_t chunk = std::max<std::uint32_t>(1, kScanBlockBytes / rl);
+  std::vector<char> buf;
+  std::uint32_t visited = 0;
+  std::uint32_t known = d->count();
+  for (std::uint32_t r = std::max<std::uint32_t>(from, 1);;) {
+    if (r > known) {
+      known = d->count();  // rows appended meanwhile, by anybody
+      if (r > known) break;
+    }
+    const std::uint32_t want = std::min(chunk, known - r + 1);
+    if (buf.size() < size_t(want) * rl) buf.resize(size_t(want) * rl);
+    const std::uint32_t n = readRecords(r, want, buf.data());
+    if (n == 0) break;
+    const char* rec = buf.data();
+    for (std::uint32_t i = 0; i < n; ++i, rec += rl) {
+      if (*rec == '*') continue;
+      ++visited;
+      if (!visit(r + i, rec)) return visited;
+    }
+    r += n;
+  }
+  return visited;
+}
+
+std::uint32_t Table::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
+  if (first == 0 || count == 0) return 0;
+  const qint64 want = qint64(count) * d->recordLength;
+  const qint64 got = d->file.readAt(out, want, d->recordOffset(first));
+  return std::uint32_t(got / d->recordLength);
+}
+
+QByteArray Table::readMemoRaw(int field, std::uint32_t block) const {
+  if (field < 0 || field >= d->fields.size() || !d->dbt.isOpen()) return {};
+  return d->dbt.read(block);
+}
+
+QVariant Table::readMemo(int field, std::uint32_t block) const {
+  if (!d->dbt.isOpen() || block == 0) return {};
+  QByteArray bytes = readMemoRaw(field, block);
+  if (d->fields[field].type != FieldType::Memo) return bytes;
+  while (!bytes.isEmpty() && bytes.back() == '\0') bytes.chop(1);
+  return core::decode(d->cp, bytes);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locks
+
+void Table::Impl::lockTable() {
+  if (exclusive()) return;
+  if (!file.lockWithRetry(io::LockType::Write, io::kHeaderLock, 1, kTableLockTimeoutMs))
+    throw errors::tableLocked(name);
+}
+
+void Table::Impl::unlockTable() {
+  if (!exclusive()) file.unlock(io::kHeaderLock, 1);
+}
+
+void Table::lockRecord(std::uint32_t recno) {
+  d->requireWritable();
+  if (d->heldLocks.contains(recno)) return;
+  if (!d->exclusive() && !d->file.lockWithRetry(io::LockType::Write, io::recordLockOffset(recno), 1,
+                                                kRecordLockTimeoutMs))
+    throw errors::recordLocked(d->name);
+  d->heldLocks.insert(recno);
+}
+
+void Table::unlockRecord(std::uint32_t recno) {
+  if (!d->heldLocks.remove(recno)) return;
+  if (!d->exclusive()) d->file.unlock(io::recordLockOffset(recno), 1);
+}
+
+namespace {
+// Holds a record lock for one write unless the caller already holds it.
+class TempRecordLock {
+ public:
+  TempRecordLock(Table& t, std::uint32_t recno, bool held) : t_(t), recno_(recno), taken_(!held) {
+    if (taken_) t_.lockRecord(recno_);
+  }
+  ~TempRecordLock() {
+    if (taken_) t_.unlockRecord(recno_);
+  }
+
+ private:
+  Table& t_;
+  std::uint32_t recno_;
+  bool taken_;
+};
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Writes
+
+void Table::Impl::writeMemos(Record& r, QByteArray& image) {
+  for (int i = 0; i < r.memoChanged_.size(); ++i) {
+    if (!r.memoChanged_[i]) continue;
+    const FieldDef& f = fields[i];
+    const QVariant& v = r.memos_[i];
+    QByteArray bytes;
+    if (v.typeId() == QMetaType::QByteArray)
+      bytes = v.toByteArray();
+    else if (!v.isNull())
+      bytes = core::encode(cp, v.toString());
+    std::uint32_t block = 0;
+    if (!bytes.isEmpty()) {
+      if (!dbt.isOpen()) throw errors::memoFileMissing(name);
+      block = dbt.append(bytes, !exclusive());
+    }
+    codec::setMemoBlock(f, image.data() + f.offset, block);
+  }
+}
+
+void Table::Impl::unmap() {
+  io::File::unmap(map, mapCapacity);
+  map = nullptr;
+  mapCapacity = 0;
+}
+
+void Table::Impl::reserve(qint64 end) {
+  if (fileLength < 0) fileLength = file.size();
+  if (end > fileLength) {
+    const qint64 step = std::max<qint64>(qint64(1) << 20, fileLength / 4);
+    const qint64 want = std::max(end, fileLength + step);
+    file.allocate(fileLength, want - fileLength);
+    fileLength = want;
+    grown = true;
+  }
+  if (end > mapCapacity || !map) {
+    unmap();
+    const qint64 capacity = std::max<qint64>(fileLength * 2, qint64(4) << 20);
+    map = file.map(capacity);
+    mapCapacity = capacity;
+  }
+}
+
+void Table::Impl::storeAppended(std::uint32_t recno, const QByteArray& image) {
+  const qint64 at = recordOffset(recno);
+  reserve(at + recordLength + 1);
+  std::memcpy(map + at, image.constData(), recordLength);
+  map[at + recordLength] = char(0x1A);
+  // The count must never reach the disk image before the record it counts.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  const QDate today = clock.today();
+  if (today != lastDateWritten) {
+    coding::putYMD(map + 1, today);
+    lastDateWritten = today;
+  }
+  coding::putLE32(map + 4, recno);
+}
+
+void Table::Impl::flush() {
+  if (mdx) mdx->flush();
+  if (grown) {
+    file.truncate(exactLength(cachedCount));
+    fileLength = exactLength(cachedCount);
+    grown = false;
+  }
+}
+
+void Table::flush() { d->flush(); }
+
+std::uint32_t Table::append(Record& r) {
+  d->requireWritable();
+  if (r.table_ != this || r.raw_.size() != qsizetype(d->recordLength))
+    throw errors::foreignRecord(d->name);
+  Impl::TableWriteLock tableLock(*d);
+
+  const std::uint32_t count = d->exclusive() ? d->cachedCount : d->diskCount();
+  const std::uint32_t recno = count + 1;
+  TempRecordLock recordLock(*this, recno, d->exclusive());
+
+  QByteArray& image = d->writeBuf;
+  image = r.raw_;
+  if (image.at(0) != '*') image[0] = ' ';
+  d->fillAutoIncrement(image);
+  if (d->mdx) d->mdx->checkInsert(recno, image);
+  d->writeMemos(r, image);
+
+  d->beginIndexWrite();
+  try {
+    if (d->exclusive()) {
+      d->storeAppended(recno, image);
+    } else {
+      image.append(char(0x1A));
+      d->file.writeAt(image.constData(), image.size(), d->recordOffset(recno));
+      image.chop(1);
+      d->writeHeaderCount(recno);
+    }
+    if (d->mdx) d->mdx->insert(recno, image);
+  } catch (...) {
+    d->indexBroken = d->mdx != nullptr;
+    throw;
+  }
+  d->endIndexWrite();
+  if (d->exclusive()) d->cachedCount = recno;
+  ++d->serial;
+  r.recno_ = recno;
+  r.raw_ = image;
+  r.memos_.clear();
+  r.memoLoaded_.clear();
+  r.memoChanged_.clear();
+  return recno;
+}
+
+void Table::update(Record& r) {
+  d->requireWritable();
+  if (r.table_ != this || r.recno_ == 0 || r.raw_.size() != qsizetype(d->recordLength))
+    throw errors::foreignRecord(d->name);
+  const std::uint32_t recno = r.recno_;
+  if (recno > d->count()) throw errors::noSuchRecord(d->name, recno);
+  TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
+  Impl::TableWriteLock tableLock(*d);
+
+  const QByteArray old = d->readRaw(recno);
+  QByteArray image = r.raw_;
+  if (d->mdx) d->mdx->checkUpdate(recno, old, image);
+  d->writeMemos(r, image);
+  d->beginIndexWrite();
+  try {
+    d->file.writeAt(image.constData(), image.size(), d->recordOffset(recno));
+    d->touchDate();
+    if (d->mdx) d->mdx->update(recno, old, image);
+  } catch (...) {
+    d->indexBroken = d->mdx != nullptr;
+    throw;
+  }
+  d->endIndexWrite();
+  ++d->serial;
+  r.raw_ = image;
+  r.memos_.clear();
+  r.memoLoaded_.clear();
+  r.memoChanged_.clear();
+}
+
+void Table::setDeleted(std::uint32_t recno, bool deleted) {
+  d->requireWritable();
+  if (recno == 0 || recno > d->count()) throw errors::noSuchRecord(d->name, recno);
+  TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
+  Impl::TableWriteLock tableLock(*d);
+  const QByteArray old = d->readRaw(recno);
+  QByteArray image = old;
+  image[0] = deleted ? '*' : ' ';
+  if (image == old) return;
+  if (d->mdx) d->mdx->checkUpdate(recno, old, image);
+  d->beginIndexWrite();
+  try {
+    d->file.writeAt(image.constData(), 1, d->recordOffset(recno));
+    d->touchDate();
+    if (d->mdx) d->mdx->update(recno, old, image);
+  } catch (...) {
+    d->indexBroken = d->mdx != nullptr;
+    throw;
+  }
+  d->endIndexWrite();
+  ++d->serial;
+}
+
+}  // namespace tav::dbf
