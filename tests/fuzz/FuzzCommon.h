@@ -17,10 +17,13 @@ namespace tav::fuzz {
 
 inline void writeFile(const QString& path, const char* data, qsizetype size) {
   QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write %s", qPrintable(path));
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    qFatal("cannot write %s", qPrintable(path));
   f.write(data, size);
 }
-inline void writeFile(const QString& path, const QByteArray& bytes) { writeFile(path, bytes.constData(), bytes.size()); }
+inline void writeFile(const QString& path, const QByteArray& bytes) {
+  writeFile(path, bytes.constData(), bytes.size());
+}
 
 inline QByteArray readFile(const QString& path) {
   QFile f(path);
@@ -42,7 +45,8 @@ inline dbf::TagDef tag(const QString& name, const QString& expression, bool desc
 // pointers in the records reach the start, the middle and the end of a small .DBT.
 inline void makeMemoTable(const QString& path) {
   dbf::TableDef def;
-  def.fields = {dbf::FieldDef::C("NOMBRE", 12), dbf::FieldDef::M("NOTAS"), dbf::FieldDef::M("OTRAS")};
+  def.fields = {dbf::FieldDef::C("NOMBRE", 12), dbf::FieldDef::M("NOTAS"),
+                dbf::FieldDef::M("OTRAS")};
   dbf::Table::create(path, def);
   auto t = dbf::Table::open(path, {dbf::OpenMode::Exclusive});
   const QString memos[][2] = {{QStringLiteral("Señal de aviso"), QString()},
@@ -61,13 +65,14 @@ inline void makeMemoTable(const QString& path) {
 // date (distinct) and an expression over two fields.
 inline void makeIndexedTable(const QString& path) {
   dbf::TableDef def;
-  def.fields = {dbf::FieldDef::C("APELLIDO", 16), dbf::FieldDef::N("CODIGO", 6), dbf::FieldDef::D("FECHA"),
-                dbf::FieldDef::C("CURSO", 4)};
-  def.tags = {tag("APELLIDO", "APELLIDO"), tag("CODIGO", "CODIGO", true), tag("FECHA", "FECHA", false, true),
-              tag("CURSAPE", "CURSO+APELLIDO")};
+  def.fields = {dbf::FieldDef::C("APELLIDO", 16), dbf::FieldDef::N("CODIGO", 6),
+                dbf::FieldDef::D("FECHA"), dbf::FieldDef::C("CURSO", 4)};
+  def.tags = {tag("APELLIDO", "APELLIDO"), tag("CODIGO", "CODIGO", true),
+              tag("FECHA", "FECHA", false, true), tag("CURSAPE", "CURSO+APELLIDO")};
   dbf::Table::create(path, def);
   auto t = dbf::Table::open(path, {dbf::OpenMode::Exclusive});
-  const char* names[] = {"Muñoz", "Álvarez", "Nuñez", "Castro", "Ortiz", "Peña", "Ibáñez", "Zapata"};
+  const char* names[] = {"Muñoz", "Álvarez", "Nuñez",  "Castro",
+                         "Ortiz", "Peña",    "Ibáñez", "Zapata"};
   for (int i = 0; i < 60; ++i) {
     dbf::Record r = t->blank();
     r.setValue(0, QString::fromUtf8(names[i % 8]));

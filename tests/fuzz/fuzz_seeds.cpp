@@ -12,8 +12,11 @@ namespace {
 // A table of every level-IV type, blank and filled values, one record deleted.
 void makeAllTypes(const QString& path) {
   dbf::TableDef def;
-  def.fields = {dbf::FieldDef::C("TEXTO", 20), dbf::FieldDef::N("IMPORTE", 9, 2),
-                {"RATIO", dbf::FieldType::Float, 10, 4}, dbf::FieldDef::L("ACTIVO"), dbf::FieldDef::D("ALTA"),
+  def.fields = {dbf::FieldDef::C("TEXTO", 20),
+                dbf::FieldDef::N("IMPORTE", 9, 2),
+                {"RATIO", dbf::FieldType::Float, 10, 4},
+                dbf::FieldDef::L("ACTIVO"),
+                dbf::FieldDef::D("ALTA"),
                 dbf::FieldDef::M("OBS")};
   dbf::Table::create(path, def);
   auto t = dbf::Table::open(path, {dbf::OpenMode::Exclusive});
@@ -48,8 +51,8 @@ QByteArray dbase3Memo() {
   QByteArray dbt(7 * 512 + 1, '\0');
   dbt[0] = 7;
   dbt[16] = 3;
-  const char* texts[] = {"", "primera\x1A\x1A", "segunda\r\nlinea\x1A\x1A", "tercera\x1A\x1A", "", "",
-                         "sexta\x1A\x1A"};
+  const char* texts[] = {"", "primera\x1A\x1A", "segunda\r\nlinea\x1A\x1A", "tercera\x1A\x1A", "",
+                         "", "sexta\x1A\x1A"};
   for (int b = 1; b < 7; ++b) dbt.replace(b * 512, int(qstrlen(texts[b])), texts[b]);
   return dbt;
 }
@@ -74,12 +77,16 @@ int main(int argc, char** argv) {
   fuzz::makeIndexedTable(indexed);
   fuzz::writeFile(out.filePath("mdx/indexed.mdx"), fuzz::readFile(w.path("SEEDIX.MDX")));
 
-  struct Maker { const char* name; void (*make)(const QString&); };
+  struct Maker {
+    const char* name;
+    void (*make)(const QString&);
+  };
   for (const Maker& m : {Maker{"alltypes", makeAllTypes}, Maker{"level7", makeLevel7}}) {
     const QString path = w.path("SEED.DBF");
     try {
       m.make(path);
-      fuzz::writeFile(out.filePath(QStringLiteral("dbf/%1.dbf").arg(QLatin1String(m.name))), fuzz::readFile(path));
+      fuzz::writeFile(out.filePath(QStringLiteral("dbf/%1.dbf").arg(QLatin1String(m.name))),
+                      fuzz::readFile(path));
     } catch (const dbf::DbfError& e) {
       std::fprintf(stderr, "dbf_fuzz_seeds: %s skipped: %s\n", m.name, qPrintable(e.message()));
     }

@@ -9,9 +9,12 @@ namespace {
 
 const char16_t* tableFor(CodePage cp) {
   switch (cp) {
-    case CodePage::Cp850: return kCp850;
-    case CodePage::Cp437: return kCp437;
-    case CodePage::Cp1252: break;
+    case CodePage::Cp850:
+      return kCp850;
+    case CodePage::Cp437:
+      return kCp437;
+    case CodePage::Cp1252:
+      break;
   }
   return kCp1252;
 }
@@ -31,9 +34,12 @@ struct Reverse {
 const Reverse& reverseFor(CodePage cp) {
   static const Reverse r1252(kCp1252), r850(kCp850), r437(kCp437);
   switch (cp) {
-    case CodePage::Cp850: return r850;
-    case CodePage::Cp437: return r437;
-    case CodePage::Cp1252: break;
+    case CodePage::Cp850:
+      return r850;
+    case CodePage::Cp437:
+      return r437;
+    case CodePage::Cp1252:
+      break;
   }
   return r1252;
 }
@@ -51,9 +57,7 @@ QString decode(CodePage cp, const char* data, qsizetype size) {
   return out;
 }
 
-bool canEncode(CodePage cp, char16_t ch) {
-  return ch < 0x80 || reverseFor(cp).byteOf[ch] != 0;
-}
+bool canEncode(CodePage cp, char16_t ch) { return ch < 0x80 || reverseFor(cp).byteOf[ch] != 0; }
 
 QByteArray encode(CodePage cp, QStringView text, bool* lossless) {
   const Reverse& rev = reverseFor(cp);

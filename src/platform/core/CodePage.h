@@ -10,7 +10,9 @@ enum class CodePage { Cp1252, Cp850, Cp437 };
 
 // Bytes in the code page to text. Every byte decodes to something: nothing is lost.
 QString decode(CodePage cp, const char* data, qsizetype size);
-inline QString decode(CodePage cp, const QByteArray& bytes) { return decode(cp, bytes.constData(), bytes.size()); }
+inline QString decode(CodePage cp, const QByteArray& bytes) {
+  return decode(cp, bytes.constData(), bytes.size());
+}
 
 // Text to bytes in the code page. A character the code page cannot hold becomes '?';
 // `lossless`, when given, says whether that happened.

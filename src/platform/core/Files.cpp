@@ -3,16 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <algorithm>
 
 namespace tav::core {
 
 namespace {
 
-bool endsWithSeparator(const QString& path) {
-  return path.endsWith(u'/') || path.endsWith(u'\\');
-}
+bool endsWithSeparator(const QString& path) { return path.endsWith(u'/') || path.endsWith(u'\\'); }
 
 QString fileNameOf(const QString& path) {
   const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
@@ -20,13 +17,15 @@ QString fileNameOf(const QString& path) {
 }
 
 [[noreturn]] void fail(const QString& origen, const QString& destino) {
-  throw IoError(QStringLiteral("Error de entrada/salida al copiar «%1» en «%2».").arg(origen, destino));
+  throw IoError(
+      QStringLiteral("Error de entrada/salida al copiar «%1» en «%2».").arg(origen, destino));
 }
 
 }  // namespace
 
 void CopiaFichero(const QString& Destino, const QString& Origen) {
-  const QString destino = endsWithSeparator(Destino) ? Destino.chopped(1) + u'/' + fileNameOf(Origen) : Destino;
+  const QString destino =
+      endsWithSeparator(Destino) ? Destino.chopped(1) + u'/' + fileNameOf(Origen) : Destino;
 
   const QFileInfo source(Origen);
   if (!source.isFile()) return;

@@ -1,7 +1,6 @@
 #include "core/Formats.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 
@@ -64,7 +63,8 @@ QString formatDate(const QDate& date) {
 }
 
 QDate parseDate(const QString& text) {
-  static const QRegularExpression re(QStringLiteral("^([0-9]{1,2})([/.-])([0-9]{1,2})\\2([0-9]{4}|[0-9]{2})$"));
+  static const QRegularExpression re(
+      QStringLiteral("^([0-9]{1,2})([/.-])([0-9]{1,2})\\2([0-9]{4}|[0-9]{2})$"));
   const auto m = re.match(text.trimmed());
   if (!m.hasMatch()) return {};
   int year = m.captured(4).toInt();
@@ -92,8 +92,9 @@ QString formatNumber(double value, int decimals, bool thousands) {
     }
   }
   fraction = fraction.leftJustified(decimals, u'0');
-  const bool zero = std::all_of(whole.begin(), whole.end(), [](QChar c) { return c == u'0'; }) &&
-                    std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; });
+  const bool zero =
+      std::all_of(whole.begin(), whole.end(), [](QChar c) { return c == u'0'; }) &&
+      std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; });
   QString out = (value < 0 && !zero) ? QStringLiteral("-") : QString();
   out += thousands ? grouped(whole) : whole;
   if (decimals > 0) out += u',' + fraction;
@@ -124,7 +125,7 @@ double parseNumber(const QString& text, bool* ok) {
       const qsizetype cut = s.indexOf(mark);
       whole = s.left(cut);
       fraction = s.mid(cut + 1);
-      } else {
+    } else {
       groupMark = mark;
     }
   }
@@ -144,11 +145,13 @@ double parseNumber(const QString& text, bool* ok) {
 }
 
 namespace {
-const char16_t* const kMonths[] = {u"Enero", u"Febrero", u"Marzo",      u"Abril",   u"Mayo",      u"Junio",
-                                   u"Julio", u"Agosto",  u"Septiembre", u"Octubre", u"Noviembre", u"Diciembre"};
+const char16_t* const kMonths[] = {u"Enero",      u"Febrero", u"Marzo",     u"Abril",
+                                   u"Mayo",       u"Junio",   u"Julio",     u"Agosto",
+                                   u"Septiembre", u"Octubre", u"Noviembre", u"Diciembre"};
 const char16_t* const kMonthsShort[] = {u"Ene", u"Feb", u"Mar", u"Abr", u"May", u"Jun",
                                         u"Jul", u"Ago", u"Sep", u"Oct", u"Nov", u"Dic"};
-const char16_t* const kDays[] = {u"Lunes", u"Martes", u"Miércoles", u"Jueves", u"Viernes", u"Sábado", u"Domingo"};
+const char16_t* const kDays[] = {u"Lunes",   u"Martes", u"Miércoles", u"Jueves",
+                                 u"Viernes", u"Sábado", u"Domingo"};
 const char16_t* const kDaysShort[] = {u"Lun", u"Mar", u"Mié", u"Jue", u"Vie", u"Sáb", u"Dom"};
 
 template <std::size_t N>

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
-
 #include <limits>
 #include <vector>
 
@@ -37,7 +36,7 @@ QString trimmed(QStringView s) {
 
 // The whole file as lines. Every byte sequence parses: odd lines are kept as they are.
 struct Document {
-  bool utf8 = false;         // the file starts with a UTF-8 byte-order mark
+  bool utf8 = false;          // the file starts with a UTF-8 byte-order mark
   QByteArray newEnd = kCrLf;  // line end of new lines: the file's own, CRLF for a new file
   std::vector<Line> lines;
 
@@ -102,7 +101,8 @@ struct Document {
   const Line* key(const QString& sectionName, const QString& keyName) const {
     const auto [first, last] = section(sectionName);
     for (qsizetype i = first + 1; first >= 0 && i < last; ++i) {
-      if (lines[i].kind == Kind::Key && lines[i].name.compare(keyName, Qt::CaseInsensitive) == 0) return &lines[i];
+      if (lines[i].kind == Kind::Key && lines[i].name.compare(keyName, Qt::CaseInsensitive) == 0)
+        return &lines[i];
     }
     return nullptr;
   }
@@ -183,14 +183,16 @@ bool parseInteger(const QString& text, int* out) {
   qint64 value = 0;
   for (QChar c : s) {
     const int digit = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
-                      : base == 16 && c.toLower() >= u'a' && c.toLower() <= u'f' ? c.toLower().unicode() - 'a' + 10
-                                                                                   : -1;
+                      : base == 16 && c.toLower() >= u'a' && c.toLower() <= u'f'
+                          ? c.toLower().unicode() - 'a' + 10
+                          : -1;
     if (digit < 0) return false;
     value = value * base + digit;
     if (value > qint64(std::numeric_limits<int>::max()) + 1) return false;
   }
   if (negative) value = -value;
-  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return false;
+  if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+    return false;
   *out = static_cast<int>(value);
   return true;
 }
@@ -203,7 +205,8 @@ bool addOnce(QSet<QString>& seen, const QString& name) {
 }
 
 QString withoutQuotes(const QString& value) {
-  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+      value.back() == value.front()) {
     return value.mid(1, value.size() - 2);
   }
   return value;
@@ -211,7 +214,8 @@ QString withoutQuotes(const QString& value) {
 
 }  // namespace
 
-QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
   const Document doc = loadForRead(path_);
   const Line* line = doc.key(trimmed(section), trimmed(key));
   return line ? withoutQuotes(line->value) : defaultValue;
@@ -232,7 +236,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
   const QString keyName = trimmed(key);
   if (sectionName.isEmpty() || keyName.isEmpty()) return;
   QString text = value;
-  text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+      .replace(u'\r', u' ')
+      .replace(u'\n', u' ');
 
   Document doc = load(path_);
   const QByteArray before = doc.bytes();
@@ -240,7 +246,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
   if (first < 0) {
     if (!doc.lines.empty()) {
       doc.endLine(static_cast<qsizetype>(doc.lines.size()) - 1);
-      if (doc.lines.back().kind != Kind::Other || !trimmed(doc.decodeText(doc.lines.back().bytes)).isEmpty()) {
+      if (doc.lines.back().kind != Kind::Other ||
+          !trimmed(doc.decodeText(doc.lines.back().bytes)).isEmpty()) {
         doc.lines.push_back(doc.makeLine({}));
       }
     }

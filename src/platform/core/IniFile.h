@@ -26,7 +26,8 @@ class IniFile {
   explicit IniFile(const QString& path) : path_(path) {}
   const QString& path() const { return path_; }
 
-  QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+  QString readString(const QString& section, const QString& key,
+                     const QString& defaultValue = {}) const;
   // Decimal with an optional sign, or hexadecimal as "$1F" or "0x1F"; anything else, or a
   // number out of range, gives the default.
   int readInteger(const QString& section, const QString& key, int defaultValue) const;

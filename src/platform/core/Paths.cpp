@@ -6,9 +6,7 @@
 namespace tav::core {
 namespace {
 
-bool isPlainName(const QString& name) {
-  return !name.isEmpty() && name != u"." && name != u"..";
-}
+bool isPlainName(const QString& name) { return !name.isEmpty() && name != u"." && name != u".."; }
 
 // The spelling on disk of `name` inside `folder`: the name itself when it exists as given,
 // else the first entry (in name order, so the choice is stable) equal to it ignoring case;
@@ -52,7 +50,8 @@ QString resolveNoCase(const QString& path) {
   for (qsizetype i = 0; i < parts.size(); ++i) {
     QString name = parts[i];
     if (searching && isPlainName(name)) {
-      const QString folder = i == 0 ? QStringLiteral(".") : (out.isEmpty() ? QStringLiteral("/") : out);
+      const QString folder =
+          i == 0 ? QStringLiteral(".") : (out.isEmpty() ? QStringLiteral("/") : out);
       const QString found = matchInFolder(folder, name);
       if (found.isNull()) {
         searching = false;  // nothing below a missing folder can exist
@@ -74,7 +73,8 @@ QString findFileNoCase(const QString& path) {
 
 InstallRoot::InstallRoot(const QString& root) : root_(absoluteClean(root)) {}
 
-QString InstallRoot::rootFromArguments(const QStringList& arguments, const QProcessEnvironment& env) {
+QString InstallRoot::rootFromArguments(const QStringList& arguments,
+                                       const QProcessEnvironment& env) {
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
     if (a == u"--root" && i + 1 < arguments.size() && !arguments[i + 1].isEmpty()) {
@@ -86,7 +86,8 @@ QString InstallRoot::rootFromArguments(const QStringList& arguments, const QProc
   if (!fromEnv.isEmpty()) return absoluteClean(fromEnv);
   // The XDG rule: a relative XDG_DATA_HOME is invalid and is ignored.
   const QString xdg = env.value(QStringLiteral("XDG_DATA_HOME"));
-  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return QDir::cleanPath(xdg + QStringLiteral("/tav32"));
+  if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+    return QDir::cleanPath(xdg + QStringLiteral("/tav32"));
   QString home = env.value(QStringLiteral("HOME"));
   if (home.isEmpty()) home = QDir::homePath();
   return absoluteClean(home + QStringLiteral("/.local/share/tav32"));

@@ -33,8 +33,9 @@ class InstallRoot {
   // The root named by the command line ("--root DIR" or "--root=DIR"), else by
   // $TAV32_ROOT, else $XDG_DATA_HOME/tav32 (~/.local/share/tav32 when that is unset or not
   // absolute).
-  static QString rootFromArguments(const QStringList& arguments,
-                                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+  static QString rootFromArguments(
+      const QStringList& arguments,
+      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
   const QString& root() const { return root_; }
 

@@ -45,7 +45,8 @@ class Collation {
   }
 
  private:
-  explicit Collation(const unsigned char* weights, bool byteOrder) : weights_(weights), byteOrder_(byteOrder) {}
+  explicit Collation(const unsigned char* weights, bool byteOrder)
+      : weights_(weights), byteOrder_(byteOrder) {}
   const unsigned char* weights_;
   bool byteOrder_;
 };

@@ -39,7 +39,8 @@ QString formatPart(const Table& t, const QString& part, const QVariant& v, bool 
   QStringList args;
   if (open >= 0) {
     const int close = upper.lastIndexOf(QLatin1Char(')'));
-    for (const QString& a : part.mid(open + 1, close - open - 1).split(QLatin1Char(','))) args << a.trimmed();
+    for (const QString& a : part.mid(open + 1, close - open - 1).split(QLatin1Char(',')))
+      args << a.trimmed();
   }
   if (func == QLatin1String("DTOS")) {
     const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
@@ -51,7 +52,8 @@ QString formatPart(const Table& t, const QString& part, const QVariant& v, bool 
     const int decimals = args.size() > 2 ? args[2].toInt() : 0;
     bool ok = false;
     const double x = v.toDouble(&ok);
-    if (ok && v.typeId() != QMetaType::QString) return QString::number(x, 'f', decimals).rightJustified(width, QLatin1Char(' '));
+    if (ok && v.typeId() != QMetaType::QString)
+      return QString::number(x, 'f', decimals).rightJustified(width, QLatin1Char(' '));
     return pad ? v.toString().rightJustified(width, QLatin1Char(' '), true) : v.toString();
   }
   // The field inside the innermost call, e.g. NOMBRE in UPPER(TRIM(NOMBRE)).
@@ -122,7 +124,8 @@ struct Cursor::Impl {
   bool fresh() const { return exclusive || coarseNowNs() - bufTime < kSharedReadAheadNs; }
 
   const char* cached(std::uint32_t recno, bool forward) {
-    if (bufSerial == t.changeSerial() && recno >= bufFirst && recno < bufFirst + bufCount && fresh())
+    if (bufSerial == t.changeSerial() && recno >= bufFirst && recno < bufFirst + bufCount &&
+        fresh())
       return buf.constData() + qsizetype(recno - bufFirst) * t.recordLength();
     const std::uint32_t rl = std::uint32_t(t.recordLength());
     const std::uint32_t chunk = std::max<std::uint32_t>(1, kReadAheadBytes / rl);
@@ -155,7 +158,8 @@ struct Cursor::Impl {
       const char* p = cached(std::uint32_t(r), dir > 0);
       if (!p) return 0;
       // Within the block: [bufFirst, bufFirst + bufCount), capped by the count known.
-      const std::int64_t lo = bufFirst, hi = std::min<std::int64_t>(bufFirst + bufCount - 1, knownCount);
+      const std::int64_t lo = bufFirst,
+                         hi = std::min<std::int64_t>(bufFirst + bufCount - 1, knownCount);
       for (; r >= lo && r <= hi; r += dir, p += dir * rl)
         if (*p != '*') {
           landed = p;
@@ -211,13 +215,19 @@ struct Cursor::Impl {
     if (tag < 0) {
       knownCount = 0;
       const std::uint32_t r = naturalFrom(1, 1);
-      if (!r) { setEmpty(); return false; }
+      if (!r) {
+        setEmpty();
+        return false;
+      }
       rec = r;
       eof = bof = false;
       return true;
     }
     const bool ok = (hasFrom ? w->seek(fromKey, fromLen) : w->first()) && settleForward();
-    if (!ok) { setEmpty(); return false; }
+    if (!ok) {
+      setEmpty();
+      return false;
+    }
     takeWalkerPosition();
     return true;
   }
@@ -225,20 +235,28 @@ struct Cursor::Impl {
   bool last() {
     if (tag < 0) {
       const std::uint32_t r = naturalFrom(t.recordCount(), -1);
-      if (!r) { setEmpty(); return false; }
+      if (!r) {
+        setEmpty();
+        return false;
+      }
       rec = r;
       eof = bof = false;
       return true;
     }
     bool ok;
     if (hasTo && w->seek(toKey, toLen)) {
-      while (w->valid() && mdx()->compareKeys(tag, w->key().constData(), toKey.constData(), toLen) == 0) w->next();
+      while (w->valid() &&
+             mdx()->compareKeys(tag, w->key().constData(), toKey.constData(), toLen) == 0)
+        w->next();
       ok = w->valid() ? w->prior() : w->last();
     } else {
       ok = w->last();
     }
     ok = ok && settleBackward();
-    if (!ok) { setEmpty(); return false; }
+    if (!ok) {
+      setEmpty();
+      return false;
+    }
     takeWalkerPosition();
     return true;
   }
@@ -247,7 +265,10 @@ struct Cursor::Impl {
     if (rec == 0) return first();
     if (tag < 0) {
       const std::uint32_t r = naturalFrom(std::int64_t(rec) + 1, 1);
-      if (!r) { eof = true; return false; }
+      if (!r) {
+        eof = true;
+        return false;
+      }
       rec = r;
       eof = bof = false;
       return true;
@@ -269,7 +290,10 @@ struct Cursor::Impl {
     if (rec == 0) return last();
     if (tag < 0) {
       const std::uint32_t r = naturalFrom(std::int64_t(rec) - 1, -1);
-      if (!r) { bof = true; return false; }
+      if (!r) {
+        bof = true;
+        return false;
+      }
       rec = r;
       eof = bof = false;
       return true;
@@ -287,8 +311,7 @@ struct Cursor::Impl {
   }
 
   void requireTag(const char* what) const {
-    if (tag < 0)
-      throw errors::noActiveTag(t.name(), QString::fromLatin1(what));
+    if (tag < 0) throw errors::noActiveTag(t.name(), QString::fromLatin1(what));
   }
 
   QByteArray keyFor(const QVariant& value, int* prefix) const {
@@ -329,8 +352,7 @@ void Cursor::setTag(const QString& tag) {
   }
   MdxFile* mdx = d->mdx();
   const int idx = mdx ? mdx->tagIndex(tag) : -1;
-  if (idx < 0)
-    throw errors::noSuchTag(d->t.name(), tag);
+  if (idx < 0) throw errors::noSuchTag(d->t.name(), tag);
   d->tag = idx;
   d->tagName = mdx->tag(idx).def.name;
   d->w = mdx->walker(idx);
@@ -339,9 +361,12 @@ void Cursor::setTag(const QString& tag) {
   const QByteArray key = mdx->keyOf(idx, d->t.read(d->rec).raw());
   d->curKey = key;
   if (d->w->seekEntry(key, d->rec)) return;
-  if (d->w->seek(key, int(key.size())) && d->settleForward()) d->takeWalkerPosition();
-  else if (!d->last()) return;
-  else d->eof = true;
+  if (d->w->seek(key, int(key.size())) && d->settleForward())
+    d->takeWalkerPosition();
+  else if (!d->last())
+    return;
+  else
+    d->eof = true;
 }
 
 bool Cursor::first() { return d->first(); }
@@ -361,16 +386,14 @@ bool Cursor::bof() const { return d->bof; }
 std::uint32_t Cursor::recno() const { return d->rec; }
 
 Record Cursor::record() const {
-  if (d->rec == 0)
-    throw errors::noCurrentRecord(d->t.name());
+  if (d->rec == 0) throw errors::noCurrentRecord(d->t.name());
   if (d->tag < 0)
     if (const char* p = d->current()) return d->t.recordFromRaw(d->rec, p);
   return d->t.read(d->rec);
 }
 
 const char* Cursor::rawRecord() const {
-  if (d->rec == 0)
-    throw errors::noCurrentRecord(d->t.name());
+  if (d->rec == 0) throw errors::noCurrentRecord(d->t.name());
   if (d->tag < 0)
     if (const char* p = d->current()) return p;
   d->held = d->t.read(d->rec).raw();
@@ -400,7 +423,8 @@ bool Cursor::findKey(const QVariant& key) {
   const QByteArray k = d->keyFor(key, &prefix);
   MdxFile* mdx = d->mdx();
   if (d->w->seek(k, prefix)) {
-    while (d->w->valid() && mdx->compareKeys(d->tag, d->w->key().constData(), k.constData(), prefix) == 0) {
+    while (d->w->valid() &&
+           mdx->compareKeys(d->tag, d->w->key().constData(), k.constData(), prefix) == 0) {
       const QByteArray found = d->w->key();
       if (d->aboveTo(found)) break;
       if (!d->belowFrom(found) && !d->t.isDeleted(d->w->recno())) {
@@ -439,9 +463,7 @@ void Cursor::setRange(const QVariant& from, const QVariant& to) {
   d->first();
 }
 
-void Cursor::cancelRange() {
-  d->hasFrom = d->hasTo = false;
-}
+void Cursor::cancelRange() { d->hasFrom = d->hasTo = false; }
 
 QVector<std::uint32_t> Cursor::snapshot() {
   const std::uint32_t savedRec = d->rec;

@@ -41,8 +41,8 @@ class Cursor {
   // Keyed searches on the active tag. The values of a key given as a list are joined as the tag
   // expression joins its fields; a text shorter than the key, or with its trailing blanks
   // trimmed, matches by prefix.
-  bool findKey(const QVariant& key);       // exact: true and positioned, or false and unmoved
-  void findNearest(const QVariant& key);   // first row whose key is not before `key`
+  bool findKey(const QVariant& key);      // exact: true and positioned, or false and unmoved
+  void findNearest(const QVariant& key);  // first row whose key is not before `key`
   void setRange(const QVariant& from, const QVariant& to);  // inclusive; null = open end
   void cancelRange();
 

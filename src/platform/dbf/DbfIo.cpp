@@ -1,5 +1,10 @@
 #include "dbf/DbfIo.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,11 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace tav::dbf::io {
 
@@ -39,7 +40,8 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)), faults_(other.faults_) {
+File::File(File&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), faults_(other.faults_) {
   other.fd_ = -1;
 }
 
@@ -60,9 +62,15 @@ int File::open(const QString& path, Mode mode, FaultInjector* faults) {
     if (const int error = faults->beforeWrite(WriteCall::Create, path, 0, 0).error) return error;
   int flags = O_CLOEXEC;
   switch (mode) {
-    case Mode::ReadOnly: flags |= O_RDONLY; break;
-    case Mode::ReadWrite: flags |= O_RDWR; break;
-    case Mode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case Mode::ReadOnly:
+      flags |= O_RDONLY;
+      break;
+    case Mode::ReadWrite:
+      flags |= O_RDWR;
+      break;
+    case Mode::Create:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
   }
   const int fd = ::open(native(path).constData(), flags, 0666);
   if (fd < 0) return errno;

@@ -17,7 +17,9 @@ namespace {
 
 constexpr qint64 kMsPerDay = 86400000;
 
-[[noreturn]] void invalid(const FieldDef& f, const QString& why) { throw errors::badValue(f.name, why); }
+[[noreturn]] void invalid(const FieldDef& f, const QString& why) {
+  throw errors::badValue(f.name, why);
+}
 
 bool allBytes(const char* p, int n, char c) {
   for (int i = 0; i < n; ++i)
@@ -30,7 +32,6 @@ bool blankText(const char* p, int n) {
     if (p[i] != ' ' && p[i] != '\0') return false;
   return true;
 }
-
 
 // Sortable form of a double: positives get the sign bit set, negatives have every bit inverted.
 std::uint64_t sortableFromDouble(double d) {
@@ -59,18 +60,31 @@ bool isMemoType(FieldType t) {
 
 int fixedLength(FieldType t) {
   switch (t) {
-    case FieldType::Logical: return 1;
-    case FieldType::Date: return 8;
-    case FieldType::Memo: case FieldType::Binary: case FieldType::General: return 10;
-    case FieldType::Long: case FieldType::AutoInc: return 4;
-    case FieldType::Double: case FieldType::Timestamp: return 8;
-    default: return 0;
+    case FieldType::Logical:
+      return 1;
+    case FieldType::Date:
+      return 8;
+    case FieldType::Memo:
+    case FieldType::Binary:
+    case FieldType::General:
+      return 10;
+    case FieldType::Long:
+    case FieldType::AutoInc:
+      return 4;
+    case FieldType::Double:
+    case FieldType::Timestamp:
+      return 8;
+    default:
+      return 0;
   }
 }
 
 void blank(const FieldDef& f, char* p) {
   switch (f.type) {
-    case FieldType::Long: case FieldType::AutoInc: case FieldType::Double: case FieldType::Timestamp:
+    case FieldType::Long:
+    case FieldType::AutoInc:
+    case FieldType::Double:
+    case FieldType::Timestamp:
       std::memset(p, 0, size_t(f.length));
       break;
     default:
@@ -105,9 +119,20 @@ QVariant decode(const FieldDef& f, const char* p, core::CodePage cp) {
     }
     case FieldType::Logical:
       switch (p[0]) {
-        case 'T': case 't': case 'Y': case 'y': case 'S': case 's': return true;
-        case 'F': case 'f': case 'N': case 'n': return false;
-        default: return {};
+        case 'T':
+        case 't':
+        case 'Y':
+        case 'y':
+        case 'S':
+        case 's':
+          return true;
+        case 'F':
+        case 'f':
+        case 'N':
+        case 'n':
+          return false;
+        default:
+          return {};
       }
     case FieldType::Date: {
       if (n < 8 || blankText(p, 8) || allBytes(p, 8, '0')) return {};
@@ -115,7 +140,12 @@ QVariant decode(const FieldDef& f, const char* p, core::CodePage cp) {
       for (int i = 0; i < 8; ++i) {
         if (p[i] < '0' || p[i] > '9') return {};
         const int digit = p[i] - '0';
-        if (i < 4) y = y * 10 + digit; else if (i < 6) m = m * 10 + digit; else d = d * 10 + digit;
+        if (i < 4)
+          y = y * 10 + digit;
+        else if (i < 6)
+          m = m * 10 + digit;
+        else
+          d = d * 10 + digit;
       }
       const QDate date(y, m, d);
       if (!date.isValid()) return {};
@@ -141,7 +171,9 @@ QVariant decode(const FieldDef& f, const char* p, core::CodePage cp) {
       const QDate date = QDate(1, 1, 1).addDays(days - 1);
       return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(rest)), Qt::UTC);
     }
-    case FieldType::Memo: case FieldType::Binary: case FieldType::General: {
+    case FieldType::Memo:
+    case FieldType::Binary:
+    case FieldType::General: {
       const std::uint32_t b = memoBlock(f, p);
       if (b == 0) return {};
       return b;
@@ -172,15 +204,19 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
     case FieldType::Float: {
       QByteArray text;
       const int id = v.typeId();
-      const bool integral = id == QMetaType::Int || id == QMetaType::UInt || id == QMetaType::LongLong ||
-                            id == QMetaType::ULongLong || id == QMetaType::Long || id == QMetaType::Short;
+      const bool integral = id == QMetaType::Int || id == QMetaType::UInt ||
+                            id == QMetaType::LongLong || id == QMetaType::ULongLong ||
+                            id == QMetaType::Long || id == QMetaType::Short;
       if (integral && f.decimals == 0) {
         text = QByteArray::number(v.toLongLong());
       } else {
         double d;
         if (isTextual(v)) {
           QString s = trimmedText(v);
-          if (s.isEmpty()) { blank(f, p); return; }
+          if (s.isEmpty()) {
+            blank(f, p);
+            return;
+          }
           s.replace(QLatin1Char(','), QLatin1Char('.'));
           bool ok = false;
           d = s.toDouble(&ok);
@@ -194,12 +230,12 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
         text = QByteArray::number(d, 'f', f.decimals);
         if (text.startsWith('-')) {
           bool zero = true;
-          for (char c : text) if (c >= '1' && c <= '9') zero = false;
+          for (char c : text)
+            if (c >= '1' && c <= '9') zero = false;
           if (zero) text.remove(0, 1);
         }
       }
-      if (text.size() > n)
-        throw errors::valueTooWide(f.name, QString::fromLatin1(text));
+      if (text.size() > n) throw errors::valueTooWide(f.name, QString::fromLatin1(text));
       const int pad = n - int(text.size());
       std::memset(p, ' ', size_t(pad));
       std::memcpy(p + pad, text.constData(), size_t(text.size()));
@@ -209,11 +245,17 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
       bool b;
       if (isTextual(v)) {
         const QString s = trimmedText(v);
-        if (s.isEmpty() || s == QLatin1String("?")) { p[0] = ' '; return; }
+        if (s.isEmpty() || s == QLatin1String("?")) {
+          p[0] = ' ';
+          return;
+        }
         const QChar c = s.at(0).toUpper();
-        if (c == QLatin1Char('T') || c == QLatin1Char('Y') || c == QLatin1Char('S')) b = true;
-        else if (c == QLatin1Char('F') || c == QLatin1Char('N')) b = false;
-        else invalid(f, QStringLiteral("«%1» no es un valor lógico").arg(s));
+        if (c == QLatin1Char('T') || c == QLatin1Char('Y') || c == QLatin1Char('S'))
+          b = true;
+        else if (c == QLatin1Char('F') || c == QLatin1Char('N'))
+          b = false;
+        else
+          invalid(f, QStringLiteral("«%1» no es un valor lógico").arg(s));
       } else {
         b = v.toBool();
       }
@@ -222,11 +264,16 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
     }
     case FieldType::Date: {
       QDate d;
-      if (v.typeId() == QMetaType::QDate) d = v.toDate();
-      else if (v.typeId() == QMetaType::QDateTime) d = v.toDateTime().date();
+      if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
+      else if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
       else if (isTextual(v)) {
         const QString s = trimmedText(v);
-        if (s.isEmpty()) { blank(f, p); return; }
+        if (s.isEmpty()) {
+          blank(f, p);
+          return;
+        }
         d = QDate::fromString(s, QStringLiteral("yyyyMMdd"));
         if (!d.isValid()) d = QDate::fromString(s, Qt::ISODate);
       }
@@ -245,8 +292,7 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
     case FieldType::AutoInc: {
       bool ok = false;
       const qlonglong x = isTextual(v) ? trimmedText(v).toLongLong(&ok) : v.toLongLong(&ok);
-      if (!ok || x < INT32_MIN || x > INT32_MAX)
-        throw errors::valueTooWide(f.name, v.toString());
+      if (!ok || x < INT32_MIN || x > INT32_MAX) throw errors::valueTooWide(f.name, v.toString());
       putBE32(p, std::uint32_t(qint32(x)) ^ 0x80000000u);
       return;
     }
@@ -259,10 +305,14 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
     }
     case FieldType::Timestamp: {
       QDateTime dt;
-      if (v.typeId() == QMetaType::QDateTime) dt = v.toDateTime();
-      else if (v.typeId() == QMetaType::QDate) dt = QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
-      else dt = QDateTime::fromString(trimmedText(v), Qt::ISODate);
-      if (!dt.isValid()) invalid(f, QStringLiteral("«%1» no es una fecha y hora").arg(v.toString()));
+      if (v.typeId() == QMetaType::QDateTime)
+        dt = v.toDateTime();
+      else if (v.typeId() == QMetaType::QDate)
+        dt = QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
+      else
+        dt = QDateTime::fromString(trimmedText(v), Qt::ISODate);
+      if (!dt.isValid())
+        invalid(f, QStringLiteral("«%1» no es una fecha y hora").arg(v.toString()));
       const qint64 days = QDate(1, 1, 1).daysTo(dt.date()) + 1;
       // In floating point: a far-off QDateTime would overflow the product in 64-bit integers.
       const double ms = double(days) * double(kMsPerDay) + dt.time().msecsSinceStartOfDay();
@@ -271,7 +321,9 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
       putBE64(p, bits);
       return;
     }
-    case FieldType::Memo: case FieldType::Binary: case FieldType::General:
+    case FieldType::Memo:
+    case FieldType::Binary:
+    case FieldType::General:
       setMemoBlock(f, p, v.toUInt());
       return;
   }
@@ -283,8 +335,10 @@ std::uint32_t memoBlock(const FieldDef& f, const char* p) {
   std::uint32_t b = 0;
   for (int i = 0; i < f.length; ++i) {
     const char c = p[i];
-    if (c >= '0' && c <= '9') b = b * 10 + std::uint32_t(c - '0');
-    else if (c != ' ' && c != '\0') return 0;
+    if (c >= '0' && c <= '9')
+      b = b * 10 + std::uint32_t(c - '0');
+    else if (c != ' ' && c != '\0')
+      return 0;
   }
   return b;
 }

@@ -15,8 +15,8 @@ namespace {
 constexpr int kLockTimeoutMs = 2000;
 }  // namespace
 
-void DbtFile::create(const QString& path, Layout layout, const QString& tableBaseName, int blockSize,
-                     io::FaultInjector* faults) {
+void DbtFile::create(const QString& path, Layout layout, const QString& tableBaseName,
+                     int blockSize, io::FaultInjector* faults) {
   const int size = layout == Layout::DBase3 ? 512 : blockSize;
   QByteArray header(size, '\0');
   putLE32(header.data(), 1);
@@ -28,12 +28,14 @@ void DbtFile::create(const QString& path, Layout layout, const QString& tableBas
     putLE16(header.data() + 20, std::uint16_t(size));
   }
   io::File file;
-  if (const int error = file.open(path, io::File::Mode::Create, faults)) throw errors::io(errors::IoStep::Create, path, error);
+  if (const int error = file.open(path, io::File::Mode::Create, faults))
+    throw errors::io(errors::IoStep::Create, path, error);
   file.writeAt(header.constData(), header.size(), 0);
 }
 
 void DbtFile::open(const QString& path, Layout layout, bool writable, io::FaultInjector* faults) {
-  if (file_.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults) != 0)
+  if (file_.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults) !=
+      0)
     throw errors::memoFileMissing(QFileInfo(path).completeBaseName());
   layout_ = layout;
   blockSize_ = 512;
@@ -89,7 +91,10 @@ QByteArray DbtFile::read(std::uint32_t block) const {
         rest.resize(file_.readAt(rest.data(), restLen, at + 1));
         end = true;
         for (char c : rest)
-          if (c != '\0' && c != 0x1A && c != ' ') { end = false; break; }
+          if (c != '\0' && c != 0x1A && c != ' ') {
+            end = false;
+            break;
+          }
       }
       if (end) {
         out.append(buf, i);
@@ -126,7 +131,10 @@ std::uint32_t DbtFile::append(const QByteArray& data, bool takeLock) {
   QByteArray image;
   if (layout_ == Layout::DBase4) {
     image.resize(8);
-    image[0] = char(0xFF); image[1] = char(0xFF); image[2] = 0x08; image[3] = 0x00;
+    image[0] = char(0xFF);
+    image[1] = char(0xFF);
+    image[2] = 0x08;
+    image[3] = 0x00;
     putLE32(image.data() + 4, std::uint32_t(data.size() + 8));
     image.append(data);
   } else {

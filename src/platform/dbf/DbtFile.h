@@ -18,8 +18,8 @@ class DbtFile {
   DbtFile& operator=(const DbtFile&) = delete;
 
   // Writes a new empty memo file (header block only), replacing any file there.
-  static void create(const QString& path, Layout layout, const QString& tableBaseName, int blockSize = 512,
-                     io::FaultInjector* faults = nullptr);
+  static void create(const QString& path, Layout layout, const QString& tableBaseName,
+                     int blockSize = 512, io::FaultInjector* faults = nullptr);
   void open(const QString& path, Layout layout, bool writable, io::FaultInjector* faults = nullptr);
   void close() { file_.close(); }
   bool isOpen() const { return file_.isOpen(); }

@@ -16,13 +16,14 @@ enum class ErrorKind {
   Corrupt,       // malformed file
   StaleIndex,    // the production index no longer matches the table; the rebuild clears it
   ReadOnly,      // write attempted on a read-only open
-  Invalid,       // bad definition, value or argument (field too wide, number overflow, bad expression)
-  Io,            // operating-system input/output failure
+  Invalid,  // bad definition, value or argument (field too wide, number overflow, bad expression)
+  Io,       // operating-system input/output failure
 };
 
 class DbfError : public core::UserError {
  public:
-  DbfError(ErrorKind kind, const QString& message, const QString& table = {}, const QString& detail = {});
+  DbfError(ErrorKind kind, const QString& message, const QString& table = {},
+           const QString& detail = {});
   ErrorKind kind() const { return kind_; }
   const QString& table() const { return table_; }
   // Kind-specific detail: the tag name for a key violation, the field for an overflow.

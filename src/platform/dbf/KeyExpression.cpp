@@ -59,7 +59,9 @@ class KeyExpression::Parser {
     return false;
   }
   void expect(QStringView tok) {
-    if (!accept(tok)) e_.fail(QStringLiteral("se esperaba «%1» en la posición %2").arg(tok.toString()).arg(pos_ + 1));
+    if (!accept(tok))
+      e_.fail(
+          QStringLiteral("se esperaba «%1» en la posición %2").arg(tok.toString()).arg(pos_ + 1));
   }
 
   int add(Node n) {
@@ -142,17 +144,25 @@ class KeyExpression::Parser {
       if (accept(u"+")) {
         const int r = parseProduct();
         const char tl = node(l).type, tr = node(r).type;
-        if (tl == 'C' && tr == 'C') l = binary("+", l, r, 'C', node(l).width + node(r).width);
-        else if (tl == 'N' && tr == 'N') l = binary("+", l, r, 'N');
-        else if (tl == 'D' && tr == 'N') l = binary("D+", l, r, 'D');
-        else e_.fail(QStringLiteral("tipos distintos en una suma"));
+        if (tl == 'C' && tr == 'C')
+          l = binary("+", l, r, 'C', node(l).width + node(r).width);
+        else if (tl == 'N' && tr == 'N')
+          l = binary("+", l, r, 'N');
+        else if (tl == 'D' && tr == 'N')
+          l = binary("D+", l, r, 'D');
+        else
+          e_.fail(QStringLiteral("tipos distintos en una suma"));
       } else if (accept(u"-")) {
         const int r = parseProduct();
         const char tl = node(l).type, tr = node(r).type;
-        if (tl == 'N' && tr == 'N') l = binary("-", l, r, 'N');
-        else if (tl == 'D' && tr == 'D') l = binary("D-D", l, r, 'N');
-        else if (tl == 'D' && tr == 'N') l = binary("D-", l, r, 'D');
-        else e_.fail(QStringLiteral("tipos distintos en una resta"));
+        if (tl == 'N' && tr == 'N')
+          l = binary("-", l, r, 'N');
+        else if (tl == 'D' && tr == 'D')
+          l = binary("D-D", l, r, 'N');
+        else if (tl == 'D' && tr == 'N')
+          l = binary("D-", l, r, 'D');
+        else
+          e_.fail(QStringLiteral("tipos distintos en una resta"));
       } else {
         return l;
       }
@@ -250,19 +260,28 @@ class KeyExpression::Parser {
     n.kind = Node::Field;
     n.field = i;
     switch (f.type) {
-      case FieldType::Character: n.type = 'C'; n.width = f.length; break;
-      case FieldType::Numeric: case FieldType::Float: n.type = 'N'; break;
-      case FieldType::Date: n.type = 'D'; break;
-      case FieldType::Logical: n.type = 'L'; break;
-      default: e_.fail(QStringLiteral("el campo «%1» no puede formar parte de una clave").arg(f.name));
+      case FieldType::Character:
+        n.type = 'C';
+        n.width = f.length;
+        break;
+      case FieldType::Numeric:
+      case FieldType::Float:
+        n.type = 'N';
+        break;
+      case FieldType::Date:
+        n.type = 'D';
+        break;
+      case FieldType::Logical:
+        n.type = 'L';
+        break;
+      default:
+        e_.fail(QStringLiteral("el campo «%1» no puede formar parte de una clave").arg(f.name));
     }
     return add(std::move(n));
   }
 
   // A numeric argument given as a literal (a width or a position), or -1 when it is computed.
-  int literalInt(int n) const {
-    return node(n).kind == Node::Num ? int(node(n).num) : -1;
-  }
+  int literalInt(int n) const { return node(n).kind == Node::Num ? int(node(n).num) : -1; }
 
   int parseCall(const QString& name) {
     std::vector<int> args;
@@ -294,7 +313,8 @@ class KeyExpression::Parser {
       argc(1, 3), typed(0, 'N');
       for (size_t i = 1; i < args.size(); ++i) {
         typed(i, 'N');
-        if (literalInt(args[i]) < 0) e_.fail(QStringLiteral("STR() necesita longitud y decimales constantes"));
+        if (literalInt(args[i]) < 0)
+          e_.fail(QStringLiteral("STR() necesita longitud y decimales constantes"));
       }
       n.type = 'C';
       n.width = args.size() > 1 ? literalInt(args[1]) : 10;
@@ -305,9 +325,12 @@ class KeyExpression::Parser {
       n.type = 'C';
       const int start = literalInt(args[1]);
       const int len = args.size() == 3 ? literalInt(args[2]) : -1;
-      if (len >= 0) n.width = len;
-      else if (start >= 1) n.width = qMax(0, node(args[0]).width - start + 1);
-      else n.width = node(args[0]).width;
+      if (len >= 0)
+        n.width = len;
+      else if (start >= 1)
+        n.width = qMax(0, node(args[0]).width - start + 1);
+      else
+        n.width = node(args[0]).width;
     } else if (name == u"LEFT" || name == u"RIGHT") {
       argc(2, 2), typed(0, 'C'), typed(1, 'N');
       n.type = 'C';
@@ -315,7 +338,8 @@ class KeyExpression::Parser {
       if (n.width < 0) e_.fail(QStringLiteral("%1() necesita una longitud constante").arg(name));
     } else if (name == u"IIF") {
       argc(3, 3), typed(0, 'L');
-      if (node(args[1]).type != node(args[2]).type) e_.fail(QStringLiteral("tipos distintos en IIF()"));
+      if (node(args[1]).type != node(args[2]).type)
+        e_.fail(QStringLiteral("tipos distintos en IIF()"));
       n.type = node(args[1]).type;
       n.width = qMax(node(args[1]).width, node(args[2]).width);
     } else if (name == u"VAL") {
@@ -328,7 +352,8 @@ class KeyExpression::Parser {
   }
 };
 
-KeyExpression::KeyExpression(const QString& text, const QVector<FieldDef>& fields, core::CodePage codePage)
+KeyExpression::KeyExpression(const QString& text, const QVector<FieldDef>& fields,
+                             core::CodePage codePage)
     : text_(text.trimmed()), fields_(fields) {
   // Callers may pass definitions without offsets: lay the fields out after the delete flag.
   bool haveOffsets = true;
@@ -345,7 +370,8 @@ KeyExpression::KeyExpression(const QString& text, const QVector<FieldDef>& field
     const QString s = core::decode(codePage, &c, 1).toUpper();
     bool lossless = false;
     const QByteArray up = core::encode(codePage, s, &lossless);
-    upper_[b] = (lossless && up.size() == 1) ? static_cast<unsigned char>(up[0]) : static_cast<unsigned char>(b);
+    upper_[b] = (lossless && up.size() == 1) ? static_cast<unsigned char>(up[0])
+                                             : static_cast<unsigned char>(b);
   }
   if (text_.isEmpty()) fail(QStringLiteral("expresión vacía"));
   Parser p(*this, text_, codePage);
@@ -359,39 +385,56 @@ KeyExpression::KeyExpression(const QString& text, const QVector<FieldDef>& field
       if (keyLength_ < 1 || keyLength_ > kMaxCharKey)
         fail(QStringLiteral("la clave debe medir entre 1 y %1 caracteres").arg(kMaxCharKey));
       break;
-    case 'N': keyType_ = 'N'; keyLength_ = kNumericKeyLength; break;
-    case 'D': keyType_ = 'D'; keyLength_ = kDateKeyLength; break;
-    default: keyType_ = 'C'; keyLength_ = 1; break;  // logical: one character, T or F
+    case 'N':
+      keyType_ = 'N';
+      keyLength_ = kNumericKeyLength;
+      break;
+    case 'D':
+      keyType_ = 'D';
+      keyLength_ = kDateKeyLength;
+      break;
+    default:
+      keyType_ = 'C';
+      keyLength_ = 1;
+      break;  // logical: one character, T or F
   }
 }
 
 char KeyExpression::valueType() const { return nodes_[size_t(root_)].type; }
 
-void KeyExpression::fail(const QString& why) const {
-  throw errors::badExpression(text_, why);
-}
+void KeyExpression::fail(const QString& why) const { throw errors::badExpression(text_, why); }
 
 KeyExpression::Value KeyExpression::eval(int index, const char* rec, int size) const {
   const Node& n = nodes_[size_t(index)];
   Value v;
   v.type = n.type;
   switch (n.kind) {
-    case Node::Str: v.str = n.str; return v;
-    case Node::Num: v.num = n.num; return v;
-    case Node::Bool: v.flag = n.flag; return v;
+    case Node::Str:
+      v.str = n.str;
+      return v;
+    case Node::Num:
+      v.num = n.num;
+      return v;
+    case Node::Bool:
+      v.flag = n.flag;
+      return v;
     case Node::Field: {
       const FieldDef& f = fields_[n.field];
       const bool inside = f.offset >= 1 && f.offset + f.length <= size;
       const char* p = rec + f.offset;
       const int len = inside ? f.length : 0;
       switch (n.type) {
-        case 'C': v.str = inside ? QByteArray(p, len) : QByteArray(f.length, ' '); break;
+        case 'C':
+          v.str = inside ? QByteArray(p, len) : QByteArray(f.length, ' ');
+          break;
         case 'N':
           v.numText = p;
           v.numTextLen = len;
           v.num = QByteArray(p, len).trimmed().replace(',', '.').toDouble();
           break;
-        case 'D': v.julian = inside ? julianDayFromText(p, len) : 0; break;
+        case 'D':
+          v.julian = inside ? julianDayFromText(p, len) : 0;
+          break;
         default: {
           const char c = inside && len > 0 ? p[0] : ' ';
           v.rawLogical = c;
@@ -400,33 +443,54 @@ KeyExpression::Value KeyExpression::eval(int index, const char* rec, int size) c
       }
       return v;
     }
-    case Node::Not: v.flag = !eval(n.args[0], rec, size).flag; return v;
+    case Node::Not:
+      v.flag = !eval(n.args[0], rec, size).flag;
+      return v;
     case Node::Binary: {
       const Value a = eval(n.args[0], rec, size);
       if (n.name == "AND" && !a.flag) return v;
-      if (n.name == "OR" && a.flag) { v.flag = true; return v; }
+      if (n.name == "OR" && a.flag) {
+        v.flag = true;
+        return v;
+      }
       const Value b = eval(n.args[1], rec, size);
-      if (n.name == "AND" || n.name == "OR") { v.flag = b.flag; return v; }
-      if (n.type == 'C') { v.str = a.str + b.str; return v; }
+      if (n.name == "AND" || n.name == "OR") {
+        v.flag = b.flag;
+        return v;
+      }
+      if (n.type == 'C') {
+        v.str = a.str + b.str;
+        return v;
+      }
       if (n.name == "D+" || n.name == "D-") {
         // A wild day count (a numeric field can hold 20 digits) is clamped far past any calendar
         // but well inside the integer range, so the sum cannot overflow.
         constexpr double kMaxDays = double(std::int64_t(1) << 40);
-        const auto days = std::isnan(b.num) ? 0 : std::int64_t(std::clamp(std::round(b.num), -kMaxDays, kMaxDays));
+        const auto days = std::isnan(b.num)
+                              ? 0
+                              : std::int64_t(std::clamp(std::round(b.num), -kMaxDays, kMaxDays));
         v.julian = a.julian > 0 ? a.julian + (n.name == "D+" ? days : -days) : 0;
         return v;
       }
-      if (n.name == "D-D") { v.num = double(a.julian - b.julian); return v; }
+      if (n.name == "D-D") {
+        v.num = double(a.julian - b.julian);
+        return v;
+      }
       if (n.type == 'N') {
         const char op = n.name[0];
-        v.num = op == '+' ? a.num + b.num : op == '-' ? a.num - b.num : op == '*' ? a.num * b.num
-              : (b.num != 0 ? a.num / b.num : 0.0);
+        v.num = op == '+'   ? a.num + b.num
+                : op == '-' ? a.num - b.num
+                : op == '*' ? a.num * b.num
+                            : (b.num != 0 ? a.num / b.num : 0.0);
         return v;
       }
       // Comparisons.
       int c = 0;
       if (a.type == 'C') {
-        if (n.name == "$") { v.flag = b.str.contains(a.str); return v; }
+        if (n.name == "$") {
+          v.flag = b.str.contains(a.str);
+          return v;
+        }
         // Shorter text compared as if padded with blanks.
         const qsizetype len = qMax(a.str.size(), b.str.size());
         const QByteArray x = a.str.leftJustified(len, ' '), y = b.str.leftJustified(len, ' ');
@@ -439,8 +503,12 @@ KeyExpression::Value KeyExpression::eval(int index, const char* rec, int size) c
         c = int(a.flag) - int(b.flag);
       }
       const QByteArray& op = n.name;
-      v.flag = op == "=" ? c == 0 : op == "<>" ? c != 0 : op == "<" ? c < 0 : op == ">" ? c > 0
-             : op == "<=" ? c <= 0 : c >= 0;
+      v.flag = op == "="    ? c == 0
+               : op == "<>" ? c != 0
+               : op == "<"  ? c < 0
+               : op == ">"  ? c > 0
+               : op == "<=" ? c <= 0
+                            : c >= 0;
       return v;
     }
     case Node::Func: {
@@ -450,8 +518,10 @@ KeyExpression::Value KeyExpression::eval(int index, const char* rec, int size) c
         v.str = a.str;
         for (char& ch : v.str) ch = static_cast<char>(upper_[static_cast<unsigned char>(ch)]);
       } else if (f == "DTOS") {
-        if (a.julian > 0) v.str = QDate::fromJulianDay(a.julian).toString(QStringLiteral("yyyyMMdd")).toLatin1();
-        else v.str = QByteArray(8, ' ');
+        if (a.julian > 0)
+          v.str = QDate::fromJulianDay(a.julian).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        else
+          v.str = QByteArray(8, ' ');
       } else if (f == "STR") {
         const int width = n.width;
         const int decimals = n.args.size() > 2 ? qMax(0, int(nodes_[size_t(n.args[2])].num)) : 0;
@@ -466,8 +536,10 @@ KeyExpression::Value KeyExpression::eval(int index, const char* rec, int size) c
         qsizetype start = 0, count = n.width;
         if (f == "SUBSTR") {
           start = qsizetype(eval(n.args[1], rec, size).num) - 1;
-          if (n.args.size() > 2) count = qsizetype(eval(n.args[2], rec, size).num);
-          else count = len - start;
+          if (n.args.size() > 2)
+            count = qsizetype(eval(n.args[2], rec, size).num);
+          else
+            count = len - start;
         } else if (f == "RIGHT") {
           start = len - count;
         }
@@ -498,12 +570,19 @@ void KeyExpression::key(const char* record, int size, char* out) const {
     const int len = inside ? f.length : 0;
     switch (keyType_) {
       case 'C':
-        if (r.type == 'L') out[0] = len > 0 ? p[0] : ' ';
-        else if (inside) std::memcpy(out, p, size_t(len));
-        else std::memset(out, ' ', size_t(keyLength_));
+        if (r.type == 'L')
+          out[0] = len > 0 ? p[0] : ' ';
+        else if (inside)
+          std::memcpy(out, p, size_t(len));
+        else
+          std::memset(out, ' ', size_t(keyLength_));
         return;
-      case 'N': numericKeyFromText(p, len, out); return;
-      default: dateKey(inside ? julianDayFromText(p, len) : 0, out); return;
+      case 'N':
+        numericKeyFromText(p, len, out);
+        return;
+      default:
+        dateKey(inside ? julianDayFromText(p, len) : 0, out);
+        return;
     }
   }
   const Value v = eval(root_, record, size);
@@ -515,11 +594,17 @@ void KeyExpression::key(const char* record, int size, char* out) const {
       return;
     }
     case 'N':
-      if (v.numText) numericKeyFromText(v.numText, v.numTextLen, out);
-      else numericKeyFromDouble(v.num, out);
+      if (v.numText)
+        numericKeyFromText(v.numText, v.numTextLen, out);
+      else
+        numericKeyFromDouble(v.num, out);
       return;
-    case 'D': dateKey(v.julian, out); return;
-    default: out[0] = v.rawLogical ? v.rawLogical : (v.flag ? 'T' : 'F'); return;
+    case 'D':
+      dateKey(v.julian, out);
+      return;
+    default:
+      out[0] = v.rawLogical ? v.rawLogical : (v.flag ? 'T' : 'F');
+      return;
   }
 }
 
@@ -545,7 +630,8 @@ QVector<int> KeyExpression::partWidths() const {
     n = nodes_[size_t(n)].args[0];
   }
   parts.push_back(n);
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it) widths.push_back(nodes_[size_t(*it)].width);
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+    widths.push_back(nodes_[size_t(*it)].width);
   return widths;
 }
 

@@ -56,9 +56,9 @@ class KeyExpression {
     double num = 0;
     const char* numText = nullptr;  // exact text of a numeric field, for its key
     int numTextLen = 0;
-    std::int64_t julian = 0;        // 0 = blank date
+    std::int64_t julian = 0;  // 0 = blank date
     bool flag = false;
-    char rawLogical = 0;            // stored byte of a logical field
+    char rawLogical = 0;  // stored byte of a logical field
   };
   class Parser;
 

@@ -28,7 +28,9 @@ QString cString(const char* p, int max) {
 
 namespace mdx {
 
-[[noreturn]] void corrupt(const QString& path, const QString& what) { throw errors::indexCorrupt(path, what); }
+[[noreturn]] void corrupt(const QString& path, const QString& what) {
+  throw errors::indexCorrupt(path, what);
+}
 
 }  // namespace mdx
 
@@ -40,13 +42,14 @@ void MdxFile::Impl::readAt(char* buf, size_t len, off_t off) const {
 }
 
 void MdxFile::Impl::writeAt(const char* buf, size_t len, off_t off) {
-  if (!writable)
-    throw errors::indexReadOnly(path);
+  if (!writable) throw errors::indexReadOnly(path);
   file.writeAt(buf, qint64(len), off);
 }
 
 void MdxFile::Impl::takeLock(bool write) {
-  if (file.lockWithRetry(write ? io::LockType::Write : io::LockType::Read, io::kHeaderLock, 1, kLockTimeoutMs)) return;
+  if (file.lockWithRetry(write ? io::LockType::Write : io::LockType::Read, io::kHeaderLock, 1,
+                         kLockTimeoutMs))
+    return;
   throw errors::indexLocked(tableName);
 }
 
@@ -57,11 +60,13 @@ void MdxFile::Impl::loadHeader() {
   readAt(h.data(), kHeaderSize, 0);
   const char* p = h.constData();
   const int ppb = getLE16(p + 20), bs = getLE16(p + 22);
-  if (p[0] != 2 && p[0] != 3) corrupt(path, QStringLiteral("versión %1 desconocida").arg(int(p[0])));
+  if (p[0] != 2 && p[0] != 3)
+    corrupt(path, QStringLiteral("versión %1 desconocida").arg(int(p[0])));
   if (ppb < 1 || ppb > 64 || bs != ppb * kPage) corrupt(path, QStringLiteral("tamaño de bloque"));
   const int entryLen = static_cast<unsigned char>(p[26]);
   const int count = getLE16(p + 28);
-  if (entryLen != kTagEntry) corrupt(path, QStringLiteral("entradas de etiqueta de %1 bytes").arg(entryLen));
+  if (entryLen != kTagEntry)
+    corrupt(path, QStringLiteral("entradas de etiqueta de %1 bytes").arg(entryLen));
   if (count > kMaxTags) corrupt(path, QStringLiteral("%1 etiquetas").arg(count));
   const std::uint32_t total = getLE32(p + 32);
   if (total < 4 || std::uint64_t(total) * kPage > std::uint64_t(fileSize) + std::uint64_t(bs))
@@ -84,7 +89,8 @@ MdxFile::Impl::Tag MdxFile::Impl::loadTag(int slot) {
   t.slot = slot;
   t.headerPage = getLE32(e);
   t.info.def.name = cString(e + 4, 11).toUpper();
-  if (t.headerPage < 4 || t.headerPage + 2 > totalPages) corrupt(path, QStringLiteral("cabecera de la etiqueta %1").arg(t.info.def.name));
+  if (t.headerPage < 4 || t.headerPage + 2 > totalPages)
+    corrupt(path, QStringLiteral("cabecera de la etiqueta %1").arg(t.info.def.name));
   QByteArray th(kTagHeaderSize, '\0');
   readAt(th.data(), kTagHeaderSize, off_t(t.headerPage) * kPage);
   const char* p = th.constData();
@@ -95,8 +101,10 @@ MdxFile::Impl::Tag MdxFile::Impl::loadTag(int slot) {
   t.itemLen = getLE16(p + 18);
   if (t.info.keyType != 'C' && t.info.keyType != 'N' && t.info.keyType != 'D')
     corrupt(path, QStringLiteral("tipo de clave de %1").arg(t.info.def.name));
-  if (t.keyLen < 1 || t.keyLen > 240 || t.itemLen < t.keyLen + 4 || 8 + t.itemLen * 2 + 4 > blockSize ||
-      (t.info.keyType == 'N' && t.keyLen != kNumericKeyLength) || (t.info.keyType == 'D' && t.keyLen != kDateKeyLength))
+  if (t.keyLen < 1 || t.keyLen > 240 || t.itemLen < t.keyLen + 4 ||
+      8 + t.itemLen * 2 + 4 > blockSize ||
+      (t.info.keyType == 'N' && t.keyLen != kNumericKeyLength) ||
+      (t.info.keyType == 'D' && t.keyLen != kDateKeyLength))
     corrupt(path, QStringLiteral("longitud de clave de %1").arg(t.info.def.name));
   t.maxLeaf = (blockSize - 8) / t.itemLen;
   t.capacity = std::uint32_t(t.maxLeaf);
@@ -110,7 +118,9 @@ MdxFile::Impl::Tag MdxFile::Impl::loadTag(int slot) {
   t.info.def.distinct = (flags & 0x20) || p[23] == 0x21;
   t.info.def.unique = !t.info.def.distinct && ((flags & 0x40) || p[23] == 0x01);
   t.info.def.expression = cString(p + 24, 220).trimmed();
-  if (p[245]) t.info.def.forExpression = cString(p + kForExpression, kTagHeaderSize - kForExpression).trimmed();
+  if (p[245])
+    t.info.def.forExpression =
+        cString(p + kForExpression, kTagHeaderSize - kForExpression).trimmed();
   t.root = getLE32(p);
   t.firstLeaf = getLE32(p + 248);
   t.lastLeaf = getLE32(p + 252);
@@ -119,11 +129,14 @@ MdxFile::Impl::Tag MdxFile::Impl::loadTag(int slot) {
   t.coll = Collation::forLdid(ldid);
   try {
     t.expr.emplace(t.info.def.expression, fields, codePage);
-    if (t.expr->keyType() != t.info.keyType || (t.info.keyType == 'C' && t.expr->keyLength() != t.keyLen)) {
-      t.exprError = QStringLiteral("la expresión «%1» no corresponde a la clave guardada").arg(t.info.def.expression);
+    if (t.expr->keyType() != t.info.keyType ||
+        (t.info.keyType == 'C' && t.expr->keyLength() != t.keyLen)) {
+      t.exprError = QStringLiteral("la expresión «%1» no corresponde a la clave guardada")
+                        .arg(t.info.def.expression);
       t.expr.reset();
     }
-    if (!t.info.def.forExpression.isEmpty()) t.forExpr.emplace(t.info.def.forExpression, fields, codePage);
+    if (!t.info.def.forExpression.isEmpty())
+      t.forExpr.emplace(t.info.def.forExpression, fields, codePage);
   } catch (const DbfError& e) {
     t.exprError = e.message();
     t.expr.reset();
@@ -187,16 +200,14 @@ void MdxFile::Impl::writeTagTable() {
 void MdxFile::Impl::releaseLock() { file.unlock(io::kHeaderLock, 1); }
 
 const KeyExpression& MdxFile::Impl::expr(const Tag& t) const {
-  if (!t.expr)
-    throw errors::tagNotMaintained(tableName, t.info.def.name, t.exprError);
+  if (!t.expr) throw errors::tagNotMaintained(tableName, t.info.def.name, t.exprError);
   return *t.expr;
 }
 
 // ---- MdxOp -----------------------------------------------------------------------------------
 
 MdxOp::MdxOp(MdxFile::Impl& d, bool write, bool withoutLock) : d_(d) {
-  if (write && !d_.writable)
-    throw errors::indexReadOnly(d_.path);
+  if (write && !d_.writable) throw errors::indexReadOnly(d_.path);
   if (withoutLock && !write && !d_.exclusive && d_.opDepth == 0 && d_.hdr.size() == kHeaderSize) {
     char now[kRevalidateBytes];
     d_.readAt(now, kRevalidateBytes, 0);
@@ -266,12 +277,14 @@ MdxFile::~MdxFile() {
 
 void MdxFile::flush() { d->flush(); }
 
-std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tableBaseName, std::uint8_t ldid) {
+std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tableBaseName,
+                                         std::uint8_t ldid) {
   return create(path, tableBaseName, ldid, {});
 }
 
-std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tableBaseName, std::uint8_t ldid,
-                                         const QVector<FieldDef>& fields, io::FaultInjector* faults) {
+std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tableBaseName,
+                                         std::uint8_t ldid, const QVector<FieldDef>& fields,
+                                         io::FaultInjector* faults) {
   std::unique_ptr<MdxFile> f(new MdxFile());
   Impl& d = *f->d;
   d.path = path;
@@ -280,7 +293,8 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
   d.codePage = codePageForLdid(ldid);
   d.fields = fields;
   d.tableName = tableBaseName.toUpper().left(16);
-  if (const int error = d.file.open(path, io::File::Mode::Create, faults)) throw errors::io(errors::IoStep::Create, path, error);
+  if (const int error = d.file.open(path, io::File::Mode::Create, faults))
+    throw errors::io(errors::IoStep::Create, path, error);
   d.hdr = QByteArray(kHeaderSize, '\0');
   char* h = d.hdr.data();
   h[0] = 2;
@@ -301,8 +315,9 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
   return f;
 }
 
-std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldDef>& fields, std::uint8_t ldid,
-                                       bool writable, bool exclusive, io::FaultInjector* faults) {
+std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldDef>& fields,
+                                       std::uint8_t ldid, bool writable, bool exclusive,
+                                       io::FaultInjector* faults) {
   std::unique_ptr<MdxFile> f(new MdxFile());
   Impl& d = *f->d;
   d.path = path;
@@ -311,10 +326,9 @@ std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldD
   d.ldid = ldid;
   d.codePage = codePageForLdid(ldid);
   d.fields = fields;
-  if (const int error =
-          d.file.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults)) {
-    if (error == ENOENT)
-      throw errors::indexNotFound(path);
+  if (const int error = d.file.open(
+          path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults)) {
+    if (error == ENOENT) throw errors::indexNotFound(path);
     throw errors::io(errors::IoStep::Open, path, error);
   }
   d.tableName = QFileInfo(path).completeBaseName().toUpper();
@@ -330,18 +344,19 @@ const TagInfo& MdxFile::tag(int i) const {
 }
 int MdxFile::tagIndex(const QString& name) const {
   for (int i = 0; i < tagCount(); ++i)
-    if (d->tags[size_t(i)].info.def.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0) return i;
+    if (d->tags[size_t(i)].info.def.name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+      return i;
   return -1;
 }
 
 void MdxFile::removeTag(const QString& name) {
   MdxOp op(*d, true);
   const int i = tagIndex(name);
-  if (i < 0)
-    throw errors::noSuchTag(d->tableName, name);
+  if (i < 0) throw errors::noSuchTag(d->tableName, name);
   // Its blocks are left unreferenced; the rebuild writes a compact file.
   char* base = d->hdr.data() + kTagTable;
-  std::memmove(base + i * kTagEntry, base + (i + 1) * kTagEntry, size_t((kMaxTags - i - 1) * kTagEntry));
+  std::memmove(base + i * kTagEntry, base + (i + 1) * kTagEntry,
+               size_t((kMaxTags - i - 1) * kTagEntry));
   d->tags.erase(d->tags.begin() + i);
   d->writeTagTable();
   d->dropCache();
@@ -371,7 +386,9 @@ bool MdxFile::isDirty() const {
   return b != 0;
 }
 
-void MdxFile::setDeletedTest(std::function<bool(std::uint32_t)> isDeleted) { d->isDeleted = std::move(isDeleted); }
+void MdxFile::setDeletedTest(std::function<bool(std::uint32_t)> isDeleted) {
+  d->isDeleted = std::move(isDeleted);
+}
 
 void MdxFile::setRecordSource(std::function<std::uint32_t()> recordCount, RecordSource records) {
   d->sourceCount = std::move(recordCount);
@@ -392,8 +409,7 @@ QByteArray MdxFile::searchKey(int tagNo, const QVariant& value, int* prefixLengt
     case 'N': {
       bool ok = false;
       const double v = value.toDouble(&ok);
-      if (!ok && !value.isNull())
-        throw errors::searchValueNotNumeric(d->tableName, info.def.name);
+      if (!ok && !value.isNull()) throw errors::searchValueNotNumeric(d->tableName, info.def.name);
       numericKeyFromDouble(v, key.data());
       break;
     }
@@ -411,7 +427,8 @@ QByteArray MdxFile::searchKey(int tagNo, const QVariant& value, int* prefixLengt
         const QVector<int> widths = t.expr ? t.expr->partWidths() : QVector<int>();
         for (int i = 0; i < parts.size(); ++i) {
           QByteArray part = core::encode(d->codePage, parts[i].toString());
-          if (i + 1 < parts.size() && i < widths.size()) part = part.leftJustified(widths[i], ' ', true);
+          if (i + 1 < parts.size() && i < widths.size())
+            part = part.leftJustified(widths[i], ' ', true);
           text += part;
         }
       } else if (value.typeId() == QMetaType::QDate) {

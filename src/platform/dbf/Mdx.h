@@ -72,7 +72,8 @@ class MdxFile {
   // key) index the next record still holding that key, instead of leaving the key out.
   void setRecordSource(std::function<std::uint32_t()> recordCount, RecordSource records);
   void checkInsert(std::uint32_t recno, const QByteArray& record) const;
-  void checkUpdate(std::uint32_t recno, const QByteArray& oldRecord, const QByteArray& newRecord) const;
+  void checkUpdate(std::uint32_t recno, const QByteArray& oldRecord,
+                   const QByteArray& newRecord) const;
   void insert(std::uint32_t recno, const QByteArray& record);
   void update(std::uint32_t recno, const QByteArray& oldRecord, const QByteArray& newRecord);
 

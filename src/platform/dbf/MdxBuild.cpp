@@ -28,13 +28,12 @@ bool validTagName(const QString& name) {
 void MdxFile::addTag(const TagDef& def, std::uint32_t recordCount, const RecordSource& records) {
   MdxOp op(*d, true);
   const QString name = def.name.trimmed().toUpper();
-  auto invalid = [&](const QString& why) {
-    throw errors::tagNotCreated(d->tableName, name, why);
-  };
+  auto invalid = [&](const QString& why) { throw errors::tagNotCreated(d->tableName, name, why); };
   if (!validTagName(name)) invalid(QStringLiteral("nombre incorrecto"));
   if (tagIndex(name) >= 0) invalid(QStringLiteral("ya existe"));
   if (int(d->tags.size()) >= kMaxTags) invalid(QStringLiteral("el índice no admite más etiquetas"));
-  if (def.expression.toLatin1().size() > 219 || def.forExpression.toLatin1().size() > kTagHeaderSize - kForExpression - 1)
+  if (def.expression.toLatin1().size() > 219 ||
+      def.forExpression.toLatin1().size() > kTagHeaderSize - kForExpression - 1)
     invalid(QStringLiteral("expresión demasiado larga"));
 
   Impl::Tag t;
@@ -117,7 +116,8 @@ void MdxFile::addTag(const TagDef& def, std::uint32_t recordCount, const RecordS
       putLE32(e, recnos[kept[pos + i]]);
       std::memcpy(e + 4, kb + size_t(kept[pos + i]) * size_t(kl), size_t(kl));
     }
-    const QByteArray max = take ? QByteArray(n + 8 + (take - 1) * size_t(t.itemLen) + 4, kl) : QByteArray();
+    const QByteArray max =
+        take ? QByteArray(n + 8 + (take - 1) * size_t(t.itemLen) + 4, kl) : QByteArray();
     level.push_back({page, max});
     pos += take;
   } while (pos < kept.size());
@@ -149,8 +149,8 @@ void MdxFile::addTag(const TagDef& def, std::uint32_t recordCount, const RecordS
   char* h = image.data();
   putLE32(h, root);
   putLE32(h + 4, blocks * std::uint32_t(ppb));
-  h[8] = static_cast<char>(0x10 | (t.info.def.descending ? 0x08 : 0) | (t.info.def.unique ? 0x40 : 0) |
-                           (t.info.def.distinct ? 0x60 : 0));
+  h[8] = static_cast<char>(0x10 | (t.info.def.descending ? 0x08 : 0) |
+                           (t.info.def.unique ? 0x40 : 0) | (t.info.def.distinct ? 0x60 : 0));
   h[9] = t.info.keyType;
   h[11] = static_cast<char>(d->ldid);
   putLE16(h + 12, std::uint16_t(kl));

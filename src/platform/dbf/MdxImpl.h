@@ -57,7 +57,7 @@ struct MdxFile::Impl {
     std::uint32_t root = 0, firstLeaf = 0, lastLeaf = 0;
     int keyLen = 0, itemLen = 0, maxLeaf = 0, maxInterior = 0;
     std::uint32_t capacity = 0;  // entries a block can hold: (blockSize - 8) / itemLen
-    QByteArray header;  // first 256 bytes of the tag header as on disk (or to be written)
+    QByteArray header;           // first 256 bytes of the tag header as on disk (or to be written)
     bool headerPending = false;  // write-back: `header` not yet written
   };
   struct CachedPage {
@@ -177,9 +177,15 @@ struct MdxFile::Impl {
   int cmp(const Tag& t, const char* a, const char* b, int len) const {
     int c;
     switch (t.info.keyType) {
-      case 'N': c = compareNumericKeys(a, b); break;
-      case 'D': c = compareDateKeys(a, b); break;
-      default: c = t.coll.compare(a, b, len); break;
+      case 'N':
+        c = compareNumericKeys(a, b);
+        break;
+      case 'D':
+        c = compareDateKeys(a, b);
+        break;
+      default:
+        c = t.coll.compare(a, b, len);
+        break;
     }
     return t.info.def.descending ? -c : c;
   }

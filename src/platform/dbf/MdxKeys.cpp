@@ -7,17 +7,23 @@ namespace tav::dbf {
 
 namespace {
 
-void encodeDigits(bool negative, const char* intDigits, int intLen, const char* fracDigits, int fracLen,
-                  char out[kNumericKeyLength]) {
+void encodeDigits(bool negative, const char* intDigits, int intLen, const char* fracDigits,
+                  int fracLen, char out[kNumericKeyLength]) {
   std::memset(out, 0, kNumericKeyLength);
-  while (intLen > 0 && *intDigits == '0') { ++intDigits; --intLen; }
+  while (intLen > 0 && *intDigits == '0') {
+    ++intDigits;
+    --intLen;
+  }
   int exponent = intLen;
   char digits[64];
   int n = 0;
   for (int i = 0; i < intLen && n < 64; ++i) digits[n++] = intDigits[i];
   int f = 0;
   if (intLen == 0) {
-    while (f < fracLen && fracDigits[f] == '0') { ++f; --exponent; }
+    while (f < fracLen && fracDigits[f] == '0') {
+      ++f;
+      --exponent;
+    }
   }
   for (; f < fracLen && n < 64; ++f) digits[n++] = fracDigits[f];
   while (n > 0 && digits[n - 1] == '0') --n;
@@ -65,12 +71,15 @@ void numericKeyFromDouble(double value, char out[kNumericKeyLength]) {
     return;
   }
   QByteArray digits = t.mid(mantissaStart, e - mantissaStart);
-  digits.remove(1, 1);  // the point
+  digits.remove(1, 1);                            // the point
   const int exponent = t.mid(e + 1).toInt() + 1;  // digits before the point
   QByteArray text;
-  if (exponent <= 0) text = "0." + QByteArray(-exponent, '0') + digits;
-  else if (exponent >= digits.size()) text = digits + QByteArray(exponent - int(digits.size()), '0');
-  else text = digits.left(exponent) + '.' + digits.mid(exponent);
+  if (exponent <= 0)
+    text = "0." + QByteArray(-exponent, '0') + digits;
+  else if (exponent >= digits.size())
+    text = digits + QByteArray(exponent - int(digits.size()), '0');
+  else
+    text = digits.left(exponent) + '.' + digits.mid(exponent);
   if (negative) text.prepend('-');
   numericKeyFromText(text.constData(), int(text.size()), out);
 }
@@ -86,8 +95,14 @@ double numericKeyValue(const char key[kNumericKeyLength]) {
   const int exponent = static_cast<unsigned char>(key[0]) - 0x34;
   double scaled = v;
   int e = exponent - 20;
-  while (e > 0) { scaled *= 10; --e; }
-  while (e < 0) { scaled /= 10; ++e; }
+  while (e > 0) {
+    scaled *= 10;
+    --e;
+  }
+  while (e < 0) {
+    scaled /= 10;
+    ++e;
+  }
   return (static_cast<unsigned char>(key[1]) & 0x80) ? -scaled : scaled;
 }
 

@@ -29,7 +29,8 @@ constexpr size_t kHugeSlab = 2u << 20;
 char* MdxFile::Impl::carveBlock() {
   const size_t bs = size_t(blockSize);
   if (slabs.empty() || slabUsed + bs > slabSize) {
-    const size_t size = std::max(bs, slabs.empty() ? kFirstSlab : std::min(slabSize * 2, kHugeSlab));
+    const size_t size =
+        std::max(bs, slabs.empty() ? kFirstSlab : std::min(slabSize * 2, kHugeSlab));
     const size_t align = size >= kHugeSlab ? kHugeSlab : 4096;
     void* m = std::aligned_alloc(align, (size + align - 1) / align * align);
     if (!m) throw std::bad_alloc();

@@ -13,7 +13,8 @@ using namespace mdx;
 template <class Pick>
 void MdxFile::Impl::descend(const Tag& t, Path& path, std::uint32_t page, Pick pick) {
   for (;;) {
-    if (path.size() >= size_t(kMaxDepth)) corrupt(this->path, QStringLiteral("árbol demasiado profundo"));
+    if (path.size() >= size_t(kMaxDepth))
+      corrupt(this->path, QStringLiteral("árbol demasiado profundo"));
     const char* n = fetchNode(page);
     const bool interior = isInterior(t, n);
     const int idx = pick(n, interior);
@@ -23,13 +24,16 @@ void MdxFile::Impl::descend(const Tag& t, Path& path, std::uint32_t page, Pick p
   }
 }
 
-int MdxFile::Impl::searchNode(const Tag& t, const char* n, const char* key, int len, bool strict) const {
+int MdxFile::Impl::searchNode(const Tag& t, const char* n, const char* key, int len,
+                              bool strict) const {
   int lo = 0, hi = count(t, n);
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
     const int r = cmp(t, entry(t, n, mid) + 4, key, len);
-    if (r < 0 || (strict && r == 0)) lo = mid + 1;
-    else hi = mid;
+    if (r < 0 || (strict && r == 0))
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   return lo;
 }
@@ -49,7 +53,8 @@ void MdxFile::Impl::lowerBoundsTogether(std::vector<Probe>& probes) {
     any = false;
     for (Probe& p : probes) {
       if (p.done) continue;
-      if (p.path.size() >= size_t(kMaxDepth)) corrupt(this->path, QStringLiteral("árbol demasiado profundo"));
+      if (p.path.size() >= size_t(kMaxDepth))
+        corrupt(this->path, QStringLiteral("árbol demasiado profundo"));
       fetchNode(p.page);
       any = true;
     }
@@ -60,8 +65,10 @@ void MdxFile::Impl::lowerBoundsTogether(std::vector<Probe>& probes) {
       const bool interior = isInterior(t, n);
       const int idx = searchNode(t, n, p.key, t.keyLen, true);
       p.path.push_back({p.page, idx});
-      if (interior) p.page = child(t, n, idx);
-      else p.done = true;
+      if (interior)
+        p.page = child(t, n, idx);
+      else
+        p.done = true;
     }
   }
 }
@@ -80,7 +87,8 @@ void MdxFile::Impl::rightmost(const Tag& t, Path& path, bool pastEnd) {
 }
 
 bool MdxFile::Impl::atEntry(const Tag& t, const Path& path) {
-  return !path.empty() && path.back().idx >= 0 && path.back().idx < count(t, node(path.back().page));
+  return !path.empty() && path.back().idx >= 0 &&
+         path.back().idx < count(t, node(path.back().page));
 }
 
 bool MdxFile::Impl::settleForward(const Tag& t, Path& path) {
@@ -154,12 +162,15 @@ void MdxFile::Impl::touchTag(Tag& t) {
   h[246] = 1;
   putLE32(h + 248, t.firstLeaf);
   putLE32(h + 252, t.lastLeaf);
-  if (writeBack()) t.headerPending = true;
-  else writeAt(h, 256, off_t(t.headerPage) * kPage);
+  if (writeBack())
+    t.headerPending = true;
+  else
+    writeAt(h, 256, off_t(t.headerPage) * kPage);
 }
 
 void MdxFile::Impl::addTagPages(Tag& t, int blocks) {
-  putLE32(t.header.data() + 4, getLE32(t.header.constData() + 4) + std::uint32_t(blocks * pagesPerBlock));
+  putLE32(t.header.data() + 4,
+          getLE32(t.header.constData() + 4) + std::uint32_t(blocks * pagesPerBlock));
 }
 
 void MdxFile::Impl::refreshLeafEnds(Tag& t) {
@@ -197,7 +208,8 @@ MdxFile::Impl::Interior MdxFile::Impl::readInterior(const Tag& t, std::uint32_t 
   return in;
 }
 
-void MdxFile::Impl::writeInterior(const Tag& t, std::uint32_t page, const Interior& in, size_t from, size_t to) {
+void MdxFile::Impl::writeInterior(const Tag& t, std::uint32_t page, const Interior& in, size_t from,
+                                  size_t to) {
   // Children [from, to], separators [from, to).
   char* n = node(page);
   std::memset(n, 0, size_t(blockSize));
@@ -211,8 +223,8 @@ void MdxFile::Impl::writeInterior(const Tag& t, std::uint32_t page, const Interi
   writeNode(page);
 }
 
-void MdxFile::Impl::insertChild(Tag& t, const Path& path, int level, const QByteArray& leftMax, std::uint32_t right,
-                 const QByteArray& rightMax) {
+void MdxFile::Impl::insertChild(Tag& t, const Path& path, int level, const QByteArray& leftMax,
+                                std::uint32_t right, const QByteArray& rightMax) {
   if (level < 0) {  // the root split: a new root above it
     const std::uint32_t rootPage = allocBlock();
     addTagPages(t, 1);
@@ -237,7 +249,8 @@ void MdxFile::Impl::insertChild(Tag& t, const Path& path, int level, const QByte
       std::memcpy(left + 4, leftMax.constData(), size_t(t.keyLen));
       char* rightItem = left + t.itemLen;
       putLE32(rightItem, right);
-      if (!wasLast && !rightMax.isEmpty()) std::memcpy(rightItem + 4, rightMax.constData(), size_t(t.keyLen));
+      if (!wasLast && !rightMax.isEmpty())
+        std::memcpy(rightItem + 4, rightMax.constData(), size_t(t.keyLen));
       putLE32(n, std::uint32_t(c + 1));
       writeNode(page);
       if (wasLast && !rightMax.isEmpty()) raiseMax(t, path, level, rightMax.constData());
@@ -433,7 +446,8 @@ void MdxFile::checkInsert(std::uint32_t recno, const QByteArray& record) const {
   }
 }
 
-void MdxFile::checkUpdate(std::uint32_t recno, const QByteArray& oldRecord, const QByteArray& newRecord) const {
+void MdxFile::checkUpdate(std::uint32_t recno, const QByteArray& oldRecord,
+                          const QByteArray& newRecord) const {
   MdxOp op(*d, false);
   for (auto& t : d->tags) {
     if (!t.info.def.distinct || !d->passes(t, newRecord)) continue;
@@ -469,7 +483,8 @@ void MdxFile::insert(std::uint32_t recno, const QByteArray& record) {
   op.finish();
 }
 
-void MdxFile::update(std::uint32_t recno, const QByteArray& oldRecord, const QByteArray& newRecord) {
+void MdxFile::update(std::uint32_t recno, const QByteArray& oldRecord,
+                     const QByteArray& newRecord) {
   MdxOp op(*d, true);
   for (auto& t : d->tags) d->expr(t);
   for (auto& t : d->tags) {
@@ -509,7 +524,8 @@ class MdxTagWalker : public MdxFile::Walker {
     if (stamp_ != d_.stamp) {
       // The tree changed: find the current entry again, or what took its place.
       if (!d_.findComposite(t(), path_, key_.constData(), recno_)) return land(false);
-      if (d_.recnoAt(t(), path_) != recno_ || d_.cmp(t(), d_.keyAt(t(), path_), key_.constData(), t().keyLen) != 0)
+      if (d_.recnoAt(t(), path_) != recno_ ||
+          d_.cmp(t(), d_.keyAt(t(), path_), key_.constData(), t().keyLen) != 0)
         return land(true);
     }
     return land(d_.stepForward(t(), path_));
@@ -517,7 +533,8 @@ class MdxTagWalker : public MdxFile::Walker {
   bool prior() override {
     if (!valid_) return false;
     MdxOp op(d_, false);
-    if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_.constData(), recno_)) d_.rightmost(t(), path_, true);
+    if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_.constData(), recno_))
+      d_.rightmost(t(), path_, true);
     return land(d_.stepBackward(t(), path_));
   }
   bool seek(const QByteArray& key, int length) override {
@@ -527,7 +544,9 @@ class MdxTagWalker : public MdxFile::Walker {
       d_.lowerBound(t(), path_, k.constData(), len, false);
       bool ok = d_.settleForward(t(), path_);
       // Separators of a foreign tree may be looser than ours: make sure of the result.
-      for (int guard = 0; ok && d_.cmp(t(), d_.keyAt(t(), path_), k.constData(), len) < 0 && guard < 1 << 20; ++guard)
+      for (int guard = 0;
+           ok && d_.cmp(t(), d_.keyAt(t(), path_), k.constData(), len) < 0 && guard < 1 << 20;
+           ++guard)
         ok = d_.stepForward(t(), path_);
       return land(ok);
     });
@@ -535,7 +554,8 @@ class MdxTagWalker : public MdxFile::Walker {
   bool seekEntry(const QByteArray& key, std::uint32_t recno) override {
     const QByteArray k = key.leftJustified(t().keyLen, '\0', true);
     return positioning([&] {
-      const bool ok = d_.findComposite(t(), path_, k.constData(), recno) && d_.recnoAt(t(), path_) == recno &&
+      const bool ok = d_.findComposite(t(), path_, k.constData(), recno) &&
+                      d_.recnoAt(t(), path_) == recno &&
                       d_.cmp(t(), d_.keyAt(t(), path_), k.constData(), t().keyLen) == 0;
       return land(ok);
     });

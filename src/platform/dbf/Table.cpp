@@ -11,11 +11,15 @@ namespace tav::dbf {
 
 namespace {
 constexpr int kOpenLockTimeoutMs = 100;
-bool hasDbfSuffix(const QString& path) { return path.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive); }
+bool hasDbfSuffix(const QString& path) {
+  return path.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive);
+}
 }  // namespace
 
 QString baseNameOf(const QString& path) { return QFileInfo(path).completeBaseName(); }
-QString dbfPathFor(const QString& path) { return hasDbfSuffix(path) ? path : path + QStringLiteral(".DBF"); }
+QString dbfPathFor(const QString& path) {
+  return hasDbfSuffix(path) ? path : path + QStringLiteral(".DBF");
+}
 
 QString companionPath(const QString& dbfPath, const char* upperExt) {
   const QString base = dbfPath.left(dbfPath.size() - 4);
@@ -46,8 +50,7 @@ void Table::Impl::requireWritable() const {
 
 void Table::Impl::requireExclusive() const {
   requireWritable();
-  if (!exclusive())
-    throw errors::needsExclusive(name);
+  if (!exclusive()) throw errors::needsExclusive(name);
 }
 
 void Table::Impl::attachIndex() {
@@ -63,7 +66,8 @@ void Table::remove(const QString& path) {
   const QString dbf = io::findNoCase(dbfPathFor(path));
   if (dbf.isEmpty()) throw errors::tableNotFound(baseNameOf(path));
   io::File file;
-  if (const int error = file.open(dbf, io::File::Mode::ReadWrite)) throw errors::io(errors::IoStep::Open, dbf, error);
+  if (const int error = file.open(dbf, io::File::Mode::ReadWrite))
+    throw errors::io(errors::IoStep::Open, dbf, error);
   if (!file.tryLock(io::LockType::Write, io::kOpenMarker, 1))
     throw errors::tableInUse(baseNameOf(dbf));
   const QString base = dbf.left(dbf.size() - 4);
@@ -93,7 +97,8 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   // The open marker: read-locked by every open, write-locked by an exclusive one. A pack replaces
   // the file under its name, so make sure the locked file is still the one the name points at.
   for (int attempt = 0;; ++attempt) {
-    if (const int error = d.file.open(dbf, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, d.faults)) {
+    if (const int error = d.file.open(
+            dbf, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, d.faults)) {
       if (error == ENOENT) throw errors::tableNotFound(d.name);
       if (error == EACCES && writable) throw errors::tableReadOnly(d.name);
       throw errors::io(errors::IoStep::Open, dbf, error);
@@ -101,7 +106,8 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
     bool ok;
     if (options.mode == OpenMode::Exclusive) {
       ok = d.file.lockWithRetry(io::LockType::Write, io::kOpenMarker, 1, kOpenLockTimeoutMs) &&
-           d.file.lockWithRetry(io::LockType::Write, io::kFileLockStart, io::kFileLockLength, kOpenLockTimeoutMs);
+           d.file.lockWithRetry(io::LockType::Write, io::kFileLockStart, io::kFileLockLength,
+                                kOpenLockTimeoutMs);
     } else {
       ok = d.file.lockWithRetry(io::LockType::Read, io::kOpenMarker, 1, kOpenLockTimeoutMs);
     }
@@ -113,32 +119,28 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
 
   // Header and field descriptors.
   char fixed[32];
-  if (d.file.readAt(fixed, 32, 0) != 32)
-    throw errors::fileCorrupt(dbf);
-  if (isFoxVersion(quint8(fixed[0])))
-    throw errors::foxProTable(d.name);
+  if (d.file.readAt(fixed, 32, 0) != 32) throw errors::fileCorrupt(dbf);
+  if (isFoxVersion(quint8(fixed[0]))) throw errors::foxProTable(d.name);
   const std::uint16_t headerLength = coding::getLE16(fixed + 8);
   QByteArray h(std::max<int>(headerLength, 32), '\0');
   d.file.readAt(h.data(), h.size(), 0);
   d.parseHeader(h);
 
-  if (writable && d.foreign)
-    throw errors::foreignTable(d.name);
-  if (writable && h.at(15) == 1)
-    throw errors::encryptedTable(d.name);
+  if (writable && d.foreign) throw errors::foreignTable(d.name);
+  if (writable && h.at(15) == 1) throw errors::encryptedTable(d.name);
 
   if (d.hasMemoFields) {
     d.dbtPath = companionPath(dbf, ".DBT");
     if (QFileInfo::exists(d.dbtPath))
-      d.dbt.open(d.dbtPath, d.version == 0x83 ? DbtFile::Layout::DBase3 : DbtFile::Layout::DBase4, writable,
-                 d.faults);
+      d.dbt.open(d.dbtPath, d.version == 0x83 ? DbtFile::Layout::DBase3 : DbtFile::Layout::DBase4,
+                 writable, d.faults);
   }
 
   d.mdxPath = companionPath(dbf, ".MDX");
   if ((h.at(28) & 0x01) && !options.withoutIndex) {
-    if (!QFileInfo::exists(d.mdxPath))
-      throw errors::indexMissing(d.name);
-    d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable, options.mode == OpenMode::Exclusive, d.faults);
+    if (!QFileInfo::exists(d.mdxPath)) throw errors::indexMissing(d.name);
+    d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable,
+                          options.mode == OpenMode::Exclusive, d.faults);
     d.attachIndex();
     // Dirty with no writer at work: somebody died half-way through a write.
     if (d.mdx->isDirty() && !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))
@@ -158,7 +160,9 @@ int Table::level() const { return d->level; }
 std::uint8_t Table::ldid() const { return d->ldid; }
 core::CodePage Table::codePage() const { return d->cp; }
 const QVector<FieldDef>& Table::fields() const { return d->fields; }
-int Table::fieldIndex(const QString& name) const { return d->byName.value(name.trimmed().toUpper(), -1); }
+int Table::fieldIndex(const QString& name) const {
+  return d->byName.value(name.trimmed().toUpper(), -1);
+}
 std::uint32_t Table::recordCount() const { return d->count(); }
 int Table::recordLength() const { return int(d->recordLength); }
 std::uint8_t Table::version() const { return d->version; }
@@ -192,8 +196,7 @@ void Table::addTag(const TagDef& def) {
 
 void Table::removeTag(const QString& name) {
   d->requireExclusive();
-  if (!d->mdx || d->mdx->tagIndex(name) < 0)
-    throw errors::noSuchTag(d->name, name);
+  if (!d->mdx || d->mdx->tagIndex(name) < 0) throw errors::noSuchTag(d->name, name);
   d->mdx->removeTag(name);
   d->mdx->flush();
   if (d->mdx->tagCount() == 0) {

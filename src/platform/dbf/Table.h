@@ -65,15 +65,15 @@ class Table {
  public:
   ~Table();
   static void create(const QString& path, const TableDef& def);  // replaces files of that name
-  static void remove(const QString& path);                        // .DBF with .MDX and .DBT
-  static bool exists(const QString& path);                        // case-insensitive lookup
+  static void remove(const QString& path);                       // .DBF with .MDX and .DBT
+  static bool exists(const QString& path);                       // case-insensitive lookup
   // `path` names the .DBF, with or without extension, any case.
   static std::unique_ptr<Table> open(const QString& path, OpenOptions options = {});
 
   const QString& path() const;
   QString name() const;  // base name, as on disk
   OpenMode mode() const;
-  int level() const;     // 3, 4 or 7
+  int level() const;  // 3, 4 or 7
   std::uint8_t ldid() const;
   core::CodePage codePage() const;
   const QVector<FieldDef>& fields() const;
@@ -102,9 +102,9 @@ class Table {
   // Production index.
   MdxFile* index() const;  // null when the table has none
   QStringList tagNames() const;
-  void addTag(const TagDef& def);      // exclusive; creates the .MDX and sets byte 28 when needed
-  void removeTag(const QString& name); // exclusive
-  void dropIndex();                    // exclusive; deletes the .MDX, clears byte 28 and field flags
+  void addTag(const TagDef& def);       // exclusive; creates the .MDX and sets byte 28 when needed
+  void removeTag(const QString& name);  // exclusive
+  void dropIndex();  // exclusive; deletes the .MDX, clears byte 28 and field flags
 
   // Memo and blob contents (loaded on demand by Record::value).
   QVariant readMemo(int field, std::uint32_t block) const;

@@ -13,7 +13,12 @@ using namespace coding;
 
 bool isFoxVersion(std::uint8_t v) {
   switch (v) {
-    case 0x02: case 0x30: case 0x31: case 0x32: case 0xF5: case 0xFB:
+    case 0x02:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+    case 0xF5:
+    case 0xFB:
       return true;
     default:
       return false;
@@ -22,7 +27,11 @@ bool isFoxVersion(std::uint8_t v) {
 
 bool isForeignVersion(std::uint8_t v) {
   switch (v) {
-    case 0x43: case 0x63: case 0x7B: case 0x8E: case 0xCB:
+    case 0x43:
+    case 0x63:
+    case 0x7B:
+    case 0x8E:
+    case 0xCB:
       return true;
     default:
       return false;
@@ -66,8 +75,7 @@ void Table::Impl::parseHeader(const QByteArray& h) {
   if (seven) {
     // The level-7 fixed header runs to byte 68 (driver name at 32-63); a shorter declared
     // header cannot hold it, nor any field.
-    if (headerLength < 68 || h.size() < 68)
-      throw errors::fileCorrupt(path);
+    if (headerLength < 68 || h.size() < 68) throw errors::fileCorrupt(path);
     level = 7;
     const QByteArray driver = QByteArray(p + 32, 32).split('\0').first();
     const std::uint8_t byName = ldidForDriverName(QString::fromLatin1(driver));
@@ -81,7 +89,8 @@ void Table::Impl::parseHeader(const QByteArray& h) {
   fields.clear();
   byName.clear();
   int offset = 1;
-  for (qint64 at = descStart; at + descSize <= qint64(headerLength) && at + descSize <= h.size(); at += descSize) {
+  for (qint64 at = descStart; at + descSize <= qint64(headerLength) && at + descSize <= h.size();
+       at += descSize) {
     const char* dsc = p + at;
     if (dsc[0] == 0x0D || dsc[0] == 0x00) break;
     FieldDef f;
@@ -115,16 +124,21 @@ std::uint32_t Table::Impl::diskCount() const {
 // ---------------------------------------------------------------------------------------------
 // Building
 
-QByteArray buildHeader(const QString& name, const TableDef& def, QVector<FieldDef>& fields, bool& hasMemo) {
+QByteArray buildHeader(const QString& name, const TableDef& def, QVector<FieldDef>& fields,
+                       bool& hasMemo) {
   auto bad = [&](const QString& why) { throw errors::badDefinition(name, why); };
   if (def.fields.isEmpty()) bad(QStringLiteral("no tiene campos"));
 
   bool needs7 = false;
   hasMemo = false;
   for (const FieldDef& f : def.fields) {
-    if (f.name.size() > 10 || !isAscii(f.name) || (!f.name.isEmpty() && f.name.at(0).isDigit())) needs7 = true;
+    if (f.name.size() > 10 || !isAscii(f.name) || (!f.name.isEmpty() && f.name.at(0).isDigit()))
+      needs7 = true;
     switch (f.type) {
-      case FieldType::Long: case FieldType::AutoInc: case FieldType::Double: case FieldType::Timestamp:
+      case FieldType::Long:
+      case FieldType::AutoInc:
+      case FieldType::Double:
+      case FieldType::Timestamp:
         needs7 = true;
         break;
       default:
@@ -133,7 +147,8 @@ QByteArray buildHeader(const QString& name, const TableDef& def, QVector<FieldDe
     if (codec::isMemoType(f.type)) hasMemo = true;
   }
   const int level = def.level == 0 ? (needs7 ? 7 : 4) : def.level;
-  if (level != 3 && level != 4 && level != 7) bad(QStringLiteral("nivel %1 desconocido").arg(level));
+  if (level != 3 && level != 4 && level != 7)
+    bad(QStringLiteral("nivel %1 desconocido").arg(level));
   if (level != 7 && needs7) bad(QStringLiteral("hace falta el nivel 7 para estos campos"));
   const int maxFields = level == 7 ? 1024 : (level == 3 ? 128 : 255);
   if (def.fields.size() > maxFields) bad(QStringLiteral("demasiados campos"));
@@ -145,25 +160,35 @@ QByteArray buildHeader(const QString& name, const TableDef& def, QVector<FieldDe
   for (FieldDef& f : fields) {
     if (f.name.trimmed().isEmpty()) bad(QStringLiteral("un campo no tiene nombre"));
     if (level != 7) f.name = f.name.toUpper();
-    if (seen.contains(f.name.toUpper())) bad(QStringLiteral("el campo «%1» está repetido").arg(f.name));
+    if (seen.contains(f.name.toUpper()))
+      bad(QStringLiteral("el campo «%1» está repetido").arg(f.name));
     seen.insert(f.name.toUpper());
     if (level == 7 && core::encode(cp, f.name).size() > 32)
       bad(QStringLiteral("el nombre «%1» es demasiado largo").arg(f.name));
     const int fixed = codec::fixedLength(f.type);
     switch (f.type) {
       case FieldType::Character:
-        if (f.length < 1 || f.length > 254) bad(QStringLiteral("longitud no válida en «%1»").arg(f.name));
+        if (f.length < 1 || f.length > 254)
+          bad(QStringLiteral("longitud no válida en «%1»").arg(f.name));
         f.decimals = 0;
         break;
-      case FieldType::Numeric: case FieldType::Float:
-        if (f.length < 1 || f.length > 20 || f.decimals < 0 || (f.decimals > 0 && f.decimals > f.length - 2))
+      case FieldType::Numeric:
+      case FieldType::Float:
+        if (f.length < 1 || f.length > 20 || f.decimals < 0 ||
+            (f.decimals > 0 && f.decimals > f.length - 2))
           bad(QStringLiteral("longitud no válida en «%1»").arg(f.name));
         break;
-      case FieldType::Binary: case FieldType::General:
+      case FieldType::Binary:
+      case FieldType::General:
         if (level == 3) bad(QStringLiteral("el tipo de «%1» no existe en el nivel 3").arg(f.name));
         [[fallthrough]];
-      case FieldType::Logical: case FieldType::Date: case FieldType::Memo:
-      case FieldType::Long: case FieldType::AutoInc: case FieldType::Double: case FieldType::Timestamp:
+      case FieldType::Logical:
+      case FieldType::Date:
+      case FieldType::Memo:
+      case FieldType::Long:
+      case FieldType::AutoInc:
+      case FieldType::Double:
+      case FieldType::Timestamp:
         if (f.length == 0) f.length = fixed;
         if (f.length != fixed) bad(QStringLiteral("longitud no válida en «%1»").arg(f.name));
         f.decimals = 0;
@@ -171,7 +196,8 @@ QByteArray buildHeader(const QString& name, const TableDef& def, QVector<FieldDe
       default:
         bad(QStringLiteral("tipo de campo desconocido en «%1»").arg(f.name));
     }
-    if (f.type == FieldType::Float && level == 3) bad(QStringLiteral("el tipo de «%1» no existe en el nivel 3").arg(f.name));
+    if (f.type == FieldType::Float && level == 3)
+      bad(QStringLiteral("el tipo de «%1» no existe en el nivel 3").arg(f.name));
     f.offset = offset;
     f.mdxFlag = false;
     offset += f.length;
@@ -183,16 +209,21 @@ QByteArray buildHeader(const QString& name, const TableDef& def, QVector<FieldDe
   const int headerLength = descStart + descSize * int(fields.size()) + 1;
   QByteArray h(headerLength, '\0');
   char* p = h.data();
-  if (level == 7) p[0] = char(hasMemo ? 0x8C : 0x04);
-  else if (level == 3) p[0] = char(hasMemo ? 0x83 : 0x03);
-  else p[0] = char(hasMemo ? 0x8B : 0x03);
+  if (level == 7)
+    p[0] = char(hasMemo ? 0x8C : 0x04);
+  else if (level == 3)
+    p[0] = char(hasMemo ? 0x83 : 0x03);
+  else
+    p[0] = char(hasMemo ? 0x8B : 0x03);
   putYMD(p + 1, QDate::currentDate());
   putLE16(p + 8, std::uint16_t(headerLength));
   putLE16(p + 10, std::uint16_t(offset));
   if (level == 7) {
     const QByteArray driver = driverNameForLdid(def.ldid).toLatin1();
-    if (driver.isEmpty()) p[29] = char(def.ldid);
-    else std::memcpy(p + 32, driver.constData(), size_t(std::min<qsizetype>(driver.size(), 31)));
+    if (driver.isEmpty())
+      p[29] = char(def.ldid);
+    else
+      std::memcpy(p + 32, driver.constData(), size_t(std::min<qsizetype>(driver.size(), 31)));
   } else {
     p[29] = char(def.ldid);
   }
@@ -234,8 +265,8 @@ void Table::create(const QString& path, const TableDef& def) {
     file.writeAt(h.constData(), h.size(), 0);
   }
   if (hasMemo)
-    DbtFile::create(companionPath(dbfPath, ".DBT"), def.level == 3 ? DbtFile::Layout::DBase3 : DbtFile::Layout::DBase4,
-                    name);
+    DbtFile::create(companionPath(dbfPath, ".DBT"),
+                    def.level == 3 ? DbtFile::Layout::DBase3 : DbtFile::Layout::DBase4, name);
   if (!def.tags.isEmpty()) {
     auto t = open(dbfPath, {OpenMode::Exclusive, true});
     for (const TagDef& tag : def.tags) t->addTag(tag);

@@ -65,7 +65,8 @@ void Table::pack() {
           if (!codec::isMemoType(f.type)) continue;
           const std::uint32_t block = codec::memoBlock(f, rec + f.offset);
           const QByteArray data = block ? d->dbt.read(block) : QByteArray();
-          codec::setMemoBlock(f, buf.data() + at + f.offset, data.isEmpty() ? 0 : newDbt.append(data, false));
+          codec::setMemoBlock(f, buf.data() + at + f.offset,
+                              data.isEmpty() ? 0 : newDbt.append(data, false));
         }
       ++kept;
     }

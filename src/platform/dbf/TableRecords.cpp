@@ -18,15 +18,13 @@ constexpr int kTableLockTimeoutMs = 2000;
 constexpr std::uint32_t kScanBlockBytes = 1u << 20;
 
 const FieldDef& fieldOf(const Table* t, int field) {
-  if (!t || field < 0 || field >= t->fields().size())
-    throw errors::noSuchFieldNumber(field);
+  if (!t || field < 0 || field >= t->fields().size()) throw errors::noSuchFieldNumber(field);
   return t->fields()[field];
 }
 
 int requireField(const Table* t, const QString& name) {
   const int i = t ? t->fieldIndex(name) : -1;
-  if (i < 0)
-    throw errors::noSuchField(t ? t->name() : QString(), name);
+  if (i < 0) throw errors::noSuchField(t ? t->name() : QString(), name);
   return i;
 }
 
@@ -67,7 +65,9 @@ void Record::setValue(int field, const QVariant& v) {
   codec::encode(f, raw_.data() + f.offset, v, table_->codePage());
 }
 
-void Record::setValue(const QString& name, const QVariant& v) { setValue(requireField(table_, name), v); }
+void Record::setValue(const QString& name, const QVariant& v) {
+  setValue(requireField(table_, name), v);
+}
 
 bool Record::isNull(int field) const {
   const FieldDef& f = fieldOf(table_, field);
@@ -88,7 +88,8 @@ bool Record::isNull(int field) const {
 
 QByteArray Table::Impl::readRaw(std::uint32_t recno) const {
   QByteArray raw(recordLength, Qt::Uninitialized);
-  if (recno == 0 || file.readAt(raw.data(), recordLength, recordOffset(recno)) != qint64(recordLength))
+  if (recno == 0 ||
+      file.readAt(raw.data(), recordLength, recordOffset(recno)) != qint64(recordLength))
     throw errors::noSuchRecord(name, recno);
   return raw;
 }
@@ -125,7 +126,8 @@ Record Table::read(std::uint32_t recno) const {
 
 bool Table::isDeleted(std::uint32_t recno) const { return d->deletedOnDisk(recno); }
 
-std::uint32_t Table::scan(const std::function<bool(std::uint32_t, const char*)>& visit, std::uint32_t from) const {
+std::uint32_t Table::scan(const std::function<bool(std::uint32_t, const char*)>& visit,
+                          std::uint32_t from) const {
   const std::uint32_t rl = d->recordLength;
   const std::uint32_t chunk = std::max<std::uint32_t>(1, kScanBlockBytes / rl);
   std::vector<char> buf;
@@ -187,8 +189,8 @@ void Table::Impl::unlockTable() {
 void Table::lockRecord(std::uint32_t recno) {
   d->requireWritable();
   if (d->heldLocks.contains(recno)) return;
-  if (!d->exclusive() &&
-      !d->file.lockWithRetry(io::LockType::Write, io::recordLockOffset(recno), 1, kRecordLockTimeoutMs))
+  if (!d->exclusive() && !d->file.lockWithRetry(io::LockType::Write, io::recordLockOffset(recno), 1,
+                                                kRecordLockTimeoutMs))
     throw errors::recordLocked(d->name);
   d->heldLocks.insert(recno);
 }
@@ -225,12 +227,13 @@ void Table::Impl::writeMemos(Record& r, QByteArray& image) {
     const FieldDef& f = fields[i];
     const QVariant& v = r.memos_[i];
     QByteArray bytes;
-    if (v.typeId() == QMetaType::QByteArray) bytes = v.toByteArray();
-    else if (!v.isNull()) bytes = core::encode(cp, v.toString());
+    if (v.typeId() == QMetaType::QByteArray)
+      bytes = v.toByteArray();
+    else if (!v.isNull())
+      bytes = core::encode(cp, v.toString());
     std::uint32_t block = 0;
     if (!bytes.isEmpty()) {
-      if (!dbt.isOpen())
-        throw errors::memoFileMissing(name);
+      if (!dbt.isOpen()) throw errors::memoFileMissing(name);
       block = dbt.append(bytes, !exclusive());
     }
     codec::setMemoBlock(f, image.data() + f.offset, block);
@@ -334,8 +337,7 @@ void Table::update(Record& r) {
   if (r.table_ != this || r.recno_ == 0 || r.raw_.size() != qsizetype(d->recordLength))
     throw errors::foreignRecord(d->name);
   const std::uint32_t recno = r.recno_;
-  if (recno > d->count())
-    throw errors::noSuchRecord(d->name, recno);
+  if (recno > d->count()) throw errors::noSuchRecord(d->name, recno);
   TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
   Impl::TableWriteLock tableLock(*d);
 
@@ -362,8 +364,7 @@ void Table::update(Record& r) {
 
 void Table::setDeleted(std::uint32_t recno, bool deleted) {
   d->requireWritable();
-  if (recno == 0 || recno > d->count())
-    throw errors::noSuchRecord(d->name, recno);
+  if (recno == 0 || recno > d->count()) throw errors::noSuchRecord(d->name, recno);
   TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
   Impl::TableWriteLock tableLock(*d);
   const QByteArray old = d->readRaw(recno);

@@ -18,10 +18,10 @@ enum class FieldType : char {
   Memo = 'M',
   Binary = 'B',
   General = 'G',
-  Long = 'I',        // level 7: 4 bytes, big-endian, sign bit inverted
-  AutoInc = '+',     // level 7: as Long, next value in the descriptor
-  Double = 'O',      // level 7: 8 bytes
-  Timestamp = '@',   // level 7: 8 bytes
+  Long = 'I',       // level 7: 4 bytes, big-endian, sign bit inverted
+  AutoInc = '+',    // level 7: as Long, next value in the descriptor
+  Double = 'O',     // level 7: 8 bytes
+  Timestamp = '@',  // level 7: 8 bytes
 };
 
 struct FieldDef {
@@ -29,11 +29,13 @@ struct FieldDef {
   FieldType type = FieldType::Character;
   int length = 0;    // bytes in the record
   int decimals = 0;  // N and F only
-  int offset = 0;    // position inside the record; 1 for the first field (byte 0 is the delete flag)
+  int offset = 0;  // position inside the record; 1 for the first field (byte 0 is the delete flag)
   bool mdxFlag = false;  // a production tag is keyed on exactly this field
 
   static FieldDef C(QString n, int len) { return {std::move(n), FieldType::Character, len, 0}; }
-  static FieldDef N(QString n, int len, int dec = 0) { return {std::move(n), FieldType::Numeric, len, dec}; }
+  static FieldDef N(QString n, int len, int dec = 0) {
+    return {std::move(n), FieldType::Numeric, len, dec};
+  }
   static FieldDef L(QString n) { return {std::move(n), FieldType::Logical, 1, 0}; }
   static FieldDef D(QString n) { return {std::move(n), FieldType::Date, 8, 0}; }
   static FieldDef M(QString n) { return {std::move(n), FieldType::Memo, 10, 0}; }

@@ -15,7 +15,11 @@ TEST(CodePage, SpanishLettersRoundTripInEveryCodePage) {
 }
 
 TEST(CodePage, KnownBytes) {
-  struct Case { CodePage cp; QString text; QByteArray bytes; } cases[] = {
+  struct Case {
+    CodePage cp;
+    QString text;
+    QByteArray bytes;
+  } cases[] = {
       {CodePage::Cp1252, QStringLiteral("Ñ€"), QByteArray("\xD1\x80")},
       {CodePage::Cp850, QStringLiteral("ÑÁ"), QByteArray("\xA5\xB5")},
       {CodePage::Cp437, QStringLiteral("Ññ"), QByteArray("\xA5\xA4")},

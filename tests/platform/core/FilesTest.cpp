@@ -95,7 +95,8 @@ TEST_F(FilesTest, UnwritableTargetRaisesAndKeepsWhatWasThere) {
     CopiaFichero(at("fichero/destino.dbf"), at("origen.dbf"));
     FAIL() << "no error";
   } catch (const IoError& e) {
-    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Error de entrada/salida al copiar «"))) << qPrintable(e.message());
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Error de entrada/salida al copiar «")))
+        << qPrintable(e.message());
     EXPECT_TRUE(e.message().contains(at("origen.dbf")));
     EXPECT_STREQ(e.what(), e.message().toStdString().c_str());
   }

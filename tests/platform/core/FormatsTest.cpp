@@ -71,7 +71,8 @@ TEST(FormatsTest, FormatsNumbersWithDecimalComma) {
       {5, -1, false, "5"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(formatNumber(c.value, c.decimals, c.thousands), c.expected) << c.value << " " << c.decimals;
+    EXPECT_EQ(formatNumber(c.value, c.decimals, c.thousands), c.expected)
+        << c.value << " " << c.decimals;
   }
   EXPECT_EQ(formatNumber(std::numeric_limits<double>::quiet_NaN(), 2), "");
   EXPECT_EQ(formatNumber(std::numeric_limits<double>::infinity(), 2), "");
@@ -83,15 +84,32 @@ TEST(FormatsTest, ParsesNumbersWithCommaOrPoint) {
     bool ok;
     double value;
   } cases[] = {
-      {"1234,5", true, 1234.5},     {"1234.5", true, 1234.5},     {"1.234,5", true, 1234.5},
-      {"1,234.5", true, 1234.5},    {"1.234.567", true, 1234567}, {"1,234,567", true, 1234567},
-      {"1.234.567,25", true, 1234567.25}, {"1.234", true, 1.234}, {"-3,25", true, -3.25},
-      {"+2", true, 2},              {" 7 ", true, 7},             {",5", true, 0.5},
-      {"5,", true, 5},              {"0", true, 0},
-      {"", false, 0},               {"-", false, 0},              {",", false, 0},
-      {"abc", false, 0},            {"1,2,3", false, 0},          {"1.23.456", false, 0},
-      {"1.234,5,6", false, 0},      {"1.2,5", false, 0},          {"12 345", false, 0},
-      {"1e5", false, 0},            {"--1", false, 0},            {"0x10", false, 0},
+      {"1234,5", true, 1234.5},
+      {"1234.5", true, 1234.5},
+      {"1.234,5", true, 1234.5},
+      {"1,234.5", true, 1234.5},
+      {"1.234.567", true, 1234567},
+      {"1,234,567", true, 1234567},
+      {"1.234.567,25", true, 1234567.25},
+      {"1.234", true, 1.234},
+      {"-3,25", true, -3.25},
+      {"+2", true, 2},
+      {" 7 ", true, 7},
+      {",5", true, 0.5},
+      {"5,", true, 5},
+      {"0", true, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {",", false, 0},
+      {"abc", false, 0},
+      {"1,2,3", false, 0},
+      {"1.23.456", false, 0},
+      {"1.234,5,6", false, 0},
+      {"1.2,5", false, 0},
+      {"12 345", false, 0},
+      {"1e5", false, 0},
+      {"--1", false, 0},
+      {"0x10", false, 0},
   };
   for (const auto& c : cases) {
     bool ok = !c.ok;
@@ -105,7 +123,7 @@ TEST(FormatsTest, ParsesNumbersWithCommaOrPoint) {
 }
 
 TEST(FormatsTest, SpanishMonthAndDayNames) {
-  const char* months[] = {"Enero", "Febrero", "Marzo",   "Abril",     "Mayo",      "Junio",
+  const char* months[] = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
                           "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
   for (int m = 1; m <= 12; ++m) {
     EXPECT_EQ(monthName(m), QString::fromUtf8(months[m - 1]));

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <functional>
 
 #include "core/Files.h"
@@ -96,7 +95,8 @@ TEST_F(IniFileTest, ReadsStringsLikeWindows) {
       {"Configuracion", "EDUCACIÓN", "Sí"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ini.readString(c.section, QString::fromUtf8(c.key), "def"), c.expected) << c.section << "/" << c.key;
+    EXPECT_EQ(ini.readString(c.section, QString::fromUtf8(c.key), "def"), c.expected)
+        << c.section << "/" << c.key;
   }
 }
 
@@ -108,8 +108,8 @@ TEST_F(IniFileTest, ReadsIntegersAndBooleans) {
     int integer;  // with default 77
     int boolean;  // -1: the default, whichever it is
   } cases[] = {
-      {"uno", 1, 1},     {"cero", 0, 0},    {"neg", -12, 1},   {"mas", 7, 1},     {"hex", 31, 1},
-      {"hex2", 16, 1},   {"malo", 77, -1},  {"grande", 77, -1}, {"texto", 77, -1}, {"falta", 77, -1},
+      {"uno", 1, 1},   {"cero", 0, 0},   {"neg", -12, 1},    {"mas", 7, 1},     {"hex", 31, 1},
+      {"hex2", 16, 1}, {"malo", 77, -1}, {"grande", 77, -1}, {"texto", 77, -1}, {"falta", 77, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ini.readInteger("numeros", c.key, 77), c.integer) << c.key;
@@ -124,8 +124,8 @@ TEST_F(IniFileTest, ListsSectionsAndKeys) {
   put(kSample);
   const IniFile ini(path());
   EXPECT_EQ(ini.sections(), QStringList({"Estudios", "Vacia", "Numeros", "Configuracion"}));
-  EXPECT_EQ(ini.keys("ESTUDIOS"),
-            QStringList({"ESO", "PRIMARIA", "Garantia Social", "vacia", "sangrada", "comillas", "simples", "media"}));
+  EXPECT_EQ(ini.keys("ESTUDIOS"), QStringList({"ESO", "PRIMARIA", "Garantia Social", "vacia",
+                                               "sangrada", "comillas", "simples", "media"}));
   EXPECT_TRUE(ini.sectionExists("estudios"));
   EXPECT_FALSE(ini.sectionExists("Vacia"));  // a section without keys counts as absent
   EXPECT_FALSE(ini.sectionExists("Falta"));
@@ -155,48 +155,32 @@ TEST_F(IniFileTest, WritesChangeOnlyTheirOwnLine) {
        "[A]\r\nx=1\r\n; fin de A\r\n\r\n[B]\r\nz=3\r\n",
        [](IniFile& i) { i.writeString("A", "n", "5"); },
        "[A]\r\nx=1\r\nn=5\r\n; fin de A\r\n\r\n[B]\r\nz=3\r\n"},
-      {"new key in a section without keys",
-       "[A]\r\n[B]\r\n",
-       [](IniFile& i) { i.writeInteger("A", "k", -5); },
-       "[A]\r\nk=-5\r\n[B]\r\n"},
-      {"new section at the end, after a blank line",
-       "[A]\r\nx=1\r\n",
-       [](IniFile& i) { i.writeBool("B", "k", true); },
-       "[A]\r\nx=1\r\n\r\n[B]\r\nk=1\r\n"},
-      {"last line without a line end",
-       "[A]\r\nx=1",
-       [](IniFile& i) { i.writeBool("A", "y", false); },
-       "[A]\r\nx=1\r\ny=0\r\n"},
-      {"a file with LF line ends keeps them",
-       "[A]\nx=1\n",
-       [](IniFile& i) { i.writeString("A", "y", "2"); },
-       "[A]\nx=1\ny=2\n"},
-      {"only the first of two keys of a name changes",
-       "[A]\r\nx=1\r\nX=2\r\n",
-       [](IniFile& i) { i.writeString("A", "x", "3"); },
-       "[A]\r\nx=3\r\nX=2\r\n"},
-      {"line breaks in a value become blanks",
-       "",
+      {"new key in a section without keys", "[A]\r\n[B]\r\n",
+       [](IniFile& i) { i.writeInteger("A", "k", -5); }, "[A]\r\nk=-5\r\n[B]\r\n"},
+      {"new section at the end, after a blank line", "[A]\r\nx=1\r\n",
+       [](IniFile& i) { i.writeBool("B", "k", true); }, "[A]\r\nx=1\r\n\r\n[B]\r\nk=1\r\n"},
+      {"last line without a line end", "[A]\r\nx=1",
+       [](IniFile& i) { i.writeBool("A", "y", false); }, "[A]\r\nx=1\r\ny=0\r\n"},
+      {"a file with LF line ends keeps them", "[A]\nx=1\n",
+       [](IniFile& i) { i.writeString("A", "y", "2"); }, "[A]\nx=1\ny=2\n"},
+      {"only the first of two keys of a name changes", "[A]\r\nx=1\r\nX=2\r\n",
+       [](IniFile& i) { i.writeString("A", "x", "3"); }, "[A]\r\nx=3\r\nX=2\r\n"},
+      {"line breaks in a value become blanks", "",
        [](IniFile& i) { i.writeString("A", "k", "uno\r\ndos\ntres"); },
        "[A]\r\nk=uno dos tres\r\n"},
-      {"text is stored in Windows-1252",
-       "",
+      {"text is stored in Windows-1252", "",
        [](IniFile& i) { i.writeString("Configuración", "Año", "Educación Física €"); },
        "[Configuraci\xF3n]\r\nA\xF1o=Educaci\xF3n F\xEDsica \x80\r\n"},
-      {"a UTF-8 file with a byte-order mark stays UTF-8",
-       "\xEF\xBB\xBF[A]\r\nk=\xC3\xB1\r\n",
+      {"a UTF-8 file with a byte-order mark stays UTF-8", "\xEF\xBB\xBF[A]\r\nk=\xC3\xB1\r\n",
        [](IniFile& i) { i.writeString("A", "j", "é"); },
        "\xEF\xBB\xBF[A]\r\nk=\xC3\xB1\r\nj=\xC3\xA9\r\n"},
       {"erasing a section removes every section of that name with its lines",
-       "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n",
-       [](IniFile& i) { i.eraseSection("a"); },
+       "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n", [](IniFile& i) { i.eraseSection("a"); },
        "[B]\r\ny=2\r\n"},
       {"deleting a key removes every line of it in the section, and nothing else",
        "[A]\r\nx=1\r\n;c\r\nX=2\r\ny=3\r\n[B]\r\nx=4\r\n",
-       [](IniFile& i) { i.deleteKey("A", "x"); },
-       "[A]\r\n;c\r\ny=3\r\n[B]\r\nx=4\r\n"},
-      {"deleting what is not there leaves the file alone",
-       "[A]\r\nx=1",
+       [](IniFile& i) { i.deleteKey("A", "x"); }, "[A]\r\n;c\r\ny=3\r\n[B]\r\nx=4\r\n"},
+      {"deleting what is not there leaves the file alone", "[A]\r\nx=1",
        [](IniFile& i) {
          i.deleteKey("A", "nada");
          i.deleteKey("Z", "x");
@@ -225,7 +209,9 @@ TEST_F(IniFileTest, WritesReachDiskAtOnceAndRoundTrip) {
   EXPECT_EQ(reader.readString("Backup", "Unidad", "x"), "A:");
   EXPECT_EQ(reader.readInteger("Lumio", "Evaluacion", 0), 3);
   EXPECT_TRUE(reader.readBool("Lumio", "Activo", false));
-  EXPECT_EQ(content(), "[Backup]\r\nFecha=08/03/2026\r\nUnidad=A:\r\n\r\n[Lumio]\r\nEvaluacion=3\r\nActivo=1\r\n");
+  EXPECT_EQ(
+      content(),
+      "[Backup]\r\nFecha=08/03/2026\r\nUnidad=A:\r\n\r\n[Lumio]\r\nEvaluacion=3\r\nActivo=1\r\n");
   // Replaced in one step: no temporary file is left beside it.
   EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"DOC.INI"}));
 }
@@ -234,8 +220,8 @@ TEST_F(IniFileTest, BadInputIsReadAndKeptWithoutHarm) {
   QByteArray junk;
   for (int i = 0; i < 256; ++i) junk += char(i);
   const QByteArray bigLine(1 << 20, 'x');
-  const QByteArray before = raw("[A]\r\nk=a\0b\r\n") + junk + "\r\n[Sin cierre\r\n" + bigLine + "=" + bigLine +
-                            raw("\r\n[B]\r\n\0\0\0\r\nv=2\r\n");
+  const QByteArray before = raw("[A]\r\nk=a\0b\r\n") + junk + "\r\n[Sin cierre\r\n" + bigLine +
+                            "=" + bigLine + raw("\r\n[B]\r\n\0\0\0\r\nv=2\r\n");
   put(before);
   IniFile ini(path());
   EXPECT_EQ(ini.readString("A", "k"), QString::fromLatin1("a\0b", 3));

@@ -32,7 +32,8 @@ TEST(InstallRootTest, RootFromCommandLineThenEnvironmentThenXdg) {
     for (const auto& [k, v] : vars) e.insert(QString::fromUtf8(k), QString::fromUtf8(v));
     return e;
   };
-  const auto all = env({{"TAV32_ROOT", "/env/root"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/u"}});
+  const auto all =
+      env({{"TAV32_ROOT", "/env/root"}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/u"}});
   struct Case {
     QStringList args;
     QProcessEnvironment env;
@@ -43,12 +44,15 @@ TEST(InstallRootTest, RootFromCommandLineThenEnvironmentThenXdg) {
       {{"tav32", "--otra", "x"}, all, "/env/root"},
       {{"tav32", "--root"}, all, "/env/root"},  // no value: ignored
       {{"tav32"}, env({{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/u"}}), "/xdg/tav32"},
-      {{"tav32"}, env({{"XDG_DATA_HOME", "relativa"}, {"HOME", "/home/u"}}), "/home/u/.local/share/tav32"},
+      {{"tav32"},
+       env({{"XDG_DATA_HOME", "relativa"}, {"HOME", "/home/u"}}),
+       "/home/u/.local/share/tav32"},
       {{"tav32"}, env({{"TAV32_ROOT", ""}, {"HOME", "/home/u"}}), "/home/u/.local/share/tav32"},
       {{"tav32", "--root", "rel/dir"}, all, QDir::current().absoluteFilePath("rel/dir")},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(InstallRoot::rootFromArguments(c.args, c.env), c.expected) << qPrintable(c.args.join(' '));
+    EXPECT_EQ(InstallRoot::rootFromArguments(c.args, c.env), c.expected)
+        << qPrintable(c.args.join(' '));
   }
 }
 
@@ -75,20 +79,24 @@ TEST_F(PathsTest, StoredWindowsPathsMapUnderTheRootIgnoringCase) {
       {"C:\\TAV\\C2026\\", r + "/c/TAV/C2026/"},
       {"C:\\TAV\\C2026                                    ", r + "/c/TAV/C2026"},  // padded field
       {"C:\\TAV\\c2026\\doc.ini", r + "/c/TAV/C2026/DOC.INI"},
-      {"C:\\tav\\c2026\\Fotos\\NUEVA.DBF", r + "/c/TAV/C2026/Fotos/NUEVA.DBF"},  // missing part keeps case
+      {"C:\\tav\\c2026\\Fotos\\NUEVA.DBF",
+       r + "/c/TAV/C2026/Fotos/NUEVA.DBF"},  // missing part keeps case
       {long50, r + "/c/TAV/CENTRO_DE_EDUCACION_SECUNDARIA_OBLIGAT_2026"},
       {"A:\\", r + "/a/"},
       {"a:", r + "/a/"},
       {"B:\\COPIA.ZIP", r + "/b/COPIA.ZIP"},
-      {"\\TAV32P\\configur.dbf", r + "/c/TAV32P/CONFIGUR.DBF"},           // no drive: drive C
-      {"C:\\TAV\\..\\..\\..\\TAV32P\\.\\CONFIGUR.DBF", r + "/c/TAV32P/CONFIGUR.DBF"},  // never above C:
-      {"C:\\TAV32P.\\CONFIGUR.DBF ", r + "/c/TAV32P/CONFIGUR.DBF"},      // Windows drops end dots/blanks
-      {"dbrefer\\configur.mdx", r + "/programa/DBREFER/CONFIGUR.MDX"},   // relative: program folder
+      {"\\TAV32P\\configur.dbf", r + "/c/TAV32P/CONFIGUR.DBF"},  // no drive: drive C
+      {"C:\\TAV\\..\\..\\..\\TAV32P\\.\\CONFIGUR.DBF",
+       r + "/c/TAV32P/CONFIGUR.DBF"},  // never above C:
+      {"C:\\TAV32P.\\CONFIGUR.DBF ",
+       r + "/c/TAV32P/CONFIGUR.DBF"},  // Windows drops end dots/blanks
+      {"dbrefer\\configur.mdx", r + "/programa/DBREFER/CONFIGUR.MDX"},  // relative: program folder
       {"\\\\SERVIDOR\\Tav\\C2026", r + "/unc/SERVIDOR/Tav/C2026"},
       {"", ""},
       {"   ", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(install.hostPath(c.stored), c.expected) << qPrintable(c.stored);
+  for (const auto& c : cases)
+    EXPECT_EQ(install.hostPath(c.stored), c.expected) << qPrintable(c.stored);
   EXPECT_EQ(install.programFolder(), r + "/programa");
 }
 
@@ -105,7 +113,9 @@ TEST_F(PathsTest, ExactSpellingWinsOverOtherCases) {
   touch("d/DOC.INI");
   EXPECT_EQ(resolveNoCase(root() + "/d/doc.ini"), root() + "/d/doc.ini");
   EXPECT_EQ(resolveNoCase(root() + "/d/DOC.INI"), root() + "/d/DOC.INI");
-  EXPECT_TRUE(resolveNoCase(root() + "/D/Doc.Ini").compare(root() + "/d/doc.ini", Qt::CaseInsensitive) == 0);
+  EXPECT_TRUE(
+      resolveNoCase(root() + "/D/Doc.Ini").compare(root() + "/d/doc.ini", Qt::CaseInsensitive) ==
+      0);
 }
 
 TEST_F(PathsTest, FindFileNoCaseFindsCompanionsOrNothing) {
@@ -122,7 +132,8 @@ TEST_F(PathsTest, CreateMakesTheMissingFoldersBeforeTheLastName) {
   touch("c/TTEMP/viejo.txt");
   InstallRoot install(root());
 
-  const QString page = install.hostPath("C:\\ttemp\\Escaner\\hoja1.bmp", InstallRoot::Parents::Create);
+  const QString page =
+      install.hostPath("C:\\ttemp\\Escaner\\hoja1.bmp", InstallRoot::Parents::Create);
   EXPECT_EQ(page, root() + "/c/TTEMP/Escaner/hoja1.bmp");
   EXPECT_TRUE(QFileInfo(root() + "/c/TTEMP/Escaner").isDir());
   EXPECT_FALSE(QFileInfo::exists(page));  // only folders are made

@@ -1,18 +1,19 @@
-#include "dbf/Collation.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QStringList>
 
 #include "core/CodePage.h"
+#include "dbf/Collation.h"
 #include "dbf/Types.h"
 
 using namespace tav::dbf;
 
 namespace {
 
-QByteArray enc(std::uint8_t ldid, const QString& s) { return tav::core::encode(codePageForLdid(ldid), s); }
+QByteArray enc(std::uint8_t ldid, const QString& s) {
+  return tav::core::encode(codePageForLdid(ldid), s);
+}
 
 int compare(std::uint8_t ldid, const QString& a, const QString& b) {
   const QByteArray x = enc(ldid, a).leftJustified(12, ' '), y = enc(ldid, b).leftJustified(12, ' ');
@@ -27,7 +28,8 @@ struct OrderCase {
 // Without this gtest dumps the raw bytes of the case, padding included, which reads
 // uninitialised memory and tells a reader nothing.
 void PrintTo(const OrderCase& c, std::ostream* os) {
-  *os << "ldid 0x" << std::hex << int(c.ldid) << std::dec << ": " << c.ascending.join(QStringLiteral(" < ")).toStdString();
+  *os << "ldid 0x" << std::hex << int(c.ldid) << std::dec << ": "
+      << c.ascending.join(QStringLiteral(" < ")).toStdString();
 }
 
 class CollationOrder : public ::testing::TestWithParam<OrderCase> {};
@@ -36,7 +38,8 @@ TEST_P(CollationOrder, SortsAsListed) {
   const OrderCase& c = GetParam();
   for (int i = 0; i + 1 < c.ascending.size(); ++i) {
     EXPECT_LT(compare(c.ldid, c.ascending[i], c.ascending[i + 1]), 0)
-        << std::hex << int(c.ldid) << ": " << c.ascending[i].toStdString() << " < " << c.ascending[i + 1].toStdString();
+        << std::hex << int(c.ldid) << ": " << c.ascending[i].toStdString() << " < "
+        << c.ascending[i + 1].toStdString();
     EXPECT_GT(compare(c.ldid, c.ascending[i + 1], c.ascending[i]), 0);
   }
 }
@@ -52,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{0x59, {"e", "E", "é", "É", "f"}},
         OrderCase{0x59, {"u", "U", "ú", "Ú", "ü", "Ü", "v"}},
         OrderCase{0x59, {" ", "!", "-", "¿", "0", "9", "a"}},
-        OrderCase{0x59, {"MUÑOZ", "MUÑOZA", "MURILLO"}},
-        OrderCase{0x58, {"PENA", "PEÑA", "PEREZ"}},
+        OrderCase{0x59, {"MUÑOZ", "MUÑOZA", "MURILLO"}}, OrderCase{0x58, {"PENA", "PEÑA", "PEREZ"}},
         // Plain byte order.
         OrderCase{0x57, {"ALONSO", "PENA", "PEREZ", "PEÑA", "alvarez"}},
         OrderCase{0x00, {"0test3", "ZETA", "test1", "test2"}},
@@ -81,7 +83,8 @@ TEST(Collation, EveryTableIsAPermutationSoEqualityIsByteEquality) {
 // The compiled tables must be the ones in the reviewed text files.
 TEST(Collation, CompiledTablesMatchTheDataFiles) {
   for (std::uint8_t ldid : {0x14, 0x18, 0x59}) {
-    QFile f(QStringLiteral(TAV_SOURCE_DIR "/src/platform/dbf/collation/ldid%1.txt").arg(ldid, 2, 16, QLatin1Char('0')));
+    QFile f(QStringLiteral(TAV_SOURCE_DIR "/src/platform/dbf/collation/ldid%1.txt")
+                .arg(ldid, 2, 16, QLatin1Char('0')));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
     int weight = 0;
     const Collation c = Collation::forLdid(ldid);
@@ -91,7 +94,8 @@ TEST(Collation, CompiledTablesMatchTheDataFiles) {
       bool ok = false;
       const int byte = line.split(' ').first().toInt(&ok, 16);
       ASSERT_TRUE(ok);
-      EXPECT_EQ(c.weight(static_cast<unsigned char>(byte)), weight) << std::hex << int(ldid) << " byte " << byte;
+      EXPECT_EQ(c.weight(static_cast<unsigned char>(byte)), weight)
+          << std::hex << int(ldid) << " byte " << byte;
       ++weight;
     }
     EXPECT_EQ(weight, 256);

@@ -3,15 +3,15 @@
 // At the end no row is lost or stored twice, no key is duplicated, no record is torn, no
 // increment of a shared counter is lost, and the index check passes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QSet>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdint>
 #include <random>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
@@ -25,7 +25,13 @@ enum Field { kCode, kOwner, kSeq, kCounter, kName, kChk };
 constexpr int kProcesses = 4, kRowsEach = 500, kShared = 8;
 
 qint64 checksum(const QString& code, int owner, int seq, int counter, const QString& name) {
-  const QByteArray s = QStringLiteral("%1|%2|%3|%4|%5").arg(code).arg(owner).arg(seq).arg(counter).arg(name).toUtf8();
+  const QByteArray s = QStringLiteral("%1|%2|%3|%4|%5")
+                           .arg(code)
+                           .arg(owner)
+                           .arg(seq)
+                           .arg(counter)
+                           .arg(name)
+                           .toUtf8();
   std::uint32_t h = 2166136261u;
   for (char c : s) h = (h ^ std::uint8_t(c)) * 16777619u;
   return h % 1000000000;
@@ -40,7 +46,9 @@ void fill(Record& r, const QString& code, int owner, int seq, int counter, const
   r.setValue(kChk, checksum(code, owner, seq, counter, name));
 }
 
-QString ownCode(int owner, int seq) { return QStringLiteral("P%1-%2").arg(owner).arg(seq, 4, 10, QLatin1Char('0')); }
+QString ownCode(int owner, int seq) {
+  return QStringLiteral("P%1-%2").arg(owner).arg(seq, 4, 10, QLatin1Char('0'));
+}
 
 // Runs `post` until it gets through: Locked (another process holds the record or the table)
 // is the only refusal expected here.
@@ -90,8 +98,8 @@ TEST(ConcurrencyTest, FourWritersLoseNothing) {
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath("SHARED.DBF");
   TableDef def;
-  def.fields = {FieldDef::C("CODE", 10), FieldDef::N("OWNER", 2), FieldDef::N("SEQ", 6), FieldDef::N("COUNTER", 8),
-                FieldDef::C("NAME", 30), FieldDef::N("CHK", 10)};
+  def.fields = {FieldDef::C("CODE", 10),   FieldDef::N("OWNER", 2), FieldDef::N("SEQ", 6),
+                FieldDef::N("COUNTER", 8), FieldDef::C("NAME", 30), FieldDef::N("CHK", 10)};
   TagDef byCode;
   byCode.name = byCode.expression = "CODE";
   byCode.distinct = true;
@@ -116,7 +124,8 @@ TEST(ConcurrencyTest, FourWritersLoseNothing) {
   for (pid_t pid : pids) {
     int status = 0;
     ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "worker failed, status " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "worker failed, status " << status;
   }
 
   auto t = Table::open(path, {OpenMode::Shared});
@@ -126,17 +135,22 @@ TEST(ConcurrencyTest, FourWritersLoseNothing) {
   for (std::uint32_t recno = 1; recno <= t->recordCount(); ++recno) {
     const Record r = t->read(recno);
     const QString code = r.value(kCode).toString();
-    const int owner = r.value(kOwner).toInt(), seq = r.value(kSeq).toInt(), counter = r.value(kCounter).toInt();
-    ASSERT_EQ(r.value(kChk).toLongLong(), checksum(code, owner, seq, counter, r.value(kName).toString()))
+    const int owner = r.value(kOwner).toInt(), seq = r.value(kSeq).toInt(),
+              counter = r.value(kCounter).toInt();
+    ASSERT_EQ(r.value(kChk).toLongLong(),
+              checksum(code, owner, seq, counter, r.value(kName).toString()))
         << "torn record " << recno;
     ASSERT_FALSE(codes.contains(code)) << "row " << code.toStdString() << " stored twice";
     codes << code;
-    if (owner == 0) increments += counter;
-    else EXPECT_EQ(code, ownCode(owner, seq));
+    if (owner == 0)
+      increments += counter;
+    else
+      EXPECT_EQ(code, ownCode(owner, seq));
   }
   for (int owner = 1; owner <= kProcesses; ++owner)
     for (int seq = 0; seq < kRowsEach; ++seq)
-      ASSERT_TRUE(codes.contains(ownCode(owner, seq))) << "row lost: " << ownCode(owner, seq).toStdString();
+      ASSERT_TRUE(codes.contains(ownCode(owner, seq)))
+          << "row lost: " << ownCode(owner, seq).toStdString();
   EXPECT_EQ(increments, kProcesses * kRowsEach) << "an edit of a shared row was lost";
 
   // The tag holds each row once (order and keys are the check's business).
@@ -148,7 +162,8 @@ TEST(ConcurrencyTest, FourWritersLoseNothing) {
     walked << code;
   }
   EXPECT_EQ(walked, codes);
-  const QString problem = t->index()->check(t->recordCount(), [&t](std::uint32_t recno) { return t->read(recno).raw(); });
+  const QString problem = t->index()->check(
+      t->recordCount(), [&t](std::uint32_t recno) { return t->read(recno).raw(); });
   EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
 }
 

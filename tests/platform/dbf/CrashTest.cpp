@@ -5,6 +5,8 @@
 // its memo, no record is torn, the header count never runs ahead of the records, and the index
 // check passes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,8 +16,6 @@
 #include <csignal>
 #include <cstdint>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
@@ -31,7 +31,8 @@ QString code(int id) { return QStringLiteral("C%1").arg(id, 7, 10, QLatin1Char('
 QString name(int id, int ver) { return QStringLiteral("Nombre %1 versión %2 ñ").arg(id).arg(ver); }
 // Long enough now and then to take several memo blocks.
 QString notes(int id, int ver) {
-  return QStringLiteral("id=%1 ver=%2 ").arg(id).arg(ver) + QString(((id * 7 + ver * 13) % 300) * 4, u'á');
+  return QStringLiteral("id=%1 ver=%2 ").arg(id).arg(ver) +
+         QString(((id * 7 + ver * 13) % 300) * 4, u'á');
 }
 qint64 checksum(int id, const QString& code, const QString& name, int ver) {
   const QByteArray s = QStringLiteral("%1|%2|%3|%4").arg(id).arg(code, name).arg(ver).toUtf8();
@@ -42,8 +43,8 @@ qint64 checksum(int id, const QString& code, const QString& name, int ver) {
 
 TableDef crashTable() {
   TableDef def;
-  def.fields = {FieldDef::N("ID", 8), FieldDef::C("CODE", 8), FieldDef::C("NAME", 40), FieldDef::N("VER", 6),
-                FieldDef::N("CHK", 10), FieldDef::M("NOTES")};
+  def.fields = {FieldDef::N("ID", 8),  FieldDef::C("CODE", 8), FieldDef::C("NAME", 40),
+                FieldDef::N("VER", 6), FieldDef::N("CHK", 10), FieldDef::M("NOTES")};
   TagDef byCode;
   byCode.name = byCode.expression = "CODE";
   byCode.distinct = true;
@@ -64,8 +65,8 @@ void fill(Record& r, int id, int ver) {
 
 // What the writer tells the parent: an intent before each post and a confirmation after it.
 struct Message {
-  char op;     // 'A'ppend, 'E'dit, 'D'elete, 'X' failure
-  char done;   // 0 = about to post, 1 = the post returned
+  char op;    // 'A'ppend, 'E'dit, 'D'elete, 'X' failure
+  char done;  // 0 = about to post, 1 = the post returned
   std::int32_t id, ver;
   std::uint32_t recno;
 };
@@ -81,7 +82,8 @@ void send(int fd, const Message& m) {
 }
 
 // The child: posts until it is killed. `rows` is its copy of what the parent knows.
-[[noreturn]] void writer(const QString& path, OpenMode mode, QMap<int, Row> rows, int fd, unsigned seed) {
+[[noreturn]] void writer(const QString& path, OpenMode mode, QMap<int, Row> rows, int fd,
+                         unsigned seed) {
   std::mt19937 gen(seed);
   int nextId = rows.isEmpty() ? 1 : rows.lastKey() + 1;
   try {
@@ -185,7 +187,8 @@ void killWriterRepeatedly(OpenMode mode) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer stopped by itself, status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status))
+        << "round " << round << ": the writer stopped by itself, status " << status;
 
     // What the writer confirmed, and the one post it may have had in flight.
     Message m{}, pending{};
@@ -205,7 +208,11 @@ void killWriterRepeatedly(OpenMode mode) {
     ::close(fds[0]);
     killedInFlight += inFlight;
 
-    SCOPED_TRACE(QStringLiteral("round %1, in flight: %2 %3").arg(round).arg(inFlight ? pending.op : '-').arg(pending.id).toStdString());
+    SCOPED_TRACE(QStringLiteral("round %1, in flight: %2 %3")
+                     .arg(round)
+                     .arg(inFlight ? pending.op : '-')
+                     .arg(pending.id)
+                     .toStdString());
     const HeaderFacts facts = headerFacts(path);
     ASSERT_LE(facts.count, facts.complete) << "the header counts a record that was never written";
 
@@ -218,7 +225,8 @@ void killWriterRepeatedly(OpenMode mode) {
       const Record r = t->read(recno);
       const int id = r.value(kId).toInt();
       const int ver = r.value(kVer).toInt();
-      ASSERT_EQ(r.value(kChk).toLongLong(), checksum(id, r.value(kCode).toString(), r.value(kName).toString(), ver))
+      ASSERT_EQ(r.value(kChk).toLongLong(),
+                checksum(id, r.value(kCode).toString(), r.value(kName).toString(), ver))
           << "torn record " << recno;
       ASSERT_FALSE(found.contains(id)) << "id " << id << " stored twice";
       found[id] = recno;
@@ -226,7 +234,8 @@ void killWriterRepeatedly(OpenMode mode) {
     // Rows appended only in flight: the append is all there or not at all.
     for (auto it = found.cbegin(); it != found.cend(); ++it) {
       if (rows.contains(it.key())) continue;
-      ASSERT_TRUE(inFlight && pending.op == 'A' && pending.id == it.key()) << "unknown row " << it.key();
+      ASSERT_TRUE(inFlight && pending.op == 'A' && pending.id == it.key())
+          << "unknown row " << it.key();
       rows[it.key()] = {it.value(), 1, false};
     }
     // Every confirmed post is there, with its memo; an edit or delete in flight may or may not be.
@@ -239,7 +248,8 @@ void killWriterRepeatedly(OpenMode mode) {
       const bool mayChange = inFlight && pending.id == id;
       const int ver = r.value(kVer).toInt();
       if (ver != row.ver) {
-        ASSERT_TRUE(mayChange && pending.op == 'E' && ver == pending.ver) << "row " << id << " has version " << ver;
+        ASSERT_TRUE(mayChange && pending.op == 'E' && ver == pending.ver)
+            << "row " << id << " has version " << ver;
         row.ver = ver;
       }
       if (r.isDeleted() != row.deleted) {
@@ -250,8 +260,8 @@ void killWriterRepeatedly(OpenMode mode) {
     }
     // The index agrees with the table.
     ASSERT_NE(t->index(), nullptr);
-    const QString problem =
-        t->index()->check(t->recordCount(), [&t](std::uint32_t recno) { return t->read(recno).raw(); });
+    const QString problem = t->index()->check(
+        t->recordCount(), [&t](std::uint32_t recno) { return t->read(recno).raw(); });
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     if (round % 20 == 19) {
       Cursor byCode(*t, "CODE");
@@ -263,15 +273,18 @@ void killWriterRepeatedly(OpenMode mode) {
     }
   }
   EXPECT_GT(appendsSeen, kKills) << "the writer hardly got to post anything";
-  std::printf("[crash] %s: %d kills (%d with a post in flight), %d rows, %d index rebuilds, %.1f s\n",
-              mode == OpenMode::Exclusive ? "exclusive" : "shared", kKills, killedInFlight, int(rows.size()), rebuilds,
-              clock.elapsed() / 1000.0);
+  std::printf(
+      "[crash] %s: %d kills (%d with a post in flight), %d rows, %d index rebuilds, %.1f s\n",
+      mode == OpenMode::Exclusive ? "exclusive" : "shared", kKills, killedInFlight,
+      int(rows.size()), rebuilds, clock.elapsed() / 1000.0);
 }
 
 TEST(CrashTest, KilledWriterLosesNoPostedRow) { killWriterRepeatedly(OpenMode::Shared); }
 
 // Opened exclusively the index is written back at the close, so nearly every kill leaves it
 // stale; the rows and their count must be in the file all the same.
-TEST(CrashTest, KilledExclusiveWriterLosesNoPostedRow) { killWriterRepeatedly(OpenMode::Exclusive); }
+TEST(CrashTest, KilledExclusiveWriterLosesNoPostedRow) {
+  killWriterRepeatedly(OpenMode::Exclusive);
+}
 
 }  // namespace

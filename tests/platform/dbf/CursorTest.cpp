@@ -40,20 +40,23 @@ struct Row {
 };
 // Records 1..8; record 5 is deleted by the fixture.
 const Row kRows[] = {
-    {"ESO", "1A", "PEREZ", 7},  {"BAC", "2B", "PEÑA", 5},  {"ESO", "1B", "PENA", 9},   {"ESO", "1A", "ALONSO", 7},
-    {"BAC", "1A", "BORRADO", 1}, {"ESO", "2A", "alvarez", 3}, {"BAC", "1A", "GARCIA", 7}, {"ESO", "1A", "GARCIA", 8},
+    {"ESO", "1A", "PEREZ", 7},  {"BAC", "2B", "PEÑA", 5},    {"ESO", "1B", "PENA", 9},
+    {"ESO", "1A", "ALONSO", 7}, {"BAC", "1A", "BORRADO", 1}, {"ESO", "2A", "alvarez", 3},
+    {"BAC", "1A", "GARCIA", 7}, {"ESO", "1A", "GARCIA", 8},
 };
 
 class CursorTest : public ::testing::Test {
  protected:
   void make(OpenMode mode, bool tags) {
     file = dir.filePath(QStringLiteral("ALUMNOS.DBF"));
-    TableDef def{{FieldDef::C("NIVEL", 3), FieldDef::C("CURSO", 2), FieldDef::C("APELLIDO", 12), FieldDef::N("NOTA", 3)},
+    TableDef def{{FieldDef::C("NIVEL", 3), FieldDef::C("CURSO", 2), FieldDef::C("APELLIDO", 12),
+                  FieldDef::N("NOTA", 3)},
                  {},
                  0,
                  0x59};
     if (tags) {
-      def.tags = {tagOn("APELLIDO", "APELLIDO"), tagOn("GRUPO", "NIVEL+CURSO"), tagOn("NOTA", "NOTA", true)};
+      def.tags = {tagOn("APELLIDO", "APELLIDO"), tagOn("GRUPO", "NIVEL+CURSO"),
+                  tagOn("NOTA", "NOTA", true)};
     }
     Table::create(file, def);
     t = Table::open(file, {mode});
@@ -79,31 +82,31 @@ TEST_F(CursorTest, NaturalOrderSkipsDeletedRowsInEveryMode) {
     SCOPED_TRACE(int(mode));
     make(mode, false);
     {
-    Cursor c(*t);
-    EXPECT_EQ(walk(c), (QVector<std::uint32_t>{1, 2, 3, 4, 6, 7, 8}));
-    EXPECT_TRUE(c.eof());
-    EXPECT_EQ(c.recno(), 8u);  // stays on the last row
-    EXPECT_EQ(walkBack(c), (QVector<std::uint32_t>{8, 7, 6, 4, 3, 2, 1}));
-    EXPECT_TRUE(c.bof());
-    ASSERT_TRUE(c.first());
-    EXPECT_EQ(c.skip(4), 4);
-    EXPECT_EQ(c.recno(), 6u);
-    EXPECT_EQ(c.skip(-2), 2);
-    EXPECT_EQ(c.recno(), 3u);
-    EXPECT_FALSE(c.goTo(5));  // deleted
-    EXPECT_FALSE(c.goTo(99));
-    EXPECT_EQ(c.recno(), 3u);
-    EXPECT_TRUE(c.goTo(7));
-    EXPECT_EQ(c.record().value("APELLIDO").toString(), QStringLiteral("GARCIA"));
-    // A write through the table is seen by a cursor that read ahead.
-    t->setDeleted(8, true);
-    Record r = t->read(7);
-    r.setValue("NOTA", 10);
-    t->update(r);
-    EXPECT_EQ(c.record().value("NOTA").toInt(), 10);
-    EXPECT_FALSE(c.next());
-    EXPECT_EQ(c.snapshot(), (QVector<std::uint32_t>{1, 2, 3, 4, 6, 7}));
-    EXPECT_EQ(c.recno(), 7u);
+      Cursor c(*t);
+      EXPECT_EQ(walk(c), (QVector<std::uint32_t>{1, 2, 3, 4, 6, 7, 8}));
+      EXPECT_TRUE(c.eof());
+      EXPECT_EQ(c.recno(), 8u);  // stays on the last row
+      EXPECT_EQ(walkBack(c), (QVector<std::uint32_t>{8, 7, 6, 4, 3, 2, 1}));
+      EXPECT_TRUE(c.bof());
+      ASSERT_TRUE(c.first());
+      EXPECT_EQ(c.skip(4), 4);
+      EXPECT_EQ(c.recno(), 6u);
+      EXPECT_EQ(c.skip(-2), 2);
+      EXPECT_EQ(c.recno(), 3u);
+      EXPECT_FALSE(c.goTo(5));  // deleted
+      EXPECT_FALSE(c.goTo(99));
+      EXPECT_EQ(c.recno(), 3u);
+      EXPECT_TRUE(c.goTo(7));
+      EXPECT_EQ(c.record().value("APELLIDO").toString(), QStringLiteral("GARCIA"));
+      // A write through the table is seen by a cursor that read ahead.
+      t->setDeleted(8, true);
+      Record r = t->read(7);
+      r.setValue("NOTA", 10);
+      t->update(r);
+      EXPECT_EQ(c.record().value("NOTA").toInt(), 10);
+      EXPECT_FALSE(c.next());
+      EXPECT_EQ(c.snapshot(), (QVector<std::uint32_t>{1, 2, 3, 4, 6, 7}));
+      EXPECT_EQ(c.recno(), 7u);
     }
     t.reset();
   }
@@ -121,29 +124,34 @@ TEST_F(CursorTest, ScanVisitsLiveRowsWithoutCopiesAndSeesRowsAppendedMeanwhile) 
       seen << recno;
       EXPECT_EQ(QByteArray(rec, t->recordLength()), t->read(recno).raw());
       return true;
-    }), 7u);
+    }),
+              7u);
     EXPECT_EQ(seen, (QVector<std::uint32_t>{1, 2, 3, 4, 6, 7, 8}));
     seen.clear();
-    t->scan([&](std::uint32_t recno, const char*) {
-      seen << recno;
-      return recno < 6;
-    }, 3);
+    t->scan(
+        [&](std::uint32_t recno, const char*) {
+          seen << recno;
+          return recno < 6;
+        },
+        3);
     EXPECT_EQ(seen, (QVector<std::uint32_t>{3, 4, 6}));
     if (mode == OpenMode::Shared) {
       auto other = Table::open(file, {OpenMode::Shared});
       seen.clear();
-      t->scan([&](std::uint32_t recno, const char* rec) {
-        seen << recno;
-        if (recno == 8) {
-          Record r = other->blank();
-          r.setValue(nota, 4);
-          other->append(r);
-        }
-        if (recno == 9) {
-          EXPECT_EQ(t->recordFromRaw(recno, rec).value(nota).toInt(), 4);
-        }
-        return true;
-      }, 7);
+      t->scan(
+          [&](std::uint32_t recno, const char* rec) {
+            seen << recno;
+            if (recno == 8) {
+              Record r = other->blank();
+              r.setValue(nota, 4);
+              other->append(r);
+            }
+            if (recno == 9) {
+              EXPECT_EQ(t->recordFromRaw(recno, rec).value(nota).toInt(), 4);
+            }
+            return true;
+          },
+          7);
       EXPECT_EQ(seen, (QVector<std::uint32_t>{7, 8, 9}));
     }
     t.reset();
@@ -259,7 +267,9 @@ TEST_F(CursorTest, SwitchingTagKeepsTheRowAndSnapshotSurvivesKeyRewrites) {
   }
   EXPECT_EQ(rows.size(), 7);
   EXPECT_EQ(walk(c), rows);  // same relative order, every row once
-  EXPECT_TRUE(t->index()->check(t->recordCount(), [&](std::uint32_t r) { return t->read(r).raw(); }).isEmpty());
+  EXPECT_TRUE(t->index()
+                  ->check(t->recordCount(), [&](std::uint32_t r) { return t->read(r).raw(); })
+                  .isEmpty());
 }
 
 TEST_F(CursorTest, IndexIsMaintainedAcrossPackZapAndTagChanges) {
@@ -269,7 +279,9 @@ TEST_F(CursorTest, IndexIsMaintainedAcrossPackZapAndTagChanges) {
   EXPECT_EQ(walk(c).size(), 7);
   EXPECT_TRUE(c.findKey(QStringLiteral("PEREZ")));
   EXPECT_EQ(c.recno(), 1u);
-  EXPECT_TRUE(t->index()->check(t->recordCount(), [&](std::uint32_t r) { return t->read(r).raw(); }).isEmpty());
+  EXPECT_TRUE(t->index()
+                  ->check(t->recordCount(), [&](std::uint32_t r) { return t->read(r).raw(); })
+                  .isEmpty());
   t->removeTag(QStringLiteral("APELLIDO"));
   EXPECT_FALSE(t->fields()[2].mdxFlag);
   t->removeTag(QStringLiteral("GRUPO"));
@@ -291,8 +303,10 @@ TEST_F(CursorTest, ADirtyIndexWithNoWriterIsReportedStale) {
     FAIL() << "stale index not reported";
   } catch (const DbfError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::StaleIndex);
-    EXPECT_EQ(e.message(),
-              QStringLiteral("El índice de la tabla «ALUMNOS» no está al día: hay que regenerar los índices."));
+    EXPECT_EQ(
+        e.message(),
+        QStringLiteral(
+            "El índice de la tabla «ALUMNOS» no está al día: hay que regenerar los índices."));
   }
   auto rebuild = Table::open(file, {OpenMode::Exclusive, true});
   rebuild->dropIndex();

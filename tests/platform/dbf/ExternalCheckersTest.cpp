@@ -71,8 +71,8 @@ class ExternalCheckersTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     path_ = dir_.filePath("ALUMNOS.DBF");
     TableDef def;
-    def.fields = {FieldDef::C("NOMBRE", 25), FieldDef::N("NOTA", 5, 2), FieldDef::N("NUMERO", 4), FieldDef::D("ALTA"),
-                  FieldDef::L("ACTIVO"), FieldDef::M("OBS")};
+    def.fields = {FieldDef::C("NOMBRE", 25), FieldDef::N("NOTA", 5, 2), FieldDef::N("NUMERO", 4),
+                  FieldDef::D("ALTA"),       FieldDef::L("ACTIVO"),     FieldDef::M("OBS")};
     TagDef byName;
     byName.name = byName.expression = "NOMBRE";
     TagDef byNumber;
@@ -111,15 +111,18 @@ class ExternalCheckersTest : public ::testing::Test {
 
 TEST_F(ExternalCheckersTest, DbfreadReadsTheRows) {
   const QString python = QStringLiteral("/usr/bin/python3");
-  if (run(python, {"-c", "import dbfread"}).exitCode != 0) GTEST_SKIP() << "python3-dbfread is not installed";
-  const ToolRun r = run(python, {"-c",
-                             "import sys, json, dbfread\n"
-                             "t = dbfread.DBF(sys.argv[1], encoding='cp1252', char_decode_errors='strict')\n"
-                             "print(json.dumps({'version': t.header.dbversion, 'ldid': t.header.language_driver}))\n"
-                             "for r in t:\n"
-                             "    print(json.dumps({k: (v.isoformat() if hasattr(v, 'isoformat') else v)\n"
-                             "                      for k, v in r.items()}))\n",
-                             path_});
+  if (run(python, {"-c", "import dbfread"}).exitCode != 0)
+    GTEST_SKIP() << "python3-dbfread is not installed";
+  const ToolRun r =
+      run(python,
+          {"-c",
+           "import sys, json, dbfread\n"
+           "t = dbfread.DBF(sys.argv[1], encoding='cp1252', char_decode_errors='strict')\n"
+           "print(json.dumps({'version': t.header.dbversion, 'ldid': t.header.language_driver}))\n"
+           "for r in t:\n"
+           "    print(json.dumps({k: (v.isoformat() if hasattr(v, 'isoformat') else v)\n"
+           "                      for k, v in r.items()}))\n",
+           path_});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   const QList<QByteArray> lines = r.out.trimmed().split('\n');
   ASSERT_FALSE(lines.isEmpty());
@@ -142,7 +145,8 @@ TEST_F(ExternalCheckersTest, DbfreadReadsTheRows) {
     if (row.number) {
       EXPECT_EQ(got["NUMERO"].toInt(), *row.number);
     }
-    EXPECT_EQ(got["ALTA"].toString(), row.date.isValid() ? row.date.toString(Qt::ISODate) : QString());
+    EXPECT_EQ(got["ALTA"].toString(),
+              row.date.isValid() ? row.date.toString(Qt::ISODate) : QString());
     EXPECT_EQ(got["ACTIVO"].isNull(), !row.active);
     if (row.active) {
       EXPECT_EQ(got["ACTIVO"].toBool(), *row.active);
@@ -191,7 +195,8 @@ TEST_F(ExternalCheckersTest, IndexDumpListsKeysInOurOrder) {
   const QString mdx = dir_.filePath("ALUMNOS.MDX");
   const ToolRun tags = run(indexDump, {mdx});
   ASSERT_EQ(tags.exitCode, 0) << tags.err.toStdString();
-  EXPECT_EQ(QString::fromLatin1(tags.out).split('\n', Qt::SkipEmptyParts), QStringList({"NOMBRE", "NUMDESC"}));
+  EXPECT_EQ(QString::fromLatin1(tags.out).split('\n', Qt::SkipEmptyParts),
+            QStringList({"NOMBRE", "NUMDESC"}));
 
   std::uint32_t deleted = 0;
   for (int i = 0; i < int(std::size(kRows)); ++i)

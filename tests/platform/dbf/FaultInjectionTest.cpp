@@ -10,8 +10,8 @@
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 
 #include "dbf/DbfIo.h"
@@ -38,8 +38,8 @@ QString notes(int id, int ver) {
 TableDef definition() {
   TagDef byCode{QStringLiteral("CODE"), QStringLiteral("CODE"), {}, false, true, false};
   TagDef byName{QStringLiteral("NAME"), QStringLiteral("NAME"), {}, false, false, false};
-  return {{FieldDef::N("ID", 6), FieldDef::C("CODE", 6), FieldDef::C("NAME", 30), FieldDef::N("VER", 4),
-           FieldDef::M("NOTES")},
+  return {{FieldDef::N("ID", 6), FieldDef::C("CODE", 6), FieldDef::C("NAME", 30),
+           FieldDef::N("VER", 4), FieldDef::M("NOTES")},
           {byCode, byName},
           0,
           0x59};
@@ -67,17 +67,24 @@ class Faults : public io::FaultInjector {
   int calls = 0;
   QStringList trace;
 
-  io::Fault beforeWrite(io::WriteCall call, const QString& path, qint64 offset, qint64 size) override {
+  io::Fault beforeWrite(io::WriteCall call, const QString& path, qint64 offset,
+                        qint64 size) override {
     ++calls;
-    trace << QStringLiteral("%1 %2 %3").arg(QLatin1String(kCallNames[int(call)]), QDir(path).dirName()).arg(size);
+    trace << QStringLiteral("%1 %2 %3")
+                 .arg(QLatin1String(kCallNames[int(call)]), QDir(path).dirName())
+                 .arg(size);
     if (failAt == 0 || calls < failAt) return {};
-    if (calls > failAt && !(sticky && call != io::WriteCall::Rename && call != io::WriteCall::Truncate)) return {};
-    if (calls > failAt || call != io::WriteCall::Write || offset + size <= QFileInfo(path).size()) return {error, 0};
+    if (calls > failAt &&
+        !(sticky && call != io::WriteCall::Rename && call != io::WriteCall::Truncate))
+      return {};
+    if (calls > failAt || call != io::WriteCall::Write || offset + size <= QFileInfo(path).size())
+      return {error, 0};
     return {error, cut == Cut::Half ? size / 2 : cut == Cut::AllButOne ? size - 1 : 0};
   }
 
  private:
-  static constexpr const char* kCallNames[] = {"create", "write", "truncate", "allocate", "sync", "rename"};
+  static constexpr const char* kCallNames[] = {"create",   "write", "truncate",
+                                               "allocate", "sync",  "rename"};
 };
 
 struct Row {
@@ -113,19 +120,22 @@ struct Operation {
   OpenMode mode;
   // Runs the operation; returns the ids it may have changed and how (an append: the new id).
   std::function<void(Table&)> run;
-  int touchedId;      // the row the operation writes (0: none in particular)
-  Row touchedAfter;   // that row once the operation is complete
+  int touchedId;     // the row the operation writes (0: none in particular)
+  Row touchedAfter;  // that row once the operation is complete
 };
 
 const Operation kOperations[] = {
-    {"append", OpenMode::Shared,
+    {"append",
+     OpenMode::Shared,
      [](Table& t) {
        Record r = t.blank();
        fill(r, kRows + 1, 1);
        t.append(r);
      },
-     kRows + 1, {1, false}},
-    {"update", OpenMode::Shared,
+     kRows + 1,
+     {1, false}},
+    {"update",
+     OpenMode::Shared,
      [](Table& t) {
        t.lockRecord(30);
        Record r = t.read(30);
@@ -133,22 +143,27 @@ const Operation kOperations[] = {
        t.update(r);
        t.unlockRecord(30);
      },
-     30, {2, false}},
+     30,
+     {2, false}},
     {"delete", OpenMode::Shared, [](Table& t) { t.setDeleted(31, true); }, 31, {1, true}},
-    {"append", OpenMode::Exclusive,
+    {"append",
+     OpenMode::Exclusive,
      [](Table& t) {
        Record r = t.blank();
        fill(r, kRows + 1, 1);
        t.append(r);
      },
-     kRows + 1, {1, false}},
-    {"update", OpenMode::Exclusive,
+     kRows + 1,
+     {1, false}},
+    {"update",
+     OpenMode::Exclusive,
      [](Table& t) {
        Record r = t.read(30);
        fill(r, 30, 2);
        t.update(r);
      },
-     30, {2, false}},
+     30,
+     {2, false}},
     {"delete", OpenMode::Exclusive, [](Table& t) { t.setDeleted(31, true); }, 31, {1, true}},
     {"pack", OpenMode::Exclusive, [](Table& t) { t.pack(); }, 0, {}},
 };
@@ -162,7 +177,8 @@ struct Variant {
 };
 const Variant kVariants[] = {
     {"disk full", ENOSPC, true, Faults::Cut::Nothing, "No queda espacio en el disco al escribir «"},
-    {"disk full, half written", ENOSPC, true, Faults::Cut::Half, "No queda espacio en el disco al escribir «"},
+    {"disk full, half written", ENOSPC, true, Faults::Cut::Half,
+     "No queda espacio en el disco al escribir «"},
     {"disk full, one byte short", ENOSPC, true, Faults::Cut::AllButOne,
      "No queda espacio en el disco al escribir «"},
     {"device error once", EIO, false, Faults::Cut::Nothing, "Error de entrada/salida al "},
@@ -251,8 +267,8 @@ TEST(FaultInjection, AFailedWriteAtEveryStepIsReportedAndLosesNothing) {
           EXPECT_EQ(e.kind(), ErrorKind::Io);
         }
         ASSERT_GE(faults.calls, step) << "the failed write was never made";
-        EXPECT_TRUE(reported.startsWith(QString::fromUtf8(v.message))) << "reported: «" << reported.toStdString()
-                                                                       << "»";
+        EXPECT_TRUE(reported.startsWith(QString::fromUtf8(v.message)))
+            << "reported: «" << reported.toStdString() << "»";
 
         bool rebuilt = false;
         std::unique_ptr<Table> t;
@@ -285,11 +301,12 @@ TEST(FaultInjection, AFailedWriteAtEveryStepIsReportedAndLosesNothing) {
           EXPECT_TRUE(asBefore || asAfter) << "row " << it.key() << " changed";
         }
         for (auto it = found.cbegin(); it != found.cend(); ++it)
-          EXPECT_TRUE(before.contains(it.key()) || it.key() == op.touchedId) << "unknown row " << it.key();
+          EXPECT_TRUE(before.contains(it.key()) || it.key() == op.touchedId)
+              << "unknown row " << it.key();
 
         ASSERT_NE(t->index(), nullptr);
-        const QString problems =
-            t->index()->check(t->recordCount(), [&t](std::uint32_t recno) { return t->read(recno).raw(); });
+        const QString problems = t->index()->check(
+            t->recordCount(), [&t](std::uint32_t recno) { return t->read(recno).raw(); });
         EXPECT_TRUE(problems.isEmpty()) << problems.toStdString();
       }
     }
@@ -297,8 +314,10 @@ TEST(FaultInjection, AFailedWriteAtEveryStepIsReportedAndLosesNothing) {
     std::sort(stale.begin(), stale.end());
     QStringList names;
     for (int s : stale) names << QString::number(s);
-    std::printf("[faults] %s (%s): %d write calls, each failed %d ways; index reported stale and rebuilt after "
-                "a failure of write %s\n",
-                op.name, mode, steps, int(std::size(kVariants)), qPrintable(names.join(QLatin1Char(' '))));
+    std::printf(
+        "[faults] %s (%s): %d write calls, each failed %d ways; index reported stale and rebuilt "
+        "after "
+        "a failure of write %s\n",
+        op.name, mode, steps, int(std::size(kVariants)), qPrintable(names.join(QLatin1Char(' '))));
   }
 }

@@ -95,20 +95,29 @@ QString compareCell(const Table& t, const Record& r, int field, const Cell& want
   const QVariant v = r.value(field);
   QString expected = want.text;
   if (expected.startsWith(QLatin1String("<binary "))) {
-    const std::uint32_t block = QString::fromLatin1(r.raw().mid(f.offset, f.length)).trimmed().toUInt();
+    const std::uint32_t block =
+        QString::fromLatin1(r.raw().mid(f.offset, f.length)).trimmed().toUInt();
     QByteArray raw = t.readMemoRaw(field, block);
     if (binaryText(raw) == expected) return {};
     while (raw.endsWith('\0')) raw.chop(1);  // dBASE III memos ended by NUL, 1A, 1A
-    return binaryText(raw) == expected ? QString() : binaryText(raw) + QStringLiteral(" != ") + expected;
+    return binaryText(raw) == expected ? QString()
+                                       : binaryText(raw) + QStringLiteral(" != ") + expected;
   }
   QString got;
   switch (f.type) {
-    case FieldType::Numeric: case FieldType::Float: case FieldType::Double:
-    case FieldType::Long: case FieldType::AutoInc: {
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Double:
+    case FieldType::Long:
+    case FieldType::AutoInc: {
       if (expected.trimmed().isEmpty() || v.isNull())
-        return (expected.trimmed().isEmpty() && v.isNull()) ? QString() : QStringLiteral("null mismatch: ") + v.toString();
+        return (expected.trimmed().isEmpty() && v.isNull())
+                   ? QString()
+                   : QStringLiteral("null mismatch: ") + v.toString();
       const double a = v.toDouble(), b = expected.toDouble();
-      return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b)) ? QString() : QString::number(a, 'g', 17) + QStringLiteral(" != ") + expected;
+      return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b))
+                 ? QString()
+                 : QString::number(a, 'g', 17) + QStringLiteral(" != ") + expected;
     }
     case FieldType::Logical:
       got = v.isNull() ? QString() : (v.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -124,8 +133,10 @@ QString compareCell(const Table& t, const Record& r, int field, const Cell& want
       expected = expected.trimmed();
       got = escapeControls(v.toString()).trimmed();
       // Binary data in C fields was dumped byte for byte (Latin-1).
-      const QString bytes = escapeControls(QString::fromLatin1(r.raw().mid(f.offset, f.length))).trimmed();
-      if (got != expected && bytes.startsWith(expected) && bytes.mid(expected.size()).remove(QLatin1String("\\x00")).isEmpty())
+      const QString bytes =
+          escapeControls(QString::fromLatin1(r.raw().mid(f.offset, f.length))).trimmed();
+      if (got != expected && bytes.startsWith(expected) &&
+          bytes.mid(expected.size()).remove(QLatin1String("\\x00")).isEmpty())
         return {};
       break;
     }
@@ -138,9 +149,10 @@ QString compareCell(const Table& t, const Record& r, int field, const Cell& want
 
 // Code pages of tables that name no language driver, as their expected files were made.
 tav::core::CodePage noDriverCodePageOf(const QString& table) {
-  for (const char* f : {"ruby-dbf-gem/dbase_03.dbf", "ruby-dbf-gem/dbase_83.dbf", "ruby-dbf-gem/dbase_8b.dbf",
-                        "ruby-dbf-gem/polygon.dbf", "dbfdatareader/client.dbf", "dbffile-node/PYACFL.DBF",
-                        "jdbfdriver/TEST.DBF"})
+  for (const char* f :
+       {"ruby-dbf-gem/dbase_03.dbf", "ruby-dbf-gem/dbase_83.dbf", "ruby-dbf-gem/dbase_8b.dbf",
+        "ruby-dbf-gem/polygon.dbf", "dbfdatareader/client.dbf", "dbffile-node/PYACFL.DBF",
+        "jdbfdriver/TEST.DBF"})
     if (table.endsWith(QLatin1String(f))) return tav::core::CodePage::Cp437;
   return tav::core::CodePage::Cp1252;
 }
@@ -148,8 +160,8 @@ tav::core::CodePage noDriverCodePageOf(const QString& table) {
 // Tables whose text is in an encoding the engine does not read (Big5, UTF-8, cp866): only their
 // ASCII cells can be compared.
 bool textNotComparable(const QString& table) {
-  for (const char* f : {"dbase_not_latin1.dbf", "biblio.dbf", "dbase_03_cyrillic.dbf", "dBaseVII.dbf",
-                        "dBaseVII_int.dbf", "dBaseVII_ts.dbf"})
+  for (const char* f : {"dbase_not_latin1.dbf", "biblio.dbf", "dbase_03_cyrillic.dbf",
+                        "dBaseVII.dbf", "dBaseVII_int.dbf", "dBaseVII_ts.dbf"})
     if (table.endsWith(QLatin1String(f))) return true;
   return false;
 }
@@ -174,7 +186,8 @@ QVector<Sample> samples() {
     rel.chop(4);
     out.append({csv.left(cut) + QLatin1Char('/') + rel, csv});
   }
-  std::sort(out.begin(), out.end(), [](const Sample& a, const Sample& b) { return a.table < b.table; });
+  std::sort(out.begin(), out.end(),
+            [](const Sample& a, const Sample& b) { return a.table < b.table; });
   return out;
 }
 
@@ -212,7 +225,8 @@ TEST(ForeignFiles, EveryTableReadsAsTheOtherToolsRead) {
     ASSERT_EQ(head.size(), t->fields().size() + 2);
     for (int i = 0; i < t->fields().size(); ++i) {
       if (!asciiOnly || isAscii(head[i + 2].text)) {
-        EXPECT_EQ(t->fields()[i].name.toUpper().toStdString(), head[i + 2].text.toUpper().toStdString());
+        EXPECT_EQ(t->fields()[i].name.toUpper().toStdString(),
+                  head[i + 2].text.toUpper().toStdString());
       }
     }
     ASSERT_EQ(int(t->recordCount()), rows.size() - 1);
@@ -228,8 +242,9 @@ TEST(ForeignFiles, EveryTableReadsAsTheOtherToolsRead) {
             t->fields()[i].name == QLatin1String("IMAGE"))
           continue;
         const QString diff = compareCell(*t, rec, i, rows[r][i + 2]);
-        EXPECT_TRUE(diff.isEmpty()) << "record " << recno << " field " << t->fields()[i].name.toStdString()
-                                    << ": " << diff.toStdString();
+        EXPECT_TRUE(diff.isEmpty())
+            << "record " << recno << " field " << t->fields()[i].name.toStdString() << ": "
+            << diff.toStdString();
       }
     }
     ++compared;
@@ -244,18 +259,20 @@ TEST(ForeignFiles, LevelAndLanguageDriverAreRecognised) {
     int level;
     std::uint8_t ldid;
   } cases[] = {
-      {"javadbf/provincias_es.dbf", 4, 0x59},   {"perl-dbd-xbase/test.dbf", 3, 0x00},
-      {"php-xbase/dBaseIV.dbf", 4, 0x03},       {"php-xbase/dBaseVII_int.dbf", 7, 0x00},
-      {"javadbf/bug102.dbf", 7, 0x57},          {"javadbf/dbase_7.dbf", 7, 0x58},
+      {"javadbf/provincias_es.dbf", 4, 0x59}, {"perl-dbd-xbase/test.dbf", 3, 0x00},
+      {"php-xbase/dBaseIV.dbf", 4, 0x03},     {"php-xbase/dBaseVII_int.dbf", 7, 0x00},
+      {"javadbf/bug102.dbf", 7, 0x57},        {"javadbf/dbase_7.dbf", 7, 0x58},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    auto t = Table::open(dataDir() + QLatin1Char('/') + QLatin1String(c.file), {OpenMode::ReadOnly, true});
+    auto t = Table::open(dataDir() + QLatin1Char('/') + QLatin1String(c.file),
+                         {OpenMode::ReadOnly, true});
     EXPECT_EQ(t->level(), c.level);
     EXPECT_EQ(t->ldid(), c.ldid);
   }
   // Spanish place names in Windows-1252.
-  auto t = Table::open(dataDir() + QStringLiteral("/javadbf/PROVINCIAS_ES"), {OpenMode::ReadOnly, true});
+  auto t =
+      Table::open(dataDir() + QStringLiteral("/javadbf/PROVINCIAS_ES"), {OpenMode::ReadOnly, true});
   bool sawAccent = false;
   Cursor c(*t);
   for (bool ok = c.first(); ok; ok = c.next())
@@ -267,13 +284,15 @@ TEST(ForeignFiles, LevelAndLanguageDriverAreRecognised) {
 TEST(ForeignFiles, FlaggedIndexMissingAndForeignDialectsAreRefusedClearly) {
   TAV_REQUIRE_TESTDATA("dbase");
   try {
-    Table::open(dataDir() + QStringLiteral("/dbfdatareader/client.dbf"), {OpenMode::ReadOnly, false});
+    Table::open(dataDir() + QStringLiteral("/dbfdatareader/client.dbf"),
+                {OpenMode::ReadOnly, false});
     FAIL() << "opened without its index";
   } catch (const DbfError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::StaleIndex);
   }
   try {
-    Table::open(dataDir() + QStringLiteral("/ruby-dbf-gem/dbase_31.dbf"), {OpenMode::ReadOnly, true});
+    Table::open(dataDir() + QStringLiteral("/ruby-dbf-gem/dbase_31.dbf"),
+                {OpenMode::ReadOnly, true});
     FAIL() << "FoxPro table opened";
   } catch (const DbfError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::Invalid);
@@ -288,7 +307,9 @@ QString python() {
   for (const QString& p : {QStringLiteral("/usr/bin/python3"), QStringLiteral("python3")}) {
     QProcess probe;
     probe.start(p, {QStringLiteral("-c"), QStringLiteral("import dbf, dbfread")});
-    if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0) return p;
+    if (probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit &&
+        probe.exitCode() == 0)
+      return p;
   }
   return {};
 }
@@ -309,10 +330,12 @@ TEST(ForeignFiles, DBase3WithMemoWrittenByPythonDbfReadsBack) {
   const QString path = dir.filePath(QStringLiteral("pyalum.dbf"));
   runPython(py,
             QStringLiteral("import sys, dbf, datetime\n"
-                           "t = dbf.Table(sys.argv[1], 'NOMBRE C(20); EDAD N(3,0); NOTA N(5,2); ALTA D; ACTIVO L; OBS M',"
+                           "t = dbf.Table(sys.argv[1], 'NOMBRE C(20); EDAD N(3,0); NOTA N(5,2); "
+                           "ALTA D; ACTIVO L; OBS M',"
                            " dbf_type='db3', codepage='cp1252')\n"
                            "t.open(dbf.READ_WRITE)\n"
-                           "t.append(('Peña', 12, 7.25, datetime.date(2024, 9, 15), True, 'Primera línea\\r\\nsegunda'))\n"
+                           "t.append(('Peña', 12, 7.25, datetime.date(2024, 9, 15), True, 'Primera "
+                           "línea\\r\\nsegunda'))\n"
                            "t.append(('Álvarez', 0, None, None, False, ''))\n"
                            "t.close()\n"),
             {path});
@@ -339,7 +362,10 @@ TEST(ForeignFiles, OurTablesReadInDbfreadAndPythonDbf) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("ALUMNOS.DBF"));
   Table::create(path, {{FieldDef::C("NOMBRE", 12), FieldDef::N("NOTA", 5, 2), FieldDef::D("ALTA"),
-                        FieldDef::L("ACTIVO"), FieldDef::M("OBS")}, {}, 0, 0x59});
+                        FieldDef::L("ACTIVO"), FieldDef::M("OBS")},
+                       {},
+                       0,
+                       0x59});
   {
     auto t = Table::open(path, {OpenMode::Shared});
     Record r = t->blank();
@@ -356,16 +382,18 @@ TEST(ForeignFiles, OurTablesReadInDbfreadAndPythonDbf) {
     gone.setValue("NOMBRE", QStringLiteral("Borrado"));
     t->setDeleted(t->append(gone), true);
   }
-  const QString rows = runPython(
-      py,
-      QStringLiteral("import sys, dbfread\n"
-                     "t = dbfread.DBF(sys.argv[1])\n"
-                     "print(t.dbversion, t.header.language_driver, t.encoding)\n"
-                     "for r in t: print(r['NOMBRE'], r['NOTA'], r['ALTA'], r['ACTIVO'], sep='|')\n"),
-      {path});
+  const QString rows =
+      runPython(py,
+                QStringLiteral(
+                    "import sys, dbfread\n"
+                    "t = dbfread.DBF(sys.argv[1])\n"
+                    "print(t.dbversion, t.header.language_driver, t.encoding)\n"
+                    "for r in t: print(r['NOMBRE'], r['NOTA'], r['ALTA'], r['ACTIVO'], sep='|')\n"),
+                {path});
   const QStringList lines = rows.trimmed().split(QLatin1Char('\n'));
   ASSERT_EQ(lines.size(), 3) << rows.toStdString();
-  EXPECT_TRUE(lines[0].contains(QLatin1String("89")) && lines[0].contains(QLatin1String("cp1252"))) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].contains(QLatin1String("89")) && lines[0].contains(QLatin1String("cp1252")))
+      << lines[0].toStdString();
   EXPECT_EQ(lines[1], QStringLiteral("Muñoz Ibáñez|7.5|2024-09-15|True"));  // cut to 12
   EXPECT_EQ(lines[2], QStringLiteral("Pérez|None|None|None"));
 
@@ -379,12 +407,13 @@ TEST(ForeignFiles, OurTablesReadInDbfreadAndPythonDbf) {
     r.setValue("OBS", QString(700, QLatin1Char('x')) + QStringLiteral("fin"));
     t->append(r);
   }
-  const QString memo = runPython(py,
-                                 QStringLiteral("import sys, dbf\n"
-                                                "t = dbf.Table(sys.argv[1], codepage='cp1252')\n"
-                                                "t.open(dbf.READ_ONLY)\n"
-                                                "for r in t: print(r.nombre.strip(), len(r.obs), r.obs[-3:], sep='|')\n"),
-                                 {db3});
+  const QString memo = runPython(
+      py,
+      QStringLiteral("import sys, dbf\n"
+                     "t = dbf.Table(sys.argv[1], codepage='cp1252')\n"
+                     "t.open(dbf.READ_ONLY)\n"
+                     "for r in t: print(r.nombre.strip(), len(r.obs), r.obs[-3:], sep='|')\n"),
+      {db3});
   EXPECT_EQ(memo.trimmed(), QStringLiteral("Núñez|703|fin"));
 }
 

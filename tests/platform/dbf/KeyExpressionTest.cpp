@@ -1,14 +1,13 @@
-#include "dbf/KeyExpression.h"
-
 #include <gtest/gtest.h>
 
 #include "MdxTestSupport.h"
 #include "dbf/Errors.h"
+#include "dbf/KeyExpression.h"
 #include "dbf/MdxKeys.h"
 
 using namespace tav::dbf;
-using tav::dbf::test::RawTable;
 using tav::dbf::test::layout;
+using tav::dbf::test::RawTable;
 
 namespace {
 
@@ -16,7 +15,10 @@ RawTable pupils() {
   RawTable t;
   t.fields = layout({FieldDef::C("NIVEL", 2), FieldDef::C("CURSO", 1), FieldDef::C("NOMBRE", 10),
                      FieldDef::N("NUMERO", 6, 1), FieldDef::D("FECHA"), FieldDef::L("ACTIVO")});
-  t.append({"ES", "3", "pe\xf1" "a", " 12.5", "20240915", "T"});
+  t.append({"ES", "3",
+            "pe\xf1"
+            "a",
+            " 12.5", "20240915", "T"});
   return t;
 }
 
@@ -54,24 +56,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KeyExpressionKeys,
     ::testing::Values(
         KeyCase{"NIVEL+CURSO", 'C', 3, "ES3"},
-        KeyCase{"nivel + curso + NOMBRE", 'C', 13, "ES3pe\xf1" "a      "},
-        KeyCase{"UPPER(NOMBRE)", 'C', 10, "PE\xd1" "A      "},
+        KeyCase{"nivel + curso + NOMBRE", 'C', 13,
+                "ES3pe\xf1"
+                "a      "},
+        KeyCase{"UPPER(NOMBRE)", 'C', 10,
+                "PE\xd1"
+                "A      "},
         KeyCase{"DTOS(FECHA)", 'C', 8, "20240915"},
         KeyCase{"NIVEL+DTOS(FECHA)", 'C', 10, "ES20240915"},
-        KeyCase{"STR(NUMERO)", 'C', 10, "        13"},
-        KeyCase{"STR(NUMERO,6,2)", 'C', 6, " 12.50"},
+        KeyCase{"STR(NUMERO)", 'C', 10, "        13"}, KeyCase{"STR(NUMERO,6,2)", 'C', 6, " 12.50"},
         KeyCase{"STR(NUMERO,3)+CURSO", 'C', 4, " 133"},
-        KeyCase{"SUBSTR(NOMBRE,2,3)", 'C', 3, "e\xf1" "a"},
-        KeyCase{"SUBSTR(NOMBRE,3)", 'C', 8, "\xf1" "a      "},
-        KeyCase{"LEFT(NOMBRE,2)", 'C', 2, "pe"},
-        KeyCase{"RIGHT(NIVEL+CURSO,2)", 'C', 2, "S3"},
+        KeyCase{"SUBSTR(NOMBRE,2,3)", 'C', 3,
+                "e\xf1"
+                "a"},
+        KeyCase{"SUBSTR(NOMBRE,3)", 'C', 8,
+                "\xf1"
+                "a      "},
+        KeyCase{"LEFT(NOMBRE,2)", 'C', 2, "pe"}, KeyCase{"RIGHT(NIVEL+CURSO,2)", 'C', 2, "S3"},
         KeyCase{"IIF(ACTIVO,'S','N')+NIVEL", 'C', 3, "SES"},
         KeyCase{"IIF(NUMERO > 20, 'ALTO', 'BAJO')", 'C', 4, "BAJO"},
         KeyCase{"IIF(NIVEL = 'ES' .AND. .NOT. CURSO $ '12', NIVEL, 'XXX')", 'C', 3, "ES "},
-        KeyCase{"ACTIVO", 'C', 1, "T"},
-        KeyCase{"NUMERO", 'N', 12, bcd("12.5")},
-        KeyCase{"NUMERO * 2", 'N', 12, bcd("25")},
-        KeyCase{"VAL(CURSO) + 1", 'N', 12, bcd("4")}),
+        KeyCase{"ACTIVO", 'C', 1, "T"}, KeyCase{"NUMERO", 'N', 12, bcd("12.5")},
+        KeyCase{"NUMERO * 2", 'N', 12, bcd("25")}, KeyCase{"VAL(CURSO) + 1", 'N', 12, bcd("4")}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(KeyExpression, DateFieldKeysAreJulianDays) {
@@ -106,28 +112,35 @@ TEST(KeyExpression, DateMovedByAHugeDayCountKeepsItsOrder) {
 TEST(KeyExpression, FilterIsLogical) {
   RawTable t = pupils();
   t.append({"PR", "1", "ana", "  30.0", "        ", "F"});
-  const KeyExpression f(QStringLiteral("NUMERO >= 20 .OR. ACTIVO"), t.fields, tav::core::CodePage::Cp1252);
+  const KeyExpression f(QStringLiteral("NUMERO >= 20 .OR. ACTIVO"), t.fields,
+                        tav::core::CodePage::Cp1252);
   EXPECT_TRUE(f.test(t.records[0]));
   EXPECT_TRUE(f.test(t.records[1]));
-  const KeyExpression g(QStringLiteral("DTOS(FECHA) = '        ' .AND. !ACTIVO"), t.fields, tav::core::CodePage::Cp1252);
+  const KeyExpression g(QStringLiteral("DTOS(FECHA) = '        ' .AND. !ACTIVO"), t.fields,
+                        tav::core::CodePage::Cp1252);
   EXPECT_FALSE(g.test(t.records[0]));
   EXPECT_TRUE(g.test(t.records[1]));
 }
 
 TEST(KeyExpression, PartWidthsFollowTheConcatenation) {
   const RawTable t = pupils();
-  const KeyExpression e(QStringLiteral("NIVEL+CURSO+DTOS(FECHA)"), t.fields, tav::core::CodePage::Cp1252);
+  const KeyExpression e(QStringLiteral("NIVEL+CURSO+DTOS(FECHA)"), t.fields,
+                        tav::core::CodePage::Cp1252);
   EXPECT_EQ(e.partWidths(), (QVector<int>{2, 1, 8}));
 }
 
 TEST(KeyExpression, RejectsBadExpressions) {
   const RawTable t = pupils();
-  for (const char* bad : {"", "NOPE", "NIVEL+", "NIVEL+NUMERO", "UPPER(NUMERO)", "FOO(NIVEL)", "(NIVEL",
-                          "'abc", "STR(NUMERO, CURSO)", "LEFT(NOMBRE, NUMERO)", "NIVEL NIVEL",
-                          "IIF(ACTIVO, NIVEL, NUMERO)", "NIVEL < NUMERO",
-                          "UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(NIVEL)))))))))))) + "
-                          "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((NIVEL))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))"}) {
-    EXPECT_THROW(KeyExpression(QString::fromLatin1(bad), t.fields, tav::core::CodePage::Cp1252), DbfError) << bad;
+  for (const char* bad : {"", "NOPE", "NIVEL+", "NIVEL+NUMERO", "UPPER(NUMERO)", "FOO(NIVEL)",
+                          "(NIVEL", "'abc", "STR(NUMERO, CURSO)", "LEFT(NOMBRE, NUMERO)",
+                          "NIVEL NIVEL", "IIF(ACTIVO, NIVEL, NUMERO)", "NIVEL < NUMERO",
+                          "UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER(UPPER("
+                          "NIVEL)))))))))))) + "
+                          "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((NIVEL)"
+                          ")))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))))"}) {
+    EXPECT_THROW(KeyExpression(QString::fromLatin1(bad), t.fields, tav::core::CodePage::Cp1252),
+                 DbfError)
+        << bad;
   }
   try {
     KeyExpression(QStringLiteral("NOPE"), t.fields, tav::core::CodePage::Cp1252);

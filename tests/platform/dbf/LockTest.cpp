@@ -1,10 +1,10 @@
 // Shared access: open modes, record locks and the table-write lock, within one process (two
 // Table objects) and across processes (a forked child).
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QTemporaryDir>
 
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
@@ -58,9 +58,12 @@ TEST_F(LockTest, OpenModesConflictAsDocumentedInOneProcess) {
     OpenMode first, second;
     bool conflict;
   } cases[] = {
-      {OpenMode::Shared, OpenMode::Shared, false},       {OpenMode::ReadOnly, OpenMode::Shared, false},
-      {OpenMode::Shared, OpenMode::Exclusive, true},     {OpenMode::ReadOnly, OpenMode::Exclusive, true},
-      {OpenMode::Exclusive, OpenMode::Shared, true},     {OpenMode::Exclusive, OpenMode::ReadOnly, true},
+      {OpenMode::Shared, OpenMode::Shared, false},
+      {OpenMode::ReadOnly, OpenMode::Shared, false},
+      {OpenMode::Shared, OpenMode::Exclusive, true},
+      {OpenMode::ReadOnly, OpenMode::Exclusive, true},
+      {OpenMode::Exclusive, OpenMode::Shared, true},
+      {OpenMode::Exclusive, OpenMode::ReadOnly, true},
       {OpenMode::Exclusive, OpenMode::Exclusive, true},
   };
   for (const Case& c : cases) {
@@ -139,6 +142,9 @@ TEST_F(LockTest, LocksAndOpenModesHoldAcrossProcesses) {
     EXPECT_EQ(a->read(2).value("NOMBRE").toString(), QStringLiteral("hijo"));
   }
   auto ex = Table::open(file, {OpenMode::Exclusive});
-  EXPECT_EQ(inChild([&] { return kindOf([&] { Table::open(file, {OpenMode::ReadOnly}); }) == ErrorKind::InUse ? 0 : 1; }),
-            0);
+  EXPECT_EQ(
+      inChild([&] {
+        return kindOf([&] { Table::open(file, {OpenMode::ReadOnly}); }) == ErrorKind::InUse ? 0 : 1;
+      }),
+      0);
 }

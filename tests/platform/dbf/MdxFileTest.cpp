@@ -1,26 +1,25 @@
-#include "dbf/Mdx.h"
-
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QDir>
-#include <QtEndian>
-#include <set>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "MdxTestSupport.h"
 #include "TestData.h"
 #include "dbf/Errors.h"
+#include "dbf/Mdx.h"
 #include "dbf/MdxKeys.h"
 
 using namespace tav::dbf;
-using tav::dbf::test::RawTable;
 using tav::dbf::test::layout;
+using tav::dbf::test::RawTable;
 using tav::dbf::test::walkRecnos;
 
 namespace {
@@ -34,7 +33,9 @@ QByteArray fileBytes(const QString& path) {
 QByteArray zeros(int n) { return QByteArray(n, '\0'); }
 
 // Puts `bytes` at `offset` of `image`.
-void put(QByteArray& image, int offset, const QByteArray& bytes) { image.replace(offset, bytes.size(), bytes); }
+void put(QByteArray& image, int offset, const QByteArray& bytes) {
+  image.replace(offset, bytes.size(), bytes);
+}
 
 QByteArray le32(std::uint32_t v) {
   QByteArray b(4, '\0');
@@ -49,7 +50,8 @@ class DemoIndex : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    table.fields = layout({FieldDef::N("CODIGO", 5, 1), FieldDef::C("NOMBRE", 8), FieldDef::D("ALTA")});
+    table.fields =
+        layout({FieldDef::N("CODIGO", 5, 1), FieldDef::C("NOMBRE", 8), FieldDef::D("ALTA")});
     table.append({" 20.5", "PEREZ", "20240915"});
     table.append({"  7.0", "ALONSO", "20240915"});
     table.append({" -3.0", "PEREZ", "20240915"});
@@ -80,8 +82,15 @@ TEST_F(DemoIndex, FileMatchesTheWorkedExampleByteByByte) {
   put(header, 20, QByteArray::fromHex("02000004"));
   put(header, 24, QByteArray::fromHex("013020000200031B0C000000"));
   put(header, 529, "\x01");
-  put(header, 544, le32(4) + nameField("CODIGO", 11) + QByteArray::fromHex("100002000" "2" "4E"));
-  put(header, 576, le32(8) + nameField("NOMBRE", 11) + QByteArray::fromHex("10000001024" "3"));
+  put(header, 544,
+      le32(4) + nameField("CODIGO", 11) +
+          QByteArray::fromHex("100002000"
+                              "2"
+                              "4E"));
+  put(header, 576,
+      le32(8) + nameField("NOMBRE", 11) +
+          QByteArray::fromHex("10000001024"
+                              "3"));
   QByteArray actual = file.left(2048);
   // Dates (1-3, 44-46) are today's; 47-51 are this engine's stale mark and change count.
   for (int i : {1, 2, 3, 44, 45, 46, 47, 48, 49, 50, 51}) actual[i] = 0;
@@ -89,7 +98,10 @@ TEST_F(DemoIndex, FileMatchesTheWorkedExampleByteByByte) {
   EXPECT_EQ(file[47], '\0');  // clean
 
   QByteArray codigo = zeros(1024);
-  put(codigo, 0, le32(6) + le32(2) + QByteArray::fromHex("504E001B0C003F0000001000040000" "01"));
+  put(codigo, 0,
+      le32(6) + le32(2) +
+          QByteArray::fromHex("504E001B0C003F0000001000040000"
+                              "01"));
   put(codigo, 24, "CODIGO");
   put(codigo, 246, "\x01");
   put(codigo, 248, le32(6) + le32(6));
@@ -125,7 +137,8 @@ TEST_F(DemoIndex, FileMatchesTheWorkedExampleByteByByte) {
 
 // Another reader of the format walks our tags in the same order.
 TEST_F(DemoIndex, PerlIndexDumpReadsOurTags) {
-  if (!QFile::exists(QStringLiteral("/usr/bin/index_dump"))) GTEST_SKIP() << "index_dump not installed";
+  if (!QFile::exists(QStringLiteral("/usr/bin/index_dump")))
+    GTEST_SKIP() << "index_dump not installed";
   auto run = [&](const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/index_dump"), args);
@@ -134,7 +147,8 @@ TEST_F(DemoIndex, PerlIndexDumpReadsOurTags) {
     return p.readAllStandardOutput();
   };
   EXPECT_EQ(run({path}), QByteArray("CODIGO\nNOMBRE\n"));
-  EXPECT_EQ(run({path, QStringLiteral("NOMBRE")}), QByteArray("PEREZ    1\nPEREZ    3\nALONSO   2\n"));
+  EXPECT_EQ(run({path, QStringLiteral("NOMBRE")}),
+            QByteArray("PEREZ    1\nPEREZ    3\nALONSO   2\n"));
   const QList<QByteArray> lines = run({path, QStringLiteral("CODIGO")}).split('\n');
   QList<QByteArray> recnos;
   for (const QByteArray& l : lines)
@@ -164,7 +178,8 @@ class Fixture : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
   std::unique_ptr<MdxFile> create(std::uint8_t ldid = 0x59) {
-    return MdxFile::create(dir.filePath(QStringLiteral("T.MDX")), QStringLiteral("T"), ldid, table.fields);
+    return MdxFile::create(dir.filePath(QStringLiteral("T.MDX")), QStringLiteral("T"), ldid,
+                           table.fields);
   }
   void insert(MdxFile& mdx, const QList<QByteArray>& values, bool deleted = false) {
     const QByteArray rec = table.make(values, deleted);
@@ -186,8 +201,10 @@ class Fixture : public ::testing::Test {
 TEST_F(Fixture, UniqueIndexesTheFirstRecordDistinctRefusesLiveDuplicates) {
   table.fields = layout({FieldDef::C("CODIGO", 4), FieldDef::C("NOMBRE", 10)});
   auto mdx = create();
-  mdx->addTag({QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), {}, true, false, false}, 0, table.source());
-  mdx->addTag({QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), {}, false, true, false}, 0, table.source());
+  mdx->addTag({QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), {}, true, false, false}, 0,
+              table.source());
+  mdx->addTag({QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), {}, false, true, false}, 0,
+              table.source());
   std::set<std::uint32_t> deleted;
   mdx->setDeletedTest([&](std::uint32_t r) { return deleted.count(r) > 0; });
   insert(*mdx, {"A1", "ANA"});
@@ -212,8 +229,8 @@ TEST_F(Fixture, UniqueIndexesTheFirstRecordDistinctRefusesLiveDuplicates) {
   // Bulk build refuses live duplicates too, and leaves the file as it was.
   table.records[0][0] = ' ';
   const QByteArray before = fileBytes(dir.filePath(QStringLiteral("T.MDX")));
-  EXPECT_THROW(mdx->addTag({QStringLiteral("N2"), QStringLiteral("NOMBRE"), {}, false, true, false}, table.count(),
-                           table.source()),
+  EXPECT_THROW(mdx->addTag({QStringLiteral("N2"), QStringLiteral("NOMBRE"), {}, false, true, false},
+                           table.count(), table.source()),
                DbfError);
   EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("T.MDX"))), before);
 }
@@ -222,7 +239,8 @@ TEST_F(Fixture, UniqueTagKeepsEveryKeyWhenTheIndexedRecordChanges) {
   table.fields = layout({FieldDef::C("CODIGO", 4)});
   auto mdx = create();
   mdx->setRecordSource([&] { return table.count(); }, table.source());
-  mdx->addTag({QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), {}, true, false, false}, 0, table.source());
+  mdx->addTag({QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), {}, true, false, false}, 0,
+              table.source());
   insert(*mdx, {"A"});
   insert(*mdx, {"A"});
   insert(*mdx, {"A"});
@@ -235,11 +253,15 @@ TEST_F(Fixture, NameDiffersFromExpressionAndKeyTypes) {
   table.fields = layout({FieldDef::N("NUMERO", 6), FieldDef::C("MATERIAL", 6), FieldDef::L("BAJA"),
                          FieldDef::D("FECHA")});
   auto mdx = create();
-  mdx->addTag({QStringLiteral("MUMERO"), QStringLiteral("NUMERO"), {}, true, false, false}, 0, table.source());
-  mdx->addTag({QStringLiteral("BAJA"), QStringLiteral("BAJA"), {}, false, false, false}, 0, table.source());
-  mdx->addTag({QStringLiteral("FECHA"), QStringLiteral("FECHA"), {}, false, false, false}, 0, table.source());
-  mdx->addTag({QStringLiteral("MATBAJA"), QStringLiteral("MATERIAL"), QStringLiteral("BAJA"), false, false, false}, 0,
+  mdx->addTag({QStringLiteral("MUMERO"), QStringLiteral("NUMERO"), {}, true, false, false}, 0,
               table.source());
+  mdx->addTag({QStringLiteral("BAJA"), QStringLiteral("BAJA"), {}, false, false, false}, 0,
+              table.source());
+  mdx->addTag({QStringLiteral("FECHA"), QStringLiteral("FECHA"), {}, false, false, false}, 0,
+              table.source());
+  mdx->addTag({QStringLiteral("MATBAJA"), QStringLiteral("MATERIAL"), QStringLiteral("BAJA"), false,
+               false, false},
+              0, table.source());
   insert(*mdx, {"10", "TIZA", "T", "20240101"});
   insert(*mdx, {"-2", "PAPEL", "F", ""});
   insert(*mdx, {"3", "GOMA", " ", "19991231"});
@@ -272,43 +294,62 @@ TEST_F(Fixture, NameDiffersFromExpressionAndKeyTypes) {
 }
 
 TEST_F(Fixture, PrefixSeekUnderTheSpanishCollation) {
-  table.fields = layout({FieldDef::C("APELLIDO", 10), FieldDef::C("NIVEL", 2), FieldDef::C("CURSO", 1)});
+  table.fields =
+      layout({FieldDef::C("APELLIDO", 10), FieldDef::C("NIVEL", 2), FieldDef::C("CURSO", 1)});
   auto mdx = create(0x59);
-  mdx->addTag({QStringLiteral("APELLIDO"), QStringLiteral("APELLIDO"), {}, false, false, false}, 0, table.source());
-  mdx->addTag({QStringLiteral("NIVCUR"), QStringLiteral("NIVEL+CURSO"), {}, false, false, false}, 0, table.source());
-  for (const char* name : {"PEREZ", "pe\xf1" "a", "PE\xd1" "A", "PENA", "alvarez", "ALONSO", "\xc1VILA", "MU\xd1OZ"})
+  mdx->addTag({QStringLiteral("APELLIDO"), QStringLiteral("APELLIDO"), {}, false, false, false}, 0,
+              table.source());
+  mdx->addTag({QStringLiteral("NIVCUR"), QStringLiteral("NIVEL+CURSO"), {}, false, false, false}, 0,
+              table.source());
+  for (const char* name : {"PEREZ",
+                           "pe\xf1"
+                           "a",
+                           "PE\xd1"
+                           "A",
+                           "PENA", "alvarez", "ALONSO", "\xc1VILA", "MU\xd1OZ"})
     insert(*mdx, {name, "ES", "1"});
   QVector<QByteArray> order;
   auto w = mdx->walker(0);
   for (bool ok = w->first(); ok; ok = w->next()) order << w->key().trimmed();
   // Character by character: "peña" comes before "PENA" because p sorts before P.
-  EXPECT_EQ(order, (QVector<QByteArray>{"alvarez", "ALONSO", "\xc1VILA", "MU\xd1OZ", "pe\xf1" "a", "PENA",
-                                         "PE\xd1" "A", "PEREZ"}));
+  EXPECT_EQ(order, (QVector<QByteArray>{"alvarez", "ALONSO", "\xc1VILA", "MU\xd1OZ",
+                                        "pe\xf1"
+                                        "a",
+                                        "PENA",
+                                        "PE\xd1"
+                                        "A",
+                                        "PEREZ"}));
   int prefix = 0;
   const QByteArray k = mdx->searchKey(0, QStringLiteral("PEÑ"), &prefix);
   EXPECT_EQ(prefix, 3);
   ASSERT_TRUE(w->seek(k, prefix));
-  EXPECT_EQ(w->key().trimmed(), QByteArray("PE\xd1" "A"));
+  EXPECT_EQ(w->key().trimmed(), QByteArray("PE\xd1"
+                                           "A"));
   const QByteArray pez = mdx->searchKey(0, QStringLiteral("PEZ"), &prefix);
   EXPECT_FALSE(w->seek(pez, prefix));
   EXPECT_TRUE(w->seekEntry(QByteArray("PENA").leftJustified(10, ' '), 4));
   EXPECT_FALSE(w->seekEntry(QByteArray("PENA").leftJustified(10, ' '), 5));
-  const QByteArray joined = mdx->searchKey(1, QVariantList{QStringLiteral("ES"), QStringLiteral("1")}, &prefix);
+  const QByteArray joined =
+      mdx->searchKey(1, QVariantList{QStringLiteral("ES"), QStringLiteral("1")}, &prefix);
   EXPECT_EQ(joined, QByteArray("ES1"));
 }
 
 // Many inserts and key changes, checked against a model after each phase.
 TEST_F(Fixture, RandomInsertsAndUpdatesKeepEveryTagSound) {
-  table.fields = layout({FieldDef::C("NOMBRE", 6), FieldDef::N("IMPORTE", 8, 2), FieldDef::D("FECHA"),
-                         FieldDef::C("GRUPO", 1)});
+  table.fields = layout({FieldDef::C("NOMBRE", 6), FieldDef::N("IMPORTE", 8, 2),
+                         FieldDef::D("FECHA"), FieldDef::C("GRUPO", 1)});
   auto mdx = create(0x59);
   mdx->setRecordSource([&] { return table.count(); }, table.source());
-  mdx->addTag({QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), {}, false, false, false}, 0, table.source());
-  mdx->addTag({QStringLiteral("IMPORTE"), QStringLiteral("IMPORTE"), {}, false, false, true}, 0, table.source());
-  mdx->addTag({QStringLiteral("FECHA"), QStringLiteral("FECHA"), {}, false, false, false}, 0, table.source());
-  mdx->addTag({QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), {}, true, false, false}, 0, table.source());
-  mdx->addTag({QStringLiteral("GRUNOM"), QStringLiteral("GRUPO+UPPER(NOMBRE)"), QStringLiteral("IMPORTE > 0"), false,
-               false, false},
+  mdx->addTag({QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), {}, false, false, false}, 0,
+              table.source());
+  mdx->addTag({QStringLiteral("IMPORTE"), QStringLiteral("IMPORTE"), {}, false, false, true}, 0,
+              table.source());
+  mdx->addTag({QStringLiteral("FECHA"), QStringLiteral("FECHA"), {}, false, false, false}, 0,
+              table.source());
+  mdx->addTag({QStringLiteral("GRUPO"), QStringLiteral("GRUPO"), {}, true, false, false}, 0,
+              table.source());
+  mdx->addTag({QStringLiteral("GRUNOM"), QStringLiteral("GRUPO+UPPER(NOMBRE)"),
+               QStringLiteral("IMPORTE > 0"), false, false, false},
               0, table.source());
   QRandomGenerator rng(1234);
   const char letters[] = "aAbBnN\xf1\xd1zZ\xe1\xc1 ";
@@ -316,8 +357,10 @@ TEST_F(Fixture, RandomInsertsAndUpdatesKeepEveryTagSound) {
     QByteArray name;
     const int len = 1 + int(rng.bounded(3));  // few distinct names: long runs of duplicates
     for (int i = 0; i < len; ++i) name += letters[rng.bounded(int(sizeof letters) - 1)];
-    const QByteArray amount = QByteArray::number(int(rng.bounded(2001)) - 1000) + "." + QByteArray::number(rng.bounded(10)) + "0";
-    const QByteArray date = rng.bounded(10) == 0 ? QByteArray() : QByteArray::number(20200101 + rng.bounded(28));
+    const QByteArray amount = QByteArray::number(int(rng.bounded(2001)) - 1000) + "." +
+                              QByteArray::number(rng.bounded(10)) + "0";
+    const QByteArray date =
+        rng.bounded(10) == 0 ? QByteArray() : QByteArray::number(20200101 + rng.bounded(28));
     return {name, amount, date, QByteArray(1, char('A' + rng.bounded(5)))};
   };
   for (int i = 0; i < 3000; ++i) insert(*mdx, randomRecord());
@@ -330,7 +373,8 @@ TEST_F(Fixture, RandomInsertsAndUpdatesKeepEveryTagSound) {
     QVector<std::uint32_t> expected;
     for (std::uint32_t r = 1; r <= table.count(); ++r) expected << r;
     std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
-      const QByteArray ka = mdx->keyOf(tag, table.records[int(a) - 1]), kb = mdx->keyOf(tag, table.records[int(b) - 1]);
+      const QByteArray ka = mdx->keyOf(tag, table.records[int(a) - 1]),
+                       kb = mdx->keyOf(tag, table.records[int(b) - 1]);
       return mdx->compareKeys(tag, ka.constData(), kb.constData(), int(ka.size())) < 0;
     });
     EXPECT_EQ(walkRecnos(*mdx, tag), expected) << "tag " << tag;
@@ -339,13 +383,14 @@ TEST_F(Fixture, RandomInsertsAndUpdatesKeepEveryTagSound) {
   }
 
   // A bulk build of the same tag gives the same order, and a file reopened shared agrees.
-  mdx->addTag({QStringLiteral("NOMBRE2"), QStringLiteral("NOMBRE"), {}, false, false, false}, table.count(),
-              table.source());
+  mdx->addTag({QStringLiteral("NOMBRE2"), QStringLiteral("NOMBRE"), {}, false, false, false},
+              table.count(), table.source());
   EXPECT_EQ(walkRecnos(*mdx, 5), walkRecnos(*mdx, 0));
   mdx->removeTag(QStringLiteral("IMPORTE"));
   EXPECT_EQ(mdx->tagCount(), 5);
   EXPECT_EQ(mdx->check(table.count(), table.source()), QString());
-  auto again = MdxFile::open(dir.filePath(QStringLiteral("T.MDX")), table.fields, 0x59, true, false);
+  auto again =
+      MdxFile::open(dir.filePath(QStringLiteral("T.MDX")), table.fields, 0x59, true, false);
   EXPECT_EQ(again->check(table.count(), table.source()), QString());
   EXPECT_EQ(again->tagIndex(QStringLiteral("IMPORTE")), -1);
 }
@@ -368,7 +413,8 @@ int depthOf(const QString& path, int tagSlot) {
 TEST_F(Fixture, SplitsGrowTheTreeToThreeLevelsAndDeletesShrinkIt) {
   table.fields = layout({FieldDef::C("CLAVE", 100)});
   auto mdx = create(0x57);
-  mdx->addTag({QStringLiteral("CLAVE"), QStringLiteral("CLAVE"), {}, false, false, false}, 0, table.source());
+  mdx->addTag({QStringLiteral("CLAVE"), QStringLiteral("CLAVE"), {}, false, false, false}, 0,
+              table.source());
   QRandomGenerator rng(7);
   for (int i = 0; i < 400; ++i) insert(*mdx, {QByteArray::number(rng.bounded(100000))});
   const QString path = dir.filePath(QStringLiteral("T.MDX"));
@@ -376,13 +422,15 @@ TEST_F(Fixture, SplitsGrowTheTreeToThreeLevelsAndDeletesShrinkIt) {
   EXPECT_GE(depthOf(path, 0), 3);  // 9 keys per node
   EXPECT_EQ(mdx->check(table.count(), table.source()), QString());
   // Moving every key to one end empties leaves, which leave the tree.
-  for (std::uint32_t r = 1; r <= table.count(); ++r) update(*mdx, r, {"~" + QByteArray::number(r).rightJustified(4, '0')});
+  for (std::uint32_t r = 1; r <= table.count(); ++r)
+    update(*mdx, r, {"~" + QByteArray::number(r).rightJustified(4, '0')});
   EXPECT_EQ(mdx->check(table.count(), table.source()), QString());
   QVector<std::uint32_t> expected;
   for (std::uint32_t r = 1; r <= table.count(); ++r) expected << r;
   EXPECT_EQ(walkRecnos(*mdx, 0), expected);
   // A bulk build of the same keys is compact: full leaves.
-  mdx->addTag({QStringLiteral("BULK"), QStringLiteral("CLAVE"), {}, false, false, false}, table.count(), table.source());
+  mdx->addTag({QStringLiteral("BULK"), QStringLiteral("CLAVE"), {}, false, false, false},
+              table.count(), table.source());
   EXPECT_EQ(walkRecnos(*mdx, 1), expected);
   mdx->flush();
   EXPECT_EQ(depthOf(path, 1), 3);  // 400 keys: 45 leaves, 5 interior nodes, a root
@@ -394,7 +442,8 @@ TEST_F(Fixture, SharedHandlesSeeEachOthersChanges) {
   const QString path = dir.filePath(QStringLiteral("T.MDX"));
   {
     auto mdx = create();
-    mdx->addTag({QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), {}, false, false, false}, 0, table.source());
+    mdx->addTag({QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), {}, false, false, false}, 0,
+                table.source());
   }
   auto a = MdxFile::open(path, table.fields, 0x59, true, false);
   auto b = MdxFile::open(path, table.fields, 0x59, true, false);
@@ -428,15 +477,20 @@ TEST_F(Fixture, WarmSeeksOfASharedHandleSeeTheOtherHandlesChanges) {
   const QString path = dir.filePath(QStringLiteral("T.MDX"));
   {
     auto mdx = create();
-    mdx->addTag({QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), {}, false, false, false}, 0, table.source());
+    mdx->addTag({QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), {}, false, false, false}, 0,
+                table.source());
   }
   auto a = MdxFile::open(path, table.fields, 0x59, true, false);
   auto b = MdxFile::open(path, table.fields, 0x59, true, false);
-  for (int i = 0; i < 300; ++i) insert(*a, {"K" + QByteArray::number(i * 7 % 300).rightJustified(3, '0')});
+  for (int i = 0; i < 300; ++i)
+    insert(*a, {"K" + QByteArray::number(i * 7 % 300).rightJustified(3, '0')});
   auto w = b->walker(0);
-  auto found = [&](const QByteArray& key) { return w->seek(key, int(key.size())) && w->key().startsWith(key); };
+  auto found = [&](const QByteArray& key) {
+    return w->seek(key, int(key.size())) && w->key().startsWith(key);
+  };
   for (int round = 0; round < 2; ++round)  // the second round runs on cached nodes
-    for (int i = 0; i < 300; i += 17) ASSERT_TRUE(found("K" + QByteArray::number(i).rightJustified(3, '0')));
+    for (int i = 0; i < 300; i += 17)
+      ASSERT_TRUE(found("K" + QByteArray::number(i).rightJustified(3, '0')));
   EXPECT_FALSE(found("K999"));
   insert(*a, {"K999"});
   EXPECT_TRUE(found("K999"));
@@ -460,7 +514,8 @@ TEST(MdxRealFile, OpensAndWalksAnIndexWrittenByAnotherProgram) {
   RawTable table;
   table.fields = layout({FieldDef::C("TEST1", 50), FieldDef::N("TEST2", 10)});
   ASSERT_EQ(table.recordLength(), recordLength);
-  for (std::uint32_t r = 0; r < count; ++r) table.records << dbf.mid(headerLength + int(r) * recordLength, recordLength);
+  for (std::uint32_t r = 0; r < count; ++r)
+    table.records << dbf.mid(headerLength + int(r) * recordLength, recordLength);
 
   auto mdx = MdxFile::open(dirPath + QStringLiteral("/TEST.MDX"), table.fields, 0x1B, false, false);
   ASSERT_EQ(mdx->tagCount(), 2);
@@ -499,10 +554,10 @@ TEST_F(DemoIndex, CheckerReportsWrongContents) {
   };
   const Patch patches[] = {
       {3072 + 12, QByteArray::fromHex("360D2050"), "fuera de orden"},  // CODIGO: 20.5 first
-      {3072 + 24 + 6, "\x71", "no corresponde"},             // key of record 2 changed (7 -> 7.1)
-      {5120 + 32, le32(9), "más allá"},                      // NOMBRE: an entry past the table
-      {5120, le32(2), "falta la entrada del registro 2"},    // NOMBRE: last entry cut off
-      {2048 + 248, le32(10), "primera/última hoja"},         // wrong first-leaf page
+      {3072 + 24 + 6, "\x71", "no corresponde"},           // key of record 2 changed (7 -> 7.1)
+      {5120 + 32, le32(9), "más allá"},                    // NOMBRE: an entry past the table
+      {5120, le32(2), "falta la entrada del registro 2"},  // NOMBRE: last entry cut off
+      {2048 + 248, le32(10), "primera/última hoja"},       // wrong first-leaf page
   };
   for (const Patch& p : patches) {
     QByteArray image = good;
@@ -514,7 +569,8 @@ TEST_F(DemoIndex, CheckerReportsWrongContents) {
     f.close();
     auto mdx = MdxFile::open(bad, table.fields, 0x1B, false, true);
     const QString problems = mdx->check(table.count(), table.source());
-    EXPECT_TRUE(problems.contains(QString::fromUtf8(p.expected))) << p.expected << " / " << problems.toStdString();
+    EXPECT_TRUE(problems.contains(QString::fromUtf8(p.expected)))
+        << p.expected << " / " << problems.toStdString();
   }
   // A record whose key no longer matches the table.
   RawTable changed = table;
@@ -540,17 +596,19 @@ TEST_F(DemoIndex, DamagedFilesAreReportedAsCorrupt) {
       }
       const QString problems = mdx->check(table.count(), table.source());
       if (!problems.isEmpty()) return false;
-      for (int t = 0; t < mdx->tagCount(); ++t) mdx->walker(t)->seek(mdx->keyOf(t, table.records[0]), 1);
+      for (int t = 0; t < mdx->tagCount(); ++t)
+        mdx->walker(t)->seek(mdx->keyOf(t, table.records[0]), 1);
       mdx->insert(4, table.records[0]);
       return true;
     } catch (const DbfError& e) {
-      EXPECT_TRUE(e.kind() == ErrorKind::Corrupt || e.kind() == ErrorKind::Invalid) << e.message().toStdString();
+      EXPECT_TRUE(e.kind() == ErrorKind::Corrupt || e.kind() == ErrorKind::Invalid)
+          << e.message().toStdString();
       return false;
     }
   };
-  EXPECT_FALSE(attempt(good.left(1000)));                       // truncated header
+  EXPECT_FALSE(attempt(good.left(1000)));  // truncated header
   QByteArray selfLoop = good;
-  put(selfLoop, 3072 + 8 + 3 * 16, le32(6));                     // the root leaf points at itself
+  put(selfLoop, 3072 + 8 + 3 * 16, le32(6));  // the root leaf points at itself
   EXPECT_FALSE(attempt(selfLoop));
   QByteArray farRoot = good;
   put(farRoot, 2048, le32(9999));
@@ -562,7 +620,8 @@ TEST_F(DemoIndex, DamagedFilesAreReportedAsCorrupt) {
   QRandomGenerator rng(99);
   for (int i = 0; i < 300; ++i) {
     QByteArray image = good;
-    for (int k = 0; k < 1 + int(rng.bounded(6)); ++k) image[int(rng.bounded(image.size()))] = char(rng.bounded(256));
+    for (int k = 0; k < 1 + int(rng.bounded(6)); ++k)
+      image[int(rng.bounded(image.size()))] = char(rng.bounded(256));
     attempt(image);
   }
 }

@@ -1,8 +1,8 @@
-#include "dbf/MdxKeys.h"
-
 #include <gtest/gtest.h>
 
 #include <QDate>
+
+#include "dbf/MdxKeys.h"
 
 using namespace tav::dbf;
 
@@ -30,22 +30,28 @@ TEST_P(NumericKeys, EncodesAsTheFormatShows) {
   EXPECT_EQ(fromDouble.toHex(' '), expected.toHex(' ')) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NumericKeys,
-    ::testing::Values(BcdCase{" 20.5", QByteArray::fromHex("360D2050")}, BcdCase{"    7", QByteArray::fromHex("350570")},
-                      BcdCase{"   -3", QByteArray::fromHex("358530")},
-                      BcdCase{"123.45", QByteArray::fromHex("3715123450")},
-                      BcdCase{" 0.05", QByteArray::fromHex("330550")}, BcdCase{" 1000", QByteArray::fromHex("380510")},
-                      BcdCase{"    0", QByteArray::fromHex("3401")}, BcdCase{" -0.0", QByteArray::fromHex("3401")},
-                      BcdCase{"     ", QByteArray::fromHex("3401")}, BcdCase{"007.50", QByteArray::fromHex("350975")},
-                      BcdCase{"-123456789012", QByteArray::fromHex("40B1123456789012")}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Table, NumericKeys,
+                         ::testing::Values(BcdCase{" 20.5", QByteArray::fromHex("360D2050")},
+                                           BcdCase{"    7", QByteArray::fromHex("350570")},
+                                           BcdCase{"   -3", QByteArray::fromHex("358530")},
+                                           BcdCase{"123.45", QByteArray::fromHex("3715123450")},
+                                           BcdCase{" 0.05", QByteArray::fromHex("330550")},
+                                           BcdCase{" 1000", QByteArray::fromHex("380510")},
+                                           BcdCase{"    0", QByteArray::fromHex("3401")},
+                                           BcdCase{" -0.0", QByteArray::fromHex("3401")},
+                                           BcdCase{"     ", QByteArray::fromHex("3401")},
+                                           BcdCase{"007.50", QByteArray::fromHex("350975")},
+                                           BcdCase{"-123456789012",
+                                                   QByteArray::fromHex("40B1123456789012")}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(NumericKeys, OrderIncludingZeroAndNegatives) {
-  const char* ascending[] = {"-1000", "-20.5", "-3", "-0.05", "0", "0.05", "0.5", "7", "20.5", "123.45", "1000"};
+  const char* ascending[] = {"-1000", "-20.5", "-3",   "-0.05",  "0",   "0.05",
+                             "0.5",   "7",     "20.5", "123.45", "1000"};
   for (size_t i = 0; i + 1 < std::size(ascending); ++i) {
     const QByteArray a = numeric(ascending[i]), b = numeric(ascending[i + 1]);
-    EXPECT_LT(compareNumericKeys(a.constData(), b.constData()), 0) << ascending[i] << " < " << ascending[i + 1];
+    EXPECT_LT(compareNumericKeys(a.constData(), b.constData()), 0)
+        << ascending[i] << " < " << ascending[i + 1];
     EXPECT_GT(compareNumericKeys(b.constData(), a.constData()), 0);
   }
   // Another writer's digit-count bits do not change the value.

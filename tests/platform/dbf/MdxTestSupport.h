@@ -35,8 +35,10 @@ struct RawTable {
     for (int i = 0; i < fields.size(); ++i) {
       const FieldDef& f = fields[i];
       QByteArray v = i < values.size() ? values[i] : QByteArray();
-      if (f.type == FieldType::Numeric || f.type == FieldType::Float) v = v.rightJustified(f.length, ' ', true);
-      else v = v.leftJustified(f.length, ' ', true);
+      if (f.type == FieldType::Numeric || f.type == FieldType::Float)
+        v = v.rightJustified(f.length, ' ', true);
+      else
+        v = v.leftJustified(f.length, ' ', true);
       r += v;
     }
     return r;

@@ -50,8 +50,12 @@ TEST_F(TableTest, EveryTypeRoundTripsIncludingBlanks) {
   FieldDef f1 = FieldDef::N("IMPORTE", 10, 2);
   FieldDef fl{QStringLiteral("MEDIA"), FieldType::Float, 8, 3};
   FieldDef g{QStringLiteral("OLE"), FieldType::General, 10, 0};
-  Table::create(path("TIPOS"), {{FieldDef::C("NOMBRE", 20), f1, fl, FieldDef::N("EDAD", 3), FieldDef::L("ACTIVO"),
-                                 FieldDef::D("ALTA"), FieldDef::M("OBS"), FieldDef::B("FOTO"), g}, {}, 0, 0x59});
+  Table::create(path("TIPOS"),
+                {{FieldDef::C("NOMBRE", 20), f1, fl, FieldDef::N("EDAD", 3), FieldDef::L("ACTIVO"),
+                  FieldDef::D("ALTA"), FieldDef::M("OBS"), FieldDef::B("FOTO"), g},
+                 {},
+                 0,
+                 0x59});
   QByteArray bitmap("BM\x00\x1A\x1A\xFF", 6);
   std::uint32_t full, blank, zero;
   {
@@ -121,7 +125,9 @@ TEST(RecordCodec, TimestampBeyondTheMillisecondRangeReadsAsBlank) {
 }
 
 TEST_F(TableTest, TextIsCutToTheWidthAndNumbersThatDoNotFitAreRefused) {
-  Table::create(path("CORTE"), {{FieldDef::C("NOMBRE", 5), FieldDef::N("NOTA", 5, 2), FieldDef::D("F")}, {}, 0, 0x59});
+  Table::create(
+      path("CORTE"),
+      {{FieldDef::C("NOMBRE", 5), FieldDef::N("NOTA", 5, 2), FieldDef::D("F")}, {}, 0, 0x59});
   auto t = Table::open(path("CORTE"), {OpenMode::Shared});
   Record r = t->blank();
   r.setValue("NOMBRE", QStringLiteral("Muñozzzz"));
@@ -133,11 +139,15 @@ TEST_F(TableTest, TextIsCutToTheWidthAndNumbersThatDoNotFitAreRefused) {
   const struct {
     const char* field;
     QVariant value;
-  } bad[] = {{"NOTA", 100.0}, {"NOTA", -10.5}, {"NOTA", QStringLiteral("abc")}, {"F", QStringLiteral("31/02/2024")}};
+  } bad[] = {{"NOTA", 100.0},
+             {"NOTA", -10.5},
+             {"NOTA", QStringLiteral("abc")},
+             {"F", QStringLiteral("31/02/2024")}};
   for (const auto& c : bad) {
     SCOPED_TRACE(c.value.toString().toStdString());
     const QByteArray before = r.raw();
-    EXPECT_EQ(errorOf([&] { r.setValue(QString::fromLatin1(c.field), c.value); }).kind(), ErrorKind::Invalid);
+    EXPECT_EQ(errorOf([&] { r.setValue(QString::fromLatin1(c.field), c.value); }).kind(),
+              ErrorKind::Invalid);
     EXPECT_EQ(r.raw(), before);  // never a row of asterisks
   }
   EXPECT_EQ(errorOf([&] { r.setValue("NOEXISTE", 1); }).kind(), ErrorKind::Invalid);
@@ -149,7 +159,10 @@ TEST_F(TableTest, LevelSevenIsChosenWhenTheDefinitionNeedsIt) {
   FieldDef o{QStringLiteral("Importe_Total"), FieldType::Double, 8, 0};
   FieldDef ts{QStringLiteral("Registrado"), FieldType::Timestamp, 8, 0};
   Table::create(path("NIVEL7"), {{id, FieldDef::C("TITULAR_SUST", 30), FieldDef::C("1Centro", 10),
-                                  FieldDef::C("5Teléfono", 12), n, o, ts, FieldDef::M("Notas")}, {}, 0, 0x59});
+                                  FieldDef::C("5Teléfono", 12), n, o, ts, FieldDef::M("Notas")},
+                                 {},
+                                 0,
+                                 0x59});
   const QDateTime when(QDate(2024, 9, 15), QTime(8, 30, 5, 250), Qt::UTC);
   {
     auto t = Table::open(path("NIVEL7"), {OpenMode::Shared});
@@ -183,24 +196,29 @@ TEST_F(TableTest, LevelSevenIsChosenWhenTheDefinitionNeedsIt) {
     EXPECT_EQ(r.value("5Teléfono").toString(), QStringLiteral("600 111 222"));
   }
   // The sortable encodings: byte order follows the number.
-  EXPECT_LT(t->read(1).raw().mid(t->fields()[4].offset, 4), t->read(2).raw().mid(t->fields()[4].offset, 4));
+  EXPECT_LT(t->read(1).raw().mid(t->fields()[4].offset, 4),
+            t->read(2).raw().mid(t->fields()[4].offset, 4));
 }
 
 // A level-7 header must be long enough for its fixed part (driver name at 32-63): a shorter
 // declared header is damage, reported as such instead of read past.
 TEST_F(TableTest, LevelSevenHeaderShorterThanItsFixedPartIsCorrupt) {
-  Table::create(path("CORTA7"), {{FieldDef{QStringLiteral("Número"), FieldType::Long, 4, 0}}, {}, 0, 0x59});
+  Table::create(path("CORTA7"),
+                {{FieldDef{QStringLiteral("Número"), FieldType::Long, 4, 0}}, {}, 0, 0x59});
   const QString file = path("CORTA7.DBF");
   ASSERT_EQ(Table::open(file, {OpenMode::ReadOnly})->level(), 7);
   for (int headerLength : {32, 64, 67}) {
     writeByte(file, 8, char(headerLength));
     writeByte(file, 9, 0);
-    EXPECT_EQ(errorOf([&] { Table::open(file, {OpenMode::ReadOnly}); }).kind(), ErrorKind::Corrupt) << headerLength;
+    EXPECT_EQ(errorOf([&] { Table::open(file, {OpenMode::ReadOnly}); }).kind(), ErrorKind::Corrupt)
+        << headerLength;
   }
   // The file the fuzzer found.
-  const QString found = QStringLiteral(TAV_FUZZ_REGRESSIONS_DIR "/dbf-level7-header-shorter-than-64.dbf");
+  const QString found =
+      QStringLiteral(TAV_FUZZ_REGRESSIONS_DIR "/dbf-level7-header-shorter-than-64.dbf");
   ASSERT_TRUE(QFile::copy(found, path("FUZZ7.DBF")));
-  EXPECT_EQ(errorOf([&] { Table::open(path("FUZZ7.DBF"), {OpenMode::ReadOnly}); }).kind(), ErrorKind::Corrupt);
+  EXPECT_EQ(errorOf([&] { Table::open(path("FUZZ7.DBF"), {OpenMode::ReadOnly}); }).kind(),
+            ErrorKind::Corrupt);
 }
 
 // Opened exclusively, the index is written back: while changes are held in memory the file on
@@ -215,7 +233,9 @@ TEST_F(TableTest, ExclusiveWritesReachTheIndexAtFlushWithTheStaleMarkClearedLast
   const QString mdxPath = path("DIFERIDA.MDX");
   auto indexOnDisk = [&](const Table& t) {
     auto mdx = MdxFile::open(mdxPath, t.fields(), t.ldid(), false, false);
-    return std::make_pair(mdx->isDirty(), mdx->check(t.recordCount(), [&](std::uint32_t r) { return t.read(r).raw(); }));
+    return std::make_pair(mdx->isDirty(), mdx->check(t.recordCount(), [&](std::uint32_t r) {
+      return t.read(r).raw();
+    }));
   };
   auto t = Table::open(path("DIFERIDA"), {OpenMode::Exclusive});
   for (int i = 0; i < 600; ++i) {  // enough to split leaves
@@ -252,8 +272,13 @@ TEST_F(TableTest, BadDefinitionsAreRefused) {
       {FieldDef{QStringLiteral("X"), FieldType(char('T')), 8, 0}},
   };
   for (const auto& fields : bad)
-    EXPECT_EQ(errorOf([&] { Table::create(path("MALA"), {fields, {}, 0, 0x59}); }).kind(), ErrorKind::Invalid);
-  EXPECT_EQ(errorOf([&] { Table::create(path("MALA"), {{FieldDef::C("NOMBRE_LARGO", 3)}, {}, 4, 0x59}); }).kind(),
+    EXPECT_EQ(errorOf([&] {
+                Table::create(path("MALA"), {fields, {}, 0, 0x59});
+              }).kind(),
+              ErrorKind::Invalid);
+  EXPECT_EQ(errorOf([&] {
+              Table::create(path("MALA"), {{FieldDef::C("NOMBRE_LARGO", 3)}, {}, 4, 0x59});
+            }).kind(),
             ErrorKind::Invalid);
 }
 
@@ -317,7 +342,8 @@ TEST_F(TableTest, RecordCountIsCappedAndNeverAdoptsUncountedRecords) {
 
 TEST_F(TableTest, PackDropsDeletedRowsCompactsMemosAndKeepsTheLevel) {
   FieldDef n{QStringLiteral("Número"), FieldType::Long, 4, 0};
-  Table::create(path("PACK"), {{FieldDef::C("NOMBRE_COMPLETO", 10), n, FieldDef::M("OBS")}, {}, 0, 0x59});
+  Table::create(path("PACK"),
+                {{FieldDef::C("NOMBRE_COMPLETO", 10), n, FieldDef::M("OBS")}, {}, 0, 0x59});
   {
     auto t = Table::open(path("PACK"), {OpenMode::Shared});
     for (int i = 1; i <= 6; ++i) {
@@ -348,7 +374,8 @@ TEST_F(TableTest, PackDropsDeletedRowsCompactsMemosAndKeepsTheLevel) {
   EXPECT_FALSE(QFile::exists(path("PACK.DBF.tmp")));
   EXPECT_FALSE(QFile::exists(path("PACK.DBT.old")));
   // Still ours exclusively after the files were swapped.
-  EXPECT_EQ(errorOf([&] { Table::open(path("PACK"), {OpenMode::ReadOnly}); }).kind(), ErrorKind::InUse);
+  EXPECT_EQ(errorOf([&] { Table::open(path("PACK"), {OpenMode::ReadOnly}); }).kind(),
+            ErrorKind::InUse);
   Record r = t->blank();
   r.setValue(1, 7);
   EXPECT_EQ(t->append(r), 4u);
@@ -416,5 +443,8 @@ TEST_F(TableTest, CodePageOfTheLanguageDriverIsUsed) {
   }
   const QByteArray bytes = fileBytes(path("DOS.DBF"));
   EXPECT_EQ(quint8(bytes.at(29)), 0x14);
-  EXPECT_EQ(bytes.mid(32 + 32 + 1 + 1, 4), QByteArray("\xA5" "A" "\xA5" "A"));
+  EXPECT_EQ(bytes.mid(32 + 32 + 1 + 1, 4), QByteArray("\xA5"
+                                                      "A"
+                                                      "\xA5"
+                                                      "A"));
 }

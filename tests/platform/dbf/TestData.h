@@ -17,13 +17,15 @@ inline QString testDataDir() {
 inline QString missingTestData(const QString& sub) {
   const QString dir = testDataDir() + QLatin1Char('/') + sub;
   if (QDir(dir).exists()) return {};
-  return QStringLiteral("the files of other programs are not in %1 (set TAV_TESTDATA_DIR to the folder holding %2/)")
+  return QStringLiteral(
+             "the files of other programs are not in %1 (set TAV_TESTDATA_DIR to the folder "
+             "holding %2/)")
       .arg(QDir::cleanPath(dir), sub);
 }
 
 }  // namespace tav::dbf::test
 
 // Skips the calling test when the test data folder `sub` is absent.
-#define TAV_REQUIRE_TESTDATA(sub)                                                          \
+#define TAV_REQUIRE_TESTDATA(sub)                                                                 \
   if (const QString why = ::tav::dbf::test::missingTestData(QStringLiteral(sub)); !why.isEmpty()) \
   GTEST_SKIP() << why.toStdString()
