@@ -28,7 +28,10 @@ QString code(int id) { return QStringLiteral("C%1").arg(id, 5, 10, QLatin1Char('
 QString name(int id, int ver) {
   return QStringLiteral("Alumno %1 versión %2 ñ").arg(id, 4, 10, QLatin1Char('0')).arg(ver);
 }
+// A memo on every third row (the written ones among them), of one to five blocks: enough to follow
+// every memo write, few enough that pack's steps stay few.
 QString notes(int id, int ver) {
+  if (id % 3 != 0) return {};
   return QStringLiteral("id=%1 ver=%2 ").arg(id).arg(ver) + QString((id % 5) * 200, u'á');
 }
 
