@@ -1,3 +1,3 @@
 #include "shell/Arranque.h"
 
-int main(int argc, char** argv) { return ArrancarTav32(argc, argv); }
+int main(int argc, char** argv) { return tav::shell::ArrancarTav32(argc, argv); }

@@ -15,6 +15,9 @@
 #include "shell/Clave.h"
 #include "shell/Menu.h"
 
+using tav::shell::TClaveDialog;
+using tav::shell::TPrincipal;
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;

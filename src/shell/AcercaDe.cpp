@@ -11,6 +11,8 @@
 
 #include "ui/MessageBox.h"
 
+namespace tav::shell {
+
 namespace {
 
 // The banner across the top of the box, drawn rather than shipped as a file.
@@ -70,3 +72,5 @@ TAcercaDeBox::TAcercaDeBox(QWidget* parent)
     move(r.topLeft());
   }
 }
+
+}  // namespace tav::shell

@@ -7,6 +7,8 @@
 class QLabel;
 class QPushButton;
 
+namespace tav::shell {
+
 class TAcercaDeBox : public QDialog {
   Q_OBJECT
  public:
@@ -15,3 +17,5 @@ class TAcercaDeBox : public QDialog {
   QLabel *Image1, *Version, *Producto;
   QPushButton* OKButton;
 };
+
+}  // namespace tav::shell

@@ -11,8 +11,12 @@
 
 #include "core/Paths.h"
 #include "shell/Menu.h"
-#include "shell/uWaitForm.h"
+#include "common/uWaitForm.h"
 #include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::TWaitForm;
 
 InstanciaUnica::InstanciaUnica(const QString& carpetaRaiz) {
   if (!QDir().mkpath(carpetaRaiz)) return;
@@ -70,3 +74,5 @@ int ArrancarTav32(int argc, char** argv) {
   principal.WaitForm = nullptr;
   return resultado;
 }
+
+}  // namespace tav::shell

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace tav::shell {
+
 // The lock that keeps a single running instance. It is an advisory lock on a file of the
 // installation root: the system drops it when the process ends in any way, so a crashed
 // instance never leaves the program locked out.
@@ -33,3 +35,5 @@ bool ComprobarInstanciaUnica(const InstanciaUnica& instancia, QWidget* parent = 
 // The whole run of the program; returns its exit code. The installation root comes from the
 // command line ("--root DIR") or the environment (see InstallRoot::rootFromArguments).
 int ArrancarTav32(int argc, char** argv);
+
+}  // namespace tav::shell

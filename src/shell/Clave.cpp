@@ -14,11 +14,16 @@
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
 #include "shell/NuevaClave.h"
-#include "shell/Reconstruccion.h"
+#include "common/Reconstruccion.h"
 #include "ui/Forms.h"
 #include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::ContextoPrincipal;
+using common::ReconstruyeTabla;
 
 using tav::data::TableDataset;
 
@@ -298,3 +303,5 @@ void AsegurarCampoClaveHash(const QString& rutaTabla) {
   campos.append(tav::dbf::FieldDef::C(kCampoHash, kAnchoHash));
   ReconstruyeTabla(rutaTabla, campos);
 }
+
+}  // namespace tav::shell

@@ -15,11 +15,14 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace tav::common {
 class ContextoPrincipal;
-
+}
 namespace tav::data {
 class TableDataset;
 }
+
+namespace tav::shell {
 
 // The password dialog. It has no cancel button: closing it in any other way also ends the try
 // with what was typed so far.
@@ -44,16 +47,16 @@ inline const QString kSupervisor = QStringLiteral("SUPERVISOR");
 // the login with ClaveFallida). A match fills the signed-in user's part of the context (Usuario,
 // Accesos, AccesLect, Grupos, Departs, ListaProfAsig); three misses leave the context as it was.
 // Table errors (a missing ACCESOS or PROFASIG) are thrown as the engine's dbf::DbfError.
-int PedirClave(ContextoPrincipal& p, QWidget* owner);
+int PedirClave(common::ContextoPrincipal& p, QWidget* owner);
 
 // The supervisor-password check in front of the rights editor and the settings forms: the same
 // dialog and tries as the login, but the signed-in user's context is left alone. True when the
 // supervisor's password was given; otherwise shows "No es la clave del SUPERVISOR.".
-bool ComprobarClaveSupervisor(ContextoPrincipal& p, QWidget* owner);
+bool ComprobarClaveSupervisor(common::ContextoPrincipal& p, QWidget* owner);
 
 // When ACCESOS has no row named SUPERVISOR, asks for its password (typed twice) and adds the
 // row. False when the user closed the dialog without setting one.
-bool AsegurarSupervisor(ContextoPrincipal& p, QWidget* owner);
+bool AsegurarSupervisor(common::ContextoPrincipal& p, QWidget* owner);
 
 // ---- how passwords are kept ----
 
@@ -89,3 +92,5 @@ void GuardarClave(tav::data::TableDataset& accesos, const QString& texto);
 // Adds CLAVEHASH to an older ACCESOS (path of its .DBF) by rebuilding the table safely; nothing
 // when it has the field. Throws the engine's error when the table cannot be rebuilt (in use).
 void AsegurarCampoClaveHash(const QString& rutaTabla);
+
+}  // namespace tav::shell

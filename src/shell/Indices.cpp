@@ -18,6 +18,13 @@
 
 namespace tav::shell {
 
+using common::FolderKind;
+using common::LoadIndexes;
+using common::TIndexList;
+using common::TableFolders;
+using common::TableSchema;
+using common::loadTableSchemas;
+
 namespace {
 
 // Tables without tags that are packed after the catalogue (CARGOS is catalogued too and so is

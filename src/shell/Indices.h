@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "shell/TableSchema.h"
+#include "common/TableSchema.h"
 
 class QLabel;
 class QProgressBar;
@@ -32,13 +32,13 @@ struct AvanceIndexado {
 // elsewhere keeps its index: the run stops there with the engine's error (dbf::DbfError),
 // leaving that table and the ones after it as they were. A missing catalogue table stops the run
 // the same way.
-void IndexFiles(const TableFolders& carpetas, const AvanceIndexado& avance = {});
+void IndexFiles(const common::TableFolders& carpetas, const AvanceIndexado& avance = {});
 
 // Packs the 85 catalogue tables, then CENTRO, T_MATRIC, BAJAS, CESCOLAR, CARGOS, BECAS and
 // REM_DAT of the data folder. A failed pack shows "Error en compresión de <why>." (owner:
 // the box's parent) and the run goes on; a table that cannot be opened exclusively stops it with
 // the engine's error.
-void PackFiles2(const TableFolders& carpetas, const AvanceIndexado& avance = {}, QWidget* owner = nullptr);
+void PackFiles2(const common::TableFolders& carpetas, const AvanceIndexado& avance = {}, QWidget* owner = nullptr);
 
 // "Reconstruir índices y empaquetar bases": the explanation with OK and Cancel; OK hides the
 // explanation, shows the progress panel, rebuilds, packs and closes the form. An error stops the
@@ -46,7 +46,7 @@ void PackFiles2(const TableFolders& carpetas, const AvanceIndexado& avance = {},
 class TIndexarForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TIndexarForm(const TableFolders& carpetas, QWidget* parent = nullptr);
+  explicit TIndexarForm(const common::TableFolders& carpetas, QWidget* parent = nullptr);
 
   // The click on OK.
   void BotonOKClick();
@@ -65,7 +65,7 @@ class TIndexarForm : public QDialog {
 
  private:
   void Repintar();
-  TableFolders Carpetas;
+  common::TableFolders Carpetas;
 };
 
 }  // namespace tav::shell

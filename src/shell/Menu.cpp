@@ -21,39 +21,72 @@
 #include "core/IniFile.h"
 #include "core/Paths.h"
 #include "data/TableDataset.h"
-#include "shell/Accesos.h"
+#include "common/Accesos.h"
 #include "shell/AcercaDe.h"
 #include "shell/Clave.h"
 #include "shell/CursosEscolares.h"
-#include "shell/DocIni.h"
+#include "common/DocIni.h"
 #include "shell/Estructuras.h"
 #include "shell/Indices.h"
-#include "shell/Listados.h"
-#include "shell/TAreasForm.h"
-#include "shell/TAsignatCursosForm.h"
-#include "shell/TAsignaturasForm.h"
-#include "shell/TCargosForm.h"
-#include "shell/TComentariosForm.h"
-#include "shell/TConsejoForm.h"
-#include "shell/TDatosCentro2Form.h"
-#include "shell/TDiasNoLectivosForm.h"
-#include "shell/TEvaluacionesForm.h"
-#include "shell/TMunicipiosLocalidadesForm.h"
-#include "shell/TNivelesEducativosForm.h"
-#include "shell/TObservacionesForm.h"
-#include "shell/TPaisesForm.h"
-#include "shell/TPromocionForm.h"
-#include "shell/TTipoBajasForm.h"
-#include "shell/TTipoBecasForm.h"
-#include "shell/TTipoMatriculaForm.h"
-#include "shell/TTipoViasForm.h"
-#include "shell/TValorNotasForm.h"
+#include "common/Listados.h"
+#include "setup/TAreasForm.h"
+#include "setup/TAsignatCursosForm.h"
+#include "setup/TAsignaturasForm.h"
+#include "setup/TCargosForm.h"
+#include "setup/TComentariosForm.h"
+#include "setup/TConsejoForm.h"
+#include "setup/TDatosCentro2Form.h"
+#include "setup/TDiasNoLectivosForm.h"
+#include "setup/TEvaluacionesForm.h"
+#include "setup/TMunicipiosLocalidadesForm.h"
+#include "setup/TNivelesEducativosForm.h"
+#include "setup/TObservacionesForm.h"
+#include "setup/TPaisesForm.h"
+#include "setup/TPromocionForm.h"
+#include "setup/TTipoBajasForm.h"
+#include "setup/TTipoBecasForm.h"
+#include "setup/TTipoMatriculaForm.h"
+#include "setup/TTipoViasForm.h"
+#include "setup/TValorNotasForm.h"
+#include "shell/TCentrosFilialesForm.h"
 #include "shell/TConfiguracionForm2.h"
+#include "shell/TConfiguracionWebForm.h"
 #include "shell/TDefinicionesForm.h"
+#include "shell/TAccesosForm.h"
 #include "shell/TablaExped.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::AccesoLectura;
+using common::AccesoTotal;
+using common::ContextoPrincipal;
+using common::DocIni;
+using common::LanzarInforme;
+using common::NivelAcceso;
+using common::SinAcceso;
+using common::SoloLectura;
+using setup::TAreasForm;
+using setup::TAsignatCursosForm;
+using setup::TAsignaturasForm;
+using setup::TCargosForm;
+using setup::TComentariosForm;
+using setup::TConsejoForm;
+using setup::TDatosCentro2Form;
+using setup::TDiasNoLectivosForm;
+using setup::TEvaluacionesForm;
+using setup::TMunicipiosLocalidadesForm;
+using setup::TNivelesEducativosForm;
+using setup::TObservacionesForm;
+using setup::TPaisesForm;
+using setup::TPromocionForm;
+using setup::TTipoBajasForm;
+using setup::TTipoBecasForm;
+using setup::TTipoMatriculaForm;
+using setup::TTipoViasForm;
+using setup::TValorNotasForm;
 
 namespace {
 
@@ -173,10 +206,10 @@ constexpr int kFinLinea = 452;
 // ---------------------------------------------------------------------------------------------
 // Registry
 
-bool RegistroFormularios::disponible(const Entrada& e) const {
+bool TPrincipal::Disponible(const Entrada& e) const {
   switch (e.tipo) {
-    case Entrada::Tipo::Formulario: return formularios_.contains(e.destino);
-    case Entrada::Tipo::Rutina: return rutinas_.contains(e.destino);
+    case Entrada::Tipo::Formulario: return Formularios.hayFormulario(e.destino);
+    case Entrada::Tipo::Rutina: return Formularios.hayRutina(e.destino);
     case Entrada::Tipo::Plantilla: return bool(informe_);
     default: return true;
   }
@@ -556,7 +589,6 @@ void TPrincipal::CrearMenu() {
   NuevoItem(m, QStringLiteral("&Acerca de..."), F(QStringLiteral("TAcercaDeBox")));
   NuevoItem(m, QStringLiteral("&Salir"), Salir(), "Fin1");
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Speed-button pictures: a tile in the colour of the button's group with a white pictogram,
@@ -1132,18 +1164,18 @@ QDialog* TPrincipal::FormularioMostrado(const QString& clase) const { return mos
 // ---------------------------------------------------------------------------------------------
 // Availability and rights
 
-void TPrincipal::RegistrarFormulario(const QString& clase, RegistroFormularios::Fabrica fabrica) {
-  registro_.formulario(clase, std::move(fabrica));
+void TPrincipal::RegistrarFormulario(const QString& clase, common::RegistroFormularios::Fabrica fabrica) {
+  Formularios.formulario(clase, std::move(fabrica));
   ActualizarDisponibilidad();
 }
 
-void TPrincipal::RegistrarRutina(const QString& nombre, RegistroFormularios::Rutina rutina) {
-  registro_.rutina(nombre, std::move(rutina));
+void TPrincipal::RegistrarRutina(const QString& nombre, common::RegistroFormularios::Rutina rutina) {
+  Formularios.rutina(nombre, std::move(rutina));
   ActualizarDisponibilidad();
 }
 
-void TPrincipal::RegistrarInformes(RegistroFormularios::Informe informe) {
-  registro_.informes(std::move(informe));
+void TPrincipal::RegistrarInformes(LanzadorInformes informe) {
+  informe_ = std::move(informe);
   ActualizarDisponibilidad();
 }
 
@@ -1151,7 +1183,7 @@ void TPrincipal::ActualizarEstado(QObject* componente) {
   const auto it = entradas_.constFind(componente);
   if (it == entradas_.constEnd()) return;
   const Entrada& e = it->entrada;
-  const bool disponible = registro_.disponible(e);
+  const bool disponible = Disponible(e);
   const bool activo = disponible && !e.deshabilitadaEnDiseno && !componente->property(kDenegado).toBool();
   QString tip = it->hint;
   if (!disponible) tip = tip.isEmpty() ? kDisponibleProximamente : tip + QLatin1Char('\n') + kDisponibleProximamente;
@@ -1269,18 +1301,18 @@ void TPrincipal::Ejecutar(QObject* Componente) {
 }
 
 void TPrincipal::AbrirEntrada(const Entrada& entrada, int nivel, QObject* Componente) {
-  if (!registro_.disponible(entrada)) {
+  if (!Disponible(entrada)) {
     ui::information(this, kDisponibleProximamente);
     return;
   }
   switch (entrada.tipo) {
     case Entrada::Tipo::Nada: return;
-    case Entrada::Tipo::Formulario: AbrirFormulario(entrada, nivel); return;
+    case Entrada::Tipo::Formulario: AbrirFormularioDeEntrada(entrada, nivel); return;
     case Entrada::Tipo::Rutina:
       if (entrada.lectura == ReglaLectura::Rechaza && nivel == AccesoLectura) return;
-      registro_.rutina(entrada.destino)(*this, nivel);
+      Formularios.rutina(entrada.destino)(*this, this, nivel);
       return;
-    case Entrada::Tipo::Plantilla: registro_.informe()(*this, entrada.destino); return;
+    case Entrada::Tipo::Plantilla: informe_(*this, entrada.destino); return;
     case Entrada::Tipo::Popup: DesplegarPopup(entrada.destino, Componente); return;
     case Entrada::Tipo::Mensaje: ui::showMessage(this, entrada.destino); return;
     case Entrada::Tipo::Ayuda: MostrarAyuda(); return;
@@ -1288,7 +1320,7 @@ void TPrincipal::AbrirEntrada(const Entrada& entrada, int nivel, QObject* Compon
   }
 }
 
-void TPrincipal::AbrirFormulario(const Entrada& e, int nivel) {
+void TPrincipal::AbrirFormularioDeEntrada(const Entrada& e, int nivel) {
   if (e.requiereDiaInicio && !DiaInicio.isValid()) {
     ui::showMessage(this, QStringLiteral("IMPOSIBLE EFECTUAR CÁLCULOS\n\rEjecute la opción Fechas No Lectivas del Menú "
                                          "Definiciones \n\re indique la Fecha de Inicio de las Clases"));
@@ -1309,11 +1341,13 @@ void TPrincipal::AbrirFormulario(const Entrada& e, int nivel) {
   } limpieza{this, e};
 
   QWidget* propietario = e.propietario == Propietario::Principal ? static_cast<QWidget*>(this) : nullptr;
-  QDialog* form = registro_.fabrica(e.destino)(*this, propietario, e);
+  QDialog* form = Formularios.fabrica(e.destino)(*this, propietario);
   if (!form) return;
   std::unique_ptr<QDialog> guardia(form);  // until it is shown: a failure below frees it
 
   if (e.tagFormulario >= 0) ponerTag(form, e.tagFormulario);
+  // The list of designed reports reads its family from its TipoInforme when it is activated.
+  if (!e.parametro.isEmpty()) form->setProperty("TipoInforme", e.parametro);
   switch (e.lectura) {
     case ReglaLectura::Tablas: SoloLectura(nivel, form); break;
     case ReglaLectura::Nivel: ponerTag(form, nivel); break;
@@ -1493,7 +1527,7 @@ namespace {
 // A form built from the shared context and its owner; the entry's rule applies the user's level.
 template <class Form>
 void registra(TPrincipal& principal, const char* clase) {
-  principal.RegistrarFormulario(QString::fromLatin1(clase), [](TPrincipal& p, QWidget* duenyo, const Entrada&) {
+  principal.RegistrarFormulario(QString::fromLatin1(clase), [](ContextoPrincipal& p, QWidget* duenyo) {
     return static_cast<QDialog*>(new Form(p, duenyo));
   });
 }
@@ -1501,29 +1535,28 @@ void registra(TPrincipal& principal, const char* clase) {
 }  // namespace
 
 void RegistrarFormularios(TPrincipal& principal) {
-  using Fabrica = RegistroFormularios::Fabrica;
+  using Fabrica = common::RegistroFormularios::Fabrica;
   auto con = [](auto crear) -> Fabrica { return crear; };
 
-  principal.RegistrarInformes([](TPrincipal& p, const QString& plantilla) { LanzarInforme(p, plantilla); });
+  principal.RegistrarInformes([](ContextoPrincipal& p, const QString& plantilla) { LanzarInforme(p, plantilla); });
 
   // Utilidades
-  principal.RegistrarRutina(QStringLiteral("Configuracion"), [](TPrincipal& p, int) {
-    auto* f = new TConfiguracionForm2(p, &p, TConfiguracionForm2::Uso::Menu);
-    f->AplicarDerechosYTitulo = [&p] { p.AplicaAccesos(); };
+  principal.RegistrarRutina(QStringLiteral("Configuracion"), [&principal](ContextoPrincipal& p, QWidget* duenyo, int) {
+    auto* f = new TConfiguracionForm2(p, duenyo, TConfiguracionForm2::Uso::Menu);
+    f->AplicarDerechosYTitulo = [&principal] { principal.AplicaAccesos(); };
     ui::execAndDelete(f);
     // The year may have changed: its folder's structures are brought up to date at once.
     if (!p.PathDatos.isEmpty()) ActualizaEstructuras(p);
   });
-  principal.RegistrarRutina(QStringLiteral("MostrarControlAccesos"),
-                            [](TPrincipal& p, int nivel) { MostrarControlAccesos(p, &p, nivel); });
-  principal.RegistrarFormulario(QStringLiteral("TIndexarForm"), con([](TPrincipal& p, QWidget* duenyo, const Entrada&) {
-    tav::shell::TableFolders carpetas;
+  principal.RegistrarRutina(QStringLiteral("MostrarControlAccesos"), MostrarControlAccesos);
+  principal.RegistrarFormulario(QStringLiteral("TIndexarForm"), con([](ContextoPrincipal& p, QWidget* duenyo) {
+    tav::common::TableFolders carpetas;
     carpetas.data = p.PathDatos;
     carpetas.workstation = p.PathTerminal;
     carpetas.program = p.PathPrograma;
     carpetas.photos = p.PathFotos;
     carpetas.registro = p.PathRegistro;
-    return static_cast<QDialog*>(new tav::shell::TIndexarForm(carpetas, duenyo));
+    return static_cast<QDialog*>(new TIndexarForm(carpetas, duenyo));
   }));
   registra<TTablaExpedForm>(principal, "TTablaExpedForm");
 
@@ -1549,8 +1582,14 @@ void RegistrarFormularios(TPrincipal& principal) {
   registra<TMunicipiosLocalidadesForm>(principal, "TMunicipiosLocalidadesForm");
   registra<TTipoViasForm>(principal, "TTipoViasForm");
 
+  // Opened from the school-data form.
+  registra<TCentrosFilialesForm>(principal, "TCentrosFilialesForm");
+  principal.RegistrarFormulario(QStringLiteral("TConfiguracionWebForm"), con([](ContextoPrincipal& p, QWidget* duenyo) {
+    return ComprobarClaveSupervisor(p, duenyo) ? static_cast<QDialog*>(new TConfiguracionWebForm(p, duenyo)) : nullptr;
+  }));
+
   // Ayuda
-  principal.RegistrarFormulario(QStringLiteral("TAcercaDeBox"), con([](TPrincipal&, QWidget* duenyo, const Entrada&) {
+  principal.RegistrarFormulario(QStringLiteral("TAcercaDeBox"), con([](ContextoPrincipal&, QWidget* duenyo) {
     return static_cast<QDialog*>(new TAcercaDeBox(duenyo));
   }));
 
@@ -1559,3 +1598,5 @@ void RegistrarFormularios(TPrincipal& principal) {
   //  - every form class named in the menu (pupil, evaluation, absence, teacher, inventory,
   //    services and exchange forms).
 }
+
+}  // namespace tav::shell

@@ -16,15 +16,20 @@
 
 #include <functional>
 
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
 
 class QAction;
 class QDialog;
 class QLabel;
 class QMenu;
 class QToolButton;
-class TPrincipal;
+namespace tav::common {
 class TWaitForm;
+}
+
+namespace tav::shell {
+
+class TPrincipal;
 
 // How an entry passes the user's level (0 full, 2 read-only) to the form it opens.
 enum class ReglaLectura {
@@ -70,39 +75,14 @@ struct Entrada {
   Entrada deshabilitada() const { Entrada e = *this; e.deshabilitadaEnDiseno = true; return e; }
 };
 
-// The forms, routines and the report runner the entries can reach.
-class RegistroFormularios {
- public:
-  // Creates the form with `propietario` as parent (nullptr: owned by the application). The main
-  // window then applies the entry's level, shows it modally and deletes it.
-  using Fabrica = std::function<QDialog*(TPrincipal& principal, QWidget* propietario, const Entrada& entrada)>;
-  // Does the whole work of an entry itself, with the entry's level.
-  using Rutina = std::function<void(TPrincipal& principal, int nivel)>;
-  // Runs a report template named relative to the program folder.
-  using Informe = std::function<void(TPrincipal& principal, const QString& plantilla)>;
-
-  void formulario(const QString& clase, Fabrica fabrica) { formularios_.insert(clase, std::move(fabrica)); }
-  void rutina(const QString& nombre, Rutina rutina) { rutinas_.insert(nombre, std::move(rutina)); }
-  void informes(Informe informe) { informe_ = std::move(informe); }
-
-  Fabrica fabrica(const QString& clase) const { return formularios_.value(clase); }
-  Rutina rutina(const QString& nombre) const { return rutinas_.value(nombre); }
-  const Informe& informe() const { return informe_; }
-
-  // Whether the entry can be carried out now.
-  bool disponible(const Entrada& e) const;
-
- private:
-  QHash<QString, Fabrica> formularios_;
-  QHash<QString, Rutina> rutinas_;
-  Informe informe_;
-};
+// Runs a report template named relative to the program folder.
+using LanzadorInformes = std::function<void(common::ContextoPrincipal& principal, const QString& plantilla)>;
 
 // The character after the first "&" of a caption, upper-cased when it is a letter a to z;
 // "#" when there is no "&".
 QString LetraMenu(const QString& Caption);
 
-class TPrincipal : public QMainWindow, public ContextoPrincipal {
+class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   Q_OBJECT
  public:
   explicit TPrincipal(const tav::core::InstallRoot& root, QWidget* parent = nullptr);
@@ -149,10 +129,12 @@ class TPrincipal : public QMainWindow, public ContextoPrincipal {
 
   // Registering a form, routine or the report runner enables the entries that use it (unless the
   // rights or the design keep them disabled).
-  void RegistrarFormulario(const QString& clase, RegistroFormularios::Fabrica fabrica);
-  void RegistrarRutina(const QString& nombre, RegistroFormularios::Rutina rutina);
-  void RegistrarInformes(RegistroFormularios::Informe informe);
-  const RegistroFormularios& Registro() const { return registro_; }
+  void RegistrarFormulario(const QString& clase, common::RegistroFormularios::Fabrica fabrica);
+  void RegistrarRutina(const QString& nombre, common::RegistroFormularios::Rutina rutina);
+  void RegistrarInformes(LanzadorInformes informe);
+
+  // Whether the entry can be carried out now: its form, routine or the report runner is there.
+  bool Disponible(const Entrada& e) const;
 
   // The form of that class while an entry shows it, else nullptr (the role of the unit globals
   // such as ListaInformesForm or Acta).
@@ -171,7 +153,6 @@ class TPrincipal : public QMainWindow, public ContextoPrincipal {
   void MostrarAyuda();
   // Opens a document with the desktop; replaceable for tests.
   std::function<bool(const QUrl&)> AbrirDocumento;
-
 
  private:
   struct Registrada {
@@ -193,13 +174,13 @@ class TPrincipal : public QMainWindow, public ContextoPrincipal {
   void Denegar(QObject* componente);
   void ActualizarEstado(QObject* componente);
   void ActualizarDisponibilidad();
-  void AbrirFormulario(const Entrada& entrada, int nivel);
+  void AbrirFormularioDeEntrada(const Entrada& entrada, int nivel);
   void DesplegarPopup(const QString& nombre, QObject* boton);
 
   bool BuscarCursoActual();
   void LeerMostrarFotos();
 
-  RegistroFormularios registro_;
+  LanzadorInformes informe_;
   QHash<const QObject*, Registrada> entradas_;
   QHash<QString, int> nombres_;  // component names given so far
   QList<QToolButton*> botones_;
@@ -218,3 +199,5 @@ class TPrincipal : public QMainWindow, public ContextoPrincipal {
 // The forms, routines and report runner that are in the program today. Later work enables an
 // entry by adding its factory here.
 void RegistrarFormularios(TPrincipal& principal);
+
+}  // namespace tav::shell

@@ -8,6 +8,8 @@
 
 #include "shell/Clave.h"
 
+namespace tav::shell {
+
 TNuevaClaveDialog::TNuevaClaveDialog(const QString& Usuario, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Contraseña Tav32"));
   setModal(true);
@@ -39,3 +41,5 @@ TNuevaClaveDialog::TNuevaClaveDialog(const QString& Usuario, QWidget* parent) : 
   capas->addWidget(botones);
   setFixedWidth(340);
 }
+
+}  // namespace tav::shell

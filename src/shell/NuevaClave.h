@@ -8,6 +8,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace tav::shell {
+
 class TNuevaClaveDialog : public QDialog {
   Q_OBJECT
  public:
@@ -21,3 +23,5 @@ class TNuevaClaveDialog : public QDialog {
   QPushButton* OKButton;
   QPushButton* CancelarButton;
 };
+
+}  // namespace tav::shell

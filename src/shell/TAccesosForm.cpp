@@ -12,15 +12,22 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/Accesos.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "shell/Clave.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
 #include "ui/DbEdit.h"
 #include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::AccesoLectura;
+using common::ContextoPrincipal;
 
 using tav::data::DatasetState;
 using tav::data::TableDataset;
@@ -351,3 +358,13 @@ void TAccesosForm::reject() {
   }
   QDialog::reject();
 }
+
+void MostrarControlAccesos(ContextoPrincipal& p, QWidget* owner, int nivel) {
+  if (nivel == AccesoLectura) return;
+  if (!ComprobarClaveSupervisor(p, owner)) return;
+  if (!AsegurarSupervisor(p, owner)) return;
+  tav::ui::execAndDelete(new TAccesosForm(p, owner));
+  AsegurarSupervisor(p, owner);
+}
+
+}  // namespace tav::shell

@@ -16,7 +16,8 @@
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Ayuda.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
 #include "shell/TCentrosFilialesForm.h"
@@ -26,6 +27,11 @@
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::ContextoPrincipal;
+using common::MostrarAyuda;
 
 namespace {
 
@@ -406,3 +412,5 @@ void TConfiguracionForm2::DirectoriosDblClick(const QString& rutaGuardada) {
   Configur->edit();  // an empty list gets a new row
   Configur->field(QStringLiteral("PATHDATOS"))->setValue(rutaGuardada);
 }
+
+}  // namespace tav::shell

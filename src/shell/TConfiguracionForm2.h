@@ -14,18 +14,22 @@
 #include <functional>
 #include <optional>
 
+namespace tav::common {
 class ContextoPrincipal;
+}
 class QComboBox;
 class QLabel;
 class QPushButton;
-class SelectorCarpetas;
-
 namespace tav::data {
 class TableDataset;
 }
 namespace tav::ui {
 class DbGrid;
 }
+
+namespace tav::shell {
+
+class SelectorCarpetas;
 
 class TConfiguracionForm2 : public QDialog {
   Q_OBJECT
@@ -35,7 +39,7 @@ class TConfiguracionForm2 : public QDialog {
 
   // Opens CONFIGUR (TavTerminal) and CENTROS (TavServidor); throws the engine's error when one of
   // them cannot be opened.
-  explicit TConfiguracionForm2(ContextoPrincipal& principal, QWidget* parent = nullptr, Uso uso = Uso::Menu);
+  explicit TConfiguracionForm2(common::ContextoPrincipal& principal, QWidget* parent = nullptr, Uso uso = Uso::Menu);
   ~TConfiguracionForm2() override;
 
   // Set by the main window: applies the user's rights to the menus and speed buttons again and
@@ -86,7 +90,9 @@ class TConfiguracionForm2 : public QDialog {
   void AnadirFila(int ano, const QString& ruta, const QString& distrito, bool sabado, bool domingo, bool actual);
   QString CarpetaHost(const QString& rutaGuardada) const;
 
-  ContextoPrincipal& Principal;
+  common::ContextoPrincipal& Principal;
   QString centro_;
   bool salir_ = false;
 };
+
+}  // namespace tav::shell

@@ -9,11 +9,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Ayuda.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
+
+namespace tav::shell {
+
+using common::ContextoPrincipal;
+using common::MostrarAyuda;
 
 TNuevoCurso::TNuevoCurso(ContextoPrincipal& principal, QWidget* parent) : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("NuevoCurso"));
@@ -58,3 +64,5 @@ TNuevoCurso::TNuevoCurso(ContextoPrincipal& principal, QWidget* parent) : QDialo
 }
 
 QString TNuevoCurso::carpeta() const { return EdNuevoDir->text().trimmed(); }
+
+}  // namespace tav::shell

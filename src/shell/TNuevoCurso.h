@@ -4,10 +4,15 @@
 // then type a folder that does not exist yet. "&OK" accepts, "&Cancelar" or closing does not.
 #include <QDialog>
 
+namespace tav::common {
 class ContextoPrincipal;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace tav::shell {
+
 class SelectorCarpetas;
 
 class TNuevoCurso : public QDialog {
@@ -15,7 +20,7 @@ class TNuevoCurso : public QDialog {
  public:
   static constexpr int ContextoAyuda = 9100;
 
-  explicit TNuevoCurso(ContextoPrincipal& principal, QWidget* parent = nullptr);
+  explicit TNuevoCurso(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 
   // The folder typed (a stored Windows path).
   QString carpeta() const;
@@ -27,5 +32,7 @@ class TNuevoCurso : public QDialog {
   QPushButton* BotonAyuda;
 
  private:
-  ContextoPrincipal& Principal;
+  common::ContextoPrincipal& Principal;
 };
+
+}  // namespace tav::shell

@@ -14,10 +14,15 @@
 
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/Expedientes.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Expedientes.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::ContextoPrincipal;
+using common::RehaceAlmacenExpedientes;
 
 namespace {
 
@@ -139,3 +144,5 @@ void TTablaExpedForm::RehacerClick() {
   RehaceAlmacenExpedientes(p);
   Carga();
 }
+
+}  // namespace tav::shell

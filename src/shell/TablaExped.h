@@ -5,16 +5,20 @@
 // The main window creates it owned by itself, shows it modally and deletes it.
 #include <QDialog>
 
+namespace tav::common {
 class ContextoPrincipal;
+}
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QToolButton;
 
+namespace tav::shell {
+
 class TTablaExpedForm : public QDialog {
   Q_OBJECT
  public:
-  TTablaExpedForm(ContextoPrincipal& Principal, QWidget* parent = nullptr);
+  TTablaExpedForm(common::ContextoPrincipal& Principal, QWidget* parent = nullptr);
 
   // The situation column's text for a row.
   static QString Situacion(bool Ultimo);
@@ -29,5 +33,7 @@ class TTablaExpedForm : public QDialog {
   void Mueve(int Fila);
   void RehacerClick();
 
-  ContextoPrincipal& p;
+  common::ContextoPrincipal& p;
 };
+
+}  // namespace tav::shell

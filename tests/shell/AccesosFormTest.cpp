@@ -6,10 +6,13 @@
 
 #include "ClaveTestSupport.h"
 #include "data/TableDataset.h"
-#include "shell/Accesos.h"
+#include "common/Accesos.h"
 #include "shell/TAccesosForm.h"
 #include "ui/DbEdit.h"
 #include "ui/DbNavigator.h"
+
+using namespace tav::common;
+using namespace tav::shell;
 
 using namespace clavetest;
 using tav::data::DatasetState;

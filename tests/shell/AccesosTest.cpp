@@ -5,8 +5,10 @@
 #include "UiTestSupport.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "shell/Accesos.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+
+using namespace tav::common;
 
 namespace {
 

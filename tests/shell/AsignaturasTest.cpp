@@ -8,10 +8,13 @@
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "data/TableDataset.h"
-#include "shell/Listados.h"
-#include "shell/TAreasForm.h"
-#include "shell/TAsignaturasForm.h"
+#include "common/Listados.h"
+#include "setup/TAreasForm.h"
+#include "setup/TAsignaturasForm.h"
 #include "ui/DbNavigator.h"
+
+using namespace tav::common;
+using namespace tav::setup;
 
 using namespace formtest;
 using tav::data::TableDataset;

@@ -17,12 +17,15 @@
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "report/Page.h"
-#include "shell/Accesos.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/Listados.h"
-#include "shell/TValorNotasForm.h"
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "setup/TValorNotasForm.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
+
+using namespace tav::common;
+using namespace tav::setup;
 
 namespace {
 

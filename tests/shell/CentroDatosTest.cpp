@@ -16,13 +16,13 @@
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "shell/Accesos.h"
-#include "shell/ClaveCorreo.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/Listados.h"
+#include "common/Accesos.h"
+#include "common/ClaveCorreo.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
 #include "shell/TConfiguracionWebForm.h"
-#include "shell/TDatosCentro2Form.h"
-#include "shell/TableSchema.h"
+#include "setup/TDatosCentro2Form.h"
+#include "common/TableSchema.h"
 #include "ui/DbEdit.h"
 #include "ui/DbImage.h"
 #include "ui/MessageBox.h"
@@ -32,10 +32,14 @@
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
 
+using namespace tav::common;
+using namespace tav::setup;
+using namespace tav::shell;
+
 namespace {
 
 using tav::data::DatasetState;
-using tav::shell::FolderKind;
+using tav::common::FolderKind;
 using formtest::Fila;
 
 // Types into a bound edit as the user does; the edit writes it into its field when it loses the
@@ -62,9 +66,9 @@ class CentroDatosTest : public ::testing::Test {
     for (const QString& f : QDir(construido).entryList({"*.TLD"}, QDir::Files))
       QFile::copy(construido + f, ctx.PathPrograma + f);
     ctx.ApuntarBases();
-    const auto tablas = tav::shell::loadTableSchemas();
+    const auto tablas = tav::common::loadTableSchemas();
     auto crea = [&](const char* t, FolderKind k, const QString& dir) {
-      tav::dbf::Table::create(dir + "/" + t + ".DBF", tav::shell::findTable(tablas, t, k)->def);
+      tav::dbf::Table::create(dir + "/" + t + ".DBF", tav::common::findTable(tablas, t, k)->def);
     };
     for (const char* t : {"CENTRO", "CESCOLAR", "DPTOS", "NODOCENT", "PROFESOR", "ALUMNOS", "ACCESOS"})
       crea(t, FolderKind::Data, ctx.PathDatos);
@@ -442,6 +446,9 @@ TEST_F(CentroDatosTest, PrintingTheFormAsksFirstOrSaysThereIsNothing) {
 // ---- mail and web settings ----
 
 TEST_F(CentroDatosTest, SettingsOpenOnlyWithTheSupervisorsPassword) {
+  ctx.Formularios.formulario("TConfiguracionWebForm", [](ContextoPrincipal& p, QWidget* d) {
+    return ComprobarClaveSupervisor(p, d) ? static_cast<QDialog*>(new TConfiguracionWebForm(p, d)) : nullptr;
+  });
   TDatosCentro2Form f(ctx);
   f.show();
   ctx.Usuario = "ANA";

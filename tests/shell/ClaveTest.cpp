@@ -6,6 +6,9 @@
 #include "ClaveTestSupport.h"
 #include "shell/Clave.h"
 
+using namespace tav::common;
+using namespace tav::shell;
+
 using namespace clavetest;
 
 namespace {

@@ -17,12 +17,15 @@
 #include "UiTestSupport.h"
 #include "dbf/Table.h"
 #include "shell/Clave.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
 #include "shell/NuevaClave.h"
-#include "shell/TableSchema.h"
+#include "common/TableSchema.h"
 #include "ui/MessageBox.h"
 
 namespace clavetest {
+
+using namespace tav::common;
+using namespace tav::shell;
 
 // A data folder of its own, with the message boxes recorded instead of shown.
 class Carpeta {
@@ -31,12 +34,12 @@ class Carpeta {
   explicit Carpeta(bool sinClaveHash = false) : p(tav::core::InstallRoot(QStringLiteral("/tmp"))) {
     uitest::ensureApplication();
     sink = std::make_unique<tav::ui::MessageSink>();
-    const auto tablas = tav::shell::loadTableSchemas();
-    auto accesos = tav::shell::findTable(tablas, QStringLiteral("ACCESOS"), tav::shell::FolderKind::Data)->def;
+    const auto tablas = tav::common::loadTableSchemas();
+    auto accesos = tav::common::findTable(tablas, QStringLiteral("ACCESOS"), tav::common::FolderKind::Data)->def;
     if (sinClaveHash) accesos.fields.removeLast();
     tav::dbf::Table::create(dir.filePath(QStringLiteral("ACCESOS.DBF")), accesos);
     tav::dbf::Table::create(dir.filePath(QStringLiteral("PROFASIG.DBF")),
-                            tav::shell::findTable(tablas, QStringLiteral("PROFASIG"), tav::shell::FolderKind::Data)->def);
+                            tav::common::findTable(tablas, QStringLiteral("PROFASIG"), tav::common::FolderKind::Data)->def);
     p.Bases.setPath(QStringLiteral("TavDatos"), dir.path());
   }
 
@@ -105,7 +108,7 @@ class Usuario : public QObject {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!d || d->property("clavetest_visto").toBool()) return;
     d->setProperty("clavetest_visto", true);
-    vistos << QString::fromLatin1(d->metaObject()->className());
+    vistos << QString::fromLatin1(d->metaObject()->className()).section(QStringLiteral("::"), -1);  // without the namespace
     if (respuestas_.isEmpty()) {
       ++sinRespuesta;
       d->reject();

@@ -2,7 +2,7 @@
 
 #include "UiTestSupport.h"
 
-#include "shell/Clipper.h"
+#include "common/Clipper.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 
+using namespace tav::common;
 
 namespace {
 
@@ -199,7 +200,6 @@ TEST(Clipper, Redondea2RoundsTheStoredValue) {
   EXPECT_FALSE(std::signbit(Clipper::Redondea2(-0.004)));
   EXPECT_FALSE(std::signbit(Clipper::Redondea2(0.0)));
 }
-
 
 TEST(Clipper, FormIsOpenLooksAtWindowsByExactName) {
   uitest::ensureApplication();

@@ -9,18 +9,21 @@
 
 #include "FormTestSupport.h"
 #include "data/TableDataset.h"
-#include "shell/TComentariosForm.h"
-#include "shell/TDiasNoLectivosForm.h"
-#include "shell/TMunicipiosLocalidadesForm.h"
-#include "shell/TObservacionesForm.h"
-#include "shell/TPromocionForm.h"
+#include "setup/TComentariosForm.h"
+#include "setup/TDiasNoLectivosForm.h"
+#include "setup/TMunicipiosLocalidadesForm.h"
+#include "setup/TObservacionesForm.h"
+#include "setup/TPromocionForm.h"
 #include "ui/DbChoice.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbNavigator.h"
 
+using namespace tav::common;
+using namespace tav::setup;
+
 using namespace formtest;
 using tav::data::DatasetState;
-using tav::shell::FolderKind;
+using tav::common::FolderKind;
 using tav::ui::NavButton;
 
 namespace {

@@ -9,16 +9,19 @@
 #include "FormTestSupport.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
-#include "shell/Accesos.h"
-#include "shell/Listados.h"
-#include "shell/TConsejoForm.h"
-#include "shell/TPaisesForm.h"
-#include "shell/TTipoBajasForm.h"
-#include "shell/TTipoBecasForm.h"
-#include "shell/TTipoMatriculaForm.h"
-#include "shell/TTipoViasForm.h"
+#include "common/Accesos.h"
+#include "common/Listados.h"
+#include "setup/TConsejoForm.h"
+#include "setup/TPaisesForm.h"
+#include "setup/TTipoBajasForm.h"
+#include "setup/TTipoBecasForm.h"
+#include "setup/TTipoMatriculaForm.h"
+#include "setup/TTipoViasForm.h"
 #include "ui/DbNavigator.h"
 #include "ui/SearchDialog.h"
+
+using namespace tav::common;
+using namespace tav::setup;
 
 using namespace formtest;
 using tav::data::DatasetState;

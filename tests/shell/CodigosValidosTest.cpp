@@ -6,10 +6,12 @@
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "shell/CodigosValidos.h"
-#include "shell/TableSchema.h"
+#include "common/CodigosValidos.h"
+#include "common/TableSchema.h"
 
 #include "UiTestSupport.h"
+
+using namespace tav::common;
 
 namespace {
 
@@ -42,9 +44,9 @@ TEST(CodigosValidos, CharactersOutsideTheSetAreRefusedNamingTheFirstOne) {
 TEST(CodigosValidos, LookUpFindsOnlyTheWholeSavedCodeOnTagOrStoredOrder) {
   uitest::ensureApplication();
   QTemporaryDir dir;
-  const auto tablas = tav::shell::loadTableSchemas();
+  const auto tablas = tav::common::loadTableSchemas();
   tav::dbf::Table::create(dir.filePath("CARGOS.DBF"),
-                          tav::shell::findTable(tablas, "CARGOS", tav::shell::FolderKind::Data)->def);
+                          tav::common::findTable(tablas, "CARGOS", tav::common::FolderKind::Data)->def);
   tav::data::TableDataset cargos;
   cargos.setDatabaseName(dir.path());
   cargos.setTableName("CARGOS");

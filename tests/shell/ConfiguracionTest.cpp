@@ -19,7 +19,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
 #include "shell/TCentrosFilialesForm.h"
@@ -27,6 +27,9 @@
 #include "shell/TNuevoCurso.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
+
+using namespace tav::common;
+using namespace tav::shell;
 
 namespace {
 

@@ -12,9 +12,12 @@
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
 #include "shell/Clave.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
 #include "shell/CursosEscolares.h"
-#include "shell/DocIni.h"
+#include "common/DocIni.h"
+
+using namespace tav::common;
+using namespace tav::shell;
 
 namespace {
 

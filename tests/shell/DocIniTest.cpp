@@ -14,9 +14,12 @@
 
 #include "UiTestSupport.h"
 #include "core/IniFile.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/DocIni.h"
+#include "common/ContextoPrincipal.h"
+#include "common/DocIni.h"
 #include "shell/TDefinicionesForm.h"
+
+using namespace tav::common;
+using namespace tav::shell;
 
 namespace {
 

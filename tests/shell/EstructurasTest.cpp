@@ -19,13 +19,15 @@
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
-#include "shell/Clipper.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/Clipper.h"
+#include "common/ContextoPrincipal.h"
 #include "shell/Estructuras.h"
-#include "shell/TableSchema.h"
+#include "common/TableSchema.h"
 #include "ui/MessageBox.h"
 
+using namespace tav::common;
 using namespace tav::shell;
+
 using tav::dbf::FieldDef;
 using tav::dbf::OpenMode;
 using tav::dbf::Record;

@@ -8,16 +8,18 @@
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
-#include "shell/Clipper.h"
-#include "shell/TableSchema.h"
+#include "common/Clipper.h"
+#include "common/TableSchema.h"
+
+using namespace tav::common;
 
 namespace {
 
 using tav::data::TableDataset;
 
 const tav::dbf::TableDef& definicion(const char* tabla) {
-  static const auto* esquemas = new QVector<tav::shell::TableSchema>(tav::shell::loadTableSchemas());
-  return tav::shell::findTable(*esquemas, QLatin1String(tabla), tav::shell::FolderKind::Data)->def;
+  static const auto* esquemas = new QVector<tav::common::TableSchema>(tav::common::loadTableSchemas());
+  return tav::common::findTable(*esquemas, QLatin1String(tabla), tav::common::FolderKind::Data)->def;
 }
 
 class EvalKey : public ::testing::Test {

@@ -15,13 +15,16 @@
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "report/Page.h"
-#include "shell/Accesos.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/Listados.h"
-#include "shell/TEvaluacionesForm.h"
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "setup/TEvaluacionesForm.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/MessageBox.h"
+
+using namespace tav::common;
+using namespace tav::setup;
 
 namespace {
 

@@ -19,14 +19,16 @@
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
 #include "shell/AcercaDe.h"
-#include "shell/Clipper.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/Expedientes.h"
+#include "common/Clipper.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Expedientes.h"
 #include "shell/TablaExped.h"
-#include "shell/TableSchema.h"
+#include "common/TableSchema.h"
 #include "ui/MessageBox.h"
 
+using namespace tav::common;
 using namespace tav::shell;
+
 using tav::dbf::OpenMode;
 using tav::dbf::Record;
 using tav::dbf::Table;

@@ -21,7 +21,9 @@
 
 #include "UiTestSupport.h"
 
+using namespace tav::common;
 using namespace tav::shell;
+
 using tav::dbf::OpenMode;
 using tav::dbf::Table;
 using tav::ui::MessageSink;

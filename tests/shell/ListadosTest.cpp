@@ -1,8 +1,8 @@
 // The report runner of the program, the templates it ships and the listings window.
 #include <gtest/gtest.h>
 
-#include "shell/ContextoPrincipal.h"
-#include "shell/Listados.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
 
 #include "core/IniFile.h"
 #include "data/Helpers.h"
@@ -29,6 +29,8 @@
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
+
+using namespace tav::common;
 
 using tav::dbf::FieldDef;
 using tav::dbf::FieldType;

@@ -8,12 +8,15 @@
 #include "InformeTestSupport.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
-#include "shell/Accesos.h"
-#include "shell/Listados.h"
-#include "shell/TGruposHorasDOCForm.h"
-#include "shell/TNivelesEducativosForm.h"
+#include "common/Accesos.h"
+#include "common/Listados.h"
+#include "setup/TGruposHorasDOCForm.h"
+#include "setup/TNivelesEducativosForm.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
+
+using namespace tav::common;
+using namespace tav::setup;
 
 using namespace formtest;
 using tav::data::DatasetState;

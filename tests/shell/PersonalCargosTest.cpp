@@ -12,17 +12,20 @@
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "shell/Accesos.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/Listados.h"
-#include "shell/TCargosForm.h"
-#include "shell/TableSchema.h"
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "setup/TCargosForm.h"
+#include "common/TableSchema.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/MessageBox.h"
 
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
+
+using namespace tav::common;
+using namespace tav::setup;
 
 namespace {
 
@@ -43,10 +46,10 @@ class PersonalCargosTest : public ::testing::Test {
     for (const QString& f : QDir(construido).entryList({"*.TLD"}, QDir::Files))
       QFile::copy(construido + f, ctx.PathPrograma + f);
     ctx.ApuntarBases();
-    const auto tablas = tav::shell::loadTableSchemas();
+    const auto tablas = tav::common::loadTableSchemas();
     for (const char* t : {"CATEGOR", "ESPECIAL", "CARGOS", "CENTRO"})
       tav::dbf::Table::create(ctx.PathDatos + "/" + t + ".DBF",
-                              tav::shell::findTable(tablas, t, tav::shell::FolderKind::Data)->def);
+                              tav::common::findTable(tablas, t, tav::common::FolderKind::Data)->def);
     fila("CENTRO", "NOMBRE", "IES Castillo de Peñafiel", {});
     fila("CATEGOR", "CATEGORIA", "CATEDRÁTICO", "CAT");
     fila("CATEGOR", "CATEGORIA", "PROFESOR DE SECUNDARIA", "PES");

@@ -9,13 +9,16 @@
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "data/TableDataset.h"
-#include "shell/Accesos.h"
-#include "shell/Listados.h"
-#include "shell/PlanEstudios.h"
-#include "shell/TAsignatCursosForm.h"
-#include "shell/TCopiarPlanesEstudiosForm.h"
+#include "common/Accesos.h"
+#include "common/Listados.h"
+#include "setup/PlanEstudios.h"
+#include "setup/TAsignatCursosForm.h"
+#include "setup/TCopiarPlanesEstudiosForm.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
+
+using namespace tav::common;
+using namespace tav::setup;
 
 using namespace formtest;
 using tav::data::TableDataset;
@@ -243,7 +246,7 @@ TEST_F(PlanEstudiosTest, ThePrintListsTheWholeStudyPlanWithRoundedHours) {
   f.BotonImprimir->click();
   EXPECT_EQ(impresos, QStringList({"ASIGCUR.TLD"}));
 
-  auto temp = tav::dbf::Table::open(path("TempAsig", tav::shell::FolderKind::Workstation), {tav::dbf::OpenMode::ReadOnly});
+  auto temp = tav::dbf::Table::open(path("TempAsig", tav::common::FolderKind::Workstation), {tav::dbf::OpenMode::ReadOnly});
   ASSERT_EQ(temp->recordCount(), 3u);
   QMap<QString, tav::dbf::Record> porClave;
   for (std::uint32_t n = 1; n <= 3; ++n) porClave[temp->read(n).value("NIVCURASIG").toString().trimmed()] = temp->read(n);

@@ -22,9 +22,12 @@
 #include "shell/Arranque.h"
 #include "shell/Menu.h"
 #include "shell/TConfiguracionForm2.h"
-#include "shell/TableSchema.h"
+#include "common/TableSchema.h"
 #include "core/IniFile.h"
 #include "ui/MessageBox.h"
+
+using namespace tav::common;
+using namespace tav::shell;
 
 namespace {
 
@@ -109,13 +112,13 @@ class ArranqueSinCurso : public ::testing::Test {
   void SetUp() override {
     uitest::ensureApplication();
     sink = std::make_unique<tav::ui::MessageSink>();
-    const auto tablas = tav::shell::loadTableSchemas();
+    const auto tablas = tav::common::loadTableSchemas();
     const QString programa = raiz.filePath("programa");
     QDir().mkpath(programa + "/dbrefer");
     tav::dbf::Table::create(programa + "/dbrefer/CONFIGUR.DBF",
-                            tav::shell::findTable(tablas, "CONFIGUR", tav::shell::FolderKind::Workstation)->def);
+                            tav::common::findTable(tablas, "CONFIGUR", tav::common::FolderKind::Workstation)->def);
     tav::dbf::Table::create(programa + "/CENTROS.DBF",
-                            tav::shell::findTable(tablas, "CENTROS", tav::shell::FolderKind::Program)->def);
+                            tav::common::findTable(tablas, "CENTROS", tav::common::FolderKind::Program)->def);
     auto centros = tav::dbf::Table::open(programa + "/CENTROS.DBF");
     auto r = centros->blank();
     r.setValue("ID_CENTRO", "A");
@@ -147,11 +150,11 @@ TEST_F(ArranqueSinCurso, WithoutSchoolYearsTheYearsFormOffersAWayOut) {
 }
 
 TEST_F(ArranqueSinCurso, AnUnusableCurrentYearIsExplainedBeforeTheYearsForm) {
-  const auto tablas = tav::shell::loadTableSchemas();
+  const auto tablas = tav::common::loadTableSchemas();
   const QString terminal = raiz.filePath("c/TAV32P");
   QDir().mkpath(terminal);
   tav::dbf::Table::create(terminal + "/CONFIGUR.DBF",
-                          tav::shell::findTable(tablas, "CONFIGUR", tav::shell::FolderKind::Workstation)->def);
+                          tav::common::findTable(tablas, "CONFIGUR", tav::common::FolderKind::Workstation)->def);
   auto fila = [&](int ano, const QString& ruta, bool actual) {
     auto t = tav::dbf::Table::open(terminal + "/CONFIGUR.DBF");
     auto r = t->blank();

@@ -20,9 +20,12 @@
 #include "core/Formats.h"
 #include "core/IniFile.h"
 #include "data/TableDataset.h"
-#include "shell/Accesos.h"
+#include "common/Accesos.h"
 #include "shell/Menu.h"
 #include "ui/MessageBox.h"
+
+using namespace tav::common;
+using namespace tav::shell;
 
 namespace {
 
@@ -39,8 +42,7 @@ struct Visto {
 
 class FormaPrueba : public QDialog {
  public:
-  FormaPrueba(TPrincipal& p, QWidget* parent, Visto& visto, const Entrada& e)
-      : QDialog(parent), p_(p), visto_(visto), parametro_(e.parametro) {
+  FormaPrueba(TPrincipal& p, QWidget* parent, Visto& visto) : QDialog(parent), p_(p), visto_(visto) {
     tabla_ = new tav::data::TableDataset(nullptr, this);
     guardar_ = new QPushButton(QStringLiteral("&Guardar"), this);
     guardar_->setObjectName(QStringLiteral("BotonGuardar"));
@@ -55,14 +57,13 @@ class FormaPrueba : public QDialog {
     visto_.guardarVisible = !guardar_->isHidden();
     visto_.propiedadDePrincipal = parentWidget() == &p_;
     visto_.tipoReunion = p_.TipoReunion;
-    visto_.parametro = parametro_;
+    visto_.parametro = property("TipoInforme").toString();
     QTimer::singleShot(0, this, &QDialog::accept);
   }
 
  private:
   TPrincipal& p_;
   Visto& visto_;
-  QString parametro_;
   tav::data::TableDataset* tabla_;
   QPushButton* guardar_;
 };
@@ -94,18 +95,17 @@ class Principal : public ::testing::Test {
     for (QObject* c : componentes()) {
       const Entrada* e = w->EntradaDe(c);
       if (e->tipo == Entrada::Tipo::Formulario)
-        w->RegistrarFormulario(e->destino, [this](TPrincipal& p, QWidget* d, const Entrada& en) {
-          return new FormaPrueba(p, d, vistoOtros, en);
-        });
+        w->RegistrarFormulario(e->destino,
+                               [this](ContextoPrincipal&, QWidget* d) { return new FormaPrueba(*w, d, vistoOtros); });
       else if (e->tipo == Entrada::Tipo::Rutina)
-        w->RegistrarRutina(e->destino, [](TPrincipal&, int) {});
+        w->RegistrarRutina(e->destino, [](ContextoPrincipal&, QWidget*, int) {});
     }
-    w->RegistrarInformes([](TPrincipal&, const QString&) {});
+    w->RegistrarInformes([](ContextoPrincipal&, const QString&) {});
   }
 
   // Registers `clase` as a test form that records what it saw into `v`.
   void registrar(const QString& clase, Visto& v) {
-    w->RegistrarFormulario(clase, [&v](TPrincipal& p, QWidget* d, const Entrada& e) { return new FormaPrueba(p, d, v, e); });
+    w->RegistrarFormulario(clase, [this, &v](ContextoPrincipal&, QWidget* d) { return new FormaPrueba(*w, d, v); });
   }
 
   void derechos(const QString& accesos, const QString& lectura) {
@@ -557,7 +557,7 @@ TEST_F(Principal, AReadOnlyUserIsRefusedSilentlyWhereTheEntryRefuses) {
   Visto v, rutina;
   registrar(QStringLiteral("TCambiarNumExpedForm"), v);
   int nivelRutina = -1;
-  w->RegistrarRutina(QStringLiteral("Configuracion"), [&](TPrincipal&, int nivel) { nivelRutina = nivel; });
+  w->RegistrarRutina(QStringLiteral("Configuracion"), [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });
   derechos({}, QStringLiteral("MX,UC,"));
   w->Ejecutar(directo("M", QStringLiteral("Cambiar nº de E&xpediente")));
   w->Ejecutar(directo("U", QStringLiteral("&Configuración")));
@@ -568,7 +568,7 @@ TEST_F(Principal, AReadOnlyUserIsRefusedSilentlyWhereTheEntryRefuses) {
   derechos({}, {});  // rights never enable, so start again with a full-access user
   w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
   registrar(QStringLiteral("TCambiarNumExpedForm"), v);
-  w->RegistrarRutina(QStringLiteral("Configuracion"), [&](TPrincipal&, int nivel) { nivelRutina = nivel; });
+  w->RegistrarRutina(QStringLiteral("Configuracion"), [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });
   w->Ejecutar(directo("M", QStringLiteral("Cambiar nº de E&xpediente")));
   w->Ejecutar(directo("U", QStringLiteral("&Configuración")));
   EXPECT_EQ(v.veces, 1);
@@ -618,7 +618,7 @@ TEST_F(Principal, ClassesNotGivenNeedTheFirstTeachingDay) {
 
 TEST_F(Principal, TemplatesMessagesAndEntriesWithoutAction) {
   QStringList plantillas;
-  w->RegistrarInformes([&](TPrincipal&, const QString& t) { plantillas << t; });
+  w->RegistrarInformes([&](ContextoPrincipal&, const QString& t) { plantillas << t; });
   w->Ejecutar(item("I", QStringLiteral("Altas y &bajas")));
   w->Ejecutar(w->findChild<QMenu*>("InventarioPopupMenu")->actions().at(0));
   w->Ejecutar(item("M", QStringLiteral("General &Padres/Madres")));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/TableSchema.h"
+#include "common/TableSchema.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,7 +16,8 @@
 
 #include "UiTestSupport.h"
 
-using namespace tav::shell;
+using namespace tav::common;
+
 using tav::dbf::OpenMode;
 using tav::dbf::Table;
 

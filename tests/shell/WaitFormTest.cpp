@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/uWaitForm.h"
+#include "common/uWaitForm.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -16,8 +16,9 @@
 
 #include "UiTestSupport.h"
 
-using tav::ui::MessageSink;
+using namespace tav::common;
 
+using tav::ui::MessageSink;
 
 TEST(TWaitForm, LooksAsDescribed) {
   uitest::ensureApplication();

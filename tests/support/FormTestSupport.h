@@ -20,8 +20,8 @@
 #include "UiTestSupport.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/TableSchema.h"
+#include "common/ContextoPrincipal.h"
+#include "common/TableSchema.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
 
@@ -102,23 +102,23 @@ class Folders : public ::testing::Test {
   }
   void TearDown() override { sink.reset(); }
 
-  QString folder(tav::shell::FolderKind kind) const {
-    return kind == tav::shell::FolderKind::Workstation ? p.PathTerminal : p.PathDatos;
+  QString folder(tav::common::FolderKind kind) const {
+    return kind == tav::common::FolderKind::Workstation ? p.PathTerminal : p.PathDatos;
   }
-  QString path(const QString& table, tav::shell::FolderKind kind = tav::shell::FolderKind::Data) const {
+  QString path(const QString& table, tav::common::FolderKind kind = tav::common::FolderKind::Data) const {
     return QDir(folder(kind)).filePath(table + QStringLiteral(".DBF"));
   }
 
   // An empty table as the definitions describe it.
-  void create(const QString& table, tav::shell::FolderKind kind = tav::shell::FolderKind::Data) {
-    static const auto tables = tav::shell::loadTableSchemas();
-    const auto* schema = tav::shell::findTable(tables, table, kind);
+  void create(const QString& table, tav::common::FolderKind kind = tav::common::FolderKind::Data) {
+    static const auto tables = tav::common::loadTableSchemas();
+    const auto* schema = tav::common::findTable(tables, table, kind);
     ASSERT_NE(schema, nullptr) << table.toStdString();
     tav::dbf::Table::create(path(table, kind), schema->def);
   }
 
   void row(const QString& table, const QVariantMap& values,
-           tav::shell::FolderKind kind = tav::shell::FolderKind::Data) {
+           tav::common::FolderKind kind = tav::common::FolderKind::Data) {
     auto t = tav::dbf::Table::open(path(table, kind));
     auto r = t->blank();
     for (auto it = values.begin(); it != values.end(); ++it) r.setValue(it.key(), it.value());
@@ -126,7 +126,7 @@ class Folders : public ::testing::Test {
   }
 
   // The live rows in stored order, text without trailing blanks.
-  QList<QVariantMap> rows(const QString& table, tav::shell::FolderKind kind = tav::shell::FolderKind::Data) const {
+  QList<QVariantMap> rows(const QString& table, tav::common::FolderKind kind = tav::common::FolderKind::Data) const {
     QList<QVariantMap> out;
     auto t = tav::dbf::Table::open(path(table, kind), {tav::dbf::OpenMode::ReadOnly});
     for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
@@ -155,7 +155,7 @@ class Folders : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  ContextoPrincipal p;
+  tav::common::ContextoPrincipal p;
   std::unique_ptr<tav::ui::MessageSink> sink;
 };
 

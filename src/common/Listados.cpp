@@ -1,0 +1,192 @@
+#include "common/Listados.h"
+
+#include "core/IniFile.h"
+#include "data/Databases.h"
+#include "data/TableDataset.h"
+#include "report/PreviewWindow.h"
+#include "report/Renderer.h"
+#include "report/TemplateRunner.h"
+#include "common/ContextoPrincipal.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tav::common {
+
+using tav::report::DatasetDef;
+using tav::report::Document;
+
+namespace {
+
+// The names the templates were designed with: the alias of the year's tables and the
+// workstation folder of the old installations. Compared exactly, case included.
+const QString kAliasDatos = QStringLiteral("TAVAliasDB");
+const QString kCarpetaTerminal = QStringLiteral("C:\\TAV32P");
+
+const QString kFicheroAyuda = QStringLiteral("TAV32p.HLP");
+
+QString EnCarpetaPrograma(const ContextoPrincipal& Principal, const QString& Fichero) {
+  return QDir(Principal.PathPrograma).filePath(Fichero);
+}
+
+}  // namespace
+
+void RedirigeBaseDatos(const ContextoPrincipal& Principal, DatasetDef& Dataset) {
+  if (Dataset.database == kAliasDatos)
+    Dataset.database = tav::data::kTavDatos;
+  else if (Dataset.database == kCarpetaTerminal)
+    Dataset.database = tav::data::kTavTerminal;
+  else if (!Dataset.database.trimmed().isEmpty() && !Principal.Bases.contains(Dataset.database))
+    Dataset.database = Principal.Raiz.hostPath(Dataset.database);
+}
+
+Document GeneraInforme(const ContextoPrincipal& Principal, const QString& Ruta) {
+  tav::ui::HourglassCursor reloj;
+  tav::report::TemplateRunner runner(Principal.Bases);
+  runner.beforeOpenDataset = [&Principal](DatasetDef& d) { RedirigeBaseDatos(Principal, d); };
+  return runner.run(Ruta);
+}
+
+TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      Principal(Principal) {
+  setWindowTitle(QStringLiteral("Listados e Informes"));
+
+  LabelInforme = new QLabel(this);
+  LabelInforme->setText(QStringLiteral("Informe: %1").arg(QFileInfo(Principal.FicheroInforme).fileName()));
+
+  auto boton = [this](const QString& caption, const char* name) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumWidth(90);
+    return b;
+  };
+  BotonImprimir = boton(QStringLiteral("&Imprimir"), "BotonImprimir");
+  BotonVistaPrevia = boton(QStringLiteral("Vista &Previa"), "BotonVistaPrevia");
+  BotonEditar = boton(QStringLiteral("&Editar"), "BotonEditar");
+  BotonAyuda = boton(QStringLiteral("&Ayuda"), "BotonAyuda");
+  BotonSalir = boton(QStringLiteral("&Salir"), "BotonSalir");
+  BotonImprimir->setDefault(true);
+
+  auto* botones = new QHBoxLayout;
+  botones->setSpacing(8);
+  for (QPushButton* b : {BotonImprimir, BotonVistaPrevia, BotonEditar, BotonAyuda, BotonSalir}) botones->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->setSpacing(12);
+  layout->addWidget(LabelInforme);
+  layout->addLayout(botones);
+  setFixedSize(sizeHint());
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+  }
+
+  Imprimir = [](const Document& doc, QWidget* Owner) {
+    tav::report::PrintOptions opciones;
+    opciones.showDialog = true;
+    tav::report::printDocument(doc, opciones, Owner);
+  };
+
+  tav::ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this, &TListadosForm::ImprimirClick);
+  tav::ui::connectGuarded(BotonVistaPrevia, &QPushButton::clicked, this, &TListadosForm::VistaPreviaClick);
+  tav::ui::connectGuarded(BotonEditar, &QPushButton::clicked, this, &TListadosForm::EditarClick);
+  tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this, &TListadosForm::AyudaClick);
+  connect(BotonSalir, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TListadosForm::keyPressEvent(QKeyEvent* event) {
+  // Escape previews, as the preview button is the window's cancel button; the close box still
+  // just closes.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    BotonVistaPrevia->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// A report that fails (a missing template or table) is reported by the guard and the window
+// stays open, so the user can read the error and choose again.
+void TListadosForm::ImprimirClick() {
+  const Document doc = GeneraInforme(Principal, Principal.FicheroInforme);
+  if (Imprimir) Imprimir(doc, this);
+  accept();
+}
+
+void TListadosForm::VistaPreviaClick() {
+  Document doc = GeneraInforme(Principal, Principal.FicheroInforme);
+  // Not modal and owned by the application: it outlives this window.
+  auto* vista = new tav::report::PreviewWindow(std::move(doc), nullptr);
+  vista->setAttribute(Qt::WA_DeleteOnClose);
+  vista->setModal(false);
+  vista->setWindowTitle(
+      QStringLiteral("Vista previa: %1").arg(QFileInfo(Principal.FicheroInforme).fileName()));
+  vista->show();
+  accept();
+}
+
+void TListadosForm::EditarClick() {
+  tav::ui::information(this, QStringLiteral("El diseñador de informes todavía no está disponible: "
+                                            "no se puede editar la plantilla %1.")
+                                 .arg(QFileInfo(Principal.FicheroInforme).fileName()));
+  accept();
+}
+
+void TListadosForm::AyudaClick() {
+  const QString ayuda = tav::report::resolveFileName(EnCarpetaPrograma(Principal, kFicheroAyuda));
+  if (!QFileInfo::exists(ayuda)) {
+    tav::ui::information(this, QStringLiteral("No hay fichero de ayuda: no se encuentra %1.")
+                                   .arg(QDir::toNativeSeparators(ayuda)));
+    return;
+  }
+  // The help file has no viewer of the program's own: the system's viewer opens it, at its
+  // contents (the topic of this window cannot be asked for).
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ayuda)))
+    tav::ui::information(this, QStringLiteral("No se puede abrir el fichero de ayuda %1.")
+                                   .arg(QDir::toNativeSeparators(ayuda)));
+}
+
+void PreparaQRDesignIni(const ContextoPrincipal& Principal) {
+  const QString ini = tav::report::resolveFileName(EnCarpetaPrograma(Principal, QStringLiteral("QRDESIGN.INI")));
+  tav::core::IniFile(ini).writeString(QStringLiteral("General"), QStringLiteral("ReportFileExtension"),
+                                      QStringLiteral(".inf"));
+}
+
+void MostrarListados(ContextoPrincipal& Principal, const QString& Ruta) {
+  PreparaQRDesignIni(Principal);
+  Principal.FicheroInforme = Ruta;
+  tav::ui::execAndDelete(new TListadosForm(Principal, nullptr));
+}
+
+void LanzarInforme(ContextoPrincipal& Principal, const QString& Fichero) {
+  MostrarListados(Principal, EnCarpetaPrograma(Principal, Fichero));
+}
+
+tav::data::Field* AsegurarCampoCalculado(QObject* /*Form*/, tav::data::TableDataset* DataSet, const QString& Nombre,
+                                         std::optional<tav::dbf::FieldType> FieldClass, int Size) {
+  if (!DataSet) return nullptr;
+  if (tav::data::Field* existente = DataSet->findField(Nombre)) return existente;
+  if (!FieldClass) return nullptr;
+  try {
+    return DataSet->ensureCalculatedField(Nombre, *FieldClass, Size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace tav::common

@@ -1,0 +1,20 @@
+#pragma once
+// "Definición de Comentarios": the comment texts (memos) under a three-character code, the twin
+// of the observations form (see TObservacionesForm.h). A double click on a comment's text opens
+// it in the memo editor.
+#include "setup/TObservacionesForm.h"
+
+namespace tav::setup {
+
+class TComentariosForm : public common::TTextosNumeradosForm {
+  Q_OBJECT
+ public:
+  // Opens the table and numbers its codes; throws the engine's error on failure.
+  explicit TComentariosForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
+};
+
+// The main-menu item "Co&mentarios": the form owned by `owner`, with the user's level, modal,
+// freed.
+void AbrirTComentariosForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
+
+}  // namespace tav::setup

@@ -1,0 +1,18 @@
+#pragma once
+// "Consejo Orientador": the guidance-council decisions the grade forms store, each a one-letter
+// or one-digit code.
+#include "common/FamiliaCodigos.h"
+
+namespace tav::setup {
+
+class TConsejoForm : public common::TFamiliaCodigosForm {
+  Q_OBJECT
+ public:
+  // Opens the table; throws the engine's error when it cannot be opened.
+  explicit TConsejoForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
+};
+
+// The main-menu item "Consejo Or&ientador": the form owned by `owner`, with the user's level, modal, freed.
+void AbrirTConsejoForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
+
+}  // namespace tav::setup

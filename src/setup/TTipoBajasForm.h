@@ -1,0 +1,18 @@
+#pragma once
+// "Motivos de Baja": the reasons for leaving a pupil's row stores (BAJA). "&Guardar" saves and
+// the form stays open.
+#include "common/FamiliaCodigos.h"
+
+namespace tav::setup {
+
+class TTipoBajasForm : public common::TFamiliaCodigosForm {
+  Q_OBJECT
+ public:
+  // Opens the table; throws the engine's error when it cannot be opened.
+  explicit TTipoBajasForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
+};
+
+// The main-menu item "Ba&Jas": the form owned by `owner`, with the user's level, modal, freed.
+void AbrirTTipoBajasForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
+
+}  // namespace tav::setup

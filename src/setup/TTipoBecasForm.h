@@ -1,0 +1,17 @@
+#pragma once
+// "Tipos de Beca": the one-character grant types a pupil's row stores (BECA1 … BECA5).
+#include "common/FamiliaCodigos.h"
+
+namespace tav::setup {
+
+class TTipoBecasForm : public common::TFamiliaCodigosForm {
+  Q_OBJECT
+ public:
+  // Opens the table; throws the engine's error when it cannot be opened.
+  explicit TTipoBecasForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
+};
+
+// The main-menu item "Becas (&w)": the form owned by `owner`, with the user's level, modal, freed.
+void AbrirTTipoBecasForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
+
+}  // namespace tav::setup

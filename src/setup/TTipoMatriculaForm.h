@@ -1,0 +1,18 @@
+#pragma once
+// "Tipos de matrícula": the enrolment types a pupil's row stores (OFLIB). Codes and
+// descriptions are typed in capitals; a code already stored is refused.
+#include "common/FamiliaCodigos.h"
+
+namespace tav::setup {
+
+class TTipoMatriculaForm : public common::TFamiliaCodigosForm {
+  Q_OBJECT
+ public:
+  // Opens the table; throws the engine's error when it cannot be opened.
+  explicit TTipoMatriculaForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
+};
+
+// The main-menu item "&Tipos de Matrícula": the form owned by `owner`, with the user's level, modal, freed.
+void AbrirTTipoMatriculaForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
+
+}  // namespace tav::setup

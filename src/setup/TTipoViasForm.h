@@ -1,0 +1,18 @@
+#pragma once
+// "Tipo de Vía Pública": the street types of the addresses, each a two-letter code, shown in
+// the order of their names.
+#include "common/FamiliaCodigos.h"
+
+namespace tav::setup {
+
+class TTipoViasForm : public common::TFamiliaCodigosForm {
+  Q_OBJECT
+ public:
+  // Opens the table; throws the engine's error when it cannot be opened.
+  explicit TTipoViasForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
+};
+
+// The main-menu item "Tipo de &vías públicas": the form owned by `owner`, with the user's level, modal, freed.
+void AbrirTTipoViasForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
+
+}  // namespace tav::setup
