@@ -73,6 +73,11 @@ class ContextoPrincipal {
   // freed. False when no form of that name is registered or its factory showed none.
   bool AbrirFormulario(const QString& clase, QWidget* propietario, int nivel = 0);
 
+  // Called when the current year or the user's rights change (the school-years form selecting a
+  // year): the main window applies the rights to its menus again and rebuilds its caption.
+  // Nothing happens without a main window.
+  virtual void AplicarDerechosYTitulo() {}
+
   // Points the five named databases at the folders above (start-up and year selection).
   void ApuntarBases() {
     Bases.setPath(QStringLiteral("TavDatos"), PathDatos);

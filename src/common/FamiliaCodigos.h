@@ -37,8 +37,8 @@
 // constructors, after the base one has built and opened everything. The layout has room for
 // that: `BarraSuperior` (the navigator's row) and `Cuerpo` (the form's column; the grid is in it).
 //
-// Opening from the main menu: AbrirFormularioFamilia<TPaisesForm>(principal, owner, nivel)
-// creates the form, applies the level with SoloLectura, shows it modally and frees it.
+// Members are registered by their folder and opened by name, as every form is: the main window
+// or another form creates one, applies the user's level (SoloLectura), shows it modally and frees it.
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -157,14 +157,5 @@ class TFamiliaCodigosForm : public QDialog {
  private:
   DefinicionFamilia Definicion_;
 };
-
-// Creates the form owned by `owner`, applies the user's level (2: the form's tables read-only),
-// shows it modally and frees it when it closes. Returns the dialog's result.
-template <class Form>
-int AbrirFormularioFamilia(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  auto* form = new Form(principal, owner);
-  SoloLectura(nivel, form);
-  return tav::ui::execAndDelete(form);
-}
 
 }  // namespace tav::common

@@ -6,6 +6,7 @@
 // disabled until its work is in the program.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -16,6 +17,12 @@ namespace tav::common {
 
 class ContextoPrincipal;
 
+// The class's own name as its meta-object spells it, without the namespace: "TPaisesForm".
+template <class T>
+QString NombreClase() {
+  return QString::fromLatin1(T::staticMetaObject.className()).section(QStringLiteral("::"), -1);
+}
+
 class RegistroFormularios {
  public:
   // Creates the form with `propietario` as parent (nullptr: owned by the application); the caller
@@ -25,10 +32,22 @@ class RegistroFormularios {
   // Does the whole work of a menu entry itself, with the entry's level.
   using Rutina = std::function<void(ContextoPrincipal& principal, QWidget* propietario, int nivel)>;
 
+  // Form under its own class name, made as Form(principal, propietario).
+  template <class Form>
+  void formulario() {
+    formulario<Form>([](ContextoPrincipal& p, QWidget* propietario) -> QDialog* { return new Form(p, propietario); });
+  }
+  // Form under its own class name, made by a factory of its own (other arguments, a check first).
+  template <class Form>
+  void formulario(Fabrica fabrica) {
+    formulario(NombreClase<Form>(), std::move(fabrica));
+  }
+  // A name not known at compile time: a test's stand-in for a form of another folder.
   void formulario(const QString& clase, Fabrica fabrica) { formularios_.insert(clase, std::move(fabrica)); }
   void rutina(const QString& nombre, Rutina rutina) { rutinas_.insert(nombre, std::move(rutina)); }
 
   bool hayFormulario(const QString& clase) const { return formularios_.contains(clase); }
+  QStringList clases() const { return formularios_.keys(); }
   bool hayRutina(const QString& nombre) const { return rutinas_.contains(nombre); }
   Fabrica fabrica(const QString& clase) const { return formularios_.value(clase); }
   Rutina rutina(const QString& nombre) const { return rutinas_.value(nombre); }

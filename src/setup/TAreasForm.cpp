@@ -11,7 +11,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::TFamiliaCodigosForm;
@@ -95,10 +94,6 @@ void TAreasForm::wwAreasTableBeforePost() {
   Tabla->cancel();
   throw tav::data::ValidationError(
       QStringLiteral("Descripción del Área inválida\n\rCambie la descripción de la Asignatura y vuelva a intentarlo"));
-}
-
-void AbrirTAreasForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TAreasForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

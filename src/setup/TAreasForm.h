@@ -21,8 +21,4 @@ class TAreasForm : public common::TFamiliaCodigosForm {
   void wwAreasTableBeforePost();
 };
 
-// The main menu's "Á&reas" and the study-plan form's "Áreas": owned by `owner`, the tables
-// read-only at level 2, modal, freed.
-void AbrirTAreasForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

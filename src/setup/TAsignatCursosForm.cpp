@@ -75,7 +75,6 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
   setObjectName(QStringLiteral("AsignatCursosForm"));
   setWindowTitle(QStringLiteral("Asignaturas por Niveles y Cursos"));
   Imprimir = [this](const QString& plantilla) { LanzarInforme(Principal, plantilla); };
-  CrearAsignatura = [this] { AbrirTAsignaturasForm(Principal, this, AccesoTotal); };
 
   // FormCreate.
   NivelBox = new QComboBox(this);
@@ -307,9 +306,8 @@ void TAsignatCursosForm::wwAsignatCursosTableCODASIGValidate(Field& campo) {
   if (!ListaAsignaturas_.contains(codigo) &&
       tav::ui::messageBox(this, QStringLiteral("¿Desea crearla ahora?"),
                           QStringLiteral("ATENCIÓN:  Asignatura inexistente"), tav::ui::Icon::Warning,
-                          tav::ui::Button::Yes | tav::ui::Button::No) == tav::ui::Button::Yes &&
-      CrearAsignatura)
-    CrearAsignatura();
+                          tav::ui::Button::Yes | tav::ui::Button::No) == tav::ui::Button::Yes)
+    Principal.AbrirFormulario(common::NombreClase<TAsignaturasForm>(), this, AccesoTotal);
 }
 
 void TAsignatCursosForm::wwAsignatCursosTableOPCValidate(Field& campo) {
@@ -404,12 +402,12 @@ void TAsignatCursosForm::ImprimirClick() {
 }
 
 void TAsignatCursosForm::ModalidadesClick() {
-  AbrirTNivelesEducativosForm(Principal, this, Tag());
+  Principal.AbrirFormulario(common::NombreClase<TNivelesEducativosForm>(), this, Tag());
   wwAsignatCursosTable->refresh();
 }
 
 void TAsignatCursosForm::AreasClick() {
-  AbrirTAreasForm(Principal, this, Tag());
+  Principal.AbrirFormulario(common::NombreClase<TAreasForm>(), this, Tag());
   Areas->refresh();
   Asignaturas->refresh();
   wwAsignatCursosTable->refresh();
@@ -419,13 +417,6 @@ void TAsignatCursosForm::CopiarClick() {
   if (Tag() > 0) return;
   tav::ui::execAndDelete(new TCopiarPlanesEstudiosForm(Principal, this));
   wwAsignatCursosTable->refresh();
-}
-
-void AbrirTAsignatCursosForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  auto* form = new TAsignatCursosForm(principal, owner);
-  form->setProperty("Tag", nivel);
-  SoloLectura(nivel, form);
-  tav::ui::execAndDelete(form);
 }
 
 }  // namespace tav::setup

@@ -66,8 +66,6 @@ class TAsignatCursosForm : public QDialog {
 
   // Runs a report template; by default LanzarInforme. Tests put a recorder in its place.
   std::function<void(const QString& plantilla)> Imprimir;
-  // Offers to create a missing subject: by default TAsignaturasForm, modal, owned by this form.
-  std::function<void()> CrearAsignatura;
 
   QComboBox* NivelBox;
   QComboBox* CursoBox;
@@ -104,9 +102,5 @@ class TAsignatCursosForm : public QDialog {
   QSet<QString> ListaAsignaturas_;
   bool Numerando_ = false;
 };
-
-// The main menu's "Asignaturas por C&ursos": the form owned by `owner`, Tag := nivel, its tables
-// read-only at level 2, modal, freed.
-void AbrirTAsignatCursosForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
 
 }  // namespace tav::setup

@@ -19,7 +19,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::CompruebaCodigoNuevo;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
@@ -128,7 +127,7 @@ void TAsignaturasForm::MostrarClick(int item) {
   }
 }
 
-void TAsignaturasForm::GruposClick() { AbrirTGruposHorasDOCForm(Principal, this); }
+void TAsignaturasForm::GruposClick() { tav::ui::execAndDelete(new TGruposHorasDOCForm(Principal, this)); }
 
 // A subject that names an area takes the area with it: the area goes first, so that a failure
 // leaves at worst a subject without its area, never an area without its subject.
@@ -144,10 +143,6 @@ void TAsignaturasForm::BeforeDelete() {
                           tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw tav::data::ValidationError(QStringLiteral("Borrado de Asignatura cancelado"));
   BorrarFilas(Principal.Bases, QStringLiteral("AREAS"), delArea);
-}
-
-void AbrirTAsignaturasForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TAsignaturasForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

@@ -37,8 +37,4 @@ class TAsignaturasForm : public common::TFamiliaCodigosForm {
   void BeforeDelete();
 };
 
-// The main menu's "Nom&bres de Asignaturas y tipo " (level through SoloLectura) and the study-plan
-// form's question for a missing subject (level 0): owned by `owner`, modal, freed.
-void AbrirTAsignaturasForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

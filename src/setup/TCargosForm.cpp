@@ -185,10 +185,4 @@ void TCargosForm::Terminar(int resultado) {
   if (!Asistente) done(resultado);
 }
 
-void AbrirCargosForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  auto* form = new TCargosForm(principal, owner);
-  SoloLectura(nivel, form);
-  tav::ui::execAndDelete(form);
-}
-
 }  // namespace tav::setup

@@ -73,8 +73,4 @@ class TCargosForm : public QDialog {
   bool Asistente = false;
 };
 
-// The menu item "Categorías, Especialidades &y Cargos": the form owned by `owner`, with the
-// item's level applied (2: the three tables read-only), shown modally and freed.
-void AbrirCargosForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

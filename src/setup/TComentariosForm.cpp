@@ -2,7 +2,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::DefinicionTextos;
@@ -48,9 +47,5 @@ DefinicionTextos definicion() {
 
 TComentariosForm::TComentariosForm(ContextoPrincipal& principal, QWidget* parent)
     : TTextosNumeradosForm(principal, definicion(), parent) {}
-
-void AbrirTComentariosForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TComentariosForm>(principal, owner, nivel);
-}
 
 }  // namespace tav::setup

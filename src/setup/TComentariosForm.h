@@ -13,8 +13,4 @@ class TComentariosForm : public common::TTextosNumeradosForm {
   explicit TComentariosForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 };
 
-// The main-menu item "Co&mentarios": the form owned by `owner`, with the user's level, modal,
-// freed.
-void AbrirTComentariosForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

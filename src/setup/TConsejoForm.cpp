@@ -5,7 +5,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::TFamiliaCodigosForm;
@@ -42,10 +41,6 @@ TConsejoForm::TConsejoForm(ContextoPrincipal& principal, QWidget* parent)
   });
   Tabla->field(QStringLiteral("DESCRIPCIO"))->setEditMask(QStringLiteral("!*39[!]"));
   Tabla->field(QStringLiteral("DESCRIPCIO"))->setDisplayLabel(QStringLiteral("Descripción"));
-}
-
-void AbrirTConsejoForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TConsejoForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

@@ -12,7 +12,4 @@ class TConsejoForm : public common::TFamiliaCodigosForm {
   explicit TConsejoForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 };
 
-// The main-menu item "Consejo Or&ientador": the form owned by `owner`, with the user's level, modal, freed.
-void AbrirTConsejoForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

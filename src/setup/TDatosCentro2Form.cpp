@@ -909,10 +909,4 @@ void TDatosCentro2Form::ConfiguracionWebClick() {
   if (Principal.AbrirFormulario(QStringLiteral("TConfiguracionWebForm"), this)) Centro->refresh();
 }
 
-void AbrirDatosCentroForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  auto* form = new TDatosCentro2Form(principal, owner);
-  SoloLectura(nivel, form);
-  tav::ui::execAndDelete(form);
-}
-
 }  // namespace tav::setup

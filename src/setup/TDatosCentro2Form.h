@@ -136,8 +136,4 @@ class TDatosCentro2Form : public QDialog {
   void GuardarSiHayCambios(tav::data::TableDataset* ds);
 };
 
-// The menu item "Datos del &Centro": the form owned by `owner`, with the item's level applied
-// (2: every table read-only), shown modally and freed.
-void AbrirDatosCentroForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

@@ -13,7 +13,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::GuardarFamilia;
@@ -108,10 +107,6 @@ void TDiasNoLectivosForm::GuardarClick() {
 void TDiasNoLectivosForm::CancelarClick() {
   TFamiliaCodigosForm::CancelarClick();
   if (editando(Configur)) Configur->cancel();
-}
-
-void AbrirTDiasNoLectivosForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TDiasNoLectivosForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

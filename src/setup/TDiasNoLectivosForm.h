@@ -32,8 +32,4 @@ class TDiasNoLectivosForm : public common::TFamiliaCodigosForm {
   tav::ui::DbCheckBox* DomingosCheck;
 };
 
-// The main-menu item "&Fechas No Lectivas": the form owned by `owner`, with the user's level,
-// modal, freed.
-void AbrirTDiasNoLectivosForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

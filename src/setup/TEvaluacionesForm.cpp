@@ -27,7 +27,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::TFamiliaCodigosForm;
@@ -467,10 +466,6 @@ QString NivelSinFinalOrdinaria(const tav::data::Databases& bases) {
     return false;
   });
   return falta;
-}
-
-void AbrirTEvaluacionesForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TEvaluacionesForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

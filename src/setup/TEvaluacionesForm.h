@@ -74,8 +74,4 @@ class TEvaluacionesForm : public common::TFamiliaCodigosForm {
 // "O" (an "OFC" does not count); empty when every level has one.
 QString NivelSinFinalOrdinaria(const tav::data::Databases& bases);
 
-// The main-menu item "&Evaluaciones": the form owned by `owner`, the item's level applied with
-// SoloLectura, shown modally and freed.
-void AbrirTEvaluacionesForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

@@ -73,8 +73,4 @@ void TGruposHorasDOCForm::TipoRadioGroupClick(int item) {
   Tabla->first();
 }
 
-void AbrirTGruposHorasDOCForm(ContextoPrincipal& principal, QWidget* owner) {
-  tav::ui::execAndDelete(new TGruposHorasDOCForm(principal, owner));
-}
-
 }  // namespace tav::setup

@@ -24,7 +24,4 @@ class TGruposHorasDOCForm : public common::TFamiliaCodigosForm {
   QButtonGroup* TipoBotones;
 };
 
-// The subjects form's "Grupos D.O.C": the form owned by `owner`, modal, freed.
-void AbrirTGruposHorasDOCForm(common::ContextoPrincipal& principal, QWidget* owner);
-
 }  // namespace tav::setup

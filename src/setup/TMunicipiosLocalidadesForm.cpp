@@ -146,8 +146,4 @@ void TMunicipiosLocalidadesForm::ComprobarLocalidad(const TableDataset& localida
   }
 }
 
-void AbrirTMunicipiosLocalidadesForm(ContextoPrincipal& principal, QWidget* owner) {
-  tav::ui::execAndDelete(new TMunicipiosLocalidadesForm(principal, owner));
-}
-
 }  // namespace tav::setup

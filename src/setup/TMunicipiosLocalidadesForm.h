@@ -37,8 +37,4 @@ class TMunicipiosLocalidadesForm : public common::TFamiliaCodigosForm {
   QList<int> CodigosProvincia;  // by item of the drop-down
 };
 
-// The main-menu item "Provincias, Municipios y C.Postales (&h)": the form owned by `owner`, with
-// full access whatever the user's level, modal, freed.
-void AbrirTMunicipiosLocalidadesForm(common::ContextoPrincipal& principal, QWidget* owner);
-
 }  // namespace tav::setup

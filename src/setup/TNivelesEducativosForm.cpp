@@ -281,10 +281,4 @@ void TNivelesEducativosForm::wwNivelesTableBeforeDelete() {
   BorrarDependientesNivel(Principal.Bases, valor(wwNivelesTable, QStringLiteral("NIVELES")));
 }
 
-void AbrirTNivelesEducativosForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  auto* form = new TNivelesEducativosForm(principal, owner);
-  SoloLectura(nivel, form);
-  tav::ui::execAndDelete(form);
-}
-
 }  // namespace tav::setup

@@ -77,8 +77,4 @@ class TNivelesEducativosForm : public QDialog {
   common::ContextoPrincipal& Principal;
 };
 
-// The main menu's "&Niveles, Cursos y Modalidades" (and the study-plan form's "Modalidades y
-// Opciones"): the form owned by `owner`, its tables read-only at level 2, modal, freed.
-void AbrirTNivelesEducativosForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

@@ -2,7 +2,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::DefinicionTextos;
@@ -44,9 +43,5 @@ DefinicionTextos definicion() {
 
 TObservacionesForm::TObservacionesForm(ContextoPrincipal& principal, QWidget* parent)
     : TTextosNumeradosForm(principal, definicion(), parent) {}
-
-void AbrirTObservacionesForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TObservacionesForm>(principal, owner, nivel);
-}
 
 }  // namespace tav::setup

@@ -12,8 +12,4 @@ class TObservacionesForm : public common::TTextosNumeradosForm {
   explicit TObservacionesForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 };
 
-// The main-menu item "&Observaciones": the form owned by `owner`, with the user's level, modal,
-// freed.
-void AbrirTObservacionesForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

@@ -4,7 +4,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::TFamiliaCodigosForm;
@@ -45,10 +44,6 @@ TPaisesForm::TPaisesForm(ContextoPrincipal& principal, QWidget* parent)
   Tabla->field(QStringLiteral("CODIGO"))->setDisplayLabel(QStringLiteral("Código"));
   Tabla->field(QStringLiteral("NACIONALID"))->setEditMask(soloLetras);
   Tabla->field(QStringLiteral("NACIONALID"))->setDisplayLabel(QStringLiteral("Nacionalidad"));
-}
-
-void AbrirTPaisesForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TPaisesForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

@@ -12,7 +12,4 @@ class TPaisesForm : public common::TFamiliaCodigosForm {
   explicit TPaisesForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 };
 
-// The main-menu item "N&acionalidades": the form owned by `owner`, with the user's level, modal, freed.
-void AbrirTPaisesForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

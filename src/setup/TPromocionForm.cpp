@@ -8,7 +8,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::TFamiliaCodigosForm;
@@ -87,10 +86,6 @@ void TPromocionForm::DescartarYVolverAlPrincipio() {
     if (Tabla->state() != DatasetState::Browse) Tabla->cancel();
     Tabla->first();
   });
-}
-
-void AbrirTPromocionForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TPromocionForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

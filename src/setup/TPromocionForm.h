@@ -18,7 +18,4 @@ class TPromocionForm : public common::TFamiliaCodigosForm {
   void DescartarYVolverAlPrincipio();
 };
 
-// The main-menu item "&Promoción": the form owned by `owner`, with the user's level, modal, freed.
-void AbrirTPromocionForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

@@ -4,7 +4,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::GuardarFamilia;
@@ -34,10 +33,6 @@ TTipoBajasForm::TTipoBajasForm(ContextoPrincipal& principal, QWidget* parent)
   Tabla->field(QStringLiteral("TIPO"))->setDisplayLabel(QStringLiteral("Código"));
   Tabla->field(QStringLiteral("DESCRIPCIO"))->setEditMask(QStringLiteral("!*29[!]"));
   Tabla->field(QStringLiteral("DESCRIPCIO"))->setDisplayLabel(QStringLiteral("Descripción"));
-}
-
-void AbrirTTipoBajasForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TTipoBajasForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

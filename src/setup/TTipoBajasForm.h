@@ -12,7 +12,4 @@ class TTipoBajasForm : public common::TFamiliaCodigosForm {
   explicit TTipoBajasForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 };
 
-// The main-menu item "Ba&Jas": the form owned by `owner`, with the user's level, modal, freed.
-void AbrirTTipoBajasForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

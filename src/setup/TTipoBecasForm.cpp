@@ -4,7 +4,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::TFamiliaCodigosForm;
@@ -32,10 +31,6 @@ TTipoBecasForm::TTipoBecasForm(ContextoPrincipal& principal, QWidget* parent)
   Tabla->field(QStringLiteral("TIPO"))->setDisplayLabel(QStringLiteral("Código"));
   Tabla->field(QStringLiteral("DESCRIPCIO"))->setEditMask(QStringLiteral("!*29[!]"));
   Tabla->field(QStringLiteral("DESCRIPCIO"))->setDisplayLabel(QStringLiteral("Descripción"));
-}
-
-void AbrirTTipoBecasForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TTipoBecasForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

@@ -11,7 +11,4 @@ class TTipoBecasForm : public common::TFamiliaCodigosForm {
   explicit TTipoBecasForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 };
 
-// The main-menu item "Becas (&w)": the form owned by `owner`, with the user's level, modal, freed.
-void AbrirTTipoBecasForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

@@ -4,7 +4,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::TFamiliaCodigosForm;
@@ -35,10 +34,6 @@ TTipoMatriculaForm::TTipoMatriculaForm(ContextoPrincipal& principal, QWidget* pa
   }
   Tabla->field(QStringLiteral("TIPO"))->setDisplayLabel(QStringLiteral("Tipo de Matrícula"));
   Tabla->field(QStringLiteral("DESCRIPCIO"))->setDisplayLabel(QStringLiteral("Descripción"));
-}
-
-void AbrirTTipoMatriculaForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TTipoMatriculaForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

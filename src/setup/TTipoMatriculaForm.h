@@ -12,7 +12,4 @@ class TTipoMatriculaForm : public common::TFamiliaCodigosForm {
   explicit TTipoMatriculaForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 };
 
-// The main-menu item "&Tipos de Matrícula": the form owned by `owner`, with the user's level, modal, freed.
-void AbrirTTipoMatriculaForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

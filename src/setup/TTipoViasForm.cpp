@@ -4,7 +4,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::TFamiliaCodigosForm;
@@ -38,10 +37,6 @@ TTipoViasForm::TTipoViasForm(ContextoPrincipal& principal, QWidget* parent)
   Tabla->field(QStringLiteral("CODIGO"))->setEditMask(QStringLiteral("&&"));
   Tabla->field(QStringLiteral("CODIGO"))->setDisplayLabel(QStringLiteral("Código"));
   Tabla->field(QStringLiteral("VIATIPO"))->setDisplayLabel(QStringLiteral("Tipo de vía pública"));
-}
-
-void AbrirTTipoViasForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TTipoViasForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

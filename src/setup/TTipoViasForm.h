@@ -12,7 +12,4 @@ class TTipoViasForm : public common::TFamiliaCodigosForm {
   explicit TTipoViasForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 };
 
-// The main-menu item "Tipo de &vías públicas": the form owned by `owner`, with the user's level, modal, freed.
-void AbrirTTipoViasForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

@@ -29,7 +29,6 @@
 
 namespace tav::setup {
 
-using common::AbrirFormularioFamilia;
 using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::TFamiliaCodigosForm;
@@ -397,10 +396,6 @@ void TValorNotasForm::ImprimirClick() {
   tipos.close();
   notas.close();
   if (Imprimir) Imprimir(Definicion().plantilla);
-}
-
-void AbrirTValorNotasForm(ContextoPrincipal& principal, QWidget* owner, int nivel) {
-  AbrirFormularioFamilia<TValorNotasForm>(principal, owner, nivel);
 }
 
 }  // namespace tav::setup

@@ -62,8 +62,4 @@ class TValorNotasForm : public common::TFamiliaCodigosForm {
   bool activado_ = false;
 };
 
-// The main-menu item "Va&lores de Notas": the form owned by `owner`, the item's level applied
-// with SoloLectura, shown modally and freed.
-void AbrirTValorNotasForm(common::ContextoPrincipal& principal, QWidget* owner, int nivel);
-
 }  // namespace tav::setup

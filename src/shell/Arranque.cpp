@@ -1,4 +1,5 @@
 #include "shell/Arranque.h"
+#include "shell/Shell.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,7 +48,7 @@ bool ComprobarInstanciaUnica(const InstanciaUnica& instancia, QWidget* parent) {
   return false;
 }
 
-int ArrancarTav32(int argc, char** argv) {
+int ArrancarTav32(int argc, char** argv, const std::function<void(common::RegistroFormularios&)>& registrar) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TAV32"));
   QApplication::setApplicationDisplayName(QStringLiteral("TAV32"));
@@ -59,6 +60,7 @@ int ArrancarTav32(int argc, char** argv) {
   // The main window; its start-up needs the screen width and may end the program (the user left
   // the school-years form, the login failed).
   TPrincipal principal{tav::core::InstallRoot(raiz)};
+  principal.Registrar(registrar);
   const QScreen* pantalla = QGuiApplication::primaryScreen();
   if (!principal.FormCreate(pantalla ? pantalla->geometry().width() : 800)) return 0;
 

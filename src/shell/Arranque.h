@@ -1,6 +1,5 @@
 #pragma once
-// Program start: one running instance per installation, the application, the main window with
-// its start-up, the wait window, then the message loop until the main window closes.
+// One running instance per installation (the program's run, ArrancarTav32, is in Shell.h).
 #include <QString>
 
 class QWidget;
@@ -31,9 +30,5 @@ class InstanciaUnica {
 // Shows "Tav32 ya está funcionando" or "Error creando mutex" when the lock was not obtained;
 // true when the program may go on.
 bool ComprobarInstanciaUnica(const InstanciaUnica& instancia, QWidget* parent = nullptr);
-
-// The whole run of the program; returns its exit code. The installation root comes from the
-// command line ("--root DIR") or the environment (see InstallRoot::rootFromArguments).
-int ArrancarTav32(int argc, char** argv);
 
 }  // namespace tav::shell

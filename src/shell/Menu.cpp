@@ -22,38 +22,12 @@
 #include "core/Paths.h"
 #include "data/TableDataset.h"
 #include "common/Accesos.h"
-#include "shell/AcercaDe.h"
 #include "shell/Clave.h"
 #include "shell/CursosEscolares.h"
 #include "common/DocIni.h"
-#include "shell/Estructuras.h"
-#include "shell/Indices.h"
 #include "common/Listados.h"
-#include "setup/TAreasForm.h"
-#include "setup/TAsignatCursosForm.h"
-#include "setup/TAsignaturasForm.h"
-#include "setup/TCargosForm.h"
-#include "setup/TComentariosForm.h"
-#include "setup/TConsejoForm.h"
-#include "setup/TDatosCentro2Form.h"
-#include "setup/TDiasNoLectivosForm.h"
-#include "setup/TEvaluacionesForm.h"
-#include "setup/TMunicipiosLocalidadesForm.h"
-#include "setup/TNivelesEducativosForm.h"
-#include "setup/TObservacionesForm.h"
-#include "setup/TPaisesForm.h"
-#include "setup/TPromocionForm.h"
-#include "setup/TTipoBajasForm.h"
-#include "setup/TTipoBecasForm.h"
-#include "setup/TTipoMatriculaForm.h"
-#include "setup/TTipoViasForm.h"
-#include "setup/TValorNotasForm.h"
-#include "shell/TCentrosFilialesForm.h"
+#include "shell/Estructuras.h"
 #include "shell/TConfiguracionForm2.h"
-#include "shell/TConfiguracionWebForm.h"
-#include "shell/TDefinicionesForm.h"
-#include "shell/TAccesosForm.h"
-#include "shell/TablaExped.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -68,25 +42,6 @@ using common::LanzarInforme;
 using common::NivelAcceso;
 using common::SinAcceso;
 using common::SoloLectura;
-using setup::TAreasForm;
-using setup::TAsignatCursosForm;
-using setup::TAsignaturasForm;
-using setup::TCargosForm;
-using setup::TComentariosForm;
-using setup::TConsejoForm;
-using setup::TDatosCentro2Form;
-using setup::TDiasNoLectivosForm;
-using setup::TEvaluacionesForm;
-using setup::TMunicipiosLocalidadesForm;
-using setup::TNivelesEducativosForm;
-using setup::TObservacionesForm;
-using setup::TPaisesForm;
-using setup::TPromocionForm;
-using setup::TTipoBajasForm;
-using setup::TTipoBecasForm;
-using setup::TTipoMatriculaForm;
-using setup::TTipoViasForm;
-using setup::TValorNotasForm;
 
 namespace {
 
@@ -239,7 +194,7 @@ TPrincipal::TPrincipal(const tav::core::InstallRoot& root, QWidget* parent)
   CrearPopups();
   CrearBotones();
   CrearBarraDeEstado();
-  RegistrarFormularios(*this);
+  informe_ = [](ContextoPrincipal& p, const QString& plantilla) { common::LanzarInforme(p, plantilla); };
   ActualizarDisponibilidad();
 
   ui::onActivate(this, [this] { FormActivate(); });
@@ -1164,13 +1119,8 @@ QDialog* TPrincipal::FormularioMostrado(const QString& clase) const { return mos
 // ---------------------------------------------------------------------------------------------
 // Availability and rights
 
-void TPrincipal::RegistrarFormulario(const QString& clase, common::RegistroFormularios::Fabrica fabrica) {
-  Formularios.formulario(clase, std::move(fabrica));
-  ActualizarDisponibilidad();
-}
-
-void TPrincipal::RegistrarRutina(const QString& nombre, common::RegistroFormularios::Rutina rutina) {
-  Formularios.rutina(nombre, std::move(rutina));
+void TPrincipal::Registrar(const std::function<void(common::RegistroFormularios&)>& registrar) {
+  registrar(Formularios);
   ActualizarDisponibilidad();
 }
 
@@ -1488,7 +1438,6 @@ bool TPrincipal::BuscarCursoActual() {
     // The school-years form, until a usable year is current; it offers a way out of the program.
     bool salir = false;
     auto* cursos = new TConfiguracionForm2(*this, this, TConfiguracionForm2::Uso::Arranque);
-    cursos->AplicarDerechosYTitulo = [this] { AplicaAccesos(); };
     ui::execAndDelete(cursos, [&](TConfiguracionForm2& f) { salir = f.SalirDelPrograma(); });
     if (salir) return false;
   }
@@ -1516,87 +1465,6 @@ void TPrincipal::FormActivate() {
   setWindowTitle(Titulo());
   const QString aviso = AvisoCopiaSeguridad(fecha, QDate::currentDate());
   if (!aviso.isEmpty()) ui::showMessage(this, aviso);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The forms in the program today. An entry whose form is not here stays disabled with
-// "Disponible próximamente"; adding its factory here enables it.
-
-namespace {
-
-// A form built from the shared context and its owner; the entry's rule applies the user's level.
-template <class Form>
-void registra(TPrincipal& principal, const char* clase) {
-  principal.RegistrarFormulario(QString::fromLatin1(clase), [](ContextoPrincipal& p, QWidget* duenyo) {
-    return static_cast<QDialog*>(new Form(p, duenyo));
-  });
-}
-
-}  // namespace
-
-void RegistrarFormularios(TPrincipal& principal) {
-  using Fabrica = common::RegistroFormularios::Fabrica;
-  auto con = [](auto crear) -> Fabrica { return crear; };
-
-  principal.RegistrarInformes([](ContextoPrincipal& p, const QString& plantilla) { LanzarInforme(p, plantilla); });
-
-  // Utilidades
-  principal.RegistrarRutina(QStringLiteral("Configuracion"), [&principal](ContextoPrincipal& p, QWidget* duenyo, int) {
-    auto* f = new TConfiguracionForm2(p, duenyo, TConfiguracionForm2::Uso::Menu);
-    f->AplicarDerechosYTitulo = [&principal] { principal.AplicaAccesos(); };
-    ui::execAndDelete(f);
-    // The year may have changed: its folder's structures are brought up to date at once.
-    if (!p.PathDatos.isEmpty()) ActualizaEstructuras(p);
-  });
-  principal.RegistrarRutina(QStringLiteral("MostrarControlAccesos"), MostrarControlAccesos);
-  principal.RegistrarFormulario(QStringLiteral("TIndexarForm"), con([](ContextoPrincipal& p, QWidget* duenyo) {
-    tav::common::TableFolders carpetas;
-    carpetas.data = p.PathDatos;
-    carpetas.workstation = p.PathTerminal;
-    carpetas.program = p.PathPrograma;
-    carpetas.photos = p.PathFotos;
-    carpetas.registro = p.PathRegistro;
-    return static_cast<QDialog*>(new TIndexarForm(carpetas, duenyo));
-  }));
-  registra<TTablaExpedForm>(principal, "TTablaExpedForm");
-
-  // Definiciones
-  registra<TDefinicionesForm>(principal, "TDefinicionesForm");
-  registra<TDatosCentro2Form>(principal, "TDatosCentro2Form");
-  registra<TCargosForm>(principal, "TCargosForm");
-  registra<TTipoMatriculaForm>(principal, "TTipoMatriculaForm");
-  registra<TTipoBajasForm>(principal, "TTipoBajasForm");
-  registra<TNivelesEducativosForm>(principal, "TNivelesEducativosForm");
-  registra<TAreasForm>(principal, "TAreasForm");
-  registra<TAsignaturasForm>(principal, "TAsignaturasForm");
-  registra<TAsignatCursosForm>(principal, "TAsignatCursosForm");
-  registra<TValorNotasForm>(principal, "TValorNotasForm");
-  registra<TEvaluacionesForm>(principal, "TEvaluacionesForm");
-  registra<TObservacionesForm>(principal, "TObservacionesForm");
-  registra<TComentariosForm>(principal, "TComentariosForm");
-  registra<TPromocionForm>(principal, "TPromocionForm");
-  registra<TConsejoForm>(principal, "TConsejoForm");
-  registra<TDiasNoLectivosForm>(principal, "TDiasNoLectivosForm");
-  registra<TTipoBecasForm>(principal, "TTipoBecasForm");
-  registra<TPaisesForm>(principal, "TPaisesForm");
-  registra<TMunicipiosLocalidadesForm>(principal, "TMunicipiosLocalidadesForm");
-  registra<TTipoViasForm>(principal, "TTipoViasForm");
-
-  // Opened from the school-data form.
-  registra<TCentrosFilialesForm>(principal, "TCentrosFilialesForm");
-  principal.RegistrarFormulario(QStringLiteral("TConfiguracionWebForm"), con([](ContextoPrincipal& p, QWidget* duenyo) {
-    return ComprobarClaveSupervisor(p, duenyo) ? static_cast<QDialog*>(new TConfiguracionWebForm(p, duenyo)) : nullptr;
-  }));
-
-  // Ayuda
-  principal.RegistrarFormulario(QStringLiteral("TAcercaDeBox"), con([](ContextoPrincipal&, QWidget* duenyo) {
-    return static_cast<QDialog*>(new TAcercaDeBox(duenyo));
-  }));
-
-  // Still to come, each enabled by one line here when its work lands:
-  //  - routines "MostrarDOC" (organisation document) and "DisenadorInformes" (report designer);
-  //  - every form class named in the menu (pupil, evaluation, absence, teacher, inventory,
-  //    services and exchange forms).
 }
 
 }  // namespace tav::shell

@@ -4,9 +4,9 @@
 //
 // Every menu item, popup entry and speed button is described by an `Entrada` (what it opens and
 // how the user's level reaches the form); one mechanism, `AbrirEntrada`, carries out all of them.
-// The forms themselves come from a registry filled in one place (RegistrarFormularios in
-// Menu.cpp): an entry whose form is not registered yet is shown, follows the rights, and stays
-// disabled with the tooltip "Disponible próximamente" until its factory is registered.
+// The forms themselves come from the registry of the shared context, which every folder fills
+// with its own forms at start: an entry whose form is not registered is shown, follows the
+// rights, and stays disabled with the tooltip "Disponible próximamente".
 #include <QDate>
 #include <QHash>
 #include <QMainWindow>
@@ -127,11 +127,15 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   // below a submenu; popup entries carry none (0).
   int NivelDe(const QObject* Componente) const;
 
-  // Registering a form, routine or the report runner enables the entries that use it (unless the
-  // rights or the design keep them disabled).
-  void RegistrarFormulario(const QString& clase, common::RegistroFormularios::Fabrica fabrica);
-  void RegistrarRutina(const QString& nombre, common::RegistroFormularios::Rutina rutina);
+  // Lets `registrar` put forms and routines into the registry, then enables the entries that use
+  // them (unless the rights or the design keep them disabled). The program registers every
+  // folder's forms this way before the start-up.
+  void Registrar(const std::function<void(common::RegistroFormularios&)>& registrar);
+  // The report runner; registering it enables the entries that run a template.
   void RegistrarInformes(LanzadorInformes informe);
+
+  // The school-years form changed the year or the rights: AplicaAccesos.
+  void AplicarDerechosYTitulo() override { AplicaAccesos(); }
 
   // Whether the entry can be carried out now: its form, routine or the report runner is there.
   bool Disponible(const Entrada& e) const;
@@ -195,9 +199,5 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   QAction* itemAsignacion_ = nullptr;
   QAction* itemFacturacion_ = nullptr;
 };
-
-// The forms, routines and report runner that are in the program today. Later work enables an
-// entry by adding its factory here.
-void RegistrarFormularios(TPrincipal& principal);
 
 }  // namespace tav::shell

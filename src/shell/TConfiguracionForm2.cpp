@@ -310,7 +310,7 @@ void TConfiguracionForm2::ArchivarBotonClick() {
   Principal.DiaInicio = diaInicio;  // the first school day belongs to the year
   Principal.Bases.setPath(tav::data::kTavDatos, Principal.PathDatos);
   Principal.Bases.setPath(tav::data::kTavFotos, Principal.PathFotos);
-  if (AplicarDerechosYTitulo) AplicarDerechosYTitulo();
+  Principal.AplicarDerechosYTitulo();
 }
 
 void TConfiguracionForm2::BNuevoCursoClick() {

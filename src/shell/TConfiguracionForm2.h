@@ -42,10 +42,6 @@ class TConfiguracionForm2 : public QDialog {
   explicit TConfiguracionForm2(common::ContextoPrincipal& principal, QWidget* parent = nullptr, Uso uso = Uso::Menu);
   ~TConfiguracionForm2() override;
 
-  // Set by the main window: applies the user's rights to the menus and speed buttons again and
-  // rebuilds the caption. Called after every selection of a year.
-  std::function<void()> AplicarDerechosYTitulo;
-
   // Asks for the origin year of a new folder: nothing when cancelled, an empty text for an empty
   // year. Replaced in tests; by default the input box "Origen de los datos del nuevo curso".
   std::function<std::optional<QString>()> PreguntarOrigen;

@@ -20,6 +20,7 @@
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
+#include "setup/Setup.h"
 #include "setup/TValorNotasForm.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
@@ -347,7 +348,7 @@ TEST_F(CopiaNotas, PrintingListsEachLevelAndTypeOnceForTheTemplate) {
     EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
 }
 
-TEST_F(Calificaciones, TheMenuItemOpensTheFormModallyAndFreesIt) {
+TEST_F(Calificaciones, TheRegisteredFormOpensModallyReadOnlyAndIsFreed) {
   QWidget principal;
   QString titulo;
   bool soloLectura = false;
@@ -362,7 +363,8 @@ TEST_F(Calificaciones, TheMenuItemOpensTheFormModallyAndFreesIt) {
   QTimer::singleShot(5000, &vivo, [&] {
     if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
   });
-  AbrirTValorNotasForm(p, &principal, AccesoLectura);
+  registrarFormularios(p.Formularios);
+  EXPECT_TRUE(p.AbrirFormulario("TValorNotasForm", &principal, AccesoLectura));
   EXPECT_EQ(titulo, "Definición de Calificaciones");
   EXPECT_TRUE(soloLectura);
   EXPECT_TRUE(principal.findChildren<TValorNotasForm*>().isEmpty());

@@ -61,6 +61,13 @@ QStringList tablas(const QString& carpeta) {
   return r;
 }
 
+// A context that counts how often the main window would apply the rights again.
+struct Contexto : ContextoPrincipal {
+  using ContextoPrincipal::ContextoPrincipal;
+  void AplicarDerechosYTitulo() override { ++derechosAplicados; }
+  int derechosAplicados = 0;
+};
+
 class CursosEscolares : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -135,7 +142,7 @@ class CursosEscolares : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  std::optional<ContextoPrincipal> ctx;
+  std::optional<Contexto> ctx;
   tav::ui::MessageSink sink;
 };
 
@@ -148,13 +155,11 @@ TEST_F(CursosEscolares, SeleccionarRepointsTheYearWithoutRestart) {
 
   TConfiguracionForm2 f(*ctx);
   EXPECT_EQ(f.CentroElegido(), "A");
-  int llamadas = 0;
-  f.AplicarDerechosYTitulo = [&] { ++llamadas; };
   f.ElegirCentro(QStringLiteral("B"));
   ASSERT_EQ(f.Configur->field(QStringLiteral("ANO_CENTRO"))->asString().trimmed(), "2026B");
   f.ArchivarBotonClick();
 
-  EXPECT_EQ(llamadas, 1);
+  EXPECT_EQ(ctx->derechosAplicados, 1);
   EXPECT_EQ(ctx->PathDatos, b);
   EXPECT_EQ(QDir::cleanPath(ctx->PathFotos), b + QStringLiteral("/Fotos"));
   EXPECT_EQ(ctx->IdCentro, "B");
@@ -188,11 +193,9 @@ TEST_F(CursosEscolares, SeleccionarRefusesAFolderThatIsNotAYearAndChangesNothing
   fila(ctx->PathTerminal, "CONFIGUR", {{"ANO", 2026}, {"ID_CENTRO", "A"}, {"ANO_CENTRO", "2026A"},
                                        {"PATHDATOS", "C:\\NO\\EXISTE"}, {"ACTUAL", false}});
   TConfiguracionForm2 f(*ctx);
-  int llamadas = 0;
-  f.AplicarDerechosYTitulo = [&] { ++llamadas; };
   ASSERT_TRUE(f.Configur->locate(QStringLiteral("ANO"), 2026));
   EXPECT_THROW(f.ArchivarBotonClick(), tav::data::ValidationError);
-  EXPECT_EQ(llamadas, 0);
+  EXPECT_EQ(ctx->derechosAplicados, 0);
   EXPECT_TRUE(ctx->PathDatos.isEmpty());
   EXPECT_EQ(filasConfigur(), QStringList({"2025A:1", "2026A:0"}));
 }

@@ -18,6 +18,7 @@
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
+#include "setup/Setup.h"
 #include "setup/TEvaluacionesForm.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -153,7 +154,8 @@ TEST_F(Evaluaciones, WithoutLevelsItSaysSoAndClosesAtOnce) {
     if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
     ADD_FAILURE() << "the form stayed open";
   });
-  AbrirTEvaluacionesForm(p, &principal, AccesoTotal);
+  registrarFormularios(p.Formularios);
+  EXPECT_TRUE(p.AbrirFormulario("TEvaluacionesForm", &principal, AccesoTotal));
   EXPECT_EQ(messages(), QStringList({tav::ui::displayText(
                                "ERROR: No es posible establecer Evaluaciones\n\rsi no se han definido Niveles!")}));
   EXPECT_TRUE(principal.findChildren<TEvaluacionesForm*>().isEmpty());

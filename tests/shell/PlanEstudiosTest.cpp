@@ -115,9 +115,13 @@ TEST_F(PlanEstudiosTest, ChoosingACourseNumbersItsRowsOnlyWhenOneLacksItsOrder) 
 
 TEST_F(PlanEstudiosTest, RowsAreCheckedAndKeyedWhenSaved) {
   asignatura("ESO1", "MAT", 1);
-  TAsignatCursosForm f(p);
+  // The subjects form, asked for by name; a stand-in that counts and shows nothing.
   int creadas = 0;
-  f.CrearAsignatura = [&] { ++creadas; };
+  p.Formularios.formulario("TAsignaturasForm", [&](ContextoPrincipal&, QWidget*) -> QDialog* {
+    ++creadas;
+    return nullptr;
+  });
+  TAsignatCursosForm f(p);
   elegir(f, "ESO", "1");
   TableDataset* t = f.wwAsignatCursosTable;
   EXPECT_EQ(t->field("Asignatura")->asString(), "MATEMÁTICAS");

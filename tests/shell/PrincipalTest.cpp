@@ -21,7 +21,9 @@
 #include "core/IniFile.h"
 #include "data/TableDataset.h"
 #include "common/Accesos.h"
+#include "setup/Setup.h"
 #include "shell/Menu.h"
+#include "shell/Shell.h"
 #include "ui/MessageBox.h"
 
 using namespace tav::common;
@@ -92,20 +94,28 @@ class Principal : public ::testing::Test {
   // Makes every entry available with a harmless form or routine, so that enabled states show the
   // rights alone.
   void registrarTodo() {
-    for (QObject* c : componentes()) {
-      const Entrada* e = w->EntradaDe(c);
-      if (e->tipo == Entrada::Tipo::Formulario)
-        w->RegistrarFormulario(e->destino,
-                               [this](ContextoPrincipal&, QWidget* d) { return new FormaPrueba(*w, d, vistoOtros); });
-      else if (e->tipo == Entrada::Tipo::Rutina)
-        w->RegistrarRutina(e->destino, [](ContextoPrincipal&, QWidget*, int) {});
-    }
+    w->Registrar([this](RegistroFormularios& registro) {
+      for (QObject* c : componentes()) {
+        const Entrada* e = w->EntradaDe(c);
+        if (e->tipo == Entrada::Tipo::Formulario)
+          registro.formulario(e->destino,
+                              [this](ContextoPrincipal&, QWidget* d) { return new FormaPrueba(*w, d, vistoOtros); });
+        else if (e->tipo == Entrada::Tipo::Rutina)
+          registro.rutina(e->destino, [](ContextoPrincipal&, QWidget*, int) {});
+      }
+    });
     w->RegistrarInformes([](ContextoPrincipal&, const QString&) {});
   }
 
   // Registers `clase` as a test form that records what it saw into `v`.
   void registrar(const QString& clase, Visto& v) {
-    w->RegistrarFormulario(clase, [this, &v](ContextoPrincipal&, QWidget* d) { return new FormaPrueba(*w, d, v); });
+    w->Registrar([this, &clase, &v](RegistroFormularios& registro) {
+      registro.formulario(clase, [this, &v](ContextoPrincipal&, QWidget* d) { return new FormaPrueba(*w, d, v); });
+    });
+  }
+
+  void registrarRutina(const QString& nombre, RegistroFormularios::Rutina r) {
+    w->Registrar([&](RegistroFormularios& registro) { registro.rutina(nombre, r); });
   }
 
   void derechos(const QString& accesos, const QString& lectura) {
@@ -391,6 +401,7 @@ TEST_F(Principal, StatusBarHasItsFivePanels) {
 // ---- availability ---------------------------------------------------------------------------
 
 TEST_F(Principal, EntriesWithoutTheirFormAreDisabledUntilItIsRegistered) {
+  w->Registrar(tav::shell::registrarFormularios);
   QAction* datos = directo("M", QStringLiteral("&Datos de Alumnos"));
   QToolButton* md = w->BotonRapido("MD");
   EXPECT_FALSE(datos->isEnabled());
@@ -413,6 +424,21 @@ TEST_F(Principal, EntriesWithoutTheirFormAreDisabledUntilItIsRegistered) {
   EXPECT_NE(datos->toolTip(), "Disponible próximamente");
   EXPECT_TRUE(md->isEnabled());
   EXPECT_EQ(md->toolTip(), "Datos de alumnos");
+}
+
+TEST_F(Principal, TheProgramsRegistrationsEnableTheSetUpEntriesByTheirClassNames) {
+  w->Registrar(tav::shell::registrarFormularios);
+  w->Registrar(tav::setup::registrarFormularios);
+  // The entries of "&Definiciones" whose forms belong to later work.
+  const QStringList pendientes = {"TMotivosFaltasForm", "TColegiosForm", "TTextosimp", "TRegistroDefinicionesForm"};
+  for (QAction* a : w->Cabecera("D")->actions()) {
+    if (a->isSeparator()) continue;
+    const Entrada* e = w->EntradaDe(a);
+    ASSERT_NE(e, nullptr) << a->text().toStdString();
+    EXPECT_EQ(a->isEnabled(), !pendientes.contains(e->destino)) << e->destino.toStdString();
+  }
+  EXPECT_TRUE(w->Formularios.hayFormulario("TConfiguracionWebForm"));
+  EXPECT_TRUE(w->Formularios.hayFormulario("TCentrosFilialesForm"));
 }
 
 TEST_F(Principal, RegisteringAFormNeverEnablesWhatTheRightsDenied) {
@@ -557,7 +583,7 @@ TEST_F(Principal, AReadOnlyUserIsRefusedSilentlyWhereTheEntryRefuses) {
   Visto v, rutina;
   registrar(QStringLiteral("TCambiarNumExpedForm"), v);
   int nivelRutina = -1;
-  w->RegistrarRutina(QStringLiteral("Configuracion"), [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });
+  registrarRutina(QStringLiteral("Configuracion"), [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });
   derechos({}, QStringLiteral("MX,UC,"));
   w->Ejecutar(directo("M", QStringLiteral("Cambiar nº de E&xpediente")));
   w->Ejecutar(directo("U", QStringLiteral("&Configuración")));
@@ -568,7 +594,7 @@ TEST_F(Principal, AReadOnlyUserIsRefusedSilentlyWhereTheEntryRefuses) {
   derechos({}, {});  // rights never enable, so start again with a full-access user
   w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
   registrar(QStringLiteral("TCambiarNumExpedForm"), v);
-  w->RegistrarRutina(QStringLiteral("Configuracion"), [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });
+  registrarRutina(QStringLiteral("Configuracion"), [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });
   w->Ejecutar(directo("M", QStringLiteral("Cambiar nº de E&xpediente")));
   w->Ejecutar(directo("U", QStringLiteral("&Configuración")));
   EXPECT_EQ(v.veces, 1);
