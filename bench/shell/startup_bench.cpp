@@ -14,7 +14,7 @@
 #include "DemoInstalacion.h"
 #include "setup/Setup.h"
 #include "shell/Clave.h"
-#include "shell/Menu.h"
+#include "shell/TPrincipal.h"
 #include "shell/Shell.h"
 
 using tav::shell::TClaveDialog;

@@ -22,7 +22,7 @@
 #include "data/TableDataset.h"
 #include "common/Accesos.h"
 #include "setup/Setup.h"
-#include "shell/Menu.h"
+#include "shell/TPrincipal.h"
 #include "shell/Shell.h"
 #include "ui/MessageBox.h"
 
@@ -366,7 +366,11 @@ TEST_F(Principal, SpeedButtonsInTheirGroupsWithCodesHintsAndActions) {
     EXPECT_EQ(b->size(), QSize(45, 45));
     EXPECT_TRUE(b->autoRaise());
     EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);  // the code is never drawn
-    EXPECT_FALSE(b->icon().isNull());
+    // The picture is drawn: its centre is opaque, and each button has its own.
+    const QImage dibujo = b->icon().pixmap(36, 36).toImage();
+    ASSERT_FALSE(dibujo.isNull());
+    EXPECT_EQ(qAlpha(dibujo.pixel(18, 18)), 255);
+    if (i > 0) EXPECT_NE(dibujo, botones[i - 1]->icon().pixmap(36, 36).toImage());
   }
   // Buttons of a group stand 56 pixels apart on one row.
   EXPECT_EQ(w->BotonRapido("ML")->x() - w->BotonRapido("MD")->x(), 56);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/uWaitForm.h"
+#include "common/TWaitForm.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>

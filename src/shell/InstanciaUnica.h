@@ -1,5 +1,5 @@
 #pragma once
-// One running instance per installation (the program's run, ArrancarTav32, is in Shell.h).
+// One running instance per installation.
 #include <QString>
 
 class QWidget;

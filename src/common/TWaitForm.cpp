@@ -1,4 +1,4 @@
-#include "common/uWaitForm.h"
+#include "common/TWaitForm.h"
 
 #include "ui/Guard.h"
 

@@ -4,6 +4,8 @@
 //
 // Every menu item, popup entry and speed button is described by an `Entrada` (what it opens and
 // how the user's level reaches the form); one mechanism, `AbrirEntrada`, carries out all of them.
+// The menus are a table (MenuPrincipal.cpp), the speed buttons data (BotonesRapidos.h) with
+// their pictures in resources/icons, and the start-up is in Arranque.cpp.
 // The forms themselves come from the registry of the shared context, which every folder fills
 // with its own forms at start: an entry whose form is not registered is shown, follows the
 // rights, and stays disabled with the tooltip "Disponible próximamente".
@@ -17,6 +19,7 @@
 #include <functional>
 
 #include "common/ContextoPrincipal.h"
+#include "shell/Entrada.h"
 
 class QAction;
 class QDialog;
@@ -30,50 +33,6 @@ class TWaitForm;
 namespace tav::shell {
 
 class TPrincipal;
-
-// How an entry passes the user's level (0 full, 2 read-only) to the form it opens.
-enum class ReglaLectura {
-  Ninguna,        // the level is not used: the form opens with full access
-  Tablas,         // SoloLectura(level, form) right after creating it
-  Nivel,          // the form's Tag := level; the form restricts itself
-  NivelYTablas,   // both of the above
-  OcultaGuardar,  // with level 2 the form's BotonGuardar is hidden
-  Rechaza,        // with level 2 nothing opens and nothing is shown
-};
-
-enum class Propietario { Principal, Aplicacion };
-
-// What one entry of the main menu, of a popup menu or one speed button does.
-struct Entrada {
-  enum class Tipo {
-    Nada,         // does nothing (an entry without action)
-    Formulario,   // creates a registered form, applies the level, shows it modally, frees it
-    Rutina,       // runs a registered routine with the level (MostrarControlAccesos, MostrarDOC…)
-    Plantilla,    // runs a report template through the listings window
-    Popup,        // drops the popup menu named `destino` below the speed button
-    Mensaje,      // shows `destino` in a message box
-    Ayuda,        // opens the help file
-    Salir,        // closes the main window, which ends the program
-  };
-  Tipo tipo = Tipo::Nada;
-  QString destino;  // form class, routine, template, popup menu name or message text
-  ReglaLectura lectura = ReglaLectura::Ninguna;
-  Propietario propietario = Propietario::Principal;
-  int tagFormulario = -1;     // a fixed Tag that chooses the form's variant; -1 = none
-  QString parametro;          // for the list of designed reports: the family ("TLA", "TBN"…)
-  bool limpiaExped = false;   // clears ExpedActual before creating the form
-  QString tipoReunion;        // TipoReunion while the form is open
-  bool requiereDiaInicio = false;   // refuses with a message while DiaInicio is unset
-  bool deshabilitadaEnDiseno = false;  // disabled for good; the rights never enable anything
-
-  Entrada conTag(int tag) const { Entrada e = *this; e.tagFormulario = tag; return e; }
-  Entrada deAplicacion() const { Entrada e = *this; e.propietario = Propietario::Aplicacion; return e; }
-  Entrada conParametro(const QString& p) const { Entrada e = *this; e.parametro = p; return e; }
-  Entrada limpiandoExped() const { Entrada e = *this; e.limpiaExped = true; return e; }
-  Entrada reunion(const QString& tipo) const { Entrada e = *this; e.tipoReunion = tipo; return e; }
-  Entrada conDiaInicio() const { Entrada e = *this; e.requiereDiaInicio = true; return e; }
-  Entrada deshabilitada() const { Entrada e = *this; e.deshabilitadaEnDiseno = true; return e; }
-};
 
 // Runs a report template named relative to the program folder.
 using LanzadorInformes = std::function<void(common::ContextoPrincipal& principal, const QString& plantilla)>;
