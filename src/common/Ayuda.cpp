@@ -1,6 +1,5 @@
 #include "common/Ayuda.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
 
@@ -10,21 +9,19 @@
 
 namespace tav::common {
 
-namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
-
-void MostrarAyuda(QWidget* owner, const ContextoPrincipal& Principal, int contexto) {
-  const QString ayuda = tav::core::findFileNoCase(QDir(Principal.PathPrograma).filePath(QStringLiteral("TAV32p.HLP")));
-  if (ayuda.isEmpty()) {
-    tav::ui::information(owner, u("No hay fichero de ayuda (tema %1).").arg(contexto));
+void MostrarAyuda(QWidget* owner, ContextoPrincipal& Principal, int /*contexto*/) {
+  const QString carpeta = Principal.PathPrograma.isEmpty() ? Principal.Raiz.programFolder() : Principal.PathPrograma;
+  for (const char* extension : {".htm", ".html", ".pdf", ".HLP"}) {
+    const QString nombre = QStringLiteral("TAV32p") + QString::fromLatin1(extension);
+    const QString fichero = tav::core::findFileNoCase(QDir(carpeta).filePath(nombre));
+    if (fichero.isEmpty()) continue;
+    if (!Principal.Servicios().AbrirUrl(QUrl::fromLocalFile(fichero)))
+      tav::ui::information(owner, QStringLiteral("No se puede abrir el fichero de ayuda %1.")
+                                      .arg(QDir::toNativeSeparators(fichero)));
     return;
   }
-  // The system's viewer opens the file at its contents: a topic cannot be asked for.
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ayuda)))
-    tav::ui::information(owner, u("No se puede abrir el fichero de ayuda %1.").arg(QDir::toNativeSeparators(ayuda)));
+  tav::ui::information(owner, QStringLiteral("No hay fichero de ayuda: no se encuentra %1 en la carpeta del programa.")
+                                  .arg(QString::fromLatin1(kFicheroAyuda)));
 }
 
 }  // namespace tav::common

@@ -5,9 +5,15 @@
 #include <memory>
 
 #include "common/Accesos.h"
+#include "common/ServiciosQt.h"
 #include "ui/Forms.h"
 
 namespace tav::common {
+
+ContextoPrincipal::ContextoPrincipal(const tav::core::InstallRoot& root)
+    : Raiz(root),
+      Bases([this](const QString& stored) { return Raiz.hostPath(stored); }),
+      servicios_(std::make_unique<ServiciosQt>(*this)) {}
 
 bool ContextoPrincipal::AbrirFormulario(const QString& clase, QWidget* propietario, int nivel) {
   const RegistroFormularios::Fabrica fabrica = Formularios.fabrica(clase);

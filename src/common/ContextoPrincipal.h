@@ -2,14 +2,18 @@
 // The shared context of the main window: the public fields that every subsystem reads (folders,
 // the current school year, the signed-in user and his rights) and the hand-over fields through
 // which one form passes the record or parameter to open on to the next form (set before the next
-// form is created, cleared after it is freed), and the registry of the forms every folder offers.
+// form is created, cleared after it is freed), the registry of the forms every folder offers, and
+// the services through which every side effect goes.
 // The main window owns the one instance; forms get a reference to it. It is the only state shared
 // between forms.
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "common/RegistroFormularios.h"
+#include "common/Servicios.h"
 #include "core/Paths.h"
 #include "data/Databases.h"
 
@@ -21,8 +25,7 @@ class TWaitForm;
 
 class ContextoPrincipal {
  public:
-  explicit ContextoPrincipal(const tav::core::InstallRoot& root)
-      : Raiz(root), Bases([this](const QString& stored) { return Raiz.hostPath(stored); }) {}
+  explicit ContextoPrincipal(const tav::core::InstallRoot& root);
   // The mapper of `Bases` refers to this object's root.
   ContextoPrincipal(const ContextoPrincipal&) = delete;
   ContextoPrincipal& operator=(const ContextoPrincipal&) = delete;
@@ -68,6 +71,11 @@ class ContextoPrincipal {
   // The forms and routines the subsystems registered.
   RegistroFormularios Formularios;
 
+  // The side effects: reports, printing, files, questions, the desktop. The program's own
+  // (ServiciosQt) unless others were put in their place (a test's recorder).
+  common::Servicios& Servicios() const { return *servicios_; }
+  void PonerServicios(std::unique_ptr<common::Servicios> servicios) { servicios_ = std::move(servicios); }
+
   // Opens the form registered as `clase` as every form opens another: created owned by
   // `propietario`, the level applied (2: its tables read-only, SoloLectura), shown modally and
   // freed. False when no form of that name is registered or its factory showed none.
@@ -86,6 +94,9 @@ class ContextoPrincipal {
     Bases.setPath(QStringLiteral("TavFotos"), PathFotos);
     Bases.setPath(QStringLiteral("TavRegistro"), PathRegistro);
   }
+
+ private:
+  std::unique_ptr<common::Servicios> servicios_;
 };
 
 }  // namespace tav::common

@@ -45,7 +45,6 @@ TFamiliaCodigosForm::TFamiliaCodigosForm(ContextoPrincipal& principal, Definicio
   const DefinicionFamilia& d = Definicion_;
   setObjectName(d.objeto);
   setWindowTitle(d.titulo);
-  Imprimir = [this](const QString& plantilla) { LanzarInforme(Principal, plantilla); };
 
   Tabla = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, d.tabla, d.orden);
   Tabla->setObjectName(QStringLiteral("Tabla"));
@@ -164,7 +163,7 @@ void TFamiliaCodigosForm::BuscarClick() {
 }
 
 void TFamiliaCodigosForm::ImprimirClick() {
-  if (Imprimir) Imprimir(Definicion_.plantilla);
+  Principal.Servicios().LanzarInforme(Definicion_.plantilla);
 }
 
 void TFamiliaCodigosForm::ComprobarClaveUnica(const TableDataset& tabla, const QString& campo, const QString& tag,

@@ -123,10 +123,6 @@ class TFamiliaCodigosForm : public QDialog {
   // it again).
   void AjustarTamano();
 
-  // Runs a report template. By default LanzarInforme on the shared context; a test may put a
-  // recorder in its place.
-  std::function<void(const QString& plantilla)> Imprimir;
-
   ContextoPrincipal& Principal;
   tav::data::TableDataset* Tabla;
   tav::ui::DbGrid* Rejilla;

@@ -6,12 +6,12 @@
 #include "report/PreviewWindow.h"
 #include "report/Renderer.h"
 #include "report/TemplateRunner.h"
+#include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace tav::common {
@@ -34,8 +33,6 @@ namespace {
 // workstation folder of the old installations. Compared exactly, case included.
 const QString kAliasDatos = QStringLiteral("TAVAliasDB");
 const QString kCarpetaTerminal = QStringLiteral("C:\\TAV32P");
-
-const QString kFicheroAyuda = QStringLiteral("TAV32p.HLP");
 
 QString EnCarpetaPrograma(const ContextoPrincipal& Principal, const QString& Fichero) {
   return QDir(Principal.PathPrograma).filePath(Fichero);
@@ -97,16 +94,11 @@ TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
     move(r.topLeft());
   }
 
-  Imprimir = [](const Document& doc, QWidget* Owner) {
-    tav::report::PrintOptions opciones;
-    opciones.showDialog = true;
-    tav::report::printDocument(doc, opciones, Owner);
-  };
-
   tav::ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this, &TListadosForm::ImprimirClick);
   tav::ui::connectGuarded(BotonVistaPrevia, &QPushButton::clicked, this, &TListadosForm::VistaPreviaClick);
   tav::ui::connectGuarded(BotonEditar, &QPushButton::clicked, this, &TListadosForm::EditarClick);
-  tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this, &TListadosForm::AyudaClick);
+  tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
+                          [this] { MostrarAyuda(this, this->Principal, ContextoAyuda); });
   connect(BotonSalir, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -124,7 +116,7 @@ void TListadosForm::keyPressEvent(QKeyEvent* event) {
 // stays open, so the user can read the error and choose again.
 void TListadosForm::ImprimirClick() {
   const Document doc = GeneraInforme(Principal, Principal.FicheroInforme);
-  if (Imprimir) Imprimir(doc, this);
+  Principal.Servicios().ImprimirDocumento(doc, this);
   accept();
 }
 
@@ -147,20 +139,6 @@ void TListadosForm::EditarClick() {
   accept();
 }
 
-void TListadosForm::AyudaClick() {
-  const QString ayuda = tav::report::resolveFileName(EnCarpetaPrograma(Principal, kFicheroAyuda));
-  if (!QFileInfo::exists(ayuda)) {
-    tav::ui::information(this, QStringLiteral("No hay fichero de ayuda: no se encuentra %1.")
-                                   .arg(QDir::toNativeSeparators(ayuda)));
-    return;
-  }
-  // The help file has no viewer of the program's own: the system's viewer opens it, at its
-  // contents (the topic of this window cannot be asked for).
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ayuda)))
-    tav::ui::information(this, QStringLiteral("No se puede abrir el fichero de ayuda %1.")
-                                   .arg(QDir::toNativeSeparators(ayuda)));
-}
-
 void PreparaQRDesignIni(const ContextoPrincipal& Principal) {
   const QString ini = tav::report::resolveFileName(EnCarpetaPrograma(Principal, QStringLiteral("QRDESIGN.INI")));
   tav::core::IniFile(ini).writeString(QStringLiteral("General"), QStringLiteral("ReportFileExtension"),
@@ -171,10 +149,6 @@ void MostrarListados(ContextoPrincipal& Principal, const QString& Ruta) {
   PreparaQRDesignIni(Principal);
   Principal.FicheroInforme = Ruta;
   tav::ui::execAndDelete(new TListadosForm(Principal, nullptr));
-}
-
-void LanzarInforme(ContextoPrincipal& Principal, const QString& Fichero) {
-  MostrarListados(Principal, EnCarpetaPrograma(Principal, Fichero));
 }
 
 tav::data::Field* AsegurarCampoCalculado(QObject* /*Form*/, tav::data::TableDataset* DataSet, const QString& Nombre,

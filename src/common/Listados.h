@@ -1,17 +1,12 @@
 #pragma once
 // The report runner of the program and the listings window.
 //
-// A listing form fills its scratch tables and calls LanzarInforme with the name of a report
-// template of the program folder; the listings window that opens prints it, previews it or
-// (later) opens it in the report designer. Templates name the year's tables through the
+// A listing form fills its scratch tables and runs a report template of the program folder by
+// name (Principal.Servicios().LanzarInforme); the listings window that opens prints it, previews
+// it or (later) opens it in the report designer. Templates name the year's tables through the
 // database "TAVAliasDB" and the scratch tables of the workstation through the folder
 // "C:\TAV32P"; both are redirected to the named databases of this installation when the
 // template opens its datasets.
-//
-// The main window exposes LanzarInforme, MostrarListados and PreparaQRDesignIni as its own
-// methods by passing its ContextoPrincipal:
-//
-//   void TPrincipal::LanzarInforme(const QString& Fichero) { ::LanzarInforme(Contexto, Fichero); }
 #include <QDialog>
 #include <QString>
 
@@ -60,9 +55,6 @@ class TListadosForm : public QDialog {
   QPushButton* BotonAyuda;
   QPushButton* BotonSalir;
 
-  // Sends the laid-out report to the printer; by default through the print dialog.
-  std::function<void(const tav::report::Document&, QWidget* Owner)> Imprimir;
-
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -70,7 +62,6 @@ class TListadosForm : public QDialog {
   void ImprimirClick();
   void VistaPreviaClick();
   void EditarClick();
-  void AyudaClick();
 
   ContextoPrincipal& Principal;
 };
@@ -83,9 +74,6 @@ void PreparaQRDesignIni(const ContextoPrincipal& Principal);
 // application, freed when it closes. The template file is not checked here: printing or
 // previewing a missing one reports it.
 void MostrarListados(ContextoPrincipal& Principal, const QString& Ruta);
-
-// MostrarListados on Fichero, a template name relative to the program folder.
-void LanzarInforme(ContextoPrincipal& Principal, const QString& Fichero);
 
 // The field Nombre of DataSet: the existing one whatever its kind, else a new calculated field
 // of FieldClass and Size. Without a FieldClass, or when the field cannot be made, null; it

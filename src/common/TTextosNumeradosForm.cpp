@@ -132,7 +132,7 @@ void TTextosNumeradosForm::MarcarFila(int fila) {
 }
 
 void TTextosNumeradosForm::TodosClick() {
-  if (Imprimir) Imprimir(Textos.plantillaTodos);
+  Principal.Servicios().LanzarInforme(Textos.plantillaTodos);
 }
 
 void TTextosNumeradosForm::SeleccionadosClick() {
@@ -170,7 +170,7 @@ void TTextosNumeradosForm::SeleccionadosClick() {
     seleccion.post();
   }
   seleccion.close();
-  if (Imprimir) Imprimir(Textos.plantillaSeleccion);
+  Principal.Servicios().LanzarInforme(Textos.plantillaSeleccion);
 }
 
 }  // namespace tav::common

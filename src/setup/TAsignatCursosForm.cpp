@@ -34,7 +34,6 @@ namespace tav::setup {
 
 using common::AccesoTotal;
 using common::ContextoPrincipal;
-using common::LanzarInforme;
 using common::MostrarAyuda;
 using common::SoloLectura;
 using common::TFamiliaCodigosForm;
@@ -74,7 +73,6 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("AsignatCursosForm"));
   setWindowTitle(QStringLiteral("Asignaturas por Niveles y Cursos"));
-  Imprimir = [this](const QString& plantilla) { LanzarInforme(Principal, plantilla); };
 
   // FormCreate.
   NivelBox = new QComboBox(this);
@@ -398,7 +396,7 @@ void TAsignatCursosForm::Cerrar() {
 
 void TAsignatCursosForm::ImprimirClick() {
   PreparaTempAsig(Principal.Bases);
-  if (Imprimir) Imprimir(QStringLiteral("ASIGCUR.TLD"));
+  Principal.Servicios().LanzarInforme(QStringLiteral("ASIGCUR.TLD"));
 }
 
 void TAsignatCursosForm::ModalidadesClick() {

@@ -64,8 +64,6 @@ class TAsignatCursosForm : public QDialog {
   // The key of the level-course shown; empty while none is.
   const QString& ClaveCurso() const { return ClaveCurso_; }
 
-  // Runs a report template; by default LanzarInforme. Tests put a recorder in its place.
-  std::function<void(const QString& plantilla)> Imprimir;
 
   QComboBox* NivelBox;
   QComboBox* CursoBox;

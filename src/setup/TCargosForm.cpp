@@ -23,7 +23,6 @@ namespace tav::setup {
 
 using common::CompruebaCodigoNuevo;
 using common::ContextoPrincipal;
-using common::LanzarInforme;
 using common::MostrarAyuda;
 using common::SoloLectura;
 
@@ -52,7 +51,6 @@ const TablaDeCodigos kTablas[] = {
 TCargosForm::TCargosForm(ContextoPrincipal& principal, QWidget* parent) : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("CargosForm"));
   setWindowTitle(QStringLiteral("Categorías, Especialidades y Cargos"));
-  Imprimir = [this](const QString& plantilla) { LanzarInforme(Principal, plantilla); };
 
   Paginas = new QTabWidget(this);
   Paginas->setObjectName(QStringLiteral("Paginas"));
@@ -179,7 +177,7 @@ void TCargosForm::CancelarClick() {
   if (tabla->state() == DatasetState::Edit || tabla->state() == DatasetState::Insert) tabla->cancel();
 }
 
-void TCargosForm::ImprimirClick() { Imprimir(PlantillaDe(Paginas->currentIndex())); }
+void TCargosForm::ImprimirClick() { Principal.Servicios().LanzarInforme(PlantillaDe(Paginas->currentIndex())); }
 
 void TCargosForm::Terminar(int resultado) {
   if (!Asistente) done(resultado);

@@ -47,9 +47,6 @@ class TCargosForm : public QDialog {
   tav::ui::DbGrid* RejillaDe(int pagina) const;
   static QString PlantillaDe(int pagina);
 
-  // Runs a report template; by default LanzarInforme on the shared context (tests record it).
-  std::function<void(const QString& plantilla)> Imprimir;
-
   common::ContextoPrincipal& Principal;
   tav::data::TableDataset* Categor;
   tav::data::TableDataset* Especial;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCompleter>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -10,8 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -43,7 +40,6 @@ namespace tav::setup {
 
 using common::CompruebaCodigoNuevo;
 using common::ContextoPrincipal;
-using common::LanzarInforme;
 using common::MostrarAyuda;
 using common::SoloLectura;
 
@@ -93,21 +89,6 @@ TDatosCentro2Form::TDatosCentro2Form(ContextoPrincipal& principal, QWidget* pare
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("DatosCentro2Form"));
   setWindowTitle(QStringLiteral("Datos del Centro"));
-  ElegirImagen = [this] {
-    return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Bitmaps (*.bmp)"));
-  };
-  Imprimir = [this](const QString& plantilla) { LanzarInforme(Principal, plantilla); };
-  ImprimirImagen = [this](const QPixmap& imagen) {
-    QPrinter impresora;
-    QPrintDialog dialogo(&impresora, this);
-    if (dialogo.exec() != QDialog::Accepted) return;
-    QPainter pintor(&impresora);
-    const QRect area = pintor.viewport();
-    const QSize tamano = imagen.size().scaled(area.size(), Qt::KeepAspectRatio);
-    pintor.setViewport(area.x(), area.y(), tamano.width(), tamano.height());
-    pintor.setWindow(imagen.rect());
-    pintor.drawPixmap(0, 0, imagen);
-  };
 
   auto abre = [this](const QString& base, const QString& tabla, const QString& tag, bool soloLectura) {
     return TableDataset::openOn(&Principal.Bases, this, base, tabla, tag, {.readOnly = soloLectura});
@@ -808,13 +789,13 @@ void TDatosCentro2Form::ImprimirClick() {
   temp.close();
 
   if (tav::dbf::Table::exists(ruta))
-    Imprimir(QStringLiteral("Centro.TLD"));
+    Principal.Servicios().LanzarInforme(QStringLiteral("Centro.TLD"));
   else
     tav::ui::showMessage(this, QStringLiteral("Falta alguno de los ficheros"));
 }
 
 void TDatosCentro2Form::IncorporarLogotipoClick() {
-  const QString fichero = ElegirImagen();
+  const QString fichero = Principal.Servicios().ElegirFichero(this, QStringLiteral("Bitmaps (*.bmp)"));
   if (fichero.isEmpty()) return;
   if (!Centro->canModify()) Centro->edit();  // the platform's read-only message
   if (!Logotipo->loadFromFile(fichero)) return;
@@ -832,7 +813,7 @@ void TDatosCentro2Form::EliminarLogotipoClick() {
 }
 
 void TDatosCentro2Form::IncorporarFotoClick() {
-  const QString fichero = ElegirImagen();
+  const QString fichero = Principal.Servicios().ElegirFichero(this, QStringLiteral("Bitmaps (*.bmp)"));
   if (fichero.isEmpty()) return;
   // The photograph hangs on the person's key: a person still being typed is saved first.
   GuardarSiHayCambios(NoDocent);
@@ -893,7 +874,7 @@ void TDatosCentro2Form::ImprimirFichaClick() {
   if (tav::ui::messageBox(this, pregunta, QString(), tav::ui::Icon::Question,
                           tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     return;
-  ImprimirImagen(forma->grab());
+  Principal.Servicios().ImprimirImagen(forma->grab(), this);
 }
 
 void TDatosCentro2Form::CentrosFilialesClick() {

@@ -84,11 +84,6 @@ class TDatosCentro2Form : public QDialog {
   // The size a picture is shown at in the 77 × 112 photo box.
   static QSize TamanoFoto(QSize imagen);
 
-  // Test hooks, with the program's behaviour by default.
-  std::function<QString()> ElegirImagen;                    // the picture dialog: a file, or ""
-  std::function<void(const QString&)> Imprimir;             // LanzarInforme
-  std::function<void(const QPixmap&)> ImprimirImagen;       // the print dialog and the printer
-
   common::ContextoPrincipal& Principal;
   tav::data::TableDataset* Centro;
   tav::data::TableDataset* CEscolar;

@@ -26,7 +26,6 @@
 namespace tav::setup {
 
 using common::ContextoPrincipal;
-using common::LanzarInforme;
 using common::MostrarAyuda;
 using common::SoloLectura;
 using common::TFamiliaCodigosForm;
@@ -68,7 +67,6 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("NivelesEducativosForm"));
   setWindowTitle(QStringLiteral("Niveles Educativos, Cursos y Modalidades"));
-  Imprimir = [this](const QString& plantilla) { LanzarInforme(Principal, plantilla); };
 
   // FormCreate: the levels, and the courses and modalities following them.
   wwNivelesTable = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
@@ -200,7 +198,7 @@ void TNivelesEducativosForm::BotonOkClick() {
 }
 
 void TNivelesEducativosForm::SpeedButton3Click() {
-  if (Imprimir) Imprimir(QStringLiteral("NIVELES.TLD"));
+  Principal.Servicios().LanzarInforme(QStringLiteral("NIVELES.TLD"));
 }
 
 // Closing discards whatever row is still being typed.

@@ -46,9 +46,6 @@ class TNivelesEducativosForm : public QDialog {
   // "Imprimir": the template NIVELES.TLD.
   void SpeedButton3Click();
 
-  // Runs a report template; by default LanzarInforme. Tests put a recorder in its place.
-  std::function<void(const QString& plantilla)> Imprimir;
-
   tav::data::TableDataset* wwNivelesTable;
   tav::data::TableDataset* wwCursosTable;
   tav::data::TableDataset* wwModalidadesTable;

@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,15 +186,6 @@ TValorNotasForm::TValorNotasForm(ContextoPrincipal& principal, QWidget* parent)
   NivelVista_ = Nivel();
   AplicarVista();
 
-  PreguntarTexto = [this](const QString& titulo, const QString& pregunta, const QString& propuesta) {
-    QInputDialog dialogo(this);
-    dialogo.setWindowTitle(titulo);
-    dialogo.setLabelText(pregunta);
-    dialogo.setTextValue(propuesta);
-    dialogo.setOkButtonText(tav::ui::buttonText(tav::ui::Button::Ok));
-    dialogo.setCancelButtonText(tav::ui::buttonText(tav::ui::Button::Cancel));
-    return dialogo.exec() == QDialog::Accepted ? dialogo.textValue() : propuesta;
-  };
   tav::ui::onActivate(this, [this] { FormActivate(); });
   resize(std::max(width(), 720), height());
 }
@@ -289,8 +279,11 @@ void TValorNotasForm::CopiarNotasClick() {
       propuesta = n;
       break;
     }
-  const QString destino = PreguntarTexto(QStringLiteral("Copiar Notas de ") + nivel + QStringLiteral(" a otro Nivel"),
-                                         QStringLiteral("Indique el Nivel destino"), propuesta)
+  // Cancelling the question answers with the proposal.
+  const QString destino = Principal.Servicios()
+                              .PreguntarTexto(this, QStringLiteral("Copiar Notas de ") + nivel + QStringLiteral(" a otro Nivel"),
+                                              QStringLiteral("Indique el Nivel destino"), propuesta)
+                              .value_or(propuesta)
                               .toUpper()
                               .trimmed();
   if (destino == nivel) {
@@ -395,7 +388,7 @@ void TValorNotasForm::ImprimirClick() {
   }
   tipos.close();
   notas.close();
-  if (Imprimir) Imprimir(Definicion().plantilla);
+  Principal.Servicios().LanzarInforme(Definicion().plantilla);
 }
 
 }  // namespace tav::setup

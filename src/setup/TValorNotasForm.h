@@ -35,10 +35,6 @@ class TValorNotasForm : public common::TFamiliaCodigosForm {
   // "Imprimir": fills TempDNot (one row per level and type that has codes), then NOTAS.TLD.
   void ImprimirClick() override;
 
-  // Asks for a text: caption, prompt and the proposed answer; returns the answer. By default an
-  // input box whose Cancel answers with the proposal. A test may put its own answer here.
-  std::function<QString(const QString& titulo, const QString& pregunta, const QString& propuesta)> PreguntarTexto;
-
   QComboBox* ComboNivel;
   QGroupBox* GrupoCalifica;
   QButtonGroup* BotonesTipo;  // ids 1 to 6

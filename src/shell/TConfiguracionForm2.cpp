@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -112,15 +111,6 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
     reject();
   });
   tav::ui::onActivate(this, [this] { CentroDBLookupCombo->update(); });
-
-  PreguntarOrigen = [this]() -> std::optional<QString> {
-    bool ok = false;
-    const QString texto = QInputDialog::getText(this, u("Origen de los datos del nuevo curso"),
-                                                u("AÑO de origen (en blanco, curso vacío):"), QLineEdit::Normal,
-                                                QString(), &ok);
-    if (!ok) return std::nullopt;
-    return texto;
-  };
 
   // Layout: the centre and the years on the left, the folders on the right, the actions below.
   auto* centro = new QHBoxLayout;
@@ -352,7 +342,8 @@ void TConfiguracionForm2::NuevoCurso(const QString& carpetaTecleada) {
     return;
   }
 
-  const std::optional<QString> respuesta = PreguntarOrigen ? PreguntarOrigen() : std::optional<QString>(QString());
+  const std::optional<QString> respuesta = Principal.Servicios().PreguntarTexto(
+      this, u("Origen de los datos del nuevo curso"), u("AÑO de origen (en blanco, curso vacío):"), QString());
   if (!respuesta) return;
   if (ruta.endsWith(u'\\') || ruta.endsWith(u'/')) ruta.chop(1);
   ComprobarRutaDatos(ruta);

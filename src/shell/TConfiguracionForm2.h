@@ -42,10 +42,6 @@ class TConfiguracionForm2 : public QDialog {
   explicit TConfiguracionForm2(common::ContextoPrincipal& principal, QWidget* parent = nullptr, Uso uso = Uso::Menu);
   ~TConfiguracionForm2() override;
 
-  // Asks for the origin year of a new folder: nothing when cancelled, an empty text for an empty
-  // year. Replaced in tests; by default the input box "Origen de los datos del nuevo curso".
-  std::function<std::optional<QString>()> PreguntarOrigen;
-
   // Start-up only: the user chose to end the program instead of choosing a year.
   bool SalirDelPrograma() const { return salir_; }
 

@@ -1,7 +1,6 @@
 #include "shell/TPrincipal.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -11,7 +10,7 @@
 #include <QToolButton>
 
 #include "common/Accesos.h"
-#include "common/Listados.h"
+#include "common/Ayuda.h"
 #include "core/Files.h"
 #include "core/Formats.h"
 #include "shell/BotonesRapidos.h"
@@ -83,7 +82,6 @@ bool TPrincipal::Disponible(const Entrada& e) const {
   switch (e.tipo) {
     case Entrada::Tipo::Formulario: return Formularios.hayFormulario(e.destino);
     case Entrada::Tipo::Rutina: return Formularios.hayRutina(e.destino);
-    case Entrada::Tipo::Plantilla: return bool(informe_);
     default: return true;
   }
 }
@@ -100,7 +98,7 @@ QString LetraMenu(const QString& Caption) {
 // Construction
 
 TPrincipal::TPrincipal(const tav::core::InstallRoot& root, QWidget* parent)
-    : QMainWindow(parent), ContextoPrincipal(root), AbrirDocumento([](const QUrl& u) { return QDesktopServices::openUrl(u); }) {
+    : QMainWindow(parent), ContextoPrincipal(root) {
   setObjectName(QStringLiteral("Principal"));
   setWindowTitle(QStringLiteral("Brindaloz - Gestión"));
   resize(792, 567);
@@ -112,7 +110,6 @@ TPrincipal::TPrincipal(const tav::core::InstallRoot& root, QWidget* parent)
   CrearPopups();
   CrearBotones();
   CrearBarraDeEstado();
-  informe_ = [](ContextoPrincipal& p, const QString& plantilla) { common::LanzarInforme(p, plantilla); };
   ActualizarDisponibilidad();
 
   ui::onActivate(this, [this] { FormActivate(); });
@@ -295,10 +292,6 @@ void TPrincipal::Registrar(const std::function<void(common::RegistroFormularios&
   ActualizarDisponibilidad();
 }
 
-void TPrincipal::RegistrarInformes(LanzadorInformes informe) {
-  informe_ = std::move(informe);
-  ActualizarDisponibilidad();
-}
 
 void TPrincipal::ActualizarEstado(QObject* componente) {
   const auto it = entradas_.constFind(componente);
@@ -433,10 +426,10 @@ void TPrincipal::AbrirEntrada(const Entrada& entrada, int nivel, QObject* Compon
       if (entrada.lectura == ReglaLectura::Rechaza && nivel == AccesoLectura) return;
       Formularios.rutina(entrada.destino)(*this, this, nivel);
       return;
-    case Entrada::Tipo::Plantilla: informe_(*this, entrada.destino); return;
+    case Entrada::Tipo::Plantilla: Servicios().LanzarInforme(entrada.destino); return;
     case Entrada::Tipo::Popup: DesplegarPopup(entrada.destino, Componente); return;
     case Entrada::Tipo::Mensaje: ui::showMessage(this, entrada.destino); return;
-    case Entrada::Tipo::Ayuda: MostrarAyuda(); return;
+    case Entrada::Tipo::Ayuda: common::MostrarAyuda(this, *this, 0); return;
     case Entrada::Tipo::Salir: close(); return;
   }
 }
@@ -498,26 +491,5 @@ void TPrincipal::DesplegarPopup(const QString& nombre, QObject* boton) {
   if (!popup || !b) return;
   popup->popup(PosicionPopup(frameGeometry().topLeft(), b->geometry()));
 }
-
-// ---------------------------------------------------------------------------------------------
-// Help
-
-void TPrincipal::MostrarAyuda() {
-  // The help file of the program folder; a browsable copy of the same name is preferred, since
-  // the desktop cannot show the old help format itself.
-  const QString base = PathPrograma.isEmpty() ? Raiz.programFolder() + QLatin1Char('/') : PathPrograma;
-  for (const char* ext : {".htm", ".html", ".pdf", ".HLP"}) {
-    const QString nombre = QStringLiteral("TAV32p") + QString::fromLatin1(ext);
-    const QString fichero = tav::core::findFileNoCase(base + nombre);
-    if (!fichero.isEmpty()) {
-      if (!AbrirDocumento(QUrl::fromLocalFile(fichero)))
-        ui::warning(this, QStringLiteral("No se ha podido abrir el fichero de ayuda %1.").arg(fichero));
-      return;
-    }
-  }
-  ui::information(this, QStringLiteral("No hay fichero de ayuda: no se encuentra %1 en la carpeta del programa.")
-                            .arg(QString::fromLatin1(kFicheroAyuda)));
-}
-
 
 }  // namespace tav::shell

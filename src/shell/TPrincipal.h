@@ -14,7 +14,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 
@@ -33,9 +32,6 @@ class TWaitForm;
 namespace tav::shell {
 
 class TPrincipal;
-
-// Runs a report template named relative to the program folder.
-using LanzadorInformes = std::function<void(common::ContextoPrincipal& principal, const QString& plantilla)>;
 
 // The character after the first "&" of a caption, upper-cased when it is a letter a to z;
 // "#" when there is no "&".
@@ -90,13 +86,11 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   // them (unless the rights or the design keep them disabled). The program registers every
   // folder's forms this way before the start-up.
   void Registrar(const std::function<void(common::RegistroFormularios&)>& registrar);
-  // The report runner; registering it enables the entries that run a template.
-  void RegistrarInformes(LanzadorInformes informe);
 
   // The school-years form changed the year or the rights: AplicaAccesos.
   void AplicarDerechosYTitulo() override { AplicaAccesos(); }
 
-  // Whether the entry can be carried out now: its form, routine or the report runner is there.
+  // Whether the entry can be carried out now: its form or routine is registered.
   bool Disponible(const Entrada& e) const;
 
   // The form of that class while an entry shows it, else nullptr (the role of the unit globals
@@ -111,11 +105,6 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   QList<QMenu*> MenusEmergentes() const;         // the six popup menus
   QLabel* PanelEstado(int indice) const;         // the five status-bar panels, left to right
 
-  // The help file: TAV32p.HLP of the program folder.
-  static constexpr const char* kFicheroAyuda = "TAV32p.HLP";
-  void MostrarAyuda();
-  // Opens a document with the desktop; replaceable for tests.
-  std::function<bool(const QUrl&)> AbrirDocumento;
 
  private:
   struct Registrada {
@@ -143,7 +132,6 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   bool BuscarCursoActual();
   void LeerMostrarFotos();
 
-  LanzadorInformes informe_;
   QHash<const QObject*, Registrada> entradas_;
   QHash<QString, int> nombres_;  // component names given so far
   QList<QToolButton*> botones_;

@@ -203,12 +203,9 @@ TEST_F(AsignaturasTest, SubjectsAndAreasPrint) {
   // The forms' print buttons run those templates.
   TAsignaturasForm a(p);
   TAreasForm b(p);
-  QStringList impresos;
-  a.Imprimir = [&](const QString& t) { impresos << t; };
-  b.Imprimir = [&](const QString& t) { impresos << t; };
   a.BotonImprimir->click();
   b.BotonImprimir->click();
-  EXPECT_EQ(impresos, QStringList({"ASIGNOM.TLD", "AREAS.TLD"}));
+  EXPECT_EQ(servicios.informes, QStringList({"ASIGNOM.TLD", "AREAS.TLD"}));
 }
 
 }  // namespace

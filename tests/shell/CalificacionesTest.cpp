@@ -237,19 +237,20 @@ class CopiaNotas : public Calificaciones {
   void copia(const QString& respuesta, int tipo = 2) {
     TValorNotasForm f(p);
     elegirTipo(f, tipo);
-    f.PreguntarTexto = [&](const QString& titulo, const QString& pregunta, const QString& propuesta) {
-      preguntas << titulo + "/" + pregunta + "/" + propuesta;
-      return respuesta;
-    };
+    servicios.respuestas = {respuesta};
     f.BotonCopiar->click();
   }
-  QStringList preguntas;
+  QStringList preguntas() const {
+    QStringList r;
+    for (const auto& q : servicios.preguntas) r << q.titulo + "/" + q.texto + "/" + q.propuesta;
+    return r;
+  }
 };
 
 TEST_F(CopiaNotas, CopiesOnlyTheMissingCodesOfTheChosenType) {
   const QStringList antes = notas();
   copia("bac");
-  EXPECT_EQ(preguntas, QStringList({"Copiar Notas de ESO a otro Nivel/Indique el Nivel destino/BAC"}));
+  EXPECT_EQ(preguntas(), QStringList({"Copiar Notas de ESO a otro Nivel/Indique el Nivel destino/BAC"}));
   EXPECT_TRUE(messages().isEmpty());
   QStringList esperadas = antes;
   esperadas << "BAC|2|A|BAC2|BAC2A|SOBRESALIENTE|S" << "BAC|2|C|BAC2|BAC2C|INSUFICIENTE|N";
@@ -286,20 +287,10 @@ TEST_F(CopiaNotas, RefusalsCopyNothingAndSayWhy) {
 }
 
 TEST_F(CopiaNotas, TheQuestionClosedWithCancelAnswersTheProposal) {
-  TValorNotasForm f(p);  // ESO, type 1
-  QString titulo;
-  QObject vivo;
-  QTimer::singleShot(0, &vivo, [&] {
-    if (auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
-      titulo = d->windowTitle();
-      d->reject();
-    }
-  });
-  QTimer::singleShot(5000, &vivo, [&] {
-    if (auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) d->done(QDialog::Accepted);
-  });
+  TValorNotasForm f(p);  // ESO, type 1; no answer queued: the question is cancelled
   f.BotonCopiar->click();
-  EXPECT_EQ(titulo, "Copiar Notas de ESO a otro Nivel");
+  ASSERT_EQ(servicios.preguntas.size(), 1);
+  EXPECT_EQ(servicios.preguntas[0].titulo, "Copiar Notas de ESO a otro Nivel");
   // The proposal was BAC, the first level other than ESO: ESO's type 1 went there.
   EXPECT_TRUE(notas().contains("BAC|1|X|BAC1|BAC1X|UNO|S")) << notas().join('\n').toStdString();
   EXPECT_EQ(notas().size(), 6);
@@ -315,13 +306,11 @@ TEST_F(CopiaNotas, ReadOnlyAccessRefusesEditsButStillCopiesAndPrints) {
   EXPECT_EQ(vistas(f), QStringList({"X"}));
   elegirTipo(f, 2);
   EXPECT_EQ(vistas(f), QStringList({"A", "B", "C"}));
-  f.PreguntarTexto = [](const QString&, const QString&, const QString&) { return QStringLiteral("PRI"); };
+  servicios.respuestas = {QStringLiteral("PRI")};
   f.BotonCopiar->click();
   EXPECT_EQ(filas("NOTAS", {"NIVTIPCLAV"}).filter("PRI"), QStringList({"PRI2A", "PRI2B", "PRI2C"}));
-  QStringList impresas;
-  f.Imprimir = [&](const QString& p) { impresas << p; };
   f.BotonImprimir->click();
-  EXPECT_EQ(impresas, QStringList({"NOTAS.TLD"}));
+  EXPECT_EQ(servicios.informes, QStringList({"NOTAS.TLD"}));
 }
 
 TEST_F(CopiaNotas, PrintingListsEachLevelAndTypeOnceForTheTemplate) {
@@ -331,11 +320,9 @@ TEST_F(CopiaNotas, PrintingListsEachLevelAndTypeOnceForTheTemplate) {
   tav::dbf::Table::create(QDir(p.PathTerminal).filePath("TempDNot.DBF"), vieja);
 
   TValorNotasForm f(p);
-  QStringList impresas;
-  f.Imprimir = [&](const QString& p) { impresas << p; };
   f.BotonImprimir->click();
   EXPECT_EQ(messages(), QStringList());
-  EXPECT_EQ(impresas, QStringList({"NOTAS.TLD"}));
+  EXPECT_EQ(servicios.informes, QStringList({"NOTAS.TLD"}));
   EXPECT_EQ(filas("TempDNot", {"NIVEL", "TIPO", "TIPO_DESC", "NIVTIP"}, p.PathTerminal),
             QStringList({"BAC|2|Notas Tipo 2|BAC2", "ESO|1|Notas Tipo 1|ESO1", "ESO|2|Notas Tipo 2|ESO2"}));
 

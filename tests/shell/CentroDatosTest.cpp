@@ -20,6 +20,7 @@
 #include "common/ClaveCorreo.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
+#include "shell/Shell.h"
 #include "shell/TConfiguracionWebForm.h"
 #include "setup/TDatosCentro2Form.h"
 #include "common/TableSchema.h"
@@ -30,6 +31,7 @@
 #include "ClaveTestSupport.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
+#include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 
 using namespace tav::common;
@@ -123,6 +125,7 @@ class CentroDatosTest : public ::testing::Test {
 
   QTemporaryDir raiz;
   ContextoPrincipal ctx;
+  tavtest::ServiciosGrabados& servicios = tavtest::ServiciosGrabados::en(ctx);
   std::unique_ptr<tav::ui::MessageSink> sink;
 };
 
@@ -316,10 +319,8 @@ TEST_F(CentroDatosTest, SummaryTakesTheFirstTenTeachersAndPrintsTheSchool) {
   miembro("Otros cargos", "ORIENTADORA");
 
   TDatosCentro2Form f(ctx);
-  QStringList lanzadas;
-  f.Imprimir = [&](const QString& p) { lanzadas << p; };
   f.BotonImprimir->click();
-  ASSERT_EQ(lanzadas, QStringList{"Centro.TLD"});
+  ASSERT_EQ(servicios.informes, QStringList{"Centro.TLD"});
   const auto resumen = filas("TavTerminal", "TempCent");
   ASSERT_EQ(resumen.size(), 1);
   const QVariantMap r = resumen[0];
@@ -354,7 +355,6 @@ TEST_F(CentroDatosTest, TwoTeachersLeaveTheOtherEightEmpty) {
   anade("TavDatos", "CESCOLAR", {{"TIPO", "Repr. Profesores"}, {"NOMBRE", "UNO"}});
   anade("TavDatos", "CESCOLAR", {{"TIPO", "Repr. Profesores"}, {"NOMBRE", "DOS"}});
   TDatosCentro2Form f(ctx);
-  f.Imprimir = [](const QString&) {};
   f.ImprimirClick();
   const QVariantMap r = filas("TavTerminal", "TempCent").value(0);
   EXPECT_EQ(r.value("CE_PROF1").toString(), QStringLiteral("UNO"));
@@ -366,8 +366,9 @@ TEST_F(CentroDatosTest, TwoTeachersLeaveTheOtherEightEmpty) {
 TEST_F(CentroDatosTest, LogoAndStaffPhotographsAreKeptInTheirBlobFields) {
   TDatosCentro2Form f(ctx);
   const QString logo = bmp("logo.bmp", 40, 30);
-  f.ElegirImagen = [&] { return logo; };
+  servicios.ficheros = {logo};
   f.BotonIncorporarLogotipo->click();
+  EXPECT_EQ(servicios.filtros, QStringList{"Bitmaps (*.bmp)"});
   QFile leido(logo);
   ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
   EXPECT_EQ(centro().value("ANAGRAMA").toByteArray(), leido.readAll());
@@ -383,7 +384,7 @@ TEST_F(CentroDatosTest, LogoAndStaffPhotographsAreKeptInTheirBlobFields) {
   // The photograph of the current person, found or added by CLAVE, shown fitted into 77 × 112.
   f.Paginas->setCurrentIndex(TDatosCentro2Form::PaginaNoDocente);
   const QString ancha = bmp("ancha.bmp", 154, 112, Qt::darkGreen);
-  f.ElegirImagen = [&] { return ancha; };
+  servicios.ficheros = {ancha};
   f.BotonIncorporarFoto->click();
   auto fotos = filas("TavFotos", "FOTOSPND");
   ASSERT_EQ(fotos.size(), 1);
@@ -392,7 +393,7 @@ TEST_F(CentroDatosTest, LogoAndStaffPhotographsAreKeptInTheirBlobFields) {
   EXPECT_EQ(f.Foto->size(), QSize(77, 56));
   EXPECT_EQ(f.PanelFoto->size(), QSize(81, 116));
   const QString alta = bmp("alta.bmp", 50, 224);
-  f.ElegirImagen = [&] { return alta; };
+  servicios.ficheros = {alta};
   f.BotonIncorporarFoto->click();
   fotos = filas("TavFotos", "FOTOSPND");
   ASSERT_EQ(fotos.size(), 1);  // the same row, edited
@@ -411,26 +412,19 @@ TEST_F(CentroDatosTest, ReadOnlyLevelRefusesSavingAndPicturesButStillPrints) {
   TDatosCentro2Form f(ctx);
   SoloLectura(AccesoLectura, &f);
   EXPECT_ANY_THROW(f.Centro->edit());
-  f.ElegirImagen = [&] { return bmp("logo.bmp", 10, 10); };
+  servicios.ficheros = {bmp("logo.bmp", 10, 10)};
   f.BotonIncorporarLogotipo->click();
   EXPECT_TRUE(centro().value("ANAGRAMA").isNull());
   EXPECT_FALSE(sink->messages.isEmpty());
   EXPECT_EQ(sink->messages.last().icon, tav::ui::Icon::Error);
   EXPECT_ANY_THROW(f.AnadirACentros());
   EXPECT_TRUE(filas("TavServidor", "CENTROS").isEmpty());
-  QStringList lanzadas;
-  f.Imprimir = [&](const QString& p) { lanzadas << p; };
   f.ImprimirClick();
-  EXPECT_EQ(lanzadas, QStringList{"Centro.TLD"});
+  EXPECT_EQ(servicios.informes, QStringList{"Centro.TLD"});
 }
 
 TEST_F(CentroDatosTest, PrintingTheFormAsksFirstOrSaysThereIsNothing) {
   TDatosCentro2Form f(ctx);
-  int impresas = 0;
-  f.ImprimirImagen = [&](const QPixmap& p) {
-    EXPECT_FALSE(p.isNull());
-    ++impresas;
-  };
   f.ImprimirFichaClick();
   EXPECT_EQ(mensajes().value(0), QStringLiteral("No hay nada que imprimir"));
   f.show();
@@ -440,15 +434,15 @@ TEST_F(CentroDatosTest, PrintingTheFormAsksFirstOrSaysThereIsNothing) {
   f.ImprimirFichaClick();
   f.ImprimirFichaClick();
   EXPECT_EQ(mensajes().value(1), QStringLiteral("Desea imprimir \"Datos del Centro\"?"));
-  EXPECT_EQ(impresas, 1);
+  ASSERT_EQ(servicios.imagenes.size(), 1);
+  EXPECT_EQ(servicios.imagenes[0].size(), f.size());  // the picture of the form shown
+  EXPECT_EQ(servicios.propietarios, QList<QWidget*>{&f});
 }
 
 // ---- mail and web settings ----
 
 TEST_F(CentroDatosTest, SettingsOpenOnlyWithTheSupervisorsPassword) {
-  ctx.Formularios.formulario("TConfiguracionWebForm", [](ContextoPrincipal& p, QWidget* d) {
-    return ComprobarClaveSupervisor(p, d) ? static_cast<QDialog*>(new TConfiguracionWebForm(p, d)) : nullptr;
-  });
+  tav::shell::registrarFormularios(ctx.Formularios);
   TDatosCentro2Form f(ctx);
   f.show();
   ctx.Usuario = "ANA";

@@ -62,21 +62,17 @@ class CodeTablesSpecialTest : public Folders {
     owned->activateWindow();
     return owned;
   }
-  QStringList printed;
-  void recordPrinting(TFamiliaCodigosForm* form) {
-    form->Imprimir = [this](const QString& plantilla) { printed << plantilla; };
-  }
+  const QStringList& printed = servicios.informes;
 };
 
 TEST_F(CodeTablesSpecialTest, TwinsNumberTheirCodesAndPrintOnlyTheMarkedRows) {
   for (const Twin& w : twins()) {
     SCOPED_TRACE(w.form);
     sink->messages.clear();
-    printed.clear();
+    servicios.informes.clear();
     create(w.table);
     for (const char* c : {"ZZ", "AB", "M1"}) row(w.table, {{w.key, c}, {w.text, QStringLiteral("TEXTO %1").arg(c)}});
     auto form = show(w.factory(p));
-    recordPrinting(form.get());
     auto* grid = form->Rejilla;
     ASSERT_EQ(grid->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Nº");
     const int last = grid->model()->columnCount() - 1;

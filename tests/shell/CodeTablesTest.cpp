@@ -205,17 +205,10 @@ TEST_F(CodeTablesTest, ReadOnlyAccessRefusesEditsButStillPrints) {
   EXPECT_EQ(messages()[0], "No se puede modificar un conjunto de datos de sólo lectura");
   EXPECT_THROW(t->edit(), tav::data::ValidationError);
 
-  // The template goes to the listings window, which reads the table itself.
-  QString shown;
-  QTimer::singleShot(0, form.get(), [&] {
-    if (auto* w = qobject_cast<TListadosForm*>(QApplication::activeModalWidget())) {
-      shown = p.FicheroInforme;
-      w->reject();
-    }
-  });
+  // The template is run all the same.
   ASSERT_NE(form->BotonImprimir, nullptr);
   form->BotonImprimir->click();
-  EXPECT_TRUE(shown.endsWith("PAISES.TLD")) << shown.toStdString();
+  EXPECT_EQ(servicios.informes, QStringList{"PAISES.TLD"});
   EXPECT_EQ(rows("PAISES").size(), 1);
 }
 

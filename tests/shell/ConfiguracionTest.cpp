@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
@@ -74,6 +75,7 @@ class CursosEscolares : public ::testing::Test {
     uitest::ensureApplication();
     ASSERT_TRUE(QFileInfo(kDbrefer).isDir()) << "build the dbrefer target first";
     ctx.emplace(tav::core::InstallRoot(dir.path()));
+    servicios = &tavtest::ServiciosGrabados::en(*ctx);
     ctx->PathPrograma = ctx->Raiz.programFolder() + QLatin1Char('/');
     ctx->PathTerminal = ctx->Raiz.hostPath(QStringLiteral("C:\\TAV32P"), tav::core::InstallRoot::Parents::Create);
     QDir().mkpath(ctx->PathTerminal);
@@ -143,6 +145,7 @@ class CursosEscolares : public ::testing::Test {
 
   QTemporaryDir dir;
   std::optional<Contexto> ctx;
+  tavtest::ServiciosGrabados* servicios = nullptr;
   tav::ui::MessageSink sink;
 };
 
@@ -227,8 +230,11 @@ TEST_F(CursosEscolares, ACurrentYearOfAnUnknownCentreIsReportedAndTheFormStaysUs
 TEST_F(CursosEscolares, NewEmptyYearComesWholeFromTheTemplates) {
   curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true);
   TConfiguracionForm2 f(*ctx);
-  f.PreguntarOrigen = [] { return std::optional<QString>(QString()); };
+  servicios->respuestas = {QString()};
   f.NuevoCurso(QStringLiteral("C:\\Cursos\\Nuevo\\C2027\\"));
+  ASSERT_EQ(servicios->preguntas.size(), 1);
+  EXPECT_EQ(servicios->preguntas[0].titulo, "Origen de los datos del nuevo curso");
+  EXPECT_EQ(servicios->preguntas[0].texto, "AÑO de origen (en blanco, curso vacío):");
 
   const QString carpeta = host(QStringLiteral("C:\\Cursos\\Nuevo\\C2027"));
   ASSERT_TRUE(QFileInfo(carpeta).isDir());
@@ -270,7 +276,7 @@ TEST_F(CursosEscolares, NewYearFromAnOriginYearStartsTheYearAfterIt) {
   tav::core::IniFile(origen + QStringLiteral("/DOC.INI")).writeString("Estudios", "ESO", "E.S.O.");
 
   TConfiguracionForm2 f(*ctx);
-  f.PreguntarOrigen = [] { return std::optional<QString>(QStringLiteral("2025")); };
+  servicios->respuestas = {QStringLiteral("2025")};
   f.NuevoCurso(QStringLiteral("C:\\TAV\\A2026"));
 
   const QString carpeta = host(QStringLiteral("C:\\TAV\\A2026"));
@@ -327,14 +333,14 @@ TEST_F(CursosEscolares, AFailedNewYearLeavesNoHalfFolder) {
   ASSERT_TRUE(roto.open(QIODevice::WriteOnly | QIODevice::Truncate));
   roto.write("esto no es una tabla");
   roto.close();
-  f.PreguntarOrigen = [] { return std::optional<QString>(QStringLiteral("2025")); };
+  servicios->respuestas = {QStringLiteral("2025")};
   EXPECT_ANY_THROW(f.NuevoCurso(QStringLiteral("C:\\Otros\\Anos\\A2026")));
   EXPECT_FALSE(QFileInfo::exists(host(QStringLiteral("C:\\Otros"))));  // nor the parents it made
 
   // A row that cannot be posted takes its new empty folder with it.
   f.NuevoCurso(QStringLiteral("C:\\TAV\\A2025"));
   ASSERT_EQ(filasConfigur(), QStringList({"2025A:1", "9999A:0"}));
-  f.PreguntarOrigen = [] { return std::optional<QString>(QString()); };
+  servicios->respuestas = {QString()};
   EXPECT_THROW(f.NuevoCurso(QStringLiteral("C:\\TAV\\A2027")), tav::data::ValidationError);
   EXPECT_FALSE(QFileInfo::exists(host(QStringLiteral("C:\\TAV\\A2027"))));
   EXPECT_EQ(filasConfigur(), QStringList({"2025A:1", "9999A:0"}));
@@ -346,15 +352,15 @@ TEST_F(CursosEscolares, RefusedNewYearsCreateNothing) {
   curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true);
   TConfiguracionForm2 f(*ctx);
 
-  f.PreguntarOrigen = [] { return std::optional<QString>(QStringLiteral("2019")); };
+  servicios->respuestas = {QStringLiteral("2019")};
   f.NuevoCurso(QStringLiteral("C:\\TAV\\A2020"));
   EXPECT_EQ(sink.messages.last().text, QString::fromUtf8("No se encuentra el año especificado."));
 
-  f.PreguntarOrigen = [] { return std::optional<QString>(); };  // the input box cancelled
+  servicios->respuestas.clear();  // the input box cancelled
   f.NuevoCurso(QStringLiteral("C:\\TAV\\A2020"));
 
   const QString larga = QStringLiteral("C:\\TAV\\") + QString(44, QLatin1Char('x'));
-  f.PreguntarOrigen = [] { return std::optional<QString>(QString()); };
+  servicios->respuestas = {QString()};
   try {
     f.NuevoCurso(larga);
     ADD_FAILURE() << "a folder of 51 characters was taken";
@@ -369,10 +375,8 @@ TEST_F(CursosEscolares, RegisteringAnExistingFolderAndRemovingItsRow) {
   curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true);
   const QString existente = host(QStringLiteral("C:\\TAV\\A2025"));
   TConfiguracionForm2 f(*ctx);
-  bool preguntado = false;
-  f.PreguntarOrigen = [&] { preguntado = true; return std::optional<QString>(QString()); };
   f.NuevoCurso(QStringLiteral("C:\\TAV\\A2025\\"));
-  EXPECT_FALSE(preguntado);
+  EXPECT_TRUE(servicios->preguntas.isEmpty());
   EXPECT_EQ(filasConfigur(), QStringList({"2025A:1", "9999A:0"}));
   ASSERT_TRUE(f.Configur->locate(QStringLiteral("ANO"), 9999));
   EXPECT_EQ(f.Configur->field(QStringLiteral("PATHDATOS"))->asString().trimmed(), "C:\\TAV\\A2025\\");  // as typed

@@ -390,10 +390,8 @@ TEST_F(Evaluaciones, ReadOnlyAccessRefusesEditsAndStillPrints) {
   EXPECT_EQ(vistas(f->Fechas, "CURSO"), QStringList({"1"}));
   f->ComboNivel->setCurrentIndex(f->ComboNivel->findText("PRI"));
   EXPECT_EQ(vistas(f->Fechas, "CURSO"), QStringList({"2"}));
-  QStringList impresas;
-  f->Imprimir = [&](const QString& p) { impresas << p; };
   f->BotonImprimir->click();
-  EXPECT_EQ(impresas, QStringList({"EVALUAC.TLD"}));
+  EXPECT_EQ(servicios.informes, QStringList({"EVALUAC.TLD"}));
   EXPECT_TRUE(sink->messages.isEmpty());
 }
 

@@ -28,6 +28,7 @@
 
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
+#include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 
 using namespace tav::common;
@@ -336,7 +337,7 @@ TEST_F(ListadosTest, PreparaQRDesignIniWritesTheReportExtension) {
   EXPECT_EQ(ini.readString("General", "Idioma"), "SPA");
 }
 
-TEST_F(ListadosTest, LanzarInformeOpensTheListingsWindowModallyOnTheProgramFoldersTemplate) {
+TEST_F(ListadosTest, RunningATemplateOpensTheListingsWindowModallyOnTheProgramFoldersTemplate) {
   auto ventana = [] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* l = qobject_cast<TListadosForm*>(w); l && l->isVisible()) return l;
@@ -357,7 +358,7 @@ TEST_F(ListadosTest, LanzarInformeOpensTheListingsWindowModallyOnTheProgramFolde
   QTimer::singleShot(5000, &vivo, [&] {
     if (TListadosForm* w = ventana()) w->reject();
   });
-  LanzarInforme(ctx, "PAISES.TLD");
+  ctx.Servicios().LanzarInforme("PAISES.TLD");  // the program's own services
   EXPECT_TRUE(modal);
   EXPECT_EQ(titulo, "Listados e Informes");
   EXPECT_EQ(etiqueta, "Informe: PAISES.TLD");
@@ -441,14 +442,13 @@ TEST_F(VentanaListados, VistaPreviaAndEscapeOpenAPreviewThatOutlivesTheWindow) {
 }
 
 TEST_F(VentanaListados, ImprimirPrintsTheTemplateThenCloses) {
+  auto& servicios = tavtest::ServiciosGrabados::en(ctx);
   TListadosForm w(ctx);
-  QStringList impreso;
-  w.Imprimir = [&](const Document& doc, QWidget* owner) {
-    EXPECT_EQ(owner, &w);
-    impreso = doc.pages.at(0).texts();
-  };
   w.show();
   w.BotonImprimir->click();
+  ASSERT_EQ(servicios.documentos.size(), 1);
+  EXPECT_EQ(servicios.propietarios, QList<QWidget*>{&w});
+  const QStringList impreso = servicios.documentos[0].pages.at(0).texts();
   EXPECT_TRUE(impreso.contains("ESPAÑA"));
   EXPECT_TRUE(impreso.contains("Países y Nacionalidades"));
   EXPECT_FALSE(w.isVisible());
@@ -465,12 +465,11 @@ TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
     SCOPED_TRACE(c.plantilla);
     sink.messages.clear();
     ctx.FicheroInforme = plantilla(c.plantilla);
+    auto& servicios = tavtest::ServiciosGrabados::en(ctx);
     TListadosForm w(ctx);
-    bool impreso = false;
-    w.Imprimir = [&](const Document&, QWidget*) { impreso = true; };
     w.show();
     for (QPushButton* b : {w.BotonImprimir, w.BotonVistaPrevia}) b->click();
-    EXPECT_FALSE(impreso);
+    EXPECT_TRUE(servicios.documentos.isEmpty());
     EXPECT_TRUE(vistas().isEmpty());
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(sink.messages.size(), 2);

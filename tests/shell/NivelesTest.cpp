@@ -274,8 +274,6 @@ TEST_F(NivelesTest, ALevelWhoseStudyPlanCannotBeWrittenIsNotDeletedAtAll) {
 TEST_F(NivelesTest, ReadOnlyAccessRefusesEveryChangeButStillPrints) {
   estructura();
   TNivelesEducativosForm f(p);
-  QStringList impresos;
-  f.Imprimir = [&](const QString& t) { impresos << t; };
   SoloLectura(AccesoLectura, &f);
   for (TableDataset* ds : {f.wwNivelesTable, f.wwCursosTable, f.wwModalidadesTable}) {
     EXPECT_TRUE(ds->isReadOnly());
@@ -288,7 +286,7 @@ TEST_F(NivelesTest, ReadOnlyAccessRefusesEveryChangeButStillPrints) {
   EXPECT_EQ(rows("NIVELES").size(), 2);
   EXPECT_EQ(rows("ASIGCUR").size(), 4);
   f.SpeedButton3->click();
-  EXPECT_EQ(impresos, QStringList({"NIVELES.TLD"}));
+  EXPECT_EQ(servicios.informes, QStringList({"NIVELES.TLD"}));
 }
 
 TEST_F(NivelesTest, GuardarPostsThePendingRowsAndClosesAModalFormCerrarDiscardsThem) {

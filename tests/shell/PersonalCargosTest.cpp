@@ -22,6 +22,7 @@
 #include "ui/MessageBox.h"
 
 #include "InformeTestSupport.h"
+#include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 
 using namespace tav::common;
@@ -90,6 +91,7 @@ class PersonalCargosTest : public ::testing::Test {
 
   QTemporaryDir raiz;
   ContextoPrincipal ctx;
+  tavtest::ServiciosGrabados& servicios = tavtest::ServiciosGrabados::en(ctx);
   std::unique_ptr<tav::ui::MessageSink> sink;
 };
 
@@ -212,8 +214,7 @@ TEST_F(PersonalCargosTest, ReadOnlyLevelRefusesChanges) {
 
 TEST_F(PersonalCargosTest, EachPagePrintsItsOwnListInCodeOrder) {
   TCargosForm f(ctx);
-  QStringList lanzadas;
-  f.Imprimir = [&](const QString& p) { lanzadas << p; };
+  const QStringList& lanzadas = servicios.informes;
   struct Caso {
     int pagina;
     const char* titulo;

@@ -245,10 +245,8 @@ TEST_F(PlanEstudiosTest, ThePrintListsTheWholeStudyPlanWithRoundedHours) {
   asignatura("ESO1", "LEN", 2, "C", "o", 3.5);
   asignatura("BACH1", "XYZ", 1, "O", "", 4.4);
   TAsignatCursosForm f(p);
-  QStringList impresos;
-  f.Imprimir = [&](const QString& t) { impresos << t; };
   f.BotonImprimir->click();
-  EXPECT_EQ(impresos, QStringList({"ASIGCUR.TLD"}));
+  EXPECT_EQ(servicios.informes, QStringList({"ASIGCUR.TLD"}));
 
   auto temp = tav::dbf::Table::open(path("TempAsig", tav::common::FolderKind::Workstation), {tav::dbf::OpenMode::ReadOnly});
   ASSERT_EQ(temp->recordCount(), 3u);

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 #include "core/Formats.h"
 #include "core/IniFile.h"
@@ -104,7 +105,6 @@ class Principal : public ::testing::Test {
           registro.rutina(e->destino, [](ContextoPrincipal&, QWidget*, int) {});
       }
     });
-    w->RegistrarInformes([](ContextoPrincipal&, const QString&) {});
   }
 
   // Registers `clase` as a test form that records what it saw into `v`.
@@ -647,12 +647,11 @@ TEST_F(Principal, ClassesNotGivenNeedTheFirstTeachingDay) {
 }
 
 TEST_F(Principal, TemplatesMessagesAndEntriesWithoutAction) {
-  QStringList plantillas;
-  w->RegistrarInformes([&](ContextoPrincipal&, const QString& t) { plantillas << t; });
+  auto& servicios = tavtest::ServiciosGrabados::en(*w);
   w->Ejecutar(item("I", QStringLiteral("Altas y &bajas")));
   w->Ejecutar(w->findChild<QMenu*>("InventarioPopupMenu")->actions().at(0));
   w->Ejecutar(item("M", QStringLiteral("General &Padres/Madres")));
-  EXPECT_EQ(plantillas, (QStringList{"INVENTAB.TLI", "LOCALES.TLI", "Gral_Pad.TLA"}));
+  EXPECT_EQ(servicios.informes, (QStringList{"INVENTAB.TLI", "LOCALES.TLI", "Gral_Pad.TLA"}));
 
   w->Ejecutar(w->findChild<QMenu*>("InformesProfesoresPopupMenu")->actions().at(5));
   EXPECT_EQ(mensajes(), QStringList{"fICHA PROFESOR"});
@@ -665,11 +664,8 @@ TEST_F(Principal, PopupOpensBelowAndRightOfItsButton) {
 }
 
 TEST_F(Principal, HelpWithoutAFileSaysSoAndExitCloses) {
-  QList<QUrl> abiertos;
-  w->AbrirDocumento = [&](const QUrl& u) {
-    abiertos << u;
-    return true;
-  };
+  auto& servicios = tavtest::ServiciosGrabados::en(*w);
+  const QList<QUrl>& abiertos = servicios.urls;
   w->Ejecutar(directo("A", QStringLiteral("&Contenido")));
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_TRUE(sink->messages[0].text.startsWith("No hay fichero de ayuda"));

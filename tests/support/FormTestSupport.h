@@ -17,6 +17,7 @@
 #include <memory>
 #include <utility>
 
+#include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -156,6 +157,7 @@ class Folders : public ::testing::Test {
 
   QTemporaryDir dir;
   tav::common::ContextoPrincipal p;
+  tavtest::ServiciosGrabados& servicios = tavtest::ServiciosGrabados::en(p);
   std::unique_ptr<tav::ui::MessageSink> sink;
 };
 
