@@ -14,6 +14,7 @@
 #include "DemoInstalacion.h"
 #include "setup/Setup.h"
 #include "shell/Clave.h"
+#include "shell/TClaveDialog.h"
 #include "shell/TPrincipal.h"
 #include "shell/Shell.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/Errors.h"
 #include "data/TableDataset.h"
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 namespace tav::common {
 

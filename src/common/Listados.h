@@ -1,5 +1,6 @@
 #pragma once
-// The report runner of the program and the listings window.
+// Report launching: what the listings window (TListadosForm) and the program's services do with a
+// report template.
 //
 // A listing form fills its scratch tables and runs a report template of the program folder by
 // name (Principal.Servicios().LanzarInforme); the listings window that opens prints it, previews
@@ -7,7 +8,6 @@
 // database "TAVAliasDB" and the scratch tables of the workstation through the folder
 // "C:\TAV32P"; both are redirected to the named databases of this installation when the
 // template opens its datasets.
-#include <QDialog>
 #include <QString>
 
 #include <functional>
@@ -17,10 +17,7 @@
 #include "report/Page.h"
 #include "report/Report.h"
 
-class QKeyEvent;
-class QLabel;
 class QObject;
-class QPushButton;
 namespace tav::data {
 class Field;
 class TableDataset;
@@ -40,31 +37,6 @@ void RedirigeBaseDatos(const ContextoPrincipal& Principal, tav::report::DatasetD
 // report's, the data layer's or the engine's error, each with its Spanish message.
 tav::report::Document GeneraInforme(const ContextoPrincipal& Principal, const QString& Ruta);
 
-// The listings window on Principal.FicheroInforme.
-class TListadosForm : public QDialog {
-  Q_OBJECT
- public:
-  static constexpr int ContextoAyuda = 90610;
-
-  explicit TListadosForm(ContextoPrincipal& Principal, QWidget* parent = nullptr);
-
-  QLabel* LabelInforme;
-  QPushButton* BotonImprimir;     // default button
-  QPushButton* BotonVistaPrevia;  // answers Escape
-  QPushButton* BotonEditar;
-  QPushButton* BotonAyuda;
-  QPushButton* BotonSalir;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-
- private:
-  void ImprimirClick();
-  void VistaPreviaClick();
-  void EditarClick();
-
-  ContextoPrincipal& Principal;
-};
 
 // Writes "QRDESIGN.INI" of the program folder: section "General", key "ReportFileExtension",
 // value ".inf". A failed write throws the core layer's IoError.

@@ -12,30 +12,15 @@
 //    "Seleccionados" the marked ones (copied into a second scratch table the template reads).
 #include <QHash>
 #include <QSet>
-#include <QStringList>
 
 #include <cstdint>
 
-#include "common/FamiliaCodigos.h"
+#include "common/DefinicionTextos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 class QLabel;
 
 namespace tav::common {
-
-// What tells the twins apart.
-struct DefinicionTextos {
-  DefinicionFamilia familia;  // table, caption, key and its message, …
-  QString campoTexto;         // the text: a character field or a memo
-  QString tituloTexto;        // its column title
-  QString tablaNumeros;       // scratch table of the numbers ("TempObsN")
-  QString campoNumeros;       // its code field ("ABREVOBS2")
-  QString tablaSeleccion;     // scratch table of the marked rows ("TempObs0")
-  QString limite;             // "No puede haber más de 999 …"
-  QString ningunoMarcado;     // "No ha seleccionado …"
-  QString plantillaTodos;     // every row
-  QString plantillaSeleccion; // the marked rows
-  QStringList instrucciones;  // the labels over the grid
-};
 
 class TTextosNumeradosForm : public TFamiliaCodigosForm {
   Q_OBJECT

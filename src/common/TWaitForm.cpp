@@ -19,15 +19,15 @@ TWaitForm::TWaitForm(QWidget* parent)
   setWindowTitle(QStringLiteral("Revisando datos"));
   setFixedSize(212, 61);
 
-  Label1 = new QLabel(QStringLiteral("Espere un momento, por favor...."), this);
-  Label1->setGeometry(8, 8, 204, 17);
+  Etiqueta = new QLabel(QStringLiteral("Espere un momento, por favor...."), this);
+  Etiqueta->setGeometry(8, 8, 204, 17);
 
-  ProgressBar1 = new QProgressBar(this);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setGeometry(8, 33, 196, 17);
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setValue(0);
-  ProgressBar1->setTextVisible(false);
+  BarraProgreso = new QProgressBar(this);
+  BarraProgreso->setObjectName(QStringLiteral("ProgressBar1"));
+  BarraProgreso->setGeometry(8, 33, 196, 17);
+  BarraProgreso->setRange(0, 100);
+  BarraProgreso->setValue(0);
+  BarraProgreso->setTextVisible(false);
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect r(QPoint(0, 0), size());

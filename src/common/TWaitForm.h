@@ -27,7 +27,7 @@ class TWaitForm : public QDialog {
 
   // The job sets the maximum and the position itself, and lets events through between records
   // so that the bar repaints. It keeps its values from one job to the next.
-  QProgressBar* ProgressBar1;
+  QProgressBar* BarraProgreso;
 
  public slots:
   void reject() override;
@@ -38,7 +38,7 @@ class TWaitForm : public QDialog {
  private:
   void AplicacionOciosa();
 
-  QLabel* Label1;
+  QLabel* Etiqueta;
   TTarea Tarea;
   bool Ejecutando = false;  // the job is running: there is no way to stop it
 };

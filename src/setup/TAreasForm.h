@@ -2,7 +2,7 @@
 // "Áreas": the areas (AREAS) that group subjects. An area's code and description are those of a
 // subject: saving an area whose code names no subject creates that subject with the area's
 // description; one whose subject is named otherwise takes the subject's name or is not saved.
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 class QLabel;
 

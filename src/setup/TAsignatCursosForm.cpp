@@ -16,7 +16,7 @@
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Ayuda.h"
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 #include "common/Listados.h"
 #include "setup/PlanEstudios.h"
 #include "setup/TAreasForm.h"
@@ -94,10 +94,11 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
   Departamentos = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
       QStringLiteral("DPTOS"), QStringLiteral("CODIGO"));
 
-  wwAsignatCursosTable = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("ASIGCUR"));
+  Plan = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("ASIGCUR"));
+  Plan->setObjectName(QStringLiteral("wwAsignatCursosTable"));
   // Nothing shows until a course is chosen.
-  wwAsignatCursosTable->setFilter(Condition::equal(QStringLiteral("NIV_CUR"), QStringLiteral("\x01")));
-  TableDataset* t = wwAsignatCursosTable;
+  Plan->setFilter(Condition::equal(QStringLiteral("NIV_CUR"), QStringLiteral("\x01")));
+  TableDataset* t = Plan;
   Field* nombre = t->ensureCalculatedField(QStringLiteral("Asignatura"), tav::dbf::FieldType::Character, 30);
   t->onCalcFields = [this, nombre](TableDataset& ds) {
     const QString codigo = ds.field(QStringLiteral("CODASIG"))->asString().trimmed();
@@ -239,19 +240,19 @@ void TAsignatCursosForm::NivelBoxChange() {
 
 QList<quint32> TAsignatCursosForm::FilasMostradas() const {
   QList<quint32> filas;
-  for (int i = 0; i < wwAsignatCursosTable->rowCount(); ++i) filas << wwAsignatCursosTable->recnoAt(i);
+  for (int i = 0; i < Plan->rowCount(); ++i) filas << Plan->recnoAt(i);
   return filas;
 }
 
 void TAsignatCursosForm::Numerar(const QList<quint32>& filas) {
-  TableDataset* t = wwAsignatCursosTable;
+  TableDataset* t = Plan;
   Numerando_ = true;
   t->disableControls();
   struct Fin {
     TAsignatCursosForm* f;
     ~Fin() {
       f->Numerando_ = false;
-      f->wwAsignatCursosTable->enableControls();
+      f->Plan->enableControls();
     }
   } fin{this};
   int orden = 1;
@@ -267,7 +268,7 @@ void TAsignatCursosForm::Numerar(const QList<quint32>& filas) {
 }
 
 void TAsignatCursosForm::CursoBoxEditChange() {
-  TableDataset* t = wwAsignatCursosTable;
+  TableDataset* t = Plan;
   if (editando(t)) t->cancel();
   if (NivelBox->currentText().trimmed().isEmpty() || CursoBox->currentText().trimmed().isEmpty()) {
     ClaveCurso_.clear();
@@ -314,7 +315,7 @@ void TAsignatCursosForm::wwAsignatCursosTableOPCValidate(Field& campo) {
 
 void TAsignatCursosForm::wwAsignatCursosTableBeforePost() {
   if (Numerando_) return;  // only the order changes
-  TableDataset* t = wwAsignatCursosTable;
+  TableDataset* t = Plan;
   const QString codigo = TFamiliaCodigosForm::ValorNormalizado(*t->field(QStringLiteral("CODASIG"))).trimmed();
   bool algunaOpcion = false;
   for (const QChar o : kOpcionesPlan)
@@ -333,7 +334,7 @@ void TAsignatCursosForm::wwAsignatCursosTableBeforePost() {
 }
 
 void TAsignatCursosForm::SubirClick() {
-  TableDataset* t = wwAsignatCursosTable;
+  TableDataset* t = Plan;
   t->checkBrowseMode();
   const int p = t->field(QStringLiteral("ORDEN"))->asInteger();
   if (p <= 1 || t->isEmpty()) return;
@@ -344,7 +345,7 @@ void TAsignatCursosForm::SubirClick() {
 }
 
 void TAsignatCursosForm::BajarClick() {
-  TableDataset* t = wwAsignatCursosTable;
+  TableDataset* t = Plan;
   t->checkBrowseMode();
   const int p = t->field(QStringLiteral("ORDEN"))->asInteger();
   if (t->isEmpty() || p >= t->recordCount()) return;
@@ -357,14 +358,14 @@ void TAsignatCursosForm::BajarClick() {
 // The subject at `actual` (order `orden`) takes the place `nuevo` of its neighbour `vecino`, which
 // takes `orden`; the renumbering of the grid is held back while both rows change.
 void TAsignatCursosForm::IntercambiaOrden(quint32 actual, int orden, quint32 vecino, int nuevo) {
-  TableDataset* t = wwAsignatCursosTable;
+  TableDataset* t = Plan;
   Numerando_ = true;
   t->disableControls();
   struct Fin {
     TAsignatCursosForm* f;
     ~Fin() {
       f->Numerando_ = false;
-      f->wwAsignatCursosTable->enableControls();
+      f->Plan->enableControls();
     }
   } fin{this};
   t->gotoBookmark(vecino);
@@ -378,7 +379,7 @@ void TAsignatCursosForm::IntercambiaOrden(quint32 actual, int orden, quint32 vec
 }
 
 void TAsignatCursosForm::GuardarClick() {
-  TableDataset* t = wwAsignatCursosTable;
+  TableDataset* t = Plan;
   if (!Rejilla->commitEdit() || !tav::ui::commitEdits(t)) return;
   if (editando(t)) t->post();
   if (!ClaveCurso_.isEmpty()) {
@@ -390,7 +391,7 @@ void TAsignatCursosForm::GuardarClick() {
 }
 
 void TAsignatCursosForm::Cerrar() {
-  if (editando(wwAsignatCursosTable)) wwAsignatCursosTable->cancel();
+  if (editando(Plan)) Plan->cancel();
   reject();
 }
 
@@ -401,20 +402,20 @@ void TAsignatCursosForm::ImprimirClick() {
 
 void TAsignatCursosForm::ModalidadesClick() {
   Principal.AbrirFormulario(common::NombreClase<TNivelesEducativosForm>(), this, Tag());
-  wwAsignatCursosTable->refresh();
+  Plan->refresh();
 }
 
 void TAsignatCursosForm::AreasClick() {
   Principal.AbrirFormulario(common::NombreClase<TAreasForm>(), this, Tag());
   Areas->refresh();
   Asignaturas->refresh();
-  wwAsignatCursosTable->refresh();
+  Plan->refresh();
 }
 
 void TAsignatCursosForm::CopiarClick() {
   if (Tag() > 0) return;
   tav::ui::execAndDelete(new TCopiarPlanesEstudiosForm(Principal, this));
-  wwAsignatCursosTable->refresh();
+  Plan->refresh();
 }
 
 }  // namespace tav::setup

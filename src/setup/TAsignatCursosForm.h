@@ -67,7 +67,7 @@ class TAsignatCursosForm : public QDialog {
 
   QComboBox* NivelBox;
   QComboBox* CursoBox;
-  tav::data::TableDataset* wwAsignatCursosTable;
+  tav::data::TableDataset* Plan;
   tav::data::TableDataset* Asignaturas;  // drop-downs and the subject's name
   tav::data::TableDataset* Areas;
   tav::data::TableDataset* Departamentos;

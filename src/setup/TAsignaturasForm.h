@@ -4,7 +4,7 @@
 // of the organisation document. A code is made of upper-case letters, digits and "_&$%" only and
 // is unique; "Mostrar" limits the list (and the new rows' type) to one kind of period; deleting a
 // subject that defines an area deletes the area too, after asking.
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 class QButtonGroup;
 class QGroupBox;

@@ -1,7 +1,7 @@
 #pragma once
 // "Consejo Orientador": the guidance-council decisions the grade forms store, each a one-letter
 // or one-digit code.
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 namespace tav::setup {
 

@@ -94,17 +94,17 @@ TCopiarPlanesEstudiosForm::TCopiarPlanesEstudiosForm(ContextoPrincipal& principa
   tav::ui::connectGuarded(NivelDestino, &QComboBox::currentIndexChanged, this,
                           [this] { LlenarCursos(NivelDestino, CursoDestino); });
 
-  BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn1->setDefault(true);
+  BotonAceptar = new QPushButton(QStringLiteral("OK"), this);
+  BotonAceptar->setObjectName(QStringLiteral("BitBtn1"));
+  BotonAceptar->setDefault(true);
   BotonCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
   BotonCerrar->setObjectName(QStringLiteral("BotonCerrar"));
-  tav::ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TCopiarPlanesEstudiosForm::BitBtn1Click);
+  tav::ui::connectGuarded(BotonAceptar, &QPushButton::clicked, this, &TCopiarPlanesEstudiosForm::BitBtn1Click);
   connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* botones = new QHBoxLayout;
   botones->addStretch();
-  botones->addWidget(BitBtn1);
+  botones->addWidget(BotonAceptar);
   botones->addWidget(BotonCerrar);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(origen);

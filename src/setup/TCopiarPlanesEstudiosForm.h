@@ -28,7 +28,7 @@ class TCopiarPlanesEstudiosForm : public QDialog {
   QComboBox* NivelDestino;
   QComboBox* CursoDestino;
   QComboBox* ModalidadDestino;
-  QPushButton* BitBtn1;  // OK
+  QPushButton* BotonAceptar;  // OK
   QPushButton* BotonCerrar;
 
  private:

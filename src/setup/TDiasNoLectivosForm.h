@@ -4,7 +4,7 @@
 // and last school days and whether Saturdays and Sundays are school days. "&Guardar" saves and
 // the form stays open; saving the year's row also makes its first school day the program's
 // `DiaInicio` at once.
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 class QGroupBox;
 namespace tav::ui {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 class QComboBox;
 class QLabel;

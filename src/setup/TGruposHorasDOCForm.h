@@ -3,7 +3,7 @@
 // which every subject belongs. They come with the template tables of a new school year and are
 // only shown here: the table is always opened read-only. "Mostrar" limits the list to the groups
 // of teaching periods ("L") or of complementary periods ("C").
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 class QButtonGroup;
 class QGroupBox;

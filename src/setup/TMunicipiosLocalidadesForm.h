@@ -6,7 +6,7 @@
 // of the same name are refused within one municipality and accepted in different ones.
 #include <QList>
 
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 class QComboBox;
 

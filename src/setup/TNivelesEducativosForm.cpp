@@ -13,7 +13,7 @@
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Ayuda.h"
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 #include "common/Listados.h"
 #include "setup/PlanEstudios.h"
 #include "ui/DbGrid.h"
@@ -69,46 +69,49 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   setWindowTitle(QStringLiteral("Niveles Educativos, Cursos y Modalidades"));
 
   // FormCreate: the levels, and the courses and modalities following them.
-  wwNivelesTable = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
+  Niveles = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
       QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
-  wwCursosTable = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
+  Cursos = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
       QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
-  wwCursosTable->setMaster(wwNivelesTable, {QStringLiteral("NIVELES")}, {QStringLiteral("NIVEL")});
-  wwModalidadesTable = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
+  Cursos->setMaster(Niveles, {QStringLiteral("NIVELES")}, {QStringLiteral("NIVEL")});
+  Modalidades = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
       QStringLiteral("MODAL"), QStringLiteral("NIVCUR"));
-  wwModalidadesTable->setMaster(wwCursosTable, {QStringLiteral("NIVCURSO")}, {QStringLiteral("NIVCUR")});
+  Niveles->setObjectName(QStringLiteral("wwNivelesTable"));
+  Cursos->setObjectName(QStringLiteral("wwCursosTable"));
+  Modalidades->setObjectName(QStringLiteral("wwModalidadesTable"));
+  Modalidades->setMaster(Cursos, {QStringLiteral("NIVCURSO")}, {QStringLiteral("NIVCUR")});
 
-  conMascara(wwNivelesTable, QStringLiteral("NIVELES"), QStringLiteral("&[!][!][!][!]"), true);
-  conMascara(wwNivelesTable, QStringLiteral("DESCRIPCIO"), QStringLiteral("!*39[!]"), true);
-  TFamiliaCodigosForm::AnadirValidacion(wwNivelesTable->field(QStringLiteral("NIVELES")),
+  conMascara(Niveles, QStringLiteral("NIVELES"), QStringLiteral("&[!][!][!][!]"), true);
+  conMascara(Niveles, QStringLiteral("DESCRIPCIO"), QStringLiteral("!*39[!]"), true);
+  TFamiliaCodigosForm::AnadirValidacion(Niveles->field(QStringLiteral("NIVELES")),
                                         [this](Field& f) { wwNivelesTableNIVELESValidate(f); });
-  conMascara(wwCursosTable, QStringLiteral("CURSO"), QStringLiteral("!*2[!]"), true);
-  wwCursosTable->field(QStringLiteral("NIVCURSO"))->setRequired(true);
-  wwCursosTable->beforePost = [this](TableDataset&) { wwCursosTableBeforePost(); };
-  wwCursosTable->beforeDelete = [this](TableDataset&) { wwCursosTableBeforeDelete(); };
-  wwNivelesTable->beforeDelete = [this](TableDataset&) { wwNivelesTableBeforeDelete(); };
-  wwNivelesTable->afterDelete = [this](TableDataset&) {
-    wwCursosTable->refresh();
-    wwModalidadesTable->refresh();
+  conMascara(Cursos, QStringLiteral("CURSO"), QStringLiteral("!*2[!]"), true);
+  Cursos->field(QStringLiteral("NIVCURSO"))->setRequired(true);
+  Cursos->beforePost = [this](TableDataset&) { wwCursosTableBeforePost(); };
+  Cursos->beforeDelete = [this](TableDataset&) { wwCursosTableBeforeDelete(); };
+  Niveles->beforeDelete = [this](TableDataset&) { wwNivelesTableBeforeDelete(); };
+  Niveles->afterDelete = [this](TableDataset&) {
+    Cursos->refresh();
+    Modalidades->refresh();
   };
-  conMascara(wwModalidadesTable, QStringLiteral("OPCION"), QStringLiteral("&"), true);
-  conMascara(wwModalidadesTable, QStringLiteral("CODIGO"), QStringLiteral("!*4[!]"), true);
-  conMascara(wwModalidadesTable, QStringLiteral("MODALIDAD"), QStringLiteral("!*39[!]"), true);
-  conMascara(wwModalidadesTable, QStringLiteral("SUBMODAL"), QStringLiteral("!*39[!]"), false);
-  TFamiliaCodigosForm::AnadirValidacion(wwModalidadesTable->field(QStringLiteral("OPCION")),
+  conMascara(Modalidades, QStringLiteral("OPCION"), QStringLiteral("&"), true);
+  conMascara(Modalidades, QStringLiteral("CODIGO"), QStringLiteral("!*4[!]"), true);
+  conMascara(Modalidades, QStringLiteral("MODALIDAD"), QStringLiteral("!*39[!]"), true);
+  conMascara(Modalidades, QStringLiteral("SUBMODAL"), QStringLiteral("!*39[!]"), false);
+  TFamiliaCodigosForm::AnadirValidacion(Modalidades->field(QStringLiteral("OPCION")),
                                         [this](Field& f) { wwModalidadesTableOPCIONValidate(f); });
-  wwModalidadesTable->beforePost = [this](TableDataset&) { wwModalidadesTableBeforePost(); };
+  Modalidades->beforePost = [this](TableDataset&) { wwModalidadesTableBeforePost(); };
 
   RejillaNiveles = new tav::ui::DbGrid(this);
   RejillaNiveles->setObjectName(QStringLiteral("wwNivelesGrid"));
-  RejillaNiveles->setDataset(wwNivelesTable);
+  RejillaNiveles->setDataset(Niveles);
   RejillaNiveles->setColumns({{.field = QStringLiteral("NIVELES"), .title = QStringLiteral("Nivel"), .width = 6,
                                .upperCase = true},
                               {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"),
                                .width = 36, .upperCase = true}});
   RejillaCursos = new tav::ui::DbGrid(this);
   RejillaCursos->setObjectName(QStringLiteral("wwCursosGrid"));
-  RejillaCursos->setDataset(wwCursosTable);
+  RejillaCursos->setDataset(Cursos);
   RejillaCursos->setColumns({{.field = QStringLiteral("CURSO"), .title = QStringLiteral("Cursos~del Nivel"),
                               .width = 8, .upperCase = true},
                              {.field = QStringLiteral("NUMCUR"), .title = QStringLiteral("Nº de~orden"), .width = 6}});
@@ -116,7 +119,7 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   for (const QChar c : kOpcionesPlan) letras << qMakePair(QString(c), QString(c));
   RejillaModalidades = new tav::ui::DbGrid(this);
   RejillaModalidades->setObjectName(QStringLiteral("wwModalidadesGrid"));
-  RejillaModalidades->setDataset(wwModalidadesTable);
+  RejillaModalidades->setDataset(Modalidades);
   RejillaModalidades->setColumns(
       {{.field = QStringLiteral("OPCION"), .title = QStringLiteral("Opc.~Matric."), .width = 6,
         .editor = GridColumn::Editor::PickList, .pickList = letras, .upperCase = true},
@@ -131,10 +134,10 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   Navegador->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior | tav::ui::NavButton::Next |
                         tav::ui::NavButton::Last | tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
                         tav::ui::NavButton::Post | tav::ui::NavButton::Cancel);
-  Navegador->setDataset(wwNivelesTable);
+  Navegador->setDataset(Niveles);
   for (auto* g : {RejillaNiveles, RejillaCursos, RejillaModalidades}) Navegador->followGrid(g);
 
-  SpeedButton3 = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
+  BotonImprimir = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
                              QStringLiteral("SpeedButton3"));
   BotonSalir = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"), QStringLiteral("BotonSalir"));
   BotonOk = new QPushButton(QStringLiteral("&Guardar"), this);
@@ -145,7 +148,7 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   BotonAyuda = new QPushButton(QStringLiteral("&Ayuda"), this);
   BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
   tav::ui::connectGuarded(BotonOk, &QPushButton::clicked, this, &TNivelesEducativosForm::BotonOkClick);
-  tav::ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this, &TNivelesEducativosForm::SpeedButton3Click);
+  tav::ui::connectGuarded(BotonImprimir, &QToolButton::clicked, this, &TNivelesEducativosForm::SpeedButton3Click);
   tav::ui::connectGuarded(BotonCancelar, &QPushButton::clicked, this, &TNivelesEducativosForm::Cerrar);
   tav::ui::connectGuarded(BotonSalir, &QToolButton::clicked, this, &TNivelesEducativosForm::Cerrar);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
@@ -154,7 +157,7 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   auto* arriba = new QHBoxLayout;
   arriba->addWidget(Navegador);
   arriba->addStretch();
-  arriba->addWidget(SpeedButton3);
+  arriba->addWidget(BotonImprimir);
   arriba->addWidget(BotonSalir);
 
   auto* rejillas = new QGridLayout;
@@ -190,7 +193,7 @@ TNivelesEducativosForm::~TNivelesEducativosForm() = default;
 void TNivelesEducativosForm::BotonOkClick() {
   for (auto* g : {RejillaNiveles, RejillaCursos, RejillaModalidades})
     if (!g->commitEdit()) return;
-  for (auto* ds : {wwNivelesTable, wwCursosTable, wwModalidadesTable}) {
+  for (auto* ds : {Niveles, Cursos, Modalidades}) {
     if (!tav::ui::commitEdits(ds)) return;
     if (editando(ds)) ds->post();
   }
@@ -203,14 +206,14 @@ void TNivelesEducativosForm::SpeedButton3Click() {
 
 // Closing discards whatever row is still being typed.
 void TNivelesEducativosForm::Cerrar() {
-  for (auto* ds : {wwModalidadesTable, wwCursosTable, wwNivelesTable})
+  for (auto* ds : {Modalidades, Cursos, Niveles})
     if (editando(ds)) ds->cancel();
   reject();
 }
 
 void TNivelesEducativosForm::wwNivelesTableNIVELESValidate(Field& campo) {
   if (campo.isNull()) return;
-  TFamiliaCodigosForm::ComprobarClaveUnica(*wwNivelesTable, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"),
+  TFamiliaCodigosForm::ComprobarClaveUnica(*Niveles, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"),
                                            TFamiliaCodigosForm::ValorNormalizado(campo),
                                            QStringLiteral("YA EXISTE OTRO NIVEL EDUCATIVO CON IGUAL CÓDIGO"));
 }
@@ -218,21 +221,21 @@ void TNivelesEducativosForm::wwNivelesTableNIVELESValidate(Field& campo) {
 void TNivelesEducativosForm::wwCursosTableBeforePost() {
   // The key is made once, when the course is first saved; an edited course keeps it, and with it
   // its modalities and study-plan rows.
-  if (wwCursosTable->state() != DatasetState::Insert) return;
-  const QString curso = valor(wwCursosTable, QStringLiteral("CURSO"));
+  if (Cursos->state() != DatasetState::Insert) return;
+  const QString curso = valor(Cursos, QStringLiteral("CURSO"));
   if (curso.isEmpty()) return;
-  const QString nivel = valor(wwNivelesTable, QStringLiteral("NIVELES"));
+  const QString nivel = valor(Niveles, QStringLiteral("NIVELES"));
   const QString clave = ClaveNivelCurso(nivel, curso);
-  TFamiliaCodigosForm::ComprobarClaveUnica(*wwCursosTable, QStringLiteral("NIVCURSO"), QStringLiteral("NIVCURSO"),
+  TFamiliaCodigosForm::ComprobarClaveUnica(*Cursos, QStringLiteral("NIVCURSO"), QStringLiteral("NIVCURSO"),
                                            clave, QStringLiteral("ESTE CURSO YA EXISTE EN EL NIVEL SELECCIONADO"));
-  wwCursosTable->field(QStringLiteral("NIVEL"))->setValue(nivel);
-  wwCursosTable->field(QStringLiteral("NIVCURSO"))->setValue(clave);
+  Cursos->field(QStringLiteral("NIVEL"))->setValue(nivel);
+  Cursos->field(QStringLiteral("NIVCURSO"))->setValue(clave);
 }
 
 QString TNivelesEducativosForm::ClaveCursoActual() const {
-  const QString guardada = wwCursosTable->field(QStringLiteral("NIVCURSO"))->asString().trimmed();
+  const QString guardada = Cursos->field(QStringLiteral("NIVCURSO"))->asString().trimmed();
   if (!guardada.isEmpty()) return guardada;
-  return ClaveNivelCurso(valor(wwNivelesTable, QStringLiteral("NIVELES")), valor(wwCursosTable, QStringLiteral("CURSO")));
+  return ClaveNivelCurso(valor(Niveles, QStringLiteral("NIVELES")), valor(Cursos, QStringLiteral("CURSO")));
 }
 
 void TNivelesEducativosForm::wwModalidadesTableOPCIONValidate(Field& campo) {
@@ -241,7 +244,7 @@ void TNivelesEducativosForm::wwModalidadesTableOPCIONValidate(Field& campo) {
   // Each option letter names a column of the study plan, OPC_A to OPC_J.
   if (ColumnaOpcion(opcion).isEmpty())
     throw ValidationError(QStringLiteral("La Opción de Matrícula debe ser una letra de la A a la J"));
-  TFamiliaCodigosForm::ComprobarClaveUnica(*wwModalidadesTable, QStringLiteral("NIVCUROPC"),
+  TFamiliaCodigosForm::ComprobarClaveUnica(*Modalidades, QStringLiteral("NIVCUROPC"),
                                            QStringLiteral("NIVCUROPC"), ClaveCursoActual() + opcion,
                                            QStringLiteral("Esta Opción de Matrícula ya tiene asignada una modalidad"));
 }
@@ -250,11 +253,11 @@ void TNivelesEducativosForm::wwModalidadesTableBeforePost() {
   // Filed under the course's own key, so that a modality of a course whose code was edited stays
   // with its course.
   const QString clave = ClaveCursoActual();
-  wwModalidadesTable->field(QStringLiteral("NIVEL"))->setValue(valor(wwNivelesTable, QStringLiteral("NIVELES")));
-  wwModalidadesTable->field(QStringLiteral("CURSO"))->setValue(valor(wwCursosTable, QStringLiteral("CURSO")));
-  wwModalidadesTable->field(QStringLiteral("NIVCUR"))->setValue(clave);
-  wwModalidadesTable->field(QStringLiteral("NIVCUROPC"))
-      ->setValue(clave + valor(wwModalidadesTable, QStringLiteral("OPCION")));
+  Modalidades->field(QStringLiteral("NIVEL"))->setValue(valor(Niveles, QStringLiteral("NIVELES")));
+  Modalidades->field(QStringLiteral("CURSO"))->setValue(valor(Cursos, QStringLiteral("CURSO")));
+  Modalidades->field(QStringLiteral("NIVCUR"))->setValue(clave);
+  Modalidades->field(QStringLiteral("NIVCUROPC"))
+      ->setValue(clave + valor(Modalidades, QStringLiteral("OPCION")));
 }
 
 void TNivelesEducativosForm::wwCursosTableBeforeDelete() {
@@ -274,9 +277,9 @@ void TNivelesEducativosForm::wwNivelesTableBeforeDelete() {
                           tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw ValidationError(QStringLiteral("Borrado de Nivel cancelado"));
   // A course or modality being typed under this level goes with it.
-  for (auto* ds : {wwModalidadesTable, wwCursosTable})
+  for (auto* ds : {Modalidades, Cursos})
     if (editando(ds)) ds->cancel();
-  BorrarDependientesNivel(Principal.Bases, valor(wwNivelesTable, QStringLiteral("NIVELES")));
+  BorrarDependientesNivel(Principal.Bases, valor(Niveles, QStringLiteral("NIVELES")));
 }
 
 }  // namespace tav::setup

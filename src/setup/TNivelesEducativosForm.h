@@ -46,9 +46,9 @@ class TNivelesEducativosForm : public QDialog {
   // "Imprimir": the template NIVELES.TLD.
   void SpeedButton3Click();
 
-  tav::data::TableDataset* wwNivelesTable;
-  tav::data::TableDataset* wwCursosTable;
-  tav::data::TableDataset* wwModalidadesTable;
+  tav::data::TableDataset* Niveles;
+  tav::data::TableDataset* Cursos;
+  tav::data::TableDataset* Modalidades;
   tav::ui::DbGrid* RejillaNiveles;
   tav::ui::DbGrid* RejillaCursos;
   tav::ui::DbGrid* RejillaModalidades;
@@ -57,7 +57,7 @@ class TNivelesEducativosForm : public QDialog {
   QPushButton* BotonCancelar;  // "&Cerrar"; hidden by the organisation-document assistant
   QPushButton* BotonAyuda;
   QToolButton* BotonSalir;     // "salir"
-  QToolButton* SpeedButton3;   // "Imprimir"
+  QToolButton* BotonImprimir;   // "Imprimir"
 
  private:
   void wwNivelesTableNIVELESValidate(tav::data::Field& campo);

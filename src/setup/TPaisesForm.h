@@ -1,7 +1,7 @@
 #pragma once
 // "Nacionalidad": the countries (name, three-digit code, nationality) that supply a pupil's
 // NACION. Names and nationalities are letters only, in capitals.
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 namespace tav::setup {
 

@@ -3,7 +3,7 @@
 // whose descriptions the school writes (a missing one is added, empty, when the form opens), and
 // D, G, L, N and S, which come with the year's template tables and stay as they are. Rows are
 // neither added nor deleted here and codes are not edited.
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 namespace tav::setup {
 

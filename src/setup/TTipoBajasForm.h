@@ -1,7 +1,7 @@
 #pragma once
 // "Motivos de Baja": the reasons for leaving a pupil's row stores (BAJA). "&Guardar" saves and
 // the form stays open.
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 namespace tav::setup {
 

@@ -1,6 +1,6 @@
 #pragma once
 // "Tipos de Beca": the one-character grant types a pupil's row stores (BECA1 … BECA5).
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 namespace tav::setup {
 

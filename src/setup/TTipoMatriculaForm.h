@@ -1,7 +1,7 @@
 #pragma once
 // "Tipos de matrícula": the enrolment types a pupil's row stores (OFLIB). Codes and
 // descriptions are typed in capitals; a code already stored is refused.
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 namespace tav::setup {
 

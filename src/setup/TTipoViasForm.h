@@ -1,7 +1,7 @@
 #pragma once
 // "Tipo de Vía Pública": the street types of the addresses, each a two-letter code, shown in
 // the order of their names.
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 namespace tav::setup {
 

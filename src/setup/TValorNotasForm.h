@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 class QButtonGroup;
 class QComboBox;

@@ -1,20 +1,17 @@
 #pragma once
-// Login and users: the password dialog, the login itself, the supervisor-password check, and
-// how passwords are kept in the users table ACCESOS of the data folder.
+// Login and users: the login itself (with the password dialog TClaveDialog), the supervisor's
+// password check, and how passwords are kept in the users table ACCESOS of the data folder.
 //
 // There are no user names to type: the password alone identifies the user, so two users never
 // share a password. Passwords are never kept in the clear: CLAVEHASH holds a salted Argon2id
 // hash of the password's first ten characters. Older folders keep a reversibly scrambled form
 // in CLAVE; such a row still signs in, and at its first successful login it gets its hash and
 // loses the scrambled form.
-#include <QDialog>
 #include <QString>
 
 #include <cstdint>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+class QWidget;
 namespace tav::common {
 class ContextoPrincipal;
 }
@@ -23,18 +20,6 @@ class TableDataset;
 }
 
 namespace tav::shell {
-
-// The password dialog. It has no cancel button: closing it in any other way also ends the try
-// with what was typed so far.
-class TClaveDialog : public QDialog {
-  Q_OBJECT
- public:
-  explicit TClaveDialog(QWidget* parent = nullptr);
-
-  QLabel* Label1;
-  QLineEdit* ClaveEdit;  // shows "*" for every character typed
-  QPushButton* OKButton;
-};
 
 // What PedirClave answers.
 enum ResultadoClave : int { ClaveFallida = 0, ClaveUsuario = 1, ClaveSupervisor = 2 };

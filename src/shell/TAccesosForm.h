@@ -37,9 +37,9 @@ class TAccesosForm : public QDialog {
   enum class Destino { Ninguno, Accesos, AccesLect };
   Destino destino() const { return destino_; }
 
-  tav::data::TableDataset* wwTableAccesos;
+  tav::data::TableDataset* TablaAccesos;
   tav::ui::DbNavigator* Navegador;
-  QTreeWidget* Outline1;
+  QTreeWidget* ArbolMenus;
   tav::ui::DbEdit* NombreEdit;
   QLineEdit* ClaveEdit;  // new password only; masked
   tav::ui::DbMemo* AccesosMemo;
@@ -47,8 +47,8 @@ class TAccesosForm : public QDialog {
   tav::ui::DbEdit* GruposEdit;
   tav::ui::DbEdit* DepartsEdit;
   tav::ui::DbEdit* ProfesEdit;
-  QPushButton* SalirButton;
-  QPushButton* AyudaButton;
+  QPushButton* BotonSalir;
+  QPushButton* BotonAyuda;
 
   // The double click on an outline line (also what a test drives).
   void OutlineDobleClick(QTreeWidgetItem* item);

@@ -65,13 +65,13 @@ class TConfiguracionForm2 : public QDialog {
 
   tav::data::TableDataset* Configur;
   tav::data::TableDataset* Centros;
-  tav::ui::DbGrid* wwDBGrid1;
-  QComboBox* CentroDBLookupCombo;
+  tav::ui::DbGrid* RejillaCursos;
+  QComboBox* ComboCentro;
   SelectorCarpetas* Directorios;
-  QPushButton* ArchivarBoton;
-  QPushButton* BNuevoCurso;
-  QPushButton* BBorrar;
-  QPushButton* BitBtn1;
+  QPushButton* BotonSeleccionar;
+  QPushButton* BotonNuevoCurso;
+  QPushButton* BotonBorrar;
+  QPushButton* BotonCentros;
   QPushButton* BotonSalir;
   QPushButton* BotonAyuda;
   QPushButton* BotonSalirPrograma;  // start-up only

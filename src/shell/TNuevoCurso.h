@@ -1,5 +1,5 @@
 #pragma once
-// "Nuevo Curso": asks for the data folder of a new school year. The box EdNuevoDir takes the
+// "Nuevo Curso": asks for the data folder of a new school year. The box EditCarpeta takes the
 // folder the list stands on whenever the dialog is activated or the list moves; the user may
 // then type a folder that does not exist yet. "&OK" accepts, "&Cancelar" or closing does not.
 #include <QDialog>
@@ -26,9 +26,9 @@ class TNuevoCurso : public QDialog {
   QString carpeta() const;
 
   SelectorCarpetas* ListaDirectorios;  // with the drive selector ListaUnidades
-  QLineEdit* EdNuevoDir;
-  QPushButton* BCrear;
-  QPushButton* BCerrar;
+  QLineEdit* EditCarpeta;
+  QPushButton* BotonCrear;
+  QPushButton* BotonCerrar;
   QPushButton* BotonAyuda;
 
  private:

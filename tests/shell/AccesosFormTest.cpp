@@ -50,10 +50,10 @@ class AccesosForm : public ::testing::Test {
     form = std::make_unique<TAccesosForm>(carpeta.p);
     form->show();
     form->activateWindow();
-    ASSERT_TRUE(form->wwTableAccesos->findKey("ANA"));
+    ASSERT_TRUE(form->TablaAccesos->findKey("ANA"));
   }
 
-  QVariant valor(const char* campo) const { return form->wwTableAccesos->field(campo)->value(); }
+  QVariant valor(const char* campo) const { return form->TablaAccesos->field(campo)->value(); }
 
   Carpeta carpeta;
   std::unique_ptr<TAccesosForm> form;
@@ -61,16 +61,16 @@ class AccesosForm : public ::testing::Test {
 
 TEST_F(AccesosForm, ShowsTheOutlineAndTheUsersNavigator) {
   EXPECT_EQ(form->windowTitle(), "Control de accesos");
-  ASSERT_EQ(form->Outline1->topLevelItemCount(), 9);
-  const auto* m = form->Outline1->topLevelItem(0);
+  ASSERT_EQ(form->ArbolMenus->topLevelItemCount(), 9);
+  const auto* m = form->ArbolMenus->topLevelItem(0);
   EXPECT_EQ(m->text(0), "M, aluMnos");
   EXPECT_EQ(m->childCount(), 26);
   EXPECT_EQ(m->child(25)->text(0), QString::fromUtf8("MY, emisión disco de seguridad social (y)"));
-  const auto* u = form->Outline1->topLevelItem(8);
+  const auto* u = form->ArbolMenus->topLevelItem(8);
   EXPECT_EQ(u->text(0), "U, Utilidades");
   EXPECT_EQ(u->child(u->childCount() - 1)->text(0), QString::fromUtf8("UP, trasPaso de alumnos a otro centro"));
   int lineas = 0;
-  for (int i = 0; i < 9; ++i) lineas += 1 + form->Outline1->topLevelItem(i)->childCount();
+  for (int i = 0; i < 9; ++i) lineas += 1 + form->ArbolMenus->topLevelItem(i)->childCount();
   EXPECT_EQ(lineas, 9 + 26 + 12 + 10 + 12 + 7 + 6 + 22 + 24 + 9);
   EXPECT_EQ(form->Navegador->button(NavButton::First)->toolTip(), "Ir al primer Usuario");
   EXPECT_EQ(form->Navegador->button(NavButton::Insert)->toolTip(), "crear un nuevo usuario");
@@ -79,15 +79,15 @@ TEST_F(AccesosForm, ShowsTheOutlineAndTheUsersNavigator) {
   // No password is ever shown: the box is for a new one and starts empty on every row.
   EXPECT_EQ(form->ClaveEdit->echoMode(), QLineEdit::Password);
   EXPECT_TRUE(form->ClaveEdit->text().isEmpty());
-  form->Outline1->topLevelItem(2)->setExpanded(true);
+  form->ArbolMenus->topLevelItem(2)->setExpanded(true);
   uitest::saveScreenshot(form.get(), "TAccesosForm");
 }
 
 TEST_F(AccesosForm, OutlineDoubleClickAppendsToTheTargetList) {
-  auto* fp = linea(form->Outline1, "FP, faltas por Periodos");
+  auto* fp = linea(form->ArbolMenus, "FP, faltas por Periodos");
   ASSERT_TRUE(fp);
   form->OutlineDobleClick(fp);  // no target yet: nothing happens
-  EXPECT_EQ(form->wwTableAccesos->state(), DatasetState::Browse);
+  EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Browse);
 
   entraEn(form->AccesosMemo);
   ASSERT_EQ(form->destino(), TAccesosForm::Destino::Accesos);
@@ -95,10 +95,10 @@ TEST_F(AccesosForm, OutlineDoubleClickAppendsToTheTargetList) {
   EXPECT_EQ(form->AccesosMemo->palette().color(QPalette::Base), resaltado);
   EXPECT_EQ(form->AccesLectMemo->palette().color(QPalette::Base), QColor(Qt::white));
   form->OutlineDobleClick(fp);
-  EXPECT_EQ(form->wwTableAccesos->state(), DatasetState::Edit);
+  EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Edit);
   EXPECT_EQ(valor("ACCESOS").toString(), "F,FP,");
 
-  auto* e = linea(form->Outline1, QString::fromUtf8("E, Evaluación"));
+  auto* e = linea(form->ArbolMenus, QString::fromUtf8("E, Evaluación"));
   ASSERT_TRUE(e && !e->isExpanded());
   form->OutlineDobleClick(e);  // a folded heading only opens
   EXPECT_TRUE(e->isExpanded());
@@ -110,7 +110,7 @@ TEST_F(AccesosForm, OutlineDoubleClickAppendsToTheTargetList) {
   EXPECT_EQ(form->destino(), TAccesosForm::Destino::AccesLect);
   EXPECT_EQ(form->AccesLectMemo->palette().color(QPalette::Base), resaltado);
   EXPECT_EQ(form->AccesosMemo->palette().color(QPalette::Base), QColor(Qt::white));
-  form->OutlineDobleClick(linea(form->Outline1, "DJ,  baJas"));
+  form->OutlineDobleClick(linea(form->ArbolMenus, "DJ,  baJas"));
   EXPECT_EQ(valor("ACCESLECT").toString(), "DJ,");
 
   entraEn(form->GruposEdit);  // any other edit clears the target
@@ -128,20 +128,20 @@ TEST_F(AccesosForm, OutlineDoubleClickAppendsToTheTargetList) {
 TEST_F(AccesosForm, ANewPasswordIsHashedOnSaveAndMayNotBeAnotherUsers) {
   const QString hashAntes = carpeta.filasDe("ANA")[0]["CLAVEHASH"].toString();
   escribe(form->ClaveEdit, "jefe");  // the supervisor's
-  EXPECT_EQ(form->wwTableAccesos->state(), DatasetState::Edit);
+  EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Edit);
   QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(form->ClaveEdit, &intro);  // leaving the box warns
   EXPECT_EQ(carpeta.mensajes(), QStringList({"YA EXISTE OTRO USUARIO CON IGUAL CLAVE"}));
   form->Navegador->click(NavButton::Post);  // and saving refuses it
   EXPECT_EQ(carpeta.mensajes().size(), 2);
   EXPECT_EQ(carpeta.mensajes().last(), "YA EXISTE OTRO USUARIO CON IGUAL CLAVE");
-  EXPECT_EQ(form->wwTableAccesos->state(), DatasetState::Edit);
+  EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Edit);
   EXPECT_EQ(carpeta.filasDe("ANA")[0]["CLAVEHASH"].toString(), hashAntes);
 
   form->ClaveEdit->clear();
   escribe(form->ClaveEdit, "nueva1");
   form->Navegador->click(NavButton::Post);
-  EXPECT_EQ(form->wwTableAccesos->state(), DatasetState::Browse);
+  EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Browse);
   EXPECT_TRUE(form->ClaveEdit->text().isEmpty());
   auto ana = carpeta.filasDe("ANA")[0];
   EXPECT_TRUE(VerificaHashClave(ana["CLAVEHASH"].toString(), "nueva1"));
@@ -149,8 +149,8 @@ TEST_F(AccesosForm, ANewPasswordIsHashedOnSaveAndMayNotBeAnotherUsers) {
 
   // A blank box leaves the password as it is.
   const QString hashNuevo = ana["CLAVEHASH"].toString();
-  form->wwTableAccesos->edit();
-  form->wwTableAccesos->field("GRUPOS")->setValue("G(M,ESO,1,A)");
+  form->TablaAccesos->edit();
+  form->TablaAccesos->field("GRUPOS")->setValue("G(M,ESO,1,A)");
   form->Navegador->click(NavButton::Post);
   ana = carpeta.filasDe("ANA")[0];
   EXPECT_EQ(ana["CLAVEHASH"].toString(), hashNuevo);
@@ -158,7 +158,7 @@ TEST_F(AccesosForm, ANewPasswordIsHashedOnSaveAndMayNotBeAnotherUsers) {
 
   // A new user gets his password the same way.
   form->Navegador->click(NavButton::Insert);
-  form->wwTableAccesos->field("NOMBRE")->setValue("LUIS");
+  form->TablaAccesos->field("NOMBRE")->setValue("LUIS");
   escribe(form->ClaveEdit, "luis");
   form->Navegador->click(NavButton::Post);
   ASSERT_EQ(carpeta.filasDe("LUIS").size(), 1);
@@ -179,8 +179,8 @@ TEST_F(AccesosForm, ADuplicateNameWarns) {
 
 TEST_F(AccesosForm, ClosingSavesTheRowBeingEdited) {
   escribe(form->GruposEdit, "G(T,BACH,2,C)");  // typed, not yet written to the field
-  EXPECT_EQ(form->wwTableAccesos->state(), DatasetState::Edit);
-  form->SalirButton->click();
+  EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Edit);
+  form->BotonSalir->click();
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(carpeta.filasDe("ANA")[0]["GRUPOS"].toString(), "G(T,BACH,2,C)");
 }
@@ -213,9 +213,9 @@ TEST(MostrarControlAccesos, ChecksTheSupervisorAndKeepsASupervisorRow) {
       auto* f = qobject_cast<TAccesosForm*>(&d);
       ASSERT_TRUE(f);
       f->Navegador->setConfirmDelete(false);
-      ASSERT_TRUE(f->wwTableAccesos->findKey("SUPERVISOR"));
+      ASSERT_TRUE(f->TablaAccesos->findKey("SUPERVISOR"));
       f->Navegador->click(NavButton::Delete);
-      f->SalirButton->click();
+      f->BotonSalir->click();
     };
     Usuario usuario({teclea("jefe"), borraSupervisor, nuevaClave("otra", "otra")});
     MostrarControlAccesos(carpeta.p, nullptr, AccesoTotal);

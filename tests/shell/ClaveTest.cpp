@@ -5,6 +5,7 @@
 
 #include "ClaveTestSupport.h"
 #include "shell/Clave.h"
+#include "shell/TClaveDialog.h"
 
 using namespace tav::common;
 using namespace tav::shell;
@@ -275,7 +276,7 @@ TEST(TClaveDialog, LooksAsItShould) {
   uitest::ensureApplication();
   TClaveDialog d;
   EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Contraseña Tav32"));
-  EXPECT_TRUE(d.OKButton->isDefault());
+  EXPECT_TRUE(d.BotonOK->isDefault());
   EXPECT_EQ(d.ClaveEdit->echoMode(), QLineEdit::Password);
   d.show();
   d.ClaveEdit->setText("secreto");

@@ -17,8 +17,9 @@
 #include "UiTestSupport.h"
 #include "dbf/Table.h"
 #include "shell/Clave.h"
+#include "shell/TClaveDialog.h"
 #include "common/ContextoPrincipal.h"
-#include "shell/NuevaClave.h"
+#include "shell/TNuevaClaveDialog.h"
 #include "common/TableSchema.h"
 #include "ui/MessageBox.h"
 
@@ -131,7 +132,7 @@ inline Usuario::Respuesta teclea(const QString& clave) {
       return;
     }
     c->ClaveEdit->setText(clave);
-    c->OKButton->click();
+    c->BotonOK->click();
   };
 }
 
@@ -155,7 +156,7 @@ inline Usuario::Respuesta nuevaClave(const QString& clave, const QString& repeti
     }
     c->ClaveEdit->setText(clave);
     c->RepetirEdit->setText(repetida);
-    c->OKButton->click();
+    c->BotonOK->click();
   };
 }
 

@@ -413,7 +413,7 @@ TEST_F(CursosEscolares, FormsLookRight) {
   f.show();
   f.Directorios->irA(QStringLiteral("C:\\TAV"));
   uitest::waitFor([] { return false; }, 400);
-  EXPECT_EQ(f.wwDBGrid1->gridModel()->rowCount(), 2);  // the years of centre A
+  EXPECT_EQ(f.RejillaCursos->gridModel()->rowCount(), 2);  // the years of centre A
   uitest::saveScreenshot(&f, QStringLiteral("TConfiguracionForm2"));
 
   TNuevoCurso n(*ctx);

@@ -18,11 +18,11 @@
 #include "UiTestSupport.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
-#include "shell/AcercaDe.h"
+#include "shell/TAcercaDeBox.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Expedientes.h"
-#include "shell/TablaExped.h"
+#include "shell/TTablaExpedForm.h"
 #include "common/TableSchema.h"
 #include "ui/MessageBox.h"
 
@@ -202,31 +202,31 @@ TEST_F(Instalacion, TheFormShowsTheStoreAndRebuildsIt) {
   TTablaExpedForm f(p);
   EXPECT_EQ(f.windowTitle(), "Expedientes antiguos disponibles");
   EXPECT_EQ(f.property("helpContext").toInt(), 90700);
-  EXPECT_EQ(f.DBGrid1->horizontalHeaderItem(0)->text(), "nº Exped.");
-  EXPECT_EQ(f.DBGrid1->horizontalHeaderItem(1)->text(), "Situación");
-  EXPECT_EQ(f.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_EQ(f.RejillaExpedientes->horizontalHeaderItem(0)->text(), "nº Exped.");
+  EXPECT_EQ(f.RejillaExpedientes->horizontalHeaderItem(1)->text(), "Situación");
+  EXPECT_EQ(f.RejillaExpedientes->editTriggers(), QAbstractItemView::NoEditTriggers);
   const QStringList pistas{"Mover al primer registro", "Retroceder 10 registros", "Mover al registro anterior",
                            "Mover al siguiente registro", "Avanzar 10 registros", "Mover al último registro"};
-  const QList<QToolButton*> navegador{f.BPrimero, f.BAtras10, f.BAnterior, f.BSiguiente, f.BAdelante10, f.BUltimo};
+  const QList<QToolButton*> navegador{f.BotonPrimero, f.BotonAtras10, f.BotonAnterior, f.BotonSiguiente, f.BotonAdelante10, f.BotonUltimo};
   for (int i = 0; i < navegador.size(); ++i) EXPECT_EQ(navegador[i]->toolTip(), pistas[i]);
-  EXPECT_TRUE(f.Memo1->isReadOnly());
-  EXPECT_TRUE(f.Memo1->toPlainText().endsWith("'Rehacer' establecerá , si es posible, un \n"
+  EXPECT_TRUE(f.Nota->isReadOnly());
+  EXPECT_TRUE(f.Nota->toPlainText().endsWith("'Rehacer' establecerá , si es posible, un \n"
                                                "máx. de 100 nºs de Expedts. disponibles."));
-  EXPECT_EQ(f.BRehacer->text(), "&Rehacer");
-  EXPECT_EQ(f.BRehacer->toolTip(), "Reelaborar las lista de nºs de expediente disponibles");
-  EXPECT_EQ(f.BCerrar->text(), "&Cerrar");
-  ASSERT_EQ(f.DBGrid1->rowCount(), 1);
-  EXPECT_EQ(f.DBGrid1->item(0, 0)->text(), "200");
-  EXPECT_EQ(f.DBGrid1->item(0, 1)->text(), "siguiente a utilizar");
+  EXPECT_EQ(f.BotonRehacer->text(), "&Rehacer");
+  EXPECT_EQ(f.BotonRehacer->toolTip(), "Reelaborar las lista de nºs de expediente disponibles");
+  EXPECT_EQ(f.BotonCerrar->text(), "&Cerrar");
+  ASSERT_EQ(f.RejillaExpedientes->rowCount(), 1);
+  EXPECT_EQ(f.RejillaExpedientes->item(0, 0)->text(), "200");
+  EXPECT_EQ(f.RejillaExpedientes->item(0, 1)->text(), "siguiente a utilizar");
 
-  f.BRehacer->click();
+  f.BotonRehacer->click();
   EXPECT_TRUE(sink.messages.isEmpty());
   // In the order of the tag EXPED.
-  ASSERT_EQ(f.DBGrid1->rowCount(), 4);
+  ASSERT_EQ(f.RejillaExpedientes->rowCount(), 4);
   const QStringList esperado{"123", "125", "140", "151"};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(f.DBGrid1->item(i, 0)->text(), esperado[i]);
-    EXPECT_EQ(f.DBGrid1->item(i, 1)->text(), i < 3 ? "nº antiguo disponible" : "siguiente a utilizar");
+    EXPECT_EQ(f.RejillaExpedientes->item(i, 0)->text(), esperado[i]);
+    EXPECT_EQ(f.RejillaExpedientes->item(i, 1)->text(), i < 3 ? "nº antiguo disponible" : "siguiente a utilizar");
   }
   f.show();
   uitest::saveScreenshot(&f, "TTablaExpedForm");
@@ -234,26 +234,26 @@ TEST_F(Instalacion, TheFormShowsTheStoreAndRebuildsIt) {
   const struct {
     QToolButton* boton;
     int fila;
-  } pulsaciones[] = {{f.BSiguiente, 1}, {f.BAdelante10, 3}, {f.BSiguiente, 3}, {f.BAnterior, 2},
-                     {f.BAtras10, 0}, {f.BUltimo, 3}, {f.BPrimero, 0}, {f.BAnterior, 0}};
+  } pulsaciones[] = {{f.BotonSiguiente, 1}, {f.BotonAdelante10, 3}, {f.BotonSiguiente, 3}, {f.BotonAnterior, 2},
+                     {f.BotonAtras10, 0}, {f.BotonUltimo, 3}, {f.BotonPrimero, 0}, {f.BotonAnterior, 0}};
   for (const auto& c : pulsaciones) {
     c.boton->click();
-    EXPECT_EQ(f.DBGrid1->currentRow(), c.fila) << c.boton->objectName().toStdString();
+    EXPECT_EQ(f.RejillaExpedientes->currentRow(), c.fila) << c.boton->objectName().toStdString();
   }
-  f.BCerrar->click();
+  f.BotonCerrar->click();
   EXPECT_EQ(f.result(), QDialog::Accepted);
 }
 
 TEST_F(Instalacion, TheFormReportsAMissingStore) {
   MessageSink sink;
   TTablaExpedForm f(p);
-  EXPECT_EQ(f.DBGrid1->rowCount(), 0);
+  EXPECT_EQ(f.RejillaExpedientes->rowCount(), 0);
   ASSERT_EQ(sink.messages.size(), 1);
   EXPECT_EQ(sink.messages[0].icon, tav::ui::Icon::Error);
   // "&Rehacer" makes it.
-  f.BRehacer->click();
-  EXPECT_EQ(f.DBGrid1->rowCount(), 1);
-  EXPECT_EQ(f.DBGrid1->item(0, 0)->text(), "1");
+  f.BotonRehacer->click();
+  EXPECT_EQ(f.RejillaExpedientes->rowCount(), 1);
+  EXPECT_EQ(f.RejillaExpedientes->item(0, 0)->text(), "1");
 }
 
 TEST(TAcercaDeBox, LooksAsDescribed) {
@@ -263,13 +263,13 @@ TEST(TAcercaDeBox, LooksAsDescribed) {
   EXPECT_TRUE(caja->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(caja->Version->text(), "Version 6.18");
   EXPECT_EQ(caja->Producto->text(), "Gestión de Centros");
-  EXPECT_EQ(caja->OKButton->text(), "Aceptar");
-  ASSERT_FALSE(caja->Image1->pixmap().isNull());
+  EXPECT_EQ(caja->BotonOK->text(), "Aceptar");
+  ASSERT_FALSE(caja->Imagen->pixmap().isNull());
   EXPECT_EQ(caja->geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
   caja->show();
-  EXPECT_LT(caja->Image1->geometry().bottom(), caja->Producto->geometry().top());  // the picture on top
+  EXPECT_LT(caja->Imagen->geometry().bottom(), caja->Producto->geometry().top());  // the picture on top
   uitest::saveScreenshot(caja, "TAcercaDeBox");
-  caja->OKButton->click();
+  caja->BotonOK->click();
   EXPECT_EQ(caja->result(), QDialog::Accepted);
   delete caja;
 }

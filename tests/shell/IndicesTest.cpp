@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/Indices.h"
+#include "shell/TIndexarForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -290,7 +291,7 @@ TEST_F(IndexRebuild, TheFormBeforeAndDuringTheRun) {
     if (grabbed || posicion < 40) return;
     grabbed = true;
     panelShown = form->PanelProgreso->isVisible() && !form->findChild<QLabel*>("Explicacion");
-    label1 = form->Label1->text();
+    label1 = form->EtiquetaFase->text();
     uitest::saveScreenshot(form, "TIndexarForm-running");
   });
   QTimer::singleShot(0, form->BotonOK, &QPushButton::click);

@@ -3,6 +3,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
+#include "common/TListadosForm.h"
 
 #include "core/IniFile.h"
 #include "data/Helpers.h"

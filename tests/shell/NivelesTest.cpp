@@ -63,23 +63,23 @@ TEST_F(NivelesTest, LooksAsDescribedAndTheNavigatorFollowsTheGridEntered) {
   EXPECT_EQ(f.windowTitle(), "Niveles Educativos, Cursos y Modalidades");
   EXPECT_EQ(f.BotonOk->text(), "&Guardar");
   EXPECT_EQ(f.BotonCancelar->text(), "&Cerrar");
-  EXPECT_EQ(f.SpeedButton3->toolTip(), "Imprimir");
+  EXPECT_EQ(f.BotonImprimir->toolTip(), "Imprimir");
   EXPECT_EQ(f.BotonSalir->toolTip(), "salir");
   EXPECT_EQ(f.RejillaCursos->gridModel()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
             "Cursos\ndel Nivel");
-  EXPECT_EQ(f.Navegador->dataset(), f.wwNivelesTable);
+  EXPECT_EQ(f.Navegador->dataset(), f.Niveles);
   emit f.RejillaModalidades->entered();
-  EXPECT_EQ(f.Navegador->dataset(), f.wwModalidadesTable);
+  EXPECT_EQ(f.Navegador->dataset(), f.Modalidades);
   emit f.RejillaCursos->entered();
-  EXPECT_EQ(f.Navegador->dataset(), f.wwCursosTable);
+  EXPECT_EQ(f.Navegador->dataset(), f.Cursos);
 
   // The chain follows the level and course: BACH comes first in tag order.
-  EXPECT_EQ(f.wwNivelesTable->field("NIVELES")->asString().trimmed(), "BACH");
-  EXPECT_EQ(f.wwCursosTable->recordCount(), 1);
-  ASSERT_TRUE(f.wwNivelesTable->findKey("ESO"));
-  EXPECT_EQ(f.wwCursosTable->recordCount(), 2);
-  f.wwCursosTable->last();
-  EXPECT_EQ(f.wwModalidadesTable->field("NIVCUROPC")->asString().trimmed(), "ESO3A");
+  EXPECT_EQ(f.Niveles->field("NIVELES")->asString().trimmed(), "BACH");
+  EXPECT_EQ(f.Cursos->recordCount(), 1);
+  ASSERT_TRUE(f.Niveles->findKey("ESO"));
+  EXPECT_EQ(f.Cursos->recordCount(), 2);
+  f.Cursos->last();
+  EXPECT_EQ(f.Modalidades->field("NIVCUROPC")->asString().trimmed(), "ESO3A");
   f.show();
   uitest::saveScreenshot(&f, "TNivelesEducativosForm");
 }
@@ -87,7 +87,7 @@ TEST_F(NivelesTest, LooksAsDescribedAndTheNavigatorFollowsTheGridEntered) {
 TEST_F(NivelesTest, LevelCodesFollowTheMaskAndAreUnique) {
   row("NIVELES", {{"NIVELES", "ESO"}, {"DESCRIPCIO", "SECUNDARIA"}});
   TNivelesEducativosForm f(p);
-  TableDataset* n = f.wwNivelesTable;
+  TableDataset* n = f.Niveles;
 
   struct Caso {
     const char* codigo;
@@ -120,8 +120,8 @@ TEST_F(NivelesTest, CourseKeysJoinLevelAndCourseAndAreCheckedOnlyForNewCourses) 
   row("NIVELES", {{"NIVELES", "ESO"}, {"DESCRIPCIO", "SECUNDARIA"}});
   row("NIVELES", {{"NIVELES", "BACH"}, {"DESCRIPCIO", "BACHILLERATO"}});
   TNivelesEducativosForm f(p);
-  TableDataset* n = f.wwNivelesTable;
-  TableDataset* c = f.wwCursosTable;
+  TableDataset* n = f.Niveles;
+  TableDataset* c = f.Cursos;
   auto nuevoCurso = [&](const char* nivel, const char* curso) {
     EXPECT_TRUE(n->findKey(nivel));
     return rechazo([&] {
@@ -159,9 +159,9 @@ TEST_F(NivelesTest, CourseKeysJoinLevelAndCourseAndAreCheckedOnlyForNewCourses) 
 TEST_F(NivelesTest, ModalityKeysAndOneModalityPerOptionOfACourse) {
   estructura();
   TNivelesEducativosForm f(p);
-  TableDataset* n = f.wwNivelesTable;
-  TableDataset* c = f.wwCursosTable;
-  TableDataset* m = f.wwModalidadesTable;
+  TableDataset* n = f.Niveles;
+  TableDataset* c = f.Cursos;
+  TableDataset* m = f.Modalidades;
   ASSERT_TRUE(n->findKey("ESO"));
   c->first();  // ESO 1
   m->append();
@@ -198,8 +198,8 @@ TEST_F(NivelesTest, DeletingACourseRemovesItsStudyPlanRowsOnlyAfterConfirmation)
   for (const bool acepta : {false, true}) {
     SCOPED_TRACE(acepta ? "OK" : "Cancel");
     TNivelesEducativosForm f(p);
-    ASSERT_TRUE(f.wwNivelesTable->findKey("ESO"));
-    f.wwCursosTable->first();
+    ASSERT_TRUE(f.Niveles->findKey("ESO"));
+    f.Cursos->first();
     emit f.RejillaCursos->entered();
     sink->messages.clear();
     sink->answers = {Button::Yes, acepta ? Button::Ok : Button::Cancel};
@@ -226,7 +226,7 @@ TEST_F(NivelesTest, DeletingALevelRemovesItsCoursesModalitiesAndStudyPlanOnlyAft
   for (const bool acepta : {false, true}) {
     SCOPED_TRACE(acepta ? "OK" : "Cancel");
     TNivelesEducativosForm f(p);
-    ASSERT_TRUE(f.wwNivelesTable->findKey("ESO"));
+    ASSERT_TRUE(f.Niveles->findKey("ESO"));
     sink->messages.clear();
     sink->answers = {Button::Yes, acepta ? Button::Ok : Button::Cancel};
     f.Navegador->click(NavButton::Delete);
@@ -246,7 +246,7 @@ TEST_F(NivelesTest, DeletingALevelRemovesItsCoursesModalitiesAndStudyPlanOnlyAft
       EXPECT_EQ(claves("MODAL", "NIVCUR"), QStringList({"BACH1"}));
       // The renamed course's rows (filed under ESO3) went with it.
       EXPECT_EQ(claves("ASIGCUR", "NIV_CUR"), QStringList({"BACH1"}));
-      EXPECT_EQ(f.wwCursosTable->field("NIVCURSO")->asString().trimmed(), "BACH1");
+      EXPECT_EQ(f.Cursos->field("NIVCURSO")->asString().trimmed(), "BACH1");
     }
   }
 }
@@ -254,7 +254,7 @@ TEST_F(NivelesTest, DeletingALevelRemovesItsCoursesModalitiesAndStudyPlanOnlyAft
 TEST_F(NivelesTest, ALevelWhoseStudyPlanCannotBeWrittenIsNotDeletedAtAll) {
   estructura();
   TNivelesEducativosForm f(p);
-  ASSERT_TRUE(f.wwNivelesTable->findKey("ESO"));
+  ASSERT_TRUE(f.Niveles->findKey("ESO"));
   // The study plan held by someone else alone: nothing may go, not even the modalities.
   TableDataset otro(&p.Bases);
   otro.setDatabaseName("TavDatos");
@@ -275,17 +275,17 @@ TEST_F(NivelesTest, ReadOnlyAccessRefusesEveryChangeButStillPrints) {
   estructura();
   TNivelesEducativosForm f(p);
   SoloLectura(AccesoLectura, &f);
-  for (TableDataset* ds : {f.wwNivelesTable, f.wwCursosTable, f.wwModalidadesTable}) {
+  for (TableDataset* ds : {f.Niveles, f.Cursos, f.Modalidades}) {
     EXPECT_TRUE(ds->isReadOnly());
     EXPECT_EQ(rechazo([&] { ds->edit(); }), "No se puede modificar un conjunto de datos de sólo lectura");
   }
-  ASSERT_TRUE(f.wwNivelesTable->findKey("ESO"));
-  EXPECT_EQ(f.wwCursosTable->recordCount(), 2);  // the chain still follows the level
+  ASSERT_TRUE(f.Niveles->findKey("ESO"));
+  EXPECT_EQ(f.Cursos->recordCount(), 2);  // the chain still follows the level
   sink->answers = {Button::Yes, Button::Ok};
   f.Navegador->click(NavButton::Delete);
   EXPECT_EQ(rows("NIVELES").size(), 2);
   EXPECT_EQ(rows("ASIGCUR").size(), 4);
-  f.SpeedButton3->click();
+  f.BotonImprimir->click();
   EXPECT_EQ(servicios.informes, QStringList({"NIVELES.TLD"}));
 }
 
@@ -295,11 +295,11 @@ TEST_F(NivelesTest, GuardarPostsThePendingRowsAndClosesAModalFormCerrarDiscardsT
     TNivelesEducativosForm f(p);
     f.setModal(true);
     f.show();
-    ASSERT_TRUE(f.wwNivelesTable->findKey("BACH"));
-    f.wwNivelesTable->edit();
-    f.wwNivelesTable->field("DESCRIPCIO")->setValue("bachillerato lomloe");
-    f.wwCursosTable->append();
-    f.wwCursosTable->field("CURSO")->setValue("2");
+    ASSERT_TRUE(f.Niveles->findKey("BACH"));
+    f.Niveles->edit();
+    f.Niveles->field("DESCRIPCIO")->setValue("bachillerato lomloe");
+    f.Cursos->append();
+    f.Cursos->field("CURSO")->setValue("2");
     f.BotonOk->click();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), QDialog::Accepted);
@@ -309,8 +309,8 @@ TEST_F(NivelesTest, GuardarPostsThePendingRowsAndClosesAModalFormCerrarDiscardsT
   {
     TNivelesEducativosForm f(p);
     f.show();
-    f.wwNivelesTable->append();
-    f.wwNivelesTable->field("NIVELES")->setValue("FP");
+    f.Niveles->append();
+    f.Niveles->field("NIVELES")->setValue("FP");
     f.BotonCancelar->click();
     EXPECT_FALSE(f.isVisible());
   }

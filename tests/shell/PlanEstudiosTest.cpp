@@ -107,7 +107,7 @@ TEST_F(PlanEstudiosTest, ChoosingACourseNumbersItsRowsOnlyWhenOneLacksItsOrder) 
   EXPECT_EQ(plan("ESO1"), QStringList({"MAT:1", "LEN:2", "ING:3"}));
   elegir(f, "ESO", "2");
   EXPECT_EQ(plan("ESO2"), QStringList({"MAT:1", "LEN:2", "ING:5"}));
-  EXPECT_EQ(f.wwAsignatCursosTable->recordCount(), 3);
+  EXPECT_EQ(f.Plan->recordCount(), 3);
   EXPECT_EQ(plan("BACH1"), QStringList({"MAT:"}));  // other courses untouched
   f.BotonGuardar->click();
   EXPECT_EQ(plan("ESO2"), QStringList({"MAT:1", "LEN:2", "ING:3"}));
@@ -123,7 +123,7 @@ TEST_F(PlanEstudiosTest, RowsAreCheckedAndKeyedWhenSaved) {
   });
   TAsignatCursosForm f(p);
   elegir(f, "ESO", "1");
-  TableDataset* t = f.wwAsignatCursosTable;
+  TableDataset* t = f.Plan;
   EXPECT_EQ(t->field("Asignatura")->asString(), "MATEMÁTICAS");
 
   // Already in the course, also when typed again over the same row.
@@ -176,7 +176,7 @@ TEST_F(PlanEstudiosTest, TheArrowsSwapARowWithItsNeighbourAndStopAtTheEnds) {
   asignatura("ESO1", "ING", 3);
   TAsignatCursosForm f(p);
   elegir(f, "ESO", "1");
-  TableDataset* t = f.wwAsignatCursosTable;
+  TableDataset* t = f.Plan;
   auto mostrado = [&] {
     QStringList out;
     for (int i = 0; i < t->rowCount(); ++i) out << t->valueAt(i, t->field("CODASIG")->index()).toString().trimmed();
@@ -209,7 +209,7 @@ TEST_F(PlanEstudiosTest, ReadOnlyAccessShowsNumberedCoursesOnlyAndOffersNoCopy) 
   EXPECT_FALSE(f->BotonCopiar->isEnabled());
   elegir(*f, "ESO", "1");
   EXPECT_TRUE(f->Rejilla->isVisibleTo(f));
-  EXPECT_EQ(rechazo([&] { f->wwAsignatCursosTable->edit(); }), "No se puede modificar un conjunto de datos de sólo lectura");
+  EXPECT_EQ(rechazo([&] { f->Plan->edit(); }), "No se puede modificar un conjunto de datos de sólo lectura");
   elegir(*f, "ESO", "2");
   EXPECT_EQ(messages().value(0), "No se puede modificar un conjunto de datos de sólo lectura");
   EXPECT_FALSE(f->Rejilla->isVisibleTo(f));
@@ -334,7 +334,7 @@ TEST_F(PlanEstudiosTest, TheCopyFormNeedsEveryBoxAndCopiesBetweenCourses) {
   f.ModalidadOrigen->setCurrentText("A");
   f.NivelDestino->setCurrentText("BACH");
   f.CursoDestino->setCurrentText("1");
-  f.BitBtn1->click();
+  f.BotonAceptar->click();
   EXPECT_EQ(messages(), QStringList({"Datos incompletos"}));
   EXPECT_TRUE(f.isVisible());
   EXPECT_TRUE(plan("BACH1").isEmpty());
@@ -352,7 +352,7 @@ TEST_F(PlanEstudiosTest, TheCopyFormNeedsEveryBoxAndCopiesBetweenCourses) {
 
   f.ModalidadDestino->setCurrentText("C");
   f.Copiar->button(2)->click();
-  f.BitBtn1->click();
+  f.BotonAceptar->click();
   EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(plan("BACH1"), QStringList({"ING:2"}));
   EXPECT_EQ(fila("BACH1ING")["OPC_C"], "O");

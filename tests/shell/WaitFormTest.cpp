@@ -31,8 +31,8 @@ TEST(TWaitForm, LooksAsDescribed) {
   EXPECT_EQ(labels[0]->text(), "Espere un momento, por favor....");
   // The whole text fits inside the window, the four dots included.
   EXPECT_LE(labels[0]->geometry().left() + labels[0]->fontMetrics().horizontalAdvance(labels[0]->text()), 212);
-  ASSERT_NE(w.ProgressBar1, nullptr);
-  EXPECT_EQ(w.findChild<QProgressBar*>("ProgressBar1"), w.ProgressBar1);
+  ASSERT_NE(w.BarraProgreso, nullptr);
+  EXPECT_EQ(w.findChild<QProgressBar*>("ProgressBar1"), w.BarraProgreso);
   EXPECT_EQ(w.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
 }
 
@@ -47,9 +47,9 @@ TEST(TWaitForm, RunsTheJobOnceInsideTheShownModalWindowThenCloses) {
     ++runs;
     sender = Sender;
     shownModal = w.isVisible() && QApplication::activeModalWidget() == &w;
-    w.ProgressBar1->setMaximum(20);
+    w.BarraProgreso->setMaximum(20);
     for (int i = 1; i <= 20; ++i) {
-      w.ProgressBar1->setValue(i);
+      w.BarraProgreso->setValue(i);
       if (i == 8) uitest::saveScreenshot(&w, "TWaitForm");
       // The user's close box and Escape do nothing while the job runs.
       if (i == 10) {
@@ -78,13 +78,13 @@ TEST(TWaitForm, JobsInARowEachRunOnceAndTheBarKeepsTheLastValues) {
   int first = 0, second = 0, third = 0;
   w.Ejecutar([&](QObject*) {
     ++first;
-    w.ProgressBar1->setMaximum(10);
-    w.ProgressBar1->setValue(7);
+    w.BarraProgreso->setMaximum(10);
+    w.BarraProgreso->setValue(7);
   });
   w.Ejecutar([&](QObject*) {
     ++second;
-    EXPECT_EQ(w.ProgressBar1->maximum(), 10);  // shown as the last job left it
-    EXPECT_EQ(w.ProgressBar1->value(), 7);
+    EXPECT_EQ(w.BarraProgreso->maximum(), 10);  // shown as the last job left it
+    EXPECT_EQ(w.BarraProgreso->value(), 7);
   });
   w.Ejecutar([&](QObject*) {
     ++third;
@@ -99,8 +99,8 @@ TEST(TWaitForm, JobsInARowEachRunOnceAndTheBarKeepsTheLastValues) {
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 1);
   EXPECT_EQ(third, 1);
-  EXPECT_EQ(w.ProgressBar1->maximum(), 10);
-  EXPECT_EQ(w.ProgressBar1->value(), 7);
+  EXPECT_EQ(w.BarraProgreso->maximum(), 10);
+  EXPECT_EQ(w.BarraProgreso->value(), 7);
   EXPECT_FALSE(w.isVisible());
 }
 

@@ -1,4 +1,4 @@
-#include "common/FamiliaCodigos.h"
+#include "common/TFamiliaCodigosForm.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "shell/AcercaDe.h"
+#include "shell/TAcercaDeBox.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -40,9 +40,9 @@ TAcercaDeBox::TAcercaDeBox(QWidget* parent)
   setObjectName(QStringLiteral("AcercaDeBox"));
   setWindowTitle(QStringLiteral("Créditos"));
 
-  Image1 = new QLabel(this);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setPixmap(cabecera(300, 90));
+  Imagen = new QLabel(this);
+  Imagen->setObjectName(QStringLiteral("Image1"));
+  Imagen->setPixmap(cabecera(300, 90));
   Version = new QLabel(QStringLiteral("Version 6.18"), this);
   Version->setObjectName(QStringLiteral("Version"));
   Version->setAlignment(Qt::AlignCenter);
@@ -53,17 +53,17 @@ TAcercaDeBox::TAcercaDeBox(QWidget* parent)
   grande.setPointSizeF(grande.pointSizeF() * 1.4);
   grande.setBold(true);
   Producto->setFont(grande);
-  OKButton = new QPushButton(tav::ui::buttonText(tav::ui::Button::Ok), this);
-  OKButton->setObjectName(QStringLiteral("OKButton"));
-  OKButton->setDefault(true);
-  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+  BotonOK = new QPushButton(tav::ui::buttonText(tav::ui::Button::Ok), this);
+  BotonOK->setObjectName(QStringLiteral("OKButton"));
+  BotonOK->setDefault(true);
+  connect(BotonOK, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* todo = new QVBoxLayout(this);
-  todo->addWidget(Image1, 0, Qt::AlignHCenter);
+  todo->addWidget(Imagen, 0, Qt::AlignHCenter);
   todo->addWidget(Producto);
   todo->addWidget(Version);
   todo->addSpacing(8);
-  todo->addWidget(OKButton, 0, Qt::AlignHCenter);
+  todo->addWidget(BotonOK, 0, Qt::AlignHCenter);
   setFixedSize(sizeHint());
 
   if (QScreen* pantalla = QGuiApplication::primaryScreen()) {

@@ -14,8 +14,8 @@ class TAcercaDeBox : public QDialog {
  public:
   explicit TAcercaDeBox(QWidget* parent = nullptr);
 
-  QLabel *Image1, *Version, *Producto;
-  QPushButton* OKButton;
+  QLabel *Imagen, *Version, *Producto;
+  QPushButton* BotonOK;
 };
 
 }  // namespace tav::shell

@@ -1,4 +1,4 @@
-#include "shell/NuevaClave.h"
+#include "shell/TNuevaClaveDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -13,9 +13,9 @@ namespace tav::shell {
 TNuevaClaveDialog::TNuevaClaveDialog(const QString& Usuario, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Contraseña Tav32"));
   setModal(true);
-  Label1 = new QLabel(QStringLiteral("Escriba la nueva clave de acceso de %1").arg(Usuario), this);
+  EtiquetaClave = new QLabel(QStringLiteral("Escriba la nueva clave de acceso de %1").arg(Usuario), this);
   ClaveEdit = new QLineEdit(this);
-  Label2 = new QLabel(QStringLiteral("Vuelva a escribirla para confirmarla"), this);
+  EtiquetaRepetir = new QLabel(QStringLiteral("Vuelva a escribirla para confirmarla"), this);
   RepetirEdit = new QLineEdit(this);
   for (QLineEdit* e : {ClaveEdit, RepetirEdit}) {
     e->setObjectName(e == ClaveEdit ? QStringLiteral("ClaveEdit") : QStringLiteral("RepetirEdit"));
@@ -23,20 +23,20 @@ TNuevaClaveDialog::TNuevaClaveDialog(const QString& Usuario, QWidget* parent) : 
     e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     e->setMaxLength(kLongitudClave);
   }
-  Label1->setBuddy(ClaveEdit);
-  Label2->setBuddy(RepetirEdit);
+  EtiquetaClave->setBuddy(ClaveEdit);
+  EtiquetaRepetir->setBuddy(RepetirEdit);
 
   auto* botones = new QDialogButtonBox(this);
-  OKButton = botones->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  CancelarButton = botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
-  OKButton->setDefault(true);
+  BotonOK = botones->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  BotonCancelar = botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  BotonOK->setDefault(true);
   connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   auto* capas = new QVBoxLayout(this);
-  capas->addWidget(Label1);
+  capas->addWidget(EtiquetaClave);
   capas->addWidget(ClaveEdit);
-  capas->addWidget(Label2);
+  capas->addWidget(EtiquetaRepetir);
   capas->addWidget(RepetirEdit);
   capas->addWidget(botones);
   setFixedWidth(340);

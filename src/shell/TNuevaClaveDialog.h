@@ -16,12 +16,12 @@ class TNuevaClaveDialog : public QDialog {
   // Usuario: the name shown in the dialog ("SUPERVISOR").
   explicit TNuevaClaveDialog(const QString& Usuario, QWidget* parent = nullptr);
 
-  QLabel* Label1;
+  QLabel* EtiquetaClave;
   QLineEdit* ClaveEdit;
-  QLabel* Label2;
+  QLabel* EtiquetaRepetir;
   QLineEdit* RepetirEdit;
-  QPushButton* OKButton;
-  QPushButton* CancelarButton;
+  QPushButton* BotonOK;
+  QPushButton* BotonCancelar;
 };
 
 }  // namespace tav::shell

@@ -23,10 +23,10 @@ class TTablaExpedForm : public QDialog {
   // The situation column's text for a row.
   static QString Situacion(bool Ultimo);
 
-  QTableWidget* DBGrid1;
-  QToolButton *BPrimero, *BAtras10, *BAnterior, *BSiguiente, *BAdelante10, *BUltimo;
-  QPlainTextEdit* Memo1;
-  QPushButton *BRehacer, *BCerrar;
+  QTableWidget* RejillaExpedientes;
+  QToolButton *BotonPrimero, *BotonAtras10, *BotonAnterior, *BotonSiguiente, *BotonAdelante10, *BotonUltimo;
+  QPlainTextEdit* Nota;
+  QPushButton *BotonRehacer, *BotonCerrar;
 
  private:
   void Carga();  // reads the store into the grid, in EXPED order
