@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -280,10 +282,19 @@ TEST(TClaveDialog, LooksAsItShould) {
   EXPECT_EQ(d.ClaveEdit->echoMode(), QLineEdit::Password);
   d.show();
   d.ClaveEdit->setText("secreto");
+  EXPECT_EQ(d.Etiqueta->text(), "Escriba su clave de acceso");
   uitest::saveScreenshot(&d, "TClaveDialog");
   TNuevaClaveDialog n(kSupervisor);
   n.show();
   n.ClaveEdit->setText("abc");
+  EXPECT_EQ(n.EtiquetaClave->text(), "Escriba la nueva clave de acceso de SUPERVISOR");
+  EXPECT_EQ(n.EtiquetaRepetir->text(), "Vuelva a escribirla para confirmarla");
+  for (QLineEdit* e : {n.ClaveEdit, n.RepetirEdit}) {
+    EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(e->maxLength(), kLongitudClave);
+  }
+  EXPECT_TRUE(n.BotonOK->isDefault());
+  EXPECT_EQ(n.BotonCancelar->text(), "Cancelar");
   uitest::saveScreenshot(&n, "TNuevaClaveDialog");
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "Instalacion.h"
 #include "UiTestSupport.h"
 #include "dbf/Table.h"
 #include "shell/Clave.h"
@@ -28,30 +29,21 @@ namespace clavetest {
 using namespace tav::common;
 using namespace tav::shell;
 
-// A data folder of its own, with the message boxes recorded instead of shown.
-class Carpeta {
+// An installation whose data folder has the users table ACCESOS and the teacher list PROFASIG.
+class Carpeta : public tavtest::InstalacionTemporal {
  public:
   // sinClaveHash: ACCESOS as older folders have it, without CLAVEHASH.
-  explicit Carpeta(bool sinClaveHash = false) : p(tav::core::InstallRoot(QStringLiteral("/tmp"))) {
-    uitest::ensureApplication();
-    sink = std::make_unique<tav::ui::MessageSink>();
+  explicit Carpeta(bool sinClaveHash = false) {
     const auto tablas = tav::common::loadTableSchemas();
-    auto accesos = tav::common::findTable(tablas, QStringLiteral("ACCESOS"), tav::common::FolderKind::Data)->def;
+    auto accesos = tav::common::findTable(tablas, QStringLiteral("ACCESOS"), FolderKind::Data)->def;
     if (sinClaveHash) accesos.fields.removeLast();
-    tav::dbf::Table::create(dir.filePath(QStringLiteral("ACCESOS.DBF")), accesos);
-    tav::dbf::Table::create(dir.filePath(QStringLiteral("PROFASIG.DBF")),
-                            tav::common::findTable(tablas, QStringLiteral("PROFASIG"), tav::common::FolderKind::Data)->def);
-    p.Bases.setPath(QStringLiteral("TavDatos"), dir.path());
+    tav::dbf::Table::create(ruta(QStringLiteral("ACCESOS")), accesos);
+    create(QStringLiteral("PROFASIG"));
   }
 
-  QString ruta(const QString& tabla) const { return dir.filePath(tabla + QStringLiteral(".DBF")); }
+  QString ruta(const QString& tabla) const { return path(tabla); }
 
-  void fila(const QString& tabla, const QVariantMap& valores) {
-    auto t = tav::dbf::Table::open(ruta(tabla));
-    auto r = t->blank();
-    for (auto it = valores.begin(); it != valores.end(); ++it) r.setValue(it.key(), it.value());
-    t->append(r);
-  }
+  void fila(const QString& tabla, const QVariantMap& valores) { row(tabla, valores); }
 
   // A user whose password is hashed (the usual case) or kept in the older scrambled form.
   void usuario(const QString& nombre, const QString& clave, QVariantMap otros = {}) {
@@ -79,15 +71,7 @@ class Carpeta {
     return filas;
   }
 
-  QStringList mensajes() const {
-    QStringList textos;
-    for (const auto& m : sink->messages) textos << m.text;
-    return textos;
-  }
-
-  QTemporaryDir dir;
-  ContextoPrincipal p;
-  std::unique_ptr<tav::ui::MessageSink> sink;
+  QStringList mensajes() const { return messages(); }
 };
 
 // Answers each modal dialog that comes up with the next answer of the list; a dialog with no

@@ -33,10 +33,11 @@ namespace {
 using tav::data::TableDataset;
 using Valores = formtest::Fila;
 
-class Calificaciones : public formtest::Folders {
+class Calificaciones : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    Folders::SetUp();
+    Instalacion::SetUp();
+    copiarPlantillas();
     for (const char* t : {"NOTAS", "NIVELES", "TEXTOS", "CENTRO"}) create(t);
     for (const char* n : {"PRI", "ESO", "BAC"}) fila("NIVELES", {{"NIVELES", n}});
     fila("TEXTOS", {{"TEXTODEF", "NOTA1"}, {"TEXTO", "Evaluación"}});

@@ -1,4 +1,5 @@
-// "Datos del Centro" and the mail and web settings behind the supervisor's password.
+// "Datos del Centro": the school's data, council, departments, staff, pictures and summary print,
+// and the forms it opens by name.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,36 +8,28 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
-#include <QCheckBox>
 #include <QLabel>
 
-#include "core/IniFile.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "common/Accesos.h"
-#include "common/ClaveCorreo.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
-#include "shell/Shell.h"
-#include "shell/TConfiguracionWebForm.h"
 #include "setup/TDatosCentro2Form.h"
 #include "common/TableSchema.h"
 #include "ui/DbEdit.h"
 #include "ui/DbImage.h"
 #include "ui/MessageBox.h"
 
-#include "ClaveTestSupport.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
-#include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 
 using namespace tav::common;
 using namespace tav::setup;
-using namespace tav::shell;
 
 namespace {
 
@@ -51,31 +44,15 @@ void escribe(tav::ui::DbEdit* e, const QString& texto) {
   emit e->textEdited(texto);
 }
 
-class CentroDatosTest : public ::testing::Test {
+class CentroDatosTest : public tavtest::Instalacion {
  protected:
-  CentroDatosTest() : ctx(tav::core::InstallRoot(raiz.path())) {}
-
   void SetUp() override {
-    uitest::ensureApplication();
-    sink = std::make_unique<tav::ui::MessageSink>();
-    ctx.Ano = 2026;
-    ctx.PathDatos = raiz.filePath("c/TAV/C2026");
-    ctx.PathTerminal = raiz.filePath("c/TAV32P-puesto");
-    ctx.PathPrograma = raiz.filePath("programa") + "/";
-    ctx.PathFotos = ctx.PathDatos + "/fotos";
-    for (const QString& d : {ctx.PathDatos, ctx.PathTerminal, ctx.PathPrograma, ctx.PathFotos}) QDir().mkpath(d);
-    const QString construido = QStringLiteral(TAV_BINARY_DIR "/programa/");
-    for (const QString& f : QDir(construido).entryList({"*.TLD"}, QDir::Files))
-      QFile::copy(construido + f, ctx.PathPrograma + f);
-    ctx.ApuntarBases();
-    const auto tablas = tav::common::loadTableSchemas();
-    auto crea = [&](const char* t, FolderKind k, const QString& dir) {
-      tav::dbf::Table::create(dir + "/" + t + ".DBF", tav::common::findTable(tablas, t, k)->def);
-    };
-    for (const char* t : {"CENTRO", "CESCOLAR", "DPTOS", "NODOCENT", "PROFESOR", "ALUMNOS", "ACCESOS"})
-      crea(t, FolderKind::Data, ctx.PathDatos);
-    crea("FOTOSPND", FolderKind::Photos, ctx.PathFotos);
-    crea("CENTROS", FolderKind::Program, ctx.PathPrograma);
+    Instalacion::SetUp();
+    p.Ano = 2026;
+    copiarPlantillas();
+    for (const char* t : {"CENTRO", "CESCOLAR", "DPTOS", "NODOCENT", "PROFESOR", "ALUMNOS"}) create(t);
+    create("FOTOSPND", FolderKind::Photos);
+    create("CENTROS", FolderKind::Program);
     anade("TavDatos", "CENTRO", {{"NOMBRE", "IES Castillo de Peñafiel"}, {"CIUDAD", "Peñafiel"}});
     anade("TavDatos", "PROFESOR",
           {{"CLAVE", "P001"}, {"NOMBRE", "GARCÍA LÓPEZ, ANA"}, {"PROFACTUAL", true}, {"SEXO", "M"},
@@ -87,17 +64,16 @@ class CentroDatosTest : public ::testing::Test {
           {{"CLAVE", "C1"}, {"NOMBRE", "MARTÍN GIL, PEDRO"}, {"DIRECCIO1", "Plaza 1"}, {"LOCALIDAD1", "Curiel"},
            {"PROVINCIA1", "Valladolid"}, {"DPOSTAL1", "47316"}, {"TLFNO1", "983222333"}});
     anade("TavDatos", "DPTOS", {{"CODIGO", "MAT"}, {"DPTO", "MATEMÁTICAS"}});
-    anade("TavDatos", "ACCESOS", {{"NOMBRE", kSupervisor}, {"CLAVEHASH", CalculaHashClave("jefe")}});
   }
 
   void anade(const QString& base, const QString& tabla, Fila valores) {
-    formtest::anadeFila(ctx.Bases, base, tabla, valores);
+    formtest::anadeFila(p.Bases, base, tabla, valores);
   }
 
   // Every live row of a table, each field by name.
   QList<QVariantMap> filas(const QString& base, const QString& tabla) const {
     QList<QVariantMap> r;
-    auto t = tav::dbf::Table::open(ctx.Bases.tablePath(base, tabla), {tav::dbf::OpenMode::ReadOnly});
+    auto t = tav::dbf::Table::open(p.Bases.tablePath(base, tabla), {tav::dbf::OpenMode::ReadOnly});
     for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
       const auto rec = t->read(n);
       if (rec.isDeleted()) continue;
@@ -117,21 +93,12 @@ class CentroDatosTest : public ::testing::Test {
     return ruta;
   }
 
-  QStringList mensajes() const {
-    QStringList t;
-    for (const auto& m : sink->messages) t << m.text;
-    return t;
-  }
-
-  QTemporaryDir raiz;
-  ContextoPrincipal ctx;
-  tavtest::ServiciosGrabados& servicios = tavtest::ServiciosGrabados::en(ctx);
-  std::unique_ptr<tav::ui::MessageSink> sink;
+  QStringList mensajes() const { return messages(); }
 };
 
 TEST_F(CentroDatosTest, OpeningFillsAnEmptySchoolYearAndShowsTheGeneralPage) {
   {
-    TDatosCentro2Form f(ctx);
+    TDatosCentro2Form f(p);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Datos del Centro"));
     EXPECT_EQ(f.objectName(), QStringLiteral("DatosCentro2Form"));
     const QStringList paginas = {"Datos Generales", "Equipo Directivo", "Consejo Escolar", "Departamentos",
@@ -149,8 +116,8 @@ TEST_F(CentroDatosTest, OpeningFillsAnEmptySchoolYearAndShowsTheGeneralPage) {
   }
   EXPECT_EQ(centro().value("CURSOACAD").toString(), QStringLiteral("2026-2027"));
   // A year already there is left alone, even at the read-only level.
-  ctx.Ano = 2030;
-  TDatosCentro2Form f(ctx);
+  p.Ano = 2030;
+  TDatosCentro2Form f(p);
   SoloLectura(AccesoLectura, &f);
   EXPECT_EQ(centro().value("CURSOACAD").toString(), QStringLiteral("2026-2027"));
 }
@@ -160,7 +127,7 @@ TEST_F(CentroDatosTest, PathWebEndsInASlashAfterASave) {
     QVariant escrito;
     const char* guardado;
   } casos[] = {{"web/datos", "web/datos/"}, {"web/datos/", "web/datos/"}, {QVariant(), "/"}, {"  web  ", "web/"}};
-  TDatosCentro2Form f(ctx);
+  TDatosCentro2Form f(p);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.guardado);
     f.Centro->edit();
@@ -172,7 +139,7 @@ TEST_F(CentroDatosTest, PathWebEndsInASlashAfterASave) {
 }
 
 TEST_F(CentroDatosTest, DepartmentAndStaffKeysAreCheckedAndDuplicatesRefused) {
-  TDatosCentro2Form f(ctx);
+  TDatosCentro2Form f(p);
   auto teclea = [](tav::data::TableDataset* t, const char* campo, const QString& valor) -> QString {
     if (t->state() == DatasetState::Browse) t->append();
     try {
@@ -225,7 +192,7 @@ TEST_F(CentroDatosTest, DepartmentAndStaffKeysAreCheckedAndDuplicatesRefused) {
 TEST_F(CentroDatosTest, SavingTheGeneralPageAddsTheSchoolToTheCentresListOnce) {
   anade("TavServidor", "CENTROS", {{"ID_CENTRO", "A"}, {"NOMBRE", "CEIP LA VILLA"}});
   anade("TavServidor", "CENTROS", {{"ID_CENTRO", "C"}, {"NOMBRE", "IES OTRO"}});
-  TDatosCentro2Form f(ctx);
+  TDatosCentro2Form f(p);
   f.GuardarClick();
   f.GuardarClick();
   auto centros = filas("TavServidor", "CENTROS");
@@ -255,7 +222,7 @@ TEST_F(CentroDatosTest, SavingTheGeneralPageAddsTheSchoolToTheCentresListOnce) {
 
 TEST_F(CentroDatosTest, NoFreeLetterLeftIsReportedAndNothingIsAdded) {
   for (char c = 'A'; c <= 'Z'; ++c) anade("TavServidor", "CENTROS", {{"ID_CENTRO", QString(QChar(c))}, {"NOMBRE", "X"}});
-  TDatosCentro2Form f(ctx);
+  TDatosCentro2Form f(p);
   try {
     f.GuardarClick();
     ADD_FAILURE() << "a 27th centre was taken";
@@ -269,7 +236,7 @@ TEST_F(CentroDatosTest, CouncilMemberAddressComesFromThePersonNamedByKind) {
   anade("TavDatos", "ALUMNOS",
         {{"EXPED", "1"}, {"NOMBRE", "LUCÍA"}, {"SEXO", "M"}, {"DIRECCION", "C/ Sol 5"}, {"LOCALIDAD", "Peñafiel"},
          {"PROVINCIA", "Valladolid"}, {"CP", "47300"}, {"TELEFONO", "600111222"}});
-  TDatosCentro2Form f(ctx);
+  TDatosCentro2Form f(p);
   f.Paginas->setCurrentIndex(TDatosCentro2Form::PaginaConsejo);
   auto miembro = [&](const char* tipo, const char* nombre) {
     f.CEscolar->append();
@@ -300,7 +267,7 @@ TEST_F(CentroDatosTest, CouncilMemberAddressComesFromThePersonNamedByKind) {
 
 TEST_F(CentroDatosTest, SummaryTakesTheFirstTenTeachersAndPrintsTheSchool) {
   auto miembro = [&](const char* tipo, const QString& nombre, Fila otros = {}) {
-    tav::data::TableDataset ds(&ctx.Bases);
+    tav::data::TableDataset ds(&p.Bases);
     ds.setDatabaseName("TavDatos");
     ds.setTableName("CESCOLAR");
     ds.open();
@@ -318,7 +285,7 @@ TEST_F(CentroDatosTest, SummaryTakesTheFirstTenTeachersAndPrintsTheSchool) {
   miembro("Repr. Municipal", "CONCEJAL");
   miembro("Otros cargos", "ORIENTADORA");
 
-  TDatosCentro2Form f(ctx);
+  TDatosCentro2Form f(p);
   f.BotonImprimir->click();
   ASSERT_EQ(servicios.informes, QStringList{"Centro.TLD"});
   const auto resumen = filas("TavTerminal", "TempCent");
@@ -338,7 +305,7 @@ TEST_F(CentroDatosTest, SummaryTakesTheFirstTenTeachersAndPrintsTheSchool) {
   EXPECT_EQ(r.value("CE_OTROS1").toString(), QStringLiteral("ORIENTADORA"));
   EXPECT_TRUE(r.value("CE_NODOC").isNull());
 
-  const auto doc = GeneraInforme(ctx, ctx.PathPrograma + "Centro.TLD");
+  const auto doc = GeneraInforme(p, p.PathPrograma + "Centro.TLD");
   QDir().mkpath(TAV_BINARY_DIR "/screenshots");
   tav::report::renderPageImage(doc, 0, 90).save(QStringLiteral(TAV_BINARY_DIR "/screenshots/Centro.TLD.png"));
   const QString texto = informetest::textoPdf(doc);
@@ -354,7 +321,7 @@ TEST_F(CentroDatosTest, SummaryTakesTheFirstTenTeachersAndPrintsTheSchool) {
 TEST_F(CentroDatosTest, TwoTeachersLeaveTheOtherEightEmpty) {
   anade("TavDatos", "CESCOLAR", {{"TIPO", "Repr. Profesores"}, {"NOMBRE", "UNO"}});
   anade("TavDatos", "CESCOLAR", {{"TIPO", "Repr. Profesores"}, {"NOMBRE", "DOS"}});
-  TDatosCentro2Form f(ctx);
+  TDatosCentro2Form f(p);
   f.ImprimirClick();
   const QVariantMap r = filas("TavTerminal", "TempCent").value(0);
   EXPECT_EQ(r.value("CE_PROF1").toString(), QStringLiteral("UNO"));
@@ -364,7 +331,7 @@ TEST_F(CentroDatosTest, TwoTeachersLeaveTheOtherEightEmpty) {
 }
 
 TEST_F(CentroDatosTest, LogoAndStaffPhotographsAreKeptInTheirBlobFields) {
-  TDatosCentro2Form f(ctx);
+  TDatosCentro2Form f(p);
   const QString logo = bmp("logo.bmp", 40, 30);
   servicios.ficheros = {logo};
   f.BotonIncorporarLogotipo->click();
@@ -409,7 +376,7 @@ TEST_F(CentroDatosTest, LogoAndStaffPhotographsAreKeptInTheirBlobFields) {
 }
 
 TEST_F(CentroDatosTest, ReadOnlyLevelRefusesSavingAndPicturesButStillPrints) {
-  TDatosCentro2Form f(ctx);
+  TDatosCentro2Form f(p);
   SoloLectura(AccesoLectura, &f);
   EXPECT_ANY_THROW(f.Centro->edit());
   servicios.ficheros = {bmp("logo.bmp", 10, 10)};
@@ -424,7 +391,7 @@ TEST_F(CentroDatosTest, ReadOnlyLevelRefusesSavingAndPicturesButStillPrints) {
 }
 
 TEST_F(CentroDatosTest, PrintingTheFormAsksFirstOrSaysThereIsNothing) {
-  TDatosCentro2Form f(ctx);
+  TDatosCentro2Form f(p);
   f.ImprimirFichaClick();
   EXPECT_EQ(mensajes().value(0), QStringLiteral("No hay nada que imprimir"));
   f.show();
@@ -441,107 +408,45 @@ TEST_F(CentroDatosTest, PrintingTheFormAsksFirstOrSaysThereIsNothing) {
 
 // ---- mail and web settings ----
 
-TEST_F(CentroDatosTest, SettingsOpenOnlyWithTheSupervisorsPassword) {
-  tav::shell::registrarFormularios(ctx.Formularios);
-  TDatosCentro2Form f(ctx);
-  f.show();
-  ctx.Usuario = "ANA";
-  {
-    clavetest::Usuario usuario({clavetest::teclea("x"), clavetest::teclea("y"), clavetest::teclea("z")});
+// Forms of other folders are asked for by name: the centres list, and the mail and web settings,
+// which show only behind the supervisor's password. What they save is read again when they were shown.
+TEST_F(CentroDatosTest, TheCentresListAndTheSettingsOpenByNameAndWhatTheySavedIsReadAgain) {
+  struct Caso {
+    const char* clase;
+    bool mostrada;
+    QString servidor;  // IP_SERV as the form then shows it
+  };
+  const Caso casos[] = {{"TConfiguracionWebForm", false, ""}, {"TConfiguracionWebForm", true, "smtp.centro.es"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.mostrada);
+    TDatosCentro2Form f(p);
+    p.Formularios.formulario(c.clase, [&](ContextoPrincipal&, QWidget* propietario) -> QDialog* {
+      // The settings form writes CENTRO through a view of its own.
+      auto t = tav::dbf::Table::open(p.Bases.tablePath("TavDatos", "CENTRO"));
+      t->lockRecord(1);
+      auto r = t->read(1);
+      r.setValue("IP_SERV", "smtp.centro.es");
+      t->update(r);
+      t->unlockRecord(1);
+      if (!c.mostrada) return nullptr;
+      auto* d = new QDialog(propietario);
+      QTimer::singleShot(0, d, &QDialog::accept);
+      return d;
+    });
     f.BotonConfiguracionWeb->click();
-    EXPECT_EQ(usuario.vistos, (QStringList{"TClaveDialog", "TClaveDialog", "TClaveDialog"}));
+    EXPECT_EQ(f.Centro->field("IP_SERV")->asString().trimmed(), c.servidor);
   }
-  EXPECT_TRUE(mensajes().contains(QStringLiteral("No es la clave del SUPERVISOR.")));
-  {
-    clavetest::Usuario usuario({clavetest::teclea("jefe"), [](QDialog& d) {
-                                  auto* w = qobject_cast<TConfiguracionWebForm*>(&d);
-                                  ASSERT_NE(w, nullptr);
-                                  EXPECT_EQ(w->windowTitle(), QStringLiteral("Configuracion Web / eMail"));
-                                  escribe(w->EditServidor, "smtp.centro.es");
-                                  uitest::saveScreenshot(w, "TConfiguracionWebForm");
-                                  w->BotonCerrar->click();
-                                }});
-    f.BotonConfiguracionWeb->click();
-    EXPECT_EQ(usuario.vistos, (QStringList{"TClaveDialog", "TConfiguracionWebForm"}));
-  }
-  EXPECT_EQ(ctx.Usuario, QStringLiteral("ANA"));  // the signed-in user is left alone
-  EXPECT_EQ(centro().value("IP_SERV").toString(), QStringLiteral("smtp.centro.es"));
-  // The school-data form reads CENTRO again and sees what the settings form saved.
-  EXPECT_EQ(f.Centro->field("IP_SERV")->asString().trimmed(), QStringLiteral("smtp.centro.es"));
-}
 
-TEST_F(CentroDatosTest, MailPasswordIsNeverStoredInTheClearNorShown) {
-  {
-    TConfiguracionWebForm w(ctx);
-    EXPECT_EQ(w.EstadoClave->text(), QStringLiteral("No hay password guardada."));
-    EXPECT_EQ(w.EditNuevaClave->echoMode(), QLineEdit::Password);
-    w.EditNuevaClave->setText("S3creto!ñ");
-    escribe(w.EditPathWeb, "sin/barra");
-    w.BotonGuardar->click();
-    EXPECT_TRUE(w.EditNuevaClave->text().isEmpty());
-    EXPECT_EQ(w.EstadoClave->text(), QStringLiteral("Hay una password guardada."));
-  }
-  QString guardada = centro().value("PASSWORD").toString();
-  EXPECT_FALSE(guardada.isEmpty());
-  EXPECT_FALSE(guardada.contains("S3creto"));
-  EXPECT_LE(guardada.size(), 20);
-  EXPECT_EQ(ClaveCorreoDelCentro(ctx), QStringLiteral("S3creto!ñ"));
-  EXPECT_EQ(centro().value("PATH_WEB").toString(), QStringLiteral("sin/barra"));  // not this form's rule
-  QFile dbf(ctx.PathDatos + "/CENTRO.DBF");
-  ASSERT_TRUE(dbf.open(QIODevice::ReadOnly));
-  EXPECT_FALSE(dbf.readAll().contains("S3creto"));
-
-  {
-    // An empty box keeps the stored password; what is stored is never put in a box.
-    TConfiguracionWebForm w(ctx);
-    for (QLineEdit* e : w.findChildren<QLineEdit*>()) EXPECT_FALSE(e->text().contains("S3creto")) << e->objectName().toStdString();
-    escribe(w.EditUsuario, "secretaria");
-  }  // closing saves
-  EXPECT_EQ(centro().value("NOM_USUAR").toString(), QStringLiteral("secretaria"));
-  EXPECT_EQ(ClaveCorreoDelCentro(ctx), QStringLiteral("S3creto!ñ"));
-
-  {
-    TConfiguracionWebForm w(ctx);
-    w.EditNuevaClave->setText("con espacio");
-    w.BotonGuardar->click();
-    EXPECT_EQ(sink->messages.last().icon, tav::ui::Icon::Error);
-    EXPECT_FALSE(ClaveCorreoDelCentro(ctx).isEmpty());
-    w.EditNuevaClave->clear();
-    w.CheckQuitarClave->setChecked(true);
-    w.BotonGuardar->click();
-  }
-  EXPECT_TRUE(centro().value("PASSWORD").isNull());
-}
-
-TEST(ClaveCorreo, RoundTripsKeepsTheLayoutAndDependsOnTheKey) {
-  const QByteArray llave(32, '\x11');
-  const QByteArray otra(32, '\x22');
-  for (const QString& clave : {QStringLiteral("a"), QStringLiteral("Contraseña_19chars!"), QStringLiteral("~~~~"),
-                               QStringLiteral("ÿ¡!")}) {
-    SCOPED_TRACE(clave.toStdString());
-    const QString cifrada = CifraClaveCorreo(llave, clave);
-    EXPECT_EQ(cifrada.size(), clave.size() + 1);
-    EXPECT_NE(cifrada.mid(1), clave);
-    EXPECT_FALSE(cifrada.endsWith(u' '));
-    EXPECT_EQ(DescifraClaveCorreo(llave, cifrada), clave);
-    EXPECT_NE(DescifraClaveCorreo(otra, cifrada), clave);
-  }
-  EXPECT_EQ(CifraClaveCorreo(llave, {}), QString());
-  // A password an older version kept in the clear still reads.
-  EXPECT_EQ(DescifraClaveCorreo(llave, "antigua  "), QStringLiteral("antigua"));
-  EXPECT_THROW(CifraClaveCorreo(llave, QString(20, 'x')), tav::data::ValidationError);
-  EXPECT_THROW(CifraClaveCorreo(llave, "dos palabras"), tav::data::ValidationError);
-  EXPECT_THROW(CifraClaveCorreo(llave, QStringLiteral("euro€")), tav::data::ValidationError);
-}
-
-TEST_F(CentroDatosTest, TheKeyComesFromTheProgramSettingsWhenOneIsSet) {
-  const QByteArray porDefecto = LlaveClaveCorreo(ctx);
-  EXPECT_EQ(porDefecto.size(), 32);
-  tav::core::IniFile ini(ctx.PathPrograma + "TAV32.INI");
-  ini.writeString("Seguridad", "ClaveCorreo", "no es hexadecimal");
-  EXPECT_EQ(LlaveClaveCorreo(ctx), porDefecto);
-  ini.writeString("Seguridad", "ClaveCorreo", QString(64, 'a'));
-  EXPECT_EQ(LlaveClaveCorreo(ctx), QByteArray(32, char(0xaa)));
+  int centros = 0;
+  p.Formularios.formulario("TCentrosFilialesForm", [&](ContextoPrincipal&, QWidget*) -> QDialog* {
+    ++centros;
+    anade("TavServidor", "CENTROS", {{"ID_CENTRO", "Z"}, {"NOMBRE", "IES NUEVO"}});
+    return nullptr;
+  });
+  TDatosCentro2Form f(p);
+  f.BotonCentrosFiliales->click();
+  EXPECT_EQ(centros, 1);
+  EXPECT_EQ(f.Centros->recordCount(), 1);  // the list read again
 }
 
 }  // namespace

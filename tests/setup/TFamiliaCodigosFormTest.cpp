@@ -68,7 +68,7 @@ QList<Member> members() {
   };
 }
 
-class CodeTablesTest : public Folders {
+class CodeTablesTest : public tavtest::Instalacion {
  protected:
   std::unique_ptr<TFamiliaCodigosForm> open(const Member& m) {
     create(m.table);
@@ -119,7 +119,7 @@ TEST_F(CodeTablesTest, EveryMemberRefusesStoredKeysIncludingTheRowsOwnAndSavesNe
     EXPECT_EQ(form->isVisible(), QLatin1String(m.form) == QLatin1String("TTipoBajasForm"));
     if (form->isVisible()) {
       EXPECT_EQ(t->state(), DatasetState::Browse);
-      uitest::saveScreenshot(form.get(), QString::fromLatin1(m.form));
+      uitest::saveScreenshot(form.get(), QString::fromLatin1(m.form) + "_guardado");
     }
   }
 }

@@ -38,10 +38,11 @@ const QString kAviso = tav::ui::displayText(
     "¡ATENCIÓN!\r\nAlguno de los Niveles no tiene definida una Evaluación FINAL ORDINARIA\r\nAlgunos procesos "
     "fallarán si no subsana el problema");
 
-class Evaluaciones : public formtest::Folders {
+class Evaluaciones : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    Folders::SetUp();
+    Instalacion::SetUp();
+    copiarPlantillas();
     for (const char* t : {"EVALUACI", "EVALDATE", "NIVELES", "NIVCUR", "CENTRO"}) create(t);
     for (const char* n : {"ESO", "PRI"}) fila("NIVELES", {{"NIVELES", n}});
     for (const char* c : {"3", "1", "4", "2"}) fila("NIVCUR", {{"NIVEL", "ESO"}, {"CURSO", c}});

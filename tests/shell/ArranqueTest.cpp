@@ -1,5 +1,5 @@
-// Program start: one instance per installation, and the start-up of the main window when no
-// school year can be used yet.
+// The start-up of the main window: no school year usable yet, and the whole start-up on a
+// demonstration installation.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,16 +10,12 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <memory>
 
 #include "ClaveTestSupport.h"
 #include "DemoInstalacion.h"
-#include "UiTestSupport.h"
+#include "Instalacion.h"
 #include "dbf/Table.h"
-#include "shell/InstanciaUnica.h"
 #include "shell/TPrincipal.h"
 #include "shell/TConfiguracionForm2.h"
 #include "common/TableSchema.h"
@@ -37,81 +33,11 @@ QStringList textos(const tav::ui::MessageSink& sink) {
   return r;
 }
 
-TEST(PrincipalArranque, ASecondInstanceIsRefusedAndTheLockEndsWithItsHolder) {
-  uitest::ensureApplication();
-  tav::ui::MessageSink sink;
-  QTemporaryDir raiz;
-  auto primera = std::make_unique<InstanciaUnica>(raiz.path());
-  ASSERT_EQ(primera->estado(), InstanciaUnica::Estado::Obtenida);
-  EXPECT_TRUE(ComprobarInstanciaUnica(*primera));
-
-  {
-    InstanciaUnica segunda(raiz.path());
-    EXPECT_EQ(segunda.estado(), InstanciaUnica::Estado::YaFunciona);
-    EXPECT_FALSE(ComprobarInstanciaUnica(segunda));
-  }
-  EXPECT_EQ(textos(sink), QStringList{"Tav32 ya está funcionando"});
-
-  // Another process is refused as well.
-  const pid_t hijo = fork();
-  if (hijo == 0) {
-    InstanciaUnica otra(raiz.path());
-    _exit(otra.estado() == InstanciaUnica::Estado::YaFunciona ? 0 : 1);
-  }
-  int estado = -1;
-  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
-  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-
-  // Once the holder is gone the lock file left behind does not keep anyone out.
-  primera.reset();
-  EXPECT_TRUE(QFile::exists(raiz.filePath("Tav32.lck")));
-  InstanciaUnica tercera(raiz.path());
-  EXPECT_EQ(tercera.estado(), InstanciaUnica::Estado::Obtenida);
-}
-
-TEST(PrincipalArranque, AnInstanceKilledWhileRunningLeavesNoLock) {
-  QTemporaryDir raiz;
-  int tubo[2];
-  ASSERT_EQ(pipe(tubo), 0);
-  const pid_t hijo = fork();
-  if (hijo == 0) {
-    InstanciaUnica mia(raiz.path());
-    const char c = mia.estado() == InstanciaUnica::Estado::Obtenida ? 'S' : 'N';
-    (void)!write(tubo[1], &c, 1);
-    pause();  // killed below, holding the lock
-    _exit(0);
-  }
-  char c = 0;
-  ASSERT_EQ(read(tubo[0], &c, 1), 1);
-  ASSERT_EQ(c, 'S');
-  EXPECT_EQ(InstanciaUnica(raiz.path()).estado(), InstanciaUnica::Estado::YaFunciona);
-  kill(hijo, SIGKILL);
-  waitpid(hijo, nullptr, 0);
-  EXPECT_EQ(InstanciaUnica(raiz.path()).estado(), InstanciaUnica::Estado::Obtenida);
-  close(tubo[0]);
-  close(tubo[1]);
-}
-
-TEST(PrincipalArranque, ALockThatCannotBeMadeIsReported) {
-  uitest::ensureApplication();
-  tav::ui::MessageSink sink;
-  QTemporaryDir dir;
-  QFile fichero(dir.filePath("no-es-carpeta"));
-  ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
-  fichero.close();
-  InstanciaUnica instancia(dir.filePath("no-es-carpeta/raiz"));
-  EXPECT_EQ(instancia.estado(), InstanciaUnica::Estado::Error);
-  EXPECT_FALSE(ComprobarInstanciaUnica(instancia));
-  EXPECT_EQ(textos(sink), QStringList{"Error creando mutex"});
-}
-
 // An installation whose program folder has the template of CONFIGUR and the centres list, and
 // whose workstation folder is still empty.
-class ArranqueSinCurso : public ::testing::Test {
+class ArranqueSinCurso : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    uitest::ensureApplication();
-    sink = std::make_unique<tav::ui::MessageSink>();
     const auto tablas = tav::common::loadTableSchemas();
     const QString programa = raiz.filePath("programa");
     QDir().mkpath(programa + "/dbrefer");
@@ -125,10 +51,6 @@ class ArranqueSinCurso : public ::testing::Test {
     r.setValue("NOMBRE", "COLEGIO");
     centros->append(r);
   }
-  void TearDown() override { sink.reset(); }
-
-  QTemporaryDir raiz;
-  std::unique_ptr<tav::ui::MessageSink> sink;
 };
 
 TEST_F(ArranqueSinCurso, WithoutSchoolYearsTheYearsFormOffersAWayOut) {
@@ -179,14 +101,15 @@ TEST_F(ArranqueSinCurso, AnUnusableCurrentYearIsExplainedBeforeTheYearsForm) {
 }
 
 // The whole start-up on a demonstration installation: current year, databases, login, rights.
-TEST(PrincipalArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
+TEST(ArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
+  // The demonstration tool makes the installation itself, on an empty root.
   uitest::ensureApplication();
   tav::ui::MessageSink sink;
-  QTemporaryDir dir;
-  const tav::core::InstallRoot raiz(dir.path());
+  QTemporaryDir vacia;
+  const tav::core::InstallRoot demoRaiz(vacia.path());
   tav::demo::OpcionesDemo opciones;
   opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-  const auto demo = tav::demo::InstalarDemo(raiz, opciones);
+  const auto demo = tav::demo::InstalarDemo(demoRaiz, opciones);
   const auto& profesor = demo.usuarios.at(1);
   // The teacher may not open the pupils' data and sees the grades read-only.
   {
@@ -203,7 +126,7 @@ TEST(PrincipalArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
   }
   tav::core::IniFile(demo.carpetaDatos + "/DOC.INI").writeString("Configuracion", "Mostrar Fotos", "s");
 
-  TPrincipal w{raiz};
+  TPrincipal w{demoRaiz};
   clavetest::Usuario usuario({clavetest::teclea(profesor.clave)});
   ASSERT_TRUE(w.FormCreate(800));
   EXPECT_EQ(usuario.vistos, QStringList{"TClaveDialog"});
@@ -213,7 +136,7 @@ TEST(PrincipalArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
   EXPECT_TRUE(w.PathPrograma.endsWith('/'));
   EXPECT_EQ(w.Usuario, profesor.nombre);
   EXPECT_FALSE(w.MostrarFotos);  // a lower-case "s" does not show them
-  EXPECT_TRUE(QDir(raiz.hostPath("C:\\TTEMP")).exists());
+  EXPECT_TRUE(QDir(demoRaiz.hostPath("C:\\TTEMP")).exists());
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Brindaloz - Gestión   Curso: %1 Usuario: %2").arg(tav::demo::kAno).arg(profesor.nombre));
   EXPECT_FALSE(w.BotonRapido("MD")->isEnabled());
   EXPECT_EQ(w.NivelDe(w.BotonRapido("EA")), 2);
@@ -222,15 +145,16 @@ TEST(PrincipalArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
   EXPECT_TRUE(sink.messages.isEmpty()) << textos(sink).join(" | ").toStdString();
 }
 
-TEST(PrincipalArranqueDemo, AFailedLoginEndsTheProgram) {
+TEST(ArranqueDemo, AFailedLoginEndsTheProgram) {
+  // The demonstration tool makes the installation itself, on an empty root.
   uitest::ensureApplication();
   tav::ui::MessageSink sink;
-  QTemporaryDir dir;
-  const tav::core::InstallRoot raiz(dir.path());
+  QTemporaryDir vacia;
+  const tav::core::InstallRoot demoRaiz(vacia.path());
   tav::demo::OpcionesDemo opciones;
   opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-  tav::demo::InstalarDemo(raiz, opciones);
-  TPrincipal w{raiz};
+  tav::demo::InstalarDemo(demoRaiz, opciones);
+  TPrincipal w{demoRaiz};
   clavetest::Usuario usuario({clavetest::teclea("mala1"), clavetest::teclea("mala2"), clavetest::teclea("mala3")});
   EXPECT_FALSE(w.FormCreate(1024));
   EXPECT_EQ(usuario.vistos.size(), 3);

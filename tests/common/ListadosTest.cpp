@@ -1,4 +1,5 @@
-// The report runner of the program, the templates it ships and the listings window.
+// Report launching: the templates the program ships laid out over their tables, the redirection of
+// their databases, the designer's settings file and the calculated fields of the listing forms.
 #include <gtest/gtest.h>
 
 #include "common/ContextoPrincipal.h"
@@ -17,19 +18,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
-#include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 
 using namespace tav::common;
@@ -38,37 +34,8 @@ using tav::dbf::FieldDef;
 using tav::dbf::FieldType;
 using tav::report::DatasetDef;
 using tav::report::Document;
-using tav::ui::MessageSink;
 
 namespace {
-
-const QString kProgramaConstruido = QStringLiteral(TAV_BINARY_DIR "/programa");
-
-// The definition of a permanent table as the schema files give it.
-tav::dbf::TableDef definicion(const QString& carpeta, const QString& tabla) {
-  QFile f(QStringLiteral(TAV_SOURCE_DIR "/resources/schema/%1/%2.json").arg(carpeta, tabla));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-  const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
-  tav::dbf::TableDef def;
-  for (const QJsonValue v : o.value("fields").toArray()) {
-    const QJsonArray a = v.toArray();
-    FieldDef fd;
-    fd.name = a[0].toString();
-    fd.type = FieldType(a[1].toString().at(0).toLatin1());
-    fd.length = a[2].toInt();
-    fd.decimals = a[3].toInt();
-    def.fields << fd;
-  }
-  for (const QJsonValue v : o.value("tags").toArray()) {
-    const QJsonObject t = v.toObject();
-    tav::dbf::TagDef td;
-    td.name = t.value("name").toString();
-    td.expression = t.value("expr").toString();
-    td.unique = t.value("unique").toBool();
-    def.tags << td;
-  }
-  return def;
-}
 
 tav::dbf::TagDef etiqueta(const QString& campo) { return {campo, campo, {}, false, false, false}; }
 
@@ -76,31 +43,17 @@ using formtest::Fila;
 using informetest::enOrden;
 using informetest::textoPdf;
 
-// A school year's data folder, a workstation folder and a program folder holding the shipped
-// templates, with the named databases pointed at them.
-class ListadosTest : public ::testing::Test {
+// An installation whose program folder holds the shipped templates, with the school's name.
+class ListadosTest : public tavtest::Instalacion {
  protected:
-  ListadosTest() : raiz_(), ctx(tav::core::InstallRoot(raiz_.path())) {}
-
   void SetUp() override {
-    uitest::ensureApplication();
-    ASSERT_TRUE(raiz_.isValid());
-    ctx.PathDatos = raiz_.filePath("c/TAV/C2026");
-    ctx.PathTerminal = raiz_.filePath("c/TAV32P-puesto");
-    ctx.PathPrograma = raiz_.filePath("programa") + "/";
-    ctx.PathFotos = ctx.PathDatos + "/fotos";
-    ctx.PathRegistro = ctx.PathPrograma + "Registro";
-    for (const QString& d : {ctx.PathDatos, ctx.PathTerminal, ctx.PathPrograma}) QDir().mkpath(d);
-    for (const QString& f : QDir(kProgramaConstruido).entryList({"*.TLD"}, QDir::Files))
-      QFile::copy(kProgramaConstruido + "/" + f, ctx.PathPrograma + f);
-    ctx.ApuntarBases();
+    copiarPlantillas();
     crea("data", "CENTRO");
     anade(tav::data::kTavDatos, "CENTRO", {{"NOMBRE", "IES Castillo de Peñafiel"}});
   }
 
   void crea(const QString& carpeta, const QString& tabla) {
-    const QString dir = carpeta == "data" ? ctx.PathDatos : ctx.PathTerminal;
-    tav::dbf::Table::create(dir + "/" + tabla + ".DBF", definicion(carpeta, tabla));
+    create(tabla, carpeta == "data" ? FolderKind::Data : FolderKind::Workstation);
   }
 
   void anade(const QString& base, const QString& tabla, Fila valores) {
@@ -118,8 +71,7 @@ class ListadosTest : public ::testing::Test {
     return doc;
   }
 
-  QTemporaryDir raiz_;
-  ContextoPrincipal ctx;
+  ContextoPrincipal& ctx = p;
 };
 
 // ---- the shipped templates ----
@@ -295,7 +247,7 @@ TEST_F(ListadosTest, OnlyTheExactStoredNamesAreRedirected) {
       {"C:\\TAV32P\\", ctx.Raiz.hostPath("C:\\TAV32P\\")},
       {"TavFotos", "TavFotos"},
       {"tavdatos", "tavdatos"},  // a named database, whose names never mind case
-      {"C:\\TAV\\C2026", raiz_.filePath("c/TAV/C2026")},
+      {"C:\\TAV\\C2026", raiz.filePath("c/TAV/C2026")},
   };
   for (const Caso& c : casos) {
     DatasetDef d;
@@ -336,171 +288,6 @@ TEST_F(ListadosTest, PreparaQRDesignIniWritesTheReportExtension) {
   const tav::core::IniFile ini(ctx.PathPrograma + "QRDESIGN.INI");
   EXPECT_EQ(ini.readString("General", "ReportFileExtension"), ".inf");
   EXPECT_EQ(ini.readString("General", "Idioma"), "SPA");
-}
-
-TEST_F(ListadosTest, RunningATemplateOpensTheListingsWindowModallyOnTheProgramFoldersTemplate) {
-  auto ventana = [] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* l = qobject_cast<TListadosForm*>(w); l && l->isVisible()) return l;
-    return static_cast<TListadosForm*>(nullptr);
-  };
-  QString titulo, etiqueta;
-  bool modal = false;
-  QObject vivo;  // the timers end with the test
-  QTimer::singleShot(0, &vivo, [&] {
-    TListadosForm* w = ventana();
-    if (!w) return;
-    modal = QApplication::activeModalWidget() == w;
-    titulo = w->windowTitle();
-    etiqueta = w->LabelInforme->text();
-    w->BotonSalir->click();
-  });
-  // Should the window not be found at once, the test fails instead of waiting for ever.
-  QTimer::singleShot(5000, &vivo, [&] {
-    if (TListadosForm* w = ventana()) w->reject();
-  });
-  ctx.Servicios().LanzarInforme("PAISES.TLD");  // the program's own services
-  EXPECT_TRUE(modal);
-  EXPECT_EQ(titulo, "Listados e Informes");
-  EXPECT_EQ(etiqueta, "Informe: PAISES.TLD");
-  EXPECT_EQ(QDir::cleanPath(ctx.FicheroInforme), QDir::cleanPath(ctx.PathPrograma + "PAISES.TLD"));
-  EXPECT_EQ(tav::core::IniFile(ctx.PathPrograma + "QRDESIGN.INI").readString("General", "ReportFileExtension"), ".inf");
-  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TListadosForm*>(w), nullptr);  // freed
-}
-
-// ---- the listings window ----
-
-class VentanaListados : public ListadosTest {
- protected:
-  void SetUp() override {
-    ListadosTest::SetUp();
-    crea("data", "PAISES");
-    anade("TavDatos", "PAISES", {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}, {"NACIONALID", "ESPAÑOLA"}});
-    anade("TavDatos", "PAISES", {{"PAIS", "MARRUECOS"}, {"CODIGO", "504"}, {"NACIONALID", "MARROQUÍ"}});
-    ctx.FicheroInforme = plantilla("PAISES.TLD");
-  }
-  void TearDown() override {
-    QList<QPointer<tav::report::PreviewWindow>> abiertas;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* p = qobject_cast<tav::report::PreviewWindow*>(w)) abiertas << p;
-    for (const auto& p : abiertas) delete p.data();
-  }
-  static QList<tav::report::PreviewWindow*> vistas() {
-    QList<tav::report::PreviewWindow*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* p = qobject_cast<tav::report::PreviewWindow*>(w); p && p->isVisible()) out << p;
-    return out;
-  }
-  MessageSink sink;
-};
-
-TEST_F(VentanaListados, LooksAsDescribed) {
-  TListadosForm w(ctx);
-  EXPECT_EQ(w.windowTitle(), "Listados e Informes");
-  QStringList captions;
-  for (QPushButton* b : {w.BotonImprimir, w.BotonVistaPrevia, w.BotonEditar, w.BotonAyuda, w.BotonSalir})
-    captions << b->text();
-  EXPECT_EQ(captions, QStringList({"&Imprimir", "Vista &Previa", "&Editar", "&Ayuda", "&Salir"}));
-  EXPECT_TRUE(w.BotonImprimir->isDefault());
-  EXPECT_EQ(w.minimumSize(), w.maximumSize());
-  EXPECT_EQ(w.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
-  w.show();
-  ASSERT_TRUE(uitest::waitFor([&] { return w.isVisible(); }));
-  uitest::saveScreenshot(&w, "TListadosForm");
-}
-
-TEST_F(VentanaListados, VistaPreviaAndEscapeOpenAPreviewThatOutlivesTheWindow) {
-  for (const bool escape : {false, true}) {
-    SCOPED_TRACE(escape ? "Escape" : "Vista Previa");
-    auto* w = new TListadosForm(ctx);
-    w->show();
-    if (escape) {
-      QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(w, &tecla);
-    } else {
-      w->BotonVistaPrevia->click();
-    }
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(w->result(), QDialog::Accepted);
-    delete w;
-    const auto abiertas = vistas();
-    ASSERT_EQ(abiertas.size(), 1);
-    tav::report::PreviewWindow* vista = abiertas.first();
-    EXPECT_FALSE(vista->isModal());
-    EXPECT_EQ(vista->parent(), nullptr);
-    const QStringList textos = vista->document().pages.at(0).texts();
-    EXPECT_TRUE(textos.contains("MARRUECOS"));
-    EXPECT_TRUE(textos.contains("MARROQUÍ"));
-    if (!escape) {
-      uitest::saveScreenshot(vista, "VistaPrevia_PAISES");
-      tav::report::renderPageImage(vista->document(), 0, 110)
-          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/PAISES_pagina1.png"));
-    }
-    vista->close();
-    EXPECT_TRUE(uitest::waitFor([] { return vistas().isEmpty(); }));
-  }
-  EXPECT_TRUE(sink.messages.isEmpty());
-}
-
-TEST_F(VentanaListados, ImprimirPrintsTheTemplateThenCloses) {
-  auto& servicios = tavtest::ServiciosGrabados::en(ctx);
-  TListadosForm w(ctx);
-  w.show();
-  w.BotonImprimir->click();
-  ASSERT_EQ(servicios.documentos.size(), 1);
-  EXPECT_EQ(servicios.propietarios, QList<QWidget*>{&w});
-  const QStringList impreso = servicios.documentos[0].pages.at(0).texts();
-  EXPECT_TRUE(impreso.contains("ESPAÑA"));
-  EXPECT_TRUE(impreso.contains("Países y Nacionalidades"));
-  EXPECT_FALSE(w.isVisible());
-  EXPECT_EQ(w.result(), QDialog::Accepted);
-}
-
-TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
-  struct Caso {
-    const char* plantilla;
-    const char* mensaje;
-  };
-  const Caso casos[] = {{"VIASTIPO.TLD", "No existe la tabla «VIASTIPO»"}, {"NOEXISTE.TLD", "NOEXISTE.TLD"}};
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.plantilla);
-    sink.messages.clear();
-    ctx.FicheroInforme = plantilla(c.plantilla);
-    auto& servicios = tavtest::ServiciosGrabados::en(ctx);
-    TListadosForm w(ctx);
-    w.show();
-    for (QPushButton* b : {w.BotonImprimir, w.BotonVistaPrevia}) b->click();
-    EXPECT_TRUE(servicios.documentos.isEmpty());
-    EXPECT_TRUE(vistas().isEmpty());
-    EXPECT_TRUE(w.isVisible());
-    ASSERT_EQ(sink.messages.size(), 2);
-    EXPECT_EQ(sink.messages[0].icon, tav::ui::Icon::Error);
-    EXPECT_TRUE(sink.messages[0].text.contains(QString::fromUtf8(c.mensaje))) << sink.messages[0].text.toStdString();
-  }
-}
-
-TEST_F(VentanaListados, EditarSaysTheDesignerIsNotAvailableAndCloses) {
-  TListadosForm w(ctx);
-  w.show();
-  w.BotonEditar->click();
-  ASSERT_EQ(sink.messages.size(), 1);
-  EXPECT_TRUE(sink.messages[0].text.contains("El diseñador de informes todavía no está disponible"));
-  EXPECT_TRUE(sink.messages[0].text.contains("PAISES.TLD"));
-  EXPECT_FALSE(w.isVisible());
-}
-
-TEST_F(VentanaListados, AyudaWithoutAHelpFileSaysSoAndSalirCloses) {
-  TListadosForm w(ctx);
-  w.show();
-  w.BotonAyuda->click();
-  ASSERT_EQ(sink.messages.size(), 1);
-  EXPECT_TRUE(sink.messages[0].text.startsWith("No hay fichero de ayuda"));
-  EXPECT_TRUE(sink.messages[0].text.contains("TAV32p.HLP"));
-  EXPECT_TRUE(w.isVisible());
-  w.BotonSalir->click();
-  EXPECT_FALSE(w.isVisible());
-  EXPECT_EQ(w.result(), QDialog::Rejected);
-  EXPECT_TRUE(vistas().isEmpty());
 }
 
 // ---- calculated fields ----

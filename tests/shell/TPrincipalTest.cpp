@@ -16,8 +16,7 @@
 
 #include <memory>
 
-#include "ServiciosGrabados.h"
-#include "UiTestSupport.h"
+#include "Instalacion.h"
 #include "core/Formats.h"
 #include "core/IniFile.h"
 #include "data/TableDataset.h"
@@ -71,17 +70,11 @@ class FormaPrueba : public QDialog {
   QPushButton* guardar_;
 };
 
-class Principal : public ::testing::Test {
+// The main window on an installation's root, before its start-up.
+class Principal : public tavtest::Instalacion {
  protected:
-  void SetUp() override {
-    uitest::ensureApplication();
-    sink = std::make_unique<tav::ui::MessageSink>();
-    w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
-  }
-  void TearDown() override {
-    w.reset();
-    sink.reset();
-  }
+  void SetUp() override { w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path())); }
+  void TearDown() override { w.reset(); }
 
   // Every component that carries an entry: menu items, popup entries, submenus, speed buttons.
   QList<QObject*> componentes() const {
@@ -150,8 +143,6 @@ class Principal : public ::testing::Test {
     return r;
   }
 
-  QTemporaryDir raiz;
-  std::unique_ptr<tav::ui::MessageSink> sink;
   std::unique_ptr<TPrincipal> w;
   Visto vistoOtros;
 };
@@ -713,14 +704,13 @@ TEST_F(Principal, BackupWarningFollowsTheStampInDocIni) {
       {QStringLiteral("31/02/2024"), true, QStringLiteral("?")},
       {QStringLiteral("ayer"), true, QStringLiteral("?")},
   };
-  QTemporaryDir datos;
-  w->PathDatos = datos.path();
+  w->PathDatos = p.PathDatos;
   w->Ano = 2025;
   w->Usuario = QStringLiteral("ANA");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.fecha.toStdString());
-    QFile::remove(datos.filePath("DOC.INI"));
-    if (c.escrita) tav::core::IniFile(datos.filePath("DOC.INI")).writeString("Backup", "Fecha", c.fecha);
+    QFile::remove(QDir(p.PathDatos).filePath("DOC.INI"));
+    if (c.escrita) tav::core::IniFile(QDir(p.PathDatos).filePath("DOC.INI")).writeString("Backup", "Fecha", c.fecha);
     sink->messages.clear();
     w->setWindowTitle({});
     w->FormActivate();
@@ -738,8 +728,7 @@ TEST_F(Principal, BackupWarningFollowsTheStampInDocIni) {
 }
 
 TEST_F(Principal, ActivationRunsOnFirstShowButNotAfterAModalForm) {
-  QTemporaryDir datos;
-  w->PathDatos = datos.path();  // no DOC.INI: the warning shows at every activation
+  w->PathDatos = p.PathDatos;  // no DOC.INI: the warning shows at every activation
   Visto v;
   registrar(QStringLiteral("TCertificadosForm"), v);
   w->show();
@@ -755,19 +744,30 @@ TEST_F(Principal, ActivationRunsOnFirstShowButNotAfterAModalForm) {
 TEST_F(Principal, LooksLikeATidyLauncher) {
   w->Ano = 2025;
   w->Usuario = QStringLiteral("SUPERVISOR");
-  QTemporaryDir datos;
-  w->PathDatos = datos.path();
-  tav::core::IniFile(datos.filePath("DOC.INI")).writeString("Backup", "Fecha", tav::core::formatDate(QDate::currentDate()));
+  w->PathDatos = p.PathDatos;
+  tav::core::IniFile(QDir(p.PathDatos).filePath("DOC.INI")).writeString("Backup", "Fecha", tav::core::formatDate(QDate::currentDate()));
   Visto v;
   for (const char* c : {"TDatosAlumnoForm", "TEvaluacionAlumno", "TFaltasAlumForm", "TDisciplinaForm"}) registrar(QString::fromLatin1(c), v);
   derechos(QStringLiteral("FX,"), {});
   w->show();
   ASSERT_TRUE(uitest::waitFor([&] { return w->isVisible(); }));
   uitest::waitFor([] { return false; }, 100);
+  // The caption, no warning (today's backup), the registered entries enabled but the denied one,
+  // every group's buttons on their row, the status bar with today's date.
+  EXPECT_EQ(w->windowTitle(), "Brindaloz - Gestión   Curso: 2025 Usuario: SUPERVISOR");
+  EXPECT_TRUE(sink->messages.isEmpty());
+  for (const char* b : {"MD", "EA", "FA"}) EXPECT_TRUE(w->BotonRapido(b)->isEnabled()) << b;
+  for (const char* b : {"FX", "ML", "GD"}) EXPECT_FALSE(w->BotonRapido(b)->isEnabled()) << b;
+  for (QToolButton* b : w->BotonesRapidos()) EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+  EXPECT_EQ(w->BotonRapido("EA")->y(), w->BotonRapido("EL")->y());
+  EXPECT_EQ(w->PanelEstado(4)->text(), tav::core::formatDate(QDate::currentDate()));
   const QString ruta = uitest::saveScreenshot(w.get(), QStringLiteral("principal"));
   EXPECT_TRUE(QFileInfo::exists(ruta));
   w->menuBar()->setActiveAction(w->Cabecera("M")->menuAction());
   uitest::waitFor([] { return false; }, 100);
+  EXPECT_TRUE(w->Cabecera("M")->isVisible());
+  EXPECT_TRUE(directo("M", QStringLiteral("&Datos de Alumnos"))->isEnabled());
+  EXPECT_FALSE(directo("M", QStringLiteral("&Listados"))->isEnabled());  // not in the program yet
   uitest::saveScreenshot(w->Cabecera("M"), QStringLiteral("principal_menu_alumnos"));
   w->Cabecera("M")->hide();
 }

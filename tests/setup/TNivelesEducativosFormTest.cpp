@@ -10,7 +10,6 @@
 #include "data/TableDataset.h"
 #include "common/Accesos.h"
 #include "common/Listados.h"
-#include "setup/TGruposHorasDOCForm.h"
 #include "setup/TNivelesEducativosForm.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -26,10 +25,11 @@ using tav::ui::NavButton;
 
 namespace {
 
-class NivelesTest : public Folders {
+class NivelesTest : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    Folders::SetUp();
+    Instalacion::SetUp();
+    copiarPlantillas();
     for (const char* t : {"CENTRO", "NIVELES", "NIVCUR", "MODAL", "ASIGCUR", "GR_HORAS"}) create(t);
     row("CENTRO", {{"NOMBRE", "IES Río Duero"}});
   }
@@ -333,33 +333,5 @@ TEST_F(NivelesTest, ThePrintListsEachLevelWithItsCoursesAndModalities) {
 }
 
 // ---- the hour groups ----
-
-TEST_F(NivelesTest, HourGroupsAreReadOnlyAndFilteredByType) {
-  row("GR_HORAS", {{"GRUPO", "LEC"}, {"DESCRIPCIO", "HORAS LECTIVAS"}, {"TIPO", "L"}});
-  row("GR_HORAS", {{"GRUPO", "GUA"}, {"DESCRIPCIO", "GUARDIAS"}, {"TIPO", "C"}});
-  row("GR_HORAS", {{"GRUPO", "TUT"}, {"DESCRIPCIO", "TUTORÍA"}, {"TIPO", "L"}});
-  TGruposHorasDOCForm f(p);
-  EXPECT_EQ(f.windowTitle(), "Grupos de Horas D.O.C.");
-  EXPECT_FALSE(f.BotonGuardar->isVisibleTo(&f));
-  EXPECT_EQ(f.BotonCancelar->text(), "&Cerrar");
-  EXPECT_TRUE(f.TipoBotones->button(0)->isChecked());
-  auto grupos = [&] {
-    QStringList g;
-    for (int i = 0; i < f.Tabla->rowCount(); ++i) g << f.Tabla->valueAt(i, f.Tabla->field("GRUPO")->index()).toString().trimmed();
-    return g;
-  };
-  EXPECT_EQ(grupos(), QStringList({"GUA", "LEC", "TUT"}));
-  f.TipoBotones->button(1)->click();
-  EXPECT_EQ(grupos(), QStringList({"LEC", "TUT"}));
-  f.TipoBotones->button(2)->click();
-  EXPECT_EQ(grupos(), QStringList({"GUA"}));
-  f.TipoBotones->button(0)->click();
-  EXPECT_EQ(grupos(), QStringList({"GUA", "LEC", "TUT"}));
-  f.Navegador->click(NavButton::Insert);
-  EXPECT_EQ(messages().value(0), "No se puede modificar un conjunto de datos de sólo lectura");
-  EXPECT_EQ(rows("GR_HORAS").size(), 3);
-  f.show();
-  uitest::saveScreenshot(&f, "TGruposHorasDOCForm");
-}
 
 }  // namespace

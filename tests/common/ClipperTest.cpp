@@ -1,11 +1,17 @@
+// The text, date and number routines, and the evaluation of a level found by its type.
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
 
+#include "Instalacion.h"
 #include "common/Clipper.h"
+#include "data/Databases.h"
+#include "data/TableDataset.h"
+#include "dbf/Errors.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <cmath>
@@ -13,6 +19,7 @@
 #include <ostream>
 
 using namespace tav::common;
+using tav::data::TableDataset;
 
 namespace {
 
@@ -338,6 +345,116 @@ TEST(Clipper, BreakLongWords) {
     SCOPED_TRACE(show(c.s) + " " + std::to_string(c.n));
     EXPECT_EQ(Clipper::BreakLongWords(c.s, c.n), c.expected);
   }
+}
+
+// ---- the evaluation of a level by its type ----
+
+// The evaluations of a year's data folder: EVALUACI with EVALDATE.
+class EvalKey : public tavtest::Instalacion {
+ protected:
+  void SetUp() override {
+    create("EVALUACI");
+    create("EVALDATE");
+    // Stored order differs from the order of the tag NIVEL on purpose (levels interleaved).
+    evaluacion("ESO", "1", "");
+    evaluacion("BAC", "2F", "O");
+    evaluacion("ESO", "F", "O");
+    evaluacion("ESOA", "X", "O");  // a level that starts with another level's code
+    evaluacion("ESO", "E", "E");
+    evaluacion("ESO", "OF", "OFC");
+    evaluacion("BAC", "1F", "O");
+    evaluacion("ESO", "G", "O");
+    fecha("ESO", "F", "12");  // "1" is a prefix of this course: it must not count for course 1
+    fecha("ESO", "G", "1");
+    fecha("ESO", "G", "2");
+    fecha("BAC", "1F", "1");
+    fecha("ESO", "OF", "1");
+  }
+
+  void evaluacion(const char* nivel, const char* clave, const char* tipo) {
+    TableDataset t(&p.Bases);
+    t.setDatabaseName(tav::data::kTavDatos);
+    t.setTableName("EVALUACI");
+    t.open();
+    t.append();
+    t.field("NIVEL")->setValue(nivel);
+    t.field("CLAVE")->setValue(clave);
+    t.field("TIPO")->setValue(tipo);
+    t.field("NIVELCLAVE")->setValue(Clipper::PadR(nivel, 5) + clave);
+    t.post();
+  }
+
+  void fecha(const char* nivel, const char* clave, const char* curso) {
+    TableDataset t(&p.Bases);
+    t.setDatabaseName(tav::data::kTavDatos);
+    t.setTableName("EVALDATE");
+    t.open();
+    t.append();
+    const QString nivelClave = Clipper::PadR(nivel, 5) + clave;
+    t.field("CURSO")->setValue(curso);
+    t.field("NIVEVAL")->setValue(nivelClave);
+    t.field("NIVEVALCUR")->setValue(Clipper::PadR(nivelClave, 8) + curso);
+    t.post();
+  }
+
+  const tav::data::Databases& bases = p.Bases;
+};
+
+TEST_F(EvalKey, FindsTheLevelsFirstEvaluationOfExactlyThatType) {
+  struct Caso {
+    const char* nivel;
+    const char* tipo;
+    const char* clave;
+  } casos[] = {
+      {"ESO", "O", "F"},     // "OF" is of type OFC, not O; "X" belongs to ESOA
+      {"ESO", "E", "E"},
+      {"ESO", "OFC", "OF"},
+      {"ESO", "", "1"},      // the ordinary evaluations have an empty type
+      {"BAC", "O", "2F"},    // two of that type: the first in the tag's order
+      {"ESOA", "O", "X"},
+      {"ES", "O", ""},       // a prefix of a level is no level
+      {"PRI", "O", ""},      // a level without evaluations
+      {"BAC", "E", ""},      // none of that type
+      {"ESO", "o", ""},      // types compare exactly
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.nivel) + "/" + c.tipo);
+    EXPECT_EQ(Clipper::EvalKeyByType(bases, tav::data::kTavDatos, c.nivel, c.tipo), QString::fromLatin1(c.clave));
+  }
+}
+
+TEST_F(EvalKey, ForACourseSkipsTheEvaluationsThatAreNotDatedForIt) {
+  struct Caso {
+    const char* nivel;
+    const char* tipo;
+    const char* curso;
+    const char* clave;
+  } casos[] = {
+      {"ESO", "O", "1", "G"},   // F is dated for course 12 only
+      {"ESO", "O", "12", "F"},
+      {"ESO", "O", "2", "G"},
+      {"ESO", "O", "3", ""},
+      {"BAC", "O", "1", "1F"},  // 2F comes first but has no dates
+      {"ESO", "OFC", "1", "OF"},
+      {"ESO", "E", "1", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.nivel) + "/" + c.tipo + "/" + c.curso);
+    EXPECT_EQ(Clipper::EvalKeyByTypeForCourse(bases, tav::data::kTavDatos, c.nivel, c.tipo, c.curso),
+              QString::fromLatin1(c.clave));
+  }
+}
+
+TEST_F(EvalKey, TakesAFolderInPlaceOfANamedDatabaseAndLetsOpeningErrorsThrough) {
+  EXPECT_EQ(Clipper::EvalKeyByType(bases, p.PathDatos, "ESO", "O"), "F");
+  EXPECT_EQ(Clipper::EvalKeyByTypeForCourse(bases, p.PathDatos, "ESO", "O", "2"), "G");
+
+  QTemporaryDir vacia;
+  EXPECT_THROW(Clipper::EvalKeyByType(bases, vacia.path(), "ESO", "O"), tav::dbf::DbfError);
+  tav::dbf::Table::create(QDir(vacia.path()).filePath("EVALUACI.DBF"),
+                          findTable(loadTableSchemas(), "EVALUACI", FolderKind::Data)->def);
+  EXPECT_EQ(Clipper::EvalKeyByType(bases, vacia.path(), "ESO", "O"), "");  // an empty table
+  EXPECT_THROW(Clipper::EvalKeyByTypeForCourse(bases, vacia.path(), "ESO", "O", "1"), tav::dbf::DbfError);
 }
 
 }  // namespace

@@ -26,10 +26,11 @@ using tav::ui::Button;
 
 namespace {
 
-class PlanEstudiosTest : public Folders {
+class PlanEstudios : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    Folders::SetUp();
+    Instalacion::SetUp();
+    copiarPlantillas();
     for (const char* t : {"CENTRO", "NIVELES", "NIVCUR", "ASIGNOM", "AREAS", "DPTOS", "ASIGCUR"}) create(t);
     row("CENTRO", {{"NOMBRE", "IES Río Duero"}});
     row("NIVELES", {{"NIVELES", "ESO"}, {"DESCRIPCIO", "SECUNDARIA"}});
@@ -69,7 +70,7 @@ class PlanEstudiosTest : public Folders {
   }
 };
 
-TEST_F(PlanEstudiosTest, BoxesListLevelsAndCoursesAndTheWorkingControlsWaitForBoth) {
+TEST_F(PlanEstudios, BoxesListLevelsAndCoursesAndTheWorkingControlsWaitForBoth) {
   TAsignatCursosForm f(p);
   EXPECT_EQ(f.windowTitle(), "Asignaturas por Niveles y Cursos");
   QStringList niveles;
@@ -94,7 +95,7 @@ TEST_F(PlanEstudiosTest, BoxesListLevelsAndCoursesAndTheWorkingControlsWaitForBo
   EXPECT_FALSE(f.Rejilla->isVisibleTo(&f));
 }
 
-TEST_F(PlanEstudiosTest, ChoosingACourseNumbersItsRowsOnlyWhenOneLacksItsOrder) {
+TEST_F(PlanEstudios, ChoosingACourseNumbersItsRowsOnlyWhenOneLacksItsOrder) {
   asignatura("ESO1", "MAT", 1);
   asignatura("ESO1", "LEN", 2);
   asignatura("ESO1", "ING", 0);
@@ -113,7 +114,7 @@ TEST_F(PlanEstudiosTest, ChoosingACourseNumbersItsRowsOnlyWhenOneLacksItsOrder) 
   EXPECT_EQ(plan("ESO2"), QStringList({"MAT:1", "LEN:2", "ING:3"}));
 }
 
-TEST_F(PlanEstudiosTest, RowsAreCheckedAndKeyedWhenSaved) {
+TEST_F(PlanEstudios, RowsAreCheckedAndKeyedWhenSaved) {
   asignatura("ESO1", "MAT", 1);
   // The subjects form, asked for by name; a stand-in that counts and shows nothing.
   int creadas = 0;
@@ -170,7 +171,7 @@ TEST_F(PlanEstudiosTest, RowsAreCheckedAndKeyedWhenSaved) {
   EXPECT_FALSE(plan("ESO1").contains("TEC:"));
 }
 
-TEST_F(PlanEstudiosTest, TheArrowsSwapARowWithItsNeighbourAndStopAtTheEnds) {
+TEST_F(PlanEstudios, TheArrowsSwapARowWithItsNeighbourAndStopAtTheEnds) {
   asignatura("ESO1", "MAT", 1);
   asignatura("ESO1", "LEN", 2);
   asignatura("ESO1", "ING", 3);
@@ -198,7 +199,7 @@ TEST_F(PlanEstudiosTest, TheArrowsSwapARowWithItsNeighbourAndStopAtTheEnds) {
   EXPECT_TRUE(sink->messages.isEmpty());
 }
 
-TEST_F(PlanEstudiosTest, ReadOnlyAccessShowsNumberedCoursesOnlyAndOffersNoCopy) {
+TEST_F(PlanEstudios, ReadOnlyAccessShowsNumberedCoursesOnlyAndOffersNoCopy) {
   asignatura("ESO1", "MAT", 1);
   asignatura("ESO2", "MAT", 0);
   auto* f = new TAsignatCursosForm(p);
@@ -218,7 +219,7 @@ TEST_F(PlanEstudiosTest, ReadOnlyAccessShowsNumberedCoursesOnlyAndOffersNoCopy) 
   delete f;
 }
 
-TEST_F(PlanEstudiosTest, ButtonsLeadingToOtherEntriesFollowTheMainWindowsItems) {
+TEST_F(PlanEstudios, ButtonsLeadingToOtherEntriesFollowTheMainWindowsItems) {
   // A main window stand-in: an object holding the context and the two named items.
   class Ventana : public QObject, public ContextoPrincipal {
    public:
@@ -240,7 +241,7 @@ TEST_F(PlanEstudiosTest, ButtonsLeadingToOtherEntriesFollowTheMainWindowsItems) 
   EXPECT_TRUE(f.BotonCopiar->isEnabled());
 }
 
-TEST_F(PlanEstudiosTest, ThePrintListsTheWholeStudyPlanWithRoundedHours) {
+TEST_F(PlanEstudios, ThePrintListsTheWholeStudyPlanWithRoundedHours) {
   asignatura("ESO1", "MAT", 1, "C", "C", 2.5);
   asignatura("ESO1", "LEN", 2, "C", "o", 3.5);
   asignatura("BACH1", "XYZ", 1, "O", "", 4.4);
@@ -272,7 +273,7 @@ TEST_F(PlanEstudiosTest, ThePrintListsTheWholeStudyPlanWithRoundedHours) {
 
 // ---- copying a study plan ----
 
-TEST_F(PlanEstudiosTest, CopyingTakesTheChosenKindOfSubjectsAndOnlySetsTheTargetLetter) {
+TEST_F(PlanEstudios, CopyingTakesTheChosenKindOfSubjectsAndOnlySetsTheTargetLetter) {
   struct Caso {
     const char* nombre;
     const char* destino;  // course key and option
@@ -320,7 +321,7 @@ TEST_F(PlanEstudiosTest, CopyingTakesTheChosenKindOfSubjectsAndOnlySetsTheTarget
   EXPECT_EQ(plan("ESO1").size(), 5);
 }
 
-TEST_F(PlanEstudiosTest, TheCopyFormNeedsEveryBoxAndCopiesBetweenCourses) {
+TEST_F(PlanEstudios, TheCopyFormNeedsEveryBoxAndCopiesBetweenCourses) {
   asignatura("ESO1", "MAT", 1, "C");
   asignatura("ESO1", "ING", 2, "O");
   TCopiarPlanesEstudiosForm f(p);
@@ -359,7 +360,7 @@ TEST_F(PlanEstudiosTest, TheCopyFormNeedsEveryBoxAndCopiesBetweenCourses) {
   EXPECT_EQ(fila("BACH1ING")["NIVCURASIG"], "BACH1ING");
 }
 
-TEST_F(PlanEstudiosTest, Screenshot) {
+TEST_F(PlanEstudios, ACourseShowsItsSubjectsInOrderWithTheirOptionLetters) {
   asignatura("ESO1", "MAT", 1, "C", "C");
   asignatura("ESO1", "LEN", 2, "C", "o");
   asignatura("ESO1", "XYZ", 3, "O", "");
@@ -367,6 +368,20 @@ TEST_F(PlanEstudiosTest, Screenshot) {
   f.show();
   elegir(f, "ESO", "1");
   QApplication::processEvents();
+  // The subjects in their order, each named (an unknown code says so), with its letters in A and B.
+  const auto* modelo = f.Rejilla->model();
+  const int nombre = f.Rejilla->columnOf("Asignatura");
+  const int a = f.Rejilla->columnOf("OPC_A");
+  const int b = f.Rejilla->columnOf("OPC_B");
+  QStringList filas;
+  for (int r = 0; r < modelo->rowCount(); ++r)
+    filas << modelo->index(r, 0).data().toString() + "|" + modelo->index(r, nombre).data().toString() + "|" +
+                 modelo->index(r, a).data().toString() + "|" + modelo->index(r, b).data().toString();
+  EXPECT_EQ(filas, QStringList({"MAT|MATEMÁTICAS|C|C", "LEN|LENGUA|C|o", "XYZ|asignatura inexistente|O|"}));
+  EXPECT_EQ(modelo->headerData(a, Qt::Horizontal, Qt::DisplayRole).toString(), "A");
+  for (QWidget* w : std::initializer_list<QWidget*>{f.BotonSubir, f.BotonBajar, f.BotonModalidades, f.BotonAreas,
+                                                    f.BotonCopiar, f.BotonGuardar, f.BotonImprimir})
+    EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
   uitest::saveScreenshot(&f, "TAsignatCursosForm");
 }
 

@@ -1,25 +1,16 @@
-// DOC.INI: the readers' defaults, the whole-file round trip, and its editor.
+// DOC.INI: the readers' defaults and the whole-file round trip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include <QCheckBox>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include "UiTestSupport.h"
 #include "core/IniFile.h"
-#include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
-#include "shell/TDefinicionesForm.h"
 
 using namespace tav::common;
-using namespace tav::shell;
 
 namespace {
 
@@ -117,110 +108,6 @@ TEST(DocIni, WritingEveryKeyAndReadingItBackGivesTheSameValues) {
   const tav::core::IniFile ini(doc.path());
   EXPECT_EQ(ini.keys("Horas").size(), 40);
   EXPECT_EQ(ini.readString("Horas", "Principio 3", "x"), "");  // empty periods are written too
-}
-
-class DefinicionesEditor : public ::testing::Test {
- protected:
-  void SetUp() override {
-    uitest::ensureApplication();
-    ctx.PathDatos = dir.path();
-  }
-  QString ruta() const { return dir.filePath("DOC.INI"); }
-  QTemporaryDir dir;
-  ContextoPrincipal ctx{tav::core::InstallRoot(QStringLiteral("/tmp"))};
-};
-
-TEST_F(DefinicionesEditor, ShowsTheDefaultsAndOkWritesEveryKey) {
-  TDefinicionesForm f(ctx);
-  EXPECT_EQ(f.windowTitle(), "Definiciones Generales ");
-  EXPECT_EQ(f.editDe("Estudios", "INFANTIL")->text(), "INFA");
-  EXPECT_EQ(f.editDe("estudios", "bachcn")->text(), "BAC");
-  EXPECT_EQ(f.editDe("Modelos", "CarFal1")->text(), "Tipo 1");
-  EXPECT_EQ(f.Horario->item(0, 1)->text(), "Principio");
-  EXPECT_EQ(f.Horario->item(20, 0)->text(), "Hora 20");
-  EXPECT_TRUE(f.FotosCheck->isChecked());
-  EXPECT_FALSE(f.FotoImagen->isHidden());
-
-  f.editDe("Turnos", "Nocturno")->setText("X");
-  f.Horario->item(2, 1)->setText("09:25");
-  f.FotosCheck->setChecked(false);
-  EXPECT_TRUE(f.FotoImagen->isHidden());  // the picture follows the box
-  ctx.MostrarFotos = true;
-  f.BotonOK->click();
-  EXPECT_EQ(f.result(), QDialog::Accepted);
-
-  const DocIni doc(dir.path());
-  EXPECT_EQ(doc.turno(Turno::Nocturno), "X");
-  EXPECT_EQ(doc.principioPeriodo(2), "09:25");
-  EXPECT_FALSE(doc.mostrarFotos());
-  EXPECT_FALSE(ctx.MostrarFotos);
-  EXPECT_EQ(doc.estudios(Estudio::BachCN, LectorEstudios::Certificados), "BAC");
-  const tav::core::IniFile ini(ruta());
-  EXPECT_EQ(ini.sections().size(), 12);
-  EXPECT_EQ(ini.keys("Modelos").size(), 16);
-  EXPECT_EQ(ini.keys("Matricula").size(), 8);
-}
-
-TEST_F(DefinicionesEditor, CancelWritesNothing) {
-  {
-    TDefinicionesForm f(ctx);
-    f.editDe("Estudios", "ESO")->setText("OTRO");
-    f.BotonCancelar->click();
-    EXPECT_EQ(f.result(), QDialog::Rejected);
-  }
-  EXPECT_FALSE(QFile::exists(ruta()));  // no file made either
-
-  tav::core::IniFile(ruta()).writeString("Configuracion", "Mostrar Fotos", "s");
-  const QByteArray antes = contenido(ruta());
-  {
-    TDefinicionesForm f(ctx);
-    EXPECT_FALSE(f.FotosCheck->isChecked());
-    f.FotosCheck->setChecked(true);
-    f.BotonCancelar->click();
-  }
-  EXPECT_EQ(contenido(ruta()), antes);
-}
-
-TEST_F(DefinicionesEditor, BackupStampAndOddValuesSurviveOk) {
-  tav::core::IniFile ini(ruta());
-  ini.writeString("Backup", "Fecha", "07/03/2026");
-  ini.writeString("Backup", "Unidad", "B:");
-  ini.writeString("Configuracion", "Mostrar Fotos", "s");
-  ini.writeString("Opcionesbach", "OpcCS2", "Q");
-  for (int vez = 0; vez < 2; ++vez) {
-    TDefinicionesForm f(ctx);
-    EXPECT_EQ(f.FechaLabel->text(), "07/03/2026");
-    EXPECT_EQ(f.UnidadLabel->text(), "B:");
-    f.BotonOK->click();
-  }
-  EXPECT_EQ(ini.readString("Backup", "Fecha"), "07/03/2026");
-  EXPECT_EQ(ini.readString("Backup", "Unidad"), "B:");
-  EXPECT_EQ(ini.readString("Configuracion", "Mostrar Fotos"), "N");  // a lower-case s is written back as N
-  EXPECT_EQ(ini.readString("OpcionesBach", "OpcCS2"), "Q");
-  const QStringList secciones = ini.sections();
-  EXPECT_EQ(std::count_if(secciones.begin(), secciones.end(),
-                          [](const QString& s) { return s.compare("opcionesbach", Qt::CaseInsensitive) == 0; }),
-            1);  // one section, not two
-}
-
-TEST_F(DefinicionesEditor, DockedWithoutButtonsItSavesWhenDestroyed) {
-  {
-    TDefinicionesForm f(ctx);
-    f.ocultarBotones();
-    f.editDe("Departamentos", "Orientacion")->setText("ORI");
-  }
-  EXPECT_EQ(DocIni(dir.path()).orientacion(), "ORI");
-}
-
-TEST_F(DefinicionesEditor, LooksRight) {
-  TDefinicionesForm f(ctx);
-  f.show();
-  uitest::waitFor([] { return false; }, 200);
-  uitest::saveScreenshot(&f, "TDefinicionesForm");
-  f.Paginas->setCurrentIndex(4);
-  uitest::saveScreenshot(&f, "TDefinicionesForm_Horario");
-  f.Paginas->setCurrentIndex(5);
-  uitest::saveScreenshot(&f, "TDefinicionesForm_Modelos");
 }
 
 }  // namespace

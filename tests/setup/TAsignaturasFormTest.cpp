@@ -23,10 +23,11 @@ using tav::ui::NavButton;
 
 namespace {
 
-class AsignaturasTest : public Folders {
+class AsignaturasTest : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    Folders::SetUp();
+    Instalacion::SetUp();
+    copiarPlantillas();
     for (const char* t : {"CENTRO", "ASIGNOM", "AREAS", "GR_HORAS"}) create(t);
     row("CENTRO", {{"NOMBRE", "IES Río Duero"}});
     row("GR_HORAS", {{"GRUPO", "LEC"}, {"DESCRIPCIO", "HORAS LECTIVAS"}, {"TIPO", "L"}});

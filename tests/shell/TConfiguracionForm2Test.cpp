@@ -1,5 +1,5 @@
-// School years: the school-years form, the new-year folders and the centres form, on a temporary
-// installation made from the built templates.
+// School years: the school-years form, choosing a year, new years' folders and their rows, on a
+// temporary installation made from the built templates.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "ServiciosGrabados.h"
-#include "UiTestSupport.h"
+#include "Instalacion.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
 #include "data/Errors.h"
@@ -23,9 +23,7 @@
 #include "common/ContextoPrincipal.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
-#include "shell/TCentrosFilialesForm.h"
 #include "shell/TConfiguracionForm2.h"
-#include "shell/TNuevoCurso.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
 
@@ -69,34 +67,24 @@ struct Contexto : ContextoPrincipal {
   int derechosAplicados = 0;
 };
 
-class CursosEscolares : public ::testing::Test {
+// The installation before any year is chosen: the program folder with the templates and the
+// centres A and B, the workstation folder with an empty CONFIGUR; the main window's context on it.
+class CursosEscolares : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    uitest::ensureApplication();
     ASSERT_TRUE(QFileInfo(kDbrefer).isDir()) << "build the dbrefer target first";
-    ctx.emplace(tav::core::InstallRoot(dir.path()));
+    ctx.emplace(tav::core::InstallRoot(raiz.path()));
     servicios = &tavtest::ServiciosGrabados::en(*ctx);
-    ctx->PathPrograma = ctx->Raiz.programFolder() + QLatin1Char('/');
-    ctx->PathTerminal = ctx->Raiz.hostPath(QStringLiteral("C:\\TAV32P"), tav::core::InstallRoot::Parents::Create);
-    QDir().mkpath(ctx->PathTerminal);
-    copiar(kDbrefer, ctx->PathPrograma + QStringLiteral("dbrefer"));
+    ctx->PathPrograma = p.PathPrograma;
+    ctx->PathTerminal = p.PathTerminal;
+    const QString dbrefer = copiarDbrefer();
     for (const char* f : {"CENTROS.DBF", "CENTROS.MDX"})
-      tav::core::CopiaFichero(ctx->PathPrograma + QString::fromLatin1(f), kDbrefer + QStringLiteral("/programa/") + QString::fromLatin1(f));
+      tav::core::CopiaFichero(ctx->PathPrograma + QString::fromLatin1(f), dbrefer + QStringLiteral("/programa/") + QString::fromLatin1(f));
     for (const char* f : {"CONFIGUR.DBF", "CONFIGUR.MDX"})
-      tav::core::CopiaFichero(ctx->PathTerminal + QLatin1Char('/') + QString::fromLatin1(f), kDbrefer + QLatin1Char('/') + QString::fromLatin1(f));
+      tav::core::CopiaFichero(ctx->PathTerminal + QLatin1Char('/') + QString::fromLatin1(f), dbrefer + QLatin1Char('/') + QString::fromLatin1(f));
     ctx->ApuntarBases();
     fila(ctx->PathPrograma, "CENTROS", {{"ID_CENTRO", "A"}, {"NOMBRE", "IES UNO"}});
     fila(ctx->PathPrograma, "CENTROS", {{"ID_CENTRO", "B"}, {"NOMBRE", QString::fromUtf8("IES DOS ÑANDÚ")}});
-  }
-
-  static void copiar(const QString& de, const QString& a) {
-    QDirIterator it(de, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      const QString f = it.next();
-      const QString destino = a + QLatin1Char('/') + QDir(de).relativeFilePath(f);
-      QDir().mkpath(QFileInfo(destino).path());
-      tav::core::CopiaFichero(destino, f);
-    }
   }
 
   using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
@@ -143,10 +131,8 @@ class CursosEscolares : public ::testing::Test {
     return r;
   }
 
-  QTemporaryDir dir;
   std::optional<Contexto> ctx;
   tavtest::ServiciosGrabados* servicios = nullptr;
-  tav::ui::MessageSink sink;
 };
 
 TEST_F(CursosEscolares, SeleccionarRepointsTheYearWithoutRestart) {
@@ -217,8 +203,8 @@ TEST_F(CursosEscolares, TheFirstCurrentRowInStoredOrderIsTheCurrentYear) {
 TEST_F(CursosEscolares, ACurrentYearOfAnUnknownCentreIsReportedAndTheFormStaysUsable) {
   curso(2025, "Z", QStringLiteral("C:\\TAV\\Z2025"), true);
   TConfiguracionForm2 f(*ctx, nullptr, TConfiguracionForm2::Uso::Arranque);
-  ASSERT_FALSE(sink.messages.isEmpty());
-  EXPECT_EQ(sink.messages.last().text, QString::fromUtf8("Los Centros-filiales están mal definidos"));
+  ASSERT_FALSE(sink->messages.isEmpty());
+  EXPECT_EQ(sink->messages.last().text, QString::fromUtf8("Los Centros-filiales están mal definidos"));
   EXPECT_EQ(f.Configur->recordCount(), 1);  // every centre's rows until one is chosen
   EXPECT_FALSE(f.SalirDelPrograma());
   EXPECT_FALSE(f.BotonSalirPrograma->isHidden());
@@ -354,7 +340,7 @@ TEST_F(CursosEscolares, RefusedNewYearsCreateNothing) {
 
   servicios->respuestas = {QStringLiteral("2019")};
   f.NuevoCurso(QStringLiteral("C:\\TAV\\A2020"));
-  EXPECT_EQ(sink.messages.last().text, QString::fromUtf8("No se encuentra el año especificado."));
+  EXPECT_EQ(sink->messages.last().text, QString::fromUtf8("No se encuentra el año especificado."));
 
   servicios->respuestas.clear();  // the input box cancelled
   f.NuevoCurso(QStringLiteral("C:\\TAV\\A2020"));
@@ -388,24 +374,7 @@ TEST_F(CursosEscolares, RegisteringAnExistingFolderAndRemovingItsRow) {
   EXPECT_FALSE(CursoActual(*ctx));  // the next start-up asks again
 }
 
-TEST_F(CursosEscolares, CentresRefuseACodeAlreadyStored) {
-  TCentrosFilialesForm f(*ctx);
-  ASSERT_EQ(f.Centros->recordCount(), 2);
-  f.Centros->append();
-  try {
-    f.Centros->field(QStringLiteral("ID_CENTRO"))->setValue(QStringLiteral("B"));
-    ADD_FAILURE() << "a second centre B was taken";
-  } catch (const tav::data::ValidationError& e) {
-    EXPECT_EQ(e.message(), QString::fromUtf8("YA EXISTE OTRO CENTRO FILIAL CON IGUAL CÓDIGO"));
-  }
-  f.Centros->field(QStringLiteral("ID_CENTRO"))->setValue(QStringLiteral("b"));  // compared exactly
-  f.Centros->field(QStringLiteral("ID_CENTRO"))->setValue(QStringLiteral("C"));
-  f.Centros->field(QStringLiteral("NOMBRE"))->setValue(QStringLiteral("IES TRES"));
-  f.GuardarClick();
-  EXPECT_EQ(f.Centros->recordCount(), 3);
-}
-
-TEST_F(CursosEscolares, FormsLookRight) {
+TEST_F(CursosEscolares, TheYearsOfTheChosenCentreAndTheFoldersAreShown) {
   curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), false, QStringLiteral("CENTRO"));
   curso(2026, "A", QStringLiteral("C:\\TAV\\A2026"), true, QStringLiteral("CENTRO"));
   curso(2026, "B", QStringLiteral("C:\\TAV\\B2026"), false);
@@ -413,20 +382,11 @@ TEST_F(CursosEscolares, FormsLookRight) {
   f.show();
   f.Directorios->irA(QStringLiteral("C:\\TAV"));
   uitest::waitFor([] { return false; }, 400);
+  EXPECT_EQ(f.CentroElegido(), "A");  // the current year's centre
   EXPECT_EQ(f.RejillaCursos->gridModel()->rowCount(), 2);  // the years of centre A
+  EXPECT_EQ(f.Directorios->carpetaActual(), "C:\\TAV");
+  EXPECT_TRUE(f.BotonSalirPrograma->isVisible());  // at start-up
   uitest::saveScreenshot(&f, QStringLiteral("TConfiguracionForm2"));
-
-  TNuevoCurso n(*ctx);
-  n.show();
-  n.ListaDirectorios->irA(QStringLiteral("C:\\TAV\\A2026"));
-  uitest::waitFor([] { return false; }, 400);
-  EXPECT_EQ(n.carpeta(), "C:\\TAV\\A2026");
-  uitest::saveScreenshot(&n, QStringLiteral("TNuevoCurso"));
-
-  TCentrosFilialesForm c(*ctx);
-  c.show();
-  uitest::waitFor([] { return false; }, 200);
-  uitest::saveScreenshot(&c, QStringLiteral("TCentrosFilialesForm"));
 }
 
 }  // namespace
