@@ -10,7 +10,8 @@
 namespace tav::common {
 
 void MostrarAyuda(QWidget* owner, ContextoPrincipal& Principal, int /*contexto*/) {
-  const QString carpeta = Principal.PathPrograma.isEmpty() ? Principal.Raiz.programFolder() : Principal.PathPrograma;
+  const QString carpeta =
+      Principal.PathPrograma.isEmpty() ? Principal.Raiz.programFolder() : Principal.PathPrograma;
   for (const char* extension : {".htm", ".html", ".pdf", ".HLP"}) {
     const QString nombre = QStringLiteral("TAV32p") + QString::fromLatin1(extension);
     const QString fichero = tav::core::findFileNoCase(QDir(carpeta).filePath(nombre));
@@ -20,8 +21,10 @@ void MostrarAyuda(QWidget* owner, ContextoPrincipal& Principal, int /*contexto*/
                                       .arg(QDir::toNativeSeparators(fichero)));
     return;
   }
-  tav::ui::information(owner, QStringLiteral("No hay fichero de ayuda: no se encuentra %1 en la carpeta del programa.")
-                                  .arg(QString::fromLatin1(kFicheroAyuda)));
+  tav::ui::information(
+      owner,
+      QStringLiteral("No hay fichero de ayuda: no se encuentra %1 en la carpeta del programa.")
+          .arg(QString::fromLatin1(kFicheroAyuda)));
 }
 
 }  // namespace tav::common

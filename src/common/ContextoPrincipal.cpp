@@ -1,7 +1,6 @@
 #include "common/ContextoPrincipal.h"
 
 #include <QDialog>
-
 #include <memory>
 
 #include "common/Accesos.h"

@@ -27,19 +27,20 @@ struct DefinicionFamilia {
   QString tabla;   // a table of TavDatos
   QString orden;   // the tag of the order shown; empty: stored order
   QList<tav::ui::GridColumn> columnas;
-  tav::ui::NavButtons botones{tav::ui::NavButton::First, tav::ui::NavButton::Prior, tav::ui::NavButton::Next,
-                              tav::ui::NavButton::Last,  tav::ui::NavButton::Insert, tav::ui::NavButton::Delete,
-                              tav::ui::NavButton::Post,  tav::ui::NavButton::Cancel};
+  tav::ui::NavButtons botones{tav::ui::NavButton::First,  tav::ui::NavButton::Prior,
+                              tav::ui::NavButton::Next,   tav::ui::NavButton::Last,
+                              tav::ui::NavButton::Insert, tav::ui::NavButton::Delete,
+                              tav::ui::NavButton::Post,   tav::ui::NavButton::Cancel};
   int pagina = 10;  // rows moved by the navigator's page buttons
   ClaveFamilia clave;
-  QString plantilla;     // the "Imprimir" template; empty: no print button
-  bool buscar = false;   // whether there is a "buscar" speed button
+  QString plantilla;    // the "Imprimir" template; empty: no print button
+  bool buscar = false;  // whether there is a "buscar" speed button
   GuardarFamilia guardar = GuardarFamilia::Cierra;
   bool cerrarTablaAlGuardar = false;  // "&Guardar" closes the table before closing the form
   QString textoCancelar = QStringLiteral("Cancel");
   int contextoAyuda = 0;
-  int anchoMinimo = 0;   // the form's width at least this many pixels (0: the grid's columns)
-  int alto = 360;        // the form's height in pixels
+  int anchoMinimo = 0;  // the form's width at least this many pixels (0: the grid's columns)
+  int alto = 360;       // the form's height in pixels
 };
 
 }  // namespace tav::common

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 class QDialog;
@@ -35,7 +34,9 @@ class RegistroFormularios {
   // Form under its own class name, made as Form(principal, propietario).
   template <class Form>
   void formulario() {
-    formulario<Form>([](ContextoPrincipal& p, QWidget* propietario) -> QDialog* { return new Form(p, propietario); });
+    formulario<Form>([](ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
+      return new Form(p, propietario);
+    });
   }
   // Form under its own class name, made by a factory of its own (other arguments, a check first).
   template <class Form>
@@ -43,7 +44,9 @@ class RegistroFormularios {
     formulario(NombreClase<Form>(), std::move(fabrica));
   }
   // A name not known at compile time: a test's stand-in for a form of another folder.
-  void formulario(const QString& clase, Fabrica fabrica) { formularios_.insert(clase, std::move(fabrica)); }
+  void formulario(const QString& clase, Fabrica fabrica) {
+    formularios_.insert(clase, std::move(fabrica));
+  }
   void rutina(const QString& nombre, Rutina rutina) { rutinas_.insert(nombre, std::move(rutina)); }
 
   bool hayFormulario(const QString& clase) const { return formularios_.contains(clase); }

@@ -5,7 +5,6 @@
 // test sees and answers each of them; the program's own is ServiciosQt, and the tests have one
 // recording stand-in. Message boxes have their own seam in the window layer (MessageSink).
 #include <QString>
-
 #include <optional>
 
 class QPixmap;
@@ -28,10 +27,12 @@ class Servicios {
   virtual void ImprimirDocumento(const tav::report::Document& documento, QWidget* propietario) = 0;
   // Prints a picture scaled to the page, through the print dialog.
   virtual void ImprimirImagen(const QPixmap& imagen, QWidget* propietario) = 0;
-  // A file chosen to open, "" when none was; `filtro` as the file dialogs take it ("Bitmaps (*.bmp)").
+  // A file chosen to open, "" when none was; `filtro` as the file dialogs take it ("Bitmaps
+  // (*.bmp)").
   virtual QString ElegirFichero(QWidget* propietario, const QString& filtro) = 0;
   // A text asked for in an input box that proposes `propuesta`; nothing when it was cancelled.
-  virtual std::optional<QString> PreguntarTexto(QWidget* propietario, const QString& titulo, const QString& pregunta,
+  virtual std::optional<QString> PreguntarTexto(QWidget* propietario, const QString& titulo,
+                                                const QString& pregunta,
                                                 const QString& propuesta) = 0;
   // Opens a document or an address with the desktop; false when it could not.
   virtual bool AbrirUrl(const QUrl& url) = 0;

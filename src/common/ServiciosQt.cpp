@@ -43,7 +43,8 @@ QString ServiciosQt::ElegirFichero(QWidget* propietario, const QString& filtro) 
 }
 
 std::optional<QString> ServiciosQt::PreguntarTexto(QWidget* propietario, const QString& titulo,
-                                                   const QString& pregunta, const QString& propuesta) {
+                                                   const QString& pregunta,
+                                                   const QString& propuesta) {
   QInputDialog dialogo(propietario);
   dialogo.setWindowTitle(titulo);
   dialogo.setLabelText(pregunta);

@@ -16,8 +16,8 @@ class ServiciosQt : public Servicios {
   void ImprimirDocumento(const tav::report::Document& documento, QWidget* propietario) override;
   void ImprimirImagen(const QPixmap& imagen, QWidget* propietario) override;
   QString ElegirFichero(QWidget* propietario, const QString& filtro) override;
-  std::optional<QString> PreguntarTexto(QWidget* propietario, const QString& titulo, const QString& pregunta,
-                                        const QString& propuesta) override;
+  std::optional<QString> PreguntarTexto(QWidget* propietario, const QString& titulo,
+                                        const QString& pregunta, const QString& propuesta) override;
   bool AbrirUrl(const QUrl& url) override;
 
  private:

@@ -21,13 +21,14 @@ namespace tav::common {
 using tav::report::Document;
 
 TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       Principal(Principal) {
   setWindowTitle(QStringLiteral("Listados e Informes"));
 
   LabelInforme = new QLabel(this);
-  LabelInforme->setText(QStringLiteral("Informe: %1").arg(QFileInfo(Principal.FicheroInforme).fileName()));
+  LabelInforme->setText(
+      QStringLiteral("Informe: %1").arg(QFileInfo(Principal.FicheroInforme).fileName()));
 
   auto boton = [this](const QString& caption, const char* name) {
     auto* b = new QPushButton(caption, this);
@@ -44,7 +45,8 @@ TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
 
   auto* botones = new QHBoxLayout;
   botones->setSpacing(8);
-  for (QPushButton* b : {BotonImprimir, BotonVistaPrevia, BotonEditar, BotonAyuda, BotonSalir}) botones->addWidget(b);
+  for (QPushButton* b : {BotonImprimir, BotonVistaPrevia, BotonEditar, BotonAyuda, BotonSalir})
+    botones->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(12, 12, 12, 12);
   layout->setSpacing(12);
@@ -58,8 +60,10 @@ TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
     move(r.topLeft());
   }
 
-  tav::ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this, &TListadosForm::ImprimirClick);
-  tav::ui::connectGuarded(BotonVistaPrevia, &QPushButton::clicked, this, &TListadosForm::VistaPreviaClick);
+  tav::ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
+                          &TListadosForm::ImprimirClick);
+  tav::ui::connectGuarded(BotonVistaPrevia, &QPushButton::clicked, this,
+                          &TListadosForm::VistaPreviaClick);
   tav::ui::connectGuarded(BotonEditar, &QPushButton::clicked, this, &TListadosForm::EditarClick);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                           [this] { MostrarAyuda(this, this->Principal, ContextoAyuda); });

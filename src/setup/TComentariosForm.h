@@ -1,8 +1,8 @@
 #pragma once
 // "Definición de Comentarios": the comment texts (memos) under a three-character code, the twin
-// of the observations form (see TObservacionesForm.h). A double click on a comment's text opens
+// of the observations form (a numbered-text form, TTextosNumeradosForm.h). A double click on a comment's text opens
 // it in the memo editor.
-#include "setup/TObservacionesForm.h"
+#include "common/TTextosNumeradosForm.h"
 
 namespace tav::setup {
 

@@ -27,7 +27,8 @@ using common::TWaitForm;
 
 namespace ui = tav::ui;
 
-int ArrancarTav32(int argc, char** argv, const std::function<void(common::RegistroFormularios&)>& registrar) {
+int ArrancarTav32(int argc, char** argv,
+                  const std::function<void(common::RegistroFormularios&)>& registrar) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TAV32"));
   QApplication::setApplicationDisplayName(QStringLiteral("TAV32"));
@@ -58,8 +59,10 @@ int ArrancarTav32(int argc, char** argv, const std::function<void(common::Regist
 
 void TPrincipal::ComprobarResolucion(int anchoPantalla) {
   if (anchoPantalla < 800)
-    ui::showMessage(this, QStringLiteral("Para un rendimiento óptimo de TAV32+ \n\rdebe ajustar la resolución de su "
-                                         "monitor a 800x600"));
+    ui::showMessage(
+        this,
+        QStringLiteral("Para un rendimiento óptimo de TAV32+ \n\rdebe ajustar la resolución de su "
+                       "monitor a 800x600"));
 }
 
 bool TPrincipal::FormCreate(int anchoPantalla) {
@@ -79,7 +82,8 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   ApuntarBases();
 
   int clave = ClaveFallida;
-  if (!ui::guarded(this, [&] { clave = PedirClave(*this, this); }) || clave == ClaveFallida) return false;
+  if (!ui::guarded(this, [&] { clave = PedirClave(*this, this); }) || clave == ClaveFallida)
+    return false;
 
   // After the login each step stands on its own: a failing one is reported and the others still
   // run, so that the rights are always applied.
@@ -89,7 +93,8 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   ui::guarded(this, [&] {
     for (const QString& carpeta : {Raiz.hostPath(QStringLiteral("C:\\TTEMP")), PathTerminal})
       if (!QDir().mkpath(carpeta))
-        throw tav::core::IoError(QStringLiteral("No se puede crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
+        throw tav::core::IoError(QStringLiteral("No se puede crear la carpeta %1")
+                                     .arg(QDir::toNativeSeparators(carpeta)));
   });
   ui::guarded(this, [&] { CopiaPlantillasTemporales(*this); });
   ui::guarded(this, [&] { CompruebaAlmacenExpedientes(*this); });
@@ -104,32 +109,42 @@ bool TPrincipal::BuscarCursoActual() {
   for (;;) {
     const QString ruta = RutaConfigur(*this);
     if (tav::core::findFileNoCase(ruta).isEmpty()) {
-      ui::showMessage(this, QStringLiteral("No existe fichero de Configuración, Creeló desde Utilidades"));
+      ui::showMessage(
+          this, QStringLiteral("No existe fichero de Configuración, Creeló desde Utilidades"));
       if (!QDir().mkpath(PathTerminal))
-        throw tav::core::IoError(QStringLiteral("No se puede crear la carpeta %1").arg(QDir::toNativeSeparators(PathTerminal)));
+        throw tav::core::IoError(QStringLiteral("No se puede crear la carpeta %1")
+                                     .arg(QDir::toNativeSeparators(PathTerminal)));
       const QString dbrefer = CarpetaDbrefer(*this);
       for (const char* plantilla : {"CONFIGUR.DBF", "CONFIGUR.MDX"}) {
-        const QString origen = tav::core::findFileNoCase(dbrefer + QLatin1Char('/') + QString::fromLatin1(plantilla));
+        const QString origen =
+            tav::core::findFileNoCase(dbrefer + QLatin1Char('/') + QString::fromLatin1(plantilla));
         if (!origen.isEmpty()) tav::core::CopiaFichero(PathTerminal + QLatin1Char('/'), origen);
       }
     } else if (const auto curso = CursoActual(ruta); !curso) {
-      ui::showMessage(this, QStringLiteral("No hay ningún año académico seleccionado. Acceda a Utilidades"));
+      ui::showMessage(
+          this, QStringLiteral("No hay ningún año académico seleccionado. Acceda a Utilidades"));
     } else {
       const QString guardada = curso->PathDatos.trimmed();
       const QString carpeta = Raiz.hostPath(guardada);
       if (guardada.isEmpty()) {
-        ui::showMessage(this, QStringLiteral("El año académico actual (%1) no tiene carpeta de datos.\n\r"
-                                             "Indíquela en Utilidades - Configuración.")
-                                  .arg(curso->Ano));
+        ui::showMessage(this,
+                        QStringLiteral("El año académico actual (%1) no tiene carpeta de datos.\n\r"
+                                       "Indíquela en Utilidades - Configuración.")
+                            .arg(curso->Ano));
       } else if (guardada.size() > kMaxRutaDatos) {
-        ui::showMessage(this, QStringLiteral("La carpeta de datos del año académico actual tiene más de %1 caracteres:\n\r%2\n\r"
-                                             "Elija una carpeta de ruta más corta en Utilidades - Configuración.")
-                                  .arg(kMaxRutaDatos)
-                                  .arg(guardada));
+        ui::showMessage(
+            this,
+            QStringLiteral(
+                "La carpeta de datos del año académico actual tiene más de %1 caracteres:\n\r%2\n\r"
+                "Elija una carpeta de ruta más corta en Utilidades - Configuración.")
+                .arg(kMaxRutaDatos)
+                .arg(guardada));
       } else if (!CarpetaCursoUtilizable(carpeta)) {
-        ui::showMessage(this, QStringLiteral("La carpeta de datos del año académico actual no existe o no contiene las "
-                                             "tablas del curso:\n\r%1\n\rElija otra en Utilidades - Configuración.")
-                                  .arg(guardada));
+        ui::showMessage(
+            this, QStringLiteral(
+                      "La carpeta de datos del año académico actual no existe o no contiene las "
+                      "tablas del curso:\n\r%1\n\rElija otra en Utilidades - Configuración.")
+                      .arg(guardada));
       } else {
         PathDatos = carpeta;
         PathFotos = Raiz.hostPath(guardada + QStringLiteral("\\Fotos"));
@@ -153,15 +168,21 @@ void TPrincipal::LeerMostrarFotos() { MostrarFotos = DocIni(PathDatos).mostrarFo
 QString TPrincipal::AvisoCopiaSeguridad(const QString& Fecha, const QDate& hoy) {
   const QString fecha = Fecha.trimmed();
   if (fecha.isEmpty())
-    return QStringLiteral("¡¡¡ ATENCIÓN !!!\n\rNo hay constancia de que haya realizado una Copia de Seguridad recientemente");
+    return QStringLiteral(
+        "¡¡¡ ATENCIÓN !!!\n\rNo hay constancia de que haya realizado una Copia de Seguridad "
+        "recientemente");
   const QDate d = tav::core::parseDate(fecha);
   // A stamp that is not a date must not stop the program: the user is told what is wrong.
   if (!d.isValid())
-    return QStringLiteral("¡¡¡ ATENCIÓN !!!\n\rLa fecha de la última Copia de Seguridad anotada en DOC.INI (\"%1\") "
-                          "no es una fecha válida: no consta cuándo se hizo la última copia.")
+    return QStringLiteral(
+               "¡¡¡ ATENCIÓN !!!\n\rLa fecha de la última Copia de Seguridad anotada en DOC.INI "
+               "(\"%1\") "
+               "no es una fecha válida: no consta cuándo se hizo la última copia.")
         .arg(fecha);
   if (d.daysTo(hoy) > 7)
-    return QStringLiteral("¡¡¡ ATENCIÓN !!!\n\rHace más de una semana que no realiza una Copia de Seguridad de los Datos");
+    return QStringLiteral(
+        "¡¡¡ ATENCIÓN !!!\n\rHace más de una semana que no realiza una Copia de Seguridad de los "
+        "Datos");
   return {};
 }
 

@@ -11,12 +11,14 @@ const QList<DefGrupo>& GruposDeBotones() {
         {"MI", "Informes de Matrícula", nullptr, nullptr, "InformesPopupMenu"},
         {"ME", "Estadísticas y recuentos de alumnos", nullptr, nullptr, "RecuentosPopupMenu"}}},
       {" Evaluación ",
-       {{"EA", "Evaluaciones por Alumno", "E", "Evaluaciones por &Alumno", nullptr, "BotonEvalAlumno"},
+       {{"EA", "Evaluaciones por Alumno", "E", "Evaluaciones por &Alumno", nullptr,
+         "BotonEvalAlumno"},
         {"EG", "Evaluaciones por Grupos", "E", "Evaluaciones por &Grupo", nullptr},
         {"EB", "Boletines de Notas", "E", "&Boletines de Notas / Cartas", nullptr},
         {"EQ", " Etiquetas de Notas", "E", "Eti&quetas de Notas", nullptr},
         {"ET", "Elaboración de Actas", "E", "Ac&tas", nullptr},
-        {"ES", "Estadísticas e Informes de evaluación", nullptr, nullptr, "EstadisticasEvaluacionesPopupMenu"},
+        {"ES", "Estadísticas e Informes de evaluación", nullptr, nullptr,
+         "EstadisticasEvaluacionesPopupMenu"},
         {"EL", "Lectura óptica de Notas", "E", "&Lectura Óptica de Notas", nullptr}}},
       {" Faltas ",
        {{"FA", "Faltas por alumno", "F", "Faltas por &Alumno", nullptr, "BotonFaltasAlumno"},
@@ -42,12 +44,16 @@ const QList<DefGrupo>& GruposDeBotones() {
         {"GD", "Documento de Organización de Centros", "G", "&DOC", nullptr},
         {"GW", "Exportar datos para Web", "G", "Exportar datos a &Web", nullptr}}},
       {" Utilidades",
-       {{"UE", "Realizar copia de seguridad de los datos", "U", "&Efectuar Copia de Seguridad", nullptr},
-        {"US", "Recuperar datos desde la copia de seguridad", "U", "Recuperar Copia de &Seguridad", nullptr}}},
+       {{"UE", "Realizar copia de seguridad de los datos", "U", "&Efectuar Copia de Seguridad",
+         nullptr},
+        {"US", "Recuperar datos desde la copia de seguridad", "U", "Recuperar Copia de &Seguridad",
+         nullptr}}},
   };
   return grupos;
 }
 
-QIcon IconoBoton(const QString& nombre) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(nombre)); }
+QIcon IconoBoton(const QString& nombre) {
+  return QIcon(QStringLiteral(":/icons/%1.svg").arg(nombre));
+}
 
 }  // namespace tav::shell

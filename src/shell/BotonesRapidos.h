@@ -11,9 +11,9 @@ namespace tav::shell {
 struct DefBoton {
   const char* codigo;
   const char* hint;
-  const char* cabecera;  // heading code of the item whose action the button shares
-  const char* item;      // that item's caption, or nullptr
-  const char* popup;     // or the popup menu it drops
+  const char* cabecera;          // heading code of the item whose action the button shares
+  const char* item;              // that item's caption, or nullptr
+  const char* popup;             // or the popup menu it drops
   const char* nombre = nullptr;  // the object name other forms address; "Boton" + code otherwise
 };
 

@@ -20,33 +20,61 @@ enum class Propietario { Principal, Aplicacion };
 // What one entry of the main menu, of a popup menu or one speed button does.
 struct Entrada {
   enum class Tipo {
-    Nada,         // does nothing (an entry without action)
-    Formulario,   // creates a registered form, applies the level, shows it modally, frees it
-    Rutina,       // runs a registered routine with the level (MostrarControlAccesos, MostrarDOC…)
-    Plantilla,    // runs a report template through the listings window
-    Popup,        // drops the popup menu named `destino` below the speed button
-    Mensaje,      // shows `destino` in a message box
-    Ayuda,        // opens the help file
-    Salir,        // closes the main window, which ends the program
+    Nada,        // does nothing (an entry without action)
+    Formulario,  // creates a registered form, applies the level, shows it modally, frees it
+    Rutina,      // runs a registered routine with the level (MostrarControlAccesos, MostrarDOC…)
+    Plantilla,   // runs a report template through the listings window
+    Popup,       // drops the popup menu named `destino` below the speed button
+    Mensaje,     // shows `destino` in a message box
+    Ayuda,       // opens the help file
+    Salir,       // closes the main window, which ends the program
   };
   Tipo tipo = Tipo::Nada;
   QString destino;  // form class, routine, template, popup menu name or message text
   ReglaLectura lectura = ReglaLectura::Ninguna;
   Propietario propietario = Propietario::Principal;
-  int tagFormulario = -1;     // a fixed Tag that chooses the form's variant; -1 = none
-  QString parametro;          // for the list of designed reports: the family ("TLA", "TBN"…)
-  bool limpiaExped = false;   // clears ExpedActual before creating the form
-  QString tipoReunion;        // TipoReunion while the form is open
-  bool requiereDiaInicio = false;   // refuses with a message while DiaInicio is unset
+  int tagFormulario = -1;          // a fixed Tag that chooses the form's variant; -1 = none
+  QString parametro;               // for the list of designed reports: the family ("TLA", "TBN"…)
+  bool limpiaExped = false;        // clears ExpedActual before creating the form
+  QString tipoReunion;             // TipoReunion while the form is open
+  bool requiereDiaInicio = false;  // refuses with a message while DiaInicio is unset
   bool deshabilitadaEnDiseno = false;  // disabled for good; the rights never enable anything
 
-  Entrada conTag(int tag) const { Entrada e = *this; e.tagFormulario = tag; return e; }
-  Entrada deAplicacion() const { Entrada e = *this; e.propietario = Propietario::Aplicacion; return e; }
-  Entrada conParametro(const QString& p) const { Entrada e = *this; e.parametro = p; return e; }
-  Entrada limpiandoExped() const { Entrada e = *this; e.limpiaExped = true; return e; }
-  Entrada reunion(const QString& tipo) const { Entrada e = *this; e.tipoReunion = tipo; return e; }
-  Entrada conDiaInicio() const { Entrada e = *this; e.requiereDiaInicio = true; return e; }
-  Entrada deshabilitada() const { Entrada e = *this; e.deshabilitadaEnDiseno = true; return e; }
+  Entrada conTag(int tag) const {
+    Entrada e = *this;
+    e.tagFormulario = tag;
+    return e;
+  }
+  Entrada deAplicacion() const {
+    Entrada e = *this;
+    e.propietario = Propietario::Aplicacion;
+    return e;
+  }
+  Entrada conParametro(const QString& p) const {
+    Entrada e = *this;
+    e.parametro = p;
+    return e;
+  }
+  Entrada limpiandoExped() const {
+    Entrada e = *this;
+    e.limpiaExped = true;
+    return e;
+  }
+  Entrada reunion(const QString& tipo) const {
+    Entrada e = *this;
+    e.tipoReunion = tipo;
+    return e;
+  }
+  Entrada conDiaInicio() const {
+    Entrada e = *this;
+    e.requiereDiaInicio = true;
+    return e;
+  }
+  Entrada deshabilitada() const {
+    Entrada e = *this;
+    e.deshabilitadaEnDiseno = true;
+    return e;
+  }
 };
 
 // The constructors of the menu tables.

@@ -1,11 +1,11 @@
 #include "shell/InstanciaUnica.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 
 #include "ui/MessageBox.h"
 
@@ -33,9 +33,14 @@ InstanciaUnica::~InstanciaUnica() {
 
 bool ComprobarInstanciaUnica(const InstanciaUnica& instancia, QWidget* parent) {
   switch (instancia.estado()) {
-    case InstanciaUnica::Estado::Obtenida: return true;
-    case InstanciaUnica::Estado::YaFunciona: tav::ui::showMessage(parent, QStringLiteral("Tav32 ya está funcionando")); return false;
-    case InstanciaUnica::Estado::Error: tav::ui::showMessage(parent, QStringLiteral("Error creando mutex")); return false;
+    case InstanciaUnica::Estado::Obtenida:
+      return true;
+    case InstanciaUnica::Estado::YaFunciona:
+      tav::ui::showMessage(parent, QStringLiteral("Tav32 ya está funcionando"));
+      return false;
+    case InstanciaUnica::Estado::Error:
+      tav::ui::showMessage(parent, QStringLiteral("Error creando mutex"));
+      return false;
   }
   return false;
 }

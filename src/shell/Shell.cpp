@@ -5,16 +5,16 @@
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
 #include "common/TableSchema.h"
-#include "shell/TAcercaDeBox.h"
 #include "shell/Clave.h"
 #include "shell/Estructuras.h"
 #include "shell/Indices.h"
-#include "shell/TIndexarForm.h"
 #include "shell/TAccesosForm.h"
+#include "shell/TAcercaDeBox.h"
 #include "shell/TCentrosFilialesForm.h"
 #include "shell/TConfiguracionForm2.h"
 #include "shell/TConfiguracionWebForm.h"
 #include "shell/TDefinicionesForm.h"
+#include "shell/TIndexarForm.h"
 #include "shell/TTablaExpedForm.h"
 #include "ui/Forms.h"
 
@@ -24,7 +24,8 @@ using common::ContextoPrincipal;
 
 void registrarFormularios(common::RegistroFormularios& registro) {
   // "&Configuración": the school years, then the structures of the year it left current.
-  registro.rutina(QStringLiteral("Configuracion"), [](ContextoPrincipal& p, QWidget* propietario, int) {
+  registro.rutina(QStringLiteral("Configuracion"), [](ContextoPrincipal& p, QWidget* propietario,
+                                                      int) {
     tav::ui::execAndDelete(new TConfiguracionForm2(p, propietario, TConfiguracionForm2::Uso::Menu));
     if (!p.PathDatos.isEmpty()) ActualizaEstructuras(p);
   });
@@ -43,11 +44,14 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TDefinicionesForm>();
   registro.formulario<TCentrosFilialesForm>();
   // Behind the supervisor's password, from whichever form opens it.
-  registro.formulario<TConfiguracionWebForm>([](ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
-    return ComprobarClaveSupervisor(p, propietario) ? new TConfiguracionWebForm(p, propietario) : nullptr;
+  registro.formulario<TConfiguracionWebForm>(
+      [](ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
+        return ComprobarClaveSupervisor(p, propietario) ? new TConfiguracionWebForm(p, propietario)
+                                                        : nullptr;
+      });
+  registro.formulario<TAcercaDeBox>([](ContextoPrincipal&, QWidget* propietario) -> QDialog* {
+    return new TAcercaDeBox(propietario);
   });
-  registro.formulario<TAcercaDeBox>(
-      [](ContextoPrincipal&, QWidget* propietario) -> QDialog* { return new TAcercaDeBox(propietario); });
 }
 
 }  // namespace tav::shell

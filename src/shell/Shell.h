@@ -16,6 +16,7 @@ void registrarFormularios(common::RegistroFormularios& registro);
 // The whole run of the program; returns its exit code. `registrar` fills the registry of the main
 // window before its start-up (the shell's forms and every subsystem's). The installation root
 // comes from the command line ("--root DIR") or the environment (InstallRoot::rootFromArguments).
-int ArrancarTav32(int argc, char** argv, const std::function<void(common::RegistroFormularios&)>& registrar);
+int ArrancarTav32(int argc, char** argv,
+                  const std::function<void(common::RegistroFormularios&)>& registrar);
 
 }  // namespace tav::shell

@@ -17,15 +17,17 @@ namespace tav::shell {
 
 using common::TableFolders;
 
-TIndexarForm::TIndexarForm(const TableFolders& carpetas, QWidget* parent) : QDialog(parent), Carpetas(carpetas) {
+TIndexarForm::TIndexarForm(const TableFolders& carpetas, QWidget* parent)
+    : QDialog(parent), Carpetas(carpetas) {
   setObjectName(QStringLiteral("IndexarForm"));
   setWindowTitle(QStringLiteral("Reconstruir índices y empaquetar bases"));
   setFixedSize(470, 200);
 
-  Explicacion = new QLabel(
-      QStringLiteral("Pulse el botón OK para iniciar la reconstrucción de los ficheros de índice y empaquetar las bases "
-                     "de datos, o pulse el botón CANCELAR para abortar el proceso y volver a la Ventana Principal."),
-      this);
+  Explicacion = new QLabel(QStringLiteral("Pulse el botón OK para iniciar la reconstrucción de los "
+                                          "ficheros de índice y empaquetar las bases "
+                                          "de datos, o pulse el botón CANCELAR para abortar el "
+                                          "proceso y volver a la Ventana Principal."),
+                           this);
   Explicacion->setObjectName(QStringLiteral("Explicacion"));
   Explicacion->setWordWrap(true);
   Explicacion->setAlignment(Qt::AlignCenter);

@@ -34,7 +34,8 @@ void TPanelDegradado::paintEvent(QPaintEvent*) {
   f.setBold(false);
   p.setFont(f);
   p.setPen(QColor(0x2D, 0x4B, 0x78, 170));
-  p.drawText(marca.adjusted(0, 38, 0, 0), Qt::AlignRight | Qt::AlignTop, QStringLiteral("Gestión de centros"));
+  p.drawText(marca.adjusted(0, 38, 0, 0), Qt::AlignRight | Qt::AlignTop,
+             QStringLiteral("Gestión de centros"));
 }
 
 }  // namespace tav::shell

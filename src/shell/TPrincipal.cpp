@@ -64,7 +64,7 @@ QAction* buscarItem(QMenu* menu, const QString& caption) {
 QToolButton* nuevoBoton(QWidget* panel, const QString& nombre, const QIcon& ico) {
   auto* b = new QToolButton(panel);
   b->setObjectName(nombre);
-  b->setAutoRaise(true);  // flat
+  b->setAutoRaise(true);                          // flat
   b->setToolButtonStyle(Qt::ToolButtonIconOnly);  // the caption is the code: only the picture shows
   b->setIcon(ico);
   b->setIconSize(QSize(36, 36));
@@ -80,9 +80,12 @@ QToolButton* nuevoBoton(QWidget* panel, const QString& nombre, const QIcon& ico)
 
 bool TPrincipal::Disponible(const Entrada& e) const {
   switch (e.tipo) {
-    case Entrada::Tipo::Formulario: return Formularios.hayFormulario(e.destino);
-    case Entrada::Tipo::Rutina: return Formularios.hayRutina(e.destino);
-    default: return true;
+    case Entrada::Tipo::Formulario:
+      return Formularios.hayFormulario(e.destino);
+    case Entrada::Tipo::Rutina:
+      return Formularios.hayRutina(e.destino);
+    default:
+      return true;
   }
 }
 
@@ -142,20 +145,23 @@ QMenu* TPrincipal::NuevoSubmenu(QMenu* menu, const QString& caption, const char*
   sub->setToolTipsVisible(true);
   // Entries of a submenu follow the submenu item, which carries the code.
   QObject* portador = sub->menuAction();
-  if (const auto padre = entradas_.constFind(menu->menuAction()); padre != entradas_.constEnd() && padre->portador)
+  if (const auto padre = entradas_.constFind(menu->menuAction());
+      padre != entradas_.constEnd() && padre->portador)
     portador = padre->portador;
   entradas_.insert(sub->menuAction(), Registrada{Nada(), portador, {}});
   ponerTag(sub->menuAction(), 0);
   return sub;
 }
 
-QAction* TPrincipal::NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada, const char* nombre) {
+QAction* TPrincipal::NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada,
+                               const char* nombre) {
   auto* a = menu->addAction(caption);
   a->setObjectName(nombre ? QString::fromLatin1(nombre) : NombreComponente(caption));
   QObject* portador = nullptr;
   if (menuBar()->actions().contains(menu->menuAction())) {
     portador = a;  // directly under a heading: the item carries its own code
-  } else if (const auto padre = entradas_.constFind(menu->menuAction()); padre != entradas_.constEnd()) {
+  } else if (const auto padre = entradas_.constFind(menu->menuAction());
+             padre != entradas_.constEnd()) {
     portador = padre->portador;  // below a submenu (nullptr in a popup)
   }
   entradas_.insert(a, Registrada{entrada, portador, {}});
@@ -181,8 +187,9 @@ void TPrincipal::CrearBotones() {
     int x = kMargen;
     for (const DefBoton& d : grupo.botones) {
       const QString codigo = QString::fromLatin1(d.codigo);
-      auto* b = nuevoBoton(panel, d.nombre ? QString::fromLatin1(d.nombre) : QStringLiteral("Boton") + codigo,
-                           IconoBoton(codigo));
+      auto* b = nuevoBoton(
+          panel, d.nombre ? QString::fromLatin1(d.nombre) : QStringLiteral("Boton") + codigo,
+          IconoBoton(codigo));
       b->setText(codigo);
       b->move(x, y + 18);
       x += kPaso;
@@ -190,7 +197,8 @@ void TPrincipal::CrearBotones() {
       if (d.popup) {
         e = P(QString::fromLatin1(d.popup));
       } else {
-        const QAction* item = buscarItem(Cabecera(QString::fromLatin1(d.cabecera)), QString::fromUtf8(d.item));
+        const QAction* item =
+            buscarItem(Cabecera(QString::fromLatin1(d.cabecera)), QString::fromUtf8(d.item));
         Q_ASSERT(item);
         if (item) e = entradas_.value(item).entrada;
       }
@@ -205,13 +213,15 @@ void TPrincipal::CrearBotones() {
 
   // Help and exit at the bottom right, on the row of the last group.
   const int yUltima = y - kAltoGrupo + 18;
-  auto* ayuda = nuevoBoton(panel, QStringLiteral("BotonAyuda"), IconoBoton(QStringLiteral("Ayuda")));
+  auto* ayuda =
+      nuevoBoton(panel, QStringLiteral("BotonAyuda"), IconoBoton(QStringLiteral("Ayuda")));
   ayuda->move(792 - kMargen - kBoton - kPaso, yUltima);
   entradas_.insert(ayuda, Registrada{Ayuda(), ayuda, QStringLiteral("Ayuda")});
   ayuda->setToolTip(QStringLiteral("Ayuda"));
   ui::connectGuarded(ayuda, &QToolButton::clicked, this, [this, ayuda] { Ejecutar(ayuda); });
   botones_ << ayuda;
-  auto* salir = nuevoBoton(panel, QStringLiteral("BotonSalir"), IconoBoton(QStringLiteral("Salir")));
+  auto* salir =
+      nuevoBoton(panel, QStringLiteral("BotonSalir"), IconoBoton(QStringLiteral("Salir")));
   salir->move(792 - kMargen - kBoton, yUltima);
   entradas_.insert(salir, Registrada{Salir(), salir, QStringLiteral("Abandonar la aplicación")});
   salir->setToolTip(QStringLiteral("Abandonar la aplicación"));
@@ -282,7 +292,9 @@ int TPrincipal::NivelDe(const QObject* Componente) const {
   return it == entradas_.constEnd() ? 0 : tagDe(it->portador);
 }
 
-QDialog* TPrincipal::FormularioMostrado(const QString& clase) const { return mostrados_.value(clase).data(); }
+QDialog* TPrincipal::FormularioMostrado(const QString& clase) const {
+  return mostrados_.value(clase).data();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Availability and rights
@@ -292,15 +304,17 @@ void TPrincipal::Registrar(const std::function<void(common::RegistroFormularios&
   ActualizarDisponibilidad();
 }
 
-
 void TPrincipal::ActualizarEstado(QObject* componente) {
   const auto it = entradas_.constFind(componente);
   if (it == entradas_.constEnd()) return;
   const Entrada& e = it->entrada;
   const bool disponible = Disponible(e);
-  const bool activo = disponible && !e.deshabilitadaEnDiseno && !componente->property(kDenegado).toBool();
+  const bool activo =
+      disponible && !e.deshabilitadaEnDiseno && !componente->property(kDenegado).toBool();
   QString tip = it->hint;
-  if (!disponible) tip = tip.isEmpty() ? kDisponibleProximamente : tip + QLatin1Char('\n') + kDisponibleProximamente;
+  if (!disponible)
+    tip =
+        tip.isEmpty() ? kDisponibleProximamente : tip + QLatin1Char('\n') + kDisponibleProximamente;
   if (auto* a = qobject_cast<QAction*>(componente)) {
     a->setEnabled(activo);
     a->setToolTip(tip);  // empty: the caption, as Qt does by default
@@ -311,7 +325,8 @@ void TPrincipal::ActualizarEstado(QObject* componente) {
 }
 
 void TPrincipal::ActualizarDisponibilidad() {
-  for (auto it = entradas_.constBegin(); it != entradas_.constEnd(); ++it) ActualizarEstado(const_cast<QObject*>(it.key()));
+  for (auto it = entradas_.constBegin(); it != entradas_.constEnd(); ++it)
+    ActualizarEstado(const_cast<QObject*>(it.key()));
 }
 
 void TPrincipal::Denegar(QObject* componente) {
@@ -375,7 +390,8 @@ void TPrincipal::AccesosMenu(QMenu* Cabecera) {
 }
 
 void TPrincipal::AplicaAccesos() {
-  for (const char* h : {"M", "U", "D", "N", "G", "E", "F", "P", "I"}) AccesosMenu(Cabecera(QString::fromLatin1(h)));
+  for (const char* h : {"M", "U", "D", "N", "G", "E", "F", "P", "I"})
+    AccesosMenu(Cabecera(QString::fromLatin1(h)));
 
   // Optical reading, the organisation document and billing are closed to read-only users too.
   if (NivelAcceso(*this, QStringLiteral("EL")) != AccesoTotal) {
@@ -398,8 +414,8 @@ void TPrincipal::AplicaAccesos() {
 }
 
 QString TPrincipal::Titulo() const {
-  return QStringLiteral("Brindaloz - Gestión  ") + QStringLiteral(" Curso: ") + QString::number(Ano) +
-         QStringLiteral(" Usuario: ") + Usuario;
+  return QStringLiteral("Brindaloz - Gestión  ") + QStringLiteral(" Curso: ") +
+         QString::number(Ano) + QStringLiteral(" Usuario: ") + Usuario;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -420,24 +436,39 @@ void TPrincipal::AbrirEntrada(const Entrada& entrada, int nivel, QObject* Compon
     return;
   }
   switch (entrada.tipo) {
-    case Entrada::Tipo::Nada: return;
-    case Entrada::Tipo::Formulario: AbrirFormularioDeEntrada(entrada, nivel); return;
+    case Entrada::Tipo::Nada:
+      return;
+    case Entrada::Tipo::Formulario:
+      AbrirFormularioDeEntrada(entrada, nivel);
+      return;
     case Entrada::Tipo::Rutina:
       if (entrada.lectura == ReglaLectura::Rechaza && nivel == AccesoLectura) return;
       Formularios.rutina(entrada.destino)(*this, this, nivel);
       return;
-    case Entrada::Tipo::Plantilla: Servicios().LanzarInforme(entrada.destino); return;
-    case Entrada::Tipo::Popup: DesplegarPopup(entrada.destino, Componente); return;
-    case Entrada::Tipo::Mensaje: ui::showMessage(this, entrada.destino); return;
-    case Entrada::Tipo::Ayuda: common::MostrarAyuda(this, *this, 0); return;
-    case Entrada::Tipo::Salir: close(); return;
+    case Entrada::Tipo::Plantilla:
+      Servicios().LanzarInforme(entrada.destino);
+      return;
+    case Entrada::Tipo::Popup:
+      DesplegarPopup(entrada.destino, Componente);
+      return;
+    case Entrada::Tipo::Mensaje:
+      ui::showMessage(this, entrada.destino);
+      return;
+    case Entrada::Tipo::Ayuda:
+      common::MostrarAyuda(this, *this, 0);
+      return;
+    case Entrada::Tipo::Salir:
+      close();
+      return;
   }
 }
 
 void TPrincipal::AbrirFormularioDeEntrada(const Entrada& e, int nivel) {
   if (e.requiereDiaInicio && !DiaInicio.isValid()) {
-    ui::showMessage(this, QStringLiteral("IMPOSIBLE EFECTUAR CÁLCULOS\n\rEjecute la opción Fechas No Lectivas del Menú "
-                                         "Definiciones \n\re indique la Fecha de Inicio de las Clases"));
+    ui::showMessage(
+        this, QStringLiteral(
+                  "IMPOSIBLE EFECTUAR CÁLCULOS\n\rEjecute la opción Fechas No Lectivas del Menú "
+                  "Definiciones \n\re indique la Fecha de Inicio de las Clases"));
     return;
   }
   if (e.lectura == ReglaLectura::Rechaza && nivel == AccesoLectura) return;
@@ -454,7 +485,8 @@ void TPrincipal::AbrirFormularioDeEntrada(const Entrada& e, int nivel) {
     }
   } limpieza{this, e};
 
-  QWidget* propietario = e.propietario == Propietario::Principal ? static_cast<QWidget*>(this) : nullptr;
+  QWidget* propietario =
+      e.propietario == Propietario::Principal ? static_cast<QWidget*>(this) : nullptr;
   QDialog* form = Formularios.fabrica(e.destino)(*this, propietario);
   if (!form) return;
   std::unique_ptr<QDialog> guardia(form);  // until it is shown: a failure below frees it
@@ -463,18 +495,24 @@ void TPrincipal::AbrirFormularioDeEntrada(const Entrada& e, int nivel) {
   // The list of designed reports reads its family from its TipoInforme when it is activated.
   if (!e.parametro.isEmpty()) form->setProperty("TipoInforme", e.parametro);
   switch (e.lectura) {
-    case ReglaLectura::Tablas: SoloLectura(nivel, form); break;
-    case ReglaLectura::Nivel: ponerTag(form, nivel); break;
+    case ReglaLectura::Tablas:
+      SoloLectura(nivel, form);
+      break;
+    case ReglaLectura::Nivel:
+      ponerTag(form, nivel);
+      break;
     case ReglaLectura::NivelYTablas:
       ponerTag(form, nivel);
       SoloLectura(nivel, form);
       break;
     case ReglaLectura::OcultaGuardar:
       if (nivel == AccesoLectura)
-        if (auto* guardar = form->findChild<QWidget*>(QStringLiteral("BotonGuardar"))) guardar->hide();
+        if (auto* guardar = form->findChild<QWidget*>(QStringLiteral("BotonGuardar")))
+          guardar->hide();
       break;
     case ReglaLectura::Ninguna:
-    case ReglaLectura::Rechaza: break;
+    case ReglaLectura::Rechaza:
+      break;
   }
 
   mostrados_.insert(e.destino, form);
@@ -482,7 +520,8 @@ void TPrincipal::AbrirFormularioDeEntrada(const Entrada& e, int nivel) {
 }
 
 QPoint TPrincipal::PosicionPopup(const QPoint& esquinaVentana, const QRect& botonEnCliente) {
-  return esquinaVentana + QPoint(botonEnCliente.x() + botonEnCliente.width(), botonEnCliente.y() + botonEnCliente.height());
+  return esquinaVentana + QPoint(botonEnCliente.x() + botonEnCliente.width(),
+                                 botonEnCliente.y() + botonEnCliente.height());
 }
 
 void TPrincipal::DesplegarPopup(const QString& nombre, QObject* boton) {

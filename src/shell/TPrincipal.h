@@ -14,7 +14,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 
 #include "common/ContextoPrincipal.h"
@@ -25,13 +24,8 @@ class QDialog;
 class QLabel;
 class QMenu;
 class QToolButton;
-namespace tav::common {
-class TWaitForm;
-}
 
 namespace tav::shell {
-
-class TPrincipal;
 
 // The character after the first "&" of a caption, upper-cased when it is a letter a to z;
 // "#" when there is no "&".
@@ -98,13 +92,12 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   QDialog* FormularioMostrado(const QString& clase) const;
 
   // ---- Components ----
-  QList<QMenu*> Cabeceras() const;               // the ten headings, left to right
-  QMenu* Cabecera(const QString& codigo) const;  // by one-letter code
-  QList<QToolButton*> BotonesRapidos() const;    // the 35 speed buttons, top to bottom
+  QList<QMenu*> Cabeceras() const;                        // the ten headings, left to right
+  QMenu* Cabecera(const QString& codigo) const;           // by one-letter code
+  QList<QToolButton*> BotonesRapidos() const;             // the 35 speed buttons, top to bottom
   QToolButton* BotonRapido(const QString& codigo) const;  // by caption
-  QList<QMenu*> MenusEmergentes() const;         // the six popup menus
-  QLabel* PanelEstado(int indice) const;         // the five status-bar panels, left to right
-
+  QList<QMenu*> MenusEmergentes() const;                  // the six popup menus
+  QLabel* PanelEstado(int indice) const;  // the five status-bar panels, left to right
 
  private:
   struct Registrada {
@@ -120,7 +113,8 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
 
   QMenu* NuevaCabecera(const QString& caption);
   QMenu* NuevoSubmenu(QMenu* menu, const QString& caption, const char* nombre = nullptr);
-  QAction* NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada, const char* nombre = nullptr);
+  QAction* NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada,
+                     const char* nombre = nullptr);
   QString NombreComponente(const QString& caption);
 
   void Denegar(QObject* componente);

@@ -21,7 +21,10 @@ TEST_F(Ayuda, OpensTheBestCopyOfTheHelpFileOrSaysWhy) {
     QString mensaje;  // "%1": the file's path
   };
   const Caso casos[] = {
-      {{}, nullptr, true, "No hay fichero de ayuda: no se encuentra TAV32p.HLP en la carpeta del programa."},
+      {{},
+       nullptr,
+       true,
+       "No hay fichero de ayuda: no se encuentra TAV32p.HLP en la carpeta del programa."},
       {{"tav32p.hlp"}, "tav32p.hlp", true, {}},  // names are matched without regard to case
       {{"TAV32P.HLP", "TAV32p.pdf"}, "TAV32p.pdf", true, {}},
       {{"TAV32p.HLP", "TAV32p.pdf", "tav32p.htm"}, "tav32p.htm", true, {}},
@@ -41,10 +44,12 @@ TEST_F(Ayuda, OpensTheBestCopyOfTheHelpFileOrSaysWhy) {
 
     MostrarAyuda(nullptr, p, 80100);
 
-    const QString abierto = c.abre ? QDir(p.PathPrograma).absoluteFilePath(QString::fromLatin1(c.abre)) : QString();
+    const QString abierto =
+        c.abre ? QDir(p.PathPrograma).absoluteFilePath(QString::fromLatin1(c.abre)) : QString();
     EXPECT_EQ(servicios.urls, c.abre ? QList<QUrl>{QUrl::fromLocalFile(abierto)} : QList<QUrl>{});
-    EXPECT_EQ(messages(), c.mensaje.isEmpty() ? QStringList{}
-                                               : QStringList{c.mensaje.arg(QDir::toNativeSeparators(abierto))});
+    EXPECT_EQ(messages(), c.mensaje.isEmpty()
+                              ? QStringList{}
+                              : QStringList{c.mensaje.arg(QDir::toNativeSeparators(abierto))});
   }
 }
 

@@ -13,8 +13,8 @@ namespace {
 TEST(ClaveCorreo, RoundTripsKeepsTheLayoutAndDependsOnTheKey) {
   const QByteArray llave(32, '\x11');
   const QByteArray otra(32, '\x22');
-  for (const QString& clave : {QStringLiteral("a"), QStringLiteral("Contraseña_19chars!"), QStringLiteral("~~~~"),
-                               QStringLiteral("ÿ¡!")}) {
+  for (const QString& clave : {QStringLiteral("a"), QStringLiteral("Contraseña_19chars!"),
+                               QStringLiteral("~~~~"), QStringLiteral("ÿ¡!")}) {
     SCOPED_TRACE(clave.toStdString());
     const QString cifrada = CifraClaveCorreo(llave, clave);
     EXPECT_EQ(cifrada.size(), clave.size() + 1);

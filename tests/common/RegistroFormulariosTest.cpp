@@ -21,7 +21,8 @@ TEST(RegistroFormularios, AClassIsKnownByItsOwnNameWithoutTheNamespace) {
   EXPECT_EQ(NombreClase<TWaitForm>(), "TWaitForm");
   RegistroFormularios registro;
   registro.formulario<TListadosForm>();
-  registro.formulario<TWaitForm>([](ContextoPrincipal&, QWidget* d) -> QDialog* { return new TWaitForm(d); });
+  registro.formulario<TWaitForm>(
+      [](ContextoPrincipal&, QWidget* d) -> QDialog* { return new TWaitForm(d); });
   EXPECT_TRUE(registro.hayFormulario("TListadosForm"));
   EXPECT_TRUE(registro.hayFormulario("TWaitForm"));
   EXPECT_FALSE(registro.hayFormulario("tav::common::TListadosForm"));
@@ -31,8 +32,10 @@ TEST(RegistroFormularios, AClassIsKnownByItsOwnNameWithoutTheNamespace) {
 // A form with one table of the data folder that records how it was shown and closes at once.
 class FormaPrueba : public QDialog {
  public:
-  FormaPrueba(ContextoPrincipal& p, QWidget* propietario, bool& soloLectura) : QDialog(propietario), visto_(soloLectura) {
-    tabla_ = tav::data::TableDataset::openOn(&p.Bases, this, tav::data::kTavDatos, QStringLiteral("PAISES"));
+  FormaPrueba(ContextoPrincipal& p, QWidget* propietario, bool& soloLectura)
+      : QDialog(propietario), visto_(soloLectura) {
+    tabla_ = tav::data::TableDataset::openOn(&p.Bases, this, tav::data::kTavDatos,
+                                             QStringLiteral("PAISES"));
   }
 
  protected:
@@ -69,7 +72,8 @@ TEST_F(Abrir, AFormOpensOwnedByItsCallerWithTheLevelAndIsFreed) {
 
   // A name nobody registered, or a factory that refused, shows nothing.
   EXPECT_FALSE(p.AbrirFormulario("TNadie", &propietario));
-  p.Formularios.formulario("TRechazada", [](ContextoPrincipal&, QWidget*) -> QDialog* { return nullptr; });
+  p.Formularios.formulario("TRechazada",
+                           [](ContextoPrincipal&, QWidget*) -> QDialog* { return nullptr; });
   EXPECT_FALSE(p.AbrirFormulario("TRechazada", &propietario));
 }
 

@@ -2,11 +2,23 @@
 // buttons.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "FormTestSupport.h"
+#include "InformeTestSupport.h"
+#include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
 #include "common/ServiciosQt.h"
 #include "common/TListadosForm.h"
-
 #include "core/IniFile.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
@@ -15,20 +27,6 @@
 #include "report/PreviewWindow.h"
 #include "report/Renderer.h"
 #include "ui/MessageBox.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QPointer>
-#include <QPushButton>
-#include <QInputDialog>
-#include <QTimer>
-
-#include "FormTestSupport.h"
-#include "InformeTestSupport.h"
-#include "UiTestSupport.h"
 
 using namespace tav::common;
 
@@ -69,7 +67,8 @@ class Servicios : public tavtest::Instalacion {
     Document doc = GeneraInforme(ctx, plantilla(nombre));
     QDir().mkpath(TAV_BINARY_DIR "/screenshots");
     if (doc.pageCount() > 0)
-      tav::report::renderPageImage(doc, 0, 90).save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(nombre));
+      tav::report::renderPageImage(doc, 0, 90)
+          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(nombre));
     return doc;
   }
 
@@ -108,10 +107,12 @@ TEST_F(Servicios, LanzarInformeOpensTheListingsWindowModallyOnTheProgramFoldersT
   EXPECT_EQ(titulo, "Listados e Informes");
   EXPECT_EQ(etiqueta, "Informe: PAISES.TLD");
   EXPECT_EQ(QDir::cleanPath(ctx.FicheroInforme), QDir::cleanPath(ctx.PathPrograma + "PAISES.TLD"));
-  EXPECT_EQ(tav::core::IniFile(ctx.PathPrograma + "QRDESIGN.INI").readString("General", "ReportFileExtension"), ".inf");
-  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<TListadosForm*>(w), nullptr);  // freed
+  EXPECT_EQ(tav::core::IniFile(ctx.PathPrograma + "QRDESIGN.INI")
+                .readString("General", "ReportFileExtension"),
+            ".inf");
+  for (QWidget* w : QApplication::topLevelWidgets())
+    EXPECT_EQ(qobject_cast<TListadosForm*>(w), nullptr);  // freed
 }
-
 
 // ---- calculated fields ----
 
@@ -136,7 +137,9 @@ TEST_F(Servicios, PreguntarTextoProposesAnAnswerWithSpanishButtonsAndTellsACance
     QTimer::singleShot(5000, &vivo, [] {
       if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
     });
-    EXPECT_EQ(ServiciosQt(ctx).PreguntarTexto(nullptr, "Copiar Notas", "Indique el Nivel destino", "BAC"), c.respuesta);
+    EXPECT_EQ(
+        ServiciosQt(ctx).PreguntarTexto(nullptr, "Copiar Notas", "Indique el Nivel destino", "BAC"),
+        c.respuesta);
     EXPECT_EQ(titulo, "Copiar Notas");
     EXPECT_EQ(pregunta, "Indique el Nivel destino");
     EXPECT_EQ(propuesta, "BAC");

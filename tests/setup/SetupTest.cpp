@@ -4,7 +4,6 @@
 
 #include <QDialog>
 #include <QFile>
-
 #include <memory>
 
 #include "Instalacion.h"
@@ -23,10 +22,12 @@ class Registro : public tavtest::Instalacion {
     copiar(dbrefer, p.PathDatos);
     copiar(dbrefer + QStringLiteral("/fotos"), p.PathFotos);
     copiar(dbrefer + QStringLiteral("/programa"), p.PathPrograma);
-    for (const char* f : {"CONFIGUR.DBF", "CONFIGUR.MDX"}) QFile::copy(dbrefer + '/' + f, p.PathTerminal + '/' + f);
+    for (const char* f : {"CONFIGUR.DBF", "CONFIGUR.MDX"})
+      QFile::copy(dbrefer + '/' + f, p.PathTerminal + '/' + f);
   }
   static void copiar(const QString& de, const QString& a) {
-    for (const QString& f : QDir(de).entryList(QDir::Files)) ASSERT_TRUE(QFile::copy(de + '/' + f, a + '/' + f)) << f.toStdString();
+    for (const QString& f : QDir(de).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(de + '/' + f, a + '/' + f)) << f.toStdString();
   }
 };
 
@@ -34,11 +35,13 @@ TEST_F(Registro, EveryFormIsRegisteredUnderItsOwnClassNameAndOpens) {
   tav::setup::registrarFormularios(p.Formularios);
   QStringList clases = p.Formularios.clases();
   clases.sort();
-  EXPECT_EQ(clases, QStringList({"TAreasForm", "TAsignatCursosForm", "TAsignaturasForm", "TCargosForm", "TComentariosForm",
-                                 "TConsejoForm", "TDatosCentro2Form", "TDiasNoLectivosForm", "TEvaluacionesForm",
-                                 "TMunicipiosLocalidadesForm", "TNivelesEducativosForm", "TObservacionesForm",
-                                 "TPaisesForm", "TPromocionForm", "TTipoBajasForm", "TTipoBecasForm",
-                                 "TTipoMatriculaForm", "TTipoViasForm", "TValorNotasForm"}));
+  EXPECT_EQ(
+      clases,
+      QStringList({"TAreasForm", "TAsignatCursosForm", "TAsignaturasForm", "TCargosForm",
+                   "TComentariosForm", "TConsejoForm", "TDatosCentro2Form", "TDiasNoLectivosForm",
+                   "TEvaluacionesForm", "TMunicipiosLocalidadesForm", "TNivelesEducativosForm",
+                   "TObservacionesForm", "TPaisesForm", "TPromocionForm", "TTipoBajasForm",
+                   "TTipoBecasForm", "TTipoMatriculaForm", "TTipoViasForm", "TValorNotasForm"}));
   for (const QString& clase : clases) {
     SCOPED_TRACE(clase.toStdString());
     std::unique_ptr<QDialog> form(p.Formularios.fabrica(clase)(p, nullptr));

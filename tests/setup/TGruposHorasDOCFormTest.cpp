@@ -26,7 +26,8 @@ TEST_F(GruposHorasDOC, AreReadOnlyAndFilteredByType) {
   EXPECT_TRUE(f.TipoBotones->button(0)->isChecked());
   auto grupos = [&] {
     QStringList g;
-    for (int i = 0; i < f.Tabla->rowCount(); ++i) g << f.Tabla->valueAt(i, f.Tabla->field("GRUPO")->index()).toString().trimmed();
+    for (int i = 0; i < f.Tabla->rowCount(); ++i)
+      g << f.Tabla->valueAt(i, f.Tabla->field("GRUPO")->index()).toString().trimmed();
     return g;
   };
   EXPECT_EQ(grupos(), QStringList({"GUA", "LEC", "TUT"}));

@@ -1,12 +1,10 @@
 // One running instance per installation: a second one refused, in this process or another, and
 // the lock gone with its holder however it ends.
 #include <gtest/gtest.h>
-
-#include <QFile>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <memory>
 
 #include "Instalacion.h"

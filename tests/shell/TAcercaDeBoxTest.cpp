@@ -22,9 +22,11 @@ TEST(TAcercaDeBox, LooksAsDescribed) {
   EXPECT_EQ(caja->Producto->text(), "Gestión de Centros");
   EXPECT_EQ(caja->BotonOK->text(), "Aceptar");
   ASSERT_FALSE(caja->Imagen->pixmap().isNull());
-  EXPECT_EQ(caja->geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+  EXPECT_EQ(caja->geometry().center(),
+            QGuiApplication::primaryScreen()->availableGeometry().center());
   caja->show();
-  EXPECT_LT(caja->Imagen->geometry().bottom(), caja->Producto->geometry().top());  // the picture on top
+  EXPECT_LT(caja->Imagen->geometry().bottom(),
+            caja->Producto->geometry().top());  // the picture on top
   uitest::saveScreenshot(caja, "TAcercaDeBox");
   caja->BotonOK->click();
   EXPECT_EQ(caja->result(), QDialog::Accepted);

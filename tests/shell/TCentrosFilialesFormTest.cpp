@@ -18,7 +18,8 @@ class CentrosFiliales : public tavtest::Instalacion {
   void SetUp() override {
     create("CENTROS", FolderKind::Program);
     row("CENTROS", {{"ID_CENTRO", "A"}, {"NOMBRE", "IES UNO"}}, FolderKind::Program);
-    row("CENTROS", {{"ID_CENTRO", "B"}, {"NOMBRE", QString::fromUtf8("IES DOS ÑANDÚ")}}, FolderKind::Program);
+    row("CENTROS", {{"ID_CENTRO", "B"}, {"NOMBRE", QString::fromUtf8("IES DOS ÑANDÚ")}},
+        FolderKind::Program);
   }
 };
 
@@ -31,7 +32,8 @@ TEST_F(CentrosFiliales, ShowsTheCentresInCodeOrder) {
   ASSERT_EQ(modelo->rowCount(), 2);
   const int nombre = f.Rejilla->columnOf("NOMBRE");
   EXPECT_EQ(modelo->index(0, f.Rejilla->columnOf("ID_CENTRO")).data().toString(), "A");
-  EXPECT_EQ(modelo->index(1, nombre).data().toString().trimmed(), QString::fromUtf8("IES DOS ÑANDÚ"));
+  EXPECT_EQ(modelo->index(1, nombre).data().toString().trimmed(),
+            QString::fromUtf8("IES DOS ÑANDÚ"));
   EXPECT_TRUE(f.BotonGuardar->isVisible());
   uitest::saveScreenshot(&f, QStringLiteral("TCentrosFilialesForm"));
 }

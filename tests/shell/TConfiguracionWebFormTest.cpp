@@ -43,7 +43,8 @@ TEST_F(ConfiguracionWeb, SettingsOpenOnlyWithTheSupervisorsPassword) {
   registrarFormularios(p.Formularios);
   p.Usuario = "ANA";
   {
-    clavetest::Usuario usuario({clavetest::teclea("x"), clavetest::teclea("y"), clavetest::teclea("z")});
+    clavetest::Usuario usuario(
+        {clavetest::teclea("x"), clavetest::teclea("y"), clavetest::teclea("z")});
     EXPECT_FALSE(p.AbrirFormulario("TConfiguracionWebForm", nullptr));
     EXPECT_EQ(usuario.vistos, (QStringList{"TClaveDialog", "TClaveDialog", "TClaveDialog"}));
   }
@@ -52,7 +53,8 @@ TEST_F(ConfiguracionWeb, SettingsOpenOnlyWithTheSupervisorsPassword) {
     clavetest::Usuario usuario({clavetest::teclea("jefe"), [](QDialog& d) {
                                   auto* w = qobject_cast<TConfiguracionWebForm*>(&d);
                                   ASSERT_NE(w, nullptr);
-                                  EXPECT_EQ(w->windowTitle(), QStringLiteral("Configuracion Web / eMail"));
+                                  EXPECT_EQ(w->windowTitle(),
+                                            QStringLiteral("Configuracion Web / eMail"));
                                   escribe(w->EditServidor, "smtp.centro.es");
                                   uitest::saveScreenshot(w, "TConfiguracionWebForm");
                                   w->BotonCerrar->click();
@@ -80,7 +82,8 @@ TEST_F(ConfiguracionWeb, MailPasswordIsNeverStoredInTheClearNorShown) {
   EXPECT_FALSE(guardada.contains("S3creto"));
   EXPECT_LE(guardada.size(), 20);
   EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("S3creto!ñ"));
-  EXPECT_EQ(centro().value("PATH_WEB").toString(), QStringLiteral("sin/barra"));  // not this form's rule
+  EXPECT_EQ(centro().value("PATH_WEB").toString(),
+            QStringLiteral("sin/barra"));  // not this form's rule
   QFile dbf(p.PathDatos + "/CENTRO.DBF");
   ASSERT_TRUE(dbf.open(QIODevice::ReadOnly));
   EXPECT_FALSE(dbf.readAll().contains("S3creto"));
@@ -88,7 +91,8 @@ TEST_F(ConfiguracionWeb, MailPasswordIsNeverStoredInTheClearNorShown) {
   {
     // An empty box keeps the stored password; what is stored is never put in a box.
     TConfiguracionWebForm w(p);
-    for (QLineEdit* e : w.findChildren<QLineEdit*>()) EXPECT_FALSE(e->text().contains("S3creto")) << e->objectName().toStdString();
+    for (QLineEdit* e : w.findChildren<QLineEdit*>())
+      EXPECT_FALSE(e->text().contains("S3creto")) << e->objectName().toStdString();
     escribe(w.EditUsuario, "secretaria");
   }  // closing saves
   EXPECT_EQ(centro().value("NOM_USUAR").toString(), QStringLiteral("secretaria"));

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVariantMap>
-
 #include <memory>
 
 #include "ServiciosGrabados.h"
@@ -65,14 +64,16 @@ class InstalacionTemporal {
     c.PathDatos = c.Raiz.hostPath(kRutaDatos, tav::core::InstallRoot::Parents::Create);
     c.PathFotos = c.PathDatos + QStringLiteral("/Fotos");
     c.PathRegistro = c.PathPrograma + QStringLiteral("Registro");
-    for (const QString& d : {c.PathPrograma, c.PathTerminal, c.PathDatos, c.PathFotos, c.PathRegistro})
+    for (const QString& d :
+         {c.PathPrograma, c.PathTerminal, c.PathDatos, c.PathFotos, c.PathRegistro})
       QDir().mkpath(d);
     c.ApuntarBases();
   }
 
   // The report templates of the build, into the program folder.
   void copiarPlantillas() const {
-    for (const QString& f : QDir(kProgramaConstruido).entryList({QStringLiteral("*.TLD")}, QDir::Files))
+    for (const QString& f :
+         QDir(kProgramaConstruido).entryList({QStringLiteral("*.TLD")}, QDir::Files))
       QFile::copy(QDir(kProgramaConstruido).filePath(f), p.PathPrograma + f);
   }
   // The template folder `dbrefer` of the build, into the program folder; returns where it went.
@@ -84,11 +85,16 @@ class InstalacionTemporal {
 
   QString folder(FolderKind kind) const {
     switch (kind) {
-      case FolderKind::Workstation: return p.PathTerminal;
-      case FolderKind::Program: return p.PathPrograma;
-      case FolderKind::Photos: return p.PathFotos;
-      case FolderKind::Register: return p.PathRegistro;
-      case FolderKind::Data: break;
+      case FolderKind::Workstation:
+        return p.PathTerminal;
+      case FolderKind::Program:
+        return p.PathPrograma;
+      case FolderKind::Photos:
+        return p.PathFotos;
+      case FolderKind::Register:
+        return p.PathRegistro;
+      case FolderKind::Data:
+        break;
     }
     return p.PathDatos;
   }
@@ -105,7 +111,8 @@ class InstalacionTemporal {
   }
 
   // One row appended straight to the table.
-  void row(const QString& table, const QVariantMap& values, FolderKind kind = FolderKind::Data) const {
+  void row(const QString& table, const QVariantMap& values,
+           FolderKind kind = FolderKind::Data) const {
     auto t = tav::dbf::Table::open(path(table, kind));
     auto r = t->blank();
     for (auto it = values.begin(); it != values.end(); ++it) r.setValue(it.key(), it.value());
@@ -129,7 +136,8 @@ class InstalacionTemporal {
     }
     return out;
   }
-  QStringList column(const QString& table, const QString& field, FolderKind kind = FolderKind::Data) const {
+  QStringList column(const QString& table, const QString& field,
+                     FolderKind kind = FolderKind::Data) const {
     QStringList out;
     for (const auto& r : rows(table, kind)) out << r.value(field).toString();
     return out;
@@ -159,7 +167,9 @@ class InstalacionTemporal {
     const QString alumnos = QDir(carpeta).filePath(QStringLiteral("ALUMNOS.DBF"));
     if (!tav::dbf::Table::exists(alumnos)) {
       static const auto tables = tav::common::loadTableSchemas();
-      tav::dbf::Table::create(alumnos, tav::common::findTable(tables, QStringLiteral("ALUMNOS"), FolderKind::Data)->def);
+      tav::dbf::Table::create(
+          alumnos,
+          tav::common::findTable(tables, QStringLiteral("ALUMNOS"), FolderKind::Data)->def);
       registrarCurso(ano, centro, guardada);
     }
     auto t = tav::dbf::Table::open(alumnos, {tav::dbf::OpenMode::Exclusive});

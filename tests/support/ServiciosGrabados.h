@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QWidget>
-
 #include <optional>
 
 #include "common/ContextoPrincipal.h"
@@ -63,9 +62,9 @@ class ServiciosGrabados : public tav::common::Servicios {
   QList<QUrl> urls;
 
   // The answers, taken in order.
-  QStringList ficheros;                          // files chosen; none left: cancelled
-  QList<std::optional<QString>> respuestas;      // questions answered; none left: cancelled
-  bool abreUrls = true;                          // whether the desktop opens them
+  QStringList ficheros;                      // files chosen; none left: cancelled
+  QList<std::optional<QString>> respuestas;  // questions answered; none left: cancelled
+  bool abreUrls = true;                      // whether the desktop opens them
 };
 
 }  // namespace tavtest
