@@ -1,3 +1,9 @@
-#include "shell/Arranque.h"
+#include "Subsistemas.h"
+#include "shell/Shell.h"
 
-int main(int argc, char** argv) { return ArrancarTav32(argc, argv); }
+int main(int argc, char** argv) {
+  return tav::shell::ArrancarTav32(argc, argv, [](tav::common::RegistroFormularios& registro) {
+    tav::shell::registrarFormularios(registro);
+    RegistrarSubsistemas(registro);
+  });
+}

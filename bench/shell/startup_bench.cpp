@@ -12,8 +12,14 @@
 #include <vector>
 
 #include "DemoInstalacion.h"
+#include "setup/Setup.h"
 #include "shell/Clave.h"
-#include "shell/Menu.h"
+#include "shell/TClaveDialog.h"
+#include "shell/TPrincipal.h"
+#include "shell/Shell.h"
+
+using tav::shell::TClaveDialog;
+using tav::shell::TPrincipal;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -41,6 +47,10 @@ int main(int argc, char** argv) {
     t.start();
     {
       TPrincipal w{raiz};
+      w.Registrar([](tav::common::RegistroFormularios& registro) {
+        tav::shell::registrarFormularios(registro);
+        tav::setup::registrarFormularios(registro);
+      });
       if (!w.FormCreate(1280)) {
         std::fprintf(stderr, "la puesta en marcha ha fallado\n");
         return 1;

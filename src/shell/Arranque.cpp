@@ -1,49 +1,34 @@
-#include "shell/Arranque.h"
-
+// The start of the program: the run (ArrancarTav32), then the main window's own start-up (the
+// current school year, the login, the upkeep of the year's folders) and its activation.
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QScreen>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
+#include "common/DocIni.h"
+#include "common/TWaitForm.h"
+#include "core/Files.h"
+#include "core/Formats.h"
 #include "core/Paths.h"
-#include "shell/Menu.h"
-#include "shell/uWaitForm.h"
+#include "shell/Clave.h"
+#include "shell/CursosEscolares.h"
+#include "shell/Estructuras.h"
+#include "shell/InstanciaUnica.h"
+#include "shell/Shell.h"
+#include "shell/TConfiguracionForm2.h"
+#include "shell/TPrincipal.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
-InstanciaUnica::InstanciaUnica(const QString& carpetaRaiz) {
-  if (!QDir().mkpath(carpetaRaiz)) return;
-  fichero_ = QDir(carpetaRaiz).filePath(QStringLiteral("Tav32.lck"));
-  fd_ = ::open(QFile::encodeName(fichero_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) return;
-  // flock locks belong to the open file: a second open of the same file, in this process or in
-  // another, cannot take it while this one holds it.
-  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-    estado_ = Estado::Obtenida;
-    return;
-  }
-  estado_ = errno == EWOULDBLOCK ? Estado::YaFunciona : Estado::Error;
-  ::close(fd_);
-  fd_ = -1;
-}
+namespace tav::shell {
 
-InstanciaUnica::~InstanciaUnica() {
-  if (fd_ >= 0) ::close(fd_);  // closing releases the lock; the file itself stays for the next run
-}
+using common::DocIni;
+using common::TWaitForm;
 
-bool ComprobarInstanciaUnica(const InstanciaUnica& instancia, QWidget* parent) {
-  switch (instancia.estado()) {
-    case InstanciaUnica::Estado::Obtenida: return true;
-    case InstanciaUnica::Estado::YaFunciona: tav::ui::showMessage(parent, QStringLiteral("Tav32 ya está funcionando")); return false;
-    case InstanciaUnica::Estado::Error: tav::ui::showMessage(parent, QStringLiteral("Error creando mutex")); return false;
-  }
-  return false;
-}
+namespace ui = tav::ui;
 
-int ArrancarTav32(int argc, char** argv) {
+int ArrancarTav32(int argc, char** argv,
+                  const std::function<void(common::RegistroFormularios&)>& registrar) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TAV32"));
   QApplication::setApplicationDisplayName(QStringLiteral("TAV32"));
@@ -55,6 +40,7 @@ int ArrancarTav32(int argc, char** argv) {
   // The main window; its start-up needs the screen width and may end the program (the user left
   // the school-years form, the login failed).
   TPrincipal principal{tav::core::InstallRoot(raiz)};
+  principal.Registrar(registrar);
   const QScreen* pantalla = QGuiApplication::primaryScreen();
   if (!principal.FormCreate(pantalla ? pantalla->geometry().width() : 800)) return 0;
 
@@ -70,3 +56,141 @@ int ArrancarTav32(int argc, char** argv) {
   principal.WaitForm = nullptr;
   return resultado;
 }
+
+void TPrincipal::ComprobarResolucion(int anchoPantalla) {
+  if (anchoPantalla < 800)
+    ui::showMessage(
+        this,
+        QStringLiteral("Para un rendimiento óptimo de TAV32+ \n\rdebe ajustar la resolución de su "
+                       "monitor a 800x600"));
+}
+
+bool TPrincipal::FormCreate(int anchoPantalla) {
+  ComprobarResolucion(anchoPantalla);
+
+  // Fixed folders first: the school-years table lives in the workstation folder.
+  PathPrograma = QDir(Raiz.programFolder()).absolutePath() + QLatin1Char('/');
+  PathTerminal = Raiz.hostPath(QStringLiteral("C:\\TAV32P"));
+  PathRegistro = PathPrograma + QStringLiteral("Registro");
+  // The school-years form reads the workstation and program folders through their databases.
+  ApuntarBases();
+
+  // Until the login has run, a failure ends the program: going on would open the launcher
+  // without a user and without rights.
+  bool seguir = false;
+  if (!ui::guarded(this, [&] { seguir = BuscarCursoActual(); }) || !seguir) return false;
+  ApuntarBases();
+
+  int clave = ClaveFallida;
+  if (!ui::guarded(this, [&] { clave = PedirClave(*this, this); }) || clave == ClaveFallida)
+    return false;
+
+  // After the login each step stands on its own: a failing one is reported and the others still
+  // run, so that the rights are always applied.
+  ui::guarded(this, [&] { ActualizaEstructuras(*this); });
+  ui::guarded(this, [&] { RegistraCentro(*this, this); });
+  AplicaAccesos();
+  ui::guarded(this, [&] {
+    for (const QString& carpeta : {Raiz.hostPath(QStringLiteral("C:\\TTEMP")), PathTerminal})
+      if (!QDir().mkpath(carpeta))
+        throw tav::core::IoError(QStringLiteral("No se puede crear la carpeta %1")
+                                     .arg(QDir::toNativeSeparators(carpeta)));
+  });
+  ui::guarded(this, [&] { CopiaPlantillasTemporales(*this); });
+  ui::guarded(this, [&] { CompruebaAlmacenExpedientes(*this); });
+  bool solic = true;
+  ui::guarded(this, [&] { solic = CompruebaFicheroSolic(*this, this); });
+  if (!solic) return false;
+  ui::guarded(this, [&] { LeerMostrarFotos(); });
+  return true;
+}
+
+bool TPrincipal::BuscarCursoActual() {
+  for (;;) {
+    const QString ruta = RutaConfigur(*this);
+    if (tav::core::findFileNoCase(ruta).isEmpty()) {
+      ui::showMessage(
+          this, QStringLiteral("No existe fichero de Configuración, Creeló desde Utilidades"));
+      if (!QDir().mkpath(PathTerminal))
+        throw tav::core::IoError(QStringLiteral("No se puede crear la carpeta %1")
+                                     .arg(QDir::toNativeSeparators(PathTerminal)));
+      const QString dbrefer = CarpetaDbrefer(*this);
+      for (const char* plantilla : {"CONFIGUR.DBF", "CONFIGUR.MDX"}) {
+        const QString origen =
+            tav::core::findFileNoCase(dbrefer + QLatin1Char('/') + QString::fromLatin1(plantilla));
+        if (!origen.isEmpty()) tav::core::CopiaFichero(PathTerminal + QLatin1Char('/'), origen);
+      }
+    } else if (const auto curso = CursoActual(ruta); !curso) {
+      ui::showMessage(
+          this, QStringLiteral("No hay ningún año académico seleccionado. Acceda a Utilidades"));
+    } else {
+      const QString guardada = curso->PathDatos.trimmed();
+      const QString carpeta = Raiz.hostPath(guardada);
+      if (guardada.isEmpty()) {
+        ui::showMessage(this,
+                        QStringLiteral("El año académico actual (%1) no tiene carpeta de datos.\n\r"
+                                       "Indíquela en Utilidades - Configuración.")
+                            .arg(curso->Ano));
+      } else if (guardada.size() > kMaxRutaDatos) {
+        ui::showMessage(
+            this,
+            QStringLiteral(
+                "La carpeta de datos del año académico actual tiene más de %1 caracteres:\n\r%2\n\r"
+                "Elija una carpeta de ruta más corta en Utilidades - Configuración.")
+                .arg(kMaxRutaDatos)
+                .arg(guardada));
+      } else if (!CarpetaCursoUtilizable(carpeta)) {
+        ui::showMessage(
+            this, QStringLiteral(
+                      "La carpeta de datos del año académico actual no existe o no contiene las "
+                      "tablas del curso:\n\r%1\n\rElija otra en Utilidades - Configuración.")
+                      .arg(guardada));
+      } else {
+        PathDatos = carpeta;
+        PathFotos = Raiz.hostPath(guardada + QStringLiteral("\\Fotos"));
+        Ano = curso->Ano;
+        DiaInicio = curso->DiaInicio;
+        IdCentro = curso->IdCentro;
+        Distrito = curso->Distrito;
+        return true;
+      }
+    }
+    // The school-years form, until a usable year is current; it offers a way out of the program.
+    bool salir = false;
+    auto* cursos = new TConfiguracionForm2(*this, this, TConfiguracionForm2::Uso::Arranque);
+    ui::execAndDelete(cursos, [&](TConfiguracionForm2& f) { salir = f.SalirDelPrograma(); });
+    if (salir) return false;
+  }
+}
+
+void TPrincipal::LeerMostrarFotos() { MostrarFotos = DocIni(PathDatos).mostrarFotos(); }
+
+QString TPrincipal::AvisoCopiaSeguridad(const QString& Fecha, const QDate& hoy) {
+  const QString fecha = Fecha.trimmed();
+  if (fecha.isEmpty())
+    return QStringLiteral(
+        "¡¡¡ ATENCIÓN !!!\n\rNo hay constancia de que haya realizado una Copia de Seguridad "
+        "recientemente");
+  const QDate d = tav::core::parseDate(fecha);
+  // A stamp that is not a date must not stop the program: the user is told what is wrong.
+  if (!d.isValid())
+    return QStringLiteral(
+               "¡¡¡ ATENCIÓN !!!\n\rLa fecha de la última Copia de Seguridad anotada en DOC.INI "
+               "(\"%1\") "
+               "no es una fecha válida: no consta cuándo se hizo la última copia.")
+        .arg(fecha);
+  if (d.daysTo(hoy) > 7)
+    return QStringLiteral(
+        "¡¡¡ ATENCIÓN !!!\n\rHace más de una semana que no realiza una Copia de Seguridad de los "
+        "Datos");
+  return {};
+}
+
+void TPrincipal::FormActivate() {
+  const QString fecha = PathDatos.isEmpty() ? QString() : DocIni(PathDatos).fechaBackup();
+  setWindowTitle(Titulo());
+  const QString aviso = AvisoCopiaSeguridad(fecha, QDate::currentDate());
+  if (!aviso.isEmpty()) ui::showMessage(this, aviso);
+}
+
+}  // namespace tav::shell

@@ -14,11 +14,17 @@
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/NuevaClave.h"
-#include "shell/Reconstruccion.h"
+#include "common/ContextoPrincipal.h"
+#include "shell/TClaveDialog.h"
+#include "shell/TNuevaClaveDialog.h"
+#include "common/Reconstruccion.h"
 #include "ui/Forms.h"
 #include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::ContextoPrincipal;
+using common::ReconstruyeTabla;
 
 using tav::data::TableDataset;
 
@@ -157,31 +163,6 @@ std::optional<FilaUsuario> identificar(ContextoPrincipal& p, QWidget* owner) {
 
 }  // namespace
 
-TClaveDialog::TClaveDialog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Contraseña Tav32"));
-  setModal(true);
-  Label1 = new QLabel(QStringLiteral("Escriba su clave de acceso"), this);
-  ClaveEdit = new QLineEdit(this);
-  ClaveEdit->setObjectName(QStringLiteral("ClaveEdit"));
-  ClaveEdit->setEchoMode(QLineEdit::Password);
-  ClaveEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-  Label1->setBuddy(ClaveEdit);
-  OKButton = new QPushButton(QStringLiteral("OK"), this);
-  OKButton->setDefault(true);
-  connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-
-  auto* capas = new QVBoxLayout(this);
-  capas->addWidget(Label1);
-  capas->addWidget(ClaveEdit);
-  auto* fila = new QHBoxLayout();
-  fila->addStretch();
-  fila->addWidget(OKButton);
-  fila->addStretch();
-  capas->addLayout(fila);
-  setFixedWidth(280);
-  ClaveEdit->setFocus();
-}
-
 int PedirClave(ContextoPrincipal& p, QWidget* owner) {
   const auto fila = identificar(p, owner);
   if (!fila) return ClaveFallida;
@@ -298,3 +279,5 @@ void AsegurarCampoClaveHash(const QString& rutaTabla) {
   campos.append(tav::dbf::FieldDef::C(kCampoHash, kAnchoHash));
   ReconstruyeTabla(rutaTabla, campos);
 }
+
+}  // namespace tav::shell

@@ -1,37 +1,25 @@
 #pragma once
-// Login and users: the password dialog, the login itself, the supervisor-password check, and
-// how passwords are kept in the users table ACCESOS of the data folder.
+// Login and users: the login itself (with the password dialog TClaveDialog), the supervisor's
+// password check, and how passwords are kept in the users table ACCESOS of the data folder.
 //
 // There are no user names to type: the password alone identifies the user, so two users never
 // share a password. Passwords are never kept in the clear: CLAVEHASH holds a salted Argon2id
 // hash of the password's first ten characters. Older folders keep a reversibly scrambled form
 // in CLAVE; such a row still signs in, and at its first successful login it gets its hash and
 // loses the scrambled form.
-#include <QDialog>
 #include <QString>
 
 #include <cstdint>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+class QWidget;
+namespace tav::common {
 class ContextoPrincipal;
-
+}
 namespace tav::data {
 class TableDataset;
 }
 
-// The password dialog. It has no cancel button: closing it in any other way also ends the try
-// with what was typed so far.
-class TClaveDialog : public QDialog {
-  Q_OBJECT
- public:
-  explicit TClaveDialog(QWidget* parent = nullptr);
-
-  QLabel* Label1;
-  QLineEdit* ClaveEdit;  // shows "*" for every character typed
-  QPushButton* OKButton;
-};
+namespace tav::shell {
 
 // What PedirClave answers.
 enum ResultadoClave : int { ClaveFallida = 0, ClaveUsuario = 1, ClaveSupervisor = 2 };
@@ -44,16 +32,16 @@ inline const QString kSupervisor = QStringLiteral("SUPERVISOR");
 // the login with ClaveFallida). A match fills the signed-in user's part of the context (Usuario,
 // Accesos, AccesLect, Grupos, Departs, ListaProfAsig); three misses leave the context as it was.
 // Table errors (a missing ACCESOS or PROFASIG) are thrown as the engine's dbf::DbfError.
-int PedirClave(ContextoPrincipal& p, QWidget* owner);
+int PedirClave(common::ContextoPrincipal& p, QWidget* owner);
 
 // The supervisor-password check in front of the rights editor and the settings forms: the same
 // dialog and tries as the login, but the signed-in user's context is left alone. True when the
 // supervisor's password was given; otherwise shows "No es la clave del SUPERVISOR.".
-bool ComprobarClaveSupervisor(ContextoPrincipal& p, QWidget* owner);
+bool ComprobarClaveSupervisor(common::ContextoPrincipal& p, QWidget* owner);
 
 // When ACCESOS has no row named SUPERVISOR, asks for its password (typed twice) and adds the
 // row. False when the user closed the dialog without setting one.
-bool AsegurarSupervisor(ContextoPrincipal& p, QWidget* owner);
+bool AsegurarSupervisor(common::ContextoPrincipal& p, QWidget* owner);
 
 // ---- how passwords are kept ----
 
@@ -89,3 +77,5 @@ void GuardarClave(tav::data::TableDataset& accesos, const QString& texto);
 // Adds CLAVEHASH to an older ACCESOS (path of its .DBF) by rebuilding the table safely; nothing
 // when it has the field. Throws the engine's error when the table cannot be rebuilt (in use).
 void AsegurarCampoClaveHash(const QString& rutaTabla);
+
+}  // namespace tav::shell

@@ -1,10 +1,8 @@
 #include "shell/CursosEscolares.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -13,9 +11,14 @@
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/Expedientes.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Expedientes.h"
 #include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::ContextoPrincipal;
+using common::CreaAlmacenExpedientes;
 
 namespace {
 
@@ -280,13 +283,4 @@ bool CarpetaCursoUtilizable(const QString& carpeta) {
          existeTabla(carpeta, QStringLiteral("ALUMNOS"));
 }
 
-void MostrarAyuda(QWidget* owner, const ContextoPrincipal& Principal, int contexto) {
-  const QString ayuda = tav::core::findFileNoCase(QDir(Principal.PathPrograma).filePath(QStringLiteral("TAV32p.HLP")));
-  if (ayuda.isEmpty()) {
-    tav::ui::information(owner, u("No hay fichero de ayuda (tema %1).").arg(contexto));
-    return;
-  }
-  // The system's viewer opens the file at its contents: a topic cannot be asked for.
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ayuda)))
-    tav::ui::information(owner, u("No se puede abrir el fichero de ayuda %1.").arg(QDir::toNativeSeparators(ayuda)));
-}
+}  // namespace tav::shell

@@ -10,8 +10,12 @@
 
 #include "core/Paths.h"
 
+namespace tav::common {
 class ContextoPrincipal;
+}
 class QWidget;
+
+namespace tav::shell {
 
 // One row of CONFIGUR as the program uses it. PathDatos is the stored (Windows) path.
 struct CursoEscolar {
@@ -32,12 +36,12 @@ inline constexpr int kMaxRutaDatos = 50;
 void ComprobarRutaDatos(const QString& rutaGuardada);
 
 // The .DBF of CONFIGUR in the workstation folder of the context (it need not exist).
-QString RutaConfigur(const ContextoPrincipal& Principal);
+QString RutaConfigur(const common::ContextoPrincipal& Principal);
 
 // The current school year: the first row of CONFIGUR in stored order whose ACTUAL is true.
 // Nothing when the table is missing or has no such row.
 std::optional<CursoEscolar> CursoActual(const QString& rutaConfigur);
-std::optional<CursoEscolar> CursoActual(const ContextoPrincipal& Principal);
+std::optional<CursoEscolar> CursoActual(const common::ContextoPrincipal& Principal);
 
 // "2026A": the year in decimal followed by the centre letter, the key of CONFIGUR.
 QString AnoCentro(int ano, const QString& idCentro);
@@ -47,7 +51,7 @@ QString AnoCentro(int ano, const QString& idCentro);
 QString RutaGuardada(const tav::core::InstallRoot& raiz, const QString& carpetaHost);
 
 // The template folder `dbrefer` of the program folder (host path).
-QString CarpetaDbrefer(const ContextoPrincipal& Principal);
+QString CarpetaDbrefer(const common::ContextoPrincipal& Principal);
 
 // Makes the data folder `destino` (a host path that must not exist yet, parents made as needed) of
 // an empty school year: every file of `dbrefer` but the scratch templates TEMP*, and the
@@ -76,5 +80,4 @@ void PrepararCarpetaCurso(const QString& carpeta, int ano);
 // Whether a data folder can be worked on: it exists and holds CENTRO.DBF and ALUMNOS.DBF.
 bool CarpetaCursoUtilizable(const QString& carpeta);
 
-// "&Ayuda" of the shell's forms: the help file of the program folder, opened by the system.
-void MostrarAyuda(QWidget* owner, const ContextoPrincipal& Principal, int contexto);
+}  // namespace tav::shell

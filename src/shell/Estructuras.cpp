@@ -13,9 +13,18 @@
 #include "core/Paths.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/Expedientes.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Expedientes.h"
 #include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::CompletaReconstrucciones;
+using common::ContextoPrincipal;
+using common::CreaAlmacenExpedientes;
+using common::ExpedientesDeAlumnos;
+using common::PasoReconstruccion;
+using common::ReconstruyeTabla;
 
 using tav::dbf::DbfError;
 using tav::dbf::ErrorKind;
@@ -193,3 +202,5 @@ bool CompruebaFicheroSolic(ContextoPrincipal& p, QWidget* Ventana) {
   }
   return true;
 }
+
+}  // namespace tav::shell

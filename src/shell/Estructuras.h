@@ -6,10 +6,14 @@
 // table or a file cannot be read or written; the main window runs them through its guard.
 #include <QString>
 
-#include "shell/Reconstruccion.h"
+#include "common/Reconstruccion.h"
 
+namespace tav::common {
 class ContextoPrincipal;
+}
 class QWidget;
+
+namespace tav::shell {
 
 // Brings the tables of p.PathDatos up to date, at every start and after the school-years form:
 // - ASIGNOM: ASIGNATURA widened to 100 characters when narrower;
@@ -19,24 +23,26 @@ class QWidget;
 // Rebuilds go through ReconstruyeTabla: a kill at any moment loses nothing, and the next run
 // first finishes or undoes an interrupted swap. Two workstations never upgrade one folder at
 // once (a lock file in the folder). TrasPaso is passed on to the rebuilds.
-void ActualizaEstructuras(ContextoPrincipal& p, const PasoReconstruccion& TrasPaso = {});
+void ActualizaEstructuras(common::ContextoPrincipal& p, const common::PasoReconstruccion& TrasPaso = {});
 
 // Registers the school (CENTRO.NOMBRE of p.PathDatos) in CENTROS of p.PathPrograma unless a row
 // already holds its name. Names are compared as stored: trimmed, and cut to the width of
 // CENTROS.NOMBRE. A new row gets the first letter A..Z not in use. When all 26 letters are in use
 // nothing is written and a message says so (parent of the box: Ventana).
-void RegistraCentro(ContextoPrincipal& p, QWidget* Ventana);
+void RegistraCentro(common::ContextoPrincipal& p, QWidget* Ventana);
 
 // Copies every file whose name begins with TEMP from the template folder dbrefer of
 // p.PathPrograma into p.PathTerminal, replacing the copies of the previous run.
-void CopiaPlantillasTemporales(ContextoPrincipal& p);
+void CopiaPlantillasTemporales(common::ContextoPrincipal& p);
 
 // When EXPED.DBF or EXPED.MDX is missing in p.PathDatos, makes the record-number store with one
 // row: the highest record number of the year's pupils + 1, flagged ULTIMO.
-void CompruebaAlmacenExpedientes(ContextoPrincipal& p);
+void CompruebaAlmacenExpedientes(common::ContextoPrincipal& p);
 
 // When SOLIC.DAT is missing in p.PathDatos, writes its record 0: the highest PETICION.NUMERO
 // (0 without applications) and 0, two little-endian 32-bit integers. Returns false when the file
 // could not be made: "Imposible crear archivo SOLIC.DAT" has then been shown and nothing written,
 // and the main window closes.
-bool CompruebaFicheroSolic(ContextoPrincipal& p, QWidget* Ventana);
+bool CompruebaFicheroSolic(common::ContextoPrincipal& p, QWidget* Ventana);
+
+}  // namespace tav::shell

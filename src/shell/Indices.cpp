@@ -1,12 +1,5 @@
 #include "shell/Indices.h"
 
-#include <QCoreApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPalette>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
@@ -17,6 +10,13 @@
 #include "ui/MessageBox.h"
 
 namespace tav::shell {
+
+using common::FolderKind;
+using common::LoadIndexes;
+using common::TIndexList;
+using common::TableFolders;
+using common::TableSchema;
+using common::loadTableSchemas;
 
 namespace {
 
@@ -98,95 +98,6 @@ void PackFiles2(const TableFolders& carpetas, const AvanceIndexado& avance, QWid
     empaquetar(carpetas.tablePath(FolderKind::Data, tabla), tabla + QStringLiteral(".DBF") + QString(30, QLatin1Char(' ')),
                catalogadas + k++, avance, owner);
   }
-}
-
-TIndexarForm::TIndexarForm(const TableFolders& carpetas, QWidget* parent) : QDialog(parent), Carpetas(carpetas) {
-  setObjectName(QStringLiteral("IndexarForm"));
-  setWindowTitle(QStringLiteral("Reconstruir índices y empaquetar bases"));
-  setFixedSize(470, 200);
-
-  Explicacion = new QLabel(
-      QStringLiteral("Pulse el botón OK para iniciar la reconstrucción de los ficheros de índice y empaquetar las bases "
-                     "de datos, o pulse el botón CANCELAR para abortar el proceso y volver a la Ventana Principal."),
-      this);
-  Explicacion->setObjectName(QStringLiteral("Explicacion"));
-  Explicacion->setWordWrap(true);
-  Explicacion->setAlignment(Qt::AlignCenter);
-
-  PanelProgreso = new QWidget(this);
-  PanelProgreso->setObjectName(QStringLiteral("PanelProgreso"));
-  Label1 = new QLabel(PanelProgreso);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label2 = new QLabel(PanelProgreso);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Gauge1 = new QProgressBar(PanelProgreso);
-  Gauge1->setObjectName(QStringLiteral("Gauge1"));
-  Gauge1->setValue(0);
-  auto* panel = new QVBoxLayout(PanelProgreso);
-  panel->addWidget(Label1);
-  panel->addWidget(Label2);
-  panel->addWidget(Gauge1);
-  PanelProgreso->hide();
-
-  BotonOK = new QPushButton(QStringLiteral("OK"), this);
-  BotonOK->setObjectName(QStringLiteral("BotonOK"));
-  BotonOK->setDefault(true);
-  BotonCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-  BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
-  auto* botones = new QHBoxLayout;
-  botones->addStretch();
-  botones->addWidget(BotonOK);
-  botones->addWidget(BotonCancelar);
-  botones->addStretch();
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Explicacion, 1);
-  layout->addWidget(PanelProgreso, 1);
-  layout->addLayout(botones);
-
-  connect(BotonOK, &QPushButton::clicked, this, &TIndexarForm::BotonOKClick);
-  ui::makeCancelButton(this, BotonCancelar);
-}
-
-void TIndexarForm::Repintar() {
-  // Paint events only: the user's clicks wait, since the run cannot be interrupted.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  emit progreso(Gauge1->value());
-}
-
-void TIndexarForm::BotonOKClick() {
-  BotonOK->setEnabled(false);
-  BotonCancelar->setEnabled(false);
-  PanelProgreso->show();
-  delete Explicacion;
-  Explicacion = nullptr;
-  Repintar();
-
-  AvanceIndexado avance;
-  avance.fase = [this](const QString& texto, int minimo, int maximo) {
-    Label1->setText(texto);
-    Gauge1->setRange(minimo, maximo);
-    Repintar();
-  };
-  avance.paso = [this](const QString& texto, int posicion) {
-    if (!texto.isEmpty()) Label2->setText(texto);
-    Gauge1->setValue(posicion);
-    Repintar();
-  };
-  const bool hecho = ui::guarded(this, [&] {
-    {
-      ui::HourglassCursor reloj;
-      QPalette aqua = Gauge1->palette();
-      aqua.setColor(QPalette::Highlight, QColor(0, 255, 255));
-      Gauge1->setPalette(aqua);
-      IndexFiles(Carpetas, avance);
-    }
-    PackFiles2(Carpetas, avance, this);
-  });
-  if (hecho)
-    accept();
-  else
-    reject();
 }
 
 }  // namespace tav::shell

@@ -2,16 +2,12 @@
 // The repair tool for damaged indexes: every index of the catalogue rebuilt from scratch, then
 // every table packed. The work is in two plain functions (IndexFiles, PackFiles2); the form
 // TIndexarForm only asks for confirmation and shows the progress.
-#include <QDialog>
 #include <QString>
 
 #include <functional>
 
-#include "shell/TableSchema.h"
+#include "common/TableSchema.h"
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
 class QWidget;
 
 namespace tav::shell {
@@ -32,40 +28,12 @@ struct AvanceIndexado {
 // elsewhere keeps its index: the run stops there with the engine's error (dbf::DbfError),
 // leaving that table and the ones after it as they were. A missing catalogue table stops the run
 // the same way.
-void IndexFiles(const TableFolders& carpetas, const AvanceIndexado& avance = {});
+void IndexFiles(const common::TableFolders& carpetas, const AvanceIndexado& avance = {});
 
 // Packs the 85 catalogue tables, then CENTRO, T_MATRIC, BAJAS, CESCOLAR, CARGOS, BECAS and
 // REM_DAT of the data folder. A failed pack shows "Error en compresión de <why>." (owner:
 // the box's parent) and the run goes on; a table that cannot be opened exclusively stops it with
 // the engine's error.
-void PackFiles2(const TableFolders& carpetas, const AvanceIndexado& avance = {}, QWidget* owner = nullptr);
-
-// "Reconstruir índices y empaquetar bases": the explanation with OK and Cancel; OK hides the
-// explanation, shows the progress panel, rebuilds, packs and closes the form. An error stops the
-// run, shows the error box and closes the form too.
-class TIndexarForm : public QDialog {
-  Q_OBJECT
- public:
-  explicit TIndexarForm(const TableFolders& carpetas, QWidget* parent = nullptr);
-
-  // The click on OK.
-  void BotonOKClick();
-
-  QLabel* Explicacion;
-  QWidget* PanelProgreso;
-  QLabel* Label1;
-  QLabel* Label2;
-  QProgressBar* Gauge1;
-  QPushButton* BotonOK;
-  QPushButton* BotonCancelar;
-
- signals:
-  // After each repaint of the progress panel during a run, with the gauge's position.
-  void progreso(int posicion);
-
- private:
-  void Repintar();
-  TableFolders Carpetas;
-};
+void PackFiles2(const common::TableFolders& carpetas, const AvanceIndexado& avance = {}, QWidget* owner = nullptr);
 
 }  // namespace tav::shell

@@ -10,6 +10,8 @@
 
 #include "shell/CursosEscolares.h"
 
+namespace tav::shell {
+
 SelectorCarpetas::SelectorCarpetas(const tav::core::InstallRoot& raiz, QWidget* parent)
     : QWidget(parent), raiz_(raiz) {
   Unidades = new QComboBox;
@@ -72,3 +74,5 @@ bool SelectorCarpetas::irA(const QString& rutaGuardada) {
   Directorios->scrollTo(i);
   return true;
 }
+
+}  // namespace tav::shell

@@ -11,6 +11,8 @@ class QComboBox;
 class QFileSystemModel;
 class QTreeView;
 
+namespace tav::shell {
+
 class SelectorCarpetas : public QWidget {
   Q_OBJECT
  public:
@@ -37,3 +39,5 @@ class SelectorCarpetas : public QWidget {
   tav::core::InstallRoot raiz_;
   QFileSystemModel* modelo_;
 };
+
+}  // namespace tav::shell

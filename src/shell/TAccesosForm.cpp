@@ -12,15 +12,22 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/Accesos.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "shell/Clave.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
 #include "ui/DbEdit.h"
 #include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::AccesoLectura;
+using common::ContextoPrincipal;
 
 using tav::data::DatasetState;
 using tav::data::TableDataset;
@@ -99,8 +106,9 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
   setWindowTitle(QStringLiteral("Control de accesos"));
   setModal(true);
 
-  wwTableAccesos = TableDataset::openOn(&p_.Bases, this, tav::data::kTavDatos, QStringLiteral("ACCESOS"),
+  TablaAccesos = TableDataset::openOn(&p_.Bases, this, tav::data::kTavDatos, QStringLiteral("ACCESOS"),
                                         QStringLiteral("NOMBRE"));
+  TablaAccesos->setObjectName(QStringLiteral("wwTableAccesos"));
 
   Navegador = new tav::ui::DbNavigator(this);
   Navegador->setButtons({NavButton::First, NavButton::BackPage, NavButton::Prior, NavButton::Next,
@@ -122,17 +130,17 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
       {NavButton::GotoBookmark, "volver al Usuario marcado"},
   };
   for (const auto& [boton, pista] : pistas) Navegador->button(boton)->setToolTip(QString::fromUtf8(pista));
-  Navegador->setDataset(wwTableAccesos);
+  Navegador->setDataset(TablaAccesos);
 
-  Outline1 = new QTreeWidget(this);
-  Outline1->setHeaderHidden(true);
-  Outline1->setExpandsOnDoubleClick(false);
-  Outline1->setMinimumWidth(270);
+  ArbolMenus = new QTreeWidget(this);
+  ArbolMenus->setHeaderHidden(true);
+  ArbolMenus->setExpandsOnDoubleClick(false);
+  ArbolMenus->setMinimumWidth(270);
   llenaOutline();
-  connect(Outline1, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OutlineDobleClick(item); });
+  connect(ArbolMenus, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OutlineDobleClick(item); });
 
   NombreEdit = new tav::ui::DbEdit(this);
-  NombreEdit->setField(wwTableAccesos, QStringLiteral("NOMBRE"));
+  NombreEdit->setField(TablaAccesos, QStringLiteral("NOMBRE"));
   ClaveEdit = new QLineEdit(this);
   ClaveEdit->setObjectName(QStringLiteral("ClaveEdit"));
   ClaveEdit->setEchoMode(QLineEdit::Password);
@@ -140,26 +148,26 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
   ClaveEdit->setMaxLength(kLongitudClave);
   ClaveEdit->setPlaceholderText(QStringLiteral("(sin cambios)"));
   AccesosMemo = new tav::ui::DbMemo(this);
-  AccesosMemo->setField(wwTableAccesos, QStringLiteral("ACCESOS"));
+  AccesosMemo->setField(TablaAccesos, QStringLiteral("ACCESOS"));
   AccesLectMemo = new tav::ui::DbMemo(this);
-  AccesLectMemo->setField(wwTableAccesos, QStringLiteral("ACCESLECT"));
+  AccesLectMemo->setField(TablaAccesos, QStringLiteral("ACCESLECT"));
   GruposEdit = new tav::ui::DbEdit(this);
-  GruposEdit->setField(wwTableAccesos, QStringLiteral("GRUPOS"));
+  GruposEdit->setField(TablaAccesos, QStringLiteral("GRUPOS"));
   DepartsEdit = new tav::ui::DbEdit(this);
-  DepartsEdit->setField(wwTableAccesos, QStringLiteral("DEPARTS"));
+  DepartsEdit->setField(TablaAccesos, QStringLiteral("DEPARTS"));
   ProfesEdit = new tav::ui::DbEdit(this);
-  ProfesEdit->setField(wwTableAccesos, QStringLiteral("PROFES"));
+  ProfesEdit->setField(TablaAccesos, QStringLiteral("PROFES"));
   for (auto* memo : {AccesosMemo, AccesLectMemo}) {
     memo->setMinimumHeight(60);
     memo->setMaximumHeight(80);
   }
 
-  SalirButton = new QPushButton(QStringLiteral("&Salir"), this);
-  AyudaButton = new QPushButton(QStringLiteral("&Ayuda"), this);
-  SalirButton->setAutoDefault(false);
-  AyudaButton->setAutoDefault(false);
-  connect(SalirButton, &QPushButton::clicked, this, &TAccesosForm::reject);
-  tav::ui::connectGuarded(AyudaButton, &QPushButton::clicked, this, &TAccesosForm::muestraAyuda);
+  BotonSalir = new QPushButton(QStringLiteral("&Salir"), this);
+  BotonAyuda = new QPushButton(QStringLiteral("&Ayuda"), this);
+  BotonSalir->setAutoDefault(false);
+  BotonAyuda->setAutoDefault(false);
+  connect(BotonSalir, &QPushButton::clicked, this, &TAccesosForm::reject);
+  tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this, &TAccesosForm::muestraAyuda);
 
   // Layout: the outline on the left, the user's row on the right.
   auto* derecha = new QVBoxLayout();
@@ -213,12 +221,12 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
   derecha->addStretch(1);
   auto* botones = new QHBoxLayout();
   botones->addStretch(1);
-  botones->addWidget(AyudaButton);
-  botones->addWidget(SalirButton);
+  botones->addWidget(BotonAyuda);
+  botones->addWidget(BotonSalir);
   derecha->addLayout(botones);
 
   auto* todo = new QHBoxLayout(this);
-  todo->addWidget(Outline1);
+  todo->addWidget(ArbolMenus);
   todo->addLayout(derecha, 1);
   resize(900, 620);
 
@@ -231,14 +239,14 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
   // A new password: typing it starts editing the row; it is checked when the box is left and
   // hashed when the row is saved. It never outlives its row.
   connect(ClaveEdit, &QLineEdit::textEdited, this, [this] {
-    if (wwTableAccesos->state() == DatasetState::Browse) tav::ui::guarded(this, [this] { wwTableAccesos->edit(); });
+    if (TablaAccesos->state() == DatasetState::Browse) tav::ui::guarded(this, [this] { TablaAccesos->edit(); });
   });
   tav::ui::connectGuarded(ClaveEdit, &QLineEdit::editingFinished, this, &TAccesosForm::validaClave);
-  connect(wwTableAccesos, &TableDataset::scrolled, ClaveEdit, &QLineEdit::clear);
-  connect(wwTableAccesos, &TableDataset::stateChanged, this, [this] {
-    if (wwTableAccesos->state() == DatasetState::Browse) ClaveEdit->clear();
+  connect(TablaAccesos, &TableDataset::scrolled, ClaveEdit, &QLineEdit::clear);
+  connect(TablaAccesos, &TableDataset::stateChanged, this, [this] {
+    if (TablaAccesos->state() == DatasetState::Browse) ClaveEdit->clear();
   });
-  wwTableAccesos->beforePost = [this](TableDataset& ds) {
+  TablaAccesos->beforePost = [this](TableDataset& ds) {
     const QString nueva = ClaveEdit->text();
     if (NormalizaClave(nueva).isEmpty()) return;
     if (BuscarUsuarioPorClave(ds, nueva, ds.recno()) != 0) {
@@ -247,12 +255,12 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
     }
     GuardarClave(ds, nueva);
   };
-  wwTableAccesos->field(QStringLiteral("NOMBRE"))->onChange = [this](tav::data::Field&) { validaNombre(); };
+  TablaAccesos->field(QStringLiteral("NOMBRE"))->onChange = [this](tav::data::Field&) { validaNombre(); };
 }
 
 void TAccesosForm::llenaOutline() {
   for (const Rama& rama : kRamas) {
-    auto* cabecera = new QTreeWidgetItem(Outline1, {QString::fromUtf8(rama.cabecera)});
+    auto* cabecera = new QTreeWidgetItem(ArbolMenus, {QString::fromUtf8(rama.cabecera)});
     for (const char* linea : rama.lineas) new QTreeWidgetItem(cabecera, {QString::fromUtf8(linea)});
   }
 }
@@ -288,9 +296,9 @@ void TAccesosForm::OutlineDobleClick(QTreeWidgetItem* item) {
   if (destino_ == Destino::Ninguno) return;
   const QString campo = destino_ == Destino::Accesos ? QStringLiteral("ACCESOS") : QStringLiteral("ACCESLECT");
   tav::ui::guarded(this, [&] {
-    if (!tav::ui::commitEdits(wwTableAccesos)) return;
-    if (wwTableAccesos->state() == DatasetState::Browse) wwTableAccesos->edit();
-    auto* f = wwTableAccesos->field(campo);
+    if (!tav::ui::commitEdits(TablaAccesos)) return;
+    if (TablaAccesos->state() == DatasetState::Browse) TablaAccesos->edit();
+    auto* f = TablaAccesos->field(campo);
     f->setValue(f->value().toString() + item->text(0).left(3));
   });
 }
@@ -298,26 +306,26 @@ void TAccesosForm::OutlineDobleClick(QTreeWidgetItem* item) {
 void TAccesosForm::validaClave() {
   const QString nueva = ClaveEdit->text();
   if (NormalizaClave(nueva).isEmpty()) return;
-  if (BuscarUsuarioPorClave(*wwTableAccesos, nueva, wwTableAccesos->recno()) != 0) {
+  if (BuscarUsuarioPorClave(*TablaAccesos, nueva, TablaAccesos->recno()) != 0) {
     tav::ui::showMessage(this, QStringLiteral("YA EXISTE OTRO USUARIO CON IGUAL CLAVE"));
     ClaveEdit->setFocus();
   }
 }
 
 void TAccesosForm::validaNombre() {
-  const auto* nombre = wwTableAccesos->field(QStringLiteral("NOMBRE"));
+  const auto* nombre = TablaAccesos->field(QStringLiteral("NOMBRE"));
   const QString buscado = nombre->value().toString().trimmed();
   if (buscado.isEmpty()) return;
   const int iNombre = nombre->index();
-  const int iClave = wwTableAccesos->field(QStringLiteral("CLAVE"))->index();
-  const int iHash = wwTableAccesos->field(QStringLiteral("CLAVEHASH"))->index();
-  const std::uint32_t actual = wwTableAccesos->recno();
-  for (int fila = 0; fila < wwTableAccesos->rowCount(); ++fila) {
-    if (wwTableAccesos->recnoAt(fila) == actual) continue;
-    if (wwTableAccesos->valueAt(fila, iNombre).toString().trimmed() != buscado) continue;
+  const int iClave = TablaAccesos->field(QStringLiteral("CLAVE"))->index();
+  const int iHash = TablaAccesos->field(QStringLiteral("CLAVEHASH"))->index();
+  const std::uint32_t actual = TablaAccesos->recno();
+  for (int fila = 0; fila < TablaAccesos->rowCount(); ++fila) {
+    if (TablaAccesos->recnoAt(fila) == actual) continue;
+    if (TablaAccesos->valueAt(fila, iNombre).toString().trimmed() != buscado) continue;
     // Only the same user typed again with his own password is no clash.
-    if (ClaveEdit->text().isEmpty() || !ClaveDeFila(wwTableAccesos->valueAt(fila, iHash).toString(),
-                                                    wwTableAccesos->valueAt(fila, iClave).toString(),
+    if (ClaveEdit->text().isEmpty() || !ClaveDeFila(TablaAccesos->valueAt(fila, iHash).toString(),
+                                                    TablaAccesos->valueAt(fila, iClave).toString(),
                                                     ClaveEdit->text())) {
       tav::ui::showMessage(this, QStringLiteral("YA EXISTE OTRO USUARIO CON IGUAL NOMBRE"));
       NombreEdit->setFocus();
@@ -340,14 +348,24 @@ void TAccesosForm::muestraAyuda() {
 
 void TAccesosForm::reject() {
   // A row still being edited is saved, not lost; when it cannot be saved the editor stays open.
-  if (wwTableAccesos->state() != DatasetState::Browse && wwTableAccesos->isActive()) {
+  if (TablaAccesos->state() != DatasetState::Browse && TablaAccesos->isActive()) {
     bool guardado = false;
     tav::ui::guarded(this, [&] {
-      if (!tav::ui::commitEdits(wwTableAccesos)) return;
-      wwTableAccesos->post();
+      if (!tav::ui::commitEdits(TablaAccesos)) return;
+      TablaAccesos->post();
       guardado = true;
     });
     if (!guardado) return;
   }
   QDialog::reject();
 }
+
+void MostrarControlAccesos(ContextoPrincipal& p, QWidget* owner, int nivel) {
+  if (nivel == AccesoLectura) return;
+  if (!ComprobarClaveSupervisor(p, owner)) return;
+  if (!AsegurarSupervisor(p, owner)) return;
+  tav::ui::execAndDelete(new TAccesosForm(p, owner));
+  AsegurarSupervisor(p, owner);
+}
+
+}  // namespace tav::shell

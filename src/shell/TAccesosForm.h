@@ -14,8 +14,9 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QPlainTextEdit;
+namespace tav::common {
 class ContextoPrincipal;
-
+}
 namespace tav::data {
 class TableDataset;
 }
@@ -25,18 +26,20 @@ class DbMemo;
 class DbNavigator;
 }  // namespace tav::ui
 
+namespace tav::shell {
+
 class TAccesosForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TAccesosForm(ContextoPrincipal& p, QWidget* parent = nullptr);
+  explicit TAccesosForm(common::ContextoPrincipal& p, QWidget* parent = nullptr);
 
   // The list a double click on the outline adds to.
   enum class Destino { Ninguno, Accesos, AccesLect };
   Destino destino() const { return destino_; }
 
-  tav::data::TableDataset* wwTableAccesos;
+  tav::data::TableDataset* TablaAccesos;
   tav::ui::DbNavigator* Navegador;
-  QTreeWidget* Outline1;
+  QTreeWidget* ArbolMenus;
   tav::ui::DbEdit* NombreEdit;
   QLineEdit* ClaveEdit;  // new password only; masked
   tav::ui::DbMemo* AccesosMemo;
@@ -44,8 +47,8 @@ class TAccesosForm : public QDialog {
   tav::ui::DbEdit* GruposEdit;
   tav::ui::DbEdit* DepartsEdit;
   tav::ui::DbEdit* ProfesEdit;
-  QPushButton* SalirButton;
-  QPushButton* AyudaButton;
+  QPushButton* BotonSalir;
+  QPushButton* BotonAyuda;
 
   // The double click on an outline line (also what a test drives).
   void OutlineDobleClick(QTreeWidgetItem* item);
@@ -64,6 +67,14 @@ class TAccesosForm : public QDialog {
   void validaNombre();
   void muestraAyuda();
 
-  ContextoPrincipal& p_;
+  common::ContextoPrincipal& p_;
   Destino destino_ = Destino::Ninguno;
 };
+
+// The rights-editor item ("Claves &Acceso"): at the read-only level nothing happens; otherwise
+// the supervisor's password is asked for (the signed-in user's context is left alone), a
+// SUPERVISOR row is made sure of, the editor TAccesosForm is shown, and when it closes a
+// SUPERVISOR row deleted in it is made again (asking for its password).
+void MostrarControlAccesos(common::ContextoPrincipal& p, QWidget* owner, int nivel);
+
+}  // namespace tav::shell

@@ -9,13 +9,19 @@
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Ayuda.h"
 #include "shell/CursosEscolares.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
+
+namespace tav::shell {
+
+using common::ContextoPrincipal;
+using common::MostrarAyuda;
 
 TCentrosFilialesForm::TCentrosFilialesForm(ContextoPrincipal& principal, QWidget* parent)
     : QDialog(parent), Principal(principal) {
@@ -98,3 +104,5 @@ void TCentrosFilialesForm::ComprobarCodigo(const QString& codigo) const {
       throw tav::data::ValidationError(QStringLiteral("YA EXISTE OTRO CENTRO FILIAL CON IGUAL CÓDIGO"));
   }
 }
+
+}  // namespace tav::shell

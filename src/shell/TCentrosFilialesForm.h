@@ -5,10 +5,11 @@
 // goes away.
 #include <QDialog>
 
+namespace tav::common {
 class ContextoPrincipal;
+}
 class QPushButton;
 class QToolButton;
-
 namespace tav::data {
 class TableDataset;
 }
@@ -17,13 +18,15 @@ class DbGrid;
 class DbNavigator;
 }
 
+namespace tav::shell {
+
 class TCentrosFilialesForm : public QDialog {
   Q_OBJECT
  public:
   static constexpr int ContextoAyuda = 80105;
 
   // Throws the engine's error when CENTROS cannot be opened.
-  explicit TCentrosFilialesForm(ContextoPrincipal& principal, QWidget* parent = nullptr);
+  explicit TCentrosFilialesForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
   ~TCentrosFilialesForm() override;
 
   void GuardarClick();  // "&Guardar"
@@ -39,5 +42,7 @@ class TCentrosFilialesForm : public QDialog {
  private:
   void ComprobarCodigo(const QString& codigo) const;
 
-  ContextoPrincipal& Principal;
+  common::ContextoPrincipal& Principal;
 };
+
+}  // namespace tav::shell

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,7 +15,8 @@
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Ayuda.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
 #include "shell/TCentrosFilialesForm.h"
@@ -26,6 +26,11 @@
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::ContextoPrincipal;
+using common::MostrarAyuda;
 
 namespace {
 
@@ -59,16 +64,16 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
                                             QStringLiteral("CENTROS.dbf"), QStringLiteral("ID_CENTRO"),
                                             {.readOnly = true});
 
-  CentroDBLookupCombo = new QComboBox;
-  CentroDBLookupCombo->setObjectName(QStringLiteral("CentroDBLookupCombo"));
-  CentroDBLookupCombo->setMinimumContentsLength(30);
+  ComboCentro = new QComboBox;
+  ComboCentro->setObjectName(QStringLiteral("CentroDBLookupCombo"));
+  ComboCentro->setMinimumContentsLength(30);
   LlenarCentros();
 
-  wwDBGrid1 = new tav::ui::DbGrid;
-  wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-  wwDBGrid1->setDataset(Configur);
+  RejillaCursos = new tav::ui::DbGrid;
+  RejillaCursos->setObjectName(QStringLiteral("wwDBGrid1"));
+  RejillaCursos->setDataset(Configur);
   using Editor = tav::ui::GridColumn::Editor;
-  wwDBGrid1->setColumns({{.field = QStringLiteral("ANO"), .title = u("~Año"), .width = 5},
+  RejillaCursos->setColumns({{.field = QStringLiteral("ANO"), .title = u("~Año"), .width = 5},
                          {.field = QStringLiteral("PATHDATOS"), .title = u("~Directorio de los datos"), .width = 42},
                          {.field = QStringLiteral("DISTRITO"), .title = u("~Distrito"), .width = 20},
                          {.field = QStringLiteral("SABADOLECT"), .title = u("Sábado~lectivo"), .width = 7,
@@ -78,25 +83,29 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
 
   Directorios = new SelectorCarpetas(Principal.Raiz);
 
-  ArchivarBoton = new QPushButton(u("&Seleccionar"));
-  ArchivarBoton->setDefault(true);
-  BNuevoCurso = new QPushButton(u("Nuevo curso"));
-  BBorrar = new QPushButton(u("Borrar"));
-  BitBtn1 = new QPushButton(u("Centros"));
-  BitBtn1->setToolTip(u("Crear, editar y borrar Centros "));
+  BotonSeleccionar = new QPushButton(u("&Seleccionar"));
+  BotonSeleccionar->setDefault(true);
+  BotonNuevoCurso = new QPushButton(u("Nuevo curso"));
+  BotonBorrar = new QPushButton(u("Borrar"));
+  BotonCentros = new QPushButton(u("Centros"));
+  BotonSeleccionar->setObjectName(QStringLiteral("ArchivarBoton"));
+  BotonNuevoCurso->setObjectName(QStringLiteral("BNuevoCurso"));
+  BotonBorrar->setObjectName(QStringLiteral("BBorrar"));
+  BotonCentros->setObjectName(QStringLiteral("BitBtn1"));
+  BotonCentros->setToolTip(u("Crear, editar y borrar Centros "));
   BotonSalir = new QPushButton(u("&Salir"));
   BotonAyuda = new QPushButton(u("&Ayuda"));
   BotonSalirPrograma = new QPushButton(u("Salir del programa"));
   BotonSalirPrograma->setVisible(uso == Uso::Arranque);
 
-  tav::ui::connectGuarded(ArchivarBoton, &QPushButton::clicked, this, &TConfiguracionForm2::ArchivarBotonClick);
-  tav::ui::connectGuarded(BNuevoCurso, &QPushButton::clicked, this, &TConfiguracionForm2::BNuevoCursoClick);
-  tav::ui::connectGuarded(BBorrar, &QPushButton::clicked, this, &TConfiguracionForm2::BBorrarClick);
-  tav::ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TConfiguracionForm2::BitBtn1Click);
+  tav::ui::connectGuarded(BotonSeleccionar, &QPushButton::clicked, this, &TConfiguracionForm2::ArchivarBotonClick);
+  tav::ui::connectGuarded(BotonNuevoCurso, &QPushButton::clicked, this, &TConfiguracionForm2::BNuevoCursoClick);
+  tav::ui::connectGuarded(BotonBorrar, &QPushButton::clicked, this, &TConfiguracionForm2::BBorrarClick);
+  tav::ui::connectGuarded(BotonCentros, &QPushButton::clicked, this, &TConfiguracionForm2::BitBtn1Click);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                           [this] { MostrarAyuda(this, Principal, ContextoAyuda); });
-  tav::ui::connectGuarded(CentroDBLookupCombo, &QComboBox::activated, this, [this](int i) {
-    ElegirCentro(CentroDBLookupCombo->itemData(i).toString());
+  tav::ui::connectGuarded(ComboCentro, &QComboBox::activated, this, [this](int i) {
+    ElegirCentro(ComboCentro->itemData(i).toString());
   });
   tav::ui::connectGuarded(Directorios, &SelectorCarpetas::carpetaActivada, this,
                           &TConfiguracionForm2::DirectoriosDblClick);
@@ -105,33 +114,24 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
     salir_ = true;
     reject();
   });
-  tav::ui::onActivate(this, [this] { CentroDBLookupCombo->update(); });
-
-  PreguntarOrigen = [this]() -> std::optional<QString> {
-    bool ok = false;
-    const QString texto = QInputDialog::getText(this, u("Origen de los datos del nuevo curso"),
-                                                u("AÑO de origen (en blanco, curso vacío):"), QLineEdit::Normal,
-                                                QString(), &ok);
-    if (!ok) return std::nullopt;
-    return texto;
-  };
+  tav::ui::onActivate(this, [this] { ComboCentro->update(); });
 
   // Layout: the centre and the years on the left, the folders on the right, the actions below.
   auto* centro = new QHBoxLayout;
   centro->addWidget(new QLabel(u("Centro:")));
-  centro->addWidget(CentroDBLookupCombo, 1);
+  centro->addWidget(ComboCentro, 1);
   centro->addStretch();
 
   auto* seleccion = new QHBoxLayout;
   auto* textosSeleccion = new QVBoxLayout;
   textosSeleccion->addWidget(etiqueta(u("Seleccionar en la lista el curso  con el que desea trabajar")));
   textosSeleccion->addWidget(etiqueta(u("(verifique  la ubicación  de los datos)")));
-  seleccion->addWidget(ArchivarBoton);
+  seleccion->addWidget(BotonSeleccionar);
   seleccion->addLayout(textosSeleccion, 1);
 
   auto* izquierda = new QVBoxLayout;
   izquierda->addLayout(centro);
-  izquierda->addWidget(wwDBGrid1, 1);
+  izquierda->addWidget(RejillaCursos, 1);
   izquierda->addLayout(seleccion);
 
   auto* carpetas = new QGroupBox(u("Directorios"));
@@ -144,18 +144,18 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
   carpetas->setFixedWidth(220);
 
   auto* acciones = new QGridLayout;
-  acciones->addWidget(BNuevoCurso, 0, 0);
+  acciones->addWidget(BotonNuevoCurso, 0, 0);
   acciones->addWidget(etiqueta(u("Crear un directorio para un curso nuevo o ") + QStringLiteral("\n") +
                                u("Añadir a  la lista el directorio de un curso que ya existe")),
                       0, 1);
-  acciones->addWidget(BBorrar, 1, 0);
+  acciones->addWidget(BotonBorrar, 1, 0);
   acciones->addWidget(etiqueta(u("Borra la línea actual de la lista. ") + QStringLiteral("\n") +
                                u("(los datos se mantienen en el  directorio correspondiente)")),
                       1, 1);
   acciones->setColumnStretch(1, 1);
 
   auto* botones = new QVBoxLayout;
-  botones->addWidget(BitBtn1);
+  botones->addWidget(BotonCentros);
   botones->addWidget(BotonAyuda);
   botones->addWidget(BotonSalir);
   botones->addWidget(BotonSalirPrograma);
@@ -168,9 +168,9 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(arriba, 1);
   layout->addLayout(abajo);
-  for (QPushButton* b : {ArchivarBoton, BNuevoCurso, BBorrar}) b->setMinimumWidth(110);
+  for (QPushButton* b : {BotonSeleccionar, BotonNuevoCurso, BotonBorrar}) b->setMinimumWidth(110);
   // Wide enough for every column of the list beside the folders.
-  resize(std::max(wwDBGrid1->charsToPixels(5 + 42 + 20 + 7 + 7) + 300, 900), 500);
+  resize(std::max(RejillaCursos->charsToPixels(5 + 42 + 20 + 7 + 7) + 300, 900), 500);
 
   // The list opens on the centre of the current year.
   QString actual;
@@ -183,7 +183,7 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
     ElegirCentro(actual);
   } else {
     Configur->first();
-    CentroDBLookupCombo->setCurrentIndex(-1);
+    ComboCentro->setCurrentIndex(-1);
     tav::ui::showMessage(this, u("Los Centros-filiales están mal definidos"));
   }
 }
@@ -193,14 +193,14 @@ TConfiguracionForm2::~TConfiguracionForm2() = default;
 void TConfiguracionForm2::OcultarSalir() { BotonSalir->hide(); }
 
 void TConfiguracionForm2::LlenarCentros() {
-  CentroDBLookupCombo->clear();
+  ComboCentro->clear();
   Centros->refresh();
   Centros->forEachRow([this] {
-    CentroDBLookupCombo->addItem(Centros->field(QStringLiteral("NOMBRE"))->asString().trimmed(),
+    ComboCentro->addItem(Centros->field(QStringLiteral("NOMBRE"))->asString().trimmed(),
                                  Centros->field(QStringLiteral("ID_CENTRO"))->asString().trimmed());
     return true;
   });
-  CentroDBLookupCombo->setCurrentIndex(CentroDBLookupCombo->findData(centro_));
+  ComboCentro->setCurrentIndex(ComboCentro->findData(centro_));
 }
 
 QString TConfiguracionForm2::CarpetaHost(const QString& rutaGuardada) const {
@@ -211,7 +211,7 @@ QString TConfiguracionForm2::CarpetaHost(const QString& rutaGuardada) const {
 void TConfiguracionForm2::ElegirCentro(const QString& idCentro) {
   Configur->checkBrowseMode();
   centro_ = idCentro.trimmed();
-  CentroDBLookupCombo->setCurrentIndex(CentroDBLookupCombo->findData(centro_));
+  ComboCentro->setCurrentIndex(ComboCentro->findData(centro_));
   Configur->clearFilter();
   Configur->setFilter(tav::data::Condition::equal(QStringLiteral("ID_CENTRO"), centro_));
   Configur->first();
@@ -248,7 +248,7 @@ void TConfiguracionForm2::ConfigurBeforePost() {
 }
 
 void TConfiguracionForm2::ArchivarBotonClick() {
-  wwDBGrid1->commitEdit();
+  RejillaCursos->commitEdit();
   tav::ui::commitEdits(Configur);
   Configur->checkBrowseMode();
   if (Configur->isEmpty() || Configur->recno() == 0) {
@@ -304,7 +304,7 @@ void TConfiguracionForm2::ArchivarBotonClick() {
   Principal.DiaInicio = diaInicio;  // the first school day belongs to the year
   Principal.Bases.setPath(tav::data::kTavDatos, Principal.PathDatos);
   Principal.Bases.setPath(tav::data::kTavFotos, Principal.PathFotos);
-  if (AplicarDerechosYTitulo) AplicarDerechosYTitulo();
+  Principal.AplicarDerechosYTitulo();
 }
 
 void TConfiguracionForm2::BNuevoCursoClick() {
@@ -346,7 +346,8 @@ void TConfiguracionForm2::NuevoCurso(const QString& carpetaTecleada) {
     return;
   }
 
-  const std::optional<QString> respuesta = PreguntarOrigen ? PreguntarOrigen() : std::optional<QString>(QString());
+  const std::optional<QString> respuesta = Principal.Servicios().PreguntarTexto(
+      this, u("Origen de los datos del nuevo curso"), u("AÑO de origen (en blanco, curso vacío):"), QString());
   if (!respuesta) return;
   if (ruta.endsWith(u'\\') || ruta.endsWith(u'/')) ruta.chop(1);
   ComprobarRutaDatos(ruta);
@@ -406,3 +407,5 @@ void TConfiguracionForm2::DirectoriosDblClick(const QString& rutaGuardada) {
   Configur->edit();  // an empty list gets a new row
   Configur->field(QStringLiteral("PATHDATOS"))->setValue(rutaGuardada);
 }
+
+}  // namespace tav::shell

@@ -14,18 +14,22 @@
 #include <functional>
 #include <optional>
 
+namespace tav::common {
 class ContextoPrincipal;
+}
 class QComboBox;
 class QLabel;
 class QPushButton;
-class SelectorCarpetas;
-
 namespace tav::data {
 class TableDataset;
 }
 namespace tav::ui {
 class DbGrid;
 }
+
+namespace tav::shell {
+
+class SelectorCarpetas;
 
 class TConfiguracionForm2 : public QDialog {
   Q_OBJECT
@@ -35,16 +39,8 @@ class TConfiguracionForm2 : public QDialog {
 
   // Opens CONFIGUR (TavTerminal) and CENTROS (TavServidor); throws the engine's error when one of
   // them cannot be opened.
-  explicit TConfiguracionForm2(ContextoPrincipal& principal, QWidget* parent = nullptr, Uso uso = Uso::Menu);
+  explicit TConfiguracionForm2(common::ContextoPrincipal& principal, QWidget* parent = nullptr, Uso uso = Uso::Menu);
   ~TConfiguracionForm2() override;
-
-  // Set by the main window: applies the user's rights to the menus and speed buttons again and
-  // rebuilds the caption. Called after every selection of a year.
-  std::function<void()> AplicarDerechosYTitulo;
-
-  // Asks for the origin year of a new folder: nothing when cancelled, an empty text for an empty
-  // year. Replaced in tests; by default the input box "Origen de los datos del nuevo curso".
-  std::function<std::optional<QString>()> PreguntarOrigen;
 
   // Start-up only: the user chose to end the program instead of choosing a year.
   bool SalirDelPrograma() const { return salir_; }
@@ -69,13 +65,13 @@ class TConfiguracionForm2 : public QDialog {
 
   tav::data::TableDataset* Configur;
   tav::data::TableDataset* Centros;
-  tav::ui::DbGrid* wwDBGrid1;
-  QComboBox* CentroDBLookupCombo;
+  tav::ui::DbGrid* RejillaCursos;
+  QComboBox* ComboCentro;
   SelectorCarpetas* Directorios;
-  QPushButton* ArchivarBoton;
-  QPushButton* BNuevoCurso;
-  QPushButton* BBorrar;
-  QPushButton* BitBtn1;
+  QPushButton* BotonSeleccionar;
+  QPushButton* BotonNuevoCurso;
+  QPushButton* BotonBorrar;
+  QPushButton* BotonCentros;
   QPushButton* BotonSalir;
   QPushButton* BotonAyuda;
   QPushButton* BotonSalirPrograma;  // start-up only
@@ -86,7 +82,9 @@ class TConfiguracionForm2 : public QDialog {
   void AnadirFila(int ano, const QString& ruta, const QString& distrito, bool sabado, bool domingo, bool actual);
   QString CarpetaHost(const QString& rutaGuardada) const;
 
-  ContextoPrincipal& Principal;
+  common::ContextoPrincipal& Principal;
   QString centro_;
   bool salir_ = false;
 };
+
+}  // namespace tav::shell

@@ -10,8 +10,9 @@
 
 #include "data/TableDataset.h"
 #include "shell/Clave.h"
-#include "shell/ClaveCorreo.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/ClaveCorreo.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Ayuda.h"
 #include "shell/CursosEscolares.h"
 #include "ui/DbChoice.h"
 #include "ui/DbDateEdit.h"
@@ -19,6 +20,14 @@
 #include "ui/DbLink.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
+
+namespace tav::shell {
+
+using common::CifraClaveCorreo;
+using common::ContextoPrincipal;
+using common::LlaveClaveCorreo;
+using common::MostrarAyuda;
+using common::kLongitudMaximaClaveCorreo;
 
 using tav::data::DatasetState;
 
@@ -134,8 +143,4 @@ void TConfiguracionWebForm::MostrarEstadoClave() {
   EstadoClave->setText(hay ? QStringLiteral("Hay una password guardada.") : QStringLiteral("No hay password guardada."));
 }
 
-bool AbrirConfiguracionWeb(ContextoPrincipal& principal, QWidget* owner) {
-  if (!ComprobarClaveSupervisor(principal, owner)) return false;
-  tav::ui::execAndDelete(new TConfiguracionWebForm(principal, owner));
-  return true;
-}
+}  // namespace tav::shell

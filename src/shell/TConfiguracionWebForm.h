@@ -1,19 +1,20 @@
 #pragma once
 // "Configuracion Web / eMail": the outgoing-mail and web-export settings kept in CENTRO of the
-// year's data folder, on a view of the table of its own. It is opened only after the
-// supervisor's password (see AbrirConfiguracionWeb).
+// year's data folder, on a view of the table of its own. It is registered so that it opens only
+// after the supervisor's password (the school-data form and the e-mail to teachers open it by name).
 //
 // The password of the mail and FTP account is never shown: the form offers a masked box for a
 // new one (left empty, the stored one stays) and a box to remove it; it is stored enciphered
 // (ClaveCorreo.h) and never written anywhere else.
 #include <QDialog>
 
+namespace tav::common {
 class ContextoPrincipal;
+}
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
 namespace tav::data {
 class TableDataset;
 }
@@ -23,20 +24,22 @@ class DbEdit;
 class DbSpinEdit;
 }  // namespace tav::ui
 
+namespace tav::shell {
+
 class TConfiguracionWebForm : public QDialog {
   Q_OBJECT
  public:
   static constexpr int ContextoAyuda = 90120;
 
   // Opens CENTRO; throws the engine's error when it cannot be opened.
-  explicit TConfiguracionWebForm(ContextoPrincipal& principal, QWidget* parent = nullptr);
+  explicit TConfiguracionWebForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
   // Posts a pending change (a new password typed included).
   ~TConfiguracionWebForm() override;
 
   // "&Guardar": writes what the edits hold and a new password, and posts.
   void GuardarClick();
 
-  ContextoPrincipal& Principal;
+  common::ContextoPrincipal& Principal;
   tav::data::TableDataset* Centro;
   tav::ui::DbEdit* EditDominio;
   tav::ui::DbEdit* EditServidor;
@@ -58,8 +61,4 @@ class TConfiguracionWebForm : public QDialog {
   void MostrarEstadoClave();
 };
 
-// "Configuración Web / eMail" of the school-data form and of the e-mail to teachers: asks for the
-// supervisor's password (the signed-in user is left alone); with it, the settings form owned by
-// `owner`, modal, freed when it closes; without it "No es la clave del SUPERVISOR." (shown by the
-// check). Returns whether the form was shown: the caller then refreshes its own view of CENTRO.
-bool AbrirConfiguracionWeb(ContextoPrincipal& principal, QWidget* owner);
+}  // namespace tav::shell

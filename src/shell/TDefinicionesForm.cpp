@@ -17,10 +17,33 @@
 
 #include <algorithm>
 
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Ayuda.h"
 #include "shell/CursosEscolares.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
+
+namespace tav::shell {
+
+using common::ClaveDocIni;
+using common::ContextoPrincipal;
+using common::DatosMatricula;
+using common::DocIni;
+using common::DocIniValores;
+using common::MostrarAyuda;
+using common::Turno;
+using common::clavesAsignaturas;
+using common::clavesCartasFaltas;
+using common::clavesDepartamentos;
+using common::clavesDisciplina;
+using common::clavesDiversificacion;
+using common::clavesEstudios;
+using common::clavesExpedientes;
+using common::clavesMatricula;
+using common::clavesOpcionesBach;
+using common::clavesSubOpcionesBach;
+using common::clavesTurnos;
+namespace docini = common::docini;
 
 namespace {
 
@@ -353,3 +376,5 @@ void TDefinicionesForm::Guardar() {
   DocIni(Principal.PathDatos).escribir(v);
   Principal.MostrarFotos = v.mostrarFotos;
 }
+
+}  // namespace tav::shell

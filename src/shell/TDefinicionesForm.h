@@ -9,9 +9,11 @@
 #include <QHash>
 #include <QString>
 
-#include "shell/DocIni.h"
+#include "common/DocIni.h"
 
+namespace tav::common {
 class ContextoPrincipal;
+}
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -19,12 +21,14 @@ class QPushButton;
 class QTableWidget;
 class QTabWidget;
 
+namespace tav::shell {
+
 class TDefinicionesForm : public QDialog {
   Q_OBJECT
  public:
   static constexpr int ContextoAyuda = 90300;
 
-  explicit TDefinicionesForm(ContextoPrincipal& principal, QWidget* parent = nullptr);
+  explicit TDefinicionesForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
   ~TDefinicionesForm() override;
 
   // Hides OK and "Cancelar" for a form shown inside another window; it then saves on destruction.
@@ -56,12 +60,14 @@ class TDefinicionesForm : public QDialog {
   QWidget* paginaModelos();
   QWidget* paginaMatriculacion();
   QLineEdit* nuevoEdit(const QString& seccion, const QString& clave, int ancho = 0);
-  void mostrar(const DocIniValores& v);
-  DocIniValores recoger() const;
+  void mostrar(const common::DocIniValores& v);
+  common::DocIniValores recoger() const;
   QString valor(const QString& seccion, const QString& clave) const;
 
-  ContextoPrincipal& Principal;
+  common::ContextoPrincipal& Principal;
   QHash<QString, QLineEdit*> edits_;  // "SECCION/CLAVE" upper-cased
-  DocIniValores leidos_;              // the backup stamp is written back as read
+  common::DocIniValores leidos_;              // the backup stamp is written back as read
   bool guardarAlDestruir_ = false;
 };
+
+}  // namespace tav::shell

@@ -9,11 +9,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/ContextoPrincipal.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Ayuda.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
+
+namespace tav::shell {
+
+using common::ContextoPrincipal;
+using common::MostrarAyuda;
 
 TNuevoCurso::TNuevoCurso(ContextoPrincipal& principal, QWidget* parent) : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("NuevoCurso"));
@@ -22,31 +28,33 @@ TNuevoCurso::TNuevoCurso(ContextoPrincipal& principal, QWidget* parent) : QDialo
   ListaDirectorios = new SelectorCarpetas(Principal.Raiz);
   ListaDirectorios->Unidades->setObjectName(QStringLiteral("ListaUnidades"));
   ListaDirectorios->Directorios->setObjectName(QStringLiteral("ListaDirectorios"));
-  EdNuevoDir = new QLineEdit;
-  EdNuevoDir->setObjectName(QStringLiteral("EdNuevoDir"));
-  EdNuevoDir->setMaxLength(100);
+  EditCarpeta = new QLineEdit;
+  EditCarpeta->setObjectName(QStringLiteral("EdNuevoDir"));
+  EditCarpeta->setMaxLength(100);
 
-  BCrear = new QPushButton(QStringLiteral("&OK"));
-  BCerrar = new QPushButton(QStringLiteral("&Cancelar"));
+  BotonCrear = new QPushButton(QStringLiteral("&OK"));
+  BotonCerrar = new QPushButton(QStringLiteral("&Cancelar"));
+  BotonCrear->setObjectName(QStringLiteral("BCrear"));
+  BotonCerrar->setObjectName(QStringLiteral("BCerrar"));
   BotonAyuda = new QPushButton(QStringLiteral("&Ayuda"));
-  BCrear->setDefault(true);
-  tav::ui::makeOkButton(this, BCrear);
-  tav::ui::makeCancelButton(this, BCerrar);
+  BotonCrear->setDefault(true);
+  tav::ui::makeOkButton(this, BotonCrear);
+  tav::ui::makeCancelButton(this, BotonCerrar);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                           [this] { MostrarAyuda(this, Principal, ContextoAyuda); });
 
-  connect(ListaDirectorios, &SelectorCarpetas::carpetaCambiada, EdNuevoDir, &QLineEdit::setText);
-  tav::ui::onActivate(this, [this] { EdNuevoDir->setText(ListaDirectorios->carpetaActual()); });
+  connect(ListaDirectorios, &SelectorCarpetas::carpetaCambiada, EditCarpeta, &QLineEdit::setText);
+  tav::ui::onActivate(this, [this] { EditCarpeta->setText(ListaDirectorios->carpetaActual()); });
 
   auto* botones = new QVBoxLayout;
-  botones->addWidget(BCrear);
-  botones->addWidget(BCerrar);
+  botones->addWidget(BotonCrear);
+  botones->addWidget(BotonCerrar);
   botones->addWidget(BotonAyuda);
   botones->addStretch();
 
   auto* izquierda = new QVBoxLayout;
   izquierda->addWidget(new QLabel(QStringLiteral("Directorio para el nuevo curso")));
-  izquierda->addWidget(EdNuevoDir);
+  izquierda->addWidget(EditCarpeta);
   izquierda->addWidget(new QLabel(QStringLiteral("( Ejemplo: C:\\TAV\\C9798 )")));
   izquierda->addWidget(ListaDirectorios, 1);
 
@@ -54,7 +62,9 @@ TNuevoCurso::TNuevoCurso(ContextoPrincipal& principal, QWidget* parent) : QDialo
   layout->addLayout(izquierda, 1);
   layout->addLayout(botones);
   resize(460, 360);
-  EdNuevoDir->setText(ListaDirectorios->carpetaActual());
+  EditCarpeta->setText(ListaDirectorios->carpetaActual());
 }
 
-QString TNuevoCurso::carpeta() const { return EdNuevoDir->text().trimmed(); }
+QString TNuevoCurso::carpeta() const { return EditCarpeta->text().trimmed(); }
+
+}  // namespace tav::shell

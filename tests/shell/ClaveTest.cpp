@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include <QRandomGenerator>
 #include <QSet>
 
 #include "ClaveTestSupport.h"
 #include "shell/Clave.h"
+#include "shell/TClaveDialog.h"
+
+using namespace tav::common;
+using namespace tav::shell;
 
 using namespace clavetest;
 
@@ -272,14 +278,23 @@ TEST(TClaveDialog, LooksAsItShould) {
   uitest::ensureApplication();
   TClaveDialog d;
   EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Contraseña Tav32"));
-  EXPECT_TRUE(d.OKButton->isDefault());
+  EXPECT_TRUE(d.BotonOK->isDefault());
   EXPECT_EQ(d.ClaveEdit->echoMode(), QLineEdit::Password);
   d.show();
   d.ClaveEdit->setText("secreto");
+  EXPECT_EQ(d.Etiqueta->text(), "Escriba su clave de acceso");
   uitest::saveScreenshot(&d, "TClaveDialog");
   TNuevaClaveDialog n(kSupervisor);
   n.show();
   n.ClaveEdit->setText("abc");
+  EXPECT_EQ(n.EtiquetaClave->text(), "Escriba la nueva clave de acceso de SUPERVISOR");
+  EXPECT_EQ(n.EtiquetaRepetir->text(), "Vuelva a escribirla para confirmarla");
+  for (QLineEdit* e : {n.ClaveEdit, n.RepetirEdit}) {
+    EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(e->maxLength(), kLongitudClave);
+  }
+  EXPECT_TRUE(n.BotonOK->isDefault());
+  EXPECT_EQ(n.BotonCancelar->text(), "Cancelar");
   uitest::saveScreenshot(&n, "TNuevaClaveDialog");
 }
 

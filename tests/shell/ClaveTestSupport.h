@@ -14,40 +14,36 @@
 #include <functional>
 #include <memory>
 
+#include "Instalacion.h"
 #include "UiTestSupport.h"
 #include "dbf/Table.h"
 #include "shell/Clave.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/NuevaClave.h"
-#include "shell/TableSchema.h"
+#include "shell/TClaveDialog.h"
+#include "common/ContextoPrincipal.h"
+#include "shell/TNuevaClaveDialog.h"
+#include "common/TableSchema.h"
 #include "ui/MessageBox.h"
 
 namespace clavetest {
 
-// A data folder of its own, with the message boxes recorded instead of shown.
-class Carpeta {
+using namespace tav::common;
+using namespace tav::shell;
+
+// An installation whose data folder has the users table ACCESOS and the teacher list PROFASIG.
+class Carpeta : public tavtest::InstalacionTemporal {
  public:
   // sinClaveHash: ACCESOS as older folders have it, without CLAVEHASH.
-  explicit Carpeta(bool sinClaveHash = false) : p(tav::core::InstallRoot(QStringLiteral("/tmp"))) {
-    uitest::ensureApplication();
-    sink = std::make_unique<tav::ui::MessageSink>();
-    const auto tablas = tav::shell::loadTableSchemas();
-    auto accesos = tav::shell::findTable(tablas, QStringLiteral("ACCESOS"), tav::shell::FolderKind::Data)->def;
+  explicit Carpeta(bool sinClaveHash = false) {
+    const auto tablas = tav::common::loadTableSchemas();
+    auto accesos = tav::common::findTable(tablas, QStringLiteral("ACCESOS"), FolderKind::Data)->def;
     if (sinClaveHash) accesos.fields.removeLast();
-    tav::dbf::Table::create(dir.filePath(QStringLiteral("ACCESOS.DBF")), accesos);
-    tav::dbf::Table::create(dir.filePath(QStringLiteral("PROFASIG.DBF")),
-                            tav::shell::findTable(tablas, QStringLiteral("PROFASIG"), tav::shell::FolderKind::Data)->def);
-    p.Bases.setPath(QStringLiteral("TavDatos"), dir.path());
+    tav::dbf::Table::create(ruta(QStringLiteral("ACCESOS")), accesos);
+    create(QStringLiteral("PROFASIG"));
   }
 
-  QString ruta(const QString& tabla) const { return dir.filePath(tabla + QStringLiteral(".DBF")); }
+  QString ruta(const QString& tabla) const { return path(tabla); }
 
-  void fila(const QString& tabla, const QVariantMap& valores) {
-    auto t = tav::dbf::Table::open(ruta(tabla));
-    auto r = t->blank();
-    for (auto it = valores.begin(); it != valores.end(); ++it) r.setValue(it.key(), it.value());
-    t->append(r);
-  }
+  void fila(const QString& tabla, const QVariantMap& valores) { row(tabla, valores); }
 
   // A user whose password is hashed (the usual case) or kept in the older scrambled form.
   void usuario(const QString& nombre, const QString& clave, QVariantMap otros = {}) {
@@ -75,15 +71,7 @@ class Carpeta {
     return filas;
   }
 
-  QStringList mensajes() const {
-    QStringList textos;
-    for (const auto& m : sink->messages) textos << m.text;
-    return textos;
-  }
-
-  QTemporaryDir dir;
-  ContextoPrincipal p;
-  std::unique_ptr<tav::ui::MessageSink> sink;
+  QStringList mensajes() const { return messages(); }
 };
 
 // Answers each modal dialog that comes up with the next answer of the list; a dialog with no
@@ -105,7 +93,7 @@ class Usuario : public QObject {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!d || d->property("clavetest_visto").toBool()) return;
     d->setProperty("clavetest_visto", true);
-    vistos << QString::fromLatin1(d->metaObject()->className());
+    vistos << QString::fromLatin1(d->metaObject()->className()).section(QStringLiteral("::"), -1);  // without the namespace
     if (respuestas_.isEmpty()) {
       ++sinRespuesta;
       d->reject();
@@ -128,7 +116,7 @@ inline Usuario::Respuesta teclea(const QString& clave) {
       return;
     }
     c->ClaveEdit->setText(clave);
-    c->OKButton->click();
+    c->BotonOK->click();
   };
 }
 
@@ -152,7 +140,7 @@ inline Usuario::Respuesta nuevaClave(const QString& clave, const QString& repeti
     }
     c->ClaveEdit->setText(clave);
     c->RepetirEdit->setText(repetida);
-    c->OKButton->click();
+    c->BotonOK->click();
   };
 }
 

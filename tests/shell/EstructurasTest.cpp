@@ -15,17 +15,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "UiTestSupport.h"
+#include "Instalacion.h"
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
-#include "shell/Clipper.h"
-#include "shell/ContextoPrincipal.h"
+#include "common/Clipper.h"
+#include "common/ContextoPrincipal.h"
 #include "shell/Estructuras.h"
-#include "shell/TableSchema.h"
+#include "common/TableSchema.h"
 #include "ui/MessageBox.h"
 
+using namespace tav::common;
 using namespace tav::shell;
+
 using tav::dbf::FieldDef;
 using tav::dbf::OpenMode;
 using tav::dbf::Record;
@@ -96,21 +98,13 @@ void anade(const QString& ruta, const QVector<QVariantMap>& valores) {
   }
 }
 
-class Carpetas : public ::testing::Test {
+// An installation whose program folder has an empty template folder for the tests to fill.
+class Carpetas : public tavtest::Instalacion {
  protected:
-  void SetUp() override {
-    uitest::ensureApplication();
-    p.PathDatos = raiz.filePath(QStringLiteral("datos"));
-    p.PathPrograma = raiz.filePath(QStringLiteral("programa")) + QLatin1Char('/');
-    p.PathTerminal = raiz.filePath(QStringLiteral("tav32p"));
-    QDir().mkpath(p.PathDatos);
-    QDir().mkpath(p.PathPrograma + QStringLiteral("dbrefer"));
-  }
+  void SetUp() override { QDir().mkpath(p.PathPrograma + QStringLiteral("dbrefer")); }
   QString datos(const QString& tabla) const { return QDir(p.PathDatos).filePath(tabla + QStringLiteral(".DBF")); }
   QString plantillas() const { return p.PathPrograma + QStringLiteral("dbrefer"); }
 
-  QTemporaryDir raiz;
-  ContextoPrincipal p{tav::core::InstallRoot(raiz.path())};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -288,7 +282,7 @@ TEST_F(Carpetas, CurrentTablesAreLeftUntouched) {
     QMap<QString, QByteArray> despues;
     for (const QString& f : QDir(p.PathDatos).entryList(QDir::Files)) despues[f] = contenido(QDir(p.PathDatos).filePath(f));
     EXPECT_EQ(despues, antes);  // no file changed, none added (no temporary table either)
-    EXPECT_EQ(QDir(p.PathDatos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(p.PathDatos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Fotos"});  // no staging folder
   }
 }
 
@@ -445,7 +439,7 @@ TEST_F(Carpetas, RegistersTheSchoolUnderItsOwnLetter) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
-    MessageSink sink;
+    sink->messages.clear();
     Table::create(datos("CENTRO"), definicion("CENTRO"));
     anade(datos("CENTRO"), {{{"NOMBRE", c.nombre}}});
     const QString centros = p.PathPrograma + "CENTROS.DBF";
@@ -460,13 +454,12 @@ TEST_F(Carpetas, RegistersTheSchoolUnderItsOwnLetter) {
     for (const QVariantMap& m : lista)
       if (m["NOMBRE"].toString() == c.nombre.trimmed().left(30).trimmed()) letra = m["ID_CENTRO"].toString();
     EXPECT_EQ(letra, c.letra);
-    EXPECT_TRUE(sink.messages.isEmpty());
+    EXPECT_TRUE(sink->messages.isEmpty());
     EXPECT_EQ(problemaIndice(centros), QString());
   }
 }
 
 TEST_F(Carpetas, WithAllTwentySixLettersTakenNothingIsRegisteredAndTheUserIsTold) {
-  MessageSink sink;
   Table::create(datos("CENTRO"), definicion("CENTRO"));
   anade(datos("CENTRO"), {{{"NOMBRE", "IES NUEVO"}}});
   const QString centros = p.PathPrograma + "CENTROS.DBF";
@@ -477,9 +470,9 @@ TEST_F(Carpetas, WithAllTwentySixLettersTakenNothingIsRegisteredAndTheUserIsTold
 
   RegistraCentro(p, nullptr);
   EXPECT_EQ(contenido(centros), antes);
-  ASSERT_EQ(sink.messages.size(), 1);
-  EXPECT_TRUE(sink.messages[0].text.contains("IES NUEVO")) << sink.messages[0].text.toStdString();
-  EXPECT_TRUE(sink.messages[0].text.contains("26 letras")) << sink.messages[0].text.toStdString();
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_TRUE(sink->messages[0].text.contains("IES NUEVO")) << sink->messages[0].text.toStdString();
+  EXPECT_TRUE(sink->messages[0].text.contains("26 letras")) << sink->messages[0].text.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -581,10 +574,10 @@ TEST_F(Carpetas, WritesSolicDatWhenMissing) {
     QFile::remove(QDir(p.PathDatos).filePath("SOLIC.DAT"));
     Table::create(datos("PETICION"), definicion("PETICION"));
     for (int n : c.numeros) anade(datos("PETICION"), {{{"NUMERO", n}}});
-    MessageSink sink;
+    sink->messages.clear();
     EXPECT_TRUE(CompruebaFicheroSolic(p, nullptr));
     EXPECT_EQ(contenido(QDir(p.PathDatos).filePath("SOLIC.DAT")), c.esperado);
-    EXPECT_TRUE(sink.messages.isEmpty());
+    EXPECT_TRUE(sink->messages.isEmpty());
   }
   // An existing file, whatever it holds, is left as it is.
   anade(datos("PETICION"), {{{"NUMERO", 999}}});
@@ -596,10 +589,9 @@ TEST_F(Carpetas, SolicDatThatCannotBeMadeIsReportedAndNothingIsWritten) {
   Table::create(datos("PETICION"), definicion("PETICION"));
   // The name leads into a folder that cannot exist, for root too.
   ASSERT_TRUE(QFile::link(QStringLiteral("/proc/tav-no-existe/SOLIC.DAT"), QDir(p.PathDatos).filePath("SOLIC.DAT")));
-  MessageSink sink;
   EXPECT_FALSE(CompruebaFicheroSolic(p, nullptr));
-  ASSERT_EQ(sink.messages.size(), 1);
-  EXPECT_EQ(sink.messages[0].text, "Imposible crear archivo SOLIC.DAT");
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_EQ(sink->messages[0].text, "Imposible crear archivo SOLIC.DAT");
   EXPECT_EQ(QDir(p.PathDatos).entryList({"SOLIC*"}, QDir::Files), QStringList());
 }
 

@@ -1,6 +1,9 @@
+// The index repair: every index rebuilt from the catalogue, every table packed, a table in use
+// stopping the run, and its form.
 #include <gtest/gtest.h>
 
 #include "shell/Indices.h"
+#include "shell/TIndexarForm.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,38 +22,28 @@
 #include "dbf/Table.h"
 #include "ui/MessageBox.h"
 
-#include "UiTestSupport.h"
+#include "Instalacion.h"
 
+using namespace tav::common;
 using namespace tav::shell;
+
 using tav::dbf::OpenMode;
 using tav::dbf::Table;
-using tav::ui::MessageSink;
 
 namespace {
 
-// An installation with one school year made from the generated templates: data folder, its
-// photographs folder, workstation, register and program folders, each with its own tables.
-class IndexRebuild : public ::testing::Test {
+// An installation whose folders (data, photographs, workstation, register, program) hold every
+// table of the generated templates.
+class IndexRebuild : public tavtest::Instalacion {
  protected:
-  static void SetUpTestSuite() {
-    templates_ = new QTemporaryDir;
-    tables_ = new QVector<TableSchema>(loadTableSchemas());
-    writeTemplateFolder(*tables_, QStringLiteral(TAV_SOURCE_DIR "/resources/seed"), templates_->path());
-  }
-  static void TearDownTestSuite() {
-    delete templates_;
-    delete tables_;
-  }
-
   void SetUp() override {
-    uitest::ensureApplication();
-    const QString r = root_.path();
-    folders_ = {r + "/c2026", r + "/tav32p", r + "/programa", r + "/c2026/fotos", r + "/programa/Registro"};
-    for (const TableSchema& t : *tables_) {
+    static const QVector<TableSchema> tables = loadTableSchemas();
+    folders_ = {p.PathDatos, p.PathTerminal, p.PathPrograma, p.PathFotos, p.PathRegistro};
+    const QString templates = tavtest::kProgramaConstruido + QStringLiteral("/dbrefer");
+    for (const TableSchema& t : tables) {
       const QString sub = templateSubfolder(t.folder);
-      const QString from = templates_->path() + (sub.isEmpty() ? QString() : '/' + sub) + '/' + t.name;
+      const QString from = templates + (sub.isEmpty() ? QString() : '/' + sub) + '/' + t.name;
       const QString to = folders_.path(t.folder);
-      QDir().mkpath(to);
       for (const char* ext : {".DBF", ".MDX", ".DBT"})
         if (QFile::exists(from + ext)) {
           ASSERT_TRUE(QFile::copy(from + ext, to + '/' + t.name + ext));
@@ -89,13 +82,8 @@ class IndexRebuild : public ::testing::Test {
       for (const QString& mdx : QDir(dir).entryList({"*.MDX"}, QDir::Files)) ASSERT_TRUE(QFile::remove(dir + '/' + mdx));
   }
 
-  static QTemporaryDir* templates_;
-  static QVector<TableSchema>* tables_;
-  QTemporaryDir root_;
   TableFolders folders_;
 };
-QTemporaryDir* IndexRebuild::templates_ = nullptr;
-QVector<TableSchema>* IndexRebuild::tables_ = nullptr;
 
 }  // namespace
 
@@ -119,11 +107,10 @@ TEST_F(IndexRebuild, IndexFilesDeletedByHandComeBackAndPackDropsDeletedRows) {
   AvanceIndexado avance;
   avance.fase = [&](const QString& t, int mn, int mx) { fases.append({t, mn, mx}); };
   avance.paso = [&](const QString& t, int p) { pasos.append({t, p}); };
-  MessageSink sink;
   IndexFiles(folders_, avance);
   const int rebuildSteps = int(pasos.size());
   PackFiles2(folders_, avance);
-  EXPECT_TRUE(sink.messages.isEmpty());
+  EXPECT_TRUE(sink->messages.isEmpty());
 
   for (const TIndexList& e : LoadIndexes()) {
     const QString dbf = folders_.tablePath(e.carpeta, e.tabla);
@@ -195,14 +182,13 @@ TEST_F(IndexRebuild, AFailedPackIsReportedAndTheRunGoesOn) {
   addRows(FolderKind::Data, "BECAS", "TIPO", 1, 1);
   // Where the pack of CENTRO would write its new file there is a folder: that pack fails.
   ASSERT_TRUE(QDir().mkpath(folders_.tablePath(FolderKind::Data, "CENTRO") + ".tmp"));
-  MessageSink sink;
   PackFiles2(folders_);
-  ASSERT_EQ(sink.messages.size(), 1);
-  EXPECT_TRUE(sink.messages[0].text.startsWith("Error en compresión de ")) << sink.messages[0].text.toStdString();
-  EXPECT_TRUE(sink.messages[0].text.contains("CENTRO"));
-  EXPECT_TRUE(sink.messages[0].text.endsWith("."));
-  EXPECT_EQ(sink.messages[0].icon, tav::ui::Icon::Error);
-  EXPECT_EQ(sink.messages[0].buttons, tav::ui::Buttons(tav::ui::Button::Ok));
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_TRUE(sink->messages[0].text.startsWith("Error en compresión de ")) << sink->messages[0].text.toStdString();
+  EXPECT_TRUE(sink->messages[0].text.contains("CENTRO"));
+  EXPECT_TRUE(sink->messages[0].text.endsWith("."));
+  EXPECT_EQ(sink->messages[0].icon, tav::ui::Icon::Error);
+  EXPECT_EQ(sink->messages[0].buttons, tav::ui::Buttons(tav::ui::Button::Ok));
   EXPECT_EQ(records(FolderKind::Data, "CENTRO"), 2u);
   EXPECT_EQ(records(FolderKind::Data, "BECAS"), 1u);  // after CENTRO: packed all the same
 }
@@ -242,7 +228,6 @@ TEST_F(IndexRebuild, ATableInUseStopsTheRunKeepingItsIndexAndNothingIsPacked) {
   char c;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
 
-  MessageSink sink;
   TIndexarForm form(folders_);
   form.show();
   form.BotonOKClick();
@@ -252,9 +237,9 @@ TEST_F(IndexRebuild, ATableInUseStopsTheRunKeepingItsIndexAndNothingIsPacked) {
   ::close(ready[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-  ASSERT_EQ(sink.messages.size(), 1);
-  EXPECT_EQ(sink.messages[0].text, "La tabla «ALUMNOS» está en uso por otro usuario");
-  EXPECT_EQ(sink.messages[0].icon, tav::ui::Icon::Error);
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_EQ(sink->messages[0].text, "La tabla «ALUMNOS» está en uso por otro usuario");
+  EXPECT_EQ(sink->messages[0].icon, tav::ui::Icon::Error);
   EXPECT_FALSE(form.isVisible());  // the form closes all the same
 
   QFile kept(file(FolderKind::Data, "ALUMNOS", ".MDX"));
@@ -269,7 +254,6 @@ TEST_F(IndexRebuild, ATableInUseStopsTheRunKeepingItsIndexAndNothingIsPacked) {
 
 TEST_F(IndexRebuild, TheFormBeforeAndDuringTheRun) {
   addRows(FolderKind::Data, "ALUMNOS", "EXPED", 5, 2);
-  MessageSink sink;
   auto* form = new TIndexarForm(folders_);
   EXPECT_EQ(form->windowTitle(), "Reconstruir índices y empaquetar bases");
   EXPECT_EQ(form->Explicacion->text(),
@@ -288,7 +272,7 @@ TEST_F(IndexRebuild, TheFormBeforeAndDuringTheRun) {
     if (grabbed || posicion < 40) return;
     grabbed = true;
     panelShown = form->PanelProgreso->isVisible() && !form->findChild<QLabel*>("Explicacion");
-    label1 = form->Label1->text();
+    label1 = form->EtiquetaFase->text();
     uitest::saveScreenshot(form, "TIndexarForm-running");
   });
   QTimer::singleShot(0, form->BotonOK, &QPushButton::click);
@@ -297,7 +281,7 @@ TEST_F(IndexRebuild, TheFormBeforeAndDuringTheRun) {
   EXPECT_TRUE(grabbed);
   EXPECT_TRUE(panelShown);
   EXPECT_EQ(label1, "Reconstruyendo los ficheros de índice");
-  EXPECT_TRUE(sink.messages.isEmpty());
+  EXPECT_TRUE(sink->messages.isEmpty());
   EXPECT_EQ(records(FolderKind::Data, "ALUMNOS"), 5u);
   delete form;
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the form tests share: a data folder and a workstation folder of their own with tables made
-// from the built-in definitions, rows added straight to a table or through a dataset, message
-// boxes recorded instead of shown, and typing into grid cells as the keyboard would.
+// What the form tests share besides the temporary installation (Instalacion.h): rows added through
+// a dataset as a form saves them, a rule's refusal as text, typing into grid cells as the keyboard
+// would, and a form shown as the program shows it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,11 +17,10 @@
 #include <memory>
 #include <utility>
 
+#include "Instalacion.h"
 #include "UiTestSupport.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "shell/ContextoPrincipal.h"
-#include "shell/TableSchema.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
 
@@ -64,6 +63,15 @@ inline void typeText(QWidget* w, const QString& text) {
   }
 }
 
+// The form owned by the test, shown and active as the program leaves it.
+template <class Form>
+std::unique_ptr<Form> mostrar(Form* form) {
+  std::unique_ptr<Form> propio(form);
+  propio->show();
+  propio->activateWindow();
+  return propio;
+}
+
 // Opens the editor of a cell, types `text` over what it holds and writes it into the field.
 // Returns the editor's text as the keyboard left it (a mask drops the characters it refuses).
 inline QString typeInCell(tav::ui::DbGrid* grid, int row, int column, const QString& text) {
@@ -81,82 +89,5 @@ inline QString typeInCell(tav::ui::DbGrid* grid, int row, int column, const QStr
   QApplication::processEvents();
   return shown;
 }
-
-class Folders : public ::testing::Test {
- protected:
-  Folders() : p(tav::core::InstallRoot(QStringLiteral("/tmp"))) {}
-
-  void SetUp() override {
-    uitest::ensureApplication();
-    sink = std::make_unique<tav::ui::MessageSink>();
-    QDir(dir.path()).mkpath(QStringLiteral("datos"));
-    QDir(dir.path()).mkpath(QStringLiteral("terminal"));
-    p.PathDatos = dir.filePath(QStringLiteral("datos"));
-    p.PathTerminal = dir.filePath(QStringLiteral("terminal"));
-    p.PathPrograma = QStringLiteral(TAV_BINARY_DIR "/programa/");
-    p.PathFotos = p.PathDatos;
-    p.PathRegistro = p.PathDatos;
-    p.IdCentro = QStringLiteral("A");
-    p.Ano = 2025;
-    p.ApuntarBases();
-  }
-  void TearDown() override { sink.reset(); }
-
-  QString folder(tav::shell::FolderKind kind) const {
-    return kind == tav::shell::FolderKind::Workstation ? p.PathTerminal : p.PathDatos;
-  }
-  QString path(const QString& table, tav::shell::FolderKind kind = tav::shell::FolderKind::Data) const {
-    return QDir(folder(kind)).filePath(table + QStringLiteral(".DBF"));
-  }
-
-  // An empty table as the definitions describe it.
-  void create(const QString& table, tav::shell::FolderKind kind = tav::shell::FolderKind::Data) {
-    static const auto tables = tav::shell::loadTableSchemas();
-    const auto* schema = tav::shell::findTable(tables, table, kind);
-    ASSERT_NE(schema, nullptr) << table.toStdString();
-    tav::dbf::Table::create(path(table, kind), schema->def);
-  }
-
-  void row(const QString& table, const QVariantMap& values,
-           tav::shell::FolderKind kind = tav::shell::FolderKind::Data) {
-    auto t = tav::dbf::Table::open(path(table, kind));
-    auto r = t->blank();
-    for (auto it = values.begin(); it != values.end(); ++it) r.setValue(it.key(), it.value());
-    t->append(r);
-  }
-
-  // The live rows in stored order, text without trailing blanks.
-  QList<QVariantMap> rows(const QString& table, tav::shell::FolderKind kind = tav::shell::FolderKind::Data) const {
-    QList<QVariantMap> out;
-    auto t = tav::dbf::Table::open(path(table, kind), {tav::dbf::OpenMode::ReadOnly});
-    for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
-      const auto r = t->read(n);
-      if (r.isDeleted()) continue;
-      QVariantMap m;
-      for (int i = 0; i < t->fields().size(); ++i) {
-        QVariant v = r.value(i);
-        if (v.typeId() == QMetaType::QString) v = v.toString().trimmed();
-        m[t->fields()[i].name] = v;
-      }
-      out << m;
-    }
-    return out;
-  }
-  QStringList column(const QString& table, const QString& field) const {
-    QStringList out;
-    for (const auto& r : rows(table)) out << r.value(field).toString();
-    return out;
-  }
-
-  QStringList messages() const {
-    QStringList out;
-    for (const auto& m : sink->messages) out << m.text;
-    return out;
-  }
-
-  QTemporaryDir dir;
-  ContextoPrincipal p;
-  std::unique_ptr<tav::ui::MessageSink> sink;
-};
 
 }  // namespace formtest

@@ -17,9 +17,19 @@
 #include "dbf/Table.h"
 #include "shell/Clave.h"
 #include "shell/CursosEscolares.h"
-#include "shell/DocIni.h"
+#include "common/DocIni.h"
 
 namespace tav::demo {
+
+using common::DocIni;
+using common::DocIniValores;
+using common::Estudio;
+using shell::AnoCentro;
+using shell::AsegurarCampoClaveHash;
+using shell::CrearCursoVacio;
+using shell::GuardarClave;
+using shell::kSupervisor;
+using shell::SembrarExpedientes;
 
 namespace {
 

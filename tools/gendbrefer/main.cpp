@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "shell/TableSchema.h"
+#include "common/TableSchema.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QString out, seed, schema = tav::shell::builtInSchemaFolder();
+  QString out, seed, schema = tav::common::builtInSchemaFolder();
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     if (i + 1 >= args.size()) return usage();
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   const QString fresh = target + QStringLiteral(".new");
   try {
     QDir(fresh).removeRecursively();
-    tav::shell::writeTemplateFolder(tav::shell::loadTableSchemas(schema), seed, fresh);
+    tav::common::writeTemplateFolder(tav::common::loadTableSchemas(schema), seed, fresh);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gendbrefer: %s\n", e.what());
     QDir(fresh).removeRecursively();

@@ -1,0 +1,102 @@
+#pragma once
+// The shared context of the main window: the public fields that every subsystem reads (folders,
+// the current school year, the signed-in user and his rights) and the hand-over fields through
+// which one form passes the record or parameter to open on to the next form (set before the next
+// form is created, cleared after it is freed), the registry of the forms every folder offers, and
+// the services through which every side effect goes.
+// The main window owns the one instance; forms get a reference to it. It is the only state shared
+// between forms.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "common/RegistroFormularios.h"
+#include "common/Servicios.h"
+#include "core/Paths.h"
+#include "data/Databases.h"
+
+class QWidget;
+
+namespace tav::common {
+
+class TWaitForm;
+
+class ContextoPrincipal {
+ public:
+  explicit ContextoPrincipal(const tav::core::InstallRoot& root);
+  // The mapper of `Bases` refers to this object's root.
+  ContextoPrincipal(const ContextoPrincipal&) = delete;
+  ContextoPrincipal& operator=(const ContextoPrincipal&) = delete;
+  virtual ~ContextoPrincipal() = default;
+
+  // Installation root: maps stored Windows paths ("C:\TAV32P", PATHDATOS) to host folders.
+  tav::core::InstallRoot Raiz;
+  // The five named databases (TavDatos, TavTerminal, TavServidor, TavFotos, TavRegistro); a stored
+  // Windows path given as a database is mapped below the installation root.
+  tav::data::Databases Bases;
+
+  // Folders, as host paths. PathPrograma ends in a separator, as the stored convention has it.
+  QString PathDatos, PathTerminal, PathPrograma, PathRegistro, PathFotos;
+
+  // Current school year.
+  QString IdCentro;
+  int Ano = 0;
+  QDate DiaInicio;  // null when unset
+  QString Distrito;
+  bool MostrarFotos = false;
+  QString Comunidad;
+
+  // Signed-in user: denied codes, read-only codes, allowed groups and departments (each code
+  // followed by a comma), name, and the teaching assignments of his teacher list.
+  QString Accesos, AccesLect, Grupos, Departs, Usuario;
+  QStringList ListaProfAsig;
+
+  // The wait window created at start, in which long jobs run (TWaitForm::Ejecutar).
+  TWaitForm* WaitForm = nullptr;
+
+  // Report template the listings window runs.
+  QString FicheroInforme;
+
+  // Hand-over fields.
+  QString TipoReunion, ExpedActual, Apellido1Buscado, Apellido2Buscado, NombreBuscado;
+  QString NumeroExpDisciplinario, ParametroForm;
+  QDate PeriodoDesde, PeriodoHasta;
+  bool PeriodoCancelado = false, PeriodoJustificada = false, PeriodoJustificante = false,
+       PeriodoHuelga = false, PeriodoSustituido = false;
+  QString PeriodoCausa, PeriodoSustitucion, PeriodoObservaciones;
+  QString LocalDestino, ArticuloActual, LocalOrigen;
+
+  // The forms and routines the subsystems registered.
+  RegistroFormularios Formularios;
+
+  // The side effects: reports, printing, files, questions, the desktop. The program's own
+  // (ServiciosQt) unless others were put in their place (a test's recorder).
+  common::Servicios& Servicios() const { return *servicios_; }
+  void PonerServicios(std::unique_ptr<common::Servicios> servicios) { servicios_ = std::move(servicios); }
+
+  // Opens the form registered as `clase` as every form opens another: created owned by
+  // `propietario`, the level applied (2: its tables read-only, SoloLectura), shown modally and
+  // freed. False when no form of that name is registered or its factory showed none.
+  bool AbrirFormulario(const QString& clase, QWidget* propietario, int nivel = 0);
+
+  // Called when the current year or the user's rights change (the school-years form selecting a
+  // year): the main window applies the rights to its menus again and rebuilds its caption.
+  // Nothing happens without a main window.
+  virtual void AplicarDerechosYTitulo() {}
+
+  // Points the five named databases at the folders above (start-up and year selection).
+  void ApuntarBases() {
+    Bases.setPath(QStringLiteral("TavDatos"), PathDatos);
+    Bases.setPath(QStringLiteral("TavTerminal"), PathTerminal);
+    Bases.setPath(QStringLiteral("TavServidor"), PathPrograma);
+    Bases.setPath(QStringLiteral("TavFotos"), PathFotos);
+    Bases.setPath(QStringLiteral("TavRegistro"), PathRegistro);
+  }
+
+ private:
+  std::unique_ptr<common::Servicios> servicios_;
+};
+
+}  // namespace tav::common

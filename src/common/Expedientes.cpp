@@ -1,0 +1,153 @@
+#include "common/Expedientes.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <memory>
+
+#include "core/Paths.h"
+#include "dbf/Errors.h"
+#include "dbf/Table.h"
+#include "common/Clipper.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Reconstruccion.h"
+#include "common/TableSchema.h"
+
+namespace tav::common {
+
+using tav::dbf::DbfError;
+using tav::dbf::ErrorKind;
+using tav::dbf::OpenMode;
+using tav::dbf::Record;
+using tav::dbf::Table;
+
+namespace {
+
+// The widest number the six characters of EXPED hold.
+constexpr qint64 kMayorExpediente = 999999;
+constexpr int kMaximoLibres = 100;
+
+tav::dbf::TableDef definicionAlmacen() {
+  const QVector<tav::common::TableSchema> tablas = tav::common::loadTableSchemas();
+  const tav::common::TableSchema* t = tav::common::findTable(tablas, QStringLiteral("EXPED"), tav::common::FolderKind::Data);
+  if (!t) throw tav::common::SchemaError(QStringLiteral("Falta la definición de la tabla EXPED"));
+  return t->def;
+}
+
+void anadeFila(Table& almacen, qint64 numero, bool ultimo) {
+  if (numero > kMayorExpediente)
+    throw DbfError(ErrorKind::Invalid,
+                   QStringLiteral("El número de expediente %1 no cabe en el campo EXPED").arg(numero),
+                   almacen.name(), QStringLiteral("EXPED"));
+  Record r = almacen.blank();
+  r.setValue(QStringLiteral("EXPED"), QString::number(numero));
+  r.setValue(QStringLiteral("ULTIMO"), ultimo);
+  almacen.append(r);
+}
+
+// The flagged row first: a store cut short still offers the next number.
+void llenaAlmacen(Table& almacen, const ExpedientesLibres& e) {
+  anadeFila(almacen, e.Siguiente, true);
+  for (qint64 n : e.Libres) anadeFila(almacen, n, false);
+}
+
+void creaAlmacen(const QString& PathDatos, const ExpedientesLibres& e) {
+  const tav::dbf::TableDef def = definicionAlmacen();
+  SustituyeTabla(PathDatos, QStringLiteral("EXPED"), [&](const QString& ruta) {
+    Table::create(ruta, def);
+    std::unique_ptr<Table> almacen = Table::open(ruta, {OpenMode::Exclusive});
+    llenaAlmacen(*almacen, e);
+  });
+}
+
+// The data folder of the previous school year of the same centre, or empty when there is none.
+QString carpetaAnoAnterior(const ContextoPrincipal& p) {
+  std::unique_ptr<Table> configur =
+      Table::open(QDir(p.PathTerminal).filePath(QStringLiteral("CONFIGUR")), {OpenMode::ReadOnly});
+  const int ano = configur->fieldIndex(QStringLiteral("ANO"));
+  const int centro = configur->fieldIndex(QStringLiteral("ID_CENTRO"));
+  const int path = configur->fieldIndex(QStringLiteral("PATHDATOS"));
+  // Rows of one year share their key, so the first such row in record order is also the first
+  // in year order.
+  for (std::uint32_t n = 1; n <= configur->recordCount(); ++n) {
+    if (configur->isDeleted(n)) continue;
+    const Record r = configur->read(n);
+    if (r.value(centro).toString().trimmed() != p.IdCentro.trimmed()) continue;
+    if (r.value(ano).isNull() || qRound64(r.value(ano).toDouble()) + 1 != p.Ano) continue;
+    return p.Raiz.hostPath(r.value(path).toString());
+  }
+  return {};
+}
+
+}  // namespace
+
+std::optional<qint64> NumeroExpediente(const QString& Texto) {
+  const QString t = Texto.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  bool ok = std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }) && t.size() <= 18;
+  const qint64 n = ok ? t.toLongLong(&ok) : 0;
+  if (!ok) throw Clipper::ConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(Texto));
+  return n;
+}
+
+std::set<qint64> ExpedientesDeAlumnos(const QString& Alumnos) {
+  std::unique_ptr<Table> t = Table::open(Alumnos, {OpenMode::ReadOnly});
+  const int exped = t->fieldIndex(QStringLiteral("EXPED"));
+  if (exped < 0)
+    throw DbfError(ErrorKind::Invalid, QStringLiteral("La tabla «%1» no tiene el campo EXPED").arg(t->name()), t->name());
+  std::set<qint64> out;
+  for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
+    if (t->isDeleted(n)) continue;
+    if (const std::optional<qint64> e = NumeroExpediente(t->read(n).value(exped).toString())) out.insert(*e);
+  }
+  return out;
+}
+
+void CreaAlmacenExpedientes(const QString& PathDatos, qint64 Siguiente) {
+  ExpedientesLibres e;
+  e.Siguiente = Siguiente;
+  creaAlmacen(PathDatos, e);
+}
+
+ExpedientesLibres CalculaExpedientesLibres(const ContextoPrincipal& p) {
+  const std::set<qint64> actuales = ExpedientesDeAlumnos(QDir(p.PathDatos).filePath(QStringLiteral("ALUMNOS")));
+  std::optional<qint64> anterior;  // the previous year's highest
+  const QString carpeta = carpetaAnoAnterior(p);
+  if (!carpeta.isEmpty()) {
+    const std::set<qint64> previos = ExpedientesDeAlumnos(QDir(carpeta).filePath(QStringLiteral("ALUMNOS")));
+    if (!previos.empty()) anterior = *previos.rbegin();
+  }
+  // Without pupils this year or last there are no bounds: the store then holds only the next
+  // number, above everything known.
+  const qint64 desde = anterior ? *anterior : (actuales.empty() ? 0 : *actuales.begin());
+  const qint64 hasta = actuales.empty() ? desde : *actuales.rbegin();
+
+  ExpedientesLibres e;
+  for (qint64 n = desde + 1; n <= hasta && e.Libres.size() < kMaximoLibres; ++n)
+    if (!actuales.count(n)) e.Libres << n;
+  // Numbers last year's pupils held are never offered again, even when this year's highest is
+  // lower.
+  e.Siguiente = std::max(hasta, desde) + 1;
+  return e;
+}
+
+void RehaceAlmacenExpedientes(const ContextoPrincipal& p) {
+  const ExpedientesLibres e = CalculaExpedientesLibres(p);
+  const QString ruta = QDir(p.PathDatos).filePath(QStringLiteral("EXPED.DBF"));
+  const QString indice = QDir(p.PathDatos).filePath(QStringLiteral("EXPED.MDX"));
+  if (tav::core::findFileNoCase(ruta).isEmpty() || tav::core::findFileNoCase(indice).isEmpty()) {
+    creaAlmacen(p.PathDatos, e);
+    return;
+  }
+  // In place, shared: the pupil record of another workstation may have the store open.
+  std::unique_ptr<Table> almacen = Table::open(ruta, {OpenMode::Shared});
+  for (std::uint32_t n = 1; n <= almacen->recordCount(); ++n) {
+    if (almacen->isDeleted(n)) continue;
+    almacen->lockRecord(n);
+    almacen->setDeleted(n, true);
+    almacen->unlockRecord(n);
+  }
+  llenaAlmacen(*almacen, e);
+}
+
+}  // namespace tav::common

@@ -1,0 +1,74 @@
+#include "common/Listados.h"
+
+#include <QDir>
+
+#include "common/ContextoPrincipal.h"
+#include "common/TListadosForm.h"
+#include "core/IniFile.h"
+#include "data/Databases.h"
+#include "data/TableDataset.h"
+#include "report/Renderer.h"
+#include "report/TemplateRunner.h"
+#include "ui/Forms.h"
+#include "ui/MessageBox.h"
+
+namespace tav::common {
+
+using tav::report::DatasetDef;
+using tav::report::Document;
+
+namespace {
+
+// The names the templates were designed with: the alias of the year's tables and the
+// workstation folder of the old installations. Compared exactly, case included.
+const QString kAliasDatos = QStringLiteral("TAVAliasDB");
+const QString kCarpetaTerminal = QStringLiteral("C:\\TAV32P");
+
+QString EnCarpetaPrograma(const ContextoPrincipal& Principal, const QString& Fichero) {
+  return QDir(Principal.PathPrograma).filePath(Fichero);
+}
+
+}  // namespace
+
+void RedirigeBaseDatos(const ContextoPrincipal& Principal, DatasetDef& Dataset) {
+  if (Dataset.database == kAliasDatos)
+    Dataset.database = tav::data::kTavDatos;
+  else if (Dataset.database == kCarpetaTerminal)
+    Dataset.database = tav::data::kTavTerminal;
+  else if (!Dataset.database.trimmed().isEmpty() && !Principal.Bases.contains(Dataset.database))
+    Dataset.database = Principal.Raiz.hostPath(Dataset.database);
+}
+
+Document GeneraInforme(const ContextoPrincipal& Principal, const QString& Ruta) {
+  tav::ui::HourglassCursor reloj;
+  tav::report::TemplateRunner runner(Principal.Bases);
+  runner.beforeOpenDataset = [&Principal](DatasetDef& d) { RedirigeBaseDatos(Principal, d); };
+  return runner.run(Ruta);
+}
+
+
+void PreparaQRDesignIni(const ContextoPrincipal& Principal) {
+  const QString ini = tav::report::resolveFileName(EnCarpetaPrograma(Principal, QStringLiteral("QRDESIGN.INI")));
+  tav::core::IniFile(ini).writeString(QStringLiteral("General"), QStringLiteral("ReportFileExtension"),
+                                      QStringLiteral(".inf"));
+}
+
+void MostrarListados(ContextoPrincipal& Principal, const QString& Ruta) {
+  PreparaQRDesignIni(Principal);
+  Principal.FicheroInforme = Ruta;
+  tav::ui::execAndDelete(new TListadosForm(Principal, nullptr));
+}
+
+tav::data::Field* AsegurarCampoCalculado(QObject* /*Form*/, tav::data::TableDataset* DataSet, const QString& Nombre,
+                                         std::optional<tav::dbf::FieldType> FieldClass, int Size) {
+  if (!DataSet) return nullptr;
+  if (tav::data::Field* existente = DataSet->findField(Nombre)) return existente;
+  if (!FieldClass) return nullptr;
+  try {
+    return DataSet->ensureCalculatedField(Nombre, *FieldClass, Size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace tav::common

@@ -1,0 +1,300 @@
+#include "common/Reconstruccion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+#include "dbf/Errors.h"
+#include "dbf/Mdx.h"
+
+namespace tav::common {
+
+using tav::dbf::DbfError;
+using tav::dbf::ErrorKind;
+using tav::dbf::OpenMode;
+using tav::dbf::Record;
+using tav::dbf::Table;
+
+namespace {
+
+const QString kNuevo = QStringLiteral(".NUEVO");
+const QString kAntiguo = QStringLiteral(".ANTIGUO");
+const QString kMarca = QStringLiteral("LISTO");
+
+[[noreturn]] void falla(const QString& texto) { throw DbfError(ErrorKind::Io, texto); }
+
+// Puts a file's or a folder's contents on disk: a marker must never reach the disk before
+// the table it vouches for.
+void sincroniza(const QString& ruta) {
+  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void mueve(const QString& origen, const QString& destino) {
+  if (std::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) != 0)
+    falla(QStringLiteral("No se puede mover «%1» a «%2»").arg(origen, destino));
+}
+
+void borra(const QString& ruta) {
+  if (QFileInfo::exists(ruta) && !QFile::remove(ruta)) falla(QStringLiteral("No se puede borrar «%1»").arg(ruta));
+}
+
+bool existe(const QString& ruta) { return QFileInfo(ruta).exists(); }
+
+// The files of table Nombre in Carpeta (.DBF, .MDX, .DBT), every spelling of each.
+QStringList ficherosDeTabla(const QString& Carpeta, const QString& Nombre) {
+  QStringList out;
+  for (const QString& f : QDir(Carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const char* ext : {".DBF", ".MDX", ".DBT"})
+      if (f.compare(Nombre + QLatin1String(ext), Qt::CaseInsensitive) == 0) out << f;
+  }
+  return out;
+}
+
+// The subfolder of Carpeta named Nombre + sufijo in any case, or an empty string.
+QString subcarpeta(const QString& Carpeta, const QString& Nombre, const QString& sufijo) {
+  for (const QString& d : QDir(Carpeta).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+    if (d.compare(Nombre + sufijo, Qt::CaseInsensitive) == 0) return QDir(Carpeta).filePath(d);
+  return {};
+}
+
+struct Plan {
+  QStringList antiguos, nuevos;
+};
+
+void escribeMarca(const QString& ruta, const Plan& plan) {
+  QSaveFile f(ruta);
+  if (!f.open(QIODevice::WriteOnly)) falla(QStringLiteral("No se puede crear «%1»").arg(ruta));
+  QByteArray texto;
+  for (const QString& a : plan.antiguos) texto += "A " + a.toUtf8() + '\n';
+  for (const QString& n : plan.nuevos) texto += "N " + n.toUtf8() + '\n';
+  if (f.write(texto) != texto.size() || !f.commit()) falla(QStringLiteral("No se puede escribir «%1»").arg(ruta));
+}
+
+Plan leeMarca(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) falla(QStringLiteral("No se puede leer «%1»").arg(ruta));
+  Plan plan;
+  for (const QByteArray& linea : f.readAll().split('\n')) {
+    if (linea.startsWith("A ")) plan.antiguos << QString::fromUtf8(linea.mid(2));
+    else if (linea.startsWith("N ")) plan.nuevos << QString::fromUtf8(linea.mid(2));
+  }
+  return plan;
+}
+
+// Carries out (or carries on) a swap marked complete. Each step looks at what is on disk, so
+// running it again after a kill at any point picks up where the last run stopped.
+void termina(const QString& Carpeta, const QString& Nombre, const QString& nuevo, const Plan& plan,
+             const PasoReconstruccion& TrasPaso, int paso) {
+  const QDir dir(Carpeta);
+  QString antiguo = subcarpeta(Carpeta, Nombre, kAntiguo);
+  if (antiguo.isEmpty()) {
+    antiguo = dir.filePath(Nombre.toUpper() + kAntiguo);
+    if (!QDir().mkdir(antiguo)) falla(QStringLiteral("No se puede crear la carpeta «%1»").arg(antiguo));
+  }
+  auto siguiente = [&] {
+    if (TrasPaso) TrasPaso(++paso);
+  };
+  // A name of both lists still in the staging folder means the file in place is the old one.
+  for (const QString& a : plan.antiguos) {
+    const QString enSitio = dir.filePath(a);
+    if (existe(enSitio) && (!plan.nuevos.contains(a) || existe(QDir(nuevo).filePath(a)))) {
+      mueve(enSitio, QDir(antiguo).filePath(a));
+      siguiente();
+    }
+  }
+  sincroniza(Carpeta);
+  sincroniza(antiguo);
+  for (const QString& n : plan.nuevos) {
+    const QString preparado = QDir(nuevo).filePath(n);
+    if (existe(preparado)) {
+      mueve(preparado, dir.filePath(n));
+      siguiente();
+    }
+  }
+  sincroniza(Carpeta);
+  // The new table is in place: only now may the old one go.
+  for (const QString& f : QDir(antiguo).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    borra(QDir(antiguo).filePath(f));
+    siguiente();
+  }
+  if (!QDir().rmdir(antiguo)) falla(QStringLiteral("No se puede borrar la carpeta «%1»").arg(antiguo));
+  siguiente();
+  borra(QDir(nuevo).filePath(kMarca));
+  siguiente();
+  if (!QDir(nuevo).removeRecursively()) falla(QStringLiteral("No se puede borrar la carpeta «%1»").arg(nuevo));
+  sincroniza(Carpeta);
+}
+
+void completaUna(const QString& Carpeta, const QString& Nombre) {
+  const QString nuevo = subcarpeta(Carpeta, Nombre, kNuevo);
+  if (!nuevo.isEmpty() && existe(QDir(nuevo).filePath(kMarca))) {
+    termina(Carpeta, Nombre, nuevo, leeMarca(QDir(nuevo).filePath(kMarca)), {}, 1);
+    return;
+  }
+  // Not marked complete: the build stopped half-way and the old table was never touched.
+  if (!nuevo.isEmpty() && !QDir(nuevo).removeRecursively())
+    falla(QStringLiteral("No se puede borrar la carpeta «%1»").arg(nuevo));
+  // Old files set aside without a marker do not come from a swap (the marker outlives them):
+  // whatever is missing in place goes back; nothing is deleted.
+  const QString antiguo = subcarpeta(Carpeta, Nombre, kAntiguo);
+  if (antiguo.isEmpty()) return;
+  const QStringList enSitio = QDir(Carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& f : QDir(antiguo).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    bool esta = false;
+    for (const QString& s : enSitio) esta = esta || s.compare(f, Qt::CaseInsensitive) == 0;
+    if (!esta) mueve(QDir(antiguo).filePath(f), QDir(Carpeta).filePath(f));
+  }
+  QDir().rmdir(antiguo);  // only when it is empty now
+}
+
+bool vacio(const QVariant& v) {
+  return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty()) ||
+         (v.typeId() == QMetaType::QByteArray && v.toByteArray().isEmpty());
+}
+
+bool iguales(const QVariant& a, const QVariant& b) {
+  if (vacio(a) || vacio(b)) return vacio(a) && vacio(b);
+  return a == b;
+}
+
+bool mismoIndice(const tav::dbf::TagDef& a, const tav::dbf::TagDef& b) {
+  return a.name.compare(b.name, Qt::CaseInsensitive) == 0 &&
+         a.expression.compare(b.expression, Qt::CaseInsensitive) == 0 &&
+         a.forExpression.compare(b.forExpression, Qt::CaseInsensitive) == 0 && a.unique == b.unique &&
+         a.distinct == b.distinct && a.descending == b.descending;
+}
+
+QVector<tav::dbf::TagDef> indicesDe(const Table& t) {
+  QVector<tav::dbf::TagDef> out;
+  if (const tav::dbf::MdxFile* mdx = t.index())
+    for (int i = 0; i < mdx->tagCount(); ++i) out << mdx->tag(i).def;
+  return out;
+}
+
+}  // namespace
+
+void SustituyeTabla(const QString& Carpeta, const QString& Nombre, const ConstruyeTabla& Construye,
+                    const PasoReconstruccion& TrasPaso) {
+  completaUna(Carpeta, Nombre);
+  if (!subcarpeta(Carpeta, Nombre, kAntiguo).isEmpty())
+    falla(QStringLiteral("La carpeta «%1» tiene ficheros apartados de la tabla «%2»: revísela antes de continuar")
+              .arg(Carpeta, Nombre));
+
+  Plan plan;
+  plan.antiguos = ficherosDeTabla(Carpeta, Nombre);
+  QString nombreDbf = Nombre + QStringLiteral(".DBF");
+  for (const QString& a : plan.antiguos)
+    if (a.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) nombreDbf = a;
+
+  const QString nuevo = QDir(Carpeta).filePath(Nombre.toUpper() + kNuevo);
+  if (!QDir().mkdir(nuevo)) falla(QStringLiteral("No se puede crear la carpeta «%1»").arg(nuevo));
+  try {
+    Construye(QDir(nuevo).filePath(nombreDbf));
+    plan.nuevos = QDir(nuevo).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& n : plan.nuevos) sincroniza(QDir(nuevo).filePath(n));
+    sincroniza(nuevo);
+    escribeMarca(QDir(nuevo).filePath(kMarca), plan);
+    sincroniza(nuevo);
+  } catch (...) {
+    QDir(nuevo).removeRecursively();
+    throw;
+  }
+  if (TrasPaso) TrasPaso(1);
+  termina(Carpeta, Nombre, nuevo, plan, TrasPaso, 1);
+}
+
+void ReconstruyeTabla(const QString& Tabla, const QVector<tav::dbf::FieldDef>& Campos, const AjusteFila& Ajuste,
+                      const PasoReconstruccion& TrasPaso) {
+  // Exclusive: nobody may write to the old table while its rows are copied.
+  std::unique_ptr<Table> antigua = Table::open(Tabla, {OpenMode::Exclusive});
+  const QString carpeta = QFileInfo(antigua->path()).absolutePath();
+  const QString nombre = antigua->name();
+  tav::dbf::TableDef def;
+  def.fields = Campos;
+  def.tags = indicesDe(*antigua);
+  def.level = antigua->level();
+  def.ldid = antigua->ldid();
+
+  auto filaNueva = [&](const Table& nueva, const Record& vieja) {
+    Record r = nueva.blank();
+    for (int i = 0; i < nueva.fields().size(); ++i) {
+      const int j = antigua->fieldIndex(nueva.fields().at(i).name);
+      if (j >= 0) r.setValue(i, vieja.value(j));
+    }
+    if (Ajuste) Ajuste(vieja, r);
+    return r;
+  };
+  auto noCoincide = [&](const QString& por) {
+    throw DbfError(ErrorKind::Invalid,
+                   QStringLiteral("La copia de la tabla «%1» no coincide con el original (%2); la tabla no se ha "
+                                  "modificado.")
+                       .arg(nombre, por),
+                   nombre);
+  };
+
+  SustituyeTabla(
+      carpeta, nombre,
+      [&](const QString& ruta) {
+        Table::create(ruta, def);
+        const std::uint32_t total = antigua->recordCount();
+        {
+          std::unique_ptr<Table> nueva = Table::open(ruta, {OpenMode::Exclusive});
+          for (std::uint32_t n = 1; n <= total; ++n) {
+            if (antigua->isDeleted(n)) continue;
+            Record r = filaNueva(*nueva, antigua->read(n));
+            nueva->append(r);
+          }
+        }
+        // Read back what reached the disk and hold it against the old rows.
+        std::unique_ptr<Table> nueva = Table::open(ruta, {OpenMode::ReadOnly});
+        std::uint32_t copiadas = 0;
+        for (std::uint32_t n = 1; n <= total; ++n) {
+          if (antigua->isDeleted(n)) continue;
+          ++copiadas;
+          if (copiadas > nueva->recordCount()) noCoincide(QStringLiteral("faltan filas"));
+          const Record esperada = filaNueva(*nueva, antigua->read(n));
+          const Record leida = nueva->read(copiadas);
+          if (leida.isDeleted()) noCoincide(QStringLiteral("fila %1 borrada").arg(copiadas));
+          for (int i = 0; i < nueva->fields().size(); ++i)
+            if (!iguales(esperada.value(i), leida.value(i)))
+              noCoincide(QStringLiteral("fila %1, campo %2").arg(copiadas).arg(nueva->fields().at(i).name));
+        }
+        if (copiadas != nueva->recordCount()) noCoincide(QStringLiteral("sobran filas"));
+        const QVector<tav::dbf::TagDef> indices = indicesDe(*nueva);
+        if (indices.size() != def.tags.size()) noCoincide(QStringLiteral("índices"));
+        for (int i = 0; i < indices.size(); ++i)
+          if (!mismoIndice(indices[i], def.tags[i])) noCoincide(QStringLiteral("índice %1").arg(def.tags[i].name));
+        if (const tav::dbf::MdxFile* mdx = nueva->index()) {
+          const QString problema =
+              mdx->check(nueva->recordCount(), [&](std::uint32_t recno) { return nueva->read(recno).raw(); });
+          if (!problema.isEmpty()) noCoincide(problema);
+        }
+        nueva.reset();
+        antigua.reset();  // closed before its files are moved aside
+      },
+      TrasPaso);
+}
+
+void CompletaReconstrucciones(const QString& Carpeta) {
+  QSet<QString> hechas;
+  for (const QString& d : QDir(Carpeta).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    QString nombre;
+    if (d.endsWith(kNuevo, Qt::CaseInsensitive)) nombre = d.chopped(kNuevo.size());
+    else if (d.endsWith(kAntiguo, Qt::CaseInsensitive)) nombre = d.chopped(kAntiguo.size());
+    if (nombre.isEmpty() || hechas.contains(nombre.toUpper())) continue;
+    hechas.insert(nombre.toUpper());
+    completaUna(Carpeta, nombre);
+  }
+}
+
+}  // namespace tav::common

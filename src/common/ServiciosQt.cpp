@@ -1,0 +1,60 @@
+#include "common/ServiciosQt.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "report/Renderer.h"
+#include "ui/MessageBox.h"
+
+namespace tav::common {
+
+void ServiciosQt::LanzarInforme(const QString& plantilla) {
+  MostrarListados(principal_, QDir(principal_.PathPrograma).filePath(plantilla));
+}
+
+void ServiciosQt::ImprimirDocumento(const tav::report::Document& documento, QWidget* propietario) {
+  tav::report::PrintOptions opciones;
+  opciones.showDialog = true;
+  tav::report::printDocument(documento, opciones, propietario);
+}
+
+void ServiciosQt::ImprimirImagen(const QPixmap& imagen, QWidget* propietario) {
+  QPrinter impresora;
+  QPrintDialog dialogo(&impresora, propietario);
+  if (dialogo.exec() != QDialog::Accepted) return;
+  QPainter pintor(&impresora);
+  const QRect area = pintor.viewport();
+  const QSize tamano = imagen.size().scaled(area.size(), Qt::KeepAspectRatio);
+  pintor.setViewport(area.x(), area.y(), tamano.width(), tamano.height());
+  pintor.setWindow(imagen.rect());
+  pintor.drawPixmap(0, 0, imagen);
+}
+
+QString ServiciosQt::ElegirFichero(QWidget* propietario, const QString& filtro) {
+  return QFileDialog::getOpenFileName(propietario, QString(), QString(), filtro);
+}
+
+std::optional<QString> ServiciosQt::PreguntarTexto(QWidget* propietario, const QString& titulo,
+                                                   const QString& pregunta,
+                                                   const QString& propuesta) {
+  QInputDialog dialogo(propietario);
+  dialogo.setWindowTitle(titulo);
+  dialogo.setLabelText(pregunta);
+  dialogo.setTextValue(propuesta);
+  dialogo.setOkButtonText(tav::ui::buttonText(tav::ui::Button::Ok));
+  dialogo.setCancelButtonText(tav::ui::buttonText(tav::ui::Button::Cancel));
+  if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
+  return dialogo.textValue();
+}
+
+bool ServiciosQt::AbrirUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+}  // namespace tav::common

@@ -1,0 +1,27 @@
+#pragma once
+// The program's side effects (Servicios.h) as Qt gives them: the listings window, the print
+// dialog and the printer, the file dialog, an input box with Spanish buttons, the desktop.
+#include "common/Servicios.h"
+
+namespace tav::common {
+
+class ContextoPrincipal;
+
+class ServiciosQt : public Servicios {
+ public:
+  // The report runner reads the program folder and the named databases of `principal`.
+  explicit ServiciosQt(ContextoPrincipal& principal) : principal_(principal) {}
+
+  void LanzarInforme(const QString& plantilla) override;
+  void ImprimirDocumento(const tav::report::Document& documento, QWidget* propietario) override;
+  void ImprimirImagen(const QPixmap& imagen, QWidget* propietario) override;
+  QString ElegirFichero(QWidget* propietario, const QString& filtro) override;
+  std::optional<QString> PreguntarTexto(QWidget* propietario, const QString& titulo,
+                                        const QString& pregunta, const QString& propuesta) override;
+  bool AbrirUrl(const QUrl& url) override;
+
+ private:
+  ContextoPrincipal& principal_;
+};
+
+}  // namespace tav::common

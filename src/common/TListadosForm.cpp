@@ -1,0 +1,110 @@
+#include "common/TListadosForm.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "common/Ayuda.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "report/PreviewWindow.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::common {
+
+using tav::report::Document;
+
+TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      Principal(Principal) {
+  setWindowTitle(QStringLiteral("Listados e Informes"));
+
+  LabelInforme = new QLabel(this);
+  LabelInforme->setText(
+      QStringLiteral("Informe: %1").arg(QFileInfo(Principal.FicheroInforme).fileName()));
+
+  auto boton = [this](const QString& caption, const char* name) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    b->setMinimumWidth(90);
+    return b;
+  };
+  BotonImprimir = boton(QStringLiteral("&Imprimir"), "BotonImprimir");
+  BotonVistaPrevia = boton(QStringLiteral("Vista &Previa"), "BotonVistaPrevia");
+  BotonEditar = boton(QStringLiteral("&Editar"), "BotonEditar");
+  BotonAyuda = boton(QStringLiteral("&Ayuda"), "BotonAyuda");
+  BotonSalir = boton(QStringLiteral("&Salir"), "BotonSalir");
+  BotonImprimir->setDefault(true);
+
+  auto* botones = new QHBoxLayout;
+  botones->setSpacing(8);
+  for (QPushButton* b : {BotonImprimir, BotonVistaPrevia, BotonEditar, BotonAyuda, BotonSalir})
+    botones->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->setSpacing(12);
+  layout->addWidget(LabelInforme);
+  layout->addLayout(botones);
+  setFixedSize(sizeHint());
+
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r(QPoint(0, 0), size());
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+  }
+
+  tav::ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
+                          &TListadosForm::ImprimirClick);
+  tav::ui::connectGuarded(BotonVistaPrevia, &QPushButton::clicked, this,
+                          &TListadosForm::VistaPreviaClick);
+  tav::ui::connectGuarded(BotonEditar, &QPushButton::clicked, this, &TListadosForm::EditarClick);
+  tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
+                          [this] { MostrarAyuda(this, this->Principal, ContextoAyuda); });
+  connect(BotonSalir, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TListadosForm::keyPressEvent(QKeyEvent* event) {
+  // Escape previews, as the preview button is the window's cancel button; the close box still
+  // just closes.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    BotonVistaPrevia->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// A report that fails (a missing template or table) is reported by the guard and the window
+// stays open, so the user can read the error and choose again.
+void TListadosForm::ImprimirClick() {
+  const Document doc = GeneraInforme(Principal, Principal.FicheroInforme);
+  Principal.Servicios().ImprimirDocumento(doc, this);
+  accept();
+}
+
+void TListadosForm::VistaPreviaClick() {
+  Document doc = GeneraInforme(Principal, Principal.FicheroInforme);
+  // Not modal and owned by the application: it outlives this window.
+  auto* vista = new tav::report::PreviewWindow(std::move(doc), nullptr);
+  vista->setAttribute(Qt::WA_DeleteOnClose);
+  vista->setModal(false);
+  vista->setWindowTitle(
+      QStringLiteral("Vista previa: %1").arg(QFileInfo(Principal.FicheroInforme).fileName()));
+  vista->show();
+  accept();
+}
+
+void TListadosForm::EditarClick() {
+  tav::ui::information(this, QStringLiteral("El diseñador de informes todavía no está disponible: "
+                                            "no se puede editar la plantilla %1.")
+                                 .arg(QFileInfo(Principal.FicheroInforme).fileName()));
+  accept();
+}
+
+}  // namespace tav::common

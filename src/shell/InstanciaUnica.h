@@ -1,0 +1,34 @@
+#pragma once
+// One running instance per installation.
+#include <QString>
+
+class QWidget;
+
+namespace tav::shell {
+
+// The lock that keeps a single running instance. It is an advisory lock on a file of the
+// installation root: the system drops it when the process ends in any way, so a crashed
+// instance never leaves the program locked out.
+class InstanciaUnica {
+ public:
+  enum class Estado { Obtenida, YaFunciona, Error };
+
+  explicit InstanciaUnica(const QString& carpetaRaiz);
+  ~InstanciaUnica();
+  InstanciaUnica(const InstanciaUnica&) = delete;
+  InstanciaUnica& operator=(const InstanciaUnica&) = delete;
+
+  Estado estado() const { return estado_; }
+  const QString& fichero() const { return fichero_; }
+
+ private:
+  QString fichero_;
+  int fd_ = -1;
+  Estado estado_ = Estado::Error;
+};
+
+// Shows "Tav32 ya está funcionando" or "Error creando mutex" when the lock was not obtained;
+// true when the program may go on.
+bool ComprobarInstanciaUnica(const InstanciaUnica& instancia, QWidget* parent = nullptr);
+
+}  // namespace tav::shell

@@ -1,0 +1,57 @@
+#include "shell/Shell.h"
+
+#include <QDialog>
+
+#include "common/ContextoPrincipal.h"
+#include "common/RegistroFormularios.h"
+#include "common/TableSchema.h"
+#include "shell/Clave.h"
+#include "shell/Estructuras.h"
+#include "shell/Indices.h"
+#include "shell/TAccesosForm.h"
+#include "shell/TAcercaDeBox.h"
+#include "shell/TCentrosFilialesForm.h"
+#include "shell/TConfiguracionForm2.h"
+#include "shell/TConfiguracionWebForm.h"
+#include "shell/TDefinicionesForm.h"
+#include "shell/TIndexarForm.h"
+#include "shell/TTablaExpedForm.h"
+#include "ui/Forms.h"
+
+namespace tav::shell {
+
+using common::ContextoPrincipal;
+
+void registrarFormularios(common::RegistroFormularios& registro) {
+  // "&Configuración": the school years, then the structures of the year it left current.
+  registro.rutina(QStringLiteral("Configuracion"), [](ContextoPrincipal& p, QWidget* propietario,
+                                                      int) {
+    tav::ui::execAndDelete(new TConfiguracionForm2(p, propietario, TConfiguracionForm2::Uso::Menu));
+    if (!p.PathDatos.isEmpty()) ActualizaEstructuras(p);
+  });
+  registro.rutina(QStringLiteral("MostrarControlAccesos"), MostrarControlAccesos);
+
+  registro.formulario<TIndexarForm>([](ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
+    common::TableFolders carpetas;
+    carpetas.data = p.PathDatos;
+    carpetas.workstation = p.PathTerminal;
+    carpetas.program = p.PathPrograma;
+    carpetas.photos = p.PathFotos;
+    carpetas.registro = p.PathRegistro;
+    return new TIndexarForm(carpetas, propietario);
+  });
+  registro.formulario<TTablaExpedForm>();
+  registro.formulario<TDefinicionesForm>();
+  registro.formulario<TCentrosFilialesForm>();
+  // Behind the supervisor's password, from whichever form opens it.
+  registro.formulario<TConfiguracionWebForm>(
+      [](ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
+        return ComprobarClaveSupervisor(p, propietario) ? new TConfiguracionWebForm(p, propietario)
+                                                        : nullptr;
+      });
+  registro.formulario<TAcercaDeBox>([](ContextoPrincipal&, QWidget* propietario) -> QDialog* {
+    return new TAcercaDeBox(propietario);
+  });
+}
+
+}  // namespace tav::shell

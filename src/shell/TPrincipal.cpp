@@ -1,0 +1,534 @@
+#include "shell/TPrincipal.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include "common/Accesos.h"
+#include "common/Ayuda.h"
+#include "core/Files.h"
+#include "core/Formats.h"
+#include "shell/BotonesRapidos.h"
+#include "shell/TPanelDegradado.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::shell {
+
+using common::AccesoLectura;
+using common::AccesoTotal;
+using common::ContextoPrincipal;
+using common::NivelAcceso;
+using common::SinAcceso;
+using common::SoloLectura;
+using namespace entradas;
+
+namespace {
+
+namespace ui = tav::ui;
+
+const QString kDisponibleProximamente = QStringLiteral("Disponible próximamente");
+const char* const kTag = "Tag";
+const char* const kDenegado = "Denegado";
+
+int tagDe(const QObject* o) { return o ? o->property(kTag).toInt() : 0; }
+
+void ponerTag(QObject* o, int nivel) {
+  o->setProperty(kTag, nivel);
+  if (auto* a = qobject_cast<QAction*>(o)) a->setData(nivel);
+}
+
+// Geometry of the launcher.
+constexpr int kBoton = 45;
+constexpr int kPaso = 56;
+constexpr int kMargen = 14;
+constexpr int kAltoGrupo = 67;
+constexpr int kFinLinea = 452;
+
+// The first item of that caption under the menu, depth first in menu order.
+QAction* buscarItem(QMenu* menu, const QString& caption) {
+  if (!menu) return nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->text() == caption && !a->menu()) return a;
+    if (QAction* dentro = buscarItem(a->menu(), caption)) return dentro;
+  }
+  return nullptr;
+}
+
+QToolButton* nuevoBoton(QWidget* panel, const QString& nombre, const QIcon& ico) {
+  auto* b = new QToolButton(panel);
+  b->setObjectName(nombre);
+  b->setAutoRaise(true);                          // flat
+  b->setToolButtonStyle(Qt::ToolButtonIconOnly);  // the caption is the code: only the picture shows
+  b->setIcon(ico);
+  b->setIconSize(QSize(36, 36));
+  b->setFixedSize(kBoton, kBoton);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Registry
+
+bool TPrincipal::Disponible(const Entrada& e) const {
+  switch (e.tipo) {
+    case Entrada::Tipo::Formulario:
+      return Formularios.hayFormulario(e.destino);
+    case Entrada::Tipo::Rutina:
+      return Formularios.hayRutina(e.destino);
+    default:
+      return true;
+  }
+}
+
+QString LetraMenu(const QString& Caption) {
+  const qsizetype i = Caption.indexOf(u'&');
+  if (i < 0 || i + 1 >= Caption.size()) return QStringLiteral("#");
+  const QChar c = Caption.at(i + 1);
+  if (c >= u'a' && c <= u'z') return QString(QChar(c.unicode() - 'a' + 'A'));
+  return QString(c);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TPrincipal::TPrincipal(const tav::core::InstallRoot& root, QWidget* parent)
+    : QMainWindow(parent), ContextoPrincipal(root) {
+  setObjectName(QStringLiteral("Principal"));
+  setWindowTitle(QStringLiteral("Brindaloz - Gestión"));
+  resize(792, 567);
+  if (const QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(792 / 2, 567 / 2));
+
+  auto* panel = new TPanelDegradado(this);
+  setCentralWidget(panel);
+  CrearMenu();
+  CrearPopups();
+  CrearBotones();
+  CrearBarraDeEstado();
+  ActualizarDisponibilidad();
+
+  ui::onActivate(this, [this] { FormActivate(); });
+}
+
+TPrincipal::~TPrincipal() = default;
+
+QString TPrincipal::NombreComponente(const QString& caption) {
+  QString base;
+  for (QChar c : caption)
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) base += c;
+  if (base.isEmpty()) base = QStringLiteral("N");
+  return base + QString::number(++nombres_[base]);
+}
+
+QMenu* TPrincipal::NuevaCabecera(const QString& caption) {
+  auto* m = menuBar()->addMenu(caption);
+  m->setObjectName(NombreComponente(caption));
+  m->menuAction()->setObjectName(m->objectName());
+  m->setToolTipsVisible(true);
+  ponerTag(m->menuAction(), 0);
+  return m;
+}
+
+QMenu* TPrincipal::NuevoSubmenu(QMenu* menu, const QString& caption, const char* nombre) {
+  auto* sub = menu->addMenu(caption);
+  const QString n = nombre ? QString::fromLatin1(nombre) : NombreComponente(caption);
+  sub->setObjectName(n);
+  sub->menuAction()->setObjectName(n);
+  sub->setToolTipsVisible(true);
+  // Entries of a submenu follow the submenu item, which carries the code.
+  QObject* portador = sub->menuAction();
+  if (const auto padre = entradas_.constFind(menu->menuAction());
+      padre != entradas_.constEnd() && padre->portador)
+    portador = padre->portador;
+  entradas_.insert(sub->menuAction(), Registrada{Nada(), portador, {}});
+  ponerTag(sub->menuAction(), 0);
+  return sub;
+}
+
+QAction* TPrincipal::NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada,
+                               const char* nombre) {
+  auto* a = menu->addAction(caption);
+  a->setObjectName(nombre ? QString::fromLatin1(nombre) : NombreComponente(caption));
+  QObject* portador = nullptr;
+  if (menuBar()->actions().contains(menu->menuAction())) {
+    portador = a;  // directly under a heading: the item carries its own code
+  } else if (const auto padre = entradas_.constFind(menu->menuAction());
+             padre != entradas_.constEnd()) {
+    portador = padre->portador;  // below a submenu (nullptr in a popup)
+  }
+  entradas_.insert(a, Registrada{entrada, portador, {}});
+  ponerTag(a, 0);
+  ui::connectGuarded(a, &QAction::triggered, this, [this, a] { Ejecutar(a); });
+  return a;
+}
+
+void TPrincipal::CrearBotones() {
+  auto* panel = static_cast<TPanelDegradado*>(centralWidget());
+  QFont negrita = font();
+  negrita.setBold(true);
+  int y = 6;
+  int indice = 0;
+  for (const DefGrupo& grupo : GruposDeBotones()) {
+    auto* etiqueta = new QLabel(QString::fromUtf8(grupo.etiqueta), panel);
+    etiqueta->setObjectName(QStringLiteral("EtiquetaGrupo%1").arg(++indice));
+    etiqueta->setFont(negrita);
+    etiqueta->setStyleSheet(QStringLiteral("color: #1F3A5F;"));
+    etiqueta->adjustSize();
+    etiqueta->move(kMargen, y);
+    panel->lineas.append({kMargen + etiqueta->width() + 6, kFinLinea, y + etiqueta->height() / 2});
+    int x = kMargen;
+    for (const DefBoton& d : grupo.botones) {
+      const QString codigo = QString::fromLatin1(d.codigo);
+      auto* b = nuevoBoton(
+          panel, d.nombre ? QString::fromLatin1(d.nombre) : QStringLiteral("Boton") + codigo,
+          IconoBoton(codigo));
+      b->setText(codigo);
+      b->move(x, y + 18);
+      x += kPaso;
+      Entrada e;
+      if (d.popup) {
+        e = P(QString::fromLatin1(d.popup));
+      } else {
+        const QAction* item =
+            buscarItem(Cabecera(QString::fromLatin1(d.cabecera)), QString::fromUtf8(d.item));
+        Q_ASSERT(item);
+        if (item) e = entradas_.value(item).entrada;
+      }
+      entradas_.insert(b, Registrada{e, b, QString::fromUtf8(d.hint)});
+      b->setToolTip(QString::fromUtf8(d.hint));
+      ponerTag(b, 0);
+      ui::connectGuarded(b, &QToolButton::clicked, this, [this, b] { Ejecutar(b); });
+      botones_ << b;
+    }
+    y += kAltoGrupo;
+  }
+
+  // Help and exit at the bottom right, on the row of the last group.
+  const int yUltima = y - kAltoGrupo + 18;
+  auto* ayuda =
+      nuevoBoton(panel, QStringLiteral("BotonAyuda"), IconoBoton(QStringLiteral("Ayuda")));
+  ayuda->move(792 - kMargen - kBoton - kPaso, yUltima);
+  entradas_.insert(ayuda, Registrada{Ayuda(), ayuda, QStringLiteral("Ayuda")});
+  ayuda->setToolTip(QStringLiteral("Ayuda"));
+  ui::connectGuarded(ayuda, &QToolButton::clicked, this, [this, ayuda] { Ejecutar(ayuda); });
+  botones_ << ayuda;
+  auto* salir =
+      nuevoBoton(panel, QStringLiteral("BotonSalir"), IconoBoton(QStringLiteral("Salir")));
+  salir->move(792 - kMargen - kBoton, yUltima);
+  entradas_.insert(salir, Registrada{Salir(), salir, QStringLiteral("Abandonar la aplicación")});
+  salir->setToolTip(QStringLiteral("Abandonar la aplicación"));
+  ui::connectGuarded(salir, &QToolButton::clicked, this, [this, salir] { Ejecutar(salir); });
+  botones_ << salir;
+}
+
+void TPrincipal::CrearBarraDeEstado() {
+  auto* barra = statusBar();
+  barra->setObjectName(QStringLiteral("BarraDeEstado"));
+  barra->setSizeGripEnabled(false);
+  auto panel = [this, barra](const QString& nombre, const QString& texto, bool permanente) {
+    auto* l = new QLabel(texto, barra);
+    l->setObjectName(nombre);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumWidth(44);
+    if (permanente)
+      barra->addPermanentWidget(l);
+    else
+      barra->addWidget(l, 1);
+    paneles_ << l;
+  };
+  panel(QStringLiteral("PanelTexto"), QStringLiteral("Brindaloz Gestión"), false);
+  paneles_.first()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  panel(QStringLiteral("PanelNum"), QStringLiteral("Num"), true);
+  panel(QStringLiteral("PanelMay"), QStringLiteral("May"), true);
+  panel(QStringLiteral("PanelInsercion"), QStringLiteral("Ins"), true);
+  panel(QStringLiteral("PanelFecha"), tav::core::formatDate(QDate::currentDate()), true);
+  paneles_.last()->setMinimumWidth(80);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Components
+
+QList<QMenu*> TPrincipal::Cabeceras() const {
+  QList<QMenu*> r;
+  for (QAction* a : menuBar()->actions())
+    if (a->menu()) r << a->menu();
+  return r;
+}
+
+QMenu* TPrincipal::Cabecera(const QString& codigo) const {
+  for (QMenu* m : Cabeceras())
+    if (LetraMenu(m->title()) == codigo) return m;
+  return nullptr;
+}
+
+QList<QToolButton*> TPrincipal::BotonesRapidos() const { return botones_; }
+
+QToolButton* TPrincipal::BotonRapido(const QString& codigo) const {
+  for (QToolButton* b : botones_)
+    if (b->text() == codigo) return b;
+  return nullptr;
+}
+
+QList<QMenu*> TPrincipal::MenusEmergentes() const { return popups_; }
+
+QLabel* TPrincipal::PanelEstado(int indice) const { return paneles_.value(indice); }
+
+const Entrada* TPrincipal::EntradaDe(const QObject* Componente) const {
+  const auto it = entradas_.constFind(Componente);
+  return it == entradas_.constEnd() ? nullptr : &it->entrada;
+}
+
+int TPrincipal::NivelDe(const QObject* Componente) const {
+  const auto it = entradas_.constFind(Componente);
+  return it == entradas_.constEnd() ? 0 : tagDe(it->portador);
+}
+
+QDialog* TPrincipal::FormularioMostrado(const QString& clase) const {
+  return mostrados_.value(clase).data();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Availability and rights
+
+void TPrincipal::Registrar(const std::function<void(common::RegistroFormularios&)>& registrar) {
+  registrar(Formularios);
+  ActualizarDisponibilidad();
+}
+
+void TPrincipal::ActualizarEstado(QObject* componente) {
+  const auto it = entradas_.constFind(componente);
+  if (it == entradas_.constEnd()) return;
+  const Entrada& e = it->entrada;
+  const bool disponible = Disponible(e);
+  const bool activo =
+      disponible && !e.deshabilitadaEnDiseno && !componente->property(kDenegado).toBool();
+  QString tip = it->hint;
+  if (!disponible)
+    tip =
+        tip.isEmpty() ? kDisponibleProximamente : tip + QLatin1Char('\n') + kDisponibleProximamente;
+  if (auto* a = qobject_cast<QAction*>(componente)) {
+    a->setEnabled(activo);
+    a->setToolTip(tip);  // empty: the caption, as Qt does by default
+  } else if (auto* w = qobject_cast<QWidget*>(componente)) {
+    w->setEnabled(activo);
+    w->setToolTip(tip);
+  }
+}
+
+void TPrincipal::ActualizarDisponibilidad() {
+  for (auto it = entradas_.constBegin(); it != entradas_.constEnd(); ++it)
+    ActualizarEstado(const_cast<QObject*>(it.key()));
+}
+
+void TPrincipal::Denegar(QObject* componente) {
+  if (!componente) return;
+  componente->setProperty(kDenegado, true);
+  if (entradas_.contains(componente)) {
+    ActualizarEstado(componente);
+  } else if (auto* a = qobject_cast<QAction*>(componente)) {
+    a->setEnabled(false);  // a heading
+  }
+}
+
+void TPrincipal::AccesosMenu(QMenu* Cabecera) {
+  if (!Cabecera) return;
+  const QString H = LetraMenu(Cabecera->title());
+  const int L = NivelAcceso(*this, H);
+  QList<QAction*> items;
+  for (QAction* a : Cabecera->actions())
+    if (!a->isSeparator()) items << a;
+
+  if (L == SinAcceso) {
+    Denegar(Cabecera->menuAction());
+    ponerTag(Cabecera->menuAction(), SinAcceso);
+    for (QAction* a : items) {
+      Denegar(a);
+      ponerTag(a, SinAcceso);
+    }
+  } else if (L == AccesoLectura) {
+    ponerTag(Cabecera->menuAction(), AccesoLectura);
+    for (QAction* a : items) ponerTag(a, AccesoLectura);
+  }
+
+  // Items the heading did not mark take their own code; those it marked keep its level.
+  for (QAction* a : items) {
+    if (tagDe(a) != 0) continue;
+    const int n = NivelAcceso(*this, H + LetraMenu(a->text()));
+    if (n == SinAcceso) {
+      Denegar(a);
+      ponerTag(a, SinAcceso);
+    } else if (n == AccesoLectura) {
+      ponerTag(a, AccesoLectura);
+    }
+  }
+
+  // Every speed button follows its own code, and the heading's level when its code begins with
+  // the heading's letter. A denied button stays denied.
+  for (QToolButton* b : botones_) {
+    const QString caption = b->text();
+    if (caption.isEmpty()) continue;
+    auto marcar = [&](int nivel) {
+      if (nivel == SinAcceso) {
+        Denegar(b);
+        ponerTag(b, SinAcceso);
+      } else if (nivel == AccesoLectura && tagDe(b) != SinAcceso) {
+        ponerTag(b, AccesoLectura);
+      }
+    };
+    marcar(NivelAcceso(*this, caption));
+    if (caption.startsWith(H)) marcar(L);
+  }
+}
+
+void TPrincipal::AplicaAccesos() {
+  for (const char* h : {"M", "U", "D", "N", "G", "E", "F", "P", "I"})
+    AccesosMenu(Cabecera(QString::fromLatin1(h)));
+
+  // Optical reading, the organisation document and billing are closed to read-only users too.
+  if (NivelAcceso(*this, QStringLiteral("EL")) != AccesoTotal) {
+    Denegar(BotonRapido(QStringLiteral("EL")));
+    Denegar(itemLecturaNotas_);
+  }
+  if (NivelAcceso(*this, QStringLiteral("FS")) != AccesoTotal) {
+    Denegar(BotonRapido(QStringLiteral("FS")));
+    Denegar(itemLecturaFaltas_);
+  }
+  if (NivelAcceso(*this, QStringLiteral("GD")) != AccesoTotal) {
+    Denegar(BotonRapido(QStringLiteral("GD")));
+    Denegar(itemDoc_);
+  }
+  if (NivelAcceso(*this, QStringLiteral("GO")) != AccesoTotal) Denegar(itemConceptos_);
+  if (NivelAcceso(*this, QStringLiteral("GA")) != AccesoTotal) Denegar(itemAsignacion_);
+  if (NivelAcceso(*this, QStringLiteral("GF")) != AccesoTotal) Denegar(itemFacturacion_);
+
+  setWindowTitle(Titulo());
+}
+
+QString TPrincipal::Titulo() const {
+  return QStringLiteral("Brindaloz - Gestión  ") + QStringLiteral(" Curso: ") +
+         QString::number(Ano) + QStringLiteral(" Usuario: ") + Usuario;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The entries
+
+void TPrincipal::Ejecutar(QObject* Componente) {
+  const auto it = entradas_.constFind(Componente);
+  if (it == entradas_.constEnd()) return;
+  if (auto* a = qobject_cast<QAction*>(Componente); a && !a->isEnabled()) return;
+  if (auto* w = qobject_cast<QWidget*>(Componente); w && !w->isEnabled()) return;
+  const Entrada entrada = it->entrada;  // a copy: the entry runs modal loops
+  AbrirEntrada(entrada, NivelDe(Componente), Componente);
+}
+
+void TPrincipal::AbrirEntrada(const Entrada& entrada, int nivel, QObject* Componente) {
+  if (!Disponible(entrada)) {
+    ui::information(this, kDisponibleProximamente);
+    return;
+  }
+  switch (entrada.tipo) {
+    case Entrada::Tipo::Nada:
+      return;
+    case Entrada::Tipo::Formulario:
+      AbrirFormularioDeEntrada(entrada, nivel);
+      return;
+    case Entrada::Tipo::Rutina:
+      if (entrada.lectura == ReglaLectura::Rechaza && nivel == AccesoLectura) return;
+      Formularios.rutina(entrada.destino)(*this, this, nivel);
+      return;
+    case Entrada::Tipo::Plantilla:
+      Servicios().LanzarInforme(entrada.destino);
+      return;
+    case Entrada::Tipo::Popup:
+      DesplegarPopup(entrada.destino, Componente);
+      return;
+    case Entrada::Tipo::Mensaje:
+      ui::showMessage(this, entrada.destino);
+      return;
+    case Entrada::Tipo::Ayuda:
+      common::MostrarAyuda(this, *this, 0);
+      return;
+    case Entrada::Tipo::Salir:
+      close();
+      return;
+  }
+}
+
+void TPrincipal::AbrirFormularioDeEntrada(const Entrada& e, int nivel) {
+  if (e.requiereDiaInicio && !DiaInicio.isValid()) {
+    ui::showMessage(
+        this, QStringLiteral(
+                  "IMPOSIBLE EFECTUAR CÁLCULOS\n\rEjecute la opción Fechas No Lectivas del Menú "
+                  "Definiciones \n\re indique la Fecha de Inicio de las Clases"));
+    return;
+  }
+  if (e.lectura == ReglaLectura::Rechaza && nivel == AccesoLectura) return;
+
+  // Hand-over fields the form reads; cleared again however the form ends.
+  if (e.limpiaExped) ExpedActual.clear();
+  if (!e.tipoReunion.isEmpty()) TipoReunion = e.tipoReunion;
+  struct Limpieza {
+    TPrincipal* p;
+    const Entrada& e;
+    ~Limpieza() {
+      if (!e.tipoReunion.isEmpty()) p->TipoReunion.clear();
+      p->mostrados_.remove(e.destino);
+    }
+  } limpieza{this, e};
+
+  QWidget* propietario =
+      e.propietario == Propietario::Principal ? static_cast<QWidget*>(this) : nullptr;
+  QDialog* form = Formularios.fabrica(e.destino)(*this, propietario);
+  if (!form) return;
+  std::unique_ptr<QDialog> guardia(form);  // until it is shown: a failure below frees it
+
+  if (e.tagFormulario >= 0) ponerTag(form, e.tagFormulario);
+  // The list of designed reports reads its family from its TipoInforme when it is activated.
+  if (!e.parametro.isEmpty()) form->setProperty("TipoInforme", e.parametro);
+  switch (e.lectura) {
+    case ReglaLectura::Tablas:
+      SoloLectura(nivel, form);
+      break;
+    case ReglaLectura::Nivel:
+      ponerTag(form, nivel);
+      break;
+    case ReglaLectura::NivelYTablas:
+      ponerTag(form, nivel);
+      SoloLectura(nivel, form);
+      break;
+    case ReglaLectura::OcultaGuardar:
+      if (nivel == AccesoLectura)
+        if (auto* guardar = form->findChild<QWidget*>(QStringLiteral("BotonGuardar")))
+          guardar->hide();
+      break;
+    case ReglaLectura::Ninguna:
+    case ReglaLectura::Rechaza:
+      break;
+  }
+
+  mostrados_.insert(e.destino, form);
+  ui::execAndDelete(guardia.release());
+}
+
+QPoint TPrincipal::PosicionPopup(const QPoint& esquinaVentana, const QRect& botonEnCliente) {
+  return esquinaVentana + QPoint(botonEnCliente.x() + botonEnCliente.width(),
+                                 botonEnCliente.y() + botonEnCliente.height());
+}
+
+void TPrincipal::DesplegarPopup(const QString& nombre, QObject* boton) {
+  QMenu* popup = findChild<QMenu*>(nombre, Qt::FindDirectChildrenOnly);
+  auto* b = qobject_cast<QWidget*>(boton);
+  if (!popup || !b) return;
+  popup->popup(PosicionPopup(frameGeometry().topLeft(), b->geometry()));
+}
+
+}  // namespace tav::shell

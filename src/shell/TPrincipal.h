@@ -1,0 +1,144 @@
+#pragma once
+// The main window: the launcher from which every form of the program is opened, and the owner of
+// the shared context that those forms read.
+//
+// Every menu item, popup entry and speed button is described by an `Entrada` (what it opens and
+// how the user's level reaches the form); one mechanism, `AbrirEntrada`, carries out all of them.
+// The menus are a table (MenuPrincipal.cpp), the speed buttons data (BotonesRapidos.h) with
+// their pictures in resources/icons, and the start-up is in Arranque.cpp.
+// The forms themselves come from the registry of the shared context, which every folder fills
+// with its own forms at start: an entry whose form is not registered is shown, follows the
+// rights, and stays disabled with the tooltip "Disponible próximamente".
+#include <QDate>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "common/ContextoPrincipal.h"
+#include "shell/Entrada.h"
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace tav::shell {
+
+// The character after the first "&" of a caption, upper-cased when it is a letter a to z;
+// "#" when there is no "&".
+QString LetraMenu(const QString& Caption);
+
+class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
+  Q_OBJECT
+ public:
+  explicit TPrincipal(const tav::core::InstallRoot& root, QWidget* parent = nullptr);
+  ~TPrincipal() override;
+
+  // Start-up of the main window: screen check, current school year, named databases, login,
+  // rights and the start-up stores. `anchoPantalla` is the width of the screen in pixels.
+  // False when the program must end (the user left, the login failed, a step before the login
+  // failed).
+  bool FormCreate(int anchoPantalla);
+
+  // Rebuilds the caption and warns about an old or missing backup. Runs on the first activation
+  // and whenever the focus comes back from a window that is not modal.
+  void FormActivate();
+
+  // Applies the user's rights to the headings, items and speed buttons, and sets the caption.
+  void AplicaAccesos();
+  void AccesosMenu(QMenu* Cabecera);
+
+  // "Brindaloz - Gestión   Curso: <Ano> Usuario: <Usuario>".
+  QString Titulo() const;
+
+  // The warning for narrow screens (< 800 pixels).
+  void ComprobarResolucion(int anchoPantalla);
+
+  // The backup warning for the stamp of DOC.INI [Backup] Fecha on day `hoy`; empty for none.
+  static QString AvisoCopiaSeguridad(const QString& Fecha, const QDate& hoy);
+
+  // Screen point where a speed button drops its popup: the window's outer top-left corner plus
+  // the button's bottom-right corner within the client area.
+  static QPoint PosicionPopup(const QPoint& esquinaVentana, const QRect& botonEnCliente);
+
+  // ---- The entries ----
+  // Carries out the entry of a menu item, popup entry or speed button as a click does, with the
+  // level the component carries.
+  void Ejecutar(QObject* Componente);
+  // Carries out an entry with a level; `Componente` is the clicked item or button (for popups).
+  void AbrirEntrada(const Entrada& entrada, int nivel, QObject* Componente = nullptr);
+  // The entry of a component; nullptr when it has none.
+  const Entrada* EntradaDe(const QObject* Componente) const;
+  // The level an entry of this component passes: its own Tag, or its submenu's for an entry
+  // below a submenu; popup entries carry none (0).
+  int NivelDe(const QObject* Componente) const;
+
+  // Lets `registrar` put forms and routines into the registry, then enables the entries that use
+  // them (unless the rights or the design keep them disabled). The program registers every
+  // folder's forms this way before the start-up.
+  void Registrar(const std::function<void(common::RegistroFormularios&)>& registrar);
+
+  // The school-years form changed the year or the rights: AplicaAccesos.
+  void AplicarDerechosYTitulo() override { AplicaAccesos(); }
+
+  // Whether the entry can be carried out now: its form or routine is registered.
+  bool Disponible(const Entrada& e) const;
+
+  // The form of that class while an entry shows it, else nullptr (the role of the unit globals
+  // such as ListaInformesForm or Acta).
+  QDialog* FormularioMostrado(const QString& clase) const;
+
+  // ---- Components ----
+  QList<QMenu*> Cabeceras() const;                        // the ten headings, left to right
+  QMenu* Cabecera(const QString& codigo) const;           // by one-letter code
+  QList<QToolButton*> BotonesRapidos() const;             // the 35 speed buttons, top to bottom
+  QToolButton* BotonRapido(const QString& codigo) const;  // by caption
+  QList<QMenu*> MenusEmergentes() const;                  // the six popup menus
+  QLabel* PanelEstado(int indice) const;  // the five status-bar panels, left to right
+
+ private:
+  struct Registrada {
+    Entrada entrada;
+    QObject* portador = nullptr;  // whose Tag holds the level; nullptr = level 0
+    QString hint;                 // speed buttons: their tooltip
+  };
+
+  void CrearMenu();
+  void CrearPopups();
+  void CrearBotones();
+  void CrearBarraDeEstado();
+
+  QMenu* NuevaCabecera(const QString& caption);
+  QMenu* NuevoSubmenu(QMenu* menu, const QString& caption, const char* nombre = nullptr);
+  QAction* NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada,
+                     const char* nombre = nullptr);
+  QString NombreComponente(const QString& caption);
+
+  void Denegar(QObject* componente);
+  void ActualizarEstado(QObject* componente);
+  void ActualizarDisponibilidad();
+  void AbrirFormularioDeEntrada(const Entrada& entrada, int nivel);
+  void DesplegarPopup(const QString& nombre, QObject* boton);
+
+  bool BuscarCursoActual();
+  void LeerMostrarFotos();
+
+  QHash<const QObject*, Registrada> entradas_;
+  QHash<QString, int> nombres_;  // component names given so far
+  QList<QToolButton*> botones_;
+  QList<QMenu*> popups_;
+  QList<QLabel*> paneles_;
+  QHash<QString, QPointer<QDialog>> mostrados_;
+  // Items the rights close to read-only users as well.
+  QAction* itemLecturaNotas_ = nullptr;
+  QAction* itemLecturaFaltas_ = nullptr;
+  QAction* itemDoc_ = nullptr;
+  QAction* itemConceptos_ = nullptr;
+  QAction* itemAsignacion_ = nullptr;
+  QAction* itemFacturacion_ = nullptr;
+};
+
+}  // namespace tav::shell

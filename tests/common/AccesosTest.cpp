@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "UiTestSupport.h"
+#include "data/TableDataset.h"
+#include "dbf/Table.h"
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+
+using namespace tav::common;
+
+namespace {
+
+ContextoPrincipal contexto() { return ContextoPrincipal(tav::core::InstallRoot(QStringLiteral("/tmp"))); }
+
+TEST(Accesos, NivelAccesoFollowsTheListRules) {
+  struct Caso { const char* accesos; const char* lectura; const char* codigo; int nivel; } casos[] = {
+      {"F,FP,", "", "FP", SinAcceso},
+      {"F,FP,", "", "F", SinAcceso},     // at the start of the list
+      {"XF,", "", "F", AccesoTotal},     // never inside another code
+      {"", "M,MD,", "MD", AccesoLectura},
+      {"MD,", "MD,", "MD", SinAcceso},   // denial wins
+      {"F", "", "F", SinAcceso},         // a single one-letter list without its comma
+      {"FP", "", "FP", AccesoTotal},     // a longer code needs its comma
+      {"", "", "F", AccesoTotal},
+  };
+  for (const auto& c : casos) {
+    auto p = contexto();
+    p.Accesos = QString::fromUtf8(c.accesos);
+    p.AccesLect = QString::fromUtf8(c.lectura);
+    EXPECT_EQ(NivelAcceso(p, QString::fromUtf8(c.codigo)), c.nivel) << c.accesos << " | " << c.lectura << " | " << c.codigo;
+  }
+}
+
+TEST(Accesos, GroupsAndDepartmentsCompareWholeCodes) {
+  auto p = contexto();
+  EXPECT_TRUE(GrupoPermitido(p, "M", "ESO", "1", "A"));  // no list: everything allowed
+  p.Grupos = QStringLiteral("G(M,ESO,1,A)G(M,ESO,2,B)");
+  EXPECT_TRUE(GrupoPermitido(p, "M", "ESO", "2", "B"));
+  EXPECT_FALSE(GrupoPermitido(p, "M", "ESO", "1", "B"));
+  EXPECT_FALSE(GrupoPermitido(p, "M", "ESO", "1", ""));  // "G(M,ESO,1," is part of another group
+
+  EXPECT_TRUE(DepartamentoPermitido(p, "ING"));  // no list: everything allowed
+  p.Departs = QStringLiteral("ING,MAT,");
+  EXPECT_TRUE(DepartamentoPermitido(p, "MAT"));
+  EXPECT_FALSE(DepartamentoPermitido(p, "IN"));
+  p.Departs = QStringLiteral(",");  // a user without departments
+  EXPECT_FALSE(DepartamentoPermitido(p, "MAT"));
+}
+
+TEST(Accesos, SoloLecturaReopensTheFormsTablesReadOnly) {
+  QTemporaryDir dir;
+  tav::dbf::TableDef def;
+  def.fields = {tav::dbf::FieldDef::C("CODIGO", 3)};
+  tav::dbf::Table::create(dir.filePath("PAISES.DBF"), def);
+
+  QObject form;
+  auto* abierta = new tav::data::TableDataset(nullptr, &form);
+  abierta->setDatabaseName(dir.path());
+  abierta->setTableName("PAISES");
+  abierta->open();
+  auto* cerrada = new tav::data::TableDataset(nullptr, &form);
+
+  SoloLectura(AccesoTotal, &form);
+  EXPECT_FALSE(abierta->isReadOnly());
+
+  SoloLectura(AccesoLectura, &form);
+  EXPECT_TRUE(abierta->isReadOnly());
+  EXPECT_TRUE(abierta->isActive());
+  EXPECT_TRUE(cerrada->isReadOnly());
+  EXPECT_FALSE(cerrada->isActive());
+  EXPECT_ANY_THROW(abierta->append());
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// DOC.INI: the readers' defaults and the whole-file round trip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "UiTestSupport.h"
+#include "core/IniFile.h"
+#include "common/DocIni.h"
+
+using namespace tav::common;
+
+namespace {
+
+QByteArray contenido(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(DocIni, EachReaderHasItsOwnDefaults) {
+  QTemporaryDir dir;
+  const DocIni doc(dir.path());
+  struct Caso { Estudio e; LectorEstudios lector; const char* esperado; } casos[] = {
+      {Estudio::Infantil, LectorEstudios::Editor, "INFA"},
+      {Estudio::Infantil, LectorEstudios::LibroEscolaridad, "INF"},
+      {Estudio::BachCN, LectorEstudios::Editor, "BAC"},
+      {Estudio::BachCN, LectorEstudios::Certificados, "BCNS"},
+      {Estudio::BachAR, LectorEstudios::LibroEscolaridad, "BARTE"},
+      {Estudio::ESO, LectorEstudios::PeticionTitulos, ""},
+      {Estudio::Primaria, LectorEstudios::PeticionTitulos, "PRIM"},
+      {Estudio::GarantiaSocial, LectorEstudios::Certificados, "GS"},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(doc.estudios(c.e, c.lector), QString::fromUtf8(c.esperado)) << int(c.e) << "/" << int(c.lector);
+  EXPECT_EQ(doc.opcionBach(OpcionBach::CS2), "E,F,G");
+  EXPECT_EQ(doc.subOpcionBach(SubOpcionBach::Sociales), "G,H");
+  EXPECT_EQ(doc.turno(Turno::Distancia), "D");
+  EXPECT_EQ(doc.modeloCartaFaltas(6), "Tipo 6");
+  EXPECT_EQ(doc.modeloDisciplina(2), "Definido por el Usuario (2)");
+  EXPECT_EQ(doc.matricula().nacion, QString::fromUtf8("ESPAÑA"));
+  EXPECT_TRUE(doc.matricula().usar);
+  EXPECT_TRUE(doc.mostrarFotos());
+  EXPECT_TRUE(doc.fechaBackup().isEmpty());
+  EXPECT_TRUE(doc.periodosConPrincipio().isEmpty());
+  EXPECT_FALSE(QFile::exists(doc.path()));  // reading never creates the file
+}
+
+TEST(DocIni, KeysAreReadWhateverTheirCaseAndTypedAccessorsReadThem) {
+  QTemporaryDir dir;
+  QFile f(dir.filePath("DOC.INI"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Opcionesbach]\r\nopccs=X\r\n[CONFIGURACION]\r\nMostrar Fotos=s\r\n"
+          "[Horas]\r\nPrincipio 1=08:30\r\nPrincipio 2=09:25\r\nPrincipio 4=11:45\r\n"
+          "[Backup]\r\nFecha=07/03/2026\r\nUnidad=C:\r\n");
+  f.close();
+  const DocIni doc(dir.path());
+  EXPECT_EQ(doc.opcionBach(OpcionBach::CS), "X");
+  EXPECT_FALSE(doc.mostrarFotos());  // only an upper-case S shows photographs
+  EXPECT_EQ(doc.periodosConPrincipio(), QList<int>({1, 2, 4}));
+  EXPECT_EQ(doc.fechaUltimoBackup(), QDate(2026, 3, 7));
+}
+
+TEST(DocIni, WritingEveryKeyAndReadingItBackGivesTheSameValues) {
+  QTemporaryDir dir;
+  DocIni doc(dir.path());
+  DocIniValores v = doc.leer();
+  v.estudios[std::size_t(Estudio::ESO)] = "ESO,ESOD";
+  v.opcionesBach[std::size_t(OpcionBach::TE2)] = "Z";
+  v.turnos[1] = "T";
+  v.religion = "REL";
+  v.ambitos[2] = "AT";
+  v.familiaProfesional = "FAM";
+  v.principio[0] = "08:30";
+  v.final[19] = "21:00";
+  v.cartasFaltas[5] = QString::fromUtf8("Carta a la familia (ñ)");
+  v.matricula.usar = false;
+  v.matricula.cp = "28009";
+  v.mostrarFotos = false;
+  v.fechaBackup = "01/02/2026";
+  v.unidadBackup = "A:";
+  doc.escribir(v);
+
+  const DocIniValores w = DocIni(dir.path()).leer();
+  EXPECT_EQ(w.estudios, v.estudios);
+  EXPECT_EQ(w.opcionesBach, v.opcionesBach);
+  EXPECT_EQ(w.subOpcionesBach, v.subOpcionesBach);
+  EXPECT_EQ(w.turnos, v.turnos);
+  EXPECT_EQ(w.religion, v.religion);
+  EXPECT_EQ(w.idiomas, v.idiomas);
+  EXPECT_EQ(w.ambitos, v.ambitos);
+  EXPECT_EQ(w.orientacion, v.orientacion);
+  EXPECT_EQ(w.familiaProfesional, v.familiaProfesional);
+  EXPECT_EQ(w.principio, v.principio);
+  EXPECT_EQ(w.final, v.final);
+  EXPECT_EQ(w.cartasFaltas, v.cartasFaltas);
+  EXPECT_EQ(w.expedientes, v.expedientes);
+  EXPECT_EQ(w.disciplina, v.disciplina);
+  EXPECT_EQ(w.matricula.usar, false);
+  EXPECT_EQ(w.matricula.cp, "28009");
+  EXPECT_EQ(w.matricula.provDom, v.matricula.provDom);
+  EXPECT_FALSE(w.mostrarFotos);
+  EXPECT_EQ(w.fechaBackup, "01/02/2026");
+  EXPECT_EQ(w.unidadBackup, "A:");
+  // Written once the editor has run, a key no longer takes another reader's default.
+  EXPECT_EQ(DocIni(dir.path()).estudios(Estudio::BachCN, LectorEstudios::LibroEscolaridad), "BAC");
+  const tav::core::IniFile ini(doc.path());
+  EXPECT_EQ(ini.keys("Horas").size(), 40);
+  EXPECT_EQ(ini.readString("Horas", "Principio 3", "x"), "");  // empty periods are written too
+}
+
+}  // namespace

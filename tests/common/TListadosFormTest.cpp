@@ -1,0 +1,192 @@
+// The listings window: printing through the services, the preview that outlives it, a failing
+// template, the designer not yet there, help.
+#include <gtest/gtest.h>
+
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "common/TListadosForm.h"
+
+#include "core/IniFile.h"
+#include "data/Helpers.h"
+#include "data/TableDataset.h"
+#include "dbf/Errors.h"
+#include "dbf/Table.h"
+#include "report/PreviewWindow.h"
+#include "report/Renderer.h"
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "FormTestSupport.h"
+#include "InformeTestSupport.h"
+#include "UiTestSupport.h"
+
+using namespace tav::common;
+
+using tav::dbf::FieldDef;
+using tav::dbf::FieldType;
+using tav::report::DatasetDef;
+using tav::report::Document;
+
+namespace {
+
+tav::dbf::TagDef etiqueta(const QString& campo) { return {campo, campo, {}, false, false, false}; }
+
+using formtest::Fila;
+using informetest::enOrden;
+using informetest::textoPdf;
+
+// ---- the shipped templates ----
+
+// ---- redirection of database names ----
+
+// ---- the settings file and the routines of the main window ----
+
+class VentanaListados : public tavtest::Instalacion {
+ protected:
+  void anade(const QString& base, const QString& tabla, Fila valores) {
+    formtest::anadeFila(p.Bases, base, tabla, valores);
+  }
+  QString plantilla(const QString& nombre) const { return p.PathPrograma + nombre; }
+  ContextoPrincipal& ctx = p;
+
+  void SetUp() override {
+    copiarPlantillas();
+    create("CENTRO");
+    anade(tav::data::kTavDatos, "CENTRO", {{"NOMBRE", "IES Castillo de Peñafiel"}});
+    create("PAISES");
+    anade("TavDatos", "PAISES", {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}, {"NACIONALID", "ESPAÑOLA"}});
+    anade("TavDatos", "PAISES", {{"PAIS", "MARRUECOS"}, {"CODIGO", "504"}, {"NACIONALID", "MARROQUÍ"}});
+    ctx.FicheroInforme = plantilla("PAISES.TLD");
+  }
+  void TearDown() override {
+    QList<QPointer<tav::report::PreviewWindow>> abiertas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<tav::report::PreviewWindow*>(w)) abiertas << p;
+    for (const auto& p : abiertas) delete p.data();
+  }
+  static QList<tav::report::PreviewWindow*> vistas() {
+    QList<tav::report::PreviewWindow*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<tav::report::PreviewWindow*>(w); p && p->isVisible()) out << p;
+    return out;
+  }
+};
+
+TEST_F(VentanaListados, LooksAsDescribed) {
+  TListadosForm w(ctx);
+  EXPECT_EQ(w.windowTitle(), "Listados e Informes");
+  QStringList captions;
+  for (QPushButton* b : {w.BotonImprimir, w.BotonVistaPrevia, w.BotonEditar, w.BotonAyuda, w.BotonSalir})
+    captions << b->text();
+  EXPECT_EQ(captions, QStringList({"&Imprimir", "Vista &Previa", "&Editar", "&Ayuda", "&Salir"}));
+  EXPECT_TRUE(w.BotonImprimir->isDefault());
+  EXPECT_EQ(w.minimumSize(), w.maximumSize());
+  EXPECT_EQ(w.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+  w.show();
+  ASSERT_TRUE(uitest::waitFor([&] { return w.isVisible(); }));
+  uitest::saveScreenshot(&w, "TListadosForm");
+}
+
+TEST_F(VentanaListados, VistaPreviaAndEscapeOpenAPreviewThatOutlivesTheWindow) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Vista Previa");
+    auto* w = new TListadosForm(ctx);
+    w->show();
+    if (escape) {
+      QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(w, &tecla);
+    } else {
+      w->BotonVistaPrevia->click();
+    }
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    delete w;
+    const auto abiertas = vistas();
+    ASSERT_EQ(abiertas.size(), 1);
+    tav::report::PreviewWindow* vista = abiertas.first();
+    EXPECT_FALSE(vista->isModal());
+    EXPECT_EQ(vista->parent(), nullptr);
+    const QStringList textos = vista->document().pages.at(0).texts();
+    EXPECT_TRUE(textos.contains("MARRUECOS"));
+    EXPECT_TRUE(textos.contains("MARROQUÍ"));
+    if (!escape) {
+      uitest::saveScreenshot(vista, "VistaPrevia_PAISES");
+      tav::report::renderPageImage(vista->document(), 0, 110)
+          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/PAISES_pagina1.png"));
+    }
+    vista->close();
+    EXPECT_TRUE(uitest::waitFor([] { return vistas().isEmpty(); }));
+  }
+  EXPECT_TRUE(sink->messages.isEmpty());
+}
+
+TEST_F(VentanaListados, ImprimirPrintsTheTemplateThenCloses) {
+  TListadosForm w(ctx);
+  w.show();
+  w.BotonImprimir->click();
+  ASSERT_EQ(servicios.documentos.size(), 1);
+  EXPECT_EQ(servicios.propietarios, QList<QWidget*>{&w});
+  const QStringList impreso = servicios.documentos[0].pages.at(0).texts();
+  EXPECT_TRUE(impreso.contains("ESPAÑA"));
+  EXPECT_TRUE(impreso.contains("Países y Nacionalidades"));
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
+  struct Caso {
+    const char* plantilla;
+    const char* mensaje;
+  };
+  const Caso casos[] = {{"VIASTIPO.TLD", "No existe la tabla «VIASTIPO»"}, {"NOEXISTE.TLD", "NOEXISTE.TLD"}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.plantilla);
+    sink->messages.clear();
+    ctx.FicheroInforme = plantilla(c.plantilla);
+    TListadosForm w(ctx);
+    w.show();
+    for (QPushButton* b : {w.BotonImprimir, w.BotonVistaPrevia}) b->click();
+    EXPECT_TRUE(servicios.documentos.isEmpty());
+    EXPECT_TRUE(vistas().isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(sink->messages.size(), 2);
+    EXPECT_EQ(sink->messages[0].icon, tav::ui::Icon::Error);
+    EXPECT_TRUE(sink->messages[0].text.contains(QString::fromUtf8(c.mensaje))) << sink->messages[0].text.toStdString();
+  }
+}
+
+TEST_F(VentanaListados, EditarSaysTheDesignerIsNotAvailableAndCloses) {
+  TListadosForm w(ctx);
+  w.show();
+  w.BotonEditar->click();
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_TRUE(sink->messages[0].text.contains("El diseñador de informes todavía no está disponible"));
+  EXPECT_TRUE(sink->messages[0].text.contains("PAISES.TLD"));
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(VentanaListados, AyudaWithoutAHelpFileSaysSoAndSalirCloses) {
+  TListadosForm w(ctx);
+  w.show();
+  w.BotonAyuda->click();
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_TRUE(sink->messages[0].text.startsWith("No hay fichero de ayuda"));
+  EXPECT_TRUE(sink->messages[0].text.contains("TAV32p.HLP"));
+  EXPECT_TRUE(w.isVisible());
+  w.BotonSalir->click();
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+  EXPECT_TRUE(vistas().isEmpty());
+}
+
+// ---- calculated fields ----
+
+}  // namespace

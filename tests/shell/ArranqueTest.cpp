@@ -1,0 +1,164 @@
+// The start-up of the main window: no school year usable yet, and the whole start-up on a
+// demonstration installation.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "ClaveTestSupport.h"
+#include "DemoInstalacion.h"
+#include "Instalacion.h"
+#include "dbf/Table.h"
+#include "shell/TPrincipal.h"
+#include "shell/TConfiguracionForm2.h"
+#include "common/TableSchema.h"
+#include "core/IniFile.h"
+#include "ui/MessageBox.h"
+
+using namespace tav::common;
+using namespace tav::shell;
+
+namespace {
+
+QStringList textos(const tav::ui::MessageSink& sink) {
+  QStringList r;
+  for (const auto& m : sink.messages) r << m.text;
+  return r;
+}
+
+// An installation whose program folder has the template of CONFIGUR and the centres list, and
+// whose workstation folder is still empty.
+class ArranqueSinCurso : public tavtest::Instalacion {
+ protected:
+  void SetUp() override {
+    const auto tablas = tav::common::loadTableSchemas();
+    const QString programa = raiz.filePath("programa");
+    QDir().mkpath(programa + "/dbrefer");
+    tav::dbf::Table::create(programa + "/dbrefer/CONFIGUR.DBF",
+                            tav::common::findTable(tablas, "CONFIGUR", tav::common::FolderKind::Workstation)->def);
+    tav::dbf::Table::create(programa + "/CENTROS.DBF",
+                            tav::common::findTable(tablas, "CENTROS", tav::common::FolderKind::Program)->def);
+    auto centros = tav::dbf::Table::open(programa + "/CENTROS.DBF");
+    auto r = centros->blank();
+    r.setValue("ID_CENTRO", "A");
+    r.setValue("NOMBRE", "COLEGIO");
+    centros->append(r);
+  }
+};
+
+TEST_F(ArranqueSinCurso, WithoutSchoolYearsTheYearsFormOffersAWayOut) {
+  TPrincipal w{tav::core::InstallRoot(raiz.path())};
+  clavetest::Usuario usuario({[](QDialog& d) {
+    auto* f = qobject_cast<TConfiguracionForm2*>(&d);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->BotonSalirPrograma, nullptr);
+    f->BotonSalirPrograma->click();
+  }});
+  EXPECT_FALSE(w.FormCreate(1024));
+  EXPECT_EQ(usuario.vistos, QStringList{"TConfiguracionForm2"});
+  // (The years form may add its own remarks on the empty table after this one.)
+  ASSERT_FALSE(sink->messages.isEmpty());
+  EXPECT_EQ(sink->messages[0].text, "No existe fichero de Configuración, Creeló desde Utilidades");
+  // The template was copied into the workstation folder, which start-up made.
+  EXPECT_FALSE(tav::core::findFileNoCase(raiz.filePath("c/TAV32P/CONFIGUR.DBF")).isEmpty());
+  EXPECT_EQ(w.PathTerminal, tav::core::InstallRoot(raiz.path()).hostPath("C:\\TAV32P"));
+}
+
+TEST_F(ArranqueSinCurso, AnUnusableCurrentYearIsExplainedBeforeTheYearsForm) {
+  const auto tablas = tav::common::loadTableSchemas();
+  const QString terminal = raiz.filePath("c/TAV32P");
+  QDir().mkpath(terminal);
+  tav::dbf::Table::create(terminal + "/CONFIGUR.DBF",
+                          tav::common::findTable(tablas, "CONFIGUR", tav::common::FolderKind::Workstation)->def);
+  auto fila = [&](int ano, const QString& ruta, bool actual) {
+    auto t = tav::dbf::Table::open(terminal + "/CONFIGUR.DBF");
+    auto r = t->blank();
+    r.setValue("ANO", ano);
+    r.setValue("ID_CENTRO", "A");
+    r.setValue("ANO_CENTRO", QStringLiteral("%1A").arg(ano));
+    r.setValue("PATHDATOS", ruta);
+    r.setValue("ACTUAL", actual);
+    t->append(r);
+  };
+  // Several current rows: the first in stored order is the one taken.
+  fila(2024, QStringLiteral("C:\\TAV\\C2024"), false);
+  fila(2025, QStringLiteral("C:\\TAV\\EstaCarpetaTieneUnNombreMuyLargoQueNoCabeEnLosCampos"), true);
+  fila(2026, QString(), true);
+
+  TPrincipal w{tav::core::InstallRoot(raiz.path())};
+  clavetest::Usuario usuario({[](QDialog& d) { static_cast<TConfiguracionForm2&>(d).BotonSalirPrograma->click(); }});
+  EXPECT_FALSE(w.FormCreate(1024));
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_TRUE(sink->messages[0].text.startsWith("La carpeta de datos del año académico actual tiene más de 50 caracteres"));
+  EXPECT_TRUE(w.PathDatos.isEmpty());
+}
+
+// The whole start-up on a demonstration installation: current year, databases, login, rights.
+TEST(ArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
+  // The demonstration tool makes the installation itself, on an empty root.
+  uitest::ensureApplication();
+  tav::ui::MessageSink sink;
+  QTemporaryDir vacia;
+  const tav::core::InstallRoot demoRaiz(vacia.path());
+  tav::demo::OpcionesDemo opciones;
+  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+  const auto demo = tav::demo::InstalarDemo(demoRaiz, opciones);
+  const auto& profesor = demo.usuarios.at(1);
+  // The teacher may not open the pupils' data and sees the grades read-only.
+  {
+    auto t = tav::dbf::Table::open(demo.carpetaDatos + "/ACCESOS.DBF");
+    for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
+      auto r = t->read(n);
+      if (r.value("NOMBRE").toString().trimmed() != profesor.nombre) continue;
+      t->lockRecord(n);
+      r.setValue("ACCESOS", "MD,");
+      r.setValue("ACCESLECT", "E,");
+      t->update(r);
+      t->unlockRecord(n);
+    }
+  }
+  tav::core::IniFile(demo.carpetaDatos + "/DOC.INI").writeString("Configuracion", "Mostrar Fotos", "s");
+
+  TPrincipal w{demoRaiz};
+  clavetest::Usuario usuario({clavetest::teclea(profesor.clave)});
+  ASSERT_TRUE(w.FormCreate(800));
+  EXPECT_EQ(usuario.vistos, QStringList{"TClaveDialog"});
+  EXPECT_EQ(w.Ano, tav::demo::kAno);
+  EXPECT_EQ(QDir(w.PathDatos).canonicalPath(), QDir(demo.carpetaDatos).canonicalPath());
+  EXPECT_EQ(QDir(w.Bases.path("TavDatos")).canonicalPath(), QDir(demo.carpetaDatos).canonicalPath());
+  EXPECT_TRUE(w.PathPrograma.endsWith('/'));
+  EXPECT_EQ(w.Usuario, profesor.nombre);
+  EXPECT_FALSE(w.MostrarFotos);  // a lower-case "s" does not show them
+  EXPECT_TRUE(QDir(demoRaiz.hostPath("C:\\TTEMP")).exists());
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Brindaloz - Gestión   Curso: %1 Usuario: %2").arg(tav::demo::kAno).arg(profesor.nombre));
+  EXPECT_FALSE(w.BotonRapido("MD")->isEnabled());
+  EXPECT_EQ(w.NivelDe(w.BotonRapido("EA")), 2);
+  EXPECT_EQ(w.NivelDe(w.Cabecera("E")->actions().at(1)), 2);  // "Evaluaciones por &Grupo"
+  EXPECT_EQ(w.Cabecera("E")->menuAction()->property("Tag").toInt(), 2);
+  EXPECT_TRUE(sink.messages.isEmpty()) << textos(sink).join(" | ").toStdString();
+}
+
+TEST(ArranqueDemo, AFailedLoginEndsTheProgram) {
+  // The demonstration tool makes the installation itself, on an empty root.
+  uitest::ensureApplication();
+  tav::ui::MessageSink sink;
+  QTemporaryDir vacia;
+  const tav::core::InstallRoot demoRaiz(vacia.path());
+  tav::demo::OpcionesDemo opciones;
+  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+  tav::demo::InstalarDemo(demoRaiz, opciones);
+  TPrincipal w{demoRaiz};
+  clavetest::Usuario usuario({clavetest::teclea("mala1"), clavetest::teclea("mala2"), clavetest::teclea("mala3")});
+  EXPECT_FALSE(w.FormCreate(1024));
+  EXPECT_EQ(usuario.vistos.size(), 3);
+  EXPECT_TRUE(w.Usuario.isEmpty());
+}
+
+}  // namespace

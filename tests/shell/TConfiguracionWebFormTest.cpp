@@ -1,0 +1,114 @@
+// The mail and web settings: shown only behind the supervisor's password, whoever opens them by
+// name, and the mail password never stored in the clear nor shown.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ClaveTestSupport.h"
+#include "FormTestSupport.h"
+#include "common/ClaveCorreo.h"
+#include "shell/Clave.h"
+#include "shell/Shell.h"
+#include "shell/TConfiguracionWebForm.h"
+#include "ui/DbEdit.h"
+
+using namespace tav::common;
+using namespace tav::shell;
+
+namespace {
+
+// Types into a bound edit as the user does; the edit writes it into its field when it loses the
+// focus or is saved.
+void escribe(tav::ui::DbEdit* e, const QString& texto) {
+  e->setText(texto);
+  emit e->textEdited(texto);
+}
+
+class ConfiguracionWeb : public tavtest::Instalacion {
+ protected:
+  void SetUp() override {
+    Instalacion::SetUp();
+    for (const char* t : {"CENTRO", "ACCESOS"}) create(t);
+    row("CENTRO", {{"NOMBRE", "IES Castillo de Peñafiel"}});
+    row("ACCESOS", {{"NOMBRE", kSupervisor}, {"CLAVEHASH", CalculaHashClave("jefe")}});
+  }
+  QVariantMap centro() const { return rows("CENTRO").value(0); }
+};
+
+TEST_F(ConfiguracionWeb, SettingsOpenOnlyWithTheSupervisorsPassword) {
+  registrarFormularios(p.Formularios);
+  p.Usuario = "ANA";
+  {
+    clavetest::Usuario usuario(
+        {clavetest::teclea("x"), clavetest::teclea("y"), clavetest::teclea("z")});
+    EXPECT_FALSE(p.AbrirFormulario("TConfiguracionWebForm", nullptr));
+    EXPECT_EQ(usuario.vistos, (QStringList{"TClaveDialog", "TClaveDialog", "TClaveDialog"}));
+  }
+  EXPECT_TRUE(messages().contains(QStringLiteral("No es la clave del SUPERVISOR.")));
+  {
+    clavetest::Usuario usuario({clavetest::teclea("jefe"), [](QDialog& d) {
+                                  auto* w = qobject_cast<TConfiguracionWebForm*>(&d);
+                                  ASSERT_NE(w, nullptr);
+                                  EXPECT_EQ(w->windowTitle(),
+                                            QStringLiteral("Configuracion Web / eMail"));
+                                  escribe(w->EditServidor, "smtp.centro.es");
+                                  uitest::saveScreenshot(w, "TConfiguracionWebForm");
+                                  w->BotonCerrar->click();
+                                }});
+    EXPECT_TRUE(p.AbrirFormulario("TConfiguracionWebForm", nullptr));
+    EXPECT_EQ(usuario.vistos, (QStringList{"TClaveDialog", "TConfiguracionWebForm"}));
+  }
+  EXPECT_EQ(p.Usuario, QStringLiteral("ANA"));  // the signed-in user is left alone
+  EXPECT_EQ(centro().value("IP_SERV").toString(), QStringLiteral("smtp.centro.es"));
+}
+
+TEST_F(ConfiguracionWeb, MailPasswordIsNeverStoredInTheClearNorShown) {
+  {
+    TConfiguracionWebForm w(p);
+    EXPECT_EQ(w.EstadoClave->text(), QStringLiteral("No hay password guardada."));
+    EXPECT_EQ(w.EditNuevaClave->echoMode(), QLineEdit::Password);
+    w.EditNuevaClave->setText("S3creto!ñ");
+    escribe(w.EditPathWeb, "sin/barra");
+    w.BotonGuardar->click();
+    EXPECT_TRUE(w.EditNuevaClave->text().isEmpty());
+    EXPECT_EQ(w.EstadoClave->text(), QStringLiteral("Hay una password guardada."));
+  }
+  QString guardada = centro().value("PASSWORD").toString();
+  EXPECT_FALSE(guardada.isEmpty());
+  EXPECT_FALSE(guardada.contains("S3creto"));
+  EXPECT_LE(guardada.size(), 20);
+  EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("S3creto!ñ"));
+  EXPECT_EQ(centro().value("PATH_WEB").toString(),
+            QStringLiteral("sin/barra"));  // not this form's rule
+  QFile dbf(p.PathDatos + "/CENTRO.DBF");
+  ASSERT_TRUE(dbf.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(dbf.readAll().contains("S3creto"));
+
+  {
+    // An empty box keeps the stored password; what is stored is never put in a box.
+    TConfiguracionWebForm w(p);
+    for (QLineEdit* e : w.findChildren<QLineEdit*>())
+      EXPECT_FALSE(e->text().contains("S3creto")) << e->objectName().toStdString();
+    escribe(w.EditUsuario, "secretaria");
+  }  // closing saves
+  EXPECT_EQ(centro().value("NOM_USUAR").toString(), QStringLiteral("secretaria"));
+  EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("S3creto!ñ"));
+
+  {
+    TConfiguracionWebForm w(p);
+    w.EditNuevaClave->setText("con espacio");
+    w.BotonGuardar->click();
+    EXPECT_EQ(sink->messages.last().icon, tav::ui::Icon::Error);
+    EXPECT_FALSE(ClaveCorreoDelCentro(p).isEmpty());
+    w.EditNuevaClave->clear();
+    w.CheckQuitarClave->setChecked(true);
+    w.BotonGuardar->click();
+  }
+  EXPECT_TRUE(centro().value("PASSWORD").isNull());
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+// The one stand-in for the program's side effects (tav::common::Servicios) in every test: it
+// records what the code asked for (reports run, documents and pictures printed, files chosen,
+// questions, documents opened) and answers with what the test queued, or with a default that
+// changes nothing (no file, a cancelled question, a document that opens).
+#include <QList>
+#include <QPixmap>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+#include <optional>
+
+#include "common/ContextoPrincipal.h"
+#include "common/Servicios.h"
+#include "report/Page.h"
+
+namespace tavtest {
+
+class ServiciosGrabados : public tav::common::Servicios {
+ public:
+  struct Pregunta {
+    QString titulo, texto, propuesta;
+  };
+
+  // Puts a new recorder in the context's place and returns it (the context owns it).
+  static ServiciosGrabados& en(tav::common::ContextoPrincipal& principal) {
+    auto* grabados = new ServiciosGrabados;
+    principal.PonerServicios(std::unique_ptr<tav::common::Servicios>(grabados));
+    return *grabados;
+  }
+
+  void LanzarInforme(const QString& plantilla) override { informes << plantilla; }
+  void ImprimirDocumento(const tav::report::Document& documento, QWidget* propietario) override {
+    documentos << documento;
+    propietarios << propietario;
+  }
+  void ImprimirImagen(const QPixmap& imagen, QWidget* propietario) override {
+    imagenes << imagen;
+    propietarios << propietario;
+  }
+  QString ElegirFichero(QWidget*, const QString& filtro) override {
+    filtros << filtro;
+    return ficheros.isEmpty() ? QString() : ficheros.takeFirst();
+  }
+  std::optional<QString> PreguntarTexto(QWidget*, const QString& titulo, const QString& texto,
+                                        const QString& propuesta) override {
+    preguntas << Pregunta{titulo, texto, propuesta};
+    return respuestas.isEmpty() ? std::nullopt : respuestas.takeFirst();
+  }
+  bool AbrirUrl(const QUrl& url) override {
+    urls << url;
+    return abreUrls;
+  }
+
+  // What was asked, in order.
+  QStringList informes;
+  QList<tav::report::Document> documentos;
+  QList<QPixmap> imagenes;
+  QList<QWidget*> propietarios;  // of the documents and pictures printed
+  QStringList filtros;
+  QList<Pregunta> preguntas;
+  QList<QUrl> urls;
+
+  // The answers, taken in order.
+  QStringList ficheros;                      // files chosen; none left: cancelled
+  QList<std::optional<QString>> respuestas;  // questions answered; none left: cancelled
+  bool abreUrls = true;                      // whether the desktop opens them
+};
+
+}  // namespace tavtest
