@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "core/UserError.h"
 #include "core/IniFile.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
@@ -38,8 +39,8 @@ const QString& alfabeto() {
 // The shift of each position: two bytes of keyed BLAKE2b per position, reduced modulo the size of
 // the alphabet (the bias of 65536 mod 189 is negligible here).
 QVector<int> desplazamientos(const QByteArray& llave, int cuantos) {
-  if (sodium_init() < 0) throw std::runtime_error("No se puede iniciar la biblioteca criptográfica");
-  if (llave.size() != crypto_generichash_KEYBYTES) throw std::runtime_error("Llave de correo no válida");
+  if (sodium_init() < 0) throw tav::core::UserError(QStringLiteral("No se puede iniciar la biblioteca criptográfica"));
+  if (llave.size() != crypto_generichash_KEYBYTES) throw tav::core::UserError(QStringLiteral("Llave de correo no válida"));
   static const QByteArray contexto("TAV32 clave de correo v1");
   QByteArray flujo(2 * kLongitudMaximaClaveCorreo, '\0');
   crypto_generichash(reinterpret_cast<unsigned char*>(flujo.data()), size_t(flujo.size()),

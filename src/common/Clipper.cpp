@@ -26,7 +26,6 @@ constexpr QChar kBlank = u' ';
 
 }  // namespace
 
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
 
 QString LTrim(const QString& S) {
   qsizetype i = 0;

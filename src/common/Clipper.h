@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 
+#include "core/UserError.h"
 namespace tav::data {
 class Databases;
 }
@@ -18,13 +19,9 @@ namespace tav::common {
 namespace Clipper {
 
 // Error raised by the routines that can fail; carries a Spanish text to show as it stands.
-class Error : public std::runtime_error {
+class Error : public core::UserError {
  public:
-  explicit Error(const QString& message);
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
+  using UserError::UserError;
 };
 
 // A character that is not a whole number where one was expected.

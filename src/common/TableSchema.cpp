@@ -175,7 +175,6 @@ void seedTable(const QString& csvPath, const QString& dbfPath) {
 
 }  // namespace
 
-SchemaError::SchemaError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 QString folderKindName(FolderKind kind) {
   for (const KindName& k : kKinds)

@@ -12,6 +12,7 @@
 
 #include <stdexcept>
 
+#include "core/UserError.h"
 #include "dbf/Types.h"
 
 namespace tav::common {
@@ -29,9 +30,9 @@ enum class FolderKind {
 QString folderKindName(FolderKind kind);
 
 // A definition that cannot be read or does not hold together. what() is UTF-8.
-class SchemaError : public std::runtime_error {
+class SchemaError : public core::UserError {
  public:
-  explicit SchemaError(const QString& message);
+  using UserError::UserError;
 };
 
 // One table as defined.

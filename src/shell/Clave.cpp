@@ -1,3 +1,4 @@
+#include "core/UserError.h"
 #include "shell/Clave.h"
 
 #include <QLabel>
@@ -43,7 +44,7 @@ constexpr size_t kMemoriaHash = size_t(32) << 20;
 
 void iniciaSodium() {
   // Safe to call any number of times, from any thread.
-  if (sodium_init() < 0) throw std::runtime_error("No se puede iniciar la biblioteca criptográfica");
+  if (sodium_init() < 0) throw tav::core::UserError(QStringLiteral("No se puede iniciar la biblioteca criptográfica"));
 }
 
 // The characters the scramble moves: the printable ones of Latin-1 (also printable in the
@@ -230,7 +231,7 @@ QString CalculaHashClave(const QString& texto) {
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str_alg(hash, clave.constData(), static_cast<unsigned long long>(clave.size()), kPasadasHash,
                             kMemoriaHash, crypto_pwhash_ALG_ARGON2ID13) != 0)
-    throw std::runtime_error("No hay memoria suficiente para cifrar la clave");
+    throw tav::core::UserError(QStringLiteral("No hay memoria suficiente para cifrar la clave"));
   static_assert(crypto_pwhash_STRBYTES <= kAnchoHash + 1, "the hash must fit CLAVEHASH");
   return QString::fromLatin1(hash);
 }
