@@ -27,7 +27,9 @@ namespace tav::bench {
 
 namespace {
 QString failure(const char* step, xbShort rc) {
-  return QStringLiteral("%1: %2 (%3)").arg(QLatin1String(step), QLatin1String(xbXBase::GetErrorMessage(rc))).arg(rc);
+  return QStringLiteral("%1: %2 (%3)")
+      .arg(QLatin1String(step), QLatin1String(xbXBase::GetErrorMessage(rc)))
+      .arg(rc);
 }
 }  // namespace
 
@@ -49,14 +51,18 @@ PeerResult xbaseAppend(const QString& dir, const QVector<BenchRow>& rows) {
     result.error = failure("CreateDatabase", rc);
     return result;
   }
-  struct Ix { xbNdx* ndx; const char* file; const char* expr; };
+  struct Ix {
+    xbNdx* ndx;
+    const char* file;
+    const char* expr;
+  };
   const Ix ixs[] = {{&byName, "XBNAME.NDX", "NOMBRE"},
                     {&byNumber, "XBNUM.NDX", "NUMERO"},
                     {&byDate, "XBDATE.NDX", "FECHA"}};
   for (const Ix& ix : ixs) {
     // CreateIndex also attaches the index to the table, so AppendRecord maintains it.
-    rc = ix.ndx->CreateIndex((QFile::encodeName(dir) + '/' + ix.file).constData(), ix.expr, XB_NOT_UNIQUE,
-                             XB_OVERLAY);
+    rc = ix.ndx->CreateIndex((QFile::encodeName(dir) + '/' + ix.file).constData(), ix.expr,
+                             XB_NOT_UNIQUE, XB_OVERLAY);
     if (rc != XB_NO_ERROR) {
       result.error = failure("CreateIndex", rc);
       return result;
@@ -85,7 +91,8 @@ PeerResult xbaseAppend(const QString& dir, const QVector<BenchRow>& rows) {
   const long count = dbf.NoOfRecords();
   dbf.CloseDatabase();
   if (count != rows.size()) {
-    result.error = QStringLiteral("xbase64 holds %1 records, expected %2").arg(count).arg(rows.size());
+    result.error =
+        QStringLiteral("xbase64 holds %1 records, expected %2").arg(count).arg(rows.size());
     return result;
   }
   result.seconds = timer.nsecsElapsed() / 1e9;

@@ -1,6 +1,7 @@
 // dbf_bench: our dBASE engine measured side by side with two peers on the same rows.
 //
-//   dbf_bench [--rows N] [--scan-rows N] [--growth N,N,...] [--no-peers] [--append-only] [--keep DIR]
+//   dbf_bench [--rows N] [--scan-rows N] [--growth N,N,...] [--no-peers] [--append-only] [--keep
+//   DIR]
 //
 // Prints each figure, its ratio to the peer or floor, and the target it is held to. The peers:
 // python3-dbf (bench/python_dbf_append.py, timed from outside through QProcess, start-up
@@ -8,6 +9,9 @@
 // scan runs over a table of its own (--scan-rows, a million by default) so that the start-up of
 // `cat FILE > /dev/null`, timed as a child process, is small against its reading; the target is
 // half of cat's speed, and read() in a loop in this process is shown as the floor.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,10 +22,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <ctime>
 #include <random>
-#include <unistd.h>
 
 #include "BenchRows.h"
 #include "XbasePeer.h"
@@ -56,16 +58,16 @@ QVector<EngineRow> toEngineRows(const QVector<BenchRow>& rows, int count) {
   out.reserve(count);
   for (int i = 0; i < count; ++i) {
     const BenchRow& r = rows[i];
-    out.push_back({core::decode(core::CodePage::Cp1252, r.name), core::decode(core::CodePage::Cp1252, r.city),
-                   r.number, r.date});
+    out.push_back({core::decode(core::CodePage::Cp1252, r.name),
+                   core::decode(core::CodePage::Cp1252, r.city), r.number, r.date});
   }
   return out;
 }
 
 dbf::TableDef benchTable() {
   dbf::TableDef def;
-  def.fields = {dbf::FieldDef::C("NOMBRE", 30), dbf::FieldDef::N("NUMERO", 6), dbf::FieldDef::D("FECHA"),
-                dbf::FieldDef::C("CIUDAD", 20)};
+  def.fields = {dbf::FieldDef::C("NOMBRE", 30), dbf::FieldDef::N("NUMERO", 6),
+                dbf::FieldDef::D("FECHA"), dbf::FieldDef::C("CIUDAD", 20)};
   for (const char* name : {"NOMBRE", "NUMERO", "FECHA"}) {
     dbf::TagDef tag;
     tag.name = tag.expression = QString::fromLatin1(name);
@@ -140,11 +142,15 @@ double best(int times, F f) {
 
 const char* mark(bool ok) { return ok ? "met" : "MISSED"; }
 
-void line(const char* what, const QString& figure, const QString& ratio = {}, const QString& target = {}) {
-  std::printf("  %-38s %-16s %-36s %s\n", what, qPrintable(figure), qPrintable(ratio), qPrintable(target));
+void line(const char* what, const QString& figure, const QString& ratio = {},
+          const QString& target = {}) {
+  std::printf("  %-38s %-16s %-36s %s\n", what, qPrintable(figure), qPrintable(ratio),
+              qPrintable(target));
 }
 
-QString perSecond(double count, double s) { return QStringLiteral("%1 rows/s").arg(count / s, 0, 'f', 0); }
+QString perSecond(double count, double s) {
+  return QStringLiteral("%1 rows/s").arg(count / s, 0, 'f', 0);
+}
 
 Options parse(const QStringList& args) {
   Options o;
@@ -164,7 +170,9 @@ Options parse(const QStringList& args) {
     } else if (a == "--keep" && i + 1 < args.size()) {
       o.keep = args[++i];
     } else {
-      std::fprintf(stderr, "usage: dbf_bench [--rows N] [--scan-rows N] [--growth N,N,...] [--no-peers] [--append-only] [--keep DIR]\n");
+      std::fprintf(stderr,
+                   "usage: dbf_bench [--rows N] [--scan-rows N] [--growth N,N,...] [--no-peers] "
+                   "[--append-only] [--keep DIR]\n");
       std::exit(2);
     }
   }
@@ -178,8 +186,9 @@ int run(const Options& o, const QString& dir) {
   const QVector<BenchRow> firstRows(rows.begin(), rows.begin() + o.rows);
   const QVector<EngineRow> engineRows = toEngineRows(rows, o.rows);
 
-  std::printf("dbf_bench: %d rows (NOMBRE C(30), NUMERO N(6), FECHA D, CIUDAD C(20)); work folder %s\n",
-              o.rows, qPrintable(dir));
+  std::printf(
+      "dbf_bench: %d rows (NOMBRE C(30), NUMERO N(6), FECHA D, CIUDAD C(20)); work folder %s\n",
+      o.rows, qPrintable(dir));
 
   // --- Append: our engine with three tags, and the peers.
   // Each contender's append is the best of three runs, the same rule for all: a single run on a
@@ -192,7 +201,8 @@ int run(const Options& o, const QString& dir) {
     const double s = engineAppend(ours, engineRows, &cpu);
     if (s < oursAppend) oursAppend = s, oursCpu = cpu;
   }
-  const QString oursTimes = QStringLiteral("%1 s (cpu %2 s)").arg(oursAppend, 0, 'f', 3).arg(oursCpu, 0, 'f', 3);
+  const QString oursTimes =
+      QStringLiteral("%1 s (cpu %2 s)").arg(oursAppend, 0, 'f', 3).arg(oursCpu, 0, 'f', 3);
   if (o.appendOnly) {
     line("ours, 3 MDX tags, exclusive", perSecond(o.rows, oursAppend), oursTimes);
     return 0;
@@ -203,8 +213,8 @@ int run(const Options& o, const QString& dir) {
     QFile rowsFile(dir + "/rows.txt");
     rowsFile.open(QIODevice::WriteOnly);
     for (const BenchRow& r : firstRows) {
-      rowsFile.write(r.name + ';' + QByteArray::number(r.number) + ';' + r.date.toString("yyyyMMdd").toLatin1() +
-                     ';' + r.city + '\n');
+      rowsFile.write(r.name + ';' + QByteArray::number(r.number) + ';' +
+                     r.date.toString("yyyyMMdd").toLatin1() + ';' + r.city + '\n');
     }
     rowsFile.close();
     for (int i = 0; i < kAppendRuns; ++i) {
@@ -212,7 +222,8 @@ int run(const Options& o, const QString& dir) {
       QElapsedTimer timer;
       timer.start();
       py.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(TAV_BENCH_DIR "/python_dbf_append.py"), rowsFile.fileName(), dir + "/PYPEER.DBF"});
+               {QStringLiteral(TAV_BENCH_DIR "/python_dbf_append.py"), rowsFile.fileName(),
+                dir + "/PYPEER.DBF"});
       const bool finished = py.waitForFinished(-1);
       const double s = seconds(timer);
       const QList<QByteArray> out = py.readAllStandardOutput().trimmed().split(' ');
@@ -221,7 +232,8 @@ int run(const Options& o, const QString& dir) {
         pythonSeconds = 0;
         break;
       }
-      if (pythonSeconds == 0 || s < pythonSeconds) pythonSeconds = s, pythonLoop = out[1].toDouble();
+      if (pythonSeconds == 0 || s < pythonSeconds)
+        pythonSeconds = s, pythonLoop = out[1].toDouble();
     }
     for (int i = 0; i < kAppendRuns; ++i) {
       PeerResult run = xbaseAppend(dir, firstRows);
@@ -238,14 +250,16 @@ int run(const Options& o, const QString& dir) {
   line("ours, 3 MDX tags, exclusive", perSecond(o.rows, oursAppend), oursTimes);
   if (pythonSeconds > 0) {
     const double ratio = pythonSeconds / oursAppend;
-    line("python3-dbf, dBASE III, no index", perSecond(o.rows, pythonSeconds), QStringLiteral("ours %1x").arg(ratio, 0, 'f', 1),
+    line("python3-dbf, dBASE III, no index", perSecond(o.rows, pythonSeconds),
+         QStringLiteral("ours %1x").arg(ratio, 0, 'f', 1),
          QStringLiteral("target >= 20x: %1").arg(mark(ratio >= 20)));
     line("  (its append loop alone)", perSecond(o.rows, pythonLoop),
          QStringLiteral("ours %1x").arg(pythonLoop / oursAppend, 0, 'f', 1));
   }
   if (xb.ok) {
     const double ratio = xb.seconds / oursAppend;
-    line("xbase64 3.1.2, 3 NDX indexes", perSecond(o.rows, xb.seconds), QStringLiteral("ours %1x").arg(ratio, 0, 'f', 1),
+    line("xbase64 3.1.2, 3 NDX indexes", perSecond(o.rows, xb.seconds),
+         QStringLiteral("ours %1x").arg(ratio, 0, 'f', 1),
          QStringLiteral("target >= 2x: %1").arg(mark(ratio >= 2)));
   }
 
@@ -291,13 +305,15 @@ int run(const Options& o, const QString& dir) {
     }
   }
   const double fileMb = QFileInfo(scanPath).size() / 1e6;
-  std::printf("\nFull scan of %s (%d rows, %.1f MB, page cache warm; best of 5)\n", qPrintable(QFileInfo(scanPath).fileName()),
-              o.scanRows, fileMb);
+  std::printf("\nFull scan of %s (%d rows, %.1f MB, page cache warm; best of 5)\n",
+              qPrintable(QFileInfo(scanPath).fileName()), o.scanRows, fileMb);
   readLoop(scanPath);
   const double floorSeconds = best(5, [&] { return readLoop(scanPath); });
   const double catSeconds = best(5, [&] { return catFile(scanPath); });
-  line("read() loop, 64 KiB, in process", QStringLiteral("%1 MB/s").arg(fileMb / floorSeconds, 0, 'f', 0));
-  line("cat FILE > /dev/null (with spawn)", QStringLiteral("%1 MB/s").arg(fileMb / catSeconds, 0, 'f', 0));
+  line("read() loop, 64 KiB, in process",
+       QStringLiteral("%1 MB/s").arg(fileMb / floorSeconds, 0, 'f', 0));
+  line("cat FILE > /dev/null (with spawn)",
+       QStringLiteral("%1 MB/s").arg(fileMb / catSeconds, 0, 'f', 0));
   enum class How { TableScan, CursorView, CursorRecord, CursorValues };
   auto scan = [&](dbf::OpenMode mode, How how) {
     auto t = dbf::Table::open(scanPath, {mode});
@@ -328,7 +344,8 @@ int run(const Options& o, const QString& dir) {
       }
     }
     const double s = seconds(timer);
-    if (n != o.scanRows || sink == 0) std::printf("  scan saw %lld rows, expected %d\n", n, o.scanRows);
+    if (n != o.scanRows || sink == 0)
+      std::printf("  scan saw %lld rows, expected %d\n", n, o.scanRows);
     return s;
   };
   struct Scan {
@@ -337,18 +354,23 @@ int run(const Options& o, const QString& dir) {
     How how;
     bool target;
   };
-  for (const Scan& sc : {Scan{"Table::scan, exclusive (no copy)", dbf::OpenMode::Exclusive, How::TableScan, true},
-                         Scan{"Table::scan, shared (no copy)", dbf::OpenMode::Shared, How::TableScan, true},
-                         Scan{"Cursor rawRecord(), exclusive", dbf::OpenMode::Exclusive, How::CursorView, true},
-                         Scan{"Cursor rawRecord(), shared", dbf::OpenMode::Shared, How::CursorView, true},
-                         Scan{"Cursor record(), exclusive", dbf::OpenMode::Exclusive, How::CursorRecord, false},
-                         Scan{"Cursor record(), shared", dbf::OpenMode::Shared, How::CursorRecord, false},
-                         Scan{"Cursor record(), all values", dbf::OpenMode::Exclusive, How::CursorValues, false}}) {
-    const double s = best(sc.how == How::CursorValues ? 1 : 5, [&] { return scan(sc.mode, sc.how); });
+  for (const Scan& sc :
+       {Scan{"Table::scan, exclusive (no copy)", dbf::OpenMode::Exclusive, How::TableScan, true},
+        Scan{"Table::scan, shared (no copy)", dbf::OpenMode::Shared, How::TableScan, true},
+        Scan{"Cursor rawRecord(), exclusive", dbf::OpenMode::Exclusive, How::CursorView, true},
+        Scan{"Cursor rawRecord(), shared", dbf::OpenMode::Shared, How::CursorView, true},
+        Scan{"Cursor record(), exclusive", dbf::OpenMode::Exclusive, How::CursorRecord, false},
+        Scan{"Cursor record(), shared", dbf::OpenMode::Shared, How::CursorRecord, false},
+        Scan{"Cursor record(), all values", dbf::OpenMode::Exclusive, How::CursorValues, false}}) {
+    const double s =
+        best(sc.how == How::CursorValues ? 1 : 5, [&] { return scan(sc.mode, sc.how); });
     const double ofCat = catSeconds / s;
-    line(sc.what, QStringLiteral("%1 MB/s").arg(fileMb / s, 0, 'f', 0),
-         QStringLiteral("%1% of cat, %2% of read()").arg(ofCat * 100, 0, 'f', 0).arg(floorSeconds / s * 100, 0, 'f', 0),
-         sc.target ? QStringLiteral("target >= 50% of cat: %1").arg(mark(ofCat >= 0.5)) : QString());
+    line(
+        sc.what, QStringLiteral("%1 MB/s").arg(fileMb / s, 0, 'f', 0),
+        QStringLiteral("%1% of cat, %2% of read()")
+            .arg(ofCat * 100, 0, 'f', 0)
+            .arg(floorSeconds / s * 100, 0, 'f', 0),
+        sc.target ? QStringLiteral("target >= 50% of cat: %1").arg(mark(ofCat >= 0.5)) : QString());
   }
   dbf::Table::remove(scanPath);
 
@@ -363,7 +385,8 @@ int run(const Options& o, const QString& dir) {
     const std::uint32_t left = t->recordCount();
     std::printf("\nPack (every tenth row deleted, 3 tags rebuilt)\n");
     line("pack", QStringLiteral("%1 s").arg(s, 0, 'f', 3), perSecond(o.rows, s),
-         left == std::uint32_t(o.rows - o.rows / 10) ? QString() : QStringLiteral("%1 ROWS LEFT").arg(left));
+         left == std::uint32_t(o.rows - o.rows / 10) ? QString()
+                                                     : QStringLiteral("%1 ROWS LEFT").arg(left));
   }
 
   // --- Growth: time per row for fresh tables of increasing size.
@@ -382,9 +405,14 @@ int run(const Options& o, const QString& dir) {
       const double perRow = s * 1e6 / n;
       if (firstPerRow == 0) firstPerRow = perRow;
       const double ratio = perRow / firstPerRow;
-      line(qPrintable(QStringLiteral("%1 rows").arg(n)), QStringLiteral("%1 us/row").arg(perRow, 0, 'f', 2),
-           QStringLiteral("%1 s (cpu %2 s), %3x first").arg(s, 0, 'f', 2).arg(cpu, 0, 'f', 2).arg(ratio, 0, 'f', 2),
-           n == o.growth.first() ? QString() : QStringLiteral("linear (<= 1.5x): %1").arg(mark(ratio <= 1.5)));
+      line(qPrintable(QStringLiteral("%1 rows").arg(n)),
+           QStringLiteral("%1 us/row").arg(perRow, 0, 'f', 2),
+           QStringLiteral("%1 s (cpu %2 s), %3x first")
+               .arg(s, 0, 'f', 2)
+               .arg(cpu, 0, 'f', 2)
+               .arg(ratio, 0, 'f', 2),
+           n == o.growth.first() ? QString()
+                                 : QStringLiteral("linear (<= 1.5x): %1").arg(mark(ratio <= 1.5)));
       dbf::Table::remove(path);
     }
   }

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -14,9 +13,9 @@
 #include "DemoInstalacion.h"
 #include "setup/Setup.h"
 #include "shell/Clave.h"
+#include "shell/Shell.h"
 #include "shell/TClaveDialog.h"
 #include "shell/TPrincipal.h"
-#include "shell/Shell.h"
 
 using tav::shell::TClaveDialog;
 using tav::shell::TPrincipal;

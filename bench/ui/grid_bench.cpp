@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -25,8 +24,9 @@ namespace {
 void makeTable(const QString& path, int rows) {
   using dbf::FieldDef;
   dbf::TableDef def;
-  def.fields = {FieldDef::C("EXPED", 6), FieldDef::C("NOMBRE", 40), FieldDef::C("NIVEL", 5), FieldDef::C("CURSO", 3),
-                FieldDef::N("NOTA", 5, 2), FieldDef::D("NACIDO"), FieldDef::L("REPITE")};
+  def.fields = {FieldDef::C("EXPED", 6), FieldDef::C("NOMBRE", 40), FieldDef::C("NIVEL", 5),
+                FieldDef::C("CURSO", 3), FieldDef::N("NOTA", 5, 2), FieldDef::D("NACIDO"),
+                FieldDef::L("REPITE")};
   dbf::TagDef exped;
   exped.name = "EXPED";
   exped.expression = "EXPED";
@@ -39,7 +39,9 @@ void makeTable(const QString& path, int rows) {
   for (int i = 0; i < rows; ++i) {
     dbf::Record r = t->blank();
     r.setValue("EXPED", QString::number(100000 + i));
-    r.setValue("NOMBRE", QStringLiteral("APELLIDO%1 NOMBRE%2").arg((i * 7919) % rows, 5, 10, QLatin1Char('0')).arg(i % 97));
+    r.setValue("NOMBRE", QStringLiteral("APELLIDO%1 NOMBRE%2")
+                             .arg((i * 7919) % rows, 5, 10, QLatin1Char('0'))
+                             .arg(i % 97));
     r.setValue("NIVEL", i % 3 ? QStringLiteral("ESO") : QStringLiteral("BACH"));
     r.setValue("CURSO", QString::number(1 + i % 4));
     r.setValue("NOTA", (i % 1000) / 100.0);
@@ -87,15 +89,17 @@ int main(int argc, char** argv) {
     // Twenty pages down, each painted.
     timer.restart();
     for (int page = 0; page < 20; ++page) {
-      grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->value() + grid.verticalScrollBar()->pageStep());
+      grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->value() +
+                                         grid.verticalScrollBar()->pageStep());
       grid.grab();
     }
     paging.push_back(timer.nsecsElapsed() / 1e6 / 20);
   }
   std::sort(firstScreen.begin(), firstScreen.end());
   std::sort(paging.begin(), paging.end());
-  std::printf("open to first screen painted: median %.1f ms (best %.1f, worst %.1f; target < 200 ms)\n",
-              firstScreen[firstScreen.size() / 2], firstScreen.front(), firstScreen.back());
+  std::printf(
+      "open to first screen painted: median %.1f ms (best %.1f, worst %.1f; target < 200 ms)\n",
+      firstScreen[firstScreen.size() / 2], firstScreen.front(), firstScreen.back());
   std::printf("one page down, painted: median %.1f ms\n", paging[paging.size() / 2]);
   return firstScreen[firstScreen.size() / 2] < 200 ? 0 : 2;
 }

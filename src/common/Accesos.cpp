@@ -2,8 +2,8 @@
 
 #include <QObject>
 
-#include "data/TableDataset.h"
 #include "common/ContextoPrincipal.h"
+#include "data/TableDataset.h"
 
 namespace tav::common {
 
@@ -16,7 +16,8 @@ int NivelAcceso(const ContextoPrincipal& p, const QString& Codigo) {
   if (p.AccesLect.startsWith(alPrincipio)) return AccesoLectura;
   // A list of a single one-letter code may lack its comma.
   if (p.Accesos.size() == 1 && p.Accesos.startsWith(Codigo) && !Codigo.isEmpty()) return SinAcceso;
-  if (p.AccesLect.size() == 1 && p.AccesLect.startsWith(Codigo) && !Codigo.isEmpty()) return AccesoLectura;
+  if (p.AccesLect.size() == 1 && p.AccesLect.startsWith(Codigo) && !Codigo.isEmpty())
+    return AccesoLectura;
   return AccesoTotal;
 }
 

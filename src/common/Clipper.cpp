@@ -1,20 +1,19 @@
 #include "Clipper.h"
 
-#include "core/CodePage.h"
-#include "data/Databases.h"
-#include "dbf/Cursor.h"
-#include "dbf/Table.h"
-
 #include <QApplication>
 #include <QCollator>
 #include <QLocale>
 #include <QStringList>
 #include <QWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+
+#include "core/CodePage.h"
+#include "data/Databases.h"
+#include "dbf/Cursor.h"
+#include "dbf/Table.h"
 
 namespace tav::common {
 
@@ -25,7 +24,6 @@ namespace {
 constexpr QChar kBlank = u' ';
 
 }  // namespace
-
 
 QString LTrim(const QString& S) {
   qsizetype i = 0;
@@ -101,8 +99,8 @@ QString Right(const QString& S, int N) {
 }
 
 QString MonthName(int M) {
-  static const char16_t* const kNames[] = {u"Enero",  u"Febrero",    u"Marzo",   u"Abril",
-                                           u"Mayo",   u"Junio",      u"Julio",   u"Agosto",
+  static const char16_t* const kNames[] = {u"Enero",      u"Febrero", u"Marzo",     u"Abril",
+                                           u"Mayo",       u"Junio",   u"Julio",     u"Agosto",
                                            u"Septiembre", u"Octubre", u"Noviembre", u"Diciembre"};
   if (M < 1 || M > 12) return {};
   return QString::fromUtf16(kNames[M - 1]);
@@ -128,7 +126,8 @@ QString AgeText(const QDate& FechaNacimiento, const QDate& Hoy) {
   // Stored dates count days from 30/12/1899; that day and earlier mean "no date".
   const QDate kZeroDate(1899, 12, 30);
   if (!FechaNacimiento.isValid() || FechaNacimiento <= kZeroDate) return {};
-  const int months = (Hoy.year() * 12 + Hoy.month()) - (FechaNacimiento.year() * 12 + FechaNacimiento.month());
+  const int months =
+      (Hoy.year() * 12 + Hoy.month()) - (FechaNacimiento.year() * 12 + FechaNacimiento.month());
   const int years = months / 12;  // C++ division truncates towards zero
   return QStringLiteral("%1a %2m").arg(years).arg(months - years * 12);
 }
@@ -261,14 +260,18 @@ QString WithoutTrailingBlanks(QString s) {
   return s;
 }
 
-QString TextOf(const tav::dbf::Cursor& c, int field) { return WithoutTrailingBlanks(c.record().value(field).toString()); }
+QString TextOf(const tav::dbf::Cursor& c, int field) {
+  return WithoutTrailingBlanks(c.record().value(field).toString());
+}
 
 // Walks the evaluations of level Nivel in the order of the tag NIVEL and returns the code of
 // the first one of type Tipo that `accept` takes (given its NIVELCLAVE).
-QString FirstEvaluation(const tav::data::Databases& Bases, const QString& DatabaseName, const QString& Nivel,
-                        const QString& Tipo, const std::function<bool(const QString&)>& accept) {
-  auto evaluaciones = tav::dbf::Table::open(Bases.tablePath(DatabaseName, QStringLiteral("EVALUACI.DBF")),
-                                            {tav::dbf::OpenMode::ReadOnly});
+QString FirstEvaluation(const tav::data::Databases& Bases, const QString& DatabaseName,
+                        const QString& Nivel, const QString& Tipo,
+                        const std::function<bool(const QString&)>& accept) {
+  auto evaluaciones =
+      tav::dbf::Table::open(Bases.tablePath(DatabaseName, QStringLiteral("EVALUACI.DBF")),
+                            {tav::dbf::OpenMode::ReadOnly});
   const int nivel = evaluaciones->fieldIndex(QStringLiteral("NIVEL"));
   const int tipo = evaluaciones->fieldIndex(QStringLiteral("TIPO"));
   const int clave = evaluaciones->fieldIndex(QStringLiteral("CLAVE"));
@@ -287,13 +290,13 @@ QString FirstEvaluation(const tav::data::Databases& Bases, const QString& Databa
 
 }  // namespace
 
-QString EvalKeyByType(const tav::data::Databases& Bases, const QString& DatabaseName, const QString& Nivel,
-                      const QString& Tipo) {
+QString EvalKeyByType(const tav::data::Databases& Bases, const QString& DatabaseName,
+                      const QString& Nivel, const QString& Tipo) {
   return FirstEvaluation(Bases, DatabaseName, Nivel, Tipo, {});
 }
 
-QString EvalKeyByTypeForCourse(const tav::data::Databases& Bases, const QString& DatabaseName, const QString& Nivel,
-                               const QString& Tipo, const QString& Curso) {
+QString EvalKeyByTypeForCourse(const tav::data::Databases& Bases, const QString& DatabaseName,
+                               const QString& Nivel, const QString& Tipo, const QString& Curso) {
   auto fechas = tav::dbf::Table::open(Bases.tablePath(DatabaseName, QStringLiteral("EVALDATE.DBF")),
                                       {tav::dbf::OpenMode::ReadOnly});
   const int campo = fechas->fieldIndex(QStringLiteral("NIVEVALCUR"));

@@ -6,7 +6,6 @@
 #include <QChar>
 #include <QDate>
 #include <QString>
-
 #include <stdexcept>
 
 #include "core/UserError.h"
@@ -87,12 +86,12 @@ QString BreakLongWords(const QString& S, int N);
 // of the tag NIVEL, whose type is exactly Tipo ("O" the final ordinary one, "E" the final
 // extraordinary one, ...); empty when there is none. The engine's error of opening the table
 // reaches the caller.
-QString EvalKeyByType(const tav::data::Databases& Bases, const QString& DatabaseName, const QString& Nivel,
-                      const QString& Tipo);
+QString EvalKeyByType(const tav::data::Databases& Bases, const QString& DatabaseName,
+                      const QString& Nivel, const QString& Tipo);
 // The same among the evaluations of that type that have a date row for course Curso in
 // EVALDATE (key PadR(NIVELCLAVE, 8) followed by Curso).
-QString EvalKeyByTypeForCourse(const tav::data::Databases& Bases, const QString& DatabaseName, const QString& Nivel,
-                               const QString& Tipo, const QString& Curso);
+QString EvalKeyByTypeForCourse(const tav::data::Databases& Bases, const QString& DatabaseName,
+                               const QString& Nivel, const QString& Tipo, const QString& Curso);
 
 }  // namespace Clipper
 

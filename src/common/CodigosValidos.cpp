@@ -1,20 +1,22 @@
 #include "common/CodigosValidos.h"
 
+#include "common/TFamiliaCodigosForm.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
-#include "common/TFamiliaCodigosForm.h"
 
 namespace tav::common {
 
 void CompruebaCaracteresCodigo(const QString& codigo) {
   for (const QChar c : codigo.trimmed()) {
     if (!kCaracteresCodigo.contains(c))
-      throw tav::data::ValidationError(QStringLiteral("CARÁCTER NO VÁLIDO EN EL CÓDIGO   (") + c + u')');
+      throw tav::data::ValidationError(QStringLiteral("CARÁCTER NO VÁLIDO EN EL CÓDIGO   (") + c +
+                                       u')');
   }
 }
 
-void CompruebaCodigoNuevo(const tav::data::TableDataset& tabla, const QString& campo, const QString& tag,
-                          const QString& codigo, const QString& mensajeDuplicado) {
+void CompruebaCodigoNuevo(const tav::data::TableDataset& tabla, const QString& campo,
+                          const QString& tag, const QString& codigo,
+                          const QString& mensajeDuplicado) {
   CompruebaCaracteresCodigo(codigo);
   const QString limpio = codigo.trimmed();
   if (limpio.isEmpty()) return;

@@ -24,7 +24,8 @@ void CompruebaCaracteresCodigo(const QString& codigo);
 // trimmed code looked up among the saved rows of the same table through a read-only cursor of
 // its own, on `tag` (empty: every row in stored order). A saved row holding it, the row being
 // edited included (with its saved value), refuses it with `mensajeDuplicado`.
-void CompruebaCodigoNuevo(const tav::data::TableDataset& tabla, const QString& campo, const QString& tag,
-                          const QString& codigo, const QString& mensajeDuplicado);
+void CompruebaCodigoNuevo(const tav::data::TableDataset& tabla, const QString& campo,
+                          const QString& tag, const QString& codigo,
+                          const QString& mensajeDuplicado);
 
 }  // namespace tav::common

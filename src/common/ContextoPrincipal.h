@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 #include "common/RegistroFormularios.h"
@@ -74,7 +73,9 @@ class ContextoPrincipal {
   // The side effects: reports, printing, files, questions, the desktop. The program's own
   // (ServiciosQt) unless others were put in their place (a test's recorder).
   common::Servicios& Servicios() const { return *servicios_; }
-  void PonerServicios(std::unique_ptr<common::Servicios> servicios) { servicios_ = std::move(servicios); }
+  void PonerServicios(std::unique_ptr<common::Servicios> servicios) {
+    servicios_ = std::move(servicios);
+  }
 
   // Opens the form registered as `clase` as every form opens another: created owned by
   // `propietario`, the level applied (2: its tables read-only, SoloLectura), shown modally and

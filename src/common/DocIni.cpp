@@ -23,14 +23,16 @@ struct DefectoLector {
   const char* titulos;
 };
 constexpr DefectoLector kDefectosLectores[kNumEstudios] = {
-    {nullptr, "INF", nullptr},   {"PRIM", "PRIM", "PRIM"}, {"ESO", "ESO", ""},       {"BUP", "BUP", nullptr},
-    {"COU", "COU", nullptr},     {"BCNS", "BCNS", ""},     {"BHCS", "BHCS", ""},     {"BARTE", "BARTE", ""},
-    {"BTECN", "BTECN", ""},      {"GS", "GS", nullptr},    {"FP1", "FP1", nullptr},  {"FP2", "FP2", nullptr},
-    {"CFS", "CFS", ""},          {"CFM", "CFM", ""},
+    {nullptr, "INF", nullptr}, {"PRIM", "PRIM", "PRIM"}, {"ESO", "ESO", ""},
+    {"BUP", "BUP", nullptr},   {"COU", "COU", nullptr},  {"BCNS", "BCNS", ""},
+    {"BHCS", "BHCS", ""},      {"BARTE", "BARTE", ""},   {"BTECN", "BTECN", ""},
+    {"GS", "GS", nullptr},     {"FP1", "FP1", nullptr},  {"FP2", "FP2", nullptr},
+    {"CFS", "CFS", ""},        {"CFM", "CFM", ""},
 };
 
 template <std::size_t N>
-std::array<ClaveDocIni, N> numeradas(const char* prefijoClave, const char* prefijoEtiqueta, const char* formatoDefecto) {
+std::array<ClaveDocIni, N> numeradas(const char* prefijoClave, const char* prefijoEtiqueta,
+                                     const char* formatoDefecto) {
   std::array<ClaveDocIni, N> r;
   for (std::size_t i = 0; i < N; ++i) {
     const int n = int(i) + 1;
@@ -44,31 +46,44 @@ std::array<ClaveDocIni, N> numeradas(const char* prefijoClave, const char* prefi
 
 const std::array<ClaveDocIni, kNumEstudios>& clavesEstudios() {
   static const std::array<ClaveDocIni, kNumEstudios> k = {
-      c("INFANTIL", "Educación Infantil", "INFA"),     c("PRIMARIA", "Educación Primaria", "PRIM"),
-      c("ESO", "E.S.O.", "ESO"),                       c("BUP", "B.U.P.", "BUP"),
-      c("COU", "C.O.U.", "COU"),                       c("BachCN", "Bach. CC. NN. y Salud", "BAC"),
-      c("BachCS", "Bach. Human. y CC.SS", "BAC"),      c("BachAR", "Bach. Artes", "BAC"),
-      c("BachTE", "Bach. Tecnológico", "BAC"),         c("Garantia Social", "Garantía Social", "GS"),
-      c("FP1", "F.P. 1", "FP1"),                       c("FP2", "F.P. 2", "FP2"),
-      c("CFSUP", "C. Formativos G.Sup.", "CFS"),       c("CFMED", "C. Formativos G.Med.", "CFM"),
+      c("INFANTIL", "Educación Infantil", "INFA"),
+      c("PRIMARIA", "Educación Primaria", "PRIM"),
+      c("ESO", "E.S.O.", "ESO"),
+      c("BUP", "B.U.P.", "BUP"),
+      c("COU", "C.O.U.", "COU"),
+      c("BachCN", "Bach. CC. NN. y Salud", "BAC"),
+      c("BachCS", "Bach. Human. y CC.SS", "BAC"),
+      c("BachAR", "Bach. Artes", "BAC"),
+      c("BachTE", "Bach. Tecnológico", "BAC"),
+      c("Garantia Social", "Garantía Social", "GS"),
+      c("FP1", "F.P. 1", "FP1"),
+      c("FP2", "F.P. 2", "FP2"),
+      c("CFSUP", "C. Formativos G.Sup.", "CFS"),
+      c("CFMED", "C. Formativos G.Med.", "CFM"),
   };
   return k;
 }
 
 const std::array<ClaveDocIni, 8>& clavesOpcionesBach() {
   static const std::array<ClaveDocIni, 8> k = {
-      c("OpcCN", "Bach. CC. NN. y Salud", "A"), c("OpcCS", "Bach. Human. y CC.SS", "B"),
-      c("OpcAR", "Bach. Artes", "C"),           c("OpcTE", "Bach. Tecnológico", "D"),
-      c("OpcCN2", "Bach. CC. NN. y Salud", "A,B"), c("OpcCS2", "Bach. Human. y CC.SS", "E,F,G"),
-      c("OpcAR2", "Bach. Artes", "H,I"),           c("OpcTE2", "Bach. Tecnológico", "C,D"),
+      c("OpcCN", "Bach. CC. NN. y Salud", "A"),
+      c("OpcCS", "Bach. Human. y CC.SS", "B"),
+      c("OpcAR", "Bach. Artes", "C"),
+      c("OpcTE", "Bach. Tecnológico", "D"),
+      c("OpcCN2", "Bach. CC. NN. y Salud", "A,B"),
+      c("OpcCS2", "Bach. Human. y CC.SS", "E,F,G"),
+      c("OpcAR2", "Bach. Artes", "H,I"),
+      c("OpcTE2", "Bach. Tecnológico", "C,D"),
   };
   return k;
 }
 
 const std::array<ClaveDocIni, 5>& clavesSubOpcionesBach() {
   static const std::array<ClaveDocIni, 5> k = {
-      c("SubOpcTecn", "Ciencias-Ingeniería", "A,C,E"), c("SubOpcSalu", "Ciencias de la Salud", "B,D"),
-      c("SubOpcSoci", "Ciencias Sociales", "G,H"),     c("SubOpcHuma", "Humanidades", "I"),
+      c("SubOpcTecn", "Ciencias-Ingeniería", "A,C,E"),
+      c("SubOpcSalu", "Ciencias de la Salud", "B,D"),
+      c("SubOpcSoci", "Ciencias Sociales", "G,H"),
+      c("SubOpcHuma", "Humanidades", "I"),
       c("SubOpcArte", "Artes", "J"),
   };
   return k;
@@ -76,20 +91,24 @@ const std::array<ClaveDocIni, 5>& clavesSubOpcionesBach() {
 
 const std::array<ClaveDocIni, 4>& clavesTurnos() {
   static const std::array<ClaveDocIni, 4> k = {
-      c("Diurno", "Diurno", "D"), c("Vespertino", "Vespertino", "V"), c("Nocturno", "Nocturno", "N"),
+      c("Diurno", "Diurno", "D"),
+      c("Vespertino", "Vespertino", "V"),
+      c("Nocturno", "Nocturno", "N"),
       c("Distancia", "a Distancia", "D"),
   };
   return k;
 }
 
 const std::array<ClaveDocIni, 2>& clavesAsignaturas() {
-  static const std::array<ClaveDocIni, 2> k = {c("Religion", "Religión", "RE"), c("Idiomas", "Idiomas", "IN,FR,FR2")};
+  static const std::array<ClaveDocIni, 2> k = {c("Religion", "Religión", "RE"),
+                                               c("Idiomas", "Idiomas", "IN,FR,FR2")};
   return k;
 }
 
 const std::array<ClaveDocIni, 3>& clavesDiversificacion() {
   static const std::array<ClaveDocIni, 3> k = {
-      c("AmbitoCM", "Científico-matemático", "CM"), c("AmbitoSL", "Socio-lingüístico", "SL"),
+      c("AmbitoCM", "Científico-matemático", "CM"),
+      c("AmbitoSL", "Socio-lingüístico", "SL"),
       c("AmbitoTE", "Tecnológico", "TE"),
   };
   return k;
@@ -120,8 +139,8 @@ const std::array<ClaveDocIni, 5>& clavesDisciplina() {
 
 const std::array<ClaveDocIni, 7>& clavesMatricula() {
   static const std::array<ClaveDocIni, 7> k = {
-      c("Natural", "Natural de", "SANTANDER"), c("ProvNac", "Provincia", "CANTABRIA"),
-      c("Nacion", "Nación", "ESPAÑA"),         c("CodPais", "Cód.País", "011"),
+      c("Natural", "Natural de", "SANTANDER"),  c("ProvNac", "Provincia", "CANTABRIA"),
+      c("Nacion", "Nación", "ESPAÑA"),          c("CodPais", "Cód.País", "011"),
       c("Localidad", "Localidad", "SANTANDER"), c("CP", "C.Postal", "39012"),
       c("ProvDom", "Provincia", "CANTABRIA"),
   };
@@ -141,7 +160,9 @@ const QString kSi = QStringLiteral("S");
 
 DocIni::DocIni(const QString& carpetaDatos) : ini_(rutaEn(carpetaDatos)) {}
 
-QString DocIni::rutaEn(const QString& carpetaDatos) { return QDir(carpetaDatos).filePath(QStringLiteral("DOC.INI")); }
+QString DocIni::rutaEn(const QString& carpetaDatos) {
+  return QDir(carpetaDatos).filePath(QStringLiteral("DOC.INI"));
+}
 
 QString DocIni::leerClave(const QString& seccion, const ClaveDocIni& clave) const {
   return ini_.readString(seccion, clave.clave, clave.porDefecto);
@@ -153,26 +174,43 @@ QString DocIni::estudios(Estudio e, LectorEstudios lector) const {
   const DefectoLector& d = kDefectosLectores[i];
   const char* defecto = nullptr;
   switch (lector) {
-    case LectorEstudios::Editor: break;
-    case LectorEstudios::Certificados: defecto = d.certificados; break;
-    case LectorEstudios::LibroEscolaridad: defecto = d.libro; break;
-    case LectorEstudios::PeticionTitulos: defecto = d.titulos; break;
+    case LectorEstudios::Editor:
+      break;
+    case LectorEstudios::Certificados:
+      defecto = d.certificados;
+      break;
+    case LectorEstudios::LibroEscolaridad:
+      defecto = d.libro;
+      break;
+    case LectorEstudios::PeticionTitulos:
+      defecto = d.titulos;
+      break;
   }
   return ini_.readString(docini::kEstudios, clave.clave, defecto ? u(defecto) : clave.porDefecto);
 }
 
-QString DocIni::opcionBach(OpcionBach o) const { return leerClave(docini::kOpcionesBach, clavesOpcionesBach()[int(o)]); }
+QString DocIni::opcionBach(OpcionBach o) const {
+  return leerClave(docini::kOpcionesBach, clavesOpcionesBach()[int(o)]);
+}
 QString DocIni::subOpcionBach(SubOpcionBach s) const {
   return leerClave(docini::kSubOpcionesBach, clavesSubOpcionesBach()[int(s)]);
 }
 QString DocIni::turno(Turno t) const { return leerClave(docini::kTurnos, clavesTurnos()[int(t)]); }
 QString DocIni::religion() const { return leerClave(docini::kAsignaturas, clavesAsignaturas()[0]); }
 QString DocIni::idiomas() const { return leerClave(docini::kAsignaturas, clavesAsignaturas()[1]); }
-QString DocIni::ambito(Ambito a) const { return leerClave(docini::kDiversificacion, clavesDiversificacion()[int(a)]); }
-QString DocIni::orientacion() const { return leerClave(docini::kDepartamentos, clavesDepartamentos()[0]); }
-QString DocIni::familiaProfesional() const { return leerClave(docini::kDepartamentos, clavesDepartamentos()[1]); }
+QString DocIni::ambito(Ambito a) const {
+  return leerClave(docini::kDiversificacion, clavesDiversificacion()[int(a)]);
+}
+QString DocIni::orientacion() const {
+  return leerClave(docini::kDepartamentos, clavesDepartamentos()[0]);
+}
+QString DocIni::familiaProfesional() const {
+  return leerClave(docini::kDepartamentos, clavesDepartamentos()[1]);
+}
 
-QString DocIni::principioPeriodo(int n) const { return ini_.readString(docini::kHoras, clavePrincipio(n)); }
+QString DocIni::principioPeriodo(int n) const {
+  return ini_.readString(docini::kHoras, clavePrincipio(n));
+}
 QString DocIni::finalPeriodo(int n) const { return ini_.readString(docini::kHoras, claveFinal(n)); }
 
 QList<int> DocIni::periodosConPrincipio() const {
@@ -199,12 +237,15 @@ DatosMatricula DocIni::matricula() const {
   const auto& k = clavesMatricula();
   DatosMatricula m;
   m.usar = ini_.readString(docini::kMatricula, kUsar, kSi) == kSi;
-  QString* campos[] = {&m.natural, &m.provNac, &m.nacion, &m.codPais, &m.localidad, &m.cp, &m.provDom};
+  QString* campos[] = {&m.natural,   &m.provNac, &m.nacion, &m.codPais,
+                       &m.localidad, &m.cp,      &m.provDom};
   for (std::size_t i = 0; i < k.size(); ++i) *campos[i] = leerClave(docini::kMatricula, k[i]);
   return m;
 }
 
-bool DocIni::mostrarFotos() const { return ini_.readString(docini::kConfiguracion, kMostrarFotos, kSi) == kSi; }
+bool DocIni::mostrarFotos() const {
+  return ini_.readString(docini::kConfiguracion, kMostrarFotos, kSi) == kSi;
+}
 
 QString DocIni::fechaBackup() const { return ini_.readString(docini::kBackup, kFecha); }
 QString DocIni::unidadBackup() const { return ini_.readString(docini::kBackup, kUnidad); }
@@ -218,13 +259,15 @@ void DocIni::registrarBackup(const QDate& fecha, const QString& unidad) {
 namespace {
 
 template <std::size_t N>
-void leerSeccion(const tav::core::IniFile& ini, const QString& seccion, const std::array<ClaveDocIni, N>& claves,
-                 std::array<QString, N>& destino) {
-  for (std::size_t i = 0; i < N; ++i) destino[i] = ini.readString(seccion, claves[i].clave, claves[i].porDefecto);
+void leerSeccion(const tav::core::IniFile& ini, const QString& seccion,
+                 const std::array<ClaveDocIni, N>& claves, std::array<QString, N>& destino) {
+  for (std::size_t i = 0; i < N; ++i)
+    destino[i] = ini.readString(seccion, claves[i].clave, claves[i].porDefecto);
 }
 
 template <std::size_t N>
-void escribirSeccion(tav::core::IniFile& ini, const QString& seccion, const std::array<ClaveDocIni, N>& claves,
+void escribirSeccion(tav::core::IniFile& ini, const QString& seccion,
+                     const std::array<ClaveDocIni, N>& claves,
                      const std::array<QString, N>& valores) {
   for (std::size_t i = 0; i < N; ++i) ini.writeString(seccion, claves[i].clave, valores[i]);
 }
@@ -262,7 +305,8 @@ void DocIni::escribir(const DocIniValores& v) {
   escribirSeccion(ini_, docini::kSubOpcionesBach, clavesSubOpcionesBach(), v.subOpcionesBach);
   escribirSeccion(ini_, docini::kTurnos, clavesTurnos(), v.turnos);
   escribirSeccion(ini_, docini::kDiversificacion, clavesDiversificacion(), v.ambitos);
-  escribirSeccion(ini_, docini::kAsignaturas, clavesAsignaturas(), std::array<QString, 2>{v.religion, v.idiomas});
+  escribirSeccion(ini_, docini::kAsignaturas, clavesAsignaturas(),
+                  std::array<QString, 2>{v.religion, v.idiomas});
   escribirSeccion(ini_, docini::kDepartamentos, clavesDepartamentos(),
                   std::array<QString, 2>{v.orientacion, v.familiaProfesional});
   escribirSeccion(ini_, docini::kModelos, clavesCartasFaltas(), v.cartasFaltas);
@@ -271,8 +315,10 @@ void DocIni::escribir(const DocIniValores& v) {
   const DatosMatricula& m = v.matricula;
   ini_.writeString(docini::kMatricula, kUsar, m.usar ? kSi : QStringLiteral("N"));
   escribirSeccion(ini_, docini::kMatricula, clavesMatricula(),
-                  std::array<QString, 7>{m.natural, m.provNac, m.nacion, m.codPais, m.localidad, m.cp, m.provDom});
-  ini_.writeString(docini::kConfiguracion, kMostrarFotos, v.mostrarFotos ? kSi : QStringLiteral("N"));
+                  std::array<QString, 7>{m.natural, m.provNac, m.nacion, m.codPais, m.localidad,
+                                         m.cp, m.provDom});
+  ini_.writeString(docini::kConfiguracion, kMostrarFotos,
+                   v.mostrarFotos ? kSi : QStringLiteral("N"));
   ini_.writeString(docini::kBackup, kFecha, v.fechaBackup);
   ini_.writeString(docini::kBackup, kUnidad, v.unidadBackup);
   for (int n = 1; n <= docini::kPeriodos; ++n) {

@@ -44,8 +44,22 @@ struct ClaveDocIni {
 };
 
 // Kinds of studies, in the order of the section `Estudios`.
-enum class Estudio { Infantil, Primaria, ESO, BUP, COU, BachCN, BachCS, BachAR, BachTE, GarantiaSocial, FP1, FP2,
-                     CFSUP, CFMED };
+enum class Estudio {
+  Infantil,
+  Primaria,
+  ESO,
+  BUP,
+  COU,
+  BachCN,
+  BachCS,
+  BachAR,
+  BachTE,
+  GarantiaSocial,
+  FP1,
+  FP2,
+  CFSUP,
+  CFMED
+};
 inline constexpr int kNumEstudios = 14;
 
 // Who reads a key of `Estudios`: each has its own defaults (empty where it does not read the key).
@@ -63,7 +77,7 @@ const std::array<ClaveDocIni, kNumEstudios>& clavesEstudios();
 const std::array<ClaveDocIni, 8>& clavesOpcionesBach();
 const std::array<ClaveDocIni, 5>& clavesSubOpcionesBach();
 const std::array<ClaveDocIni, 4>& clavesTurnos();
-const std::array<ClaveDocIni, 2>& clavesAsignaturas();   // Religion, Idiomas
+const std::array<ClaveDocIni, 2>& clavesAsignaturas();  // Religion, Idiomas
 const std::array<ClaveDocIni, 3>& clavesDiversificacion();
 const std::array<ClaveDocIni, 2>& clavesDepartamentos();  // Orientacion, Familia Profesional
 const std::array<ClaveDocIni, 6>& clavesCartasFaltas();   // CarFal1..6

@@ -1,17 +1,16 @@
 #include "common/Expedientes.h"
 
 #include <QDir>
-
 #include <algorithm>
 #include <memory>
 
-#include "core/Paths.h"
-#include "dbf/Errors.h"
-#include "dbf/Table.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
 #include "common/TableSchema.h"
+#include "core/Paths.h"
+#include "dbf/Errors.h"
+#include "dbf/Table.h"
 
 namespace tav::common {
 
@@ -29,16 +28,18 @@ constexpr int kMaximoLibres = 100;
 
 tav::dbf::TableDef definicionAlmacen() {
   const QVector<tav::common::TableSchema> tablas = tav::common::loadTableSchemas();
-  const tav::common::TableSchema* t = tav::common::findTable(tablas, QStringLiteral("EXPED"), tav::common::FolderKind::Data);
+  const tav::common::TableSchema* t =
+      tav::common::findTable(tablas, QStringLiteral("EXPED"), tav::common::FolderKind::Data);
   if (!t) throw tav::common::SchemaError(QStringLiteral("Falta la definición de la tabla EXPED"));
   return t->def;
 }
 
 void anadeFila(Table& almacen, qint64 numero, bool ultimo) {
   if (numero > kMayorExpediente)
-    throw DbfError(ErrorKind::Invalid,
-                   QStringLiteral("El número de expediente %1 no cabe en el campo EXPED").arg(numero),
-                   almacen.name(), QStringLiteral("EXPED"));
+    throw DbfError(
+        ErrorKind::Invalid,
+        QStringLiteral("El número de expediente %1 no cabe en el campo EXPED").arg(numero),
+        almacen.name(), QStringLiteral("EXPED"));
   Record r = almacen.blank();
   r.setValue(QStringLiteral("EXPED"), QString::number(numero));
   r.setValue(QStringLiteral("ULTIMO"), ultimo);
@@ -84,9 +85,11 @@ QString carpetaAnoAnterior(const ContextoPrincipal& p) {
 std::optional<qint64> NumeroExpediente(const QString& Texto) {
   const QString t = Texto.trimmed();
   if (t.isEmpty()) return std::nullopt;
-  bool ok = std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }) && t.size() <= 18;
+  bool ok = std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }) &&
+            t.size() <= 18;
   const qint64 n = ok ? t.toLongLong(&ok) : 0;
-  if (!ok) throw Clipper::ConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(Texto));
+  if (!ok)
+    throw Clipper::ConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(Texto));
   return n;
 }
 
@@ -94,11 +97,14 @@ std::set<qint64> ExpedientesDeAlumnos(const QString& Alumnos) {
   std::unique_ptr<Table> t = Table::open(Alumnos, {OpenMode::ReadOnly});
   const int exped = t->fieldIndex(QStringLiteral("EXPED"));
   if (exped < 0)
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("La tabla «%1» no tiene el campo EXPED").arg(t->name()), t->name());
+    throw DbfError(ErrorKind::Invalid,
+                   QStringLiteral("La tabla «%1» no tiene el campo EXPED").arg(t->name()),
+                   t->name());
   std::set<qint64> out;
   for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
     if (t->isDeleted(n)) continue;
-    if (const std::optional<qint64> e = NumeroExpediente(t->read(n).value(exped).toString())) out.insert(*e);
+    if (const std::optional<qint64> e = NumeroExpediente(t->read(n).value(exped).toString()))
+      out.insert(*e);
   }
   return out;
 }
@@ -110,11 +116,13 @@ void CreaAlmacenExpedientes(const QString& PathDatos, qint64 Siguiente) {
 }
 
 ExpedientesLibres CalculaExpedientesLibres(const ContextoPrincipal& p) {
-  const std::set<qint64> actuales = ExpedientesDeAlumnos(QDir(p.PathDatos).filePath(QStringLiteral("ALUMNOS")));
+  const std::set<qint64> actuales =
+      ExpedientesDeAlumnos(QDir(p.PathDatos).filePath(QStringLiteral("ALUMNOS")));
   std::optional<qint64> anterior;  // the previous year's highest
   const QString carpeta = carpetaAnoAnterior(p);
   if (!carpeta.isEmpty()) {
-    const std::set<qint64> previos = ExpedientesDeAlumnos(QDir(carpeta).filePath(QStringLiteral("ALUMNOS")));
+    const std::set<qint64> previos =
+        ExpedientesDeAlumnos(QDir(carpeta).filePath(QStringLiteral("ALUMNOS")));
     if (!previos.empty()) anterior = *previos.rbegin();
   }
   // Without pupils this year or last there are no bounds: the store then holds only the next

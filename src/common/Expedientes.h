@@ -4,7 +4,6 @@
 // are whole numbers written in decimal; they are always compared as numbers ("9" < "10").
 #include <QString>
 #include <QVector>
-
 #include <optional>
 #include <set>
 

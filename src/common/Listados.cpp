@@ -46,11 +46,11 @@ Document GeneraInforme(const ContextoPrincipal& Principal, const QString& Ruta) 
   return runner.run(Ruta);
 }
 
-
 void PreparaQRDesignIni(const ContextoPrincipal& Principal) {
-  const QString ini = tav::report::resolveFileName(EnCarpetaPrograma(Principal, QStringLiteral("QRDESIGN.INI")));
-  tav::core::IniFile(ini).writeString(QStringLiteral("General"), QStringLiteral("ReportFileExtension"),
-                                      QStringLiteral(".inf"));
+  const QString ini =
+      tav::report::resolveFileName(EnCarpetaPrograma(Principal, QStringLiteral("QRDESIGN.INI")));
+  tav::core::IniFile(ini).writeString(
+      QStringLiteral("General"), QStringLiteral("ReportFileExtension"), QStringLiteral(".inf"));
 }
 
 void MostrarListados(ContextoPrincipal& Principal, const QString& Ruta) {
@@ -59,7 +59,8 @@ void MostrarListados(ContextoPrincipal& Principal, const QString& Ruta) {
   tav::ui::execAndDelete(new TListadosForm(Principal, nullptr));
 }
 
-tav::data::Field* AsegurarCampoCalculado(QObject* /*Form*/, tav::data::TableDataset* DataSet, const QString& Nombre,
+tav::data::Field* AsegurarCampoCalculado(QObject* /*Form*/, tav::data::TableDataset* DataSet,
+                                         const QString& Nombre,
                                          std::optional<tav::dbf::FieldType> FieldClass, int Size) {
   if (!DataSet) return nullptr;
   if (tav::data::Field* existente = DataSet->findField(Nombre)) return existente;

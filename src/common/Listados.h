@@ -9,7 +9,6 @@
 // "C:\TAV32P"; both are redirected to the named databases of this installation when the
 // template opens its datasets.
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -37,7 +36,6 @@ void RedirigeBaseDatos(const ContextoPrincipal& Principal, tav::report::DatasetD
 // report's, the data layer's or the engine's error, each with its Spanish message.
 tav::report::Document GeneraInforme(const ContextoPrincipal& Principal, const QString& Ruta);
 
-
 // Writes "QRDESIGN.INI" of the program folder: section "General", key "ReportFileExtension",
 // value ".inf". A failed write throws the core layer's IoError.
 void PreparaQRDesignIni(const ContextoPrincipal& Principal);
@@ -51,7 +49,8 @@ void MostrarListados(ContextoPrincipal& Principal, const QString& Ruta);
 // of FieldClass and Size. Without a FieldClass, or when the field cannot be made, null; it
 // never throws. Form is the form the field is made for: fields belong to their dataset here,
 // so it only documents the call.
-tav::data::Field* AsegurarCampoCalculado(QObject* Form, tav::data::TableDataset* DataSet, const QString& Nombre,
+tav::data::Field* AsegurarCampoCalculado(QObject* Form, tav::data::TableDataset* DataSet,
+                                         const QString& Nombre,
                                          std::optional<tav::dbf::FieldType> FieldClass, int Size);
 
 }  // namespace tav::common

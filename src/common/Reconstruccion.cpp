@@ -1,15 +1,15 @@
 #include "common/Reconstruccion.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
-
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
-#include <unistd.h>
 
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
@@ -40,12 +40,14 @@ void sincroniza(const QString& ruta) {
 }
 
 void mueve(const QString& origen, const QString& destino) {
-  if (std::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) != 0)
+  if (std::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) !=
+      0)
     falla(QStringLiteral("No se puede mover «%1» a «%2»").arg(origen, destino));
 }
 
 void borra(const QString& ruta) {
-  if (QFileInfo::exists(ruta) && !QFile::remove(ruta)) falla(QStringLiteral("No se puede borrar «%1»").arg(ruta));
+  if (QFileInfo::exists(ruta) && !QFile::remove(ruta))
+    falla(QStringLiteral("No se puede borrar «%1»").arg(ruta));
 }
 
 bool existe(const QString& ruta) { return QFileInfo(ruta).exists(); }
@@ -77,7 +79,8 @@ void escribeMarca(const QString& ruta, const Plan& plan) {
   QByteArray texto;
   for (const QString& a : plan.antiguos) texto += "A " + a.toUtf8() + '\n';
   for (const QString& n : plan.nuevos) texto += "N " + n.toUtf8() + '\n';
-  if (f.write(texto) != texto.size() || !f.commit()) falla(QStringLiteral("No se puede escribir «%1»").arg(ruta));
+  if (f.write(texto) != texto.size() || !f.commit())
+    falla(QStringLiteral("No se puede escribir «%1»").arg(ruta));
 }
 
 Plan leeMarca(const QString& ruta) {
@@ -85,8 +88,10 @@ Plan leeMarca(const QString& ruta) {
   if (!f.open(QIODevice::ReadOnly)) falla(QStringLiteral("No se puede leer «%1»").arg(ruta));
   Plan plan;
   for (const QByteArray& linea : f.readAll().split('\n')) {
-    if (linea.startsWith("A ")) plan.antiguos << QString::fromUtf8(linea.mid(2));
-    else if (linea.startsWith("N ")) plan.nuevos << QString::fromUtf8(linea.mid(2));
+    if (linea.startsWith("A "))
+      plan.antiguos << QString::fromUtf8(linea.mid(2));
+    else if (linea.startsWith("N "))
+      plan.nuevos << QString::fromUtf8(linea.mid(2));
   }
   return plan;
 }
@@ -99,7 +104,8 @@ void termina(const QString& Carpeta, const QString& Nombre, const QString& nuevo
   QString antiguo = subcarpeta(Carpeta, Nombre, kAntiguo);
   if (antiguo.isEmpty()) {
     antiguo = dir.filePath(Nombre.toUpper() + kAntiguo);
-    if (!QDir().mkdir(antiguo)) falla(QStringLiteral("No se puede crear la carpeta «%1»").arg(antiguo));
+    if (!QDir().mkdir(antiguo))
+      falla(QStringLiteral("No se puede crear la carpeta «%1»").arg(antiguo));
   }
   auto siguiente = [&] {
     if (TrasPaso) TrasPaso(++paso);
@@ -127,11 +133,13 @@ void termina(const QString& Carpeta, const QString& Nombre, const QString& nuevo
     borra(QDir(antiguo).filePath(f));
     siguiente();
   }
-  if (!QDir().rmdir(antiguo)) falla(QStringLiteral("No se puede borrar la carpeta «%1»").arg(antiguo));
+  if (!QDir().rmdir(antiguo))
+    falla(QStringLiteral("No se puede borrar la carpeta «%1»").arg(antiguo));
   siguiente();
   borra(QDir(nuevo).filePath(kMarca));
   siguiente();
-  if (!QDir(nuevo).removeRecursively()) falla(QStringLiteral("No se puede borrar la carpeta «%1»").arg(nuevo));
+  if (!QDir(nuevo).removeRecursively())
+    falla(QStringLiteral("No se puede borrar la carpeta «%1»").arg(nuevo));
   sincroniza(Carpeta);
 }
 
@@ -170,8 +178,8 @@ bool iguales(const QVariant& a, const QVariant& b) {
 bool mismoIndice(const tav::dbf::TagDef& a, const tav::dbf::TagDef& b) {
   return a.name.compare(b.name, Qt::CaseInsensitive) == 0 &&
          a.expression.compare(b.expression, Qt::CaseInsensitive) == 0 &&
-         a.forExpression.compare(b.forExpression, Qt::CaseInsensitive) == 0 && a.unique == b.unique &&
-         a.distinct == b.distinct && a.descending == b.descending;
+         a.forExpression.compare(b.forExpression, Qt::CaseInsensitive) == 0 &&
+         a.unique == b.unique && a.distinct == b.distinct && a.descending == b.descending;
 }
 
 QVector<tav::dbf::TagDef> indicesDe(const Table& t) {
@@ -187,7 +195,8 @@ void SustituyeTabla(const QString& Carpeta, const QString& Nombre, const Constru
                     const PasoReconstruccion& TrasPaso) {
   completaUna(Carpeta, Nombre);
   if (!subcarpeta(Carpeta, Nombre, kAntiguo).isEmpty())
-    falla(QStringLiteral("La carpeta «%1» tiene ficheros apartados de la tabla «%2»: revísela antes de continuar")
+    falla(QStringLiteral("La carpeta «%1» tiene ficheros apartados de la tabla «%2»: revísela "
+                         "antes de continuar")
               .arg(Carpeta, Nombre));
 
   Plan plan;
@@ -213,8 +222,8 @@ void SustituyeTabla(const QString& Carpeta, const QString& Nombre, const Constru
   termina(Carpeta, Nombre, nuevo, plan, TrasPaso, 1);
 }
 
-void ReconstruyeTabla(const QString& Tabla, const QVector<tav::dbf::FieldDef>& Campos, const AjusteFila& Ajuste,
-                      const PasoReconstruccion& TrasPaso) {
+void ReconstruyeTabla(const QString& Tabla, const QVector<tav::dbf::FieldDef>& Campos,
+                      const AjusteFila& Ajuste, const PasoReconstruccion& TrasPaso) {
   // Exclusive: nobody may write to the old table while its rows are copied.
   std::unique_ptr<Table> antigua = Table::open(Tabla, {OpenMode::Exclusive});
   const QString carpeta = QFileInfo(antigua->path()).absolutePath();
@@ -235,11 +244,13 @@ void ReconstruyeTabla(const QString& Tabla, const QVector<tav::dbf::FieldDef>& C
     return r;
   };
   auto noCoincide = [&](const QString& por) {
-    throw DbfError(ErrorKind::Invalid,
-                   QStringLiteral("La copia de la tabla «%1» no coincide con el original (%2); la tabla no se ha "
-                                  "modificado.")
-                       .arg(nombre, por),
-                   nombre);
+    throw DbfError(
+        ErrorKind::Invalid,
+        QStringLiteral(
+            "La copia de la tabla «%1» no coincide con el original (%2); la tabla no se ha "
+            "modificado.")
+            .arg(nombre, por),
+        nombre);
   };
 
   SustituyeTabla(
@@ -267,16 +278,19 @@ void ReconstruyeTabla(const QString& Tabla, const QVector<tav::dbf::FieldDef>& C
           if (leida.isDeleted()) noCoincide(QStringLiteral("fila %1 borrada").arg(copiadas));
           for (int i = 0; i < nueva->fields().size(); ++i)
             if (!iguales(esperada.value(i), leida.value(i)))
-              noCoincide(QStringLiteral("fila %1, campo %2").arg(copiadas).arg(nueva->fields().at(i).name));
+              noCoincide(QStringLiteral("fila %1, campo %2")
+                             .arg(copiadas)
+                             .arg(nueva->fields().at(i).name));
         }
         if (copiadas != nueva->recordCount()) noCoincide(QStringLiteral("sobran filas"));
         const QVector<tav::dbf::TagDef> indices = indicesDe(*nueva);
         if (indices.size() != def.tags.size()) noCoincide(QStringLiteral("índices"));
         for (int i = 0; i < indices.size(); ++i)
-          if (!mismoIndice(indices[i], def.tags[i])) noCoincide(QStringLiteral("índice %1").arg(def.tags[i].name));
+          if (!mismoIndice(indices[i], def.tags[i]))
+            noCoincide(QStringLiteral("índice %1").arg(def.tags[i].name));
         if (const tav::dbf::MdxFile* mdx = nueva->index()) {
-          const QString problema =
-              mdx->check(nueva->recordCount(), [&](std::uint32_t recno) { return nueva->read(recno).raw(); });
+          const QString problema = mdx->check(
+              nueva->recordCount(), [&](std::uint32_t recno) { return nueva->read(recno).raw(); });
           if (!problema.isEmpty()) noCoincide(problema);
         }
         nueva.reset();
@@ -287,10 +301,13 @@ void ReconstruyeTabla(const QString& Tabla, const QVector<tav::dbf::FieldDef>& C
 
 void CompletaReconstrucciones(const QString& Carpeta) {
   QSet<QString> hechas;
-  for (const QString& d : QDir(Carpeta).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+  for (const QString& d :
+       QDir(Carpeta).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
     QString nombre;
-    if (d.endsWith(kNuevo, Qt::CaseInsensitive)) nombre = d.chopped(kNuevo.size());
-    else if (d.endsWith(kAntiguo, Qt::CaseInsensitive)) nombre = d.chopped(kAntiguo.size());
+    if (d.endsWith(kNuevo, Qt::CaseInsensitive))
+      nombre = d.chopped(kNuevo.size());
+    else if (d.endsWith(kAntiguo, Qt::CaseInsensitive))
+      nombre = d.chopped(kAntiguo.size());
     if (nombre.isEmpty() || hechas.contains(nombre.toUpper())) continue;
     hechas.insert(nombre.toUpper());
     completaUna(Carpeta, nombre);

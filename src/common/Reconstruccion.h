@@ -11,7 +11,6 @@
 // does that on the next run.
 #include <QString>
 #include <QVector>
-
 #include <functional>
 
 #include "dbf/Table.h"

@@ -6,18 +6,17 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <memory>
 
+#include "common/Ayuda.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Ayuda.h"
-#include "common/Listados.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
 #include "ui/Forms.h"
@@ -40,7 +39,8 @@ QString sinBlancosFinales(QString s) {
 
 }  // namespace
 
-TFamiliaCodigosForm::TFamiliaCodigosForm(ContextoPrincipal& principal, DefinicionFamilia definicion, QWidget* parent)
+TFamiliaCodigosForm::TFamiliaCodigosForm(ContextoPrincipal& principal, DefinicionFamilia definicion,
+                                         QWidget* parent)
     : QDialog(parent), Principal(principal), Definicion_(std::move(definicion)) {
   const DefinicionFamilia& d = Definicion_;
   setObjectName(d.objeto);
@@ -61,7 +61,8 @@ TFamiliaCodigosForm::TFamiliaCodigosForm(ContextoPrincipal& principal, Definicio
     const ClaveFamilia clave = d.clave;
     AnadirValidacion(Tabla->field(clave.campo), [clave](Field& campo) {
       if (campo.isNull()) return;
-      ComprobarClaveUnica(campo.dataset(), clave.campo, clave.tag, ValorNormalizado(campo), clave.mensaje);
+      ComprobarClaveUnica(campo.dataset(), clave.campo, clave.tag, ValorNormalizado(campo),
+                          clave.mensaje);
     });
   }
 
@@ -80,18 +81,22 @@ TFamiliaCodigosForm::TFamiliaCodigosForm(ContextoPrincipal& principal, Definicio
   BarraSuperior->addWidget(Navegador);
   BarraSuperior->addStretch();
   if (d.buscar) {
-    BotonBuscar = tav::ui::speedButton(this, QStyle::SP_FileDialogContentsView, QStringLiteral("buscar"),
-                              QStringLiteral("BotonBuscar"));
-    tav::ui::connectGuarded(BotonBuscar, &QToolButton::clicked, this, &TFamiliaCodigosForm::BuscarClick);
+    BotonBuscar = tav::ui::speedButton(this, QStyle::SP_FileDialogContentsView,
+                                       QStringLiteral("buscar"), QStringLiteral("BotonBuscar"));
+    tav::ui::connectGuarded(BotonBuscar, &QToolButton::clicked, this,
+                            &TFamiliaCodigosForm::BuscarClick);
     BarraSuperior->addWidget(BotonBuscar);
   }
   if (!d.plantilla.isEmpty()) {
-    BotonImprimir = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
-                                QStringLiteral("BotonImprimir"));
-    tav::ui::connectGuarded(BotonImprimir, &QToolButton::clicked, this, &TFamiliaCodigosForm::ImprimirClick);
+    BotonImprimir =
+        tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
+                             QStringLiteral("BotonImprimir"));
+    tav::ui::connectGuarded(BotonImprimir, &QToolButton::clicked, this,
+                            &TFamiliaCodigosForm::ImprimirClick);
     BarraSuperior->addWidget(BotonImprimir);
   }
-  BotonSalir = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"), QStringLiteral("BotonSalir"));
+  BotonSalir = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"),
+                                    QStringLiteral("BotonSalir"));
   connect(BotonSalir, &QToolButton::clicked, this, &QDialog::reject);
   BarraSuperior->addWidget(BotonSalir);
 
@@ -139,7 +144,8 @@ void TFamiliaCodigosForm::AjustarTamano() {
     w = std::max(w, titulos.horizontalAdvance(c.title) + 14);
     columnas += w;
   }
-  const int ancho = std::max({columnas + 60, Definicion_.anchoMinimo, BarraSuperior->sizeHint().width() + 30});
+  const int ancho =
+      std::max({columnas + 60, Definicion_.anchoMinimo, BarraSuperior->sizeHint().width() + 30});
   resize(ancho, Definicion_.alto);
 }
 
@@ -148,7 +154,8 @@ void TFamiliaCodigosForm::GuardarClick() {
   if (!Rejilla->commitEdit()) return;
   if (!tav::ui::commitEdits(Tabla)) return;
   if (Tabla->state() == DatasetState::Edit || Tabla->state() == DatasetState::Insert) Tabla->post();
-  if (Definicion_.cerrarTablaAlGuardar && Definicion_.guardar == GuardarFamilia::Cierra) Tabla->close();
+  if (Definicion_.cerrarTablaAlGuardar && Definicion_.guardar == GuardarFamilia::Cierra)
+    Tabla->close();
 }
 
 void TFamiliaCodigosForm::CancelarClick() {
@@ -166,8 +173,9 @@ void TFamiliaCodigosForm::ImprimirClick() {
   Principal.Servicios().LanzarInforme(Definicion_.plantilla);
 }
 
-void TFamiliaCodigosForm::ComprobarClaveUnica(const TableDataset& tabla, const QString& campo, const QString& tag,
-                                              const QString& valor, const QString& mensaje) {
+void TFamiliaCodigosForm::ComprobarClaveUnica(const TableDataset& tabla, const QString& campo,
+                                              const QString& tag, const QString& valor,
+                                              const QString& mensaje) {
   const QString buscado = sinBlancosFinales(valor);
   auto otra = tav::dbf::Table::open(tabla.tablePath(), {tav::dbf::OpenMode::ReadOnly});
   const int indice = otra->fieldIndex(campo);
@@ -200,8 +208,8 @@ void TFamiliaCodigosForm::ComprobarMascara(const Field& campo) {
   const QString valor = sinBlancosFinales(campo.asString());
   if (campo.editMask().isEmpty() || valor.isEmpty()) return;
   if (campo.editMask().normalise(valor).isNull())
-    throw ValidationError(
-        QStringLiteral("'%1' no es un valor válido para el campo '%2'").arg(valor, campo.displayLabel()));
+    throw ValidationError(QStringLiteral("'%1' no es un valor válido para el campo '%2'")
+                              .arg(valor, campo.displayLabel()));
 }
 
 void TFamiliaCodigosForm::AnadirValidacion(Field* campo, std::function<void(Field&)> comprobar) {

@@ -38,12 +38,12 @@
 // that: `BarraSuperior` (the navigator's row) and `Cuerpo` (the form's column; the grid is in it).
 //
 // Members are registered by their folder and opened by name, as every form is: the main window
-// or another form creates one, applies the user's level (SoloLectura), shows it modally and frees it.
+// or another form creates one, applies the user's level (SoloLectura), shows it modally and frees
+// it.
 #include <QDialog>
 #include <QList>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 
 #include "common/Accesos.h"
@@ -71,7 +71,8 @@ class TFamiliaCodigosForm : public QDialog {
   Q_OBJECT
  public:
   // Opens the table; throws the engine's error when it cannot be opened.
-  TFamiliaCodigosForm(ContextoPrincipal& principal, DefinicionFamilia definicion, QWidget* parent = nullptr);
+  TFamiliaCodigosForm(ContextoPrincipal& principal, DefinicionFamilia definicion,
+                      QWidget* parent = nullptr);
   ~TFamiliaCodigosForm() override;
 
   const DefinicionFamilia& Definicion() const { return Definicion_; }
@@ -107,15 +108,16 @@ class TFamiliaCodigosForm : public QDialog {
   // of `tabla` holds `valor` in `campo` (compared exactly, trailing blanks aside). The table is
   // opened read-only by its folder path, apart from `tabla` itself, and searched on `tag`, or
   // read whole in stored order when `tag` is empty.
-  static void ComprobarClaveUnica(const tav::data::TableDataset& tabla, const QString& campo, const QString& tag,
-                                  const QString& valor, const QString& mensaje);
+  static void ComprobarClaveUnica(const tav::data::TableDataset& tabla, const QString& campo,
+                                  const QString& tag, const QString& valor, const QString& mensaje);
   // The value of a text field as its mask stores it, trailing blanks removed; as it is when it
   // does not fit the mask (the mask check refuses it then).
   static QString ValorNormalizado(const tav::data::Field& campo);
   // Refuses a value that does not fit the field's mask, with the message of the post check.
   static void ComprobarMascara(const tav::data::Field& campo);
   // Adds a check to a field's onValidate, after the ones it already has.
-  static void AnadirValidacion(tav::data::Field* campo, std::function<void(tav::data::Field&)> comprobar);
+  static void AnadirValidacion(tav::data::Field* campo,
+                               std::function<void(tav::data::Field&)> comprobar);
 
  private:
   DefinicionFamilia Definicion_;

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/ContextoPrincipal.h"
+#include "common/TableSchema.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
-#include "common/ContextoPrincipal.h"
-#include "common/TableSchema.h"
 #include "ui/DbGrid.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -29,7 +29,8 @@ const QString kCampoImprimir = QStringLiteral("IMPRIMIR");
 
 }  // namespace
 
-TTextosNumeradosForm::TTextosNumeradosForm(ContextoPrincipal& principal, DefinicionTextos textos, QWidget* parent)
+TTextosNumeradosForm::TTextosNumeradosForm(ContextoPrincipal& principal, DefinicionTextos textos,
+                                           QWidget* parent)
     : TFamiliaCodigosForm(principal, textos.familia, parent), Textos(std::move(textos)) {
   const QString clave = Textos.familia.clave.campo;
   Field* codigo = Tabla->field(clave);
@@ -56,14 +57,19 @@ TTextosNumeradosForm::TTextosNumeradosForm(ContextoPrincipal& principal, Definic
   Tabla->beforeInsert = [this](TableDataset&) { ComprobarLimite(); };
   Tabla->refresh();
 
-  QList<GridColumn> columnas{{.field = kCampoNumero, .title = QStringLiteral("Nº"), .width = 4, .readOnly = true}};
+  QList<GridColumn> columnas{
+      {.field = kCampoNumero, .title = QStringLiteral("Nº"), .width = 4, .readOnly = true}};
   columnas += Textos.familia.columnas;
-  columnas.append({.field = kCampoImprimir, .title = QStringLiteral("Imprimir"), .width = 7, .readOnly = true,
+  columnas.append({.field = kCampoImprimir,
+                   .title = QStringLiteral("Imprimir"),
+                   .width = 7,
+                   .readOnly = true,
                    .editor = GridColumn::Editor::CheckBox});
   Rejilla->setColumns(columnas);
-  connect(Rejilla, &tav::ui::DbGrid::cellDoubleClicked, this, [this](int fila, const QString& campo) {
-    if (campo == kCampoImprimir) tav::ui::guarded(this, [&] { MarcarFila(fila); });
-  });
+  connect(Rejilla, &tav::ui::DbGrid::cellDoubleClicked, this,
+          [this](int fila, const QString& campo) {
+            if (campo == kCampoImprimir) tav::ui::guarded(this, [&] { MarcarFila(fila); });
+          });
 
   auto* imprimir = new QGroupBox(QStringLiteral("Imprimir"), this);
   BotonTodos = new QPushButton(QStringLiteral("Todos"), imprimir);
@@ -75,7 +81,8 @@ TTextosNumeradosForm::TTextosNumeradosForm(ContextoPrincipal& principal, Definic
   auto* filaImprimir = new QHBoxLayout(imprimir);
   filaImprimir->addWidget(BotonTodos);
   filaImprimir->addWidget(BotonSeleccionados);
-  tav::ui::connectGuarded(BotonTodos, &QPushButton::clicked, this, &TTextosNumeradosForm::TodosClick);
+  tav::ui::connectGuarded(BotonTodos, &QPushButton::clicked, this,
+                          &TTextosNumeradosForm::TodosClick);
   tav::ui::connectGuarded(BotonSeleccionados, &QPushButton::clicked, this,
                           &TTextosNumeradosForm::SeleccionadosClick);
   BarraSuperior->insertWidget(BarraSuperior->count() - 1, imprimir);
@@ -118,7 +125,8 @@ void TTextosNumeradosForm::NumerarCodigos() {
 }
 
 void TTextosNumeradosForm::ComprobarLimite() const {
-  if (tav::data::countOf(Principal.Bases, tav::data::kTavDatos, Textos.familia.tabla) >= kMaximoFilas)
+  if (tav::data::countOf(Principal.Bases, tav::data::kTavDatos, Textos.familia.tabla) >=
+      kMaximoFilas)
     throw tav::data::ValidationError(Textos.limite);
 }
 
@@ -146,7 +154,8 @@ void TTextosNumeradosForm::SeleccionadosClick() {
   QList<Fila> filas;
   for (int fila = 0; fila < Tabla->rowCount(); ++fila)
     if (Marcadas.contains(Tabla->recnoAt(fila)))
-      filas.append({Tabla->valueAt(fila, campoClave).toString().trimmed(), Tabla->valueAt(fila, campoTexto)});
+      filas.append({Tabla->valueAt(fila, campoClave).toString().trimmed(),
+                    Tabla->valueAt(fila, campoTexto)});
   if (filas.isEmpty()) {
     tav::ui::showMessage(this, Textos.ningunoMarcado);
     return;

@@ -12,7 +12,6 @@
 //    "Seleccionados" the marked ones (copied into a second scratch table the template reads).
 #include <QHash>
 #include <QSet>
-
 #include <cstdint>
 
 #include "common/DefinicionTextos.h"
@@ -27,7 +26,8 @@ class TTextosNumeradosForm : public TFamiliaCodigosForm {
  public:
   static constexpr int kMaximoFilas = 999;
 
-  TTextosNumeradosForm(ContextoPrincipal& principal, DefinicionTextos textos, QWidget* parent = nullptr);
+  TTextosNumeradosForm(ContextoPrincipal& principal, DefinicionTextos textos,
+                       QWidget* parent = nullptr);
 
   void TodosClick();
   void SeleccionadosClick();

@@ -1,21 +1,20 @@
 #include "common/TWaitForm.h"
 
-#include "ui/Guard.h"
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
-
 #include <utility>
+
+#include "ui/Guard.h"
 
 namespace tav::common {
 
 TWaitForm::TWaitForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setWindowTitle(QStringLiteral("Revisando datos"));
   setFixedSize(212, 61);
 

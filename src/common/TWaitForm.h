@@ -3,7 +3,6 @@
 // exports) run, so that the user sees that work is under way and cannot use other windows
 // meanwhile. One window serves every job of the run, hidden between jobs.
 #include <QDialog>
-
 #include <functional>
 
 class QLabel;

@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-
 #include <algorithm>
 #include <array>
 
@@ -57,7 +56,9 @@ QJsonDocument readJson(const QString& path) {
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(readWhole(path), &error);
   if (error.error != QJsonParseError::NoError)
-    fail(path, QStringLiteral("JSON no válido (%1, posición %2)").arg(error.errorString()).arg(error.offset));
+    fail(path, QStringLiteral("JSON no válido (%1, posición %2)")
+                   .arg(error.errorString())
+                   .arg(error.offset));
   return doc;
 }
 
@@ -66,7 +67,8 @@ bool knownFieldType(QChar c) { return QStringLiteral("CNFLDMBGIO@+").contains(c)
 TableSchema parseTable(const QString& path, FolderKind folderOfFile) {
   const QJsonObject o = readJson(path).object();
   for (const char* key : {"table", "folder", "level", "fields", "tags", "catalogue"})
-    if (!o.contains(QLatin1String(key))) fail(path, QStringLiteral("falta la clave «%1»").arg(QLatin1String(key)));
+    if (!o.contains(QLatin1String(key)))
+      fail(path, QStringLiteral("falta la clave «%1»").arg(QLatin1String(key)));
 
   TableSchema t;
   t.name = o.value("table").toString();
@@ -74,19 +76,21 @@ TableSchema parseTable(const QString& path, FolderKind folderOfFile) {
     fail(path, QStringLiteral("el nombre de la tabla no coincide con el del fichero"));
   if (!kindFromName(o.value("folder").toString(), &t.folder))
     fail(path, QStringLiteral("carpeta desconocida «%1»").arg(o.value("folder").toString()));
-  if (t.folder != folderOfFile) fail(path, QStringLiteral("la carpeta no coincide con la del fichero"));
+  if (t.folder != folderOfFile)
+    fail(path, QStringLiteral("la carpeta no coincide con la del fichero"));
   t.catalogue = o.value("catalogue").isNull() ? 0 : o.value("catalogue").toInt(-1);
   if (t.catalogue < 0) fail(path, QStringLiteral("número de catálogo no válido"));
 
   t.def.level = o.value("level").toInt();
-  if (t.def.level != 4 && t.def.level != 7) fail(path, QStringLiteral("nivel %1 no válido").arg(t.def.level));
+  if (t.def.level != 4 && t.def.level != 7)
+    fail(path, QStringLiteral("nivel %1 no válido").arg(t.def.level));
   t.def.ldid = 0x59;
 
   for (const QJsonValue& v : o.value("fields").toArray()) {
     const QJsonArray a = v.toArray();
     const QString type = a.at(1).toString();
-    if (a.size() != 4 || a.at(0).toString().isEmpty() || type.size() != 1 || !knownFieldType(type.at(0)) ||
-        a.at(2).toInt() <= 0 || a.at(3).toInt(-1) < 0)
+    if (a.size() != 4 || a.at(0).toString().isEmpty() || type.size() != 1 ||
+        !knownFieldType(type.at(0)) || a.at(2).toInt() <= 0 || a.at(3).toInt(-1) < 0)
       fail(path, QStringLiteral("campo mal definido: %1")
                      .arg(QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact))));
     dbf::FieldDef f;
@@ -101,8 +105,10 @@ TableSchema parseTable(const QString& path, FolderKind folderOfFile) {
   for (const QJsonValue& v : o.value("tags").toArray()) {
     const QJsonObject tag = v.toObject();
     const QString name = tag.value("name").toString(), expr = tag.value("expr").toString();
-    if (name.isEmpty() || expr.isEmpty()) fail(path, QStringLiteral("índice sin nombre o sin expresión"));
-    t.def.tags << makeTag(name, expr, tag.value("unique").toBool(), tag.value("descending").toBool());
+    if (name.isEmpty() || expr.isEmpty())
+      fail(path, QStringLiteral("índice sin nombre o sin expresión"));
+    t.def.tags << makeTag(name, expr, tag.value("unique").toBool(),
+                          tag.value("descending").toBool());
   }
   return t;
 }
@@ -150,13 +156,15 @@ void seedTable(const QString& csvPath, const QString& dbfPath) {
   QVector<int> fieldOf;
   for (const QString& name : header) {
     const int i = table->fieldIndex(name);
-    if (i < 0) fail(csvPath, QStringLiteral("la tabla %1 no tiene el campo «%2»").arg(table->name(), name));
+    if (i < 0)
+      fail(csvPath, QStringLiteral("la tabla %1 no tiene el campo «%2»").arg(table->name(), name));
     fieldOf << i;
   }
   for (int r = 1; r < rows.size(); ++r) {
     const QString where = QStringLiteral("%1, fila %2").arg(csvPath).arg(r + 1);
     if (rows[r].size() != header.size())
-      fail(where, QStringLiteral("%1 valores para %2 campos").arg(rows[r].size()).arg(header.size()));
+      fail(where,
+           QStringLiteral("%1 valores para %2 campos").arg(rows[r].size()).arg(header.size()));
     dbf::Record rec = table->blank();
     for (int c = 0; c < header.size(); ++c) {
       const dbf::FieldDef& f = table->fields().at(fieldOf[c]);
@@ -175,7 +183,6 @@ void seedTable(const QString& csvPath, const QString& dbfPath) {
 
 }  // namespace
 
-
 QString folderKindName(FolderKind kind) {
   for (const KindName& k : kKinds)
     if (k.kind == kind) return QLatin1String(k.name);
@@ -184,30 +191,35 @@ QString folderKindName(FolderKind kind) {
 
 bool TableSchema::hasMemo() const {
   return std::any_of(def.fields.begin(), def.fields.end(), [](const dbf::FieldDef& f) {
-    return f.type == dbf::FieldType::Memo || f.type == dbf::FieldType::Binary || f.type == dbf::FieldType::General;
+    return f.type == dbf::FieldType::Memo || f.type == dbf::FieldType::Binary ||
+           f.type == dbf::FieldType::General;
   });
 }
 
 QString builtInSchemaFolder() { return QStringLiteral(":/schema"); }
 
 QVector<TableSchema> loadTableSchemas(const QString& folder) {
-  if (!QFileInfo(folder).isDir()) fail(folder, QStringLiteral("no existe la carpeta de definiciones"));
+  if (!QFileInfo(folder).isDir())
+    fail(folder, QStringLiteral("no existe la carpeta de definiciones"));
   QVector<TableSchema> out;
   for (const KindName& k : kKinds) {
     const QString dir = folder + QLatin1Char('/') + QLatin1String(k.name);
-    const QStringList files = QDir(dir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(dir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     for (const QString& file : files) out << parseTable(dir + QLatin1Char('/') + file, k.kind);
   }
   // Scratch-table templates would live in "templates" and go to the workstation folder.
   const QString templates = folder + QStringLiteral("/templates");
-  for (const QString& file : QDir(templates).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+  for (const QString& file :
+       QDir(templates).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
     const QString path = templates + QLatin1Char('/') + file;
     out << parseTable(path, FolderKind::Workstation);
   }
   return out;
 }
 
-const TableSchema* findTable(const QVector<TableSchema>& tables, const QString& name, FolderKind kind) {
+const TableSchema* findTable(const QVector<TableSchema>& tables, const QString& name,
+                             FolderKind kind) {
   for (const TableSchema& t : tables)
     if (t.folder == kind && t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
   return nullptr;
@@ -246,7 +258,9 @@ FolderKind catalogueFolder(int numero) {
   }
 }
 
-QVector<TIndexList> LoadIndexes(const QString& folder) { return LoadIndexes(loadTableSchemas(folder), folder); }
+QVector<TIndexList> LoadIndexes(const QString& folder) {
+  return LoadIndexes(loadTableSchemas(folder), folder);
+}
 
 QVector<TIndexList> LoadIndexes(const QVector<TableSchema>& tables, const QString& folder) {
   const QString path = folder + QStringLiteral("/catalogue.json");
@@ -258,8 +272,10 @@ QVector<TIndexList> LoadIndexes(const QVector<TableSchema>& tables, const QStrin
     entry.numero = e.value("no").toInt();
     entry.tabla = e.value("table").toString();
     const QString where = QStringLiteral("%1, %2").arg(path, entry.tabla);
-    if (entry.numero != out.size() + 1) fail(where, QStringLiteral("número %1 fuera de orden").arg(entry.numero));
-    if (!kindFromName(e.value("folder").toString(), &entry.carpeta) || entry.carpeta != catalogueFolder(entry.numero))
+    if (entry.numero != out.size() + 1)
+      fail(where, QStringLiteral("número %1 fuera de orden").arg(entry.numero));
+    if (!kindFromName(e.value("folder").toString(), &entry.carpeta) ||
+        entry.carpeta != catalogueFolder(entry.numero))
       fail(where, QStringLiteral("carpeta «%1» no válida para el número %2")
                       .arg(e.value("folder").toString())
                       .arg(entry.numero));
@@ -306,14 +322,16 @@ QString templateSubfolder(FolderKind kind) {
   return {};
 }
 
-void writeTemplateFolder(const QVector<TableSchema>& tables, const QString& seedFolder, const QString& outFolder) {
+void writeTemplateFolder(const QVector<TableSchema>& tables, const QString& seedFolder,
+                         const QString& outFolder) {
   auto folderOf = [&](FolderKind kind) {
     const QString sub = templateSubfolder(kind);
     const QString dir = sub.isEmpty() ? outFolder : outFolder + QLatin1Char('/') + sub;
     if (!QDir().mkpath(dir)) fail(dir, QStringLiteral("no se puede crear la carpeta"));
     return dir;
   };
-  for (const TableSchema& t : tables) dbf::Table::create(folderOf(t.folder) + QLatin1Char('/') + t.name + ".DBF", t.def);
+  for (const TableSchema& t : tables)
+    dbf::Table::create(folderOf(t.folder) + QLatin1Char('/') + t.name + ".DBF", t.def);
 
   if (seedFolder.isEmpty()) return;
   QDirIterator it(seedFolder, {QStringLiteral("*.csv")}, QDir::Files, QDirIterator::Subdirectories);
@@ -323,9 +341,11 @@ void writeTemplateFolder(const QVector<TableSchema>& tables, const QString& seed
   for (const QString& csv : seeds) {
     const QFileInfo info(csv);
     FolderKind kind;
-    if (!kindFromName(info.dir().dirName(), &kind)) fail(csv, QStringLiteral("la carpeta no es la de una clase de tabla"));
+    if (!kindFromName(info.dir().dirName(), &kind))
+      fail(csv, QStringLiteral("la carpeta no es la de una clase de tabla"));
     const TableSchema* t = findTable(tables, info.completeBaseName(), kind);
-    if (!t) fail(csv, QStringLiteral("no hay definición de la tabla %1").arg(info.completeBaseName()));
+    if (!t)
+      fail(csv, QStringLiteral("no hay definición de la tabla %1").arg(info.completeBaseName()));
     seedTable(csv, folderOf(kind) + QLatin1Char('/') + t->name + ".DBF");
   }
 }

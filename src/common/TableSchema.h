@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
 #include <stdexcept>
 
 #include "core/UserError.h"
@@ -53,7 +52,8 @@ QString builtInSchemaFolder();
 QVector<TableSchema> loadTableSchemas(const QString& folder = builtInSchemaFolder());
 
 // The definition of `name` in `kind` (case-insensitive), or nullptr.
-const TableSchema* findTable(const QVector<TableSchema>& tables, const QString& name, FolderKind kind);
+const TableSchema* findTable(const QVector<TableSchema>& tables, const QString& name,
+                             FolderKind kind);
 
 // A tag as the engine builds it. An expression with "(" or "+" makes an expression index, which
 // takes neither the unique nor the descending flag.
@@ -74,7 +74,8 @@ FolderKind catalogueFolder(int numero);
 // The catalogue in order, built from catalogue.json and the table definitions. Throws
 // SchemaError when the two disagree (a tag list, a folder, a number).
 QVector<TIndexList> LoadIndexes(const QString& folder = builtInSchemaFolder());
-QVector<TIndexList> LoadIndexes(const QVector<TableSchema>& tables, const QString& folder = builtInSchemaFolder());
+QVector<TIndexList> LoadIndexes(const QVector<TableSchema>& tables,
+                                const QString& folder = builtInSchemaFolder());
 
 // Host paths of the five folders tables live in.
 struct TableFolders {
@@ -97,7 +98,8 @@ QString templateSubfolder(FolderKind kind);
 // file of `seedFolder` (<kind>/<TABLE>.csv, UTF-8, first line the field names) appended to its
 // table. Throws SchemaError for a seed that names an unknown table or field or holds a value
 // the field cannot take, and the engine's error for a failing write.
-void writeTemplateFolder(const QVector<TableSchema>& tables, const QString& seedFolder, const QString& outFolder);
+void writeTemplateFolder(const QVector<TableSchema>& tables, const QString& seedFolder,
+                         const QString& outFolder);
 
 // Splits CSV text into rows of fields: commas separate, double quotes enclose fields that hold
 // commas, quotes or line breaks ("" inside is one quote); CRLF or LF ends a row; empty lines

@@ -1,7 +1,6 @@
 #include "setup/PlanEstudios.h"
 
 #include <QSet>
-
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -21,13 +20,15 @@ namespace {
 
 const QString kLetrasOpcion = QStringLiteral("CcOoEeMm");
 
-std::unique_ptr<TableDataset> abrir(const Databases& bases, const QString& tabla, const QString& tag,
-                                    bool soloLectura) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&bases, nullptr, tav::data::kTavDatos, tabla, tag, {.readOnly = soloLectura}));
+std::unique_ptr<TableDataset> abrir(const Databases& bases, const QString& tabla,
+                                    const QString& tag, bool soloLectura) {
+  return std::unique_ptr<TableDataset>(TableDataset::openOn(&bases, nullptr, tav::data::kTavDatos,
+                                                            tabla, tag, {.readOnly = soloLectura}));
 }
 
-QString texto(const TableDataset& ds, const QString& campo) { return ds.field(campo)->asString().trimmed(); }
+QString texto(const TableDataset& ds, const QString& campo) {
+  return ds.field(campo)->asString().trimmed();
+}
 
 // Deletes the rows a dataset shows (its filter set by the caller), one after another.
 int borrarVisibles(TableDataset& ds) {
@@ -43,7 +44,9 @@ int borrarVisibles(TableDataset& ds) {
 
 }  // namespace
 
-QString ClaveNivelCurso(const QString& nivel, const QString& curso) { return nivel.trimmed() + curso.trimmed(); }
+QString ClaveNivelCurso(const QString& nivel, const QString& curso) {
+  return nivel.trimmed() + curso.trimmed();
+}
 
 QString ColumnaOpcion(const QString& opcion) {
   const QString o = opcion.trimmed().toUpper();
@@ -59,7 +62,8 @@ bool LetraOpcionValida(const QString& letra) {
 QString MensajeLetrasOpcion() {
   QStringList letras;
   for (const QChar c : kLetrasOpcion) letras << QStringLiteral("\"%1\"").arg(c);
-  return QStringLiteral("CARACTERES VÁLIDOS: ") + letras.join(QStringLiteral(", ")) + QStringLiteral(" y \" \"");
+  return QStringLiteral("CARACTERES VÁLIDOS: ") + letras.join(QStringLiteral(", ")) +
+         QStringLiteral(" y \" \"");
 }
 
 int BorrarFilas(const Databases& bases, const QString& tabla, const Condition& donde) {
@@ -70,7 +74,8 @@ int BorrarFilas(const Databases& bases, const QString& tabla, const Condition& d
 
 void BorrarDependientesCurso(const Databases& bases, const QString& claveCurso) {
   if (claveCurso.trimmed().isEmpty()) return;
-  BorrarFilas(bases, QStringLiteral("ASIGCUR"), Condition::equal(QStringLiteral("NIV_CUR"), claveCurso.trimmed()));
+  BorrarFilas(bases, QStringLiteral("ASIGCUR"),
+              Condition::equal(QStringLiteral("NIV_CUR"), claveCurso.trimmed()));
 }
 
 void BorrarDependientesNivel(const Databases& bases, const QString& nivel) {
@@ -101,13 +106,15 @@ void BorrarDependientesNivel(const Databases& bases, const QString& nivel) {
   borrarVisibles(*cursos);
 }
 
-int CopiarPlanEstudios(const Databases& bases, const QString& nivelOrigen, const QString& cursoOrigen,
-                       const QString& opcionOrigen, const QString& nivelDestino, const QString& cursoDestino,
+int CopiarPlanEstudios(const Databases& bases, const QString& nivelOrigen,
+                       const QString& cursoOrigen, const QString& opcionOrigen,
+                       const QString& nivelDestino, const QString& cursoDestino,
                        const QString& opcionDestino, ModoCopia modo) {
   const QString columnaOrigen = ColumnaOpcion(opcionOrigen);
   const QString columnaDestino = ColumnaOpcion(opcionDestino);
   if (columnaOrigen.isEmpty() || columnaDestino.isEmpty())
-    throw tav::data::ValidationError(QStringLiteral("La Modalidad debe ser una letra de la A a la J"));
+    throw tav::data::ValidationError(
+        QStringLiteral("La Modalidad debe ser una letra de la A a la J"));
 
   // The origin rows are read whole before anything is written: origin and target may be the
   // same course (copying between two options of it).
@@ -116,18 +123,21 @@ int CopiarPlanEstudios(const Databases& bases, const QString& nivelOrigen, const
     QVariantList datos;
   };
   static const QStringList kCopiados = {
-      QStringLiteral("ORDEN"),  QStringLiteral("COD_ACTA"), QStringLiteral("CODASIG"),   QStringLiteral("PUNTUA"),
-      QStringLiteral("AREA"),   QStringLiteral("COD_DPTO"), QStringLiteral("HORAS"),     QStringLiteral("GRUPOS"),
-      QStringLiteral("LLASIG"), QStringLiteral("LLACUR"),   QStringLiteral("VER_ACTAS"), QStringLiteral("VER_BOLET")};
+      QStringLiteral("ORDEN"),  QStringLiteral("COD_ACTA"),  QStringLiteral("CODASIG"),
+      QStringLiteral("PUNTUA"), QStringLiteral("AREA"),      QStringLiteral("COD_DPTO"),
+      QStringLiteral("HORAS"),  QStringLiteral("GRUPOS"),    QStringLiteral("LLASIG"),
+      QStringLiteral("LLACUR"), QStringLiteral("VER_ACTAS"), QStringLiteral("VER_BOLET")};
   std::vector<FilaOrigen> origen;
   {
     auto ds = abrir(bases, QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"), true);
-    ds->setFilter(Condition::equal(QStringLiteral("NIV_CUR"), ClaveNivelCurso(nivelOrigen, cursoOrigen)));
+    ds->setFilter(
+        Condition::equal(QStringLiteral("NIV_CUR"), ClaveNivelCurso(nivelOrigen, cursoOrigen)));
     ds->forEachRow([&] {
       const QString v = ds->field(columnaOrigen)->asString();
       const QString t = v.trimmed();
       bool tomada = true;
-      if (modo == ModoCopia::SoloComunes) tomada = t == QStringLiteral("C") || t == QStringLiteral("c");
+      if (modo == ModoCopia::SoloComunes)
+        tomada = t == QStringLiteral("C") || t == QStringLiteral("c");
       if (modo == ModoCopia::SoloOptativas)
         tomada = t == QStringLiteral("O") || t == QStringLiteral("o") || t == QStringLiteral("E") ||
                  t == QStringLiteral("e");
@@ -166,22 +176,26 @@ int CopiarPlanEstudios(const Databases& bases, const QString& nivelOrigen, const
 }
 
 void PreparaTempAsig(const Databases& bases) {
-  auto etiqueta = [](const QString& campo) { return tav::dbf::TagDef{campo, campo, {}, false, false, false}; };
-  QVector<FieldDef> campos = {FieldDef::N(QStringLiteral("ORDEN"), 3),     FieldDef::C(QStringLiteral("COD_NIVEL"), 5),
-                              FieldDef::C(QStringLiteral("ID_CURSO"), 3),  FieldDef::C(QStringLiteral("NIV_CUR"), 8),
-                              FieldDef::C(QStringLiteral("NIVCURASIG"), 12), FieldDef::C(QStringLiteral("COD_ACTA"), 10),
-                              FieldDef::C(QStringLiteral("CODASIG"), 4),   FieldDef::C(QStringLiteral("ASIGNATUR"), 100),
-                              FieldDef::C(QStringLiteral("AREA"), 4),      FieldDef::C(QStringLiteral("COD_DPTO"), 5),
-                              FieldDef::C(QStringLiteral("DEPARTAMEN"), 40), FieldDef::N(QStringLiteral("HORAS"), 3),
-                              FieldDef::N(QStringLiteral("GRUPOS"), 3),    FieldDef::C(QStringLiteral("LLACUR"), 3),
-                              FieldDef::C(QStringLiteral("LLASIG"), 4),    FieldDef::L(QStringLiteral("PUNTUA"))};
+  auto etiqueta = [](const QString& campo) {
+    return tav::dbf::TagDef{campo, campo, {}, false, false, false};
+  };
+  QVector<FieldDef> campos = {
+      FieldDef::N(QStringLiteral("ORDEN"), 3),       FieldDef::C(QStringLiteral("COD_NIVEL"), 5),
+      FieldDef::C(QStringLiteral("ID_CURSO"), 3),    FieldDef::C(QStringLiteral("NIV_CUR"), 8),
+      FieldDef::C(QStringLiteral("NIVCURASIG"), 12), FieldDef::C(QStringLiteral("COD_ACTA"), 10),
+      FieldDef::C(QStringLiteral("CODASIG"), 4),     FieldDef::C(QStringLiteral("ASIGNATUR"), 100),
+      FieldDef::C(QStringLiteral("AREA"), 4),        FieldDef::C(QStringLiteral("COD_DPTO"), 5),
+      FieldDef::C(QStringLiteral("DEPARTAMEN"), 40), FieldDef::N(QStringLiteral("HORAS"), 3),
+      FieldDef::N(QStringLiteral("GRUPOS"), 3),      FieldDef::C(QStringLiteral("LLACUR"), 3),
+      FieldDef::C(QStringLiteral("LLASIG"), 4),      FieldDef::L(QStringLiteral("PUNTUA"))};
   for (const QChar o : kOpcionesPlan) campos << FieldDef::C(QStringLiteral("OPC_") + o, 1);
   campos << FieldDef::L(QStringLiteral("VER_ACTAS")) << FieldDef::L(QStringLiteral("VER_BOLET"));
   // The code of the official record and the subject's name are as wide as in their own tables,
   // so that nothing prints cut.
-  tav::data::createScratchTable(bases, tav::data::kTavTerminal, QStringLiteral("TempAsig"), campos,
-                                {etiqueta(QStringLiteral("ORDEN")), etiqueta(QStringLiteral("NIVCURASIG")),
-                                 etiqueta(QStringLiteral("NIV_CUR"))});
+  tav::data::createScratchTable(
+      bases, tav::data::kTavTerminal, QStringLiteral("TempAsig"), campos,
+      {etiqueta(QStringLiteral("ORDEN")), etiqueta(QStringLiteral("NIVCURASIG")),
+       etiqueta(QStringLiteral("NIV_CUR"))});
 
   auto asignaturas = abrir(bases, QStringLiteral("ASIGNOM"), QStringLiteral("COD"), true);
   auto plan = abrir(bases, QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"), true);
@@ -221,11 +235,14 @@ void PreparaTempAsig(const Databases& bases) {
     const QString codigo = fila[3].toString().trimmed();
     temp.field(QStringLiteral("NIV_CUR"))->setValue(nivel + curso);
     temp.field(QStringLiteral("NIVCURASIG"))->setValue(nivel + curso + codigo);
-    const QVariant nombre = asignaturas->lookup(QStringLiteral("COD"), codigo, QStringLiteral("ASIGNATURA"));
-    const QString texto = nombre.isNull() ? QStringLiteral("Asignatura desconocida") : nombre.toString().trimmed();
+    const QVariant nombre =
+        asignaturas->lookup(QStringLiteral("COD"), codigo, QStringLiteral("ASIGNATURA"));
+    const QString texto =
+        nombre.isNull() ? QStringLiteral("Asignatura desconocida") : nombre.toString().trimmed();
     temp.field(QStringLiteral("ASIGNATUR"))->setValue(texto);
     // The hours, rounded half to even, are what the print's groups column shows.
-    if (!horas.isNull()) temp.field(QStringLiteral("GRUPOS"))->setValue(std::nearbyint(horas.toDouble()));
+    if (!horas.isNull())
+      temp.field(QStringLiteral("GRUPOS"))->setValue(std::nearbyint(horas.toDouble()));
     temp.field(QStringLiteral("HORAS"))->setValue(0);
     temp.post();
   }

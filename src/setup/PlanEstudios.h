@@ -33,7 +33,8 @@ QString MensajeLetrasOpcion();
 
 // Deletes every row of `tabla` (TavDatos) that meets `donde`. Returns how many went. Throws the
 // engine's or the data layer's error; rows deleted before a failure stay deleted.
-int BorrarFilas(const tav::data::Databases& bases, const QString& tabla, const tav::data::Condition& donde);
+int BorrarFilas(const tav::data::Databases& bases, const QString& tabla,
+                const tav::data::Condition& donde);
 
 // The dependent rows of a course: its study-plan rows (ASIGCUR.NIV_CUR = clave). The course row
 // itself is left to the caller, which deletes it after this has succeeded, so a failure never
@@ -53,8 +54,9 @@ enum class ModoCopia { Todas = 0, SoloComunes = 1, SoloOptativas = 2 };
 // TCopiarPlanesEstudiosForm). A subject already in the target course only gets its target option
 // letter; any other one is appended with the origin row's data. Returns the number of rows
 // written. Throws ValidationError for an option letter outside A to J.
-int CopiarPlanEstudios(const tav::data::Databases& bases, const QString& nivelOrigen, const QString& cursoOrigen,
-                       const QString& opcionOrigen, const QString& nivelDestino, const QString& cursoDestino,
+int CopiarPlanEstudios(const tav::data::Databases& bases, const QString& nivelOrigen,
+                       const QString& cursoOrigen, const QString& opcionOrigen,
+                       const QString& nivelDestino, const QString& cursoDestino,
                        const QString& opcionDestino, ModoCopia modo);
 
 // Makes the print's scratch table TempAsig of the workstation folder afresh and fills it with

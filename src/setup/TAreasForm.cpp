@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/ContextoPrincipal.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
-#include "common/ContextoPrincipal.h"
 #include "ui/MessageBox.h"
 
 namespace tav::setup {
@@ -26,13 +26,20 @@ DefinicionFamilia definicion() {
   d.tabla = QStringLiteral("AREAS");
   d.orden = QStringLiteral("AREAS");
   // The code is as long as a subject's.
-  d.columnas = {{.field = QStringLiteral("AREAS"), .title = QStringLiteral("Código"), .width = 6, .upperCase = true,
+  d.columnas = {{.field = QStringLiteral("AREAS"),
+                 .title = QStringLiteral("Código"),
+                 .width = 6,
+                 .upperCase = true,
                  .mask = QStringLiteral("&[!][!][!]")},
-                {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 42,
-                 .upperCase = true, .mask = QStringLiteral("!*39[!]")}};
+                {.field = QStringLiteral("DESCRIPCIO"),
+                 .title = QStringLiteral("Descripción"),
+                 .width = 42,
+                 .upperCase = true,
+                 .mask = QStringLiteral("!*39[!]")}};
   // The unique tag of AREAS indexes only the first row of a key and would hide a second one, so
   // a code in use is looked up and refused as it is typed.
-  d.clave = {.campo = QStringLiteral("AREAS"), .tag = QStringLiteral("AREAS"),
+  d.clave = {.campo = QStringLiteral("AREAS"),
+             .tag = QStringLiteral("AREAS"),
              .mensaje = QStringLiteral("YA EXISTE OTRA ÁREA CON IGUAL CÓDIGO")};
   d.plantilla = QStringLiteral("AREAS.TLD");
   d.contextoAyuda = TAreasForm::ContextoAyuda;
@@ -54,10 +61,11 @@ TAreasForm::TAreasForm(ContextoPrincipal& principal, QWidget* parent)
   Tabla->field(QStringLiteral("DESCRIPCIO"))->setRequired(true);
   Tabla->beforePost = [this](TableDataset&) { wwAreasTableBeforePost(); };
 
-  Explicacion = new QLabel(QStringLiteral("Las Áreas permiten agrupar varias asignaturas y/u Objetivos curriculares. "
-                                          "Tanto el Código del Área como su Descripción deben coincidir con los de "
-                                          "una de las Asignaturas existentes. "),
-                           this);
+  Explicacion = new QLabel(
+      QStringLiteral("Las Áreas permiten agrupar varias asignaturas y/u Objetivos curriculares. "
+                     "Tanto el Código del Área como su Descripción deben coincidir con los de "
+                     "una de las Asignaturas existentes. "),
+      this);
   Explicacion->setWordWrap(true);
   Cuerpo->insertWidget(2, Explicacion);
 }
@@ -80,11 +88,15 @@ void TAreasForm::wwAreasTableBeforePost() {
     asignaturas.post();
     return;
   }
-  const QString nombre = sinBlancosFinales(asignaturas.field(QStringLiteral("ASIGNATURA"))->asString());
+  const QString nombre =
+      sinBlancosFinales(asignaturas.field(QStringLiteral("ASIGNATURA"))->asString());
   if (nombre == descripcion) return;
-  tav::ui::showMessage(this, QStringLiteral("¡ATENCIÓN\n\rExiste una Asignatura con igual código pero llamada \n\r") +
-                                 nombre);
-  if (tav::ui::messageBox(this, QStringLiteral("¿Desea asignar al Area la descripción de la Asignatura?"),
+  tav::ui::showMessage(
+      this,
+      QStringLiteral("¡ATENCIÓN\n\rExiste una Asignatura con igual código pero llamada \n\r") +
+          nombre);
+  if (tav::ui::messageBox(this,
+                          QStringLiteral("¿Desea asignar al Area la descripción de la Asignatura?"),
                           QStringLiteral("Descripciones no coincidentes"), tav::ui::Icon::Warning,
                           tav::ui::Button::Ok | tav::ui::Button::Cancel) == tav::ui::Button::Ok) {
     Tabla->field(QStringLiteral("DESCRIPCIO"))->setValue(nombre);
@@ -93,7 +105,8 @@ void TAreasForm::wwAreasTableBeforePost() {
   // The row's changes are dropped and the save stops; the refusal is what the user reads.
   Tabla->cancel();
   throw tav::data::ValidationError(
-      QStringLiteral("Descripción del Área inválida\n\rCambie la descripción de la Asignatura y vuelva a intentarlo"));
+      QStringLiteral("Descripción del Área inválida\n\rCambie la descripción de la Asignatura y "
+                     "vuelva a intentarlo"));
 }
 
 }  // namespace tav::setup

@@ -9,15 +9,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/Accesos.h"
+#include "common/Ayuda.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "common/TFamiliaCodigosForm.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
-#include "common/Accesos.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Ayuda.h"
-#include "common/TFamiliaCodigosForm.h"
-#include "common/Listados.h"
 #include "setup/PlanEstudios.h"
 #include "setup/TAreasForm.h"
 #include "setup/TAsignaturasForm.h"
@@ -55,7 +55,8 @@ QPushButton* boton(QWidget* form, const QString& texto, const QString& nombre) {
 }
 
 bool editando(const TableDataset* ds) {
-  return ds->isActive() && (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert);
+  return ds->isActive() &&
+         (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert);
 }
 
 // Whether the main window's item of that name is enabled for the user. The main window is the
@@ -83,27 +84,30 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
   CursoBox->setObjectName(QStringLiteral("CursoBox"));
   for (auto* c : {NivelBox, CursoBox}) c->setMinimumContentsLength(6);
 
-  Asignaturas = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
-      QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
+  Asignaturas = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("ASIGNOM"),
+                                     QStringLiteral("COD"));
   Asignaturas->forEachRow([this] {
     ListaAsignaturas_.insert(Asignaturas->field(QStringLiteral("COD"))->asString().trimmed());
     return true;
   });
-  Areas = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
-      QStringLiteral("AREAS"), QStringLiteral("AREAS"));
-  Departamentos = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
-      QStringLiteral("DPTOS"), QStringLiteral("CODIGO"));
+  Areas = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("AREAS"),
+                               QStringLiteral("AREAS"));
+  Departamentos = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("DPTOS"),
+                                       QStringLiteral("CODIGO"));
 
   Plan = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("ASIGCUR"));
   Plan->setObjectName(QStringLiteral("wwAsignatCursosTable"));
   // Nothing shows until a course is chosen.
   Plan->setFilter(Condition::equal(QStringLiteral("NIV_CUR"), QStringLiteral("\x01")));
   TableDataset* t = Plan;
-  Field* nombre = t->ensureCalculatedField(QStringLiteral("Asignatura"), tav::dbf::FieldType::Character, 30);
+  Field* nombre =
+      t->ensureCalculatedField(QStringLiteral("Asignatura"), tav::dbf::FieldType::Character, 30);
   t->onCalcFields = [this, nombre](TableDataset& ds) {
     const QString codigo = ds.field(QStringLiteral("CODASIG"))->asString().trimmed();
-    const QVariant v = Asignaturas->lookup(QStringLiteral("COD"), codigo, QStringLiteral("ASIGNATURA"));
-    nombre->setValue(v.isNull() ? QStringLiteral("asignatura inexistente") : v.toString().trimmed());
+    const QVariant v =
+        Asignaturas->lookup(QStringLiteral("COD"), codigo, QStringLiteral("ASIGNATURA"));
+    nombre->setValue(v.isNull() ? QStringLiteral("asignatura inexistente")
+                                : v.toString().trimmed());
   };
   t->field(QStringLiteral("CODASIG"))->setEditMask(QStringLiteral("&[!][!][!]"));
   t->field(QStringLiteral("CODASIG"))->setRequired(true);
@@ -111,35 +115,57 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
   t->field(QStringLiteral("LLACUR"))->setEditMask(QStringLiteral("!*2[!]"));
   t->field(QStringLiteral("AREA"))->setEditMask(QStringLiteral("&[!][!][!]"));
   for (const char* campo : {"CODASIG", "LLASIG", "LLACUR", "AREA"})
-    TFamiliaCodigosForm::AnadirValidacion(t->field(QString::fromLatin1(campo)),
-                                          [](Field& f) { TFamiliaCodigosForm::ComprobarMascara(f); });
-  TFamiliaCodigosForm::AnadirValidacion(t->field(QStringLiteral("CODASIG")),
-                                        [this](Field& f) { wwAsignatCursosTableCODASIGValidate(f); });
+    TFamiliaCodigosForm::AnadirValidacion(t->field(QString::fromLatin1(campo)), [](Field& f) {
+      TFamiliaCodigosForm::ComprobarMascara(f);
+    });
+  TFamiliaCodigosForm::AnadirValidacion(t->field(QStringLiteral("CODASIG")), [this](Field& f) {
+    wwAsignatCursosTableCODASIGValidate(f);
+  });
   for (const QChar o : kOpcionesPlan)
-    t->field(QStringLiteral("OPC_") + o)->onValidate = [this](Field& f) { wwAsignatCursosTableOPCValidate(f); };
+    t->field(QStringLiteral("OPC_") + o)->onValidate = [this](Field& f) {
+      wwAsignatCursosTableOPCValidate(f);
+    };
   t->beforePost = [this](TableDataset&) { wwAsignatCursosTableBeforePost(); };
 
-  auto lookup = [](const QString& campo, const QString& titulo, int ancho, TableDataset* origen, const QString& clave) {
-    return GridColumn{.field = campo, .title = titulo, .width = ancho, .editor = GridColumn::Editor::Lookup,
-                      .upperCase = true, .lookupDataset = origen, .lookupKeyField = clave, .lookupDisplayField = clave};
+  auto lookup = [](const QString& campo, const QString& titulo, int ancho, TableDataset* origen,
+                   const QString& clave) {
+    return GridColumn{.field = campo,
+                      .title = titulo,
+                      .width = ancho,
+                      .editor = GridColumn::Editor::Lookup,
+                      .upperCase = true,
+                      .lookupDataset = origen,
+                      .lookupKeyField = clave,
+                      .lookupDisplayField = clave};
   };
   QList<GridColumn> columnas = {
-      lookup(QStringLiteral("CODASIG"), QStringLiteral("Código"), 6, Asignaturas, QStringLiteral("COD")),
-      {.field = QStringLiteral("Asignatura"), .title = QStringLiteral("Asignatura"), .width = 30, .readOnly = true},
+      lookup(QStringLiteral("CODASIG"), QStringLiteral("Código"), 6, Asignaturas,
+             QStringLiteral("COD")),
+      {.field = QStringLiteral("Asignatura"),
+       .title = QStringLiteral("Asignatura"),
+       .width = 30,
+       .readOnly = true},
       lookup(QStringLiteral("AREA"), QStringLiteral("Área"), 5, Areas, QStringLiteral("AREAS")),
       {.field = QStringLiteral("COD_ACTA"), .title = QStringLiteral("Código~Acta"), .width = 8},
       {.field = QStringLiteral("VER_ACTAS"), .title = QStringLiteral("Ver~Acta"), .width = 4},
       {.field = QStringLiteral("VER_BOLET"), .title = QStringLiteral("Ver~Bol"), .width = 4},
-      lookup(QStringLiteral("COD_DPTO"), QStringLiteral("Dpto."), 6, Departamentos, QStringLiteral("CODIGO")),
+      lookup(QStringLiteral("COD_DPTO"), QStringLiteral("Dpto."), 6, Departamentos,
+             QStringLiteral("CODIGO")),
       {.field = QStringLiteral("GRUPOS"), .title = QStringLiteral("nº~Gr."), .width = 4},
       {.field = QStringLiteral("HORAS"), .title = QStringLiteral("Ho-~ras"), .width = 5},
-      lookup(QStringLiteral("LLASIG"), QStringLiteral("asig.~llave"), 5, Asignaturas, QStringLiteral("COD")),
-      {.field = QStringLiteral("LLACUR"), .title = QStringLiteral("cur.~llave"), .width = 4, .upperCase = true},
+      lookup(QStringLiteral("LLASIG"), QStringLiteral("asig.~llave"), 5, Asignaturas,
+             QStringLiteral("COD")),
+      {.field = QStringLiteral("LLACUR"),
+       .title = QStringLiteral("cur.~llave"),
+       .width = 4,
+       .upperCase = true},
       {.field = QStringLiteral("PUNTUA"), .title = QStringLiteral("Pun-~túa"), .width = 4},
       {.field = QStringLiteral("MAXFALT"), .title = QStringLiteral("Max.~Falt."), .width = 5},
       {.field = QStringLiteral("CREDITOS"), .title = QStringLiteral("Cré-~ditos"), .width = 5}};
   for (const QChar o : kOpcionesPlan)
-    columnas << GridColumn{.field = QStringLiteral("OPC_") + o, .title = QString(o), .width = 2,
+    columnas << GridColumn{.field = QStringLiteral("OPC_") + o,
+                           .title = QString(o),
+                           .width = 2,
                            .group = QStringLiteral("Modalidades")};
   Rejilla = new tav::ui::DbGrid(this);
   Rejilla->setObjectName(QStringLiteral("wwAsignatCursosGrid"));
@@ -149,35 +175,46 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
 
   Navegador = new tav::ui::DbNavigator(this);
   Navegador->setObjectName(QStringLiteral("Navegador"));
-  Navegador->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior | tav::ui::NavButton::Next |
-                        tav::ui::NavButton::Last | tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
-                        tav::ui::NavButton::Post | tav::ui::NavButton::Cancel | tav::ui::NavButton::Bookmark |
-                        tav::ui::NavButton::GotoBookmark);
+  Navegador->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior |
+                        tav::ui::NavButton::Next | tav::ui::NavButton::Last |
+                        tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
+                        tav::ui::NavButton::Post | tav::ui::NavButton::Cancel |
+                        tav::ui::NavButton::Bookmark | tav::ui::NavButton::GotoBookmark);
   Navegador->setDataset(t);
 
-  BotonSubir = tav::ui::speedButton(this, QStyle::SP_ArrowUp, QStringLiteral("Desplaza la asignatura actual hacia arriba"),
-                           QStringLiteral("BotonSubir"));
-  BotonBajar = tav::ui::speedButton(this, QStyle::SP_ArrowDown, QStringLiteral("Desplaza la asignatura actual hacia abajo"),
-                           QStringLiteral("BotonBajar"));
-  BotonImprimir = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
-                              QStringLiteral("BotonImprimir"));
-  BotonSalir = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"), QStringLiteral("BotonSalir"));
-  BotonModalidades = boton(this, QStringLiteral("Modalidades y Opciones"), QStringLiteral("BotonModalidades"));
+  BotonSubir = tav::ui::speedButton(this, QStyle::SP_ArrowUp,
+                                    QStringLiteral("Desplaza la asignatura actual hacia arriba"),
+                                    QStringLiteral("BotonSubir"));
+  BotonBajar = tav::ui::speedButton(this, QStyle::SP_ArrowDown,
+                                    QStringLiteral("Desplaza la asignatura actual hacia abajo"),
+                                    QStringLiteral("BotonBajar"));
+  BotonImprimir = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView,
+                                       QStringLiteral("Imprimir"), QStringLiteral("BotonImprimir"));
+  BotonSalir = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"),
+                                    QStringLiteral("BotonSalir"));
+  BotonModalidades =
+      boton(this, QStringLiteral("Modalidades y Opciones"), QStringLiteral("BotonModalidades"));
   BotonAreas = boton(this, QStringLiteral("Áreas"), QStringLiteral("BotonAreas"));
   BotonCopiar = boton(this, QStringLiteral("Copiar Plan Estudios"), QStringLiteral("BotonCopiar"));
   BotonGuardar = boton(this, QStringLiteral("&Guardar"), QStringLiteral("BotonGuardar"));
   BotonCancelar = boton(this, QStringLiteral("&Cerrar"), QStringLiteral("BotonCancelar"));
   BotonAyuda = boton(this, QStringLiteral("&Ayuda"), QStringLiteral("BotonAyuda"));
 
-  tav::ui::connectGuarded(NivelBox, &QComboBox::currentIndexChanged, this, &TAsignatCursosForm::NivelBoxChange);
-  tav::ui::connectGuarded(CursoBox, &QComboBox::currentIndexChanged, this, &TAsignatCursosForm::CursoBoxEditChange);
+  tav::ui::connectGuarded(NivelBox, &QComboBox::currentIndexChanged, this,
+                          &TAsignatCursosForm::NivelBoxChange);
+  tav::ui::connectGuarded(CursoBox, &QComboBox::currentIndexChanged, this,
+                          &TAsignatCursosForm::CursoBoxEditChange);
   tav::ui::connectGuarded(BotonSubir, &QToolButton::clicked, this, &TAsignatCursosForm::SubirClick);
   tav::ui::connectGuarded(BotonBajar, &QToolButton::clicked, this, &TAsignatCursosForm::BajarClick);
-  tav::ui::connectGuarded(BotonImprimir, &QToolButton::clicked, this, &TAsignatCursosForm::ImprimirClick);
-  tav::ui::connectGuarded(BotonModalidades, &QPushButton::clicked, this, &TAsignatCursosForm::ModalidadesClick);
+  tav::ui::connectGuarded(BotonImprimir, &QToolButton::clicked, this,
+                          &TAsignatCursosForm::ImprimirClick);
+  tav::ui::connectGuarded(BotonModalidades, &QPushButton::clicked, this,
+                          &TAsignatCursosForm::ModalidadesClick);
   tav::ui::connectGuarded(BotonAreas, &QPushButton::clicked, this, &TAsignatCursosForm::AreasClick);
-  tav::ui::connectGuarded(BotonCopiar, &QPushButton::clicked, this, &TAsignatCursosForm::CopiarClick);
-  tav::ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this, &TAsignatCursosForm::GuardarClick);
+  tav::ui::connectGuarded(BotonCopiar, &QPushButton::clicked, this,
+                          &TAsignatCursosForm::CopiarClick);
+  tav::ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
+                          &TAsignatCursosForm::GuardarClick);
   tav::ui::connectGuarded(BotonCancelar, &QPushButton::clicked, this, &TAsignatCursosForm::Cerrar);
   tav::ui::connectGuarded(BotonSalir, &QToolButton::clicked, this, &TAsignatCursosForm::Cerrar);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
@@ -217,8 +254,9 @@ TAsignatCursosForm::~TAsignatCursosForm() = default;
 int TAsignatCursosForm::Tag() const { return property("Tag").toInt(); }
 
 void TAsignatCursosForm::MostrarControles(bool visibles) {
-  for (QWidget* w : std::initializer_list<QWidget*>{Navegador, Rejilla, BotonSubir, BotonBajar, BotonModalidades,
-                                                    BotonAreas, BotonCopiar, BotonGuardar})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{Navegador, Rejilla, BotonSubir, BotonBajar, BotonModalidades,
+                                       BotonAreas, BotonCopiar, BotonGuardar})
     w->setVisible(visibles);
 }
 
@@ -258,7 +296,8 @@ void TAsignatCursosForm::Numerar(const QList<quint32>& filas) {
   int orden = 1;
   for (const quint32 recno : filas) {
     if (!t->gotoBookmark(recno)) continue;
-    if (t->field(QStringLiteral("ORDEN"))->asInteger() != orden || t->field(QStringLiteral("ORDEN"))->isNull()) {
+    if (t->field(QStringLiteral("ORDEN"))->asInteger() != orden ||
+        t->field(QStringLiteral("ORDEN"))->isNull()) {
       t->edit();
       t->field(QStringLiteral("ORDEN"))->setValue(orden);
       t->post();
@@ -300,11 +339,13 @@ void TAsignatCursosForm::wwAsignatCursosTableCODASIGValidate(Field& campo) {
   const Condition enCurso = Condition::equal(QStringLiteral("NIV_CUR"), ClaveCurso_) &&
                             Condition::equal(QStringLiteral("CODASIG"), codigo);
   // The saved rows, this row's saved version included.
-  if (tav::data::countOf(Principal.Bases, tav::data::kTavDatos, QStringLiteral("ASIGCUR"), enCurso) > 0)
+  if (tav::data::countOf(Principal.Bases, tav::data::kTavDatos, QStringLiteral("ASIGCUR"),
+                         enCurso) > 0)
     throw ValidationError(QStringLiteral("ESTA ASIGNATURA YA ESTÁ INCLUIDA EN ESTE NIVEL-CURSO"));
   if (!ListaAsignaturas_.contains(codigo) &&
       tav::ui::messageBox(this, QStringLiteral("¿Desea crearla ahora?"),
-                          QStringLiteral("ATENCIÓN:  Asignatura inexistente"), tav::ui::Icon::Warning,
+                          QStringLiteral("ATENCIÓN:  Asignatura inexistente"),
+                          tav::ui::Icon::Warning,
                           tav::ui::Button::Yes | tav::ui::Button::No) == tav::ui::Button::Yes)
     Principal.AbrirFormulario(common::NombreClase<TAsignaturasForm>(), this, AccesoTotal);
 }
@@ -316,11 +357,14 @@ void TAsignatCursosForm::wwAsignatCursosTableOPCValidate(Field& campo) {
 void TAsignatCursosForm::wwAsignatCursosTableBeforePost() {
   if (Numerando_) return;  // only the order changes
   TableDataset* t = Plan;
-  const QString codigo = TFamiliaCodigosForm::ValorNormalizado(*t->field(QStringLiteral("CODASIG"))).trimmed();
+  const QString codigo =
+      TFamiliaCodigosForm::ValorNormalizado(*t->field(QStringLiteral("CODASIG"))).trimmed();
   bool algunaOpcion = false;
   for (const QChar o : kOpcionesPlan)
-    algunaOpcion = algunaOpcion || !t->field(QStringLiteral("OPC_") + o)->asString().trimmed().isEmpty();
-  if (codigo.isEmpty() || !algunaOpcion) throw ValidationError(QStringLiteral("DATOS DE LA ASIGNATURA INCOMPLETOS"));
+    algunaOpcion =
+        algunaOpcion || !t->field(QStringLiteral("OPC_") + o)->asString().trimmed().isEmpty();
+  if (codigo.isEmpty() || !algunaOpcion)
+    throw ValidationError(QStringLiteral("DATOS DE LA ASIGNATURA INCOMPLETOS"));
   const QString nivel = NivelBox->currentText().trimmed();
   const QString curso = CursoBox->currentText().trimmed();
   t->field(QStringLiteral("COD_NIVEL"))->setValue(NivelBox->currentText());

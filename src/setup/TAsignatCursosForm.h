@@ -12,7 +12,6 @@
 // the copy of a study plan is not offered.
 #include <QDialog>
 #include <QSet>
-
 #include <functional>
 
 namespace tav::common {
@@ -64,7 +63,6 @@ class TAsignatCursosForm : public QDialog {
   // The key of the level-course shown; empty while none is.
   const QString& ClaveCurso() const { return ClaveCurso_; }
 
-
   QComboBox* NivelBox;
   QComboBox* CursoBox;
   tav::data::TableDataset* Plan;
@@ -79,7 +77,7 @@ class TAsignatCursosForm : public QDialog {
   QPushButton* BotonAreas;        // "Áreas"
   QPushButton* BotonCopiar;       // "Copiar Plan Estudios"
   QPushButton* BotonGuardar;
-  QPushButton* BotonCancelar;     // "&Cerrar"
+  QPushButton* BotonCancelar;  // "&Cerrar"
   QPushButton* BotonAyuda;
   QToolButton* BotonSalir;
   QToolButton* BotonImprimir;

@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/CodigosValidos.h"
+#include "common/ContextoPrincipal.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
-#include "common/CodigosValidos.h"
-#include "common/ContextoPrincipal.h"
 #include "setup/PlanEstudios.h"
 #include "setup/TGruposHorasDOCForm.h"
 #include "ui/Guard.h"
@@ -34,8 +34,8 @@ namespace {
 // The drop-down of hour groups needs its dataset before the base form builds the grid; it is
 // opened first and handed over.
 TableDataset* abrirGrupos(ContextoPrincipal& p) {
-  auto* ds = TableDataset::openOn(&p.Bases, nullptr, tav::data::kTavDatos, QStringLiteral("GR_HORAS"),
-                                  QStringLiteral("GRUPO"));
+  auto* ds = TableDataset::openOn(&p.Bases, nullptr, tav::data::kTavDatos,
+                                  QStringLiteral("GR_HORAS"), QStringLiteral("GRUPO"));
   ds->setObjectName(QStringLiteral("GruposHoras"));
   return ds;
 }
@@ -47,17 +47,30 @@ DefinicionFamilia definicion(TableDataset* grupos) {
   d.tabla = QStringLiteral("ASIGNOM");
   d.orden = QStringLiteral("COD");
   d.columnas = {
-      {.field = QStringLiteral("COD"), .title = QStringLiteral("Código"), .width = 6, .upperCase = true,
+      {.field = QStringLiteral("COD"),
+       .title = QStringLiteral("Código"),
+       .width = 6,
+       .upperCase = true,
        .mask = QStringLiteral("&[!][!][!]")},
       {.field = QStringLiteral("CODLARGO"), .title = QStringLiteral("Código~largo"), .width = 9},
-      {.field = QStringLiteral("ASIGNATURA"), .title = QStringLiteral("Nombre Asignatura/Actividad"), .width = 45,
-       .upperCase = true, .mask = QStringLiteral("!*99[!]")},
-      {.field = QStringLiteral("TIPO"), .title = QStringLiteral("Tipo de~Periodo"), .width = 9,
+      {.field = QStringLiteral("ASIGNATURA"),
+       .title = QStringLiteral("Nombre Asignatura/Actividad"),
+       .width = 45,
+       .upperCase = true,
+       .mask = QStringLiteral("!*99[!]")},
+      {.field = QStringLiteral("TIPO"),
+       .title = QStringLiteral("Tipo de~Periodo"),
+       .width = 9,
        .editor = tav::ui::GridColumn::Editor::PickList,
-       .pickList = {{QStringLiteral("Lectivo"), QStringLiteral("L")}, {QStringLiteral("Complem."), QStringLiteral("C")}}},
-      {.field = QStringLiteral("GRUPO"), .title = QStringLiteral("Grupo~D.O.C."), .width = 7,
-       .editor = tav::ui::GridColumn::Editor::Lookup, .lookupDataset = grupos,
-       .lookupKeyField = QStringLiteral("GRUPO"), .lookupDisplayField = QStringLiteral("GRUPO")}};
+       .pickList = {{QStringLiteral("Lectivo"), QStringLiteral("L")},
+                    {QStringLiteral("Complem."), QStringLiteral("C")}}},
+      {.field = QStringLiteral("GRUPO"),
+       .title = QStringLiteral("Grupo~D.O.C."),
+       .width = 7,
+       .editor = tav::ui::GridColumn::Editor::Lookup,
+       .lookupDataset = grupos,
+       .lookupKeyField = QStringLiteral("GRUPO"),
+       .lookupDisplayField = QStringLiteral("GRUPO")}};
   d.plantilla = QStringLiteral("ASIGNOM.TLD");
   d.guardar = GuardarFamilia::Permanece;
   d.textoCancelar = QStringLiteral("&Cerrar");
@@ -71,14 +84,17 @@ DefinicionFamilia definicion(TableDataset* grupos) {
 TAsignaturasForm::TAsignaturasForm(ContextoPrincipal& principal, QWidget* parent)
     : TAsignaturasForm(principal, abrirGrupos(principal), parent) {}
 
-TAsignaturasForm::TAsignaturasForm(ContextoPrincipal& principal, TableDataset* grupos, QWidget* parent)
+TAsignaturasForm::TAsignaturasForm(ContextoPrincipal& principal, TableDataset* grupos,
+                                   QWidget* parent)
     : TFamiliaCodigosForm(principal, definicion(grupos), parent), GruposHoras(grupos) {
   GruposHoras->setParent(this);  // a child like the form's other tables, for SoloLectura
   BotonCerrar = BotonCancelar;
   BotonCerrar->setObjectName(QStringLiteral("BotonCerrar"));
 
-  for (const char* campo : {"COD", "ASIGNATURA", "TIPO", "GRUPO"}) Tabla->field(QString::fromLatin1(campo))->setRequired(true);
-  AnadirValidacion(Tabla->field(QStringLiteral("COD")), [this](Field& f) { wwAsignaturasTableCODValidate(f); });
+  for (const char* campo : {"COD", "ASIGNATURA", "TIPO", "GRUPO"})
+    Tabla->field(QString::fromLatin1(campo))->setRequired(true);
+  AnadirValidacion(Tabla->field(QStringLiteral("COD")),
+                   [this](Field& f) { wwAsignaturasTableCODValidate(f); });
   Tabla->beforePost = [this](TableDataset&) { BeforePost(); };
   Tabla->beforeDelete = [this](TableDataset&) { BeforeDelete(); };
 
@@ -94,7 +110,8 @@ TAsignaturasForm::TAsignaturasForm(ContextoPrincipal& principal, TableDataset* g
     fila->addWidget(r);
   }
   MostrarBotones->button(0)->setChecked(true);
-  tav::ui::connectGuarded(MostrarBotones, &QButtonGroup::idClicked, this, &TAsignaturasForm::MostrarClick);
+  tav::ui::connectGuarded(MostrarBotones, &QButtonGroup::idClicked, this,
+                          &TAsignaturasForm::MostrarClick);
   BotonGrupos = new QPushButton(QStringLiteral("Grupos D.O.C"), this);
   BotonGrupos->setObjectName(QStringLiteral("BotonGrupos"));
   tav::ui::connectGuarded(BotonGrupos, &QPushButton::clicked, this, &TAsignaturasForm::GruposClick);
@@ -107,7 +124,8 @@ TAsignaturasForm::TAsignaturasForm(ContextoPrincipal& principal, TableDataset* g
 void TAsignaturasForm::wwAsignaturasTableCODValidate(Field& campo) {
   if (campo.isNull()) return;
   // As the mask stores it: a lower-case letter is taken upper-cased, anything else is checked.
-  CompruebaCodigoNuevo(*Tabla, QStringLiteral("COD"), QStringLiteral("COD"), ValorNormalizado(campo),
+  CompruebaCodigoNuevo(*Tabla, QStringLiteral("COD"), QStringLiteral("COD"),
+                       ValorNormalizado(campo),
                        QStringLiteral("YA EXISTE OTRA ASIGNATURA CON IGUAL CÓDIGO"));
 }
 
@@ -120,27 +138,35 @@ void TAsignaturasForm::BeforePost() {
 void TAsignaturasForm::MostrarClick(int item) {
   if (MostrarBotones->checkedId() != item) MostrarBotones->button(item)->setChecked(true);
   for (TableDataset* ds : {Tabla, GruposHoras}) {
-    if (item == 1) ds->setFilter(Condition::equal(QStringLiteral("TIPO"), QStringLiteral("L")));
-    else if (item == 2) ds->setFilter(Condition::equal(QStringLiteral("TIPO"), QStringLiteral("C")));
-    else ds->clearFilter();
+    if (item == 1)
+      ds->setFilter(Condition::equal(QStringLiteral("TIPO"), QStringLiteral("L")));
+    else if (item == 2)
+      ds->setFilter(Condition::equal(QStringLiteral("TIPO"), QStringLiteral("C")));
+    else
+      ds->clearFilter();
     ds->first();
   }
 }
 
-void TAsignaturasForm::GruposClick() { tav::ui::execAndDelete(new TGruposHorasDOCForm(Principal, this)); }
+void TAsignaturasForm::GruposClick() {
+  tav::ui::execAndDelete(new TGruposHorasDOCForm(Principal, this));
+}
 
 // A subject that names an area takes the area with it: the area goes first, so that a failure
 // leaves at worst a subject without its area, never an area without its subject.
 void TAsignaturasForm::BeforeDelete() {
   const QString codigo = Tabla->field(QStringLiteral("COD"))->asString().trimmed();
   const Condition delArea = Condition::equal(QStringLiteral("AREAS"), codigo);
-  if (codigo.isEmpty() || tav::data::countOf(Principal.Bases, tav::data::kTavDatos, QStringLiteral("AREAS"), delArea) == 0)
+  if (codigo.isEmpty() || tav::data::countOf(Principal.Bases, tav::data::kTavDatos,
+                                             QStringLiteral("AREAS"), delArea) == 0)
     return;
-  if (tav::ui::messageBox(this,
-                          QStringLiteral("La asignatura que va a borrar define un ÁREA y\n\rsu eliminación supone la "
-                                         "supresión del Área.\n\r¿Está seguro de querer borrarla?"),
-                          QStringLiteral("Borrado de un ÁREA"), tav::ui::Icon::Warning,
-                          tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
+  if (tav::ui::messageBox(
+          this,
+          QStringLiteral(
+              "La asignatura que va a borrar define un ÁREA y\n\rsu eliminación supone la "
+              "supresión del Área.\n\r¿Está seguro de querer borrarla?"),
+          QStringLiteral("Borrado de un ÁREA"), tav::ui::Icon::Warning,
+          tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw tav::data::ValidationError(QStringLiteral("Borrado de Asignatura cancelado"));
   BorrarFilas(Principal.Bases, QStringLiteral("AREAS"), delArea);
 }

@@ -31,7 +31,8 @@ class TAsignaturasForm : public common::TFamiliaCodigosForm {
   QPushButton* BotonCerrar;  // the family's cancel button, "&Cerrar"
 
  private:
-  TAsignaturasForm(common::ContextoPrincipal& principal, tav::data::TableDataset* grupos, QWidget* parent);
+  TAsignaturasForm(common::ContextoPrincipal& principal, tav::data::TableDataset* grupos,
+                   QWidget* parent);
   void wwAsignaturasTableCODValidate(tav::data::Field& campo);
   void BeforePost();
   void BeforeDelete();

@@ -7,12 +7,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "data/TableDataset.h"
 #include "common/Accesos.h"
+#include "common/Ayuda.h"
 #include "common/CodigosValidos.h"
 #include "common/ContextoPrincipal.h"
-#include "common/Ayuda.h"
 #include "common/Listados.h"
+#include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
@@ -40,7 +40,8 @@ struct TablaDeCodigos {
 };
 
 const TablaDeCodigos kTablas[] = {
-    {"CATEGOR", "CATEGORIA", "Categoría", "Categorías", "YA EXISTE OTRA CATEGORÍA ACADÉMICA CON IGUAL CÓDIGO"},
+    {"CATEGOR", "CATEGORIA", "Categoría", "Categorías",
+     "YA EXISTE OTRA CATEGORÍA ACADÉMICA CON IGUAL CÓDIGO"},
     {"ESPECIAL", "ESPECIALID", "Especialidad", "Especialidades",
      "YA EXISTE OTRA ESPECIALIDAD ACADÉMICA CON IGUAL CÓDIGO"},
     {"CARGOS", "CARGO", "Denominación", "Cargos", "YA EXISTE OTRO CARGO CON IGUAL CÓDIGO"},
@@ -48,7 +49,8 @@ const TablaDeCodigos kTablas[] = {
 
 }  // namespace
 
-TCargosForm::TCargosForm(ContextoPrincipal& principal, QWidget* parent) : QDialog(parent), Principal(principal) {
+TCargosForm::TCargosForm(ContextoPrincipal& principal, QWidget* parent)
+    : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("CargosForm"));
   setWindowTitle(QStringLiteral("Categorías, Especialidades y Cargos"));
 
@@ -58,37 +60,42 @@ TCargosForm::TCargosForm(ContextoPrincipal& principal, QWidget* parent) : QDialo
   tav::ui::DbGrid** rejillas[] = {&RejillaCategor, &RejillaEspecial, &RejillaCargos};
   for (int i = 0; i < 3; ++i) {
     const TablaDeCodigos& t = kTablas[i];
-    auto* ds = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QString::fromLatin1(t.tabla),
-                                    QStringLiteral("CODIGO"));
+    auto* ds = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos,
+                                    QString::fromLatin1(t.tabla), QStringLiteral("CODIGO"));
     const QString mensaje = QString::fromUtf8(t.mensaje);
     ds->field(QStringLiteral("CODIGO"))->setRequired(true);
     ds->field(QStringLiteral("CODIGO"))->onValidate = [mensaje](tav::data::Field& f) {
-      CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), f.asString(), mensaje);
+      CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CODIGO"), QStringLiteral("CODIGO"),
+                           f.asString(), mensaje);
     };
     *tablas[i] = ds;
 
     auto* rejilla = new tav::ui::DbGrid;
     rejilla->setObjectName(QStringLiteral("Rejilla") + QString::fromLatin1(t.tabla));
     rejilla->setDataset(ds);
-    rejilla->setColumns({{.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Código"), .width = 5},
-                         {.field = QString::fromLatin1(t.campoNombre), .title = QString::fromUtf8(t.tituloNombre),
-                          .width = 40}});
+    rejilla->setColumns(
+        {{.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Código"), .width = 5},
+         {.field = QString::fromLatin1(t.campoNombre),
+          .title = QString::fromUtf8(t.tituloNombre),
+          .width = 40}});
     *rejillas[i] = rejilla;
     Paginas->addTab(rejilla, QString::fromUtf8(t.pagina));
   }
 
   Navegador = new tav::ui::DbNavigator(this);
   Navegador->setObjectName(QStringLiteral("Navegador"));
-  Navegador->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::BackPage | tav::ui::NavButton::Prior |
-                        tav::ui::NavButton::Next | tav::ui::NavButton::ForwardPage | tav::ui::NavButton::Last |
-                        tav::ui::NavButton::Insert | tav::ui::NavButton::Delete | tav::ui::NavButton::Post |
-                        tav::ui::NavButton::Cancel);
+  Navegador->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::BackPage |
+                        tav::ui::NavButton::Prior | tav::ui::NavButton::Next |
+                        tav::ui::NavButton::ForwardPage | tav::ui::NavButton::Last |
+                        tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
+                        tav::ui::NavButton::Post | tav::ui::NavButton::Cancel);
   Navegador->setConfirmDelete(true);
 
-  BotonImprimir = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
-                              QStringLiteral("BotonImprimir"));
-  BotonSalirRapido = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"),
-                                 QStringLiteral("BotonSalirRapido"));
+  BotonImprimir = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView,
+                                       QStringLiteral("Imprimir"), QStringLiteral("BotonImprimir"));
+  BotonSalirRapido =
+      tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"),
+                           QStringLiteral("BotonSalirRapido"));
   BotonGuardar = new QPushButton(QStringLiteral("Guardar"), this);
   BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));
   BotonCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
@@ -145,22 +152,31 @@ void TCargosForm::PrepararParaAsistente() {
 
 TableDataset* TCargosForm::TablaDe(int pagina) const {
   switch (pagina) {
-    case PaginaCategorias: return Categor;
-    case PaginaEspecialidades: return Especial;
-    default: return Cargos;
+    case PaginaCategorias:
+      return Categor;
+    case PaginaEspecialidades:
+      return Especial;
+    default:
+      return Cargos;
   }
 }
 
 tav::ui::DbGrid* TCargosForm::RejillaDe(int pagina) const {
   switch (pagina) {
-    case PaginaCategorias: return RejillaCategor;
-    case PaginaEspecialidades: return RejillaEspecial;
-    default: return RejillaCargos;
+    case PaginaCategorias:
+      return RejillaCategor;
+    case PaginaEspecialidades:
+      return RejillaEspecial;
+    default:
+      return RejillaCargos;
   }
 }
 
 QString TCargosForm::PlantillaDe(int pagina) {
-  return QStringLiteral("Cargos_%1.TLD").arg(pagina == PaginaCategorias ? 1 : pagina == PaginaEspecialidades ? 2 : 3);
+  return QStringLiteral("Cargos_%1.TLD")
+      .arg(pagina == PaginaCategorias       ? 1
+           : pagina == PaginaEspecialidades ? 2
+                                            : 3);
 }
 
 void TCargosForm::PaginaCambiada(int pagina) { Navegador->setDataset(TablaDe(pagina)); }
@@ -174,10 +190,13 @@ void TCargosForm::GuardarClick() {
 
 void TCargosForm::CancelarClick() {
   TableDataset* tabla = TablaDe(Paginas->currentIndex());
-  if (tabla->state() == DatasetState::Edit || tabla->state() == DatasetState::Insert) tabla->cancel();
+  if (tabla->state() == DatasetState::Edit || tabla->state() == DatasetState::Insert)
+    tabla->cancel();
 }
 
-void TCargosForm::ImprimirClick() { Principal.Servicios().LanzarInforme(PlantillaDe(Paginas->currentIndex())); }
+void TCargosForm::ImprimirClick() {
+  Principal.Servicios().LanzarInforme(PlantillaDe(Paginas->currentIndex()));
+}
 
 void TCargosForm::Terminar(int resultado) {
   if (!Asistente) done(resultado);

@@ -4,7 +4,6 @@
 // One navigator above the pages works on the table of the page shown. Codes go through the
 // shared code check (characters, then a look-up of the saved rows).
 #include <QDialog>
-
 #include <functional>
 
 namespace tav::common {

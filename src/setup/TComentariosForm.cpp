@@ -18,13 +18,17 @@ DefinicionTextos definicion() {
   d.titulo = QStringLiteral("Definición de Comentarios");
   d.tabla = QStringLiteral("COMENTAR");
   d.orden = QStringLiteral("ABREVCOM");
-  d.columnas = {{.field = QStringLiteral("ABREVCOM"), .title = QStringLiteral("Código"), .width = 7},
-                {.field = QStringLiteral("COMENTAR"), .title = QStringLiteral("Contenido"), .width = 50,
-                 .editor = GridColumn::Editor::Memo}};
+  d.columnas = {
+      {.field = QStringLiteral("ABREVCOM"), .title = QStringLiteral("Código"), .width = 7},
+      {.field = QStringLiteral("COMENTAR"),
+       .title = QStringLiteral("Contenido"),
+       .width = 50,
+       .editor = GridColumn::Editor::Memo}};
   d.botones |= tav::ui::NavButton::BackPage;
   d.botones |= tav::ui::NavButton::ForwardPage;
   d.pagina = 13;
-  d.clave = {.campo = QStringLiteral("ABREVCOM"), .tag = QStringLiteral("ABREVCOM"),
+  d.clave = {.campo = QStringLiteral("ABREVCOM"),
+             .tag = QStringLiteral("ABREVCOM"),
              .mensaje = QStringLiteral("YA EXISTE OTRO COMENTARIO CON IGUAL CÓDIGO")};
   d.textoCancelar = QStringLiteral("Cancelar");
   d.alto = 480;
@@ -37,9 +41,11 @@ DefinicionTextos definicion() {
   t.ningunoMarcado = QStringLiteral("No ha seleccionado ningún Comentario a imprimir");
   t.plantillaTodos = QStringLiteral("COMENTAR.TLD");
   t.plantillaSeleccion = QStringLiteral("COMENT_0.TLD");
-  t.instrucciones = {QStringLiteral("Marque los Comentarios que desee imprimir por medio de un doble clic"),
-                     QStringLiteral("Haga un doble 'click' con el botón izquierdo del ratón sobre el Contenido que "
-                                    "desee editar ")};
+  t.instrucciones = {
+      QStringLiteral("Marque los Comentarios que desee imprimir por medio de un doble clic"),
+      QStringLiteral(
+          "Haga un doble 'click' con el botón izquierdo del ratón sobre el Contenido que "
+          "desee editar ")};
   return t;
 }
 

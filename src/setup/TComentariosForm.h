@@ -1,7 +1,7 @@
 #pragma once
 // "Definición de Comentarios": the comment texts (memos) under a three-character code, the twin
-// of the observations form (a numbered-text form, TTextosNumeradosForm.h). A double click on a comment's text opens
-// it in the memo editor.
+// of the observations form (a numbered-text form, TTextosNumeradosForm.h). A double click on a
+// comment's text opens it in the memo editor.
 #include "common/TTextosNumeradosForm.h"
 
 namespace tav::setup {

@@ -17,9 +17,11 @@ DefinicionFamilia definicion() {
   d.titulo = QStringLiteral("Consejo Orientador");
   d.tabla = QStringLiteral("CONSEJO");
   d.orden = QStringLiteral("CODIGO");
-  d.columnas = {{.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Código"), .width = 7},
-                {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 42}};
-  d.clave = {.campo = QStringLiteral("CODIGO"), .tag = QStringLiteral("CODIGO"),
+  d.columnas = {
+      {.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Código"), .width = 7},
+      {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 42}};
+  d.clave = {.campo = QStringLiteral("CODIGO"),
+             .tag = QStringLiteral("CODIGO"),
              .mensaje = QStringLiteral("YA EXISTE OTRO CONSEJO CON IGUAL CÓDIGO")};
   return d;
 }

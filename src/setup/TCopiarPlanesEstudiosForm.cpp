@@ -53,8 +53,8 @@ TCopiarPlanesEstudiosForm::TCopiarPlanesEstudiosForm(ContextoPrincipal& principa
   auto* copiar = new QGroupBox(QStringLiteral("copiar"), origen);
   Copiar = new QButtonGroup(this);
   auto* filasCopiar = new QVBoxLayout(copiar);
-  const QStringList modos = {QStringLiteral("todas las asignaturas"), QStringLiteral("sólo comunes"),
-                             QStringLiteral("sólo optativas")};
+  const QStringList modos = {QStringLiteral("todas las asignaturas"),
+                             QStringLiteral("sólo comunes"), QStringLiteral("sólo optativas")};
   for (int i = 0; i < modos.size(); ++i) {
     auto* r = new QRadioButton(modos[i], copiar);
     Copiar->addButton(r, i);
@@ -77,9 +77,10 @@ TCopiarPlanesEstudiosForm::TCopiarPlanesEstudiosForm(ContextoPrincipal& principa
   cajasDestino->addRow(QStringLiteral("Nivel"), NivelDestino);
   cajasDestino->addRow(QStringLiteral("Curso"), CursoDestino);
   cajasDestino->addRow(QStringLiteral("Modalidad"), ModalidadDestino);
-  auto* aviso = new QLabel(QStringLiteral("Las asignaturas de la Modalidad del Turno-Nivel-Curso origen se añadirán a "
-                                          "las existentes en la Modalidad del Turno-Nivel-Curso destino"),
-                           destino);
+  auto* aviso = new QLabel(
+      QStringLiteral("Las asignaturas de la Modalidad del Turno-Nivel-Curso origen se añadirán a "
+                     "las existentes en la Modalidad del Turno-Nivel-Curso destino"),
+      destino);
   aviso->setWordWrap(true);
   auto* filaDestino = new QHBoxLayout(destino);
   filaDestino->addLayout(cajasDestino);
@@ -99,7 +100,8 @@ TCopiarPlanesEstudiosForm::TCopiarPlanesEstudiosForm(ContextoPrincipal& principa
   BotonAceptar->setDefault(true);
   BotonCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
   BotonCerrar->setObjectName(QStringLiteral("BotonCerrar"));
-  tav::ui::connectGuarded(BotonAceptar, &QPushButton::clicked, this, &TCopiarPlanesEstudiosForm::BitBtn1Click);
+  tav::ui::connectGuarded(BotonAceptar, &QPushButton::clicked, this,
+                          &TCopiarPlanesEstudiosForm::BitBtn1Click);
   connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* botones = new QHBoxLayout;
@@ -120,15 +122,17 @@ void TCopiarPlanesEstudiosForm::LlenarCursos(QComboBox* nivel, QComboBox* curso)
 }
 
 void TCopiarPlanesEstudiosForm::BitBtn1Click() {
-  for (QComboBox* c : {NivelOrigen, CursoOrigen, ModalidadOrigen, NivelDestino, CursoDestino, ModalidadDestino}) {
+  for (QComboBox* c :
+       {NivelOrigen, CursoOrigen, ModalidadOrigen, NivelDestino, CursoDestino, ModalidadDestino}) {
     if (c->currentText().trimmed().isEmpty()) {
       tav::ui::showMessage(this, QStringLiteral("Datos incompletos"));
       return;
     }
   }
   CopiarPlanEstudios(Principal.Bases, NivelOrigen->currentText(), CursoOrigen->currentText(),
-                     ModalidadOrigen->currentText(), NivelDestino->currentText(), CursoDestino->currentText(),
-                     ModalidadDestino->currentText(), ModoCopia(Copiar->checkedId()));
+                     ModalidadOrigen->currentText(), NivelDestino->currentText(),
+                     CursoDestino->currentText(), ModalidadDestino->currentText(),
+                     ModoCopia(Copiar->checkedId()));
   accept();
 }
 

@@ -16,7 +16,8 @@ namespace tav::setup {
 class TCopiarPlanesEstudiosForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TCopiarPlanesEstudiosForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
+  explicit TCopiarPlanesEstudiosForm(common::ContextoPrincipal& principal,
+                                     QWidget* parent = nullptr);
 
   // OK: with every box filled, the copy, then the form closes; otherwise "Datos incompletos".
   void BitBtn1Click();

@@ -15,15 +15,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/Accesos.h"
+#include "common/Ayuda.h"
+#include "common/CodigosValidos.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "common/Accesos.h"
-#include "common/CodigosValidos.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Ayuda.h"
-#include "common/Listados.h"
 #include "ui/DbChoice.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbEdit.h"
@@ -48,11 +48,14 @@ using tav::data::TableDataset;
 using tav::dbf::FieldDef;
 
 const QStringList kTiposConsejoEscolar = {
-    QStringLiteral("Administrador/a"),    QStringLiteral("Director/a"),       QStringLiteral("Jefe/a de Estudios"),
-    QStringLiteral("J.E. Adj. Bach."),    QStringLiteral("J.E. Adj. ESO"),    QStringLiteral("J.E. Adj. FP"),
-    QStringLiteral("J.E. Adj. Nocturno"), QStringLiteral("J.E. Adj. Tarde"),  QStringLiteral("Otros cargos"),
-    QStringLiteral("Repr. Alumnos"),      QStringLiteral("Repr. Municipal"),  QStringLiteral("Repr. Padres"),
-    QStringLiteral("Repr. Profesores"),   QStringLiteral("Repr. P.No Docente"), QStringLiteral("Secretario/a"),
+    QStringLiteral("Administrador/a"),    QStringLiteral("Director/a"),
+    QStringLiteral("Jefe/a de Estudios"), QStringLiteral("J.E. Adj. Bach."),
+    QStringLiteral("J.E. Adj. ESO"),      QStringLiteral("J.E. Adj. FP"),
+    QStringLiteral("J.E. Adj. Nocturno"), QStringLiteral("J.E. Adj. Tarde"),
+    QStringLiteral("Otros cargos"),       QStringLiteral("Repr. Alumnos"),
+    QStringLiteral("Repr. Municipal"),    QStringLiteral("Repr. Padres"),
+    QStringLiteral("Repr. Profesores"),   QStringLiteral("Repr. P.No Docente"),
+    QStringLiteral("Secretario/a"),
 };
 
 namespace {
@@ -69,7 +72,8 @@ QString sinBlancosFinales(QString s) {
 }
 
 // The picture buttons stand raised beside their frames, unlike the flat speed bars.
-QToolButton* botonRapido(QWidget* owner, QStyle::StandardPixmap icono, const QString& hint, const QString& nombre) {
+QToolButton* botonRapido(QWidget* owner, QStyle::StandardPixmap icono, const QString& hint,
+                         const QString& nombre) {
   auto* b = tav::ui::speedButton(owner, icono, hint, nombre);
   b->setAutoRaise(false);
   return b;
@@ -77,10 +81,11 @@ QToolButton* botonRapido(QWidget* owner, QStyle::StandardPixmap icono, const QSt
 
 // Teachers' kinds of member whose address comes from the teachers' table.
 const QStringList kCargosDeProfesor = {
-    QStringLiteral("Repr. Profesores"), QStringLiteral("Secretario/a"),      QStringLiteral("Director/a"),
-    QStringLiteral("Jefe/a de Estudios"), QStringLiteral("J.E. Adj. Bach."),  QStringLiteral("J.E. Adj. ESO"),
-    QStringLiteral("J.E. Adj. FP"),       QStringLiteral("J.E. Adj. Nocturno"), QStringLiteral("J.E. Adj. Tarde"),
-    QStringLiteral("Administrador/a"),
+    QStringLiteral("Repr. Profesores"), QStringLiteral("Secretario/a"),
+    QStringLiteral("Director/a"),       QStringLiteral("Jefe/a de Estudios"),
+    QStringLiteral("J.E. Adj. Bach."),  QStringLiteral("J.E. Adj. ESO"),
+    QStringLiteral("J.E. Adj. FP"),     QStringLiteral("J.E. Adj. Nocturno"),
+    QStringLiteral("J.E. Adj. Tarde"),  QStringLiteral("Administrador/a"),
 };
 
 }  // namespace
@@ -90,18 +95,22 @@ TDatosCentro2Form::TDatosCentro2Form(ContextoPrincipal& principal, QWidget* pare
   setObjectName(QStringLiteral("DatosCentro2Form"));
   setWindowTitle(QStringLiteral("Datos del Centro"));
 
-  auto abre = [this](const QString& base, const QString& tabla, const QString& tag, bool soloLectura) {
-    return TableDataset::openOn(&Principal.Bases, this, base, tabla, tag, {.readOnly = soloLectura});
+  auto abre = [this](const QString& base, const QString& tabla, const QString& tag,
+                     bool soloLectura) {
+    return TableDataset::openOn(&Principal.Bases, this, base, tabla, tag,
+                                {.readOnly = soloLectura});
   };
   Centro = abre(tav::data::kTavDatos, kCentro, {}, false);
   CEscolar = abre(tav::data::kTavDatos, QStringLiteral("CESCOLAR"), {}, false);
   Dptos = abre(tav::data::kTavDatos, QStringLiteral("DPTOS"), QStringLiteral("CODIGO"), false);
-  NoDocent = abre(tav::data::kTavDatos, QStringLiteral("NODOCENT"), QStringLiteral("NOMBRE"), false);
+  NoDocent =
+      abre(tav::data::kTavDatos, QStringLiteral("NODOCENT"), QStringLiteral("NOMBRE"), false);
   FotosPnd = abre(tav::data::kTavFotos, QStringLiteral("FOTOSPND"), QStringLiteral("CLAVE"), false);
   FotosPnd->setMaster(NoDocent, {QStringLiteral("CLAVE")}, {QStringLiteral("CLAVE")});
   Profesor = abre(tav::data::kTavDatos, QStringLiteral("PROFESOR"), QStringLiteral("NOMBRE"), true);
   Alumnos = abre(tav::data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("NOMBRE"), true);
-  Centros = abre(tav::data::kTavServidor, QStringLiteral("CENTROS"), QStringLiteral("ID_CENTRO"), false);
+  Centros =
+      abre(tav::data::kTavServidor, QStringLiteral("CENTROS"), QStringLiteral("ID_CENTRO"), false);
 
   // The school year is filled in before the rules of the row apply, so that a school without a
   // name yet still gets it.
@@ -117,10 +126,11 @@ TDatosCentro2Form::TDatosCentro2Form(ContextoPrincipal& principal, QWidget* pare
     const char* campo;
     const char* titulo;
   };
-  for (const Memo& m : {Memo{"OTROS_DAT", "Otros datos"}, Memo{"P_ESTUDIAN", "Participación Estudiantil"},
-                        Memo{"SEGURIDAD", "Medidas de Seguridad"}, Memo{"RRI", "Reglamento de Régimen Interior"},
-                        Memo{"APAS", "Asociaciones de Padres"}, Memo{"OBR_NECESI", "Necesidades de Obras"},
-                        Memo{"OBR_VARIAC", "Variación en las Condiciones"}})
+  for (const Memo& m :
+       {Memo{"OTROS_DAT", "Otros datos"}, Memo{"P_ESTUDIAN", "Participación Estudiantil"},
+        Memo{"SEGURIDAD", "Medidas de Seguridad"}, Memo{"RRI", "Reglamento de Régimen Interior"},
+        Memo{"APAS", "Asociaciones de Padres"}, Memo{"OBR_NECESI", "Necesidades de Obras"},
+        Memo{"OBR_VARIAC", "Variación en las Condiciones"}})
     Centro->field(QString::fromLatin1(m.campo))->setDisplayLabel(QString::fromUtf8(m.titulo));
 
   CEscolar->field(QStringLiteral("TIPO"))->setRequired(true);
@@ -138,19 +148,21 @@ TDatosCentro2Form::TDatosCentro2Form(ContextoPrincipal& principal, QWidget* pare
     for (std::uint32_t n = 1; n <= otra->recordCount(); ++n) {
       if (n == ds.recno() || otra->isDeleted(n)) continue;
       if (sinBlancosFinales(otra->read(n).value(campo).toString()) == nombre)
-        throw tav::data::ValidationError(QStringLiteral("YA EXISTE OTRO DEPARTAMENTO CON IGUAL NOMBRE"));
+        throw tav::data::ValidationError(
+            QStringLiteral("YA EXISTE OTRO DEPARTAMENTO CON IGUAL NOMBRE"));
     }
   };
   Dptos->field(QStringLiteral("CODIGO"))->onValidate = [](tav::data::Field& f) {
-    CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), f.asString(),
+    CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CODIGO"), QStringLiteral("CODIGO"),
+                         f.asString(),
                          QStringLiteral("YA EXISTE OTRO DEPARTAMENTO CON IGUAL CÓDIGO"));
   };
 
   NoDocent->field(QStringLiteral("CLAVE"))->setRequired(true);
   NoDocent->field(QStringLiteral("NOMBRE"))->setRequired(true);
   NoDocent->field(QStringLiteral("CLAVE"))->onValidate = [](tav::data::Field& f) {
-    CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CLAVE"), QStringLiteral("CLAVE"), f.asString(),
-                         QStringLiteral("YA EXISTE OTRA PERSONA CON IGUAL CLAVE"));
+    CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CLAVE"), QStringLiteral("CLAVE"),
+                         f.asString(), QStringLiteral("YA EXISTE OTRA PERSONA CON IGUAL CLAVE"));
   };
 
   Paginas = new QTabWidget(this);
@@ -171,8 +183,10 @@ TDatosCentro2Form::TDatosCentro2Form(ContextoPrincipal& principal, QWidget* pare
   BotonCerrar->setObjectName(QStringLiteral("BotonCerrar"));
   BotonAyuda = new QPushButton(QStringLiteral("Ayuda"), this);
   BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
-  tav::ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this, &TDatosCentro2Form::GuardarClick);
-  tav::ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this, &TDatosCentro2Form::ImprimirClick);
+  tav::ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
+                          &TDatosCentro2Form::GuardarClick);
+  tav::ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
+                          &TDatosCentro2Form::ImprimirClick);
   connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::accept);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                           [this] { MostrarAyuda(this, Principal, ContextoAyuda); });
@@ -239,8 +253,9 @@ QWidget* TDatosCentro2Form::CrearGenerales() {
 
   auto* marcas = new QGridLayout;
   int n = 0;
-  for (const auto& [campo, texto] : {std::pair{"RESIDENCIA", "Residencia Escolar"}, std::pair{"VIVIENDA", "Vivienda Conserje"},
-                                     std::pair{"CONTRATA", "Contrata Limpieza"}, std::pair{"PUBLICO", "Centro Público"}}) {
+  for (const auto& [campo, texto] :
+       {std::pair{"RESIDENCIA", "Residencia Escolar"}, std::pair{"VIVIENDA", "Vivienda Conserje"},
+        std::pair{"CONTRATA", "Contrata Limpieza"}, std::pair{"PUBLICO", "Centro Público"}}) {
     auto* c = new tav::ui::DbCheckBox(QString::fromUtf8(texto), pagina);
     c->setObjectName(QStringLiteral("Check") + QString::fromLatin1(campo));
     c->setField(Centro, QString::fromLatin1(campo));
@@ -255,13 +270,16 @@ QWidget* TDatosCentro2Form::CrearGenerales() {
   Logotipo->setField(Centro, QStringLiteral("ANAGRAMA"));
   Logotipo->setFixedSize(160, 160);
   Logotipo->setFrameShape(QFrame::StyledPanel);
-  BotonIncorporarLogotipo = botonRapido(logo, QStyle::SP_DialogOpenButton, QStringLiteral("Incorporar Logotipo en la Ficha"),
+  BotonIncorporarLogotipo = botonRapido(logo, QStyle::SP_DialogOpenButton,
+                                        QStringLiteral("Incorporar Logotipo en la Ficha"),
                                         QStringLiteral("BotonIncorporarLogotipo"));
-  BotonEliminarLogotipo = botonRapido(logo, QStyle::SP_TrashIcon, QStringLiteral("Eliminar Logotipo de la Ficha"),
-                                      QStringLiteral("BotonEliminarLogotipo"));
+  BotonEliminarLogotipo =
+      botonRapido(logo, QStyle::SP_TrashIcon, QStringLiteral("Eliminar Logotipo de la Ficha"),
+                  QStringLiteral("BotonEliminarLogotipo"));
   tav::ui::connectGuarded(BotonIncorporarLogotipo, &QToolButton::clicked, this,
                           &TDatosCentro2Form::IncorporarLogotipoClick);
-  tav::ui::connectGuarded(BotonEliminarLogotipo, &QToolButton::clicked, this, &TDatosCentro2Form::EliminarLogotipoClick);
+  tav::ui::connectGuarded(BotonEliminarLogotipo, &QToolButton::clicked, this,
+                          &TDatosCentro2Form::EliminarLogotipoClick);
   auto* logoBotones = new QHBoxLayout;
   logoBotones->addWidget(BotonIncorporarLogotipo);
   logoBotones->addWidget(BotonEliminarLogotipo);
@@ -275,7 +293,8 @@ QWidget* TDatosCentro2Form::CrearGenerales() {
   BotonCentrosFiliales->setToolTip(QStringLiteral("Crear, editar y borrar Centros "));
   BotonConfiguracionWeb = new QPushButton(QStringLiteral("Configuración Web / eMail"), pagina);
   BotonConfiguracionWeb->setObjectName(QStringLiteral("BotonConfiguracionWeb"));
-  tav::ui::connectGuarded(BotonCentrosFiliales, &QPushButton::clicked, this, &TDatosCentro2Form::CentrosFilialesClick);
+  tav::ui::connectGuarded(BotonCentrosFiliales, &QPushButton::clicked, this,
+                          &TDatosCentro2Form::CentrosFilialesClick);
   tav::ui::connectGuarded(BotonConfiguracionWeb, &QPushButton::clicked, this,
                           &TDatosCentro2Form::ConfiguracionWebClick);
 
@@ -328,17 +347,41 @@ QWidget* TDatosCentro2Form::CrearConsejo() {
   RejillaConsejo->setDataset(CEscolar);
   const QString comisiones = QStringLiteral("Comisiones CE");
   RejillaConsejo->setColumns({
-      {.field = QStringLiteral("TIPO"), .title = QStringLiteral("Cargo"), .width = 18, .editor = Editor::PickList,
+      {.field = QStringLiteral("TIPO"),
+       .title = QStringLiteral("Cargo"),
+       .width = 18,
+       .editor = Editor::PickList,
        .pickList = tipos},
-      {.field = QStringLiteral("NOMBRE"), .title = QStringLiteral("Nombre"), .width = 32, .upperCase = true},
-      {.field = QStringLiteral("SEXO"), .title = QStringLiteral("Sexo"), .width = 7, .editor = Editor::PickList,
-       .pickList = {{QStringLiteral("Hombre"), QStringLiteral("H")}, {QStringLiteral("Mujer"), QStringLiteral("M")}}},
-      {.field = QStringLiteral("C_ECONOMIC"), .title = QStringLiteral("Econ."), .width = 5, .group = comisiones},
-      {.field = QStringLiteral("C_DISCIPLI"), .title = QStringLiteral("Conv."), .width = 5, .group = comisiones},
-      {.field = QStringLiteral("C_ACTIVID"), .title = QStringLiteral("Activ."), .width = 5, .group = comisiones},
-      {.field = QStringLiteral("NOMBRAMIEN"), .title = QStringLiteral("Nombra-~miento."), .width = 10,
+      {.field = QStringLiteral("NOMBRE"),
+       .title = QStringLiteral("Nombre"),
+       .width = 32,
+       .upperCase = true},
+      {.field = QStringLiteral("SEXO"),
+       .title = QStringLiteral("Sexo"),
+       .width = 7,
+       .editor = Editor::PickList,
+       .pickList = {{QStringLiteral("Hombre"), QStringLiteral("H")},
+                    {QStringLiteral("Mujer"), QStringLiteral("M")}}},
+      {.field = QStringLiteral("C_ECONOMIC"),
+       .title = QStringLiteral("Econ."),
+       .width = 5,
+       .group = comisiones},
+      {.field = QStringLiteral("C_DISCIPLI"),
+       .title = QStringLiteral("Conv."),
+       .width = 5,
+       .group = comisiones},
+      {.field = QStringLiteral("C_ACTIVID"),
+       .title = QStringLiteral("Activ."),
+       .width = 5,
+       .group = comisiones},
+      {.field = QStringLiteral("NOMBRAMIEN"),
+       .title = QStringLiteral("Nombra-~miento."),
+       .width = 10,
        .editor = Editor::Date},
-      {.field = QStringLiteral("CESE"), .title = QStringLiteral("Cese"), .width = 10, .editor = Editor::Date},
+      {.field = QStringLiteral("CESE"),
+       .title = QStringLiteral("Cese"),
+       .width = 10,
+       .editor = Editor::Date},
   });
 
   // The name may be picked from the teachers' names or typed.
@@ -378,8 +421,9 @@ QWidget* TDatosCentro2Form::CrearConsejo() {
 
   NavegadorConsejo = new tav::ui::DbNavigator(pagina);
   NavegadorConsejo->setObjectName(QStringLiteral("NavegadorConsejo"));
-  NavegadorConsejo->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior | tav::ui::NavButton::Next |
-                               tav::ui::NavButton::Last | tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
+  NavegadorConsejo->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior |
+                               tav::ui::NavButton::Next | tav::ui::NavButton::Last |
+                               tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
                                tav::ui::NavButton::Post | tav::ui::NavButton::Cancel);
   NavegadorConsejo->setDataset(CEscolar);
 
@@ -400,15 +444,22 @@ QWidget* TDatosCentro2Form::CrearDepartamentos() {
   RejillaDptos->setDataset(Dptos);
   RejillaDptos->setColumns({
       {.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Código"), .width = 6},
-      {.field = QStringLiteral("DPTO"), .title = QStringLiteral("Departamento"), .width = 40, .upperCase = true},
-      {.field = QStringLiteral("DIA"), .title = QStringLiteral("Día reunión"), .width = 10,
-       .editor = tav::ui::GridColumn::Editor::PickList, .pickList = dias},
+      {.field = QStringLiteral("DPTO"),
+       .title = QStringLiteral("Departamento"),
+       .width = 40,
+       .upperCase = true},
+      {.field = QStringLiteral("DIA"),
+       .title = QStringLiteral("Día reunión"),
+       .width = 10,
+       .editor = tav::ui::GridColumn::Editor::PickList,
+       .pickList = dias},
       {.field = QStringLiteral("HORA"), .title = QStringLiteral("Hora"), .width = 6},
   });
   NavegadorDptos = new tav::ui::DbNavigator(pagina);
   NavegadorDptos->setObjectName(QStringLiteral("NavegadorDptos"));
-  NavegadorDptos->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior | tav::ui::NavButton::Next |
-                             tav::ui::NavButton::Last | tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
+  NavegadorDptos->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior |
+                             tav::ui::NavButton::Next | tav::ui::NavButton::Last |
+                             tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
                              tav::ui::NavButton::Post | tav::ui::NavButton::Cancel);
   NavegadorDptos->setDataset(Dptos);
   auto* layout = new QVBoxLayout(pagina);
@@ -427,7 +478,9 @@ QWidget* TDatosCentro2Form::CrearNoDocente() {
     return e;
   };
   auto* g = new QGridLayout;
-  auto etiqueta = [&g](const QString& texto, int fila, int columna) { g->addWidget(new QLabel(texto), fila, columna); };
+  auto etiqueta = [&g](const QString& texto, int fila, int columna) {
+    g->addWidget(new QLabel(texto), fila, columna);
+  };
   etiqueta(QStringLiteral("Clave"), 0, 0);
   g->addWidget(edit("CLAVE", 5), 0, 1);
   etiqueta(QStringLiteral("Apellidos, Nombre"), 0, 2);
@@ -441,7 +494,8 @@ QWidget* TDatosCentro2Form::CrearNoDocente() {
   auto* sexo = new tav::ui::DbComboBox(pagina);
   sexo->setObjectName(QStringLiteral("ComboSexoNoDocente"));
   sexo->setField(NoDocent, QStringLiteral("SEXO"));
-  sexo->setItems({{QStringLiteral("H"), QStringLiteral("H")}, {QStringLiteral("M"), QStringLiteral("M")}});
+  sexo->setItems(
+      {{QStringLiteral("H"), QStringLiteral("H")}, {QStringLiteral("M"), QStringLiteral("M")}});
   sexo->setAllowClear(true);
   etiqueta(QStringLiteral("Sexo"), 1, 4);
   g->addWidget(sexo, 1, 5);
@@ -455,9 +509,10 @@ QWidget* TDatosCentro2Form::CrearNoDocente() {
   etiqueta(QStringLiteral("Provincia"), 2, 4);
   g->addWidget(edit("PROVNATDE"), 2, 5);
   auto* categoria = edit("CATEGORIA");
-  auto* completar = new QCompleter(QStringList{QStringLiteral("Administrativo/a"), QStringLiteral("Auxiliar"),
-                                               QStringLiteral("Subalterno"), QStringLiteral("Limpiador/a")},
-                                   categoria);
+  auto* completar =
+      new QCompleter(QStringList{QStringLiteral("Administrativo/a"), QStringLiteral("Auxiliar"),
+                                 QStringLiteral("Subalterno"), QStringLiteral("Limpiador/a")},
+                     categoria);
   completar->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
   categoria->setCompleter(completar);
   etiqueta(QStringLiteral("Categoría"), 3, 0);
@@ -475,8 +530,8 @@ QWidget* TDatosCentro2Form::CrearNoDocente() {
   g->addWidget(grupo, 3, 4, 1, 2);
   for (int columna : {1, 3, 5}) g->setColumnStretch(columna, 1);
 
-  auto domicilio = [&](const QString& titulo, const char* dir, const char* loc, const char* prov, const char* dp,
-                       const char* tel, const char* movil) {
+  auto domicilio = [&](const QString& titulo, const char* dir, const char* loc, const char* prov,
+                       const char* dp, const char* tel, const char* movil) {
     auto* caja = new QGroupBox(titulo, pagina);
     auto* d = new QGridLayout(caja);
     d->addWidget(new QLabel(QStringLiteral("Dirección")), 0, 0);
@@ -496,10 +551,10 @@ QWidget* TDatosCentro2Form::CrearNoDocente() {
     return caja;
   };
   auto* domicilios = new QHBoxLayout;
-  domicilios->addWidget(domicilio(QStringLiteral("domicilio 1"), "DIRECCIO1", "LOCALIDAD1", "PROVINCIA1", "DPOSTAL1",
-                                  "TLFNO1", "MOVIL"));
-  domicilios->addWidget(domicilio(QStringLiteral("domicilio 2"), "DIRECCIO2", "LOCALIDAD2", "PROVINCIA2", "DPOSTAL2",
-                                  "TLFNO2", nullptr));
+  domicilios->addWidget(domicilio(QStringLiteral("domicilio 1"), "DIRECCIO1", "LOCALIDAD1",
+                                  "PROVINCIA1", "DPOSTAL1", "TLFNO1", "MOVIL"));
+  domicilios->addWidget(domicilio(QStringLiteral("domicilio 2"), "DIRECCIO2", "LOCALIDAD2",
+                                  "PROVINCIA2", "DPOSTAL2", "TLFNO2", nullptr));
 
   PanelFoto = new QFrame(pagina);
   PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
@@ -509,12 +564,16 @@ QWidget* TDatosCentro2Form::CrearNoDocente() {
   Foto->setObjectName(QStringLiteral("Foto"));
   Foto->setField(FotosPnd, QStringLiteral("FOTO"));
   Foto->setGeometry(2, 2, 77, 112);
-  BotonIncorporarFoto = botonRapido(pagina, QStyle::SP_DialogOpenButton, QStringLiteral("Incorporar Foto en la Ficha"),
+  BotonIncorporarFoto = botonRapido(pagina, QStyle::SP_DialogOpenButton,
+                                    QStringLiteral("Incorporar Foto en la Ficha"),
                                     QStringLiteral("BotonIncorporarFoto"));
-  BotonEliminarFoto = botonRapido(pagina, QStyle::SP_TrashIcon, QStringLiteral("Eliminar Foto de la Ficha"),
-                                  QStringLiteral("BotonEliminarFoto"));
-  tav::ui::connectGuarded(BotonIncorporarFoto, &QToolButton::clicked, this, &TDatosCentro2Form::IncorporarFotoClick);
-  tav::ui::connectGuarded(BotonEliminarFoto, &QToolButton::clicked, this, &TDatosCentro2Form::EliminarFotoClick);
+  BotonEliminarFoto =
+      botonRapido(pagina, QStyle::SP_TrashIcon, QStringLiteral("Eliminar Foto de la Ficha"),
+                  QStringLiteral("BotonEliminarFoto"));
+  tav::ui::connectGuarded(BotonIncorporarFoto, &QToolButton::clicked, this,
+                          &TDatosCentro2Form::IncorporarFotoClick);
+  tav::ui::connectGuarded(BotonEliminarFoto, &QToolButton::clicked, this,
+                          &TDatosCentro2Form::EliminarFotoClick);
   auto* fotoBotones = new QHBoxLayout;
   fotoBotones->addWidget(BotonIncorporarFoto);
   fotoBotones->addWidget(BotonEliminarFoto);
@@ -525,16 +584,19 @@ QWidget* TDatosCentro2Form::CrearNoDocente() {
 
   NavegadorNoDocente = new tav::ui::DbNavigator(pagina);
   NavegadorNoDocente->setObjectName(QStringLiteral("NavegadorNoDocente"));
-  NavegadorNoDocente->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior | tav::ui::NavButton::Next |
-                                 tav::ui::NavButton::Last | tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
+  NavegadorNoDocente->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior |
+                                 tav::ui::NavButton::Next | tav::ui::NavButton::Last |
+                                 tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
                                  tav::ui::NavButton::Post | tav::ui::NavButton::Cancel);
   NavegadorNoDocente->setDataset(NoDocent);
   BotonBuscarProfesor = new QPushButton(QStringLiteral("Buscar Profesor/a"), pagina);
   BotonBuscarProfesor->setObjectName(QStringLiteral("BotonBuscarProfesor"));
   BotonImprimirFicha = new QPushButton(QStringLiteral("Imprimir"), pagina);
   BotonImprimirFicha->setObjectName(QStringLiteral("BotonImprimirFicha"));
-  tav::ui::connectGuarded(BotonBuscarProfesor, &QPushButton::clicked, this, &TDatosCentro2Form::BuscarProfesorClick);
-  tav::ui::connectGuarded(BotonImprimirFicha, &QPushButton::clicked, this, &TDatosCentro2Form::ImprimirFichaClick);
+  tav::ui::connectGuarded(BotonBuscarProfesor, &QPushButton::clicked, this,
+                          &TDatosCentro2Form::BuscarProfesorClick);
+  tav::ui::connectGuarded(BotonImprimirFicha, &QPushButton::clicked, this,
+                          &TDatosCentro2Form::ImprimirFichaClick);
   auto* barra = new QHBoxLayout;
   barra->addWidget(NavegadorNoDocente);
   barra->addStretch();
@@ -565,7 +627,8 @@ QWidget* TDatosCentro2Form::CrearBiblioteca() {
   campos->addRow(QStringLiteral("Superficie"), edit("BIB_SUPERF", 8));
   campos->addRow(QStringLiteral("nº puestos de lectura"), edit("BIB_PUESTO", 6));
   campos->addRow(QStringLiteral("nº de libros"), edit("BIB_LIBROS", 8));
-  for (const auto& [desde, hasta] : {std::pair{"BIB_DESDE", "BIB_HASTA"}, std::pair{"BIB_DESDE2", "BIB_HASTA2"}}) {
+  for (const auto& [desde, hasta] :
+       {std::pair{"BIB_DESDE", "BIB_HASTA"}, std::pair{"BIB_DESDE2", "BIB_HASTA2"}}) {
     auto* fila = new QHBoxLayout;
     fila->addWidget(new QLabel(QStringLiteral("de")));
     fila->addWidget(edit(desde, 8));
@@ -645,7 +708,9 @@ void TDatosCentro2Form::AntesDeGuardarConsejo() {
     desde = {"SEXO", "DIRECCIO1", "LOCALIDAD1", "PROVINCIA1", "DPOSTAL1", "TLFNO1"};
     hacia = {"SEXO", "DIRECCION", "LOCALIDAD", "PROVINCIA", "CP", "TELEFONO"};
   }
-  if (!origen || origen->lookup(QStringLiteral("NOMBRE"), nombre, QStringLiteral("NOMBRE")).isNull()) return;
+  if (!origen ||
+      origen->lookup(QStringLiteral("NOMBRE"), nombre, QStringLiteral("NOMBRE")).isNull())
+    return;
   for (int i = 0; i < desde.size(); ++i)
     CEscolar->field(hacia[i])->setValue(origen->lookup(QStringLiteral("NOMBRE"), nombre, desde[i]));
 }
@@ -689,8 +754,8 @@ void TDatosCentro2Form::GuardarClick() {
 void TDatosCentro2Form::AnadirACentros() {
   if (Centro->isEmpty()) return;
   const tav::data::Field* campoNombre = Centros->field(QStringLiteral("NOMBRE"));
-  const QString nombre =
-      sinBlancosFinales(Centro->field(QStringLiteral("NOMBRE"))->asString().trimmed().left(campoNombre->size()));
+  const QString nombre = sinBlancosFinales(
+      Centro->field(QStringLiteral("NOMBRE"))->asString().trimmed().left(campoNombre->size()));
   if (nombre.isEmpty()) return;
   const tav::data::Field* campoLetra = Centros->field(QStringLiteral("ID_CENTRO"));
   QString usadas;
@@ -757,34 +822,41 @@ void TDatosCentro2Form::ImprimirClick() {
   });
   const ResumenConsejo consejo = LeerConsejo();
 
-  QVector<FieldDef> campos = {FieldDef::D(QStringLiteral("DTOR_DESDE")), FieldDef::D(QStringLiteral("DTOR_HASTA")),
-                              FieldDef::N(QStringLiteral("NUM_PROFES"), 6), FieldDef::C(QStringLiteral("CE_AYUNT"), 45),
-                              FieldDef::C(QStringLiteral("CE_NODOC"), 45)};
+  QVector<FieldDef> campos = {
+      FieldDef::D(QStringLiteral("DTOR_DESDE")), FieldDef::D(QStringLiteral("DTOR_HASTA")),
+      FieldDef::N(QStringLiteral("NUM_PROFES"), 6), FieldDef::C(QStringLiteral("CE_AYUNT"), 45),
+      FieldDef::C(QStringLiteral("CE_NODOC"), 45)};
   struct Lista {
     const char* prefijo;
     int cuantos;
     const QStringList* nombres;
   };
-  const Lista listas[] = {{"CE_PROF", 10, &consejo.Profesores}, {"CE_PADR", 5, &consejo.Padres},
-                          {"CE_ALUM", 5, &consejo.Alumnos},     {"CE_COMECO", 5, &consejo.Economica},
-                          {"CE_COMDIS", 5, &consejo.Disciplina}, {"CE_OTROS", 5, &consejo.Otros}};
+  const Lista listas[] = {
+      {"CE_PROF", 10, &consejo.Profesores},  {"CE_PADR", 5, &consejo.Padres},
+      {"CE_ALUM", 5, &consejo.Alumnos},      {"CE_COMECO", 5, &consejo.Economica},
+      {"CE_COMDIS", 5, &consejo.Disciplina}, {"CE_OTROS", 5, &consejo.Otros}};
   for (const Lista& l : listas)
-    for (int i = 1; i <= l.cuantos; ++i) campos << FieldDef::C(QString::fromLatin1(l.prefijo) + QString::number(i), 45);
-  const QString ruta = tav::data::createScratchTable(Principal.Bases, tav::data::kTavTerminal, QStringLiteral("TempCent"), campos);
+    for (int i = 1; i <= l.cuantos; ++i)
+      campos << FieldDef::C(QString::fromLatin1(l.prefijo) + QString::number(i), 45);
+  const QString ruta = tav::data::createScratchTable(Principal.Bases, tav::data::kTavTerminal,
+                                                     QStringLiteral("TempCent"), campos);
 
   TableDataset temp(&Principal.Bases);
   temp.setDatabaseName(tav::data::kTavTerminal);
   temp.setTableName(QStringLiteral("TempCent"));
   temp.open();
   temp.append();
-  if (consejo.DirectorDesde.isValid()) temp.field(QStringLiteral("DTOR_DESDE"))->setValue(consejo.DirectorDesde);
-  if (consejo.DirectorHasta.isValid()) temp.field(QStringLiteral("DTOR_HASTA"))->setValue(consejo.DirectorHasta);
+  if (consejo.DirectorDesde.isValid())
+    temp.field(QStringLiteral("DTOR_DESDE"))->setValue(consejo.DirectorDesde);
+  if (consejo.DirectorHasta.isValid())
+    temp.field(QStringLiteral("DTOR_HASTA"))->setValue(consejo.DirectorHasta);
   temp.field(QStringLiteral("NUM_PROFES"))->setValue(profesores);
   temp.field(QStringLiteral("CE_AYUNT"))->setValue(consejo.Ayuntamiento);
   temp.field(QStringLiteral("CE_NODOC"))->setValue(consejo.NoDocente);
   for (const Lista& l : listas)
     for (int i = 0; i < l.cuantos && i < l.nombres->size(); ++i)
-      temp.field(QString::fromLatin1(l.prefijo) + QString::number(i + 1))->setValue(l.nombres->at(i));
+      temp.field(QString::fromLatin1(l.prefijo) + QString::number(i + 1))
+          ->setValue(l.nombres->at(i));
   temp.post();
   temp.close();
 
@@ -795,7 +867,8 @@ void TDatosCentro2Form::ImprimirClick() {
 }
 
 void TDatosCentro2Form::IncorporarLogotipoClick() {
-  const QString fichero = Principal.Servicios().ElegirFichero(this, QStringLiteral("Bitmaps (*.bmp)"));
+  const QString fichero =
+      Principal.Servicios().ElegirFichero(this, QStringLiteral("Bitmaps (*.bmp)"));
   if (fichero.isEmpty()) return;
   if (!Centro->canModify()) Centro->edit();  // the platform's read-only message
   if (!Logotipo->loadFromFile(fichero)) return;
@@ -804,7 +877,9 @@ void TDatosCentro2Form::IncorporarLogotipoClick() {
 
 // The picture is taken out by blanking the field: nothing is written to a scratch file.
 void TDatosCentro2Form::EliminarLogotipoClick() {
-  if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar el Logotipo del Centro?"))) return;
+  if (!tav::ui::confirm(this,
+                        QStringLiteral("¿Está seguro que desea quitar el Logotipo del Centro?")))
+    return;
   if (!Centro->canModify()) Centro->edit();
   if (!editando(Centro)) Centro->edit();
   Centro->field(QStringLiteral("ANAGRAMA"))->clear();
@@ -813,7 +888,8 @@ void TDatosCentro2Form::EliminarLogotipoClick() {
 }
 
 void TDatosCentro2Form::IncorporarFotoClick() {
-  const QString fichero = Principal.Servicios().ElegirFichero(this, QStringLiteral("Bitmaps (*.bmp)"));
+  const QString fichero =
+      Principal.Servicios().ElegirFichero(this, QStringLiteral("Bitmaps (*.bmp)"));
   if (fichero.isEmpty()) return;
   // The photograph hangs on the person's key: a person still being typed is saved first.
   GuardarSiHayCambios(NoDocent);
@@ -832,7 +908,8 @@ void TDatosCentro2Form::IncorporarFotoClick() {
 }
 
 void TDatosCentro2Form::EliminarFotoClick() {
-  if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar la Foto de la Ficha?"))) return;
+  if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar la Foto de la Ficha?")))
+    return;
   if (FotosPnd->isEmpty()) return;
   FotosPnd->edit();
   FotosPnd->field(QStringLiteral("FOTO"))->clear();

@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QSize>
 #include <QStringList>
-
 #include <functional>
 
 namespace tav::common {
@@ -65,14 +64,14 @@ class TDatosCentro2Form : public QDialog {
   // Shown inside the organisation-document assistant: "&Cerrar" hidden, on the page given.
   void PrepararParaAsistente(int pagina);
 
-  void GuardarClick();           // "&Guardar": by the page shown
-  void ImprimirClick();          // "Imprimir": the summary of the school
+  void GuardarClick();   // "&Guardar": by the page shown
+  void ImprimirClick();  // "Imprimir": the summary of the school
   void IncorporarLogotipoClick();
   void EliminarLogotipoClick();
   void IncorporarFotoClick();
   void EliminarFotoClick();
-  void BuscarProfesorClick();    // the locate dialog on the staff's names
-  void ImprimirFichaClick();     // "Imprimir" of the staff page: the image of the front-most form
+  void BuscarProfesorClick();  // the locate dialog on the staff's names
+  void ImprimirFichaClick();   // "Imprimir" of the staff page: the image of the front-most form
   void CentrosFilialesClick();
   void ConfiguracionWebClick();
 

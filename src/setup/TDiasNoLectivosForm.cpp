@@ -4,9 +4,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 
+#include "common/ContextoPrincipal.h"
 #include "data/Condition.h"
 #include "data/TableDataset.h"
-#include "common/ContextoPrincipal.h"
 #include "ui/DbChoice.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbLink.h"
@@ -30,9 +30,10 @@ DefinicionFamilia definicion() {
   d.titulo = QStringLiteral("Días No lectivos");
   d.tabla = QStringLiteral("NOLECT");
   d.orden = QStringLiteral("DESDENL");
-  d.columnas = {{.field = QStringLiteral("DESDENL"), .title = QStringLiteral("desde"), .width = 11},
-                {.field = QStringLiteral("HASTANL"), .title = QStringLiteral("hasta"), .width = 11},
-                {.field = QStringLiteral("TEXTONL"), .title = QStringLiteral("descripción"), .width = 40}};
+  d.columnas = {
+      {.field = QStringLiteral("DESDENL"), .title = QStringLiteral("desde"), .width = 11},
+      {.field = QStringLiteral("HASTANL"), .title = QStringLiteral("hasta"), .width = 11},
+      {.field = QStringLiteral("TEXTONL"), .title = QStringLiteral("descripción"), .width = 40}};
   d.plantilla = QStringLiteral("NOLECTIV.TLD");
   d.guardar = GuardarFamilia::Permanece;
   d.textoCancelar = QStringLiteral("&Cerrar");
@@ -48,8 +49,10 @@ bool editando(const TableDataset* t) {
 
 TDiasNoLectivosForm::TDiasNoLectivosForm(ContextoPrincipal& principal, QWidget* parent)
     : TFamiliaCodigosForm(principal, definicion(), parent) {
-  const QStringList etiquetas{QStringLiteral("desde"), QStringLiteral("hasta"), QStringLiteral("descripción")};
-  const QStringList campos{QStringLiteral("DESDENL"), QStringLiteral("HASTANL"), QStringLiteral("TEXTONL")};
+  const QStringList etiquetas{QStringLiteral("desde"), QStringLiteral("hasta"),
+                              QStringLiteral("descripción")};
+  const QStringList campos{QStringLiteral("DESDENL"), QStringLiteral("HASTANL"),
+                           QStringLiteral("TEXTONL")};
   for (int i = 0; i < campos.size(); ++i) {
     Tabla->field(campos[i])->setRequired(true);
     Tabla->field(campos[i])->setDisplayLabel(etiquetas[i]);

@@ -7,17 +7,16 @@
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
+#include "common/Clipper.h"
+#include "common/ContextoPrincipal.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
-#include "common/Clipper.h"
-#include "common/ContextoPrincipal.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
@@ -60,7 +59,7 @@ QString claveFecha(const QString& nivelClave, const QString& curso) {
   return sinBlancosFinales(Clipper::PadR(nivelClave, 8) + curso);
 }
 
-constexpr NavButton kBotones[] = {NavButton::Prior, NavButton::Next, NavButton::Insert,
+constexpr NavButton kBotones[] = {NavButton::Prior,  NavButton::Next, NavButton::Insert,
                                   NavButton::Delete, NavButton::Post, NavButton::Cancel};
 
 tav::ui::NavButtons botones() {
@@ -76,10 +75,17 @@ DefinicionFamilia definicion() {
   d.tabla = QStringLiteral("EVALUACI");
   d.orden = QStringLiteral("NIVELCLAVE");
   d.columnas = {
-      {.field = QStringLiteral("CLAVE"), .title = QStringLiteral("Clave"), .width = 5,
+      {.field = QStringLiteral("CLAVE"),
+       .title = QStringLiteral("Clave"),
+       .width = 5,
        .mask = QStringLiteral("![!][!]")},
-      {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 25, .upperCase = true},
-      {.field = QStringLiteral("TIPO"), .title = QStringLiteral("Tipo"), .width = 20,
+      {.field = QStringLiteral("DESCRIPCIO"),
+       .title = QStringLiteral("Descripción"),
+       .width = 25,
+       .upperCase = true},
+      {.field = QStringLiteral("TIPO"),
+       .title = QStringLiteral("Tipo"),
+       .width = 20,
        .editor = GridColumn::Editor::PickList,
        .pickList = {{QStringLiteral("Ordinaria Final"), QStringLiteral("O")},
                     {QStringLiteral("Extraordinaria Final "), QStringLiteral("E")},
@@ -119,22 +125,26 @@ TEvaluacionesForm::TEvaluacionesForm(ContextoPrincipal& principal, QWidget* pare
   Evaluaciones->field(QStringLiteral("CLAVE"))->setDisplayLabel(QStringLiteral("Clave"));
   Evaluaciones->field(QStringLiteral("DESCRIPCIO"))->setDisplayLabel(QStringLiteral("Descripción"));
   Evaluaciones->field(QStringLiteral("TIPO"))->setDisplayLabel(QStringLiteral("Tipo"));
-  AnadirValidacion(Evaluaciones->field(QStringLiteral("CLAVE")), [this](Field& campo) { ComprobarClave(campo); });
+  AnadirValidacion(Evaluaciones->field(QStringLiteral("CLAVE")),
+                   [this](Field& campo) { ComprobarClave(campo); });
   // An ordinary evaluation stores no type; the grid names it as the type list does.
-  Rejilla->setCellText([](const tav::ui::GridRow&, const GridColumn& columna, const QString& mostrado) {
-    return columna.field == QLatin1String("TIPO") && mostrado.trimmed().isEmpty() ? QStringLiteral("normal") : mostrado;
-  });
+  Rejilla->setCellText(
+      [](const tav::ui::GridRow&, const GridColumn& columna, const QString& mostrado) {
+        return columna.field == QLatin1String("TIPO") && mostrado.trimmed().isEmpty()
+                   ? QStringLiteral("normal")
+                   : mostrado;
+      });
 
-  Niveles = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QStringLiteral("NIVELES"),
-                                 QStringLiteral("NIVELES"));
+  Niveles = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos,
+                                 QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
   Niveles->setObjectName(QStringLiteral("Niveles"));
   Niveles->forEachRow([this] {
     ListaNiveles << texto(*Niveles, "NIVELES").trimmed();
     return true;
   });
 
-  Fechas = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QStringLiteral("EVALDATE"),
-                                QStringLiteral("NIVEVALCUR"));
+  Fechas = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos,
+                                QStringLiteral("EVALDATE"), QStringLiteral("NIVEVALCUR"));
   Fechas->setObjectName(QStringLiteral("Fechas"));
   Fechas->field(QStringLiteral("CURSO"))->setDisplayLabel(QStringLiteral("Curso"));
   Fechas->field(QStringLiteral("FECHA"))->setDisplayLabel(QStringLiteral("Fecha"));
@@ -171,7 +181,8 @@ TEvaluacionesForm::TEvaluacionesForm(ContextoPrincipal& principal, QWidget* pare
   ComboNivel->setObjectName(QStringLiteral("ComboNivel"));
   ComboNivel->addItems(ListaNiveles);
   ComboNivel->setCurrentIndex(ListaNiveles.isEmpty() ? -1 : 0);
-  tav::ui::connectGuarded(ComboNivel, &QComboBox::currentIndexChanged, this, &TEvaluacionesForm::NivelElegido);
+  tav::ui::connectGuarded(ComboNivel, &QComboBox::currentIndexChanged, this,
+                          &TEvaluacionesForm::NivelElegido);
 
   // The dates grid and its navigator.
   RejillaFechas = new tav::ui::DbGrid(this);
@@ -182,10 +193,12 @@ TEvaluacionesForm::TEvaluacionesForm(ContextoPrincipal& principal, QWidget* pare
   NavegadorFechas->setObjectName(QStringLiteral("NavegadorFechas"));
   NavegadorFechas->setButtons(botones());
   NavegadorFechas->setDataset(Fechas);
-  tav::ui::connectGuarded(RejillaFechas, &tav::ui::DbGrid::entered, this, &TEvaluacionesForm::EntrarRejillaFechas);
+  tav::ui::connectGuarded(RejillaFechas, &tav::ui::DbGrid::entered, this,
+                          &TEvaluacionesForm::EntrarRejillaFechas);
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
     // Only moves inside this form count: an error box taking the focus is no leaving.
-    if (!ahora || ahora->window() != this || !dentroDe(antes, Rejilla) || dentroDe(ahora, Rejilla)) return;
+    if (!ahora || ahora->window() != this || !dentroDe(antes, Rejilla) || dentroDe(ahora, Rejilla))
+      return;
     tav::ui::guarded(this, [this] { SalirRejillaEvaluaciones(); });
   });
 
@@ -195,22 +208,30 @@ TEvaluacionesForm::TEvaluacionesForm(ContextoPrincipal& principal, QWidget* pare
   filaNivel->addWidget(etiqueta);
   filaNivel->addWidget(ComboNivel);
   filaNivel->addWidget(
-      aviso(this, QStringLiteral("Seleccione el Nivel Educativo y establezca las evaluaciones que correspondan "
-                                 "indicando su tipo ")),
+      aviso(this,
+            QStringLiteral(
+                "Seleccione el Nivel Educativo y establezca las evaluaciones que correspondan "
+                "indicando su tipo ")),
       1);
   Cuerpo->insertLayout(0, filaNivel);
   int i = Cuerpo->indexOf(Rejilla) + 1;
-  Cuerpo->insertWidget(i++, aviso(this, QStringLiteral("Una de las evaluaciones de cada Nivel debe ser 'Final Ordinaria'")));
   Cuerpo->insertWidget(
-      i++, aviso(this, QStringLiteral("Para cada Nivel-Evaluación-Curso indique la fecha de realización de la misma")));
+      i++, aviso(this, QStringLiteral(
+                           "Una de las evaluaciones de cada Nivel debe ser 'Final Ordinaria'")));
+  Cuerpo->insertWidget(
+      i++,
+      aviso(this,
+            QStringLiteral(
+                "Para cada Nivel-Evaluación-Curso indique la fecha de realización de la misma")));
   auto* filaFechas = new QHBoxLayout;
   filaFechas->addWidget(NavegadorFechas);
   filaFechas->addStretch();
   Cuerpo->insertLayout(i++, filaFechas);
   Cuerpo->insertWidget(i++, RejillaFechas, 1);
-  Cuerpo->insertWidget(i++, aviso(this, QStringLiteral("Recuerde Abrir Notas de la Evaluación Actual, y Notas "
-                                                       "Recuperación de la Evaluación Anterior, para poder incluir  "
-                                                       "Calificaciones a los Alumnos.")));
+  Cuerpo->insertWidget(
+      i++, aviso(this, QStringLiteral("Recuerde Abrir Notas de la Evaluación Actual, y Notas "
+                                      "Recuperación de la Evaluación Anterior, para poder incluir  "
+                                      "Calificaciones a los Alumnos.")));
 
   // Until the form is activated it shows the first level.
   if (!ListaNiveles.isEmpty()) Niveles->locate(QStringLiteral("NIVELES"), ListaNiveles.front());
@@ -223,8 +244,10 @@ TEvaluacionesForm::~TEvaluacionesForm() {
   QWidget* owner = parentWidget();
   tav::ui::guarded(owner, [&] {
     if (!NivelSinFinalOrdinaria(Principal.Bases).isEmpty())
-      tav::ui::showMessage(owner, QStringLiteral("¡ATENCIÓN!\r\nAlguno de los Niveles no tiene definida una Evaluación "
-                                                 "FINAL ORDINARIA\r\nAlgunos procesos fallarán si no subsana el problema"));
+      tav::ui::showMessage(
+          owner,
+          QStringLiteral("¡ATENCIÓN!\r\nAlguno de los Niveles no tiene definida una Evaluación "
+                         "FINAL ORDINARIA\r\nAlgunos procesos fallarán si no subsana el problema"));
   });
 }
 
@@ -239,8 +262,9 @@ bool TEvaluacionesForm::Editando(const TableDataset* ds) const {
 
 void TEvaluacionesForm::FormActivate() {
   if (ListaNiveles.isEmpty()) {
-    tav::ui::showMessage(this, QStringLiteral("ERROR: No es posible establecer Evaluaciones\n\rsi no se han "
-                                              "definido Niveles!"));
+    tav::ui::showMessage(
+        this, QStringLiteral("ERROR: No es posible establecer Evaluaciones\n\rsi no se han "
+                             "definido Niveles!"));
     reject();
     return;
   }
@@ -298,12 +322,19 @@ void TEvaluacionesForm::ColumnasFechas() {
   QList<QPair<QString, QString>> cursos;
   for (const QString& c : CursosNivel) cursos.append({c, c});
   RejillaFechas->setColumns({
-      {.field = QStringLiteral("CURSO"), .title = QStringLiteral("Curso"), .width = 6,
-       .editor = GridColumn::Editor::PickList, .pickList = cursos},
+      {.field = QStringLiteral("CURSO"),
+       .title = QStringLiteral("Curso"),
+       .width = 6,
+       .editor = GridColumn::Editor::PickList,
+       .pickList = cursos},
       {.field = QStringLiteral("FECHA"), .title = QStringLiteral("Fecha"), .width = 11},
-      {.field = QStringLiteral("ABRENOTA"), .title = QStringLiteral("Abierto Notas"), .width = 13,
+      {.field = QStringLiteral("ABRENOTA"),
+       .title = QStringLiteral("Abierto Notas"),
+       .width = 13,
        .editor = GridColumn::Editor::CheckBox},
-      {.field = QStringLiteral("ABRERECUP"), .title = QStringLiteral("Abierto Not.Recup."), .width = 17,
+      {.field = QStringLiteral("ABRERECUP"),
+       .title = QStringLiteral("Abierto Not.Recup."),
+       .width = 17,
        .editor = GridColumn::Editor::CheckBox},
   });
 }
@@ -348,7 +379,8 @@ void TEvaluacionesForm::ComprobarClave(const Field& campo) const {
     const QString guardada = sinBlancosFinales(c.record().value(clave).toString());
     if (guardada != valor) break;
     if (sinBlancosFinales(c.record().value(nivelCampo).toString()) == nivel)
-      throw tav::data::ValidationError(QStringLiteral("YA EXISTE OTRA EVALUACIÓN DEL MISMO NIVEL CON IGUAL CLAVE"));
+      throw tav::data::ValidationError(
+          QStringLiteral("YA EXISTE OTRA EVALUACIÓN DEL MISMO NIVEL CON IGUAL CLAVE"));
   }
 }
 
@@ -449,7 +481,8 @@ QString NivelSinFinalOrdinaria(const tav::data::Databases& bases) {
   evaluaciones.open();
   QSet<QString> conFinal;
   evaluaciones.forEachRow([&] {
-    if (texto(evaluaciones, "TIPO") == QLatin1String("O")) conFinal.insert(texto(evaluaciones, "NIVEL"));
+    if (texto(evaluaciones, "TIPO") == QLatin1String("O"))
+      conFinal.insert(texto(evaluaciones, "NIVEL"));
     return true;
   });
   TableDataset niveles(&bases);

@@ -62,10 +62,10 @@ class TEvaluacionesForm : public common::TFamiliaCodigosForm {
   void ColumnasFechas();
   bool Editando(const tav::data::TableDataset* ds) const;
 
-  QString ClaveAnterior_;   // CLAVE of the evaluation being edited, as it was saved
-  QString NivelAnterior_;   // and its NIVEL
-  QString ClaveEnlace_;     // NIVELCLAVE of the evaluation whose dates are shown
-  bool fechasDeLaFila_ = false;  // the evaluation being saved is the one whose dates are shown
+  QString ClaveAnterior_;         // CLAVE of the evaluation being edited, as it was saved
+  QString NivelAnterior_;         // and its NIVEL
+  QString ClaveEnlace_;           // NIVELCLAVE of the evaluation whose dates are shown
+  bool fechasDeLaFila_ = false;   // the evaluation being saved is the one whose dates are shown
   bool guardandoFecha_ = false;   // a date row is being saved (it saves its evaluation first)
   bool enlacePendiente_ = false;  // the dates follow their evaluation once that row is saved
 };

@@ -5,15 +5,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <memory>
 
+#include "common/ContextoPrincipal.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
-#include "common/ContextoPrincipal.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/Guard.h"
@@ -41,8 +40,9 @@ DefinicionFamilia definicion() {
   d.titulo = QStringLiteral("Provincias, Municipios, Localidades y C. Postales");
   d.tabla = QStringLiteral("LOCALIDA");
   d.orden = kMunicipio;
-  d.columnas = {{.field = kLocalidad, .title = QStringLiteral("Localidad"), .width = 44, .upperCase = true},
-                {.field = QStringLiteral("CPOSTAL"), .title = QStringLiteral("CP"), .width = 7}};
+  d.columnas = {
+      {.field = kLocalidad, .title = QStringLiteral("Localidad"), .width = 44, .upperCase = true},
+      {.field = QStringLiteral("CPOSTAL"), .title = QStringLiteral("CP"), .width = 7}};
   d.textoCancelar = QStringLiteral("Cancelar");
   d.alto = 600;
   return d;
@@ -55,15 +55,17 @@ QString sinBlancosFinales(QString s) {
 
 }  // namespace
 
-TMunicipiosLocalidadesForm::TMunicipiosLocalidadesForm(ContextoPrincipal& principal, QWidget* parent)
+TMunicipiosLocalidadesForm::TMunicipiosLocalidadesForm(ContextoPrincipal& principal,
+                                                       QWidget* parent)
     : TFamiliaCodigosForm(principal, definicion(), parent), Localidades(Tabla) {
   BotonGuardar->setText(QStringLiteral("Guardar"));
 
-  Provincias = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QStringLiteral("PROVIN"));
+  Provincias =
+      TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QStringLiteral("PROVIN"));
   Provincias->setObjectName(QStringLiteral("Provincias"));
 
-  Municipios = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QStringLiteral("MUNICIPI"),
-                                    kMunicipio, {.readOnly = true});
+  Municipios = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos,
+                                    QStringLiteral("MUNICIPI"), kMunicipio, {.readOnly = true});
   Municipios->setObjectName(QStringLiteral("Municipios"));
 
   // The localities of the current municipality. Municipality codes repeat from one province to
@@ -76,14 +78,17 @@ TMunicipiosLocalidadesForm::TMunicipiosLocalidadesForm(ContextoPrincipal& princi
   Localidades->field(QStringLiteral("CPOSTAL"))->setDisplayLabel(QStringLiteral("CP"));
   AnadirValidacion(localidad, [](Field& f) {
     const TableDataset& t = f.dataset();
-    ComprobarLocalidad(t, t.field(kProvincia)->asInteger(), t.field(kMunicipio)->asString(), ValorNormalizado(f));
+    ComprobarLocalidad(t, t.field(kProvincia)->asInteger(), t.field(kMunicipio)->asString(),
+                       ValorNormalizado(f));
   });
   Localidades->beforeInsert = [this](TableDataset&) {
     if (!Municipios->isActive() || Municipios->isEmpty())
-      throw tav::data::ValidationError(QStringLiteral("No hay ningún municipio donde añadir la localidad"));
+      throw tav::data::ValidationError(
+          QStringLiteral("No hay ningún municipio donde añadir la localidad"));
   };
   Navegador->setButtons(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last |
-                        NavButton::Insert | NavButton::Delete | NavButton::Post | NavButton::Cancel);
+                        NavButton::Insert | NavButton::Delete | NavButton::Post |
+                        NavButton::Cancel);
 
   ProvinciaCombo = new QComboBox(this);
   ProvinciaCombo->setObjectName(QStringLiteral("ProvinciaCombo"));
@@ -94,16 +99,20 @@ TMunicipiosLocalidadesForm::TMunicipiosLocalidadesForm(ContextoPrincipal& princi
     return true;
   });
   ProvinciaCombo->setCurrentIndex(-1);
-  tav::ui::connectGuarded(ProvinciaCombo, &QComboBox::activated, this, &TMunicipiosLocalidadesForm::ProvinciaChange);
+  tav::ui::connectGuarded(ProvinciaCombo, &QComboBox::activated, this,
+                          &TMunicipiosLocalidadesForm::ProvinciaChange);
 
   RejillaMunicipios = new tav::ui::DbGrid(this);
   RejillaMunicipios->setObjectName(QStringLiteral("RejillaMunicipios"));
   RejillaMunicipios->setDataset(Municipios);
-  RejillaMunicipios->setColumns(
-      {{.field = QStringLiteral("MUNICIPIO"), .title = QStringLiteral("Municipio"), .width = 44, .readOnly = true}});
+  RejillaMunicipios->setColumns({{.field = QStringLiteral("MUNICIPIO"),
+                                  .title = QStringLiteral("Municipio"),
+                                  .width = 44,
+                                  .readOnly = true}});
   NavegadorMunicipios = new tav::ui::DbNavigator(this);
   NavegadorMunicipios->setObjectName(QStringLiteral("NavegadorMunicipios"));
-  NavegadorMunicipios->setButtons(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last);
+  NavegadorMunicipios->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
+                                  NavButton::Last);
   NavegadorMunicipios->setDataset(Municipios);
 
   auto* filaProvincia = new QHBoxLayout;
@@ -129,7 +138,8 @@ void TMunicipiosLocalidadesForm::ProvinciaChange(int indice) {
 }
 
 void TMunicipiosLocalidadesForm::ComprobarLocalidad(const TableDataset& localidades, int provincia,
-                                                    const QString& municipio, const QString& localidad) {
+                                                    const QString& municipio,
+                                                    const QString& localidad) {
   const QString nombre = sinBlancosFinales(localidad);
   const QString codigo = municipio.trimmed();
   if (nombre.isEmpty()) return;
@@ -142,7 +152,8 @@ void TMunicipiosLocalidadesForm::ComprobarLocalidad(const TableDataset& localida
     const tav::dbf::Record r = cursor.record();
     if (r.value(campoMunicipio).toString().trimmed() == codigo &&
         sinBlancosFinales(r.value(campoLocalidad).toString()) == nombre)
-      throw tav::data::ValidationError(QStringLiteral("YA EXISTE OTRA LOCALIDAD DEL MUNICIPIO CON IGUAL NOMBRE"));
+      throw tav::data::ValidationError(
+          QStringLiteral("YA EXISTE OTRA LOCALIDAD DEL MUNICIPIO CON IGUAL NOMBRE"));
   }
 }
 

@@ -16,7 +16,8 @@ class TMunicipiosLocalidadesForm : public common::TFamiliaCodigosForm {
   Q_OBJECT
  public:
   // Opens PROVIN, MUNICIPI and LOCALIDA; throws the engine's error on failure.
-  explicit TMunicipiosLocalidadesForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
+  explicit TMunicipiosLocalidadesForm(common::ContextoPrincipal& principal,
+                                      QWidget* parent = nullptr);
 
   // Limits both grids to the province at `indice` of the drop-down.
   void ProvinciaChange(int indice);

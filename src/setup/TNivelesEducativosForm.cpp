@@ -8,13 +8,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/Accesos.h"
+#include "common/Ayuda.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "common/TFamiliaCodigosForm.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
-#include "common/Accesos.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Ayuda.h"
-#include "common/TFamiliaCodigosForm.h"
-#include "common/Listados.h"
 #include "setup/PlanEstudios.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
@@ -44,7 +44,8 @@ void conMascara(TableDataset* ds, const QString& campo, const QString& mascara, 
   Field* f = ds->field(campo);
   f->setEditMask(mascara);
   f->setRequired(requerido);
-  TFamiliaCodigosForm::AnadirValidacion(f, [](Field& c) { TFamiliaCodigosForm::ComprobarMascara(c); });
+  TFamiliaCodigosForm::AnadirValidacion(f,
+                                        [](Field& c) { TFamiliaCodigosForm::ComprobarMascara(c); });
 }
 
 QString valor(const TableDataset* ds, const QString& campo) {
@@ -52,7 +53,8 @@ QString valor(const TableDataset* ds, const QString& campo) {
 }
 
 bool editando(const TableDataset* ds) {
-  return ds->isActive() && (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert);
+  return ds->isActive() &&
+         (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert);
 }
 
 QLabel* texto(const QString& t, QWidget* parent) {
@@ -69,13 +71,13 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   setWindowTitle(QStringLiteral("Niveles Educativos, Cursos y Modalidades"));
 
   // FormCreate: the levels, and the courses and modalities following them.
-  Niveles = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
-      QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
-  Cursos = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
-      QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
+  Niveles = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("NIVELES"),
+                                 QStringLiteral("NIVELES"));
+  Cursos = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("NIVCUR"),
+                                QStringLiteral("NIVEL"));
   Cursos->setMaster(Niveles, {QStringLiteral("NIVELES")}, {QStringLiteral("NIVEL")});
-  Modalidades = TableDataset::openOn(&Principal.Bases, this, kTavDatos,
-      QStringLiteral("MODAL"), QStringLiteral("NIVCUR"));
+  Modalidades = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("MODAL"),
+                                     QStringLiteral("NIVCUR"));
   Niveles->setObjectName(QStringLiteral("wwNivelesTable"));
   Cursos->setObjectName(QStringLiteral("wwCursosTable"));
   Modalidades->setObjectName(QStringLiteral("wwModalidadesTable"));
@@ -105,41 +107,60 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   RejillaNiveles = new tav::ui::DbGrid(this);
   RejillaNiveles->setObjectName(QStringLiteral("wwNivelesGrid"));
   RejillaNiveles->setDataset(Niveles);
-  RejillaNiveles->setColumns({{.field = QStringLiteral("NIVELES"), .title = QStringLiteral("Nivel"), .width = 6,
+  RejillaNiveles->setColumns({{.field = QStringLiteral("NIVELES"),
+                               .title = QStringLiteral("Nivel"),
+                               .width = 6,
                                .upperCase = true},
-                              {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"),
-                               .width = 36, .upperCase = true}});
+                              {.field = QStringLiteral("DESCRIPCIO"),
+                               .title = QStringLiteral("Descripción"),
+                               .width = 36,
+                               .upperCase = true}});
   RejillaCursos = new tav::ui::DbGrid(this);
   RejillaCursos->setObjectName(QStringLiteral("wwCursosGrid"));
   RejillaCursos->setDataset(Cursos);
-  RejillaCursos->setColumns({{.field = QStringLiteral("CURSO"), .title = QStringLiteral("Cursos~del Nivel"),
-                              .width = 8, .upperCase = true},
-                             {.field = QStringLiteral("NUMCUR"), .title = QStringLiteral("Nº de~orden"), .width = 6}});
+  RejillaCursos->setColumns(
+      {{.field = QStringLiteral("CURSO"),
+        .title = QStringLiteral("Cursos~del Nivel"),
+        .width = 8,
+        .upperCase = true},
+       {.field = QStringLiteral("NUMCUR"), .title = QStringLiteral("Nº de~orden"), .width = 6}});
   QList<QPair<QString, QString>> letras;
   for (const QChar c : kOpcionesPlan) letras << qMakePair(QString(c), QString(c));
   RejillaModalidades = new tav::ui::DbGrid(this);
   RejillaModalidades->setObjectName(QStringLiteral("wwModalidadesGrid"));
   RejillaModalidades->setDataset(Modalidades);
-  RejillaModalidades->setColumns(
-      {{.field = QStringLiteral("OPCION"), .title = QStringLiteral("Opc.~Matric."), .width = 6,
-        .editor = GridColumn::Editor::PickList, .pickList = letras, .upperCase = true},
-       {.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Código~Modal."), .width = 7, .upperCase = true},
-       {.field = QStringLiteral("MODALIDAD"), .title = QStringLiteral("Modalidad / Familia"), .width = 30,
-        .upperCase = true},
-       {.field = QStringLiteral("SUBMODAL"), .title = QStringLiteral("Opción / Subfamilia / Itinerario"), .width = 30,
-        .upperCase = true}});
+  RejillaModalidades->setColumns({{.field = QStringLiteral("OPCION"),
+                                   .title = QStringLiteral("Opc.~Matric."),
+                                   .width = 6,
+                                   .editor = GridColumn::Editor::PickList,
+                                   .pickList = letras,
+                                   .upperCase = true},
+                                  {.field = QStringLiteral("CODIGO"),
+                                   .title = QStringLiteral("Código~Modal."),
+                                   .width = 7,
+                                   .upperCase = true},
+                                  {.field = QStringLiteral("MODALIDAD"),
+                                   .title = QStringLiteral("Modalidad / Familia"),
+                                   .width = 30,
+                                   .upperCase = true},
+                                  {.field = QStringLiteral("SUBMODAL"),
+                                   .title = QStringLiteral("Opción / Subfamilia / Itinerario"),
+                                   .width = 30,
+                                   .upperCase = true}});
 
   Navegador = new tav::ui::DbNavigator(this);
   Navegador->setObjectName(QStringLiteral("Navegador"));
-  Navegador->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior | tav::ui::NavButton::Next |
-                        tav::ui::NavButton::Last | tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
+  Navegador->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior |
+                        tav::ui::NavButton::Next | tav::ui::NavButton::Last |
+                        tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
                         tav::ui::NavButton::Post | tav::ui::NavButton::Cancel);
   Navegador->setDataset(Niveles);
   for (auto* g : {RejillaNiveles, RejillaCursos, RejillaModalidades}) Navegador->followGrid(g);
 
-  BotonImprimir = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimir"),
-                             QStringLiteral("SpeedButton3"));
-  BotonSalir = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"), QStringLiteral("BotonSalir"));
+  BotonImprimir = tav::ui::speedButton(this, QStyle::SP_FileDialogDetailedView,
+                                       QStringLiteral("Imprimir"), QStringLiteral("SpeedButton3"));
+  BotonSalir = tav::ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("salir"),
+                                    QStringLiteral("BotonSalir"));
   BotonOk = new QPushButton(QStringLiteral("&Guardar"), this);
   BotonOk->setObjectName(QStringLiteral("BotonGuardar"));
   BotonOk->setDefault(true);
@@ -147,9 +168,12 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
   BotonAyuda = new QPushButton(QStringLiteral("&Ayuda"), this);
   BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
-  tav::ui::connectGuarded(BotonOk, &QPushButton::clicked, this, &TNivelesEducativosForm::BotonOkClick);
-  tav::ui::connectGuarded(BotonImprimir, &QToolButton::clicked, this, &TNivelesEducativosForm::SpeedButton3Click);
-  tav::ui::connectGuarded(BotonCancelar, &QPushButton::clicked, this, &TNivelesEducativosForm::Cerrar);
+  tav::ui::connectGuarded(BotonOk, &QPushButton::clicked, this,
+                          &TNivelesEducativosForm::BotonOkClick);
+  tav::ui::connectGuarded(BotonImprimir, &QToolButton::clicked, this,
+                          &TNivelesEducativosForm::SpeedButton3Click);
+  tav::ui::connectGuarded(BotonCancelar, &QPushButton::clicked, this,
+                          &TNivelesEducativosForm::Cerrar);
   tav::ui::connectGuarded(BotonSalir, &QToolButton::clicked, this, &TNivelesEducativosForm::Cerrar);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                           [this] { MostrarAyuda(this, Principal, ContextoAyuda); });
@@ -161,11 +185,14 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   arriba->addWidget(BotonSalir);
 
   auto* rejillas = new QGridLayout;
-  rejillas->addWidget(texto(QStringLiteral("Para cada Nivel pueden definirse cuantos cursos se desee."), this), 0, 0);
-  rejillas->addWidget(texto(QStringLiteral("Puede usar la abreviatura que desee para designar los Cursos de cada "
-                                           "Nivel, pero debe indicar su nº de orden"),
-                            this),
-                      0, 1);
+  rejillas->addWidget(
+      texto(QStringLiteral("Para cada Nivel pueden definirse cuantos cursos se desee."), this), 0,
+      0);
+  rejillas->addWidget(
+      texto(QStringLiteral("Puede usar la abreviatura que desee para designar los Cursos de cada "
+                           "Nivel, pero debe indicar su nº de orden"),
+            this),
+      0, 1);
   rejillas->addWidget(RejillaNiveles, 1, 0);
   rejillas->addWidget(RejillaCursos, 1, 1);
   rejillas->setColumnStretch(0, 3);
@@ -180,9 +207,10 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(arriba);
   layout->addLayout(rejillas, 1);
-  layout->addWidget(texto(QStringLiteral("Cada Curso-Nivel puede tener hasta 10 Opciones de matrícula (A, B, C....), "
-                                         "que permiten definir otras tantas Modalidades de Estudios."),
-                          this));
+  layout->addWidget(texto(
+      QStringLiteral("Cada Curso-Nivel puede tener hasta 10 Opciones de matrícula (A, B, C....), "
+                     "que permiten definir otras tantas Modalidades de Estudios."),
+      this));
   layout->addWidget(RejillaModalidades, 1);
   layout->addLayout(abajo);
   resize(RejillaModalidades->charsToPixels(80) + 120, 560);
@@ -213,9 +241,10 @@ void TNivelesEducativosForm::Cerrar() {
 
 void TNivelesEducativosForm::wwNivelesTableNIVELESValidate(Field& campo) {
   if (campo.isNull()) return;
-  TFamiliaCodigosForm::ComprobarClaveUnica(*Niveles, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"),
-                                           TFamiliaCodigosForm::ValorNormalizado(campo),
-                                           QStringLiteral("YA EXISTE OTRO NIVEL EDUCATIVO CON IGUAL CÓDIGO"));
+  TFamiliaCodigosForm::ComprobarClaveUnica(
+      *Niveles, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"),
+      TFamiliaCodigosForm::ValorNormalizado(campo),
+      QStringLiteral("YA EXISTE OTRO NIVEL EDUCATIVO CON IGUAL CÓDIGO"));
 }
 
 void TNivelesEducativosForm::wwCursosTableBeforePost() {
@@ -226,8 +255,9 @@ void TNivelesEducativosForm::wwCursosTableBeforePost() {
   if (curso.isEmpty()) return;
   const QString nivel = valor(Niveles, QStringLiteral("NIVELES"));
   const QString clave = ClaveNivelCurso(nivel, curso);
-  TFamiliaCodigosForm::ComprobarClaveUnica(*Cursos, QStringLiteral("NIVCURSO"), QStringLiteral("NIVCURSO"),
-                                           clave, QStringLiteral("ESTE CURSO YA EXISTE EN EL NIVEL SELECCIONADO"));
+  TFamiliaCodigosForm::ComprobarClaveUnica(
+      *Cursos, QStringLiteral("NIVCURSO"), QStringLiteral("NIVCURSO"), clave,
+      QStringLiteral("ESTE CURSO YA EXISTE EN EL NIVEL SELECCIONADO"));
   Cursos->field(QStringLiteral("NIVEL"))->setValue(nivel);
   Cursos->field(QStringLiteral("NIVCURSO"))->setValue(clave);
 }
@@ -235,7 +265,8 @@ void TNivelesEducativosForm::wwCursosTableBeforePost() {
 QString TNivelesEducativosForm::ClaveCursoActual() const {
   const QString guardada = Cursos->field(QStringLiteral("NIVCURSO"))->asString().trimmed();
   if (!guardada.isEmpty()) return guardada;
-  return ClaveNivelCurso(valor(Niveles, QStringLiteral("NIVELES")), valor(Cursos, QStringLiteral("CURSO")));
+  return ClaveNivelCurso(valor(Niveles, QStringLiteral("NIVELES")),
+                         valor(Cursos, QStringLiteral("CURSO")));
 }
 
 void TNivelesEducativosForm::wwModalidadesTableOPCIONValidate(Field& campo) {
@@ -243,10 +274,12 @@ void TNivelesEducativosForm::wwModalidadesTableOPCIONValidate(Field& campo) {
   const QString opcion = TFamiliaCodigosForm::ValorNormalizado(campo).trimmed();
   // Each option letter names a column of the study plan, OPC_A to OPC_J.
   if (ColumnaOpcion(opcion).isEmpty())
-    throw ValidationError(QStringLiteral("La Opción de Matrícula debe ser una letra de la A a la J"));
-  TFamiliaCodigosForm::ComprobarClaveUnica(*Modalidades, QStringLiteral("NIVCUROPC"),
-                                           QStringLiteral("NIVCUROPC"), ClaveCursoActual() + opcion,
-                                           QStringLiteral("Esta Opción de Matrícula ya tiene asignada una modalidad"));
+    throw ValidationError(
+        QStringLiteral("La Opción de Matrícula debe ser una letra de la A a la J"));
+  TFamiliaCodigosForm::ComprobarClaveUnica(
+      *Modalidades, QStringLiteral("NIVCUROPC"), QStringLiteral("NIVCUROPC"),
+      ClaveCursoActual() + opcion,
+      QStringLiteral("Esta Opción de Matrícula ya tiene asignada una modalidad"));
 }
 
 void TNivelesEducativosForm::wwModalidadesTableBeforePost() {
@@ -261,20 +294,22 @@ void TNivelesEducativosForm::wwModalidadesTableBeforePost() {
 }
 
 void TNivelesEducativosForm::wwCursosTableBeforeDelete() {
-  if (tav::ui::messageBox(this, QStringLiteral("Borrar un curso implica eliminar sus asignaturas\n\r¿Está seguro?"),
-                          QStringLiteral("Borrar Cursos"), tav::ui::Icon::Warning,
-                          tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
+  if (tav::ui::messageBox(
+          this, QStringLiteral("Borrar un curso implica eliminar sus asignaturas\n\r¿Está seguro?"),
+          QStringLiteral("Borrar Cursos"), tav::ui::Icon::Warning,
+          tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw ValidationError(QStringLiteral("Borrado de Curso cancelado"));
   // The study-plan rows first, then (by the caller) the course.
   BorrarDependientesCurso(Principal.Bases, ClaveCursoActual());
 }
 
 void TNivelesEducativosForm::wwNivelesTableBeforeDelete() {
-  if (tav::ui::messageBox(this,
-                          QStringLiteral("Borrar un Nivel implica eliminar sus Cursos, Modalidades y "
-                                         "Asignaturas\n\r¿Está seguro?"),
-                          QStringLiteral("Borrar Nivel"), tav::ui::Icon::Warning,
-                          tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
+  if (tav::ui::messageBox(
+          this,
+          QStringLiteral("Borrar un Nivel implica eliminar sus Cursos, Modalidades y "
+                         "Asignaturas\n\r¿Está seguro?"),
+          QStringLiteral("Borrar Nivel"), tav::ui::Icon::Warning,
+          tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw ValidationError(QStringLiteral("Borrado de Nivel cancelado"));
   // A course or modality being typed under this level goes with it.
   for (auto* ds : {Modalidades, Cursos})

@@ -11,7 +11,6 @@
 // study-plan rows of its courses. Dependent rows go first, so a failure part-way never leaves a
 // row whose parent is gone.
 #include <QDialog>
-
 #include <functional>
 
 namespace tav::common {
@@ -57,7 +56,7 @@ class TNivelesEducativosForm : public QDialog {
   QPushButton* BotonCancelar;  // "&Cerrar"; hidden by the organisation-document assistant
   QPushButton* BotonAyuda;
   QToolButton* BotonSalir;     // "salir"
-  QToolButton* BotonImprimir;   // "Imprimir"
+  QToolButton* BotonImprimir;  // "Imprimir"
 
  private:
   void wwNivelesTableNIVELESValidate(tav::data::Field& campo);

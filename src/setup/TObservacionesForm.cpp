@@ -16,13 +16,16 @@ DefinicionTextos definicion() {
   d.titulo = QStringLiteral("Definición de Observaciones");
   d.tabla = QStringLiteral("OBSERVAC");
   d.orden = QStringLiteral("ABREVOBS");
-  d.columnas = {{.field = QStringLiteral("ABREVOBS"), .title = QStringLiteral("Abrev."), .width = 6},
-                {.field = QStringLiteral("OBSERVAC"), .title = QStringLiteral("Contenido de la Observación"),
-                 .width = 50}};
+  d.columnas = {
+      {.field = QStringLiteral("ABREVOBS"), .title = QStringLiteral("Abrev."), .width = 6},
+      {.field = QStringLiteral("OBSERVAC"),
+       .title = QStringLiteral("Contenido de la Observación"),
+       .width = 50}};
   d.botones |= tav::ui::NavButton::BackPage;
   d.botones |= tav::ui::NavButton::ForwardPage;
   d.pagina = 13;
-  d.clave = {.campo = QStringLiteral("ABREVOBS"), .tag = QStringLiteral("ABREVOBS"),
+  d.clave = {.campo = QStringLiteral("ABREVOBS"),
+             .tag = QStringLiteral("ABREVOBS"),
              .mensaje = QStringLiteral("YA EXISTE OTRA OBSERVACIÓN CON IGUAL ABREVIATURA")};
   d.textoCancelar = QStringLiteral("Cancelar");
   d.alto = 460;
@@ -35,7 +38,8 @@ DefinicionTextos definicion() {
   t.ningunoMarcado = QStringLiteral("No ha seleccionado ninguna Observación a imprimir");
   t.plantillaTodos = QStringLiteral("OBSERVAC.TLD");
   t.plantillaSeleccion = QStringLiteral("OBSERV_0.TLD");
-  t.instrucciones = {QStringLiteral("Marque las Observaciones que desee imprimir por medio de un doble clic")};
+  t.instrucciones = {
+      QStringLiteral("Marque las Observaciones que desee imprimir por medio de un doble clic")};
   return t;
 }
 

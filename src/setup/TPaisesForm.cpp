@@ -20,10 +20,13 @@ DefinicionFamilia definicion() {
   d.orden = QStringLiteral("PAIS");
   d.columnas = {{.field = QStringLiteral("PAIS"), .title = QStringLiteral("País"), .width = 30},
                 {.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Código"), .width = 7},
-                {.field = QStringLiteral("NACIONALID"), .title = QStringLiteral("Nacionalidad"), .width = 22}};
+                {.field = QStringLiteral("NACIONALID"),
+                 .title = QStringLiteral("Nacionalidad"),
+                 .width = 22}};
   d.botones |= NavButton::Bookmark;
   d.botones |= NavButton::GotoBookmark;
-  d.clave = {.campo = QStringLiteral("PAIS"), .tag = QStringLiteral("PAIS"),
+  d.clave = {.campo = QStringLiteral("PAIS"),
+             .tag = QStringLiteral("PAIS"),
              .mensaje = QStringLiteral("YA EXISTE OTRO PAÍS DE IGUAL NOMBRE")};
   d.plantilla = QStringLiteral("PAISES.TLD");
   d.buscar = true;

@@ -30,8 +30,8 @@ DefinicionFamilia definicion() {
   d.orden = QStringLiteral("CODIGO");
   d.columnas = {{.field = kCodigo, .title = QStringLiteral("Código"), .width = 7, .readOnly = true},
                 {.field = kDescripcion, .title = QStringLiteral("Descripción"), .width = 27}};
-  d.botones = NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last | NavButton::Post |
-              NavButton::Cancel;
+  d.botones = NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last |
+              NavButton::Post | NavButton::Cancel;
   return d;
 }
 
@@ -56,7 +56,8 @@ TPromocionForm::TPromocionForm(ContextoPrincipal& principal, QWidget* parent)
   AnadirValidacion(descripcion, [this](Field& f) {
     const QString c = codigoDe(f.dataset());
     if (c == QLatin1String("N") || c == QLatin1String("S")) {
-      QMetaObject::invokeMethod(this, [this] { DescartarYVolverAlPrincipio(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this] { DescartarYVolverAlPrincipio(); }, Qt::QueuedConnection);
       throw tav::data::ValidationError(QStringLiteral("DESCRIPCIÓN NO EDITABLE"));
     }
   });

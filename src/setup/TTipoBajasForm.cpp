@@ -16,9 +16,11 @@ DefinicionFamilia definicion() {
   d.objeto = QStringLiteral("TipoBajasForm");
   d.titulo = QStringLiteral("Motivos de Baja");
   d.tabla = QStringLiteral("BAJAS");
-  d.columnas = {{.field = QStringLiteral("TIPO"), .title = QStringLiteral("Código"), .width = 8},
-                {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 32}};
-  d.clave = {.campo = QStringLiteral("TIPO"), .tag = {},
+  d.columnas = {
+      {.field = QStringLiteral("TIPO"), .title = QStringLiteral("Código"), .width = 8},
+      {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 32}};
+  d.clave = {.campo = QStringLiteral("TIPO"),
+             .tag = {},
              .mensaje = QStringLiteral("YA EXISTE OTRO MOTIVO DE BAJA CON IGUAL CÓDIGO")};
   d.guardar = GuardarFamilia::Permanece;
   d.textoCancelar = QStringLiteral("&Cerrar");

@@ -15,9 +15,11 @@ DefinicionFamilia definicion() {
   d.objeto = QStringLiteral("TipoBecasForm");
   d.titulo = QStringLiteral("Tipos de Beca");
   d.tabla = QStringLiteral("BECAS");
-  d.columnas = {{.field = QStringLiteral("TIPO"), .title = QStringLiteral("Código"), .width = 7},
-                {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 32}};
-  d.clave = {.campo = QStringLiteral("TIPO"), .tag = {},
+  d.columnas = {
+      {.field = QStringLiteral("TIPO"), .title = QStringLiteral("Código"), .width = 7},
+      {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 32}};
+  d.clave = {.campo = QStringLiteral("TIPO"),
+             .tag = {},
              .mensaje = QStringLiteral("YA EXISTE OTRO TIPO DE BECA CON IGUAL CÓDIGO")};
   d.textoCancelar = QStringLiteral("Cancelar");
   return d;

@@ -15,9 +15,11 @@ DefinicionFamilia definicion() {
   d.objeto = QStringLiteral("TipoMatriculaForm");
   d.titulo = QStringLiteral("Tipos de matrícula");
   d.tabla = QStringLiteral("T_MATRIC");
-  d.columnas = {{.field = QStringLiteral("TIPO"), .title = QStringLiteral("Tipo de Matrícula"), .width = 16},
-                {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 32}};
-  d.clave = {.campo = QStringLiteral("TIPO"), .tag = {},
+  d.columnas = {
+      {.field = QStringLiteral("TIPO"), .title = QStringLiteral("Tipo de Matrícula"), .width = 16},
+      {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 32}};
+  d.clave = {.campo = QStringLiteral("TIPO"),
+             .tag = {},
              .mensaje = QStringLiteral("YA EXISTE OTRO TIPO DE MATRÍCULA CON IGUAL CÓDIGO")};
   d.textoCancelar = QStringLiteral("Cancelar");
   return d;

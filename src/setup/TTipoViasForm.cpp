@@ -19,10 +19,13 @@ DefinicionFamilia definicion() {
   d.tabla = QStringLiteral("VIASTIPO");
   d.orden = QStringLiteral("VIATIPO");
   d.columnas = {{.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Código"), .width = 7},
-                {.field = QStringLiteral("VIATIPO"), .title = QStringLiteral("Tipo de vía pública"), .width = 24}};
+                {.field = QStringLiteral("VIATIPO"),
+                 .title = QStringLiteral("Tipo de vía pública"),
+                 .width = 24}};
   d.botones |= NavButton::Bookmark;
   d.botones |= NavButton::GotoBookmark;
-  d.clave = {.campo = QStringLiteral("CODIGO"), .tag = QStringLiteral("CODIGO"),
+  d.clave = {.campo = QStringLiteral("CODIGO"),
+             .tag = QStringLiteral("CODIGO"),
              .mensaje = QStringLiteral("YA EXISTE OTRO TIPO DE VÍA PÚBLICA CON IGUAL CÓDIGO")};
   d.plantilla = QStringLiteral("VIASTIPO.TLD");
   d.buscar = true;

@@ -13,13 +13,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/ContextoPrincipal.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "common/ContextoPrincipal.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
 #include "ui/Forms.h"
@@ -53,11 +53,21 @@ DefinicionFamilia definicion() {
   d.tabla = QStringLiteral("NOTAS");
   d.orden = QStringLiteral("TIPO");
   d.columnas = {
-      {.field = QStringLiteral("CLAVE"), .title = QStringLiteral("Clave"), .width = 5, .mask = QStringLiteral("!")},
-      {.field = QStringLiteral("ABREVNOTA"), .title = QStringLiteral("Abrev."), .width = 7,
+      {.field = QStringLiteral("CLAVE"),
+       .title = QStringLiteral("Clave"),
+       .width = 5,
+       .mask = QStringLiteral("!")},
+      {.field = QStringLiteral("ABREVNOTA"),
+       .title = QStringLiteral("Abrev."),
+       .width = 7,
        .mask = QStringLiteral("![!][!][!][!][!]")},
-      {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 30, .upperCase = true},
-      {.field = QStringLiteral("APROBADA"), .title = QStringLiteral("Aprob."), .width = 6,
+      {.field = QStringLiteral("DESCRIPCIO"),
+       .title = QStringLiteral("Descripción"),
+       .width = 30,
+       .upperCase = true},
+      {.field = QStringLiteral("APROBADA"),
+       .title = QStringLiteral("Aprob."),
+       .width = 6,
        .editor = GridColumn::Editor::CheckBox},
       {.field = QStringLiteral("VALOR"), .title = QStringLiteral("Valor"), .width = 6},
       {.field = QStringLiteral("MINIMO"), .title = QStringLiteral("Mín."), .width = 6},
@@ -74,8 +84,9 @@ DefinicionFamilia definicion() {
 // The captions of the grade types: "n-" and the text of TEXTOS for the type's key, or the key
 // itself when TEXTOS (or the table) has no such row.
 QStringList textosDeTipos(const ContextoPrincipal& principal) {
-  const QStringList claves = {QStringLiteral("NOTA1"), QStringLiteral("NOTA2"), QStringLiteral("NOTA3"),
-                              QStringLiteral("NOTA4"), QStringLiteral("NOTA5"), QStringLiteral("RECUPERACIÓN")};
+  const QStringList claves = {QStringLiteral("NOTA1"), QStringLiteral("NOTA2"),
+                              QStringLiteral("NOTA3"), QStringLiteral("NOTA4"),
+                              QStringLiteral("NOTA5"), QStringLiteral("RECUPERACIÓN")};
   QStringList textos = claves;
   const QString ruta = principal.Bases.tablePath(tav::data::kTavDatos, QStringLiteral("TEXTOS"));
   if (tav::dbf::Table::exists(ruta)) {
@@ -97,7 +108,8 @@ QStringList textosDeTipos(const ContextoPrincipal& principal) {
     });
   }
   QStringList captions;
-  for (int i = 0; i < textos.size(); ++i) captions << QString::number(i + 1) + QLatin1Char('-') + textos[i];
+  for (int i = 0; i < textos.size(); ++i)
+    captions << QString::number(i + 1) + QLatin1Char('-') + textos[i];
   return captions;
 }
 
@@ -129,14 +141,17 @@ TValorNotasForm::TValorNotasForm(ContextoPrincipal& principal, QWidget* parent)
     Tabla->field(QString::fromLatin1(nombre))->setRequired(true);
   for (const char* nombre : {"VALOR", "MINIMO", "MAXIMO"})
     Tabla->field(QString::fromLatin1(nombre))->setMinMax(0, 10);
-  const QStringList etiquetas = {QStringLiteral("Clave"), QStringLiteral("Abrev."), QStringLiteral("Descripción"),
-                                 QStringLiteral("Aprob."), QStringLiteral("Valor"), QStringLiteral("Mín."),
+  const QStringList etiquetas = {QStringLiteral("Clave"),       QStringLiteral("Abrev."),
+                                 QStringLiteral("Descripción"), QStringLiteral("Aprob."),
+                                 QStringLiteral("Valor"),       QStringLiteral("Mín."),
                                  QStringLiteral("Máx.")};
-  const QStringList campos = {QStringLiteral("CLAVE"),    QStringLiteral("ABREVNOTA"), QStringLiteral("DESCRIPCIO"),
-                              QStringLiteral("APROBADA"), QStringLiteral("VALOR"),     QStringLiteral("MINIMO"),
+  const QStringList campos = {QStringLiteral("CLAVE"),      QStringLiteral("ABREVNOTA"),
+                              QStringLiteral("DESCRIPCIO"), QStringLiteral("APROBADA"),
+                              QStringLiteral("VALOR"),      QStringLiteral("MINIMO"),
                               QStringLiteral("MAXIMO")};
   for (int i = 0; i < campos.size(); ++i) Tabla->field(campos[i])->setDisplayLabel(etiquetas[i]);
-  AnadirValidacion(Tabla->field(QStringLiteral("CLAVE")), [this](Field& campo) { ComprobarClave(campo); });
+  AnadirValidacion(Tabla->field(QStringLiteral("CLAVE")),
+                   [this](Field& campo) { ComprobarClave(campo); });
   Tabla->beforePost = [this](TableDataset& notas) { AntesDeGuardar(notas); };
 
   // The level box: the level codes, and any code typed.
@@ -169,9 +184,12 @@ TValorNotasForm::TValorNotasForm(ContextoPrincipal& principal, QWidget* parent)
   BotonCopiar->setObjectName(QStringLiteral("BotonCopiar"));
   BotonCopiar->setToolTip(QStringLiteral("Copiar las definiciones de Notas de un Nivel a otro"));
 
-  tav::ui::connectGuarded(BotonCopiar, &QPushButton::clicked, this, &TValorNotasForm::CopiarNotasClick);
-  tav::ui::connectGuarded(BotonesTipo, &QButtonGroup::idClicked, this, &TValorNotasForm::TipoElegido);
-  tav::ui::connectGuarded(ComboNivel, &QComboBox::editTextChanged, this, &TValorNotasForm::NivelCambiado);
+  tav::ui::connectGuarded(BotonCopiar, &QPushButton::clicked, this,
+                          &TValorNotasForm::CopiarNotasClick);
+  tav::ui::connectGuarded(BotonesTipo, &QButtonGroup::idClicked, this,
+                          &TValorNotasForm::TipoElegido);
+  tav::ui::connectGuarded(ComboNivel, &QComboBox::editTextChanged, this,
+                          &TValorNotasForm::NivelCambiado);
 
   auto* fila = new QHBoxLayout;
   auto* etiqueta = new QLabel(QStringLiteral("&Nivel"), this);
@@ -190,7 +208,9 @@ TValorNotasForm::TValorNotasForm(ContextoPrincipal& principal, QWidget* parent)
   resize(std::max(width(), 720), height());
 }
 
-QString TValorNotasForm::Tipo() const { return QString::number(std::max(1, BotonesTipo->checkedId())); }
+QString TValorNotasForm::Tipo() const {
+  return QString::number(std::max(1, BotonesTipo->checkedId()));
+}
 
 QString TValorNotasForm::Nivel() const { return ComboNivel->currentText().trimmed(); }
 
@@ -241,7 +261,8 @@ void TValorNotasForm::NivelCambiado(const QString& texto) {
 // The codes of one type, and of the level shown when there is one.
 void TValorNotasForm::AplicarVista() {
   Condition vista = Condition::equal(QStringLiteral("TIPO"), TipoVista_);
-  if (!NivelVista_.isEmpty()) vista = vista && Condition::equal(QStringLiteral("NIVEL"), NivelVista_);
+  if (!NivelVista_.isEmpty())
+    vista = vista && Condition::equal(QStringLiteral("NIVEL"), NivelVista_);
   Tabla->setFilter(vista);
 }
 
@@ -280,14 +301,17 @@ void TValorNotasForm::CopiarNotasClick() {
       break;
     }
   // Cancelling the question answers with the proposal.
-  const QString destino = Principal.Servicios()
-                              .PreguntarTexto(this, QStringLiteral("Copiar Notas de ") + nivel + QStringLiteral(" a otro Nivel"),
-                                              QStringLiteral("Indique el Nivel destino"), propuesta)
-                              .value_or(propuesta)
-                              .toUpper()
-                              .trimmed();
+  const QString destino =
+      Principal.Servicios()
+          .PreguntarTexto(
+              this, QStringLiteral("Copiar Notas de ") + nivel + QStringLiteral(" a otro Nivel"),
+              QStringLiteral("Indique el Nivel destino"), propuesta)
+          .value_or(propuesta)
+          .toUpper()
+          .trimmed();
   if (destino == nivel) {
-    tav::ui::showMessage(this, QStringLiteral("No pueden copiarse Notas de un Nivel sobre sí mismo"));
+    tav::ui::showMessage(this,
+                         QStringLiteral("No pueden copiarse Notas de un Nivel sobre sí mismo"));
     return;
   }
   if (!ListaNiveles.contains(destino)) {
@@ -308,13 +332,17 @@ void TValorNotasForm::CopiarNotasClick() {
   QVector<Codigo> origen;
   QSet<QString> existentes;  // NIVTIPCLAV of every saved row
   const QString nivtip = nivel + tipo;
-  auto texto = [&notas](const char* campo) { return sinBlancosFinales(notas.field(QString::fromLatin1(campo))->asString()); };
-  auto valor = [&notas](const char* campo) { return notas.field(QString::fromLatin1(campo))->value(); };
+  auto texto = [&notas](const char* campo) {
+    return sinBlancosFinales(notas.field(QString::fromLatin1(campo))->asString());
+  };
+  auto valor = [&notas](const char* campo) {
+    return notas.field(QString::fromLatin1(campo))->value();
+  };
   notas.forEachRow([&] {
     existentes.insert(texto("NIVTIPCLAV"));
     if (texto("NIVTIP") == nivtip)
-      origen.push_back({texto("TIPO"), texto("CLAVE"), texto("ABREVNOTA"), texto("DESCRIPCIO"), valor("APROBADA"),
-                        valor("VALOR"), valor("MINIMO"), valor("MAXIMO")});
+      origen.push_back({texto("TIPO"), texto("CLAVE"), texto("ABREVNOTA"), texto("DESCRIPCIO"),
+                        valor("APROBADA"), valor("VALOR"), valor("MINIMO"), valor("MAXIMO")});
     return true;
   });
   if (origen.isEmpty()) {
@@ -327,7 +355,8 @@ void TValorNotasForm::CopiarNotasClick() {
     notas.append();
     notas.field(QStringLiteral("TIPO"))->setValue(c.tipo);
     notas.field(QStringLiteral("CLAVE"))->setValue(c.clave);
-    notas.field(QStringLiteral("APROBADA"))->setValue(c.aprobada.isNull() ? QVariant(false) : c.aprobada);
+    notas.field(QStringLiteral("APROBADA"))
+        ->setValue(c.aprobada.isNull() ? QVariant(false) : c.aprobada);
     notas.field(QStringLiteral("ABREVNOTA"))->setValue(c.abrev);
     notas.field(QStringLiteral("DESCRIPCIO"))->setValue(c.descripcion);
     notas.field(QStringLiteral("VALOR"))->setValue(c.valor);
@@ -345,14 +374,15 @@ void TValorNotasForm::CopiarNotasClick() {
 void TValorNotasForm::ImprimirClick() {
   using tav::dbf::FieldDef;
   using tav::dbf::TagDef;
-  const QVector<FieldDef> campos = {FieldDef::C(QStringLiteral("NIVEL"), 5), FieldDef::C(QStringLiteral("TIPO"), 1),
-                                    FieldDef::C(QStringLiteral("TIPO_DESC"), 45),
-                                    FieldDef::C(QStringLiteral("NIVTIP"), 6)};
+  const QVector<FieldDef> campos = {
+      FieldDef::C(QStringLiteral("NIVEL"), 5), FieldDef::C(QStringLiteral("TIPO"), 1),
+      FieldDef::C(QStringLiteral("TIPO_DESC"), 45), FieldDef::C(QStringLiteral("NIVTIP"), 6)};
   TagDef nivel, nivtip;
   nivel.name = nivel.expression = QStringLiteral("NIVEL");
   nivtip.name = nivtip.expression = QStringLiteral("NIVTIP");
   const QVector<TagDef> tags = {nivel, nivtip};
-  tav::data::createScratchTable(Principal.Bases, tav::data::kTavTerminal, QStringLiteral("TempDNot"), campos, tags);
+  tav::data::createScratchTable(Principal.Bases, tav::data::kTavTerminal,
+                                QStringLiteral("TempDNot"), campos, tags);
 
   TableDataset notas(&Principal.Bases);
   notas.setDatabaseName(tav::data::kTavDatos);
@@ -373,15 +403,16 @@ void TValorNotasForm::ImprimirClick() {
     const QString nivtip = sinBlancosFinales(notas.field(QStringLiteral("NIVTIP"))->asString());
     if (!hechos.contains(nivtip)) {
       hechos.insert(nivtip);
-      filas.push_back({notas.field(QStringLiteral("NIVEL"))->asString(), notas.field(QStringLiteral("TIPO"))->asString(),
-                       nivtip});
+      filas.push_back({notas.field(QStringLiteral("NIVEL"))->asString(),
+                       notas.field(QStringLiteral("TIPO"))->asString(), nivtip});
     }
     return true;
   });
   for (const Fila& f : filas) {
     tipos.append();
     tipos.field(QStringLiteral("TIPO"))->setValue(f.tipo);
-    tipos.field(QStringLiteral("TIPO_DESC"))->setValue(QStringLiteral("Notas Tipo ") + sinBlancosFinales(f.tipo));
+    tipos.field(QStringLiteral("TIPO_DESC"))
+        ->setValue(QStringLiteral("Notas Tipo ") + sinBlancosFinales(f.tipo));
     tipos.field(QStringLiteral("NIVTIP"))->setValue(f.nivtip);
     tipos.field(QStringLiteral("NIVEL"))->setValue(f.nivel);
     tipos.post();

@@ -6,7 +6,6 @@
 // another level, leaving alone the codes that level already has.
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 #include "common/TFamiliaCodigosForm.h"

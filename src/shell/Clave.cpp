@@ -1,24 +1,23 @@
-#include "core/UserError.h"
 #include "shell/Clave.h"
+
+#include <sodium.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
-
-#include <sodium.h>
-
 #include <optional>
 #include <stdexcept>
 
+#include "common/ContextoPrincipal.h"
+#include "common/Reconstruccion.h"
+#include "core/UserError.h"
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
-#include "common/ContextoPrincipal.h"
 #include "shell/TClaveDialog.h"
 #include "shell/TNuevaClaveDialog.h"
-#include "common/Reconstruccion.h"
 #include "ui/Forms.h"
 #include "ui/MessageBox.h"
 
@@ -44,7 +43,8 @@ constexpr size_t kMemoriaHash = size_t(32) << 20;
 
 void iniciaSodium() {
   // Safe to call any number of times, from any thread.
-  if (sodium_init() < 0) throw tav::core::UserError(QStringLiteral("No se puede iniciar la biblioteca criptográfica"));
+  if (sodium_init() < 0)
+    throw tav::core::UserError(QStringLiteral("No se puede iniciar la biblioteca criptográfica"));
 }
 
 // The characters the scramble moves: the printable ones of Latin-1 (also printable in the
@@ -70,7 +70,8 @@ QString desplaza(const QString& texto, int signo) {
   for (int i = 0; i < salida.size(); ++i) {
     const int pos = posicionEnAlfabeto(salida[i]);
     if (pos < 0) continue;
-    const int nueva = ((pos + signo * kDesplazamientos[i]) % kTamanoAlfabeto + kTamanoAlfabeto) % kTamanoAlfabeto;
+    const int nueva =
+        ((pos + signo * kDesplazamientos[i]) % kTamanoAlfabeto + kTamanoAlfabeto) % kTamanoAlfabeto;
     salida[i] = letraDelAlfabeto(nueva);
   }
   return salida;
@@ -120,10 +121,13 @@ QStringList asignacionesDe(ContextoPrincipal& p, const QString& Profes) {
   const int iGrupo = profasig.field(QStringLiteral("GRUPO"))->index();
   const int iAsig = profasig.field(QStringLiteral("ASIGNATURA"))->index();
   for (int fila = 0; fila < profasig.rowCount(); ++fila) {
-    auto valor = [&](int campo) { return sinBlancosFinales(profasig.valueAt(fila, campo).toString()); };
+    auto valor = [&](int campo) {
+      return sinBlancosFinales(profasig.valueAt(fila, campo).toString());
+    };
     if (!codigos.contains(valor(iClave).trimmed())) continue;
     const QString nivel = valor(iNivel), curso = valor(iCurso), grupo = valor(iGrupo);
-    if (nivel.trimmed().isEmpty() || curso.trimmed().isEmpty() || grupo.trimmed().isEmpty()) continue;
+    if (nivel.trimmed().isEmpty() || curso.trimmed().isEmpty() || grupo.trimmed().isEmpty())
+      continue;
     lista << valor(iTurno) + nivel + curso + grupo + valor(iAsig);
   }
   return lista;
@@ -138,7 +142,8 @@ std::optional<FilaUsuario> identificar(ContextoPrincipal& p, QWidget* owner) {
   abrirAccesos(accesos);
   for (int intento = 0; intento < 3; ++intento) {
     QString tecleado;
-    tav::ui::execAndDelete(new TClaveDialog(owner), [&](TClaveDialog& d) { tecleado = d.ClaveEdit->text(); });
+    tav::ui::execAndDelete(new TClaveDialog(owner),
+                           [&](TClaveDialog& d) { tecleado = d.ClaveEdit->text(); });
     accesos.refresh();  // another workstation may have changed the users meanwhile
     const std::uint32_t recno = BuscarUsuarioPorClave(accesos, tecleado);
     if (recno != 0 && accesos.gotoBookmark(recno)) {
@@ -153,9 +158,10 @@ std::optional<FilaUsuario> identificar(ContextoPrincipal& p, QWidget* owner) {
           accesos.cancel();
         }
       }
-      return FilaUsuario{texto(accesos, QStringLiteral("NOMBRE")),  texto(accesos, QStringLiteral("ACCESOS")),
-                         texto(accesos, QStringLiteral("ACCESLECT")), texto(accesos, QStringLiteral("GRUPOS")),
-                         texto(accesos, QStringLiteral("DEPARTS")), texto(accesos, QStringLiteral("PROFES"))};
+      return FilaUsuario{
+          texto(accesos, QStringLiteral("NOMBRE")),    texto(accesos, QStringLiteral("ACCESOS")),
+          texto(accesos, QStringLiteral("ACCESLECT")), texto(accesos, QStringLiteral("GRUPOS")),
+          texto(accesos, QStringLiteral("DEPARTS")),   texto(accesos, QStringLiteral("PROFES"))};
     }
     tav::ui::showMessage(owner, QStringLiteral("Clave errónea."));
   }
@@ -193,10 +199,11 @@ bool AsegurarSupervisor(ContextoPrincipal& p, QWidget* owner) {
     if (accesos.valueAt(fila, iNombre).toString() == kSupervisor) return true;
   for (;;) {
     QString clave, repetida;
-    const int resultado = tav::ui::execAndDelete(new TNuevaClaveDialog(kSupervisor, owner), [&](TNuevaClaveDialog& d) {
-      clave = d.ClaveEdit->text();
-      repetida = d.RepetirEdit->text();
-    });
+    const int resultado = tav::ui::execAndDelete(new TNuevaClaveDialog(kSupervisor, owner),
+                                                 [&](TNuevaClaveDialog& d) {
+                                                   clave = d.ClaveEdit->text();
+                                                   repetida = d.RepetirEdit->text();
+                                                 });
     if (resultado != QDialog::Accepted) return false;
     if (NormalizaClave(clave).isEmpty()) {
       tav::ui::showMessage(owner, QStringLiteral("La clave no puede quedar en blanco."));
@@ -219,18 +226,24 @@ bool AsegurarSupervisor(ContextoPrincipal& p, QWidget* owner) {
   }
 }
 
-QString NormalizaClave(const QString& texto) { return sinBlancosFinales(texto.left(kLongitudClave)); }
+QString NormalizaClave(const QString& texto) {
+  return sinBlancosFinales(texto.left(kLongitudClave));
+}
 
-QString CodificaClave(const QString& texto) { return sinBlancosFinales(desplaza(NormalizaClave(texto), +1)); }
+QString CodificaClave(const QString& texto) {
+  return sinBlancosFinales(desplaza(NormalizaClave(texto), +1));
+}
 
-QString DecodificaClave(const QString& codificada) { return sinBlancosFinales(desplaza(codificada, -1)); }
+QString DecodificaClave(const QString& codificada) {
+  return sinBlancosFinales(desplaza(codificada, -1));
+}
 
 QString CalculaHashClave(const QString& texto) {
   iniciaSodium();
   const QByteArray clave = NormalizaClave(texto).toUtf8();
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str_alg(hash, clave.constData(), static_cast<unsigned long long>(clave.size()), kPasadasHash,
-                            kMemoriaHash, crypto_pwhash_ALG_ARGON2ID13) != 0)
+  if (crypto_pwhash_str_alg(hash, clave.constData(), static_cast<unsigned long long>(clave.size()),
+                            kPasadasHash, kMemoriaHash, crypto_pwhash_ALG_ARGON2ID13) != 0)
     throw tav::core::UserError(QStringLiteral("No hay memoria suficiente para cifrar la clave"));
   static_assert(crypto_pwhash_STRBYTES <= kAnchoHash + 1, "the hash must fit CLAVEHASH");
   return QString::fromLatin1(hash);
@@ -252,7 +265,8 @@ bool ClaveDeFila(const QString& hash, const QString& claveAntigua, const QString
   return !antigua.isEmpty() && CodificaClave(texto) == antigua;
 }
 
-std::uint32_t BuscarUsuarioPorClave(const TableDataset& accesos, const QString& texto, std::uint32_t excepto) {
+std::uint32_t BuscarUsuarioPorClave(const TableDataset& accesos, const QString& texto,
+                                    std::uint32_t excepto) {
   if (NormalizaClave(texto).isEmpty()) return 0;
   const auto* hash = accesos.findField(kCampoHash);
   const int iClave = accesos.field(QStringLiteral("CLAVE"))->index();

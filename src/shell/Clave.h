@@ -8,7 +8,6 @@
 // in CLAVE; such a row still signs in, and at its first successful login it gets its hash and
 // loses the scrambled form.
 #include <QString>
-
 #include <cstdint>
 
 class QWidget;

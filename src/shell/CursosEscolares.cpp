@@ -3,16 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <functional>
 #include <memory>
 
+#include "common/ContextoPrincipal.h"
+#include "common/Expedientes.h"
 #include "core/Files.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Expedientes.h"
 #include "ui/MessageBox.h"
 
 namespace tav::shell {
@@ -47,8 +46,10 @@ void copiarFicheros(const QString& origen, const QString& destino,
   }
 }
 
-const QStringList kTablasFotos = {QStringLiteral("FOTOS"), QStringLiteral("FOTOSPND"), QStringLiteral("FOTOSPRO")};
-const QStringList kExtensionesFotos = {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")};
+const QStringList kTablasFotos = {QStringLiteral("FOTOS"), QStringLiteral("FOTOSPND"),
+                                  QStringLiteral("FOTOSPRO")};
+const QStringList kExtensionesFotos = {QStringLiteral(".DBF"), QStringLiteral(".MDX"),
+                                       QStringLiteral(".DBT")};
 
 // The photograph tables of `origen`'s Fotos subfolder into a new Fotos of `destino`.
 void copiarFotos(const QString& origen, const QString& destino) {
@@ -69,12 +70,15 @@ void crearEnSuSitio(const QString& destino, const std::function<void(const QStri
   if (QFileInfo::exists(dest)) throw IoError(u("El directorio %1 ya existe.").arg(dest));
   const QString padre = QFileInfo(dest).path();
   QStringList creados;  // outermost first
-  for (QString p = padre; !QFileInfo::exists(p) && p != QFileInfo(p).path(); p = QFileInfo(p).path())
+  for (QString p = padre; !QFileInfo::exists(p) && p != QFileInfo(p).path();
+       p = QFileInfo(p).path())
     creados.prepend(p);
   try {
     if (!QDir().mkpath(padre)) throw IoError(u("No se puede crear el directorio %1.").arg(padre));
-    QTemporaryDir temporal(padre + QStringLiteral("/.") + QFileInfo(dest).fileName() + QStringLiteral(".nuevo-XXXXXX"));
-    if (!temporal.isValid()) throw IoError(u("No se puede crear un directorio temporal en %1.").arg(padre));
+    QTemporaryDir temporal(padre + QStringLiteral("/.") + QFileInfo(dest).fileName() +
+                           QStringLiteral(".nuevo-XXXXXX"));
+    if (!temporal.isValid())
+      throw IoError(u("No se puede crear un directorio temporal en %1.").arg(padre));
     llenar(temporal.path());
     if (!QDir().rename(temporal.path(), dest))
       throw IoError(u("No se puede dar el nombre %1 al directorio del nuevo curso.").arg(dest));
@@ -93,8 +97,9 @@ struct TablaAnual {
   bool memo;
 };
 constexpr TablaAnual kTablasAnuales[] = {
-    {"ALUMASG", false}, {"ALUMASGP", false}, {"ALUMNOT", false}, {"ALUMNOTP", false}, {"ALUMOBS", false},
-    {"FALTASA", false}, {"FALTASP", false},  {"PETICION", false}, {"VACANTES", false}, {"DISCIPLI", true},
+    {"ALUMASG", false},  {"ALUMASGP", false}, {"ALUMNOT", false}, {"ALUMNOTP", false},
+    {"ALUMOBS", false},  {"FALTASA", false},  {"FALTASP", false}, {"PETICION", false},
+    {"VACANTES", false}, {"DISCIPLI", true},
 };
 
 // The pupils start the new year without group, option and the marks of the last one.
@@ -110,11 +115,14 @@ void limpiarAlumnos(const QString& carpeta) {
     alumnos.field(QStringLiteral("REPITE"))->setValue(false);
     alumnos.field(QStringLiteral("AGOTACONV"))->setValue(false);
     // The keys carry the group: they follow it, or the pupil would still be listed in his old one.
-    const QString tncg = recortado(alumnos.field(QStringLiteral("TURNO"))) + recortado(alumnos.field(QStringLiteral("NIVEL"))) +
+    const QString tncg = recortado(alumnos.field(QStringLiteral("TURNO"))) +
+                         recortado(alumnos.field(QStringLiteral("NIVEL"))) +
                          recortado(alumnos.field(QStringLiteral("CURSO")));
     alumnos.field(QStringLiteral("TNCG"))->setValue(tncg);
-    alumnos.field(QStringLiteral("TNCGAAN"))->setValue(tncg + recortado(alumnos.field(QStringLiteral("APELLIDO1"))) +
-                                        recortado(alumnos.field(QStringLiteral("APELLIDO2"))) + recortado(alumnos.field(QStringLiteral("NOMBRE"))));
+    alumnos.field(QStringLiteral("TNCGAAN"))
+        ->setValue(tncg + recortado(alumnos.field(QStringLiteral("APELLIDO1"))) +
+                   recortado(alumnos.field(QStringLiteral("APELLIDO2"))) +
+                   recortado(alumnos.field(QStringLiteral("NOMBRE"))));
     alumnos.post();
   }
   alumnos.close();
@@ -200,33 +208,40 @@ std::optional<CursoEscolar> CursoActual(const ContextoPrincipal& Principal) {
   return CursoActual(RutaConfigur(Principal));
 }
 
-QString AnoCentro(int ano, const QString& idCentro) { return QString::number(ano) + idCentro.trimmed(); }
+QString AnoCentro(int ano, const QString& idCentro) {
+  return QString::number(ano) + idCentro.trimmed();
+}
 
 QString RutaGuardada(const tav::core::InstallRoot& raiz, const QString& carpetaHost) {
   const QString raizLimpia = QDir::cleanPath(raiz.root());
   const QString host = QDir::cleanPath(QFileInfo(carpetaHost).absoluteFilePath());
   if (!host.startsWith(raizLimpia + u'/')) return {};
   QStringList partes = host.mid(raizLimpia.length() + 1).split(u'/', Qt::SkipEmptyParts);
-  if (partes.isEmpty() || partes.first().length() != 1 || !partes.first().at(0).isLetter()) return {};
+  if (partes.isEmpty() || partes.first().length() != 1 || !partes.first().at(0).isLetter())
+    return {};
   const QString unidad = partes.takeFirst().toUpper() + QStringLiteral(":\\");
   return unidad + partes.join(u'\\');
 }
 
-QString CarpetaDbrefer(const ContextoPrincipal& Principal) { return enCarpeta(Principal.PathPrograma, QStringLiteral("dbrefer")); }
+QString CarpetaDbrefer(const ContextoPrincipal& Principal) {
+  return enCarpeta(Principal.PathPrograma, QStringLiteral("dbrefer"));
+}
 
 void CrearCursoVacio(const QString& dbrefer, const QString& destino) {
   if (!QFileInfo(dbrefer).isDir())
     throw IoError(u("No se encuentran las tablas de referencia en %1.").arg(dbrefer));
   crearEnSuSitio(destino, [&](const QString& carpeta) {
     // The scratch-table templates (TEMP*) belong to the workstation folder, not to a year.
-    copiarFicheros(dbrefer, carpeta,
-                   [](const QString& nombre) { return nombre.startsWith(QStringLiteral("TEMP"), Qt::CaseInsensitive); });
+    copiarFicheros(dbrefer, carpeta, [](const QString& nombre) {
+      return nombre.startsWith(QStringLiteral("TEMP"), Qt::CaseInsensitive);
+    });
     copiarFotos(dbrefer, carpeta);
   });
 }
 
 void CrearCursoDesdeOrigen(const QString& dbrefer, const QString& origen, const QString& destino) {
-  if (!QFileInfo(origen).isDir()) throw IoError(u("No existe el directorio del curso de origen %1.").arg(origen));
+  if (!QFileInfo(origen).isDir())
+    throw IoError(u("No existe el directorio del curso de origen %1.").arg(origen));
   if (!QFileInfo(dbrefer).isDir())
     throw IoError(u("No se encuentran las tablas de referencia en %1.").arg(dbrefer));
   crearEnSuSitio(destino, [&](const QString& carpeta) {
@@ -248,7 +263,8 @@ void CrearCursoDesdeOrigen(const QString& dbrefer, const QString& origen, const 
 
 int MayorExpediente(const QString& carpeta) {
   if (!existeTabla(carpeta, QStringLiteral("ALUMNOS"))) return 0;
-  auto tabla = tav::dbf::Table::open(QDir(carpeta).filePath(QStringLiteral("ALUMNOS.DBF")), {tav::dbf::OpenMode::ReadOnly});
+  auto tabla = tav::dbf::Table::open(QDir(carpeta).filePath(QStringLiteral("ALUMNOS.DBF")),
+                                     {tav::dbf::OpenMode::ReadOnly});
   const int campo = tabla->fieldIndex(QStringLiteral("EXPED"));
   int mayor = 0;
   const std::uint32_t n = tabla->recordCount();
@@ -272,14 +288,16 @@ void PrepararCarpetaCurso(const QString& carpeta, int ano) {
   centro.open();
   centro.first();
   centro.edit();  // an empty table gets its row here
-  centro.field(QStringLiteral("CURSOACAD"))->setValue(QStringLiteral("%1-%2").arg(ano).arg(ano + 1));
+  centro.field(QStringLiteral("CURSOACAD"))
+      ->setValue(QStringLiteral("%1-%2").arg(ano).arg(ano + 1));
   centro.post();
   centro.close();
   SembrarExpedientes(carpeta);
 }
 
 bool CarpetaCursoUtilizable(const QString& carpeta) {
-  return !carpeta.isEmpty() && QFileInfo(carpeta).isDir() && existeTabla(carpeta, QStringLiteral("CENTRO")) &&
+  return !carpeta.isEmpty() && QFileInfo(carpeta).isDir() &&
+         existeTabla(carpeta, QStringLiteral("CENTRO")) &&
          existeTabla(carpeta, QStringLiteral("ALUMNOS"));
 }
 

@@ -5,7 +5,6 @@
 // folder. The start-up, the school-years form and the demo installation share these routines.
 #include <QDate>
 #include <QString>
-
 #include <optional>
 
 #include "core/Paths.h"

@@ -3,18 +3,17 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QtEndian>
-
 #include <memory>
 #include <optional>
 #include <set>
 
+#include "common/ContextoPrincipal.h"
+#include "common/Expedientes.h"
 #include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/Paths.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Expedientes.h"
 #include "ui/MessageBox.h"
 
 namespace tav::shell {
@@ -42,14 +41,19 @@ const QString kLetras = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 // one does. The lock dies with its holder, so a run that was killed never blocks the next one.
 class BloqueoCarpeta {
  public:
-  explicit BloqueoCarpeta(const QString& carpeta) : lock_(QDir(carpeta).filePath(QStringLiteral("ESTRUCT.LCK"))) {
+  explicit BloqueoCarpeta(const QString& carpeta)
+      : lock_(QDir(carpeta).filePath(QStringLiteral("ESTRUCT.LCK"))) {
     switch (lock_.tryLock(15000)) {
-      case tav::core::FileLock::Result::Locked: return;
+      case tav::core::FileLock::Result::Locked:
+        return;
       case tav::core::FileLock::Result::Busy:
-        throw DbfError(ErrorKind::InUse,
-                       QStringLiteral("Otro puesto está actualizando las tablas de «%1». Inténtelo de nuevo más tarde.")
-                           .arg(QDir::toNativeSeparators(carpeta)));
-      case tav::core::FileLock::Result::Error: break;
+        throw DbfError(
+            ErrorKind::InUse,
+            QStringLiteral(
+                "Otro puesto está actualizando las tablas de «%1». Inténtelo de nuevo más tarde.")
+                .arg(QDir::toNativeSeparators(carpeta)));
+      case tav::core::FileLock::Result::Error:
+        break;
     }
     throw DbfError(ErrorKind::Io, QStringLiteral("No se puede escribir en la carpeta «%1».")
                                       .arg(QDir::toNativeSeparators(carpeta)));
@@ -59,10 +63,13 @@ class BloqueoCarpeta {
   tav::core::FileLock lock_;
 };
 
-QString tabla(const QString& carpeta, const QString& nombre) { return QDir(carpeta).filePath(nombre); }
+QString tabla(const QString& carpeta, const QString& nombre) {
+  return QDir(carpeta).filePath(nombre);
+}
 
 void anchaAsignatura(const QString& PathDatos, const PasoReconstruccion& TrasPaso) {
-  std::unique_ptr<Table> t = Table::open(tabla(PathDatos, QStringLiteral("asignom")), {OpenMode::ReadOnly});
+  std::unique_ptr<Table> t =
+      Table::open(tabla(PathDatos, QStringLiteral("asignom")), {OpenMode::ReadOnly});
   const int i = t->fieldIndex(QStringLiteral("ASIGNATURA"));
   if (i < 0 || t->fields().at(i).length >= kAnchoAsignatura) return;
   QVector<FieldDef> campos = t->fields();
@@ -73,7 +80,8 @@ void anchaAsignatura(const QString& PathDatos, const PasoReconstruccion& TrasPas
 }
 
 void marcasEvaluacion(const QString& PathDatos, const PasoReconstruccion& TrasPaso) {
-  std::unique_ptr<Table> t = Table::open(tabla(PathDatos, QStringLiteral("evaldate")), {OpenMode::ReadOnly});
+  std::unique_ptr<Table> t =
+      Table::open(tabla(PathDatos, QStringLiteral("evaldate")), {OpenMode::ReadOnly});
   const bool nota = t->fieldIndex(QStringLiteral("ABRENOTA")) >= 0;
   const bool recuperacion = t->fieldIndex(QStringLiteral("ABRERECUP")) >= 0;
   if (nota && recuperacion) return;
@@ -94,11 +102,14 @@ void marcasEvaluacion(const QString& PathDatos, const PasoReconstruccion& TrasPa
 // The companions first and the .DBF last: a table found in place always has its index and memos.
 void copiaPlantillaSiFalta(const ContextoPrincipal& p, const QString& nombre) {
   if (Table::exists(tabla(p.PathDatos, nombre))) return;
-  const QString plantillas = tav::core::findFileNoCase(QDir(p.PathPrograma).filePath(QStringLiteral("DBREFER")));
+  const QString plantillas =
+      tav::core::findFileNoCase(QDir(p.PathPrograma).filePath(QStringLiteral("DBREFER")));
   if (plantillas.isEmpty()) return;
   for (const char* ext : {".MDX", ".DBT", ".DBF"}) {
-    const QString origen = tav::core::findFileNoCase(QDir(plantillas).filePath(nombre + QLatin1String(ext)));
-    if (!origen.isEmpty()) tav::core::CopiaFichero(tabla(p.PathDatos, nombre + QLatin1String(ext)), origen);
+    const QString origen =
+        tav::core::findFileNoCase(QDir(plantillas).filePath(nombre + QLatin1String(ext)));
+    if (!origen.isEmpty())
+      tav::core::CopiaFichero(tabla(p.PathDatos, nombre + QLatin1String(ext)), origen);
   }
 }
 
@@ -117,17 +128,21 @@ void ActualizaEstructuras(ContextoPrincipal& p, const PasoReconstruccion& TrasPa
 void RegistraCentro(ContextoPrincipal& p, QWidget* Ventana) {
   QString nombre;
   {
-    std::unique_ptr<Table> centro = Table::open(tabla(p.PathDatos, QStringLiteral("CENTRO")), {OpenMode::ReadOnly});
+    std::unique_ptr<Table> centro =
+        Table::open(tabla(p.PathDatos, QStringLiteral("CENTRO")), {OpenMode::ReadOnly});
     for (std::uint32_t n = 1; n <= centro->recordCount() && nombre.isEmpty(); ++n)
-      if (!centro->isDeleted(n)) nombre = centro->read(n).value(QStringLiteral("NOMBRE")).toString().trimmed();
+      if (!centro->isDeleted(n))
+        nombre = centro->read(n).value(QStringLiteral("NOMBRE")).toString().trimmed();
   }
   if (nombre.isEmpty()) return;  // a school without a name yet has nothing to register
 
-  std::unique_ptr<Table> centros = Table::open(tabla(p.PathPrograma, QStringLiteral("CENTROS")), {OpenMode::Shared});
+  std::unique_ptr<Table> centros =
+      Table::open(tabla(p.PathPrograma, QStringLiteral("CENTROS")), {OpenMode::Shared});
   const int iNombre = centros->fieldIndex(QStringLiteral("NOMBRE"));
   const int iLetra = centros->fieldIndex(QStringLiteral("ID_CENTRO"));
   if (iNombre < 0 || iLetra < 0)
-    throw DbfError(ErrorKind::Invalid, QStringLiteral("La tabla CENTROS no tiene los campos NOMBRE e ID_CENTRO"),
+    throw DbfError(ErrorKind::Invalid,
+                   QStringLiteral("La tabla CENTROS no tiene los campos NOMBRE e ID_CENTRO"),
                    centros->name());
   // The list keeps the name cut to its field: a longer name is found by what the list can hold.
   const QString guardado = nombre.left(centros->fields().at(iNombre).length).trimmed();
@@ -146,16 +161,20 @@ void RegistraCentro(ContextoPrincipal& p, QWidget* Ventana) {
     centros->append(r);
     return;
   }
-  tav::ui::warning(Ventana, QStringLiteral("No se puede añadir el centro «%1» a la lista de centros: las 26 letras, "
-                                           "de la A a la Z, ya están asignadas a otros centros.")
-                                .arg(guardado));
+  tav::ui::warning(
+      Ventana,
+      QStringLiteral("No se puede añadir el centro «%1» a la lista de centros: las 26 letras, "
+                     "de la A a la Z, ya están asignadas a otros centros.")
+          .arg(guardado));
 }
 
 void CopiaPlantillasTemporales(ContextoPrincipal& p) {
-  const QString plantillas = tav::core::findFileNoCase(QDir(p.PathPrograma).filePath(QStringLiteral("dbrefer")));
+  const QString plantillas =
+      tav::core::findFileNoCase(QDir(p.PathPrograma).filePath(QStringLiteral("dbrefer")));
   if (plantillas.isEmpty()) return;
   if (!QDir().mkpath(p.PathTerminal))
-    throw tav::core::IoError(QStringLiteral("No se puede crear la carpeta «%1».").arg(p.PathTerminal));
+    throw tav::core::IoError(
+        QStringLiteral("No se puede crear la carpeta «%1».").arg(p.PathTerminal));
   for (const QString& f : QDir(plantillas).entryList(QDir::Files | QDir::Hidden | QDir::System))
     if (f.startsWith(QLatin1String("TEMP"), Qt::CaseInsensitive))
       tav::core::CopiaFichero(QDir(p.PathTerminal).filePath(f), QDir(plantillas).filePath(f));
@@ -177,7 +196,8 @@ bool CompruebaFicheroSolic(ContextoPrincipal& p, QWidget* Ventana) {
 
   std::optional<double> mayor;
   {
-    std::unique_ptr<Table> peticion = Table::open(tabla(p.PathDatos, QStringLiteral("PETICION")), {OpenMode::ReadOnly});
+    std::unique_ptr<Table> peticion =
+        Table::open(tabla(p.PathDatos, QStringLiteral("PETICION")), {OpenMode::ReadOnly});
     const int numero = peticion->fieldIndex(QStringLiteral("NUMERO"));
     for (std::uint32_t n = 1; n <= peticion->recordCount() && numero >= 0; ++n) {
       if (peticion->isDeleted(n)) continue;
@@ -195,7 +215,8 @@ bool CompruebaFicheroSolic(ContextoPrincipal& p, QWidget* Ventana) {
 
   // Written beside and renamed in: a kill never leaves a short file that would pass for made.
   QSaveFile FicheroSolic(ruta);
-  if (!FicheroSolic.open(QIODevice::WriteOnly) || FicheroSolic.write(registro, 8) != 8 || !FicheroSolic.commit()) {
+  if (!FicheroSolic.open(QIODevice::WriteOnly) || FicheroSolic.write(registro, 8) != 8 ||
+      !FicheroSolic.commit()) {
     FicheroSolic.cancelWriting();
     tav::ui::showMessage(Ventana, QStringLiteral("Imposible crear archivo SOLIC.DAT"));
     return false;

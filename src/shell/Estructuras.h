@@ -23,7 +23,8 @@ namespace tav::shell {
 // Rebuilds go through ReconstruyeTabla: a kill at any moment loses nothing, and the next run
 // first finishes or undoes an interrupted swap. Two workstations never upgrade one folder at
 // once (a lock file in the folder). TrasPaso is passed on to the rebuilds.
-void ActualizaEstructuras(common::ContextoPrincipal& p, const common::PasoReconstruccion& TrasPaso = {});
+void ActualizaEstructuras(common::ContextoPrincipal& p,
+                          const common::PasoReconstruccion& TrasPaso = {});
 
 // Registers the school (CENTRO.NOMBRE of p.PathDatos) in CENTROS of p.PathPrograma unless a row
 // already holds its name. Names are compared as stored: trimmed, and cut to the width of

@@ -1,6 +1,5 @@
 #include "shell/Indices.h"
 
-
 #include <algorithm>
 #include <exception>
 
@@ -13,16 +12,17 @@ namespace tav::shell {
 
 using common::FolderKind;
 using common::LoadIndexes;
-using common::TIndexList;
+using common::loadTableSchemas;
 using common::TableFolders;
 using common::TableSchema;
-using common::loadTableSchemas;
+using common::TIndexList;
 
 namespace {
 
 // Tables without tags that are packed after the catalogue (CARGOS is catalogued too and so is
 // packed twice, which does no harm).
-const char* const kSinIndices[] = {"CENTRO", "T_MATRIC", "BAJAS", "CESCOLAR", "CARGOS", "BECAS", "REM_DAT"};
+const char* const kSinIndices[] = {"CENTRO", "T_MATRIC", "BAJAS",  "CESCOLAR",
+                                   "CARGOS", "BECAS",    "REM_DAT"};
 
 struct Reindexado {
   QString tabla;
@@ -50,14 +50,15 @@ void avisarPaso(const AvanceIndexado& a, const QString& texto, int posicion) {
   if (a.paso) a.paso(texto, posicion);
 }
 
-void empaquetar(const QString& ruta, const QString& rotulo, int posicion, const AvanceIndexado& avance,
-                QWidget* owner) {
+void empaquetar(const QString& ruta, const QString& rotulo, int posicion,
+                const AvanceIndexado& avance, QWidget* owner) {
   auto tabla = dbf::Table::open(ruta, {dbf::OpenMode::Exclusive});
   avisarPaso(avance, rotulo, posicion);
   try {
     tabla->pack();
   } catch (const std::exception& e) {
-    ui::error(owner, QStringLiteral("Error en compresión de ") + ui::exceptionText(e) + QStringLiteral("."));
+    ui::error(owner, QStringLiteral("Error en compresión de ") + ui::exceptionText(e) +
+                         QStringLiteral("."));
   }
 }
 
@@ -79,7 +80,8 @@ void IndexFiles(const TableFolders& carpetas, const AvanceIndexado& avance) {
     tabla->dropIndex();  // deletes the .MDX and clears the production-index flag (byte 28)
     for (const dbf::TagDef& tag : t.tags) {
       tabla->addTag(tag);  // the first one creates the new .MDX and sets the flag again
-      avisarPaso(avance, t.tabla + QStringLiteral("->") + tag.name + QString(20, QLatin1Char(' ')), posicion);
+      avisarPaso(avance, t.tabla + QStringLiteral("->") + tag.name + QString(20, QLatin1Char(' ')),
+                 posicion);
     }
   }
 }
@@ -87,16 +89,19 @@ void IndexFiles(const TableFolders& carpetas, const AvanceIndexado& avance) {
 void PackFiles2(const TableFolders& carpetas, const AvanceIndexado& avance, QWidget* owner) {
   const QVector<TIndexList> catalogo = LoadIndexes();
   const int catalogadas = int(catalogo.size());
-  avisarFase(avance, QStringLiteral("Empaquetando las Bases de Datos") + QString(10, QLatin1Char(' ')), 1,
+  avisarFase(avance,
+             QStringLiteral("Empaquetando las Bases de Datos") + QString(10, QLatin1Char(' ')), 1,
              catalogadas + 7);
   for (const TIndexList& e : catalogo)
-    empaquetar(carpetas.tablePath(e.carpeta, e.tabla), e.tabla + QStringLiteral(".DBF") + QString(20, QLatin1Char(' ')),
-               e.numero, avance, owner);
+    empaquetar(carpetas.tablePath(e.carpeta, e.tabla),
+               e.tabla + QStringLiteral(".DBF") + QString(20, QLatin1Char(' ')), e.numero, avance,
+               owner);
   int k = 0;
   for (const char* nombre : kSinIndices) {
     const QString tabla = QLatin1String(nombre);
-    empaquetar(carpetas.tablePath(FolderKind::Data, tabla), tabla + QStringLiteral(".DBF") + QString(30, QLatin1Char(' ')),
-               catalogadas + k++, avance, owner);
+    empaquetar(carpetas.tablePath(FolderKind::Data, tabla),
+               tabla + QStringLiteral(".DBF") + QString(30, QLatin1Char(' ')), catalogadas + k++,
+               avance, owner);
   }
 }
 

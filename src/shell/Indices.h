@@ -3,7 +3,6 @@
 // every table packed. The work is in two plain functions (IndexFiles, PackFiles2); the form
 // TIndexarForm only asks for confirmation and shows the progress.
 #include <QString>
-
 #include <functional>
 
 #include "common/TableSchema.h"
@@ -34,6 +33,7 @@ void IndexFiles(const common::TableFolders& carpetas, const AvanceIndexado& avan
 // REM_DAT of the data folder. A failed pack shows "Error en compresión de <why>." (owner:
 // the box's parent) and the run goes on; a table that cannot be opened exclusively stops it with
 // the engine's error.
-void PackFiles2(const common::TableFolders& carpetas, const AvanceIndexado& avance = {}, QWidget* owner = nullptr);
+void PackFiles2(const common::TableFolders& carpetas, const AvanceIndexado& avance = {},
+                QWidget* owner = nullptr);
 
 }  // namespace tav::shell

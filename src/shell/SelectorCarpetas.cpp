@@ -17,8 +17,10 @@ SelectorCarpetas::SelectorCarpetas(const tav::core::InstallRoot& raiz, QWidget* 
   Unidades = new QComboBox;
   Unidades->setObjectName(QStringLiteral("Unidades"));
   QStringList letras;
-  for (const QFileInfo& f : QDir(raiz_.root()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-    if (f.fileName().length() == 1 && f.fileName().at(0).isLetter()) letras << f.fileName().toLower();
+  for (const QFileInfo& f :
+       QDir(raiz_.root()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+    if (f.fileName().length() == 1 && f.fileName().at(0).isLetter())
+      letras << f.fileName().toLower();
   if (!letras.contains(QStringLiteral("c"))) letras.prepend(QStringLiteral("c"));
   letras.sort();
   for (const QString& l : letras) Unidades->addItem(l.toUpper() + QStringLiteral(":"), l);
@@ -40,7 +42,8 @@ SelectorCarpetas::SelectorCarpetas(const tav::core::InstallRoot& raiz, QWidget* 
   connect(Unidades, &QComboBox::currentIndexChanged, this, &SelectorCarpetas::elegirUnidad);
   connect(Directorios->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { emit carpetaCambiada(carpetaActual()); });
-  connect(Directorios, &QTreeView::doubleClicked, this, [this] { emit carpetaActivada(carpetaActual()); });
+  connect(Directorios, &QTreeView::doubleClicked, this,
+          [this] { emit carpetaActivada(carpetaActual()); });
   const int c = Unidades->findData(QStringLiteral("c"));
   Unidades->setCurrentIndex(c);
   elegirUnidad(c);

@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 
 #include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "shell/Clave.h"
-#include "common/ContextoPrincipal.h"
 #include "ui/DbEdit.h"
 #include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
@@ -44,54 +44,105 @@ struct Rama {
 
 const Rama kRamas[] = {
     {"M, aluMnos",
-     {"MD, Datos de alumnos", "M+, + Datos expediente alumnos", "MN, Notas cursos anteriores (otro Centro)",
-      "MI, Informes", "ME, Estadísticas", "ML, Listados", "MQ, etiQuetas", "MF, lectura óptica de Fotos",
-      "MH, imprimir Hojas de fotos", "MC, Certificaciones", "MR, Libro Escolaridad", "MT, Títulos",
-      "MS, Sustituir datos de alumnos", "MB, Borrado selectivo de alumnos", "MX, cambiar nº de eXpediente",
-      "MG, Generación matriculación masiva", "MM, asignar grupo Manualmente", "MA, cAmbio de grupo",
-      "MU, bUscar hermanos", "MV, Visitas/entrevistas padres", "MW, edición claves Web",
-      "M5, conectar con generador de grupos V5", "MP, exPortar a horarios y grupos M2",
-      "MZ, importar de organiZador de grupos M2", "MO, expOrtar datos universidad",
+     {"MD, Datos de alumnos",
+      "M+, + Datos expediente alumnos",
+      "MN, Notas cursos anteriores (otro Centro)",
+      "MI, Informes",
+      "ME, Estadísticas",
+      "ML, Listados",
+      "MQ, etiQuetas",
+      "MF, lectura óptica de Fotos",
+      "MH, imprimir Hojas de fotos",
+      "MC, Certificaciones",
+      "MR, Libro Escolaridad",
+      "MT, Títulos",
+      "MS, Sustituir datos de alumnos",
+      "MB, Borrado selectivo de alumnos",
+      "MX, cambiar nº de eXpediente",
+      "MG, Generación matriculación masiva",
+      "MM, asignar grupo Manualmente",
+      "MA, cAmbio de grupo",
+      "MU, bUscar hermanos",
+      "MV, Visitas/entrevistas padres",
+      "MW, edición claves Web",
+      "M5, conectar con generador de grupos V5",
+      "MP, exPortar a horarios y grupos M2",
+      "MZ, importar de organiZador de grupos M2",
+      "MO, expOrtar datos universidad",
       "MY, emisión disco de seguridad social (y)"}},
     {"E, Evaluación",
-     {"EA, evaluaciones por Alumno", "EG, evaluaciones por Grupo", "EP, evaluaciones por Pendientes",
-      "EL, Lectura óptica de notas", "EB, Boletines de notas", "EQ, etiQuetas de notas", "ET, acTas",
-      "EC, actillas e informes para la evaluación", "EN, Notas medias", "EM, editar notas Medias",
-      "ES, eStadísticas", "EI, Informes"}},
+     {"EA, evaluaciones por Alumno", "EG, evaluaciones por Grupo",
+      "EP, evaluaciones por Pendientes", "EL, Lectura óptica de notas", "EB, Boletines de notas",
+      "EQ, etiQuetas de notas", "ET, acTas", "EC, actillas e informes para la evaluación",
+      "EN, Notas medias", "EM, editar notas Medias", "ES, eStadísticas", "EI, Informes"}},
     {"F, Faltas",
      {"FA, faltas por Alumno", "FD, faltas de grupos por Días", "FP, faltas por Periodos",
-      "FS, lectura óptica de faltaS", "FI, dIsciplina", "FX, eXpedientes disciplinarios", "FL, Listados",
-      "FF, inFormes", "FT, EsTadísticas", "FC, Cartas"}},
+      "FS, lectura óptica de faltaS", "FI, dIsciplina", "FX, eXpedientes disciplinarios",
+      "FL, Listados", "FF, inFormes", "FT, EsTadísticas", "FC, Cartas"}},
     {"P, Profesores",
-     {"PD, Datos de profesores", "PL, Listados", "PF, inFormes", "PS, eStadísticas", "PE, Etiquetas",
-      "PV, Profesores y Divisiones", "PC, Control de asistecia", "PF, parte mensual de Faltas",
-      "PO, evOlución mensual", "PM, e-Mails a profesores", "P1, importar datos de gen. horarios m1",
-      "P2, importar datos de gen. horarios m2"}},
+     {"PD, Datos de profesores", "PL, Listados", "PF, inFormes", "PS, eStadísticas",
+      "PE, Etiquetas", "PV, Profesores y Divisiones", "PC, Control de asistecia",
+      "PF, parte mensual de Faltas", "PO, evOlución mensual", "PM, e-Mails a profesores",
+      "P1, importar datos de gen. horarios m1", "P2, importar datos de gen. horarios m2"}},
     {"I, Inventario",
-     {"IL, Locales", "IA, Artículos", "ID, Departamentos", "IF, Familias y subfamiliaas", "IT, Traspaso entre locales",
-      "IR, Traspaso de artículos", "II, Informes"}},
+     {"IL, Locales", "IA, Artículos", "ID, Departamentos", "IF, Familias y subfamiliaas",
+      "IT, Traspaso entre locales", "IR, Traspaso de artículos", "II, Informes"}},
     {"N, iNscripción",
      {"NV, Vacantes", "NS, Solicitudes de plaza", "NB, Baremación", "NC, Confirmación de matrícula",
       "NT, lisTados y certificaciones", "NR, Recuentos"}},
     {"G, Gestión",
-     {"GR, Registro de entrada/salida", "GE, libro de Entradas", "GS, libro de Salidas", "GD, elaborar el Doc",
-      "GV, conVocatoria reunión", "GN, asistencia No Docentes", "GW, exportar datos a Web", "GL, Libros de texto",
-      "GM, Material escolar", "GT, Transporte escolar", "GU, rUtas y paradas", "GP, Paradas y alumnos",
-      "GX, actividades eXtraescolares", "GY, alumnos y actividades", "GG, actividades programadas",
-      "GI, valoración e Incidencias", "GC, Comedor escolar", "GO, cOnceptos facturación", "GA, Asignación",
-      "GB, Facturación: remesas y recibos", "GF, Facturación alumno", "GZ, Informe de facturación (z)"}},
+     {"GR, Registro de entrada/salida",
+      "GE, libro de Entradas",
+      "GS, libro de Salidas",
+      "GD, elaborar el Doc",
+      "GV, conVocatoria reunión",
+      "GN, asistencia No Docentes",
+      "GW, exportar datos a Web",
+      "GL, Libros de texto",
+      "GM, Material escolar",
+      "GT, Transporte escolar",
+      "GU, rUtas y paradas",
+      "GP, Paradas y alumnos",
+      "GX, actividades eXtraescolares",
+      "GY, alumnos y actividades",
+      "GG, actividades programadas",
+      "GI, valoración e Incidencias",
+      "GC, Comedor escolar",
+      "GO, cOnceptos facturación",
+      "GA, Asignación",
+      "GB, Facturación: remesas y recibos",
+      "GF, Facturación alumno",
+      "GZ, Informe de facturación (z)"}},
     {"D, Definiciones",
-     {"DC, datos del Centro", "DG, definiciones Generales", "DY, categorías, especialidades Y cargos",
-      "DT, Tipos de matrícula", "DJ,  baJas", "DN, Niveles educativos", "DR, áReas",
-      "DB, nomBres de asignaturas y tipos de horas", "DU, asignaturas por cUrso", "DL, vaLores de notas",
-      "DE, Evaluaciones", "DO, Observaciones", "DM, coMentarios", "DP, Promoción", "DI, consejo orIentador",
-      "DX, faltas de disciplina (x)", "DF, Fechas no lectivas", "DW, becas (w)", "DS, centroS escolares",
-      "DA, nAcionalidades", "DH, Provincias, Municipios y C.Postales (h)", "DV, tipo de vía pública",
-      "DZ, personaliZar textos", "DD, registro entraDas/salidas"}},
+     {"DC, datos del Centro",
+      "DG, definiciones Generales",
+      "DY, categorías, especialidades Y cargos",
+      "DT, Tipos de matrícula",
+      "DJ,  baJas",
+      "DN, Niveles educativos",
+      "DR, áReas",
+      "DB, nomBres de asignaturas y tipos de horas",
+      "DU, asignaturas por cUrso",
+      "DL, vaLores de notas",
+      "DE, Evaluaciones",
+      "DO, Observaciones",
+      "DM, coMentarios",
+      "DP, Promoción",
+      "DI, consejo orIentador",
+      "DX, faltas de disciplina (x)",
+      "DF, Fechas no lectivas",
+      "DW, becas (w)",
+      "DS, centroS escolares",
+      "DA, nAcionalidades",
+      "DH, Provincias, Municipios y C.Postales (h)",
+      "DV, tipo de vía pública",
+      "DZ, personaliZar textos",
+      "DD, registro entraDas/salidas"}},
     {"U, Utilidades",
-     {"UC, Configuración", "UA, claves de Acceso", "UI, reconstruir Indices", "UE, Efectuar copia de seguridad",
-      "US, recuperar copia de Seguridad", "UT, deTección de errores", "UX, eXpedientes disponibles",
-      "UD, Diseñador de informes", "UP, trasPaso de alumnos a otro centro"}},
+     {"UC, Configuración", "UA, claves de Acceso", "UI, reconstruir Indices",
+      "UE, Efectuar copia de seguridad", "US, recuperar copia de Seguridad",
+      "UT, deTección de errores", "UX, eXpedientes disponibles", "UD, Diseñador de informes",
+      "UP, trasPaso de alumnos a otro centro"}},
 };
 
 QLabel* etiqueta(const QString& texto, QWidget* parent, bool ajustar = true) {
@@ -106,14 +157,15 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
   setWindowTitle(QStringLiteral("Control de accesos"));
   setModal(true);
 
-  TablaAccesos = TableDataset::openOn(&p_.Bases, this, tav::data::kTavDatos, QStringLiteral("ACCESOS"),
-                                        QStringLiteral("NOMBRE"));
+  TablaAccesos = TableDataset::openOn(&p_.Bases, this, tav::data::kTavDatos,
+                                      QStringLiteral("ACCESOS"), QStringLiteral("NOMBRE"));
   TablaAccesos->setObjectName(QStringLiteral("wwTableAccesos"));
 
   Navegador = new tav::ui::DbNavigator(this);
   Navegador->setButtons({NavButton::First, NavButton::BackPage, NavButton::Prior, NavButton::Next,
-                         NavButton::ForwardPage, NavButton::Last, NavButton::Insert, NavButton::Delete,
-                         NavButton::Post, NavButton::Cancel, NavButton::Bookmark, NavButton::GotoBookmark});
+                         NavButton::ForwardPage, NavButton::Last, NavButton::Insert,
+                         NavButton::Delete, NavButton::Post, NavButton::Cancel, NavButton::Bookmark,
+                         NavButton::GotoBookmark});
   Navegador->setPageSize(10);
   const std::pair<NavButton, const char*> pistas[] = {
       {NavButton::First, "Ir al primer Usuario"},
@@ -129,7 +181,8 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
       {NavButton::Bookmark, "marcar el Usuario actual"},
       {NavButton::GotoBookmark, "volver al Usuario marcado"},
   };
-  for (const auto& [boton, pista] : pistas) Navegador->button(boton)->setToolTip(QString::fromUtf8(pista));
+  for (const auto& [boton, pista] : pistas)
+    Navegador->button(boton)->setToolTip(QString::fromUtf8(pista));
   Navegador->setDataset(TablaAccesos);
 
   ArbolMenus = new QTreeWidget(this);
@@ -137,7 +190,8 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
   ArbolMenus->setExpandsOnDoubleClick(false);
   ArbolMenus->setMinimumWidth(270);
   llenaOutline();
-  connect(ArbolMenus, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { OutlineDobleClick(item); });
+  connect(ArbolMenus, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item) { OutlineDobleClick(item); });
 
   NombreEdit = new tav::ui::DbEdit(this);
   NombreEdit->setField(TablaAccesos, QStringLiteral("NOMBRE"));
@@ -186,38 +240,44 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
   memos->addWidget(AccesosMemo, 1, 0);
   memos->addWidget(AccesLectMemo, 1, 1);
   derecha->addLayout(memos);
-  derecha->addWidget(etiqueta(QStringLiteral("Grupos a los que tiene permitido acceder G(Turno,Nivel,Curso,Grupo). "
-                                             "En blanco, permitido el acceso a todos."),
-                              this));
+  derecha->addWidget(etiqueta(
+      QStringLiteral("Grupos a los que tiene permitido acceder G(Turno,Nivel,Curso,Grupo). "
+                     "En blanco, permitido el acceso a todos."),
+      this));
   derecha->addWidget(GruposEdit);
-  derecha->addWidget(etiqueta(QStringLiteral("Departamentos a los que tiene permitido acceder CODIGO1,CODIGO2,etc. "
-                                             "En blanco, permitido el acceso a todos."),
-                              this));
+  derecha->addWidget(etiqueta(
+      QStringLiteral("Departamentos a los que tiene permitido acceder CODIGO1,CODIGO2,etc. "
+                     "En blanco, permitido el acceso a todos."),
+      this));
   derecha->addWidget(DepartsEdit);
-  derecha->addWidget(etiqueta(QStringLiteral("Profesores (CLAVE1,CLAVE2,etc) que tienen permitido acceder a sus "
-                                             "asignaturas. En blanco, permitido el acceso a todas."),
-                              this));
+  derecha->addWidget(
+      etiqueta(QStringLiteral("Profesores (CLAVE1,CLAVE2,etc) que tienen permitido acceder a sus "
+                              "asignaturas. En blanco, permitido el acceso a todas."),
+               this));
   derecha->addWidget(ProfesEdit);
-  derecha->addWidget(etiqueta(
-      QStringLiteral("Para PERMITIR el acceso las notas y las faltas de un grupo, escribir G(Turno,Nivel,Curso,Grupo). "),
-      this));
-  derecha->addWidget(etiqueta(
-      QStringLiteral("En el árbol de la izquierda se encuentra una referencia de las letras activas utilizadas en todo "
-                     "el menú. Para añadir una entrada, escríbala o situese sobre el recuadro del tipo de Acceso que "
-                     "desea, de modo que quede resaltado y haga un doble click sobre ella en el árbol. Recuerde Salvar "
-                     "los cambios efectuados."),
-      this));
+  derecha->addWidget(etiqueta(QStringLiteral("Para PERMITIR el acceso las notas y las faltas de un "
+                                             "grupo, escribir G(Turno,Nivel,Curso,Grupo). "),
+                              this));
+  derecha->addWidget(etiqueta(QStringLiteral("En el árbol de la izquierda se encuentra una "
+                                             "referencia de las letras activas utilizadas en todo "
+                                             "el menú. Para añadir una entrada, escríbala o "
+                                             "situese sobre el recuadro del tipo de Acceso que "
+                                             "desea, de modo que quede resaltado y haga un doble "
+                                             "click sobre ella en el árbol. Recuerde Salvar "
+                                             "los cambios efectuados."),
+                              this));
   auto* ejemplos = etiqueta(QStringLiteral("EJEMPLOS"), this, false);
   QFont negrita = ejemplos->font();
   negrita.setBold(true);
   ejemplos->setFont(negrita);
   derecha->addWidget(ejemplos);
-  derecha->addWidget(etiqueta(
-      QStringLiteral("F,   Impide el acceso a todas las entradas de Faltas. FP, Impide el acceso a Faltas por periodos."),
-      this));
-  derecha->addWidget(etiqueta(QStringLiteral("En todos los casos se utilizan las letras activas de las cabeceras del "
-                                             "menú y de las entradas del mismo."),
+  derecha->addWidget(etiqueta(QStringLiteral("F,   Impide el acceso a todas las entradas de "
+                                             "Faltas. FP, Impide el acceso a Faltas por periodos."),
                               this));
+  derecha->addWidget(etiqueta(
+      QStringLiteral("En todos los casos se utilizan las letras activas de las cabeceras del "
+                     "menú y de las entradas del mismo."),
+      this));
   derecha->addStretch(1);
   auto* botones = new QHBoxLayout();
   botones->addStretch(1);
@@ -231,15 +291,16 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
   resize(900, 620);
 
   // The target list follows the focus among the edits.
-  for (QWidget* w : std::initializer_list<QWidget*>{NombreEdit, ClaveEdit, AccesosMemo, AccesLectMemo, GruposEdit,
-                                                   DepartsEdit, ProfesEdit})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           NombreEdit, ClaveEdit, AccesosMemo, AccesLectMemo, GruposEdit, DepartsEdit, ProfesEdit})
     w->installEventFilter(this);
   fijaDestino(Destino::Ninguno);
 
   // A new password: typing it starts editing the row; it is checked when the box is left and
   // hashed when the row is saved. It never outlives its row.
   connect(ClaveEdit, &QLineEdit::textEdited, this, [this] {
-    if (TablaAccesos->state() == DatasetState::Browse) tav::ui::guarded(this, [this] { TablaAccesos->edit(); });
+    if (TablaAccesos->state() == DatasetState::Browse)
+      tav::ui::guarded(this, [this] { TablaAccesos->edit(); });
   });
   tav::ui::connectGuarded(ClaveEdit, &QLineEdit::editingFinished, this, &TAccesosForm::validaClave);
   connect(TablaAccesos, &TableDataset::scrolled, ClaveEdit, &QLineEdit::clear);
@@ -255,7 +316,9 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
     }
     GuardarClave(ds, nueva);
   };
-  TablaAccesos->field(QStringLiteral("NOMBRE"))->onChange = [this](tav::data::Field&) { validaNombre(); };
+  TablaAccesos->field(QStringLiteral("NOMBRE"))->onChange = [this](tav::data::Field&) {
+    validaNombre();
+  };
 }
 
 void TAccesosForm::llenaOutline() {
@@ -279,9 +342,12 @@ void TAccesosForm::fijaDestino(Destino d) {
 
 bool TAccesosForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusIn) {
-    if (watched == AccesosMemo) fijaDestino(Destino::Accesos);
-    else if (watched == AccesLectMemo) fijaDestino(Destino::AccesLect);
-    else fijaDestino(Destino::Ninguno);
+    if (watched == AccesosMemo)
+      fijaDestino(Destino::Accesos);
+    else if (watched == AccesLectMemo)
+      fijaDestino(Destino::AccesLect);
+    else
+      fijaDestino(Destino::Ninguno);
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -294,7 +360,8 @@ void TAccesosForm::OutlineDobleClick(QTreeWidgetItem* item) {
     return;
   }
   if (destino_ == Destino::Ninguno) return;
-  const QString campo = destino_ == Destino::Accesos ? QStringLiteral("ACCESOS") : QStringLiteral("ACCESLECT");
+  const QString campo =
+      destino_ == Destino::Accesos ? QStringLiteral("ACCESOS") : QStringLiteral("ACCESLECT");
   tav::ui::guarded(this, [&] {
     if (!tav::ui::commitEdits(TablaAccesos)) return;
     if (TablaAccesos->state() == DatasetState::Browse) TablaAccesos->edit();
@@ -324,9 +391,9 @@ void TAccesosForm::validaNombre() {
     if (TablaAccesos->recnoAt(fila) == actual) continue;
     if (TablaAccesos->valueAt(fila, iNombre).toString().trimmed() != buscado) continue;
     // Only the same user typed again with his own password is no clash.
-    if (ClaveEdit->text().isEmpty() || !ClaveDeFila(TablaAccesos->valueAt(fila, iHash).toString(),
-                                                    TablaAccesos->valueAt(fila, iClave).toString(),
-                                                    ClaveEdit->text())) {
+    if (ClaveEdit->text().isEmpty() ||
+        !ClaveDeFila(TablaAccesos->valueAt(fila, iHash).toString(),
+                     TablaAccesos->valueAt(fila, iClave).toString(), ClaveEdit->text())) {
       tav::ui::showMessage(this, QStringLiteral("YA EXISTE OTRO USUARIO CON IGUAL NOMBRE"));
       NombreEdit->setFocus();
     }
@@ -337,12 +404,14 @@ void TAccesosForm::validaNombre() {
 void TAccesosForm::muestraAyuda() {
   tav::ui::information(
       this,
-      QStringLiteral("Cada usuario se identifica sólo por su clave, que no puede repetirse.\n\n"
-                     "Accesos no permitidos: códigos de menú que el usuario no puede abrir.\n"
-                     "Accesos de sólo lectura: códigos que puede abrir sin modificar datos.\n"
-                     "Cada código va seguido de una coma (F,FP,). Una letra sola vale por toda la cabecera.\n\n"
-                     "Nueva clave: en blanco, la clave no cambia. Las claves se guardan cifradas y no se "
-                     "pueden consultar."),
+      QStringLiteral(
+          "Cada usuario se identifica sólo por su clave, que no puede repetirse.\n\n"
+          "Accesos no permitidos: códigos de menú que el usuario no puede abrir.\n"
+          "Accesos de sólo lectura: códigos que puede abrir sin modificar datos.\n"
+          "Cada código va seguido de una coma (F,FP,). Una letra sola vale por toda la "
+          "cabecera.\n\n"
+          "Nueva clave: en blanco, la clave no cambia. Las claves se guardan cifradas y no se "
+          "pueden consultar."),
       QStringLiteral("Ayuda"));
 }
 

@@ -6,11 +6,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/Ayuda.h"
+#include "common/ContextoPrincipal.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Ayuda.h"
 #include "shell/CursosEscolares.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
@@ -28,8 +28,9 @@ TCentrosFilialesForm::TCentrosFilialesForm(ContextoPrincipal& principal, QWidget
   setObjectName(QStringLiteral("CentrosFilialesForm"));
   setWindowTitle(QStringLiteral("Centros Filiales"));
 
-  Centros = tav::data::TableDataset::openOn(&Principal.Bases, this, tav::data::kTavServidor,
-                                            QStringLiteral("CENTROS.dbf"), QStringLiteral("ID_CENTRO"));
+  Centros =
+      tav::data::TableDataset::openOn(&Principal.Bases, this, tav::data::kTavServidor,
+                                      QStringLiteral("CENTROS.dbf"), QStringLiteral("ID_CENTRO"));
   Centros->field(QStringLiteral("ID_CENTRO"))->onValidate = [this](tav::data::Field& f) {
     ComprobarCodigo(f.asString());
   };
@@ -37,14 +38,19 @@ TCentrosFilialesForm::TCentrosFilialesForm(ContextoPrincipal& principal, QWidget
   Rejilla = new tav::ui::DbGrid;
   Rejilla->setObjectName(QStringLiteral("wwDBGrid1"));
   Rejilla->setDataset(Centros);
-  Rejilla->setColumns({{.field = QStringLiteral("ID_CENTRO"), .title = QStringLiteral("Código"), .width = 6,
+  Rejilla->setColumns({{.field = QStringLiteral("ID_CENTRO"),
+                        .title = QStringLiteral("Código"),
+                        .width = 6,
                         .upperCase = true},
-                       {.field = QStringLiteral("NOMBRE"), .title = QStringLiteral("Nombre"), .width = 30,
+                       {.field = QStringLiteral("NOMBRE"),
+                        .title = QStringLiteral("Nombre"),
+                        .width = 30,
                         .upperCase = true}});
 
   Navegador = new tav::ui::DbNavigator;
-  Navegador->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior | tav::ui::NavButton::Next |
-                        tav::ui::NavButton::Last | tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
+  Navegador->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior |
+                        tav::ui::NavButton::Next | tav::ui::NavButton::Last |
+                        tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
                         tav::ui::NavButton::Post | tav::ui::NavButton::Cancel);
   Navegador->setDataset(Centros);
 
@@ -54,7 +60,8 @@ TCentrosFilialesForm::TCentrosFilialesForm(ContextoPrincipal& principal, QWidget
   BotonGuardar = new QPushButton(QStringLiteral("&Guardar"));
   BotonCerrar = new QPushButton(QStringLiteral("&Cerrar"));
   BotonAyuda = new QPushButton(QStringLiteral("&Ayuda"));
-  tav::ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this, &TCentrosFilialesForm::GuardarClick);
+  tav::ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
+                          &TCentrosFilialesForm::GuardarClick);
   connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::accept);
   connect(BotonSalir, &QToolButton::clicked, this, &QDialog::accept);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
@@ -79,7 +86,8 @@ TCentrosFilialesForm::TCentrosFilialesForm(ContextoPrincipal& principal, QWidget
 TCentrosFilialesForm::~TCentrosFilialesForm() {
   // A row still being typed is kept, as closing the form has always done.
   tav::ui::guarded(parentWidget(), [this] {
-    if (Centros->state() == tav::data::DatasetState::Edit || Centros->state() == tav::data::DatasetState::Insert) {
+    if (Centros->state() == tav::data::DatasetState::Edit ||
+        Centros->state() == tav::data::DatasetState::Insert) {
       tav::ui::commitEdits(Centros);
       Centros->post();
     }
@@ -101,7 +109,8 @@ void TCentrosFilialesForm::ComprobarCodigo(const QString& codigo) const {
   for (std::uint32_t recno = 1; recno <= n; ++recno) {
     if (tabla->isDeleted(recno)) continue;
     if (tabla->read(recno).value(campo).toString().trimmed() == codigo.trimmed())
-      throw tav::data::ValidationError(QStringLiteral("YA EXISTE OTRO CENTRO FILIAL CON IGUAL CÓDIGO"));
+      throw tav::data::ValidationError(
+          QStringLiteral("YA EXISTE OTRO CENTRO FILIAL CON IGUAL CÓDIGO"));
   }
 }
 

@@ -16,7 +16,7 @@ class TableDataset;
 namespace tav::ui {
 class DbGrid;
 class DbNavigator;
-}
+}  // namespace tav::ui
 
 namespace tav::shell {
 

@@ -9,14 +9,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
+#include "common/Ayuda.h"
+#include "common/ContextoPrincipal.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Ayuda.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
 #include "shell/TCentrosFilialesForm.h"
@@ -52,8 +51,9 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
   setObjectName(QStringLiteral("ConfiguracionForm2"));
   setWindowTitle(u("Configuración: Cursos Escolares"));
 
-  Configur = tav::data::TableDataset::openOn(&Principal.Bases, this, tav::data::kTavTerminal,
-                                             QStringLiteral("CONFIGUR"), QStringLiteral("ANO_CENTRO"));
+  Configur =
+      tav::data::TableDataset::openOn(&Principal.Bases, this, tav::data::kTavTerminal,
+                                      QStringLiteral("CONFIGUR"), QStringLiteral("ANO_CENTRO"));
   Configur->field(QStringLiteral("ANO"))->setRequired(true);
   Configur->field(QStringLiteral("ANO"))->setDisplayLabel(u("Año"));
   Configur->field(QStringLiteral("PATHDATOS"))->setRequired(true);
@@ -61,8 +61,8 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
   Configur->beforePost = [this](tav::data::TableDataset&) { ConfigurBeforePost(); };
 
   Centros = tav::data::TableDataset::openOn(&Principal.Bases, this, tav::data::kTavServidor,
-                                            QStringLiteral("CENTROS.dbf"), QStringLiteral("ID_CENTRO"),
-                                            {.readOnly = true});
+                                            QStringLiteral("CENTROS.dbf"),
+                                            QStringLiteral("ID_CENTRO"), {.readOnly = true});
 
   ComboCentro = new QComboBox;
   ComboCentro->setObjectName(QStringLiteral("CentroDBLookupCombo"));
@@ -73,13 +73,18 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
   RejillaCursos->setObjectName(QStringLiteral("wwDBGrid1"));
   RejillaCursos->setDataset(Configur);
   using Editor = tav::ui::GridColumn::Editor;
-  RejillaCursos->setColumns({{.field = QStringLiteral("ANO"), .title = u("~Año"), .width = 5},
-                         {.field = QStringLiteral("PATHDATOS"), .title = u("~Directorio de los datos"), .width = 42},
-                         {.field = QStringLiteral("DISTRITO"), .title = u("~Distrito"), .width = 20},
-                         {.field = QStringLiteral("SABADOLECT"), .title = u("Sábado~lectivo"), .width = 7,
-                          .editor = Editor::CheckBox},
-                         {.field = QStringLiteral("DOMINGOLEC"), .title = u("Domingo~lectivo"), .width = 7,
-                          .editor = Editor::CheckBox}});
+  RejillaCursos->setColumns(
+      {{.field = QStringLiteral("ANO"), .title = u("~Año"), .width = 5},
+       {.field = QStringLiteral("PATHDATOS"), .title = u("~Directorio de los datos"), .width = 42},
+       {.field = QStringLiteral("DISTRITO"), .title = u("~Distrito"), .width = 20},
+       {.field = QStringLiteral("SABADOLECT"),
+        .title = u("Sábado~lectivo"),
+        .width = 7,
+        .editor = Editor::CheckBox},
+       {.field = QStringLiteral("DOMINGOLEC"),
+        .title = u("Domingo~lectivo"),
+        .width = 7,
+        .editor = Editor::CheckBox}});
 
   Directorios = new SelectorCarpetas(Principal.Raiz);
 
@@ -98,15 +103,18 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
   BotonSalirPrograma = new QPushButton(u("Salir del programa"));
   BotonSalirPrograma->setVisible(uso == Uso::Arranque);
 
-  tav::ui::connectGuarded(BotonSeleccionar, &QPushButton::clicked, this, &TConfiguracionForm2::ArchivarBotonClick);
-  tav::ui::connectGuarded(BotonNuevoCurso, &QPushButton::clicked, this, &TConfiguracionForm2::BNuevoCursoClick);
-  tav::ui::connectGuarded(BotonBorrar, &QPushButton::clicked, this, &TConfiguracionForm2::BBorrarClick);
-  tav::ui::connectGuarded(BotonCentros, &QPushButton::clicked, this, &TConfiguracionForm2::BitBtn1Click);
+  tav::ui::connectGuarded(BotonSeleccionar, &QPushButton::clicked, this,
+                          &TConfiguracionForm2::ArchivarBotonClick);
+  tav::ui::connectGuarded(BotonNuevoCurso, &QPushButton::clicked, this,
+                          &TConfiguracionForm2::BNuevoCursoClick);
+  tav::ui::connectGuarded(BotonBorrar, &QPushButton::clicked, this,
+                          &TConfiguracionForm2::BBorrarClick);
+  tav::ui::connectGuarded(BotonCentros, &QPushButton::clicked, this,
+                          &TConfiguracionForm2::BitBtn1Click);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                           [this] { MostrarAyuda(this, Principal, ContextoAyuda); });
-  tav::ui::connectGuarded(ComboCentro, &QComboBox::activated, this, [this](int i) {
-    ElegirCentro(ComboCentro->itemData(i).toString());
-  });
+  tav::ui::connectGuarded(ComboCentro, &QComboBox::activated, this,
+                          [this](int i) { ElegirCentro(ComboCentro->itemData(i).toString()); });
   tav::ui::connectGuarded(Directorios, &SelectorCarpetas::carpetaActivada, this,
                           &TConfiguracionForm2::DirectoriosDblClick);
   connect(BotonSalir, &QPushButton::clicked, this, &QDialog::accept);
@@ -124,7 +132,8 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
 
   auto* seleccion = new QHBoxLayout;
   auto* textosSeleccion = new QVBoxLayout;
-  textosSeleccion->addWidget(etiqueta(u("Seleccionar en la lista el curso  con el que desea trabajar")));
+  textosSeleccion->addWidget(
+      etiqueta(u("Seleccionar en la lista el curso  con el que desea trabajar")));
   textosSeleccion->addWidget(etiqueta(u("(verifique  la ubicación  de los datos)")));
   seleccion->addWidget(BotonSeleccionar);
   seleccion->addLayout(textosSeleccion, 1);
@@ -145,9 +154,10 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
 
   auto* acciones = new QGridLayout;
   acciones->addWidget(BotonNuevoCurso, 0, 0);
-  acciones->addWidget(etiqueta(u("Crear un directorio para un curso nuevo o ") + QStringLiteral("\n") +
-                               u("Añadir a  la lista el directorio de un curso que ya existe")),
-                      0, 1);
+  acciones->addWidget(
+      etiqueta(u("Crear un directorio para un curso nuevo o ") + QStringLiteral("\n") +
+               u("Añadir a  la lista el directorio de un curso que ya existe")),
+      0, 1);
   acciones->addWidget(BotonBorrar, 1, 0);
   acciones->addWidget(etiqueta(u("Borra la línea actual de la lista. ") + QStringLiteral("\n") +
                                u("(los datos se mantienen en el  directorio correspondiente)")),
@@ -179,7 +189,8 @@ TConfiguracionForm2::TConfiguracionForm2(ContextoPrincipal& principal, QWidget* 
       actual = Configur->field(QStringLiteral("ID_CENTRO"))->asString().trimmed();
       break;
     }
-  if (!actual.isEmpty() && !Centros->lookup(QStringLiteral("ID_CENTRO"), actual, QStringLiteral("NOMBRE")).isNull()) {
+  if (!actual.isEmpty() &&
+      !Centros->lookup(QStringLiteral("ID_CENTRO"), actual, QStringLiteral("NOMBRE")).isNull()) {
     ElegirCentro(actual);
   } else {
     Configur->first();
@@ -197,7 +208,7 @@ void TConfiguracionForm2::LlenarCentros() {
   Centros->refresh();
   Centros->forEachRow([this] {
     ComboCentro->addItem(Centros->field(QStringLiteral("NOMBRE"))->asString().trimmed(),
-                                 Centros->field(QStringLiteral("ID_CENTRO"))->asString().trimmed());
+                         Centros->field(QStringLiteral("ID_CENTRO"))->asString().trimmed());
     return true;
   });
   ComboCentro->setCurrentIndex(ComboCentro->findData(centro_));
@@ -215,14 +226,16 @@ void TConfiguracionForm2::ElegirCentro(const QString& idCentro) {
   Configur->clearFilter();
   Configur->setFilter(tav::data::Condition::equal(QStringLiteral("ID_CENTRO"), centro_));
   Configur->first();
-  while (!Configur->eof() && !Configur->field(QStringLiteral("ACTUAL"))->asBoolean()) Configur->next();
+  while (!Configur->eof() && !Configur->field(QStringLiteral("ACTUAL"))->asBoolean())
+    Configur->next();
 }
 
 void TConfiguracionForm2::ConfigurBeforePost() {
   tav::data::Field* ano = Configur->field(QStringLiteral("ANO"));
   tav::data::Field* id = Configur->field(QStringLiteral("ID_CENTRO"));
   if (Configur->state() == DatasetState::Insert) {
-    if (centro_.isEmpty()) throw ValidationError(u("Elija primero el centro en la lista de centros."));
+    if (centro_.isEmpty())
+      throw ValidationError(u("Elija primero el centro en la lista de centros."));
     id->setValue(centro_);
   }
   if (ano->isNull()) throw ValidationError(u("Falta el año del curso."));
@@ -240,10 +253,11 @@ void TConfiguracionForm2::ConfigurBeforePost() {
   for (std::uint32_t recno = 1; recno <= n; ++recno) {
     if (recno == propia || tabla->isDeleted(recno)) continue;
     if (tabla->read(recno).value(campo).toString().trimmed() == clave)
-      throw ValidationError(u("Ya hay en la lista un curso %1 del centro %2. Escriba el año que corresponde a "
-                              "cada directorio.")
-                                .arg(ano->asInteger())
-                                .arg(id->asString().trimmed()));
+      throw ValidationError(
+          u("Ya hay en la lista un curso %1 del centro %2. Escriba el año que corresponde a "
+            "cada directorio.")
+              .arg(ano->asInteger())
+              .arg(id->asString().trimmed()));
   }
 }
 
@@ -266,9 +280,10 @@ void TConfiguracionForm2::ArchivarBotonClick() {
   ComprobarRutaDatos(ruta);
   const QString carpeta = CarpetaHost(ruta);
   if (!CarpetaCursoUtilizable(carpeta))
-    throw ValidationError(u("El directorio %1 no existe o no contiene las tablas de un curso (CENTRO, ALUMNOS). "
-                            "Compruebe la ubicación de los datos.")
-                              .arg(ruta));
+    throw ValidationError(
+        u("El directorio %1 no existe o no contiene las tablas de un curso (CENTRO, ALUMNOS). "
+          "Compruebe la ubicación de los datos.")
+            .arg(ruta));
   PrepararCarpetaCurso(carpeta, ano);
 
   Configur->disableControls();
@@ -315,8 +330,8 @@ void TConfiguracionForm2::BNuevoCursoClick() {
   NuevoCurso(carpeta);
 }
 
-void TConfiguracionForm2::AnadirFila(int ano, const QString& ruta, const QString& distrito, bool sabado,
-                                     bool domingo, bool actual) {
+void TConfiguracionForm2::AnadirFila(int ano, const QString& ruta, const QString& distrito,
+                                     bool sabado, bool domingo, bool actual) {
   Configur->append();
   try {
     Configur->field(QStringLiteral("ANO"))->setValue(ano);
@@ -335,7 +350,8 @@ void TConfiguracionForm2::AnadirFila(int ano, const QString& ruta, const QString
 void TConfiguracionForm2::NuevoCurso(const QString& carpetaTecleada) {
   QString ruta = carpetaTecleada.trimmed();
   if (ruta.isEmpty()) return;
-  if (centro_.isEmpty()) throw ValidationError(u("Elija primero el centro en la lista de centros."));
+  if (centro_.isEmpty())
+    throw ValidationError(u("Elija primero el centro en la lista de centros."));
   Configur->checkBrowseMode();
 
   const QString existente = CarpetaHost(ruta);
@@ -346,8 +362,9 @@ void TConfiguracionForm2::NuevoCurso(const QString& carpetaTecleada) {
     return;
   }
 
-  const std::optional<QString> respuesta = Principal.Servicios().PreguntarTexto(
-      this, u("Origen de los datos del nuevo curso"), u("AÑO de origen (en blanco, curso vacío):"), QString());
+  const std::optional<QString> respuesta =
+      Principal.Servicios().PreguntarTexto(this, u("Origen de los datos del nuevo curso"),
+                                           u("AÑO de origen (en blanco, curso vacío):"), QString());
   if (!respuesta) return;
   if (ruta.endsWith(u'\\') || ruta.endsWith(u'/')) ruta.chop(1);
   ComprobarRutaDatos(ruta);

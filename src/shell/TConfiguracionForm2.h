@@ -10,7 +10,6 @@
 // then offers "Salir del programa", after which SalirDelPrograma() is true.
 #include <QDialog>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -39,7 +38,8 @@ class TConfiguracionForm2 : public QDialog {
 
   // Opens CONFIGUR (TavTerminal) and CENTROS (TavServidor); throws the engine's error when one of
   // them cannot be opened.
-  explicit TConfiguracionForm2(common::ContextoPrincipal& principal, QWidget* parent = nullptr, Uso uso = Uso::Menu);
+  explicit TConfiguracionForm2(common::ContextoPrincipal& principal, QWidget* parent = nullptr,
+                               Uso uso = Uso::Menu);
   ~TConfiguracionForm2() override;
 
   // Start-up only: the user chose to end the program instead of choosing a year.
@@ -79,7 +79,8 @@ class TConfiguracionForm2 : public QDialog {
  private:
   void ConfigurBeforePost();
   void LlenarCentros();
-  void AnadirFila(int ano, const QString& ruta, const QString& distrito, bool sabado, bool domingo, bool actual);
+  void AnadirFila(int ano, const QString& ruta, const QString& distrito, bool sabado, bool domingo,
+                  bool actual);
   QString CarpetaHost(const QString& rutaGuardada) const;
 
   common::ContextoPrincipal& Principal;

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "data/TableDataset.h"
-#include "shell/Clave.h"
+#include "common/Ayuda.h"
 #include "common/ClaveCorreo.h"
 #include "common/ContextoPrincipal.h"
-#include "common/Ayuda.h"
+#include "data/TableDataset.h"
+#include "shell/Clave.h"
 #include "shell/CursosEscolares.h"
 #include "ui/DbChoice.h"
 #include "ui/DbDateEdit.h"
@@ -25,9 +25,9 @@ namespace tav::shell {
 
 using common::CifraClaveCorreo;
 using common::ContextoPrincipal;
+using common::kLongitudMaximaClaveCorreo;
 using common::LlaveClaveCorreo;
 using common::MostrarAyuda;
-using common::kLongitudMaximaClaveCorreo;
 
 using tav::data::DatasetState;
 
@@ -44,7 +44,8 @@ TConfiguracionWebForm::TConfiguracionWebForm(ContextoPrincipal& principal, QWidg
   setObjectName(QStringLiteral("ConfiguracionWebForm"));
   setWindowTitle(QStringLiteral("Configuracion Web / eMail"));
 
-  Centro = tav::data::TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, QStringLiteral("CENTRO"));
+  Centro = tav::data::TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos,
+                                           QStringLiteral("CENTRO"));
   Centro->setObjectName(QStringLiteral("Centro"));
 
   auto edit = [this](const char* campo, const char* nombre) {
@@ -72,7 +73,8 @@ TConfiguracionWebForm::TConfiguracionWebForm(ContextoPrincipal& principal, QWidg
   EditPathWeb = edit("PATH_WEB", "EditPathWeb");
   EditWeb = edit("WEB", "EditWeb");
   EditCorreo = edit("E_MAIL", "EditCorreo");
-  CheckAutentificacion = new tav::ui::DbCheckBox(QStringLiteral("el servidor requiere autentificación segura"), this);
+  CheckAutentificacion =
+      new tav::ui::DbCheckBox(QStringLiteral("el servidor requiere autentificación segura"), this);
   CheckAutentificacion->setObjectName(QStringLiteral("CheckAutentificacion"));
   CheckAutentificacion->setField(Centro, QStringLiteral("AUTENTIF"));
 
@@ -82,7 +84,8 @@ TConfiguracionWebForm::TConfiguracionWebForm(ContextoPrincipal& principal, QWidg
   BotonCerrar->setObjectName(QStringLiteral("BotonCerrar"));
   BotonAyuda = new QPushButton(QStringLiteral("Ayuda"), this);
   BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
-  tav::ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this, &TConfiguracionWebForm::GuardarClick);
+  tav::ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
+                          &TConfiguracionWebForm::GuardarClick);
   connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::accept);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                           [this] { MostrarAyuda(this, Principal, ContextoAyuda); });
@@ -127,9 +130,12 @@ void TConfiguracionWebForm::Guardar() {
   tav::ui::commitEdits(Centro);
   const QString nueva = EditNuevaClave->text();
   if (CheckQuitarClave->isChecked() || !nueva.isEmpty()) {
-    const QString guardar = CheckQuitarClave->isChecked() ? QString() : CifraClaveCorreo(LlaveClaveCorreo(Principal), nueva);
+    const QString guardar = CheckQuitarClave->isChecked()
+                                ? QString()
+                                : CifraClaveCorreo(LlaveClaveCorreo(Principal), nueva);
     if (!editando(Centro)) Centro->edit();
-    Centro->field(QStringLiteral("PASSWORD"))->setValue(guardar.isEmpty() ? QVariant() : QVariant(guardar));
+    Centro->field(QStringLiteral("PASSWORD"))
+        ->setValue(guardar.isEmpty() ? QVariant() : QVariant(guardar));
   }
   if (editando(Centro)) Centro->post();
   // Taken: the box empties so that the password does not linger in the window.
@@ -139,8 +145,10 @@ void TConfiguracionWebForm::Guardar() {
 }
 
 void TConfiguracionWebForm::MostrarEstadoClave() {
-  const bool hay = Centro->isActive() && !Centro->isEmpty() && !Centro->field(QStringLiteral("PASSWORD"))->isNull();
-  EstadoClave->setText(hay ? QStringLiteral("Hay una password guardada.") : QStringLiteral("No hay password guardada."));
+  const bool hay = Centro->isActive() && !Centro->isEmpty() &&
+                   !Centro->field(QStringLiteral("PASSWORD"))->isNull();
+  EstadoClave->setText(hay ? QStringLiteral("Hay una password guardada.")
+                           : QStringLiteral("No hay password guardada."));
 }
 
 }  // namespace tav::shell

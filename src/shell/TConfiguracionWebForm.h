@@ -1,7 +1,8 @@
 #pragma once
 // "Configuracion Web / eMail": the outgoing-mail and web-export settings kept in CENTRO of the
 // year's data folder, on a view of the table of its own. It is registered so that it opens only
-// after the supervisor's password (the school-data form and the e-mail to teachers open it by name).
+// after the supervisor's password (the school-data form and the e-mail to teachers open it by
+// name).
 //
 // The password of the mail and FTP account is never shown: the form offers a masked box for a
 // new one (left empty, the stored one stays) and a box to remove it; it is stored enciphered
@@ -45,9 +46,9 @@ class TConfiguracionWebForm : public QDialog {
   tav::ui::DbEdit* EditServidor;
   tav::ui::DbSpinEdit* EditPuerto;
   tav::ui::DbEdit* EditUsuario;
-  QLineEdit* EditNuevaClave;      // masked; empty keeps the stored password
-  QCheckBox* CheckQuitarClave;    // removes the stored password on save
-  QLabel* EstadoClave;            // says whether one is stored, never what it is
+  QLineEdit* EditNuevaClave;    // masked; empty keeps the stored password
+  QCheckBox* CheckQuitarClave;  // removes the stored password on save
+  QLabel* EstadoClave;          // says whether one is stored, never what it is
   tav::ui::DbEdit* EditPathWeb;
   tav::ui::DbEdit* EditWeb;
   tav::ui::DbEdit* EditCorreo;

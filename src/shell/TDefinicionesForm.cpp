@@ -9,16 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QScrollBar>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
-#include "common/ContextoPrincipal.h"
 #include "common/Ayuda.h"
+#include "common/ContextoPrincipal.h"
 #include "shell/CursosEscolares.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -26,12 +25,6 @@
 namespace tav::shell {
 
 using common::ClaveDocIni;
-using common::ContextoPrincipal;
-using common::DatosMatricula;
-using common::DocIni;
-using common::DocIniValores;
-using common::MostrarAyuda;
-using common::Turno;
 using common::clavesAsignaturas;
 using common::clavesCartasFaltas;
 using common::clavesDepartamentos;
@@ -43,6 +36,12 @@ using common::clavesMatricula;
 using common::clavesOpcionesBach;
 using common::clavesSubOpcionesBach;
 using common::clavesTurnos;
+using common::ContextoPrincipal;
+using common::DatosMatricula;
+using common::DocIni;
+using common::DocIniValores;
+using common::MostrarAyuda;
+using common::Turno;
 namespace docini = common::docini;
 
 namespace {
@@ -55,7 +54,9 @@ QLabel* explicacion(const QString& texto) {
   return l;
 }
 
-QString nombreClave(const QString& seccion, const QString& clave) { return (seccion + QStringLiteral("/") + clave).toUpper(); }
+QString nombreClave(const QString& seccion, const QString& clave) {
+  return (seccion + QStringLiteral("/") + clave).toUpper();
+}
 
 }  // namespace
 
@@ -140,7 +141,8 @@ void TDefinicionesForm::ocultarBotones() {
 QLineEdit* TDefinicionesForm::nuevoEdit(const QString& seccion, const QString& clave, int ancho) {
   auto* e = new QLineEdit;
   e->setObjectName(seccion + QLatin1Char('_') + clave);
-  if (ancho > 0) e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('M')) * ancho + 16);
+  if (ancho > 0)
+    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('M')) * ancho + 16);
   edits_.insert(nombreClave(seccion, clave), e);
   return e;
 }
@@ -157,9 +159,10 @@ QString TDefinicionesForm::valor(const QString& seccion, const QString& clave) c
 QWidget* TDefinicionesForm::paginaNiveles() {
   auto* w = new QWidget;
   auto* layout = new QVBoxLayout(w);
-  layout->addWidget(explicacion(
-      u("NIvel (y Opción en su caso) que se ha utilizado para definir los siguientes tipos de estudios. "
-        "(Si se utilizado mas de uno, separarlos con comas)")));
+  layout->addWidget(
+      explicacion(u("NIvel (y Opción en su caso) que se ha utilizado para definir los siguientes "
+                    "tipos de estudios. "
+                    "(Si se utilizado mas de uno, separarlos con comas)")));
 
   auto* estudios = new QGridLayout;
   const auto& k = clavesEstudios();
@@ -198,10 +201,11 @@ QWidget* TDefinicionesForm::paginaNiveles() {
 QWidget* TDefinicionesForm::paginaTurnos() {
   auto* w = new QWidget;
   auto* layout = new QVBoxLayout(w);
-  layout->addWidget(
-      explicacion(u("Turno que se ha utilizado para definir las siguientes modalidades de estudio ")));
+  layout->addWidget(explicacion(
+      u("Turno que se ha utilizado para definir las siguientes modalidades de estudio ")));
   auto* form = new QFormLayout;
-  for (const ClaveDocIni& c : clavesTurnos()) form->addRow(c.etiqueta, nuevoEdit(docini::kTurnos, c.clave, 3));
+  for (const ClaveDocIni& c : clavesTurnos())
+    form->addRow(c.etiqueta, nuevoEdit(docini::kTurnos, c.clave, 3));
   layout->addLayout(form);
   layout->addStretch();
   return w;
@@ -210,7 +214,8 @@ QWidget* TDefinicionesForm::paginaTurnos() {
 QWidget* TDefinicionesForm::paginaAsignaturas() {
   auto* w = new QWidget;
   auto* layout = new QVBoxLayout(w);
-  layout->addWidget(explicacion(u("Abreviaturas que se utilizan para nombrar las siguientes asignaturas")));
+  layout->addWidget(
+      explicacion(u("Abreviaturas que se utilizan para nombrar las siguientes asignaturas")));
   auto* form = new QFormLayout;
   for (const ClaveDocIni& c : clavesAsignaturas())
     form->addRow(c.etiqueta, nuevoEdit(docini::kAsignaturas, c.clave, 16));
@@ -263,7 +268,8 @@ QWidget* TDefinicionesForm::paginaHorario() {
   Horario->resizeColumnsToContents();
   Horario->setColumnWidth(1, 110);
   Horario->setColumnWidth(2, 110);
-  Horario->setMaximumWidth(Horario->columnWidth(0) + 220 + Horario->verticalScrollBar()->sizeHint().width() +
+  Horario->setMaximumWidth(Horario->columnWidth(0) + 220 +
+                           Horario->verticalScrollBar()->sizeHint().width() +
                            2 * Horario->frameWidth());
   layout->addWidget(Horario, 1);
   return w;
@@ -272,14 +278,16 @@ QWidget* TDefinicionesForm::paginaHorario() {
 QWidget* TDefinicionesForm::paginaModelos() {
   auto* w = new QWidget;
   auto* layout = new QVBoxLayout(w);
-  layout->addWidget(explicacion(u("Los textos que introduzca sustituirán en pantalla los diferentes Tipos de "
-                                  "modelos definidos por el usuario")));
+  layout->addWidget(
+      explicacion(u("Los textos que introduzca sustituirán en pantalla los diferentes Tipos de "
+                    "modelos definidos por el usuario")));
   auto grupo = [this](const QString& titulo, const auto& claves) {
     auto* g = new QGroupBox(titulo);
     auto* f = new QFormLayout(g);
     for (const ClaveDocIni& c : claves) {
       QLineEdit* e = nuevoEdit(docini::kModelos, c.clave);
-      e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("Definido por el Usuario (5)")) + 12);
+      e->setMinimumWidth(
+          e->fontMetrics().horizontalAdvance(QStringLiteral("Definido por el Usuario (5)")) + 12);
       f->addRow(c.etiqueta, e);
     }
     return g;
@@ -299,7 +307,8 @@ QWidget* TDefinicionesForm::paginaMatriculacion() {
   UsarCheck = new QCheckBox(u("Usar Opciones por Defecto al matricular"));
   layout->addWidget(UsarCheck);
   auto* form = new QFormLayout;
-  for (const ClaveDocIni& c : clavesMatricula()) form->addRow(c.etiqueta, nuevoEdit(docini::kMatricula, c.clave, 24));
+  for (const ClaveDocIni& c : clavesMatricula())
+    form->addRow(c.etiqueta, nuevoEdit(docini::kMatricula, c.clave, 24));
   layout->addLayout(form);
   layout->addStretch();
   return w;
@@ -308,8 +317,8 @@ QWidget* TDefinicionesForm::paginaMatriculacion() {
 namespace {
 
 template <std::size_t N>
-void llenar(const TDefinicionesForm& f, const QString& seccion, const std::array<ClaveDocIni, N>& claves,
-            const std::array<QString, N>& valores) {
+void llenar(const TDefinicionesForm& f, const QString& seccion,
+            const std::array<ClaveDocIni, N>& claves, const std::array<QString, N>& valores) {
   for (std::size_t i = 0; i < N; ++i)
     if (QLineEdit* e = f.editDe(seccion, claves[i].clave)) e->setText(valores[i]);
 }
@@ -321,15 +330,18 @@ void TDefinicionesForm::mostrar(const DocIniValores& v) {
   llenar(*this, docini::kOpcionesBach, clavesOpcionesBach(), v.opcionesBach);
   llenar(*this, docini::kSubOpcionesBach, clavesSubOpcionesBach(), v.subOpcionesBach);
   llenar(*this, docini::kTurnos, clavesTurnos(), v.turnos);
-  llenar(*this, docini::kAsignaturas, clavesAsignaturas(), std::array<QString, 2>{v.religion, v.idiomas});
+  llenar(*this, docini::kAsignaturas, clavesAsignaturas(),
+         std::array<QString, 2>{v.religion, v.idiomas});
   llenar(*this, docini::kDiversificacion, clavesDiversificacion(), v.ambitos);
-  llenar(*this, docini::kDepartamentos, clavesDepartamentos(), std::array<QString, 2>{v.orientacion, v.familiaProfesional});
+  llenar(*this, docini::kDepartamentos, clavesDepartamentos(),
+         std::array<QString, 2>{v.orientacion, v.familiaProfesional});
   llenar(*this, docini::kModelos, clavesCartasFaltas(), v.cartasFaltas);
   llenar(*this, docini::kModelos, clavesExpedientes(), v.expedientes);
   llenar(*this, docini::kModelos, clavesDisciplina(), v.disciplina);
   const DatosMatricula& m = v.matricula;
   llenar(*this, docini::kMatricula, clavesMatricula(),
-         std::array<QString, 7>{m.natural, m.provNac, m.nacion, m.codPais, m.localidad, m.cp, m.provDom});
+         std::array<QString, 7>{m.natural, m.provNac, m.nacion, m.codPais, m.localidad, m.cp,
+                                m.provDom});
   UsarCheck->setChecked(m.usar);
   for (int n = 1; n <= docini::kPeriodos; ++n) {
     Horario->item(n, 1)->setText(v.principio[n - 1]);

@@ -66,7 +66,7 @@ class TDefinicionesForm : public QDialog {
 
   common::ContextoPrincipal& Principal;
   QHash<QString, QLineEdit*> edits_;  // "SECCION/CLAVE" upper-cased
-  common::DocIniValores leidos_;              // the backup stamp is written back as read
+  common::DocIniValores leidos_;      // the backup stamp is written back as read
   bool guardarAlDestruir_ = false;
 };
 

@@ -13,7 +13,8 @@ namespace tav::shell {
 TNuevaClaveDialog::TNuevaClaveDialog(const QString& Usuario, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Contraseña Tav32"));
   setModal(true);
-  EtiquetaClave = new QLabel(QStringLiteral("Escriba la nueva clave de acceso de %1").arg(Usuario), this);
+  EtiquetaClave =
+      new QLabel(QStringLiteral("Escriba la nueva clave de acceso de %1").arg(Usuario), this);
   ClaveEdit = new QLineEdit(this);
   EtiquetaRepetir = new QLabel(QStringLiteral("Vuelva a escribirla para confirmarla"), this);
   RepetirEdit = new QLineEdit(this);

@@ -2,15 +2,15 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QTreeView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
-#include "common/ContextoPrincipal.h"
 #include "common/Ayuda.h"
+#include "common/ContextoPrincipal.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
 #include "ui/Forms.h"
@@ -21,7 +21,8 @@ namespace tav::shell {
 using common::ContextoPrincipal;
 using common::MostrarAyuda;
 
-TNuevoCurso::TNuevoCurso(ContextoPrincipal& principal, QWidget* parent) : QDialog(parent), Principal(principal) {
+TNuevoCurso::TNuevoCurso(ContextoPrincipal& principal, QWidget* parent)
+    : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("NuevoCurso"));
   setWindowTitle(QStringLiteral("Nuevo Curso"));
 

@@ -24,7 +24,8 @@ class TTablaExpedForm : public QDialog {
   static QString Situacion(bool Ultimo);
 
   QTableWidget* RejillaExpedientes;
-  QToolButton *BotonPrimero, *BotonAtras10, *BotonAnterior, *BotonSiguiente, *BotonAdelante10, *BotonUltimo;
+  QToolButton *BotonPrimero, *BotonAtras10, *BotonAnterior, *BotonSiguiente, *BotonAdelante10,
+      *BotonUltimo;
   QPlainTextEdit* Nota;
   QPushButton *BotonRehacer, *BotonCerrar;
 

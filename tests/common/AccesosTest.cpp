@@ -3,33 +3,41 @@
 #include <QTemporaryDir>
 
 #include "UiTestSupport.h"
-#include "data/TableDataset.h"
-#include "dbf/Table.h"
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
+#include "data/TableDataset.h"
+#include "dbf/Table.h"
 
 using namespace tav::common;
 
 namespace {
 
-ContextoPrincipal contexto() { return ContextoPrincipal(tav::core::InstallRoot(QStringLiteral("/tmp"))); }
+ContextoPrincipal contexto() {
+  return ContextoPrincipal(tav::core::InstallRoot(QStringLiteral("/tmp")));
+}
 
 TEST(Accesos, NivelAccesoFollowsTheListRules) {
-  struct Caso { const char* accesos; const char* lectura; const char* codigo; int nivel; } casos[] = {
+  struct Caso {
+    const char* accesos;
+    const char* lectura;
+    const char* codigo;
+    int nivel;
+  } casos[] = {
       {"F,FP,", "", "FP", SinAcceso},
-      {"F,FP,", "", "F", SinAcceso},     // at the start of the list
-      {"XF,", "", "F", AccesoTotal},     // never inside another code
+      {"F,FP,", "", "F", SinAcceso},  // at the start of the list
+      {"XF,", "", "F", AccesoTotal},  // never inside another code
       {"", "M,MD,", "MD", AccesoLectura},
-      {"MD,", "MD,", "MD", SinAcceso},   // denial wins
-      {"F", "", "F", SinAcceso},         // a single one-letter list without its comma
-      {"FP", "", "FP", AccesoTotal},     // a longer code needs its comma
+      {"MD,", "MD,", "MD", SinAcceso},  // denial wins
+      {"F", "", "F", SinAcceso},        // a single one-letter list without its comma
+      {"FP", "", "FP", AccesoTotal},    // a longer code needs its comma
       {"", "", "F", AccesoTotal},
   };
   for (const auto& c : casos) {
     auto p = contexto();
     p.Accesos = QString::fromUtf8(c.accesos);
     p.AccesLect = QString::fromUtf8(c.lectura);
-    EXPECT_EQ(NivelAcceso(p, QString::fromUtf8(c.codigo)), c.nivel) << c.accesos << " | " << c.lectura << " | " << c.codigo;
+    EXPECT_EQ(NivelAcceso(p, QString::fromUtf8(c.codigo)), c.nivel)
+        << c.accesos << " | " << c.lectura << " | " << c.codigo;
   }
 }
 

@@ -1,22 +1,20 @@
 // The text, date and number routines, and the evaluation of a level found by its type.
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
-
-#include "Instalacion.h"
-#include "common/Clipper.h"
-#include "data/Databases.h"
-#include "data/TableDataset.h"
-#include "dbf/Errors.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QTemporaryDir>
 #include <QWidget>
-
 #include <cmath>
 #include <memory>
 #include <ostream>
+
+#include "Instalacion.h"
+#include "UiTestSupport.h"
+#include "common/Clipper.h"
+#include "data/Databases.h"
+#include "data/TableDataset.h"
+#include "dbf/Errors.h"
 
 using namespace tav::common;
 using tav::data::TableDataset;
@@ -37,7 +35,9 @@ struct StrIntCase {
 };
 
 TEST(Clipper, TrimmingTouchesOnlyBlanks) {
-  struct Case { QString s, l, r, all; } cases[] = {
+  struct Case {
+    QString s, l, r, all;
+  } cases[] = {
       {"", "", "", ""},
       {"   ", "", "", ""},
       {"  a b  ", "a b  ", "  a b", "a b"},
@@ -68,16 +68,16 @@ TEST(Clipper, RepeatedCharacters) {
 TEST(Clipper, WidthRoutines) {
   const StrIntCase cases[] = {
       {"PadL", Clipper::PadL, "7", 3, "  7"},
-      {"PadL", Clipper::PadL, "ab  ", 2, "  ab"},    // width of the untrimmed text
-      {"PadL", Clipper::PadL, "abc", 2, "abc"},      // never cuts
-      {"PadL", Clipper::PadL, "ab ", 0, " ab"},      // 0: keep the given width
-      {"PadL", Clipper::PadL, " ab", 5, "   ab"},    // leading blanks stay
+      {"PadL", Clipper::PadL, "ab  ", 2, "  ab"},  // width of the untrimmed text
+      {"PadL", Clipper::PadL, "abc", 2, "abc"},    // never cuts
+      {"PadL", Clipper::PadL, "ab ", 0, " ab"},    // 0: keep the given width
+      {"PadL", Clipper::PadL, " ab", 5, "   ab"},  // leading blanks stay
       {"PadL", Clipper::PadL, "ab", -3, "ab"},
       {"PadL", Clipper::PadL, "", 2, "  "},
       {"PadR", Clipper::PadR, "  ab", 0, "ab  "},
       {"PadR", Clipper::PadR, "ab", 4, "ab  "},
-      {"PadR", Clipper::PadR, "  ab", 3, "ab  "},    // 3 is below the given length 4
-      {"PadR", Clipper::PadR, "ab ", 5, "ab   "},    // trailing blanks stay
+      {"PadR", Clipper::PadR, "  ab", 3, "ab  "},  // 3 is below the given length 4
+      {"PadR", Clipper::PadR, "ab ", 5, "ab   "},  // trailing blanks stay
       {"PadR", Clipper::PadR, "abcdef", 3, "abcdef"},
       {"StrZero", Clipper::StrZero, "12 ", 5, "00012"},
       {"StrZero", Clipper::StrZero, "123456", 5, "123456"},
@@ -102,12 +102,15 @@ TEST(Clipper, WidthRoutines) {
 }
 
 TEST(Clipper, PadSideFillsEitherSideOfTheTrimmedText) {
-  struct Case { QString s, lado; int n; QChar c; QString expected; } cases[] = {
-      {" 7 ", "I", 3, u'0', "007"},
-      {" 7 ", "i", 3, u'0', "007"},
-      {" 7 ", "D", 3, u'.', "7.."},
-      {"7", "", 3, u'.', "7.."},       // anything but "I" fills behind
-      {"7", "Izq", 3, u'.', "7.."},    // the whole side text is compared
+  struct Case {
+    QString s, lado;
+    int n;
+    QChar c;
+    QString expected;
+  } cases[] = {
+      {" 7 ", "I", 3, u'0', "007"},     {" 7 ", "i", 3, u'0', "007"},
+      {" 7 ", "D", 3, u'.', "7.."},     {"7", "", 3, u'.', "7.."},  // anything but "I" fills behind
+      {"7", "Izq", 3, u'.', "7.."},      // the whole side text is compared
       {" abcd ", "I", 2, u'0', "abcd"},  // never cuts
   };
   for (const Case& c : cases) {
@@ -117,9 +120,13 @@ TEST(Clipper, PadSideFillsEitherSideOfTheTrimmedText) {
 }
 
 TEST(Clipper, FitWidthGivesExactlyNCharacters) {
-  struct Case { QString s; int n; QString expected; } cases[] = {
+  struct Case {
+    QString s;
+    int n;
+    QString expected;
+  } cases[] = {
       {"abcdef", 3, "abc"}, {"ab", 4, "abxx"}, {"abc", 3, "abc"},
-      {" a ", 4, " a x"},   // no trimming
+      {" a ", 4, " a x"},  // no trimming
       {"", 2, "xx"},        {"abc", 0, ""},    {"abc", -2, ""},
   };
   for (const Case& c : cases) {
@@ -146,9 +153,11 @@ TEST(Clipper, MonthAndDayNames) {
 }
 
 TEST(Clipper, DaysInMonth) {
-  struct Case { int mes, ano, days; } cases[] = {
-      {1, 2005, 31},  {2, 2004, 29}, {2, 2005, 28}, {2, 1900, 28}, {2, 2000, 29},
-      {4, 2005, 30},  {11, 2005, 30}, {12, 2005, 31}, {12, 2004, 31},
+  struct Case {
+    int mes, ano, days;
+  } cases[] = {
+      {1, 2005, 31}, {2, 2004, 29},  {2, 2005, 28},  {2, 1900, 28},  {2, 2000, 29},
+      {4, 2005, 30}, {11, 2005, 30}, {12, 2005, 31}, {12, 2004, 31},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mes) + "/" + std::to_string(c.ano));
@@ -166,15 +175,18 @@ TEST(Clipper, DaysInMonth) {
 }
 
 TEST(Clipper, AgeTextCountsCalendarMonths) {
-  struct Case { QDate birth, today; QString expected; } cases[] = {
-      {QDate(2010, 1, 31), QDate(2010, 2, 1), "0a 1m"},      // days are ignored
+  struct Case {
+    QDate birth, today;
+    QString expected;
+  } cases[] = {
+      {QDate(2010, 1, 31), QDate(2010, 2, 1), "0a 1m"},  // days are ignored
       {QDate(2010, 2, 28), QDate(2010, 2, 1), "0a 0m"},
       {QDate(1993, 7, 15), QDate(2005, 12, 1), "12a 5m"},
       {QDate(1993, 7, 15), QDate(2005, 7, 1), "12a 0m"},
       {QDate(1993, 12, 1), QDate(2005, 1, 31), "11a 1m"},
       {QDate(1900, 1, 1), QDate(2000, 1, 1), "100a 0m"},
-      {QDate(), QDate(2005, 1, 1), ""},                      // no date
-      {QDate(1899, 12, 30), QDate(2005, 1, 1), ""},          // the zero of stored dates
+      {QDate(), QDate(2005, 1, 1), ""},              // no date
+      {QDate(1899, 12, 30), QDate(2005, 1, 1), ""},  // the zero of stored dates
       {QDate(1850, 5, 5), QDate(2005, 1, 1), ""},
   };
   for (const Case& c : cases) {
@@ -189,15 +201,27 @@ TEST(Clipper, AgeTextDefaultsToToday) {
 }
 
 TEST(Clipper, Redondea2RoundsTheStoredValue) {
-  struct Case { double x, expected; } cases[] = {
-      {2.125, 2.13},   {-2.125, -2.13},  // exact halves go away from zero
-      {0.125, 0.13},   {0.0, 0.0},       {1.0, 1.0},     {2.004, 2.0},
-      {1234.5678, 1234.57},              {-0.004, 0.0},  {1e300, 1e300},
+  struct Case {
+    double x, expected;
+  } cases[] = {
+      {2.125, 2.13},
+      {-2.125, -2.13},  // exact halves go away from zero
+      {0.125, 0.13},
+      {0.0, 0.0},
+      {1.0, 1.0},
+      {2.004, 2.0},
+      {1234.5678, 1234.57},
+      {-0.004, 0.0},
+      {1e300, 1e300},
       // Stored just below the half: stays below. 0.015 * 100 rounded to double would be
       // exactly 1.5 and give 0.02; extended precision keeps it below.
-      {2.675, 2.67},   {2.005, 2.0},     {0.015, 0.01},  {-0.015, -0.01},
+      {2.675, 2.67},
+      {2.005, 2.0},
+      {0.015, 0.01},
+      {-0.015, -0.01},
       // 2.345 is stored just above the half (2.34500000000000019...), so it goes up.
-      {2.345, 2.35},   {-2.345, -2.35},
+      {2.345, 2.35},
+      {-2.345, -2.35},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
@@ -235,7 +259,9 @@ TEST(Clipper, FormIsOpenLooksAtWindowsByExactName) {
 }
 
 TEST(Clipper, NumericDigest) {
-  struct Case { QString s, expected; } cases[] = {
+  struct Case {
+    QString s, expected;
+  } cases[] = {
       {"", "0"},
       {"   ", "0"},
       {"A", "65"},
@@ -254,19 +280,22 @@ TEST(Clipper, NumericDigest) {
 }
 
 TEST(Clipper, SortCommaList) {
-  struct Case { QString s, expected; } cases[] = {
+  struct Case {
+    QString s, expected;
+  } cases[] = {
       {"", ""},
       {"x", "x"},
       {" b a ", " b a "},  // no comma: unchanged, not even trimmed
       {"b, a,c", "a,b,c"},
       {"b,,a", "a,b"},
       {",,", ""},
-      {"c,a,b,a", "a,a,b,c"},                                          // duplicates kept
-      {"b,A,c,a", "A,a,b,c"},                                          // case ignored, order kept
+      {"c,a,b,a", "a,a,b,c"},  // duplicates kept
+      {"b,A,c,a", "A,a,b,c"},  // case ignored, order kept
       {"Zeta,alfa,Beta", "alfa,Beta,Zeta"},
-      {QStringLiteral("o,ñ,n,Ñu"), QStringLiteral("n,ñ,Ñu,o")},        // ñ between n and o
-      {QStringLiteral("f,Élite,ema"), QStringLiteral("Élite,ema,f")},  // accents do not push to the end
-      {"10,9,1", "1,10,9"},                                            // text order, not numeric
+      {QStringLiteral("o,ñ,n,Ñu"), QStringLiteral("n,ñ,Ñu,o")},  // ñ between n and o
+      {QStringLiteral("f,Élite,ema"),
+       QStringLiteral("Élite,ema,f")},  // accents do not push to the end
+      {"10,9,1", "1,10,9"},             // text order, not numeric
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(show(c.s));
@@ -275,16 +304,16 @@ TEST(Clipper, SortCommaList) {
 }
 
 TEST(Clipper, DigitsBetween) {
-  struct Case { QString s; QChar inicio, fin; QString expected; } cases[] = {
-      {"F(3)", u'(', u')', "03"},
-      {"F(12)", u'(', u')', "012"},
-      {"F", u'(', u')', "0"},
-      {"F()", u'(', u')', "0"},
-      {"F(45", u'(', u')', "045"},        // no end marker: to the end
-      {"F)(3)", u'(', u')', "0"},         // end marker before the start one
-      {"F(3)x(4)", u'(', u')', "03"},     // only the first group
-      {"", u'(', u')', "0"},
-      {"A[7]", u'[', u']', "07"},
+  struct Case {
+    QString s;
+    QChar inicio, fin;
+    QString expected;
+  } cases[] = {
+      {"F(3)", u'(', u')', "03"},     {"F(12)", u'(', u')', "012"}, {"F", u'(', u')', "0"},
+      {"F()", u'(', u')', "0"},       {"F(45", u'(', u')', "045"},  // no end marker: to the end
+      {"F)(3)", u'(', u')', "0"},      // end marker before the start one
+      {"F(3)x(4)", u'(', u')', "03"},  // only the first group
+      {"", u'(', u')', "0"},          {"A[7]", u'[', u']', "07"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(show(c.s));
@@ -293,7 +322,10 @@ TEST(Clipper, DigitsBetween) {
 }
 
 TEST(Clipper, DigitsBetweenRefusesNonDigits) {
-  struct Case { QString s; QString message; } cases[] = {
+  struct Case {
+    QString s;
+    QString message;
+  } cases[] = {
       {"F(3h)", QStringLiteral("'h' no es un valor entero válido")},
       {"F( 3)", QStringLiteral("' ' no es un valor entero válido")},
       {"F((3)", QStringLiteral("'(' no es un valor entero válido")},
@@ -311,14 +343,16 @@ TEST(Clipper, DigitsBetweenRefusesNonDigits) {
 }
 
 TEST(Clipper, TextBeforeAndAfter) {
-  struct Case { QString s, sep, before, after; } cases[] = {
+  struct Case {
+    QString s, sep, before, after;
+  } cases[] = {
       {"BIEN-6", "-", "BIEN", "6"},
       {"a--b", "--", "a", "b"},
-      {"a---b", "--", "a", "-b"},      // first occurrence
+      {"a---b", "--", "a", "-b"},  // first occurrence
       {"a-b-c", "-", "a", "b-c"},
       {"-5", "-", "", "5"},
       {"abc-", "-", "abc", ""},
-      {"abc", "-", "abc", ""},         // no separator: all of it is the text part
+      {"abc", "-", "abc", ""},  // no separator: all of it is the text part
       {"abc", "", "abc", ""},
       {"", "-", "", ""},
       {"ab", "abc", "ab", ""},
@@ -331,15 +365,19 @@ TEST(Clipper, TextBeforeAndAfter) {
 }
 
 TEST(Clipper, BreakLongWords) {
-  struct Case { QString s; int n; QString expected; } cases[] = {
+  struct Case {
+    QString s;
+    int n;
+    QString expected;
+  } cases[] = {
       {"abcd efghij", 3, "abc d efg hij"},
       {"abcd", 3, "abc d"},
       {"abc", 3, "abc"},
-      {"abcdef", 3, "abc def"},        // no blank after the last piece
+      {"abcdef", 3, "abc def"},          // no blank after the last piece
       {"  ab  abcd  ", 3, "ab  abc d"},  // trimmed; inner blanks untouched
       {"abc", 1, "a b c"},
       {"", 3, ""},
-      {" abcd ", 0, "abcd"},          // a width below 1 leaves the words whole
+      {" abcd ", 0, "abcd"},  // a width below 1 leaves the words whole
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(show(c.s) + " " + std::to_string(c.n));
@@ -406,20 +444,19 @@ TEST_F(EvalKey, FindsTheLevelsFirstEvaluationOfExactlyThatType) {
     const char* tipo;
     const char* clave;
   } casos[] = {
-      {"ESO", "O", "F"},     // "OF" is of type OFC, not O; "X" belongs to ESOA
-      {"ESO", "E", "E"},
-      {"ESO", "OFC", "OF"},
-      {"ESO", "", "1"},      // the ordinary evaluations have an empty type
-      {"BAC", "O", "2F"},    // two of that type: the first in the tag's order
-      {"ESOA", "O", "X"},
-      {"ES", "O", ""},       // a prefix of a level is no level
-      {"PRI", "O", ""},      // a level without evaluations
-      {"BAC", "E", ""},      // none of that type
-      {"ESO", "o", ""},      // types compare exactly
+      {"ESO", "O", "F"},  // "OF" is of type OFC, not O; "X" belongs to ESOA
+      {"ESO", "E", "E"},  {"ESO", "OFC", "OF"},
+      {"ESO", "", "1"},                     // the ordinary evaluations have an empty type
+      {"BAC", "O", "2F"},                   // two of that type: the first in the tag's order
+      {"ESOA", "O", "X"}, {"ES", "O", ""},  // a prefix of a level is no level
+      {"PRI", "O", ""},                     // a level without evaluations
+      {"BAC", "E", ""},                     // none of that type
+      {"ESO", "o", ""},                     // types compare exactly
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.nivel) + "/" + c.tipo);
-    EXPECT_EQ(Clipper::EvalKeyByType(bases, tav::data::kTavDatos, c.nivel, c.tipo), QString::fromLatin1(c.clave));
+    EXPECT_EQ(Clipper::EvalKeyByType(bases, tav::data::kTavDatos, c.nivel, c.tipo),
+              QString::fromLatin1(c.clave));
   }
 }
 
@@ -430,18 +467,16 @@ TEST_F(EvalKey, ForACourseSkipsTheEvaluationsThatAreNotDatedForIt) {
     const char* curso;
     const char* clave;
   } casos[] = {
-      {"ESO", "O", "1", "G"},   // F is dated for course 12 only
-      {"ESO", "O", "12", "F"},
-      {"ESO", "O", "2", "G"},
-      {"ESO", "O", "3", ""},
-      {"BAC", "O", "1", "1F"},  // 2F comes first but has no dates
-      {"ESO", "OFC", "1", "OF"},
-      {"ESO", "E", "1", ""},
+      {"ESO", "O", "1", "G"},  // F is dated for course 12 only
+      {"ESO", "O", "12", "F"},   {"ESO", "O", "2", "G"},
+      {"ESO", "O", "3", ""},     {"BAC", "O", "1", "1F"},  // 2F comes first but has no dates
+      {"ESO", "OFC", "1", "OF"}, {"ESO", "E", "1", ""},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.nivel) + "/" + c.tipo + "/" + c.curso);
-    EXPECT_EQ(Clipper::EvalKeyByTypeForCourse(bases, tav::data::kTavDatos, c.nivel, c.tipo, c.curso),
-              QString::fromLatin1(c.clave));
+    EXPECT_EQ(
+        Clipper::EvalKeyByTypeForCourse(bases, tav::data::kTavDatos, c.nivel, c.tipo, c.curso),
+        QString::fromLatin1(c.clave));
   }
 }
 
@@ -454,7 +489,8 @@ TEST_F(EvalKey, TakesAFolderInPlaceOfANamedDatabaseAndLetsOpeningErrorsThrough) 
   tav::dbf::Table::create(QDir(vacia.path()).filePath("EVALUACI.DBF"),
                           findTable(loadTableSchemas(), "EVALUACI", FolderKind::Data)->def);
   EXPECT_EQ(Clipper::EvalKeyByType(bases, vacia.path(), "ESO", "O"), "");  // an empty table
-  EXPECT_THROW(Clipper::EvalKeyByTypeForCourse(bases, vacia.path(), "ESO", "O", "1"), tav::dbf::DbfError);
+  EXPECT_THROW(Clipper::EvalKeyByTypeForCourse(bases, vacia.path(), "ESO", "O", "1"),
+               tav::dbf::DbfError);
 }
 
 }  // namespace

@@ -3,13 +3,12 @@
 
 #include <QTemporaryDir>
 
+#include "UiTestSupport.h"
+#include "common/CodigosValidos.h"
+#include "common/TableSchema.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "common/CodigosValidos.h"
-#include "common/TableSchema.h"
-
-#include "UiTestSupport.h"
 
 using namespace tav::common;
 
@@ -30,13 +29,14 @@ TEST(CodigosValidos, CharactersOutsideTheSetAreRefusedNamingTheFirstOne) {
     const char* codigo;
     const char* refusedFor;  // nullptr: accepted
   } casos[] = {
-      {"ab", "a"},          {"A B", " "},        {"_&$%", nullptr},  {"  DIREC  ", nullptr},
-      {"MAT1", nullptr},    {"MATé", "é"},       {"ÑU", "Ñ"},        {"A-B", "-"},
-      {"Ab", "b"},          {"", nullptr},       {"A.B,C", "."},     {"0123456789", nullptr},
+      {"ab", "a"},       {"A B", " "},  {"_&$%", nullptr}, {"  DIREC  ", nullptr},
+      {"MAT1", nullptr}, {"MATé", "é"}, {"ÑU", "Ñ"},       {"A-B", "-"},
+      {"Ab", "b"},       {"", nullptr}, {"A.B,C", "."},    {"0123456789", nullptr},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.codigo);
-    const QString esperado = c.refusedFor ? prefijo + QString::fromUtf8(c.refusedFor) + u')' : QString();
+    const QString esperado =
+        c.refusedFor ? prefijo + QString::fromUtf8(c.refusedFor) + u')' : QString();
     EXPECT_EQ(refusal(QString::fromUtf8(c.codigo)), esperado);
   }
 }
@@ -45,8 +45,9 @@ TEST(CodigosValidos, LookUpFindsOnlyTheWholeSavedCodeOnTagOrStoredOrder) {
   uitest::ensureApplication();
   QTemporaryDir dir;
   const auto tablas = tav::common::loadTableSchemas();
-  tav::dbf::Table::create(dir.filePath("CARGOS.DBF"),
-                          tav::common::findTable(tablas, "CARGOS", tav::common::FolderKind::Data)->def);
+  tav::dbf::Table::create(
+      dir.filePath("CARGOS.DBF"),
+      tav::common::findTable(tablas, "CARGOS", tav::common::FolderKind::Data)->def);
   tav::data::TableDataset cargos;
   cargos.setDatabaseName(dir.path());
   cargos.setTableName("CARGOS");

@@ -1,14 +1,13 @@
 // DOC.INI: the readers' defaults and the whole-file round trip.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "UiTestSupport.h"
-#include "core/IniFile.h"
 #include "common/DocIni.h"
+#include "core/IniFile.h"
 
 using namespace tav::common;
 
@@ -22,7 +21,11 @@ QByteArray contenido(const QString& ruta) {
 TEST(DocIni, EachReaderHasItsOwnDefaults) {
   QTemporaryDir dir;
   const DocIni doc(dir.path());
-  struct Caso { Estudio e; LectorEstudios lector; const char* esperado; } casos[] = {
+  struct Caso {
+    Estudio e;
+    LectorEstudios lector;
+    const char* esperado;
+  } casos[] = {
       {Estudio::Infantil, LectorEstudios::Editor, "INFA"},
       {Estudio::Infantil, LectorEstudios::LibroEscolaridad, "INF"},
       {Estudio::BachCN, LectorEstudios::Editor, "BAC"},
@@ -33,7 +36,8 @@ TEST(DocIni, EachReaderHasItsOwnDefaults) {
       {Estudio::GarantiaSocial, LectorEstudios::Certificados, "GS"},
   };
   for (const auto& c : casos)
-    EXPECT_EQ(doc.estudios(c.e, c.lector), QString::fromUtf8(c.esperado)) << int(c.e) << "/" << int(c.lector);
+    EXPECT_EQ(doc.estudios(c.e, c.lector), QString::fromUtf8(c.esperado))
+        << int(c.e) << "/" << int(c.lector);
   EXPECT_EQ(doc.opcionBach(OpcionBach::CS2), "E,F,G");
   EXPECT_EQ(doc.subOpcionBach(SubOpcionBach::Sociales), "G,H");
   EXPECT_EQ(doc.turno(Turno::Distancia), "D");
@@ -51,9 +55,10 @@ TEST(DocIni, KeysAreReadWhateverTheirCaseAndTypedAccessorsReadThem) {
   QTemporaryDir dir;
   QFile f(dir.filePath("DOC.INI"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[Opcionesbach]\r\nopccs=X\r\n[CONFIGURACION]\r\nMostrar Fotos=s\r\n"
-          "[Horas]\r\nPrincipio 1=08:30\r\nPrincipio 2=09:25\r\nPrincipio 4=11:45\r\n"
-          "[Backup]\r\nFecha=07/03/2026\r\nUnidad=C:\r\n");
+  f.write(
+      "[Opcionesbach]\r\nopccs=X\r\n[CONFIGURACION]\r\nMostrar Fotos=s\r\n"
+      "[Horas]\r\nPrincipio 1=08:30\r\nPrincipio 2=09:25\r\nPrincipio 4=11:45\r\n"
+      "[Backup]\r\nFecha=07/03/2026\r\nUnidad=C:\r\n");
   f.close();
   const DocIni doc(dir.path());
   EXPECT_EQ(doc.opcionBach(OpcionBach::CS), "X");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-
 #include <tuple>
 
 #include "Instalacion.h"
@@ -29,15 +28,19 @@ struct Fila {
   bool ultimo;
   bool operator==(const Fila&) const = default;
 };
-void PrintTo(const Fila& f, std::ostream* os) { *os << f.exped.toStdString() << (f.ultimo ? "*" : ""); }
+void PrintTo(const Fila& f, std::ostream* os) {
+  *os << f.exped.toStdString() << (f.ultimo ? "*" : "");
+}
 
 // The store of the context's data folder in stored order, its index checked.
 QVector<Fila> almacen(const ContextoPrincipal& p) {
   auto t = Table::open(QDir(p.PathDatos).filePath("EXPED"), {OpenMode::ReadOnly});
-  EXPECT_EQ(t->index()->check(t->recordCount(), [&](std::uint32_t n) { return t->read(n).raw(); }), QString());
+  EXPECT_EQ(t->index()->check(t->recordCount(), [&](std::uint32_t n) { return t->read(n).raw(); }),
+            QString());
   QVector<Fila> out;
   for (std::uint32_t n = 1; n <= t->recordCount(); ++n)
-    if (!t->isDeleted(n)) out << Fila{t->read(n).value("EXPED").toString(), t->read(n).value("ULTIMO").toBool()};
+    if (!t->isDeleted(n))
+      out << Fila{t->read(n).value("EXPED").toString(), t->read(n).value("ULTIMO").toBool()};
   return out;
 }
 
@@ -58,11 +61,23 @@ TEST_F(Expedientes, RebuildsTheFreeNumbersBetweenLastYearsHighestAndThisYearsHig
     QVector<qint64> libres;
     qint64 siguiente;
   } casos[] = {
-      {"previous year's highest 120", {{2025, "A", {"100", "120", "7"}}}, {"121", "122", "124", "127"}, {123, 125, 126}, 128},
+      {"previous year's highest 120",
+       {{2025, "A", {"100", "120", "7"}}},
+       {"121", "122", "124", "127"},
+       {123, 125, 126},
+       128},
       {"no previous year: from this year's lowest", {}, {"5", "7", "8"}, {6}, 9},
-      {"another centre's previous year is ignored", {{2025, "B", {"1000"}}}, {"5", "7", "8"}, {6}, 9},
+      {"another centre's previous year is ignored",
+       {{2025, "B", {"1000"}}},
+       {"5", "7", "8"},
+       {6},
+       9},
       {"an older year is not the previous one", {{2024, "A", {"50"}}}, {"5", "7", "8"}, {6}, 9},
-      {"numbers compared as numbers", {{2025, "A", {"99", "200"}}}, {"9", "150", "203", "10"}, {201, 202}, 204},
+      {"numbers compared as numbers",
+       {{2025, "A", {"99", "200"}}},
+       {"9", "150", "203", "10"},
+       {201, 202},
+       204},
       {"highest of this year as a number", {}, {"9", "10", "12"}, {11}, 13},
       {"at most 100 free numbers", {}, {"1", "500"}, {}, 501},
       {"no pupils this year", {{2025, "A", {"120"}}}, {}, {}, 121},
@@ -126,7 +141,8 @@ TEST(NumeroExpediente, ReadsWholeNumbersOnly) {
   EXPECT_EQ(NumeroExpediente("10"), 10);
   EXPECT_EQ(NumeroExpediente(" 0042 "), 42);
   EXPECT_EQ(NumeroExpediente("   "), std::nullopt);
-  for (const char* malo : {"1.5", "-3", "12A", "1 2"}) EXPECT_THROW(NumeroExpediente(malo), Clipper::ConvertError) << malo;
+  for (const char* malo : {"1.5", "-3", "12A", "1 2"})
+    EXPECT_THROW(NumeroExpediente(malo), Clipper::ConvertError) << malo;
 }
 
 }  // namespace

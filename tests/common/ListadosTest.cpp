@@ -2,19 +2,6 @@
 // their databases, the designer's settings file and the calculated fields of the listing forms.
 #include <gtest/gtest.h>
 
-#include "common/ContextoPrincipal.h"
-#include "common/Listados.h"
-#include "common/TListadosForm.h"
-
-#include "core/IniFile.h"
-#include "data/Helpers.h"
-#include "data/TableDataset.h"
-#include "dbf/Errors.h"
-#include "dbf/Table.h"
-#include "report/PreviewWindow.h"
-#include "report/Renderer.h"
-#include "ui/MessageBox.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,6 +14,17 @@
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "common/TListadosForm.h"
+#include "core/IniFile.h"
+#include "data/Helpers.h"
+#include "data/TableDataset.h"
+#include "dbf/Errors.h"
+#include "dbf/Table.h"
+#include "report/PreviewWindow.h"
+#include "report/Renderer.h"
+#include "ui/MessageBox.h"
 
 using namespace tav::common;
 
@@ -67,7 +65,8 @@ class ListadosTest : public tavtest::Instalacion {
     Document doc = GeneraInforme(ctx, plantilla(nombre));
     QDir().mkpath(TAV_BINARY_DIR "/screenshots");
     if (doc.pageCount() > 0)
-      tav::report::renderPageImage(doc, 0, 90).save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(nombre));
+      tav::report::renderPageImage(doc, 0, 90)
+          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(nombre));
     return doc;
   }
 
@@ -88,56 +87,86 @@ TEST_F(ListadosTest, CodeTableTemplatesListTheirTablesUnderTheSchoolsHeading) {
   anade("TavDatos", "OBSERVAC", {{"ABREVOBS", "NTR"}, {"OBSERVAC", "No trae el material"}});
   anade("TavDatos", "OBSERVAC", {{"ABREVOBS", "AÑO"}, {"OBSERVAC", "Mejora a lo largo del año"}});
   crea("data", "COMENTAR");
-  anade("TavDatos", "COMENTAR", {{"ABREVCOM", "C2"}, {"COMENTAR", "Debe repasar la ortografía.\nLee con atención."}});
-  anade("TavDatos", "COMENTAR", {{"ABREVCOM", "C1"}, {"COMENTAR", "Participa con interés en clase."}});
+  anade("TavDatos", "COMENTAR",
+        {{"ABREVCOM", "C2"}, {"COMENTAR", "Debe repasar la ortografía.\nLee con atención."}});
+  anade("TavDatos", "COMENTAR",
+        {{"ABREVCOM", "C1"}, {"COMENTAR", "Participa con interés en clase."}});
   crea("data", "NOLECT");
-  anade("TavDatos", "NOLECT", {{"DESDENL", QDate(2026, 12, 22)}, {"HASTANL", QDate(2027, 1, 7)}, {"TEXTONL", "Navidad"}});
-  anade("TavDatos", "NOLECT", {{"DESDENL", QDate(2026, 10, 12)}, {"HASTANL", QDate(2026, 10, 12)}, {"TEXTONL", "Día de la Hispanidad"}});
+  anade("TavDatos", "NOLECT",
+        {{"DESDENL", QDate(2026, 12, 22)}, {"HASTANL", QDate(2027, 1, 7)}, {"TEXTONL", "Navidad"}});
+  anade("TavDatos", "NOLECT",
+        {{"DESDENL", QDate(2026, 10, 12)},
+         {"HASTANL", QDate(2026, 10, 12)},
+         {"TEXTONL", "Día de la Hispanidad"}});
   crea("workstation", "CONFIGUR");
-  anade("TavTerminal", "CONFIGUR", {{"ANO", 2025}, {"ACTUAL", false}, {"DIAINICIO", QDate(2025, 9, 8)}});
-  anade("TavTerminal", "CONFIGUR", {{"ANO", 2026}, {"ACTUAL", true}, {"DIAINICIO", QDate(2026, 9, 9)},
-                                    {"DIAFINAL", QDate(2027, 6, 22)}, {"SABADOLECT", false}});
+  anade("TavTerminal", "CONFIGUR",
+        {{"ANO", 2025}, {"ACTUAL", false}, {"DIAINICIO", QDate(2025, 9, 8)}});
+  anade("TavTerminal", "CONFIGUR",
+        {{"ANO", 2026},
+         {"ACTUAL", true},
+         {"DIAINICIO", QDate(2026, 9, 9)},
+         {"DIAFINAL", QDate(2027, 6, 22)},
+         {"SABADOLECT", false}});
   // The scratch tables the forms fill before printing the marked rows.
-  tav::data::createScratchTable(ctx.Bases, "TavTerminal", "TempObs0",
-                                {FieldDef::N("ABREVNUM", 4), FieldDef::C("ABREVOBS", 3), FieldDef::C("OBSERVAC", 70)},
-                                {etiqueta("ABREVOBS")});
-  anade("TavTerminal", "TempObs0", {{"ABREVNUM", 2}, {"ABREVOBS", "NTR"}, {"OBSERVAC", "No trae el material"}});
-  tav::data::createScratchTable(ctx.Bases, "TavTerminal", "TempCom0",
-                                {FieldDef::N("ABREVNUM", 4), FieldDef::C("ABREVCOM", 3), FieldDef::M("COMENTAR")},
-                                {etiqueta("ABREVCOM")});
-  anade("TavTerminal", "TempCom0", {{"ABREVNUM", 7}, {"ABREVCOM", "C7"}, {"COMENTAR", "Muestra interés por la lectura."}});
+  tav::data::createScratchTable(
+      ctx.Bases, "TavTerminal", "TempObs0",
+      {FieldDef::N("ABREVNUM", 4), FieldDef::C("ABREVOBS", 3), FieldDef::C("OBSERVAC", 70)},
+      {etiqueta("ABREVOBS")});
+  anade("TavTerminal", "TempObs0",
+        {{"ABREVNUM", 2}, {"ABREVOBS", "NTR"}, {"OBSERVAC", "No trae el material"}});
+  tav::data::createScratchTable(
+      ctx.Bases, "TavTerminal", "TempCom0",
+      {FieldDef::N("ABREVNUM", 4), FieldDef::C("ABREVCOM", 3), FieldDef::M("COMENTAR")},
+      {etiqueta("ABREVCOM")});
+  anade("TavTerminal", "TempCom0",
+        {{"ABREVNUM", 7}, {"ABREVCOM", "C7"}, {"COMENTAR", "Muestra interés por la lectura."}});
 
   struct Caso {
     const char* plantilla;
     const char* titulo;
-    QStringList filas;      // in order
-    QStringList ausentes;   // rows that must not print
+    QStringList filas;     // in order
+    QStringList ausentes;  // rows that must not print
   };
   const Caso casos[] = {
-      {"PAISES.TLD", "Países y Nacionalidades",
-       {"País", "Código", "Nacionalidad", "ALEMANIA", "276", "ALEMANA", "ESPAÑA", "724", "ESPAÑOLA", "PERÚ", "PERUANA",
-        "Total de países: 3"},
+      {"PAISES.TLD",
+       "Países y Nacionalidades",
+       {"País", "Código", "Nacionalidad", "ALEMANIA", "276", "ALEMANA", "ESPAÑA", "724", "ESPAÑOLA",
+        "PERÚ", "PERUANA", "Total de países: 3"},
        {}},
-      {"VIASTIPO.TLD", "Tipos de Vía Pública", {"Código", "Tipo de vía pública", "AV", "AVENIDA", "PZ", "PLAZA"}, {}},
-      {"OBSERVAC.TLD", "Observaciones",
-       {"Nº", "Abrev.", "Contenido de la Observación", "1", "AÑO", "Mejora a lo largo del año", "2", "NTR",
-        "No trae el material"},
+      {"VIASTIPO.TLD",
+       "Tipos de Vía Pública",
+       {"Código", "Tipo de vía pública", "AV", "AVENIDA", "PZ", "PLAZA"},
        {}},
-      {"OBSERV_0.TLD", "Observaciones seleccionadas", {"Nº", "2", "NTR", "No trae el material"}, {"AÑO"}},
-      {"COMENTAR.TLD", "Comentarios",
-       {"Código", "Contenido", "1", "C1", "Participa con interés en clase.", "2", "C2", "Debe repasar la ortografía.",
-        "Lee con atención."},
+      {"OBSERVAC.TLD",
+       "Observaciones",
+       {"Nº", "Abrev.", "Contenido de la Observación", "1", "AÑO", "Mejora a lo largo del año", "2",
+        "NTR", "No trae el material"},
        {}},
-      {"COMENT_0.TLD", "Comentarios seleccionados", {"7", "C7", "Muestra interés por la lectura."}, {"C1", "C2"}},
-      {"NOLECTIV.TLD", "Días No Lectivos",
-       {"Inicio de Curso: 09/09/2026", "Final de Curso: 22/06/2027", "Sábados lectivos: No", "Desde", "Hasta",
-        "Descripción", "12/10/2026", "12/10/2026", "Día de la Hispanidad", "22/12/2026", "07/01/2027", "Navidad"},
+      {"OBSERV_0.TLD",
+       "Observaciones seleccionadas",
+       {"Nº", "2", "NTR", "No trae el material"},
+       {"AÑO"}},
+      {"COMENTAR.TLD",
+       "Comentarios",
+       {"Código", "Contenido", "1", "C1", "Participa con interés en clase.", "2", "C2",
+        "Debe repasar la ortografía.", "Lee con atención."},
+       {}},
+      {"COMENT_0.TLD",
+       "Comentarios seleccionados",
+       {"7", "C7", "Muestra interés por la lectura."},
+       {"C1", "C2"}},
+      {"NOLECTIV.TLD",
+       "Días No Lectivos",
+       {"Inicio de Curso: 09/09/2026", "Final de Curso: 22/06/2027", "Sábados lectivos: No",
+        "Desde", "Hasta", "Descripción", "12/10/2026", "12/10/2026", "Día de la Hispanidad",
+        "22/12/2026", "07/01/2027", "Navidad"},
        {"08/09/2025"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.plantilla);
     const QString texto = textoPdf(informe(QString::fromUtf8(c.plantilla)));
-    QStringList esperado = {"IES Castillo de Peñafiel", "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),
+    QStringList esperado = {"IES Castillo de Peñafiel",
+                            "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),
                             QString::fromUtf8(c.titulo)};
     esperado << c.filas << "Página 1 de 1";
     EXPECT_TRUE(enOrden(texto, esperado));
@@ -147,14 +176,23 @@ TEST_F(ListadosTest, CodeTableTemplatesListTheirTablesUnderTheSchoolsHeading) {
 
 TEST_F(ListadosTest, GradeCodesPrintEachLevelAndTypeListedInTheScratchTable) {
   crea("data", "NIVELES");
-  anade("TavDatos", "NIVELES", {{"NIVELES", "ESO"}, {"DESCRIPCIO", "Educación Secundaria Obligatoria"}});
+  anade("TavDatos", "NIVELES",
+        {{"NIVELES", "ESO"}, {"DESCRIPCIO", "Educación Secundaria Obligatoria"}});
   crea("data", "NOTAS");
-  auto nota = [&](const char* nivel, const char* tipo, const char* clave, const char* abrev, const char* desc,
-                  bool aprobada, double valor, double min, double max) {
+  auto nota = [&](const char* nivel, const char* tipo, const char* clave, const char* abrev,
+                  const char* desc, bool aprobada, double valor, double min, double max) {
     const QString nt = QString::fromLatin1(nivel) + tipo;
     anade("TavDatos", "NOTAS",
-          {{"NIVEL", nivel}, {"TIPO", tipo}, {"CLAVE", clave}, {"ABREVNOTA", abrev}, {"DESCRIPCIO", desc},
-           {"APROBADA", aprobada}, {"VALOR", valor}, {"MINIMO", min}, {"MAXIMO", max}, {"NIVTIP", nt},
+          {{"NIVEL", nivel},
+           {"TIPO", tipo},
+           {"CLAVE", clave},
+           {"ABREVNOTA", abrev},
+           {"DESCRIPCIO", desc},
+           {"APROBADA", aprobada},
+           {"VALOR", valor},
+           {"MINIMO", min},
+           {"MAXIMO", max},
+           {"NIVTIP", nt},
            {"NIVTIPCLAV", nt + clave}});
   };
   nota("ESO", "1", "S", "SOB", "SOBRESALIENTE", true, 9.5, 9, 10);
@@ -163,50 +201,108 @@ TEST_F(ListadosTest, GradeCodesPrintEachLevelAndTypeListedInTheScratchTable) {
   nota("BACH", "1", "N", "NOT", "NOTABLE", true, 7.5, 7, 8.99);
   // The form lists each level and type once; here only ESO's.
   tav::data::createScratchTable(ctx.Bases, "TavTerminal", "TempDNot",
-                                {FieldDef::C("NIVEL", 5), FieldDef::C("TIPO", 1), FieldDef::C("TIPO_DESC", 45),
-                                 FieldDef::C("NIVTIP", 6)},
+                                {FieldDef::C("NIVEL", 5), FieldDef::C("TIPO", 1),
+                                 FieldDef::C("TIPO_DESC", 45), FieldDef::C("NIVTIP", 6)},
                                 {etiqueta("NIVEL"), etiqueta("NIVTIP")});
-  anade("TavTerminal", "TempDNot", {{"NIVEL", "ESO"}, {"TIPO", "6"}, {"TIPO_DESC", "Notas Tipo 6"}, {"NIVTIP", "ESO6"}});
-  anade("TavTerminal", "TempDNot", {{"NIVEL", "ESO"}, {"TIPO", "1"}, {"TIPO_DESC", "Notas Tipo 1"}, {"NIVTIP", "ESO1"}});
+  anade("TavTerminal", "TempDNot",
+        {{"NIVEL", "ESO"}, {"TIPO", "6"}, {"TIPO_DESC", "Notas Tipo 6"}, {"NIVTIP", "ESO6"}});
+  anade("TavTerminal", "TempDNot",
+        {{"NIVEL", "ESO"}, {"TIPO", "1"}, {"TIPO_DESC", "Notas Tipo 1"}, {"NIVTIP", "ESO1"}});
 
   const QString texto = textoPdf(informe("NOTAS.TLD"));
-  EXPECT_TRUE(enOrden(texto, {"IES Castillo de Peñafiel", "Definición de Calificaciones",
-                              "Nivel: ESO - Educación Secundaria Obligatoria", "Notas Tipo 1", "Clave", "Abrev.",
-                              "Descripción", "Aprob.", "Valor", "Mín.", "Máx.", "I", "INS", "INSUFICIENTE", "No",
-                              "3,00", "0,00", "4,99", "S", "SOB", "SOBRESALIENTE", "Sí", "9,50", "9,00", "10,00",
-                              "Notas Tipo 6", "APTO", "APTO EN RECUPERACIÓN", "Página 1 de 1"}));
+  EXPECT_TRUE(enOrden(texto, {"IES Castillo de Peñafiel",
+                              "Definición de Calificaciones",
+                              "Nivel: ESO - Educación Secundaria Obligatoria",
+                              "Notas Tipo 1",
+                              "Clave",
+                              "Abrev.",
+                              "Descripción",
+                              "Aprob.",
+                              "Valor",
+                              "Mín.",
+                              "Máx.",
+                              "I",
+                              "INS",
+                              "INSUFICIENTE",
+                              "No",
+                              "3,00",
+                              "0,00",
+                              "4,99",
+                              "S",
+                              "SOB",
+                              "SOBRESALIENTE",
+                              "Sí",
+                              "9,50",
+                              "9,00",
+                              "10,00",
+                              "Notas Tipo 6",
+                              "APTO",
+                              "APTO EN RECUPERACIÓN",
+                              "Página 1 de 1"}));
   EXPECT_FALSE(texto.contains("NOTABLE"));
   EXPECT_EQ(texto.count("Nivel: ESO"), 1);
 }
 
 TEST_F(ListadosTest, EvaluationsPrintByLevelWithTheirDatesPerCourse) {
   crea("data", "NIVELES");
-  anade("TavDatos", "NIVELES", {{"NIVELES", "ESO"}, {"DESCRIPCIO", "Educación Secundaria Obligatoria"}});
+  anade("TavDatos", "NIVELES",
+        {{"NIVELES", "ESO"}, {"DESCRIPCIO", "Educación Secundaria Obligatoria"}});
   anade("TavDatos", "NIVELES", {{"NIVELES", "BACH"}, {"DESCRIPCIO", "Bachillerato"}});
   crea("data", "EVALUACI");
   crea("data", "EVALDATE");
   auto evaluacion = [&](const char* nivel, const char* clave, const char* desc, const char* tipo) {
-    anade("TavDatos", "EVALUACI", {{"NIVEL", nivel}, {"CLAVE", clave}, {"DESCRIPCIO", desc}, {"TIPO", tipo},
-                                   {"NIVELCLAVE", QString::fromLatin1(nivel).leftJustified(5) + clave}});
+    anade("TavDatos", "EVALUACI",
+          {{"NIVEL", nivel},
+           {"CLAVE", clave},
+           {"DESCRIPCIO", desc},
+           {"TIPO", tipo},
+           {"NIVELCLAVE", QString::fromLatin1(nivel).leftJustified(5) + clave}});
   };
   evaluacion("ESO", "1", "PRIMERA EVALUACIÓN", "");
   evaluacion("ESO", "F", "FINAL ORDINARIA", "O");
   evaluacion("BACH", "EX", "EXTRAORDINARIA", "E");
   auto fecha = [&](const char* nivel, const char* clave, const char* curso, QDate dia, bool notas) {
     const QString nc = QString::fromLatin1(nivel).leftJustified(5) + clave;
-    anade("TavDatos", "EVALDATE", {{"CURSO", curso}, {"FECHA", dia}, {"ABRENOTA", notas}, {"ABRERECUP", false},
-                                   {"NIVEVAL", nc}, {"NIVEVALCUR", nc.leftJustified(8) + curso}});
+    anade("TavDatos", "EVALDATE",
+          {{"CURSO", curso},
+           {"FECHA", dia},
+           {"ABRENOTA", notas},
+           {"ABRERECUP", false},
+           {"NIVEVAL", nc},
+           {"NIVEVALCUR", nc.leftJustified(8) + curso}});
   };
   fecha("ESO", "1", "2", QDate(2026, 12, 18), true);
   fecha("ESO", "1", "1", QDate(2026, 12, 17), false);
   fecha("BACH", "EX", "1", QDate(2027, 6, 25), true);
 
   const QString texto = textoPdf(informe("EVALUAC.TLD"));
-  EXPECT_TRUE(enOrden(texto, {"Definición de Evaluaciones", "Nivel: BACH - Bachillerato", "Clave", "Descripción",
-                              "Tipo", "EX", "EXTRAORDINARIA", "Extraordinaria Final", "Curso", "Fecha",
-                              "Abierto Notas", "Abierto Not.Recup.", "1", "25/06/2027", "Sí", "No",
-                              "Nivel: ESO - Educación Secundaria Obligatoria", "1", "PRIMERA EVALUACIÓN", "normal",
-                              "17/12/2026", "No", "18/12/2026", "Sí", "F", "FINAL ORDINARIA", "Ordinaria Final",
+  EXPECT_TRUE(enOrden(texto, {"Definición de Evaluaciones",
+                              "Nivel: BACH - Bachillerato",
+                              "Clave",
+                              "Descripción",
+                              "Tipo",
+                              "EX",
+                              "EXTRAORDINARIA",
+                              "Extraordinaria Final",
+                              "Curso",
+                              "Fecha",
+                              "Abierto Notas",
+                              "Abierto Not.Recup.",
+                              "1",
+                              "25/06/2027",
+                              "Sí",
+                              "No",
+                              "Nivel: ESO - Educación Secundaria Obligatoria",
+                              "1",
+                              "PRIMERA EVALUACIÓN",
+                              "normal",
+                              "17/12/2026",
+                              "No",
+                              "18/12/2026",
+                              "Sí",
+                              "F",
+                              "FINAL ORDINARIA",
+                              "Ordinaria Final",
                               "Página 1 de 1"}));
   EXPECT_EQ(texto.count("25/06/2027"), 1);  // each date only under its own evaluation
 }
@@ -216,20 +312,22 @@ TEST_F(ListadosTest, ATemplateOverAnEmptyTablePrintsItsHeadingsOnly) {
   const Document doc = GeneraInforme(ctx, plantilla("PAISES.TLD"));
   ASSERT_EQ(doc.pageCount(), 1);
   const QString texto = textoPdf(doc);
-  EXPECT_TRUE(enOrden(texto, {"IES Castillo de Peñafiel", "Países y Nacionalidades", "País", "Código",
-                              "Nacionalidad", "Total de países: 0", "Página 1 de 1"}));
+  EXPECT_TRUE(enOrden(texto, {"IES Castillo de Peñafiel", "Países y Nacionalidades", "País",
+                              "Código", "Nacionalidad", "Total de países: 0", "Página 1 de 1"}));
 }
 
 TEST_F(ListadosTest, LongListsRepeatTheHeadingsOnEveryPage) {
   crea("data", "VIASTIPO");
   for (int i = 0; i < 80; ++i)
-    anade("TavDatos", "VIASTIPO", {{"CODIGO", QString::number(10 + i)}, {"VIATIPO", QString("VÍA %1").arg(10 + i)}});
+    anade("TavDatos", "VIASTIPO",
+          {{"CODIGO", QString::number(10 + i)}, {"VIATIPO", QString("VÍA %1").arg(10 + i)}});
   const Document doc = GeneraInforme(ctx, plantilla("VIASTIPO.TLD"));
   ASSERT_EQ(doc.pageCount(), 2);
   const QStringList paginas = textoPdf(doc).split('\f');
-  EXPECT_TRUE(enOrden(paginas[0], {"IES Castillo de Peñafiel", "Tipos de Vía Pública", "Código", "VÍA 10", "Página 1 de 2"}));
-  EXPECT_TRUE(enOrden(paginas[1], {"IES Castillo de Peñafiel", "Tipos de Vía Pública", "Código", "VÍA 89",
-                                   "Total de tipos de vía: 80", "Página 2 de 2"}));
+  EXPECT_TRUE(enOrden(paginas[0], {"IES Castillo de Peñafiel", "Tipos de Vía Pública", "Código",
+                                   "VÍA 10", "Página 1 de 2"}));
+  EXPECT_TRUE(enOrden(paginas[1], {"IES Castillo de Peñafiel", "Tipos de Vía Pública", "Código",
+                                   "VÍA 89", "Total de tipos de vía: 80", "Página 2 de 2"}));
 }
 
 // ---- redirection of database names ----
@@ -263,7 +361,8 @@ TEST_F(ListadosTest, ATemplateNamingTheAliasInLowerCaseFindsNoTable) {
   QFile original(plantilla("PAISES.TLD"));
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   QString xml = QString::fromUtf8(original.readAll());
-  xml.replace("database=\"TAVAliasDB\" table=\"PAISES\"", "database=\"tavaliasdb\" table=\"PAISES\"");
+  xml.replace("database=\"TAVAliasDB\" table=\"PAISES\"",
+              "database=\"tavaliasdb\" table=\"PAISES\"");
   QFile copia(plantilla("PAISMIN.TLD"));
   ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
   copia.write(xml.toUtf8());

@@ -2,19 +2,6 @@
 // template, the designer not yet there, help.
 #include <gtest/gtest.h>
 
-#include "common/ContextoPrincipal.h"
-#include "common/Listados.h"
-#include "common/TListadosForm.h"
-
-#include "core/IniFile.h"
-#include "data/Helpers.h"
-#include "data/TableDataset.h"
-#include "dbf/Errors.h"
-#include "dbf/Table.h"
-#include "report/PreviewWindow.h"
-#include "report/Renderer.h"
-#include "ui/MessageBox.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -27,6 +14,17 @@
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "common/TListadosForm.h"
+#include "core/IniFile.h"
+#include "data/Helpers.h"
+#include "data/TableDataset.h"
+#include "dbf/Errors.h"
+#include "dbf/Table.h"
+#include "report/PreviewWindow.h"
+#include "report/Renderer.h"
+#include "ui/MessageBox.h"
 
 using namespace tav::common;
 
@@ -62,8 +60,10 @@ class VentanaListados : public tavtest::Instalacion {
     create("CENTRO");
     anade(tav::data::kTavDatos, "CENTRO", {{"NOMBRE", "IES Castillo de Peñafiel"}});
     create("PAISES");
-    anade("TavDatos", "PAISES", {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}, {"NACIONALID", "ESPAÑOLA"}});
-    anade("TavDatos", "PAISES", {{"PAIS", "MARRUECOS"}, {"CODIGO", "504"}, {"NACIONALID", "MARROQUÍ"}});
+    anade("TavDatos", "PAISES",
+          {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}, {"NACIONALID", "ESPAÑOLA"}});
+    anade("TavDatos", "PAISES",
+          {{"PAIS", "MARRUECOS"}, {"CODIGO", "504"}, {"NACIONALID", "MARROQUÍ"}});
     ctx.FicheroInforme = plantilla("PAISES.TLD");
   }
   void TearDown() override {
@@ -84,7 +84,8 @@ TEST_F(VentanaListados, LooksAsDescribed) {
   TListadosForm w(ctx);
   EXPECT_EQ(w.windowTitle(), "Listados e Informes");
   QStringList captions;
-  for (QPushButton* b : {w.BotonImprimir, w.BotonVistaPrevia, w.BotonEditar, w.BotonAyuda, w.BotonSalir})
+  for (QPushButton* b :
+       {w.BotonImprimir, w.BotonVistaPrevia, w.BotonEditar, w.BotonAyuda, w.BotonSalir})
     captions << b->text();
   EXPECT_EQ(captions, QStringList({"&Imprimir", "Vista &Previa", "&Editar", "&Ayuda", "&Salir"}));
   EXPECT_TRUE(w.BotonImprimir->isDefault());
@@ -146,7 +147,8 @@ TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
     const char* plantilla;
     const char* mensaje;
   };
-  const Caso casos[] = {{"VIASTIPO.TLD", "No existe la tabla «VIASTIPO»"}, {"NOEXISTE.TLD", "NOEXISTE.TLD"}};
+  const Caso casos[] = {{"VIASTIPO.TLD", "No existe la tabla «VIASTIPO»"},
+                        {"NOEXISTE.TLD", "NOEXISTE.TLD"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.plantilla);
     sink->messages.clear();
@@ -159,7 +161,8 @@ TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(sink->messages.size(), 2);
     EXPECT_EQ(sink->messages[0].icon, tav::ui::Icon::Error);
-    EXPECT_TRUE(sink->messages[0].text.contains(QString::fromUtf8(c.mensaje))) << sink->messages[0].text.toStdString();
+    EXPECT_TRUE(sink->messages[0].text.contains(QString::fromUtf8(c.mensaje)))
+        << sink->messages[0].text.toStdString();
   }
 }
 
@@ -168,7 +171,8 @@ TEST_F(VentanaListados, EditarSaysTheDesignerIsNotAvailableAndCloses) {
   w.show();
   w.BotonEditar->click();
   ASSERT_EQ(sink->messages.size(), 1);
-  EXPECT_TRUE(sink->messages[0].text.contains("El diseñador de informes todavía no está disponible"));
+  EXPECT_TRUE(
+      sink->messages[0].text.contains("El diseñador de informes todavía no está disponible"));
   EXPECT_TRUE(sink->messages[0].text.contains("PAISES.TLD"));
   EXPECT_FALSE(w.isVisible());
 }

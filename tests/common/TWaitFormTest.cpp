@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "common/TWaitForm.h"
-#include "ui/MessageBox.h"
-
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,9 +9,10 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "core/UserError.h"
-
 #include "UiTestSupport.h"
+#include "common/TWaitForm.h"
+#include "core/UserError.h"
+#include "ui/MessageBox.h"
 
 using namespace tav::common;
 
@@ -30,7 +28,9 @@ TEST(TWaitForm, LooksAsDescribed) {
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels[0]->text(), "Espere un momento, por favor....");
   // The whole text fits inside the window, the four dots included.
-  EXPECT_LE(labels[0]->geometry().left() + labels[0]->fontMetrics().horizontalAdvance(labels[0]->text()), 212);
+  EXPECT_LE(
+      labels[0]->geometry().left() + labels[0]->fontMetrics().horizontalAdvance(labels[0]->text()),
+      212);
   ASSERT_NE(w.BarraProgreso, nullptr);
   EXPECT_EQ(w.findChild<QProgressBar*>("ProgressBar1"), w.BarraProgreso);
   EXPECT_EQ(w.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
@@ -122,7 +122,8 @@ TEST(TWaitForm, FailedJobIsReportedAndTheWindowWaitsForItsCloseBox) {
   w.Ejecutar([&](QObject*) {
     ++runs;
     written = 3;  // what the job did before failing stays done
-    throw tav::core::UserError(QStringLiteral("Tabla bloqueada por otro usuario\n\rInténtelo más tarde"));
+    throw tav::core::UserError(
+        QStringLiteral("Tabla bloqueada por otro usuario\n\rInténtelo más tarde"));
   });
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(runsWhenClosed, 1);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "common/TableSchema.h"
-
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,12 +7,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "UiTestSupport.h"
+#include "common/TableSchema.h"
 #include "dbf/Cursor.h"
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
-
-#include "UiTestSupport.h"
 
 using namespace tav::common;
 
@@ -41,7 +39,8 @@ class TemplateFolder : public ::testing::Test {
   static QString dbrefer() { return dir_->path() + QStringLiteral("/programa/dbrefer"); }
   static QString templatePath(FolderKind kind, const QString& table) {
     const QString sub = templateSubfolder(kind);
-    return dbrefer() + (sub.isEmpty() ? QString() : QLatin1Char('/') + sub) + QLatin1Char('/') + table + ".DBF";
+    return dbrefer() + (sub.isEmpty() ? QString() : QLatin1Char('/') + sub) + QLatin1Char('/') +
+           table + ".DBF";
   }
   static std::unique_ptr<Table> openSeed(const QString& table) {
     return Table::open(templatePath(FolderKind::Data, table), {OpenMode::ReadOnly});
@@ -51,7 +50,9 @@ class TemplateFolder : public ::testing::Test {
     for (std::uint32_t r = 1; r <= t.recordCount(); ++r) out << t.read(r);
     return out;
   }
-  static QString text(const tav::dbf::Record& r, const char* field) { return r.value(QLatin1String(field)).toString(); }
+  static QString text(const tav::dbf::Record& r, const char* field) {
+    return r.value(QLatin1String(field)).toString();
+  }
   static QTemporaryDir* dir_;
   static QVector<TableSchema>* tables_;
 };
@@ -59,7 +60,8 @@ QTemporaryDir* TemplateFolder::dir_ = nullptr;
 QVector<TableSchema>* TemplateFolder::tables_ = nullptr;
 
 QString checkIndex(Table& t) {
-  return t.index()->check(t.recordCount(), [&t](std::uint32_t recno) { return t.read(recno).raw(); });
+  return t.index()->check(t.recordCount(),
+                          [&t](std::uint32_t recno) { return t.read(recno).raw(); });
 }
 
 }  // namespace
@@ -99,8 +101,9 @@ TEST(TableSchema, TheCatalogueHoldsItsFixedFacts) {
   EXPECT_TRUE(peticion.tags[10].unique);  // NUMERO
 
   // The folders that follow from the numbers.
-  const QMap<int, FolderKind> special{{27, FolderKind::Register}, {74, FolderKind::Register}, {80, FolderKind::Register},
-                                      {81, FolderKind::Photos},   {82, FolderKind::Photos},   {83, FolderKind::Photos},
+  const QMap<int, FolderKind> special{{27, FolderKind::Register},   {74, FolderKind::Register},
+                                      {80, FolderKind::Register},   {81, FolderKind::Photos},
+                                      {82, FolderKind::Photos},     {83, FolderKind::Photos},
                                       {85, FolderKind::Workstation}};
   for (const TIndexList& e : catalogue)
     EXPECT_EQ(e.carpeta, special.value(e.numero, FolderKind::Data)) << e.numero;
@@ -146,8 +149,8 @@ TEST(TableSchema, DefinitionsThatDisagreeWithTheCatalogueAreRefused) {
   } cases[] = {
       {"data/MESCOLAR.json", R"("name": "MUMERO")", R"("name": "NUMERO")"},  // a renamed tag
       {"catalogue.json", R"("no": 81, "table": "FOTOS", "folder": "photos")",
-       R"("no": 81, "table": "FOTOS", "folder": "data")"},                     // a wrong folder
-      {"data/PROMO.json", R"("catalogue": 71)", R"("catalogue": 72)"},       // a wrong number
+       R"("no": 81, "table": "FOTOS", "folder": "data")"},              // a wrong folder
+      {"data/PROMO.json", R"("catalogue": 71)", R"("catalogue": 72)"},  // a wrong number
       {"data/PROMO.json", R"(["CODIGO", "C", 1, 0])", R"(["CODIGO", "X", 1, 0])"},  // a bad type
   };
   for (const Case& c : cases) {
@@ -175,8 +178,11 @@ TEST(TableSchema, DefinitionsThatDisagreeWithTheCatalogueAreRefused) {
 TEST(TableSchema, CsvFieldsAreSplitAsWritten) {
   using Rows = QVector<QStringList>;
   EXPECT_EQ(parseCsv("A,B\n1,2\n"), (Rows{{"A", "B"}, {"1", "2"}}));
-  EXPECT_EQ(parseCsv(QString::fromUtf8("\xEF\xBB\xBF" "A\r\nx\r\n\r\n")), (Rows{{"A"}, {"x"}}));
-  EXPECT_EQ(parseCsv(R"("COREA, REPÚBLICA DE","dice ""hola""",)"), (Rows{{"COREA, REPÚBLICA DE", "dice \"hola\"", ""}}));
+  EXPECT_EQ(parseCsv(QString::fromUtf8("\xEF\xBB\xBF"
+                                       "A\r\nx\r\n\r\n")),
+            (Rows{{"A"}, {"x"}}));
+  EXPECT_EQ(parseCsv(R"("COREA, REPÚBLICA DE","dice ""hola""",)"),
+            (Rows{{"COREA, REPÚBLICA DE", "dice \"hola\"", ""}}));
   EXPECT_EQ(parseCsv("a,,c\n,\n"), (Rows{{"a", "", "c"}, {"", ""}}));
   EXPECT_EQ(parseCsv("\"dos\nlíneas\",x"), (Rows{{"dos\nlíneas", "x"}}));
   EXPECT_THROW(parseCsv("\"sin cerrar,x\n"), SchemaError);
@@ -212,7 +218,8 @@ TEST_F(TemplateFolder, EveryTableIsWrittenEmptyOrSeededWithItsIndexAndMemoFiles)
   EXPECT_TRUE(QFile::exists(dbrefer() + "/registro/ENTRADAS.MDX"));
   for (const QString& f : QDir(dbrefer()).entryList(QDir::Files)) {
     EXPECT_TRUE(f.endsWith(".DBF") || f.endsWith(".MDX") || f.endsWith(".DBT")) << f.toStdString();
-    EXPECT_FALSE(f.startsWith("CENTROS.") || f.startsWith("ENTRADAS.") || f.startsWith("FOTOS.")) << f.toStdString();
+    EXPECT_FALSE(f.startsWith("CENTROS.") || f.startsWith("ENTRADAS.") || f.startsWith("FOTOS."))
+        << f.toStdString();
   }
 }
 
@@ -224,14 +231,16 @@ TEST_F(TemplateFolder, ANewYearFolderCarriesEveryCatalogueTableAndTag) {
                        root.path() + "/c2026/fotos", root.path() + "/registro"};
   auto copyFiles = [](const QString& from, const QString& to) {
     QDir().mkpath(to);
-    for (const QString& f : QDir(from).entryList(QDir::Files)) ASSERT_TRUE(QFile::copy(from + '/' + f, to + '/' + f));
+    for (const QString& f : QDir(from).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(from + '/' + f, to + '/' + f));
   };
   copyFiles(dbrefer(), folders.data);
   copyFiles(dbrefer() + "/fotos", folders.photos);
   copyFiles(dbrefer() + "/registro", folders.registro);
   QDir().mkpath(folders.workstation);
   for (const char* ext : {".DBF", ".MDX"})
-    ASSERT_TRUE(QFile::copy(dbrefer() + "/CONFIGUR" + ext, folders.workstation + "/CONFIGUR" + ext));
+    ASSERT_TRUE(
+        QFile::copy(dbrefer() + "/CONFIGUR" + ext, folders.workstation + "/CONFIGUR" + ext));
 
   const QVector<TIndexList> catalogue = LoadIndexes();
   int tags = 0;
@@ -293,14 +302,15 @@ TEST_F(TemplateFolder, SeededCodeTablesHoldTheirCodes) {
   for (const auto& r : rows(*paises)) {
     const QString code = text(r, "CODIGO");
     EXPECT_TRUE(code.size() == 3 && code.toInt() > 0) << code.toStdString();  // mask ###
-    for (QChar c : text(r, "PAIS")) EXPECT_FALSE(c.isDigit());               // mask *&
+    for (QChar c : text(r, "PAIS")) EXPECT_FALSE(c.isDigit());                // mask *&
   }
 
   auto vias = openSeed("VIASTIPO");
   QMap<QString, QString> tipos;
   for (const auto& r : rows(*vias)) tipos[text(r, "CODIGO")] = text(r, "VIATIPO");
   EXPECT_EQ(tipos.value("CL"), "CALLE");
-  for (const char* v : {"AVENIDA", "PLAZA", "PASEO", "CAMINO", "CARRETERA", "RONDA", "TRAVESÍA", "GLORIETA", "URBANIZACIÓN"})
+  for (const char* v : {"AVENIDA", "PLAZA", "PASEO", "CAMINO", "CARRETERA", "RONDA", "TRAVESÍA",
+                        "GLORIETA", "URBANIZACIÓN"})
     EXPECT_TRUE(tipos.values().contains(QString::fromUtf8(v))) << v;
   for (const QString& code : tipos.keys())  // mask &&: two letters
     EXPECT_TRUE(code.size() == 2 && code[0].isLetter() && code[1].isLetter()) << code.toStdString();
@@ -328,7 +338,8 @@ TEST_F(TemplateFolder, SeededGradesAndEvaluationsAgreeWithTheirKeysAndLevels) {
     EXPECT_EQ(text(r, "NIVTIPCLAV"), nivel + tipo + text(r, "CLAVE"));
     const double valor = r.value("VALOR").toDouble(), minimo = r.value("MINIMO").toDouble(),
                  maximo = r.value("MAXIMO").toDouble();
-    EXPECT_TRUE(0 <= minimo && minimo <= valor && valor <= maximo && maximo <= 10) << text(r, "NIVTIPCLAV").toStdString();
+    EXPECT_TRUE(0 <= minimo && minimo <= valor && valor <= maximo && maximo <= 10)
+        << text(r, "NIVTIPCLAV").toStdString();
     EXPECT_EQ(r.value("APROBADA").toBool(), minimo >= 5) << text(r, "NIVTIPCLAV").toStdString();
     typesSeen << nivel + tipo;
   }
@@ -344,7 +355,8 @@ TEST_F(TemplateFolder, SeededGradesAndEvaluationsAgreeWithTheirKeysAndLevels) {
     if (text(r, "TIPO") == "O") withOrdinary << nivel;
     evaluations << text(r, "NIVELCLAVE");
   }
-  EXPECT_EQ(withOrdinary, QSet<QString>(levels.begin(), levels.end()));  // else the evaluations form warns
+  EXPECT_EQ(withOrdinary,
+            QSet<QString>(levels.begin(), levels.end()));  // else the evaluations form warns
 
   auto evaldate = openSeed("EVALDATE");
   QSet<QString> datedPairs;
@@ -376,8 +388,9 @@ TEST_F(TemplateFolder, NoSeedRepeatsTheKeyOfAUniqueTag) {
       QSet<QByteArray> keys;
       for (const auto& r : rows(*t)) {
         const QByteArray key = t->index()->keyOf(tag, r.raw());
-        EXPECT_FALSE(keys.contains(key)) << t->name().toStdString() << "." << t->index()->tag(tag).def.name.toStdString()
-                                         << " repeats " << key.toStdString();
+        EXPECT_FALSE(keys.contains(key))
+            << t->name().toStdString() << "." << t->index()->tag(tag).def.name.toStdString()
+            << " repeats " << key.toStdString();
         keys << key;
       }
     }
@@ -402,7 +415,8 @@ TEST(TableSchema, BadSeedsAreRefusedNamingTheFile) {
   };
   const QVector<TableSchema> tables = loadTableSchemas();
   QVector<TableSchema> few;
-  for (const char* name : {"PROMO", "PROVIN", "EVALDATE"}) few << *findTable(tables, name, FolderKind::Data);
+  for (const char* name : {"PROMO", "PROVIN", "EVALDATE"})
+    few << *findTable(tables, name, FolderKind::Data);
   for (const Case& c : cases) {
     QTemporaryDir seed, out;
     const QString path = seed.path() + '/' + c.file;

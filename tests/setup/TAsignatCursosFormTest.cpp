@@ -8,9 +8,9 @@
 
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
-#include "data/TableDataset.h"
 #include "common/Accesos.h"
 #include "common/Listados.h"
+#include "data/TableDataset.h"
 #include "setup/PlanEstudios.h"
 #include "setup/TAsignatCursosForm.h"
 #include "setup/TCopiarPlanesEstudiosForm.h"
@@ -31,24 +31,38 @@ class PlanEstudios : public tavtest::Instalacion {
   void SetUp() override {
     Instalacion::SetUp();
     copiarPlantillas();
-    for (const char* t : {"CENTRO", "NIVELES", "NIVCUR", "ASIGNOM", "AREAS", "DPTOS", "ASIGCUR"}) create(t);
+    for (const char* t : {"CENTRO", "NIVELES", "NIVCUR", "ASIGNOM", "AREAS", "DPTOS", "ASIGCUR"})
+      create(t);
     row("CENTRO", {{"NOMBRE", "IES Río Duero"}});
     row("NIVELES", {{"NIVELES", "ESO"}, {"DESCRIPCIO", "SECUNDARIA"}});
     row("NIVELES", {{"NIVELES", "BACH"}, {"DESCRIPCIO", "BACHILLERATO"}});
-    for (const char* c : {"2", "1"}) row("NIVCUR", {{"CURSO", c}, {"NIVEL", "ESO"}, {"NIVCURSO", QString("ESO") + c}});
+    for (const char* c : {"2", "1"})
+      row("NIVCUR", {{"CURSO", c}, {"NIVEL", "ESO"}, {"NIVCURSO", QString("ESO") + c}});
     row("NIVCUR", {{"CURSO", "1"}, {"NIVEL", "BACH"}, {"NIVCURSO", "BACH1"}});
-    for (const auto& [cod, nombre] : {std::pair{"MAT", "MATEMÁTICAS"}, {"LEN", "LENGUA"}, {"ING", "INGLÉS"},
-                                      {"FRA", "FRANCÉS"}, {"MUS", "MÚSICA"}})
+    for (const auto& [cod, nombre] : {std::pair{"MAT", "MATEMÁTICAS"},
+                                      {"LEN", "LENGUA"},
+                                      {"ING", "INGLÉS"},
+                                      {"FRA", "FRANCÉS"},
+                                      {"MUS", "MÚSICA"}})
       row("ASIGNOM", {{"COD", cod}, {"ASIGNATURA", nombre}, {"TIPO", "L"}});
   }
 
-  void asignatura(const char* nivcur, const char* cod, QVariant orden, const char* a = "C", const char* b = "",
-                  double horas = 3) {
+  void asignatura(const char* nivcur, const char* cod, QVariant orden, const char* a = "C",
+                  const char* b = "", double horas = 3) {
     const QString k = QString::fromLatin1(nivcur);
     const QString nivel = k.startsWith("BACH") ? "BACH" : "ESO";
-    row("ASIGCUR", {{"CODASIG", cod}, {"NIV_CUR", k}, {"NIVCURASIG", k + cod}, {"COD_NIVEL", nivel},
-                    {"ID_CURSO", k.mid(nivel.size())}, {"ORDEN", orden}, {"OPC_A", a}, {"OPC_B", b},
-                    {"HORAS", horas}, {"GRUPOS", 2}, {"COD_DPTO", "CIE"}, {"PUNTUA", true}});
+    row("ASIGCUR", {{"CODASIG", cod},
+                    {"NIV_CUR", k},
+                    {"NIVCURASIG", k + cod},
+                    {"COD_NIVEL", nivel},
+                    {"ID_CURSO", k.mid(nivel.size())},
+                    {"ORDEN", orden},
+                    {"OPC_A", a},
+                    {"OPC_B", b},
+                    {"HORAS", horas},
+                    {"GRUPOS", 2},
+                    {"COD_DPTO", "CIE"},
+                    {"PUNTUA", true}});
   }
 
   // Rows of a course as "CODE:ORDER" in stored order.
@@ -86,8 +100,9 @@ TEST_F(PlanEstudios, BoxesListLevelsAndCoursesAndTheWorkingControlsWaitForBoth) 
   EXPECT_TRUE(sink->messages.isEmpty());
   f.CursoBox->setCurrentText("1");
   EXPECT_EQ(f.ClaveCurso(), "ESO1");
-  for (QWidget* w : std::initializer_list<QWidget*>{f.Rejilla, f.Navegador, f.BotonSubir, f.BotonBajar,
-                                                    f.BotonModalidades, f.BotonAreas, f.BotonCopiar, f.BotonGuardar})
+  for (QWidget* w : std::initializer_list<QWidget*>{f.Rejilla, f.Navegador, f.BotonSubir,
+                                                    f.BotonBajar, f.BotonModalidades, f.BotonAreas,
+                                                    f.BotonCopiar, f.BotonGuardar})
     EXPECT_TRUE(w->isVisibleTo(&f)) << w->objectName().toStdString();
   EXPECT_EQ(f.BotonSubir->toolTip(), "Desplaza la asignatura actual hacia arriba");
   EXPECT_EQ(f.BotonBajar->toolTip(), "Desplaza la asignatura actual hacia abajo");
@@ -129,18 +144,23 @@ TEST_F(PlanEstudios, RowsAreCheckedAndKeyedWhenSaved) {
 
   // Already in the course, also when typed again over the same row.
   t->append();
-  EXPECT_EQ(rechazo([&] { t->field("CODASIG")->setValue("mat"); }), "ESTA ASIGNATURA YA ESTÁ INCLUIDA EN ESTE NIVEL-CURSO");
+  EXPECT_EQ(rechazo([&] { t->field("CODASIG")->setValue("mat"); }),
+            "ESTA ASIGNATURA YA ESTÁ INCLUIDA EN ESTE NIVEL-CURSO");
   t->cancel();
   t->first();
   t->edit();
-  EXPECT_EQ(rechazo([&] { t->field("CODASIG")->setValue("MAT"); }), "ESTA ASIGNATURA YA ESTÁ INCLUIDA EN ESTE NIVEL-CURSO");
+  EXPECT_EQ(rechazo([&] { t->field("CODASIG")->setValue("MAT"); }),
+            "ESTA ASIGNATURA YA ESTÁ INCLUIDA EN ESTE NIVEL-CURSO");
   t->cancel();
 
   // Option letters.
-  const QString letras = "CARACTERES VÁLIDOS: \"C\", \"c\", \"O\", \"o\", \"E\", \"e\", \"M\", \"m\" y \" \"";
+  const QString letras =
+      "CARACTERES VÁLIDOS: \"C\", \"c\", \"O\", \"o\", \"E\", \"e\", \"M\", \"m\" y \" \"";
   t->append();
-  for (const char* mal : {"X", "1", "a"}) EXPECT_EQ(rechazo([&] { t->field("OPC_C")->setValue(mal); }), letras) << mal;
-  for (const char* bien : {"c", "O", "e", "M", " ", ""}) EXPECT_EQ(rechazo([&] { t->field("OPC_D")->setValue(bien); }), "");
+  for (const char* mal : {"X", "1", "a"})
+    EXPECT_EQ(rechazo([&] { t->field("OPC_C")->setValue(mal); }), letras) << mal;
+  for (const char* bien : {"c", "O", "e", "M", " ", ""})
+    EXPECT_EQ(rechazo([&] { t->field("OPC_D")->setValue(bien); }), "");
 
   // A subject missing from ASIGNOM: the offer to create it, and the code stays.
   sink->answers = {Button::Yes};
@@ -180,7 +200,8 @@ TEST_F(PlanEstudios, TheArrowsSwapARowWithItsNeighbourAndStopAtTheEnds) {
   TableDataset* t = f.Plan;
   auto mostrado = [&] {
     QStringList out;
-    for (int i = 0; i < t->rowCount(); ++i) out << t->valueAt(i, t->field("CODASIG")->index()).toString().trimmed();
+    for (int i = 0; i < t->rowCount(); ++i)
+      out << t->valueAt(i, t->field("CODASIG")->index()).toString().trimmed();
     return out;
   };
   t->first();
@@ -210,7 +231,8 @@ TEST_F(PlanEstudios, ReadOnlyAccessShowsNumberedCoursesOnlyAndOffersNoCopy) {
   EXPECT_FALSE(f->BotonCopiar->isEnabled());
   elegir(*f, "ESO", "1");
   EXPECT_TRUE(f->Rejilla->isVisibleTo(f));
-  EXPECT_EQ(rechazo([&] { f->Plan->edit(); }), "No se puede modificar un conjunto de datos de sólo lectura");
+  EXPECT_EQ(rechazo([&] { f->Plan->edit(); }),
+            "No se puede modificar un conjunto de datos de sólo lectura");
   elegir(*f, "ESO", "2");
   EXPECT_EQ(messages().value(0), "No se puede modificar un conjunto de datos de sólo lectura");
   EXPECT_FALSE(f->Rejilla->isVisibleTo(f));
@@ -249,10 +271,12 @@ TEST_F(PlanEstudios, ThePrintListsTheWholeStudyPlanWithRoundedHours) {
   f.BotonImprimir->click();
   EXPECT_EQ(servicios.informes, QStringList({"ASIGCUR.TLD"}));
 
-  auto temp = tav::dbf::Table::open(path("TempAsig", tav::common::FolderKind::Workstation), {tav::dbf::OpenMode::ReadOnly});
+  auto temp = tav::dbf::Table::open(path("TempAsig", tav::common::FolderKind::Workstation),
+                                    {tav::dbf::OpenMode::ReadOnly});
   ASSERT_EQ(temp->recordCount(), 3u);
   QMap<QString, tav::dbf::Record> porClave;
-  for (std::uint32_t n = 1; n <= 3; ++n) porClave[temp->read(n).value("NIVCURASIG").toString().trimmed()] = temp->read(n);
+  for (std::uint32_t n = 1; n <= 3; ++n)
+    porClave[temp->read(n).value("NIVCURASIG").toString().trimmed()] = temp->read(n);
   EXPECT_EQ(porClave["ESO1MAT"].value("GRUPOS").toInt(), 2);  // halves to the even number
   EXPECT_EQ(porClave["ESO1LEN"].value("GRUPOS").toInt(), 4);
   EXPECT_EQ(porClave["BACH1XYZ"].value("GRUPOS").toInt(), 4);
@@ -261,14 +285,39 @@ TEST_F(PlanEstudios, ThePrintListsTheWholeStudyPlanWithRoundedHours) {
   EXPECT_EQ(porClave["ESO1LEN"].value("NIV_CUR").toString().trimmed(), "ESO1");
 
   const auto doc = GeneraInforme(p, p.PathPrograma + "ASIGCUR.TLD");
-  tav::report::renderPageImage(doc, 0, 90).save(QStringLiteral(TAV_BINARY_DIR "/screenshots/ASIGCUR.TLD.png"));
-  EXPECT_TRUE(informetest::enOrden(
-      informetest::textoPdf(doc),
-      {"IES Río Duero", "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),
-       "Plan de Estudios: Asignaturas por Niveles y Cursos", "Nivel: BACH - BACHILLERATO", "Curso: 1", "Código",
-       "Asignatura", "Horas", "A", "J", "XYZ", "Asignatura desconocida", "CIE", "4", "Sí", "O",
-       "Nivel: ESO - SECUNDARIA", "Curso: 1", "MAT", "MATEMÁTICAS", "CIE", "2", "C", "C", "LEN", "LENGUA", "4", "C", "o",
-       "Página 1 de 1"}));
+  tav::report::renderPageImage(doc, 0, 90)
+      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/ASIGCUR.TLD.png"));
+  EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
+                                   {"IES Río Duero",
+                                    "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),
+                                    "Plan de Estudios: Asignaturas por Niveles y Cursos",
+                                    "Nivel: BACH - BACHILLERATO",
+                                    "Curso: 1",
+                                    "Código",
+                                    "Asignatura",
+                                    "Horas",
+                                    "A",
+                                    "J",
+                                    "XYZ",
+                                    "Asignatura desconocida",
+                                    "CIE",
+                                    "4",
+                                    "Sí",
+                                    "O",
+                                    "Nivel: ESO - SECUNDARIA",
+                                    "Curso: 1",
+                                    "MAT",
+                                    "MATEMÁTICAS",
+                                    "CIE",
+                                    "2",
+                                    "C",
+                                    "C",
+                                    "LEN",
+                                    "LENGUA",
+                                    "4",
+                                    "C",
+                                    "o",
+                                    "Página 1 de 1"}));
 }
 
 // ---- copying a study plan ----
@@ -283,11 +332,28 @@ TEST_F(PlanEstudios, CopyingTakesTheChosenKindOfSubjectsAndOnlySetsTheTargetLett
   };
   const Caso casos[] = {
       // Between two options of one course: every subject, blanks included.
-      {"A to B of ESO1, todas", "ESO1", "B", ModoCopia::Todas, {"MAT:1:C:C", "LEN:2:c:c", "ING:3:O:O", "FRA:4:M:M", "MUS:5::"}},
-      {"A to B of ESO1, comunes", "ESO1", "B", ModoCopia::SoloComunes, {"MAT:1:C:C", "LEN:2:c:c", "ING:3:O:", "FRA:4:M:E", "MUS:5::O"}},
-      {"A to B of ESO1, optativas", "ESO1", "B", ModoCopia::SoloOptativas, {"MAT:1:C:", "LEN:2:c:", "ING:3:O:O", "FRA:4:M:E", "MUS:5::O"}},
-      // Into another course that has one of the subjects already: appended ones keep the origin's order.
-      {"A of ESO1 to A of ESO2", "ESO2", "A", ModoCopia::Todas, {"ING:1:O:", "MAT:1:C:", "LEN:2:c:", "FRA:4:M:", "MUS:5::"}},
+      {"A to B of ESO1, todas",
+       "ESO1",
+       "B",
+       ModoCopia::Todas,
+       {"MAT:1:C:C", "LEN:2:c:c", "ING:3:O:O", "FRA:4:M:M", "MUS:5::"}},
+      {"A to B of ESO1, comunes",
+       "ESO1",
+       "B",
+       ModoCopia::SoloComunes,
+       {"MAT:1:C:C", "LEN:2:c:c", "ING:3:O:", "FRA:4:M:E", "MUS:5::O"}},
+      {"A to B of ESO1, optativas",
+       "ESO1",
+       "B",
+       ModoCopia::SoloOptativas,
+       {"MAT:1:C:", "LEN:2:c:", "ING:3:O:O", "FRA:4:M:E", "MUS:5::O"}},
+      // Into another course that has one of the subjects already: appended ones keep the origin's
+      // order.
+      {"A of ESO1 to A of ESO2",
+       "ESO2",
+       "A",
+       ModoCopia::Todas,
+       {"ING:1:O:", "MAT:1:C:", "LEN:2:c:", "FRA:4:M:", "MUS:5::"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -303,8 +369,9 @@ TEST_F(PlanEstudios, CopyingTakesTheChosenKindOfSubjectsAndOnlySetsTheTargetLett
     QStringList obtenido;
     for (const auto& r : rows("ASIGCUR"))
       if (r["NIV_CUR"] == destino)
-        obtenido << QStringList{r["CODASIG"].toString(), r["ORDEN"].toString(), r["OPC_A"].toString(),
-                                r["OPC_B"].toString()}.join(':');
+        obtenido << QStringList{r["CODASIG"].toString(), r["ORDEN"].toString(),
+                                r["OPC_A"].toString(), r["OPC_B"].toString()}
+                        .join(':');
     QStringList esperado = c.esperado;
     if (destino == "ESO2") {
       obtenido.sort();
@@ -375,12 +442,16 @@ TEST_F(PlanEstudios, ACourseShowsItsSubjectsInOrderWithTheirOptionLetters) {
   const int b = f.Rejilla->columnOf("OPC_B");
   QStringList filas;
   for (int r = 0; r < modelo->rowCount(); ++r)
-    filas << modelo->index(r, 0).data().toString() + "|" + modelo->index(r, nombre).data().toString() + "|" +
-                 modelo->index(r, a).data().toString() + "|" + modelo->index(r, b).data().toString();
-  EXPECT_EQ(filas, QStringList({"MAT|MATEMÁTICAS|C|C", "LEN|LENGUA|C|o", "XYZ|asignatura inexistente|O|"}));
+    filas << modelo->index(r, 0).data().toString() + "|" +
+                 modelo->index(r, nombre).data().toString() + "|" +
+                 modelo->index(r, a).data().toString() + "|" +
+                 modelo->index(r, b).data().toString();
+  EXPECT_EQ(filas, QStringList(
+                       {"MAT|MATEMÁTICAS|C|C", "LEN|LENGUA|C|o", "XYZ|asignatura inexistente|O|"}));
   EXPECT_EQ(modelo->headerData(a, Qt::Horizontal, Qt::DisplayRole).toString(), "A");
-  for (QWidget* w : std::initializer_list<QWidget*>{f.BotonSubir, f.BotonBajar, f.BotonModalidades, f.BotonAreas,
-                                                    f.BotonCopiar, f.BotonGuardar, f.BotonImprimir})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{f.BotonSubir, f.BotonBajar, f.BotonModalidades, f.BotonAreas,
+                                       f.BotonCopiar, f.BotonGuardar, f.BotonImprimir})
     EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
   uitest::saveScreenshot(&f, "TAsignatCursosForm");
 }

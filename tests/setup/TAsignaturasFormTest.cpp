@@ -7,8 +7,8 @@
 
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
-#include "data/TableDataset.h"
 #include "common/Listados.h"
+#include "data/TableDataset.h"
 #include "setup/TAreasForm.h"
 #include "setup/TAsignaturasForm.h"
 #include "ui/DbNavigator.h"
@@ -32,15 +32,18 @@ class AsignaturasTest : public tavtest::Instalacion {
     row("CENTRO", {{"NOMBRE", "IES Río Duero"}});
     row("GR_HORAS", {{"GRUPO", "LEC"}, {"DESCRIPCIO", "HORAS LECTIVAS"}, {"TIPO", "L"}});
     row("GR_HORAS", {{"GRUPO", "GUA"}, {"DESCRIPCIO", "GUARDIAS"}, {"TIPO", "C"}});
-    row("ASIGNOM", {{"COD", "MAT"}, {"ASIGNATURA", "MATEMÁTICAS"}, {"TIPO", "L"}, {"GRUPO", "LEC"}});
+    row("ASIGNOM",
+        {{"COD", "MAT"}, {"ASIGNATURA", "MATEMÁTICAS"}, {"TIPO", "L"}, {"GRUPO", "LEC"}});
     row("ASIGNOM", {{"COD", "GUA"}, {"ASIGNATURA", "GUARDIA"}, {"TIPO", "C"}, {"GRUPO", "GUA"}});
-    row("ASIGNOM", {{"COD", "CN"}, {"ASIGNATURA", "CIENCIAS NATURALES"}, {"TIPO", "L"}, {"GRUPO", "LEC"}});
+    row("ASIGNOM",
+        {{"COD", "CN"}, {"ASIGNATURA", "CIENCIAS NATURALES"}, {"TIPO", "L"}, {"GRUPO", "LEC"}});
     row("AREAS", {{"AREAS", "CN"}, {"DESCRIPCIO", "CIENCIAS NATURALES"}});
   }
 
   static QStringList visibles(const TableDataset* ds, const QString& campo) {
     QStringList out;
-    for (int i = 0; i < ds->rowCount(); ++i) out << ds->valueAt(i, ds->field(campo)->index()).toString().trimmed();
+    for (int i = 0; i < ds->rowCount(); ++i)
+      out << ds->valueAt(i, ds->field(campo)->index()).toString().trimmed();
     return out;
   }
 };
@@ -64,7 +67,8 @@ TEST_F(AsignaturasTest, SubjectCodesAcceptOnlyTheCodeCharactersAndAreUnique) {
   f.Tabla->append();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.codigo);
-    EXPECT_EQ(rechazo([&] { f.Tabla->field("COD")->setValue(QString::fromUtf8(c.codigo)); }), QString::fromUtf8(c.mensaje));
+    EXPECT_EQ(rechazo([&] { f.Tabla->field("COD")->setValue(QString::fromUtf8(c.codigo)); }),
+              QString::fromUtf8(c.mensaje));
   }
   f.Tabla->field("ASIGNATURA")->setValue("lengua");
   f.Tabla->field("TIPO")->setValue("L");
@@ -111,8 +115,9 @@ TEST_F(AsignaturasTest, DeletingASubjectThatDefinesAnAreaAsksAndTakesTheAreaWith
     f.Navegador->click(NavButton::Delete);
     ASSERT_GE(sink->messages.size(), 2);
     EXPECT_EQ(sink->messages[1].caption, "Borrado de un ÁREA");
-    EXPECT_EQ(sink->messages[1].text, "La asignatura que va a borrar define un ÁREA y\nsu eliminación supone la supresión "
-                                      "del Área.\n¿Está seguro de querer borrarla?");
+    EXPECT_EQ(sink->messages[1].text,
+              "La asignatura que va a borrar define un ÁREA y\nsu eliminación supone la supresión "
+              "del Área.\n¿Está seguro de querer borrarla?");
     EXPECT_EQ(column("ASIGNOM", "COD").contains("CN"), !acepta);
     EXPECT_EQ(column("AREAS", "AREAS").contains("CN"), !acepta);
   }
@@ -126,7 +131,8 @@ TEST_F(AsignaturasTest, DeletingASubjectThatDefinesAnAreaAsksAndTakesTheAreaWith
 }
 
 TEST_F(AsignaturasTest, AnAreaKeepsItsSubjectInStep) {
-  row("ASIGNOM", {{"COD", "LCL"}, {"ASIGNATURA", "LENGUA CASTELLANA"}, {"TIPO", "L"}, {"GRUPO", "LEC"}});
+  row("ASIGNOM",
+      {{"COD", "LCL"}, {"ASIGNATURA", "LENGUA CASTELLANA"}, {"TIPO", "L"}, {"GRUPO", "LEC"}});
   TAreasForm f(p);
   EXPECT_EQ(f.windowTitle(), "Áreas");
   EXPECT_EQ(f.BotonGuardar->text(), "Ok");
@@ -155,9 +161,11 @@ TEST_F(AsignaturasTest, AnAreaKeepsItsSubjectInStep) {
   sink->messages.clear();
   sink->answers = {Button::Ok, Button::Cancel};
   EXPECT_EQ(nueva("LCL", "LENGUA"),
-            "Descripción del Área inválida\n\rCambie la descripción de la Asignatura y vuelva a intentarlo");
+            "Descripción del Área inválida\n\rCambie la descripción de la Asignatura y vuelva a "
+            "intentarlo");
   ASSERT_EQ(sink->messages.size(), 2);
-  EXPECT_EQ(sink->messages[0].text, "¡ATENCIÓN\nExiste una Asignatura con igual código pero llamada \nLENGUA CASTELLANA");
+  EXPECT_EQ(sink->messages[0].text,
+            "¡ATENCIÓN\nExiste una Asignatura con igual código pero llamada \nLENGUA CASTELLANA");
   EXPECT_EQ(sink->messages[1].caption, "Descripciones no coincidentes");
   EXPECT_EQ(sink->messages[1].text, "¿Desea asignar al Area la descripción de la Asignatura?");
   EXPECT_FALSE(column("AREAS", "AREAS").contains("LCL"));
@@ -171,7 +179,8 @@ TEST_F(AsignaturasTest, AnAreaKeepsItsSubjectInStep) {
 
   // A code already in use is refused as it is typed.
   f.Tabla->append();
-  EXPECT_EQ(rechazo([&] { f.Tabla->field("AREAS")->setValue("cn"); }), "YA EXISTE OTRA ÁREA CON IGUAL CÓDIGO");
+  EXPECT_EQ(rechazo([&] { f.Tabla->field("AREAS")->setValue("cn"); }),
+            "YA EXISTE OTRA ÁREA CON IGUAL CÓDIGO");
   f.Tabla->cancel();
   EXPECT_EQ(rows("AREAS").size(), 3);
   f.show();
@@ -179,7 +188,11 @@ TEST_F(AsignaturasTest, AnAreaKeepsItsSubjectInStep) {
 }
 
 TEST_F(AsignaturasTest, SubjectsAndAreasPrint) {
-  row("ASIGNOM", {{"COD", "ING"}, {"CODLARGO", "ING1"}, {"ASIGNATURA", "INGLÉS"}, {"TIPO", "L"}, {"GRUPO", "LEC"}});
+  row("ASIGNOM", {{"COD", "ING"},
+                  {"CODLARGO", "ING1"},
+                  {"ASIGNATURA", "INGLÉS"},
+                  {"TIPO", "L"},
+                  {"GRUPO", "LEC"}});
   row("AREAS", {{"AREAS", "MAT"}, {"DESCRIPCIO", "MATEMÁTICAS"}});
   struct Caso {
     const char* plantilla;
@@ -187,17 +200,38 @@ TEST_F(AsignaturasTest, SubjectsAndAreasPrint) {
   };
   const Caso casos[] = {
       {"ASIGNOM.TLD",
-       {"Asignaturas y otros Periodos lectivos/complementarios", "Código", "Código largo", "Nombre Asignatura/Actividad",
-        "Tipo de Periodo", "Grupo D.O.C.", "CN", "CIENCIAS NATURALES", "Lectivo", "LEC", "GUA", "GUARDIA", "Complem.",
-        "GUA", "ING", "ING1", "INGLÉS", "MAT", "MATEMÁTICAS", "Total de asignaturas: 4"}},
-      {"AREAS.TLD", {"Áreas", "Código", "Descripción", "CN", "CIENCIAS NATURALES", "MAT", "MATEMÁTICAS", "Total de áreas: 2"}},
+       {"Asignaturas y otros Periodos lectivos/complementarios",
+        "Código",
+        "Código largo",
+        "Nombre Asignatura/Actividad",
+        "Tipo de Periodo",
+        "Grupo D.O.C.",
+        "CN",
+        "CIENCIAS NATURALES",
+        "Lectivo",
+        "LEC",
+        "GUA",
+        "GUARDIA",
+        "Complem.",
+        "GUA",
+        "ING",
+        "ING1",
+        "INGLÉS",
+        "MAT",
+        "MATEMÁTICAS",
+        "Total de asignaturas: 4"}},
+      {"AREAS.TLD",
+       {"Áreas", "Código", "Descripción", "CN", "CIENCIAS NATURALES", "MAT", "MATEMÁTICAS",
+        "Total de áreas: 2"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.plantilla);
     const auto doc = GeneraInforme(p, p.PathPrograma + c.plantilla);
     tav::report::renderPageImage(doc, 0, 90)
-        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(QString::fromLatin1(c.plantilla)));
-    QStringList esperado = {"IES Río Duero", "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy")};
+        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png")
+                  .arg(QString::fromLatin1(c.plantilla)));
+    QStringList esperado = {"IES Río Duero",
+                            "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy")};
     esperado << c.textos << "Página 1 de 1";
     EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc), esperado));
   }

@@ -9,21 +9,20 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "data/Errors.h"
-#include "data/TableDataset.h"
-#include "dbf/Table.h"
-#include "common/Accesos.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Listados.h"
-#include "setup/TCargosForm.h"
-#include "common/TableSchema.h"
-#include "ui/DbGrid.h"
-#include "ui/DbNavigator.h"
-#include "ui/MessageBox.h"
-
 #include "InformeTestSupport.h"
 #include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "common/TableSchema.h"
+#include "data/Errors.h"
+#include "data/TableDataset.h"
+#include "dbf/Table.h"
+#include "setup/TCargosForm.h"
+#include "ui/DbGrid.h"
+#include "ui/DbNavigator.h"
+#include "ui/MessageBox.h"
 
 using namespace tav::common;
 using namespace tav::setup;
@@ -49,18 +48,21 @@ class PersonalCargosTest : public ::testing::Test {
     ctx.ApuntarBases();
     const auto tablas = tav::common::loadTableSchemas();
     for (const char* t : {"CATEGOR", "ESPECIAL", "CARGOS", "CENTRO"})
-      tav::dbf::Table::create(ctx.PathDatos + "/" + t + ".DBF",
-                              tav::common::findTable(tablas, t, tav::common::FolderKind::Data)->def);
+      tav::dbf::Table::create(
+          ctx.PathDatos + "/" + t + ".DBF",
+          tav::common::findTable(tablas, t, tav::common::FolderKind::Data)->def);
     fila("CENTRO", "NOMBRE", "IES Castillo de Peñafiel", {});
     fila("CATEGOR", "CATEGORIA", "CATEDRÁTICO", "CAT");
     fila("CATEGOR", "CATEGORIA", "PROFESOR DE SECUNDARIA", "PES");
     fila("ESPECIAL", "ESPECIALID", "MATEMÁTICAS", "MAT");
-    for (const auto& [codigo, cargo] : {std::pair{"DIRE", "DIRECTOR/A"}, std::pair{"JEST", "JEFE/A DE ESTUDIOS"},
-                                        std::pair{"SECR", "SECRETARIO/A"}, std::pair{"TUTO", "TUTOR/A"}})
+    for (const auto& [codigo, cargo] :
+         {std::pair{"DIRE", "DIRECTOR/A"}, std::pair{"JEST", "JEFE/A DE ESTUDIOS"},
+          std::pair{"SECR", "SECRETARIO/A"}, std::pair{"TUTO", "TUTOR/A"}})
       fila("CARGOS", "CARGO", cargo, codigo);
   }
 
-  void fila(const QString& tabla, const QString& campo, const QString& valor, const QString& codigo) {
+  void fila(const QString& tabla, const QString& campo, const QString& valor,
+            const QString& codigo) {
     auto t = tav::dbf::Table::open(ctx.PathDatos + "/" + tabla + ".DBF");
     auto r = t->blank();
     r.setValue(campo, valor);
@@ -71,7 +73,8 @@ class PersonalCargosTest : public ::testing::Test {
   // The codes of a table as stored, in record order.
   QStringList codigos(const QString& tabla) const {
     QStringList c;
-    auto t = tav::dbf::Table::open(ctx.PathDatos + "/" + tabla + ".DBF", {tav::dbf::OpenMode::ReadOnly});
+    auto t =
+        tav::dbf::Table::open(ctx.PathDatos + "/" + tabla + ".DBF", {tav::dbf::OpenMode::ReadOnly});
     for (std::uint32_t n = 1; n <= t->recordCount(); ++n)
       if (!t->read(n).isDeleted()) c << t->read(n).value("CODIGO").toString().trimmed();
     return c;
@@ -131,7 +134,8 @@ TEST_F(PersonalCargosTest, CodesGoThroughTheSharedCheckWithEachTablesMessage) {
       {TCargosForm::PaginaCategorias, "CAT", "YA EXISTE OTRA CATEGORÍA ACADÉMICA CON IGUAL CÓDIGO"},
       {TCargosForm::PaginaCategorias, "cat", "CARÁCTER NO VÁLIDO EN EL CÓDIGO   (c)"},
       {TCargosForm::PaginaCategorias, "CAt", "CARÁCTER NO VÁLIDO EN EL CÓDIGO   (t)"},
-      {TCargosForm::PaginaEspecialidades, "MAT", "YA EXISTE OTRA ESPECIALIDAD ACADÉMICA CON IGUAL CÓDIGO"},
+      {TCargosForm::PaginaEspecialidades, "MAT",
+       "YA EXISTE OTRA ESPECIALIDAD ACADÉMICA CON IGUAL CÓDIGO"},
       {TCargosForm::PaginaEspecialidades, "MA T", "CARÁCTER NO VÁLIDO EN EL CÓDIGO   ( )"},
       {TCargosForm::PaginaEspecialidades, "_&$%", ""},
   };
@@ -146,7 +150,8 @@ TEST_F(PersonalCargosTest, CodesGoThroughTheSharedCheckWithEachTablesMessage) {
   f.Cargos->field("CARGO")->setValue("ORIENTADOR/A");
   f.GuardarClick();
   EXPECT_EQ(f.Cargos->state(), DatasetState::Browse);
-  EXPECT_EQ(teclea(f, TCargosForm::PaginaCargos, "ORIE"), QStringLiteral("YA EXISTE OTRO CARGO CON IGUAL CÓDIGO"));
+  EXPECT_EQ(teclea(f, TCargosForm::PaginaCargos, "ORIE"),
+            QStringLiteral("YA EXISTE OTRO CARGO CON IGUAL CÓDIGO"));
   f.Cargos->cancel();
   EXPECT_TRUE(codigos("CARGOS").contains("ORIE"));
 }
@@ -220,13 +225,17 @@ TEST_F(PersonalCargosTest, EachPagePrintsItsOwnListInCodeOrder) {
     const char* titulo;
     QStringList filas;
   } casos[] = {
-      {TCargosForm::PaginaCategorias, "Categorías Académicas",
-       {"Código", "Categoría", "CAT", "CATEDRÁTICO", "PES", "PROFESOR DE SECUNDARIA", "Total de categorías: 2"}},
-      {TCargosForm::PaginaEspecialidades, "Especialidades Académicas",
+      {TCargosForm::PaginaCategorias,
+       "Categorías Académicas",
+       {"Código", "Categoría", "CAT", "CATEDRÁTICO", "PES", "PROFESOR DE SECUNDARIA",
+        "Total de categorías: 2"}},
+      {TCargosForm::PaginaEspecialidades,
+       "Especialidades Académicas",
        {"Código", "Especialidad", "MAT", "MATEMÁTICAS", "Total de especialidades: 1"}},
-      {TCargosForm::PaginaCargos, "Cargos",
-       {"Código", "Denominación", "DIRE", "DIRECTOR/A", "JEST", "JEFE/A DE ESTUDIOS", "SECR", "SECRETARIO/A", "TUTO",
-        "TUTOR/A", "Total de cargos: 4"}},
+      {TCargosForm::PaginaCargos,
+       "Cargos",
+       {"Código", "Denominación", "DIRE", "DIRECTOR/A", "JEST", "JEFE/A DE ESTUDIOS", "SECR",
+        "SECRETARIO/A", "TUTO", "TUTOR/A", "Total de cargos: 4"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.titulo);
@@ -237,8 +246,10 @@ TEST_F(PersonalCargosTest, EachPagePrintsItsOwnListInCodeOrder) {
     EXPECT_EQ(plantilla, TCargosForm::PlantillaDe(c.pagina));
     const auto doc = GeneraInforme(ctx, ctx.PathPrograma + plantilla);
     QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-    tav::report::renderPageImage(doc, 0, 90).save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(plantilla));
-    QStringList esperado = {"IES Castillo de Peñafiel", "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),
+    tav::report::renderPageImage(doc, 0, 90)
+        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(plantilla));
+    QStringList esperado = {"IES Castillo de Peñafiel",
+                            "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),
                             QString::fromUtf8(c.titulo)};
     esperado << c.filas << "Página 1 de 1";
     EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc), esperado));

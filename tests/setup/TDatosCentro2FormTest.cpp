@@ -5,37 +5,36 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QLabel>
-
-#include "data/Errors.h"
-#include "data/TableDataset.h"
-#include "dbf/Table.h"
-#include "common/Accesos.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Listados.h"
-#include "setup/TDatosCentro2Form.h"
-#include "common/TableSchema.h"
-#include "ui/DbEdit.h"
-#include "ui/DbImage.h"
-#include "ui/MessageBox.h"
 
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "common/TableSchema.h"
+#include "data/Errors.h"
+#include "data/TableDataset.h"
+#include "dbf/Table.h"
+#include "setup/TDatosCentro2Form.h"
+#include "ui/DbEdit.h"
+#include "ui/DbImage.h"
+#include "ui/MessageBox.h"
 
 using namespace tav::common;
 using namespace tav::setup;
 
 namespace {
 
-using tav::data::DatasetState;
-using tav::common::FolderKind;
 using formtest::Fila;
+using tav::common::FolderKind;
+using tav::data::DatasetState;
 
 // Types into a bound edit as the user does; the edit writes it into its field when it loses the
 // focus or is saved.
@@ -50,19 +49,33 @@ class CentroDatosTest : public tavtest::Instalacion {
     Instalacion::SetUp();
     p.Ano = 2026;
     copiarPlantillas();
-    for (const char* t : {"CENTRO", "CESCOLAR", "DPTOS", "NODOCENT", "PROFESOR", "ALUMNOS"}) create(t);
+    for (const char* t : {"CENTRO", "CESCOLAR", "DPTOS", "NODOCENT", "PROFESOR", "ALUMNOS"})
+      create(t);
     create("FOTOSPND", FolderKind::Photos);
     create("CENTROS", FolderKind::Program);
     anade("TavDatos", "CENTRO", {{"NOMBRE", "IES Castillo de Peñafiel"}, {"CIUDAD", "Peñafiel"}});
     anade("TavDatos", "PROFESOR",
-          {{"CLAVE", "P001"}, {"NOMBRE", "GARCÍA LÓPEZ, ANA"}, {"PROFACTUAL", true}, {"SEXO", "M"},
-           {"DIRECCIO1", "C/ Mayor 3"}, {"LOCALIDAD1", "Peñafiel"}, {"PROVINCIA1", "Valladolid"},
-           {"DPOSTAL1", "47300"}, {"TLFNO1", "983000111"}});
-    anade("TavDatos", "PROFESOR", {{"CLAVE", "P002"}, {"NOMBRE", "RUIZ PÉREZ, LUIS"}, {"PROFACTUAL", true}});
-    anade("TavDatos", "PROFESOR", {{"CLAVE", "P003"}, {"NOMBRE", "BAJA SÁNCHEZ, EVA"}, {"PROFACTUAL", false}});
+          {{"CLAVE", "P001"},
+           {"NOMBRE", "GARCÍA LÓPEZ, ANA"},
+           {"PROFACTUAL", true},
+           {"SEXO", "M"},
+           {"DIRECCIO1", "C/ Mayor 3"},
+           {"LOCALIDAD1", "Peñafiel"},
+           {"PROVINCIA1", "Valladolid"},
+           {"DPOSTAL1", "47300"},
+           {"TLFNO1", "983000111"}});
+    anade("TavDatos", "PROFESOR",
+          {{"CLAVE", "P002"}, {"NOMBRE", "RUIZ PÉREZ, LUIS"}, {"PROFACTUAL", true}});
+    anade("TavDatos", "PROFESOR",
+          {{"CLAVE", "P003"}, {"NOMBRE", "BAJA SÁNCHEZ, EVA"}, {"PROFACTUAL", false}});
     anade("TavDatos", "NODOCENT",
-          {{"CLAVE", "C1"}, {"NOMBRE", "MARTÍN GIL, PEDRO"}, {"DIRECCIO1", "Plaza 1"}, {"LOCALIDAD1", "Curiel"},
-           {"PROVINCIA1", "Valladolid"}, {"DPOSTAL1", "47316"}, {"TLFNO1", "983222333"}});
+          {{"CLAVE", "C1"},
+           {"NOMBRE", "MARTÍN GIL, PEDRO"},
+           {"DIRECCIO1", "Plaza 1"},
+           {"LOCALIDAD1", "Curiel"},
+           {"PROVINCIA1", "Valladolid"},
+           {"DPOSTAL1", "47316"},
+           {"TLFNO1", "983222333"}});
     anade("TavDatos", "DPTOS", {{"CODIGO", "MAT"}, {"DPTO", "MATEMÁTICAS"}});
   }
 
@@ -101,8 +114,9 @@ TEST_F(CentroDatosTest, OpeningFillsAnEmptySchoolYearAndShowsTheGeneralPage) {
     TDatosCentro2Form f(p);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Datos del Centro"));
     EXPECT_EQ(f.objectName(), QStringLiteral("DatosCentro2Form"));
-    const QStringList paginas = {"Datos Generales", "Equipo Directivo", "Consejo Escolar", "Departamentos",
-                                 "P. No Docente",   "Biblioteca",       "Otros Datos"};
+    const QStringList paginas = {"Datos Generales", "Equipo Directivo", "Consejo Escolar",
+                                 "Departamentos",   "P. No Docente",    "Biblioteca",
+                                 "Otros Datos"};
     ASSERT_EQ(f.Paginas->count(), paginas.size());
     for (int i = 0; i < paginas.size(); ++i) EXPECT_EQ(f.Paginas->tabText(i), paginas[i]);
     f.Paginas->setCurrentIndex(TDatosCentro2Form::PaginaBiblioteca);
@@ -126,7 +140,10 @@ TEST_F(CentroDatosTest, PathWebEndsInASlashAfterASave) {
   struct Caso {
     QVariant escrito;
     const char* guardado;
-  } casos[] = {{"web/datos", "web/datos/"}, {"web/datos/", "web/datos/"}, {QVariant(), "/"}, {"  web  ", "web/"}};
+  } casos[] = {{"web/datos", "web/datos/"},
+               {"web/datos/", "web/datos/"},
+               {QVariant(), "/"},
+               {"  web  ", "web/"}};
   TDatosCentro2Form f(p);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.guardado);
@@ -208,7 +225,8 @@ TEST_F(CentroDatosTest, SavingTheGeneralPageAddsTheSchoolToTheCentresListOnce) {
   centros = filas("TavServidor", "CENTROS");
   ASSERT_EQ(centros.size(), 4);
   EXPECT_EQ(centros[3].value("ID_CENTRO").toString(), QStringLiteral("D"));
-  EXPECT_EQ(centros[3].value("NOMBRE").toString(), QStringLiteral("INSTITUTO DE EDUCACIÓN SECUNDA"));
+  EXPECT_EQ(centros[3].value("NOMBRE").toString(),
+            QStringLiteral("INSTITUTO DE EDUCACIÓN SECUNDA"));
 
   // Other pages save without touching the list; the management page saves CENTRO.
   f.Centro->edit();
@@ -221,21 +239,30 @@ TEST_F(CentroDatosTest, SavingTheGeneralPageAddsTheSchoolToTheCentresListOnce) {
 }
 
 TEST_F(CentroDatosTest, NoFreeLetterLeftIsReportedAndNothingIsAdded) {
-  for (char c = 'A'; c <= 'Z'; ++c) anade("TavServidor", "CENTROS", {{"ID_CENTRO", QString(QChar(c))}, {"NOMBRE", "X"}});
+  for (char c = 'A'; c <= 'Z'; ++c)
+    anade("TavServidor", "CENTROS", {{"ID_CENTRO", QString(QChar(c))}, {"NOMBRE", "X"}});
   TDatosCentro2Form f(p);
   try {
     f.GuardarClick();
     ADD_FAILURE() << "a 27th centre was taken";
   } catch (const tav::data::ValidationError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("NO QUEDA NINGUNA LETRA LIBRE PARA AÑADIR EL CENTRO A LA LISTA DE CENTROS"));
+    EXPECT_EQ(
+        e.message(),
+        QStringLiteral("NO QUEDA NINGUNA LETRA LIBRE PARA AÑADIR EL CENTRO A LA LISTA DE CENTROS"));
   }
   EXPECT_EQ(filas("TavServidor", "CENTROS").size(), 26);
 }
 
 TEST_F(CentroDatosTest, CouncilMemberAddressComesFromThePersonNamedByKind) {
   anade("TavDatos", "ALUMNOS",
-        {{"EXPED", "1"}, {"NOMBRE", "LUCÍA"}, {"SEXO", "M"}, {"DIRECCION", "C/ Sol 5"}, {"LOCALIDAD", "Peñafiel"},
-         {"PROVINCIA", "Valladolid"}, {"CP", "47300"}, {"TELEFONO", "600111222"}});
+        {{"EXPED", "1"},
+         {"NOMBRE", "LUCÍA"},
+         {"SEXO", "M"},
+         {"DIRECCION", "C/ Sol 5"},
+         {"LOCALIDAD", "Peñafiel"},
+         {"PROVINCIA", "Valladolid"},
+         {"CP", "47300"},
+         {"TELEFONO", "600111222"}});
   TDatosCentro2Form f(p);
   f.Paginas->setCurrentIndex(TDatosCentro2Form::PaginaConsejo);
   auto miembro = [&](const char* tipo, const char* nombre) {
@@ -249,7 +276,7 @@ TEST_F(CentroDatosTest, CouncilMemberAddressComesFromThePersonNamedByKind) {
   miembro("Repr. P.No Docente", "MARTÍN GIL, PEDRO");
   miembro("Repr. Alumnos", "LUCÍA");
   miembro("Repr. Padres", "GARCÍA LÓPEZ, ANA");  // another kind: as typed
-  miembro("Repr. Profesores", "NADIE");           // nobody found: as typed
+  miembro("Repr. Profesores", "NADIE");          // nobody found: as typed
   const auto c = filas("TavDatos", "CESCOLAR");
   ASSERT_EQ(c.size(), 5);
   EXPECT_EQ(c[0].value("DIRECCION").toString(), QStringLiteral("C/ Mayor 3"));
@@ -278,8 +305,10 @@ TEST_F(CentroDatosTest, SummaryTakesTheFirstTenTeachersAndPrintsTheSchool) {
     ds.post();
   };
   miembro("Director/a", "PRIMERO", {{"NOMBRAMIEN", QDate(2020, 7, 1)}});
-  miembro("Director/a", "GARCÍA LÓPEZ, ANA", {{"NOMBRAMIEN", QDate(2024, 7, 1)}, {"CESE", QDate(2028, 6, 30)}});
-  for (int i = 1; i <= 12; ++i) miembro("Repr. Profesores", QStringLiteral("PROFESOR %1").arg(i, 2, 10, QChar('0')));
+  miembro("Director/a", "GARCÍA LÓPEZ, ANA",
+          {{"NOMBRAMIEN", QDate(2024, 7, 1)}, {"CESE", QDate(2028, 6, 30)}});
+  for (int i = 1; i <= 12; ++i)
+    miembro("Repr. Profesores", QStringLiteral("PROFESOR %1").arg(i, 2, 10, QChar('0')));
   miembro("Repr. Padres", "PADRE UNO", {{"C_ECONOMIC", true}});
   miembro("Repr. Padres", "MADRE DOS", {{"C_DISCIPLI", true}});
   miembro("Repr. Municipal", "CONCEJAL");
@@ -307,14 +336,33 @@ TEST_F(CentroDatosTest, SummaryTakesTheFirstTenTeachersAndPrintsTheSchool) {
 
   const auto doc = GeneraInforme(p, p.PathPrograma + "Centro.TLD");
   QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-  tav::report::renderPageImage(doc, 0, 90).save(QStringLiteral(TAV_BINARY_DIR "/screenshots/Centro.TLD.png"));
+  tav::report::renderPageImage(doc, 0, 90)
+      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/Centro.TLD.png"));
   const QString texto = informetest::textoPdf(doc);
-  EXPECT_TRUE(informetest::enOrden(
-      texto, {"IES Castillo de Peñafiel", "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"), "Datos del Centro",
-              "Datos Generales", "Localidad", "Peñafiel", "Curso Académico", "2026-2027", "Profesores en servicio",
-              "2", "Equipo Directivo", "Nombramiento: 01/07/2024", "Cese: 30/06/2028", "Consejo Escolar",
-              "Representante del Ayuntamiento", "CONCEJAL", "Representantes de los Profesores", "PROFESOR 01",
-              "PADRE UNO", "PROFESOR 10", "Comisión Económica", "Otros cargos", "ORIENTADORA", "Página 1 de 1"}));
+  EXPECT_TRUE(informetest::enOrden(texto, {"IES Castillo de Peñafiel",
+                                           "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),
+                                           "Datos del Centro",
+                                           "Datos Generales",
+                                           "Localidad",
+                                           "Peñafiel",
+                                           "Curso Académico",
+                                           "2026-2027",
+                                           "Profesores en servicio",
+                                           "2",
+                                           "Equipo Directivo",
+                                           "Nombramiento: 01/07/2024",
+                                           "Cese: 30/06/2028",
+                                           "Consejo Escolar",
+                                           "Representante del Ayuntamiento",
+                                           "CONCEJAL",
+                                           "Representantes de los Profesores",
+                                           "PROFESOR 01",
+                                           "PADRE UNO",
+                                           "PROFESOR 10",
+                                           "Comisión Económica",
+                                           "Otros cargos",
+                                           "ORIENTADORA",
+                                           "Página 1 de 1"}));
   EXPECT_FALSE(texto.contains("PROFESOR 11"));
 }
 
@@ -326,7 +374,8 @@ TEST_F(CentroDatosTest, TwoTeachersLeaveTheOtherEightEmpty) {
   const QVariantMap r = filas("TavTerminal", "TempCent").value(0);
   EXPECT_EQ(r.value("CE_PROF1").toString(), QStringLiteral("UNO"));
   EXPECT_EQ(r.value("CE_PROF2").toString(), QStringLiteral("DOS"));
-  for (int i = 3; i <= 10; ++i) EXPECT_TRUE(r.value(QStringLiteral("CE_PROF%1").arg(i)).isNull()) << i;
+  for (int i = 3; i <= 10; ++i)
+    EXPECT_TRUE(r.value(QStringLiteral("CE_PROF%1").arg(i)).isNull()) << i;
   EXPECT_TRUE(r.value("DTOR_DESDE").isNull());
 }
 
@@ -346,7 +395,8 @@ TEST_F(CentroDatosTest, LogoAndStaffPhotographsAreKeptInTheirBlobFields) {
   sink->answers << tav::ui::Button::Yes;
   f.BotonEliminarLogotipo->click();
   EXPECT_TRUE(centro().value("ANAGRAMA").isNull());
-  EXPECT_TRUE(mensajes().contains(QStringLiteral("¿Está seguro que desea quitar el Logotipo del Centro?")));
+  EXPECT_TRUE(
+      mensajes().contains(QStringLiteral("¿Está seguro que desea quitar el Logotipo del Centro?")));
 
   // The photograph of the current person, found or added by CLAVE, shown fitted into 77 × 112.
   f.Paginas->setCurrentIndex(TDatosCentro2Form::PaginaNoDocente);
@@ -370,8 +420,9 @@ TEST_F(CentroDatosTest, LogoAndStaffPhotographsAreKeptInTheirBlobFields) {
   f.BotonEliminarFoto->click();
   EXPECT_TRUE(filas("TavFotos", "FOTOSPND").value(0).value("FOTO").isNull());
 
-  for (const auto& [imagen, mostrada] : {std::pair{QSize(154, 112), QSize(77, 56)}, std::pair{QSize(60, 80), QSize(60, 80)},
-                                         std::pair{QSize(100, 300), QSize(37, 112)}})
+  for (const auto& [imagen, mostrada] :
+       {std::pair{QSize(154, 112), QSize(77, 56)}, std::pair{QSize(60, 80), QSize(60, 80)},
+        std::pair{QSize(100, 300), QSize(37, 112)}})
     EXPECT_EQ(TDatosCentro2Form::TamanoFoto(imagen), mostrada);
 }
 
@@ -409,14 +460,16 @@ TEST_F(CentroDatosTest, PrintingTheFormAsksFirstOrSaysThereIsNothing) {
 // ---- mail and web settings ----
 
 // Forms of other folders are asked for by name: the centres list, and the mail and web settings,
-// which show only behind the supervisor's password. What they save is read again when they were shown.
+// which show only behind the supervisor's password. What they save is read again when they were
+// shown.
 TEST_F(CentroDatosTest, TheCentresListAndTheSettingsOpenByNameAndWhatTheySavedIsReadAgain) {
   struct Caso {
     const char* clase;
     bool mostrada;
     QString servidor;  // IP_SERV as the form then shows it
   };
-  const Caso casos[] = {{"TConfiguracionWebForm", false, ""}, {"TConfiguracionWebForm", true, "smtp.centro.es"}};
+  const Caso casos[] = {{"TConfiguracionWebForm", false, ""},
+                        {"TConfiguracionWebForm", true, "smtp.centro.es"}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.mostrada);
     TDatosCentro2Form f(p);

@@ -14,8 +14,8 @@ using namespace tav::common;
 using namespace tav::setup;
 
 using namespace formtest;
-using tav::data::DatasetState;
 using tav::common::FolderKind;
+using tav::data::DatasetState;
 using tav::ui::NavButton;
 
 namespace {
@@ -27,9 +27,12 @@ class DiasNoLectivos : public tavtest::Instalacion {
     create("NOLECT");
     create("CONFIGUR", FolderKind::Workstation);
     // Another year and another centre around the current year's row.
-    row("CONFIGUR", {{"ANO", 2024}, {"ID_CENTRO", "A"}, {"DIAINICIO", QDate(2024, 9, 9)}}, FolderKind::Workstation);
-    row("CONFIGUR", {{"ANO", 2025}, {"ID_CENTRO", "B"}, {"DIAINICIO", QDate(2025, 9, 1)}}, FolderKind::Workstation);
-    row("CONFIGUR", {{"ANO", 2025}, {"ID_CENTRO", "A"}, {"DIAINICIO", QDate(2025, 9, 8)}}, FolderKind::Workstation);
+    row("CONFIGUR", {{"ANO", 2024}, {"ID_CENTRO", "A"}, {"DIAINICIO", QDate(2024, 9, 9)}},
+        FolderKind::Workstation);
+    row("CONFIGUR", {{"ANO", 2025}, {"ID_CENTRO", "B"}, {"DIAINICIO", QDate(2025, 9, 1)}},
+        FolderKind::Workstation);
+    row("CONFIGUR", {{"ANO", 2025}, {"ID_CENTRO", "A"}, {"DIAINICIO", QDate(2025, 9, 8)}},
+        FolderKind::Workstation);
     p.DiaInicio = QDate(2025, 9, 8);
   }
 };

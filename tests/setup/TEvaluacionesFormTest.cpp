@@ -11,13 +11,13 @@
 #include <QToolButton>
 
 #include "FormTestSupport.h"
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "report/Page.h"
-#include "common/Accesos.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Listados.h"
 #include "setup/Setup.h"
 #include "setup/TEvaluacionesForm.h"
 #include "ui/DbGrid.h"
@@ -35,7 +35,8 @@ using tav::ui::NavButton;
 using Valores = formtest::Fila;
 
 const QString kAviso = tav::ui::displayText(
-    "¡ATENCIÓN!\r\nAlguno de los Niveles no tiene definida una Evaluación FINAL ORDINARIA\r\nAlgunos procesos "
+    "¡ATENCIÓN!\r\nAlguno de los Niveles no tiene definida una Evaluación FINAL "
+    "ORDINARIA\r\nAlgunos procesos "
     "fallarán si no subsana el problema");
 
 class Evaluaciones : public tavtest::Instalacion {
@@ -55,13 +56,21 @@ class Evaluaciones : public tavtest::Instalacion {
   }
 
   // An evaluation and its dates as the form saves them.
-  void evaluacion(const QString& nivel, const QString& clave, const QString& tipo, const QStringList& cursos = {}) {
+  void evaluacion(const QString& nivel, const QString& clave, const QString& tipo,
+                  const QStringList& cursos = {}) {
     const QString nc = nivel.leftJustified(5, ' ') + clave;
-    fila("EVALUACI", {{"NIVEL", nivel}, {"CLAVE", clave}, {"DESCRIPCIO", "EVALUACION " + clave}, {"TIPO", tipo},
+    fila("EVALUACI", {{"NIVEL", nivel},
+                      {"CLAVE", clave},
+                      {"DESCRIPCIO", "EVALUACION " + clave},
+                      {"TIPO", tipo},
                       {"NIVELCLAVE", nc}});
     for (const QString& c : cursos)
-      fila("EVALDATE", {{"CURSO", c}, {"FECHA", QDate(2026, 3, 20)}, {"ABRENOTA", true}, {"ABRERECUP", false},
-                        {"NIVEVAL", nc}, {"NIVEVALCUR", nc.leftJustified(8, ' ') + c}});
+      fila("EVALDATE", {{"CURSO", c},
+                        {"FECHA", QDate(2026, 3, 20)},
+                        {"ABRENOTA", true},
+                        {"ABRERECUP", false},
+                        {"NIVEVAL", nc},
+                        {"NIVEVALCUR", nc.leftJustified(8, ' ') + c}});
   }
 
   QStringList filas(const char* tabla, const QStringList& campos) const {
@@ -83,7 +92,9 @@ class Evaluaciones : public tavtest::Instalacion {
     r.sort();
     return r;
   }
-  QStringList evaluaciones() const { return filas("EVALUACI", {"NIVEL", "CLAVE", "TIPO", "NIVELCLAVE", "DESCRIPCIO"}); }
+  QStringList evaluaciones() const {
+    return filas("EVALUACI", {"NIVEL", "CLAVE", "TIPO", "NIVELCLAVE", "DESCRIPCIO"});
+  }
   QStringList fechas() const {
     return filas("EVALDATE", {"NIVEVAL", "NIVEVALCUR", "CURSO", "ABRENOTA", "ABRERECUP"});
   }
@@ -103,7 +114,6 @@ class Evaluaciones : public tavtest::Instalacion {
     f->FormActivate();
     return f;
   }
-
 };
 
 TEST_F(Evaluaciones, LooksAsDescribed) {
@@ -115,23 +125,26 @@ TEST_F(Evaluaciones, LooksAsDescribed) {
   for (const auto& c : f->Rejilla->columns()) titulos << c.title;
   EXPECT_EQ(titulos, QStringList({"Clave", "Descripción", "Tipo"}));
   QStringList tipos;
-  for (const auto& [mostrado, guardado] : f->Rejilla->columns().at(2).pickList) tipos << mostrado + "=" + guardado;
-  EXPECT_EQ(tipos, QStringList({"Ordinaria Final=O", "Extraordinaria Final =E", "normal=", "Ordinaria Fin Ciclo=OFC",
-                                "Extraord. Fin Ciclo=EFC"}));
+  for (const auto& [mostrado, guardado] : f->Rejilla->columns().at(2).pickList)
+    tipos << mostrado + "=" + guardado;
+  EXPECT_EQ(tipos, QStringList({"Ordinaria Final=O", "Extraordinaria Final =E",
+                                "normal=", "Ordinaria Fin Ciclo=OFC", "Extraord. Fin Ciclo=EFC"}));
   titulos.clear();
   for (const auto& c : f->RejillaFechas->columns()) titulos << c.title;
   EXPECT_EQ(titulos, QStringList({"Curso", "Fecha", "Abierto Notas", "Abierto Not.Recup."}));
   for (tav::ui::DbNavigator* n : {f->Navegador, f->NavegadorFechas})
-    EXPECT_EQ(n->buttons(), NavButton::Prior | NavButton::Next | NavButton::Insert | NavButton::Delete |
-                                NavButton::Post | NavButton::Cancel);
+    EXPECT_EQ(n->buttons(), NavButton::Prior | NavButton::Next | NavButton::Insert |
+                                NavButton::Delete | NavButton::Post | NavButton::Cancel);
   QStringList avisos;
   for (QLabel* l : f->findChildren<QLabel*>()) avisos << l->text();
   for (const char* t :
-       {"Recuerde Abrir Notas de la Evaluación Actual, y Notas Recuperación de la Evaluación Anterior, para poder "
+       {"Recuerde Abrir Notas de la Evaluación Actual, y Notas Recuperación de la Evaluación "
+        "Anterior, para poder "
         "incluir  Calificaciones a los Alumnos.",
         "Una de las evaluaciones de cada Nivel debe ser 'Final Ordinaria'",
         "Para cada Nivel-Evaluación-Curso indique la fecha de realización de la misma",
-        "Seleccione el Nivel Educativo y establezca las evaluaciones que correspondan indicando su tipo "})
+        "Seleccione el Nivel Educativo y establezca las evaluaciones que correspondan indicando su "
+        "tipo "})
     EXPECT_TRUE(avisos.contains(QString::fromUtf8(t))) << t;
   EXPECT_EQ(f->BotonCancelar->text(), "&Cerrar");
   EXPECT_EQ(f->BotonAyuda->text(), "&Ayuda");
@@ -157,8 +170,10 @@ TEST_F(Evaluaciones, WithoutLevelsItSaysSoAndClosesAtOnce) {
   });
   registrarFormularios(p.Formularios);
   EXPECT_TRUE(p.AbrirFormulario("TEvaluacionesForm", &principal, AccesoTotal));
-  EXPECT_EQ(messages(), QStringList({tav::ui::displayText(
-                               "ERROR: No es posible establecer Evaluaciones\n\rsi no se han definido Niveles!")}));
+  EXPECT_EQ(
+      messages(),
+      QStringList({tav::ui::displayText(
+          "ERROR: No es posible establecer Evaluaciones\n\rsi no se han definido Niveles!")}));
   EXPECT_TRUE(principal.findChildren<TEvaluacionesForm*>().isEmpty());
 }
 
@@ -186,10 +201,8 @@ TEST_F(Evaluaciones, ACodeIsRefusedOnlyTwiceInOneLevel) {
     const char* clave;
     bool refusada;
   } casos[] = {
-      {"ESO", "1", true},
-      {"ESO", "1F", false},  // in PRI only
-      {"ESO", "2", false},
-      {"PRI", "1", false},   // "1F" starts with it, but is another code
+      {"ESO", "1", true},  {"ESO", "1F", false},  // in PRI only
+      {"ESO", "2", false}, {"PRI", "1", false},   // "1F" starts with it, but is another code
       {"PRI", "1f", true},
   };
   for (const Caso& c : casos) {
@@ -246,8 +259,8 @@ TEST_F(Evaluaciones, RenamingAnEvaluationTakesItsDatesAlong) {
   f->Evaluaciones->edit();
   f->Evaluaciones->field("CLAVE")->setValue("1F");
   f->Evaluaciones->post();
-  EXPECT_EQ(fechas(), QStringList({"ESO  1F|ESO  1F 1|1|S|N", "ESO  1F|ESO  1F 2|2|S|N", "ESO  2|ESO  2  1|1|S|N",
-                                   "PRI  1|PRI  1  1|1|S|N"}));
+  EXPECT_EQ(fechas(), QStringList({"ESO  1F|ESO  1F 1|1|S|N", "ESO  1F|ESO  1F 2|2|S|N",
+                                   "ESO  2|ESO  2  1|1|S|N", "PRI  1|PRI  1  1|1|S|N"}));
   EXPECT_EQ(vistas(f->Fechas, "CURSO"), QStringList({"1", "2"}));
 
   // Editing something else of another evaluation, then adding one, moves nothing.
@@ -309,7 +322,8 @@ TEST_F(Evaluaciones, DeletingAnEvaluationDeletesItsDates) {
   f->Navegador->click(NavButton::Delete);  // the confirmation answered with its default
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_EQ(sink->messages.front().icon, tav::ui::Icon::Question);
-  EXPECT_EQ(evaluaciones(), QStringList({"ESO|2|O|ESO  2|EVALUACION 2", "PRI|1|O|PRI  1|EVALUACION 1"}));
+  EXPECT_EQ(evaluaciones(),
+            QStringList({"ESO|2|O|ESO  2|EVALUACION 2", "PRI|1|O|PRI  1|EVALUACION 1"}));
   EXPECT_EQ(fechas(), QStringList({"ESO  2|ESO  2  1|1|S|N", "PRI  1|PRI  1  1|1|S|N"}));
   EXPECT_EQ(vistas(f->Fechas, "CURSO"), QStringList({"1"}));
 }
@@ -403,8 +417,8 @@ TEST_F(Evaluaciones, TheTemplateListsEvaluationsAndTheirDates) {
   const tav::report::Document doc = GeneraInforme(p, p.PathPrograma + "EVALUAC.TLD");
   ASSERT_GT(doc.pageCount(), 0);
   const QString texto = doc.pages.front().texts().join('\n');
-  for (const char* t : {"Definición de Evaluaciones", "Nivel: PRI", "Ordinaria Fin Ciclo", "Nivel: ESO", "normal",
-                        "Ordinaria Final", "20/03/2026"})
+  for (const char* t : {"Definición de Evaluaciones", "Nivel: PRI", "Ordinaria Fin Ciclo",
+                        "Nivel: ESO", "normal", "Ordinaria Final", "20/03/2026"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
 }
 

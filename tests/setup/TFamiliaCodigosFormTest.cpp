@@ -3,14 +3,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-
 #include <functional>
 
 #include "FormTestSupport.h"
-#include "data/Errors.h"
-#include "data/TableDataset.h"
 #include "common/Accesos.h"
 #include "common/Listados.h"
+#include "data/Errors.h"
+#include "data/TableDataset.h"
 #include "setup/TConsejoForm.h"
 #include "setup/TPaisesForm.h"
 #include "setup/TTipoBajasForm.h"
@@ -42,8 +41,8 @@ struct Member {
   const char* table;
   const char* caption;
   const char* key;
-  const char* other;  // a field the new row fills besides the key
-  QVariantMap stored;  // the one row the table starts with
+  const char* other;      // a field the new row fills besides the key
+  QVariantMap stored;     // the one row the table starts with
   const char* duplicate;  // typed on a new row; clashes with the stored key
   const char* fresh;      // a new key that is accepted
   const char* message;
@@ -51,20 +50,66 @@ struct Member {
 
 QList<Member> members() {
   return {
-      {"TTipoMatriculaForm", make<TTipoMatriculaForm>(), "T_MATRIC", "Tipos de matrícula", "TIPO", "DESCRIPCIO",
-       {{"TIPO", "ORDINARIA"}, {"DESCRIPCIO", "MATRÍCULA ORDINARIA"}}, "ordinaria", "LIBRE",
+      {"TTipoMatriculaForm",
+       make<TTipoMatriculaForm>(),
+       "T_MATRIC",
+       "Tipos de matrícula",
+       "TIPO",
+       "DESCRIPCIO",
+       {{"TIPO", "ORDINARIA"}, {"DESCRIPCIO", "MATRÍCULA ORDINARIA"}},
+       "ordinaria",
+       "LIBRE",
        "YA EXISTE OTRO TIPO DE MATRÍCULA CON IGUAL CÓDIGO"},
-      {"TTipoBajasForm", make<TTipoBajasForm>(), "BAJAS", "Motivos de Baja", "TIPO", "DESCRIPCIO",
-       {{"TIPO", "TR"}, {"DESCRIPCIO", "TRASLADO"}}, "TR", "TRX", "YA EXISTE OTRO MOTIVO DE BAJA CON IGUAL CÓDIGO"},
-      {"TTipoBecasForm", make<TTipoBecasForm>(), "BECAS", "Tipos de Beca", "TIPO", "DESCRIPCIO",
-       {{"TIPO", "C"}, {"DESCRIPCIO", "COMEDOR"}}, "c", "T", "YA EXISTE OTRO TIPO DE BECA CON IGUAL CÓDIGO"},
-      {"TConsejoForm", make<TConsejoForm>(), "CONSEJO", "Consejo Orientador", "CODIGO", "DESCRIPCIO",
-       {{"CODIGO", "A"}, {"DESCRIPCIO", "BACHILLERATO"}}, "a", "7", "YA EXISTE OTRO CONSEJO CON IGUAL CÓDIGO"},
-      {"TPaisesForm", make<TPaisesForm>(), "PAISES", "Nacionalidad", "PAIS", "NACIONALID",
-       {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}, {"NACIONALID", "ESPAÑOLA"}}, "ESPAÑA", "ESPA",
+      {"TTipoBajasForm",
+       make<TTipoBajasForm>(),
+       "BAJAS",
+       "Motivos de Baja",
+       "TIPO",
+       "DESCRIPCIO",
+       {{"TIPO", "TR"}, {"DESCRIPCIO", "TRASLADO"}},
+       "TR",
+       "TRX",
+       "YA EXISTE OTRO MOTIVO DE BAJA CON IGUAL CÓDIGO"},
+      {"TTipoBecasForm",
+       make<TTipoBecasForm>(),
+       "BECAS",
+       "Tipos de Beca",
+       "TIPO",
+       "DESCRIPCIO",
+       {{"TIPO", "C"}, {"DESCRIPCIO", "COMEDOR"}},
+       "c",
+       "T",
+       "YA EXISTE OTRO TIPO DE BECA CON IGUAL CÓDIGO"},
+      {"TConsejoForm",
+       make<TConsejoForm>(),
+       "CONSEJO",
+       "Consejo Orientador",
+       "CODIGO",
+       "DESCRIPCIO",
+       {{"CODIGO", "A"}, {"DESCRIPCIO", "BACHILLERATO"}},
+       "a",
+       "7",
+       "YA EXISTE OTRO CONSEJO CON IGUAL CÓDIGO"},
+      {"TPaisesForm",
+       make<TPaisesForm>(),
+       "PAISES",
+       "Nacionalidad",
+       "PAIS",
+       "NACIONALID",
+       {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}, {"NACIONALID", "ESPAÑOLA"}},
+       "ESPAÑA",
+       "ESPA",
        "YA EXISTE OTRO PAÍS DE IGUAL NOMBRE"},
-      {"TTipoViasForm", make<TTipoViasForm>(), "VIASTIPO", "Tipo de Vía Pública", "CODIGO", "VIATIPO",
-       {{"CODIGO", "CL"}, {"VIATIPO", "CALLE"}}, "cl", "AV", "YA EXISTE OTRO TIPO DE VÍA PÚBLICA CON IGUAL CÓDIGO"},
+      {"TTipoViasForm",
+       make<TTipoViasForm>(),
+       "VIASTIPO",
+       "Tipo de Vía Pública",
+       "CODIGO",
+       "VIATIPO",
+       {{"CODIGO", "CL"}, {"VIATIPO", "CALLE"}},
+       "cl",
+       "AV",
+       "YA EXISTE OTRO TIPO DE VÍA PÚBLICA CON IGUAL CÓDIGO"},
   };
 }
 
@@ -93,7 +138,8 @@ TEST_F(CodeTablesTest, EveryMemberRefusesStoredKeysIncludingTheRowsOwnAndSavesNe
     ASSERT_GE(otherColumn, 0);
 
     // Typing again the code the row already has: the saved row holds it.
-    typeInCell(form->Rejilla, 0, keyColumn, QString::fromUtf8(m.stored.value(m.key).toString().toUtf8()));
+    typeInCell(form->Rejilla, 0, keyColumn,
+               QString::fromUtf8(m.stored.value(m.key).toString().toUtf8()));
     ASSERT_EQ(messages(), QStringList{QString::fromUtf8(m.message)});
     t->cancel();
 
@@ -114,7 +160,8 @@ TEST_F(CodeTablesTest, EveryMemberRefusesStoredKeysIncludingTheRowsOwnAndSavesNe
     EXPECT_EQ(messages().size(), 2) << messages().join(" | ").toStdString();
     const QStringList keys = column(m.table, m.key);
     EXPECT_EQ(keys.size(), 2);
-    EXPECT_TRUE(keys.contains(QString::fromUtf8(m.fresh).toUpper())) << keys.join(",").toStdString();
+    EXPECT_TRUE(keys.contains(QString::fromUtf8(m.fresh).toUpper()))
+        << keys.join(",").toStdString();
     // "Ba&Jas" stays open after saving; the others close.
     EXPECT_EQ(form->isVisible(), QLatin1String(m.form) == QLatin1String("TTipoBajasForm"));
     if (form->isVisible()) {
@@ -130,8 +177,10 @@ TEST_F(CodeTablesTest, ScreenshotsOfTheSimpleMembers) {
     uitest::saveScreenshot(form.get(), QString::fromLatin1(m.form));
     // Every column is at least as wide as its title.
     for (int c = 0; c < form->Rejilla->model()->columnCount(); ++c) {
-      const QString title = form->Rejilla->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-      EXPECT_GE(form->Rejilla->columnWidth(c), form->Rejilla->fontMetrics().horizontalAdvance(title))
+      const QString title =
+          form->Rejilla->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+      EXPECT_GE(form->Rejilla->columnWidth(c),
+                form->Rejilla->fontMetrics().horizontalAdvance(title))
           << m.form << " " << title.toStdString();
     }
   }
@@ -152,9 +201,11 @@ TEST_F(CodeTablesTest, CountryMasksRefuseDigitsInNamesAndCodesOfOtherThanThreeDi
     const char* value;
     bool accepted;
   };
-  for (const Case& c : {Case{"PAIS", "ESTADOS UNIDOS", true}, Case{"PAIS", "FRANCIA", true}, Case{"PAIS", "FRANCIA 2", false},
-                        Case{"CODIGO", "25", false}, Case{"CODIGO", "2a0", false}, Case{"CODIGO", "250", true},
-                        Case{"NACIONALID", "FRANCESA", true}, Case{"NACIONALID", "FRANC3SA", false}}) {
+  for (const Case& c :
+       {Case{"PAIS", "ESTADOS UNIDOS", true}, Case{"PAIS", "FRANCIA", true},
+        Case{"PAIS", "FRANCIA 2", false}, Case{"CODIGO", "25", false}, Case{"CODIGO", "2a0", false},
+        Case{"CODIGO", "250", true}, Case{"NACIONALID", "FRANCESA", true},
+        Case{"NACIONALID", "FRANC3SA", false}}) {
     SCOPED_TRACE(std::string(c.field) + "=" + c.value);
     bool refused = false;
     try {
@@ -198,7 +249,8 @@ TEST_F(CodeTablesTest, ReadOnlyAccessRefusesEditsButStillPrints) {
   auto* t = form->Tabla;
   EXPECT_TRUE(t->isActive());
   EXPECT_FALSE(t->canModify());
-  EXPECT_FALSE(form->Rejilla->model()->flags(form->Rejilla->model()->index(0, 0)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(form->Rejilla->model()->flags(form->Rejilla->model()->index(0, 0)) &
+               Qt::ItemIsEditable);
   form->Navegador->click(NavButton::Insert);
   EXPECT_EQ(t->state(), DatasetState::Browse);
   ASSERT_EQ(messages().size(), 1);

@@ -14,8 +14,8 @@ using namespace tav::common;
 using namespace tav::setup;
 
 using namespace formtest;
-using tav::data::DatasetState;
 using tav::common::FolderKind;
+using tav::data::DatasetState;
 using tav::ui::NavButton;
 
 namespace {
@@ -30,7 +30,8 @@ class Localidades : public tavtest::Instalacion {
     row("MUNICIPI", {{"PROVINCIA", 28}, {"COD_MUNICI", "005"}, {"MUNICIPIO", "ALCALÁ DE HENARES"}});
     row("MUNICIPI", {{"PROVINCIA", 28}, {"COD_MUNICI", "079"}, {"MUNICIPIO", "MADRID"}});
     row("MUNICIPI", {{"PROVINCIA", 8}, {"COD_MUNICI", "005"}, {"MUNICIPIO", "ALELLA"}});
-    row("LOCALIDA", {{"PROVINCIA", 8}, {"COD_MUNICI", "005"}, {"LOCALIDAD", "CENTRO"}, {"CPOSTAL", "08328"}});
+    row("LOCALIDA",
+        {{"PROVINCIA", 8}, {"COD_MUNICI", "005"}, {"LOCALIDAD", "CENTRO"}, {"CPOSTAL", "08328"}});
   }
 
   void add(TMunicipiosLocalidadesForm* form, const QString& name) {
@@ -74,8 +75,9 @@ TEST_F(Localidades, SameNameAcceptedInTwoMunicipalitiesAndRefusedInOne) {
   EXPECT_EQ(stored[2].value("PROVINCIA").toInt(), 28);
   EXPECT_EQ(stored[2].value("COD_MUNICI"), "079");
   // The municipalities cannot be edited.
-  EXPECT_FALSE(form->RejillaMunicipios->model()->flags(form->RejillaMunicipios->model()->index(0, 0)) &
-               Qt::ItemIsEditable);
+  EXPECT_FALSE(
+      form->RejillaMunicipios->model()->flags(form->RejillaMunicipios->model()->index(0, 0)) &
+      Qt::ItemIsEditable);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
-#include "data/Errors.h"
-#include "data/TableDataset.h"
 #include "common/Accesos.h"
 #include "common/Listados.h"
+#include "data/Errors.h"
+#include "data/TableDataset.h"
 #include "setup/TNivelesEducativosForm.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -42,12 +42,19 @@ class NivelesTest : public tavtest::Instalacion {
     row("NIVCUR", {{"CURSO", "1"}, {"NUMCUR", 1}, {"NIVEL", "ESO"}, {"NIVCURSO", "ESO1"}});
     row("NIVCUR", {{"CURSO", "2"}, {"NUMCUR", 2}, {"NIVEL", "ESO"}, {"NIVCURSO", "ESO3"}});
     row("NIVCUR", {{"CURSO", "1"}, {"NUMCUR", 1}, {"NIVEL", "BACH"}, {"NIVCURSO", "BACH1"}});
-    const char* const modalidades[][3] = {{"ESO", "1", "ESO1"}, {"ESO", "2", "ESO3"}, {"BACH", "1", "BACH1"}};
+    const char* const modalidades[][3] = {
+        {"ESO", "1", "ESO1"}, {"ESO", "2", "ESO3"}, {"BACH", "1", "BACH1"}};
     for (const auto& m : modalidades)
-      row("MODAL", {{"OPCION", "A"}, {"CODIGO", "GEN"}, {"MODALIDAD", "GENERAL"}, {"NIVEL", m[0]}, {"CURSO", m[1]},
-                    {"NIVCUR", m[2]}, {"NIVCUROPC", QString(m[2]) + "A"}});
+      row("MODAL", {{"OPCION", "A"},
+                    {"CODIGO", "GEN"},
+                    {"MODALIDAD", "GENERAL"},
+                    {"NIVEL", m[0]},
+                    {"CURSO", m[1]},
+                    {"NIVCUR", m[2]},
+                    {"NIVCUROPC", QString(m[2]) + "A"}});
     for (const char* k : {"ESO1", "ESO1", "ESO3", "BACH1"})
-      row("ASIGCUR", {{"CODASIG", "MAT"}, {"NIV_CUR", k}, {"NIVCURASIG", QString(k) + "MAT"}, {"OPC_A", "C"}});
+      row("ASIGCUR",
+          {{"CODASIG", "MAT"}, {"NIV_CUR", k}, {"NIVCURASIG", QString(k) + "MAT"}, {"OPC_A", "C"}});
   }
 
   QStringList claves(const QString& tabla, const QString& campo) const {
@@ -102,7 +109,8 @@ TEST_F(NivelesTest, LevelCodesFollowTheMaskAndAreUnique) {
   n->append();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.codigo);
-    EXPECT_EQ(rechazo([&] { n->field("NIVELES")->setValue(QString::fromUtf8(c.codigo)); }), QString::fromUtf8(c.mensaje));
+    EXPECT_EQ(rechazo([&] { n->field("NIVELES")->setValue(QString::fromUtf8(c.codigo)); }),
+              QString::fromUtf8(c.mensaje));
   }
   n->field("DESCRIPCIO")->setValue("formación profesional básica");
   n->post();
@@ -112,7 +120,8 @@ TEST_F(NivelesTest, LevelCodesFollowTheMaskAndAreUnique) {
   // Typing again the code a saved row already has is refused as well.
   ASSERT_TRUE(n->findKey("ESO"));
   n->edit();
-  EXPECT_EQ(rechazo([&] { n->field("NIVELES")->setValue("ESO"); }), "YA EXISTE OTRO NIVEL EDUCATIVO CON IGUAL CÓDIGO");
+  EXPECT_EQ(rechazo([&] { n->field("NIVELES")->setValue("ESO"); }),
+            "YA EXISTE OTRO NIVEL EDUCATIVO CON IGUAL CÓDIGO");
 }
 
 TEST_F(NivelesTest, CourseKeysJoinLevelAndCourseAndAreCheckedOnlyForNewCourses) {
@@ -165,8 +174,10 @@ TEST_F(NivelesTest, ModalityKeysAndOneModalityPerOptionOfACourse) {
   ASSERT_TRUE(n->findKey("ESO"));
   c->first();  // ESO 1
   m->append();
-  EXPECT_EQ(rechazo([&] { m->field("OPCION")->setValue("a"); }), "Esta Opción de Matrícula ya tiene asignada una modalidad");
-  EXPECT_EQ(rechazo([&] { m->field("OPCION")->setValue("K"); }), "La Opción de Matrícula debe ser una letra de la A a la J");
+  EXPECT_EQ(rechazo([&] { m->field("OPCION")->setValue("a"); }),
+            "Esta Opción de Matrícula ya tiene asignada una modalidad");
+  EXPECT_EQ(rechazo([&] { m->field("OPCION")->setValue("K"); }),
+            "La Opción de Matrícula debe ser una letra de la A a la J");
   m->field("OPCION")->setValue("b");
   m->field("CODIGO")->setValue("cie");
   m->field("MODALIDAD")->setValue("ciencias");
@@ -206,7 +217,8 @@ TEST_F(NivelesTest, DeletingACourseRemovesItsStudyPlanRowsOnlyAfterConfirmation)
     f.Navegador->click(NavButton::Delete);
     ASSERT_GE(sink->messages.size(), 2);
     EXPECT_EQ(sink->messages[1].caption, "Borrar Cursos");
-    EXPECT_EQ(sink->messages[1].text, "Borrar un curso implica eliminar sus asignaturas\n¿Está seguro?");
+    EXPECT_EQ(sink->messages[1].text,
+              "Borrar un curso implica eliminar sus asignaturas\n¿Está seguro?");
     if (!acepta) {
       ASSERT_EQ(sink->messages.size(), 3);
       EXPECT_EQ(sink->messages[2].text, "Borrado de Curso cancelado");
@@ -216,7 +228,8 @@ TEST_F(NivelesTest, DeletingACourseRemovesItsStudyPlanRowsOnlyAfterConfirmation)
       EXPECT_EQ(sink->messages.size(), 2);
       EXPECT_EQ(claves("NIVCUR", "NIVCURSO"), QStringList({"BACH1", "ESO3"}));
       EXPECT_EQ(claves("ASIGCUR", "NIV_CUR"), QStringList({"BACH1", "ESO3"}));
-      EXPECT_EQ(claves("MODAL", "NIVCUR"), QStringList({"BACH1", "ESO1", "ESO3"}));  // modalities stay
+      EXPECT_EQ(claves("MODAL", "NIVCUR"),
+                QStringList({"BACH1", "ESO1", "ESO3"}));  // modalities stay
     }
   }
 }
@@ -232,7 +245,9 @@ TEST_F(NivelesTest, DeletingALevelRemovesItsCoursesModalitiesAndStudyPlanOnlyAft
     f.Navegador->click(NavButton::Delete);
     ASSERT_GE(sink->messages.size(), 2);
     EXPECT_EQ(sink->messages[1].caption, "Borrar Nivel");
-    EXPECT_EQ(sink->messages[1].text, "Borrar un Nivel implica eliminar sus Cursos, Modalidades y Asignaturas\n¿Está seguro?");
+    EXPECT_EQ(
+        sink->messages[1].text,
+        "Borrar un Nivel implica eliminar sus Cursos, Modalidades y Asignaturas\n¿Está seguro?");
     if (!acepta) {
       EXPECT_EQ(sink->messages.last().text, "Borrado de Nivel cancelado");
       EXPECT_EQ(claves("NIVELES", "NIVELES"), QStringList({"BACH", "ESO"}));
@@ -277,7 +292,8 @@ TEST_F(NivelesTest, ReadOnlyAccessRefusesEveryChangeButStillPrints) {
   SoloLectura(AccesoLectura, &f);
   for (TableDataset* ds : {f.Niveles, f.Cursos, f.Modalidades}) {
     EXPECT_TRUE(ds->isReadOnly());
-    EXPECT_EQ(rechazo([&] { ds->edit(); }), "No se puede modificar un conjunto de datos de sólo lectura");
+    EXPECT_EQ(rechazo([&] { ds->edit(); }),
+              "No se puede modificar un conjunto de datos de sólo lectura");
   }
   ASSERT_TRUE(f.Niveles->findKey("ESO"));
   EXPECT_EQ(f.Cursos->recordCount(), 2);  // the chain still follows the level
@@ -319,17 +335,50 @@ TEST_F(NivelesTest, GuardarPostsThePendingRowsAndClosesAModalFormCerrarDiscardsT
 
 TEST_F(NivelesTest, ThePrintListsEachLevelWithItsCoursesAndModalities) {
   estructura();
-  row("MODAL", {{"OPCION", "B"}, {"CODIGO", "CIE"}, {"MODALIDAD", "CIENCIAS Y TECNOLOGÍA"}, {"SUBMODAL", "SALUD"},
-                {"NIVEL", "BACH"}, {"CURSO", "1"}, {"NIVCUR", "BACH1"}, {"NIVCUROPC", "BACH1B"}});
+  row("MODAL", {{"OPCION", "B"},
+                {"CODIGO", "CIE"},
+                {"MODALIDAD", "CIENCIAS Y TECNOLOGÍA"},
+                {"SUBMODAL", "SALUD"},
+                {"NIVEL", "BACH"},
+                {"CURSO", "1"},
+                {"NIVCUR", "BACH1"},
+                {"NIVCUROPC", "BACH1B"}});
   const auto doc = GeneraInforme(p, p.PathPrograma + "NIVELES.TLD");
-  tav::report::renderPageImage(doc, 0, 90).save(QStringLiteral(TAV_BINARY_DIR "/screenshots/NIVELES.TLD.png"));
+  tav::report::renderPageImage(doc, 0, 90)
+      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/NIVELES.TLD.png"));
   const QString texto = informetest::textoPdf(doc);
-  EXPECT_TRUE(informetest::enOrden(
-      texto, {"IES Río Duero", "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),
-              "Niveles Educativos, Cursos y Modalidades", "Nivel: BACH - BACHILLERATO", "Curso", "Nº de orden", "1",
-              "Opción", "Código", "Modalidad / Familia", "Opción / Subfamilia / Itinerario", "1", "A", "GEN", "GENERAL",
-              "1", "B", "CIE", "CIENCIAS Y TECNOLOGÍA", "SALUD", "Nivel: ESO - SECUNDARIA", "1", "1", "2", "2",
-              "1", "A", "GEN", "2", "A", "GEN", "Página 1 de 1"}));
+  EXPECT_TRUE(informetest::enOrden(texto, {"IES Río Duero",
+                                           "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),
+                                           "Niveles Educativos, Cursos y Modalidades",
+                                           "Nivel: BACH - BACHILLERATO",
+                                           "Curso",
+                                           "Nº de orden",
+                                           "1",
+                                           "Opción",
+                                           "Código",
+                                           "Modalidad / Familia",
+                                           "Opción / Subfamilia / Itinerario",
+                                           "1",
+                                           "A",
+                                           "GEN",
+                                           "GENERAL",
+                                           "1",
+                                           "B",
+                                           "CIE",
+                                           "CIENCIAS Y TECNOLOGÍA",
+                                           "SALUD",
+                                           "Nivel: ESO - SECUNDARIA",
+                                           "1",
+                                           "1",
+                                           "2",
+                                           "2",
+                                           "1",
+                                           "A",
+                                           "GEN",
+                                           "2",
+                                           "A",
+                                           "GEN",
+                                           "Página 1 de 1"}));
 }
 
 // ---- the hour groups ----

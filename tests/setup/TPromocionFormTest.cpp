@@ -14,8 +14,8 @@ using namespace tav::common;
 using namespace tav::setup;
 
 using namespace formtest;
-using tav::data::DatasetState;
 using tav::common::FolderKind;
+using tav::data::DatasetState;
 using tav::ui::NavButton;
 
 namespace {
@@ -29,9 +29,11 @@ TEST_F(Promocion, PromotionAddsOnlyTheMissingFreeCodes) {
   {
     auto form = mostrar(new TPromocionForm(p));
     EXPECT_EQ(form->windowTitle(), "Promoción");
-    EXPECT_EQ(form->Navegador->buttons(), NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last |
-                                             NavButton::Post | NavButton::Cancel);
-    EXPECT_FALSE(form->Rejilla->model()->flags(form->Rejilla->model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(form->Navegador->buttons(), NavButton::First | NavButton::Prior | NavButton::Next |
+                                              NavButton::Last | NavButton::Post |
+                                              NavButton::Cancel);
+    EXPECT_FALSE(form->Rejilla->model()->flags(form->Rejilla->model()->index(0, 0)) &
+                 Qt::ItemIsEditable);
     uitest::saveScreenshot(form.get(), "TPromocionForm");
   }
   auto stored = rows("PROMO");

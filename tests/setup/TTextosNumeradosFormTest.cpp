@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QToolButton>
-
 #include <functional>
 
 #include "FormTestSupport.h"
@@ -18,8 +17,8 @@ using namespace tav::common;
 using namespace tav::setup;
 
 using namespace formtest;
-using tav::data::DatasetState;
 using tav::common::FolderKind;
+using tav::data::DatasetState;
 using tav::ui::NavButton;
 
 namespace {
@@ -41,12 +40,14 @@ struct Twin {
 };
 
 QList<Twin> twins() {
-  return {{"TObservacionesForm", [](ContextoPrincipal& p) { return new TObservacionesForm(p); }, "OBSERVAC",
-           "ABREVOBS", "OBSERVAC", "TempObsN", "TempObs0", "No puede haber más de 999 Observaciones",
-           "No ha seleccionado ninguna Observación a imprimir", "OBSERVAC.TLD", "OBSERV_0.TLD"},
-          {"TComentariosForm", [](ContextoPrincipal& p) { return new TComentariosForm(p); }, "COMENTAR",
-           "ABREVCOM", "COMENTAR", "TempComN", "TempCom0", "No puede haber más de 999 Comentarios",
-           "No ha seleccionado ningún Comentario a imprimir", "COMENTAR.TLD", "COMENT_0.TLD"}};
+  return {
+      {"TObservacionesForm", [](ContextoPrincipal& p) { return new TObservacionesForm(p); },
+       "OBSERVAC", "ABREVOBS", "OBSERVAC", "TempObsN", "TempObs0",
+       "No puede haber más de 999 Observaciones",
+       "No ha seleccionado ninguna Observación a imprimir", "OBSERVAC.TLD", "OBSERV_0.TLD"},
+      {"TComentariosForm", [](ContextoPrincipal& p) { return new TComentariosForm(p); }, "COMENTAR",
+       "ABREVCOM", "COMENTAR", "TempComN", "TempCom0", "No puede haber más de 999 Comentarios",
+       "No ha seleccionado ningún Comentario a imprimir", "COMENTAR.TLD", "COMENT_0.TLD"}};
 }
 
 TEST_F(TextosNumerados, TwinsNumberTheirCodesAndPrintOnlyTheMarkedRows) {
@@ -56,16 +57,19 @@ TEST_F(TextosNumerados, TwinsNumberTheirCodesAndPrintOnlyTheMarkedRows) {
     servicios.informes.clear();
     const QStringList& printed = servicios.informes;
     create(w.table);
-    for (const char* c : {"ZZ", "AB", "M1"}) row(w.table, {{w.key, c}, {w.text, QStringLiteral("TEXTO %1").arg(c)}});
+    for (const char* c : {"ZZ", "AB", "M1"})
+      row(w.table, {{w.key, c}, {w.text, QStringLiteral("TEXTO %1").arg(c)}});
     auto form = mostrar(w.factory(p));
     auto* grid = form->Rejilla;
     ASSERT_EQ(grid->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Nº");
     const int last = grid->model()->columnCount() - 1;
-    EXPECT_EQ(grid->model()->headerData(last, Qt::Horizontal, Qt::DisplayRole).toString(), "Imprimir");
+    EXPECT_EQ(grid->model()->headerData(last, Qt::Horizontal, Qt::DisplayRole).toString(),
+              "Imprimir");
     // Numbered in code order, the scratch table holding the same numbers.
     QStringList shown;
     for (int r = 0; r < 3; ++r)
-      shown << grid->model()->index(r, 0).data().toString() + "=" + grid->model()->index(r, 1).data().toString();
+      shown << grid->model()->index(r, 0).data().toString() + "=" +
+                   grid->model()->index(r, 1).data().toString();
     EXPECT_EQ(shown, QStringList({"1=AB", "2=M1", "3=ZZ"}));
     const auto numbers = rows(w.numbers, FolderKind::Workstation);
     ASSERT_EQ(numbers.size(), 3);
@@ -99,7 +103,8 @@ TEST_F(TextosNumerados, TwinsNumberTheirCodesAndPrintOnlyTheMarkedRows) {
     typeInCell(grid, form->Tabla->rowCount(), 1, QStringLiteral("   "));
     typeInCell(grid, form->Tabla->rowCount(), 1, QStringLiteral("M1"));
     EXPECT_EQ(messages().value(0), QString::fromUtf8("¡ES OBLIGADO AL MENOS UN CARÁCTER!"));
-    EXPECT_TRUE(messages().value(1).startsWith("YA EXISTE OTR")) << messages().join("|").toStdString();
+    EXPECT_TRUE(messages().value(1).startsWith("YA EXISTE OTR"))
+        << messages().join("|").toStdString();
     form->Tabla->cancel();
     uitest::saveScreenshot(form.get(), QString::fromLatin1(w.form));
   }

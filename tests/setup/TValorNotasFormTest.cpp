@@ -12,14 +12,14 @@
 #include <QToolButton>
 
 #include "FormTestSupport.h"
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "report/Page.h"
-#include "common/Accesos.h"
-#include "common/ContextoPrincipal.h"
-#include "common/Listados.h"
 #include "setup/Setup.h"
 #include "setup/TValorNotasForm.h"
 #include "ui/DbGrid.h"
@@ -50,15 +50,24 @@ class Calificaciones : public tavtest::Instalacion {
   }
 
   // A grade code as the form saves it.
-  void nota(const QString& nivel, const QString& tipo, const QString& clave, const QString& descripcion = "BIEN",
-            bool aprobada = true, double valor = 6) {
-    fila("NOTAS", {{"NIVEL", nivel}, {"TIPO", tipo}, {"CLAVE", clave}, {"ABREVNOTA", clave + "X"},
-                   {"DESCRIPCIO", descripcion}, {"APROBADA", aprobada}, {"VALOR", valor}, {"MINIMO", valor - 1},
-                   {"MAXIMO", valor}, {"NIVTIP", nivel + tipo}, {"NIVTIPCLAV", nivel + tipo + clave}});
+  void nota(const QString& nivel, const QString& tipo, const QString& clave,
+            const QString& descripcion = "BIEN", bool aprobada = true, double valor = 6) {
+    fila("NOTAS", {{"NIVEL", nivel},
+                   {"TIPO", tipo},
+                   {"CLAVE", clave},
+                   {"ABREVNOTA", clave + "X"},
+                   {"DESCRIPCIO", descripcion},
+                   {"APROBADA", aprobada},
+                   {"VALOR", valor},
+                   {"MINIMO", valor - 1},
+                   {"MAXIMO", valor},
+                   {"NIVTIP", nivel + tipo},
+                   {"NIVTIPCLAV", nivel + tipo + clave}});
   }
 
   // Every row of a table as "A|B|…" of the given fields, sorted.
-  QStringList filas(const char* tabla, const QStringList& campos, const QString& carpeta = {}) const {
+  QStringList filas(const char* tabla, const QStringList& campos,
+                    const QString& carpeta = {}) const {
     TableDataset t(&p.Bases);
     t.setDatabaseName(carpeta.isEmpty() ? tav::data::kTavDatos : carpeta);
     t.setTableName(QString::fromLatin1(tabla));
@@ -78,7 +87,8 @@ class Calificaciones : public tavtest::Instalacion {
     return r;
   }
   QStringList notas() const {
-    return filas("NOTAS", {"NIVEL", "TIPO", "CLAVE", "NIVTIP", "NIVTIPCLAV", "DESCRIPCIO", "APROBADA"});
+    return filas("NOTAS",
+                 {"NIVEL", "TIPO", "CLAVE", "NIVTIP", "NIVTIPCLAV", "DESCRIPCIO", "APROBADA"});
   }
 
   // The codes the grid shows, in its order.
@@ -92,7 +102,6 @@ class Calificaciones : public tavtest::Instalacion {
   }
 
   static void elegirTipo(TValorNotasForm& f, int tipo) { f.BotonesTipo->button(tipo)->click(); }
-
 };
 
 TEST_F(Calificaciones, LooksAsDescribedAndOpensOnTheFirstLevel) {
@@ -103,10 +112,12 @@ TEST_F(Calificaciones, LooksAsDescribedAndOpensOnTheFirstLevel) {
   EXPECT_EQ(f.windowTitle(), "Definición de Calificaciones");
   QStringList titulos;
   for (const auto& c : f.Rejilla->columns()) titulos << c.title;
-  EXPECT_EQ(titulos, QStringList({"Clave", "Abrev.", "Descripción", "Aprob.", "Valor", "Mín.", "Máx."}));
+  EXPECT_EQ(titulos,
+            QStringList({"Clave", "Abrev.", "Descripción", "Aprob.", "Valor", "Mín.", "Máx."}));
   QStringList tipos;
   for (QAbstractButton* b : f.BotonesTipo->buttons()) tipos << b->text();
-  EXPECT_EQ(tipos, QStringList({"1-Evaluación", "2-NOTA2", "3-NOTA3", "4-NOTA4", "5-NOTA5", "6-Pendientes"}));
+  EXPECT_EQ(tipos, QStringList({"1-Evaluación", "2-NOTA2", "3-NOTA3", "4-NOTA4", "5-NOTA5",
+                                "6-Pendientes"}));
   EXPECT_EQ(f.Tipo(), "1");
   EXPECT_EQ(f.BotonCopiar->text(), "Copiar Notas");
   EXPECT_EQ(f.BotonCopiar->toolTip(), "Copiar las definiciones de Notas de un Nivel a otro");
@@ -171,10 +182,9 @@ TEST_F(Calificaciones, ACodeIsRefusedOnlyTwiceInOneTypeOfOneLevel) {
     const char* clave;
     bool refusada;
   } casos[] = {
-      {"ESO", 1, "A", true},
-      {"ESO", 1, "a", true},   // compared as stored, in capitals
-      {"ESO", 2, "A", false},  // another type of the level
-      {"BAC", 1, "A", false},  // another level
+      {"ESO", 1, "A", true},  {"ESO", 1, "a", true},  // compared as stored, in capitals
+      {"ESO", 2, "A", false},                         // another type of the level
+      {"BAC", 1, "A", false},                         // another level
       {"ESO", 1, "C", false},
   };
   for (const Caso& c : casos) {
@@ -251,15 +261,17 @@ class CopiaNotas : public Calificaciones {
 TEST_F(CopiaNotas, CopiesOnlyTheMissingCodesOfTheChosenType) {
   const QStringList antes = notas();
   copia("bac");
-  EXPECT_EQ(preguntas(), QStringList({"Copiar Notas de ESO a otro Nivel/Indique el Nivel destino/BAC"}));
+  EXPECT_EQ(preguntas(),
+            QStringList({"Copiar Notas de ESO a otro Nivel/Indique el Nivel destino/BAC"}));
   EXPECT_TRUE(messages().isEmpty());
   QStringList esperadas = antes;
-  esperadas << "BAC|2|A|BAC2|BAC2A|SOBRESALIENTE|S" << "BAC|2|C|BAC2|BAC2C|INSUFICIENTE|N";
+  esperadas << "BAC|2|A|BAC2|BAC2A|SOBRESALIENTE|S"
+            << "BAC|2|C|BAC2|BAC2C|INSUFICIENTE|N";
   esperadas.sort();
   EXPECT_EQ(notas(), esperadas);  // BAC's own B unchanged, type 1 not copied
   EXPECT_EQ(filas("NOTAS", {"NIVTIPCLAV", "ABREVNOTA", "VALOR", "MINIMO", "MAXIMO"}),
-            QStringList({"BAC2A|AX|9|8|9", "BAC2B|BX|7|6|7", "BAC2C|CX|4|3|4", "ESO1X|XX|6|5|6", "ESO2A|AX|9|8|9",
-                         "ESO2B|BX|6|5|6", "ESO2C|CX|4|3|4"}));
+            QStringList({"BAC2A|AX|9|8|9", "BAC2B|BX|7|6|7", "BAC2C|CX|4|3|4", "ESO1X|XX|6|5|6",
+                         "ESO2A|AX|9|8|9", "ESO2B|BX|6|5|6", "ESO2C|CX|4|3|4"}));
 
   copia("BAC");  // again: nothing left to add
   EXPECT_EQ(notas(), esperadas);
@@ -325,14 +337,15 @@ TEST_F(CopiaNotas, PrintingListsEachLevelAndTypeOnceForTheTemplate) {
   EXPECT_EQ(messages(), QStringList());
   EXPECT_EQ(servicios.informes, QStringList({"NOTAS.TLD"}));
   EXPECT_EQ(filas("TempDNot", {"NIVEL", "TIPO", "TIPO_DESC", "NIVTIP"}, p.PathTerminal),
-            QStringList({"BAC|2|Notas Tipo 2|BAC2", "ESO|1|Notas Tipo 1|ESO1", "ESO|2|Notas Tipo 2|ESO2"}));
+            QStringList(
+                {"BAC|2|Notas Tipo 2|BAC2", "ESO|1|Notas Tipo 1|ESO1", "ESO|2|Notas Tipo 2|ESO2"}));
 
   // The template lays out over it.
   const tav::report::Document doc = GeneraInforme(p, p.PathPrograma + "NOTAS.TLD");
   ASSERT_GT(doc.pageCount(), 0);
   const QString texto = doc.pages.front().texts().join('\n');
-  for (const char* t : {"Definición de Calificaciones", "Nivel: BAC", "Nivel: ESO", "Notas Tipo 1", "Notas Tipo 2",
-                        "BIEN EN BACHILLERATO", "SOBRESALIENTE", "UNO"})
+  for (const char* t : {"Definición de Calificaciones", "Nivel: BAC", "Nivel: ESO", "Notas Tipo 1",
+                        "Notas Tipo 2", "BIEN EN BACHILLERATO", "SOBRESALIENTE", "UNO"})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
 }
 

@@ -7,19 +7,18 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTemporaryDir>
-
+#include <QToolButton>
 #include <memory>
 
 #include "ClaveTestSupport.h"
 #include "DemoInstalacion.h"
 #include "Instalacion.h"
-#include "dbf/Table.h"
-#include "shell/TPrincipal.h"
-#include "shell/TConfiguracionForm2.h"
 #include "common/TableSchema.h"
 #include "core/IniFile.h"
+#include "dbf/Table.h"
+#include "shell/TConfiguracionForm2.h"
+#include "shell/TPrincipal.h"
 #include "ui/MessageBox.h"
 
 using namespace tav::common;
@@ -41,10 +40,12 @@ class ArranqueSinCurso : public tavtest::Instalacion {
     const auto tablas = tav::common::loadTableSchemas();
     const QString programa = raiz.filePath("programa");
     QDir().mkpath(programa + "/dbrefer");
-    tav::dbf::Table::create(programa + "/dbrefer/CONFIGUR.DBF",
-                            tav::common::findTable(tablas, "CONFIGUR", tav::common::FolderKind::Workstation)->def);
-    tav::dbf::Table::create(programa + "/CENTROS.DBF",
-                            tav::common::findTable(tablas, "CENTROS", tav::common::FolderKind::Program)->def);
+    tav::dbf::Table::create(
+        programa + "/dbrefer/CONFIGUR.DBF",
+        tav::common::findTable(tablas, "CONFIGUR", tav::common::FolderKind::Workstation)->def);
+    tav::dbf::Table::create(
+        programa + "/CENTROS.DBF",
+        tav::common::findTable(tablas, "CENTROS", tav::common::FolderKind::Program)->def);
     auto centros = tav::dbf::Table::open(programa + "/CENTROS.DBF");
     auto r = centros->blank();
     r.setValue("ID_CENTRO", "A");
@@ -75,8 +76,9 @@ TEST_F(ArranqueSinCurso, AnUnusableCurrentYearIsExplainedBeforeTheYearsForm) {
   const auto tablas = tav::common::loadTableSchemas();
   const QString terminal = raiz.filePath("c/TAV32P");
   QDir().mkpath(terminal);
-  tav::dbf::Table::create(terminal + "/CONFIGUR.DBF",
-                          tav::common::findTable(tablas, "CONFIGUR", tav::common::FolderKind::Workstation)->def);
+  tav::dbf::Table::create(
+      terminal + "/CONFIGUR.DBF",
+      tav::common::findTable(tablas, "CONFIGUR", tav::common::FolderKind::Workstation)->def);
   auto fila = [&](int ano, const QString& ruta, bool actual) {
     auto t = tav::dbf::Table::open(terminal + "/CONFIGUR.DBF");
     auto r = t->blank();
@@ -93,10 +95,12 @@ TEST_F(ArranqueSinCurso, AnUnusableCurrentYearIsExplainedBeforeTheYearsForm) {
   fila(2026, QString(), true);
 
   TPrincipal w{tav::core::InstallRoot(raiz.path())};
-  clavetest::Usuario usuario({[](QDialog& d) { static_cast<TConfiguracionForm2&>(d).BotonSalirPrograma->click(); }});
+  clavetest::Usuario usuario(
+      {[](QDialog& d) { static_cast<TConfiguracionForm2&>(d).BotonSalirPrograma->click(); }});
   EXPECT_FALSE(w.FormCreate(1024));
   ASSERT_EQ(sink->messages.size(), 1);
-  EXPECT_TRUE(sink->messages[0].text.startsWith("La carpeta de datos del año académico actual tiene más de 50 caracteres"));
+  EXPECT_TRUE(sink->messages[0].text.startsWith(
+      "La carpeta de datos del año académico actual tiene más de 50 caracteres"));
   EXPECT_TRUE(w.PathDatos.isEmpty());
 }
 
@@ -124,7 +128,8 @@ TEST(ArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
       t->unlockRecord(n);
     }
   }
-  tav::core::IniFile(demo.carpetaDatos + "/DOC.INI").writeString("Configuracion", "Mostrar Fotos", "s");
+  tav::core::IniFile(demo.carpetaDatos + "/DOC.INI")
+      .writeString("Configuracion", "Mostrar Fotos", "s");
 
   TPrincipal w{demoRaiz};
   clavetest::Usuario usuario({clavetest::teclea(profesor.clave)});
@@ -132,12 +137,15 @@ TEST(ArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
   EXPECT_EQ(usuario.vistos, QStringList{"TClaveDialog"});
   EXPECT_EQ(w.Ano, tav::demo::kAno);
   EXPECT_EQ(QDir(w.PathDatos).canonicalPath(), QDir(demo.carpetaDatos).canonicalPath());
-  EXPECT_EQ(QDir(w.Bases.path("TavDatos")).canonicalPath(), QDir(demo.carpetaDatos).canonicalPath());
+  EXPECT_EQ(QDir(w.Bases.path("TavDatos")).canonicalPath(),
+            QDir(demo.carpetaDatos).canonicalPath());
   EXPECT_TRUE(w.PathPrograma.endsWith('/'));
   EXPECT_EQ(w.Usuario, profesor.nombre);
   EXPECT_FALSE(w.MostrarFotos);  // a lower-case "s" does not show them
   EXPECT_TRUE(QDir(demoRaiz.hostPath("C:\\TTEMP")).exists());
-  EXPECT_EQ(w.windowTitle(), QStringLiteral("Brindaloz - Gestión   Curso: %1 Usuario: %2").arg(tav::demo::kAno).arg(profesor.nombre));
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Brindaloz - Gestión   Curso: %1 Usuario: %2")
+                                 .arg(tav::demo::kAno)
+                                 .arg(profesor.nombre));
   EXPECT_FALSE(w.BotonRapido("MD")->isEnabled());
   EXPECT_EQ(w.NivelDe(w.BotonRapido("EA")), 2);
   EXPECT_EQ(w.NivelDe(w.Cabecera("E")->actions().at(1)), 2);  // "Evaluaciones por &Grupo"
@@ -155,7 +163,8 @@ TEST(ArranqueDemo, AFailedLoginEndsTheProgram) {
   opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
   tav::demo::InstalarDemo(demoRaiz, opciones);
   TPrincipal w{demoRaiz};
-  clavetest::Usuario usuario({clavetest::teclea("mala1"), clavetest::teclea("mala2"), clavetest::teclea("mala3")});
+  clavetest::Usuario usuario(
+      {clavetest::teclea("mala1"), clavetest::teclea("mala2"), clavetest::teclea("mala3")});
   EXPECT_FALSE(w.FormCreate(1024));
   EXPECT_EQ(usuario.vistos.size(), 3);
   EXPECT_TRUE(w.Usuario.isEmpty());

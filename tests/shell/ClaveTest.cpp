@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -28,7 +27,8 @@ TEST(Clave, ScrambleIsTheExactInverseAndKeepsPasswordsApart) {
     EXPECT_LE(codificada.size(), kLongitudClave);
   }
   EXPECT_EQ(CodificaClave(QString::fromUtf8("ñÑáé€ü")).size(), 6);
-  EXPECT_EQ(DecodificaClave(CodificaClave(QString::fromUtf8("ñÑáé€ü"))), QString::fromUtf8("ñÑáé€ü"));
+  EXPECT_EQ(DecodificaClave(CodificaClave(QString::fromUtf8("ñÑáé€ü"))),
+            QString::fromUtf8("ñÑáé€ü"));
   // Only the first ten characters count, and trailing blanks do not.
   EXPECT_EQ(CodificaClave("abcdefghijXYZ"), CodificaClave("abcdefghij"));
   EXPECT_EQ(CodificaClave("abc   "), CodificaClave("abc"));
@@ -83,8 +83,11 @@ TEST(PedirClave, TriesAndResultCodes) {
       {"first ten characters", {teclea("abcdefghijKLMNOP")}, ClaveUsuario, 0, "BEA"},
       {"third try", {teclea("x"), teclea("jefe!"), teclea("ana123")}, ClaveUsuario, 2, "ANA"},
       {"three misses", {teclea("x"), teclea("abcdefghi"), teclea("")}, ClaveFallida, 3, ""},
-      {"closing is a try with what was typed", {cierraTras("nada"), cierraTras(""), cierraTras("jefe")},
-       ClaveSupervisor, 2, "SUPERVISOR"},
+      {"closing is a try with what was typed",
+       {cierraTras("nada"), cierraTras(""), cierraTras("jefe")},
+       ClaveSupervisor,
+       2,
+       "SUPERVISOR"},
   };
   for (auto& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -105,14 +108,22 @@ TEST(PedirClave, TriesAndResultCodes) {
 TEST(PedirClave, FillsTheUsersContextAndTeacherList) {
   Carpeta carpeta;
   carpeta.usuario("SUPERVISOR", "jefe");
-  carpeta.usuario("PROF", "p1", {{"ACCESOS", "F,"}, {"ACCESLECT", "M,"}, {"GRUPOS", "G(M,ESO,1,A)"},
-                                 {"DEPARTS", "ING"}, {"PROFES", " 112 "}});
+  carpeta.usuario("PROF", "p1",
+                  {{"ACCESOS", "F,"},
+                   {"ACCESLECT", "M,"},
+                   {"GRUPOS", "G(M,ESO,1,A)"},
+                   {"DEPARTS", "ING"},
+                   {"PROFES", " 112 "}});
   carpeta.usuario("DOS", "p2", {{"PROFES", "12,112"}});
   carpeta.usuario("NADIE", "p3");
-  auto asignacion = [&](const char* clave, const char* turno, const char* nivel, const char* curso, const char* grupo,
-                        const char* asig) {
-    carpeta.fila("PROFASIG", {{"CLAVE", clave}, {"TURNO", turno}, {"NIVEL", nivel}, {"CURSO", curso},
-                              {"GRUPO", grupo}, {"ASIGNATURA", asig}});
+  auto asignacion = [&](const char* clave, const char* turno, const char* nivel, const char* curso,
+                        const char* grupo, const char* asig) {
+    carpeta.fila("PROFASIG", {{"CLAVE", clave},
+                              {"TURNO", turno},
+                              {"NIVEL", nivel},
+                              {"CURSO", curso},
+                              {"GRUPO", grupo},
+                              {"ASIGNATURA", asig}});
   };
   asignacion("112", "M", "ESO", "1", "A", "MAT");
   asignacion("12", "M", "ESO", "1", "B", "ING");
@@ -174,11 +185,14 @@ TEST(PedirClave, ConvertsAnOldScrambledRowAtItsFirstLogin) {
 TEST(PedirClave, AsksForTheSupervisorsPasswordWhenThereIsNoSupervisor) {
   {
     Carpeta carpeta;  // no users at all
-    Usuario usuario({nuevaClave("uno", "dos"), nuevaClave("", ""), nuevaClave("jefe", "jefe"), teclea("jefe")});
+    Usuario usuario(
+        {nuevaClave("uno", "dos"), nuevaClave("", ""), nuevaClave("jefe", "jefe"), teclea("jefe")});
     EXPECT_EQ(PedirClave(carpeta.p, nullptr), ClaveSupervisor);
-    EXPECT_EQ(usuario.vistos, QStringList({"TNuevaClaveDialog", "TNuevaClaveDialog", "TNuevaClaveDialog", "TClaveDialog"}));
-    EXPECT_EQ(carpeta.mensajes(), QStringList({QString::fromUtf8("Las dos claves escritas no coinciden."),
-                                               QString::fromUtf8("La clave no puede quedar en blanco.")}));
+    EXPECT_EQ(usuario.vistos, QStringList({"TNuevaClaveDialog", "TNuevaClaveDialog",
+                                           "TNuevaClaveDialog", "TClaveDialog"}));
+    EXPECT_EQ(carpeta.mensajes(),
+              QStringList({QString::fromUtf8("Las dos claves escritas no coinciden."),
+                           QString::fromUtf8("La clave no puede quedar en blanco.")}));
     const auto filas = carpeta.filasDe("SUPERVISOR");
     ASSERT_EQ(filas.size(), 1);
     EXPECT_TRUE(filas[0]["CLAVE"].isNull());
@@ -205,7 +219,12 @@ TEST(ComprobarClaveSupervisor, AnswersWithoutTouchingTheSignedInUser) {
   Carpeta carpeta;
   carpeta.usuario("SUPERVISOR", "jefe", {{"ACCESOS", "X,"}, {"PROFES", "1"}});
   carpeta.usuario("ANA", "ana123", {{"ACCESOS", "F,"}});
-  carpeta.fila("PROFASIG", {{"CLAVE", "1"}, {"TURNO", "M"}, {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", "A"}, {"ASIGNATURA", "MAT"}});
+  carpeta.fila("PROFASIG", {{"CLAVE", "1"},
+                            {"TURNO", "M"},
+                            {"NIVEL", "ESO"},
+                            {"CURSO", "1"},
+                            {"GRUPO", "A"},
+                            {"ASIGNATURA", "MAT"}});
   {
     Usuario usuario({teclea("ana123")});
     ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
@@ -234,16 +253,20 @@ TEST(ComprobarClaveSupervisor, AnswersWithoutTouchingTheSignedInUser) {
   {
     Usuario usuario({teclea("a"), teclea("b"), teclea("c")});
     EXPECT_FALSE(ComprobarClaveSupervisor(carpeta.p, nullptr));
-    EXPECT_EQ(carpeta.mensajes(), (QStringList{QString::fromUtf8("Clave errónea."), QString::fromUtf8("Clave errónea."),
-                                              QString::fromUtf8("Clave errónea."), noEs}));
+    EXPECT_EQ(carpeta.mensajes(),
+              (QStringList{QString::fromUtf8("Clave errónea."), QString::fromUtf8("Clave errónea."),
+                           QString::fromUtf8("Clave errónea."), noEs}));
     mismoContexto();
   }
 }
 
 TEST(AsegurarCampoClaveHash, AddsTheFieldToAnOlderTableKeepingItsRows) {
   Carpeta carpeta(/*sinClaveHash=*/true);
-  carpeta.fila(kAcc, {{"NOMBRE", "SUPERVISOR"}, {"CLAVE", CodificaClave("jefe")}, {"ACCESOS", "X,"}});
-  carpeta.fila(kAcc, {{"NOMBRE", "ANA"}, {"CLAVE", CodificaClave("ana123")}, {"GRUPOS", "G(M,ESO,1,A)"},
+  carpeta.fila(kAcc,
+               {{"NOMBRE", "SUPERVISOR"}, {"CLAVE", CodificaClave("jefe")}, {"ACCESOS", "X,"}});
+  carpeta.fila(kAcc, {{"NOMBRE", "ANA"},
+                      {"CLAVE", CodificaClave("ana123")},
+                      {"GRUPOS", "G(M,ESO,1,A)"},
                       {"PROFES", "7,"}});
   AsegurarCampoClaveHash(carpeta.ruta(kAcc));
   {

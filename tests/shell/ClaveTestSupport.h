@@ -10,18 +10,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVariantMap>
-
 #include <functional>
 #include <memory>
 
 #include "Instalacion.h"
 #include "UiTestSupport.h"
+#include "common/ContextoPrincipal.h"
+#include "common/TableSchema.h"
 #include "dbf/Table.h"
 #include "shell/Clave.h"
 #include "shell/TClaveDialog.h"
-#include "common/ContextoPrincipal.h"
 #include "shell/TNuevaClaveDialog.h"
-#include "common/TableSchema.h"
 #include "ui/MessageBox.h"
 
 namespace clavetest {
@@ -93,7 +92,8 @@ class Usuario : public QObject {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!d || d->property("clavetest_visto").toBool()) return;
     d->setProperty("clavetest_visto", true);
-    vistos << QString::fromLatin1(d->metaObject()->className()).section(QStringLiteral("::"), -1);  // without the namespace
+    vistos << QString::fromLatin1(d->metaObject()->className())
+                  .section(QStringLiteral("::"), -1);  // without the namespace
     if (respuestas_.isEmpty()) {
       ++sinRespuesta;
       d->reject();
@@ -123,8 +123,10 @@ inline Usuario::Respuesta teclea(const QString& clave) {
 // Types the password and closes the dialog without OK.
 inline Usuario::Respuesta cierraTras(const QString& clave) {
   return [clave](QDialog& d) {
-    if (auto* c = qobject_cast<TClaveDialog*>(&d)) c->ClaveEdit->setText(clave);
-    else ADD_FAILURE() << "expected the password dialog";
+    if (auto* c = qobject_cast<TClaveDialog*>(&d))
+      c->ClaveEdit->setText(clave);
+    else
+      ADD_FAILURE() << "expected the password dialog";
     d.close();
   };
 }

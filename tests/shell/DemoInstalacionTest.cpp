@@ -7,14 +7,14 @@
 
 #include "DemoInstalacion.h"
 #include "UiTestSupport.h"
+#include "common/ContextoPrincipal.h"
+#include "common/DocIni.h"
 #include "core/Files.h"
 #include "data/TableDataset.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
 #include "shell/Clave.h"
-#include "common/ContextoPrincipal.h"
 #include "shell/CursosEscolares.h"
-#include "common/DocIni.h"
 
 using namespace tav::common;
 using namespace tav::shell;
@@ -26,10 +26,13 @@ using tav::data::TableDataset;
 QStringList indicesRotos(const QString& carpeta) {
   QStringList rotos;
   for (const QFileInfo& mdx : QDir(carpeta).entryInfoList({QStringLiteral("*.MDX")}, QDir::Files)) {
-    auto t = tav::dbf::Table::open(mdx.path() + QLatin1Char('/') + mdx.completeBaseName() + QStringLiteral(".DBF"),
-                                   {tav::dbf::OpenMode::ReadOnly});
-    const QString p = t->index() ? t->index()->check(t->recordCount(), [&t](std::uint32_t r) { return t->read(r).raw(); })
-                                 : QStringLiteral("sin índice");
+    auto t = tav::dbf::Table::open(
+        mdx.path() + QLatin1Char('/') + mdx.completeBaseName() + QStringLiteral(".DBF"),
+        {tav::dbf::OpenMode::ReadOnly});
+    const QString p = t->index()
+                          ? t->index()->check(t->recordCount(),
+                                              [&t](std::uint32_t r) { return t->read(r).raw(); })
+                          : QStringLiteral("sin índice");
     if (!p.isEmpty()) rotos << mdx.fileName() + QStringLiteral(": ") + p;
   }
   return rotos;
@@ -58,7 +61,8 @@ TEST(Demo, WritesASchoolTheProgramCanOpen) {
   EXPECT_EQ(datos, r.carpetaDatos);
   EXPECT_TRUE(CarpetaCursoUtilizable(datos));
 
-  for (const QString& carpeta : {datos, datos + QStringLiteral("/Fotos"), ctx.PathTerminal, raiz.programFolder()})
+  for (const QString& carpeta :
+       {datos, datos + QStringLiteral("/Fotos"), ctx.PathTerminal, raiz.programFolder()})
     EXPECT_TRUE(indicesRotos(carpeta).isEmpty()) << indicesRotos(carpeta).join('\n').toStdString();
 
   // 400 pupils with unique record numbers and keys that agree with their fields.
@@ -72,8 +76,10 @@ TEST(Demo, WritesASchoolTheProgramCanOpen) {
   int mayor = 0;
   bool acentos = false;
   alumnos.forEachRow([&] {
-    const QString tncg = texto(alumnos, "TURNO") + texto(alumnos, "NIVEL") + texto(alumnos, "CURSO") + texto(alumnos, "GRUPO");
-    const QString ap1 = texto(alumnos, "APELLIDO1"), ap2 = texto(alumnos, "APELLIDO2"), nombre = texto(alumnos, "NOMBRE");
+    const QString tncg = texto(alumnos, "TURNO") + texto(alumnos, "NIVEL") +
+                         texto(alumnos, "CURSO") + texto(alumnos, "GRUPO");
+    const QString ap1 = texto(alumnos, "APELLIDO1"), ap2 = texto(alumnos, "APELLIDO2"),
+                  nombre = texto(alumnos, "NOMBRE");
     EXPECT_EQ(texto(alumnos, "TNCG"), tncg);
     EXPECT_EQ(texto(alumnos, "TNCGAAN"), tncg + ap1 + ap2 + nombre);
     EXPECT_EQ(texto(alumnos, "AAN"), ap1 + QLatin1Char(' ') + ap2 + QLatin1Char(' ') + nombre);
@@ -94,7 +100,10 @@ TEST(Demo, WritesASchoolTheProgramCanOpen) {
     ds.setDatabaseName(datos);
     ds.setTableName(QString::fromLatin1(tabla));
     ds.open();
-    ds.forEachRow([&] { s.insert(texto(ds, campo)); return true; });
+    ds.forEachRow([&] {
+      s.insert(texto(ds, campo));
+      return true;
+    });
     return s;
   };
   const QSet<QString> nivCur = claves("NIVCUR", "NIVCURSO");

@@ -2,27 +2,26 @@
 // any moment), the school's letter in CENTROS, the scratch-table templates, the record-number
 // store and SOLIC.DAT.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "Instalacion.h"
+#include "common/Clipper.h"
+#include "common/ContextoPrincipal.h"
+#include "common/TableSchema.h"
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
-#include "common/Clipper.h"
-#include "common/ContextoPrincipal.h"
 #include "shell/Estructuras.h"
-#include "common/TableSchema.h"
 #include "ui/MessageBox.h"
 
 using namespace tav::common;
@@ -74,14 +73,18 @@ QStringList indices(const QString& ruta) {
   if (const auto* mdx = t->index())
     for (int i = 0; i < mdx->tagCount(); ++i) {
       const auto& d = mdx->tag(i).def;
-      out << QStringLiteral("%1=%2 u%3 d%4").arg(d.name, d.expression).arg(d.unique).arg(d.descending);
+      out << QStringLiteral("%1=%2 u%3 d%4")
+                 .arg(d.name, d.expression)
+                 .arg(d.unique)
+                 .arg(d.descending);
     }
   return out;
 }
 
 QStringList restos(const QString& carpeta) {
-  return QDir(carpeta).entryList({QStringLiteral("*.NUEVO"), QStringLiteral("*.ANTIGUO"), QStringLiteral("*.LCK")},
-                                 QDir::AllEntries | QDir::NoDotAndDotDot);
+  return QDir(carpeta).entryList(
+      {QStringLiteral("*.NUEVO"), QStringLiteral("*.ANTIGUO"), QStringLiteral("*.LCK")},
+      QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
 QByteArray contenido(const QString& ruta) {
@@ -102,9 +105,10 @@ void anade(const QString& ruta, const QVector<QVariantMap>& valores) {
 class Carpetas : public tavtest::Instalacion {
  protected:
   void SetUp() override { QDir().mkpath(p.PathPrograma + QStringLiteral("dbrefer")); }
-  QString datos(const QString& tabla) const { return QDir(p.PathDatos).filePath(tabla + QStringLiteral(".DBF")); }
+  QString datos(const QString& tabla) const {
+    return QDir(p.PathDatos).filePath(tabla + QStringLiteral(".DBF"));
+  }
   QString plantillas() const { return p.PathPrograma + QStringLiteral("dbrefer"); }
-
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -170,7 +174,8 @@ void creaAntigua(const QString& carpeta, const QString& dbrefer, const Antigua& 
   }
   anade(evaldate, v);
   for (const char* t : {"ALUEXPED", "ALUEXPED_HA"}) {
-    const bool falta = QLatin1String(t) == QLatin1String("ALUEXPED") ? a.sinAluexped : a.sinAluexpedHa;
+    const bool falta =
+        QLatin1String(t) == QLatin1String("ALUEXPED") ? a.sinAluexped : a.sinAluexpedHa;
     Table::create(QDir(dbrefer).filePath(QLatin1String(t) + ".DBF"), definicion(t));
     if (!falta) {
       const QString ruta = QDir(carpeta).filePath(QLatin1String(t) + ".DBF");
@@ -181,7 +186,8 @@ void creaAntigua(const QString& carpeta, const QString& dbrefer, const Antigua& 
 }
 
 // What an upgraded folder holds, measured against the rows the older folder had.
-void compruebaActualizada(const QString& carpeta, const Antigua& a, const QVector<QVariantMap>& asignomAntes,
+void compruebaActualizada(const QString& carpeta, const Antigua& a,
+                          const QVector<QVariantMap>& asignomAntes,
                           const QVector<QVariantMap>& evaldateAntes) {
   SCOPED_TRACE(carpeta.toStdString());
   const QString asignom = QDir(carpeta).filePath(QStringLiteral("ASIGNOM.DBF"));
@@ -193,7 +199,8 @@ void compruebaActualizada(const QString& carpeta, const Antigua& a, const QVecto
     EXPECT_EQ(t->fields()[t->fieldIndex("GRUPO")].length, 4);
   }
   EXPECT_EQ(filas(asignom), asignomAntes);
-  EXPECT_EQ(indices(asignom), QStringList({"COD=COD u1 d0", "ASIGNATURA=ASIGNATURA u0 d1", "TIPOCOD=TIPO+COD u0 d0"}));
+  EXPECT_EQ(indices(asignom), QStringList({"COD=COD u1 d0", "ASIGNATURA=ASIGNATURA u0 d1",
+                                           "TIPOCOD=TIPO+COD u0 d0"}));
   EXPECT_EQ(problemaIndice(asignom), QString());
   if (a.asignaturas > 7) {  // the widened tag finds a full subject name
     auto t = Table::open(asignom, {OpenMode::ReadOnly});
@@ -217,12 +224,14 @@ void compruebaActualizada(const QString& carpeta, const Antigua& a, const QVecto
   if (a.sinNota || a.sinRecup)
     for (QVariantMap& m : evaldateDespues) m["ABRENOTA"] = m["ABRERECUP"] = false;
   EXPECT_EQ(filas(evaldate), evaldateDespues);
-  EXPECT_EQ(indices(evaldate), QStringList({"NIVEVAL=NIVEVAL u0 d0", "NIVEVALCUR=NIVEVALCUR u0 d0"}));
+  EXPECT_EQ(indices(evaldate),
+            QStringList({"NIVEVAL=NIVEVAL u0 d0", "NIVEVALCUR=NIVEVALCUR u0 d0"}));
   EXPECT_EQ(problemaIndice(evaldate), QString());
 
   for (const char* t : {"ALUEXPED", "ALUEXPED_HA"}) {
     const QString ruta = QDir(carpeta).filePath(QLatin1String(t) + ".DBF");
-    const bool faltaba = QLatin1String(t) == QLatin1String("ALUEXPED") ? a.sinAluexped : a.sinAluexpedHa;
+    const bool faltaba =
+        QLatin1String(t) == QLatin1String("ALUEXPED") ? a.sinAluexped : a.sinAluexpedHa;
     EXPECT_EQ(filas(ruta).size(), faltaba ? 0 : 1) << t;  // a table already there keeps its row
     EXPECT_EQ(problemaIndice(ruta), QString()) << t;
     EXPECT_TRUE(QFile::exists(QDir(carpeta).filePath(QLatin1String(t) + ".DBT"))) << t;
@@ -275,14 +284,17 @@ TEST_F(Carpetas, CurrentTablesAreLeftUntouched) {
     for (const char* t : {"ALUEXPED", "ALUEXPED_HA"}) Table::create(datos(t), definicion(t));
 
     QMap<QString, QByteArray> antes;
-    for (const QString& f : QDir(p.PathDatos).entryList(QDir::Files)) antes[f] = contenido(QDir(p.PathDatos).filePath(f));
+    for (const QString& f : QDir(p.PathDatos).entryList(QDir::Files))
+      antes[f] = contenido(QDir(p.PathDatos).filePath(f));
     int pasos = 0;
     ActualizaEstructuras(p, [&](int) { ++pasos; });
     EXPECT_EQ(pasos, 0);
     QMap<QString, QByteArray> despues;
-    for (const QString& f : QDir(p.PathDatos).entryList(QDir::Files)) despues[f] = contenido(QDir(p.PathDatos).filePath(f));
+    for (const QString& f : QDir(p.PathDatos).entryList(QDir::Files))
+      despues[f] = contenido(QDir(p.PathDatos).filePath(f));
     EXPECT_EQ(despues, antes);  // no file changed, none added (no temporary table either)
-    EXPECT_EQ(QDir(p.PathDatos).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Fotos"});  // no staging folder
+    EXPECT_EQ(QDir(p.PathDatos).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"Fotos"});  // no staging folder
   }
 }
 
@@ -390,7 +402,8 @@ TEST_F(Carpetas, AKillAtRandomMomentsLosesNothing) {
       ::kill(pid, SIGKILL);
       int estado = 0;
       ::waitpid(pid, &estado, 0);
-      if (WIFSIGNALED(estado)) ++muertes;
+      if (WIFSIGNALED(estado))
+        ++muertes;
       else {
         ASSERT_EQ(WEXITSTATUS(estado), 0);
         ++terminadas;
@@ -420,7 +433,8 @@ TEST_F(Carpetas, AHalfBuiltCopyIsDiscardedAndTheTableRebuiltAgain) {
 // The school in CENTROS
 
 TEST_F(Carpetas, RegistersTheSchoolUnderItsOwnLetter) {
-  const QString largo = QStringLiteral("Instituto de Educación Secundaria Número Uno de Villanueva");  // > 30
+  const QString largo =
+      QStringLiteral("Instituto de Educación Secundaria Número Uno de Villanueva");  // > 30
   const struct {
     const char* caso;
     QVector<QPair<QString, QString>> lista;  // letter, name
@@ -433,7 +447,11 @@ TEST_F(Carpetas, RegistersTheSchoolUnderItsOwnLetter) {
       {"leading blanks", {{"A", "IES UNO"}}, "  IES UNO", "A", 1},
       {"A, B and D used: C", {{"A", "UNO"}, {"B", "DOS"}, {"D", "CUATRO"}}, "TRES", "C", 4},
       {"an empty list: A", {}, "IES UNO", "A", 1},
-      {"a long name is found by its cut copy", {{"A", "UNO"}, {"B", largo.left(30)}}, largo, "B", 2},
+      {"a long name is found by its cut copy",
+       {{"A", "UNO"}, {"B", largo.left(30)}},
+       largo,
+       "B",
+       2},
       {"a long name is registered cut", {{"A", "UNO"}}, largo, "B", 2},
       {"a school without a name is not registered", {{"A", "UNO"}}, "", "", 1},
   };
@@ -444,7 +462,8 @@ TEST_F(Carpetas, RegistersTheSchoolUnderItsOwnLetter) {
     anade(datos("CENTRO"), {{{"NOMBRE", c.nombre}}});
     const QString centros = p.PathPrograma + "CENTROS.DBF";
     Table::create(centros, definicion("CENTROS", FolderKind::Program));
-    for (const auto& [letra, nombre] : c.lista) anade(centros, {{{"ID_CENTRO", letra}, {"NOMBRE", nombre}}});
+    for (const auto& [letra, nombre] : c.lista)
+      anade(centros, {{{"ID_CENTRO", letra}, {"NOMBRE", nombre}}});
 
     // Every start registers again: the list must not grow.
     for (int arranque = 0; arranque < 3; ++arranque) RegistraCentro(p, nullptr);
@@ -452,7 +471,8 @@ TEST_F(Carpetas, RegistersTheSchoolUnderItsOwnLetter) {
     EXPECT_EQ(lista.size(), c.filas);
     QString letra;
     for (const QVariantMap& m : lista)
-      if (m["NOMBRE"].toString() == c.nombre.trimmed().left(30).trimmed()) letra = m["ID_CENTRO"].toString();
+      if (m["NOMBRE"].toString() == c.nombre.trimmed().left(30).trimmed())
+        letra = m["ID_CENTRO"].toString();
     EXPECT_EQ(letra, c.letra);
     EXPECT_TRUE(sink->messages.isEmpty());
     EXPECT_EQ(problemaIndice(centros), QString());
@@ -532,14 +552,17 @@ TEST_F(Carpetas, RebuildsTheRecordNumberStoreWhenAFileIsMissing) {
       TableDef sinIndice = definicion("EXPED");
       sinIndice.tags.clear();
       Table::create(datos("EXPED"), sinIndice);
-      anade(datos("EXPED"), {{{"EXPED", "3"}, {"ULTIMO", true}}, {{"EXPED", "1"}, {"ULTIMO", false}}});
+      anade(datos("EXPED"),
+            {{{"EXPED", "3"}, {"ULTIMO", true}}, {{"EXPED", "1"}, {"ULTIMO", false}}});
     } else if (QLatin1String(c.almacen) == QLatin1String("ambos")) {
       Table::create(datos("EXPED"), definicion("EXPED"));
-      anade(datos("EXPED"), {{{"EXPED", "5"}, {"ULTIMO", false}}, {{"EXPED", "6"}, {"ULTIMO", true}}});
+      anade(datos("EXPED"),
+            {{{"EXPED", "5"}, {"ULTIMO", false}}, {{"EXPED", "6"}, {"ULTIMO", true}}});
     }
     CompruebaAlmacenExpedientes(p);
     QVector<QPair<QString, bool>> hay;
-    for (const QVariantMap& m : filas(datos("EXPED"))) hay << qMakePair(m["EXPED"].toString(), m["ULTIMO"].toBool());
+    for (const QVariantMap& m : filas(datos("EXPED")))
+      hay << qMakePair(m["EXPED"].toString(), m["ULTIMO"].toBool());
     EXPECT_EQ(hay, c.filas);
     EXPECT_EQ(indices(datos("EXPED")), QStringList({"EXPED=EXPED u0 d0"}));
     EXPECT_EQ(problemaIndice(datos("EXPED")), QString());
@@ -582,13 +605,15 @@ TEST_F(Carpetas, WritesSolicDatWhenMissing) {
   // An existing file, whatever it holds, is left as it is.
   anade(datos("PETICION"), {{{"NUMERO", 999}}});
   EXPECT_TRUE(CompruebaFicheroSolic(p, nullptr));
-  EXPECT_EQ(contenido(QDir(p.PathDatos).filePath("SOLIC.DAT")), QByteArray::fromHex("2c01000000000000"));
+  EXPECT_EQ(contenido(QDir(p.PathDatos).filePath("SOLIC.DAT")),
+            QByteArray::fromHex("2c01000000000000"));
 }
 
 TEST_F(Carpetas, SolicDatThatCannotBeMadeIsReportedAndNothingIsWritten) {
   Table::create(datos("PETICION"), definicion("PETICION"));
   // The name leads into a folder that cannot exist, for root too.
-  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/tav-no-existe/SOLIC.DAT"), QDir(p.PathDatos).filePath("SOLIC.DAT")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/tav-no-existe/SOLIC.DAT"),
+                          QDir(p.PathDatos).filePath("SOLIC.DAT")));
   EXPECT_FALSE(CompruebaFicheroSolic(p, nullptr));
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_EQ(sink->messages[0].text, "Imposible crear archivo SOLIC.DAT");

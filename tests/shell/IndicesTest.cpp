@@ -1,9 +1,8 @@
 // The index repair: every index rebuilt from the catalogue, every table packed, a table in use
 // stopping the run, and its form.
 #include <gtest/gtest.h>
-
-#include "shell/Indices.h"
-#include "shell/TIndexarForm.h"
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -13,16 +12,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "Instalacion.h"
 #include "dbf/Cursor.h"
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
+#include "shell/Indices.h"
+#include "shell/TIndexarForm.h"
 #include "ui/MessageBox.h"
-
-#include "Instalacion.h"
 
 using namespace tav::common;
 using namespace tav::shell;
@@ -75,11 +72,14 @@ class IndexRebuild : public tavtest::Instalacion {
   static QString checkIndex(const QString& dbf) {
     auto t = Table::open(dbf, {OpenMode::ReadOnly});
     if (!t->index()) return QStringLiteral("no index");
-    return t->index()->check(t->recordCount(), [&t](std::uint32_t recno) { return t->read(recno).raw(); });
+    return t->index()->check(t->recordCount(),
+                             [&t](std::uint32_t recno) { return t->read(recno).raw(); });
   }
   void removeEveryIndexFile() {
-    for (const QString& dir : {folders_.data, folders_.photos, folders_.workstation, folders_.registro})
-      for (const QString& mdx : QDir(dir).entryList({"*.MDX"}, QDir::Files)) ASSERT_TRUE(QFile::remove(dir + '/' + mdx));
+    for (const QString& dir :
+         {folders_.data, folders_.photos, folders_.workstation, folders_.registro})
+      for (const QString& mdx : QDir(dir).entryList({"*.MDX"}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(dir + '/' + mdx));
   }
 
   TableFolders folders_;
@@ -184,7 +184,8 @@ TEST_F(IndexRebuild, AFailedPackIsReportedAndTheRunGoesOn) {
   ASSERT_TRUE(QDir().mkpath(folders_.tablePath(FolderKind::Data, "CENTRO") + ".tmp"));
   PackFiles2(folders_);
   ASSERT_EQ(sink->messages.size(), 1);
-  EXPECT_TRUE(sink->messages[0].text.startsWith("Error en compresión de ")) << sink->messages[0].text.toStdString();
+  EXPECT_TRUE(sink->messages[0].text.startsWith("Error en compresión de "))
+      << sink->messages[0].text.toStdString();
   EXPECT_TRUE(sink->messages[0].text.contains("CENTRO"));
   EXPECT_TRUE(sink->messages[0].text.endsWith("."));
   EXPECT_EQ(sink->messages[0].icon, tav::ui::Icon::Error);
@@ -247,18 +248,21 @@ TEST_F(IndexRebuild, ATableInUseStopsTheRunKeepingItsIndexAndNothingIsPacked) {
   EXPECT_EQ(kept.readAll(), alumnosIndex);
   EXPECT_EQ(byte28(alumnos), 1);
   EXPECT_EQ(checkIndex(alumnos), QString());
-  EXPECT_EQ(checkIndex(folders_.tablePath(FolderKind::Data, "ACCESOS")), QString());  // rebuilt before
-  EXPECT_FALSE(QFile::exists(file(FolderKind::Data, "ALUMNOT", ".MDX")));             // not reached
-  EXPECT_EQ(records(FolderKind::Data, "ACCESOS"), 2u);                                 // not packed
+  EXPECT_EQ(checkIndex(folders_.tablePath(FolderKind::Data, "ACCESOS")),
+            QString());                                                    // rebuilt before
+  EXPECT_FALSE(QFile::exists(file(FolderKind::Data, "ALUMNOT", ".MDX")));  // not reached
+  EXPECT_EQ(records(FolderKind::Data, "ACCESOS"), 2u);                     // not packed
 }
 
 TEST_F(IndexRebuild, TheFormBeforeAndDuringTheRun) {
   addRows(FolderKind::Data, "ALUMNOS", "EXPED", 5, 2);
   auto* form = new TIndexarForm(folders_);
   EXPECT_EQ(form->windowTitle(), "Reconstruir índices y empaquetar bases");
-  EXPECT_EQ(form->Explicacion->text(),
-            "Pulse el botón OK para iniciar la reconstrucción de los ficheros de índice y empaquetar las bases de "
-            "datos, o pulse el botón CANCELAR para abortar el proceso y volver a la Ventana Principal.");
+  EXPECT_EQ(
+      form->Explicacion->text(),
+      "Pulse el botón OK para iniciar la reconstrucción de los ficheros de índice y empaquetar las "
+      "bases de "
+      "datos, o pulse el botón CANCELAR para abortar el proceso y volver a la Ventana Principal.");
   EXPECT_EQ(form->BotonOK->text(), "OK");
   EXPECT_EQ(form->BotonCancelar->text(), "Cancelar");
   form->show();

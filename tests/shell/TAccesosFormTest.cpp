@@ -5,8 +5,8 @@
 #include <QTreeWidget>
 
 #include "ClaveTestSupport.h"
-#include "data/TableDataset.h"
 #include "common/Accesos.h"
+#include "data/TableDataset.h"
 #include "shell/TAccesosForm.h"
 #include "ui/DbEdit.h"
 #include "ui/DbNavigator.h"
@@ -68,7 +68,8 @@ TEST_F(AccesosForm, ShowsTheOutlineAndTheUsersNavigator) {
   EXPECT_EQ(m->child(25)->text(0), QString::fromUtf8("MY, emisión disco de seguridad social (y)"));
   const auto* u = form->ArbolMenus->topLevelItem(8);
   EXPECT_EQ(u->text(0), "U, Utilidades");
-  EXPECT_EQ(u->child(u->childCount() - 1)->text(0), QString::fromUtf8("UP, trasPaso de alumnos a otro centro"));
+  EXPECT_EQ(u->child(u->childCount() - 1)->text(0),
+            QString::fromUtf8("UP, trasPaso de alumnos a otro centro"));
   int lineas = 0;
   for (int i = 0; i < 9; ++i) lineas += 1 + form->ArbolMenus->topLevelItem(i)->childCount();
   EXPECT_EQ(lineas, 9 + 26 + 12 + 10 + 12 + 7 + 6 + 22 + 24 + 9);

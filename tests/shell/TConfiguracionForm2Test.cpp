@@ -7,12 +7,12 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <optional>
 
-#include "ServiciosGrabados.h"
 #include "Instalacion.h"
+#include "ServiciosGrabados.h"
+#include "common/ContextoPrincipal.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
 #include "data/Errors.h"
@@ -20,7 +20,6 @@
 #include "data/TableDataset.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
-#include "common/ContextoPrincipal.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
 #include "shell/TConfiguracionForm2.h"
@@ -40,13 +39,15 @@ const QString kDbrefer = QStringLiteral(TAV_BINARY_DIR "/programa/dbrefer");
 QStringList indicesRotos(const QString& carpeta) {
   QStringList rotos;
   for (const QFileInfo& mdx : QDir(carpeta).entryInfoList({QStringLiteral("*.MDX")}, QDir::Files)) {
-    auto t = tav::dbf::Table::open(mdx.path() + QLatin1Char('/') + mdx.completeBaseName() + QStringLiteral(".DBF"),
-                                   {tav::dbf::OpenMode::ReadOnly});
+    auto t = tav::dbf::Table::open(
+        mdx.path() + QLatin1Char('/') + mdx.completeBaseName() + QStringLiteral(".DBF"),
+        {tav::dbf::OpenMode::ReadOnly});
     if (!t->index()) {
       rotos << mdx.fileName() + QStringLiteral(": sin índice");
       continue;
     }
-    const QString p = t->index()->check(t->recordCount(), [&t](std::uint32_t r) { return t->read(r).raw(); });
+    const QString p =
+        t->index()->check(t->recordCount(), [&t](std::uint32_t r) { return t->read(r).raw(); });
     if (!p.isEmpty()) rotos << mdx.fileName() + QStringLiteral(": ") + p;
   }
   return rotos;
@@ -79,12 +80,15 @@ class CursosEscolares : public tavtest::Instalacion {
     ctx->PathTerminal = p.PathTerminal;
     const QString dbrefer = copiarDbrefer();
     for (const char* f : {"CENTROS.DBF", "CENTROS.MDX"})
-      tav::core::CopiaFichero(ctx->PathPrograma + QString::fromLatin1(f), dbrefer + QStringLiteral("/programa/") + QString::fromLatin1(f));
+      tav::core::CopiaFichero(ctx->PathPrograma + QString::fromLatin1(f),
+                              dbrefer + QStringLiteral("/programa/") + QString::fromLatin1(f));
     for (const char* f : {"CONFIGUR.DBF", "CONFIGUR.MDX"})
-      tav::core::CopiaFichero(ctx->PathTerminal + QLatin1Char('/') + QString::fromLatin1(f), dbrefer + QLatin1Char('/') + QString::fromLatin1(f));
+      tav::core::CopiaFichero(ctx->PathTerminal + QLatin1Char('/') + QString::fromLatin1(f),
+                              dbrefer + QLatin1Char('/') + QString::fromLatin1(f));
     ctx->ApuntarBases();
     fila(ctx->PathPrograma, "CENTROS", {{"ID_CENTRO", "A"}, {"NOMBRE", "IES UNO"}});
-    fila(ctx->PathPrograma, "CENTROS", {{"ID_CENTRO", "B"}, {"NOMBRE", QString::fromUtf8("IES DOS ÑANDÚ")}});
+    fila(ctx->PathPrograma, "CENTROS",
+         {{"ID_CENTRO", "B"}, {"NOMBRE", QString::fromUtf8("IES DOS ÑANDÚ")}});
   }
 
   using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
@@ -94,27 +98,46 @@ class CursosEscolares : public tavtest::Instalacion {
     ds.setTableName(QString::fromLatin1(tabla));
     ds.open();
     ds.append();
-    for (const auto& [campo, valor] : valores) ds.field(QString::fromLatin1(campo))->setValue(valor);
+    for (const auto& [campo, valor] : valores)
+      ds.field(QString::fromLatin1(campo))->setValue(valor);
     ds.post();
   }
 
-  QString host(const QString& guardada) const { return QDir::cleanPath(ctx->Raiz.hostPath(guardada)); }
+  QString host(const QString& guardada) const {
+    return QDir::cleanPath(ctx->Raiz.hostPath(guardada));
+  }
 
   // A year's folder made from the templates, with its CONFIGUR row.
-  QString curso(int ano, const char* centro, const QString& ruta, bool actual, const QString& distrito = {}) {
+  QString curso(int ano, const char* centro, const QString& ruta, bool actual,
+                const QString& distrito = {}) {
     const QString carpeta = host(ruta);
     CrearCursoVacio(kDbrefer, carpeta);
     fila(ctx->PathTerminal, "CONFIGUR",
-         {{"ANO", ano}, {"ID_CENTRO", centro}, {"ANO_CENTRO", AnoCentro(ano, QString::fromLatin1(centro))},
-          {"PATHDATOS", ruta}, {"DISTRITO", distrito}, {"ACTUAL", actual}});
+         {{"ANO", ano},
+          {"ID_CENTRO", centro},
+          {"ANO_CENTRO", AnoCentro(ano, QString::fromLatin1(centro))},
+          {"PATHDATOS", ruta},
+          {"DISTRITO", distrito},
+          {"ACTUAL", actual}});
     return carpeta;
   }
 
   void alumno(const QString& carpeta, int exped, const char* grupo = "A") {
     fila(carpeta, "ALUMNOS",
-         {{"EXPED", QString::number(exped)}, {"APELLIDO1", QString::fromUtf8("PEÑA")}, {"APELLIDO2", "RUIZ"},
-          {"NOMBRE", "ANA"}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", grupo}, {"OPCION", "A"},
-          {"NUM6", 3}, {"NUM7", 4}, {"REPITE", true}, {"AGOTACONV", true}, {"TNCG", QString("DESO1") + grupo},
+         {{"EXPED", QString::number(exped)},
+          {"APELLIDO1", QString::fromUtf8("PEÑA")},
+          {"APELLIDO2", "RUIZ"},
+          {"NOMBRE", "ANA"},
+          {"TURNO", "D"},
+          {"NIVEL", "ESO"},
+          {"CURSO", "1"},
+          {"GRUPO", grupo},
+          {"OPCION", "A"},
+          {"NUM6", 3},
+          {"NUM7", 4},
+          {"REPITE", true},
+          {"AGOTACONV", true},
+          {"TNCG", QString("DESO1") + grupo},
           {"TNCGAAN", QString("DESO1") + grupo + QString::fromUtf8("PEÑARUIZANA")}});
   }
 
@@ -137,7 +160,8 @@ class CursosEscolares : public tavtest::Instalacion {
 
 TEST_F(CursosEscolares, SeleccionarRepointsTheYearWithoutRestart) {
   curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true);
-  const QString b = curso(2026, "B", QStringLiteral("C:\\TAV\\B2026"), false, QStringLiteral("NORTE"));
+  const QString b =
+      curso(2026, "B", QStringLiteral("C:\\TAV\\B2026"), false, QStringLiteral("NORTE"));
   for (int e : {998, 999, 1000}) alumno(b, e);
   fila(b, "CENTRO", {{"NOMBRE", "IES DOS"}, {"CURSOACAD", "otro texto"}});
   tav::dbf::Table::remove(b + QStringLiteral("/EXPED.DBF"));  // selecting seeds a missing store
@@ -179,8 +203,12 @@ TEST_F(CursosEscolares, SeleccionarRepointsTheYearWithoutRestart) {
 
 TEST_F(CursosEscolares, SeleccionarRefusesAFolderThatIsNotAYearAndChangesNothing) {
   curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true);
-  fila(ctx->PathTerminal, "CONFIGUR", {{"ANO", 2026}, {"ID_CENTRO", "A"}, {"ANO_CENTRO", "2026A"},
-                                       {"PATHDATOS", "C:\\NO\\EXISTE"}, {"ACTUAL", false}});
+  fila(ctx->PathTerminal, "CONFIGUR",
+       {{"ANO", 2026},
+        {"ID_CENTRO", "A"},
+        {"ANO_CENTRO", "2026A"},
+        {"PATHDATOS", "C:\\NO\\EXISTE"},
+        {"ACTUAL", false}});
   TConfiguracionForm2 f(*ctx);
   ASSERT_TRUE(f.Configur->locate(QStringLiteral("ANO"), 2026));
   EXPECT_THROW(f.ArchivarBotonClick(), tav::data::ValidationError);
@@ -204,7 +232,8 @@ TEST_F(CursosEscolares, ACurrentYearOfAnUnknownCentreIsReportedAndTheFormStaysUs
   curso(2025, "Z", QStringLiteral("C:\\TAV\\Z2025"), true);
   TConfiguracionForm2 f(*ctx, nullptr, TConfiguracionForm2::Uso::Arranque);
   ASSERT_FALSE(sink->messages.isEmpty());
-  EXPECT_EQ(sink->messages.last().text, QString::fromUtf8("Los Centros-filiales están mal definidos"));
+  EXPECT_EQ(sink->messages.last().text,
+            QString::fromUtf8("Los Centros-filiales están mal definidos"));
   EXPECT_EQ(f.Configur->recordCount(), 1);  // every centre's rows until one is chosen
   EXPECT_FALSE(f.SalirDelPrograma());
   EXPECT_FALSE(f.BotonSalirPrograma->isHidden());
@@ -225,7 +254,8 @@ TEST_F(CursosEscolares, NewEmptyYearComesWholeFromTheTemplates) {
   const QString carpeta = host(QStringLiteral("C:\\Cursos\\Nuevo\\C2027"));
   ASSERT_TRUE(QFileInfo(carpeta).isDir());
   QStringList esperadas = tablas(kDbrefer);
-  esperadas.erase(std::remove_if(esperadas.begin(), esperadas.end(), [](const QString& t) { return t.startsWith("TEMP"); }),
+  esperadas.erase(std::remove_if(esperadas.begin(), esperadas.end(),
+                                 [](const QString& t) { return t.startsWith("TEMP"); }),
                   esperadas.end());
   EXPECT_EQ(tablas(carpeta), esperadas);
   EXPECT_TRUE(QDir(carpeta).entryList({QStringLiteral("TEMP*")}, QDir::Files).isEmpty());
@@ -235,7 +265,8 @@ TEST_F(CursosEscolares, NewEmptyYearComesWholeFromTheTemplates) {
   // The trailing separator is dropped; the year is typed afterwards; the old current year stays.
   EXPECT_EQ(filasConfigur(), QStringList({"2025A:1", "9999A:1"}));
   ASSERT_TRUE(f.Configur->locate(QStringLiteral("ANO"), 9999));
-  EXPECT_EQ(f.Configur->field(QStringLiteral("PATHDATOS"))->asString().trimmed(), "C:\\Cursos\\Nuevo\\C2027");
+  EXPECT_EQ(f.Configur->field(QStringLiteral("PATHDATOS"))->asString().trimmed(),
+            "C:\\Cursos\\Nuevo\\C2027");
 
   // Typing the year in the list gives the row its key.
   f.Configur->edit();
@@ -245,7 +276,8 @@ TEST_F(CursosEscolares, NewEmptyYearComesWholeFromTheTemplates) {
 }
 
 TEST_F(CursosEscolares, NewYearFromAnOriginYearStartsTheYearAfterIt) {
-  const QString origen = curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true, QStringLiteral("SUR"));
+  const QString origen =
+      curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true, QStringLiteral("SUR"));
   {
     TableDataset c;
     c.setDatabaseName(ctx->PathTerminal);
@@ -268,7 +300,8 @@ TEST_F(CursosEscolares, NewYearFromAnOriginYearStartsTheYearAfterIt) {
   const QString carpeta = host(QStringLiteral("C:\\TAV\\A2026"));
   EXPECT_EQ(tablas(carpeta), tablas(origen));
   EXPECT_TRUE(indicesRotos(carpeta).isEmpty()) << indicesRotos(carpeta).join('\n').toStdString();
-  EXPECT_EQ(tav::core::IniFile(carpeta + QStringLiteral("/DOC.INI")).readString("Estudios", "ESO"), "E.S.O.");
+  EXPECT_EQ(tav::core::IniFile(carpeta + QStringLiteral("/DOC.INI")).readString("Estudios", "ESO"),
+            "E.S.O.");
   EXPECT_EQ(tav::data::countOf(tav::data::Databases(), carpeta, QStringLiteral("ALUMNOT")), 0);
   EXPECT_EQ(tav::data::countOf(tav::data::Databases(), origen, QStringLiteral("ALUMNOT")), 1);
 
@@ -285,7 +318,8 @@ TEST_F(CursosEscolares, NewYearFromAnOriginYearStartsTheYearAfterIt) {
     EXPECT_FALSE(alumnos.field(QStringLiteral("REPITE"))->asBoolean());
     EXPECT_FALSE(alumnos.field(QStringLiteral("AGOTACONV"))->asBoolean());
     EXPECT_EQ(alumnos.field(QStringLiteral("TNCG"))->asString().trimmed(), "DESO1");
-    EXPECT_EQ(alumnos.field(QStringLiteral("TNCGAAN"))->asString().trimmed(), QString::fromUtf8("DESO1PEÑARUIZANA"));
+    EXPECT_EQ(alumnos.field(QStringLiteral("TNCGAAN"))->asString().trimmed(),
+              QString::fromUtf8("DESO1PEÑARUIZANA"));
     return true;
   });
 
@@ -298,7 +332,8 @@ TEST_F(CursosEscolares, NewYearFromAnOriginYearStartsTheYearAfterIt) {
   QStringList filas;
   exped.forEachRow([&] {
     filas << exped.field(QStringLiteral("EXPED"))->asString().trimmed() +
-                 (exped.field(QStringLiteral("ULTIMO"))->asBoolean() ? QStringLiteral("*") : QString());
+                 (exped.field(QStringLiteral("ULTIMO"))->asBoolean() ? QStringLiteral("*")
+                                                                     : QString());
     return true;
   });
   EXPECT_EQ(filas, QStringList({"1001*", "500"}));
@@ -330,7 +365,8 @@ TEST_F(CursosEscolares, AFailedNewYearLeavesNoHalfFolder) {
   EXPECT_THROW(f.NuevoCurso(QStringLiteral("C:\\TAV\\A2027")), tav::data::ValidationError);
   EXPECT_FALSE(QFileInfo::exists(host(QStringLiteral("C:\\TAV\\A2027"))));
   EXPECT_EQ(filasConfigur(), QStringList({"2025A:1", "9999A:0"}));
-  EXPECT_EQ(QDir(host(QStringLiteral("C:\\TAV"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+  EXPECT_EQ(QDir(host(QStringLiteral("C:\\TAV")))
+                .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList({"A2025"}));
 }
 
@@ -353,7 +389,8 @@ TEST_F(CursosEscolares, RefusedNewYearsCreateNothing) {
   } catch (const tav::data::ValidationError& e) {
     EXPECT_TRUE(e.message().contains(QStringLiteral("50 caracteres"))) << e.message().toStdString();
   }
-  EXPECT_EQ(QDir(host(QStringLiteral("C:\\TAV"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"A2025"}));
+  EXPECT_EQ(QDir(host(QStringLiteral("C:\\TAV"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+            QStringList({"A2025"}));
   EXPECT_EQ(filasConfigur(), QStringList({"2025A:1"}));
 }
 
@@ -365,7 +402,8 @@ TEST_F(CursosEscolares, RegisteringAnExistingFolderAndRemovingItsRow) {
   EXPECT_TRUE(servicios->preguntas.isEmpty());
   EXPECT_EQ(filasConfigur(), QStringList({"2025A:1", "9999A:0"}));
   ASSERT_TRUE(f.Configur->locate(QStringLiteral("ANO"), 9999));
-  EXPECT_EQ(f.Configur->field(QStringLiteral("PATHDATOS"))->asString().trimmed(), "C:\\TAV\\A2025\\");  // as typed
+  EXPECT_EQ(f.Configur->field(QStringLiteral("PATHDATOS"))->asString().trimmed(),
+            "C:\\TAV\\A2025\\");  // as typed
 
   ASSERT_TRUE(f.Configur->locate(QStringLiteral("ANO"), 2025));
   f.BBorrarClick();  // the current year's row: its folder stays
@@ -382,7 +420,7 @@ TEST_F(CursosEscolares, TheYearsOfTheChosenCentreAndTheFoldersAreShown) {
   f.show();
   f.Directorios->irA(QStringLiteral("C:\\TAV"));
   uitest::waitFor([] { return false; }, 400);
-  EXPECT_EQ(f.CentroElegido(), "A");  // the current year's centre
+  EXPECT_EQ(f.CentroElegido(), "A");                       // the current year's centre
   EXPECT_EQ(f.RejillaCursos->gridModel()->rowCount(), 2);  // the years of centre A
   EXPECT_EQ(f.Directorios->carpetaActual(), "C:\\TAV");
   EXPECT_TRUE(f.BotonSalirPrograma->isVisible());  // at start-up

@@ -1,8 +1,6 @@
 // The DOC.INI editor: what it shows, what OK and Cancel write, and its docked use.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -11,12 +9,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "Instalacion.h"
 #include "UiTestSupport.h"
-#include "core/IniFile.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
+#include "core/IniFile.h"
 #include "shell/TDefinicionesForm.h"
 
 using namespace tav::common;
@@ -100,11 +99,14 @@ TEST_F(DefinicionesEditor, BackupStampAndOddValuesSurviveOk) {
   }
   EXPECT_EQ(ini.readString("Backup", "Fecha"), "07/03/2026");
   EXPECT_EQ(ini.readString("Backup", "Unidad"), "B:");
-  EXPECT_EQ(ini.readString("Configuracion", "Mostrar Fotos"), "N");  // a lower-case s is written back as N
+  EXPECT_EQ(ini.readString("Configuracion", "Mostrar Fotos"),
+            "N");  // a lower-case s is written back as N
   EXPECT_EQ(ini.readString("OpcionesBach", "OpcCS2"), "Q");
   const QStringList secciones = ini.sections();
   EXPECT_EQ(std::count_if(secciones.begin(), secciones.end(),
-                          [](const QString& s) { return s.compare("opcionesbach", Qt::CaseInsensitive) == 0; }),
+                          [](const QString& s) {
+                            return s.compare("opcionesbach", Qt::CaseInsensitive) == 0;
+                          }),
             1);  // one section, not two
 }
 
@@ -123,8 +125,8 @@ TEST_F(DefinicionesEditor, ShowsItsSevenPagesEachWithItsKeys) {
   uitest::waitFor([] { return false; }, 200);
   QStringList paginas;
   for (int i = 0; i < f.Paginas->count(); ++i) paginas << f.Paginas->tabText(i);
-  EXPECT_EQ(paginas, QStringList({"Niveles", "Turnos", "Asignaturas", "Departamentos", "Horario", "Modelos",
-                                  "Matriculación"}));
+  EXPECT_EQ(paginas, QStringList({"Niveles", "Turnos", "Asignaturas", "Departamentos", "Horario",
+                                  "Modelos", "Matriculación"}));
   // Each page shown holds the edits of its section, and only those are visible.
   EXPECT_TRUE(f.editDe("Estudios", "INFANTIL")->isVisible());
   EXPECT_FALSE(f.editDe("Modelos", "CarFal1")->isVisible());

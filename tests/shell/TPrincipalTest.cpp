@@ -13,17 +13,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-
 #include <memory>
 
 #include "Instalacion.h"
+#include "common/Accesos.h"
 #include "core/Formats.h"
 #include "core/IniFile.h"
 #include "data/TableDataset.h"
-#include "common/Accesos.h"
 #include "setup/Setup.h"
-#include "shell/TPrincipal.h"
 #include "shell/Shell.h"
+#include "shell/TPrincipal.h"
 #include "ui/MessageBox.h"
 
 using namespace tav::common;
@@ -44,7 +43,8 @@ struct Visto {
 
 class FormaPrueba : public QDialog {
  public:
-  FormaPrueba(TPrincipal& p, QWidget* parent, Visto& visto) : QDialog(parent), p_(p), visto_(visto) {
+  FormaPrueba(TPrincipal& p, QWidget* parent, Visto& visto)
+      : QDialog(parent), p_(p), visto_(visto) {
     tabla_ = new tav::data::TableDataset(nullptr, this);
     guardar_ = new QPushButton(QStringLiteral("&Guardar"), this);
     guardar_->setObjectName(QStringLiteral("BotonGuardar"));
@@ -92,8 +92,9 @@ class Principal : public tavtest::Instalacion {
       for (QObject* c : componentes()) {
         const Entrada* e = w->EntradaDe(c);
         if (e->tipo == Entrada::Tipo::Formulario)
-          registro.formulario(e->destino,
-                              [this](ContextoPrincipal&, QWidget* d) { return new FormaPrueba(*w, d, vistoOtros); });
+          registro.formulario(e->destino, [this](ContextoPrincipal&, QWidget* d) {
+            return new FormaPrueba(*w, d, vistoOtros);
+          });
         else if (e->tipo == Entrada::Tipo::Rutina)
           registro.rutina(e->destino, [](ContextoPrincipal&, QWidget*, int) {});
       }
@@ -103,7 +104,8 @@ class Principal : public tavtest::Instalacion {
   // Registers `clase` as a test form that records what it saw into `v`.
   void registrar(const QString& clase, Visto& v) {
     w->Registrar([this, &clase, &v](RegistroFormularios& registro) {
-      registro.formulario(clase, [this, &v](ContextoPrincipal&, QWidget* d) { return new FormaPrueba(*w, d, v); });
+      registro.formulario(
+          clase, [this, &v](ContextoPrincipal&, QWidget* d) { return new FormaPrueba(*w, d, v); });
     });
   }
 
@@ -152,20 +154,23 @@ class Principal : public tavtest::Instalacion {
 TEST_F(Principal, HasTenHeadingsThirtyFiveSpeedButtonsAndSixPopups) {
   QStringList titulos;
   for (QMenu* m : w->Cabeceras()) titulos << m->title();
-  EXPECT_EQ(titulos, (QStringList{"Alu&mnos", "&Evaluación", "&Faltas", "&Profesores", "&Inventario", "I&nscripción",
-                                  "&Gestión", "&Definiciones", "&Utilidades", "&Ayuda"}));
+  EXPECT_EQ(titulos,
+            (QStringList{"Alu&mnos", "&Evaluación", "&Faltas", "&Profesores", "&Inventario",
+                         "I&nscripción", "&Gestión", "&Definiciones", "&Utilidades", "&Ayuda"}));
   EXPECT_EQ(w->menuBar()->actions().size(), 10);
 
   EXPECT_EQ(w->BotonesRapidos().size(), 35);
   QStringList popups;
   for (QMenu* m : w->MenusEmergentes()) popups << m->objectName();
-  EXPECT_EQ(popups, (QStringList{"InformesPopupMenu", "RecuentosPopupMenu", "EstadisticasEvaluacionesPopupMenu",
-                                 "FaltasPopupMenu", "InformesProfesoresPopupMenu", "InventarioPopupMenu"}));
+  EXPECT_EQ(popups, (QStringList{"InformesPopupMenu", "RecuentosPopupMenu",
+                                 "EstadisticasEvaluacionesPopupMenu", "FaltasPopupMenu",
+                                 "InformesProfesoresPopupMenu", "InventarioPopupMenu"}));
 
   QStringList grupos;
-  for (int i = 1; i <= 7; ++i) grupos << w->findChild<QLabel*>(QStringLiteral("EtiquetaGrupo%1").arg(i))->text();
-  EXPECT_EQ(grupos, (QStringList{" Matrícula ", " Evaluación ", " Faltas ", " Profesores ", " Inventario ", "Gestión",
-                                 " Utilidades"}));
+  for (int i = 1; i <= 7; ++i)
+    grupos << w->findChild<QLabel*>(QStringLiteral("EtiquetaGrupo%1").arg(i))->text();
+  EXPECT_EQ(grupos, (QStringList{" Matrícula ", " Evaluación ", " Faltas ", " Profesores ",
+                                 " Inventario ", "Gestión", " Utilidades"}));
   EXPECT_EQ(w->size(), QSize(792, 567));
   EXPECT_EQ(w->width(), 792);
 }
@@ -242,14 +247,17 @@ TEST_F(Principal, ItemsHaveTheirCaptionsAndCodesInOrder) {
       if (!a->isSeparator()) items << a;
     ASSERT_LT(c.posicion, items.size());
     EXPECT_EQ(items[c.posicion]->text(), QString::fromUtf8(c.caption));
-    EXPECT_EQ(LetraMenu(cab->title()) + LetraMenu(items[c.posicion]->text()), QString::fromUtf8(c.codigo));
+    EXPECT_EQ(LetraMenu(cab->title()) + LetraMenu(items[c.posicion]->text()),
+              QString::fromUtf8(c.codigo));
   }
   // Heading sizes (the hidden detailed-DOC submenu counts in "&Gestión").
-  const QList<std::pair<const char*, int>> tamanos = {{"M", 26}, {"E", 13}, {"F", 10}, {"P", 12}, {"I", 7},
-                                                      {"N", 8},  {"G", 23}, {"D", 24}, {"U", 10}, {"A", 4}};
+  const QList<std::pair<const char*, int>> tamanos = {{"M", 26}, {"E", 13}, {"F", 10}, {"P", 12},
+                                                      {"I", 7},  {"N", 8},  {"G", 23}, {"D", 24},
+                                                      {"U", 10}, {"A", 4}};
   for (const auto& [cab, n] : tamanos) {
     int cuenta = 0;
-    for (QAction* a : w->Cabecera(QString::fromLatin1(cab))->actions()) cuenta += a->isSeparator() ? 0 : 1;
+    for (QAction* a : w->Cabecera(QString::fromLatin1(cab))->actions())
+      cuenta += a->isSeparator() ? 0 : 1;
     EXPECT_EQ(cuenta, n) << cab;
   }
 }
@@ -270,31 +278,45 @@ TEST_F(Principal, SubmenusAndPopupsHoldTheirEntries) {
     const char* caption;
   };
   const Caso casos[] = {
-      {"M", "General de &Alumnos"},           {"M", "Alumnos con &Asign. Pendien&tes"},
-      {"M", "Confi&gurables"},                {"M", "alumnos según &nacionalidad"},
-      {"M", "Carnet Estudiante"},             {"M", "Visitas/Profesor"},
-      {"E", "Resultados Finales por A&signaturas"}, {"E", "Notas medias del curso anterior"},
-      {"F", "Pérdida derecho Evaluación"},     {"F", "Clases No Impartidas"},
-      {"P", "&Niveles Educativos  y Profesores "}, {"I", "Altas y &bajas"},
-      {"G", "Equipo Docente de un Grupo"},     {"G", "Asignar Li&bros a Alumnos"},
-      {"G", "&Menús"},                         {"G", "Actividades extraescolares"},
+      {"M", "General de &Alumnos"},
+      {"M", "Alumnos con &Asign. Pendien&tes"},
+      {"M", "Confi&gurables"},
+      {"M", "alumnos según &nacionalidad"},
+      {"M", "Carnet Estudiante"},
+      {"M", "Visitas/Profesor"},
+      {"E", "Resultados Finales por A&signaturas"},
+      {"E", "Notas medias del curso anterior"},
+      {"F", "Pérdida derecho Evaluación"},
+      {"F", "Clases No Impartidas"},
+      {"P", "&Niveles Educativos  y Profesores "},
+      {"I", "Altas y &bajas"},
+      {"G", "Equipo Docente de un Grupo"},
+      {"G", "Asignar Li&bros a Alumnos"},
+      {"G", "&Menús"},
+      {"G", "Actividades extraescolares"},
   };
-  for (const Caso& c : casos) EXPECT_NE(item(QString::fromLatin1(c.cabecera), QString::fromUtf8(c.caption)), nullptr) << c.caption;
+  for (const Caso& c : casos)
+    EXPECT_NE(item(QString::fromLatin1(c.cabecera), QString::fromUtf8(c.caption)), nullptr)
+        << c.caption;
 
   auto textos = [this](const char* popup) {
     QStringList r;
-    for (QAction* a : w->findChild<QMenu*>(QString::fromLatin1(popup))->actions()) r << (a->isSeparator() ? "-" : a->text());
+    for (QAction* a : w->findChild<QMenu*>(QString::fromLatin1(popup))->actions())
+      r << (a->isSeparator() ? "-" : a->text());
     return r;
   };
   EXPECT_EQ(textos("RecuentosPopupMenu"),
-            (QStringList{"alumnos por &asignatura", "alumnos por c&urso/edad", "alumnos por n&iveles", "alumnos por cursos/&grupos",
-                         "alumnos &usuarios de Servicios", "alumnos &extranjeros", "&ACNEE", "A&NCE",
-                         "Alumnos en Prog. &Diversificación"}));
+            (QStringList{"alumnos por &asignatura", "alumnos por c&urso/edad",
+                         "alumnos por n&iveles", "alumnos por cursos/&grupos",
+                         "alumnos &usuarios de Servicios", "alumnos &extranjeros", "&ACNEE",
+                         "A&NCE", "Alumnos en Prog. &Diversificación"}));
   EXPECT_EQ(textos("FaltasPopupMenu"),
-            (QStringList{"alumnos con Amonestaciones", "alumnos con más de 'n' faltas a clase", "-", "Disciplina por Niveles/Cursos",
-                         "Faltas por Cursos y Grupos", "Faltas por Materias", "-", "Amonestaciones por Profesores"}));
+            (QStringList{"alumnos con Amonestaciones", "alumnos con más de 'n' faltas a clase", "-",
+                         "Disciplina por Niveles/Cursos", "Faltas por Cursos y Grupos",
+                         "Faltas por Materias", "-", "Amonestaciones por Profesores"}));
   EXPECT_EQ(textos("InventarioPopupMenu"),
-            (QStringList{"Locales", "Artículos", "Locales con artículos", "Artículos en locales", "Altas y bajas"}));
+            (QStringList{"Locales", "Artículos", "Locales con artículos", "Artículos en locales",
+                         "Altas y bajas"}));
   EXPECT_EQ(textos("InformesPopupMenu").size(), 24);
   EXPECT_EQ(textos("EstadisticasEvaluacionesPopupMenu").size(), 15);
   EXPECT_EQ(textos("InformesProfesoresPopupMenu").size(), 8);
@@ -376,9 +398,12 @@ TEST_F(Principal, SpeedButtonsInTheirGroupsWithCodesHintsAndActions) {
   EXPECT_EQ(w->findChild<QToolButton*>("BotonFaltasAlumno")->text(), "FA");
   EXPECT_EQ(w->findChild<QToolButton*>("BotonDisciplina")->text(), "FX");
   const QList<std::pair<const char*, const char*>> nombres = {
-      {"Facturacin1", "&Facturación: Remesas y Reci&bos"}, {"Visitas1", "&Visitas/entrevistas con Padres"},
-      {"NivelesEducativos1", "&Niveles, Cursos y Modalidades"}, {"Areas1", "Á&reas"},
-      {"Locales1", "&Locales"}, {"Artculos1", "&Artículos"}};
+      {"Facturacin1", "&Facturación: Remesas y Reci&bos"},
+      {"Visitas1", "&Visitas/entrevistas con Padres"},
+      {"NivelesEducativos1", "&Niveles, Cursos y Modalidades"},
+      {"Areas1", "Á&reas"},
+      {"Locales1", "&Locales"},
+      {"Artculos1", "&Artículos"}};
   for (const auto& [nombre, caption] : nombres) {
     auto* a = w->findChild<QAction*>(QString::fromLatin1(nombre));
     ASSERT_NE(a, nullptr) << nombre;
@@ -389,7 +414,8 @@ TEST_F(Principal, SpeedButtonsInTheirGroupsWithCodesHintsAndActions) {
 TEST_F(Principal, StatusBarHasItsFivePanels) {
   QStringList textos;
   for (int i = 0; i < 5; ++i) textos << w->PanelEstado(i)->text();
-  EXPECT_EQ(textos, (QStringList{"Brindaloz Gestión", "Num", "May", "Ins", tav::core::formatDate(QDate::currentDate())}));
+  EXPECT_EQ(textos, (QStringList{"Brindaloz Gestión", "Num", "May", "Ins",
+                                 tav::core::formatDate(QDate::currentDate())}));
   EXPECT_EQ(w->statusBar()->objectName(), "BarraDeEstado");
 }
 
@@ -405,13 +431,16 @@ TEST_F(Principal, EntriesWithoutTheirFormAreDisabledUntilItIsRegistered) {
   EXPECT_TRUE(md->toolTip().endsWith("Disponible próximamente"));
 
   // Entries of work already in the program are available.
-  for (const char* c : {"Reconstruir &Indices", "&Configuración", "Claves &Acceso", "E&xpedientes disponibles"})
+  for (const char* c :
+       {"Reconstruir &Indices", "&Configuración", "Claves &Acceso", "E&xpedientes disponibles"})
     EXPECT_TRUE(directo("U", QString::fromUtf8(c))->isEnabled()) << c;
-  for (const char* c : {"&Contenido", "&Salir", "&Acerca de..."}) EXPECT_TRUE(directo("A", QString::fromUtf8(c))->isEnabled()) << c;
+  for (const char* c : {"&Contenido", "&Salir", "&Acerca de..."})
+    EXPECT_TRUE(directo("A", QString::fromUtf8(c))->isEnabled()) << c;
   EXPECT_TRUE(item("G", QStringLiteral("R&utas y Paradas"))->isEnabled());  // a template
   EXPECT_FALSE(item("G", QStringLiteral("&DOC"))->isEnabled());
   EXPECT_TRUE(w->BotonRapido("MI")->isEnabled());  // drops its popup
-  EXPECT_TRUE(directo("M", QStringLiteral("Emisión Disco Datos Seg. Social (&y)"))->isEnabled() == false);
+  EXPECT_TRUE(directo("M", QStringLiteral("Emisión Disco Datos Seg. Social (&y)"))->isEnabled() ==
+              false);
 
   Visto v;
   registrar(QStringLiteral("TDatosAlumnoForm"), v);
@@ -425,7 +454,8 @@ TEST_F(Principal, TheProgramsRegistrationsEnableTheSetUpEntriesByTheirClassNames
   w->Registrar(tav::shell::registrarFormularios);
   w->Registrar(tav::setup::registrarFormularios);
   // The entries of "&Definiciones" whose forms belong to later work.
-  const QStringList pendientes = {"TMotivosFaltasForm", "TColegiosForm", "TTextosimp", "TRegistroDefinicionesForm"};
+  const QStringList pendientes = {"TMotivosFaltasForm", "TColegiosForm", "TTextosimp",
+                                  "TRegistroDefinicionesForm"};
   for (QAction* a : w->Cabecera("D")->actions()) {
     if (a->isSeparator()) continue;
     const Entrada* e = w->EntradaDe(a);
@@ -442,7 +472,8 @@ TEST_F(Principal, RegisteringAFormNeverEnablesWhatTheRightsDenied) {
   registrar(QStringLiteral("TDatosAlumnoForm"), v);
   EXPECT_FALSE(directo("M", QStringLiteral("&Datos de Alumnos"))->isEnabled());
   EXPECT_FALSE(w->BotonRapido("MD")->isEnabled());
-  EXPECT_NE(directo("M", QStringLiteral("&Datos de Alumnos"))->toolTip(), "Disponible próximamente");
+  EXPECT_NE(directo("M", QStringLiteral("&Datos de Alumnos"))->toolTip(),
+            "Disponible próximamente");
 }
 
 // ---- rights ----------------------------------------------------------------------------------
@@ -506,14 +537,17 @@ TEST_F(Principal, LevelsOfCodesOnItemsAndButtons) {
       {"E#,", "", "E", "Actas LOE", nullptr, false, 1},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(std::string(c.accesos) + " / " + c.lectura + " / " + (c.caption ? c.caption : c.boton));
+    SCOPED_TRACE(std::string(c.accesos) + " / " + c.lectura + " / " +
+                 (c.caption ? c.caption : c.boton));
     w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
     registrarTodo();
     derechos(QString::fromLatin1(c.accesos), QString::fromLatin1(c.lectura));
-    QObject* o = c.caption ? static_cast<QObject*>(directo(QString::fromLatin1(c.cabecera), QString::fromUtf8(c.caption)))
+    QObject* o = c.caption ? static_cast<QObject*>(directo(QString::fromLatin1(c.cabecera),
+                                                           QString::fromUtf8(c.caption)))
                            : static_cast<QObject*>(w->BotonRapido(QString::fromLatin1(c.boton)));
     ASSERT_NE(o, nullptr);
-    const bool activo = c.caption ? static_cast<QAction*>(o)->isEnabled() : static_cast<QToolButton*>(o)->isEnabled();
+    const bool activo = c.caption ? static_cast<QAction*>(o)->isEnabled()
+                                  : static_cast<QToolButton*>(o)->isEnabled();
     EXPECT_EQ(activo, c.activo);
     EXPECT_EQ(w->NivelDe(o), c.nivel);
   }
@@ -540,15 +574,22 @@ TEST_F(Principal, TheLevelReachesTheFormAsTheEntryPrescribes) {
     bool guardarVisible;
   };
   const Caso casos[] = {
-      {"MD,", "TDatosAlumnoForm", "M", "&Datos de Alumnos", nullptr, 2, true, true},         // level and tables
-      {"", "TDatosAlumnoForm", "M", "&Datos de Alumnos", nullptr, 0, false, true},           // full access
-      {"MD,", "TDatosAlumnoForm", nullptr, nullptr, "MD", 2, true, true},                    // same through its button
-      {"M+,", "TExpedAlumnListaCom", "M", "&+ Datos Expediente Alumnos", nullptr, -1, true, true},  // tables
-      {"EG,", "TEvaluacionPorGrupoForm", "E", "Evaluaciones por &Grupo", nullptr, 2, false, true},  // level
-      {"EP,", "TEvaluacionPendientesForm", "E", "Evaluación de &Pendientes", nullptr, -1, false, false},  // hides save
+      {"MD,", "TDatosAlumnoForm", "M", "&Datos de Alumnos", nullptr, 2, true,
+       true},  // level and tables
+      {"", "TDatosAlumnoForm", "M", "&Datos de Alumnos", nullptr, 0, false, true},  // full access
+      {"MD,", "TDatosAlumnoForm", nullptr, nullptr, "MD", 2, true,
+       true},  // same through its button
+      {"M+,", "TExpedAlumnListaCom", "M", "&+ Datos Expediente Alumnos", nullptr, -1, true,
+       true},  // tables
+      {"EG,", "TEvaluacionPorGrupoForm", "E", "Evaluaciones por &Grupo", nullptr, 2, false,
+       true},  // level
+      {"EP,", "TEvaluacionPendientesForm", "E", "Evaluación de &Pendientes", nullptr, -1, false,
+       false},  // hides save
       {"", "TEvaluacionPendientesForm", "E", "Evaluación de &Pendientes", nullptr, -1, false, true},
-      {"MC,", "TCertificadosForm", "M", "&Certificaciones", nullptr, -1, false, true},  // level not used
-      {"MF,", "TTwainMCM", "M", "Lectura Óptica de &Fotos Alumnos ", nullptr, 3, false, true},  // fixed variant
+      {"MC,", "TCertificadosForm", "M", "&Certificaciones", nullptr, -1, false,
+       true},  // level not used
+      {"MF,", "TTwainMCM", "M", "Lectura Óptica de &Fotos Alumnos ", nullptr, 3, false,
+       true},  // fixed variant
       // The button FX has its own code: read-only there, full access on the item D&isciplina (FI).
       {"FX,", "TDisciplinaForm", nullptr, nullptr, "FX", 2, true, true},
       {"FX,", "TDisciplinaForm", "F", "D&isciplina", nullptr, 0, false, true},
@@ -562,7 +603,8 @@ TEST_F(Principal, TheLevelReachesTheFormAsTheEntryPrescribes) {
     Visto v;
     registrar(QString::fromLatin1(c.clase), v);
     derechos({}, QString::fromLatin1(c.lectura));
-    QObject* o = c.caption ? static_cast<QObject*>(item(QString::fromLatin1(c.cabecera), QString::fromUtf8(c.caption)))
+    QObject* o = c.caption ? static_cast<QObject*>(item(QString::fromLatin1(c.cabecera),
+                                                        QString::fromUtf8(c.caption)))
                            : static_cast<QObject*>(w->BotonRapido(QString::fromLatin1(c.boton)));
     ASSERT_NE(o, nullptr);
     w->Ejecutar(o);
@@ -578,7 +620,8 @@ TEST_F(Principal, AReadOnlyUserIsRefusedSilentlyWhereTheEntryRefuses) {
   Visto v, rutina;
   registrar(QStringLiteral("TCambiarNumExpedForm"), v);
   int nivelRutina = -1;
-  registrarRutina(QStringLiteral("Configuracion"), [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });
+  registrarRutina(QStringLiteral("Configuracion"),
+                  [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });
   derechos({}, QStringLiteral("MX,UC,"));
   w->Ejecutar(directo("M", QStringLiteral("Cambiar nº de E&xpediente")));
   w->Ejecutar(directo("U", QStringLiteral("&Configuración")));
@@ -589,7 +632,8 @@ TEST_F(Principal, AReadOnlyUserIsRefusedSilentlyWhereTheEntryRefuses) {
   derechos({}, {});  // rights never enable, so start again with a full-access user
   w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
   registrar(QStringLiteral("TCambiarNumExpedForm"), v);
-  registrarRutina(QStringLiteral("Configuracion"), [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });
+  registrarRutina(QStringLiteral("Configuracion"),
+                  [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });
   w->Ejecutar(directo("M", QStringLiteral("Cambiar nº de E&xpediente")));
   w->Ejecutar(directo("U", QStringLiteral("&Configuración")));
   EXPECT_EQ(v.veces, 1);
@@ -630,7 +674,8 @@ TEST_F(Principal, ClassesNotGivenNeedTheFirstTeachingDay) {
   w->Ejecutar(a);
   EXPECT_EQ(v.veces, 0);
   ASSERT_EQ(sink->messages.size(), 1);
-  EXPECT_TRUE(sink->messages[0].text.startsWith("IMPOSIBLE EFECTUAR CÁLCULOS\nEjecute la opción Fechas No Lectivas"));
+  EXPECT_TRUE(sink->messages[0].text.startsWith(
+      "IMPOSIBLE EFECTUAR CÁLCULOS\nEjecute la opción Fechas No Lectivas"));
 
   w->DiaInicio = QDate(2025, 9, 10);
   w->Ejecutar(a);
@@ -682,12 +727,17 @@ TEST_F(Principal, NarrowScreensAreWarned) {
   w->ComprobarResolucion(800);
   EXPECT_TRUE(sink->messages.isEmpty());
   w->ComprobarResolucion(799);
-  EXPECT_EQ(mensajes(), QStringList{"Para un rendimiento óptimo de TAV32+ \ndebe ajustar la resolución de su monitor a 800x600"});
+  EXPECT_EQ(mensajes(), QStringList{"Para un rendimiento óptimo de TAV32+ \ndebe ajustar la "
+                                    "resolución de su monitor a 800x600"});
 }
 
 TEST_F(Principal, BackupWarningFollowsTheStampInDocIni) {
-  const QString sinCopia = QStringLiteral("¡¡¡ ATENCIÓN !!!\nNo hay constancia de que haya realizado una Copia de Seguridad recientemente");
-  const QString antigua = QStringLiteral("¡¡¡ ATENCIÓN !!!\nHace más de una semana que no realiza una Copia de Seguridad de los Datos");
+  const QString sinCopia = QStringLiteral(
+      "¡¡¡ ATENCIÓN !!!\nNo hay constancia de que haya realizado una Copia de Seguridad "
+      "recientemente");
+  const QString antigua = QStringLiteral(
+      "¡¡¡ ATENCIÓN !!!\nHace más de una semana que no realiza una Copia de Seguridad de los "
+      "Datos");
   const QDate hoy = QDate::currentDate();
   struct Caso {
     QString fecha;
@@ -710,7 +760,9 @@ TEST_F(Principal, BackupWarningFollowsTheStampInDocIni) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.fecha.toStdString());
     QFile::remove(QDir(p.PathDatos).filePath("DOC.INI"));
-    if (c.escrita) tav::core::IniFile(QDir(p.PathDatos).filePath("DOC.INI")).writeString("Backup", "Fecha", c.fecha);
+    if (c.escrita)
+      tav::core::IniFile(QDir(p.PathDatos).filePath("DOC.INI"))
+          .writeString("Backup", "Fecha", c.fecha);
     sink->messages.clear();
     w->setWindowTitle({});
     w->FormActivate();
@@ -745,9 +797,12 @@ TEST_F(Principal, LooksLikeATidyLauncher) {
   w->Ano = 2025;
   w->Usuario = QStringLiteral("SUPERVISOR");
   w->PathDatos = p.PathDatos;
-  tav::core::IniFile(QDir(p.PathDatos).filePath("DOC.INI")).writeString("Backup", "Fecha", tav::core::formatDate(QDate::currentDate()));
+  tav::core::IniFile(QDir(p.PathDatos).filePath("DOC.INI"))
+      .writeString("Backup", "Fecha", tav::core::formatDate(QDate::currentDate()));
   Visto v;
-  for (const char* c : {"TDatosAlumnoForm", "TEvaluacionAlumno", "TFaltasAlumForm", "TDisciplinaForm"}) registrar(QString::fromLatin1(c), v);
+  for (const char* c :
+       {"TDatosAlumnoForm", "TEvaluacionAlumno", "TFaltasAlumForm", "TDisciplinaForm"})
+    registrar(QString::fromLatin1(c), v);
   derechos(QStringLiteral("FX,"), {});
   w->show();
   ASSERT_TRUE(uitest::waitFor([&] { return w->isVisible(); }));

@@ -15,7 +15,6 @@
 using namespace tav::common;
 using namespace tav::shell;
 
-
 namespace {
 
 // The current year 2026 of centre A, without pupils yet.
@@ -46,13 +45,16 @@ TEST_F(TablaExped, TheFormShowsTheStoreAndRebuildsIt) {
   EXPECT_EQ(f.RejillaExpedientes->horizontalHeaderItem(0)->text(), "nº Exped.");
   EXPECT_EQ(f.RejillaExpedientes->horizontalHeaderItem(1)->text(), "Situación");
   EXPECT_EQ(f.RejillaExpedientes->editTriggers(), QAbstractItemView::NoEditTriggers);
-  const QStringList pistas{"Mover al primer registro", "Retroceder 10 registros", "Mover al registro anterior",
-                           "Mover al siguiente registro", "Avanzar 10 registros", "Mover al último registro"};
-  const QList<QToolButton*> navegador{f.BotonPrimero, f.BotonAtras10, f.BotonAnterior, f.BotonSiguiente, f.BotonAdelante10, f.BotonUltimo};
+  const QStringList pistas{"Mover al primer registro",   "Retroceder 10 registros",
+                           "Mover al registro anterior", "Mover al siguiente registro",
+                           "Avanzar 10 registros",       "Mover al último registro"};
+  const QList<QToolButton*> navegador{f.BotonPrimero,   f.BotonAtras10,    f.BotonAnterior,
+                                      f.BotonSiguiente, f.BotonAdelante10, f.BotonUltimo};
   for (int i = 0; i < navegador.size(); ++i) EXPECT_EQ(navegador[i]->toolTip(), pistas[i]);
   EXPECT_TRUE(f.Nota->isReadOnly());
-  EXPECT_TRUE(f.Nota->toPlainText().endsWith("'Rehacer' establecerá , si es posible, un \n"
-                                               "máx. de 100 nºs de Expedts. disponibles."));
+  EXPECT_TRUE(
+      f.Nota->toPlainText().endsWith("'Rehacer' establecerá , si es posible, un \n"
+                                     "máx. de 100 nºs de Expedts. disponibles."));
   EXPECT_EQ(f.BotonRehacer->text(), "&Rehacer");
   EXPECT_EQ(f.BotonRehacer->toolTip(), "Reelaborar las lista de nºs de expediente disponibles");
   EXPECT_EQ(f.BotonCerrar->text(), "&Cerrar");
@@ -67,7 +69,8 @@ TEST_F(TablaExped, TheFormShowsTheStoreAndRebuildsIt) {
   const QStringList esperado{"123", "125", "140", "151"};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(f.RejillaExpedientes->item(i, 0)->text(), esperado[i]);
-    EXPECT_EQ(f.RejillaExpedientes->item(i, 1)->text(), i < 3 ? "nº antiguo disponible" : "siguiente a utilizar");
+    EXPECT_EQ(f.RejillaExpedientes->item(i, 1)->text(),
+              i < 3 ? "nº antiguo disponible" : "siguiente a utilizar");
   }
   f.show();
   uitest::saveScreenshot(&f, "TTablaExpedForm");
@@ -75,8 +78,9 @@ TEST_F(TablaExped, TheFormShowsTheStoreAndRebuildsIt) {
   const struct {
     QToolButton* boton;
     int fila;
-  } pulsaciones[] = {{f.BotonSiguiente, 1}, {f.BotonAdelante10, 3}, {f.BotonSiguiente, 3}, {f.BotonAnterior, 2},
-                     {f.BotonAtras10, 0}, {f.BotonUltimo, 3}, {f.BotonPrimero, 0}, {f.BotonAnterior, 0}};
+  } pulsaciones[] = {{f.BotonSiguiente, 1}, {f.BotonAdelante10, 3}, {f.BotonSiguiente, 3},
+                     {f.BotonAnterior, 2},  {f.BotonAtras10, 0},    {f.BotonUltimo, 3},
+                     {f.BotonPrimero, 0},   {f.BotonAnterior, 0}};
   for (const auto& c : pulsaciones) {
     c.boton->click();
     EXPECT_EQ(f.RejillaExpedientes->currentRow(), c.fila) << c.boton->objectName().toStdString();

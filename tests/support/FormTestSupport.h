@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVariantMap>
-
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -30,8 +29,10 @@ using Fila = std::initializer_list<std::pair<const char*, QVariant>>;
 
 // Appends one row to a table of `base` (a named database or a folder) through a dataset, as a
 // form saves it.
-inline void anadeFila(const tav::data::Databases& bases, const QString& base, const QString& tabla, Fila valores) {
-  std::unique_ptr<tav::data::TableDataset> ds(tav::data::TableDataset::openOn(&bases, nullptr, base, tabla));
+inline void anadeFila(const tav::data::Databases& bases, const QString& base, const QString& tabla,
+                      Fila valores) {
+  std::unique_ptr<tav::data::TableDataset> ds(
+      tav::data::TableDataset::openOn(&bases, nullptr, base, tabla));
   ds->append();
   for (const auto& [campo, valor] : valores) ds->field(QString::fromLatin1(campo))->setValue(valor);
   ds->post();

@@ -18,8 +18,8 @@ inline QString textoPdf(const tav::report::Document& doc) {
   QString error;
   EXPECT_TRUE(tav::report::exportPdf(doc, pdf, &error)) << error.toStdString();
   QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
-                                        QStringLiteral("-")});
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                        QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
   EXPECT_TRUE(p.waitForFinished(30000));
   return QString::fromUtf8(p.readAllStandardOutput());
 }

@@ -1,9 +1,9 @@
 // Widget tests need an application object before any fixture is built (a fixture may own a
 // MessageSink, which hangs itself on the application). Linked into every test program that opens
 // windows, so no test depends on another having run first.
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 namespace {
 

@@ -4,20 +4,19 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "common/DocIni.h"
 #include "core/Files.h"
 #include "core/Formats.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "shell/Clave.h"
 #include "shell/CursosEscolares.h"
-#include "common/DocIni.h"
 
 namespace tav::demo {
 
@@ -47,7 +46,9 @@ class Azar {
     return int(estado_ % std::uint64_t(n));
   }
   template <class T, std::size_t N>
-  const T& de(const T (&lista)[N]) { return lista[hasta(int(N))]; }
+  const T& de(const T (&lista)[N]) {
+    return lista[hasta(int(N))];
+  }
 
  private:
   std::uint64_t estado_ = 0x2026C3A7u;
@@ -68,7 +69,8 @@ class Tabla {
     ds_.post();
   }
   void poner(Valores valores) {
-    for (const auto& [campo, valor] : valores) ds_.field(QString::fromLatin1(campo))->setValue(valor);
+    for (const auto& [campo, valor] : valores)
+      ds_.field(QString::fromLatin1(campo))->setValue(valor);
   }
   data::TableDataset& ds() { return ds_; }
 
@@ -77,7 +79,8 @@ class Tabla {
 };
 
 void copiarArbol(const QString& origen, const QString& destino) {
-  if (!QFileInfo(origen).isDir()) throw IoError(u("No se encuentra la carpeta del programa %1.").arg(origen));
+  if (!QFileInfo(origen).isDir())
+    throw IoError(u("No se encuentra la carpeta del programa %1.").arg(origen));
   QDirIterator it(origen, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     const QString fichero = it.next();
@@ -103,33 +106,41 @@ QString enCarpeta(const QString& carpeta, const QString& nombre) {
 
 // ---------------------------------------------------------------- names
 
-const char* const kNombresH[] = {"ALEJANDRO", "DANIEL",  "PABLO",  "DAVID",   "ADRIÁN",  "ÁLVARO",  "JAVIER",
-                                 "SERGIO",    "HUGO",    "MARIO",  "LUCAS",   "IVÁN",    "RUBÉN",   "JORGE",
-                                 "DIEGO",     "MARCOS",  "RAÚL",   "ÓSCAR",   "JESÚS",   "NICOLÁS", "MANUEL",
-                                 "GONZALO",   "IÑIGO",   "JOSÉ",   "MIGUEL",  "SAMUEL",  "MARTÍN",  "ANDRÉS"};
-const char* const kNombresM[] = {"LUCÍA",  "MARÍA",   "PAULA",  "SOFÍA",   "LAURA",   "MARTA",   "ANDREA",
-                                 "CARMEN", "ALBA",    "SARA",   "IRENE",   "NEREA",   "ELENA",   "CLAUDIA",
-                                 "NOELIA", "CRISTINA", "ÁNGELA", "INÉS",   "BEGOÑA",  "NURIA",   "JIMENA",
-                                 "LEIRE",  "ROCÍO",   "AINHOA", "JULIA",   "ESTHER",  "MÓNICA",  "VERÓNICA"};
+const char* const kNombresH[] = {"ALEJANDRO", "DANIEL",  "PABLO",  "DAVID",   "ADRIÁN", "ÁLVARO",
+                                 "JAVIER",    "SERGIO",  "HUGO",   "MARIO",   "LUCAS",  "IVÁN",
+                                 "RUBÉN",     "JORGE",   "DIEGO",  "MARCOS",  "RAÚL",   "ÓSCAR",
+                                 "JESÚS",     "NICOLÁS", "MANUEL", "GONZALO", "IÑIGO",  "JOSÉ",
+                                 "MIGUEL",    "SAMUEL",  "MARTÍN", "ANDRÉS"};
+const char* const kNombresM[] = {"LUCÍA",  "MARÍA",   "PAULA",  "SOFÍA",    "LAURA",  "MARTA",
+                                 "ANDREA", "CARMEN",  "ALBA",   "SARA",     "IRENE",  "NEREA",
+                                 "ELENA",  "CLAUDIA", "NOELIA", "CRISTINA", "ÁNGELA", "INÉS",
+                                 "BEGOÑA", "NURIA",   "JIMENA", "LEIRE",    "ROCÍO",  "AINHOA",
+                                 "JULIA",  "ESTHER",  "MÓNICA", "VERÓNICA"};
 const char* const kApellidos[] = {
-    "GARCÍA",    "FERNÁNDEZ", "GONZÁLEZ", "RODRÍGUEZ", "LÓPEZ",   "MARTÍNEZ", "SÁNCHEZ", "PÉREZ",   "GÓMEZ",
-    "MARTÍN",    "JIMÉNEZ",   "RUIZ",     "HERNÁNDEZ", "DÍAZ",    "MORENO",   "MUÑOZ",   "ÁLVAREZ", "ROMERO",
-    "ALONSO",    "GUTIÉRREZ", "NAVARRO",  "TORRES",    "DOMÍNGUEZ", "VÁZQUEZ", "RAMOS",  "GIL",     "RAMÍREZ",
-    "SERRANO",   "BLANCO",    "MOLINA",   "MORALES",   "SUÁREZ",  "ORTEGA",   "DELGADO", "CASTRO",  "ORTIZ",
-    "RUBIO",     "MARÍN",     "SANZ",     "NÚÑEZ",     "IGLESIAS", "MEDINA",  "GARRIDO", "CORTÉS",  "CASTILLO",
-    "SANTOS",    "LOZANO",    "GUERRERO", "CANO",      "PRIETO",  "MÉNDEZ",   "CALVO",   "GALLEGO", "VIDAL",
-    "LEÓN",      "HERRERA",   "MÁRQUEZ",  "PEÑA",      "CABRERA", "IBÁÑEZ",   "MUÑIZ",   "PATIÑO",  "ACUÑA",
-    "CARREÑO",   "BRIONES",   "ESPAÑA",   "OCAÑA",     "ZÚÑIGA"};
-const char* const kCalles[] = {"DE ALCALÁ",      "DE ATOCHA",     "DE BRAVO MURILLO", "DE FUENCARRAL",
-                               "DE HORTALEZA",   "DE LA PRINCESA", "DE SERRANO",      "DE VELÁZQUEZ",
-                               "DEL PRÍNCIPE DE VERGARA", "DE TOLEDO", "DE EMBAJADORES", "DE ARTURO SORIA",
-                               "DE LÓPEZ DE HOYOS", "DE SAN BERNARDO", "DEL DOCTOR ESQUERDO", "DE O'DONNELL"};
-const char* const kProfesiones[] = {"ADMINISTRATIVO", "ENFERMERA", "INGENIERO", "PROFESORA", "COMERCIAL",
-                                    "MÉDICO",         "ABOGADA",   "TÉCNICO",   "CONDUCTOR", "FUNCIONARIA"};
+    "GARCÍA",  "FERNÁNDEZ", "GONZÁLEZ", "RODRÍGUEZ", "LÓPEZ",  "MARTÍNEZ",  "SÁNCHEZ",
+    "PÉREZ",   "GÓMEZ",     "MARTÍN",   "JIMÉNEZ",   "RUIZ",   "HERNÁNDEZ", "DÍAZ",
+    "MORENO",  "MUÑOZ",     "ÁLVAREZ",  "ROMERO",    "ALONSO", "GUTIÉRREZ", "NAVARRO",
+    "TORRES",  "DOMÍNGUEZ", "VÁZQUEZ",  "RAMOS",     "GIL",    "RAMÍREZ",   "SERRANO",
+    "BLANCO",  "MOLINA",    "MORALES",  "SUÁREZ",    "ORTEGA", "DELGADO",   "CASTRO",
+    "ORTIZ",   "RUBIO",     "MARÍN",    "SANZ",      "NÚÑEZ",  "IGLESIAS",  "MEDINA",
+    "GARRIDO", "CORTÉS",    "CASTILLO", "SANTOS",    "LOZANO", "GUERRERO",  "CANO",
+    "PRIETO",  "MÉNDEZ",    "CALVO",    "GALLEGO",   "VIDAL",  "LEÓN",      "HERRERA",
+    "MÁRQUEZ", "PEÑA",      "CABRERA",  "IBÁÑEZ",    "MUÑIZ",  "PATIÑO",    "ACUÑA",
+    "CARREÑO", "BRIONES",   "ESPAÑA",   "OCAÑA",     "ZÚÑIGA"};
+const char* const kCalles[] = {"DE ALCALÁ",         "DE ATOCHA",       "DE BRAVO MURILLO",
+                               "DE FUENCARRAL",     "DE HORTALEZA",    "DE LA PRINCESA",
+                               "DE SERRANO",        "DE VELÁZQUEZ",    "DEL PRÍNCIPE DE VERGARA",
+                               "DE TOLEDO",         "DE EMBAJADORES",  "DE ARTURO SORIA",
+                               "DE LÓPEZ DE HOYOS", "DE SAN BERNARDO", "DEL DOCTOR ESQUERDO",
+                               "DE O'DONNELL"};
+const char* const kProfesiones[] = {"ADMINISTRATIVO", "ENFERMERA",  "INGENIERO", "PROFESORA",
+                                    "COMERCIAL",      "MÉDICO",     "ABOGADA",   "TÉCNICO",
+                                    "CONDUCTOR",      "FUNCIONARIA"};
 
 QString dni(int numero) {
   static const char kLetras[] = "TRWAGMYFPDXBNJZSQVHLCKE";
-  return QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')) + QLatin1Char(kLetras[numero % 23]);
+  return QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0')) +
+         QLatin1Char(kLetras[numero % 23]);
 }
 
 QString telefono(Azar& azar, char primera) {
@@ -179,11 +190,21 @@ struct Departamento {
   const char* nombre;
 };
 const Departamento kDepartamentos[] = {
-    {"LEN", "LENGUA CASTELLANA Y LITERATURA"}, {"MAT", "MATEMÁTICAS"},        {"ING", "INGLÉS"},
-    {"GEH", "GEOGRAFÍA E HISTORIA"},           {"BYG", "BIOLOGÍA Y GEOLOGÍA"}, {"FYQ", "FÍSICA Y QUÍMICA"},
-    {"EF", "EDUCACIÓN FÍSICA"},                {"MUS", "MÚSICA"},              {"DIB", "DIBUJO"},
-    {"TEC", "TECNOLOGÍA"},                     {"REL", "RELIGIÓN"},            {"FRA", "FRANCÉS"},
-    {"CLA", "CULTURA CLÁSICA"},                {"ECO", "ECONOMÍA"},            {"FIL", "FILOSOFÍA"},
+    {"LEN", "LENGUA CASTELLANA Y LITERATURA"},
+    {"MAT", "MATEMÁTICAS"},
+    {"ING", "INGLÉS"},
+    {"GEH", "GEOGRAFÍA E HISTORIA"},
+    {"BYG", "BIOLOGÍA Y GEOLOGÍA"},
+    {"FYQ", "FÍSICA Y QUÍMICA"},
+    {"EF", "EDUCACIÓN FÍSICA"},
+    {"MUS", "MÚSICA"},
+    {"DIB", "DIBUJO"},
+    {"TEC", "TECNOLOGÍA"},
+    {"REL", "RELIGIÓN"},
+    {"FRA", "FRANCÉS"},
+    {"CLA", "CULTURA CLÁSICA"},
+    {"ECO", "ECONOMÍA"},
+    {"FIL", "FILOSOFÍA"},
     {"OR", "ORIENTACIÓN"},
 };
 
@@ -222,7 +243,7 @@ std::vector<Curso> cursos() {
                                    {"HFI", 3, "C", "C"}, {"MAT", 4, "C", ""},  {"FIS", 4, "O", ""},
                                    {"QUI", 4, "O", ""},  {"BIO", 4, "O", ""},  {"MACS", 4, "", "C"},
                                    {"LAT", 4, "", "O"},  {"GRI", 4, "", "O"},  {"ECO", 4, "", "O"}};
-  return {{"ESO", "1", eso12, 24}, {"ESO", "2", eso12, 24}, {"ESO", "3", eso34, 24},
+  return {{"ESO", "1", eso12, 24}, {"ESO", "2", eso12, 24},  {"ESO", "3", eso34, 24},
           {"ESO", "4", eso34, 24}, {"BACH", "1", bach1, 19}, {"BACH", "2", bach2, 18}};
 }
 
@@ -261,7 +282,10 @@ void escribirPlanDeEstudios(const QString& carpeta) {
   {
     Tabla dptos(carpeta, QStringLiteral("DPTOS"));
     for (const Departamento& d : kDepartamentos)
-      dptos.fila({{"CODIGO", u(d.codigo)}, {"DPTO", u(d.nombre)}, {"DIA", QStringLiteral("MARTES")}, {"HORA", QStringLiteral("14:30")}});
+      dptos.fila({{"CODIGO", u(d.codigo)},
+                  {"DPTO", u(d.nombre)},
+                  {"DIA", QStringLiteral("MARTES")},
+                  {"HORA", QStringLiteral("14:30")}});
   }
   {
     Tabla asignom(carpeta, QStringLiteral("ASIGNOM"));
@@ -288,7 +312,8 @@ void escribirPlanDeEstudios(const QString& carpeta) {
       const char* modalidad;
     };
     const std::vector<Opcion> opciones =
-        bach ? std::vector<Opcion>{{"A", "BCT", "CIENCIAS Y TECNOLOGÍA"}, {"B", "BHCS", "HUMANIDADES Y CIENCIAS SOCIALES"}}
+        bach ? std::vector<Opcion>{{"A", "BCT", "CIENCIAS Y TECNOLOGÍA"},
+                                   {"B", "BHCS", "HUMANIDADES Y CIENCIAS SOCIALES"}}
              : std::vector<Opcion>{{"A", "ESO", "EDUCACIÓN SECUNDARIA OBLIGATORIA"}};
     for (const Opcion& o : opciones)
       modal.fila({{"OPCION", u(o.letra)},
@@ -330,10 +355,14 @@ void fecharEvaluaciones(const QString& carpeta) {
   for (evaldate.first(); !evaldate.eof(); evaldate.next()) {
     const QString eval = evaldate.field(QStringLiteral("NIVEVAL"))->asString().right(1);
     QDate fecha;
-    if (eval == QLatin1String("1")) fecha = QDate(kAno, 12, 18);
-    else if (eval == QLatin1String("2")) fecha = QDate(kAno + 1, 3, 24);
-    else if (eval == QLatin1String("F")) fecha = QDate(kAno + 1, 6, 18);
-    else if (eval == QLatin1String("E")) fecha = QDate(kAno + 1, 6, 26);
+    if (eval == QLatin1String("1"))
+      fecha = QDate(kAno, 12, 18);
+    else if (eval == QLatin1String("2"))
+      fecha = QDate(kAno + 1, 3, 24);
+    else if (eval == QLatin1String("F"))
+      fecha = QDate(kAno + 1, 6, 18);
+    else if (eval == QLatin1String("E"))
+      fecha = QDate(kAno + 1, 6, 26);
     if (!fecha.isValid()) continue;
     evaldate.edit();
     evaldate.field(QStringLiteral("FECHA"))->setValue(fecha);
@@ -348,9 +377,10 @@ struct Profesor {
 
 std::vector<Profesor> escribirProfesores(const QString& carpeta, Azar& azar) {
   // Teachers per department, enough for the groups each one teaches.
-  const std::pair<const char*, int> plantilla[] = {
-      {"LEN", 4}, {"MAT", 4}, {"ING", 4}, {"GEH", 3}, {"BYG", 3}, {"FYQ", 3}, {"EF", 2}, {"MUS", 1},
-      {"DIB", 2}, {"TEC", 2}, {"REL", 1}, {"FRA", 1}, {"CLA", 2}, {"ECO", 1}, {"FIL", 2}, {"OR", 2}};
+  const std::pair<const char*, int> plantilla[] = {{"LEN", 4}, {"MAT", 4}, {"ING", 4}, {"GEH", 3},
+                                                   {"BYG", 3}, {"FYQ", 3}, {"EF", 2},  {"MUS", 1},
+                                                   {"DIB", 2}, {"TEC", 2}, {"REL", 1}, {"FRA", 1},
+                                                   {"CLA", 2}, {"ECO", 1}, {"FIL", 2}, {"OR", 2}};
   std::vector<Profesor> profesores;
   Tabla tabla(carpeta, QStringLiteral("PROFESOR"));
   int n = 0;
@@ -360,27 +390,30 @@ std::vector<Profesor> escribirProfesores(const QString& carpeta, Azar& azar) {
       const bool mujer = azar.hasta(2) == 0;
       const QString nombre = u(mujer ? azar.de(kNombresM) : azar.de(kNombresH));
       const QString ap1 = u(azar.de(kApellidos)), ap2 = u(azar.de(kApellidos));
-      Profesor p{QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')), ap1 + QStringLiteral(" ") + ap2 + QStringLiteral(", ") + nombre, u(dpto)};
-      tabla.fila({{"CLAVE", p.clave},
-                  {"NOMBRE", p.nombre},
-                  {"DNI", dni(30000000 + n * 7919)},
-                  {"PROFACTUAL", true},
-                  {"SEXO", mujer ? QStringLiteral("M") : QStringLiteral("H")},
-                  {"FECHANACIM", QDate(1965 + azar.hasta(30), 1 + azar.hasta(12), 1 + azar.hasta(28))},
-                  {"NATURALDE", QStringLiteral("MADRID")},
-                  {"PROVNATDE", QStringLiteral("MADRID")},
-                  {"EMAIL", (nombre.left(1) + ap1).toLower() + QStringLiteral("@iescervantes.es")},
-                  {"MOVIL", telefono(azar, '6')},
-                  {"DIRECCIO1", QStringLiteral("CALLE ") + u(azar.de(kCalles)) + QStringLiteral(", ") + QString::number(1 + azar.hasta(120))},
-                  {"LOCALIDAD1", QStringLiteral("MADRID")},
-                  {"PROVINCIA1", QStringLiteral("MADRID")},
-                  {"DPOSTAL1", QStringLiteral("280%1").arg(1 + azar.hasta(55), 2, 10, QLatin1Char('0'))},
-                  {"TLFNO1", telefono(azar, '9')},
-                  {"CATEGORIA", QStringLiteral("PES")},
-                  {"DEPARTAMEN", p.dpto},
-                  {"JDEPARTAM", i == 0},
-                  {"ALTA_BAJA", QStringLiteral("A")},
-                  {"TITULAR_SUST", QStringLiteral("T")}});
+      Profesor p{QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')),
+                 ap1 + QStringLiteral(" ") + ap2 + QStringLiteral(", ") + nombre, u(dpto)};
+      tabla.fila(
+          {{"CLAVE", p.clave},
+           {"NOMBRE", p.nombre},
+           {"DNI", dni(30000000 + n * 7919)},
+           {"PROFACTUAL", true},
+           {"SEXO", mujer ? QStringLiteral("M") : QStringLiteral("H")},
+           {"FECHANACIM", QDate(1965 + azar.hasta(30), 1 + azar.hasta(12), 1 + azar.hasta(28))},
+           {"NATURALDE", QStringLiteral("MADRID")},
+           {"PROVNATDE", QStringLiteral("MADRID")},
+           {"EMAIL", (nombre.left(1) + ap1).toLower() + QStringLiteral("@iescervantes.es")},
+           {"MOVIL", telefono(azar, '6')},
+           {"DIRECCIO1", QStringLiteral("CALLE ") + u(azar.de(kCalles)) + QStringLiteral(", ") +
+                             QString::number(1 + azar.hasta(120))},
+           {"LOCALIDAD1", QStringLiteral("MADRID")},
+           {"PROVINCIA1", QStringLiteral("MADRID")},
+           {"DPOSTAL1", QStringLiteral("280%1").arg(1 + azar.hasta(55), 2, 10, QLatin1Char('0'))},
+           {"TLFNO1", telefono(azar, '9')},
+           {"CATEGORIA", QStringLiteral("PES")},
+           {"DEPARTAMEN", p.dpto},
+           {"JDEPARTAM", i == 0},
+           {"ALTA_BAJA", QStringLiteral("A")},
+           {"TITULAR_SUST", QStringLiteral("T")}});
       profesores.push_back(p);
     }
   return profesores;
@@ -422,7 +455,8 @@ void escribirDocencia(const QString& carpeta, const std::vector<Profesor>& profe
         profesor.field(QStringLiteral("NIVELTUT"))->setValue(u(c.nivel));
         profesor.field(QStringLiteral("CURSOTUT"))->setValue(u(c.curso));
         profesor.field(QStringLiteral("GRUPOTUT"))->setValue(u(grupo));
-        profesor.field(QStringLiteral("TNCG"))->setValue(QStringLiteral("D") + u(c.nivel) + u(c.curso) + u(grupo));
+        profesor.field(QStringLiteral("TNCG"))
+            ->setValue(QStringLiteral("D") + u(c.nivel) + u(c.curso) + u(grupo));
         profesor.post();
       }
     }
@@ -440,8 +474,8 @@ void escribirAlumnos(const QString& carpeta, Azar& azar) {
     for (int g = 0; g < 3; ++g) {
       // The last groups of the second year of Bachillerato complete the 400.
       const int cuantos = (n + c.alumnosPorGrupo * (3 - g) > kAlumnos) ? (kAlumnos - n) / (3 - g)
-                          : (ci + 1 == lista.size())                    ? (kAlumnos - n) / (3 - g)
-                                                                        : c.alumnosPorGrupo;
+                          : (ci + 1 == lista.size())                   ? (kAlumnos - n) / (3 - g)
+                                                                       : c.alumnosPorGrupo;
       for (int i = 0; i < cuantos; ++i) {
         ++n;
         ++exped;
@@ -450,9 +484,12 @@ void escribirAlumnos(const QString& carpeta, Azar& azar) {
         const QString ap1 = u(azar.de(kApellidos)), ap2 = u(azar.de(kApellidos));
         const QString nivel = u(c.nivel), curso = u(c.curso), grupo = u(kGrupos[g]);
         const QString tncg = QStringLiteral("D") + nivel + curso + grupo;
-        const QString opcion = bach ? (azar.hasta(2) == 0 ? QStringLiteral("A") : QStringLiteral("B")) : QStringLiteral("A");
+        const QString opcion =
+            bach ? (azar.hasta(2) == 0 ? QStringLiteral("A") : QStringLiteral("B"))
+                 : QStringLiteral("A");
         const QString padre = u(azar.de(kNombresH)), madre = u(azar.de(kNombresM));
-        const QString apMadre = u(azar.de(kApellidos)) + QStringLiteral(" ") + u(azar.de(kApellidos));
+        const QString apMadre =
+            u(azar.de(kApellidos)) + QStringLiteral(" ") + u(azar.de(kApellidos));
         const QString calle = QStringLiteral("CALLE ") + u(azar.de(kCalles));
         const QString cp = QStringLiteral("280%1").arg(1 + azar.hasta(55), 2, 10, QLatin1Char('0'));
         alumnos.fila({{"DNI", edad >= 14 ? dni(50000000 + n * 104729 % 40000000) : QString()},
@@ -504,13 +541,16 @@ void escribirAlumnos(const QString& carpeta, Azar& azar) {
       }
     }
   }
-  if (n != kAlumnos) throw IoError(u("Se han generado %1 alumnos en lugar de %2.").arg(n).arg(kAlumnos));
+  if (n != kAlumnos)
+    throw IoError(u("Se han generado %1 alumnos en lugar de %2.").arg(n).arg(kAlumnos));
 }
 
-QList<UsuarioDemo> escribirUsuarios(const QString& carpeta, const std::vector<Profesor>& profesores) {
+QList<UsuarioDemo> escribirUsuarios(const QString& carpeta,
+                                    const std::vector<Profesor>& profesores) {
   const QString ruta = enCarpeta(carpeta, QStringLiteral("ACCESOS.DBF"));
   AsegurarCampoClaveHash(ruta);
-  const QList<UsuarioDemo> usuarios = {{kSupervisor, QStringLiteral("Super2026")}, {QStringLiteral("PROFESOR"), QStringLiteral("Profe2026")}};
+  const QList<UsuarioDemo> usuarios = {{kSupervisor, QStringLiteral("Super2026")},
+                                       {QStringLiteral("PROFESOR"), QStringLiteral("Profe2026")}};
   data::TableDataset accesos;
   accesos.setDatabaseName(carpeta);
   accesos.setTableName(QStringLiteral("ACCESOS"));
@@ -520,7 +560,8 @@ QList<UsuarioDemo> escribirUsuarios(const QString& carpeta, const std::vector<Pr
     accesos.field(QStringLiteral("NOMBRE"))->setValue(us.nombre);
     if (us.nombre != kSupervisor) {
       // A teacher: grades and absences of his own subjects only, no utilities or user rights.
-      accesos.field(QStringLiteral("PROFES"))->setValue(profesores.front().clave + QStringLiteral(","));
+      accesos.field(QStringLiteral("PROFES"))
+          ->setValue(profesores.front().clave + QStringLiteral(","));
       accesos.field(QStringLiteral("ACCESOS"))->setValue(QStringLiteral("U,"));
     }
     GuardarClave(accesos, us.clave);
@@ -534,7 +575,14 @@ void escribirDocIni(const QString& carpeta) {
   DocIniValores v = doc.leer();
   for (Estudio e : {Estudio::BachCN, Estudio::BachCS, Estudio::BachAR, Estudio::BachTE})
     v.estudios[std::size_t(e)] = QStringLiteral("BACH");
-  v.matricula = {true, QStringLiteral("MADRID"), QStringLiteral("MADRID"), QStringLiteral("ESPAÑA"), QStringLiteral("724"), QStringLiteral("MADRID"), QStringLiteral("28009"), QStringLiteral("MADRID")};
+  v.matricula = {true,
+                 QStringLiteral("MADRID"),
+                 QStringLiteral("MADRID"),
+                 QStringLiteral("ESPAÑA"),
+                 QStringLiteral("724"),
+                 QStringLiteral("MADRID"),
+                 QStringLiteral("28009"),
+                 QStringLiteral("MADRID")};
   const char* const horas[][2] = {{"08:30", "09:25"}, {"09:25", "10:20"}, {"10:20", "11:15"},
                                   {"11:45", "12:40"}, {"12:40", "13:35"}, {"13:35", "14:30"}};
   for (std::size_t i = 0; i < std::size(horas); ++i) {
@@ -549,7 +597,8 @@ void escribirDocIni(const QString& carpeta) {
   doc.escribir(v);
 }
 
-void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profesores, QList<UsuarioDemo>& usuarios) {
+void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profesores,
+                          QList<UsuarioDemo>& usuarios) {
   Azar azar;
   escribirCentro(carpeta);
   escribirPlanDeEstudios(carpeta);
@@ -567,7 +616,9 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
 
 bool HayInstalacion(const core::InstallRoot& raiz) {
   return QFileInfo(raiz.programFolder()).exists() ||
-         !core::findFileNoCase(QDir(raiz.hostPath(kRutaTerminal)).filePath(QStringLiteral("CONFIGUR.DBF"))).isEmpty();
+         !core::findFileNoCase(
+              QDir(raiz.hostPath(kRutaTerminal)).filePath(QStringLiteral("CONFIGUR.DBF")))
+              .isEmpty();
 }
 
 ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& opciones) {
@@ -583,18 +634,22 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
   // Whatever fails half-way, the root is left as it was found: without an installation.
   ResultadoDemo r;
   try {
-    // The program folder: the built templates, then the program and register tables seeded from them.
+    // The program folder: the built templates, then the program and register tables seeded from
+    // them.
     copiarArbol(opciones.programa, programa);
     const QString dbrefer = enCarpeta(programa, QStringLiteral("dbrefer"));
     copiarFicheros(enCarpeta(dbrefer, QStringLiteral("programa")), programa);
-    copiarFicheros(enCarpeta(dbrefer, QStringLiteral("registro")), QDir(programa).filePath(QStringLiteral("Registro")));
+    copiarFicheros(enCarpeta(dbrefer, QStringLiteral("registro")),
+                   QDir(programa).filePath(QStringLiteral("Registro")));
     {
       Tabla centros(programa, QStringLiteral("CENTROS"));
-      centros.fila({{"ID_CENTRO", QStringLiteral("A")}, {"NOMBRE", QStringLiteral("IES Miguel de Cervantes")}});
+      centros.fila({{"ID_CENTRO", QStringLiteral("A")},
+                    {"NOMBRE", QStringLiteral("IES Miguel de Cervantes")}});
     }
 
     // The workstation folder and its school-years table.
-    if (!QDir().mkpath(terminal)) throw IoError(u("No se puede crear la carpeta %1.").arg(terminal));
+    if (!QDir().mkpath(terminal))
+      throw IoError(u("No se puede crear la carpeta %1.").arg(terminal));
     for (const char* f : {"CONFIGUR.DBF", "CONFIGUR.MDX"})
       core::CopiaFichero(QDir(terminal).filePath(u(f)), enCarpeta(dbrefer, u(f)));
     {

@@ -6,7 +6,6 @@
 // already holds an installation and --force was not given.
 #include <QCoreApplication>
 #include <QStringList>
-
 #include <cstdio>
 #include <exception>
 
@@ -19,10 +18,14 @@ int main(int argc, char** argv) {
   tav::demo::OpcionesDemo opciones;
   opciones.programa = QStringLiteral(TAV_PROGRAMA_DIR);
   for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--force")) opciones.forzar = true;
-    else if (args[i] == QLatin1String("--programa") && i + 1 < args.size()) opciones.programa = args[++i];
-    else if (args[i] == QLatin1String("--root") && i + 1 < args.size()) ++i;
-    else if (args[i].startsWith(QLatin1String("--root="))) continue;
+    if (args[i] == QLatin1String("--force"))
+      opciones.forzar = true;
+    else if (args[i] == QLatin1String("--programa") && i + 1 < args.size())
+      opciones.programa = args[++i];
+    else if (args[i] == QLatin1String("--root") && i + 1 < args.size())
+      ++i;
+    else if (args[i].startsWith(QLatin1String("--root=")))
+      continue;
     else {
       std::fputs("uso: tav32-demo [--root DIR] [--programa DIR] [--force]\n", stderr);
       return 2;
@@ -30,7 +33,8 @@ int main(int argc, char** argv) {
   }
   const tav::core::InstallRoot raiz(tav::core::InstallRoot::rootFromArguments(args));
   if (tav::demo::HayInstalacion(raiz) && !opciones.forzar) {
-    std::fprintf(stderr, "Ya hay una instalación en %s (--force la reemplaza).\n", qPrintable(raiz.root()));
+    std::fprintf(stderr, "Ya hay una instalación en %s (--force la reemplaza).\n",
+                 qPrintable(raiz.root()));
     return 3;
   }
   try {

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
-
 #include <cstdio>
 #include <exception>
 
@@ -31,10 +30,14 @@ int main(int argc, char** argv) {
     if (i + 1 >= args.size()) return usage();
     const QString& key = args[i];
     const QString value = args[++i];
-    if (key == QLatin1String("--out")) out = value;
-    else if (key == QLatin1String("--seed")) seed = value;
-    else if (key == QLatin1String("--schema")) schema = value;
-    else return usage();
+    if (key == QLatin1String("--out"))
+      out = value;
+    else if (key == QLatin1String("--seed"))
+      seed = value;
+    else if (key == QLatin1String("--schema"))
+      schema = value;
+    else
+      return usage();
   }
   if (out.isEmpty() || seed.isEmpty()) return usage();
 

@@ -2,7 +2,8 @@
 // Row conditions for filters, locates and aggregates, built in code:
 //
 //   using namespace tav::data;
-//   Condition c = Condition::equal("NIVEL", "ESO") && Condition::compare("CURSO", CompareOp::LessEqual, "2");
+//   Condition c = Condition::equal("NIVEL", "ESO") && Condition::compare("CURSO",
+//   CompareOp::LessEqual, "2");
 //
 // Comparisons follow the field's type: the operand is converted to it (the text "2" compares as
 // the number 2 with a numeric field, "01/09/2026" as a date with a date field, "T"/"F" as a
@@ -31,7 +32,7 @@ class RowSource {
   virtual ~RowSource() = default;
   virtual int fieldIndex(const QString& name) const = 0;  // -1 when missing
   virtual dbf::FieldType fieldType(int index) const = 0;
-  virtual QVariant fieldValue(int index) const = 0;       // null QVariant for a blank value
+  virtual QVariant fieldValue(int index) const = 0;  // null QVariant for a blank value
 };
 
 class Condition {
@@ -68,7 +69,8 @@ Condition parseFilter(const QString& text);
 // Compares a stored value of a field of type `type` with an operand converted to that type.
 // Returns <0, 0, >0, or nothing when the two cannot be ordered (a blank number against a number,
 // an operand that does not convert). Text compares after trimming trailing blanks.
-std::optional<int> compareFieldValue(dbf::FieldType type, const QVariant& stored, const QVariant& operand,
+std::optional<int> compareFieldValue(dbf::FieldType type, const QVariant& stored,
+                                     const QVariant& operand,
                                      Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // Operand conversions shared with the field setters. Each returns nothing when the text does not

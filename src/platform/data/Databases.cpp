@@ -15,7 +15,9 @@ void Databases::setPath(const QString& name, const QString& folder) {
 
 void Databases::remove(const QString& name) { entries_.remove(name.trimmed().toUpper()); }
 
-bool Databases::contains(const QString& name) const { return entries_.contains(name.trimmed().toUpper()); }
+bool Databases::contains(const QString& name) const {
+  return entries_.contains(name.trimmed().toUpper());
+}
 
 QString Databases::path(const QString& name) const {
   auto it = entries_.constFind(name.trimmed().toUpper());

@@ -71,18 +71,22 @@ auto overTable(const Databases& databases, const QString& database, const QStrin
 
 }  // namespace
 
-double sumOf(const Databases& databases, const QString& database, const QString& table, const QString& field,
-             const Condition& where) {
-  return overTable(databases, database, table, [&](TableDataset& ds) { return sumOf(ds, field, where); });
+double sumOf(const Databases& databases, const QString& database, const QString& table,
+             const QString& field, const Condition& where) {
+  return overTable(databases, database, table,
+                   [&](TableDataset& ds) { return sumOf(ds, field, where); });
 }
 
-int countOf(const Databases& databases, const QString& database, const QString& table, const Condition& where) {
-  return overTable(databases, database, table, [&](TableDataset& ds) { return countOf(ds, where); });
+int countOf(const Databases& databases, const QString& database, const QString& table,
+            const Condition& where) {
+  return overTable(databases, database, table,
+                   [&](TableDataset& ds) { return countOf(ds, where); });
 }
 
-QVariant maxOf(const Databases& databases, const QString& database, const QString& table, const QString& field,
-               const Condition& where) {
-  return overTable(databases, database, table, [&](TableDataset& ds) { return maxOf(ds, field, where); });
+QVariant maxOf(const Databases& databases, const QString& database, const QString& table,
+               const QString& field, const Condition& where) {
+  return overTable(databases, database, table,
+                   [&](TableDataset& ds) { return maxOf(ds, field, where); });
 }
 
 }  // namespace tav::data

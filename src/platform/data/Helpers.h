@@ -17,19 +17,22 @@ class TableDataset;
 // it empty with the given fields and tags. Returns the path of the new table. A name without an
 // extension gets ".DBF".
 QString createScratchTable(const Databases& databases, const QString& database, const QString& name,
-                           const QVector<dbf::FieldDef>& fields, const QVector<dbf::TagDef>& tags = {});
+                           const QVector<dbf::FieldDef>& fields,
+                           const QVector<dbf::TagDef>& tags = {});
 
 // Aggregates over the rows a dataset shows now (its range, master link and filters), restricted
 // further by `where`; the dataset does not move. Blank values are skipped by sum and max.
 double sumOf(const TableDataset& ds, const QString& field, const Condition& where = {});
 int countOf(const TableDataset& ds, const Condition& where = {});
-QVariant maxOf(const TableDataset& ds, const QString& field, const Condition& where = {});  // null when none
+QVariant maxOf(const TableDataset& ds, const QString& field,
+               const Condition& where = {});  // null when none
 
 // The same over a whole table, opened read-only for the purpose.
-double sumOf(const Databases& databases, const QString& database, const QString& table, const QString& field,
-             const Condition& where = {});
-int countOf(const Databases& databases, const QString& database, const QString& table, const Condition& where = {});
-QVariant maxOf(const Databases& databases, const QString& database, const QString& table, const QString& field,
-               const Condition& where = {});
+double sumOf(const Databases& databases, const QString& database, const QString& table,
+             const QString& field, const Condition& where = {});
+int countOf(const Databases& databases, const QString& database, const QString& table,
+            const Condition& where = {});
+QVariant maxOf(const Databases& databases, const QString& database, const QString& table,
+               const QString& field, const Condition& where = {});
 
 }  // namespace tav::data

@@ -1,13 +1,22 @@
 #include "data/PictureMask.h"
 
-
 namespace tav::data {
 
 struct PictureMask::Item {
-  enum Kind { Digit, UpperLetter, UpperAny, Letter, Any, Literal, Optional, Repeat, Choice } kind = Literal;
-  QChar ch;                 // Literal
-  int count = -1;           // Repeat: -1 = any number of times
-  std::vector<Item> inner;  // Optional: its sequence; Repeat: one item
+  enum Kind {
+    Digit,
+    UpperLetter,
+    UpperAny,
+    Letter,
+    Any,
+    Literal,
+    Optional,
+    Repeat,
+    Choice
+  } kind = Literal;
+  QChar ch;                                // Literal
+  int count = -1;                          // Repeat: -1 = any number of times
+  std::vector<Item> inner;                 // Optional: its sequence; Repeat: one item
   std::vector<std::vector<Item>> choices;  // Choice: one sequence per alternative
 };
 
@@ -24,11 +33,21 @@ bool parseItem(const QString& p, int& i, Item& out) {
   if (i >= p.size()) return false;
   const QChar c = p.at(i++);
   switch (c.unicode()) {
-    case '#': out.kind = Item::Digit; return true;
-    case '&': out.kind = Item::UpperLetter; return true;
-    case '!': out.kind = Item::UpperAny; return true;
-    case '?': out.kind = Item::Letter; return true;
-    case '@': out.kind = Item::Any; return true;
+    case '#':
+      out.kind = Item::Digit;
+      return true;
+    case '&':
+      out.kind = Item::UpperLetter;
+      return true;
+    case '!':
+      out.kind = Item::UpperAny;
+      return true;
+    case '?':
+      out.kind = Item::Letter;
+      return true;
+    case '@':
+      out.kind = Item::Any;
+      return true;
     case ';':
       out.kind = Item::Literal;
       out.ch = i < p.size() ? p.at(i++) : QChar(u';');
@@ -86,13 +105,26 @@ std::vector<Item> parseSequence(const QString& p, int& i, Inside inside) {
 
 bool acceptsChar(const Item& it, QChar c, QChar* stored) {
   switch (it.kind) {
-    case Item::Digit: *stored = c; return c.unicode() >= '0' && c.unicode() <= '9';
-    case Item::UpperLetter: *stored = c.toUpper(); return c.isLetter();
-    case Item::UpperAny: *stored = c.toUpper(); return true;
-    case Item::Letter: *stored = c; return c.isLetter();
-    case Item::Any: *stored = c; return true;
-    case Item::Literal: *stored = c; return c == it.ch;
-    default: return false;
+    case Item::Digit:
+      *stored = c;
+      return c.unicode() >= '0' && c.unicode() <= '9';
+    case Item::UpperLetter:
+      *stored = c.toUpper();
+      return c.isLetter();
+    case Item::UpperAny:
+      *stored = c.toUpper();
+      return true;
+    case Item::Letter:
+      *stored = c;
+      return c.isLetter();
+    case Item::Any:
+      *stored = c;
+      return true;
+    case Item::Literal:
+      *stored = c;
+      return c == it.ch;
+    default:
+      return false;
   }
 }
 

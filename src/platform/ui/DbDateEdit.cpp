@@ -1,7 +1,5 @@
 #include "ui/DbDateEdit.h"
 
-#include "core/Formats.h"
-
 #include <QAction>
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -9,9 +7,10 @@
 #include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-
 #include <cmath>
 #include <limits>
+
+#include "core/Formats.h"
 
 namespace tav::ui {
 
@@ -76,7 +75,8 @@ void DateLineEdit::showCalendar() {
 // ---------------------------------------------------------------- DbDateEdit
 
 DbDateEdit::DbDateEdit(QWidget* parent) : DateLineEdit(parent) {
-  link_ = new DbFieldLink(this, [this] { read(); }, [this] { return commit(); });
+  link_ = new DbFieldLink(
+      this, [this] { read(); }, [this] { return commit(); });
   connect(this, &QLineEdit::textEdited, this, [this] { dirty_ = true; });
   connect(this, &DateLineEdit::datePicked, this, [this] {
     dirty_ = true;
@@ -84,7 +84,9 @@ DbDateEdit::DbDateEdit(QWidget* parent) : DateLineEdit(parent) {
   });
 }
 
-void DbDateEdit::setField(data::TableDataset* ds, const QString& field) { link_->setField(ds, field); }
+void DbDateEdit::setField(data::TableDataset* ds, const QString& field) {
+  link_->setField(ds, field);
+}
 
 void DbDateEdit::read() {
   dirty_ = false;
@@ -123,7 +125,8 @@ void DbDateEdit::keyPressEvent(QKeyEvent* e) {
 // ---------------------------------------------------------------- DbSpinEdit
 
 DbSpinEdit::DbSpinEdit(QWidget* parent) : QDoubleSpinBox(parent) {
-  link_ = new DbFieldLink(this, [this] { read(); }, [this] { return commit(); });
+  link_ = new DbFieldLink(
+      this, [this] { read(); }, [this] { return commit(); });
   setKeyboardTracking(false);
   setDecimals(0);
   setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
@@ -143,7 +146,9 @@ void DbSpinEdit::setField(data::TableDataset* ds, const QString& field) {
   link_->setField(ds, field);
 }
 
-QString DbSpinEdit::textFromValue(double value) const { return core::formatNumber(value, decimals()); }
+QString DbSpinEdit::textFromValue(double value) const {
+  return core::formatNumber(value, decimals());
+}
 
 double DbSpinEdit::valueFromText(const QString& text) const { return core::parseNumber(text); }
 

@@ -4,7 +4,8 @@
 //
 //   auto* grid = new DbGrid(this);
 //   grid->setDataset(&paises);
-//   grid->setColumns({{.field = "PAIS", .title = "País"}, {.field = "CODIGO", .title = "Código", .width = 6}});
+//   grid->setColumns({{.field = "PAIS", .title = "País"}, {.field = "CODIGO", .title = "Código",
+//   .width = 6}});
 //
 // The grid and the dataset follow each other: moving to another row of the grid moves the
 // dataset (which first posts the row being edited; when that post fails the grid stays on the
@@ -13,7 +14,6 @@
 // old value). Enter moves to the next cell, Escape cancels the row being edited.
 #include <QPointer>
 #include <QTableView>
-
 #include <functional>
 
 #include "data/TableDataset.h"
@@ -50,7 +50,8 @@ class DbGrid : public QTableView {
 
   // Colours of a cell, and the text it shows; both see the row through GridRow.
   void setCellStyle(std::function<void(const GridRow&, const GridColumn&, CellStyle&)> style);
-  void setCellText(std::function<QString(const GridRow&, const GridColumn&, const QString& text)> text);
+  void setCellText(
+      std::function<QString(const GridRow&, const GridColumn&, const QString& text)> text);
 
   // The footer shows when a column asks for one; sums and counts cover the dataset's rows.
   QString footerText(int column) const;
@@ -95,7 +96,7 @@ class DbGrid : public QTableView {
   QPointer<QObject> editorLink_;
   QStringList footerTexts_;
   int fixedColumns_ = 0;
-  bool following_ = false;      // the grid is moving to the dataset's row
+  bool following_ = false;  // the grid is moving to the dataset's row
   bool layingOut_ = false;
   std::function<void(const GridRow&, const GridColumn&, CellStyle&)> cellStyle_;
   std::function<QString(const GridRow&, const GridColumn&, const QString&)> cellText_;

@@ -1,10 +1,10 @@
 #include "ui/DbImage.h"
 
-#include "data/Errors.h"
-#include "ui/Guard.h"
-
 #include <QFile>
 #include <QImageReader>
+
+#include "data/Errors.h"
+#include "ui/Guard.h"
 
 namespace tav::ui {
 
@@ -45,11 +45,13 @@ bool DbImage::loadFromFile(const QString& path) {
   if (!guarded(this, [&] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-          throw data::ValidationError(QStringLiteral("No se puede abrir el fichero '%1'").arg(path));
+          throw data::ValidationError(
+              QStringLiteral("No se puede abrir el fichero '%1'").arg(path));
         bytes = file.readAll();
         QPixmap check;
         if (!check.loadFromData(bytes))
-          throw data::ValidationError(QStringLiteral("El fichero '%1' no contiene una imagen válida").arg(path));
+          throw data::ValidationError(
+              QStringLiteral("El fichero '%1' no contiene una imagen válida").arg(path));
       }))
     return false;
   return link_->write(bytes);

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 
 #include "data/TableDataset.h"

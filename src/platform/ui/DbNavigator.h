@@ -7,7 +7,6 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-
 #include <cstdint>
 
 #include "data/TableDataset.h"
@@ -40,9 +39,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(NavButtons)
 class DbNavigator : public QWidget {
   Q_OBJECT
  public:
-  static constexpr NavButtons kDefaultButtons{NavButton::First,  NavButton::Prior,  NavButton::Next,
-                                              NavButton::Last,   NavButton::Insert, NavButton::Delete,
-                                              NavButton::Post,   NavButton::Cancel, NavButton::Refresh};
+  static constexpr NavButtons kDefaultButtons{
+      NavButton::First,  NavButton::Prior, NavButton::Next,   NavButton::Last,   NavButton::Insert,
+      NavButton::Delete, NavButton::Post,  NavButton::Cancel, NavButton::Refresh};
 
   explicit DbNavigator(QWidget* parent = nullptr);
 

@@ -1,10 +1,5 @@
 #include "ui/FilterDialog.h"
 
-#include "core/Formats.h"
-#include "data/Errors.h"
-#include "ui/Forms.h"
-#include "ui/Guard.h"
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -13,6 +8,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include "core/Formats.h"
+#include "data/Errors.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
 
 namespace tav::ui {
 
@@ -26,9 +26,9 @@ constexpr const char* kRemembered = "tavFilterDialogLines";
 
 const QList<QPair<QString, CompareOp>>& operators() {
   static const QList<QPair<QString, CompareOp>> ops = {
-      {QStringLiteral("="), CompareOp::Equal},        {QStringLiteral("<>"), CompareOp::NotEqual},
-      {QStringLiteral("<"), CompareOp::Less},         {QStringLiteral("<="), CompareOp::LessEqual},
-      {QStringLiteral(">"), CompareOp::Greater},      {QStringLiteral(">="), CompareOp::GreaterEqual}};
+      {QStringLiteral("="), CompareOp::Equal},   {QStringLiteral("<>"), CompareOp::NotEqual},
+      {QStringLiteral("<"), CompareOp::Less},    {QStringLiteral("<="), CompareOp::LessEqual},
+      {QStringLiteral(">"), CompareOp::Greater}, {QStringLiteral(">="), CompareOp::GreaterEqual}};
   return ops;
 }
 
@@ -76,7 +76,8 @@ FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
         continue;
       Line line{f->name(), new QComboBox, new QLineEdit};
       for (const auto& [text, op] : operators()) line.op->addItem(text, int(op));
-      if (f->type() == FieldType::Date) line.value->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+      if (f->type() == FieldType::Date)
+        line.value->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
       if (f->type() == FieldType::Logical) line.value->setPlaceholderText(QStringLiteral("S/N"));
       const QStringList kept = remembered.value(f->name()).toStringList();
       if (kept.size() == 2) {
@@ -100,7 +101,8 @@ FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
   auto* buttons = new QDialogButtonBox(this);
   ok_ = buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
   clear_ = buttons->addButton(QStringLiteral("&Quitar filtro"), QDialogButtonBox::ResetRole);
-  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+  QPushButton* cancel =
+      buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   ok_->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(scroll);
@@ -127,7 +129,8 @@ data::Condition FilterDialog::condition() const {
     const data::Field* f = ds_ ? ds_->findField(line.field) : nullptr;
     if (!f) continue;
     const auto op = CompareOp(line.op->currentData().toInt());
-    const data::Condition one = data::Condition::compare(line.field, op, operandFor(*f, line.value->text()));
+    const data::Condition one =
+        data::Condition::compare(line.field, op, operandFor(*f, line.value->text()));
     c = c.isEmpty() ? one : c && one;
   }
   return c;
@@ -137,15 +140,18 @@ void FilterDialog::remember() const {
   if (!ds_) return;
   QVariantMap kept;
   for (const Line& line : lines_)
-    if (!line.value->text().trimmed().isEmpty()) kept.insert(line.field, QStringList{line.op->currentText(), line.value->text()});
+    if (!line.value->text().trimmed().isEmpty())
+      kept.insert(line.field, QStringList{line.op->currentText(), line.value->text()});
   ds_->setProperty(kRemembered, kept);
 }
 
 void FilterDialog::apply() {
   if (!ds_) return;
   const data::Condition c = condition();  // refuses a bad value before anything changes
-  if (c.isEmpty()) ds_->clearFilter();
-  else ds_->setFilter(c);
+  if (c.isEmpty())
+    ds_->clearFilter();
+  else
+    ds_->setFilter(c);
   remember();
 }
 

@@ -1,16 +1,14 @@
 #include "ui/Forms.h"
 
-#include <QToolButton>
-
-#include "ui/Guard.h"
-
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
-
 #include <utility>
+
+#include "ui/Guard.h"
 
 namespace tav::ui {
 
@@ -24,7 +22,9 @@ bool ActivationFilter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::WindowActivate || !watched->isWidgetType()) return false;
   auto* window = static_cast<QWidget*>(watched);
   // Children get the event after their window; popups and tool tips never take the activation.
-  if (!window->isWindow() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) return false;
+  if (!window->isWindow() || window->windowType() == Qt::Popup ||
+      window->windowType() == Qt::ToolTip)
+    return false;
 
   if (window != form_) {
     // Read now: a modal dialog is modal while it is shown, not after exec() has returned.

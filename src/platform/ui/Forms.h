@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStyle>
-
 #include <functional>
 #include <memory>
 #include <type_traits>

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
-
 #include <functional>
 #include <memory>
 
@@ -46,31 +45,31 @@ struct CellStyle {
 
 struct GridColumn {
   enum class Editor {
-    Default,   // chosen from the field: check box for logicals, date for dates, text otherwise
+    Default,  // chosen from the field: check box for logicals, date for dates, text otherwise
     Text,
     CheckBox,
     PickList,  // a drop-down of pickList: shows the first of each pair, stores the second
     Lookup,    // a drop-down of the rows of lookupDataset
     Date,
     Spin,
-    Memo,      // the memo editor window, opened by a double click
+    Memo,  // the memo editor window, opened by a double click
   };
   enum class Footer { None, Text, Sum, Count };
 
-  QString field{};    // a field of the dataset (data, calculated or look-up)
-  QString title{};    // empty: the field's label; "~" breaks it into two lines
+  QString field{};  // a field of the dataset (data, calculated or look-up)
+  QString title{};  // empty: the field's label; "~" breaks it into two lines
   int width = 0;    // in characters; 0: the field's display width
   bool readOnly = false;
   Editor editor = Editor::Default;
   QList<QPair<QString, QString>> pickList{};  // shown, stored
   bool upperCase = false;
-  QString mask{};     // picture; empty: the field's edit mask
+  QString mask{};  // picture; empty: the field's edit mask
   // Lookup: the stored value is lookupKeyField of a row of lookupDataset, shown as its
   // lookupDisplayField.
   data::TableDataset* lookupDataset = nullptr;
   QString lookupKeyField{}, lookupDisplayField{};
   double spinMin = 0, spinMax = 0, spinStep = 1;  // both 0: the field's range, else unbounded
-  QString group{};    // a title over adjacent columns with the same group
+  QString group{};  // a title over adjacent columns with the same group
   Footer footer = Footer::None;
   QString footerText{};  // Footer::Text, or the label before a sum or count ("Total: ")
 };
@@ -128,9 +127,9 @@ class GridModel : public QAbstractTableModel {
   QPointer<data::TableDataset> ds_;
   QWidget* owner_;
   QList<GridColumn> columns_;
-  QVector<int> fieldIndex_;   // per column, the dataset's field position (-1 when missing)
-  int rows_ = 0;              // as the views know it
-  int insertRow_ = -1;        // the extra row of an insert, or -1
+  QVector<int> fieldIndex_;  // per column, the dataset's field position (-1 when missing)
+  int rows_ = 0;             // as the views know it
+  int insertRow_ = -1;       // the extra row of an insert, or -1
   bool wasActive_ = false;
   // Rows read lately, all their fields; dropped whenever the dataset changes.
   mutable QHash<int, QVector<QVariant>> cache_;

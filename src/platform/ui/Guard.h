@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QWidget>
-
 #include <exception>
 #include <functional>
 #include <type_traits>
@@ -29,7 +28,8 @@ bool guarded(QWidget* owner, const std::function<void()>& handler);
 // arguments or none; a pointer to a member function of Owner is called on owner. The connection
 // lives as long as both sender and owner.
 template <class Sender, class Signal, class Owner, class Handler>
-QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Owner* owner, Handler handler) {
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Owner* owner,
+                                       Handler handler) {
   static_assert(std::is_base_of_v<QWidget, Owner>, "the owner of a handler is a widget");
   return QObject::connect(sender, signal, owner, [owner, handler](auto&&... args) -> void {
     guarded(owner, [&] {

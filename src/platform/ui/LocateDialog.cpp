@@ -1,9 +1,5 @@
 #include "ui/LocateDialog.h"
 
-#include "core/Formats.h"
-#include "ui/Guard.h"
-#include "ui/MessageBox.h"
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -12,6 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "core/Formats.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
 
 namespace tav::ui {
 
@@ -23,11 +23,16 @@ namespace {
 QString shownText(const data::Field& f, const QVariant& v) {
   if (v.isNull()) return {};
   switch (f.type()) {
-    case FieldType::Numeric: case FieldType::Float: case FieldType::Double:
+    case FieldType::Numeric:
+    case FieldType::Float:
+    case FieldType::Double:
       return core::formatNumber(v.toDouble(), f.decimals());
-    case FieldType::Date: return core::formatDate(v.toDate());
-    case FieldType::Logical: return v.toBool() ? QStringLiteral("S") : QStringLiteral("N");
-    default: return v.toString().trimmed();
+    case FieldType::Date:
+      return core::formatDate(v.toDate());
+    case FieldType::Logical:
+      return v.toBool() ? QStringLiteral("S") : QStringLiteral("N");
+    default:
+      return v.toString().trimmed();
   }
 }
 
@@ -73,7 +78,8 @@ LocateDialog::LocateDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
 
 void LocateDialog::setSearch(const QString& field, const QString& value, bool anywhere) {
   for (int i = 0; i < fields_->count(); ++i)
-    if (fields_->itemData(i).toString().compare(field, Qt::CaseInsensitive) == 0) fields_->setCurrentIndex(i);
+    if (fields_->itemData(i).toString().compare(field, Qt::CaseInsensitive) == 0)
+      fields_->setCurrentIndex(i);
   value_->setText(value);
   (anywhere ? anywhere_ : atStart_)->setChecked(true);
 }
@@ -102,6 +108,8 @@ bool LocateDialog::findFrom(int from) {
 
 bool LocateDialog::findFirst() { return findFrom(0); }
 
-bool LocateDialog::findNext() { return findFrom(ds_ && ds_->isActive() ? ds_->currentRow() + 1 : 0); }
+bool LocateDialog::findNext() {
+  return findFrom(ds_ && ds_->isActive() ? ds_->currentRow() + 1 : 0);
+}
 
 }  // namespace tav::ui

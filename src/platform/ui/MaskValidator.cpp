@@ -22,19 +22,28 @@ QString sequencePattern(const QString& p, int& i, bool inBrackets) {
 QString itemPattern(const QString& p, int& i) {
   const QChar c = p.at(i++);
   switch (c.unicode()) {
-    case '#': return QStringLiteral("[0-9]");
-    case '&': case '?': return QStringLiteral("\\p{L}");
-    case '!': case '@': return QStringLiteral("[\\s\\S]");
-    case ';': return QRegularExpression::escape(i < p.size() ? QString(p.at(i++)) : QStringLiteral(";"));
-    case '[': return QStringLiteral("(?:") + sequencePattern(p, i, true) + QStringLiteral(")?");
+    case '#':
+      return QStringLiteral("[0-9]");
+    case '&':
+    case '?':
+      return QStringLiteral("\\p{L}");
+    case '!':
+    case '@':
+      return QStringLiteral("[\\s\\S]");
+    case ';':
+      return QRegularExpression::escape(i < p.size() ? QString(p.at(i++)) : QStringLiteral(";"));
+    case '[':
+      return QStringLiteral("(?:") + sequencePattern(p, i, true) + QStringLiteral(")?");
     case '*': {
       QString digits;
-      while (i < p.size() && p.at(i).unicode() >= '0' && p.at(i).unicode() <= '9') digits += p.at(i++);
+      while (i < p.size() && p.at(i).unicode() >= '0' && p.at(i).unicode() <= '9')
+        digits += p.at(i++);
       if (i >= p.size()) return QStringLiteral("\\*");  // a trailing '*' stands for itself
       const QString inner = QStringLiteral("(?:") + itemPattern(p, i) + u')';
       return digits.isEmpty() ? inner + u'*' : inner + u'{' + digits + u'}';
     }
-    default: return QRegularExpression::escape(QString(c));
+    default:
+      return QRegularExpression::escape(QString(c));
   }
 }
 

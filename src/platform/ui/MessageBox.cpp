@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-
 #include <array>
 #include <utility>
 
@@ -34,22 +33,32 @@ constexpr std::array<ButtonInfo, 11> kButtons{{
 
 QString iconCaption(Icon icon) {
   switch (icon) {
-    case Icon::Information: return QStringLiteral("Información");
-    case Icon::Warning: return QStringLiteral("Advertencia");
-    case Icon::Error: return QStringLiteral("Error");
-    case Icon::Question: return QStringLiteral("Confirmación");
-    case Icon::None: break;
+    case Icon::Information:
+      return QStringLiteral("Información");
+    case Icon::Warning:
+      return QStringLiteral("Advertencia");
+    case Icon::Error:
+      return QStringLiteral("Error");
+    case Icon::Question:
+      return QStringLiteral("Confirmación");
+    case Icon::None:
+      break;
   }
   return applicationTitle();
 }
 
 QMessageBox::Icon qtIcon(Icon icon) {
   switch (icon) {
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Warning: return QMessageBox::Warning;
-    case Icon::Error: return QMessageBox::Critical;
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::None: break;
+    case Icon::Information:
+      return QMessageBox::Information;
+    case Icon::Warning:
+      return QMessageBox::Warning;
+    case Icon::Error:
+      return QMessageBox::Critical;
+    case Icon::Question:
+      return QMessageBox::Question;
+    case Icon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -93,7 +102,8 @@ QString displayText(const QString& text) {
   return s;
 }
 
-MessageSink::MessageSink(QObject* parent) : QObject(parent ? parent : QCoreApplication::instance()) {
+MessageSink::MessageSink(QObject* parent)
+    : QObject(parent ? parent : QCoreApplication::instance()) {
   setObjectName(QLatin1String(kObjectName));
 }
 
@@ -126,8 +136,8 @@ std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, const Message& mes
   return box;
 }
 
-Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon, Buttons buttons,
-                  Button defaultButton) {
+Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
+                  Buttons buttons, Button defaultButton) {
   Message m = completed({displayText(text), caption, icon, buttons, defaultButton});
   if (MessageSink* sink = MessageSink::current()) return sink->answer(m);
 
@@ -158,7 +168,8 @@ void showMessage(QWidget* parent, const QString& text) {
 }
 
 bool confirm(QWidget* parent, const QString& text, const QString& caption, Button defaultButton) {
-  return messageBox(parent, text, caption, Icon::Question, Button::Yes | Button::No, defaultButton) == Button::Yes;
+  return messageBox(parent, text, caption, Icon::Question, Button::Yes | Button::No,
+                    defaultButton) == Button::Yes;
 }
 
 QString applicationTitle() {

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-
 #include <memory>
 
 class QMessageBox;
@@ -83,8 +82,8 @@ std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, const Message& mes
 
 // Shows a modal box and returns the button pressed. A box closed without a button counts as
 // Cancel when it has one, else No when it has one, else its default button.
-Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon, Buttons buttons,
-                  Button defaultButton = Button::None);
+Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
+                  Buttons buttons, Button defaultButton = Button::None);
 
 // The usual boxes, with an "Aceptar" button.
 void information(QWidget* parent, const QString& text, const QString& caption = {});
@@ -93,7 +92,8 @@ void error(QWidget* parent, const QString& text, const QString& caption = {});
 // A box with the application's title, no icon and "Aceptar".
 void showMessage(QWidget* parent, const QString& text);
 // A yes/no question; true on "&Sí".
-bool confirm(QWidget* parent, const QString& text, const QString& caption = {}, Button defaultButton = Button::Yes);
+bool confirm(QWidget* parent, const QString& text, const QString& caption = {},
+             Button defaultButton = Button::Yes);
 
 // The title of the application's own boxes (the error box among them).
 QString applicationTitle();

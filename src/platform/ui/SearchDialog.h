@@ -7,7 +7,6 @@
 // first visible field), without regard to case.
 #include <QDialog>
 #include <QPointer>
-
 #include <cstdint>
 
 #include "data/TableDataset.h"
@@ -21,7 +20,8 @@ namespace tav::ui {
 class SearchDialog : public QDialog {
   Q_OBJECT
  public:
-  explicit SearchDialog(data::TableDataset* ds, QWidget* parent = nullptr, const QString& field = {});
+  explicit SearchDialog(data::TableDataset* ds, QWidget* parent = nullptr,
+                        const QString& field = {});
 
   // Upper-cases what is typed (the codes of most tables are stored in capitals).
   void setUpperCase(bool on);
@@ -35,7 +35,7 @@ class SearchDialog : public QDialog {
   QVariant keyFor(const QString& text) const;
 
   QPointer<data::TableDataset> ds_;
-  QString field_;          // searched when there is no active tag
+  QString field_;  // searched when there is no active tag
   dbf::FieldType keyType_ = dbf::FieldType::Character;
   std::uint32_t start_ = 0;
   QLabel* label_;

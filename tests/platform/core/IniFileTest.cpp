@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/Files.h"
 #include "core/IniFile.h"
@@ -257,8 +256,9 @@ TEST_F(IniFileTest, AFailedWriteThrowsAndAFailedReadGivesTheDefault) {
 TEST_F(IniFileTest, SeveralChangesGoInOneWrite) {
   put("[Curso]\r\nAno=2025\r\nViejo=1\r\n[Borrar]\r\nX=1\r\n");
   IniFile ini(path());
-  ini.apply({IniFile::Change::write("Curso", "Ano", "2026"), IniFile::Change::deleteKey("Curso", "Viejo"),
-             IniFile::Change::eraseSection("Borrar"), IniFile::Change::write("Nueva", "Clave", "v")});
+  ini.apply({IniFile::Change::write("Curso", "Ano", "2026"),
+             IniFile::Change::deleteKey("Curso", "Viejo"), IniFile::Change::eraseSection("Borrar"),
+             IniFile::Change::write("Nueva", "Clave", "v")});
   EXPECT_EQ(content(), QByteArray("[Curso]\r\nAno=2026\r\n\r\n[Nueva]\r\nClave=v\r\n"));
   EXPECT_FALSE(QFile::exists(path() + ".lck"));  // the lock leaves nothing behind
 }
@@ -271,7 +271,8 @@ TEST_F(IniFileTest, TwoProcessesWritingOneFileLoseNoKey) {
     children[c] = ::fork();
     if (children[c] == 0) {
       IniFile ini(path());
-      for (int i = 0; i < kKeys; ++i) ini.writeInteger(QStringLiteral("Puesto%1").arg(c), QString::number(i), i);
+      for (int i = 0; i < kKeys; ++i)
+        ini.writeInteger(QStringLiteral("Puesto%1").arg(c), QString::number(i), i);
       ::_exit(0);
     }
   }
@@ -282,5 +283,6 @@ TEST_F(IniFileTest, TwoProcessesWritingOneFileLoseNoKey) {
   }
   IniFile ini(path());
   EXPECT_EQ(ini.readString("Backup", "Fecha"), "01/12/2026");
-  for (int c = 0; c < 2; ++c) EXPECT_EQ(ini.keys(QStringLiteral("Puesto%1").arg(c)).size(), kKeys) << c;
+  for (int c = 0; c < 2; ++c)
+    EXPECT_EQ(ini.keys(QStringLiteral("Puesto%1").arg(c)).size(), kKeys) << c;
 }

@@ -48,18 +48,18 @@ TEST(FilterText, ParsedConditionsAgainstARow) {
   const FakeRow row = pupil();
   const std::pair<const char*, bool> cases[] = {
       {"NIVEL='ESO' and CURSO<='2'", true},
-      {"nivel = 'ESO   '", true},          // trailing blanks do not count
-      {"NIVEL='ES'", false},               // no prefix match
-      {"NIVEL='eso'", false},              // exact case
+      {"nivel = 'ESO   '", true},  // trailing blanks do not count
+      {"NIVEL='ES'", false},       // no prefix match
+      {"NIVEL='eso'", false},      // exact case
       {"NIVEL<>'ESO'", false},
       {"NIVEL='BACH' or CURSO='2'", true},
       {"not (NIVEL='BACH' or CURSO='1')", true},
       {"NIVEL='BACH' or CURSO='1' and NOTA>5", false},  // and binds tighter
       {"(NIVEL='BACH' or CURSO='2') and NOTA>7", false},
-      {"NOTA>='6.5'", true},               // quoted number against a numeric field
+      {"NOTA>='6.5'", true},  // quoted number against a numeric field
       {"NOTA > 6", true},
-      {"NOTA < '6,5'", false},             // a quoted number may carry a decimal comma
-      {"FALTAS = 0", false},               // a blank number is not zero
+      {"NOTA < '6,5'", false},  // a quoted number may carry a decimal comma
+      {"FALTAS = 0", false},    // a blank number is not zero
       {"FALTAS = NULL", true},
       {"FALTAS <> 3", true},
       {"FECHA >= '01/09/2026'", true},
@@ -67,7 +67,7 @@ TEST(FilterText, ParsedConditionsAgainstARow) {
       {"FECHA = '15/09/2026'", true},
       {"REPITE = 'T'", true},
       {"REPITE = TRUE", true},
-      {"BAJA = 'F'", true},                // a blank logical is false
+      {"BAJA = 'F'", true},  // a blank logical is false
       {"NOMBRE = 'O''Neill'", true},
       {"NOMBRE = \"O'Neill\"", true},
       {"", true},
@@ -88,7 +88,8 @@ TEST(FilterText, MalformedTextIsRefused) {
 
 TEST(Condition, BuiltInCodeAndMissingField) {
   const FakeRow row = pupil();
-  const Condition c = Condition::equal("NIVEL", "ESO") && Condition::compare("NOTA", CompareOp::Greater, 5);
+  const Condition c =
+      Condition::equal("NIVEL", "ESO") && Condition::compare("NOTA", CompareOp::Greater, 5);
   EXPECT_TRUE(c.test(row));
   EXPECT_FALSE((!c).test(row));
   EXPECT_TRUE((Condition::equal("NIVEL", "X") || Condition::equal("CURSO", "2")).test(row));
@@ -114,7 +115,8 @@ TEST(Databases, NamesIgnoreCaseAndRepoint) {
   EXPECT_EQ(db.folderFor(kTavDatos), "/data/C2026");
   EXPECT_EQ(db.names(), (QStringList{kTavDatos, kTavTerminal}));
   // Anything that is not a name is a folder, passed through the mapper.
-  Databases mapped([](const QString& f) { return f == "C:\\TAV32P" ? QStringLiteral("/root/c/TAV32P") : f; });
+  Databases mapped(
+      [](const QString& f) { return f == "C:\\TAV32P" ? QStringLiteral("/root/c/TAV32P") : f; });
   EXPECT_EQ(mapped.tablePath("C:\\TAV32P", "CONFIGUR"), "/root/c/TAV32P/CONFIGUR");
   EXPECT_TRUE(db.path("TavFotos").isEmpty());
 }

@@ -46,7 +46,7 @@ TEST(PictureMask, MatchesAndNormalises) {
       {"*[&#]", "a1b", false, {}},
       {"*{&, }", "costa rica", true, "COSTA RICA"},  // letters or blanks
       {"*{&, }", "costa rica 2", false, {}},
-      {"{SI,NO}", "no", false, {}},                  // literals keep their case
+      {"{SI,NO}", "no", false, {}},  // literals keep their case
       {"{SI,NO}", "NO", true, "NO"},
       {"{#,&&}#", "ab1", true, "AB1"},
       {"{#,&&}#", "a1", false, {}},

@@ -1,5 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFormLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
 #include "UiTestSupport.h"
 #include "data/Databases.h"
 #include "data/TableDataset.h"
@@ -11,18 +22,6 @@
 #include "ui/DbImage.h"
 #include "ui/DbNavigator.h"
 #include "ui/MessageBox.h"
-
-#include <QBuffer>
-#include <QFormLayout>
-#include <QImage>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QRadioButton>
-#include <QTemporaryDir>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-#include <memory>
 
 using namespace tav;
 using namespace tav::ui;
@@ -39,7 +38,8 @@ dbf::TagDef tagOn(const QString& field) {
 
 void typeText(QWidget* w, const QString& text) {
   for (QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + (c.unicode() - '0') : Qt::Key_A, Qt::NoModifier, QString(c));
+    QKeyEvent press(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + (c.unicode() - '0') : Qt::Key_A,
+                    Qt::NoModifier, QString(c));
     QApplication::sendEvent(w, &press);
   }
 }
@@ -65,14 +65,16 @@ class DbControlsTest : public ::testing::Test {
     dbf::Table::create(dir_.filePath("PAISES.DBF"), paises);
 
     paises_ = open("PAISES", "PAIS");
-    for (auto [code, name] : {std::pair{"724", "ESPAÑA"}, {"250", "FRANCIA"}, {"620", "PORTUGAL"}}) {
+    for (auto [code, name] :
+         {std::pair{"724", "ESPAÑA"}, {"250", "FRANCIA"}, {"620", "PORTUGAL"}}) {
       paises_->append();
       paises_->field("CODIGO")->setValue(code);
       paises_->field("PAIS")->setValue(QString::fromUtf8(name));
       paises_->post();
     }
     alumnos_ = open("ALUMNOS", "EXPED");
-    for (auto [exped, name] : {std::pair{"1", "ALONSO ANA"}, {"2", "BLANCO LUIS"}, {"3", "CANO EVA"}}) {
+    for (auto [exped, name] :
+         {std::pair{"1", "ALONSO ANA"}, {"2", "BLANCO LUIS"}, {"3", "CANO EVA"}}) {
       alumnos_->append();
       alumnos_->field("EXPED")->setValue(exped);
       alumnos_->field("NOMBRE")->setValue(name);
@@ -270,8 +272,8 @@ TEST_F(DbControlsTest, MemoRichTextSpinAndImage) {
 TEST_F(DbControlsTest, NavigatorMovesPostsAndConfirmsDeletion) {
   QWidget form;
   auto* nav = new DbNavigator(&form);
-  nav->setButtons(nav->buttons() | NavButton::BackPage | NavButton::ForwardPage | NavButton::Bookmark |
-                  NavButton::GotoBookmark);
+  nav->setButtons(nav->buttons() | NavButton::BackPage | NavButton::ForwardPage |
+                  NavButton::Bookmark | NavButton::GotoBookmark);
   nav->setPageSize(2);
   nav->setDataset(alumnos_.get());
   auto* nombre = new DbEdit(&form);

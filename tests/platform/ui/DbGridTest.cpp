@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <memory>
+
 #include "UiTestSupport.h"
 #include "data/Databases.h"
 #include "data/Errors.h"
@@ -8,15 +16,6 @@
 #include "ui/DbGrid.h"
 #include "ui/MaskValidator.h"
 #include "ui/MessageBox.h"
-
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QScrollBar>
-#include <QTemporaryDir>
-
-#include <memory>
 
 using namespace tav;
 using namespace tav::ui;
@@ -45,13 +44,16 @@ void pressEnter(QWidget* w) {
 }
 
 void typeText(QWidget* w, const QString& text) {
-  for (QChar c : text) sendKey(w, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_0, QString(c));
+  for (QChar c : text)
+    sendKey(w, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_0, QString(c));
 }
 
 void clickAt(QWidget* w, QPoint at) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &release);
 }
 
@@ -63,12 +65,14 @@ class DbGridTest : public ::testing::Test {
     sink_ = std::make_unique<MessageSink>();
     db_.setPath(data::kTavDatos, dir_.path());
     dbf::TableDef def;
-    def.fields = {FieldDef::C("CODIGO", 3), FieldDef::C("NOMBRE", 30), FieldDef::L("ACTIVO"),
-                  FieldDef::C("TIPO", 1), FieldDef::N("HORAS", 5, 1), FieldDef::D("ALTA")};
+    def.fields = {FieldDef::C("CODIGO", 3), FieldDef::C("NOMBRE", 30),  FieldDef::L("ACTIVO"),
+                  FieldDef::C("TIPO", 1),   FieldDef::N("HORAS", 5, 1), FieldDef::D("ALTA")};
     def.tags = {tagOn("CODIGO")};
     dbf::Table::create(dir_.filePath("MATERIAS.DBF"), def);
     auto t = dbf::Table::open(dir_.filePath("MATERIAS.DBF"));
-    const char* rows[][4] = {{"001", "LENGUA", "O", "4"}, {"002", "MATEMATICAS", "O", "4,5"}, {"003", "MUSICA", "P", "2"}};
+    const char* rows[][4] = {{"001", "LENGUA", "O", "4"},
+                             {"002", "MATEMATICAS", "O", "4,5"},
+                             {"003", "MUSICA", "P", "2"}};
     for (const auto& r : rows) {
       dbf::Record rec = t->blank();
       rec.setValue("CODIGO", r[0]);
@@ -105,7 +109,9 @@ class DbGridTest : public ::testing::Test {
         GridColumn{.field = "CODIGO", .title = "Código", .width = 6},
         GridColumn{.field = "NOMBRE", .title = "Nombre de la~materia", .upperCase = true},
         GridColumn{.field = "ACTIVO", .title = "Activa"},
-        GridColumn{.field = "TIPO", .title = "Tipo", .editor = GridColumn::Editor::PickList,
+        GridColumn{.field = "TIPO",
+                   .title = "Tipo",
+                   .editor = GridColumn::Editor::PickList,
                    .pickList = {{"Obligatoria", "O"}, {"Optativa", "P"}}},
         GridColumn{.field = "HORAS", .title = "Horas", .footer = GridColumn::Footer::Sum},
         GridColumn{.field = "ALTA", .title = "Alta"},
@@ -161,12 +167,13 @@ TEST_F(DbGridTest, TypingInCellsAndMovingToAnotherRowSavesTheRow) {
   ASSERT_EQ(grid->model()->rowCount(), 3);
   EXPECT_EQ(grid->model()->index(1, 1).data().toString(), "MATEMATICAS");
   EXPECT_EQ(grid->model()->index(1, 4).data().toString(), "4,5");
-  EXPECT_EQ(grid->model()->index(1, 3).data().toString(), "Obligatoria");  // pick list shows the name
+  EXPECT_EQ(grid->model()->index(1, 3).data().toString(),
+            "Obligatoria");  // pick list shows the name
 
   grid->setFocus();
   grid->setCurrentIndex(grid->model()->index(2, 1));
   EXPECT_EQ(ds->field("CODIGO")->asString(), "003");  // the dataset follows the grid
-  typeText(grid.get(), "s");  // the first key opens the editor
+  typeText(grid.get(), "s");                          // the first key opens the editor
   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
   ASSERT_NE(editor, nullptr);
   typeText(editor, "olfeo");
@@ -244,8 +251,12 @@ TEST_F(DbGridTest, PickListEditorStoresTheCode) {
 
   // A look-up column shows the description of the code found in another dataset.
   auto others = open();
-  grid->addColumn(GridColumn{.field = "CODIGO", .title = "Materia", .editor = GridColumn::Editor::Lookup,
-                             .lookupDataset = others.get(), .lookupKeyField = "CODIGO", .lookupDisplayField = "NOMBRE"});
+  grid->addColumn(GridColumn{.field = "CODIGO",
+                             .title = "Materia",
+                             .editor = GridColumn::Editor::Lookup,
+                             .lookupDataset = others.get(),
+                             .lookupKeyField = "CODIGO",
+                             .lookupDisplayField = "NOMBRE"});
   EXPECT_EQ(grid->model()->index(1, 6).data().toString(), "MATEMATICAS");
 }
 
@@ -328,7 +339,8 @@ TEST_F(DbGridTest, CallbacksFooterGroupsFixedColumnsAndRunTimeColumns) {
   grid->setCellText([](const GridRow& row, const GridColumn& column, const QString& text) {
     return column.field == "CODIGO" && row.value("TIPO").toString() == "P" ? text + " *" : text;
   });
-  EXPECT_EQ(grid->model()->index(0, 4).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 230, 200));
+  EXPECT_EQ(grid->model()->index(0, 4).data(Qt::BackgroundRole).value<QColor>(),
+            QColor(255, 230, 200));
   EXPECT_FALSE(grid->model()->index(2, 4).data(Qt::BackgroundRole).isValid());
   EXPECT_EQ(grid->model()->index(2, 0).data().toString(), "003 *");
   EXPECT_EQ(grid->footerText(4), "10,5");
@@ -336,7 +348,8 @@ TEST_F(DbGridTest, CallbacksFooterGroupsFixedColumnsAndRunTimeColumns) {
   // A column added while the grid is shown, with a group title over two columns.
   QList<GridColumn> columns = grid->columns();
   columns[4].group = "Carga";
-  columns.insert(5, GridColumn{.field = "HORAS", .title = "Horas~semana", .width = 7, .group = "Carga"});
+  columns.insert(
+      5, GridColumn{.field = "HORAS", .title = "Horas~semana", .width = 7, .group = "Carga"});
   grid->setColumns(columns);
   EXPECT_EQ(grid->model()->columnCount(), 7);
   EXPECT_EQ(grid->model()->headerData(5, Qt::Horizontal).toString(), "Horas\nsemana");
@@ -344,7 +357,7 @@ TEST_F(DbGridTest, CallbacksFooterGroupsFixedColumnsAndRunTimeColumns) {
   grid->resize(520, 220);
   QApplication::processEvents();
   grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
-  EXPECT_LT(grid->columnViewportPosition(0), 0);  // scrolled sideways...
+  EXPECT_LT(grid->columnViewportPosition(0), 0);     // scrolled sideways...
   auto* fixedPart = grid->findChild<QTableView*>();  // ...while the fixed columns stay over it
   ASSERT_NE(fixedPart, nullptr);
   EXPECT_TRUE(fixedPart->isVisible());

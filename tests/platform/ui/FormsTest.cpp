@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
-#include "core/UserError.h"
-#include "ui/Forms.h"
-#include "ui/MessageBox.h"
-
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-
 #include <memory>
+
+#include "UiTestSupport.h"
+#include "core/UserError.h"
+#include "ui/Forms.h"
+#include "ui/MessageBox.h"
 
 using namespace tav::ui;
 
@@ -130,7 +129,8 @@ TEST(FormButtons, ExecAndDeleteReadsTheClosedFormThenDeletesIt) {
     f->accept();
   });
   QString read;
-  EXPECT_EQ(execAndDelete<QDialog>(form, [&](QDialog& d) { read = d.windowTitle(); }), QDialog::Accepted);
+  EXPECT_EQ(execAndDelete<QDialog>(form, [&](QDialog& d) { read = d.windowTitle(); }),
+            QDialog::Accepted);
   EXPECT_EQ(read, "Leído");
   EXPECT_TRUE(form.isNull());
 

@@ -1,17 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QSpinBox>
+#include <memory>
+#include <stdexcept>
+
 #include "UiTestSupport.h"
 #include "core/Files.h"
 #include "data/Errors.h"
 #include "dbf/Errors.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
-
-#include <QPushButton>
-#include <QSpinBox>
-
-#include <memory>
-#include <stdexcept>
 
 using namespace tav::ui;
 
@@ -41,16 +40,19 @@ TEST(Guard, ReportsTheErrorsTextInTheErrorBox) {
     std::function<void()> handler;
     QString shown;
   } cases[] = {
-      {"file copy", [] { throw tav::core::IoError(QStringLiteral("¡Código no válido!")); }, "¡Código no válido!"},
-      {"broken rule", [] { throw tav::data::ValidationError(QStringLiteral("Falta el nombre")); }, "Falta el nombre"},
-      {"engine",
-       [] { throw tav::dbf::errors::recordLocked(QStringLiteral("ALUMNOS")); },
+      {"file copy", [] { throw tav::core::IoError(QStringLiteral("¡Código no válido!")); },
+       "¡Código no válido!"},
+      {"broken rule", [] { throw tav::data::ValidationError(QStringLiteral("Falta el nombre")); },
+       "Falta el nombre"},
+      {"engine", [] { throw tav::dbf::errors::recordLocked(QStringLiteral("ALUMNOS")); },
        "El registro está bloqueado por otro usuario"},
-      {"two lines", [] { throw tav::core::UserError(QStringLiteral("No existe el curso\n\rProceso ABORTADO")); },
+      {"two lines",
+       [] { throw tav::core::UserError(QStringLiteral("No existe el curso\n\rProceso ABORTADO")); },
        "No existe el curso\nProceso ABORTADO"},
       // Texts not written for the user: a library's, or one thrown past the UserError type.
       {"library error", [] { throw std::out_of_range("vector"); }, "Error inesperado."},
-      {"plain runtime error", [] { throw std::runtime_error("Código no válido"); }, "Error inesperado."},
+      {"plain runtime error", [] { throw std::runtime_error("Código no válido"); },
+       "Error inesperado."},
       {"not an exception class", [] { throw ThrownNothing{}; }, "Error inesperado."},
   };
   for (const Case& c : cases) {
@@ -99,7 +101,6 @@ TEST(Guard, SignalHandlersNeverLetAnExceptionOut) {
   ASSERT_EQ(sink.messages.size(), 3);
   EXPECT_EQ(sink.messages[0].text, "Código no válido");
   EXPECT_EQ(sink.messages[2].text, "Valor fuera de rango");
-
 }
 
 TEST(Guard, ConnectionEndsWithItsOwner) {

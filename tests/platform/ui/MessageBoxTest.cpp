@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
-#include "ui/MessageBox.h"
-
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-
 #include <functional>
+
+#include "UiTestSupport.h"
+#include "ui/MessageBox.h"
 
 using namespace tav::ui;
 
@@ -40,14 +39,13 @@ QAbstractButton* buttonWithText(QMessageBox* box, const QString& text) {
 }  // namespace
 
 TEST(MessageBox, TwoLineMessagesBreakOnceWhateverTheOrder) {
-  struct Case { QString in, out; } cases[] = {
-      {"Uno\n\rDos", "Uno\nDos"},
-      {"Uno\r\nDos", "Uno\nDos"},
-      {"Uno\rDos", "Uno\nDos"},
-      {"Uno\nDos", "Uno\nDos"},
+  struct Case {
+    QString in, out;
+  } cases[] = {
+      {"Uno\n\rDos", "Uno\nDos"},       {"Uno\r\nDos", "Uno\nDos"},
+      {"Uno\rDos", "Uno\nDos"},         {"Uno\nDos", "Uno\nDos"},
       {"Uno\n\r\n\rDos", "Uno\n\nDos"},  // two breaks leave a blank line
-      {"Sin saltos", "Sin saltos"},
-      {"", ""},
+      {"Sin saltos", "Sin saltos"},     {"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in.toStdString());
@@ -67,15 +65,22 @@ TEST(MessageBox, BuiltBoxHasSpanishButtonsDefaultAndEscape) {
       {Button::Yes | Button::No, Button::No, {"&No", "&Sí"}, "&No", "&No"},
       {Button::Ok | Button::Cancel, Button::None, {"Aceptar", "Cancelar"}, "Aceptar", "Cancelar"},
       {Button::Ok, Button::None, {"Aceptar"}, "Aceptar", "Aceptar"},
-      {Button::Abort | Button::Retry | Button::Ignore, Button::None, {"&Anular", "&Ignorar", "&Reintentar"}, "&Anular",
+      {Button::Abort | Button::Retry | Button::Ignore,
+       Button::None,
+       {"&Anular", "&Ignorar", "&Reintentar"},
+       "&Anular",
        "&Anular"},
-      {Button::Yes | Button::No | Button::All | Button::Cancel, Button::Cancel,
-       {"&No", "&Sí", "&Todos", "Cancelar"}, "Cancelar", "Cancelar"},
+      {Button::Yes | Button::No | Button::All | Button::Cancel,
+       Button::Cancel,
+       {"&No", "&Sí", "&Todos", "Cancelar"},
+       "Cancelar",
+       "Cancelar"},
       {Buttons(), Button::None, {"Aceptar"}, "Aceptar", "Aceptar"},  // a box always has a button
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.texts.join(',').toStdString() + " default " + c.defaultText.toStdString());
-    auto box = buildMessageBox(nullptr, {"Texto", "Título", Icon::Question, c.buttons, c.defaultButton});
+    auto box =
+        buildMessageBox(nullptr, {"Texto", "Título", Icon::Question, c.buttons, c.defaultButton});
     EXPECT_EQ(buttonTexts(*box), c.texts);
     ASSERT_NE(box->defaultButton(), nullptr);
     EXPECT_EQ(box->defaultButton()->text(), c.defaultText);
@@ -86,7 +91,10 @@ TEST(MessageBox, BuiltBoxHasSpanishButtonsDefaultAndEscape) {
 
 TEST(MessageBox, CaptionFollowsIconWhenNotGivenAndTextIsPlain) {
   uitest::ensureApplication();
-  struct Case { Icon icon; QString caption; } cases[] = {
+  struct Case {
+    Icon icon;
+    QString caption;
+  } cases[] = {
       {Icon::Information, "Información"}, {Icon::Warning, "Advertencia"}, {Icon::Error, "Error"},
       {Icon::Question, "Confirmación"},   {Icon::None, "TAV32"},
   };
@@ -94,8 +102,8 @@ TEST(MessageBox, CaptionFollowsIconWhenNotGivenAndTextIsPlain) {
     auto box = buildMessageBox(nullptr, {"x", {}, c.icon, Button::Ok, Button::None});
     EXPECT_EQ(box->windowTitle(), c.caption);
   }
-  auto box = buildMessageBox(nullptr, {"BORRAR <b>TODO</b>\n\r¿Continuar?", "Atención", Icon::Warning,
-                                       Button::Ok | Button::Cancel, Button::None});
+  auto box = buildMessageBox(nullptr, {"BORRAR <b>TODO</b>\n\r¿Continuar?", "Atención",
+                                       Icon::Warning, Button::Ok | Button::Cancel, Button::None});
   EXPECT_EQ(box->windowTitle(), "Atención");
   EXPECT_EQ(box->text(), "BORRAR <b>TODO</b>\n¿Continuar?");
   EXPECT_EQ(box->textFormat(), Qt::PlainText);  // no markup taken from stored texts
@@ -114,12 +122,14 @@ TEST(MessageBox, ShownBoxReturnsThePressedButton) {
   EXPECT_TRUE(confirm(nullptr, "¿Seguro?", {}, Button::No));
 
   whenBoxShows([](QMessageBox* box) { buttonWithText(box, "&Reintentar")->click(); });
-  EXPECT_EQ(messageBox(nullptr, "Disco", "Atención", Icon::Error, Button::Abort | Button::Retry | Button::Ignore),
+  EXPECT_EQ(messageBox(nullptr, "Disco", "Atención", Icon::Error,
+                       Button::Abort | Button::Retry | Button::Ignore),
             Button::Retry);
 
   // Closed without a button: Cancel when the box has it, else No.
   whenBoxShows([](QMessageBox* box) { box->reject(); });
-  EXPECT_EQ(messageBox(nullptr, "x", {}, Icon::Warning, Button::Ok | Button::Cancel), Button::Cancel);
+  EXPECT_EQ(messageBox(nullptr, "x", {}, Icon::Warning, Button::Ok | Button::Cancel),
+            Button::Cancel);
   whenBoxShows([](QMessageBox* box) { box->close(); });
   EXPECT_EQ(messageBox(nullptr, "x", {}, Icon::Question, Button::Yes | Button::No), Button::No);
 }
@@ -132,7 +142,8 @@ TEST(MessageBox, SinkRecordsBoxesAndAnswersForTheUser) {
     sink.answers = {Button::No, Button::Cancel};
 
     EXPECT_FALSE(confirm(nullptr, "¿Borrar?\n\rNo se puede deshacer", "Borrar Nivel"));
-    EXPECT_EQ(messageBox(nullptr, "a", "b", Icon::Warning, Button::Ok | Button::Cancel), Button::Cancel);
+    EXPECT_EQ(messageBox(nullptr, "a", "b", Icon::Warning, Button::Ok | Button::Cancel),
+              Button::Cancel);
     // No answers left: the default button answers.
     EXPECT_TRUE(confirm(nullptr, "¿Seguir?"));
     EXPECT_FALSE(confirm(nullptr, "¿Seguir?", {}, Button::No));
