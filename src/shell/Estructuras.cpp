@@ -1,6 +1,9 @@
 #include "shell/Estructuras.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QtEndian>
@@ -40,20 +43,36 @@ const QString kLetras = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
 // Keeps a second workstation (or a second run) from rebuilding the tables of a folder while this
 // one does. A lock left by a program that died is taken over (same machine: at once; another
-// machine: once it is old).
+// machine: once it is old). A lock file that names no owner was left by a program killed between
+// making it and writing into it: once it has stayed empty for a moment it is taken over too,
+// instead of being waited for as if another workstation were at work.
 class BloqueoCarpeta {
  public:
-  explicit BloqueoCarpeta(const QString& carpeta) : lock_(QDir(carpeta).filePath(QStringLiteral("ESTRUCT.LCK"))) {
-    if (lock_.tryLock(15000)) return;
-    if (lock_.error() == QLockFile::LockFailedError)
-      throw DbfError(ErrorKind::InUse,
-                     QStringLiteral("Otro puesto está actualizando las tablas de «%1». Inténtelo de nuevo más tarde.")
-                         .arg(QDir::toNativeSeparators(carpeta)));
-    throw DbfError(ErrorKind::Io, QStringLiteral("No se puede escribir en la carpeta «%1».")
-                                      .arg(QDir::toNativeSeparators(carpeta)));
+  explicit BloqueoCarpeta(const QString& carpeta)
+      : fichero_(QDir(carpeta).filePath(QStringLiteral("ESTRUCT.LCK"))), lock_(fichero_) {
+    QDeadlineTimer plazo(15000);
+    while (!lock_.tryLock(250)) {
+      if (lock_.error() != QLockFile::LockFailedError)
+        throw DbfError(ErrorKind::Io, QStringLiteral("No se puede escribir en la carpeta «%1».")
+                                          .arg(QDir::toNativeSeparators(carpeta)));
+      if (SinDueno()) {
+        lock_.removeStaleLockFile();
+      } else if (plazo.hasExpired()) {
+        throw DbfError(ErrorKind::InUse,
+                       QStringLiteral("Otro puesto está actualizando las tablas de «%1». Inténtelo de nuevo más tarde.")
+                           .arg(QDir::toNativeSeparators(carpeta)));
+      }
+    }
   }
 
  private:
+  // Empty for longer than any writer takes to say who it is.
+  bool SinDueno() const {
+    const QFileInfo f(fichero_);
+    return f.exists() && f.size() == 0 && f.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000;
+  }
+
+  QString fichero_;
   QLockFile lock_;
 };
 
