@@ -429,6 +429,22 @@ TEST_F(Carpetas, AHalfBuiltCopyIsDiscardedAndTheTableRebuiltAgain) {
   compruebaActualizada(p.PathDatos, {}, asignom, evaldate);
 }
 
+TEST_F(Carpetas, AnEmptyLockFileLeftByAKilledRunIsTakenOverAtOnce) {
+  creaAntigua(p.PathDatos, plantillas(), {});
+  const QVector<QVariantMap> asignom = filas(datos("ASIGNOM")), evaldate = filas(datos("EVALDATE"));
+  // A run killed between making its lock file and writing who it is leaves it empty.
+  QFile lock(QDir(p.PathDatos).filePath("ESTRUCT.LCK"));
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  lock.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime);
+  lock.close();
+  QElapsedTimer reloj;
+  reloj.start();
+  ActualizaEstructuras(p);
+  EXPECT_LT(reloj.elapsed(), 5000);  // not waited for as another workstation's
+  compruebaActualizada(p.PathDatos, {}, asignom, evaldate);
+  EXPECT_FALSE(QFile::exists(QDir(p.PathDatos).filePath("ESTRUCT.LCK")));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The school in CENTROS
 
