@@ -8,6 +8,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "core/IniFile.h"
+#include "core/Text.h"
 #include "core/UserError.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
@@ -99,8 +100,7 @@ QString CifraClaveCorreo(const QByteArray& llave, const QString& clave) {
 }
 
 QString DescifraClaveCorreo(const QByteArray& llave, const QString& guardada) {
-  QString texto = guardada;
-  while (texto.endsWith(u' ')) texto.chop(1);
+  QString texto = tav::core::trimRight(guardada);
   if (texto.isEmpty() || texto[0] != QChar(kMarca)) return texto;
   texto.remove(0, 1);
   const QString& a = alfabeto();

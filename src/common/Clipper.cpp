@@ -9,9 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/CodePage.h"
+#include "core/Text.h"
 #include "data/Databases.h"
+#include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
 
@@ -31,11 +34,7 @@ QString LTrim(const QString& S) {
   return S.mid(i);
 }
 
-QString RTrim(const QString& S) {
-  qsizetype n = S.size();
-  while (n > 0 && S.at(n - 1) == kBlank) --n;
-  return S.left(n);
-}
+QString RTrim(const QString& S) { return tav::core::trimRight(S); }
 
 QString AllTrim(const QString& S) { return LTrim(RTrim(S)); }
 
@@ -255,13 +254,8 @@ QString BreakLongWords(const QString& S, int N) {
 
 namespace {
 
-QString WithoutTrailingBlanks(QString s) {
-  while (s.endsWith(kBlank)) s.chop(1);
-  return s;
-}
-
 QString TextOf(const tav::dbf::Cursor& c, int field) {
-  return WithoutTrailingBlanks(c.record().value(field).toString());
+  return tav::core::trimRight(c.record().value(field).toString());
 }
 
 // Walks the evaluations of level Nivel in the order of the tag NIVEL and returns the code of
@@ -276,8 +270,8 @@ QString FirstEvaluation(const tav::data::Databases& Bases, const QString& Databa
   const int tipo = evaluaciones->fieldIndex(QStringLiteral("TIPO"));
   const int clave = evaluaciones->fieldIndex(QStringLiteral("CLAVE"));
   const int nivelClave = evaluaciones->fieldIndex(QStringLiteral("NIVELCLAVE"));
-  const QString buscado = WithoutTrailingBlanks(Nivel);
-  const QString tipoBuscado = WithoutTrailingBlanks(Tipo);
+  const QString buscado = tav::core::trimRight(Nivel);
+  const QString tipoBuscado = tav::core::trimRight(Tipo);
   tav::dbf::Cursor c(*evaluaciones, QStringLiteral("NIVEL"));
   // A text key finds by prefix: the rows from there on are the level's while NIVEL is the level.
   c.findNearest(buscado);
@@ -297,14 +291,11 @@ QString EvalKeyByType(const tav::data::Databases& Bases, const QString& Database
 
 QString EvalKeyByTypeForCourse(const tav::data::Databases& Bases, const QString& DatabaseName,
                                const QString& Nivel, const QString& Tipo, const QString& Curso) {
-  auto fechas = tav::dbf::Table::open(Bases.tablePath(DatabaseName, QStringLiteral("EVALDATE.DBF")),
-                                      {tav::dbf::OpenMode::ReadOnly});
-  const int campo = fechas->fieldIndex(QStringLiteral("NIVEVALCUR"));
-  tav::dbf::Cursor c(*fechas, QStringLiteral("NIVEVALCUR"));
+  const std::unique_ptr<tav::data::TableDataset> fechas(tav::data::TableDataset::openOn(
+      &Bases, nullptr, DatabaseName, QStringLiteral("EVALDATE"), {}, {.readOnly = true}));
   return FirstEvaluation(Bases, DatabaseName, Nivel, Tipo, [&](const QString& nivelClave) {
-    const QString clave = WithoutTrailingBlanks(PadR(nivelClave, 8) + Curso);
-    c.findNearest(clave);
-    return !c.eof() && c.recno() != 0 && TextOf(c, campo) == clave;
+    const QString clave = tav::core::trimRight(PadR(nivelClave, 8) + Curso);
+    return fechas->findSavedRow({QStringLiteral("NIVEVALCUR")}, {clave}) != 0;
   });
 }
 

@@ -1,6 +1,5 @@
 #include "common/CodigosValidos.h"
 
-#include "common/TFamiliaCodigosForm.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 
@@ -15,12 +14,11 @@ void CompruebaCaracteresCodigo(const QString& codigo) {
 }
 
 void CompruebaCodigoNuevo(const tav::data::TableDataset& tabla, const QString& campo,
-                          const QString& tag, const QString& codigo,
-                          const QString& mensajeDuplicado) {
+                          const QString& codigo, const QString& mensajeDuplicado) {
   CompruebaCaracteresCodigo(codigo);
   const QString limpio = codigo.trimmed();
-  if (limpio.isEmpty()) return;
-  TFamiliaCodigosForm::ComprobarClaveUnica(tabla, campo, tag, limpio, mensajeDuplicado);
+  if (!limpio.isEmpty() && tabla.valueStoredInOtherRow(campo, limpio))
+    throw tav::data::ValidationError(mensajeDuplicado);
 }
 
 }  // namespace tav::common

@@ -21,11 +21,10 @@ inline const QString kCaracteresCodigo = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVW
 void CompruebaCaracteresCodigo(const QString& codigo);
 
 // Both steps for a code typed into `campo` of the open dataset `tabla`: the characters, then the
-// trimmed code looked up among the saved rows of the same table through a read-only cursor of
-// its own, on `tag` (empty: every row in stored order). A saved row holding it, the row being
-// edited included (with its saved value), refuses it with `mensajeDuplicado`.
+// trimmed code looked up among the saved rows of the same table (valueStoredInOtherRow). A saved
+// row holding it, the row being edited included (with its saved value), refuses it with
+// `mensajeDuplicado`.
 void CompruebaCodigoNuevo(const tav::data::TableDataset& tabla, const QString& campo,
-                          const QString& tag, const QString& codigo,
-                          const QString& mensajeDuplicado);
+                          const QString& codigo, const QString& mensajeDuplicado);
 
 }  // namespace tav::common

@@ -12,7 +12,6 @@ namespace tav::common {
 // How a newly typed key is looked up.
 struct ClaveFamilia {
   QString campo;    // the key field; empty: the member has no look-up
-  QString tag;      // the tag searched; empty: every row is read in stored order
   QString mensaje;  // the refusal, in capitals
 };
 

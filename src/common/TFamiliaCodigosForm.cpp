@@ -15,8 +15,6 @@
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
-#include "dbf/Cursor.h"
-#include "dbf/Table.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
 #include "ui/Forms.h"
@@ -25,19 +23,9 @@
 
 namespace tav::common {
 
-using tav::data::DatasetState;
 using tav::data::Field;
 using tav::data::TableDataset;
 using tav::data::ValidationError;
-
-namespace {
-
-QString sinBlancosFinales(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
-}
-
-}  // namespace
 
 TFamiliaCodigosForm::TFamiliaCodigosForm(ContextoPrincipal& principal, DefinicionFamilia definicion,
                                          QWidget* parent)
@@ -55,14 +43,13 @@ TFamiliaCodigosForm::TFamiliaCodigosForm(ContextoPrincipal& principal, Definicio
     Field* f = Tabla->findField(c.field);
     if (!f || f->kind() != Field::Kind::Data) continue;
     if (!c.mask.isEmpty() && f->editMask().isEmpty()) f->setEditMask(c.mask);
-    AnadirValidacion(f, [](Field& campo) { ComprobarMascara(campo); });
+    f->addValidator(&Field::checkMask);
   }
   if (!d.clave.campo.isEmpty()) {
     const ClaveFamilia clave = d.clave;
-    AnadirValidacion(Tabla->field(clave.campo), [clave](Field& campo) {
-      if (campo.isNull()) return;
-      ComprobarClaveUnica(campo.dataset(), clave.campo, clave.tag, ValorNormalizado(campo),
-                          clave.mensaje);
+    Tabla->field(clave.campo)->addValidator([clave](Field& campo) {
+      if (campo.dataset().valueStoredInOtherRow(clave.campo, campo.normalisedText()))
+        throw ValidationError(clave.mensaje);
     });
   }
 
@@ -153,13 +140,13 @@ void TFamiliaCodigosForm::GuardarClick() {
   if (!Tabla->isActive()) return;
   if (!Rejilla->commitEdit()) return;
   if (!tav::ui::commitEdits(Tabla)) return;
-  if (Tabla->state() == DatasetState::Edit || Tabla->state() == DatasetState::Insert) Tabla->post();
+  if (Tabla->isEditing()) Tabla->post();
   if (Definicion_.cerrarTablaAlGuardar && Definicion_.guardar == GuardarFamilia::Cierra)
     Tabla->close();
 }
 
 void TFamiliaCodigosForm::CancelarClick() {
-  if (Tabla->isActive() && Tabla->state() != DatasetState::Browse) Tabla->cancel();
+  if (Tabla->isEditing()) Tabla->cancel();
 }
 
 void TFamiliaCodigosForm::BuscarClick() {
@@ -171,53 +158,6 @@ void TFamiliaCodigosForm::BuscarClick() {
 
 void TFamiliaCodigosForm::ImprimirClick() {
   Principal.Servicios().LanzarInforme(Definicion_.plantilla);
-}
-
-void TFamiliaCodigosForm::ComprobarClaveUnica(const TableDataset& tabla, const QString& campo,
-                                              const QString& tag, const QString& valor,
-                                              const QString& mensaje) {
-  const QString buscado = sinBlancosFinales(valor);
-  auto otra = tav::dbf::Table::open(tabla.tablePath(), {tav::dbf::OpenMode::ReadOnly});
-  const int indice = otra->fieldIndex(campo);
-  if (indice < 0) throw ValidationError(QStringLiteral("Campo '%1' no encontrado").arg(campo));
-  tav::dbf::Cursor cursor(*otra, tag);
-  auto guardado = [&] { return sinBlancosFinales(cursor.record().value(indice).toString()); };
-  if (tag.isEmpty()) {
-    for (bool hay = cursor.first(); hay; hay = cursor.next())
-      if (guardado() == buscado) throw ValidationError(mensaje);
-    return;
-  }
-  // A key search on text matches by prefix: walk the rows that start with the value and
-  // compare each one whole.
-  cursor.findNearest(buscado);
-  for (; !cursor.eof(); cursor.next()) {
-    const QString g = guardado();
-    if (g == buscado) throw ValidationError(mensaje);
-    if (!g.startsWith(buscado)) break;
-  }
-}
-
-QString TFamiliaCodigosForm::ValorNormalizado(const Field& campo) {
-  const QString valor = sinBlancosFinales(campo.asString());
-  if (campo.editMask().isEmpty() || valor.isEmpty()) return valor;
-  const QString n = campo.editMask().normalise(valor);
-  return n.isNull() ? valor : n;
-}
-
-void TFamiliaCodigosForm::ComprobarMascara(const Field& campo) {
-  const QString valor = sinBlancosFinales(campo.asString());
-  if (campo.editMask().isEmpty() || valor.isEmpty()) return;
-  if (campo.editMask().normalise(valor).isNull())
-    throw ValidationError(QStringLiteral("'%1' no es un valor válido para el campo '%2'")
-                              .arg(valor, campo.displayLabel()));
-}
-
-void TFamiliaCodigosForm::AnadirValidacion(Field* campo, std::function<void(Field&)> comprobar) {
-  auto previa = campo->onValidate;
-  campo->onValidate = [previa, comprobar](Field& f) {
-    if (previa) previa(f);
-    comprobar(f);
-  };
 }
 
 }  // namespace tav::common

@@ -9,7 +9,7 @@
 //   d.tabla = "PAISES";
 //   d.orden = "PAIS";
 //   d.columnas = {{.field = "PAIS", .title = "País", .width = 30}, …};
-//   d.clave = {.campo = "PAIS", .tag = "PAIS", .mensaje = "YA EXISTE OTRO PAÍS DE IGUAL NOMBRE"};
+//   d.clave = {.campo = "PAIS", .mensaje = "YA EXISTE OTRO PAÍS DE IGUAL NOMBRE"};
 //   d.plantilla = "PAISES.TLD";
 //   class TPaisesForm : public TFamiliaCodigosForm {
 //     TPaisesForm(ContextoPrincipal& p, QWidget* parent) : TFamiliaCodigosForm(p, d, parent) {
@@ -22,11 +22,11 @@
 //    of the form so that SoloLectura makes it read-only;
 //  - a grid with the given columns and a navigator with the given buttons and page size; moving
 //    to another row saves the row being edited, deleting asks first;
-//  - the key look-up: when a value is typed in the key field, a second read-only table opened by
-//    the folder path is searched (on the tag, or every row in stored order when the member has no
-//    tag), and a SAVED row holding exactly that value refuses it with the member's message. The
-//    row being edited counts with its saved value, so typing again its own code is refused too.
-//    The value is compared as the field's mask stores it (upper-cased where the mask says so);
+//  - the key look-up: when a value is typed in the key field, the table's saved rows are searched
+//    (valueStoredInOtherRow: a cursor of the data layer on the same table) and a SAVED row holding
+//    exactly that value refuses it with the member's message. The row being edited counts with
+//    its saved value, so typing again its own code is refused too. The value is compared as the
+//    field's mask stores it (upper-cased where the mask says so); a blank value is never refused;
 //  - masks checked as soon as a value is written, not only when the row is posted;
 //  - the speed buttons "buscar" (the search dialog "Buscar", input upper-cased), "Imprimir" (the
 //    member's report template through the listings window) and "salir";
@@ -103,21 +103,6 @@ class TFamiliaCodigosForm : public QDialog {
   QPushButton* BotonAyuda;
   QHBoxLayout* BarraSuperior;  // navigator, speed buttons
   QVBoxLayout* Cuerpo;         // top bar, grid, bottom buttons
-
-  // The look-up every member uses: throws ValidationError(mensaje) when a saved row of the table
-  // of `tabla` holds `valor` in `campo` (compared exactly, trailing blanks aside). The table is
-  // opened read-only by its folder path, apart from `tabla` itself, and searched on `tag`, or
-  // read whole in stored order when `tag` is empty.
-  static void ComprobarClaveUnica(const tav::data::TableDataset& tabla, const QString& campo,
-                                  const QString& tag, const QString& valor, const QString& mensaje);
-  // The value of a text field as its mask stores it, trailing blanks removed; as it is when it
-  // does not fit the mask (the mask check refuses it then).
-  static QString ValorNormalizado(const tav::data::Field& campo);
-  // Refuses a value that does not fit the field's mask, with the message of the post check.
-  static void ComprobarMascara(const tav::data::Field& campo);
-  // Adds a check to a field's onValidate, after the ones it already has.
-  static void AnadirValidacion(tav::data::Field* campo,
-                               std::function<void(tav::data::Field&)> comprobar);
 
  private:
   DefinicionFamilia Definicion_;

@@ -40,7 +40,7 @@ TTextosNumeradosForm::TTextosNumeradosForm(ContextoPrincipal& principal, Definic
   Field* texto = Tabla->field(Textos.campoTexto);
   texto->setRequired(true);
   texto->setDisplayLabel(Textos.tituloTexto);
-  AnadirValidacion(codigo, [](Field& f) {
+  codigo->addValidator([](Field& f) {
     if (f.asString().trimmed().isEmpty())
       throw tav::data::ValidationError(QStringLiteral("¡ES OBLIGADO AL MENOS UN CARÁCTER!"));
   });

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "ui/MessageBox.h"
@@ -39,17 +40,11 @@ DefinicionFamilia definicion() {
   // The unique tag of AREAS indexes only the first row of a key and would hide a second one, so
   // a code in use is looked up and refused as it is typed.
   d.clave = {.campo = QStringLiteral("AREAS"),
-             .tag = QStringLiteral("AREAS"),
              .mensaje = QStringLiteral("YA EXISTE OTRA ÁREA CON IGUAL CÓDIGO")};
   d.plantilla = QStringLiteral("AREAS.TLD");
   d.contextoAyuda = TAreasForm::ContextoAyuda;
   d.alto = 400;
   return d;
-}
-
-QString sinBlancosFinales(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
 }
 
 }  // namespace
@@ -71,8 +66,8 @@ TAreasForm::TAreasForm(ContextoPrincipal& principal, QWidget* parent)
 }
 
 void TAreasForm::wwAreasTableBeforePost() {
-  const QString codigo = ValorNormalizado(*Tabla->field(QStringLiteral("AREAS"))).trimmed();
-  const QString descripcion = ValorNormalizado(*Tabla->field(QStringLiteral("DESCRIPCIO")));
+  const QString codigo = Tabla->field(QStringLiteral("AREAS"))->normalisedText().trimmed();
+  const QString descripcion = Tabla->field(QStringLiteral("DESCRIPCIO"))->normalisedText();
   // An incomplete row is refused by the required-field check after this; no subject is made for it.
   if (codigo.isEmpty() || descripcion.trimmed().isEmpty()) return;
 
@@ -89,7 +84,7 @@ void TAreasForm::wwAreasTableBeforePost() {
     return;
   }
   const QString nombre =
-      sinBlancosFinales(asignaturas.field(QStringLiteral("ASIGNATURA"))->asString());
+      tav::core::trimRight(asignaturas.field(QStringLiteral("ASIGNATURA"))->asString());
   if (nombre == descripcion) return;
   tav::ui::showMessage(
       this,

@@ -39,7 +39,6 @@ using common::SoloLectura;
 using common::TFamiliaCodigosForm;
 
 using tav::data::Condition;
-using tav::data::DatasetState;
 using tav::data::Field;
 using tav::data::kTavDatos;
 using tav::data::TableDataset;
@@ -52,11 +51,6 @@ QPushButton* boton(QWidget* form, const QString& texto, const QString& nombre) {
   auto* b = new QPushButton(texto, form);
   b->setObjectName(nombre);
   return b;
-}
-
-bool editando(const TableDataset* ds) {
-  return ds->isActive() &&
-         (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert);
 }
 
 // Whether the main window's item of that name is enabled for the user. The main window is the
@@ -115,10 +109,8 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
   t->field(QStringLiteral("LLACUR"))->setEditMask(QStringLiteral("!*2[!]"));
   t->field(QStringLiteral("AREA"))->setEditMask(QStringLiteral("&[!][!][!]"));
   for (const char* campo : {"CODASIG", "LLASIG", "LLACUR", "AREA"})
-    TFamiliaCodigosForm::AnadirValidacion(t->field(QString::fromLatin1(campo)), [](Field& f) {
-      TFamiliaCodigosForm::ComprobarMascara(f);
-    });
-  TFamiliaCodigosForm::AnadirValidacion(t->field(QStringLiteral("CODASIG")), [this](Field& f) {
+    t->field(QString::fromLatin1(campo))->addValidator(&Field::checkMask);
+  t->field(QStringLiteral("CODASIG"))->addValidator([this](Field& f) {
     wwAsignatCursosTableCODASIGValidate(f);
   });
   for (const QChar o : kOpcionesPlan)
@@ -308,7 +300,7 @@ void TAsignatCursosForm::Numerar(const QList<quint32>& filas) {
 
 void TAsignatCursosForm::CursoBoxEditChange() {
   TableDataset* t = Plan;
-  if (editando(t)) t->cancel();
+  if (t->isEditing()) t->cancel();
   if (NivelBox->currentText().trimmed().isEmpty() || CursoBox->currentText().trimmed().isEmpty()) {
     ClaveCurso_.clear();
     MostrarControles(false);
@@ -335,12 +327,10 @@ void TAsignatCursosForm::wwAsignatCursosTableCODASIGValidate(Field& campo) {
   if (campo.isNull()) return;
   if (NivelBox->currentText().trimmed().isEmpty() || CursoBox->currentText().trimmed().isEmpty())
     throw ValidationError(QStringLiteral("Sin definir Curso y/o Nivel"));
-  const QString codigo = TFamiliaCodigosForm::ValorNormalizado(campo).left(4).trimmed();
-  const Condition enCurso = Condition::equal(QStringLiteral("NIV_CUR"), ClaveCurso_) &&
-                            Condition::equal(QStringLiteral("CODASIG"), codigo);
+  const QString codigo = campo.normalisedText().left(4).trimmed();
   // The saved rows, this row's saved version included.
-  if (tav::data::countOf(Principal.Bases, tav::data::kTavDatos, QStringLiteral("ASIGCUR"),
-                         enCurso) > 0)
+  if (campo.dataset().findSavedRow({QStringLiteral("CODASIG"), QStringLiteral("NIV_CUR")},
+                                   {codigo, ClaveCurso_}) != 0)
     throw ValidationError(QStringLiteral("ESTA ASIGNATURA YA ESTÁ INCLUIDA EN ESTE NIVEL-CURSO"));
   if (!ListaAsignaturas_.contains(codigo) &&
       tav::ui::messageBox(this, QStringLiteral("¿Desea crearla ahora?"),
@@ -357,8 +347,7 @@ void TAsignatCursosForm::wwAsignatCursosTableOPCValidate(Field& campo) {
 void TAsignatCursosForm::wwAsignatCursosTableBeforePost() {
   if (Numerando_) return;  // only the order changes
   TableDataset* t = Plan;
-  const QString codigo =
-      TFamiliaCodigosForm::ValorNormalizado(*t->field(QStringLiteral("CODASIG"))).trimmed();
+  const QString codigo = t->field(QStringLiteral("CODASIG"))->normalisedText().trimmed();
   bool algunaOpcion = false;
   for (const QChar o : kOpcionesPlan)
     algunaOpcion =
@@ -425,7 +414,7 @@ void TAsignatCursosForm::IntercambiaOrden(quint32 actual, int orden, quint32 vec
 void TAsignatCursosForm::GuardarClick() {
   TableDataset* t = Plan;
   if (!Rejilla->commitEdit() || !tav::ui::commitEdits(t)) return;
-  if (editando(t)) t->post();
+  if (t->isEditing()) t->post();
   if (!ClaveCurso_.isEmpty()) {
     const quint32 actual = t->recno();
     Numerar(FilasMostradas());
@@ -435,7 +424,7 @@ void TAsignatCursosForm::GuardarClick() {
 }
 
 void TAsignatCursosForm::Cerrar() {
-  if (editando(Plan)) Plan->cancel();
+  if (Plan->isEditing()) Plan->cancel();
   reject();
 }
 

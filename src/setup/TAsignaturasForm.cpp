@@ -93,8 +93,9 @@ TAsignaturasForm::TAsignaturasForm(ContextoPrincipal& principal, TableDataset* g
 
   for (const char* campo : {"COD", "ASIGNATURA", "TIPO", "GRUPO"})
     Tabla->field(QString::fromLatin1(campo))->setRequired(true);
-  AnadirValidacion(Tabla->field(QStringLiteral("COD")),
-                   [this](Field& f) { wwAsignaturasTableCODValidate(f); });
+  Tabla->field(QStringLiteral("COD"))->addValidator([this](Field& f) {
+    wwAsignaturasTableCODValidate(f);
+  });
   Tabla->beforePost = [this](TableDataset&) { BeforePost(); };
   Tabla->beforeDelete = [this](TableDataset&) { BeforeDelete(); };
 
@@ -124,8 +125,7 @@ TAsignaturasForm::TAsignaturasForm(ContextoPrincipal& principal, TableDataset* g
 void TAsignaturasForm::wwAsignaturasTableCODValidate(Field& campo) {
   if (campo.isNull()) return;
   // As the mask stores it: a lower-case letter is taken upper-cased, anything else is checked.
-  CompruebaCodigoNuevo(*Tabla, QStringLiteral("COD"), QStringLiteral("COD"),
-                       ValorNormalizado(campo),
+  CompruebaCodigoNuevo(*Tabla, QStringLiteral("COD"), campo.normalisedText(),
                        QStringLiteral("YA EXISTE OTRA ASIGNATURA CON IGUAL CÓDIGO"));
 }
 

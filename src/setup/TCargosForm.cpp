@@ -26,7 +26,6 @@ using common::ContextoPrincipal;
 using common::MostrarAyuda;
 using common::SoloLectura;
 
-using tav::data::DatasetState;
 using tav::data::TableDataset;
 
 namespace {
@@ -65,8 +64,7 @@ TCargosForm::TCargosForm(ContextoPrincipal& principal, QWidget* parent)
     const QString mensaje = QString::fromUtf8(t.mensaje);
     ds->field(QStringLiteral("CODIGO"))->setRequired(true);
     ds->field(QStringLiteral("CODIGO"))->onValidate = [mensaje](tav::data::Field& f) {
-      CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CODIGO"), QStringLiteral("CODIGO"),
-                           f.asString(), mensaje);
+      CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CODIGO"), f.asString(), mensaje);
     };
     *tablas[i] = ds;
 
@@ -185,13 +183,12 @@ void TCargosForm::GuardarClick() {
   TableDataset* tabla = TablaDe(Paginas->currentIndex());
   RejillaDe(Paginas->currentIndex())->commitEdit();
   tav::ui::commitEdits(tabla);
-  if (tabla->state() == DatasetState::Edit || tabla->state() == DatasetState::Insert) tabla->post();
+  if (tabla->isEditing()) tabla->post();
 }
 
 void TCargosForm::CancelarClick() {
   TableDataset* tabla = TablaDe(Paginas->currentIndex());
-  if (tabla->state() == DatasetState::Edit || tabla->state() == DatasetState::Insert)
-    tabla->cancel();
+  if (tabla->isEditing()) tabla->cancel();
 }
 
 void TCargosForm::ImprimirClick() {

@@ -28,7 +28,6 @@ DefinicionTextos definicion() {
   d.botones |= tav::ui::NavButton::ForwardPage;
   d.pagina = 13;
   d.clave = {.campo = QStringLiteral("ABREVCOM"),
-             .tag = QStringLiteral("ABREVCOM"),
              .mensaje = QStringLiteral("YA EXISTE OTRO COMENTARIO CON IGUAL CÓDIGO")};
   d.textoCancelar = QStringLiteral("Cancelar");
   d.alto = 480;

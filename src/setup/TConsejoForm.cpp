@@ -21,7 +21,6 @@ DefinicionFamilia definicion() {
       {.field = QStringLiteral("CODIGO"), .title = QStringLiteral("Código"), .width = 7},
       {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 42}};
   d.clave = {.campo = QStringLiteral("CODIGO"),
-             .tag = QStringLiteral("CODIGO"),
              .mensaje = QStringLiteral("YA EXISTE OTRO CONSEJO CON IGUAL CÓDIGO")};
   return d;
 }
@@ -35,7 +34,7 @@ TConsejoForm::TConsejoForm(ContextoPrincipal& principal, QWidget* parent)
   codigo->setDisplayLabel(QStringLiteral("Código"));
   // One letter or one digit; the picture "!" upper-cases it, the check below keeps out the rest.
   codigo->setEditMask(QStringLiteral("!"));
-  AnadirValidacion(codigo, [](tav::data::Field& f) {
+  codigo->addValidator([](tav::data::Field& f) {
     const QString v = f.asString().trimmed();
     if (!v.isEmpty() && !v.at(0).isLetterOrNumber())
       throw tav::data::ValidationError(

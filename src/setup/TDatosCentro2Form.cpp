@@ -20,6 +20,7 @@
 #include "common/CodigosValidos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
+#include "core/Text.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
@@ -43,7 +44,6 @@ using common::ContextoPrincipal;
 using common::MostrarAyuda;
 using common::SoloLectura;
 
-using tav::data::DatasetState;
 using tav::data::TableDataset;
 using tav::dbf::FieldDef;
 
@@ -61,15 +61,6 @@ const QStringList kTiposConsejoEscolar = {
 namespace {
 
 const QString kCentro = QStringLiteral("CENTRO");
-
-bool editando(const TableDataset* ds) {
-  return ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert;
-}
-
-QString sinBlancosFinales(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
-}
 
 // The picture buttons stand raised beside their frames, unlike the flat speed bars.
 QToolButton* botonRapido(QWidget* owner, QStyle::StandardPixmap icono, const QString& hint,
@@ -142,27 +133,22 @@ TDatosCentro2Form::TDatosCentro2Form(ContextoPrincipal& principal, QWidget* pare
   // The unique tag on DPTO keeps one entry per name but lets a second row through unseen in that
   // order, so the name is checked here against the other saved rows.
   Dptos->beforePost = [](TableDataset& ds) {
-    const QString nombre = sinBlancosFinales(ds.field(QStringLiteral("DPTO"))->asString());
-    auto otra = tav::dbf::Table::open(ds.tablePath(), {tav::dbf::OpenMode::ReadOnly});
-    const int campo = otra->fieldIndex(QStringLiteral("DPTO"));
-    for (std::uint32_t n = 1; n <= otra->recordCount(); ++n) {
-      if (n == ds.recno() || otra->isDeleted(n)) continue;
-      if (sinBlancosFinales(otra->read(n).value(campo).toString()) == nombre)
-        throw tav::data::ValidationError(
-            QStringLiteral("YA EXISTE OTRO DEPARTAMENTO CON IGUAL NOMBRE"));
-    }
+    if (ds.valueStoredInOtherRow(QStringLiteral("DPTO"),
+                                 ds.field(QStringLiteral("DPTO"))->asString(),
+                                 tav::data::CurrentRow::Skipped))
+      throw tav::data::ValidationError(
+          QStringLiteral("YA EXISTE OTRO DEPARTAMENTO CON IGUAL NOMBRE"));
   };
   Dptos->field(QStringLiteral("CODIGO"))->onValidate = [](tav::data::Field& f) {
-    CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CODIGO"), QStringLiteral("CODIGO"),
-                         f.asString(),
+    CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CODIGO"), f.asString(),
                          QStringLiteral("YA EXISTE OTRO DEPARTAMENTO CON IGUAL CÓDIGO"));
   };
 
   NoDocent->field(QStringLiteral("CLAVE"))->setRequired(true);
   NoDocent->field(QStringLiteral("NOMBRE"))->setRequired(true);
   NoDocent->field(QStringLiteral("CLAVE"))->onValidate = [](tav::data::Field& f) {
-    CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CLAVE"), QStringLiteral("CLAVE"),
-                         f.asString(), QStringLiteral("YA EXISTE OTRA PERSONA CON IGUAL CLAVE"));
+    CompruebaCodigoNuevo(f.dataset(), QStringLiteral("CLAVE"), f.asString(),
+                         QStringLiteral("YA EXISTE OTRA PERSONA CON IGUAL CLAVE"));
   };
 
   Paginas = new QTabWidget(this);
@@ -392,7 +378,7 @@ QWidget* TDatosCentro2Form::CrearConsejo() {
   QStringList profesores;
   const tav::data::Field* nombreProfesor = Profesor->field(QStringLiteral("NOMBRE"));
   Profesor->forEachRow([&] {
-    profesores << sinBlancosFinales(nombreProfesor->asString());
+    profesores << tav::core::trimRight(nombreProfesor->asString());
     return true;
   });
   auto* completar = new QCompleter(profesores, nombre);
@@ -691,8 +677,9 @@ void TDatosCentro2Form::AntesDeGuardarCentro() {
 }
 
 void TDatosCentro2Form::AntesDeGuardarConsejo() {
-  const QString tipo = sinBlancosFinales(CEscolar->field(QStringLiteral("TIPO"))->asString());
-  const QString nombre = sinBlancosFinales(CEscolar->field(QStringLiteral("NOMBRE"))->asString());
+  const QString tipo = tav::core::trimRight(CEscolar->field(QStringLiteral("TIPO"))->asString());
+  const QString nombre =
+      tav::core::trimRight(CEscolar->field(QStringLiteral("NOMBRE"))->asString());
   if (nombre.isEmpty()) return;
   TableDataset* origen = nullptr;
   QStringList desde, hacia;
@@ -717,7 +704,7 @@ void TDatosCentro2Form::AntesDeGuardarConsejo() {
 
 void TDatosCentro2Form::GuardarSiHayCambios(TableDataset* ds) {
   tav::ui::commitEdits(ds);
-  if (editando(ds)) ds->post();
+  if (ds->isEditing()) ds->post();
 }
 
 // ---- buttons ----
@@ -754,14 +741,14 @@ void TDatosCentro2Form::GuardarClick() {
 void TDatosCentro2Form::AnadirACentros() {
   if (Centro->isEmpty()) return;
   const tav::data::Field* campoNombre = Centros->field(QStringLiteral("NOMBRE"));
-  const QString nombre = sinBlancosFinales(
+  const QString nombre = tav::core::trimRight(
       Centro->field(QStringLiteral("NOMBRE"))->asString().trimmed().left(campoNombre->size()));
   if (nombre.isEmpty()) return;
   const tav::data::Field* campoLetra = Centros->field(QStringLiteral("ID_CENTRO"));
   QString usadas;
   bool esta = false;
   Centros->forEachRow([&] {
-    if (sinBlancosFinales(campoNombre->asString()) == nombre) {
+    if (tav::core::trimRight(campoNombre->asString()) == nombre) {
       esta = true;
       return false;
     }
@@ -787,8 +774,8 @@ ResumenConsejo TDatosCentro2Form::LeerConsejo() {
   CEscolar->disableControls();
   auto campo = [this](const char* nombre) { return CEscolar->field(QString::fromLatin1(nombre)); };
   CEscolar->forEachRow([&] {
-    const QString tipo = sinBlancosFinales(campo("TIPO")->asString());
-    const QString nombre = sinBlancosFinales(campo("NOMBRE")->asString());
+    const QString tipo = tav::core::trimRight(campo("TIPO")->asString());
+    const QString nombre = tav::core::trimRight(campo("NOMBRE")->asString());
     if (tipo == QStringLiteral("Director/a")) {
       r.DirectorDesde = campo("NOMBRAMIEN")->asDate();
       r.DirectorHasta = campo("CESE")->asDate();
@@ -881,7 +868,7 @@ void TDatosCentro2Form::EliminarLogotipoClick() {
                         QStringLiteral("¿Está seguro que desea quitar el Logotipo del Centro?")))
     return;
   if (!Centro->canModify()) Centro->edit();
-  if (!editando(Centro)) Centro->edit();
+  if (!Centro->isEditing()) Centro->edit();
   Centro->field(QStringLiteral("ANAGRAMA"))->clear();
   GuardarSiHayCambios(Centro);
   Logotipo->update();
@@ -897,7 +884,7 @@ void TDatosCentro2Form::IncorporarFotoClick() {
   if (!FotosPnd->canModify()) FotosPnd->edit();
   if (FotosPnd->isEmpty())
     FotosPnd->append();  // the link to the person fills CLAVE
-  else if (!editando(FotosPnd))
+  else if (!FotosPnd->isEditing())
     FotosPnd->edit();
   if (!Foto->loadFromFile(fichero)) {
     FotosPnd->cancel();

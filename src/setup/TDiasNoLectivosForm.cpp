@@ -19,7 +19,6 @@ using common::GuardarFamilia;
 using common::TFamiliaCodigosForm;
 
 using tav::data::Condition;
-using tav::data::DatasetState;
 using tav::data::TableDataset;
 
 namespace {
@@ -39,10 +38,6 @@ DefinicionFamilia definicion() {
   d.textoCancelar = QStringLiteral("&Cerrar");
   d.alto = 440;
   return d;
-}
-
-bool editando(const TableDataset* t) {
-  return t->isActive() && (t->state() == DatasetState::Edit || t->state() == DatasetState::Insert);
 }
 
 }  // namespace
@@ -101,7 +96,7 @@ void TDiasNoLectivosForm::GuardarClick() {
   TFamiliaCodigosForm::GuardarClick();
   if (!Configur->isActive()) return;
   if (!tav::ui::commitEdits(Configur)) return;
-  if (!editando(Configur)) return;
+  if (!Configur->isEditing()) return;
   Configur->post();
   // The program counts school days from the new first day from now on.
   Principal.DiaInicio = Configur->field(QStringLiteral("DIAINICIO"))->asDate();
@@ -109,7 +104,7 @@ void TDiasNoLectivosForm::GuardarClick() {
 
 void TDiasNoLectivosForm::CancelarClick() {
   TFamiliaCodigosForm::CancelarClick();
-  if (editando(Configur)) Configur->cancel();
+  if (Configur->isEditing()) Configur->cancel();
 }
 
 }  // namespace tav::setup

@@ -11,12 +11,11 @@
 
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
-#include "dbf/Cursor.h"
-#include "dbf/Table.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
@@ -40,23 +39,18 @@ using tav::ui::NavButton;
 
 namespace {
 
-QString sinBlancosFinales(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
-}
-
 QString texto(const TableDataset& ds, const char* campo) {
-  return sinBlancosFinales(ds.field(QString::fromLatin1(campo))->asString());
+  return tav::core::trimRight(ds.field(QString::fromLatin1(campo))->asString());
 }
 
 // NIVELCLAVE: the level filled with blanks to 5 characters, then the evaluation code.
 QString claveEvaluacion(const QString& nivel, const QString& clave) {
-  return Clipper::PadR(sinBlancosFinales(nivel), 5) + sinBlancosFinales(clave);
+  return Clipper::PadR(tav::core::trimRight(nivel), 5) + tav::core::trimRight(clave);
 }
 
 // NIVEVALCUR: the evaluation's key filled to 8 characters, then the course.
 QString claveFecha(const QString& nivelClave, const QString& curso) {
-  return sinBlancosFinales(Clipper::PadR(nivelClave, 8) + curso);
+  return tav::core::trimRight(Clipper::PadR(nivelClave, 8) + curso);
 }
 
 constexpr NavButton kBotones[] = {NavButton::Prior,  NavButton::Next, NavButton::Insert,
@@ -125,8 +119,9 @@ TEvaluacionesForm::TEvaluacionesForm(ContextoPrincipal& principal, QWidget* pare
   Evaluaciones->field(QStringLiteral("CLAVE"))->setDisplayLabel(QStringLiteral("Clave"));
   Evaluaciones->field(QStringLiteral("DESCRIPCIO"))->setDisplayLabel(QStringLiteral("Descripción"));
   Evaluaciones->field(QStringLiteral("TIPO"))->setDisplayLabel(QStringLiteral("Tipo"));
-  AnadirValidacion(Evaluaciones->field(QStringLiteral("CLAVE")),
-                   [this](Field& campo) { ComprobarClave(campo); });
+  Evaluaciones->field(QStringLiteral("CLAVE"))->addValidator([this](Field& campo) {
+    ComprobarClave(campo);
+  });
   // An ordinary evaluation stores no type; the grid names it as the type list does.
   Rejilla->setCellText(
       [](const tav::ui::GridRow&, const GridColumn& columna, const QString& mostrado) {
@@ -161,7 +156,7 @@ TEvaluacionesForm::TEvaluacionesForm(ContextoPrincipal& principal, QWidget* pare
   Evaluaciones->afterPost = [this](TableDataset&) { DespuesDeGuardarEvaluacion(); };
   Evaluaciones->beforeCancel = [this](TableDataset& ds) {
     // Dates typed for an evaluation that is never saved go with it.
-    if (ds.state() == DatasetState::Insert && Editando(Fechas)) Fechas->cancel();
+    if (ds.state() == DatasetState::Insert && Fechas->isEditing()) Fechas->cancel();
   };
   Evaluaciones->afterCancel = [this](TableDataset&) {
     ClaveAnterior_.clear();
@@ -256,10 +251,6 @@ QString TEvaluacionesForm::Nivel() const {
   return texto(*Niveles, "NIVELES").trimmed();
 }
 
-bool TEvaluacionesForm::Editando(const TableDataset* ds) const {
-  return ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert;
-}
-
 void TEvaluacionesForm::FormActivate() {
   if (ListaNiveles.isEmpty()) {
     tav::ui::showMessage(
@@ -296,7 +287,7 @@ void TEvaluacionesForm::NivelElegido(int indice) {
 void TEvaluacionesForm::SalirRejillaEvaluaciones() {
   Rejilla->commitEdit();
   tav::ui::commitEdits(Evaluaciones);
-  if (Editando(Evaluaciones)) Evaluaciones->post();
+  if (Evaluaciones->isEditing()) Evaluaciones->post();
 }
 
 void TEvaluacionesForm::EntrarRejillaFechas() {
@@ -343,8 +334,8 @@ void TEvaluacionesForm::GuardarClick() {
   if (!Evaluaciones->isActive()) return;
   if (!Rejilla->commitEdit() || !RejillaFechas->commitEdit()) return;
   if (!tav::ui::commitEdits(Evaluaciones) || !tav::ui::commitEdits(Fechas)) return;
-  if (Editando(Evaluaciones)) Evaluaciones->post();
-  if (Editando(Fechas)) Fechas->post();
+  if (Evaluaciones->isEditing()) Evaluaciones->post();
+  if (Fechas->isEditing()) Fechas->post();
 }
 
 void TEvaluacionesForm::CancelarClick() {
@@ -367,21 +358,10 @@ void TEvaluacionesForm::EnlazarFechas() {
 
 void TEvaluacionesForm::ComprobarClave(const Field& campo) const {
   if (campo.isNull()) return;
-  const QString valor = ValorNormalizado(campo);
-  const QString nivel = Nivel();
-  auto tabla = tav::dbf::Table::open(Evaluaciones->tablePath(), {tav::dbf::OpenMode::ReadOnly});
-  const int clave = tabla->fieldIndex(QStringLiteral("CLAVE"));
-  const int nivelCampo = tabla->fieldIndex(QStringLiteral("NIVEL"));
-  tav::dbf::Cursor c(*tabla, QStringLiteral("CLAVE"));
-  // A text key finds by prefix: the codes that start with the value follow, the equal ones first.
-  c.findNearest(valor);
-  for (; !c.eof() && c.recno() != 0; c.next()) {
-    const QString guardada = sinBlancosFinales(c.record().value(clave).toString());
-    if (guardada != valor) break;
-    if (sinBlancosFinales(c.record().value(nivelCampo).toString()) == nivel)
-      throw tav::data::ValidationError(
-          QStringLiteral("YA EXISTE OTRA EVALUACIÓN DEL MISMO NIVEL CON IGUAL CLAVE"));
-  }
+  if (Evaluaciones->findSavedRow({QStringLiteral("CLAVE"), QStringLiteral("NIVEL")},
+                                 {campo.normalisedText(), Nivel()}) != 0)
+    throw tav::data::ValidationError(
+        QStringLiteral("YA EXISTE OTRA EVALUACIÓN DEL MISMO NIVEL CON IGUAL CLAVE"));
 }
 
 void TEvaluacionesForm::AntesDeEditar() {
@@ -395,7 +375,7 @@ void TEvaluacionesForm::AntesDeGuardarEvaluacion() {
   const QString nivel = Nivel();
   // The code as its mask stores it (upper case), which the key must hold too.
   Field* campoClave = Evaluaciones->field(QStringLiteral("CLAVE"));
-  const QString clave = ValorNormalizado(*campoClave);
+  const QString clave = campoClave->normalisedText();
   if (clave != texto(*Evaluaciones, "CLAVE")) campoClave->setValue(clave);
   Evaluaciones->field(QStringLiteral("NIVEL"))->setValue(nivel);
   Evaluaciones->field(QStringLiteral("NIVELCLAVE"))->setValue(claveEvaluacion(nivel, clave));
@@ -424,7 +404,7 @@ void TEvaluacionesForm::MoverFechas(const QString& anterior, const QString& nuev
   fechas.open();
   QVector<std::uint32_t> filas;
   fechas.forEachRow([&] {
-    if (texto(fechas, "NIVEVAL") == sinBlancosFinales(anterior) && fechas.recno() != editada)
+    if (texto(fechas, "NIVEVAL") == tav::core::trimRight(anterior) && fechas.recno() != editada)
       filas << fechas.recno();
     return true;
   });
@@ -439,7 +419,7 @@ void TEvaluacionesForm::MoverFechas(const QString& anterior, const QString& nuev
 
 void TEvaluacionesForm::AntesDeBorrarEvaluacion() {
   const QString clave = texto(*Evaluaciones, "NIVELCLAVE");
-  if (Editando(Fechas)) Fechas->cancel();
+  if (Fechas->isEditing()) Fechas->cancel();
   TableDataset fechas(&Principal.Bases);
   fechas.setDatabaseName(tav::data::kTavDatos);
   fechas.setTableName(QStringLiteral("EVALDATE"));
@@ -451,7 +431,7 @@ void TEvaluacionesForm::AntesDeBorrarEvaluacion() {
 }
 
 void TEvaluacionesForm::AntesDeGuardarFecha() {
-  if (Editando(Evaluaciones)) {
+  if (Evaluaciones->isEditing()) {
     // The evaluation is saved first: the date row takes its key as saved.
     guardandoFecha_ = true;
     try {

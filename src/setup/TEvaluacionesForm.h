@@ -60,7 +60,6 @@ class TEvaluacionesForm : public common::TFamiliaCodigosForm {
   void AntesDeGuardarFecha();
   void MoverFechas(const QString& anterior, const QString& nueva);
   void ColumnasFechas();
-  bool Editando(const tav::data::TableDataset* ds) const;
 
   QString ClaveAnterior_;         // CLAVE of the evaluation being edited, as it was saved
   QString NivelAnterior_;         // and its NIVEL

@@ -8,11 +8,10 @@
 #include <memory>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
-#include "dbf/Cursor.h"
-#include "dbf/Table.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/Guard.h"
@@ -48,11 +47,6 @@ DefinicionFamilia definicion() {
   return d;
 }
 
-QString sinBlancosFinales(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
-}
-
 }  // namespace
 
 TMunicipiosLocalidadesForm::TMunicipiosLocalidadesForm(ContextoPrincipal& principal,
@@ -76,10 +70,10 @@ TMunicipiosLocalidadesForm::TMunicipiosLocalidadesForm(ContextoPrincipal& princi
   localidad->setEditMask(QStringLiteral("*!"));
   localidad->setDisplayLabel(QStringLiteral("Localidad"));
   Localidades->field(QStringLiteral("CPOSTAL"))->setDisplayLabel(QStringLiteral("CP"));
-  AnadirValidacion(localidad, [](Field& f) {
+  localidad->addValidator([](Field& f) {
     const TableDataset& t = f.dataset();
     ComprobarLocalidad(t, t.field(kProvincia)->asInteger(), t.field(kMunicipio)->asString(),
-                       ValorNormalizado(f));
+                       f.normalisedText());
   });
   Localidades->beforeInsert = [this](TableDataset&) {
     if (!Municipios->isActive() || Municipios->isEmpty())
@@ -140,21 +134,10 @@ void TMunicipiosLocalidadesForm::ProvinciaChange(int indice) {
 void TMunicipiosLocalidadesForm::ComprobarLocalidad(const TableDataset& localidades, int provincia,
                                                     const QString& municipio,
                                                     const QString& localidad) {
-  const QString nombre = sinBlancosFinales(localidad);
-  const QString codigo = municipio.trimmed();
-  if (nombre.isEmpty()) return;
-  auto otra = tav::dbf::Table::open(localidades.tablePath(), {tav::dbf::OpenMode::ReadOnly});
-  const int campoMunicipio = otra->fieldIndex(kMunicipio);
-  const int campoLocalidad = otra->fieldIndex(kLocalidad);
-  tav::dbf::Cursor cursor(*otra, kProvincia);
-  cursor.setRange(provincia, provincia);
-  for (bool hay = cursor.first(); hay; hay = cursor.next()) {
-    const tav::dbf::Record r = cursor.record();
-    if (r.value(campoMunicipio).toString().trimmed() == codigo &&
-        sinBlancosFinales(r.value(campoLocalidad).toString()) == nombre)
-      throw tav::data::ValidationError(
-          QStringLiteral("YA EXISTE OTRA LOCALIDAD DEL MUNICIPIO CON IGUAL NOMBRE"));
-  }
+  if (localidades.findSavedRow({kLocalidad, kProvincia, kMunicipio},
+                               {localidad, provincia, municipio}) != 0)
+    throw tav::data::ValidationError(
+        QStringLiteral("YA EXISTE OTRA LOCALIDAD DEL MUNICIPIO CON IGUAL NOMBRE"));
 }
 
 }  // namespace tav::setup

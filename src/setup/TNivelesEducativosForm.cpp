@@ -12,7 +12,6 @@
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
-#include "common/TFamiliaCodigosForm.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "setup/PlanEstudios.h"
@@ -28,7 +27,6 @@ namespace tav::setup {
 using common::ContextoPrincipal;
 using common::MostrarAyuda;
 using common::SoloLectura;
-using common::TFamiliaCodigosForm;
 
 using tav::data::DatasetState;
 using tav::data::Field;
@@ -44,17 +42,11 @@ void conMascara(TableDataset* ds, const QString& campo, const QString& mascara, 
   Field* f = ds->field(campo);
   f->setEditMask(mascara);
   f->setRequired(requerido);
-  TFamiliaCodigosForm::AnadirValidacion(f,
-                                        [](Field& c) { TFamiliaCodigosForm::ComprobarMascara(c); });
+  f->addValidator(&Field::checkMask);
 }
 
 QString valor(const TableDataset* ds, const QString& campo) {
-  return TFamiliaCodigosForm::ValorNormalizado(*ds->field(campo)).trimmed();
-}
-
-bool editando(const TableDataset* ds) {
-  return ds->isActive() &&
-         (ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert);
+  return ds->field(campo)->normalisedText().trimmed();
 }
 
 QLabel* texto(const QString& t, QWidget* parent) {
@@ -85,8 +77,9 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
 
   conMascara(Niveles, QStringLiteral("NIVELES"), QStringLiteral("&[!][!][!][!]"), true);
   conMascara(Niveles, QStringLiteral("DESCRIPCIO"), QStringLiteral("!*39[!]"), true);
-  TFamiliaCodigosForm::AnadirValidacion(Niveles->field(QStringLiteral("NIVELES")),
-                                        [this](Field& f) { wwNivelesTableNIVELESValidate(f); });
+  Niveles->field(QStringLiteral("NIVELES"))->addValidator([this](Field& f) {
+    wwNivelesTableNIVELESValidate(f);
+  });
   conMascara(Cursos, QStringLiteral("CURSO"), QStringLiteral("!*2[!]"), true);
   Cursos->field(QStringLiteral("NIVCURSO"))->setRequired(true);
   Cursos->beforePost = [this](TableDataset&) { wwCursosTableBeforePost(); };
@@ -100,8 +93,9 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   conMascara(Modalidades, QStringLiteral("CODIGO"), QStringLiteral("!*4[!]"), true);
   conMascara(Modalidades, QStringLiteral("MODALIDAD"), QStringLiteral("!*39[!]"), true);
   conMascara(Modalidades, QStringLiteral("SUBMODAL"), QStringLiteral("!*39[!]"), false);
-  TFamiliaCodigosForm::AnadirValidacion(Modalidades->field(QStringLiteral("OPCION")),
-                                        [this](Field& f) { wwModalidadesTableOPCIONValidate(f); });
+  Modalidades->field(QStringLiteral("OPCION"))->addValidator([this](Field& f) {
+    wwModalidadesTableOPCIONValidate(f);
+  });
   Modalidades->beforePost = [this](TableDataset&) { wwModalidadesTableBeforePost(); };
 
   RejillaNiveles = new tav::ui::DbGrid(this);
@@ -223,7 +217,7 @@ void TNivelesEducativosForm::BotonOkClick() {
     if (!g->commitEdit()) return;
   for (auto* ds : {Niveles, Cursos, Modalidades}) {
     if (!tav::ui::commitEdits(ds)) return;
-    if (editando(ds)) ds->post();
+    if (ds->isEditing()) ds->post();
   }
   if (isModal()) accept();
 }
@@ -235,16 +229,13 @@ void TNivelesEducativosForm::SpeedButton3Click() {
 // Closing discards whatever row is still being typed.
 void TNivelesEducativosForm::Cerrar() {
   for (auto* ds : {Modalidades, Cursos, Niveles})
-    if (editando(ds)) ds->cancel();
+    if (ds->isEditing()) ds->cancel();
   reject();
 }
 
 void TNivelesEducativosForm::wwNivelesTableNIVELESValidate(Field& campo) {
-  if (campo.isNull()) return;
-  TFamiliaCodigosForm::ComprobarClaveUnica(
-      *Niveles, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"),
-      TFamiliaCodigosForm::ValorNormalizado(campo),
-      QStringLiteral("YA EXISTE OTRO NIVEL EDUCATIVO CON IGUAL CÓDIGO"));
+  if (Niveles->valueStoredInOtherRow(QStringLiteral("NIVELES"), campo.normalisedText()))
+    throw ValidationError(QStringLiteral("YA EXISTE OTRO NIVEL EDUCATIVO CON IGUAL CÓDIGO"));
 }
 
 void TNivelesEducativosForm::wwCursosTableBeforePost() {
@@ -255,9 +246,8 @@ void TNivelesEducativosForm::wwCursosTableBeforePost() {
   if (curso.isEmpty()) return;
   const QString nivel = valor(Niveles, QStringLiteral("NIVELES"));
   const QString clave = ClaveNivelCurso(nivel, curso);
-  TFamiliaCodigosForm::ComprobarClaveUnica(
-      *Cursos, QStringLiteral("NIVCURSO"), QStringLiteral("NIVCURSO"), clave,
-      QStringLiteral("ESTE CURSO YA EXISTE EN EL NIVEL SELECCIONADO"));
+  if (Cursos->valueStoredInOtherRow(QStringLiteral("NIVCURSO"), clave))
+    throw ValidationError(QStringLiteral("ESTE CURSO YA EXISTE EN EL NIVEL SELECCIONADO"));
   Cursos->field(QStringLiteral("NIVEL"))->setValue(nivel);
   Cursos->field(QStringLiteral("NIVCURSO"))->setValue(clave);
 }
@@ -271,15 +261,14 @@ QString TNivelesEducativosForm::ClaveCursoActual() const {
 
 void TNivelesEducativosForm::wwModalidadesTableOPCIONValidate(Field& campo) {
   if (campo.isNull()) return;
-  const QString opcion = TFamiliaCodigosForm::ValorNormalizado(campo).trimmed();
+  const QString opcion = campo.normalisedText().trimmed();
   // Each option letter names a column of the study plan, OPC_A to OPC_J.
   if (ColumnaOpcion(opcion).isEmpty())
     throw ValidationError(
         QStringLiteral("La Opción de Matrícula debe ser una letra de la A a la J"));
-  TFamiliaCodigosForm::ComprobarClaveUnica(
-      *Modalidades, QStringLiteral("NIVCUROPC"), QStringLiteral("NIVCUROPC"),
-      ClaveCursoActual() + opcion,
-      QStringLiteral("Esta Opción de Matrícula ya tiene asignada una modalidad"));
+  if (Modalidades->valueStoredInOtherRow(QStringLiteral("NIVCUROPC"), ClaveCursoActual() + opcion))
+    throw ValidationError(
+        QStringLiteral("Esta Opción de Matrícula ya tiene asignada una modalidad"));
 }
 
 void TNivelesEducativosForm::wwModalidadesTableBeforePost() {
@@ -313,7 +302,7 @@ void TNivelesEducativosForm::wwNivelesTableBeforeDelete() {
     throw ValidationError(QStringLiteral("Borrado de Nivel cancelado"));
   // A course or modality being typed under this level goes with it.
   for (auto* ds : {Modalidades, Cursos})
-    if (editando(ds)) ds->cancel();
+    if (ds->isEditing()) ds->cancel();
   BorrarDependientesNivel(Principal.Bases, valor(Niveles, QStringLiteral("NIVELES")));
 }
 

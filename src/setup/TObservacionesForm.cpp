@@ -25,7 +25,6 @@ DefinicionTextos definicion() {
   d.botones |= tav::ui::NavButton::ForwardPage;
   d.pagina = 13;
   d.clave = {.campo = QStringLiteral("ABREVOBS"),
-             .tag = QStringLiteral("ABREVOBS"),
              .mensaje = QStringLiteral("YA EXISTE OTRA OBSERVACIÓN CON IGUAL ABREVIATURA")};
   d.textoCancelar = QStringLiteral("Cancelar");
   d.alto = 460;

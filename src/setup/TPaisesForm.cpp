@@ -26,7 +26,6 @@ DefinicionFamilia definicion() {
   d.botones |= NavButton::Bookmark;
   d.botones |= NavButton::GotoBookmark;
   d.clave = {.campo = QStringLiteral("PAIS"),
-             .tag = QStringLiteral("PAIS"),
              .mensaje = QStringLiteral("YA EXISTE OTRO PAÍS DE IGUAL NOMBRE")};
   d.plantilla = QStringLiteral("PAISES.TLD");
   d.buscar = true;

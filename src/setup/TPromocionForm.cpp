@@ -12,7 +12,6 @@ using common::ContextoPrincipal;
 using common::DefinicionFamilia;
 using common::TFamiliaCodigosForm;
 
-using tav::data::DatasetState;
 using tav::data::Field;
 using tav::data::TableDataset;
 using tav::ui::NavButton;
@@ -53,7 +52,7 @@ TPromocionForm::TPromocionForm(ContextoPrincipal& principal, QWidget* parent)
   // The descriptions of "N" and "S" are not even typed: what was typed is dropped and the table
   // goes back to its first row. The row cannot be left while the field is being refused, so that
   // happens right after the refusal has been shown.
-  AnadirValidacion(descripcion, [this](Field& f) {
+  descripcion->addValidator([this](Field& f) {
     const QString c = codigoDe(f.dataset());
     if (c == QLatin1String("N") || c == QLatin1String("S")) {
       QMetaObject::invokeMethod(
@@ -84,7 +83,7 @@ void TPromocionForm::AnadirCodigosLibres() {
 void TPromocionForm::DescartarYVolverAlPrincipio() {
   tav::ui::guarded(this, [this] {
     if (!Tabla->isActive()) return;
-    if (Tabla->state() != DatasetState::Browse) Tabla->cancel();
+    if (Tabla->isEditing()) Tabla->cancel();
     Tabla->first();
   });
 }

@@ -20,7 +20,6 @@ DefinicionFamilia definicion() {
       {.field = QStringLiteral("TIPO"), .title = QStringLiteral("Código"), .width = 8},
       {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 32}};
   d.clave = {.campo = QStringLiteral("TIPO"),
-             .tag = {},
              .mensaje = QStringLiteral("YA EXISTE OTRO MOTIVO DE BAJA CON IGUAL CÓDIGO")};
   d.guardar = GuardarFamilia::Permanece;
   d.textoCancelar = QStringLiteral("&Cerrar");

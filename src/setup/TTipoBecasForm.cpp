@@ -19,7 +19,6 @@ DefinicionFamilia definicion() {
       {.field = QStringLiteral("TIPO"), .title = QStringLiteral("Código"), .width = 7},
       {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 32}};
   d.clave = {.campo = QStringLiteral("TIPO"),
-             .tag = {},
              .mensaje = QStringLiteral("YA EXISTE OTRO TIPO DE BECA CON IGUAL CÓDIGO")};
   d.textoCancelar = QStringLiteral("Cancelar");
   return d;

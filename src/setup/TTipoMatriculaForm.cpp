@@ -19,7 +19,6 @@ DefinicionFamilia definicion() {
       {.field = QStringLiteral("TIPO"), .title = QStringLiteral("Tipo de Matrícula"), .width = 16},
       {.field = QStringLiteral("DESCRIPCIO"), .title = QStringLiteral("Descripción"), .width = 32}};
   d.clave = {.campo = QStringLiteral("TIPO"),
-             .tag = {},
              .mensaje = QStringLiteral("YA EXISTE OTRO TIPO DE MATRÍCULA CON IGUAL CÓDIGO")};
   d.textoCancelar = QStringLiteral("Cancelar");
   return d;

@@ -25,7 +25,6 @@ DefinicionFamilia definicion() {
   d.botones |= NavButton::Bookmark;
   d.botones |= NavButton::GotoBookmark;
   d.clave = {.campo = QStringLiteral("CODIGO"),
-             .tag = QStringLiteral("CODIGO"),
              .mensaje = QStringLiteral("YA EXISTE OTRO TIPO DE VÍA PÚBLICA CON IGUAL CÓDIGO")};
   d.plantilla = QStringLiteral("VIASTIPO.TLD");
   d.buscar = true;

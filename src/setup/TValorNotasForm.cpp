@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Field.h"
@@ -33,17 +34,12 @@ using common::DefinicionFamilia;
 using common::TFamiliaCodigosForm;
 
 using tav::data::Condition;
-using tav::data::DatasetState;
 using tav::data::Field;
 using tav::data::TableDataset;
+using tav::data::ValidationError;
 using tav::ui::GridColumn;
 
 namespace {
-
-QString sinBlancosFinales(QString s) {
-  while (s.endsWith(u' ')) s.chop(1);
-  return s;
-}
 
 DefinicionFamilia definicion() {
   using tav::ui::NavButton;
@@ -99,10 +95,10 @@ QStringList textosDeTipos(const ContextoPrincipal& principal) {
     const Field* texto = t.field(QStringLiteral("TEXTO"));
     QVector<bool> hallado(claves.size(), false);
     t.forEachRow([&] {
-      const int i = int(claves.indexOf(sinBlancosFinales(def->asString()).trimmed()));
+      const int i = int(claves.indexOf(tav::core::trimRight(def->asString()).trimmed()));
       if (i >= 0 && !hallado[i]) {
         hallado[i] = true;
-        textos[i] = sinBlancosFinales(texto->asString());
+        textos[i] = tav::core::trimRight(texto->asString());
       }
       return true;
     });
@@ -150,8 +146,9 @@ TValorNotasForm::TValorNotasForm(ContextoPrincipal& principal, QWidget* parent)
                               QStringLiteral("VALOR"),      QStringLiteral("MINIMO"),
                               QStringLiteral("MAXIMO")};
   for (int i = 0; i < campos.size(); ++i) Tabla->field(campos[i])->setDisplayLabel(etiquetas[i]);
-  AnadirValidacion(Tabla->field(QStringLiteral("CLAVE")),
-                   [this](Field& campo) { ComprobarClave(campo); });
+  Tabla->field(QStringLiteral("CLAVE"))->addValidator([this](Field& campo) {
+    ComprobarClave(campo);
+  });
   Tabla->beforePost = [this](TableDataset& notas) { AntesDeGuardar(notas); };
 
   // The level box: the level codes, and any code typed.
@@ -268,16 +265,17 @@ void TValorNotasForm::AplicarVista() {
 
 void TValorNotasForm::ComprobarClave(const Field& campo) const {
   if (campo.isNull()) return;
-  const QString clave = NivelVista_ + TipoVista_ + ValorNormalizado(campo);
-  ComprobarClaveUnica(*Tabla, QStringLiteral("NIVTIPCLAV"), QStringLiteral("NIVTIPCLAV"), clave,
-                      QStringLiteral("YA EXISTE ESA CLAVE DE CALIFICACIÓN EN ESTE TIPO DE NOTAS"));
+  const QString clave = NivelVista_ + TipoVista_ + campo.normalisedText();
+  if (Tabla->valueStoredInOtherRow(QStringLiteral("NIVTIPCLAV"), clave))
+    throw ValidationError(
+        QStringLiteral("YA EXISTE ESA CLAVE DE CALIFICACIÓN EN ESTE TIPO DE NOTAS"));
 }
 
 void TValorNotasForm::AntesDeGuardar(TableDataset& notas) {
   // The code as its mask stores it (upper case), which the key must hold too.
   Field* campoClave = notas.field(QStringLiteral("CLAVE"));
-  const QString clave = ValorNormalizado(*campoClave);
-  if (clave != sinBlancosFinales(campoClave->asString())) campoClave->setValue(clave);
+  const QString clave = campoClave->normalisedText();
+  if (clave != tav::core::trimRight(campoClave->asString())) campoClave->setValue(clave);
   notas.field(QStringLiteral("TIPO"))->setValue(TipoVista_);
   notas.field(QStringLiteral("NIVEL"))->setValue(NivelVista_);
   notas.field(QStringLiteral("NIVTIP"))->setValue(NivelVista_ + TipoVista_);
@@ -333,7 +331,7 @@ void TValorNotasForm::CopiarNotasClick() {
   QSet<QString> existentes;  // NIVTIPCLAV of every saved row
   const QString nivtip = nivel + tipo;
   auto texto = [&notas](const char* campo) {
-    return sinBlancosFinales(notas.field(QString::fromLatin1(campo))->asString());
+    return tav::core::trimRight(notas.field(QString::fromLatin1(campo))->asString());
   };
   auto valor = [&notas](const char* campo) {
     return notas.field(QString::fromLatin1(campo))->value();
@@ -400,7 +398,7 @@ void TValorNotasForm::ImprimirClick() {
   };
   QVector<Fila> filas;
   notas.forEachRow([&] {
-    const QString nivtip = sinBlancosFinales(notas.field(QStringLiteral("NIVTIP"))->asString());
+    const QString nivtip = tav::core::trimRight(notas.field(QStringLiteral("NIVTIP"))->asString());
     if (!hechos.contains(nivtip)) {
       hechos.insert(nivtip);
       filas.push_back({notas.field(QStringLiteral("NIVEL"))->asString(),
@@ -412,7 +410,7 @@ void TValorNotasForm::ImprimirClick() {
     tipos.append();
     tipos.field(QStringLiteral("TIPO"))->setValue(f.tipo);
     tipos.field(QStringLiteral("TIPO_DESC"))
-        ->setValue(QStringLiteral("Notas Tipo ") + sinBlancosFinales(f.tipo));
+        ->setValue(QStringLiteral("Notas Tipo ") + tav::core::trimRight(f.tipo));
     tipos.field(QStringLiteral("NIVTIP"))->setValue(f.nivtip);
     tipos.field(QStringLiteral("NIVEL"))->setValue(f.nivel);
     tipos.post();

@@ -12,6 +12,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
+#include "core/Text.h"
 #include "core/UserError.h"
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
@@ -77,11 +78,6 @@ QString desplaza(const QString& texto, int signo) {
   return salida;
 }
 
-QString sinBlancosFinales(QString s) {
-  while (!s.isEmpty() && s.back() == QLatin1Char(' ')) s.chop(1);
-  return s;
-}
-
 QString texto(const TableDataset& ds, const QString& campo) {
   const auto* f = ds.findField(campo);
   return f ? f->value().toString() : QString();
@@ -122,7 +118,7 @@ QStringList asignacionesDe(ContextoPrincipal& p, const QString& Profes) {
   const int iAsig = profasig.field(QStringLiteral("ASIGNATURA"))->index();
   for (int fila = 0; fila < profasig.rowCount(); ++fila) {
     auto valor = [&](int campo) {
-      return sinBlancosFinales(profasig.valueAt(fila, campo).toString());
+      return tav::core::trimRight(profasig.valueAt(fila, campo).toString());
     };
     if (!codigos.contains(valor(iClave).trimmed())) continue;
     const QString nivel = valor(iNivel), curso = valor(iCurso), grupo = valor(iGrupo);
@@ -227,15 +223,15 @@ bool AsegurarSupervisor(ContextoPrincipal& p, QWidget* owner) {
 }
 
 QString NormalizaClave(const QString& texto) {
-  return sinBlancosFinales(texto.left(kLongitudClave));
+  return tav::core::trimRight(texto.left(kLongitudClave));
 }
 
 QString CodificaClave(const QString& texto) {
-  return sinBlancosFinales(desplaza(NormalizaClave(texto), +1));
+  return tav::core::trimRight(desplaza(NormalizaClave(texto), +1));
 }
 
 QString DecodificaClave(const QString& codificada) {
-  return sinBlancosFinales(desplaza(codificada, -1));
+  return tav::core::trimRight(desplaza(codificada, -1));
 }
 
 QString CalculaHashClave(const QString& texto) {
@@ -261,7 +257,7 @@ bool VerificaHashClave(const QString& hash, const QString& texto) {
 bool ClaveDeFila(const QString& hash, const QString& claveAntigua, const QString& texto) {
   if (NormalizaClave(texto).isEmpty()) return false;
   if (!hash.trimmed().isEmpty()) return VerificaHashClave(hash, texto);
-  const QString antigua = sinBlancosFinales(claveAntigua);
+  const QString antigua = tav::core::trimRight(claveAntigua);
   return !antigua.isEmpty() && CodificaClave(texto) == antigua;
 }
 

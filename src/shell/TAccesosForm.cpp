@@ -383,21 +383,19 @@ void TAccesosForm::validaNombre() {
   const auto* nombre = TablaAccesos->field(QStringLiteral("NOMBRE"));
   const QString buscado = nombre->value().toString().trimmed();
   if (buscado.isEmpty()) return;
-  const int iNombre = nombre->index();
+  const std::uint32_t otra = TablaAccesos->findSavedRow({QStringLiteral("NOMBRE")}, {buscado},
+                                                        tav::data::CurrentRow::Skipped);
+  if (!otra) return;
+  // Only the same user typed again with his own password is no clash; a row the list does not
+  // show yet cannot be compared, so it clashes.
+  const int fila = TablaAccesos->rowOf(otra);
   const int iClave = TablaAccesos->field(QStringLiteral("CLAVE"))->index();
   const int iHash = TablaAccesos->field(QStringLiteral("CLAVEHASH"))->index();
-  const std::uint32_t actual = TablaAccesos->recno();
-  for (int fila = 0; fila < TablaAccesos->rowCount(); ++fila) {
-    if (TablaAccesos->recnoAt(fila) == actual) continue;
-    if (TablaAccesos->valueAt(fila, iNombre).toString().trimmed() != buscado) continue;
-    // Only the same user typed again with his own password is no clash.
-    if (ClaveEdit->text().isEmpty() ||
-        !ClaveDeFila(TablaAccesos->valueAt(fila, iHash).toString(),
-                     TablaAccesos->valueAt(fila, iClave).toString(), ClaveEdit->text())) {
-      tav::ui::showMessage(this, QStringLiteral("YA EXISTE OTRO USUARIO CON IGUAL NOMBRE"));
-      NombreEdit->setFocus();
-    }
-    return;
+  if (fila < 0 || ClaveEdit->text().isEmpty() ||
+      !ClaveDeFila(TablaAccesos->valueAt(fila, iHash).toString(),
+                   TablaAccesos->valueAt(fila, iClave).toString(), ClaveEdit->text())) {
+    tav::ui::showMessage(this, QStringLiteral("YA EXISTE OTRO USUARIO CON IGUAL NOMBRE"));
+    NombreEdit->setFocus();
   }
 }
 
@@ -417,7 +415,7 @@ void TAccesosForm::muestraAyuda() {
 
 void TAccesosForm::reject() {
   // A row still being edited is saved, not lost; when it cannot be saved the editor stays open.
-  if (TablaAccesos->state() != DatasetState::Browse && TablaAccesos->isActive()) {
+  if (TablaAccesos->isEditing()) {
     bool guardado = false;
     tav::ui::guarded(this, [&] {
       if (!tav::ui::commitEdits(TablaAccesos)) return;

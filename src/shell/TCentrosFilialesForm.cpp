@@ -10,7 +10,6 @@
 #include "common/ContextoPrincipal.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
-#include "dbf/Table.h"
 #include "shell/CursosEscolares.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
@@ -86,8 +85,7 @@ TCentrosFilialesForm::TCentrosFilialesForm(ContextoPrincipal& principal, QWidget
 TCentrosFilialesForm::~TCentrosFilialesForm() {
   // A row still being typed is kept, as closing the form has always done.
   tav::ui::guarded(parentWidget(), [this] {
-    if (Centros->state() == tav::data::DatasetState::Edit ||
-        Centros->state() == tav::data::DatasetState::Insert) {
+    if (Centros->isEditing()) {
       tav::ui::commitEdits(Centros);
       Centros->post();
     }
@@ -100,18 +98,12 @@ void TCentrosFilialesForm::GuardarClick() {
   Centros->checkBrowseMode();
 }
 
-// The code is looked up in what is stored, through a view of its own, so the row being typed
-// does not hide the others (the row being edited counts too: its code as stored).
+// The code is looked up among the saved rows, so the row being typed does not hide the others (the
+// row being edited counts too: its code as stored).
 void TCentrosFilialesForm::ComprobarCodigo(const QString& codigo) const {
-  auto tabla = tav::dbf::Table::open(Centros->tablePath(), {tav::dbf::OpenMode::ReadOnly});
-  const int campo = tabla->fieldIndex(QStringLiteral("ID_CENTRO"));
-  const std::uint32_t n = tabla->recordCount();
-  for (std::uint32_t recno = 1; recno <= n; ++recno) {
-    if (tabla->isDeleted(recno)) continue;
-    if (tabla->read(recno).value(campo).toString().trimmed() == codigo.trimmed())
-      throw tav::data::ValidationError(
-          QStringLiteral("YA EXISTE OTRO CENTRO FILIAL CON IGUAL CÓDIGO"));
-  }
+  if (Centros->valueStoredInOtherRow(QStringLiteral("ID_CENTRO"), codigo.trimmed()))
+    throw tav::data::ValidationError(
+        QStringLiteral("YA EXISTE OTRO CENTRO FILIAL CON IGUAL CÓDIGO"));
 }
 
 }  // namespace tav::shell

@@ -15,7 +15,6 @@
 #include "common/ContextoPrincipal.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
-#include "dbf/Table.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
 #include "shell/TCentrosFilialesForm.h"
@@ -246,19 +245,14 @@ void TConfiguracionForm2::ConfigurBeforePost() {
   Configur->field(QStringLiteral("ANO_CENTRO"))->setValue(clave);
 
   // The key's tag keeps only the first row of each key, so a second row of one year and centre
-  // would vanish from the list: it is refused here, looking at every stored row.
-  auto tabla = tav::dbf::Table::open(Configur->tablePath(), {tav::dbf::OpenMode::ReadOnly});
-  const int campo = tabla->fieldIndex(QStringLiteral("ANO_CENTRO"));
-  const std::uint32_t propia = Configur->recno(), n = tabla->recordCount();
-  for (std::uint32_t recno = 1; recno <= n; ++recno) {
-    if (recno == propia || tabla->isDeleted(recno)) continue;
-    if (tabla->read(recno).value(campo).toString().trimmed() == clave)
-      throw ValidationError(
-          u("Ya hay en la lista un curso %1 del centro %2. Escriba el año que corresponde a "
-            "cada directorio.")
-              .arg(ano->asInteger())
-              .arg(id->asString().trimmed()));
-  }
+  // would vanish from the list: it is refused here, against the other saved rows.
+  if (Configur->valueStoredInOtherRow(QStringLiteral("ANO_CENTRO"), clave,
+                                      tav::data::CurrentRow::Skipped))
+    throw ValidationError(
+        u("Ya hay en la lista un curso %1 del centro %2. Escriba el año que corresponde a "
+          "cada directorio.")
+            .arg(ano->asInteger())
+            .arg(id->asString().trimmed()));
 }
 
 void TConfiguracionForm2::ArchivarBotonClick() {

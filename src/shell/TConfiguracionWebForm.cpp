@@ -29,16 +29,6 @@ using common::kLongitudMaximaClaveCorreo;
 using common::LlaveClaveCorreo;
 using common::MostrarAyuda;
 
-using tav::data::DatasetState;
-
-namespace {
-
-bool editando(const tav::data::TableDataset* ds) {
-  return ds->state() == DatasetState::Edit || ds->state() == DatasetState::Insert;
-}
-
-}  // namespace
-
 TConfiguracionWebForm::TConfiguracionWebForm(ContextoPrincipal& principal, QWidget* parent)
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("ConfiguracionWebForm"));
@@ -133,11 +123,11 @@ void TConfiguracionWebForm::Guardar() {
     const QString guardar = CheckQuitarClave->isChecked()
                                 ? QString()
                                 : CifraClaveCorreo(LlaveClaveCorreo(Principal), nueva);
-    if (!editando(Centro)) Centro->edit();
+    if (!Centro->isEditing()) Centro->edit();
     Centro->field(QStringLiteral("PASSWORD"))
         ->setValue(guardar.isEmpty() ? QVariant() : QVariant(guardar));
   }
-  if (editando(Centro)) Centro->post();
+  if (Centro->isEditing()) Centro->post();
   // Taken: the box empties so that the password does not linger in the window.
   EditNuevaClave->clear();
   CheckQuitarClave->setChecked(false);

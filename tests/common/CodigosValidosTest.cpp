@@ -41,7 +41,7 @@ TEST(CodigosValidos, CharactersOutsideTheSetAreRefusedNamingTheFirstOne) {
   }
 }
 
-TEST(CodigosValidos, LookUpFindsOnlyTheWholeSavedCodeOnTagOrStoredOrder) {
+TEST(CodigosValidos, LookUpFindsOnlyTheWholeSavedCode) {
   uitest::ensureApplication();
   QTemporaryDir dir;
   const auto tablas = tav::common::loadTableSchemas();
@@ -62,24 +62,21 @@ TEST(CodigosValidos, LookUpFindsOnlyTheWholeSavedCodeOnTagOrStoredOrder) {
   cargos.field("CODIGO")->setValue("JEFE");
 
   const QString msg = QStringLiteral("YA EXISTE OTRO CARGO CON IGUAL CÓDIGO");
-  for (const QString& tag : {QStringLiteral("CODIGO"), QString()}) {
-    SCOPED_TRACE(tag.toStdString());
-    EXPECT_NO_THROW(CompruebaCodigoNuevo(cargos, "CODIGO", tag, "DIREC", msg));
-    EXPECT_NO_THROW(CompruebaCodigoNuevo(cargos, "CODIGO", tag, "DIR", msg));
-    EXPECT_NO_THROW(CompruebaCodigoNuevo(cargos, "CODIGO", tag, "JEFE", msg));
-    try {
-      CompruebaCodigoNuevo(cargos, "CODIGO", tag, " DIRE ", msg);
-      ADD_FAILURE() << "a saved code was accepted";
-    } catch (const tav::data::ValidationError& e) {
-      EXPECT_EQ(e.message(), msg);
-    }
-    // The characters are checked before the look-up.
-    try {
-      CompruebaCodigoNuevo(cargos, "CODIGO", tag, "dire", msg);
-      ADD_FAILURE() << "a lower-case code was accepted";
-    } catch (const tav::data::ValidationError& e) {
-      EXPECT_EQ(e.message(), QStringLiteral("CARÁCTER NO VÁLIDO EN EL CÓDIGO   (d)"));
-    }
+  EXPECT_NO_THROW(CompruebaCodigoNuevo(cargos, "CODIGO", "DIREC", msg));
+  EXPECT_NO_THROW(CompruebaCodigoNuevo(cargos, "CODIGO", "DIR", msg));
+  EXPECT_NO_THROW(CompruebaCodigoNuevo(cargos, "CODIGO", "JEFE", msg));
+  try {
+    CompruebaCodigoNuevo(cargos, "CODIGO", " DIRE ", msg);
+    ADD_FAILURE() << "a saved code was accepted";
+  } catch (const tav::data::ValidationError& e) {
+    EXPECT_EQ(e.message(), msg);
+  }
+  // The characters are checked before the look-up.
+  try {
+    CompruebaCodigoNuevo(cargos, "CODIGO", "dire", msg);
+    ADD_FAILURE() << "a lower-case code was accepted";
+  } catch (const tav::data::ValidationError& e) {
+    EXPECT_EQ(e.message(), QStringLiteral("CARÁCTER NO VÁLIDO EN EL CÓDIGO   (d)"));
   }
 }
 
