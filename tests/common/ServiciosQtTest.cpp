@@ -30,56 +30,21 @@
 
 using namespace tav::common;
 
-using tav::dbf::FieldDef;
-using tav::dbf::FieldType;
-using tav::report::DatasetDef;
-using tav::report::Document;
-
 namespace {
 
-tav::dbf::TagDef etiqueta(const QString& campo) { return {campo, campo, {}, false, false, false}; }
-
-using formtest::Fila;
-using informetest::enOrden;
-using informetest::textoPdf;
 
 // An installation whose program folder holds the shipped templates, with the school's name.
 class Servicios : public tavtest::Instalacion {
  protected:
   void SetUp() override {
     copiarPlantillas();
-    crea("data", "CENTRO");
-    anade(tav::data::kTavDatos, "CENTRO", {{"NOMBRE", "IES Castillo de Peñafiel"}});
-  }
-
-  void crea(const QString& carpeta, const QString& tabla) {
-    create(tabla, carpeta == "data" ? FolderKind::Data : FolderKind::Workstation);
-  }
-
-  void anade(const QString& base, const QString& tabla, Fila valores) {
-    formtest::anadeFila(ctx.Bases, base, tabla, valores);
-  }
-
-  QString plantilla(const QString& nombre) const { return ctx.PathPrograma + nombre; }
-
-  // The template laid out, with a picture of its first page under the build's screenshots.
-  Document informe(const QString& nombre) const {
-    Document doc = GeneraInforme(ctx, plantilla(nombre));
-    QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-    if (doc.pageCount() > 0)
-      tav::report::renderPageImage(doc, 0, 90)
-          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(nombre));
-    return doc;
+    create("CENTRO");
+    formtest::anadeFila(ctx.Bases, tav::data::kTavDatos, "CENTRO",
+                        {{"NOMBRE", "IES Castillo de Peñafiel"}});
   }
 
   ContextoPrincipal& ctx = p;
 };
-
-// ---- the shipped templates ----
-
-// ---- redirection of database names ----
-
-// ---- the settings file and the routines of the main window ----
 
 TEST_F(Servicios, LanzarInformeOpensTheListingsWindowModallyOnTheProgramFoldersTemplate) {
   auto ventana = [] {

@@ -28,24 +28,9 @@
 
 using namespace tav::common;
 
-using tav::dbf::FieldDef;
-using tav::dbf::FieldType;
-using tav::report::DatasetDef;
-using tav::report::Document;
-
 namespace {
 
-tav::dbf::TagDef etiqueta(const QString& campo) { return {campo, campo, {}, false, false, false}; }
-
 using formtest::Fila;
-using informetest::enOrden;
-using informetest::textoPdf;
-
-// ---- the shipped templates ----
-
-// ---- redirection of database names ----
-
-// ---- the settings file and the routines of the main window ----
 
 class VentanaListados : public tavtest::Instalacion {
  protected:
