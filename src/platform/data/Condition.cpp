@@ -14,7 +14,8 @@ struct Condition::Node {
   QString field;
   CompareOp op = CompareOp::Equal;
   QVariant value;
-  std::shared_ptr<const Node> a, b;
+  // And, Or: every term side by side, so a long run is tested in a loop; Not: the one term.
+  std::vector<std::shared_ptr<const Node>> terms;
 };
 
 bool isTextType(dbf::FieldType t) {
@@ -147,31 +148,57 @@ Condition Condition::compare(const QString& field, CompareOp op, const QVariant&
   return Condition(std::move(n));
 }
 
+namespace {
+
+// Joins two conditions with AND or OR, taking the terms of a side that already is such a run.
+std::shared_ptr<const Condition::Node> join(Condition::Node::Kind kind,
+                                            const std::shared_ptr<const Condition::Node>& a,
+                                            const std::shared_ptr<const Condition::Node>& b) {
+  auto n = std::make_shared<Condition::Node>();
+  n->kind = kind;
+  for (const auto* side : {&a, &b}) {
+    if ((*side)->kind == kind)
+      n->terms.insert(n->terms.end(), (*side)->terms.begin(), (*side)->terms.end());
+    else
+      n->terms.push_back(*side);
+  }
+  return n;
+}
+
+}  // namespace
+
 Condition Condition::operator&&(const Condition& other) const {
   if (!node_) return other;
   if (!other.node_) return *this;
-  auto n = std::make_shared<Node>();
-  n->kind = Node::And;
-  n->a = node_;
-  n->b = other.node_;
-  return Condition(std::move(n));
+  return Condition(join(Node::And, node_, other.node_));
 }
 
 Condition Condition::operator||(const Condition& other) const {
   if (!node_ || !other.node_) return Condition();  // "anything or everything" is everything
-  auto n = std::make_shared<Node>();
-  n->kind = Node::Or;
-  n->a = node_;
-  n->b = other.node_;
-  return Condition(std::move(n));
+  return Condition(join(Node::Or, node_, other.node_));
 }
 
 Condition Condition::operator!() const {
   auto n = std::make_shared<Node>();
   if (node_) {
     n->kind = Node::Not;
-    n->a = node_;
+    n->terms.push_back(node_);
   }  // else not(everything): a comparison on no field, which no row passes
+  return Condition(std::move(n));
+}
+
+Condition Condition::all(const std::vector<Condition>& terms, bool any) {
+  auto n = std::make_shared<Node>();
+  n->kind = any ? Node::Or : Node::And;
+  for (const Condition& c : terms) {
+    if (!c.node_) {
+      if (any) return Condition();
+      continue;
+    }
+    n->terms.push_back(c.node_);
+  }
+  if (n->terms.empty()) return Condition();
+  if (n->terms.size() == 1) return Condition(n->terms.front());
   return Condition(std::move(n));
 }
 
@@ -180,11 +207,14 @@ namespace {
 bool testNode(const Condition::Node& n, const RowSource& row) {
   switch (n.kind) {
     case Condition::Node::And:
-      return testNode(*n.a, row) && testNode(*n.b, row);
-    case Condition::Node::Or:
-      return testNode(*n.a, row) || testNode(*n.b, row);
+    case Condition::Node::Or: {
+      const bool stopAt = n.kind == Condition::Node::Or;
+      for (const auto& t : n.terms)
+        if (testNode(*t, row) == stopAt) return stopAt;
+      return !stopAt;
+    }
     case Condition::Node::Not:
-      return !testNode(*n.a, row);
+      return !testNode(*n.terms.front(), row);
     case Condition::Node::Compare:
       break;
   }
@@ -214,8 +244,7 @@ void collectFields(const Condition::Node& n, QStringList& out) {
     if (!n.field.isEmpty() && !out.contains(n.field, Qt::CaseInsensitive)) out << n.field;
     return;
   }
-  if (n.a) collectFields(*n.a, out);
-  if (n.b) collectFields(*n.b, out);
+  for (const auto& t : n.terms) collectFields(*t, out);
 }
 
 }  // namespace
@@ -261,26 +290,30 @@ class FilterParser {
            tok_.text.compare(QLatin1String(kw), Qt::CaseInsensitive) == 0;
   }
 
+  // Runs of AND or OR are gathered into one condition (tested in a loop); brackets and NOT
+  // take a level each, up to a limit.
   Condition orExpr() {
-    Condition c = andExpr();
+    const Level level(*this);
+    std::vector<Condition> terms{andExpr()};
     while (isKeyword("or")) {
       advance();
-      c = c || andExpr();
+      terms.push_back(andExpr());
     }
-    return c;
+    return Condition::all(terms, true);
   }
 
   Condition andExpr() {
-    Condition c = unary();
+    std::vector<Condition> terms{unary()};
     while (isKeyword("and")) {
       advance();
-      c = c && unary();
+      terms.push_back(unary());
     }
-    return c;
+    return Condition::all(terms, false);
   }
 
   Condition unary() {
     if (isKeyword("not")) {
+      const Level level(*this);
       advance();
       return !unary();
     }
@@ -293,6 +326,16 @@ class FilterParser {
     }
     return comparison();
   }
+
+  struct Level {
+    FilterParser& p;
+    explicit Level(FilterParser& parser) : p(parser) {
+      if (++p.depth_ > kMaxFilterDepth)
+        p.fail(QStringLiteral("demasiados niveles de paréntesis (el máximo es %1)")
+                   .arg(kMaxFilterDepth));
+    }
+    ~Level() { --p.depth_; }
+  };
 
   Condition comparison() {
     if (tok_.kind != Token::Name || isKeyword("and") || isKeyword("or"))
@@ -420,10 +463,18 @@ class FilterParser {
   const QString s_;
   qsizetype i_ = 0;
   Token tok_;
+  int depth_ = 0;
 };
 
 }  // namespace
 
-Condition parseFilter(const QString& text) { return FilterParser(text).parse(); }
+Condition parseFilter(const QString& text) {
+  if (text.size() > kMaxFilterLength)
+    throw ValidationError(
+        QStringLiteral("Expresión de filtro demasiado larga (%1 caracteres; el máximo es %2)")
+            .arg(text.size())
+            .arg(kMaxFilterLength));
+  return FilterParser(text).parse();
+}
 
 }  // namespace tav::data

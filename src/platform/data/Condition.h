@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "dbf/Types.h"
 
@@ -46,6 +47,8 @@ class Condition {
   Condition operator&&(const Condition& other) const;
   Condition operator||(const Condition& other) const;
   Condition operator!() const;
+  // Every term together: all of them (any = false) or any of them. Empty terms pass every row.
+  static Condition all(const std::vector<Condition>& terms, bool any = false);
 
   bool isEmpty() const { return !node_; }
   // Throws ValidationError ("Campo '%s' no encontrado") when a field is missing from the row.
@@ -63,7 +66,10 @@ class Condition {
 // Parses a filter text such as "NIVEL='ESO' and CURSO<='2'": comparisons FIELD op value with
 // = <> != < <= > >=; values quoted with ' or " (a doubled quote inside stands for itself),
 // numbers, dates dd/mm/yyyy (quoted or not), TRUE/FALSE, NULL; and, or, not and parentheses,
-// keywords in any case. Throws ValidationError on malformed text.
+// keywords in any case. Throws ValidationError on malformed text, on a text longer than
+// kMaxFilterLength and on brackets or NOTs nested deeper than kMaxFilterDepth.
+constexpr int kMaxFilterLength = 65536;
+constexpr int kMaxFilterDepth = 100;
 Condition parseFilter(const QString& text);
 
 // Compares a stored value of a field of type `type` with an operand converted to that type.

@@ -1,5 +1,7 @@
 #include "data/PictureMask.h"
 
+#include "data/Errors.h"
+
 namespace tav::data {
 
 struct PictureMask::Item {
@@ -25,83 +27,114 @@ namespace {
 using Item = PictureMask::Item;
 
 // Parses items until the end, or until the closer of the group being read: "]" of an optional
-// group (consumed here), or "," and "}" of a choice (left for the caller).
+// group (consumed here), or "," and "}" of a choice (left for the caller). Groups and repeats
+// take a level each; masks come from stored definitions too, so the levels and the repeat
+// counts are bounded.
 enum class Inside { Nothing, Brackets, Braces };
-std::vector<Item> parseSequence(const QString& p, int& i, Inside inside);
 
-bool parseItem(const QString& p, int& i, Item& out) {
-  if (i >= p.size()) return false;
-  const QChar c = p.at(i++);
-  switch (c.unicode()) {
-    case '#':
-      out.kind = Item::Digit;
-      return true;
-    case '&':
-      out.kind = Item::UpperLetter;
-      return true;
-    case '!':
-      out.kind = Item::UpperAny;
-      return true;
-    case '?':
-      out.kind = Item::Letter;
-      return true;
-    case '@':
-      out.kind = Item::Any;
-      return true;
-    case ';':
-      out.kind = Item::Literal;
-      out.ch = i < p.size() ? p.at(i++) : QChar(u';');
-      return true;
-    case '[':
-      out.kind = Item::Optional;
-      out.inner = parseSequence(p, i, Inside::Brackets);
-      return true;
-    case '{':
-      out.kind = Item::Choice;
-      for (;;) {
-        out.choices.push_back(parseSequence(p, i, Inside::Braces));
-        if (i >= p.size()) break;
-        if (p.at(i++) == u'}') break;  // else a comma: the next alternative
-      }
-      return true;
-    case '*': {
-      out.kind = Item::Repeat;
-      int n = -1;
-      while (i < p.size() && p.at(i).isDigit() && p.at(i).unicode() < 128) {
-        n = (n < 0 ? 0 : n * 10) + (p.at(i).unicode() - '0');
-        ++i;
-      }
-      out.count = n;
-      Item next;
-      if (!parseItem(p, i, next)) {  // a trailing '*' repeats nothing: read it as a literal
-        out = Item{};
-        out.ch = u'*';
+class MaskParser {
+ public:
+  explicit MaskParser(const QString& p) : p_(p) {}
+
+  std::vector<Item> parse() {
+    if (p_.size() > kMaxPictureLength)
+      fail(QStringLiteral("demasiado larga (el máximo es %1 caracteres)").arg(kMaxPictureLength));
+    return sequence(Inside::Nothing, 0);
+  }
+
+  [[noreturn]] void fail(const QString& why) const {
+    throw ValidationError(QStringLiteral("Máscara de entrada no válida «%1»: %2")
+                              .arg(p_.left(60), why));
+  }
+
+ private:
+  void enter(int depth) const {
+    if (depth > kMaxPictureDepth)
+      fail(QStringLiteral("demasiados niveles anidados (el máximo es %1)").arg(kMaxPictureDepth));
+  }
+
+  bool item(Item& out, int depth) {
+    if (i_ >= p_.size()) return false;
+    const QChar c = p_.at(i_++);
+    switch (c.unicode()) {
+      case '#':
+        out.kind = Item::Digit;
+        return true;
+      case '&':
+        out.kind = Item::UpperLetter;
+        return true;
+      case '!':
+        out.kind = Item::UpperAny;
+        return true;
+      case '?':
+        out.kind = Item::Letter;
+        return true;
+      case '@':
+        out.kind = Item::Any;
+        return true;
+      case ';':
+        out.kind = Item::Literal;
+        out.ch = i_ < p_.size() ? p_.at(i_++) : QChar(u';');
+        return true;
+      case '[':
+        enter(depth + 1);
+        out.kind = Item::Optional;
+        out.inner = sequence(Inside::Brackets, depth + 1);
+        return true;
+      case '{':
+        enter(depth + 1);
+        out.kind = Item::Choice;
+        for (;;) {
+          out.choices.push_back(sequence(Inside::Braces, depth + 1));
+          if (i_ >= p_.size()) break;
+          if (p_.at(i_++) == u'}') break;  // else a comma: the next alternative
+        }
+        return true;
+      case '*': {
+        enter(depth + 1);
+        out.kind = Item::Repeat;
+        int n = -1;
+        while (i_ < p_.size() && p_.at(i_).isDigit() && p_.at(i_).unicode() < 128) {
+          n = (n < 0 ? 0 : n * 10) + (p_.at(i_).unicode() - '0');
+          if (n > kMaxPictureRepeat)
+            fail(QStringLiteral("una repetición pasa de %1").arg(kMaxPictureRepeat));
+          ++i_;
+        }
+        out.count = n;
+        Item next;
+        if (!item(next, depth + 1)) {  // a trailing '*' repeats nothing: read it as a literal
+          out = Item{};
+          out.ch = u'*';
+          return true;
+        }
+        out.inner.push_back(std::move(next));
         return true;
       }
-      out.inner.push_back(std::move(next));
-      return true;
+      default:
+        out.kind = Item::Literal;
+        out.ch = c;
+        return true;
     }
-    default:
-      out.kind = Item::Literal;
-      out.ch = c;
-      return true;
   }
-}
 
-std::vector<Item> parseSequence(const QString& p, int& i, Inside inside) {
-  std::vector<Item> seq;
-  while (i < p.size()) {
-    if (inside == Inside::Brackets && p.at(i) == u']') {
-      ++i;
-      return seq;
+  std::vector<Item> sequence(Inside inside, int depth) {
+    std::vector<Item> seq;
+    while (i_ < p_.size()) {
+      if (inside == Inside::Brackets && p_.at(i_) == u']') {
+        ++i_;
+        return seq;
+      }
+      if (inside == Inside::Braces && (p_.at(i_) == u',' || p_.at(i_) == u'}')) return seq;
+      Item it;
+      if (!item(it, depth)) break;
+      seq.push_back(std::move(it));
     }
-    if (inside == Inside::Braces && (p.at(i) == u',' || p.at(i) == u'}')) return seq;
-    Item it;
-    if (!parseItem(p, i, it)) break;
-    seq.push_back(std::move(it));
+    return seq;
   }
-  return seq;
-}
+
+  const QString& p_;
+  int i_ = 0;
+};
 
 bool acceptsChar(const Item& it, QChar c, QChar* stored) {
   switch (it.kind) {
@@ -138,7 +171,11 @@ struct Instr {
 
 void compile(const std::vector<Item>& seq, std::vector<Instr>& prog);
 
+// Nested repeats multiply ("*200*200#"): the program is refused past this size.
+constexpr std::size_t kMaxProgram = 20000;
+
 void compileItem(const Item& it, std::vector<Instr>& prog) {
+  if (prog.size() > kMaxProgram) return;  // the caller refuses the mask
   switch (it.kind) {
     case Item::Optional: {
       const int split = int(prog.size());
@@ -170,7 +207,8 @@ void compileItem(const Item& it, std::vector<Instr>& prog) {
     }
     case Item::Repeat:
       if (it.count >= 0) {
-        for (int n = 0; n < it.count; ++n) compileItem(it.inner.front(), prog);
+        for (int n = 0; n < it.count && prog.size() <= kMaxProgram; ++n)
+          compileItem(it.inner.front(), prog);
       } else {
         const int split = int(prog.size());
         prog.push_back({Instr::Split});
@@ -194,18 +232,27 @@ struct Thread {
   QString out;
 };
 
-// Adds the thread and everything reachable from it without reading, in priority order.
+// Adds the thread and everything reachable from it without reading, in priority order (the
+// preferred branch of a split first). A stack of its own: a long run of optional items would
+// otherwise take one call frame per item.
 void addThread(const std::vector<Instr>& prog, std::vector<Thread>& list, std::vector<int>& seen,
-               int step, int pc, const QString& out) {
-  if (seen[pc] == step) return;
-  seen[pc] = step;
-  const Instr& in = prog[pc];
-  if (in.op == Instr::Jump) return addThread(prog, list, seen, step, in.x, out);
-  if (in.op == Instr::Split) {
-    addThread(prog, list, seen, step, in.x, out);
-    return addThread(prog, list, seen, step, in.y, out);
+               int step, int start, const QString& out) {
+  std::vector<int> pending{start};
+  while (!pending.empty()) {
+    const int pc = pending.back();
+    pending.pop_back();
+    if (seen[pc] == step) continue;
+    seen[pc] = step;
+    const Instr& in = prog[pc];
+    if (in.op == Instr::Jump) {
+      pending.push_back(in.x);
+    } else if (in.op == Instr::Split) {
+      pending.push_back(in.y);
+      pending.push_back(in.x);
+    } else {
+      list.push_back({pc, out});
+    }
   }
-  list.push_back({pc, out});
 }
 
 bool runProgram(const std::vector<Instr>& prog, const QString& text, QString* result) {
@@ -235,20 +282,28 @@ bool runProgram(const std::vector<Instr>& prog, const QString& text, QString* re
 
 }  // namespace
 
+struct PictureMask::Program {
+  std::vector<Item> items;
+  std::vector<Instr> code;  // points into items
+};
+
 PictureMask::PictureMask(const QString& picture) : picture_(picture) {
-  int i = 0;
-  items_ = std::make_shared<const std::vector<Item>>(parseSequence(picture, i, Inside::Nothing));
+  MaskParser parser(picture);
+  auto program = std::make_shared<Program>();
+  program->items = parser.parse();
+  compile(program->items, program->code);
+  if (program->code.size() > kMaxProgram)
+    parser.fail(QStringLiteral("las repeticiones dan una máscara demasiado larga"));
+  program->code.push_back({Instr::Match});
+  program_ = std::move(program);
 }
 
 bool PictureMask::run(const QString& text, QString* out) const {
-  if (!items_) {
+  if (!program_) {
     if (out) *out = text;
     return true;
   }
-  std::vector<Instr> prog;
-  compile(*items_, prog);
-  prog.push_back({Instr::Match});
-  return runProgram(prog, text, out);
+  return runProgram(program_->code, text, out);
 }
 
 bool PictureMask::matches(const QString& text) const { return run(text, nullptr); }

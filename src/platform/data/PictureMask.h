@@ -12,11 +12,18 @@
 //   ;c  the character c itself (to write one of the signs above literally)
 // Any other character stands for itself. Examples: "###" three digits; "*!" any text, upper
 // case; "!*29[!]" one to thirty characters; "![!][!]" one to three.
+// A mask longer than kMaxPictureLength, nested deeper than kMaxPictureDepth, with a count over
+// kMaxPictureRepeat or repeats that multiply past a few thousand steps is refused: the
+// constructor throws ValidationError with the reason.
 #include <QString>
 #include <memory>
 #include <vector>
 
 namespace tav::data {
+
+constexpr int kMaxPictureLength = 1000;
+constexpr int kMaxPictureDepth = 32;
+constexpr int kMaxPictureRepeat = 255;
 
 class PictureMask {
  public:
@@ -32,11 +39,12 @@ class PictureMask {
   QString normalise(const QString& text) const;
 
   struct Item;
+  struct Program;
 
  private:
   bool run(const QString& text, QString* out) const;
   QString picture_;
-  std::shared_ptr<const std::vector<Item>> items_;
+  std::shared_ptr<const Program> program_;
 };
 
 }  // namespace tav::data

@@ -12,8 +12,19 @@ namespace tav::dbf {
 
 namespace {
 constexpr int kMaxCharKey = 100;
+// No character value inside a key expression is wider than a dBASE field: literals, widths
+// and positions outside 0..254 come only from a damaged or hostile index file, and one wild
+// width would make every key gigabytes long.
+constexpr int kMaxPart = 254;
 constexpr int kMaxNodes = 512;
 constexpr int kMaxDepth = 64;
+
+// A position or a count computed from a record: NaN and huge values are clamped before the
+// conversion, which would be undefined outside the integer's range.
+qsizetype clampedPosition(double v) {
+  if (std::isnan(v)) return 0;
+  return qsizetype(std::clamp(v, -1e6, 1e6));
+}
 
 bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
@@ -145,7 +156,7 @@ class KeyExpression::Parser {
         const int r = parseProduct();
         const char tl = node(l).type, tr = node(r).type;
         if (tl == 'C' && tr == 'C')
-          l = binary("+", l, r, 'C', node(l).width + node(r).width);
+          l = binary("+", l, r, 'C', partWidth(node(l).width + node(r).width));
         else if (tl == 'N' && tr == 'N')
           l = binary("+", l, r, 'N');
         else if (tl == 'D' && tr == 'N')
@@ -212,6 +223,8 @@ class KeyExpression::Parser {
       n.kind = Node::Str;
       n.type = 'C';
       n.str = core::encode(cp_, QStringView(s_).mid(pos_ + 1, end - pos_ - 1));
+      if (n.str.size() > kMaxPart)
+        e_.fail(QStringLiteral("un texto de más de %1 caracteres").arg(kMaxPart));
       n.width = int(n.str.size());
       pos_ = end + 1;
       return add(std::move(n));
@@ -262,7 +275,7 @@ class KeyExpression::Parser {
     switch (f.type) {
       case FieldType::Character:
         n.type = 'C';
-        n.width = f.length;
+        n.width = partWidth(f.length);
         break;
       case FieldType::Numeric:
       case FieldType::Float:
@@ -281,7 +294,21 @@ class KeyExpression::Parser {
   }
 
   // A numeric argument given as a literal (a width or a position), or -1 when it is computed.
-  int literalInt(int n) const { return node(n).kind == Node::Num ? int(node(n).num) : -1; }
+  int literalInt(int n) const {
+    if (node(n).kind != Node::Num) return -1;
+    const double v = node(n).num;
+    if (!(v >= 0 && v <= kMaxPart))
+      e_.fail(QStringLiteral("el número %1 está fuera de 0..%2").arg(v).arg(kMaxPart));
+    return int(v);
+  }
+
+  // Widths add up along a chain of `+`: each part is within bounds, so the sum is checked before
+  // it can grow.
+  int partWidth(qint64 width) const {
+    if (width < 0 || width > kMaxPart)
+      e_.fail(QStringLiteral("un texto de más de %1 caracteres").arg(kMaxPart));
+    return int(width);
+  }
 
   int parseCall(const QString& name) {
     std::vector<int> args;
@@ -524,7 +551,7 @@ KeyExpression::Value KeyExpression::eval(int index, const char* rec, int size) c
           v.str = QByteArray(8, ' ');
       } else if (f == "STR") {
         const int width = n.width;
-        const int decimals = n.args.size() > 2 ? qMax(0, int(nodes_[size_t(n.args[2])].num)) : 0;
+        const int decimals = n.args.size() > 2 ? int(nodes_[size_t(n.args[2])].num) : 0;
         // Halves round away from zero, as the dBASE STR() does.
         const double scale = std::pow(10.0, decimals);
         const double rounded = std::round(a.num * scale) / scale;
@@ -535,9 +562,9 @@ KeyExpression::Value KeyExpression::eval(int index, const char* rec, int size) c
         const qsizetype len = a.str.size();
         qsizetype start = 0, count = n.width;
         if (f == "SUBSTR") {
-          start = qsizetype(eval(n.args[1], rec, size).num) - 1;
+          start = clampedPosition(eval(n.args[1], rec, size).num) - 1;
           if (n.args.size() > 2)
-            count = qsizetype(eval(n.args[2], rec, size).num);
+            count = clampedPosition(eval(n.args[2], rec, size).num);
           else
             count = len - start;
         } else if (f == "RIGHT") {

@@ -15,7 +15,8 @@ struct ExprNode {
   NodeKind kind = NodeKind::Const;
   QVariant value;        // Const
   QString source, name;  // Field (name), Call/System (name, upper case)
-  QString op;            // Unary/Binary
+  QString op;            // Unary
+  QStringList ops;       // Binary: ops[i] joins the value so far with args[i + 1]
   std::vector<std::unique_ptr<ExprNode>> args;
   AggregateKind aggregate = AggregateKind::Sum;
   int index = 0;  // Aggregate: position in the expression
@@ -94,6 +95,18 @@ class Parser {
   void fail(const QString& msg) {
     if (error_.isEmpty()) error_ = msg;
   }
+
+  // Brackets, calls and prefix operators each take a level; past the limit the text is refused
+  // instead of exhausting the stack.
+  struct DepthGuard {
+    Parser& p;
+    explicit DepthGuard(Parser& parser) : p(parser) {
+      if (++p.depth_ > kMaxExpressionDepth)
+        p.fail(QStringLiteral("demasiados niveles de paréntesis o de funciones (el máximo es %1)")
+                   .arg(kMaxExpressionDepth));
+    }
+    ~DepthGuard() { --p.depth_; }
+  };
 
   void skipSpace() {
     while (pos_ < s_.size() && s_[pos_].isSpace()) ++pos_;
@@ -203,38 +216,40 @@ class Parser {
     return tok_.type == Tok::Ident && tok_.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
   }
 
-  static std::unique_ptr<ExprNode> binary(const QString& op, std::unique_ptr<ExprNode> l,
-                                          std::unique_ptr<ExprNode> r) {
+  // A run of operators of one precedence ("a AND b AND c", "x + y - z") becomes one node with
+  // its operands side by side, evaluated left to right in a loop: a template with thousands of
+  // terms then costs neither parser nor evaluator one stack frame per term.
+  template <typename Next, typename IsOp>
+  std::unique_ptr<ExprNode> parseChain(Next next, IsOp isOp) {
+    auto first = (this->*next)();
+    if (!first || !isOp()) return first;
     auto n = std::make_unique<ExprNode>();
     n->kind = NodeKind::Binary;
-    n->op = op;
-    n->args.push_back(std::move(l));
-    n->args.push_back(std::move(r));
+    n->args.push_back(std::move(first));
+    while (isOp()) {
+      n->ops.push_back(tok_.text == QLatin1String("!=") ? QStringLiteral("<>") : tok_.text.toUpper());
+      advance();
+      auto operand = (this->*next)();
+      if (!operand) return nullptr;
+      n->args.push_back(std::move(operand));
+    }
     return n;
   }
 
   std::unique_ptr<ExprNode> parseOr() {
-    auto l = parseAnd();
-    while (l && isWord("OR")) {
-      advance();
-      l = binary(QStringLiteral("OR"), std::move(l), parseAnd());
-      if (!l->args[1]) return nullptr;
-    }
-    return l;
+    const DepthGuard guard(*this);
+    if (!error_.isEmpty()) return nullptr;
+    return parseChain(&Parser::parseAnd, [this] { return isWord("OR"); });
   }
 
   std::unique_ptr<ExprNode> parseAnd() {
-    auto l = parseNot();
-    while (l && isWord("AND")) {
-      advance();
-      l = binary(QStringLiteral("AND"), std::move(l), parseNot());
-      if (!l->args[1]) return nullptr;
-    }
-    return l;
+    return parseChain(&Parser::parseNot, [this] { return isWord("AND"); });
   }
 
   std::unique_ptr<ExprNode> parseNot() {
     if (isWord("NOT")) {
+      const DepthGuard guard(*this);
+      if (!error_.isEmpty()) return nullptr;
       advance();
       auto n = std::make_unique<ExprNode>();
       n->kind = NodeKind::Unary;
@@ -248,44 +263,30 @@ class Parser {
   }
 
   std::unique_ptr<ExprNode> parseComparison() {
-    auto l = parseAdditive();
     static const QStringList ops = {"=", "<>", "!=", "<", ">", "<=", ">="};
-    while (l && tok_.type == Tok::Op && ops.contains(tok_.text)) {
-      QString op = tok_.text == QLatin1String("!=") ? QStringLiteral("<>") : tok_.text;
-      advance();
-      l = binary(op, std::move(l), parseAdditive());
-      if (!l->args[1]) return nullptr;
-    }
-    return l;
+    return parseChain(&Parser::parseAdditive,
+                      [this] { return tok_.type == Tok::Op && ops.contains(tok_.text); });
   }
 
   std::unique_ptr<ExprNode> parseAdditive() {
-    auto l = parseMultiplicative();
-    while (l && tok_.type == Tok::Op &&
-           (tok_.text == QLatin1String("+") || tok_.text == QLatin1String("-"))) {
-      const QString op = tok_.text;
-      advance();
-      l = binary(op, std::move(l), parseMultiplicative());
-      if (!l->args[1]) return nullptr;
-    }
-    return l;
+    return parseChain(&Parser::parseMultiplicative, [this] {
+      return tok_.type == Tok::Op &&
+             (tok_.text == QLatin1String("+") || tok_.text == QLatin1String("-"));
+    });
   }
 
   std::unique_ptr<ExprNode> parseMultiplicative() {
-    auto l = parseUnary();
-    while (l && tok_.type == Tok::Op &&
-           (tok_.text == QLatin1String("*") || tok_.text == QLatin1String("/"))) {
-      const QString op = tok_.text;
-      advance();
-      l = binary(op, std::move(l), parseUnary());
-      if (!l->args[1]) return nullptr;
-    }
-    return l;
+    return parseChain(&Parser::parseUnary, [this] {
+      return tok_.type == Tok::Op &&
+             (tok_.text == QLatin1String("*") || tok_.text == QLatin1String("/"));
+    });
   }
 
   std::unique_ptr<ExprNode> parseUnary() {
     if (tok_.type == Tok::Op &&
         (tok_.text == QLatin1String("-") || tok_.text == QLatin1String("+"))) {
+      const DepthGuard guard(*this);
+      if (!error_.isEmpty()) return nullptr;
       const QString op = tok_.text;
       advance();
       auto a = parseUnary();
@@ -424,6 +425,7 @@ class Parser {
   Token tok_;
   QString error_;
   bool inAggregate_ = false;
+  int depth_ = 0;
 };
 
 // ---- evaluation ----
@@ -564,6 +566,21 @@ QVariant evalCall(const ExprNode& n, const ExprContext& ctx) {
   return {};
 }
 
+// A run of one precedence, left to right; AND and OR stop at the first term that decides.
+QVariant evalChain(const ExprNode& n, const ExprContext& ctx) {
+  const QString& op = n.ops.front();
+  if (op == QLatin1String("AND") || op == QLatin1String("OR")) {
+    const bool stopAt = op == QLatin1String("OR");
+    for (const auto& arg : n.args)
+      if (isTrue(evalNode(*arg, ctx)) == stopAt) return stopAt;
+    return !stopAt;
+  }
+  QVariant value = evalNode(*n.args[0], ctx);
+  for (size_t i = 1; i < n.args.size(); ++i)
+    value = evalBinary(n.ops[qsizetype(i) - 1], value, evalNode(*n.args[i], ctx));
+  return value;
+}
+
 QVariant evalNode(const ExprNode& n, const ExprContext& ctx) {
   switch (n.kind) {
     case NodeKind::Const:
@@ -582,13 +599,8 @@ QVariant evalNode(const ExprNode& n, const ExprContext& ctx) {
       if (n.op == QLatin1String("NOT")) return !isTrue(v);
       return isNull(v) ? QVariant() : number(-v.toDouble());
     }
-    case NodeKind::Binary: {
-      if (n.op == QLatin1String("AND"))
-        return isTrue(evalNode(*n.args[0], ctx)) && isTrue(evalNode(*n.args[1], ctx));
-      if (n.op == QLatin1String("OR"))
-        return isTrue(evalNode(*n.args[0], ctx)) || isTrue(evalNode(*n.args[1], ctx));
-      return evalBinary(n.op, evalNode(*n.args[0], ctx), evalNode(*n.args[1], ctx));
-    }
+    case NodeKind::Binary:
+      return evalChain(n, ctx);
     case NodeKind::Call:
       return evalCall(n, ctx);
   }
@@ -606,6 +618,13 @@ Expression Expression::parse(const QString& text, QString* error) {
   Expression e;
   if (text.trimmed().isEmpty()) {
     if (error) *error = QStringLiteral("Expresión vacía");
+    return e;
+  }
+  if (text.size() > kMaxExpressionLength) {
+    if (error)
+      *error = QStringLiteral("Expresión demasiado larga (%1 caracteres; el máximo es %2)")
+                   .arg(text.size())
+                   .arg(kMaxExpressionLength);
     return e;
   }
   Parser p(text);

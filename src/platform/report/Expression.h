@@ -21,6 +21,11 @@
 
 namespace tav::report {
 
+// Limits of an expression's text: a template or a stored setting past them is refused with a
+// message instead of being worked through.
+constexpr int kMaxExpressionLength = 8192;
+constexpr int kMaxExpressionDepth = 100;
+
 enum class AggregateKind { Sum, Count, Avg, Max, Min };
 
 class ExprContext {

@@ -26,15 +26,32 @@ TemplateRunner::TemplateRunner(const data::Databases& databases) : databases_(da
 
 TemplateRunner::~TemplateRunner() { close(); }
 
+// Runs `step`, naming the template's file in any user error it raises: a bad expression or
+// filter in a template is then traced to the file that holds it.
+template <typename Step>
+void namingTheFile(const QString& fileName, Step step) {
+  if (fileName.isEmpty()) return step();
+  try {
+    step();
+  } catch (const ReportError& e) {
+    if (e.message().startsWith(QStringLiteral("Plantilla «"))) throw;
+    throw ReportError(inTemplate(fileName, e.message()));
+  } catch (const core::UserError& e) {
+    throw ReportError(inTemplate(fileName, e.message()));
+  }
+}
+
 void TemplateRunner::load(const QString& fileName) {
   QString error;
   std::optional<Report> r = readTemplate(resolveFileName(fileName), &error);
   if (!r) throw ReportError(error);
   setReport(std::move(*r));
+  fileName_ = fileName;
 }
 
 void TemplateRunner::setReport(Report report) {
   close();
+  fileName_.clear();
   report_ = std::move(report);
 }
 
@@ -57,7 +74,8 @@ void TemplateRunner::open() {
       ds->setTagName(d.tag);
       ds->setReadOnly(true);
       // Filter texts come from the template file: stored data, never typed input.
-      if (!d.filter.trimmed().isEmpty()) ds->setFilter(data::parseFilter(d.filter));
+      if (!d.filter.trimmed().isEmpty())
+        namingTheFile(fileName_, [&] { ds->setFilter(data::parseFilter(d.filter)); });
       ds->open();
       defs_.push_back(d);
       datasets_.push_back(std::move(ds));
@@ -91,7 +109,7 @@ void TemplateRunner::withSources(const std::function<void(const DataSources&)>& 
   DataSources map;
   for (size_t i = 0; i < defs_.size(); ++i) map.insert(defs_[i].name, sources_[i].get());
   try {
-    lay(map);
+    namingTheFile(fileName_, [&] { lay(map); });
   } catch (...) {
     if (opened) close();
     throw;

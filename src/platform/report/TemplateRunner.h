@@ -67,6 +67,7 @@ class TemplateRunner {
 
   const data::Databases& databases_;
   Report report_;
+  QString fileName_;  // the template's file, named in its errors; empty for a report in memory
   std::vector<DatasetDef> defs_;  // as opened
   std::vector<std::unique_ptr<data::TableDataset>> datasets_;
   std::vector<std::unique_ptr<DatasetSource>> sources_;

@@ -1,6 +1,7 @@
 #include "TemplateXml.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -502,7 +503,13 @@ std::optional<Report> readTemplate(const QString& fileName, QString* error,
     if (error) *error = QStringLiteral("No se puede abrir la plantilla %1").arg(fileName);
     return std::nullopt;
   }
-  return readTemplateXml(f.readAll(), error, plugins);
+  std::optional<Report> report = readTemplateXml(f.readAll(), error, plugins);
+  if (!report && error) *error = inTemplate(fileName, *error);
+  return report;
+}
+
+QString inTemplate(const QString& fileName, const QString& message) {
+  return QStringLiteral("Plantilla «%1»: %2").arg(QFileInfo(fileName).fileName(), message);
 }
 
 QByteArray templateXml(const Report& r) {

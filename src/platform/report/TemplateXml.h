@@ -54,6 +54,8 @@ namespace tav::report {
 // valid template. Plug-in elements are made through `plugins`.
 std::optional<Report> readTemplate(const QString& fileName, QString* error,
                                    const PluginFactory& plugins = {});
+// A message about a template, naming its file: "Plantilla «NOTAS.TLD»: …".
+QString inTemplate(const QString& fileName, const QString& message);
 std::optional<Report> readTemplateXml(const QByteArray& xml, QString* error,
                                       const PluginFactory& plugins = {});
 

@@ -86,6 +86,39 @@ TEST(FilterText, MalformedTextIsRefused) {
   }
 }
 
+// Filter texts come from stored files: deep brackets are refused with a message, long runs of
+// AND or OR are tested in a loop, and an oversized text is refused before it is read.
+TEST(FilterText, NestingAndLengthAreBounded) {
+  const FakeRow row = pupil();
+  const auto nested = [](int depth) {
+    return QString(depth, '(') + "NIVEL='ESO'" + QString(depth, ')');
+  };
+  EXPECT_TRUE(parseFilter(nested(kMaxFilterDepth - 1)).test(row));
+  for (const QString& text : {nested(kMaxFilterDepth + 1), nested(10000),
+                              QString("not ").repeated(kMaxFilterDepth + 1) + "NIVEL='ESO'"}) {
+    try {
+      parseFilter(text);
+      ADD_FAILURE() << "accepted " << text.left(20).toStdString();
+    } catch (const ValidationError& e) {
+      EXPECT_TRUE(e.message().contains("niveles")) << e.message().toStdString();
+    }
+  }
+
+  QStringList terms(4000, "CURSO='2'");
+  EXPECT_TRUE(parseFilter(terms.join(" and ")).test(row));
+  terms.last() = "CURSO='3'";
+  EXPECT_FALSE(parseFilter(terms.join(" and ")).test(row));
+  EXPECT_TRUE(parseFilter(terms.join(" or ")).test(row));
+  EXPECT_EQ(parseFilter(terms.join(" or ")).fieldNames(), QStringList{"CURSO"});
+
+  try {
+    parseFilter(QStringList(100000, "CURSO='2'").join(" and "));
+    ADD_FAILURE() << "accepted 100000 terms";
+  } catch (const ValidationError& e) {
+    EXPECT_TRUE(e.message().contains("demasiado larga")) << e.message().toStdString();
+  }
+}
+
 TEST(Condition, BuiltInCodeAndMissingField) {
   const FakeRow row = pupil();
   const Condition c =

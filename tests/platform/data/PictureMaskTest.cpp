@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "data/Errors.h"
 #include "data/PictureMask.h"
 
-using tav::data::PictureMask;
+using namespace tav::data;
 
 namespace {
 
@@ -68,6 +69,33 @@ TEST(PictureMask, LongOptionalRunsStayFast) {
   const PictureMask m(QStringLiteral("!*60[!]"));
   EXPECT_FALSE(m.matches(QString(62, u'a')));
   EXPECT_TRUE(m.matches(QString(61, u'a')));
+}
+
+// Masks can come from stored definitions: huge counts, deep groups and repeats that multiply
+// are refused with a message instead of building a program of millions of steps; a long run
+// of optional items within the limits still matches.
+TEST(PictureMask, OversizedMasksAreRefused) {
+  const QString refused[] = {
+      "*99999999999999999999#",            // the count would overflow
+      "*256#",                             // past the largest count
+      "*255*255*255#",                     // repeats multiplied past the limit
+      QString(kMaxPictureDepth + 1, '[') + "#",
+      QString("*").repeated(kMaxPictureDepth + 1) + "#",
+      QString(kMaxPictureLength + 1, '#'),
+  };
+  for (const QString& mask : refused) {
+    try {
+      PictureMask m(mask);
+      ADD_FAILURE() << "accepted " << mask.left(30).toStdString();
+    } catch (const tav::data::ValidationError& e) {
+      EXPECT_TRUE(e.message().startsWith(QStringLiteral("Máscara de entrada no válida")))
+          << e.message().toStdString();
+    }
+  }
+  const PictureMask manyOptional(QString("[#]").repeated(300));
+  EXPECT_TRUE(manyOptional.matches(QString(300, u'7')));
+  EXPECT_FALSE(manyOptional.matches(QString(301, u'7')));
+  EXPECT_TRUE(PictureMask(QStringLiteral("*255#")).matches(QString(255, u'1')));
 }
 
 TEST(PictureMask, EmptyMaskAcceptsAnything) {

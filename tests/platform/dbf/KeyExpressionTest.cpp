@@ -149,4 +149,39 @@ TEST(KeyExpression, RejectsBadExpressions) {
   }
 }
 
+// Tag texts read from another program's index are outside input: a width, position or literal
+// outside what a dBASE field can hold is refused with a message instead of making every key
+// gigabytes long (or converting a huge number with undefined results).
+TEST(KeyExpression, RejectsWidthsAndLiteralsOutOfRange) {
+  const RawTable t = pupils();
+  const QString longText = "'" + QString(255, 'x') + "'";
+  const QString refused[] = {
+      "LEFT(NOMBRE, 2000000000) = NIVEL",
+      "RIGHT(NOMBRE, 255)",
+      "SUBSTR(NOMBRE, 1, 100000000000000000000)",
+      "SUBSTR(NOMBRE, 99999999999, 2)",
+      "STR(NUMERO, 300)",
+      "STR(NUMERO, 10, 1000000000)",
+      longText,
+      // Each part fits; together they pass what a key part may measure.
+      "LEFT(NOMBRE,200)+LEFT(NOMBRE,200)",
+      QString("LEFT(NOMBRE,250)+").repeated(40) + "NIVEL",
+  };
+  for (const QString& text : refused) {
+    try {
+      KeyExpression e(text, t.fields, tav::core::CodePage::Cp1252);
+      ADD_FAILURE() << "accepted " << text.left(40).toStdString();
+    } catch (const DbfError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Invalid) << text.left(40).toStdString();
+      EXPECT_TRUE(e.message().contains(QStringLiteral("fuera de 0..254")) ||
+                  e.message().contains(QStringLiteral("más de 254")))
+          << e.message().toStdString();
+    }
+  }
+  // A position computed from the record is clamped, not converted blindly.
+  const KeyExpression computed(QStringLiteral("SUBSTR(NOMBRE, NUMERO * 100000000000000000000, 3)"), t.fields,
+                               tav::core::CodePage::Cp1252);
+  EXPECT_EQ(computed.key(t.records.front()), QByteArray("   "));
+}
+
 }  // namespace

@@ -123,6 +123,36 @@ TEST(Expression, RejectsBadTextWithAMessage) {
   }
 }
 
+// A template is outside input: deep nesting is refused with a message, and long runs of one
+// operator (well inside the length limit) are worked through without one stack frame per term.
+TEST(Expression, BoundsNestingAndLengthAndEvaluatesLongChainsFlat) {
+  const QString deep = QString(kMaxExpressionDepth + 1, '(') + "1" +
+                       QString(kMaxExpressionDepth + 1, ')');
+  const QString deepCalls = QString("UPPER(").repeated(kMaxExpressionDepth + 1) + "'a'" +
+                            QString(kMaxExpressionDepth + 1, ')');
+  const QString deepNot = QString("NOT ").repeated(kMaxExpressionDepth + 1) + "REPITE";
+  const QString tenThousandParens = QString(10000, '(') + "1" + QString(10000, ')');
+  for (const QString& text : {deep, deepCalls, deepNot, tenThousandParens}) {
+    QString error;
+    EXPECT_FALSE(Expression::parse(text, &error).isValid()) << text.left(20).toStdString();
+    EXPECT_TRUE(error.contains("demasiad")) << error.toStdString();
+  }
+  EXPECT_EQ(show(QString(kMaxExpressionDepth - 1, '(') + "1" + QString(kMaxExpressionDepth - 1, ')')),
+            "1");
+
+  QStringList terms(700, "REPITE");
+  EXPECT_EQ(show(terms.join(" AND ")), "Sí");
+  terms.last() = "NOT REPITE";
+  EXPECT_EQ(show(terms.join(" AND ")), "No");
+  EXPECT_EQ(show(QStringList(4000, "1").join("+")), "4000");
+  EXPECT_EQ(show("10 - 2 - 3 + 1"), "6");  // still left to right
+  EXPECT_EQ(show("100 / 10 / 5 * 2"), "4");
+
+  QString error;
+  EXPECT_FALSE(Expression::parse(QStringList(100000, "REPITE").join(" AND "), &error).isValid());
+  EXPECT_TRUE(error.contains("demasiado larga")) << error.toStdString();
+}
+
 TEST(Expression, ReportsAggregatesFieldsAndPageUse) {
   QString error;
   Expression e = Expression::parse("SUM(NOTA * 2) + MAX(FALTAS) + COUNT() + Alumnos.EDAD", &error);

@@ -169,6 +169,51 @@ TEST_F(TemplateRunnerTest, BadDefinitionsAreRefusedWithSpanishMessages) {
   }
 }
 
+// Templates are files anyone can edit: an expression or filter nested past its limit, and a
+// file that is not a template, are refused with the reason and the file's name.
+TEST_F(TemplateRunnerTest, OversizedInputIsRefusedNamingTheFile) {
+  const QString deepFilter = QString(10000, '(') + "NIVELES = 'X'" + QString(10000, ')');
+  const QString deepExpression = QString(150, '(') + "1" + QString(150, ')');
+  const QString plain = QStringLiteral(
+      R"(<dataset name="Niveles" database="TavDatos" table="NIVELES"/>
+         <dataset name="Evaluaciones" database="TavDatos" table="EVALUACI"/>)");
+  struct Case {
+    QString file, content;
+  };
+  const Case cases[] = {
+      {"FILTRO.TLD", QStringLiteral(R"(<dataset name="Niveles" database="TavDatos" table="NIVELES"
+                                    filter="%1"/>)")
+                         .arg(deepFilter)},
+      {"EXPRES.TLD", plain + QStringLiteral(R"(<band kind="summary" height="5"><expression x="0"
+                                    y="0" width="50" height="5" text="%1"/></band>)")
+                                 .arg(deepExpression)},
+  };
+  for (const Case& c : cases) {
+    TemplateRunner runner(db_);
+    const QString file = writeTemplate(c.file, c.content);
+    try {
+      runner.run(file);
+      ADD_FAILURE() << "ran " << c.file.toStdString();
+    } catch (const ReportError& e) {
+      EXPECT_TRUE(e.message().startsWith("Plantilla «" + c.file + "»")) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains("demasiados niveles")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(runner.isOpen());
+  }
+  const QString broken = dir_.filePath("ROTA.TLD");
+  QFile f(broken);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<report><band");
+  f.close();
+  TemplateRunner runner(db_);
+  try {
+    runner.load(broken);
+    ADD_FAILURE() << "loaded a broken file";
+  } catch (const ReportError& e) {
+    EXPECT_TRUE(e.message().startsWith("Plantilla «ROTA.TLD»")) << e.message().toStdString();
+  }
+}
+
 TEST_F(TemplateRunnerTest, AnUnreadableTemplateIsAReportError) {
   TemplateRunner runner(db_);
   EXPECT_THROW(runner.load(dir_.filePath("NOEXISTE.TLD")), ReportError);
