@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "FuzzTarget.h"
+#include "dbf/Mdx.h"
 
 using namespace tav;
 
@@ -76,6 +77,16 @@ int main(int argc, char** argv) {
   const QString indexed = w.path("SEEDIX.DBF");
   fuzz::makeIndexedTable(indexed);
   fuzz::writeFile(out.filePath("mdx/indexed.mdx"), fuzz::readFile(w.path("SEEDIX.MDX")));
+  {
+    // The same tags in the level-7 layout, which is read beside a table of any level.
+    auto t = dbf::Table::open(indexed, {dbf::OpenMode::Exclusive});
+    auto seven = dbf::MdxFile::create(w.path("SEED7.MDX"), QStringLiteral("SEEDIX"), t->ldid(),
+                                      t->fields(), nullptr, 7);
+    for (int i = 0; i < t->index()->tagCount(); ++i)
+      seven->addTag(t->index()->tag(i).def, t->recordCount(),
+                    [&](std::uint32_t r) { return t->read(r).raw(); });
+  }
+  fuzz::writeFile(out.filePath("mdx/indexed7.mdx"), fuzz::readFile(w.path("SEED7.MDX")));
 
   struct Maker {
     const char* name;

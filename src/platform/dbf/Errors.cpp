@@ -188,6 +188,12 @@ DbfError indexCorrupt(const QString& path, const QString& what) {
                       .arg(fileName(path), what),
                   tableOf(path));
 }
+DbfError indexUnsupported(const QString& path) {
+  return DbfError(ErrorKind::StaleIndex,
+                  QStringLiteral("Índice «%1»: formato de índice no admitido: reconstruya los índices.")
+                      .arg(fileName(path)),
+                  tableOf(path));
+}
 DbfError indexReadOnly(const QString& path) {
   return DbfError(
       ErrorKind::ReadOnly,

@@ -65,6 +65,8 @@ DbfError indexMissing(const QString& table);
 DbfError indexStale(const QString& table);
 DbfError indexNotFound(const QString& path);
 DbfError indexCorrupt(const QString& path, const QString& what);
+// A layout of index file this engine does not read; kind StaleIndex: the rebuild replaces it.
+DbfError indexUnsupported(const QString& path);
 DbfError indexReadOnly(const QString& path);
 DbfError indexLocked(const QString& table);
 DbfError noSuchTag(const QString& table, const QString& tag);

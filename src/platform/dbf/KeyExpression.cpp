@@ -279,6 +279,8 @@ class KeyExpression::Parser {
         break;
       case FieldType::Numeric:
       case FieldType::Float:
+      case FieldType::Long:
+      case FieldType::AutoInc:
         n.type = 'N';
         break;
       case FieldType::Date:
@@ -405,6 +407,13 @@ KeyExpression::KeyExpression(const QString& text, const QVector<FieldDef>& field
   root_ = p.parseAll();
   const Node& r = nodes_[size_t(root_)];
   if (r.kind == Node::Field) singleField_ = r.field;
+  // A level-7 long or auto-increment field alone is keyed on its 4 stored bytes.
+  const FieldType single = singleField_ >= 0 ? fields_[singleField_].type : FieldType::Character;
+  if (single == FieldType::Long || single == FieldType::AutoInc) {
+    keyType_ = char(single);
+    keyLength_ = kLongKeyLength;
+    return;
+  }
   switch (r.type) {
     case 'C':
       keyType_ = 'C';
@@ -455,6 +464,10 @@ KeyExpression::Value KeyExpression::eval(int index, const char* rec, int size) c
           v.str = inside ? QByteArray(p, len) : QByteArray(f.length, ' ');
           break;
         case 'N':
+          if (f.type == FieldType::Long || f.type == FieldType::AutoInc) {
+            v.num = len == 4 ? double(std::int32_t(coding::getBE32(p) ^ 0x80000000u)) : 0.0;
+            break;
+          }
           v.numText = p;
           v.numTextLen = len;
           v.num = QByteArray(p, len).trimmed().replace(',', '.').toDouble();
@@ -607,8 +620,14 @@ void KeyExpression::key(const char* record, int size, char* out) const {
       case 'N':
         numericKeyFromText(p, len, out);
         return;
-      default:
+      case 'D':
         dateKey(inside ? julianDayFromText(p, len) : 0, out);
+        return;
+      default:  // 'I', '+': the stored bytes
+        if (inside && len == kLongKeyLength)
+          std::memcpy(out, p, kLongKeyLength);
+        else
+          std::memset(out, 0, kLongKeyLength);
         return;
     }
   }

@@ -22,7 +22,8 @@ class KeyExpression {
   KeyExpression(const QString& text, const QVector<FieldDef>& fields, core::CodePage codePage);
 
   const QString& text() const { return text_; }
-  // Type of the index key: 'C', 'N' or 'D'. A logical result is keyed as one character T/F.
+  // Type of the index key: 'C', 'N' or 'D'. A logical result is keyed as one character T/F. A
+  // level-7 long or auto-increment field alone is keyed on its 4 stored bytes: 'I' or '+'.
   char keyType() const { return keyType_; }
   int keyLength() const { return keyLength_; }
   // Type of the value itself: 'C', 'N', 'D' or 'L'.

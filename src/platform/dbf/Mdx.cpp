@@ -4,7 +4,9 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "dbf/MdxImpl.h"
@@ -60,14 +62,14 @@ void MdxFile::Impl::loadHeader() {
   readAt(h.data(), kHeaderSize, 0);
   const char* p = h.constData();
   const int ppb = getLE16(p + 20), bs = getLE16(p + 22);
-  if (p[0] != 2 && p[0] != 3)
-    corrupt(path, QStringLiteral("versión %1 desconocida").arg(int(p[0])));
+  // A layout this engine does not know is no damage: the rebuild writes one it knows.
+  const int entry = static_cast<unsigned char>(p[26]);
+  if ((p[0] != 2 && p[0] != 3) || (entry != kTagEntry && entry != kTagEntry7))
+    throw errors::indexUnsupported(path);
   if (ppb < 1 || ppb > 64 || bs != ppb * kPage) corrupt(path, QStringLiteral("tamaño de bloque"));
-  const int entryLen = static_cast<unsigned char>(p[26]);
+  entryLen = entry;
   const int count = getLE16(p + 28);
-  if (entryLen != kTagEntry)
-    corrupt(path, QStringLiteral("entradas de etiqueta de %1 bytes").arg(entryLen));
-  if (count > kMaxTags) corrupt(path, QStringLiteral("%1 etiquetas").arg(count));
+  if (count > maxTags()) corrupt(path, QStringLiteral("%1 etiquetas").arg(count));
   const std::uint32_t total = getLE32(p + 32);
   if (total < 4 || std::uint64_t(total) * kPage > std::uint64_t(fileSize) + std::uint64_t(bs))
     corrupt(path, QStringLiteral("número de páginas"));
@@ -84,11 +86,11 @@ void MdxFile::Impl::loadHeader() {
 }
 
 MdxFile::Impl::Tag MdxFile::Impl::loadTag(int slot) {
-  const char* e = hdr.constData() + kTagTable + slot * kTagEntry;
+  const char* e = tagEntry(slot);
   Tag t;
   t.slot = slot;
   t.headerPage = getLE32(e);
-  t.info.def.name = cString(e + 4, 11).toUpper();
+  t.info.def.name = cString(e + 4, nameSize()).toUpper();
   if (t.headerPage < 4 || t.headerPage + 2 > totalPages)
     corrupt(path, QStringLiteral("cabecera de la etiqueta %1").arg(t.info.def.name));
   QByteArray th(kTagHeaderSize, '\0');
@@ -99,12 +101,14 @@ MdxFile::Impl::Tag MdxFile::Impl::loadTag(int slot) {
   t.keyLen = getLE16(p + 12);
   const int maxKeys = getLE16(p + 14);
   t.itemLen = getLE16(p + 18);
-  if (t.info.keyType != 'C' && t.info.keyType != 'N' && t.info.keyType != 'D')
-    corrupt(path, QStringLiteral("tipo de clave de %1").arg(t.info.def.name));
+  if (t.info.keyType != 'C' && t.info.keyType != 'N' && t.info.keyType != 'D' &&
+      !isLongKeyType(t.info.keyType))
+    throw errors::indexUnsupported(path);
   if (t.keyLen < 1 || t.keyLen > 240 || t.itemLen < t.keyLen + 4 ||
       8 + t.itemLen * 2 + 4 > blockSize ||
       (t.info.keyType == 'N' && t.keyLen != kNumericKeyLength) ||
-      (t.info.keyType == 'D' && t.keyLen != kDateKeyLength))
+      (t.info.keyType == 'D' && t.keyLen != kDateKeyLength) ||
+      (isLongKeyType(t.info.keyType) && t.keyLen != kLongKeyLength))
     corrupt(path, QStringLiteral("longitud de clave de %1").arg(t.info.def.name));
   t.maxLeaf = (blockSize - 8) / t.itemLen;
   t.capacity = std::uint32_t(t.maxLeaf);
@@ -129,7 +133,10 @@ MdxFile::Impl::Tag MdxFile::Impl::loadTag(int slot) {
   t.coll = Collation::forLdid(ldid);
   try {
     t.expr.emplace(t.info.def.expression, fields, codePage);
-    if (t.expr->keyType() != t.info.keyType ||
+    // `I` and `+` keys are the same 4 stored bytes whichever letter a writer put in the header.
+    const bool sameType = t.expr->keyType() == t.info.keyType ||
+                          (isLongKeyType(t.expr->keyType()) && isLongKeyType(t.info.keyType));
+    if (!sameType ||
         (t.info.keyType == 'C' && t.expr->keyLength() != t.keyLen)) {
       t.exprError = QStringLiteral("la expresión «%1» no corresponde a la clave guardada")
                         .arg(t.info.def.expression);
@@ -171,24 +178,25 @@ void MdxFile::Impl::writeTagTable() {
     }
   headerPending = false;
   // Name threads: a binary search tree of the tags by name, in table order.
-  char* base = hdr.data() + kTagTable;
-  for (size_t i = 0; i < tags.size(); ++i) std::memset(base + i * kTagEntry + 16, 0, 3);
+  const int threads = 4 + nameSize() + 1;  // left, right, parent
+  for (size_t i = 0; i < tags.size(); ++i) std::memset(tagEntry(int(i)) + threads, 0, 3);
   for (size_t i = 1; i < tags.size(); ++i) {
     const QByteArray name = tags[i].info.def.name.toLatin1();
     size_t at = 0;
-    for (int guard = 0; guard < kMaxTags; ++guard) {
+    for (int guard = 0; guard < maxTags(); ++guard) {
       const QByteArray other = tags[at].info.def.name.toLatin1();
-      const int side = name < other ? 16 : 17;
-      char* e = base + at * kTagEntry;
+      char* e = tagEntry(int(at)) + threads;
+      const int side = name < other ? 0 : 1;
       if (e[side] == 0) {
         e[side] = static_cast<char>(i + 1);
-        base[i * kTagEntry + 18] = static_cast<char>(at + 1);
+        tagEntry(int(i))[threads + 2] = static_cast<char>(at + 1);
         break;
       }
       at = size_t(static_cast<unsigned char>(e[side])) - 1;
     }
   }
-  std::memset(base + tags.size() * kTagEntry, 0, size_t((kMaxTags - int(tags.size())) * kTagEntry));
+  char* end = tagEntry(int(tags.size()));
+  std::memset(end, 0, size_t(hdr.data() + kHeaderSize - end));
   for (size_t i = 0; i < tags.size(); ++i) tags[i].slot = int(i);
   putLE16(hdr.data() + 28, std::uint16_t(tags.size()));
   hdr[30] = static_cast<char>(tags.size() + 1);
@@ -208,6 +216,7 @@ const KeyExpression& MdxFile::Impl::expr(const Tag& t) const {
 
 MdxOp::MdxOp(MdxFile::Impl& d, bool write, bool withoutLock) : d_(d) {
   if (write && !d_.writable) throw errors::indexReadOnly(d_.path);
+  if (write) ++d_.stamp;  // positions that walkers hold may move
   if (withoutLock && !write && !d_.exclusive && d_.opDepth == 0 && d_.hdr.size() == kHeaderSize) {
     char now[kRevalidateBytes];
     d_.readAt(now, kRevalidateBytes, 0);
@@ -284,7 +293,7 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
 
 std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tableBaseName,
                                          std::uint8_t ldid, const QVector<FieldDef>& fields,
-                                         io::FaultInjector* faults) {
+                                         io::FaultInjector* faults, int tableLevel) {
   std::unique_ptr<MdxFile> f(new MdxFile());
   Impl& d = *f->d;
   d.path = path;
@@ -296,8 +305,9 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
   if (const int error = d.file.open(path, io::File::Mode::Create, faults))
     throw errors::io(errors::IoStep::Create, path, error);
   d.hdr = QByteArray(kHeaderSize, '\0');
+  d.entryLen = tableLevel == 7 ? kTagEntry7 : kTagEntry;
   char* h = d.hdr.data();
-  h[0] = 2;
+  h[0] = tableLevel == 7 ? 3 : 2;
   putYMD(h + 1, QDate::currentDate());
   const QByteArray name = d.tableName.toLatin1();
   std::memcpy(h + 4, name.constData(), size_t(std::min<qsizetype>(name.size(), 15)));
@@ -305,7 +315,7 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
   putLE16(h + 22, 1024);
   h[24] = 1;
   h[25] = 48;
-  h[26] = kTagEntry;
+  h[26] = static_cast<char>(d.entryLen);
   h[30] = 1;
   h[31] = static_cast<char>(ldid);
   putLE32(h + 32, 4);
@@ -337,6 +347,10 @@ std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldD
   return f;
 }
 
+void MdxFile::setCacheLimit(std::size_t bytes) { d->cacheLimit = bytes; }
+MdxFile::CacheStats MdxFile::cacheStats() const { return {d->cacheBytes, d->pageReads}; }
+
+int MdxFile::formatVersion() const { return d->hdr.isEmpty() ? 0 : int(d->hdr.at(0)); }
 int MdxFile::tagCount() const { return int(d->tags.size()); }
 const TagInfo& MdxFile::tag(int i) const {
   if (i < 0 || i >= tagCount()) throw errors::noSuchTag(d->tableName, QString::number(i));
@@ -354,9 +368,8 @@ void MdxFile::removeTag(const QString& name) {
   const int i = tagIndex(name);
   if (i < 0) throw errors::noSuchTag(d->tableName, name);
   // Its blocks are left unreferenced; the rebuild writes a compact file.
-  char* base = d->hdr.data() + kTagTable;
-  std::memmove(base + i * kTagEntry, base + (i + 1) * kTagEntry,
-               size_t((kMaxTags - i - 1) * kTagEntry));
+  std::memmove(d->tagEntry(i), d->tagEntry(i + 1),
+               size_t(d->hdr.data() + kHeaderSize - d->tagEntry(i + 1)));
   d->tags.erase(d->tags.begin() + i);
   d->writeTagTable();
   d->dropCache();
@@ -366,6 +379,10 @@ void MdxFile::markDirty() {
   MdxOp op(*d, true);
   d->cleanPending = false;
   if (d->writeBack() && d->dirtyOnDisk) return;
+  // Shared, the mark is found set only when a write before this one did not finish: a writer
+  // killed inside the table-write lock (which the caller holds now), or a failed write of ours.
+  // Its rows may be missing from the tags, so the mark stays for the rebuild to clear.
+  if (!d->writeBack() && d->hdr[kDirtyByte] != 0) throw errors::indexStale(d->tableName);
   d->hdr[kDirtyByte] = 1;
   d->writeAt(d->hdr.constData() + kDirtyByte, 1, kDirtyByte);
   d->dirtyOnDisk = true;
@@ -416,6 +433,17 @@ QByteArray MdxFile::searchKey(int tagNo, const QVariant& value, int* prefixLengt
     case 'D': {
       const QDate date = value.toDate();
       dateKey(date.isValid() ? date.toJulianDay() : 0, key.data());
+      break;
+    }
+    case 'I':
+    case '+': {
+      bool ok = false;
+      const qlonglong v = value.toLongLong(&ok);
+      if (!ok && !value.isNull()) throw errors::searchValueNotNumeric(d->tableName, info.def.name);
+      if (value.isNull())
+        key.fill('\0');  // a blank field
+      else
+        longKey(std::int32_t(std::clamp<qlonglong>(v, INT32_MIN, INT32_MAX)), key.data());
       break;
     }
     default: {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ class FaultInjector;  // DbfIo.h
 
 struct TagInfo {
   TagDef def;
-  char keyType = 'C';  // 'C', 'N' or 'D'
+  char keyType = 'C';  // 'C', 'N', 'D', or 'I' / '+' for level-7 long and auto-increment fields
   int keyLength = 0;
 };
 
@@ -36,15 +37,20 @@ class MdxFile {
   static std::unique_ptr<MdxFile> create(const QString& path, const QString& tableBaseName,
                                          std::uint8_t ldid);
   // The same, knowing the table's fields, so that tags can be added to the new file at once.
-  // `faults` (tests only): asked before every write, see DbfIo.h.
+  // `faults` (tests only): asked before every write, see DbfIo.h. A level-7 table gets the
+  // version-3 layout its other readers expect (43-byte tag entries, names up to 32 characters).
+  // A file of either layout is read and maintained whatever the table's level.
   static std::unique_ptr<MdxFile> create(const QString& path, const QString& tableBaseName,
                                          std::uint8_t ldid, const QVector<FieldDef>& fields,
-                                         io::FaultInjector* faults = nullptr);
+                                         io::FaultInjector* faults = nullptr, int tableLevel = 4);
   // `exclusive`: the caller holds the table exclusively, so pages may be cached between calls.
+  // A layout this engine does not know throws StaleIndex ("formato de índice no admitido"): the
+  // table opens without its index (OpenOptions::withoutIndex) and the rebuild writes a new one.
   static std::unique_ptr<MdxFile> open(const QString& path, const QVector<FieldDef>& fields,
                                        std::uint8_t ldid, bool writable, bool exclusive,
                                        io::FaultInjector* faults = nullptr);
 
+  int formatVersion() const;  // byte 0: 2, or 3 for the level-7 layout
   int tagCount() const;
   const TagInfo& tag(int i) const;
   int tagIndex(const QString& name) const;  // -1 when missing; case-insensitive
@@ -55,7 +61,9 @@ class MdxFile {
 
   // Stale-index protocol: markDirty() before the table writes anything, markClean() after the
   // index is updated. A dirty mark found while nobody holds the table-write lock means a writer
-  // died half-way: isDirty() then tells the table to report StaleIndex.
+  // died half-way: isDirty() then tells the table to report StaleIndex. Shared, markDirty()
+  // (called inside the table-write lock) finding the mark already set throws StaleIndex and
+  // leaves it: the write before did not finish, and its rows may be missing from the tags.
   // Opened exclusively, the index writes back: changes stay in memory until flush() or the
   // close, and markClean() takes effect on disk only then, after everything else is written.
   void markDirty();
@@ -84,6 +92,15 @@ class MdxFile {
   QByteArray searchKey(int tag, const QVariant& value, int* prefixLength) const;
   // Compares two keys of a tag in tag order (collation, descending) over `length` bytes.
   int compareKeys(int tag, const char* a, const char* b, int length) const;
+
+  // The page cache: the memory it may hold (0 = the default of the open mode; evicted gradually,
+  // between operations), and what it holds and has read so far. For tuning and tests.
+  void setCacheLimit(std::size_t bytes);
+  struct CacheStats {
+    std::size_t bytes = 0;
+    std::uint64_t reads = 0;  // nodes read from the file
+  };
+  CacheStats cacheStats() const;
 
   // Ordered traversal of one tag. Positions are (key, recno) pairs in tag order.
   class Walker {

@@ -16,8 +16,8 @@ using namespace mdx;
 
 namespace {
 
-bool validTagName(const QString& name) {
-  if (name.isEmpty() || name.size() > 10 || !name[0].isLetter()) return false;
+bool validTagName(const QString& name, int maxLength) {
+  if (name.isEmpty() || name.size() > maxLength || !name[0].isLetter()) return false;
   for (QChar c : name)
     if (!(c.isDigit() || c == u'_' || (c >= u'A' && c <= u'Z'))) return false;
   return true;
@@ -29,9 +29,9 @@ void MdxFile::addTag(const TagDef& def, std::uint32_t recordCount, const RecordS
   MdxOp op(*d, true);
   const QString name = def.name.trimmed().toUpper();
   auto invalid = [&](const QString& why) { throw errors::tagNotCreated(d->tableName, name, why); };
-  if (!validTagName(name)) invalid(QStringLiteral("nombre incorrecto"));
+  if (!validTagName(name, d->maxTagName())) invalid(QStringLiteral("nombre incorrecto"));
   if (tagIndex(name) >= 0) invalid(QStringLiteral("ya existe"));
-  if (int(d->tags.size()) >= kMaxTags) invalid(QStringLiteral("el índice no admite más etiquetas"));
+  if (int(d->tags.size()) >= d->maxTags()) invalid(QStringLiteral("el índice no admite más etiquetas"));
   if (def.expression.toLatin1().size() > 219 ||
       def.forExpression.toLatin1().size() > kTagHeaderSize - kForExpression - 1)
     invalid(QStringLiteral("expresión demasiado larga"));
@@ -182,14 +182,17 @@ void MdxFile::addTag(const TagDef& def, std::uint32_t recordCount, const RecordS
   t.lastLeaf = lastLeaf;
   t.header = QByteArray(h, 256);
   t.slot = int(d->tags.size());
-  char* e = d->hdr.data() + kTagTable + t.slot * kTagEntry;
-  std::memset(e, 0, kTagEntry);
+  char* e = d->tagEntry(t.slot);
+  std::memset(e, 0, size_t(d->entryLen));
   putLE32(e, headerPage);
   const QByteArray nm = name.toLatin1();
   std::memcpy(e + 4, nm.constData(), size_t(nm.size()));
-  e[15] = t.expr->singleField() >= 0 && !t.forExpr ? 0x10 : 0x00;
-  e[19] = 2;
-  e[20] = t.info.keyType;
+  char* after = e + 4 + d->nameSize();  // format, three threads, reserved, key type
+  after[0] = t.expr->singleField() >= 0 && !t.forExpr ? 0x10 : 0x00;
+  // The level-7 layout repeats a unique tag's flag here.
+  if (d->entryLen == kTagEntry7 && (t.info.def.unique || t.info.def.distinct)) after[0] |= 0x40;
+  after[4] = 2;
+  after[5] = t.info.keyType;
   d->tags.push_back(std::move(t));
   d->writeTagTable();
   // The new blocks are in the file; their contents need not be cached.

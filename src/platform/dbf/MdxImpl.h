@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,9 +28,10 @@ namespace mdx {
 
 constexpr int kPage = 512;
 constexpr int kHeaderSize = 2048;  // pages 0-3: file header and tag table
-constexpr int kTagTable = 544;
+// Tag-table entries: 32 bytes with 11-byte names in version-2 files, 43 bytes with 33-byte names
+// in version-3 files (level-7 tables). Entry k (k = 1, 2, ...) starts at 512 + k * length.
 constexpr int kTagEntry = 32;
-constexpr int kMaxTags = (kHeaderSize - kTagTable) / kTagEntry;  // 47
+constexpr int kTagEntry7 = 43;
 constexpr int kTagHeaderSize = 1024;
 constexpr int kForExpression = 762;
 constexpr int kMaxDepth = 24;  // deeper than any sound tree; stops cycles
@@ -63,6 +65,7 @@ struct MdxFile::Impl {
   struct CachedPage {
     char* bytes = nullptr;  // one block, inside one of `slabs`
     bool pending = false;   // write-back: changed and not yet written
+    bool used = false;      // looked up since the eviction hand last passed
   };
 
   QString path, tableName;
@@ -72,6 +75,7 @@ struct MdxFile::Impl {
   core::CodePage codePage = core::CodePage::Cp1252;
   QVector<FieldDef> fields;
   QByteArray hdr;  // 2048 bytes
+  int entryLen = mdx::kTagEntry;  // tag-table entry length: 32, or 43 in a version-3 file
   int blockSize = 1024, pagesPerBlock = 2;
   std::uint32_t totalPages = 4;
   std::vector<Tag> tags;
@@ -85,6 +89,13 @@ struct MdxFile::Impl {
   // of the cache miss at every level. Nodes are never freed one by one: only all at once.
   std::vector<char*> slabs;
   size_t slabSize = 0, slabUsed = 0;
+  // Over its limit the cache evicts gradually, a clock hand giving each node looked up since its
+  // last pass a second chance: the root and upper levels, used by every search, stay. The blocks
+  // of evicted nodes are reused before new ones are carved.
+  size_t cacheLimit = 0;  // 0: the default for the open mode
+  std::vector<char*> freeBlocks;
+  std::uint32_t hand = 0;
+  std::uint64_t pageReads = 0;
   io::DayClock clock;
   // Write-back (exclusive, writable): nobody else can read the file, so changed pages, tag
   // headers and the file header stay in memory until flush(). The stale mark goes to disk at
@@ -108,6 +119,16 @@ struct MdxFile::Impl {
   ~Impl();
 
   bool writeBack() const { return exclusive && writable; }
+
+  // ---- the tag table ---------------------------------------------------------------------------
+  // The name runs from byte 4 of an entry (11 bytes, or 33); the bytes after it keep the same
+  // order in both layouts: key format, the three name threads, a reserved byte, the key type.
+  // The 32-byte entry ends with 11 reserved bytes, the 43-byte one with the key type.
+  int nameSize() const { return entryLen == mdx::kTagEntry7 ? 33 : 11; }
+  int maxTagName() const { return entryLen == mdx::kTagEntry7 ? 32 : 10; }
+  int maxTags() const { return (mdx::kHeaderSize - mdx::kPage) / entryLen - 1; }  // 47, or 34
+  char* tagEntry(int slot) { return hdr.data() + mdx::kPage + (slot + 1) * entryLen; }
+  const char* tagEntry(int slot) const { return hdr.constData() + mdx::kPage + (slot + 1) * entryLen; }
 
   // ---- the file (Mdx.cpp) --------------------------------------------------------------------
 
@@ -142,9 +163,14 @@ struct MdxFile::Impl {
   void revalidate();
   // The node whose first page is `page`, read through the cache.
   char* node(std::uint32_t page) {
-    if (page < cache.size() && cache[page].bytes) return cache[page].bytes;
+    if (page < cache.size() && cache[page].bytes) {
+      cache[page].used = true;
+      return cache[page].bytes;
+    }
     return loadNode(page);
   }
+  // Called between operations only: no node pointer is held then.
+  void evict();
   char* loadNode(std::uint32_t page);
   char* remember(std::uint32_t page, char* bytes);
   // A node was changed: written at once, or (write-back) when the cache is flushed.
@@ -182,6 +208,10 @@ struct MdxFile::Impl {
         break;
       case 'D':
         c = compareDateKeys(a, b);
+        break;
+      case 'I':
+      case '+':
+        c = std::memcmp(a, b, size_t(len));  // stored bytes sort as the numbers do
         break;
       default:
         c = t.coll.compare(a, b, len);

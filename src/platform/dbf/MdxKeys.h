@@ -17,6 +17,14 @@ namespace tav::dbf {
 constexpr int kNumericKeyLength = 12;
 constexpr int kDateKeyLength = 8;
 constexpr double kBlankDateKey = 21474835648.0;
+// Keys of level-7 long (`I`) and auto-increment (`+`) fields: the 4 stored bytes, big-endian with
+// the sign bit inverted, so that byte order is numeric order. Tag key type 'I' or '+'.
+constexpr int kLongKeyLength = 4;
+inline bool isLongKeyType(char type) { return type == 'I' || type == '+'; }
+inline void longKey(std::int32_t value, char out[kLongKeyLength]) {
+  const std::uint32_t v = std::uint32_t(value) ^ 0x80000000u;
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(v >> (24 - 8 * i));
+}
 
 // Numeric text as stored in a field (" -12.50", blanks = 0; a comma is taken as the decimal
 // point) to its key. Text that is not a number gives the key of 0.

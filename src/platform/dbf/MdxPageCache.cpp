@@ -28,6 +28,11 @@ constexpr size_t kHugeSlab = 2u << 20;
 
 char* MdxFile::Impl::carveBlock() {
   const size_t bs = size_t(blockSize);
+  if (!freeBlocks.empty()) {
+    char* at = freeBlocks.back();
+    freeBlocks.pop_back();
+    return at;
+  }
   if (slabs.empty() || slabUsed + bs > slabSize) {
     const size_t size =
         std::max(bs, slabs.empty() ? kFirstSlab : std::min(slabSize * 2, kHugeSlab));
@@ -47,6 +52,7 @@ char* MdxFile::Impl::carveBlock() {
 void MdxFile::Impl::releaseSlabs() {
   for (char* m : slabs) std::free(m);
   slabs.clear();
+  freeBlocks.clear();
   slabSize = slabUsed = 0;
 }
 
@@ -64,10 +70,8 @@ void MdxFile::Impl::revalidate() {
     loadHeader();
     return;
   }
-  if (exclusive) {
-    if (cacheBytes > (writeBack() ? kWriteBackCacheLimit : kCacheLimit)) dropCache();
-    return;
-  }
+  evict();
+  if (exclusive) return;
   // Every writer of ours bumps the generation at offset 48 (with the page count at 32 and the
   // stale mark at 47 in the same bytes), so one read tells whether anything cached is stale.
   char now[kRevalidateBytes];
@@ -75,10 +79,32 @@ void MdxFile::Impl::revalidate() {
   if (std::memcmp(now, hdr.constData(), kRevalidateBytes) != 0) loadHeader();
 }
 
+void MdxFile::Impl::evict() {
+  const size_t limit = cacheLimit ? cacheLimit : writeBack() ? kWriteBackCacheLimit : kCacheLimit;
+  if (cacheBytes <= limit || cache.empty()) return;
+  flushPages();  // a changed node leaves the cache only once written
+  // Down to three quarters of the limit, so that the next sweeps are some operations away. Two
+  // turns of the hand at most: the first clears the marks it passes, the second evicts.
+  const size_t target = limit / 4 * 3;
+  const size_t bs = size_t(blockSize);
+  for (size_t steps = 0; cacheBytes > target && steps < 2 * cache.size(); ++steps) {
+    if (hand >= cache.size()) hand = 0;
+    CachedPage& c = cache[hand++];
+    if (!c.bytes) continue;
+    if (c.used) {
+      c.used = false;
+      continue;
+    }
+    freeBlocks.push_back(c.bytes);
+    c.bytes = nullptr;
+    cacheBytes -= bs;
+  }
+}
+
 char* MdxFile::Impl::remember(std::uint32_t page, char* bytes) {
   if (page >= cache.size()) cache.resize(std::max<size_t>(size_t(page) + 1, size_t(totalPages)));
   cacheBytes += size_t(blockSize);
-  cache[page] = CachedPage{bytes, false};
+  cache[page] = CachedPage{bytes, false, true};
   return bytes;
 }
 
@@ -154,6 +180,7 @@ char* MdxFile::Impl::loadNode(std::uint32_t page) {
   if (!validPage(page)) mdx::corrupt(path, QStringLiteral("página %1 fuera del fichero").arg(page));
   char* buf = carveBlock();
   readAt(buf, size_t(blockSize), off_t(page) * kPage);
+  ++pageReads;
   return remember(page, buf);
 }
 

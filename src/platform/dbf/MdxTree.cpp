@@ -2,6 +2,7 @@
 // maintenance of every tag for one record, and the walker that positions a cursor.
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include "dbf/MdxImpl.h"
 
@@ -502,6 +503,15 @@ void MdxFile::update(std::uint32_t recno, const QByteArray& oldRecord,
 
 // ---- Walker ----------------------------------------------------------------------------------
 
+namespace {
+constexpr std::int64_t kSharedLeafNs = 20'000'000;
+std::int64_t coarseNowNs() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+}  // namespace
+
 class MdxTagWalker : public MdxFile::Walker {
  public:
   MdxTagWalker(MdxFile::Impl& d, int tag) : d_(d), tag_(tag) {}
@@ -518,8 +528,17 @@ class MdxTagWalker : public MdxFile::Walker {
       return land(d_.stepBackward(t(), path_));
     });
   }
+  // Steps inside the leaf taken at the last landing need neither the lock nor a look at the
+  // header: the copy is the page as the last writer left it, and this process has not changed
+  // the tree since (the stamp). Only a step off the page goes back to the file. Shared, the copy
+  // stands for the file a few milliseconds only: a scan crosses a page far sooner, while a
+  // cursor moved by a person looks again and sees what others saved meanwhile.
+  bool leafFresh() const {
+    return stamp_ == d_.stamp && (d_.exclusive || coarseNowNs() - leafTime_ < kSharedLeafNs);
+  }
   bool next() override {
     if (!valid_) return false;
+    if (leafIdx_ + 1 < leafCount_ && leafFresh()) return fromLeaf(leafIdx_ + 1);
     MdxOp op(d_, false);
     if (stamp_ != d_.stamp) {
       // The tree changed: find the current entry again, or what took its place.
@@ -532,6 +551,7 @@ class MdxTagWalker : public MdxFile::Walker {
   }
   bool prior() override {
     if (!valid_) return false;
+    if (leafIdx_ > 0 && leafFresh()) return fromLeaf(leafIdx_ - 1);
     MdxOp op(d_, false);
     if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_.constData(), recno_))
       d_.rightmost(t(), path_, true);
@@ -585,11 +605,24 @@ class MdxTagWalker : public MdxFile::Walker {
   bool land(bool ok) {
     valid_ = ok;
     stamp_ = d_.stamp;
+    leafCount_ = 0;
     if (ok) {
-      key_ = QByteArray(d_.keyAt(t(), path_), t().keyLen);
-      recno_ = d_.recnoAt(t(), path_);
+      const MdxFile::Impl::Tag& tag = t();
+      const char* n = d_.node(path_.back().page);
+      leafCount_ = d_.count(tag, n);
+      leaf_ = QByteArray(n + 8, leafCount_ * tag.itemLen);
+      if (!d_.exclusive) leafTime_ = coarseNowNs();
+      fromLeaf(path_.back().idx);
     }
     return ok;
+  }
+  bool fromLeaf(int idx) {
+    const int item = t().itemLen;
+    leafIdx_ = path_.back().idx = idx;
+    const char* e = leaf_.constData() + idx * item;
+    recno_ = coding::getLE32(e);
+    key_ = QByteArray(e + 4, t().keyLen);
+    return true;
   }
 
   MdxFile::Impl& d_;
@@ -599,6 +632,9 @@ class MdxTagWalker : public MdxFile::Walker {
   std::uint64_t stamp_ = 0;
   QByteArray key_;
   std::uint32_t recno_ = 0;
+  QByteArray leaf_;  // the entries of the leaf the walker stands on, as read at the landing
+  int leafCount_ = 0, leafIdx_ = 0;
+  std::int64_t leafTime_ = 0;
 };
 
 std::unique_ptr<MdxFile::Walker> MdxFile::walker(int tagNo) const {

@@ -55,6 +55,8 @@ void Table::Impl::requireExclusive() const {
 
 void Table::Impl::attachIndex() {
   mdx->setDeletedTest([this](std::uint32_t recno) { return deletedOnDisk(recno); });
+  // A unique tag that loses the entry of a key looks for the next record holding it.
+  mdx->setRecordSource([this] { return count(); }, source());
 }
 
 Table::Table() : d(std::make_unique<Impl>()) {}
@@ -182,7 +184,7 @@ QStringList Table::tagNames() const {
 void Table::addTag(const TagDef& def) {
   d->requireExclusive();
   if (!d->mdx) {
-    MdxFile::create(d->mdxPath, d->name, d->ldid, {}, d->faults).reset();
+    MdxFile::create(d->mdxPath, d->name, d->ldid, {}, d->faults, d->level).reset();
     d->mdx = MdxFile::open(d->mdxPath, d->fields, d->ldid, true, true, d->faults);
     d->attachIndex();
     d->writeIndexFlag(true);

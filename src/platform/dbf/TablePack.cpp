@@ -139,7 +139,7 @@ void Table::Impl::rebuildIndex() {
   mdx.reset();
   const QString tmp = mdxPath + QStringLiteral(".tmp");
   Scratch scratch{{tmp}};
-  MdxFile::create(tmp, name, ldid, {}, faults).reset();
+  MdxFile::create(tmp, name, ldid, {}, faults, level).reset();
   {
     auto fresh = MdxFile::open(tmp, fields, ldid, true, true, faults);
     fresh->setDeletedTest([this](std::uint32_t recno) { return deletedOnDisk(recno); });

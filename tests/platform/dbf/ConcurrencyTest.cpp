@@ -1,8 +1,10 @@
 // Four processes share one table: each appends 500 rows of its own and, between appends, edits
 // rows that all of them update (record lock, update, unlock; retried while another holds it).
 // At the end no row is lost or stored twice, no key is duplicated, no record is torn, no
-// increment of a shared counter is lost, and the index check passes.
+// increment of a shared counter is lost, and the index check passes. Then one writer dies inside
+// the table-write lock while another writes on.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@
 #include <thread>
 
 #include "dbf/Cursor.h"
+#include "dbf/DbfIo.h"
+#include "dbf/Errors.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
 
@@ -168,3 +172,108 @@ TEST(ConcurrencyTest, FourWritersLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stops the process inside its first index node write: the record and its count are in the
+// table by then, the index has not got its key yet. Tells the parent through `ready`, then waits
+// to be killed.
+class StopInsideTheLock : public io::FaultInjector {
+ public:
+  explicit StopInsideTheLock(int ready) : ready_(ready) {}
+  io::Fault beforeWrite(io::WriteCall call, const QString& path, qint64 offset, qint64) override {
+    if (armed_ && call == io::WriteCall::Write && path.endsWith(QLatin1String(".MDX")) &&
+        offset >= 2048) {
+      const char c = 'x';
+      if (::write(ready_, &c, 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    }
+    return {};
+  }
+  bool armed_ = false;
+
+ private:
+  int ready_;
+};
+
+Record row(Table& t, const QString& code) {
+  Record r = t.blank();
+  fill(r, code, 9, 0, 0, QStringLiteral("Fila"));
+  return r;
+}
+
+}  // namespace
+
+// One writer is killed inside the table-write lock while another keeps writing: the survivor
+// finds the stale mark, keeps it and reports it instead of writing into an index that lacks a
+// row, and the next open reports the index stale. The row the dead writer stored is not lost.
+TEST(ConcurrencyTest, AWriterKilledInsideTheLockLeavesTheIndexReportedStale) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("SHARED.DBF");
+  TableDef def;
+  def.fields = {FieldDef::C("CODE", 10),   FieldDef::N("OWNER", 2), FieldDef::N("SEQ", 6),
+                FieldDef::N("COUNTER", 8), FieldDef::C("NAME", 30), FieldDef::N("CHK", 10)};
+  TagDef byCode;
+  byCode.name = byCode.expression = "CODE";
+  def.tags = {byCode};
+  Table::create(path, def);
+
+  auto survivor = Table::open(path, {OpenMode::Shared});
+  Record first = row(*survivor, "ANTES-1");
+  survivor->append(first);
+
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    try {
+      StopInsideTheLock stop(pipeFds[1]);
+      OpenOptions options;
+      options.faults = &stop;
+      auto t = Table::open(path, options);
+      Record a = row(*t, "VIVO-1");
+      t->append(a);
+      stop.armed_ = true;
+      Record b = row(*t, "MUERTO");
+      t->append(b);
+    } catch (...) {
+    }
+    ::_exit(4);  // not reached when the stop works
+  }
+  ::close(pipeFds[1]);
+  char c = 0;
+  ASSERT_EQ(::read(pipeFds[0], &c, 1), 1) << "the other writer never reached its index write";
+  ::close(pipeFds[0]);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  // The survivor writes on: refused, the mark kept, whatever it tries.
+  for (int i = 0; i < 3; ++i) {
+    Record later = row(*survivor, QStringLiteral("DESPUES-%1").arg(i));
+    try {
+      survivor->append(later);
+      FAIL() << "a write went into an index that lacks a row";
+    } catch (const DbfError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::StaleIndex) << e.message().toStdString();
+    }
+  }
+  Record edited = survivor->read(1);
+  edited.setValue(kName, QStringLiteral("Editada"));
+  EXPECT_THROW(survivor->update(edited), DbfError);
+  survivor.reset();
+
+  try {
+    Table::open(path, {OpenMode::Shared});
+    FAIL() << "the next open did not report the stale index";
+  } catch (const DbfError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::StaleIndex);
+  }
+  auto plain = Table::open(path, {OpenMode::Shared, true});
+  ASSERT_EQ(plain->recordCount(), 3u);
+  EXPECT_EQ(plain->read(3).value(kCode).toString(), QStringLiteral("MUERTO"));
+}

@@ -2,8 +2,12 @@
 // bookmarks and snapshots. Deleted rows are never visible.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+
+#include "TestData.h"
 
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
@@ -313,4 +317,126 @@ TEST_F(CursorTest, ADirtyIndexWithNoWriterIsReportedStale) {
   rebuild->addTag(tagOn("APELLIDO", "APELLIDO"));
   rebuild.reset();
   EXPECT_NO_THROW(Table::open(file));
+}
+
+// A unique tag indexes the first record of each key; when that record takes another key, the
+// next record still holding the old one is indexed in its place.
+TEST_F(CursorTest, UniqueTagKeepsEveryKeyAfterAKeyChange) {
+  TagDef nivel = tagOn("NIVEL", "NIVEL");
+  nivel.unique = true;
+  for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+    file = dir.filePath(QStringLiteral("CURSOS%1.DBF").arg(int(mode)));
+    Table::create(file, {{FieldDef::C("NIVEL", 3), FieldDef::C("CURSO", 2)}, {nivel}, 0, 0x59});
+    auto table = Table::open(file, {mode});
+    for (const char* curso : {"1A", "1B", "2A"}) {
+      Record r = table->blank();
+      r.setValue("NIVEL", QStringLiteral("ESO"));
+      r.setValue("CURSO", QString::fromLatin1(curso));
+      table->append(r);
+    }
+    Record first = table->read(1);
+    first.setValue("NIVEL", QStringLiteral("BAC"));
+    table->update(first);
+    Cursor c(*table, QStringLiteral("NIVEL"));
+    EXPECT_EQ(walk(c), (QVector<std::uint32_t>{1, 2})) << int(mode);
+    EXPECT_TRUE(c.findKey(QStringLiteral("ESO")));
+    EXPECT_EQ(c.recno(), 2u);
+    EXPECT_EQ(table->index()->check(table->recordCount(),
+                                    [&](std::uint32_t r) { return table->read(r).raw(); }),
+              QString());
+  }
+}
+
+// Level-7 tables get the level-7 index layout: long tag names and keys on auto-increment fields.
+TEST_F(CursorTest, Level7TableKeepsAVersion3IndexOnAutoIncrementAndLongNames) {
+  file = dir.filePath(QStringLiteral("PROFESOR.DBF"));
+  TableDef def{{{QStringLiteral("NUMERO"), FieldType::AutoInc, 4, 0},
+                FieldDef::C("APELLIDOS_DEL_PROFESOR", 20)},
+               {tagOn("NUMERO", "NUMERO"), tagOn("APELLIDOS_DEL_PROFESOR", "APELLIDOS_DEL_PROFESOR")},
+               7,
+               0x59};
+  def.tags[0].distinct = true;
+  Table::create(file, def);
+  {
+    auto table = Table::open(file);
+    ASSERT_EQ(table->level(), 7);
+    ASSERT_EQ(table->index()->formatVersion(), 3);
+    for (const char* apellido : {"PEÑA", "PENA", "PEREZ", "ALONSO"}) {
+      Record r = table->blank();
+      r.setValue(1, QString::fromUtf8(apellido));
+      table->append(r);
+    }
+  }
+  auto table = Table::open(file);
+  Cursor byNumber(*table, QStringLiteral("NUMERO"));
+  EXPECT_EQ(walkBack(byNumber), (QVector<std::uint32_t>{4, 3, 2, 1}));
+  EXPECT_TRUE(byNumber.findKey(3));
+  EXPECT_EQ(byNumber.record().value(1).toString(), QStringLiteral("PEREZ"));
+  Cursor byName(*table, QStringLiteral("apellidos_del_profesor"));
+  EXPECT_EQ(walk(byName), (QVector<std::uint32_t>{4, 2, 1, 3}));
+  EXPECT_EQ(table->index()->check(table->recordCount(),
+                                  [&](std::uint32_t r) { return table->read(r).raw(); }),
+            QString());
+}
+
+// A layout the engine does not read stops the normal open with its own message, never as
+// damage; the rebuild opens the table without it and writes the layout of the table's level.
+TEST_F(CursorTest, UnknownIndexLayoutIsReportedAndRebuilt) {
+  make(OpenMode::Shared, true);
+  t.reset();
+  const QString mdx = dir.filePath(QStringLiteral("ALUMNOS.MDX"));
+  {
+    QFile f(mdx);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(26);
+    f.write("\x30", 1);  // tag entries of 48 bytes
+  }
+  try {
+    Table::open(file);
+    FAIL() << "unknown layout accepted";
+  } catch (const DbfError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::StaleIndex);
+    EXPECT_TRUE(e.message().contains(
+        QStringLiteral("formato de índice no admitido: reconstruya los índices")))
+        << e.message().toStdString();
+  }
+  auto rebuild = Table::open(file, {OpenMode::Exclusive, true});
+  rebuild->dropIndex();
+  rebuild->addTag(tagOn("APELLIDO", "APELLIDO"));
+  rebuild.reset();
+  auto again = Table::open(file);
+  EXPECT_EQ(again->index()->formatVersion(), 2);
+  Cursor c(*again, QStringLiteral("APELLIDO"));
+  EXPECT_EQ(walk(c).size(), 7);
+}
+
+// A real level-7 table written by another program (it has no index of its own): the index we add
+// has the level-7 layout, and the table is walked, appended to and checked through it.
+TEST(CursorRealFile, IndexAddedToAForeignLevel7Table) {
+  TAV_REQUIRE_TESTDATA("dbase/javadbf");
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("dbase_7.dbf"));
+  ASSERT_TRUE(QFile::copy(tav::dbf::test::testDataDir() + QStringLiteral("/dbase/javadbf/dbase_7.dbf"),
+                          file));
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  {
+    auto table = Table::open(file, {OpenMode::Exclusive});
+    ASSERT_EQ(table->level(), 7);
+    table->addTag(tagOn("USUARIO_DEL_CAMBIO", "USER+ID"));
+  }
+  auto table = Table::open(file);
+  EXPECT_EQ(table->index()->formatVersion(), 3);
+  Record r = table->blank();
+  r.setValue("USER", QStringLiteral("AAA"));
+  r.setValue("ID", QStringLiteral("9"));
+  table->append(r);
+  Cursor c(*table, QStringLiteral("USUARIO_DEL_CAMBIO"));
+  QStringList users;
+  for (bool ok = c.first(); ok; ok = c.next()) users << c.record().value("USER").toString();
+  EXPECT_EQ(users.size(), int(table->recordCount()));
+  EXPECT_EQ(users.first(), QStringLiteral("AAA"));
+  EXPECT_TRUE(std::is_sorted(users.begin(), users.end())) << users.join(',').toStdString();
+  EXPECT_EQ(table->index()->check(table->recordCount(),
+                                  [&](std::uint32_t n) { return table->read(n).raw(); }),
+            QString());
 }

@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "MdxTestSupport.h"
 #include "TestData.h"
@@ -173,6 +175,164 @@ TEST_F(DemoIndex, ReopenedSharedReadsTheSameTags) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The level-7 layout: version 3, 43-byte tag entries with names up to 32 characters, keys on the
+// stored bytes of auto-increment fields.
+
+class Level7Index : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    table.fields = layout({FieldDef{QStringLiteral("Codigo"), FieldType::AutoInc, 4, 0},
+                           FieldDef::C("NOMBRE", 8)});
+    table.append({QByteArray::fromHex("80000001"), "PEREZ"});
+    table.append({QByteArray::fromHex("80000002"), "ALONSO"});
+    table.append({QByteArray::fromHex("80000003"), "PEREZ"});
+    path = dir.filePath(QStringLiteral("DEMO7.MDX"));
+    auto mdx = MdxFile::create(path, QStringLiteral("DEMO7"), 0x58, table.fields, nullptr, 7);
+    mdx->addTag({QStringLiteral("CODIGO"), QStringLiteral("Codigo"), {}, true, false, false}, 0,
+                table.source());
+    mdx->addTag({kLongName, QStringLiteral("Nombre"), {}, false, false, false}, 0,
+                table.source());
+    for (std::uint32_t r = 1; r <= 3; ++r) {
+      mdx->checkInsert(r, table.records[int(r) - 1]);
+      mdx->insert(r, table.records[int(r) - 1]);
+    }
+  }
+  const QString kLongName = QStringLiteral("NOMBRE_COMPLETO_DEL_ALUMNO_2025");  // 31 characters
+  QTemporaryDir dir;
+  RawTable table;
+  QString path;
+};
+
+TEST_F(Level7Index, FileIsLaidOutAsTheLevel7LayoutByteByByte) {
+  const QByteArray file = fileBytes(path);
+  ASSERT_EQ(file.size(), 6144);
+
+  QByteArray header = zeros(2048);
+  put(header, 0, "\x03");
+  put(header, 4, nameField("DEMO7", 16));
+  put(header, 20, QByteArray::fromHex("02000004"));
+  put(header, 24, QByteArray::fromHex("01302B0002000358" "0C000000"));
+  put(header, 529, "\x01");
+  // Entry k at 512 + 43 k: page, 33-byte name, format (plain | unique), threads, 02, key type.
+  put(header, 555, le32(4) + nameField("CODIGO", 33) + QByteArray::fromHex("50000200022B"));
+  put(header, 598,
+      le32(8) + nameField("NOMBRE_COMPLETO_DEL_ALUMNO_2025", 33) +
+          QByteArray::fromHex("100000010243"));
+  QByteArray actual = file.left(2048);
+  for (int i : {1, 2, 3, 44, 45, 46, 47, 48, 49, 50, 51}) actual[i] = 0;
+  EXPECT_EQ(actual.toHex(' ').toStdString(), header.toHex(' ').toStdString());
+  EXPECT_EQ(file[47], '\0');  // clean
+
+  // Tag headers as in the level-IV layout; the expression keeps the case it was typed in.
+  QByteArray codigo = zeros(1024);
+  put(codigo, 0, le32(6) + le32(2) + QByteArray::fromHex("502B00580400" "7E000000" "0800040000" "01"));
+  put(codigo, 24, "Codigo");
+  put(codigo, 246, "\x01");
+  put(codigo, 248, le32(6) + le32(6));
+  put(codigo, 480, "\x01");
+  QByteArray codigoActual = file.mid(2048, 1024);
+  for (int i : {257, 258, 259}) codigoActual[i] = 0;
+  EXPECT_EQ(codigoActual.toHex(' ').toStdString(), codigo.toHex(' ').toStdString());
+
+  QByteArray leaf = zeros(1024);  // 4-byte keys: the stored field bytes, items of 8
+  put(leaf, 0, le32(3));
+  put(leaf, 8, le32(1) + QByteArray::fromHex("80000001"));
+  put(leaf, 16, le32(2) + QByteArray::fromHex("80000002"));
+  put(leaf, 24, le32(3) + QByteArray::fromHex("80000003"));
+  EXPECT_EQ(file.mid(3072, 1024).toHex(' ').toStdString(), leaf.toHex(' ').toStdString());
+
+  QByteArray nombre = zeros(1024);
+  put(nombre, 0, le32(10) + le32(2) + QByteArray::fromHex("1043005808005400" "00000C00" "0400000" "0"));
+  put(nombre, 24, "Nombre");
+  put(nombre, 246, "\x01");
+  put(nombre, 248, le32(10) + le32(10));
+  put(nombre, 480, "\x01");
+  QByteArray nombreActual = file.mid(4096, 1024);
+  for (int i : {257, 258, 259}) nombreActual[i] = 0;
+  EXPECT_EQ(nombreActual.toHex(' ').toStdString(), nombre.toHex(' ').toStdString());
+
+  QByteArray leaf2 = zeros(1024);
+  put(leaf2, 0, le32(3));
+  put(leaf2, 8, le32(2) + "ALONSO  ");
+  put(leaf2, 20, le32(1) + "PEREZ   ");
+  put(leaf2, 32, le32(3) + "PEREZ   ");
+  EXPECT_EQ(file.mid(5120, 1024).toHex(' ').toStdString(), leaf2.toHex(' ').toStdString());
+}
+
+TEST_F(Level7Index, ReopenedSharedIsWalkedSearchedAppendedToAndChecked) {
+  auto mdx = MdxFile::open(path, table.fields, 0x58, true, false);
+  EXPECT_EQ(mdx->formatVersion(), 3);
+  ASSERT_EQ(mdx->tagCount(), 2);
+  EXPECT_EQ(mdx->tagIndex(kLongName.toLower()), 1);
+  EXPECT_EQ(mdx->tag(0).keyType, '+');
+  EXPECT_TRUE(mdx->tag(0).def.unique);
+  EXPECT_EQ(mdx->tag(0).def.expression, QStringLiteral("Codigo"));
+  EXPECT_EQ(walkRecnos(*mdx, 0), (QVector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(walkRecnos(*mdx, 1), (QVector<std::uint32_t>{2, 1, 3}));
+
+  // Appends past the first leaf, in descending key order, so that byte order must do the
+  // sorting: codes 1000 down to 4, then a negative one.
+  std::uint32_t recno = 3;
+  for (int code = 1000; code >= 4; --code) {
+    char key[4];
+    longKey(code, key);
+    const std::uint32_t r = table.append({QByteArray(key, 4), "GARCIA"});
+    mdx->checkInsert(r, table.records[int(r) - 1]);
+    mdx->insert(r, table.records[int(r) - 1]);
+    recno = r;
+  }
+  char minus[4];
+  longKey(-5, minus);
+  const std::uint32_t negative = table.append({QByteArray(minus, 4), "ZAPATA"});
+  mdx->insert(negative, table.records[int(negative) - 1]);
+  EXPECT_EQ(mdx->check(table.count(), table.source()), QString());
+
+  const QVector<std::uint32_t> order = walkRecnos(*mdx, 0);
+  ASSERT_EQ(order.size(), int(table.count()));
+  EXPECT_EQ(order.front(), negative);
+  EXPECT_EQ(order.mid(1, 3), (QVector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(order[4], recno);  // code 4, appended last of the run
+
+  auto w = mdx->walker(0);
+  int prefix = 0;
+  const QByteArray k500 = mdx->searchKey(0, 500, &prefix);
+  ASSERT_TRUE(w->seek(k500, prefix));
+  EXPECT_EQ(w->recno(), 3u + 501u);  // code 1000 is record 4
+  const QByteArray k1001 = mdx->searchKey(0, 1001, &prefix);
+  EXPECT_FALSE(w->seek(k1001, prefix));
+
+  // A unique auto-increment key is stored once; the file reopens sound.
+  mdx->insert(negative + 1, table.records[0]);
+  table.records.push_back(table.records[0]);
+  mdx.reset();
+  auto again = MdxFile::open(path, table.fields, 0x58, false, false);
+  EXPECT_EQ(walkRecnos(*again, 0).size(), int(table.count()) - 1);
+  EXPECT_EQ(again->check(table.count(), table.source()), QString());
+}
+
+TEST_F(Level7Index, UnknownLayoutsAreNotDamage) {
+  const QByteArray good = fileBytes(path);
+  const QString p = dir.filePath(QStringLiteral("OTRO.MDX"));
+  for (const auto& [offset, byte] : std::vector<std::pair<int, char>>{{0, 4}, {26, 0x30}, {2057, 'O'}}) {
+    QByteArray image = good;
+    image[offset] = byte;
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(image);
+    f.close();
+    try {
+      MdxFile::open(p, table.fields, 0x58, false, false);
+      ADD_FAILURE() << "byte " << offset << " accepted";
+    } catch (const DbfError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::StaleIndex) << offset;
+      EXPECT_EQ(e.message(), QStringLiteral("Índice «OTRO.MDX»: formato de índice no admitido: "
+                                            "reconstruya los índices."));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 
 class Fixture : public ::testing::Test {
  protected:
@@ -247,6 +407,38 @@ TEST_F(Fixture, UniqueTagKeepsEveryKeyWhenTheIndexedRecordChanges) {
   update(*mdx, 1, {"B"});
   EXPECT_EQ(walkRecnos(*mdx, 0), (QVector<std::uint32_t>{2, 1}));
   EXPECT_EQ(mdx->check(table.count(), table.source()), QString());
+}
+
+// A cache at its limit evicts some nodes, not all of them: the upper levels of the tree, used
+// by every search, stay, and a search costs about one read (its leaf) instead of a descent.
+TEST_F(Fixture, PageCacheAtItsLimitEvictsGraduallyAndKeepsTheUpperLevels) {
+  table.fields = layout({FieldDef::C("CLAVE", 100)});
+  for (int i = 0; i < 2000; ++i) table.append({QByteArray::number(i * 7919 % 2000).rightJustified(6, '0')});
+  create()->addTag({QStringLiteral("CLAVE"), QStringLiteral("CLAVE"), {}, false, false, false},
+                   table.count(), table.source());  // 9 keys a node: about 250 nodes, 4 levels
+  auto mdx = MdxFile::open(dir.filePath(QStringLiteral("T.MDX")), table.fields, 0x59, false, true);
+  constexpr std::size_t kLimit = 64 * 1024;  // 64 nodes
+  mdx->setCacheLimit(kLimit);
+
+  QVector<std::uint32_t> order = walkRecnos(*mdx, 0);
+  ASSERT_EQ(order.size(), 2000);
+  EXPECT_LE(mdx->cacheStats().bytes, kLimit + 8 * 1024);
+  EXPECT_GE(mdx->cacheStats().bytes, kLimit / 2);
+
+  QRandomGenerator rng(7);
+  auto w = mdx->walker(0);
+  for (int i = 0; i < 200; ++i)  // warm up
+    w->seek(QByteArray::number(rng.bounded(2000)).rightJustified(6, '0'), 6);
+  const std::uint64_t before = mdx->cacheStats().reads;
+  constexpr int kSeeks = 1000;
+  for (int i = 0; i < kSeeks; ++i) {
+    const QByteArray key = QByteArray::number(rng.bounded(2000)).rightJustified(6, '0');
+    ASSERT_TRUE(w->seek(key, 6));
+    ASSERT_EQ(w->key().left(6), key);
+    EXPECT_LE(mdx->cacheStats().bytes, kLimit + 8 * 1024);
+  }
+  EXPECT_LT(double(mdx->cacheStats().reads - before) / kSeeks, 1.3);
+  EXPECT_EQ(walkRecnos(*mdx, 0), order);
 }
 
 TEST_F(Fixture, NameDiffersFromExpressionAndKeyTypes) {
@@ -453,6 +645,8 @@ TEST_F(Fixture, SharedHandlesSeeEachOthersChanges) {
   ASSERT_TRUE(w->first());
   EXPECT_EQ(w->recno(), 1u);
   insert(*a, {"CARLOS"});  // lands between the walker's entry and the next one
+  // A person's pace: a walker trusts the page it stands on for a few milliseconds only.
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
   ASSERT_TRUE(w->next());
   EXPECT_EQ(w->recno(), 3u);
   insert(*b, {"ALFA"});
@@ -601,7 +795,9 @@ TEST_F(DemoIndex, DamagedFilesAreReportedAsCorrupt) {
       mdx->insert(4, table.records[0]);
       return true;
     } catch (const DbfError& e) {
-      EXPECT_TRUE(e.kind() == ErrorKind::Corrupt || e.kind() == ErrorKind::Invalid)
+      // A damaged version or entry-length byte reads as a layout we do not know.
+      EXPECT_TRUE(e.kind() == ErrorKind::Corrupt || e.kind() == ErrorKind::Invalid ||
+                  e.kind() == ErrorKind::StaleIndex)
           << e.message().toStdString();
       return false;
     }
