@@ -9,6 +9,7 @@ PKGS=(
   clang libclang-rt-14-dev
   poppler-utils python3-dbf python3-dbfread libdbd-xbase-perl libxbase64-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
+  qt6-translations-l10n openbox
 )
 missing=()
 for p in "${PKGS[@]}"; do

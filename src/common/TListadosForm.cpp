@@ -13,6 +13,8 @@
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
 #include "report/PreviewWindow.h"
+#include "report/TemplateRunner.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -21,8 +23,9 @@ namespace tav::common {
 using tav::report::Document;
 
 TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent ? parent : tav::ui::activeOwner(),
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       Principal(Principal) {
   setWindowTitle(QStringLiteral("Listados e Informes"));
 
@@ -80,18 +83,30 @@ void TListadosForm::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-// A report that fails (a missing template or table) is reported by the guard and the window
-// stays open, so the user can read the error and choose again.
+bool TListadosForm::PlantillaInstalada() {
+  if (QFileInfo::exists(tav::report::resolveFileName(Principal.FicheroInforme))) return true;
+  // The user is told which report, never where the program looked for it.
+  tav::ui::information(this, QStringLiteral("El informe %1 no está instalado: disponible "
+                                            "próximamente.")
+                                 .arg(QFileInfo(Principal.FicheroInforme).fileName()));
+  return false;
+}
+
+// A report that fails (a template not installed, a missing table) is reported and the window
+// stays open, so the user can read why and choose again.
 void TListadosForm::ImprimirClick() {
+  if (!PlantillaInstalada()) return;
   const Document doc = GeneraInforme(Principal, Principal.FicheroInforme);
   Principal.Servicios().ImprimirDocumento(doc, this);
   accept();
 }
 
 void TListadosForm::VistaPreviaClick() {
+  if (!PlantillaInstalada()) return;
   Document doc = GeneraInforme(Principal, Principal.FicheroInforme);
-  // Not modal and owned by the application: it outlives this window.
-  auto* vista = new tav::report::PreviewWindow(std::move(doc), nullptr);
+  // Not modal, and a window of the form that opened this one: it outlives this window, comes up
+  // in front of that form and is usable at once even when that form is modal.
+  auto* vista = new tav::report::PreviewWindow(std::move(doc), parentWidget());
   vista->setAttribute(Qt::WA_DeleteOnClose);
   vista->setModal(false);
   vista->setWindowTitle(

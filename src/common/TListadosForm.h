@@ -16,6 +16,7 @@ class TListadosForm : public QDialog {
  public:
   static constexpr int ContextoAyuda = 90610;
 
+  // parent nullptr: the window the user is working in (the form that runs the report).
   explicit TListadosForm(ContextoPrincipal& Principal, QWidget* parent = nullptr);
 
   QLabel* LabelInforme;
@@ -32,6 +33,8 @@ class TListadosForm : public QDialog {
   void ImprimirClick();
   void VistaPreviaClick();
   void EditarClick();
+  // Whether the template is in the program folder; when not, says so.
+  bool PlantillaInstalada();
 
   ContextoPrincipal& Principal;
 };

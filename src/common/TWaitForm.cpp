@@ -1,16 +1,26 @@
 #include "common/TWaitForm.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <exception>
+#include <memory>
 #include <utility>
 
+#include "common/ContextoPrincipal.h"
 #include "ui/Guard.h"
 
 namespace tav::common {
+
+namespace {
+const QString kEspere = QStringLiteral("Espere un momento, por favor....");
+}  // namespace
 
 TWaitForm::TWaitForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -18,7 +28,7 @@ TWaitForm::TWaitForm(QWidget* parent)
   setWindowTitle(QStringLiteral("Revisando datos"));
   setFixedSize(212, 61);
 
-  Etiqueta = new QLabel(QStringLiteral("Espere un momento, por favor...."), this);
+  Etiqueta = new QLabel(kEspere, this);
   Etiqueta->setGeometry(8, 8, 204, 17);
 
   BarraProgreso = new QProgressBar(this);
@@ -42,10 +52,12 @@ void TWaitForm::Ejecutar(TTarea NuevaTarea) {
     return;
   }
   Tarea = std::move(NuevaTarea);
+  Etiqueta->setText(kEspere);
   // The zero timer fires on the first pass of the window's own event loop, once it is shown.
   QTimer::singleShot(0, this, &TWaitForm::AplicacionOciosa);
   exec();
   Tarea = nullptr;
+  Etiqueta->setText(kEspere);
 }
 
 void TWaitForm::AplicacionOciosa() {
@@ -53,10 +65,33 @@ void TWaitForm::AplicacionOciosa() {
   Tarea = nullptr;
   if (!job) return;
   Ejecutando = true;
+  // A window manager maps the window a moment after it is shown: the job waits for that (a
+  // second at most), so that the user sees the window and its bar while it works.
+  const QDeadlineTimer limite(1000);
+  while (!(windowHandle() && windowHandle()->isExposed()) && !limite.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  Repintar();
   const bool ok = tav::ui::guarded(this, [&] { job(this); });
   Ejecutando = false;
   // A failed job leaves the window open: the user closes it after reading the error box.
   if (ok) accept();
+}
+
+void TWaitForm::Repintar() {
+  repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TWaitForm::Fase(const QString& texto, int maximo) {
+  Etiqueta->setText(Etiqueta->fontMetrics().elidedText(texto, Qt::ElideRight, Etiqueta->width()));
+  BarraProgreso->setRange(0, maximo);
+  BarraProgreso->setValue(0);
+  Repintar();
+}
+
+void TWaitForm::Paso(int posicion) {
+  BarraProgreso->setValue(posicion);
+  Repintar();
 }
 
 void TWaitForm::reject() {
@@ -69,6 +104,24 @@ void TWaitForm::closeEvent(QCloseEvent* event) {
     return;
   }
   QDialog::closeEvent(event);
+}
+
+void EjecutarEnEspera(ContextoPrincipal& Principal, const std::function<void(TWaitForm&)>& Tarea) {
+  std::unique_ptr<TWaitForm> propia;
+  TWaitForm* espera = Principal.WaitForm;
+  if (!espera) {
+    propia = std::make_unique<TWaitForm>();
+    espera = propia.get();
+  }
+  std::exception_ptr error;
+  espera->Ejecutar([&](QObject*) {
+    try {
+      Tarea(*espera);
+    } catch (...) {
+      error = std::current_exception();
+    }
+  });
+  if (error) std::rethrow_exception(error);
 }
 
 }  // namespace tav::common

@@ -1,7 +1,8 @@
 #pragma once
 // The wait window: a small modal window in which long jobs (counts, listings, statistics,
-// exports) run, so that the user sees that work is under way and cannot use other windows
-// meanwhile. One window serves every job of the run, hidden between jobs.
+// exports, the index rebuild, a new school year) run, so that the user sees that work is under
+// way and cannot use other windows meanwhile. One window serves every job of the run, hidden
+// between jobs.
 #include <QDialog>
 #include <functional>
 
@@ -11,6 +12,8 @@ class QProgressBar;
 
 namespace tav::common {
 
+class ContextoPrincipal;
+
 class TWaitForm : public QDialog {
   Q_OBJECT
  public:
@@ -18,15 +21,24 @@ class TWaitForm : public QDialog {
 
   explicit TWaitForm(QWidget* parent = nullptr);
 
-  // Shows the window modally, runs Tarea once (with the window as Sender) as soon as the window's
-  // event loop is idle, and closes the window when Tarea ends. When Tarea throws, the error box
-  // reports it and the window stays open until the user closes it. Returns when the window closes.
+  // Shows the window modally, runs Tarea once (with the window as Sender) as soon as the window
+  // is on the screen and its event loop is idle, and closes the window when Tarea ends. When
+  // Tarea throws, the error box reports it and the window stays open until the user closes it.
+  // Returns when the window closes.
   // Jobs do not nest: a call made from inside a running job just runs the inner job in place.
   void Ejecutar(TTarea Tarea);
 
   // The job sets the maximum and the position itself, and lets events through between records
   // so that the bar repaints. It keeps its values from one job to the next.
   QProgressBar* BarraProgreso;
+
+  // For the job: what it is doing now, in place of "Espere un momento, por favor...." until the
+  // job ends (cut to the window's width), and the bar's range from 0 to maximo at 0. The window
+  // repaints at once.
+  void Fase(const QString& texto, int maximo);
+  // For the job: the bar's position; the window repaints at once. Only the window's painting is
+  // let through, never the user's clicks and keys.
+  void Paso(int posicion);
 
  public slots:
   void reject() override;
@@ -36,10 +48,17 @@ class TWaitForm : public QDialog {
 
  private:
   void AplicacionOciosa();
+  void Repintar();
 
   QLabel* Etiqueta;
   TTarea Tarea;
   bool Ejecutando = false;  // the job is running: there is no way to stop it
 };
+
+// Runs Tarea in the program's wait window (Principal.WaitForm), or in a wait window of its own
+// when there is none (a form opened outside the program). Unlike Ejecutar, an error of Tarea
+// closes the window and is thrown again here, so that the caller's handler reports it as any
+// other and goes no further.
+void EjecutarEnEspera(ContextoPrincipal& Principal, const std::function<void(TWaitForm&)>& Tarea);
 
 }  // namespace tav::common

@@ -246,10 +246,9 @@ TAsignatCursosForm::~TAsignatCursosForm() = default;
 int TAsignatCursosForm::Tag() const { return property("Tag").toInt(); }
 
 void TAsignatCursosForm::MostrarControles(bool visibles) {
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{Navegador, Rejilla, BotonSubir, BotonBajar, BotonModalidades,
-                                       BotonAreas, BotonCopiar, BotonGuardar})
-    w->setVisible(visibles);
+  tav::ui::showControls({Navegador, Rejilla, BotonSubir, BotonBajar, BotonModalidades, BotonAreas,
+                         BotonCopiar, BotonGuardar},
+                        visibles);
 }
 
 void TAsignatCursosForm::FormActivate() {

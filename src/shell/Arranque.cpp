@@ -19,6 +19,7 @@
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
+#include "ui/Translations.h"
 
 namespace tav::shell {
 
@@ -30,8 +31,9 @@ namespace ui = tav::ui;
 int ArrancarTav32(int argc, char** argv,
                   const std::function<void(common::RegistroFormularios&)>& registrar) {
   QApplication app(argc, argv);
+  // The name only: a display name would be appended to every window's title by the desktop.
   QApplication::setApplicationName(QStringLiteral("TAV32"));
-  QApplication::setApplicationDisplayName(QStringLiteral("TAV32"));
+  ui::installSpanishTranslations();
 
   const QString raiz = tav::core::InstallRoot::rootFromArguments(QApplication::arguments());
   InstanciaUnica instancia(raiz);

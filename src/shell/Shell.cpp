@@ -31,15 +31,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   });
   registro.rutina(QStringLiteral("MostrarControlAccesos"), MostrarControlAccesos);
 
-  registro.formulario<TIndexarForm>([](ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
-    common::TableFolders carpetas;
-    carpetas.data = p.PathDatos;
-    carpetas.workstation = p.PathTerminal;
-    carpetas.program = p.PathPrograma;
-    carpetas.photos = p.PathFotos;
-    carpetas.registro = p.PathRegistro;
-    return new TIndexarForm(carpetas, propietario);
-  });
+  registro.formulario<TIndexarForm>();
   registro.formulario<TTablaExpedForm>();
   registro.formulario<TDefinicionesForm>();
   registro.formulario<TCentrosFilialesForm>();

@@ -13,6 +13,7 @@
 
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
+#include "common/TWaitForm.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "shell/CursosEscolares.h"
@@ -366,13 +367,19 @@ void TConfiguracionForm2::NuevoCurso(const QString& carpetaTecleada) {
   if (destino.isEmpty()) throw ValidationError(u("El directorio %1 no es válido.").arg(ruta));
 
   if (respuesta->trimmed().isEmpty()) {
-    CrearCursoVacio(CarpetaDbrefer(Principal), destino);
+    common::EjecutarEnEspera(Principal, [&](common::TWaitForm& espera) {
+      espera.Fase(u("Creando el curso nuevo..."), 0);
+      CrearCursoVacio(CarpetaDbrefer(Principal), destino);
+    });
     try {
       AnadirFila(9999, ruta, QString(), false, false, true);
     } catch (...) {
       QDir(destino).removeRecursively();  // the folder is new: it goes with its row
       throw;
     }
+    tav::ui::information(this, u("Se ha creado el curso nuevo en %1, con todas sus tablas vacías. "
+                                 "Escriba su año en la lista.")
+                                   .arg(ruta));
     return;
   }
 
@@ -387,16 +394,20 @@ void TConfiguracionForm2::NuevoCurso(const QString& carpetaTecleada) {
   const QString distrito = Configur->field(QStringLiteral("DISTRITO"))->asString().trimmed();
   const bool sabado = Configur->field(QStringLiteral("SABADOLECT"))->asBoolean();
   const bool domingo = Configur->field(QStringLiteral("DOMINGOLEC"))->asBoolean();
-  {
-    tav::ui::HourglassCursor reloj;
+  common::EjecutarEnEspera(Principal, [&](common::TWaitForm& espera) {
+    espera.Fase(u("Creando el curso nuevo..."), 0);
     CrearCursoDesdeOrigen(CarpetaDbrefer(Principal), CarpetaHost(rutaOrigen), destino);
-  }
+  });
   try {
     AnadirFila(anoOrigen + 1, ruta, distrito, sabado, domingo, true);
   } catch (...) {
     QDir(destino).removeRecursively();
     throw;
   }
+  tav::ui::information(this, u("Se ha creado el curso %1 en %2, con los datos del curso %3.")
+                                 .arg(anoOrigen + 1)
+                                 .arg(ruta)
+                                 .arg(anoOrigen));
 }
 
 void TConfiguracionForm2::BBorrarClick() {

@@ -1,13 +1,12 @@
 #include "shell/TIndexarForm.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/ContextoPrincipal.h"
+#include "common/TWaitForm.h"
 #include "shell/Indices.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -15,10 +14,38 @@
 
 namespace tav::shell {
 
+using common::ContextoPrincipal;
 using common::TableFolders;
+using common::TWaitForm;
 
-TIndexarForm::TIndexarForm(const TableFolders& carpetas, QWidget* parent)
-    : QDialog(parent), Carpetas(carpetas) {
+namespace {
+
+TableFolders CarpetasDe(const ContextoPrincipal& p) {
+  TableFolders carpetas;
+  carpetas.data = p.PathDatos;
+  carpetas.workstation = p.PathTerminal;
+  carpetas.program = p.PathPrograma;
+  carpetas.photos = p.PathFotos;
+  carpetas.registro = p.PathRegistro;
+  return carpetas;
+}
+
+}  // namespace
+
+QString ResumenIndexado(int reindexadas, int empaquetadas) {
+  return QStringLiteral(
+             "Se han reconstruido los índices de %1 tablas y se han empaquetado %2 "
+             "tablas.")
+      .arg(reindexadas)
+      .arg(empaquetadas);
+}
+
+TIndexarForm::TIndexarForm(ContextoPrincipal& Principal, QWidget* parent)
+    : TIndexarForm(Principal, CarpetasDe(Principal), parent) {}
+
+TIndexarForm::TIndexarForm(ContextoPrincipal& Principal, const TableFolders& carpetas,
+                           QWidget* parent)
+    : QDialog(parent), Principal(Principal), Carpetas(carpetas) {
   setObjectName(QStringLiteral("IndexarForm"));
   setWindowTitle(QStringLiteral("Reconstruir índices y empaquetar bases"));
   setFixedSize(470, 200);
@@ -31,21 +58,6 @@ TIndexarForm::TIndexarForm(const TableFolders& carpetas, QWidget* parent)
   Explicacion->setObjectName(QStringLiteral("Explicacion"));
   Explicacion->setWordWrap(true);
   Explicacion->setAlignment(Qt::AlignCenter);
-
-  PanelProgreso = new QWidget(this);
-  PanelProgreso->setObjectName(QStringLiteral("PanelProgreso"));
-  EtiquetaFase = new QLabel(PanelProgreso);
-  EtiquetaFase->setObjectName(QStringLiteral("Label1"));
-  EtiquetaPaso = new QLabel(PanelProgreso);
-  EtiquetaPaso->setObjectName(QStringLiteral("Label2"));
-  BarraProgreso = new QProgressBar(PanelProgreso);
-  BarraProgreso->setObjectName(QStringLiteral("Gauge1"));
-  BarraProgreso->setValue(0);
-  auto* panel = new QVBoxLayout(PanelProgreso);
-  panel->addWidget(EtiquetaFase);
-  panel->addWidget(EtiquetaPaso);
-  panel->addWidget(BarraProgreso);
-  PanelProgreso->hide();
 
   BotonOK = new QPushButton(QStringLiteral("OK"), this);
   BotonOK->setObjectName(QStringLiteral("BotonOK"));
@@ -60,52 +72,45 @@ TIndexarForm::TIndexarForm(const TableFolders& carpetas, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Explicacion, 1);
-  layout->addWidget(PanelProgreso, 1);
   layout->addLayout(botones);
 
   connect(BotonOK, &QPushButton::clicked, this, &TIndexarForm::BotonOKClick);
   ui::makeCancelButton(this, BotonCancelar);
 }
 
-void TIndexarForm::Repintar() {
-  // Paint events only: the user's clicks wait, since the run cannot be interrupted.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  emit progreso(BarraProgreso->value());
-}
-
 void TIndexarForm::BotonOKClick() {
   BotonOK->setEnabled(false);
   BotonCancelar->setEnabled(false);
-  PanelProgreso->show();
-  delete Explicacion;
-  Explicacion = nullptr;
-  Repintar();
-
-  AvanceIndexado avance;
-  avance.fase = [this](const QString& texto, int minimo, int maximo) {
-    EtiquetaFase->setText(texto);
-    BarraProgreso->setRange(minimo, maximo);
-    Repintar();
-  };
-  avance.paso = [this](const QString& texto, int posicion) {
-    if (!texto.isEmpty()) EtiquetaPaso->setText(texto);
-    BarraProgreso->setValue(posicion);
-    Repintar();
-  };
+  // Tables are counted as the repair reports them: one step without text for each table whose
+  // index is rebuilt, one step for each table packed.
+  int reindexadas = 0, empaquetadas = 0;
+  bool empaquetando = false;
   const bool hecho = ui::guarded(this, [&] {
-    {
-      ui::HourglassCursor reloj;
-      QPalette aqua = BarraProgreso->palette();
-      aqua.setColor(QPalette::Highlight, QColor(0, 255, 255));
-      BarraProgreso->setPalette(aqua);
+    common::EjecutarEnEspera(Principal, [&](TWaitForm& espera) {
+      AvanceIndexado avance;
+      avance.fase = [&](const QString&, int, int maximo) {
+        espera.Fase(empaquetando ? QStringLiteral("Empaquetando las tablas...")
+                                 : QStringLiteral("Reconstruyendo los índices..."),
+                    maximo);
+      };
+      avance.paso = [&](const QString& texto, int posicion) {
+        if (empaquetando)
+          ++empaquetadas;
+        else if (texto.isEmpty())
+          ++reindexadas;
+        espera.Paso(posicion);
+      };
       IndexFiles(Carpetas, avance);
-    }
-    PackFiles2(Carpetas, avance, this);
+      empaquetando = true;
+      PackFiles2(Carpetas, avance, &espera);
+    });
   });
-  if (hecho)
-    accept();
-  else
+  if (!hecho) {
     reject();
+    return;
+  }
+  ui::information(this, ResumenIndexado(reindexadas, empaquetadas));
+  accept();
 }
 
 }  // namespace tav::shell

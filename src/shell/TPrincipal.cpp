@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -84,9 +87,26 @@ bool TPrincipal::Disponible(const Entrada& e) const {
       return Formularios.hayFormulario(e.destino);
     case Entrada::Tipo::Rutina:
       return Formularios.hayRutina(e.destino);
+    case Entrada::Tipo::Plantilla: {
+      const QString carpeta = PathPrograma.isEmpty() ? Raiz.programFolder() : PathPrograma;
+      return !tav::core::findFileNoCase(QDir(carpeta).filePath(e.destino)).isEmpty();
+    }
+    case Entrada::Tipo::Popup:
+      // A popup with nothing to choose from is not offered.
+      if (const QMenu* popup = findChild<QMenu*>(e.destino, Qt::FindDirectChildrenOnly))
+        for (QAction* a : popup->actions())
+          if (Activa(a)) return true;
+      return false;
     default:
       return true;
   }
+}
+
+bool TPrincipal::Activa(const QObject* componente) const {
+  const auto it = entradas_.constFind(componente);
+  if (it == entradas_.constEnd()) return false;
+  return Disponible(it->entrada) && !it->entrada.deshabilitadaEnDiseno &&
+         !componente->property(kDenegado).toBool();
 }
 
 QString LetraMenu(const QString& Caption) {
@@ -107,8 +127,15 @@ TPrincipal::TPrincipal(const tav::core::InstallRoot& root, QWidget* parent)
   resize(792, 567);
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(792 / 2, 567 / 2));
 
-  auto* panel = new TPanelDegradado(this);
-  setCentralWidget(panel);
+  // The groups scroll when the window is made smaller than they need.
+  auto* desplazable = new QScrollArea(this);
+  desplazable->setObjectName(QStringLiteral("AreaBotones"));
+  desplazable->setFrameShape(QFrame::NoFrame);
+  desplazable->setWidgetResizable(true);
+  panel_ = new TPanelDegradado(desplazable);
+  desplazable->setWidget(panel_);
+  setCentralWidget(desplazable);
+  panel_->installEventFilter(this);
   CrearMenu();
   CrearPopups();
   CrearBotones();
@@ -171,7 +198,7 @@ QAction* TPrincipal::NuevoItem(QMenu* menu, const QString& caption, const Entrad
 }
 
 void TPrincipal::CrearBotones() {
-  auto* panel = static_cast<TPanelDegradado*>(centralWidget());
+  TPanelDegradado* panel = panel_;
   QFont negrita = font();
   negrita.setBold(true);
   int y = 6;
@@ -211,22 +238,34 @@ void TPrincipal::CrearBotones() {
     y += kAltoGrupo;
   }
 
-  // Help and exit at the bottom right, on the row of the last group.
-  const int yUltima = y - kAltoGrupo + 18;
+  // Help and exit at the bottom right corner (PonerEsquina), never above the last group's row.
+  filaUltima_ = y - kAltoGrupo + 18;
+  panel->setMinimumSize(kFinLinea + kMargen, filaUltima_ + kBoton + kMargen);
   auto* ayuda =
       nuevoBoton(panel, QStringLiteral("BotonAyuda"), IconoBoton(QStringLiteral("Ayuda")));
-  ayuda->move(792 - kMargen - kBoton - kPaso, yUltima);
   entradas_.insert(ayuda, Registrada{Ayuda(), ayuda, QStringLiteral("Ayuda")});
   ayuda->setToolTip(QStringLiteral("Ayuda"));
   ui::connectGuarded(ayuda, &QToolButton::clicked, this, [this, ayuda] { Ejecutar(ayuda); });
   botones_ << ayuda;
   auto* salir =
       nuevoBoton(panel, QStringLiteral("BotonSalir"), IconoBoton(QStringLiteral("Salir")));
-  salir->move(792 - kMargen - kBoton, yUltima);
   entradas_.insert(salir, Registrada{Salir(), salir, QStringLiteral("Abandonar la aplicación")});
   salir->setToolTip(QStringLiteral("Abandonar la aplicación"));
   ui::connectGuarded(salir, &QToolButton::clicked, this, [this, salir] { Ejecutar(salir); });
   botones_ << salir;
+  esquina_ = {ayuda, salir};
+  PonerEsquina();
+}
+
+void TPrincipal::PonerEsquina() {
+  const int y = qMax(filaUltima_, panel_->height() - kMargen - kBoton);
+  int x = panel_->width() - kMargen - kBoton;
+  for (auto it = esquina_.crbegin(); it != esquina_.crend(); ++it, x -= kPaso) (*it)->move(x, y);
+}
+
+bool TPrincipal::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == panel_ && evento->type() == QEvent::Resize) PonerEsquina();
+  return QMainWindow::eventFilter(objeto, evento);
 }
 
 void TPrincipal::CrearBarraDeEstado() {
@@ -307,10 +346,8 @@ void TPrincipal::Registrar(const std::function<void(common::RegistroFormularios&
 void TPrincipal::ActualizarEstado(QObject* componente) {
   const auto it = entradas_.constFind(componente);
   if (it == entradas_.constEnd()) return;
-  const Entrada& e = it->entrada;
-  const bool disponible = Disponible(e);
-  const bool activo =
-      disponible && !e.deshabilitadaEnDiseno && !componente->property(kDenegado).toBool();
+  const bool disponible = Disponible(it->entrada);
+  const bool activo = Activa(componente);
   QString tip = it->hint;
   if (!disponible)
     tip =
@@ -410,6 +447,8 @@ void TPrincipal::AplicaAccesos() {
   if (NivelAcceso(*this, QStringLiteral("GA")) != AccesoTotal) Denegar(itemAsignacion_);
   if (NivelAcceso(*this, QStringLiteral("GF")) != AccesoTotal) Denegar(itemFacturacion_);
 
+  // The program folder is known now: the entries follow the templates it holds.
+  ActualizarDisponibilidad();
   setWindowTitle(Titulo());
 }
 

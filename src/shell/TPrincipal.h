@@ -27,6 +27,8 @@ class QToolButton;
 
 namespace tav::shell {
 
+class TPanelDegradado;
+
 // The character after the first "&" of a caption, upper-cased when it is a letter a to z;
 // "#" when there is no "&".
 QString LetraMenu(const QString& Caption);
@@ -84,8 +86,12 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   // The school-years form changed the year or the rights: AplicaAccesos.
   void AplicarDerechosYTitulo() override { AplicaAccesos(); }
 
-  // Whether the entry can be carried out now: its form or routine is registered.
+  // Whether the entry can be carried out now: its form or routine is registered, its report
+  // template is in the program folder, its popup has an entry that is enabled.
   bool Disponible(const Entrada& e) const;
+  // Whether the component is enabled: its entry is available, and neither the design nor the
+  // rights disable it.
+  bool Activa(const QObject* componente) const;
 
   // The form of that class while an entry shows it, else nullptr (the role of the unit globals
   // such as ListaInformesForm or Acta).
@@ -99,6 +105,9 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   QList<QMenu*> MenusEmergentes() const;                  // the six popup menus
   QLabel* PanelEstado(int indice) const;  // the five status-bar panels, left to right
 
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
  private:
   struct Registrada {
     Entrada entrada;
@@ -110,6 +119,8 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   void CrearPopups();
   void CrearBotones();
   void CrearBarraDeEstado();
+  // Puts the help and exit buttons at the bottom right corner of the panel.
+  void PonerEsquina();
 
   QMenu* NuevaCabecera(const QString& caption);
   QMenu* NuevoSubmenu(QMenu* menu, const QString& caption, const char* nombre = nullptr);
@@ -126,6 +137,9 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   bool BuscarCursoActual();
   void LeerMostrarFotos();
 
+  TPanelDegradado* panel_ = nullptr;  // the groups of speed buttons
+  QList<QToolButton*> esquina_;       // help and exit, left to right
+  int filaUltima_ = 0;                // top of the last group's row
   QHash<const QObject*, Registrada> entradas_;
   QHash<QString, int> nombres_;  // component names given so far
   QList<QToolButton*> botones_;

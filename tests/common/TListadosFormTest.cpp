@@ -2,14 +2,20 @@
 // template, the designer not yet there, help.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTranslator>
 
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
@@ -25,6 +31,7 @@
 #include "report/PreviewWindow.h"
 #include "report/Renderer.h"
 #include "ui/MessageBox.h"
+#include "ui/Translations.h"
 
 using namespace tav::common;
 
@@ -85,6 +92,7 @@ TEST_F(VentanaListados, VistaPreviaAndEscapeOpenAPreviewThatOutlivesTheWindow) {
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Escape" : "Vista Previa");
     auto* w = new TListadosForm(ctx);
+    QWidget* dueno = w->parentWidget();
     w->show();
     if (escape) {
       QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -99,7 +107,7 @@ TEST_F(VentanaListados, VistaPreviaAndEscapeOpenAPreviewThatOutlivesTheWindow) {
     ASSERT_EQ(abiertas.size(), 1);
     tav::report::PreviewWindow* vista = abiertas.first();
     EXPECT_FALSE(vista->isModal());
-    EXPECT_EQ(vista->parent(), nullptr);
+    EXPECT_EQ(vista->parentWidget(), dueno);  // the window that opened the listings window
     const QStringList textos = vista->document().pages.at(0).texts();
     EXPECT_TRUE(textos.contains("MARRUECOS"));
     EXPECT_TRUE(textos.contains("MARROQUÍ"));
@@ -131,9 +139,13 @@ TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
   struct Caso {
     const char* plantilla;
     const char* mensaje;
+    tav::ui::Icon icono;
   };
-  const Caso casos[] = {{"VIASTIPO.TLD", "No existe la tabla «VIASTIPO»"},
-                        {"NOEXISTE.TLD", "NOEXISTE.TLD"}};
+  const Caso casos[] = {
+      {"VIASTIPO.TLD", "No existe la tabla «VIASTIPO»", tav::ui::Icon::Error},
+      // Where the program looked for it is no concern of the user's.
+      {"NOEXISTE.TLD", "El informe NOEXISTE.TLD no está instalado: disponible próximamente.",
+       tav::ui::Icon::Information}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.plantilla);
     sink->messages.clear();
@@ -145,9 +157,10 @@ TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
     EXPECT_TRUE(vistas().isEmpty());
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(sink->messages.size(), 2);
-    EXPECT_EQ(sink->messages[0].icon, tav::ui::Icon::Error);
+    EXPECT_EQ(sink->messages[0].icon, c.icono);
     EXPECT_TRUE(sink->messages[0].text.contains(QString::fromUtf8(c.mensaje)))
         << sink->messages[0].text.toStdString();
+    EXPECT_FALSE(sink->messages[0].text.contains(p.PathPrograma));
   }
 }
 
@@ -176,6 +189,58 @@ TEST_F(VentanaListados, AyudaWithoutAHelpFileSaysSoAndSalirCloses) {
   EXPECT_TRUE(vistas().isEmpty());
 }
 
-// ---- calculated fields ----
+// The button of the preview's bar with that caption.
+QToolButton* botonDeBarra(tav::report::PreviewWindow* vista, const QString& caption) {
+  for (QToolButton* b : vista->findChildren<QToolButton*>())
+    if (b->text() == caption) return b;
+  return nullptr;
+}
+
+// A form shown modally, as every form is, prints through the listings window: the preview comes
+// up in front of it, active, fitting the screen with every button in view, usable while the form
+// is still open.
+TEST_F(VentanaListados, APreviewOpenedFromAModalFormIsInFrontAndUsable) {
+  QDialog form;
+  form.setWindowTitle("Datos del Centro");
+  QPointer<tav::report::PreviewWindow> vista;
+  bool activa = false, todoEnVista = false, cerrada = false;
+  // Should a click open something unexpected, the test fails instead of waiting for ever.
+  QTimer::singleShot(15000, &form, [&] {
+    while (QWidget* m = QApplication::activeModalWidget()) {
+      if (m == &form) break;
+      static_cast<QDialog*>(m)->reject();
+    }
+    form.reject();
+  });
+  QTimer::singleShot(0, &form, [&] {
+    // "Imprimir" of the form: the listings window, modal over it; the user previews.
+    QTimer::singleShot(0, &form, [&] {
+      if (auto* l = qobject_cast<TListadosForm*>(QApplication::activeModalWidget()))
+        l->BotonVistaPrevia->click();
+    });
+    MostrarListados(ctx, plantilla("PAISES.TLD"));
+    if (vistas().size() == 1) vista = vistas().first();
+    if (!vista) return form.reject();
+    activa = uitest::waitFor([&] { return QApplication::activeWindow() == vista; });
+
+    // The preview fits the screen, every button of its bar in view.
+    const QRect pantalla = vista->screen()->availableGeometry();
+    todoEnVista = vista->width() <= pantalla.width() && vista->height() <= pantalla.height();
+    for (QToolButton* b : vista->findChildren<QToolButton*>())
+      todoEnVista = todoEnVista && b->isVisible() &&
+                    vista->rect().contains(QRect(b->mapTo(vista, QPoint()), b->size()));
+
+    // "Cerrar" clicked as the user clicks it, while the form is still modal.
+    uitest::saveScreenshot(vista, "VistaPrevia_desde_formulario");
+    botonDeBarra(vista, "Cerrar")->click();
+    cerrada = uitest::waitFor([&] { return !vista || !vista->isVisible(); });
+    form.accept();
+  });
+  form.exec();
+  EXPECT_TRUE(activa);
+  EXPECT_TRUE(todoEnVista);
+  EXPECT_TRUE(cerrada);
+  EXPECT_TRUE(sink->messages.isEmpty());
+}
 
 }  // namespace

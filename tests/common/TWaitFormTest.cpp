@@ -7,9 +7,11 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "UiTestSupport.h"
+#include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
 #include "core/UserError.h"
 #include "ui/MessageBox.h"
@@ -141,4 +143,65 @@ TEST(TWaitForm, FailedJobIsReportedAndTheWindowWaitsForItsCloseBox) {
   EXPECT_EQ(next, 1);
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(w.isVisible());
+}
+
+// A job tells what it is doing and how far it got; the window shows it at once.
+TEST(TWaitForm, TheJobsStageAndStepsShowAtOnceAndTheTextGoesBackAfterIt) {
+  uitest::ensureApplication();
+  TWaitForm w;
+  QLabel* etiqueta = w.findChild<QLabel*>();
+  QString durante;
+  int minimo = -1, maximo = -1;
+  QList<int> pintadas;
+  w.Ejecutar([&](QObject*) {
+    w.Fase(QStringLiteral("Empaquetando las tablas..."), 4);
+    durante = etiqueta->text();
+    minimo = w.BarraProgreso->minimum();
+    maximo = w.BarraProgreso->maximum();
+    for (int i = 1; i <= 4; ++i) {
+      w.Paso(i);
+      pintadas << w.BarraProgreso->value();
+    }
+    // A text longer than the window is cut to it.
+    w.Fase(QString(80, QLatin1Char('x')), 0);
+    EXPECT_LE(etiqueta->fontMetrics().horizontalAdvance(etiqueta->text()), etiqueta->width());
+  });
+  EXPECT_EQ(durante, "Empaquetando las tablas...");
+  EXPECT_EQ(minimo, 0);
+  EXPECT_EQ(maximo, 4);
+  EXPECT_EQ(pintadas, QList<int>({1, 2, 3, 4}));
+  EXPECT_EQ(etiqueta->text(), "Espere un momento, por favor....");
+}
+
+// Forms run their long jobs through the program's wait window, or one of their own without it;
+// a failure closes the window and reaches the form's handler, which reports it.
+TEST(TWaitForm, EjecutarEnEsperaUsesTheProgramsWindowAndHandsFailuresBack) {
+  uitest::ensureApplication();
+  MessageSink sink;
+  QTemporaryDir raiz;
+  ContextoPrincipal principal{tav::core::InstallRoot(raiz.path())};
+
+  TWaitForm* vista = nullptr;
+  bool modal = false;
+  EjecutarEnEspera(principal, [&](TWaitForm& espera) {
+    vista = &espera;
+    modal = espera.isVisible() && QApplication::activeModalWidget() == &espera;
+  });
+  EXPECT_NE(vista, nullptr);  // a window of its own, gone now
+  EXPECT_TRUE(modal);
+
+  TWaitForm delPrograma;
+  principal.WaitForm = &delPrograma;
+  EjecutarEnEspera(principal, [&](TWaitForm& espera) { vista = &espera; });
+  EXPECT_EQ(vista, &delPrograma);
+
+  int despues = 0;
+  EXPECT_THROW(EjecutarEnEspera(
+                   principal,
+                   [&](TWaitForm&) { throw tav::core::UserError(QStringLiteral("Disco lleno")); }),
+               tav::core::UserError);
+  EXPECT_FALSE(delPrograma.isVisible());  // nobody has to close it
+  EXPECT_TRUE(sink.messages.isEmpty());   // the caller reports it
+  EjecutarEnEspera(principal, [&](TWaitForm&) { ++despues; });
+  EXPECT_EQ(despues, 1);
 }

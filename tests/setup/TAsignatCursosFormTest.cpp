@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -108,6 +109,26 @@ TEST_F(PlanEstudios, BoxesListLevelsAndCoursesAndTheWorkingControlsWaitForBoth) 
   EXPECT_EQ(f.BotonBajar->toolTip(), "Desplaza la asignatura actual hacia abajo");
   f.NivelBox->setCurrentText("BACH");
   EXPECT_FALSE(f.Rejilla->isVisibleTo(&f));
+}
+
+TEST_F(PlanEstudios, ControlsThatWaitForACourseLeaveTheOthersInTheirPlaces) {
+  TAsignatCursosForm f(p);
+  f.show();
+  ASSERT_TRUE(uitest::waitFor([&] { return f.isVisible(); }));
+  auto lugares = [&] {
+    f.layout()->activate();
+    QList<QRect> r;
+    for (QWidget* w : std::initializer_list<QWidget*>{f.NivelBox, f.CursoBox, f.BotonImprimir,
+                                                      f.BotonSalir, f.BotonCancelar, f.BotonAyuda})
+      r << w->geometry();
+    return r;
+  };
+  const QList<QRect> antes = lugares();
+  uitest::saveScreenshot(&f, "TAsignatCursosForm-sin-curso");
+  elegir(f, "ESO", "1");
+  ASSERT_TRUE(f.Rejilla->isVisible());
+  EXPECT_EQ(lugares(), antes);
+  uitest::saveScreenshot(&f, "TAsignatCursosForm-curso");
 }
 
 TEST_F(PlanEstudios, ChoosingACourseNumbersItsRowsOnlyWhenOneLacksItsOrder) {

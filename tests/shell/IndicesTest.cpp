@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include "Instalacion.h"
+#include "common/TWaitForm.h"
 #include "dbf/Cursor.h"
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
@@ -229,7 +231,7 @@ TEST_F(IndexRebuild, ATableInUseStopsTheRunKeepingItsIndexAndNothingIsPacked) {
   char c;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
 
-  TIndexarForm form(folders_);
+  TIndexarForm form(p, folders_);
   form.show();
   form.BotonOKClick();
   ::close(go[1]);
@@ -254,9 +256,11 @@ TEST_F(IndexRebuild, ATableInUseStopsTheRunKeepingItsIndexAndNothingIsPacked) {
   EXPECT_EQ(records(FolderKind::Data, "ACCESOS"), 2u);                     // not packed
 }
 
-TEST_F(IndexRebuild, TheFormBeforeAndDuringTheRun) {
+TEST_F(IndexRebuild, TheFormRunsTheRepairInTheWaitWindowAndSaysWhatItDid) {
   addRows(FolderKind::Data, "ALUMNOS", "EXPED", 5, 2);
-  auto* form = new TIndexarForm(folders_);
+  TWaitForm espera;
+  p.WaitForm = &espera;
+  auto* form = new TIndexarForm(p, folders_);
   EXPECT_EQ(form->windowTitle(), "Reconstruir índices y empaquetar bases");
   EXPECT_EQ(
       form->Explicacion->text(),
@@ -267,32 +271,50 @@ TEST_F(IndexRebuild, TheFormBeforeAndDuringTheRun) {
   EXPECT_EQ(form->BotonCancelar->text(), "Cancelar");
   form->show();
   ASSERT_TRUE(uitest::waitFor([&] { return form->isVisible(); }));
-  EXPECT_FALSE(form->PanelProgreso->isVisible());
   uitest::saveScreenshot(form, "TIndexarForm");
 
-  bool grabbed = false, panelShown = false;
-  QString label1;
-  QObject::connect(form, &TIndexarForm::progreso, form, [&](int posicion) {
-    if (grabbed || posicion < 40) return;
-    grabbed = true;
-    panelShown = form->PanelProgreso->isVisible() && !form->findChild<QLabel*>("Explicacion");
-    label1 = form->EtiquetaFase->text();
-    uitest::saveScreenshot(form, "TIndexarForm-running");
+  // What the wait window shows while the repair runs, looked at between its steps.
+  QStringList fases;
+  int mayorPosicion = 0;
+  bool modal = true, vista = false;
+  QTimer mirar;
+  QObject::connect(&mirar, &QTimer::timeout, form, [&] {
+    if (!espera.isVisible()) return;
+    modal = modal && QApplication::activeModalWidget() == &espera;
+    const QString fase = espera.findChild<QLabel*>()->text();
+    if (!fases.contains(fase)) fases << fase;
+    mayorPosicion = std::max(mayorPosicion, espera.BarraProgreso->value());
+    if (!vista && mayorPosicion > 40)
+      vista = !uitest::saveScreenshot(&espera, "TIndexarForm-espera").isEmpty();
   });
+  mirar.start(1);
   QTimer::singleShot(0, form->BotonOK, &QPushButton::click);
   const int result = form->exec();
+  mirar.stop();
   EXPECT_EQ(result, QDialog::Accepted);
-  EXPECT_TRUE(grabbed);
-  EXPECT_TRUE(panelShown);
-  EXPECT_EQ(label1, "Reconstruyendo los ficheros de índice");
-  EXPECT_TRUE(sink->messages.isEmpty());
+  EXPECT_TRUE(modal);
+  EXPECT_TRUE(vista);
+  EXPECT_TRUE(fases.contains("Reconstruyendo los índices...")) << fases.join('|').toStdString();
+  EXPECT_TRUE(fases.contains("Empaquetando las tablas...")) << fases.join('|').toStdString();
+  EXPECT_FALSE(espera.isVisible());
   EXPECT_EQ(records(FolderKind::Data, "ALUMNOS"), 5u);
+
+  // The end says what was done: every table of the installation rebuilt, the catalogue and the
+  // seven untagged tables packed.
+  const QVector<TableSchema> tablas = loadTableSchemas();
+  int reindexadas = int(LoadIndexes(tablas).size());
+  for (const TableSchema& t : tablas)
+    if (t.catalogue == 0 && !t.def.tags.isEmpty() && t.folder != FolderKind::Program) ++reindexadas;
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_EQ(sink->messages[0].text, ResumenIndexado(reindexadas, int(LoadIndexes().size()) + 7));
   delete form;
+  p.WaitForm = nullptr;
 
   // Cancel closes the form and touches nothing.
-  TIndexarForm other(folders_);
+  TIndexarForm other(p, folders_);
   ASSERT_TRUE(QFile::remove(file(FolderKind::Data, "AREAS", ".MDX")));
   QTimer::singleShot(0, other.BotonCancelar, &QPushButton::click);
   EXPECT_EQ(other.exec(), QDialog::Rejected);
   EXPECT_FALSE(QFile::exists(file(FolderKind::Data, "AREAS", ".MDX")));
+  EXPECT_EQ(sink->messages.size(), 1);
 }

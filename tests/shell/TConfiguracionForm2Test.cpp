@@ -250,6 +250,10 @@ TEST_F(CursosEscolares, NewEmptyYearComesWholeFromTheTemplates) {
   ASSERT_EQ(servicios->preguntas.size(), 1);
   EXPECT_EQ(servicios->preguntas[0].titulo, "Origen de los datos del nuevo curso");
   EXPECT_EQ(servicios->preguntas[0].texto, "AÑO de origen (en blanco, curso vacío):");
+  // Made in the wait window, then said.
+  EXPECT_EQ(sink->messages.last().text,
+            "Se ha creado el curso nuevo en C:\\Cursos\\Nuevo\\C2027, con todas sus tablas "
+            "vacías. Escriba su año en la lista.");
 
   const QString carpeta = host(QStringLiteral("C:\\Cursos\\Nuevo\\C2027"));
   ASSERT_TRUE(QFileInfo(carpeta).isDir());
@@ -296,6 +300,8 @@ TEST_F(CursosEscolares, NewYearFromAnOriginYearStartsTheYearAfterIt) {
   TConfiguracionForm2 f(*ctx);
   servicios->respuestas = {QStringLiteral("2025")};
   f.NuevoCurso(QStringLiteral("C:\\TAV\\A2026"));
+  EXPECT_EQ(sink->messages.last().text,
+            "Se ha creado el curso 2026 en C:\\TAV\\A2026, con los datos del curso 2025.");
 
   const QString carpeta = host(QStringLiteral("C:\\TAV\\A2026"));
   EXPECT_EQ(tablas(carpeta), tablas(origen));

@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -85,9 +87,10 @@ class Principal : public tavtest::Instalacion {
     return r;
   }
 
-  // Makes every entry available with a harmless form or routine, so that enabled states show the
-  // rights alone.
+  // Makes every entry available with a harmless form or routine, or an empty template in the
+  // program folder, so that enabled states show the rights alone.
   void registrarTodo() {
+    QDir().mkpath(w->Raiz.programFolder());
     w->Registrar([this](RegistroFormularios& registro) {
       for (QObject* c : componentes()) {
         const Entrada* e = w->EntradaDe(c);
@@ -97,8 +100,16 @@ class Principal : public tavtest::Instalacion {
           });
         else if (e->tipo == Entrada::Tipo::Rutina)
           registro.rutina(e->destino, [](ContextoPrincipal&, QWidget*, int) {});
+        else if (e->tipo == Entrada::Tipo::Plantilla)
+          instalarPlantilla(e->destino);
       }
     });
+  }
+
+  // An (empty) report template in the program folder.
+  void instalarPlantilla(const QString& nombre) {
+    QFile f(QDir(w->Raiz.programFolder()).filePath(nombre));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
 
   // Registers `clase` as a test form that records what it saw into `v`.
@@ -436,9 +447,9 @@ TEST_F(Principal, EntriesWithoutTheirFormAreDisabledUntilItIsRegistered) {
     EXPECT_TRUE(directo("U", QString::fromUtf8(c))->isEnabled()) << c;
   for (const char* c : {"&Contenido", "&Salir", "&Acerca de..."})
     EXPECT_TRUE(directo("A", QString::fromUtf8(c))->isEnabled()) << c;
-  EXPECT_TRUE(item("G", QStringLiteral("R&utas y Paradas"))->isEnabled());  // a template
+  EXPECT_FALSE(item("G", QStringLiteral("R&utas y Paradas"))->isEnabled());  // not installed
   EXPECT_FALSE(item("G", QStringLiteral("&DOC"))->isEnabled());
-  EXPECT_TRUE(w->BotonRapido("MI")->isEnabled());  // drops its popup
+  EXPECT_FALSE(w->BotonRapido("MI")->isEnabled());  // its popup offers nothing yet
   EXPECT_TRUE(directo("M", QStringLiteral("Emisión Disco Datos Seg. Social (&y)"))->isEnabled() ==
               false);
 
@@ -684,6 +695,10 @@ TEST_F(Principal, ClassesNotGivenNeedTheFirstTeachingDay) {
 
 TEST_F(Principal, TemplatesMessagesAndEntriesWithoutAction) {
   auto& servicios = tavtest::ServiciosGrabados::en(*w);
+  QDir().mkpath(w->Raiz.programFolder());
+  for (const char* t : {"INVENTAB.TLI", "locales.tli", "Gral_Pad.TLA"})
+    instalarPlantilla(QString::fromLatin1(t));  // found whatever the case of its name
+  derechos({}, {});
   w->Ejecutar(item("I", QStringLiteral("Altas y &bajas")));
   w->Ejecutar(w->findChild<QMenu*>("InventarioPopupMenu")->actions().at(0));
   w->Ejecutar(item("M", QStringLiteral("General &Padres/Madres")));
@@ -693,6 +708,82 @@ TEST_F(Principal, TemplatesMessagesAndEntriesWithoutAction) {
   EXPECT_EQ(mensajes(), QStringList{"fICHA PROFESOR"});
   w->Ejecutar(item("G", QStringLiteral("Estadísticas")));  // does nothing
   EXPECT_EQ(mensajes().size(), 1);
+}
+
+// What is not in the program yet is offered as menu entries are: disabled, "Disponible
+// próximamente". A template counts once it is in the program folder; a speed button that drops a
+// popup counts once one of its entries does.
+TEST_F(Principal, TemplateEntriesAndPopupButtonsFollowWhatIsInstalled) {
+  w->Registrar(tav::shell::registrarFormularios);
+  QAction* locales = w->findChild<QMenu*>("InventarioPopupMenu")->actions().at(0);
+  QToolButton* informes = w->BotonRapido("IF");
+  QAction* rutas = item("G", QStringLiteral("R&utas y Paradas"));
+  for (QAction* a : {locales, rutas}) {
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_EQ(a->toolTip(), "Disponible próximamente");
+  }
+  // Every popup button is grey, but the teachers' one, whose "Ficha Profesor" only shows a text.
+  for (const char* b : {"MI", "ME", "ES", "FL", "IF"}) {
+    QToolButton* boton = w->BotonRapido(b);
+    EXPECT_FALSE(boton->isEnabled()) << b;
+    EXPECT_TRUE(boton->toolTip().endsWith("\nDisponible próximamente")) << b;
+    const QImage gris = boton->icon().pixmap(36, 36, QIcon::Disabled).toImage();
+    const QRgb centro = gris.pixel(18, 18);
+    EXPECT_TRUE(qRed(centro) == qGreen(centro) && qGreen(centro) == qBlue(centro)) << b;
+  }
+  EXPECT_TRUE(w->BotonRapido("PL")->isEnabled());
+
+  // Asked for all the same (a key, a stale state): the same words, no path of the disk.
+  w->AbrirEntrada(*w->EntradaDe(rutas), 0);
+  w->AbrirEntrada(*w->EntradaDe(informes), 0, informes);
+  EXPECT_EQ(mensajes(), QStringList({"Disponible próximamente", "Disponible próximamente"}));
+  EXPECT_TRUE(tavtest::ServiciosGrabados::en(*w).informes.isEmpty());
+
+  instalarPlantilla(QStringLiteral("LOCALES.TLI"));
+  derechos({}, {});
+  EXPECT_TRUE(locales->isEnabled());
+  EXPECT_TRUE(informes->isEnabled());
+  EXPECT_EQ(informes->toolTip(), "Informes Inventario");
+  EXPECT_FALSE(w->findChild<QMenu*>("InventarioPopupMenu")->actions().at(1)->isEnabled());
+  // A form registered later lights its popup's button up.
+  EXPECT_FALSE(w->BotonRapido("ME")->isEnabled());
+  Visto v;
+  registrar(QStringLiteral("TRecuentoACNEEForm"), v);
+  EXPECT_TRUE(w->BotonRapido("ME")->isEnabled());
+}
+
+// Made small, the groups scroll; made large, help and exit stay at the bottom right corner.
+TEST_F(Principal, GroupsScrollWhenSmallAndHelpAndExitKeepTheirCorner) {
+  w->show();
+  ASSERT_TRUE(uitest::waitFor([&] { return w->isVisible(); }));
+  auto* area = w->findChild<QScrollArea*>("AreaBotones");
+  ASSERT_NE(area, nullptr);
+  QWidget* panel = area->widget();
+  QToolButton* ayuda = w->findChild<QToolButton*>("BotonAyuda");
+  QToolButton* salir = w->findChild<QToolButton*>("BotonSalir");
+  for (const QSize tamano : {QSize(800, 600), QSize(1366, 740), QSize(792, 567)}) {
+    SCOPED_TRACE(QStringLiteral("%1x%2").arg(tamano.width()).arg(tamano.height()).toStdString());
+    w->resize(tamano);
+    ASSERT_TRUE(uitest::waitFor([&] { return panel->size() == area->viewport()->size(); }));
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0);  // all in view: nothing to scroll
+    EXPECT_EQ(salir->x() + salir->width(), panel->width() - 14);
+    EXPECT_EQ(salir->y() + salir->height(), panel->height() - 14);
+    EXPECT_EQ(salir->x() - ayuda->x(), 56);
+    EXPECT_EQ(ayuda->y(), salir->y());
+    for (QToolButton* b : w->BotonesRapidos())
+      if (b != ayuda && b != salir)
+        EXPECT_FALSE(b->geometry().intersects(ayuda->geometry())) << b->text().toStdString();
+  }
+  uitest::saveScreenshot(w.get(), "principal-792x567");
+
+  w->resize(420, 300);
+  ASSERT_TRUE(uitest::waitFor([&] { return area->verticalScrollBar()->maximum() > 0; }));
+  EXPECT_GT(area->horizontalScrollBar()->maximum(), 0);
+  // Every button can still be reached: the last ones at the bottom, once scrolled to.
+  area->ensureWidgetVisible(salir);
+  EXPECT_FALSE(salir->visibleRegion().isEmpty());
+  EXPECT_GE(salir->y(), w->BotonRapido("US")->y());
+  uitest::saveScreenshot(w.get(), "principal-pequena");
 }
 
 TEST_F(Principal, PopupOpensBelowAndRightOfItsButton) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include "Renderer.h"
 
@@ -80,6 +81,16 @@ void PageView::fit(Fit how) {
     applyZoom(qMin(double(room.width()) / page.width(), double(room.height()) / page.height()));
   else if (how == Fit::Width)
     applyZoom(double(room.width()) / page.width());
+}
+
+int PageView::widthForWholePage(int height) const {
+  const DeviceMap at1(kScreenDpi);
+  const double pageWidth = at1.px(pages_.pageSetup().width());
+  const double pageHeight = qMax(1, at1.px(pages_.pageSetup().height()));
+  const int frame = 2 * frameWidth();
+  const int room = qMax(0, height - frame - 2 * kGap);
+  return qCeil(room * pageWidth / pageHeight) + 2 * kGap + frame +
+         verticalScrollBar()->sizeHint().width();
 }
 
 int PageView::currentPage() const {

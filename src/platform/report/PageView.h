@@ -23,6 +23,9 @@ class PageView : public QAbstractScrollArea {
   void fitInView();
   void fitToWidth();
 
+  // The width the view needs to show a whole page when it is `height` pixels high.
+  int widthForWholePage(int height) const;
+
   int currentPage() const;  // 1-based: the page at the middle of the view
   void goToPage(int page);  // its top at the top of the view
 

@@ -32,6 +32,9 @@ class PreviewWindow : public QDialog {
 
  private:
   explicit PreviewWindow(std::unique_ptr<PageFile> file, Document doc, QWidget* parent);
+  // Opens as tall as the screen's free area allows and as wide as the whole page then needs, at
+  // most as wide as the screen, centred on it.
+  void fitToScreen(QWidget* bar);
   void updatePageLabel();
   void printClicked();
   void exportClicked();

@@ -1,6 +1,7 @@
 #include "ui/Forms.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -61,6 +62,20 @@ void makeCancelButton(QDialog* form, QAbstractButton* button, std::function<void
     });
     form->reject();
   });
+}
+
+QWidget* activeOwner() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
+void showControls(std::initializer_list<QWidget*> controls, bool visible) {
+  for (QWidget* w : controls) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+    w->setVisible(visible);
+  }
 }
 
 QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint,

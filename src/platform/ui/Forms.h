@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 
@@ -61,6 +62,15 @@ void makeOkButton(QDialog* form, QAbstractButton* button, std::function<void()> 
 // A button of the Cancel kind: a click runs handler (through the guard), then rejects the form,
 // whatever the handler did.
 void makeCancelButton(QDialog* form, QAbstractButton* button, std::function<void()> handler = {});
+
+// The window that a window opened without a named owner belongs to: the modal window the user is
+// working in, else the program's active window; nullptr when there is none. A window parented to
+// it comes up in front of it and stays usable while it is modal.
+QWidget* activeOwner();
+
+// Shows or hides controls that appear only once a choice is made. A hidden control keeps its room
+// in the layout, so that the others stay where they are.
+void showControls(std::initializer_list<QWidget*> controls, bool visible);
 
 // Shows form modally and deletes it afterwards; returns the dialog's result. read, when given,
 // runs between the two with the closed form, to take what it left.

@@ -122,6 +122,9 @@ Button MessageSink::answer(const Message& message) {
 std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, const Message& message) {
   const Message m = completed(message);
   auto box = std::make_unique<QMessageBox>(parent);
+  // A title and a close box, nothing to minimise or maximise.
+  box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   box->setWindowTitle(m.caption);
   box->setTextFormat(Qt::PlainText);
   box->setText(displayText(m.text));

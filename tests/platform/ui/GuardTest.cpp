@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <memory>
 #include <stdexcept>
 
 #include "UiTestSupport.h"
 #include "core/Files.h"
+#include "data/Databases.h"
 #include "data/Errors.h"
+#include "data/TableDataset.h"
 #include "dbf/Errors.h"
+#include "dbf/Table.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -113,4 +123,65 @@ TEST(Guard, ConnectionEndsWithItsOwner) {
   owner.reset();
   sender.click();
   EXPECT_EQ(runs, 1);
+}
+
+// A value the engine cannot store names its field as the form labels it, never as it is stored.
+TEST(Guard, AValueTooLargeNamesTheFieldByItsLabelOnTheForm) {
+  uitest::ensureApplication();
+  MessageSink sink;
+  QTemporaryDir dir;
+  tav::data::Databases bases;
+  bases.setPath(tav::data::kTavDatos, dir.path());
+  tav::dbf::TableDef def;
+  def.fields = {tav::dbf::FieldDef::N("BIB_SUPERF", 4), tav::dbf::FieldDef::N("PUESTOS", 3),
+                tav::dbf::FieldDef::N("HORAS", 2), tav::dbf::FieldDef::N("SIN_ETIQ", 2)};
+  tav::dbf::Table::create(dir.filePath("CENTRO.DBF"), def);
+  tav::data::TableDataset centro(&bases);
+  centro.setDatabaseName(tav::data::kTavDatos);
+  centro.setTableName("CENTRO");
+  centro.open();
+
+  // The labels as forms give them: a form layout's row, the label beside an edit in a grid, a
+  // grid column's title in two lines.
+  QWidget form;
+  auto* filas = new QFormLayout;
+  auto* superficie = new DbEdit;
+  superficie->setField(&centro, "BIB_SUPERF");
+  filas->addRow("&Superficie:", superficie);
+  auto* rejilla = new QGridLayout;
+  auto* puestos = new DbEdit;
+  puestos->setField(&centro, "PUESTOS");
+  rejilla->addWidget(new QLabel("Plazas escolares"), 0, 0);
+  rejilla->addWidget(puestos, 0, 1);
+  auto* sinEtiqueta = new DbEdit;
+  sinEtiqueta->setField(&centro, "SIN_ETIQ");
+  rejilla->addWidget(sinEtiqueta, 1, 1);
+  auto* grid = new DbGrid;
+  grid->setDataset(&centro);
+  grid->setColumns({{.field = "HORAS", .title = "Ho-~ras"}});
+  auto* layout = new QVBoxLayout(&form);
+  layout->addLayout(filas);
+  layout->addLayout(rejilla);
+  layout->addWidget(grid);
+
+  struct Case {
+    const char* field;
+    int value;
+    QString name;  // as the message shows it
+  } cases[] = {{"BIB_SUPERF", 123456, "«Superficie»"},
+               {"PUESTOS", 5000, "«Plazas escolares»"},
+               {"HORAS", 100, "«Horas»"},
+               {"SIN_ETIQ", 100, "«SIN_ETIQ»"}};  // nothing better to call it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    sink.messages.clear();
+    EXPECT_FALSE(guarded(superficie, [&] {
+      centro.append();
+      centro.field(c.field)->setValue(c.value);
+      centro.post();
+    }));
+    centro.cancel();
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_TRUE(sink.messages[0].text.contains(c.name)) << sink.messages[0].text.toStdString();
+  }
 }

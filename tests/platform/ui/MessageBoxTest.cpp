@@ -86,6 +86,13 @@ TEST(MessageBox, BuiltBoxHasSpanishButtonsDefaultAndEscape) {
     EXPECT_EQ(box->defaultButton()->text(), c.defaultText);
     ASSERT_NE(box->escapeButton(), nullptr);
     EXPECT_EQ(box->escapeButton()->text(), c.escapeText);
+    // A title and a close box; nothing to minimise or maximise.
+    const Qt::WindowFlags flags = box->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   }
 }
 

@@ -1,0 +1,240 @@
+// tav32-capturas: the program as a user meets it, photographed for looking at by eye.
+//
+// It is Tav32 itself (the same start-up, login, main window and forms) with a driver that works
+// from the event loop: it signs in, takes pictures of the whole screen and checks what a picture
+// alone does not prove. scripts/capturas.sh runs it under a virtual X server with a window
+// manager, which is what gives the windows their frames, their places and the focus.
+//
+//   TAV_CAPTURAS  folder the pictures go to (made when missing)
+//   TAV_CLAVE     the password to sign in with
+//
+// Pictures: principal-800x600, principal-maximizada, datos-centro, listados,
+// vista-previa-datos-centro, exportar-pdf, equipo-directivo, and mensaje-N for every message box
+// that shows. The exit status is the number of failed checks.
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "Subsistemas.h"
+#include "shell/Shell.h"
+
+namespace {
+
+// Runs the event loop until `listo` holds or `ms` have passed; returns `listo`'s last value.
+bool esperar(const std::function<bool()>& listo, int ms = 8000) {
+  QDeadlineTimer limite(ms);
+  while (!listo()) {
+    if (limite.hasExpired()) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+void pausa(int ms) {
+  esperar([] { return false; }, ms);
+}
+
+QDialog* modalTitulado(const QString& titulo) {
+  auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  return d && d->windowTitle() == titulo ? d : nullptr;
+}
+
+QPushButton* boton(QWidget* ventana, const QString& texto) {
+  for (QPushButton* b : ventana->findChildren<QPushButton*>())
+    if (b->text() == texto && b->isVisible()) return b;
+  return nullptr;
+}
+
+// Runs `dentro` in the modal loop that `abrir` starts, and returns when that loop ends.
+void enModal(const std::function<void()>& dentro, const std::function<void()>& abrir) {
+  QTimer::singleShot(0, qApp, dentro);
+  abrir();
+}
+
+QMainWindow* principal() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMainWindow*>(w); m && m->isVisible()) return m;
+  return nullptr;
+}
+
+// Frame and all, the window fits in the screen's free area.
+bool cabe(QWidget* w) { return w->screen()->availableGeometry().contains(w->frameGeometry()); }
+
+class Conductor : public QObject {
+ public:
+  explicit Conductor(QObject* parent) : QObject(parent) {
+    // The watch answers what comes up by itself: the login, message boxes; once the main window
+    // is up and idle, the tour starts.
+    auto* vigia = new QTimer(this);
+    connect(vigia, &QTimer::timeout, this, &Conductor::vigilar);
+    vigia->start(100);
+  }
+
+ private:
+  void comprobar(bool hecho, const QString& que) {
+    QTextStream(stdout) << (hecho ? "bien:  " : "FALLO: ") << que << Qt::endl;
+    if (!hecho) ++fallos_;
+  }
+
+  // The whole screen, window manager's frames included, after the windows have settled.
+  void capturar(const QString& nombre) {
+    pausa(700);
+    const QString carpeta = qEnvironmentVariable("TAV_CAPTURAS", QStringLiteral("capturas"));
+    QDir().mkpath(carpeta);
+    const QString fichero = QDir(carpeta).filePath(nombre + QStringLiteral(".png"));
+    comprobar(QGuiApplication::primaryScreen()->grabWindow(0).save(fichero), "captura " + fichero);
+  }
+
+  void vigilar() {
+    if (ocupado_) return;
+    ocupado_ = true;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->inherits("tav::shell::TClaveDialog") && !identificado_) {
+      identificado_ = true;
+      modal->findChild<QLineEdit*>()->setText(qEnvironmentVariable("TAV_CLAVE"));
+      static_cast<QDialog*>(modal)->accept();
+    } else if (auto* caja = qobject_cast<QMessageBox*>(modal)) {
+      QTextStream(stdout) << "mensaje: " << caja->windowTitle() << ": " << caja->text() << Qt::endl;
+      capturar(QStringLiteral("mensaje-%1").arg(++mensajes_));
+      caja->accept();
+    } else if (!modal && !empezado_ && identificado_ && principal()) {
+      empezado_ = true;
+      ocupado_ = false;
+      recorrer();
+      QCoreApplication::exit(fallos_);
+      return;
+    }
+    ocupado_ = false;
+  }
+
+  void recorrer() {
+    QMainWindow* w = principal();
+    pausa(1000);  // the first activation's work
+    w->showNormal();
+    pausa(300);
+    const QSize marco = w->frameGeometry().size() - w->size();
+    w->resize(QSize(800, 600) - marco);
+    esperar([&] { return w->frameGeometry().size() == QSize(800, 600); }, 2000);
+    capturar(QStringLiteral("principal-800x600"));
+    auto* salir = w->findChild<QToolButton*>(QStringLiteral("BotonSalir"));
+    comprobar(salir && salir->isVisible(), "a 800x600 se ve el botón de salir");
+
+    w->showMaximized();
+    esperar([&] { return w->isMaximized(); }, 2000);
+    capturar(QStringLiteral("principal-maximizada"));
+    if (salir) {
+      const QRect enVentana(salir->mapTo(w, QPoint()), salir->size());
+      comprobar(w->rect().right() - enVentana.right() < 80 &&
+                    w->centralWidget()->geometry().bottom() - enVentana.bottom() < 40,
+                "maximizada, salir sigue en la esquina inferior derecha");
+    }
+    w->showNormal();
+    pausa(300);
+
+    QAction* centro = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Datos del &Centro")) centro = a;
+    comprobar(centro && centro->isEnabled(), "\"Datos del Centro\" está en el menú");
+    if (centro) enModal([this] { datosDelCentro(); }, [centro] { centro->trigger(); });
+  }
+
+  void datosDelCentro() {
+    QDialog* centro = nullptr;
+    esperar([&] { return (centro = modalTitulado(QStringLiteral("Datos del Centro"))); });
+    comprobar(centro, "\"Datos del Centro\" se abre");
+    if (!centro) return;
+    capturar(QStringLiteral("datos-centro"));
+    if (QPushButton* imprimir = boton(centro, QStringLiteral("Imprimir"))) {
+      enModal(
+          [this] {
+            QDialog* listados = nullptr;
+            esperar(
+                [&] { return (listados = modalTitulado(QStringLiteral("Listados e Informes"))); });
+            comprobar(listados, "la ventana de listados se abre");
+            if (!listados) return;
+            capturar(QStringLiteral("listados"));
+            boton(listados, QStringLiteral("Vista &Previa"))->click();
+          },
+          [imprimir] { imprimir->click(); });
+      vistaPrevia(centro);
+    }
+    if (auto* paginas = centro->findChild<QTabWidget*>()) {
+      for (int i = 0; i < paginas->count(); ++i)
+        if (paginas->tabText(i) == QStringLiteral("Equipo Directivo")) paginas->setCurrentIndex(i);
+      capturar(QStringLiteral("equipo-directivo"));
+    }
+    centro->reject();
+  }
+
+  void vistaPrevia(QDialog* centro) {
+    QDialog* vista = nullptr;
+    esperar([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("tav::report::PreviewWindow") && w->isVisible())
+          vista = static_cast<QDialog*>(w);
+      return vista && QApplication::activeWindow() == vista;
+    });
+    comprobar(vista, "la vista previa se abre");
+    if (!vista) return;
+    comprobar(QApplication::activeWindow() == vista, "la vista previa es la ventana activa");
+    comprobar(vista->parentWidget() == centro, "la vista previa pertenece a \"Datos del Centro\"");
+    capturar(QStringLiteral("vista-previa-datos-centro"));
+    comprobar(cabe(vista), QStringLiteral("la vista previa cabe en la pantalla (%1x%2)")
+                               .arg(vista->frameGeometry().width())
+                               .arg(vista->frameGeometry().height()));
+    QToolButton* exportar = nullptr;
+    for (QToolButton* b : vista->findChildren<QToolButton*>()) {
+      comprobar(
+          b->isVisible() && vista->rect().contains(QRect(b->mapTo(vista, QPoint()), b->size())),
+          "botón a la vista: " + b->text());
+      if (b->text() == QStringLiteral("Exportar a PDF...")) exportar = b;
+    }
+    if (exportar)
+      enModal(
+          [this, vista] {
+            QFileDialog* d = nullptr;
+            esperar([&] {
+              return (d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+            });
+            comprobar(d, "el diálogo de \"Exportar a PDF\" se abre");
+            if (!d) return;
+            comprobar(d->parentWidget() == vista, "el diálogo pertenece a la vista previa");
+            comprobar(boton(d, QStringLiteral("&Guardar")) && boton(d, QStringLiteral("&Cancelar")),
+                      "los botones del diálogo están en español");
+            capturar(QStringLiteral("exportar-pdf"));
+            d->reject();
+          },
+          [exportar] { exportar->click(); });
+    vista->close();
+  }
+
+  int fallos_ = 0;
+  int mensajes_ = 0;
+  bool identificado_ = false, empezado_ = false, ocupado_ = false;
+};
+
+void programar() { new Conductor(qApp); }
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(programar)
+
+int main(int argc, char** argv) {
+  return tav::shell::ArrancarTav32(argc, argv, [](tav::common::RegistroFormularios& registro) {
+    tav::shell::registrarFormularios(registro);
+    RegistrarSubsistemas(registro);
+  });
+}

@@ -1,0 +1,32 @@
+#include "ui/Translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace tav::ui {
+
+namespace {
+const char* const kObjectName = "tav_ui_SpanishTranslations";
+}  // namespace
+
+bool installSpanishTranslations() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return false;
+  if (app->findChild<QTranslator*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly))
+    return true;
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  auto* translator = new QTranslator(app);
+  // qtbase holds the dialogs, the button boxes and the edits' menus.
+  if (!translator->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  translator->setObjectName(QLatin1String(kObjectName));
+  QCoreApplication::installTranslator(translator);
+  return true;
+}
+
+}  // namespace tav::ui
