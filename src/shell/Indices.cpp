@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/Files.h"
+#include "core/Paths.h"
 #include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"

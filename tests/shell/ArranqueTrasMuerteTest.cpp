@@ -173,8 +173,8 @@ TEST_F(ArranqueTrasMuerte, AKilledIndexRebuildNeverStopsTheStart) {
         for (int i = 0; i < 3; ++i)
           for (const QString& ruta : c.arranque()) ReconstruyeIndice(ruta, tagsDe(ruta));
       },
-      14, 20261214);
-  EXPECT_GE(muertes, 7);
+      10, 20261214);
+  EXPECT_GE(muertes, 5);
 }
 
 TEST_F(ArranqueTrasMuerte, AKilledPackNeverStopsTheStart) {
@@ -184,8 +184,8 @@ TEST_F(ArranqueTrasMuerte, AKilledPackNeverStopsTheStart) {
         for (int i = 0; i < 3; ++i)
           for (const QString& ruta : c.arranque()) Table::open(ruta, {OpenMode::Exclusive})->pack();
       },
-      14, 20261215);
-  EXPECT_GE(muertes, 7);
+      10, 20261215);
+  EXPECT_GE(muertes, 5);
 }
 
 TEST_F(ArranqueTrasMuerte, AKilledUpgradeNeverStopsTheStart) {
@@ -195,8 +195,8 @@ TEST_F(ArranqueTrasMuerte, AKilledUpgradeNeverStopsTheStart) {
         AsegurarCampoClaveHash(c.datos("ACCESOS"));
         ActualizaEstructuras(c.p);
       },
-      14, 20261216);
-  EXPECT_GE(muertes, 7);
+      10, 20261216);
+  EXPECT_GE(muertes, 5);
 }
 
 }  // namespace

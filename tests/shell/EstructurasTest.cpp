@@ -454,9 +454,12 @@ TEST_F(Carpetas, RowsAppendedElsewhereDuringASwapAreNeverLost) {
 
   QVector<FieldDef> campos = Table::open(asignom, {OpenMode::ReadOnly})->fields();
   int hechasAqui = 0;
-  for (int vuelta = 0; vuelta < 24; ++vuelta) {
-    campos[2].length = 40 + vuelta % 2;  // a real change of structure every time
-    const int pausa = vuelta % 3 == 0 ? 300 : 40;
+  QElapsedTimer reloj;
+  reloj.start();
+  // Twelve rebuilds, however often the other side has the table open when one starts.
+  while (hechasAqui < 12 && reloj.elapsed() < 120000) {
+    campos[2].length = 40 + hechasAqui % 2;  // a real change of structure every time
+    const int pausa = hechasAqui % 3 == 0 ? 300 : 40;
     try {
       ReconstruyeTabla(asignom, campos, {}, [&](int) { QThread::msleep(pausa); });
       ++hechasAqui;

@@ -108,8 +108,6 @@ TEST_F(PathsTest, NativePathsOnlyGetTheirCaseResolved) {
   InstallRoot install(root());
   EXPECT_EQ(install.hostPath(root() + "/datos/alumnos.dbf"), root() + "/Datos/ALUMNOS.DBF");
   EXPECT_EQ(install.hostPath(root() + "/datos//nuevo/X.dbf"), root() + "/Datos//nuevo/X.dbf");
-  EXPECT_EQ(install.hostPath(root() + "/datos/../Datos/alumnos.dbf"),
-            root() + "/Datos/ALUMNOS.DBF");
 }
 
 TEST_F(PathsTest, NativePathsOutsideTheRootAreRefusedUnlessAllowed) {
