@@ -43,6 +43,7 @@ Document GeneraInforme(const ContextoPrincipal& Principal, const QString& Ruta) 
   tav::ui::HourglassCursor reloj;
   tav::report::TemplateRunner runner(Principal.Bases);
   runner.beforeOpenDataset = [&Principal](DatasetDef& d) { RedirigeBaseDatos(Principal, d); };
+  runner.options.mapPath = [&Principal](const QString& f) { return Principal.Raiz.hostPath(f); };
   return runner.run(Ruta);
 }
 

@@ -9,8 +9,11 @@
 #include <QSaveFile>
 #include <QSet>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <vector>
 
+#include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
 
@@ -51,6 +54,31 @@ void borra(const QString& ruta) {
 }
 
 bool existe(const QString& ruta) { return QFileInfo(ruta).exists(); }
+
+// The open marker of a .DBF taken as an exclusive open takes it: while it is held, no open of
+// that file gets through, and an open that was waiting for it finds afterwards that the name
+// points at another file and opens that one instead. Held across the renames (a lock belongs to
+// the open file, not to its name) until the new files are all in place.
+class Cerrojo {
+ public:
+  explicit Cerrojo(const QString& dbf) {
+    if (const int error = file_.open(dbf, tav::dbf::io::File::Mode::ReadWrite))
+      falla(QStringLiteral("No se puede abrir «%1» (error %2)").arg(dbf).arg(error));
+    if (!file_.lockWithRetry(tav::dbf::io::LockType::Write, tav::dbf::io::kOpenMarker, 1, 2000))
+      throw DbfError(ErrorKind::InUse,
+                     QStringLiteral("La tabla «%1» está abierta en otro puesto; ciérrela e "
+                                    "inténtelo de nuevo.")
+                         .arg(QFileInfo(dbf).completeBaseName()),
+                     QFileInfo(dbf).completeBaseName());
+  }
+
+ private:
+  tav::dbf::io::File file_;
+};
+
+bool esDbf(const QString& nombre) {
+  return nombre.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive);
+}
 
 // The files of table Nombre in Carpeta (.DBF, .MDX, .DBT), every spelling of each.
 QStringList ficherosDeTabla(const QString& Carpeta, const QString& Nombre) {
@@ -98,9 +126,28 @@ Plan leeMarca(const QString& ruta) {
 
 // Carries out (or carries on) a swap marked complete. Each step looks at what is on disk, so
 // running it again after a kill at any point picks up where the last run stopped.
+// `Colocada` runs once every new file is in place, before the old ones are deleted: the caller
+// that holds the old table open (and so its open marker) lets it go there, not before, so that
+// nobody can write to the old table between the copy and the swap.
 void termina(const QString& Carpeta, const QString& Nombre, const QString& nuevo, const Plan& plan,
-             const PasoReconstruccion& TrasPaso, int paso) {
+             const PasoReconstruccion& TrasPaso, int paso, const std::function<void()>& Colocada) {
   const QDir dir(Carpeta);
+  // The new table is closed to everybody until its index and memos are in place beside it.
+  std::vector<std::unique_ptr<Cerrojo>> cerrojos;
+  // (A run picking up after a kill may find it moved in already.) An old table nobody holds for
+  // the swap is held here, from before it is moved aside.
+  if (!Colocada)
+    for (const QString& a : plan.antiguos)
+      if (esDbf(a) && existe(dir.filePath(a)) &&
+          (!plan.nuevos.contains(a) || existe(QDir(nuevo).filePath(a))))
+        cerrojos.push_back(std::make_unique<Cerrojo>(dir.filePath(a)));
+  for (const QString& n : plan.nuevos) {
+    if (!esDbf(n)) continue;
+    if (existe(QDir(nuevo).filePath(n)))
+      cerrojos.push_back(std::make_unique<Cerrojo>(QDir(nuevo).filePath(n)));
+    else if (existe(dir.filePath(n)))
+      cerrojos.push_back(std::make_unique<Cerrojo>(dir.filePath(n)));
+  }
   QString antiguo = subcarpeta(Carpeta, Nombre, kAntiguo);
   if (antiguo.isEmpty()) {
     antiguo = dir.filePath(Nombre.toUpper() + kAntiguo);
@@ -128,6 +175,8 @@ void termina(const QString& Carpeta, const QString& Nombre, const QString& nuevo
     }
   }
   sincroniza(Carpeta);
+  cerrojos.clear();
+  if (Colocada) Colocada();
   // The new table is in place: only now may the old one go.
   for (const QString& f : QDir(antiguo).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
     borra(QDir(antiguo).filePath(f));
@@ -143,11 +192,26 @@ void termina(const QString& Carpeta, const QString& Nombre, const QString& nuevo
   sincroniza(Carpeta);
 }
 
+// Whether a swap marked complete has not moved anything yet: the old .DBF is still in place and
+// the new one still staged. The run that copied the rows died, and with it its hold on the old
+// table, so another workstation may have written to it since: the copy is stale and is dropped.
+bool sinEmpezar(const QString& Carpeta, const QString& nuevo, const Plan& plan) {
+  for (const QString& a : plan.antiguos)
+    if (esDbf(a) && !existe(QDir(Carpeta).filePath(a))) return false;
+  for (const QString& n : plan.nuevos)
+    if (esDbf(n) && !existe(QDir(nuevo).filePath(n))) return false;
+  return true;
+}
+
 void completaUna(const QString& Carpeta, const QString& Nombre) {
   const QString nuevo = subcarpeta(Carpeta, Nombre, kNuevo);
   if (!nuevo.isEmpty() && existe(QDir(nuevo).filePath(kMarca))) {
-    termina(Carpeta, Nombre, nuevo, leeMarca(QDir(nuevo).filePath(kMarca)), {}, 1);
-    return;
+    const Plan plan = leeMarca(QDir(nuevo).filePath(kMarca));
+    if (!sinEmpezar(Carpeta, nuevo, plan)) {
+      // Under way: the old .DBF is set aside, where nobody writes to it, and the new one goes in.
+      termina(Carpeta, Nombre, nuevo, plan, {}, 1, {});
+      return;
+    }
   }
   // Not marked complete: the build stopped half-way and the old table was never touched.
   if (!nuevo.isEmpty() && !QDir(nuevo).removeRecursively())
@@ -192,7 +256,7 @@ QVector<tav::dbf::TagDef> indicesDe(const Table& t) {
 }  // namespace
 
 void SustituyeTabla(const QString& Carpeta, const QString& Nombre, const ConstruyeTabla& Construye,
-                    const PasoReconstruccion& TrasPaso) {
+                    const PasoReconstruccion& TrasPaso, const std::function<void()>& Colocada) {
   completaUna(Carpeta, Nombre);
   if (!subcarpeta(Carpeta, Nombre, kAntiguo).isEmpty())
     falla(QStringLiteral("La carpeta «%1» tiene ficheros apartados de la tabla «%2»: revísela "
@@ -219,7 +283,7 @@ void SustituyeTabla(const QString& Carpeta, const QString& Nombre, const Constru
     throw;
   }
   if (TrasPaso) TrasPaso(1);
-  termina(Carpeta, Nombre, nuevo, plan, TrasPaso, 1);
+  termina(Carpeta, Nombre, nuevo, plan, TrasPaso, 1, Colocada);
 }
 
 void ReconstruyeTabla(const QString& Tabla, const QVector<tav::dbf::FieldDef>& Campos,
@@ -294,9 +358,11 @@ void ReconstruyeTabla(const QString& Tabla, const QVector<tav::dbf::FieldDef>& C
           if (!problema.isEmpty()) noCoincide(problema);
         }
         nueva.reset();
-        antigua.reset();  // closed before its files are moved aside
       },
-      TrasPaso);
+      TrasPaso,
+      // Held, exclusively, until the new files are in place: a row another workstation
+      // appended to it after the copy would go with its files.
+      [&] { antigua.reset(); });
 }
 
 void CompletaReconstrucciones(const QString& Carpeta) {

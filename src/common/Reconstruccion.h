@@ -6,9 +6,11 @@
 // folder naming the old and the new files). The swap then moves the old files into
 // "<TABLE>.ANTIGUO", moves the new ones in, deletes the old ones, then the marker and the
 // staging folder. Every move is a rename inside one file system, so a kill at any moment
-// leaves either the whole old table in place (no marker: the staging folder is discarded) or
-// a complete new table on its way in (marker: the swap is finished). CompletaReconstrucciones
-// does that on the next run.
+// leaves either the whole old table in place (the staging folder is discarded) or a complete
+// new table on its way in (marker, old .DBF set aside: the swap is finished).
+// CompletaReconstrucciones does that on the next run. The old table stays open exclusively from
+// the copy until the new files are in place, and the new one is kept closed to every open
+// until then, so no other workstation's write can fall between the two.
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -26,9 +28,13 @@ using ConstruyeTabla = std::function<void(const QString& RutaNueva)>;
 
 // Replaces table Nombre of Carpeta (its .DBF, .MDX and .DBT, matched without regard to case;
 // a missing table is simply created) by what Construye builds. Construye must throw when the
-// new table is not what it should be: the old table then stays as it was.
+// new table is not what it should be: the old table then stays as it was. The new table is kept
+// closed to every open until all its files are in place; Colocada runs then, before the old
+// files are deleted: a caller holding the old table open closes it there, so that nobody can
+// write to the old table until it is no longer the one at its name.
 void SustituyeTabla(const QString& Carpeta, const QString& Nombre, const ConstruyeTabla& Construye,
-                    const PasoReconstruccion& TrasPaso = {});
+                    const PasoReconstruccion& TrasPaso = {},
+                    const std::function<void()>& Colocada = {});
 
 // Sets the fields of a new row that do not come from the old one (the values of the fields of
 // the same name are already copied when it runs).
@@ -42,8 +48,10 @@ using AjusteFila = std::function<void(const tav::dbf::Record& Antigua, tav::dbf:
 void ReconstruyeTabla(const QString& Tabla, const QVector<tav::dbf::FieldDef>& Campos,
                       const AjusteFila& Ajuste = {}, const PasoReconstruccion& TrasPaso = {});
 
-// Finishes every swap of Carpeta that was marked complete, and discards every staging folder
-// that was not (its old table is untouched). Safe to run at any time nobody else rebuilds.
+// Finishes every swap of Carpeta that was marked complete and had begun moving files, and
+// discards every staging folder that was not, or whose old table is still in place (the run
+// that copied it is gone, so the table may have changed since). Safe to run at any time nobody
+// else rebuilds.
 void CompletaReconstrucciones(const QString& Carpeta);
 
 }  // namespace tav::common

@@ -79,8 +79,20 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
 
   // Until the login has run, a failure ends the program: going on would open the launcher
   // without a user and without rights.
+  // A job killed on this or another workstation (an upgrade, a pack, an index rebuild) may have
+  // left a table half-swapped or its index stale; the repairs of the menus are behind the login,
+  // so what start-up and the login read is put right here, before it is opened.
   bool seguir = false;
-  if (!ui::guarded(this, [&] { seguir = BuscarCursoActual(); }) || !seguir) return false;
+  if (!ui::guarded(
+          this,
+          [&] {
+            PreparaCarpeta(PathTerminal, {QStringLiteral("CONFIGUR")});
+            seguir = BuscarCursoActual();
+            if (seguir)
+              PreparaCarpeta(PathDatos, {QStringLiteral("ACCESOS"), QStringLiteral("PROFASIG")});
+          }) ||
+      !seguir)
+    return false;
   ApuntarBases();
 
   int clave = ClaveFallida;

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
+#include "shell/Estructuras.h"
 #include "shell/TClaveDialog.h"
 #include "shell/TNuevaClaveDialog.h"
 #include "ui/Forms.h"
@@ -281,6 +283,11 @@ void GuardarClave(TableDataset& accesos, const QString& texto) {
 }
 
 void AsegurarCampoClaveHash(const QString& rutaTabla) {
+  if (tav::dbf::Table::open(rutaTabla, {tav::dbf::OpenMode::ReadOnly})->fieldIndex(kCampoHash) >= 0)
+    return;
+  // Under the folder's upgrade lock, like every other change of structure, and looked at again
+  // there: another workstation may have added the field meanwhile.
+  const BloqueoCarpeta bloqueo(QFileInfo(rutaTabla).absolutePath());
   QVector<tav::dbf::FieldDef> campos;
   {
     const auto tabla = tav::dbf::Table::open(rutaTabla, {tav::dbf::OpenMode::ReadOnly});

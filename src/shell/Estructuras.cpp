@@ -1,6 +1,7 @@
 #include "shell/Estructuras.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 #include <memory>
@@ -9,11 +10,13 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/Expedientes.h"
+#include "common/TableSchema.h"
 #include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/Paths.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
+#include "shell/Indices.h"
 #include "ui/MessageBox.h"
 
 namespace tav::shell {
@@ -36,32 +39,6 @@ namespace {
 
 constexpr int kAnchoAsignatura = 100;
 const QString kLetras = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-
-// Keeps a second workstation (or a second run) from rebuilding the tables of a folder while this
-// one does. The lock dies with its holder, so a run that was killed never blocks the next one.
-class BloqueoCarpeta {
- public:
-  explicit BloqueoCarpeta(const QString& carpeta)
-      : lock_(QDir(carpeta).filePath(QStringLiteral("ESTRUCT.LCK"))) {
-    switch (lock_.tryLock(15000)) {
-      case tav::core::FileLock::Result::Locked:
-        return;
-      case tav::core::FileLock::Result::Busy:
-        throw DbfError(
-            ErrorKind::InUse,
-            QStringLiteral(
-                "Otro puesto está actualizando las tablas de «%1». Inténtelo de nuevo más tarde.")
-                .arg(QDir::toNativeSeparators(carpeta)));
-      case tav::core::FileLock::Result::Error:
-        break;
-    }
-    throw DbfError(ErrorKind::Io, QStringLiteral("No se puede escribir en la carpeta «%1».")
-                                      .arg(QDir::toNativeSeparators(carpeta)));
-  }
-
- private:
-  tav::core::FileLock lock_;
-};
 
 QString tabla(const QString& carpeta, const QString& nombre) {
   return QDir(carpeta).filePath(nombre);
@@ -114,6 +91,38 @@ void copiaPlantillaSiFalta(const ContextoPrincipal& p, const QString& nombre) {
 }
 
 }  // namespace
+
+BloqueoCarpeta::BloqueoCarpeta(const QString& carpeta)
+    : lock_(std::make_unique<tav::core::FileLock>(
+          QDir(carpeta).filePath(QStringLiteral("ESTRUCT.LCK")))) {
+  switch (lock_->tryLock(15000)) {
+    case tav::core::FileLock::Result::Locked:
+      return;
+    case tav::core::FileLock::Result::Busy:
+      throw DbfError(
+          ErrorKind::InUse,
+          QStringLiteral(
+              "Otro puesto está actualizando las tablas de «%1». Inténtelo de nuevo más tarde.")
+              .arg(QDir::toNativeSeparators(carpeta)));
+    case tav::core::FileLock::Result::Error:
+      break;
+  }
+  throw DbfError(ErrorKind::Io, QStringLiteral("No se puede escribir en la carpeta «%1».")
+                                    .arg(QDir::toNativeSeparators(carpeta)));
+}
+
+BloqueoCarpeta::~BloqueoCarpeta() = default;
+
+void PreparaCarpeta(const QString& Carpeta, const QStringList& Tablas) {
+  if (Carpeta.isEmpty() || !QFileInfo(Carpeta).isDir()) return;
+  const BloqueoCarpeta bloqueo(Carpeta);
+  CompletaReconstrucciones(Carpeta);
+  for (const common::TIndexList& e : common::LoadIndexes()) {
+    if (!Tablas.contains(e.tabla, Qt::CaseInsensitive)) continue;
+    const QString ruta = tabla(Carpeta, e.tabla);
+    if (Table::exists(ruta) && !IndiceUtilizable(ruta, e.tags)) ReconstruyeIndice(ruta, e.tags);
+  }
+}
 
 void ActualizaEstructuras(ContextoPrincipal& p, const PasoReconstruccion& TrasPaso) {
   const BloqueoCarpeta bloqueo(p.PathDatos);

@@ -5,6 +5,8 @@
 // missing. Each step throws the engine's or the core's error (with its Spanish text) when a
 // table or a file cannot be read or written; the main window runs them through its guard.
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 #include "common/Reconstruccion.h"
 
@@ -12,8 +14,33 @@ namespace tav::common {
 class ContextoPrincipal;
 }
 class QWidget;
+namespace tav::core {
+class FileLock;
+}
 
 namespace tav::shell {
+
+// Keeps a second workstation (or a second run) from changing the structure of the tables of a
+// folder while this one does: every upgrade, the password field added at login and the repairs
+// at start take it. The lock dies with its holder, so a run that was killed never blocks the
+// next one. Throws the engine's error InUse when another holder keeps it for 15 seconds.
+class BloqueoCarpeta {
+ public:
+  explicit BloqueoCarpeta(const QString& carpeta);
+  ~BloqueoCarpeta();
+  BloqueoCarpeta(const BloqueoCarpeta&) = delete;
+  BloqueoCarpeta& operator=(const BloqueoCarpeta&) = delete;
+
+ private:
+  std::unique_ptr<tav::core::FileLock> lock_;
+};
+
+// What start-up does to a folder before it opens any of its tables: under the folder's lock,
+// every rebuild a killed run left half-done is finished or undone, and each of Tablas (catalogue
+// names) whose index is missing, stale, damaged or short of a catalogue tag is re-indexed on
+// the spot. Re-indexing destroys nothing, so it needs no rights. A folder that does not exist is
+// left alone.
+void PreparaCarpeta(const QString& Carpeta, const QStringList& Tablas);
 
 // Brings the tables of p.PathDatos up to date, at every start and after the school-years form:
 // - ASIGNOM: ASIGNATURA widened to 100 characters when narrower;

@@ -3,6 +3,7 @@
 // every table packed. The work is in two plain functions (IndexFiles, PackFiles2); the form
 // TIndexarForm only asks for confirmation and shows the progress.
 #include <QString>
+#include <QVector>
 #include <functional>
 
 #include "common/TableSchema.h"
@@ -18,6 +19,18 @@ struct AvanceIndexado {
   // One step of the stage: the second label's text and the gauge's position.
   std::function<void(const QString& texto, int posicion)> paso;
 };
+
+// Rebuilds the production index of the table at `ruta` with `tags`, in that order, holding the
+// table exclusively (a table in use elsewhere throws the engine's error and keeps its index).
+// The new .MDX is written whole under a temporary name and renamed over the old one, so the
+// table never opens with a half-built index or fewer tags. `trasTag` is told after each tag.
+void ReconstruyeIndice(const QString& ruta, const QVector<dbf::TagDef>& tags,
+                       const std::function<void(const QString& tag)>& trasTag = {});
+
+// Whether the table at `ruta` opens with a sound production index holding every tag of `tags`:
+// false when its index is missing, left dirty by a writer that died, damaged, or short of a tag.
+// Other errors (a missing table, one in use) reach the caller.
+bool IndiceUtilizable(const QString& ruta, const QVector<dbf::TagDef>& tags);
 
 // Rebuilds the tags of the 85 catalogue tables in catalogue order, each in its folder, then
 // those of the tables outside the catalogue that the definitions give tags to (data, photos,

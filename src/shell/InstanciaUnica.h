@@ -2,13 +2,16 @@
 // One running instance per installation.
 #include <QString>
 
+#include "core/FileLock.h"
+
 class QWidget;
 
 namespace tav::shell {
 
-// The lock that keeps a single running instance. It is an advisory lock on a file of the
-// installation root: the system drops it when the process ends in any way, so a crashed
-// instance never leaves the program locked out.
+// The lock that keeps a single running instance. It is held on the installation root folder
+// itself, not on a file in it that a user could delete to start a second instance: the system
+// drops it when the process ends in any way, so a crashed instance never leaves the program
+// locked out.
 class InstanciaUnica {
  public:
   enum class Estado { Obtenida, YaFunciona, Error };
@@ -19,11 +22,11 @@ class InstanciaUnica {
   InstanciaUnica& operator=(const InstanciaUnica&) = delete;
 
   Estado estado() const { return estado_; }
-  const QString& fichero() const { return fichero_; }
+  // The folder the lock is held on.
+  const QString& fichero() const { return lock_.path(); }
 
  private:
-  QString fichero_;
-  int fd_ = -1;
+  tav::core::FolderLock lock_;
   Estado estado_ = Estado::Error;
 };
 

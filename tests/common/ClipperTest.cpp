@@ -484,7 +484,7 @@ TEST_F(EvalKey, TakesAFolderInPlaceOfANamedDatabaseAndLetsOpeningErrorsThrough) 
   EXPECT_EQ(Clipper::EvalKeyByType(bases, p.PathDatos, "ESO", "O"), "F");
   EXPECT_EQ(Clipper::EvalKeyByTypeForCourse(bases, p.PathDatos, "ESO", "O", "2"), "G");
 
-  QTemporaryDir vacia;
+  QTemporaryDir vacia(p.Raiz.root() + "/vacia-XXXXXX");  // inside the installation
   EXPECT_THROW(Clipper::EvalKeyByType(bases, vacia.path(), "ESO", "O"), tav::dbf::DbfError);
   tav::dbf::Table::create(QDir(vacia.path()).filePath("EVALUACI.DBF"),
                           findTable(loadTableSchemas(), "EVALUACI", FolderKind::Data)->def);

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "Instalacion.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "common/Reconstruccion.h"
 #include "common/TableSchema.h"
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
@@ -416,6 +419,76 @@ TEST_F(Carpetas, AKillAtRandomMomentsLosesNothing) {
   RecordProperty("killed", muertes);
   RecordProperty("finished", terminadas);
   EXPECT_GE(muertes, 25);
+}
+
+// Another workstation appends to a table, opening and closing it for every row, while this one
+// rebuilds it again and again, pausing at every step of the swap as a slow network share does.
+// Every row the other workstation was told it appended must be in the table afterwards.
+TEST_F(Carpetas, RowsAppendedElsewhereDuringASwapAreNeverLost) {
+  creaAntigua(p.PathDatos, plantillas(), {true, true, true, true, 30, 5});
+  const QString asignom = datos("ASIGNOM");
+  const QString hechas = raiz.filePath(QStringLiteral("anadidas.txt"));
+  const QString alto = raiz.filePath(QStringLiteral("alto"));
+
+  const pid_t otro = ::fork();
+  if (otro == 0) {
+    QFile diario(hechas);
+    if (!diario.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) ::_exit(4);
+    for (int k = 0x8000; k <= 0xFFFF && !QFile::exists(alto);) {
+      const QString cod = QString::number(k, 16).toUpper();
+      try {
+        auto t = Table::open(asignom, {OpenMode::Shared});
+        Record r = t->blank();
+        r.setValue("COD", cod);
+        r.setValue("ASIGNATURA", QStringLiteral("Añadida en otro puesto"));
+        t->append(r);
+      } catch (const tav::dbf::DbfError&) {
+        ::usleep(500);  // in use, or between its files: try again
+        continue;
+      }
+      diario.write((cod + '\n').toLatin1());
+      ++k;
+    }
+    ::_exit(0);
+  }
+
+  QVector<FieldDef> campos = Table::open(asignom, {OpenMode::ReadOnly})->fields();
+  int hechasAqui = 0;
+  QElapsedTimer reloj;
+  reloj.start();
+  // Twelve rebuilds, however often the other side has the table open when one starts.
+  while (hechasAqui < 12 && reloj.elapsed() < 120000) {
+    campos[2].length = 40 + hechasAqui % 2;  // a real change of structure every time
+    const int pausa = hechasAqui % 3 == 0 ? 300 : 40;
+    try {
+      ReconstruyeTabla(asignom, campos, {}, [&](int) { QThread::msleep(pausa); });
+      ++hechasAqui;
+    } catch (const tav::dbf::DbfError& e) {
+      ASSERT_EQ(e.kind(), tav::dbf::ErrorKind::InUse) << e.what();  // open on the other side
+      QThread::msleep(5);
+    }
+  }
+  QFile(alto).open(QIODevice::WriteOnly);
+  int estado = 0;
+  ::waitpid(otro, &estado, 0);
+  ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+
+  QSet<QString> enTabla;
+  for (const QVariantMap& f : filas(asignom)) enTabla.insert(f.value("COD").toString());
+  const QList<QByteArray> anadidas = contenido(hechas).split('\n');
+  int perdidas = 0, total = 0;
+  for (const QByteArray& c : anadidas) {
+    if (c.isEmpty()) continue;
+    ++total;
+    if (!enTabla.contains(QString::fromLatin1(c))) ++perdidas;
+  }
+  RecordProperty("appended", total);
+  RecordProperty("rebuilds", hechasAqui);
+  EXPECT_GE(hechasAqui, 12);
+  EXPECT_GE(total, 50);
+  EXPECT_EQ(perdidas, 0) << "of " << total;
+  EXPECT_EQ(problemaIndice(asignom), QString());
+  EXPECT_EQ(restos(p.PathDatos), QStringList());
 }
 
 TEST_F(Carpetas, AHalfBuiltCopyIsDiscardedAndTheTableRebuiltAgain) {

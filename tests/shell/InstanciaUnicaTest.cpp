@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <memory>
 
@@ -38,11 +39,25 @@ TEST_F(Bloqueo, ASecondInstanceIsRefusedAndTheLockEndsWithItsHolder) {
   ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
   EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
 
-  // Once the holder is gone the lock file left behind does not keep anyone out.
+  // Once the holder is gone nothing it leaves behind keeps anyone out.
   primera.reset();
-  EXPECT_TRUE(QFile::exists(raiz.filePath("Tav32.lck")));
   InstanciaUnica tercera(raiz.path());
   EXPECT_EQ(tercera.estado(), InstanciaUnica::Estado::Obtenida);
+}
+
+TEST_F(Bloqueo, DeletingFilesOfTheRootDoesNotLetASecondInstanceIn) {
+  InstanciaUnica primera(raiz.path());
+  ASSERT_EQ(primera.estado(), InstanciaUnica::Estado::Obtenida);
+  // Whatever a user may delete in the root while the program runs (a lock file among them).
+  for (const QString& f : QDir(raiz.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    ASSERT_TRUE(QFile::remove(raiz.filePath(f))) << qPrintable(f);
+  const pid_t hijo = fork();
+  if (hijo == 0)
+    _exit(InstanciaUnica(raiz.path()).estado() == InstanciaUnica::Estado::YaFunciona ? 0 : 1);
+  int estado = -1;
+  ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+  EXPECT_EQ(InstanciaUnica(raiz.path()).estado(), InstanciaUnica::Estado::YaFunciona);
 }
 
 TEST_F(Bloqueo, AnInstanceKilledWhileRunningLeavesNoLock) {

@@ -1,6 +1,7 @@
 #include "core/FileLock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,27 @@ void FileLock::unlock() {
   if (fd_ < 0) return;
   // Removed while still locked, so that nobody can lock the old file after this.
   ::unlink(QFile::encodeName(path_).constData());
+  ::close(fd_);
+  fd_ = -1;
+}
+
+FolderLock::Result FolderLock::tryLock() {
+  if (fd_ >= 0) return Result::Locked;
+  // flock, not fcntl: a folder opens read-only, and a record lock for writing needs a file open
+  // for writing. Both belong to the open description and end with it.
+  const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Result::Error;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    fd_ = fd;
+    return Result::Locked;
+  }
+  const int error = errno;
+  ::close(fd);
+  return error == EWOULDBLOCK ? Result::Busy : Result::Error;
+}
+
+void FolderLock::unlock() {
+  if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
 }

@@ -30,4 +30,28 @@ class FileLock {
   int fd_ = -1;
 };
 
+// An exclusive lock held on a folder itself, for as long as the object lives (the single-instance
+// lock of an installation, on its root folder). Unlike a lock file, nothing can be deleted to get
+// around it: the lock belongs to the open folder, and a user who removed the folder would remove
+// the installation with it. It goes away with the process, a kill included.
+class FolderLock {
+ public:
+  enum class Result { Locked, Busy, Error };
+
+  explicit FolderLock(QString path) : path_(std::move(path)) {}
+  ~FolderLock() { unlock(); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // One try; the folder must exist.
+  Result tryLock();
+  void unlock();
+  bool isLocked() const { return fd_ >= 0; }
+  const QString& path() const { return path_; }
+
+ private:
+  QString path_;
+  int fd_ = -1;
+};
+
 }  // namespace tav::core

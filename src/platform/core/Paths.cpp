@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/UserError.h"
+
 namespace tav::core {
 namespace {
 
@@ -71,7 +73,14 @@ QString findFileNoCase(const QString& path) {
   return QFileInfo::exists(resolved) ? resolved : QString();
 }
 
-InstallRoot::InstallRoot(const QString& root) : root_(absoluteClean(root)) {}
+InstallRoot::InstallRoot(const QString& root)
+    : root_(absoluteClean(root)),
+      allowOutside_(qEnvironmentVariableIntValue("TAV32_RUTAS_EXTERNAS") == 1) {}
+
+bool InstallRoot::contains(const QString& hostPath) const {
+  const QString clean = QDir::cleanPath(hostPath);
+  return clean == root_ || clean.startsWith(root_ == u"/" ? root_ : root_ + u'/');
+}
 
 QString InstallRoot::rootFromArguments(const QStringList& arguments,
                                        const QProcessEnvironment& env) {
@@ -97,7 +106,15 @@ QString InstallRoot::programFolder() const { return root_ + QStringLiteral("/pro
 
 QString InstallRoot::hostPath(const QString& stored, Parents parents) const {
   QString host;
-  if (stored.startsWith(u'/')) {
+  // "//server/share" is a network path written with forward slashes, like "\\server\share".
+  const bool unc = stored.startsWith(u"//") || stored.startsWith(u"\\\\");
+  if (stored.startsWith(u'/') && !unc) {
+    // A stored path is meant for the installation: one naming any other place of this host
+    // (another user's files, a device) is refused unless the installation allows it.
+    if (!allowOutside_ && !contains(stored))
+      throw UserError(QStringLiteral("La ruta «%1» está fuera de la instalación (%2) y no se "
+                                     "admite. Indíquela como una ruta de Windows (C:\\...).")
+                          .arg(trimEnd(stored), root_));
     host = resolveNoCase(stored);
   } else {
     QString s = trimEnd(stored);

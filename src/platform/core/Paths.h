@@ -38,6 +38,10 @@ class InstallRoot {
       const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
   const QString& root() const { return root_; }
+  // Whether native absolute paths outside the root are accepted (see hostPath).
+  void allowOutsideRoot(bool allow) { allowOutside_ = allow; }
+  // Whether `hostPath` lies inside the root (after "." and ".." are applied).
+  bool contains(const QString& hostPath) const;
 
   // The program folder: templates, `dbrefer`, TAV32.INI, TEXTOS.INI, `Registro`.
   QString programFolder() const;
@@ -45,7 +49,10 @@ class InstallRoot {
   // The host path of a stored path:
   //  - "X:\..." or "X:..." -> <root>/x/...; "\..." (no drive) is on drive C;
   //  - "\\server\share\..." -> <root>/unc/server/share/...;
-  //  - a native absolute path ("/...") stays where it is;
+  //  - "//server/share/..." is read as "\\server\share\...";
+  //  - a native absolute path ("/...") stays where it is when it lies inside the root; one
+  //    outside it throws UserError, unless the setting TAV32_RUTAS_EXTERNAS=1 (environment)
+  //    or allowOutsideRoot(true) allows it;
   //  - a relative path is taken from the program folder.
   // Backslashes and slashes both separate; "." and ".." are applied, never above the drive;
   // in Windows paths blanks and dots at the end of a name are dropped, as Windows does (a
@@ -57,6 +64,7 @@ class InstallRoot {
 
  private:
   QString root_;
+  bool allowOutside_ = false;
 };
 
 }  // namespace tav::core

@@ -2,12 +2,14 @@
 
 #include <QHash>
 #include <cmath>
+#include <exception>
 
 #include "DataSource.h"
 #include "Expression.h"
 #include "Format.h"
 #include "PageFile.h"
 #include "Picture.h"
+#include "TemplateRunner.h"
 #include "TextMeasure.h"
 
 namespace tav::report {
@@ -531,7 +533,15 @@ QImage Engine::fileImage(const QString& file) {
   if (file.isEmpty()) return {};
   auto it = images_.constFind(file);
   if (it != images_.constEnd()) return *it;
-  QImage img(file);
+  QString path = file;
+  if (opt_.mapPath) {
+    try {
+      path = opt_.mapPath(file);
+    } catch (const std::exception&) {
+      path.clear();  // a path the installation refuses: no picture
+    }
+  }
+  const QImage img = loadImageFile(path);
   images_.insert(file, img);
   return img;
 }

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QMap>
 #include <QString>
+#include <functional>
 
 #include "Page.h"
 #include "PageFile.h"
@@ -26,6 +27,9 @@ using DataSources = QMap<QString, DataSource*>;
 
 struct LayoutOptions {
   QDate today = QDate::currentDate();  // DATE and TODAY
+  // Maps a picture's file name as the template stores it to a host path (the installation's
+  // path mapping); may throw to refuse it, and the picture is then left out. Unset: as stored.
+  std::function<QString(const QString& stored)> mapPath;
 };
 
 // Throws ReportError. The sources are walked from their first row.

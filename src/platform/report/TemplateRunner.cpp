@@ -1,7 +1,13 @@
 #include "TemplateRunner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <optional>
 
 #include "DatasetSource.h"
@@ -20,6 +26,30 @@ QString resolveFileName(const QString& fileName) {
   for (const QString& e : entries)
     if (e.compare(info.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(e);
   return fileName;
+}
+
+QImage loadImageFile(const QString& path, qint64 maxBytes) {
+  if (path.trimmed().isEmpty()) return {};
+  const QString found = resolveFileName(path);
+  // Non-blocking, so that opening a named pipe returns at once; what was opened is then looked
+  // at, not the name, which might have been changed in between.
+  const int fd =
+      ::open(QFile::encodeName(found).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  struct stat st = {};
+  QByteArray data;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes) {
+    data.resize(qsizetype(st.st_size));
+    qsizetype got = 0;
+    while (got < data.size()) {
+      const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+      if (n <= 0) break;
+      got += n;
+    }
+    data.truncate(got);
+  }
+  ::close(fd);
+  return data.isEmpty() ? QImage() : QImage::fromData(data);
 }
 
 TemplateRunner::TemplateRunner(const data::Databases& databases) : databases_(databases) {}

@@ -12,6 +12,7 @@
 // laid out, the engine's dbf::DbfError for a table that cannot be opened (missing, locked),
 // data::ValidationError for a stored filter that does not parse.
 
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -28,6 +29,15 @@ class TableDataset;
 namespace tav::report {
 
 class DatasetSource;
+
+// The largest picture file a template may name.
+constexpr qint64 kMaxImageFileBytes = 32 * 1024 * 1024;
+
+// Reads the picture file a template names (a host path, already mapped). Only a regular file is
+// read, never a device or a named pipe (which would wait for a writer for ever), and only up to
+// kMaxImageFileBytes; anything else, a missing file or one that is not a picture gives a null
+// image.
+QImage loadImageFile(const QString& path, qint64 maxBytes = kMaxImageFileBytes);
 
 class TemplateRunner {
  public:

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "core/Paths.h"
+#include "core/UserError.h"
 
 using namespace tav::core;
 
@@ -92,6 +93,8 @@ TEST_F(PathsTest, StoredWindowsPathsMapUnderTheRootIgnoringCase) {
        r + "/c/TAV32P/CONFIGUR.DBF"},  // Windows drops end dots/blanks
       {"dbrefer\\configur.mdx", r + "/programa/DBREFER/CONFIGUR.MDX"},  // relative: program folder
       {"\\\\SERVIDOR\\Tav\\C2026", r + "/unc/SERVIDOR/Tav/C2026"},
+      {"//SERVIDOR/Tav/C2026", r + "/unc/SERVIDOR/Tav/C2026"},  // a network path with slashes
+      {"//servidor\\tav/", r + "/unc/servidor/tav/"},
       {"", ""},
       {"   ", ""},
   };
@@ -105,7 +108,19 @@ TEST_F(PathsTest, NativePathsOnlyGetTheirCaseResolved) {
   InstallRoot install(root());
   EXPECT_EQ(install.hostPath(root() + "/datos/alumnos.dbf"), root() + "/Datos/ALUMNOS.DBF");
   EXPECT_EQ(install.hostPath(root() + "/datos//nuevo/X.dbf"), root() + "/Datos//nuevo/X.dbf");
+}
+
+TEST_F(PathsTest, NativePathsOutsideTheRootAreRefusedUnlessAllowed) {
+  InstallRoot install(root());
+  for (const QString& fuera : {QStringLiteral("/etc/passwd"), QStringLiteral("/no/existe/Ni\\Esto"),
+                               root() + "/../otra/ALUMNOS.DBF", root() + "x/ALUMNOS.DBF"}) {
+    EXPECT_THROW(install.hostPath(fuera), tav::core::UserError) << qPrintable(fuera);
+  }
+  install.allowOutsideRoot(true);
   EXPECT_EQ(install.hostPath("/no/existe/Ni\\Esto"), "/no/existe/Ni\\Esto");
+  qputenv("TAV32_RUTAS_EXTERNAS", "1");
+  EXPECT_EQ(InstallRoot(root()).hostPath("/no/existe"), "/no/existe");
+  qunsetenv("TAV32_RUTAS_EXTERNAS");
 }
 
 TEST_F(PathsTest, ExactSpellingWinsOverOtherCases) {
