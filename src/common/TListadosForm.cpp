@@ -18,7 +18,7 @@
 
 namespace tav::common {
 
-using tav::report::Document;
+using tav::report::PageFile;
 
 TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -83,15 +83,15 @@ void TListadosForm::keyPressEvent(QKeyEvent* event) {
 // A report that fails (a missing template or table) is reported by the guard and the window
 // stays open, so the user can read the error and choose again.
 void TListadosForm::ImprimirClick() {
-  const Document doc = GeneraInforme(Principal, Principal.FicheroInforme);
-  Principal.Servicios().ImprimirDocumento(doc, this);
+  const PageFile paginas = GeneraInformeEnFichero(Principal, Principal.FicheroInforme);
+  Principal.Servicios().ImprimirDocumento(paginas, this);
   accept();
 }
 
 void TListadosForm::VistaPreviaClick() {
-  Document doc = GeneraInforme(Principal, Principal.FicheroInforme);
+  PageFile paginas = GeneraInformeEnFichero(Principal, Principal.FicheroInforme);
   // Not modal and owned by the application: it outlives this window.
-  auto* vista = new tav::report::PreviewWindow(std::move(doc), nullptr);
+  auto* vista = new tav::report::PreviewWindow(std::move(paginas), nullptr);
   vista->setAttribute(Qt::WA_DeleteOnClose);
   vista->setModal(false);
   vista->setWindowTitle(
