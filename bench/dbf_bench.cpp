@@ -1,14 +1,17 @@
-// dbf_bench: our dBASE engine measured side by side with two peers on the same rows.
+// dbf_bench: our dBASE engine measured side by side with SQLite, python3-dbf and xbase64 on the
+// same rows, in one run.
 //
-//   dbf_bench [--rows N] [--scan-rows N] [--growth N,N,...] [--no-peers] [--append-only] [--keep
-//   DIR]
+//   dbf_bench [--rows N] [--save-rows N] [--runs K] [--growth N,N,...] [--no-peers] [--keep DIR]
 //
-// Prints each figure, its ratio to the peer or floor, and the target it is held to. The peers:
-// python3-dbf (bench/python_dbf_append.py, timed from outside through QProcess, start-up
-// included; its own loop time is printed too) and xbase64 3.1 with three NDX indexes. The full
-// scan runs over a table of its own (--scan-rows, a million by default) so that the start-up of
-// `cat FILE > /dev/null`, timed as a child process, is small against its reading; the target is
-// half of cat's speed, and read() in a loop in this process is shown as the floor.
+// Each figure is the median of K runs (5 by default) with its spread (best-worst); the ratios
+// are the peer's median over ours, held to the targets below against SQLite (Debian's
+// libsqlite3, the same rows, an index for each of our three tags):
+//   append in one transaction >= 2.5x, a shared-mode save per row >= 4x SQLite with one
+//   transaction per row and synchronous=OFF (neither waits for the disk), a keyed seek >= 3x,
+//   a scan decoding every field >= 1.5x.
+// python3-dbf (bench/python_dbf_peer.py) is timed inside the interpreter, its start-up left
+// out; xbase64 3.1 appends with three NDX indexes. The machine's core count and load are
+// printed first: on a shared machine the ratios travel better than the times.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,14 +21,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "BenchRows.h"
+#include "SqlitePeer.h"
 #include "XbasePeer.h"
 #include "core/CodePage.h"
 #include "dbf/Cursor.h"
@@ -39,8 +46,9 @@ namespace {
 
 struct Options {
   int rows = 100000;
-  int scanRows = 1000000;
-  QVector<int> growth{100000, 300000, 1000000};
+  int saveRows = 20000;
+  int runs = 5;
+  QVector<int> growth;
   bool peers = true;
   bool appendOnly = false;  // just our append, for profiling
   QString keep;
@@ -82,17 +90,19 @@ double threadCpuSeconds() {
   return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
-// Creates the table and appends `rows` with the three tags maintained; seconds from the opening
-// to the close (the write-back of the index included, the creation not). `cpu`, when given,
-// gets the CPU time of the same span: on a busy machine wall time also counts the waits for a
-// core, and the two together tell a slow run from a crowded one.
-double engineAppend(const QString& path, const QVector<EngineRow>& rows, double* cpu = nullptr) {
+// Creates the table and appends `rows` with the three tags maintained (in shared mode each
+// append is a save of its own: lock, write, unlock); seconds from the opening to the close (the
+// write-back of the index included, the creation not). `cpu`, when given, gets the CPU time of the
+// same span: on a busy machine wall time also counts the waits for a core, and the two together
+// tell a slow run from a crowded one.
+double engineAppend(const QString& path, const QVector<EngineRow>& rows, double* cpu = nullptr,
+                    dbf::OpenMode mode = dbf::OpenMode::Exclusive) {
   dbf::Table::create(path, benchTable());
   QElapsedTimer timer;
   timer.start();
   const double cpuStart = threadCpuSeconds();
   {
-    auto t = dbf::Table::open(path, {dbf::OpenMode::Exclusive});
+    auto t = dbf::Table::open(path, {mode});
     for (const EngineRow& row : rows) {
       dbf::Record r = t->blank();
       r.setValue(0, row.name);
@@ -122,29 +132,47 @@ double readLoop(const QString& path) {
   return s;
 }
 
-// `cat FILE > /dev/null` as a child process (its start-up included).
-double catFile(const QString& path) {
-  QProcess p;
-  p.setStandardOutputFile(QProcess::nullDevice());
-  QElapsedTimer timer;
-  timer.start();
-  p.start(QStringLiteral("/bin/cat"), {path});
-  p.waitForFinished(-1);
-  return seconds(timer);
-}
+// The runs of one figure: median and spread.
+struct Runs {
+  std::vector<double> seconds;
+  void add(double s) { seconds.push_back(s); }
+  bool empty() const { return seconds.empty(); }
+  double median() const {
+    std::vector<double> v = seconds;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  double best() const { return *std::min_element(seconds.begin(), seconds.end()); }
+  double worst() const { return *std::max_element(seconds.begin(), seconds.end()); }
+};
 
 template <typename F>
-double best(int times, F f) {
-  double b = 1e100;
-  for (int i = 0; i < times; ++i) b = std::min(b, f());
-  return b;
+Runs runs(int times, F f) {
+  Runs r;
+  for (int i = 0; i < times; ++i) r.add(f());
+  return r;
+}
+
+// "12.3 ms (11.9-14.0)": a median and its spread, scaled to one unit of work.
+QString figure(const Runs& r, double per, const char* unit, double scale) {
+  return QStringLiteral("%1 %2 (%3-%4)")
+      .arg(r.median() * scale / per, 0, 'f', 2)
+      .arg(QLatin1String(unit))
+      .arg(r.best() * scale / per, 0, 'f', 2)
+      .arg(r.worst() * scale / per, 0, 'f', 2);
+}
+
+QString loadAverage() {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+  return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
 }
 
 const char* mark(bool ok) { return ok ? "met" : "MISSED"; }
 
 void line(const char* what, const QString& figure, const QString& ratio = {},
           const QString& target = {}) {
-  std::printf("  %-38s %-16s %-36s %s\n", what, qPrintable(figure), qPrintable(ratio),
+  std::printf("  %-34s %-32s %-14s %s\n", what, qPrintable(figure), qPrintable(ratio),
               qPrintable(target));
 }
 
@@ -161,8 +189,10 @@ Options parse(const QStringList& args) {
     } else if (a == "--growth" && i + 1 < args.size()) {
       o.growth.clear();
       for (const QString& n : args[++i].split(',')) o.growth.push_back(n.toInt());
-    } else if (a == "--scan-rows" && i + 1 < args.size()) {
-      o.scanRows = std::max(1, args[++i].toInt());
+    } else if (a == "--save-rows" && i + 1 < args.size()) {
+      o.saveRows = std::max(1, args[++i].toInt());
+    } else if (a == "--runs" && i + 1 < args.size()) {
+      o.runs = std::max(1, args[++i].toInt());
     } else if (a == "--no-peers") {
       o.peers = false;
     } else if (a == "--append-only") {
@@ -171,208 +201,184 @@ Options parse(const QStringList& args) {
       o.keep = args[++i];
     } else {
       std::fprintf(stderr,
-                   "usage: dbf_bench [--rows N] [--scan-rows N] [--growth N,N,...] [--no-peers] "
-                   "[--append-only] [--keep DIR]\n");
+                   "usage: dbf_bench [--rows N] [--save-rows N] [--runs K] [--growth N,N,...] "
+                   "[--no-peers] [--append-only] [--keep DIR]\n");
       std::exit(2);
     }
   }
   return o;
 }
 
+// A peer's line: its figure and how many times faster ours is, held to `target` when given.
+void peerLine(const char* what, const Runs& peer, const Runs& ours, double per, const char* unit,
+              double scale, double target = 0) {
+  const double ratio = peer.median() / ours.median();
+  line(what, figure(peer, per, unit, scale), QStringLiteral("ours %1x").arg(ratio, 0, 'f', 2),
+       target > 0 ? QStringLiteral("target >= %1x: %2").arg(target).arg(mark(ratio >= target))
+                  : QString());
+}
+
+// python3-dbf appending the rows and reading them back, timed inside the interpreter.
+bool pythonPeer(const QString& dir, const QVector<BenchRow>& rows, int times, Runs* append,
+                Runs* scan) {
+  QFile rowsFile(dir + "/rows.txt");
+  rowsFile.open(QIODevice::WriteOnly);
+  for (const BenchRow& r : rows)
+    rowsFile.write(r.name + ';' + QByteArray::number(r.number) + ';' +
+                   r.date.toString("yyyyMMdd").toLatin1() + ';' + r.city + '\n');
+  rowsFile.close();
+  for (int i = 0; i < times; ++i) {
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(TAV_BENCH_DIR "/python_dbf_peer.py"), rowsFile.fileName(),
+              dir + "/PYPEER.DBF"});
+    const bool finished = py.waitForFinished(-1);
+    const QList<QByteArray> out = py.readAllStandardOutput().trimmed().split(' ');
+    if (!finished || py.exitCode() != 0 || out.size() != 3 || out[0].toInt() != rows.size()) {
+      std::printf("  python3-dbf failed: %s\n", py.readAllStandardError().constData());
+      return false;
+    }
+    append->add(out[1].toDouble());
+    scan->add(out[2].toDouble());
+  }
+  return true;
+}
+
 int run(const Options& o, const QString& dir) {
-  int maxRows = std::max(o.rows, std::min(o.scanRows, 1000000));
+  int maxRows = o.rows;
   for (int n : o.growth) maxRows = std::max(maxRows, n);
   const QVector<BenchRow> rows = makeRows(maxRows);
   const QVector<BenchRow> firstRows(rows.begin(), rows.begin() + o.rows);
   const QVector<EngineRow> engineRows = toEngineRows(rows, o.rows);
+  const QVector<BenchRow> saveRows(rows.begin(), rows.begin() + std::min(o.saveRows, o.rows));
+  const QVector<EngineRow> engineSaveRows = toEngineRows(rows, saveRows.size());
 
   std::printf(
-      "dbf_bench: %d rows (NOMBRE C(30), NUMERO N(6), FECHA D, CIUDAD C(20)); work folder %s\n",
-      o.rows, qPrintable(dir));
+      "dbf_bench: %d rows (NOMBRE C(30), NUMERO N(6), FECHA D, CIUDAD C(20); 3 tags), %u cores, "
+      "load %s, %d runs a figure: median (best-worst)\nwork folder %s\n",
+      o.rows, std::thread::hardware_concurrency(), qPrintable(loadAverage()), o.runs,
+      qPrintable(dir));
 
-  // --- Append: our engine with three tags, and the peers.
-  // Each contender's append is the best of three runs, the same rule for all: a single run on a
-  // shared machine can be twice as slow for reasons that are not its own.
+  // --- Append in one go: our exclusive open against one transaction of SQLite.
   const QString ours = dir + "/BENCH.DBF";
-  constexpr int kAppendRuns = 3;
-  double oursCpu = 0, oursAppend = 1e100;
-  for (int i = 0; i < kAppendRuns; ++i) {
+  Runs oursAppend, oursCpu;
+  for (int i = 0; i < o.runs; ++i) {
     double cpu = 0;
-    const double s = engineAppend(ours, engineRows, &cpu);
-    if (s < oursAppend) oursAppend = s, oursCpu = cpu;
+    oursAppend.add(engineAppend(ours, engineRows, &cpu));
+    oursCpu.add(cpu);
   }
-  const QString oursTimes =
-      QStringLiteral("%1 s (cpu %2 s)").arg(oursAppend, 0, 'f', 3).arg(oursCpu, 0, 'f', 3);
   if (o.appendOnly) {
-    line("ours, 3 MDX tags, exclusive", perSecond(o.rows, oursAppend), oursTimes);
+    line("ours, 3 MDX tags, exclusive", figure(oursAppend, o.rows, "us/row", 1e6),
+         QStringLiteral("cpu %1 s").arg(oursCpu.median(), 0, 'f', 3));
     return 0;
   }
-  double pythonSeconds = 0, pythonLoop = 0;
-  PeerResult xb;
+  const QString sqlitePath = dir + "/peer.sqlite";
+  Runs sqliteAppend = runs(o.runs, [&] { return SqlitePeer(sqlitePath).append(firstRows, false); });
+  Runs pyAppend, pyScan, xbAppend;
+  bool python = false;
   if (o.peers) {
-    QFile rowsFile(dir + "/rows.txt");
-    rowsFile.open(QIODevice::WriteOnly);
-    for (const BenchRow& r : firstRows) {
-      rowsFile.write(r.name + ';' + QByteArray::number(r.number) + ';' +
-                     r.date.toString("yyyyMMdd").toLatin1() + ';' + r.city + '\n');
-    }
-    rowsFile.close();
-    for (int i = 0; i < kAppendRuns; ++i) {
-      QProcess py;
-      QElapsedTimer timer;
-      timer.start();
-      py.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(TAV_BENCH_DIR "/python_dbf_append.py"), rowsFile.fileName(),
-                dir + "/PYPEER.DBF"});
-      const bool finished = py.waitForFinished(-1);
-      const double s = seconds(timer);
-      const QList<QByteArray> out = py.readAllStandardOutput().trimmed().split(' ');
-      if (!finished || py.exitCode() != 0 || out.size() != 2 || out[0].toInt() != o.rows) {
-        std::printf("python3-dbf failed: %s\n", py.readAllStandardError().constData());
-        pythonSeconds = 0;
+    python = pythonPeer(dir, firstRows, std::min(o.runs, 3), &pyAppend, &pyScan);
+    for (int i = 0; i < o.runs; ++i) {
+      const PeerResult xb = xbaseAppend(dir, firstRows);
+      if (!xb.ok) {
+        std::printf("  xbase64 failed: %s\n", qPrintable(xb.error));
+        xbAppend = Runs();
         break;
       }
-      if (pythonSeconds == 0 || s < pythonSeconds)
-        pythonSeconds = s, pythonLoop = out[1].toDouble();
-    }
-    for (int i = 0; i < kAppendRuns; ++i) {
-      PeerResult run = xbaseAppend(dir, firstRows);
-      if (!run.ok) {
-        std::printf("xbase64 failed: %s\n", qPrintable(run.error));
-        xb = run;
-        break;
-      }
-      if (!xb.ok || run.seconds < xb.seconds) xb = run;
+      xbAppend.add(xb.seconds);
     }
   }
+  std::printf("\nAppend %d rows in one go\n", o.rows);
+  line("ours, exclusive, 3 MDX tags", figure(oursAppend, o.rows, "us/row", 1e6),
+       QStringLiteral("cpu %1 s").arg(oursCpu.median(), 0, 'f', 2));
+  peerLine("SQLite, 1 transaction, 3 indexes", sqliteAppend, oursAppend, o.rows, "us/row", 1e6,
+           2.5);
+  if (python) peerLine("python3-dbf, no index (n=3)", pyAppend, oursAppend, o.rows, "us/row", 1e6);
+  if (!xbAppend.empty())
+    peerLine("xbase64 3.1.2, 3 NDX indexes", xbAppend, oursAppend, o.rows, "us/row", 1e6);
 
-  std::printf("\nAppend %d rows (best of %d runs each)\n", o.rows, kAppendRuns);
-  line("ours, 3 MDX tags, exclusive", perSecond(o.rows, oursAppend), oursTimes);
-  if (pythonSeconds > 0) {
-    const double ratio = pythonSeconds / oursAppend;
-    line("python3-dbf, dBASE III, no index", perSecond(o.rows, pythonSeconds),
-         QStringLiteral("ours %1x").arg(ratio, 0, 'f', 1),
-         QStringLiteral("target >= 20x: %1").arg(mark(ratio >= 20)));
-    line("  (its append loop alone)", perSecond(o.rows, pythonLoop),
-         QStringLiteral("ours %1x").arg(pythonLoop / oursAppend, 0, 'f', 1));
-  }
-  if (xb.ok) {
-    const double ratio = xb.seconds / oursAppend;
-    line("xbase64 3.1.2, 3 NDX indexes", perSecond(o.rows, xb.seconds),
-         QStringLiteral("ours %1x").arg(ratio, 0, 'f', 1),
-         QStringLiteral("target >= 2x: %1").arg(mark(ratio >= 2)));
-  }
+  // --- A save per row on a shared open, against a transaction per row.
+  const QString savePath = dir + "/SAVE.DBF";
+  const int n = saveRows.size();
+  Runs oursSave = runs(o.runs, [&] {
+    return engineAppend(savePath, engineSaveRows, nullptr, dbf::OpenMode::Shared);
+  });
+  dbf::Table::remove(savePath);
+  Runs sqliteSave = runs(o.runs, [&] { return SqlitePeer(sqlitePath).append(saveRows, true); });
+  std::printf("\nSave %d rows one at a time\n", n);
+  line("ours, shared open, 3 MDX tags", figure(oursSave, n, "us/row", 1e6));
+  peerLine("SQLite, 1 transaction a row", sqliteSave, oursSave, n, "us/row", 1e6, 4);
 
-  // --- Keyed seeks on the character tag, warm: one untimed pass first.
-  std::printf("\nKeyed seeks on NOMBRE (%d random existing keys, warm)\n", o.rows);
+  // --- Keyed seeks on NOMBRE, warm: one untimed pass first.
   QVector<QString> keys;
-  keys.reserve(o.rows);
+  QVector<QByteArray> peerKeys;
   std::mt19937 gen(7);
-  for (int i = 0; i < o.rows; ++i) keys.push_back(engineRows[gen() % engineRows.size()].name);
+  for (int i = 0; i < o.rows; ++i) {
+    const int k = int(gen() % engineRows.size());
+    keys.push_back(engineRows[k].name);
+    peerKeys.push_back(engineRows[k].name.toUtf8());
+  }
+  SqlitePeer sqlite(sqlitePath);
+  sqlite.append(firstRows, false);
+  std::printf("\nKeyed seeks on NOMBRE (%d random existing keys, warm)\n", o.rows);
+  Runs seekOurs[2];
   for (dbf::OpenMode mode : {dbf::OpenMode::Exclusive, dbf::OpenMode::Shared}) {
     auto t = dbf::Table::open(ours, {mode});
     dbf::Cursor c(*t, "NOMBRE");
     int found = 0;
     for (const QString& k : keys) found += c.findKey(k);
-    QElapsedTimer timer;
-    timer.start();
-    found = 0;
-    for (const QString& k : keys) found += c.findKey(k);
-    const double us = seconds(timer) * 1e6 / keys.size();
-    line(mode == dbf::OpenMode::Exclusive ? "findKey, exclusive open" : "findKey, shared open",
-         QStringLiteral("%1 us/seek").arg(us, 0, 'f', 2),
-         found == keys.size() ? QString() : QStringLiteral("FOUND ONLY %1").arg(found),
-         QStringLiteral("target <= 5 us: %1").arg(mark(us <= 5)));
-  }
-
-  // --- Full scan in record order against reading the bytes. A large table of its own, so that
-  // the start-up of `cat` is small against its reading.
-  const QString scanPath = dir + "/SCAN.DBF";
-  {
-    dbf::TableDef def = benchTable();
-    def.tags.clear();
-    dbf::Table::create(scanPath, def);
-    auto t = dbf::Table::open(scanPath, {dbf::OpenMode::Exclusive});
-    const QVector<EngineRow> scanRows = toEngineRows(rows, std::min<int>(rows.size(), o.scanRows));
-    for (int i = 0; i < o.scanRows; ++i) {
-      const EngineRow& row = scanRows[i % scanRows.size()];
-      dbf::Record r = t->blank();
-      r.setValue(0, row.name);
-      r.setValue(1, row.number);
-      r.setValue(2, row.date);
-      r.setValue(3, row.city);
-      t->append(r);
+    Runs& r = seekOurs[mode == dbf::OpenMode::Shared];
+    for (int i = 0; i < o.runs; ++i) {
+      QElapsedTimer timer;
+      timer.start();
+      found = 0;
+      for (const QString& k : keys) found += c.findKey(k);
+      r.add(seconds(timer));
     }
+    if (found != keys.size()) std::printf("  FOUND ONLY %d\n", found);
   }
-  const double fileMb = QFileInfo(scanPath).size() / 1e6;
-  std::printf("\nFull scan of %s (%d rows, %.1f MB, page cache warm; best of 5)\n",
-              qPrintable(QFileInfo(scanPath).fileName()), o.scanRows, fileMb);
-  readLoop(scanPath);
-  const double floorSeconds = best(5, [&] { return readLoop(scanPath); });
-  const double catSeconds = best(5, [&] { return catFile(scanPath); });
-  line("read() loop, 64 KiB, in process",
-       QStringLiteral("%1 MB/s").arg(fileMb / floorSeconds, 0, 'f', 0));
-  line("cat FILE > /dev/null (with spawn)",
-       QStringLiteral("%1 MB/s").arg(fileMb / catSeconds, 0, 'f', 0));
-  enum class How { TableScan, CursorView, CursorRecord, CursorValues };
-  auto scan = [&](dbf::OpenMode mode, How how) {
-    auto t = dbf::Table::open(scanPath, {mode});
+  int sqliteFound = 0;
+  sqlite.seek(peerKeys, &sqliteFound);
+  Runs seekSqlite = runs(o.runs, [&] { return sqlite.seek(peerKeys, &sqliteFound); });
+  if (sqliteFound != keys.size()) std::printf("  SQLITE FOUND ONLY %d\n", sqliteFound);
+  line("ours, findKey, exclusive open", figure(seekOurs[0], o.rows, "us/seek", 1e6));
+  line("ours, findKey, shared open", figure(seekOurs[1], o.rows, "us/seek", 1e6));
+  peerLine("SQLite, vs exclusive", seekSqlite, seekOurs[0], o.rows, "us/seek", 1e6, 3);
+  peerLine("SQLite, vs shared", seekSqlite, seekOurs[1], o.rows, "us/seek", 1e6, 3);
+
+  // --- A scan in stored order decoding every field, warm.
+  std::printf("\nScan of %d rows decoding every field (warm)\n", o.rows);
+  auto scan = [&](dbf::OpenMode mode) {
+    auto t = dbf::Table::open(ours, {mode});
     QElapsedTimer timer;
     timer.start();
-    qint64 n = 0, sink = 0;
-    const int rl = t->recordLength();
-    if (how == How::TableScan) {
-      t->scan([&](std::uint32_t, const char* rec) {
-        sink += rec[rl - 1];
-        ++n;
-        return true;
-      });
-    } else {
-      dbf::Cursor c(*t);
-      for (bool ok = c.first(); ok; ok = c.next()) {
-        if (how == How::CursorView) {
-          sink += c.rawRecord()[rl - 1];
-        } else {
-          const dbf::Record r = c.record();
-          if (how == How::CursorValues) {
-            for (int f = 0; f < r.fieldCount(); ++f) sink += r.value(f).isValid();
-          } else {
-            sink += r.raw().size();
-          }
-        }
-        ++n;
-      }
+    qint64 count = 0, sink = 0;
+    dbf::Cursor c(*t);
+    for (bool ok = c.first(); ok; ok = c.next()) {
+      const dbf::Record r = c.record();
+      for (int f = 0; f < r.fieldCount(); ++f) sink += r.value(f).isValid();
+      ++count;
     }
     const double s = seconds(timer);
-    if (n != o.scanRows || sink == 0)
-      std::printf("  scan saw %lld rows, expected %d\n", n, o.scanRows);
+    if (count != o.rows || sink != 4 * count)
+      std::printf("  scan saw %lld rows, expected %d\n", count, o.rows);
     return s;
   };
-  struct Scan {
-    const char* what;
-    dbf::OpenMode mode;
-    How how;
-    bool target;
-  };
-  for (const Scan& sc :
-       {Scan{"Table::scan, exclusive (no copy)", dbf::OpenMode::Exclusive, How::TableScan, true},
-        Scan{"Table::scan, shared (no copy)", dbf::OpenMode::Shared, How::TableScan, true},
-        Scan{"Cursor rawRecord(), exclusive", dbf::OpenMode::Exclusive, How::CursorView, true},
-        Scan{"Cursor rawRecord(), shared", dbf::OpenMode::Shared, How::CursorView, true},
-        Scan{"Cursor record(), exclusive", dbf::OpenMode::Exclusive, How::CursorRecord, false},
-        Scan{"Cursor record(), shared", dbf::OpenMode::Shared, How::CursorRecord, false},
-        Scan{"Cursor record(), all values", dbf::OpenMode::Exclusive, How::CursorValues, false}}) {
-    const double s =
-        best(sc.how == How::CursorValues ? 1 : 5, [&] { return scan(sc.mode, sc.how); });
-    const double ofCat = catSeconds / s;
-    line(
-        sc.what, QStringLiteral("%1 MB/s").arg(fileMb / s, 0, 'f', 0),
-        QStringLiteral("%1% of cat, %2% of read()")
-            .arg(ofCat * 100, 0, 'f', 0)
-            .arg(floorSeconds / s * 100, 0, 'f', 0),
-        sc.target ? QStringLiteral("target >= 50% of cat: %1").arg(mark(ofCat >= 0.5)) : QString());
-  }
-  dbf::Table::remove(scanPath);
+  scan(dbf::OpenMode::Shared);
+  const Runs scanExclusive = runs(o.runs, [&] { return scan(dbf::OpenMode::Exclusive); });
+  const Runs scanShared = runs(o.runs, [&] { return scan(dbf::OpenMode::Shared); });
+  int sqliteRows = 0;
+  sqlite.scan(&sqliteRows);
+  const Runs scanSqlite = runs(o.runs, [&] { return sqlite.scan(&sqliteRows); });
+  if (sqliteRows != o.rows) std::printf("  SQLite scan saw %d rows\n", sqliteRows);
+  readLoop(ours);
+  const Runs floor = runs(o.runs, [&] { return readLoop(ours); });
+  line("ours, Cursor record(), exclusive", figure(scanExclusive, o.rows, "us/row", 1e6));
+  line("ours, Cursor record(), shared", figure(scanShared, o.rows, "us/row", 1e6));
+  peerLine("SQLite, vs exclusive", scanSqlite, scanExclusive, o.rows, "us/row", 1e6, 1.5);
+  peerLine("SQLite, vs shared", scanSqlite, scanShared, o.rows, "us/row", 1e6, 1.5);
+  if (python) peerLine("python3-dbf (n=3)", pyScan, scanExclusive, o.rows, "us/row", 1e6);
+  line("read() of the file, the floor", figure(floor, o.rows, "us/row", 1e6));
 
   // --- Pack after deleting every tenth row.
   {
@@ -391,28 +397,20 @@ int run(const Options& o, const QString& dir) {
 
   // --- Growth: time per row for fresh tables of increasing size.
   if (!o.growth.isEmpty()) {
-    std::printf("\nAppend growth (fresh table each, 3 tags; best of %d runs each)\n", kAppendRuns);
+    std::printf("\nAppend growth (fresh table each, 3 tags)\n");
     double firstPerRow = 0;
-    for (int n : o.growth) {
-      const QVector<EngineRow> grow = toEngineRows(rows, n);
+    for (int size : o.growth) {
+      const QVector<EngineRow> grow = toEngineRows(rows, size);
       const QString path = dir + "/GROW.DBF";
-      double cpu = 0, s = 1e100;
-      for (int i = 0; i < kAppendRuns; ++i) {
-        double c = 0;
-        const double run = engineAppend(path, grow, &c);
-        if (run < s) s = run, cpu = c;
-      }
-      const double perRow = s * 1e6 / n;
+      const Runs r = runs(o.runs, [&] { return engineAppend(path, grow); });
+      const double perRow = r.median() * 1e6 / size;
       if (firstPerRow == 0) firstPerRow = perRow;
       const double ratio = perRow / firstPerRow;
-      line(qPrintable(QStringLiteral("%1 rows").arg(n)),
-           QStringLiteral("%1 us/row").arg(perRow, 0, 'f', 2),
-           QStringLiteral("%1 s (cpu %2 s), %3x first")
-               .arg(s, 0, 'f', 2)
-               .arg(cpu, 0, 'f', 2)
-               .arg(ratio, 0, 'f', 2),
-           n == o.growth.first() ? QString()
-                                 : QStringLiteral("linear (<= 1.5x): %1").arg(mark(ratio <= 1.5)));
+      line(qPrintable(QStringLiteral("%1 rows").arg(size)), figure(r, size, "us/row", 1e6),
+           QStringLiteral("%1x first").arg(ratio, 0, 'f', 2),
+           size == o.growth.first()
+               ? QString()
+               : QStringLiteral("linear (<= 1.5x): %1").arg(mark(ratio <= 1.5)));
       dbf::Table::remove(path);
     }
   }

@@ -7,7 +7,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libzip-dev libcurl4-openssl-dev libsane-dev libsodium-dev
   clang libclang-rt-14-dev
-  poppler-utils python3-dbf python3-dbfread libdbd-xbase-perl libxbase64-dev
+  poppler-utils python3-dbf python3-dbfread libdbd-xbase-perl libxbase64-dev libsqlite3-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
   qt6-translations-l10n openbox
 )

@@ -3,6 +3,7 @@
 // Then the peak memory of a 2,000-page listing sent to a PDF file, each way in a child
 // process of its own (getrusage's ru_maxrss): with the pages held in memory, with the
 // pages written to a page file, and Qt alone for the floor.
+// The page file is the way the listings window prints and previews: its peak is held to 64 MiB.
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "report/DataSource.h"
 #include "report/Layout.h"
@@ -187,8 +189,10 @@ int main(int argc, char** argv) {
               floorRate);
   std::printf("ratio engine/floor:    %.2fx the time\n", floorRate / engineRate);
 
-  std::printf("\npeak memory of a %d-page listing to PDF (ru_maxrss of a child process each):\n",
-              kPages);
+  std::printf(
+      "\npeak memory of a %d-page listing to PDF (ru_maxrss of a child process each, one run: a "
+      "peak, not a time; %u cores):\n",
+      kPages, std::thread::hardware_concurrency());
   for (const char* way : {"baseline", "document", "file"}) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {"--memory", way});
@@ -201,8 +205,12 @@ int main(int argc, char** argv) {
     const char* what = std::strcmp(way, "baseline") == 0   ? "Qt and one page (floor)"
                        : std::strcmp(way, "document") == 0 ? "pages held in memory"
                                                            : "pages written to a page file";
-    std::printf("  %-30s %5d pages in %6.2f s, peak %6.2f MiB\n", what, out[0].toInt(),
-                out[1].toDouble(), out[2].trimmed().toDouble());
+    const double peak = out[2].trimmed().toDouble();
+    std::printf("  %-30s %5d pages in %6.2f s, peak %6.2f MiB%s\n", what, out[0].toInt(),
+                out[1].toDouble(), peak,
+                std::strcmp(way, "file") != 0 ? ""
+                : peak < 64                   ? "  (target < 64 MiB: met)"
+                                              : "  (target < 64 MiB: MISSED)");
   }
   return 0;
 }

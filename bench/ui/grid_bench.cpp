@@ -1,8 +1,9 @@
-// Opens a dataset over a table of 10,000 rows and measures the time until a grid over it has
-// painted its first screen (offscreen: the grid is grabbed into a picture), then the time to page
-// through it. Target: the first screen under 200 ms.
+// Opens a dataset over tables of 10,000, 50,000 and 200,000 rows and measures the time until a
+// grid over it has painted its first screen (offscreen: the grid is grabbed into a picture), then
+// the time to page down and to jump to the last row (which reads the whole row list). Target:
+// the first screen within 60 ms at every size alike.
 //
-//   grid_bench [rows]
+//   grid_bench [rows,rows,...] [runs]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "data/Databases.h"
@@ -51,55 +53,89 @@ void makeTable(const QString& path, int rows) {
   }
 }
 
+struct Figures {
+  double median, best, worst;
+};
+
+Figures figures(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.front(), v.back()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
-
-  QTemporaryDir dir;
-  data::Databases databases;
-  databases.setPath(data::kTavDatos, dir.path());
-  QElapsedTimer build;
-  build.start();
-  makeTable(dir.filePath("ALUMNOS.DBF"), rows);
-  std::printf("table of %d rows built in %lld ms\n", rows, static_cast<long long>(build.elapsed()));
-
-  std::vector<double> firstScreen, paging;
-  for (int run = 0; run < 5; ++run) {
-    QElapsedTimer timer;
-    timer.start();
-    data::TableDataset ds(&databases);
-    ds.setDatabaseName(data::kTavDatos);
-    ds.setTableName(QStringLiteral("ALUMNOS"));
-    ds.setTagName(QStringLiteral("NOMBRE"));
-    ds.open();
-    ui::DbGrid grid;
-    grid.setDataset(&ds);
-    grid.resize(900, 600);
-    grid.show();
-    const QPixmap first = grid.grab();
-    firstScreen.push_back(timer.nsecsElapsed() / 1e6);
-    if (first.isNull() || grid.model()->rowCount() != rows) {
-      std::fprintf(stderr, "grid did not show the table\n");
-      return 1;
-    }
-
-    // Twenty pages down, each painted.
-    timer.restart();
-    for (int page = 0; page < 20; ++page) {
-      grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->value() +
-                                         grid.verticalScrollBar()->pageStep());
-      grid.grab();
-    }
-    paging.push_back(timer.nsecsElapsed() / 1e6 / 20);
+  std::vector<int> sizes{10000, 50000, 200000};
+  if (argc > 1) {
+    sizes.clear();
+    for (const QString& n : QString::fromLatin1(argv[1]).split(u',')) sizes.push_back(n.toInt());
   }
-  std::sort(firstScreen.begin(), firstScreen.end());
-  std::sort(paging.begin(), paging.end());
-  std::printf(
-      "open to first screen painted: median %.1f ms (best %.1f, worst %.1f; target < 200 ms)\n",
-      firstScreen[firstScreen.size() / 2], firstScreen.front(), firstScreen.back());
-  std::printf("one page down, painted: median %.1f ms\n", paging[paging.size() / 2]);
-  return firstScreen[firstScreen.size() / 2] < 200 ? 0 : 2;
+  const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
+  std::printf("grid_bench: %u cores, %d runs a size, median (best-worst)\n",
+              std::thread::hardware_concurrency(), runs);
+
+  bool met = true;
+  for (const int rows : sizes) {
+    QTemporaryDir dir;
+    data::Databases databases;
+    databases.setPath(data::kTavDatos, dir.path());
+    makeTable(dir.filePath("ALUMNOS.DBF"), rows);
+
+    std::vector<double> firstScreen, paging, toEnd;
+    for (int run = 0; run < runs + 1; ++run) {  // the first run warms the fonts up, untimed
+      QElapsedTimer timer;
+      timer.start();
+      data::TableDataset ds(&databases);
+      ds.setDatabaseName(data::kTavDatos);
+      ds.setTableName(QStringLiteral("ALUMNOS"));
+      ds.setTagName(QStringLiteral("NOMBRE"));
+      ds.open();
+      ui::DbGrid grid;
+      grid.setDataset(&ds);
+      grid.resize(900, 600);
+      grid.show();
+      const QPixmap first = grid.grab();
+      const double firstMs = timer.nsecsElapsed() / 1e6;
+      if (first.isNull() || grid.model()->rowCount() != rows) {
+        std::fprintf(stderr, "grid did not show the table\n");
+        return 1;
+      }
+
+      // Twenty pages down, each painted.
+      timer.restart();
+      for (int page = 0; page < 20; ++page) {
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->value() +
+                                           grid.verticalScrollBar()->pageStep());
+        grid.grab();
+      }
+      const double pageMs = timer.nsecsElapsed() / 1e6 / 20;
+
+      // The last screen: the whole row list is read.
+      timer.restart();
+      grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+      grid.grab();
+      const double endMs = timer.nsecsElapsed() / 1e6;
+      QCoreApplication::processEvents();
+      if (grid.model()->rowCount() != rows ||
+          grid.model()->index(rows - 1, 0).data().toString().isEmpty()) {
+        std::fprintf(stderr, "the last row is not shown\n");
+        return 1;
+      }
+      if (run == 0) continue;
+      firstScreen.push_back(firstMs);
+      paging.push_back(pageMs);
+      toEnd.push_back(endMs);
+    }
+    const Figures f = figures(firstScreen), p = figures(paging), e = figures(toEnd);
+    const bool ok = f.median <= 60;
+    met = met && ok;
+    std::printf(
+        "  %6d rows: first screen %6.1f ms (%.1f-%.1f; target <= 60 ms: %s), page down %.1f ms, "
+        "last screen %.1f ms (%.1f-%.1f)\n",
+        rows, f.median, f.best, f.worst, ok ? "met" : "MISSED", p.median, e.median, e.best,
+        e.worst);
+  }
+  return met ? 0 : 2;
 }

@@ -16,6 +16,7 @@ namespace tav::common {
 
 using tav::report::DatasetDef;
 using tav::report::Document;
+using tav::report::PageFile;
 
 namespace {
 
@@ -45,6 +46,14 @@ Document GeneraInforme(const ContextoPrincipal& Principal, const QString& Ruta) 
   runner.beforeOpenDataset = [&Principal](DatasetDef& d) { RedirigeBaseDatos(Principal, d); };
   runner.options.mapPath = [&Principal](const QString& f) { return Principal.Raiz.hostPath(f); };
   return runner.run(Ruta);
+}
+
+PageFile GeneraInformeEnFichero(const ContextoPrincipal& Principal, const QString& Ruta) {
+  tav::ui::HourglassCursor reloj;
+  tav::report::TemplateRunner runner(Principal.Bases);
+  runner.beforeOpenDataset = [&Principal](DatasetDef& d) { RedirigeBaseDatos(Principal, d); };
+  runner.load(Ruta);
+  return runner.layoutToFile();
 }
 
 void PreparaQRDesignIni(const ContextoPrincipal& Principal) {

@@ -14,6 +14,7 @@
 
 #include "dbf/Types.h"
 #include "report/Page.h"
+#include "report/PageFile.h"
 #include "report/Report.h"
 
 class QObject;
@@ -35,6 +36,10 @@ void RedirigeBaseDatos(const ContextoPrincipal& Principal, tav::report::DatasetD
 // The template of Ruta laid out over its tables, with the redirection above. Throws the
 // report's, the data layer's or the engine's error, each with its Spanish message.
 tav::report::Document GeneraInforme(const ContextoPrincipal& Principal, const QString& Ruta);
+// The same pages, each written to a temporary file as soon as it is laid out, so that a long
+// listing reaches the printer or the preview without being held in memory whole.
+tav::report::PageFile GeneraInformeEnFichero(const ContextoPrincipal& Principal,
+                                             const QString& Ruta);
 
 // Writes "QRDESIGN.INI" of the program folder: section "General", key "ReportFileExtension",
 // value ".inf". A failed write throws the core layer's IoError.

@@ -12,7 +12,7 @@ class QUrl;
 class QWidget;
 
 namespace tav::report {
-struct Document;
+class Pages;
 }
 
 namespace tav::common {
@@ -23,8 +23,9 @@ class Servicios {
 
   // Runs a report template named relative to the program folder: the listings window on it.
   virtual void LanzarInforme(const QString& plantilla) = 0;
-  // Sends a laid-out report to the printer, through the print dialog.
-  virtual void ImprimirDocumento(const tav::report::Document& documento, QWidget* propietario) = 0;
+  // Sends a laid-out report to the printer, through the print dialog; the pages are taken one at
+  // a time, so pages kept in a file (report::PageFile) are never loaded whole.
+  virtual void ImprimirDocumento(const tav::report::Pages& documento, QWidget* propietario) = 0;
   // Prints a picture scaled to the page, through the print dialog.
   virtual void ImprimirImagen(const QPixmap& imagen, QWidget* propietario) = 0;
   // A file chosen to open, "" when none was; `filtro` as the file dialogs take it ("Bitmaps

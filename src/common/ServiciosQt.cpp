@@ -20,7 +20,7 @@ void ServiciosQt::LanzarInforme(const QString& plantilla) {
   MostrarListados(principal_, QDir(principal_.PathPrograma).filePath(plantilla));
 }
 
-void ServiciosQt::ImprimirDocumento(const tav::report::Document& documento, QWidget* propietario) {
+void ServiciosQt::ImprimirDocumento(const tav::report::Pages& documento, QWidget* propietario) {
   tav::report::PrintOptions opciones;
   opciones.showDialog = true;
   tav::report::printDocument(documento, opciones, propietario);

@@ -13,7 +13,7 @@ class ServiciosQt : public Servicios {
   explicit ServiciosQt(ContextoPrincipal& principal) : principal_(principal) {}
 
   void LanzarInforme(const QString& plantilla) override;
-  void ImprimirDocumento(const tav::report::Document& documento, QWidget* propietario) override;
+  void ImprimirDocumento(const tav::report::Pages& documento, QWidget* propietario) override;
   void ImprimirImagen(const QPixmap& imagen, QWidget* propietario) override;
   QString ElegirFichero(QWidget* propietario, const QString& filtro) override;
   std::optional<QString> PreguntarTexto(QWidget* propietario, const QString& titulo,

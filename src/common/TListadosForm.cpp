@@ -20,7 +20,7 @@
 
 namespace tav::common {
 
-using tav::report::Document;
+using tav::report::PageFile;
 
 TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
     : QDialog(parent ? parent : tav::ui::activeOwner(),
@@ -96,17 +96,17 @@ bool TListadosForm::PlantillaInstalada() {
 // stays open, so the user can read why and choose again.
 void TListadosForm::ImprimirClick() {
   if (!PlantillaInstalada()) return;
-  const Document doc = GeneraInforme(Principal, Principal.FicheroInforme);
-  Principal.Servicios().ImprimirDocumento(doc, this);
+  const PageFile paginas = GeneraInformeEnFichero(Principal, Principal.FicheroInforme);
+  Principal.Servicios().ImprimirDocumento(paginas, this);
   accept();
 }
 
 void TListadosForm::VistaPreviaClick() {
   if (!PlantillaInstalada()) return;
-  Document doc = GeneraInforme(Principal, Principal.FicheroInforme);
+  PageFile paginas = GeneraInformeEnFichero(Principal, Principal.FicheroInforme);
   // Not modal, and a window of the form that opened this one: it outlives this window, comes up
   // in front of that form and is usable at once even when that form is modal.
-  auto* vista = new tav::report::PreviewWindow(std::move(doc), parentWidget());
+  auto* vista = new tav::report::PreviewWindow(std::move(paginas), parentWidget());
   vista->setAttribute(Qt::WA_DeleteOnClose);
   vista->setModal(false);
   vista->setWindowTitle(

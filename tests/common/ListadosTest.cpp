@@ -328,6 +328,11 @@ TEST_F(ListadosTest, LongListsRepeatTheHeadingsOnEveryPage) {
                                    "VÍA 10", "Página 1 de 2"}));
   EXPECT_TRUE(enOrden(paginas[1], {"IES Castillo de Peñafiel", "Tipos de Vía Pública", "Código",
                                    "VÍA 89", "Total de tipos de vía: 80", "Página 2 de 2"}));
+  // The page file the listings window prints and previews holds the same pages, page counts
+  // written in after the last page included.
+  const tav::report::PageFile enFichero = GeneraInformeEnFichero(ctx, plantilla("VIASTIPO.TLD"));
+  ASSERT_EQ(enFichero.pageCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(enFichero.page(i).texts(), doc.pages[size_t(i)].texts());
 }
 
 // ---- redirection of database names ----

@@ -108,12 +108,14 @@ TEST_F(VentanaListados, VistaPreviaAndEscapeOpenAPreviewThatOutlivesTheWindow) {
     tav::report::PreviewWindow* vista = abiertas.first();
     EXPECT_FALSE(vista->isModal());
     EXPECT_EQ(vista->parentWidget(), dueno);  // the window that opened the listings window
-    const QStringList textos = vista->document().pages.at(0).texts();
+    // The pages reach the preview in a page file, never as a whole document in memory.
+    EXPECT_TRUE(vista->document().pages.empty());
+    const QStringList textos = vista->pages().page(0).texts();
     EXPECT_TRUE(textos.contains("MARRUECOS"));
     EXPECT_TRUE(textos.contains("MARROQUÍ"));
     if (!escape) {
       uitest::saveScreenshot(vista, "VistaPrevia_PAISES");
-      tav::report::renderPageImage(vista->document(), 0, 110)
+      tav::report::renderPageImage(vista->pages(), 0, 110)
           .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/PAISES_pagina1.png"));
     }
     vista->close();

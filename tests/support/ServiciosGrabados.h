@@ -30,8 +30,12 @@ class ServiciosGrabados : public tav::common::Servicios {
   }
 
   void LanzarInforme(const QString& plantilla) override { informes << plantilla; }
-  void ImprimirDocumento(const tav::report::Document& documento, QWidget* propietario) override {
-    documentos << documento;
+  // The pages are copied: a page file given to print is gone once the call returns.
+  void ImprimirDocumento(const tav::report::Pages& documento, QWidget* propietario) override {
+    tav::report::Document copia;
+    copia.setup = documento.pageSetup();
+    for (int i = 0; i < documento.pageCount(); ++i) copia.pages.push_back(documento.page(i));
+    documentos << copia;
     propietarios << propietario;
   }
   void ImprimirImagen(const QPixmap& imagen, QWidget* propietario) override {

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
 #include "core/Text.h"
 #include "data/Errors.h"
@@ -447,46 +448,85 @@ bool TableDataset::accepts(const dbf::Record& r) const {
 }
 
 void TableDataset::invalidateRows() {
-  rows_.reset();
+  rows_.clear();
+  rowsComplete_ = false;
   rowIndex_.clear();
   rowCacheRecno_ = 0;
   rowCache_.clear();
 }
 
-const QVector<std::uint32_t>& TableDataset::rows() const {
-  if (!rows_) {
-    const std::uint32_t at = cursor_->recno();
-    QVector<std::uint32_t> all = cursor_->snapshot();
-    if (at != 0 && cursor_->recno() != at) cursor_->goTo(at);
-    if (hasRowFilter()) {
-      QVector<std::uint32_t> kept;
-      kept.reserve(all.size());
-      for (std::uint32_t rn : all)
-        if (accepts(table_->read(rn))) kept.push_back(rn);
-      all = std::move(kept);
-    }
-    rows_ = std::move(all);
+// Reads the row list on past `upTo` (a few rows more, so that a screen is read in one go), or to
+// its end when `upTo` is negative. The main cursor walks from the last row read and goes back
+// to where it was.
+void TableDataset::fetchRows(int upTo) const {
+  constexpr int kFetchAhead = 128;
+  if (rowsComplete_ || (upTo >= 0 && upTo < rows_.size())) return;
+  const qsizetype wanted =
+      upTo < 0 ? std::numeric_limits<qsizetype>::max() : qsizetype(upTo) + 1 + kFetchAhead;
+  const std::uint32_t at = cursor_->recno();
+  bool ok = false;
+  if (rows_.isEmpty()) {
+    ok = cursor_->first();
+  } else if (cursor_->goTo(rows_.back())) {
+    ok = cursor_->next();
+  } else {  // the last row read is gone (another workstation deleted it): read again
+    rows_.clear();
     rowIndex_.clear();
+    ok = cursor_->first();
   }
-  return *rows_;
+  while (ok) {
+    const std::uint32_t rn = cursor_->recno();
+    if (!hasRowFilter() || accepts(cursor_->record())) {
+      rowIndex_.insert(rn, int(rows_.size()));
+      rows_.push_back(rn);
+      if (rows_.size() >= wanted) break;
+    }
+    ok = cursor_->next();
+  }
+  rowsComplete_ = !ok;
+  if (at != 0 && cursor_->recno() != at) cursor_->goTo(at);
+}
+
+const QVector<std::uint32_t>& TableDataset::rows() const {
+  fetchRows(-1);
+  return rows_;
+}
+
+// Whether the current order holds every record of the table but the deleted ones: no filter,
+// no range, and a tag (if any) without a condition that indexes every key.
+bool TableDataset::everyRecordInOrder() const {
+  if (hasRowFilter() || userRange_) return false;
+  dbf::MdxFile* idx = table_->index();
+  const int t = idx && !tagName_.isEmpty() ? idx->tagIndex(tagName_) : -1;
+  if (t < 0) return tagName_.isEmpty();
+  const dbf::TagDef& def = idx->tag(t).def;
+  return def.forExpression.trimmed().isEmpty() && !def.unique;
 }
 
 int TableDataset::recordCount() const { return isActive() ? int(rows().size()) : 0; }
 
-std::uint32_t TableDataset::recnoAt(int row) const {
+int TableDataset::estimatedRowCount() const {
   if (!isActive()) return 0;
-  const auto& r = rows();
-  return row >= 0 && row < r.size() ? r[row] : 0;
+  fetchRows(0);  // a small table is read whole by the first screen, and its count is exact
+  if (rowsComplete_) return int(rows_.size());
+  if (!everyRecordInOrder()) return recordCount();
+  return std::max(int(rows_.size()), int(table_->recordCount()));
+}
+
+std::uint32_t TableDataset::recnoAt(int row) const {
+  if (!isActive() || row < 0) return 0;
+  fetchRows(row);
+  return row < rows_.size() ? rows_[row] : 0;
 }
 
 int TableDataset::rowOf(std::uint32_t recno) const {
   if (!isActive() || recno == 0) return -1;
-  const auto& r = rows();
-  if (rowIndex_.isEmpty() && !r.isEmpty()) {
-    rowIndex_.reserve(r.size());
-    for (int i = 0; i < r.size(); ++i) rowIndex_.insert(r[i], i);
+  for (;;) {
+    const auto it = rowIndex_.constFind(recno);
+    if (it != rowIndex_.constEnd()) return *it;
+    if (rowsComplete_) return -1;
+    fetchRows(int(rows_.size()) * 2);
   }
-  return rowIndex_.value(recno, -1);
 }
 
 bool TableDataset::moveToRow(int row) {

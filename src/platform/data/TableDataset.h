@@ -17,9 +17,10 @@
 //
 // The current order is the active tag (or record order), limited by a range, a master link and
 // the filters; deleted records are never seen. Rows in that order can also be read by position
-// (rowCount/valueAt) without moving, for grid models; that list of record numbers is cached and
-// rebuilt after any change made through this dataset; refresh() rebuilds it when another dataset
-// or workstation may have changed the table.
+// (rowCount/valueAt) without moving, for grid models. That list of record numbers is read as far
+// as it is asked for (a grid's first screen reads the first rows only; rowCount() reads it
+// whole), kept, and dropped after any change made through this dataset; refresh() drops it when
+// another dataset or workstation may have changed the table.
 //
 // Observers: the Qt signals below, suspended between disableControls() and enableControls()
 // (the calls nest) together with master-detail refreshes; the std::function events still run.
@@ -164,6 +165,12 @@ class TableDataset : public QObject, private RowSource {
 
   // ---- rows by position (grid models) ----
   int rowCount() const { return recordCount(); }
+  // The row count without reading the whole list: exact once the list was read to its end or
+  // when a filter, a range or a tag that leaves rows out is in force; otherwise the table's
+  // record count, which may still hold deleted rows (a grid's scroll bar is sized with it and
+  // shrinks when the end is reached).
+  int estimatedRowCount() const;
+  bool rowCountIsExact() const { return rowsComplete_; }
   std::uint32_t recnoAt(int row) const;  // 0 when out of range
   int rowOf(std::uint32_t recno) const;  // -1 when not in the current order
   int currentRow() const { return rowOf(recno()); }
@@ -252,6 +259,8 @@ class TableDataset : public QObject, private RowSource {
   void afterMove();
   void invalidateRows();
   const QVector<std::uint32_t>& rows() const;
+  void fetchRows(int upTo) const;
+  bool everyRecordInOrder() const;
   void validateRow();
   void releaseLock();
   void applyMasterLink();
@@ -296,7 +305,9 @@ class TableDataset : public QObject, private RowSource {
   int controlsDisabled_ = 0;
   bool pendingData_ = false, pendingScroll_ = false, pendingState_ = false;
 
-  mutable std::optional<QVector<std::uint32_t>> rows_;
+  // The rows of the current order read so far, and whether that is all of them.
+  mutable QVector<std::uint32_t> rows_;
+  mutable bool rowsComplete_ = false;
   mutable QHash<std::uint32_t, int> rowIndex_;
   mutable std::uint32_t rowCacheRecno_ = 0;  // last row read by valueAt, all its fields
   mutable QVector<QVariant> rowCache_;

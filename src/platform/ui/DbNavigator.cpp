@@ -190,10 +190,10 @@ void DbNavigator::updateButtons() {
   const bool active = ds && ds->isActive();
   const bool empty = !active || ds->isEmpty();
   const int row = active ? ds->currentRow() : -1;
-  const int rows = active ? ds->rowCount() : 0;
   const bool inserting = active && ds->state() == DatasetState::Insert;
   const bool atStart = empty || (!inserting && row <= 0);
-  const bool atEnd = empty || inserting || row < 0 || row >= rows - 1;
+  // Whether a row follows, without counting them all (the list is read as far as needed).
+  const bool atEnd = empty || inserting || row < 0 || ds->recnoAt(row + 1) == 0;
   auto set = [this](NavButton b, bool on) { widgets_.value(b)->setEnabled(on); };
   set(NavButton::First, !atStart || inserting);
   set(NavButton::BackPage, !atStart || inserting);

@@ -95,8 +95,9 @@ void GridModel::reload() {
     fieldIndex_.push_back(f ? f->index() : -1);
   }
   cache_.clear();
+  recountPending_ = false;
   wasActive_ = ds_ && ds_->isActive();
-  rows_ = wasActive_ ? ds_->rowCount() : 0;
+  rows_ = wasActive_ ? datasetRows() : 0;
   insertRow_ = ds_ && ds_->state() == DatasetState::Insert ? rows_ : -1;
   endResetModel();
 }
@@ -110,8 +111,9 @@ void GridModel::refreshRows() {
   }
   // Rows added, removed or changed: the views keep their scroll position and current column.
   cache_.clear();
+  recountPending_ = false;
   const int before = rowCount();
-  const int rows = ds_->rowCount();
+  const int rows = datasetRows();
   const int insertRow = ds_->state() == DatasetState::Insert ? rows : -1;
   const int after = rows + (insertRow >= 0 ? 1 : 0);
   if (after > before) {
@@ -130,6 +132,27 @@ void GridModel::refreshRows() {
   }
   if (after > 0 && columnCount() > 0)
     emit dataChanged(index(0, 0), index(after - 1, columnCount() - 1));
+}
+
+// The rows the views are told of. Only the first screen is read at first: the count is the
+// dataset's estimate until its row list is read to the end (an insert needs the exact count, as
+// the new row goes after the last one).
+int GridModel::datasetRows() const {
+  return ds_->state() == DatasetState::Insert ? ds_->rowCount() : ds_->estimatedRowCount();
+}
+
+// Reading rows may have reached the end of the list: when the estimate was wrong the views are
+// told the true count once the current paint is over.
+void GridModel::checkRowCount() const {
+  if (recountPending_ || !ds_->rowCountIsExact() || ds_->rowCount() == rows_) return;
+  recountPending_ = true;
+  QMetaObject::invokeMethod(
+      const_cast<GridModel*>(this),
+      [self = QPointer<GridModel>(const_cast<GridModel*>(this))] {
+        if (self && self->recountPending_ && self->ds_ && self->ds_->isActive())
+          self->refreshRows();
+      },
+      Qt::QueuedConnection);
 }
 
 void GridModel::onDataChanged() {
@@ -174,6 +197,7 @@ const QVector<QVariant>& GridModel::rowValues(int row) const {
     if (fi < 0) continue;
     values[c] = live ? ds_->field(fi)->value() : ds_->valueAt(row, fi);
   }
+  checkRowCount();
   return *cache_.insert(row, values);
 }
 

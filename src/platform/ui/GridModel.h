@@ -1,6 +1,8 @@
 #pragma once
 // The table model behind DbGrid: the rows of a dataset in its current order, read only when a
-// view asks for them (the dataset's rows-by-position API), so a table of any size opens at once.
+// view asks for them (the dataset's rows-by-position API), so a table of any size opens at once:
+// the first screen reads the first rows of the order, and the scroll bar is sized from the
+// dataset's estimate of the count until the end of the list has been read.
 //
 // A row being inserted shows as an extra row after the last one. Edits go through the dataset's
 // fields, inside the guard: a refused value shows the error box and the old value stays.
@@ -119,6 +121,8 @@ class GridModel : public QAbstractTableModel {
   QVariant rawValue(int row, int column) const;
   const QVector<QVariant>& rowValues(int row) const;
   void refreshRows();
+  int datasetRows() const;
+  void checkRowCount() const;
   void onDataChanged();
   void onFieldChanged(int field);
   void onStateChanged();
@@ -131,6 +135,7 @@ class GridModel : public QAbstractTableModel {
   int rows_ = 0;             // as the views know it
   int insertRow_ = -1;       // the extra row of an insert, or -1
   bool wasActive_ = false;
+  mutable bool recountPending_ = false;  // a correction of the row count is on its way
   // Rows read lately, all their fields; dropped whenever the dataset changes.
   mutable QHash<int, QVector<QVariant>> cache_;
 };

@@ -512,6 +512,50 @@ TEST_F(DatasetTest, RowsByPositionFollowChanges) {
   EXPECT_EQ(ds->rowOf(ds->recnoAt(1)), 1);
 }
 
+// A long table: the row list is read only as far as it is asked for, its count estimated from
+// the header until the end is reached, and a row another workstation deletes under the walk
+// neither stops it nor shows.
+TEST_F(DatasetTest, RowsByPositionAreReadAsFarAsAsked) {
+  {
+    auto t = dbf::Table::open(db_.tablePath(kTavDatos, "ALUMNOS"), {dbf::OpenMode::Exclusive});
+    for (int i = 0; i < 1000; ++i) {
+      dbf::Record r = t->blank();
+      r.setValue("EXPED", QString::number(100000 + i));
+      r.setValue("NOMBRE", QStringLiteral("ALUMNO %1").arg(999 - i, 4, 10, QChar('0')));
+      t->append(r);
+    }
+    for (std::uint32_t rn : {1000u, 998u, 10u}) t->setDeleted(rn, true);  // NOMBRE 0000, 0002, 0990
+  }
+  auto ds = open("ALUMNOS", "NOMBRE");
+  const int nombre = ds->field("NOMBRE")->index();
+  EXPECT_EQ(ds->estimatedRowCount(), 1000);  // the header's count, deleted rows included
+  EXPECT_FALSE(ds->rowCountIsExact());
+  EXPECT_EQ(ds->valueAt(0, nombre).toString().trimmed(), "ALUMNO 0001");
+  EXPECT_EQ(ds->currentRow(), 0);
+  EXPECT_FALSE(ds->rowCountIsExact());
+
+  // Another workstation deletes the last row read so far (the first screen read 129 rows).
+  const std::uint32_t gone = ds->recnoAt(128);
+  EXPECT_EQ(ds->valueAt(128, nombre).toString().trimmed(), "ALUMNO 0130");
+  auto other = open("ALUMNOS");
+  ASSERT_TRUE(other->gotoBookmark(gone));
+  other->remove();
+  EXPECT_EQ(ds->valueAt(600, nombre).toString().trimmed(), "ALUMNO 0603");
+  EXPECT_EQ(ds->rowOf(gone), -1);
+  EXPECT_EQ(ds->valueAt(993, nombre).toString().trimmed(), "ALUMNO 0997");
+  EXPECT_FALSE(ds->valueAt(996, nombre).isValid());
+  EXPECT_TRUE(ds->rowCountIsExact());
+  EXPECT_EQ(ds->estimatedRowCount(), 996);
+  EXPECT_EQ(ds->rowCount(), 996);
+
+  // With a filter or a range the count is exact from the start.
+  ds->setFilterText("NOMBRE >= 'ALUMNO 0900'");
+  EXPECT_EQ(ds->estimatedRowCount(), 99);
+  ds->clearFilter();
+  ds->setRange("ALUMNO 0100", "ALUMNO 0299");
+  EXPECT_EQ(ds->estimatedRowCount(), 199);
+}
+
 TEST_F(DatasetTest, TwoDatasetsOnOneTable) {
   auto a = open("ALUMNOS", "EXPED");
   auto b = open("ALUMNOS", "EXPED");

@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Appends the benchmark rows to a dBASE III table with python3-dbf (no index).
+"""Appends the benchmark rows to a dBASE III table with python3-dbf (no index), then reads
+every field of every row back.
 
-Usage: python_dbf_append.py ROWS_FILE TABLE_FILE
+Usage: python_dbf_peer.py ROWS_FILE TABLE_FILE
 ROWS_FILE holds one row a line in cp1252: name;number;yyyymmdd;city.
-Prints the number of rows appended and the seconds spent in the append loop alone.
+Prints the number of rows appended, the seconds spent in the append loop alone and the seconds
+of the read-back, both timed here so that the interpreter's start-up is left out.
 """
 import datetime
 import sys
@@ -27,7 +29,18 @@ def main():
     for row in rows:
         table.append(row)
     table.close()
-    print(len(rows), "%.6f" % (time.perf_counter() - start))
+    appended = time.perf_counter() - start
+    table.open(dbf.READ_ONLY)
+    start = time.perf_counter()
+    seen = 0
+    for record in table:
+        for value in record:
+            seen += value is not None
+    table.close()
+    scanned = time.perf_counter() - start
+    if seen != 4 * len(rows):
+        sys.exit("read back %d values, expected %d" % (seen, 4 * len(rows)))
+    print(len(rows), "%.6f" % appended, "%.6f" % scanned)
 
 
 if __name__ == "__main__":
