@@ -12,6 +12,7 @@
 #include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/Paths.h"
+#include "shell/Clave.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "ui/MessageBox.h"
@@ -121,6 +122,7 @@ void ActualizaEstructuras(ContextoPrincipal& p, const PasoReconstruccion& TrasPa
   CompletaReconstrucciones(p.PathDatos);
   anchaAsignatura(p.PathDatos, TrasPaso);
   marcasEvaluacion(p.PathDatos, TrasPaso);
+  ActualizaClavesAccesos(tabla(p.PathDatos, QStringLiteral("ACCESOS")));
   copiaPlantillaSiFalta(p, QStringLiteral("ALUEXPED"));
   copiaPlantillaSiFalta(p, QStringLiteral("ALUEXPED_HA"));
 }
