@@ -331,9 +331,10 @@ TEST(ComprobarClaveSupervisor, AnswersWithoutTouchingTheSignedInUser) {
   }
   carpeta.sink->messages.clear();
   {
-    Usuario usuario({teclea("ana123")});  // a user's password, but not the supervisor's
+    // A user's password, but not the supervisor's: three misses like any other.
+    Usuario usuario({teclea("ana123"), teclea("ana123"), teclea("ana123")});
     EXPECT_FALSE(ComprobarClaveSupervisor(carpeta.p, nullptr));
-    EXPECT_EQ(carpeta.mensajes(), QStringList({noEs}));
+    EXPECT_EQ(carpeta.mensajes(), QStringList(3, QString::fromUtf8("Clave errónea.")) << noEs);
     mismoContexto();
   }
   carpeta.sink->messages.clear();

@@ -217,10 +217,10 @@ TEST(MostrarControlAccesos, ChecksTheSupervisorAndKeepsASupervisorRow) {
     EXPECT_TRUE(usuario.vistos.isEmpty());
   }
   {
-    Usuario usuario({teclea("ana123")});
+    Usuario usuario({teclea("ana123"), teclea("ana123"), teclea("ana123")});
     MostrarControlAccesos(carpeta.p, nullptr, AccesoTotal);
-    EXPECT_EQ(usuario.vistos, QStringList({"TClaveDialog"}));
-    EXPECT_EQ(carpeta.mensajes(), QStringList({"No es la clave del SUPERVISOR."}));
+    EXPECT_EQ(usuario.vistos, QStringList(3, "TClaveDialog"));
+    EXPECT_EQ(carpeta.mensajes().last(), "No es la clave del SUPERVISOR.");
   }
   {
     // The supervisor deletes his own row in the editor: it comes back, with a password to set.
