@@ -2,6 +2,7 @@
 // window painted, the login answered at once (its Argon2id check included). Run offscreen:
 //   QT_QPA_PLATFORM=offscreen ./startup_bench [runs]
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   tav::demo::OpcionesDemo opciones;
   opciones.programa = QStringLiteral(TAV_PROGRAMA_DIR);
   const auto demo = tav::demo::InstalarDemo(raiz, opciones);
+  const QString nombre = demo.usuarios.at(0).nombre;
   const QString clave = demo.usuarios.at(0).clave;
 
   std::vector<double> ms;
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
     QObject::connect(&contesta, &QTimer::timeout, [&] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<TClaveDialog*>(w); d && d->isVisible()) {
+          d->UsuarioCombo->setCurrentText(nombre);
           d->ClaveEdit->setText(clave);
           d->accept();
         }

@@ -1,23 +1,37 @@
 #include "common/Accesos.h"
 
 #include <QObject>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
 
 namespace tav::common {
 
+QStringList CodigosDeLista(const QString& lista) {
+  static const QRegularExpression separadores(QStringLiteral("[,\\s]+"));
+  QStringList codigos;
+  for (const QString& c : lista.split(separadores, Qt::SkipEmptyParts)) {
+    const QString codigo = c.trimmed().toUpper();
+    if (!codigo.isEmpty() && !codigos.contains(codigo)) codigos << codigo;
+  }
+  return codigos;
+}
+
+QString NormalizaListaCodigos(const QString& lista) {
+  QString normalizada;
+  for (const QString& c : CodigosDeLista(lista)) normalizada += c + QLatin1Char(',');
+  return normalizada;
+}
+
 int NivelAcceso(const ContextoPrincipal& p, const QString& Codigo) {
-  const QString enLista = QLatin1Char(',') + Codigo + QLatin1Char(',');
-  const QString alPrincipio = Codigo + QLatin1Char(',');
-  if (p.Accesos.contains(enLista)) return SinAcceso;
-  if (p.AccesLect.contains(enLista)) return AccesoLectura;
-  if (p.Accesos.startsWith(alPrincipio)) return SinAcceso;
-  if (p.AccesLect.startsWith(alPrincipio)) return AccesoLectura;
-  // A list of a single one-letter code may lack its comma.
-  if (p.Accesos.size() == 1 && p.Accesos.startsWith(Codigo) && !Codigo.isEmpty()) return SinAcceso;
-  if (p.AccesLect.size() == 1 && p.AccesLect.startsWith(Codigo) && !Codigo.isEmpty())
-    return AccesoLectura;
+  // Whole codes only, whatever the spacing, line breaks, case or trailing comma of the stored
+  // lists: a denial written "F, EL" must deny EL, and a code never matches inside another.
+  const QString codigo = Codigo.trimmed().toUpper();
+  if (codigo.isEmpty()) return AccesoTotal;
+  if (CodigosDeLista(p.Accesos).contains(codigo)) return SinAcceso;
+  if (CodigosDeLista(p.AccesLect).contains(codigo)) return AccesoLectura;
   return AccesoTotal;
 }
 

@@ -3,6 +3,7 @@
 // departments. The lists come from the user's ACCESOS row at login and live in the shared
 // context of the main window.
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -13,7 +14,14 @@ class ContextoPrincipal;
 // Levels of a menu code or of an entry passed to a form.
 enum NivelDeAcceso : int { AccesoTotal = 0, SinAcceso = 1, AccesoLectura = 2 };
 
-// Level of a menu code for the signed-in user: 1 when denied, 2 when read-only, else 0.
+// The codes of a rights list: split on commas and white space (blanks, line breaks), trimmed,
+// upper-cased, without repeats, in the order written.
+QStringList CodigosDeLista(const QString& lista);
+// The stored form of a rights list: each code followed by a comma ("F,EL,").
+QString NormalizaListaCodigos(const QString& lista);
+
+// Level of a menu code for the signed-in user: 1 when denied (a whole code of Accesos), 2 when
+// read-only (of AccesLect), else 0. Denial wins.
 int NivelAcceso(const ContextoPrincipal& p, const QString& Codigo);
 
 // When Nivel is 2, every table dataset owned by the form becomes read-only (an open one is

@@ -3,10 +3,13 @@
 #include <sodium.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <stdexcept>
+#include <QSaveFile>
+#include <QStringList>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Files.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "core/UserError.h"
@@ -18,10 +21,17 @@ namespace tav::common {
 
 namespace {
 
-// Marks an enciphered value; a password kept in the clear by an older version lacks it.
+void iniciaSodium() {
+  if (sodium_init() < 0)
+    throw tav::core::UserError(QStringLiteral("No se puede iniciar la biblioteca criptográfica"));
+}
+
+constexpr int kLongitudAntigua = 19;  // the older form: the field's 20, less the marker
+
+// The older shift cipher: its marker; a password kept in the clear by older versions lacks it.
 constexpr char16_t kMarca = u'\u00A7';  // "§"
 
-// Installations that never set a key of their own share this one.
+// The key older versions used when TAV32.INI set none; only ever used to read their values.
 constexpr unsigned char kLlavePorDefecto[32] = {
     0x54, 0x61, 0x76, 0x33, 0x32, 0x2d, 0x63, 0x6f, 0x72, 0x72, 0x65, 0x6f, 0x2d, 0x66, 0x74, 0x70,
     0x9e, 0x21, 0x4b, 0xd3, 0x07, 0x6a, 0xc2, 0x58, 0x1f, 0xe4, 0x90, 0x3d, 0xb7, 0x62, 0x0c, 0xa5};
@@ -44,7 +54,7 @@ QVector<int> desplazamientos(const QByteArray& llave, int cuantos) {
   if (llave.size() != crypto_generichash_KEYBYTES)
     throw tav::core::UserError(QStringLiteral("Llave de correo no válida"));
   static const QByteArray contexto("TAV32 clave de correo v1");
-  QByteArray flujo(2 * kLongitudMaximaClaveCorreo, '\0');
+  QByteArray flujo(2 * kLongitudAntigua, '\0');
   crypto_generichash(
       reinterpret_cast<unsigned char*>(flujo.data()), size_t(flujo.size()),
       reinterpret_cast<const unsigned char*>(contexto.constData()), size_t(contexto.size()),
@@ -62,9 +72,208 @@ QString carpetaPrograma(const ContextoPrincipal& p) {
   return p.PathPrograma.isEmpty() ? p.Raiz.programFolder() : p.PathPrograma;
 }
 
+// ---- the current form ----
+
+const QString kMarcaReferencia = QStringLiteral("$k1$");
+constexpr int kBytesReferencia = 8;
+constexpr int kBytesLlave = crypto_aead_xchacha20poly1305_ietf_KEYBYTES;
+constexpr int kBytesNonce = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+
+QString rutaSecretos(const QString& carpeta) {
+  const QString ruta = QDir(carpeta).filePath(QStringLiteral("CENTRO.CLV"));
+  const QString existente = tav::core::findFileNoCase(ruta);
+  return existente.isEmpty() ? ruta : existente;
+}
+
+QString referenciaDe(const QString& guardada) {
+  return tav::core::trimRight(guardada).mid(kMarcaReferencia.size());
+}
+
+// Names the key without revealing it: a keyed hash of a fixed text.
+QString idLlave(const QByteArray& llave) {
+  static const QByteArray texto("TAV32 llave de correo");
+  unsigned char id[8];
+  crypto_generichash(id, sizeof id, reinterpret_cast<const unsigned char*>(texto.constData()),
+                     size_t(texto.size()), reinterpret_cast<const unsigned char*>(llave.constData()),
+                     size_t(llave.size()));
+  return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(id), sizeof id).toHex());
+}
+
+QByteArray datosAsociados(const QString& centro, const QString& referencia) {
+  return QByteArrayLiteral("TAV32 CENTRO.PASSWORD|") + centro.trimmed().toUtf8() + '|' +
+         referencia.toLatin1();
+}
+
+struct Linea {
+  QString referencia, llave, sellado;
+};
+
+QList<Linea> leeLineas(const QString& carpeta) {
+  QList<Linea> lineas;
+  QFile f(rutaSecretos(carpeta));
+  if (!f.open(QIODevice::ReadOnly)) return lineas;
+  // Bounded: a line is well under 200 bytes and there is one per workstation.
+  for (const QByteArray& l : f.read(1 << 20).split('\n')) {
+    const QStringList partes = QString::fromLatin1(l).split(u' ', Qt::SkipEmptyParts);
+    if (partes.size() == 3) lineas << Linea{partes[0], partes[1], partes[2]};
+  }
+  return lineas;
+}
+
+void escribeLineas(const QString& carpeta, const QList<Linea>& lineas) {
+  QSaveFile f(rutaSecretos(carpeta));
+  QByteArray texto;
+  for (const Linea& l : lineas)
+    texto += (l.referencia + u' ' + l.llave + u' ' + l.sellado).toLatin1() + '\n';
+  if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
+    throw tav::core::IoError(
+        QStringLiteral("No se puede guardar la password del correo en %1.").arg(f.fileName()));
+}
+
+QString sella(const QByteArray& llave, const QString& centro, const QString& referencia,
+              const QString& clave) {
+  QByteArray claro = clave.toUtf8();
+  const QByteArray ad = datosAsociados(centro, referencia);
+  QByteArray salida(kBytesNonce + claro.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
+  auto* nonce = reinterpret_cast<unsigned char*>(salida.data());
+  randombytes_buf(nonce, kBytesNonce);
+  unsigned long long largo = 0;
+  crypto_aead_xchacha20poly1305_ietf_encrypt(
+      nonce + kBytesNonce, &largo, reinterpret_cast<const unsigned char*>(claro.constData()),
+      size_t(claro.size()), reinterpret_cast<const unsigned char*>(ad.constData()),
+      size_t(ad.size()), nullptr, nonce, reinterpret_cast<const unsigned char*>(llave.constData()));
+  sodium_memzero(claro.data(), size_t(claro.size()));
+  return QString::fromLatin1(salida.toBase64());
+}
+
+std::optional<QString> abre(const QByteArray& llave, const QString& centro,
+                            const QString& referencia, const QString& sellado) {
+  const QByteArray datos = QByteArray::fromBase64(sellado.toLatin1());
+  if (datos.size() < kBytesNonce + int(crypto_aead_xchacha20poly1305_ietf_ABYTES)) return {};
+  const QByteArray ad = datosAsociados(centro, referencia);
+  const auto* nonce = reinterpret_cast<const unsigned char*>(datos.constData());
+  QByteArray claro(datos.size() - kBytesNonce, '\0');
+  unsigned long long largo = 0;
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+          reinterpret_cast<unsigned char*>(claro.data()), &largo, nullptr, nonce + kBytesNonce,
+          size_t(datos.size() - kBytesNonce), reinterpret_cast<const unsigned char*>(ad.constData()),
+          size_t(ad.size()), nonce, reinterpret_cast<const unsigned char*>(llave.constData())) != 0)
+    return {};
+  const QString clave = QString::fromUtf8(claro.constData(), qsizetype(largo));
+  sodium_memzero(claro.data(), size_t(claro.size()));
+  return clave;
+}
+
+void compruebaLongitud(const QString& clave) {
+  if (clave.size() > kLongitudMaximaClaveCorreo)
+    throw tav::data::ValidationError(
+        QStringLiteral("LA CONTRASEÑA NO PUEDE TENER MÁS DE %1 CARACTERES")
+            .arg(kLongitudMaximaClaveCorreo));
+}
+
 }  // namespace
 
-QByteArray LlaveClaveCorreo(const ContextoPrincipal& principal) {
+QString RutaLlavePuesto(const ContextoPrincipal& p) {
+  return QDir(p.PathTerminal).filePath(QStringLiteral("TAVCORREO.KEY"));
+}
+
+std::optional<QByteArray> LlavePuesto(const ContextoPrincipal& p) {
+  QFile f(RutaLlavePuesto(p));
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray llave = QByteArray::fromHex(f.read(2 * kBytesLlave + 2).trimmed());
+  if (llave.size() != kBytesLlave) return std::nullopt;
+  return llave;
+}
+
+QByteArray LlavePuestoCreando(const ContextoPrincipal& p) {
+  if (auto llave = LlavePuesto(p)) return *llave;
+  iniciaSodium();
+  QByteArray llave(kBytesLlave, '\0');
+  randombytes_buf(llave.data(), size_t(llave.size()));
+  QSaveFile f(RutaLlavePuesto(p));
+  // Owner-only before a byte is written: the temporary file is what becomes the key file.
+  if (!f.open(QIODevice::WriteOnly) ||
+      !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      f.write(llave.toHex() + '\n') != 2 * kBytesLlave + 1 || !f.commit())
+    throw tav::core::IoError(
+        QStringLiteral("No se puede guardar la llave del correo en %1.").arg(RutaLlavePuesto(p)));
+  return llave;
+}
+
+bool EsReferenciaClaveCorreo(const QString& guardada) {
+  const QString t = tav::core::trimRight(guardada);
+  if (!t.startsWith(kMarcaReferencia) || t.size() != kMarcaReferencia.size() + 2 * kBytesReferencia)
+    return false;
+  for (const QChar c : referenciaDe(t))
+    if (!QStringLiteral("0123456789abcdef").contains(c)) return false;
+  return true;
+}
+
+QString NuevaClaveCorreo(const ContextoPrincipal& p, const QString& carpeta, const QString& centro,
+                         const QString& clave) {
+  compruebaLongitud(clave);
+  if (clave.isEmpty()) return {};
+  iniciaSodium();
+  const QByteArray llave = LlavePuestoCreando(p);
+  QByteArray azar(kBytesReferencia, '\0');
+  randombytes_buf(azar.data(), size_t(azar.size()));
+  const QString referencia = QString::fromLatin1(azar.toHex());
+  escribeLineas(carpeta, {Linea{referencia, idLlave(llave), sella(llave, centro, referencia, clave)}});
+  return kMarcaReferencia + referencia;
+}
+
+void AnadirClaveCorreoDelPuesto(const ContextoPrincipal& p, const QString& carpeta,
+                                const QString& centro, const QString& guardada,
+                                const QString& clave) {
+  compruebaLongitud(clave);
+  if (!EsReferenciaClaveCorreo(guardada) || clave.isEmpty()) return;
+  iniciaSodium();
+  const QByteArray llave = LlavePuestoCreando(p);
+  const QString referencia = referenciaDe(guardada), id = idLlave(llave);
+  QList<Linea> lineas;
+  for (const Linea& l : leeLineas(carpeta))  // other references are gone secrets
+    if (l.referencia == referencia && l.llave != id) lineas << l;
+  lineas << Linea{referencia, id, sella(llave, centro, referencia, clave)};
+  escribeLineas(carpeta, lineas);
+}
+
+std::optional<QString> DescifraClaveCorreo(const ContextoPrincipal& p, const QString& carpeta,
+                                           const QString& centro, const QString& guardada) {
+  const QString texto = tav::core::trimRight(guardada);
+  if (texto.isEmpty()) return QString();
+  if (!EsReferenciaClaveCorreo(texto))
+    return DescifraClaveCorreoAntigua(LlaveClaveCorreoAntigua(p), texto);
+  const auto llave = LlavePuesto(p);
+  if (!llave) return std::nullopt;
+  iniciaSodium();
+  const QString referencia = referenciaDe(texto), id = idLlave(*llave);
+  for (const Linea& l : leeLineas(carpeta))
+    if (l.referencia == referencia && l.llave == id) return abre(*llave, centro, referencia, l.sellado);
+  return std::nullopt;
+}
+
+std::optional<QString> ClaveCorreoDelCentro(const ContextoPrincipal& p) {
+  if (!tav::dbf::Table::exists(p.Bases.tablePath(tav::data::kTavDatos, QStringLiteral("CENTRO"))))
+    return QString();
+  tav::data::TableDataset centro(&p.Bases);
+  centro.setDatabaseName(tav::data::kTavDatos);
+  centro.setTableName(QStringLiteral("CENTRO"));
+  centro.open();
+  if (centro.isEmpty()) return QString();
+  const QString carpeta = p.Bases.path(tav::data::kTavDatos);
+  const QString codigo = centro.field(QStringLiteral("CODIGO"))->asString().trimmed();
+  const QString guardada = centro.field(QStringLiteral("PASSWORD"))->asString();
+  const auto clave = DescifraClaveCorreo(p, carpeta, codigo, guardada);
+  if (clave && !clave->isEmpty() && !EsReferenciaClaveCorreo(guardada)) {
+    // Read the old way this once; from now on the field holds only a reference.
+    centro.edit();
+    centro.field(QStringLiteral("PASSWORD"))->setValue(NuevaClaveCorreo(p, carpeta, codigo, *clave));
+    centro.post();
+  }
+  return clave;
+}
+
+QByteArray LlaveClaveCorreoAntigua(const ContextoPrincipal& principal) {
   const QString ini = QDir(carpetaPrograma(principal)).filePath(QStringLiteral("TAV32.INI"));
   QString hex;
   if (QFileInfo::exists(ini))
@@ -76,57 +285,33 @@ QByteArray LlaveClaveCorreo(const ContextoPrincipal& principal) {
   return QByteArray(reinterpret_cast<const char*>(kLlavePorDefecto), sizeof kLlavePorDefecto);
 }
 
-void CompruebaClaveCorreo(const QString& clave) {
-  if (clave.size() > kLongitudMaximaClaveCorreo)
-    throw tav::data::ValidationError(
-        QStringLiteral("LA CONTRASEÑA NO PUEDE TENER MÁS DE %1 CARACTERES")
-            .arg(kLongitudMaximaClaveCorreo));
-  for (const QChar c : clave) {
-    if (!alfabeto().contains(c))
-      throw tav::data::ValidationError(
-          QStringLiteral("CARÁCTER NO VÁLIDO EN LA CONTRASEÑA (LOS ESPACIOS NO SE "
-                         "ADMITEN)"));
-  }
-}
-
-QString CifraClaveCorreo(const QByteArray& llave, const QString& clave) {
-  CompruebaClaveCorreo(clave);
+QString CifraClaveCorreoAntigua(const QByteArray& llave, const QString& clave) {
   if (clave.isEmpty()) return {};
   const QString& a = alfabeto();
-  const QVector<int> d = desplazamientos(llave, int(clave.size()));
+  const QVector<int> d = desplazamientos(llave, int(std::min<qsizetype>(clave.size(), kLongitudAntigua)));
   QString cifrada = QString(QChar(kMarca));
-  for (int i = 0; i < clave.size(); ++i) cifrada += a[(a.indexOf(clave[i]) + d[i]) % a.size()];
+  for (int i = 0; i < d.size(); ++i) {
+    const qsizetype pos = a.indexOf(clave[i]);
+    if (pos < 0)
+      throw tav::data::ValidationError(QStringLiteral("CARÁCTER NO VÁLIDO EN LA CONTRASEÑA"));
+    cifrada += a[(pos + d[i]) % a.size()];
+  }
   return cifrada;
 }
 
-QString DescifraClaveCorreo(const QByteArray& llave, const QString& guardada) {
+QString DescifraClaveCorreoAntigua(const QByteArray& llave, const QString& guardada) {
   QString texto = tav::core::trimRight(guardada);
   if (texto.isEmpty() || texto[0] != QChar(kMarca)) return texto;
   texto.remove(0, 1);
   const QString& a = alfabeto();
-  const QVector<int> d =
-      desplazamientos(llave, std::min(int(texto.size()), kLongitudMaximaClaveCorreo));
+  const QVector<int> d = desplazamientos(llave, std::min(int(texto.size()), kLongitudAntigua));
   QString clave;
   for (int i = 0; i < d.size(); ++i) {
     const qsizetype pos = a.indexOf(texto[i]);
-    if (pos < 0) return {};  // not something this program wrote
+    if (pos < 0) return {};  // not something an older version wrote
     clave += a[(pos - d[i] + a.size()) % a.size()];
   }
   return clave;
-}
-
-QString ClaveCorreoDelCentro(const ContextoPrincipal& principal) {
-  if (!tav::dbf::Table::exists(
-          principal.Bases.tablePath(tav::data::kTavDatos, QStringLiteral("CENTRO"))))
-    return {};
-  tav::data::TableDataset centro(&principal.Bases);
-  centro.setDatabaseName(tav::data::kTavDatos);
-  centro.setTableName(QStringLiteral("CENTRO"));
-  centro.setReadOnly(true);
-  centro.open();
-  if (centro.isEmpty()) return {};
-  return DescifraClaveCorreo(LlaveClaveCorreo(principal),
-                             centro.field(QStringLiteral("PASSWORD"))->asString());
 }
 
 }  // namespace tav::common

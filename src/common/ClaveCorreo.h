@@ -1,46 +1,71 @@
 #pragma once
-// How the password of the outgoing mail and of the FTP upload (CENTRO.PASSWORD, character 20) is
-// kept: never in the clear, in a form that fits the stored field.
+// How the password of the outgoing mail and of the FTP upload is kept (CENTRO.PASSWORD,
+// character 20, in the shared data folder).
 //
-// The stored text is a marker character followed by the password enciphered character by
-// character over a fixed alphabet of 189 printable characters (the visible ASCII and Latin-1
-// ones), shifted by a key stream derived with keyed BLAKE2b (libsodium) from the installation's
-// mail key. Every stored character is printable and none is a blank, so the value survives the
-// field's blank padding and the code page, and the field's layout is unchanged. Real encryption
-// with a random nonce and an authentication tag (secretbox: 40 bytes of overhead) cannot fit in
-// 20 characters; this keeps the password out of the table, its backups and the report files,
-// which is what is within reach without changing the layout.
+// The field holds only a marker and a reference: "$k1$" followed by 16 hexadecimal digits (a
+// random 64-bit name of the secret). The secret itself lives beside the table, in CENTRO.CLV of
+// the data folder, one line per workstation that can read it:
+//     <reference> <key id> <base64 of nonce and ciphertext>
+// sealed with XChaCha20-Poly1305 (libsodium's IETF construction, a random 24-byte nonce per
+// seal), with "TAV32 CENTRO.PASSWORD", the school's code (CENTRO.CODIGO) and the reference as
+// associated data, so that a line copied to another school, another field or another reference
+// does not open. The key (32 random bytes) is made the first time this workstation stores a
+// password and is kept in its own folder (TAVCORREO.KEY of the workstation folder, readable by
+// its owner only); there is no built-in key. The key id is a keyed hash of the key, so a line is
+// found without trying every key, and a copy of the data folder carries nothing that opens it.
 //
-// The mail key: section "Seguridad", key "ClaveCorreo" of TAV32.INI in the program folder, 64
-// hexadecimal digits. Without it (or with a malformed one) the built-in key is used, so every
-// workstation of an installation agrees out of the box; an installation that sets its own key
-// must set it before storing a password (a password stored under another key reads as garbage
-// and must be typed again).
+// A workstation without the key (or whose line is missing, or that fails to open it) has no
+// password: it asks for it again, and what is typed there is sealed under its own key beside the
+// others' lines (AnadirClaveCorreoDelPuesto). A new password typed in the settings replaces the
+// secret for everybody: a new reference, only the line of the workstation that typed it.
 //
-// A value without the marker is a password kept in the clear by an older version: it is read as
-// it stands, and enciphered the next time it is saved.
+// Older versions kept either the password in the clear (no marker) or a character shift marked
+// with "§" under a key from TAV32.INI or a built-in one. Such a value is read once and stored
+// again the new way (ClaveCorreoDelCentro).
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace tav::common {
 
 class ContextoPrincipal;
 
-inline constexpr int kLongitudMaximaClaveCorreo = 19;  // the field's 20, less the marker
+inline constexpr int kLongitudMaximaClaveCorreo = 64;
 
-// The key of the installation, 32 bytes.
-QByteArray LlaveClaveCorreo(const ContextoPrincipal& principal);
+// This workstation's key: nothing when it has none yet. LlavePuestoCreando makes it when missing.
+std::optional<QByteArray> LlavePuesto(const ContextoPrincipal& p);
+QByteArray LlavePuestoCreando(const ContextoPrincipal& p);
+// Where the key is kept (the workstation folder).
+QString RutaLlavePuesto(const ContextoPrincipal& p);
 
-// Throws tav::data::ValidationError when the password cannot be kept: longer than
-// kLongitudMaximaClaveCorreo, or a character outside the alphabet (blanks among them).
-void CompruebaClaveCorreo(const QString& clave);
+// Whether a stored value is a reference of the current form.
+bool EsReferenciaClaveCorreo(const QString& guardada);
 
-// The stored form of a password (empty for an empty password). Throws as CompruebaClaveCorreo.
-QString CifraClaveCorreo(const QByteArray& llave, const QString& clave);
-// The password of a stored value (the clear text of an older value without the marker).
-QString DescifraClaveCorreo(const QByteArray& llave, const QString& guardada);
+// Seals a new password for the school `centro` (its code) of the data folder `carpeta` (host
+// path) and returns the value for the field; empty for an empty password. Throws
+// tav::data::ValidationError for a password longer than kLongitudMaximaClaveCorreo and the
+// core's IoError when the file cannot be written.
+QString NuevaClaveCorreo(const ContextoPrincipal& p, const QString& carpeta, const QString& centro,
+                         const QString& clave);
+// Adds (or replaces) this workstation's line for the reference `guardada` with `clave`.
+void AnadirClaveCorreoDelPuesto(const ContextoPrincipal& p, const QString& carpeta,
+                                const QString& centro, const QString& guardada,
+                                const QString& clave);
+// The password of a stored value: empty for an empty value; nothing when this workstation
+// cannot read it (no key, no line of its own, or a line that does not open). A value in an older
+// form is read as that form was.
+std::optional<QString> DescifraClaveCorreo(const ContextoPrincipal& p, const QString& carpeta,
+                                           const QString& centro, const QString& guardada);
 
-// The mail password of the school as the mail and the web export need it: CENTRO.PASSWORD of the
-// data folder, deciphered. Empty when there is none.
-QString ClaveCorreoDelCentro(const ContextoPrincipal& principal);
+// The mail password of the school as the mail and the web export need it, from CENTRO of the
+// current data folder; nothing when this workstation must ask for it again. A value in an older
+// form is stored again the new way on the way.
+std::optional<QString> ClaveCorreoDelCentro(const ContextoPrincipal& p);
+
+// The older shift cipher, kept to read old values once: its key (TAV32.INI of the program
+// folder, else the built-in one) and its two directions.
+QByteArray LlaveClaveCorreoAntigua(const ContextoPrincipal& p);
+QString CifraClaveCorreoAntigua(const QByteArray& llave, const QString& clave);
+QString DescifraClaveCorreoAntigua(const QByteArray& llave, const QString& guardada);
 
 }  // namespace tav::common

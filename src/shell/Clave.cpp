@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,8 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
+#include "data/Errors.h"
+#include "core/IniFile.h"
 #include "core/Text.h"
 #include "core/UserError.h"
 #include "data/TableDataset.h"
@@ -39,8 +43,8 @@ constexpr int kAnchoHash = 128;
 
 // Argon2id cost. With 2 passes over 32 MiB one hash or one check takes about 40 ms on a current
 // desktop (measured: 1 pass/32 MiB 27 ms, 2/16 MiB 17 ms, 2/32 MiB 39 ms, 3/32 MiB 48 ms,
-// 2/64 MiB 82 ms): slow enough to make guessing costly, quick enough for a login that checks
-// every user's row.
+// 2/64 MiB 82 ms): slow enough to make guessing costly, quick enough for a login, which checks
+// the one row of the name given.
 constexpr unsigned long long kPasadasHash = 2;
 constexpr size_t kMemoriaHash = size_t(32) << 20;
 
@@ -85,27 +89,42 @@ QString texto(const TableDataset& ds, const QString& campo) {
   return f ? f->value().toString() : QString();
 }
 
-void abrirAccesos(TableDataset& accesos, const QString& tag = {}) {
-  accesos.setDatabaseName(tav::data::kTavDatos);
+void abrirAccesos(TableDataset& accesos, const QString& baseDatos = tav::data::kTavDatos) {
+  accesos.setDatabaseName(baseDatos);
   accesos.setTableName(kTablaAccesos);
-  accesos.setTagName(tag);
+  accesos.setTagName(QStringLiteral("NOMBRE"));
   accesos.open();
 }
 
-// The row that matched at login, as read.
+// The workstation's own settings: what this workstation remembers and nobody else reads.
+QString ajustesPuesto(const ContextoPrincipal& p) {
+  return QDir(p.PathTerminal).filePath(QStringLiteral("PUESTO.INI"));
+}
+
+// The row that matched, as read.
 struct FilaUsuario {
   QString nombre, accesos, accesLect, grupos, departs, profes;
 };
 
+FilaUsuario leeFila(const TableDataset& accesos) {
+  return FilaUsuario{
+      tav::core::trimRight(texto(accesos, QStringLiteral("NOMBRE"))),
+      texto(accesos, QStringLiteral("ACCESOS")),
+      texto(accesos, QStringLiteral("ACCESLECT")),
+      texto(accesos, QStringLiteral("GRUPOS")),
+      texto(accesos, QStringLiteral("DEPARTS")),
+      texto(accesos, QStringLiteral("PROFES"))};
+}
+
 // The teaching assignments of the teachers of the comma list Profes: "TURNO NIVEL CURSO GRUPO
 // ASIGNATURA" joined without separators, in the order of PROFASIG's CLAVE tag. Codes are
 // compared whole, so teacher "12" is not taken because teacher "112" is listed.
-QStringList asignacionesDe(ContextoPrincipal& p, const QString& Profes) {
+QStringList asignacionesDe(ContextoPrincipal& p, const QString& baseDatos, const QString& Profes) {
   QSet<QString> codigos;
   for (const QString& c : Profes.split(QLatin1Char(','), Qt::SkipEmptyParts))
     if (!c.trimmed().isEmpty()) codigos.insert(c.trimmed());
   TableDataset profasig(&p.Bases);
-  profasig.setDatabaseName(tav::data::kTavDatos);
+  profasig.setDatabaseName(baseDatos);
   profasig.setTableName(QStringLiteral("PROFASIG"));
   profasig.setTagName(QStringLiteral("CLAVE"));
   profasig.setReadOnly(true);
@@ -131,80 +150,128 @@ QStringList asignacionesDe(ContextoPrincipal& p, const QString& Profes) {
   return lista;
 }
 
-// The dialog and the three tries, shared by the login and the supervisor check. A row still
-// holding only the scrambled form gets its hash now and loses that form.
-std::optional<FilaUsuario> identificar(ContextoPrincipal& p, QWidget* owner) {
-  AsegurarCampoClaveHash(p.Bases.tablePath(tav::data::kTavDatos, kTablaAccesos));
-  if (!AsegurarSupervisor(p, owner)) return std::nullopt;
+// The signed-in user's part of the context, from his row (and the PROFASIG of the same folder).
+DerechosUsuario derechosDe(ContextoPrincipal& p, const QString& baseDatos, const FilaUsuario& fila) {
+  QString profes = fila.profes.trimmed();
+  if (!profes.endsWith(QLatin1Char(','))) profes += QLatin1Char(',');
+  return DerechosUsuario{fila.nombre, fila.accesos, fila.accesLect, fila.grupos,
+                         fila.departs + QLatin1Char(','), asignacionesDe(p, baseDatos, profes)};
+}
+
+// The upgrades the login needs before it can look at a row: CLAVEHASH present and no row left
+// in the old scrambled form.
+void preparaAccesos(ContextoPrincipal& p, const QString& baseDatos) {
+  ActualizaClavesAccesos(p.Bases.tablePath(baseDatos, kTablaAccesos));
+}
+
+// The dialog and the three tries, shared by the login and the supervisor check. `soloNombre`
+// fixes the name (the supervisor check). One try verifies the one row of the name chosen.
+std::optional<FilaUsuario> identificar(ContextoPrincipal& p, const QString& baseDatos,
+                                       QWidget* owner, const QString& soloNombre = {}) {
   TableDataset accesos(&p.Bases);
-  abrirAccesos(accesos);
+  abrirAccesos(accesos, baseDatos);
+  const QString recordado = soloNombre.isEmpty() ? UsuarioRecordado(p) : soloNombre;
   for (int intento = 0; intento < 3; ++intento) {
-    QString tecleado;
-    tav::ui::execAndDelete(new TClaveDialog(owner),
-                           [&](TClaveDialog& d) { tecleado = d.ClaveEdit->text(); });
     accesos.refresh();  // another workstation may have changed the users meanwhile
-    const std::uint32_t recno = BuscarUsuarioPorClave(accesos, tecleado);
-    if (recno != 0 && accesos.gotoBookmark(recno)) {
-      if (texto(accesos, kCampoHash).trimmed().isEmpty()) {
-        // A row another workstation holds locked right now is converted at a later login; the
-        // user still signs in.
-        try {
-          accesos.edit();
-          GuardarClave(accesos, tecleado);
-          accesos.post();
-        } catch (const tav::dbf::DbfError&) {
-          accesos.cancel();
-        }
-      }
-      return FilaUsuario{
-          texto(accesos, QStringLiteral("NOMBRE")),    texto(accesos, QStringLiteral("ACCESOS")),
-          texto(accesos, QStringLiteral("ACCESLECT")), texto(accesos, QStringLiteral("GRUPOS")),
-          texto(accesos, QStringLiteral("DEPARTS")),   texto(accesos, QStringLiteral("PROFES"))};
-    }
+    QString nombre, tecleado;
+    tav::ui::execAndDelete(
+        new TClaveDialog(soloNombre.isEmpty() ? NombresDeUsuarios(accesos) : QStringList{soloNombre},
+                         recordado, owner),
+        [&](TClaveDialog& d) {
+          nombre = d.UsuarioCombo->currentText();
+          tecleado = d.ClaveEdit->text();
+          d.ClaveEdit->clear();  // the typed text does not outlive the dialog
+        });
+    if (!soloNombre.isEmpty()) nombre = soloNombre;
+    const std::uint32_t recno = BuscarUsuarioPorNombre(accesos, nombre);
+    if (recno != 0 && accesos.gotoBookmark(recno) &&
+        VerificaHashClave(texto(accesos, kCampoHash), tecleado))
+      return leeFila(accesos);
     tav::ui::showMessage(owner, QStringLiteral("Clave errónea."));
   }
   return std::nullopt;
 }
 
+bool accesosVacio(ContextoPrincipal& p) {
+  TableDataset accesos(&p.Bases);
+  abrirAccesos(accesos);
+  return accesos.isEmpty();
+}
+
 }  // namespace
 
 int PedirClave(ContextoPrincipal& p, QWidget* owner) {
-  const auto fila = identificar(p, owner);
+  preparaAccesos(p, tav::data::kTavDatos);
+  // Only a folder nobody has ever used gets its supervisor here; a folder whose users lack one
+  // keeps them, and the rights editor adds it back for the supervisor.
+  if (accesosVacio(p) && !AsegurarSupervisor(p, owner)) return ClaveFallida;
+  const auto fila = identificar(p, tav::data::kTavDatos, owner);
   if (!fila) return ClaveFallida;
-  p.Usuario = fila->nombre;
-  p.Accesos = fila->accesos;
-  p.AccesLect = fila->accesLect;
-  p.Grupos = fila->grupos;
-  p.Departs = fila->departs + QLatin1Char(',');
-  QString profes = fila->profes.trimmed();
-  if (!profes.endsWith(QLatin1Char(','))) profes += QLatin1Char(',');
-  p.ListaProfAsig = asignacionesDe(p, profes);
+  AplicarDerechos(p, derechosDe(p, tav::data::kTavDatos, *fila));
+  tav::core::IniFile(ajustesPuesto(p))
+      .writeString(QStringLiteral("Entrada"), QStringLiteral("Usuario"), fila->nombre);
   return fila->nombre == kSupervisor ? ClaveSupervisor : ClaveUsuario;
 }
 
 bool ComprobarClaveSupervisor(ContextoPrincipal& p, QWidget* owner) {
-  const auto fila = identificar(p, owner);
-  if (fila && fila->nombre == kSupervisor) return true;
+  preparaAccesos(p, tav::data::kTavDatos);
+  if (identificar(p, tav::data::kTavDatos, owner, kSupervisor)) return true;
   tav::ui::showMessage(owner, QStringLiteral("No es la clave del SUPERVISOR."));
   return false;
+}
+
+std::optional<DerechosUsuario> DerechosEnCarpeta(ContextoPrincipal& p, const QString& carpeta,
+                                                 QWidget* owner) {
+  preparaAccesos(p, carpeta);
+  std::optional<FilaUsuario> fila;
+  {
+    TableDataset accesos(&p.Bases);
+    abrirAccesos(accesos, carpeta);
+    const std::uint32_t recno = BuscarUsuarioPorNombre(accesos, p.Usuario);
+    if (recno != 0 && accesos.gotoBookmark(recno)) fila = leeFila(accesos);
+  }
+  if (!fila) fila = identificar(p, carpeta, owner);
+  if (!fila) return std::nullopt;
+  return derechosDe(p, carpeta, *fila);
+}
+
+void AplicarDerechos(ContextoPrincipal& p, const DerechosUsuario& d) {
+  p.Usuario = d.Usuario;
+  p.Accesos = d.Accesos;
+  p.AccesLect = d.AccesLect;
+  p.Grupos = d.Grupos;
+  p.Departs = d.Departs;
+  p.ListaProfAsig = d.ListaProfAsig;
+}
+
+QString UsuarioRecordado(const ContextoPrincipal& p) {
+  if (p.PathTerminal.isEmpty()) return {};
+  return tav::core::IniFile(ajustesPuesto(p))
+      .readString(QStringLiteral("Entrada"), QStringLiteral("Usuario"));
 }
 
 bool AsegurarSupervisor(ContextoPrincipal& p, QWidget* owner) {
   TableDataset accesos(&p.Bases);
   abrirAccesos(accesos);
-  const int iNombre = accesos.field(QStringLiteral("NOMBRE"))->index();
-  for (int fila = 0; fila < accesos.rowCount(); ++fila)
-    if (accesos.valueAt(fila, iNombre).toString() == kSupervisor) return true;
+  if (BuscarUsuarioPorNombre(accesos, kSupervisor) != 0) return true;
   for (;;) {
     QString clave, repetida;
     const int resultado = tav::ui::execAndDelete(new TNuevaClaveDialog(kSupervisor, owner),
                                                  [&](TNuevaClaveDialog& d) {
                                                    clave = d.ClaveEdit->text();
                                                    repetida = d.RepetirEdit->text();
+                                                   d.ClaveEdit->clear();
+                                                   d.RepetirEdit->clear();
                                                  });
     if (resultado != QDialog::Accepted) return false;
     if (NormalizaClave(clave).isEmpty()) {
       tav::ui::showMessage(owner, QStringLiteral("La clave no puede quedar en blanco."));
+      continue;
+    }
+    if (!ClaveAdmisible(clave)) {
+      tav::ui::showMessage(
+          owner,
+          QStringLiteral("La clave no puede tener más de %1 caracteres.").arg(kLongitudClave));
       continue;
     }
     if (clave != repetida) {
@@ -212,10 +279,6 @@ bool AsegurarSupervisor(ContextoPrincipal& p, QWidget* owner) {
       continue;
     }
     accesos.refresh();
-    if (BuscarUsuarioPorClave(accesos, clave) != 0) {
-      tav::ui::showMessage(owner, QStringLiteral("YA EXISTE OTRO USUARIO CON IGUAL CLAVE"));
-      continue;
-    }
     accesos.append();
     accesos.field(QStringLiteral("NOMBRE"))->setValue(kSupervisor);
     GuardarClave(accesos, clave);
@@ -224,8 +287,11 @@ bool AsegurarSupervisor(ContextoPrincipal& p, QWidget* owner) {
   }
 }
 
-QString NormalizaClave(const QString& texto) {
-  return tav::core::trimRight(texto.left(kLongitudClave));
+QString NormalizaClave(const QString& texto) { return tav::core::trimRight(texto); }
+
+bool ClaveAdmisible(const QString& texto) {
+  const QString clave = NormalizaClave(texto);
+  return !clave.isEmpty() && clave.size() <= kLongitudClave;
 }
 
 QString CodificaClave(const QString& texto) {
@@ -236,45 +302,78 @@ QString DecodificaClave(const QString& codificada) {
   return tav::core::trimRight(desplaza(codificada, -1));
 }
 
+namespace {
+
+// The text form of this program's own cost; every hash it writes begins with it.
+QByteArray prefijoPropio() {
+  return QByteArrayLiteral("$argon2id$v=19$m=") + QByteArray::number(qulonglong(kMemoriaHash >> 10)) +
+         QByteArrayLiteral(",t=") + QByteArray::number(kPasadasHash) + QByteArrayLiteral(",p=1$");
+}
+
+// The UTF-8 bytes of a password, wiped when they go.
+struct BytesClave {
+  explicit BytesClave(const QString& texto) : bytes(NormalizaClave(texto).toUtf8()) {}
+  ~BytesClave() { sodium_memzero(bytes.data(), size_t(bytes.size())); }
+  BytesClave(const BytesClave&) = delete;
+  BytesClave& operator=(const BytesClave&) = delete;
+  QByteArray bytes;
+};
+
+}  // namespace
+
 QString CalculaHashClave(const QString& texto) {
+  if (!ClaveAdmisible(texto))
+    throw tav::data::ValidationError(
+        QStringLiteral("La clave no puede quedar en blanco ni tener más de %1 caracteres.")
+            .arg(kLongitudClave));
   iniciaSodium();
-  const QByteArray clave = NormalizaClave(texto).toUtf8();
+  const BytesClave clave(texto);
   char hash[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str_alg(hash, clave.constData(), static_cast<unsigned long long>(clave.size()),
-                            kPasadasHash, kMemoriaHash, crypto_pwhash_ALG_ARGON2ID13) != 0)
+  if (crypto_pwhash_str_alg(hash, clave.bytes.constData(),
+                            static_cast<unsigned long long>(clave.bytes.size()), kPasadasHash,
+                            kMemoriaHash, crypto_pwhash_ALG_ARGON2ID13) != 0)
     throw tav::core::UserError(QStringLiteral("No hay memoria suficiente para cifrar la clave"));
   static_assert(crypto_pwhash_STRBYTES <= kAnchoHash + 1, "the hash must fit CLAVEHASH");
   return QString::fromLatin1(hash);
 }
 
+bool HashPropio(const QString& hash) {
+  // The cost is read from the stored text: a row edited to ask for a huge one would make every
+  // check of it take that long, so only this program's own cost is run at all.
+  return hash.trimmed().toLatin1().startsWith(prefijoPropio());
+}
+
 bool VerificaHashClave(const QString& hash, const QString& texto) {
+  if (!HashPropio(hash) || !ClaveAdmisible(texto)) return false;
   iniciaSodium();
   const QByteArray guardado = hash.trimmed().toLatin1();
-  const QByteArray clave = NormalizaClave(texto).toUtf8();
-  if (guardado.isEmpty()) return false;
-  return crypto_pwhash_str_verify(guardado.constData(), clave.constData(),
-                                  static_cast<unsigned long long>(clave.size())) == 0;
+  const BytesClave clave(texto);
+  return crypto_pwhash_str_verify(guardado.constData(), clave.bytes.constData(),
+                                  static_cast<unsigned long long>(clave.bytes.size())) == 0;
 }
 
-bool ClaveDeFila(const QString& hash, const QString& claveAntigua, const QString& texto) {
-  if (NormalizaClave(texto).isEmpty()) return false;
-  if (!hash.trimmed().isEmpty()) return VerificaHashClave(hash, texto);
-  const QString antigua = tav::core::trimRight(claveAntigua);
-  return !antigua.isEmpty() && CodificaClave(texto) == antigua;
-}
-
-std::uint32_t BuscarUsuarioPorClave(const TableDataset& accesos, const QString& texto,
-                                    std::uint32_t excepto) {
-  if (NormalizaClave(texto).isEmpty()) return 0;
-  const auto* hash = accesos.findField(kCampoHash);
-  const int iClave = accesos.field(QStringLiteral("CLAVE"))->index();
+std::uint32_t BuscarUsuarioPorNombre(const TableDataset& accesos, const QString& nombre,
+                                     std::uint32_t excepto) {
+  const QString buscado = tav::core::trimRight(nombre);
+  if (buscado.trimmed().isEmpty()) return 0;
+  const int iNombre = accesos.field(QStringLiteral("NOMBRE"))->index();
   for (int fila = 0; fila < accesos.rowCount(); ++fila) {
     const std::uint32_t recno = accesos.recnoAt(fila);
-    if (recno == excepto) continue;
-    const QString h = hash ? accesos.valueAt(fila, hash->index()).toString() : QString();
-    if (ClaveDeFila(h, accesos.valueAt(fila, iClave).toString(), texto)) return recno;
+    if (recno != excepto &&
+        tav::core::trimRight(accesos.valueAt(fila, iNombre).toString()) == buscado)
+      return recno;
   }
   return 0;
+}
+
+QStringList NombresDeUsuarios(const TableDataset& accesos) {
+  QStringList nombres;
+  const int iNombre = accesos.field(QStringLiteral("NOMBRE"))->index();
+  for (int fila = 0; fila < accesos.rowCount(); ++fila) {
+    const QString n = tav::core::trimRight(accesos.valueAt(fila, iNombre).toString());
+    if (!n.trimmed().isEmpty() && !nombres.contains(n)) nombres << n;
+  }
+  return nombres;
 }
 
 void GuardarClave(TableDataset& accesos, const QString& texto) {
@@ -296,6 +395,37 @@ void AsegurarCampoClaveHash(const QString& rutaTabla) {
   }
   campos.append(tav::dbf::FieldDef::C(kCampoHash, kAnchoHash));
   ReconstruyeTabla(rutaTabla, campos);
+}
+
+void ActualizaClavesAccesos(const QString& rutaTabla) {
+  if (!tav::dbf::Table::exists(rutaTabla)) return;
+  AsegurarCampoClaveHash(rutaTabla);
+  ConvierteClavesAntiguas(rutaTabla);
+}
+
+int ConvierteClavesAntiguas(const QString& rutaTabla) {
+  TableDataset accesos;
+  accesos.setDatabaseName(QFileInfo(rutaTabla).path());
+  accesos.setTableName(QFileInfo(rutaTabla).completeBaseName());
+  accesos.open();
+  int convertidas = 0;
+  for (accesos.first(); !accesos.eof(); accesos.next()) {
+    const QString antigua = tav::core::trimRight(texto(accesos, QStringLiteral("CLAVE")));
+    if (antigua.isEmpty()) continue;
+    // A row another workstation holds locked right now is converted at the next run.
+    try {
+      accesos.edit();
+      const QString clave = DecodificaClave(antigua);
+      if (ClaveAdmisible(clave) && !HashPropio(texto(accesos, kCampoHash)))
+        accesos.field(kCampoHash)->setValue(CalculaHashClave(clave));
+      accesos.field(QStringLiteral("CLAVE"))->clear();
+      accesos.post();
+      ++convertidas;
+    } catch (const tav::dbf::DbfError&) {
+      accesos.cancel();
+    }
+  }
+  return convertidas;
 }
 
 }  // namespace tav::shell

@@ -227,7 +227,7 @@ QString CarpetaDbrefer(const ContextoPrincipal& Principal) {
   return enCarpeta(Principal.PathPrograma, QStringLiteral("dbrefer"));
 }
 
-void CrearCursoVacio(const QString& dbrefer, const QString& destino) {
+void CrearCursoVacio(const QString& dbrefer, const QString& destino, const QString& usuariosDe) {
   if (!QFileInfo(dbrefer).isDir())
     throw IoError(u("No se encuentran las tablas de referencia en %1.").arg(dbrefer));
   crearEnSuSitio(destino, [&](const QString& carpeta) {
@@ -236,6 +236,16 @@ void CrearCursoVacio(const QString& dbrefer, const QString& destino) {
       return nombre.startsWith(QStringLiteral("TEMP"), Qt::CaseInsensitive);
     });
     copiarFotos(dbrefer, carpeta);
+    if (usuariosDe.isEmpty()) return;
+    for (const char* tabla : {"ACCESOS", "PROFASIG"}) {
+      if (!existeTabla(usuariosDe, u(tabla)))
+        throw IoError(u("No se encuentra la tabla %1 en %2.").arg(u(tabla), usuariosDe));
+      for (const char* ext : {".MDX", ".DBT", ".DBF"}) {
+        const QString fuente = tav::core::findFileNoCase(QDir(usuariosDe).filePath(u(tabla) + u(ext)));
+        if (!fuente.isEmpty())
+          tav::core::CopiaFichero(enCarpeta(carpeta, u(tabla) + u(ext)), fuente);
+      }
+    }
   });
 }
 

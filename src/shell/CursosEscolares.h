@@ -56,7 +56,11 @@ QString CarpetaDbrefer(const common::ContextoPrincipal& Principal);
 // an empty school year: every file of `dbrefer` but the scratch templates TEMP*, and the
 // photograph tables in Fotos. The folder is filled under a temporary name and renamed into place,
 // so a failure leaves neither a half folder nor the parents it made; the error is thrown on.
-void CrearCursoVacio(const QString& dbrefer, const QString& destino);
+// `usuariosDe`, when given, is the data folder of the current year: the new year takes its users
+// and their rights (ACCESOS) and its teaching assignments (PROFASIG) instead of the templates', so
+// that nobody gains rights in a year made empty.
+void CrearCursoVacio(const QString& dbrefer, const QString& destino,
+                     const QString& usuariosDe = {});
 
 // Makes `destino` (as above) from the folder of an origin year: every file of the origin and its
 // photograph tables, then the tables that start empty each year taken from `dbrefer`; every pupil

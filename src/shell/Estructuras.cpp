@@ -14,6 +14,7 @@
 #include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/Paths.h"
+#include "shell/Clave.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "shell/Indices.h"
@@ -130,6 +131,7 @@ void ActualizaEstructuras(ContextoPrincipal& p, const PasoReconstruccion& TrasPa
   CompletaReconstrucciones(p.PathDatos);
   anchaAsignatura(p.PathDatos, TrasPaso);
   marcasEvaluacion(p.PathDatos, TrasPaso);
+  ActualizaClavesAccesos(tabla(p.PathDatos, QStringLiteral("ACCESOS")));
   copiaPlantillaSiFalta(p, QStringLiteral("ALUEXPED"));
   copiaPlantillaSiFalta(p, QStringLiteral("ALUEXPED_HA"));
 }

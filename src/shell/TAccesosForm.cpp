@@ -296,25 +296,42 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
     w->installEventFilter(this);
   fijaDestino(Destino::Ninguno);
 
-  // A new password: typing it starts editing the row; it is checked when the box is left and
-  // hashed when the row is saved. It never outlives its row.
+  // A new password: typing it starts editing the row; it is hashed when the row is saved. It never outlives its row.
   connect(ClaveEdit, &QLineEdit::textEdited, this, [this] {
     if (TablaAccesos->state() == DatasetState::Browse)
       tav::ui::guarded(this, [this] { TablaAccesos->edit(); });
   });
-  tav::ui::connectGuarded(ClaveEdit, &QLineEdit::editingFinished, this, &TAccesosForm::validaClave);
   connect(TablaAccesos, &TableDataset::scrolled, ClaveEdit, &QLineEdit::clear);
   connect(TablaAccesos, &TableDataset::stateChanged, this, [this] {
     if (TablaAccesos->state() == DatasetState::Browse) ClaveEdit->clear();
   });
   TablaAccesos->beforePost = [this](TableDataset& ds) {
-    const QString nueva = ClaveEdit->text();
-    if (NormalizaClave(nueva).isEmpty()) return;
-    if (BuscarUsuarioPorClave(ds, nueva, ds.recno()) != 0) {
-      ClaveEdit->setFocus();
-      throw tav::data::ValidationError(QStringLiteral("YA EXISTE OTRO USUARIO CON IGUAL CLAVE"));
+    // A user is found by his name at login: two rows of one name would make one of them
+    // unreachable, or let one user's password open the other's rights.
+    const QString nombre = ds.field(QStringLiteral("NOMBRE"))->asString().trimmed();
+    if (nombre.isEmpty()) {
+      NombreEdit->setFocus();
+      throw tav::data::ValidationError(QStringLiteral("El usuario necesita un nombre."));
     }
-    GuardarClave(ds, nueva);
+    if (BuscarUsuarioPorNombre(ds, nombre, ds.recno()) != 0) {
+      NombreEdit->setFocus();
+      throw tav::data::ValidationError(QStringLiteral("YA EXISTE OTRO USUARIO CON IGUAL NOMBRE"));
+    }
+    const QString nueva = ClaveEdit->text();
+    if (!NormalizaClave(nueva).isEmpty()) {
+      if (!ClaveAdmisible(nueva)) {
+        ClaveEdit->setFocus();
+        throw tav::data::ValidationError(
+            QStringLiteral("La clave no puede tener más de %1 caracteres.").arg(kLongitudClave));
+      }
+      GuardarClave(ds, nueva);
+    }
+    // The rights lists are kept as the program reads them: whole codes, each with its comma.
+    for (const char* campo : {"ACCESOS", "ACCESLECT"}) {
+      auto* f = ds.field(QString::fromLatin1(campo));
+      const QString normalizada = common::NormalizaListaCodigos(f->asString());
+      if (normalizada != f->asString().trimmed()) f->setValue(normalizada);
+    }
   };
   TablaAccesos->field(QStringLiteral("NOMBRE"))->onChange = [this](tav::data::Field&) {
     validaNombre();
@@ -370,30 +387,10 @@ void TAccesosForm::OutlineDobleClick(QTreeWidgetItem* item) {
   });
 }
 
-void TAccesosForm::validaClave() {
-  const QString nueva = ClaveEdit->text();
-  if (NormalizaClave(nueva).isEmpty()) return;
-  if (BuscarUsuarioPorClave(*TablaAccesos, nueva, TablaAccesos->recno()) != 0) {
-    tav::ui::showMessage(this, QStringLiteral("YA EXISTE OTRO USUARIO CON IGUAL CLAVE"));
-    ClaveEdit->setFocus();
-  }
-}
-
 void TAccesosForm::validaNombre() {
-  const auto* nombre = TablaAccesos->field(QStringLiteral("NOMBRE"));
-  const QString buscado = nombre->value().toString().trimmed();
+  const QString buscado = TablaAccesos->field(QStringLiteral("NOMBRE"))->asString().trimmed();
   if (buscado.isEmpty()) return;
-  const std::uint32_t otra = TablaAccesos->findSavedRow({QStringLiteral("NOMBRE")}, {buscado},
-                                                        tav::data::CurrentRow::Skipped);
-  if (!otra) return;
-  // Only the same user typed again with his own password is no clash; a row the list does not
-  // show yet cannot be compared, so it clashes.
-  const int fila = TablaAccesos->rowOf(otra);
-  const int iClave = TablaAccesos->field(QStringLiteral("CLAVE"))->index();
-  const int iHash = TablaAccesos->field(QStringLiteral("CLAVEHASH"))->index();
-  if (fila < 0 || ClaveEdit->text().isEmpty() ||
-      !ClaveDeFila(TablaAccesos->valueAt(fila, iHash).toString(),
-                   TablaAccesos->valueAt(fila, iClave).toString(), ClaveEdit->text())) {
+  if (BuscarUsuarioPorNombre(*TablaAccesos, buscado, TablaAccesos->recno()) != 0) {
     tav::ui::showMessage(this, QStringLiteral("YA EXISTE OTRO USUARIO CON IGUAL NOMBRE"));
     NombreEdit->setFocus();
   }
@@ -403,7 +400,7 @@ void TAccesosForm::muestraAyuda() {
   tav::ui::information(
       this,
       QStringLiteral(
-          "Cada usuario se identifica sólo por su clave, que no puede repetirse.\n\n"
+          "Cada usuario entra con su nombre, que no puede repetirse, y su clave.\n\n"
           "Accesos no permitidos: códigos de menú que el usuario no puede abrir.\n"
           "Accesos de sólo lectura: códigos que puede abrir sin modificar datos.\n"
           "Cada código va seguido de una coma (F,FP,). Una letra sola vale por toda la "

@@ -3,8 +3,8 @@
 // and read-only menu codes, allowed groups, departments and teachers).
 //
 // Passwords are never shown: the password box is for a new password only. Left blank, the
-// row's password stays as it is; typed, its hash is stored when the row is saved (and refused
-// when another user has that password, since the password alone identifies the user).
+// row's password stays as it is; typed, its hash is stored when the row is saved. Names are
+// unique (a user signs in by name); the rights lists are saved normalised ("F,EL,").
 #include <QDialog>
 #include <QString>
 
@@ -63,7 +63,6 @@ class TAccesosForm : public QDialog {
  private:
   void llenaOutline();
   void fijaDestino(Destino d);
-  void validaClave();
   void validaNombre();
   void muestraAyuda();
 

@@ -16,6 +16,7 @@
 #include "common/TWaitForm.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
+#include "shell/Clave.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
 #include "shell/TCentrosFilialesForm.h"
@@ -256,7 +257,15 @@ void TConfiguracionForm2::ConfigurBeforePost() {
             .arg(id->asString().trimmed()));
 }
 
+bool TConfiguracionForm2::Autorizado() {
+  // Before the login nobody is signed in: the year chosen then is the one the login reads.
+  if (Principal.Usuario.isEmpty() || supervisorComprobado_) return true;
+  supervisorComprobado_ = ComprobarClaveSupervisor(Principal, this);
+  return supervisorComprobado_;
+}
+
 void TConfiguracionForm2::ArchivarBotonClick() {
+  if (!Autorizado()) return;
   RejillaCursos->commitEdit();
   tav::ui::commitEdits(Configur);
   Configur->checkBrowseMode();
@@ -279,6 +288,12 @@ void TConfiguracionForm2::ArchivarBotonClick() {
         u("El directorio %1 no existe o no contiene las tablas de un curso (CENTRO, ALUMNOS). "
           "Compruebe la ubicación de los datos.")
             .arg(ruta));
+  // The rights come from the new year's users; a user who is not among them signs in there.
+  std::optional<DerechosUsuario> derechos;
+  if (!Principal.Usuario.isEmpty()) {
+    derechos = DerechosEnCarpeta(Principal, carpeta, this);
+    if (!derechos) return;
+  }
   PrepararCarpetaCurso(carpeta, ano);
 
   Configur->disableControls();
@@ -314,10 +329,12 @@ void TConfiguracionForm2::ArchivarBotonClick() {
   Principal.DiaInicio = diaInicio;  // the first school day belongs to the year
   Principal.Bases.setPath(tav::data::kTavDatos, Principal.PathDatos);
   Principal.Bases.setPath(tav::data::kTavFotos, Principal.PathFotos);
+  if (derechos) AplicarDerechos(Principal, *derechos);
   Principal.AplicarDerechosYTitulo();
 }
 
 void TConfiguracionForm2::BNuevoCursoClick() {
+  if (!Autorizado()) return;
   QString carpeta;
   const int resultado = tav::ui::execAndDelete(new TNuevoCurso(Principal, this),
                                                [&](TNuevoCurso& d) { carpeta = d.carpeta(); });
@@ -344,7 +361,7 @@ void TConfiguracionForm2::AnadirFila(int ano, const QString& ruta, const QString
 
 void TConfiguracionForm2::NuevoCurso(const QString& carpetaTecleada) {
   QString ruta = carpetaTecleada.trimmed();
-  if (ruta.isEmpty()) return;
+  if (ruta.isEmpty() || !Autorizado()) return;
   if (centro_.isEmpty())
     throw ValidationError(u("Elija primero el centro en la lista de centros."));
   Configur->checkBrowseMode();
@@ -369,7 +386,9 @@ void TConfiguracionForm2::NuevoCurso(const QString& carpetaTecleada) {
   if (respuesta->trimmed().isEmpty()) {
     common::EjecutarEnEspera(Principal, [&](common::TWaitForm& espera) {
       espera.Fase(u("Creando el curso nuevo..."), 0);
-      CrearCursoVacio(CarpetaDbrefer(Principal), destino);
+      // While someone is signed in, the users and their rights are those of the current year.
+      CrearCursoVacio(CarpetaDbrefer(Principal), destino,
+                      Principal.Usuario.isEmpty() ? QString() : Principal.PathDatos);
     });
     try {
       AnadirFila(9999, ruta, QString(), false, false, true);

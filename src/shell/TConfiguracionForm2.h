@@ -6,6 +6,10 @@
 // the rows, removes one from the list ("Borrar": its folder stays on disk) and keeps the centres
 // list ("Centros").
 //
+// While someone is signed in, selecting, registering and creating years take the supervisor's
+// password (asked once per showing of the form); selecting a year takes the signed-in user's
+// rights from the new year's users, or makes him sign in there.
+//
 // At start-up the main window shows the form (Uso::Arranque) until a current year exists; the form
 // then offers "Salir del programa", after which SalirDelPrograma() is true.
 #include <QDialog>
@@ -77,6 +81,8 @@ class TConfiguracionForm2 : public QDialog {
   QPushButton* BotonSalirPrograma;  // start-up only
 
  private:
+  // Whether the supervisor's password has been given (or nobody is signed in yet).
+  bool Autorizado();
   void ConfigurBeforePost();
   void LlenarCentros();
   void AnadirFila(int ano, const QString& ruta, const QString& distrito, bool sabado, bool domingo,
@@ -86,6 +92,7 @@ class TConfiguracionForm2 : public QDialog {
   common::ContextoPrincipal& Principal;
   QString centro_;
   bool salir_ = false;
+  bool supervisorComprobado_ = false;
 };
 
 }  // namespace tav::shell

@@ -23,10 +23,8 @@
 
 namespace tav::shell {
 
-using common::CifraClaveCorreo;
 using common::ContextoPrincipal;
 using common::kLongitudMaximaClaveCorreo;
-using common::LlaveClaveCorreo;
 using common::MostrarAyuda;
 
 TConfiguracionWebForm::TConfiguracionWebForm(ContextoPrincipal& principal, QWidget* parent)
@@ -120,9 +118,11 @@ void TConfiguracionWebForm::Guardar() {
   tav::ui::commitEdits(Centro);
   const QString nueva = EditNuevaClave->text();
   if (CheckQuitarClave->isChecked() || !nueva.isEmpty()) {
-    const QString guardar = CheckQuitarClave->isChecked()
-                                ? QString()
-                                : CifraClaveCorreo(LlaveClaveCorreo(Principal), nueva);
+    const QString guardar =
+        CheckQuitarClave->isChecked()
+            ? QString()
+            : common::NuevaClaveCorreo(Principal, Principal.Bases.path(tav::data::kTavDatos),
+                                       Centro->field(QStringLiteral("CODIGO"))->asString(), nueva);
     if (!Centro->isEditing()) Centro->edit();
     Centro->field(QStringLiteral("PASSWORD"))
         ->setValue(guardar.isEmpty() ? QVariant() : QVariant(guardar));
@@ -137,8 +137,18 @@ void TConfiguracionWebForm::Guardar() {
 void TConfiguracionWebForm::MostrarEstadoClave() {
   const bool hay = Centro->isActive() && !Centro->isEmpty() &&
                    !Centro->field(QStringLiteral("PASSWORD"))->isNull();
-  EstadoClave->setText(hay ? QStringLiteral("Hay una password guardada.")
-                           : QStringLiteral("No hay password guardada."));
+  if (!hay) {
+    EstadoClave->setText(QStringLiteral("No hay password guardada."));
+    return;
+  }
+  const bool legible =
+      common::DescifraClaveCorreo(Principal, Principal.Bases.path(tav::data::kTavDatos),
+                                  Centro->field(QStringLiteral("CODIGO"))->asString(),
+                                  Centro->field(QStringLiteral("PASSWORD"))->asString())
+          .has_value();
+  EstadoClave->setText(legible ? QStringLiteral("Hay una password guardada.")
+                               : QStringLiteral("Hay una password guardada, pero este puesto no "
+                                                "puede leerla: escríbala de nuevo."));
 }
 
 }  // namespace tav::shell

@@ -5,8 +5,8 @@
 // name).
 //
 // The password of the mail and FTP account is never shown: the form offers a masked box for a
-// new one (left empty, the stored one stays) and a box to remove it; it is stored enciphered
-// (ClaveCorreo.h) and never written anywhere else.
+// new one (left empty, the stored one stays) and a box to remove it; it is sealed beside the table
+// under this workstation's key (ClaveCorreo.h) and never written anywhere else.
 #include <QDialog>
 
 namespace tav::common {

@@ -29,8 +29,18 @@ TEST(Accesos, NivelAccesoFollowsTheListRules) {
       {"", "M,MD,", "MD", AccesoLectura},
       {"MD,", "MD,", "MD", SinAcceso},  // denial wins
       {"F", "", "F", SinAcceso},        // a single one-letter list without its comma
-      {"FP", "", "FP", AccesoTotal},    // a longer code needs its comma
       {"", "", "F", AccesoTotal},
+      // Lists as people type them: blanks after commas, line breaks, lower case, no last comma.
+      {"F, EL,", "", "EL", SinAcceso},
+      {"F,\nEL", "", "EL", SinAcceso},
+      {"F\r\nEL\n", "", "EL", SinAcceso},
+      {"el,", "", "EL", SinAcceso},
+      {"  fp  ", "", "FP", SinAcceso},
+      {"FP", "", "FP", SinAcceso},  // a single code of two letters without its comma
+      {"", "ms", "MS", AccesoLectura},  // a one-code read-only list
+      {"", " MS ,", "M", AccesoTotal},  // a code never stands for its first letter
+      {"F, EL,", "", "E", AccesoTotal},
+      {"", "\tMD\t", "md", AccesoLectura},
   };
   for (const auto& c : casos) {
     auto p = contexto();
@@ -39,6 +49,13 @@ TEST(Accesos, NivelAccesoFollowsTheListRules) {
     EXPECT_EQ(NivelAcceso(p, QString::fromUtf8(c.codigo)), c.nivel)
         << c.accesos << " | " << c.lectura << " | " << c.codigo;
   }
+}
+
+TEST(Accesos, ListsAreNormalisedToWholeCodesEachWithItsComma) {
+  EXPECT_EQ(NormalizaListaCodigos(" f, el,\n\nmd  ,,fp"), "F,EL,MD,FP,");
+  EXPECT_EQ(NormalizaListaCodigos("F,F, f"), "F,");
+  EXPECT_EQ(NormalizaListaCodigos(" \n ,"), "");
+  EXPECT_EQ(CodigosDeLista("U\tUC ,UI"), QStringList({"U", "UC", "UI"}));
 }
 
 TEST(Accesos, GroupsAndDepartmentsCompareWholeCodes) {

@@ -1,46 +1,103 @@
-// The mail password as it is kept: enciphered to fit its field, under the installation's key.
+// The mail password as it is kept: a reference in the field, the secret sealed beside the table
+// under a key of the workstation's own.
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "Instalacion.h"
 #include "common/ClaveCorreo.h"
 #include "core/IniFile.h"
 #include "data/Errors.h"
+#include "data/TableDataset.h"
 
 using namespace tav::common;
 
 namespace {
 
-TEST(ClaveCorreo, RoundTripsKeepsTheLayoutAndDependsOnTheKey) {
-  const QByteArray llave(32, '\x11');
-  const QByteArray otra(32, '\x22');
-  for (const QString& clave : {QStringLiteral("a"), QStringLiteral("Contraseña_19chars!"),
-                               QStringLiteral("~~~~"), QStringLiteral("ÿ¡!")}) {
-    SCOPED_TRACE(clave.toStdString());
-    const QString cifrada = CifraClaveCorreo(llave, clave);
-    EXPECT_EQ(cifrada.size(), clave.size() + 1);
-    EXPECT_NE(cifrada.mid(1), clave);
-    EXPECT_FALSE(cifrada.endsWith(u' '));
-    EXPECT_EQ(DescifraClaveCorreo(llave, cifrada), clave);
-    EXPECT_NE(DescifraClaveCorreo(otra, cifrada), clave);
+class ClaveCorreo : public tavtest::Instalacion {
+ protected:
+  QString lineas() const {
+    QFile f(p.PathDatos + "/CENTRO.CLV");
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
   }
-  EXPECT_EQ(CifraClaveCorreo(llave, {}), QString());
-  // A password an older version kept in the clear still reads.
-  EXPECT_EQ(DescifraClaveCorreo(llave, "antigua  "), QStringLiteral("antigua"));
-  EXPECT_THROW(CifraClaveCorreo(llave, QString(20, 'x')), tav::data::ValidationError);
-  EXPECT_THROW(CifraClaveCorreo(llave, "dos palabras"), tav::data::ValidationError);
-  EXPECT_THROW(CifraClaveCorreo(llave, QStringLiteral("euro€")), tav::data::ValidationError);
+  void reescribe(const QString& texto) const {
+    QFile f(p.PathDatos + "/CENTRO.CLV");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(texto.toLatin1());
+  }
+};
+
+TEST_F(ClaveCorreo, SealsBesideTheTableUnderAKeyMadeAtFirstUse) {
+  EXPECT_FALSE(LlavePuesto(p).has_value());  // no built-in key
+  const QString guardada = NuevaClaveCorreo(p, p.PathDatos, "28001234", "Contraseña larga con €");
+  EXPECT_TRUE(EsReferenciaClaveCorreo(guardada));
+  EXPECT_LE(guardada.size(), 20);
+  ASSERT_TRUE(LlavePuesto(p).has_value());
+  EXPECT_EQ(QFileInfo(RutaLlavePuesto(p)).permissions(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                QFileDevice::WriteUser);  // owner only (Qt reports the owner as the user too)
+  EXPECT_EQ(DescifraClaveCorreo(p, p.PathDatos, "28001234", guardada),
+            QStringLiteral("Contraseña larga con €"));
+
+  // Random nonce and reference: the same password never seals the same way twice.
+  const QString linea1 = lineas();
+  const QString otra = NuevaClaveCorreo(p, p.PathDatos, "28001234", "Contraseña larga con €");
+  EXPECT_NE(otra, guardada);
+  EXPECT_NE(lineas(), linea1);
+  EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28001234", guardada).has_value());  // replaced
+
+  // The school and the reference are sealed with it: another school's code does not open it.
+  EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28009999", otra).has_value());
+  // A tampered line does not open either.
+  QString t = lineas();
+  t[t.size() - 3] = t[t.size() - 3] == u'A' ? u'B' : u'A';
+  reescribe(t);
+  EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28001234", otra).has_value());
+
+  EXPECT_EQ(NuevaClaveCorreo(p, p.PathDatos, "28001234", QString()), QString());
+  EXPECT_EQ(DescifraClaveCorreo(p, p.PathDatos, "28001234", QString()), QString());
+  EXPECT_THROW(NuevaClaveCorreo(p, p.PathDatos, "x", QString(kLongitudMaximaClaveCorreo + 1, 'x')),
+               tav::data::ValidationError);
 }
 
-using ClaveCorreoInstalacion = tavtest::Instalacion;
-
-TEST_F(ClaveCorreoInstalacion, TheKeyComesFromTheProgramSettingsWhenOneIsSet) {
-  const QByteArray porDefecto = LlaveClaveCorreo(p);
-  EXPECT_EQ(porDefecto.size(), 32);
+// A value of an older version (clear text, or the shift cipher under the built-in or the
+// installation's key) is read once and stored again as a reference.
+TEST_F(ClaveCorreo, AnOldValueIsReadOnceAndStoredTheNewWay) {
+  create("CENTRO");
+  struct Caso {
+    const char* nombre;
+    QString guardada;
+    const char* clave;
+  } casos[] = {
+      {"shift cipher", CifraClaveCorreoAntigua(LlaveClaveCorreoAntigua(p), "Viejo_1!"),
+       "Viejo_1!"},
+      {"clear text", QStringLiteral("enclaro"), "enclaro"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    tav::data::TableDataset centro(&p.Bases);
+    centro.setDatabaseName(tav::data::kTavDatos);
+    centro.setTableName("CENTRO");
+    centro.open();
+    if (centro.isEmpty())
+      centro.append();
+    else
+      centro.edit();
+    centro.field("CODIGO")->setValue("28001234");
+    centro.field("PASSWORD")->setValue(c.guardada);
+    centro.post();
+    centro.close();
+    EXPECT_EQ(ClaveCorreoDelCentro(p), QString::fromUtf8(c.clave));
+    const QString ahora = rows("CENTRO").value(0).value("PASSWORD").toString();
+    EXPECT_TRUE(EsReferenciaClaveCorreo(ahora)) << ahora.toStdString();
+    EXPECT_EQ(ClaveCorreoDelCentro(p), QString::fromUtf8(c.clave));
+  }
+  // The older key still comes from the program settings when one was set there.
   tav::core::IniFile ini(p.PathPrograma + "TAV32.INI");
-  ini.writeString("Seguridad", "ClaveCorreo", "no es hexadecimal");
-  EXPECT_EQ(LlaveClaveCorreo(p), porDefecto);
   ini.writeString("Seguridad", "ClaveCorreo", QString(64, 'a'));
-  EXPECT_EQ(LlaveClaveCorreo(p), QByteArray(32, char(0xaa)));
+  EXPECT_EQ(LlaveClaveCorreoAntigua(p), QByteArray(32, char(0xaa)));
 }
 
 }  // namespace

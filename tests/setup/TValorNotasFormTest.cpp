@@ -234,6 +234,30 @@ TEST_F(Calificaciones, ARowBeingTypedIsSavedUnderTheLevelAndTypeItWasTypedFor) {
   EXPECT_EQ(f.Tabla->state(), tav::data::DatasetState::Insert);
 }
 
+// The level box, like the type buttons: a level typed while the row cannot be saved is put back,
+// and the view and the row stay on the level the row was typed for.
+TEST_F(Calificaciones, AFailedSaveOnALevelChangePutsTheLevelBack) {
+  nota("BAC", "1", "Z");
+  const QStringList antes = notas();
+  TValorNotasForm f(p);  // ESO, type 1
+  f.Tabla->append();
+  f.Tabla->field("CLAVE")->setValue("C");
+  f.ComboNivel->setEditText("BAC");
+  EXPECT_EQ(messages(), QStringList({"El campo 'Abrev.' debe contener un valor"}));
+  EXPECT_EQ(f.ComboNivel->currentText(), "ESO");
+  EXPECT_EQ(f.Nivel(), "ESO");
+  EXPECT_EQ(f.Tabla->state(), tav::data::DatasetState::Insert);
+  EXPECT_EQ(notas(), antes);
+  // Once the row can be saved, the level changes and the row is kept under ESO.
+  f.Tabla->field("ABREVNOTA")->setValue("X");
+  f.Tabla->field("DESCRIPCIO")->setValue("X");
+  for (const char* c : {"VALOR", "MINIMO", "MAXIMO"}) f.Tabla->field(c)->setValue(1);
+  f.ComboNivel->setEditText("BAC");
+  EXPECT_EQ(f.Nivel(), "BAC");
+  EXPECT_EQ(vistas(f), QStringList({"Z"}));
+  EXPECT_EQ(notas(), antes + QStringList({"ESO|1|C|ESO1|ESO1C|X|N"}));
+}
+
 class CopiaNotas : public Calificaciones {
  protected:
   void SetUp() override {

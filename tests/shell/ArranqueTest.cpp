@@ -132,7 +132,7 @@ TEST(ArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
       .writeString("Configuracion", "Mostrar Fotos", "s");
 
   TPrincipal w{demoRaiz};
-  clavetest::Usuario usuario({clavetest::teclea(profesor.clave)});
+  clavetest::Usuario usuario({clavetest::entra(profesor.nombre, profesor.clave)});
   ASSERT_TRUE(w.FormCreate(800));
   EXPECT_EQ(usuario.vistos, QStringList{"TClaveDialog"});
   EXPECT_EQ(w.Ano, tav::demo::kAno);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <QLabel>
 #include <QRandomGenerator>
@@ -7,6 +8,7 @@
 #include "ClaveTestSupport.h"
 #include "shell/Clave.h"
 #include "shell/TClaveDialog.h"
+#include "data/Errors.h"
 
 using namespace tav::common;
 using namespace tav::shell;
@@ -29,8 +31,7 @@ TEST(Clave, ScrambleIsTheExactInverseAndKeepsPasswordsApart) {
   EXPECT_EQ(CodificaClave(QString::fromUtf8("ñÑáé€ü")).size(), 6);
   EXPECT_EQ(DecodificaClave(CodificaClave(QString::fromUtf8("ñÑáé€ü"))),
             QString::fromUtf8("ñÑáé€ü"));
-  // Only the first ten characters count, and trailing blanks do not.
-  EXPECT_EQ(CodificaClave("abcdefghijXYZ"), CodificaClave("abcdefghij"));
+  // Trailing blanks do not count.
   EXPECT_EQ(CodificaClave("abc   "), CodificaClave("abc"));
 
   // Distinct passwords give distinct stored forms: every password of up to two characters over
@@ -57,15 +58,50 @@ TEST(Clave, ScrambleIsTheExactInverseAndKeepsPasswordsApart) {
 TEST(Clave, HashVerifiesOnlyItsPassword) {
   const QString hash = CalculaHashClave("secreto");
   EXPECT_TRUE(hash.startsWith("$argon2id$"));
+  EXPECT_TRUE(HashPropio(hash));
   EXPECT_LE(hash.size(), 128);
   EXPECT_NE(CalculaHashClave("secreto"), hash);  // salted
   EXPECT_TRUE(VerificaHashClave(hash, "secreto"));
   EXPECT_TRUE(VerificaHashClave(hash, "secreto  "));
   EXPECT_FALSE(VerificaHashClave(hash, "Secreto"));
   EXPECT_FALSE(VerificaHashClave(QString(), "secreto"));
-  // An empty password matches no row, not even a row without any password.
-  EXPECT_FALSE(ClaveDeFila(QString(), QString(), QString()));
-  EXPECT_FALSE(ClaveDeFila(CalculaHashClave(""), QString(), QString()));
+  EXPECT_FALSE(VerificaHashClave(QString(), QString()));
+  // A password longer than the hash keeps is refused, never cut to fit.
+  const QString diez = CalculaHashClave("abcdefghij");
+  EXPECT_TRUE(VerificaHashClave(diez, "abcdefghij"));
+  EXPECT_FALSE(VerificaHashClave(diez, "abcdefghijK"));
+  EXPECT_THROW(CalculaHashClave("abcdefghijK"), tav::data::ValidationError);
+  EXPECT_THROW(CalculaHashClave("   "), tav::data::ValidationError);
+}
+
+// Only this program's own Argon2id cost is a password: a row edited to carry another cost (a
+// cheaper one that would verify, or a huge one that would stall every check) is refused without
+// running it.
+TEST(Clave, HashesWithAForeignCostAreNoPassword) {
+  const QByteArray clave("ana123");
+  char barato[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(crypto_pwhash_str_alg(barato, clave.constData(), clave.size(), 1, 8u << 20,
+                                  crypto_pwhash_ALG_ARGON2ID13),
+            0);
+  EXPECT_EQ(crypto_pwhash_str_verify(barato, clave.constData(), clave.size()), 0);
+  EXPECT_FALSE(HashPropio(QString::fromLatin1(barato)));
+  EXPECT_FALSE(VerificaHashClave(QString::fromLatin1(barato), "ana123"));
+  // The same hash asking for a hundred thousand passes: checking it would take hours.
+  const QString caro = QString::fromLatin1(barato).replace(",t=1,", ",t=100000,");
+  ASSERT_NE(caro, QString::fromLatin1(barato));
+  EXPECT_FALSE(VerificaHashClave(caro, "ana123"));
+  // Prefix look-alikes of the own cost do not pass either.
+  const QString propio = CalculaHashClave("ana123");
+  EXPECT_FALSE(HashPropio(QString(propio).replace(",p=1$", ",p=12$")));
+  EXPECT_FALSE(HashPropio(QString(propio).replace("$argon2id$", "$argon2i$")));
+
+  Carpeta carpeta;
+  carpeta.usuario("SUPERVISOR", "jefe");
+  carpeta.usuarioCosteAjeno("ANA", "ana123", 1, 8u << 20);
+  carpeta.fila(kAcc, {{"NOMBRE", "LUIS"}, {"CLAVEHASH", caro}});
+  Usuario usuario({entra("ANA", "ana123"), entra("LUIS", "ana123"), entra("SUPERVISOR", "jefe")});
+  EXPECT_EQ(PedirClave(carpeta.p, nullptr), ClaveSupervisor);
+  EXPECT_EQ(carpeta.mensajes(), QStringList(2, QString::fromUtf8("Clave errónea.")));
 }
 
 // Three tries, the result codes, and what counts as a try.
@@ -77,14 +113,23 @@ TEST(PedirClave, TriesAndResultCodes) {
     int errores;  // "Clave errónea." boxes
     const char* usuario;
   } casos[] = {
-      {"supervisor", {teclea("jefe")}, ClaveSupervisor, 0, "SUPERVISOR"},
-      {"ordinary user", {teclea("ana123")}, ClaveUsuario, 0, "ANA"},
-      {"'supervisor' in lower case is ordinary", {teclea("minus")}, ClaveUsuario, 0, "supervisor"},
-      {"first ten characters", {teclea("abcdefghijKLMNOP")}, ClaveUsuario, 0, "BEA"},
-      {"third try", {teclea("x"), teclea("jefe!"), teclea("ana123")}, ClaveUsuario, 2, "ANA"},
-      {"three misses", {teclea("x"), teclea("abcdefghi"), teclea("")}, ClaveFallida, 3, ""},
+      {"supervisor", {entra("SUPERVISOR", "jefe")}, ClaveSupervisor, 0, "SUPERVISOR"},
+      {"ordinary user", {entra("ANA", "ana123")}, ClaveUsuario, 0, "ANA"},
+      {"'supervisor' in lower case is ordinary",
+       {entra("supervisor", "minus")},
+       ClaveUsuario,
+       0,
+       "supervisor"},
+      {"ten characters", {entra("BEA", "abcdefghij")}, ClaveUsuario, 0, "BEA"},
+      {"another user's password is no password",
+       {entra("ANA", "jefe"), entra("SUPERVISOR", "ana123"), entra("BEA", "abcdefghij")},
+       ClaveUsuario,
+       2,
+       "BEA"},
+      {"three misses", {entra("ANA", "x"), entra("BEA", "abcdefghi"), entra("ANA", "")},
+       ClaveFallida, 3, ""},
       {"closing is a try with what was typed",
-       {cierraTras("nada"), cierraTras(""), cierraTras("jefe")},
+       {cierraTras("ANA", "nada"), cierraTras("ANA", ""), cierraTras("SUPERVISOR", "jefe")},
        ClaveSupervisor,
        2,
        "SUPERVISOR"},
@@ -103,6 +148,38 @@ TEST(PedirClave, TriesAndResultCodes) {
     EXPECT_EQ(carpeta.mensajes(), QStringList(c.errores, QString::fromUtf8("Clave errónea.")));
     EXPECT_EQ(carpeta.p.Usuario, QString::fromUtf8(c.usuario));
   }
+}
+
+// The user is chosen by name among those of ACCESOS; two users may share a password, and the
+// name signed in last at this workstation is offered first next time.
+TEST(PedirClave, SignsInByNameAndRemembersTheNameAtTheWorkstation) {
+  Carpeta carpeta;
+  carpeta.usuario("SUPERVISOR", "jefe");
+  carpeta.usuario("LUIS", "comun");
+  carpeta.usuario("ANA", "comun", {{"ACCESOS", "F,"}});
+  QStringList ofrecidos;
+  QString elegido;
+  {
+    Usuario usuario({mira(ofrecidos, elegido, "ANA", "comun")});
+    ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
+  }
+  EXPECT_EQ(ofrecidos, QStringList({"ANA", "LUIS", "SUPERVISOR"}));  // in NOMBRE order
+  EXPECT_EQ(carpeta.p.Usuario, "ANA");
+  EXPECT_EQ(carpeta.p.Accesos, "F,");
+  EXPECT_EQ(UsuarioRecordado(carpeta.p), "ANA");
+  {
+    Usuario usuario({mira(ofrecidos, elegido, "LUIS", "comun")});
+    ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
+  }
+  EXPECT_EQ(carpeta.p.Usuario, "LUIS");
+  EXPECT_EQ(carpeta.p.Accesos, "");
+  {
+    ofrecidos.clear();
+    Usuario usuario({mira(ofrecidos, elegido, "", "comun")});
+    ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
+  }
+  EXPECT_EQ(elegido, "LUIS");
+  EXPECT_EQ(carpeta.p.Usuario, "LUIS");
 }
 
 TEST(PedirClave, FillsTheUsersContextAndTeacherList) {
@@ -141,11 +218,12 @@ TEST(PedirClave, FillsTheUsersContextAndTeacherList) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.clave);
-    Usuario usuario({teclea(c.clave)});
+    const char* nombre = QString(c.clave) == "p1" ? "PROF" : QString(c.clave) == "p2" ? "DOS" : "NADIE";
+    Usuario usuario({entra(nombre, c.clave)});
     ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
     EXPECT_EQ(carpeta.p.ListaProfAsig, c.lista);
   }
-  Usuario usuario({teclea("p1")});
+  Usuario usuario({entra("PROF", "p1")});
   ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
   EXPECT_EQ(carpeta.p.Usuario, "PROF");
   EXPECT_EQ(carpeta.p.Accesos, "F,");
@@ -154,35 +232,39 @@ TEST(PedirClave, FillsTheUsersContextAndTeacherList) {
   EXPECT_EQ(carpeta.p.Departs, "ING,");
 }
 
-TEST(PedirClave, ConvertsAnOldScrambledRowAtItsFirstLogin) {
+// The old reversible form does not wait for each user's login: the upgrade of the table hashes
+// every row that still holds it and blanks it at once.
+TEST(ConvierteClavesAntiguas, HashesEveryOldRowAtOnce) {
   Carpeta carpeta;
   carpeta.usuario("SUPERVISOR", "jefe");
   carpeta.usuarioAntiguo("ANA", "ana123", {{"ACCESOS", "F,"}});
   carpeta.usuarioAntiguo("LUIS", "luis");
-  {
-    Usuario usuario({teclea("ana123")});
-    ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
+  const QString jefe = carpeta.filasDe("SUPERVISOR")[0]["CLAVEHASH"].toString();
+  ActualizaClavesAccesos(carpeta.ruta(kAcc));
+  for (const char* nombre : {"ANA", "LUIS"}) {
+    SCOPED_TRACE(nombre);
+    const auto filas = carpeta.filasDe(nombre);
+    ASSERT_EQ(filas.size(), 1);
+    EXPECT_TRUE(filas[0]["CLAVE"].isNull());  // neither the clear nor the scrambled form is left
+    EXPECT_TRUE(HashPropio(filas[0]["CLAVEHASH"].toString()));
   }
-  const auto ana = carpeta.filasDe("ANA");
-  ASSERT_EQ(ana.size(), 1);
-  EXPECT_TRUE(ana[0]["CLAVE"].isNull());  // neither the clear nor the scrambled form is left
-  EXPECT_TRUE(VerificaHashClave(ana[0]["CLAVEHASH"].toString(), "ana123"));
-  EXPECT_EQ(ana[0]["ACCESOS"].toString(), "F,");
-  for (const auto& v : ana[0]) EXPECT_FALSE(v.toString().contains("ana123"));
-  // The other old row is untouched until its own login.
-  EXPECT_EQ(carpeta.filasDe("LUIS")[0]["CLAVE"].toString(), CodificaClave("luis"));
-  EXPECT_TRUE(carpeta.filasDe("LUIS")[0]["CLAVEHASH"].isNull());
+  EXPECT_TRUE(VerificaHashClave(carpeta.filasDe("ANA")[0]["CLAVEHASH"].toString(), "ana123"));
+  EXPECT_TRUE(VerificaHashClave(carpeta.filasDe("LUIS")[0]["CLAVEHASH"].toString(), "luis"));
+  EXPECT_EQ(carpeta.filasDe("ANA")[0]["ACCESOS"].toString(), "F,");
+  EXPECT_EQ(carpeta.filasDe("SUPERVISOR")[0]["CLAVEHASH"].toString(), jefe);  // untouched
+  EXPECT_EQ(ConvierteClavesAntiguas(carpeta.ruta(kAcc)), 0);  // nothing left the second time
 
-  // The hash now does the matching; the old scrambled text is no password.
-  Usuario usuario({teclea(CodificaClave("ana123")), teclea("ana123"), teclea("luis")});
-  EXPECT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
-  EXPECT_EQ(carpeta.p.Usuario, "ANA");
-  EXPECT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
-  EXPECT_EQ(carpeta.p.Usuario, "LUIS");
-  EXPECT_TRUE(carpeta.filasDe("LUIS")[0]["CLAVE"].isNull());
+  // The login runs the same upgrade: one user's sign-in converts every row.
+  Carpeta otra;
+  otra.usuarioAntiguo("SUPERVISOR", "jefe");
+  otra.usuarioAntiguo("LUIS", "luis");
+  Usuario usuario({entra("SUPERVISOR", "jefe")});
+  EXPECT_EQ(PedirClave(otra.p, nullptr), ClaveSupervisor);
+  EXPECT_TRUE(otra.filasDe("LUIS")[0]["CLAVE"].isNull());
+  EXPECT_TRUE(VerificaHashClave(otra.filasDe("LUIS")[0]["CLAVEHASH"].toString(), "luis"));
 }
 
-TEST(PedirClave, AsksForTheSupervisorsPasswordWhenThereIsNoSupervisor) {
+TEST(PedirClave, AsksForTheSupervisorsPasswordOnlyAtAFirstInstallation) {
   {
     Carpeta carpeta;  // no users at all
     Usuario usuario(
@@ -199,12 +281,14 @@ TEST(PedirClave, AsksForTheSupervisorsPasswordWhenThereIsNoSupervisor) {
     EXPECT_TRUE(VerificaHashClave(filas[0]["CLAVEHASH"].toString(), "jefe"));
   }
   {
-    Carpeta carpeta;  // users, but none of them the supervisor
+    // Users, but none of them the supervisor: not a first installation, so nobody is offered
+    // to become the supervisor; the users sign in as usual.
+    Carpeta carpeta;
     carpeta.usuarioAntiguo("ANA", "ana123");
-    Usuario usuario({nuevaClave("ana123", "ana123"), nuevaClave("jefe", "jefe"), teclea("ana123")});
+    Usuario usuario({entra("ANA", "ana123")});
     EXPECT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
-    EXPECT_EQ(carpeta.mensajes(), QStringList({"YA EXISTE OTRO USUARIO CON IGUAL CLAVE"}));
-    EXPECT_EQ(carpeta.filasDe("SUPERVISOR").size(), 1);
+    EXPECT_EQ(usuario.vistos, QStringList({"TClaveDialog"}));
+    EXPECT_TRUE(carpeta.filasDe("SUPERVISOR").isEmpty());
   }
   {
     Carpeta carpeta;  // giving up ends the login
@@ -226,7 +310,7 @@ TEST(ComprobarClaveSupervisor, AnswersWithoutTouchingTheSignedInUser) {
                             {"GRUPO", "A"},
                             {"ASIGNATURA", "MAT"}});
   {
-    Usuario usuario({teclea("ana123")});
+    Usuario usuario({entra("ANA", "ana123")});
     ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
   }
   auto mismoContexto = [&] {
@@ -237,16 +321,20 @@ TEST(ComprobarClaveSupervisor, AnswersWithoutTouchingTheSignedInUser) {
   };
   const QString noEs = QStringLiteral("No es la clave del SUPERVISOR.");
   {
-    Usuario usuario({teclea("mal"), teclea("jefe")});
+    QStringList ofrecidos;
+    QString elegido;
+    Usuario usuario({teclea("mal"), mira(ofrecidos, elegido, "", "jefe")});
     EXPECT_TRUE(ComprobarClaveSupervisor(carpeta.p, nullptr));
+    EXPECT_EQ(ofrecidos, QStringList({"SUPERVISOR"}));  // the name is not the user's to choose
     EXPECT_EQ(carpeta.mensajes(), QStringList({QString::fromUtf8("Clave errónea.")}));
     mismoContexto();
   }
   carpeta.sink->messages.clear();
   {
-    Usuario usuario({teclea("ana123")});  // a user's password, but not the supervisor's
+    // A user's password, but not the supervisor's: three misses like any other.
+    Usuario usuario({teclea("ana123"), teclea("ana123"), teclea("ana123")});
     EXPECT_FALSE(ComprobarClaveSupervisor(carpeta.p, nullptr));
-    EXPECT_EQ(carpeta.mensajes(), QStringList({noEs}));
+    EXPECT_EQ(carpeta.mensajes(), QStringList(3, QString::fromUtf8("Clave errónea.")) << noEs);
     mismoContexto();
   }
   carpeta.sink->messages.clear();
@@ -289,7 +377,7 @@ TEST(AsegurarCampoClaveHash, AddsTheFieldToAnOlderTableKeepingItsRows) {
 TEST(AsegurarCampoClaveHash, TheLoginUpgradesAnOlderTableAndConvertsTheRow) {
   Carpeta carpeta(/*sinClaveHash=*/true);
   carpeta.fila(kAcc, {{"NOMBRE", "SUPERVISOR"}, {"CLAVE", CodificaClave("jefe")}});
-  Usuario usuario({teclea("jefe")});
+  Usuario usuario({entra("SUPERVISOR", "jefe")});
   EXPECT_EQ(PedirClave(carpeta.p, nullptr), ClaveSupervisor);
   const auto filas = carpeta.filasDe("SUPERVISOR");
   ASSERT_EQ(filas.size(), 1);
@@ -299,14 +387,19 @@ TEST(AsegurarCampoClaveHash, TheLoginUpgradesAnOlderTableAndConvertsTheRow) {
 
 TEST(TClaveDialog, LooksAsItShould) {
   uitest::ensureApplication();
-  TClaveDialog d;
+  TClaveDialog d({"ANA", "LUIS", "SUPERVISOR"}, "LUIS");
   EXPECT_EQ(d.windowTitle(), QString::fromUtf8("Contraseña Tav32"));
   EXPECT_TRUE(d.BotonOK->isDefault());
   EXPECT_EQ(d.ClaveEdit->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(d.ClaveEdit->maxLength(), kLongitudClave);  // what the hash keeps
+  EXPECT_EQ(d.UsuarioCombo->currentText(), "LUIS");
+  EXPECT_EQ(d.EtiquetaUsuario->text(), "Usuario");
+  EXPECT_EQ(d.Etiqueta->text(), QString::fromUtf8("Contraseña"));
   d.show();
   d.ClaveEdit->setText("secreto");
-  EXPECT_EQ(d.Etiqueta->text(), "Escriba su clave de acceso");
   uitest::saveScreenshot(&d, "TClaveDialog");
+  TClaveDialog otro({"ANA"}, "NADIE");  // a remembered name that is gone: the first is offered
+  EXPECT_EQ(otro.UsuarioCombo->currentText(), "ANA");
   TNuevaClaveDialog n(kSupervisor);
   n.show();
   n.ClaveEdit->setText("abc");

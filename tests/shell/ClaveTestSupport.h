@@ -2,8 +2,10 @@
 // What the login and rights-editor tests share: a data folder with ACCESOS and PROFASIG made from
 // the built-in definitions, and a user who answers the modal dialogs as they come up.
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +56,17 @@ class Carpeta : public tavtest::InstalacionTemporal {
     otros[QStringLiteral("NOMBRE")] = nombre;
     otros[QStringLiteral("CLAVE")] = CodificaClave(clave);
     fila(QStringLiteral("ACCESOS"), otros);
+  }
+  // A user whose row carries a hash of his password made with another Argon2id cost.
+  void usuarioCosteAjeno(const QString& nombre, const QString& clave, unsigned long long pasadas,
+                         size_t memoria) {
+    const QByteArray c = clave.toUtf8();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str_alg(hash, c.constData(), c.size(), pasadas, memoria,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+      ADD_FAILURE() << "cannot hash";
+    fila(QStringLiteral("ACCESOS"),
+         {{"NOMBRE", nombre}, {"CLAVEHASH", QString::fromLatin1(hash)}});
   }
 
   // The live rows of ACCESOS named `nombre`, every field by name.
@@ -106,25 +119,44 @@ class Usuario : public QObject {
   QList<Respuesta> respuestas_;
 };
 
-// Types the password and presses OK.
-inline Usuario::Respuesta teclea(const QString& clave) {
-  return [clave](QDialog& d) {
+// Chooses the user `nombre` (empty: the one the dialog offers first), types the password and
+// presses OK. A name the dialog does not offer leaves no user chosen.
+inline Usuario::Respuesta entra(const QString& nombre, const QString& clave) {
+  return [nombre, clave](QDialog& d) {
     auto* c = qobject_cast<TClaveDialog*>(&d);
     if (!c) {
       ADD_FAILURE() << "expected the password dialog, got " << d.metaObject()->className();
       d.reject();
       return;
     }
+    if (!nombre.isEmpty()) c->UsuarioCombo->setCurrentIndex(c->UsuarioCombo->findText(nombre));
     c->ClaveEdit->setText(clave);
     c->BotonOK->click();
   };
 }
 
-// Types the password and closes the dialog without OK.
-inline Usuario::Respuesta cierraTras(const QString& clave) {
-  return [clave](QDialog& d) {
-    if (auto* c = qobject_cast<TClaveDialog*>(&d))
+// Types the password for the user the dialog offers and presses OK.
+inline Usuario::Respuesta teclea(const QString& clave) { return entra(QString(), clave); }
+
+// Records the names the dialog offers and the one it chose, then answers as entra().
+inline Usuario::Respuesta mira(QStringList& ofrecidos, QString& elegido, const QString& nombre,
+                               const QString& clave) {
+  return [&ofrecidos, &elegido, nombre, clave](QDialog& d) {
+    if (auto* c = qobject_cast<TClaveDialog*>(&d)) {
+      for (int i = 0; i < c->UsuarioCombo->count(); ++i) ofrecidos << c->UsuarioCombo->itemText(i);
+      elegido = c->UsuarioCombo->currentText();
+    }
+    entra(nombre, clave)(d);
+  };
+}
+
+// Chooses the user, types the password and closes the dialog without OK.
+inline Usuario::Respuesta cierraTras(const QString& nombre, const QString& clave) {
+  return [nombre, clave](QDialog& d) {
+    if (auto* c = qobject_cast<TClaveDialog*>(&d)) {
+      c->UsuarioCombo->setCurrentIndex(c->UsuarioCombo->findText(nombre));
       c->ClaveEdit->setText(clave);
+    }
     else
       ADD_FAILURE() << "expected the password dialog";
     d.close();

@@ -134,10 +134,10 @@ TEST(Demo, WritesASchoolTheProgramCanOpen) {
   accesos.setTableName(QStringLiteral("ACCESOS"));
   accesos.open();
   for (const tav::demo::UsuarioDemo& u : r.usuarios) {
-    const std::uint32_t recno = BuscarUsuarioPorClave(accesos, u.clave);
+    const std::uint32_t recno = BuscarUsuarioPorNombre(accesos, u.nombre);
     ASSERT_NE(recno, 0u) << u.nombre.toStdString();
     ASSERT_TRUE(accesos.gotoBookmark(recno));
-    EXPECT_EQ(texto(accesos, "NOMBRE"), u.nombre);
+    EXPECT_TRUE(VerificaHashClave(texto(accesos, "CLAVEHASH"), u.clave));
     EXPECT_TRUE(texto(accesos, "CLAVE").isEmpty());  // only the hash is kept
   }
   EXPECT_EQ(r.usuarios.first().nombre, "SUPERVISOR");

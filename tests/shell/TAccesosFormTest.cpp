@@ -126,19 +126,16 @@ TEST_F(AccesosForm, OutlineDoubleClickAppendsToTheTargetList) {
   EXPECT_EQ(ana[0]["ACCESLECT"].toString(), "DJ,");
 }
 
-TEST_F(AccesosForm, ANewPasswordIsHashedOnSaveAndMayNotBeAnotherUsers) {
-  const QString hashAntes = carpeta.filasDe("ANA")[0]["CLAVEHASH"].toString();
+TEST_F(AccesosForm, ANewPasswordIsHashedOnSaveAndMayBeAnotherUsers) {
+  // A user signs in by name: another user's password is no clash and no hint.
   escribe(form->ClaveEdit, "jefe");  // the supervisor's
   EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Edit);
-  QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(form->ClaveEdit, &intro);  // leaving the box warns
-  EXPECT_EQ(carpeta.mensajes(), QStringList({"YA EXISTE OTRO USUARIO CON IGUAL CLAVE"}));
-  form->Navegador->click(NavButton::Post);  // and saving refuses it
-  EXPECT_EQ(carpeta.mensajes().size(), 2);
-  EXPECT_EQ(carpeta.mensajes().last(), "YA EXISTE OTRO USUARIO CON IGUAL CLAVE");
-  EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Edit);
-  EXPECT_EQ(carpeta.filasDe("ANA")[0]["CLAVEHASH"].toString(), hashAntes);
+  form->Navegador->click(NavButton::Post);
+  EXPECT_TRUE(carpeta.mensajes().isEmpty());
+  EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Browse);
+  EXPECT_TRUE(VerificaHashClave(carpeta.filasDe("ANA")[0]["CLAVEHASH"].toString(), "jefe"));
 
+  form->TablaAccesos->edit();
   form->ClaveEdit->clear();
   escribe(form->ClaveEdit, "nueva1");
   form->Navegador->click(NavButton::Post);
@@ -166,16 +163,32 @@ TEST_F(AccesosForm, ANewPasswordIsHashedOnSaveAndMayNotBeAnotherUsers) {
   EXPECT_TRUE(VerificaHashClave(carpeta.filasDe("LUIS")[0]["CLAVEHASH"].toString(), "luis"));
 }
 
-TEST_F(AccesosForm, ADuplicateNameWarns) {
+TEST_F(AccesosForm, ADuplicateNameWarnsAndIsNotSaved) {
   form->Navegador->click(NavButton::Insert);
   escribe(form->NombreEdit, "ANA");
   form->NombreEdit->commit();
   EXPECT_EQ(carpeta.mensajes(), QStringList({"YA EXISTE OTRO USUARIO CON IGUAL NOMBRE"}));
-  EXPECT_EQ(valor("NOMBRE").toString(), "ANA");  // a warning: the name is taken
+  form->Navegador->click(NavButton::Post);  // two rows of one name: one would be unreachable
+  EXPECT_EQ(carpeta.mensajes().last(), "YA EXISTE OTRO USUARIO CON IGUAL NOMBRE");
+  EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Insert);
+  EXPECT_EQ(carpeta.filasDe("ANA").size(), 1);
   form->NombreEdit->clear();
   escribe(form->NombreEdit, "BEA");
   form->NombreEdit->commit();
-  EXPECT_EQ(carpeta.mensajes().size(), 1);
+  EXPECT_EQ(carpeta.mensajes().size(), 2);
+  form->Navegador->click(NavButton::Post);
+  EXPECT_EQ(carpeta.filasDe("BEA").size(), 1);
+}
+
+// The lists are saved as the program reads them, whatever was typed.
+TEST_F(AccesosForm, RightsListsAreSavedNormalised) {
+  form->TablaAccesos->edit();
+  form->TablaAccesos->field("ACCESOS")->setValue(" f, el\n\nmd ");
+  form->TablaAccesos->field("ACCESLECT")->setValue("ms");
+  form->Navegador->click(NavButton::Post);
+  const auto ana = carpeta.filasDe("ANA")[0];
+  EXPECT_EQ(ana["ACCESOS"].toString(), "F,EL,MD,");
+  EXPECT_EQ(ana["ACCESLECT"].toString(), "MS,");
 }
 
 TEST_F(AccesosForm, ClosingSavesTheRowBeingEdited) {
@@ -187,10 +200,11 @@ TEST_F(AccesosForm, ClosingSavesTheRowBeingEdited) {
 }
 
 TEST_F(AccesosForm, ClosingStaysOpenWhenTheRowCannotBeSaved) {
-  escribe(form->ClaveEdit, "jefe");
+  form->TablaAccesos->edit();
+  form->TablaAccesos->field("NOMBRE")->setValue("SUPERVISOR");
   form->reject();
   EXPECT_TRUE(form->isVisible());
-  EXPECT_EQ(carpeta.mensajes().last(), "YA EXISTE OTRO USUARIO CON IGUAL CLAVE");
+  EXPECT_EQ(carpeta.mensajes().last(), "YA EXISTE OTRO USUARIO CON IGUAL NOMBRE");
 }
 
 TEST(MostrarControlAccesos, ChecksTheSupervisorAndKeepsASupervisorRow) {
@@ -203,10 +217,10 @@ TEST(MostrarControlAccesos, ChecksTheSupervisorAndKeepsASupervisorRow) {
     EXPECT_TRUE(usuario.vistos.isEmpty());
   }
   {
-    Usuario usuario({teclea("ana123")});
+    Usuario usuario({teclea("ana123"), teclea("ana123"), teclea("ana123")});
     MostrarControlAccesos(carpeta.p, nullptr, AccesoTotal);
-    EXPECT_EQ(usuario.vistos, QStringList({"TClaveDialog"}));
-    EXPECT_EQ(carpeta.mensajes(), QStringList({"No es la clave del SUPERVISOR."}));
+    EXPECT_EQ(usuario.vistos, QStringList(3, "TClaveDialog"));
+    EXPECT_EQ(carpeta.mensajes().last(), "No es la clave del SUPERVISOR.");
   }
   {
     // The supervisor deletes his own row in the editor: it comes back, with a password to set.

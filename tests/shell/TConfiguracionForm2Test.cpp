@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ClaveTestSupport.h"
 #include "Instalacion.h"
 #include "ServiciosGrabados.h"
 #include "common/ContextoPrincipal.h"
@@ -20,6 +21,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
+#include "shell/Clave.h"
 #include "shell/CursosEscolares.h"
 #include "shell/SelectorCarpetas.h"
 #include "shell/TConfiguracionForm2.h"
@@ -431,6 +433,133 @@ TEST_F(CursosEscolares, TheYearsOfTheChosenCentreAndTheFoldersAreShown) {
   EXPECT_EQ(f.Directorios->carpetaActual(), "C:\\TAV");
   EXPECT_TRUE(f.BotonSalirPrograma->isVisible());  // at start-up
   uitest::saveScreenshot(&f, QStringLiteral("TConfiguracionForm2"));
+}
+
+// While someone is signed in, the years are the supervisor's business, and a year's users and
+// rights are its own: switching years never carries the rights of one year into another.
+class CursosConUsuario : public CursosEscolares {
+ protected:
+  void SetUp() override {
+    CursosEscolares::SetUp();
+    a = curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true);
+    usuario(a, "SUPERVISOR", "jefe");
+    usuario(a, "ANA", "ana");  // no restriction in 2025
+    ctx->PathDatos = a;
+    ctx->ApuntarBases();
+    ctx->Usuario = QStringLiteral("ANA");
+    ctx->Departs = QStringLiteral(",");
+  }
+  void usuario(const QString& carpeta, const char* nombre, const char* clave,
+               const char* accesos = "", const char* profes = "") {
+    fila(carpeta, "ACCESOS",
+         {{"NOMBRE", nombre},
+          {"CLAVEHASH", CalculaHashClave(QString::fromLatin1(clave))},
+          {"ACCESOS", accesos},
+          {"PROFES", profes}});
+  }
+  // Chooses the row of the year in the form and selects it.
+  void selecciona(TConfiguracionForm2& f, int ano) {
+    ASSERT_TRUE(f.Configur->locate(QStringLiteral("ANO"), ano));
+    f.ArchivarBotonClick();
+  }
+  QString a;
+};
+
+TEST_F(CursosConUsuario, SelectingAYearTakesTheRightsOfItsOwnUsers) {
+  const QString b = curso(2026, "A", QStringLiteral("C:\\TAV\\A2026"), false);
+  usuario(b, "SUPERVISOR", "jefe");
+  usuario(b, "ANA", "otra", "F,EL,", "7");
+  fila(b, "PROFASIG",
+       {{"CLAVE", "7"}, {"TURNO", "M"}, {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", "A"},
+        {"ASIGNATURA", "MAT"}});
+  TConfiguracionForm2 f(*ctx);
+  {
+    clavetest::Usuario u({clavetest::teclea("jefe")});  // the supervisor's check, once
+    selecciona(f, 2026);
+    EXPECT_EQ(u.vistos, QStringList({"TClaveDialog"}));
+  }
+  EXPECT_EQ(ctx->PathDatos, b);
+  EXPECT_EQ(ctx->Usuario, "ANA");
+  EXPECT_EQ(ctx->Accesos, "F,EL,");  // 2026 restricts her: her 2025 rights do not come along
+  EXPECT_EQ(ctx->ListaProfAsig, QStringList({"MESO1AMAT"}));
+  EXPECT_EQ(ctx->derechosAplicados, 1);
+  {
+    clavetest::Usuario u({});  // back to 2025: no second check in the same showing
+    selecciona(f, 2025);
+    EXPECT_TRUE(u.vistos.isEmpty());
+  }
+  EXPECT_EQ(ctx->Accesos, "");
+  EXPECT_TRUE(ctx->ListaProfAsig.isEmpty());
+}
+
+TEST_F(CursosConUsuario, AUserMissingFromTheYearSignsInThereOrTheYearStays) {
+  // A folder registered with users of its own and no supervisor: selecting it asks the user to
+  // sign in there, never to set a supervisor's password.
+  const QString c = curso(2027, "A", QStringLiteral("C:\\TAV\\A2027"), false);
+  usuario(c, "LUIS", "luis", "M,");
+  {
+    TConfiguracionForm2 f(*ctx);
+    clavetest::Usuario u({clavetest::teclea("jefe"), clavetest::entra("LUIS", "mal"),
+                          clavetest::entra("ANA", "ana"), clavetest::entra("LUIS", "x")});
+    selecciona(f, 2027);
+    EXPECT_EQ(u.vistos, QStringList(4, "TClaveDialog"));
+  }
+  EXPECT_EQ(ctx->PathDatos, a);  // nothing changed
+  EXPECT_EQ(ctx->Usuario, "ANA");
+  EXPECT_EQ(ctx->Accesos, "");
+  EXPECT_EQ(ctx->derechosAplicados, 0);
+  EXPECT_EQ(filasConfigur(), QStringList({"2025A:1", "2027A:0"}));
+  {
+    TConfiguracionForm2 f(*ctx);
+    clavetest::Usuario u({clavetest::teclea("jefe"), clavetest::entra("LUIS", "luis")});
+    selecciona(f, 2027);
+  }
+  EXPECT_EQ(ctx->PathDatos, c);
+  EXPECT_EQ(ctx->Usuario, "LUIS");
+  EXPECT_EQ(ctx->Accesos, "M,");
+  EXPECT_EQ(filasConfigur(), QStringList({"2025A:0", "2027A:1"}));
+}
+
+TEST_F(CursosConUsuario, SelectingRegisteringAndCreatingNeedTheSupervisor) {
+  const QString b = curso(2026, "A", QStringLiteral("C:\\TAV\\A2026"), false);
+  usuario(b, "ANA", "ana");
+  QDir().mkpath(host(QStringLiteral("C:\\TAV\\OTRA")));
+  TConfiguracionForm2 f(*ctx);
+  clavetest::Usuario u({clavetest::teclea("a"), clavetest::teclea("b"), clavetest::teclea("c"),
+                        clavetest::teclea("d"), clavetest::teclea("e"), clavetest::teclea("f"),
+                        clavetest::teclea("g"), clavetest::teclea("h"), clavetest::teclea("i")});
+  selecciona(f, 2026);
+  f.NuevoCurso(QStringLiteral("C:\\TAV\\OTRA"));     // an existing folder to register
+  servicios->respuestas = {QString()};
+  f.NuevoCurso(QStringLiteral("C:\\TAV\\NUEVA"));    // a new empty year
+  EXPECT_EQ(u.vistos.size(), 9);
+  EXPECT_EQ(ctx->PathDatos, a);
+  EXPECT_EQ(filasConfigur(), QStringList({"2025A:1", "2026A:0"}));
+  EXPECT_FALSE(QFileInfo::exists(host(QStringLiteral("C:\\TAV\\NUEVA"))));
+  EXPECT_EQ(messages().count(QStringLiteral("No es la clave del SUPERVISOR.")), 3);
+}
+
+TEST_F(CursosConUsuario, AnEmptyYearTakesTheUsersOfTheCurrentYear) {
+  fila(a, "PROFASIG",
+       {{"CLAVE", "7"}, {"TURNO", "M"}, {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", "A"},
+        {"ASIGNATURA", "MAT"}});
+  TConfiguracionForm2 f(*ctx);
+  clavetest::Usuario u({clavetest::teclea("jefe")});
+  servicios->respuestas = {QString()};
+  f.NuevoCurso(QStringLiteral("C:\\TAV\\VACIO"));
+  const QString nueva = host(QStringLiteral("C:\\TAV\\VACIO"));
+  auto nombres = [](const QString& carpeta) {
+    QStringList r;
+    auto t = tav::dbf::Table::open(carpeta + "/ACCESOS.DBF", {tav::dbf::OpenMode::ReadOnly});
+    for (std::uint32_t i = 1; i <= t->recordCount(); ++i)
+      r << t->read(i).value(QStringLiteral("NOMBRE")).toString().trimmed();
+    return r;
+  };
+  EXPECT_EQ(nombres(nueva), nombres(a));
+  EXPECT_EQ(nombres(nueva), QStringList({"SUPERVISOR", "ANA"}));
+  auto t = tav::dbf::Table::open(nueva + "/PROFASIG.DBF", {tav::dbf::OpenMode::ReadOnly});
+  EXPECT_EQ(t->recordCount(), 1u);
+  EXPECT_TRUE(indicesRotos(nueva).isEmpty()) << indicesRotos(nueva).join('\n').toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +34,7 @@ class ConfiguracionWeb : public tavtest::Instalacion {
   void SetUp() override {
     Instalacion::SetUp();
     for (const char* t : {"CENTRO", "ACCESOS"}) create(t);
-    row("CENTRO", {{"NOMBRE", "IES Castillo de Peñafiel"}});
+    row("CENTRO", {{"NOMBRE", "IES Castillo de Peñafiel"}, {"CODIGO", "28001234"}});
     row("ACCESOS", {{"NOMBRE", kSupervisor}, {"CLAVEHASH", CalculaHashClave("jefe")}});
   }
   QVariantMap centro() const { return rows("CENTRO").value(0); }
@@ -71,22 +72,22 @@ TEST_F(ConfiguracionWeb, MailPasswordIsNeverStoredInTheClearNorShown) {
     TConfiguracionWebForm w(p);
     EXPECT_EQ(w.EstadoClave->text(), QStringLiteral("No hay password guardada."));
     EXPECT_EQ(w.EditNuevaClave->echoMode(), QLineEdit::Password);
-    w.EditNuevaClave->setText("S3creto!ñ");
+    w.EditNuevaClave->setText("S3creto!ñ con espacio");
     escribe(w.EditPathWeb, "sin/barra");
     w.BotonGuardar->click();
     EXPECT_TRUE(w.EditNuevaClave->text().isEmpty());
     EXPECT_EQ(w.EstadoClave->text(), QStringLiteral("Hay una password guardada."));
   }
-  QString guardada = centro().value("PASSWORD").toString();
-  EXPECT_FALSE(guardada.isEmpty());
-  EXPECT_FALSE(guardada.contains("S3creto"));
-  EXPECT_LE(guardada.size(), 20);
-  EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("S3creto!ñ"));
+  const QString guardada = centro().value("PASSWORD").toString();
+  EXPECT_TRUE(EsReferenciaClaveCorreo(guardada)) << guardada.toStdString();
+  EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("S3creto!ñ con espacio"));
   EXPECT_EQ(centro().value("PATH_WEB").toString(),
             QStringLiteral("sin/barra"));  // not this form's rule
-  QFile dbf(p.PathDatos + "/CENTRO.DBF");
-  ASSERT_TRUE(dbf.open(QIODevice::ReadOnly));
-  EXPECT_FALSE(dbf.readAll().contains("S3creto"));
+  for (const char* f : {"/CENTRO.DBF", "/CENTRO.CLV"}) {
+    QFile fichero(p.PathDatos + f);
+    ASSERT_TRUE(fichero.open(QIODevice::ReadOnly)) << f;
+    EXPECT_FALSE(fichero.readAll().contains("S3creto")) << f;
+  }
 
   {
     // An empty box keeps the stored password; what is stored is never put in a box.
@@ -96,19 +97,38 @@ TEST_F(ConfiguracionWeb, MailPasswordIsNeverStoredInTheClearNorShown) {
     escribe(w.EditUsuario, "secretaria");
   }  // closing saves
   EXPECT_EQ(centro().value("NOM_USUAR").toString(), QStringLiteral("secretaria"));
-  EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("S3creto!ñ"));
+  EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("S3creto!ñ con espacio"));
 
   {
     TConfiguracionWebForm w(p);
-    w.EditNuevaClave->setText("con espacio");
-    w.BotonGuardar->click();
-    EXPECT_EQ(sink->messages.last().icon, tav::ui::Icon::Error);
-    EXPECT_FALSE(ClaveCorreoDelCentro(p).isEmpty());
     w.EditNuevaClave->clear();
     w.CheckQuitarClave->setChecked(true);
     w.BotonGuardar->click();
   }
   EXPECT_TRUE(centro().value("PASSWORD").isNull());
+}
+
+// Another workstation (its own folder, no key) cannot read the password: the form says so and
+// a password typed there is sealed under its own key, beside the first workstation's.
+TEST_F(ConfiguracionWeb, AWorkstationWithoutTheKeyIsAskedAgain) {
+  {
+    TConfiguracionWebForm w(p);
+    w.EditNuevaClave->setText("correo1");
+    w.BotonGuardar->click();
+  }
+  const QString guardada = centro().value("PASSWORD").toString();
+  ContextoPrincipal otro(p.Raiz);
+  apuntar(otro);
+  otro.PathTerminal = raiz.path() + "/otro-puesto";
+  QDir().mkpath(otro.PathTerminal);
+  EXPECT_FALSE(ClaveCorreoDelCentro(otro).has_value());
+  {
+    TConfiguracionWebForm w(otro);
+    EXPECT_TRUE(w.EstadoClave->text().contains("este puesto no puede leerla"));
+  }
+  AnadirClaveCorreoDelPuesto(otro, otro.PathDatos, "28001234", guardada, "correo1");
+  EXPECT_EQ(ClaveCorreoDelCentro(otro), QStringLiteral("correo1"));
+  EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("correo1"));  // the first still reads it
 }
 
 }  // namespace

@@ -521,8 +521,8 @@ TEST_F(Principal, LevelsOfCodesOnItemsAndButtons) {
       // The heading's level wins over the item's own code.
       {"MD,", "M,", "M", "&Datos de Alumnos", nullptr, true, 2},
       {"MD,", "M,", nullptr, nullptr, "MD", false, 1},
-      // A code without its comma is not found, unless the list is that one letter.
-      {"MD", "", "M", "&Datos de Alumnos", nullptr, true, 0},
+      // A code without its comma is a code all the same.
+      {"MD", "", "M", "&Datos de Alumnos", nullptr, false, 1},
       {"F", "", "F", "&Cartas", nullptr, false, 1},
       // Read-only optical reading, DOC and billing are disabled all the same.
       {"", "FS,", "F", "Lectura Óptica de Falta&s", nullptr, false, 2},
