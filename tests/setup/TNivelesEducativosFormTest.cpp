@@ -293,7 +293,7 @@ TEST_F(NivelesTest, ReadOnlyAccessRefusesEveryChangeButStillPrints) {
   for (TableDataset* ds : {f.Niveles, f.Cursos, f.Modalidades}) {
     EXPECT_TRUE(ds->isReadOnly());
     EXPECT_EQ(rechazo([&] { ds->edit(); }),
-              "No se puede modificar un conjunto de datos de sólo lectura");
+              "Sólo tiene permiso de consulta: estos datos no se pueden modificar");
   }
   ASSERT_TRUE(f.Niveles->findKey("ESO"));
   EXPECT_EQ(f.Cursos->recordCount(), 2);  // the chain still follows the level

@@ -12,7 +12,8 @@ namespace tav::data {
 namespace {
 
 const char* const kNotEditing = "El conjunto de datos no está en modo de edición o inserción";
-const char* const kReadOnly = "No se puede modificar un conjunto de datos de sólo lectura";
+// Said to the user who opened a form for reading only, so it speaks of his permission.
+const char* const kReadOnly = "Sólo tiene permiso de consulta: estos datos no se pueden modificar";
 const char* const kClosed = "No se puede realizar esta operación en un conjunto de datos cerrado";
 const char* const kEmpty = "No se puede realizar esta operación en un conjunto de datos vacío";
 
@@ -902,6 +903,21 @@ void TableDataset::validateRow() {
   }
 }
 
+bool TableDataset::newRowIsEmpty() const {
+  bool anyRequired = false, requiredTyped = false, anyTyped = false;
+  for (const auto& fp : fields_) {
+    const Field& f = *fp;
+    if (f.kind_ != Field::Kind::Data || f.dataIndex_ < 0) continue;
+    if (master_ && detailFields_.contains(f.name(), Qt::CaseInsensitive)) continue;
+    const QVariant v = buf_.value(f.dataIndex_);
+    const bool blank = isTextType(f.type_) ? blankText(v) : v.isNull();
+    anyRequired = anyRequired || f.required_;
+    requiredTyped = requiredTyped || (f.required_ && !blank);
+    anyTyped = anyTyped || !blank;
+  }
+  return anyRequired ? !requiredTyped : !anyTyped;
+}
+
 void TableDataset::releaseLock() {
   if (lockedRecno_ != 0 && table_) {
     const std::uint32_t rn = lockedRecno_;
@@ -914,6 +930,12 @@ void TableDataset::post() {
   requireActive();
   if (!isEditing()) return;
   if (beforePost) beforePost(*this);
+  // A new row with nothing in it (a "+" pressed by mistake, a code refused as a duplicate) is
+  // let go instead of being written: blank rows would only have to be found and deleted later.
+  if (state_ == DatasetState::Insert && newRowIsEmpty()) {
+    cancel();
+    return;
+  }
   validateRow();
   if (state_ == DatasetState::Insert)
     table_->append(buf_);
