@@ -414,8 +414,17 @@ void TAccesosForm::muestraAyuda() {
 }
 
 void TAccesosForm::reject() {
-  // A user still being edited is neither saved nor lost without a word: the user is asked.
-  if (tav::ui::mayClose(this)) QDialog::reject();
+  // A row still being edited is saved, not lost; when it cannot be saved the editor stays open.
+  if (TablaAccesos->isEditing()) {
+    bool guardado = false;
+    tav::ui::guarded(this, [&] {
+      if (!tav::ui::commitEdits(TablaAccesos)) return;
+      TablaAccesos->post();
+      guardado = true;
+    });
+    if (!guardado) return;
+  }
+  QDialog::reject();
 }
 
 void MostrarControlAccesos(ContextoPrincipal& p, QWidget* owner, int nivel) {

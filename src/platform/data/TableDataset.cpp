@@ -904,18 +904,16 @@ void TableDataset::validateRow() {
 }
 
 bool TableDataset::newRowIsEmpty() const {
-  bool anyRequired = false, requiredTyped = false, anyTyped = false;
+  // Nothing typed since the row was started (a refused value is not kept, so it counts as nothing;
+  // what the master link and the new-row event put in is not the user's), and no required value.
+  if (modified_) return false;
   for (const auto& fp : fields_) {
     const Field& f = *fp;
-    if (f.kind_ != Field::Kind::Data || f.dataIndex_ < 0) continue;
-    if (master_ && detailFields_.contains(f.name(), Qt::CaseInsensitive)) continue;
+    if (!f.required_ || f.kind_ != Field::Kind::Data || f.dataIndex_ < 0) continue;
     const QVariant v = buf_.value(f.dataIndex_);
-    const bool blank = isTextType(f.type_) ? blankText(v) : v.isNull();
-    anyRequired = anyRequired || f.required_;
-    requiredTyped = requiredTyped || (f.required_ && !blank);
-    anyTyped = anyTyped || !blank;
+    if (!(isTextType(f.type_) ? blankText(v) : v.isNull())) return false;
   }
-  return anyRequired ? !requiredTyped : !anyTyped;
+  return true;
 }
 
 void TableDataset::releaseLock() {
@@ -929,13 +927,13 @@ void TableDataset::releaseLock() {
 void TableDataset::post() {
   requireActive();
   if (!isEditing()) return;
-  if (beforePost) beforePost(*this);
-  // A new row with nothing in it (a "+" pressed by mistake, a code refused as a duplicate) is
-  // let go instead of being written: blank rows would only have to be found and deleted later.
+  // A new row with nothing typed in it (a "+" pressed by mistake, a code refused as a duplicate)
+  // is let go instead of being written: blank rows would only have to be found and deleted later.
   if (state_ == DatasetState::Insert && newRowIsEmpty()) {
     cancel();
     return;
   }
+  if (beforePost) beforePost(*this);
   validateRow();
   if (state_ == DatasetState::Insert)
     table_->append(buf_);

@@ -182,7 +182,7 @@ class TableDataset : public QObject, private RowSource {
   void edit();  // on an empty dataset, inserts
   void append();
   void insert();  // as append: dBASE rows always go at the end
-  void post();  // a new row with nothing in it is cancelled instead (see newRowIsEmpty)
+  void post();  // a new row with nothing typed in it is cancelled instead (see newRowIsEmpty)
   void cancel();
   void remove();  // deletes the current row and moves to the next one
   bool isModified() const { return modified_; }
@@ -253,8 +253,8 @@ class TableDataset : public QObject, private RowSource {
   void invalidateRows();
   const QVector<std::uint32_t>& rows() const;
   void validateRow();
-  // A new row whose required fields are all blank (every field, when none is required); the
-  // fields a master link fills do not count.
+  // A new row with nothing typed in it since it was started (what the master link and the new-row
+  // event filled does not count) and every required field blank.
   bool newRowIsEmpty() const;
   void releaseLock();
   void applyMasterLink();
