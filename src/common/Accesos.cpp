@@ -5,7 +5,7 @@
 #include <QStringList>
 
 #include "common/ContextoPrincipal.h"
-#include "data/TableDataset.h"
+#include "ui/Forms.h"
 
 namespace tav::common {
 
@@ -37,12 +37,7 @@ int NivelAcceso(const ContextoPrincipal& p, const QString& Codigo) {
 
 void SoloLectura(int Nivel, QObject* Form) {
   if (Nivel != AccesoLectura || !Form) return;
-  for (auto* tabla : Form->findChildren<tav::data::TableDataset*>()) {
-    const bool abierta = tabla->isActive();
-    if (abierta) tabla->close();
-    tabla->setReadOnly(true);
-    if (abierta) tabla->open();
-  }
+  tav::ui::makeReadOnly(Form);
 }
 
 bool GrupoPermitido(const ContextoPrincipal& p, const QString& Turno, const QString& Nivel,

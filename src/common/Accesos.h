@@ -24,8 +24,8 @@ QString NormalizaListaCodigos(const QString& lista);
 // read-only (of AccesLect), else 0. Denial wins.
 int NivelAcceso(const ContextoPrincipal& p, const QString& Codigo);
 
-// When Nivel is 2, every table dataset owned by the form becomes read-only (an open one is
-// closed, switched and opened again). Tables the form creates later are not touched.
+// When Nivel is 2, the form is made read-only (ui::makeReadOnly): every table dataset it owns, its
+// buttons that write, and the forms it opens afterwards.
 void SoloLectura(int Nivel, QObject* Form);
 
 // Whether the user may open the group (shift, level, course and group as read, without

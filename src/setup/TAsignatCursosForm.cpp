@@ -423,8 +423,7 @@ void TAsignatCursosForm::GuardarClick() {
 }
 
 void TAsignatCursosForm::Cerrar() {
-  if (Plan->isEditing()) Plan->cancel();
-  reject();
+  if (tav::ui::mayClose(this)) reject();
 }
 
 void TAsignatCursosForm::ImprimirClick() {

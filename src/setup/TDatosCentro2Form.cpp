@@ -62,11 +62,13 @@ namespace {
 
 const QString kCentro = QStringLiteral("CENTRO");
 
-// The picture buttons stand raised beside their frames, unlike the flat speed bars.
+// The picture buttons stand raised beside their frames, unlike the flat speed bars; they are off in
+// a form opened read-only.
 QToolButton* botonRapido(QWidget* owner, QStyle::StandardPixmap icono, const QString& hint,
                          const QString& nombre) {
   auto* b = tav::ui::speedButton(owner, icono, hint, nombre);
   b->setAutoRaise(false);
+  tav::ui::setWritesData(b);  // they change the picture at once
   return b;
 }
 

@@ -228,9 +228,7 @@ void TNivelesEducativosForm::SpeedButton3Click() {
 
 // Closing discards whatever row is still being typed.
 void TNivelesEducativosForm::Cerrar() {
-  for (auto* ds : {Modalidades, Cursos, Niveles})
-    if (ds->isEditing()) ds->cancel();
-  reject();
+  if (tav::ui::mayClose(this)) reject();
 }
 
 void TNivelesEducativosForm::wwNivelesTableNIVELESValidate(Field& campo) {
@@ -288,8 +286,14 @@ void TNivelesEducativosForm::wwCursosTableBeforeDelete() {
           QStringLiteral("Borrar Cursos"), tav::ui::Icon::Warning,
           tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw ValidationError(QStringLiteral("Borrado de Curso cancelado"));
-  // The study-plan rows first, then (by the caller) the course.
-  BorrarDependientesCurso(Principal.Bases, ClaveCursoActual());
+  // The study-plan rows first, then (by the caller) the course. They are filed under the key the
+  // course was saved with, which stays when its code is edited; rows filed under the key of its
+  // current code go too, as they do when a whole level is deleted.
+  const QString guardada = Cursos->field(QStringLiteral("NIVCURSO"))->asString().trimmed();
+  const QString actual = ClaveNivelCurso(valor(Niveles, QStringLiteral("NIVELES")),
+                                         valor(Cursos, QStringLiteral("CURSO")));
+  BorrarDependientesCurso(Principal.Bases, guardada);
+  if (actual != guardada) BorrarDependientesCurso(Principal.Bases, actual);
 }
 
 void TNivelesEducativosForm::wwNivelesTableBeforeDelete() {

@@ -57,6 +57,7 @@ TCentrosFilialesForm::TCentrosFilialesForm(ContextoPrincipal& principal, QWidget
   BotonSalir->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   BotonSalir->setToolTip(QStringLiteral("salir"));
   BotonGuardar = new QPushButton(QStringLiteral("&Guardar"));
+  BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));  // off in a read-only form
   BotonCerrar = new QPushButton(QStringLiteral("&Cerrar"));
   BotonAyuda = new QPushButton(QStringLiteral("&Ayuda"));
   tav::ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,

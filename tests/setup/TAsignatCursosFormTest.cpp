@@ -253,9 +253,9 @@ TEST_F(PlanEstudios, ReadOnlyAccessShowsNumberedCoursesOnlyAndOffersNoCopy) {
   elegir(*f, "ESO", "1");
   EXPECT_TRUE(f->Rejilla->isVisibleTo(f));
   EXPECT_EQ(rechazo([&] { f->Plan->edit(); }),
-            "No se puede modificar un conjunto de datos de sólo lectura");
+            "Sólo tiene permiso de consulta: estos datos no se pueden modificar");
   elegir(*f, "ESO", "2");
-  EXPECT_EQ(messages().value(0), "No se puede modificar un conjunto de datos de sólo lectura");
+  EXPECT_EQ(messages().value(0), "Sólo tiene permiso de consulta: estos datos no se pueden modificar");
   EXPECT_FALSE(f->Rejilla->isVisibleTo(f));
   EXPECT_EQ(plan("ESO2"), QStringList({"MAT:0"}));
   f->CopiarClick();  // does nothing: no modal form is left waiting

@@ -25,6 +25,7 @@
 #include "setup/TDatosCentro2Form.h"
 #include "ui/DbEdit.h"
 #include "ui/DbImage.h"
+#include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
 using namespace tav::common;
@@ -426,17 +427,42 @@ TEST_F(CentroDatosTest, LogoAndStaffPhotographsAreKeptInTheirBlobFields) {
     EXPECT_EQ(TDatosCentro2Form::TamanoFoto(imagen), mostrada);
 }
 
-TEST_F(CentroDatosTest, ReadOnlyLevelRefusesSavingAndPicturesButStillPrints) {
+// Read-only: every button that writes is off, the forms it opens open read-only (the centres list
+// refuses to write CENTROS), and printing still works.
+TEST_F(CentroDatosTest, ReadOnlyLevelTurnsOffEveryWriteAndReachesTheFormsItOpens) {
   TDatosCentro2Form f(p);
   SoloLectura(AccesoLectura, &f);
   EXPECT_ANY_THROW(f.Centro->edit());
-  servicios.ficheros = {bmp("logo.bmp", 10, 10)};
-  f.BotonIncorporarLogotipo->click();
-  EXPECT_TRUE(centro().value("ANAGRAMA").isNull());
-  EXPECT_FALSE(sink->messages.isEmpty());
-  EXPECT_EQ(sink->messages.last().icon, tav::ui::Icon::Error);
-  EXPECT_ANY_THROW(f.AnadirACentros());
+  for (QWidget* b : {static_cast<QWidget*>(f.BotonGuardar), static_cast<QWidget*>(
+                                                                f.BotonIncorporarLogotipo),
+                     static_cast<QWidget*>(f.BotonEliminarLogotipo),
+                     static_cast<QWidget*>(f.BotonIncorporarFoto),
+                     static_cast<QWidget*>(f.BotonEliminarFoto)})
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  EXPECT_TRUE(f.BotonCentrosFiliales->isEnabled());
+
+  // The centres list, as the program registers it: a form over the list with a table of its own.
+  bool listaSoloLectura = false;
+  QString rechazo;
+  p.Formularios.formulario("TCentrosFilialesForm",
+                           [&](ContextoPrincipal& ctx, QWidget* propietario) -> QDialog* {
+                             auto* d = new QDialog(propietario);
+                             auto* centros = tav::data::TableDataset::openOn(
+                                 &ctx.Bases, d, "TavServidor", "CENTROS", "ID_CENTRO");
+                             QTimer::singleShot(0, d, [&, d, centros] {
+                               listaSoloLectura = !centros->canModify();
+                               tav::ui::guarded(d, [&] { centros->append(); });
+                               d->accept();
+                             });
+                             return d;
+                           });
+  f.BotonCentrosFiliales->click();
+  EXPECT_TRUE(listaSoloLectura);
   EXPECT_TRUE(filas("TavServidor", "CENTROS").isEmpty());
+  ASSERT_FALSE(sink->messages.isEmpty());
+  EXPECT_EQ(sink->messages.last().text,
+            "Sólo tiene permiso de consulta: estos datos no se pueden modificar");
+
   f.ImprimirClick();
   EXPECT_EQ(servicios.informes, QStringList{"Centro.TLD"});
 }

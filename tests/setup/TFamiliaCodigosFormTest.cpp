@@ -254,7 +254,7 @@ TEST_F(CodeTablesTest, ReadOnlyAccessRefusesEditsButStillPrints) {
   form->Navegador->click(NavButton::Insert);
   EXPECT_EQ(t->state(), DatasetState::Browse);
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_EQ(messages()[0], "No se puede modificar un conjunto de datos de sólo lectura");
+  EXPECT_EQ(messages()[0], "Sólo tiene permiso de consulta: estos datos no se pueden modificar");
   EXPECT_THROW(t->edit(), tav::data::ValidationError);
 
   // The template is run all the same.

@@ -38,7 +38,7 @@ TEST_F(GruposHorasDOC, AreReadOnlyAndFilteredByType) {
   f.TipoBotones->button(0)->click();
   EXPECT_EQ(grupos(), QStringList({"GUA", "LEC", "TUT"}));
   f.Navegador->click(NavButton::Insert);
-  EXPECT_EQ(messages().value(0), "No se puede modificar un conjunto de datos de sólo lectura");
+  EXPECT_EQ(messages().value(0), "Sólo tiene permiso de consulta: estos datos no se pueden modificar");
   EXPECT_EQ(rows("GR_HORAS").size(), 3);
   f.show();
   uitest::saveScreenshot(&f, "TGruposHorasDOCForm");

@@ -234,6 +234,22 @@ TEST_F(NivelesTest, DeletingACourseRemovesItsStudyPlanRowsOnlyAfterConfirmation)
   }
 }
 
+// Course 2 of ESO was created as "3": its study plan is filed under ESO3, and rows made since under
+// the key of its current code, ESO2. Deleting it takes both, as deleting the level does.
+TEST_F(NivelesTest, DeletingARenamedCourseRemovesItsStudyPlanUnderBothKeys) {
+  estructura();
+  row("ASIGCUR", {{"CODASIG", "LEN"}, {"NIV_CUR", "ESO2"}, {"NIVCURASIG", "ESO2LEN"}});
+  TNivelesEducativosForm f(p);
+  ASSERT_TRUE(f.Niveles->findKey("ESO"));
+  f.Cursos->last();
+  ASSERT_EQ(f.Cursos->field("NIVCURSO")->asString().trimmed(), "ESO3");
+  emit f.RejillaCursos->entered();
+  sink->answers = {Button::Yes, Button::Ok};
+  f.Navegador->click(NavButton::Delete);
+  EXPECT_EQ(claves("NIVCUR", "NIVCURSO"), QStringList({"BACH1", "ESO1"}));
+  EXPECT_EQ(claves("ASIGCUR", "NIV_CUR"), QStringList({"BACH1", "ESO1", "ESO1"}));
+}
+
 TEST_F(NivelesTest, DeletingALevelRemovesItsCoursesModalitiesAndStudyPlanOnlyAfterConfirmation) {
   estructura();
   for (const bool acepta : {false, true}) {
@@ -293,7 +309,7 @@ TEST_F(NivelesTest, ReadOnlyAccessRefusesEveryChangeButStillPrints) {
   for (TableDataset* ds : {f.Niveles, f.Cursos, f.Modalidades}) {
     EXPECT_TRUE(ds->isReadOnly());
     EXPECT_EQ(rechazo([&] { ds->edit(); }),
-              "No se puede modificar un conjunto de datos de sólo lectura");
+              "Sólo tiene permiso de consulta: estos datos no se pueden modificar");
   }
   ASSERT_TRUE(f.Niveles->findKey("ESO"));
   EXPECT_EQ(f.Cursos->recordCount(), 2);  // the chain still follows the level
@@ -305,7 +321,7 @@ TEST_F(NivelesTest, ReadOnlyAccessRefusesEveryChangeButStillPrints) {
   EXPECT_EQ(servicios.informes, QStringList({"NIVELES.TLD"}));
 }
 
-TEST_F(NivelesTest, GuardarPostsThePendingRowsAndClosesAModalFormCerrarDiscardsThem) {
+TEST_F(NivelesTest, GuardarPostsThePendingRowsAndClosesAModalFormCerrarAsksFirst) {
   estructura();
   {
     TNivelesEducativosForm f(p);
@@ -322,16 +338,24 @@ TEST_F(NivelesTest, GuardarPostsThePendingRowsAndClosesAModalFormCerrarDiscardsT
   }
   EXPECT_TRUE(column("NIVELES", "DESCRIPCIO").contains("BACHILLERATO LOMLOE"));
   EXPECT_TRUE(column("NIVCUR", "NIVCURSO").contains("BACH2"));
-  {
+  // "Cerrar" with a level being typed asks; "No" throws it away, "Sí" saves it.
+  for (const Button respuesta : {Button::No, Button::Yes}) {
     TNivelesEducativosForm f(p);
     f.show();
     f.Niveles->append();
     f.Niveles->field("NIVELES")->setValue("FP");
+    f.Niveles->field("DESCRIPCIO")->setValue("FORMACION PROFESIONAL");
+    sink->messages.clear();
+    sink->answers = {respuesta};
     f.BotonCancelar->click();
     EXPECT_FALSE(f.isVisible());
+    ASSERT_EQ(sink->messages.size(), 1) << sink->messages.last().text.toStdString();
+    EXPECT_EQ(sink->messages[0].text, "¿Desea guardar los cambios?");
+    EXPECT_EQ(column("NIVELES", "NIVELES").contains("FP"), respuesta == Button::Yes);
   }
-  EXPECT_FALSE(column("NIVELES", "NIVELES").contains("FP"));
 }
+
+
 
 TEST_F(NivelesTest, ThePrintListsEachLevelWithItsCoursesAndModalities) {
   estructura();

@@ -124,6 +124,15 @@ TEST(Demo, WritesASchoolTheProgramCanOpen) {
   EXPECT_EQ(texto(exped, "EXPED").toInt(), mayor + 1);
   EXPECT_EQ(claves("CENTRO", "NOMBRE"), QSet<QString>({"IES Miguel de Cervantes"}));
   EXPECT_EQ(claves("CENTRO", "CURSOACAD"), QSet<QString>({"2026-2027"}));
+  // The management team is named as the teacher list names them: "Equipo Directivo" offers the
+  // teachers' names.
+  const QSet<QString> profesores = claves("PROFESOR", "NOMBRE");
+  for (const char* cargo : {"DIRECTOR", "JESTUDIOS", "SECRETARIO"}) {
+    const QSet<QString> nombre = claves("CENTRO", cargo);
+    ASSERT_EQ(nombre.size(), 1) << cargo;
+    EXPECT_FALSE(nombre.begin()->isEmpty()) << cargo;
+    EXPECT_TRUE(profesores.contains(*nombre.begin())) << cargo;
+  }
   const DocIni doc(datos);
   EXPECT_TRUE(doc.mostrarFotos());
   EXPECT_LE(doc.fechaUltimoBackup().daysTo(QDate::currentDate()), 7);

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTimer>
 
 #include "Instalacion.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "shell/TCentrosFilialesForm.h"
 #include "ui/DbGrid.h"
+#include "ui/Forms.h"
 
 using namespace tav::shell;
 
@@ -53,6 +55,23 @@ TEST_F(CentrosFiliales, ACodeAlreadyStoredIsRefused) {
   f.Centros->field(QStringLiteral("NOMBRE"))->setValue(QStringLiteral("IES TRES"));
   f.GuardarClick();
   EXPECT_EQ(f.Centros->recordCount(), 3);
+}
+
+// Opened from a form the user may only read ("Datos del Centro" under a read-only code), the list
+// is read-only too: its save button is off and its table refuses to write.
+TEST_F(CentrosFiliales, OpenedFromAReadOnlyFormItWritesNothing) {
+  QDialog datosDelCentro;
+  tav::ui::makeReadOnly(&datosDelCentro);
+  auto* f = new TCentrosFilialesForm(p, &datosDelCentro);
+  bool guardarApagado = false, escribe = true;
+  QTimer::singleShot(0, f, [&] {
+    guardarApagado = !f->BotonGuardar->isEnabled();
+    escribe = f->Centros->canModify();
+    f->accept();
+  });
+  tav::ui::execAndDelete(f);
+  EXPECT_TRUE(guardarApagado);
+  EXPECT_FALSE(escribe);
 }
 
 }  // namespace

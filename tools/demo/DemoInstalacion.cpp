@@ -257,7 +257,16 @@ const char* departamentoDe(const QString& cod) {
 
 // ---------------------------------------------------------------- the data folder
 
-void escribirCentro(const QString& carpeta) {
+struct Profesor {
+  QString clave, nombre, dpto;
+};
+
+// The management team are teachers of the school: the selectors of "Equipo Directivo" offer the
+// teachers' names, so the team is named as the teacher list names them.
+void escribirCentro(const QString& carpeta, const std::vector<Profesor>& profesores) {
+  auto cargo = [&profesores](std::size_t i) {
+    return profesores.empty() ? QString() : profesores[i % profesores.size()].nombre;
+  };
   Tabla centro(carpeta, QStringLiteral("CENTRO"));
   centro.fila({{"NOMBRE", QStringLiteral("IES Miguel de Cervantes")},
                {"DIRECCION", QStringLiteral("Calle de Alcalá, 123")},
@@ -271,9 +280,9 @@ void escribirCentro(const QString& carpeta) {
                {"PUESTOS", 450},
                {"CURSOACAD", QStringLiteral("2026-2027")},
                {"PUBLICO", true},
-               {"DIRECTOR", QStringLiteral("Dña. Carmen Ortega Ruiz")},
-               {"JESTUDIOS", QStringLiteral("D. Javier Núñez Castillo")},
-               {"SECRETARIO", QStringLiteral("Dña. Begoña Ibáñez León")},
+               {"DIRECTOR", cargo(0)},
+               {"JESTUDIOS", cargo(4)},
+               {"SECRETARIO", cargo(8)},
                {"E_MAIL", QStringLiteral("ies.cervantes.madrid@educa.madrid.org")},
                {"WEB", QStringLiteral("www.iescervantes.es")}});
 }
@@ -370,10 +379,6 @@ void fecharEvaluaciones(const QString& carpeta) {
     evaldate.post();
   }
 }
-
-struct Profesor {
-  QString clave, nombre, dpto;
-};
 
 std::vector<Profesor> escribirProfesores(const QString& carpeta, Azar& azar) {
   // Teachers per department, enough for the groups each one teaches.
@@ -600,10 +605,10 @@ void escribirDocIni(const QString& carpeta) {
 void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profesores,
                           QList<UsuarioDemo>& usuarios) {
   Azar azar;
-  escribirCentro(carpeta);
   escribirPlanDeEstudios(carpeta);
   fecharEvaluaciones(carpeta);
   profesores = escribirProfesores(carpeta, azar);
+  escribirCentro(carpeta, profesores);
   escribirDocencia(carpeta, profesores);
   escribirAlumnos(carpeta, azar);
   SembrarExpedientes(carpeta);

@@ -13,7 +13,8 @@ namespace tav::data {
 namespace {
 
 const char* const kNotEditing = "El conjunto de datos no está en modo de edición o inserción";
-const char* const kReadOnly = "No se puede modificar un conjunto de datos de sólo lectura";
+// Said to the user who opened a form for reading only, so it speaks of his permission.
+const char* const kReadOnly = "Sólo tiene permiso de consulta: estos datos no se pueden modificar";
 const char* const kClosed = "No se puede realizar esta operación en un conjunto de datos cerrado";
 const char* const kEmpty = "No se puede realizar esta operación en un conjunto de datos vacío";
 
@@ -942,6 +943,19 @@ void TableDataset::validateRow() {
   }
 }
 
+bool TableDataset::newRowIsEmpty() const {
+  // Nothing typed since the row was started (a refused value is not kept, so it counts as nothing;
+  // what the master link and the new-row event put in is not the user's), and no required value.
+  if (modified_) return false;
+  for (const auto& fp : fields_) {
+    const Field& f = *fp;
+    if (!f.required_ || f.kind_ != Field::Kind::Data || f.dataIndex_ < 0) continue;
+    const QVariant v = buf_.value(f.dataIndex_);
+    if (!(isTextType(f.type_) ? blankText(v) : v.isNull())) return false;
+  }
+  return true;
+}
+
 void TableDataset::releaseLock() {
   if (lockedRecno_ != 0 && table_) {
     const std::uint32_t rn = lockedRecno_;
@@ -953,6 +967,12 @@ void TableDataset::releaseLock() {
 void TableDataset::post() {
   requireActive();
   if (!isEditing()) return;
+  // A new row with nothing typed in it (a "+" pressed by mistake, a code refused as a duplicate)
+  // is let go instead of being written: blank rows would only have to be found and deleted later.
+  if (state_ == DatasetState::Insert && newRowIsEmpty()) {
+    cancel();
+    return;
+  }
   if (beforePost) beforePost(*this);
   validateRow();
   if (state_ == DatasetState::Insert)

@@ -189,7 +189,7 @@ class TableDataset : public QObject, private RowSource {
   void edit();  // on an empty dataset, inserts
   void append();
   void insert();  // as append: dBASE rows always go at the end
-  void post();
+  void post();  // a new row with nothing typed in it is cancelled instead (see newRowIsEmpty)
   void cancel();
   void remove();  // deletes the current row and moves to the next one
   bool isModified() const { return modified_; }
@@ -262,6 +262,9 @@ class TableDataset : public QObject, private RowSource {
   void fetchRows(int upTo) const;
   bool everyRecordInOrder() const;
   void validateRow();
+  // A new row with nothing typed in it since it was started (what the master link and the new-row
+  // event filled does not count) and every required field blank.
+  bool newRowIsEmpty() const;
   void releaseLock();
   void applyMasterLink();
   void masterMoved();

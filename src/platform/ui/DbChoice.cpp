@@ -204,6 +204,9 @@ void DbLookupCombo::rebuild() {
 
 void DbLookupCombo::read() {
   const data::Field* f = field();
+  // The entry of a stored value missing from the list goes, with the value it stood for.
+  for (int i = count() - 1; i >= 0; --i)
+    if (itemData(i, kNotInList).toBool()) removeItem(i);
   int found = -1;
   if (f && !f->isNull()) {
     const QVariant v = f->value();
@@ -214,6 +217,15 @@ void DbLookupCombo::read() {
               ? core::trimRight(k.toString()) == core::trimRight(v.toString())
               : data::compareFieldValue(f->type(), v, k) == 0)
         found = i;
+    }
+    // A value that is not in the list (a person no longer among the teachers) is shown as it is
+    // stored rather than as a blank, so nobody takes it for lost.
+    if (found < 0) {
+      const bool was = blockSignals(true);
+      addItem(core::trimRight(f->asString()), v);
+      found = count() - 1;
+      setItemData(found, true, kNotInList);
+      blockSignals(was);
     }
   }
   setCurrentIndex(found);

@@ -88,6 +88,8 @@ class DbLookupCombo : public QComboBox {
   void setAllowClear(bool on);
 
  private:
+  // The role that marks the entry added for a stored value missing from the list.
+  static constexpr int kNotInList = Qt::UserRole + 1;
   void read();
   void rebuild();
   DbFieldLink* link_;

@@ -32,12 +32,20 @@ QIcon calendarIcon() {
 
 }  // namespace
 
+QDate parseTypedDate(const QString& text) {
+  const QString t = text.trimmed();
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{6}([0-9]{2})?$"));
+  if (digits.match(t).hasMatch())
+    return core::parseDate(t.left(2) + u'/' + t.mid(2, 2) + u'/' + t.mid(4));
+  return core::parseDate(t);
+}
+
 // ---------------------------------------------------------------- DateLineEdit
 
 DateLineEdit::DateLineEdit(QWidget* parent) : QLineEdit(parent) {
-  // Day, month and year as typed, each part optional while typing.
+  // Day, month and year as typed, each part optional while typing, or the digits alone.
   setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9]{0,2}(/[0-9]{0,2}(/[0-9]{0,4})?)?")), this));
+      QRegularExpression(QStringLiteral("[0-9]{0,8}|[0-9]{1,2}/[0-9]{0,2}(/[0-9]{0,4})?")), this));
   setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
   QAction* pick = addAction(calendarIcon(), QLineEdit::TrailingPosition);
   pick->setToolTip(QStringLiteral("Calendario"));
@@ -46,7 +54,7 @@ DateLineEdit::DateLineEdit(QWidget* parent) : QLineEdit(parent) {
   setMinimumWidth(w);
 }
 
-QDate DateLineEdit::date() const { return core::parseDate(text()); }
+QDate DateLineEdit::date() const { return parseTypedDate(text()); }
 
 void DateLineEdit::setDate(const QDate& date) { setText(core::formatDate(date)); }
 
@@ -101,7 +109,8 @@ bool DbDateEdit::commit() {
   dirty_ = false;
   const QString t = text().trimmed();
   if (t.isEmpty()) return field()->isNull() || link_->write(QVariant());
-  const QDate d = core::parseDate(t);
+  const QDate d = parseTypedDate(t);
+  if (d.isValid() && text() != core::formatDate(d)) setDate(d);  // "31122026" shows as a date
   if (d == field()->asDate()) return true;
   // Text that is no date goes to the field as it is, which refuses it with its own message.
   return link_->write(d.isValid() ? QVariant(d) : QVariant(t));

@@ -10,13 +10,18 @@
 
 namespace tav::ui {
 
+// A date as it is typed: dd/mm/yyyy with one or two digits for day and month and two or four for
+// the year ("3/2/26"), or the digits alone, ddmmyyyy or ddmmyy ("31122026", "311226"). Two-digit
+// years below 50 are of this century. Null when the text is no date of the calendar ("31022026").
+QDate parseTypedDate(const QString& text);
+
 // A line edit for a date "dd/MM/yyyy" with a calendar button; not bound to data (the grid uses it
-// as its date editor).
+// as its date editor). It takes the dates parseTypedDate reads.
 class DateLineEdit : public QLineEdit {
   Q_OBJECT
  public:
   explicit DateLineEdit(QWidget* parent = nullptr);
-  // The date typed; null when the edit is empty or holds no valid date.
+  // The date typed (parseTypedDate); null when the edit is empty or holds no valid date.
   QDate date() const;
   void setDate(const QDate& date);  // a null date empties the edit
   // Opens the calendar under the edit.
@@ -32,7 +37,8 @@ class DbDateEdit : public DateLineEdit {
   explicit DbDateEdit(QWidget* parent = nullptr);
   void setField(data::TableDataset* ds, const QString& field);
   data::Field* field() const { return link_->field(); }
-  // Writes the text typed: empty is a blank date, anything that is not a date is refused.
+  // Writes the text typed: empty is a blank date, anything that is not a date is refused. A date
+  // taken is shown again as dd/mm/yyyy.
   bool commit();
 
  protected:

@@ -46,8 +46,11 @@ void DbEdit::updateValidator() {
   const data::Field* f = field();
   const QString picture = !mask_.isEmpty() ? mask_ : f ? f->editMask().picture() : QString();
   delete validator();
-  setValidator(picture.isEmpty() && !upperCase_ ? nullptr
-                                                : new MaskValidator(picture, this, upperCase_));
+  if (picture.isEmpty() && f && data::isNumberType(f->type()))
+    setValidator(numberValidator(f->decimals(), this));
+  else
+    setValidator(picture.isEmpty() && !upperCase_ ? nullptr
+                                                  : new MaskValidator(picture, this, upperCase_));
   setMaxLength(f && f->type() == FieldType::Character && f->size() > 0 ? f->size() : 32767);
 }
 

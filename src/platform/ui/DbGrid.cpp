@@ -160,7 +160,9 @@ class GridDelegate : public QStyledItemDelegate {
         const QString picture = !c.mask.isEmpty() ? c.mask
                                 : f               ? f->editMask().picture()
                                                   : QString();
-        if (!picture.isEmpty() || c.upperCase)
+        if (picture.isEmpty() && f && data::isNumberType(f->type()))
+          e->setValidator(numberValidator(f->decimals(), e));
+        else if (!picture.isEmpty() || c.upperCase)
           e->setValidator(new MaskValidator(picture, e, c.upperCase));
         if (f && f->type() == dbf::FieldType::Character && f->size() > 0)
           e->setMaxLength(f->size());
@@ -679,6 +681,22 @@ bool DbGrid::commitEdit() {
   commitData(editor);
   closeEditor(editor, QAbstractItemDelegate::NoHint);
   return true;
+}
+
+void DbGrid::focusCurrentRow() {
+  if (!model_) return;
+  const int row = model_->currentRow();
+  if (row < 0) return;
+  for (int column = 0; column < model_->columnCount(); ++column) {
+    const QModelIndex index = model_->index(row, column);
+    if (isColumnHidden(column) || !(model_->flags(index) & Qt::ItemIsEditable)) continue;
+    following_ = true;
+    setCurrentIndex(index);
+    following_ = false;
+    scrollTo(index);
+    setFocus(Qt::OtherFocusReason);
+    return;
+  }
 }
 
 void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

@@ -62,6 +62,10 @@ class DbGrid : public QTableView {
   // Writes what an open cell editor holds into its field; false when the field refused it.
   bool commitEdit();
 
+  // Takes the keyboard to the first cell that can be typed in of the dataset's current row (the
+  // new row after "+"), so that typing goes into it.
+  void focusCurrentRow();
+
   // Width of a column of n characters in this grid's font.
   int charsToPixels(int chars) const;
 

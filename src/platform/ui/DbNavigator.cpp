@@ -242,6 +242,12 @@ void DbNavigator::run(NavButton which) {
       break;
     case NavButton::Insert:
       ds->insert();
+      // Typing goes on in the new row: the grid that shows it takes the keyboard.
+      for (DbGrid* grid : window()->findChildren<DbGrid*>())
+        if (grid->dataset() == ds && grid->isVisible()) {
+          grid->focusCurrentRow();
+          break;
+        }
       break;
     case NavButton::Delete:
       if (confirmDelete_ && !confirm(this, QStringLiteral("¿Borrar el registro?"))) return;

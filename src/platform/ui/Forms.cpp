@@ -4,12 +4,18 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <utility>
+#include <vector>
 
+#include "data/TableDataset.h"
+#include "ui/DbGrid.h"
+#include "ui/DbLink.h"
 #include "ui/Guard.h"
+#include "ui/MessageBox.h"
 
 namespace tav::ui {
 
@@ -46,7 +52,97 @@ ActivationFilter* onActivate(QWidget* form, std::function<void()> handler) {
   return new ActivationFilter(form, std::move(handler));
 }
 
+namespace {
+
+const char* const kReadOnlyForm = "tavSoloLectura";
+const char* const kWritesData = "tavEscribe";
+const char* const kMainAction = "tavAccionPrincipal";
+
+}  // namespace
+
+bool mayClose(QWidget* form) {
+  if (!form) return true;
+  // What is still typed in a cell or an edit belongs to the row: written first, so that it counts
+  // as a change (a value the field refuses keeps the form open, with the error box shown).
+  for (DbGrid* grid : form->findChildren<DbGrid*>())
+    if (!grid->commitEdit()) return false;
+  const auto datasets = form->findChildren<data::TableDataset*>();
+  for (data::TableDataset* ds : datasets)
+    if (ds->isEditing() && !commitEdits(ds)) return false;
+
+  std::vector<data::TableDataset*> changed, untouched;
+  for (data::TableDataset* ds : datasets)
+    if (ds->isEditing()) (ds->isModified() ? changed : untouched).push_back(ds);
+  // A row opened and left as it was is no change: it is let go without a question.
+  for (data::TableDataset* ds : untouched) guarded(form, [ds] { ds->cancel(); });
+  if (changed.empty()) return true;
+
+  switch (messageBox(form, QStringLiteral("¿Desea guardar los cambios?"), QString(), Icon::Question,
+                     Button::Yes | Button::No | Button::Cancel)) {
+    case Button::Yes:
+      // A detail row is saved before its master moves on; a refused row keeps the form open.
+      return guarded(form, [&] {
+        for (data::TableDataset* ds : changed) ds->checkBrowseMode();
+      });
+    case Button::No:
+      for (data::TableDataset* ds : changed) guarded(form, [ds] { ds->cancel(); });
+      return true;
+    default:
+      return false;
+  }
+}
+
+void setWritesData(QWidget* button) {
+  if (button) button->setProperty(kWritesData, true);
+}
+
+void makeReadOnly(QObject* form) {
+  if (!form) return;
+  for (auto* ds : form->findChildren<data::TableDataset*>()) {
+    if (ds->isReadOnly()) continue;
+    const bool open = ds->isActive();
+    if (open) ds->close();
+    ds->setReadOnly(true);
+    if (open) ds->open();
+  }
+  if (!form->isWidgetType()) return;
+  form->setProperty(kReadOnlyForm, true);
+  for (QWidget* w : form->findChildren<QWidget*>())
+    if (w->property(kWritesData).toBool() || w->objectName() == QLatin1String("BotonGuardar"))
+      w->setEnabled(false);
+}
+
+bool isReadOnlyForm(const QWidget* widget) {
+  return widget && widget->window()->property(kReadOnlyForm).toBool();
+}
+
+void chooseDefaultButton(QDialog* form) {
+  if (!form) return;
+  const auto buttons = form->findChildren<QPushButton*>();
+  for (QPushButton* b : buttons) {
+    const QString text = b->text().remove(QLatin1Char('&'));
+    if (b->objectName() == QLatin1String("BotonAyuda") || text == QLatin1String("Ayuda")) {
+      b->setDefault(false);
+      b->setAutoDefault(false);
+    }
+  }
+  for (QPushButton* b : buttons)
+    if (b->isDefault()) return;
+  auto pick = [&](auto&& matches) {
+    for (QPushButton* b : buttons)
+      if (b->autoDefault() && matches(b)) {
+        b->setDefault(true);
+        return true;
+      }
+    return false;
+  };
+  if (pick([](QPushButton* b) { return b->property(kMainAction).toBool(); })) return;
+  for (const char* name : {"BotonGuardar", "BotonAceptar", "BotonOk", "BotonOK"})
+    if (pick([name](QPushButton* b) { return b->objectName() == QLatin1String(name); })) return;
+}
+
 void makeOkButton(QDialog* form, QAbstractButton* button, std::function<void()> handler) {
+  button->setProperty(kMainAction, true);
   QObject::connect(button, &QAbstractButton::clicked, form, [form, handler = std::move(handler)] {
     if (guarded(form, [&] {
           if (handler) handler();
@@ -57,6 +153,7 @@ void makeOkButton(QDialog* form, QAbstractButton* button, std::function<void()> 
 
 void makeCancelButton(QDialog* form, QAbstractButton* button, std::function<void()> handler) {
   QObject::connect(button, &QAbstractButton::clicked, form, [form, handler = std::move(handler)] {
+    if (!mayClose(form)) return;
     guarded(form, [&] {
       if (handler) handler();
     });

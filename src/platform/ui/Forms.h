@@ -72,13 +72,39 @@ QWidget* activeOwner();
 // in the layout, so that the others stay where they are.
 void showControls(std::initializer_list<QWidget*> controls, bool visible);
 
+// Whether the form may close now. When a dataset of the form holds a row with changes not yet
+// saved (a value still being typed in one of its widgets included), asks "¿Desea guardar los
+// cambios?": "Sí" saves them (a refusal shows why and the form stays), "No" throws them away,
+// "Cancelar" keeps the form open. Every way of closing a form goes through it: the Cancel-kind
+// buttons, execAndDelete (the close buttons, Escape, the window's X) and the forms' own exits.
+bool mayClose(QWidget* form);
+
+// Read-only forms (a user's read-only level). makeReadOnly(form) makes every table dataset the
+// form owns read-only (an open one is closed, switched and opened again; tables the form creates
+// later are not touched), turns off its buttons that write ("BotonGuardar" and every button
+// marked with setWritesData) and marks the form, so that a form shown over it by execAndDelete
+// (any form it opens) is made read-only in turn.
+void setWritesData(QWidget* button);
+void makeReadOnly(QObject* form);
+bool isReadOnlyForm(const QWidget* widget);  // of the widget's window
+
+// The default button of the form (the one Enter presses) is its main action, never "Ayuda":
+// the button of the OK kind, else "BotonGuardar", "BotonAceptar" or "BotonOk"; the help button
+// never becomes the default by having the focus.
+void chooseDefaultButton(QDialog* form);
+
 // Shows form modally and deletes it afterwards; returns the dialog's result. read, when given,
 // runs between the two with the closed form, to take what it left.
+// A form over a read-only form is made read-only. A form closed with changes not saved asks
+// first (mayClose); "Cancelar" shows it again.
 // A form that something else deleted meanwhile (its parent, say) is neither read nor deleted again.
 template <class Form>
 int execAndDelete(Form* form, const std::type_identity_t<std::function<void(Form&)>>& read = {}) {
   QPointer<Form> alive(form);
-  const int result = form->exec();
+  if (isReadOnlyForm(form->parentWidget())) makeReadOnly(form);
+  chooseDefaultButton(form);
+  int result = form->exec();
+  while (alive && !mayClose(form)) result = form->exec();
   if (!alive) return result;
   std::unique_ptr<Form> owned(form);
   if (read) read(*owned);

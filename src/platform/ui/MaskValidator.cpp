@@ -81,4 +81,10 @@ void MaskValidator::fixup(QString& input) const {
   if (!fitted.isNull()) input = fitted;
 }
 
+QValidator* numberValidator(int decimals, QObject* parent) {
+  const QString pattern = decimals > 0 ? QStringLiteral("[-+]?[0-9]*([,.][0-9]*)?")
+                                       : QStringLiteral("[-+]?[0-9]*");
+  return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+}
+
 }  // namespace tav::ui

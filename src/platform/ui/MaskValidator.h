@@ -4,6 +4,7 @@
 // value that fits is stored as the mask says (upper-cased where it says so). The dataset checks
 // the mask again when the row is posted, so a value set in code cannot slip past it.
 #include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QValidator>
 
 #include "data/PictureMask.h"
@@ -29,6 +30,10 @@ class MaskValidator : public QValidator {
   QRegularExpression partial_;  // the mask as a pattern, for "could this still fit?"
   bool upperCase_;
 };
+
+// The validator of an edit of a number field without a picture: a sign, digits and, when the field
+// has decimals, one decimal mark (comma, or point); a letter is refused as it is typed.
+QValidator* numberValidator(int decimals, QObject* parent);
 
 // The pattern that matches exactly the texts a picture accepts (letters in either case).
 QString pictureToPattern(const QString& picture);

@@ -247,7 +247,7 @@ TEST_F(DatasetTest, ReadOnlyTableRefusesEveryChange) {
   }
   auto ds = open("ALUMNOS", "EXPED", true);
   EXPECT_EQ(ds->recordCount(), 4);
-  const QString msg = "No se puede modificar un conjunto de datos de sólo lectura";
+  const QString msg = "Sólo tiene permiso de consulta: estos datos no se pueden modificar";
   for (auto op : {&TableDataset::edit, &TableDataset::append, &TableDataset::remove}) {
     try {
       ((*ds).*op)();

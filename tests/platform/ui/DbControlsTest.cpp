@@ -4,15 +4,20 @@
 #include <QFormLayout>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include "UiTestSupport.h"
 #include "data/Databases.h"
+#include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbChoice.h"
@@ -21,6 +26,7 @@
 #include "ui/DbGrid.h"
 #include "ui/DbImage.h"
 #include "ui/DbNavigator.h"
+#include "ui/Forms.h"
 #include "ui/MessageBox.h"
 
 using namespace tav;
@@ -386,6 +392,301 @@ TEST_F(DbControlsTest, FormOfControlsLooksRight) {
   form.show();
   uitest::saveScreenshot(&form, "dbcontrols_form");
   EXPECT_EQ(pais->currentText(), "ESPAÑA");
+}
+
+TEST(TypedDates, DigitsWithoutSeparatorsAndShortYearsAreRead) {
+  const std::pair<const char*, QDate> casos[] = {
+      {"31122026", QDate(2026, 12, 31)}, {"311226", QDate(2026, 12, 31)},
+      {"3/2/26", QDate(2026, 2, 3)},     {"03/02/2026", QDate(2026, 2, 3)},
+      {"28022026", QDate(2026, 2, 28)},  {"010199", QDate(1999, 1, 1)},
+      {"31022026", QDate()},             {"310226", QDate()},
+      {"3122026", QDate()},              {"", QDate()},
+  };
+  for (const auto& [texto, fecha] : casos) EXPECT_EQ(parseTypedDate(texto), fecha) << texto;
+}
+
+TEST_F(DbControlsTest, DateEditTakesDigitsAloneAndShowsTheDate) {
+  DbDateEdit date;
+  date.setField(alumnos_.get(), "NACIDO");
+  date.show();
+  date.setFocus();
+  typeText(&date, "28022026");  // the validator lets eight digits through
+  EXPECT_EQ(date.text(), "28022026");
+  ASSERT_TRUE(date.commit());
+  EXPECT_EQ(date.text(), "28/02/2026");
+  alumnos_->post();
+  EXPECT_EQ(stored("1", "NACIDO").toDate(), QDate(2026, 2, 28));
+
+  date.selectAll();
+  typeText(&date, "31022026");
+  EXPECT_FALSE(date.commit());
+  ASSERT_EQ(sink_->messages.size(), 1);
+  EXPECT_EQ(sink_->messages[0].text, "'31022026' no es una fecha válida");
+  EXPECT_EQ(date.text(), "28/02/2026");
+  alumnos_->cancel();
+  EXPECT_EQ(stored("1", "NACIDO").toDate(), QDate(2026, 2, 28));
+}
+
+TEST_F(DbControlsTest, NumberEditRefusesLettersAsTheyAreTyped) {
+  DbEdit nota;
+  nota.setField(alumnos_.get(), "NOTA");
+  nota.show();
+  nota.setFocus();
+  typeText(&nota, "7a");
+  QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, ",");
+  QApplication::sendEvent(&nota, &comma);
+  typeText(&nota, "5x");
+  EXPECT_EQ(nota.text(), "7,5");
+  ASSERT_TRUE(commitEdits(alumnos_.get()));
+  alumnos_->post();
+  EXPECT_DOUBLE_EQ(stored("1", "NOTA").toDouble(), 7.5);
+}
+
+// A stored value that the list does not hold (a country code no longer in the table) is shown as
+// it is stored, not as a blank; the entry goes when the row shows a value of the list again.
+TEST_F(DbControlsTest, LookupComboShowsAStoredValueMissingFromItsList) {
+  alumnos_->next();
+  alumnos_->edit();
+  alumnos_->field("PAIS")->setValue("999");
+  alumnos_->post();
+  alumnos_->first();
+  DbLookupCombo pais;
+  pais.setLookup(paises_.get(), "CODIGO", "PAIS");
+  pais.setField(alumnos_.get(), "PAIS");
+  EXPECT_EQ(pais.currentText(), "ESPAÑA");
+  alumnos_->next();
+  EXPECT_EQ(pais.currentText(), "999");
+  EXPECT_EQ(pais.count(), 4);
+  alumnos_->next();
+  EXPECT_EQ(pais.currentText(), "ESPAÑA");
+  EXPECT_EQ(pais.count(), 3);
+  EXPECT_EQ(stored("2", "PAIS").toString(), "999");  // showing it wrote nothing
+}
+
+// ---- closing a form with changes not saved ----
+
+// A form of the usual shape: its dataset, an edit, a close button of the Cancel kind, and one that
+// accepts.
+struct FormaDeDatos {
+  QPointer<QDialog> form = new QDialog;
+  data::TableDataset* ds;
+  QPushButton* cancelar = new QPushButton("&Cancelar", form);
+  QPushButton* cerrar = new QPushButton("&Cerrar", form);
+
+  explicit FormaDeDatos(data::Databases* db) {
+    ds = data::TableDataset::openOn(db, form, data::kTavDatos, "ALUMNOS", "EXPED");
+    auto* nombre = new DbEdit(form);
+    nombre->setField(ds, "NOMBRE");
+    makeCancelButton(form, cancelar);
+    QObject::connect(cerrar, &QPushButton::clicked, form, &QDialog::accept);
+    auto* layout = new QVBoxLayout(form);
+    layout->addWidget(nombre);
+    layout->addWidget(cancelar);
+    layout->addWidget(cerrar);
+  }
+};
+
+enum class Cierre { Escape, Aspa, BotonCancelar, BotonCerrar };
+
+void cerrar(FormaDeDatos& f, Cierre como) {
+  switch (como) {
+    case Cierre::Escape: {
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(f.form, &esc);
+      break;
+    }
+    case Cierre::Aspa:
+      f.form->close();
+      break;
+    case Cierre::BotonCancelar:
+      f.cancelar->click();
+      break;
+    case Cierre::BotonCerrar:
+      f.cerrar->click();
+      break;
+  }
+}
+
+TEST_F(DbControlsTest, ClosingAFormWithChangesAsksAndEachAnswerDoesWhatItSays) {
+  alumnos_.reset();
+  paises_.reset();
+  struct Caso {
+    Cierre como;
+    Button respuesta;
+    const char* guardado;
+  };
+  const Caso casos[] = {
+      {Cierre::Escape, Button::Yes, "ESCAPE SI"},
+      {Cierre::Escape, Button::No, "ALONSO ANA"},
+      {Cierre::Aspa, Button::Yes, "ASPA SI"},
+      {Cierre::Aspa, Button::No, "ALONSO ANA"},
+      {Cierre::BotonCancelar, Button::Yes, "CANCELAR SI"},
+      {Cierre::BotonCancelar, Button::No, "ALONSO ANA"},
+      {Cierre::BotonCerrar, Button::Yes, "CERRAR SI"},
+      {Cierre::BotonCerrar, Button::No, "ALONSO ANA"},
+  };
+  int n = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(n++);
+    sink_->messages.clear();
+    sink_->answers = {c.respuesta};
+    FormaDeDatos f(&db_);
+    QTimer::singleShot(0, f.form, [&] {
+      auto* nombre = f.form->findChild<DbEdit*>();
+      nombre->setFocus();
+      nombre->selectAll();
+      typeText(nombre, c.respuesta == Button::Yes ? c.guardado : "NO GUARDAR");
+      cerrar(f, c.como);
+    });
+    execAndDelete(f.form.data());
+    EXPECT_TRUE(f.form.isNull());
+    ASSERT_EQ(sink_->messages.size(), 1);
+    EXPECT_EQ(sink_->messages[0].text, "¿Desea guardar los cambios?");
+    EXPECT_EQ(sink_->messages[0].buttons, Button::Yes | Button::No | Button::Cancel);
+    EXPECT_EQ(stored("1", "NOMBRE").toString().trimmed(), c.guardado);
+    // The next case starts from the first name again.
+    auto ds = open("ALUMNOS", "EXPED");
+    ds->edit();
+    ds->field("NOMBRE")->setValue("ALONSO ANA");
+    ds->post();
+  }
+
+  // "Cancelar" leaves the form open with what was typed; nothing asks when nothing changed.
+  sink_->messages.clear();
+  sink_->answers = {Button::Cancel, Button::Yes};
+  FormaDeDatos f(&db_);
+  bool abiertaDeNuevo = false;
+  QTimer::singleShot(0, f.form, [&] {
+    f.ds->edit();
+    f.ds->field("NOMBRE")->setValue("SIGUE ABIERTA");
+    f.form->close();
+    QTimer::singleShot(0, f.form, [&] {
+      abiertaDeNuevo = f.form->isVisible() && f.ds->isModified();
+      f.form->close();
+    });
+  });
+  execAndDelete(f.form.data());
+  EXPECT_TRUE(abiertaDeNuevo);
+  EXPECT_EQ(sink_->messages.size(), 2);
+  EXPECT_EQ(stored("1", "NOMBRE").toString().trimmed(), "SIGUE ABIERTA");
+
+  sink_->messages.clear();
+  FormaDeDatos g(&db_);
+  QTimer::singleShot(0, g.form, [&] {
+    g.ds->edit();  // opened, nothing changed
+    g.form->close();
+  });
+  execAndDelete(g.form.data());
+  EXPECT_TRUE(sink_->messages.isEmpty());
+}
+
+// A refused save keeps the form open, with the error shown, until the user decides otherwise.
+TEST_F(DbControlsTest, ASaveRefusedOnCloseKeepsTheFormOpen) {
+  FormaDeDatos f(&db_);
+  f.ds->beforePost = [](data::TableDataset& ds) {
+    if (ds.field("EXPED")->asString().trimmed() == "1")
+      throw data::ValidationError("DATOS INCOMPLETOS.");
+  };
+  sink_->answers = {Button::Yes, Button::Ok, Button::No};
+  int vueltas = 0;
+  std::function<void()> vuelta = [&] {
+    if (++vueltas == 1) {
+      f.ds->edit();
+      f.ds->field("NOMBRE")->setValue("BIEN");
+    }
+    f.form->close();
+    if (vueltas == 1) QTimer::singleShot(0, f.form, vuelta);
+  };
+  QTimer::singleShot(0, f.form, vuelta);
+  execAndDelete(f.form.data());
+  EXPECT_EQ(vueltas, 2);
+  ASSERT_EQ(sink_->messages.size(), 3);
+  EXPECT_EQ(sink_->messages[1].text, "DATOS INCOMPLETOS.");
+  EXPECT_EQ(stored("1", "NOMBRE").toString().trimmed(), "ALONSO ANA");
+}
+
+// ---- read-only forms ----
+
+// A form opened over a read-only form is read-only too: its tables refuse to write with a message
+// about permission, and its save button is off.
+TEST_F(DbControlsTest, AFormOpenedFromAReadOnlyFormCannotWrite) {
+  QDialog padre;
+  auto* guardar = new QPushButton("&Guardar", &padre);
+  guardar->setObjectName("BotonGuardar");
+  auto* foto = new QToolButton(&padre);
+  setWritesData(foto);
+  auto* abrir = new QPushButton("Centros", &padre);
+  data::TableDataset::openOn(&db_, &padre, data::kTavDatos, "ALUMNOS", "EXPED");
+  makeReadOnly(&padre);
+  EXPECT_FALSE(guardar->isEnabled());
+  EXPECT_FALSE(foto->isEnabled());
+  EXPECT_TRUE(abrir->isEnabled());  // the forms it opens can still be looked at
+  EXPECT_TRUE(isReadOnlyForm(abrir));
+
+  bool hijaSoloLectura = false, hijaGuardarApagado = false;
+  QString rechazo;
+  auto* hija = new QDialog(&padre);
+  auto* hijaGuardar = new QPushButton("&Guardar", hija);
+  hijaGuardar->setObjectName("BotonGuardar");
+  auto* paises = data::TableDataset::openOn(&db_, hija, data::kTavDatos, "PAISES", "PAIS");
+  QTimer::singleShot(0, hija, [&] {
+    hijaSoloLectura = !paises->canModify() && isReadOnlyForm(hija);
+    hijaGuardarApagado = !hijaGuardar->isEnabled();
+    try {
+      paises->append();
+    } catch (const data::ValidationError& e) {
+      rechazo = e.message();
+    }
+    hija->accept();
+  });
+  execAndDelete(hija);
+  EXPECT_TRUE(hijaSoloLectura);
+  EXPECT_TRUE(hijaGuardarApagado);
+  EXPECT_EQ(rechazo, "Sólo tiene permiso de consulta: estos datos no se pueden modificar");
+  EXPECT_EQ(open("PAISES", "PAIS")->recordCount(), 3);
+
+  // A form over a form with full access is left as it was.
+  QDialog libre;
+  auto* otra = new QDialog(&libre);
+  auto* escribible = data::TableDataset::openOn(&db_, otra, data::kTavDatos, "PAISES", "PAIS");
+  bool puede = false;
+  QTimer::singleShot(0, otra, [&] {
+    puede = escribible->canModify();
+    otra->accept();
+  });
+  execAndDelete(otra);
+  EXPECT_TRUE(puede);
+}
+
+// Enter presses the form's main action, never "Ayuda", whichever button has the focus first.
+TEST(DefaultButton, IsTheMainActionNeverHelp) {
+  uitest::ensureApplication();
+  struct Caso {
+    QStringList botones;  // object names, in the order they are laid out
+    const char* ok;       // the button made of the OK kind, if any
+    QString esperado;
+  };
+  const Caso casos[] = {
+      {{"BotonAyuda", "BotonGuardar", "BotonCerrar"}, nullptr, "BotonGuardar"},
+      {{"BotonAyuda", "BotonCrear", "BotonCerrar"}, "BotonCrear", "BotonCrear"},
+      {{"BotonAyuda", "BotonCerrar"}, nullptr, ""},
+  };
+  for (const Caso& c : casos) {
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    for (const QString& nombre : c.botones) {
+      auto* b = new QPushButton(nombre == "BotonAyuda" ? "Ayuda" : nombre, &form);
+      b->setObjectName(nombre);
+      layout->addWidget(b);
+      if (c.ok && nombre == QLatin1String(c.ok)) makeOkButton(&form, b);
+    }
+    chooseDefaultButton(&form);
+    QString elegido;
+    for (auto* b : form.findChildren<QPushButton*>())
+      if (b->isDefault()) elegido = b->objectName();
+    EXPECT_EQ(elegido, c.esperado);
+    EXPECT_FALSE(form.findChild<QPushButton*>("BotonAyuda")->autoDefault());
+  }
 }
 
 }  // namespace

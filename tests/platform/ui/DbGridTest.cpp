@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
+#include "ui/DbNavigator.h"
 #include "ui/MaskValidator.h"
 #include "ui/MessageBox.h"
 
@@ -390,6 +393,115 @@ TEST_F(DbGridTest, BatchesDoNotRepaintUntilControlsAreEnabled) {
   ds->enableControls();
   EXPECT_GT(notices, 0);
   EXPECT_EQ(grid->model()->rowCount(), 8);
+}
+
+// Dates go in as they are typed in an office: digits alone or short years; the cell shows them as
+// dd/mm/yyyy, and a day the month lacks is refused. A number cell takes no letter.
+TEST_F(DbGridTest, DateCellsTakeDigitsAloneAndNumberCellsRefuseLetters) {
+  auto ds = open();
+  auto grid = makeGrid(ds.get());
+  auto teclea = [&](int fila, int columna, const QString& texto) {
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(fila, columna));
+    typeText(grid.get(), texto.left(1));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor) return QString();
+    for (QChar c : texto.mid(1))
+      sendKey(editor, c == u',' ? Qt::Key_Comma : c.isLetter() ? Qt::Key_A : Qt::Key_0,
+              QString(c));
+    const QString visto = editor->text();
+    pressEnter(editor);
+    return visto;
+  };
+  const std::pair<const char*, QDate> fechas[] = {{"28022026", QDate(2026, 2, 28)},
+                                                  {"311226", QDate(2026, 12, 31)},
+                                                  {"3/2/26", QDate(2026, 2, 3)}};
+  for (const auto& [texto, fecha] : fechas) {
+    teclea(0, 5, texto);
+    EXPECT_EQ(grid->model()->index(0, 5).data().toString(), fecha.toString("dd/MM/yyyy"));
+    ds->post();
+    EXPECT_EQ(stored("001", "ALTA").toDate(), fecha) << texto;
+  }
+  EXPECT_TRUE(sink_->messages.isEmpty());
+  teclea(0, 5, "31022026");
+  ASSERT_EQ(sink_->messages.size(), 1);
+  EXPECT_EQ(sink_->messages[0].text, "'31022026' no es una fecha válida");
+  EXPECT_EQ(grid->model()->index(0, 5).data().toString(), "03/02/2026");
+  ds->cancel();
+
+  EXPECT_EQ(teclea(1, 4, "3a,5x"), "3,5");
+  ds->post();
+  EXPECT_DOUBLE_EQ(stored("002", "HORAS").toDouble(), 3.5);
+}
+
+// "+" of the navigator leaves the keyboard in the new row's first cell that can be typed in.
+TEST_F(DbGridTest, PlusTakesTheKeyboardToTheNewRow) {
+  auto ds = open();
+  QWidget form;
+  auto* nav = new DbNavigator(&form);
+  nav->setDataset(ds.get());
+  auto* grid = new DbGrid(&form);
+  grid->setDataset(ds.get());
+  grid->setColumns({GridColumn{.field = "CODIGO", .title = "Código", .readOnly = true},
+                    GridColumn{.field = "NOMBRE", .title = "Nombre"}});
+  auto* other = new QLineEdit(&form);
+  auto* layout = new QVBoxLayout(&form);
+  layout->addWidget(nav);
+  layout->addWidget(grid);
+  layout->addWidget(other);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  other->setFocus();
+  grid->setCurrentIndex(grid->model()->index(1, 0));
+
+  nav->button(NavButton::Insert)->click();
+  EXPECT_EQ(ds->state(), data::DatasetState::Insert);
+  EXPECT_TRUE(grid->hasFocus());
+  EXPECT_EQ(grid->currentIndex().row(), 3);
+  EXPECT_EQ(grid->currentIndex().column(), 1);  // the code column cannot be typed in
+  typeText(grid, "q");
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "q");
+}
+
+// A new row left with nothing in it is dropped when the grid moves on, instead of being written
+// blank or stopping the user; so is one whose only value was refused as a duplicate.
+TEST_F(DbGridTest, ANewRowWithNothingInItIsNotWritten) {
+  auto ds = open();
+  ds->field("CODIGO")->onValidate = [](data::Field& f) {
+    if (f.dataset().valueStoredInOtherRow("CODIGO", f.asString()))
+      throw data::ValidationError("YA EXISTE OTRA MATERIA CON IGUAL CÓDIGO");
+  };
+  auto grid = makeGrid(ds.get());
+  for (bool conObligatorio : {false, true}) {
+    SCOPED_TRACE(conObligatorio);
+    ds->field("NOMBRE")->setRequired(conObligatorio);
+    sink_->messages.clear();
+    ds->append();
+    grid->focusCurrentRow();
+    typeText(grid.get(), "0");
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    typeText(editor, "01");
+    pressEnter(editor);
+    ASSERT_EQ(sink_->messages.size(), 1);
+    EXPECT_EQ(sink_->messages[0].text, "YA EXISTE OTRA MATERIA CON IGUAL CÓDIGO");
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    EXPECT_EQ(ds->state(), data::DatasetState::Browse);
+    EXPECT_EQ(sink_->messages.size(), 1);  // no "debe contener un valor" either
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(dbf::Table::open(dir_.filePath("MATERIAS.DBF"))->recordCount(), 3u);
+  }
+
+  // A row with one of its required fields typed is saved as before, or refused for what it lacks.
+  ds->field("CODIGO")->setRequired(true);
+  ds->append();
+  ds->field("CODIGO")->setValue("009");
+  EXPECT_THROW(ds->post(), data::ValidationError);
+  ds->field("NOMBRE")->setValue("LATIN");
+  ds->post();
+  EXPECT_EQ(dbf::Table::open(dir_.filePath("MATERIAS.DBF"))->recordCount(), 4u);
 }
 
 }  // namespace
