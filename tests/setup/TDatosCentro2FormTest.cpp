@@ -388,7 +388,12 @@ TEST_F(CentroDatosTest, LogoAndStaffPhotographsAreKeptInTheirBlobFields) {
   EXPECT_EQ(servicios.filtros, QStringList{"Bitmaps (*.bmp)"});
   QFile leido(logo);
   ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
-  EXPECT_EQ(centro().value("ANAGRAMA").toByteArray(), leido.readAll());
+  // Stored as the old program stores pictures: behind 01 00 00 01 and the length.
+  const QByteArray bytes = leido.readAll();
+  const auto n = quint32(bytes.size());
+  const char head[] = {1, 0, 0, 1, char(n & 0xFF), char(n >> 8 & 0xFF), char(n >> 16 & 0xFF),
+                       char(n >> 24)};
+  EXPECT_EQ(centro().value("ANAGRAMA").toByteArray(), QByteArray(head, sizeof head) + bytes);
   EXPECT_TRUE(f.Logotipo->hasPicture());
   sink->answers << tav::ui::Button::No;
   f.BotonEliminarLogotipo->click();

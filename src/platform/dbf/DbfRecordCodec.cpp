@@ -5,6 +5,7 @@
 #include <QTimeZone>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "dbf/Coding.h"
 #include "dbf/Errors.h"
@@ -44,6 +45,63 @@ double doubleFromSortable(std::uint64_t s) {
   double d;
   std::memcpy(&d, &bits, 8);
   return d;
+}
+
+// The general conversion, for what the quick path of decodeNumber does not take: spaces and
+// NULs skipped, ',' read as the decimal point; null when the rest is not a number.
+QVariant decodeNumberText(const char* p, int n) {
+  char buf[64];
+  int k = 0;
+  for (int i = 0; i < n && k < 63; ++i) {
+    const char c = p[i];
+    if (c == ' ' || c == '\0') continue;
+    buf[k++] = (c == ',') ? '.' : c;
+  }
+  buf[k] = 0;
+  if (k == 0 || (k == 1 && (buf[0] == '.' || buf[0] == '-'))) return {};
+  bool ok = false;
+  const double d = QByteArray::fromRawData(buf, k).toDouble(&ok);
+  if (!ok) return {};
+  return d;
+}
+
+// Powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// N and F values, read digit by digit: every scan decodes them, and the general conversion
+// costs more than the rest of a record. Up to 15 significant digits the integer of the digits
+// and the power of ten are both exact, so one division gives the correctly rounded double, the
+// same as the general conversion; anything else (more digits, an exponent, stray characters)
+// goes the general way.
+QVariant decodeNumber(const char* p, int n) {
+  std::uint64_t digits = 0;
+  int significant = 0, fraction = 0;
+  bool negative = false, point = false, sawDigit = false, sawSign = false;
+  for (int i = 0; i < n; ++i) {
+    const char c = p[i];
+    if (c >= '0' && c <= '9') {
+      if (digits != 0 || c != '0') ++significant;
+      if (significant > 15) return decodeNumberText(p, n);
+      digits = digits * 10 + std::uint64_t(c - '0');
+      fraction += point;
+      sawDigit = true;
+    } else if (c == ' ' || c == '\0') {
+      continue;
+    } else if ((c == '.' || c == ',') && !point) {
+      point = true;
+    } else if ((c == '-' || c == '+') && !sawDigit && !sawSign && !point) {
+      negative = c == '-';
+      sawSign = true;
+    } else {
+      return decodeNumberText(p, n);
+    }
+  }
+  if (!sawDigit) return {};
+  if (fraction >= int(std::size(kExactPowersOfTen))) return decodeNumberText(p, n);
+  const double value = double(digits) / kExactPowersOfTen[fraction];
+  return negative ? -value : value;
 }
 
 QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
@@ -102,21 +160,8 @@ QVariant decode(const FieldDef& f, const char* p, core::CodePage cp) {
       return core::decode(cp, p, end);
     }
     case FieldType::Numeric:
-    case FieldType::Float: {
-      char buf[64];
-      int k = 0;
-      for (int i = 0; i < n && k < 63; ++i) {
-        const char c = p[i];
-        if (c == ' ' || c == '\0') continue;
-        buf[k++] = (c == ',') ? '.' : c;
-      }
-      buf[k] = 0;
-      if (k == 0 || (k == 1 && (buf[0] == '.' || buf[0] == '-'))) return {};
-      bool ok = false;
-      const double d = QByteArray::fromRawData(buf, k).toDouble(&ok);
-      if (!ok) return {};
-      return d;
-    }
+    case FieldType::Float:
+      return decodeNumber(p, n);
     case FieldType::Logical:
       switch (p[0]) {
         case 'T':
@@ -353,6 +398,31 @@ void setMemoBlock(const FieldDef& f, char* p, std::uint32_t block) {
   const QByteArray text = QByteArray::number(block);
   const int k = std::min<int>(f.length, int(text.size()));
   std::memcpy(p + f.length - k, text.constData() + text.size() - k, size_t(k));
+}
+
+namespace {
+constexpr char kPictureHead[] = {1, 0, 0, 1};
+constexpr qsizetype kPictureHeadSize = 8;
+
+bool hasPictureHead(const QByteArray& value) {
+  return value.size() >= kPictureHeadSize &&
+         std::memcmp(value.constData(), kPictureHead, sizeof kPictureHead) == 0;
+}
+}  // namespace
+
+QByteArray pictureData(const QByteArray& value) {
+  if (!hasPictureHead(value)) return value;
+  const qsizetype length = getLE32(value.constData() + 4);
+  return value.mid(kPictureHeadSize, std::min(length, value.size() - kPictureHeadSize));
+}
+
+QByteArray withPictureHead(const QByteArray& image) {
+  if (image.isEmpty() || hasPictureHead(image)) return image;
+  QByteArray out(kPictureHeadSize, Qt::Uninitialized);
+  std::memcpy(out.data(), kPictureHead, sizeof kPictureHead);
+  putLE32(out.data() + 4, std::uint32_t(image.size()));
+  out.append(image);
+  return out;
 }
 
 }  // namespace tav::dbf::codec

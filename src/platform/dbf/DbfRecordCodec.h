@@ -1,5 +1,6 @@
 #pragma once
 // Encoding of field values inside a record image, per field type.
+#include <QByteArray>
 #include <QVariant>
 #include <cstdint>
 
@@ -22,5 +23,16 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp);
 // Memo pointer of an M/B/G field; 0 for none.
 std::uint32_t memoBlock(const FieldDef& f, const char* p);
 void setMemoBlock(const FieldDef& f, char* p, std::uint32_t block);
+
+// Pictures in B and G memos as the old engine's family stores them: the image file's bytes behind
+// an 8-byte head, 01 00 00 01 and then the length of the data that follows (uint32,
+// little-endian). The memo itself holds the value as stored; these two are the only places that
+// know the head.
+//
+// The image file's bytes: without the head when there is one (a length running past the value is
+// not trusted: what is there is taken), else `value` unchanged, for a bare image.
+QByteArray pictureData(const QByteArray& value);
+// `image` behind the head, as a picture is stored; a value that has the head already is kept.
+QByteArray withPictureHead(const QByteArray& image);
 
 }  // namespace tav::dbf::codec

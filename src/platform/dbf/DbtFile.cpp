@@ -1,6 +1,7 @@
 #include "dbf/DbtFile.h"
 
 #include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 
 #include "dbf/Coding.h"
@@ -34,9 +35,14 @@ void DbtFile::create(const QString& path, Layout layout, const QString& tableBas
 }
 
 void DbtFile::open(const QString& path, Layout layout, bool writable, io::FaultInjector* faults) {
-  if (file_.open(path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults) !=
-      0)
-    throw errors::memoFileMissing(QFileInfo(path).completeBaseName());
+  table_ = QFileInfo(path).completeBaseName();
+  if (const int error = file_.open(
+          path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults)) {
+    if (error == ENOENT) throw errors::memoFileMissing(table_);
+    if (writable && (error == EACCES || error == EPERM || error == EROFS))
+      throw errors::fileReadOnly(path);
+    throw errors::io(errors::IoStep::Open, path, error);
+  }
   layout_ = layout;
   blockSize_ = 512;
   if (layout == Layout::DBase4) {
@@ -48,23 +54,36 @@ void DbtFile::open(const QString& path, Layout layout, bool writable, io::FaultI
   }
 }
 
-QByteArray DbtFile::read(std::uint32_t block) const {
+QByteArray DbtFile::read(std::uint32_t block, std::uint32_t recno) const {
   if (!file_.isOpen() || block == 0) return {};
+  auto damaged = [&](const char* why) {
+    return errors::memoDamaged(table_, recno, QString::fromUtf8(why));
+  };
   const qint64 offset = qint64(block) * blockSize_;
   const qint64 size = file_.size();
-  if (offset >= size) return {};
+  if (size == 0) throw damaged("el fichero de memos está vacío");
+  if (offset >= size) throw damaged("apunta más allá del final del fichero de memos");
   if (layout_ == Layout::DBase4) {
+    // Every memo starts with its own head; a block without one is the middle of another memo
+    // (or a free block).
     char head[8];
-    if (file_.readAt(head, 8, offset) == 8 && quint8(head[0]) == 0xFF && quint8(head[1]) == 0xFF &&
-        head[2] == 0x08 && head[3] == 0x00) {
-      qint64 length = getLE32(head + 4);
-      length = length >= 8 ? length - 8 : 0;
-      length = std::min(length, size - offset - 8);
-      QByteArray data(length, Qt::Uninitialized);
-      data.resize(file_.readAt(data.data(), length, offset + 8));
-      return data;
-    }
-    // No block header: a memo written the dBASE III way; fall through.
+    if (file_.readAt(head, 8, offset) != 8 || quint8(head[0]) != 0xFF || quint8(head[1]) != 0xFF ||
+        head[2] != 0x08 || head[3] != 0x00)
+      throw damaged("apunta al interior de otro memo");
+    const qint64 stored = getLE32(head + 4);
+    const qint64 length = stored >= 8 ? stored - 8 : 0;
+    if (length > size - offset - 8) throw damaged("el fichero de memos está cortado");
+    QByteArray data(length, Qt::Uninitialized);
+    if (file_.readAt(data.data(), length, offset + 8) != length)
+      throw damaged("el fichero de memos está cortado");
+    return data;
+  }
+  // dBASE III: a memo starts on the block after the end mark of the one before, so the block
+  // before a memo holds a 1A (none is needed after the header block).
+  if (block > 1) {
+    QByteArray before(blockSize_, Qt::Uninitialized);
+    before.resize(file_.readAt(before.data(), blockSize_, offset - blockSize_));
+    if (!before.contains(char(0x1A))) throw damaged("apunta al interior de otro memo");
   }
   // Text ended by 1A 1A (or a lone 1A followed only by padding up to the end of its block).
   QByteArray out;
@@ -104,7 +123,7 @@ QByteArray DbtFile::read(std::uint32_t block) const {
     out.append(buf, n);
     pos += n;
   }
-  return out;
+  throw damaged("el fichero de memos está cortado");
 }
 
 std::uint32_t DbtFile::append(const QByteArray& data, bool takeLock) {

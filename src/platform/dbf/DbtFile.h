@@ -26,8 +26,10 @@ class DbtFile {
   Layout layout() const { return layout_; }
   int blockSize() const { return blockSize_; }
 
-  // Raw memo bytes at `block` (empty for block 0 or a pointer past the end).
-  QByteArray read(std::uint32_t block) const;
+  // Raw memo bytes at `block` (empty for block 0). A pointer that leads to no memo (past the
+  // end, inside another memo) and a memo cut short by the end of the file throw Corrupt naming
+  // the table and `recno`, the record that holds the pointer.
+  QByteArray read(std::uint32_t block, std::uint32_t recno = 0) const;
   // Appends a memo at the end of the file and returns its first block. Never reuses freed blocks,
   // so a reader following an old pointer still sees the old memo. `takeLock` false: the caller
   // holds the table exclusively, so the memo file needs no lock of its own.
@@ -38,6 +40,7 @@ class DbtFile {
 
  private:
   io::File file_;
+  QString table_;
   Layout layout_ = Layout::DBase4;
   int blockSize_ = 512;
 };

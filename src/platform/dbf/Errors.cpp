@@ -94,6 +94,16 @@ DbfError fileCorrupt(const QString& path) {
   return DbfError(ErrorKind::Corrupt,
                   QStringLiteral("El fichero «%1» está dañado").arg(fileName(path)), tableOf(path));
 }
+DbfError headerCorrupt(const QString& path, const QString& why) {
+  return DbfError(ErrorKind::Corrupt,
+                  QStringLiteral("El fichero «%1» está dañado: %2").arg(fileName(path), why),
+                  tableOf(path));
+}
+DbfError fileReadOnly(const QString& path) {
+  return DbfError(ErrorKind::ReadOnly,
+                  QStringLiteral("El fichero «%1» es de sólo lectura").arg(fileName(path)),
+                  tableOf(path));
+}
 DbfError foxProTable(const QString& table) {
   return DbfError(
       ErrorKind::Invalid,
@@ -155,6 +165,21 @@ DbfError noCurrentRecord(const QString& table) {
 DbfError memoFileMissing(const QString& table) {
   return DbfError(ErrorKind::NotFound,
                   QStringLiteral("No existe el fichero de memos de la tabla «%1»").arg(table),
+                  table);
+}
+DbfError memoFileMissing(const QString& table, std::uint32_t recno) {
+  return DbfError(ErrorKind::NotFound,
+                  QStringLiteral("No existe el fichero de memos de la tabla «%1» (registro %2)")
+                      .arg(table)
+                      .arg(recno),
+                  table);
+}
+DbfError memoDamaged(const QString& table, std::uint32_t recno, const QString& why) {
+  return DbfError(ErrorKind::Corrupt,
+                  QStringLiteral("El memo del registro %2 de la tabla «%1» está dañado: %3")
+                      .arg(table)
+                      .arg(recno)
+                      .arg(why),
                   table);
 }
 DbfError memoFileLocked() {

@@ -44,6 +44,10 @@ DbfError needsExclusive(const QString& table);
 DbfError tableLocked(const QString& table);
 DbfError recordLocked(const QString& table);
 DbfError fileCorrupt(const QString& path);
+// A header that does not describe its records (`why` says how).
+DbfError headerCorrupt(const QString& path, const QString& why);
+// A file the system lets us read but not write, opened for writing.
+DbfError fileReadOnly(const QString& path);
 DbfError foxProTable(const QString& table);
 DbfError foreignTable(const QString& table);
 DbfError encryptedTable(const QString& table);
@@ -58,6 +62,9 @@ DbfError noCurrentRecord(const QString& table);
 
 // Memo file.
 DbfError memoFileMissing(const QString& table);
+DbfError memoFileMissing(const QString& table, std::uint32_t recno);
+// A memo of record `recno` that cannot be read as one (`why` says how).
+DbfError memoDamaged(const QString& table, std::uint32_t recno, const QString& why);
 DbfError memoFileLocked();
 
 // Production index.

@@ -439,6 +439,8 @@ bool MdxFile::Impl::liveHolder(const Tag& t, const char* key, std::uint32_t recn
 
 void MdxFile::checkInsert(std::uint32_t recno, const QByteArray& record) const {
   MdxOp op(*d, false);
+  // A tag whose key cannot be evaluated refuses the row before the table stores anything.
+  for (auto& t : d->tags) d->expr(t);
   QByteArray k;
   for (auto& t : d->tags) {
     if (!t.info.def.distinct || !d->passes(t, record)) continue;
@@ -450,6 +452,7 @@ void MdxFile::checkInsert(std::uint32_t recno, const QByteArray& record) const {
 void MdxFile::checkUpdate(std::uint32_t recno, const QByteArray& oldRecord,
                           const QByteArray& newRecord) const {
   MdxOp op(*d, false);
+  for (auto& t : d->tags) d->expr(t);  // as checkInsert
   for (auto& t : d->tags) {
     if (!t.info.def.distinct || !d->passes(t, newRecord)) continue;
     const QByteArray kn = d->expr(t).key(newRecord);

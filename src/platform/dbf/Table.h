@@ -106,10 +106,11 @@ class Table {
   void removeTag(const QString& name);  // exclusive
   void dropIndex();  // exclusive; deletes the .MDX, clears byte 28 and field flags
 
-  // Memo and blob contents (loaded on demand by Record::value).
-  QVariant readMemo(int field, std::uint32_t block) const;
+  // Memo and blob contents (loaded on demand by Record::value). A pointer that leads to no memo,
+  // and a memo file missing, empty or cut short, throw naming the table and `recno`.
+  QVariant readMemo(int field, std::uint32_t block, std::uint32_t recno = 0) const;
   // The stored bytes of a memo, without code-page conversion.
-  QByteArray readMemoRaw(int field, std::uint32_t block) const;
+  QByteArray readMemoRaw(int field, std::uint32_t block, std::uint32_t recno = 0) const;
 
   // Writes back what an exclusive open keeps in memory (index pages, the file's length); the
   // close does it too.

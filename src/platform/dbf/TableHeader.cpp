@@ -42,10 +42,32 @@ bool isLevel7Version(std::uint8_t v) { return v == 0x04 || v == 0x8C; }
 
 namespace {
 
+// Numbers wider than dBASE's 20 are written by some tools (24 seen); wider than this is damage.
+constexpr int kMaxStoredNumberWidth = 32;
+
 bool isAscii(const QString& s) {
   for (QChar c : s)
     if (c.unicode() >= 0x80) return false;
   return true;
+}
+
+// A width no writer gives that type: every later field would be read at the wrong place.
+void checkStoredWidth(const QString& path, const FieldDef& f) {
+  if (f.length == 0)
+    throw errors::headerCorrupt(path,
+                                QStringLiteral("el campo «%1» tiene longitud cero").arg(f.name));
+  const int fixed = codec::fixedLength(f.type);
+  bool fits = true;
+  if (f.type == FieldType::Numeric || f.type == FieldType::Float)
+    fits = f.length <= kMaxStoredNumberWidth;
+  else if (codec::isMemoType(f.type))
+    fits = f.length == fixed || f.length == 4;  // some writers keep a binary block number
+  else if (fixed)
+    fits = f.length == fixed;
+  if (!fits)
+    throw errors::headerCorrupt(
+        path,
+        QStringLiteral("la longitud del campo «%1» no es posible (%2)").arg(f.name).arg(f.length));
 }
 
 // Whether a tag is keyed on exactly one field (which then carries the production-index flag).
@@ -102,14 +124,20 @@ void Table::Impl::parseHeader(const QByteArray& h) {
     f.length = quint8(seven ? dsc[33] : dsc[16]);
     f.decimals = quint8(seven ? dsc[34] : dsc[17]);
     f.mdxFlag = (seven ? dsc[37] : dsc[31]) == 1;
+    checkStoredWidth(path, f);
     f.offset = offset;
     offset += f.length;
     if (!byName.contains(f.name.toUpper())) byName.insert(f.name.toUpper(), fields.size());
     fields.append(f);
     if (codec::isMemoType(f.type)) hasMemoFields = true;
   }
-  if (recordLength == 0 || std::uint32_t(offset) > recordLength || headerLength < 32)
-    throw errors::fileCorrupt(path);
+  if (recordLength == 0 || headerLength < 32) throw errors::fileCorrupt(path);
+  // Fields at other places than the header says would be read as shifted garbage.
+  if (std::uint32_t(offset) != recordLength)
+    throw errors::headerCorrupt(
+        path, QStringLiteral("la longitud del registro (%1) no es la de sus campos (%2)")
+                  .arg(recordLength)
+                  .arg(offset));
 }
 
 std::uint32_t Table::Impl::diskCount() const {

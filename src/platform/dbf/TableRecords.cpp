@@ -42,7 +42,7 @@ QVariant Record::value(int field) const {
   if (codec::isMemoType(f.type)) {
     if (field < memoChanged_.size() && memoChanged_[field]) return memos_[field];
     const std::uint32_t block = codec::memoBlock(f, raw_.constData() + f.offset);
-    return block ? table_->readMemo(field, block) : QVariant();
+    return block ? table_->readMemo(field, block, recno_) : QVariant();
   }
   return codec::decode(f, raw_.constData() + f.offset, table_->codePage());
 }
@@ -78,7 +78,7 @@ bool Record::isNull(int field) const {
              (v.typeId() == QMetaType::QByteArray && v.toByteArray().isEmpty());
     }
     const std::uint32_t block = codec::memoBlock(f, raw_.constData() + f.offset);
-    return block == 0 || table_->readMemoRaw(field, block).isEmpty();
+    return block == 0 || table_->readMemoRaw(field, block, recno_).isEmpty();
   }
   return codec::decode(f, raw_.constData() + f.offset, table_->codePage()).isNull();
 }
@@ -160,14 +160,16 @@ std::uint32_t Table::readRecords(std::uint32_t first, std::uint32_t count, char*
   return std::uint32_t(got / d->recordLength);
 }
 
-QByteArray Table::readMemoRaw(int field, std::uint32_t block) const {
-  if (field < 0 || field >= d->fields.size() || !d->dbt.isOpen()) return {};
-  return d->dbt.read(block);
+QByteArray Table::readMemoRaw(int field, std::uint32_t block, std::uint32_t recno) const {
+  if (field < 0 || field >= d->fields.size() || block == 0) return {};
+  // The memo file is opened with the table whenever it is there.
+  if (!d->dbt.isOpen()) throw errors::memoFileMissing(d->name, recno);
+  return d->dbt.read(block, recno);
 }
 
-QVariant Table::readMemo(int field, std::uint32_t block) const {
-  if (!d->dbt.isOpen() || block == 0) return {};
-  QByteArray bytes = readMemoRaw(field, block);
+QVariant Table::readMemo(int field, std::uint32_t block, std::uint32_t recno) const {
+  if (block == 0) return {};
+  QByteArray bytes = readMemoRaw(field, block, recno);
   if (d->fields[field].type != FieldType::Memo) return bytes;
   while (!bytes.isEmpty() && bytes.back() == '\0') bytes.chop(1);
   return core::decode(d->cp, bytes);

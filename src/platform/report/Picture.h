@@ -1,17 +1,14 @@
 #pragma once
-// Pictures as the old program kept them in binary (B) and general (G) fields: the image
-// file's bytes, behind an 8-byte head (01 00 00 01 and the length of what follows, a
-// little-endian uint32) when the old engine wrote them. Both forms are read.
+// Pictures kept in binary (B) and general (G) fields, as a report shows them. The stored value
+// may carry the head the old engine put before the image (the engine's codec strips it).
 
 #include <QByteArray>
 #include <QImage>
 
 namespace tav::report {
 
-// The image file's bytes: without the head when there is one, else `bytes` unchanged.
-QByteArray pictureBytes(const QByteArray& bytes);
-
-// The picture through Qt's image readers; a null image when the bytes are not one.
-QImage readPicture(const QByteArray& bytes);
+// The picture through Qt's image readers, with or without the head; a null image when the bytes
+// are not one.
+QImage readPicture(const QByteArray& value);
 
 }  // namespace tav::report

@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include "data/Errors.h"
+#include "dbf/DbfRecordCodec.h"
 #include "ui/Guard.h"
 
 namespace tav::ui {
@@ -22,7 +23,7 @@ void DbImage::read() {
   picture_ = QPixmap();
   if (f) {
     const QByteArray bytes = f->value().toByteArray();
-    if (!bytes.isEmpty()) picture_.loadFromData(bytes);
+    if (!bytes.isEmpty()) picture_.loadFromData(dbf::codec::pictureData(bytes));
   }
   rescale();
 }
@@ -54,7 +55,8 @@ bool DbImage::loadFromFile(const QString& path) {
               QStringLiteral("El fichero '%1' no contiene una imagen válida").arg(path));
       }))
     return false;
-  return link_->write(bytes);
+  // With the head, so that the old program shows it too.
+  return link_->write(dbf::codec::withPictureHead(bytes));
 }
 
 bool DbImage::clearPicture() { return link_->write(QVariant()); }

@@ -1,6 +1,6 @@
 #pragma once
 // A picture kept in a binary (B) or general (G) field, shown scaled to the widget with its
-// proportions kept.
+// proportions kept. Pictures are read with or without the old engine's head and stored with it.
 #include <QByteArray>
 #include <QLabel>
 #include <QPixmap>
@@ -20,8 +20,9 @@ class DbImage : public QLabel {
   // Whether the field holds a picture that could be read.
   bool hasPicture() const { return !picture_.isNull(); }
   const QPixmap& picture() const { return picture_; }
-  // Stores the bytes of a picture file (any format Qt reads) in the field; the row is left in
-  // edit state. Throws nothing: a file that cannot be read shows the error box, returns false.
+  // Stores the bytes of a picture file (any format Qt reads) in the field, behind the head; the
+  // row is left in edit state. Throws nothing: a file that cannot be read shows the error box,
+  // returns false.
   bool loadFromFile(const QString& path);
   // Blanks the field.
   bool clearPicture();

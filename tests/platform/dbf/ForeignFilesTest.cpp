@@ -7,13 +7,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
 
 #include "TestData.h"
 #include "dbf/Cursor.h"
+#include "dbf/DbfRecordCodec.h"
 #include "dbf/Table.h"
 
 using namespace tav::dbf;
@@ -89,9 +92,39 @@ QString binaryText(const QByteArray& b) {
       .arg(QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Md5).toHex()));
 }
 
+// Whether memo `block` of the table lies beyond its memo file (missing, or cut short before it).
+bool memoBeyondItsFile(const Table& t, std::uint32_t block) {
+  if (block == 0) return false;
+  const QFileInfo table(t.path());
+  const QStringList found =
+      table.dir()
+          .entryList({table.completeBaseName() + QStringLiteral(".*")}, QDir::Files)
+          .filter(QRegularExpression(QStringLiteral("\\.dbt$"),
+                                     QRegularExpression::CaseInsensitiveOption));
+  if (found.isEmpty()) return true;
+  QFile memo(table.dir().filePath(found.first()));
+  if (!memo.open(QIODevice::ReadOnly)) return true;
+  const QByteArray head = memo.read(22);
+  const int stored = head.size() == 22 ? quint8(head[20]) | quint8(head[21]) << 8 : 0;
+  const int blockSize = t.version() == 0x83 || stored == 0 ? 512 : stored;
+  return qint64(block) * blockSize >= memo.size();
+}
+
 // Compares one field of one record with the CSV cell; returns an empty string when they agree.
 QString compareCell(const Table& t, const Record& r, int field, const Cell& want) {
   const FieldDef& f = t.fields()[field];
+  if (codec::isMemoType(f.type) &&
+      memoBeyondItsFile(t, codec::memoBlock(f, r.raw().constData() + f.offset))) {
+    // The other tools show nothing; we say the memo file is missing or cut, naming the row.
+    try {
+      r.value(field);
+    } catch (const DbfError& e) {
+      const bool namesRow = e.message().contains(QStringLiteral("(registro %1)").arg(r.recno())) ||
+                            e.message().contains(QStringLiteral("registro %1 ").arg(r.recno()));
+      return want.text.isEmpty() && namesRow ? QString() : e.message();
+    }
+    return QStringLiteral("a memo read beyond its memo file");
+  }
   const QVariant v = r.value(field);
   QString expected = want.text;
   if (expected.startsWith(QLatin1String("<binary "))) {

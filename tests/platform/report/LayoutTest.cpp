@@ -648,11 +648,6 @@ TEST(Layout, PicturesComeFromAFieldWithOrWithoutTheOldHead) {
               12)
         << rows[i].name;
   }
-  // The head comes off only when it is there.
-  const QByteArray png = encodedPicture(Qt::red, "PNG");
-  EXPECT_EQ(pictureBytes(withPictureHead(png)), png);
-  EXPECT_EQ(pictureBytes(png), png);
-  EXPECT_EQ(pictureBytes(withPictureHead(png).left(20)), png.left(12));  // cut short: what is there
 }
 
 }  // namespace
