@@ -71,6 +71,7 @@ void Table::remove(const QString& path) {
   if (!file.tryLock(io::LockType::Write, io::kOpenMarker, 1))
     throw errors::tableInUse(baseNameOf(dbf));
   const QString base = dbf.left(dbf.size() - 4);
+  io::removeIfThere(io::Journal::pathFor(dbf));
   for (const char* ext : {".DBT", ".MDX"}) {
     const QString c = io::findNoCase(base + QString::fromLatin1(ext));
     if (!c.isEmpty()) io::removeIfThere(c);
@@ -84,6 +85,8 @@ void Table::remove(const QString& path) {
 std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   const QString dbf = io::findNoCase(dbfPathFor(path));
   if (dbf.isEmpty()) throw errors::tableNotFound(baseNameOf(path));
+
+  Impl::settlePack(dbf, false, options.faults);  // a pack killed in its swap is finished first
 
   std::unique_ptr<Table> t(new Table());
   Impl& d = *t->d;
@@ -128,6 +131,14 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
 
   if (writable && d.foreign) throw errors::foreignTable(d.name);
   if (writable && h.at(15) == 1) throw errors::encryptedTable(d.name);
+  if (writable) {
+    d.journal.open(io::Journal::pathFor(dbf), d.recordLength, d.faults);
+    // A writer killed in the middle of a rewrite left its record's old image.
+    if (d.journal.pending()) {
+      if (d.exclusive()) d.replayJournal();
+      else Impl::TableWriteLock lock(d);  // replays it
+    }
+  }
 
   if (d.hasMemoFields) {
     d.dbtPath = companionPath(dbf, ".DBT");

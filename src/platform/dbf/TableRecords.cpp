@@ -180,6 +180,29 @@ void Table::Impl::lockTable() {
   if (exclusive()) return;
   if (!file.lockWithRetry(io::LockType::Write, io::kHeaderLock, 1, kTableLockTimeoutMs))
     throw errors::tableLocked(name);
+  if (journal.pending()) [[unlikely]] {
+    try {
+      replayJournal();
+    } catch (...) {
+      file.unlock(io::kHeaderLock, 1);
+      throw;
+    }
+  }
+}
+
+void Table::Impl::replayJournal() {
+  if (journal.replay(file, recordLength)) ++serial;
+}
+
+void Table::Impl::rewrite(std::uint32_t recno, const QByteArray& old, const QByteArray& image) {
+  const qint64 at = recordOffset(recno);
+  // Within one page the write is whole or not made at all; across pages the old image waits
+  // in the journal until the new one is complete. A failed write leaves it there, to be put
+  // back by the next writer.
+  const bool across = io::crossesAtomicUnit(at, recordLength);
+  if (across) journal.keep(at, old.constData(), recordLength);
+  file.writeAt(image.constData(), recordLength, at);
+  if (across) journal.clear();
 }
 
 void Table::Impl::unlockTable() {
@@ -347,7 +370,7 @@ void Table::update(Record& r) {
   d->writeMemos(r, image);
   d->beginIndexWrite();
   try {
-    d->file.writeAt(image.constData(), image.size(), d->recordOffset(recno));
+    d->rewrite(recno, old, image);
     d->touchDate();
     if (d->mdx) d->mdx->update(recno, old, image);
   } catch (...) {

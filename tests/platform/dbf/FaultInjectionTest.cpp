@@ -58,8 +58,8 @@ class Faults : public io::FaultInjector {
  public:
   int failAt = 0;
   int error = ENOSPC;
-  // The calls after it that need disk space fail too, as on a disk that stays full; renaming
-  // and shortening a file need none.
+  // The calls after it that need disk space fail too, as on a disk that stays full; renaming,
+  // removing and shortening a file need none.
   bool sticky = false;
   // A short write: the failed write gets part of its bytes in first. Only a write that grows the
   // file is cut so: overwriting blocks the file has needs no space, and fails whole or not at all.
@@ -75,7 +75,8 @@ class Faults : public io::FaultInjector {
                  .arg(size);
     if (failAt == 0 || calls < failAt) return {};
     if (calls > failAt &&
-        !(sticky && call != io::WriteCall::Rename && call != io::WriteCall::Truncate))
+        !(sticky && call != io::WriteCall::Rename && call != io::WriteCall::Truncate &&
+          call != io::WriteCall::Remove))
       return {};
     if (calls > failAt || call != io::WriteCall::Write || offset + size <= QFileInfo(path).size())
       return {error, 0};
@@ -83,8 +84,8 @@ class Faults : public io::FaultInjector {
   }
 
  private:
-  static constexpr const char* kCallNames[] = {"create",   "write", "truncate",
-                                               "allocate", "sync",  "rename"};
+  static constexpr const char* kCallNames[] = {"create", "write",  "truncate", "allocate",
+                                               "sync",   "rename", "remove"};
 };
 
 struct Row {
