@@ -226,6 +226,7 @@ void killWriterRepeatedly(OpenMode mode) {
   clock.start();
   const int kKills = 200;
   for (int round = 0; round < kKills; ++round) {
+    const std::uint32_t freshBlock = nextMemoBlock(dir.filePath("CRASH.DBT"));
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const pid_t pid = ::fork();
@@ -235,7 +236,6 @@ void killWriterRepeatedly(OpenMode mode) {
       writer(path, mode, rows, fds[1], gen());
     }
     ::close(fds[1]);
-    const std::uint32_t freshBlock = nextMemoBlock(dir.filePath("CRASH.DBT"));
     ::usleep(gen() % 20001);
     ::kill(pid, SIGKILL);
     int status = 0;
