@@ -251,7 +251,8 @@ void syncFolder(const QString& path) {
 namespace {
 // The journal's page: a head, then the old image.
 constexpr char kJournalMagic[4] = {'T', 'A', 'V', 'J'};
-constexpr qint64 kJournalHead = 32;  // magic 4, size 4, offset 8, checksum 4, reserved
+constexpr qint64 kJournalHead = 32;  // magic 4, size 4, offset 8, checksum 4, index mark 1
+constexpr qint64 kIndexMark = 20;
 
 std::uint32_t journalSum(const char* from, qint64 size) {
   std::uint32_t h = 2166136261u;
@@ -303,6 +304,21 @@ void Journal::keep(qint64 offset, const char* image, std::uint32_t size) {
 void Journal::clear() {
   std::atomic_thread_fence(std::memory_order_seq_cst);
   std::memset(map_, 0, 4);
+}
+
+void Journal::markIndexWrite(bool inProgress) {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  map_[kIndexMark] = inProgress ? 'I' : 0;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+bool Journal::indexWriteMarked() const { return map_ && map_[kIndexMark] == 'I'; }
+
+bool Journal::indexWriteMarkedIn(const QString& path) {
+  File f;
+  char mark = 0;
+  return f.open(path, File::Mode::ReadOnly) == 0 && f.readAt(&mark, 1, kIndexMark) == 1 &&
+         mark == 'I';
 }
 
 bool Journal::pending() const { return map_ && std::memcmp(map_, kJournalMagic, 4) == 0; }

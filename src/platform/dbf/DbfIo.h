@@ -123,6 +123,13 @@ class Journal {
   void keep(qint64 offset, const char* image, std::uint32_t size);
   void clear();
   bool pending() const;
+  // Set while a shared writer changes the production index and cleared when it is done: found
+  // set with no writer at work, it means a writer died half-way and the index is stale. Kept
+  // here rather than in the index's own header so that it costs no system call per save.
+  void markIndexWrite(bool inProgress);
+  bool indexWriteMarked() const;
+  // The same, read from the journal of a table opened read-only (no journal: not marked).
+  static bool indexWriteMarkedIn(const QString& path);
   // Writes a kept image of `size` bytes back into `table` and clears it; false when none was
   // pending (one of another size belongs to an older table of that name and is dropped).
   bool replay(File& table, std::uint32_t size);

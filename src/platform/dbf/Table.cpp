@@ -153,9 +153,14 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
     d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable,
                           options.mode == OpenMode::Exclusive, d.faults);
     d.attachIndex();
-    // Dirty with no writer at work: somebody died half-way through a write.
-    if (d.mdx->isDirty() && !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))
+    // Marked with no writer at work: somebody died half-way through a write.
+    const bool marked = writable ? d.journal.indexWriteMarked()
+                                 : io::Journal::indexWriteMarkedIn(io::Journal::pathFor(dbf));
+    if ((marked || d.mdx->isDirty()) &&
+        !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1)) {
+      if (marked && writable) d.keepIndexStale();
       throw errors::indexStale(d.name);
+    }
   }
   if (d.exclusive()) d.cachedCount = d.diskCount();
   return t;
@@ -221,6 +226,7 @@ void Table::dropIndex() {
   d->requireExclusive();
   d->mdx.reset();
   d->writeIndexFlag(false);
+  if (d->journal.isOpen()) d->journal.markIndexWrite(false);
   const QString found = io::findNoCase(d->mdxPath);
   if (!found.isEmpty()) io::removeIfThere(found);
   d->refreshFieldFlags();

@@ -128,12 +128,25 @@ struct Table::Impl {
     return [this](std::uint32_t recno) { return readRaw(recno); };
   }
   void attachIndex();
+  // Around every change of the index. Shared, the mark is the journal's; exclusive, the index's
+  // own, which stays in memory until the flush.
   void beginIndexWrite() {
-    if (mdx) mdx->markDirty();
+    if (!mdx) return;
+    if (exclusive())
+      mdx->markDirty();
+    else
+      journal.markIndexWrite(true);
   }
   void endIndexWrite() {
-    if (mdx && !indexBroken) mdx->markClean();
+    if (!mdx || indexBroken) return;
+    if (exclusive())
+      mdx->markClean();
+    else
+      journal.markIndexWrite(false);
   }
+  // A writer died while it changed the index (or a write of ours failed there): the index's own
+  // stale mark is set for good, for the rebuild to clear.
+  void keepIndexStale();
   // Writes a fresh production index holding this one's tags into a new file `to`, built from
   // `records` rows of `rows`.
   void writeIndex(const QString& to, std::uint32_t records, const RecordSource& rows);

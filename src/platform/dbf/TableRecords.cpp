@@ -180,14 +180,23 @@ void Table::Impl::lockTable() {
   if (exclusive()) return;
   if (!file.lockWithRetry(io::LockType::Write, io::kHeaderLock, 1, kTableLockTimeoutMs))
     throw errors::tableLocked(name);
-  if (journal.pending()) [[unlikely]] {
+  if ((journal.pending() || journal.indexWriteMarked())) [[unlikely]] {
     try {
       replayJournal();
+      if (journal.indexWriteMarked()) keepIndexStale();
     } catch (...) {
       file.unlock(io::kHeaderLock, 1);
       throw;
     }
   }
+}
+
+void Table::Impl::keepIndexStale() {
+  if (mdx) {
+    mdx->markDirty();
+    indexBroken = true;
+  }
+  journal.markIndexWrite(false);
 }
 
 void Table::Impl::replayJournal() {
@@ -318,9 +327,10 @@ std::uint32_t Table::append(Record& r) {
     throw errors::foreignRecord(d->name);
   Impl::TableWriteLock tableLock(*d);
 
+  // The new record needs no lock of its own: nobody can reach it before the count does, and
+  // the count is written under the table-write lock.
   const std::uint32_t count = d->exclusive() ? d->cachedCount : d->diskCount();
   const std::uint32_t recno = count + 1;
-  TempRecordLock recordLock(*this, recno, d->exclusive());
 
   QByteArray& image = d->writeBuf;
   image = r.raw_;

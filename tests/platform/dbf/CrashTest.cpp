@@ -30,7 +30,7 @@ using namespace tav::dbf;
 
 namespace {
 
-enum Field { kId, kCode, kName, kVer, kChk, kNotes };
+enum Field { kId, kCode, kName, kVer, kChk, kNotes, kWide1, kWide2, kWide3 };
 
 QString code(int id) { return QStringLiteral("C%1").arg(id, 7, 10, QLatin1Char('0')); }
 QString name(int id, int ver) { return QStringLiteral("Nombre %1 versión %2 ñ").arg(id).arg(ver); }
@@ -49,7 +49,9 @@ qint64 checksum(int id, const QString& code, const QString& name, int ver) {
 TableDef crashTable() {
   TableDef def;
   def.fields = {FieldDef::N("ID", 8),  FieldDef::C("CODE", 8), FieldDef::C("NAME", 40),
-                FieldDef::N("VER", 6), FieldDef::N("CHK", 10), FieldDef::M("NOTES")};
+                FieldDef::N("VER", 6), FieldDef::N("CHK", 10), FieldDef::M("NOTES"),
+                // Wide records (about 850 bytes), so that one rewrite in five crosses a page.
+                FieldDef::C("WIDE1", 250), FieldDef::C("WIDE2", 250), FieldDef::C("WIDE3", 250)};
   TagDef byCode;
   byCode.name = byCode.expression = "CODE";
   byCode.distinct = true;
@@ -66,6 +68,8 @@ void fillFields(Record& r, int id, int ver) {
   r.setValue(kName, name(id, ver));
   r.setValue(kVer, ver);
   r.setValue(kChk, checksum(id, code(id), name(id, ver), ver));
+  for (int f : {kWide1, kWide2, kWide3})
+    r.setValue(f, QString(250, QLatin1Char('a' + (id + ver + f) % 26)));
 }
 
 void fill(Record& r, int id, int ver) {
@@ -236,6 +240,10 @@ void killWriterRepeatedly(OpenMode mode) {
       writer(path, mode, rows, fds[1], gen());
     }
     ::close(fds[1]);
+    // The kill falls within 20 ms of the writer's first post, not of its start: on a loaded
+    // machine the start alone can take longer.
+    QVector<Message> messages(1);
+    const bool started = ::read(fds[0], messages.data(), sizeof(Message)) == sizeof(Message);
     ::usleep(gen() % 20001);
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -244,10 +252,12 @@ void killWriterRepeatedly(OpenMode mode) {
         << "round " << round << ": the writer stopped by itself, status " << status;
 
     // What the writer confirmed, and the one post it may have had in flight.
-    Message m{}, pending{};
+    Message next{}, pending{};
     bool inFlight = false;
     QSet<int> posted;  // rows the writer changed in this round
-    while (::read(fds[0], &m, sizeof m) == sizeof m) {
+    ASSERT_TRUE(started) << "round " << round << ": the writer never posted";
+    while (::read(fds[0], &next, sizeof next) == sizeof next) messages.append(next);
+    for (const Message& m : messages) {
       ASSERT_NE(m.op, 'X') << "round " << round << ": the writer failed (see its message above)";
       if (!m.done) {
         pending = m;

@@ -235,7 +235,7 @@ TEST(FaultInjection, AFailedWriteAtEveryStepIsReportedAndLosesNothing) {
       t->flush();
     }
     const int steps = counter.calls;
-    ASSERT_GT(steps, 2) << op.name;
+    ASSERT_GT(steps, 1) << op.name;
     QSet<int> staleSteps;  // failed writes after which the index was reported stale
 
     for (const Variant& v : kVariants) {
