@@ -268,10 +268,14 @@ QString Journal::pathFor(const QString& dbfPath) {
   return dbfPath.left(dbfPath.size() - 4) + (lower ? QStringLiteral(".jnl") : QStringLiteral(".JNL"));
 }
 
-void Journal::open(const QString& path, std::uint32_t recordLength, FaultInjector* faults) {
+void Journal::open(const QString& path, std::uint32_t recordLength, bool create,
+                   FaultInjector* faults) {
   close();
-  if (const int error = file_.open(path, File::Mode::OpenOrCreate, faults))
+  if (const int error =
+          file_.open(path, create ? File::Mode::OpenOrCreate : File::Mode::ReadWrite, faults)) {
+    if (error == ENOENT && !create) return;
     throw errors::io(IoStep::Create, path, error);
+  }
   const qint64 want =
       (kJournalHead + recordLength + kAtomicWriteUnit - 1) / kAtomicWriteUnit * kAtomicWriteUnit;
   const qint64 size = file_.size();

@@ -113,9 +113,10 @@ class Journal {
 
   // The journal's name beside a table: the table's name with the extension .JNL (same case).
   static QString pathFor(const QString& dbfPath);
-  // Opens the journal of a table whose records are `recordLength` bytes long, making it when
-  // missing. Throws Io.
-  void open(const QString& path, std::uint32_t recordLength, FaultInjector* faults);
+  // Opens the journal of a table whose records are `recordLength` bytes long. A missing one is
+  // made when `create`, else left closed: it appears beside a table at the first write that
+  // needs it. Throws Io.
+  void open(const QString& path, std::uint32_t recordLength, bool create, FaultInjector* faults);
   void close();
   bool isOpen() const { return map_ != nullptr; }
 

@@ -132,7 +132,7 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   if (writable && d.foreign) throw errors::foreignTable(d.name);
   if (writable && h.at(15) == 1) throw errors::encryptedTable(d.name);
   if (writable) {
-    d.journal.open(io::Journal::pathFor(dbf), d.recordLength, d.faults);
+    d.journal.open(io::Journal::pathFor(dbf), d.recordLength, false, d.faults);
     // A writer killed in the middle of a rewrite left its record's old image.
     if (d.journal.pending()) {
       if (d.exclusive()) d.replayJournal();

@@ -35,7 +35,7 @@ struct Table::Impl {
   QString path, name, dbtPath, mdxPath;
   OpenMode mode = OpenMode::Shared;
   io::File file;
-  io::Journal journal;  // writable opens
+  io::Journal journal;  // writable opens, once the file is there (see needJournal)
   int level = 4;
   std::uint8_t version = 0x03;
   std::uint8_t ldid = 0;
@@ -112,6 +112,8 @@ struct Table::Impl {
   void rewrite(std::uint32_t recno, const QByteArray& old, const QByteArray& image);
   // Puts back the record a killed writer left half-written, if any. Holds the table-write lock.
   void replayJournal();
+  // Opens the journal, making it beside the table if it is not there yet.
+  void needJournal();
   // Stores the memo values set on `r` and puts their block numbers into `image`.
   void writeMemos(Record& r, QByteArray& image);
   // Makes [0, end) of the file writable through the mapping.
@@ -132,10 +134,12 @@ struct Table::Impl {
   // own, which stays in memory until the flush.
   void beginIndexWrite() {
     if (!mdx) return;
-    if (exclusive())
+    if (exclusive()) {
       mdx->markDirty();
-    else
+    } else {
+      needJournal();
       journal.markIndexWrite(true);
+    }
   }
   void endIndexWrite() {
     if (!mdx || indexBroken) return;

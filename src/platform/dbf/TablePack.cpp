@@ -1,7 +1,7 @@
 // Pack (rewrite without the deleted records), zap (empty the table) and the index rebuild both
 // end with. Both need the table exclusively.
 //
-// A pack writes the new .DBF, .DBT and .MDX beside the old ones under the suffix ".pack", makes
+// A pack writes the new .DBF, .DBT and .MDX beside the old ones under the suffix ".tmp", makes
 // them durable, and then commits with a marker that lists the renames still to make. Until the
 // marker is in place the old set is the table and the new files are leftovers; once it is, the
 // new set is, and whoever opens the table next finishes the renames. Either way an open never
@@ -22,7 +22,7 @@ namespace tav::dbf {
 namespace {
 
 constexpr int kRecoveryLockTimeoutMs = 100;
-const QString kPackSuffix = QStringLiteral(".pack");
+const QString kScratchSuffix = QStringLiteral(".tmp");
 const QString kMarkerSuffix = QStringLiteral(".swap");
 
 // Files written beside the table's own, removed again unless the operation completes.
@@ -103,8 +103,8 @@ bool Table::Impl::settlePack(const QString& dbf, bool removeLeftovers, io::Fault
   const QString marker = markerPathFor(dbf);
   QStringList leftovers;
   if (removeLeftovers)
-    for (const QString& p : {dbf + kPackSuffix, companionPath(dbf, ".DBT") + kPackSuffix,
-                             companionPath(dbf, ".MDX") + kPackSuffix,
+    for (const QString& p : {dbf + kScratchSuffix, companionPath(dbf, ".DBT") + kScratchSuffix,
+                             companionPath(dbf, ".MDX") + kScratchSuffix,
                              marker + QStringLiteral(".tmp")})
       if (QFileInfo::exists(p)) leftovers << p;
   if (leftovers.isEmpty() && !QFileInfo::exists(marker)) return false;
@@ -137,7 +137,7 @@ bool Table::Impl::settlePack(const QString& dbf, bool removeLeftovers, io::Fault
 PackResult Table::pack() {
   d->requireExclusive();
   PackResult result;
-  const QString newDbf = d->path + kPackSuffix;
+  const QString newDbf = d->path + kScratchSuffix;
   Scratch scratch{{newDbf}};
   io::File out;
   if (const int error = out.open(newDbf, io::File::Mode::Create, d->faults))
@@ -150,7 +150,7 @@ PackResult Table::pack() {
   d->file.readAt(header.data(), header.size(), 0);
 
   DbtFile newDbt;
-  const QString tmpDbt = d->dbtPath + kPackSuffix;
+  const QString tmpDbt = d->dbtPath + kScratchSuffix;
   const bool memos = d->hasMemoFields && d->dbt.isOpen();
   if (memos) {
     scratch.paths << tmpDbt;
@@ -221,7 +221,7 @@ PackResult Table::pack() {
   QVector<std::pair<QString, QString>> renames;
   if (memos) renames.append({tmpDbt, d->dbtPath});
   if (d->mdx) {
-    const QString tmpMdx = d->mdxPath + kPackSuffix;
+    const QString tmpMdx = d->mdxPath + kScratchSuffix;
     scratch.paths << tmpMdx;
     d->writeIndex(tmpMdx, kept, [&out, this](std::uint32_t recno) {
       QByteArray raw(recordLength(), Qt::Uninitialized);

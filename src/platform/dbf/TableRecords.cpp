@@ -180,14 +180,16 @@ void Table::Impl::lockTable() {
   if (exclusive()) return;
   if (!file.lockWithRetry(io::LockType::Write, io::kHeaderLock, 1, kTableLockTimeoutMs))
     throw errors::tableLocked(name);
-  if ((journal.pending() || journal.indexWriteMarked())) [[unlikely]] {
-    try {
+  try {
+    // Another writer may have made the journal since this open looked for it.
+    if (!journal.isOpen()) journal.open(io::Journal::pathFor(path), recordLength, false, faults);
+    if (journal.pending() || journal.indexWriteMarked()) [[unlikely]] {
       replayJournal();
       if (journal.indexWriteMarked()) keepIndexStale();
-    } catch (...) {
-      file.unlock(io::kHeaderLock, 1);
-      throw;
     }
+  } catch (...) {
+    file.unlock(io::kHeaderLock, 1);
+    throw;
   }
 }
 
@@ -197,6 +199,10 @@ void Table::Impl::keepIndexStale() {
     indexBroken = true;
   }
   journal.markIndexWrite(false);
+}
+
+void Table::Impl::needJournal() {
+  if (!journal.isOpen()) journal.open(io::Journal::pathFor(path), recordLength, true, faults);
 }
 
 void Table::Impl::replayJournal() {
@@ -209,7 +215,10 @@ void Table::Impl::rewrite(std::uint32_t recno, const QByteArray& old, const QByt
   // in the journal until the new one is complete. A failed write leaves it there, to be put
   // back by the next writer.
   const bool across = io::crossesAtomicUnit(at, recordLength);
-  if (across) journal.keep(at, old.constData(), recordLength);
+  if (across) {
+    needJournal();
+    journal.keep(at, old.constData(), recordLength);
+  }
   file.writeAt(image.constData(), recordLength, at);
   if (across) journal.clear();
 }

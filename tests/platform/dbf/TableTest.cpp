@@ -376,8 +376,8 @@ TEST_F(TableTest, PackDropsDeletedRowsCompactsMemosAndKeepsTheLevel) {
     EXPECT_EQ(r.value(2).toString(), QString(600, QLatin1Char('0' + kept[i - 1])));
   }
   EXPECT_LT(fileBytes(path("PACK.DBT")).size(), dbtBefore);
-  EXPECT_EQ(QDir(dir.path()).entryList({"PACK*"}, QDir::Files),
-            QStringList({"PACK.DBF", "PACK.DBT", "PACK.JNL"}));
+  EXPECT_EQ(QDir(dir.path()).entryList({"PACK.*"}, QDir::Files),
+            QStringList({"PACK.DBF", "PACK.DBT"}));
   // Still ours exclusively after the files were swapped.
   EXPECT_EQ(errorOf([&] { Table::open(path("PACK"), {OpenMode::ReadOnly}); }).kind(),
             ErrorKind::InUse);
@@ -527,8 +527,7 @@ TEST_F(TableTest, PackKilledAtEveryStepLeavesTheOldTableOrThePackedOne) {
     t.reset();
 
     Table::recoverInterruptedPack(work + "/PK.DBF");  // removes what a pack left unfinished
-    EXPECT_EQ(QDir(work).entryList(QDir::Files),
-              QStringList({"PK.DBF", "PK.DBT", "PK.JNL", "PK.MDX"}));
+    EXPECT_EQ(QDir(work).entryList({"*.tmp", "*.swap"}, QDir::Files), QStringList());
   }
   EXPECT_GT(oldSeen, 0);
   EXPECT_GT(packedSeen, 0);
