@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -70,6 +71,9 @@ int File::open(const QString& path, Mode mode, FaultInjector* faults) {
       break;
     case Mode::Create:
       flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case Mode::OpenOrCreate:
+      flags |= O_RDWR | O_CREAT;
       break;
   }
   const int fd = ::open(native(path).constData(), flags, 0666);
@@ -222,7 +226,121 @@ void link(const QString& existing, const QString& newName, FaultInjector* faults
     throw errors::io(IoStep::Rename, existing, errno);
 }
 
+void remove(const QString& path, FaultInjector* faults) {
+  if (faults)
+    if (const int error = faults->beforeWrite(WriteCall::Remove, path, 0, 0).error)
+      throw errors::io(IoStep::Rename, path, error);
+  if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
+    throw errors::io(IoStep::Rename, path, errno);
+}
+
 void removeIfThere(const QString& path) { ::unlink(native(path).constData()); }
+
+void syncFolder(const QString& path) {
+  const int fd = ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw errors::io(IoStep::Open, path, errno);
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0) throw errors::io(IoStep::Write, path, error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Journal
+
+namespace {
+// The journal's page: a head, then the old image.
+constexpr char kJournalMagic[4] = {'T', 'A', 'V', 'J'};
+constexpr qint64 kJournalHead = 32;  // magic 4, size 4, offset 8, checksum 4, index mark 1
+constexpr qint64 kIndexMark = 20;
+
+std::uint32_t journalSum(const char* from, qint64 size) {
+  std::uint32_t h = 2166136261u;
+  for (qint64 i = 0; i < size; ++i) h = (h ^ std::uint8_t(from[i])) * 16777619u;
+  return h;
+}
+}  // namespace
+
+Journal::~Journal() { close(); }
+
+QString Journal::pathFor(const QString& dbfPath) {
+  const bool lower = dbfPath.right(3) == QLatin1String("dbf");
+  return dbfPath.left(dbfPath.size() - 4) + (lower ? QStringLiteral(".jnl") : QStringLiteral(".JNL"));
+}
+
+void Journal::open(const QString& path, std::uint32_t recordLength, bool create,
+                   FaultInjector* faults) {
+  close();
+  if (const int error =
+          file_.open(path, create ? File::Mode::OpenOrCreate : File::Mode::ReadWrite, faults)) {
+    if (error == ENOENT && !create) return;
+    throw errors::io(IoStep::Create, path, error);
+  }
+  const qint64 want =
+      (kJournalHead + recordLength + kAtomicWriteUnit - 1) / kAtomicWriteUnit * kAtomicWriteUnit;
+  const qint64 size = file_.size();
+  // Blocks reserved, never a hole: a store through the mapping into a hole on a full disk would
+  // kill the process.
+  if (size < want) file_.allocate(size, want - size);
+  length_ = std::max(size, want);
+  map_ = file_.map(length_);
+}
+
+void Journal::close() {
+  File::unmap(map_, length_);
+  map_ = nullptr;
+  length_ = 0;
+  file_.close();
+}
+
+void Journal::keep(qint64 offset, const char* image, std::uint32_t size) {
+  std::memcpy(map_ + kJournalHead, image, size);
+  std::memcpy(map_ + 4, &size, 4);
+  std::memcpy(map_ + 8, &offset, 8);
+  const std::uint32_t sum = journalSum(map_ + 4, 12) ^ journalSum(image, size);
+  std::memcpy(map_ + 16, &sum, 4);
+  // The image is whole before it counts as pending.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::memcpy(map_, kJournalMagic, 4);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+void Journal::clear() {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::memset(map_, 0, 4);
+}
+
+void Journal::markIndexWrite(bool inProgress) {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  map_[kIndexMark] = inProgress ? 'I' : 0;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+bool Journal::indexWriteMarked() const { return map_ && map_[kIndexMark] == 'I'; }
+
+bool Journal::indexWriteMarkedIn(const QString& path) {
+  File f;
+  char mark = 0;
+  return f.open(path, File::Mode::ReadOnly) == 0 && f.readAt(&mark, 1, kIndexMark) == 1 &&
+         mark == 'I';
+}
+
+bool Journal::pending() const { return map_ && std::memcmp(map_, kJournalMagic, 4) == 0; }
+
+bool Journal::replay(File& table, std::uint32_t expected) {
+  if (!pending()) return false;
+  std::uint32_t size, sum;
+  qint64 offset;
+  std::memcpy(&size, map_ + 4, 4);
+  std::memcpy(&offset, map_ + 8, 8);
+  std::memcpy(&sum, map_ + 16, 4);
+  // An image cut short by a kill was never followed by a write of the table: nothing to undo.
+  const bool whole = size == expected && size <= length_ - kJournalHead && offset >= 0 &&
+                     sum == (journalSum(map_ + 4, 12) ^ journalSum(map_ + kJournalHead, size));
+  if (whole) table.writeAt(map_ + kJournalHead, size, offset);
+  clear();
+  return whole;
+}
 
 // ---------------------------------------------------------------------------------------------
 

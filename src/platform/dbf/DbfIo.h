@@ -24,7 +24,7 @@ enum class LockType { Read, Write };
 // Fault injection, for tests: a File opened with a FaultInjector asks it before every call on
 // the write path and fails the call when told to, as a full disk or a failing device would.
 // Production code passes none, and pays one pointer test per write.
-enum class WriteCall { Create, Write, Truncate, Allocate, Sync, Rename };
+enum class WriteCall { Create, Write, Truncate, Allocate, Sync, Rename, Remove };
 struct Fault {
   int error = 0;       // the errno to fail the call with; 0 lets it run
   qint64 written = 0;  // Write only: bytes that reach the file before the failure (a short write)
@@ -40,7 +40,9 @@ class FaultInjector {
 // closing it releases its locks.
 class File {
  public:
-  enum class Mode { ReadOnly, ReadWrite, Create };  // Create: read-write, made empty or new
+  // Create: read-write, made empty or new. OpenOrCreate: read-write, made when missing, never
+  // emptied (a file that other processes may be using).
+  enum class Mode { ReadOnly, ReadWrite, Create, OpenOrCreate };
 
   File() = default;
   ~File();
@@ -91,11 +93,63 @@ class File {
   FaultInjector* faults_ = nullptr;
 };
 
+// Bytes of a file that one write stores whole even when the process is killed during it: the
+// kernel copies a buffered write a page at a time and stops between pages on a fatal signal.
+constexpr qint64 kAtomicWriteUnit = 4096;
+inline bool crossesAtomicUnit(qint64 offset, qint64 size) {
+  return offset / kAtomicWriteUnit != (offset + size - 1) / kAtomicWriteUnit;
+}
+
+// The old image of a record while its new one is written in place, kept in a small file beside
+// the table: a rewrite cut between two pages by a kill is put back whole by the next writer (or
+// open) of the table. The file is mapped, so that keeping, clearing and looking for a pending
+// image cost no system call; everybody using it holds the table-write lock.
+class Journal {
+ public:
+  Journal() = default;
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  // The journal's name beside a table: the table's name with the extension .JNL (same case).
+  static QString pathFor(const QString& dbfPath);
+  // Opens the journal of a table whose records are `recordLength` bytes long. A missing one is
+  // made when `create`, else left closed: it appears beside a table at the first write that
+  // needs it. Throws Io.
+  void open(const QString& path, std::uint32_t recordLength, bool create, FaultInjector* faults);
+  void close();
+  bool isOpen() const { return map_ != nullptr; }
+
+  // Keeps `size` bytes found at `offset` of the table until clear().
+  void keep(qint64 offset, const char* image, std::uint32_t size);
+  void clear();
+  bool pending() const;
+  // Set while a shared writer changes the production index and cleared when it is done: found
+  // set with no writer at work, it means a writer died half-way and the index is stale. Kept
+  // here rather than in the index's own header so that it costs no system call per save.
+  void markIndexWrite(bool inProgress);
+  bool indexWriteMarked() const;
+  // The same, read from the journal of a table opened read-only (no journal: not marked).
+  static bool indexWriteMarkedIn(const QString& path);
+  // Writes a kept image of `size` bytes back into `table` and clears it; false when none was
+  // pending (one of another size belongs to an older table of that name and is dropped).
+  bool replay(File& table, std::uint32_t size);
+
+ private:
+  File file_;
+  char* map_ = nullptr;
+  qint64 length_ = 0;
+};
+
 // Renames, links and removes files, reporting failures like a File does.
 void rename(const QString& from, const QString& to, FaultInjector* faults = nullptr);
 void link(const QString& existing, const QString& newName, FaultInjector* faults = nullptr);
+// Removes a file that must go (a missing one is no failure). Throws Io.
+void remove(const QString& path, FaultInjector* faults = nullptr);
 // Removes the file if it is there; a failure is ignored (used for leftovers and clean-up).
 void removeIfThere(const QString& path);
+// Forces the folder's entries (names made, renamed or removed) to the disk.
+void syncFolder(const QString& path);
 
 // Today's local date for the dates files carry, looked up again at most once a second: the
 // lookup goes through the time zone and costs more than the write it stamps.

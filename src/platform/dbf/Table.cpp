@@ -73,6 +73,7 @@ void Table::remove(const QString& path) {
   if (!file.tryLock(io::LockType::Write, io::kOpenMarker, 1))
     throw errors::tableInUse(baseNameOf(dbf));
   const QString base = dbf.left(dbf.size() - 4);
+  io::removeIfThere(io::Journal::pathFor(dbf));
   for (const char* ext : {".DBT", ".MDX"}) {
     const QString c = io::findNoCase(base + QString::fromLatin1(ext));
     if (!c.isEmpty()) io::removeIfThere(c);
@@ -86,6 +87,8 @@ void Table::remove(const QString& path) {
 std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   const QString dbf = io::findNoCase(dbfPathFor(path));
   if (dbf.isEmpty()) throw errors::tableNotFound(baseNameOf(path));
+
+  Impl::settlePack(dbf, false, options.faults);  // a pack killed in its swap is finished first
 
   std::unique_ptr<Table> t(new Table());
   Impl& d = *t->d;
@@ -130,6 +133,14 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
 
   if (writable && d.foreign) throw errors::foreignTable(d.name);
   if (writable && h.at(15) == 1) throw errors::encryptedTable(d.name);
+  if (writable) {
+    d.journal.open(io::Journal::pathFor(dbf), d.recordLength, false, d.faults);
+    // A writer killed in the middle of a rewrite left its record's old image.
+    if (d.journal.pending()) {
+      if (d.exclusive()) d.replayJournal();
+      else Impl::TableWriteLock lock(d);  // replays it
+    }
+  }
 
   if (d.hasMemoFields) {
     d.dbtPath = companionPath(dbf, ".DBT");
@@ -144,9 +155,14 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
     d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable,
                           options.mode == OpenMode::Exclusive, d.faults);
     d.attachIndex();
-    // Dirty with no writer at work: somebody died half-way through a write.
-    if (d.mdx->isDirty() && !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))
+    // Marked with no writer at work: somebody died half-way through a write.
+    const bool marked = writable ? d.journal.indexWriteMarked()
+                                 : io::Journal::indexWriteMarkedIn(io::Journal::pathFor(dbf));
+    if ((marked || d.mdx->isDirty()) &&
+        !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1)) {
+      if (marked && writable) d.keepIndexStale();
       throw errors::indexStale(d.name);
+    }
   }
   if (d.exclusive()) d.cachedCount = d.diskCount();
   return t;
@@ -212,6 +228,7 @@ void Table::dropIndex() {
   d->requireExclusive();
   d->mdx.reset();
   d->writeIndexFlag(false);
+  if (d->journal.isOpen()) d->journal.markIndexWrite(false);
   const QString found = io::findNoCase(d->mdxPath);
   if (!found.isEmpty()) io::removeIfThere(found);
   d->refreshFieldFlags();

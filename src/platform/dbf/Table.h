@@ -23,6 +23,15 @@ class FaultInjector;
 
 enum class OpenMode { ReadOnly, Shared, Exclusive };
 
+// What a pack did. Rows found past the header's count (an append killed before it counted its
+// row) are kept when whole; bytes after them that make no whole row are dropped and counted.
+struct PackResult {
+  std::uint32_t kept = 0;      // rows in the packed table
+  std::uint32_t removed = 0;   // deleted rows dropped
+  std::uint32_t adopted = 0;   // whole rows past the header's count, kept (or dropped if deleted)
+  qint64 strayBytes = 0;       // bytes past the last whole row dropped, the end-of-file mark aside
+};
+
 struct OpenOptions {
   OpenMode mode = OpenMode::Shared;
   // Open without the production index even when byte 28 says there is one (the rebuild uses it).
@@ -67,6 +76,10 @@ class Table {
   static void create(const QString& path, const TableDef& def);  // replaces files of that name
   static void remove(const QString& path);                       // .DBF with .MDX and .DBT
   static bool exists(const QString& path);                       // case-insensitive lookup
+  // Finishes a pack killed after it committed to its new files, or removes the files of one
+  // killed before; true when there was one. Throws InUse while a pack is at work. Opening does
+  // the finishing too; start-up calls this to clear the leftovers as well.
+  static bool recoverInterruptedPack(const QString& path);
   // `path` names the .DBF, with or without extension, any case.
   static std::unique_ptr<Table> open(const QString& path, OpenOptions options = {});
 
@@ -95,8 +108,9 @@ class Table {
   void lockRecord(std::uint32_t recno);
   void unlockRecord(std::uint32_t recno);
 
-  // Exclusive only.
-  void pack();
+  // Exclusive only. A kill at any point of a pack leaves the old table or the packed one, each
+  // with its own memo file and index.
+  PackResult pack();
   void zap();
 
   // Production index.

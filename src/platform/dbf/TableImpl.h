@@ -35,6 +35,7 @@ struct Table::Impl {
   QString path, name, dbtPath, mdxPath;
   OpenMode mode = OpenMode::Shared;
   io::File file;
+  io::Journal journal;  // writable opens, once the file is there (see needJournal)
   int level = 4;
   std::uint8_t version = 0x03;
   std::uint8_t ldid = 0;
@@ -106,6 +107,13 @@ struct Table::Impl {
     TableWriteLock& operator=(const TableWriteLock&) = delete;
     Impl& d;
   };
+  // Writes a record image over record `recno`, whose image is `old` now, so that a kill leaves
+  // the one or the other.
+  void rewrite(std::uint32_t recno, const QByteArray& old, const QByteArray& image);
+  // Puts back the record a killed writer left half-written, if any. Holds the table-write lock.
+  void replayJournal();
+  // Opens the journal, making it beside the table if it is not there yet.
+  void needJournal();
   // Stores the memo values set on `r` and puts their block numbers into `image`.
   void writeMemos(Record& r, QByteArray& image);
   // Makes [0, end) of the file writable through the mapping.
@@ -122,12 +130,33 @@ struct Table::Impl {
     return [this](std::uint32_t recno) { return readRaw(recno); };
   }
   void attachIndex();
+  // Around every change of the index. Shared, the mark is the journal's; exclusive, the index's
+  // own, which stays in memory until the flush.
   void beginIndexWrite() {
-    if (mdx) mdx->markDirty();
+    if (!mdx) return;
+    if (exclusive()) {
+      mdx->markDirty();
+    } else {
+      needJournal();
+      journal.markIndexWrite(true);
+    }
   }
   void endIndexWrite() {
-    if (mdx && !indexBroken) mdx->markClean();
+    if (!mdx || indexBroken) return;
+    if (exclusive())
+      mdx->markClean();
+    else
+      journal.markIndexWrite(false);
   }
+  // A writer died while it changed the index (or a write of ours failed there): the index's own
+  // stale mark is set for good, for the rebuild to clear.
+  void keepIndexStale();
+  // Writes a fresh production index holding this one's tags into a new file `to`, built from
+  // `records` rows of `rows`.
+  void writeIndex(const QString& to, std::uint32_t records, const RecordSource& rows);
+  // Finishes the swap of a pack that committed, or (`removeLeftovers`) removes the files of one
+  // that did not; true when there was one. Takes the table exclusively for the span.
+  static bool settlePack(const QString& dbf, bool removeLeftovers, io::FaultInjector* faults);
   // Replaces the production index by a fresh one holding the same tags, built from the table as
   // it is now. The old file stays (marked dirty) until the new one is complete.
   void rebuildIndex();

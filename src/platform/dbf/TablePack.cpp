@@ -1,6 +1,16 @@
 // Pack (rewrite without the deleted records), zap (empty the table) and the index rebuild both
 // end with. Both need the table exclusively.
+//
+// A pack writes the new .DBF, .DBT and .MDX beside the old ones under the suffix ".tmp", makes
+// them durable, and then commits with a marker that lists the renames still to make. Until the
+// marker is in place the old set is the table and the new files are leftovers; once it is, the
+// new set is, and whoever opens the table next finishes the renames. Either way an open never
+// sees the old table with the new memo file, or the new table with the old index.
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <cstring>
 
 #include "dbf/Coding.h"
@@ -10,6 +20,11 @@
 namespace tav::dbf {
 
 namespace {
+
+constexpr int kRecoveryLockTimeoutMs = 100;
+const QString kScratchSuffix = QStringLiteral(".tmp");
+const QString kMarkerSuffix = QStringLiteral(".swap");
+
 // Files written beside the table's own, removed again unless the operation completes.
 struct Scratch {
   QStringList paths;
@@ -19,15 +34,114 @@ struct Scratch {
       for (const QString& p : paths) io::removeIfThere(p);
   }
 };
+
+QString markerPathFor(const QString& dbfPath) { return dbfPath + kMarkerSuffix; }
+
+// The renames a marker lists, as (from, to) names in the table's folder.
+QVector<std::pair<QString, QString>> readMarker(const QString& marker) {
+  QFile f(marker);
+  if (!f.open(QIODevice::ReadOnly)) throw errors::io(errors::IoStep::Read, marker, EIO);
+  QVector<std::pair<QString, QString>> out;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    const QList<QByteArray> names = line.split('\t');
+    if (names.size() == 2)
+      out.append({QFile::decodeName(names[0]), QFile::decodeName(names[1])});
+  }
+  return out;
+}
+
+// Makes the renames a marker lists that are still to make, the table's own file last, and then
+// removes the marker. Renaming is idempotent here: a name already moved is simply gone.
+void finishSwap(const QString& marker, io::FaultInjector* faults) {
+  const QDir dir = QFileInfo(marker).dir();
+  for (const auto& [from, to] : readMarker(marker))
+    if (QFileInfo::exists(dir.filePath(from)))
+      io::rename(dir.filePath(from), dir.filePath(to), faults);
+  io::syncFolder(dir.path());
+  io::remove(marker, faults);
+}
+
+// Writes the marker under a scratch name and renames it into place: it is there whole or not
+// at all.
+void commitSwap(const QString& marker, const QVector<std::pair<QString, QString>>& renames,
+                io::FaultInjector* faults) {
+  QByteArray text;
+  for (const auto& [from, to] : renames)
+    text += QFile::encodeName(QFileInfo(from).fileName()) + '\t' +
+            QFile::encodeName(QFileInfo(to).fileName()) + '\n';
+  const QString scratch = marker + QStringLiteral(".tmp");
+  {
+    io::File f;
+    if (const int error = f.open(scratch, io::File::Mode::Create, faults))
+      throw errors::io(errors::IoStep::Create, scratch, error);
+    f.writeAt(text.constData(), text.size(), 0);
+    f.sync();
+  }
+  io::rename(scratch, marker, faults);
+  io::syncFolder(QFileInfo(marker).path());
+}
+
+void syncFile(const QString& path, io::FaultInjector* faults) {
+  io::File f;
+  if (const int error = f.open(path, io::File::Mode::ReadWrite, faults))
+    throw errors::io(errors::IoStep::Open, path, error);
+  f.sync();
+}
+
 }  // namespace
 
-void Table::pack() {
+// ---------------------------------------------------------------------------------------------
+// Recovery
+
+bool Table::recoverInterruptedPack(const QString& path) {
+  const QString dbf = io::findNoCase(dbfPathFor(path));
+  if (dbf.isEmpty()) return false;
+  return Impl::settlePack(dbf, true, nullptr);
+}
+
+bool Table::Impl::settlePack(const QString& dbf, bool removeLeftovers, io::FaultInjector* faults) {
+  const QString marker = markerPathFor(dbf);
+  QStringList leftovers;
+  if (removeLeftovers)
+    for (const QString& p : {dbf + kScratchSuffix, companionPath(dbf, ".DBT") + kScratchSuffix,
+                             companionPath(dbf, ".MDX") + kScratchSuffix,
+                             marker + QStringLiteral(".tmp")})
+      if (QFileInfo::exists(p)) leftovers << p;
+  if (leftovers.isEmpty() && !QFileInfo::exists(marker)) return false;
+
+  // Only with the table to ourselves: a pack at work holds it exclusively, both its old file
+  // and the new one that takes its name.
+  io::File lock;
+  for (int attempt = 0;; ++attempt) {
+    if (const int error = lock.open(dbf, io::File::Mode::ReadWrite))
+      throw errors::io(errors::IoStep::Open, dbf, error);
+    if (!lock.lockWithRetry(io::LockType::Write, io::kOpenMarker, 1, kRecoveryLockTimeoutMs) ||
+        !lock.lockWithRetry(io::LockType::Write, io::kFileLockStart, io::kFileLockLength,
+                            kRecoveryLockTimeoutMs))
+      throw errors::tableInUse(baseNameOf(dbf));
+    if (lock.isStillNamed()) break;
+    if (attempt > 20) throw errors::tableInUse(baseNameOf(dbf));
+  }
+  if (QFileInfo::exists(marker)) {
+    finishSwap(marker, faults);
+    return true;
+  }
+  // No marker: the pack never committed, its files are leftovers.
+  for (const QString& p : leftovers) io::removeIfThere(p);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pack
+
+PackResult Table::pack() {
   d->requireExclusive();
-  const QString tmpName = d->path + QStringLiteral(".tmp");
-  Scratch scratch{{tmpName}};
+  PackResult result;
+  const QString newDbf = d->path + kScratchSuffix;
+  Scratch scratch{{newDbf}};
   io::File out;
-  if (const int error = out.open(tmpName, io::File::Mode::Create, d->faults))
-    throw errors::io(errors::IoStep::Create, tmpName, error);
+  if (const int error = out.open(newDbf, io::File::Mode::Create, d->faults))
+    throw errors::io(errors::IoStep::Create, newDbf, error);
   // The new file carries the exclusive locks before it takes the table's name.
   out.tryLock(io::LockType::Write, io::kOpenMarker, 1);
   out.tryLock(io::LockType::Write, io::kFileLockStart, io::kFileLockLength);
@@ -36,7 +150,7 @@ void Table::pack() {
   d->file.readAt(header.data(), header.size(), 0);
 
   DbtFile newDbt;
-  const QString tmpDbt = d->dbtPath + QStringLiteral(".tmp");
+  const QString tmpDbt = d->dbtPath + kScratchSuffix;
   const bool memos = d->hasMemoFields && d->dbt.isOpen();
   if (memos) {
     scratch.paths << tmpDbt;
@@ -44,8 +158,22 @@ void Table::pack() {
     newDbt.open(tmpDbt, d->dbt.layout(), true, d->faults);
   }
 
-  const std::uint32_t total = d->cachedCount;
+  // Rows past the header's count: an append killed after its record and before the count.
+  // Whole ones (a delete flag where a record starts, every byte there) are kept; what is left
+  // after them besides the end-of-file mark is reported.
   const std::uint32_t rl = d->recordLength;
+  const qint64 dataEnd = d->grown ? d->recordOffset(d->cachedCount + 1) : d->file.size();
+  std::uint32_t total = d->cachedCount;
+  for (char flag = 0; d->recordOffset(total + 2) <= dataEnd; ++total) {
+    d->file.readAt(&flag, 1, d->recordOffset(total + 1));
+    if (flag != ' ' && flag != '*') break;
+    ++result.adopted;
+  }
+  const qint64 tail = dataEnd - d->recordOffset(total + 1);
+  char firstTail = 0;
+  if (tail > 0) d->file.readAt(&firstTail, 1, d->recordOffset(total + 1));
+  result.strayBytes = std::max<qint64>(0, tail - (firstTail == 0x1A ? 1 : 0));
+
   const std::uint32_t chunk = std::max<std::uint32_t>(1, (1u << 20) / rl);
   QByteArray in(qsizetype(chunk) * rl, Qt::Uninitialized);
   QByteArray buf;
@@ -53,11 +181,16 @@ void Table::pack() {
   std::uint32_t kept = 0;
   qint64 outPos = d->headerLength;
   for (std::uint32_t first = 1; first <= total; first += chunk) {
-    const std::uint32_t n = readRecords(first, std::min(chunk, total - first + 1), in.data());
+    const std::uint32_t want = std::min(chunk, total - first + 1);
+    const qint64 got = d->file.readAt(in.data(), qint64(want) * rl, d->recordOffset(first));
+    const std::uint32_t n = std::uint32_t(got / rl);
     buf.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
       const char* rec = in.constData() + qsizetype(i) * rl;
-      if (rec[0] == '*') continue;
+      if (rec[0] == '*') {
+        ++result.removed;
+        continue;
+      }
       const qsizetype at = buf.size();
       buf.append(rec, rl);
       if (memos)
@@ -82,37 +215,46 @@ void Table::pack() {
   out.sync();
   if (memos) newDbt.sync();
   newDbt.close();
+  result.kept = kept;
 
-  if (d->mdx) d->mdx->markDirty();
-  // Swap the files in. The old memo file stays reachable under a second name until the new
-  // table has taken its place, so a crash between the two renames loses nothing; a failed
-  // rename of the table puts it back, as the old table's memo pointers lead into it.
-  if (memos) {
-    const QString backup = d->dbtPath + QStringLiteral(".old");
-    io::removeIfThere(backup);
-    scratch.paths << backup;
-    io::link(d->dbtPath, backup, d->faults);
-    io::rename(tmpDbt, d->dbtPath, d->faults);
-    try {
-      io::rename(tmpName, d->path, d->faults);
-    } catch (...) {
-      io::rename(backup, d->dbtPath, d->faults);
-      throw;
-    }
-    io::removeIfThere(backup);
-  } else {
-    io::rename(tmpName, d->path, d->faults);
+  // The new index, built from the new file.
+  QVector<std::pair<QString, QString>> renames;
+  if (memos) renames.append({tmpDbt, d->dbtPath});
+  if (d->mdx) {
+    const QString tmpMdx = d->mdxPath + kScratchSuffix;
+    scratch.paths << tmpMdx;
+    d->writeIndex(tmpMdx, kept, [&out, this](std::uint32_t recno) {
+      QByteArray raw(recordLength(), Qt::Uninitialized);
+      out.readAt(raw.data(), raw.size(), d->recordOffset(recno));
+      return raw;
+    });
+    syncFile(tmpMdx, d->faults);
+    renames.append({tmpMdx, d->mdxPath});
   }
+  renames.append({newDbf, d->path});
+
+  const QString marker = markerPathFor(d->path);
+  scratch.paths << marker + QStringLiteral(".tmp");
+  commitSwap(marker, renames, d->faults);
+  // Committed: from here on the new set is the table, and a failure leaves the marker for the
+  // next open to finish with.
   scratch.kept = true;
+  finishSwap(marker, d->faults);
+
   d->unmap();
   d->grown = false;
   d->fileLength = -1;
   d->file = std::move(out);
   if (memos) d->dbt.open(d->dbtPath, newDbt.layout(), true, d->faults);
+  if (d->mdx) {
+    d->mdx = MdxFile::open(d->mdxPath, d->fields, d->ldid, true, true, d->faults);
+    d->attachIndex();
+    d->indexBroken = false;
+  }
   d->cachedCount = kept;
   d->lastDateWritten = today;
   ++d->serial;
-  d->rebuildIndex();
+  return result;
 }
 
 void Table::zap() {
@@ -131,24 +273,25 @@ void Table::zap() {
   d->rebuildIndex();
 }
 
-void Table::Impl::rebuildIndex() {
-  if (!mdx) return;
+void Table::Impl::writeIndex(const QString& to, std::uint32_t records, const RecordSource& rows) {
   QVector<TagDef> defs;
   for (int t = 0; t < mdx->tagCount(); ++t) defs.append(mdx->tag(t).def);
+  MdxFile::create(to, name, ldid, {}, faults, level).reset();
+  auto fresh = MdxFile::open(to, fields, ldid, true, true, faults);
+  fresh->setDeletedTest([&rows](std::uint32_t recno) { return rows(recno).at(0) == '*'; });
+  fresh->markDirty();
+  for (const TagDef& def : defs) fresh->addTag(def, records, rows);
+  fresh->markClean();
+  fresh->flush();  // the clean mark reaches the file here, where a failure can be reported
+}
+
+void Table::Impl::rebuildIndex() {
+  if (!mdx) return;
   mdx->markDirty();
-  mdx.reset();
   const QString tmp = mdxPath + QStringLiteral(".tmp");
   Scratch scratch{{tmp}};
-  MdxFile::create(tmp, name, ldid, {}, faults, level).reset();
-  {
-    auto fresh = MdxFile::open(tmp, fields, ldid, true, true, faults);
-    fresh->setDeletedTest([this](std::uint32_t recno) { return deletedOnDisk(recno); });
-    fresh->markDirty();
-    const std::uint32_t n = count();
-    for (const TagDef& def : defs) fresh->addTag(def, n, source());
-    fresh->markClean();
-    fresh->flush();  // the clean mark reaches the file here, where a failure can be reported
-  }
+  writeIndex(tmp, count(), source());
+  mdx.reset();
   io::rename(tmp, mdxPath, faults);
   scratch.kept = true;
   mdx = MdxFile::open(mdxPath, fields, ldid, true, true, faults);

@@ -182,6 +182,47 @@ void Table::Impl::lockTable() {
   if (exclusive()) return;
   if (!file.lockWithRetry(io::LockType::Write, io::kHeaderLock, 1, kTableLockTimeoutMs))
     throw errors::tableLocked(name);
+  try {
+    // Another writer may have made the journal since this open looked for it.
+    if (!journal.isOpen()) journal.open(io::Journal::pathFor(path), recordLength, false, faults);
+    if (journal.pending() || journal.indexWriteMarked()) [[unlikely]] {
+      replayJournal();
+      if (journal.indexWriteMarked()) keepIndexStale();
+    }
+  } catch (...) {
+    file.unlock(io::kHeaderLock, 1);
+    throw;
+  }
+}
+
+void Table::Impl::keepIndexStale() {
+  if (mdx) {
+    mdx->markDirty();
+    indexBroken = true;
+  }
+  journal.markIndexWrite(false);
+}
+
+void Table::Impl::needJournal() {
+  if (!journal.isOpen()) journal.open(io::Journal::pathFor(path), recordLength, true, faults);
+}
+
+void Table::Impl::replayJournal() {
+  if (journal.replay(file, recordLength)) ++serial;
+}
+
+void Table::Impl::rewrite(std::uint32_t recno, const QByteArray& old, const QByteArray& image) {
+  const qint64 at = recordOffset(recno);
+  // Within one page the write is whole or not made at all; across pages the old image waits
+  // in the journal until the new one is complete. A failed write leaves it there, to be put
+  // back by the next writer.
+  const bool across = io::crossesAtomicUnit(at, recordLength);
+  if (across) {
+    needJournal();
+    journal.keep(at, old.constData(), recordLength);
+  }
+  file.writeAt(image.constData(), recordLength, at);
+  if (across) journal.clear();
 }
 
 void Table::Impl::unlockTable() {
@@ -297,9 +338,10 @@ std::uint32_t Table::append(Record& r) {
     throw errors::foreignRecord(d->name);
   Impl::TableWriteLock tableLock(*d);
 
+  // The new record needs no lock of its own: nobody can reach it before the count does, and
+  // the count is written under the table-write lock.
   const std::uint32_t count = d->exclusive() ? d->cachedCount : d->diskCount();
   const std::uint32_t recno = count + 1;
-  TempRecordLock recordLock(*this, recno, d->exclusive());
 
   QByteArray& image = d->writeBuf;
   image = r.raw_;
@@ -349,7 +391,7 @@ void Table::update(Record& r) {
   d->writeMemos(r, image);
   d->beginIndexWrite();
   try {
-    d->file.writeAt(image.constData(), image.size(), d->recordOffset(recno));
+    d->rewrite(recno, old, image);
     d->touchDate();
     if (d->mdx) d->mdx->update(recno, old, image);
   } catch (...) {

@@ -2,8 +2,9 @@
 // and a memo field, with the table open shared and then exclusively (where index pages and the
 // file's length are written back late). After every kill: the table opens (or reports a stale
 // index that the rebuild clears), every post the writer saw return is there with its content and
-// its memo, no record is torn, the header count never runs ahead of the records, and the index
-// check passes.
+// its memo, the header count never runs ahead of the records, and the index check passes. No
+// record is torn: every byte of every record, delete flag and memo pointer included, is what it
+// was before the round or what the posts of the round (and the one in flight) made of it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,13 +12,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <random>
 
 #include "dbf/Cursor.h"
+#include "dbf/DbfRecordCodec.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
 
@@ -25,7 +30,7 @@ using namespace tav::dbf;
 
 namespace {
 
-enum Field { kId, kCode, kName, kVer, kChk, kNotes };
+enum Field { kId, kCode, kName, kVer, kChk, kNotes, kWide1, kWide2, kWide3 };
 
 QString code(int id) { return QStringLiteral("C%1").arg(id, 7, 10, QLatin1Char('0')); }
 QString name(int id, int ver) { return QStringLiteral("Nombre %1 versión %2 ñ").arg(id).arg(ver); }
@@ -44,7 +49,9 @@ qint64 checksum(int id, const QString& code, const QString& name, int ver) {
 TableDef crashTable() {
   TableDef def;
   def.fields = {FieldDef::N("ID", 8),  FieldDef::C("CODE", 8), FieldDef::C("NAME", 40),
-                FieldDef::N("VER", 6), FieldDef::N("CHK", 10), FieldDef::M("NOTES")};
+                FieldDef::N("VER", 6), FieldDef::N("CHK", 10), FieldDef::M("NOTES"),
+                // Wide records (about 850 bytes), so that one rewrite in five crosses a page.
+                FieldDef::C("WIDE1", 250), FieldDef::C("WIDE2", 250), FieldDef::C("WIDE3", 250)};
   TagDef byCode;
   byCode.name = byCode.expression = "CODE";
   byCode.distinct = true;
@@ -54,12 +61,19 @@ TableDef crashTable() {
   return def;
 }
 
-void fill(Record& r, int id, int ver) {
+// Every field but the memo.
+void fillFields(Record& r, int id, int ver) {
   r.setValue(kId, id);
   r.setValue(kCode, code(id));
   r.setValue(kName, name(id, ver));
   r.setValue(kVer, ver);
   r.setValue(kChk, checksum(id, code(id), name(id, ver), ver));
+  for (int f : {kWide1, kWide2, kWide3})
+    r.setValue(f, QString(250, QLatin1Char('a' + (id + ver + f) % 26)));
+}
+
+void fill(Record& r, int id, int ver) {
+  fillFields(r, id, ver);
   r.setValue(kNotes, notes(id, ver));
 }
 
@@ -75,7 +89,45 @@ struct Row {
   std::uint32_t recno = 0;
   int ver = 0;
   bool deleted = false;
+  QByteArray image;  // the whole record as the last check found it (empty: appended since)
 };
+
+// The first block a memo written from now on can take: the memo file's next free block, or its
+// end if that comes first.
+std::uint32_t nextMemoBlock(const QString& dbt) {
+  QFile f(dbt);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray h = f.read(4);
+  std::uint32_t next = 0;
+  for (int i = 3; i >= 0; --i) next = (next << 8) | std::uint8_t(h[i]);
+  return std::min<std::uint32_t>(next, std::uint32_t(f.size() / 512));
+}
+
+// Whether `raw`, the record of row `id` found after a round, is the image `before` (the row's
+// record before the round, or a blank one) made into version `ver` with the delete flag
+// `deleted`: every byte as that, and a memo pointer that, when the version changed, leads to a
+// memo written in this round (at or past `freshBlock`) holding the version's notes.
+QString differsFrom(const Table& t, const QByteArray& before, const QByteArray& raw, int id,
+                    int ver, bool deleted, std::uint32_t freshBlock) {
+  Record expected = t.recordFromRaw(1, before.constData());
+  const FieldDef& memo = t.fields()[kNotes];
+  const bool edited = expected.value(kVer).toInt() != ver;
+  fillFields(expected, id, ver);
+  QByteArray image = expected.raw();
+  image[0] = deleted ? '*' : ' ';
+  if (edited) {
+    std::memcpy(image.data() + memo.offset, raw.constData() + memo.offset, memo.length);
+    const std::uint32_t block = codec::memoBlock(memo, raw.constData() + memo.offset);
+    if (block < freshBlock) return QStringLiteral("memo pointer %1 is not a new memo").arg(block);
+    if (t.recordFromRaw(1, raw.constData()).value(kNotes).toString() != notes(id, ver))
+      return QStringLiteral("memo at %1 is not the notes of version %2").arg(block).arg(ver);
+  }
+  if (raw != image)
+    return QStringLiteral("found «%1», expected «%2»")
+        .arg(QString::fromLatin1(raw.toPercentEncoding(" ")),
+             QString::fromLatin1(image.toPercentEncoding(" ")));
+  return {};
+}
 
 void send(int fd, const Message& m) {
   if (::write(fd, &m, sizeof m) != sizeof m) ::_exit(4);
@@ -100,7 +152,7 @@ void send(int fd, const Message& m) {
         fill(r, id, 1);
         const std::uint32_t recno = t->append(r);
         send(fd, {'A', 1, id, 1, recno});
-        rows[id] = {recno, 1, false};
+        rows[id] = {recno, 1, false, {}};
       } else {
         const int id = live[gen() % live.size()];
         Row& row = rows[id];
@@ -125,6 +177,10 @@ void send(int fd, const Message& m) {
     send(fd, {'X', 0, 0, 0, 0});
   }
   ::_exit(3);
+}
+
+QString notesOf(const Table& t, std::uint32_t recno) {
+  return t.read(recno).value(kNotes).toString();
 }
 
 struct HeaderFacts {
@@ -174,6 +230,7 @@ void killWriterRepeatedly(OpenMode mode) {
   clock.start();
   const int kKills = 200;
   for (int round = 0; round < kKills; ++round) {
+    const std::uint32_t freshBlock = nextMemoBlock(dir.filePath("CRASH.DBT"));
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     const pid_t pid = ::fork();
@@ -183,6 +240,10 @@ void killWriterRepeatedly(OpenMode mode) {
       writer(path, mode, rows, fds[1], gen());
     }
     ::close(fds[1]);
+    // The kill falls within 20 ms of the writer's first post, not of its start: on a loaded
+    // machine the start alone can take longer.
+    QVector<Message> messages(1);
+    const bool started = ::read(fds[0], messages.data(), sizeof(Message)) == sizeof(Message);
     ::usleep(gen() % 20001);
     ::kill(pid, SIGKILL);
     int status = 0;
@@ -191,9 +252,12 @@ void killWriterRepeatedly(OpenMode mode) {
         << "round " << round << ": the writer stopped by itself, status " << status;
 
     // What the writer confirmed, and the one post it may have had in flight.
-    Message m{}, pending{};
+    Message next{}, pending{};
     bool inFlight = false;
-    while (::read(fds[0], &m, sizeof m) == sizeof m) {
+    QSet<int> posted;  // rows the writer changed in this round
+    ASSERT_TRUE(started) << "round " << round << ": the writer never posted";
+    while (::read(fds[0], &next, sizeof next) == sizeof next) messages.append(next);
+    for (const Message& m : messages) {
       ASSERT_NE(m.op, 'X') << "round " << round << ": the writer failed (see its message above)";
       if (!m.done) {
         pending = m;
@@ -201,7 +265,8 @@ void killWriterRepeatedly(OpenMode mode) {
         continue;
       }
       inFlight = false;
-      if (m.op == 'A') rows[m.id] = {m.recno, m.ver, false}, ++appendsSeen;
+      posted.insert(m.id);
+      if (m.op == 'A') rows[m.id] = {m.recno, m.ver, false, {}}, ++appendsSeen;
       if (m.op == 'E') rows[m.id].ver = m.ver;
       if (m.op == 'D') rows[m.id].deleted = true;
     }
@@ -236,27 +301,35 @@ void killWriterRepeatedly(OpenMode mode) {
       if (rows.contains(it.key())) continue;
       ASSERT_TRUE(inFlight && pending.op == 'A' && pending.id == it.key())
           << "unknown row " << it.key();
-      rows[it.key()] = {it.value(), 1, false};
+      rows[it.key()] = {it.value(), 1, false, {}};
     }
-    // Every confirmed post is there, with its memo; an edit or delete in flight may or may not be.
+    // Every confirmed post is there, whole, with its memo; the post in flight is all there or
+    // not at all.
+    const QByteArray blank = t->blank().raw();
     for (auto it = rows.begin(); it != rows.end(); ++it) {
       const int id = it.key();
       Row& row = it.value();
       ASSERT_TRUE(found.contains(id)) << "posted row " << id << " lost";
       ASSERT_EQ(found[id], row.recno);
-      const Record r = t->read(row.recno);
+      const QByteArray raw = t->read(row.recno).raw();
+      const QByteArray before = row.image.isEmpty() ? blank : row.image;
       const bool mayChange = inFlight && pending.id == id;
-      const int ver = r.value(kVer).toInt();
-      if (ver != row.ver) {
-        ASSERT_TRUE(mayChange && pending.op == 'E' && ver == pending.ver)
-            << "row " << id << " has version " << ver;
-        row.ver = ver;
+      QString problem;
+      if (row.image.isEmpty() || posted.contains(id) || raw != before)
+        problem = differsFrom(*t, before, raw, id, row.ver, row.deleted, freshBlock);
+      if (!problem.isEmpty() && mayChange) {
+        const bool deleting = pending.op == 'D';
+        const QString asPending =
+            differsFrom(*t, before, raw, id, pending.ver, deleting || row.deleted, freshBlock);
+        if (asPending.isEmpty()) {
+          problem.clear();
+          row.ver = pending.ver;
+          row.deleted = deleting || row.deleted;
+        }
       }
-      if (r.isDeleted() != row.deleted) {
-        ASSERT_TRUE(mayChange && pending.op == 'D') << "row " << id << " deleted flag changed";
-        row.deleted = r.isDeleted();
-      }
-      ASSERT_EQ(r.value(kNotes).toString(), notes(id, ver)) << "memo of row " << id;
+      ASSERT_TRUE(problem.isEmpty()) << "row " << id << ": " << problem.toStdString();
+      ASSERT_EQ(notesOf(*t, row.recno), notes(id, row.ver)) << "memo of row " << id;
+      row.image = raw;
     }
     // The index agrees with the table.
     ASSERT_NE(t->index(), nullptr);

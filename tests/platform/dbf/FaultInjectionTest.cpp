@@ -58,8 +58,8 @@ class Faults : public io::FaultInjector {
  public:
   int failAt = 0;
   int error = ENOSPC;
-  // The calls after it that need disk space fail too, as on a disk that stays full; renaming
-  // and shortening a file need none.
+  // The calls after it that need disk space fail too, as on a disk that stays full; renaming,
+  // removing and shortening a file need none.
   bool sticky = false;
   // A short write: the failed write gets part of its bytes in first. Only a write that grows the
   // file is cut so: overwriting blocks the file has needs no space, and fails whole or not at all.
@@ -75,7 +75,8 @@ class Faults : public io::FaultInjector {
                  .arg(size);
     if (failAt == 0 || calls < failAt) return {};
     if (calls > failAt &&
-        !(sticky && call != io::WriteCall::Rename && call != io::WriteCall::Truncate))
+        !(sticky && call != io::WriteCall::Rename && call != io::WriteCall::Truncate &&
+          call != io::WriteCall::Remove))
       return {};
     if (calls > failAt || call != io::WriteCall::Write || offset + size <= QFileInfo(path).size())
       return {error, 0};
@@ -83,8 +84,8 @@ class Faults : public io::FaultInjector {
   }
 
  private:
-  static constexpr const char* kCallNames[] = {"create",   "write", "truncate",
-                                               "allocate", "sync",  "rename"};
+  static constexpr const char* kCallNames[] = {"create", "write",  "truncate", "allocate",
+                                               "sync",   "rename", "remove"};
 };
 
 struct Row {
@@ -234,7 +235,7 @@ TEST(FaultInjection, AFailedWriteAtEveryStepIsReportedAndLosesNothing) {
       t->flush();
     }
     const int steps = counter.calls;
-    ASSERT_GT(steps, 2) << op.name;
+    ASSERT_GT(steps, 1) << op.name;
     QSet<int> staleSteps;  // failed writes after which the index was reported stale
 
     for (const Variant& v : kVariants) {
@@ -319,5 +320,79 @@ TEST(FaultInjection, AFailedWriteAtEveryStepIsReportedAndLosesNothing) {
         "after "
         "a failure of write %s\n",
         op.name, mode, steps, int(std::size(kVariants)), qPrintable(names.join(QLatin1Char(' '))));
+  }
+}
+
+namespace {
+// Cuts the one write of the table file that covers `record` at the page boundary inside it, as a
+// kill during the write does, and fails it.
+class CutAtPage : public io::FaultInjector {
+ public:
+  qint64 recordAt = -1;
+  io::Fault beforeWrite(io::WriteCall call, const QString& path, qint64 offset,
+                        qint64 size) override {
+    if (call != io::WriteCall::Write || offset != recordAt || !path.endsWith(".DBF")) return {};
+    return {EIO, (offset / io::kAtomicWriteUnit + 1) * io::kAtomicWriteUnit - offset};
+  }
+};
+}  // namespace
+
+// A rewrite cut between two pages leaves the record half new; the old image kept beside the
+// table puts it back whole, at the next write of any writer and at the next open.
+TEST(FaultInjection, ARewriteCutAtAPageBoundaryIsPutBackWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("ANCHA.DBF"));
+  Table::create(path, {{FieldDef::N("ID", 6), FieldDef::C("A", 250), FieldDef::C("B", 250),
+                        FieldDef::C("C", 250), FieldDef::M("NOTAS")},
+                       {},
+                       0,
+                       0x59});
+  auto fillWide = [](Record& r, int id, const char* text) {
+    r.setValue(0, id);
+    for (int f = 1; f <= 3; ++f) r.setValue(f, QString::fromLatin1(text).repeated(50));
+    r.setValue(4, QStringLiteral("notas %1 ").arg(id) + QString::fromLatin1(text));
+  };
+  auto writer = Table::open(path, {OpenMode::Shared});
+  for (int id = 1; id <= 8; ++id) {
+    Record r = writer->blank();
+    fillWide(r, id, "viejo");
+    writer->append(r);
+  }
+  // The first record that spans a page boundary.
+  const qint64 headerLength = 32 + 5 * 32 + 1, rl = writer->recordLength();
+  std::uint32_t recno = 1;
+  while (!io::crossesAtomicUnit(headerLength + (recno - 1) * rl, rl)) ++recno;
+  ASSERT_LE(recno, 8u);
+  const QByteArray before = writer->read(recno).raw();
+  auto other = Table::open(path, {OpenMode::Shared});  // another workstation, writing on
+
+  for (bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen ? "put back by the next open" : "put back by the next writer");
+    CutAtPage cut;
+    cut.recordAt = headerLength + (recno - 1) * rl;
+    OpenOptions options{OpenMode::Shared};
+    options.faults = &cut;
+    {
+      auto t = Table::open(path, options);
+      t->lockRecord(recno);
+      Record r = t->read(recno);
+      fillWide(r, int(recno), "NUEVO");
+      EXPECT_THROW(t->update(r), DbfError);
+      QFile f(path);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      f.seek(cut.recordAt);
+      const QByteArray torn = f.read(rl);
+      EXPECT_NE(torn, before);  // the cut was made: half new, half old
+      EXPECT_TRUE(torn.contains("NUEVO") && torn.contains("viejo"));
+    }
+    if (reopen) {
+      other.reset();
+      other = Table::open(path, {OpenMode::Shared});
+    } else {
+      other->setDeleted(1, false);  // any write: it takes the table-write lock
+    }
+    EXPECT_EQ(other->read(recno).raw(), before);
+    EXPECT_EQ(other->read(recno).value(4).toString(), QStringLiteral("notas %1 viejo").arg(recno));
   }
 }

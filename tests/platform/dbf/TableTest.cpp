@@ -1,12 +1,17 @@
 // Table layer: definitions, field encodings, memos, levels, record count rule, pack and zap.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
 
 #include "dbf/Cursor.h"
+#include "dbf/DbfIo.h"
 #include "dbf/DbfRecordCodec.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
@@ -371,8 +376,8 @@ TEST_F(TableTest, PackDropsDeletedRowsCompactsMemosAndKeepsTheLevel) {
     EXPECT_EQ(r.value(2).toString(), QString(600, QLatin1Char('0' + kept[i - 1])));
   }
   EXPECT_LT(fileBytes(path("PACK.DBT")).size(), dbtBefore);
-  EXPECT_FALSE(QFile::exists(path("PACK.DBF.tmp")));
-  EXPECT_FALSE(QFile::exists(path("PACK.DBT.old")));
+  EXPECT_EQ(QDir(dir.path()).entryList({"PACK.*"}, QDir::Files),
+            QStringList({"PACK.DBF", "PACK.DBT"}));
   // Still ours exclusively after the files were swapped.
   EXPECT_EQ(errorOf([&] { Table::open(path("PACK"), {OpenMode::ReadOnly}); }).kind(),
             ErrorKind::InUse);
@@ -385,6 +390,147 @@ TEST_F(TableTest, PackDropsDeletedRowsCompactsMemosAndKeepsTheLevel) {
   auto again = Table::open(path("PACK"), {OpenMode::ReadOnly});
   EXPECT_EQ(again->recordCount(), 0u);
   EXPECT_EQ(fileBytes(path("PACK.DBF")).size(), 68 + 3 * 48 + 1 + 1);
+}
+
+TEST_F(TableTest, PackKeepsWholeRowsPastTheHeaderCountAndReportsTheRest) {
+  Table::create(path("SOBRAN"), {{FieldDef::C("K", 6), FieldDef::M("OBS")}, {}, 0, 0x59});
+  {
+    auto t = Table::open(path("SOBRAN"), {OpenMode::Shared});
+    for (const char* k : {"UNO", "DOS", "TRES", "CUATRO", "CINCO"}) {
+      Record r = t->blank();
+      r.setValue("K", QString::fromLatin1(k));
+      r.setValue("OBS", QStringLiteral("nota de ") + QString::fromLatin1(k));
+      t->append(r);
+    }
+    t->setDeleted(4, true);
+  }
+  // Appends killed before they counted their rows: rows 3 to 5 past the count, then half a row.
+  const QString file = path("SOBRAN.DBF");
+  writeByte(file, 4, 2);
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(" MEDIA");  // the eof mark of row 5 is followed by 6 bytes of a row of 17
+  }
+  auto t = Table::open(file, {OpenMode::Exclusive});
+  EXPECT_EQ(t->recordCount(), 2u);
+  const PackResult done = t->pack();
+  EXPECT_EQ(done.adopted, 3u);
+  EXPECT_EQ(done.removed, 1u);
+  EXPECT_EQ(done.kept, 4u);
+  EXPECT_EQ(done.strayBytes, 6);
+  ASSERT_EQ(t->recordCount(), 4u);
+  const char* kept[] = {"UNO", "DOS", "TRES", "CINCO"};
+  for (std::uint32_t i = 1; i <= 4; ++i) {
+    EXPECT_EQ(t->read(i).value("K").toString(), QString::fromLatin1(kept[i - 1]));
+    EXPECT_EQ(t->read(i).value("OBS").toString(),
+              QStringLiteral("nota de ") + QString::fromLatin1(kept[i - 1]));
+  }
+}
+
+namespace {
+
+// Ends the process before the write call numbered `killAt`, as a SIGKILL there would: nothing is
+// flushed, closed or cleaned up.
+class KillAt : public io::FaultInjector {
+ public:
+  explicit KillAt(int at) : killAt(at) {}
+  int killAt, calls = 0;
+  io::Fault beforeWrite(io::WriteCall, const QString&, qint64, qint64) override {
+    if (++calls == killAt) ::_exit(9);
+    return {};
+  }
+};
+
+void copyFiles(const QString& from, const QString& to) {
+  QDir(to).removeRecursively();
+  QDir().mkpath(to);
+  for (const QString& f : QDir(from).entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f));
+}
+
+QString packNote(int id) { return QStringLiteral("nota %1 ").arg(id) + QString(id * 90, u'ñ'); }
+
+}  // namespace
+
+TEST_F(TableTest, PackKilledAtEveryStepLeavesTheOldTableOrThePackedOne) {
+  constexpr int kRows = 40;
+  const QString base = path("base");
+  QDir().mkpath(base);
+  {
+    TagDef byCode{QStringLiteral("CODE"), QStringLiteral("CODE"), {}, false, false, false};
+    Table::create(base + "/PK.DBF",
+                  {{FieldDef::N("ID", 4), FieldDef::C("CODE", 6), FieldDef::M("OBS")},
+                   {byCode},
+                   0,
+                   0x59});
+    auto t = Table::open(base + "/PK.DBF", {OpenMode::Shared});
+    for (int id = 1; id <= kRows; ++id) {
+      Record r = t->blank();
+      r.setValue("ID", id);
+      r.setValue("CODE", QStringLiteral("K%1").arg(kRows - id, 3, 10, QLatin1Char('0')));
+      r.setValue("OBS", packNote(id));
+      t->append(r);
+    }
+    for (std::uint32_t gone = 3; gone <= kRows; gone += 5) t->setDeleted(gone, true);
+  }
+  auto packIn = [](const QString& folder, io::FaultInjector* faults) {
+    OpenOptions options{OpenMode::Exclusive};
+    options.faults = faults;
+    Table::open(folder + "/PK.DBF", options)->pack();
+  };
+  const QString work = path("work");
+  copyFiles(base, work);
+  KillAt counter(0);
+  packIn(work, &counter);
+  ASSERT_GT(counter.calls, 10);
+
+  int oldSeen = 0, packedSeen = 0;
+  for (int step = 1; step <= counter.calls; ++step) {
+    SCOPED_TRACE(
+        QStringLiteral("killed before write %1 of %2").arg(step).arg(counter.calls).toStdString());
+    copyFiles(base, work);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      KillAt kill(step);
+      try {
+        packIn(work, &kill);
+      } catch (...) {
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9) << "status " << status;
+
+    auto t = Table::open(work + "/PK.DBF", {OpenMode::Shared});  // never stale, never mixed
+    const bool packed = t->recordCount() < std::uint32_t(kRows);
+    (packed ? packedSeen : oldSeen)++;
+    int expectedId = 0;
+    for (std::uint32_t recno = 1; recno <= t->recordCount(); ++recno) {
+      const Record r = t->read(recno);
+      do ++expectedId;
+      while (packed && expectedId % 5 == 3);
+      const int id = r.value("ID").toInt();
+      ASSERT_EQ(id, expectedId) << "record " << recno;
+      EXPECT_EQ(r.isDeleted(), !packed && id % 5 == 3);
+      ASSERT_EQ(r.value("OBS").toString(), packNote(id)) << "memo of record " << recno;
+    }
+    EXPECT_EQ(expectedId, kRows);
+    const QString problem = t->index()->check(
+        t->recordCount(), [&t](std::uint32_t recno) { return t->read(recno).raw(); });
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    Cursor byCode(*t, "CODE");
+    EXPECT_TRUE(byCode.findKey(QStringLiteral("K%1").arg(kRows - 1, 3, 10, QLatin1Char('0'))));
+    EXPECT_EQ(byCode.recno(), 1u);
+    t.reset();
+
+    Table::recoverInterruptedPack(work + "/PK.DBF");  // removes what a pack left unfinished
+    EXPECT_EQ(QDir(work).entryList({"*.tmp", "*.swap"}, QDir::Files), QStringList());
+  }
+  EXPECT_GT(oldSeen, 0);
+  EXPECT_GT(packedSeen, 0);
 }
 
 TEST_F(TableTest, NamesAreFoundWithoutRegardToCaseAndRemoveTakesTheCompanions) {
