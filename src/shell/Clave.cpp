@@ -164,6 +164,17 @@ void preparaAccesos(ContextoPrincipal& p, const QString& baseDatos) {
   ActualizaClavesAccesos(p.Bases.tablePath(baseDatos, kTablaAccesos));
 }
 
+// Whether `tecleado` is the password of the current row: its hash, or, for a row still in the
+// old scrambled form because another workstation held it locked when the login converted the
+// others, that old form (the row is converted at a later login).
+bool claveDeLaFila(const TableDataset& accesos, const QString& tecleado) {
+  const QString hash = texto(accesos, kCampoHash);
+  const QString antigua = tav::core::trimRight(texto(accesos, QStringLiteral("CLAVE")));
+  if (tav::core::trimRight(hash).isEmpty() && !antigua.isEmpty())
+    return !tecleado.isEmpty() && DecodificaClave(antigua) == tecleado;
+  return VerificaHashClave(hash, tecleado);
+}
+
 // The dialog and the three tries, shared by the login and the supervisor check. `soloNombre`
 // fixes the name (the supervisor check). One try verifies the one row of the name chosen.
 std::optional<FilaUsuario> identificar(ContextoPrincipal& p, const QString& baseDatos,
@@ -184,8 +195,7 @@ std::optional<FilaUsuario> identificar(ContextoPrincipal& p, const QString& base
         });
     if (!soloNombre.isEmpty()) nombre = soloNombre;
     const std::uint32_t recno = BuscarUsuarioPorNombre(accesos, nombre);
-    if (recno != 0 && accesos.gotoBookmark(recno) &&
-        VerificaHashClave(texto(accesos, kCampoHash), tecleado))
+    if (recno != 0 && accesos.gotoBookmark(recno) && claveDeLaFila(accesos, tecleado))
       return leeFila(accesos);
     tav::ui::showMessage(owner, QStringLiteral("Clave errónea."));
   }

@@ -51,8 +51,11 @@ TEST_F(ClaveCorreo, SealsBesideTheTableUnderAKeyMadeAtFirstUse) {
   // The school and the reference are sealed with it: another school's code does not open it.
   EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28009999", otra).has_value());
   // A tampered line does not open either.
+  // (A character inside the sealed text: the last ones of base64 may be padding bits that
+  // decode the same whatever they hold.)
   QString t = lineas();
-  t[t.size() - 3] = t[t.size() - 3] == u'A' ? u'B' : u'A';
+  const qsizetype at = t.trimmed().lastIndexOf(u' ') + 5;
+  t[at] = t[at] == u'A' ? u'B' : u'A';
   reescribe(t);
   EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28001234", otra).has_value());
 

@@ -147,7 +147,7 @@ class ArranqueTrasMuerte : public ::testing::Test {
 
       tav::ui::MessageSink sink;
       TPrincipal w{InstallRoot(copia.path())};
-      clavetest::Usuario usuario({clavetest::teclea(usuario_->clave)});
+      clavetest::Usuario usuario({clavetest::entra(usuario_->nombre, usuario_->clave)});
       const bool arranca = w.FormCreate(1024);
       QStringList mensajes;
       for (const auto& m : sink.messages) mensajes << m.text;

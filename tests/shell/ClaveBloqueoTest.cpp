@@ -43,7 +43,7 @@ TEST(PedirClave, ARowLockedElsewhereIsConvertedAtALaterLogin) {
   ASSERT_EQ(c, 'S');
 
   {
-    Usuario usuario({teclea("ana123")});
+    Usuario usuario({entra("ANA", "ana123")});
     EXPECT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
     EXPECT_EQ(usuario.vistos, QStringList{"TClaveDialog"});
   }
@@ -61,7 +61,7 @@ TEST(PedirClave, ARowLockedElsewhereIsConvertedAtALaterLogin) {
   ::close(tubo[1]);
 
   {
-    Usuario usuario({teclea("ana123")});
+    Usuario usuario({entra("ANA", "ana123")});
     EXPECT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
   }
   ana = carpeta.filasDe("ANA");

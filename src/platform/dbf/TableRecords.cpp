@@ -189,6 +189,10 @@ void Table::Impl::lockTable() {
       replayJournal();
       if (journal.indexWriteMarked()) keepIndexStale();
     }
+    // A writer that died inside its index write left the tags short of its row: every later
+    // write is refused until the rebuild, rather than stored where a tag cannot find it.
+    if (mdx && mdx->isDirty()) [[unlikely]]
+      throw errors::indexStale(name);
   } catch (...) {
     file.unlock(io::kHeaderLock, 1);
     throw;
@@ -197,7 +201,7 @@ void Table::Impl::lockTable() {
 
 void Table::Impl::keepIndexStale() {
   if (mdx) {
-    mdx->markDirty();
+    if (!mdx->isDirty()) mdx->markDirty();
     indexBroken = true;
   }
   journal.markIndexWrite(false);
