@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QtEndian>
 #include <memory>
 #include <optional>
@@ -114,10 +115,27 @@ BloqueoCarpeta::BloqueoCarpeta(const QString& carpeta)
 
 BloqueoCarpeta::~BloqueoCarpeta() = default;
 
+// A pack killed part-way leaves its swap marker or its scratch files beside the table: the swap
+// is finished, or the scratch files removed, before anything is opened. A table another
+// workstation has open is left to its next open, which finishes a committed swap as well.
+void CompletaEmpaquetados(const QString& Carpeta) {
+  QSet<QString> tablas;
+  for (const QString& f : QDir(Carpeta).entryList({QStringLiteral("*.swap"), QStringLiteral("*.tmp")},
+                                                  QDir::Files))
+    tablas.insert(f.section(QLatin1Char('.'), 0, 0));
+  for (const QString& t : std::as_const(tablas)) {
+    try {
+      Table::recoverInterruptedPack(QDir(Carpeta).filePath(t));
+    } catch (const DbfError&) {
+    }
+  }
+}
+
 void PreparaCarpeta(const QString& Carpeta, const QStringList& Tablas) {
   if (Carpeta.isEmpty() || !QFileInfo(Carpeta).isDir()) return;
   const BloqueoCarpeta bloqueo(Carpeta);
   CompletaReconstrucciones(Carpeta);
+  CompletaEmpaquetados(Carpeta);
   for (const common::TIndexList& e : common::LoadIndexes()) {
     if (!Tablas.contains(e.tabla, Qt::CaseInsensitive)) continue;
     const QString ruta = tabla(Carpeta, e.tabla);

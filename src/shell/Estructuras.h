@@ -36,7 +36,7 @@ class BloqueoCarpeta {
 };
 
 // What start-up does to a folder before it opens any of its tables: under the folder's lock,
-// every rebuild a killed run left half-done is finished or undone, and each of Tablas (catalogue
+// every rebuild or pack a killed run left half-done is finished or undone, and each of Tablas (catalogue
 // names) whose index is missing, stale, damaged or short of a catalogue tag is re-indexed on
 // the spot. Re-indexing destroys nothing, so it needs no rights. A folder that does not exist is
 // left alone.

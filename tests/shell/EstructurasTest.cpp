@@ -502,6 +502,20 @@ TEST_F(Carpetas, AHalfBuiltCopyIsDiscardedAndTheTableRebuiltAgain) {
   compruebaActualizada(p.PathDatos, {}, asignom, evaldate);
 }
 
+// A pack killed before its swap leaves its scratch copies beside the table: start-up removes
+// them and keeps the table as it was.
+TEST_F(Carpetas, ScratchFilesOfAKilledPackAreRemovedAtStart) {
+  creaAntigua(p.PathDatos, plantillas(), {});
+  const QVector<QVariantMap> asignom = filas(datos("ASIGNOM"));
+  const QString base = datos("ASIGNOM").chopped(4);
+  for (const char* ext : {".DBF", ".MDX"})
+    ASSERT_TRUE(QFile::copy(base + ext, base + ext + ".tmp")) << ext;
+  PreparaCarpeta(p.PathDatos, {});
+  for (const char* ext : {".DBF", ".MDX"})
+    EXPECT_FALSE(QFile::exists(base + ext + ".tmp")) << ext;
+  EXPECT_EQ(filas(datos("ASIGNOM")), asignom);
+}
+
 TEST_F(Carpetas, AnEmptyLockFileLeftByAKilledRunIsTakenOverAtOnce) {
   creaAntigua(p.PathDatos, plantillas(), {});
   const QVector<QVariantMap> asignom = filas(datos("ASIGNOM")), evaldate = filas(datos("EVALDATE"));
