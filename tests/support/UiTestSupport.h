@@ -2,6 +2,9 @@
 // What the window tests share: an application made on first use, waiting on the event loop, and
 // pictures of windows under the build folder.
 #include <QApplication>
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QPixmap>
@@ -34,6 +37,17 @@ bool waitFor(Pred pred, int ms = 2000) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+// A picture of one colour, as the bytes of an image file of the given format.
+inline QByteArray encodedPicture(const QColor& color, const char* format, QSize size = {40, 50}) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, format);
+  return bytes;
 }
 
 // Saves a picture of the window as <build>/screenshots/<name>.png; returns the file's path.

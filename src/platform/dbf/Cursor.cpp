@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <ctime>
 
+#include "dbf/DbfIo.h"
 #include "dbf/Mdx.h"
 
 namespace tav::dbf {
@@ -77,16 +78,6 @@ QString trimRight(QString s) {
 }
 
 constexpr std::uint32_t kReadAheadBytes = 512 * 1024;
-// How long records read ahead on a shared open stand for the file: a scan goes through a block
-// far sooner, while a cursor moved by a person reads again and sees what others saved since.
-constexpr std::int64_t kSharedReadAheadNs = 20'000'000;
-
-std::int64_t coarseNowNs() {
-  struct timespec ts {};
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
 }  // namespace
 
 struct Cursor::Impl {
@@ -103,7 +94,7 @@ struct Cursor::Impl {
   int fromLen = 0, toLen = 0;
   // Records read ahead in natural order, dropped when this table object writes. Opened
   // exclusively nobody else can change them; shared, they stand for the file only briefly
-  // (kSharedReadAheadNs), and the count is read again at the end of what was read.
+  // (io::kSharedTrustNs), and the count is read again at the end of what was read.
   QByteArray buf;
   std::uint32_t bufFirst = 0, bufCount = 0;
   std::uint64_t bufSerial = 0;
@@ -121,7 +112,7 @@ struct Cursor::Impl {
 
   MdxFile* mdx() const { return t.index(); }
 
-  bool fresh() const { return exclusive || coarseNowNs() - bufTime < kSharedReadAheadNs; }
+  bool fresh() const { return exclusive || io::coarseNowNs() - bufTime < io::kSharedTrustNs; }
 
   const char* cached(std::uint32_t recno, bool forward) {
     if (bufSerial == t.changeSerial() && recno >= bufFirst && recno < bufFirst + bufCount &&
@@ -138,7 +129,7 @@ struct Cursor::Impl {
     landedRec = 0;
     bufCount = t.readRecords(first, n, buf.data());
     bufSerial = t.changeSerial();
-    if (!exclusive) bufTime = coarseNowNs();
+    if (!exclusive) bufTime = io::coarseNowNs();
     if (recno < bufFirst || recno >= bufFirst + bufCount) return nullptr;
     return buf.constData() + qsizetype(recno - bufFirst) * rl;
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -364,6 +365,12 @@ QString findNoCase(const QString& path) {
   for (const QString& n : names)
     if (n.compare(want, Qt::CaseInsensitive) == 0) return dir.filePath(n);
   return {};
+}
+
+std::int64_t coarseNowNs() {
+  struct timespec ts {};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
 }  // namespace tav::dbf::io

@@ -166,4 +166,10 @@ class DayClock {
 // same folder; empty when there is none. An exact match wins.
 QString findNoCase(const QString& path);
 
+// What was read on a shared open (read-ahead records, an index leaf) stands for the file this
+// long: a scan goes through it far sooner, while a cursor moved by a person reads again and sees
+// what others saved since. Timed with a cheap clock of a few milliseconds' resolution.
+constexpr std::int64_t kSharedTrustNs = 20'000'000;
+std::int64_t coarseNowNs();
+
 }  // namespace tav::dbf::io

@@ -506,15 +506,6 @@ void MdxFile::update(std::uint32_t recno, const QByteArray& oldRecord,
 
 // ---- Walker ----------------------------------------------------------------------------------
 
-namespace {
-constexpr std::int64_t kSharedLeafNs = 20'000'000;
-std::int64_t coarseNowNs() {
-  struct timespec ts {};
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  return std::int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-}  // namespace
-
 class MdxTagWalker : public MdxFile::Walker {
  public:
   MdxTagWalker(MdxFile::Impl& d, int tag) : d_(d), tag_(tag) {}
@@ -537,7 +528,7 @@ class MdxTagWalker : public MdxFile::Walker {
   // stands for the file a few milliseconds only: a scan crosses a page far sooner, while a
   // cursor moved by a person looks again and sees what others saved meanwhile.
   bool leafFresh() const {
-    return stamp_ == d_.stamp && (d_.exclusive || coarseNowNs() - leafTime_ < kSharedLeafNs);
+    return stamp_ == d_.stamp && (d_.exclusive || io::coarseNowNs() - leafTime_ < io::kSharedTrustNs);
   }
   bool next() override {
     if (!valid_) return false;
@@ -614,7 +605,7 @@ class MdxTagWalker : public MdxFile::Walker {
       const char* n = d_.node(path_.back().page);
       leafCount_ = d_.count(tag, n);
       leaf_ = QByteArray(n + 8, leafCount_ * tag.itemLen);
-      if (!d_.exclusive) leafTime_ = coarseNowNs();
+      if (!d_.exclusive) leafTime_ = io::coarseNowNs();
       fromLeaf(path_.back().idx);
     }
     return ok;

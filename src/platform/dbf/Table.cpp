@@ -152,12 +152,21 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   d.mdxPath = companionPath(dbf, ".MDX");
   if ((h.at(28) & 0x01) && !options.withoutIndex) {
     if (!QFileInfo::exists(d.mdxPath)) throw errors::indexMissing(d.name);
-    d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable,
-                          options.mode == OpenMode::Exclusive, d.faults);
-    d.attachIndex();
     // Marked with no writer at work: somebody died half-way through a write.
     const bool marked = writable ? d.journal.indexWriteMarked()
                                  : io::Journal::indexWriteMarkedIn(io::Journal::pathFor(dbf));
+    try {
+      d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable,
+                            options.mode == OpenMode::Exclusive, d.faults);
+    } catch (const DbfError& e) {
+      // A writer killed inside its index write can leave a tag pointing at a page it never
+      // wrote: that is the stale index it marked, for the rebuild, not damage.
+      if (e.kind() == ErrorKind::Corrupt && marked &&
+          !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))
+        throw errors::indexStale(d.name);
+      throw;
+    }
+    d.attachIndex();
     if ((marked || d.mdx->isDirty()) &&
         !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1)) {
       if (marked && writable) d.keepIndexStale();

@@ -28,6 +28,19 @@ namespace {
 enum Field { kCode, kOwner, kSeq, kCounter, kName, kChk };
 constexpr int kProcesses = 4, kRowsEach = 500, kShared = 8;
 
+// The table every writer shares: its rows carry a checksum of their own values, and one tag on
+// the code (distinct when the test relies on the index refusing a second row of a code).
+TableDef sharedTable(bool distinctCodes) {
+  TableDef def;
+  def.fields = {FieldDef::C("CODE", 10),   FieldDef::N("OWNER", 2), FieldDef::N("SEQ", 6),
+                FieldDef::N("COUNTER", 8), FieldDef::C("NAME", 30), FieldDef::N("CHK", 10)};
+  TagDef byCode;
+  byCode.name = byCode.expression = "CODE";
+  byCode.distinct = distinctCodes;
+  def.tags = {byCode};
+  return def;
+}
+
 qint64 checksum(const QString& code, int owner, int seq, int counter, const QString& name) {
   const QByteArray s = QStringLiteral("%1|%2|%3|%4|%5")
                            .arg(code)
@@ -101,13 +114,7 @@ TEST(ConcurrencyTest, FourWritersLoseNothing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath("SHARED.DBF");
-  TableDef def;
-  def.fields = {FieldDef::C("CODE", 10),   FieldDef::N("OWNER", 2), FieldDef::N("SEQ", 6),
-                FieldDef::N("COUNTER", 8), FieldDef::C("NAME", 30), FieldDef::N("CHK", 10)};
-  TagDef byCode;
-  byCode.name = byCode.expression = "CODE";
-  byCode.distinct = true;
-  def.tags = {byCode};
+  const TableDef def = sharedTable(true);
   Table::create(path, def);
   {
     auto t = Table::open(path, {OpenMode::Exclusive});
@@ -211,12 +218,7 @@ TEST(ConcurrencyTest, AWriterKilledInsideTheLockLeavesTheIndexReportedStale) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath("SHARED.DBF");
-  TableDef def;
-  def.fields = {FieldDef::C("CODE", 10),   FieldDef::N("OWNER", 2), FieldDef::N("SEQ", 6),
-                FieldDef::N("COUNTER", 8), FieldDef::C("NAME", 30), FieldDef::N("CHK", 10)};
-  TagDef byCode;
-  byCode.name = byCode.expression = "CODE";
-  def.tags = {byCode};
+  const TableDef def = sharedTable(false);
   Table::create(path, def);
 
   auto survivor = Table::open(path, {OpenMode::Shared});

@@ -17,6 +17,8 @@
 
 namespace tav::report::testing {
 
+using uitest::encodedPicture;
+
 // Writes the document to a PDF and gives back `pdftotext -layout` of it; pages are
 // separated by form feeds.
 inline QString pdfText(const Pages& doc) {
@@ -83,17 +85,6 @@ inline MemoryDataSource pupils() {
   s.addRow({"2A", "Óscar Núñez", 4.0, QDate(2010, 7, 15), true});
   s.addRow({"2A", "Lucía Ávila", 6.0, QDate(2010, 12, 1), false});
   return s;
-}
-
-// A picture of one colour, as the bytes of an image file of the given format.
-inline QByteArray encodedPicture(const QColor& color, const char* format, QSize size = {40, 50}) {
-  QImage img(size, QImage::Format_RGB32);
-  img.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, format);
-  return bytes;
 }
 
 // The picture behind the 8-byte head the old engine wrote into binary fields: 01 00 00 01

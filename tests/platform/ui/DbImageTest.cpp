@@ -20,15 +20,7 @@ using dbf::FieldDef;
 
 namespace {
 
-QByteArray encoded(const QColor& color, const char* format) {
-  QImage img(30, 20, QImage::Format_RGB32);
-  img.fill(color);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  img.save(&buffer, format);
-  return bytes;
-}
+using uitest::encodedPicture;
 
 // The head as the old program wrote it, byte by byte: 01 00 00 01, then the length of what
 // follows as a little-endian uint32.
@@ -54,8 +46,8 @@ TEST(DbImageTest, ShowsPicturesWithAndWithoutTheHeadAndStoresNewOnesWithIt) {
   byClave.name = byClave.expression = QStringLiteral("CLAVE");
   def.tags = {byClave};
   dbf::Table::create(dir.filePath("FOTOS.DBF"), def);
-  const QByteArray bmp = encoded(Qt::blue, "BMP");
-  const QByteArray png = encoded(Qt::red, "PNG");
+  const QByteArray bmp = encodedPicture(Qt::blue, "BMP");
+  const QByteArray png = encodedPicture(Qt::red, "PNG");
   {
     auto t = dbf::Table::open(dir.filePath("FOTOS.DBF"), {dbf::OpenMode::Exclusive});
     for (auto [clave, foto] : {std::pair{"1", head(bmp.size()) + bmp}, {"2", png}, {"3", {}}}) {
@@ -84,7 +76,7 @@ TEST(DbImageTest, ShowsPicturesWithAndWithoutTheHeadAndStoresNewOnesWithIt) {
   ds.next();
   EXPECT_FALSE(foto.hasPicture());
 
-  const QByteArray green = encoded(Qt::green, "PNG");
+  const QByteArray green = encodedPicture(Qt::green, "PNG");
   const QString file = dir.filePath("verde.png");
   {
     QFile f(file);
