@@ -296,10 +296,13 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
     w->installEventFilter(this);
   fijaDestino(Destino::Ninguno);
 
-  // A new password: typing it starts editing the row; it is hashed when the row is saved. It never outlives its row.
+  // A new password: typing it starts editing the row and counts as a change of it (closing asks
+  // about it like any other); it is hashed when the row is saved. It never outlives its row.
   connect(ClaveEdit, &QLineEdit::textEdited, this, [this] {
-    if (TablaAccesos->state() == DatasetState::Browse)
-      tav::ui::guarded(this, [this] { TablaAccesos->edit(); });
+    tav::ui::guarded(this, [this] {
+      if (TablaAccesos->state() == DatasetState::Browse) TablaAccesos->edit();
+      TablaAccesos->markModified();
+    });
   });
   connect(TablaAccesos, &TableDataset::scrolled, ClaveEdit, &QLineEdit::clear);
   connect(TablaAccesos, &TableDataset::stateChanged, this, [this] {
@@ -411,17 +414,8 @@ void TAccesosForm::muestraAyuda() {
 }
 
 void TAccesosForm::reject() {
-  // A row still being edited is saved, not lost; when it cannot be saved the editor stays open.
-  if (TablaAccesos->isEditing()) {
-    bool guardado = false;
-    tav::ui::guarded(this, [&] {
-      if (!tav::ui::commitEdits(TablaAccesos)) return;
-      TablaAccesos->post();
-      guardado = true;
-    });
-    if (!guardado) return;
-  }
-  QDialog::reject();
+  // Changes not yet saved are asked about; a row that cannot be saved keeps the editor open.
+  if (tav::ui::mayClose(this)) QDialog::reject();
 }
 
 void MostrarControlAccesos(ContextoPrincipal& p, QWidget* owner, int nivel) {

@@ -54,7 +54,7 @@ class TAccesosForm : public QDialog {
   void OutlineDobleClick(QTreeWidgetItem* item);
 
  public slots:
-  // Closing saves a row still being edited; when that fails the editor stays open.
+  // Closing with changes not saved asks whether to save them (ui::mayClose).
   void reject() override;
 
  protected:

@@ -191,12 +191,57 @@ TEST_F(AccesosForm, RightsListsAreSavedNormalised) {
   EXPECT_EQ(ana["ACCESLECT"].toString(), "MS,");
 }
 
-TEST_F(AccesosForm, ClosingSavesTheRowBeingEdited) {
-  escribe(form->GruposEdit, "G(T,BACH,2,C)");  // typed, not yet written to the field
-  EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Edit);
+// "Salir" with a change not saved asks, for a typed value as for a typed password (which lives in
+// a box of its own, outside the row's fields); each answer does what it says.
+TEST_F(AccesosForm, ClosingWithChangesAsksAndEachAnswerDoesWhatItSays) {
+  using tav::ui::Button;
+  const QString hashAntes = carpeta.filasDe("ANA")[0]["CLAVEHASH"].toString();
+  for (const bool clave : {false, true})
+    for (const Button respuesta : {Button::Yes, Button::No, Button::Cancel}) {
+      SCOPED_TRACE(testing::Message() << (clave ? "password" : "groups") << ", answer "
+                                      << static_cast<int>(respuesta));
+      form = std::make_unique<TAccesosForm>(carpeta.p);
+      form->show();
+      ASSERT_TRUE(form->TablaAccesos->findKey("ANA"));
+      if (clave)
+        escribe(form->ClaveEdit, "otra1");
+      else
+        escribe(form->GruposEdit, "G(T,BACH,2,C)");  // typed, not yet written to the field
+      carpeta.sink->messages.clear();
+      carpeta.sink->answers = {respuesta};
+      form->BotonSalir->click();
+
+      ASSERT_EQ(carpeta.mensajes(), QStringList({"¿Desea guardar los cambios?"}));
+      EXPECT_EQ(form->isVisible(), respuesta == Button::Cancel);
+      const auto ana = carpeta.filasDe("ANA")[0];
+      const bool guardado = respuesta == Button::Yes;
+      if (clave) {
+        EXPECT_EQ(VerificaHashClave(ana["CLAVEHASH"].toString(), "otra1"), guardado);
+        if (!guardado) EXPECT_EQ(ana["CLAVEHASH"].toString(), hashAntes);
+        if (respuesta == Button::Cancel) EXPECT_EQ(form->ClaveEdit->text(), "otra1");
+      } else {
+        EXPECT_EQ(ana["GRUPOS"].toString() == "G(T,BACH,2,C)", guardado);
+      }
+      if (respuesta == Button::Cancel) {
+        // Still there to be finished: the row stays in edit with what was typed.
+        EXPECT_EQ(form->TablaAccesos->state(), DatasetState::Edit);
+        form->TablaAccesos->cancel();
+      }
+      if (guardado) {  // back to the row the other cases start from
+        form->TablaAccesos->edit();
+        form->TablaAccesos->field("CLAVEHASH")->setValue(hashAntes);
+        form->TablaAccesos->field("GRUPOS")->setValue(QString());
+        form->TablaAccesos->post();
+      }
+    }
+}
+
+// A row opened and left as it was is no change: closing lets it go without a question.
+TEST_F(AccesosForm, ClosingWithoutChangesDoesNotAsk) {
+  form->TablaAccesos->edit();
   form->BotonSalir->click();
   EXPECT_FALSE(form->isVisible());
-  EXPECT_EQ(carpeta.filasDe("ANA")[0]["GRUPOS"].toString(), "G(T,BACH,2,C)");
+  EXPECT_TRUE(carpeta.mensajes().isEmpty());
 }
 
 TEST_F(AccesosForm, ClosingStaysOpenWhenTheRowCannotBeSaved) {

@@ -193,6 +193,11 @@ class TableDataset : public QObject, private RowSource {
   void cancel();
   void remove();  // deletes the current row and moves to the next one
   bool isModified() const { return modified_; }
+  // Counts the row being edited as changed by something the form keeps outside its fields (a new
+  // password typed in a box of its own, written by beforePost), so that closing asks about it.
+  void markModified() {
+    if (isEditing()) modified_ = true;
+  }
   bool canModify() const { return isActive() && !readOnly_; }
 
   // ---- filters ----
