@@ -52,9 +52,17 @@ QDialog* modalTitulado(const QString& titulo) {
   return d && d->windowTitle() == titulo ? d : nullptr;
 }
 
+// A caption as the user reads it: without the mnemonic's "&" and without trailing dots (a button
+// made from an action drops them).
+QString leido(QString texto) {
+  texto.remove(QLatin1Char('&'));
+  while (texto.endsWith(QLatin1Char('.')) || texto.endsWith(QChar(0x2026))) texto.chop(1);
+  return texto.trimmed();
+}
+
 QPushButton* boton(QWidget* ventana, const QString& texto) {
   for (QPushButton* b : ventana->findChildren<QPushButton*>())
-    if (b->text() == texto && b->isVisible()) return b;
+    if (leido(b->text()) == leido(texto) && b->isVisible()) return b;
   return nullptr;
 }
 
@@ -173,7 +181,8 @@ class Conductor : public QObject {
     }
     if (auto* paginas = centro->findChild<QTabWidget*>()) {
       for (int i = 0; i < paginas->count(); ++i)
-        if (paginas->tabText(i) == QStringLiteral("Equipo Directivo")) paginas->setCurrentIndex(i);
+        if (leido(paginas->tabText(i)) == QStringLiteral("Equipo Directivo"))
+          paginas->setCurrentIndex(i);
       capturar(QStringLiteral("equipo-directivo"));
     }
     centro->reject();
@@ -200,7 +209,7 @@ class Conductor : public QObject {
       comprobar(
           b->isVisible() && vista->rect().contains(QRect(b->mapTo(vista, QPoint()), b->size())),
           "botón a la vista: " + b->text());
-      if (b->text() == QStringLiteral("Exportar a PDF...")) exportar = b;
+      if (leido(b->text()) == QStringLiteral("Exportar a PDF")) exportar = b;
     }
     if (exportar)
       enModal(
