@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -112,7 +113,11 @@ class Conductor : public QObject {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal->inherits("tav::shell::TClaveDialog") && !identificado_) {
       identificado_ = true;
-      modal->findChild<QLineEdit*>()->setText(qEnvironmentVariable("TAV_CLAVE"));
+      // The demo's supervisor: chosen in the names, the password typed in the password box.
+      if (auto* nombres = modal->findChild<QComboBox*>())
+        nombres->setCurrentIndex(nombres->findText(QStringLiteral("SUPERVISOR")));
+      for (QLineEdit* e : modal->findChildren<QLineEdit*>())
+        if (e->echoMode() == QLineEdit::Password) e->setText(qEnvironmentVariable("TAV_CLAVE"));
       static_cast<QDialog*>(modal)->accept();
     } else if (auto* caja = qobject_cast<QMessageBox*>(modal)) {
       QTextStream(stdout) << "mensaje: " << caja->windowTitle() << ": " << caja->text() << Qt::endl;
