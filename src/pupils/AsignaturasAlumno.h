@@ -12,9 +12,12 @@
 //
 // Not a window: the pupil record owns one and hands it its datasets, which must outlive it. It
 // installs its rules on them at construction: a validator on NIVEL, CURSO and OPCION of the pupil
-// dataset and the beforeDelete handler of the subjects dataset. Messages are shown through the
+// dataset and the beforeDelete handler of the subjects dataset. It follows the pupil dataset's
+// moves to know the level, course and option a change is measured from; the lists are read again
+// by CargarAlumno, which the pupil record calls on every move once its details have followed. Messages are shown through the
 // platform's message boxes with `owner` as their parent; refusals that undo a change throw
 // tav::data::ValidationError with the Spanish text.
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -125,6 +128,7 @@ class AsignaturasAlumno {
  private:
   void AntesDeBorrarAsignatura();
   void CambioIdentidad(const QString& campo, const QString& nuevo);
+  void RecordarIdentidad();
   void BorrarTodasLasAsignaturas();
   void AnadirAsignatura(const QString& codigo, const QString& tipo, const QString& div);
   QString Valor(const QString& campo) const;
@@ -140,6 +144,7 @@ class AsignaturasAlumno {
   QStringList asignaturasAlumno_, pendientesAlumno_;
   // NIVEL, CURSO and OPCION as the pupil's subjects were enrolled under.
   QString nivel_, curso_, opcion_;
+  QMetaObject::Connection movido_;
   bool borrandoAlumno_ = false;
   bool cambiando_ = false;
   ElegirComunes elegirComunes_;

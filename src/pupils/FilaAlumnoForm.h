@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QGridLayout;
+class QLayout;
 class QGroupBox;
 class QPushButton;
 
@@ -16,6 +17,9 @@ class ContextoPrincipal;
 }
 namespace tav::data {
 class TableDataset;
+}
+namespace tav::ui {
+class DbEdit;
 }
 
 namespace tav::pupils {
@@ -37,6 +41,8 @@ class FilaAlumnoForm : public QDialog {
   void GuardarClick();   // "&Guardar"
   void CancelarClick();  // "&Cancelar"
   void SalirClick();     // "&Salir"
+  // Escape and the close box: the changes are thrown away before the form closes.
+  void reject() override;
 
   tav::data::TableDataset* Alumnos;
   tav::data::TableDataset* ViasTipo;
@@ -48,7 +54,11 @@ class FilaAlumnoForm : public QDialog {
   // A group of the address fields, their names given by `campos` in the order TIPOVIA, DIRECCION,
   // NUM_VIA, VIVIENDA, NUM_VIV, PISO, PUERTA, URBA, DISTRITO, LOCALIDAD, CP, PROVINCIA and, when
   // a thirteenth is given, PAIS. `viviendaLibre`: the dwelling kind may also be typed.
-  QGroupBox* GrupoDireccion(const QString& titulo, const QStringList& campos, bool viviendaLibre);
+  // `tituloVia` is the caption of the street name.
+  QGroupBox* GrupoDireccion(const QString& titulo, const QString& tituloVia,
+                            const QStringList& campos, bool viviendaLibre);
+  // An edit of `campo` with its caption in front, in the next row of `rejilla`.
+  tav::ui::DbEdit* Campo(QGridLayout* rejilla, const QString& titulo, const QString& campo);
   // Lays the buttons out under `cuerpo`.
   void Montar(QLayout* cuerpo);
 

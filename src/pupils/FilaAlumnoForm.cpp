@@ -1,0 +1,167 @@
+#include "FilaAlumnoForm.h"
+
+#include <QCompleter>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/ContextoPrincipal.h"
+#include "data/TableDataset.h"
+#include "ui/DbChoice.h"
+#include "ui/DbEdit.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::pupils {
+
+using tav::data::TableDataset;
+
+const QStringList FilaAlumnoForm::TiposVivienda = {
+    QStringLiteral("Escalera"), QStringLiteral("Bloque"),   QStringLiteral("Chalet"),
+    QStringLiteral("Portal"),   QStringLiteral("Edificio"), QStringLiteral("Fase")};
+
+FilaAlumnoForm::FilaAlumnoForm(common::ContextoPrincipal& principal, QWidget* parent)
+    : QDialog(parent), Principal(principal) {
+  Alumnos = TableDataset::openOn(&principal.Bases, this, data::kTavDatos,
+                                 QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+  ViasTipo = TableDataset::openOn(&principal.Bases, this, data::kTavDatos,
+                                  QStringLiteral("VIASTIPO"), QStringLiteral("CODIGO"),
+                                  {.readOnly = true});
+  BotonGuardar = new QPushButton(QStringLiteral("&Guardar"), this);
+  BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));
+  BotonCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+  BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
+  BotonSalir = new QPushButton(QStringLiteral("&Salir"), this);
+  BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
+  ui::setWritesData(BotonSalir);
+  ui::makeOkButton(this, BotonGuardar, [this] { Guardar(); });
+  ui::makeOkButton(this, BotonSalir, [this] { Guardar(); });
+  // Not the usual Cancel kind, which would offer to save: this one throws the changes away.
+  connect(BotonCancelar, &QPushButton::clicked, this, &FilaAlumnoForm::reject);
+  ui::onActivate(this, [this] { Activar(); });
+}
+
+FilaAlumnoForm::~FilaAlumnoForm() = default;
+
+bool FilaAlumnoForm::Activar() {
+  const QString exped = Principal.ExpedActual.trimmed();
+  if (exped.isEmpty()) return true;
+  // Coming back to the form finds the row it is on: a move would save what is being typed.
+  const bool enLaFila =
+      !Alumnos->isEmpty() && Alumnos->field(QStringLiteral("EXPED"))->asString().trimmed() == exped;
+  if (!enLaFila && !Alumnos->findKey(exped)) {
+    ui::showMessage(this, QStringLiteral("ERROR GRAVE: Reconstruya los índices"));
+    Alumnos->cancel();
+    QDialog::reject();
+    return false;
+  }
+  Posicionado();
+  return true;
+}
+
+void FilaAlumnoForm::Guardar() {
+  if (Alumnos->isEditing()) Alumnos->post();
+}
+
+void FilaAlumnoForm::GuardarClick() { BotonGuardar->click(); }
+void FilaAlumnoForm::SalirClick() { BotonSalir->click(); }
+void FilaAlumnoForm::CancelarClick() {
+  if (Alumnos->isEditing()) Alumnos->cancel();
+}
+
+void FilaAlumnoForm::reject() {
+  CancelarClick();
+  QDialog::reject();
+}
+
+ui::DbEdit* FilaAlumnoForm::Campo(QGridLayout* rejilla, const QString& titulo,
+                                  const QString& campo) {
+  const int fila = rejilla->rowCount();
+  auto* e = new ui::DbEdit(this);
+  e->setObjectName(campo);
+  e->setField(Alumnos, campo);
+  rejilla->addWidget(new QLabel(titulo, this), fila, 0);
+  rejilla->addWidget(e, fila, 1);
+  return e;
+}
+
+QGroupBox* FilaAlumnoForm::GrupoDireccion(const QString& titulo, const QString& tituloVia,
+                                          const QStringList& campos, bool viviendaLibre) {
+  auto* grupo = new QGroupBox(titulo, this);
+  auto* rejilla = new QGridLayout(grupo);
+  // The street type, its name and number on one row.
+  auto* tipo = new ui::DbLookupCombo(grupo);
+  tipo->setObjectName(campos[0]);
+  tipo->setField(Alumnos, campos[0]);
+  tipo->setLookup(ViasTipo, QStringLiteral("CODIGO"), QStringLiteral("VIATIPO"));
+  tipo->setAllowClear(true);
+  auto* via = new ui::DbEdit(grupo);
+  via->setObjectName(campos[1]);
+  via->setField(Alumnos, campos[1]);
+  auto* numero = new ui::DbEdit(grupo);
+  numero->setObjectName(campos[2]);
+  numero->setField(Alumnos, campos[2]);
+  rejilla->addWidget(new QLabel(QStringLiteral("Tipo vía"), grupo), 0, 0);
+  rejilla->addWidget(tipo, 0, 1);
+  rejilla->addWidget(new QLabel(tituloVia, grupo), 0, 2);
+  rejilla->addWidget(via, 0, 3);
+  rejilla->addWidget(new QLabel(QStringLiteral("Nº"), grupo), 0, 4);
+  rejilla->addWidget(numero, 0, 5);
+
+  QWidget* vivienda;
+  if (viviendaLibre) {
+    auto* e = new ui::DbEdit(grupo);
+    e->setField(Alumnos, campos[3]);
+    auto* completar = new QCompleter(TiposVivienda, e);
+    completar->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    e->setCompleter(completar);
+    vivienda = e;
+  } else {
+    auto* c = new ui::DbComboBox(grupo);
+    ui::ChoiceList items;
+    for (const QString& t : TiposVivienda) items << qMakePair(t, t);
+    c->setItems(items);
+    c->setAllowClear(true);
+    c->setField(Alumnos, campos[3]);
+    vivienda = c;
+  }
+  vivienda->setObjectName(campos[3]);
+  rejilla->addWidget(new QLabel(QStringLiteral("Vivienda"), grupo), 1, 0);
+  rejilla->addWidget(vivienda, 1, 1);
+  const QStringList titulos = {QStringLiteral("Nº"), QStringLiteral("Piso"),
+                               QStringLiteral("Puerta")};
+  for (int i = 0; i < 3; ++i) {
+    auto* e = new ui::DbEdit(grupo);
+    e->setObjectName(campos[4 + i]);
+    e->setField(Alumnos, campos[4 + i]);
+    if (i == 2) e->setUpperCase(true);
+    rejilla->addWidget(new QLabel(titulos[i], grupo), 1, 2 + 2 * i);
+    rejilla->addWidget(e, 1, 3 + 2 * i);
+  }
+  const QStringList resto = {QStringLiteral("Urbanización"), QStringLiteral("Distrito"),
+                             QStringLiteral("Localidad"),    QStringLiteral("C.P."),
+                             QStringLiteral("Provincia"),    QStringLiteral("País")};
+  for (int i = 0; i + 7 < campos.size() && i < resto.size(); ++i) {
+    auto* e = new ui::DbEdit(grupo);
+    e->setObjectName(campos[7 + i]);
+    e->setField(Alumnos, campos[7 + i]);
+    rejilla->addWidget(new QLabel(resto[i], grupo), 2 + i / 2, (i % 2) * 3);
+    rejilla->addWidget(e, 2 + i / 2, (i % 2) * 3 + 1, 1, i % 2 ? 3 : 2);
+  }
+  return grupo;
+}
+
+void FilaAlumnoForm::Montar(QLayout* cuerpo) {
+  auto* pie = new QHBoxLayout;
+  pie->addStretch();
+  for (QPushButton* b : {BotonGuardar, BotonCancelar, BotonSalir}) pie->addWidget(b);
+  auto* todo = new QVBoxLayout(this);
+  todo->addLayout(cuerpo);
+  todo->addLayout(pie);
+}
+
+}  // namespace tav::pupils
