@@ -92,30 +92,33 @@ ui::DbEdit* FilaAlumnoForm::Campo(QGridLayout* rejilla, const QString& titulo,
 QGroupBox* FilaAlumnoForm::GrupoDireccion(const QString& titulo, const QString& tituloVia,
                                           const QStringList& campos, bool viviendaLibre) {
   auto* grupo = new QGroupBox(titulo, this);
-  auto* rejilla = new QGridLayout(grupo);
-  // The street type, its name and number on one row.
+  const auto edit = [&](int i, int ancho = 0) {
+    auto* e = new ui::DbEdit(grupo);
+    e->setObjectName(campos[i]);
+    e->setField(Alumnos, campos[i]);
+    if (ancho) e->setFixedWidth(ancho);
+    return e;
+  };
+  const auto etiqueta = [&](const QString& texto) { return new QLabel(texto, grupo); };
+
+  // The street: its type, name and number.
   auto* tipo = new ui::DbLookupCombo(grupo);
   tipo->setObjectName(campos[0]);
   tipo->setField(Alumnos, campos[0]);
   tipo->setLookup(ViasTipo, QStringLiteral("CODIGO"), QStringLiteral("VIATIPO"));
   tipo->setAllowClear(true);
-  auto* via = new ui::DbEdit(grupo);
-  via->setObjectName(campos[1]);
-  via->setField(Alumnos, campos[1]);
-  auto* numero = new ui::DbEdit(grupo);
-  numero->setObjectName(campos[2]);
-  numero->setField(Alumnos, campos[2]);
-  rejilla->addWidget(new QLabel(QStringLiteral("Tipo vía"), grupo), 0, 0);
-  rejilla->addWidget(tipo, 0, 1);
-  rejilla->addWidget(new QLabel(tituloVia, grupo), 0, 2);
-  rejilla->addWidget(via, 0, 3);
-  rejilla->addWidget(new QLabel(QStringLiteral("Nº"), grupo), 0, 4);
-  rejilla->addWidget(numero, 0, 5);
+  auto* calle = new QHBoxLayout;
+  calle->addWidget(etiqueta(QStringLiteral("Tipo vía")));
+  calle->addWidget(tipo);
+  calle->addWidget(etiqueta(tituloVia));
+  calle->addWidget(edit(1), 1);
+  calle->addWidget(etiqueta(QStringLiteral("Nº")));
+  calle->addWidget(edit(2, 60));
 
+  // The dwelling: its kind and number, floor and door.
   QWidget* vivienda;
   if (viviendaLibre) {
-    auto* e = new ui::DbEdit(grupo);
-    e->setField(Alumnos, campos[3]);
+    auto* e = edit(3);
     auto* completar = new QCompleter(TiposVivienda, e);
     completar->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     e->setCompleter(completar);
@@ -126,32 +129,36 @@ QGroupBox* FilaAlumnoForm::GrupoDireccion(const QString& titulo, const QString& 
     for (const QString& t : TiposVivienda) items << qMakePair(t, t);
     c->setItems(items);
     c->setAllowClear(true);
+    c->setObjectName(campos[3]);
     c->setField(Alumnos, campos[3]);
     vivienda = c;
   }
-  vivienda->setObjectName(campos[3]);
-  rejilla->addWidget(new QLabel(QStringLiteral("Vivienda"), grupo), 1, 0);
-  rejilla->addWidget(vivienda, 1, 1);
-  const QStringList titulos = {QStringLiteral("Nº"), QStringLiteral("Piso"),
-                               QStringLiteral("Puerta")};
-  for (int i = 0; i < 3; ++i) {
-    auto* e = new ui::DbEdit(grupo);
-    e->setObjectName(campos[4 + i]);
-    e->setField(Alumnos, campos[4 + i]);
-    if (i == 2) e->setUpperCase(true);
-    rejilla->addWidget(new QLabel(titulos[i], grupo), 1, 2 + 2 * i);
-    rejilla->addWidget(e, 1, 3 + 2 * i);
-  }
+  auto* casa = new QHBoxLayout;
+  casa->addWidget(etiqueta(QStringLiteral("Vivienda")));
+  casa->addWidget(vivienda);
+  casa->addWidget(etiqueta(QStringLiteral("Nº")));
+  casa->addWidget(edit(4, 60));
+  casa->addWidget(etiqueta(QStringLiteral("Piso")));
+  casa->addWidget(edit(5, 36));
+  casa->addWidget(etiqueta(QStringLiteral("Puerta")));
+  auto* puerta = edit(6, 36);
+  puerta->setUpperCase(true);
+  casa->addWidget(puerta);
+  casa->addStretch();
+
+  // The rest, two to a row.
+  auto* rejilla = new QGridLayout;
   const QStringList resto = {QStringLiteral("Urbanización"), QStringLiteral("Distrito"),
                              QStringLiteral("Localidad"),    QStringLiteral("C.P."),
                              QStringLiteral("Provincia"),    QStringLiteral("País")};
   for (int i = 0; i + 7 < campos.size() && i < resto.size(); ++i) {
-    auto* e = new ui::DbEdit(grupo);
-    e->setObjectName(campos[7 + i]);
-    e->setField(Alumnos, campos[7 + i]);
-    rejilla->addWidget(new QLabel(resto[i], grupo), 2 + i / 2, (i % 2) * 3);
-    rejilla->addWidget(e, 2 + i / 2, (i % 2) * 3 + 1, 1, i % 2 ? 3 : 2);
+    rejilla->addWidget(etiqueta(resto[i]), i / 2, (i % 2) * 2);
+    rejilla->addWidget(edit(7 + i), i / 2, (i % 2) * 2 + 1);
   }
+  auto* todo = new QVBoxLayout(grupo);
+  todo->addLayout(calle);
+  todo->addLayout(casa);
+  todo->addLayout(rejilla);
   return grupo;
 }
 
