@@ -37,7 +37,6 @@ FilaAlumnoForm::FilaAlumnoForm(common::ContextoPrincipal& principal, QWidget* pa
   BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
   BotonSalir = new QPushButton(QStringLiteral("&Salir"), this);
   BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
-  ui::setWritesData(BotonSalir);
   ui::makeOkButton(this, BotonGuardar, [this] { Guardar(); });
   ui::makeOkButton(this, BotonSalir, [this] { Guardar(); });
   // Not the usual Cancel kind, which would offer to save: this one throws the changes away.

@@ -339,7 +339,8 @@ class Pendientes : public Asignaturas {
       filaAnterior("NOTAS", {{"CLAVE", clave}, {"NIVTIP", "ESO1"}, {"APROBADA", aprobada}});
     // A failing grade of another level is no failure here.
     filaAnterior("NOTAS", {{"CLAVE", "X"}, {"NIVTIP", "PRI1"}, {"APROBADA", false}});
-    filaAnterior("ALUMNOS", {{"EXPED", "7"}, {"NIVEL", "ESO"}, {"CURSO", "1"}});
+    // That year the pupil was in another level: its evaluations and grades do not count.
+    filaAnterior("ALUMNOS", {{"EXPED", "7"}, {"NIVEL", "PRI"}, {"CURSO", "1"}});
     // Last year's course: the extraordinary evaluation has rows, so the ordinary one is ignored.
     nota("ALUMNOT", "FE", "MAT", "1");
     nota("ALUMNOT", "FE", "LEN", "5");
