@@ -41,17 +41,16 @@ struct AltaAlumno {
 };
 
 // Saves the new pupil row being inserted in Alumnos (a dataset on ALUMNOS of p.PathDatos in insert
-// state) with its record number Ofrecido as offered by NumerosParaAlumnoNuevo. Under the store's
-// lock: the row's number is checked again against the saved rows of ALUMNOS and, when another
-// workstation has just used it, replaced by the store's next number (a DNI that was the number's
-// placeholder follows it); the keys are written (common::EscribeClavesAlumno); the pupil's empty
-// FOTOS row is appended (p.PathFotos) unless there is one; the store is updated (the number used
-// leaves it or the next number advances; there is always exactly one flagged row); the row is
-// posted. All or nothing: when anything fails (the form's own checks before post included) the
-// error is thrown, FOTOS and the store are as before and the row is still being inserted, with
-// the number it had.
-AltaAlumno GuardaAlumnoNuevo(common::ContextoPrincipal& p, data::TableDataset& Alumnos,
-                             const QString& Ofrecido);
+// state). Under the store's lock: the row's number is checked again against the saved rows of
+// ALUMNOS and, when another workstation has just used it, replaced by the store's next number (a
+// DNI that was the number's placeholder follows it); the keys are written
+// (common::EscribeClavesAlumno); the pupil's empty FOTOS row is appended (p.PathFotos) unless
+// there is one; the store is updated by the number used (the next number advances past it, or the
+// free number leaves the store; there is always exactly one flagged row); then the row is posted
+// (the form's own checks before post run there). All or nothing: when anything fails the error is
+// thrown, FOTOS and the store are as before and the row is still being inserted (its number
+// possibly replaced as said).
+AltaAlumno GuardaAlumnoNuevo(common::ContextoPrincipal& p, data::TableDataset& Alumnos);
 
 // The checks of the record number and the document number of a pupil row. They look at saved
 // rows of ALUMNOS of p.PathDatos only (a separate read-only open).
