@@ -299,7 +299,7 @@ class FilasDeAlumno {
     tomaFilas(std::move(t), filas);
   }
   void tomaFilas(std::unique_ptr<Table> t, const QVector<std::uint32_t>& filas) {
-    tablas_.push_back({std::move(t), {}});
+    tablas_.emplace_back(std::move(t), QVector<std::uint32_t>{});
     for (std::uint32_t n : filas) {
       tablas_.back().second.push_back(n);
       tablas_.back().first->lockRecord(n);  // throws when another workstation is editing it
@@ -410,9 +410,9 @@ AltaAlumno GuardaAlumnoNuevo(ContextoPrincipal& p, data::TableDataset& Alumnos) 
   enUso.insert(s);
   common::EscribeClavesAlumno(Alumnos);
 
-  Cambios c;
   std::unique_ptr<Table> fotos =
       Table::open(QDir(p.PathFotos).filePath(QStringLiteral("FOTOS")), {OpenMode::Shared});
+  Cambios c;  // after the tables it writes: it takes its writes back before they close
   if (filasDe(*fotos, QStringLiteral("EXPED"), QStringLiteral("EXPED"), out.Exped).isEmpty()) {
     Record r = fotos->blank();
     r.setValue(QStringLiteral("EXPED"), out.Exped);

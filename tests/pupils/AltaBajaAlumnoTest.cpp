@@ -13,13 +13,13 @@
 #include <optional>
 #include <set>
 
-#include "AltaBajaAlumno.h"
 #include "Instalacion.h"
 #include "common/TrabajoPendiente.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "dbf/Mdx.h"
+#include "pupils/AltaBajaAlumno.h"
 
 using namespace tav::pupils;
 using tav::common::ContextoPrincipal;
@@ -340,10 +340,10 @@ struct CursoConFichas : Curso {
 TEST(BorraAlumno, DeletesThePupilFromEveryPerPupilTableAndGivesTheNumberBack) {
   CursoConFichas k;
   k.anoAnterior({"5", "10"});
-  k.almacen({{"21", true}});  // (the store as if 20 had been deleted before: 21 is highest)
+  k.almacen({{"22", true}});
   BorraAlumno(k.p, "20");
   EXPECT_EQ(k.quedan(), CursoConFichas::soloEl21());
-  EXPECT_EQ(k.almacen(), (QVector<Fila>{{"20"}, {"21", true}}));
+  EXPECT_EQ(k.almacen(), (QVector<Fila>{{"20"}, {"22", true}}));
   EXPECT_TRUE(tav::common::TrabajosAbandonados(k.p.PathDatos).isEmpty());
 }
 
@@ -377,7 +377,7 @@ TEST(BorraAlumno, AMissingOrLockedTableStopsBeforeAnythingIsDeleted) {
 TEST(BorraAlumno, ADeletionCutShortIsFinishedAtTheNextStart) {
   CursoConFichas k;
   k.anoAnterior({"10"});
-  k.almacen({{"21", true}});
+  k.almacen({{"22", true}});
   {
     // What a kill leaves: the record of the work, and the first tables done.
     tav::common::TrabajoPendiente trabajo(k.p.PathDatos, "BorraAlumno", {"20"});
@@ -390,7 +390,7 @@ TEST(BorraAlumno, ADeletionCutShortIsFinishedAtTheNextStart) {
   registrarTrabajos(k.p.Formularios);
   EXPECT_EQ(tav::common::CompletaTrabajosPendientes(k.p), QStringList());
   EXPECT_EQ(k.quedan(), CursoConFichas::soloEl21());
-  EXPECT_EQ(k.almacen(), (QVector<Fila>{{"20"}, {"21", true}}));
+  EXPECT_EQ(k.almacen(), (QVector<Fila>{{"20"}, {"22", true}}));
   EXPECT_TRUE(tav::common::TrabajosAbandonados(k.p.PathDatos).isEmpty());
 }
 
