@@ -1,11 +1,14 @@
 #include "pupils/Pupils.h"
 
 #include "common/RegistroFormularios.h"
+#include "pupils/TBuscaNomAlumnoForm.h"
+#include "pupils/TColegiosForm.h"
 
 namespace tav::pupils {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
-  (void)registro;
+  registro.formulario<TBuscaNomAlumnoForm>();
+  registro.formulario<TColegiosForm>();
 }
 
 }  // namespace tav::pupils
