@@ -20,7 +20,7 @@
     <label x="15" y="138.5" width="45" height="5" text="Fecha de nacimiento" size="10" bold="true"/>
     <expression x="62" y="138.5" width="108" height="5" text="DTOC(FENAC)" size="10"/>
     <label x="15" y="145.0" width="45" height="5" text="Natural de" size="10" bold="true"/>
-    <expression x="62" y="145.0" width="108" height="5" text="ALLTRIM(NATDE) + '  (' + ALLTRIM(PROVNATDE) + ')'" size="10"/>
+    <expression x="62" y="145.0" width="108" height="5" text="ALLTRIM(NATDE) + IIF(ALLTRIM(PROVNATDE) = '', '', '  (' + ALLTRIM(PROVNATDE) + ')')" size="10"/>
     <label x="15" y="151.5" width="45" height="5" text="Nacionalidad" size="10" bold="true"/>
     <field x="62" y="151.5" width="108" height="5" text="NACION" size="10"/>
     <label x="15" y="158.0" width="45" height="5" text="Fecha de ingreso" size="10" bold="true"/>
@@ -39,7 +39,7 @@
     <label x="15" y="203.5" width="45" height="5" text="Domicilio" size="10" bold="true"/>
     <expression x="62" y="203.5" width="108" height="5" text="ALLTRIM(TIPOVIA) + ' ' + ALLTRIM(DIRECCION)" size="10"/>
     <label x="15" y="210.0" width="45" height="5" text="Localidad" size="10" bold="true"/>
-    <expression x="62" y="210.0" width="108" height="5" text="ALLTRIM(CP) + ' ' + ALLTRIM(LOCALIDAD) + '  (' + ALLTRIM(PROVINCIA) + ')'" size="10"/>
+    <expression x="62" y="210.0" width="108" height="5" text="ALLTRIM(CP) + ' ' + ALLTRIM(LOCALIDAD) + IIF(ALLTRIM(PROVINCIA) = '', '', '  (' + ALLTRIM(PROVINCIA) + ')')" size="10"/>
     <label x="15" y="216.5" width="45" height="5" text="Teléfono" size="10" bold="true"/>
     <field x="62" y="216.5" width="108" height="5" text="TELEFONO" size="10"/>
     <label x="15" y="223.0" width="45" height="5" text="Padre" size="10" bold="true"/>

@@ -96,12 +96,9 @@ TEST_F(FichaTest, SubjectsAndPendingSubjectsGoSideBySide) {
       {{}, {}, {}},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(c.asig.join(",") + "/" + c.ptes.join(","));
-    for (const char* t : {"ALUMASG", "ALUMASGP"}) {
-      QFile::remove(path(t));
-      create(t);
-    }
-    row("ALUMASG", {{"EXPED", "7"}, {"ASIG", "LEN"}});
+    SCOPED_TRACE((c.asig.join(",") + "/" + c.ptes.join(",")).toStdString());
+    for (TableDataset* t : {asignaturas.get(), pendientes.get()})
+      while (!t->isEmpty()) t->remove();  // the pupil's rows only: the other pupil's stay
     materias(c.asig, c.ptes);
     tav::pupils::LlenarTablasFicha(p, datos());
     EXPECT_EQ(lineas(), c.esperadas);
@@ -120,10 +117,11 @@ TEST_F(FichaTest, ThePupilRowIsCopiedAsShownWithoutKeysAndWithBlankDates) {
   EXPECT_EQ(r.value("FENAC").toDate(), QDate(2011, 3, 14));
   EXPECT_TRUE(r.value("F_INGRESO").isNull());  // a blank date, not 30/12/1899
   EXPECT_TRUE(r.value("DATE_EVAL").isNull());
-  for (const char* clave : {"AAN", "TNCG", "TNCGAAN"}) EXPECT_EQ(r.value(clave), "") << clave;
+  for (const char* clave : {"AAN", "TNCG", "TNCGAAN"})
+    EXPECT_EQ(r.value(clave).toString(), "") << clave;
   EXPECT_EQ(r.value("DISCAPA"), "Psíquica");
   EXPECT_EQ(r.value("OBS1").toString().size(), 50);
-  EXPECT_EQ(r.value("PARADA"), "PLAZA DE LA CONSTITUCIÓN N");
+  EXPECT_EQ(r.value("PARADA"), "PLAZA DE LA CONSTITUCIÓN");  // cut at 25
   EXPECT_EQ(r.value("ANO").toInt(), 2025);
   EXPECT_EQ(r.value("ACNEE"), true);
   EXPECT_EQ(r.value("RESIDENCIA"), false);
@@ -136,7 +134,7 @@ TEST_F(FichaTest, ThePupilRowIsCopiedAsShownWithoutKeysAndWithBlankDates) {
   for (const auto& [codigo, texto] : discapacidades) {
     alumnos->field("DISCAPACID")->setValue(codigo);
     tav::pupils::LlenarTablasFicha(p, datos());
-    EXPECT_EQ(temporal("TempAlum").value(0).value("DISCAPA"), texto) << codigo;
+    EXPECT_EQ(temporal("TempAlum").value(0).value("DISCAPA").toString(), texto) << codigo;
   }
   alumnos->cancel();
 }

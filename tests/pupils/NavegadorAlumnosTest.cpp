@@ -166,6 +166,10 @@ TEST_F(NavegadorTest, RandomSearchMatchesTheStartOfEachFieldAndDropsTheFilterAft
       EXPECT_TRUE(f.condition().isEmpty());  // the previous search's values are gone
       for (const auto& [campo, valor] : c.lineas)
         f.setLine(campo, tav::data::CompareOp::Equal, valor);
+      if (&c == &casos[0]) {
+        f.show();
+        uitest::saveScreenshot(&f, "BusquedaAleatoriaAlumnos");
+      }
       f.okButton()->click();
       return d.result();
     };
