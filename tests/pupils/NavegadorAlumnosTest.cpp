@@ -164,10 +164,13 @@ TEST_F(NavegadorTest, RandomSearchMatchesTheStartOfEachFieldAndDropsTheFilterAft
       auto& f = dynamic_cast<tav::ui::FilterDialog&>(d);
       EXPECT_EQ(f.windowTitle(), "Búsqueda aleatoria de alumnos/as");
       EXPECT_TRUE(f.condition().isEmpty());  // the previous search's values are gone
+      EXPECT_EQ(f.findChildren<QLineEdit*>().size(), 9);  // the nine fields of a search
       for (const auto& [campo, valor] : c.lineas)
         f.setLine(campo, tav::data::CompareOp::Equal, valor);
       if (&c == &casos[0]) {
         f.show();
+        uitest::waitFor([&] { return f.isVisible(); });
+        QApplication::processEvents();
         uitest::saveScreenshot(&f, "BusquedaAleatoriaAlumnos");
       }
       f.okButton()->click();

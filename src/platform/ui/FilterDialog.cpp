@@ -119,6 +119,7 @@ FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
 }
 
 void FilterDialog::setFields(const QStringList& fields) {
+  const int stretchRow = int(lines_.size()) + 1;
   QList<Line> kept;
   for (const QString& name : fields)
     for (const Line& line : lines_)
@@ -135,6 +136,10 @@ void FilterDialog::setFields(const QStringList& fields) {
     delete line.value;
   }
   lines_ = kept;
+  if (grid) {
+    grid->setRowStretch(stretchRow, 0);
+    grid->setRowStretch(int(lines_.size()) + 1, 1);
+  }
   if (grid)
     for (int i = 0; i < lines_.size(); ++i) {  // moved up, in the order asked for
       const int row = i + 1;
