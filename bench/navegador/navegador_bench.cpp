@@ -26,11 +26,11 @@ using namespace tav;
 
 namespace {
 
-const char* const kApellidos[] = {"GARCIA", "LOPEZ",  "MARTIN",  "SANCHEZ", "PEREZ",  "GOMEZ",
-                                  "RUIZ",   "DIAZ",   "MORENO",  "ALONSO",  "ROMERO", "NAVARRO",
-                                  "TORRES", "DOMINGUEZ", "VAZQUEZ", "RAMOS", "GIL",    "SERRANO"};
-const char* const kNombres[] = {"ANA",   "LUIS",  "EVA",    "CARLOS", "MARIA", "JAVIER",
-                                "LUCIA", "PABLO", "SOFIA",  "DIEGO",  "PAULA", "HUGO"};
+const char* const kApellidos[] = {"GARCIA", "LOPEZ",     "MARTIN",  "SANCHEZ", "PEREZ",  "GOMEZ",
+                                  "RUIZ",   "DIAZ",      "MORENO",  "ALONSO",  "ROMERO", "NAVARRO",
+                                  "TORRES", "DOMINGUEZ", "VAZQUEZ", "RAMOS",   "GIL",    "SERRANO"};
+const char* const kNombres[] = {"ANA",   "LUIS",  "EVA",   "CARLOS", "MARIA", "JAVIER",
+                                "LUCIA", "PABLO", "SOFIA", "DIEGO",  "PAULA", "HUGO"};
 
 struct Nombre {
   QString a1, a2, n;
@@ -46,13 +46,14 @@ Nombre nombreDe(int i) {
 void crearAlumnos(const QString& carpeta, int alumnos) {
   static const auto tablas = common::loadTableSchemas();
   const QString ruta = QDir(carpeta).filePath(QStringLiteral("ALUMNOS.DBF"));
-  dbf::Table::create(ruta,
-                     common::findTable(tablas, QStringLiteral("ALUMNOS"), common::FolderKind::Data)->def);
+  dbf::Table::create(
+      ruta, common::findTable(tablas, QStringLiteral("ALUMNOS"), common::FolderKind::Data)->def);
   auto t = dbf::Table::open(ruta, {dbf::OpenMode::Exclusive});
   for (int i = 0; i < alumnos; ++i) {
     const Nombre nom = nombreDe(i);
     const QString aan = nom.a1 + u' ' + nom.a2 + u' ' + nom.n;
-    const QString tncg = QStringLiteral("M%1ESO%2%3").arg(1 + i % 4).arg(1 + i % 4).arg(QChar('A' + i % 5));
+    const QString tncg =
+        QStringLiteral("M%1ESO%2%3").arg(1 + i % 4).arg(1 + i % 4).arg(QChar('A' + i % 5));
     auto r = t->blank();
     r.setValue(QStringLiteral("EXPED"), QString::number(1 + i));
     r.setValue(QStringLiteral("APELLIDO1"), nom.a1);
@@ -109,10 +110,10 @@ int main(int argc, char** argv) {
   std::sort(ms.begin(), ms.end());
   std::printf("navegador_bench: %d pupils, %d name searches, %u cores\n", alumnos, busquedas,
               std::thread::hardware_concurrency());
-  std::printf("  name search (dialog answered, positioning, group order, hand-over): median %.3f ms"
-              " (best %.3f, p90 %.3f, worst %.3f); %d of %d landed on the surname asked for\n",
-              ms[ms.size() / 2], ms.front(), ms[ms.size() * 9 / 10], ms.back(), encontrados,
-              busquedas);
+  std::printf(
+      "  name search (dialog answered, positioning, group order, hand-over): median %.3f ms"
+      " (best %.3f, p90 %.3f, worst %.3f); %d of %d landed on the surname asked for\n",
+      ms[ms.size() / 2], ms.front(), ms[ms.size() * 9 / 10], ms.back(), encontrados, busquedas);
   const bool ok = ms[ms.size() / 2] <= 5.0;
   std::printf("  target 5 ms: %s\n", ok ? "met" : "NOT met");
   return ok ? 0 : 1;

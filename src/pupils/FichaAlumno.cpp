@@ -104,11 +104,13 @@ const QList<CampoFicha>& camposFicha() {
 
 // The kind of disability as the card prints it; a code not in the list is printed as it is.
 QString textoDiscapacidad(const QString& codigo) {
-  static const QStringList textos = {
-      QStringLiteral("Auditiva"),         QStringLiteral("Motora"),
-      QStringLiteral("Visual"),           QStringLiteral("Psíquica"),
-      QStringLiteral("T. G. Personalidad"), QStringLiteral("Plurideficiencia"),
-      QStringLiteral("Sobredotación Intelectual")};
+  static const QStringList textos = {QStringLiteral("Auditiva"),
+                                     QStringLiteral("Motora"),
+                                     QStringLiteral("Visual"),
+                                     QStringLiteral("Psíquica"),
+                                     QStringLiteral("T. G. Personalidad"),
+                                     QStringLiteral("Plurideficiencia"),
+                                     QStringLiteral("Sobredotación Intelectual")};
   bool esNumero = false;
   const int n = codigo.trimmed().toInt(&esNumero);
   if (esNumero && n >= 1 && n <= textos.size()) return textos[n - 1];
@@ -129,8 +131,9 @@ QStringList nombresDe(const data::TableDataset* tabla, const QString& expediente
   tabla->forEachRow([&] {
     if (texto(*tabla, kExped) != expediente) return true;
     const QString asignatura =
-        asignom.lookup(QStringLiteral("COD"), texto(*tabla, QStringLiteral("ASIG")),
-                       QStringLiteral("ASIGNATURA"))
+        asignom
+            .lookup(QStringLiteral("COD"), texto(*tabla, QStringLiteral("ASIG")),
+                    QStringLiteral("ASIGNATURA"))
             .toString()
             .trimmed();
     const QString linea = nombre(asignatura);
@@ -149,13 +152,13 @@ void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlu
   std::unique_ptr<data::TableDataset> asignom(data::TableDataset::openOn(
       &principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ASIGNOM"), QStringLiteral("COD"),
       {.readOnly = true}));
-  const QStringList asignaturas =
-      nombresDe(datos.asignaturas, expediente, *asignom,
-                [](const QString& nombre) { return nombre.isNull() ? QStringLiteral("") : nombre; });
+  const QStringList asignaturas = nombresDe(
+      datos.asignaturas, expediente, *asignom,
+      [](const QString& nombre) { return nombre.isNull() ? QStringLiteral("") : nombre; });
   const data::TableDataset* pendientes = datos.pendientes;
   QStringList cursosPendientes;
-  const QStringList nombresPendientes = nombresDe(
-      pendientes, expediente, *asignom, [&](const QString& nombre) -> QString {
+  const QStringList nombresPendientes =
+      nombresDe(pendientes, expediente, *asignom, [&](const QString& nombre) -> QString {
         if (nombre.isEmpty()) return {};  // a pending subject without a name is left out
         return nombre + QStringLiteral(" de ") + texto(*pendientes, QStringLiteral("CURSO")) +
                QStringLiteral("º");
@@ -194,7 +197,8 @@ void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlu
     else
       fila.setValue(c.def.name, campo->value());
   }
-  fila.setValue(QStringLiteral("DISCAPA"), textoDiscapacidad(texto(alumno, QStringLiteral("DISCAPACID"))));
+  fila.setValue(QStringLiteral("DISCAPA"),
+                textoDiscapacidad(texto(alumno, QStringLiteral("DISCAPACID"))));
   fila.setValue(QStringLiteral("RESIDENCIA"), false);
   fila.setValue(QStringLiteral("MODALIDAD"), datos.modalidad.left(40));
   fila.setValue(QStringLiteral("SUBMODALI"), datos.submodalidad.left(40));

@@ -21,7 +21,7 @@ inline const QString kPlantillaCaratulaExpediente = QStringLiteral("FichErpa.TLA
 
 // What the card prints of the pupil row `alumnos` shows.
 struct DatosFichaAlumno {
-  const data::TableDataset* alumnos = nullptr;     // ALUMNOS, on the pupil
+  const data::TableDataset* alumnos = nullptr;      // ALUMNOS, on the pupil
   const data::TableDataset* asignaturas = nullptr;  // ALUMASG, in the subject grid's order
   const data::TableDataset* pendientes = nullptr;   // ALUMASGP
   QString modalidad, submodalidad;                  // the texts of the record's modality labels

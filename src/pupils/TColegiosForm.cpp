@@ -95,10 +95,14 @@ TColegiosForm::TColegiosForm(common::ContextoPrincipal& principal, QWidget* pare
     const char* etiqueta;
     bool mayusculas;
   };
-  const Campo campos[] = {{"DIRECTOR", "Director/a", true},     {"DIRECCION", "dirección", true},
-                          {"LOCALIDAD", "Localidad", true},      {"PROVINCIA", "provincia", true},
-                          {"CP", "CP", false},                   {"URBA", "Urbanización", false},
-                          {"DISTRITO", "Distrito", false},       {"E_MAIL", "e_mail", false},
+  const Campo campos[] = {{"DIRECTOR", "Director/a", true},
+                          {"DIRECCION", "dirección", true},
+                          {"LOCALIDAD", "Localidad", true},
+                          {"PROVINCIA", "provincia", true},
+                          {"CP", "CP", false},
+                          {"URBA", "Urbanización", false},
+                          {"DISTRITO", "Distrito", false},
+                          {"E_MAIL", "e_mail", false},
                           {"WEB", "web del Centro", false}};
   auto* datos = new QGridLayout;
   int n = 0;

@@ -35,8 +35,8 @@
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/LocateDialog.h"
-#include "ui/PhotoBox.h"
 #include "ui/MessageBox.h"
+#include "ui/PhotoBox.h"
 
 namespace tav::setup {
 

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <memory>
 
-#include "Instalacion.h"
 #include "InformeTestSupport.h"
+#include "Instalacion.h"
 #include "common/Listados.h"
 #include "data/TableDataset.h"
 #include "pupils/FichaAlumno.h"
@@ -86,13 +86,15 @@ TEST_F(FichaTest, SubjectsAndPendingSubjectsGoSideBySide) {
   const Caso casos[] = {
       {{"LEN", "MAT", "ING", "FIS"},
        {"HIS", "MAT"},
-       {"12|Lengua Castellana y Literatura|Geografía e Historia de 1º", "12|Matemáticas|Matemáticas de 1º",
-        "12|Inglés|", "12|Física y Química|"}},
+       {"12|Lengua Castellana y Literatura|Geografía e Historia de 1º",
+        "12|Matemáticas|Matemáticas de 1º", "12|Inglés|", "12|Física y Química|"}},
       {{"LEN", "MAT"},
        {"HIS", "XXX", "MAT", "ING", "FIS"},  // XXX has no name: left out
-       {"12|Lengua Castellana y Literatura|Geografía e Historia de 1º", "12|Matemáticas|Matemáticas de 1º",
-        "12||Inglés de 1º", "12||Física y Química de 1º"}},
-      {{"LEN", "ZZZ"}, {}, {"12|Lengua Castellana y Literatura|", "12||"}},  // an unknown code: a blank line
+       {"12|Lengua Castellana y Literatura|Geografía e Historia de 1º",
+        "12|Matemáticas|Matemáticas de 1º", "12||Inglés de 1º", "12||Física y Química de 1º"}},
+      {{"LEN", "ZZZ"},
+       {},
+       {"12|Lengua Castellana y Literatura|", "12||"}},  // an unknown code: a blank line
       {{}, {}, {}},
   };
   for (const Caso& c : casos) {
@@ -128,9 +130,12 @@ TEST_F(FichaTest, ThePupilRowIsCopiedAsShownWithoutKeysAndWithBlankDates) {
   EXPECT_EQ(r.value("MODALIDAD"), "Ciencias");
   EXPECT_EQ(r.value("SUBMODALI"), "Opción: Biosanitaria");
 
-  const std::pair<const char*, const char*> discapacidades[] = {
-      {"1", "Auditiva"},          {"5", "T. G. Personalidad"},
-      {"7", "Sobredotación Intelectual"}, {"9", "9"}, {"", ""}, {"X", "X"}};
+  const std::pair<const char*, const char*> discapacidades[] = {{"1", "Auditiva"},
+                                                                {"5", "T. G. Personalidad"},
+                                                                {"7", "Sobredotación Intelectual"},
+                                                                {"9", "9"},
+                                                                {"", ""},
+                                                                {"X", "X"}};
   for (const auto& [codigo, texto] : discapacidades) {
     alumnos->field("DISCAPACID")->setValue(codigo);
     tav::pupils::LlenarTablasFicha(p, datos());
@@ -148,15 +153,16 @@ TEST_F(FichaTest, TheCardAndTheCoverPrintThePupil) {
     tav::pupils::ImprimirFichaAlumno(p, datos(), plantilla);
     EXPECT_EQ(servicios.informes, QStringList{plantilla});
     QFile::remove(p.PathPrograma + plantilla);
-    ASSERT_TRUE(QFile::copy(tavtest::kProgramaConstruido + "/" + plantilla, p.PathPrograma + plantilla));
+    ASSERT_TRUE(
+        QFile::copy(tavtest::kProgramaConstruido + "/" + plantilla, p.PathPrograma + plantilla));
   }
   const QString ficha = informetest::textoPdf(
       tav::common::GeneraInforme(p, p.PathPrograma + tav::pupils::kPlantillaFichaAlumno));
   EXPECT_TRUE(informetest::enOrden(
       ficha, {"IES RIBERA DEL TAJO", "Ficha del Alumno/a", "ANA GARCÍA LÓPEZ", "12345678Z",
               "14/03/2011", "Curso 2025/2026", "ESO", "Ciencias", "Opción: Biosanitaria",
-              "Psíquica", "Asignaturas", "Asignaturas pendientes",
-              "Lengua Castellana y Literatura", "Geografía e Historia de 1º", "Matemáticas"}));
+              "Psíquica", "Asignaturas", "Asignaturas pendientes", "Lengua Castellana y Literatura",
+              "Geografía e Historia de 1º", "Matemáticas"}));
   EXPECT_FALSE(ficha.contains("1899"));
   EXPECT_EQ(ficha.count('\f'), 1);  // one page
 

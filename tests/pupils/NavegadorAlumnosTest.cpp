@@ -71,19 +71,14 @@ TEST_F(NavegadorTest, ThePositioningRuleTakesTheTagOfTheFieldsFilledAndTheNeares
     const char* tag;
   };
   const Caso casos[] = {
-      {"GARCIA", "LOPEZ", "LUIS", "2", "AAN"},
-      {"GARCIA", "LOPEZ", "", "1", "AAN"},
+      {"GARCIA", "LOPEZ", "LUIS", "2", "AAN"}, {"GARCIA", "LOPEZ", "", "1", "AAN"},
       {"GARCIA", "LOPEZ", "B", "2", "AAN"},  // the next key after "GARCIA LOPEZ B"
-      {"GARCIA", "M", "", "3", "AAN"},
-      {"GARCIA", "", "", "1", "APELLIDO1"},
+      {"GARCIA", "M", "", "3", "AAN"},         {"GARCIA", "", "", "1", "APELLIDO1"},
       {"GONZALEZ", "", "", "4", "APELLIDO1"},  // nearest: PEREZ
-      {"", "MARTIN", "", "3", "APELLIDO2"},
-      {"", "B", "", "5", "APELLIDO2"},
-      {"", "", "CARLOS", "5", "NOMBRE"},
-      {"", "", "E", "3", "NOMBRE"},
+      {"", "MARTIN", "", "3", "APELLIDO2"},    {"", "B", "", "5", "APELLIDO2"},
+      {"", "", "CARLOS", "5", "NOMBRE"},       {"", "", "E", "3", "NOMBRE"},
       {"GARCIA", "", "LUIS", "4", "EXPED"},  // surname 1 and name without surname 2
-      {"", "LOPEZ", "ANA", "4", "EXPED"},
-      {"", "", "", "4", "EXPED"},
+      {"", "LOPEZ", "ANA", "4", "EXPED"},      {"", "", "", "4", "EXPED"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(QStringLiteral("%1|%2|%3").arg(c.a1, c.a2, c.n).toStdString());
@@ -163,7 +158,7 @@ TEST_F(NavegadorTest, RandomSearchMatchesTheStartOfEachFieldAndDropsTheFilterAft
     navegador->MostrarDialogo = [&](QDialog& d) {
       auto& f = dynamic_cast<tav::ui::FilterDialog&>(d);
       EXPECT_EQ(f.windowTitle(), "Búsqueda aleatoria de alumnos/as");
-      EXPECT_TRUE(f.condition().isEmpty());  // the previous search's values are gone
+      EXPECT_TRUE(f.condition().isEmpty());               // the previous search's values are gone
       EXPECT_EQ(f.findChildren<QLineEdit*>().size(), 9);  // the nine fields of a search
       for (const auto& [campo, valor] : c.lineas)
         f.setLine(campo, tav::data::CompareOp::Equal, valor);

@@ -28,9 +28,7 @@ class BuscaNomTest : public tavtest::Instalacion {
     f.Apellido2Edit->setText("");
     f.NombreEdit->setText("Ana");
   }
-  QStringList buscados() const {
-    return {p.Apellido1Buscado, p.Apellido2Buscado, p.NombreBuscado};
-  }
+  QStringList buscados() const { return {p.Apellido1Buscado, p.Apellido2Buscado, p.NombreBuscado}; }
 };
 
 TEST_F(BuscaNomTest, BuscarHandsTheTextsOverAsTypedCancelarKeepsTheOldOnes) {

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "Instalacion.h"
 #include "InformeTestSupport.h"
+#include "Instalacion.h"
 #include "common/Listados.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"

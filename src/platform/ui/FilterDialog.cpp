@@ -1,7 +1,5 @@
 #include "ui/FilterDialog.h"
 
-#include <algorithm>
-
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -11,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/Formats.h"
 #include "core/Text.h"
@@ -128,8 +127,8 @@ void FilterDialog::setFields(const QStringList& fields) {
                    ? nullptr
                    : qobject_cast<QGridLayout*>(lines_[0].label->parentWidget()->layout());
   for (const Line& line : lines_) {
-    const bool wanted = std::any_of(kept.begin(), kept.end(),
-                                    [&](const Line& k) { return k.field == line.field; });
+    const bool wanted =
+        std::any_of(kept.begin(), kept.end(), [&](const Line& k) { return k.field == line.field; });
     if (wanted) continue;
     delete line.label;
     delete line.op;
@@ -143,9 +142,9 @@ void FilterDialog::setFields(const QStringList& fields) {
   if (grid)
     for (int i = 0; i < lines_.size(); ++i) {  // moved up, in the order asked for
       const int row = i + 1;
-      for (QWidget* w : {static_cast<QWidget*>(lines_[i].label),
-                         static_cast<QWidget*>(lines_[i].op),
-                         static_cast<QWidget*>(lines_[i].value)})
+      for (QWidget* w :
+           {static_cast<QWidget*>(lines_[i].label), static_cast<QWidget*>(lines_[i].op),
+            static_cast<QWidget*>(lines_[i].value)})
         grid->removeWidget(w);
       grid->addWidget(lines_[i].label, row, 0);
       grid->addWidget(lines_[i].op, row, 1);
@@ -203,8 +202,9 @@ void FilterDialog::apply() {
     if (text.trimmed().isEmpty() || !matchesStart(line)) continue;
     QStringList parts = text.split(QLatin1Char('%'));
     for (QString& part : parts) part = QRegularExpression::escape(part);
-    starts.push_back({line.field, QRegularExpression(QStringLiteral("\\A") + parts.join(QStringLiteral(".*")),
-                                                     QRegularExpression::DotMatchesEverythingOption)});
+    starts.push_back(
+        {line.field, QRegularExpression(QStringLiteral("\\A") + parts.join(QStringLiteral(".*")),
+                                        QRegularExpression::DotMatchesEverythingOption)});
   }
   if (starts.isEmpty()) {
     if (c.isEmpty())
