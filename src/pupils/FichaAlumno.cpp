@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QStringList>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "common/ContextoPrincipal.h"
@@ -152,11 +154,11 @@ void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlu
   std::unique_ptr<data::TableDataset> asignom(data::TableDataset::openOn(
       &principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ASIGNOM"), QStringLiteral("COD"),
       {.readOnly = true}));
+  // A subject whose code has no name still takes its line, blank.
   const QStringList asignaturas = nombresDe(
       datos.asignaturas, expediente, *asignom,
       [](const QString& nombre) { return nombre.isNull() ? QStringLiteral("") : nombre; });
   const data::TableDataset* pendientes = datos.pendientes;
-  QStringList cursosPendientes;
   const QStringList nombresPendientes =
       nombresDe(pendientes, expediente, *asignom, [&](const QString& nombre) -> QString {
         if (nombre.isEmpty()) return {};  // a pending subject without a name is left out

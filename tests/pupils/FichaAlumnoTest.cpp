@@ -4,6 +4,8 @@
 
 #include <QDate>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "InformeTestSupport.h"
@@ -144,6 +146,17 @@ TEST_F(FichaTest, ThePupilRowIsCopiedAsShownWithoutKeysAndWithBlankDates) {
   alumnos->cancel();
 }
 
+// The number of pictures in a laid-out report, as pdfimages lists them.
+int imagenesPdf(const tav::report::Document& doc) {
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("informe.pdf");
+  EXPECT_TRUE(tav::report::exportPdf(doc, pdf, nullptr));
+  QProcess lista;
+  lista.start("pdfimages", {"-list", pdf});
+  EXPECT_TRUE(lista.waitForFinished(30000));
+  return int(QString::fromUtf8(lista.readAllStandardOutput()).trimmed().split('\n').size()) - 2;
+}
+
 TEST_F(FichaTest, TheCardAndTheCoverPrintThePupil) {
   materias({"LEN", "MAT"}, {"HIS"});
   for (const QString& plantilla :
@@ -165,6 +178,16 @@ TEST_F(FichaTest, TheCardAndTheCoverPrintThePupil) {
               "Geografía e Historia de 1º", "Matemáticas"}));
   EXPECT_FALSE(ficha.contains("1899"));
   EXPECT_EQ(ficha.count('\f'), 1);  // one page
+
+  // The photograph, when the pupil has one, on both.
+  for (const QString& plantilla :
+       {tav::pupils::kPlantillaFichaAlumno, tav::pupils::kPlantillaCaratulaExpediente})
+    EXPECT_EQ(imagenesPdf(tav::common::GeneraInforme(p, p.PathPrograma + plantilla)), 0);
+  row("FOTOS", {{"EXPED", "12"}, {"FOTO", uitest::encodedPicture(Qt::darkCyan, "BMP")}},
+      FolderKind::Photos);
+  for (const QString& plantilla :
+       {tav::pupils::kPlantillaFichaAlumno, tav::pupils::kPlantillaCaratulaExpediente})
+    EXPECT_EQ(imagenesPdf(tav::common::GeneraInforme(p, p.PathPrograma + plantilla)), 1);
 
   const QString caratula = informetest::textoPdf(
       tav::common::GeneraInforme(p, p.PathPrograma + tav::pupils::kPlantillaCaratulaExpediente));
