@@ -4,6 +4,8 @@
 #include "TDatosFamiliarForm.h"
 #include "TPadresDatosAdicionalesForm.h"
 #include "common/RegistroFormularios.h"
+#include "pupils/TBuscaNomAlumnoForm.h"
+#include "pupils/TColegiosForm.h"
 
 namespace tav::pupils {
 
@@ -11,6 +13,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TPadresDatosAdicionalesForm>();
   registro.formulario<TDatosFamiliarForm>();
   registrarTrabajos(registro);
+  registro.formulario<TBuscaNomAlumnoForm>();
+  registro.formulario<TColegiosForm>();
 }
 
 }  // namespace tav::pupils
