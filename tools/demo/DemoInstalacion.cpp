@@ -1,5 +1,7 @@
 #include "DemoInstalacion.h"
 
+#include "DemoNotas.h"
+
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
@@ -614,6 +616,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   SembrarExpedientes(carpeta);
   usuarios = escribirUsuarios(carpeta, profesores);
   escribirDocIni(carpeta);
+  EscribirNotasDemo(carpeta);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 
