@@ -50,13 +50,18 @@ class NucleoNotas : public tavtest::Instalacion {
   void fila(const char* tabla, formtest::Fila valores) {
     formtest::anadeFila(p.Bases, tav::data::kTavDatos, QString::fromLatin1(tabla), valores);
   }
+  // A grade row; pending subjects (ALUMNOTP) carry their course.
   void nota(const char* tabla, const char* exped, const char* eval, const char* asig,
-            const char* not1, const char* curso = "") {
-    fila(tabla, {{"EXPEDEVAL", ClaveExpedEval(exped, eval)},
-                 {"EXPED", exped},
-                 {"ASIG", asig},
-                 {"NOT1", not1},
-                 {"CURSO", curso}});
+            const char* not1, const char* curso = nullptr) {
+    const QString clave = ClaveExpedEval(exped, eval);
+    if (curso)
+      fila(tabla, {{"EXPEDEVAL", clave},
+                   {"EXPED", exped},
+                   {"ASIG", asig},
+                   {"NOT1", not1},
+                   {"CURSO", curso}});
+    else
+      fila(tabla, {{"EXPEDEVAL", clave}, {"EXPED", exped}, {"ASIG", asig}, {"NOT1", not1}});
   }
   // Rows of a table whose `campo` is `valor`, as "ASIG/CURSO" texts in stored order.
   QStringList filas(const char* tabla, const QString& clave) {
@@ -76,10 +81,13 @@ class NucleoNotas : public tavtest::Instalacion {
 
 TEST_F(NucleoNotas, ScalesOfTheLevelPerColumnTypeAndObservationCodes) {
   const ListasNotas l = escalasEso();
-  EXPECT_EQ(l.escala(1).codigos, QStringList({"7", "B", "I", "O", "S"}));  // NOTAS tag NIVEL
-  EXPECT_EQ(l.escala(1).abreviaturas.at(l.escala(1).indice("O")), "SB");
-  EXPECT_EQ(l.escala(1).valores, QStringList({"7", "6", "3", "10", "5"}));
-  EXPECT_EQ(l.escala(2).codigos, QStringList({"A", "I"}));
+  // The rows of the level in stored order; the four lists run in parallel.
+  EXPECT_EQ(l.escala(1).codigos, QStringList({"I", "S", "B", "7", "O"}));
+  EXPECT_EQ(l.escala(1).abreviaturas, QStringList({"IN", "SU", "BI", "7", "SB"}));
+  EXPECT_EQ(l.escala(1).aprobadas, QStringList({"N", "S", "S", "S", "S"}));
+  EXPECT_EQ(l.escala(1).valores, QStringList({"3", "5", "6", "7", "10"}));
+  EXPECT_EQ(l.escala(2).codigos, QStringList({"I", "A"}));
+  EXPECT_EQ(l.escala(2).aprobadas, QStringList({"S", "N"}));
   EXPECT_TRUE(l.escala(2).valores.isEmpty());  // values only for the grade that is averaged
   EXPECT_TRUE(l.escala(6).codigos.isEmpty());
   EXPECT_EQ(l.ListaCodigosObs, QStringList({"AB", "FAL"}));
@@ -398,7 +406,7 @@ TEST_F(NucleoNotas, CreatesTheMissingRowsOfAnEvaluation) {
   EXPECT_EQ(rows("ALUMOBS").value(0).value("FECHA").toDate(), fecha);
   EXPECT_EQ(rows("ALUMOBS").value(0).value("EXPED"), "1001");
   EXPECT_EQ(CreaFilasEvaluacion(p.Bases, "1001", "1", fecha, l), 0);
-  EXPECT_EQ(rows("ALUMNOT").size() + rows("ALUMNOTP").size(), 6 + 3);
+  EXPECT_EQ(rows("ALUMNOT").size() + rows("ALUMNOTP").size(), 4 + 3);
 
   // A card without a date gets it; no other card is made.
   fila("ALUMOBS", {{"EXPEDEVAL", ClaveExpedEval("1002", "1")}, {"EXPED", "1002"}});
