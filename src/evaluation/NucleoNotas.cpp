@@ -327,10 +327,19 @@ void ConectaValidacionAlumnot(TableDataset& alumnot, const ReglasNotas& reglas) 
         CompruebaValorAlumnot(reglas, f.name(), f.asString(), texto(f.dataset(), kAsig));
       });
   }
-  auto anterior = std::move(alumnot.beforeEdit);
-  alumnot.beforeEdit = [&reglas, anterior](TableDataset& ds) {
-    if (anterior) anterior(ds);
+  auto antesEditar = std::move(alumnot.beforeEdit);
+  alumnot.beforeEdit = [&reglas, antesEditar](TableDataset& ds) {
+    if (antesEditar) antesEditar(ds);
     CompruebaAutorizacion(reglas, texto(ds, kAsig));
+  };
+  // A changed row (not a new one) of a subject the teacher may not change is let go unwritten.
+  auto antesGuardar = std::move(alumnot.beforePost);
+  alumnot.beforePost = [&reglas, antesGuardar](TableDataset& ds) {
+    if (antesGuardar) antesGuardar(ds);
+    if (ds.state() != data::DatasetState::Edit || AsignaturaAutorizada(reglas, texto(ds, kAsig)))
+      return;
+    ds.cancel();
+    throw data::ValidationError(kNoAutorizadoGuardar);
   };
 }
 

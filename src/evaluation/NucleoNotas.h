@@ -188,9 +188,11 @@ void CompruebaAutorizacion(const ReglasNotas& reglas, const QString& asig);
 void CompruebaValorAlumnot(const ReglasNotas& reglas, const QString& campo, const QString& valor,
                            const QString& asig);
 
-// Installs the tests on an open-or-closed ALUMNOT dataset: the typed-value check on NOT1..NOT6
-// and OBS, and the refusal to put a row of a subject outside the teacher's list into edit. The
-// rules are read when the events run, so `reglas` must outlive the dataset's use.
+// Installs the tests on an ALUMNOT dataset that has been opened: the typed-value check on
+// NOT1..NOT6 and OBS, the refusal to put a row of a subject outside the teacher's list into edit,
+// and, should such a row be changed all the same, its change discarded when it is stored
+// (kNoAutorizadoGuardar). The rules are read when the events run, so `reglas` must outlive the
+// dataset's use.
 void ConectaValidacionAlumnot(data::TableDataset& alumnot, const ReglasNotas& reglas);
 // The same tests on ALUMNOTP (NOT1..NOT6).
 void ConectaValidacionAlumnotp(data::TableDataset& alumnotp, const ReglasNotas& reglas);

@@ -259,6 +259,14 @@ TEST_F(NucleoNotas, TeacherMayOnlyChangeTheSubjectsOfHisList) {
   notas->field("NOT1")->setValue("I");
   notas->post();
   EXPECT_EQ(column("ALUMNOT", "NOT1"), QStringList({"I", "S"}));
+  // A row turned into another teacher's subject is not stored.
+  notas->edit();
+  notas->field("NOT1")->setValue("S");
+  notas->field("ASIG")->setValue("LCL");
+  EXPECT_EQ(rechazo([&] { notas->post(); }), kNoAutorizadoGuardar);
+  EXPECT_FALSE(notas->isEditing());
+  EXPECT_EQ(column("ALUMNOT", "ASIG"), QStringList({"MAT", "LCL"}));
+  EXPECT_EQ(column("ALUMNOT", "NOT1"), QStringList({"I", "S"}));
 }
 
 TEST_F(NucleoNotas, OpenFlagsDecideWhichTablesAndColumnsAreWritable) {
