@@ -1,5 +1,7 @@
 #include "NucleoNotas.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
+#include "ui/GridModel.h"
 
 namespace tav::evaluation {
 
@@ -358,6 +361,11 @@ QString TextoNota(const ListasNotas& listas, int n, const QString& valor) {
   const EscalaNotas& e = listas.escala(n);
   const int i = e.indice(valor);
   return i < 0 ? QStringLiteral("ERR") : e.abreviaturas.value(i);
+}
+
+void PintaCelda(const ColorCelda& color, ui::CellStyle& estilo) {
+  if (color.fondoBoton) estilo.background = QGuiApplication::palette().color(QPalette::Button);
+  if (color.textoRojo) estilo.foreground = QColor(Qt::red);
 }
 
 namespace {

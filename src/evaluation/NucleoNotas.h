@@ -20,6 +20,9 @@ namespace tav::data {
 class Databases;
 class TableDataset;
 }  // namespace tav::data
+namespace tav::ui {
+struct CellStyle;
+}
 
 namespace tav::evaluation {
 
@@ -208,6 +211,9 @@ struct ColorCelda {
   bool fondoBoton = false;  // the button-face background
   bool textoRojo = false;   // a failing grade
 };
+
+// Puts the colours on a grid cell's style: the button face of the palette behind, red text.
+void PintaCelda(const ColorCelda& color, ui::CellStyle& estilo);
 
 // A cell of an ALUMNOT grid: `campo` is the column's field (NOT1..NOT6, OBS or another one),
 // `valor` its value, `asig` the row's subject, `resaltada` whether it is the highlighted cell.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QGuiApplication>
+#include <QPalette>
 #include <memory>
 
 #include "FormTestSupport.h"
@@ -10,6 +12,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "evaluation/NucleoNotas.h"
+#include "ui/GridModel.h"
 
 using namespace tav::evaluation;
 using formtest::rechazo;
@@ -224,7 +227,14 @@ TEST_F(NucleoNotas, CellColours) {
                            : ColorCeldaAlumnotp(c.reglas, c.campo, c.valor, c.asig, c.resaltada);
     EXPECT_EQ(color.fondoBoton, c.gris) << c.campo << " " << c.valor << " " << c.asig;
     EXPECT_EQ(color.textoRojo, c.rojo) << c.campo << " " << c.valor << " " << c.asig;
+    tav::ui::CellStyle estilo;
+    PintaCelda(color, estilo);
+    EXPECT_EQ(estilo.background.isValid(), c.gris);
+    EXPECT_EQ(estilo.foreground, c.rojo ? QColor(Qt::red) : QColor());
   }
+  tav::ui::CellStyle gris;
+  PintaCelda({.fondoBoton = true}, gris);
+  EXPECT_EQ(gris.background, QGuiApplication::palette().color(QPalette::Button));
 }
 
 // A teacher's list names shift, level, course, group and subject; an empty list allows all. The
