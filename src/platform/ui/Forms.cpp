@@ -5,11 +5,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -161,26 +159,6 @@ void makeCancelButton(QDialog* form, QAbstractButton* button, std::function<void
     });
     form->reject();
   });
-}
-
-void placeOverOwner(QWidget* form) {
-  QWidget* owner = form && form->parentWidget() ? form->parentWidget()->window() : nullptr;
-  if (!owner || !owner->isVisible() || form->testAttribute(Qt::WA_Moved) || !owner->screen())
-    return;
-  // Sized now as showing it would size it.
-  if (!form->testAttribute(Qt::WA_Resized)) form->adjustSize();
-  // Both windows get the same frame from the window manager: the owner's tells its size.
-  const QRect inner = owner->geometry(), outer = owner->frameGeometry();
-  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                       outer.right() - inner.right(), outer.bottom() - inner.bottom());
-  QRect r(QPoint(), form->size().grownBy(frame));
-  r.moveCenter(outer.center());
-  const QRect area = owner->screen()->availableGeometry();
-  r.moveRight(std::min(r.right(), area.right()));
-  r.moveBottom(std::min(r.bottom(), area.bottom()));
-  r.moveLeft(std::max(r.left(), area.left()));
-  r.moveTop(std::max(r.top(), area.top()));
-  form->move(r.topLeft());
 }
 
 QWidget* activeOwner() {

@@ -93,15 +93,8 @@ bool isReadOnlyForm(const QWidget* widget);  // of the widget's window
 // never becomes the default by having the focus.
 void chooseDefaultButton(QDialog* form);
 
-// Places a form over the window it belongs to, both frames centred on one point (the window
-// manager's frame counted, which Qt does not know before the form is first shown): a form as large
-// as its owner covers it whole, with no edge of the owner showing beyond it. Kept inside the
-// screen's free area. A form already placed (moved by its code or by the user) stays where it is.
-void placeOverOwner(QWidget* form);
-
 // Shows form modally and deletes it afterwards; returns the dialog's result. read, when given,
-// runs between the two with the closed form, to take what it left. The form is placed over its
-// owner (placeOverOwner).
+// runs between the two with the closed form, to take what it left.
 // A form over a read-only form is made read-only. A form closed with changes not saved asks
 // first (mayClose); "Cancelar" shows it again.
 // A form that something else deleted meanwhile (its parent, say) is neither read nor deleted again.
@@ -110,7 +103,6 @@ int execAndDelete(Form* form, const std::type_identity_t<std::function<void(Form
   QPointer<Form> alive(form);
   if (isReadOnlyForm(form->parentWidget())) makeReadOnly(form);
   chooseDefaultButton(form);
-  placeOverOwner(form);
   int result = form->exec();
   while (alive && !mayClose(form)) result = form->exec();
   if (!alive) return result;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -143,39 +141,4 @@ TEST(FormButtons, ExecAndDeleteReadsTheClosedFormThenDeletesIt) {
   execAndDelete<QDialog>(doomed, [&](QDialog&) { readDoomed = true; });
   EXPECT_FALSE(readDoomed);
   EXPECT_TRUE(doomed.isNull());
-}
-
-// A form opened over its owner is centred on it, so that one as large as its owner covers it
-// whole; near the screen's edge it stays inside the screen's free area.
-TEST(FormPlacement, AFormIsCentredOnItsOwnerAndKeptOnTheScreen) {
-  uitest::ensureApplication();
-  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  const struct {
-    const char* caso;
-    QPoint ownerAt;
-    QSize owner, form;
-  } casos[] = {
-      {"form larger than its owner", area.center() - QPoint(300, 200), {600, 400}, {640, 440}},
-      {"owner in the bottom right corner", area.bottomRight() - QPoint(300, 200), {300, 200},
-       {500, 400}},
-  };
-  for (const auto& c : casos) {
-    SCOPED_TRACE(c.caso);
-    QWidget owner;
-    owner.resize(c.owner);
-    owner.move(c.ownerAt);
-    owner.show();
-    QRect placed;
-    auto* form = new QDialog(&owner);
-    form->resize(c.form);
-    QTimer::singleShot(0, form, [&, form] {
-      placed = form->frameGeometry();
-      form->accept();
-    });
-    execAndDelete(form);
-    EXPECT_TRUE(area.contains(placed)) << placed.x() << "," << placed.y();
-    if (area.contains(QRect(QPoint(), c.form).translated(owner.frameGeometry().center() -
-                                                         QRect(QPoint(), c.form).center())))
-      EXPECT_EQ(placed.center(), owner.frameGeometry().center());
-  }
 }
