@@ -565,17 +565,27 @@ TEST_F(DbControlsTest, ClosingAFormWithChangesAsksAndEachAnswerDoesWhatItSays) {
       nombre->setFocus();
       nombre->selectAll();
       typeText(nombre, "CON INTRO");
-      QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        pregunta = box->text();
-        if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) conFoco = b->text();
-        uitest::saveScreenshot(box, "guardar-cambios");
-        QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : box,
-                                &intro);
-      });
       cerrar(f, Cierre::Aspa);
+    });
+    // The box comes up once the form has closed: it is answered as soon as it shows.
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      vigia.stop();
+      pregunta = box->text();
+      if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) conFoco = b->text();
+      uitest::saveScreenshot(box, "guardar-cambios");
+      QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                              &intro);
+    });
+    vigia.start(10);
+    // Should Enter not close the box, the test fails instead of waiting for ever.
+    QTimer::singleShot(5000, f.form, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == "&No") b->click();
     });
     execAndDelete(f.form.data());
     sink_ = std::make_unique<MessageSink>();

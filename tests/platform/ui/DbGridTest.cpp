@@ -267,8 +267,23 @@ TEST_F(DbGridTest, PickListEditorStoresTheCode) {
 // shown in the cell and in its drop-down, and stays stored until the user picks another entry.
 TEST_F(DbGridTest, DropDownShowsAStoredValueMissingFromItsListAndKeepsIt) {
   auto ds = open();
-  auto lista = open();
-  lista->setFilterCallback([](data::TableDataset& d) { return d.field("CODIGO")->asString() != "003"; });
+  // A list of codes without MUSICA's "003".
+  {
+    dbf::TableDef def;
+    def.fields = {FieldDef::C("CODIGO", 3), FieldDef::C("NOMBRE", 30)};
+    dbf::Table::create(dir_.filePath("LISTA.DBF"), def);
+    auto t = dbf::Table::open(dir_.filePath("LISTA.DBF"));
+    for (const char* r : {"001LENGUA", "002MATEMATICAS"}) {
+      dbf::Record rec = t->blank();
+      rec.setValue("CODIGO", QString::fromLatin1(r).left(3));
+      rec.setValue("NOMBRE", QString::fromLatin1(r).mid(3));
+      t->append(rec);
+    }
+  }
+  auto lista = std::make_unique<data::TableDataset>(&db_);
+  lista->setDatabaseName(data::kTavDatos);
+  lista->setTableName("LISTA");
+  lista->open();
   struct Case {
     GridColumn column;
     int row;            // the row of the value missing from the list
@@ -305,9 +320,11 @@ TEST_F(DbGridTest, DropDownShowsAStoredValueMissingFromItsListAndKeepsIt) {
     EXPECT_EQ(cell.data().toString(), c.shown);
     EXPECT_EQ(ds->field(c.field)->asString().trimmed(), c.shown);
 
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
     grid->edit(cell);
     combo = grid->findChild<QComboBox*>();
     ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), c.shown);
     combo->setCurrentIndex(combo->findText(c.pick));
     grid->commitEdit();
     EXPECT_EQ(ds->field(c.field)->asString().trimmed(), c.stored);
