@@ -116,7 +116,7 @@ void limpiarAlumnos(const QString& carpeta, const common::Avance& avance) {
   const int total = avance ? alumnos.recordCount() : 0;
   int hechos = 0;
   for (alumnos.first(); !alumnos.eof(); alumnos.next()) {
-    if (avance) avance(u("Preparando los alumnos para el curso nuevo..."), hechos++, total);
+    if (avance) avance(u("Preparando los alumnos..."), hechos++, total);
     alumnos.edit();
     for (const char* campo : {"GRUPO", "OPCION", "NUM6", "NUM7"}) alumnos.field(u(campo))->clear();
     alumnos.field(QStringLiteral("REPITE"))->setValue(false);

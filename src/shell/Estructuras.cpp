@@ -175,7 +175,7 @@ const QString kAlumnosExpedientes = QStringLiteral("ALUEXPED");
 const QString kAlumnosExpedientesHa = QStringLiteral("ALUEXPED_HA");
 
 QString textoTabla(const char* accion, const QString& nombre) {
-  return QStringLiteral("%1 la tabla %2...").arg(QString::fromUtf8(accion), nombre);
+  return QStringLiteral("%1 %2...").arg(QString::fromUtf8(accion), nombre);
 }
 const char* const kAmpliando = "Ampliando";
 const char* const kActualizando = "Actualizando";

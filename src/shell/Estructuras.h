@@ -57,7 +57,7 @@ void ActualizaEstructuras(common::ContextoPrincipal& p,
                           const common::Avance& Avance = {});
 
 // The upgrades ActualizaEstructuras would make in p.PathDatos, as the user reads them
-// ("Ampliando la tabla ASIGNOM..."); empty when the tables are up to date. Reads table headers
+// ("Ampliando ASIGNOM..."); empty when the tables are up to date. Reads table headers
 // only.
 QStringList EstructurasPendientes(const common::ContextoPrincipal& p);
 

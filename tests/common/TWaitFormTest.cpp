@@ -229,7 +229,7 @@ TEST(TWaitForm, ProgressHookShowsTextAndStepsAndLetsTheWindowLive) {
       int paso, total;
     } informes[] = {{"Copiando las tablas...", 0, 3},
                     {{}, 2, 3},
-                    {"Preparando los alumnos para el curso nuevo...", 5, 4},
+                    {"Preparando los alumnos...", 5, 4},
                     {"Sin cuenta", 7, 0}};
     for (const auto& i : informes) {
       avance(i.texto, i.paso, i.total);

@@ -288,11 +288,11 @@ TEST_F(Carpetas, UpgradesShowEachStepInTheWaitWindow) {
   } casos[] = {
       {"everything to do",
        {},
-       {"Ampliando la tabla ASIGNOM...", "Actualizando la tabla EVALDATE...",
-        "Copiando la tabla ALUEXPED...", "Copiando la tabla ALUEXPED_HA..."}},
+       {"Ampliando ASIGNOM...", "Actualizando EVALDATE...",
+        "Copiando ALUEXPED...", "Copiando ALUEXPED_HA..."}},
       {"evaluation flags present, one record book missing",
        {false, false, false, true},
-       {"Ampliando la tabla ASIGNOM...", "Copiando la tabla ALUEXPED_HA..."}},
+       {"Ampliando ASIGNOM...", "Copiando ALUEXPED_HA..."}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);

@@ -320,7 +320,7 @@ TEST_F(CursosEscolares, NewYearFromAnOriginYearStartsTheYearAfterIt) {
             "Se ha creado el curso 2026 en C:\\TAV\\A2026, con los datos del curso 2025.");
   EXPECT_EQ(totales.value("Copiando las tablas..."),
             QDir(origen).entryList(QDir::Files | QDir::Hidden).size());
-  EXPECT_EQ(totales.value("Preparando los alumnos para el curso nuevo..."), 3);
+  EXPECT_EQ(totales.value("Preparando los alumnos..."), 3);
 
   const QString carpeta = host(QStringLiteral("C:\\TAV\\A2026"));
   EXPECT_EQ(tablas(carpeta), tablas(origen));

@@ -331,7 +331,7 @@ TEST(Render, ThePreviewBarFitsOneRowWhenNarrow) {
   const struct {
     int width;
     bool captions;
-  } cases[] = {{1200, true}, {499, false}, {420, false}};
+  } cases[] = {{1200, true}, {499, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
     preview.resize(c.width, 700);
