@@ -559,7 +559,7 @@ TEST_F(DbControlsTest, ClosingAFormWithChangesAsksAndEachAnswerDoesWhatItSays) {
   {
     sink_.reset();
     FormaDeDatos f(&db_);
-    QString pregunta, conFoco;
+    QString pregunta, conFoco;  // conFoco: the button Enter presses
     QTimer::singleShot(0, f.form, [&] {
       auto* nombre = f.form->findChild<DbEdit*>();
       nombre->setFocus();
@@ -574,11 +574,10 @@ TEST_F(DbControlsTest, ClosingAFormWithChangesAsksAndEachAnswerDoesWhatItSays) {
       if (!box || !box->isVisible()) return;
       vigia.stop();
       pregunta = box->text();
-      if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) conFoco = b->text();
+      if (box->defaultButton()) conFoco = box->defaultButton()->text();
       uitest::saveScreenshot(box, "guardar-cambios");
       QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-      QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : box,
-                              &intro);
+      QApplication::sendEvent(box, &intro);
     });
     vigia.start(10);
     // Should Enter not close the box, the test fails instead of waiting for ever.
