@@ -140,6 +140,9 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
       if (d.exclusive()) d.replayJournal();
       else Impl::TableWriteLock lock(d);  // replays it
     }
+  } else {
+    // A reader sees the row as the next writer will put it back.
+    d.lookForPendingImage();
   }
 
   if (d.hasMemoFields) {

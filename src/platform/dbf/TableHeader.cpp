@@ -345,7 +345,8 @@ void Table::Impl::refreshFieldFlags() {
     if (fields[i].mdxFlag != want[i]) writeFieldFlag(i, want[i]);
 }
 
-void Table::Impl::fillAutoIncrement(QByteArray& image) {
+void Table::Impl::fillAutoIncrement(QByteArray& image, QVector<AutoIncStep>& steps) {
+  steps.clear();
   for (int i = 0; i < fields.size(); ++i) {
     const FieldDef& f = fields[i];
     if (f.type != FieldType::AutoInc) continue;
@@ -357,8 +358,15 @@ void Table::Impl::fillAutoIncrement(QByteArray& image) {
     std::uint32_t next = getLE32(b);
     if (next == 0) next = 1;
     codec::encode(f, image.data() + f.offset, qint64(qint32(next)), cp);
-    putLE32(b, next + 1);
-    file.writeAt(b, 4, at);
+    steps.append({at, next + 1});
+  }
+}
+
+void Table::Impl::advanceAutoIncrement(const QVector<AutoIncStep>& steps) {
+  for (const AutoIncStep& s : steps) {
+    char b[4];
+    putLE32(b, s.next);
+    file.writeAt(b, 4, s.at);
   }
 }
 

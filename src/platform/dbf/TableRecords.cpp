@@ -86,17 +86,39 @@ bool Record::isNull(int field) const {
 // ---------------------------------------------------------------------------------------------
 // Reads
 
+void Table::Impl::lookForPendingImage() const {
+  pendingAt = -1;
+  if (!io::Journal::pendingImageIn(io::Journal::pathFor(path), recordLength, pendingAt,
+                                   pendingImage) ||
+      pendingAt < qint64(headerLength) || (pendingAt - headerLength) % recordLength != 0) {
+    pendingAt = -1;
+    pendingImage.clear();
+  }
+}
+
+qint64 Table::Impl::readTable(char* buf, qint64 size, qint64 offset) const {
+  const qint64 got = file.readAt(buf, size, offset);
+  if (pendingAt < 0 || pendingAt >= offset + got || pendingAt + recordLength <= offset) [[likely]]
+    return got;
+  // Looked at again: a writer may have put it back since, and written the row anew.
+  lookForPendingImage();
+  if (pendingAt < 0 || pendingAt >= offset + got || pendingAt + recordLength <= offset) return got;
+  const qint64 from = std::max(offset, pendingAt);
+  const qint64 to = std::min(offset + got, pendingAt + qint64(recordLength));
+  std::memcpy(buf + (from - offset), pendingImage.constData() + (from - pendingAt), size_t(to - from));
+  return got;
+}
+
 QByteArray Table::Impl::readRaw(std::uint32_t recno) const {
   QByteArray raw(recordLength, Qt::Uninitialized);
-  if (recno == 0 ||
-      file.readAt(raw.data(), recordLength, recordOffset(recno)) != qint64(recordLength))
+  if (recno == 0 || readTable(raw.data(), recordLength, recordOffset(recno)) != qint64(recordLength))
     throw errors::noSuchRecord(name, recno);
   return raw;
 }
 
 bool Table::Impl::deletedOnDisk(std::uint32_t recno) const {
   char c = 0;
-  file.readAt(&c, 1, recordOffset(recno));
+  readTable(&c, 1, recordOffset(recno));
   return c == '*';
 }
 
@@ -156,7 +178,7 @@ std::uint32_t Table::scan(const std::function<bool(std::uint32_t, const char*)>&
 std::uint32_t Table::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
   if (first == 0 || count == 0) return 0;
   const qint64 want = qint64(count) * d->recordLength;
-  const qint64 got = d->file.readAt(out, want, d->recordOffset(first));
+  const qint64 got = d->readTable(out, want, d->recordOffset(first));
   return std::uint32_t(got / d->recordLength);
 }
 
@@ -350,8 +372,10 @@ std::uint32_t Table::append(Record& r) {
   QByteArray& image = d->writeBuf;
   image = r.raw_;
   if (image.at(0) != '*') image[0] = ' ';
-  d->fillAutoIncrement(image);
+  d->fillAutoIncrement(image, d->autoIncSteps);
   if (d->mdx) d->mdx->checkInsert(recno, image);
+  // Before the row: a kill after it must not hand its number out again.
+  d->advanceAutoIncrement(d->autoIncSteps);
   d->writeMemos(r, image);
 
   d->beginIndexWrite();
