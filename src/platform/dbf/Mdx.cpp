@@ -333,6 +333,10 @@ MdxFile::~MdxFile() {
 
 void MdxFile::flush() { d->flush(); }
 
+MdxFile::WriteSpan::WriteSpan(MdxFile& index) : op_(std::make_unique<MdxOp>(*index.d, true)) {}
+MdxFile::WriteSpan::~WriteSpan() = default;
+void MdxFile::WriteSpan::finish() { op_->finish(); }
+
 std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tableBaseName,
                                          std::uint8_t ldid) {
   return create(path, tableBaseName, ldid, {});
@@ -446,6 +450,9 @@ void MdxFile::markClean() {
 }
 bool MdxFile::isDirty() const {
   if (d->broken) return true;
+  // Inside an operation of a shared handle the header was read when it began.
+  if (d->opDepth > 0 && !d->exclusive && !d->cachedOnly && d->hdr.size() == kHeaderSize)
+    return d->hdr[kDirtyByte] != 0;
   char b = 0;
   d->readAt(&b, 1, kDirtyByte);
   return b != 0;

@@ -144,8 +144,10 @@ std::uint32_t Table::Impl::diskCount() const {
   char b[4];
   if (file.readAt(b, 4, 4) != 4) return 0;
   const std::uint32_t header = getLE32(b);
+  if (header <= physicalSeen) return header;
   const qint64 size = file.size();
   const qint64 physical = size > qint64(headerLength) ? (size - headerLength) / recordLength : 0;
+  physicalSeen = std::uint32_t(std::min<qint64>(physical, UINT32_MAX));
   return std::uint32_t(std::min<qint64>(header, physical));
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <optional>
 
 #include "dbf/DbfIo.h"
 #include "dbf/DbtFile.h"
@@ -57,6 +58,9 @@ struct Table::Impl {
   std::unique_ptr<MdxFile> mdx;
   bool indexBroken = false;       // a write failed half-way: the index stays marked dirty
   std::uint32_t cachedCount = 0;  // exclusive only
+  // Shared: whole records the file was last seen to hold. It only grows while the table is
+  // shared (pack and zap need it alone), so a header count within it needs no look at the size.
+  mutable std::uint32_t physicalSeen = 0;
   QSet<std::uint32_t> heldLocks;
   std::uint64_t serial = 0;
   QDate lastDateWritten;
@@ -116,13 +120,19 @@ struct Table::Impl {
   void lookForPendingImage() const;
   void lockTable();
   void unlockTable();
-  // The table-write lock held for the span of one write.
+  // The table-write lock held for the span of one write, with the index held for writing
+  // inside it (one lock of each and one look at each header per write).
   struct TableWriteLock {
-    explicit TableWriteLock(Impl& impl) : d(impl) { d.lockTable(); }
-    ~TableWriteLock() { d.unlockTable(); }
+    explicit TableWriteLock(Impl& impl);
+    ~TableWriteLock();
     TableWriteLock(const TableWriteLock&) = delete;
     TableWriteLock& operator=(const TableWriteLock&) = delete;
+    // Publishes the change of the index; throws when that fails.
+    void finish() {
+      if (index) index->finish();
+    }
     Impl& d;
+    std::optional<MdxFile::WriteSpan> index;
   };
   // Writes a record image over record `recno`, whose image is `old` now, so that a kill leaves
   // the one or the other.

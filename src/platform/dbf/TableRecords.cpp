@@ -211,14 +211,31 @@ void Table::Impl::lockTable() {
       replayJournal();
       if (journal.indexWriteMarked()) keepIndexStale();
     }
-    // A writer that died inside its index write left the tags short of its row: every later
-    // write is refused until the rebuild, rather than stored where a tag cannot find it.
-    if (mdx && mdx->isDirty()) [[unlikely]]
-      throw errors::indexStale(name);
   } catch (...) {
     file.unlock(io::kHeaderLock, 1);
     throw;
   }
+}
+
+Table::Impl::TableWriteLock::TableWriteLock(Impl& impl) : d(impl) {
+  d.lockTable();
+  if (!d.mdx) return;
+  try {
+    index.emplace(*d.mdx);
+    // A writer that died inside its index write left the tags short of its row: every later
+    // write is refused until the rebuild, rather than stored where a tag cannot find it.
+    if (!d.exclusive() && d.mdx->isDirty()) [[unlikely]]
+      throw errors::indexStale(d.name);
+  } catch (...) {
+    index.reset();
+    d.unlockTable();
+    throw;
+  }
+}
+
+Table::Impl::TableWriteLock::~TableWriteLock() {
+  index.reset();  // the index's lock goes first: it is taken inside the table's
+  d.unlockTable();
 }
 
 void Table::Impl::keepIndexStale() {
@@ -387,8 +404,10 @@ std::uint32_t Table::append(Record& r) {
       d->file.writeAt(image.constData(), image.size(), d->recordOffset(recno));
       image.chop(1);
       d->writeHeaderCount(recno);
+      d->physicalSeen = std::max(d->physicalSeen, recno);
     }
     if (d->mdx) d->mdx->insert(recno, image);
+    tableLock.finish();
   } catch (...) {
     d->indexBroken = d->mdx != nullptr;
     throw;
@@ -422,6 +441,7 @@ void Table::update(Record& r) {
     d->rewrite(recno, old, image);
     d->touchDate();
     if (d->mdx) d->mdx->update(recno, old, image);
+    tableLock.finish();
   } catch (...) {
     d->indexBroken = d->mdx != nullptr;
     throw;
@@ -449,6 +469,7 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
     d->file.writeAt(image.constData(), 1, d->recordOffset(recno));
     d->touchDate();
     if (d->mdx) d->mdx->update(recno, old, image);
+    tableLock.finish();
   } catch (...) {
     d->indexBroken = d->mdx != nullptr;
     throw;
