@@ -138,6 +138,15 @@ Record Table::recordFromRaw(std::uint32_t recno, const char* raw) const {
   return r;
 }
 
+Record Table::recordFromImage(std::uint32_t recno, const QByteArray& image) const {
+  if (image.size() != qsizetype(d->recordLength)) throw errors::foreignRecord(d->name);
+  Record r;
+  r.table_ = this;
+  r.recno_ = recno;
+  r.raw_ = image;
+  return r;
+}
+
 Record Table::read(std::uint32_t recno) const {
   Record r;
   r.table_ = this;
