@@ -51,6 +51,7 @@ struct Options {
   QVector<int> growth;
   bool peers = true;
   bool appendOnly = false;  // just our append, for profiling
+  bool saveOnly = false;    // just our shared save, for counting system calls
   QString keep;
 };
 
@@ -197,12 +198,14 @@ Options parse(const QStringList& args) {
       o.peers = false;
     } else if (a == "--append-only") {
       o.appendOnly = true;
+    } else if (a == "--save-only") {
+      o.saveOnly = true;
     } else if (a == "--keep" && i + 1 < args.size()) {
       o.keep = args[++i];
     } else {
       std::fprintf(stderr,
                    "usage: dbf_bench [--rows N] [--save-rows N] [--runs K] [--growth N,N,...] "
-                   "[--no-peers] [--append-only] [--keep DIR]\n");
+                   "[--no-peers] [--append-only] [--save-only] [--keep DIR]\n");
       std::exit(2);
     }
   }
@@ -266,6 +269,12 @@ int run(const Options& o, const QString& dir) {
     double cpu = 0;
     oursAppend.add(engineAppend(ours, engineRows, &cpu));
     oursCpu.add(cpu);
+  }
+  if (o.saveOnly) {  // for counting system calls: strace -c -f dbf_bench --save-only
+    const double s = engineAppend(dir + "/SAVE.DBF", engineSaveRows, nullptr, dbf::OpenMode::Shared);
+    std::printf("shared save: %d rows, %.1f us/row\n", int(engineSaveRows.size()),
+                s * 1e6 / engineSaveRows.size());
+    return 0;
   }
   if (o.appendOnly) {
     line("ours, 3 MDX tags, exclusive", figure(oursAppend, o.rows, "us/row", 1e6),

@@ -100,7 +100,13 @@ struct Cursor::Impl {
   std::uint64_t bufSerial = 0;
   std::int64_t bufTime = 0;
   const bool exclusive = t.mode() == OpenMode::Exclusive;
-  QByteArray held;  // the current record for rawRecord() when it was not read ahead
+  // Tag order: the record the walker stands on, read whole once. Its delete flag decides
+  // whether the walk stops there, and record() then needs no read of its own. Trusted as long
+  // as what is read ahead.
+  QByteArray held;
+  std::uint32_t heldRec = 0;
+  std::uint64_t heldSerial = 0;
+  std::int64_t heldTime = 0;
   // Where the last natural-order move found its record inside `buf` (checked at that move).
   const char* landed = nullptr;
   std::uint32_t landedRec = 0;
@@ -111,6 +117,22 @@ struct Cursor::Impl {
   }
 
   MdxFile* mdx() const { return t.index(); }
+
+  // The image of record `recno`, or null when the file does not hold it whole.
+  const char* hold(std::uint32_t recno) {
+    if (heldRec == recno && heldSerial == t.changeSerial() &&
+        (exclusive || io::coarseNowNs() - heldTime < io::kSharedTrustNs))
+      return held.constData();
+    held.resize(t.recordLength());
+    heldRec = t.readRecords(recno, 1, held.data()) == 1 ? recno : 0;
+    heldSerial = t.changeSerial();
+    if (!exclusive) heldTime = io::coarseNowNs();
+    return heldRec ? held.constData() : nullptr;
+  }
+  bool deletedAt(std::uint32_t recno) {
+    const char* p = hold(recno);
+    return p && *p == '*';
+  }
 
   bool fresh() const { return exclusive || io::coarseNowNs() - bufTime < io::kSharedTrustNs; }
 
@@ -170,7 +192,7 @@ struct Cursor::Impl {
   bool settleForward() {
     while (w->valid()) {
       if (aboveTo(w->key())) return false;
-      if (!t.isDeleted(w->recno())) return true;
+      if (!deletedAt(w->recno())) return true;
       if (!w->next()) return false;
     }
     return false;
@@ -178,7 +200,7 @@ struct Cursor::Impl {
   bool settleBackward() {
     while (w->valid()) {
       if (belowFrom(w->key())) return false;
-      if (!t.isDeleted(w->recno())) return true;
+      if (!deletedAt(w->recno())) return true;
       if (!w->prior()) return false;
     }
     return false;
@@ -378,27 +400,34 @@ std::uint32_t Cursor::recno() const { return d->rec; }
 
 Record Cursor::record() const {
   if (d->rec == 0) throw errors::noCurrentRecord(d->t.name());
-  if (d->tag < 0)
+  if (d->tag < 0) {
     if (const char* p = d->current()) return d->t.recordFromRaw(d->rec, p);
+  } else if (d->hold(d->rec)) {
+    return d->t.recordFromImage(d->rec, d->held);  // shares the image: no copy
+  }
   return d->t.read(d->rec);
 }
 
 const char* Cursor::rawRecord() const {
   if (d->rec == 0) throw errors::noCurrentRecord(d->t.name());
-  if (d->tag < 0)
+  if (d->tag < 0) {
     if (const char* p = d->current()) return p;
-  d->held = d->t.read(d->rec).raw();
+  } else if (const char* p = d->hold(d->rec)) {
+    return p;
+  }
+  d->heldRec = 0;
+  d->held = d->t.read(d->rec).raw();  // throws: the record is not in the file
   return d->held.constData();
 }
 
 bool Cursor::goTo(std::uint32_t recno) {
-  if (recno == 0 || recno > d->t.recordCount() || d->t.isDeleted(recno)) return false;
+  if (recno == 0 || recno > d->t.recordCount() || d->deletedAt(recno)) return false;
   if (d->tag < 0) {
     d->rec = recno;
     d->eof = d->bof = false;
     return true;
   }
-  const QByteArray key = d->mdx()->keyOf(d->tag, d->t.read(recno).raw());
+  const QByteArray key = d->mdx()->keyOf(d->tag, d->hold(recno) ? d->held : d->t.read(recno).raw());
   if (d->aboveTo(key) || d->belowFrom(key)) return false;
   if (!d->w->seekEntry(key, recno)) {
     if (d->rec) d->realign();
@@ -418,7 +447,7 @@ bool Cursor::findKey(const QVariant& key) {
            mdx->compareKeys(d->tag, d->w->key().constData(), k.constData(), prefix) == 0) {
       const QByteArray found = d->w->key();
       if (d->aboveTo(found)) break;
-      if (!d->belowFrom(found) && !d->t.isDeleted(d->w->recno())) {
+      if (!d->belowFrom(found) && !d->deletedAt(d->w->recno())) {
         d->takeWalkerPosition();
         return true;
       }

@@ -326,6 +326,23 @@ bool Journal::indexWriteMarkedIn(const QString& path) {
          mark == 'I';
 }
 
+bool Journal::pendingImageIn(const QString& path, std::uint32_t size, qint64& offset,
+                             QByteArray& image) {
+  File f;
+  char head[kJournalHead];
+  if (f.open(path, File::Mode::ReadOnly) != 0 || f.readAt(head, kJournalHead, 0) != kJournalHead ||
+      std::memcmp(head, kJournalMagic, 4) != 0)
+    return false;
+  std::uint32_t kept, sum;
+  std::memcpy(&kept, head + 4, 4);
+  std::memcpy(&offset, head + 8, 8);
+  std::memcpy(&sum, head + 16, 4);
+  if (kept != size || offset < 0) return false;
+  image.resize(size);
+  return f.readAt(image.data(), size, kJournalHead) == qint64(size) &&
+         sum == (journalSum(head + 4, 12) ^ journalSum(image.constData(), size));
+}
+
 bool Journal::pending() const { return map_ && std::memcmp(map_, kJournalMagic, 4) == 0; }
 
 bool Journal::replay(File& table, std::uint32_t expected) {

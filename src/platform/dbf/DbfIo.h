@@ -131,6 +131,10 @@ class Journal {
   bool indexWriteMarked() const;
   // The same, read from the journal of a table opened read-only (no journal: not marked).
   static bool indexWriteMarkedIn(const QString& path);
+  // The image of `size` bytes pending in the journal at `path`, read without changing anything
+  // (a table opened read-only): false when none is pending or it is not whole.
+  static bool pendingImageIn(const QString& path, std::uint32_t size, qint64& offset,
+                             QByteArray& image);
   // Writes a kept image of `size` bytes back into `table` and clears it; false when none was
   // pending (one of another size belongs to an older table of that name and is dropped).
   bool replay(File& table, std::uint32_t size);

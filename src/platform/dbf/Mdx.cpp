@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <exception>
 
 #include "dbf/MdxImpl.h"
 
@@ -164,6 +165,36 @@ void MdxFile::Impl::finishWrite() {
   writeAt(hdr.constData(), kRevalidateBytes, 0);
 }
 
+void MdxFile::Impl::abandonWrite() noexcept {
+  broken = true;
+  tableDirty = headerDirty = nodesWritten = false;
+  cleanPending = false;
+  hdr[kDirtyByte] = 1;
+  if (writeBack()) {
+    // Nobody else reads the file while it is held: the mark on disk is what counts, and the
+    // held pages, written or not, are never trusted again once it is set.
+    if (dirtyOnDisk) return;
+    try {
+      writeAt(hdr.constData() + kDirtyByte, 1, kDirtyByte);
+      dirtyOnDisk = true;
+    } catch (...) {
+    }
+    return;
+  }
+  try {
+    dropCache();
+  } catch (...) {
+  }
+  try {
+    // The mark and a new generation in one write (bytes 47-51), nothing of the failed write.
+    static_assert(kGeneration == kDirtyByte + 1);
+    putLE32(hdr.data() + kGeneration, getLE32(hdr.constData() + kGeneration) + 1);
+    writeAt(hdr.constData() + kDirtyByte, 5, kDirtyByte);
+  } catch (...) {
+    // The table keeps its own mark of the unfinished write, and this handle refuses to go on.
+  }
+}
+
 void MdxFile::Impl::violation(const Tag& t) const {
   throw errors::keyViolation(tableName, t.info.def.name);
 }
@@ -214,8 +245,10 @@ const KeyExpression& MdxFile::Impl::expr(const Tag& t) const {
 
 // ---- MdxOp -----------------------------------------------------------------------------------
 
-MdxOp::MdxOp(MdxFile::Impl& d, bool write, bool withoutLock) : d_(d) {
+MdxOp::MdxOp(MdxFile::Impl& d, bool write, bool withoutLock)
+    : d_(d), write_(write), uncaught_(std::uncaught_exceptions()) {
   if (write && !d_.writable) throw errors::indexReadOnly(d_.path);
+  if (d_.broken) throw errors::indexStale(d_.tableName);
   if (write) ++d_.stamp;  // positions that walkers hold may move
   if (withoutLock && !write && !d_.exclusive && d_.opDepth == 0 && d_.hdr.size() == kHeaderSize) {
     char now[kRevalidateBytes];
@@ -237,6 +270,7 @@ MdxOp::MdxOp(MdxFile::Impl& d, bool write, bool withoutLock) : d_(d) {
     }
   }
   if (d_.opDepth++ == 0) {
+    d_.nodesWritten = false;
     try {
       d_.revalidate();
     } catch (...) {
@@ -248,7 +282,15 @@ MdxOp::MdxOp(MdxFile::Impl& d, bool write, bool withoutLock) : d_(d) {
 
 void MdxOp::finish() {
   finished_ = true;
-  if (!optimistic_ && d_.opDepth == 1) d_.finishWrite();
+  if (optimistic_ || d_.opDepth != 1) return;
+  try {
+    d_.finishWrite();
+  } catch (...) {
+    // Pages were written that other handles do not know of.
+    d_.abandonWrite();
+    throw;
+  }
+  d_.nodesWritten = false;
 }
 
 MdxOp::~MdxOp() {
@@ -257,10 +299,15 @@ MdxOp::~MdxOp() {
     --d_.opDepth;
     return;
   }
-  if (d_.opDepth == 1 && !finished_) {
-    try {
-      d_.finishWrite();
-    } catch (...) {
+  if (d_.opDepth == 1 && !finished_ && write_) {
+    if (std::uncaught_exceptions() > uncaught_) {
+      if (d_.tableDirty || d_.headerDirty || d_.nodesWritten) d_.abandonWrite();
+    } else {
+      try {
+        d_.finishWrite();
+      } catch (...) {
+        d_.abandonWrite();  // reported by the next operation of this handle (and the mark)
+      }
     }
   }
   release();
@@ -285,6 +332,10 @@ MdxFile::~MdxFile() {
 }
 
 void MdxFile::flush() { d->flush(); }
+
+MdxFile::WriteSpan::WriteSpan(MdxFile& index) : op_(std::make_unique<MdxOp>(*index.d, true)) {}
+MdxFile::WriteSpan::~WriteSpan() = default;
+void MdxFile::WriteSpan::finish() { op_->finish(); }
 
 std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tableBaseName,
                                          std::uint8_t ldid) {
@@ -388,7 +439,7 @@ void MdxFile::markDirty() {
   d->dirtyOnDisk = true;
 }
 void MdxFile::markClean() {
-  MdxOp op(*d, true);
+  MdxOp op(*d, true);  // refused once broken: the mark stays
   if (d->writeBack()) {
     d->cleanPending = true;  // cleared on disk by the flush, after the pages
     return;
@@ -398,6 +449,10 @@ void MdxFile::markClean() {
   d->dirtyOnDisk = false;
 }
 bool MdxFile::isDirty() const {
+  if (d->broken) return true;
+  // Inside an operation of a shared handle the header was read when it began.
+  if (d->opDepth > 0 && !d->exclusive && !d->cachedOnly && d->hdr.size() == kHeaderSize)
+    return d->hdr[kDirtyByte] != 0;
   char b = 0;
   d->readAt(&b, 1, kDirtyByte);
   return b != 0;

@@ -30,6 +30,8 @@ struct TagInfo {
 // Gives the raw record image (byte 0 = delete flag) of record `recno` (1-based).
 using RecordSource = std::function<QByteArray(std::uint32_t recno)>;
 
+class MdxOp;  // MdxImpl.h
+
 class MdxFile {
  public:
   ~MdxFile();
@@ -70,6 +72,22 @@ class MdxFile {
   void markClean();
   bool isDirty() const;
   void flush();
+
+  // Holds the index for writing across several calls (a table's check of a row, then its
+  // change, and isDirty()): one lock and one look at the header instead of one per call.
+  // finish() publishes the change to other handles and throws when that fails; a span left by
+  // an exception marks the index stale if it changed anything.
+  class WriteSpan {
+   public:
+    explicit WriteSpan(MdxFile& index);
+    ~WriteSpan();
+    WriteSpan(const WriteSpan&) = delete;
+    WriteSpan& operator=(const WriteSpan&) = delete;
+    void finish();
+
+   private:
+    std::unique_ptr<MdxOp> op_;
+  };
 
   // Index maintenance for one record. Throws KeyViolation (detail = tag name) for a distinct tag,
   // before changing anything: checkInsert/checkUpdate are called first, then insert/update.

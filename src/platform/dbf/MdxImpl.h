@@ -115,6 +115,11 @@ struct MdxFile::Impl {
   bool cachedOnly = false;  // a read running without the lock (see MdxOp)
   bool lockedForWrite = false;
   bool headerDirty = false, tableDirty = false;
+  bool nodesWritten = false;  // the current write changed a node
+  // A write failed half-way and could not be undone: the trees may be half changed. The stale
+  // mark is set (on disk when it can be written, here in any case) and every later operation of
+  // this handle reports the index as stale.
+  bool broken = false;
 
   ~Impl();
 
@@ -143,6 +148,10 @@ struct MdxFile::Impl {
   }
   // Publishes the end of a write: generation, date and page count in the header.
   void finishWrite();
+  // After a write that failed half-way: marks the index stale and drops what this handle
+  // cached, publishing the mark with a new generation so that other handles drop theirs.
+  // Never throws: it runs while the failure is being reported.
+  void abandonWrite() noexcept;
   [[noreturn]] void violation(const Tag& t) const;
   // Writes the tag table (and what it points at first).
   void writeTagTable();
@@ -319,8 +328,8 @@ class MdxOp {
   MdxOp(MdxFile::Impl& d, bool write, bool withoutLock = false);
   // Ends a write that changed the trees: publishes it in the file header (generation, date, page
   // count), so that other processes drop what they cached. Throws when that write fails. Without
-  // it, the destructor publishes what was changed as well as it can, and reports nothing: a write
-  // that ends in an exception is already being reported.
+  // it (a write that ends in an exception, already being reported), the destructor marks the
+  // index stale if anything was changed: the trees may be half changed.
   void finish();
   ~MdxOp();
   MdxOp(const MdxOp&) = delete;
@@ -329,6 +338,8 @@ class MdxOp {
  private:
   void release();
   MdxFile::Impl& d_;
+  bool write_ = false;
+  int uncaught_ = 0;  // exceptions in flight when the operation began
   bool optimistic_ = false;
   bool finished_ = false;
 };

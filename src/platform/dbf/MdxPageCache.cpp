@@ -110,6 +110,7 @@ char* MdxFile::Impl::remember(std::uint32_t page, char* bytes) {
 
 void MdxFile::Impl::writeNode(std::uint32_t page) {
   char* n = node(page);
+  nodesWritten = true;
   if (!writeBack()) {
     writeAt(n, size_t(blockSize), off_t(page) * kPage);
     return;
@@ -146,19 +147,24 @@ void MdxFile::Impl::flushPages() {
 
 void MdxFile::Impl::flush() {
   if (!writeBack()) return;
-  flushPages();
-  for (Tag& t : tags)
-    if (t.headerPending) {
-      writeAt(t.header.constData(), 256, off_t(t.headerPage) * kPage);
-      t.headerPending = false;
+  try {
+    flushPages();
+    for (Tag& t : tags)
+      if (t.headerPending) {
+        writeAt(t.header.constData(), 256, off_t(t.headerPage) * kPage);
+        t.headerPending = false;
+      }
+    if (headerPending) {
+      putLE32(hdr.data() + kGeneration, getLE32(hdr.constData() + kGeneration) + 1);
+      putYMD(hdr.data() + 44, clock.today());
+      writeAt(hdr.constData(), kRevalidateBytes, 0);
+      headerPending = false;
     }
-  if (headerPending) {
-    putLE32(hdr.data() + kGeneration, getLE32(hdr.constData() + kGeneration) + 1);
-    putYMD(hdr.data() + 44, clock.today());
-    writeAt(hdr.constData(), kRevalidateBytes, 0);
-    headerPending = false;
+  } catch (...) {
+    abandonWrite();  // part of it reached the file: the mark must stay
+    throw;
   }
-  if (cleanPending && dirtyOnDisk) {
+  if (cleanPending && dirtyOnDisk && !broken) {
     hdr[kDirtyByte] = 0;
     writeAt(hdr.constData() + kDirtyByte, 1, kDirtyByte);
     dirtyOnDisk = false;

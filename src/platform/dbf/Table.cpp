@@ -11,6 +11,7 @@ namespace tav::dbf {
 
 namespace {
 constexpr int kOpenLockTimeoutMs = 100;
+constexpr int kMarkLookTimeoutMs = 2000;  // as long as a writer may wait for the table
 bool hasDbfSuffix(const QString& path) {
   return path.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive);
 }
@@ -140,6 +141,9 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
       if (d.exclusive()) d.replayJournal();
       else Impl::TableWriteLock lock(d);  // replays it
     }
+  } else {
+    // A reader sees the row as the next writer will put it back.
+    d.lookForPendingImage();
   }
 
   if (d.hasMemoFields) {
@@ -152,26 +156,36 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   d.mdxPath = companionPath(dbf, ".MDX");
   if ((h.at(28) & 0x01) && !options.withoutIndex) {
     if (!QFileInfo::exists(d.mdxPath)) throw errors::indexMissing(d.name);
-    // Marked with no writer at work: somebody died half-way through a write.
-    const bool marked = writable ? d.journal.indexWriteMarked()
-                                 : io::Journal::indexWriteMarkedIn(io::Journal::pathFor(dbf));
+    // Marked with no writer at work: somebody died half-way through a write. A live writer
+    // clears its mark before it lets go of the table-write lock, so a mark seen is looked at
+    // again under a read lock of the table, where no writer can be at work.
+    const QString journalPath = io::Journal::pathFor(dbf);
+    auto markSet = [&] {
+      return writable ? d.journal.indexWriteMarked() : io::Journal::indexWriteMarkedIn(journalPath);
+    };
+    bool marked = markSet();
+    if (marked) {
+      if (!d.file.lockWithRetry(io::LockType::Read, io::kHeaderLock, 1, kMarkLookTimeoutMs))
+        throw errors::tableLocked(d.name);
+      marked = markSet();
+      d.file.unlock(io::kHeaderLock, 1);
+    }
     try {
       d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable,
                             options.mode == OpenMode::Exclusive, d.faults);
     } catch (const DbfError& e) {
       // A writer killed inside its index write can leave a tag pointing at a page it never
       // wrote: that is the stale index it marked, for the rebuild, not damage.
-      if (e.kind() == ErrorKind::Corrupt && marked &&
-          !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))
-        throw errors::indexStale(d.name);
+      if (e.kind() == ErrorKind::Corrupt && marked) throw errors::indexStale(d.name);
       throw;
     }
     d.attachIndex();
-    if ((marked || d.mdx->isDirty()) &&
-        !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1)) {
-      if (marked && writable) d.keepIndexStale();
+    if (marked) {
+      if (writable) d.keepIndexStale();
       throw errors::indexStale(d.name);
     }
+    if (d.mdx->isDirty() && !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))
+      throw errors::indexStale(d.name);
   }
   if (d.exclusive()) d.cachedCount = d.diskCount();
   return t;

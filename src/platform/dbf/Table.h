@@ -143,6 +143,8 @@ class Table {
   int recordLength() const;
   // A record made from an image read with readRecords.
   Record recordFromRaw(std::uint32_t recno, const char* raw) const;
+  // The same from an image of Table::recordLength() bytes, shared rather than copied.
+  Record recordFromImage(std::uint32_t recno, const QByteArray& image) const;
   std::uint8_t version() const;  // byte 0 of the file
   // Grows on every write made through this object (lets a cursor drop what it read ahead).
   std::uint64_t changeSerial() const;

@@ -144,8 +144,10 @@ std::uint32_t Table::Impl::diskCount() const {
   char b[4];
   if (file.readAt(b, 4, 4) != 4) return 0;
   const std::uint32_t header = getLE32(b);
+  if (header <= physicalSeen) return header;
   const qint64 size = file.size();
   const qint64 physical = size > qint64(headerLength) ? (size - headerLength) / recordLength : 0;
+  physicalSeen = std::uint32_t(std::min<qint64>(physical, UINT32_MAX));
   return std::uint32_t(std::min<qint64>(header, physical));
 }
 
@@ -345,7 +347,8 @@ void Table::Impl::refreshFieldFlags() {
     if (fields[i].mdxFlag != want[i]) writeFieldFlag(i, want[i]);
 }
 
-void Table::Impl::fillAutoIncrement(QByteArray& image) {
+void Table::Impl::fillAutoIncrement(QByteArray& image, QVector<AutoIncStep>& steps) {
+  steps.clear();
   for (int i = 0; i < fields.size(); ++i) {
     const FieldDef& f = fields[i];
     if (f.type != FieldType::AutoInc) continue;
@@ -357,8 +360,15 @@ void Table::Impl::fillAutoIncrement(QByteArray& image) {
     std::uint32_t next = getLE32(b);
     if (next == 0) next = 1;
     codec::encode(f, image.data() + f.offset, qint64(qint32(next)), cp);
-    putLE32(b, next + 1);
-    file.writeAt(b, 4, at);
+    steps.append({at, next + 1});
+  }
+}
+
+void Table::Impl::advanceAutoIncrement(const QVector<AutoIncStep>& steps) {
+  for (const AutoIncStep& s : steps) {
+    char b[4];
+    putLE32(b, s.next);
+    file.writeAt(b, 4, s.at);
   }
 }
 

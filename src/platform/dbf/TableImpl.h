@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <optional>
 
 #include "dbf/DbfIo.h"
 #include "dbf/DbtFile.h"
@@ -32,6 +33,10 @@ QByteArray buildHeader(const QString& name, const TableDef& def, QVector<FieldDe
                        bool& hasMemo);
 
 struct Table::Impl {
+  struct AutoIncStep {  // a counter in a field descriptor and the value it is to hold
+    qint64 at;
+    std::uint32_t next;
+  };
   QString path, name, dbtPath, mdxPath;
   OpenMode mode = OpenMode::Shared;
   io::File file;
@@ -53,11 +58,20 @@ struct Table::Impl {
   std::unique_ptr<MdxFile> mdx;
   bool indexBroken = false;       // a write failed half-way: the index stays marked dirty
   std::uint32_t cachedCount = 0;  // exclusive only
+  // Shared: whole records the file was last seen to hold. It only grows while the table is
+  // shared (pack and zap need it alone), so a header count within it needs no look at the size.
+  mutable std::uint32_t physicalSeen = 0;
   QSet<std::uint32_t> heldLocks;
   std::uint64_t serial = 0;
   QDate lastDateWritten;
   io::DayClock clock;
   QByteArray writeBuf;
+  // Read-only opens: the old image of a record that a killed writer left half-rewritten, shown
+  // in its place while the journal still holds it (a read-only open writes nothing, so the
+  // next writer puts it back).
+  mutable qint64 pendingAt = -1;
+  mutable QByteArray pendingImage;
+  QVector<AutoIncStep> autoIncSteps;
   // Exclusive appends go through a shared mapping of the file: the record and then the header
   // count are stored in the page cache without a system call each, and a killed process loses
   // nothing stored there. The file is grown ahead in steps and cut back to its records on
@@ -91,21 +105,34 @@ struct Table::Impl {
   void writeFieldFlag(int field, bool flag);
   void writeIndexFlag(bool present);
   void refreshFieldFlags();
-  // Gives each blank auto-increment field of a new record the next value of its descriptor.
-  void fillAutoIncrement(QByteArray& image);
+  // Gives each blank auto-increment field of a new record the next value of its descriptor;
+  // `steps` gets the counters to store once the row is sure to be written (a refused row takes
+  // no number).
+  void fillAutoIncrement(QByteArray& image, QVector<AutoIncStep>& steps);
+  void advanceAutoIncrement(const QVector<AutoIncStep>& steps);
 
   // ---- records (TableRecords.cpp) ----
   QByteArray readRaw(std::uint32_t recno) const;
   bool deletedOnDisk(std::uint32_t recno) const;
+  // Reads [offset, offset + size) of the table with a record pending in the journal shown as
+  // it was (read-only opens).
+  qint64 readTable(char* buf, qint64 size, qint64 offset) const;
+  void lookForPendingImage() const;
   void lockTable();
   void unlockTable();
-  // The table-write lock held for the span of one write.
+  // The table-write lock held for the span of one write, with the index held for writing
+  // inside it (one lock of each and one look at each header per write).
   struct TableWriteLock {
-    explicit TableWriteLock(Impl& impl) : d(impl) { d.lockTable(); }
-    ~TableWriteLock() { d.unlockTable(); }
+    explicit TableWriteLock(Impl& impl);
+    ~TableWriteLock();
     TableWriteLock(const TableWriteLock&) = delete;
     TableWriteLock& operator=(const TableWriteLock&) = delete;
+    // Publishes the change of the index; throws when that fails.
+    void finish() {
+      if (index) index->finish();
+    }
     Impl& d;
+    std::optional<MdxFile::WriteSpan> index;
   };
   // Writes a record image over record `recno`, whose image is `old` now, so that a kill leaves
   // the one or the other.

@@ -86,17 +86,39 @@ bool Record::isNull(int field) const {
 // ---------------------------------------------------------------------------------------------
 // Reads
 
+void Table::Impl::lookForPendingImage() const {
+  pendingAt = -1;
+  if (!io::Journal::pendingImageIn(io::Journal::pathFor(path), recordLength, pendingAt,
+                                   pendingImage) ||
+      pendingAt < qint64(headerLength) || (pendingAt - headerLength) % recordLength != 0) {
+    pendingAt = -1;
+    pendingImage.clear();
+  }
+}
+
+qint64 Table::Impl::readTable(char* buf, qint64 size, qint64 offset) const {
+  const qint64 got = file.readAt(buf, size, offset);
+  if (pendingAt < 0 || pendingAt >= offset + got || pendingAt + recordLength <= offset) [[likely]]
+    return got;
+  // Looked at again: a writer may have put it back since, and written the row anew.
+  lookForPendingImage();
+  if (pendingAt < 0 || pendingAt >= offset + got || pendingAt + recordLength <= offset) return got;
+  const qint64 from = std::max(offset, pendingAt);
+  const qint64 to = std::min(offset + got, pendingAt + qint64(recordLength));
+  std::memcpy(buf + (from - offset), pendingImage.constData() + (from - pendingAt), size_t(to - from));
+  return got;
+}
+
 QByteArray Table::Impl::readRaw(std::uint32_t recno) const {
   QByteArray raw(recordLength, Qt::Uninitialized);
-  if (recno == 0 ||
-      file.readAt(raw.data(), recordLength, recordOffset(recno)) != qint64(recordLength))
+  if (recno == 0 || readTable(raw.data(), recordLength, recordOffset(recno)) != qint64(recordLength))
     throw errors::noSuchRecord(name, recno);
   return raw;
 }
 
 bool Table::Impl::deletedOnDisk(std::uint32_t recno) const {
   char c = 0;
-  file.readAt(&c, 1, recordOffset(recno));
+  readTable(&c, 1, recordOffset(recno));
   return c == '*';
 }
 
@@ -113,6 +135,15 @@ Record Table::recordFromRaw(std::uint32_t recno, const char* raw) const {
   r.table_ = this;
   r.recno_ = recno;
   r.raw_ = QByteArray(raw, d->recordLength);
+  return r;
+}
+
+Record Table::recordFromImage(std::uint32_t recno, const QByteArray& image) const {
+  if (image.size() != qsizetype(d->recordLength)) throw errors::foreignRecord(d->name);
+  Record r;
+  r.table_ = this;
+  r.recno_ = recno;
+  r.raw_ = image;
   return r;
 }
 
@@ -156,7 +187,7 @@ std::uint32_t Table::scan(const std::function<bool(std::uint32_t, const char*)>&
 std::uint32_t Table::readRecords(std::uint32_t first, std::uint32_t count, char* out) const {
   if (first == 0 || count == 0) return 0;
   const qint64 want = qint64(count) * d->recordLength;
-  const qint64 got = d->file.readAt(out, want, d->recordOffset(first));
+  const qint64 got = d->readTable(out, want, d->recordOffset(first));
   return std::uint32_t(got / d->recordLength);
 }
 
@@ -189,14 +220,31 @@ void Table::Impl::lockTable() {
       replayJournal();
       if (journal.indexWriteMarked()) keepIndexStale();
     }
-    // A writer that died inside its index write left the tags short of its row: every later
-    // write is refused until the rebuild, rather than stored where a tag cannot find it.
-    if (mdx && mdx->isDirty()) [[unlikely]]
-      throw errors::indexStale(name);
   } catch (...) {
     file.unlock(io::kHeaderLock, 1);
     throw;
   }
+}
+
+Table::Impl::TableWriteLock::TableWriteLock(Impl& impl) : d(impl) {
+  d.lockTable();
+  if (!d.mdx) return;
+  try {
+    index.emplace(*d.mdx);
+    // A writer that died inside its index write left the tags short of its row: every later
+    // write is refused until the rebuild, rather than stored where a tag cannot find it.
+    if (!d.exclusive() && d.mdx->isDirty()) [[unlikely]]
+      throw errors::indexStale(d.name);
+  } catch (...) {
+    index.reset();
+    d.unlockTable();
+    throw;
+  }
+}
+
+Table::Impl::TableWriteLock::~TableWriteLock() {
+  index.reset();  // the index's lock goes first: it is taken inside the table's
+  d.unlockTable();
 }
 
 void Table::Impl::keepIndexStale() {
@@ -350,8 +398,10 @@ std::uint32_t Table::append(Record& r) {
   QByteArray& image = d->writeBuf;
   image = r.raw_;
   if (image.at(0) != '*') image[0] = ' ';
-  d->fillAutoIncrement(image);
+  d->fillAutoIncrement(image, d->autoIncSteps);
   if (d->mdx) d->mdx->checkInsert(recno, image);
+  // Before the row: a kill after it must not hand its number out again.
+  d->advanceAutoIncrement(d->autoIncSteps);
   d->writeMemos(r, image);
 
   d->beginIndexWrite();
@@ -363,8 +413,10 @@ std::uint32_t Table::append(Record& r) {
       d->file.writeAt(image.constData(), image.size(), d->recordOffset(recno));
       image.chop(1);
       d->writeHeaderCount(recno);
+      d->physicalSeen = std::max(d->physicalSeen, recno);
     }
     if (d->mdx) d->mdx->insert(recno, image);
+    tableLock.finish();
   } catch (...) {
     d->indexBroken = d->mdx != nullptr;
     throw;
@@ -398,6 +450,7 @@ void Table::update(Record& r) {
     d->rewrite(recno, old, image);
     d->touchDate();
     if (d->mdx) d->mdx->update(recno, old, image);
+    tableLock.finish();
   } catch (...) {
     d->indexBroken = d->mdx != nullptr;
     throw;
@@ -425,6 +478,7 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
     d->file.writeAt(image.constData(), 1, d->recordOffset(recno));
     d->touchDate();
     if (d->mdx) d->mdx->update(recno, old, image);
+    tableLock.finish();
   } catch (...) {
     d->indexBroken = d->mdx != nullptr;
     throw;

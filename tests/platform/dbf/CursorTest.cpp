@@ -185,6 +185,42 @@ TEST_F(CursorTest, SharedReadAheadSeesOtherWritersAtTheNextMove) {
   EXPECT_EQ(c.recno(), 4u);  // 3 was deleted by the other
 }
 
+// In tag order the cursor reads the row it stands on once, whole, for its delete flag and for
+// record(): a record taken keeps its values when the cursor moves on, and a row that another
+// writer changes or deletes, or that this table object writes, is seen at the next look.
+TEST_F(CursorTest, TagOrderReadsEachRowOnceAndSeesWhatOthersWrite) {
+  make(OpenMode::Shared, true);
+  auto other = Table::open(file, {OpenMode::Shared});
+  Cursor c(*t, "APELLIDO");
+  const QVector<std::uint32_t> order = walk(c);
+  ASSERT_EQ(order.size(), 7);
+  ASSERT_TRUE(c.first());
+  const Record first = c.record();
+  const QByteArray firstImage = first.raw();
+  ASSERT_TRUE(c.next());
+  EXPECT_EQ(first.raw(), firstImage);  // the next row's read left it alone
+  EXPECT_EQ(c.record().raw(), t->read(order[1]).raw());
+
+  Record r = other->read(order[1]);
+  r.setValue("NOTA", 10);
+  other->lockRecord(order[1]);
+  other->update(r);
+  other->unlockRecord(order[1]);
+  other->setDeleted(order[2], true);
+  QThread::msleep(60);  // a person's pace
+  EXPECT_EQ(c.record().value("NOTA").toInt(), 10);
+  EXPECT_EQ(QByteArray(c.rawRecord(), t->recordLength()), other->read(order[1]).raw());
+  ASSERT_TRUE(c.next());
+  EXPECT_EQ(c.recno(), order[3]);
+
+  t->setDeleted(order[4], true);  // through this table object: seen at once
+  ASSERT_TRUE(c.next());
+  EXPECT_EQ(c.recno(), order[5]);
+  EXPECT_FALSE(c.goTo(order[4]));
+  EXPECT_TRUE(c.goTo(order[0]));
+  EXPECT_EQ(c.record().raw(), firstImage);
+}
+
 TEST_F(CursorTest, EmptyTableHasNoRows) {
   file = dir.filePath(QStringLiteral("VACIA.DBF"));
   Table::create(file, {{FieldDef::C("K", 3)}, {}, 0, 0x59});

@@ -338,7 +338,8 @@ class CutAtPage : public io::FaultInjector {
 }  // namespace
 
 // A rewrite cut between two pages leaves the record half new; the old image kept beside the
-// table puts it back whole, at the next write of any writer and at the next open.
+// table puts it back whole, at the next write of any writer and at the next open, and a
+// read-only open shows the old image meanwhile.
 TEST(FaultInjection, ARewriteCutAtAPageBoundaryIsPutBackWhole) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -367,8 +368,11 @@ TEST(FaultInjection, ARewriteCutAtAPageBoundaryIsPutBackWhole) {
   const QByteArray before = writer->read(recno).raw();
   auto other = Table::open(path, {OpenMode::Shared});  // another workstation, writing on
 
-  for (bool reopen : {false, true}) {
-    SCOPED_TRACE(reopen ? "put back by the next open" : "put back by the next writer");
+  enum class Then { NextWriter, NextOpen, Reader };
+  for (Then then : {Then::NextWriter, Then::NextOpen, Then::Reader}) {
+    SCOPED_TRACE(then == Then::NextWriter ? "put back by the next writer"
+                 : then == Then::NextOpen ? "put back by the next open"
+                                          : "shown whole to a read-only open");
     CutAtPage cut;
     cut.recordAt = headerLength + (recno - 1) * rl;
     OpenOptions options{OpenMode::Shared};
@@ -386,7 +390,31 @@ TEST(FaultInjection, ARewriteCutAtAPageBoundaryIsPutBackWhole) {
       EXPECT_NE(torn, before);  // the cut was made: half new, half old
       EXPECT_TRUE(torn.contains("NUEVO") && torn.contains("viejo"));
     }
-    if (reopen) {
+    if (then == Then::Reader) {
+      // Nothing is written by a reader: it shows the old image in every way it reads a row,
+      // until a writer has put it back and written the row anew.
+      auto reader = Table::open(path, {OpenMode::ReadOnly});
+      EXPECT_EQ(reader->read(recno).raw(), before);
+      QByteArray scanned;
+      reader->scan([&](std::uint32_t at, const char* raw) {
+        if (at == recno) scanned = QByteArray(raw, int(rl));
+        return true;
+      });
+      EXPECT_EQ(scanned, before);
+      QByteArray block(int(rl) * 3, '\0');
+      ASSERT_EQ(reader->readRecords(recno - 1, 3, block.data()), 3u);
+      EXPECT_EQ(block.mid(int(rl), int(rl)), before);
+      other->setDeleted(1, false);  // a write: the old image is put back
+      other->lockRecord(recno);
+      Record r = other->read(recno);
+      EXPECT_EQ(r.raw(), before);
+      fillWide(r, int(recno), "otro!");
+      other->update(r);
+      other->unlockRecord(recno);
+      EXPECT_EQ(reader->read(recno).raw(), r.raw());
+      continue;
+    }
+    if (then == Then::NextOpen) {
       other.reset();
       other = Table::open(path, {OpenMode::Shared});
     } else {

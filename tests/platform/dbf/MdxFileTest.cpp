@@ -8,13 +8,16 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
 
 #include "MdxTestSupport.h"
 #include "TestData.h"
+#include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
 #include "dbf/MdxKeys.h"
@@ -662,6 +665,70 @@ TEST_F(Fixture, SharedHandlesSeeEachOthersChanges) {
   EXPECT_TRUE(b->isDirty());
   a->markClean();
   EXPECT_FALSE(b->isDirty());
+}
+
+namespace {
+// Fails the index writes that `fails` picks, by their number (1-based) and place.
+struct FailIndexWrites : io::FaultInjector {
+  std::function<bool(int n, qint64 offset, qint64 size)> fails;
+  int n = 0;
+  io::Fault beforeWrite(io::WriteCall call, const QString&, qint64 offset, qint64 size) override {
+    if (call != io::WriteCall::Write) return {};
+    return fails(++n, offset, size) ? io::Fault{EIO, 0} : io::Fault{};
+  }
+};
+}  // namespace
+
+// A shared write that fails half-way may leave the trees half changed where other handles
+// cannot see it (the change counter may not have been written): the index is marked stale, on
+// disk whenever the mark can still be written, and the handle that failed refuses to go on.
+TEST_F(Fixture, AWriteThatFailsHalfWayLeavesTheIndexMarkedStale) {
+  table.fields = layout({FieldDef::C("NOMBRE", 8)});
+  const QString base = dir.filePath(QStringLiteral("BASE.MDX"));
+  {
+    auto mdx = MdxFile::create(base, QStringLiteral("T"), 0x59, table.fields);
+    for (int i = 0; i < 60; ++i) insert(*mdx, {"N" + QByteArray::number(i * 37 % 60)});
+    mdx->addTag({QStringLiteral("NOMBRE"), QStringLiteral("NOMBRE"), {}, false, false, false},
+                table.count(), table.source());
+  }
+  struct Case {
+    const char* name;
+    std::function<bool(int, qint64, qint64)> fails;
+    bool markOnDisk;
+  };
+  const Case cases[] = {
+      {"a page write fails once", [](int n, qint64, qint64) { return n == 1; }, true},
+      {"the change counter fails once",
+       [](int, qint64 offset, qint64 size) { return offset == 0 && size >= 32; }, true},
+      {"every write fails", [](int, qint64, qint64) { return true; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QStringLiteral("T.MDX"));
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::copy(base, path));
+    auto reader = MdxFile::open(path, table.fields, 0x59, false, false);
+    ASSERT_EQ(walkRecnos(*reader, 0).size(), 60);  // its pages cached
+    FailIndexWrites faults;
+    faults.fails = c.fails;
+    auto writer = MdxFile::open(path, table.fields, 0x59, true, false, &faults);
+    const QByteArray rec = table.make({"N30B"});
+    try {
+      writer->insert(61, rec);
+      ADD_FAILURE() << "the failed write was not reported";
+    } catch (const DbfError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::Io);
+    }
+    EXPECT_TRUE(writer->isDirty());
+    try {
+      writer->insert(61, rec);
+      ADD_FAILURE() << "the handle went on writing";
+    } catch (const DbfError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::StaleIndex);
+    }
+    EXPECT_EQ(reader->isDirty(), c.markOnDisk);
+    EXPECT_EQ(MdxFile::open(path, table.fields, 0x59, false, false)->isDirty(), c.markOnDisk);
+  }
 }
 
 // A warm handle answers seeks from the nodes it holds; what another handle changed meanwhile

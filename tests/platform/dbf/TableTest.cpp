@@ -205,6 +205,36 @@ TEST_F(TableTest, LevelSevenIsChosenWhenTheDefinitionNeedsIt) {
             t->read(2).raw().mid(t->fields()[4].offset, 4));
 }
 
+// A row refused by a unique tag takes no number: the next row stored gets the one it would
+// have had, in both open modes and after a reopen.
+TEST_F(TableTest, ARefusedAppendTakesNoAutoIncrementNumber) {
+  TagDef byCode{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), {}, false, true, false};
+  for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+    SCOPED_TRACE(mode == OpenMode::Shared ? "shared" : "exclusive");
+    const QString file = path(mode == OpenMode::Shared ? "AUTOC" : "AUTOE");
+    Table::create(file, {{{QStringLiteral("ID"), FieldType::AutoInc, 4, 0},
+                          FieldDef::C("CODIGO", 6)},
+                         {byCode},
+                         0,
+                         0x59});
+    auto add = [&](Table& t, const char* codigo) {
+      Record r = t.blank();
+      r.setValue("CODIGO", QString::fromLatin1(codigo));
+      t.append(r);
+      return r.value("ID").toInt();
+    };
+    {
+      auto t = Table::open(file, {mode});
+      EXPECT_EQ(add(*t, "A"), 1);
+      for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(errorOf([&] { add(*t, "A"); }).kind(), ErrorKind::KeyViolation);
+      EXPECT_EQ(add(*t, "B"), 2);
+    }
+    auto t = Table::open(file, {mode});
+    EXPECT_EQ(add(*t, "C"), 3);
+  }
+}
+
 // A level-7 header must be long enough for its fixed part (driver name at 32-63): a shorter
 // declared header is damage, reported as such instead of read past.
 TEST_F(TableTest, LevelSevenHeaderShorterThanItsFixedPartIsCorrupt) {
