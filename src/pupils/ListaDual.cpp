@@ -1,39 +1,64 @@
 #include "ListaDual.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
+#include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
-#include <algorithm>
+#include "ui/Forms.h"
+#include "ui/Guard.h"
 
 namespace tav::pupils {
 
-ListaDual::ListaDual(QListWidget* origen, QListWidget* destino, QPushButton* incluir,
-                     QPushButton* incluirTodas, QPushButton* excluir, QPushButton* excluirTodas,
-                     QObject* parent)
-    : QObject(parent),
+namespace {
+
+QPushButton* botonMover(QWidget* dialogo, const char* texto, const QString& nombre) {
+  auto* b = new QPushButton(QString::fromLatin1(texto), dialogo);
+  b->setObjectName(nombre);
+  b->setAutoDefault(false);
+  b->setFixedWidth(32);
+  return b;
+}
+
+}  // namespace
+
+ListaDual::ListaDual(QListWidget* origen, QListWidget* destino, const QString& sufijo,
+                     QWidget* dialogo)
+    : QObject(dialogo),
+      Incluir(botonMover(dialogo, ">", QStringLiteral("BotonIncluir") + sufijo)),
+      IncluirTodas(botonMover(dialogo, ">>", QStringLiteral("BotonIncluirTodas") + sufijo)),
+      Excluir(botonMover(dialogo, "<", QStringLiteral("BotonExcluir") + sufijo)),
+      ExcluirTodas(botonMover(dialogo, "<<", QStringLiteral("BotonExcluirTodas") + sufijo)),
       origen_(origen),
-      destino_(destino),
-      incluir_(incluir),
-      incluirTodas_(incluirTodas),
-      excluir_(excluir),
-      excluirTodas_(excluirTodas) {
+      destino_(destino) {
   for (QListWidget* l : {origen_, destino_})
     l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  connect(incluir_, &QPushButton::clicked, this, [this] { MoverSeleccion(origen_, destino_); });
-  connect(incluirTodas_, &QPushButton::clicked, this, [this] { MoverTodas(origen_, destino_); });
-  connect(excluir_, &QPushButton::clicked, this, [this] { MoverSeleccion(destino_, origen_); });
-  connect(excluirTodas_, &QPushButton::clicked, this, [this] { MoverTodas(destino_, origen_); });
+  connect(Incluir, &QPushButton::clicked, this, [this] { MoverSeleccion(origen_, destino_); });
+  connect(IncluirTodas, &QPushButton::clicked, this, [this] { MoverTodas(origen_, destino_); });
+  connect(Excluir, &QPushButton::clicked, this, [this] { MoverSeleccion(destino_, origen_); });
+  connect(ExcluirTodas, &QPushButton::clicked, this, [this] { MoverTodas(destino_, origen_); });
   ActualizarBotones();
 }
 
+QVBoxLayout* ListaDual::Columna() const {
+  auto* c = new QVBoxLayout;
+  c->addStretch();
+  for (QPushButton* b : {Incluir, IncluirTodas, Excluir, ExcluirTodas}) c->addWidget(b);
+  c->addStretch();
+  return c;
+}
+
 void ListaDual::ActualizarBotones() {
-  incluir_->setEnabled(origen_->count() > 0);
-  incluirTodas_->setEnabled(origen_->count() > 0);
-  excluir_->setEnabled(destino_->count() > 0);
-  excluirTodas_->setEnabled(destino_->count() > 0);
+  Incluir->setEnabled(origen_->count() > 0);
+  IncluirTodas->setEnabled(origen_->count() > 0);
+  Excluir->setEnabled(destino_->count() > 0);
+  ExcluirTodas->setEnabled(destino_->count() > 0);
 }
 
 void ListaDual::Movido() {
@@ -87,6 +112,33 @@ QStringList ListaDual::Entradas(common::ContextoPrincipal& principal, const QStr
                nombres->field(QStringLiteral("ASIGNATURA"))->asString().trimmed());
   }
   return out;
+}
+
+QListWidget* NuevaListaDual(QWidget* dialogo, const QString& nombre) {
+  auto* l = new QListWidget(dialogo);
+  l->setObjectName(nombre);
+  return l;
+}
+
+QHBoxLayout* PieListaDual(QDialog* dialogo, common::ContextoPrincipal& principal,
+                          QPushButton*& aceptar, QPushButton*& cancelar, QPushButton*& ayuda,
+                          std::function<void()> alAceptar) {
+  aceptar = new QPushButton(QStringLiteral("Aceptar"), dialogo);
+  aceptar->setObjectName(QStringLiteral("AceptarBoton"));
+  aceptar->setDefault(true);
+  cancelar = new QPushButton(QStringLiteral("Cancelar"), dialogo);
+  cancelar->setObjectName(QStringLiteral("CancelarBoton"));
+  ayuda = new QPushButton(QStringLiteral("Ayuda"), dialogo);
+  ayuda->setObjectName(QStringLiteral("HelpBoton"));
+  ayuda->setAutoDefault(false);
+  ui::makeOkButton(dialogo, aceptar, std::move(alAceptar));
+  ui::makeCancelButton(dialogo, cancelar);
+  ui::connectGuarded(ayuda, &QPushButton::clicked, dialogo,
+                     [dialogo, &principal] { common::MostrarAyuda(dialogo, principal, 0); });
+  auto* pie = new QHBoxLayout;
+  pie->addStretch();
+  for (QPushButton* b : {aceptar, cancelar, ayuda}) pie->addWidget(b);
+  return pie;
 }
 
 }  // namespace tav::pupils

@@ -8,8 +8,12 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
+class QHBoxLayout;
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
+class QWidget;
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -20,9 +24,13 @@ namespace tav::pupils {
 class ListaDual : public QObject {
   Q_OBJECT
  public:
-  ListaDual(QListWidget* origen, QListWidget* destino, QPushButton* incluir,
-            QPushButton* incluirTodas, QPushButton* excluir, QPushButton* excluirTodas,
-            QObject* parent);
+  // Makes the four buttons in `dialogo`, named "BotonIncluir" + sufijo, "BotonIncluirTodas" +
+  // sufijo, "BotonExcluir" + sufijo and "BotonExcluirTodas" + sufijo.
+  ListaDual(QListWidget* origen, QListWidget* destino, const QString& sufijo, QWidget* dialogo);
+
+  QPushButton *Incluir, *IncluirTodas, *Excluir, *ExcluirTodas;
+  // The four buttons in a column, to stand between the two lists.
+  QVBoxLayout* Columna() const;
 
   // ">" and ">>" while the source has entries, "<" and "<<" while the destination has.
   void ActualizarBotones();
@@ -41,7 +49,15 @@ class ListaDual : public QObject {
   void Movido();
 
   QListWidget *origen_, *destino_;
-  QPushButton *incluir_, *incluirTodas_, *excluir_, *excluirTodas_;
 };
+
+// A list of the dialog, named `nombre`.
+QListWidget* NuevaListaDual(QWidget* dialogo, const QString& nombre);
+
+// The foot of a subject-choice dialog: "Aceptar" (the default button; runs alAceptar and closes
+// with OK), "Cancelar" and "Ayuda", right-aligned.
+QHBoxLayout* PieListaDual(QDialog* dialogo, common::ContextoPrincipal& principal,
+                          QPushButton*& aceptar, QPushButton*& cancelar, QPushButton*& ayuda,
+                          std::function<void()> alAceptar);
 
 }  // namespace tav::pupils
