@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "DemoInstalacion.h"
+#include "Instalacion.h"
 #include "UiTestSupport.h"
 #include "common/ClavesAlumno.h"
 #include "dbf/Table.h"
@@ -19,21 +20,7 @@ namespace {
 using Filas = QList<QVariantMap>;
 
 Filas filas(const QString& carpeta, const char* tabla) {
-  Filas out;
-  auto t = tav::dbf::Table::open(QDir(carpeta).filePath(QLatin1String(tabla)),
-                                 {tav::dbf::OpenMode::ReadOnly});
-  for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
-    if (t->isDeleted(n)) continue;
-    const auto r = t->read(n);
-    QVariantMap m;
-    for (int i = 0; i < t->fields().size(); ++i) {
-      QVariant v = r.value(i);
-      if (v.typeId() == QMetaType::QString) v = v.toString().trimmed();
-      m[t->fields()[i].name] = v;
-    }
-    out << m;
-  }
-  return out;
+  return tavtest::rowsOf(QDir(carpeta).filePath(QLatin1String(tabla)));
 }
 
 class DemoFichas : public ::testing::Test {

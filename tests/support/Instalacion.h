@@ -39,6 +39,24 @@ inline void copiarCarpeta(const QString& origen, const QString& destino) {
   }
 }
 
+// The live rows of the table at `file` in stored order, text without trailing blanks.
+inline QList<QVariantMap> rowsOf(const QString& file) {
+  QList<QVariantMap> out;
+  auto t = tav::dbf::Table::open(file, {tav::dbf::OpenMode::ReadOnly});
+  for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
+    const auto r = t->read(n);
+    if (r.isDeleted()) continue;
+    QVariantMap m;
+    for (int i = 0; i < t->fields().size(); ++i) {
+      QVariant v = r.value(i);
+      if (v.typeId() == QMetaType::QString) v = v.toString().trimmed();
+      m[t->fields()[i].name] = v;
+    }
+    out << m;
+  }
+  return out;
+}
+
 // The installation, for a test that needs several of them; Instalacion below is the fixture.
 class InstalacionTemporal {
  public:
@@ -121,20 +139,7 @@ class InstalacionTemporal {
 
   // The live rows in stored order, text without trailing blanks.
   QList<QVariantMap> rows(const QString& table, FolderKind kind = FolderKind::Data) const {
-    QList<QVariantMap> out;
-    auto t = tav::dbf::Table::open(path(table, kind), {tav::dbf::OpenMode::ReadOnly});
-    for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
-      const auto r = t->read(n);
-      if (r.isDeleted()) continue;
-      QVariantMap m;
-      for (int i = 0; i < t->fields().size(); ++i) {
-        QVariant v = r.value(i);
-        if (v.typeId() == QMetaType::QString) v = v.toString().trimmed();
-        m[t->fields()[i].name] = v;
-      }
-      out << m;
-    }
-    return out;
+    return rowsOf(path(table, kind));
   }
   QStringList column(const QString& table, const QString& field,
                      FolderKind kind = FolderKind::Data) const {
