@@ -1,11 +1,12 @@
 #include "pupils/Pupils.h"
 
 #include "common/RegistroFormularios.h"
+#include "pupils/TDatosAlumnoForm.h"
 
 namespace tav::pupils {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
-  (void)registro;
+  registro.formulario<TDatosAlumnoForm>();
 }
 
 }  // namespace tav::pupils
