@@ -114,6 +114,9 @@ class TDatosAlumnoForm : public QDialog {
   // The number offered to the new pupil being entered, and the numbers of the drop-down.
   QString ExpedienteOfrecido() const { return ExpedOfrecido_; }
   bool EnAlta() const { return Alta_; }
+  // The pieces the record is built on: the subjects of the pupil and the pupil browser.
+  AsignaturasAlumno& Asignaturas() const { return *Asignaturas_; }
+  NavegadorAlumnos& Navegador() const { return *Navegador_; }
 
   common::ContextoPrincipal& Principal;
 
