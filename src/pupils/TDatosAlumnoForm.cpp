@@ -345,7 +345,6 @@ void TDatosAlumnoForm::AbrirTablas() {
   wwAlumAsigTable = abre(datos, "ALUMASG", "EXPED", false);
   wwAlumAsigPtesTable = abre(datos, "ALUMASGP", "EXPED", false);
   Facturac = abre(datos, "FACTURAC", "EXPED", false);
-  TablaExped = abre(datos, "EXPED", "EXPED", false);
   AsignaturasTable = abre(datos, "ASIGNOM", "COD", true);
   wwAsigCursosTable = abre(datos, "ASIGCUR", "NIV_CUR", true);
   wwModalidadesTable = abre(datos, "MODAL", "NIVCUROPC", true);
@@ -356,8 +355,8 @@ void TDatosAlumnoForm::AbrirTablas() {
   wwRutasTable = abre(datos, "RUTAS", "ID_RUTA", true);
   wwParadasTable = abre(datos, "PARADAS", "RUTAORDEN", true);
   wwParadas2Table = abre(datos, "PARADAS", "ID_RUTA", true);
-  Tarifas = abre(datos, "TARIFAS", "DESCRIPCIO", false);
-  TarifasAux = abre(datos, "TARIFAS", "DESCRIPCIO", false);
+  Tarifas = abre(datos, "TARIFAS", "DESCRIPCIO", true);
+  TarifasAux = abre(datos, "TARIFAS", "DESCRIPCIO", true);
   Colegios = abre(datos, "COLEGIOS", "NOMBRE", true);
   TiposMatricula = abre(datos, "T_MATRIC", "", true);
   Becas = abre(datos, "BECAS", "", true);
@@ -599,7 +598,7 @@ void TDatosAlumnoForm::BorrarAlumno() {
   // The deletion opens the pupil's row through a cursor of its own: a change typed here is moot.
   if (wwAlumnosTable->state() == tav::data::DatasetState::Edit) wwAlumnosTable->cancel();
   BorraAlumno(Principal, exped);
-  for (TableDataset* ds : {wwFotosTable, wwAlumAsigTable, wwAlumAsigPtesTable, Facturac, TablaExped})
+  for (TableDataset* ds : {wwFotosTable, wwAlumAsigTable, wwAlumAsigPtesTable, Facturac})
     ds->refresh();
 }
 
@@ -1466,7 +1465,6 @@ void TDatosAlumnoForm::DibujarHorasParadas() {
 }
 
 void TDatosAlumnoForm::AplicarTransporte() {
-  tav::ui::showControls({}, true);
   const bool si = wwAlumnosTable->field(QStringLiteral("TRANSPORTE"))->asBoolean();
   for (QWidget* w : ControlesTransporte) tav::ui::showControls({w}, si);
 }

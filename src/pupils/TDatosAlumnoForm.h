@@ -125,7 +125,6 @@ class TDatosAlumnoForm : public QDialog {
   tav::data::TableDataset* wwAlumAsigTable;
   tav::data::TableDataset* wwAlumAsigPtesTable;
   tav::data::TableDataset* Facturac;
-  tav::data::TableDataset* TablaExped;
   tav::data::TableDataset* AsignaturasTable;
   tav::data::TableDataset* wwAsigCursosTable;
   tav::data::TableDataset* wwModalidadesTable;
