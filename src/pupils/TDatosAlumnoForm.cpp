@@ -578,7 +578,7 @@ void TDatosAlumnoForm::GuardarAlumno() {
   tav::ui::commitEdits(a);
   if (!a->isEditing()) return;
   if (Alta_ && a->state() == tav::data::DatasetState::Insert) {
-    const AltaAlumno alta = GuardaAlumnoNuevo(Principal, *a, ExpedOfrecido_);
+    const AltaAlumno alta = GuardaAlumnoNuevo(Principal, *a);
     if (!alta.Aviso.isEmpty()) tav::ui::warning(this, alta.Aviso);
     wwFotosTable->refresh();
   } else {

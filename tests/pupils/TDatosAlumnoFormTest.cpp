@@ -16,6 +16,8 @@
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
+#include "pupils/Pupils.h"
+#include "pupils/TBuscaNomAlumnoForm.h"
 #include "pupils/TDatosAlumnoForm.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
@@ -387,6 +389,23 @@ TEST_F(FichaTest, ButtonsFollowTheRightsTheMainWindowShows) {
   uitest::waitFor([&] { return f->isActiveWindow(); }, 300);
   EXPECT_TRUE(f->findChild<QPushButton*>("BotonEvaluaciones")->isEnabled());
   EXPECT_FALSE(f->findChild<QPushButton*>("BotonFaltas")->isEnabled());
+}
+
+TEST_F(FichaTest, NameSearchLandsOnTheNearestPupilAndHandsHimOver) {
+  alumno("102", "LÓPEZ", "ARIAS", "EVA");
+  auto f = abrir();
+  f->Navegador().MostrarDialogo = [](QDialog& d) {
+    auto& busca = dynamic_cast<TBuscaNomAlumnoForm&>(d);
+    busca.Apellido1Edit->setText("M");  // nobody: the next surname in order is PÉREZ
+    busca.OKBtn->click();
+    return int(QDialog::Accepted);
+  };
+  f->findChild<QToolButton*>("BotonBuscarPorNombre")->click();
+  EXPECT_EQ(f->wwAlumnosTable->field("EXPED")->asString().trimmed(), "100");
+  EXPECT_EQ(f->wwAlumnosTable->tagName(), "TNCGAAN");
+  EXPECT_EQ(p.ExpedActual, "100");
+  EXPECT_EQ(p.Apellido1Buscado, "PÉREZ");
+  EXPECT_EQ(p.NombreBuscado, "ANA");
 }
 
 TEST_F(FichaTest, EveryTabInOrder) {
