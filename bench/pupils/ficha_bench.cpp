@@ -64,10 +64,10 @@ double mide(const std::function<void()>& paso) {
 // Copies of the demo's pupils, with names mixed from three of them, up to kAlumnos; each copy
 // takes the subjects of the pupil it was made from. The store's next number follows them.
 void crecer(const QString& datos) {
-  auto alumnos = tav::dbf::Table::open(QDir(datos).filePath("ALUMNOS.DBF"),
-                                       {tav::dbf::OpenMode::Exclusive});
-  auto asignaturas = tav::dbf::Table::open(QDir(datos).filePath("ALUMASG.DBF"),
-                                           {tav::dbf::OpenMode::Exclusive});
+  auto alumnos =
+      tav::dbf::Table::open(QDir(datos).filePath("ALUMNOS.DBF"), {tav::dbf::OpenMode::Exclusive});
+  auto asignaturas =
+      tav::dbf::Table::open(QDir(datos).filePath("ALUMASG.DBF"), {tav::dbf::OpenMode::Exclusive});
   QList<tav::dbf::Record> originales;
   qint64 mayor = 0;
   for (std::uint32_t n = 1; n <= alumnos->recordCount(); ++n) {
@@ -224,8 +224,12 @@ int main(int argc, char** argv) {
   std::vector<double> alta;
   for (int i = 0; i < runs; ++i) {
     f.NuevoAlumno();
-    for (const auto& [c, v] : {std::pair{"APELLIDO1", "NUEVO"}, {"APELLIDO2", "ALUMNO"},
-                               {"TURNO", "M"}, {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", "A"}})
+    for (const auto& [c, v] : {std::pair{"APELLIDO1", "NUEVO"},
+                               {"APELLIDO2", "ALUMNO"},
+                               {"TURNO", "M"},
+                               {"NIVEL", "ESO"},
+                               {"CURSO", "1"},
+                               {"GRUPO", "A"}})
       f.wwAlumnosTable->field(c)->setValue(QString::fromLatin1(v));
     f.wwAlumnosTable->field("NOMBRE")->setValue(QStringLiteral("N%1").arg(i));
     alta.push_back(mide([&] { f.GuardarCambios(); }));

@@ -56,7 +56,8 @@ using tav::ui::NavButton;
 // Rules that do not need the form
 
 LineasCorreo ComponerDomicilioCorreo(const PartesDomicilio& d) {
-  QString linea1 = d.TipoVia.isEmpty() ? d.Direccion : d.TipoVia + QStringLiteral(". ") + d.Direccion;
+  QString linea1 =
+      d.TipoVia.isEmpty() ? d.Direccion : d.TipoVia + QStringLiteral(". ") + d.Direccion;
   auto anade = [](QString& linea, const QString& parte, const QString& antes, const QString& tras) {
     if (!parte.isEmpty()) linea += antes + parte + tras;
   };
@@ -305,7 +306,6 @@ TDatosAlumnoForm::TDatosAlumnoForm(ContextoPrincipal& principal, QWidget* parent
   layout->addWidget(CrearBotonera());
   resize(1180, 700);
 
-  RellenarListas();
   wwAlumnosTable->setTagName(QStringLiteral("AAN"));
   wwAlumnosTable->first();
   FotosDBImage->setVisible(Principal.MostrarFotos);
@@ -380,9 +380,9 @@ void TDatosAlumnoForm::AbrirTablas() {
   for (const Calculado& c :
        {Calculado{"cDESDE", FieldType::Date, 8}, Calculado{"cDHora", FieldType::Numeric, 4},
         Calculado{"cHASTA", FieldType::Date, 8}, Calculado{"cHHora", FieldType::Numeric, 4},
-        Calculado{"cExpedCC", FieldType::Character, 12}, Calculado{"cProf", FieldType::Character, 4},
-        Calculado{"cCodigo", FieldType::Character, 4}, Calculado{"cCC", FieldType::Character, 6},
-        Calculado{"Lectivo", FieldType::Logical, 1}})
+        Calculado{"cExpedCC", FieldType::Character, 12},
+        Calculado{"cProf", FieldType::Character, 4}, Calculado{"cCodigo", FieldType::Character, 4},
+        Calculado{"cCC", FieldType::Character, 6}, Calculado{"Lectivo", FieldType::Logical, 1}})
     Facturac->ensureCalculatedField(QLatin1String(c.nombre), c.tipo, c.ancho);
   Facturac->onCalcFields = [this](TableDataset& ds) { CalcularActividad(ds); };
   Facturac->onNewRecord = [this](TableDataset& ds) {
@@ -405,16 +405,15 @@ void TDatosAlumnoForm::AbrirTablas() {
                        QStringLiteral("COD"), QStringLiteral("ASIGNATURA"), 40);
 
   Asignaturas_ = std::make_unique<AsignaturasAlumno>(Principal, *wwAlumnosTable, *wwAlumAsigTable,
-                                                      *wwAlumAsigPtesTable, this);
+                                                     *wwAlumAsigPtesTable, this);
   Navegador_ = std::make_unique<NavegadorAlumnos>(Principal, *wwAlumnosTable, this);
 }
 
 void TDatosAlumnoForm::CalcularActividad(TableDataset& ds) {
   const QString descripcion = recortado(ds.field(QStringLiteral("DESCRIPCIO")));
   if (descripcion.isEmpty()) return;
-  const std::uint32_t fila =
-      TarifasAux->findSavedRow({QStringLiteral("DESCRIPCIO"), QStringLiteral("CONCEPTO")},
-                               {descripcion, 6});
+  const std::uint32_t fila = TarifasAux->findSavedRow(
+      {QStringLiteral("DESCRIPCIO"), QStringLiteral("CONCEPTO")}, {descripcion, 6});
   if (fila == 0 || !TarifasAux->gotoBookmark(fila)) return;
   auto tarifa = [this](const char* campo) { return TarifasAux->field(QLatin1String(campo)); };
   auto pon = [&ds](const char* campo, const QVariant& v) {
@@ -520,7 +519,9 @@ void TDatosAlumnoForm::ReglasDeCampos() {
 
 void TDatosAlumnoForm::ValoresDeAlta() {
   TableDataset* a = wwAlumnosTable;
-  auto pon = [a](const char* campo, const QVariant& v) { a->field(QLatin1String(campo))->setValue(v); };
+  auto pon = [a](const char* campo, const QVariant& v) {
+    a->field(QLatin1String(campo))->setValue(v);
+  };
   const common::DatosMatricula m = common::DocIni(Principal.PathDatos).matricula();
   const NumerosAlumnoNuevo numeros = NumerosParaAlumnoNuevo(Principal);
   if (!numeros.Aviso.isEmpty()) tav::ui::warning(this, numeros.Aviso);
@@ -536,11 +537,11 @@ void TDatosAlumnoForm::ValoresDeAlta() {
   pon("DNI", ExpedOfrecido_);
   pon("ABONA_SE", true);
   for (const char* c :
-       {"DIVERSIFIC", "ACNEE",    "ANCE",      "M_ETNICA",   "INMIGRANTE", "DESFASE",
-        "LOGOPEDIA",  "APA",      "P_ANTIG_A", "P_FUNDAC",   "M_ANTIG_A",  "M_FUNDAC",
+       {"DIVERSIFIC", "ACNEE",     "ANCE",       "M_ETNICA", "INMIGRANTE", "DESFASE",
+        "LOGOPEDIA",  "APA",       "P_ANTIG_A",  "P_FUNDAC", "M_ANTIG_A",  "M_FUNDAC",
         "REPITE",     "AGOTACONV", "TRANSPORTE", "COMEDOR",  "RESIDENCIA", "SEGURO_CE",
-        "BECA",       "BECA_ICG", "CORREO_P",  "CORREO_M",   "CORREO_F",   "CORREO_D",
-        "PLESO",      "PLFP",     "PLBAC",     "NLESO",      "NLFP",       "NLBAC"})
+        "BECA",       "BECA_ICG",  "CORREO_P",   "CORREO_M", "CORREO_F",   "CORREO_D",
+        "PLESO",      "PLFP",      "PLBAC",      "NLESO",    "NLFP",       "NLBAC"})
     pon(c, false);
   if (m.usar) {
     pon("NATDE", m.natural);
@@ -585,6 +586,12 @@ void TDatosAlumnoForm::GuardarAlumno() {
     a->post();
   }
   SalirDeAlta();
+}
+
+bool TDatosAlumnoForm::GuardarAltaPendiente() {
+  if (!Alta_ || wwAlumnosTable->state() != tav::data::DatasetState::Insert) return false;
+  GuardarAlumno();
+  return true;
 }
 
 void TDatosAlumnoForm::BorrarAlumno() {
@@ -671,9 +678,8 @@ QWidget* TDatosAlumnoForm::CrearIdentidad() {
     if (!Alta_ || !wwAlumnosTable->isEditing()) return;
     const QString texto = wwExpedDBComboBox->currentText().trimmed();
     if (texto == Texto("EXPED")) return;
-    if (!tav::ui::guarded(this, [&] {
-          wwAlumnosTable->field(QStringLiteral("EXPED"))->setValue(texto);
-        }))
+    if (!tav::ui::guarded(this,
+                          [&] { wwAlumnosTable->field(QStringLiteral("EXPED"))->setValue(texto); }))
       MostrarExpediente();
   };
   connect(wwExpedDBComboBox, &QComboBox::activated, this, escribeExped);
@@ -690,21 +696,25 @@ QWidget* TDatosAlumnoForm::CrearIdentidad() {
   auto* g = new QGridLayout(panel);
   g->setContentsMargins(6, 4, 6, 4);
   g->setVerticalSpacing(3);
-  g->addLayout(c.linea({{"Nº Expediente", wwExpedDBComboBox},
-                        {"Documento", c.combo("TIPODOC",
-                                              {{"DNI", "1"}, {"PAS", "2"}, {"TRC", "3"},
-                                               {"PRT", "4"}, {"NIE", "5"}},
-                                              5)},
-                        {"", c.edit("DNI", 11)},
-                        {"Matrícula", c.lookup("OFLIB", TiposMatricula, "TIPO", "TIPO", 10)},
-                        {"Año", c.edit("ANO", 5)},
-                        {"Baja", c.lookup("BAJA", wwBajasTable, "TIPO", "DESCRIPCIO", 16)}}),
-               0, 0);
+  g->addLayout(
+      c.linea({{"Nº Expediente", wwExpedDBComboBox},
+               {"Documento",
+                c.combo("TIPODOC",
+                        {{"DNI", "1"}, {"PAS", "2"}, {"TRC", "3"}, {"PRT", "4"}, {"NIE", "5"}}, 5)},
+               {"", c.edit("DNI", 11)},
+               {"Matrícula", c.lookup("OFLIB", TiposMatricula, "TIPO", "TIPO", 10)},
+               {"Año", c.edit("ANO", 5)},
+               {"Baja", c.lookup("BAJA", wwBajasTable, "TIPO", "DESCRIPCIO", 16)}}),
+      0, 0);
   g->addLayout(c.linea({{"1º Apellido", c.edit("APELLIDO1", 22)},
                         {"2º Apellido", c.edit("APELLIDO2", 22)},
                         {"Nombre", c.edit("NOMBRE", 18)},
-                        {"", c.combo("TTO", {{"de", "de"}, {"del", "del"}, {"de la", "de la"},
-                                             {"de los", "de los"}, {"de las", "de las"}},
+                        {"", c.combo("TTO",
+                                     {{"de", "de"},
+                                      {"del", "del"},
+                                      {"de la", "de la"},
+                                      {"de los", "de los"},
+                                      {"de las", "de las"}},
                                      6)}}),
                1, 0);
   LabelModalidad = new QLabel(panel);
@@ -727,14 +737,15 @@ QWidget* TDatosAlumnoForm::CrearIdentidad() {
 
   // The level, course and option cannot be changed once the pupil has grades or absences; the
   // course's lists follow them when they are left.
-  for (QWidget* caja : {static_cast<QWidget*>(wwNivelDBLookupCombo),
-                        static_cast<QWidget*>(wwCursoDBEdit),
-                        static_cast<QWidget*>(OpcionDBComboBox)}) {
+  for (QWidget* caja :
+       {static_cast<QWidget*>(wwNivelDBLookupCombo), static_cast<QWidget*>(wwCursoDBEdit),
+        static_cast<QWidget*>(OpcionDBComboBox)}) {
     new VigiaFoco(
         caja,
         [this, caja] {
-          const QString valor = caja == wwCursoDBEdit ? wwCursoDBEdit->text()
-                                                      : static_cast<QComboBox*>(caja)->currentText();
+          const QString valor = caja == wwCursoDBEdit
+                                    ? wwCursoDBEdit->text()
+                                    : static_cast<QComboBox*>(caja)->currentText();
           tav::ui::guarded(this, [&] {
             HabilitarIdentidad(Asignaturas_->PuedeCambiarIdentidad(!valor.trimmed().isEmpty()));
           });
@@ -808,17 +819,19 @@ QWidget* TDatosAlumnoForm::CrearFiliacion() {
   d->addLayout(c.linea({{"Tipo vía", c.lookup("TIPOVIA", wwTipoViaTable, "CODIGO", "VIATIPO", 12)},
                         {"Dirección", c.edit("DIRECCION", 34)},
                         {"Nº", c.edit("NUM_VIA", 6)}}));
-  d->addLayout(c.linea(
-      {{"Vivienda",
-        c.combo("VIVIENDA",
-                {{"Escalera", "Escalera"}, {"Bloque", "Bloque"}, {"Chalet", "Chalet"},
-                 {"Portal", "Portal"}, {"Edificio", "Edificio"}, {"Fase", "Fase"}},
-                10)},
-       {"Nº", c.edit("NUM_VIV", 6)},
-       {"Piso", c.edit("PISO", 3)},
-       {"Puerta", c.edit("PUERTA", 3)},
-       {"Urbanización", c.edit("URBA", 20)},
-       {"Distrito", c.edit("DISTRITO", 16)}}));
+  d->addLayout(c.linea({{"Vivienda", c.combo("VIVIENDA",
+                                             {{"Escalera", "Escalera"},
+                                              {"Bloque", "Bloque"},
+                                              {"Chalet", "Chalet"},
+                                              {"Portal", "Portal"},
+                                              {"Edificio", "Edificio"},
+                                              {"Fase", "Fase"}},
+                                             10)},
+                        {"Nº", c.edit("NUM_VIV", 6)},
+                        {"Piso", c.edit("PISO", 3)},
+                        {"Puerta", c.edit("PUERTA", 3)},
+                        {"Urbanización", c.edit("URBA", 20)},
+                        {"Distrito", c.edit("DISTRITO", 16)}}));
   d->addLayout(c.linea({{"C.P.", c.edit("CP", 6)},
                         {"Localidad", c.edit("LOCALIDAD", 24)},
                         {"Provincia", c.edit("PROVINCIA", 14)},
@@ -830,13 +843,12 @@ QWidget* TDatosAlumnoForm::CrearFiliacion() {
 
   auto* otros = new QGroupBox(QStringLiteral("Matrícula y Seguridad Social"), pagina);
   auto* o = new QVBoxLayout(otros);
-  o->addLayout(c.linea({{"Fecha de matrícula", c.fecha("F_MATRICUL")},
-                        {"Régimen", c.combo("REGIMEN",
-                                            {{"Diurno", "D"}, {"Nocturno", "N"},
-                                             {"A distancia", "A"}},
-                                            10)},
-                        {"Nº Seg. Social", c.edit("NUMSS", 14)},
-                        {"Asistencia sanitaria", c.edit("ASISTENCIA", 24)}}));
+  o->addLayout(
+      c.linea({{"Fecha de matrícula", c.fecha("F_MATRICUL")},
+               {"Régimen",
+                c.combo("REGIMEN", {{"Diurno", "D"}, {"Nocturno", "N"}, {"A distancia", "A"}}, 10)},
+               {"Nº Seg. Social", c.edit("NUMSS", 14)},
+               {"Asistencia sanitaria", c.edit("ASISTENCIA", 24)}}));
 
   auto* layout = new QVBoxLayout(pagina);
   layout->addWidget(nacimiento);
@@ -849,10 +861,11 @@ QWidget* TDatosAlumnoForm::CrearFiliacion() {
 QWidget* TDatosAlumnoForm::CrearPadres() {
   auto* pagina = new QWidget;
   Campos c(wwAlumnosTable, pagina);
-  const ChoiceList ttos = {{"de", "de"}, {"del", "del"}, {"de la", "de la"},
-                           {"de los", "de los"}, {"de las", "de las"}};
+  const ChoiceList ttos = {
+      {"de", "de"}, {"del", "del"}, {"de la", "de la"}, {"de los", "de los"}, {"de las", "de las"}};
   auto progenitor = [&](const char* titulo, const char* nom, const char* tto, const char* apell,
-                        const char* prof, const char* dni, const char* tfno, const char* botonDatos) {
+                        const char* prof, const char* dni, const char* tfno,
+                        const char* botonDatos) {
     auto* caja = new QGroupBox(tr8(titulo), pagina);
     auto* v = new QVBoxLayout(caja);
     auto* datos = boton(pagina, "datos", botonDatos);
@@ -887,15 +900,15 @@ QWidget* TDatosAlumnoForm::CrearPadres() {
 
   auto* correo = new QGroupBox(QStringLiteral("Correo por defecto"), pagina);
   auto* co = new QVBoxLayout(correo);
-  auto* bPadre = boton(pagina, "Padre", "BotonCorreoAlPadre",
-                       QStringLiteral("Dirigir el correo al Padre"));
-  auto* bMadre = boton(pagina, "Madre", "BotonCorreoAlaMadre",
-                       QStringLiteral("Dirigir el correo a la Madre"));
+  auto* bPadre =
+      boton(pagina, "Padre", "BotonCorreoAlPadre", QStringLiteral("Dirigir el correo al Padre"));
+  auto* bMadre =
+      boton(pagina, "Madre", "BotonCorreoAlaMadre", QStringLiteral("Dirigir el correo a la Madre"));
   auto* bFamiliar = boton(pagina, "Familiar", "BitBtn7",
                           QStringLiteral("Dirigir el correo al domicilio del Familiar"));
-  auto* bDefecto = boton(
-      pagina, "Defecto", "BotonCorreoDomicilio",
-      QStringLiteral("Dirigir el correo al domicilio de residencia (filiación) del alumno"));
+  auto* bDefecto =
+      boton(pagina, "Defecto", "BotonCorreoDomicilio",
+            QStringLiteral("Dirigir el correo al domicilio de residencia (filiación) del alumno"));
   for (QPushButton* b : {bPadre, bMadre, bFamiliar, bDefecto}) tav::ui::setWritesData(b);
   tav::ui::connectGuarded(bPadre, &QPushButton::clicked, this, &TDatosAlumnoForm::CorreoAlPadre);
   tav::ui::connectGuarded(bMadre, &QPushButton::clicked, this, &TDatosAlumnoForm::CorreoALaMadre);
@@ -967,12 +980,10 @@ QWidget* TDatosAlumnoForm::CrearMatricula() {
   auto* externas = boton(pagina, "Notas Externas", "BitBtn1");
   BotonesAlumno.insert(QStringLiteral("BitBtn1"), externas);
   for (QPushButton* b : {comunes, optativas, pendientes}) tav::ui::setWritesData(b);
-  tav::ui::connectGuarded(comunes, &QPushButton::clicked, this, [this] {
-    EnfocarIdentidad(Asignaturas_->BotonComunes());
-  });
-  tav::ui::connectGuarded(optativas, &QPushButton::clicked, this, [this] {
-    EnfocarIdentidad(Asignaturas_->BotonOptativas());
-  });
+  tav::ui::connectGuarded(comunes, &QPushButton::clicked, this,
+                          [this] { EnfocarIdentidad(Asignaturas_->BotonComunes()); });
+  tav::ui::connectGuarded(optativas, &QPushButton::clicked, this,
+                          [this] { EnfocarIdentidad(Asignaturas_->BotonOptativas()); });
   tav::ui::connectGuarded(pendientes, &QPushButton::clicked, this,
                           [this] { Asignaturas_->BotonPendientes(); });
   tav::ui::connectGuarded(externas, &QPushButton::clicked, this,
@@ -1053,8 +1064,8 @@ void TDatosAlumnoForm::EnfocarIdentidad(CampoIdentidad campo) {
 }
 
 void TDatosAlumnoForm::HabilitarIdentidad(bool si) {
-  for (QWidget* w : {static_cast<QWidget*>(wwNivelDBLookupCombo), static_cast<QWidget*>(wwCursoDBEdit),
-                     static_cast<QWidget*>(OpcionDBComboBox)})
+  for (QWidget* w : {static_cast<QWidget*>(wwNivelDBLookupCombo),
+                     static_cast<QWidget*>(wwCursoDBEdit), static_cast<QWidget*>(OpcionDBComboBox)})
     w->setEnabled(si);
   if (auto* turno = findChild<QWidget*>(QStringLiteral("EditTURNO"))) turno->setEnabled(si);
 }
@@ -1083,10 +1094,10 @@ QWidget* TDatosAlumnoForm::CrearNecesidades() {
 
   auto* comp = new QGroupBox(QStringLiteral("Compensación educativa"), pagina);
   auto* ce = new QVBoxLayout(comp);
-  ce->addLayout(c.linea({{"", c.check("ANCE", "Comp. Educativa")},
-                         {"Causa", c.edit("CAUSA_ANCE", 56)}}));
-  ce->addLayout(c.linea({{"", c.check("M_ETNICA", "Minoría étnica")},
-                         {"", c.check("INMIGRANTE", "Inmigrante")}}));
+  ce->addLayout(
+      c.linea({{"", c.check("ANCE", "Comp. Educativa")}, {"Causa", c.edit("CAUSA_ANCE", 56)}}));
+  ce->addLayout(c.linea(
+      {{"", c.check("M_ETNICA", "Minoría étnica")}, {"", c.check("INMIGRANTE", "Inmigrante")}}));
   auto* desfase = new QHBoxLayout;
   desfase->addWidget(c.check("DESFASE", "Desfase escolar"));
   desfase->addWidget(anos);
@@ -1098,8 +1109,8 @@ QWidget* TDatosAlumnoForm::CrearNecesidades() {
 
   auto* logo = new QGroupBox(QStringLiteral("Logopedia"), pagina);
   auto* l = new QVBoxLayout(logo);
-  l->addLayout(c.linea({{"", c.check("LOGOPEDIA", "Logopedia")},
-                        {"Causa", c.edit("CAUSA_LOGO", 56)}}));
+  l->addLayout(
+      c.linea({{"", c.check("LOGOPEDIA", "Logopedia")}, {"Causa", c.edit("CAUSA_LOGO", 56)}}));
 
   auto* layout = new QVBoxLayout(pagina);
   layout->addWidget(nee);
@@ -1129,8 +1140,8 @@ QWidget* TDatosAlumnoForm::CrearOtros() {
                         {"3", c.edit("NUM3", 7)},
                         {"4", c.edit("NUM4", 7)},
                         {"5", c.edit("NUM5", 7)}}));
-  v->addLayout(c.linea({{"Nota media curso anterior", c.edit("NUM6", 7)},
-                        {"Nº asignaturas", c.edit("NUM7", 4)}}));
+  v->addLayout(c.linea(
+      {{"Nota media curso anterior", c.edit("NUM6", 7)}, {"Nº asignaturas", c.edit("NUM7", 4)}}));
 
   auto* transporte = new QGroupBox(QStringLiteral("Transporte escolar"), pagina);
   auto* t = new QGridLayout(transporte);
@@ -1217,8 +1228,13 @@ QWidget* TDatosAlumnoForm::CrearTitulos() {
   auto* titulos = new QGroupBox(QStringLiteral("Libros de escolaridad y títulos"), pagina);
   titulos->setObjectName(QStringLiteral("CajaTitulos"));
   auto* g = new QGridLayout(titulos);
-  const char* cabeceras[] = {"", "Nº Libro", "Solicitud título", "Fecha solicitud",
-                             "Nº Registro", "Fecha recogida", "Libro en centro origen",
+  const char* cabeceras[] = {"",
+                             "Nº Libro",
+                             "Solicitud título",
+                             "Fecha solicitud",
+                             "Nº Registro",
+                             "Fecha recogida",
+                             "Libro en centro origen",
                              "Pedir libro nuevo"};
   for (int i = 0; i < 8; ++i) g->addWidget(c.etiqueta(cabeceras[i]), 0, i);
   struct Etapa {
@@ -1228,8 +1244,8 @@ QWidget* TDatosAlumnoForm::CrearTitulos() {
   const Etapa etapas[] = {
       {"E.S.O.", "NUMLIBRO", "NUMSOLICIT", "FECSOLICIT", "NUMREGTIT", "FECRECOGID", "PLESO",
        "NLESO"},
-      {"Bachillerato", "NUMLIBRO2", "NUMSOLICI2", "FECSOLICI2", "NUMREGTIT2", "FECRECOGI2",
-       "PLBAC", "NLBAC"},
+      {"Bachillerato", "NUMLIBRO2", "NUMSOLICI2", "FECSOLICI2", "NUMREGTIT2", "FECRECOGI2", "PLBAC",
+       "NLBAC"},
       {"F. Profesional", "NUMLIBRO3", "NUMSOLICI3", "FECSOLICI3", "NUMREGTIT3", "FECRECOGI3",
        "PLFP", "NLFP"},
   };
@@ -1251,8 +1267,8 @@ QWidget* TDatosAlumnoForm::CrearTitulos() {
                         {"2", c.edit("ALFA2", 18)},
                         {"3", c.edit("ALFA3", 18)},
                         {"4", c.edit("ALFA4", 18)}}));
-  a->addLayout(c.linea({{"Nº Identificación", c.edit("ALFA5", 18)},
-                        {"Centro", c.edit("CENTRO", 11)}}));
+  a->addLayout(
+      c.linea({{"Nº Identificación", c.edit("ALFA5", 18)}, {"Centro", c.edit("CENTRO", 11)}}));
   auto* layout = new QVBoxLayout(pagina);
   layout->addWidget(titulos);
   layout->addWidget(alfas);
@@ -1265,27 +1281,28 @@ QWidget* TDatosAlumnoForm::CrearActividades() {
   RejillaActividades = new tav::ui::DbGrid(pagina);
   RejillaActividades->setObjectName(QStringLiteral("RejillaActividades"));
   RejillaActividades->setDataset(Facturac);
-  RejillaActividades->setColumns({{.field = "DESCRIPCIO",
-                                   .title = "Actividad",
-                                   .width = 34,
-                                   .editor = GridColumn::Editor::Lookup,
-                                   .lookupDataset = Tarifas,
-                                   .lookupKeyField = "DESCRIPCIO",
-                                   .lookupDisplayField = "DESCRIPCIO"},
-                                  {.field = "cDESDE", .title = "Día", .width = 10, .readOnly = true},
-                                  {.field = "cDHora", .title = "Hora", .width = 5, .readOnly = true},
-                                  {.field = "cHASTA", .title = "Día", .width = 10, .readOnly = true},
-                                  {.field = "cHHora", .title = "Hora", .width = 5, .readOnly = true},
-                                  {.field = "cExpedCC", .title = "Exped.CC", .width = 12,
-                                   .readOnly = true},
-                                  {.field = "cProf", .title = "Prof.", .width = 5, .readOnly = true}});
+  RejillaActividades->setColumns(
+      {{.field = "DESCRIPCIO",
+        .title = "Actividad",
+        .width = 34,
+        .editor = GridColumn::Editor::Lookup,
+        .lookupDataset = Tarifas,
+        .lookupKeyField = "DESCRIPCIO",
+        .lookupDisplayField = "DESCRIPCIO"},
+       {.field = "cDESDE", .title = "Día", .width = 10, .readOnly = true},
+       {.field = "cDHora", .title = "Hora", .width = 5, .readOnly = true},
+       {.field = "cHASTA", .title = "Día", .width = 10, .readOnly = true},
+       {.field = "cHHora", .title = "Hora", .width = 5, .readOnly = true},
+       {.field = "cExpedCC", .title = "Exped.CC", .width = 12, .readOnly = true},
+       {.field = "cProf", .title = "Prof.", .width = 5, .readOnly = true}});
   // A line whose activity is not in school hours shows its dates and hours greyed.
-  RejillaActividades->setCellStyle([this](const tav::ui::GridRow& fila, const GridColumn& col,
-                                          tav::ui::CellStyle& estilo) {
-    if (col.field == QStringLiteral("DESCRIPCIO") || col.field == QStringLiteral("cProf")) return;
-    if (!fila.value(QStringLiteral("Lectivo")).toBool())
-      estilo.background = palette().color(QPalette::Button);
-  });
+  RejillaActividades->setCellStyle(
+      [this](const tav::ui::GridRow& fila, const GridColumn& col, tav::ui::CellStyle& estilo) {
+        if (col.field == QStringLiteral("DESCRIPCIO") || col.field == QStringLiteral("cProf"))
+          return;
+        if (!fila.value(QStringLiteral("Lectivo")).toBool())
+          estilo.background = palette().color(QPalette::Button);
+      });
   auto* navegador = new tav::ui::DbNavigator(pagina);
   navegador->setObjectName(QStringLiteral("NavegadorActividades"));
   navegador->setButtons(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last |
@@ -1293,10 +1310,10 @@ QWidget* TDatosAlumnoForm::CrearActividades() {
                         NavButton::Cancel);
   navegador->setDataset(Facturac);
   const std::pair<NavButton, const char*> hints[] = {
-      {NavButton::First, "primer registro"},     {NavButton::Prior, "registro anterior"},
-      {NavButton::Next, "iguiente registro"},    {NavButton::Last, "último registro"},
-      {NavButton::Insert, "Insertar registro"},  {NavButton::Delete, "borrar registro"},
-      {NavButton::Post, "guardar cambios"},      {NavButton::Cancel, "cancelar cambios"}};
+      {NavButton::First, "primer registro"},    {NavButton::Prior, "registro anterior"},
+      {NavButton::Next, "iguiente registro"},   {NavButton::Last, "último registro"},
+      {NavButton::Insert, "Insertar registro"}, {NavButton::Delete, "borrar registro"},
+      {NavButton::Post, "guardar cambios"},     {NavButton::Cancel, "cancelar cambios"}};
   for (const auto& [b, texto] : hints)
     if (QToolButton* w = navegador->button(b)) w->setToolTip(tr8(texto));
 
@@ -1329,9 +1346,22 @@ QWidget* TDatosAlumnoForm::CrearBotonera() {
                              NavButton::GotoBookmark | NavButton::Filter);
   wwDBNavigator1->setDataset(wwAlumnosTable);
   l->addWidget(wwDBNavigator1);
+  // A new pupil is only ever written through the locked enrolment: the buttons that would post it
+  // on their way (a move, "save", a refresh) save it that way first.
+  for (NavButton which : {NavButton::First, NavButton::BackPage, NavButton::Prior, NavButton::Next,
+                          NavButton::ForwardPage, NavButton::Last, NavButton::Post,
+                          NavButton::Refresh, NavButton::GotoBookmark, NavButton::Filter}) {
+    QToolButton* b = wwDBNavigator1->button(which);
+    if (!b) continue;
+    QObject::disconnect(b, &QToolButton::clicked, wwDBNavigator1, nullptr);
+    tav::ui::connectGuarded(b, &QToolButton::clicked, this, [this, which] {
+      const bool alta = GuardarAltaPendiente();
+      if (!(alta && which == NavButton::Post)) wwDBNavigator1->click(which);
+    });
+  }
 
   auto rapido = [this, barra, l](QStyle::StandardPixmap icono, const QString& hint,
-                                  const char* nombre, std::function<void()> accion) {
+                                 const char* nombre, std::function<void()> accion) {
     auto* b = tav::ui::speedButton(barra, icono, hint, QLatin1String(nombre));
     tav::ui::connectGuarded(b, &QToolButton::clicked, this, std::move(accion));
     l->addWidget(b);
@@ -1340,28 +1370,36 @@ QWidget* TDatosAlumnoForm::CrearBotonera() {
   l->addSpacing(8);
   rapido(QStyle::SP_FileDialogContentsView, QStringLiteral("Búsqueda aleatoria de un alumno/a"),
          "BotonBuscarAlumno", [this] {
-           SalirDeAlta();
+           GuardarAltaPendiente();
            if (Navegador_->BusquedaAleatoria()) RefrescoCompleto();
          });
   rapido(QStyle::SP_FileDialogDetailedView, QStringLiteral("Búsqueda secuencial de un alumno/a"),
          "BotonBusquedaSecuencial", [this] {
-           SalirDeAlta();
+           GuardarAltaPendiente();
            Navegador_->BusquedaSecuencial();
            RefrescoCompleto();
          });
   rapido(QStyle::SP_FileDialogInfoView, QStringLiteral("Búsqueda de un alumno/a por su nombre"),
          "BotonBuscarPorNombre", [this] {
-           SalirDeAlta();
+           GuardarAltaPendiente();
            Navegador_->BuscarPorNombre();
            RefrescoCompleto();
          });
   l->addSpacing(8);
-  rapido(QStyle::SP_ArrowDown, QStringLiteral("Ordenar por nombre"), "BotonOrdenNombre",
-         [this] { Navegador_->Ordenar(NavegadorAlumnos::Orden::Nombre); });
+  rapido(QStyle::SP_ArrowDown, QStringLiteral("Ordenar por nombre"), "BotonOrdenNombre", [this] {
+    GuardarAltaPendiente();
+    Navegador_->Ordenar(NavegadorAlumnos::Orden::Nombre);
+  });
   rapido(QStyle::SP_ArrowRight, QStringLiteral("Ordenar por nº de expediente"), "BotonOrdenClave",
-         [this] { Navegador_->Ordenar(NavegadorAlumnos::Orden::Expediente); });
+         [this] {
+           GuardarAltaPendiente();
+           Navegador_->Ordenar(NavegadorAlumnos::Orden::Expediente);
+         });
   rapido(QStyle::SP_ArrowUp, QStringLiteral("Ordenar por turno, nivel, curso y grupo"),
-         "BotonOrdenTNCG", [this] { Navegador_->Ordenar(NavegadorAlumnos::Orden::Grupo); });
+         "BotonOrdenTNCG", [this] {
+           GuardarAltaPendiente();
+           Navegador_->Ordenar(NavegadorAlumnos::Orden::Grupo);
+         });
   l->addSpacing(8);
   rapido(QStyle::SP_FileIcon, QStringLiteral("Imprimir Ficha del alumno"),
          "BotonImprimirFichaAlumno", [this] { Imprimir(kPlantillaFichaAlumno); });
@@ -1369,10 +1407,10 @@ QWidget* TDatosAlumnoForm::CrearBotonera() {
          "BotonImprimirCaratulaExpediente", [this] { Imprimir(kPlantillaCaratulaExpediente); });
   l->addStretch();
 
-  BotonGuardar = boton(barra, "&Guardar", "BotonGuardar",
-                       QStringLiteral("Almacenar los cambios y salir"));
-  BotonCancelar = boton(barra, "&Cancelar", "BotonCancelar",
-                        QStringLiteral("Anular cambios y salir"));
+  BotonGuardar =
+      boton(barra, "&Guardar", "BotonGuardar", QStringLiteral("Almacenar los cambios y salir"));
+  BotonCancelar =
+      boton(barra, "&Cancelar", "BotonCancelar", QStringLiteral("Anular cambios y salir"));
   BotonCerrar = boton(barra, "&Salir", "BotonCerrar", QStringLiteral("Volver al Menú Principal"));
   // A failed save shows why and keeps the form open with everything typed; only a save that went
   // through closes it.
@@ -1390,11 +1428,6 @@ QWidget* TDatosAlumnoForm::CrearBotonera() {
   l->addWidget(BotonCancelar);
   l->addWidget(BotonCerrar);
   return barra;
-}
-
-void TDatosAlumnoForm::RellenarListas() {
-  // The lists of schools, enrolment kinds and grants follow their tables (the combos read them).
-  Colegios->first();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1419,7 +1452,8 @@ void TDatosAlumnoForm::RefrescoCompleto() {
 void TDatosAlumnoForm::RedibujarTrasMover() {
   AjustarFoto();
   Asignaturas_->CargarAsignaturasAlumno();
-  EdadEdit->setText(common::Clipper::AgeText(wwAlumnosTable->field(QStringLiteral("FENAC"))->asDate()));
+  EdadEdit->setText(
+      common::Clipper::AgeText(wwAlumnosTable->field(QStringLiteral("FENAC"))->asDate()));
   DibujarHorasParadas();
   DibujarModalidad();
   AplicarTransporte();
@@ -1451,10 +1485,10 @@ void TDatosAlumnoForm::DibujarHorasParadas() {
       continue;
     }
     const QString parada = Texto(kViajes[i].parada);
-    const QVariant hora = parada.isEmpty() ? QVariant()
-                                           : wwParadasTable->lookup(QStringLiteral("RUTAORDEN"),
-                                                                    parada,
-                                                                    QStringLiteral("HORA_IDA"));
+    const QVariant hora = parada.isEmpty()
+                              ? QVariant()
+                              : wwParadasTable->lookup(QStringLiteral("RUTAORDEN"), parada,
+                                                       QStringLiteral("HORA_IDA"));
     if (!hora.isNull()) {
       EditHoraParada[i]->setText(hora.toString().trimmed());
     } else {
@@ -1618,8 +1652,8 @@ void TDatosAlumnoForm::CorreoAlFamiliar() {
 void TDatosAlumnoForm::CorreoAlDomicilio() {
   tav::ui::commitEdits(wwAlumnosTable);
   auto texto = [this](const char* c) { return Texto(c); };
-  ComponerCorreo(Texto("NOMBRE"), Texto("TTO"), Texto("APELLIDO1") + QLatin1Char(' ') + Texto("APELLIDO2"),
-                 Texto("SEXO"),
+  ComponerCorreo(Texto("NOMBRE"), Texto("TTO"),
+                 Texto("APELLIDO1") + QLatin1Char(' ') + Texto("APELLIDO2"), Texto("SEXO"),
                  partesCon(texto, {"TIPOVIA", "DIRECCION", "NUM_VIA", "VIVIENDA", "NUM_VIV", "PISO",
                                    "PUERTA", "URBA", "DISTRITO"}),
                  Texto("LOCALIDAD"), Texto("CP"), Texto("PROVINCIA"), true);
@@ -1647,8 +1681,7 @@ void TDatosAlumnoForm::PonerFotoClick() {
 
 // The row stays, with its picture blanked; nothing is written to a scratch file.
 void TDatosAlumnoForm::QuitarFotoClick() {
-  if (!tav::ui::confirm(this,
-                        QStringLiteral("¿Está seguro que desea quitar la Foto del alumno?")))
+  if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar la Foto del alumno?")))
     return;
   if (wwFotosTable->isEmpty()) return;
   if (!wwFotosTable->isEditing()) wwFotosTable->edit();

@@ -84,16 +84,16 @@ class TDatosAlumnoForm : public QDialog {
   void PrepararParaAsistente();
 
   // ---- the record's own buttons ----
-  void NuevoAlumno();         // the navigator's insert
-  void GuardarCambios();      // what "&Guardar" and "&Salir" save, in order
-  void CancelarCambios();     // what "&Cancelar" throws away, in order
-  void CorreoAlPadre();       // "Padre"
-  void CorreoALaMadre();      // "Madre"
-  void CorreoAlFamiliar();    // "Familiar" of the mailing address
-  void CorreoAlDomicilio();   // "Defecto"
-  void CentrosClick();        // "Centros": the schools of origin, then the list read again
-  void PonerFotoClick();      // "Incorporar Foto en la Ficha"
-  void QuitarFotoClick();     // "Eliminar Foto de la Ficha"
+  void NuevoAlumno();        // the navigator's insert
+  void GuardarCambios();     // what "&Guardar" and "&Salir" save, in order
+  void CancelarCambios();    // what "&Cancelar" throws away, in order
+  void CorreoAlPadre();      // "Padre"
+  void CorreoALaMadre();     // "Madre"
+  void CorreoAlFamiliar();   // "Familiar" of the mailing address
+  void CorreoAlDomicilio();  // "Defecto"
+  void CentrosClick();       // "Centros": the schools of origin, then the list read again
+  void PonerFotoClick();     // "Incorporar Foto en la Ficha"
+  void QuitarFotoClick();    // "Eliminar Foto de la Ficha"
   void OrdenarPor(const QString& tag);
 
   // Opens a per-pupil form of another folder by its class name, with the hand-over of the pupil's
@@ -186,6 +186,7 @@ class TDatosAlumnoForm : public QDialog {
   void AbrirTablas();
   void ValoresDeAlta();
   void GuardarAlumno();
+  bool GuardarAltaPendiente();  // a new pupil being entered is saved; false when there is none
   void BorrarAlumno();
   void MostrarExpediente();
   void ColumnasAsignaturas(const QStringList& codigos);
@@ -196,7 +197,6 @@ class TDatosAlumnoForm : public QDialog {
   void ReglasDeCampos();
   void AntesDeGuardarAlumno();
   void DespuesDeGuardarAlumno();
-  void RellenarListas();
   void Activar();
   void AplicarDerechos();
   void SalirDeAlta();

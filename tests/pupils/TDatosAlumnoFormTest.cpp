@@ -72,32 +72,40 @@ class FichaTest : public tavtest::Instalacion {
     Instalacion::SetUp();
     p.Ano = 2025;
     p.MostrarFotos = true;
-    for (const char* t :
-         {"ALUMNOS", "ALUMASG", "ALUMASGP", "FACTURAC", "EXPED", "ASIGNOM", "ASIGCUR", "MODAL",
-          "NIVELES", "BAJAS", "PAISES", "VIASTIPO", "RUTAS", "PARADAS", "TARIFAS", "COLEGIOS",
-          "T_MATRIC", "BECAS", "FALTASA", "ALUMNOT", "ALUMNOTP", "ALUMOBS", "DISCIPLI", "EXPEDIEN",
-          "PAGADOR", "LIBROS_2", "VISITAS", "ASISTENT", "EVALUACI", "NOTAS"})
+    for (const char* t : {"ALUMNOS", "ALUMASG",  "ALUMASGP", "FACTURAC", "EXPED",    "ASIGNOM",
+                          "ASIGCUR", "MODAL",    "NIVELES",  "BAJAS",    "PAISES",   "VIASTIPO",
+                          "RUTAS",   "PARADAS",  "TARIFAS",  "COLEGIOS", "T_MATRIC", "BECAS",
+                          "FALTASA", "ALUMNOT",  "ALUMNOTP", "ALUMOBS",  "DISCIPLI", "EXPEDIEN",
+                          "PAGADOR", "LIBROS_2", "VISITAS",  "ASISTENT", "EVALUACI", "NOTAS"})
       create(t);
     create("FOTOS", FolderKind::Photos);
     QFile ini(p.PathDatos + QStringLiteral("/DOC.INI"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Matricula]\r\nUsar=S\r\nNatural=VALLADOLID\r\nProvNac=VALLADOLID\r\n"
-              "Localidad=LAGUNA DE DUERO\r\nCP=47140\r\nProvDom=VALLADOLID\r\n");
+    ini.write(
+        "[Matricula]\r\nUsar=S\r\nNatural=VALLADOLID\r\nProvNac=VALLADOLID\r\n"
+        "Localidad=LAGUNA DE DUERO\r\nCP=47140\r\nProvDom=VALLADOLID\r\n");
     ini.close();
     row("EXPED", {{"EXPED", "120"}, {"ULTIMO", true}});
     row("EXPED", {{"EXPED", "95"}, {"ULTIMO", false}});
     row("PAISES", {{"PAIS", "PORTUGAL"}, {"CODIGO", "103"}});
     row("RUTAS", {{"ID_RUTA", 1}, {"RUTA", "Norte"}});
-    row("PARADAS", {{"ID_RUTA", 1}, {"RUTAORDEN", "1-01"}, {"PARADA", "Plaza"},
-                    {"HORA_IDA", "08:10"}});
+    row("PARADAS",
+        {{"ID_RUTA", 1}, {"RUTAORDEN", "1-01"}, {"PARADA", "Plaza"}, {"HORA_IDA", "08:10"}});
     alumno("100", "PÉREZ", "GÓMEZ", "ANA");
     alumno("101", "RUIZ", "SOTO", "LUIS");
   }
 
   void alumno(const QString& exped, const QString& a1, const QString& a2, const QString& n) {
-    row("ALUMNOS", {{"EXPED", exped}, {"DNI", exped + "X"}, {"APELLIDO1", a1},
-                    {"APELLIDO2", a2}, {"NOMBRE", n}, {"AAN", a1 + " " + a2 + " " + n},
-                    {"TURNO", "M"}, {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", "A"},
+    row("ALUMNOS", {{"EXPED", exped},
+                    {"DNI", exped + "X"},
+                    {"APELLIDO1", a1},
+                    {"APELLIDO2", a2},
+                    {"NOMBRE", n},
+                    {"AAN", a1 + " " + a2 + " " + n},
+                    {"TURNO", "M"},
+                    {"NIVEL", "ESO"},
+                    {"CURSO", "1"},
+                    {"GRUPO", "A"},
                     {"OPCION", "A"}});
   }
 
@@ -115,8 +123,7 @@ class FichaTest : public tavtest::Instalacion {
   void pon(TDatosAlumnoForm& f, const char* campo, const QVariant& v) {
     f.wwAlumnosTable->field(QLatin1String(campo))->setValue(v);
   }
-  QVariantMap fila(const QString& tabla, const QString& exped,
-                   FolderKind kind = FolderKind::Data) {
+  QVariantMap fila(const QString& tabla, const QString& exped, FolderKind kind = FolderKind::Data) {
     for (const QVariantMap& r : rows(tabla, kind))
       if (r.value("EXPED").toString() == exped) return r;
     return {};
@@ -128,7 +135,8 @@ class FichaTest : public tavtest::Instalacion {
   }
   QMap<QString, bool> almacen() {
     QMap<QString, bool> m;
-    for (const QVariantMap& r : rows("EXPED")) m[r.value("EXPED").toString()] = r.value("ULTIMO").toBool();
+    for (const QVariantMap& r : rows("EXPED"))
+      m[r.value("EXPED").toString()] = r.value("ULTIMO").toBool();
     return m;
   }
 
@@ -165,8 +173,12 @@ TEST_F(FichaTest, NewPupilGetsDefaultsTheOfferedNumberAndAdvancesTheStoreWhenSav
   EXPECT_EQ(campo("F_MATRICUL")->asDate(), QDate::currentDate());
   EXPECT_TRUE(campo("ABONA_SE")->asBoolean());
 
-  for (const auto& [c, v] : {std::pair{"APELLIDO1", "PÉREZ"}, {"APELLIDO2", "GÓMEZ"},
-                             {"NOMBRE", "ANA"}, {"TURNO", "M"}, {"NIVEL", "ESO"}, {"CURSO", "1"},
+  for (const auto& [c, v] : {std::pair{"APELLIDO1", "PÉREZ"},
+                             {"APELLIDO2", "GÓMEZ"},
+                             {"NOMBRE", "ANA"},
+                             {"TURNO", "M"},
+                             {"NIVEL", "ESO"},
+                             {"CURSO", "1"},
                              {"GRUPO", "A"}})
     pon(*f, c, QString::fromUtf8(v));
   f->BotonGuardar->click();
@@ -259,10 +271,15 @@ TEST_F(FichaTest, MailingAddressButtonsComposeFromTheirSource) {
 
   // A father with a particle and a long address: two lines, saved at once.
   f->wwAlumnosTable->edit();
-  for (const auto& [c, v] :
-       {std::pair{"APELLPADRE", "CASTRO"}, {"P_TTO", "de"}, {"P_TIPOVIA", "AV"},
-        {"P_DIREC", "Avenida de la Constitución"}, {"P_NUMVIA", "12"}, {"P_URBA", "Sol"},
-        {"P_LOCAL", "Arroyo"}, {"P_CP", "47195"}, {"P_PROV", "Valladolid"}})
+  for (const auto& [c, v] : {std::pair{"APELLPADRE", "CASTRO"},
+                             {"P_TTO", "de"},
+                             {"P_TIPOVIA", "AV"},
+                             {"P_DIREC", "Avenida de la Constitución"},
+                             {"P_NUMVIA", "12"},
+                             {"P_URBA", "Sol"},
+                             {"P_LOCAL", "Arroyo"},
+                             {"P_CP", "47195"},
+                             {"P_PROV", "Valladolid"}})
     pon(*f, c, QString::fromUtf8(v));
   f->CorreoAlPadre();
   QVariantMap r = fila("ALUMNOS", "100");
@@ -285,8 +302,11 @@ TEST_F(FichaTest, MailingAddressButtonsComposeFromTheirSource) {
 
   // The pupil's own short address: one line, the second emptied.
   f->wwAlumnosTable->edit();
-  for (const auto& [c, v] : {std::pair{"DIRECCION", "Mayor"}, {"NUM_VIA", "3"}, {"PISO", "2"},
-                             {"SEXO", "M"}, {"LOCALIDAD", "Tudela"}})
+  for (const auto& [c, v] : {std::pair{"DIRECCION", "Mayor"},
+                             {"NUM_VIA", "3"},
+                             {"PISO", "2"},
+                             {"SEXO", "M"},
+                             {"LOCALIDAD", "Tudela"}})
     pon(*f, c, v);
   f->CorreoAlDomicilio();
   r = fila("ALUMNOS", "100");
@@ -327,8 +347,8 @@ TEST_F(FichaTest, PerPupilFormsGetTheNumberAndTheLevelAndLeaveTheHandOverAsTheir
   struct Caso {
     const char* boton;
     const char* clase;
-    bool soloLectura;     // opened with the record's read-only level
-    bool expedDespues;    // the number still handed over afterwards
+    bool soloLectura;   // opened with the record's read-only level
+    bool expedDespues;  // the number still handed over afterwards
   };
   const Caso casos[] = {
       {"BotonEvaluaciones", "TEvaluacionAlumno", true, false},
@@ -376,10 +396,9 @@ TEST_F(FichaTest, ButtonsFollowTheRightsTheMainWindowShows) {
   apuntar(principal);
   principal.Ano = p.Ano;
   for (const char* clase : {"TEvaluacionAlumno", "TFaltasAlumForm"})
-    principal.Formularios.formulario(QLatin1String(clase),
-                                     [](tav::common::ContextoPrincipal&, QWidget* w) {
-                                       return new QDialog(w);
-                                     });
+    principal.Formularios.formulario(
+        QLatin1String(clase),
+        [](tav::common::ContextoPrincipal&, QWidget* w) { return new QDialog(w); });
   auto* ea = new QToolButton(&principal);
   ea->setText("EA");
   auto* fa = new QToolButton(&principal);
