@@ -450,7 +450,6 @@ void TDatosAlumnoForm::ReglasDeCampos() {
   a->beforeEdit = [this](TableDataset&) { ExpedAlEditar_ = Texto("EXPED"); };
   a->beforePost = [this](TableDataset&) { AntesDeGuardarAlumno(); };
   a->afterCancel = [this](TableDataset&) { SalirDeAlta(); };
-  a->beforeDelete = [this](TableDataset&) { BorrarAlumno(); };
 
   // The number and the document are checked as they are typed for a new pupil, and after any
   // change of a saved one (the change is then undone).
@@ -594,19 +593,41 @@ bool TDatosAlumnoForm::GuardarAltaPendiente() {
   return true;
 }
 
+// The pupil goes with every row that is his, in every table, all or nothing; the record then
+// shows the pupil that followed him.
 void TDatosAlumnoForm::BorrarAlumno() {
+  TableDataset* a = wwAlumnosTable;
+  if (a->state() == tav::data::DatasetState::Insert) {
+    a->cancel();
+    return;
+  }
   const QString exped = Texto("EXPED");
-  if (exped.isEmpty()) return;
+  if (a->isEmpty() || exped.isEmpty()) return;
+  if (!tav::ui::confirm(this, QStringLiteral("¿Borrar el registro?"))) return;
+  const int fila = a->currentRow();
+  const std::uint32_t siguiente = fila < 0               ? 0
+                                  : a->recnoAt(fila + 1) ? a->recnoAt(fila + 1)
+                                                         : a->recnoAt(fila - 1);
   Asignaturas_->setBorrandoAlumno(true);
   struct Fin {
     AsignaturasAlumno* a;
     ~Fin() { a->setBorrandoAlumno(false); }
   } fin{Asignaturas_.get()};
   // The deletion opens the pupil's row through a cursor of its own: a change typed here is moot.
-  if (wwAlumnosTable->state() == tav::data::DatasetState::Edit) wwAlumnosTable->cancel();
-  BorraAlumno(Principal, exped);
-  for (TableDataset* ds : {wwFotosTable, wwAlumAsigTable, wwAlumAsigPtesTable, Facturac})
-    ds->refresh();
+  if (a->isEditing()) a->cancel();
+  auto recolocar = [&] {
+    a->refresh();
+    if (siguiente == 0 || !a->gotoBookmark(siguiente)) a->first();
+    for (TableDataset* ds : {wwFotosTable, wwAlumAsigTable, wwAlumAsigPtesTable, Facturac})
+      ds->refresh();
+  };
+  try {
+    BorraAlumno(Principal, exped);
+  } catch (...) {
+    recolocar();  // what was deleted before the failure is not shown any more
+    throw;
+  }
+  recolocar();
 }
 
 void TDatosAlumnoForm::SalirDeAlta() {
@@ -1347,14 +1368,17 @@ QWidget* TDatosAlumnoForm::CrearBotonera() {
   wwDBNavigator1->setDataset(wwAlumnosTable);
   l->addWidget(wwDBNavigator1);
   // A new pupil is only ever written through the locked enrolment: the buttons that would post it
-  // on their way (a move, "save", a refresh) save it that way first.
-  for (NavButton which : {NavButton::First, NavButton::BackPage, NavButton::Prior, NavButton::Next,
-                          NavButton::ForwardPage, NavButton::Last, NavButton::Post,
-                          NavButton::Refresh, NavButton::GotoBookmark, NavButton::Filter}) {
+  // on their way (a move, "save", a refresh) save it that way first. Deleting takes the pupil out
+  // of every table at once.
+  for (NavButton which :
+       {NavButton::First, NavButton::BackPage, NavButton::Prior, NavButton::Next,
+        NavButton::ForwardPage, NavButton::Last, NavButton::Post, NavButton::Refresh,
+        NavButton::GotoBookmark, NavButton::Filter, NavButton::Delete}) {
     QToolButton* b = wwDBNavigator1->button(which);
     if (!b) continue;
     QObject::disconnect(b, &QToolButton::clicked, wwDBNavigator1, nullptr);
     tav::ui::connectGuarded(b, &QToolButton::clicked, this, [this, which] {
+      if (which == NavButton::Delete) return BorrarAlumno();
       const bool alta = GuardarAltaPendiente();
       if (!(alta && which == NavButton::Post)) wwDBNavigator1->click(which);
     });

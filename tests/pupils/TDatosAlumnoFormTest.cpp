@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -66,7 +67,7 @@ struct Abierto {
   bool soloLectura = false;
 };
 
-class FichaTest : public tavtest::Instalacion {
+class DatosAlumnoTest : public tavtest::Instalacion {
  protected:
   void SetUp() override {
     Instalacion::SetUp();
@@ -153,7 +154,7 @@ class FichaTest : public tavtest::Instalacion {
   }
 };
 
-TEST_F(FichaTest, NewPupilGetsDefaultsTheOfferedNumberAndAdvancesTheStoreWhenSaved) {
+TEST_F(DatosAlumnoTest, NewPupilGetsDefaultsTheOfferedNumberAndAdvancesTheStoreWhenSaved) {
   auto f = abrir();
   f->NuevoAlumno();
   ASSERT_EQ(f->wwAlumnosTable->state(), DatasetState::Insert);
@@ -201,7 +202,7 @@ TEST_F(FichaTest, NewPupilGetsDefaultsTheOfferedNumberAndAdvancesTheStoreWhenSav
   EXPECT_FALSE(f->wwExpedDBComboBox->isEnabled());
 }
 
-TEST_F(FichaTest, NewPupilSavedUnderAFreeNumberTakesItOutOfTheStore) {
+TEST_F(DatosAlumnoTest, NewPupilSavedUnderAFreeNumberTakesItOutOfTheStore) {
   auto f = abrir();
   f->NuevoAlumno();
   f->wwExpedDBComboBox->setCurrentIndex(1);  // "95"
@@ -213,7 +214,7 @@ TEST_F(FichaTest, NewPupilSavedUnderAFreeNumberTakesItOutOfTheStore) {
   EXPECT_EQ(almacen(), (QMap<QString, bool>{{"120", true}}));
 }
 
-TEST_F(FichaTest, NewPupilNumberAlreadyTakenIsRefusedAsTyped) {
+TEST_F(DatosAlumnoTest, NewPupilNumberAlreadyTakenIsRefusedAsTyped) {
   auto f = abrir();
   f->NuevoAlumno();
   f->wwExpedDBComboBox->setEditText("100");
@@ -224,7 +225,7 @@ TEST_F(FichaTest, NewPupilNumberAlreadyTakenIsRefusedAsTyped) {
   EXPECT_EQ(f->wwExpedDBComboBox->currentText(), "120");
 }
 
-TEST_F(FichaTest, SaveRefusedForTransportShowsWhyAndKeepsTheFormWithWhatWasTyped) {
+TEST_F(DatosAlumnoTest, SaveRefusedForTransportShowsWhyAndKeepsTheFormWithWhatWasTyped) {
   auto f = abrir();
   editar(*f, "100");
   pon(*f, "OBS1", "Alergia al polen");
@@ -249,7 +250,7 @@ TEST_F(FichaTest, SaveRefusedForTransportShowsWhyAndKeepsTheFormWithWhatWasTyped
   EXPECT_EQ(f->EditHoraParada[0]->text(), "08:10");
 }
 
-TEST_F(FichaTest, CancelThrowsAwayWhatWasTypedAndCloses) {
+TEST_F(DatosAlumnoTest, CancelThrowsAwayWhatWasTypedAndCloses) {
   auto f = abrir();
   editar(*f, "101");
   pon(*f, "OBS2", "no");
@@ -259,7 +260,7 @@ TEST_F(FichaTest, CancelThrowsAwayWhatWasTypedAndCloses) {
   EXPECT_EQ(fila("ALUMNOS", "101").value("OBS2").toString(), "");
 }
 
-TEST_F(FichaTest, MailingAddressButtonsComposeFromTheirSource) {
+TEST_F(DatosAlumnoTest, MailingAddressButtonsComposeFromTheirSource) {
   auto f = abrir();
   editar(*f, "100");
   pon(*f, "CORREONOM", "ANTES");
@@ -316,7 +317,7 @@ TEST_F(FichaTest, MailingAddressButtonsComposeFromTheirSource) {
   EXPECT_EQ(r.value("CORREOLOC").toString(), "Tudela");
 }
 
-TEST_F(FichaTest, DeletingAPupilRemovesEverythingThatIsHis) {
+TEST_F(DatosAlumnoTest, DeletingAPupilRemovesEverythingThatIsHis) {
   for (const QString e : {"100", "101"}) {
     row("FOTOS", {{"EXPED", e}}, FolderKind::Photos);
     row("ALUMASG", {{"EXPED", e}, {"ASIG", "MAT"}});
@@ -328,10 +329,12 @@ TEST_F(FichaTest, DeletingAPupilRemovesEverythingThatIsHis) {
     row("VISITAS", {{"EXPED", e}, {"NUM_VISITA", e == "100" ? 7 : 8}});
     row("ASISTENT", {{"NUM_VISITA", e == "100" ? 7 : 8}});
   }
+  registrarCurso(2025, "A", kRutaDatos, true);
+  cursoConAlumnos(2024, "A", {"90"});  // last year's highest number is below this pupil's
   auto f = abrir();
   ASSERT_TRUE(f->wwAlumnosTable->locate(QStringLiteral("EXPED"), "100"));
   sink->answers << tav::ui::Button::Yes;
-  f->wwDBNavigator1->click(tav::ui::NavButton::Delete);
+  f->wwDBNavigator1->button(tav::ui::NavButton::Delete)->click();
 
   EXPECT_TRUE(fila("ALUMNOS", "100").isEmpty()) << messages().join("|").toStdString();
   for (const char* t : {"ALUMASG", "ALUMASGP", "FALTASA", "ALUMNOT", "FACTURAC", "VISITAS"}) {
@@ -340,10 +343,12 @@ TEST_F(FichaTest, DeletingAPupilRemovesEverythingThatIsHis) {
   }
   EXPECT_EQ(filasDe("FOTOS", "100", FolderKind::Photos), 0);
   EXPECT_EQ(rows("ASISTENT").size(), 1);
+  // The number, given this year, goes back to the store as a free one.
+  EXPECT_EQ(almacen(), (QMap<QString, bool>{{"120", true}, {"95", false}, {"100", false}}));
   EXPECT_EQ(f->wwAlumnosTable->field("EXPED")->asString().trimmed(), "101");
 }
 
-TEST_F(FichaTest, PerPupilFormsGetTheNumberAndTheLevelAndLeaveTheHandOverAsTheirRowSays) {
+TEST_F(DatosAlumnoTest, PerPupilFormsGetTheNumberAndTheLevelAndLeaveTheHandOverAsTheirRowSays) {
   struct Caso {
     const char* boton;
     const char* clase;
@@ -390,7 +395,7 @@ class PrincipalConVentana : public QWidget, public tav::common::ContextoPrincipa
   using ContextoPrincipal::ContextoPrincipal;
 };
 
-TEST_F(FichaTest, ButtonsFollowTheRightsTheMainWindowShows) {
+TEST_F(DatosAlumnoTest, ButtonsFollowTheRightsTheMainWindowShows) {
   PrincipalConVentana principal{tav::core::InstallRoot(raiz.path())};
   tavtest::ServiciosGrabados::en(principal);
   apuntar(principal);
@@ -410,7 +415,36 @@ TEST_F(FichaTest, ButtonsFollowTheRightsTheMainWindowShows) {
   EXPECT_FALSE(f->findChild<QPushButton*>("BotonFaltas")->isEnabled());
 }
 
-TEST_F(FichaTest, NameSearchLandsOnTheNearestPupilAndHandsHimOver) {
+TEST_F(DatosAlumnoTest, ChangeOfOptionAsksOnceThenDropsEverySubjectOrNone) {
+  row("MODAL", {{"NIVCUROPC", "ESO1B"}, {"MODALIDAD", "Ciencias"}, {"SUBMODAL", "Salud"}});
+  for (const QString e : {"100", "101"}) {
+    row("ALUMASG", {{"EXPED", e}, {"ASIG", "MAT"}});
+    row("ALUMASG", {{"EXPED", e}, {"ASIG", "LEN"}});
+    row("FALTASA", {{"EXPED", e}, {"ASIG", "MAT"}});
+  }
+  auto f = abrir();
+  // Refused: nothing goes and the option stays.
+  editar(*f, "101");
+  sink->answers << tav::ui::Button::Cancel;
+  EXPECT_EQ(formtest::rechazo([&] { pon(*f, "OPCION", "B"); }), "Anulado el borrado");
+  EXPECT_EQ(f->wwAlumnosTable->field("OPCION")->asString().trimmed(), "A");
+  EXPECT_EQ(filasDe("ALUMASG", "101"), 2);
+  f->CancelarCambios();
+
+  // Accepted: every subject with its absences, then the new option's modality shows.
+  editar(*f, "100");
+  sink->answers << tav::ui::Button::Ok;
+  pon(*f, "OPCION", "B");
+  EXPECT_EQ(filasDe("ALUMASG", "100"), 0);
+  EXPECT_EQ(filasDe("FALTASA", "100"), 0);
+  EXPECT_EQ(filasDe("ALUMASG", "101"), 2);
+  EXPECT_EQ(f->LabelModalidad->text(), "Ciencias");
+  EXPECT_EQ(f->LabelSubModalidad->text(), "Opción: Salud");
+  f->BotonGuardar->click();
+  EXPECT_EQ(fila("ALUMNOS", "100").value("OPCION").toString(), "B");
+}
+
+TEST_F(DatosAlumnoTest, NameSearchLandsOnTheNearestPupilAndHandsHimOver) {
   alumno("102", "LÓPEZ", "ARIAS", "EVA");
   auto f = abrir();
   f->Navegador().MostrarDialogo = [](QDialog& d) {
@@ -427,7 +461,7 @@ TEST_F(FichaTest, NameSearchLandsOnTheNearestPupilAndHandsHimOver) {
   EXPECT_EQ(p.NombreBuscado, "ANA");
 }
 
-TEST_F(FichaTest, EveryTabInOrder) {
+TEST_F(DatosAlumnoTest, EveryTabInOrder) {
   auto f = abrir();
   QStringList tabs;
   for (int i = 0; i < f->Paginas->count(); ++i) tabs << f->Paginas->tabText(i);
