@@ -304,7 +304,7 @@ TDatosAlumnoForm::TDatosAlumnoForm(ContextoPrincipal& principal, QWidget* parent
   layout->addWidget(CrearIdentidad());
   layout->addLayout(centro, 1);
   layout->addWidget(CrearBotonera());
-  resize(1180, 700);
+  resize(1180, 680);  // fits a 1366 x 768 screen with its frame and the taskbar
 
   wwAlumnosTable->setTagName(QStringLiteral("AAN"));
   wwAlumnosTable->first();
@@ -529,7 +529,7 @@ void TDatosAlumnoForm::ValoresDeAlta() {
   wwExpedDBComboBox->clear();
   wwExpedDBComboBox->addItems(numeros.Lista);
   // The drop-down button only when there is something to choose among.
-  wwExpedDBComboBox->setProperty("conLista", numeros.Lista.size() >= 2);
+  MostrarDesplegableExped(numeros.Lista.size() >= 2);
   wwExpedDBComboBox->setEnabled(true);
 
   pon("EXPED", ExpedOfrecido_);
@@ -633,8 +633,14 @@ void TDatosAlumnoForm::BorrarAlumno() {
 void TDatosAlumnoForm::SalirDeAlta() {
   Alta_ = false;
   wwExpedDBComboBox->setEnabled(false);
-  wwExpedDBComboBox->setProperty("conLista", false);
+  MostrarDesplegableExped(false);
   MostrarExpediente();
+}
+
+// The number box is a plain box unless there are numbers to choose among.
+void TDatosAlumnoForm::MostrarDesplegableExped(bool si) {
+  wwExpedDBComboBox->setStyleSheet(
+      si ? QString() : QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
 }
 
 void TDatosAlumnoForm::MostrarExpediente() {

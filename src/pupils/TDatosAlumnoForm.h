@@ -189,6 +189,7 @@ class TDatosAlumnoForm : public QDialog {
   bool GuardarAltaPendiente();  // a new pupil being entered is saved; false when there is none
   void BorrarAlumno();
   void MostrarExpediente();
+  void MostrarDesplegableExped(bool si);
   void ColumnasAsignaturas(const QStringList& codigos);
   void DarListaAsignaturas();
   void EnfocarIdentidad(CampoIdentidad campo);

@@ -444,6 +444,38 @@ TEST_F(DatosAlumnoTest, ChangeOfOptionAsksOnceThenDropsEverySubjectOrNone) {
   EXPECT_EQ(fila("ALUMNOS", "100").value("OPCION").toString(), "B");
 }
 
+TEST_F(DatosAlumnoTest, NeedsGrantsNationalityAndEnrolmentDateFollowTheirBoxes) {
+  row("BECAS", {{"TIPO", "G"}, {"DESCRIPCIO", "General"}});
+  auto f = abrir();
+  editar(*f, "100");
+  auto campo = [&](const char* c) { return f->wwAlumnosTable->field(QLatin1String(c)); };
+  EXPECT_TRUE(f->DiscapacidadCombo->isHidden());
+  pon(*f, "ACNEE", true);  // special needs: the disability list shows, and the lag is ticked
+  EXPECT_FALSE(f->DiscapacidadCombo->isHidden());
+  EXPECT_TRUE(campo("DESFASE")->asBoolean());
+  EXPECT_FALSE(f->ControlesDesfase[0]->isHidden());
+
+  pon(*f, "BECA", true);
+  EXPECT_FALSE(f->ControlesBeca[1]->isHidden());
+  pon(*f, "BECA1", "G");
+  pon(*f, "BECA2", "G");
+  pon(*f, "BECA", false);  // unticked: only the first kind is emptied, all are hidden
+  EXPECT_TRUE(campo("BECA1")->isNull());
+  EXPECT_EQ(campo("BECA2")->asString().trimmed(), "G");
+  EXPECT_TRUE(f->ControlesBeca[1]->isHidden());
+
+  pon(*f, "NACION", "PORTUGAL");
+  EXPECT_EQ(campo("CODIGOPAIS")->asString().trimmed(), "103");
+  pon(*f, "NACION", "ATLÁNTIDA");  // not in the table: the code stays
+  EXPECT_EQ(campo("CODIGOPAIS")->asString().trimmed(), "103");
+
+  EXPECT_TRUE(campo("F_MATRICUL")->isNull());
+  pon(*f, "ANO", 2024);
+  EXPECT_TRUE(campo("F_MATRICUL")->isNull());
+  pon(*f, "ANO", 2025);  // enrolled in the current year: today
+  EXPECT_EQ(campo("F_MATRICUL")->asDate(), QDate::currentDate());
+}
+
 TEST_F(DatosAlumnoTest, NameSearchLandsOnTheNearestPupilAndHandsHimOver) {
   alumno("102", "LÓPEZ", "ARIAS", "EVA");
   auto f = abrir();
