@@ -40,6 +40,7 @@ PUBLIC = {s: f"{s}/{s[0].upper()}{s[1:]}.h" for s in SUBSYSTEMS}
 
 # Which subsystem may call which other (through the other's public header).
 PEERS = {
+    "evaluation": {"pupils"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

@@ -61,8 +61,9 @@ void creaAlmacen(const QString& PathDatos, const ExpedientesLibres& e) {
   });
 }
 
-// The data folder of the previous school year of the same centre, or empty when there is none.
-QString carpetaAnoAnterior(const ContextoPrincipal& p) {
+}  // namespace
+
+QString CarpetaAnoAnterior(const ContextoPrincipal& p) {
   std::unique_ptr<Table> configur =
       Table::open(QDir(p.PathTerminal).filePath(QStringLiteral("CONFIGUR")), {OpenMode::ReadOnly});
   const int ano = configur->fieldIndex(QStringLiteral("ANO"));
@@ -80,8 +81,6 @@ QString carpetaAnoAnterior(const ContextoPrincipal& p) {
   return {};
 }
 
-}  // namespace
-
 std::optional<qint64> NumeroExpediente(const QString& Texto) {
   const QString t = Texto.trimmed();
   if (t.isEmpty()) return std::nullopt;
@@ -93,7 +92,7 @@ std::optional<qint64> NumeroExpediente(const QString& Texto) {
   return n;
 }
 
-std::set<qint64> ExpedientesDeAlumnos(const QString& Alumnos) {
+std::set<qint64> ExpedientesDeAlumnos(const QString& Alumnos, QStringList* Omitidos) {
   std::unique_ptr<Table> t = Table::open(Alumnos, {OpenMode::ReadOnly});
   const int exped = t->fieldIndex(QStringLiteral("EXPED"));
   if (exped < 0)
@@ -103,10 +102,20 @@ std::set<qint64> ExpedientesDeAlumnos(const QString& Alumnos) {
   std::set<qint64> out;
   for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
     if (t->isDeleted(n)) continue;
-    if (const std::optional<qint64> e = NumeroExpediente(t->read(n).value(exped).toString()))
-      out.insert(*e);
+    const QString valor = t->read(n).value(exped).toString();
+    try {
+      if (const std::optional<qint64> e = NumeroExpediente(valor)) out.insert(*e);
+    } catch (const Clipper::ConvertError&) {
+      if (Omitidos) *Omitidos << valor.trimmed();
+    }
   }
   return out;
+}
+
+QString AvisoExpedientesOmitidos(const QStringList& Omitidos) {
+  if (Omitidos.isEmpty()) return {};
+  return QStringLiteral("Se omiten estos nº de expediente, que no son números enteros: %1")
+      .arg(Omitidos.join(QStringLiteral(", ")));
 }
 
 void CreaAlmacenExpedientes(const QString& PathDatos, qint64 Siguiente) {
@@ -116,13 +125,14 @@ void CreaAlmacenExpedientes(const QString& PathDatos, qint64 Siguiente) {
 }
 
 ExpedientesLibres CalculaExpedientesLibres(const ContextoPrincipal& p) {
+  QStringList omitidos;
   const std::set<qint64> actuales =
-      ExpedientesDeAlumnos(QDir(p.PathDatos).filePath(QStringLiteral("ALUMNOS")));
+      ExpedientesDeAlumnos(QDir(p.PathDatos).filePath(QStringLiteral("ALUMNOS")), &omitidos);
   std::optional<qint64> anterior;  // the previous year's highest
-  const QString carpeta = carpetaAnoAnterior(p);
+  const QString carpeta = CarpetaAnoAnterior(p);
   if (!carpeta.isEmpty()) {
     const std::set<qint64> previos =
-        ExpedientesDeAlumnos(QDir(carpeta).filePath(QStringLiteral("ALUMNOS")));
+        ExpedientesDeAlumnos(QDir(carpeta).filePath(QStringLiteral("ALUMNOS")), &omitidos);
     if (!previos.empty()) anterior = *previos.rbegin();
   }
   // Without pupils this year or last there are no bounds: the store then holds only the next
@@ -131,6 +141,7 @@ ExpedientesLibres CalculaExpedientesLibres(const ContextoPrincipal& p) {
   const qint64 hasta = actuales.empty() ? desde : *actuales.rbegin();
 
   ExpedientesLibres e;
+  e.Omitidos = omitidos;
   for (qint64 n = desde + 1; n <= hasta && e.Libres.size() < kMaximoLibres; ++n)
     if (!actuales.count(n)) e.Libres << n;
   // Numbers last year's pupils held are never offered again, even when this year's highest is
@@ -139,13 +150,13 @@ ExpedientesLibres CalculaExpedientesLibres(const ContextoPrincipal& p) {
   return e;
 }
 
-void RehaceAlmacenExpedientes(const ContextoPrincipal& p) {
+ExpedientesLibres RehaceAlmacenExpedientes(const ContextoPrincipal& p) {
   const ExpedientesLibres e = CalculaExpedientesLibres(p);
   const QString ruta = QDir(p.PathDatos).filePath(QStringLiteral("EXPED.DBF"));
   const QString indice = QDir(p.PathDatos).filePath(QStringLiteral("EXPED.MDX"));
   if (tav::core::findFileNoCase(ruta).isEmpty() || tav::core::findFileNoCase(indice).isEmpty()) {
     creaAlmacen(p.PathDatos, e);
-    return;
+    return e;
   }
   // In place, shared: the pupil record of another workstation may have the store open.
   std::unique_ptr<Table> almacen = Table::open(ruta, {OpenMode::Shared});
@@ -156,6 +167,7 @@ void RehaceAlmacenExpedientes(const ContextoPrincipal& p) {
     almacen->unlockRecord(n);
   }
   llenaAlmacen(*almacen, e);
+  return e;
 }
 
 }  // namespace tav::common

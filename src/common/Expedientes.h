@@ -3,6 +3,7 @@
 // with the next record number to offer, and the old numbers free for reuse. Record numbers
 // are whole numbers written in decimal; they are always compared as numbers ("9" < "10").
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 #include <set>
@@ -16,8 +17,19 @@ class ContextoPrincipal;
 std::optional<qint64> NumeroExpediente(const QString& Texto);
 
 // The record numbers of the pupils of table ALUMNOS at path Alumnos (read-only; blank ones
-// are skipped). Throws the engine's error when the table cannot be read.
-std::set<qint64> ExpedientesDeAlumnos(const QString& Alumnos);
+// are skipped). A value that is no whole number is skipped too and, when Omitidos is given,
+// added to it as stored (trimmed): one bad row must not stop the store. Throws the engine's error
+// when the table cannot be read.
+std::set<qint64> ExpedientesDeAlumnos(const QString& Alumnos, QStringList* Omitidos = nullptr);
+
+// The warning that lists record numbers skipped because they are no whole numbers; empty when
+// there are none.
+QString AvisoExpedientesOmitidos(const QStringList& Omitidos);
+
+// The data folder of the previous school year of the same centre (the row of CONFIGUR of
+// p.PathTerminal whose ID_CENTRO is p.IdCentro and whose ANO + 1 is p.Ano), or empty when there
+// is none.
+QString CarpetaAnoAnterior(const ContextoPrincipal& p);
 
 // Creates the store of folder PathDatos, replacing one there, with the single flagged row
 // Siguiente. Built beside the old files and swapped in, so that a kill leaves either the old
@@ -28,6 +40,7 @@ void CreaAlmacenExpedientes(const QString& PathDatos, qint64 Siguiente);
 struct ExpedientesLibres {
   QVector<qint64> Libres;  // ascending, at most 100
   qint64 Siguiente = 1;    // above every number in use this year and every number of last year
+  QStringList Omitidos;    // values of EXPED skipped as no whole numbers, this year's and last's
 };
 
 // Works out the free numbers of the current year (p.PathDatos, p.Ano, p.IdCentro): from the
@@ -38,7 +51,8 @@ ExpedientesLibres CalculaExpedientesLibres(const ContextoPrincipal& p);
 
 // Rebuilds the store of the current year: every row is deleted, then the flagged row and the
 // free numbers of CalculaExpedientesLibres are appended. Everything is read before the store
-// is touched, so a failure leaves it as it was. A missing store is created.
-void RehaceAlmacenExpedientes(const ContextoPrincipal& p);
+// is touched, so a failure leaves it as it was. A missing store is created. Returns what it
+// wrote, with the values it skipped for the caller to warn about.
+ExpedientesLibres RehaceAlmacenExpedientes(const ContextoPrincipal& p);
 
 }  // namespace tav::common

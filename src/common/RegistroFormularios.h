@@ -30,6 +30,9 @@ class RegistroFormularios {
   using Fabrica = std::function<QDialog*(ContextoPrincipal& principal, QWidget* propietario)>;
   // Does the whole work of a menu entry itself, with the entry's level.
   using Rutina = std::function<void(ContextoPrincipal& principal, QWidget* propietario, int nivel)>;
+  // Finishes a piece of work over several tables that a kill cut short, from its recorded
+  // arguments (common/TrabajoPendiente.h); safe to run again on work partly or wholly done.
+  using Trabajo = std::function<void(ContextoPrincipal& principal, const QStringList& argumentos)>;
 
   // Form under its own class name, made as Form(principal, propietario).
   template <class Form>
@@ -48,16 +51,19 @@ class RegistroFormularios {
     formularios_.insert(clase, std::move(fabrica));
   }
   void rutina(const QString& nombre, Rutina rutina) { rutinas_.insert(nombre, std::move(rutina)); }
+  void trabajo(const QString& tipo, Trabajo trabajo) { trabajos_.insert(tipo, std::move(trabajo)); }
 
   bool hayFormulario(const QString& clase) const { return formularios_.contains(clase); }
   QStringList clases() const { return formularios_.keys(); }
   bool hayRutina(const QString& nombre) const { return rutinas_.contains(nombre); }
   Fabrica fabrica(const QString& clase) const { return formularios_.value(clase); }
   Rutina rutina(const QString& nombre) const { return rutinas_.value(nombre); }
+  Trabajo trabajo(const QString& tipo) const { return trabajos_.value(tipo); }
 
  private:
   QHash<QString, Fabrica> formularios_;
   QHash<QString, Rutina> rutinas_;
+  QHash<QString, Trabajo> trabajos_;
 };
 
 }  // namespace tav::common

@@ -36,6 +36,7 @@
 #include "ui/Guard.h"
 #include "ui/LocateDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/PhotoBox.h"
 
 namespace tav::setup {
 
@@ -906,22 +907,9 @@ void TDatosCentro2Form::EliminarFotoClick() {
   AjustarFoto();
 }
 
-QSize TDatosCentro2Form::TamanoFoto(QSize imagen) {
-  if (imagen.isEmpty()) return {77, 112};
-  double escala = 1;
-  if (imagen.width() > 77 || imagen.height() > 112)
-    escala = std::max(imagen.width() / 77.0, imagen.height() / 112.0);
-  return {int(imagen.width() / escala), int(imagen.height() / escala)};
-}
+QSize TDatosCentro2Form::TamanoFoto(QSize imagen) { return tav::ui::fitPhoto(imagen); }
 
-void TDatosCentro2Form::AjustarFoto() {
-  if (!Foto) return;
-  const QSize tamano = TamanoFoto(Foto->hasPicture() ? Foto->picture().size() : QSize());
-  PanelFoto->setFixedSize(81, 116);
-  Foto->setMinimumSize(1, 1);
-  Foto->setFixedSize(tamano);
-  Foto->move(2, 2);
-}
+void TDatosCentro2Form::AjustarFoto() { tav::ui::fitPhotoBox(PanelFoto, Foto); }
 
 void TDatosCentro2Form::BuscarProfesorClick() {
   auto* dialogo = new tav::ui::LocateDialog(NoDocent, this);

@@ -169,8 +169,9 @@ void TTablaExpedForm::Mueve(int Fila) {
 
 void TTablaExpedForm::RehacerClick() {
   const tav::ui::HourglassCursor reloj;
-  RehaceAlmacenExpedientes(p);
+  const QString aviso = common::AvisoExpedientesOmitidos(RehaceAlmacenExpedientes(p).Omitidos);
   Carga();
+  if (!aviso.isEmpty()) tav::ui::showMessage(this, aviso);
 }
 
 }  // namespace tav::shell

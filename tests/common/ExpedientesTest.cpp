@@ -124,17 +124,19 @@ TEST_F(Expedientes, AMissingStoreIsCreatedByTheRebuild) {
   EXPECT_EQ(almacen(p), (QVector<Fila>{{"6", true}, {"4", false}}));
 }
 
-TEST_F(Expedientes, ARecordNumberThatIsNotAWholeNumberLeavesTheStoreAsItWas) {
-  cursoConAlumnos(2026, "A", {"3", "5"});
-  RehaceAlmacenExpedientes(p);
-  cursoConAlumnos(2026, "A", {"7B"});
-  try {
-    RehaceAlmacenExpedientes(p);
-    ADD_FAILURE() << "no error";
-  } catch (const Clipper::ConvertError& e) {
-    EXPECT_EQ(e.message(), "'7B' no es un valor entero válido");
-  }
-  EXPECT_EQ(almacen(p), (QVector<Fila>{{"6", true}, {"4", false}}));
+TEST_F(Expedientes, ARecordNumberThatIsNotAWholeNumberIsSkippedAndListed) {
+  cursoConAlumnos(2025, "A", {"4", "X9"});  // last year's highest is 4
+  cursoConAlumnos(2026, "A", {"3", "5", "7B", "8", " 12A"});
+  const ExpedientesLibres e = RehaceAlmacenExpedientes(p);
+  EXPECT_EQ(e.Omitidos, (QStringList{"7B", "12A", "X9"}));
+  EXPECT_EQ(AvisoExpedientesOmitidos(e.Omitidos),
+            "Se omiten estos nº de expediente, que no son números enteros: 7B, 12A, X9");
+  EXPECT_EQ(AvisoExpedientesOmitidos({}), "");
+  EXPECT_EQ(almacen(p), (QVector<Fila>{{"9", true}, {"6", false}, {"7", false}}));
+  QStringList omitidos;
+  EXPECT_EQ(ExpedientesDeAlumnos(QDir(p.PathDatos).filePath("ALUMNOS"), &omitidos),
+            (std::set<qint64>{3, 5, 8}));
+  EXPECT_EQ(omitidos, (QStringList{"7B", "12A"}));
 }
 
 TEST(NumeroExpediente, ReadsWholeNumbersOnly) {

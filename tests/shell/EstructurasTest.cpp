@@ -673,16 +673,14 @@ TEST_F(Carpetas, RebuildsTheRecordNumberStoreWhenAFileIsMissing) {
   }
 }
 
-TEST_F(Carpetas, ARecordNumberThatIsNotAWholeNumberStopsTheStoreBeforeAnythingIsWritten) {
+TEST_F(Carpetas, ARecordNumberThatIsNotAWholeNumberIsSkippedWhenTheStoreIsCreated) {
   Table::create(datos("ALUMNOS"), definicion("ALUMNOS"));
   anade(datos("ALUMNOS"), {{{"EXPED", "12"}}, {{"EXPED", "12A"}}});
-  try {
-    CompruebaAlmacenExpedientes(p);
-    ADD_FAILURE() << "no error";
-  } catch (const Clipper::ConvertError& e) {
-    EXPECT_EQ(e.message(), "'12A' no es un valor entero válido");
-  }
-  EXPECT_FALSE(Table::exists(datos("EXPED")));
+  CompruebaAlmacenExpedientes(p);
+  auto t = Table::open(datos("EXPED"), {tav::dbf::OpenMode::ReadOnly});
+  ASSERT_EQ(t->recordCount(), 1u);
+  EXPECT_EQ(t->read(1).value("EXPED").toString().trimmed(), "13");
+  EXPECT_TRUE(t->read(1).value("ULTIMO").toBool());
   EXPECT_EQ(restos(p.PathDatos), QStringList());
 }
 

@@ -1,15 +1,20 @@
 #include "DemoInstalacion.h"
 
+#include <QBuffer>
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "common/ClavesAlumno.h"
 #include "common/DocIni.h"
 #include "core/Files.h"
 #include "core/Formats.h"
@@ -39,6 +44,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 // A fixed sequence of numbers (xorshift), the same on every machine.
 class Azar {
  public:
+  explicit Azar(std::uint64_t semilla = 0x2026C3A7u) : estado_(semilla) {}
   int hasta(int n) {
     estado_ ^= estado_ << 13;
     estado_ ^= estado_ >> 7;
@@ -51,7 +57,7 @@ class Azar {
   }
 
  private:
-  std::uint64_t estado_ = 0x2026C3A7u;
+  std::uint64_t estado_;
 };
 
 // One table of a folder, open for appending rows.
@@ -467,8 +473,322 @@ void escribirDocencia(const QString& carpeta, const std::vector<Profesor>& profe
     }
 }
 
+// ---------------------------------------------------------------- pupil records
+
+// Schools the pupils come from: primary schools of the district and a few secondary ones.
+struct Colegio {
+  const char* nombre;
+  const char* tipo;  // "P" public, "C" state-funded private
+  bool adscrito;
+  const char* direccion;
+  const char* cp;
+  const char* telefono;
+};
+const Colegio kColegios[] = {
+    {"CEIP SAN ILDEFONSO", "P", true, "CALLE DE ALCALÁ, 210", "28028", "913561020"},
+    {"CEIP MIGUEL DE UNAMUNO", "P", true, "CALLE DE LOS ALGUACILES, 5", "28028", "913563377"},
+    {"CEIP JOAQUÍN COSTA", "P", true, "CALLE DE PADILLA, 70", "28006", "914021155"},
+    {"CEIP PÍO XII", "P", false, "CALLE DE FRANCOS RODRÍGUEZ, 96", "28039", "913114050"},
+    {"CEIP REPÚBLICA DEL BRASIL", "P", false, "CALLE DE LA ROSALEDA, 7", "28026", "914753021"},
+    {"CEIP ALFONSO X EL SABIO", "P", true, "CALLE DE PILAR DE ZARAGOZA, 25", "28028", "913565544"},
+    {"CEIP NUESTRA SEÑORA DE LA PALOMA", "P", false, "CALLE DE TOLEDO, 139", "28005", "913656210"},
+    {"COLEGIO SAGRADO CORAZÓN", "C", false, "CALLE DE CASTELLÓ, 56", "28001", "915765300"},
+    {"COLEGIO NUESTRA SEÑORA DEL PILAR", "C", false, "CALLE DE CASTELLÓ, 58", "28001", "915757060"},
+    {"COLEGIO SAN VIATOR", "C", false, "CALLE DE FRANCISCO SILVELA, 9", "28028", "913560210"},
+    {"IES RAMIRO DE MAEZTU", "P", false, "CALLE DE SERRANO, 127", "28006", "915619800"},
+    {"IES SAN ISIDRO", "P", false, "CALLE DE TOLEDO, 39", "28005", "913651257"},
+};
+
+struct Beca {
+  const char* tipo;
+  const char* descripcion;
+};
+const Beca kBecas[] = {{"G", "BECA GENERAL DEL MINISTERIO"},
+                       {"C", "AYUDA DE COMEDOR"},
+                       {"L", "PRÉSTAMO DE LIBROS DE TEXTO"},
+                       {"T", "AYUDA DE TRANSPORTE"},
+                       {"E", "NECESIDADES ESPECÍFICAS"}};
+
+// Routes of the school bus, each with its stops in order and their hours out and back.
+struct Parada {
+  const char* nombre;
+  const char* ida;
+  const char* vuelta;
+};
+struct Ruta {
+  const char* nombre;
+  const char* cuidador;
+  std::vector<Parada> paradas;
+};
+std::vector<Ruta> rutas() {
+  return {{"RUTA 1: VICÁLVARO - CENTRO",
+           "ROSARIO PEÑA ORTIZ",
+           {{"VICÁLVARO (PLAZA DE DON ANTONIO ANDRÉS)", "07:50", "14:55"},
+            {"MORATALAZ (AVDA. DEL DOCTOR GARCÍA TAPIA)", "08:00", "14:45"},
+            {"ESTRELLA (CALLE DE ARTEMISAS)", "08:10", "14:40"}}},
+          {"RUTA 2: HORTALEZA - CENTRO",
+           "JOSÉ LUIS IBÁÑEZ MARÍN",
+           {{"HORTALEZA (GLORIETA DE SAN CRISTÓBAL)", "07:45", "15:00"},
+            {"CANILLAS (CALLE DE SILVANO)", "07:55", "14:50"},
+            {"CIUDAD LINEAL (CALLE DE ARTURO SORIA, 200)", "08:05", "14:40"},
+            {"VENTAS (CALLE DE ALCALÁ, 360)", "08:15", "14:35"}}},
+          {"RUTA 3: USERA - CENTRO",
+           "ÁNGELA NÚÑEZ SANZ",
+           {{"USERA (PLAZA DE LA MARUKA)", "07:55", "14:55"},
+            {"LEGAZPI (PLAZA DE LEGAZPI)", "08:05", "14:45"}}}};
+}
+
+// The stop key of route r, stop o: route in two digits, order in four.
+QString rutaOrden(int ruta, int orden) {
+  return QStringLiteral("%1%2")
+      .arg(ruta, 2, 10, QLatin1Char('0'))
+      .arg(orden, 4, 10, QLatin1Char('0'));
+}
+
+void escribirServicios(const QString& carpeta) {
+  {
+    Tabla colegios(carpeta, QStringLiteral("COLEGIOS"));
+    for (const Colegio& c : kColegios)
+      colegios.fila({{"NOMBRE", u(c.nombre)},
+                     {"TIPO", u(c.tipo)},
+                     {"ADSCRITO", c.adscrito},
+                     {"TELEFONO", u(c.telefono)},
+                     {"DIRECCION", u(c.direccion)},
+                     {"LOCALIDAD", QStringLiteral("MADRID")},
+                     {"PROVINCIA", QStringLiteral("MADRID")},
+                     {"CP", u(c.cp)}});
+  }
+  {
+    Tabla becas(carpeta, QStringLiteral("BECAS"));
+    for (const Beca& b : kBecas)
+      becas.fila({{"TIPO", u(b.tipo)}, {"DESCRIPCIO", u(b.descripcion)}});
+  }
+  Tabla tablaRutas(carpeta, QStringLiteral("RUTAS"));
+  Tabla paradas(carpeta, QStringLiteral("PARADAS"));
+  int id = 0;
+  for (const Ruta& r : rutas()) {
+    ++id;
+    tablaRutas.fila({{"ID_RUTA", id},
+                     {"RUTA", u(r.nombre)},
+                     {"AUTOCAR", 100 + id},
+                     {"CUIDADOR", u(r.cuidador)}});
+    int orden = 0;
+    for (const Parada& p : r.paradas) {
+      ++orden;
+      paradas.fila({{"ID_RUTA", id},
+                    {"ORDEN_PARA", orden},
+                    {"RUTAORDEN", rutaOrden(id, orden)},
+                    {"PARADA", u(p.nombre)},
+                    {"HORA_IDA", u(p.ida)},
+                    {"HORA_VUELT", u(p.vuelta)}});
+    }
+  }
+}
+
+// The two lines of a mailing address composed from its parts, each part only when filled:
+// "CL. DE ALCALÁ 12. 3 B." and " Urb. X. Y."; one line when both together are short.
+std::pair<QString, QString> direccionCorreo(const QString& tipoVia, const QString& via,
+                                            const QString& numero, const QString& vivienda,
+                                            const QString& numVivienda, const QString& piso,
+                                            const QString& puerta, const QString& urbanizacion,
+                                            const QString& distrito) {
+  QString l1 = tipoVia.isEmpty() ? via : tipoVia + QStringLiteral(". ") + via;
+  if (!numero.isEmpty()) l1 += u' ' + numero + u'.';
+  if (!vivienda.isEmpty()) l1 += u' ' + vivienda + u'.';
+  if (!numVivienda.isEmpty()) l1 += u' ' + numVivienda + u'.';
+  if (!piso.isEmpty()) l1 += u' ' + piso;
+  if (!puerta.isEmpty()) l1 += u' ' + puerta + u'.';
+  QString l2;
+  if (!urbanizacion.isEmpty()) l2 += QStringLiteral(" Urb. ") + urbanizacion + u'.';
+  if (!distrito.isEmpty()) l2 += u' ' + distrito + u'.';
+  if (l1.size() + l2.size() >= 40) return {l1, l2};
+  return {l1 + u' ' + l2, QString()};
+}
+
+// A small portrait as the photographs table stores it (a Windows bitmap): head and shoulders on
+// a plain background, colours from the pupil's number.
+QByteArray retrato(int n, bool mujer) {
+  QImage img(48, 64, QImage::Format_RGB888);
+  img.fill(QColor::fromHsv((n * 47) % 360, 40, 235));
+  QPainter pintor(&img);
+  pintor.setRenderHint(QPainter::Antialiasing);
+  pintor.setPen(Qt::NoPen);
+  pintor.setBrush(QColor::fromHsv((n * 83) % 360, 120, 150));
+  pintor.drawEllipse(QRect(4, 44, 40, 36));  // shoulders
+  pintor.setBrush(QColor(236 - (n % 5) * 18, 196 - (n % 5) * 16, 160 - (n % 5) * 14));
+  pintor.drawEllipse(QRect(14, 14, 20, 26));  // face
+  pintor.setBrush(QColor::fromHsv(25, 150, 40 + (n % 4) * 40));
+  pintor.drawChord(QRect(12, 10, 24, mujer ? 30 : 18), 0, 180 * 16);  // hair
+  pintor.end();
+  QByteArray out;
+  QBuffer b(&out);
+  b.open(QIODevice::WriteOnly);
+  img.save(&b, "BMP");
+  return out;
+}
+
+// What a pupil's record holds besides identity and enrolment: parents' addresses, the mailing
+// address, school of origin, transport, grants and special needs. Put into the row being
+// appended.
+void ponerFicha(Tabla& alumnos, Azar& azar, int n, const Curso& c) {
+  data::TableDataset& ds = alumnos.ds();
+  auto v = [&](const char* campo) { return ds.field(QLatin1String(campo))->asString().trimmed(); };
+  const QString tipoVia = v("TIPOVIA"), calle = v("DIRECCION"), num = v("NUM_VIA"),
+                piso = v("PISO"), puerta = v("PUERTA"), cp = v("CP");
+  // Most parents live with the pupil; a few at another address.
+  const bool separados = azar.hasta(8) == 0;
+  const QString otraCalle = QStringLiteral("CALLE ") + u(azar.de(kCalles));
+  const QString otroNum = QString::number(1 + azar.hasta(150));
+  alumnos.poner({{"P_TIPOVIA", tipoVia},
+                 {"P_DIREC", calle},
+                 {"P_NUMVIA", num},
+                 {"P_PISO", piso},
+                 {"P_PUERTA", puerta},
+                 {"P_LOCAL", QStringLiteral("MADRID")},
+                 {"P_PROV", QStringLiteral("MADRID")},
+                 {"P_CP", cp},
+                 {"P_PAIS", QStringLiteral("ESPAÑA")},
+                 {"DNIPADRE", dni(10000000 + n * 7717 % 40000000)},
+                 {"M_TIPOVIA", tipoVia},
+                 {"M_DIREC", separados ? otraCalle : calle},
+                 {"M_NUMVIA", separados ? otroNum : num},
+                 {"M_PISO", separados ? QStringLiteral("1") : piso},
+                 {"M_PUERTA", separados ? QStringLiteral("A") : puerta},
+                 {"M_LOCAL", QStringLiteral("MADRID")},
+                 {"M_PROV", QStringLiteral("MADRID")},
+                 {"M_CP", cp},
+                 {"M_PAIS", QStringLiteral("ESPAÑA")},
+                 {"DNIMADRE", dni(20000000 + n * 6113 % 40000000)},
+                 {"HERMANOS", azar.hasta(4)},
+                 {"ABONA_SE", true}});
+  const QString nombreMadre = v("NOMMADRE") + u' ' + v("APELLMADRE");
+  // Mail goes to the mother's address when the parents live apart, else to the pupil's home.
+  if (separados) {
+    const auto [l1, l2] = direccionCorreo(tipoVia, v("M_DIREC"), v("M_NUMVIA"), {}, {}, v("M_PISO"),
+                                          v("M_PUERTA"), {}, {});
+    alumnos.poner({{"CORREO_M", true},
+                   {"CORREONOM", nombreMadre},
+                   {"CORREOSEXO", QStringLiteral("M")},
+                   {"CORREODOM", l1},
+                   {"CORREODOM2", l2},
+                   {"CORREOLOC", QStringLiteral("MADRID")},
+                   {"CORREOCP", cp},
+                   {"CORREOPROV", QStringLiteral("MADRID")}});
+  } else {
+    // Some homes are on an estate of a district: the address then takes two lines.
+    const bool urbanizacion = azar.hasta(10) == 0;
+    const QString urba = urbanizacion ? QStringLiteral("PARQUE DE LAS AVENIDAS") : QString();
+    const QString distrito = urbanizacion ? QStringLiteral("SALAMANCA") : QString();
+    alumnos.poner({{"URBA", urba}, {"DISTRITO", distrito}});
+    const auto [l1, l2] =
+        direccionCorreo(tipoVia, calle, num, {}, {}, piso, puerta, urba, distrito);
+    alumnos.poner({{"CORREO_D", true},
+                   {"CORREONOM", v("NOMBRE") + u' ' + v("APELLIDO1") + u' ' + v("APELLIDO2")},
+                   {"CORREOSEXO", v("SEXO")},
+                   {"CORREODOM", l1},
+                   {"CORREODOM2", l2},
+                   {"CORREOLOC", QStringLiteral("MADRID")},
+                   {"CORREOCP", cp},
+                   {"CORREOPROV", QStringLiteral("MADRID")}});
+  }
+  // First-year pupils come from the district's primary schools, others now and then from
+  // another school.
+  const bool primero = QLatin1String(c.curso) == QLatin1String("1");
+  if (primero || azar.hasta(12) == 0) {
+    const int i = primero ? azar.hasta(7) : 7 + azar.hasta(int(std::size(kColegios)) - 7);
+    alumnos.poner({{"CENTROPROC", u(kColegios[i].nombre)}});
+  }
+  const bool eso = QLatin1String(c.nivel) == QLatin1String("ESO");
+  if (eso && azar.hasta(12) == 0) {
+    const std::vector<Ruta> lista = rutas();
+    const int r = azar.hasta(int(lista.size()));
+    const int parada = 1 + azar.hasta(int(lista[std::size_t(r)].paradas.size()));
+    alumnos.poner({{"TRANSPORTE", true},
+                   {"ID_RUTA_M", r + 1},
+                   {"RUTAORD_M", rutaOrden(r + 1, parada)},
+                   {"ID_RUTA_TV", r + 1},
+                   {"RUTAORD_TV", rutaOrden(r + 1, parada)},
+                   {"PARADA", u(lista[std::size_t(r)].paradas[std::size_t(parada - 1)].nombre)}});
+  }
+  if (azar.hasta(8) == 0) {
+    alumnos.poner({{"BECA", true}, {"BECA1", u(azar.de(kBecas).tipo)}});
+    if (azar.hasta(3) == 0) alumnos.poner({{"BECA2", QStringLiteral("L")}});
+  }
+  if (eso && azar.hasta(25) == 0)
+    alumnos.poner({{"ACNEE", true},
+                   {"DISCAPACID", QString::number(1 + azar.hasta(7))},
+                   {"DATE_EVAL", QDate(kAno - 1, 5, 1 + azar.hasta(28))},
+                   {"EVAL_PSICO", QStringLiteral("DICTAMEN DEL EQUIPO DE ORIENTACIÓN")},
+                   {"DESFASE", true},
+                   {"N_DESFASE", 2},
+                   {"CAUSA_DESF", QStringLiteral("DESFASE CURRICULAR DE DOS CURSOS")}});
+  else if (azar.hasta(20) == 0)
+    alumnos.poner({{"DESFASE", true},
+                   {"N_DESFASE", 1},
+                   {"CAUSA_DESF", QStringLiteral("INCORPORACIÓN TARDÍA AL SISTEMA EDUCATIVO")},
+                   {"INMIGRANTE", true}});
+  if (eso && azar.hasta(30) == 0)
+    alumnos.poner({{"LOGOPEDIA", true}, {"CAUSA_LOGO", QStringLiteral("DISLALIA")}});
+}
+
+// The pupil's subjects of this year as the record enrols them: every common subject of the
+// plan for the option ("C": type "C", division "#"; "c": type "O") and, of the subjects that
+// can be chosen, one or two (type: the plan's mark upper-cased).
+void escribirAsignaturas(Tabla& alumasg, Azar& azar, const QString& exped, const Curso& c,
+                         const QString& opcion) {
+  std::vector<QString> elegibles;
+  for (const Plan& p : c.plan) {
+    const QString marca = u(opcion == QLatin1String("A") ? p.opcA : p.opcB);
+    if (marca == QLatin1String("C"))
+      alumasg.fila({{"EXPED", exped},
+                    {"ASIG", u(p.cod)},
+                    {"TIPO", QStringLiteral("C")},
+                    {"DIV", QStringLiteral("#")}});
+    else if (marca == QLatin1String("c"))
+      alumasg.fila({{"EXPED", exped}, {"ASIG", u(p.cod)}, {"TIPO", QStringLiteral("O")}});
+    else if (QStringLiteral("OEM").contains(marca.toUpper()) && !marca.isEmpty())
+      elegibles.push_back(u(p.cod));
+  }
+  // Religion or its alternative, then one more when there is one.
+  std::vector<QString> elegidas;
+  const bool rel =
+      std::find(elegibles.begin(), elegibles.end(), QStringLiteral("REL")) != elegibles.end();
+  const bool ae =
+      std::find(elegibles.begin(), elegibles.end(), QStringLiteral("AE")) != elegibles.end();
+  if (rel && ae)
+    elegidas.push_back(azar.hasta(2) == 0 ? QStringLiteral("REL") : QStringLiteral("AE"));
+  std::vector<QString> otras;
+  for (const QString& e : elegibles)
+    if (e != QLatin1String("REL") && e != QLatin1String("AE")) otras.push_back(e);
+  if (!otras.empty()) elegidas.push_back(otras[std::size_t(azar.hasta(int(otras.size())))]);
+  if (otras.size() > 2 && QLatin1String(c.nivel) == QLatin1String("BACH")) {
+    const QString segunda = otras[std::size_t(azar.hasta(int(otras.size())))];
+    if (segunda != elegidas.back()) elegidas.push_back(segunda);
+  }
+  for (const QString& cod : elegidas)
+    alumasg.fila({{"EXPED", exped}, {"ASIG", cod}, {"TIPO", QStringLiteral("O")}});
+}
+
+// Subjects failed in the previous course of the same stage, still to pass.
+void escribirPendientes(Tabla& alumasgp, Azar& azar, const QString& exped, const Curso& c,
+                        bool repite) {
+  const int curso = QString::fromLatin1(c.curso).toInt();
+  if (curso < 2 || !(repite || azar.hasta(10) == 0)) return;
+  const char* const pendientes[] = {"MAT", "ING", "LCL", "GH"};
+  const int cuantas = 1 + azar.hasta(2);
+  for (int i = 0; i < cuantas; ++i)
+    alumasgp.fila({{"EXPED", exped},
+                   {"ASIG", u(pendientes[(curso + i) % 4])},
+                   {"CURSO", QString::number(curso - 1)}});
+}
+
 void escribirAlumnos(const QString& carpeta, Azar& azar) {
   Tabla alumnos(carpeta, QStringLiteral("ALUMNOS"));
+  Tabla alumasg(carpeta, QStringLiteral("ALUMASG"));
+  Tabla alumasgp(carpeta, QStringLiteral("ALUMASGP"));
+  Tabla fotos(QDir(carpeta).filePath(QStringLiteral("Fotos")), QStringLiteral("FOTOS"));
+  // The records' own data from a sequence of their own: the pupils stay who they were.
+  Azar fichas(0x5EC2E7A2u);
   int exped = 1000, n = 0;
   const std::vector<Curso> lista = cursos();
   for (std::size_t ci = 0; ci < lista.size(); ++ci) {
@@ -488,7 +808,6 @@ void escribirAlumnos(const QString& carpeta, Azar& azar) {
         const QString nombre = u(mujer ? azar.de(kNombresM) : azar.de(kNombresH));
         const QString ap1 = u(azar.de(kApellidos)), ap2 = u(azar.de(kApellidos));
         const QString nivel = u(c.nivel), curso = u(c.curso), grupo = u(kGrupos[g]);
-        const QString tncg = QStringLiteral("D") + nivel + curso + grupo;
         const QString opcion =
             bach ? (azar.hasta(2) == 0 ? QStringLiteral("A") : QStringLiteral("B"))
                  : QStringLiteral("A");
@@ -497,52 +816,59 @@ void escribirAlumnos(const QString& carpeta, Azar& azar) {
             u(azar.de(kApellidos)) + QStringLiteral(" ") + u(azar.de(kApellidos));
         const QString calle = QStringLiteral("CALLE ") + u(azar.de(kCalles));
         const QString cp = QStringLiteral("280%1").arg(1 + azar.hasta(55), 2, 10, QLatin1Char('0'));
-        alumnos.fila({{"DNI", edad >= 14 ? dni(50000000 + n * 104729 % 40000000) : QString()},
-                      {"TIPODOC", edad >= 14 ? QStringLiteral("D") : QString()},
-                      {"EXPED", QString::number(exped)},
-                      {"APELLIDO1", ap1},
-                      {"APELLIDO2", ap2},
-                      {"NOMBRE", nombre},
-                      {"SEXO", mujer ? QStringLiteral("M") : QStringLiteral("H")},
-                      {"FENAC", QDate(kAno - edad, 1 + azar.hasta(12), 1 + azar.hasta(28))},
-                      {"NATDE", QStringLiteral("MADRID")},
-                      {"PROVNATDE", QStringLiteral("MADRID")},
-                      {"CODIGOPAIS", QStringLiteral("724")},
-                      {"NACION", QStringLiteral("ESPAÑA")},
-                      {"TURNO", QStringLiteral("D")},
-                      {"NIVEL", nivel},
-                      {"CURSO", curso},
-                      {"GRUPO", grupo},
-                      {"OPCION", opcion},
-                      {"AAN", ap1 + QStringLiteral(" ") + ap2 + QStringLiteral(" ") + nombre},
-                      {"TNCG", tncg},
-                      {"TNCGAAN", tncg + ap1 + ap2 + nombre},
-                      {"ANO", kAno},
-                      {"TIPOVIA", QStringLiteral("CL")},
-                      {"DIRECCION", calle},
-                      {"NUM_VIA", QString::number(1 + azar.hasta(150))},
-                      {"PISO", QString::number(1 + azar.hasta(8))},
-                      {"PUERTA", u(azar.de({"A", "B", "C", "D", "IZ", "DR"}))},
-                      {"CP", cp},
-                      {"LOCALIDAD", QStringLiteral("MADRID")},
-                      {"PROVINCIA", QStringLiteral("MADRID")},
-                      {"PAIS", QStringLiteral("ESPAÑA")},
-                      {"TELEFONO", telefono(azar, '9')},
-                      {"MOVIL", telefono(azar, '6')},
-                      {"NOMPADRE", padre},
-                      {"APELLPADRE", ap1 + QStringLiteral(" ") + u(azar.de(kApellidos))},
-                      {"PROFPADRE", u(azar.de(kProfesiones))},
-                      {"TFNOPADRE", telefono(azar, '6')},
-                      {"NOMMADRE", madre},
-                      {"APELLMADRE", apMadre.left(30)},
-                      {"PROFMADRE", u(azar.de(kProfesiones))},
-                      {"TFNOMADRE", telefono(azar, '6')},
-                      {"F_INGRESO", QDate(kAno - (edad - 12), 9, 8)},
-                      {"F_MATRICUL", QDate(kAno, 7, 1 + azar.hasta(20))},
-                      {"REPITE", azar.hasta(20) == 0},
-                      {"COMEDOR", !bach && azar.hasta(4) == 0},
-                      {"SEGURO_CE", edad >= 14},
-                      {"REGIMEN", QStringLiteral("O")}});
+        alumnos.ds().append();
+        alumnos.poner({{"DNI", edad >= 14 ? dni(50000000 + n * 104729 % 40000000) : QString()},
+                       {"TIPODOC", edad >= 14 ? QStringLiteral("D") : QString()},
+                       {"EXPED", QString::number(exped)},
+                       {"APELLIDO1", ap1},
+                       {"APELLIDO2", ap2},
+                       {"NOMBRE", nombre},
+                       {"SEXO", mujer ? QStringLiteral("M") : QStringLiteral("H")},
+                       {"FENAC", QDate(kAno - edad, 1 + azar.hasta(12), 1 + azar.hasta(28))},
+                       {"NATDE", QStringLiteral("MADRID")},
+                       {"PROVNATDE", QStringLiteral("MADRID")},
+                       {"CODIGOPAIS", QStringLiteral("724")},
+                       {"NACION", QStringLiteral("ESPAÑA")},
+                       {"TURNO", QStringLiteral("D")},
+                       {"NIVEL", nivel},
+                       {"CURSO", curso},
+                       {"GRUPO", grupo},
+                       {"OPCION", opcion},
+                       {"ANO", kAno},
+                       {"TIPOVIA", QStringLiteral("CL")},
+                       {"DIRECCION", calle},
+                       {"NUM_VIA", QString::number(1 + azar.hasta(150))},
+                       {"PISO", QString::number(1 + azar.hasta(8))},
+                       {"PUERTA", u(azar.de({"A", "B", "C", "D", "IZ", "DR"}))},
+                       {"CP", cp},
+                       {"LOCALIDAD", QStringLiteral("MADRID")},
+                       {"PROVINCIA", QStringLiteral("MADRID")},
+                       {"PAIS", QStringLiteral("ESPAÑA")},
+                       {"TELEFONO", telefono(azar, '9')},
+                       {"MOVIL", telefono(azar, '6')},
+                       {"NOMPADRE", padre},
+                       {"APELLPADRE", ap1 + QStringLiteral(" ") + u(azar.de(kApellidos))},
+                       {"PROFPADRE", u(azar.de(kProfesiones))},
+                       {"TFNOPADRE", telefono(azar, '6')},
+                       {"NOMMADRE", madre},
+                       {"APELLMADRE", apMadre.left(30)},
+                       {"PROFMADRE", u(azar.de(kProfesiones))},
+                       {"TFNOMADRE", telefono(azar, '6')},
+                       {"F_INGRESO", QDate(kAno - (edad - 12), 9, 8)},
+                       {"F_MATRICUL", QDate(kAno, 7, 1 + azar.hasta(20))},
+                       {"REPITE", azar.hasta(20) == 0},
+                       {"COMEDOR", !bach && azar.hasta(4) == 0},
+                       {"SEGURO_CE", edad >= 14},
+                       {"REGIMEN", QStringLiteral("O")}});
+        ponerFicha(alumnos, fichas, n, c);
+        common::EscribeClavesAlumno(alumnos.ds());
+        const bool repite = alumnos.ds().field(QStringLiteral("REPITE"))->asBoolean();
+        alumnos.ds().post();
+        const QString e = QString::number(exped);
+        escribirAsignaturas(alumasg, fichas, e, c, opcion);
+        escribirPendientes(alumasgp, fichas, e, c, repite);
+        // Every pupil has a photograph row; one in four has a picture in it.
+        fotos.fila({{"EXPED", e}, {"FOTO", n % 4 == 1 ? retrato(n, mujer) : QVariant()}});
       }
     }
   }
@@ -610,6 +936,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   profesores = escribirProfesores(carpeta, azar);
   escribirCentro(carpeta, profesores);
   escribirDocencia(carpeta, profesores);
+  escribirServicios(carpeta);
   escribirAlumnos(carpeta, azar);
   SembrarExpedientes(carpeta);
   usuarios = escribirUsuarios(carpeta, profesores);

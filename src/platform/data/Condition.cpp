@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QVector>
 
+#include "core/Nesting.h"
 #include "core/Text.h"
 #include "data/Errors.h"
 
@@ -327,14 +328,12 @@ class FilterParser {
     return comparison();
   }
 
-  struct Level {
-    FilterParser& p;
-    explicit Level(FilterParser& parser) : p(parser) {
-      if (++p.depth_ > kMaxFilterDepth)
-        p.fail(QStringLiteral("demasiados niveles de paréntesis (el máximo es %1)")
-                   .arg(kMaxFilterDepth));
-    }
-    ~Level() { --p.depth_; }
+  struct Level : core::NestingLevel {
+    explicit Level(FilterParser& p)
+        : core::NestingLevel(p.depth_, kMaxFilterDepth, [&p] {
+            p.fail(QStringLiteral("demasiados niveles de paréntesis (el máximo es %1)")
+                       .arg(kMaxFilterDepth));
+          }) {}
   };
 
   Condition comparison() {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Format.h"
+#include "core/Nesting.h"
 
 namespace tav::report {
 
@@ -98,14 +99,13 @@ class Parser {
 
   // Brackets, calls and prefix operators each take a level; past the limit the text is refused
   // instead of exhausting the stack.
-  struct DepthGuard {
-    Parser& p;
-    explicit DepthGuard(Parser& parser) : p(parser) {
-      if (++p.depth_ > kMaxExpressionDepth)
-        p.fail(QStringLiteral("demasiados niveles de paréntesis o de funciones (el máximo es %1)")
-                   .arg(kMaxExpressionDepth));
-    }
-    ~DepthGuard() { --p.depth_; }
+  struct DepthGuard : core::NestingLevel {
+    explicit DepthGuard(Parser& p)
+        : core::NestingLevel(p.depth_, kMaxExpressionDepth, [&p] {
+            p.fail(QStringLiteral(
+                       "demasiados niveles de paréntesis o de funciones (el máximo es %1)")
+                       .arg(kMaxExpressionDepth));
+          }) {}
   };
 
   void skipSpace() {

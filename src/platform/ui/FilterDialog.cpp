@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/Formats.h"
+#include "core/Text.h"
 #include "data/Errors.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -74,7 +77,7 @@ FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
       if (!f->visible() || f->type() == FieldType::Memo || f->type() == FieldType::Binary ||
           f->type() == FieldType::General || f->kind() == data::Field::Kind::Lookup)
         continue;
-      Line line{f->name(), new QComboBox, new QLineEdit};
+      Line line{f->name(), new QComboBox, new QLineEdit, new QLabel(f->displayLabel())};
       for (const auto& [text, op] : operators()) line.op->addItem(text, int(op));
       if (f->type() == FieldType::Date)
         line.value->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
@@ -85,7 +88,7 @@ FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
         line.value->setText(kept[1]);
       }
       const int row = int(lines_.size()) + 1;
-      grid->addWidget(new QLabel(f->displayLabel()), row, 0);
+      grid->addWidget(line.label, row, 0);
       grid->addWidget(line.op, row, 1);
       grid->addWidget(line.value, row, 2);
       lines_.push_back(line);
@@ -114,6 +117,51 @@ FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
   makeCancelButton(this, cancel);
 }
 
+void FilterDialog::setFields(const QStringList& fields) {
+  const int stretchRow = int(lines_.size()) + 1;
+  QList<Line> kept;
+  for (const QString& name : fields)
+    for (const Line& line : lines_)
+      if (line.field.compare(name, Qt::CaseInsensitive) == 0) kept.push_back(line);
+  auto* grid = lines_.isEmpty()
+                   ? nullptr
+                   : qobject_cast<QGridLayout*>(lines_[0].label->parentWidget()->layout());
+  for (const Line& line : lines_) {
+    const bool wanted =
+        std::any_of(kept.begin(), kept.end(), [&](const Line& k) { return k.field == line.field; });
+    if (wanted) continue;
+    delete line.label;
+    delete line.op;
+    delete line.value;
+  }
+  lines_ = kept;
+  if (grid) {
+    grid->setRowStretch(stretchRow, 0);
+    grid->setRowStretch(int(lines_.size()) + 1, 1);
+  }
+  if (grid)
+    for (int i = 0; i < lines_.size(); ++i) {  // moved up, in the order asked for
+      const int row = i + 1;
+      for (QWidget* w :
+           {static_cast<QWidget*>(lines_[i].label), static_cast<QWidget*>(lines_[i].op),
+            static_cast<QWidget*>(lines_[i].value)})
+        grid->removeWidget(w);
+      grid->addWidget(lines_[i].label, row, 0);
+      grid->addWidget(lines_[i].op, row, 1);
+      grid->addWidget(lines_[i].value, row, 2);
+    }
+  if (!lines_.isEmpty()) lines_[0].value->setFocus();
+  resize(width(), std::min(520, 110 + 34 * int(lines_.size())));
+}
+
+bool FilterDialog::matchesStart(const Line& line) const {
+  if (!matchStart_ || !ds_) return false;
+  const data::Field* f = ds_->findField(line.field);
+  return f && !data::isNumberType(f->type()) && f->type() != FieldType::Date &&
+         f->type() != FieldType::Logical &&
+         CompareOp(line.op->currentData().toInt()) == CompareOp::Equal;
+}
+
 void FilterDialog::setLine(const QString& field, CompareOp op, const QString& text) {
   for (Line& line : lines_)
     if (line.field.compare(field, Qt::CaseInsensitive) == 0) {
@@ -125,7 +173,7 @@ void FilterDialog::setLine(const QString& field, CompareOp op, const QString& te
 data::Condition FilterDialog::condition() const {
   data::Condition c;
   for (const Line& line : lines_) {
-    if (line.value->text().trimmed().isEmpty()) continue;
+    if (line.value->text().trimmed().isEmpty() || matchesStart(line)) continue;
     const data::Field* f = ds_ ? ds_->findField(line.field) : nullptr;
     if (!f) continue;
     const auto op = CompareOp(line.op->currentData().toInt());
@@ -148,10 +196,30 @@ void FilterDialog::remember() const {
 void FilterDialog::apply() {
   if (!ds_) return;
   const data::Condition c = condition();  // refuses a bad value before anything changes
-  if (c.isEmpty())
+  QList<QPair<QString, QRegularExpression>> starts;
+  for (const Line& line : lines_) {
+    const QString text = core::trimRight(line.value->text());
+    if (text.trimmed().isEmpty() || !matchesStart(line)) continue;
+    QStringList parts = text.split(QLatin1Char('%'));
+    for (QString& part : parts) part = QRegularExpression::escape(part);
+    starts.push_back(
+        {line.field, QRegularExpression(QStringLiteral("\\A") + parts.join(QStringLiteral(".*")),
+                                        QRegularExpression::DotMatchesEverythingOption)});
+  }
+  if (starts.isEmpty()) {
+    if (c.isEmpty())
+      ds_->clearFilter();
+    else
+      ds_->setFilter(c);
+  } else {
     ds_->clearFilter();
-  else
-    ds_->setFilter(c);
+    ds_->setFilterCallback([c, starts](data::TableDataset& d) {
+      if (!d.test(c)) return false;
+      for (const auto& [field, re] : starts)
+        if (!re.match(d.field(field)->asString()).hasMatch()) return false;
+      return true;
+    });
+  }
   remember();
 }
 

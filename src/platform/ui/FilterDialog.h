@@ -6,6 +6,9 @@
 //
 // "Aceptar" sets the filter, "Quitar filtro" removes it, "Cancelar" leaves the dataset as it was.
 // The values typed are kept with the dataset and shown again the next time the dialog opens on it.
+//
+// A search form may narrow it: only some fields offered (setFields), and text compared by its
+// start (setMatchStart), the way a user looks a person up by the first letters of a surname.
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -14,6 +17,7 @@
 #include "data/TableDataset.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -24,12 +28,19 @@ class FilterDialog : public QDialog {
  public:
   explicit FilterDialog(data::TableDataset* ds, QWidget* parent = nullptr);
 
+  // Offers only these fields, in this order; the value box of the first one takes the focus.
+  void setFields(const QStringList& fields);
+  // Text fields compared with "=" match when their value starts with the text typed, "%" in it
+  // standing for any run of characters; blank text matches only blank values.
+  void setMatchStart(bool on) { matchStart_ = on; }
+
   // Sets the line of a field (by name); an empty text leaves the field out.
   void setLine(const QString& field, data::CompareOp op, const QString& text);
   // The condition of the lines filled in. Throws data::ValidationError naming the field when a
   // value does not convert to its field's type.
   data::Condition condition() const;
-  // Sets the dataset's filter to condition() (Aceptar) / removes it (Quitar filtro).
+  // Sets the dataset's filter to condition() (Aceptar) / removes it (Quitar filtro). With
+  // setMatchStart the text lines compared with "=" filter by their start instead.
   void apply();
   void removeFilter();
 
@@ -41,13 +52,16 @@ class FilterDialog : public QDialog {
     QString field;
     QComboBox* op;
     QLineEdit* value;
+    QLabel* label;
   };
   void remember() const;
+  bool matchesStart(const Line& line) const;
 
   QPointer<data::TableDataset> ds_;
   QList<Line> lines_;
   QPushButton* ok_;
   QPushButton* clear_;
+  bool matchStart_ = false;
 };
 
 }  // namespace tav::ui

@@ -1,0 +1,90 @@
+#pragma once
+// The record numbers of new pupils and the deletion of a pupil: what the pupil record does to the
+// record-number store EXPED, to ALUMNOS and to every per-pupil table when a pupil is saved for the
+// first time or deleted. Record numbers are always compared as numbers ("999" < "1000").
+//
+// The store is shared by every workstation of the school: whoever changes it holds the store's
+// lock (a lock file beside it) for the whole change, and a new pupil's number is checked again
+// under that lock at the moment the row is saved, so two workstations never save one number.
+#include <QString>
+#include <QStringList>
+
+namespace tav::common {
+class ContextoPrincipal;
+class RegistroFormularios;
+}  // namespace tav::common
+namespace tav::data {
+class TableDataset;
+}
+
+namespace tav::pupils {
+
+// What the number box of a new pupil offers.
+struct NumerosAlumnoNuevo {
+  QStringList Lista;  // every number of the store, highest first (as numbers)
+  QString Ofrecido;   // the store's next number (highest in use + 1 when the store flags none)
+  // Non-numeric EXPED values met in the store or in ALUMNOS, skipped; and the warning listing
+  // them for the form to show (empty when there were none).
+  QStringList Omitidos;
+  QString Aviso;
+};
+
+// Reads the store and ALUMNOS of p.PathDatos (a store that is missing reads as empty).
+NumerosAlumnoNuevo NumerosParaAlumnoNuevo(const common::ContextoPrincipal& p);
+
+// What saving a new pupil did.
+struct AltaAlumno {
+  QString Exped;  // the number the pupil was saved under
+  // Set when the number the row held had meanwhile been taken by another workstation and the
+  // store's next number was used instead: the message the form shows.
+  QString Aviso;
+};
+
+// Saves the new pupil row being inserted in Alumnos (a dataset on ALUMNOS of p.PathDatos in insert
+// state). Under the store's lock: the row's number is checked again against the saved rows of
+// ALUMNOS and, when another workstation has just used it, replaced by the store's next number (a
+// DNI that was the number's placeholder follows it); the keys are written
+// (common::EscribeClavesAlumno); the pupil's empty FOTOS row is appended (p.PathFotos) unless
+// there is one; the store is updated by the number used (the next number advances past it, or the
+// free number leaves the store; there is always exactly one flagged row); then the row is posted
+// (the form's own checks before post run there). All or nothing: when anything fails the error is
+// thrown, FOTOS and the store are as before and the row is still being inserted (its number
+// possibly replaced as said).
+AltaAlumno GuardaAlumnoNuevo(common::ContextoPrincipal& p, data::TableDataset& Alumnos);
+
+// The checks of the record number and the document number of a pupil row. They look at saved
+// rows of ALUMNOS of p.PathDatos only (a separate read-only open).
+// - While a new pupil's number is typed: throws data::ValidationError "ES OBLIGADO UN Nº DE
+//   EXPEDIENTE" (blank) or "YA EXISTE OTRO ALUMNO CON IGUAL Nº DE EXPEDIENTE".
+void CompruebaExpedienteNuevo(const common::ContextoPrincipal& p, const QString& Exped);
+// - After an edit changed the number from Inicial: "Ya existe otro alumno con igual EXPEDIENTE"
+//   when a saved row holds it (the form then cancels the row's changes), else empty.
+QString ProblemaExpediente(const common::ContextoPrincipal& p, const QString& Exped,
+                           const QString& Inicial);
+// - While a new pupil's DNI is typed: throws "Es obligado un valor de DNI" (blank) or "YA EXISTE
+//   OTRO ALUMNO CON IGUAL DNI" (a saved row with that DNI and another EXPED).
+void CompruebaDniNuevo(const common::ContextoPrincipal& p, const QString& Dni,
+                       const QString& Exped);
+// - After any change of DNI: "Es obligado un valor de DNI" or "Ya existe otro alumno con igual
+//   DNI" (the form then cancels the row's changes), else empty.
+QString ProblemaDni(const common::ContextoPrincipal& p, const QString& Dni, const QString& Exped);
+
+// Deletes pupil Exped from every per-pupil table of the year (FOTOS, ALUMASG with the grades and
+// absences of each subject, ALUMASGP, FALTASA, ALUMNOT, ALUMNOTP, ALUMOBS, DISCIPLI, EXPEDIEN,
+// FACTURAC, PAGADOR, LIBROS_2, VISITAS with their ASISTENT rows) and then the pupil row itself,
+// and gives the number back to the store (DevuelveExpediente). Every table is opened before
+// anything is deleted: a missing or locked table throws with nothing changed. The deletion is
+// recorded as pending work, so a kill in the middle is finished at the next start-up. The form
+// refreshes its datasets afterwards.
+void BorraAlumno(common::ContextoPrincipal& p, const QString& Exped);
+
+// Gives the number of a deleted pupil back to the store, under its lock: only for a number above
+// the previous school year's highest (without a previous year, never). When it was the highest
+// given (the flagged row holds Exped + 1) the next new pupil is offered it again; otherwise it is
+// kept as a free number.
+void DevuelveExpediente(const common::ContextoPrincipal& p, const QString& Exped);
+
+// The pending-work kinds of the pupil records (the deletion above), for start-up to finish.
+void registrarTrabajos(common::RegistroFormularios& registro);
+
+}  // namespace tav::pupils

@@ -1,0 +1,47 @@
+#pragma once
+// The moves of a dual-list dialog between a source list and one destination: ">" moves the
+// selected entries, ">>" all of them, "<" and "<<" the same back. Selected entries are taken from
+// the last to the first, so several arrive in the reverse of their order; afterwards the list
+// they left has the focus and the entry now at the place of the first one taken is selected.
+// Entries read "<position>-<name>", the position being that of the code in the dialog's input.
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+
+namespace tav::common {
+class ContextoPrincipal;
+}
+
+namespace tav::pupils {
+
+class ListaDual : public QObject {
+  Q_OBJECT
+ public:
+  ListaDual(QListWidget* origen, QListWidget* destino, QPushButton* incluir,
+            QPushButton* incluirTodas, QPushButton* excluir, QPushButton* excluirTodas,
+            QObject* parent);
+
+  // ">" and ">>" while the source has entries, "<" and "<<" while the destination has.
+  void ActualizarBotones();
+  // Runs after every move (a dialog with two destinations updates the other's buttons).
+  std::function<void()> alMover;
+
+  // The input codes of the destination's entries, in its order.
+  QStringList Codigos(const QStringList& entrada) const;
+
+  // The entries of `codigos` that ASIGNOM of TavDatos names, "<position>-<name>".
+  static QStringList Entradas(common::ContextoPrincipal& principal, const QStringList& codigos);
+
+ private:
+  void MoverSeleccion(QListWidget* de, QListWidget* a);
+  void MoverTodas(QListWidget* de, QListWidget* a);
+  void Movido();
+
+  QListWidget *origen_, *destino_;
+  QPushButton *incluir_, *incluirTodas_, *excluir_, *excluirTodas_;
+};
+
+}  // namespace tav::pupils

@@ -1,0 +1,143 @@
+// The pupil browser: the searches and orders every form that walks the pupils shares.
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
+
+#include "common/ContextoPrincipal.h"
+#include "data/TableDataset.h"
+#include "pupils/Pupils.h"
+#include "pupils/TBuscaNomAlumnoForm.h"
+#include "ui/FilterDialog.h"
+#include "ui/Forms.h"
+#include "ui/LocateDialog.h"
+#include "ui/MessageBox.h"
+#include "ui/PhotoBox.h"
+
+namespace tav::pupils {
+
+namespace {
+
+const QString kTagAAN = QStringLiteral("AAN");
+const QString kTagGrupo = QStringLiteral("TNCGAAN");
+
+// The fields the random search offers, the first one the default.
+const QStringList kCamposBusquedaAleatoria = {
+    QStringLiteral("EXPED"),  QStringLiteral("APELLIDO1"), QStringLiteral("APELLIDO2"),
+    QStringLiteral("NOMBRE"), QStringLiteral("DNI"),       QStringLiteral("TURNO"),
+    QStringLiteral("NIVEL"),  QStringLiteral("CURSO"),     QStringLiteral("GRUPO")};
+
+}  // namespace
+
+bool PosicionarPorNombre(data::TableDataset& alumnos, const QString& apellido1,
+                         const QString& apellido2, const QString& nombre) {
+  const bool a1 = !apellido1.isEmpty(), a2 = !apellido2.isEmpty(), n = !nombre.isEmpty();
+  QString tag, clave;
+  if (a1 && a2) {
+    tag = kTagAAN;
+    clave = n ? apellido1 + QLatin1Char(' ') + apellido2 + QLatin1Char(' ') + nombre
+              : apellido1 + QLatin1Char(' ') + apellido2;
+  } else if (a1 && !n) {
+    tag = QStringLiteral("APELLIDO1"), clave = apellido1;
+  } else if (a2 && !a1 && !n) {
+    tag = QStringLiteral("APELLIDO2"), clave = apellido2;
+  } else if (n && !a1 && !a2) {
+    tag = QStringLiteral("NOMBRE"), clave = nombre;
+  } else {
+    return false;
+  }
+  alumnos.setTagName(tag);
+  alumnos.findNearest(clave);
+  return true;
+}
+
+QSize TamanoFotoAlumno(QSize imagen) { return ui::fitPhoto(imagen); }
+
+void AjustarFotoAlumno(QWidget* panel, ui::DbImage* foto) { ui::fitPhotoBox(panel, foto); }
+
+NavegadorAlumnos::NavegadorAlumnos(common::ContextoPrincipal& principal,
+                                   data::TableDataset& alumnos, QWidget* propietario)
+    : principal_(principal), alumnos_(alumnos), propietario_(propietario) {}
+
+int NavegadorAlumnos::Mostrar(QDialog* dialogo) {
+  QPointer<QDialog> vivo(dialogo);
+  const int resultado = MostrarDialogo ? MostrarDialogo(*dialogo) : dialogo->exec();
+  delete vivo.data();
+  return resultado;
+}
+
+void NavegadorAlumnos::TrasBusqueda() {
+  alumnos_.setTagName(kTagGrupo);
+  EscribirEntrega();
+}
+
+void NavegadorAlumnos::BuscarPorNombre() {
+  Mostrar(new TBuscaNomAlumnoForm(principal_, propietario_));
+  PosicionarPorNombre(alumnos_, principal_.Apellido1Buscado, principal_.Apellido2Buscado,
+                      principal_.NombreBuscado);
+  TrasBusqueda();
+}
+
+bool NavegadorAlumnos::BusquedaAleatoria() {
+  auto* dialogo = new ui::FilterDialog(&alumnos_, propietario_);
+  dialogo->setWindowTitle(QStringLiteral("Búsqueda aleatoria de alumnos/as"));
+  dialogo->setFields(kCamposBusquedaAleatoria);
+  dialogo->setMatchStart(true);
+  for (const QString& campo : kCamposBusquedaAleatoria)  // each search starts afresh
+    dialogo->setLine(campo, data::CompareOp::Equal, QString());
+  if (Mostrar(dialogo) != QDialog::Accepted) return false;
+  if (alumnos_.isEmpty()) {
+    alumnos_.clearFilter();
+    ui::showMessage(propietario_, QStringLiteral("No encontrado"));
+    alumnos_.first();
+  } else {
+    alumnos_.first();
+    const std::uint32_t encontrado = alumnos_.bookmark();
+    alumnos_.clearFilter();
+    alumnos_.gotoBookmark(encontrado);
+  }
+  TrasBusqueda();
+  return true;
+}
+
+void NavegadorAlumnos::BusquedaSecuencial() {
+  auto* dialogo = new ui::LocateDialog(&alumnos_, propietario_);
+  dialogo->setWindowTitle(QStringLiteral("Búsqueda secuencial"));
+  dialogo->setSearch(QStringLiteral("APELLIDO1"), QString());
+  dialogo->firstButton()->setDefault(false);
+  dialogo->nextButton()->setDefault(true);
+  Mostrar(dialogo);
+  EscribirEntrega();
+}
+
+void NavegadorAlumnos::Ordenar(Orden orden) {
+  switch (orden) {
+    case Orden::Nombre:
+      alumnos_.setTagName(kTagAAN);
+      break;
+    case Orden::Expediente:
+      alumnos_.setTagName(QStringLiteral("EXPED"));
+      break;
+    case Orden::Grupo:
+      alumnos_.setTagName(kTagGrupo);
+      break;
+  }
+}
+
+void NavegadorAlumnos::EscribirEntrega() {
+  auto valor = [&](const char* campo) {
+    return alumnos_.isEmpty() ? QString()
+                              : alumnos_.field(QString::fromLatin1(campo))->asString().trimmed();
+  };
+  principal_.ExpedActual = valor("EXPED");
+  principal_.NombreBuscado = valor("NOMBRE");
+  principal_.Apellido1Buscado = valor("APELLIDO1");
+  principal_.Apellido2Buscado = valor("APELLIDO2");
+}
+
+std::uint32_t NavegadorAlumnos::Marca() const { return alumnos_.bookmark(); }
+
+bool NavegadorAlumnos::IrAMarca(std::uint32_t marca) {
+  return marca != 0 && alumnos_.gotoBookmark(marca);
+}
+
+}  // namespace tav::pupils
