@@ -123,10 +123,13 @@ void apuntar(tav::common::ContextoPrincipal& p, const QString& datos) {
 
 void fotografias(TDatosAlumnoForm& f, const QString& carpeta) {
   QDir().mkpath(carpeta);
-  // A pupil with subjects, so that the enrolment tab shows them.
+  // A pupil with subjects and school transport, so that those tabs show them.
   f.wwAlumnosTable->first();
-  while (f.wwAlumAsigTable->isEmpty() && f.wwAlumnosTable->next()) {
+  while ((f.wwAlumAsigTable->isEmpty() ||
+          !f.wwAlumnosTable->field(QStringLiteral("TRANSPORTE"))->asBoolean()) &&
+         f.wwAlumnosTable->next()) {
   }
+  if (f.wwAlumnosTable->eof()) f.wwAlumnosTable->first();
   for (int i = 0; i < f.Paginas->count(); ++i) {
     f.Paginas->setCurrentIndex(i);
     QApplication::processEvents();

@@ -316,7 +316,10 @@ TDatosAlumnoForm::TDatosAlumnoForm(ContextoPrincipal& principal, QWidget* parent
   // A move outside new-pupil mode leaves it; the new row itself is a move too, and keeps it.
   connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
     tav::ui::guarded(this, [this] {
-      if (wwAlumnosTable->state() != tav::data::DatasetState::Insert) RefrescoContexto();
+      if (wwAlumnosTable->state() == tav::data::DatasetState::Insert)
+        Asignaturas_->CargarAsignaturasAlumno();
+      else
+        RefrescoContexto();
       RedibujarTrasMover();
     });
   });
@@ -808,9 +811,10 @@ QWidget* TDatosAlumnoForm::CrearIdentidad() {
   fotoBotones->addWidget(BotonPonFoto);
   fotoBotones->addWidget(BotonQuitaFoto);
   fotoBotones->addStretch();
-  g->addWidget(PanelFoto, 0, 1, 3, 1);
-  g->addLayout(fotoBotones, 0, 2, 3, 1);
+  g->addWidget(PanelFoto, 0, 1, 4, 1);
+  g->addLayout(fotoBotones, 0, 2, 4, 1);
   g->setColumnStretch(0, 1);
+  g->setRowStretch(3, 1);  // the three lines stay together beside the taller photograph
   return panel;
 }
 
@@ -857,7 +861,7 @@ QWidget* TDatosAlumnoForm::CrearFiliacion() {
                         {"Nº", c.edit("NUM_VIV", 6)},
                         {"Piso", c.edit("PISO", 3)},
                         {"Puerta", c.edit("PUERTA", 3)},
-                        {"Urbanización", c.edit("URBA", 20)},
+                        {"Urbanización", c.edit("URBA", 25)},
                         {"Distrito", c.edit("DISTRITO", 16)}}));
   d->addLayout(c.linea({{"C.P.", c.edit("CP", 6)},
                         {"Localidad", c.edit("LOCALIDAD", 24)},
@@ -1072,7 +1076,13 @@ void TDatosAlumnoForm::ColumnasAsignaturas(const QStringList& codigos) {
        {.field = "ANULADA", .title = "Anul.", .width = 5}});
 }
 
-void TDatosAlumnoForm::DarListaAsignaturas() { ColumnasAsignaturas(Asignaturas_->Desplegable()); }
+// The columns are laid out again only when the course offers other subjects.
+void TDatosAlumnoForm::DarListaAsignaturas() {
+  const QStringList lista = Asignaturas_->Desplegable();
+  if (lista == ListaAsignaturas_) return;
+  ListaAsignaturas_ = lista;
+  ColumnasAsignaturas(lista);
+}
 
 void TDatosAlumnoForm::EnfocarIdentidad(CampoIdentidad campo) {
   switch (campo) {
@@ -1401,17 +1411,20 @@ QWidget* TDatosAlumnoForm::CrearBotonera() {
   rapido(QStyle::SP_FileDialogContentsView, QStringLiteral("Búsqueda aleatoria de un alumno/a"),
          "BotonBuscarAlumno", [this] {
            GuardarAltaPendiente();
+           RefrescadoEn_ = 0;
            if (Navegador_->BusquedaAleatoria()) RefrescoCompleto();
          });
   rapido(QStyle::SP_FileDialogDetailedView, QStringLiteral("Búsqueda secuencial de un alumno/a"),
          "BotonBusquedaSecuencial", [this] {
            GuardarAltaPendiente();
+           RefrescadoEn_ = 0;
            Navegador_->BusquedaSecuencial();
            RefrescoCompleto();
          });
   rapido(QStyle::SP_FileDialogInfoView, QStringLiteral("Búsqueda de un alumno/a por su nombre"),
          "BotonBuscarPorNombre", [this] {
            GuardarAltaPendiente();
+           RefrescadoEn_ = 0;
            Navegador_->BuscarPorNombre();
            RefrescoCompleto();
          });
@@ -1469,19 +1482,21 @@ void TDatosAlumnoForm::RefrescoContexto() {
   DarListaAsignaturas();
   HabilitarIdentidad(Asignaturas_->AsignaturasDelAlumno().isEmpty());
   AplicarNecesidades();
+  RefrescadoEn_ = wwAlumnosTable->recno();
 }
 
+// A search that moved has already been followed by the refresh of every move; one that stayed on
+// the pupil gets it here.
 void TDatosAlumnoForm::RefrescoCompleto() {
-  Asignaturas_->CargarAlumno();
-  HabilitarIdentidad(Asignaturas_->AsignaturasDelAlumno().isEmpty());
-  DarListaAsignaturas();
-  RedibujarTrasMover();
+  if (RefrescadoEn_ == 0 || RefrescadoEn_ != wwAlumnosTable->recno()) {
+    RefrescoContexto();
+    RedibujarTrasMover();
+  }
   Navegador_->EscribirEntrega();
 }
 
 void TDatosAlumnoForm::RedibujarTrasMover() {
   AjustarFoto();
-  Asignaturas_->CargarAsignaturasAlumno();
   EdadEdit->setText(
       common::Clipper::AgeText(wwAlumnosTable->field(QStringLiteral("FENAC"))->asDate()));
   DibujarHorasParadas();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 namespace tav::common {
@@ -217,6 +218,8 @@ class TDatosAlumnoForm : public QDialog {
   QString ExpedAlEditar_;
   qint64 ExpedGuardado_ = 0;
   bool Docked_ = false;
+  QStringList ListaAsignaturas_;    // the subjects the "Cod." column offers
+  std::uint32_t RefrescadoEn_ = 0;  // the pupil the last refresh was for
   std::unique_ptr<AsignaturasAlumno> Asignaturas_;
   std::unique_ptr<NavegadorAlumnos> Navegador_;
 };
