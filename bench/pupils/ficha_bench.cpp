@@ -28,6 +28,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "pupils/Pupils.h"
+#include "pupils/TBuscaNomAlumnoForm.h"
 #include "pupils/TDatosAlumnoForm.h"
 #include "ui/DbNavigator.h"
 #include "ui/MessageBox.h"
@@ -206,14 +207,36 @@ int main(int argc, char** argv) {
     nombres << QStringList{texto("APELLIDO1"), texto("APELLIDO2"), texto("NOMBRE")};
     f.wwAlumnosTable->moveBy(kAlumnos / (runs * 10));
   }
+  // The search as the button runs it, its dialog answered at once with the name.
   std::vector<double> buscar;
-  for (const QStringList& n : nombres)
-    buscar.push_back(mide([&] {
+  for (const QStringList& n : nombres) {
+    f.Navegador().MostrarDialogo = [&n](QDialog& d) {
+      auto& busca = dynamic_cast<tav::pupils::TBuscaNomAlumnoForm&>(d);
+      busca.Apellido1Edit->setText(n[0]);
+      busca.Apellido2Edit->setText(n[1]);
+      busca.NombreEdit->setText(n[2]);
+      busca.OKBtnClick();
+      return int(QDialog::Accepted);
+    };
+    buscar.push_back(mide([&] { f.BuscarPorNombreClick(); }));
+  }
+  informa("name search (dialog, position, order, refresh)", buscar, 5);
+  // Where that time goes: the search in the index alone, and the refresh of the pupil alone.
+  std::vector<double> posicionar, refrescar;
+  for (const QStringList& n : nombres) {
+    f.wwAlumnosTable->disableControls();
+    posicionar.push_back(mide([&] {
       tav::pupils::PosicionarPorNombre(*f.wwAlumnosTable, n[0], n[1], n[2]);
       f.wwAlumnosTable->setTagName(QStringLiteral("TNCGAAN"));
-      f.RefrescoCompleto();
     }));
-  informa("name search (position, order, refresh)", buscar, 5);
+    f.wwAlumnosTable->enableControls();
+    refrescar.push_back(mide([&] {
+      f.RefrescoContexto();
+      f.RedibujarTrasMover();
+    }));
+  }
+  informa("  of which the positioning and order", posicionar, 5);
+  informa("  of which the refresh of the pupil found", refrescar, 20);
 
   std::vector<double> guardar;
   for (int i = 0; i < runs * 2; ++i) {

@@ -1409,25 +1409,11 @@ QWidget* TDatosAlumnoForm::CrearBotonera() {
   };
   l->addSpacing(8);
   rapido(QStyle::SP_FileDialogContentsView, QStringLiteral("Búsqueda aleatoria de un alumno/a"),
-         "BotonBuscarAlumno", [this] {
-           GuardarAltaPendiente();
-           RefrescadoEn_ = 0;
-           if (Navegador_->BusquedaAleatoria()) RefrescoCompleto();
-         });
+         "BotonBuscarAlumno", [this] { BuscarAlumnoClick(); });
   rapido(QStyle::SP_FileDialogDetailedView, QStringLiteral("Búsqueda secuencial de un alumno/a"),
-         "BotonBusquedaSecuencial", [this] {
-           GuardarAltaPendiente();
-           RefrescadoEn_ = 0;
-           Navegador_->BusquedaSecuencial();
-           RefrescoCompleto();
-         });
+         "BotonBusquedaSecuencial", [this] { BusquedaSecuencialClick(); });
   rapido(QStyle::SP_FileDialogInfoView, QStringLiteral("Búsqueda de un alumno/a por su nombre"),
-         "BotonBuscarPorNombre", [this] {
-           GuardarAltaPendiente();
-           RefrescadoEn_ = 0;
-           Navegador_->BuscarPorNombre();
-           RefrescoCompleto();
-         });
+         "BotonBuscarPorNombre", [this] { BuscarPorNombreClick(); });
   l->addSpacing(8);
   rapido(QStyle::SP_ArrowDown, QStringLiteral("Ordenar por nombre"), "BotonOrdenNombre", [this] {
     GuardarAltaPendiente();
@@ -1618,6 +1604,51 @@ void TDatosAlumnoForm::Imprimir(const QString& plantilla) {
   datos.modalidad = LabelModalidad->text();
   datos.submodalidad = LabelSubModalidad->text();
   ImprimirFichaAlumno(Principal, datos, plantilla);
+}
+
+// A search leaves new-pupil mode (a pupil being entered is saved first) and ends with the pupil
+// found refreshed and handed over. The random and name searches change the order and move in
+// several steps: the form follows them once, at the end.
+void TDatosAlumnoForm::Buscar(const std::function<bool()>& busqueda, bool deUnaVez) {
+  GuardarAltaPendiente();
+  RefrescadoEn_ = 0;
+  bool hecha = false;
+  if (deUnaVez) {
+    wwAlumnosTable->disableControls();
+    try {
+      hecha = busqueda();
+    } catch (...) {
+      wwAlumnosTable->enableControls();
+      throw;
+    }
+    wwAlumnosTable->enableControls();
+  } else {
+    hecha = busqueda();
+  }
+  if (hecha) RefrescoCompleto();
+}
+
+void TDatosAlumnoForm::BuscarAlumnoClick() {
+  Buscar([this] { return Navegador_->BusquedaAleatoria(); }, true);
+}
+
+void TDatosAlumnoForm::BusquedaSecuencialClick() {
+  // The record follows each "next" of the locate dialog as it happens.
+  Buscar(
+      [this] {
+        Navegador_->BusquedaSecuencial();
+        return true;
+      },
+      false);
+}
+
+void TDatosAlumnoForm::BuscarPorNombreClick() {
+  Buscar(
+      [this] {
+        Navegador_->BuscarPorNombre();
+        return true;
+      },
+      true);
 }
 
 void TDatosAlumnoForm::OrdenarPor(const QString& tag) { wwAlumnosTable->setTagName(tag); }

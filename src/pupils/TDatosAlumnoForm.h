@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace tav::common {
@@ -96,6 +97,9 @@ class TDatosAlumnoForm : public QDialog {
   void PonerFotoClick();     // "Incorporar Foto en la Ficha"
   void QuitarFotoClick();    // "Eliminar Foto de la Ficha"
   void OrdenarPor(const QString& tag);
+  void BuscarAlumnoClick();        // "Búsqueda aleatoria de un alumno/a"
+  void BusquedaSecuencialClick();  // "Búsqueda secuencial de un alumno/a"
+  void BuscarPorNombreClick();     // "Búsqueda de un alumno/a por su nombre"
 
   // Opens a per-pupil form of another folder by its class name, with the hand-over of the pupil's
   // record number; see the table of buttons in the source.
@@ -196,6 +200,7 @@ class TDatosAlumnoForm : public QDialog {
   void EnfocarIdentidad(CampoIdentidad campo);
   void HabilitarIdentidad(bool si);
   void Imprimir(const QString& plantilla);
+  void Buscar(const std::function<bool()>& busqueda, bool deUnaVez);
   void ReglasDeCampos();
   void AntesDeGuardarAlumno();
   void DespuesDeGuardarAlumno();
