@@ -1,9 +1,12 @@
 #include "common/Listados.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <optional>
 
 #include "common/ContextoPrincipal.h"
 #include "common/TListadosForm.h"
+#include "common/TWaitForm.h"
 #include "core/IniFile.h"
 #include "data/Databases.h"
 #include "data/TableDataset.h"
@@ -29,6 +32,12 @@ QString EnCarpetaPrograma(const ContextoPrincipal& Principal, const QString& Fic
   return QDir(Principal.PathPrograma).filePath(Fichero);
 }
 
+// A runner whose template reads this installation's tables and pictures.
+void Redirige(const ContextoPrincipal& Principal, tav::report::TemplateRunner& runner) {
+  runner.beforeOpenDataset = [&Principal](DatasetDef& d) { RedirigeBaseDatos(Principal, d); };
+  runner.options.mapPath = [&Principal](const QString& f) { return Principal.Raiz.hostPath(f); };
+}
+
 }  // namespace
 
 void RedirigeBaseDatos(const ContextoPrincipal& Principal, DatasetDef& Dataset) {
@@ -43,17 +52,24 @@ void RedirigeBaseDatos(const ContextoPrincipal& Principal, DatasetDef& Dataset) 
 Document GeneraInforme(const ContextoPrincipal& Principal, const QString& Ruta) {
   tav::ui::HourglassCursor reloj;
   tav::report::TemplateRunner runner(Principal.Bases);
-  runner.beforeOpenDataset = [&Principal](DatasetDef& d) { RedirigeBaseDatos(Principal, d); };
-  runner.options.mapPath = [&Principal](const QString& f) { return Principal.Raiz.hostPath(f); };
+  Redirige(Principal, runner);
   return runner.run(Ruta);
 }
 
 PageFile GeneraInformeEnFichero(const ContextoPrincipal& Principal, const QString& Ruta) {
-  tav::ui::HourglassCursor reloj;
   tav::report::TemplateRunner runner(Principal.Bases);
-  runner.beforeOpenDataset = [&Principal](DatasetDef& d) { RedirigeBaseDatos(Principal, d); };
-  runner.load(Ruta);
-  return runner.layoutToFile();
+  Redirige(Principal, runner);
+  std::optional<PageFile> paginas;
+  // A failure leaves nothing behind: the page file is temporary and goes with the error.
+  EjecutarEnEspera(Principal, [&](TWaitForm& espera) {
+    const Avance avance = espera.Progreso();
+    const QString texto = QStringLiteral("Preparando %1...").arg(QFileInfo(Ruta).fileName());
+    avance(texto, 0, 0);
+    runner.options.progress = [&](int hechas, int total) { avance(texto, hechas, total); };
+    runner.load(Ruta);
+    paginas = runner.layoutToFile();
+  });
+  return std::move(*paginas);
 }
 
 void PreparaQRDesignIni(const ContextoPrincipal& Principal) {

@@ -37,7 +37,9 @@ void RedirigeBaseDatos(const ContextoPrincipal& Principal, tav::report::DatasetD
 // report's, the data layer's or the engine's error, each with its Spanish message.
 tav::report::Document GeneraInforme(const ContextoPrincipal& Principal, const QString& Ruta);
 // The same pages, each written to a temporary file as soon as it is laid out, so that a long
-// listing reaches the printer or the preview without being held in memory whole.
+// listing reaches the printer or the preview without being held in memory whole. The layout runs
+// in the wait window, which shows the report's name and how many of its rows are done; an error
+// closes the window and is thrown on, with no pages left behind.
 tav::report::PageFile GeneraInformeEnFichero(const ContextoPrincipal& Principal,
                                              const QString& Ruta);
 

@@ -1,6 +1,7 @@
 #include "common/TWaitForm.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -52,12 +54,21 @@ void TWaitForm::Ejecutar(TTarea NuevaTarea) {
     return;
   }
   Tarea = std::move(NuevaTarea);
-  Etiqueta->setText(kEspere);
+  PonerTexto(kEspere);
+  // The one window of the run has no parent: it is kept in front of the window the user was in
+  // (a modal form among them), where the window manager would otherwise leave it behind.
+  if (!parentWidget()) {
+    QWidget* activa = QApplication::activeWindow();
+    winId();
+    if (windowHandle())
+      windowHandle()->setTransientParent(activa && activa != this ? activa->windowHandle()
+                                                                   : nullptr);
+  }
   // The zero timer fires on the first pass of the window's own event loop, once it is shown.
   QTimer::singleShot(0, this, &TWaitForm::AplicacionOciosa);
   exec();
   Tarea = nullptr;
-  Etiqueta->setText(kEspere);
+  PonerTexto(kEspere);
 }
 
 void TWaitForm::AplicacionOciosa() {
@@ -80,10 +91,16 @@ void TWaitForm::AplicacionOciosa() {
 void TWaitForm::Repintar() {
   repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  UltimoRepintado.start();
+}
+
+void TWaitForm::PonerTexto(const QString& texto) {
+  UltimoTexto = texto;
+  Etiqueta->setText(Etiqueta->fontMetrics().elidedText(texto, Qt::ElideRight, Etiqueta->width()));
 }
 
 void TWaitForm::Fase(const QString& texto, int maximo) {
-  Etiqueta->setText(Etiqueta->fontMetrics().elidedText(texto, Qt::ElideRight, Etiqueta->width()));
+  PonerTexto(texto);
   BarraProgreso->setRange(0, maximo);
   BarraProgreso->setValue(0);
   Repintar();
@@ -92,6 +109,20 @@ void TWaitForm::Fase(const QString& texto, int maximo) {
 void TWaitForm::Paso(int posicion) {
   BarraProgreso->setValue(posicion);
   Repintar();
+}
+
+Avance TWaitForm::Progreso() {
+  return [this](const QString& texto, int paso, int total) {
+    const bool nuevo = !texto.isEmpty() && texto != UltimoTexto;
+    if (nuevo) PonerTexto(texto);
+    if (BarraProgreso->minimum() != 0 || BarraProgreso->maximum() != total)
+      BarraProgreso->setRange(0, std::max(total, 0));
+    BarraProgreso->setValue(std::clamp(paso, 0, std::max(total, 0)));
+    // A new text and the last step are shown at once; the others only as often as the eye can
+    // follow them.
+    if (nuevo || (total > 0 && paso >= total) || !UltimoRepintado.isValid() || UltimoRepintado.elapsed() >= 40)
+      Repintar();
+  };
 }
 
 void TWaitForm::reject() {
@@ -106,7 +137,7 @@ void TWaitForm::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void EjecutarEnEspera(ContextoPrincipal& Principal, const std::function<void(TWaitForm&)>& Tarea) {
+void EjecutarEnEspera(const ContextoPrincipal& Principal, const std::function<void(TWaitForm&)>& Tarea) {
   std::unique_ptr<TWaitForm> propia;
   TWaitForm* espera = Principal.WaitForm;
   if (!espera) {

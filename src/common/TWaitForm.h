@@ -4,6 +4,7 @@
 // way and cannot use other windows meanwhile. One window serves every job of the run, hidden
 // between jobs.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
 
 class QLabel;
@@ -13,6 +14,12 @@ class QProgressBar;
 namespace tav::common {
 
 class ContextoPrincipal;
+
+// What a long job reports as it goes: what it is doing now (empty: as before) and the step it
+// reached out of Total (Total 0: the steps are not counted, the bar just shows work under way).
+// Jobs of the lower layers take one of these, so they show their progress without knowing the
+// window.
+using Avance = std::function<void(const QString& Texto, int Paso, int Total)>;
 
 class TWaitForm : public QDialog {
   Q_OBJECT
@@ -39,6 +46,12 @@ class TWaitForm : public QDialog {
   // For the job: the bar's position; the window repaints at once. Only the window's painting is
   // let through, never the user's clicks and keys.
   void Paso(int posicion);
+  // The hook a job hands to the work it calls: each report updates the text, the bar's range
+  // and its position. The window repaints and the system's events (painting, the window
+  // manager) are let through at most every few hundredths of a second, so that a report per
+  // record costs next to nothing; the user's clicks and keys never are, so no second job can
+  // start meanwhile.
+  Avance Progreso();
 
  public slots:
   void reject() override;
@@ -49,6 +62,10 @@ class TWaitForm : public QDialog {
  private:
   void AplicacionOciosa();
   void Repintar();
+  void PonerTexto(const QString& texto);
+
+  QElapsedTimer UltimoRepintado;
+  QString UltimoTexto;
 
   QLabel* Etiqueta;
   TTarea Tarea;
@@ -59,6 +76,6 @@ class TWaitForm : public QDialog {
 // when there is none (a form opened outside the program). Unlike Ejecutar, an error of Tarea
 // closes the window and is thrown again here, so that the caller's handler reports it as any
 // other and goes no further.
-void EjecutarEnEspera(ContextoPrincipal& Principal, const std::function<void(TWaitForm&)>& Tarea);
+void EjecutarEnEspera(const ContextoPrincipal& Principal, const std::function<void(TWaitForm&)>& Tarea);
 
 }  // namespace tav::common

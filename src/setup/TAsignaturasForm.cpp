@@ -166,7 +166,8 @@ void TAsignaturasForm::BeforeDelete() {
               "La asignatura que va a borrar define un ÁREA y\n\rsu eliminación supone la "
               "supresión del Área.\n\r¿Está seguro de querer borrarla?"),
           QStringLiteral("Borrado de un ÁREA"), tav::ui::Icon::Warning,
-          tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
+          tav::ui::Button::Ok | tav::ui::Button::Cancel,
+          tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw tav::data::ValidationError(QStringLiteral("Borrado de Asignatura cancelado"));
   BorrarFilas(Principal.Bases, QStringLiteral("AREAS"), delArea);
 }

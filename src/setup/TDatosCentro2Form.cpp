@@ -868,7 +868,8 @@ void TDatosCentro2Form::IncorporarLogotipoClick() {
 // The picture is taken out by blanking the field: nothing is written to a scratch file.
 void TDatosCentro2Form::EliminarLogotipoClick() {
   if (!tav::ui::confirm(this,
-                        QStringLiteral("¿Está seguro que desea quitar el Logotipo del Centro?")))
+                        QStringLiteral("¿Está seguro que desea quitar el Logotipo del Centro?"), {},
+                        tav::ui::Button::No))
     return;
   if (!Centro->canModify()) Centro->edit();
   if (!Centro->isEditing()) Centro->edit();
@@ -898,7 +899,8 @@ void TDatosCentro2Form::IncorporarFotoClick() {
 }
 
 void TDatosCentro2Form::EliminarFotoClick() {
-  if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar la Foto de la Ficha?")))
+  if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar la Foto de la Ficha?"), {},
+                        tav::ui::Button::No))
     return;
   if (FotosPnd->isEmpty()) return;
   FotosPnd->edit();

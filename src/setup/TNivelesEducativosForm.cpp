@@ -284,7 +284,8 @@ void TNivelesEducativosForm::wwCursosTableBeforeDelete() {
   if (tav::ui::messageBox(
           this, QStringLiteral("Borrar un curso implica eliminar sus asignaturas\n\r¿Está seguro?"),
           QStringLiteral("Borrar Cursos"), tav::ui::Icon::Warning,
-          tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
+          tav::ui::Button::Ok | tav::ui::Button::Cancel,
+          tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw ValidationError(QStringLiteral("Borrado de Curso cancelado"));
   // The study-plan rows first, then (by the caller) the course. They are filed under the key the
   // course was saved with, which stays when its code is edited; rows filed under the key of its
@@ -302,7 +303,8 @@ void TNivelesEducativosForm::wwNivelesTableBeforeDelete() {
           QStringLiteral("Borrar un Nivel implica eliminar sus Cursos, Modalidades y "
                          "Asignaturas\n\r¿Está seguro?"),
           QStringLiteral("Borrar Nivel"), tav::ui::Icon::Warning,
-          tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
+          tav::ui::Button::Ok | tav::ui::Button::Cancel,
+          tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw ValidationError(QStringLiteral("Borrado de Nivel cancelado"));
   // A course or modality being typed under this level goes with it.
   for (auto* ds : {Modalidades, Cursos})

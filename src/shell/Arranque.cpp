@@ -17,6 +17,7 @@
 #include "shell/Shell.h"
 #include "shell/TConfiguracionForm2.h"
 #include "shell/TPrincipal.h"
+#include "ui/FileDialogs.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -75,6 +76,8 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   PathPrograma = QDir(Raiz.programFolder()).absolutePath() + QLatin1Char('/');
   PathTerminal = Raiz.hostPath(QStringLiteral("C:\\TAV32P"));
   PathRegistro = PathPrograma + QStringLiteral("Registro");
+  // The file dialogs remember the folders last used in the workstation's own folder.
+  ui::setFileDialogMemory(QDir(PathTerminal).filePath(QStringLiteral("DIALOGOS.INI")));
   // The school-years form reads the workstation and program folders through their databases.
   ApuntarBases();
 
@@ -102,7 +105,7 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
 
   // After the login each step stands on its own: a failing one is reported and the others still
   // run, so that the rights are always applied.
-  ui::guarded(this, [&] { ActualizaEstructuras(*this); });
+  ui::guarded(this, [&] { ActualizaEstructurasEnEspera(*this); });
   // Work over several tables that a kill cut short (a pupil half deleted) is finished first.
   ui::guarded(this, [&] {
     const QStringList problemas = common::CompletaTrabajosPendientes(*this);

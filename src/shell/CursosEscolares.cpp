@@ -36,13 +36,16 @@ bool existeTabla(const QString& folder, const QString& table) {
   return tav::dbf::Table::exists(QDir(folder).filePath(table + QStringLiteral(".DBF")));
 }
 
-// Copies every file (not the folders) of `origen` into `destino`, but those `saltar` refuses.
-void copiarFicheros(const QString& origen, const QString& destino,
+// Copies every file (not the folders) of `origen` into `destino`, but those `saltar` refuses;
+// each file is a step of `avance`.
+void copiarFicheros(const QString& origen, const QString& destino, const common::Avance& avance,
                     const std::function<bool(const QString&)>& saltar = {}) {
-  const QFileInfoList files = QDir(origen).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-  for (const QFileInfo& f : files) {
-    if (saltar && saltar(f.fileName())) continue;
-    tav::core::CopiaFichero(enCarpeta(destino, f.fileName()), f.filePath());
+  QFileInfoList files = QDir(origen).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+  if (saltar)
+    files.removeIf([&](const QFileInfo& f) { return saltar(f.fileName()); });
+  for (int i = 0; i < files.size(); ++i) {
+    if (avance) avance(u("Copiando las tablas..."), i, int(files.size()));
+    tav::core::CopiaFichero(enCarpeta(destino, files[i].fileName()), files[i].filePath());
   }
 }
 
@@ -102,14 +105,18 @@ constexpr TablaAnual kTablasAnuales[] = {
     {"VACANTES", false}, {"DISCIPLI", true},
 };
 
-// The pupils start the new year without group, option and the marks of the last one.
-void limpiarAlumnos(const QString& carpeta) {
+// The pupils start the new year without group, option and the marks of the last one; each pupil
+// is a step of `avance`.
+void limpiarAlumnos(const QString& carpeta, const common::Avance& avance) {
   tav::data::TableDataset alumnos;
   alumnos.setDatabaseName(carpeta);
   alumnos.setTableName(QStringLiteral("ALUMNOS"));
   alumnos.setTagName(QStringLiteral("EXPED"));
   alumnos.open();
+  const int total = avance ? alumnos.recordCount() : 0;
+  int hechos = 0;
   for (alumnos.first(); !alumnos.eof(); alumnos.next()) {
+    if (avance) avance(u("Preparando los alumnos..."), hechos++, total);
     alumnos.edit();
     for (const char* campo : {"GRUPO", "OPCION", "NUM6", "NUM7"}) alumnos.field(u(campo))->clear();
     alumnos.field(QStringLiteral("REPITE"))->setValue(false);
@@ -227,12 +234,13 @@ QString CarpetaDbrefer(const ContextoPrincipal& Principal) {
   return enCarpeta(Principal.PathPrograma, QStringLiteral("dbrefer"));
 }
 
-void CrearCursoVacio(const QString& dbrefer, const QString& destino, const QString& usuariosDe) {
+void CrearCursoVacio(const QString& dbrefer, const QString& destino, const QString& usuariosDe,
+                     const common::Avance& avance) {
   if (!QFileInfo(dbrefer).isDir())
     throw IoError(u("No se encuentran las tablas de referencia en %1.").arg(dbrefer));
   crearEnSuSitio(destino, [&](const QString& carpeta) {
     // The scratch-table templates (TEMP*) belong to the workstation folder, not to a year.
-    copiarFicheros(dbrefer, carpeta, [](const QString& nombre) {
+    copiarFicheros(dbrefer, carpeta, avance, [](const QString& nombre) {
       return nombre.startsWith(QStringLiteral("TEMP"), Qt::CaseInsensitive);
     });
     copiarFotos(dbrefer, carpeta);
@@ -249,13 +257,14 @@ void CrearCursoVacio(const QString& dbrefer, const QString& destino, const QStri
   });
 }
 
-void CrearCursoDesdeOrigen(const QString& dbrefer, const QString& origen, const QString& destino) {
+void CrearCursoDesdeOrigen(const QString& dbrefer, const QString& origen, const QString& destino,
+                           const common::Avance& avance) {
   if (!QFileInfo(origen).isDir())
     throw IoError(u("No existe el directorio del curso de origen %1.").arg(origen));
   if (!QFileInfo(dbrefer).isDir())
     throw IoError(u("No se encuentran las tablas de referencia en %1.").arg(dbrefer));
   crearEnSuSitio(destino, [&](const QString& carpeta) {
-    copiarFicheros(origen, carpeta);
+    copiarFicheros(origen, carpeta, avance);
     copiarFotos(origen, carpeta);
     for (const TablaAnual& t : kTablasAnuales) {
       QStringList extensiones = {QStringLiteral(".DBF"), QStringLiteral(".MDX")};
@@ -266,7 +275,7 @@ void CrearCursoDesdeOrigen(const QString& dbrefer, const QString& origen, const 
         if (!fuente.isEmpty()) tav::core::CopiaFichero(enCarpeta(carpeta, fichero), fuente);
       }
     }
-    if (existeTabla(carpeta, QStringLiteral("ALUMNOS"))) limpiarAlumnos(carpeta);
+    if (existeTabla(carpeta, QStringLiteral("ALUMNOS"))) limpiarAlumnos(carpeta, avance);
     renovarSiguiente(carpeta);
   });
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+#include "common/TWaitForm.h"
 #include "core/Paths.h"
 
 namespace tav::common {
@@ -59,14 +60,17 @@ QString CarpetaDbrefer(const common::ContextoPrincipal& Principal);
 // `usuariosDe`, when given, is the data folder of the current year: the new year takes its users
 // and their rights (ACCESOS) and its teaching assignments (PROFASIG) instead of the templates', so
 // that nobody gains rights in a year made empty.
+// `avance` is told of each file copied.
 void CrearCursoVacio(const QString& dbrefer, const QString& destino,
-                     const QString& usuariosDe = {});
+                     const QString& usuariosDe = {}, const common::Avance& avance = {});
 
 // Makes `destino` (as above) from the folder of an origin year: every file of the origin and its
 // photograph tables, then the tables that start empty each year taken from `dbrefer`; every pupil
 // loses group, option, NUM6, NUM7 and the repeat and exhausted-sittings marks (his TNCG keys
 // follow); the record-number store ends with exactly one next number, the highest record + 1.
-void CrearCursoDesdeOrigen(const QString& dbrefer, const QString& origen, const QString& destino);
+// `avance` is told of each file copied, then of each pupil.
+void CrearCursoDesdeOrigen(const QString& dbrefer, const QString& origen, const QString& destino,
+                           const common::Avance& avance = {});
 
 // Highest EXPED of the pupils of a data folder, as a number; 0 when there are none.
 int MayorExpediente(const QString& carpeta);

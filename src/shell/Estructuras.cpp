@@ -46,27 +46,43 @@ QString tabla(const QString& carpeta, const QString& nombre) {
   return QDir(carpeta).filePath(nombre);
 }
 
+std::unique_ptr<Table> leer(const QString& PathDatos, const QString& nombre) {
+  return Table::open(tabla(PathDatos, nombre), {OpenMode::ReadOnly});
+}
+
+bool asignaturaEstrecha(const Table& t) {
+  const int i = t.fieldIndex(QStringLiteral("ASIGNATURA"));
+  return i >= 0 && t.fields().at(i).length < kAnchoAsignatura;
+}
+
+bool faltanMarcas(const Table& t) {
+  return t.fieldIndex(QStringLiteral("ABRENOTA")) < 0 ||
+         t.fieldIndex(QStringLiteral("ABRERECUP")) < 0;
+}
+
+bool faltaClaveHash(const QString& PathDatos) {
+  const QString ruta = tabla(PathDatos, QStringLiteral("ACCESOS"));
+  return Table::exists(ruta) &&
+         Table::open(ruta, {OpenMode::ReadOnly})->fieldIndex(QStringLiteral("CLAVEHASH")) < 0;
+}
+
 void anchaAsignatura(const QString& PathDatos, const PasoReconstruccion& TrasPaso) {
-  std::unique_ptr<Table> t =
-      Table::open(tabla(PathDatos, QStringLiteral("asignom")), {OpenMode::ReadOnly});
-  const int i = t->fieldIndex(QStringLiteral("ASIGNATURA"));
-  if (i < 0 || t->fields().at(i).length >= kAnchoAsignatura) return;
+  std::unique_ptr<Table> t = leer(PathDatos, QStringLiteral("asignom"));
+  if (!asignaturaEstrecha(*t)) return;
   QVector<FieldDef> campos = t->fields();
-  campos[i].length = kAnchoAsignatura;
+  campos[t->fieldIndex(QStringLiteral("ASIGNATURA"))].length = kAnchoAsignatura;
   const QString ruta = t->path();
   t.reset();
   ReconstruyeTabla(ruta, campos, {}, TrasPaso);
 }
 
 void marcasEvaluacion(const QString& PathDatos, const PasoReconstruccion& TrasPaso) {
-  std::unique_ptr<Table> t =
-      Table::open(tabla(PathDatos, QStringLiteral("evaldate")), {OpenMode::ReadOnly});
-  const bool nota = t->fieldIndex(QStringLiteral("ABRENOTA")) >= 0;
-  const bool recuperacion = t->fieldIndex(QStringLiteral("ABRERECUP")) >= 0;
-  if (nota && recuperacion) return;
+  std::unique_ptr<Table> t = leer(PathDatos, QStringLiteral("evaldate"));
+  if (!faltanMarcas(*t)) return;
   QVector<FieldDef> campos = t->fields();
-  if (!nota) campos << FieldDef::L(QStringLiteral("ABRENOTA"));
-  if (!recuperacion) campos << FieldDef::L(QStringLiteral("ABRERECUP"));
+  if (t->fieldIndex(QStringLiteral("ABRENOTA")) < 0) campos << FieldDef::L(QStringLiteral("ABRENOTA"));
+  if (t->fieldIndex(QStringLiteral("ABRERECUP")) < 0)
+    campos << FieldDef::L(QStringLiteral("ABRERECUP"));
   const QString ruta = t->path();
   t.reset();
   ReconstruyeTabla(
@@ -78,12 +94,23 @@ void marcasEvaluacion(const QString& PathDatos, const PasoReconstruccion& TrasPa
       TrasPaso);
 }
 
+QString carpetaPlantillas(const ContextoPrincipal& p) {
+  return tav::core::findFileNoCase(QDir(p.PathPrograma).filePath(QStringLiteral("DBREFER")));
+}
+
+// A table of the year that is missing and has a template to be copied from.
+bool faltaPlantilla(const ContextoPrincipal& p, const QString& nombre) {
+  if (Table::exists(tabla(p.PathDatos, nombre))) return false;
+  const QString plantillas = carpetaPlantillas(p);
+  return !plantillas.isEmpty() &&
+         !tav::core::findFileNoCase(QDir(plantillas).filePath(nombre + QStringLiteral(".DBF")))
+              .isEmpty();
+}
+
 // The companions first and the .DBF last: a table found in place always has its index and memos.
 void copiaPlantillaSiFalta(const ContextoPrincipal& p, const QString& nombre) {
-  if (Table::exists(tabla(p.PathDatos, nombre))) return;
-  const QString plantillas =
-      tav::core::findFileNoCase(QDir(p.PathPrograma).filePath(QStringLiteral("DBREFER")));
-  if (plantillas.isEmpty()) return;
+  if (!faltaPlantilla(p, nombre)) return;
+  const QString plantillas = carpetaPlantillas(p);
   for (const char* ext : {".MDX", ".DBT", ".DBF"}) {
     const QString origen =
         tav::core::findFileNoCase(QDir(plantillas).filePath(nombre + QLatin1String(ext)));
@@ -143,15 +170,66 @@ void PreparaCarpeta(const QString& Carpeta, const QStringList& Tablas) {
   }
 }
 
-void ActualizaEstructuras(ContextoPrincipal& p, const PasoReconstruccion& TrasPaso) {
+namespace {
+const QString kAlumnosExpedientes = QStringLiteral("ALUEXPED");
+const QString kAlumnosExpedientesHa = QStringLiteral("ALUEXPED_HA");
+
+QString textoTabla(const char* accion, const QString& nombre) {
+  return QStringLiteral("%1 %2...").arg(QString::fromUtf8(accion), nombre);
+}
+const char* const kAmpliando = "Ampliando";
+const char* const kActualizando = "Actualizando";
+const char* const kCopiando = "Copiando";
+}  // namespace
+
+QStringList EstructurasPendientes(const ContextoPrincipal& p) {
+  QStringList pendientes;
+  if (asignaturaEstrecha(*leer(p.PathDatos, QStringLiteral("asignom"))))
+    pendientes << textoTabla(kAmpliando, QStringLiteral("ASIGNOM"));
+  if (faltanMarcas(*leer(p.PathDatos, QStringLiteral("evaldate"))))
+    pendientes << textoTabla(kActualizando, QStringLiteral("EVALDATE"));
+  if (faltaClaveHash(p.PathDatos)) pendientes << textoTabla(kActualizando, QStringLiteral("ACCESOS"));
+  for (const QString& nombre : {kAlumnosExpedientes, kAlumnosExpedientesHa})
+    if (faltaPlantilla(p, nombre)) pendientes << textoTabla(kCopiando, nombre);
+  return pendientes;
+}
+
+void ActualizaEstructuras(ContextoPrincipal& p, const PasoReconstruccion& TrasPaso,
+                          const common::Avance& Avance) {
   const BloqueoCarpeta bloqueo(p.PathDatos);
   // Whatever a kill interrupted last time is finished (or undone) before anything is looked at.
   CompletaReconstrucciones(p.PathDatos);
+  // Each upgrade that has work to do is one step; those with none are passed over unseen.
+  const QStringList pendientes = Avance ? EstructurasPendientes(p) : QStringList();
+  int hechas = 0;
+  auto avisar = [&](const QString& texto) {
+    if (Avance && pendientes.contains(texto)) Avance(texto, hechas++, int(pendientes.size()));
+  };
+  avisar(textoTabla(kAmpliando, QStringLiteral("ASIGNOM")));
   anchaAsignatura(p.PathDatos, TrasPaso);
+  avisar(textoTabla(kActualizando, QStringLiteral("EVALDATE")));
   marcasEvaluacion(p.PathDatos, TrasPaso);
+  avisar(textoTabla(kActualizando, QStringLiteral("ACCESOS")));
   ActualizaClavesAccesos(tabla(p.PathDatos, QStringLiteral("ACCESOS")));
-  copiaPlantillaSiFalta(p, QStringLiteral("ALUEXPED"));
-  copiaPlantillaSiFalta(p, QStringLiteral("ALUEXPED_HA"));
+  for (const QString& nombre : {kAlumnosExpedientes, kAlumnosExpedientesHa}) {
+    avisar(textoTabla(kCopiando, nombre));
+    copiaPlantillaSiFalta(p, nombre);
+  }
+  if (Avance && !pendientes.isEmpty()) Avance({}, hechas, int(pendientes.size()));
+}
+
+void ActualizaEstructurasEnEspera(ContextoPrincipal& p) {
+  {
+    // A swap a kill interrupted is put right before the tables are looked at.
+    const BloqueoCarpeta bloqueo(p.PathDatos);
+    CompletaReconstrucciones(p.PathDatos);
+  }
+  if (EstructurasPendientes(p).isEmpty()) {
+    ActualizaEstructuras(p);  // the old passwords and any interrupted swap: quick work
+    return;
+  }
+  common::EjecutarEnEspera(
+      p, [&](common::TWaitForm& espera) { ActualizaEstructuras(p, {}, espera.Progreso()); });
 }
 
 void RegistraCentro(ContextoPrincipal& p, QWidget* Ventana) {

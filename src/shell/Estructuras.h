@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/Reconstruccion.h"
+#include "common/TWaitForm.h"
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -49,9 +50,21 @@ void PreparaCarpeta(const QString& Carpeta, const QStringList& Tablas);
 // - ALUEXPED and ALUEXPED_HA copied from the templates of the program folder when missing.
 // Rebuilds go through ReconstruyeTabla: a kill at any moment loses nothing, and the next run
 // first finishes or undoes an interrupted swap. Two workstations never upgrade one folder at
-// once (a lock file in the folder). TrasPaso is passed on to the rebuilds.
+// once (a lock file in the folder). TrasPaso is passed on to the rebuilds; Avance is told of
+// each upgrade as it starts, one step of EstructurasPendientes' count.
 void ActualizaEstructuras(common::ContextoPrincipal& p,
-                          const common::PasoReconstruccion& TrasPaso = {});
+                          const common::PasoReconstruccion& TrasPaso = {},
+                          const common::Avance& Avance = {});
+
+// The upgrades ActualizaEstructuras would make in p.PathDatos, as the user reads them
+// ("Ampliando ASIGNOM..."); empty when the tables are up to date. Reads table headers
+// only.
+QStringList EstructurasPendientes(const common::ContextoPrincipal& p);
+
+// ActualizaEstructuras as the program runs it (at start and after the school-years form): in
+// the wait window, with each upgrade shown, when there is one to make; without a window when the
+// tables are up to date. An error closes the window and is thrown on, the tables as they were.
+void ActualizaEstructurasEnEspera(common::ContextoPrincipal& p);
 
 // Registers the school (CENTRO.NOMBRE of p.PathDatos) in CENTROS of p.PathPrograma unless a row
 // already holds its name. Names are compared as stored: trimmed, and cut to the width of

@@ -27,7 +27,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.rutina(QStringLiteral("Configuracion"), [](ContextoPrincipal& p, QWidget* propietario,
                                                       int) {
     tav::ui::execAndDelete(new TConfiguracionForm2(p, propietario, TConfiguracionForm2::Uso::Menu));
-    if (!p.PathDatos.isEmpty()) ActualizaEstructuras(p);
+    if (!p.PathDatos.isEmpty()) ActualizaEstructurasEnEspera(p);
   });
   registro.rutina(QStringLiteral("MostrarControlAccesos"), MostrarControlAccesos);
 

@@ -388,7 +388,8 @@ void TConfiguracionForm2::NuevoCurso(const QString& carpetaTecleada) {
       espera.Fase(u("Creando el curso nuevo..."), 0);
       // While someone is signed in, the users and their rights are those of the current year.
       CrearCursoVacio(CarpetaDbrefer(Principal), destino,
-                      Principal.Usuario.isEmpty() ? QString() : Principal.PathDatos);
+                      Principal.Usuario.isEmpty() ? QString() : Principal.PathDatos,
+                      espera.Progreso());
     });
     try {
       AnadirFila(9999, ruta, QString(), false, false, true);
@@ -415,7 +416,8 @@ void TConfiguracionForm2::NuevoCurso(const QString& carpetaTecleada) {
   const bool domingo = Configur->field(QStringLiteral("DOMINGOLEC"))->asBoolean();
   common::EjecutarEnEspera(Principal, [&](common::TWaitForm& espera) {
     espera.Fase(u("Creando el curso nuevo..."), 0);
-    CrearCursoDesdeOrigen(CarpetaDbrefer(Principal), CarpetaHost(rutaOrigen), destino);
+    CrearCursoDesdeOrigen(CarpetaDbrefer(Principal), CarpetaHost(rutaOrigen), destino,
+                          espera.Progreso());
   });
   try {
     AnadirFila(anoOrigen + 1, ruta, distrito, sabado, domingo, true);

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -17,6 +18,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
 #include "common/TListadosForm.h"
+#include "common/TWaitForm.h"
 #include "core/IniFile.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
@@ -333,6 +335,42 @@ TEST_F(ListadosTest, LongListsRepeatTheHeadingsOnEveryPage) {
   const tav::report::PageFile enFichero = GeneraInformeEnFichero(ctx, plantilla("VIASTIPO.TLD"));
   ASSERT_EQ(enFichero.pageCount(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(enFichero.page(i).texts(), doc.pages[size_t(i)].texts());
+}
+
+// A listing is laid out in the wait window, which names the report and counts its rows; a
+// report that cannot be laid out reaches the caller as its Spanish error with no pages left
+// behind.
+TEST_F(ListadosTest, AListingIsLaidOutInTheWaitWindowAndAFailureLeavesNothing) {
+  crea("data", "VIASTIPO");
+  for (int i = 0; i < 300; ++i)
+    anade("TavDatos", "VIASTIPO",
+          {{"CODIGO", QString::number(100 + i)}, {"VIATIPO", QString("VÍA %1").arg(100 + i)}});
+  QString texto;
+  int mayor = 0, maximo = -1;
+  QTimer muestreo;
+  QObject::connect(&muestreo, &QTimer::timeout, [&] {
+    if (auto* espera = qobject_cast<TWaitForm*>(QApplication::activeModalWidget())) {
+      texto = espera->findChild<QLabel*>()->text();
+      mayor = std::max(mayor, espera->BarraProgreso->value());
+      maximo = espera->BarraProgreso->maximum();
+    }
+  });
+  muestreo.start(0);
+  const tav::report::PageFile paginas = GeneraInformeEnFichero(ctx, plantilla("VIASTIPO.TLD"));
+  EXPECT_GT(paginas.pageCount(), 1);
+  EXPECT_EQ(texto, "Preparando VIASTIPO.TLD...");
+  EXPECT_EQ(maximo, 300);
+  EXPECT_EQ(mayor, 300);  // the bar ends full
+
+  // Its table gone: the error reaches the caller, the window is gone and no page file stays.
+  const auto informes = [] {
+    return QDir(QDir::tempPath()).entryList({"tav-informe-*"}, QDir::Files);
+  };
+  const QStringList antes = informes();
+  QFile::remove(ctx.PathDatos + "/VIASTIPO.DBF");
+  EXPECT_THROW(GeneraInformeEnFichero(ctx, plantilla("VIASTIPO.TLD")), tav::dbf::DbfError);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(informes(), antes);
 }
 
 // ---- redirection of database names ----

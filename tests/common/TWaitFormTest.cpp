@@ -13,7 +13,9 @@
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "core/Files.h"
 #include "core/UserError.h"
+#include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
 using namespace tav::common;
@@ -204,4 +206,65 @@ TEST(TWaitForm, EjecutarEnEsperaUsesTheProgramsWindowAndHandsFailuresBack) {
   EXPECT_TRUE(sink.messages.isEmpty());   // the caller reports it
   EjecutarEnEspera(principal, [&](TWaitForm&) { ++despues; });
   EXPECT_EQ(despues, 1);
+}
+
+// The hook a job hands to the work it calls: the text and the bar follow each report, and the
+// window's own events (a timer, painting) go through while the job works, the window staying the
+// modal one.
+TEST(TWaitForm, ProgressHookShowsTextAndStepsAndLetsTheWindowLive) {
+  uitest::ensureApplication();
+  TWaitForm w;
+  QLabel* etiqueta = w.findChild<QLabel*>();
+  struct Visto {
+    QString texto;
+    int valor, maximo;
+  };
+  QList<Visto> vistos;
+  bool temporizador = false;
+  w.Ejecutar([&](QObject*) {
+    const Avance avance = w.Progreso();
+    QTimer::singleShot(0, &w, [&] { temporizador = QApplication::activeModalWidget() == &w; });
+    const struct {
+      QString texto;
+      int paso, total;
+    } informes[] = {{"Copiando las tablas...", 0, 3},
+                    {{}, 2, 3},
+                    {"Preparando los alumnos...", 5, 4},
+                    {"Sin cuenta", 7, 0}};
+    for (const auto& i : informes) {
+      avance(i.texto, i.paso, i.total);
+      vistos.append({etiqueta->text(), w.BarraProgreso->value(), w.BarraProgreso->maximum()});
+      if (i.paso == 2) uitest::saveScreenshot(&w, "TWaitForm-avance");
+    }
+  });
+  EXPECT_TRUE(temporizador);  // the window's events went through while the job worked
+  ASSERT_EQ(vistos.size(), 4);
+  EXPECT_EQ(vistos[0].texto, "Copiando las tablas...");
+  EXPECT_EQ(vistos[0].maximo, 3);
+  EXPECT_EQ(vistos[1].texto, "Copiando las tablas...");  // no text: the last one stays
+  EXPECT_EQ(vistos[1].valor, 2);
+  EXPECT_EQ(vistos[2].valor, 4);  // a step past the end stops at the end
+  EXPECT_EQ(vistos[3].maximo, 0);  // no count: the bar only shows work under way
+  EXPECT_EQ(etiqueta->text(), "Espere un momento, por favor....");
+}
+
+// A job that fails half-way through its steps reaches the caller's handler as its Spanish
+// message; the window is gone and the next job starts from a clean bar.
+TEST(TWaitForm, AFailureReportedThroughTheHookReachesTheUser) {
+  uitest::ensureApplication();
+  MessageSink sink;
+  QTemporaryDir raiz;
+  ContextoPrincipal principal{tav::core::InstallRoot(raiz.path())};
+  QWidget formulario;
+  const bool ok = tav::ui::guarded(&formulario, [&] {
+    EjecutarEnEspera(principal, [&](TWaitForm& espera) {
+      const Avance avance = espera.Progreso();
+      avance(QStringLiteral("Copiando las tablas..."), 1, 10);
+      throw tav::core::IoError(QStringLiteral("No se puede copiar el fichero ALUMNOS.DBF."));
+    });
+  });
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(sink.messages.size(), 1);
+  EXPECT_EQ(sink.messages[0].text, "No se puede copiar el fichero ALUMNOS.DBF.");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -125,6 +125,7 @@ TEST_F(AsignaturasTest, DeletingASubjectThatDefinesAnAreaAsksAndTakesTheAreaWith
   TAsignaturasForm f(p);
   ASSERT_TRUE(f.Tabla->findKey("GUA"));
   sink->messages.clear();
+  sink->answers = {Button::Yes};
   f.Navegador->click(NavButton::Delete);
   EXPECT_EQ(sink->messages.size(), 1);  // the navigator's own confirmation
   EXPECT_EQ(column("ASIGNOM", "COD"), QStringList({"MAT"}));

@@ -319,9 +319,12 @@ TEST_F(Evaluaciones, DeletingAnEvaluationDeletesItsDates) {
   evaluacion("PRI", "1", "O", {"1"});
   auto f = abre();
   ASSERT_TRUE(f->Evaluaciones->locate("CLAVE", "1"));
-  f->Navegador->click(NavButton::Delete);  // the confirmation answered with its default
+  sink->answers = {tav::ui::Button::Yes};
+  f->Navegador->click(NavButton::Delete);
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_EQ(sink->messages.front().icon, tav::ui::Icon::Question);
+  // Enter alone would keep the evaluation.
+  EXPECT_EQ(sink->messages.front().defaultButton, tav::ui::Button::No);
   EXPECT_EQ(evaluaciones(),
             QStringList({"ESO|2|O|ESO  2|EVALUACION 2", "PRI|1|O|PRI  1|EVALUACION 1"}));
   EXPECT_EQ(fechas(), QStringList({"ESO  2|ESO  2  1|1|S|N", "PRI  1|PRI  1  1|1|S|N"}));

@@ -219,6 +219,8 @@ TEST_F(NivelesTest, DeletingACourseRemovesItsStudyPlanRowsOnlyAfterConfirmation)
     EXPECT_EQ(sink->messages[1].caption, "Borrar Cursos");
     EXPECT_EQ(sink->messages[1].text,
               "Borrar un curso implica eliminar sus asignaturas\n¿Está seguro?");
+    // Enter alone keeps the course and its subjects.
+    EXPECT_EQ(sink->messages[1].defaultButton, Button::Cancel);
     if (!acepta) {
       ASSERT_EQ(sink->messages.size(), 3);
       EXPECT_EQ(sink->messages[2].text, "Borrado de Curso cancelado");

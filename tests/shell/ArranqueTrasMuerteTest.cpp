@@ -152,7 +152,10 @@ class ArranqueTrasMuerte : public ::testing::Test {
       QStringList mensajes;
       for (const auto& m : sink.messages) mensajes << m.text;
       EXPECT_TRUE(arranca) << mensajes.join(" | ").toStdString();
-      EXPECT_EQ(usuario.vistos, QStringList{"TClaveDialog"});
+      // The password, and the wait window of an upgrade the kill left to do; nothing else.
+      QStringList vistos = usuario.vistos;
+      vistos.removeAll(QStringLiteral("TWaitForm"));
+      EXPECT_EQ(vistos, QStringList{"TClaveDialog"});
       EXPECT_EQ(w.Usuario, usuario_->nombre);
       for (const QString& ruta : c.arranque())
         EXPECT_TRUE(IndiceUtilizable(ruta, tagsDe(ruta))) << ruta.toStdString();

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
@@ -20,6 +23,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
+#include "common/TWaitForm.h"
 #include "common/TableSchema.h"
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
@@ -270,6 +274,55 @@ TEST_F(Carpetas, UpgradesAnOlderFolderKeepingEveryRowAndTag) {
     ActualizaEstructuras(p, [&](int) { ++pasos; });
     EXPECT_EQ(pasos, 0);
     compruebaActualizada(p.PathDatos, c.a, asignom, evaldate);
+  }
+}
+
+// The upgrades run in the wait window, which names each as it starts; a folder already up to
+// date opens no window at all.
+TEST_F(Carpetas, UpgradesShowEachStepInTheWaitWindow) {
+  MessageSink sink;
+  const struct {
+    const char* caso;
+    Antigua a;
+    QStringList pendientes;
+  } casos[] = {
+      {"everything to do",
+       {},
+       {"Ampliando ASIGNOM...", "Actualizando EVALDATE...",
+        "Copiando ALUEXPED...", "Copiando ALUEXPED_HA..."}},
+      {"evaluation flags present, one record book missing",
+       {false, false, false, true},
+       {"Ampliando ASIGNOM...", "Copiando ALUEXPED_HA..."}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QDir(p.PathDatos).removeRecursively();
+    QDir(plantillas()).removeRecursively();
+    QDir().mkpath(p.PathDatos);
+    QDir().mkpath(plantillas());
+    creaAntigua(p.PathDatos, plantillas(), c.a);
+    EXPECT_EQ(EstructurasPendientes(p), c.pendientes);
+
+    // What the user reads in the window while the job runs, sampled between its steps.
+    QStringList leido;
+    QTimer muestreo;
+    QObject::connect(&muestreo, &QTimer::timeout, [&] {
+      if (auto* espera = qobject_cast<TWaitForm*>(QApplication::activeModalWidget()))
+        if (const QString t = espera->findChild<QLabel*>()->text(); !leido.contains(t))
+          leido << t;
+    });
+    muestreo.start(0);
+    ActualizaEstructurasEnEspera(p);
+    QStringList pasos;
+    for (const QString& t : c.pendientes)
+      if (leido.contains(t)) pasos << t;
+    EXPECT_EQ(pasos, c.pendientes) << leido.join(" | ").toStdString();
+    EXPECT_TRUE(EstructurasPendientes(p).isEmpty());
+    EXPECT_TRUE(sink.messages.isEmpty());
+
+    leido.clear();
+    ActualizaEstructurasEnEspera(p);
+    EXPECT_TRUE(leido.isEmpty()) << leido.join(" | ").toStdString();
   }
 }
 

@@ -2,10 +2,14 @@
 // temporary installation made from the built templates.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
@@ -14,6 +18,7 @@
 #include "Instalacion.h"
 #include "ServiciosGrabados.h"
 #include "common/ContextoPrincipal.h"
+#include "common/TWaitForm.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
 #include "data/Errors.h"
@@ -301,9 +306,21 @@ TEST_F(CursosEscolares, NewYearFromAnOriginYearStartsTheYearAfterIt) {
 
   TConfiguracionForm2 f(*ctx);
   servicios->respuestas = {QStringLiteral("2025")};
+  // The wait window names each stage and counts its steps: the files, then the pupils.
+  QMap<QString, int> totales;
+  QTimer muestreo;
+  QObject::connect(&muestreo, &QTimer::timeout, [&] {
+    if (auto* espera = qobject_cast<tav::common::TWaitForm*>(QApplication::activeModalWidget()))
+      totales[espera->findChild<QLabel*>()->text()] = espera->BarraProgreso->maximum();
+  });
+  muestreo.start(0);
   f.NuevoCurso(QStringLiteral("C:\\TAV\\A2026"));
+  muestreo.stop();
   EXPECT_EQ(sink->messages.last().text,
             "Se ha creado el curso 2026 en C:\\TAV\\A2026, con los datos del curso 2025.");
+  EXPECT_EQ(totales.value("Copiando las tablas..."),
+            QDir(origen).entryList(QDir::Files | QDir::Hidden).size());
+  EXPECT_EQ(totales.value("Preparando los alumnos..."), 3);
 
   const QString carpeta = host(QStringLiteral("C:\\TAV\\A2026"));
   EXPECT_EQ(tablas(carpeta), tablas(origen));

@@ -1,5 +1,7 @@
 #include "DemoInstalacion.h"
 
+#include "DemoNotas.h"
+
 #include <QBuffer>
 #include <QDate>
 #include <QDir>
@@ -941,6 +943,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   SembrarExpedientes(carpeta);
   usuarios = escribirUsuarios(carpeta, profesores);
   escribirDocIni(carpeta);
+  EscribirNotasDemo(carpeta);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 

@@ -1,6 +1,7 @@
 #include "Layout.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -1087,6 +1088,7 @@ void Engine::run() {
     printBand(r_.detail, dc, main_, true, false, kNoLookAhead, std::move(pageValues));
     ++record_;
     printSubDetails(main_);
+    if (opt_.progress) opt_.progress(record_, std::max(recordCount_, 0));
     if (!main_) break;
     prev = RowSnapshot::capture(*main_);
     prevKeys = keys;

@@ -30,6 +30,10 @@ struct LayoutOptions {
   // Maps a picture's file name as the template stores it to a host path (the installation's
   // path mapping); may throw to refuse it, and the picture is then left out. Unset: as stored.
   std::function<QString(const QString& stored)> mapPath;
+  // Told after each row of the report's main source: the rows done and how many there are (0
+  // when the source does not know its count). A long listing shows its progress through it; it
+  // may throw to stop the layout.
+  std::function<void(int done, int total)> progress;
 };
 
 // Throws ReportError. The sources are walked from their first row.

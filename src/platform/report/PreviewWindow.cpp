@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "PageView.h"
 #include "Renderer.h"
@@ -93,6 +96,57 @@ class FlowLayout : public QLayout {
   QList<QLayoutItem*> items_;
 };
 
+// The small pictures the buttons show when the window is too narrow for their captions.
+enum class Glyph { ZoomIn, ZoomOut, WholePage, PageWidth, Print, Pdf };
+
+QIcon glyph(Glyph g, const QPalette& palette) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(palette.color(QPalette::ButtonText), 1.5));
+  auto page = [&p](const QRectF& r) {
+    p.setBrush(Qt::white);
+    p.drawRect(r);
+    p.setBrush(Qt::NoBrush);
+  };
+  switch (g) {
+    case Glyph::ZoomIn:
+    case Glyph::ZoomOut:
+      p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+      p.drawLine(QPointF(9.5, 9.5), QPointF(14.5, 14.5));
+      p.drawLine(QPointF(4, 6), QPointF(8, 6));
+      if (g == Glyph::ZoomIn) p.drawLine(QPointF(6, 4), QPointF(6, 8));
+      break;
+    case Glyph::WholePage:
+      page(QRectF(3.5, 1.5, 9, 13));
+      break;
+    case Glyph::PageWidth:
+      page(QRectF(1.5, 3.5, 13, 9));
+      p.drawLine(QPointF(4, 8), QPointF(12, 8));
+      p.drawLine(QPointF(4, 8), QPointF(6, 6));
+      p.drawLine(QPointF(4, 8), QPointF(6, 10));
+      p.drawLine(QPointF(12, 8), QPointF(10, 6));
+      p.drawLine(QPointF(12, 8), QPointF(10, 10));
+      break;
+    case Glyph::Print:
+      page(QRectF(4.5, 1.5, 7, 5));
+      p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1, 1);
+      page(QRectF(4.5, 10.5, 7, 4));
+      break;
+    case Glyph::Pdf: {
+      page(QRectF(2.5, 1.5, 11, 13));
+      QFont f = p.font();
+      f.setPixelSize(6);
+      f.setBold(true);
+      p.setFont(f);
+      p.drawText(QRectF(2.5, 1.5, 11, 13), Qt::AlignCenter, QStringLiteral("PDF"));
+      break;
+    }
+  }
+  return QIcon(pixmap);
+}
+
 }  // namespace
 
 PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
@@ -107,18 +161,27 @@ PreviewWindow::PreviewWindow(std::unique_ptr<PageFile> file, Document doc, QWidg
   setWindowTitle(QStringLiteral("Vista previa"));
   view_ = new PageView(*pages_, this);
 
-  // The buttons go on to a second row when the window is too narrow for one: every one of them
-  // stays in view, whatever the width.
+  // When the window is too narrow for the captions, the buttons that have a picture show it
+  // instead (compactBar); only when even that does not fit do they go on to a second row. Every
+  // one of them stays in view, whatever the width.
   auto* bar = new QWidget(this);
+  bar_ = bar;
   bar->setObjectName(QStringLiteral("BarraVistaPrevia"));
   auto* flow = new FlowLayout(bar);
-  auto button = [this, bar, flow](const QString& text, const QString& hint, auto&& slot) {
+  auto button = [this, bar, flow](const QString& text, const QString& hint, auto&& slot,
+                                  std::optional<Glyph> picture = std::nullopt) {
     auto* action = new QAction(text, this);
     if (!hint.isEmpty()) action->setToolTip(hint);
     connect(action, &QAction::triggered, this, slot);
     auto* b = new QToolButton(bar);
     b->setDefaultAction(action);
     b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    if (picture) {
+      action->setIcon(glyph(*picture, palette()));
+      action->setToolTip(QString(text).remove(QStringLiteral("...")));
+      compactable_.append(b);
+    }
     flow->addWidget(b);
   };
   auto separator = [bar, flow] {
@@ -139,13 +202,15 @@ PreviewWindow::PreviewWindow(std::unique_ptr<PageFile> file, Document doc, QWidg
   button(QStringLiteral(">|"), QStringLiteral("Última página"),
          [this] { goToPage(pages_->pageCount()); });
   separator();
-  button(QStringLiteral("Ampliar"), QString(), [this] { setZoom(zoom() * 1.25); });
-  button(QStringLiteral("Reducir"), QString(), [this] { setZoom(zoom() / 1.25); });
-  button(QStringLiteral("Página entera"), QString(), [this] { view_->fitInView(); });
-  button(QStringLiteral("Ancho de página"), QString(), [this] { view_->fitToWidth(); });
+  button(QStringLiteral("Ampliar"), QString(), [this] { setZoom(zoom() * 1.25); }, Glyph::ZoomIn);
+  button(QStringLiteral("Reducir"), QString(), [this] { setZoom(zoom() / 1.25); }, Glyph::ZoomOut);
+  button(QStringLiteral("Página entera"), QString(), [this] { view_->fitInView(); },
+         Glyph::WholePage);
+  button(QStringLiteral("Ancho de página"), QString(), [this] { view_->fitToWidth(); },
+         Glyph::PageWidth);
   separator();
-  button(QStringLiteral("Imprimir..."), QString(), [this] { printClicked(); });
-  button(QStringLiteral("Exportar a PDF..."), QString(), [this] { exportClicked(); });
+  button(QStringLiteral("Imprimir..."), QString(), [this] { printClicked(); }, Glyph::Print);
+  button(QStringLiteral("Exportar a PDF..."), QString(), [this] { exportClicked(); }, Glyph::Pdf);
   button(QStringLiteral("Cerrar"), QString(), [this] { accept(); });
 
   auto* layout = new QVBoxLayout(this);
@@ -166,8 +231,10 @@ void PreviewWindow::fitToScreen(QWidget* bar) {
   const QRect area = s->availableGeometry();
   const QSize room(area.width() - kFrameWidth, area.height() - kFrameHeight);
   const int height = room.height();
-  // As wide as the whole page needs with the bar on one row, or on two when the screen is narrow.
+  // As wide as the whole page needs with the bar on one row (its pictures in place of captions
+  // when that is too narrow for them), or on two when even that does not fit.
   int width = qMin(view_->widthForWholePage(height - bar->sizeHint().height()), room.width());
+  compactBar(width);
   if (bar->sizeHint().width() > width)
     width = qMin(view_->widthForWholePage(height - bar->heightForWidth(width)), room.width());
   resize(width, height);
@@ -177,6 +244,17 @@ void PreviewWindow::fitToScreen(QWidget* bar) {
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::compactBar(int width) {
+  for (QToolButton* b : std::as_const(compactable_)) b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  if (bar_->sizeHint().width() <= width) return;
+  for (QToolButton* b : std::as_const(compactable_)) b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  compactBar(width());
+}
 
 int PreviewWindow::currentPage() const { return view_->currentPage(); }
 

@@ -4,12 +4,14 @@
 // into view, so pages kept in a file (PageFile) are previewed without being loaded whole.
 
 #include <QDialog>
+#include <QList>
 #include <memory>
 
 #include "Page.h"
 #include "PageFile.h"
 
 class QLabel;
+class QToolButton;
 
 namespace tav::report {
 
@@ -35,6 +37,10 @@ class PreviewWindow : public QDialog {
   // Opens as tall as the screen's free area allows and as wide as the whole page then needs, at
   // most as wide as the screen, centred on it.
   void fitToScreen(QWidget* bar);
+  // The buttons with a picture show it in place of their caption when the bar's captions would
+  // not fit on one row of `width`.
+  void compactBar(int width);
+  void resizeEvent(QResizeEvent* event) override;
   void updatePageLabel();
   void printClicked();
   void exportClicked();
@@ -44,6 +50,8 @@ class PreviewWindow : public QDialog {
   const Pages* pages_ = nullptr;
   PageView* view_ = nullptr;
   QLabel* pageLabel_ = nullptr;
+  QWidget* bar_ = nullptr;
+  QList<QToolButton*> compactable_;
 };
 
 // Shows the preview modally.

@@ -183,6 +183,12 @@ class GridDelegate : public QStyledItemDelegate {
         if (!combo->itemData(i).isNull() &&
             core::trimRight(combo->itemData(i).toString()) == core::trimRight(v.toString()))
           found = i;
+      // A stored value that is none of the entries (a person no longer in the list) is shown as
+      // the cell shows it, and kept unless the user picks another entry.
+      if (found < 0 && !v.isNull() && !core::trimRight(v.toString()).isEmpty()) {
+        combo->addItem(m ? m->displayText(index.column(), v) : v.toString(), v);
+        found = combo->count() - 1;
+      }
       combo->setCurrentIndex(found);
     } else if (auto* date = qobject_cast<DateLineEdit*>(editor)) {
       date->setDate(v.toDate());

@@ -250,7 +250,9 @@ void DbNavigator::run(NavButton which) {
         }
       break;
     case NavButton::Delete:
-      if (confirmDelete_ && !confirm(this, QStringLiteral("¿Borrar el registro?"))) return;
+      // "No" is the default: an Enter pressed by habit deletes nothing.
+      if (confirmDelete_ && !confirm(this, QStringLiteral("¿Borrar el registro?"), {}, Button::No))
+        return;
       ds->remove();
       break;
     case NavButton::Post:

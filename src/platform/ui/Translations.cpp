@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "ui/FileDialogs.h"
+
 namespace tav::ui {
 
 namespace {
@@ -17,6 +19,8 @@ bool installSpanishTranslations() {
   if (app->findChild<QTranslator*>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly))
     return true;
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  // The catalogue leaves the kinds of the file dialog's entries in English.
+  installFileDialogs();
   auto* translator = new QTranslator(app);
   // qtbase holds the dialogs, the button boxes and the edits' menus.
   if (!translator->load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"),

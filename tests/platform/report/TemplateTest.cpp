@@ -1,7 +1,9 @@
+#include <QApplication>
 #include <QBuffer>
 #include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "ReportTestUtil.h"
 #include "report/PageView.h"
@@ -316,6 +318,45 @@ TEST(Render, CustomPaintingAndThePreview) {
   EXPECT_EQ(preview.currentPage(), 2);
   preview.setZoom(2.0);
   EXPECT_DOUBLE_EQ(preview.zoom(), 2.0);
+}
+
+// A narrow preview (the whole page of a tall screen needs about 500 pixels) keeps its bar on one
+// row: the buttons with a picture show it instead of their caption, and every button stays in
+// view; a wide one shows the captions.
+TEST(Render, ThePreviewBarFitsOneRowWhenNarrow) {
+  Document doc;
+  doc.pages.push_back(Page());
+  PreviewWindow preview(doc);
+  preview.show();
+  const struct {
+    int width;
+    bool captions;
+  } cases[] = {{1200, true}, {499, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    preview.resize(c.width, 700);
+    QApplication::processEvents();
+    const QList<QToolButton*> buttons = preview.findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 11);
+    int top = INT_MAX, bottom = 0, lowest = INT_MAX;  // of the buttons' centres; their height
+    int pictures = 0;
+    for (QToolButton* b : buttons) {
+      EXPECT_TRUE(preview.rect().contains(QRect(b->mapTo(&preview, QPoint()), b->size())))
+          << b->text().toStdString();
+      const int y = b->mapTo(&preview, b->rect().center()).y();
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      lowest = std::min(lowest, b->height());
+      if (b->toolButtonStyle() == Qt::ToolButtonIconOnly) {
+        ++pictures;
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+      }
+    }
+    EXPECT_LT(bottom - top, lowest);  // one row
+    EXPECT_EQ(pictures, c.captions ? 0 : 6);
+    if (c.width == 499) uitest::saveScreenshot(&preview, "VistaPrevia-499");
+  }
 }
 
 // Pages that note which of them were asked for.

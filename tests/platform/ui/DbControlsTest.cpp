@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QBuffer>
 #include <QFormLayout>
 #include <QImage>
@@ -317,6 +319,7 @@ TEST_F(DbControlsTest, NavigatorMovesPostsAndConfirmsDeletion) {
   nav->button(NavButton::Delete)->click();
   ASSERT_EQ(sink_->messages.size(), 1);
   EXPECT_EQ(sink_->messages[0].text, "¿Borrar el registro?");
+  EXPECT_EQ(sink_->messages[0].defaultButton, Button::No);  // Enter deletes nothing
   EXPECT_EQ(alumnos_->recordCount(), 3);
   sink_->answers = {Button::Yes};
   nav->button(NavButton::Delete)->click();
@@ -543,12 +546,51 @@ TEST_F(DbControlsTest, ClosingAFormWithChangesAsksAndEachAnswerDoesWhatItSays) {
     ASSERT_EQ(sink_->messages.size(), 1);
     EXPECT_EQ(sink_->messages[0].text, "¿Desea guardar los cambios?");
     EXPECT_EQ(sink_->messages[0].buttons, Button::Yes | Button::No | Button::Cancel);
+    EXPECT_EQ(sink_->messages[0].defaultButton, Button::Yes);  // Enter saves
     EXPECT_EQ(stored("1", "NOMBRE").toString().trimmed(), c.guardado);
     // The next case starts from the first name again.
     auto ds = open("ALUMNOS", "EXPED");
     ds->edit();
     ds->field("NOMBRE")->setValue("ALONSO ANA");
     ds->post();
+  }
+
+  // The box as the user sees it: Enter presses "Sí", and what was typed is saved.
+  {
+    sink_.reset();
+    FormaDeDatos f(&db_);
+    QString pregunta, conFoco;  // conFoco: the button Enter presses
+    QTimer::singleShot(0, f.form, [&] {
+      auto* nombre = f.form->findChild<DbEdit*>();
+      nombre->setFocus();
+      nombre->selectAll();
+      typeText(nombre, "CON INTRO");
+      cerrar(f, Cierre::Aspa);
+    });
+    // The box comes up once the form has closed: it is answered as soon as it shows.
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      vigia.stop();
+      pregunta = box->text();
+      if (box->defaultButton()) conFoco = box->defaultButton()->text();
+      uitest::saveScreenshot(box, "guardar-cambios");
+      QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(box, &intro);
+    });
+    vigia.start(10);
+    // Should Enter not close the box, the test fails instead of waiting for ever.
+    QTimer::singleShot(5000, f.form, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == "&No") b->click();
+    });
+    execAndDelete(f.form.data());
+    sink_ = std::make_unique<MessageSink>();
+    EXPECT_EQ(pregunta, "¿Desea guardar los cambios?");
+    EXPECT_EQ(conFoco, "&Sí");
+    EXPECT_EQ(stored("1", "NOMBRE").toString().trimmed(), "CON INTRO");
   }
 
   // "Cancelar" leaves the form open with what was typed; nothing asks when nothing changed.

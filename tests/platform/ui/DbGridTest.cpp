@@ -263,6 +263,75 @@ TEST_F(DbGridTest, PickListEditorStoresTheCode) {
   EXPECT_EQ(grid->model()->index(1, 6).data().toString(), "MATEMATICAS");
 }
 
+// A stored value missing from a column's list (a lookup row gone, a code no longer offered) is
+// shown in the cell and in its drop-down, and stays stored until the user picks another entry.
+TEST_F(DbGridTest, DropDownShowsAStoredValueMissingFromItsListAndKeepsIt) {
+  auto ds = open();
+  // A list of codes without MUSICA's "003".
+  {
+    dbf::TableDef def;
+    def.fields = {FieldDef::C("CODIGO", 3), FieldDef::C("NOMBRE", 30)};
+    dbf::Table::create(dir_.filePath("LISTA.DBF"), def);
+    auto t = dbf::Table::open(dir_.filePath("LISTA.DBF"));
+    for (const char* r : {"001LENGUA", "002MATEMATICAS"}) {
+      dbf::Record rec = t->blank();
+      rec.setValue("CODIGO", QString::fromLatin1(r).left(3));
+      rec.setValue("NOMBRE", QString::fromLatin1(r).mid(3));
+      t->append(rec);
+    }
+  }
+  auto lista = std::make_unique<data::TableDataset>(&db_);
+  lista->setDatabaseName(data::kTavDatos);
+  lista->setTableName("LISTA");
+  lista->open();
+  struct Case {
+    GridColumn column;
+    int row;            // the row of the value missing from the list
+    QString shown;      // what the cell and its editor show
+    QString pick;       // another entry the user picks
+    QString field, stored;  // what that stores
+  } cases[] = {
+      {GridColumn{.field = "CODIGO",
+                  .editor = GridColumn::Editor::Lookup,
+                  .lookupDataset = lista.get(),
+                  .lookupKeyField = "CODIGO",
+                  .lookupDisplayField = "NOMBRE"},
+       2, "003", "LENGUA", "CODIGO", "001"},
+      {GridColumn{.field = "TIPO",
+                  .editor = GridColumn::Editor::PickList,
+                  .pickList = {{"Obligatoria", "O"}}},
+       2, "P", "Obligatoria", "TIPO", "O"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column.field.toStdString());
+    auto grid = makeGrid(ds.get());
+    grid->setColumns({c.column});
+    const QModelIndex cell = grid->model()->index(c.row, 0);
+    EXPECT_EQ(cell.data().toString(), c.shown);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* combo = grid->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), c.shown);
+    uitest::saveScreenshot(grid.get(), "DbGrid-" + c.column.field + "-fuera-de-lista");
+    // Left as it was: nothing is written, the row is not even changed.
+    grid->commitEdit();
+    EXPECT_FALSE(ds->isModified());
+    EXPECT_EQ(cell.data().toString(), c.shown);
+    EXPECT_EQ(ds->field(c.field)->asString().trimmed(), c.shown);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
+    grid->edit(cell);
+    combo = grid->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), c.shown);
+    combo->setCurrentIndex(combo->findText(c.pick));
+    grid->commitEdit();
+    EXPECT_EQ(ds->field(c.field)->asString().trimmed(), c.stored);
+    ds->cancel();
+  }
+}
+
 TEST_F(DbGridTest, RefusedValueShowsTheErrorAndKeepsTheOldValue) {
   auto ds = open();
   int checks = 0;

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QPushButton>
 
 #include "UiTestSupport.h"
+#include "core/IniFile.h"
+#include "ui/FileDialogs.h"
 #include "ui/Translations.h"
 
 namespace {
@@ -28,6 +34,69 @@ TEST(Translations, TheFileDialogSpeaksSpanish) {
   EXPECT_FALSE(texts.contains(QStringLiteral("Save")) || texts.contains(QStringLiteral("Cancel")));
   uitest::saveScreenshot(&dialog, QStringLiteral("dialogo-exportar-pdf"));
   dialog.close();
+}
+
+// The file dialog names its entries' kinds in Spanish and starts in the folder last used for its
+// kind of file, or in the documents folder, never in the program's working folder; the folder of
+// the file chosen is remembered for the next dialog of that kind.
+TEST(Translations, TheFileDialogShowsSpanishKindsAndStartsInASensibleFolder) {
+  uitest::ensureApplication();
+  ASSERT_TRUE(tav::ui::installSpanishTranslations());
+  QTemporaryDir tmp;
+  const QString trabajo = tmp.filePath("programa"), informes = tmp.filePath("informes"),
+                otra = tmp.filePath("otra");
+  for (const QString& d : {trabajo, informes + "/fotos", otra}) QDir().mkpath(d);
+  for (const QString& f : {informes + "/notas.pdf", informes + "/LEEME"}) {
+    QFile file(f);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString antes = QDir::currentPath();
+  QDir::setCurrent(trabajo);
+  const QString memoria = tmp.filePath("DIALOGOS.INI");
+  tav::ui::setFileDialogMemory(memoria);
+  tav::core::IniFile(memoria).writeString("CarpetasDialogos", "pdf", informes);
+
+  auto abre = [](const QString& filtro) {
+    auto d = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Exportar a PDF"));
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    d->setNameFilter(filtro);
+    d->show();
+    return d;
+  };
+  {
+    auto d = abre("Documentos PDF (*.pdf)");
+    EXPECT_EQ(d->directory().absolutePath(), informes);
+    d->setNameFilter("Todos (*)");  // every entry listed, whatever its kind
+    auto* modelo = d->findChild<QFileSystemModel*>();
+    ASSERT_NE(modelo, nullptr);
+    const struct {
+      QString entrada, tipo;
+    } tipos[] = {{"fotos", "Carpeta"}, {"notas.pdf", "Archivo PDF"}, {"LEEME", "Archivo"}};
+    for (const auto& t : tipos) {
+      const QString ruta = informes + "/" + t.entrada;
+      EXPECT_TRUE(uitest::waitFor([&] { return modelo->type(modelo->index(ruta)) == t.tipo; }))
+          << t.entrada.toStdString() << ": " << modelo->type(modelo->index(ruta)).toStdString();
+    }
+    uitest::saveScreenshot(d.get(), "dialogo-tipos-en-espanol");
+    d->selectFile(otra + "/resumen.pdf");
+    static_cast<QDialog*>(d.get())->accept();  // as the "Guardar" button does
+  }
+  EXPECT_EQ(tav::core::IniFile(memoria).readString("CarpetasDialogos", "pdf"), otra);
+  {
+    auto d = abre("Documentos PDF (*.pdf)");
+    EXPECT_EQ(d->directory().absolutePath(), otra);
+    d->reject();
+  }
+  {
+    // A kind never used: the documents folder (or the home folder), not the working folder.
+    auto d = abre("Imágenes (*.bmp *.BMP)");
+    EXPECT_EQ(tav::ui::fileDialogKind(*d), "bmp");
+    EXPECT_NE(d->directory().absolutePath(), trabajo);
+    EXPECT_EQ(d->directory().absolutePath(), tav::ui::startFolder("bmp"));
+    d->reject();
+  }
+  tav::ui::setFileDialogMemory({});
+  QDir::setCurrent(antes);
 }
 
 }  // namespace
