@@ -9,7 +9,8 @@
 //   TAV_CLAVE     the password to sign in with
 //
 // Pictures: principal-800x600, principal-maximizada, datos-centro, listados,
-// vista-previa-datos-centro, exportar-pdf, equipo-directivo, and mensaje-N for every message box
+// vista-previa-datos-centro, exportar-pdf, equipo-directivo, ficha-alumno-1 .. ficha-alumno-7 (the
+// pupil record's tabs in order), and mensaje-N for every message box
 // that shows. The exit status is the number of failed checks.
 #include <QAction>
 #include <QApplication>
@@ -162,6 +163,30 @@ class Conductor : public QObject {
       if (a->text() == QStringLiteral("Datos del &Centro")) centro = a;
     comprobar(centro && centro->isEnabled(), "\"Datos del Centro\" está en el menú");
     if (centro) enModal([this] { datosDelCentro(); }, [centro] { centro->trigger(); });
+
+    QAction* alumnos = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+      if (a->text() == QStringLiteral("&Datos de Alumnos")) alumnos = a;
+    comprobar(alumnos && alumnos->isEnabled(), "\"Datos de Alumnos\" está en el menú");
+    if (alumnos) enModal([this] { fichaAlumno(); }, [alumnos] { alumnos->trigger(); });
+  }
+
+  // The pupil record, one picture per tab; it fits the screen.
+  void fichaAlumno() {
+    QDialog* ficha = nullptr;
+    esperar([&] { return (ficha = modalTitulado(QStringLiteral("Datos del Alumno/a"))); });
+    comprobar(ficha, "\"Datos del Alumno/a\" se abre");
+    if (!ficha) return;
+    comprobar(cabe(ficha), QStringLiteral("la ficha del alumno cabe en la pantalla (%1x%2)")
+                               .arg(ficha->frameGeometry().width())
+                               .arg(ficha->frameGeometry().height()));
+    if (auto* paginas = ficha->findChild<QTabWidget*>()) {
+      for (int i = 0; i < paginas->count(); ++i) {
+        paginas->setCurrentIndex(i);
+        capturar(QStringLiteral("ficha-alumno-%1").arg(i + 1));
+      }
+    }
+    if (QPushButton* salir = boton(ficha, QStringLiteral("&Salir"))) salir->click();
   }
 
   void datosDelCentro() {

@@ -6,6 +6,7 @@
 #include "common/RegistroFormularios.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
 #include "pupils/TColegiosForm.h"
+#include "pupils/TDatosAlumnoForm.h"
 
 namespace tav::pupils {
 
@@ -15,6 +16,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registrarTrabajos(registro);
   registro.formulario<TBuscaNomAlumnoForm>();
   registro.formulario<TColegiosForm>();
+  registro.formulario<TDatosAlumnoForm>();
 }
 
 }  // namespace tav::pupils
