@@ -820,7 +820,7 @@ void escribirAlumnos(const QString& carpeta, Azar& azar) {
         const QString cp = QStringLiteral("280%1").arg(1 + azar.hasta(55), 2, 10, QLatin1Char('0'));
         alumnos.ds().append();
         alumnos.poner({{"DNI", edad >= 14 ? dni(50000000 + n * 104729 % 40000000) : QString()},
-                       {"TIPODOC", edad >= 14 ? QStringLiteral("D") : QString()},
+                       {"TIPODOC", QStringLiteral("1")},
                        {"EXPED", QString::number(exped)},
                        {"APELLIDO1", ap1},
                        {"APELLIDO2", ap2},
@@ -861,7 +861,7 @@ void escribirAlumnos(const QString& carpeta, Azar& azar) {
                        {"REPITE", azar.hasta(20) == 0},
                        {"COMEDOR", !bach && azar.hasta(4) == 0},
                        {"SEGURO_CE", edad >= 14},
-                       {"REGIMEN", QStringLiteral("O")}});
+                       {"REGIMEN", QStringLiteral("D")}});
         ponerFicha(alumnos, fichas, n, c);
         common::EscribeClavesAlumno(alumnos.ds());
         const bool repite = alumnos.ds().field(QStringLiteral("REPITE"))->asBoolean();
