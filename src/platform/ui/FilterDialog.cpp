@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,12 +27,21 @@ namespace {
 
 // Where the lines typed last are kept: a property of the dataset, so they live as long as it does.
 constexpr const char* kRemembered = "tavFilterDialogLines";
+// The key of that property that keeps how the lines combine.
+const QString kAnyKept = QStringLiteral("*alguna");
 
-const QList<QPair<QString, CompareOp>>& operators() {
-  static const QList<QPair<QString, CompareOp>> ops = {
-      {QStringLiteral("="), CompareOp::Equal},   {QStringLiteral("<>"), CompareOp::NotEqual},
-      {QStringLiteral("<"), CompareOp::Less},    {QStringLiteral("<="), CompareOp::LessEqual},
-      {QStringLiteral(">"), CompareOp::Greater}, {QStringLiteral(">="), CompareOp::GreaterEqual}};
+// The comparison of a line that asks for an empty field; the others are CompareOp values.
+constexpr int kBlank = -1;
+
+const QList<QPair<QString, int>>& operators() {
+  static const QList<QPair<QString, int>> ops = {
+      {QStringLiteral("="), int(CompareOp::Equal)},
+      {QStringLiteral("<>"), int(CompareOp::NotEqual)},
+      {QStringLiteral("<"), int(CompareOp::Less)},
+      {QStringLiteral("<="), int(CompareOp::LessEqual)},
+      {QStringLiteral(">"), int(CompareOp::Greater)},
+      {QStringLiteral(">="), int(CompareOp::GreaterEqual)},
+      {QStringLiteral("vacío"), kBlank}};
   return ops;
 }
 
@@ -78,7 +88,7 @@ FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
           f->type() == FieldType::General || f->kind() == data::Field::Kind::Lookup)
         continue;
       Line line{f->name(), new QComboBox, new QLineEdit, new QLabel(f->displayLabel())};
-      for (const auto& [text, op] : operators()) line.op->addItem(text, int(op));
+      for (const auto& [text, op] : operators()) line.op->addItem(text, op);
       if (f->type() == FieldType::Date)
         line.value->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
       if (f->type() == FieldType::Logical) line.value->setPlaceholderText(QStringLiteral("S/N"));
@@ -87,6 +97,16 @@ FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
         line.op->setCurrentIndex(std::max(0, line.op->findText(kept[0])));
         line.value->setText(kept[1]);
       }
+      // "vacío" needs no value: its box is cleared and shut while it is chosen.
+      QLineEdit* value = line.value;
+      QComboBox* op = line.op;
+      const auto shut = [value, op] {
+        const bool blank = op->currentData().toInt() == kBlank;
+        if (blank) value->clear();
+        value->setEnabled(!blank);
+      };
+      shut();
+      connect(line.op, &QComboBox::currentIndexChanged, this, shut);
       const int row = int(lines_.size()) + 1;
       grid->addWidget(line.label, row, 0);
       grid->addWidget(line.op, row, 1);
@@ -101,6 +121,15 @@ FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
+  combine_ = new QComboBox(this);
+  combine_->addItem(QStringLiteral("todas (y)"));
+  combine_->addItem(QStringLiteral("alguna (o)"));
+  combine_->setCurrentIndex(remembered.value(kAnyKept).toBool() ? 1 : 0);
+  auto* combineRow = new QHBoxLayout;
+  combineRow->addWidget(new QLabel(QStringLiteral("Deben cumplirse:"), this));
+  combineRow->addWidget(combine_);
+  combineRow->addStretch();
+
   auto* buttons = new QDialogButtonBox(this);
   ok_ = buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
   clear_ = buttons->addButton(QStringLiteral("&Quitar filtro"), QDialogButtonBox::ResetRole);
@@ -109,8 +138,9 @@ FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
   ok_->setDefault(true);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(scroll);
+  layout->addLayout(combineRow);
   layout->addWidget(buttons);
-  resize(460, std::min(520, 110 + 34 * int(lines_.size())));
+  resize(460, std::min(560, 150 + 34 * int(lines_.size())));
 
   makeOkButton(this, ok_, [this] { apply(); });
   makeOkButton(this, clear_, [this] { removeFilter(); });
@@ -151,7 +181,21 @@ void FilterDialog::setFields(const QStringList& fields) {
       grid->addWidget(lines_[i].value, row, 2);
     }
   if (!lines_.isEmpty()) lines_[0].value->setFocus();
-  resize(width(), std::min(520, 110 + 34 * int(lines_.size())));
+  resize(width(), std::min(560, 150 + 34 * int(lines_.size())));
+}
+
+void FilterDialog::setBlankLine(const QString& field) {
+  for (Line& line : lines_)
+    if (line.field.compare(field, Qt::CaseInsensitive) == 0) {
+      line.op->setCurrentIndex(line.op->findData(kBlank));
+      line.value->clear();
+    }
+}
+
+void FilterDialog::setAnyLine(bool any) { combine_->setCurrentIndex(any ? 1 : 0); }
+
+bool FilterDialog::filled(const Line& line) const {
+  return line.op->currentData().toInt() == kBlank || !line.value->text().trimmed().isEmpty();
 }
 
 bool FilterDialog::matchesStart(const Line& line) const {
@@ -159,7 +203,7 @@ bool FilterDialog::matchesStart(const Line& line) const {
   const data::Field* f = ds_->findField(line.field);
   return f && !data::isNumberType(f->type()) && f->type() != FieldType::Date &&
          f->type() != FieldType::Logical &&
-         CompareOp(line.op->currentData().toInt()) == CompareOp::Equal;
+         line.op->currentData().toInt() == int(CompareOp::Equal);
 }
 
 void FilterDialog::setLine(const QString& field, CompareOp op, const QString& text) {
@@ -171,25 +215,26 @@ void FilterDialog::setLine(const QString& field, CompareOp op, const QString& te
 }
 
 data::Condition FilterDialog::condition() const {
-  data::Condition c;
+  std::vector<data::Condition> terms;
   for (const Line& line : lines_) {
-    if (line.value->text().trimmed().isEmpty() || matchesStart(line)) continue;
+    if (!filled(line) || matchesStart(line)) continue;
     const data::Field* f = ds_ ? ds_->findField(line.field) : nullptr;
     if (!f) continue;
-    const auto op = CompareOp(line.op->currentData().toInt());
-    const data::Condition one =
-        data::Condition::compare(line.field, op, operandFor(*f, line.value->text()));
-    c = c.isEmpty() ? one : c && one;
+    const int op = line.op->currentData().toInt();
+    terms.push_back(op == kBlank ? data::Condition::compare(line.field, CompareOp::Equal, {})
+                                 : data::Condition::compare(line.field, CompareOp(op),
+                                                            operandFor(*f, line.value->text())));
   }
-  return c;
+  return data::Condition::all(terms, combine_->currentIndex() == 1);
 }
 
 void FilterDialog::remember() const {
   if (!ds_) return;
   QVariantMap kept;
   for (const Line& line : lines_)
-    if (!line.value->text().trimmed().isEmpty())
+    if (filled(line))
       kept.insert(line.field, QStringList{line.op->currentText(), line.value->text()});
+  kept.insert(kAnyKept, combine_->currentIndex() == 1);
   ds_->setProperty(kRemembered, kept);
 }
 
@@ -199,7 +244,7 @@ void FilterDialog::apply() {
   QList<QPair<QString, QRegularExpression>> starts;
   for (const Line& line : lines_) {
     const QString text = core::trimRight(line.value->text());
-    if (text.trimmed().isEmpty() || !matchesStart(line)) continue;
+    if (!filled(line) || !matchesStart(line)) continue;
     QStringList parts = text.split(QLatin1Char('%'));
     for (QString& part : parts) part = QRegularExpression::escape(part);
     starts.push_back(
@@ -212,12 +257,15 @@ void FilterDialog::apply() {
     else
       ds_->setFilter(c);
   } else {
+    const bool any = combine_->currentIndex() == 1;
     ds_->clearFilter();
-    ds_->setFilterCallback([c, starts](data::TableDataset& d) {
-      if (!d.test(c)) return false;
-      for (const auto& [field, re] : starts)
-        if (!re.match(d.field(field)->asString()).hasMatch()) return false;
-      return true;
+    ds_->setFilterCallback([c, starts, any](data::TableDataset& d) {
+      const auto matches = [&](const QPair<QString, QRegularExpression>& s) {
+        return s.second.match(d.field(s.first)->asString()).hasMatch();
+      };
+      if (any)
+        return (!c.isEmpty() && d.test(c)) || std::any_of(starts.begin(), starts.end(), matches);
+      return d.test(c) && std::all_of(starts.begin(), starts.end(), matches);
     });
   }
   remember();
@@ -226,7 +274,10 @@ void FilterDialog::apply() {
 void FilterDialog::removeFilter() {
   if (!ds_) return;
   ds_->clearFilter();
-  for (Line& line : lines_) line.value->clear();
+  for (Line& line : lines_) {
+    line.op->setCurrentIndex(0);
+    line.value->clear();
+  }
   remember();
 }
 

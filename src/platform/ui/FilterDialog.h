@@ -4,6 +4,9 @@
 // type and given to the condition as an operand, never pasted into filter text: what the user
 // types is data, whatever quotes or words it holds.
 //
+// Besides the comparisons, a line may ask for an empty field ("vacío", no value needed). The lines
+// filled in must all hold ("todas (y)", the default) or at least one of them ("alguna (o)").
+//
 // "Aceptar" sets the filter, "Quitar filtro" removes it, "Cancelar" leaves the dataset as it was.
 // The values typed are kept with the dataset and shown again the next time the dialog opens on it.
 //
@@ -36,6 +39,10 @@ class FilterDialog : public QDialog {
 
   // Sets the line of a field (by name); an empty text leaves the field out.
   void setLine(const QString& field, data::CompareOp op, const QString& text);
+  // Sets the line of a field to "vacío" (the field holds nothing).
+  void setBlankLine(const QString& field);
+  // Whether one line holding is enough ("alguna (o)") rather than all of them.
+  void setAnyLine(bool any);
   // The condition of the lines filled in. Throws data::ValidationError naming the field when a
   // value does not convert to its field's type.
   data::Condition condition() const;
@@ -55,10 +62,12 @@ class FilterDialog : public QDialog {
     QLabel* label;
   };
   void remember() const;
+  bool filled(const Line& line) const;
   bool matchesStart(const Line& line) const;
 
   QPointer<data::TableDataset> ds_;
   QList<Line> lines_;
+  QComboBox* combine_;
   QPushButton* ok_;
   QPushButton* clear_;
   bool matchStart_ = false;

@@ -207,3 +207,74 @@ TEST_F(DataDialogTest, FilterBuildsTypedConditionsFromTheValuesTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+// "vacío" asks for a field holding nothing; "alguna (o)" lets one line be enough, including the
+// lines that match a text by its start.
+TEST_F(DataDialogTest, FilterLinesMayAskForEmptyFieldsAndCombineWithOr) {
+  struct Case {
+    const char* name;
+    std::function<void(FilterDialog&)> set;
+    bool matchStart;
+    QStringList shown;
+  } cases[] = {
+      {"empty date", [](FilterDialog& d) { d.setBlankLine("ALTA"); }, false, {"O'HIGGINS"}},
+      {"empty date or outside the EU",
+       [](FilterDialog& d) {
+         d.setBlankLine("ALTA");
+         d.setLine("UE", data::CompareOp::Equal, "N");
+         d.setAnyLine(true);
+       },
+       false,
+       {"MARRUECOS", "O'HIGGINS"}},
+      {"all lines by default",
+       [](FilterDialog& d) {
+         d.setBlankLine("ALTA");
+         d.setLine("UE", data::CompareOp::Equal, "S");
+       },
+       false,
+       {}},
+      {"a start or a number",
+       [](FilterDialog& d) {
+         d.setLine("PAIS", data::CompareOp::Equal, "ES");
+         d.setLine("HABIT", data::CompareOp::Greater, "60");
+         d.setAnyLine(true);
+       },
+       true,
+       {"ESPAÑA", "ESTONIA", "FRANCIA"}},
+      {"a start and a number",
+       [](FilterDialog& d) {
+         d.setLine("PAIS", data::CompareOp::Equal, "ES");
+         d.setLine("HABIT", data::CompareOp::Greater, "20");
+       },
+       true,
+       {"ESPAÑA"}},
+      {"only starts, either",
+       [](FilterDialog& d) {
+         d.setLine("PAIS", data::CompareOp::Equal, "PO");
+         d.setLine("CODIGO", data::CompareOp::Equal, "2");
+         d.setAnyLine(true);
+       },
+       true,
+       {"ESTONIA", "FRANCIA", "PORTUGAL"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ds_->clearFilter();
+    FilterDialog dialog(ds_.get());
+    dialog.removeFilter();  // nothing remembered from the case before
+    dialog.setAnyLine(false);
+    dialog.setMatchStart(c.matchStart);
+    c.set(dialog);
+    dialog.apply();
+    EXPECT_EQ(shownPaises(), c.shown);
+  }
+  // The next dialog shows the lines and the combination in force.
+  FilterDialog again(ds_.get());
+  again.setMatchStart(true);
+  again.apply();
+  EXPECT_EQ(shownPaises(), (QStringList{"ESTONIA", "FRANCIA", "PORTUGAL"}));
+}
+
+}  // namespace
