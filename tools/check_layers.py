@@ -41,6 +41,8 @@ PUBLIC = {s: f"{s}/{s[0].upper()}{s[1:]}.h" for s in SUBSYSTEMS}
 # Which subsystem may call which other (through the other's public header).
 PEERS = {
     "evaluation": {"pupils"},
+    "absences": {"pupils"},
+    "listings": {"pupils"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
