@@ -1,0 +1,362 @@
+// The grades of a whole group: the columns of the group, typing with the cell rules, saving into
+// ALUMNOT or ALUMOBS, the closed evaluation, the teacher restriction, the extraordinary evaluation
+// and two teachers saving the same group.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <memory>
+
+#include "EscuelaNotas.h"
+#include "evaluation/TEvaluacionPorGrupoForm.h"
+#include "data/TableDataset.h"
+#include "ui/DbGrid.h"
+#include "ui/GridModel.h"
+
+using namespace tav::evaluation;
+using formtest::rechazo;
+using tav::ui::Button;
+
+namespace {
+
+class EvaluacionGrupo : public notastest::EscuelaNotas {
+ protected:
+  std::unique_ptr<TEvaluacionPorGrupoForm> abrir(int nivel = 0) { return abrir(p, nivel); }
+  static std::unique_ptr<TEvaluacionPorGrupoForm> abrir(tav::common::ContextoPrincipal& c,
+                                                        int nivel = 0) {
+    auto f = formtest::mostrar(new TEvaluacionPorGrupoForm(c));
+    f->setProperty("Tag", nivel);
+    return f;
+  }
+  // Chooses the selection as the user does and presses "Mostrar Notas".
+  static void mostrar(TEvaluacionPorGrupoForm& f, const QString& evaluacion, int contenido,
+                      const QString& grupo = "A", const QString& curso = "2") {
+    f.TurnoEdit->setText("D");
+    f.ComboBoxNiveles->setCurrentText("ESO");
+    f.ComboBoxNivelesChange();
+    f.CursoBoxEdit->setCurrentText(curso);
+    f.CursoBoxEdit->setCurrentIndex(f.CursoBoxEdit->findText(curso));
+    f.CursoBoxEditChange();
+    f.GrupoBoxEdit->setCurrentIndex(f.GrupoBoxEdit->findText(grupo));
+    f.ComboBoxEvaluaciones->setCurrentIndex(f.ComboBoxEvaluaciones->findText(evaluacion));
+    f.ComboBoxEvaluacionesChange();
+    f.ContEvaluacionComboBox->setCurrentIndex(contenido - 1);
+    f.BotonBuscarClick();
+  }
+  // Writes a value into a cell of the pupil's row as the grid does; the refusal's text, if any.
+  static QString pon(TEvaluacionPorGrupoForm& f, const QString& exped, const QString& campo,
+                     const QString& valor) {
+    tav::data::TableDataset* t = f.Rejilla.Temporal();
+    if (!t->locate("EXPED", exped)) return "no row";
+    return rechazo([&] {
+      t->edit();
+      t->field(campo)->setValue(valor);
+    });
+  }
+  static QStringList columnas(const TEvaluacionPorGrupoForm& f) {
+    QStringList out;
+    for (const auto& c : f.Controles.rejilla->columns()) out << c.field;
+    return out;
+  }
+  // The text and style of a pupil's cell as the grid draws it.
+  static QModelIndex celda(const TEvaluacionPorGrupoForm& f, const QString& exped,
+                           const QString& campo) {
+    const tav::data::TableDataset* t = f.Rejilla.Temporal();
+    for (int r = 0; r < t->rowCount(); ++r)
+      if (t->valueAt(r, t->field("EXPED")->index()).toString().trimmed() == exped)
+        return f.Controles.rejilla->model()->index(r, f.Controles.rejilla->columnOf(campo));
+    return {};
+  }
+  static QColor gris() { return QGuiApplication::palette().color(QPalette::Button); }
+};
+
+TEST_F(EvaluacionGrupo, ColumnsAreThePlanSubjectsSomePupilTakesInOrderOfTheLastTwoDigits) {
+  auto f = abrir();
+  mostrar(*f, "PRIMERA", 1);
+  EXPECT_EQ(messages(), QStringList());
+  EXPECT_EQ(f->GrupoBoxEdit->count(), 2);  // A and B of ESO 2
+  // GH (103) and ING (3) sort together, by code; FR is taken by nobody.
+  EXPECT_EQ(f->AsignaturasGrupo, QStringList({"MAT", "LCL", "GH", "ING", "EF"}));
+  EXPECT_EQ(columnas(*f), QStringList({"NOMBRE", "OPC", "MAT", "LCL", "GH", "ING", "EF"}));
+  EXPECT_EQ(f->Controles.rejilla->fixedColumns(), 2);
+  EXPECT_EQ(f->Rejilla.Temporal()->recordCount(), 3);  // group A only
+  EXPECT_EQ(f->findChild<QLabel*>("Label3")->text(), "Evaluando Nota: EVALUACIÓN ORDINARIA");
+  EXPECT_TRUE(f->Controles.BotonGuardar->isVisible());
+  EXPECT_FALSE(f->ComboBoxNiveles->isEnabled());
+  // The scratch table is in the workstation folder, ordered by name.
+  EXPECT_EQ(column("TempNotG", "EXPED", FolderKind::Workstation).size(), 3);
+
+  // EF is grey for the pupils who do not take it (and for the one who is exempt).
+  auto* modelo = f->Controles.rejilla->model();
+  EXPECT_EQ(modelo->data(celda(*f, "1001", "EF"), Qt::BackgroundRole).value<QColor>(), gris());
+  EXPECT_EQ(modelo->data(celda(*f, "1002", "EF"), Qt::BackgroundRole).value<QColor>(), gris());
+  EXPECT_EQ(modelo->data(celda(*f, "1003", "ING"), Qt::BackgroundRole).value<QColor>(), gris())
+      << "cancelled";
+  EXPECT_FALSE(modelo->data(celda(*f, "1001", "MAT"), Qt::BackgroundRole).isValid());
+}
+
+TEST_F(EvaluacionGrupo, RefusedSearchesSayWhy) {
+  struct Caso {
+    const char* curso;
+    const char* grupo;
+    const char* grupos;  // the user's allowed groups
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {"2", "", "", "Datos incompletos"},
+      {"2", "A", "G(D,ESO,2,B),", "El usuario actual no tiene permitido el acceso a este grupo"},
+      {"3", "A", "", "No se han definido Asignaturas para este Nivel/Curso"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.mensaje);
+    sink->messages.clear();
+    p.Grupos = c.grupos;
+    auto f = abrir();
+    mostrar(*f, "PRIMERA", 1, c.grupo, c.curso);
+    EXPECT_TRUE(messages().contains(c.mensaje)) << messages().join("|").toStdString();
+    EXPECT_EQ(f->Rejilla.Temporal(), nullptr);
+    EXPECT_TRUE(f->ComboBoxNiveles->isEnabled());
+  }
+}
+
+TEST_F(EvaluacionGrupo, TypedGradesAreCheckedShownAndSavedIntoEveryTakenSubject) {
+  nota("1001", "1", "MAT", "NOT1", "S");
+  nota("1002", "1", "MAT", "NOT1", "Z");  // a code the scale does not hold
+  auto f = abrir();
+  mostrar(*f, "PRIMERA", 1);
+  auto* rejilla = f->Controles.rejilla;
+  auto* modelo = rejilla->model();
+  EXPECT_EQ(modelo->data(celda(*f, "1001", "MAT"), Qt::DisplayRole).toString(), "SU");
+  EXPECT_EQ(modelo->data(celda(*f, "1002", "MAT"), Qt::DisplayRole).toString(), "ERR");
+
+  // Typed in the grid: upper-cased, shown by its abbreviation, a failing one in red.
+  const QModelIndex lcl = celda(*f, "1001", "LCL");
+  formtest::typeInCell(rejilla, lcl.row(), lcl.column(), "i");
+  EXPECT_EQ(modelo->data(lcl, Qt::DisplayRole).toString(), "IN");
+  EXPECT_EQ(modelo->data(lcl, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+  struct Caso {
+    const char *exped, *asig, *valor, *rechazo;
+  };
+  for (const Caso& c : {Caso{"1001", "EF", "S", "Asignatura no evaluable para este alumno"},
+                        Caso{"1001", "GH", "Z", "Z: Código de Calificación NO válido"},
+                        Caso{"1002", "EF", "O", ""},  // exempt, but a grade is taken
+                        Caso{"1003", "ING", "N", ""},  // cancelled, the same
+                        Caso{"1001", "EF", " ", ""},   // a blank is always taken
+                        Caso{"1002", "MAT", "", ""}, Caso{"1003", "GH", "O", ""}}) {
+    SCOPED_TRACE(std::string(c.exped) + " " + c.asig + " " + c.valor);
+    EXPECT_EQ(pon(*f, c.exped, c.asig, c.valor), c.rechazo);
+  }
+  f->Controles.BotonGuardar->click();
+  EXPECT_EQ(messages(), QStringList());
+  EXPECT_FALSE(f->Controles.rejilla->isVisible());
+  EXPECT_TRUE(f->ComboBoxNiveles->isEnabled());
+
+  // Every taken subject has its row, blank ones included; EF only for the pupil who takes it.
+  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"MAT=S", "GH=", "ING=", "LCL=I"}));
+  EXPECT_EQ(notas("ALUMNOT", "1002", "1"),
+            QStringList({"MAT=", "EF=O", "GH=", "ING=", "LCL="}));
+  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=O", "ING=N", "LCL=", "MAT="}));
+  EXPECT_TRUE(notas("ALUMNOT", "1004", "1").isEmpty()) << "another group";
+  for (const auto& r : rows("ALUMNOT")) EXPECT_EQ(r.value("EXPED").toString().size(), 4);
+}
+
+TEST_F(EvaluacionGrupo, GeneralObservationsGoToTheCardOfEachPupil) {
+  fila("ALUMOBS", {{"EXPEDEVAL", ClaveExpedEval("1001", "1")},
+                   {"EXPED", "1001"},
+                   {"OBS1", "FAL"},
+                   {"NOTAMEDIA", "6,5"}});
+  p.ListaProfAsig = {"DESO2AMAT"};  // a teacher: the card is not restricted
+  auto f = abrir();
+  mostrar(*f, "PRIMERA", 8);
+  EXPECT_EQ(f->findChild<QLabel*>("Label3")->text(), "OBSERVACIONES Y COMENTARIOS GENERALES");
+  EXPECT_EQ(columnas(*f), QStringList({"NOMBRE", "OPC", "OBS1", "OBS2", "OBS3", "COM1", "COM2",
+                                       "COM3", "PROM", "CONS"}));
+  struct Caso {
+    const char *exped, *campo, *valor, *rechazo;
+  };
+  for (const Caso& c : {Caso{"1001", "COM1", "XX", "COM1: Código de Calificación NO válido"},
+                        Caso{"1001", "CONS", "Z", "CONS: Código de Calificación NO válido"},
+                        Caso{"1001", "OBS1", "", ""}, Caso{"1001", "OBS2", "AB", ""},
+                        Caso{"1001", "PROM", "N", ""}, Caso{"1002", "COM1", "C1", ""},
+                        Caso{"1002", "CONS", "B", ""}}) {
+    SCOPED_TRACE(std::string(c.campo) + " " + c.valor);
+    EXPECT_EQ(pon(*f, c.exped, c.campo, c.valor), c.rechazo);
+  }
+  EXPECT_EQ(f->Controles.rejilla->model()
+                ->data(celda(*f, "1001", "PROM"), Qt::ForegroundRole)
+                .value<QColor>(),
+            QColor(Qt::red));
+  f->BotonGuardarClick();
+
+  const auto fichas = rows("ALUMOBS");
+  ASSERT_EQ(fichas.size(), 3);  // the one there, and a new one for each other pupil
+  EXPECT_EQ(fichas[0].value("OBS1"), "");
+  EXPECT_EQ(fichas[0].value("OBS2"), "AB");
+  EXPECT_EQ(fichas[0].value("PROMO"), "N");
+  EXPECT_EQ(fichas[0].value("NOTAMEDIA"), "6,5") << "the rest of the card is carried along";
+  EXPECT_EQ(fichas[1].value("EXPEDEVAL"), ClaveExpedEval("1002", "1").trimmed());
+  EXPECT_EQ(fichas[1].value("COM1"), "C1");
+  EXPECT_EQ(fichas[1].value("CONSEJO"), "B");
+  EXPECT_EQ(fichas[1].value("FECHA").toDate(), QDate(2026, 12, 18));
+  EXPECT_TRUE(rows("ALUMNOT").isEmpty());
+}
+
+TEST_F(EvaluacionGrupo, AClosedEvaluationShowsTheGradesButTakesNone) {
+  nota("1001", "2", "MAT", "NOT1", "S");
+  auto f = abrir();
+  mostrar(*f, "SEGUNDA", 1);  // grades closed
+  EXPECT_TRUE(f->Rejilla.SoloLectura());
+  EXPECT_FALSE(f->Controles.BotonGuardar->isVisible());
+  EXPECT_TRUE(f->Controles.BotonCancelar->isVisible());
+  EXPECT_FALSE(f->Controles.rejilla->model()->flags(celda(*f, "1001", "LCL")).testFlag(Qt::ItemIsEditable));
+  EXPECT_NE(pon(*f, "1001", "LCL", "S"), "");
+  EXPECT_FALSE(f->Rejilla.Guardar(f.get()));
+  EXPECT_EQ(notas("ALUMNOT", "1001", "2"), QStringList({"MAT=S"}));
+
+  // Its recovery is open: content 6 may be typed and saved.
+  f->BotonCancelarClick();
+  EXPECT_TRUE(messages().isEmpty()) << "a read-only grid is left without asking";
+  mostrar(*f, "SEGUNDA", 6);
+  EXPECT_FALSE(f->Rejilla.SoloLectura());
+  EXPECT_EQ(f->findChild<QLabel*>("Label3")->text(), "Evaluando Nota: RECUPERACIÓN");
+  EXPECT_EQ(pon(*f, "1001", "LCL", "X"), "");
+  EXPECT_EQ(pon(*f, "1001", "MAT", "S"), "S: Código de Calificación NO válido");
+
+  // Closed by the office while the grid was open: nothing is written, and the user is told.
+  {
+    std::unique_ptr<tav::data::TableDataset> fechas(tav::data::TableDataset::openOn(
+        &p.Bases, nullptr, tav::data::kTavDatos, "EVALDATE", "NIVEVALCUR"));
+    ASSERT_TRUE(fechas->findKey("ESO  2  2"));
+    fechas->edit();
+    fechas->field("ABRERECUP")->setValue(false);
+    fechas->post();
+  }
+  f->BotonGuardarClick();
+  EXPECT_TRUE(f->Controles.rejilla->isVisible());
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_EQ(notas("ALUMNOT", "1001", "2", "NOT6"), QStringList({"MAT="}));
+}
+
+TEST_F(EvaluacionGrupo, ATeacherTypesOnlyTheSubjectsOfHisListAndTheRestKeepTheirGrades) {
+  nota("1001", "1", "LCL", "NOT1", "N");
+  p.ListaProfAsig = {"DESO2AMAT", "DESO2BLCL"};
+  auto f = abrir();
+  mostrar(*f, "PRIMERA", 1);
+  auto* modelo = f->Controles.rejilla->model();
+  EXPECT_TRUE(modelo->flags(celda(*f, "1001", "MAT")).testFlag(Qt::ItemIsEditable));
+  EXPECT_FALSE(modelo->flags(celda(*f, "1001", "LCL")).testFlag(Qt::ItemIsEditable));
+  EXPECT_EQ(modelo->data(celda(*f, "1001", "LCL"), Qt::BackgroundRole).value<QColor>(), gris());
+  // Refused as it is typed, with the restriction's own message.
+  EXPECT_EQ(pon(*f, "1001", "LCL", "I"), kNoAutorizadoEditar);
+  EXPECT_EQ(pon(*f, "1001", "MAT", "O"), "");
+  f->BotonGuardarClick();
+  EXPECT_EQ(messages(), QStringList());
+  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"LCL=N", "GH=", "ING=", "MAT=O"}));
+}
+
+TEST_F(EvaluacionGrupo, InTheExtraordinaryEvaluationSubjectsPassedInJuneAreNeitherTypedNorWritten) {
+  nota("1001", "F", "MAT", "NOT1", "S");  // passed in June
+  nota("1001", "F", "LCL", "NOT1", "I");  // failed
+  nota("1002", "F", "MAT", "NOT6", "R");  // passed, but in another column
+  auto f = abrir();
+  mostrar(*f, "EXTRAORDINARIA", 1);
+  EXPECT_EQ(pon(*f, "1001", "MAT", "N"), "Asignatura Aprobada en Junio");
+  EXPECT_EQ(pon(*f, "1001", "MAT", ""), "");
+  EXPECT_EQ(pon(*f, "1001", "LCL", "S"), "");
+  EXPECT_EQ(pon(*f, "1002", "MAT", "S"), "");
+  auto* modelo = f->Controles.rejilla->model();
+  EXPECT_EQ(modelo->data(celda(*f, "1001", "MAT"), Qt::BackgroundRole).value<QColor>(), gris());
+  EXPECT_FALSE(modelo->data(celda(*f, "1001", "LCL"), Qt::BackgroundRole).isValid());
+  f->BotonGuardarClick();
+  EXPECT_EQ(notas("ALUMNOT", "1001", "E"), QStringList({"GH=", "ING=", "LCL=S"}));
+  EXPECT_EQ(notas("ALUMNOT", "1002", "E").size(), 5);
+}
+
+TEST_F(EvaluacionGrupo, CancellingAndClosingAskUnlessTheFormIsReadOnly) {
+  auto f = abrir();
+  mostrar(*f, "PRIMERA", 1);
+  sink->answers = {Button::No};
+  f->BotonCancelarClick();
+  EXPECT_EQ(messages().value(0), "¿CANCELAR sin Guardar las Modificaciones?");
+  EXPECT_TRUE(f->Controles.rejilla->isVisible());
+  sink->answers = {Button::No};
+  f->reject();
+  EXPECT_EQ(messages().value(1), "¿SALIR sin Guardar las Modificaciones?");
+  EXPECT_TRUE(f->isVisible());
+  sink->answers = {Button::Yes};
+  f->BotonCancelarClick();
+  EXPECT_FALSE(f->Controles.rejilla->isVisible());
+  EXPECT_TRUE(f->ComboBoxNiveles->isEnabled());
+  EXPECT_TRUE(rows("ALUMNOT").isEmpty());
+
+  // Opened read-only: no Guardar, and leaving asks nothing.
+  sink->messages.clear();
+  auto g = abrir(2);
+  mostrar(*g, "PRIMERA", 1);
+  EXPECT_FALSE(g->Controles.BotonGuardar->isVisible());
+  g->BotonCancelarClick();
+  g->reject();
+  EXPECT_TRUE(messages().isEmpty());
+  EXPECT_FALSE(g->isVisible());
+}
+
+// Two teachers with the same group open on one installation.
+TEST_F(EvaluacionGrupo, TwoTeachersSavingOneGroupKeepEachOthersGradesAndMakeEveryRowOnce) {
+  nota("1001", "1", "MAT", "NOT1", "I");
+  // Another workstation: the same data folder, a workstation folder of its own.
+  tav::common::ContextoPrincipal puesto2{tav::core::InstallRoot(raiz.path())};
+  apuntar(puesto2);
+  puesto2.PathTerminal =
+      puesto2.Raiz.hostPath("C:\\PUESTO2", tav::core::InstallRoot::Parents::Create);
+  QDir().mkpath(puesto2.PathTerminal);
+  puesto2.ApuntarBases();
+  auto a = abrir();
+  auto b = abrir(puesto2);
+  mostrar(*a, "PRIMERA", 1);
+  mostrar(*b, "PRIMERA", 1);
+
+  EXPECT_EQ(pon(*a, "1001", "MAT", "S"), "");
+  EXPECT_EQ(pon(*a, "1002", "LCL", "N"), "");
+  a->BotonGuardarClick();
+  EXPECT_EQ(messages(), QStringList());
+
+  // B changed another cell and, unaware, one that A saved meanwhile: the latter is named and,
+  // told "No", A's grade stays; the cell B did not touch keeps A's value without a question.
+  EXPECT_EQ(pon(*b, "1001", "LCL", "O"), "");
+  EXPECT_EQ(pon(*b, "1001", "MAT", "N"), "");
+  sink->answers = {Button::No};
+  b->BotonGuardarClick();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains("GARCÍA X, ANA - MAT: \"S\" por \"N\"")) << messages()[0].toStdString();
+  EXPECT_FALSE(messages()[0].contains("LÓPEZ"));
+  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"MAT=S", "GH=", "ING=", "LCL=O"}));
+  EXPECT_EQ(notas("ALUMNOT", "1002", "1"), QStringList({"EF=", "GH=", "ING=", "LCL=N", "MAT="}));
+  // No row made twice, though both grids found them all missing.
+  EXPECT_EQ(rows("ALUMNOT").size(), 4 + 5 + 4);
+
+  // Answered "Sí", the grid's value replaces the other one; "Cancelar" writes nothing at all.
+  mostrar(*a, "PRIMERA", 1);
+  mostrar(*b, "PRIMERA", 1);
+  EXPECT_EQ(pon(*a, "1003", "GH", "I"), "");
+  a->BotonGuardarClick();
+  EXPECT_EQ(pon(*b, "1003", "GH", "O"), "");
+  EXPECT_EQ(pon(*b, "1003", "LCL", "O"), "");
+  sink->messages.clear();
+  sink->answers = {Button::Cancel};
+  b->BotonGuardarClick();
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_TRUE(b->Controles.rejilla->isVisible());
+  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=I", "ING=", "LCL=", "MAT="}));
+  sink->answers = {Button::Yes};
+  b->BotonGuardarClick();
+  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=O", "ING=", "LCL=O", "MAT="}));
+  EXPECT_EQ(rows("ALUMNOT").size(), 4 + 5 + 4);
+}
+
+}  // namespace
