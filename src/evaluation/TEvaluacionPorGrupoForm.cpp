@@ -18,6 +18,7 @@
 #include "core/Text.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
+#include "ui/DbNavigator.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -84,6 +85,8 @@ TEvaluacionPorGrupoForm::TEvaluacionPorGrupoForm(common::ContextoPrincipal& prin
                                     {QStringLiteral("Evaluación"), ComboBoxEvaluaciones},
                                     {QStringLiteral("Contenidos"), ContEvaluacionComboBox},
                                     {QStringLiteral("Fecha"), DateEvalEdit}});
+  Controles.navegador->setButtons(Controles.navegador->buttons() | ui::NavButton::Bookmark |
+                                  ui::NavButton::GotoBookmark);
 
   ComboBoxNiveles->addItems(NivelesDe(Principal.Bases));
   ComboBoxNiveles->setCurrentIndex(-1);

@@ -196,7 +196,7 @@ TEST_F(EvaluacionGrupo, GeneralObservationsGoToTheCardOfEachPupil) {
 
   const auto fichas = rows("ALUMOBS");
   ASSERT_EQ(fichas.size(), 3);  // the one there, and a new one for each other pupil
-  EXPECT_EQ(fichas[0].value("OBS1"), "");
+  EXPECT_EQ(fichas[0].value("OBS1").toString(), "");
   EXPECT_EQ(fichas[0].value("OBS2"), "AB");
   EXPECT_EQ(fichas[0].value("PROMO"), "N");
   EXPECT_EQ(fichas[0].value("NOTAMEDIA"), "6,5") << "the rest of the card is carried along";
