@@ -723,7 +723,9 @@ bool RejillaNotas::Guardar(QWidget* owner) {
 QComboBox* ComboSeleccion(QWidget* form, const QString& nombre) {
   auto* c = new QComboBox(form);
   c->setObjectName(nombre);
-  c->setMinimumContentsLength(4);
+  c->setMinimumContentsLength(nombre == QLatin1String("ComboBoxEvaluaciones")     ? 14
+                              : nombre == QLatin1String("ContEvaluacionComboBox") ? 11
+                                                                                  : 3);
   return c;
 }
 
@@ -795,7 +797,9 @@ ControlesRejilla CreaControlesRejilla(QDialog* form, const QString& encabezado,
   auto* fila = new QGridLayout;
   int col = 0;
   for (const CampoSeleccion& s : seleccion) {
-    fila->addWidget(new QLabel(s.etiqueta, form), 0, col);
+    auto* etiqueta = new QLabel(s.etiqueta, form);
+    etiqueta->setWordWrap(true);  // a long caption takes two lines, not the room of its control
+    fila->addWidget(etiqueta, 0, col, Qt::AlignBottom);
     fila->addWidget(s.control, 1, col++);
   }
   auto* arriba = new QHBoxLayout;
