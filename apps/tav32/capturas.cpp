@@ -10,7 +10,8 @@
 //
 // Pictures: principal-800x600, principal-maximizada, datos-centro, listados,
 // vista-previa-datos-centro, exportar-pdf, equipo-directivo, ficha-alumno-1 .. ficha-alumno-7 (the
-// pupil record's tabs in order), and mensaje-N for every message box
+// pupil record's tabs in order), evaluacion-grupo, evaluacion-pendientes, and mensaje-N for every
+// message box
 // that shows. The exit status is the number of failed checks.
 #include <QAction>
 #include <QApplication>
@@ -169,6 +170,45 @@ class Conductor : public QObject {
       if (a->text() == QStringLiteral("&Datos de Alumnos")) alumnos = a;
     comprobar(alumnos && alumnos->isEnabled(), "\"Datos de Alumnos\" está en el menú");
     if (alumnos) enModal([this] { fichaAlumno(); }, [alumnos] { alumnos->trigger(); });
+
+    // The grades of a group and of the pending subjects of a course, first evaluation.
+    for (const char* entrada : {"Evaluaciones por &Grupo", "Evaluación de &Pendientes"}) {
+      QAction* a = nullptr;
+      for (QAction* x : w->findChildren<QAction*>())
+        if (x->text() == QString::fromUtf8(entrada)) a = x;
+      comprobar(a && a->isEnabled(), QStringLiteral("\"%1\" está en el menú").arg(leido(entrada)));
+      if (a) enModal([this] { rejillaNotas(); }, [a] { a->trigger(); });
+    }
+  }
+
+  // A grade grid on the demo's first evaluation of ESO 2 A (pending subjects: of ESO 1).
+  void rejillaNotas() {
+    QDialog* d = nullptr;
+    esperar([&] {
+      d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      return d && d->findChild<QComboBox*>(QStringLiteral("ContEvaluacionComboBox"));
+    });
+    comprobar(d, "la rejilla de notas se abre");
+    if (!d) return;
+    const bool pendientes = d->findChild<QComboBox*>(QStringLiteral("CursoAnteriorBoxEdit"));
+    auto elegir = [d](const char* nombre, const QString& texto) {
+      if (auto* c = d->findChild<QComboBox*>(QString::fromLatin1(nombre))) {
+        c->setCurrentIndex(texto.isEmpty() ? 0 : c->findText(texto));
+        emit c->activated(c->currentIndex());
+      }
+    };
+    d->findChild<QLineEdit*>(QStringLiteral("TurnoEdit"))->setText(QStringLiteral("D"));
+    elegir("ComboBoxNiveles", QStringLiteral("ESO"));
+    elegir("CursoBoxEdit", QStringLiteral("2"));
+    elegir(pendientes ? "CursoAnteriorBoxEdit" : "GrupoBoxEdit",
+           pendientes ? QStringLiteral("1") : QStringLiteral("A"));
+    elegir("ComboBoxEvaluaciones", QStringLiteral("PRIMERA EVALUACIÓN"));
+    elegir("ContEvaluacionComboBox", {});
+    if (auto* buscar = d->findChild<QToolButton*>(QStringLiteral("BotonBuscar"))) buscar->click();
+    auto* rejilla = d->findChild<QWidget*>(QStringLiteral("wwDBGrid1"));
+    comprobar(rejilla && rejilla->isVisible(), "la rejilla de notas muestra el grupo");
+    capturar(pendientes ? QStringLiteral("evaluacion-pendientes") : QStringLiteral("evaluacion-grupo"));
+    d->done(QDialog::Rejected);  // leaves without the question about unsaved grades
   }
 
   // The pupil record, one picture per tab; it fits the screen.
