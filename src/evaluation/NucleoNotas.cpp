@@ -7,7 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include <QDir>
+
 #include "common/Clipper.h"
+#include "core/FileLock.h"
+#include "core/UserError.h"
 #include "core/Formats.h"
 #include "core/Text.h"
 #include "data/Errors.h"
@@ -459,6 +463,18 @@ int CreaFilasEvaluacion(const data::Databases& bases, const QString& exped,
     throw;
   }
   return int(nuevas.size());
+}
+
+// ---- writing from several workstations ----
+
+std::unique_ptr<core::FileLock> BloqueaTablaNotas(const data::Databases& bases,
+                                                  const QString& tabla, int esperaMs) {
+  auto bloqueo = std::make_unique<core::FileLock>(
+      QDir(bases.folderFor(data::kTavDatos)).filePath(tabla.toUpper() + QStringLiteral(".LCK")));
+  if (bloqueo->tryLock(esperaMs) != core::FileLock::Result::Locked)
+    throw core::UserError(QStringLiteral(
+        "Las calificaciones se están guardando en otro puesto. Inténtelo de nuevo."));
+  return bloqueo;
 }
 
 // ---- the average ----

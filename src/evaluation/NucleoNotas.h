@@ -14,8 +14,12 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <utility>
 
+namespace tav::core {
+class FileLock;
+}
 namespace tav::data {
 class Databases;
 class TableDataset;
@@ -235,6 +239,15 @@ int ColumnaNota(const QString& campo);
 // Returns the number of rows appended. Called only when the evaluation is writable.
 int CreaFilasEvaluacion(const data::Databases& bases, const QString& exped,
                         const QString& claveEval, const QDate& fecha, const ListasNotas& listas);
+
+// ---- writing from several workstations ----
+
+// The lock every grade screen holds while it looks for a pupil's missing rows of `tabla`
+// (ALUMNOT, ALUMNOTP, ALUMOBS) and appends them, so that two workstations never append the same
+// row twice: a lock file beside the table in the data folder, waited for up to `esperaMs`.
+// Throws core::UserError when another workstation keeps it longer. Released when it goes.
+std::unique_ptr<core::FileLock> BloqueaTablaNotas(const data::Databases& bases,
+                                                  const QString& tabla, int esperaMs = 10000);
 
 // ---- the average ----
 

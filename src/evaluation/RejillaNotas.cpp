@@ -615,7 +615,6 @@ bool mismasGuardadas(const Guardadas& a, const Guardadas& b) {
 }
 
 constexpr int kIntentos = 5;
-constexpr int kEsperaBloqueo = 10000;  // ms
 
 }  // namespace
 
@@ -640,8 +639,6 @@ bool RejillaNotas::Guardar(QWidget* owner) {
 
   ui::HourglassCursor reloj;
   auto notas = abre(p_.Bases, tabla, kExpedEval, false);
-  core::FileLock bloqueo(QDir(p_.Bases.folderFor(data::kTavDatos))
-                             .filePath(tabla.toUpper() + QStringLiteral(".LCK")));
   for (int intento = 0;; ++intento) {
     // What is stored now, against what each cell was loaded with: a cell the user changed whose
     // stored value is no longer the loaded one was changed by somebody else meanwhile.
@@ -673,14 +670,11 @@ bool RejillaNotas::Guardar(QWidget* owner) {
       if (r == ui::Button::Yes) respetadas.clear();
     }
 
-    if (bloqueo.tryLock(kEsperaBloqueo) != core::FileLock::Result::Locked)
-      throw core::UserError(QStringLiteral(
-          "Las calificaciones se están guardando en otro puesto. Inténtelo de nuevo."));
+    std::unique_ptr<core::FileLock> bloqueo = BloqueaTablaNotas(p_.Bases, tabla);
     const Guardadas bajoBloqueo = leeGuardadas(*notas, expedientes, seleccion_.claveEval, campos,
                                                !general, curso);
     if (!mismasGuardadas(antes, bajoBloqueo) && intento + 1 < kIntentos) {
-      bloqueo.unlock();  // somebody saved between the question and the lock: look again
-      continue;
+      continue;  // somebody saved between the question and the lock: look again (unlocked)
     }
 
     // One row per pupil and subject: the values to set, the row found or made.
@@ -713,7 +707,6 @@ bool RejillaNotas::Guardar(QWidget* owner) {
       for (const Celda* c : cambios) notas->field(c->campoNotas)->setValue(c->nuevo);
       notas->post();
     }
-    bloqueo.unlock();
     return true;
   }
 }

@@ -14,6 +14,7 @@
 
 #include "EscuelaNotas.h"
 #include "evaluation/TEvaluacionPorGrupoForm.h"
+#include "core/FileLock.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 #include "ui/GridModel.h"
@@ -74,6 +75,22 @@ class EvaluacionGrupo : public notastest::EscuelaNotas {
   }
   static QColor gris() { return QGuiApplication::palette().color(QPalette::Button); }
 };
+
+// A code is in a string of 4-character codes only as a whole code, the last one included although
+// the string lost its trailing blanks.
+TEST(ListaAsignaturas, ACodeIsFoundOnlyAsAWholeCode) {
+  struct Caso {
+    const char *codigo, *cadena;
+    bool esta;
+  };
+  for (const Caso& c : {Caso{"MAT", "MAT LCL GH  ", true}, {"GH", "MAT LCL GH", true},
+                        {"ING", "LCL ING", true}, {"LCL", "MAT LCL ", true},
+                        {"MA", "MAT LCL ", false}, {"AT", "MAT ", false}, {"EF", "", false},
+                        {"A", "MA  LCL ", false}, {"MAT", "  MAT", true}}) {
+    SCOPED_TRACE(std::string(c.codigo) + " in '" + c.cadena + "'");
+    EXPECT_EQ(AsigEnCadena(c.codigo, c.cadena), c.esta);
+  }
+}
 
 TEST_F(EvaluacionGrupo, ColumnsAreThePlanSubjectsSomePupilTakesInOrderOfTheLastTwoDigits) {
   auto f = abrir();
@@ -357,6 +374,15 @@ TEST_F(EvaluacionGrupo, TwoTeachersSavingOneGroupKeepEachOthersGradesAndMakeEver
   b->BotonGuardarClick();
   EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=O", "ING=", "LCL=O", "MAT="}));
   EXPECT_EQ(rows("ALUMNOT").size(), 4 + 5 + 4);
+}
+
+TEST_F(EvaluacionGrupo, TheGradeTableLockIsHeldByOneWorkstationAtATime) {
+  auto primero = BloqueaTablaNotas(p.Bases, "ALUMNOT");
+  EXPECT_EQ(rechazo([&] { BloqueaTablaNotas(p.Bases, "alumnot", 0); }),
+            "Las calificaciones se están guardando en otro puesto. Inténtelo de nuevo.");
+  EXPECT_EQ(rechazo([&] { BloqueaTablaNotas(p.Bases, "ALUMOBS", 0); }), "") << "another table";
+  primero.reset();
+  EXPECT_EQ(rechazo([&] { BloqueaTablaNotas(p.Bases, "ALUMNOT", 0); }), "");
 }
 
 }  // namespace
