@@ -62,7 +62,7 @@ QLineEdit* edicionFija(QWidget* padre, const QString& nombre, int chars) {
   auto* e = new QLineEdit(padre);
   e->setObjectName(nombre);
   e->setReadOnly(true);
-  e->setMaximumWidth(e->fontMetrics().averageCharWidth() * chars + 16);
+  e->setFixedWidth(e->fontMetrics().averageCharWidth() * chars + 16);
   return e;
 }
 
@@ -103,7 +103,7 @@ TEvaluacionAlumno::TEvaluacionAlumno(common::ContextoPrincipal& principal, QWidg
   controlesNotas_ << BotonGuardar;
 
   CaptionsDeTextos();
-  resize(980, 700);
+  resize(980, 720);
 
   connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
     if (!buscando_) ui::guarded(this, [this] { CambioDePosicion(); });
@@ -291,6 +291,7 @@ QWidget* TEvaluacionAlumno::CrearPanelAlumno() {
   }
   linea->addStretch();
   datos->addLayout(linea, 1, 0, 1, 8);
+  datos->setRowStretch(2, 1);
   l->addLayout(datos, 1);
 
   PanelFoto = new QFrame(PanelAlumno);
@@ -306,8 +307,12 @@ QWidget* TEvaluacionAlumno::CrearPanelAlumno() {
 
 QWidget* TEvaluacionAlumno::CrearEvaluacion() {
   auto* fila = new QWidget(this);
-  auto* l = new QHBoxLayout(fila);
-  l->setContentsMargins(0, 0, 0, 0);
+  auto* v = new QVBoxLayout(fila);
+  v->setContentsMargins(0, 0, 0, 0);
+  auto* l = new QHBoxLayout;
+  auto* l2 = new QHBoxLayout;
+  v->addLayout(l);
+  v->addLayout(l2);
   LabelEvaluacion = new QLabel(QStringLiteral("Evaluación"), fila);
   wwDBEvaluacionCombo = new QComboBox(fila);
   wwDBEvaluacionCombo->setObjectName(QStringLiteral("wwDBEvaluacionCombo"));
@@ -330,10 +335,12 @@ QWidget* TEvaluacionAlumno::CrearEvaluacion() {
   consejo->setField(wwAlumObsTable, QStringLiteral("CONSEJO"));
   consejo->setLookup(wwConsejoTable, QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCIO"));
   consejo->setAllowClear(true);
+  promo->setMinimumContentsLength(20);
+  consejo->setMinimumContentsLength(30);
   EditNotaMedia = new ui::DbEdit(fila);
   EditNotaMedia->setObjectName(QStringLiteral("EditNOTAMEDIA"));
   EditNotaMedia->setField(wwAlumObsTable, QStringLiteral("NOTAMEDIA"));
-  EditNotaMedia->setMaximumWidth(EditNotaMedia->fontMetrics().averageCharWidth() * 6 + 16);
+  EditNotaMedia->setFixedWidth(EditNotaMedia->fontMetrics().averageCharWidth() * 6 + 16);
   BotonCalcular = new QPushButton(QStringLiteral("Calcular"), fila);
   BotonCalcular->setObjectName(QStringLiteral("BotonCalcular"));
   ui::setWritesData(BotonCalcular);
@@ -348,12 +355,14 @@ QWidget* TEvaluacionAlumno::CrearEvaluacion() {
   for (QWidget* w : {static_cast<QWidget*>(LabelEvaluacion),
                      static_cast<QWidget*>(wwDBEvaluacionCombo), static_cast<QWidget*>(lEval),
                      static_cast<QWidget*>(EditClaveEval), static_cast<QWidget*>(lFecha),
-                     static_cast<QWidget*>(EditFecha), static_cast<QWidget*>(lPromo),
-                     static_cast<QWidget*>(promo), static_cast<QWidget*>(lConsejo),
-                     static_cast<QWidget*>(consejo), static_cast<QWidget*>(lMedia),
+                     static_cast<QWidget*>(EditFecha), static_cast<QWidget*>(lMedia),
                      static_cast<QWidget*>(EditNotaMedia), static_cast<QWidget*>(BotonCalcular)})
     l->addWidget(w);
   l->addStretch();
+  for (QWidget* w : {static_cast<QWidget*>(lPromo), static_cast<QWidget*>(promo),
+                     static_cast<QWidget*>(lConsejo), static_cast<QWidget*>(consejo)})
+    l2->addWidget(w);
+  l2->addStretch();
   controlesNotas_ << lEval << EditClaveEval << lFecha << EditFecha << lPromo << promo << lConsejo
                   << consejo << lMedia << EditNotaMedia << BotonCalcular;
   return fila;
@@ -389,7 +398,7 @@ QWidget* TEvaluacionAlumno::CrearRejillas() {
   wwNotasDBGrid = rejilla(wwNotasAlumnoTable, "wwNotasDBGrid", 34, false);
   LabelNotasPtes = new QLabel(QStringLiteral("Asignaturas Pendientes"), caja);
   wwNotasPtesDBGrid = rejilla(wwNotasPAlumnoTable, "wwNotasPtesDBGrid", 34, true);
-  wwNotasPtesDBGrid->setMaximumHeight(130);
+  wwNotasPtesDBGrid->setMaximumHeight(84);
   l->addWidget(LabelNotas);
   l->addWidget(wwNotasDBGrid, 1);
   l->addWidget(LabelNotasPtes);
@@ -446,7 +455,7 @@ QWidget* TEvaluacionAlumno::CrearFicha() {
   auto* memo = new ui::DbMemo(informe);
   memo->setObjectName(QStringLiteral("MemoINFORME"));
   memo->setField(wwAlumObsTable, QStringLiteral("INFORME"));
-  memo->setMaximumHeight(90);
+  memo->setMaximumHeight(72);
   li->addWidget(memo);
   l->addWidget(obs, 2);
   l->addWidget(com, 1);

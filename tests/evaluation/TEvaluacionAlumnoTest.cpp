@@ -429,11 +429,14 @@ TEST(EvaluacionAlumnoDemo, PictureOfAPupilWithFailedGrades) {
   ASSERT_GT(f->wwDBEvaluacionCombo->count(), 0);
   f->wwDBEvaluacionCombo->setCurrentIndex(0);
   EXPECT_TRUE(f->wwNotasDBGrid->isVisible());
-  int rojas = 0;
+  int roja = -1;
   auto* m = f->wwNotasDBGrid->model();
-  for (int r = 0; r < m->rowCount(); ++r)
-    if (m->data(m->index(r, 1), Qt::ForegroundRole).value<QColor>() == QColor(Qt::red)) ++rojas;
-  EXPECT_GT(rojas, 0);
+  for (int r = 0; r < m->rowCount() && roja < 0; ++r)
+    if (m->data(m->index(r, 1), Qt::ForegroundRole).value<QColor>() == QColor(Qt::red)) roja = r;
+  ASSERT_GE(roja, 0);
+  // The failed subject in sight, its name the cell highlighted.
+  f->wwNotasDBGrid->setCurrentIndex(m->index(roja, 0));
+  static_cast<QAbstractItemView*>(f->wwNotasDBGrid)->scrollTo(m->index(roja, 0));
   QApplication::processEvents();
   uitest::saveScreenshot(f.get(), QStringLiteral("evaluacion-alumno-demo"));
 }
