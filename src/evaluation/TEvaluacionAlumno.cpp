@@ -154,7 +154,8 @@ void TEvaluacionAlumno::AbrirTablas() {
                                              dbf::FieldType::Character, 26);
   wwNotasPAlumnoTable->onCalcFields = [this](TableDataset& ds) {
     const QString nombre = core::trimRight(
-        AsignaturasTabla->lookup(QStringLiteral("COD"), texto(ds, "ASIG"), QStringLiteral("ASIGNATURA"))
+        AsignaturasTabla
+            ->lookup(QStringLiteral("COD"), texto(ds, "ASIG"), QStringLiteral("ASIGNATURA"))
             .toString());
     ds.field(QStringLiteral("Asignatura"))
         ->setValue(nombre + QStringLiteral(" (") + texto(ds, "CURSO") + QLatin1Char(')'));
@@ -183,13 +184,15 @@ void TEvaluacionAlumno::AbrirTablas() {
 }
 
 void TEvaluacionAlumno::CaptionsDeTextos() {
-  std::unique_ptr<TableDataset> textos(TableDataset::openOn(
-      &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("TEXTOS"),
-      QStringLiteral("TEXTODEF"), {.readOnly = true}));
+  std::unique_ptr<TableDataset> textos(
+      TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("TEXTOS"),
+                           QStringLiteral("TEXTODEF"), {.readOnly = true}));
   for (int n = 1; n <= 5; ++n) {
-    const QString caption = core::trimRight(
-        textos->lookup(QStringLiteral("TEXTODEF"), QStringLiteral("N%1").arg(n), QStringLiteral("TEXTO"))
-            .toString());
+    const QString caption =
+        core::trimRight(textos
+                            ->lookup(QStringLiteral("TEXTODEF"), QStringLiteral("N%1").arg(n),
+                                     QStringLiteral("TEXTO"))
+                            .toString());
     if (caption.isEmpty()) continue;
     for (ui::DbGrid* grid : {wwNotasDBGrid, wwNotasPtesDBGrid}) {
       QList<GridColumn> columnas = grid->columns();
@@ -209,18 +212,18 @@ QWidget* TEvaluacionAlumno::CrearBarra() {
     l->addWidget(b);
     return b;
   };
-  BotonBuscar = boton(QStyle::SP_FileDialogContentsView, "Búsqueda aleatoria de un alumno/a",
-                      "BotonBuscar");
+  BotonBuscar =
+      boton(QStyle::SP_FileDialogContentsView, "Búsqueda aleatoria de un alumno/a", "BotonBuscar");
   BotonBusquedaSecuencial = boton(QStyle::SP_FileDialogListView,
                                   "Búsqueda secuencial de un alumno/a", "BotonBusquedaSecuencial");
   BotonBuscarPorNombre = boton(QStyle::SP_FileDialogInfoView,
                                "Búsqueda de un alumno/a por su nombre", "BotonBuscarPorNombre");
   BotonOrdenTNCG = boton(QStyle::SP_ArrowDown, "Ordenar los Alumnos por Turno-Nivel-Curso-Grupo",
                          "BotonOrdenTNCG");
-  BotonOrdenNombre = boton(QStyle::SP_ArrowRight, "Ordenar los Alumnos por su Nombre",
-                           "BotonOrdenNombre");
-  BotonOrdenClave = boton(QStyle::SP_ArrowUp, "Ordenar los Alumnos por el nº de Expediente",
-                          "BotonOrdenClave");
+  BotonOrdenNombre =
+      boton(QStyle::SP_ArrowRight, "Ordenar los Alumnos por su Nombre", "BotonOrdenNombre");
+  BotonOrdenClave =
+      boton(QStyle::SP_ArrowUp, "Ordenar los Alumnos por el nº de Expediente", "BotonOrdenClave");
   wwDBNavigator1 = new ui::DbNavigator(barra);
   wwDBNavigator1->setObjectName(QStringLiteral("wwDBNavigator1"));
   wwDBNavigator1->setButtons(NavButton::First | NavButton::BackPage | NavButton::Prior |
@@ -228,8 +231,10 @@ QWidget* TEvaluacionAlumno::CrearBarra() {
                              NavButton::Bookmark | NavButton::GotoBookmark | NavButton::Filter);
   wwDBNavigator1->setPageSize(10);
   wwDBNavigator1->setDataset(wwAlumnosTable);
-  wwDBNavigator1->button(NavButton::BackPage)->setToolTip(QStringLiteral("retroceder 10 registros"));
-  wwDBNavigator1->button(NavButton::ForwardPage)->setToolTip(QStringLiteral("avanzar 10 registros"));
+  wwDBNavigator1->button(NavButton::BackPage)
+      ->setToolTip(QStringLiteral("retroceder 10 registros"));
+  wwDBNavigator1->button(NavButton::ForwardPage)
+      ->setToolTip(QStringLiteral("avanzar 10 registros"));
   l->addWidget(wwDBNavigator1);
   l->addStretch();
   BotonCerrar = boton(QStyle::SP_DialogCloseButton, "Volver al Menú Principal", "BotonCerrar");
@@ -269,8 +274,9 @@ QWidget* TEvaluacionAlumno::CrearPanelAlumno() {
     const char* caption;
     int chars;
   };
-  const Campo campos[] = {{"EXPED", "nº Expediente", 7}, {"DNI", "DNI", 11},  {"TURNO", "Turno", 2},
-                          {"NIVEL", "Nivel", 6},         {"CURSO", "Curso", 4}, {"GRUPO", "Grupo", 3},
+  const Campo campos[] = {{"EXPED", "nº Expediente", 7}, {"DNI", "DNI", 11},
+                          {"TURNO", "Turno", 2},         {"NIVEL", "Nivel", 6},
+                          {"CURSO", "Curso", 4},         {"GRUPO", "Grupo", 3},
                           {"OPCION", "Opción", 2}};
   auto* linea = new QHBoxLayout;
   for (const Campo& c : campos) {
@@ -387,8 +393,10 @@ QWidget* TEvaluacionAlumno::CrearRejillas() {
                              .width = 5,
                              // the pending grid's first three grades take a capital letter or digit
                              .upperCase = pendientes && n <= 3};
-    columnas << GridColumn{
-        .field = QStringLiteral("OBS"), .title = QStringLiteral("Obs."), .width = 4, .upperCase = true};
+    columnas << GridColumn{.field = QStringLiteral("OBS"),
+                           .title = QStringLiteral("Obs."),
+                           .width = 4,
+                           .upperCase = true};
     g->setColumns(columnas);
     g->setFixedColumns(1);
     ColoresRejilla(g, pendientes);
@@ -418,7 +426,8 @@ void TEvaluacionAlumno::ColoresRejilla(ui::DbGrid* grid, bool pendientes) {
                                               ui::CellStyle& estilo) {
     const QString asig = core::trimRight(fila.value(QStringLiteral("ASIG")).toString());
     const QString valor = fila.value(c.field).toString();
-    const bool resaltada = fila.isCurrent() && grid->currentIndex().column() == grid->columnOf(c.field);
+    const bool resaltada =
+        fila.isCurrent() && grid->currentIndex().column() == grid->columnOf(c.field);
     ColorCelda color = pendientes ? ColorCeldaAlumnotp(reglas_, c.field, valor, asig, resaltada)
                                   : ColorCeldaAlumnot(reglas_, c.field, valor, asig, resaltada);
     if (!pendientes && !listas_.ListaAsigMatricula.contains(asig, Qt::CaseInsensitive))
@@ -505,10 +514,9 @@ void TEvaluacionAlumno::BotonBuscarClick() {
     return;
   }
   // The record's pupil alone: the other searches and the navigator stay off.
-  for (QWidget* w : {static_cast<QWidget*>(BotonBuscar),
-                     static_cast<QWidget*>(BotonBusquedaSecuencial),
-                     static_cast<QWidget*>(BotonBuscarPorNombre),
-                     static_cast<QWidget*>(wwDBNavigator1)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(BotonBuscar), static_cast<QWidget*>(BotonBusquedaSecuencial),
+        static_cast<QWidget*>(BotonBuscarPorNombre), static_cast<QWidget*>(wwDBNavigator1)})
     w->setEnabled(false);
   Buscar(
       [this] {
@@ -653,15 +661,15 @@ void TEvaluacionAlumno::AbrirEvaluacion(bool avisar) {
   }
   EditClaveEval->setText(claveEval);
   EditFecha->setText(estado_.fecha.isValid() ? estado_.fecha.toString(QStringLiteral("dd/MM/yyyy"))
-                                              : QString());
+                                             : QString());
   const bool soloLectura = SoloLectura();
   AplicaEstadoEvaluacion(estado_, soloLectura, wwNotasAlumnoTable, wwNotasPAlumnoTable,
                          wwAlumObsTable);
   reglas_.extraordinaria = !Principal.ClaveEvalExtraordinaria.isEmpty() &&
                            MismaEvaluacion(claveEval, Principal.ClaveEvalExtraordinaria);
   if (reglas_.extraordinaria)
-    CrearListasAsigAprobJunio(Principal.Bases,
-                              ClaveExpedEval(exped_, Principal.ClaveEvalOrdinaria), listas_);
+    CrearListasAsigAprobJunio(Principal.Bases, ClaveExpedEval(exped_, Principal.ClaveEvalOrdinaria),
+                              listas_);
   else {
     listas_.ListaAsigAprobJunio.clear();
     listas_.ListaAsigPtesAprobJunio.clear();

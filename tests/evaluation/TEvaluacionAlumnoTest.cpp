@@ -36,9 +36,9 @@ namespace {
 class EvaluacionAlumnoTest : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    for (const char* t : {"ALUMNOS", "ALUMASG", "ALUMASGP", "ALUMNOT", "ALUMNOTP", "ALUMOBS",
-                          "ASIGNOM", "ASIGCUR", "NOTAS", "OBSERVAC", "COMENTAR", "PROMO",
-                          "CONSEJO", "EVALUACI", "EVALDATE", "TEXTOS"})
+    for (const char* t :
+         {"ALUMNOS", "ALUMASG", "ALUMASGP", "ALUMNOT", "ALUMNOTP", "ALUMOBS", "ASIGNOM", "ASIGCUR",
+          "NOTAS", "OBSERVAC", "COMENTAR", "PROMO", "CONSEJO", "EVALUACI", "EVALDATE", "TEXTOS"})
       create(t);
     create("FOTOS", FolderKind::Photos);
     alumno("100", "ALONSO", "BLANCO", "ANA", "2");
@@ -53,13 +53,15 @@ class EvaluacionAlumnoTest : public tavtest::Instalacion {
     for (const char* asig : {"MAT", "ING"})
       row("ALUMASGP", {{"EXPED", "100"}, {"ASIG", asig}, {"CURSO", "1"}});
     int orden = 0;
-    for (auto [cod, nombre] : {std::pair{"LCL", "Lengua"}, {"MAT", "Matemáticas"},
-                               {"EF", "Educación Física"}, {"FR", "Francés"}, {"ING", "Inglés"},
+    for (auto [cod, nombre] : {std::pair{"LCL", "Lengua"},
+                               {"MAT", "Matemáticas"},
+                               {"EF", "Educación Física"},
+                               {"FR", "Francés"},
+                               {"ING", "Inglés"},
                                {"CN", "Ciencias"}}) {
       row("ASIGNOM", {{"COD", cod}, {"ASIGNATURA", nombre}});
-      row("ASIGCUR", {{"NIVCURASIG", QStringLiteral("ESO2") + cod},
-                      {"CODASIG", cod},
-                      {"ORDEN", ++orden}});
+      row("ASIGCUR",
+          {{"NIVCURASIG", QStringLiteral("ESO2") + cod}, {"CODASIG", cod}, {"ORDEN", ++orden}});
     }
     for (auto [clave, descripcion, tipo] :
          {std::tuple{"1", "PRIMERA", ""}, {"2", "SEGUNDA", ""}, {"F", "FINAL", "O"}})
@@ -71,10 +73,13 @@ class EvaluacionAlumnoTest : public tavtest::Instalacion {
     fecha("1", "2", true);
     fecha("1", "1", false);
     fecha("2", "2", false);
-    for (auto [tipo, clave, abrev, aprobada, valor] :
-         {std::tuple{"1", "I", "IN", false, 3.0}, {"1", "S", "SU", true, 5.0},
-          {"1", "B", "BI", true, 6.0}, {"1", "N", "NT", true, 7.0}, {"1", "O", "SB", true, 9.0},
-          {"2", "A", "AV", true, 0.0}, {"6", "R", "REC", true, 0.0}})
+    for (auto [tipo, clave, abrev, aprobada, valor] : {std::tuple{"1", "I", "IN", false, 3.0},
+                                                       {"1", "S", "SU", true, 5.0},
+                                                       {"1", "B", "BI", true, 6.0},
+                                                       {"1", "N", "NT", true, 7.0},
+                                                       {"1", "O", "SB", true, 9.0},
+                                                       {"2", "A", "AV", true, 0.0},
+                                                       {"6", "R", "REC", true, 0.0}})
       row("NOTAS", {{"NIVEL", "ESO"},
                     {"TIPO", tipo},
                     {"CLAVE", clave},
@@ -176,8 +181,9 @@ TEST_F(EvaluacionAlumnoTest, OpeningAnEvaluationMakesTheMissingRowsOnceAndTypedG
   auto f = abrir();
   // Opened on the record's pupil alone.
   EXPECT_EQ(f->LabelNombre->text(), "ALONSO BLANCO, ANA");
-  for (QWidget* w : {static_cast<QWidget*>(f->BotonBuscar), static_cast<QWidget*>(f->wwDBNavigator1),
-                     static_cast<QWidget*>(f->BotonBuscarPorNombre)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(f->BotonBuscar), static_cast<QWidget*>(f->wwDBNavigator1),
+        static_cast<QWidget*>(f->BotonBuscarPorNombre)})
     EXPECT_FALSE(w->isEnabled());
   // Captions of the grade columns from TEXTOS where a text is given.
   EXPECT_EQ(f->wwNotasDBGrid->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole), "Final");
@@ -253,8 +259,8 @@ TEST_F(EvaluacionAlumnoTest, RefusedCodesSayWhyAndAreNeverWritten) {
 
 TEST_F(EvaluacionAlumnoTest, AverageLeavesOutExemptConvalidatedAndUnknownCodesWhichShowErr) {
   nota("LCL", "O");
-  nota("EF", "I");  // exempt, whatever was stored
-  nota("FR", "S");  // convalidated
+  nota("EF", "I");   // exempt, whatever was stored
+  nota("FR", "S");   // convalidated
   nota("ING", "X");  // a code no scale has (ING is not enrolled: a row kept from before)
   // MAT S (5), CN B (6), LCL O (9); ING's unknown code does not count.
   auto f = abrir();
@@ -307,7 +313,7 @@ TEST_F(EvaluacionAlumnoTest, MovingOnStoresTheCardWithItsOwnAverageAndReadsTheNe
   EXPECT_EQ(notas("ALUMNOT", "101"), QStringList({"LCL=", "MAT="}));
   ASSERT_EQ(fichas("101").size(), 1);
   EXPECT_EQ(fichas("101")[0].value("NOTAMEDIA"), "0,00");  // no grade at all
-  EXPECT_FALSE(f->wwNotasPtesDBGrid->isVisible());  // Luis has no pending subject
+  EXPECT_FALSE(f->wwNotasPtesDBGrid->isVisible());         // Luis has no pending subject
   EXPECT_TRUE(f->TablasEscribibles());
 
   // To Eva, of course 1, where the evaluation is closed: nothing is made, nothing can be typed.
@@ -386,6 +392,17 @@ TEST_F(EvaluacionAlumnoTest, ThePupilRecordsButtonOpensTheFormOnItsPupilWithItsL
   EXPECT_EQ(p.ExpedActual, "");
 }
 
+TEST_F(EvaluacionAlumnoTest, ARecordNumberWithNoPupilSaysSoAndLeavesTheSearchesOff) {
+  p.ExpedActual = "999";
+  auto f = formtest::mostrar(new TEvaluacionAlumno(p));
+  ASSERT_TRUE(uitest::waitFor([&] { return !messages().isEmpty(); }, 1000));
+  EXPECT_EQ(messages(), QStringList("Alumno no encontrado"));
+  EXPECT_FALSE(f->BotonBuscarPorNombre->isEnabled());
+  EXPECT_FALSE(f->wwDBEvaluacionCombo->isVisible());
+  EXPECT_FALSE(f->wwNotasDBGrid->isVisible());
+  EXPECT_TRUE(rows("ALUMOBS").isEmpty());
+}
+
 // The demo school's first evaluation, on a pupil with a failed grade: looked at by eye.
 TEST(EvaluacionAlumnoDemo, PictureOfAPupilWithFailedGrades) {
   QTemporaryDir dir;
@@ -404,10 +421,10 @@ TEST(EvaluacionAlumnoDemo, PictureOfAPupilWithFailedGrades) {
   p.ApuntarBases();
 
   // A pupil with a failed first-evaluation grade, one with a pending subject too when there is.
-  std::unique_ptr<TableDataset> notas(TableDataset::openOn(&p.Bases, nullptr, "TavDatos",
-                                                           "ALUMNOT", "EXPED", {.readOnly = true}));
-  std::unique_ptr<TableDataset> pendientes(TableDataset::openOn(
-      &p.Bases, nullptr, "TavDatos", "ALUMNOTP", "EXPED", {.readOnly = true}));
+  std::unique_ptr<TableDataset> notas(
+      TableDataset::openOn(&p.Bases, nullptr, "TavDatos", "ALUMNOT", "EXPED", {.readOnly = true}));
+  std::unique_ptr<TableDataset> pendientes(
+      TableDataset::openOn(&p.Bases, nullptr, "TavDatos", "ALUMNOTP", "EXPED", {.readOnly = true}));
   QStringList conPendientes;
   pendientes->forEachRow([&] {
     conPendientes << pendientes->field("EXPED")->asString().trimmed();
