@@ -5,6 +5,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen ./alumno_bench [runs]
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
