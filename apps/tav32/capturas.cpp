@@ -10,9 +10,8 @@
 //
 // Pictures: principal-800x600, principal-maximizada, datos-centro, listados,
 // vista-previa-datos-centro, exportar-pdf, equipo-directivo, ficha-alumno-1 .. ficha-alumno-7 (the
-// pupil record's tabs in order), evaluacion-grupo, evaluacion-pendientes, and mensaje-N for every
-// message box
-// that shows. The exit status is the number of failed checks.
+// pupil record's tabs in order), evaluacion-alumno, evaluacion-grupo, evaluacion-pendientes, and
+// mensaje-N for every message box that shows. The exit status is the number of failed checks.
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -171,6 +170,13 @@ class Conductor : public QObject {
     comprobar(alumnos && alumnos->isEnabled(), "\"Datos de Alumnos\" está en el menú");
     if (alumnos) enModal([this] { fichaAlumno(); }, [alumnos] { alumnos->trigger(); });
 
+    QAction* notasAlumno = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+      if (a->text() == QStringLiteral("Evaluaciones por &Alumno")) notasAlumno = a;
+    comprobar(notasAlumno && notasAlumno->isEnabled(),
+              "\"Evaluaciones por Alumno\" está en el menú");
+    if (notasAlumno)
+      enModal([this] { evaluacionAlumno(); }, [notasAlumno] { notasAlumno->trigger(); });
     // The grades of a group and of the pending subjects of a course, first evaluation.
     for (const char* entrada : {"Evaluaciones por &Grupo", "Evaluación de &Pendientes"}) {
       QAction* a = nullptr;
@@ -209,6 +215,25 @@ class Conductor : public QObject {
     comprobar(rejilla && rejilla->isVisible(), "la rejilla de notas muestra el grupo");
     capturar(pendientes ? QStringLiteral("evaluacion-pendientes") : QStringLiteral("evaluacion-grupo"));
     d->done(QDialog::Rejected);  // leaves without the question about unsaved grades
+  }
+
+  // The grades of the first pupil in the first evaluation: the name search that opens with the
+  // form is cancelled, which leaves it on the first pupil.
+  void evaluacionAlumno() {
+    QDialog* busca = nullptr;
+    esperar([&] { return (busca = modalTitulado(QStringLiteral("Buscar Alumno/a"))); });
+    comprobar(busca, "\"Evaluación por Alumno\" pide el alumno por su nombre");
+    if (busca) busca->reject();
+    QDialog* notas = nullptr;
+    esperar([&] { return (notas = modalTitulado(QStringLiteral("Evaluación por Alumno"))); });
+    comprobar(notas, "\"Evaluación por Alumno\" se abre");
+    if (!notas) return;
+    auto* evaluaciones = notas->findChild<QComboBox*>(QStringLiteral("wwDBEvaluacionCombo"));
+    comprobar(evaluaciones && evaluaciones->count() > 0, "el alumno tiene evaluaciones");
+    if (evaluaciones && evaluaciones->count() > 0) evaluaciones->setCurrentIndex(0);
+    comprobar(cabe(notas), "la evaluación por alumno cabe en la pantalla");
+    capturar(QStringLiteral("evaluacion-alumno"));
+    if (QPushButton* salir = boton(notas, QStringLiteral("&Salir"))) salir->click();
   }
 
   // The pupil record, one picture per tab; it fits the screen.

@@ -67,6 +67,11 @@ class ContextoPrincipal {
   QString PeriodoCausa, PeriodoSustitucion, PeriodoObservaciones;
   QString LocalDestino, ArticuloActual, LocalOrigen;
 
+  // The ordinary and extraordinary evaluation codes of the level of the pupil last searched in the
+  // per-pupil grade form: they outlive the form, from one opening to the next, until the next
+  // search there.
+  QString ClaveEvalOrdinaria, ClaveEvalExtraordinaria;
+
   // The forms and routines the subsystems registered.
   RegistroFormularios Formularios;
 

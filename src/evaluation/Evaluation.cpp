@@ -3,12 +3,14 @@
 #include "TEvaluacionPendientesForm.h"
 #include "TEvaluacionPorGrupoForm.h"
 #include "common/RegistroFormularios.h"
+#include "evaluation/TEvaluacionAlumno.h"
 
 namespace tav::evaluation {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TEvaluacionPorGrupoForm>();
   registro.formulario<TEvaluacionPendientesForm>();
+  registro.formulario<TEvaluacionAlumno>();
 }
 
 }  // namespace tav::evaluation
