@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -85,6 +86,10 @@ class FaltasPorGrupo : public tavtest::Instalacion {
         .toString()
         .trimmed();
   }
+  static QVariant color(TFaltasPorGrupoForm& f, int fila, const char* asig, int rol) {
+    auto* m = f.wwDBGrid1->model();
+    return m->data(m->index(fila, f.wwDBGrid1->columnOf(f.CampoDeAsignatura(asig))), rol);
+  }
   static QString teclea(TFaltasPorGrupoForm& f, int fila, const char* asig, const QString& t) {
     return formtest::typeInCell(f.wwDBGrid1, fila, f.wwDBGrid1->columnOf(f.CampoDeAsignatura(asig)),
                                 t);
@@ -136,6 +141,11 @@ TEST_F(FaltasPorGrupo, LoadsTheGroupsDayWithAColumnPerSubjectSomePupilTakes) {
   EXPECT_EQ(mostrado(*f, 0, "MAT"), "2 F");
   EXPECT_EQ(mostrado(*f, 1, "LEN"), "Ret");
   EXPECT_EQ(mostrado(*f, 2, "ING"), "Jus");
+  // A subject the pupil does not take looks empty: grey on grey.
+  const QColor cara = f->palette().color(QPalette::Button);
+  EXPECT_EQ(color(*f, 0, "FR", Qt::BackgroundRole).value<QColor>(), cara);
+  EXPECT_EQ(color(*f, 0, "FR", Qt::ForegroundRole).value<QColor>(), cara);
+  EXPECT_FALSE(color(*f, 1, "FR", Qt::BackgroundRole).isValid());
   // The editing state.
   EXPECT_TRUE(f->wwDBGrid1->isVisible());
   EXPECT_TRUE(f->BotonGuardar->isVisible());
@@ -154,6 +164,8 @@ TEST_F(FaltasPorGrupo, SavingWritesNewChangedAndClearedCellsAndLeavesTheRestAlon
   vacia(*f, 2, "ING");                        // cleared
   EXPECT_EQ(celda(*f, 2, "ING"), "");
   EXPECT_EQ(celda(*f, 0, "MAT"), "E");
+  EXPECT_EQ(color(*f, 0, "MAT", Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_FALSE(color(*f, 0, "ING", Qt::ForegroundRole).isValid());
   // Nothing reaches FALTASA before "Guardar".
   EXPECT_EQ(rows("FALTASA").size(), 5);
   f->BotonGuardar->click();
@@ -284,6 +296,9 @@ TEST_F(FaltasPorGrupo, ReadOnlyHidesSaveAndATeacherChangesOnlyHisSubjects) {
   p.ListaProfAsig = {"ESO1AMAT"};
   auto f = abre();
   ASSERT_NE(f->wwTable1, nullptr);
+  EXPECT_EQ(color(*f, 0, "LEN", Qt::BackgroundRole).value<QColor>(),
+            f->palette().color(QPalette::Button));
+  EXPECT_FALSE(color(*f, 0, "MAT", Qt::BackgroundRole).isValid());
   teclea(*f, 0, "LEN", "1");
   EXPECT_EQ(celda(*f, 0, "LEN"), "");
   teclea(*f, 0, "MAT", "R");
