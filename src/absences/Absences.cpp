@@ -1,11 +1,12 @@
 #include "absences/Absences.h"
 
+#include "TFaltasPorGrupoForm.h"
 #include "common/RegistroFormularios.h"
 
 namespace tav::absences {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
-  (void)registro;
+  registro.formulario<TFaltasPorGrupoForm>();
 }
 
 }  // namespace tav::absences

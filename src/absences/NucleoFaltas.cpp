@@ -1,0 +1,294 @@
+#include "NucleoFaltas.h"
+
+#include "common/Clipper.h"
+#include "common/ContextoPrincipal.h"
+#include "core/Text.h"
+#include "data/Condition.h"
+#include "data/Errors.h"
+#include "data/TableDataset.h"
+
+namespace tav::absences {
+
+using common::Clipper::PadR;
+using data::TableDataset;
+
+namespace {
+
+const QString kExped = QStringLiteral("EXPED");
+const QString kDia = QStringLiteral("DIA");
+const QString kAsig = QStringLiteral("ASIG");
+const QString kFalta = QStringLiteral("FALTA");
+const QString kRetraso = QStringLiteral("RETRASO");
+const QString kExpulsion = QStringLiteral("EXPULSION");
+const QString kJustificad = QStringLiteral("JUSTIFICAD");
+
+QString texto(const TableDataset& ds, const QString& campo) {
+  return core::trimRight(ds.field(campo)->asString());
+}
+
+// An empty date of NOLECT stands for the earliest date there is.
+QDate fechaOMinima(const QDate& d) { return d.isValid() ? d : QDate(1, 1, 1); }
+
+}  // namespace
+
+// ---- keys and rows ----
+
+QString DiaClave(const QDate& dia) {
+  return dia.isValid() ? dia.toString(QStringLiteral("yyyyMMdd")) : QString(8, QLatin1Char(' '));
+}
+
+QString ClaveExpedDia(const QString& exped, const QDate& dia) {
+  return PadR(exped, 6) + DiaClave(dia);
+}
+
+std::unique_ptr<TableDataset> AbreFaltasa(const data::Databases& bases, bool soloLectura,
+                                          QObject* owner) {
+  return std::unique_ptr<TableDataset>(TableDataset::openOn(
+      &bases, owner, data::kTavDatos, kFaltasa, kTagExpedDia, {.readOnly = soloLectura}));
+}
+
+void SeleccionaFaltasAlumno(TableDataset& faltasa, const QString& exped) {
+  const QString clave = PadR(exped, 6);
+  faltasa.setRange(clave + QStringLiteral("19000101"), clave + QStringLiteral("21000101"));
+}
+
+void RecorreFaltasDia(TableDataset& faltasa, const QString& exped, const QDate& dia,
+                      const std::function<bool()>& visita) {
+  const QString clave = core::trimRight(ClaveExpedDia(exped, dia));
+  faltasa.findNearest(clave);
+  for (; !faltasa.eof() && !faltasa.isEmpty() && texto(faltasa, kTagExpedDia) == clave;
+       faltasa.next())
+    if (!visita()) return;
+}
+
+bool BuscaFaltaAsignatura(TableDataset& faltasa, const QString& exped, const QDate& dia,
+                          const QString& asig) {
+  const QString buscada = core::trimRight(asig);
+  bool hallada = false;
+  RecorreFaltasDia(faltasa, exped, dia, [&] {
+    hallada = texto(faltasa, kAsig) == buscada;
+    return !hallada;
+  });
+  return hallada;
+}
+
+FilaFalta LeeFilaFalta(const TableDataset& faltasa) {
+  FilaFalta fila;
+  const data::Field* falta = faltasa.field(kFalta);
+  if (!falta->isNull()) fila.falta = falta->asInteger();
+  fila.retraso = faltasa.field(kRetraso)->asBoolean();
+  fila.expulsion = faltasa.field(kExpulsion)->asBoolean();
+  fila.justificada = faltasa.field(kJustificad)->asBoolean();
+  return fila;
+}
+
+// ---- cell codes ----
+
+bool SinCodigo(const QString& valor) { return valor.isEmpty() || valor == QLatin1String(" "); }
+
+bool EsCodigoFalta(const QString& valor) { return kCodigosFalta.contains(valor); }
+
+void CompruebaCodigo(const QString& valor) {
+  if (!valor.isEmpty() && !EsCodigoFalta(valor))
+    throw data::ValidationError(kCodigoAsistenciaNoValido);
+}
+
+QString TextoCodigo(const QString& valor) {
+  if (SinCodigo(valor)) return {};
+  const int i = kCodigosFalta.indexOf(valor);
+  return i >= 0 ? kTextosFalta[i] : valor;
+}
+
+bool CodigoEnRojo(const QString& valor) { return valor == QLatin1String("E"); }
+
+QString CodigoGrupo(const FilaFalta& fila) {
+  if (fila.retraso) return QStringLiteral("R");
+  if (fila.expulsion) return QStringLiteral("E");
+  if (fila.justificada) return QStringLiteral("J");
+  if (fila.falta.value_or(0) > 0) return QString::number(*fila.falta);
+  return {};
+}
+
+std::optional<QString> CodigoPeriodo(const FilaFalta& fila) {
+  if (fila.falta.value_or(0) >= 1) return CodigoGrupo(fila);
+  // The mark-sheet reader's rows: the last mark set wins.
+  if (fila.justificada) return QStringLiteral("J");
+  if (fila.expulsion) return QStringLiteral("E");
+  if (fila.retraso) return QStringLiteral("R");
+  return std::nullopt;
+}
+
+int FaltaDeCodigo(const QString& codigo) {
+  if (SinCodigo(codigo) || !EsCodigoFalta(codigo))
+    throw data::ValidationError(kCodigoAsistenciaNoValido);
+  const QChar c = codigo.at(0);
+  return c.isDigit() ? c.digitValue() : 1;
+}
+
+void PonCodigoEnFila(TableDataset& faltasa, const QString& codigo) {
+  const int falta = FaltaDeCodigo(codigo);
+  const QChar c = codigo.at(0);
+  faltasa.field(kFalta)->setValue(falta);
+  faltasa.field(kRetraso)->setValue(c == QLatin1Char('R'));
+  faltasa.field(kExpulsion)->setValue(c == QLatin1Char('E'));
+  faltasa.field(kJustificad)->setValue(c == QLatin1Char('J'));
+}
+
+CambioFalta GuardaCodigo(TableDataset& faltasa, const QString& exped, const QDate& dia,
+                         const QString& asig, const QString& codigo) {
+  CompruebaCodigo(codigo);
+  const bool hallada = BuscaFaltaAsignatura(faltasa, exped, dia, asig);
+  if (SinCodigo(codigo)) {
+    if (!hallada) return CambioFalta::Ninguno;
+    faltasa.remove();
+    return CambioFalta::Borrada;
+  }
+  if (hallada) {
+    // A row that already says what the code says is not written again.
+    const FilaFalta fila = LeeFilaFalta(faltasa);
+    if (fila.falta == FaltaDeCodigo(codigo) && fila.retraso == (codigo == QLatin1String("R")) &&
+        fila.expulsion == (codigo == QLatin1String("E")) &&
+        fila.justificada == (codigo == QLatin1String("J")))
+      return CambioFalta::Ninguno;
+    faltasa.edit();
+  } else {
+    faltasa.append();
+    faltasa.field(kExped)->setValue(exped);
+    faltasa.field(kDia)->setValue(dia);
+    faltasa.field(kTagExpedDia)->setValue(ClaveExpedDia(exped, dia));
+    faltasa.field(kAsig)->setValue(asig);
+  }
+  PonCodigoEnFila(faltasa, codigo);
+  faltasa.post();
+  return hallada ? CambioFalta::Editada : CambioFalta::Anadida;
+}
+
+// ---- a pupil's subjects ----
+
+QString CadenaAsignaturas(TableDataset& alumAsig, const QString& exped) {
+  QString cadena;
+  const QString clave = core::trimRight(exped);
+  alumAsig.findNearest(clave);
+  for (; !alumAsig.eof() && !alumAsig.isEmpty() && texto(alumAsig, kExped) == clave;
+       alumAsig.next())
+    cadena += PadR(texto(alumAsig, kAsig), 4);
+  return cadena;
+}
+
+bool TomaAsignatura(const QString& cadena, const QString& asig) {
+  const QString buscada = common::Clipper::AllTrim(asig);
+  if (buscada.isEmpty()) return false;
+  for (int i = 0; i < cadena.size(); i += 4)
+    if (common::Clipper::AllTrim(cadena.mid(i, 4)) == buscada) return true;
+  return false;
+}
+
+// ---- the group selectors ----
+
+namespace {
+std::unique_ptr<TableDataset> abreDatos(const data::Databases& bases, const QString& tabla,
+                                        const QString& tag) {
+  return std::unique_ptr<TableDataset>(
+      TableDataset::openOn(&bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = true}));
+}
+}  // namespace
+
+QStringList ListaNiveles(const data::Databases& bases) {
+  auto niveles = abreDatos(bases, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
+  QStringList lista;
+  niveles->forEachRow([&] {
+    lista << texto(*niveles, QStringLiteral("NIVELES"));
+    return true;
+  });
+  return lista;
+}
+
+QStringList CursosDeNivel(const data::Databases& bases, const QString& nivel) {
+  auto cursos = abreDatos(bases, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
+  const QString buscado = core::trimRight(nivel);
+  QStringList lista;
+  cursos->forEachRow([&] {
+    if (texto(*cursos, QStringLiteral("NIVEL")) == buscado)
+      lista << texto(*cursos, QStringLiteral("CURSO"));
+    return true;
+  });
+  lista.sort();
+  return lista;
+}
+
+QStringList GruposDeCurso(const data::Databases& bases, const QString& turno, const QString& nivel,
+                          const QString& curso) {
+  const QString t = common::Clipper::AllTrim(turno), n = common::Clipper::AllTrim(nivel),
+                c = common::Clipper::AllTrim(curso);
+  if (n.isEmpty() || c.isEmpty()) return {};
+  auto alumnos = abreDatos(bases, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  QStringList lista{QString()};
+  // Every key of the course starts so; a longer course ("12" after "1") may sort among them,
+  // so the walk goes on to the end of the prefix rather than stopping at the first stranger.
+  const QString prefijo = t + n + c;
+  alumnos->findNearest(prefijo);
+  for (; !alumnos->eof() && !alumnos->isEmpty() &&
+         texto(*alumnos, QStringLiteral("TNCG")).startsWith(prefijo);
+       alumnos->next()) {
+    if (texto(*alumnos, QStringLiteral("TURNO")) != t ||
+        texto(*alumnos, QStringLiteral("NIVEL")) != n ||
+        texto(*alumnos, QStringLiteral("CURSO")) != c)
+      continue;
+    const QString grupo = texto(*alumnos, QStringLiteral("GRUPO"));
+    if (!lista.contains(grupo)) lista << grupo;
+  }
+  lista.sort();
+  return lista;
+}
+
+// ---- the school-day test ----
+
+CalendarioLectivo::CalendarioLectivo(const common::ContextoPrincipal& p) {
+  lee(p.PathTerminal, p.PathDatos, p.Ano, p.IdCentro);
+}
+
+CalendarioLectivo::CalendarioLectivo(const QString& carpetaTerminal, const QString& carpetaDatos,
+                                     int ano, const QString& idCentro) {
+  lee(carpetaTerminal, carpetaDatos, ano, idCentro);
+}
+
+void CalendarioLectivo::lee(const QString& carpetaTerminal, const QString& carpetaDatos, int ano,
+                            const QString& idCentro) {
+  {
+    std::unique_ptr<TableDataset> configur(TableDataset::openOn(
+        nullptr, nullptr, carpetaTerminal, QStringLiteral("CONFIGUR"), QStringLiteral("ANO"),
+        {.readOnly = true}));
+    const data::Condition delCurso =
+        data::Condition::equal(QStringLiteral("ID_CENTRO"), idCentro) &&
+        data::Condition::equal(QStringLiteral("ANO"), ano);
+    configur->forEachRow([&] {
+      if (!configur->test(delCurso)) return true;
+      sabado_ = configur->field(QStringLiteral("SABADOLECT"))->asBoolean();
+      domingo_ = configur->field(QStringLiteral("DOMINGOLEC"))->asBoolean();
+      return false;
+    });
+  }
+  std::unique_ptr<TableDataset> nolect(TableDataset::openOn(
+      nullptr, nullptr, carpetaDatos, QStringLiteral("NOLECT"), QStringLiteral("DESDENL"),
+      {.readOnly = true}));
+  nolect->forEachRow([&] {
+    periodos_.emplace_back(nolect->field(QStringLiteral("DESDENL"))->asDate(),
+                           nolect->field(QStringLiteral("HASTANL"))->asDate());
+    return true;
+  });
+}
+
+bool CalendarioLectivo::esDiaLectivo(const QDate& fecha) const {
+  const int semana = fecha.dayOfWeek();  // Monday 1 .. Sunday 7
+  if (semana == 6 && !sabado_) return false;
+  if (semana == 7 && !domingo_) return false;
+  for (const auto& [desde, hasta] : periodos_)
+    if (fechaOMinima(desde) <= fecha && fecha <= fechaOMinima(hasta)) return false;
+  return true;
+}
+
+bool EsDiaLectivo(const common::ContextoPrincipal& p, const QDate& fecha) {
+  return CalendarioLectivo(p).esDiaLectivo(fecha);
+}
+
+}  // namespace tav::absences

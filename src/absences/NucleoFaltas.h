@@ -1,0 +1,140 @@
+#pragma once
+// The absence core: the rows of FALTASA (one per pupil, day and subject: FALTA periods missed and
+// the marks RETRASO, EXPULSION, JUSTIFICAD, DOCUMENTO), their stored key EXPEDDIA, the choice of a
+// pupil's rows or of a pupil's day, and the one-character cell codes through which the group and
+// period grids show and write those rows. Every absence screen goes through these functions, so
+// that they all read and write a row alike.
+//
+// FALTASA is opened on tag EXPEDDIA: PadR(EXPED, 6) followed by DIA as yyyymmdd.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "absences/Absences.h"
+
+class QObject;
+
+namespace tav::data {
+class Databases;
+class TableDataset;
+}  // namespace tav::data
+
+namespace tav::absences {
+
+// ---- keys and rows ----
+
+inline const QString kFaltasa = QStringLiteral("FALTASA");
+inline const QString kTagExpedDia = QStringLiteral("EXPEDDIA");
+
+// A day as yyyymmdd; an invalid date gives eight blanks.
+QString DiaClave(const QDate& dia);
+// PadR(EXPED, 6) + yyyymmdd: the key every writer stores in EXPEDDIA.
+QString ClaveExpedDia(const QString& exped, const QDate& dia);
+
+// FALTASA of TavDatos in the order of EXPEDDIA, shared, open; owned by `owner` (or the caller).
+std::unique_ptr<data::TableDataset> AbreFaltasa(const data::Databases& bases, bool soloLectura,
+                                                QObject* owner = nullptr);
+
+// Limits the dataset (on tag EXPEDDIA) to the rows of a pupil, in date order.
+void SeleccionaFaltasAlumno(data::TableDataset& faltasa, const QString& exped);
+
+// Visits the rows of a pupil's day in EXPEDDIA order, the dataset positioned on each; `visita`
+// returns false to stop. The dataset is left where the walk stopped.
+void RecorreFaltasDia(data::TableDataset& faltasa, const QString& exped, const QDate& dia,
+                      const std::function<bool()>& visita);
+
+// Positions on the first row of the pupil's day whose ASIG is `asig` (trailing blanks aside).
+bool BuscaFaltaAsignatura(data::TableDataset& faltasa, const QString& exped, const QDate& dia,
+                          const QString& asig);
+
+// The fields of a row that the cell codes are made from.
+struct FilaFalta {
+  std::optional<int> falta;  // empty FALTA: no value
+  bool retraso = false;
+  bool expulsion = false;
+  bool justificada = false;
+};
+// The current row of a FALTASA dataset.
+FilaFalta LeeFilaFalta(const data::TableDataset& faltasa);
+
+// ---- cell codes ----
+
+// The valid codes and, one for one, the texts a cell shows for them.
+inline const QStringList kCodigosFalta = {QStringLiteral(" "), QStringLiteral("1"),
+                                          QStringLiteral("2"), QStringLiteral("3"),
+                                          QStringLiteral("4"), QStringLiteral("5"),
+                                          QStringLiteral("R"), QStringLiteral("E"),
+                                          QStringLiteral("J")};
+inline const QStringList kTextosFalta = {
+    QStringLiteral("   "), QStringLiteral("1 F"), QStringLiteral("2 F"),
+    QStringLiteral("3 F"), QStringLiteral("4 F"), QStringLiteral("5 F"),
+    QStringLiteral("Ret"), QStringLiteral("Exp"), QStringLiteral("Jus")};
+
+// What a cell takes as it is typed: one letter (made upper case) or one digit.
+inline const QString kMascaraCodigo = QStringLiteral("{&,#}");
+inline const QString kCodigoAsistenciaNoValido = QStringLiteral("Código de Asistencia NO válido");
+
+// Empty or one blank: no absence.
+bool SinCodigo(const QString& valor);
+// One of the nine codes (one blank included); upper-case only, as the mask leaves it.
+bool EsCodigoFalta(const QString& valor);
+// Throws data::ValidationError kCodigoAsistenciaNoValido unless the value is empty or a code.
+void CompruebaCodigo(const QString& valor);
+// The text a cell shows: nothing for no absence, the text of a code, else the value itself.
+QString TextoCodigo(const QString& valor);
+// The code a grid paints in red (an expulsion).
+bool CodigoEnRojo(const QString& valor);
+
+// Row to code in the group-and-day grid: R, then E, then J, then FALTA above 0 as its decimal
+// text (which may be no code: FALTA above 5), else empty.
+QString CodigoGrupo(const FilaFalta& fila);
+// Row to code in the period grid: with FALTA 1 or more as in the group grid; with FALTA 0, below
+// or empty the last true mark in the order R, E, J; no value when no mark is true (the cell is
+// left as it was).
+std::optional<QString> CodigoPeriodo(const FilaFalta& fila);
+
+// The FALTA a code stands for: the digit, or 1 for R, E and J. No absence and a value outside the
+// codes throw data::ValidationError kCodigoAsistenciaNoValido.
+int FaltaDeCodigo(const QString& codigo);
+
+// Sets FALTA and the three marks of the current row (in edit or insert) for a code; DOCUMENTO is
+// left alone. A code outside the list throws data::ValidationError kCodigoAsistenciaNoValido.
+void PonCodigoEnFila(data::TableDataset& faltasa, const QString& codigo);
+
+// What a save did to FALTASA.
+enum class CambioFalta { Ninguno, Borrada, Editada, Anadida };
+
+// Code to row for one pupil, day and subject, on a writable FALTASA dataset in EXPEDDIA order:
+// the first row of the pupil's day with that ASIG is deleted for no code and edited for a code;
+// without such a row a code appends one with EXPED, DIA, EXPEDDIA and ASIG. Any further row of
+// the same pupil, day and subject is left alone; a row that already holds the code's FALTA and
+// marks is not written again (Ninguno). A code outside the list throws before anything is
+// written.
+CambioFalta GuardaCodigo(data::TableDataset& faltasa, const QString& exped, const QDate& dia,
+                         const QString& asig, const QString& codigo);
+
+// ---- a pupil's subjects in the absence grids ----
+
+// The pupil's subjects as a grid's scratch row keeps them: the ASIG of each of his ALUMASG rows
+// padded to four characters, run together in the table's order. `alumAsig` is ALUMASG on tag
+// EXPED; it is left where the walk ended.
+QString CadenaAsignaturas(data::TableDataset& alumAsig, const QString& exped);
+// Whether the subject is one of the four-character slots of such a string (trimmed codes
+// compared whole, so "MA" is not taken by a pupil of "MAT").
+bool TomaAsignatura(const QString& cadena, const QString& asig);
+
+// ---- the group selectors of the absence grids ----
+
+// The level codes of NIVELES in the order of its tag.
+QStringList ListaNiveles(const data::Databases& bases);
+// The courses of a level (NIVCUR), sorted.
+QStringList CursosDeNivel(const data::Databases& bases, const QString& nivel);
+// The groups of ALUMNOS with that shift, level and course, sorted, after one empty entry; the
+// level or course empty gives an empty list.
+QStringList GruposDeCurso(const data::Databases& bases, const QString& turno, const QString& nivel,
+                          const QString& curso);
+
+}  // namespace tav::absences
