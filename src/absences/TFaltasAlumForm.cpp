@@ -57,6 +57,18 @@ QString texto(const TableDataset& ds, const char* campo) {
 // A subject code as the lists hold it: its first four characters, trimmed.
 QString codigoAsignatura(const QString& asig) { return asig.left(4).trimmed(); }
 
+// Raises a flag for as long as it lives.
+class Bandera {
+ public:
+  explicit Bandera(bool& b) : b_(b) { b_ = true; }
+  ~Bandera() { b_ = false; }
+  Bandera(const Bandera&) = delete;
+  Bandera& operator=(const Bandera&) = delete;
+
+ private:
+  bool& b_;
+};
+
 int posicionEn(const QStringList& lista, const QString& codigo) {
   for (int i = 0; i < lista.size(); ++i)
     if (lista[i].compare(codigo, Qt::CaseInsensitive) == 0) return i;
@@ -362,9 +374,9 @@ bool TFaltasAlumForm::AsignaturaAutorizada(const QString& asig) const {
 void TFaltasAlumForm::FormActivate() {
   PanelFoto->setVisible(Principal.MostrarFotos);
   if (!ExpedEntregado_.isEmpty()) {
-    Buscando_ = true;
-    wwAlumnosTable->findKey(ExpedEntregado_);
-    Buscando_ = false;
+    // Found in whatever order the pupils are in now.
+    Bandera buscando(Buscando_);
+    wwAlumnosTable->locate(QStringLiteral("EXPED"), ExpedEntregado_);
   }
   AjustarFoto();
   CambioDePosicion();
@@ -510,17 +522,12 @@ void TFaltasAlumForm::MuestraControlesDatos() {
 
 void TFaltasAlumForm::Buscar(const std::function<void()>& busqueda) {
   wwFaltasAlumTable->checkBrowseMode();
-  Buscando_ = true;
-  try {
+  {
+    Bandera buscando(Buscando_);
     busqueda();
-  } catch (...) {
-    Buscando_ = false;
-    throw;
   }
-  Buscando_ = false;
   AjustarFoto();
   CambioDePosicion();
-  if (!isVisible() || !CajaTotales->isVisible()) return;  // the group check stopped it
   Navegador_->Ordenar(Orden::Grupo);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "FormTestSupport.h"
 #include "absences/TFaltasPeriodoForm.h"
