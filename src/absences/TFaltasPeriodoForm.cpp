@@ -283,7 +283,7 @@ const DiaPeriodo* TFaltasPeriodoForm::DiaDeCampo(const QString& campo) const {
 }
 
 bool TFaltasPeriodoForm::CursaAsignatura(const QString& cadenaAsig) const {
-  return (cadenaAsig + QStringLiteral("   ")).contains(PadR(Asig_, 4));
+  return TomaAsignatura(cadenaAsig, Asig_);
 }
 
 void TFaltasPeriodoForm::ValidarTipo(data::Field& campo) {
@@ -295,17 +295,6 @@ void TFaltasPeriodoForm::ValidarTipo(data::Field& campo) {
   if (!CursaAsignatura(texto(campo.dataset(), QStringLiteral("ASIGNATURA"))))
     throw ValidationError(QStringLiteral("El alumno/a no cursa esta Asignatura"));
   CompruebaCodigo(valor);
-}
-
-QString TFaltasPeriodoForm::CrearCadenaAsig(const QString& exped) {
-  QString cadena;
-  AlumAsigTable->setRange(exped, exped);
-  AlumAsigTable->forEachRow([&] {
-    cadena += PadR(texto(*AlumAsigTable, QStringLiteral("ASIG")), 4);
-    return true;
-  });
-  AlumAsigTable->cancelRange();
-  return cadena;
 }
 
 void TFaltasPeriodoForm::CrearTablaFaltasGrupoPer() {
@@ -404,7 +393,7 @@ void TFaltasPeriodoForm::BotonBuscarClick() {
                         AllTrim(texto(*alumnos, QStringLiteral("APELLIDO2"))) +
                         QStringLiteral(", ") + AllTrim(texto(*alumnos, QStringLiteral("NOMBRE"))));
       pon("OPC", texto(*alumnos, QStringLiteral("OPCION")));
-      pon("ASIGNATURA", CrearCadenaAsig(exped));
+      pon("ASIGNATURA", CadenaAsignaturas(*AlumAsigTable, exped));
       wwTable1->post();
       faltas->setRange(ClaveExpedDia(exped, Desde_),
                        ClaveExpedDia(exped, Desde_.addDays(kDiasPeriodo - 1)));

@@ -99,7 +99,6 @@ class TFaltasPeriodoForm : public QDialog {
  private:
   QWidget* CrearSelectores();
   void CrearTablaFaltasGrupoPer();
-  QString CrearCadenaAsig(const QString& exped);
   void CerrarTemporal();
   void HabilitarSelectores(bool si);
   void PrepararColumnas();
