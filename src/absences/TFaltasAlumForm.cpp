@@ -46,7 +46,7 @@ const QString kGrupoNoPermitido =
 
 // Rows of the totals box besides its heading; a pupil with more subjects gets more.
 constexpr int kFilasTotales = 20;
-constexpr int kAnchoColumnaTotales = 38;
+constexpr int kAnchoColumnaTotales = 50;
 
 QString recortado(const data::Field* f) { return core::trimRight(f->asString()); }
 
@@ -139,7 +139,7 @@ TFaltasAlumForm::TFaltasAlumForm(common::ContextoPrincipal& principal, QWidget* 
   layout->addWidget(CrearPanelAlumno());
   layout->addLayout(centro, 1);
   layout->addLayout(pie);
-  resize(900, 620);
+  resize(1000, 700);
 
   connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
     if (Buscando_) return;
@@ -326,13 +326,17 @@ QWidget* TFaltasAlumForm::CrearTotales() {
   DrawGrid1->verticalHeader()->hide();
   DrawGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DrawGrid1->setSelectionMode(QAbstractItemView::NoSelection);
-  DrawGrid1->verticalHeader()->setDefaultSectionSize(DrawGrid1->fontMetrics().height() + 4);
-  for (int c = 0; c < 5; ++c) DrawGrid1->setColumnWidth(c, kAnchoColumnaTotales + (c == 0 ? 6 : 0));
-  DrawGrid1->setFixedWidth(5 * kAnchoColumnaTotales + 6 + 2 * DrawGrid1->frameWidth() + 18);
+  const int alto = DrawGrid1->fontMetrics().height() + 2;
+  DrawGrid1->verticalHeader()->setMinimumSectionSize(alto);
+  DrawGrid1->verticalHeader()->setDefaultSectionSize(alto);
+  for (int c = 0; c < 5; ++c) DrawGrid1->setColumnWidth(c, kAnchoColumnaTotales);
+  // Room for every column and for the heading and twenty subjects without scrolling.
+  DrawGrid1->setFixedWidth(5 * kAnchoColumnaTotales + 2 * DrawGrid1->frameWidth() + 18);
+  DrawGrid1->setMinimumHeight((kFilasTotales + 1) * alto + 2 * DrawGrid1->frameWidth());
 
   auto* sumas = new QHBoxLayout;
   sumas->setSpacing(0);
-  sumas->addSpacing(kAnchoColumnaTotales + 6 + DrawGrid1->frameWidth());
+  sumas->addSpacing(kAnchoColumnaTotales + DrawGrid1->frameWidth());
   FalTotLabel = new QLabel(CajaTotales);
   ExpTotLabel = new QLabel(CajaTotales);
   RetTotLabel = new QLabel(CajaTotales);

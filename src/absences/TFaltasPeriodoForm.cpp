@@ -150,7 +150,11 @@ TFaltasPeriodoForm::TFaltasPeriodoForm(common::ContextoPrincipal& principal, QWi
   EditDate1->setDate(QDate::currentDate());
   OcultaControles();
   ui::showControls({BotonAyuda}, false);
-  ui::onActivate(this, [this] { OcultaControles(); });
+  // Coming back to the form leaves a loaded grid as it is: hiding it would leave only the
+  // closing of the form, and the cells typed would be lost.
+  ui::onActivate(this, [this] {
+    if (!wwTable1) OcultaControles();
+  });
 }
 
 TFaltasPeriodoForm::~TFaltasPeriodoForm() = default;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -22,6 +23,7 @@
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "ui/DbDateEdit.h"
+#include "ui/DbImage.h"
 
 namespace {
 
@@ -77,7 +79,20 @@ TEST_F(FaltasDemo, FAsistenciaOfThePupilRecordOpensTheFormOnThatPupil) {
   ficha->show();
   auto* alumnos = ficha->findChild<TableDataset*>("ALUMNOS");
   ASSERT_NE(alumnos, nullptr);
-  alumnos->moveBy(57);
+  // A pupil with a photograph and, preferably, absences of his own.
+  std::unique_ptr<TableDataset> fotos(TableDataset::openOn(&p->Bases, nullptr, "TavFotos", "FOTOS"));
+  const auto faltas = tav::absences::AbreFaltasa(p->Bases, true);
+  QString elegido;
+  fotos->forEachRow([&] {
+    if (fotos->field("FOTO")->isNull()) return true;
+    const QString e = fotos->field("EXPED")->asString().trimmed();
+    if (elegido.isEmpty()) elegido = e;
+    tav::absences::SeleccionaFaltasAlumno(*faltas, e);
+    if (faltas->recordCount() < 3) return true;
+    elegido = e;
+    return false;
+  });
+  ASSERT_TRUE(alumnos->locate("EXPED", elegido));
   const QString exped = alumnos->field("EXPED")->asString().trimmed();
   const QString nombre = alumnos->field("APELLIDO1")->asString().trimmed() + " " +
                          alumnos->field("APELLIDO2")->asString().trimmed() + ", " +
@@ -89,6 +104,7 @@ TEST_F(FaltasDemo, FAsistenciaOfThePupilRecordOpensTheFormOnThatPupil) {
   ASSERT_TRUE(boton->isEnabled());
   QString mostrado, expedMostrado;
   int filas = -1;
+  bool conFoto = false;
   QTimer::singleShot(0, [&] {
     QPointer<tav::absences::TFaltasAlumForm> f;
     uitest::waitFor([&] {
@@ -99,7 +115,7 @@ TEST_F(FaltasDemo, FAsistenciaOfThePupilRecordOpensTheFormOnThatPupil) {
     mostrado = f->NombreLabel->text();
     expedMostrado = f->wwAlumnosTable->field("EXPED")->asString().trimmed();
     filas = f->wwFaltasAlumTable->recordCount();
-    f->resize(1000, 640);
+    conFoto = f->FotosDBImage->hasPicture() && f->PanelFoto->isVisible();
     uitest::waitFor([] { return false; }, 200);
     uitest::saveScreenshot(f, "faltas-por-alumno");
     f->reject();
@@ -108,12 +124,14 @@ TEST_F(FaltasDemo, FAsistenciaOfThePupilRecordOpensTheFormOnThatPupil) {
   EXPECT_EQ(expedMostrado, exped);
   EXPECT_EQ(mostrado, nombre);
   EXPECT_GT(filas, 0);
+  EXPECT_TRUE(conFoto);
   EXPECT_EQ(p->ExpedActual, "");  // cleared again once the form is freed
   EXPECT_TRUE(sink->messages.isEmpty());
 }
 
 TEST_F(FaltasDemo, ThePeriodGridOfAGroupAcrossAWeekend) {
   auto f = formtest::mostrar(new tav::absences::TFaltasPeriodoForm(*p));
+  f->TurnoEdit->setText("D");
   f->ComboBoxNiveles->setCurrentText("ESO");
   f->CursoBoxEdit->setCurrentText("1");
   f->GrupoBoxEdit->setCurrentText("A");
@@ -121,7 +139,7 @@ TEST_F(FaltasDemo, ThePeriodGridOfAGroupAcrossAWeekend) {
   f->ComboBoxAsig->setCurrentText("MAT");
   f->EditDate1->setDate(QDate(tav::demo::kAno, 10, 8));
   f->BotonBuscar->click();
-  ASSERT_NE(f->wwTable1, nullptr);
+  ASSERT_NE(f->wwTable1, nullptr) << sink->messages.value(0).text.toStdString();
   EXPECT_GE(f->wwTable1->recordCount(), 10);
   f->resize(1200, 640);
   uitest::waitFor([] { return false; }, 200);

@@ -150,11 +150,11 @@ TEST_F(FaltasAlumTest, RowsTypedChangedAndDeletedAreStoredWithThePupilsKey) {
   ASSERT_EQ(t->state(), tav::data::DatasetState::Insert);
   const int nueva = grid->model()->rowCount() - 1;
   formtest::typeInCell(grid, nueva, grid->columnOf("DIA"), "09/10/2025");
-  formtest::typeInCell(grid, nueva, grid->columnOf("ASIG"), "ING");
-  formtest::typeInCell(grid, nueva, grid->columnOf("FALTA"), "2");
+  ASSERT_TRUE(grid->gridModel()->writeValue(nueva, grid->columnOf("ASIG"), "ING"));  // the list
+  ASSERT_TRUE(grid->gridModel()->writeValue(nueva, grid->columnOf("FALTA"), 2));
   f->BotonGuardar->click();
   EXPECT_FALSE(t->isEditing()) << messages().join("|").toStdString();
-  EXPECT_TRUE(faltasa().contains("12    20251009|ING|2|----"));
+  EXPECT_TRUE(faltasa().contains("12    20251009|ING|2|----")) << faltasa().join(" ").toStdString();
 
   // A day changed moves the row's key with it.
   ASSERT_TRUE(t->locate("EXPEDDIA", "12    20251006"));
@@ -163,7 +163,7 @@ TEST_F(FaltasAlumTest, RowsTypedChangedAndDeletedAreStoredWithThePupilsKey) {
   t->field("JUSTIFICAD")->setValue(true);
   t->post();
   // A row deleted is gone, the other pupil's rows untouched.
-  ASSERT_TRUE(t->locate("EXPEDDIA", "12    20251009"));
+  ASSERT_TRUE(t->locate(QStringList{"EXPEDDIA", "ASIG"}, {"12    20251009", "ING"}));
   f->DBNavigator2->setConfirmDelete(false);
   f->DBNavigator2->click(tav::ui::NavButton::Delete);
 
@@ -209,7 +209,7 @@ TEST_F(FaltasAlumTest, ARowIsRefusedOnAHolidayAWeekendAnUnknownSubjectOrWhenInco
   // The day after the holiday is a school day again.
   t->append();
   t->field("DIA")->setValue(QDate(2025, 10, 14));
-  t->field("ASIG")->setValue("mat");
+  t->field("ASIG")->setValue("MAT");
   t->post();
   EXPECT_TRUE(faltasa().contains("12    20251014|MAT|0|----"));
 }

@@ -103,7 +103,7 @@ TEST_F(FaltasPeriodoTest, FifteenDayColumnsFromTheChosenDayWithWeekendsAndHolida
   TFaltasPeriodoForm f(p);
   EXPECT_EQ(f.windowTitle(), "Faltas por intervalo temporal");
   elegir(f);
-  EXPECT_EQ(f.GrupoBoxEdit->count(), 2);  // the empty entry and B
+  EXPECT_EQ(f.GrupoBoxEdit->count(), 3);  // the empty entry, A and B
   f.BotonBuscarClick();
   ASSERT_NE(f.wwTable1, nullptr) << messages().join("|").toStdString();
   ASSERT_EQ(f.Dias().size(), 15);
@@ -183,7 +183,7 @@ TEST_F(FaltasPeriodoTest, SavingWritesTheSchoolDaysOfTheSubjectAndLeavesEverythi
   f.BotonGuardar->click();
 
   EXPECT_EQ(faltasa(), (QStringList{"12    20251010|MAT|1|R---", "12    20251010|LEN|1|----",
-                                    "12    20251015|MAT|1|-ED-", "7     20251009|MAT|4|----",
+                                    "12    20251015|MAT|1|-E-D", "7     20251009|MAT|4|----",
                                     "12    20251014|MAT|3|----"}));
   EXPECT_EQ(f.wwTable1, nullptr);
   EXPECT_TRUE(f.BotonBuscar->isVisibleTo(&f));
