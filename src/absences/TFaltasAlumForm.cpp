@@ -97,15 +97,16 @@ TFaltasAlumForm::TFaltasAlumForm(common::ContextoPrincipal& principal, QWidget* 
   wwDBGrid1 = new ui::DbGrid(this);
   wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
   wwDBGrid1->setDataset(wwFaltasAlumTable);
-  wwDBGrid1->setCellStyle([this](const ui::GridRow& fila, const GridColumn&, ui::CellStyle& estilo) {
-    if (!AsignaturaAutorizada(fila.value(QStringLiteral("ASIG")).toString()))
-      estilo.background = palette().button().color();
-  });
+  wwDBGrid1->setCellStyle(
+      [this](const ui::GridRow& fila, const GridColumn&, ui::CellStyle& estilo) {
+        if (!AsignaturaAutorizada(fila.value(QStringLiteral("ASIG")).toString()))
+          estilo.background = palette().button().color();
+      });
   DBNavigator2 = new ui::DbNavigator(this);
   DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-  DBNavigator2->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
-                           NavButton::Last | NavButton::Insert | NavButton::Delete |
-                           NavButton::Post | NavButton::Cancel | NavButton::Refresh);
+  DBNavigator2->setButtons(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last |
+                           NavButton::Insert | NavButton::Delete | NavButton::Post |
+                           NavButton::Cancel | NavButton::Refresh);
   DBNavigator2->setDataset(wwFaltasAlumTable);
 
   auto* filas = new QVBoxLayout;
@@ -124,8 +125,10 @@ TFaltasAlumForm::TFaltasAlumForm(common::ContextoPrincipal& principal, QWidget* 
   BotonGuardar->setDefault(true);
   BotonCerrar2 = new QPushButton(QStringLiteral("&Cerrar"), this);
   BotonCerrar2->setObjectName(QStringLiteral("BotonCerrar2"));
-  ui::connectGuarded(BotonTotales, &QPushButton::clicked, this, &TFaltasAlumForm::BotonTotalesClick);
-  ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this, &TFaltasAlumForm::BotonGuardarClick);
+  ui::connectGuarded(BotonTotales, &QPushButton::clicked, this,
+                     &TFaltasAlumForm::BotonTotalesClick);
+  ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
+                     &TFaltasAlumForm::BotonGuardarClick);
   connect(BotonCerrar2, &QPushButton::clicked, this, &QDialog::reject);
   auto* pie = new QHBoxLayout;
   pie->addStretch();
@@ -183,7 +186,8 @@ void TFaltasAlumForm::ReglasDeFilas() {
   };
   f->beforeDelete = [this](TableDataset& ds) {
     if (!AsignaturaAutorizada(texto(ds, "ASIG")))
-      throw ValidationError(QStringLiteral("No está autorizado a borrar Faltas de esta Asignatura"));
+      throw ValidationError(
+          QStringLiteral("No está autorizado a borrar Faltas de esta Asignatura"));
   };
   f->beforePost = [this](TableDataset& ds) {
     if (!AsignaturaAutorizada(texto(ds, "ASIG"))) {
@@ -235,9 +239,8 @@ QWidget* TFaltasAlumForm::CrearBarraAlumno() {
                           "BotonOrdenTNCG", [this] { Navegador_->Ordenar(Orden::Grupo); });
   BotonOrdenNombre = rapido(QStyle::SP_ArrowDown, "Ordenar los Alumnos por su Nombre",
                             "BotonOrdenNombre", [this] { Navegador_->Ordenar(Orden::Nombre); });
-  BotonOrdenClave =
-      rapido(QStyle::SP_ArrowRight, "Ordenar los Alumnos por el nº de Expediente",
-             "BotonOrdenClave", [this] { Navegador_->Ordenar(Orden::Expediente); });
+  BotonOrdenClave = rapido(QStyle::SP_ArrowRight, "Ordenar los Alumnos por el nº de Expediente",
+                           "BotonOrdenClave", [this] { Navegador_->Ordenar(Orden::Expediente); });
   l->addSpacing(8);
   wwDBNavigator1 = new ui::DbNavigator(barra);
   wwDBNavigator1->setObjectName(QStringLiteral("wwDBNavigator1"));
@@ -271,9 +274,9 @@ QWidget* TFaltasAlumForm::CrearPanelAlumno() {
     const char* etiqueta;
     int ancho;
   };
-  for (const Dato& d : {Dato{"TURNO", "Turno", 2}, Dato{"NIVEL", "Nivel", 6},
-                        Dato{"CURSO", "Curso", 4}, Dato{"GRUPO", "Grupo", 3},
-                        Dato{"DNI", "D.N.I.", 11}, Dato{"EXPED", "Nº Exp.", 7}}) {
+  for (const Dato& d :
+       {Dato{"TURNO", "Turno", 2}, Dato{"NIVEL", "Nivel", 6}, Dato{"CURSO", "Curso", 4},
+        Dato{"GRUPO", "Grupo", 3}, Dato{"DNI", "D.N.I.", 11}, Dato{"EXPED", "Nº Exp.", 7}}) {
     auto* e = new ui::DbEdit(panel);
     e->setObjectName(QStringLiteral("Edit") + QLatin1String(d.campo));
     e->setField(wwAlumnosTable, QLatin1String(d.campo));
@@ -342,9 +345,9 @@ QWidget* TFaltasAlumForm::CrearTotales() {
   RetTotLabel = new QLabel(CajaTotales);
   JusTotLabel = new QLabel(CajaTotales);
   const std::pair<QLabel*, const char*> etiquetas[] = {{FalTotLabel, "FalTotLabel"},
-                                                      {ExpTotLabel, "ExpTotLabel"},
-                                                      {RetTotLabel, "RetTotLabel"},
-                                                      {JusTotLabel, "JusTotLabel"}};
+                                                       {ExpTotLabel, "ExpTotLabel"},
+                                                       {RetTotLabel, "RetTotLabel"},
+                                                       {JusTotLabel, "JusTotLabel"}};
   for (const auto& [etiqueta, nombre] : etiquetas) {
     etiqueta->setObjectName(QLatin1String(nombre));
     etiqueta->setFixedWidth(kAnchoColumnaTotales);
@@ -420,7 +423,8 @@ void TFaltasAlumForm::CrearListaAsignaturas() {
   const QString grupo = Texto("TURNO").trimmed() + Texto("NIVEL").trimmed() +
                         Texto("CURSO").trimmed() + Texto("GRUPO").trimmed();
   wwAlumAsigTable->forEachRow([&] {
-    const QString asig = codigoAsignatura(wwAlumAsigTable->field(QStringLiteral("ASIG"))->asString());
+    const QString asig =
+        codigoAsignatura(wwAlumAsigTable->field(QStringLiteral("ASIG"))->asString());
     if (asig.isEmpty()) return true;
     if (!Principal.ListaProfAsig.isEmpty() && !Principal.ListaProfAsig.contains(grupo + asig))
       return true;
@@ -435,10 +439,15 @@ void TFaltasAlumForm::CrearListaAsignaturas() {
   QList<QPair<QString, QString>> opciones;
   for (const QString& a : ListaAsignaturas_) opciones << qMakePair(a, a);
   wwDBGrid1->setColumns(
-      {{.field = QStringLiteral("DIA"), .title = QStringLiteral("Fecha"), .width = 11,
+      {{.field = QStringLiteral("DIA"),
+        .title = QStringLiteral("Fecha"),
+        .width = 11,
         .editor = GridColumn::Editor::Date},
-       {.field = QStringLiteral("ASIG"), .title = QStringLiteral("Asig."), .width = 6,
-        .editor = GridColumn::Editor::PickList, .pickList = opciones},
+       {.field = QStringLiteral("ASIG"),
+        .title = QStringLiteral("Asig."),
+        .width = 6,
+        .editor = GridColumn::Editor::PickList,
+        .pickList = opciones},
        {.field = QStringLiteral("FALTA"), .title = QStringLiteral("Faltas"), .width = 6},
        {.field = QStringLiteral("RETRASO"), .title = QStringLiteral("Retr."), .width = 5},
        {.field = QStringLiteral("EXPULSION"), .title = QStringLiteral("Expul."), .width = 6},
@@ -450,8 +459,9 @@ void TFaltasAlumForm::ContarFaltas() {
   const int n = int(ListaAsignaturas_.size());
   Totales_ = {QList<int>(n, 0), QList<int>(n, 0), QList<int>(n, 0), QList<int>(n, 0)};
   wwFaltasAlumTable->forEachRow([&] {
-    const int p = posicionEn(ListaAsignaturas_, codigoAsignatura(
-                                                    wwFaltasAlumTable->field(QStringLiteral("ASIG"))->asString()));
+    const int p =
+        posicionEn(ListaAsignaturas_,
+                   codigoAsignatura(wwFaltasAlumTable->field(QStringLiteral("ASIG"))->asString()));
     if (p < 0) return true;
     const int falta = wwFaltasAlumTable->field(QStringLiteral("FALTA"))->asInteger();
     auto marca = [this](const char* campo) {
@@ -514,9 +524,9 @@ void TFaltasAlumForm::OcultaControlesDatos() {
 }
 
 void TFaltasAlumForm::MuestraControlesDatos() {
-  ui::showControls({wwDBNavigator1, BotonOrdenTNCG, BotonOrdenNombre, BotonOrdenClave,
-                    DBNavigator2, BotonImprimir, NombreLabel, wwDBGrid1, CajaTotales, RepiteCheck,
-                    AgotaConvCheck, BotonTotales, BotonGuardar, DrawGrid1},
+  ui::showControls({wwDBNavigator1, BotonOrdenTNCG, BotonOrdenNombre, BotonOrdenClave, DBNavigator2,
+                    BotonImprimir, NombreLabel, wwDBGrid1, CajaTotales, RepiteCheck, AgotaConvCheck,
+                    BotonTotales, BotonGuardar, DrawGrid1},
                    true);
   PanelFoto->setVisible(Principal.MostrarFotos);
 }
@@ -577,16 +587,13 @@ void TFaltasAlumForm::BotonTotalesClick() {
 
 void TFaltasAlumForm::CrearTablaAux0() {
   using dbf::FieldDef;
-  data::createScratchTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TemFAlu0"),
-                           {FieldDef::C(QStringLiteral("EXPED"), 6),
-                            FieldDef::C(QStringLiteral("NOMBRE"), 60),
-                            FieldDef::C(QStringLiteral("OPCION"), 1),
-                            FieldDef::C(QStringLiteral("TURNO"), 1),
-                            FieldDef::C(QStringLiteral("NIVEL"), 5),
-                            FieldDef::C(QStringLiteral("CURSO"), 3),
-                            FieldDef::C(QStringLiteral("GRUPO"), 2),
-                            FieldDef::L(QStringLiteral("REPITE")),
-                            FieldDef::L(QStringLiteral("AGOTA"))});
+  data::createScratchTable(
+      Principal.Bases, data::kTavTerminal, QStringLiteral("TemFAlu0"),
+      {FieldDef::C(QStringLiteral("EXPED"), 6), FieldDef::C(QStringLiteral("NOMBRE"), 60),
+       FieldDef::C(QStringLiteral("OPCION"), 1), FieldDef::C(QStringLiteral("TURNO"), 1),
+       FieldDef::C(QStringLiteral("NIVEL"), 5), FieldDef::C(QStringLiteral("CURSO"), 3),
+       FieldDef::C(QStringLiteral("GRUPO"), 2), FieldDef::L(QStringLiteral("REPITE")),
+       FieldDef::L(QStringLiteral("AGOTA"))});
 }
 
 void TFaltasAlumForm::CrearTablaAux1() {
@@ -609,9 +616,8 @@ void TFaltasAlumForm::BotonImprimirClick() {
 
   CrearTablaAux0();
   {
-    std::unique_ptr<TableDataset> t(TableDataset::openOn(&Principal.Bases, nullptr,
-                                                         data::kTavTerminal,
-                                                         QStringLiteral("TemFAlu0")));
+    std::unique_ptr<TableDataset> t(TableDataset::openOn(
+        &Principal.Bases, nullptr, data::kTavTerminal, QStringLiteral("TemFAlu0")));
     t->append();
     auto pon = [&t](const char* campo, const QVariant& v) {
       t->field(QLatin1String(campo))->setValue(v);
@@ -628,16 +634,16 @@ void TFaltasAlumForm::BotonImprimirClick() {
 
   CrearTablaAux1();
   {
-    std::unique_ptr<TableDataset> t(TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavTerminal, QStringLiteral("TemFAlu1"),
-        QStringLiteral("DIA")));
+    std::unique_ptr<TableDataset> t(
+        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal,
+                             QStringLiteral("TemFAlu1"), QStringLiteral("DIA")));
     wwFaltasAlumTable->forEachRow([&] {
       auto de = [this](const char* campo) {
         return wwFaltasAlumTable->field(QLatin1String(campo));
       };
       const QString asig = recortado(de("ASIG"));
-      const QVariant nombre = wwNomAsignaturasTable->lookup(QStringLiteral("COD"), asig,
-                                                             QStringLiteral("ASIGNATURA"));
+      const QVariant nombre =
+          wwNomAsignaturasTable->lookup(QStringLiteral("COD"), asig, QStringLiteral("ASIGNATURA"));
       t->append();
       t->field(QStringLiteral("DIA"))->setValue(de("DIA")->value());
       t->field(QStringLiteral("ASIG"))->setValue(asig);

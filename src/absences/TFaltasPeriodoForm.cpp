@@ -82,12 +82,12 @@ TFaltasPeriodoForm::TFaltasPeriodoForm(common::ContextoPrincipal& principal, QWi
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("FaltasPeriodoForm"));
   setWindowTitle(QStringLiteral("Faltas por intervalo temporal"));
-  wwAsigCurTable = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
-                                        QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"),
-                                        {.readOnly = true});
-  AlumAsigTable = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
-                                       QStringLiteral("ALUMASG"), QStringLiteral("EXPED"),
-                                       {.readOnly = true});
+  wwAsigCurTable =
+      TableDataset::openOn(&Principal.Bases, this, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                           QStringLiteral("NIV_CUR"), {.readOnly = true});
+  AlumAsigTable =
+      TableDataset::openOn(&Principal.Bases, this, data::kTavDatos, QStringLiteral("ALUMASG"),
+                           QStringLiteral("EXPED"), {.readOnly = true});
   Lectivos_ = std::make_unique<CalendarioLectivo>(Principal);
 
   wwDBGrid1 = new ui::DbGrid(this);
@@ -191,14 +191,13 @@ QWidget* TFaltasPeriodoForm::CrearSelectores() {
   BotonBuscar->setText(QStringLiteral("Mostrar Faltas"));
   BotonBuscar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   BotonBuscar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  BotonCerrar = ui::speedButton(panel, QStyle::SP_DialogCloseButton,
-                                QStringLiteral("Volver al Menú Principal"),
-                                QStringLiteral("BotonCerrar"));
+  BotonCerrar =
+      ui::speedButton(panel, QStyle::SP_DialogCloseButton,
+                      QStringLiteral("Volver al Menú Principal"), QStringLiteral("BotonCerrar"));
 
   const std::pair<const char*, QWidget*> partes[] = {
-      {"Turno", TurnoEdit},         {"Nivel", ComboBoxNiveles}, {"Curso", CursoBoxEdit},
-      {"Grupo", GrupoBoxEdit},      {"Asignatura", ComboBoxAsig},
-      {"a partir de...", EditDate1}};
+      {"Turno", TurnoEdit},    {"Nivel", ComboBoxNiveles},   {"Curso", CursoBoxEdit},
+      {"Grupo", GrupoBoxEdit}, {"Asignatura", ComboBoxAsig}, {"a partir de...", EditDate1}};
   int c = 0;
   for (const auto& [etiqueta, control] : partes) {
     g->addWidget(new QLabel(QString::fromUtf8(etiqueta), panel), 0, c);
@@ -237,10 +236,9 @@ void TFaltasPeriodoForm::ComboBoxNivelesChange() {
 }
 
 void TFaltasPeriodoForm::CursoBoxEditChange() {
-  LlenarLista(GrupoBoxEdit,
-              GruposDeCurso(Principal.Bases, TurnoEdit->text().trimmed(),
-                            ComboBoxNiveles->currentText().trimmed(),
-                            CursoBoxEdit->currentText().trimmed()));
+  LlenarLista(GrupoBoxEdit, GruposDeCurso(Principal.Bases, TurnoEdit->text().trimmed(),
+                                          ComboBoxNiveles->currentText().trimmed(),
+                                          CursoBoxEdit->currentText().trimmed()));
 }
 
 void TFaltasPeriodoForm::ComboBoxAsigEnter() {
@@ -303,11 +301,10 @@ void TFaltasPeriodoForm::ValidarTipo(data::Field& campo) {
 
 void TFaltasPeriodoForm::CrearTablaFaltasGrupoPer() {
   using dbf::FieldDef;
-  QVector<FieldDef> campos = {FieldDef::C(QStringLiteral("DNI"), 8),
-                              FieldDef::C(QStringLiteral("EXPED"), 6),
-                              FieldDef::C(QStringLiteral("NOMBRE"), 40),
-                              FieldDef::C(QStringLiteral("OPC"), 1),
-                              FieldDef::C(QStringLiteral("ASIGNATURA"), 100)};
+  QVector<FieldDef> campos = {
+      FieldDef::C(QStringLiteral("DNI"), 8), FieldDef::C(QStringLiteral("EXPED"), 6),
+      FieldDef::C(QStringLiteral("NOMBRE"), 40), FieldDef::C(QStringLiteral("OPC"), 1),
+      FieldDef::C(QStringLiteral("ASIGNATURA"), 100)};
   for (const DiaPeriodo& d : Dias_) campos << FieldDef::C(d.campo, 1);
   dbf::TagDef nombre;
   nombre.name = nombre.expression = QStringLiteral("NOMBRE");
@@ -315,14 +312,21 @@ void TFaltasPeriodoForm::CrearTablaFaltasGrupoPer() {
 }
 
 void TFaltasPeriodoForm::PrepararColumnas() {
-  QList<GridColumn> columnas = {
-      {.field = QStringLiteral("NOMBRE"), .title = QStringLiteral("Nombre"), .width = 34,
-       .readOnly = true},
-      {.field = QStringLiteral("OPC"), .title = QStringLiteral("Op"), .width = 3, .readOnly = true}};
+  QList<GridColumn> columnas = {{.field = QStringLiteral("NOMBRE"),
+                                 .title = QStringLiteral("Nombre"),
+                                 .width = 34,
+                                 .readOnly = true},
+                                {.field = QStringLiteral("OPC"),
+                                 .title = QStringLiteral("Op"),
+                                 .width = 3,
+                                 .readOnly = true}};
   for (const DiaPeriodo& d : Dias_) {
     wwTable1->field(d.campo)->addValidator([this](data::Field& f) { ValidarTipo(f); });
-    columnas << GridColumn{.field = d.campo, .title = d.etiqueta, .width = 5,
-                           .readOnly = !d.lectivo, .upperCase = true,
+    columnas << GridColumn{.field = d.campo,
+                           .title = d.etiqueta,
+                           .width = 5,
+                           .readOnly = !d.lectivo,
+                           .upperCase = true,
                            .mask = kMascaraCodigo};
   }
   wwDBGrid1->setDataset(wwTable1);
@@ -352,16 +356,16 @@ void TFaltasPeriodoForm::BotonBuscarClick() {
   }
   const QString grupo = Turno_ + Nivel_ + Curso_ + Grupo_;
   if (!Principal.ListaProfAsig.isEmpty() && !Principal.ListaProfAsig.contains(grupo + Asig_)) {
-    ui::showMessage(this, QStringLiteral(
-                              "No tiene Autorizacíón para acceder a las Faltas de esta Asignatura"));
+    ui::showMessage(
+        this, QStringLiteral("No tiene Autorizacíón para acceder a las Faltas de esta Asignatura"));
     return;
   }
-  std::unique_ptr<TableDataset> alumnos(TableDataset::openOn(
-      &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"),
-      QStringLiteral("TNCG"), {.readOnly = true}));
+  std::unique_ptr<TableDataset> alumnos(
+      TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                           QStringLiteral("TNCG"), {.readOnly = true}));
   if (!alumnos->findKey(grupo)) {
-    ui::showMessage(this,
-                    QStringLiteral("El Turno-Nivel-Curso-Grupo indicado no existe o no tiene alumnos"));
+    ui::showMessage(
+        this, QStringLiteral("El Turno-Nivel-Curso-Grupo indicado no existe o no tiene alumnos"));
     return;
   }
   if (!common::GrupoPermitido(Principal, Turno_, Nivel_, Curso_, Grupo_)) {
@@ -412,8 +416,7 @@ void TFaltasPeriodoForm::BotonBuscarClick() {
         wwTable1->post();
         return true;
       });
-    } while (alumnos->next() &&
-             texto(*alumnos, QStringLiteral("TNCG")) == grupo);
+    } while (alumnos->next() && texto(*alumnos, QStringLiteral("TNCG")) == grupo);
     wwTable1->enableControls();
   } catch (...) {
     if (wwTable1) {

@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include "DemoInstalacion.h"
 #include "FormTestSupport.h"
@@ -80,7 +80,8 @@ TEST_F(FaltasDemo, FAsistenciaOfThePupilRecordOpensTheFormOnThatPupil) {
   auto* alumnos = ficha->findChild<TableDataset*>("ALUMNOS");
   ASSERT_NE(alumnos, nullptr);
   // A pupil with a photograph and, preferably, absences of his own.
-  std::unique_ptr<TableDataset> fotos(TableDataset::openOn(&p->Bases, nullptr, "TavFotos", "FOTOS"));
+  std::unique_ptr<TableDataset> fotos(
+      TableDataset::openOn(&p->Bases, nullptr, "TavFotos", "FOTOS"));
   const auto faltas = tav::absences::AbreFaltasa(p->Bases, true);
   QString elegido;
   fotos->forEachRow([&] {

@@ -69,7 +69,8 @@ class FaltasAlumTest : public tavtest::Instalacion {
                     {"AAN", QStringLiteral("%1 %2 %3").arg(a1, a2, nombre)},
                     {"TNCGAAN", QStringLiteral("ESO2%1%2%3%4").arg(grupo, a1, a2, nombre)}});
   }
-  void falta(const char* exped, const QDate& dia, const char* asig, int n, QVariantMap marcas = {}) {
+  void falta(const char* exped, const QDate& dia, const char* asig, int n,
+             QVariantMap marcas = {}) {
     marcas["EXPED"] = exped;
     marcas["DIA"] = dia;
     marcas["EXPEDDIA"] = QStringLiteral("%1%2").arg(exped, -6).arg(dia.toString("yyyyMMdd"));
@@ -129,9 +130,9 @@ TEST_F(FaltasAlumTest, OpensOnTheHandedOverPupilWithItsRowsInDateOrderAndItsTota
   EXPECT_EQ(f->JusTotLabel->text(), "3");
 
   const QTableWidget* g = f->DrawGrid1;
-  EXPECT_EQ(QStringList({celda(g, 0, 0), celda(g, 0, 1), celda(g, 0, 2), celda(g, 0, 3),
-                         celda(g, 0, 4)}),
-            (QStringList{"Asig.", "Faltas", " Retr.", "Expul.", " Just."}));
+  EXPECT_EQ(
+      QStringList({celda(g, 0, 0), celda(g, 0, 1), celda(g, 0, 2), celda(g, 0, 3), celda(g, 0, 4)}),
+      (QStringList{"Asig.", "Faltas", " Retr.", "Expul.", " Just."}));
   EXPECT_EQ(QStringList({celda(g, 1, 0), celda(g, 1, 1), celda(g, 1, 2), celda(g, 1, 4)}),
             (QStringList{"ING", "3", "", "3"}));
   EXPECT_EQ(QStringList({celda(g, 3, 0), celda(g, 3, 1), celda(g, 3, 3)}),
@@ -230,7 +231,7 @@ TEST_F(FaltasAlumTest, ATeacherChangesOnlyHisSubjectsAndAGroupNotAllowedShowsNot
   t->field("DIA")->setValue(QDate(2025, 10, 14));
   EXPECT_EQ(formtest::rechazo([&] { t->post(); }),
             "No está autorizado para crear/modificar las Faltas de esta Asignatura");
-  EXPECT_FALSE(t->isEditing());  // the row's changes were dropped
+  EXPECT_FALSE(t->isEditing());                          // the row's changes were dropped
   ASSERT_TRUE(t->locate("EXPEDDIA", "12    20251006"));  // MAT
   t->edit();
   t->field("FALTA")->setValue(3);
@@ -260,16 +261,34 @@ TEST_F(FaltasAlumTest, PrintsThePupilsListOfAbsencesWithTheSubjectNames) {
                                  "LEN|Lengua Castellana y Literatura", "ING|Inglés", "FIS|???",
                                  "MAT|Matemáticas"}));
 
-  ASSERT_TRUE(QFile::copy(tavtest::kProgramaConstruido + "/FaltAlum.TLF",
-                          p.PathPrograma + "FaltAlum.TLF"));
+  ASSERT_TRUE(
+      QFile::copy(tavtest::kProgramaConstruido + "/FaltAlum.TLF", p.PathPrograma + "FaltAlum.TLF"));
   const QString pdf =
       informetest::textoPdf(tav::common::GeneraInforme(p, p.PathPrograma + "FaltAlum.TLF"));
-  EXPECT_TRUE(informetest::enOrden(
-      pdf, {"IES RIBERA DEL TAJO", "Relación de Faltas de Asistencia", "GARCÍA LÓPEZ, ANA", "12",
-            "ESO", "Repite curso", "Fecha", "Asignatura", "Justificada", "06/10/2025",
-            "Matemáticas", "07/10/2025", "Lengua Castellana y Literatura", "Sí", "08/10/2025",
-            "Inglés", "09/10/2025", "???", "Faltas: 11", "Retrasos: 1", "Expulsiones: 1",
-            "Justificadas: 3", "Días anotados: 6", "El/La Tutor/a"}));
+  EXPECT_TRUE(informetest::enOrden(pdf, {"IES RIBERA DEL TAJO",
+                                         "Relación de Faltas de Asistencia",
+                                         "GARCÍA LÓPEZ, ANA",
+                                         "12",
+                                         "ESO",
+                                         "Repite curso",
+                                         "Fecha",
+                                         "Asignatura",
+                                         "Justificada",
+                                         "06/10/2025",
+                                         "Matemáticas",
+                                         "07/10/2025",
+                                         "Lengua Castellana y Literatura",
+                                         "Sí",
+                                         "08/10/2025",
+                                         "Inglés",
+                                         "09/10/2025",
+                                         "???",
+                                         "Faltas: 11",
+                                         "Retrasos: 1",
+                                         "Expulsiones: 1",
+                                         "Justificadas: 3",
+                                         "Días anotados: 6",
+                                         "El/La Tutor/a"}));
   EXPECT_EQ(pdf.count('\f'), 1);
 }
 

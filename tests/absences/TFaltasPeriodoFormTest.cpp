@@ -59,7 +59,8 @@ class FaltasPeriodoTest : public tavtest::Instalacion {
                     {"TNCG", QStringLiteral("ESO2") + grupo}});
     for (const QString& a : asignaturas) row("ALUMASG", {{"EXPED", exped}, {"ASIG", a}});
   }
-  void falta(const char* exped, const QDate& dia, const char* asig, int n, QVariantMap marcas = {}) {
+  void falta(const char* exped, const QDate& dia, const char* asig, int n,
+             QVariantMap marcas = {}) {
     marcas["EXPED"] = exped;
     marcas["DIA"] = dia;
     marcas["EXPEDDIA"] = QStringLiteral("%1%2").arg(exped, -6).arg(dia.toString("yyyyMMdd"));
@@ -93,8 +94,8 @@ class FaltasPeriodoTest : public tavtest::Instalacion {
   static std::pair<QString, bool> celda(TFaltasPeriodoForm& f, int fila, const QString& campo) {
     const QModelIndex i = f.wwDBGrid1->model()->index(fila, f.wwDBGrid1->columnOf(campo));
     const QVariant fondo = i.data(Qt::BackgroundRole);
-    const bool gris = fondo.isValid() && fondo.value<QBrush>().color() ==
-                                             f.palette().button().color();
+    const bool gris =
+        fondo.isValid() && fondo.value<QBrush>().color() == f.palette().button().color();
     return {i.data(Qt::DisplayRole).toString(), gris};
   }
 };
