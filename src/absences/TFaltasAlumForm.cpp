@@ -1,0 +1,661 @@
+#include "absences/TFaltasAlumForm.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "absences/NucleoFaltas.h"
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+#include "core/Text.h"
+#include "data/Errors.h"
+#include "data/Helpers.h"
+#include "data/TableDataset.h"
+#include "pupils/Pupils.h"
+#include "ui/DbChoice.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/DbImage.h"
+#include "ui/DbLink.h"
+#include "ui/DbNavigator.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::absences {
+
+using data::TableDataset;
+using data::ValidationError;
+using ui::GridColumn;
+using ui::NavButton;
+using Orden = pupils::NavegadorAlumnos::Orden;
+
+namespace {
+
+const QString kGrupoNoPermitido =
+    QStringLiteral("El usuario actual no tiene permitido el acceso a este grupo");
+
+// Rows of the totals box besides its heading; a pupil with more subjects gets more.
+constexpr int kFilasTotales = 20;
+constexpr int kAnchoColumnaTotales = 50;
+
+QString recortado(const data::Field* f) { return core::trimRight(f->asString()); }
+
+QString texto(const TableDataset& ds, const char* campo) {
+  return recortado(ds.field(QLatin1String(campo)));
+}
+
+// A subject code as the lists hold it: its first four characters, trimmed.
+QString codigoAsignatura(const QString& asig) { return asig.left(4).trimmed(); }
+
+// Raises a flag for as long as it lives.
+class Bandera {
+ public:
+  explicit Bandera(bool& b) : b_(b) { b_ = true; }
+  ~Bandera() { b_ = false; }
+  Bandera(const Bandera&) = delete;
+  Bandera& operator=(const Bandera&) = delete;
+
+ private:
+  bool& b_;
+};
+
+int posicionEn(const QStringList& lista, const QString& codigo) {
+  for (int i = 0; i < lista.size(); ++i)
+    if (lista[i].compare(codigo, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+int TotalesFaltas::suma(const QList<int>& columna) const {
+  int total = 0;
+  for (int n : columna) total += n;
+  return total;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TFaltasAlumForm::TFaltasAlumForm(common::ContextoPrincipal& principal, QWidget* parent)
+    : QDialog(parent), Principal(principal), ExpedEntregado_(principal.ExpedActual.trimmed()) {
+  setObjectName(QStringLiteral("FaltasAlumForm"));
+  setWindowTitle(QStringLiteral("Faltas por Alumno"));
+  AbrirTablas();
+  ReglasDeFilas();
+  Lectivos_ = std::make_unique<CalendarioLectivo>(Principal);
+
+  wwDBGrid1 = new ui::DbGrid(this);
+  wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+  wwDBGrid1->setDataset(wwFaltasAlumTable);
+  wwDBGrid1->setCellStyle(
+      [this](const ui::GridRow& fila, const GridColumn&, ui::CellStyle& estilo) {
+        if (!AsignaturaAutorizada(fila.value(QStringLiteral("ASIG")).toString()))
+          estilo.background = palette().button().color();
+      });
+  DBNavigator2 = new ui::DbNavigator(this);
+  DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+  DBNavigator2->setButtons(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last |
+                           NavButton::Insert | NavButton::Delete | NavButton::Post |
+                           NavButton::Cancel | NavButton::Refresh);
+  DBNavigator2->setDataset(wwFaltasAlumTable);
+
+  auto* filas = new QVBoxLayout;
+  filas->addWidget(DBNavigator2, 0, Qt::AlignLeft);
+  filas->addWidget(wwDBGrid1, 1);
+  auto* centro = new QHBoxLayout;
+  centro->addLayout(filas, 1);
+  centro->addWidget(CrearTotales(), 0, Qt::AlignTop);
+
+  BotonTotales = new QPushButton(QStringLiteral("&Totales"), this);
+  BotonTotales->setObjectName(QStringLiteral("BotonTotales"));
+  BotonTotales->setToolTip(QStringLiteral("Recalcular las Faltas totales"));
+  BotonGuardar = new QPushButton(QStringLiteral("Guardar"), this);
+  BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));
+  BotonGuardar->setToolTip(QStringLiteral("Almacenar los cambios introducidos"));
+  BotonGuardar->setDefault(true);
+  BotonCerrar2 = new QPushButton(QStringLiteral("&Cerrar"), this);
+  BotonCerrar2->setObjectName(QStringLiteral("BotonCerrar2"));
+  ui::connectGuarded(BotonTotales, &QPushButton::clicked, this,
+                     &TFaltasAlumForm::BotonTotalesClick);
+  ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
+                     &TFaltasAlumForm::BotonGuardarClick);
+  connect(BotonCerrar2, &QPushButton::clicked, this, &QDialog::reject);
+  auto* pie = new QHBoxLayout;
+  pie->addStretch();
+  pie->addWidget(BotonTotales);
+  pie->addWidget(BotonGuardar);
+  pie->addWidget(BotonCerrar2);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(CrearBarraAlumno());
+  layout->addWidget(CrearPanelAlumno());
+  layout->addLayout(centro, 1);
+  layout->addLayout(pie);
+  resize(1000, 700);
+
+  connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
+    if (Buscando_) return;
+    ui::guarded(this, [this] {
+      AjustarFoto();
+      CambioDePosicion();
+    });
+  });
+  connect(wwFotosTable, &TableDataset::scrolled, this, [this] { AjustarFoto(); });
+  ui::onActivate(this, [this] { FormActivate(); });
+  OcultaControlesDatos();
+}
+
+TFaltasAlumForm::~TFaltasAlumForm() = default;
+
+void TFaltasAlumForm::AbrirTablas() {
+  auto abre = [this](const QString& base, const char* tabla, const char* tag, bool lectura) {
+    return TableDataset::openOn(&Principal.Bases, this, base, QLatin1String(tabla),
+                                QLatin1String(tag), {.readOnly = lectura});
+  };
+  const QString datos = data::kTavDatos;
+  wwAlumnosTable = abre(datos, "ALUMNOS", "EXPED", true);
+  wwFaltasAlumTable = abre(datos, "FALTASA", "EXPEDDIA", false);
+  wwAlumAsigTable = abre(datos, "ALUMASG", "EXPED", true);
+  wwNomAsignaturasTable = abre(datos, "ASIGNOM", "COD", true);
+  wwFotosTable = abre(data::kTavFotos, "FOTOS", "EXPED", true);
+  const QStringList exped{QStringLiteral("EXPED")};
+  // The absence rows follow the pupil as a detail, so that a row being typed is saved (or its
+  // refusal stops the move) before another pupil comes; the range below keeps them in date order.
+  for (TableDataset* detalle : {wwFaltasAlumTable, wwAlumAsigTable, wwFotosTable})
+    detalle->setMaster(wwAlumnosTable, exped, exped);
+  Navegador_ = std::make_unique<pupils::NavegadorAlumnos>(Principal, *wwAlumnosTable, this);
+}
+
+void TFaltasAlumForm::ReglasDeFilas() {
+  TableDataset* f = wwFaltasAlumTable;
+  f->beforeEdit = [this](TableDataset& ds) {
+    if (!AsignaturaAutorizada(texto(ds, "ASIG")))
+      throw ValidationError(
+          QStringLiteral("No está autorizado a Modificar Faltas de esta Asignatura"));
+  };
+  f->beforeDelete = [this](TableDataset& ds) {
+    if (!AsignaturaAutorizada(texto(ds, "ASIG")))
+      throw ValidationError(
+          QStringLiteral("No está autorizado a borrar Faltas de esta Asignatura"));
+  };
+  f->beforePost = [this](TableDataset& ds) {
+    if (!AsignaturaAutorizada(texto(ds, "ASIG"))) {
+      ds.cancel();
+      throw ValidationError(
+          QStringLiteral("No está autorizado para crear/modificar las Faltas de esta Asignatura"));
+    }
+    const QDate dia = ds.field(QStringLiteral("DIA"))->asDate();
+    if (texto(ds, "ASIG").trimmed().isEmpty() || dia.isNull())
+      throw ValidationError(QStringLiteral("Datos incompletos"));
+    const QString exped = Texto("EXPED");
+    ds.field(QStringLiteral("EXPED"))->setValue(exped);
+    ds.field(QStringLiteral("EXPEDDIA"))->setValue(ClaveExpedDia(exped, dia));
+  };
+  // A date cleared is left to the check of the whole row.
+  f->field(QStringLiteral("DIA"))->addValidator([this](data::Field& campo) {
+    const QDate dia = campo.asDate();
+    if (!dia.isNull() && !Lectivos_->esDiaLectivo(dia))
+      throw ValidationError(QStringLiteral("Ha seleccionado un Día NO LECTIVO"));
+  });
+  f->field(QStringLiteral("ASIG"))->addValidator([this](data::Field& campo) {
+    const QString asig = campo.asString().trimmed();
+    if (!asig.isEmpty() && posicionEn(ListaAsignaturas_, asig) < 0)
+      throw ValidationError(QStringLiteral("Código de Asignatura NO VÁLIDO"));
+  });
+}
+
+QWidget* TFaltasAlumForm::CrearBarraAlumno() {
+  auto* barra = new QWidget(this);
+  auto* l = new QHBoxLayout(barra);
+  l->setContentsMargins(0, 0, 0, 0);
+  auto rapido = [this, barra, l](QStyle::StandardPixmap icono, const char* hint, const char* nombre,
+                                 std::function<void()> accion) {
+    auto* b = ui::speedButton(barra, icono, QString::fromUtf8(hint), QLatin1String(nombre));
+    ui::connectGuarded(b, &QToolButton::clicked, this, std::move(accion));
+    l->addWidget(b);
+    return b;
+  };
+  BotonBuscar = rapido(QStyle::SP_FileDialogContentsView, "Búsqueda aleatoria de un Alumno/a",
+                       "BotonBuscar", [this] { BotonBuscarClick(); });
+  BotonBusquedaSecuencial =
+      rapido(QStyle::SP_FileDialogDetailedView, "Búsqueda secuencial de un alumno/a",
+             "BotonBusquedaSecuencial", [this] { BotonBusquedaSecuencialClick(); });
+  BotonBuscarPorNombre =
+      rapido(QStyle::SP_FileDialogInfoView, "Búsqueda de un alumno/a por su nombre",
+             "BotonBuscarPorNombre", [this] { BotonBuscarPorNombreClick(); });
+  l->addSpacing(8);
+  BotonOrdenTNCG = rapido(QStyle::SP_ArrowUp, "Ordenar los Alumnos por Turno-Nivel-Curso-Grupo",
+                          "BotonOrdenTNCG", [this] { Navegador_->Ordenar(Orden::Grupo); });
+  BotonOrdenNombre = rapido(QStyle::SP_ArrowDown, "Ordenar los Alumnos por su Nombre",
+                            "BotonOrdenNombre", [this] { Navegador_->Ordenar(Orden::Nombre); });
+  BotonOrdenClave = rapido(QStyle::SP_ArrowRight, "Ordenar los Alumnos por el nº de Expediente",
+                           "BotonOrdenClave", [this] { Navegador_->Ordenar(Orden::Expediente); });
+  l->addSpacing(8);
+  wwDBNavigator1 = new ui::DbNavigator(barra);
+  wwDBNavigator1->setObjectName(QStringLiteral("wwDBNavigator1"));
+  wwDBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
+                             NavButton::Last | NavButton::Bookmark | NavButton::GotoBookmark);
+  wwDBNavigator1->setDataset(wwAlumnosTable);
+  l->addWidget(wwDBNavigator1);
+  l->addSpacing(8);
+  BotonImprimir = rapido(QStyle::SP_FileIcon, "Imprimir la relación de faltas del alumno actual ",
+                         "BotonImprimir", [this] { BotonImprimirClick(); });
+  l->addStretch();
+  BotonCerrar = rapido(QStyle::SP_DialogCloseButton, "Volver al Menú Principal", "BotonCerrar",
+                       [this] { reject(); });
+  return barra;
+}
+
+QWidget* TFaltasAlumForm::CrearPanelAlumno() {
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("PanelAlumno"));
+  panel->setFrameShape(QFrame::StyledPanel);
+  NombreLabel = new QLabel(panel);
+  NombreLabel->setObjectName(QStringLiteral("NombreLabel"));
+  QFont negrita = NombreLabel->font();
+  negrita.setBold(true);
+  negrita.setPointSizeF(negrita.pointSizeF() * 1.2);
+  NombreLabel->setFont(negrita);
+
+  auto* datos = new QHBoxLayout;
+  struct Dato {
+    const char* campo;
+    const char* etiqueta;
+    int ancho;
+  };
+  for (const Dato& d :
+       {Dato{"TURNO", "Turno", 2}, Dato{"NIVEL", "Nivel", 6}, Dato{"CURSO", "Curso", 4},
+        Dato{"GRUPO", "Grupo", 3}, Dato{"DNI", "D.N.I.", 11}, Dato{"EXPED", "Nº Exp.", 7}}) {
+    auto* e = new ui::DbEdit(panel);
+    e->setObjectName(QStringLiteral("Edit") + QLatin1String(d.campo));
+    e->setField(wwAlumnosTable, QLatin1String(d.campo));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setMaximumWidth(e->fontMetrics().averageCharWidth() * d.ancho + 16);
+    datos->addWidget(new QLabel(QString::fromUtf8(d.etiqueta), panel));
+    datos->addWidget(e);
+  }
+  auto* repite = new ui::DbCheckBox(QStringLiteral("Repite"), panel);
+  repite->setField(wwAlumnosTable, QStringLiteral("REPITE"));
+  auto* agota = new ui::DbCheckBox(QStringLiteral("Agota Conv."), panel);
+  agota->setField(wwAlumnosTable, QStringLiteral("AGOTACONV"));
+  RepiteCheck = repite;
+  AgotaConvCheck = agota;
+  for (QCheckBox* c : {RepiteCheck, AgotaConvCheck}) {
+    c->setObjectName(c == RepiteCheck ? QStringLiteral("RepiteCheck")
+                                      : QStringLiteral("AgotaConvCheck"));
+    c->setAttribute(Qt::WA_TransparentForMouseEvents);
+    c->setFocusPolicy(Qt::NoFocus);
+    datos->addWidget(c);
+  }
+  datos->addStretch();
+
+  PanelFoto = new QFrame(panel);
+  PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
+  PanelFoto->setFrameShape(QFrame::Box);
+  PanelFoto->setFixedSize(81, 116);
+  FotosDBImage = new ui::DbImage(PanelFoto);
+  FotosDBImage->setObjectName(QStringLiteral("FotosDBImage"));
+  FotosDBImage->setField(wwFotosTable, QStringLiteral("FOTO"));
+
+  auto* izquierda = new QVBoxLayout;
+  izquierda->addWidget(NombreLabel);
+  izquierda->addLayout(datos);
+  izquierda->addStretch();
+  auto* l = new QHBoxLayout(panel);
+  l->setContentsMargins(6, 4, 6, 4);
+  l->addLayout(izquierda, 1);
+  l->addWidget(PanelFoto);
+  return panel;
+}
+
+QWidget* TFaltasAlumForm::CrearTotales() {
+  CajaTotales = new QGroupBox(QStringLiteral("Faltas Totales"), this);
+  CajaTotales->setObjectName(QStringLiteral("CajaTotales"));
+  DrawGrid1 = new QTableWidget(kFilasTotales + 1, 5, CajaTotales);
+  DrawGrid1->setObjectName(QStringLiteral("DrawGrid1"));
+  DrawGrid1->horizontalHeader()->hide();
+  DrawGrid1->verticalHeader()->hide();
+  DrawGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  DrawGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+  const int alto = DrawGrid1->fontMetrics().height() + 2;
+  DrawGrid1->verticalHeader()->setMinimumSectionSize(alto);
+  DrawGrid1->verticalHeader()->setDefaultSectionSize(alto);
+  for (int c = 0; c < 5; ++c) DrawGrid1->setColumnWidth(c, kAnchoColumnaTotales);
+  // Room for every column and for the heading and twenty subjects without scrolling.
+  DrawGrid1->setFixedWidth(5 * kAnchoColumnaTotales + 2 * DrawGrid1->frameWidth() + 18);
+  DrawGrid1->setMinimumHeight((kFilasTotales + 1) * alto + 2 * DrawGrid1->frameWidth());
+
+  auto* sumas = new QHBoxLayout;
+  sumas->setSpacing(0);
+  sumas->addSpacing(kAnchoColumnaTotales + DrawGrid1->frameWidth());
+  FalTotLabel = new QLabel(CajaTotales);
+  ExpTotLabel = new QLabel(CajaTotales);
+  RetTotLabel = new QLabel(CajaTotales);
+  JusTotLabel = new QLabel(CajaTotales);
+  const std::pair<QLabel*, const char*> etiquetas[] = {{FalTotLabel, "FalTotLabel"},
+                                                       {ExpTotLabel, "ExpTotLabel"},
+                                                       {RetTotLabel, "RetTotLabel"},
+                                                       {JusTotLabel, "JusTotLabel"}};
+  for (const auto& [etiqueta, nombre] : etiquetas) {
+    etiqueta->setObjectName(QLatin1String(nombre));
+    etiqueta->setFixedWidth(kAnchoColumnaTotales);
+    etiqueta->setAlignment(Qt::AlignCenter);
+    QFont f = etiqueta->font();
+    f.setBold(true);
+    etiqueta->setFont(f);
+    sumas->addWidget(etiqueta);
+  }
+  sumas->addStretch();
+  auto* l = new QVBoxLayout(CajaTotales);
+  l->addWidget(DrawGrid1, 1);
+  l->addLayout(sumas);
+  return CajaTotales;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing a pupil
+
+QString TFaltasAlumForm::Texto(const char* campo) const {
+  return wwAlumnosTable->isEmpty() ? QString() : texto(*wwAlumnosTable, campo);
+}
+
+bool TFaltasAlumForm::AsignaturaAutorizada(const QString& asig) const {
+  if (Principal.ListaProfAsig.isEmpty()) return true;
+  return Principal.ListaProfAsig.contains(Texto("TURNO").trimmed() + Texto("NIVEL").trimmed() +
+                                          Texto("CURSO").trimmed() + Texto("GRUPO").trimmed() +
+                                          asig.trimmed());
+}
+
+void TFaltasAlumForm::FormActivate() {
+  PanelFoto->setVisible(Principal.MostrarFotos);
+  if (!ExpedEntregado_.isEmpty()) {
+    // Found in whatever order the pupils are in now.
+    Bandera buscando(Buscando_);
+    wwAlumnosTable->locate(QStringLiteral("EXPED"), ExpedEntregado_);
+  }
+  AjustarFoto();
+  CambioDePosicion();
+}
+
+void TFaltasAlumForm::CambioDePosicion() {
+  if (wwAlumnosTable->isEmpty()) {
+    NombreLabel->clear();
+    OcultaControlesDatos();
+    return;
+  }
+  NombreLabel->setText(Texto("APELLIDO1") + QLatin1Char(' ') + Texto("APELLIDO2") +
+                       QStringLiteral(", ") + Texto("NOMBRE"));
+  if (!common::GrupoPermitido(Principal, Texto("TURNO"), Texto("NIVEL"), Texto("CURSO"),
+                              Texto("GRUPO"))) {
+    OcultaControlesDatos();
+    ui::showMessage(this, kGrupoNoPermitido);
+    return;
+  }
+  wwFaltasAlumTable->disableControls();
+  try {
+    SeleccionaFaltasAlumno(*wwFaltasAlumTable, Texto("EXPED"));
+  } catch (...) {
+    wwFaltasAlumTable->enableControls();
+    throw;
+  }
+  wwFaltasAlumTable->enableControls();
+  CrearListaAsignaturas();
+  ContarFaltas();
+  MuestraControlesDatos();
+  DibujarTotales();
+  DrawGrid1->setFocus();
+}
+
+void TFaltasAlumForm::CrearListaAsignaturas() {
+  QStringList lista;
+  const QString grupo = Texto("TURNO").trimmed() + Texto("NIVEL").trimmed() +
+                        Texto("CURSO").trimmed() + Texto("GRUPO").trimmed();
+  wwAlumAsigTable->forEachRow([&] {
+    const QString asig =
+        codigoAsignatura(wwAlumAsigTable->field(QStringLiteral("ASIG"))->asString());
+    if (asig.isEmpty()) return true;
+    if (!Principal.ListaProfAsig.isEmpty() && !Principal.ListaProfAsig.contains(grupo + asig))
+      return true;
+    lista << asig;
+    return true;
+  });
+  std::sort(lista.begin(), lista.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  ListaAsignaturas_ = lista;
+
+  QList<QPair<QString, QString>> opciones;
+  for (const QString& a : ListaAsignaturas_) opciones << qMakePair(a, a);
+  wwDBGrid1->setColumns(
+      {{.field = QStringLiteral("DIA"),
+        .title = QStringLiteral("Fecha"),
+        .width = 11,
+        .editor = GridColumn::Editor::Date},
+       {.field = QStringLiteral("ASIG"),
+        .title = QStringLiteral("Asig."),
+        .width = 6,
+        .editor = GridColumn::Editor::PickList,
+        .pickList = opciones},
+       {.field = QStringLiteral("FALTA"), .title = QStringLiteral("Faltas"), .width = 6},
+       {.field = QStringLiteral("RETRASO"), .title = QStringLiteral("Retr."), .width = 5},
+       {.field = QStringLiteral("EXPULSION"), .title = QStringLiteral("Expul."), .width = 6},
+       {.field = QStringLiteral("JUSTIFICAD"), .title = QStringLiteral("Justif"), .width = 6},
+       {.field = QStringLiteral("DOCUMENTO"), .title = QStringLiteral("Doc."), .width = 5}});
+}
+
+void TFaltasAlumForm::ContarFaltas() {
+  const int n = int(ListaAsignaturas_.size());
+  Totales_ = {QList<int>(n, 0), QList<int>(n, 0), QList<int>(n, 0), QList<int>(n, 0)};
+  wwFaltasAlumTable->forEachRow([&] {
+    const int p =
+        posicionEn(ListaAsignaturas_,
+                   codigoAsignatura(wwFaltasAlumTable->field(QStringLiteral("ASIG"))->asString()));
+    if (p < 0) return true;
+    const int falta = wwFaltasAlumTable->field(QStringLiteral("FALTA"))->asInteger();
+    auto marca = [this](const char* campo) {
+      return wwFaltasAlumTable->field(QLatin1String(campo))->asBoolean();
+    };
+    if (falta > 0) Totales_.faltas[p] += falta;
+    if (marca("RETRASO")) Totales_.retrasos[p] += falta;
+    if (marca("EXPULSION")) Totales_.expulsiones[p] += falta;
+    if (marca("JUSTIFICAD")) Totales_.justificadas[p] += falta;
+    return true;
+  });
+  // Under the columns "Faltas", " Retr.", "Expul." and " Just.", left to right.
+  FalTotLabel->setText(QString::number(Totales_.suma(Totales_.faltas)));
+  ExpTotLabel->setText(QString::number(Totales_.suma(Totales_.retrasos)));
+  RetTotLabel->setText(QString::number(Totales_.suma(Totales_.expulsiones)));
+  JusTotLabel->setText(QString::number(Totales_.suma(Totales_.justificadas)));
+}
+
+void TFaltasAlumForm::DibujarTotales() {
+  const int filas = std::max<int>(kFilasTotales, int(ListaAsignaturas_.size()));
+  DrawGrid1->clearContents();
+  DrawGrid1->setRowCount(filas + 1);
+  auto pon = [this](int fila, int columna, const QString& s, bool negrita = false) {
+    auto* item = new QTableWidgetItem(s);
+    item->setTextAlignment(columna == 0 ? (Qt::AlignLeft | Qt::AlignVCenter)
+                                        : (Qt::AlignRight | Qt::AlignVCenter));
+    if (negrita) {
+      QFont f = item->font();
+      f.setBold(true);
+      item->setFont(f);
+    }
+    DrawGrid1->setItem(fila, columna, item);
+  };
+  const char* cabeceras[] = {"Asig.", "Faltas", " Retr.", "Expul.", " Just."};
+  for (int c = 0; c < 5; ++c) pon(0, c, QString::fromLatin1(cabeceras[c]), true);
+  const QList<int>* columnas[] = {&Totales_.faltas, &Totales_.retrasos, &Totales_.expulsiones,
+                                  &Totales_.justificadas};
+  for (int r = 0; r < ListaAsignaturas_.size(); ++r) {
+    pon(r + 1, 0, ListaAsignaturas_[r]);
+    for (int c = 0; c < 4; ++c) {
+      const int v = columnas[c]->value(r);
+      if (v >= 1) pon(r + 1, c + 1, QString::number(v));
+    }
+  }
+}
+
+void TFaltasAlumForm::AjustarFoto() {
+  if (!Principal.MostrarFotos) {
+    PanelFoto->hide();
+    return;
+  }
+  pupils::AjustarFotoAlumno(PanelFoto, FotosDBImage);
+  PanelFoto->show();
+}
+
+void TFaltasAlumForm::OcultaControlesDatos() {
+  ui::showControls({DBNavigator2, BotonImprimir, wwDBGrid1, CajaTotales, RepiteCheck,
+                    AgotaConvCheck, BotonTotales, BotonGuardar, DrawGrid1},
+                   false);
+}
+
+void TFaltasAlumForm::MuestraControlesDatos() {
+  ui::showControls({wwDBNavigator1, BotonOrdenTNCG, BotonOrdenNombre, BotonOrdenClave, DBNavigator2,
+                    BotonImprimir, NombreLabel, wwDBGrid1, CajaTotales, RepiteCheck, AgotaConvCheck,
+                    BotonTotales, BotonGuardar, DrawGrid1},
+                   true);
+  PanelFoto->setVisible(Principal.MostrarFotos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Searches
+
+void TFaltasAlumForm::Buscar(const std::function<void()>& busqueda) {
+  wwFaltasAlumTable->checkBrowseMode();
+  {
+    Bandera buscando(Buscando_);
+    busqueda();
+  }
+  AjustarFoto();
+  CambioDePosicion();
+  Navegador_->Ordenar(Orden::Grupo);
+}
+
+void TFaltasAlumForm::BotonBuscarClick() {
+  if (!ExpedEntregado_.isEmpty()) {
+    // Opened on a pupil: the searches and the moves stay locked on that pupil.
+    for (QWidget* w : std::initializer_list<QWidget*>{BotonBuscar, BotonBusquedaSecuencial,
+                                                      BotonBuscarPorNombre, wwDBNavigator1})
+      w->setEnabled(false);
+    Buscar([this] {
+      Navegador_->Ordenar(Orden::Expediente);
+      if (!wwAlumnosTable->findKey(ExpedEntregado_)) {
+        ui::information(this, QStringLiteral("No encontrado"));
+      }
+    });
+    return;
+  }
+  Buscar([this] { Navegador_->BusquedaAleatoria(); });
+}
+
+void TFaltasAlumForm::BotonBusquedaSecuencialClick() {
+  Buscar([this] { Navegador_->BusquedaSecuencial(); });
+}
+
+void TFaltasAlumForm::BotonBuscarPorNombreClick() {
+  Buscar([this] { Navegador_->BuscarPorNombre(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void TFaltasAlumForm::BotonGuardarClick() {
+  if (!wwDBGrid1->commitEdit()) return;
+  if (!ui::commitEdits(wwFaltasAlumTable)) return;
+  wwFaltasAlumTable->checkBrowseMode();
+  OcultaControlesDatos();
+}
+
+void TFaltasAlumForm::BotonTotalesClick() {
+  ContarFaltas();
+  DibujarTotales();
+}
+
+void TFaltasAlumForm::CrearTablaAux0() {
+  using dbf::FieldDef;
+  data::createScratchTable(
+      Principal.Bases, data::kTavTerminal, QStringLiteral("TemFAlu0"),
+      {FieldDef::C(QStringLiteral("EXPED"), 6), FieldDef::C(QStringLiteral("NOMBRE"), 60),
+       FieldDef::C(QStringLiteral("OPCION"), 1), FieldDef::C(QStringLiteral("TURNO"), 1),
+       FieldDef::C(QStringLiteral("NIVEL"), 5), FieldDef::C(QStringLiteral("CURSO"), 3),
+       FieldDef::C(QStringLiteral("GRUPO"), 2), FieldDef::L(QStringLiteral("REPITE")),
+       FieldDef::L(QStringLiteral("AGOTA"))});
+}
+
+void TFaltasAlumForm::CrearTablaAux1() {
+  using dbf::FieldDef;
+  dbf::TagDef dia;
+  dia.name = dia.expression = QStringLiteral("DIA");
+  data::createScratchTable(
+      Principal.Bases, data::kTavTerminal, QStringLiteral("TemFAlu1"),
+      {FieldDef::D(QStringLiteral("DIA")), FieldDef::C(QStringLiteral("ASIG"), 4),
+       FieldDef::C(QStringLiteral("ASIGNATURA"), 40), FieldDef::N(QStringLiteral("FALTA"), 4),
+       FieldDef::L(QStringLiteral("RETRASO")), FieldDef::L(QStringLiteral("EXPULSION")),
+       FieldDef::L(QStringLiteral("JUSTIFICAD")), FieldDef::L(QStringLiteral("DOCUMENTO"))},
+      {dia});
+}
+
+void TFaltasAlumForm::BotonImprimirClick() {
+  if (!ui::commitEdits(wwFaltasAlumTable)) return;
+  wwFaltasAlumTable->checkBrowseMode();
+  ui::HourglassCursor reloj;
+
+  CrearTablaAux0();
+  {
+    std::unique_ptr<TableDataset> t(TableDataset::openOn(
+        &Principal.Bases, nullptr, data::kTavTerminal, QStringLiteral("TemFAlu0")));
+    t->append();
+    auto pon = [&t](const char* campo, const QVariant& v) {
+      t->field(QLatin1String(campo))->setValue(v);
+    };
+    pon("EXPED", Texto("EXPED"));
+    pon("NOMBRE", Texto("APELLIDO1") + QLatin1Char(' ') + Texto("APELLIDO2") +
+                      QStringLiteral(", ") + Texto("NOMBRE"));
+    for (const char* campo : {"OPCION", "TURNO", "NIVEL", "CURSO", "GRUPO"})
+      pon(campo, Texto(campo));
+    pon("REPITE", wwAlumnosTable->field(QStringLiteral("REPITE"))->asBoolean());
+    pon("AGOTA", wwAlumnosTable->field(QStringLiteral("AGOTACONV"))->asBoolean());
+    t->post();
+  }
+
+  CrearTablaAux1();
+  {
+    std::unique_ptr<TableDataset> t(
+        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal,
+                             QStringLiteral("TemFAlu1"), QStringLiteral("DIA")));
+    wwFaltasAlumTable->forEachRow([&] {
+      auto de = [this](const char* campo) {
+        return wwFaltasAlumTable->field(QLatin1String(campo));
+      };
+      const QString asig = recortado(de("ASIG"));
+      const QVariant nombre =
+          wwNomAsignaturasTable->lookup(QStringLiteral("COD"), asig, QStringLiteral("ASIGNATURA"));
+      t->append();
+      t->field(QStringLiteral("DIA"))->setValue(de("DIA")->value());
+      t->field(QStringLiteral("ASIG"))->setValue(asig);
+      t->field(QStringLiteral("ASIGNATURA"))
+          ->setValue(nombre.isNull() ? QStringLiteral("???") : core::trimRight(nombre.toString()));
+      for (const char* campo : {"FALTA", "RETRASO", "EXPULSION", "JUSTIFICAD", "DOCUMENTO"})
+        t->field(QLatin1String(campo))->setValue(de(campo)->value());
+      t->post();
+      return true;
+    });
+  }
+  Principal.Servicios().LanzarInforme(kPlantillaFaltasAlumno);
+}
+
+}  // namespace tav::absences
