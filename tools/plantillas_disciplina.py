@@ -26,9 +26,18 @@ GRUPO = "ALLTRIM(CURSO) + 'º ' + ALLTRIM(NIVEL) + ' ' + ALLTRIM(GRUPO)"
 ALUMNO = "ALLTRIM(ALUMNO)"
 
 
+class Opcional(str):
+    """A text printed only when its field is not empty (see si)."""
+
+    def con_separador(self, separador):
+        return si(self.campo, self.antes, self.despues + separador)
+
+
 def si(campo, antes, despues=""):
     """The text of a field between two texts, or nothing when the field is empty."""
-    return f"IIF(LEN(ALLTRIM({campo})) > 0, '{antes}' + ALLTRIM({campo}) + '{despues}', '')"
+    o = Opcional(f"IIF(LEN(ALLTRIM({campo})) > 0, '{antes}' + ALLTRIM({campo}) + '{despues}', '')")
+    o.campo, o.antes, o.despues = campo, antes, despues
+    return o
 
 
 def attr(texto):
@@ -36,8 +45,16 @@ def attr(texto):
 
 
 def parrafos(*partes):
-    """An expression of paragraphs: each part an expression, joined by a blank line."""
-    return " + '\n\n' + ".join(partes)
+    """An expression of paragraphs: each part an expression, joined by a blank line; a part
+    that may be empty brings its own blank line, so that it leaves no gap when it is."""
+    salida = ""
+    for i, parte in enumerate(partes):
+        ultima = i == len(partes) - 1
+        if isinstance(parte, Opcional) and not ultima:
+            salida += parte.con_separador("\n\n") + " + "
+        else:
+            salida += parte + ("" if ultima else " + '\n\n' + ")
+    return salida
 
 
 def lit(texto):

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 #include "FormTestSupport.h"
 #include "absences/Absences.h"
@@ -322,8 +323,9 @@ TEST_F(DisciplinaForms, ThePupilRecordsDisciplinaButtonOpensTheFormOnItsPupil) {
       "TDisciplinaForm", [&](tav::common::ContextoPrincipal& c, QWidget* w) -> QDialog* {
         auto* f = new TDisciplinaForm(c, w);
         auto* reloj = new QTimer(f);
-        QObject::connect(reloj, &QTimer::timeout, f, [&, f] {
-          if (f->NombreLabel->text().isEmpty()) return;
+        auto vueltas = std::make_shared<int>(0);
+        QObject::connect(reloj, &QTimer::timeout, f, [&, f, vueltas] {
+          if (f->NombreLabel->text().isEmpty() && ++*vueltas < 150) return;
           nombre = f->NombreLabel->text();
           expediente = f->wwAlumnosTable->field("EXPED")->asString().trimmed();
           leves = f->Resumen().Leves;
