@@ -10,6 +10,7 @@
 #include "Instalacion.h"
 #include "UiTestSupport.h"
 #include "absences/Absences.h"
+#include "absences/Disciplina.h"
 #include "absences/TDisciplinaForm.h"
 #include "absences/TExpedientesDisciplinariosForm.h"
 #include "absences/TMotivosFaltasForm.h"
@@ -88,6 +89,9 @@ TEST_F(DemoDisciplina, DescriptionsIncidentsAndOneNumberedFileWithWhatItsDocumen
   for (const char* campo : {"ALUMNO", "INSTRUCTOR", "DESCRIPCIO", "MED_PROV", "PROPUESTA",
                             "RESOL_CE", "D_INCULPAD"})
     EXPECT_FALSE(e.value(campo).toString().isEmpty()) << campo;
+  // The documents the school defined itself are named as their templates are written.
+  EXPECT_EQ(tav::absences::DocumentosDisciplina(*datos_).at(8), "Compromiso de convivencia");
+  EXPECT_EQ(tav::absences::DocumentosExpediente(*datos_).at(19), "Índice del expediente");
 }
 
 TEST_F(DemoDisciplina, PicturesOfTheFormsOnTheDemoSchool) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "absences/Disciplina.h"
+#include "common/DocIni.h"
 #include "data/Databases.h"
 #include "data/TableDataset.h"
 
@@ -45,9 +46,26 @@ const Incidente kIncidentes[] = {
      "Suspensión provisional del derecho de asistencia al Centro durante tres días lectivos."},
 };
 
+// The captions of the documents the school defined itself, as its templates are written.
+const char* const kModelosDisciplina[] = {"Comunicación de incidencias a la familia",
+                                          "Compromiso de convivencia", "Citación a la familia",
+                                          "Informe para el Dpto. de Orientación",
+                                          "Certificado de incidencias"};
+const char* const kModelosExpediente[] = {"Diligencia de cierre", "Comunicación al tutor/a",
+                                          "Acta de comparecencia", "Pliego de cargos",
+                                          "Índice del expediente"};
+
 }  // namespace
 
 int EscribirDisciplinaDemo(const QString& carpeta, int ano) {
+  common::DocIni doc(carpeta);
+  common::DocIniValores modelos = doc.leer();
+  for (int n = 0; n < 5; ++n) {
+    modelos.disciplina[n] = u(kModelosDisciplina[n]);
+    modelos.expedientes[n] = u(kModelosExpediente[n]);
+  }
+  doc.escribir(modelos);
+
   data::Databases bases;
   bases.setPath(data::kTavDatos, carpeta);
   auto abre = [&](const char* tabla, const char* tag, bool lectura) {

@@ -5,7 +5,8 @@
 
 namespace tav::demo {
 
-// Writes, in the data folder `carpeta` of the school year that starts in `ano`: the standard
+// Writes, in the data folder `carpeta` of the school year that starts in `ano`: the captions of
+// the documents the school defined itself (DOC.INI, section Modelos), the standard
 // descriptions of MOTIVOS, incidents in DISCIPLI for a handful of pupils (leves and graves, with
 // teacher, subject, description and measures; the last one of a pupil marked for a disciplinary
 // file) and, for that incident, a disciplinary file in EXPEDIEN numbered as the program numbers
