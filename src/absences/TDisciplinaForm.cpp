@@ -66,7 +66,8 @@ TDisciplinaForm::TDisciplinaForm(common::ContextoPrincipal& principal, QWidget* 
 
   wwDisciplinaTable->field(QStringLiteral("FECHA"))->setRequired(true);
   wwDisciplinaTable->field(QStringLiteral("FECHA"))->setDisplayLabel(QStringLiteral("Día"));
-  wwDisciplinaTable->field(QStringLiteral("HORA"))->setEditMask(QStringLiteral("!90:00;1; "));
+  // Hour and minutes with the colon stored: "9:05" or "10:20".
+  wwDisciplinaTable->field(QStringLiteral("HORA"))->setEditMask(QStringLiteral("[#]#:##"));
   wwDisciplinaTable->field(QStringLiteral("COMENTARIO"))
       ->setDisplayLabel(QStringLiteral("Detalles..."));
   wwDisciplinaTable->onNewRecord = [](TableDataset& ds) {
@@ -79,8 +80,10 @@ TDisciplinaForm::TDisciplinaForm(common::ContextoPrincipal& principal, QWidget* 
     ActivarIniciarExpediente();
   };
   wwDisciplinaTable->afterDelete = wwDisciplinaTable->afterPost;
+  // The pupil navigator's moves; before a pupil is shown (the hand-over still to be read) the
+  // pupils' own settling down is not a move.
   connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
-    ui::guarded(this, [this] { AlumnoMostrado(); });
+    if (!Cabecera->isHidden()) ui::guarded(this, [this] { AlumnoMostrado(); });
   });
 
   Navegador.MostrarDialogo = [this](QDialog& d) {

@@ -72,8 +72,8 @@ TEST_F(Disciplina, AgeCutsTheFractionOfDaysOverAYearOfLeapDays) {
   };
   const Caso casos[] = {
       {QDate(2010, 3, 1), QDate(2010, 3, 1).addDays(14 * 365 + 200), 14},
-      {QDate(2011, 1, 10), QDate(2025, 1, 10).addDays(-1), 13},  // a day short of 14 years
-      {QDate(2011, 1, 10), QDate(2025, 1, 10), 13},  // 14th birthday, three 29 Februaries
+      {QDate(2012, 3, 1), QDate(2026, 2, 28), 13},  // a day short of 14 years
+      {QDate(2012, 3, 1), QDate(2026, 3, 1), 13},   // 14th birthday, three 29 Februaries
       {QDate(2008, 1, 10), QDate(2022, 1, 10), 14},  // 14th birthday, four 29 Februaries
       {QDate(), QDate(2025, 1, 10), 0},
   };

@@ -47,7 +47,7 @@ class DisciplinaForms : public tavtest::Instalacion {
   void alumno(const QString& exped, const QString& a1, const QString& a2, const QString& n,
               const QDate& nacimiento) {
     const QString aan = a1 + " " + a2 + " " + n;
-    row("ALUMNOS", {{"EXPED", exped}, {"APELLIDO1", a1}, {"APELLIDO2", a2}, {"NOMBRE", n},
+    row("ALUMNOS", {{"EXPED", exped}, {"DNI", exped + "X"}, {"APELLIDO1", a1}, {"APELLIDO2", a2}, {"NOMBRE", n},
                     {"AAN", aan}, {"TNCG", "MESO2B"}, {"TNCGAAN", "MESO2B" + aan},
                     {"TURNO", "M"}, {"NIVEL", "ESO"}, {"CURSO", "2"}, {"GRUPO", "B"},
                     {"SEXO", "H"}, {"FENAC", nacimiento}});
@@ -253,6 +253,8 @@ TEST_F(DisciplinaForms, FilesFormCountsSearchesNumbersAndPrintsTheCurrentFile) {
 
   // Another pupil: none yet, then one entered here, numbered when saved.
   p.Apellido1Buscado = "PÉREZ";
+  p.Apellido2Buscado.clear();
+  p.NombreBuscado.clear();
   f.BotonBuscarPorNombreClick();
   EXPECT_EQ(f.Label6->text(), "sin Expedientes");
   EXPECT_EQ(mensajes().last(), "Alumno sin Expedientes Disciplinarios");
