@@ -262,9 +262,13 @@ class Documentos : public Disciplina {
                          {"DESCRIPCIO", "Rompe una mesa del aula."},
                          {"MED_PROV", "Suspensión del derecho de asistencia."}});
   }
+  // The document's text as pdftotext reads it; the PDF is kept beside the window pictures.
   QString texto(const QString& plantilla) {
     const QString ruta = tavtest::kProgramaConstruido + "/" + plantilla;
-    return informetest::textoPdf(tav::common::GeneraInforme(p, ruta));
+    const auto doc = tav::common::GeneraInforme(p, ruta);
+    QDir().mkpath(TAV_BINARY_DIR "/screenshots");
+    tav::report::exportPdf(doc, QStringLiteral(TAV_BINARY_DIR "/screenshots/") + plantilla + ".pdf");
+    return informetest::textoPdf(doc);
   }
 };
 
