@@ -3,6 +3,9 @@
 #include "TFaltasPorGrupoForm.h"
 #include "absences/TFaltasAlumForm.h"
 #include "absences/TFaltasPeriodoForm.h"
+#include "absences/TDisciplinaForm.h"
+#include "absences/TExpedientesDisciplinariosForm.h"
+#include "absences/TMotivosFaltasForm.h"
 #include "common/RegistroFormularios.h"
 
 namespace tav::absences {
@@ -11,6 +14,9 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TFaltasPorGrupoForm>();
   registro.formulario<TFaltasAlumForm>();
   registro.formulario<TFaltasPeriodoForm>();
+  registro.formulario<TDisciplinaForm>();
+  registro.formulario<TExpedientesDisciplinariosForm>();
+  registro.formulario<TMotivosFaltasForm>();
 }
 
 }  // namespace tav::absences

@@ -1,6 +1,7 @@
 #include "DemoInstalacion.h"
 
 #include "DemoFaltas.h"
+#include "DemoDisciplina.h"
 #include "DemoNotas.h"
 
 #include <QBuffer>
@@ -946,6 +947,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   escribirDocIni(carpeta);
   EscribirNotasDemo(carpeta);
   EscribirFaltasDemo(carpeta);
+  EscribirDisciplinaDemo(carpeta, kAno);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 

@@ -1,0 +1,347 @@
+#include "absences/TExpedientesDisciplinariosForm.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "absences/Disciplina.h"
+#include "common/ContextoPrincipal.h"
+#include "data/TableDataset.h"
+#include "ui/DbChoice.h"
+#include "ui/DbDateEdit.h"
+#include "ui/DbEdit.h"
+#include "ui/DbLink.h"
+#include "ui/DbNavigator.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::absences {
+
+using data::TableDataset;
+using ui::NavButton;
+
+namespace {
+
+QString t(const char* s) { return QString::fromUtf8(s); }
+const QString kDisciplina = QStringLiteral("Disciplina");
+
+}  // namespace
+
+TExpedientesDisciplinariosForm::TExpedientesDisciplinariosForm(
+    common::ContextoPrincipal& principal, QWidget* parent)
+    : QDialog(parent),
+      Principal(principal),
+      wwAlumnosTable(TableDataset::openOn(&principal.Bases, this, data::kTavDatos,
+                                          QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"),
+                                          {.readOnly = true})),
+      Navegador(principal, *wwAlumnosTable, this) {
+  setObjectName(QStringLiteral("ExpedientesDisciplinariosForm"));
+  setWindowTitle(QStringLiteral("Expedientes Disciplinarios"));
+  wwAlumnosTable->setObjectName(QStringLiteral("wwAlumnosTable"));
+  wwExpedientesTable = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
+                                            QStringLiteral("EXPEDIEN"), QStringLiteral("EXPED"));
+  wwExpedientesTable->setObjectName(QStringLiteral("wwExpedientesTable"));
+  wwFotosTable = TableDataset::openOn(&Principal.Bases, this, data::kTavFotos,
+                                      QStringLiteral("FOTOS"), QStringLiteral("EXPED"));
+  const QStringList porExped{QStringLiteral("EXPED")};
+  wwExpedientesTable->setMaster(wwAlumnosTable, porExped, porExped);
+  wwFotosTable->setMaster(wwAlumnosTable, porExped, porExped);
+  wwExpedientesTable->field(QStringLiteral("DIA_INCIDE"))->setRequired(true);
+  wwExpedientesTable->field(QStringLiteral("DIA_INCIDE"))
+      ->setDisplayLabel(QStringLiteral("Fecha incidente"));
+  wwExpedientesTable->field(QStringLiteral("PROPUESTA"))
+      ->setDisplayLabel(t("Propuesta de Resolución"));
+  wwExpedientesTable->field(QStringLiteral("RESOL_CE"))
+      ->setDisplayLabel(t("Resolución del Consejo Escolar"));
+  wwExpedientesTable->field(QStringLiteral("D_INCULPAD"))
+      ->setDisplayLabel(t("Declaración del inculpado"));
+  NumerarExpedientes(*wwExpedientesTable, Principal.Bases);
+  wwExpedientesTable->afterInsert = [this](TableDataset&) {
+    PonerCuenta(Cuenta_ + 1);
+    Draw3D3->setVisible(true);
+  };
+  wwExpedientesTable->afterDelete = [this](TableDataset&) { PonerCuenta(Cuenta_ - 1); };
+  wwExpedientesTable->afterCancel = [this](TableDataset&) {
+    PonerCuenta(wwExpedientesTable->recordCount());
+  };
+
+  Navegador.MostrarDialogo = [this](QDialog& d) {
+    return MostrarDialogo ? MostrarDialogo(d) : d.exec();
+  };
+
+  ConstruirBarra();
+  ConstruirCabecera();
+  ConstruirExpediente();
+  auto* cuerpo = new QVBoxLayout(this);
+  cuerpo->addWidget(findChild<QWidget*>(QStringLiteral("Barra")));
+  cuerpo->addWidget(Cabecera);
+  cuerpo->addWidget(Draw3D3, 1);
+  ui::showControls({Cabecera, Draw3D3, DBNavigator1}, false);
+  resize(860, 600);
+
+  ui::onActivate(this, [this] { FormActivate(); });
+}
+
+TExpedientesDisciplinariosForm::~TExpedientesDisciplinariosForm() {
+  Principal.ParametroForm.clear();
+}
+
+void TExpedientesDisciplinariosForm::ConstruirBarra() {
+  auto* barra = new QWidget(this);
+  barra->setObjectName(QStringLiteral("Barra"));
+  auto* fila = new QHBoxLayout(barra);
+  fila->setContentsMargins(0, 0, 0, 0);
+  auto boton = [&](QStyle::StandardPixmap icono, const char* pista, const char* nombre) {
+    QToolButton* b = ui::speedButton(barra, icono, t(pista), QString::fromLatin1(nombre));
+    fila->addWidget(b);
+    return b;
+  };
+  BotonBuscarAlumno = boton(QStyle::SP_FileDialogContentsView,
+                            "Búsqueda aleatoria de un Alumno/a", "BotonBuscarAlumno");
+  BotonBusquedaSecuencial = boton(QStyle::SP_FileDialogListView,
+                                  "Búsqueda secuencial de un alumno/a", "BotonBusquedaSecuencial");
+  BotonBuscarPorNombre = boton(QStyle::SP_FileDialogInfoView,
+                               "Búsqueda de un alumno/a por su nombre", "BotonBuscarPorNombre");
+  DBNavigator1 = new ui::DbNavigator(barra);
+  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+  DBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
+                           NavButton::Last | NavButton::Insert | NavButton::Delete |
+                           NavButton::Post | NavButton::Cancel);
+  DBNavigator1->setDataset(wwExpedientesTable);
+  fila->addWidget(DBNavigator1);
+  fila->addStretch();
+  BotonCerrar = boton(QStyle::SP_DialogCloseButton, "Volver al Menú Principal", "BotonCerrar");
+  ui::connectGuarded(BotonBuscarAlumno, &QToolButton::clicked, this,
+                     &TExpedientesDisciplinariosForm::BotonBuscarAlumnoClick);
+  ui::connectGuarded(BotonBusquedaSecuencial, &QToolButton::clicked, this,
+                     &TExpedientesDisciplinariosForm::BotonBusquedaSecuencialClick);
+  ui::connectGuarded(BotonBuscarPorNombre, &QToolButton::clicked, this,
+                     &TExpedientesDisciplinariosForm::BotonBuscarPorNombreClick);
+  connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+void TExpedientesDisciplinariosForm::ConstruirCabecera() {
+  CabeceraAlumno c = ConstruirCabeceraAlumno(this, wwAlumnosTable, wwFotosTable);
+  Cabecera = c.panel;
+  NombreLabel = c.nombre;
+  PanelFoto = c.panelFoto;
+  FotosDBImage = c.foto;
+  Label6 = new QLabel(Cabecera);
+  Label6->setObjectName(QStringLiteral("Label6"));
+  static_cast<QGridLayout*>(Cabecera->layout())->addWidget(Label6, 2, 0);
+}
+
+void TExpedientesDisciplinariosForm::ConstruirExpediente() {
+  Draw3D3 = new QWidget(this);
+  Draw3D3->setObjectName(QStringLiteral("Draw3D3"));
+  auto* rejilla = new QGridLayout(Draw3D3);
+  TableDataset* e = wwExpedientesTable;
+
+  auto* datos = new QHBoxLayout;
+  auto* edad = new ui::DbEdit(Draw3D3);
+  edad->setObjectName(QStringLiteral("EdadEdit"));
+  edad->setField(e, QStringLiteral("EDAD"));
+  edad->setReadOnly(true);
+  edad->setFixedWidth(40);
+  datos->addWidget(new QLabel(QStringLiteral("edad"), Draw3D3));
+  datos->addWidget(edad);
+  for (const auto& [campo, titulo] : {std::pair{"DIA_INCIDE", "Fecha incidente"},
+                                      std::pair{"FECHA_INI", "Inicio Expediente"},
+                                      std::pair{"FECHA_FIN", "Fin Expediente"}}) {
+    auto* fecha = new ui::DbDateEdit(Draw3D3);
+    fecha->setObjectName(QString::fromLatin1(campo) + QStringLiteral("Edit"));
+    fecha->setField(e, QString::fromLatin1(campo));
+    datos->addWidget(new QLabel(t(titulo), Draw3D3));
+    datos->addWidget(fecha);
+  }
+  datos->addStretch();
+  rejilla->addLayout(datos, 0, 0, 1, 2);
+
+  wwDBProfesComboBox = new ui::DbComboBox(Draw3D3);
+  wwDBProfesComboBox->setObjectName(QStringLiteral("wwDBProfesComboBox"));
+  wwDBProfesComboBox->setField(e, QStringLiteral("INSTRUCTOR"));
+  wwDBProfesComboBox->setItems(ListaProfesores(Principal.Bases));
+  wwDBProfesComboBox->setAllowClear(true);
+  rejilla->addWidget(new QLabel(QStringLiteral("Instructor/a"), Draw3D3), 1, 0);
+  rejilla->addWidget(wwDBProfesComboBox, 1, 1);
+
+  int fila = 2;
+  for (const auto& [campo, titulo] : {std::pair{"DESCRIPCIO", "Descripción"},
+                                      std::pair{"MED_PROV", "Medidas provisionales"}}) {
+    auto* memo = new ui::DbMemo(Draw3D3);
+    memo->setObjectName(QString::fromLatin1(campo) + QStringLiteral("Memo"));
+    memo->setField(e, QString::fromLatin1(campo));
+    rejilla->addWidget(new QLabel(t(titulo), Draw3D3), fila++, 0, 1, 2);
+    rejilla->addWidget(memo, fila++, 0, 1, 2);
+  }
+
+  auto* documentos = new QGroupBox(QStringLiteral("Documentos"), Draw3D3);
+  auto* docs = new QHBoxLayout(documentos);
+  DocumentosExpedienteComboBox = new QComboBox(documentos);
+  DocumentosExpedienteComboBox->setObjectName(QStringLiteral("DocumentosExpedienteComboBox"));
+  DocumentosExpedienteComboBox->addItems(DocumentosExpediente(Principal.PathDatos));
+  DocumentosExpedienteComboBox->setCurrentIndex(-1);
+  BotonImprimir = new QPushButton(QStringLiteral("  &Imprimir"), documentos);
+  BotonImprimir->setObjectName(QStringLiteral("BotonImprimir"));
+  docs->addWidget(DocumentosExpedienteComboBox, 1);
+  docs->addWidget(BotonImprimir);
+  rejilla->addWidget(documentos, fila++, 0, 1, 2);
+
+  auto* botones = new QHBoxLayout;
+  auto memo = [&](const char* texto, const char* nombre, const char* campo) {
+    auto* b = new QPushButton(t(texto), Draw3D3);
+    b->setObjectName(QString::fromLatin1(nombre));
+    const QString c = QString::fromLatin1(campo);
+    ui::connectGuarded(b, &QPushButton::clicked, this,
+                       [this, c] { ui::editMemo(this, wwExpedientesTable->field(c)); });
+    botones->addWidget(b);
+    return b;
+  };
+  BotonTotales = memo(" &Propuesta Resolución", "BotonTotales", "PROPUESTA");
+  BitBtn1 = memo(" &Resolución C.Escolar", "BitBtn1", "RESOL_CE");
+  BitBtn2 = memo("&Declaración Inculpado", "BitBtn2", "D_INCULPAD");
+  botones->addStretch();
+  BotonGuardar = new QPushButton(QStringLiteral("&Guardar"), Draw3D3);
+  BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));
+  BotonGuardar->setDefault(true);
+  BotonCerrar2 = new QPushButton(QStringLiteral("&Cerrar"), Draw3D3);
+  BotonCerrar2->setObjectName(QStringLiteral("BotonCerrar2"));
+  botones->addWidget(BotonGuardar);
+  botones->addWidget(BotonCerrar2);
+  rejilla->addLayout(botones, fila, 0, 1, 2);
+  rejilla->setColumnStretch(1, 1);
+
+  ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
+                     &TExpedientesDisciplinariosForm::BotonGuardarClick);
+  ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
+                     &TExpedientesDisciplinariosForm::BotonImprimirClick);
+  connect(BotonCerrar2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TExpedientesDisciplinariosForm::Alumno(const char* campo) const {
+  return wwAlumnosTable->field(QString::fromLatin1(campo))->asString().trimmed();
+}
+
+void TExpedientesDisciplinariosForm::PonerCuenta(int cuenta, bool aleatoria) {
+  Cuenta_ = std::max(cuenta, 0);
+  if (Cuenta_ == 0)
+    Label6->setText(QStringLiteral("sin Expedientes"));
+  else
+    Label6->setText(QString::number(Cuenta_) + (aleatoria && Cuenta_ == 1
+                                                     ? QStringLiteral(" Expediente")
+                                                     : QStringLiteral(" Expedientes")));
+}
+
+void TExpedientesDisciplinariosForm::MostrarAlumno() {
+  ExpedAlumno = Alumno("EXPED");
+  CabeceraAlumno{Cabecera, NombreLabel, PanelFoto, FotosDBImage}.Mostrar(*wwAlumnosTable,
+                                                                         Principal.MostrarFotos);
+  ui::showControls({Cabecera}, true);
+  DBNavigator1->setVisible(true);
+}
+
+void TExpedientesDisciplinariosForm::FormActivate() {
+  if (Principal.ParametroForm == kDisciplina) {
+    PonerCuenta(0);
+    if (!Principal.ExpedActual.trimmed().isEmpty())
+      wwAlumnosTable->findKey(Principal.ExpedActual.trimmed());
+    MostrarAlumno();
+    PonerCuenta(wwExpedientesTable->recordCount());
+    Draw3D3->setVisible(Cuenta_ > 0);
+    wwExpedientesTable->first();
+    const QString buscado = Principal.NumeroExpDisciplinario.trimmed();
+    if (!buscado.isEmpty()) {
+      // Forward to the file handed over; the last one when it is not there.
+      while (wwExpedientesTable->field(QStringLiteral("EXPED_NUM"))->asString().trimmed() !=
+                 buscado &&
+             wwExpedientesTable->next()) {
+      }
+    }
+  } else if (!Imprimiendo) {
+    BotonBuscarPorNombreClick();
+  }
+}
+
+void TExpedientesDisciplinariosForm::TrasBusqueda(bool aleatoria) {
+  if (wwAlumnosTable->isEmpty()) return;
+  wwAlumnosTable->setTagName(QStringLiteral("TNCGAAN"));
+  MostrarAlumno();
+  const int cuenta = wwExpedientesTable->recordCount();
+  PonerCuenta(cuenta, aleatoria);
+  Draw3D3->setVisible(cuenta > 0);
+  if (cuenta == 0) ui::showMessage(this, QStringLiteral("Alumno sin Expedientes Disciplinarios"));
+}
+
+void TExpedientesDisciplinariosForm::BotonBuscarAlumnoClick() {
+  if (Navegador.BusquedaAleatoria()) TrasBusqueda(true);
+}
+
+void TExpedientesDisciplinariosForm::BotonBusquedaSecuencialClick() {
+  Navegador.BusquedaSecuencial();
+  TrasBusqueda(false);
+}
+
+void TExpedientesDisciplinariosForm::BotonBuscarPorNombreClick() {
+  Navegador.BuscarPorNombre();
+  TrasBusqueda(false);
+}
+
+void TExpedientesDisciplinariosForm::BotonGuardarClick() {
+  if (!ui::commitEdits(wwExpedientesTable)) return;
+  if (!wwExpedientesTable->isEditing()) {
+    if (wwExpedientesTable->isEmpty())
+      wwExpedientesTable->append();
+    else
+      wwExpedientesTable->edit();
+  }
+  wwExpedientesTable->markModified();
+  wwExpedientesTable->post();
+  PonerCuenta(wwExpedientesTable->recordCount());
+}
+
+void TExpedientesDisciplinariosForm::BotonImprimirClick() {
+  const int posicion = DocumentosExpedienteComboBox->currentIndex();
+  if (posicion < 0) {
+    ui::showMessage(this,
+                    QStringLiteral("Seleccione previamente el documento que desea Ver/Editar/imprimir"));
+    return;
+  }
+  Imprimiendo = true;
+  wwExpedientesTable->checkBrowseMode();
+  // A document of no file would be an empty page: say so instead.
+  if (wwExpedientesTable->isEmpty()) {
+    ui::showMessage(this, t("El alumno/a no tiene expedientes que imprimir"));
+    return;
+  }
+  CrearTablaTemp_Exp(Principal.Bases);
+  TableDataset temp(&Principal.Bases);
+  temp.setDatabaseName(data::kTavTerminal);
+  temp.setTableName(QStringLiteral("Temp_Exp"));
+  temp.open();
+  temp.append();
+  auto poner = [&](const char* campo, const QVariant& v) {
+    temp.field(QString::fromLatin1(campo))->setValue(v);
+  };
+  auto valor = [&](const char* campo) {
+    return wwExpedientesTable->field(QString::fromLatin1(campo))->value();
+  };
+  for (const char* campo : {"EXPED", "EXPED_NUM", "NUMERO", "EDAD", "DIA_INCIDE", "FECHA_INI",
+                            "FECHA_FIN", "DESCRIPCIO", "MED_PROV", "PROPUESTA", "RESOL_CE"})
+    poner(campo, valor(campo));
+  poner("ALUMNO", NombreLabel->text());
+  for (const char* campo : {"TURNO", "NIVEL", "CURSO", "GRUPO", "SEXO"})
+    poner(campo, Alumno(campo));
+  poner("INSTRUCTOR", NombreProfesor(Principal.Bases, valor("INSTRUCTOR").toString()));
+  temp.post();
+  temp.close();
+  Principal.Servicios().LanzarInforme(PlantillaExpediente(posicion));
+}
+
+}  // namespace tav::absences

@@ -1,0 +1,93 @@
+#pragma once
+// "Expedientes Disciplinarios": the disciplinary files of one pupil (EXPEDIEN), numbered per pupil
+// when they are saved, with their instructor, dates, provisional measures, the proposal, the
+// school council's resolution and the pupil's statement, and the twenty documents of a file.
+//
+// Opened from the main window (the name search runs first) or from the discipline form, which
+// hands over the pupil (ExpedActual), "Disciplina" in ParametroForm and the key of the file to
+// show (NumeroExpDisciplinario, or empty). The form clears ParametroForm when it is freed.
+#include <QDialog>
+#include <functional>
+
+#include "pupils/Pupils.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace tav::common {
+class ContextoPrincipal;
+}
+namespace tav::data {
+class TableDataset;
+}
+namespace tav::ui {
+class DbComboBox;
+class DbImage;
+class DbNavigator;
+}  // namespace tav::ui
+
+namespace tav::absences {
+
+class TExpedientesDisciplinariosForm : public QDialog {
+  Q_OBJECT
+ public:
+  // Opens the tables; throws the engine's error when one cannot be opened.
+  explicit TExpedientesDisciplinariosForm(common::ContextoPrincipal& principal,
+                                          QWidget* parent = nullptr);
+  ~TExpedientesDisciplinariosForm() override;
+
+  // With "Disciplina" handed over: the pupil and the file handed over, on every activation.
+  // Otherwise, unless a print was started, the name search.
+  void FormActivate();
+
+  void BotonBuscarAlumnoClick();
+  void BotonBusquedaSecuencialClick();
+  void BotonBuscarPorNombreClick();
+  // "&Guardar": the current file stored (numbered when new); with none, a new one.
+  void BotonGuardarClick();
+  void BotonImprimirClick();
+
+  // The number of files of the pupil shown, as the count label says it.
+  int Cuenta() const { return Cuenta_; }
+
+  // How the form shows the dialogs of the searches: modally unless replaced (tests).
+  std::function<int(QDialog&)> MostrarDialogo;
+
+  common::ContextoPrincipal& Principal;
+  data::TableDataset* wwAlumnosTable;
+  data::TableDataset* wwExpedientesTable;
+  data::TableDataset* wwFotosTable;
+
+  QToolButton *BotonBuscarAlumno, *BotonBusquedaSecuencial, *BotonBuscarPorNombre, *BotonCerrar;
+  ui::DbNavigator* DBNavigator1;
+  QWidget* Cabecera;
+  QLabel* NombreLabel;
+  QLabel* Label6;
+  QFrame* PanelFoto;
+  ui::DbImage* FotosDBImage;
+  QWidget* Draw3D3;
+  ui::DbComboBox* wwDBProfesComboBox;
+  QComboBox* DocumentosExpedienteComboBox;
+  QPushButton *BotonImprimir, *BotonTotales, *BitBtn1, *BitBtn2, *BotonGuardar, *BotonCerrar2;
+
+ private:
+  void ConstruirBarra();
+  void ConstruirCabecera();
+  void ConstruirExpediente();
+  // After a search: the pupil shown and his files counted; `aleatoria` writes " Expediente"
+  // for a single file, as that search always did.
+  void TrasBusqueda(bool aleatoria);
+  void MostrarAlumno();
+  void PonerCuenta(int cuenta, bool aleatoria = false);
+  QString Alumno(const char* campo) const;
+
+  pupils::NavegadorAlumnos Navegador;
+  QString ExpedAlumno;
+  int Cuenta_ = 0;
+  bool Imprimiendo = false;
+};
+
+}  // namespace tav::absences
