@@ -1,11 +1,14 @@
 #include "absences/Absences.h"
 
+#include "absences/TCartFaltDlg.h"
+#include "absences/TListFaltDlg.h"
 #include "common/RegistroFormularios.h"
 
 namespace tav::absences {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
-  (void)registro;
+  registro.formulario<TListFaltDlg>();
+  registro.formulario<TCartFaltDlg>();
 }
 
 }  // namespace tav::absences
