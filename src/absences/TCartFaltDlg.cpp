@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,11 +215,11 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
   paso3->addLayout(botones);
   auto* capas = new QVBoxLayout(this);
   capas->addLayout(fila1);
+  capas->addLayout(paso1);
   capas->addWidget(nota(QStringLiteral("2.- Establezca las condiciones para la selección de los "
                                        "alumnos "),
                         this));
   capas->addLayout(paso2);
-  capas->addLayout(paso1);
   capas->addWidget(DBGrid1, 1);
   capas->addWidget(nota(QStringLiteral("3.- Seleccione el Modelo de Carta y pulse el botón de "
                                        "impresión adecuado."),
@@ -264,6 +266,11 @@ void TCartFaltDlg::FormCreate() {
   for (ui::GridColumn& c : columnas) c.readOnly = true;
   DBGrid1->setDataset(TFalt1);
   DBGrid1->setColumns(columnas);
+  // Room for every column: the name and the eight counters.
+  DBGrid1->setMinimumWidth(DBGrid1->horizontalHeader()->length() +
+                           DBGrid1->verticalHeader()->sizeHint().width() +
+                           DBGrid1->verticalScrollBar()->sizeHint().width() +
+                           2 * DBGrid1->frameWidth());
 
   const common::DocIni doc(Principal.PathDatos);
   for (int n = 1; n <= 6; ++n) RadioGroup1->button(n - 1)->setText(doc.modeloCartaFaltas(n));
