@@ -1,5 +1,6 @@
 #include "absences/Absences.h"
 
+#include "TFaltasPorGrupoForm.h"
 #include "absences/TCartFaltDlg.h"
 #include "absences/TListFaltDlg.h"
 #include "common/RegistroFormularios.h"
@@ -7,6 +8,7 @@
 namespace tav::absences {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
+  registro.formulario<TFaltasPorGrupoForm>();
   registro.formulario<TListFaltDlg>();
   registro.formulario<TCartFaltDlg>();
 }

@@ -163,6 +163,26 @@ CambioFalta GuardaCodigo(TableDataset& faltasa, const QString& exped, const QDat
   return hallada ? CambioFalta::Editada : CambioFalta::Anadida;
 }
 
+// ---- a pupil's subjects ----
+
+QString CadenaAsignaturas(TableDataset& alumAsig, const QString& exped) {
+  QString cadena;
+  const QString clave = core::trimRight(exped);
+  alumAsig.findNearest(clave);
+  for (; !alumAsig.eof() && !alumAsig.isEmpty() && texto(alumAsig, kExped) == clave;
+       alumAsig.next())
+    cadena += PadR(texto(alumAsig, kAsig), 4);
+  return cadena;
+}
+
+bool TomaAsignatura(const QString& cadena, const QString& asig) {
+  const QString buscada = common::Clipper::AllTrim(asig);
+  if (buscada.isEmpty()) return false;
+  for (int i = 0; i < cadena.size(); i += 4)
+    if (common::Clipper::AllTrim(cadena.mid(i, 4)) == buscada) return true;
+  return false;
+}
+
 // ---- the group selectors ----
 
 namespace {

@@ -73,7 +73,8 @@ inline const QStringList kTextosFalta = {
     QStringLiteral("3 F"), QStringLiteral("4 F"), QStringLiteral("5 F"),
     QStringLiteral("Ret"), QStringLiteral("Exp"), QStringLiteral("Jus")};
 
-inline const QString kMascaraCodigo = QStringLiteral(">a");
+// What a cell takes as it is typed: one letter (made upper case) or one digit.
+inline const QString kMascaraCodigo = QStringLiteral("{&,#}");
 inline const QString kCodigoAsistenciaNoValido = QStringLiteral("Código de Asistencia NO válido");
 
 // Empty or one blank: no absence.
@@ -114,6 +115,16 @@ enum class CambioFalta { Ninguno, Borrada, Editada, Anadida };
 // written.
 CambioFalta GuardaCodigo(data::TableDataset& faltasa, const QString& exped, const QDate& dia,
                          const QString& asig, const QString& codigo);
+
+// ---- a pupil's subjects in the absence grids ----
+
+// The pupil's subjects as a grid's scratch row keeps them: the ASIG of each of his ALUMASG rows
+// padded to four characters, run together in the table's order. `alumAsig` is ALUMASG on tag
+// EXPED; it is left where the walk ended.
+QString CadenaAsignaturas(data::TableDataset& alumAsig, const QString& exped);
+// Whether the subject is one of the four-character slots of such a string (trimmed codes
+// compared whole, so "MA" is not taken by a pupil of "MAT").
+bool TomaAsignatura(const QString& cadena, const QString& asig);
 
 // ---- the group selectors of the absence grids ----
 

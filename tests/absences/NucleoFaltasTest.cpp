@@ -10,6 +10,7 @@
 #include "Instalacion.h"
 #include "absences/NucleoFaltas.h"
 #include "data/TableDataset.h"
+#include "dbf/Table.h"
 
 using namespace tav::absences;
 using formtest::rechazo;
@@ -214,6 +215,26 @@ TEST_F(NucleoFaltas, SelectorsListLevelsCoursesAndTheGroupsThatHavePupils) {
   EXPECT_TRUE(GruposDeCurso(p.Bases, "", "ESO", "").isEmpty());
 }
 
+TEST_F(NucleoFaltas, APupilsSubjectStringAndWhetherHeTakesASubject) {
+  create("ALUMASG");
+  for (const auto& [exped, asig] : {std::pair{"12", "MAT"}, {"123", "LEN"}, {"12", "EF"},
+                                     {"12", "ING"}})
+    row("ALUMASG", {{"EXPED", exped}, {"ASIG", asig}});
+  std::unique_ptr<TableDataset> alumAsig(TableDataset::openOn(
+      &p.Bases, nullptr, tav::data::kTavDatos, "ALUMASG", "EXPED", {.readOnly = true}));
+  const QString cadena = CadenaAsignaturas(*alumAsig, "12");
+  EXPECT_EQ(cadena, "MAT EF  ING ");
+  struct Caso {
+    const char* asig;
+    bool toma;
+  };
+  for (const Caso& c : {Caso{"MAT", true}, {"EF", true}, {"EF  ", true}, {"ING", true},
+                        {"MA", false}, {"F", false}, {"LEN", false}, {"", false}}) {
+    SCOPED_TRACE(c.asig);
+    EXPECT_EQ(TomaAsignatura(cadena, c.asig), c.toma);
+  }
+}
+
 // ---- the school-day test ----
 
 class DiasLectivos : public tavtest::Instalacion {
@@ -288,7 +309,7 @@ TEST_F(DiasLectivos, TablesAreReadOnceByTheObjectAndAtEveryCallOfThePlainTest) {
 }
 
 TEST_F(DiasLectivos, AMissingTableIsAnError) {
-  // No CONFIGUR in the workstation folder.
+  tav::dbf::Table::remove(path("CONFIGUR", FolderKind::Workstation));
   EXPECT_FALSE(rechazo([&] { EsDiaLectivo(p, QDate(2026, 10, 5)); }).isEmpty());
 }
 

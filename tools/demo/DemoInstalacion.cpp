@@ -1,6 +1,7 @@
 #include "DemoInstalacion.h"
 
 #include "DemoCartas.h"
+#include "DemoFaltas.h"
 #include "DemoNotas.h"
 
 #include <QBuffer>
@@ -945,6 +946,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   usuarios = escribirUsuarios(carpeta, profesores);
   escribirDocIni(carpeta);
   EscribirNotasDemo(carpeta);
+  EscribirFaltasDemo(carpeta);
   EscribirModelosCartasDemo(carpeta);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }

@@ -47,7 +47,8 @@ class GridHeader : public QHeaderView {
     QSize s = QHeaderView::sizeHint();
     const QFontMetrics fm(font());
     int lines = 1;
-    for (int i = 0; i < count(); ++i)
+    // No model while the grid is being unbound (setDataset(nullptr)).
+    for (int i = 0; model() && i < count(); ++i)
       lines = std::max(
           lines,
           int(model()->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString().count(u'\n')) + 1);
