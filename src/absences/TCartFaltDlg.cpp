@@ -347,12 +347,7 @@ void TCartFaltDlg::BRecuentoClick() {
       TFalt1->append();
       TFalt1->field(QStringLiteral("ORDEN"))->setValue(++orden);
       TFalt1->field(QStringLiteral("EXPED"))->setValue(e);
-      TFalt1->field(QStringLiteral("NOMBRE"))
-          ->setValue(RTrim(alumnos->field(QStringLiteral("APELLIDO1"))->asString()) +
-                     QLatin1Char(' ') +
-                     RTrim(alumnos->field(QStringLiteral("APELLIDO2"))->asString()) +
-                     QStringLiteral(", ") +
-                     RTrim(alumnos->field(QStringLiteral("NOMBRE"))->asString()));
+      TFalt1->field(QStringLiteral("NOMBRE"))->setValue(NombreAlumno(*alumnos));
       TFalt1->field(QStringLiteral("NOMBREPADR"))
           ->setValue(alumnos->field(QStringLiteral("CORREONOM"))->asString());
       TFalt1->post();

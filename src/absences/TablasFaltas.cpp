@@ -53,13 +53,6 @@ void recrea(const common::ContextoPrincipal& Principal, const QString& tabla,
   Table::create(ruta, def);
 }
 
-// A pupil's name as the work tables and letters print it.
-QString nombreAlumno(const TableDataset& alumnos) {
-  return RTrim(alumnos.field(QStringLiteral("APELLIDO1"))->asString()) + QLatin1Char(' ') +
-         RTrim(alumnos.field(QStringLiteral("APELLIDO2"))->asString()) + QStringLiteral(", ") +
-         RTrim(alumnos.field(QStringLiteral("NOMBRE"))->asString());
-}
-
 // ---- what one run found, before it is written ----
 
 struct Contadores {
@@ -113,7 +106,7 @@ bool cuentaAlumno(TableDataset& alumnos, TableDataset& faltasa, int orden, const
   LineaAlumno linea;
   linea.orden = orden;
   linea.exped = RTrim(alumnos.field(QStringLiteral("EXPED"))->asString());
-  linea.nombre = nombreAlumno(alumnos);
+  linea.nombre = NombreAlumno(alumnos);
   linea.padres = RTrim(alumnos.field(QStringLiteral("CORREONOM"))->asString());
   ++r.alumnosVistos;
 
@@ -376,6 +369,12 @@ void CompactarTabla(const common::ContextoPrincipal& Principal, const QString& T
     ui::messageBox(Propietario, QStringLiteral("Error en compresión de %1.").arg(Tabla), {},
                    ui::Icon::Error, ui::Button::Ok);
   }
+}
+
+QString NombreAlumno(const TableDataset& Alumnos) {
+  return RTrim(Alumnos.field(QStringLiteral("APELLIDO1"))->asString()) + QLatin1Char(' ') +
+         RTrim(Alumnos.field(QStringLiteral("APELLIDO2"))->asString()) + QStringLiteral(", ") +
+         RTrim(Alumnos.field(QStringLiteral("NOMBRE"))->asString());
 }
 
 // ---- selection boxes ----

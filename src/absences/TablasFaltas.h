@@ -31,7 +31,7 @@ namespace tav::common {
 class ContextoPrincipal;
 }
 namespace tav::data {
-class Databases;
+class TableDataset;
 }
 class QComboBox;
 
@@ -58,6 +58,10 @@ ResultadoTablasFaltas GenerarTablasFaltas(const common::ContextoPrincipal& Princ
                                           const QString& Exped, const QDate& Desde,
                                           const QDate& Hasta,
                                           const common::PasoReconstruccion& TrasPaso);
+
+// A pupil's name as the work tables and the letters write it: APELLIDO1 + " " + APELLIDO2 + ", "
+// + NOMBRE of the row of ALUMNOS the dataset stands on.
+QString NombreAlumno(const data::TableDataset& Alumnos);
 
 // ---- the selection boxes of the listing and letter dialogs ----
 
