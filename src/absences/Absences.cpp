@@ -6,6 +6,8 @@
 #include "absences/TDisciplinaForm.h"
 #include "absences/TExpedientesDisciplinariosForm.h"
 #include "absences/TMotivosFaltasForm.h"
+#include "absences/TCartFaltDlg.h"
+#include "absences/TListFaltDlg.h"
 #include "common/RegistroFormularios.h"
 
 namespace tav::absences {
@@ -17,6 +19,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TDisciplinaForm>();
   registro.formulario<TExpedientesDisciplinariosForm>();
   registro.formulario<TMotivosFaltasForm>();
+  registro.formulario<TListFaltDlg>();
+  registro.formulario<TCartFaltDlg>();
 }
 
 }  // namespace tav::absences

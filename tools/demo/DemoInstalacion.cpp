@@ -1,5 +1,6 @@
 #include "DemoInstalacion.h"
 
+#include "DemoCartas.h"
 #include "DemoFaltas.h"
 #include "DemoDisciplina.h"
 #include "DemoNotas.h"
@@ -948,6 +949,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirNotasDemo(carpeta);
   EscribirFaltasDemo(carpeta);
   EscribirDisciplinaDemo(carpeta, kAno);
+  EscribirModelosCartasDemo(carpeta);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 

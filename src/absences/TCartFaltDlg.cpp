@@ -1,0 +1,407 @@
+#include "absences/TCartFaltDlg.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "absences/NucleoFaltas.h"
+#include "absences/TablasFaltas.h"
+#include "common/Clipper.h"
+#include "common/ContextoPrincipal.h"
+#include "common/DocIni.h"
+#include "common/TableSchema.h"
+#include "data/Helpers.h"
+#include "data/TableDataset.h"
+#include "dbf/Table.h"
+#include "ui/DbDateEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::absences {
+
+using common::Clipper::RTrim;
+using data::TableDataset;
+using dbf::FieldDef;
+using ui::connectGuarded;
+
+namespace {
+
+const QString kTempFa3 = QStringLiteral("TEMPFA3");
+const QStringList kContadores = {"FALT", "FALTJUST", "RET", "EXP",
+                                 "FALTT", "FALTJUSTT", "RETT", "EXPT"};
+const QString kSinAlumnos = QStringLiteral(
+    "No hay ningún alumno en la lista: no se imprime ninguna carta.\n\rEfectúe el recuento con "
+    "las condiciones de selección deseadas.");
+
+// The twelve fields of the dialog's TEMPFA1 and of the letter table TEMPFA3, the counters
+// whole numbers.
+QVector<FieldDef> camposCarta() {
+  QVector<FieldDef> campos = {FieldDef::N(QStringLiteral("ORDEN"), 6),
+                              FieldDef::C(QStringLiteral("EXPED"), 6),
+                              FieldDef::C(QStringLiteral("NOMBRE"), 60),
+                              FieldDef::C(QStringLiteral("NOMBREPADR"), 60)};
+  for (const QString& c : kContadores) campos << FieldDef::N(c, 6);
+  return campos;
+}
+
+dbf::TagDef tag(const QString& campo) { return common::makeTag(campo, campo, false, false); }
+
+// A minimum typed as a whole number; anything else stops the recount.
+int minimo(const QLineEdit* edit) {
+  bool ok = false;
+  const int n = edit->text().trimmed().toInt(&ok);
+  if (!ok)
+    throw common::Clipper::ConvertError(
+        QStringLiteral("'%1' no es un valor entero válido").arg(edit->text()));
+  return n;
+}
+
+QLabel* etiqueta(const QString& texto, QWidget* companero, QWidget* padre) {
+  auto* l = new QLabel(texto, padre);
+  l->setBuddy(companero);
+  return l;
+}
+
+QLabel* nota(const QString& texto, QWidget* padre) {
+  auto* l = new QLabel(texto, padre);
+  l->setWordWrap(true);
+  QFont f = l->font();
+  f.setBold(true);
+  l->setFont(f);
+  return l;
+}
+
+}  // namespace
+
+TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent)
+    : QDialog(parent), Principal(principal) {
+  setObjectName(QStringLiteral("TCartFaltDlg"));
+  setWindowTitle(QStringLiteral("Comunicaciones de faltas"));
+  setModal(true);
+
+  // ---- selection and range ----
+  auto* cajaSeleccion = new QGroupBox(QStringLiteral("Selección"), this);
+  TurnoEdit = new QLineEdit(cajaSeleccion);
+  TurnoEdit->setObjectName(QStringLiteral("TurnoEdit"));
+  TurnoEdit->setMaxLength(1);
+  TurnoEdit->setFixedWidth(40);
+  NivelCombo = new QComboBox(cajaSeleccion);
+  NivelCombo->setObjectName(QStringLiteral("NivelCombo"));
+  NivelCombo->setEditable(true);
+  CursoEdit = new QComboBox(cajaSeleccion);
+  CursoEdit->setObjectName(QStringLiteral("CursoEdit"));
+  GrupoEdit = new QComboBox(cajaSeleccion);
+  GrupoEdit->setObjectName(QStringLiteral("GrupoEdit"));
+  CursoEdit->setEnabled(false);
+  GrupoEdit->setEnabled(false);
+  NExpEdit = new QLineEdit(cajaSeleccion);
+  NExpEdit->setObjectName(QStringLiteral("NExpEdit"));
+  NExpEdit->setMaxLength(6);
+  NExpEdit->setFixedWidth(80);
+  for (QComboBox* c : {NivelCombo, CursoEdit, GrupoEdit}) c->setMinimumWidth(75);
+  auto* rejillaSeleccion = new QGridLayout(cajaSeleccion);
+  const std::pair<const char*, QWidget*> campos[] = {{"Turno", TurnoEdit},
+                                                     {"Nivel", NivelCombo},
+                                                     {"Curso", CursoEdit},
+                                                     {"Grupo", GrupoEdit},
+                                                     {"Nº de Expediente", NExpEdit}};
+  for (int i = 0; i < 5; ++i) {
+    rejillaSeleccion->addWidget(
+        etiqueta(QString::fromUtf8(campos[i].first), campos[i].second, cajaSeleccion), 0, i);
+    rejillaSeleccion->addWidget(campos[i].second, 1, i);
+  }
+
+  auto* cajaIntervalo = new QGroupBox(QStringLiteral("Intervalo temporal"), this);
+  DesdeEditDate = new ui::DateLineEdit(cajaIntervalo);
+  DesdeEditDate->setObjectName(QStringLiteral("DesdeEditDate"));
+  HastaEditDate = new ui::DateLineEdit(cajaIntervalo);
+  HastaEditDate->setObjectName(QStringLiteral("HastaEditDate"));
+  auto* rejillaIntervalo = new QGridLayout(cajaIntervalo);
+  rejillaIntervalo->addWidget(etiqueta(QStringLiteral("desde...."), DesdeEditDate, cajaIntervalo),
+                              0, 0);
+  rejillaIntervalo->addWidget(DesdeEditDate, 0, 1);
+  rejillaIntervalo->addWidget(etiqueta(QStringLiteral("hasta..."), HastaEditDate, cajaIntervalo),
+                              1, 0);
+  rejillaIntervalo->addWidget(HastaEditDate, 1, 1);
+
+  // ---- step 1: the recount ----
+  BRecuento = new QPushButton(QStringLiteral("&Efectuar recuento"), this);
+  BRecuento->setObjectName(QStringLiteral("BRecuento"));
+  BRecuento->setAutoDefault(false);
+
+  // ---- step 2: the minimums ----
+  auto* cajaMinimos = new QGroupBox(QStringLiteral("sólo alumnos que superen "), this);
+  auto* filaMinimos = new QHBoxLayout(cajaMinimos);
+  auto minimoEdit = [&](const QString& nombre, const QString& texto, bool y) {
+    auto* e = new QLineEdit(QStringLiteral("0"), cajaMinimos);
+    e->setObjectName(nombre);
+    e->setFixedWidth(40);
+    filaMinimos->addWidget(etiqueta(texto, e, cajaMinimos));
+    filaMinimos->addWidget(e);
+    if (y) filaMinimos->addWidget(new QLabel(QStringLiteral("y..."), cajaMinimos));
+    return e;
+  };
+  MinFalt = minimoEdit(QStringLiteral("MinFalt"), QStringLiteral("Faltas"), true);
+  MinRet = minimoEdit(QStringLiteral("MinRet"), QStringLiteral("Retrasos"), true);
+  MinExp = minimoEdit(QStringLiteral("MinExp"), QStringLiteral("Expul."), false);
+  auto* cajaTodos = new QGroupBox(QStringLiteral("todos"), this);
+  CheckBoxTodos = new QCheckBox(cajaTodos);
+  CheckBoxTodos->setObjectName(QStringLiteral("CheckBoxTodos"));
+  auto* filaTodos = new QHBoxLayout(cajaTodos);
+  filaTodos->addWidget(CheckBoxTodos);
+  filaTodos->addWidget(etiqueta(QStringLiteral("alumnos"), CheckBoxTodos, cajaTodos));
+
+  // ---- step 3: the model and the print ----
+  auto* cajaModelo = new QGroupBox(QStringLiteral("Modelo de Carta"), this);
+  cajaModelo->setObjectName(QStringLiteral("RadioGroup1"));
+  RadioGroup1 = new QButtonGroup(this);
+  auto* rejillaModelo = new QGridLayout(cajaModelo);
+  for (int n = 0; n < 6; ++n) {
+    auto* b = new QRadioButton(cajaModelo);
+    RadioGroup1->addButton(b, n);
+    rejillaModelo->addWidget(b, n % 3, n / 3);
+  }
+  RadioGroup1->button(0)->setChecked(true);
+  BImprimir = new QPushButton(QStringLiteral("&Alumno seleccionado"), this);
+  BImprimir->setObjectName(QStringLiteral("BImprimir"));
+  BImprimir->setDefault(true);
+  BImprimirTodas = new QPushButton(QStringLiteral("  &Todos los alumnos"), this);
+  BImprimirTodas->setObjectName(QStringLiteral("BImprimirTodas"));
+  BImprimirTodas->setAutoDefault(false);
+  CancelBtn = new QPushButton(QStringLiteral("&Cerrar"), this);
+  CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+  CancelBtn->setAutoDefault(false);
+
+  // ---- the pupils of the last recount ----
+  TFalt1 = new TableDataset(&Principal.Bases, this);
+  TFalt1->setObjectName(QStringLiteral("TFalt1"));
+  DBGrid1 = new ui::DbGrid(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setMinimumHeight(180);
+  DBGrid1->hide();
+
+  auto* fila1 = new QHBoxLayout;
+  fila1->addWidget(cajaSeleccion);
+  fila1->addWidget(cajaIntervalo);
+  auto* paso1 = new QHBoxLayout;
+  paso1->addWidget(nota(QStringLiteral("1.- Pulse el botón 'Efectuar recuento' para que el "
+                                       "sistema calcule las Faltas de cada Alumno."),
+                        this),
+                   1);
+  paso1->addWidget(BRecuento);
+  auto* paso2 = new QHBoxLayout;
+  paso2->addWidget(cajaMinimos);
+  paso2->addWidget(cajaTodos);
+  paso2->addStretch();
+  auto* botones = new QVBoxLayout;
+  botones->addWidget(BImprimir);
+  botones->addWidget(BImprimirTodas);
+  botones->addWidget(CancelBtn);
+  botones->addStretch();
+  auto* paso3 = new QHBoxLayout;
+  paso3->addWidget(cajaModelo, 1);
+  paso3->addLayout(botones);
+  auto* capas = new QVBoxLayout(this);
+  capas->addLayout(fila1);
+  capas->addLayout(paso1);
+  capas->addWidget(nota(QStringLiteral("2.- Establezca las condiciones para la selección de los "
+                                       "alumnos "),
+                        this));
+  capas->addLayout(paso2);
+  capas->addWidget(DBGrid1, 1);
+  capas->addWidget(nota(QStringLiteral("3.- Seleccione el Modelo de Carta y pulse el botón de "
+                                       "impresión adecuado."),
+                        this));
+  capas->addLayout(paso3);
+
+  connectGuarded(NivelCombo, &QComboBox::currentTextChanged, this,
+                 &TCartFaltDlg::NivelComboChange);
+  connectGuarded(CursoEdit, &QComboBox::currentTextChanged, this, &TCartFaltDlg::CursoEditChange);
+  connectGuarded(CheckBoxTodos, &QCheckBox::clicked, this, &TCartFaltDlg::CheckBoxTodosClick);
+  for (QLineEdit* e : {MinFalt, MinRet, MinExp})
+    connectGuarded(e, &QLineEdit::textChanged, this, &TCartFaltDlg::MinimoChange);
+  connectGuarded(NExpEdit, &QLineEdit::textChanged, this, &TCartFaltDlg::NExpEditChange);
+  connectGuarded(BRecuento, &QPushButton::clicked, this, &TCartFaltDlg::BRecuentoClick);
+  connectGuarded(BImprimir, &QPushButton::clicked, this, &TCartFaltDlg::BImprimirClick);
+  connectGuarded(BImprimirTodas, &QPushButton::clicked, this, &TCartFaltDlg::BImprimirTodasClick);
+  ui::makeCancelButton(this, CancelBtn);
+  ui::guarded(this, [this] { FormCreate(); });
+}
+
+TCartFaltDlg::~TCartFaltDlg() = default;
+
+void TCartFaltDlg::FormCreate() {
+  NivelCombo->addItems(ListaNiveles(Principal.Bases));
+  NivelCombo->setCurrentIndex(-1);
+  const QDate hoy = QDate::currentDate();
+  DesdeEditDate->setDate(QDate(hoy.year(), hoy.month(), 1));
+  HastaEditDate->setDate(hoy);
+
+  data::createScratchTable(Principal.Bases, Principal.PathTerminal, kTempFa1, camposCarta(),
+                           {tag(QStringLiteral("ORDEN")), tag(QStringLiteral("EXPED"))});
+  TFalt1->setDatabaseName(Principal.PathTerminal);
+  TFalt1->setTableName(kTempFa1);
+  TFalt1->setTagName(QStringLiteral("ORDEN"));
+  TFalt1->open();
+  QList<ui::GridColumn> columnas = {
+      {.field = QStringLiteral("NOMBRE"), .title = QStringLiteral("Nombre"), .width = 44}};
+  const QStringList titulos = {"Falt.", "T.Falt.", "Just.", "T.Just.",
+                               "Ret.",  "T.Ret.",  "Exp.",  "T.Exp."};
+  const QStringList campos = {"FALT", "FALTT", "FALTJUST", "FALTJUSTT",
+                              "RET",  "RETT",  "EXP",      "EXPT"};
+  for (int i = 0; i < campos.size(); ++i)
+    columnas.append({.field = campos[i], .title = titulos[i], .width = 5});
+  for (ui::GridColumn& c : columnas) c.readOnly = true;
+  DBGrid1->setDataset(TFalt1);
+  DBGrid1->setColumns(columnas);
+  // Room for every column: the name and the eight counters.
+  DBGrid1->setMinimumWidth(DBGrid1->horizontalHeader()->length() +
+                           DBGrid1->verticalHeader()->sizeHint().width() +
+                           DBGrid1->verticalScrollBar()->sizeHint().width() +
+                           2 * DBGrid1->frameWidth());
+
+  const common::DocIni doc(Principal.PathDatos);
+  for (int n = 1; n <= 6; ++n) RadioGroup1->button(n - 1)->setText(doc.modeloCartaFaltas(n));
+}
+
+void TCartFaltDlg::NivelComboChange() {
+  CursoEdit->setEnabled(false);
+  GrupoEdit->setEnabled(false);
+  if (NivelCombo->currentText().isEmpty()) return;
+  CursoEdit->setEnabled(true);
+  GrupoEdit->setEnabled(true);
+  PonerElementos(CursoEdit, CursosDeNivel(Principal.Bases, NivelCombo->currentText()));
+}
+
+void TCartFaltDlg::CursoEditChange() {
+  if (NivelCombo->currentText().isEmpty() || CursoEdit->currentText().isEmpty()) {
+    GrupoEdit->setEnabled(false);
+    GrupoEdit->clear();
+    return;
+  }
+  PonerElementos(GrupoEdit, GruposDeCurso(Principal.Bases, TurnoEdit->text(),
+                                        NivelCombo->currentText(), CursoEdit->currentText()));
+  GrupoEdit->setEnabled(true);
+}
+
+void TCartFaltDlg::CheckBoxTodosClick() {
+  if (!CheckBoxTodos->isChecked()) return;
+  for (QLineEdit* e : {MinFalt, MinRet, MinExp}) e->setText(QStringLiteral("0"));
+}
+
+void TCartFaltDlg::MinimoChange(const QString& texto) {
+  if (texto != QLatin1String("0")) CheckBoxTodos->setChecked(false);
+}
+
+void TCartFaltDlg::NExpEditChange() {
+  if (!NExpEdit->text().isEmpty()) CheckBoxTodos->setChecked(false);
+}
+
+void TCartFaltDlg::BRecuentoClick() {
+  const QString turno = TurnoEdit->text().left(10);
+  const QString nivel = NivelCombo->currentText().left(10);
+  const QString curso = CursoEdit->currentText().left(10);
+  const QString grupo = GrupoEdit->currentText().left(10);
+  const QString exped = NExpEdit->text().left(10);
+  if (exped.isEmpty() && (nivel.isEmpty() || curso.isEmpty() || grupo.isEmpty())) {
+    ui::showMessage(this, QStringLiteral("Datos incompletos"));
+    return;
+  }
+
+  const ui::HourglassCursor reloj;
+  TFalt1->disableControls();
+  struct Reanuda {
+    TableDataset* t;
+    ~Reanuda() { t->enableControls(); }
+  } reanuda{TFalt1};
+  TFalt1->close();
+  GenerarTablasFaltas(Principal, turno, nivel, curso, grupo, exped, DesdeEditDate->date(),
+                      HastaEditDate->date());
+  TFalt1->open();
+  const int minFalt = minimo(MinFalt), minRet = minimo(MinRet), minExp = minimo(MinExp);
+
+  if (CheckBoxTodos->isChecked()) {
+    // Every pupil of the group gets a line, those without absences after the others.
+    int orden = data::maxOf(*TFalt1, QStringLiteral("ORDEN")).toInt();
+    const QString clave = (turno + nivel + curso + grupo).left(10);
+    std::unique_ptr<TableDataset> alumnos(
+        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos,
+                             QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"), {true, false}));
+    if (!clave.isEmpty()) alumnos->findNearest(clave);
+    for (bool hay = !clave.isEmpty() && !alumnos->eof(); hay; hay = alumnos->next()) {
+      if (RTrim(alumnos->field(QStringLiteral("TNCG"))->asString()) != clave) break;
+      const QString e = RTrim(alumnos->field(QStringLiteral("EXPED"))->asString());
+      if (TFalt1->valueStoredInOtherRow(QStringLiteral("EXPED"), e)) continue;
+      TFalt1->append();
+      TFalt1->field(QStringLiteral("ORDEN"))->setValue(++orden);
+      TFalt1->field(QStringLiteral("EXPED"))->setValue(e);
+      TFalt1->field(QStringLiteral("NOMBRE"))->setValue(NombreAlumno(*alumnos));
+      TFalt1->field(QStringLiteral("NOMBREPADR"))
+          ->setValue(alumnos->field(QStringLiteral("CORREONOM"))->asString());
+      TFalt1->post();
+    }
+    OrdenExpediente = true;
+  } else {
+    // The pupils below any of the three minimums leave the list; reaching one is enough.
+    TFalt1->first();
+    while (!TFalt1->eof()) {
+      if (TFalt1->field(QStringLiteral("FALT"))->asFloat() >= minFalt &&
+          TFalt1->field(QStringLiteral("RET"))->asFloat() >= minRet &&
+          TFalt1->field(QStringLiteral("EXP"))->asFloat() >= minExp) {
+        if (!TFalt1->next()) break;
+      } else {
+        TFalt1->remove();
+      }
+    }
+  }
+  TFalt1->setTagName(OrdenExpediente ? QStringLiteral("EXPED") : QStringLiteral("ORDEN"));
+  TFalt1->first();
+  DBGrid1->show();
+}
+
+void TCartFaltDlg::BImprimirClick() { ImprimeCartas(false); }
+
+void TCartFaltDlg::BImprimirTodasClick() { ImprimeCartas(true); }
+
+void TCartFaltDlg::ImprimeCartas(bool todas) {
+  if (!TFalt1->isActive() || TFalt1->isEmpty()) {
+    ui::showMessage(this, kSinAlumnos);
+    return;
+  }
+  const QString ruta =
+      data::createScratchTable(Principal.Bases, Principal.PathTerminal, kTempFa3, camposCarta(),
+                               {tag(QStringLiteral("ORDEN"))});
+  {
+    std::unique_ptr<dbf::Table> cartas = dbf::Table::open(ruta, {dbf::OpenMode::Exclusive});
+    auto copia = [&] {
+      dbf::Record fila = cartas->blank();
+      fila.setValue(QStringLiteral("ORDEN"), TFalt1->field(QStringLiteral("ORDEN"))->asInteger());
+      for (const char* c : {"EXPED", "NOMBRE", "NOMBREPADR"})
+        fila.setValue(QString::fromLatin1(c), TFalt1->field(QString::fromLatin1(c))->asString());
+      for (const QString& c : kContadores)
+        fila.setValue(c, qRound(TFalt1->field(c)->asFloat()));
+      cartas->append(fila);
+      return true;
+    };
+    if (todas)
+      TFalt1->forEachRow(copia);
+    else
+      copia();
+  }
+  Principal.Servicios().LanzarInforme(
+      QStringLiteral("CARFAL%1.TLF").arg(RadioGroup1->checkedId() + 1));
+}
+
+}  // namespace tav::absences
