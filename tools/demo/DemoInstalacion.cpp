@@ -1,5 +1,6 @@
 #include "DemoInstalacion.h"
 
+#include "DemoListados.h"
 #include "DemoNotas.h"
 
 #include <QBuffer>
@@ -944,6 +945,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   usuarios = escribirUsuarios(carpeta, profesores);
   escribirDocIni(carpeta);
   EscribirNotasDemo(carpeta);
+  EscribirListadosDemo(carpeta);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 

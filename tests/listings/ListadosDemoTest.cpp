@@ -1,0 +1,440 @@
+// The pupil listings over the demonstration school: for a chosen selection, each form's scratch
+// table holds exactly the pupils an independent reading of the pupil table finds, with the
+// values of their records; each template prints its title and a known row.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+#include "DemoInstalacion.h"
+#include "InformeTestSupport.h"
+#include "Instalacion.h"
+#include "ServiciosGrabados.h"
+#include "UiTestSupport.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "listings/Listings.h"
+#include "report/Renderer.h"
+#include "ui/DbGrid.h"
+#include "ui/MessageBox.h"
+
+namespace {
+
+using Filas = QList<QVariantMap>;
+
+QMap<QString, QStringList>& asignaturasDemo();
+using tav::common::ContextoPrincipal;
+
+// The demonstration school, written once for the whole suite.
+class ListadosDemo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    uitest::ensureApplication();
+    dir_ = new QTemporaryDir;
+    tav::demo::OpcionesDemo opciones;
+    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+    const QString datos =
+        tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos;
+    for (const auto& r : tavtest::rowsOf(QDir(datos).filePath("ALUMASG")))
+      asignaturasDemo()[r["EXPED"].toString()] << r["ASIG"].toString();
+  }
+  static void TearDownTestSuite() { delete dir_; }
+
+  void SetUp() override {
+    p = std::make_unique<ContextoPrincipal>(tav::core::InstallRoot(dir_->path()));
+    p->PathPrograma = p->Raiz.programFolder() + QLatin1Char('/');
+    p->PathDatos = p->Raiz.hostPath(tav::demo::kRutaDatos);
+    p->PathTerminal = p->Raiz.hostPath(tav::demo::kRutaTerminal);
+    p->PathFotos = p->PathDatos + QStringLiteral("/Fotos");
+    p->PathRegistro = p->PathPrograma + QStringLiteral("Registro");
+    p->ApuntarBases();
+    p->IdCentro = QStringLiteral("A");
+    p->Ano = tav::demo::kAno;
+    servicios = &tavtest::ServiciosGrabados::en(*p);
+    tav::listings::registrarFormularios(p->Formularios);
+    sink = std::make_unique<tav::ui::MessageSink>();
+  }
+
+  Filas datos(const char* tabla) const {
+    return tavtest::rowsOf(QDir(p->PathDatos).filePath(QLatin1String(tabla)));
+  }
+  Filas temporal(const QString& tabla) const {
+    return tavtest::rowsOf(QDir(p->PathTerminal).filePath(tabla));
+  }
+  std::unique_ptr<QDialog> abrir(const QString& clase) const {
+    EXPECT_TRUE(p->Formularios.hayFormulario(clase)) << clase.toStdString();
+    return std::unique_ptr<QDialog>(p->Formularios.fabrica(clase)(*p, nullptr));
+  }
+  QStringList mensajes() const {
+    QStringList out;
+    for (const auto& m : sink->messages) out << m.text;
+    return out;
+  }
+
+  static QTemporaryDir* dir_;
+  std::unique_ptr<ContextoPrincipal> p;
+  tavtest::ServiciosGrabados* servicios = nullptr;
+  std::unique_ptr<tav::ui::MessageSink> sink;
+};
+QTemporaryDir* ListadosDemo::dir_ = nullptr;
+
+// Chooses in the form's controls, by their names, in the order given (a level before its course).
+void elegir(QDialog& form, const QList<QPair<QString, QString>>& elecciones) {
+  for (const auto& [control, valor] : elecciones) {
+    if (auto* box = form.findChild<QComboBox*>(control); box && box->isEditable()) {
+      box->setEditText(valor);
+    } else if (box) {
+      const int i = box->findText(valor);
+      ASSERT_GE(i, 0) << control.toStdString() << " " << valor.toStdString();
+      box->setCurrentIndex(i);
+    } else if (auto* edit = form.findChild<QLineEdit*>(control)) {
+      edit->setText(valor);
+    } else if (auto* check = form.findChild<QCheckBox*>(control)) {
+      check->setChecked(valor == QLatin1String("S"));
+    } else {
+      FAIL() << "no control " << control.toStdString();
+    }
+  }
+}
+
+void pulsar(QDialog& form, const char* boton) {
+  auto* b = form.findChild<QToolButton*>(QLatin1String(boton));
+  ASSERT_NE(b, nullptr) << boton;
+  ASSERT_TRUE(b->isEnabled()) << boton;
+  b->click();
+}
+
+QString nombre(const QVariantMap& a) {
+  return a["APELLIDO1"].toString() + " " + a["APELLIDO2"].toString() + ", " +
+         a["NOMBRE"].toString();
+}
+
+struct CasoListado {
+  const char* clase;
+  QList<QPair<QString, QString>> elecciones;
+  const char* tabla;
+  std::function<bool(const QVariantMap& alumno)> entra;  // read straight from ALUMNOS
+  const char* plantilla;
+  QStringList cabecera;  // what the printed page shows above the pupils
+};
+
+std::function<bool(const QVariantMap&)> en(const char* n, const char* c, const char* g,
+                                          bool bajas = false, const char* opcion = "") {
+  return [=](const QVariantMap& a) {
+    return a["TURNO"] == "D" && a["NIVEL"] == n && (!*c || a["CURSO"] == c) &&
+           (!*g || a["GRUPO"] == g) && (!*opcion || a["OPCION"] == opcion) &&
+           (bajas || a["BAJA"].toString().isEmpty());
+  };
+}
+
+// The pupils' subject codes, read once from ALUMASG of the demonstration.
+QMap<QString, QStringList>& asignaturasDemo() {
+  static QMap<QString, QStringList> mapa;
+  return mapa;
+}
+
+std::function<bool(const QVariantMap&)> conAsignaturas(std::function<bool(const QVariantMap&)> f,
+                                                       QStringList codigos) {
+  return [=](const QVariantMap& a) {
+    if (!f(a)) return false;
+    for (const QString& c : codigos)
+      if (!asignaturasDemo().value(a["EXPED"].toString()).contains(c)) return false;
+    return true;
+  };
+}
+
+const QList<CasoListado>& casos() {
+  static const QList<CasoListado> lista = {
+      {"TInfGruposForm",
+       {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "1"}, {"GrupoBoxEdit", "A"}},
+       "TempIGru",
+       en("ESO", "1", "A"),
+       "Inf_Grup.TLA",
+       {"Alumnos por Grupos", "Nivel: ESO", "Curso: 1", "Grupo: A"}},
+      {"TInfGruposForm",
+       {{"TurnoEdit", "D"}, {"NivelBoxEdit", "BACH"}, {"CursoBoxEdit", "2"}, {"GrupoBoxEdit", "C"}},
+       "TempIGru",
+       en("BACH", "2", "C"),
+       "Inf_Grup.TLA",
+       {"Alumnos por Grupos", "Nivel: BACH", "Grupo: C"}},
+      {"TInfAlumNivelesForm",
+       {{"TurnoEdit", "D"}, {"NivelBoxEdit", "BACH"}},
+       "TempINiv",
+       en("BACH", "", ""),
+       "Inf_Niv.TLA",
+       {"Alumnos por Niveles", "Nivel: BACH", "Curso: 1", "Grupo: A"}},
+      {"TInfCursosForm",
+       {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "3"}},
+       "TempICur",
+       en("ESO", "3", ""),
+       "Inf_Curs.TLA",
+       {"Alumnos por Niveles y Cursos", "Nivel: ESO", "Curso: 3", "Grupo: A"}},
+      {"TInfGruposTutoresForm",
+       {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "2"}, {"GrupoBoxEdit", "A"}},
+       "TempIGTu",
+       en("ESO", "2", "A", true),
+       "Inf_GTut.TLA",
+       {"Alumnos por Grupos (Información para Tutores)", "Grupo: A"}},
+      {"TInfGruposModalidadForm",
+       {{"TurnoEdit", "D"}, {"NivelBoxEdit", "BACH"}, {"CursoBoxEdit", "1"},
+        {"ModalidadComboBox", "BHCS"}},
+       "TempIGrM",
+       en("BACH", "1", "", false, "B"),
+       "Inf_GrMo.TLA",
+       {"Alumnos y Modalidades", "Nivel: BACH", "Modalidad: BH"}},
+      {"TInfAsigForm",
+       {{"TurnoEdit", "D"}, {"NivelBoxEdit", "BACH"}, {"CursoBoxEdit", "1"},
+        {"ComboBox2", "FIL"}, {"ComboBox4", "lat"}},
+       "TempIAsi",
+       conAsignaturas(en("BACH", "1", ""), {"FIL", "LAT"}),
+       "Inf_Asig.TLA",
+       {"Alumnos y materias", "Nivel: BACH", "Matriculados en: FIL, lat"}},
+  };
+  return lista;
+}
+
+// ---- The rows of each form's scratch table, against the pupil table read directly; each
+// template printed over them ----
+
+TEST_F(ListadosDemo, EachListingWritesOneRowPerPupilOfItsSelectionAndPrintsThem) {
+  const Filas alumnos = datos("ALUMNOS");
+  QSet<QString> vistas;
+  for (const CasoListado& c : casos()) {
+    SCOPED_TRACE(c.clase);
+    auto form = abrir(c.clase);
+    elegir(*form, c.elecciones);
+    pulsar(*form, "BotonContar");
+    QStringList esperados;
+    for (const auto& a : alumnos)
+      if (c.entra(a)) esperados << nombre(a).left(35);
+    QStringList escritos;
+    const Filas filas = temporal(c.tabla);
+    for (const auto& r : filas) escritos << r["NOMBRE"].toString();
+    esperados.sort();
+    escritos.sort();
+    EXPECT_EQ(escritos, esperados);
+    ASSERT_FALSE(esperados.isEmpty());
+    EXPECT_EQ(form->findChild<QLabel*>("Label2")->text(),
+              QString::number(esperados.size()) + " alumnos");
+    EXPECT_EQ(form->findChild<tav::ui::DbGrid*>("RecuentosDBGrid")->model()->rowCount(),
+              esperados.size());
+
+    const QString clase = QString::fromLatin1(c.clase);
+    if (!vistas.contains(clase)) {
+      form->show();
+      uitest::saveScreenshot(form.get(), "listados_" + clase);
+    }
+    servicios->informes.clear();
+    pulsar(*form, "BotonImprimir");
+    ASSERT_EQ(servicios->informes, QStringList{c.plantilla});
+    const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + c.plantilla);
+    ASSERT_GT(doc.pageCount(), 0);
+    if (!vistas.contains(clase))
+      tav::report::renderPageImage(doc, 0, 90)
+          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_%1.png").arg(c.plantilla));
+    vistas << clase;
+    const QString texto = informetest::textoPdf(doc);
+    EXPECT_TRUE(informetest::enOrden(texto, QStringList{"IES Miguel de Cervantes"} + c.cabecera +
+                                                QStringList{filas[0]["NOMBRE"].toString()}));
+    EXPECT_TRUE(texto.contains(QString("Total: %1 alumnos").arg(esperados.size())));
+  }
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
+// The group listing's row of a pupil carries his record: address, telephone, repeating, birth
+// date, subjects with their divisions and the modality of his option.
+TEST_F(ListadosDemo, TheGroupListingCopiesThePupilsRecord) {
+  const Filas alumnos = datos("ALUMNOS");
+  QVariantMap alumno;
+  for (const auto& a : alumnos)
+    if (a["NIVEL"] == "BACH" && a["CURSO"] == "1" && a["GRUPO"] == "B" &&
+        a["BAJA"].toString().isEmpty() && a["OPCION"] == "B") {
+      alumno = a;
+      break;
+    }
+  ASSERT_FALSE(alumno.isEmpty());
+  QStringList asignaturas;
+  for (const auto& s : datos("ALUMASG"))
+    if (s["EXPED"] == alumno["EXPED"]) {
+      const QString div = s["DIV"].toString();
+      asignaturas << s["ASIG"].toString() + (div.isEmpty() || div == "#" ? "" : "-" + div);
+    }
+
+  auto form = abrir("TInfGruposForm");
+  elegir(*form, {{"TurnoEdit", "D"},
+                 {"NivelBoxEdit", "BACH"},
+                 {"CursoBoxEdit", "1"},
+                 {"GrupoBoxEdit", "B"},
+                 {"DivisionesCheckBox", "S"}});
+  pulsar(*form, "BotonContar");
+  QVariantMap fila;
+  for (const auto& r : temporal("TempIGru"))
+    if (r["NOMBRE"] == nombre(alumno).left(35)) fila = r;
+  ASSERT_FALSE(fila.isEmpty());
+  EXPECT_EQ(fila["DIRECCION"], (alumno["DIRECCION"].toString() + ". " + alumno["CP"].toString() +
+                                ". " + alumno["LOCALIDAD"].toString())
+                                   .left(50));
+  EXPECT_EQ(fila["TELEFONO"], alumno["TELEFONO"]);
+  EXPECT_EQ(fila["REPITE"], alumno["REPITE"].toBool() ? "Sí" : "No");
+  EXPECT_EQ(fila["AGOTACONV"], "No");
+  EXPECT_EQ(fila["FENAC"], alumno["FENAC"]);
+  EXPECT_EQ(fila["OPCION"], "B");
+  EXPECT_EQ(fila["ASIGNATUR"], asignaturas.join(", ").left(75));
+  EXPECT_EQ(fila["CODIGO_MOD"], "BHCS");
+  EXPECT_EQ(fila["MODALIDAD"].toString(), "HUMANIDADES Y CIENCIAS SOCIALES. ");
+  EXPECT_EQ(fila["PENDIENTES"], "");
+}
+
+// The tutors' list keeps the pupils who have left and shows everybody's pending subjects of
+// earlier courses and the parents' names.
+TEST_F(ListadosDemo, TheTutorsListKeepsWithdrawnPupilsWithTheirPendingSubjects) {
+  const Filas alumnos = datos("ALUMNOS");
+  QVariantMap baja;
+  for (const auto& a : alumnos)
+    if (!a["BAJA"].toString().isEmpty() && a["NIVEL"] == "ESO" && a["CURSO"] != "1") {
+      baja = a;
+      break;
+    }
+  ASSERT_FALSE(baja.isEmpty());
+  QMap<QString, QStringList> pendientes;
+  for (const auto& r : datos("ALUMASGP"))
+    pendientes[r["EXPED"].toString()] << r["ASIG"].toString() + r["CURSO"].toString();
+
+  auto form = abrir("TInfGruposTutoresForm");
+  elegir(*form, {{"TurnoEdit", "D"},
+                 {"NivelBoxEdit", "ESO"},
+                 {"CursoBoxEdit", baja["CURSO"].toString()},
+                 {"GrupoBoxEdit", baja["GRUPO"].toString()}});
+  pulsar(*form, "BotonContar");
+  QMap<QString, QVariantMap> filas;
+  for (const auto& r : temporal("TempIGTu")) filas[r["NOMBRE"].toString()] = r;
+  ASSERT_TRUE(filas.contains(nombre(baja).left(35)));
+  int conPendientes = 0;
+  for (const auto& a : alumnos) {
+    if (a["NIVEL"] != "ESO" || a["CURSO"] != baja["CURSO"] || a["GRUPO"] != baja["GRUPO"]) continue;
+    const QVariantMap f = filas.value(nombre(a).left(35));
+    SCOPED_TRACE(a["EXPED"].toString().toStdString());
+    EXPECT_EQ(f["PENDIENTES"], pendientes.value(a["EXPED"].toString()).join(", ").left(35));
+    EXPECT_EQ(f["NOMPADRE"], a["NOMPADRE"]);
+    EXPECT_EQ(f["NOMMADRE"], a["NOMMADRE"]);
+    if (!f["PENDIENTES"].toString().isEmpty()) ++conPendientes;
+  }
+  EXPECT_GT(conPendientes, 0);
+}
+
+// The class lists keep their class order in a key of their own: course, group and name.
+TEST_F(ListadosDemo, TheLevelListOrdersByCourseGroupAndName) {
+  auto form = abrir("TInfAlumNivelesForm");
+  elegir(*form, {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}});
+  pulsar(*form, "BotonContar");
+  auto* grid = form->findChild<tav::ui::DbGrid*>("RecuentosDBGrid");
+  auto* modelo = grid->model();
+  QStringList claves;
+  for (int r = 0; r < modelo->rowCount(); ++r)
+    claves << modelo->index(r, 0).data().toString() + modelo->index(r, 1).data().toString() +
+                  modelo->index(r, 2).data().toString();
+  ASSERT_GT(claves.size(), 50);
+  EXPECT_TRUE(claves.first().startsWith("D1A"));
+  EXPECT_TRUE(claves.last().startsWith("D4C"));
+  for (const auto& r : temporal("TempINiv")) {
+    const QString t = r["TCGNOM"].toString();
+    EXPECT_TRUE(t.startsWith(r["CURSO"].toString() + r["GRUPO"].toString() + " ")) << t.toStdString();
+    EXPECT_FALSE(r["ASIGNATUR"].toString().contains(",")) << "codes are blank-separated";
+  }
+}
+
+// ---- The counts ----
+
+// The subject counts by group, against a count of the pupil and subject tables done here: each
+// subject of the study plan by its name, each group's cell and the total; a cell of a group
+// where nobody takes the subject stays empty.
+TEST_F(ListadosDemo, TheSubjectCountAgreesWithACountDoneHere) {
+  QMap<QString, QString> nombres;
+  for (const auto& r : datos("ASIGNOM")) nombres[r["COD"].toString()] = r["ASIGNATURA"].toString();
+  QSet<QString> plan;
+  for (const auto& r : datos("ASIGCUR"))
+    if (r["NIV_CUR"] == "BACH1") plan << r["CODASIG"].toString();
+  const Filas alumnos = datos("ALUMNOS");
+
+  struct Caso {
+    QList<QPair<QString, QString>> elecciones;
+    std::function<bool(const QVariantMap&)> entra;
+  };
+  const QList<Caso> casos = {
+      {{{"TurnoEdit", "D"}, {"NivelBoxEdit", "BACH"}, {"CursoBoxEdit", "1"}},
+       en("BACH", "1", "")},
+      {{{"TurnoEdit", "D"}, {"NivelBoxEdit", "BACH"}, {"CursoBoxEdit", "1"},
+        {"SexoComboBox", "Mujeres"}, {"ComboBox3", "lat"}},
+       conAsignaturas([](const QVariantMap& a) { return en("BACH", "1", "")(a) && a["SEXO"] == "M"; },
+                      {"LAT"})},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.elecciones.size());
+    // name -> group -> pupils, and the groups met.
+    QMap<QString, QMap<QString, int>> esperado;
+    QSet<QString> grupos;
+    for (const auto& a : alumnos) {
+      if (!c.entra(a)) continue;
+      grupos << a["GRUPO"].toString();
+      for (const QString& cod : asignaturasDemo().value(a["EXPED"].toString()))
+        if (plan.contains(cod)) ++esperado[nombres.value(cod).left(30)][a["GRUPO"].toString()];
+    }
+    QStringList ordenGrupos = grupos.values();
+    ordenGrupos.sort();
+
+    auto form = abrir("TRecuentosForm");
+    elegir(*form, c.elecciones);
+    pulsar(*form, "BotonContar");
+    const Filas filas = temporal("TempEAsi");
+    ASSERT_EQ(filas.size(), esperado.size());
+    for (const auto& r : filas) {
+      const QString nombre = r["ASIGNATURA"].toString();
+      SCOPED_TRACE(nombre.toStdString());
+      int total = 0;
+      for (int g = 0; g < ordenGrupos.size(); ++g) {
+        const int n = esperado[nombre].value(ordenGrupos[g]);
+        const QVariant celda = r[QString("G%1").arg(g + 1)];
+        if (n == 0)
+          EXPECT_TRUE(celda.isNull());
+        else
+          EXPECT_EQ(celda.toInt(), n);
+        total += n;
+      }
+      EXPECT_EQ(r["TOTAL"].toInt(), total);
+    }
+    EXPECT_TRUE(form->findChild<QToolButton*>("BotonImprimir")->isEnabled());
+    if (c.elecciones.size() > 3) {
+      form->show();
+      uitest::saveScreenshot(form.get(), "listados_TRecuentosForm");
+      servicios->informes.clear();
+      pulsar(*form, "BotonImprimir");
+      ASSERT_EQ(servicios->informes, QStringList{"CONTASIG.TSM"});
+      const Filas titulo = temporal("TempEAs0");
+      ASSERT_EQ(titulo.size(), 1);
+      EXPECT_EQ(titulo[0]["TITULO"], "lat");  // "  lat   " read without its blanks
+      EXPECT_EQ(titulo[0]["SEXO"], "Mujeres");
+      EXPECT_EQ(titulo[0]["C1"], ordenGrupos[0]);
+      const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + "CONTASIG.TSM");
+      ASSERT_GT(doc.pageCount(), 0);
+      tav::report::renderPageImage(doc, 0, 90)
+          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_CONTASIG.TSM.png"));
+      const QString texto = informetest::textoPdf(doc);
+      EXPECT_TRUE(informetest::enOrden(
+          texto, {"Nº de alumnos por Asignaturas", "Nivel: BACH", "Sexo: Mujeres", "Total",
+                  nombres.value("LAT")}));
+    }
+  }
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
+}  // namespace

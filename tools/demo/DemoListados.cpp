@@ -1,0 +1,37 @@
+#include "DemoListados.h"
+
+#include <memory>
+
+#include "data/TableDataset.h"
+
+namespace tav::demo {
+
+int EscribirListadosDemo(const QString& carpeta) {
+  std::unique_ptr<data::TableDataset> bajas(
+      data::TableDataset::openOn(nullptr, nullptr, carpeta, QStringLiteral("BAJAS")));
+  const struct {
+    const char* tipo;
+    const char* descripcion;
+  } motivos[] = {{"TRASL", "Traslado a otro centro"}, {"ABAND", "Abandono de los estudios"}};
+  if (bajas->isEmpty())
+    for (const auto& m : motivos) {
+      bajas->append();
+      bajas->field(QStringLiteral("TIPO"))->setValue(QString::fromUtf8(m.tipo));
+      bajas->field(QStringLiteral("DESCRIPCIO"))->setValue(QString::fromUtf8(m.descripcion));
+      bajas->post();
+    }
+  std::unique_ptr<data::TableDataset> alumnos(
+      data::TableDataset::openOn(nullptr, nullptr, carpeta, QStringLiteral("ALUMNOS")));
+  int marcados = 0;
+  for (bool hay = alumnos->first(); hay; hay = alumnos->next()) {
+    if (alumnos->field(QStringLiteral("EXPED"))->asInteger() % 37 != 3) continue;
+    alumnos->edit();
+    alumnos->field(QStringLiteral("BAJA"))
+        ->setValue(QString::fromUtf8(motivos[marcados % 2].tipo));
+    alumnos->post();
+    ++marcados;
+  }
+  return marcados;
+}
+
+}  // namespace tav::demo

@@ -1,0 +1,13 @@
+#pragma once
+// What the pupil listings need of the demonstration school besides the pupils themselves: a few
+// pupils who have left the school, with the reasons for leaving they refer to.
+#include <QString>
+
+namespace tav::demo {
+
+// In the data folder `carpeta`: the reasons for leaving (BAJAS) when there are none, and one
+// pupil in 37 marked as withdrawn (BAJA), spread over the groups. Returns the pupils marked.
+// Must run after the pupils exist.
+int EscribirListadosDemo(const QString& carpeta);
+
+}  // namespace tav::demo
