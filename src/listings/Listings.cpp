@@ -7,6 +7,9 @@
 #include "TInfGruposModalidadForm.h"
 #include "TInfGruposTutoresForm.h"
 #include "TRecuentosForm.h"
+#include "TRecuentosForm2.h"
+#include "TRecuentosForm3.h"
+#include "TRecuentosForm4.h"
 #include "common/RegistroFormularios.h"
 
 namespace tav::listings {
@@ -19,6 +22,9 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TInfGruposModalidadForm>();
   registro.formulario<TInfAsigForm>();
   registro.formulario<TRecuentosForm>();
+  registro.formulario<TRecuentosForm2>();
+  registro.formulario<TRecuentosForm3>();
+  registro.formulario<TRecuentosForm4>();
 }
 
 }  // namespace tav::listings

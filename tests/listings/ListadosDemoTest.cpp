@@ -437,4 +437,112 @@ TEST_F(ListadosDemo, TheSubjectCountAgreesWithACountDoneHere) {
   EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
 }
 
+// The level counts against a count done here: every row's counters, the totals row, the
+// printed title and a known row.
+TEST_F(ListadosDemo, TheLevelCountsAgreeWithACountDoneHere) {
+  const Filas alumnos = datos("ALUMNOS");
+  auto seis = [](const QVariantMap& a) {
+    const bool h = a["SEXO"] == "H", r = a["REPITE"].toBool();
+    return QMap<QString, int>{{"TOTALES", 1},       {"REPITEN", r},        {"H_TOTALES", h},
+                              {"H_REPITEN", h && r}, {"M_TOTALES", !h},     {"M_REPITEN", !h && r}};
+  };
+  struct Caso {
+    const char* clase;
+    const char* tabla;
+    const char* plantilla;
+    const char* titulo;
+    // The row a pupil counts in, as its CURSO (and SEXO) read, and what it adds.
+    std::function<QString(const QVariantMap&)> fila;
+    std::function<QMap<QString, int>(const QVariantMap&)> suma;
+  };
+  const QList<Caso> casos = {
+      {"TRecuentosForm3", "TempENiv", "ContNiv.TSM", "Alumnos por Niveles",
+       [](const QVariantMap& a) { return "ESO-" + a["CURSO"].toString(); }, seis},
+      {"TRecuentosForm4", "TempEGru", "ContCGru.TSM", "Recuentos por Niveles/Cursos/Grupos",
+       [](const QVariantMap& a) { return "ESO-" + a["CURSO"].toString() + "-" + a["GRUPO"].toString(); },
+       seis},
+      {"TRecuentosForm2", "TempECur", "CONTCURS.TSM", "Nº de alumnos por Cursos y Edades",
+       [](const QVariantMap& a) {
+         return "ESO-" + a["CURSO"].toString() + (a["SEXO"] == "H" ? " Hombres" : " Mujeres");
+       },
+       [](const QVariantMap& a) {
+         return QMap<QString, int>{{"TOTAL", 1},
+                                   {"REPITEN", a["REPITE"].toBool()},
+                                   {"Y" + QString::number(a["FENAC"].toDate().year()), 1}};
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.clase);
+    QMap<QString, QMap<QString, int>> esperado;
+    QMap<QString, int> total;
+    QStringList anos;
+    for (const auto& a : alumnos) {
+      if (a["NIVEL"] != "ESO" || !a["BAJA"].toString().isEmpty()) continue;
+      const auto s = c.suma(a);
+      for (auto it = s.begin(); it != s.end(); ++it) {
+        esperado[c.fila(a)][it.key()] += it.value();
+        total[it.key()] += it.value();
+        if (it.key().startsWith("Y") && !anos.contains(it.key().mid(1))) anos << it.key().mid(1);
+      }
+    }
+    anos.sort();
+    auto form = abrir(c.clase);
+    elegir(*form, {{"NivelBoxEdit", "ESO"}});
+    pulsar(*form, "BotonContar");
+    int vistas = 0;
+    for (const auto& r : temporal(c.tabla)) {
+      const QString codigo = r["CODIGO"].toString();
+      if (codigo == "zz1" || codigo == "zz2") continue;  // the subtotals by sex
+      QString fila = r["CURSO"].toString();
+      if (r.contains("SEXO") && codigo != "zz") fila += " " + r["SEXO"].toString();
+      SCOPED_TRACE(fila.toStdString());
+      const QMap<QString, int> e = codigo == "zz" ? total : esperado.value(fila);
+      if (codigo != "zz") ++vistas;
+      for (auto it = e.begin(); it != e.end(); ++it) {
+        QString campo = it.key();
+        if (campo.startsWith("Y")) campo = QString("ANNO%1").arg(anos.indexOf(campo.mid(1)) + 1);
+        EXPECT_EQ(r[campo].toInt(), it.value()) << campo.toStdString();
+      }
+      if (codigo == "zz") {
+        EXPECT_EQ(r["CURSO"], "TOTALES");
+      }
+    }
+    EXPECT_EQ(vistas, esperado.size());
+
+    form->show();
+    uitest::saveScreenshot(form.get(), "listados_" + QString(c.clase));
+    servicios->informes.clear();
+    pulsar(*form, "BotonImprimir");
+    ASSERT_EQ(servicios->informes, QStringList{c.plantilla});
+    const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + c.plantilla);
+    ASSERT_GT(doc.pageCount(), 0);
+    tav::report::renderPageImage(doc, 0, 90)
+        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_%1.png").arg(c.plantilla));
+    EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
+                                     {"IES Miguel de Cervantes", c.titulo, "Nivel: ESO", "ESO-1",
+                                      "TOTALES"}));
+  }
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
+// The birth-year count shows the girls or the boys apart, with their subtotal.
+TEST_F(ListadosDemo, TheBirthYearCountShowsGirlsAndBoysApart) {
+  auto form = abrir("TRecuentosForm2");
+  elegir(*form, {{"NivelBoxEdit", "BACH"}});
+  pulsar(*form, "BotonContar");
+  auto* grid = form->findChild<tav::ui::DbGrid*>("RecuentosDBGrid");
+  auto sexos = [&] {
+    QSet<QString> v;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) v << grid->model()->index(r, 2).data().toString();
+    return v;
+  };
+  EXPECT_EQ(sexos(), (QSet<QString>{"Hombres", "Mujeres", ""}));
+  pulsar(*form, "BotonMujeres");
+  EXPECT_EQ(sexos(), QSet<QString>{"Mujeres"});
+  EXPECT_EQ(form->findChild<QLabel*>("LabelTitulo")->text(), "Datos del colectivo femenino");
+  EXPECT_FALSE(form->findChild<QToolButton*>("BotonMujeres")->isEnabled());
+  pulsar(*form, "BotonAmbos");
+  EXPECT_EQ(sexos().size(), 3);
+}
+
 }  // namespace
