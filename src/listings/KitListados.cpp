@@ -353,6 +353,13 @@ PanelListado::~PanelListado() {
   RecuentosDBGrid->setDataset(nullptr);
 }
 
+void PanelListado::PermitirEdicion() {
+  TablaRecuentos->setReadOnly(false);
+  RecuentosDBGrid->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                   QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+}
+
 void PanelListado::AnadirEleccion(const QString& etiqueta, QWidget* control) {
   auto* l = new QLabel(etiqueta, form_);
   l->setBuddy(control);

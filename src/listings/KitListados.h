@@ -179,6 +179,8 @@ class PanelListado {
   ui::DbGrid* RecuentosDBGrid = nullptr;
   std::unique_ptr<data::TableDataset> TablaRecuentos;
 
+  // The scratch table may be corrected in the grid (rows changed or deleted) before printing.
+  void PermitirEdicion();
   // Where a form puts its own choices: a labelled control after the standard ones.
   void AnadirEleccion(const QString& etiqueta, QWidget* control);
   // A control on a row of its own under the choices.

@@ -1,5 +1,9 @@
 #include "listings/Listings.h"
 
+#include "TInfAlumACNEEForm.h"
+#include "TInfAlumANCEForm.h"
+#include "TInfAlumDesfaseForm.h"
+#include "TInfAlumLogopediaForm.h"
 #include "TInfAlumNivelesForm.h"
 #include "TInfAsigForm.h"
 #include "TInfCursosForm.h"
@@ -25,6 +29,10 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TRecuentosForm2>();
   registro.formulario<TRecuentosForm3>();
   registro.formulario<TRecuentosForm4>();
+  registro.formulario<TInfAlumDesfaseForm>();
+  registro.formulario<TInfAlumLogopediaForm>();
+  registro.formulario<TInfAlumANCEForm>();
+  registro.formulario<TInfAlumACNEEForm>();
 }
 
 }  // namespace tav::listings

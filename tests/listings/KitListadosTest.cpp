@@ -10,6 +10,8 @@
 
 #include "Instalacion.h"
 #include "KitListados.h"
+#include "ListadosCondicion.h"
+#include "core/UserError.h"
 #include "TInfGruposForm.h"
 #include "data/TableDataset.h"
 
@@ -34,6 +36,14 @@ TEST(FiltroAlumnos, WritesTheFilterTextAndQuotesNeverLeakIntoTheCondition) {
     EXPECT_EQ(f.texto(), c.texto);
     EXPECT_EQ(f.condicion().isEmpty(), c.texto.isEmpty());
   }
+}
+
+TEST(TextoDiscapacidad, NamesTheSevenCodesAndRefusesWhatIsNotANumber) {
+  EXPECT_EQ(TextoDiscapacidad("1"), "Discapacidad Auditiva");
+  EXPECT_EQ(TextoDiscapacidad("5"), "Trastornos graves de la personalidad / Autismo");
+  EXPECT_EQ(TextoDiscapacidad("7"), "Sobredotación intelectual");
+  for (const char* otro : {"", "0", "8", "9"}) EXPECT_EQ(TextoDiscapacidad(otro), "???") << otro;
+  EXPECT_THROW(TextoDiscapacidad("X"), tav::core::UserError);
 }
 
 class ListadoPequeno : public tavtest::Instalacion {

@@ -137,6 +137,13 @@ std::function<bool(const QVariantMap&)> en(const char* n, const char* c, const c
   };
 }
 
+// The pupils of ESO whose record carries the mark; withdrawn ones only when `bajas`.
+std::function<bool(const QVariantMap&)> marcados(const char* marca, bool bajas) {
+  return [=](const QVariantMap& a) {
+    return a["NIVEL"] == "ESO" && a[marca].toBool() && (bajas || a["BAJA"].toString().isEmpty());
+  };
+}
+
 // The pupils' subject codes, read once from ALUMASG of the demonstration.
 QMap<QString, QStringList>& asignaturasDemo() {
   static QMap<QString, QStringList> mapa;
@@ -199,6 +206,30 @@ const QList<CasoListado>& casos() {
        conAsignaturas(en("BACH", "1", ""), {"FIL", "LAT"}),
        "Inf_Asig.TLA",
        {"Alumnos y materias", "Nivel: BACH", "Matriculados en: FIL, lat"}},
+      {"TInfAlumACNEEForm",
+       {{"NivelBoxEdit", "ESO"}},
+       "TemIAcne",
+       marcados("ACNEE", false),
+       "Inf_Acne.TLA",
+       {"Alumnos con Necesidades Educativas Especiales (ACNEE)", "Nivel: ESO", "Discapacidad"}},
+      {"TInfAlumANCEForm",
+       {{"NivelBoxEdit", "ESO"}},
+       "TemIAnce",
+       marcados("ANCE", true),
+       "Inf_Ance.TLA",
+       {"Alumnos con Necesidades de Compensación Educativa (ANCE)", "Nivel: ESO"}},
+      {"TInfAlumLogopediaForm",
+       {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}},
+       "TemILogo",
+       marcados("LOGOPEDIA", false),
+       "Inf_Logo.TLA",
+       {"Alumnos con ayuda Logopédica", "Turno: D", "Nivel: ESO", "DISLALIA"}},
+      {"TInfAlumDesfaseForm",
+       {{"NivelBoxEdit", "ESO"}},
+       "TemIDesf",
+       marcados("DESFASE", false),
+       "Inf_Desf.TLA",
+       {"Alumnos con Desfase Escolar", "Nivel: ESO", "Causa estimada"}},
   };
   return lista;
 }
@@ -293,6 +324,44 @@ TEST_F(ListadosDemo, TheGroupListingCopiesThePupilsRecord) {
   EXPECT_EQ(fila["CODIGO_MOD"], "BHCS");
   EXPECT_EQ(fila["MODALIDAD"].toString(), "HUMANIDADES Y CIENCIAS SOCIALES. ");
   EXPECT_EQ(fila["PENDIENTES"], "");
+}
+
+// The disability of each listed pupil in words; a withdrawn pupil stays on the compensatory
+// education list only.
+TEST_F(ListadosDemo, TheConditionListingsDescribeTheirPupils) {
+  const Filas alumnos = datos("ALUMNOS");
+  const QStringList textos = {"???", "Discapacidad Auditiva", "Discapacidad Motora",
+                              "Discapacidad Visual", "Discapacidad Psíquica",
+                              "Trastornos graves de la personalidad / Autismo", "Plurideficiencia",
+                              "Sobredotación intelectual"};
+  auto form = abrir("TInfAlumACNEEForm");
+  elegir(*form, {{"NivelBoxEdit", "ESO"}});
+  pulsar(*form, "BotonContar");
+  QMap<QString, QString> descripcion;
+  for (const auto& r : temporal("TemIAcne")) descripcion[r["NOMBRE"].toString()] = r["DESCRIP"].toString();
+  int vistos = 0;
+  for (const auto& a : alumnos)
+    if (marcados("ACNEE", false)(a)) {
+      EXPECT_EQ(descripcion.value(nombre(a).left(35)), textos.value(a["DISCAPACID"].toInt(), "???"));
+      ++vistos;
+    }
+  EXPECT_GT(vistos, 0);
+
+  QVariantMap baja;
+  for (const auto& a : alumnos)
+    if (a["ANCE"].toBool() && !a["BAJA"].toString().isEmpty()) baja = a;
+  ASSERT_FALSE(baja.isEmpty());
+  auto ance = abrir("TInfAlumANCEForm");
+  elegir(*ance, {{"NivelBoxEdit", baja["NIVEL"].toString()}});
+  pulsar(*ance, "BotonContar");
+  bool listado = false;
+  for (const auto& r : temporal("TemIAnce"))
+    if (r["NOMBRE"] == nombre(baja).left(35)) {
+      listado = true;
+      EXPECT_EQ(r["DESCRIP"], baja["CAUSA_ANCE"]);
+      EXPECT_EQ(r["M_ETNICA"], baja["M_ETNICA"].toBool());
+    }
+  EXPECT_TRUE(listado);
 }
 
 // The tutors' list keeps the pupils who have left and shows everybody's pending subjects of

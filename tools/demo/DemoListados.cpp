@@ -24,7 +24,19 @@ int EscribirListadosDemo(const QString& carpeta) {
       data::TableDataset::openOn(nullptr, nullptr, carpeta, QStringLiteral("ALUMNOS")));
   int marcados = 0;
   for (bool hay = alumnos->first(); hay; hay = alumnos->next()) {
-    if (alumnos->field(QStringLiteral("EXPED"))->asInteger() % 37 != 3) continue;
+    const int exped = alumnos->field(QStringLiteral("EXPED"))->asInteger();
+    // Compensatory education: the pupils who came from abroad, one in three of an ethnic
+    // minority, and the first pupil to leave.
+    if (alumnos->field(QStringLiteral("INMIGRANTE"))->asBoolean() ||
+        (exped % 37 == 3 && marcados == 0)) {
+      alumnos->edit();
+      alumnos->field(QStringLiteral("ANCE"))->setValue(true);
+      alumnos->field(QStringLiteral("M_ETNICA"))->setValue(exped % 3 == 0);
+      alumnos->field(QStringLiteral("CAUSA_ANCE"))
+          ->setValue(QStringLiteral("DESCONOCIMIENTO DE LA LENGUA CASTELLANA"));
+      alumnos->post();
+    }
+    if (exped % 37 != 3) continue;
     alumnos->edit();
     alumnos->field(QStringLiteral("BAJA"))
         ->setValue(QString::fromUtf8(motivos[marcados % 2].tipo));
