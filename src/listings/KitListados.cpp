@@ -396,12 +396,12 @@ void PanelListado::AbrirResultado(const QString& ruta, const QString& tag,
   RecuentosDBGrid->setColumns(columnas);
 }
 
-void PanelListado::MostrarCuenta(int n) {
+void PanelListado::MostrarCuenta(int n, const QString& nadie) {
   TablaRecuentos->first();
   if (n < 1) {
     ui::showControls({Label2, RecuentosDBGrid}, false);
     BotonImprimir->setEnabled(false);
-    ui::showMessage(form_, kNoHayAlumnos);
+    ui::showMessage(form_, nadie.isEmpty() ? kNoHayAlumnos : nadie);
     return;
   }
   Label2->setText(QString::number(n) + QStringLiteral(" alumnos"));
@@ -465,7 +465,7 @@ int ContarAlumnos(common::ContextoPrincipal& principal, PanelListado& panel,
   alumnos->close();
   panel.AbrirResultado(ruta, def.ordenGrid, def.columnas);
   reloj.reset();
-  panel.MostrarCuenta(escritas);
+  panel.MostrarCuenta(escritas, def.mensajeNadie);
   return escritas;
 }
 

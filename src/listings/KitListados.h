@@ -197,8 +197,8 @@ class PanelListado {
   void AbrirResultado(const QString& ruta, const QString& tag,
                       const QList<ui::GridColumn>& columnas);
   // The end of a count with `n` listed rows: n followed by " alumnos" and the grid, or the
-  // message that nobody is listed.
-  void MostrarCuenta(int n);
+  // message that nobody is listed (`nadie`; empty: kNoHayAlumnos).
+  void MostrarCuenta(int n, const QString& nadie = {});
 
   // Runs `trabajo` in the wait window (its bar at 0 first); Espera() is that window meanwhile.
   void EjecutarEnEspera(common::ContextoPrincipal& principal, const std::function<void()>& trabajo);
@@ -226,6 +226,7 @@ struct DefinicionListado {
   QList<ui::GridColumn> columnas;
   bool incluirBajas = false;  // withdrawn pupils get a row too
   QString tagAlumnos;         // order of the walk; empty: stored order
+  QString mensajeNadie;       // when no pupil gets a row; empty: kNoHayAlumnos
 };
 
 // Writes the row of one pupil (the dataset's current row) into `fila`; false leaves the pupil

@@ -2,9 +2,11 @@
 
 #include "TInfAlumACNEEForm.h"
 #include "TInfAlumANCEForm.h"
+#include "TInfAlumConPtesForm.h"
 #include "TInfAlumDesfaseForm.h"
 #include "TInfAlumLogopediaForm.h"
 #include "TInfAlumNivelesForm.h"
+#include "TInfAlumPorPtesForm.h"
 #include "TInfAsigForm.h"
 #include "TInfCursosForm.h"
 #include "TInfGruposForm.h"
@@ -33,6 +35,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TInfAlumLogopediaForm>();
   registro.formulario<TInfAlumANCEForm>();
   registro.formulario<TInfAlumACNEEForm>();
+  registro.formulario<TInfAlumConPtesForm>();
+  registro.formulario<TInfAlumPorPtesForm>();
 }
 
 }  // namespace tav::listings

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -33,6 +34,8 @@ namespace {
 using Filas = QList<QVariantMap>;
 
 QMap<QString, QStringList>& asignaturasDemo();
+// Each pupil's pending rows: the course of origin of each, in table order.
+QMap<QString, QStringList>& pendientesDemo();
 using tav::common::ContextoPrincipal;
 
 // The demonstration school, written once for the whole suite.
@@ -47,6 +50,8 @@ class ListadosDemo : public ::testing::Test {
         tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos;
     for (const auto& r : tavtest::rowsOf(QDir(datos).filePath("ALUMASG")))
       asignaturasDemo()[r["EXPED"].toString()] << r["ASIG"].toString();
+    for (const auto& r : tavtest::rowsOf(QDir(datos).filePath("ALUMASGP")))
+      pendientesDemo()[r["EXPED"].toString()] << r["CURSO"].toString();
   }
   static void TearDownTestSuite() { delete dir_; }
 
@@ -144,6 +149,11 @@ std::function<bool(const QVariantMap&)> marcados(const char* marca, bool bajas) 
   };
 }
 
+QMap<QString, QStringList>& pendientesDemo() {
+  static QMap<QString, QStringList> mapa;
+  return mapa;
+}
+
 // The pupils' subject codes, read once from ALUMASG of the demonstration.
 QMap<QString, QStringList>& asignaturasDemo() {
   static QMap<QString, QStringList> mapa;
@@ -206,6 +216,15 @@ const QList<CasoListado>& casos() {
        conAsignaturas(en("BACH", "1", ""), {"FIL", "LAT"}),
        "Inf_Asig.TLA",
        {"Alumnos y materias", "Nivel: BACH", "Matriculados en: FIL, lat"}},
+      {"TInfAlumConPtesForm",
+       {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "3"},
+        {"CursoAnteriorBoxEdit", "2"}},
+       "TempIwPt",
+       [](const QVariantMap& a) {
+         return en("ESO", "3", "")(a) && pendientesDemo().value(a["EXPED"].toString()).contains("2");
+       },
+       "Inf_wPte.TLA",
+       {"Alumnos con Asignaturas Pendientes", "Curso: 3", "Pendientes del curso: 2"}},
       {"TInfAlumACNEEForm",
        {{"NivelBoxEdit", "ESO"}},
        "TemIAcne",
@@ -362,6 +381,35 @@ TEST_F(ListadosDemo, TheConditionListingsDescribeTheirPupils) {
       EXPECT_EQ(r["M_ETNICA"], baja["M_ETNICA"].toBool());
     }
   EXPECT_TRUE(listado);
+}
+
+// The listing by pending subject offers each subject pending from each course once, and lists
+// the pupils who have that one pending, with all their pending subjects.
+TEST_F(ListadosDemo, ThePendingSubjectListingFindsThePupilsOfTheChosenEntry) {
+  auto form = abrir("TInfAlumPorPtesForm");
+  elegir(*form, {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "3"}});
+  auto* box = form->findChild<QComboBox*>("AsignaturaBoxEdit");
+  ASSERT_GT(box->count(), 0);
+  const QString entrada = box->itemText(0);
+  box->setCurrentIndex(0);
+  const QRegularExpressionMatch m =
+      QRegularExpression("^(.*) \\((\\w+)\\) de (\\w+)$").match(entrada);
+  ASSERT_TRUE(m.hasMatch()) << entrada.toStdString();
+  const QString codigo = m.captured(2), curso = m.captured(3);
+  QMap<QString, QStringList> pendientes;
+  for (const auto& r : datos("ALUMASGP"))
+    pendientes[r["EXPED"].toString()] << r["ASIG"].toString() + "-" + r["CURSO"].toString();
+  QMap<QString, QString> esperado;
+  for (const auto& a : datos("ALUMNOS"))
+    if (en("ESO", "3", "")(a) && pendientes.value(a["EXPED"].toString()).contains(codigo + "-" + curso))
+      esperado[nombre(a).left(35)] = pendientes.value(a["EXPED"].toString()).join(", ").left(50);
+  ASSERT_FALSE(esperado.isEmpty());
+  pulsar(*form, "BotonContar");
+  QMap<QString, QString> escrito;
+  for (const auto& r : temporal("TempIPte")) escrito[r["NOMBRE"].toString()] = r["ASIGNATUR"].toString();
+  EXPECT_EQ(escrito, esperado);
+  pulsar(*form, "BotonImprimir");
+  EXPECT_EQ(temporal("TempIPt0").value(0)["ASIG_PTE"], entrada.left(30));
 }
 
 // The tutors' list keeps the pupils who have left and shows everybody's pending subjects of
