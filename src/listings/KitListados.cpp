@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,6 +230,57 @@ QStringList ListaDistintos(const data::Databases& bases, const QString& tabla, c
     lista = recoger(
         *ds, campo, [&] { return Texto(*ds, campoClave) == clave; }, true);
   return conVacia(lista);
+}
+
+QStringList AsignaturasPlan(const common::ContextoPrincipal& principal, const QString& nivel,
+                            const QString& curso, QWidget* avisos) {
+  QStringList codigos;
+  const QString clave = common::Clipper::RTrim(nivel) + common::Clipper::RTrim(curso);
+  auto asigcur = TablaDatos(principal, QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"));
+  if (asigcur->findKey(clave))
+    for (; !asigcur->eof() && Texto(*asigcur, QStringLiteral("NIV_CUR")) == clave; asigcur->next())
+      codigos << Texto(*asigcur, QStringLiteral("CODASIG"));
+  else
+    ui::showMessage(avisos, QStringLiteral("El Nivel/Curso indicado no existe"));
+  if (codigos.isEmpty())
+    ui::showMessage(avisos, QStringLiteral("No se han definido Asignaturas para este Nivel/Curso"));
+  return codigos;
+}
+
+QStringList NombresAsignaturas(const common::ContextoPrincipal& principal,
+                               const QStringList& codigos) {
+  auto asignom = TablaDatos(principal, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
+  QStringList nombres;
+  for (const QString& codigo : codigos)
+    nombres << (asignom->findKey(codigo) ? Texto(*asignom, QStringLiteral("ASIGNATURA")) : QString());
+  return nombres;
+}
+
+std::array<QComboBox*, 6> CajasAsignaturas(QDialog* form, PanelListado& panel, int filasVisibles) {
+  auto* marco = new QGroupBox(QStringLiteral("Matriculados en..."), form);
+  auto* rejilla = new QGridLayout(marco);
+  std::array<QComboBox*, 6> cajas{};
+  for (int i = 0; i < 6; ++i) {
+    auto* box = new QComboBox(marco);
+    box->setObjectName(QStringLiteral("ComboBox%1").arg(i + 1));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setMaxVisibleItems(filasVisibles);
+    rejilla->addWidget(box, 0, i);
+    cajas[std::size_t(i)] = box;
+  }
+  panel.AnadirFila(marco);
+  return cajas;
+}
+
+void PonerAsignaturas(const std::array<QComboBox*, 6>& cajas, const QStringList& codigos) {
+  for (QComboBox* box : cajas) {
+    const QString escrito = box->currentText();
+    QSignalBlocker bloqueo(box);
+    box->clear();
+    box->addItems(codigos);
+    box->setEditText(escrito);
+  }
 }
 
 // ---- The filter ----------------------------------------------------------------------------

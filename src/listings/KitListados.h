@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <QVector>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -110,6 +111,15 @@ QStringList ListaGruposPorClave(const data::Databases& bases, const QString& tur
 // holds `clave`; a leading empty entry, sorted.
 QStringList ListaDistintos(const data::Databases& bases, const QString& tabla, const QString& tag,
                            const QString& campoClave, const QString& clave, const QString& campo);
+
+// The subject codes of the study plan of a level and course (ASIGCUR on NIV_CUR, tag order).
+// None found says "El Nivel/Curso indicado no existe" and then, as for an empty plan, "No se han
+// definido Asignaturas para este Nivel/Curso", over `avisos`.
+QStringList AsignaturasPlan(const common::ContextoPrincipal& principal, const QString& nivel,
+                            const QString& curso, QWidget* avisos);
+// The names of the codes in ASIGNOM, at the same positions; empty for a code it lacks.
+QStringList NombresAsignaturas(const common::ContextoPrincipal& principal,
+                               const QStringList& codigos);
 
 // ---- The filter ----------------------------------------------------------------------------
 
@@ -213,6 +223,11 @@ class PanelListado {
   QGridLayout* elecciones_;
   int columna_ = 0;
 };
+
+// The six subject boxes "Matriculados en...", on a row of the panel: typed codes are accepted.
+std::array<QComboBox*, 6> CajasAsignaturas(QDialog* form, PanelListado& panel, int filasVisibles);
+// Makes `codigos` the items of the boxes; what is typed in them stays.
+void PonerAsignaturas(const std::array<QComboBox*, 6>& cajas, const QStringList& codigos);
 
 // ---- The count job -------------------------------------------------------------------------
 

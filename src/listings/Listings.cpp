@@ -2,10 +2,12 @@
 
 #include "TInfAlumACNEEForm.h"
 #include "TInfAlumANCEForm.h"
+#include "TInfAlumAsigDivisionForm.h"
 #include "TInfAlumConPtesForm.h"
 #include "TInfAlumDesfaseForm.h"
 #include "TInfAlumLogopediaForm.h"
 #include "TInfAlumNivelesForm.h"
+#include "TInfAlumPorMateriasForm.h"
 #include "TInfAlumPorPtesForm.h"
 #include "TInfAsigForm.h"
 #include "TInfCursosForm.h"
@@ -37,6 +39,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TInfAlumACNEEForm>();
   registro.formulario<TInfAlumConPtesForm>();
   registro.formulario<TInfAlumPorPtesForm>();
+  registro.formulario<TInfAlumPorMateriasForm>();
+  registro.formulario<TInfAlumAsigDivisionForm>();
 }
 
 }  // namespace tav::listings

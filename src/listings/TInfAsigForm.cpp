@@ -1,12 +1,9 @@
 #include "TInfAsigForm.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
 
-#include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -43,18 +40,7 @@ TInfAsigForm::TInfAsigForm(common::ContextoPrincipal& principal, QWidget* parent
   OpcionBoxEdit = new QComboBox(this);
   OpcionBoxEdit->setObjectName(QStringLiteral("OpcionBoxEdit"));
   Panel.AnadirEleccion(QStringLiteral("Opción"), OpcionBoxEdit);
-  auto* marco = new QGroupBox(QStringLiteral("Matriculados en..."), this);
-  auto* rejilla = new QGridLayout(marco);
-  for (int i = 0; i < 6; ++i) {
-    auto* box = new QComboBox(marco);
-    box->setObjectName(QStringLiteral("ComboBox%1").arg(i + 1));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMaxVisibleItems(20);
-    rejilla->addWidget(box, 0, i);
-    Asignaturas[std::size_t(i)] = box;
-  }
-  Panel.AnadirFila(marco);
+  Asignaturas = CajasAsignaturas(this, Panel, 20);
   AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TInfAsigForm::NivelBoxEditChange);
@@ -75,17 +61,7 @@ void TInfAsigForm::FormCreate() {
   QStringList todas;
   for (bool hay = asignom->first(); hay; hay = asignom->next())
     todas << Texto(*asignom, QStringLiteral("COD"));
-  PonerAsignaturas(todas);
-}
-
-void TInfAsigForm::PonerAsignaturas(const QStringList& codigos) {
-  for (QComboBox* box : Asignaturas) {
-    const QString escrito = box->currentText();
-    QSignalBlocker bloqueo(box);
-    box->clear();
-    box->addItems(codigos);
-    box->setEditText(escrito);
-  }
+  PonerAsignaturas(Asignaturas, todas);
 }
 
 void TInfAsigForm::NivelBoxEditChange() {
@@ -114,22 +90,12 @@ void TInfAsigForm::FiltraAsignaturas() {
     ListaAsignaturas.clear();
   QStringList ordenadas = ListaAsignaturas;
   OrdenarLista(ordenadas);
-  PonerAsignaturas(ordenadas);
+  PonerAsignaturas(Asignaturas, ordenadas);
 }
 
 void TInfAsigForm::QueAsignaturasNC() {
-  ListaAsignaturas.clear();
-  const QString clave = common::Clipper::RTrim(Panel.Nivel()) + common::Clipper::RTrim(Panel.Curso());
-  auto asigcur = TablaDatos(Principal, QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"));
-  if (asigcur->findKey(clave)) {
-    for (; !asigcur->eof() && Texto(*asigcur, QStringLiteral("NIV_CUR")) == clave; asigcur->next())
-      ListaAsignaturas << Texto(*asigcur, QStringLiteral("CODASIG"));
-  } else {
-    ui::showMessage(this, QStringLiteral("El Nivel/Curso indicado no existe"));
-  }
+  ListaAsignaturas = AsignaturasPlan(Principal, Panel.Nivel(), Panel.Curso(), this);
   HayPlan = !ListaAsignaturas.isEmpty();
-  if (!HayPlan)
-    ui::showMessage(this, QStringLiteral("No se han definido Asignaturas para este Nivel/Curso"));
 }
 
 QStringList TInfAsigForm::Elegidas() const {

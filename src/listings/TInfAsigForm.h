@@ -44,7 +44,6 @@ class TInfAsigForm : public QDialog {
   void BotonImprimirClick();
 
  private:
-  void PonerAsignaturas(const QStringList& codigos);
   common::ContextoPrincipal& Principal;
 };
 

@@ -1,8 +1,6 @@
 #include "TRecuentosForm.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QMap>
 #include <QToolButton>
@@ -47,18 +45,7 @@ TRecuentosForm::TRecuentosForm(common::ContextoPrincipal& principal, QWidget* pa
   RepitenComboBox1 = lista("RepitenComboBox1", "Alumnos",
                            {QStringLiteral("Todos"), QStringLiteral("Repiten"),
                             QStringLiteral("No Repiten")});
-  auto* marco = new QGroupBox(QStringLiteral("Matriculados en..."), this);
-  auto* rejilla = new QGridLayout(marco);
-  for (int i = 0; i < 6; ++i) {
-    auto* box = new QComboBox(marco);
-    box->setObjectName(QStringLiteral("ComboBox%1").arg(i + 1));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setMaxVisibleItems(22);
-    rejilla->addWidget(box, 0, i);
-    Asignaturas[std::size_t(i)] = box;
-  }
-  Panel.AnadirFila(marco);
+  Asignaturas = CajasAsignaturas(this, Panel, 22);
   Panel.AnadirFila(new QLabel(
       QStringLiteral("Indique las condiciones para el Recuento y pulse el boton 'Contar'"), this));
   AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
@@ -101,35 +88,13 @@ void TRecuentosForm::FiltraAsignaturas() {
   }
   QStringList ordenadas = ListaCodigos;
   OrdenarLista(ordenadas);
-  for (QComboBox* box : Asignaturas) {
-    const QString escrito = box->currentText();
-    QSignalBlocker bloqueo(box);
-    box->clear();
-    box->addItems(ordenadas);
-    box->setEditText(escrito);
-  }
+  PonerAsignaturas(Asignaturas, ordenadas);
 }
 
 bool TRecuentosForm::QueAsignaturasNC() {
-  ListaCodigos.clear();
-  ListaNombres.clear();
-  const QString clave = common::Clipper::RTrim(Panel.Nivel()) + common::Clipper::RTrim(Panel.Curso());
-  auto asigcur = TablaDatos(Principal, QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"));
-  if (asigcur->findKey(clave)) {
-    for (; !asigcur->eof() && Texto(*asigcur, QStringLiteral("NIV_CUR")) == clave; asigcur->next())
-      ListaCodigos << Texto(*asigcur, QStringLiteral("CODASIG"));
-  } else {
-    ui::showMessage(this, QStringLiteral("El Nivel/Curso indicado no existe"));
-  }
-  if (ListaCodigos.isEmpty()) {
-    ui::showMessage(this, QStringLiteral("No se han definido Asignaturas para este Nivel/Curso"));
-    return false;
-  }
-  auto asignom = TablaDatos(Principal, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
-  for (const QString& codigo : ListaCodigos)
-    ListaNombres << (asignom->findKey(codigo) ? Texto(*asignom, QStringLiteral("ASIGNATURA"))
-                                              : QString());
-  return true;
+  ListaCodigos = AsignaturasPlan(Principal, Panel.Nivel(), Panel.Curso(), this);
+  ListaNombres = NombresAsignaturas(Principal, ListaCodigos);
+  return !ListaCodigos.isEmpty();
 }
 
 void TRecuentosForm::CrearListaAsigAlumno(const QString& exped) {

@@ -225,6 +225,24 @@ const QList<CasoListado>& casos() {
        },
        "Inf_wPte.TLA",
        {"Alumnos con Asignaturas Pendientes", "Curso: 3", "Pendientes del curso: 2"}},
+      {"TInfAlumPorMateriasForm",
+       {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "4"},
+        {"AsignaturaBoxEdit", "LATÍN"}},
+       "TempIMat",
+       conAsignaturas(en("ESO", "4", ""), {"LAT"}),
+       "Inf_Mate.TLA",
+       {"Alumnos matriculados en...", "Curso: 4", "Asignatura: LATÍN"}},
+      {"TInfAlumAsigDivisionForm",
+       {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "3"},
+        {"AsignaturaBoxEdit", "INGB"}},
+       "TempIDiv",
+       [](const QVariantMap& a) {
+         // Withdrawn pupils of the division are listed too.
+         return en("ESO", "3", "", true)(a) && a["EXPED"].toInt() % 2 == 0 &&
+                asignaturasDemo().value(a["EXPED"].toString()).contains("ING");
+       },
+       "Inf_ADiv.TLA",
+       {"Alumnos por Asignatura-División", "Curso: 3", "Asignatura-División: INGB"}},
       {"TInfAlumACNEEForm",
        {{"NivelBoxEdit", "ESO"}},
        "TemIAcne",

@@ -1,5 +1,6 @@
 #include "DemoListados.h"
 
+#include <QSet>
 #include <memory>
 
 #include "data/TableDataset.h"
@@ -42,6 +43,24 @@ int EscribirListadosDemo(const QString& carpeta) {
         ->setValue(QString::fromUtf8(motivos[marcados % 2].tipo));
     alumnos->post();
     ++marcados;
+  }
+  // English of the third and fourth of ESO is taught in two divisions.
+  QSet<QString> divididos;
+  for (bool hay = alumnos->first(); hay; hay = alumnos->next())
+    if (alumnos->field(QStringLiteral("NIVEL"))->asString().trimmed() == QLatin1String("ESO") &&
+        alumnos->field(QStringLiteral("CURSO"))->asInteger() >= 3)
+      divididos << alumnos->field(QStringLiteral("EXPED"))->asString().trimmed();
+  std::unique_ptr<data::TableDataset> asignaturas(
+      data::TableDataset::openOn(nullptr, nullptr, carpeta, QStringLiteral("ALUMASG")));
+  for (bool hay = asignaturas->first(); hay; hay = asignaturas->next()) {
+    const QString exped = asignaturas->field(QStringLiteral("EXPED"))->asString().trimmed();
+    if (asignaturas->field(QStringLiteral("ASIG"))->asString().trimmed() != QLatin1String("ING") ||
+        !divididos.contains(exped))
+      continue;
+    asignaturas->edit();
+    asignaturas->field(QStringLiteral("DIV"))
+        ->setValue(exped.toInt() % 2 ? QStringLiteral("A") : QStringLiteral("B"));
+    asignaturas->post();
   }
   return marcados;
 }
