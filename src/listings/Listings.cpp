@@ -14,6 +14,7 @@
 #include "TInfGruposForm.h"
 #include "TInfGruposModalidadForm.h"
 #include "TInfGruposTutoresForm.h"
+#include "TLibroMatriculaForm.h"
 #include "TRecuentosForm.h"
 #include "TRecuentosForm2.h"
 #include "TRecuentosForm3.h"
@@ -41,6 +42,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TInfAlumPorPtesForm>();
   registro.formulario<TInfAlumPorMateriasForm>();
   registro.formulario<TInfAlumAsigDivisionForm>();
+  registro.formulario<TLibroMatriculaForm>();
 }
 
 }  // namespace tav::listings

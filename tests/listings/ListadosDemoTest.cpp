@@ -243,6 +243,12 @@ const QList<CasoListado>& casos() {
        },
        "Inf_ADiv.TLA",
        {"Alumnos por Asignatura-División", "Curso: 3", "Asignatura-División: INGB"}},
+      {"TLibroMatriculaForm",
+       {{"NivelBoxEdit", "BACH"}},
+       "TemILMat",
+       [](const QVariantMap& a) { return a["NIVEL"] == "BACH"; },  // withdrawn pupils too
+       "Inf_LMat.TLA",
+       {"Libro de Matrícula", "BACH - "}},
       {"TInfAlumACNEEForm",
        {{"NivelBoxEdit", "ESO"}},
        "TemIAcne",
