@@ -1,5 +1,7 @@
 #include "ListadosCondicion.h"
 
+#include "ListadosSencillos.h"
+
 #include <QLabel>
 #include <QToolButton>
 
@@ -91,10 +93,7 @@ void ListadoCondicion::Contar() {
                   if (!a.field(Definicion.marca)->asBoolean()) return false;
                   EscribirAlumno(a, fila);
                   fila.setValue(QStringLiteral("DESCRIP"), Definicion.descripcion(a));
-                  fila.setValue(QStringLiteral("TCGNOM"),
-                                Texto(a, QStringLiteral("CURSO")) + Texto(a, QStringLiteral("GRUPO")) +
-                                    common::Clipper::AllTrim(Texto(a, QStringLiteral("APELLIDO1"))) +
-                                    common::Clipper::AllTrim(Texto(a, QStringLiteral("APELLIDO2"))));
+                  fila.setValue(QStringLiteral("TCGNOM"), ClaveClase(a));
                   if (Definicion.minorias)
                     for (const char* c : {"M_ETNICA", "INMIGRANTE"})
                       fila.setValue(QLatin1String(c), a.field(QLatin1String(c))->asBoolean());

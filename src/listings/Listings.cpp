@@ -1,14 +1,18 @@
 #include "listings/Listings.h"
 
+#include "TAbonanSeguroEscolarForm.h"
+#include "TBajasForm.h"
 #include "TInfAlumACNEEForm.h"
 #include "TInfAlumANCEForm.h"
 #include "TInfAlumAsigDivisionForm.h"
 #include "TInfAlumConPtesForm.h"
 #include "TInfAlumDesfaseForm.h"
+#include "TInfAlumDiversificacionForm.h"
 #include "TInfAlumLogopediaForm.h"
 #include "TInfAlumNivelesForm.h"
 #include "TInfAlumPorMateriasForm.h"
 #include "TInfAlumPorPtesForm.h"
+#include "TInfAlumRepetidoresForm.h"
 #include "TInfAsigForm.h"
 #include "TInfCursosForm.h"
 #include "TInfGruposForm.h"
@@ -19,6 +23,7 @@
 #include "TRecuentosForm2.h"
 #include "TRecuentosForm3.h"
 #include "TRecuentosForm4.h"
+#include "TSolicitudesBecasForm.h"
 #include "common/RegistroFormularios.h"
 
 namespace tav::listings {
@@ -43,6 +48,11 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TInfAlumPorMateriasForm>();
   registro.formulario<TInfAlumAsigDivisionForm>();
   registro.formulario<TLibroMatriculaForm>();
+  registro.formulario<TInfAlumDiversificacionForm>();
+  registro.formulario<TInfAlumRepetidoresForm>();
+  registro.formulario<TBajasForm>();
+  registro.formulario<TAbonanSeguroEscolarForm>();
+  registro.formulario<TSolicitudesBecasForm>();
 }
 
 }  // namespace tav::listings

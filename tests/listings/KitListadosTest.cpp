@@ -11,6 +11,7 @@
 #include "Instalacion.h"
 #include "KitListados.h"
 #include "ListadosCondicion.h"
+#include "ListadosSencillos.h"
 #include "core/UserError.h"
 #include "TInfGruposForm.h"
 #include "data/TableDataset.h"
@@ -44,6 +45,32 @@ TEST(TextoDiscapacidad, NamesTheSevenCodesAndRefusesWhatIsNotANumber) {
   EXPECT_EQ(TextoDiscapacidad("7"), "Sobredotación intelectual");
   for (const char* otro : {"", "0", "8", "9"}) EXPECT_EQ(TextoDiscapacidad(otro), "???") << otro;
   EXPECT_THROW(TextoDiscapacidad("X"), tav::core::UserError);
+}
+
+// The grant text: the main kind, then each further kind followed by "//", only codes the table
+// knows; "???" when none is known.
+TEST_F(tavtest::Instalacion, GrantTextsJoinTheKindsTheTableKnows) {
+  for (const char* t : {"BECAS", "ALUMNOS"}) create(t);
+  row("BECAS", {{"TIPO", "A"}, {"DESCRIPCIO", "Beca general"}});
+  row("BECAS", {{"TIPO", "B"}, {"DESCRIPCIO", "Transporte"}});
+  struct Caso {
+    QVariantMap alumno;
+    QString texto;
+  };
+  const QList<Caso> casos = {
+      {{{"TIPO_BECA", "A"}, {"BECA1", "B"}}, "Beca generalTransporte//"},
+      {{{"BECA2", "b"}}, "Transporte//"},  // letter case aside
+      {{{"TIPO_BECA", "Z"}, {"BECA3", "Y"}}, "???"},
+  };
+  const TablaCodigos becas(p, "BECAS");
+  for (const Caso& c : casos) {
+    create("ALUMNOS");
+    row("ALUMNOS", c.alumno);
+    auto alumnos = TablaDatos(p, "ALUMNOS", QString());
+    EXPECT_EQ(TextoBecas(*alumnos, becas), c.texto);
+  }
+  EXPECT_EQ(becas.Descripcion("a"), "Beca general");
+  EXPECT_EQ(becas.Descripcion("X"), "???");
 }
 
 class ListadoPequeno : public tavtest::Instalacion {

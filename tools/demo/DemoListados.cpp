@@ -37,6 +37,15 @@ int EscribirListadosDemo(const QString& carpeta) {
           ->setValue(QStringLiteral("DESCONOCIMIENTO DE LA LENGUA CASTELLANA"));
       alumnos->post();
     }
+    // A few pupils of the upper courses of ESO in a diversification programme.
+    const bool esoSuperior =
+        alumnos->field(QStringLiteral("NIVEL"))->asString().trimmed() == QLatin1String("ESO") &&
+        alumnos->field(QStringLiteral("CURSO"))->asInteger() >= 3;
+    if (exped % 19 == 0 && esoSuperior) {
+      alumnos->edit();
+      alumnos->field(QStringLiteral("DIVERSIFIC"))->setValue(true);
+      alumnos->post();
+    }
     if (exped % 37 != 3) continue;
     alumnos->edit();
     alumnos->field(QStringLiteral("BAJA"))
