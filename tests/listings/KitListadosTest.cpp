@@ -49,7 +49,9 @@ TEST(TextoDiscapacidad, NamesTheSevenCodesAndRefusesWhatIsNotANumber) {
 
 // The grant text: the main kind, then each further kind followed by "//", only codes the table
 // knows; "???" when none is known.
-TEST_F(tavtest::Instalacion, GrantTextsJoinTheKindsTheTableKnows) {
+using Becas = tavtest::Instalacion;
+
+TEST_F(Becas, GrantTextsJoinTheKindsTheTableKnows) {
   for (const char* t : {"BECAS", "ALUMNOS"}) create(t);
   row("BECAS", {{"TIPO", "A"}, {"DESCRIPCIO", "Beca general"}});
   row("BECAS", {{"TIPO", "B"}, {"DESCRIPCIO", "Transporte"}});
