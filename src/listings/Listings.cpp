@@ -13,6 +13,7 @@
 #include "TInfAlumPorMateriasForm.h"
 #include "TInfAlumPorPtesForm.h"
 #include "TInfAlumRepetidoresForm.h"
+#include "TInfAlumUsuariosForm.h"
 #include "TInfAsigForm.h"
 #include "TInfCursosForm.h"
 #include "TInfGruposForm.h"
@@ -53,6 +54,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TBajasForm>();
   registro.formulario<TAbonanSeguroEscolarForm>();
   registro.formulario<TSolicitudesBecasForm>();
+  registro.formulario<TInfAlumUsuariosForm>();
 }
 
 }  // namespace tav::listings
