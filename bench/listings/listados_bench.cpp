@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "DemoInstalacion.h"
-#include "TInfGruposForm.h"
-#include "TRecuentosForm.h"
+#include "listings/TInfGruposForm.h"
+#include "listings/TRecuentosForm.h"
 #include "common/ClavesAlumno.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"

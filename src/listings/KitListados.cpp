@@ -402,7 +402,8 @@ PanelListado::PanelListado(QDialog* form, const OpcionesPanel& o) : form_(form) 
 }
 
 PanelListado::~PanelListado() {
-  RecuentosDBGrid->setDataset(nullptr);
+  // The grid goes before the table it shows, which the form's children would outlive.
+  delete RecuentosDBGrid;
 }
 
 void PanelListado::PermitirEdicion() {
@@ -431,7 +432,6 @@ QString PanelListado::Curso() const { return CursoBoxEdit ? Eleccion(CursoBoxEdi
 QString PanelListado::Grupo() const { return GrupoBoxEdit ? Eleccion(GrupoBoxEdit) : QString(); }
 
 void PanelListado::CerrarResultado() {
-  RecuentosDBGrid->setDataset(nullptr);
   TablaRecuentos->close();
   TablaRecuentos->setTableName(QString());
   RecuentosDBGrid->setVisible(false);
@@ -444,8 +444,11 @@ void PanelListado::AbrirResultado(const QString& ruta, const QString& tag,
   TablaRecuentos->setTableName(QFileInfo(ruta).completeBaseName());
   TablaRecuentos->setTagName(tag);
   TablaRecuentos->open();
+  // The fixed columns are set once the grid shows its columns.
+  RecuentosDBGrid->setFixedColumns(0);
   RecuentosDBGrid->setDataset(TablaRecuentos.get());
   RecuentosDBGrid->setColumns(columnas);
+  RecuentosDBGrid->setFixedColumns(ColumnasFijas);
 }
 
 void PanelListado::MostrarCuenta(int n, const QString& nadie) {

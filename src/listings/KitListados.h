@@ -188,6 +188,8 @@ class PanelListado {
   QLabel* Label2 = nullptr;
   ui::DbGrid* RecuentosDBGrid = nullptr;
   std::unique_ptr<data::TableDataset> TablaRecuentos;
+  // Columns of the grid that stay in place while the others scroll sideways.
+  int ColumnasFijas = 0;
 
   // The scratch table may be corrected in the grid (rows changed or deleted) before printing.
   void PermitirEdicion();

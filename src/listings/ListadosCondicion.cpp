@@ -51,7 +51,7 @@ ListadoCondicion::ListadoCondicion(QDialog* form, common::ContextoPrincipal& pri
   form->setWindowTitle(Definicion.caption);
   // The rows may be corrected or removed in the grid before printing.
   Panel.PermitirEdicion();
-  Panel.RecuentosDBGrid->setFixedColumns(Definicion.columnasFijas);
+  Panel.ColumnasFijas = Definicion.columnasFijas;
   PonerLista(Panel.NivelBoxEdit, ListaNiveles(principal_.Bases));
   ui::connectGuarded(Panel.BotonContar, &QToolButton::clicked, form, [this] {
     Panel.EjecutarEnEspera(principal_, [this] { Contar(); });

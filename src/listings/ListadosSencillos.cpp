@@ -69,7 +69,7 @@ ListadoSencillo::ListadoSencillo(QDialog* form, common::ContextoPrincipal& princ
   if (Definicion.libro) {
     Panel.BotonContar->setText(QStringLiteral("&Elaborar"));
     Panel.BotonImprimir->setText(QStringLiteral("&Imprimir"));
-    Panel.RecuentosDBGrid->setFixedColumns(1);
+    Panel.ColumnasFijas = 1;
   }
   if (Definicion.curso)
     ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, form,

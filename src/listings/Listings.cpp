@@ -1,6 +1,7 @@
 #include "listings/Listings.h"
 
 #include "TAbonanSeguroEscolarForm.h"
+#include "TAlumnosPorActividadForm.h"
 #include "TBajasForm.h"
 #include "TInfAlumACNEEForm.h"
 #include "TInfAlumANCEForm.h"
@@ -55,6 +56,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TAbonanSeguroEscolarForm>();
   registro.formulario<TSolicitudesBecasForm>();
   registro.formulario<TInfAlumUsuariosForm>();
+  registro.formulario<TAlumnosPorActividadForm>();
 }
 
 }  // namespace tav::listings

@@ -45,7 +45,7 @@ TInfGruposModalidadForm::TInfGruposModalidadForm(common::ContextoPrincipal& prin
   ModalidadComboBox = new QComboBox(this);
   ModalidadComboBox->setObjectName(QStringLiteral("ModalidadComboBox"));
   Panel.AnadirEleccion(QStringLiteral("Modalidad"), ModalidadComboBox);
-  Panel.RecuentosDBGrid->setFixedColumns(1);
+  Panel.ColumnasFijas = 1;
   AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
   Modal = TablaDatos(Principal, QStringLiteral("MODAL"), QStringLiteral("NIVCUROPC"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,

@@ -49,7 +49,7 @@ TInfGruposTutoresForm::TInfGruposTutoresForm(common::ContextoPrincipal& principa
       new QRadioButton(QStringLiteral("incluir información sobre Divisiones"), this);
   DivisionesRadioButton->setObjectName(QStringLiteral("DivisionesRadioButton"));
   Panel.AnadirFila(DivisionesRadioButton);
-  Panel.RecuentosDBGrid->setFixedColumns(1);
+  Panel.ColumnasFijas = 1;
   AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
   AlumAsigPtesTable = TablaDatos(Principal, QStringLiteral("ALUMASGP"), QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,

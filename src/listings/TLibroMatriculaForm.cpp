@@ -45,7 +45,7 @@ TLibroMatriculaForm::TLibroMatriculaForm(common::ContextoPrincipal& principal, Q
   Panel.BotonContar->setText(QStringLiteral("&Elaborar"));
   Panel.BotonImprimir->setText(QStringLiteral("&Imprimir"));
   Panel.PermitirEdicion();
-  Panel.RecuentosDBGrid->setFixedColumns(1);
+  Panel.ColumnasFijas = 1;
   AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
   AlumAsigPtesTable = TablaDatos(Principal, QStringLiteral("ALUMASGP"), QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.BotonContar, &QToolButton::clicked, this,

@@ -9,12 +9,13 @@
 #include <QToolButton>
 
 #include "Instalacion.h"
-#include "KitListados.h"
-#include "ListadosCondicion.h"
-#include "ListadosSencillos.h"
+#include "listings/KitListados.h"
+#include "listings/ListadosCondicion.h"
+#include "listings/ListadosSencillos.h"
 #include "core/UserError.h"
-#include "TInfGruposForm.h"
+#include "listings/TInfGruposForm.h"
 #include "data/TableDataset.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST_F(ListadoPequeno, TypedQuotesSelectOnlyThePupilsWhoHaveThem) {
   auto f = form("", "'");
   EXPECT_EQ(f->Filtro().texto(), "NIVEL= 'ESO'and CURSO= '1'and GRUPO= ''''");
   f->Contar();
-  EXPECT_EQ(nombres(), QStringList{"COMILLA , "});
+  EXPECT_EQ(nombres(), QStringList{"COMILLA ,"});
   EXPECT_TRUE(messages().isEmpty());
 
   auto g = form("'", "A");
@@ -137,7 +138,7 @@ TEST_F(ListadoPequeno, ACountThatListsNobodySaysWhyAndCannotPrint) {
     sink->messages.clear();
     auto f = form("", c.grupo);
     f->Contar();
-    EXPECT_EQ(messages(), QStringList{c.mensaje});
+    EXPECT_EQ(messages(), QStringList{tav::ui::displayText(c.mensaje)});
     EXPECT_FALSE(f->Panel.BotonImprimir->isEnabled());
     EXPECT_FALSE(f->Panel.Label2->isVisibleTo(f.get()));
     if (c.tablaVacia) {
@@ -154,7 +155,7 @@ TEST_F(ListadoPequeno, ACountThatListsNobodySaysWhyAndCannotPrint) {
   f->Contar();
   EXPECT_EQ(messages(), QStringList{"No existen alumnos con tales condiciones"});
   EXPECT_FALSE(f->Panel.BotonImprimir->isEnabled());
-  EXPECT_EQ(nombres(), QStringList{"APE3 , "});
+  EXPECT_EQ(nombres(), QStringList{"APE3 ,"});
 }
 
 TEST_F(ListadoPequeno, RowTextsAtTheirEdges) {
@@ -180,7 +181,7 @@ TEST_F(ListadoPequeno, RowTextsAtTheirEdges) {
   EXPECT_EQ(ana["CODIGO_MOD"], "ESO");
   EXPECT_EQ(otra["NOMBRE"], "FERNANDEZ DE LA TORRE Y GUTIERREZES");  // cut at 35
   EXPECT_EQ(otra["NOMBRE"].toString().size(), 35);
-  EXPECT_EQ(otra["CODIGO_MOD"], "");  // option without modality
+  EXPECT_EQ(otra["CODIGO_MOD"].toString(), "");  // option without modality
   EXPECT_TRUE(otra["FENAC"].isNull());
 }
 

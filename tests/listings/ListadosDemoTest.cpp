@@ -411,8 +411,8 @@ TEST_F(ListadosDemo, TheGroupListingCopiesThePupilsRecord) {
   EXPECT_EQ(fila["OPCION"], "B");
   EXPECT_EQ(fila["ASIGNATUR"], asignaturas.join(", ").left(75));
   EXPECT_EQ(fila["CODIGO_MOD"], "BHCS");
-  EXPECT_EQ(fila["MODALIDAD"].toString(), "HUMANIDADES Y CIENCIAS SOCIALES. ");
-  EXPECT_EQ(fila["PENDIENTES"], "");
+  EXPECT_EQ(fila["MODALIDAD"].toString(), "HUMANIDADES Y CIENCIAS SOCIALES.");  // ". " read trimmed
+  EXPECT_EQ(fila["PENDIENTES"].toString(), "");
 }
 
 // The disability of each listed pupil in words; a withdrawn pupil stays on the compensatory
@@ -482,6 +482,44 @@ TEST_F(ListadosDemo, ThePendingSubjectListingFindsThePupilsOfTheChosenEntry) {
   EXPECT_EQ(temporal("TempIPt0").value(0)["ASIG_PTE"], entrada.left(30));
 }
 
+// The activity listing: the pupils with a billing line of the activity who are still at the
+// school and in the chosen level; the title carries the activity's data.
+TEST_F(ListadosDemo, TheActivityListingShowsItsEnrolledPupils) {
+  QSet<QString> inscritos;
+  for (const auto& r : datos("FACTURAC"))
+    if (r["CC"] == "6TEA") inscritos << r["EXPED"].toString();
+  QStringList esperados;
+  for (const auto& a : datos("ALUMNOS"))
+    if (inscritos.contains(a["EXPED"].toString()) && a["NIVEL"] == "ESO" &&
+        a["BAJA"].toString().isEmpty())
+      esperados << nombre(a).left(45);
+  ASSERT_FALSE(esperados.isEmpty());
+  auto form = abrir("TAlumnosPorActividadForm");
+  pulsar(*form, "BotonContar");
+  EXPECT_EQ(mensajes(), QStringList{"DATOS INCOMPLETOS.\nIndique una ACTIVIDAD EXTAESCOLAR"});
+  elegir(*form, {{"NivelBoxEdit", "ESO"}, {"ActividadesComboBox", "TEATRO"}});
+  pulsar(*form, "BotonContar");
+  QStringList escritos;
+  for (const auto& r : temporal("TempAA")) escritos << r["NOMBRE"].toString();
+  esperados.sort();
+  escritos.sort();
+  EXPECT_EQ(escritos, esperados);
+  form->show();
+  uitest::saveScreenshot(form.get(), "listados_TAlumnosPorActividadForm");
+  pulsar(*form, "BotonImprimirGrupo");
+  ASSERT_EQ(servicios->informes, QStringList{"InfAlxAc.TLA"});
+  const auto titulo = temporal("TempAA0").value(0);
+  EXPECT_EQ(titulo["TITULO"], "TEATRO");
+  EXPECT_EQ(titulo["DHORA"].toInt(), 1600);
+  EXPECT_FALSE(titulo["PROF"].toString().isEmpty());
+  const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + "InfAlxAc.TLA");
+  tav::report::renderPageImage(doc, 0, 90)
+      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_InfAlxAc.TLA.png"));
+  EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
+                                   {"Alumnos por Actividades", "TEATRO", "Del 01/10/2026",
+                                    "Nivel: ESO", esperados.first()}));
+}
+
 // The tutors' list keeps the pupils who have left and shows everybody's pending subjects of
 // earlier courses and the parents' names.
 TEST_F(ListadosDemo, TheTutorsListKeepsWithdrawnPupilsWithTheirPendingSubjects) {
@@ -511,9 +549,9 @@ TEST_F(ListadosDemo, TheTutorsListKeepsWithdrawnPupilsWithTheirPendingSubjects) 
     if (a["NIVEL"] != "ESO" || a["CURSO"] != baja["CURSO"] || a["GRUPO"] != baja["GRUPO"]) continue;
     const QVariantMap f = filas.value(nombre(a).left(35));
     SCOPED_TRACE(a["EXPED"].toString().toStdString());
-    EXPECT_EQ(f["PENDIENTES"], pendientes.value(a["EXPED"].toString()).join(", ").left(35));
-    EXPECT_EQ(f["NOMPADRE"], a["NOMPADRE"]);
-    EXPECT_EQ(f["NOMMADRE"], a["NOMMADRE"]);
+    EXPECT_EQ(f["PENDIENTES"].toString(), pendientes.value(a["EXPED"].toString()).join(", ").left(35));
+    EXPECT_EQ(f["NOMPADRE"].toString(), a["NOMPADRE"].toString());
+    EXPECT_EQ(f["NOMMADRE"].toString(), a["NOMMADRE"].toString());
     if (!f["PENDIENTES"].toString().isEmpty()) ++conPendientes;
   }
   EXPECT_GT(conPendientes, 0);

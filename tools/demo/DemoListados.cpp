@@ -1,11 +1,65 @@
 #include "DemoListados.h"
 
+#include <QDate>
 #include <QSet>
 #include <memory>
 
 #include "data/TableDataset.h"
 
 namespace tav::demo {
+
+namespace {
+
+std::unique_ptr<data::TableDataset> abrir(const QString& carpeta, const char* tabla) {
+  return std::unique_ptr<data::TableDataset>(
+      data::TableDataset::openOn(nullptr, nullptr, carpeta, QString::fromLatin1(tabla)));
+}
+
+// Three afternoon activities (kind of service 6) led by the first teacher, when there are none,
+// and one pupil in seven enrolled in one of them (a billing line each).
+void EscribirActividades(const QString& carpeta) {
+  auto tarifas = abrir(carpeta, "TARIFAS");
+  for (bool hay = tarifas->first(); hay; hay = tarifas->next())
+    if (tarifas->field(QStringLiteral("CONCEPTO"))->asInteger() == 6) return;
+  auto profesor = abrir(carpeta, "PROFESOR");
+  const QString prof = profesor->isEmpty() ? QString() : profesor->field(QStringLiteral("CLAVE"))->asString();
+  const struct {
+    const char *codigo, *descripcion;
+  } actividades[] = {{"AJE", "AJEDREZ"}, {"TEA", "TEATRO"}, {"ROB", "ROBÓTICA"}};
+  for (const auto& a : actividades) {
+    tarifas->append();
+    tarifas->field(QStringLiteral("CONCEPTO"))->setValue(6);
+    tarifas->field(QStringLiteral("CODIGO"))->setValue(QLatin1String(a.codigo));
+    tarifas->field(QStringLiteral("CC"))->setValue(QStringLiteral("6") + QLatin1String(a.codigo));
+    tarifas->field(QStringLiteral("DESCRIPCIO"))->setValue(QString::fromUtf8(a.descripcion));
+    tarifas->field(QStringLiteral("DESDE"))->setValue(QDate(2026, 10, 1));
+    tarifas->field(QStringLiteral("HASTA"))->setValue(QDate(2027, 5, 31));
+    tarifas->field(QStringLiteral("D_HORA"))->setValue(1600);
+    tarifas->field(QStringLiteral("H_HORA"))->setValue(1730);
+    tarifas->field(QStringLiteral("PROF"))->setValue(prof);
+    tarifas->field(QStringLiteral("FACTURABLE"))->setValue(true);
+    tarifas->post();
+  }
+  auto alumnos = abrir(carpeta, "ALUMNOS");
+  auto facturac = abrir(carpeta, "FACTURAC");
+  for (bool hay = alumnos->first(); hay; hay = alumnos->next()) {
+    const int exped = alumnos->field(QStringLiteral("EXPED"))->asInteger();
+    if (exped % 7 != 0) continue;
+    const auto& a = actividades[(exped / 7) % 3];
+    const QString e = QString::number(exped);
+    const QString cc = QStringLiteral("6") + QLatin1String(a.codigo);
+    facturac->append();
+    facturac->field(QStringLiteral("EXPED"))->setValue(e);
+    facturac->field(QStringLiteral("CONCEPTO"))->setValue(6);
+    facturac->field(QStringLiteral("CODIGO"))->setValue(QLatin1String(a.codigo));
+    facturac->field(QStringLiteral("CC"))->setValue(cc);
+    facturac->field(QStringLiteral("EXPEDCC"))->setValue(e.leftJustified(6) + cc);
+    facturac->field(QStringLiteral("DESCRIPCIO"))->setValue(QString::fromUtf8(a.descripcion));
+    facturac->post();
+  }
+}
+
+}  // namespace
 
 int EscribirListadosDemo(const QString& carpeta) {
   std::unique_ptr<data::TableDataset> bajas(
@@ -46,6 +100,12 @@ int EscribirListadosDemo(const QString& carpeta) {
       alumnos->field(QStringLiteral("DIVERSIFIC"))->setValue(true);
       alumnos->post();
     }
+    // Some more pupils repeat their course, so that every course has a few.
+    if (exped % 23 == 0) {
+      alumnos->edit();
+      alumnos->field(QStringLiteral("REPITE"))->setValue(true);
+      alumnos->post();
+    }
     if (exped % 37 != 3) continue;
     alumnos->edit();
     alumnos->field(QStringLiteral("BAJA"))
@@ -71,6 +131,7 @@ int EscribirListadosDemo(const QString& carpeta) {
         ->setValue(exped.toInt() % 2 ? QStringLiteral("A") : QStringLiteral("B"));
     asignaturas->post();
   }
+  EscribirActividades(carpeta);
   return marcados;
 }
 
