@@ -20,6 +20,7 @@
 #include "TInfGruposForm.h"
 #include "TInfGruposModalidadForm.h"
 #include "TInfGruposTutoresForm.h"
+#include "TLibroExpedientesForm.h"
 #include "TLibroMatriculaForm.h"
 #include "TRecuentosForm.h"
 #include "TRecuentosForm2.h"
@@ -57,6 +58,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TSolicitudesBecasForm>();
   registro.formulario<TInfAlumUsuariosForm>();
   registro.formulario<TAlumnosPorActividadForm>();
+  registro.formulario<TLibroExpedientesForm>();
 }
 
 }  // namespace tav::listings

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include "Instalacion.h"
@@ -14,6 +15,7 @@
 #include "listings/ListadosSencillos.h"
 #include "core/UserError.h"
 #include "listings/TInfGruposForm.h"
+#include "listings/TLibroExpedientesForm.h"
 #include "data/TableDataset.h"
 #include "ui/MessageBox.h"
 
@@ -183,6 +185,47 @@ TEST_F(ListadoPequeno, RowTextsAtTheirEdges) {
   EXPECT_EQ(otra["NOMBRE"].toString().size(), 35);
   EXPECT_EQ(otra["CODIGO_MOD"].toString(), "");  // option without modality
   EXPECT_TRUE(otra["FENAC"].isNull());
+}
+
+// The register book starts after the greatest record number of the centre's previous year,
+// compared as a number (999 is below 1000 although it sorts after it as text), and lists every
+// pupil above it, those who have left too, whatever blanks the number was stored with.
+using LibroExpedientes = tavtest::Instalacion;
+
+TEST_F(LibroExpedientes, StartsAfterThePreviousYearsGreatestNumber) {
+  cursoConAlumnos(2024, "A", {"999", "1000", "998"});
+  cursoConAlumnos(2024, "B", {"5000"});  // another centre
+  create("ALUMNOS");
+  for (const char* e : {"1000", "1001", " 1002", "1003"})
+    row("ALUMNOS", {{"EXPED", e}, {"APELLIDO1", "APE"}, {"BAJA", QString(e) == "1003" ? "TRASL" : ""}});
+  TLibroExpedientesForm f(p);
+  EXPECT_EQ(f.windowTitle(), "Libros de Expedientes. Curso 2025/2026");
+  EXPECT_EQ(f.SpinEdit1->value(), 1000);
+  EXPECT_EQ(p.ExpedActual, "1000");
+  f.BitBtn1Click();
+  QStringList expedientes;
+  for (const auto& r : rows("Temp_Exp", FolderKind::Workstation))
+    expedientes << QString::number(r["EXPED"].toInt());
+  EXPECT_EQ(expedientes, (QStringList{"1001", "1002", "1003"}));
+  EXPECT_EQ(servicios.informes, QStringList{"Gral_Exp.TLA"});
+
+  // The user's own starting number.
+  f.SpinEdit1->setValue(1001);
+  f.BitBtn1Click();
+  EXPECT_EQ(rows("Temp_Exp", FolderKind::Workstation).size(), 2);
+}
+
+TEST_F(LibroExpedientes, WithoutAPreviousYearEveryPupilIsListed) {
+  create("ALUMNOS");
+  row("ALUMNOS", {{"EXPED", "7"}});
+  {
+    TLibroExpedientesForm f(p);
+    EXPECT_TRUE(f.Label1->text().startsWith("No se ha detectado la existencia de un curso anterior"));
+    EXPECT_EQ(f.SpinEdit1->value(), 0);
+    f.BitBtn1Click();
+    EXPECT_EQ(rows("Temp_Exp", FolderKind::Workstation).size(), 1);
+  }
+  EXPECT_EQ(p.ExpedActual, "");  // cleared when the form closes
 }
 
 }  // namespace
