@@ -26,6 +26,7 @@
 #include "TRecuentosForm2.h"
 #include "TRecuentosForm3.h"
 #include "TRecuentosForm4.h"
+#include "TSelFotosForm.h"
 #include "TSolicitudesBecasForm.h"
 #include "common/RegistroFormularios.h"
 
@@ -59,6 +60,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TInfAlumUsuariosForm>();
   registro.formulario<TAlumnosPorActividadForm>();
   registro.formulario<TLibroExpedientesForm>();
+  registro.formulario<TSelFotosForm>();
 }
 
 }  // namespace tav::listings

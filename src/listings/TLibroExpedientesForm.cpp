@@ -35,6 +35,8 @@ std::optional<qint64> Numero(const QString& exped) {
 }  // namespace
 
 QString TLibroExpedientesForm::UltimoExpedienteAnterior(const common::ContextoPrincipal& principal) {
+  if (!dbf::Table::exists(QDir(principal.PathTerminal).filePath(QStringLiteral("CONFIGUR.DBF"))))
+    return QStringLiteral("0");
   std::unique_ptr<data::TableDataset> configur(data::TableDataset::openOn(
       &principal.Bases, nullptr, principal.PathTerminal, QStringLiteral("CONFIGUR"),
       QStringLiteral("ANO"), {.readOnly = true}));

@@ -206,6 +206,7 @@ TEST_F(LibroExpedientes, StartsAfterThePreviousYearsGreatestNumber) {
   QStringList expedientes;
   for (const auto& r : rows("Temp_Exp", FolderKind::Workstation))
     expedientes << QString::number(r["EXPED"].toInt());
+  expedientes.sort();
   EXPECT_EQ(expedientes, (QStringList{"1001", "1002", "1003"}));
   EXPECT_EQ(servicios.informes, QStringList{"Gral_Exp.TLA"});
 

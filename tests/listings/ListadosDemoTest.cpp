@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -354,15 +355,16 @@ TEST_F(ListadosDemo, EachListingWritesOneRowPerPupilOfItsSelectionAndPrintsThem)
       form->show();
       uitest::saveScreenshot(form.get(), "listados_" + clase);
     }
+    const bool paginaVista = vistas.contains(c.plantilla);
     servicios->informes.clear();
     pulsar(*form, "BotonImprimir");
     ASSERT_EQ(servicios->informes, QStringList{c.plantilla});
     const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + c.plantilla);
     ASSERT_GT(doc.pageCount(), 0);
-    if (!vistas.contains(clase))
+    if (!paginaVista)
       tav::report::renderPageImage(doc, 0, 90)
           .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_%1.png").arg(c.plantilla));
-    vistas << clase;
+    vistas << clase << c.plantilla;
     const QString texto = informetest::textoPdf(doc);
     EXPECT_TRUE(informetest::enOrden(texto, QStringList{"IES Miguel de Cervantes"} + c.cabecera +
                                                 QStringList{filas[0]["NOMBRE"].toString()}));
@@ -518,6 +520,52 @@ TEST_F(ListadosDemo, TheActivityListingShowsItsEnrolledPupils) {
   EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
                                    {"Alumnos por Actividades", "TEATRO", "Del 01/10/2026",
                                     "Nivel: ESO", esperados.first()}));
+}
+
+// The photo sheets: every pupil of the selection ticked; the unticked ones are left out of the
+// table the template prints, and the group listings' title table is not left behind.
+TEST_F(ListadosDemo, ThePhotoSheetPrintsOnlyTheTickedPupils) {
+  auto grupo = abrir("TInfGruposForm");
+  elegir(*grupo, {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "1"}, {"GrupoBoxEdit", "B"}});
+  pulsar(*grupo, "BotonContar");
+  pulsar(*grupo, "BotonImprimir");
+  ASSERT_EQ(temporal("TempIGr0").size(), 1);
+
+  auto form = abrir("TSelFotosForm");
+  elegir(*form, {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "1"}, {"GrupoBoxEdit", "B"}});
+  pulsar(*form, "BotonContar");
+  QStringList esperados;
+  for (const auto& a : datos("ALUMNOS"))
+    if (en("ESO", "1", "B")(a)) esperados << nombre(a);
+  Filas filas = temporal("TempFotos");
+  ASSERT_EQ(filas.size(), esperados.size());
+  for (const auto& r : filas) EXPECT_TRUE(r["IMPSN"].toBool());
+  // Untick the first two rows of the grid, as the user does.
+  auto* grid = form->findChild<tav::ui::DbGrid*>("RecuentosDBGrid");
+  tav::data::TableDataset* tabla = grid->dataset();
+  tabla->first();
+  QStringList quitados;
+  for (int i = 0; i < 2; ++i) {
+    quitados << tabla->field("NOMBRE")->asString().trimmed();
+    tabla->edit();
+    tabla->field("IMPSN")->setValue(false);
+    tabla->post();
+    tabla->next();
+  }
+  form->show();
+  uitest::saveScreenshot(form.get(), "listados_TSelFotosForm");
+  pulsar(*form, "BotonImprimir");
+  EXPECT_EQ(servicios->informes.last(), "Inf_Fot.TLA");
+  filas = temporal("TempFotos");
+  EXPECT_EQ(filas.size(), esperados.size() - 2);
+  for (const auto& r : filas) EXPECT_FALSE(quitados.contains(r["NOMBRE"].toString()));
+  EXPECT_FALSE(QFile::exists(QDir(p->PathTerminal).filePath("TempIGr0.DBF")));
+  const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + "Inf_Fot.TLA");
+  ASSERT_GT(doc.pageCount(), 0);
+  tav::report::renderPageImage(doc, 0, 90)
+      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_Inf_Fot.TLA.png"));
+  const QString texto = informetest::textoPdf(doc);
+  EXPECT_TRUE(informetest::enOrden(texto, {"Hoja de Fotografías", "ESO 1 - B"}));
 }
 
 // The tutors' list keeps the pupils who have left and shows everybody's pending subjects of
