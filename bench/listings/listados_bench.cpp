@@ -3,6 +3,7 @@
 // each copy with the subjects of the pupil it was made from). Measures, offscreen:
 //   - the group listing: the count of one group (scratch table and grid)
 //     and its report laid out and written as PDF, together      target <= 1000 ms
+//   - the count by course and birth year of a level              target <=  500 ms
 //   - the subject count of one course by group                  (no target; for reference)
 //
 //   QT_QPA_PLATFORM=offscreen ./listados_bench [runs]
@@ -22,6 +23,7 @@
 #include "DemoInstalacion.h"
 #include "listings/TInfGruposForm.h"
 #include "listings/TRecuentosForm.h"
+#include "listings/TRecuentosForm2.h"
 #include "common/ClavesAlumno.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
@@ -90,6 +92,12 @@ void crecer(const QString& datos) {
   }
 }
 
+int filasGrupo(const tav::common::ContextoPrincipal& p) {
+  auto t = tav::dbf::Table::open(QDir(p.PathTerminal).filePath(QStringLiteral("TempIGru.DBF")),
+                                 {tav::dbf::OpenMode::ReadOnly});
+  return int(t->recordCount());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +133,12 @@ int main(int argc, char** argv) {
     grupo.push_back(mide([&] {
       c = mide([&] { f.Contar(); });
       d = mide([&] {
+        // The print step: the title row, then the template laid out and written as PDF.
+        tav::listings::EscribirTitulo(p, tav::listings::TInfGruposForm::TablaTitulo(),
+                                      {{QStringLiteral("TURNO"), QStringLiteral("D")},
+                                       {QStringLiteral("NIVEL"), QStringLiteral("ESO")},
+                                       {QStringLiteral("CURSO"), QStringLiteral("2")},
+                                       {QStringLiteral("GRUPO"), QStringLiteral("E")}});
         const auto doc =
             tav::common::GeneraInforme(p, p.PathPrograma + QStringLiteral("Inf_Grup.TLA"));
         tav::report::exportPdf(doc, dir.filePath(QStringLiteral("grupo.pdf")));
@@ -133,6 +147,8 @@ int main(int argc, char** argv) {
     contar.push_back(c);
     pdf.push_back(d);
   }
+  std::printf("group ESO 2-E: %d pupils listed\n",
+              filasGrupo(p));
   informa("group listing: count + PDF", grupo, 1000);
   informa("  of which the count", contar, 0);
   informa("  of which the report and PDF", pdf, 0);
@@ -146,5 +162,13 @@ int main(int argc, char** argv) {
     asignaturas.push_back(mide([&] { f.Contar(); }));
   }
   informa("subject count of ESO 3 by group", asignaturas, 0);
+
+  std::vector<double> edades;
+  for (int i = 0; i < runs; ++i) {
+    tav::listings::TRecuentosForm2 f(p);
+    f.Panel.NivelBoxEdit->setCurrentText(QStringLiteral("ESO"));
+    edades.push_back(mide([&] { f.Contar(); }));
+  }
+  informa("course/birth-year count of ESO", edades, 500);
   return 0;
 }
