@@ -22,10 +22,15 @@
 #include "TInfGruposTutoresForm.h"
 #include "TLibroExpedientesForm.h"
 #include "TLibroMatriculaForm.h"
+#include "TRecuentoACNEEForm.h"
+#include "TRecuentoANCEForm.h"
+#include "TRecuentoDiversificacionForm.h"
+#include "TRecuentoExtranjerosForm.h"
 #include "TRecuentosForm.h"
 #include "TRecuentosForm2.h"
 #include "TRecuentosForm3.h"
 #include "TRecuentosForm4.h"
+#include "TRecuentosUsuariosServiciosForm.h"
 #include "TSelFotosForm.h"
 #include "TSolicitudesBecasForm.h"
 #include "common/RegistroFormularios.h"
@@ -61,6 +66,11 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TAlumnosPorActividadForm>();
   registro.formulario<TLibroExpedientesForm>();
   registro.formulario<TSelFotosForm>();
+  registro.formulario<TRecuentosUsuariosServiciosForm>();
+  registro.formulario<TRecuentoACNEEForm>();
+  registro.formulario<TRecuentoANCEForm>();
+  registro.formulario<TRecuentoExtranjerosForm>();
+  registro.formulario<TRecuentoDiversificacionForm>();
 }
 
 }  // namespace tav::listings

@@ -818,4 +818,106 @@ TEST_F(ListadosDemo, TheBirthYearCountShowsGirlsAndBoysApart) {
   EXPECT_EQ(sexos().size(), 3);
 }
 
+// The condition counts against a count done here: each row's counters by its key, boys and
+// girls apart; printed with their title.
+TEST_F(ListadosDemo, TheConditionCountsAgreeWithACountDoneHere) {
+  const Filas alumnos = datos("ALUMNOS");
+  auto chico = [](const QVariantMap& a) { return a["SEXO"] == "H"; };
+  using Suma = std::function<QMap<QString, int>(const QVariantMap&)>;
+  struct Caso {
+    const char* clase;
+    QList<QPair<QString, QString>> elecciones;
+    const char* tabla;
+    const char* campoClave;
+    const char* plantilla;
+    const char* titulo;
+    std::function<bool(const QVariantMap&)> entra;
+    std::function<QString(const QVariantMap&)> clave;
+    Suma suma;
+  };
+  const Suma porSexo = [chico](const QVariantMap& a) {
+    return QMap<QString, int>{{"TOTALES", 1}, {chico(a) ? "HOMBRES" : "MUJERES", 1}};
+  };
+  const Suma servicios = [chico](const QVariantMap& a) {
+    const QString s = chico(a) ? "H_" : "M_";
+    QMap<QString, int> m{{"TOTALES", 1}, {s + "TOTALES", 1}};
+    for (auto [c, f] : {std::pair{"COMEDOR", "COMEDOR"}, {"RESIDEN", "RESIDENCIA"}, {"TRANSP", "TRANSPORTE"}})
+      if (a[f].toBool()) {
+        m[c] = 1;
+        m[s + c] = 1;
+      }
+    return m;
+  };
+  const QList<Caso> casos = {
+      {"TRecuentosUsuariosServiciosForm", {{"NivelBoxEdit", "ESO"}}, "TempEUsu", "CURSO",
+       "ContUsua.TSM", "Recuento Usuarios de Servicios",
+       [](const QVariantMap& a) { return a["NIVEL"] == "ESO"; },
+       [](const QVariantMap& a) { return "ESO-" + a["CURSO"].toString() + "-" + a["GRUPO"].toString(); },
+       servicios},
+      {"TRecuentoACNEEForm", {{"NivelBoxEdit", "ESO"}}, "TempAcne", "TIPO", "ContAcne.TSM",
+       "Alumnos con necesidades educativas especiales (ACNEE)",
+       [](const QVariantMap& a) { return a["NIVEL"] == "ESO" && a["ACNEE"].toBool(); },
+       [](const QVariantMap& a) {
+         const int n = a["DISCAPACID"].toString().toInt();
+         return QString::number(n == 0 ? 9 : n);
+       },
+       porSexo},
+      {"TRecuentoANCEForm", {{"NivelBoxEdit", "ESO"}}, "TempAnce", "TIPO", "ContAnce.TSM",
+       "Alumnos con Necesidades de Compensación Educativa (ANCE)",
+       [](const QVariantMap& a) { return a["NIVEL"] == "ESO" && a["ANCE"].toBool(); },
+       [](const QVariantMap& a) {
+         return QString(a["M_ETNICA"].toBool() || a["INMIGRANTE"].toBool() ? "1" : "2");
+       },
+       porSexo},
+      {"TRecuentoExtranjerosForm", {}, "TempExtr", "NACION", "ContExtr.TSM",
+       "Alumnos según nacionalidad", [](const QVariantMap&) { return true; },
+       [](const QVariantMap& a) {
+         return a["NACION"].toString().isEmpty() ? QString("???") : a["NACION"].toString();
+       },
+       porSexo},
+      {"TRecuentoDiversificacionForm", {{"NivelBoxEdit", "ESO"}}, "TempDive", "CURSO",
+       "ContDive.TSM", "Alumnos en Programas de Diversificación",
+       [](const QVariantMap& a) { return a["NIVEL"] == "ESO" && a["DIVERSIFIC"].toBool(); },
+       [](const QVariantMap& a) { return a["CURSO"].toString() + "-ESO-" + a["GRUPO"].toString(); },
+       porSexo},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.clase);
+    QMap<QString, QMap<QString, int>> esperado;
+    for (const auto& a : alumnos) {
+      if (!a["BAJA"].toString().isEmpty() || !c.entra(a)) continue;
+      const auto s = c.suma(a);
+      for (auto it = s.begin(); it != s.end(); ++it) esperado[c.clave(a)][it.key()] += it.value();
+    }
+    ASSERT_FALSE(esperado.isEmpty());
+    auto form = abrir(c.clase);
+    elegir(*form, c.elecciones);
+    pulsar(*form, "BotonContar");
+    int filas = 0;
+    for (const auto& r : temporal(c.tabla)) {
+      QString clave = r[c.campoClave].toString();
+      if (QString(c.campoClave) == "TIPO") clave = QString::number(r["TIPO"].toInt());
+      if (clave == "TOTALES") continue;  // the totals row of the service users
+      SCOPED_TRACE(clave.toStdString());
+      ++filas;
+      ASSERT_TRUE(esperado.contains(clave));
+      for (auto it = esperado[clave].begin(); it != esperado[clave].end(); ++it)
+        EXPECT_EQ(r[it.key()].toInt(), it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(filas, esperado.size());
+    form->show();
+    uitest::saveScreenshot(form.get(), "listados_" + QString(c.clase));
+    this->servicios->informes.clear();
+    pulsar(*form, "BotonImprimir");
+    ASSERT_EQ(this->servicios->informes, QStringList{c.plantilla});
+    const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + c.plantilla);
+    ASSERT_GT(doc.pageCount(), 0);
+    tav::report::renderPageImage(doc, 0, 90)
+        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_%1.png").arg(c.plantilla));
+    EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
+                                     {"IES Miguel de Cervantes", c.titulo, "Total"}));
+  }
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
 }  // namespace
