@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -918,6 +920,26 @@ TEST_F(ListadosDemo, TheConditionCountsAgreeWithACountDoneHere) {
                                      {"IES Miguel de Cervantes", c.titulo, "Total"}));
   }
   EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
+// The register book over the demonstration school, which has no previous year: every pupil from
+// record number 1, in number order, printed with the book's title.
+TEST_F(ListadosDemo, TheRegisterBookListsEveryRecordOfAYearWithoutAPreviousOne) {
+  auto form = abrir("TLibroExpedientesForm");
+  auto* spin = form->findChild<QSpinBox*>("SpinEdit1");
+  ASSERT_NE(spin, nullptr);
+  EXPECT_EQ(spin->value(), 0);
+  form->show();
+  uitest::saveScreenshot(form.get(), "listados_TLibroExpedientesForm");
+  form->findChild<QPushButton*>("BitBtn1")->click();
+  EXPECT_EQ(servicios->informes, QStringList{"Gral_Exp.TLA"});
+  EXPECT_EQ(temporal("Temp_Exp").size(), datos("ALUMNOS").size());
+  const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + "Gral_Exp.TLA");
+  ASSERT_GT(doc.pageCount(), 0);
+  tav::report::renderPageImage(doc, 0, 90)
+      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_Gral_Exp.TLA.png"));
+  EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
+                                   {"Libro de Registro de Expedientes", "1001", "1002", "1003"}));
 }
 
 }  // namespace
