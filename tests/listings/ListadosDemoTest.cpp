@@ -237,15 +237,15 @@ const QList<CasoListado>& casos() {
        {"Alumnos matriculados en...", "Curso: 4", "Asignatura: LATÍN"}},
       {"TInfAlumAsigDivisionForm",
        {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "3"},
-        {"AsignaturaBoxEdit", "INGB"}},
+        {"AsignaturaBoxEdit", "FRB"}},
        "TempIDiv",
        [](const QVariantMap& a) {
          // Withdrawn pupils of the division are listed too.
          return en("ESO", "3", "", true)(a) && a["EXPED"].toInt() % 2 == 0 &&
-                asignaturasDemo().value(a["EXPED"].toString()).contains("ING");
+                asignaturasDemo().value(a["EXPED"].toString()).contains("FR");
        },
        "Inf_ADiv.TLA",
-       {"Alumnos por Asignatura-División", "Curso: 3", "Asignatura-División: INGB"}},
+       {"Alumnos por Asignatura-División", "Curso: 3", "Asignatura-División: FRB"}},
       {"TLibroMatriculaForm",
        {{"NivelBoxEdit", "BACH"}},
        "TemILMat",

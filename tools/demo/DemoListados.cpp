@@ -113,7 +113,7 @@ int EscribirListadosDemo(const QString& carpeta) {
     alumnos->post();
     ++marcados;
   }
-  // English of the third and fourth of ESO is taught in two divisions.
+  // French, an optional subject of the third and fourth of ESO, is taught in two divisions.
   QSet<QString> divididos;
   for (bool hay = alumnos->first(); hay; hay = alumnos->next())
     if (alumnos->field(QStringLiteral("NIVEL"))->asString().trimmed() == QLatin1String("ESO") &&
@@ -123,7 +123,7 @@ int EscribirListadosDemo(const QString& carpeta) {
       data::TableDataset::openOn(nullptr, nullptr, carpeta, QStringLiteral("ALUMASG")));
   for (bool hay = asignaturas->first(); hay; hay = asignaturas->next()) {
     const QString exped = asignaturas->field(QStringLiteral("EXPED"))->asString().trimmed();
-    if (asignaturas->field(QStringLiteral("ASIG"))->asString().trimmed() != QLatin1String("ING") ||
+    if (asignaturas->field(QStringLiteral("ASIG"))->asString().trimmed() != QLatin1String("FR") ||
         !divididos.contains(exped))
       continue;
     asignaturas->edit();
