@@ -3,6 +3,7 @@
 #include "DemoCartas.h"
 #include "DemoFaltas.h"
 #include "DemoDisciplina.h"
+#include "DemoListados.h"
 #include "DemoNotas.h"
 
 #include <QBuffer>
@@ -950,6 +951,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirFaltasDemo(carpeta);
   EscribirDisciplinaDemo(carpeta, kAno);
   EscribirModelosCartasDemo(carpeta);
+  EscribirListadosDemo(carpeta);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 
