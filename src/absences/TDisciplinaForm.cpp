@@ -109,45 +109,28 @@ void TDisciplinaForm::ConstruirBarra() {
   barra->setObjectName(QStringLiteral("Barra"));
   auto* fila = new QHBoxLayout(barra);
   fila->setContentsMargins(0, 0, 0, 0);
-  auto boton = [&](QStyle::StandardPixmap icono, const char* pista, const char* nombre) {
-    QToolButton* b = ui::speedButton(barra, icono, t(pista), QString::fromLatin1(nombre));
-    fila->addWidget(b);
-    return b;
-  };
-  BotonBuscarAlumno = boton(QStyle::SP_FileDialogContentsView,
-                            "Búsqueda aleatoria de un Alumno/a", "BotonBuscarAlumno");
-  BotonBusquedaSecuencial = boton(QStyle::SP_FileDialogListView,
-                                  "Búsqueda secuencial de un alumno/a", "BotonBusquedaSecuencial");
-  BotonBuscarPorNombre = boton(QStyle::SP_FileDialogInfoView,
-                               "Búsqueda de un alumno/a por su nombre", "BotonBuscarPorNombre");
-  BotonOrdenTNCG = boton(QStyle::SP_ArrowDown, "Ordenar los Alumnos por Turno-Nivel-Curso-Grupo",
-                         "BotonOrdenTNCG");
-  BotonOrdenNombre =
-      boton(QStyle::SP_ArrowRight, "Ordenar los Alumnos por su Nombre", "BotonOrdenNombre");
-  BotonOrdenClave = boton(QStyle::SP_ArrowUp, "Ordenar los Alumnos por el nº de Expediente",
-                          "BotonOrdenClave");
+  pupils::BotonesNavegador b = pupils::CreaBotonesNavegador(
+      barra, fila,
+      {QStringLiteral("BotonBuscarAlumno"), t("Búsqueda aleatoria de un Alumno/a"),
+       [this] { BotonBuscarAlumnoClick(); }, [this] { BotonBusquedaSecuencialClick(); },
+       [this] { BotonBuscarPorNombreClick(); },
+       [this](pupils::NavegadorAlumnos::Orden o) { Navegador.Ordenar(o); }});
+  BotonBuscarAlumno = b.Aleatoria;
+  BotonBusquedaSecuencial = b.Secuencial;
+  BotonBuscarPorNombre = b.PorNombre;
+  BotonOrdenTNCG = b.OrdenTNCG;
+  BotonOrdenNombre = b.OrdenNombre;
+  BotonOrdenClave = b.OrdenClave;
   DBNavigator1 = new ui::DbNavigator(barra);
   DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  DBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
-                           NavButton::Last);
+  DBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last);
   DBNavigator1->setDataset(wwAlumnosTable);
   fila->addWidget(DBNavigator1);
   fila->addStretch();
-  BotonCerrar = boton(QStyle::SP_DialogCloseButton, "Volver al Menú Principal", "BotonCerrar");
+  BotonCerrar = ui::speedButton(barra, QStyle::SP_DialogCloseButton, t("Volver al Menú Principal"),
+                                QStringLiteral("BotonCerrar"));
+  fila->addWidget(BotonCerrar);
 
-  ui::connectGuarded(BotonBuscarAlumno, &QToolButton::clicked, this,
-                     &TDisciplinaForm::BotonBuscarAlumnoClick);
-  ui::connectGuarded(BotonBusquedaSecuencial, &QToolButton::clicked, this,
-                     &TDisciplinaForm::BotonBusquedaSecuencialClick);
-  ui::connectGuarded(BotonBuscarPorNombre, &QToolButton::clicked, this,
-                     &TDisciplinaForm::BotonBuscarPorNombreClick);
-  using Orden = pupils::NavegadorAlumnos::Orden;
-  ui::connectGuarded(BotonOrdenTNCG, &QToolButton::clicked, this,
-                     [this] { Navegador.Ordenar(Orden::Grupo); });
-  ui::connectGuarded(BotonOrdenNombre, &QToolButton::clicked, this,
-                     [this] { Navegador.Ordenar(Orden::Nombre); });
-  ui::connectGuarded(BotonOrdenClave, &QToolButton::clicked, this,
-                     [this] { Navegador.Ordenar(Orden::Expediente); });
   connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
 }
 
@@ -173,9 +156,9 @@ void TDisciplinaForm::ConstruirIncidencias() {
   wwDBGrid1 = new ui::DbGrid(PanelIncidencias);
   wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
   wwDBGrid1->setDataset(wwDisciplinaTable);
-  wwDBGrid1->setColumns({{.field = QStringLiteral("FECHA"), .title = t("Día"), .width = 11},
-                         {.field = QStringLiteral("HORA"), .title = QStringLiteral("Hora"),
-                          .width = 6}});
+  wwDBGrid1->setColumns(
+      {{.field = QStringLiteral("FECHA"), .title = t("Día"), .width = 11},
+       {.field = QStringLiteral("HORA"), .title = QStringLiteral("Hora"), .width = 6}});
   wwDBGrid1->setFixedWidth(210);
   izquierda->addWidget(wwDBGrid1, 1);
   DBNavigator2 = new ui::DbNavigator(PanelIncidencias);
@@ -187,9 +170,9 @@ void TDisciplinaForm::ConstruirIncidencias() {
   auto* resumen = new QGroupBox(QStringLiteral("Resumen"), PanelIncidencias);
   auto* lineas = new QGridLayout(resumen);
   int n = 0;
-  for (auto [texto, valor] : {std::pair{"Faltas Leves .....", &LevesLabel},
-                              std::pair{"Faltas Graves....", &GravesLabel},
-                              std::pair{"Expedientes.......", &ExpedientesLabel}}) {
+  for (auto [texto, valor] :
+       {std::pair{"Faltas Leves .....", &LevesLabel}, std::pair{"Faltas Graves....", &GravesLabel},
+        std::pair{"Expedientes.......", &ExpedientesLabel}}) {
     lineas->addWidget(etiqueta(t(texto), resumen), n, 0);
     *valor = etiqueta(QStringLiteral("0"), resumen);
     (*valor)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -247,8 +230,8 @@ void TDisciplinaForm::ConstruirIncidencias() {
   descripcion->addWidget(BitBtn1);
   derecha->addLayout(descripcion, 3, 0, 1, 2);
   derecha->addWidget(DescripcionMemo, 4, 0, 1, 2);
-  derecha->addWidget(etiqueta(t("Medidas adoptadas o sanción propuesta"), PanelIncidencias), 5,
-                     0, 1, 2);
+  derecha->addWidget(etiqueta(t("Medidas adoptadas o sanción propuesta"), PanelIncidencias), 5, 0,
+                     1, 2);
   derecha->addWidget(SancionMemo, 6, 0, 1, 2);
 
   wwDBComboBox1 = new ui::DbComboBox(PanelIncidencias);
@@ -263,9 +246,9 @@ void TDisciplinaForm::ConstruirIncidencias() {
   auto* documentos = new QGroupBox(QStringLiteral("Documentos"), PanelIncidencias);
   auto* docs = new QGridLayout(documentos);
   int columna = 0;
-  for (const auto& [campo, titulo] : {std::pair{"COMISION_D", " C. de Convivencia"},
-                                      std::pair{"CONSEJO_E", " Consejo Escolar"},
-                                      std::pair{"EXPEDIENTE", " E. Disciplinario"}}) {
+  for (const auto& [campo, titulo] :
+       {std::pair{"COMISION_D", " C. de Convivencia"}, std::pair{"CONSEJO_E", " Consejo Escolar"},
+        std::pair{"EXPEDIENTE", " E. Disciplinario"}}) {
     auto* marca = new ui::DbCheckBox(t(titulo), documentos);
     marca->setObjectName(QString::fromLatin1(campo) + QStringLiteral("CheckBox"));
     marca->setField(wwDisciplinaTable, QString::fromLatin1(campo));
@@ -294,8 +277,8 @@ void TDisciplinaForm::ConstruirIncidencias() {
   BotonGuardar->setDefault(true);
   BotonCerrar2 = new QPushButton(QStringLiteral("&Cerrar"), PanelIncidencias);
   BotonCerrar2->setObjectName(QStringLiteral("BotonCerrar2"));
-  for (QPushButton* b : {BotonTotales, BotonExpediente, BotonIniciarExpediente, BotonGuardar,
-                         BotonCerrar2})
+  for (QPushButton* b :
+       {BotonTotales, BotonExpediente, BotonIniciarExpediente, BotonGuardar, BotonCerrar2})
     botones->addWidget(b);
   derecha->addLayout(botones, 9, 0, 1, 2);
   derecha->setColumnStretch(1, 1);
@@ -342,10 +325,9 @@ void TDisciplinaForm::BotonBuscarAlumnoClick() {
   if (!Principal.ExpedActual.trimmed().isEmpty() || PorEntrega) {
     // A pupil handed over: the form stays on him for the rest of its life.
     PorEntrega = true;
-    for (QWidget* w : {static_cast<QWidget*>(BotonBuscarAlumno),
-                       static_cast<QWidget*>(BotonBusquedaSecuencial),
-                       static_cast<QWidget*>(BotonBuscarPorNombre),
-                       static_cast<QWidget*>(DBNavigator1)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(BotonBuscarAlumno), static_cast<QWidget*>(BotonBusquedaSecuencial),
+          static_cast<QWidget*>(BotonBuscarPorNombre), static_cast<QWidget*>(DBNavigator1)})
       w->setEnabled(false);
     wwAlumnosTable->setTagName(QStringLiteral("EXPED"));
     if (!wwAlumnosTable->findKey(Principal.ExpedActual.trimmed())) {
@@ -388,8 +370,8 @@ void TDisciplinaForm::CrearListaAsignaturas() {
   wwAlumAsigTable->forEachRow([&] {
     const QString asig = wwAlumAsigTable->field(QStringLiteral("ASIG"))->asString().trimmed();
     if (asig.isEmpty()) return true;
-    const QVariant nombre = wwAsigNomTable->lookup(QStringLiteral("COD"), asig,
-                                                   QStringLiteral("ASIGNATURA"));
+    const QVariant nombre =
+        wwAsigNomTable->lookup(QStringLiteral("COD"), asig, QStringLiteral("ASIGNATURA"));
     lista.append({(nombre.isNull() ? QStringLiteral("???") : nombre.toString().trimmed()) +
                       QLatin1Char('\t') + asig,
                   asig});
@@ -472,8 +454,8 @@ void TDisciplinaForm::LlenarTempDis(bool todas) {
     const QVariant nombre =
         wwAsigNomTable->lookup(QStringLiteral("COD"), asig, QStringLiteral("ASIGNATURA"));
     poner("ASIGNATUR", nombre.isNull() ? asig : nombre.toString().trimmed());
-    for (const char* campo : {"FECHA", "HORA", "DESCRIPCIO", "SANCION", "COMISION_D",
-                              "CONSEJO_E", "EXPEDIENTE", "COMENTARIO"})
+    for (const char* campo : {"FECHA", "HORA", "DESCRIPCIO", "SANCION", "COMISION_D", "CONSEJO_E",
+                              "EXPEDIENTE", "COMENTARIO"})
       poner(campo, valor(campo));
     poner("GRAVEDAD", GravedadImpresa(valor("GRAVEDAD").toString()));
     temp.post();
@@ -539,7 +521,8 @@ void TDisciplinaForm::AbrirExpedientes(const QString& numero, bool soloLectura) 
       p.NumeroExpDisciplinario.clear();
     }
   } limpieza{Principal};
-  const auto fabrica = Principal.Formularios.fabrica(QStringLiteral("TExpedientesDisciplinariosForm"));
+  const auto fabrica =
+      Principal.Formularios.fabrica(QStringLiteral("TExpedientesDisciplinariosForm"));
   if (!fabrica) return;
   QDialog* form = fabrica(Principal, this);
   if (!form) return;

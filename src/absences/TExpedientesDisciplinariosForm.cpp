@@ -34,8 +34,8 @@ const QString kDisciplina = QStringLiteral("Disciplina");
 
 }  // namespace
 
-TExpedientesDisciplinariosForm::TExpedientesDisciplinariosForm(
-    common::ContextoPrincipal& principal, QWidget* parent)
+TExpedientesDisciplinariosForm::TExpedientesDisciplinariosForm(common::ContextoPrincipal& principal,
+                                                               QWidget* parent)
     : QDialog(parent),
       Principal(principal),
       wwAlumnosTable(TableDataset::openOn(&principal.Bases, this, data::kTavDatos,
@@ -98,32 +98,28 @@ void TExpedientesDisciplinariosForm::ConstruirBarra() {
   barra->setObjectName(QStringLiteral("Barra"));
   auto* fila = new QHBoxLayout(barra);
   fila->setContentsMargins(0, 0, 0, 0);
-  auto boton = [&](QStyle::StandardPixmap icono, const char* pista, const char* nombre) {
-    QToolButton* b = ui::speedButton(barra, icono, t(pista), QString::fromLatin1(nombre));
-    fila->addWidget(b);
-    return b;
-  };
-  BotonBuscarAlumno = boton(QStyle::SP_FileDialogContentsView,
-                            "Búsqueda aleatoria de un Alumno/a", "BotonBuscarAlumno");
-  BotonBusquedaSecuencial = boton(QStyle::SP_FileDialogListView,
-                                  "Búsqueda secuencial de un alumno/a", "BotonBusquedaSecuencial");
-  BotonBuscarPorNombre = boton(QStyle::SP_FileDialogInfoView,
-                               "Búsqueda de un alumno/a por su nombre", "BotonBuscarPorNombre");
+  pupils::BotonesNavegador b =
+      pupils::CreaBotonesNavegador(barra, fila,
+                                   {QStringLiteral("BotonBuscarAlumno"),
+                                    t("Búsqueda aleatoria de un Alumno/a"),
+                                    [this] { BotonBuscarAlumnoClick(); },
+                                    [this] { BotonBusquedaSecuencialClick(); },
+                                    [this] { BotonBuscarPorNombreClick(); },
+                                    {}});
+  BotonBuscarAlumno = b.Aleatoria;
+  BotonBusquedaSecuencial = b.Secuencial;
+  BotonBuscarPorNombre = b.PorNombre;
   DBNavigator1 = new ui::DbNavigator(barra);
   DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  DBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
-                           NavButton::Last | NavButton::Insert | NavButton::Delete |
-                           NavButton::Post | NavButton::Cancel);
+  DBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last |
+                           NavButton::Insert | NavButton::Delete | NavButton::Post |
+                           NavButton::Cancel);
   DBNavigator1->setDataset(wwExpedientesTable);
   fila->addWidget(DBNavigator1);
   fila->addStretch();
-  BotonCerrar = boton(QStyle::SP_DialogCloseButton, "Volver al Menú Principal", "BotonCerrar");
-  ui::connectGuarded(BotonBuscarAlumno, &QToolButton::clicked, this,
-                     &TExpedientesDisciplinariosForm::BotonBuscarAlumnoClick);
-  ui::connectGuarded(BotonBusquedaSecuencial, &QToolButton::clicked, this,
-                     &TExpedientesDisciplinariosForm::BotonBusquedaSecuencialClick);
-  ui::connectGuarded(BotonBuscarPorNombre, &QToolButton::clicked, this,
-                     &TExpedientesDisciplinariosForm::BotonBuscarPorNombreClick);
+  BotonCerrar = ui::speedButton(barra, QStyle::SP_DialogCloseButton, t("Volver al Menú Principal"),
+                                QStringLiteral("BotonCerrar"));
+  fila->addWidget(BotonCerrar);
   connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
 }
 
@@ -152,9 +148,9 @@ void TExpedientesDisciplinariosForm::ConstruirExpediente() {
   edad->setFixedWidth(40);
   datos->addWidget(new QLabel(QStringLiteral("edad"), Draw3D3));
   datos->addWidget(edad);
-  for (const auto& [campo, titulo] : {std::pair{"DIA_INCIDE", "Fecha incidente"},
-                                      std::pair{"FECHA_INI", "Inicio Expediente"},
-                                      std::pair{"FECHA_FIN", "Fin Expediente"}}) {
+  for (const auto& [campo, titulo] :
+       {std::pair{"DIA_INCIDE", "Fecha incidente"}, std::pair{"FECHA_INI", "Inicio Expediente"},
+        std::pair{"FECHA_FIN", "Fin Expediente"}}) {
     auto* fecha = new ui::DbDateEdit(Draw3D3);
     fecha->setObjectName(QString::fromLatin1(campo) + QStringLiteral("Edit"));
     fecha->setField(e, QString::fromLatin1(campo));
@@ -173,8 +169,8 @@ void TExpedientesDisciplinariosForm::ConstruirExpediente() {
   rejilla->addWidget(wwDBProfesComboBox, 1, 1);
 
   int fila = 2;
-  for (const auto& [campo, titulo] : {std::pair{"DESCRIPCIO", "Descripción"},
-                                      std::pair{"MED_PROV", "Medidas provisionales"}}) {
+  for (const auto& [campo, titulo] :
+       {std::pair{"DESCRIPCIO", "Descripción"}, std::pair{"MED_PROV", "Medidas provisionales"}}) {
     auto* memo = new ui::DbMemo(Draw3D3);
     memo->setObjectName(QString::fromLatin1(campo) + QStringLiteral("Memo"));
     memo->setField(e, QString::fromLatin1(campo));
@@ -235,8 +231,8 @@ void TExpedientesDisciplinariosForm::PonerCuenta(int cuenta, bool aleatoria) {
     Label6->setText(QStringLiteral("sin Expedientes"));
   else
     Label6->setText(QString::number(Cuenta_) + (aleatoria && Cuenta_ == 1
-                                                     ? QStringLiteral(" Expediente")
-                                                     : QStringLiteral(" Expedientes")));
+                                                    ? QStringLiteral(" Expediente")
+                                                    : QStringLiteral(" Expedientes")));
 }
 
 void TExpedientesDisciplinariosForm::MostrarAlumno() {
@@ -309,8 +305,8 @@ void TExpedientesDisciplinariosForm::BotonGuardarClick() {
 void TExpedientesDisciplinariosForm::BotonImprimirClick() {
   const int posicion = DocumentosExpedienteComboBox->currentIndex();
   if (posicion < 0) {
-    ui::showMessage(this,
-                    QStringLiteral("Seleccione previamente el documento que desea Ver/Editar/imprimir"));
+    ui::showMessage(
+        this, QStringLiteral("Seleccione previamente el documento que desea Ver/Editar/imprimir"));
     return;
   }
   Imprimiendo = true;

@@ -226,21 +226,17 @@ QWidget* TFaltasAlumForm::CrearBarraAlumno() {
     l->addWidget(b);
     return b;
   };
-  BotonBuscar = rapido(QStyle::SP_FileDialogContentsView, "Búsqueda aleatoria de un Alumno/a",
-                       "BotonBuscar", [this] { BotonBuscarClick(); });
-  BotonBusquedaSecuencial =
-      rapido(QStyle::SP_FileDialogDetailedView, "Búsqueda secuencial de un alumno/a",
-             "BotonBusquedaSecuencial", [this] { BotonBusquedaSecuencialClick(); });
-  BotonBuscarPorNombre =
-      rapido(QStyle::SP_FileDialogInfoView, "Búsqueda de un alumno/a por su nombre",
-             "BotonBuscarPorNombre", [this] { BotonBuscarPorNombreClick(); });
-  l->addSpacing(8);
-  BotonOrdenTNCG = rapido(QStyle::SP_ArrowUp, "Ordenar los Alumnos por Turno-Nivel-Curso-Grupo",
-                          "BotonOrdenTNCG", [this] { Navegador_->Ordenar(Orden::Grupo); });
-  BotonOrdenNombre = rapido(QStyle::SP_ArrowDown, "Ordenar los Alumnos por su Nombre",
-                            "BotonOrdenNombre", [this] { Navegador_->Ordenar(Orden::Nombre); });
-  BotonOrdenClave = rapido(QStyle::SP_ArrowRight, "Ordenar los Alumnos por el nº de Expediente",
-                           "BotonOrdenClave", [this] { Navegador_->Ordenar(Orden::Expediente); });
+  pupils::BotonesNavegador b = pupils::CreaBotonesNavegador(
+      barra, l,
+      {QStringLiteral("BotonBuscar"), QStringLiteral("Búsqueda aleatoria de un Alumno/a"),
+       [this] { BotonBuscarClick(); }, [this] { BotonBusquedaSecuencialClick(); },
+       [this] { BotonBuscarPorNombreClick(); }, [this](Orden o) { Navegador_->Ordenar(o); }});
+  BotonBuscar = b.Aleatoria;
+  BotonBusquedaSecuencial = b.Secuencial;
+  BotonBuscarPorNombre = b.PorNombre;
+  BotonOrdenTNCG = b.OrdenTNCG;
+  BotonOrdenNombre = b.OrdenNombre;
+  BotonOrdenClave = b.OrdenClave;
   l->addSpacing(8);
   wwDBNavigator1 = new ui::DbNavigator(barra);
   wwDBNavigator1->setObjectName(QStringLiteral("wwDBNavigator1"));

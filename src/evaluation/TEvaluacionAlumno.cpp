@@ -207,23 +207,18 @@ QWidget* TEvaluacionAlumno::CrearBarra() {
   auto* barra = new QWidget(this);
   auto* l = new QHBoxLayout(barra);
   l->setContentsMargins(0, 0, 0, 0);
-  auto boton = [&](QStyle::StandardPixmap icono, const char* hint, const char* nombre) {
-    QToolButton* b = ui::speedButton(barra, icono, QString::fromUtf8(hint), QLatin1String(nombre));
-    l->addWidget(b);
-    return b;
-  };
-  BotonBuscar =
-      boton(QStyle::SP_FileDialogContentsView, "Búsqueda aleatoria de un alumno/a", "BotonBuscar");
-  BotonBusquedaSecuencial = boton(QStyle::SP_FileDialogListView,
-                                  "Búsqueda secuencial de un alumno/a", "BotonBusquedaSecuencial");
-  BotonBuscarPorNombre = boton(QStyle::SP_FileDialogInfoView,
-                               "Búsqueda de un alumno/a por su nombre", "BotonBuscarPorNombre");
-  BotonOrdenTNCG = boton(QStyle::SP_ArrowDown, "Ordenar los Alumnos por Turno-Nivel-Curso-Grupo",
-                         "BotonOrdenTNCG");
-  BotonOrdenNombre =
-      boton(QStyle::SP_ArrowRight, "Ordenar los Alumnos por su Nombre", "BotonOrdenNombre");
-  BotonOrdenClave =
-      boton(QStyle::SP_ArrowUp, "Ordenar los Alumnos por el nº de Expediente", "BotonOrdenClave");
+  pupils::BotonesNavegador b = pupils::CreaBotonesNavegador(
+      barra, l,
+      {QStringLiteral("BotonBuscar"), QStringLiteral("Búsqueda aleatoria de un alumno/a"),
+       [this] { BotonBuscarClick(); }, [this] { BotonBusquedaSecuencialClick(); },
+       [this] { BotonBuscarPorNombreClick(); },
+       [this](pupils::NavegadorAlumnos::Orden o) { navegador_->Ordenar(o); }});
+  BotonBuscar = b.Aleatoria;
+  BotonBusquedaSecuencial = b.Secuencial;
+  BotonBuscarPorNombre = b.PorNombre;
+  BotonOrdenTNCG = b.OrdenTNCG;
+  BotonOrdenNombre = b.OrdenNombre;
+  BotonOrdenClave = b.OrdenClave;
   wwDBNavigator1 = new ui::DbNavigator(barra);
   wwDBNavigator1->setObjectName(QStringLiteral("wwDBNavigator1"));
   wwDBNavigator1->setButtons(NavButton::First | NavButton::BackPage | NavButton::Prior |
@@ -237,20 +232,10 @@ QWidget* TEvaluacionAlumno::CrearBarra() {
       ->setToolTip(QStringLiteral("avanzar 10 registros"));
   l->addWidget(wwDBNavigator1);
   l->addStretch();
-  BotonCerrar = boton(QStyle::SP_DialogCloseButton, "Volver al Menú Principal", "BotonCerrar");
-
-  ui::connectGuarded(BotonBuscar, &QToolButton::clicked, this,
-                     &TEvaluacionAlumno::BotonBuscarClick);
-  ui::connectGuarded(BotonBusquedaSecuencial, &QToolButton::clicked, this,
-                     &TEvaluacionAlumno::BotonBusquedaSecuencialClick);
-  ui::connectGuarded(BotonBuscarPorNombre, &QToolButton::clicked, this,
-                     &TEvaluacionAlumno::BotonBuscarPorNombreClick);
-  ui::connectGuarded(BotonOrdenTNCG, &QToolButton::clicked, this,
-                     &TEvaluacionAlumno::BotonOrdenTNCGClick);
-  ui::connectGuarded(BotonOrdenNombre, &QToolButton::clicked, this,
-                     &TEvaluacionAlumno::BotonOrdenNombreClick);
-  ui::connectGuarded(BotonOrdenClave, &QToolButton::clicked, this,
-                     &TEvaluacionAlumno::BotonOrdenClaveClick);
+  BotonCerrar =
+      ui::speedButton(barra, QStyle::SP_DialogCloseButton,
+                      QStringLiteral("Volver al Menú Principal"), QStringLiteral("BotonCerrar"));
+  l->addWidget(BotonCerrar);
   connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
   return barra;
 }
@@ -550,16 +535,6 @@ void TEvaluacionAlumno::BotonBuscarPorNombreClick() {
         return false;
       },
       true);
-}
-
-void TEvaluacionAlumno::BotonOrdenTNCGClick() {
-  navegador_->Ordenar(pupils::NavegadorAlumnos::Orden::Grupo);
-}
-void TEvaluacionAlumno::BotonOrdenNombreClick() {
-  navegador_->Ordenar(pupils::NavegadorAlumnos::Orden::Nombre);
-}
-void TEvaluacionAlumno::BotonOrdenClaveClick() {
-  navegador_->Ordenar(pupils::NavegadorAlumnos::Orden::Expediente);
 }
 
 void TEvaluacionAlumno::TrasBuscar(bool porNombre) {

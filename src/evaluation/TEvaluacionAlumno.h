@@ -52,9 +52,6 @@ class TEvaluacionAlumno : public QDialog {
   void BotonBuscarClick();
   void BotonBusquedaSecuencialClick();
   void BotonBuscarPorNombreClick();
-  void BotonOrdenTNCGClick();
-  void BotonOrdenNombreClick();
-  void BotonOrdenClaveClick();
   void wwDBEvaluacionComboChange();
   void CambioDePosicion();  // the shown pupil changed
   void BotonGuardarClick();

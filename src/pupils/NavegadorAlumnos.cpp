@@ -1,7 +1,9 @@
 // The pupil browser: the searches and orders every form that walks the pupils shares.
+#include <QBoxLayout>
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
@@ -9,6 +11,7 @@
 #include "pupils/TBuscaNomAlumnoForm.h"
 #include "ui/FilterDialog.h"
 #include "ui/Forms.h"
+#include "ui/Guard.h"
 #include "ui/LocateDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/PhotoBox.h"
@@ -138,6 +141,39 @@ std::uint32_t NavegadorAlumnos::Marca() const { return alumnos_.bookmark(); }
 
 bool NavegadorAlumnos::IrAMarca(std::uint32_t marca) {
   return marca != 0 && alumnos_.gotoBookmark(marca);
+}
+
+BotonesNavegador CreaBotonesNavegador(QWidget* barra, QBoxLayout* fila,
+                                      const AccionesBusqueda& acciones) {
+  auto boton = [&](QStyle::StandardPixmap icono, const QString& pista, const QString& nombre,
+                   std::function<void()> accion) {
+    QToolButton* b = ui::speedButton(barra, icono, pista, nombre);
+    ui::connectGuarded(b, &QToolButton::clicked, barra, std::move(accion));
+    fila->addWidget(b);
+    return b;
+  };
+  BotonesNavegador b;
+  b.Aleatoria = boton(QStyle::SP_FileDialogContentsView, acciones.pistaAleatoria,
+                      acciones.nombreAleatoria, acciones.aleatoria);
+  b.Secuencial =
+      boton(QStyle::SP_FileDialogListView, QStringLiteral("Búsqueda secuencial de un alumno/a"),
+            QStringLiteral("BotonBusquedaSecuencial"), acciones.secuencial);
+  b.PorNombre =
+      boton(QStyle::SP_FileDialogInfoView, QStringLiteral("Búsqueda de un alumno/a por su nombre"),
+            QStringLiteral("BotonBuscarPorNombre"), acciones.porNombre);
+  if (const auto& ordenar = acciones.ordenar) {
+    using Orden = NavegadorAlumnos::Orden;
+    b.OrdenTNCG = boton(QStyle::SP_ArrowDown,
+                        QStringLiteral("Ordenar los Alumnos por Turno-Nivel-Curso-Grupo"),
+                        QStringLiteral("BotonOrdenTNCG"), [ordenar] { ordenar(Orden::Grupo); });
+    b.OrdenNombre =
+        boton(QStyle::SP_ArrowRight, QStringLiteral("Ordenar los Alumnos por su Nombre"),
+              QStringLiteral("BotonOrdenNombre"), [ordenar] { ordenar(Orden::Nombre); });
+    b.OrdenClave =
+        boton(QStyle::SP_ArrowUp, QStringLiteral("Ordenar los Alumnos por el nº de Expediente"),
+              QStringLiteral("BotonOrdenClave"), [ordenar] { ordenar(Orden::Expediente); });
+  }
+  return b;
 }
 
 }  // namespace tav::pupils

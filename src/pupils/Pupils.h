@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 
+class QBoxLayout;
 class QDialog;
+class QToolButton;
 class QWidget;
 
 namespace tav::common {
@@ -111,5 +113,26 @@ class NavegadorAlumnos {
   data::TableDataset& alumnos_;
   QWidget* propietario_;
 };
+
+// The browser's buttons as every per-pupil form puts them in its bar, left to right: the random
+// search (each form names it and words its hint), the sequential search, the name search and,
+// when asked, the three orders. Each button runs the form's own handler through the guard; a
+// search handler calls the browser and then refreshes the form, the orders call Ordenar.
+struct BotonesNavegador {
+  QToolButton* Aleatoria = nullptr;
+  QToolButton* Secuencial = nullptr;
+  QToolButton* PorNombre = nullptr;
+  QToolButton* OrdenTNCG = nullptr;  // these three only with the orders
+  QToolButton* OrdenNombre = nullptr;
+  QToolButton* OrdenClave = nullptr;
+};
+struct AccionesBusqueda {
+  QString nombreAleatoria;  // the random search button's object name
+  QString pistaAleatoria;   // and its hint
+  std::function<void()> aleatoria, secuencial, porNombre;
+  std::function<void(NavegadorAlumnos::Orden)> ordenar;  // empty: no order buttons
+};
+BotonesNavegador CreaBotonesNavegador(QWidget* barra, QBoxLayout* fila,
+                                      const AccionesBusqueda& acciones);
 
 }  // namespace tav::pupils

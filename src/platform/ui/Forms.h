@@ -50,13 +50,13 @@ class ActivationFilter : public QObject {
 // Installs an ActivationFilter on form.
 ActivationFilter* onActivate(QWidget* form, std::function<void()> handler);
 
-// A button of the OK kind: a click runs handler (through the guard; it usually saves) and then
-// accepts the form. When the handler fails, the error box shows why and the form stays open, so
-// nothing typed is lost.
 // A flat tool button with a standard icon and a hint: the speed buttons of the forms' bars.
 QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint,
                          const QString& objectName);
 
+// A button of the OK kind: a click runs handler (through the guard; it usually saves) and then
+// accepts the form. When the handler fails, the error box shows why and the form stays open, so
+// nothing typed is lost.
 void makeOkButton(QDialog* form, QAbstractButton* button, std::function<void()> handler = {});
 
 // A button of the Cancel kind: a click runs handler (through the guard), then rejects the form,
