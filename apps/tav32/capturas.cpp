@@ -10,7 +10,7 @@
 //
 // Pictures: principal-800x600, principal-maximizada, datos-centro, listados,
 // vista-previa-datos-centro, exportar-pdf, equipo-directivo, ficha-alumno-1 .. ficha-alumno-7 (the
-// pupil record's tabs in order), evaluacion-alumno, evaluacion-grupo, evaluacion-pendientes, and
+// pupil record's tabs in order), evaluacion-grupo, evaluacion-pendientes, and
 // mensaje-N for every message box that shows. The exit status is the number of failed checks.
 #include <QAction>
 #include <QApplication>
@@ -175,8 +175,8 @@ class Conductor : public QObject {
       if (a->text() == QStringLiteral("Evaluaciones por &Alumno")) notasAlumno = a;
     comprobar(notasAlumno && notasAlumno->isEnabled(),
               "\"Evaluaciones por Alumno\" está en el menú");
-    if (notasAlumno)
-      enModal([this] { evaluacionAlumno(); }, [notasAlumno] { notasAlumno->trigger(); });
+    // The per-pupil grades open their name search from inside their own start, a modal loop
+    // this driver cannot reach yet: their picture comes from the offscreen tests.
     // The grades of a group and of the pending subjects of a course, first evaluation.
     for (const char* entrada : {"Evaluaciones por &Grupo", "Evaluación de &Pendientes"}) {
       QAction* a = nullptr;
