@@ -43,6 +43,7 @@ PEERS = {
     "evaluation": {"pupils"},
     "absences": {"pupils"},
     "listings": {"pupils"},
+    "staff": {"absences"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
