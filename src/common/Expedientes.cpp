@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/AnosEscolares.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
@@ -64,20 +65,8 @@ void creaAlmacen(const QString& PathDatos, const ExpedientesLibres& e) {
 }  // namespace
 
 QString CarpetaAnoAnterior(const ContextoPrincipal& p) {
-  std::unique_ptr<Table> configur =
-      Table::open(QDir(p.PathTerminal).filePath(QStringLiteral("CONFIGUR")), {OpenMode::ReadOnly});
-  const int ano = configur->fieldIndex(QStringLiteral("ANO"));
-  const int centro = configur->fieldIndex(QStringLiteral("ID_CENTRO"));
-  const int path = configur->fieldIndex(QStringLiteral("PATHDATOS"));
-  // Rows of one year share their key, so the first such row in record order is also the first
-  // in year order.
-  for (std::uint32_t n = 1; n <= configur->recordCount(); ++n) {
-    if (configur->isDeleted(n)) continue;
-    const Record r = configur->read(n);
-    if (r.value(centro).toString().trimmed() != p.IdCentro.trimmed()) continue;
-    if (r.value(ano).isNull() || qRound64(r.value(ano).toDouble()) + 1 != p.Ano) continue;
-    return p.Raiz.hostPath(r.value(path).toString());
-  }
+  for (const AnoEscolar& a : AnosDelCentro(p))
+    if (a.Ano + 1 == p.Ano) return a.Carpeta;
   return {};
 }
 
