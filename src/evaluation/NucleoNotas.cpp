@@ -408,6 +408,12 @@ ColorCelda ColorCeldaAlumnotp(const ReglasNotas& reglas, const QString& campo, c
 int CreaFilasEvaluacion(const data::Databases& bases, const QString& exped,
                         const QString& claveEval, const QDate& fecha, const ListasNotas& listas) {
   const QString clave = ClaveExpedEval(exped, claveEval);
+  // Another workstation opening the same pupil must not find the same rows missing and append
+  // them twice: the three tables are looked at and written under their locks, always taken in
+  // this order.
+  std::unique_ptr<core::FileLock> bloqueos[] = {BloqueaTablaNotas(bases, kAlumnot),
+                                                BloqueaTablaNotas(bases, kAlumnotp),
+                                                BloqueaTablaNotas(bases, kAlumobs)};
   // Every table is opened before anything is written.
   auto notas = abre(bases, kAlumnot, kExpedEval, false);
   auto pendientes = abre(bases, kAlumnotp, kExpedEval, false);

@@ -236,7 +236,9 @@ int ColumnaNota(const QString& campo);
 // without one, one ALUMNOTP row per pending entry whose subject has none (a subject pending from
 // two courses gets a row for each), and the ALUMOBS row with FECHA, or FECHA on a row that lacks
 // it. All or nothing: a failure takes back the rows appended before it and reaches the caller.
-// Returns the number of rows appended. Called only when the evaluation is writable.
+// The three tables are examined and written under their BloqueaTablaNotas locks (another
+// workstation holding one too long throws its core::UserError, nothing written). Returns the
+// number of rows appended. Called only when the evaluation is writable.
 int CreaFilasEvaluacion(const data::Databases& bases, const QString& exped,
                         const QString& claveEval, const QDate& fecha, const ListasNotas& listas);
 

@@ -2,12 +2,17 @@
 // reuses the letter "I" with another meaning, no recovery (type 6) scale, two observation codes.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <chrono>
+#include <thread>
+
 #include <QDate>
 #include <QGuiApplication>
 #include <QPalette>
 #include <memory>
 
 #include "FormTestSupport.h"
+#include "core/FileLock.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -446,6 +451,23 @@ TEST_F(NucleoNotas, RowCreationIsAllOrNothing) {
   EXPECT_TRUE(rows("ALUMNOTP").isEmpty());
   otra->unlockRecord(1);
   EXPECT_EQ(CreaFilasEvaluacion(p.Bases, "1001", "1", QDate(2026, 12, 18), l), 3);
+}
+
+// While another workstation appends rows for the pupil (it holds a table's lock), the opening
+// waits for it instead of looking for missing rows at the same time.
+TEST_F(NucleoNotas, RowCreationWaitsForAnotherWorkstationsLock) {
+  ListasNotas l;
+  l.ListaAsigMatricula = {"LCL"};
+  auto otra = BloqueaTablaNotas(p.Bases, "ALUMNOTP");
+  std::thread suelta([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    otra.reset();
+  });
+  QElapsedTimer reloj;
+  reloj.start();
+  EXPECT_EQ(CreaFilasEvaluacion(p.Bases, "1001", "1", QDate(2026, 12, 18), l), 2);
+  EXPECT_GE(reloj.elapsed(), 250);
+  suelta.join();
 }
 
 TEST_F(NucleoNotas, AverageTextInSinglePrecision) {

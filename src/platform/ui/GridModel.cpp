@@ -278,6 +278,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
       return on ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole:
+      if (c.alignment) return int(c.alignment | Qt::AlignVCenter);
       if (f && data::isNumberType(f->type()) && c.pickList.isEmpty() &&
           ed != GridColumn::Editor::Lookup)
         return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -74,6 +74,8 @@ struct GridColumn {
   QString group{};  // a title over adjacent columns with the same group
   Footer footer = Footer::None;
   QString footerText{};  // Footer::Text, or the label before a sum or count ("Total: ")
+  // Horizontal alignment of the cells; none: numbers to the right, everything else to the left.
+  Qt::Alignment alignment{};
 };
 
 class GridModel : public QAbstractTableModel {

@@ -416,6 +416,17 @@ TEST_F(DbGridTest, CallbacksFooterGroupsFixedColumnsAndRunTimeColumns) {
   EXPECT_FALSE(grid->model()->index(2, 4).data(Qt::BackgroundRole).isValid());
   EXPECT_EQ(grid->model()->index(2, 0).data().toString(), "003 *");
   EXPECT_EQ(grid->footerText(4), "10,5");
+  // Numbers go right and texts left unless the column says otherwise.
+  const auto alineacion = [&](int col) {
+    return Qt::Alignment(grid->model()->index(0, col).data(Qt::TextAlignmentRole).toInt()) &
+           Qt::AlignHorizontal_Mask;
+  };
+  EXPECT_EQ(alineacion(4), Qt::AlignRight);
+  EXPECT_EQ(alineacion(0), Qt::AlignLeft);
+  QList<GridColumn> centrada = grid->columns();
+  centrada[0].alignment = Qt::AlignHCenter;
+  grid->setColumns(centrada);
+  EXPECT_EQ(alineacion(0), Qt::AlignHCenter);
 
   // A column added while the grid is shown, with a group title over two columns.
   QList<GridColumn> columns = grid->columns();
