@@ -195,8 +195,7 @@ bool reescribeClases(const QString& carpetaDatos, Cambio cambia) {
   }
   const dbf::TableDef def = DefinicionDe(*antigua);
   common::SustituyeTabla(
-      QDir(antigua->path()).absolutePath().section(QLatin1Char('/'), 0, -2), antigua->name(),
-      [&](const QString& ruta) { EscribeCeldas(ruta, def, celdas); }, {},
+      carpetaDatos, kClasprof, [&](const QString& ruta) { EscribeCeldas(ruta, def, celdas); }, {},
       [&] { antigua.reset(); });
   return true;
 }

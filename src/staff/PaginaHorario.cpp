@@ -287,6 +287,12 @@ void PaginaHorario::Redibuja() {
   for (; i < n; ++i) Paneles_[i]->Muestra({}, false);
 }
 
+QWidget* PaginaHorario::Panel(int dia, int hora) const {
+  if (dia < 1 || hora < 1 || dia > Tamano_.Dias || hora > Tamano_.Horas) return nullptr;
+  const int i = (dia - 1) * Tamano_.Horas + hora - 1;
+  return i < Paneles_.size() ? Paneles_[i] : nullptr;
+}
+
 void PaginaHorario::SeleccionaPanel(int indice) {
   if (indice < 0 || indice >= TablaClasesProf_->recordCount()) return;
   TablaClasesProf_->moveToRow(indice);

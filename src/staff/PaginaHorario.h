@@ -62,6 +62,8 @@ class PaginaHorario : public QWidget {
   // The selected cell (day and hour from 1), and selecting one; false when there is no such row.
   DiaHora CeldaActual() const;
   bool SeleccionaCelda(int dia, int hora);
+  // The panel of a day and hour of the grid (null outside it).
+  QWidget* Panel(int dia, int hora) const;
   // Selects the panel at that position of the grid (days as columns, hours as rows).
   void SeleccionaPanel(int indice);
 
