@@ -362,8 +362,10 @@ void PaginaHorario::OperacionHora(const std::function<void()>& operacion) {
     try {
       operacion();
     } catch (...) {
+      // Nothing was changed: the grid comes back as it was.
       AbreClases(SoloLectura_);
       CambiarTablaProfClases();
+      DBCtrlGridHorario->show();
       throw;
     }
     AbreClases(SoloLectura_);

@@ -146,7 +146,8 @@ TEST_F(Pagina, TheCellDialogEditsTheSelectedCell) {
     titulo = d.windowTitle();
     const auto edits = d.findChildren<tav::ui::DbEdit*>();
     ASSERT_GE(edits.size(), 3);
-    edits[2]->setText("B12");  // Turno, Curso, Aula
+    edits[2]->setText("B12");  // Turno, Curso, Aula: typed
+    emit edits[2]->textEdited("B12");
     QMetaObject::invokeMethod(
         &d, [&d] { d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); },
         Qt::QueuedConnection);
