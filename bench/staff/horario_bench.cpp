@@ -80,7 +80,7 @@ tav::staff::DatosHorvanta exportacion() {
   for (int n = 1; n <= kProfesores; ++n) d.Profesores.push_back({clave(n), "PROFESOR " + clave(n)});
   for (const char* a : kAsignaturas) d.Asignaturas << a;
   for (int i = 0; i < kClases; ++i) {
-    const int n = 1 + i % kProfesores, k = i / kProfesores, hueco = (k * 7) % 35;
+    const int n = 1 + i % kProfesores, k = i / kProfesores, hueco = (k * 3) % 35;  // 25 distinct slots of 35
     tav::staff::ClaseHorvanta c;
     c.PROF = clave(n);
     c.DIA = 1 + hueco % 5;
@@ -171,6 +171,8 @@ int main(int argc, char** argv) {
   }
   informa("opening the timetable page", abrir, 100);
   informa("moving the page to another teacher", mover, 0);
+
+  profesor.close();  // the import holds the teacher table alone
 
   // The export as the outside program leaves it, read back by each import.
   const QString carpetaExport = QDir(dir.path()).filePath("export");

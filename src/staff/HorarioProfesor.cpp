@@ -124,9 +124,23 @@ Dimensiones DimensionesIniciales(const QString& carpetaDatos) {
   dbf::Cursor cursor(*t, QStringLiteral("CLAVEDH"));
   if (!cursor.first()) return {};
   const QString primera = recortado(cursor.record().value(QStringLiteral("CLAVE")).toString());
+  // That teacher's rows only, through the CLAVE tag (whose range on the bare code also takes in
+  // longer codes that begin with it).
+  const int cClave = t->fieldIndex(QStringLiteral("CLAVE")),
+            cClaveDH = t->fieldIndex(QStringLiteral("CLAVEDH")),
+            cSesiones = t->fieldIndex(QStringLiteral("SESIONES"));
   QVector<CeldaHorario> suyas;
-  for (const CeldaHorario& c : LeeCeldas(*t))
-    if (c.CLAVE == primera) suyas << c;
+  cursor.setTag(QStringLiteral("CLAVE"));
+  cursor.setRange(primera, primera);
+  for (bool hay = cursor.first(); hay; hay = cursor.next()) {
+    const dbf::Record r = cursor.record();
+    CeldaHorario c;
+    c.CLAVE = recortado(r.value(cClave).toString());
+    if (c.CLAVE != primera) continue;
+    c.CLAVEDH = r.value(cClaveDH).toString();
+    c.SESIONES = r.value(cSesiones).toDouble();
+    suyas << c;
+  }
   Dimensiones d = DimensionesDe(suyas);
   d.Dias = std::min(d.Dias, kMaxDias);
   d.Horas = std::min(d.Horas, kMaxHoras);
