@@ -80,7 +80,8 @@ tav::staff::DatosHorvanta exportacion() {
   for (int n = 1; n <= kProfesores; ++n) d.Profesores.push_back({clave(n), "PROFESOR " + clave(n)});
   for (const char* a : kAsignaturas) d.Asignaturas << a;
   for (int i = 0; i < kClases; ++i) {
-    const int n = 1 + i % kProfesores, k = i / kProfesores, hueco = (k * 3) % 35;  // 25 distinct slots of 35
+    const int n = 1 + i % kProfesores, k = i / kProfesores,
+              hueco = (k * 3) % 35;  // 25 distinct slots of 35
     tav::staff::ClaseHorvanta c;
     c.PROF = clave(n);
     c.DIA = 1 + hueco % 5;
@@ -99,22 +100,29 @@ tav::staff::DatosHorvanta exportacion() {
 void generaCentro(const tav::common::ContextoPrincipal& p) {
   const QString d = p.PathDatos;
   escribe(d, "PROFESOR", [](tav::dbf::Table& t) {
-    for (int n = 1; n <= kProfesores; ++n) fila(t, {{"CLAVE", clave(n)}, {"NOMBRE", "PROFESOR " + clave(n)}});
+    for (int n = 1; n <= kProfesores; ++n)
+      fila(t, {{"CLAVE", clave(n)}, {"NOMBRE", "PROFESOR " + clave(n)}});
   });
   escribe(d, "CLASPROF", [](tav::dbf::Table& t) {
     for (int n = 1; n <= kProfesores; ++n)
       for (int dia = 1; dia <= 5; ++dia)
         for (int hora = 1; hora <= 8; ++hora) {
           const bool libre = (dia + hora + n) % 3 == 0;
-          fila(t, {{"CLAVE", clave(n)}, {"CLAVEDH", tav::staff::ClaveDH(clave(n), dia, hora)},
-                   {"ASIGNATURA", libre ? "" : kAsignaturas[(n + hora) % 8]}, {"NIVEL", "ESO"},
-                   {"CURSO", "1"}, {"GRUPOS", "A"}, {"SESIONES", libre ? 0.0 : 1.0},
-                   {"TIPO", libre ? "" : (hora == 8 ? "C" : "L")}, {"GRUPODOC", "DD"}});
+          fila(t, {{"CLAVE", clave(n)},
+                   {"CLAVEDH", tav::staff::ClaveDH(clave(n), dia, hora)},
+                   {"ASIGNATURA", libre ? "" : kAsignaturas[(n + hora) % 8]},
+                   {"NIVEL", "ESO"},
+                   {"CURSO", "1"},
+                   {"GRUPOS", "A"},
+                   {"SESIONES", libre ? 0.0 : 1.0},
+                   {"TIPO", libre ? "" : (hora == 8 ? "C" : "L")},
+                   {"GRUPODOC", "DD"}});
         }
   });
   escribe(d, "PROFASIG", [](tav::dbf::Table&) {});
   escribe(d, "ASIGNOM", [](tav::dbf::Table& t) {
-    for (const char* a : kAsignaturas) fila(t, {{"COD", a}, {"ASIGNATURA", a}, {"TIPO", "L"}, {"GRUPO", "DD"}});
+    for (const char* a : kAsignaturas)
+      fila(t, {{"COD", a}, {"ASIGNATURA", a}, {"TIPO", "L"}, {"GRUPO", "DD"}});
   });
   escribe(d, "NIVELES", [](tav::dbf::Table& t) { fila(t, {{"NIVELES", "ESO"}}); });
   escribe(d, "GR_HORAS", [](tav::dbf::Table& t) { fila(t, {{"GRUPO", "G"}, {"TIPO", "C"}}); });
@@ -137,9 +145,10 @@ int main(int argc, char** argv) {
   for (const QString& c : {p.PathPrograma, p.PathTerminal, p.PathDatos}) QDir().mkpath(c);
   p.ApuntarBases();
   generaCentro(p);
-  std::printf("Timetables of %d teachers (5 days x 8 hours), import of %d lessons; %u hardware "
-              "threads\n",
-              kProfesores, kClases, std::thread::hardware_concurrency());
+  std::printf(
+      "Timetables of %d teachers (5 days x 8 hours), import of %d lessons; %u hardware "
+      "threads\n",
+      kProfesores, kClases, std::thread::hardware_concurrency());
 
   tav::data::TableDataset profesor(&p.Bases);
   profesor.setDatabaseName("TavDatos");
@@ -182,7 +191,8 @@ int main(int argc, char** argv) {
   int colocadas = 0;
   for (int r = 0; r < runs + 1; ++r) {
     const double i = mide([&] {
-      const auto datos = tav::staff::LeeHorvanta(carpetaExport, tav::staff::EdicionHorvanta::Antigua);
+      const auto datos =
+          tav::staff::LeeHorvanta(carpetaExport, tav::staff::EdicionHorvanta::Antigua);
       colocadas = tav::staff::ImportaHorario(p.PathDatos, datos, {4, 0, 0, 0, 0}).HorasColocadas;
     });
     // The floor: the rows the import writes, written straight into new tables by the engine.
@@ -192,9 +202,15 @@ int main(int argc, char** argv) {
     const double s = mide([&] {
       escribe(floorDir, "CLASPROF", [&](tav::dbf::Table& t) {
         for (const auto& c : celdas)
-          fila(t, {{"CLAVE", c.CLAVE}, {"CLAVEDH", c.CLAVEDH}, {"ASIGNATURA", c.ASIGNATURA},
-                   {"NIVEL", c.NIVEL}, {"CURSO", c.CURSO}, {"GRUPOS", c.GRUPOS},
-                   {"SESIONES", c.SESIONES}, {"TIPO", c.TIPO}, {"GRUPODOC", c.GRUPODOC}});
+          fila(t, {{"CLAVE", c.CLAVE},
+                   {"CLAVEDH", c.CLAVEDH},
+                   {"ASIGNATURA", c.ASIGNATURA},
+                   {"NIVEL", c.NIVEL},
+                   {"CURSO", c.CURSO},
+                   {"GRUPOS", c.GRUPOS},
+                   {"SESIONES", c.SESIONES},
+                   {"TIPO", c.TIPO},
+                   {"GRUPODOC", c.GRUPODOC}});
       });
       escribe(floorDir, "PROFASIG", [&](tav::dbf::Table& t) {
         for (int k = 0; k < kClases / 2; ++k)

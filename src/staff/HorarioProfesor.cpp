@@ -17,9 +17,9 @@
 
 namespace tav::staff {
 
-const std::array<const char*, kCubetas> kCamposCubetas = {
-    "La", "Lb", "Lc", "Ld", "Le", "Lf", "Lg", "Lh", "Ca", "Cb", "Cc",
-    "Cd", "Ce", "Cf", "Cg", "Ch", "Ci", "Cj", "Ck", "Cl", "Cm"};
+const std::array<const char*, kCubetas> kCamposCubetas = {"La", "Lb", "Lc", "Ld", "Le", "Lf", "Lg",
+                                                          "Lh", "Ca", "Cb", "Cc", "Cd", "Ce", "Cf",
+                                                          "Cg", "Ch", "Ci", "Cj", "Ck", "Cl", "Cm"};
 
 namespace {
 
@@ -28,11 +28,11 @@ using dbf::Table;
 
 // The bucket codes of the record's calculation; the import's differ in three of them.
 const std::array<const char*, kCubetas> kCodigosFicha = {
-    "DD", "CREC", "JD", "TTAA", "LAB", "PPA", "DIR", "OTR", "G",   "B",  "RDP",
-    "ED", "TC",   "RCE", "TP",  "RED", "AC",  "PP",  "ADC", "FCT", "CHL"};
+    "DD", "CREC", "JD",  "TTAA", "LAB", "PPA", "DIR", "OTR", "G",   "B",  "RDP",
+    "ED", "TC",   "RCE", "TP",   "RED", "AC",  "PP",  "ADC", "FCT", "CHL"};
 const std::array<const char*, kCubetas> kCodigosImportacion = {
-    "DD", "CREC", "JD", "TTAA", "LAB", "PPA", "DIR", "OTR", "GG",  "B",  "RD",
-    "ED", "TTA",  "RCE", "TP",  "RED", "AC",  "PP",  "ADC", "FCT", "CHL"};
+    "DD", "CREC", "JD",  "TTAA", "LAB", "PPA", "DIR", "OTR", "GG",  "B",  "RD",
+    "ED", "TTA",  "RCE", "TP",   "RED", "AC",  "PP",  "ADC", "FCT", "CHL"};
 
 // The direct-teaching activities: a teaching period of one of them is direct teaching, any other
 // teaching period a reduction for a post. Searched as a text, as it always was: "B" (library)
@@ -40,8 +40,8 @@ const std::array<const char*, kCubetas> kCodigosImportacion = {
 const QString kDocenciaDirecta = QStringLiteral("DD, CREC, LAB, PPA");
 
 // The day fields of PROFESOR, Monday to Saturday.
-const std::array<const char*, 6> kDias = {"LUNES", "MARTES", "MIERCOL", "JUEVES", "VIERNES",
-                                          "SABADO"};
+const std::array<const char*, 6> kDias = {"LUNES",  "MARTES",  "MIERCOL",
+                                          "JUEVES", "VIERNES", "SABADO"};
 
 const QString kTipoCopia = QStringLiteral("CopiaHorarioSustituto");
 
@@ -182,7 +182,8 @@ struct Fila {
 QVector<Fila> filasDe(const QVector<CeldaHorario>& celdas) {
   QVector<Fila> out;
   out.reserve(celdas.size());
-  for (const CeldaHorario& c : celdas) out.push_back({c, DiaHoraDeClave(c.CLAVEDH, int(c.CLAVE.size()))});
+  for (const CeldaHorario& c : celdas)
+    out.push_back({c, DiaHoraDeClave(c.CLAVEDH, int(c.CLAVE.size()))});
   return out;
 }
 
@@ -458,8 +459,8 @@ CargaProfesor CalculaCarga(const QString& clave, const QVector<CeldaHorario>& ce
     if (dia >= 1 && dia <= 6) {
       const int i = dia - 1;
       if (celda.TIPO == QLatin1String("L")) {
-        const bool directa = opciones.DiaSoloPorTipo ||
-                             (!celda.GRUPODOC.isEmpty() && kDocenciaDirecta.contains(celda.GRUPODOC));
+        const bool directa = opciones.DiaSoloPorTipo || (!celda.GRUPODOC.isEmpty() &&
+                                                         kDocenciaDirecta.contains(celda.GRUPODOC));
         (directa ? t.CL : t.OC)[size_t(i)] += s;
       } else if (celda.TIPO == QLatin1String("C")) {
         t.CC[size_t(i)] += s;

@@ -81,7 +81,8 @@ void avisa(const common::Avance& avance, const QString& texto, int paso, int tot
 void copiaTabla(const QString& de, const QString& nombre, const QString& ruta) {
   const QString base = ruta.left(ruta.size() - 4);
   const bool minusculas = ruta.endsWith(QLatin1String(".dbf"));
-  for (const QString& ext : {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
+  for (const QString& ext :
+       {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
     const QString origen = ficheroEn(de, nombre + ext);
     if (origen.isEmpty()) continue;
     const QString destino = base + (minusculas ? ext.toLower() : ext);
@@ -92,7 +93,8 @@ void copiaTabla(const QString& de, const QString& nombre, const QString& ruta) {
 }
 
 void borraApartada(const QString& apartado, const QString& nombre) {
-  for (const QString& ext : {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
+  for (const QString& ext :
+       {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
     const QString f = ficheroEn(apartado, nombre + ext);
     if (!f.isEmpty()) QFile::remove(f);
   }
@@ -147,7 +149,8 @@ DatosHorvanta LeeHorvanta(const QString& carpeta, EdicionHorvanta edicion) {
     auto t = abre(f.Profesores);
     t->scan([&](std::uint32_t recno, const char* raw) {
       const dbf::Record r = t->recordFromRaw(recno, raw);
-      d.Profesores.push_back({texto(r, QStringLiteral("ABREV")), texto(r, QStringLiteral("NOMBRE"))});
+      d.Profesores.push_back(
+          {texto(r, QStringLiteral("ABREV")), texto(r, QStringLiteral("NOMBRE"))});
       return true;
     });
   }
@@ -260,14 +263,16 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
     const ClaseHorvanta& c = datos.Clases.at(i);
     const int o = HoraConRecreos(c.HORA, recreos);
     const int n = int(std::trunc(c.SESIONES));
-    const QString donde = QStringLiteral("%1, día %2, hora %3 de Horvanta").arg(c.PROF).arg(c.DIA).arg(c.HORA);
+    const QString donde =
+        QStringLiteral("%1, día %2, hora %3 de Horvanta").arg(c.PROF).arg(c.DIA).arg(c.HORA);
     for (int l = 0; l < n; ++l) {
       const bool recreo = std::any_of(recreos.begin(), recreos.end(),
                                       [&](int t) { return t > 0 && o < t && t <= o + l; });
       if (recreo) {
         // A class that runs over a break keeps only its hours before it.
         res.HorasOmitidas += n - l;
-        res.Avisos << QStringLiteral("%1: %2 hora(s) tras un recreo omitida(s)").arg(donde).arg(n - l);
+        res.Avisos
+            << QStringLiteral("%1: %2 hora(s) tras un recreo omitida(s)").arg(donde).arg(n - l);
         break;
       }
       const auto k = celdaDe.constFind(ClaveDH(c.PROF, c.DIA, o + l));
@@ -275,7 +280,9 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
         ++res.HorasOmitidas;
         res.Avisos << (posicion.contains(c.PROF)
                            ? QStringLiteral("%1: fuera del horario (día %2, hora %3)")
-                                 .arg(donde).arg(c.DIA).arg(o + l)
+                                 .arg(donde)
+                                 .arg(c.DIA)
+                                 .arg(o + l)
                            : QStringLiteral("%1: profesor desconocido").arg(donde));
         continue;
       }
@@ -359,8 +366,8 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
     }
     QFile listo(QDir(apartado).filePath(kListo));
     if (!listo.open(QIODevice::WriteOnly) || !listo.flush())
-      throw dbf::DbfError(dbf::ErrorKind::Io, QStringLiteral("No se puede escribir «%1»")
-                                                  .arg(listo.fileName()));
+      throw dbf::DbfError(dbf::ErrorKind::Io,
+                          QStringLiteral("No se puede escribir «%1»").arg(listo.fileName()));
     listo.close();
     if (trasPaso) trasPaso(0);
   } catch (...) {
@@ -370,8 +377,8 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
 
   // The swap: recorded first, so that a kill in the middle is finished at the next start.
   common::TrabajoPendiente trabajo(carpetaDatos, kTipo, {kApartado});
-  sustituyeApartadas(carpetaDatos, apartado, [&](const QString& nombre) { antiguas.remove(nombre); },
-                     trasPaso);
+  sustituyeApartadas(
+      carpetaDatos, apartado, [&](const QString& nombre) { antiguas.remove(nombre); }, trasPaso);
   trabajo.Terminado();
   return res;
 }
@@ -390,15 +397,15 @@ void TerminaImportacionHorario(const QString& carpetaDatos, const QStringList& a
 }
 
 QString TextoResumen(const ResumenImportacion& r) {
-  QString t = QStringLiteral("Proceso finalizado\n\nProfesores añadidos: %1\nHoras colocadas: %2\n"
-                             "Horas omitidas: %3")
+  QString t = QStringLiteral(
+                  "Proceso finalizado\n\nProfesores añadidos: %1\nHoras colocadas: %2\n"
+                  "Horas omitidas: %3")
                   .arg(r.ProfesoresAnadidos)
                   .arg(r.HorasColocadas)
                   .arg(r.HorasOmitidas);
   const int muestra = std::min<int>(int(r.Avisos.size()), 10);
   for (int i = 0; i < muestra; ++i) t += QLatin1Char('\n') + r.Avisos.at(i);
-  if (r.Avisos.size() > muestra)
-    t += QStringLiteral("\n… y %1 más").arg(r.Avisos.size() - muestra);
+  if (r.Avisos.size() > muestra) t += QStringLiteral("\n… y %1 más").arg(r.Avisos.size() - muestra);
   return t;
 }
 

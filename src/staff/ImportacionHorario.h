@@ -68,9 +68,9 @@ int HoraConRecreos(int horaHorvanta, const Recreos& recreos);
 // What an import did.
 struct ResumenImportacion {
   int ProfesoresAnadidos = 0;
-  int HorasColocadas = 0;  // timetable cells filled (a second group in a cell not counted)
-  int HorasOmitidas = 0;   // class hours left out, each with its line in Avisos
-  QStringList Avisos;      // one line per hour left out, with its reason
+  int HorasColocadas = 0;   // timetable cells filled (a second group in a cell not counted)
+  int HorasOmitidas = 0;    // class hours left out, each with its line in Avisos
+  QStringList Avisos;       // one line per hour left out, with its reason
   int Dias = 0, Horas = 0;  // the size of the new timetables
 };
 

@@ -23,9 +23,9 @@ namespace {
 constexpr int kAnchoPanel = 113;
 constexpr int kAltoPanel = 32;
 
-const QStringList kNombresDias = {QStringLiteral("Lunes"),   QStringLiteral("Martes"),
+const QStringList kNombresDias = {QStringLiteral("Lunes"),     QStringLiteral("Martes"),
                                   QStringLiteral("Miercoles"), QStringLiteral("Jueves"),
-                                  QStringLiteral("Viernes"), QStringLiteral("Sábado"),
+                                  QStringLiteral("Viernes"),   QStringLiteral("Sábado"),
                                   QStringLiteral("Domingo")};
 
 QString recortado(const QString& s) {
@@ -48,7 +48,8 @@ QString textoSesionesCalc(double s) {
 // groups on the third; red for a teaching period, blue for a complementary one, silver otherwise.
 class PanelHorario : public QFrame {
  public:
-  PanelHorario(PaginaHorario* pagina, int indice) : QFrame(pagina), pagina_(pagina), indice_(indice) {
+  PanelHorario(PaginaHorario* pagina, int indice)
+      : QFrame(pagina), pagina_(pagina), indice_(indice) {
     setFixedSize(kAnchoPanel, kAltoPanel);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
@@ -115,9 +116,9 @@ PaginaHorario::PaginaHorario(common::ContextoPrincipal& principal, data::TableDa
     : QWidget(parent), Principal(principal), Profesor_(profesor) {
   setObjectName(QStringLiteral("PaginaHorario"));
   AbreClases(false);
-  Asignaturas_ = data::TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
-                                            QStringLiteral("ASIGNOM"), QStringLiteral("COD"),
-                                            {.readOnly = true});
+  Asignaturas_ =
+      data::TableDataset::openOn(&Principal.Bases, this, data::kTavDatos, QStringLiteral("ASIGNOM"),
+                                 QStringLiteral("COD"), {.readOnly = true});
   Asignaturas_->ensureCalculatedField(QStringLiteral("MUESTRA"), dbf::FieldType::Character, 110);
   Asignaturas_->onCalcFields = [](data::TableDataset& t) {
     t.field(QStringLiteral("MUESTRA"))
@@ -263,8 +264,8 @@ void PaginaHorario::CambiarTablaProfClases() {
 }
 
 void PaginaHorario::Redibuja() {
-  const int n = std::min<int>(int(Paneles_.size()),
-                              std::min(Tamano_.Dias, kMaxDias) * std::min(Tamano_.Horas, kMaxHoras));
+  const int n = std::min<int>(
+      int(Paneles_.size()), std::min(Tamano_.Dias, kMaxDias) * std::min(Tamano_.Horas, kMaxHoras));
   int i = 0;
   auto& t = *TablaClasesProf_;
   auto texto = [&](const char* campo) {
@@ -309,8 +310,8 @@ DiaHora PaginaHorario::CeldaActual() const {
 bool PaginaHorario::SeleccionaCelda(int dia, int hora) {
   if (!TablaClasesProf_->isActive()) return false;
   for (int i = 0; i < TablaClasesProf_->recordCount(); ++i) {
-    const QVariant k = TablaClasesProf_->valueAt(
-        i, TablaClasesProf_->field(QStringLiteral("CLAVEDH"))->index());
+    const QVariant k =
+        TablaClasesProf_->valueAt(i, TablaClasesProf_->field(QStringLiteral("CLAVEDH"))->index());
     const DiaHora dh = DiaHoraDeClave(k.toString(), int(ClaveActual().size()));
     if (dh.Dia == dia && dh.Hora == hora) {
       SeleccionaPanel(i);
@@ -381,8 +382,7 @@ void PaginaHorario::BHoraMasClick() {
                                   "horarios?"),
                    QStringLiteral("Advertencia")))
     return;
-  OperacionHora(
-      [&] { AnadeHora(Carpeta(), ClaveActual(), ProfesoresVisibles(), Tamano_); });
+  OperacionHora([&] { AnadeHora(Carpeta(), ClaveActual(), ProfesoresVisibles(), Tamano_); });
 }
 
 void PaginaHorario::BInsertaHoraClick() {
@@ -394,9 +394,8 @@ void PaginaHorario::BInsertaHoraClick() {
   const int hora = CeldaActual().Hora;
   if (hora < 1) return;
   ResultadoHora r = ResultadoHora::Hecho;
-  OperacionHora([&] {
-    r = InsertaHora(Carpeta(), ClaveActual(), ProfesoresVisibles(), hora, Tamano_);
-  });
+  OperacionHora(
+      [&] { r = InsertaHora(Carpeta(), ClaveActual(), ProfesoresVisibles(), hora, Tamano_); });
   if (r == ResultadoHora::Desborde)
     ui::information(this, QStringLiteral("Algún horario pasaría de la hora %1: no se ha insertado "
                                          "ninguna hora.")

@@ -73,8 +73,8 @@ class PaginaHorario : public QWidget {
   Dimensiones Tamano() const { return Tamano_; }
   data::TableDataset& TablaClasesProf() const { return *TablaClasesProf_; }
 
-  QPushButton *BHoraMas, *BInsertaHora, *BHoraMenos, *BEditarSesion, *BCortarSesion,
-      *BCopiarSesion, *BPegarSesion;
+  QPushButton *BHoraMas, *BInsertaHora, *BHoraMenos, *BEditarSesion, *BCortarSesion, *BCopiarSesion,
+      *BPegarSesion;
   QWidget* DBCtrlGridHorario;  // the panels
 
  private:

@@ -33,13 +33,13 @@ TImportarProfBase::TImportarProfBase(common::ContextoPrincipal& principal, Edici
   Columna = new QVBoxLayout(this);
 
   // The check list's table, new at every opening.
-  data::createScratchTable(Principal.Bases, data::kTavTerminal, kTempEquivAsig,
-                           {dbf::FieldDef::C(QStringLiteral("CODHORVAN"), 4),
-                            dbf::FieldDef::C(QStringLiteral("CODGEST"), 4)},
-                           {common::makeTag(QStringLiteral("CODHORVAN"),
-                                            QStringLiteral("CODHORVAN"), false, false)});
-  TempEquivAsig = data::TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal,
-                                             kTempEquivAsig);
+  data::createScratchTable(
+      Principal.Bases, data::kTavTerminal, kTempEquivAsig,
+      {dbf::FieldDef::C(QStringLiteral("CODHORVAN"), 4),
+       dbf::FieldDef::C(QStringLiteral("CODGEST"), 4)},
+      {common::makeTag(QStringLiteral("CODHORVAN"), QStringLiteral("CODHORVAN"), false, false)});
+  TempEquivAsig =
+      data::TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, kTempEquivAsig);
 
   Panel(QStringLiteral("Exporte los horarios desde Horvanta"),
         QStringLiteral("En Horvanta, elija \"Exportar\" en el menú \"Solución\"."));
@@ -79,7 +79,9 @@ void TImportarProfBase::TerminaPaneles() {
   GridEquivalencias = new ui::DbGrid(this);
   GridEquivalencias->setDataset(TempEquivAsig);
   GridEquivalencias->setColumns(
-      {{.field = QStringLiteral("CODHORVAN"), .title = QStringLiteral("Horvanta"), .readOnly = true},
+      {{.field = QStringLiteral("CODHORVAN"),
+        .title = QStringLiteral("Horvanta"),
+        .readOnly = true},
        {.field = QStringLiteral("CODGEST"), .title = QStringLiteral("TAV32"), .readOnly = true}});
   GridEquivalencias->setMinimumHeight(120);
   GridEquivalencias->hide();
@@ -100,8 +102,9 @@ void TImportarProfBase::TerminaPaneles() {
   fila->addStretch();
   recreos->addLayout(fila);
   recreos->addWidget(new QLabel(
-      QStringLiteral("Los recreos no incluidos como horas en Horvanta deben escribirse aquí en orden "
-                     "\nascendente. Los cortes no se tienen en cuenta en esta transformación."),
+      QStringLiteral(
+          "Los recreos no incluidos como horas en Horvanta deben escribirse aquí en orden "
+          "\nascendente. Los cortes no se tienen en cuenta en esta transformación."),
       this));
 
   Panel(QStringLiteral("Importar"),
@@ -129,9 +132,10 @@ void TImportarProfBase::OcultaLista() {
 
 void TImportarProfBase::BMostrarListaClick() {
   const QString carpeta = Carpeta();
-  QString mensaje = Edicion == EdicionHorvanta::Antigua
-                        ? QStringLiteral("En el directorio seleccionado no hay datos de: ")
-                        : QStringLiteral("En la carpeta \"%1\" no hay datos de: ").arg(kCarpetaTTemp);
+  QString mensaje =
+      Edicion == EdicionHorvanta::Antigua
+          ? QStringLiteral("En el directorio seleccionado no hay datos de: ")
+          : QStringLiteral("En la carpeta \"%1\" no hay datos de: ").arg(kCarpetaTTemp);
   const QStringList faltan = TablasQueFaltan(carpeta, Edicion);
   for (const QString& f : faltan) mensaje += f;
   if (faltan.contains(QStringLiteral("Profesores ")) ||

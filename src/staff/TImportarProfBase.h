@@ -26,9 +26,9 @@ class TImportarProfBase : public QDialog {
  public:
   ~TImportarProfBase() override;
 
-  void BMostrarListaClick();       // "Mostrar"
-  void BAsigEnGestionClick();      // "Asignaturas en TAV32"
-  void BOKClick();                 // "&Importar"
+  void BMostrarListaClick();   // "Mostrar"
+  void BAsigEnGestionClick();  // "Asignaturas en TAV32"
+  void BOKClick();             // "&Importar"
 
   // The folder the tables are read from now (host path).
   virtual QString Carpeta() const = 0;
@@ -42,8 +42,7 @@ class TImportarProfBase : public QDialog {
   tav::data::TableDataset* TempEquivAsig;
 
  protected:
-  TImportarProfBase(common::ContextoPrincipal& principal, EdicionHorvanta edicion,
-                    QWidget* parent);
+  TImportarProfBase(common::ContextoPrincipal& principal, EdicionHorvanta edicion, QWidget* parent);
   // Adds a numbered panel of instructions; returns its layout for the panel's controls.
   QVBoxLayout* Panel(const QString& titulo, const QString& texto = {});
   // The check list hidden (a change of folder).

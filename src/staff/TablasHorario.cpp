@@ -18,7 +18,8 @@ QString texto(const dbf::Record& r, int campo) {
 QString RutaTabla(const QString& carpeta, const QString& nombre) {
   const QDir dir(carpeta);
   for (const QString& f : dir.entryList({QStringLiteral("*")}, QDir::Files))
-    if (f.compare(nombre + QStringLiteral(".DBF"), Qt::CaseInsensitive) == 0) return dir.filePath(f);
+    if (f.compare(nombre + QStringLiteral(".DBF"), Qt::CaseInsensitive) == 0)
+      return dir.filePath(f);
   return dir.filePath(nombre + QStringLiteral(".DBF"));
 }
 

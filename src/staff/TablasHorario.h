@@ -14,8 +14,8 @@ namespace tav::staff {
 inline const QString kClasprof = QStringLiteral("CLASPROF");
 inline const QString kProfasig = QStringLiteral("PROFASIG");
 inline const QString kProfesor = QStringLiteral("PROFESOR");
-inline constexpr int kAnchoGrupo = 2;       // PROFASIG.GRUPO
-inline constexpr int kAnchoSesiones = 20;   // PROFASIG.SESIONES
+inline constexpr int kAnchoGrupo = 2;      // PROFASIG.GRUPO
+inline constexpr int kAnchoSesiones = 20;  // PROFASIG.SESIONES
 
 // The path of table `nombre` of a folder (any case on disk).
 QString RutaTabla(const QString& carpeta, const QString& nombre);
@@ -25,7 +25,8 @@ dbf::TableDef DefinicionDe(const dbf::Table& t);
 QVector<CeldaHorario> LeeCeldas(const dbf::Table& t);
 void PonCelda(dbf::Record& r, const CeldaHorario& c);
 // Creates table `ruta` with `def` and writes `celdas` into it.
-void EscribeCeldas(const QString& ruta, const dbf::TableDef& def, const QVector<CeldaHorario>& celdas);
+void EscribeCeldas(const QString& ruta, const dbf::TableDef& def,
+                   const QVector<CeldaHorario>& celdas);
 
 QVector<FilaCarga> LeeCarga(const dbf::Table& t);
 void PonCarga(dbf::Record& r, const FilaCarga& f);

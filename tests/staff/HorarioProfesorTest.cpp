@@ -1,5 +1,3 @@
-#include "staff/HorarioProfesor.h"
-
 #include <gtest/gtest.h>
 
 #include <QMap>
@@ -9,6 +7,7 @@
 #include "common/TrabajoPendiente.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
+#include "staff/HorarioProfesor.h"
 #include "staff/Staff.h"
 
 namespace {
@@ -85,7 +84,8 @@ TEST(CalculaCarga, TimetablesGiveTheLoadRowsAndTotals) {
   const OpcionesCalculo ficha = OpcionesCalculo::Ficha(), imp = OpcionesCalculo::Importacion();
   const QVector<CasoCarga> casos = {
       {"two groups: load per group, totals once",
-       {celda("AB", 1, 1, "MAT", "A,B", 2, "L", "DD")}, ficha,
+       {celda("AB", 1, 1, "MAT", "A,B", 2, "L", "DD")},
+       ficha,
        {carga("MAT", "A", 2, "2"), carga("MAT", "B", 2, "2")},
        {{"CL1", 2}, {"TOTALL", 2}, {"La", 2}}},
       {"JD is a reduction, DD direct, B direct because it is inside LAB",
@@ -93,19 +93,31 @@ TEST(CalculaCarga, TimetablesGiveTheLoadRowsAndTotals) {
         celda("AB", 3, 1, "BIB", "", 1, "L", "B")},
        ficha,
        {carga("JEF", "", 1, "1"), carga("MAT", "A", 1, "1"), carga("BIB", "", 1, "1")},
-       {{"OC1", 1}, {"TOTALO", 1}, {"Lc", 1}, {"CL2", 1}, {"CL3", 1}, {"TOTALL", 2}, {"La", 1},
+       {{"OC1", 1},
+        {"TOTALO", 1},
+        {"Lc", 1},
+        {"CL2", 1},
+        {"CL3", 1},
+        {"TOTALL", 2},
+        {"La", 1},
         {"Cb", 1}}},
-      {"a complementary guard", {celda("AB", 2, 3, "GUA", "", 1, "C", "G")}, ficha,
-       {carga("GUA", "", 1, "1")}, {{"CC2", 1}, {"TOTALC", 1}, {"Ca", 1}}},
+      {"a complementary guard",
+       {celda("AB", 2, 3, "GUA", "", 1, "C", "G")},
+       ficha,
+       {carga("GUA", "", 1, "1")},
+       {{"CC2", 1}, {"TOTALC", 1}, {"Ca", 1}}},
       {"Sunday feeds load and bucket, no day total",
-       {celda("AB", 7, 1, "MAT", "A", 1, "L", "DD")}, ficha, {carga("MAT", "A", 1, "1")},
+       {celda("AB", 7, 1, "MAT", "A", 1, "L", "DD")},
+       ficha,
+       {carga("MAT", "A", 1, "1")},
        {{"La", 1}}},
       {"a free cell counts for nothing", {celda("AB", 1, 1, "", "A", 1, "L", "DD")}, ficha, {}, {}},
       {"half hours add 0.5 and mark the sign; three hours read 111",
        {celda("AB", 1, 1, "MAT", "A", 1, "L", "DD"), celda("AB", 1, 2, "MAT", "A", 0.5, "L", "DD"),
         celda("AB", 2, 1, "LEN", "A", 1, "L", "DD"), celda("AB", 3, 1, "LEN", "A", 1, "L", "DD"),
         celda("AB", 4, 1, "LEN", "A", 1, "L", "DD")},
-       ficha, {carga("MAT", "A", 1.5, "10,5½"), carga("LEN", "A", 3, "111")},
+       ficha,
+       {carga("MAT", "A", 1.5, "10,5½"), carga("LEN", "A", 3, "111")},
        {{"CL1", 1.5}, {"CL2", 1}, {"CL3", 1}, {"CL4", 1}, {"TOTALL", 4.5}, {"La", 4.5}}},
       {"import: day totals by type alone, its own bucket codes",
        {celda("AB", 1, 1, "JEF", "", 1, "L", "JD"), celda("AB", 1, 2, "CAR", "", 1, "O", "DIR"),
@@ -114,11 +126,22 @@ TEST(CalculaCarga, TimetablesGiveTheLoadRowsAndTotals) {
        imp,
        {carga("JEF", "", 1, "1"), carga("CAR", "", 1, "1"), carga("GUA", "", 1, "1"),
         carga("GUB", "", 1, "1"), carga("TUT", "", 1, "1"), carga("REU", "", 1, "1")},
-       {{"CL1", 1}, {"OC1", 1}, {"CC2", 2}, {"CC3", 2}, {"TOTALL", 1}, {"TOTALO", 1}, {"TOTALC", 4},
-        {"Lc", 1}, {"Lg", 1}, {"Ca", 1}, {"Ce", 1}, {"Cc", 1}}},
+       {{"CL1", 1},
+        {"OC1", 1},
+        {"CC2", 2},
+        {"CC3", 2},
+        {"TOTALL", 1},
+        {"TOTALO", 1},
+        {"TOTALC", 4},
+        {"Lc", 1},
+        {"Lg", 1},
+        {"Ca", 1},
+        {"Ce", 1},
+        {"Cc", 1}}},
       {"the record's codes ignore the import's and a type O",
        {celda("AB", 1, 1, "GUA", "", 1, "C", "GG"), celda("AB", 1, 2, "CAR", "", 1, "O", "DIR")},
-       ficha, {carga("GUA", "", 1, "1"), carga("CAR", "", 1, "1")},
+       ficha,
+       {carga("GUA", "", 1, "1"), carga("CAR", "", 1, "1")},
        {{"CC1", 1}, {"TOTALC", 1}, {"Lg", 1}}},
   };
   for (const CasoCarga& c : casos) {
@@ -147,7 +170,9 @@ class Horarios : public tavtest::Instalacion {
     }
   }
   void celdaFila(const QString& c, int d, int h, const QString& asig, const QVariantMap& mas = {}) {
-    QVariantMap m{{"CLAVE", c}, {"CLAVEDH", ClaveDH(c, d, h)}, {"ASIGNATURA", asig},
+    QVariantMap m{{"CLAVE", c},
+                  {"CLAVEDH", ClaveDH(c, d, h)},
+                  {"ASIGNATURA", asig},
                   {"SESIONES", asig.isEmpty() ? 0.0 : 1.0}};
     m.insert(mas);
     row("CLASPROF", m);
@@ -248,7 +273,10 @@ TEST_F(Horarios, TheFormSizesFromTheFirstTeacherInKeyOrderWithItsLongClasses) {
 TEST_F(Horarios, TheSubstituteTakesTheTimetableCellByCellAndTheLoad) {
   // AB replaces EF: AB's cells at EF's day and hour take EF's, free ones included.
   celdaFila("EF", 1, 6, "", {{"TIPO", "L"}});
-  row("PROFASIG", {{"CLAVE", "EF"}, {"ASIGNATURA", "MAT"}, {"GRUPO", "A"}, {"HORAS", 4.0},
+  row("PROFASIG", {{"CLAVE", "EF"},
+                   {"ASIGNATURA", "MAT"},
+                   {"GRUPO", "A"},
+                   {"HORAS", 4.0},
                    {"SESIONES", "1111"}});
   row("PROFASIG", {{"CLAVE", "EF"}, {"ASIGNATURA", "LEN"}, {"GRUPO", "B"}, {"HORAS", 2.0}});
   row("PROFASIG", {{"CLAVE", "AB"}, {"ASIGNATURA", "MAT"}, {"GRUPO", "A"}, {"HORAS", 1.0}});

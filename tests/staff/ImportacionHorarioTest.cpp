@@ -1,5 +1,3 @@
-#include "staff/ImportacionHorario.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +11,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "staff/HorarioProfesor.h"
+#include "staff/ImportacionHorario.h"
 #include "staff/Staff.h"
 #include "staff/TImportarProf2.h"
 #include "staff/TImportarProf3.h"
@@ -138,9 +137,7 @@ TEST_F(Importacion, CellsTakeGroupsTypesAndActivitiesAndTheLoadFollows) {
 }
 
 TEST_F(Importacion, OutsideHoursWithBreaks) {
-  const struct {
-    int horvanta, escuela;
-  } casos[] = {{1, 1}, {3, 3}, {4, 5}, {5, 6}, {6, 8}};
+  const struct { int horvanta, escuela; } casos[] = {{1, 1}, {3, 3}, {4, 5}, {5, 6}, {6, 8}};
   for (const auto& c : casos) EXPECT_EQ(tav::staff::HoraConRecreos(c.horvanta, recreos), c.escuela);
   EXPECT_EQ(tav::staff::HoraConRecreos(6, {0, 0, 0, 0, 0}), 6);
 }
@@ -182,13 +179,14 @@ TEST_F(Importacion, AnImportCutShortDuringTheSwapIsFinishedAtTheNextStart) {
 
 // The two forms over the export tables as the outside program leaves them.
 TEST_F(Importacion, TheNewEditionReadsTTempAndImportsAfterTheList) {
-  tav::demo::EscribeExportacionHorvanta(p.Raiz.hostPath(tav::staff::kCarpetaTTemp,
-                                                        tav::core::InstallRoot::Parents::Create),
-                                        EdicionHorvanta::Nueva, datos);
+  tav::demo::EscribeExportacionHorvanta(
+      p.Raiz.hostPath(tav::staff::kCarpetaTTemp, tav::core::InstallRoot::Parents::Create),
+      EdicionHorvanta::Nueva, datos);
   tav::staff::TImportarProf3 f(p);
   f.BOK->click();
-  EXPECT_EQ(messages().value(0), "Antes de importar debe seleccionar el directorio Export de "
-                                 "Horvanta y mostrar las abreviaturas de las asignaturas.");
+  EXPECT_EQ(messages().value(0),
+            "Antes de importar debe seleccionar el directorio Export de "
+            "Horvanta y mostrar las abreviaturas de las asignaturas.");
   f.BMostrarLista->click();
   EXPECT_TRUE(f.ListaMostrada());
   EXPECT_EQ(f.TempEquivAsig->recordCount(), 4);
@@ -196,7 +194,8 @@ TEST_F(Importacion, TheNewEditionReadsTTempAndImportsAfterTheList) {
   f.SpinRecreo[1]->setValue(7);
   sink->answers << tav::ui::Button::Yes;
   f.BOK->click();
-  EXPECT_TRUE(messages().last().startsWith("Proceso finalizado")) << messages().last().toStdString();
+  EXPECT_TRUE(messages().last().startsWith("Proceso finalizado"))
+      << messages().last().toStdString();
   EXPECT_EQ(celdas()["P1 1 8"]["ASIGNATURA"], "MAT");
   // A break set back to 0 keeps the hour of the first import.
   f.SpinRecreo[1]->setValue(0);
@@ -211,8 +210,9 @@ TEST_F(Importacion, TheOldEditionReadsTheChosenFolderAndNamesWhatIsMissing) {
   tav::staff::TImportarProf2 f(p);
   f.DirectoriosChange(carpeta);
   f.BMostrarLista->click();
-  EXPECT_EQ(messages().value(0), "En el directorio seleccionado no hay datos de: Nombres de "
-                                 "asignaturas Profesores Soluciones ");
+  EXPECT_EQ(messages().value(0),
+            "En el directorio seleccionado no hay datos de: Nombres de "
+            "asignaturas Profesores Soluciones ");
   EXPECT_FALSE(f.ListaMostrada());
   tav::demo::EscribeExportacionHorvanta(carpeta, EdicionHorvanta::Antigua, datos);
   f.BMostrarLista->click();

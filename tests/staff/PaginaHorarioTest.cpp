@@ -1,5 +1,3 @@
-#include "staff/PaginaHorario.h"
-
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -9,6 +7,7 @@
 
 #include "Instalacion.h"
 #include "data/TableDataset.h"
+#include "staff/PaginaHorario.h"
 #include "ui/DbEdit.h"
 
 namespace {
@@ -30,8 +29,13 @@ class Pagina : public tavtest::Instalacion {
       for (int h = 1; h <= 4; ++h) {
         QVariantMap m{{"CLAVE", "AB"}, {"CLAVEDH", ClaveDH("AB", d, h)}, {"SESIONES", 0.0}};
         if (d == 1 && h == 1)
-          m.insert({{"ASIGNATURA", "MAT"}, {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPOS", "A,B"},
-                    {"SESIONES", 1.0}, {"TIPO", "L"}, {"GRUPODOC", "DD"}});
+          m.insert({{"ASIGNATURA", "MAT"},
+                    {"NIVEL", "ESO"},
+                    {"CURSO", "1"},
+                    {"GRUPOS", "A,B"},
+                    {"SESIONES", 1.0},
+                    {"TIPO", "L"},
+                    {"GRUPODOC", "DD"}});
         if (d == 1 && h == 2)
           m.insert({{"ASIGNATURA", "GUA"}, {"SESIONES", 1.0}, {"TIPO", "C"}, {"GRUPODOC", "G"}});
         row("CLASPROF", m);

@@ -52,8 +52,8 @@ void EscribeExportacionHorvanta(const QString& carpeta, staff::EdicionHorvanta e
     }
   }
   {
-    auto t = crea(f.Asignaturas, {FieldDef::C(f.CampoAsignatura, 6),
-                                  FieldDef::C(QStringLiteral("NOMBRE"), 40)});
+    auto t = crea(f.Asignaturas,
+                  {FieldDef::C(f.CampoAsignatura, 6), FieldDef::C(QStringLiteral("NOMBRE"), 40)});
     for (const QString& a : datos.Asignaturas) {
       auto r = t->blank();
       r.setValue(f.CampoAsignatura, a);
@@ -167,11 +167,17 @@ void EscribirHorariosDemo(const QString& carpeta, const core::InstallRoot& raiz)
           c.CLAVE = p;
           c.CLAVEDH = staff::ClaveDH(p, d, h);
           auto r = clases->blank();
-          for (const auto& [campo, valor] :
-               {std::pair{"CLAVE", QVariant(c.CLAVE)}, {"CLAVEDH", c.CLAVEDH},
-                {"ASIGNATURA", c.ASIGNATURA}, {"TURNO", c.TURNO}, {"NIVEL", c.NIVEL},
-                {"CURSO", c.CURSO}, {"AULA", c.AULA}, {"GRUPOS", c.GRUPOS},
-                {"SESIONES", c.SESIONES}, {"TIPO", c.TIPO}, {"GRUPODOC", c.GRUPODOC}})
+          for (const auto& [campo, valor] : {std::pair{"CLAVE", QVariant(c.CLAVE)},
+                                             {"CLAVEDH", c.CLAVEDH},
+                                             {"ASIGNATURA", c.ASIGNATURA},
+                                             {"TURNO", c.TURNO},
+                                             {"NIVEL", c.NIVEL},
+                                             {"CURSO", c.CURSO},
+                                             {"AULA", c.AULA},
+                                             {"GRUPOS", c.GRUPOS},
+                                             {"SESIONES", c.SESIONES},
+                                             {"TIPO", c.TIPO},
+                                             {"GRUPODOC", c.GRUPODOC}})
             r.setValue(QString::fromLatin1(campo), valor);
           clases->append(r);
         }
@@ -192,8 +198,9 @@ void EscribirHorariosDemo(const QString& carpeta, const core::InstallRoot& raiz)
   }
   EscribeExportacionHorvanta(raiz.hostPath(kExportHorvantaDemo, core::InstallRoot::Parents::Create),
                              staff::EdicionHorvanta::Antigua, exportacion);
-  EscribeExportacionHorvanta(raiz.hostPath(staff::kCarpetaTTemp, core::InstallRoot::Parents::Create),
-                             staff::EdicionHorvanta::Nueva, exportacion);
+  EscribeExportacionHorvanta(
+      raiz.hostPath(staff::kCarpetaTTemp, core::InstallRoot::Parents::Create),
+      staff::EdicionHorvanta::Nueva, exportacion);
 }
 
 }  // namespace tav::demo
