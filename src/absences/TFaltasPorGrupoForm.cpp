@@ -559,7 +559,8 @@ void TFaltasPorGrupoForm::BotonDiaCompletoClick() {
     for (const QString& asig : asignaturas) {
       if (!profesores.contains(asig)) continue;
       for (int hora = 1; hora <= kHorasDia && !conClase.contains(asig); ++hora) {
-        const QString clave = PadR(profesores[asig], 4) + PadL(QString::number(diaSemana), 2) +
+        // The shared timetable key: the code without trailing blanks, then day and hour.
+        const QString clave = AllTrim(profesores[asig]) + PadL(QString::number(diaSemana), 2) +
                               PadL(QString::number(hora), 2);
         if (!clasProf->findKey(clave)) continue;
         if (AllTrim(clasProf->field(kAsignatura)->asString()) != asig ||

@@ -101,6 +101,7 @@ TEST_F(DemoFaltas, TheTimetableNeverPutsATeacherInTwoPlacesAndFollowsHisSubjects
     const QString clave = r["CLAVEDH"].toString();
     EXPECT_FALSE(huecos.contains(clave)) << clave.toStdString();
     huecos << clave;
+    if (r["ASIGNATURA"].toString().isEmpty()) continue;  // a free hour of the week's grid
     EXPECT_TRUE(docencia.contains(r["CLAVE"].toString() + r["ASIGNATURA"].toString() +
                                   r["NIVEL"].toString() + r["CURSO"].toString() +
                                   r["GRUPOS"].toString()));

@@ -232,7 +232,7 @@ TEST_F(FaltasPorGrupo, DiaCompletoMarksTheLessonsOfTheTimetableOnce) {
                         {"P3", 2, 1, "ING", "A"},                                   // Tuesday
                         {"P4", 1, 4, "FR", "A"}, {"P9", 1, 5, "MAT", "A"}})
     row("CLASPROF", {{"CLAVE", h.clave},
-                     {"CLAVEDH", QString("%1%2%3").arg(h.clave, -4).arg(h.dia, 2).arg(h.hora, 2)},
+                     {"CLAVEDH", QString("%1%2%3").arg(h.clave).arg(h.dia, 2).arg(h.hora, 2)},
                      {"ASIGNATURA", h.asig}, {"NIVEL", "ESO"}, {"CURSO", "1"},
                      {"GRUPOS", h.grupos}});
   auto f = abre();

@@ -2,6 +2,7 @@
 
 #include "DemoCartas.h"
 #include "DemoFaltas.h"
+#include "DemoHorarios.h"
 #include "DemoDisciplina.h"
 #include "DemoListados.h"
 #include "DemoNotas.h"
@@ -1014,6 +1015,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     CrearCursoVacio(dbrefer, datos);
     std::vector<Profesor> profesores;
     escribirCarpetaDatos(datos, profesores, r.usuarios);
+    EscribirHorariosDemo(datos, raiz);
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;
