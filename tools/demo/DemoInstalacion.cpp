@@ -4,6 +4,7 @@
 #include "DemoFaltas.h"
 #include "DemoDisciplina.h"
 #include "DemoListados.h"
+#include "DemoProfesores.h"
 #include "DemoNotas.h"
 
 #include <QBuffer>
@@ -952,6 +953,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirDisciplinaDemo(carpeta, kAno);
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
+  EscribirProfesoresDemo(carpeta);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 
