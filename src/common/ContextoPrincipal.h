@@ -22,6 +22,14 @@ namespace tav::common {
 
 class TWaitForm;
 
+// The clipboard of teacher timetable cells: what "Copiar Sesión" or "Cortar Sesión" took from a
+// cell, for "Pegar Sesión". It outlives the teacher record, as long as the program runs.
+struct TPortaPap {
+  QString ASIGNATURA, TURNO, NIVEL, CURSO, AULA, GRUPOS;
+  double SESIONES = 0;
+  QString TIPO, GRUPODOC;
+};
+
 class ContextoPrincipal {
  public:
   explicit ContextoPrincipal(const tav::core::InstallRoot& root);
@@ -71,6 +79,9 @@ class ContextoPrincipal {
   // per-pupil grade form: they outlive the form, from one opening to the next, until the next
   // search there.
   QString ClaveEvalOrdinaria, ClaveEvalExtraordinaria;
+
+  // The timetable cells' clipboard (see TPortaPap).
+  TPortaPap PortaPap;
 
   // The forms and routines the subsystems registered.
   RegistroFormularios Formularios;
