@@ -33,6 +33,8 @@
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
+#include "staff/HorarioProfesor.h"
+#include "staff/PaginaHorario.h"
 #include "ui/DbChoice.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbEdit.h"
@@ -70,17 +72,18 @@ QString recortado(const Field* f) { return tav::core::trimRight(f->asString()); 
 
 // ---- the deletion of a teacher ----
 
-// The tables a teacher's rows are deleted from, in order; the teacher row last.
-constexpr const char* kTablasDeProfesor[] = {"PROFASIG", "CLASPROF", "PROF_HIS", "PROFESOR"};
+// A teacher's load and timetable (deleted by the timetable's own routine), and the rows the record
+// deletes itself, the teacher row last.
+const QStringList kCargaYHorario = {QStringLiteral("PROFASIG"), QStringLiteral("CLASPROF")};
+const QStringList kTablasPropias = {QStringLiteral("PROF_HIS"), QStringLiteral("PROFESOR")};
 
-// Every row of teacher `clave` in those tables, found and locked before anything is deleted. The
-// code is compared whole: the rows of "AB1" are not those of "AB".
+// Every row of teacher `clave` in `tablas`, found and locked. The code is compared whole: the rows
+// of "AB1" are not those of "AB".
 class FilasDeProfesor {
  public:
-  FilasDeProfesor(const ContextoPrincipal& p, const QString& clave) {
-    for (const char* nombre : kTablasDeProfesor) {
-      auto t = dbf::Table::open(QDir(p.PathDatos).filePath(QLatin1String(nombre)),
-                                {dbf::OpenMode::Shared});
+  FilasDeProfesor(const ContextoPrincipal& p, const QString& clave, const QStringList& tablas) {
+    for (const QString& nombre : tablas) {
+      auto t = dbf::Table::open(QDir(p.PathDatos).filePath(nombre), {dbf::OpenMode::Shared});
       const int campo = t->fieldIndex(kClave);
       QVector<std::uint32_t> filas;
       dbf::Cursor c(*t, kClave);
@@ -392,9 +395,14 @@ PanelSustitucion VistaSustitucion(const QString& altaBaja, const QString& titula
 void BorraProfesor(ContextoPrincipal& principal, const QString& clave) {
   const QString c = clave.trimmed();
   if (c.isEmpty()) return;
-  FilasDeProfesor filas(principal, c);  // every table open and every row locked first
+  // Everything that could stop the work is checked before it is recorded: every table opens and
+  // no row is being edited elsewhere. The load and timetable rows are let go again for the
+  // routine that deletes them.
+  { const FilasDeProfesor comprobadas(principal, c, kCargaYHorario); }
+  FilasDeProfesor propias(principal, c, kTablasPropias);
   common::TrabajoPendiente trabajo(principal.PathDatos, kTrabajoBorraProfesor, {c});
-  filas.borra();
+  BorraHorarioYCarga(principal.PathDatos, c);
+  propias.borra();
   trabajo.Terminado();
 }
 
@@ -402,7 +410,8 @@ void registrarTrabajosProfesor(common::RegistroFormularios& registro) {
   registro.trabajo(kTrabajoBorraProfesor, [](ContextoPrincipal& p, const QStringList& argumentos) {
     if (argumentos.size() != 1)
       throw core::UserError(QStringLiteral("Borrado de profesor pendiente sin clave"));
-    FilasDeProfesor(p, argumentos.first()).borra();
+    BorraHorarioYCarga(p.PathDatos, argumentos.first());
+    FilasDeProfesor(p, argumentos.first(), kTablasPropias).borra();
   });
 }
 
@@ -441,7 +450,12 @@ TDatosProfeForm::TDatosProfeForm(ContextoPrincipal& principal, QWidget* parent)
   connect(wwProfesTable, &TableDataset::scrolled, this,
           [this] { tav::ui::guarded(this, [this] { TrasMover(); }); });
   connect(wwProfesTable, &TableDataset::dataChanged, this, [this] { MostrarHoras(); });
-  connect(wwProfesTable, &TableDataset::fieldChanged, this, [this](int) { MostrarHoras(); });
+  connect(wwProfesTable, &TableDataset::fieldChanged, this, [this](int campo) {
+    MostrarHoras();
+    // A teacher gets his empty timetable as soon as his code is set, saved or not.
+    if (campo == wwProfesTable->field(kClave)->index())
+      tav::ui::guarded(this, [this] { PaginaHorario_->CreaHorarioVacio(); });
+  });
   connect(wwFotosTable, &TableDataset::scrolled, this, [this] { AjustarFoto(); });
   connect(wwFotosTable, &TableDataset::dataChanged, this, [this] { AjustarFoto(); });
   tav::ui::onActivate(this, [this] { FormActivate(); });
@@ -647,6 +661,7 @@ void TDatosProfeForm::BorrarProfesor() {
   if (!t->canModify() || !wwProfHisTable->canModify() || !wwProfAsigTable->canModify())
     t->edit();  // throws the data layer's refusal
   if (t->isEditing()) t->cancel();  // the deletion locks the row through a cursor of its own
+  PaginaHorario_->Guardar();
   const int fila = t->currentRow();
   const std::uint32_t siguiente = fila < 0               ? 0
                                   : t->recnoAt(fila + 1) ? t->recnoAt(fila + 1)
@@ -672,6 +687,7 @@ void TDatosProfeForm::BorrarProfesor() {
 void TDatosProfeForm::FormActivate() {
   ActualizaGrupoEnActivoBaja();
   ActualizaGrupoTitularSustituto();
+  PaginaHorario_->CambiarTablaProfClases();
   MostrarEdad();
   if (CheckBox1->isChecked()) SoloCursoActual(true);
 }
@@ -680,6 +696,7 @@ void TDatosProfeForm::TrasMover() {
   AjustarFoto();
   ActualizaGrupoEnActivoBaja();
   ActualizaGrupoTitularSustituto();
+  PaginaHorario_->CreaHorarioVacio();  // then limited to the teacher
   MostrarEdad();
   const bool catedra = wwProfesTable->field(QStringLiteral("CATEDRA"))->asBoolean();
   for (QWidget* w : ControlesIngreso) w->setVisible(catedra);
@@ -776,6 +793,7 @@ int TDatosProfeForm::Mostrar(QDialog* dialogo) {
 void TDatosProfeForm::TrasBusqueda() {
   ActualizaGrupoEnActivoBaja();
   ActualizaGrupoTitularSustituto();
+  PaginaHorario_->CambiarTablaProfClases();
   MostrarEdad();
 }
 
@@ -846,19 +864,44 @@ void TDatosProfeForm::BotonQuitaFotoClick() {
 }
 
 void TDatosProfeForm::BotonGuardarClick() {
-  for (TableDataset* ds : {wwProfesTable, wwProfHisTable, wwProfAsigTable}) {
+  for (TableDataset* ds : {wwProfesTable, wwProfHisTable}) {
     tav::ui::commitEdits(ds);
     if (ds->isEditing()) ds->post();
   }
+  PaginaHorario_->Guardar();
+  tav::ui::commitEdits(wwProfAsigTable);
+  if (wwProfAsigTable->isEditing()) wwProfAsigTable->post();
 }
 
 void TDatosProfeForm::BotonCancelarClick() {
   if (wwProfesTable->isEditing()) wwProfesTable->cancel();
 }
 
-void TDatosProfeForm::BotonCalcularHorasClick() {}
+// The load and the hour totals computed again from the teacher's timetable.
+void TDatosProfeForm::BotonCalcularHorasClick() {
+  if (tav::ui::messageBox(
+          this,
+          QStringLiteral("Si el Horario del profesor NO está introducido, \n\"Recalcular horas\" "
+                         "borrará este Resumen y las Materias Impartidas.\n¿Está seguro de que "
+                         "quiere efectuar este proceso de Recálculo?"),
+          QStringLiteral("Advertencia IMPORTANTE"), tav::ui::Icon::Warning,
+          tav::ui::Button::Yes | tav::ui::Button::No) != tav::ui::Button::Yes)
+    return;
+  PaginaHorario_->Guardar();
+  CalcularHoras(Principal, *wwProfesTable);
+  wwProfAsigTable->refresh();
+  PaginaHorario_->CambiarTablaProfClases();
+  MostrarHoras();
+}
 
-void TDatosProfeForm::BotonImportarHorarioClick() {}
+// "Impor. Horario": an active substitute takes the timetable and the load of the teacher he
+// replaces.
+void TDatosProfeForm::BotonImportarHorarioClick() {
+  tav::ui::commitEdits(wwProfesTable);
+  if (wwProfesTable->isEditing()) wwProfesTable->post();
+  PaginaHorario_->ImportarHorarioSustituto();
+  wwProfAsigTable->refresh();
+}
 
 void TDatosProfeForm::Incrustar(QWidget* anfitrion) {
   Docked_ = true;
@@ -1299,11 +1342,8 @@ QWidget* TDatosProfeForm::CrearActividad() {
 }
 
 QWidget* TDatosProfeForm::CrearHorario() {
-  PaginaHorario_ = new QWidget;
+  PaginaHorario_ = new tav::staff::PaginaHorario(Principal, *wwProfesTable, this);
   PaginaHorario_->setObjectName(QStringLiteral("PaginaHorario"));
-  auto* l = new QVBoxLayout(PaginaHorario_);
-  l->addWidget(new QLabel(QStringLiteral("Horario del profesor/a"), PaginaHorario_));
-  l->addStretch();
   return PaginaHorario_;
 }
 

@@ -25,6 +25,9 @@ class DbGrid;
 class DbImage;
 class DbNavigator;
 }  // namespace tav::ui
+namespace tav::staff {
+class PaginaHorario;
+}
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -65,7 +68,7 @@ PanelSustitucion VistaSustitucion(const QString& altaBaja, const QString& titula
 
 // The teacher and every row that is his, all or nothing: the teaching load (PROFASIG), the
 // timetable (CLASPROF), the appointment history (PROF_HIS) and the teacher row (PROFESOR). The
-// photograph (FOTOSPRO) stays. Every table is opened and every row locked before the work is
+// photograph (FOTOSPRO) stays. Every table is opened and every row checked before the work is
 // recorded; a kill afterwards is finished at the next start-up. Throws the engine's error.
 void BorraProfesor(common::ContextoPrincipal& principal, const QString& clave);
 // Registers the start-up routine that finishes a deletion cut short.
@@ -173,7 +176,7 @@ class TDatosProfeForm : public QDialog {
   tav::ui::DbComboBox* wwDBComboBoxGrupo;
   tav::ui::DbGrid* RejillaMaterias;
   tav::ui::DbGrid* RejillaHistorico;
-  QWidget* PaginaHorario_;  // the page " Horario"
+  tav::staff::PaginaHorario* PaginaHorario_;  // the page " Horario"
   QList<QLineEdit*> CajasHoras;  // the day summary and the buckets, read-only
   QPushButton* BotonGuardar;
   QPushButton* BotonCancelar;
