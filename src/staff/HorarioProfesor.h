@@ -87,6 +87,7 @@ int CreaHorarioVacio(data::TableDataset& clasprof, const QString& clave, Dimensi
 enum class ResultadoHora {
   Hecho,       // CLASPROF replaced, `d` updated
   Limite,      // more than 7 days or 20 hours would result: nothing changed, d.Horas = 20
+  Desborde,    // another, longer timetable would pass hour 20: nothing changed
 };
 
 // Appends an empty hour after the current teacher's last one to the timetable of every teacher of

@@ -6,9 +6,11 @@
 // The record owns PROFESOR and hands its dataset in; the page owns its CLASPROF dataset and the
 // look-up tables of the cell dialog.
 #include <QWidget>
+#include <functional>
 
 #include "staff/HorarioProfesor.h"
 
+class QDialog;
 class QGridLayout;
 class QLabel;
 class QPushButton;
@@ -60,6 +62,11 @@ class PaginaHorario : public QWidget {
   // The selected cell (day and hour from 1), and selecting one; false when there is no such row.
   DiaHora CeldaActual() const;
   bool SeleccionaCelda(int dia, int hora);
+  // Selects the panel at that position of the grid (days as columns, hours as rows).
+  void SeleccionaPanel(int indice);
+
+  // Runs on the cell dialog just before it is shown (tests drive the modal dialog with it).
+  std::function<void(QDialog&)> AlAbrirDialogo;
 
   Dimensiones Tamano() const { return Tamano_; }
   data::TableDataset& TablaClasesProf() const { return *TablaClasesProf_; }
@@ -72,6 +79,8 @@ class PaginaHorario : public QWidget {
   void AjustaGrid();
   void Redibuja();
   void AbreClases(bool soloLectura);
+  void OperacionHora(const std::function<void()>& operacion);
+  QString Carpeta() const;
   QStringList ProfesoresVisibles() const;
   QString ClaveActual() const;
 
@@ -83,6 +92,7 @@ class PaginaHorario : public QWidget {
   data::TableDataset* GrHoras_ = nullptr;
   Dimensiones Tamano_;
   bool SoloLectura_ = false;
+  bool PuedePegar_ = false;
   QVector<QLabel*> EtiquetasDias_, EtiquetasHoras_;
   QVector<PanelHorario*> Paneles_;
   QGridLayout* Rejilla_ = nullptr;

@@ -1,13 +1,27 @@
 #include "staff/Staff.h"
 
 #include "TDatosProfeForm.h"
+#include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
+#include "staff/ImportacionHorario.h"
+#include "staff/TImportarProf2.h"
+#include "staff/TImportarProf3.h"
+#include "staff/TablasHorario.h"
 
 namespace tav::staff {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TDatosProfeForm>();
   registrarTrabajosProfesor(registro);
+  registro.formulario<TImportarProf2>();
+  registro.formulario<TImportarProf3>();
+  registro.trabajo(TipoImportacionHorario(),
+                   [](common::ContextoPrincipal& p, const QStringList& argumentos) {
+                     TerminaImportacionHorario(p.PathDatos, argumentos);
+                   });
+  registro.trabajo(TipoCopiaSustituto(), [](common::ContextoPrincipal& p, const QStringList& a) {
+    TerminaCopiaSustituto(p.PathDatos, a);
+  });
 }
 
 }  // namespace tav::staff
