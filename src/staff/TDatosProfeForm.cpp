@@ -685,6 +685,12 @@ void TDatosProfeForm::BorrarProfesor() {
 // Moves and refreshes
 
 void TDatosProfeForm::FormActivate() {
+  // The opener made the form's tables read-only (SoloLectura) before showing it: the timetable
+  // page, which also writes around its dataset, is told so.
+  if (wwProfesTable->isReadOnly() && !PaginaSoloLectura_) {
+    PaginaSoloLectura_ = true;
+    PaginaHorario_->SoloLectura(true);
+  }
   ActualizaGrupoEnActivoBaja();
   ActualizaGrupoTitularSustituto();
   PaginaHorario_->CambiarTablaProfClases();
@@ -897,6 +903,7 @@ void TDatosProfeForm::BotonCalcularHorasClick() {
 // "Impor. Horario": an active substitute takes the timetable and the load of the teacher he
 // replaces.
 void TDatosProfeForm::BotonImportarHorarioClick() {
+  if (!wwProfesTable->canModify()) wwProfesTable->edit();  // a reader gets the data layer's refusal
   tav::ui::commitEdits(wwProfesTable);
   if (wwProfesTable->isEditing()) wwProfesTable->post();
   PaginaHorario_->ImportarHorarioSustituto();

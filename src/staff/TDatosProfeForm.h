@@ -210,6 +210,7 @@ class TDatosProfeForm : public QDialog {
   QList<QPair<QString, QString>> ListaProfesores_;
   bool Insertando_ = false;
   bool Docked_ = false;
+  bool PaginaSoloLectura_ = false;
   QList<std::function<void()>> Horas_;  // fills CajasHoras
 };
 

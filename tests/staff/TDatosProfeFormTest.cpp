@@ -24,6 +24,7 @@
 #include "common/Listados.h"
 #include "common/TrabajoPendiente.h"
 #include "data/TableDataset.h"
+#include "staff/PaginaHorario.h"
 #include "staff/Staff.h"
 #include "staff/TDatosProfeForm.h"
 #include "ui/DbChoice.h"
@@ -436,10 +437,16 @@ TEST_F(DatosProfeTest, TheSheetPrintsTheTeacherAsShownWithDescriptionsInPlaceOfC
 
 TEST_F(DatosProfeTest, ReadOnlyLevelRefusesEveryWrite) {
   filasPropias("AB");
-  auto f = abrir();
-  tav::common::SoloLectura(2, f.get());
+  // As the main window opens it: the level applied between creating and showing the form.
+  auto* form = new TDatosProfeForm(p);
+  tav::common::SoloLectura(2, form);
+  auto f = formtest::mostrar(form);
+  f->FormActivate();
   ir(*f, "AB");
   EXPECT_FALSE(f->BotonGuardar->isEnabled());
+  EXPECT_FALSE(f->BotonImportarHorario->isEnabled());
+  EXPECT_FALSE(f->PaginaHorario_->BHoraMas->isEnabled());
+  EXPECT_NE(formtest::rechazo([&] { f->BotonImportarHorarioClick(); }), "");
   EXPECT_NE(formtest::rechazo([&] { f->wwProfesTable->edit(); }), "");
   EXPECT_NE(formtest::rechazo([&] { f->wwProfHisTable->append(); }), "");
   sink->answers << Button::Ok;
@@ -452,6 +459,44 @@ TEST_F(DatosProfeTest, ReadOnlyLevelRefusesEveryWrite) {
   EXPECT_EQ(formtest::rechazo([&] { f->BotonImprimirFichaProfeClick(); }), "");
   EXPECT_EQ(servicios.informes, QStringList{kPlantillaFichaProfesor});
   EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+}
+
+TEST_F(DatosProfeTest, RecalculatingTheHoursFillsTheLoadAndTheDaySummaryShown) {
+  auto celda = [&](int dia, int hora, const char* grupos, const char* tipo, const char* doc) {
+    row("CLASPROF", {{"CLAVE", "CD"},
+                     {"CLAVEDH", QStringLiteral("CD%1%2").arg(dia, 2).arg(hora, 2)},
+                     {"ASIGNATURA", "MAT"},
+                     {"TURNO", "D"},
+                     {"NIVEL", "ESO"},
+                     {"CURSO", "1"},
+                     {"GRUPOS", grupos},
+                     {"SESIONES", 1},
+                     {"TIPO", tipo},
+                     {"GRUPODOC", doc}});
+  };
+  celda(1, 1, "A,B", "L", "DD");
+  celda(1, 2, "A", "L", "DD");
+  celda(2, 1, "A", "C", "G");
+  celda(2, 2, "", "", "");
+  auto f = abrir();
+  ir(*f, "CD");
+  sink->messages.clear();
+  sink->answers << Button::No;
+  f->findChild<QPushButton*>("BotonCalcularHoras")->click();
+  EXPECT_EQ(sink->messages.first().caption, "Advertencia IMPORTANTE");
+  EXPECT_EQ(filasDe("PROFASIG", "CD"), 0);
+  sink->answers << Button::Yes;
+  f->findChild<QPushButton*>("BotonCalcularHoras2")->click();
+  EXPECT_EQ(filasDe("PROFASIG", "CD"), 2) << messages().join("|").toStdString();
+  EXPECT_EQ(f->wwProfAsigTable->rowCount(), 2);
+  auto caja = [&](const char* campo) {
+    return f->findChild<QLineEdit*>(QStringLiteral("Horas") + campo)->text();
+  };
+  EXPECT_EQ(caja("LUNESCL"), f->wwProfesTable->field("LUNESCL")->asString());
+  EXPECT_DOUBLE_EQ(f->wwProfesTable->field("LUNESCL")->asFloat(), 2);
+  EXPECT_DOUBLE_EQ(f->wwProfesTable->field("TOTALC")->asFloat(), 1);
+  EXPECT_DOUBLE_EQ(f->wwProfesTable->field("LectivasTotales")->asFloat(), 2);
+  EXPECT_EQ(caja("LectivasTotales"), f->wwProfesTable->field("LectivasTotales")->asString());
 }
 
 TEST_F(DatosProfeTest, DockedInAnotherWindowWithoutCancel) {
