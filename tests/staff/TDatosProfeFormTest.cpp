@@ -477,7 +477,6 @@ TEST_F(DatosProfeTest, RecalculatingTheHoursFillsTheLoadAndTheDaySummaryShown) {
   celda(1, 1, "A,B", "L", "DD");
   celda(1, 2, "A", "L", "DD");
   celda(2, 1, "A", "C", "G");
-  celda(2, 2, "", "", "");
   auto f = abrir();
   ir(*f, "CD");
   sink->messages.clear();
