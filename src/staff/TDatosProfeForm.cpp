@@ -385,10 +385,10 @@ QString ClaveTutoria(const QString& turno, const QString& nivel, const QString& 
 PanelSustitucion VistaSustitucion(const QString& altaBaja, const QString& titularSust) {
   const QString ab = altaBaja.trimmed(), ts = titularSust.trimmed();
   const bool titular = ts == QStringLiteral("T"), sustituto = ts == QStringLiteral("S");
-  if (ab == QStringLiteral("B") && titular) return {true, true, false, true, true};
-  if (ab == QStringLiteral("B") && sustituto) return {true, false, true, false, true};
-  if (ab == QStringLiteral("A") && titular) return {true, false, false, false, false};
-  if (ab == QStringLiteral("A") && sustituto) return {true, true, true, false, true};
+  if (ab == QStringLiteral("B") && titular) return {true, true, true, false, true, true};
+  if (ab == QStringLiteral("B") && sustituto) return {false, false, true, true, false, true};
+  if (ab == QStringLiteral("A") && titular) return {true, false, false, false, false, false};
+  if (ab == QStringLiteral("A") && sustituto) return {true, true, true, true, false, true};
   return {};
 }
 
@@ -719,9 +719,8 @@ void TDatosProfeForm::AjustarFoto() { tav::ui::fitPhotoBox(PanelFoto, FotoDBImag
 
 void TDatosProfeForm::ActualizaGrupoEnActivoBaja() {
   const PanelSustitucion v = VistaSustitucion(Texto("ALTA_BAJA"), Texto("TITULAR_SUST"));
-  if (!v.Cambia) return;
-  PanelSustitucion_->setVisible(v.Panel);
-  if (!v.Panel && Texto("ALTA_BAJA") == QStringLiteral("A")) return;  // its inside as it was
+  if (v.CambiaPanel) PanelSustitucion_->setVisible(v.Panel);
+  if (!v.CambiaDentro) return;
   SustituyeA->setVisible(v.SustituyeA);
   BotonImportarHorario->setVisible(v.SustituyeA);
   SustituidoPor->setVisible(v.SustituidoPor);

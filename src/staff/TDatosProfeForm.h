@@ -55,13 +55,14 @@ QString ClaveTutoria(const QString& turno, const QString& nivel, const QString& 
                      const QString& grupo);
 
 // What the situation panel of "Titulación" shows for a situation (ALTA_BAJA) and a kind of
-// appointment (TITULAR_SUST). `Cambia` false: the panel and its controls stay as they were.
+// appointment (TITULAR_SUST). What a flag `Cambia...` leaves false stays as it was.
 struct PanelSustitucion {
-  bool Cambia = false;
-  bool Panel = false;         // the panel itself
-  bool SustituyeA = false;    // "Sustituye a...", with "Impor. Horario"
-  bool SustituidoPor = false; // "Sustituido por..."
-  bool Fechas = false;        // "Desde" and "Hasta"
+  bool CambiaPanel = false;
+  bool Panel = false;          // the panel itself
+  bool CambiaDentro = false;
+  bool SustituyeA = false;     // "Sustituye a...", with "Impor. Horario"
+  bool SustituidoPor = false;  // "Sustituido por..."
+  bool Fechas = false;         // "Desde" and "Hasta"
   bool operator==(const PanelSustitucion&) const = default;
 };
 PanelSustitucion VistaSustitucion(const QString& altaBaja, const QString& titularSust);

@@ -49,12 +49,12 @@ TEST(PanelSustitucion, FollowsTheSituationAndTheKindOfAppointment) {
     const char *altaBaja, *titularSust;
     PanelSustitucion esperado;
   };
-  // Cambia, Panel, SustituyeA (with "Impor. Horario"), SustituidoPor, Fechas.
+  // CambiaPanel, Panel, CambiaDentro, SustituyeA (with "Impor. Horario"), SustituidoPor, Fechas.
   const Caso casos[] = {
-      {"B", "T", {true, true, false, true, true}},
-      {"B", "S", {true, false, true, false, true}},  // the panel itself stays as it was
-      {"A", "T", {true, false, false, false, false}},
-      {"A", "S", {true, true, true, false, true}},
+      {"B", "T", {true, true, true, false, true, true}},
+      {"B", "S", {false, false, true, true, false, true}},  // the panel itself stays as it was
+      {"A", "T", {true, false, false, false, false, false}},  // hidden, its inside as it was
+      {"A", "S", {true, true, true, true, false, true}},
       {"", "T", {}},
       {"X", "S", {}},
       {"A", "", {}},  // neither titular nor substitute: nothing changes
@@ -192,7 +192,8 @@ TEST_F(DatosProfeTest, NewTeacherGetsHisHistoryAndPhotographRowsAndJoinsTheListA
     EXPECT_EQ(filasDe("FOTOSPRO", c.clave, FolderKind::Photos), 1);
     const QVariantMap h = filaDe("PROF_HIS", c.clave);
     ASSERT_FALSE(h.isEmpty());
-    EXPECT_EQ(h.value("NOMBRAMIEN").toString(), "Profesor de Enseñanza Secundaria");
+    // The category as the combo shows it, cut to the field's 25 characters.
+    EXPECT_EQ(h.value("NOMBRAMIEN").toString(), "Profesor de Enseñanza Sec");
     EXPECT_EQ(h.value("OBSERVACIO").toString(), QString::fromUtf8(c.observacio));
     EXPECT_EQ(h.value("ALTA").toDate(), c.alta);
     EXPECT_EQ(messages(),
@@ -449,12 +450,13 @@ TEST_F(DatosProfeTest, ReadOnlyLevelRefusesEveryWrite) {
   EXPECT_NE(formtest::rechazo([&] { f->BotonImportarHorarioClick(); }), "");
   EXPECT_NE(formtest::rechazo([&] { f->wwProfesTable->edit(); }), "");
   EXPECT_NE(formtest::rechazo([&] { f->wwProfHisTable->append(); }), "");
+  EXPECT_FALSE(f->wwDBNavigator1->button(NavButton::Delete)->isEnabled());
   sink->answers << Button::Ok;
-  f->wwDBNavigator1->button(NavButton::Delete)->click();
+  EXPECT_EQ(formtest::rechazo([&] { f->BorrarProfesor(); }),
+            "Sólo tiene permiso de consulta: estos datos no se pueden modificar");
   EXPECT_EQ(filasDe("PROFESOR", "AB"), 1);
   EXPECT_EQ(filasDe("CLASPROF", "AB"), 2);
   EXPECT_EQ(filasDe("PROF_HIS", "AB"), 1);
-  EXPECT_TRUE(messages().join("|").contains("consulta")) << messages().join("|").toStdString();
   // Printing writes only the workstation's scratch table: a reader may print.
   EXPECT_EQ(formtest::rechazo([&] { f->BotonImprimirFichaProfeClick(); }), "");
   EXPECT_EQ(servicios.informes, QStringList{kPlantillaFichaProfesor});
