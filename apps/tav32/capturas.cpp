@@ -170,6 +170,30 @@ class Conductor : public QObject {
     comprobar(alumnos && alumnos->isEnabled(), "\"Datos de Alumnos\" está en el menú");
     if (alumnos) enModal([this] { fichaAlumno(); }, [alumnos] { alumnos->trigger(); });
 
+    // The teacher record, one picture per page.
+    QAction* profesores = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
+      if (a->text() == QStringLiteral("&Datos de Profesores")) profesores = a;
+    comprobar(profesores && profesores->isEnabled(), "\"Datos de Profesores\" está en el menú");
+    if (profesores)
+      enModal(
+          [this] {
+            QDialog* ficha = nullptr;
+            esperar([&] { return (ficha = modalTitulado(QStringLiteral("Datos Profesor/a"))); });
+            comprobar(ficha, "\"Datos Profesor/a\" se abre");
+            if (!ficha) return;
+            comprobar(cabe(ficha), "la ficha del profesor cabe en la pantalla");
+            if (auto* paginas = ficha->findChild<QTabWidget*>()) {
+              for (int i = 0; i < paginas->count(); ++i) {
+                paginas->setCurrentIndex(i);
+                capturar(QStringLiteral("ficha-profesor-%1").arg(i + 1));
+              }
+            }
+            if (auto* cerrar = ficha->findChild<QToolButton*>(QStringLiteral("BotonCerrar")))
+              cerrar->click();
+          },
+          [profesores] { profesores->trigger(); });
+
     QAction* notasAlumno = nullptr;
     for (QAction* a : w->findChildren<QAction*>())
       if (a->text() == QStringLiteral("Evaluaciones por &Alumno")) notasAlumno = a;

@@ -1,5 +1,6 @@
 #include "staff/Staff.h"
 
+#include "TDatosProfeForm.h"
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
 #include "staff/ImportacionHorario.h"
@@ -10,6 +11,8 @@
 namespace tav::staff {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
+  registro.formulario<TDatosProfeForm>();
+  registrarTrabajosProfesor(registro);
   registro.formulario<TImportarProf2>();
   registro.formulario<TImportarProf3>();
   registro.trabajo(TipoImportacionHorario(),

@@ -5,6 +5,7 @@
 #include "DemoHorarios.h"
 #include "DemoDisciplina.h"
 #include "DemoListados.h"
+#include "DemoProfesores.h"
 #include "DemoNotas.h"
 
 #include <QBuffer>
@@ -953,6 +954,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirDisciplinaDemo(carpeta, kAno);
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
+  EscribirProfesoresDemo(carpeta);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 
