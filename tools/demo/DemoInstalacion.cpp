@@ -2,6 +2,7 @@
 
 #include "DemoCartas.h"
 #include "DemoFaltas.h"
+#include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
 #include "DemoListados.h"
 #include "DemoNotas.h"
@@ -949,6 +950,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   escribirDocIni(carpeta);
   EscribirNotasDemo(carpeta);
   EscribirFaltasDemo(carpeta);
+  EscribirFaltasPersonalDemo(carpeta);
   EscribirDisciplinaDemo(carpeta, kAno);
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
