@@ -116,6 +116,9 @@ void AntesDeGuardar(TableDataset& faltas, const QString& clave) {
 }
 
 void RestringeAPersona(TableDataset& todas, const QString& clave) {
+  // Opened afresh: a table kept open does not see the rows another dataset of the form deleted.
+  todas.close();
+  todas.open();
   todas.setTagName(QStringLiteral("CLAVE"));
   todas.clearFilter();
   todas.setRange(clave, clave);
@@ -129,6 +132,7 @@ void RestringeAlMes(TableDataset& vista, const QString& clave, int mes, int ano)
     primero = QDate(ano, mes, 1);
     ultimo = QDate(ano, mes, common::Clipper::DaysInMonth(mes, ano));
   }
+  vista.clearFilter();
   if (primero.isValid()) {
     vista.setFilter(
         data::Condition::compare(QStringLiteral("FECHA"), data::CompareOp::GreaterEqual, primero) &&
@@ -172,7 +176,6 @@ int IncluyePeriodo(TableDataset& vista, const QDate& desde, const QDate& hasta,
 
 int BorraPeriodo(TableDataset& vista, const QDate& desde, const QDate& hasta) {
   vista.checkBrowseMode();
-  vista.setTagName(QStringLiteral("CLAVE"));
   int borradas = 0;
   // By position: a deleted row's place is taken by the one after it.
   for (int fila = 0; fila < vista.recordCount();) {

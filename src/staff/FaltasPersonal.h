@@ -74,7 +74,7 @@ void AntesDeGuardar(data::TableDataset& faltas, const QString& clave);
 // The view (a dataset on tag CLAVE) restricted to `clave`'s rows dated inside month `mes` of
 // year `ano`, both ends included. A month outside 1..12 shows none of the person's rows.
 void RestringeAlMes(data::TableDataset& vista, const QString& clave, int mes, int ano);
-// Every row of `clave`, whatever its date (the totals and the summary).
+// Every row of `clave`, whatever its date (the totals and the summary), read afresh.
 void RestringeAPersona(data::TableDataset& todas, const QString& clave);
 
 // Adds or updates one row for each day from `desde` to `hasta`, both included, in the view of
@@ -86,8 +86,9 @@ int IncluyePeriodo(data::TableDataset& vista, const QDate& desde, const QDate& h
                    const std::function<bool(const QDate&)>& incluir,
                    const std::function<void(data::TableDataset&, const QDate&)>& rellena);
 
-// Deletes every row of the view dated from `desde` to `hasta`, both included: what the view
-// shows, so a row of another month than the one shown stays. Returns the rows deleted.
+// Deletes every row of the view (RestringeAlMes) dated from `desde` to `hasta`, both included:
+// what the view shows, so a row of another month than the one shown stays. Returns the rows
+// deleted.
 int BorraPeriodo(data::TableDataset& vista, const QDate& desde, const QDate& hasta);
 
 // ---- the period dialogs ----

@@ -281,7 +281,6 @@ void TFaltasNoDocentesForm::PersonaMostrada() {
           ? QString()
           : wwNoDocentesTable->field(QStringLiteral("NOMBRE"))->asString().trimmed());
   MesComboBoxChange();
-  RestringeAPersona(*Faltas2, ClaveActual());
   ActualizaEstad();
 }
 
@@ -309,7 +308,7 @@ void TFaltasNoDocentesForm::ActualizaEstad() {
   TotalDias_ = 0;
   TotalMoscosos_ = 0;
   if (!ClaveActual().isEmpty()) {
-    Faltas2->refresh();
+    RestringeAPersona(*Faltas2, ClaveActual());
     Faltas2->forEachRow([&] {
       const QDate fecha = Faltas2->field(QStringLiteral("FECHA"))->asDate();
       if (!fecha.isValid()) return true;

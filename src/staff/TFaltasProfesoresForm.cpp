@@ -368,7 +368,6 @@ void TFaltasProfesoresForm::wwEligeClaveProfeDBLookupComboDlgChange() {
   if (!wwFaltasProfTable->isActive()) wwFaltasProfTable->open();
   if (MesElegido(MesComboBox) == 0) MesComboBox->setCurrentIndex(Hoy().month() - 1);
   RestringeAlMes(*wwFaltasProfTable, Clave, MesElegido(MesComboBox), AnoEdit->value());
-  RestringeAPersona(*wwFaltasProf2, Clave);
   GroupoTotales();
   MostrarHorasDeClase();
   MostrarElegido(true);
@@ -453,7 +452,7 @@ void TFaltasProfesoresForm::wwFaltasDBGridRowChanged() {
 }
 
 void TFaltasProfesoresForm::GroupoTotales() {
-  wwFaltasProf2->refresh();
+  RestringeAPersona(*wwFaltasProf2, Clave);
   const data::Condition justificadas = data::Condition::equal(QStringLiteral("JUSTIFICAD"), true);
   const std::pair<const char*, std::pair<QLabel*, QLabel*>> sumas[] = {
       {"LECTIVAS", {CLTotLabel, CLJusLabel}},

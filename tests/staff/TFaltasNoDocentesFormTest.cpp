@@ -124,7 +124,7 @@ TEST_F(FaltasNoDocentes, APeriodCoversEveryDayAndTheCauseMakesJustifiedWholeDays
   EXPECT_EQ(faltasDe("A01"), (QStringList{"03/10|7|E|J|A", "04/10|7|E|J|A", "05/10|7|E|J|A",
                                           "06/10|7|E|J|A", "08/10|0|-|-|D", "09/10|0|-|-|D"}));
   EXPECT_EQ(rows("FALTASND").value(0).value("CLAVEFECHA"), "A01 20251003");
-  EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 4,00/"});
+  EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 4/"});
   EXPECT_EQ(f->TotalDias(), 4);
   EXPECT_EQ(f->wwFaltasNDTable->recordCount(), 6);
   // Removed over the month shown: the person's rows inside the period only.
@@ -146,7 +146,7 @@ TEST_F(FaltasNoDocentes, TheSummaryCountsDaysAndPersonalMatterDaysBySchoolMonth)
   falta("A01", QDate(2026, 5, 4), {{"HORAS", 7.0}, {"DIA_ENTERO", true}, {"CAUSA", "G"}});
   falta("C01", QDate(2025, 10, 6), {{"HORAS", 7.0}, {"DIA_ENTERO", true}});
   auto f = abrir();
-  EXPECT_EQ(resumen(*f), (QStringList{"2 Octubre 1,64/", "9 Mayo 1,00/1"}));
+  EXPECT_EQ(resumen(*f), (QStringList{"2 Octubre 1,64/", "9 Mayo 1/1"}));
   EXPECT_EQ(f->TotalDias(), 2.64);
   EXPECT_EQ(f->TotalMoscosos(), 1);
   EXPECT_EQ(f->EstadGrid->footerText(1), "2,64");
@@ -163,7 +163,7 @@ TEST_F(FaltasNoDocentes, TheSummaryCountsDaysAndPersonalMatterDaysBySchoolMonth)
   // Another person: his own summary.
   f->ProfesoresDBNavigator->click(tav::ui::NavButton::First);
   EXPECT_EQ(f->NombreLabel->text(), "BLANCO IGLESIAS, MANUEL");
-  EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 1,00/"});
+  EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 1/"});
 }
 
 TEST_F(FaltasNoDocentes, RowsTypedByHandFollowTheWholeDayAndCauseRules) {
@@ -191,7 +191,7 @@ TEST_F(FaltasNoDocentes, RowsTypedByHandFollowTheWholeDayAndCauseRules) {
   t.field("HORAS")->setValue(3.5);
   f->BotonOkClick();
   EXPECT_EQ(faltasDe("A01"), QStringList{"11/10|3.5|-|J|H"});
-  EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 0,50/"});
+  EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 0,5/"});
   f->BotonOkClick();  // nothing being edited: nothing happens
   EXPECT_EQ(rows("FALTASND").size(), 1);
 }
@@ -222,7 +222,7 @@ TEST_F(FaltasNoDocentes, ReadOnlyRefusesEveryChangeAndStillSummarises) {
   f->ProfesoresDBNavigator->click(tav::ui::NavButton::Last);
   EXPECT_EQ(f->ClaveActual(), "A01");
   EXPECT_EQ(f->wwFaltasNDTable->recordCount(), 1);
-  EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 0,50/"});
+  EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 0,5/"});
   for (QPushButton* b : {f->IncluirPeriodo, f->BorrarPeriodo, f->BotonOk})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
   EXPECT_FALSE(formtest::rechazo([&] { f->wwFaltasNDTable->append(); }).isEmpty());

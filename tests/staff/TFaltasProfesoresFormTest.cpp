@@ -224,7 +224,7 @@ TEST_F(FaltasProfesores, APeriodSkipsWeekendsAndHolidaysRoundsHoursAndUpdatesAnE
                                          "07/10|4|2|2|1|J|B|-|SANZ, EVA",
                                          "10/10|4|0|0|1|-|A|-|",
                                          "14/10|4|2|2|1|-|A|-|"}));
-  EXPECT_EQ(rows("FALTASP").value(0).value("OBSERVAC"), "");  // the period's remark
+  EXPECT_EQ(rows("FALTASP").value(0).value("OBSERVAC").toString(), "");  // the period's remark
   // A period day outside the month shown gets a row of its own beside the one it has.
   responder(*f, {QDate(2025, 10, 31), QDate(2025, 11, 3), false, "A", true});
   f->IncluirPeriodoClick();
