@@ -145,6 +145,14 @@ double Redondea2(double X) {
   return static_cast<double>(r);
 }
 
+double RedondeaPar(double X) {
+  const double abajo = std::floor(X);
+  const double resto = X - abajo;
+  double r = abajo;
+  if (resto > 0.5 || (resto == 0.5 && std::fmod(abajo, 2.0) != 0)) r = abajo + 1;
+  return r == 0 ? 0.0 : r;
+}
+
 bool FormIsOpen(const QString& Nombre) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
   // A form that exists is open for this purpose even while hidden: callers ask in order not

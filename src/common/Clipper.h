@@ -63,6 +63,9 @@ int DaysInMonth(int Mes, int Ano);
 QString AgeText(const QDate& FechaNacimiento, const QDate& Hoy = QDate::currentDate());
 // X rounded to two decimals, halves away from zero, on the stored binary value of X.
 double Redondea2(double X);
+// X rounded to the nearest whole number, halves to the even one (2.5 gives 2, 3.5 gives 4): how
+// hours become whole hours, where Redondea2's halves away from zero would not do.
+double RedondeaPar(double X);
 // Whether a window of the application has exactly this object name (case-sensitive).
 bool FormIsOpen(const QString& Nombre);
 

@@ -319,7 +319,7 @@ void TPrincipal::CrearMenu() {
   NuevoItem(s, QStringLiteral("Equipo Docente de un Grupo"),
             convocatoria.reunion(QStringLiteral("6")));
   NuevoItem(m, QStringLiteral("Asistencia &No Docentes"),
-            F(QStringLiteral("TFaltasNoDocentesForm")));
+            F(QStringLiteral("TFaltasNoDocentesForm"), Tablas));
   NuevoItem(m, QStringLiteral("Exportar datos a &Web"),
             F(QStringLiteral("TExportarDatosToWebForm3")));
   s = NuevoSubmenu(m, QStringLiteral("&Libros de Texto"));

@@ -7,6 +7,8 @@
 #include "staff/TImportarProf2.h"
 #include "staff/TImportarProf3.h"
 #include "staff/TablasHorario.h"
+#include "staff/TFaltasNoDocentesForm.h"
+#include "staff/TFaltasProfesoresForm.h"
 
 namespace tav::staff {
 
@@ -22,6 +24,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.trabajo(TipoCopiaSustituto(), [](common::ContextoPrincipal& p, const QStringList& a) {
     TerminaCopiaSustituto(p.PathDatos, a);
   });
+  registro.formulario<TFaltasProfesoresForm>();
+  registro.formulario<TFaltasNoDocentesForm>();
 }
 
 }  // namespace tav::staff

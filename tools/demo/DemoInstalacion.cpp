@@ -3,6 +3,7 @@
 #include "DemoCartas.h"
 #include "DemoFaltas.h"
 #include "DemoHorarios.h"
+#include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
 #include "DemoListados.h"
 #include "DemoProfesores.h"
@@ -951,6 +952,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   escribirDocIni(carpeta);
   EscribirNotasDemo(carpeta);
   EscribirFaltasDemo(carpeta);
+  EscribirFaltasPersonalDemo(carpeta);
   EscribirDisciplinaDemo(carpeta, kAno);
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
