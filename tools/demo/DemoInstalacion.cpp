@@ -5,6 +5,7 @@
 #include "DemoDisciplina.h"
 #include "DemoListados.h"
 #include "DemoNotas.h"
+#include "DemoPreinscripcion.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -952,6 +953,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirDisciplinaDemo(carpeta, kAno);
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
+  EscribirPreinscripcionDemo(carpeta, kAno);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 
