@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QHash>
 #include <QSet>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -219,7 +220,7 @@ void creaTabla(const QString& ruta, const dbf::TableDef& def) {
   Table::create(ruta, def);
 }
 
-dbf::TagDef tag(const QString& campo) { return {campo, campo}; }
+dbf::TagDef tag(const QString& campo) { return {campo, campo, {}}; }
 
 // TempPrei: the application's fields that the listings print.
 dbf::TableDef definicionTempPrei() {

@@ -70,10 +70,10 @@ TBaremacionForm::TBaremacionForm(common::ContextoPrincipal& principal, QWidget* 
   ComboBoxNiveles->setObjectName(QStringLiteral("ComboBoxNiveles"));
   CursoBoxEdit = new QComboBox(this);
   CursoBoxEdit->setObjectName(QStringLiteral("CursoBoxEdit"));
+  const std::pair<const char*, QWidget*> selectores[] = {
+      {"Turno", TurnoEdit}, {"Nivel", ComboBoxNiveles}, {"Curso", CursoBoxEdit}};
   int pos = 0;
-  for (auto [texto, w] : {std::pair<const char*, QWidget*>{"Turno", TurnoEdit},
-                          {"Nivel", ComboBoxNiveles},
-                          {"Curso", CursoBoxEdit}}) {
+  for (const auto& [texto, w] : selectores) {
     barra->insertWidget(pos++, new QLabel(QString::fromLatin1(texto), this));
     barra->insertWidget(pos++, w);
   }
@@ -83,7 +83,7 @@ TBaremacionForm::TBaremacionForm(common::ContextoPrincipal& principal, QWidget* 
   ComboBoxNiveles->addItem(QString());
   ComboBoxNiveles->addItems(ListaNivelesPreins(Principal));
 
-  ui::ChoiceList admitido = {qMakePair(QStringLiteral("Sí"), QStringLiteral("A")),
+  QList<QPair<QString, QString>> admitido = {qMakePair(QStringLiteral("Sí"), QStringLiteral("A")),
                              qMakePair(QStringLiteral("No"), QStringLiteral("L"))};
   Rejilla = new ui::DbGrid(this);
   Rejilla->setObjectName(QStringLiteral("wwDBGrid1"));

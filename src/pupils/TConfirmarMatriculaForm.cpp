@@ -106,7 +106,7 @@ TConfirmarMatriculaForm::TConfirmarMatriculaForm(common::ContextoPrincipal& prin
   Memo1->setReadOnly(true);
   cuerpo->addWidget(Memo1);
 
-  ui::ChoiceList admitido = {qMakePair(QStringLiteral("Sí"), QStringLiteral("A")),
+  QList<QPair<QString, QString>> admitido = {qMakePair(QStringLiteral("Sí"), QStringLiteral("A")),
                              qMakePair(QStringLiteral("No"), QStringLiteral("E"))};
   Rejilla = new ui::DbGrid(this);
   Rejilla->setObjectName(QStringLiteral("wwDBGrid1"));

@@ -40,8 +40,8 @@ TRecuentosPreinsForm::TRecuentosPreinsForm(common::ContextoPrincipal& principal,
   // FormCreate: the count, then its grid.
   const QVector<ColumnaRecuento> columnas = CreaRecuentoPreinscripcion(Principal);
   RecuentoTable = data::TableDataset::openOn(&Principal.Bases, this, QStringLiteral("TavTerminal"),
-                                             kTablaRecuento, QStringLiteral("COLEGIO"));
-  RecuentoTable->setReadOnly(true);
+                                             kTablaRecuento, QStringLiteral("COLEGIO"),
+                                             {.readOnly = true});
   Rejilla = new ui::DbGrid(this);
   Rejilla->setObjectName(QStringLiteral("wwDBGrid1"));
   Rejilla->setDataset(RecuentoTable);

@@ -7,6 +7,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,13 +18,13 @@
 
 #include "FormTestSupport.h"
 #include "Instalacion.h"
-#include "Preinscripcion.h"
-#include "TBaremacionForm.h"
-#include "TConfirmarMatriculaForm.h"
-#include "TListadosInscripcionForm.h"
-#include "TPreinscripcionForm.h"
-#include "TRecuentosPreinsForm.h"
-#include "TVacantesForm.h"
+#include "pupils/Preinscripcion.h"
+#include "pupils/TBaremacionForm.h"
+#include "pupils/TConfirmarMatriculaForm.h"
+#include "pupils/TListadosInscripcionForm.h"
+#include "pupils/TPreinscripcionForm.h"
+#include "pupils/TRecuentosPreinsForm.h"
+#include "pupils/TVacantesForm.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "ui/DbEdit.h"

@@ -14,10 +14,10 @@
 #include <chrono>
 #include <thread>
 
-#include "AltaBajaAlumno.h"
+#include "pupils/AltaBajaAlumno.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
-#include "Preinscripcion.h"
+#include "pupils/Preinscripcion.h"
 #include "common/ClavesAlumno.h"
 #include "common/Listados.h"
 #include "common/TrabajoPendiente.h"
@@ -240,7 +240,9 @@ TEST_F(Preins, ATransferThatCannotBeDoneWholeWritesNothing) {
       TransfiereSolicitudes(k.p, *BuscaPlaza(k.p, "DESO1"), QDate(2026, 5, 4));
       ADD_FAILURE() << "no error";
     } catch (const std::exception& e) {
-      if (c.mensaje) EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.mensaje));
+      if (c.mensaje) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.mensaje));
+      }
     }
     EXPECT_EQ(k.rows("ALUMNOS"), alumnos);
     EXPECT_EQ(k.rows("PETICION"), peticion);
@@ -319,7 +321,9 @@ TEST(TransferenciaInterrumpida, AKillAtAnyMomentIsFinishedAtStartUpOrLeavesEvery
       EXPECT_EQ(fotos.size(), kSolicitudes);
       EXPECT_EQ(almacen(k), (QList<QPair<QString, bool>>{{"71", true}}));
       for (const auto& r : k.rows("ALUMNOS"))
-        if (r["EXPED"].toInt() > 30) EXPECT_FALSE(r["TNCGAAN"].toString().isEmpty());
+        if (r["EXPED"].toInt() > 30) {
+          EXPECT_FALSE(r["TNCGAAN"].toString().isEmpty());
+        }
     }
   }
   // Both outcomes are met over the runs (the first kill comes before the work starts).
@@ -363,7 +367,7 @@ TEST_F(PreinsListados, TheCrossCountAgreesWithACountMadeByHand) {
   }
   QMap<QString, QMap<QString, int>> hallado;
   QStringList orden;
-  for (const auto& r : rowsOf(QDir(p.PathTerminal).filePath("RecPrein.DBF"))) {
+  for (const auto& r : tavtest::rowsOf(QDir(p.PathTerminal).filePath("RecPrein.DBF"))) {
     orden << r["COLEGIO"].toString();
     for (const auto& c : columnas)
       if (r[c.Campo].toInt()) hallado[r["COLEGIO"].toString()][c.TNC] = r[c.Campo].toInt();
@@ -389,7 +393,7 @@ TEST_F(PreinsListados, EachKindCopiesTheApplicationsACountByHandExpects) {
     }
   };
   for (int tipo = 0; tipo < 7; ++tipo) {
-    for (const QString colegio : {QString(), QString("CEIP SOL")}) {
+    for (const QString& colegio : {QString(), QString("CEIP SOL")}) {
       SCOPED_TRACE(tipo);
       SCOPED_TRACE(colegio.toStdString());
       QSet<int> esperado;
@@ -398,18 +402,18 @@ TEST_F(PreinsListados, EachKindCopiesTheApplicationsACountByHandExpects) {
       const int copiadas =
           ElaboraListadoInscripcion(p, {tipo, "D", "ESO", "1", colegio});
       QSet<int> hallado;
-      for (const auto& r : rowsOf(QDir(p.PathTerminal).filePath("TempPrei.DBF")))
+      for (const auto& r : tavtest::rowsOf(QDir(p.PathTerminal).filePath("TempPrei.DBF")))
         hallado << r["NUMERO"].toInt();
       EXPECT_EQ(hallado, esperado);
       EXPECT_EQ(copiadas, esperado.size());
-      const auto cabecera = rowsOf(QDir(p.PathTerminal).filePath("TempPre0.DBF"));
+      const auto cabecera = tavtest::rowsOf(QDir(p.PathTerminal).filePath("TempPre0.DBF"));
       ASSERT_EQ(cabecera.size(), 1);
       EXPECT_EQ(cabecera[0]["CENTROPROC"], colegio);
     }
   }
   // Without a shift the key is the level and course alone.
   ElaboraListadoInscripcion(p, {1, "", "ESO", "1", ""});
-  EXPECT_EQ(rowsOf(QDir(p.PathTerminal).filePath("TempPrei.DBF")).size(), 1);
+  EXPECT_EQ(tavtest::rowsOf(QDir(p.PathTerminal).filePath("TempPrei.DBF")).size(), 1);
 }
 
 TEST_F(PreinsListados, EveryTemplatePrintsItsApplications) {
@@ -439,7 +443,9 @@ TEST_F(PreinsListados, EveryTemplatePrintsItsApplications) {
     EXPECT_TRUE(informetest::enOrden(texto, {"IES RIBERA DEL TAJO"}));
     for (const QString& d : c.dentro) EXPECT_TRUE(texto.contains(d)) << d.toStdString() << texto.toStdString();
     for (const QString& f : c.fuera) EXPECT_FALSE(texto.contains(f)) << f.toStdString();
-    if (c.tipo == 0) EXPECT_EQ(texto.count('\f'), 2);  // one certificate a page
+    if (c.tipo == 0) {
+      EXPECT_EQ(texto.count('\f'), 2);  // one certificate a page
+    }
   }
   // Restricted to one school.
   ElaboraListadoInscripcion(p, {1, "D", "ESO", "1", "CEIP LUNA"});
