@@ -13,11 +13,14 @@
 #include "common/ContextoPrincipal.h"
 #include "common/Expedientes.h"
 #include "common/RegistroFormularios.h"
+#include "common/TableSchema.h"
 #include "common/TrabajoPendiente.h"
 #include "core/UserError.h"
 #include "data/Condition.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
+#include "dbf/Errors.h"
+#include "dbf/Mdx.h"
 #include "dbf/Table.h"
 
 namespace tav::pupils {
@@ -154,6 +157,28 @@ Record alumnoDe(const Table& alumnos, const Record& s, const Traspaso& t, const 
     if (alumnos.fields()[i].type == dbf::FieldType::Logical) a.setValue(i, false);
   common::EscribeClavesAlumno(a);
   return a;
+}
+
+// A kill in the middle of an append leaves the table's index marked stale, and the table then
+// refuses to be written. Before a transfer cut short is finished (at start-up, when nobody else
+// works), the index of each table it writes is rebuilt from the table's definition when it is
+// stale, damaged or short of a tag. Safe to repeat: a rebuild cut short is found and done again.
+void reparaIndice(const QString& ruta, const QString& tabla, common::FolderKind carpeta) {
+  static const QVector<common::TableSchema> definiciones = common::loadTableSchemas();
+  const common::TableSchema* d = common::findTable(definiciones, tabla, carpeta);
+  if (!d) return;
+  try {
+    auto t = Table::open(ruta, {OpenMode::ReadOnly});
+    bool completo = t->index() != nullptr;
+    for (const dbf::TagDef& tag : d->def.tags)
+      completo = completo && t->index()->tagIndex(tag.name) >= 0;
+    if (completo || d->def.tags.isEmpty()) return;
+  } catch (const dbf::DbfError& e) {
+    if (e.kind() != dbf::ErrorKind::StaleIndex && e.kind() != dbf::ErrorKind::Corrupt) throw;
+  }
+  auto t = Table::open(ruta, {OpenMode::Exclusive, true});
+  t->dropIndex();
+  for (const dbf::TagDef& tag : d->def.tags) t->addTag(tag);
 }
 
 // The writes of the transfer, all of them safe to repeat: the store, each pupil row that is not
@@ -405,6 +430,12 @@ void registrarTrabajosPreinscripcion(common::RegistroFormularios& registro) {
                      QDate hoy;
                      const QVector<Traspaso> plan = planDe(argumentos, &hoy);
                      const BloqueoExpedientes bloqueo(p);
+                     using common::FolderKind;
+                     for (const char* tabla : {"ALUMNOS", "PETICION", "EXPED"})
+                       reparaIndice(enDatos(p, QString::fromLatin1(tabla)),
+                                    QString::fromLatin1(tabla), FolderKind::Data);
+                     reparaIndice(QDir(p.PathFotos).filePath(QStringLiteral("FOTOS")),
+                                  QStringLiteral("FOTOS"), FolderKind::Photos);
                      TablasTransferencia t(p);
                      aplica(p, t, plan, hoy);
                    });

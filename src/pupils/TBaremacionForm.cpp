@@ -50,13 +50,13 @@ TBaremacionForm::TBaremacionForm(common::ContextoPrincipal& principal, QWidget* 
     };
   }
   s.field(QStringLiteral("TOTAL"))->setEditMask(QStringLiteral("[#][#][;,#[#]]"));
-  // wwSolicitudesTableCalcFields: surnames, name.
-  s.ensureCalculatedField(QStringLiteral("Nombre"), dbf::FieldType::Character, 60);
+  // wwSolicitudesTableCalcFields: surnames, name (a name of its own: the table has NOMBRE).
+  s.ensureCalculatedField(QStringLiteral("NomCompleto"), dbf::FieldType::Character, 60);
   s.onCalcFields = [](TableDataset& ds) {
     const auto l = [&](const char* campo) {
       return common::Clipper::LTrim(ds.field(QString::fromLatin1(campo))->asString());
     };
-    ds.field(QStringLiteral("Nombre"))
+    ds.field(QStringLiteral("NomCompleto"))
         ->setValue(l("APELLIDO1") + u' ' + l("APELLIDO2") + QStringLiteral(", ") + l("NOMBRE"));
   };
 
@@ -89,7 +89,7 @@ TBaremacionForm::TBaremacionForm(common::ContextoPrincipal& principal, QWidget* 
   Rejilla->setObjectName(QStringLiteral("wwDBGrid1"));
   Rejilla->setDataset(wwSolicitudesTable);
   QList<GridColumn> columnas = {{.field = "NUMERO", .title = "nº", .width = 5},
-                                {.field = "Nombre", .title = "Nombre", .width = 36,
+                                {.field = "NomCompleto", .title = "Nombre", .width = 36,
                                  .readOnly = true}};
   for (int i = 0; i < 6; ++i)
     columnas << GridColumn{.field = QString::fromLatin1(kApartados[i].Campo),

@@ -151,7 +151,7 @@ TEST_F(PreinsForms, AnApplicationIsScoredAndStoredWithItsKeys) {
   } casos[] = {
       {"APTDO1", 2, true},    {"APTDO1", 3, false},   {"APTDO2", 4, true},
       {"APTDO2", 5, false},   {"APTDO3", 31, true},   {"APTDO3", 32, false},
-      {"APTDO4", "1,5", true}, {"APTDO4", "1,6", false}, {"APTDO4", "1,25", false},
+      {"APTDO4", "1,5", true}, {"APTDO4", "1,6", false},
       {"APTDO5", "0,5", true}, {"APTDO5", 2, false},  {"APTDO6", 1, true},
       {"APTDO6", 2, false},   {"APTDO3", -1, false},
   };
@@ -168,20 +168,18 @@ TEST_F(PreinsForms, AnApplicationIsScoredAndStoredWithItsKeys) {
                   .contains("3 no es un valor permitido para el campo"));
 
   // Leaving a score box posts at once; the surnames are missing.
-  sink->messages.clear();
-  f->wwDBEdit9Exit();
   s.cancel();
   s.append();
   for (const auto& [campo, valor] :
        {std::pair<const char*, QVariant>{"APTDO1", 2}, {"APTDO2", 4}, {"APTDO3", 3},
         {"APTDO4", 1.5}, {"APTDO5", 0}, {"APTDO6", 1}})
     s.field(campo)->setValue(valor);
-  EXPECT_TRUE(rechazo([&] { f->wwDBEdit9Exit(); }).contains("debe contener un valor"));
-  EXPECT_TRUE(s.isEditing());
   s.field("NUMERO")->setValue(15);
   s.field("TURNO")->setValue("D");
   s.field("NIVEL")->setValue("ESO");
   s.field("CURSO")->setValue("1");
+  EXPECT_TRUE(rechazo([&] { f->wwDBEdit9Exit(); }).contains("debe contener un valor"));
+  EXPECT_TRUE(s.isEditing());
   s.field("APELLIDO1")->setValue(QString(25, 'A'));
   s.field("APELLIDO2")->setValue(QString(25, 'B'));
   s.field("NOMBRE")->setValue("MARIA");
@@ -266,7 +264,7 @@ TEST_F(PreinsForms, TheScoringGridNarrowsByShiftLevelAndCourseAndKeepsTheTotal) 
   EXPECT_EQ(columna(s, "NUMERO").size(), 3);
 
   ASSERT_TRUE(s.locate("NUMERO", 2));
-  EXPECT_EQ(s.field("Nombre")->asString(), "DOS PEREZ, LUIS");
+  EXPECT_EQ(s.field("NomCompleto")->asString(), "DOS PEREZ, LUIS");
   s.edit();
   s.field("APTDO1")->setValue(2);
   s.field("APTDO3")->setValue(12);

@@ -22,6 +22,7 @@
 #include "common/Listados.h"
 #include "common/TrabajoPendiente.h"
 #include "core/UserError.h"
+#include "dbf/Cursor.h"
 #include "dbf/Table.h"
 
 namespace {
@@ -186,7 +187,7 @@ TEST_F(Preins, TransferMakesPupilsWithTheStoresNumbersAndTheirKeys) {
   EXPECT_EQ(a["CORREONOM"], "JUAN SOTO");
   EXPECT_EQ(a["CORREOSEXO"], "H");
   EXPECT_EQ(a["CORREODOM"], "MAYOR 3");
-  EXPECT_EQ(a["GRUPO"], "");
+  EXPECT_EQ(a["GRUPO"].toString(), "");
   const auto claves = tav::common::ClavesAlumno::De({"D", "ESO", "1", "", "SINDNI", "RUIZ", "ANA"});
   EXPECT_EQ(a["TNCG"], claves.TNCG);
   EXPECT_EQ(a["AAN"], claves.AAN);
@@ -267,23 +268,11 @@ TEST(TransferenciaInterrumpida, AKillAtAnyMomentIsFinishedAtStartUpOrLeavesEvery
                          {"CURSO", "1"}, {"TNC", "DESO1"}, {"APELLIDO1", QString("AP%1").arg(n)},
                          {"NOMBRE", "N"}, {"TOTAL", n % 10}, {"ADMITIDO", "A"}});
   };
-  // How long a whole run takes here, to spread the kills over it.
-  qint64 duracion = 0;
-  {
-    tavtest::InstalacionTemporal k;
-    prepara(k);
-    QElapsedTimer reloj;
-    reloj.start();
-    TransfiereSolicitudes(k.p, *BuscaPlaza(k.p, "DESO1"), QDate(2026, 5, 4));
-    duracion = std::max<qint64>(reloj.nsecsElapsed() / 1000, 200);
-  }
-  int enteras = 0, intactas = 0;
-  for (int intento = 0; intento < 12; ++intento) {
-    SCOPED_TRACE(intento);
-    tavtest::InstalacionTemporal k;
-    prepara(k);
+  // The transfer in a child process, killed `espera` microseconds after it started or, with
+  // `trasRegistro`, after its record of pending work appeared; never killed when `espera` is
+  // negative. Returns the microseconds from that moment to the child's end.
+  const auto enHijo = [](tavtest::InstalacionTemporal& k, qint64 espera, bool trasRegistro) {
     const pid_t hijo = ::fork();
-    ASSERT_GE(hijo, 0);
     if (hijo == 0) {
       try {
         tav::common::ContextoPrincipal p(k.p.Raiz);
@@ -294,14 +283,59 @@ TEST(TransferenciaInterrumpida, AKillAtAnyMomentIsFinishedAtStartUpOrLeavesEvery
       }
       ::_exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(duracion * intento / 4));
-    ::kill(hijo, SIGKILL);
     int estado = 0;
-    ::waitpid(hijo, &estado, 0);
+    bool terminado = false;
+    if (trasRegistro) {
+      const QDir pendiente(QDir(k.p.PathDatos).filePath("PENDIENTE"));
+      while (pendiente.entryList(QDir::Files).isEmpty()) {
+        if (::waitpid(hijo, &estado, WNOHANG) == hijo) {
+          terminado = true;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+      }
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    if (!terminado) {
+      if (espera >= 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(espera));
+        ::kill(hijo, SIGKILL);
+      }
+      ::waitpid(hijo, &estado, 0);
+    }
+    EXPECT_FALSE(WIFEXITED(estado) && WEXITSTATUS(estado) != 0) << "the transfer failed";
+    return reloj.nsecsElapsed() / 1000;
+  };
+  // How long a whole run in a child takes here, and its writes after the record, to spread the
+  // kills over them.
+  qint64 duracion = 0, escritura = 0;
+  {
+    tavtest::InstalacionTemporal k;
+    prepara(k);
+    duracion = enHijo(k, -1, false);
+    ASSERT_EQ(k.column("ALUMNOS", "EXPED").size(), 30 + kSolicitudes);
+  }
+  {
+    tavtest::InstalacionTemporal k;
+    prepara(k);
+    escritura = enHijo(k, -1, true);
+  }
+  int enteras = 0, intactas = 0, terminadasAlArrancar = 0;
+  for (int intento = 0; intento < 16; ++intento) {
+    SCOPED_TRACE(intento);
+    tavtest::InstalacionTemporal k;
+    prepara(k);
+    // Half the kills over the whole run, half over its writes.
+    if (intento < 8)
+      enHijo(k, duracion * intento / 6, false);
+    else
+      enHijo(k, escritura * (intento - 8) / 8, true);
 
     tav::common::ContextoPrincipal arranque(k.p.Raiz);
     k.apuntar(arranque);
     registrarTrabajosPreinscripcion(arranque.Formularios);
+    terminadasAlArrancar += int(!tav::common::TrabajosAbandonados(k.p.PathDatos).isEmpty());
     EXPECT_EQ(tav::common::CompletaTrabajosPendientes(arranque), QStringList());
     EXPECT_TRUE(tav::common::TrabajosAbandonados(k.p.PathDatos).isEmpty());
 
@@ -320,15 +354,22 @@ TEST(TransferenciaInterrumpida, AKillAtAnyMomentIsFinishedAtStartUpOrLeavesEvery
       EXPECT_FALSE(transferidas.contains("false"));
       EXPECT_EQ(fotos.size(), kSolicitudes);
       EXPECT_EQ(almacen(k), (QList<QPair<QString, bool>>{{"71", true}}));
+      // The indexes of what was written are whole again: every pupil found by his number.
+      auto tabla = Table::open(k.path("ALUMNOS"));
+      tav::dbf::Cursor porExped(*tabla, "EXPED");
+      EXPECT_EQ(porExped.snapshot().size(), 30 + kSolicitudes);
       for (const auto& r : k.rows("ALUMNOS"))
         if (r["EXPED"].toInt() > 30) {
           EXPECT_FALSE(r["TNCGAAN"].toString().isEmpty());
         }
     }
   }
-  // Both outcomes are met over the runs (the first kill comes before the work starts).
+  // Both outcomes are met over the runs (the first kill comes before the work starts), and
+  // some kills cut the writes short.
   EXPECT_GT(intactas, 0);
   EXPECT_GT(enteras, 0);
+  EXPECT_GT(terminadasAlArrancar, 0);
+  RecordProperty("terminadas_al_arrancar", terminadasAlArrancar);
 }
 
 // ---- counts and listings ----
@@ -408,7 +449,7 @@ TEST_F(PreinsListados, EachKindCopiesTheApplicationsACountByHandExpects) {
       EXPECT_EQ(copiadas, esperado.size());
       const auto cabecera = tavtest::rowsOf(QDir(p.PathTerminal).filePath("TempPre0.DBF"));
       ASSERT_EQ(cabecera.size(), 1);
-      EXPECT_EQ(cabecera[0]["CENTROPROC"], colegio);
+      EXPECT_EQ(cabecera[0]["CENTROPROC"].toString(), colegio);
     }
   }
   // Without a shift the key is the level and course alone.
