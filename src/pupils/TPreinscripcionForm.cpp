@@ -231,6 +231,8 @@ TPreinscripcionForm::TPreinscripcionForm(common::ContextoPrincipal& principal, Q
     g->addWidget(new QLabel(QString::fromUtf8(kApartados[i].Titulo), puntos), i, 0);
     g->addWidget(Apartados[i], i, 1);
     connect(Apartados[i], &QLineEdit::editingFinished, this, [this, i] {
+      // A read-only user leaving a box has changed nothing: no post to refuse.
+      if (!wwSolicitudesTable->canModify()) return;
       if (Apartados[i]->commit()) ui::guarded(this, [this] { wwDBEdit9Exit(); });
     });
   }
