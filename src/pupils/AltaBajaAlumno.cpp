@@ -481,4 +481,40 @@ void registrarTrabajos(common::RegistroFormularios& registro) {
   });
 }
 
+struct BloqueoExpedientes::Impl {
+  explicit Impl(const ContextoPrincipal& p) : bloqueo(p) {}
+  BloqueoAlmacen bloqueo;
+};
+
+BloqueoExpedientes::BloqueoExpedientes(const ContextoPrincipal& p)
+    : d(std::make_unique<Impl>(p)) {}
+BloqueoExpedientes::~BloqueoExpedientes() = default;
+
+QVector<qint64> ExpedientesParaAlumnosNuevos(const ContextoPrincipal& p, int Cuantos) {
+  std::set<qint64> enUso = common::ExpedientesDeAlumnos(enDatos(p, QStringLiteral("ALUMNOS")));
+  Almacen a;
+  if (Table::exists(enDatos(p, QStringLiteral("EXPED"))))
+    a = leeAlmacen(*Table::open(enDatos(p, QStringLiteral("EXPED")), {OpenMode::ReadOnly}));
+  QVector<qint64> out;
+  for (int i = 0; i < Cuantos; ++i) {
+    const qint64 s = proximoLibre(a, enUso);
+    enUso.insert(s);
+    out << s;
+  }
+  return out;
+}
+
+void AnotaExpedientesUsados(const ContextoPrincipal& p, const QVector<qint64>& Numeros) {
+  std::set<qint64> enUso = common::ExpedientesDeAlumnos(enDatos(p, QStringLiteral("ALUMNOS")));
+  enUso.insert(Numeros.begin(), Numeros.end());
+  std::unique_ptr<Table> almacen = abreAlmacen(p, enUso);
+  const std::set<qint64> ordenados(Numeros.begin(), Numeros.end());
+  for (qint64 s : ordenados) {
+    const Almacen a = leeAlmacen(*almacen);
+    Cambios c;
+    actualizaAlmacenAlta(c, *almacen, a, s, enUso);
+    c.hecho();
+  }
+}
+
 }  // namespace tav::pupils

@@ -8,6 +8,8 @@
 // under that lock at the moment the row is saved, so two workstations never save one number.
 #include <QString>
 #include <QStringList>
+#include <QVector>
+#include <memory>
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -83,6 +85,30 @@ void BorraAlumno(common::ContextoPrincipal& p, const QString& Exped);
 // given (the flagged row holds Exped + 1) the next new pupil is offered it again; otherwise it is
 // kept as a free number.
 void DevuelveExpediente(const common::ContextoPrincipal& p, const QString& Exped);
+
+// Several new pupils saved in one piece of work (the transfer of admitted applicants): the caller
+// holds the store's lock for the whole work, asks for the numbers, records the work, notes the
+// numbers in the store and then writes the pupils.
+class BloqueoExpedientes {
+ public:
+  // Waits a while for the lock; throws core::UserError when another workstation keeps it.
+  explicit BloqueoExpedientes(const common::ContextoPrincipal& p);
+  ~BloqueoExpedientes();
+  BloqueoExpedientes(const BloqueoExpedientes&) = delete;
+  BloqueoExpedientes& operator=(const BloqueoExpedientes&) = delete;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+// The numbers the store gives to Cuantos new pupils, in order: the store's next number and the
+// ones after it that no pupil holds. Reads only; the caller holds BloqueoExpedientes. Throws the
+// engine's error when ALUMNOS or the store cannot be read.
+QVector<qint64> ExpedientesParaAlumnosNuevos(const common::ContextoPrincipal& p, int Cuantos);
+// The store once pupils are saved under Numeros (whether their rows are written yet or not): as
+// GuardaAlumnoNuevo leaves it for each number in turn. Running it again changes nothing, so that a
+// piece of work cut short can repeat it. The caller holds BloqueoExpedientes.
+void AnotaExpedientesUsados(const common::ContextoPrincipal& p, const QVector<qint64>& Numeros);
 
 // The pending-work kinds of the pupil records (the deletion above), for start-up to finish.
 void registrarTrabajos(common::RegistroFormularios& registro);

@@ -1,6 +1,13 @@
 #include "pupils/Pupils.h"
 
 #include "AltaBajaAlumno.h"
+#include "Preinscripcion.h"
+#include "TBaremacionForm.h"
+#include "TConfirmarMatriculaForm.h"
+#include "TListadosInscripcionForm.h"
+#include "TPreinscripcionForm.h"
+#include "TRecuentosPreinsForm.h"
+#include "TVacantesForm.h"
 #include "TDatosFamiliarForm.h"
 #include "TPadresDatosAdicionalesForm.h"
 #include "common/RegistroFormularios.h"
@@ -17,6 +24,13 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TBuscaNomAlumnoForm>();
   registro.formulario<TColegiosForm>();
   registro.formulario<TDatosAlumnoForm>();
+  registro.formulario<TVacantesForm>();
+  registro.formulario<TPreinscripcionForm>();
+  registro.formulario<TBaremacionForm>();
+  registro.formulario<TConfirmarMatriculaForm>();
+  registro.formulario<TListadosInscripcionForm>();
+  registro.formulario<TRecuentosPreinsForm>();
+  registrarTrabajosPreinscripcion(registro);
 }
 
 }  // namespace tav::pupils

@@ -8,6 +8,7 @@
 #include "DemoListados.h"
 #include "DemoProfesores.h"
 #include "DemoNotas.h"
+#include "DemoPreinscripcion.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -957,6 +958,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
   EscribirProfesoresDemo(carpeta);
+  EscribirPreinscripcionDemo(carpeta, kAno);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 

@@ -1,0 +1,41 @@
+#include "PreinscripcionUi.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QToolButton>
+
+#include "common/Ayuda.h"
+#include "data/TableDataset.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::pupils {
+
+QHBoxLayout* BarraPreinscripcion(QDialog* form, common::ContextoPrincipal& principal, int Contexto,
+                                 QToolButton** BotonCerrar) {
+  auto* fila = new QHBoxLayout;
+  fila->addStretch(1);
+  *BotonCerrar = ui::speedButton(form, QStyle::SP_DialogCloseButton,
+                                 QStringLiteral("Volver al Menú Principal"),
+                                 QStringLiteral("BotonCerrar"));
+  QObject::connect(*BotonCerrar, &QToolButton::clicked, form, &QDialog::reject);
+  fila->addWidget(*BotonCerrar);
+  auto* ayuda = new QShortcut(QKeySequence::HelpContents, form);
+  QObject::connect(ayuda, &QShortcut::activated, form,
+                   [form, &principal, Contexto] { common::MostrarAyuda(form, principal, Contexto); });
+  return fila;
+}
+
+void GuardaConPitido(data::TableDataset& ds) {
+  try {
+    if (!ds.isEditing()) ds.edit();
+    ds.post();
+  } catch (...) {
+    ui::beep();
+  }
+}
+
+}  // namespace tav::pupils

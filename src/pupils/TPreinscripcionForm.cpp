@@ -1,0 +1,398 @@
+#include "TPreinscripcionForm.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Preinscripcion.h"
+#include "PreinscripcionUi.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Servicios.h"
+#include "data/Errors.h"
+#include "data/TableDataset.h"
+#include "ui/DbChoice.h"
+#include "ui/DbDateEdit.h"
+#include "ui/DbEdit.h"
+#include "ui/DbLink.h"
+#include "ui/DbNavigator.h"
+#include "ui/FilterDialog.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/LocateDialog.h"
+#include "ui/MessageBox.h"
+
+namespace tav::pupils {
+
+using data::TableDataset;
+
+namespace {
+
+const QStringList kCamposBusqueda = {
+    QStringLiteral("NUMERO"),    QStringLiteral("APELLIDO1"), QStringLiteral("APELLIDO2"),
+    QStringLiteral("NOMBRE"),    QStringLiteral("DNI"),       QStringLiteral("TURNO"),
+    QStringLiteral("NIVEL"),     QStringLiteral("CURSO")};
+
+ui::ChoiceList pares(std::initializer_list<std::pair<const char*, const char*>> l) {
+  ui::ChoiceList out;
+  for (const auto& [mostrado, guardado] : l)
+    out << qMakePair(QString::fromUtf8(mostrado), QString::fromUtf8(guardado));
+  return out;
+}
+
+ui::ChoiceList iguales(std::initializer_list<const char*> l) {
+  ui::ChoiceList out;
+  for (const char* v : l) out << qMakePair(QString::fromUtf8(v), QString::fromUtf8(v));
+  return out;
+}
+
+}  // namespace
+
+TPreinscripcionForm::TPreinscripcionForm(common::ContextoPrincipal& principal, QWidget* parent)
+    : QDialog(parent), Principal(principal) {
+  setObjectName(QStringLiteral("PreinscripcionForm"));
+  setWindowTitle(QStringLiteral("Solicitud de Plaza"));
+  const QString datos = QStringLiteral("TavDatos");
+  wwSolicitudesTable = TableDataset::openOn(&Principal.Bases, this, datos,
+                                            QStringLiteral("PETICION"), QStringLiteral("DNI"));
+  const auto consulta = [&](const char* tabla, const char* orden) {
+    return TableDataset::openOn(&Principal.Bases, this, datos, QString::fromLatin1(tabla),
+                                QString::fromLatin1(orden), {.readOnly = true});
+  };
+  NivelesTable = consulta("NIVELES", "NIVELES");
+  PaisesTable = consulta("PAISES", "PAIS");
+  ViasTable = consulta("VIASTIPO", "CODIGO");
+  ColegiosTable = consulta("COLEGIOS", "NOMBRE");
+
+  // The rules of the fields.
+  TableDataset& s = *wwSolicitudesTable;
+  for (const char* campo : {"APELLIDO1", "APELLIDO2", "NOMBRE", "NIVEL", "CURSO"})
+    s.field(QString::fromLatin1(campo))->setRequired(true);
+  for (const Apartado& a : kApartados) {
+    data::Field* f = s.field(QString::fromLatin1(a.Campo));
+    f->setEditMask(QString::fromLatin1(a.Mascara));
+    f->addValidator(&data::Field::checkMask);
+    f->setMinMax(0, a.Maximo);
+    f->setDisplayLabel(QString::fromUtf8(a.Titulo));
+  }
+  s.field(QStringLiteral("TOTAL"))->setEditMask(QStringLiteral("[#][#][;,#[#]]"));
+  s.field(QStringLiteral("DNI"))->onValidate = [this](data::Field& f) {
+    wwSolicitudesTableDNIValidate(f.asString());
+  };
+  s.field(QStringLiteral("NACION"))->onChange = [this](data::Field&) {
+    wwNacionDBLookupComboChange();
+  };
+  s.beforePost = [this](TableDataset& ds) { wwSolicitudesTableBeforePost(ds); };
+
+  auto* cuerpo = new QVBoxLayout(this);
+  auto* barra = BarraPreinscripcion(this, Principal, ContextoAyuda, &BotonCerrar);
+  BotonBuscarAlumno =
+      ui::speedButton(this, QStyle::SP_FileDialogContentsView,
+                      QStringLiteral("Búsqueda aleatoria de un alumno/a"),
+                      QStringLiteral("BotonBuscarAlumno"));
+  SpeedButton1 = ui::speedButton(this, QStyle::SP_FileDialogListView,
+                                 QStringLiteral("Búsqueda secuencial de un alumno/a"),
+                                 QStringLiteral("SpeedButton1"));
+  SpeedButton3 = ui::speedButton(this, QStyle::SP_DialogSaveButton, QStringLiteral("Imprimir"),
+                                 QStringLiteral("SpeedButton3"));
+  barra->insertWidget(0, SpeedButton3);
+  barra->insertWidget(0, SpeedButton1);
+  barra->insertWidget(0, BotonBuscarAlumno);
+  cuerpo->addLayout(barra);
+
+  // Each data control: an edit, a date, a drop-down of fixed values or of another table's rows.
+  const auto edit = [&](const char* campo, bool mayusculas = false) {
+    auto* e = new ui::DbEdit(this);
+    e->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(campo));
+    e->setField(wwSolicitudesTable, QString::fromLatin1(campo));
+    e->setUpperCase(mayusculas);
+    return e;
+  };
+  const auto fecha = [&](const char* campo) {
+    auto* e = new ui::DbDateEdit(this);
+    e->setField(wwSolicitudesTable, QString::fromLatin1(campo));
+    return e;
+  };
+  const auto lista = [&](const char* campo, const ui::ChoiceList& valores) {
+    auto* c = new ui::DbComboBox(this);
+    c->setField(wwSolicitudesTable, QString::fromLatin1(campo));
+    c->setItems(valores);
+    c->setAllowClear(true);
+    return c;
+  };
+  const auto busca = [&](const char* campo, TableDataset* origen, const char* clave) {
+    auto* c = new ui::DbLookupCombo(this);
+    c->setField(wwSolicitudesTable, QString::fromLatin1(campo));
+    c->setLookup(origen, QString::fromLatin1(clave), QString::fromLatin1(clave));
+    c->setAllowClear(true);
+    return c;
+  };
+  const auto rejilla = [](QGroupBox* caja, std::initializer_list<std::pair<const char*, QWidget*>> l,
+                          int columnas) {
+    auto* g = new QGridLayout(caja);
+    int i = 0;
+    for (const auto& [etiqueta, w] : l) {
+      g->addWidget(new QLabel(QString::fromUtf8(etiqueta), caja), i / columnas, (i % columnas) * 2);
+      g->addWidget(w, i / columnas, (i % columnas) * 2 + 1);
+      ++i;
+    }
+  };
+
+  PanelIdentidad = new QGroupBox(this);
+  rejilla(PanelIdentidad,
+          {{"Nombre", edit("NOMBRE", true)},
+           {"Apellido 1º", edit("APELLIDO1", true)},
+           {"Apellido 2º", edit("APELLIDO2", true)},
+           {"DNI", edit("DNI", true)},
+           {"Tipo Doc.",
+            lista("TIPODOC", pares({{"DNI", "1"},
+                                    {"Pasaporte", "2"},
+                                    {"Tarjeta de Residente Comunitario", "3"},
+                                    {"Permiso de Residencia y Trabajo", "4"},
+                                    {"Nº de Identificación de Extranjero", "5"}}))},
+           {"Tto.", lista("TTO", iguales({"De", "Del", "De la", "De los", "De las"}))}},
+          3);
+  PanelSolicitud = new QGroupBox(this);
+  rejilla(PanelSolicitud,
+          {{"Fecha ", fecha("FESOLICIT")},
+           {"Nº Solicitud", edit("NUMERO")},
+           {"Turno", edit("TURNO", true)},
+           {"Nivel", busca("NIVEL", NivelesTable, "NIVELES")},
+           {"Curso", edit("CURSO", true)},
+           {"Año", edit("ANNO")},
+           {"Proceso", lista("PROCESO", pares({{"ADSCRIPCIÓN", "A"}, {"LIBRE ELECCIÓN", "L"}}))}},
+          4);
+  PanelSituacion = new QGroupBox(this);
+  auto* transferida = new ui::DbCheckBox(QStringLiteral("Transferida a Matrícula"), this);
+  transferida->setField(wwSolicitudesTable, QStringLiteral("TRANSFER"));
+  rejilla(PanelSituacion,
+          {{"Situación", lista("ADMITIDO", pares({{"ADMITIDO", "A"}, {"L. ESPERA", "E"}}))},
+           {"nº Orden", edit("NUM_ORDEN")},
+           {"", transferida}},
+          3);
+  cuerpo->addWidget(PanelIdentidad);
+  cuerpo->addWidget(PanelSolicitud);
+  cuerpo->addWidget(PanelSituacion);
+
+  Paginas = new QTabWidget(this);
+  auto* filiacion = new QGroupBox(Paginas);
+  auto* sexo = new ui::DbRadioGroup(QString(), this);
+  sexo->setField(wwSolicitudesTable, QStringLiteral("SEXO"));
+  sexo->setItems(pares({{"Hombre", "H"}, {"Mujer", "M"}}), 2);
+  rejilla(filiacion,
+          {{"Sexo", sexo},
+           {"F.Nacimiento", fecha("FENAC")},
+           {"Natural de", edit("NATDE", true)},
+           {"Provincia", edit("PROVNATDE", true)},
+           {"Nacionalidad", busca("NACION", PaisesTable, "PAIS")},
+           {"Cód. País", edit("CODIGOPAIS")},
+           {"Tipo vía", busca("TIPOVIA", ViasTable, "CODIGO")},
+           {"Dirección", edit("DIRECCION", true)},
+           {"Nº", edit("NUM_VIA")},
+           {"Vivienda",
+            lista("VIVIENDA",
+                  iguales({"Escalera", "Bloque", "Chalet", "Portal", "Edificio", "Fase"}))},
+           {"Nº Viv.", edit("NUM_VIV")},
+           {"Piso", edit("PISO")},
+           {"Puerta", edit("PUERTA")},
+           {"Urbanización", edit("URBA", true)},
+           {"Distrito", edit("DISTRITO", true)},
+           {"Localidad", edit("LOCALIDAD", true)},
+           {"Provincia", edit("PROVINCIA", true)},
+           {"C.P.", edit("CP")},
+           {"Teléfono", edit("TELEFONO")},
+           {"Nombre del padre", edit("NOMPADRE", true)},
+           {"Tto.", edit("P_TTO")},
+           {"Apellidos", edit("APELLPADRE", true)},
+           {"Profesión", edit("PROFPADRE", true)},
+           {"DNI", edit("DNIPADRE", true)},
+           {"Teléfono", edit("TFNOPADRE")},
+           {"Nombre de la madre", edit("NOMMADRE", true)},
+           {"Tto.", edit("M_TTO")},
+           {"Apellidos", edit("APELLMADRE", true)},
+           {"Profesión", edit("PROFMADRE", true)},
+           {"DNI", edit("DNIMADRE", true)},
+           {"Teléfono", edit("TFNOMADRE")}},
+          3);
+  Paginas->addTab(filiacion, QStringLiteral("Datos de Filiación"));
+
+  auto* procedencia = new QGroupBox(Paginas);
+  auto* puntos = new QGroupBox(QStringLiteral("Baremación"), procedencia);
+  auto* g = new QGridLayout(puntos);
+  for (int i = 0; i < 6; ++i) {
+    Apartados[i] = edit(kApartados[i].Campo);
+    Apartados[i]->setObjectName(QStringLiteral("wwDBEdit%1").arg(9 + i));
+    g->addWidget(new QLabel(QString::fromUtf8(kApartados[i].Titulo), puntos), i, 0);
+    g->addWidget(Apartados[i], i, 1);
+    connect(Apartados[i], &QLineEdit::editingFinished, this, [this, i] {
+      // A read-only user leaving a box has changed nothing: no post to refuse.
+      if (!wwSolicitudesTable->canModify()) return;
+      if (Apartados[i]->commit()) ui::guarded(this, [this] { wwDBEdit9Exit(); });
+    });
+  }
+  auto* total = edit("TOTAL");
+  total->setReadOnly(true);
+  g->addWidget(new QLabel(QStringLiteral("Ptos. Totales"), puntos), 6, 0);
+  g->addWidget(total, 6, 1);
+  auto* otros = new QGroupBox(QStringLiteral("Procedencia"), procedencia);
+  rejilla(otros,
+          {{"Nivel actual", busca("NIVEL_HOY", NivelesTable, "NIVELES")},
+           {"Curso actual", edit("CURSO_HOY", true)},
+           {"Centro Procedencia", busca("CENTROPROC", ColegiosTable, "NOMBRE")},
+           {"Observaciones", edit("OBS1")}},
+          1);
+  auto* fila = new QHBoxLayout(procedencia);
+  fila->addWidget(puntos);
+  fila->addWidget(otros, 1);
+  Paginas->addTab(procedencia, QStringLiteral("Procedencia/Baremación"));
+  cuerpo->addWidget(Paginas, 1);
+
+  Navegador = new ui::DbNavigator(this);
+  Navegador->setDataset(wwSolicitudesTable);
+  BotonGuardar = new QPushButton(QStringLiteral("&Guardar"), this);
+  BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));
+  ui::setWritesData(BotonGuardar);
+  BotonCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+  BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
+  auto* pie = new QHBoxLayout;
+  pie->addWidget(Navegador);
+  pie->addStretch(1);
+  pie->addWidget(BotonGuardar);
+  pie->addWidget(BotonCancelar);
+  cuerpo->addLayout(pie);
+
+  ui::connectGuarded(BotonBuscarAlumno, &QToolButton::clicked, this,
+                     &TPreinscripcionForm::BotonBuscarAlumnoClick);
+  ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this,
+                     &TPreinscripcionForm::SpeedButton1Click);
+  ui::connectGuarded(SpeedButton3, &QToolButton::clicked, this,
+                     &TPreinscripcionForm::SpeedButton3Click);
+  ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
+                     &TPreinscripcionForm::BotonGuardarClick);
+  ui::connectGuarded(BotonCancelar, &QPushButton::clicked, this,
+                     &TPreinscripcionForm::BotonCancelarClick);
+  // FormActivate: the first showing runs the search, which shows the data controls.
+  ui::onActivate(this, [this] {
+    if (Buscado) return;
+    Buscado = true;
+    ui::guarded(this, [this] { BotonBuscarAlumnoClick(); });
+  });
+  QuitarControles();
+  resize(900, 700);
+}
+
+void TPreinscripcionForm::QuitarControles() {
+  ui::showControls({PanelIdentidad, PanelSolicitud, PanelSituacion, Paginas, Navegador,
+                    BotonGuardar, BotonCancelar},
+                   false);
+}
+
+void TPreinscripcionForm::PonerControles() {
+  ui::showControls({PanelIdentidad, PanelSolicitud, PanelSituacion, Paginas, Navegador,
+                    BotonGuardar, BotonCancelar},
+                   true);
+}
+
+int TPreinscripcionForm::Mostrar(QDialog* dialogo) {
+  QPointer<QDialog> vivo(dialogo);
+  const int resultado = MostrarDialogo ? MostrarDialogo(*dialogo) : dialogo->exec();
+  delete vivo.data();
+  return resultado;
+}
+
+void TPreinscripcionForm::BotonBuscarAlumnoClick() {
+  TableDataset& s = *wwSolicitudesTable;
+  s.checkBrowseMode();
+  auto* dialogo = new ui::FilterDialog(&s, this);
+  dialogo->setWindowTitle(QStringLiteral("Búsqueda aleatoria"));
+  dialogo->setFields(kCamposBusqueda);
+  dialogo->setMatchStart(true);
+  for (const QString& campo : kCamposBusqueda)  // the previous search's values are cleared
+    dialogo->setLine(campo, data::CompareOp::Equal, QString());
+  if (Mostrar(dialogo) == QDialog::Accepted) {
+    s.first();
+    if (s.isEmpty()) {
+      s.clearFilter();
+      ui::showMessage(this, QStringLiteral("No encontrado"));
+      s.first();
+    } else {
+      const std::uint32_t encontrada = s.bookmark();
+      s.clearFilter();
+      s.gotoBookmark(encontrada);
+    }
+  }
+  s.setTagName(QStringLiteral("TNCAAN"));
+  PonerControles();
+}
+
+void TPreinscripcionForm::SpeedButton1Click() {
+  auto* dialogo = new ui::LocateDialog(wwSolicitudesTable, this);
+  dialogo->setWindowTitle(QStringLiteral("Búsqueda secuencial"));
+  dialogo->setSearch(QStringLiteral("APELLIDO1"), QString());
+  Mostrar(dialogo);
+}
+
+void TPreinscripcionForm::SpeedButton3Click() {
+  if (!isVisible()) {
+    ui::showMessage(this, QStringLiteral("No hay nada que imprimir"));
+    return;
+  }
+  if (ui::messageBox(this, QStringLiteral("Desea imprimir \"%1\"?").arg(windowTitle()), QString(),
+                     ui::Icon::Question,
+                     ui::Button::Ok | ui::Button::Cancel) == ui::Button::Ok)
+    Principal.Servicios().ImprimirImagen(grab(), this);
+}
+
+void TPreinscripcionForm::BotonGuardarClick() {
+  if (!ui::commitEdits(wwSolicitudesTable)) return;
+  GuardaConPitido(*wwSolicitudesTable);
+}
+
+void TPreinscripcionForm::BotonCancelarClick() { wwSolicitudesTable->cancel(); }
+
+void TPreinscripcionForm::wwDBEdit9Exit() {
+  TableDataset& s = *wwSolicitudesTable;
+  if (!s.isEditing()) s.edit();
+  s.field(QStringLiteral("TOTAL"))->setValue(SumaApartados(s));
+  s.post();
+}
+
+void TPreinscripcionForm::wwNacionDBLookupComboChange() {
+  TableDataset& s = *wwSolicitudesTable;
+  if (!s.isEditing()) return;
+  const QString pais = s.field(QStringLiteral("NACION"))->asString().trimmed();
+  const QVariant codigo = PaisesTable->lookup(QStringLiteral("PAIS"), pais, QStringLiteral("CODIGO"));
+  if (!pais.isEmpty() && !codigo.isNull())
+    s.field(QStringLiteral("CODIGOPAIS"))->setValue(codigo);
+}
+
+void TPreinscripcionForm::wwSolicitudesTableDNIValidate(const QString& dni) {
+  if (dni.left(10).trimmed().isEmpty())
+    throw data::ValidationError(QStringLiteral("ES OBLIGATORIO INTRODUCIR UN VALOR DE DNI"));
+  // Refused whichever saved row holds it, this one's own included.
+  if (wwSolicitudesTable->valueStoredInOtherRow(QStringLiteral("DNI"), dni.left(10)))
+    throw data::ValidationError(QStringLiteral("YA EXISTE OTRO SOLICITANTE CON IGUAL DNI"));
+}
+
+void TPreinscripcionForm::wwSolicitudesTableBeforePost(TableDataset& ds) {
+  const auto valor = [&](const char* campo) {
+    return ds.field(QString::fromLatin1(campo))->asString();
+  };
+  const ClavesPeticion c = ClavesDePeticion(valor("TURNO"), valor("NIVEL"), valor("CURSO"),
+                                            valor("APELLIDO1"), valor("APELLIDO2"), valor("NOMBRE"));
+  ds.field(QStringLiteral("TNC"))->setValue(c.TNC);
+  ds.field(QStringLiteral("TNCAAN"))->setValue(c.TNCAAN);
+  ds.field(QStringLiteral("AAN"))->setValue(c.AAN);
+  if (valor("DNI").trimmed().isEmpty())
+    ds.field(QStringLiteral("DNI"))->setValue(
+        DniDeSolicitud(valor("TURNO"), valor("NIVEL"), valor("CURSO"),
+                       qRound64(ds.field(QStringLiteral("NUMERO"))->asFloat())));
+}
+
+}  // namespace tav::pupils
