@@ -5,6 +5,7 @@
 #include "DemoDisciplina.h"
 #include "DemoListados.h"
 #include "DemoNotas.h"
+#include "DemoSegundoCentro.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -1014,6 +1015,11 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     CrearCursoVacio(dbrefer, datos);
     std::vector<Profesor> profesores;
     escribirCarpetaDatos(datos, profesores, r.usuarios);
+    EscribirSegundoCentro(raiz, {.programa = programa,
+                                 .terminal = terminal,
+                                 .primerCentro = datos,
+                                 .ano = kAno,
+                                 .reemplazar = opciones.forzar});
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;
