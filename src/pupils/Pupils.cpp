@@ -4,6 +4,11 @@
 #include "TDatosFamiliarForm.h"
 #include "TPadresDatosAdicionalesForm.h"
 #include "common/RegistroFormularios.h"
+#include "pupils/MatriculaAlumnos.h"
+#include "pupils/TAsignarGrupoForm.h"
+#include "pupils/TCambioDeGrupoForm.h"
+#include "pupils/TMatriculacionGrupalForm.h"
+#include "pupils/TTraspasoAlumnosForm.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
 #include "pupils/TColegiosForm.h"
 #include "pupils/TDatosAlumnoForm.h"
@@ -17,6 +22,11 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TBuscaNomAlumnoForm>();
   registro.formulario<TColegiosForm>();
   registro.formulario<TDatosAlumnoForm>();
+  registro.formulario<TAsignarGrupoForm>();
+  registro.formulario<TCambioDeGrupoForm>();
+  registro.formulario<TMatriculacionGrupalForm>();
+  registro.formulario<TTraspasoAlumnosForm>();
+  registrarTrabajosMatricula(registro);
 }
 
 }  // namespace tav::pupils
