@@ -101,7 +101,7 @@ TAsignarGrupoForm::TAsignarGrupoForm(common::ContextoPrincipal& principal, QWidg
        {.field = QStringLiteral("GRUPO"), .title = QStringLiteral("Grupo"), .upperCase = true},
        {.field = QStringLiteral("AlumAsig"),
         .title = QStringLiteral("Asignaturas en matrícula"),
-        .width = 40,
+        .width = 28,
         .readOnly = true},
        {.field = QStringLiteral("OPCION"), .title = QStringLiteral("Opc.")},
        {.field = QStringLiteral("REPITE"), .title = QStringLiteral("Repite")}});

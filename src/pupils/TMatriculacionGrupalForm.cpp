@@ -345,7 +345,7 @@ void TMatriculacionGrupalForm::BotonSeleccionarClick() {
   RejillaAlumnos->setColumns(
       {{.field = QStringLiteral("NOMBRE"),
         .title = QStringLiteral("Alumno"),
-        .width = 32,
+        .width = 24,
         .readOnly = true},
        {.field = QStringLiteral("OK"), .title = QStringLiteral("Ok")},
        {.field = QStringLiteral("EXPED"), .title = QStringLiteral("Exped"), .readOnly = true},

@@ -20,6 +20,7 @@
 #include "pupils/MatriculaAlumnos.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -357,7 +358,8 @@ void TTraspasoAlumnosForm::BotonDesmarcarClick() {
 }
 
 void TTraspasoAlumnosForm::BotonGuardarClick() {
-  if (!TempTraspAlu) return;
+  // A read-only user may list the pupils but copies nothing.
+  if (!TempTraspAlu || ui::isReadOnlyForm(this)) return;
   if (!destino_) {
     ui::information(this, QStringLiteral("Elija el Centro y el Año de destino."));
     return;
