@@ -11,6 +11,11 @@
 #include "TDatosFamiliarForm.h"
 #include "TPadresDatosAdicionalesForm.h"
 #include "common/RegistroFormularios.h"
+#include "pupils/MatriculaAlumnos.h"
+#include "pupils/TAsignarGrupoForm.h"
+#include "pupils/TCambioDeGrupoForm.h"
+#include "pupils/TMatriculacionGrupalForm.h"
+#include "pupils/TTraspasoAlumnosForm.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
 #include "pupils/TColegiosForm.h"
 #include "pupils/TDatosAlumnoForm.h"
@@ -31,6 +36,11 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TListadosInscripcionForm>();
   registro.formulario<TRecuentosPreinsForm>();
   registrarTrabajosPreinscripcion(registro);
+  registro.formulario<TAsignarGrupoForm>();
+  registro.formulario<TCambioDeGrupoForm>();
+  registro.formulario<TMatriculacionGrupalForm>();
+  registro.formulario<TTraspasoAlumnosForm>();
+  registrarTrabajosMatricula(registro);
 }
 
 }  // namespace tav::pupils

@@ -9,6 +9,7 @@
 #include "DemoProfesores.h"
 #include "DemoNotas.h"
 #include "DemoPreinscripcion.h"
+#include "DemoSegundoCentro.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -1022,6 +1023,11 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     std::vector<Profesor> profesores;
     escribirCarpetaDatos(datos, profesores, r.usuarios);
     EscribirHorariosDemo(datos, raiz);
+    EscribirSegundoCentro(raiz, {.programa = programa,
+                                 .terminal = terminal,
+                                 .primerCentro = datos,
+                                 .ano = kAno,
+                                 .reemplazar = opciones.forzar});
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;
