@@ -41,22 +41,27 @@ QStringList carpetasDelCentro(const ContextoPrincipal& p) {
   return carpetas;
 }
 
-// Opens a table exclusively. An index left stale by a change killed inside an index write is
+// Opens a table in mode Modo. An index left stale by a change killed inside an index write is
 // rebuilt from the table's rows first: what start-up finishes must not stop there.
-std::unique_ptr<Table> abreExclusiva(const QString& ruta, const TablaDeAlumno& d) {
+std::unique_ptr<Table> abreReparando(const QString& ruta, const QString& Nombre,
+                                     common::FolderKind Carpeta, OpenMode Modo) {
   try {
-    return Table::open(ruta, {OpenMode::Exclusive});
+    return Table::open(ruta, {Modo});
   } catch (const dbf::DbfError& e) {
     if (e.kind() != dbf::ErrorKind::StaleIndex) throw;
+    static const QVector<common::TableSchema> esquemas = common::loadTableSchemas();
+    const common::TableSchema* esquema = common::findTable(esquemas, Nombre, Carpeta);
+    if (!esquema) throw;
+    common::RegeneraIndice(ruta, esquema->def.tags);
   }
-  static const QVector<common::TableSchema> esquemas = common::loadTableSchemas();
-  const common::TableSchema* esquema = common::findTable(
-      esquemas, QLatin1String(d.Nombre),
-      d.Carpeta == CarpetaTablaAlumno::Fotos ? common::FolderKind::Photos
-                                             : common::FolderKind::Data);
-  if (!esquema) throw dbf::DbfError(dbf::ErrorKind::StaleIndex, QLatin1String(d.Nombre));
-  common::RegeneraIndice(ruta, esquema->def.tags);
-  return Table::open(ruta, {OpenMode::Exclusive});
+  return Table::open(ruta, {Modo});
+}
+
+std::unique_ptr<Table> abreExclusiva(const QString& ruta, const TablaDeAlumno& d) {
+  return abreReparando(ruta, QLatin1String(d.Nombre),
+                       d.Carpeta == CarpetaTablaAlumno::Fotos ? common::FolderKind::Photos
+                                                              : common::FolderKind::Data,
+                       OpenMode::Exclusive);
 }
 
 struct TablaAbierta {
@@ -130,6 +135,9 @@ ResultadoCambioExpediente haz(ContextoPrincipal& p, const QString& Anterior, con
   out.Anos = int(anos.size());
   out.Filas = renumera(anos, Anterior, Nuevo, trasEscribir);
   anos.clear();  // closed before the store reads this year's pupils
+  const QString almacen = QDir(p.PathDatos).filePath(QStringLiteral("EXPED"));
+  if (Table::exists(almacen))  // a kill inside a write of the store may have left its index stale
+    abreReparando(almacen, QStringLiteral("EXPED"), common::FolderKind::Data, OpenMode::Shared);
   TomaExpediente(p, Nuevo);
   trasEscribir();
   DevuelveExpediente(p, Anterior);

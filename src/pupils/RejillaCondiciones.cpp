@@ -24,6 +24,8 @@ QTableWidget* CreaRejillaCondiciones(QWidget* padre, const QStringList& Titulos,
   g->setObjectName(QStringLiteral("SGrid"));
   g->setHorizontalHeaderLabels(Titulos);
   g->verticalHeader()->hide();
+  g->verticalHeader()->setDefaultSectionSize(22);
+  g->horizontalHeader()->setStretchLastSection(true);
   for (int i = Desde; i < Campos.size(); ++i) {
     const int fila = i - Desde;
     auto* numero = new QTableWidgetItem(QString::number(i));
@@ -68,6 +70,7 @@ QLabel* LeyendaFiltros(QWidget* padre, bool Parcial) {
   auto* l = new QLabel(texto, padre);
   l->setObjectName(QStringLiteral("Leyenda"));
   l->setWordWrap(true);
+  l->setFixedWidth(260);  // the grid takes the rest of the width
   return l;
 }
 
