@@ -8,7 +8,6 @@
 
 #include "common/AnosEscolares.h"
 #include "common/ContextoPrincipal.h"
-#include "common/Expedientes.h"
 #include "common/RegeneraIndice.h"
 #include "common/RegistroFormularios.h"
 #include "common/TableSchema.h"
@@ -154,16 +153,17 @@ ResultadoCambioExpediente CambiaExpediente(ContextoPrincipal& p, const QString& 
   static const QRegularExpression seisCifras(QStringLiteral("^[0-9]{1,6}$"));
   if (!seisCifras.match(nuevo).hasMatch())
     throw rechazo(QStringLiteral("Indique el nuevo nº de Expediente"));
-  const qint64 numero = nuevo.toLongLong();
-
+  // Looked up on the tag of each year's pupils: the number is one of digits, as every writer of
+  // ALUMNOS stores it.
+  const auto tiene = [&](const QString& carpeta) {
+    auto t = Table::open(QDir(carpeta).filePath(QStringLiteral("ALUMNOS")), {OpenMode::ReadOnly});
+    return !FilasDeExpediente(*t, QStringLiteral("EXPED"), nuevo).isEmpty();
+  };
   const QStringList carpetas = carpetasDelCentro(p);
-  if (MismoExpediente(anterior, nuevo) ||
-      common::ExpedientesDeAlumnos(QDir(p.PathDatos).filePath(QStringLiteral("ALUMNOS")))
-          .count(numero))
+  if (MismoExpediente(anterior, nuevo) || tiene(p.PathDatos))
     throw rechazo(QStringLiteral("El nuevo nº de Expediente ya está asignado a otro alumno"));
   for (const QString& carpeta : carpetas.mid(0, carpetas.size() - 1))
-    if (common::ExpedientesDeAlumnos(QDir(carpeta).filePath(QStringLiteral("ALUMNOS")))
-            .count(numero))
+    if (tiene(carpeta))
       throw rechazo(
           QStringLiteral("El nuevo nº de Expediente ya existe en otros Cursos\r\nImposible seguir"));
 
