@@ -48,14 +48,6 @@ std::optional<qint64> numero(const QString& texto) {
   }
 }
 
-// Two record numbers are the same pupil's when they are the same number ("0012" is 12); text that
-// is no number is compared as it stands, blanks aside.
-bool mismoExpediente(const QString& a, const QString& b) {
-  const std::optional<qint64> na = numero(a), nb = numero(b);
-  if (na && nb) return *na == *nb;
-  return a.trimmed() == b.trimmed();
-}
-
 // ---- the store ----
 
 // Held for every change of the store, by every workstation: a lock file beside it.
@@ -232,7 +224,7 @@ QVector<std::uint32_t> filasDe(Table& t, const QString& Tag, const QString& Camp
                         t.name());
   QVector<std::uint32_t> out;
   const auto coincide = [&](std::uint32_t n) {
-    return mismoExpediente(t.read(n).value(campo).toString(), Valor);
+    return MismoExpediente(t.read(n).value(campo).toString(), Valor);
   };
   if (!Tag.isEmpty() && t.tagNames().contains(Tag, Qt::CaseInsensitive)) {
     Cursor c(t, Tag);
@@ -246,39 +238,36 @@ QVector<std::uint32_t> filasDe(Table& t, const QString& Tag, const QString& Camp
   return out;
 }
 
-// The tables a pupil's rows are in, in the order they are deleted; the pupil row itself last.
-struct TablaDeAlumno {
-  const char* nombre;
-  bool enFotos;
-};
-constexpr TablaDeAlumno kTablasDeAlumno[] = {
-    {"FOTOS", true},     {"ALUMASG", false},  {"ALUMASGP", false}, {"FALTASA", false},
-    {"ALUMNOT", false},  {"ALUMNOTP", false}, {"ALUMOBS", false},  {"DISCIPLI", false},
-    {"EXPEDIEN", false}, {"FACTURAC", false}, {"PAGADOR", false},  {"LIBROS_2", false},
-};
-
-// Every row of pupil Exped, found and locked before anything is deleted.
+// Every row of the pupils Expedientes, found and locked before anything is deleted.
 class FilasDeAlumno {
  public:
-  FilasDeAlumno(const ContextoPrincipal& p, const QString& Exped) {
-    for (const TablaDeAlumno& d : kTablasDeAlumno)
-      toma(QDir(d.enFotos ? p.PathFotos : p.PathDatos).filePath(QLatin1String(d.nombre)),
-           QStringLiteral("EXPED"), QStringLiteral("EXPED"), {Exped});
-    // The visits, each with its attendees before it.
-    auto visitas = Table::open(enDatos(p, QStringLiteral("VISITAS")), {OpenMode::Shared});
-    auto asistentes = Table::open(enDatos(p, QStringLiteral("ASISTENT")), {OpenMode::Shared});
-    const QVector<std::uint32_t> deVisitas =
-        filasDe(*visitas, QStringLiteral("EXPED"), QStringLiteral("EXPED"), Exped);
-    QVector<std::uint32_t> deAsistentes;
-    for (std::uint32_t n : deVisitas) {
-      const QString visita = QString::number(
-          qRound64(visitas->read(n).value(QStringLiteral("NUM_VISITA")).toDouble()));
-      deAsistentes += filasDe(*asistentes, {}, QStringLiteral("NUM_VISITA"), visita);
+  FilasDeAlumno(const ContextoPrincipal& p, const QStringList& Expedientes) {
+    std::unique_ptr<Table> asistentes;
+    for (const TablaDeAlumno& d : TablasDeAlumno()) {
+      if (!d.SeBorra) continue;
+      const QString carpeta = d.Carpeta == CarpetaTablaAlumno::Fotos ? p.PathFotos : p.PathDatos;
+      const QString ruta = QDir(carpeta).filePath(QLatin1String(d.Nombre));
+      if (!d.Siempre && !Table::exists(ruta)) continue;
+      std::unique_ptr<Table> t = Table::open(ruta, {OpenMode::Shared});
+      if (d.DeVisitas) {
+        asistentes = std::move(t);  // its rows are known once the visits are
+        continue;
+      }
+      const QString campo = QLatin1String(d.Campo);
+      QVector<std::uint32_t> filas;
+      for (const QString& e : Expedientes) filas += filasDe(*t, campo, campo, e);
+      if (asistentes && d.Nombre == QLatin1String("VISITAS")) {
+        // The visits, each with its attendees before it.
+        QVector<std::uint32_t> deAsistentes;
+        for (std::uint32_t n : filas) {
+          const QString visita = QString::number(
+              qRound64(t->read(n).value(QStringLiteral("NUM_VISITA")).toDouble()));
+          deAsistentes += filasDe(*asistentes, {}, QStringLiteral("NUM_VISITA"), visita);
+        }
+        tomaFilas(std::move(asistentes), deAsistentes);
+      }
+      tomaFilas(std::move(t), filas);
     }
-    tomaFilas(std::move(asistentes), deAsistentes);
-    tomaFilas(std::move(visitas), deVisitas);
-    toma(enDatos(p, QStringLiteral("ALUMNOS")), QStringLiteral("EXPED"), QStringLiteral("EXPED"),
-         {Exped});
   }
   ~FilasDeAlumno() {
     for (auto& [t, filas] : tablas_)
@@ -293,11 +282,6 @@ class FilasDeAlumno {
   }
 
  private:
-  void toma(const QString& ruta, const QString& tag, const QString& campo, const QString& valor) {
-    std::unique_ptr<Table> t = Table::open(ruta, {OpenMode::Shared});
-    const QVector<std::uint32_t> filas = filasDe(*t, tag, campo, valor);
-    tomaFilas(std::move(t), filas);
-  }
   void tomaFilas(std::unique_ptr<Table> t, const QVector<std::uint32_t>& filas) {
     tablas_.emplace_back(std::move(t), QVector<std::uint32_t>{});
     for (std::uint32_t n : filas) {
@@ -340,8 +324,8 @@ void devuelve(const ContextoPrincipal& p, const QString& Exped) {
 }
 
 // The deletion itself, without its record: also what start-up runs for a deletion cut short.
-void borraFilas(const ContextoPrincipal& p, const QString& Exped) {
-  FilasDeAlumno(p, Exped).borra();
+void borraFilas(const ContextoPrincipal& p, const QStringList& Expedientes) {
+  FilasDeAlumno(p, Expedientes).borra();
 }
 
 // Whether a saved row of ALUMNOS other than those of pupil Excepto holds Valor in field Campo.
@@ -355,14 +339,88 @@ bool hayOtroAlumno(const ContextoPrincipal& p, const QString& Campo, const QStri
     if (t->isDeleted(n)) continue;
     const Record r = t->read(n);
     const QString v = r.value(campo).toString();
-    const bool igual = esExped ? mismoExpediente(v, Valor) : v.trimmed() == Valor.trimmed();
-    if (igual && (Excepto.isEmpty() || !mismoExpediente(r.value(exped).toString(), Excepto)))
+    const bool igual = esExped ? MismoExpediente(v, Valor) : v.trimmed() == Valor.trimmed();
+    if (igual && (Excepto.isEmpty() || !MismoExpediente(r.value(exped).toString(), Excepto)))
       return true;
   }
   return false;
 }
 
 }  // namespace
+
+const QVector<TablaDeAlumno>& TablasDeAlumno() {
+  using C = CarpetaTablaAlumno;
+  using F = FormaClaveAlumno;
+  // name, folder, number field, key with the number, its form, deleted, always there, by visit,
+  // name in messages
+  static const QVector<TablaDeAlumno> tablas = {
+      {"FOTOS", C::Fotos, "EXPED", nullptr, F::Ninguna, true, true, false, "FOTOS DE ALUMNOS"},
+      {"ALUMASG", C::Datos, "EXPED", nullptr, F::Ninguna, true, true, false, "ASIGNATURAS"},
+      {"ALUMASGP", C::Datos, "EXPED", nullptr, F::Ninguna, true, true, false,
+       "ASIGNATURAS PENDIENTES"},
+      {"FALTASA", C::Datos, "EXPED", "EXPEDDIA", F::Relleno, true, true, false,
+       "FALTAS DE ALUMNOS"},
+      {"ALUMNOT", C::Datos, "EXPED", "EXPEDEVAL", F::Relleno, true, true, false, "NOTAS"},
+      {"ALUMNOTP", C::Datos, "EXPED", "EXPEDEVAL", F::Relleno, true, true, false,
+       "NOTAS ASIGNATURAS PENDIENTES"},
+      {"ALUMOBS", C::Datos, "EXPED", "EXPEDEVAL", F::Relleno, true, true, false,
+       "OBSERVACIONES DE ALUMNOS"},
+      {"DISCIPLI", C::Datos, "EXPED", nullptr, F::Ninguna, true, true, false, "DISCIPLINA"},
+      {"EXPEDIEN", C::Datos, "EXPED", "EXPED_NUM", F::Pegado, true, true, false,
+       "EXPEDIENTES DISCIPLINARIOS"},
+      {"FACTURAC", C::Datos, "EXPED", "EXPEDCC", F::Pegado, true, true, false, "FACTURACIÓN"},
+      {"PAGADOR", C::Datos, "EXPED", nullptr, F::Ninguna, true, true, false, "PAGADORES"},
+      {"LIBROS_2", C::Datos, "EXPED", nullptr, F::Ninguna, true, true, false, "LIBROS"},
+      {"NOT_OUT2", C::Datos, "EXPED", "EANC", F::Pegado, true, false, false,
+       "NOTAS DE OTROS CENTROS"},
+      {"NOT_OUT", C::Datos, "EXPED", "EANC", F::Pegado, true, false, false,
+       "CURSOS EN OTROS CENTROS"},
+      {"ALUEXPED", C::Datos, "EXPED", nullptr, F::Ninguna, true, false, false,
+       "LIBRO DE ESCOLARIDAD"},
+      {"ALUEXPED_HA", C::Datos, "EXPED_H", nullptr, F::Ninguna, true, false, false,
+       "HISTORIAL ACADÉMICO"},
+      {"MESCOL_2", C::Datos, "EXPED", nullptr, F::Ninguna, false, false, false,
+       "MATERIAL ESCOLAR"},
+      {"PETICION", C::Datos, "EXPED", nullptr, F::Ninguna, false, false, false,
+       "PREINSCRIPCIÓN"},
+      {"ASISTENT", C::Datos, "EXPED", nullptr, F::Ninguna, true, true, true,
+       "ASISTENTES A VISITAS"},
+      {"VISITAS", C::Datos, "EXPED", "EXPEDDIA", F::Relleno, true, true, false, "VISITAS"},
+      {"ALUMNOS", C::Datos, "EXPED", nullptr, F::Ninguna, true, true, false, "ALUMNOS"},
+  };
+  return tablas;
+}
+
+QString CarpetaDeTabla(const TablaDeAlumno& t, const QString& CarpetaDatos) {
+  if (t.Carpeta == CarpetaTablaAlumno::Datos) return CarpetaDatos;
+  return core::resolveNoCase(QDir(CarpetaDatos).filePath(QStringLiteral("Fotos")));
+}
+
+QString ClaveRenumerada(const TablaDeAlumno& t, const QString& Clave, const QString& Anterior,
+                        const QString& Nuevo) {
+  const QString anterior = Anterior.trimmed(), nuevo = Nuevo.trimmed();
+  switch (t.Forma) {
+    case FormaClaveAlumno::Relleno:
+      if (Clave.left(6).trimmed() != anterior) return Clave;
+      return common::Clipper::PadR(nuevo, 6) + Clave.mid(6);
+    case FormaClaveAlumno::Pegado:
+      if (!Clave.startsWith(anterior)) return Clave;
+      return nuevo + Clave.mid(anterior.size());
+    case FormaClaveAlumno::Ninguna:
+      break;
+  }
+  return Clave;
+}
+
+bool MismoExpediente(const QString& a, const QString& b) {
+  const std::optional<qint64> na = numero(a), nb = numero(b);
+  if (na && nb) return *na == *nb;
+  return a.trimmed() == b.trimmed();
+}
+
+QVector<std::uint32_t> FilasDeExpediente(Table& t, const QString& Campo, const QString& Exped) {
+  return filasDe(t, Campo, Campo, Exped);
+}
 
 NumerosAlumnoNuevo NumerosParaAlumnoNuevo(const ContextoPrincipal& p) {
   NumerosAlumnoNuevo out;
@@ -433,7 +491,7 @@ void CompruebaExpedienteNuevo(const ContextoPrincipal& p, const QString& Exped) 
 
 QString ProblemaExpediente(const ContextoPrincipal& p, const QString& Exped,
                            const QString& Inicial) {
-  if (mismoExpediente(Exped, Inicial) || !hayOtroAlumno(p, QStringLiteral("EXPED"), Exped))
+  if (MismoExpediente(Exped, Inicial) || !hayOtroAlumno(p, QStringLiteral("EXPED"), Exped))
     return {};
   return QStringLiteral("Ya existe otro alumno con igual EXPEDIENTE");
 }
@@ -452,18 +510,22 @@ QString ProblemaDni(const ContextoPrincipal& p, const QString& Dni, const QStrin
   return {};
 }
 
-void BorraAlumno(ContextoPrincipal& p, const QString& Exped) {
-  const QString e = Exped.trimmed();
+void BorraAlumno(ContextoPrincipal& p, const QString& Exped) { BorraAlumnos(p, {Exped}); }
+
+void BorraAlumnos(ContextoPrincipal& p, const QStringList& Expedientes) {
+  QStringList e;
+  for (const QString& x : Expedientes) e << x.trimmed();
+  if (e.isEmpty()) return;
   {
     FilasDeAlumno filas(p, e);  // every table open and every row locked, or nothing happens
-    common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoBorraAlumno, {e});
+    common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoBorraAlumno, e);
     filas.borra();
-    // The record goes before the number is given back: once another pupil may get the number,
+    // The record goes before the numbers are given back: once another pupil may get a number,
     // no start-up may delete that pupil's rows for this one's. A kill in between keeps the
-    // number out of the store until its rebuild, which is harmless.
+    // numbers out of the store until its rebuild, which is harmless.
     const BloqueoAlmacen bloqueo(p);
     trabajo.Terminado();
-    devuelve(p, e);
+    for (const QString& x : e) devuelve(p, x);
   }
 }
 
@@ -472,12 +534,24 @@ void DevuelveExpediente(const ContextoPrincipal& p, const QString& Exped) {
   devuelve(p, Exped.trimmed());
 }
 
+void TomaExpediente(const ContextoPrincipal& p, const QString& Exped) {
+  const qint64 s = *NumeroExpediente(Exped.trimmed());
+  const BloqueoAlmacen bloqueo(p);
+  std::set<qint64> enUso = common::ExpedientesDeAlumnos(enDatos(p, QStringLiteral("ALUMNOS")));
+  enUso.insert(s);
+  std::unique_ptr<Table> almacen = abreAlmacen(p, enUso);
+  const Almacen a = leeAlmacen(*almacen);
+  Cambios c;
+  actualizaAlmacenAlta(c, *almacen, a, s, enUso);
+  c.hecho();
+}
+
 void registrarTrabajos(common::RegistroFormularios& registro) {
   registro.trabajo(kTrabajoBorraAlumno, [](ContextoPrincipal& p, const QStringList& argumentos) {
-    if (argumentos.size() != 1)
+    if (argumentos.isEmpty())
       throw core::UserError(QStringLiteral("Borrado de alumno pendiente sin nº de expediente"));
-    borraFilas(p, argumentos.first());
-    DevuelveExpediente(p, argumentos.first());
+    borraFilas(p, argumentos);
+    for (const QString& e : argumentos) DevuelveExpediente(p, e);
   });
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <cstdint>
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -17,6 +18,9 @@ class RegistroFormularios;
 }  // namespace tav::common
 namespace tav::data {
 class TableDataset;
+}
+namespace tav::dbf {
+class Table;
 }
 
 namespace tav::pupils {
@@ -71,14 +75,74 @@ void CompruebaDniNuevo(const common::ContextoPrincipal& p, const QString& Dni,
 //   DNI" (the form then cancels the row's changes), else empty.
 QString ProblemaDni(const common::ContextoPrincipal& p, const QString& Dni, const QString& Exped);
 
-// Deletes pupil Exped from every per-pupil table of the year (FOTOS, ALUMASG with the grades and
-// absences of each subject, ALUMASGP, FALTASA, ALUMNOT, ALUMNOTP, ALUMOBS, DISCIPLI, EXPEDIEN,
-// FACTURAC, PAGADOR, LIBROS_2, VISITAS with their ASISTENT rows) and then the pupil row itself,
+// ---- the tables that carry a pupil's record number ----
+//
+// One list for every piece of work that follows a pupil through the tables (deleting a pupil,
+// renumbering him in every year, moving him to another group or centre): a table that starts to
+// carry the number is added here and every one of them follows. No table of the register folder
+// (ENTRADAS, SALIDAS, REG_AUX) carries it, nor the store EXPED itself, which is handled apart.
+
+// Where a table lives, for a year's data folder: the folder itself, or its Fotos subfolder.
+enum class CarpetaTablaAlumno { Datos, Fotos };
+
+// How a key field other than the number embeds the number.
+enum class FormaClaveAlumno {
+  Ninguna,
+  Relleno,  // the number filled with blanks to six, then the rest (EXPEDEVAL, EXPEDDIA)
+  Pegado,   // the number without its blanks, then the rest (EXPEDCC, EXPED_NUM, EANC)
+};
+
+struct TablaDeAlumno {
+  const char* Nombre;
+  CarpetaTablaAlumno Carpeta;
+  const char* Campo;  // the field holding the number, with a tag of the same name
+  const char* Clave;  // the key that embeds the number, or nullptr
+  FormaClaveAlumno Forma;
+  // Deleting the pupil deletes his rows. Stock movements (MESCOL_2) and applications (PETICION)
+  // stay: they are the history of the stock and of the admission, not the pupil's.
+  bool SeBorra;
+  // Every year folder has it, so a missing one is an error. The others are made by their own
+  // forms when first used: a year without one holds no rows of anybody.
+  bool Siempre;
+  // Its rows go when the pupil's visits go, found by the visit's number (ASISTENT under VISITAS).
+  bool DeVisitas;
+  const char* Descripcion;  // the table's name in the messages ("NOTAS", ...)
+};
+
+// Every table that carries the number, in the order a deletion goes through them (the rows that
+// depend on others first); ALUMNOS, the pupil row itself, is the last one.
+const QVector<TablaDeAlumno>& TablasDeAlumno();
+
+// The folder of table t in the year whose data folder is CarpetaDatos (Fotos matched without
+// regard to case).
+QString CarpetaDeTabla(const TablaDeAlumno& t, const QString& CarpetaDatos);
+
+// The value key field Clave of table t takes when the row's number Anterior becomes Nuevo:
+// the same rest after the number. A key that does not start with the row's number is returned
+// as it was.
+QString ClaveRenumerada(const TablaDeAlumno& t, const QString& Clave, const QString& Anterior,
+                        const QString& Nuevo);
+
+// The live rows of table t whose field Campo holds number Exped (as a number), found on the tag
+// of that name when the table has one. Throws when t has no field Campo.
+QVector<std::uint32_t> FilasDeExpediente(dbf::Table& t, const QString& Campo,
+                                         const QString& Exped);
+
+// Two record numbers are one pupil's when they are the same number ("0012" is 12); text that is
+// no number is compared as it stands, blanks aside.
+bool MismoExpediente(const QString& a, const QString& b);
+
+// Deletes pupil Exped from every per-pupil table of the year (TablasDeAlumno with SeBorra: the
+// photograph, subjects, grades, absences, discipline, billing, payers, books, visits with their
+// attendees, record book and history, grades from other schools) and then the pupil row itself,
 // and gives the number back to the store (DevuelveExpediente). Every table is opened before
-// anything is deleted: a missing or locked table throws with nothing changed. The deletion is
-// recorded as pending work, so a kill in the middle is finished at the next start-up. The form
-// refreshes its datasets afterwards.
+// anything is deleted: a missing table that every year has, or a locked one, throws with nothing
+// changed. The deletion is recorded as pending work, so a kill in the middle is finished at the
+// next start-up. The form refreshes its datasets afterwards.
 void BorraAlumno(common::ContextoPrincipal& p, const QString& Exped);
+// The same for several pupils at once, all or nothing: every row of every one of them is found
+// and locked first, and one pending-work record covers them all.
+void BorraAlumnos(common::ContextoPrincipal& p, const QStringList& Expedientes);
 
 // Gives the number of a deleted pupil back to the store, under its lock: only for a number above
 // the previous school year's highest (without a previous year, never). When it was the highest
@@ -109,6 +173,10 @@ QVector<qint64> ExpedientesParaAlumnosNuevos(const common::ContextoPrincipal& p,
 // GuardaAlumnoNuevo leaves it for each number in turn. Running it again changes nothing, so that a
 // piece of work cut short can repeat it. The caller holds BloqueoExpedientes.
 void AnotaExpedientesUsados(const common::ContextoPrincipal& p, const QVector<qint64>& Numeros);
+// Takes number Exped out of the store of the current year, under its lock, as saving a new pupil
+// under it does: a free row of it goes, and the next number moves past it when it is not below.
+// Running it again changes nothing.
+void TomaExpediente(const common::ContextoPrincipal& p, const QString& Exped);
 
 // The pending-work kinds of the pupil records (the deletion above), for start-up to finish.
 void registrarTrabajos(common::RegistroFormularios& registro);

@@ -8,6 +8,8 @@
 #include "TPreinscripcionForm.h"
 #include "TRecuentosPreinsForm.h"
 #include "TVacantesForm.h"
+#include "CambioExpediente.h"
+#include "Hermanos.h"
 #include "TDatosFamiliarForm.h"
 #include "TPadresDatosAdicionalesForm.h"
 #include "common/RegistroFormularios.h"
@@ -17,6 +19,10 @@
 #include "pupils/TMatriculacionGrupalForm.h"
 #include "pupils/TTraspasoAlumnosForm.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
+#include "pupils/TBuscarHermanosForm.h"
+#include "pupils/TCambiarNumExpedForm.h"
+#include "pupils/TConfBorra.h"
+#include "pupils/TConfsusti.h"
 #include "pupils/TColegiosForm.h"
 #include "pupils/TDatosAlumnoForm.h"
 
@@ -26,6 +32,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TPadresDatosAdicionalesForm>();
   registro.formulario<TDatosFamiliarForm>();
   registrarTrabajos(registro);
+  registrarTrabajoCambioExpediente(registro);
   registro.formulario<TBuscaNomAlumnoForm>();
   registro.formulario<TColegiosForm>();
   registro.formulario<TDatosAlumnoForm>();
@@ -41,6 +48,11 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TMatriculacionGrupalForm>();
   registro.formulario<TTraspasoAlumnosForm>();
   registrarTrabajosMatricula(registro);
+  registro.formulario<TCambiarNumExpedForm>();
+  registro.formulario<TConfsusti>();
+  registro.formulario<TConfBorra>();
+  registro.formulario<TBuscarHermanosForm>();
+  registrarTrabajoFamilias(registro);
 }
 
 }  // namespace tav::pupils
