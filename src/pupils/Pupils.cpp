@@ -5,6 +5,7 @@
 #include "TPadresDatosAdicionalesForm.h"
 #include "common/RegistroFormularios.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
+#include "pupils/TCertificadosForm.h"
 #include "pupils/TColegiosForm.h"
 #include "pupils/TDatosAlumnoForm.h"
 
@@ -17,6 +18,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TBuscaNomAlumnoForm>();
   registro.formulario<TColegiosForm>();
   registro.formulario<TDatosAlumnoForm>();
+  registro.formulario<TCertificadosForm>();
 }
 
 }  // namespace tav::pupils

@@ -187,13 +187,14 @@ QVector<AlumnoActual> alumnosActuales(const QString& carpeta) {
 
 // The years of an ordinary pupil, walking back from the current course: a pupil repeating now
 // was in the same course last year; one pupil in twenty repeated once before.
-QVector<AnoDeAlumno> historiaComun(const Escritor& e, const AlumnoActual& a, int anoActual) {
+QVector<AnoDeAlumno> historiaComun(const Escritor& e, const AlumnoActual& a, int anoActual,
+                                   int primerAno) {
   QVector<AnoDeAlumno> anos;
   int i = e.indice(a.nivel, a.curso);
   if (i < 0) return anos;
   bool repitio = a.repite;
   bool repiteSiguiente = a.repite;  // whether the year after the one being built is a repetition
-  for (int ano = anoActual - 1; ano >= kPrimerAnoAnterior; --ano) {
+  for (int ano = anoActual - 1; ano >= primerAno; --ano) {
     if (!repiteSiguiente) --i;
     if (i < 0) break;
     AnoDeAlumno y;
@@ -383,7 +384,8 @@ QString AlumnoHistorial(const QString& carpetaActual) {
 
 AnosAnterioresDemo EscribirAnosAnteriores(const core::InstallRoot& raiz, const QString& terminal,
                                           const QString& dbrefer, const QString& carpetaActual,
-                                          int anoActual, const QString& idCentro) {
+                                          int anoActual, const QString& idCentro,
+                                          int primerAno) {
   AnosAnterioresDemo r;
   const Escritor escritor(carpetaActual);
   const QVector<AlumnoActual> alumnos = alumnosActuales(carpetaActual);
@@ -393,12 +395,12 @@ AnosAnterioresDemo EscribirAnosAnteriores(const core::InstallRoot& raiz, const Q
   for (const AlumnoActual& a : alumnos) {
     const QVector<AnoDeAlumno> anos = a.exped == r.ExpedHistorial
                                           ? historiaFija(escritor, a)
-                                          : historiaComun(escritor, a, anoActual);
+                                          : historiaComun(escritor, a, anoActual, primerAno);
     for (const AnoDeAlumno& y : anos) porAno[y.ano].append({&a, y});
   }
 
   auto configur = abre(terminal, u("CONFIGUR"));
-  for (int ano = kPrimerAnoAnterior; ano < anoActual; ++ano) {
+  for (int ano = primerAno; ano < anoActual; ++ano) {
     const QString ruta = QStringLiteral("C:\\TAV\\C%1").arg(ano);
     const QString carpeta = QDir::cleanPath(raiz.hostPath(ruta));
     QDir(carpeta).removeRecursively();
@@ -422,16 +424,18 @@ AnosAnterioresDemo EscribirAnosAnteriores(const core::InstallRoot& raiz, const Q
       TablasAno t(carpeta);
       for (const auto& [a, y] : porAno.value(ano)) escribeAno(t, *a, y);
     }
-    fila(*configur, {{"ANO", ano},
-                     {"ID_CENTRO", idCentro},
-                     {"ANO_CENTRO", shell::AnoCentro(ano, idCentro)},
-                     {"PATHDATOS", ruta},
-                     {"DISTRITO", u("Centro")},
-                     {"SABADOLECT", false},
-                     {"DOMINGOLEC", false},
-                     {"ACTUAL", false},
-                     {"DIAINICIO", QDate(ano, 9, 8)},
-                     {"DIAFINAL", QDate(ano + 1, 6, 19)}});
+    dbf::Cursor registrado(*configur, u("ANO_CENTRO"));
+    if (!registrado.findKey(shell::AnoCentro(ano, idCentro)))
+      fila(*configur, {{"ANO", ano},
+                       {"ID_CENTRO", idCentro},
+                       {"ANO_CENTRO", shell::AnoCentro(ano, idCentro)},
+                       {"PATHDATOS", ruta},
+                       {"DISTRITO", u("Centro")},
+                       {"SABADOLECT", false},
+                       {"DOMINGOLEC", false},
+                       {"ACTUAL", false},
+                       {"DIAINICIO", QDate(ano, 9, 8)},
+                       {"DIAFINAL", QDate(ano + 1, 6, 19)}});
     r.Anos.append(ano);
     r.Carpetas.append(carpeta);
   }

@@ -31,13 +31,15 @@ struct AnosAnterioresDemo {
 // year's folder `carpetaActual`.
 QString AlumnoHistorial(const QString& carpetaActual);
 
-// Adds years kPrimerAnoAnterior .. anoActual - 1 of centre `idCentro` to the installation: a
-// CONFIGUR row each (not current) in the workstation folder `terminal`, and a data folder
+// Adds years primerAno .. anoActual - 1 of centre `idCentro` to the installation: a CONFIGUR
+// row each (not current; kept when the year is there already) in the workstation folder
+// `terminal`, and a data folder
 // C:\TAV\C<year> made from `dbrefer` (users from the current year) with the study plan, school
 // data, evaluations and DOC.INI of `carpetaActual`. A folder of that name left by an earlier run
 // is replaced. Throws the engine's or the data layer's error.
 AnosAnterioresDemo EscribirAnosAnteriores(const core::InstallRoot& raiz, const QString& terminal,
                                           const QString& dbrefer, const QString& carpetaActual,
-                                          int anoActual, const QString& idCentro);
+                                          int anoActual, const QString& idCentro,
+                                          int primerAno = kPrimerAnoAnterior);
 
 }  // namespace tav::demo
