@@ -196,8 +196,11 @@ Certificado SeleccionarInformacion(const QVector<NotaCertificado>& notas, const 
 void CalcularMediasCertificado(Certificado& c, const QString& religion) {
   for (FilaCurso& r : c.Cursos) {
     QVector<NotaParaMedia> notas;
+    // Every subject of the course, whatever attempt it was first met in: religion taken only in
+    // the repeated year, or a subject of the course passed later as a pending one, belongs to
+    // the course's average.
     for (const FilaAsignatura& f : c.Asignaturas)
-      if (f.Anno == r.Anno) notas.append({f.CodAsig, f.Valor, f.Aprobada, f.Puntua, f.Exenta});
+      if (f.NivCur == r.NC) notas.append({f.CodAsig, f.Valor, f.Aprobada, f.Puntua, f.Exenta});
     const Medias m = CalcularMedias(notas, religion);
     r.MediaSin = m.SinReligion;
     r.MediaCon = m.ConReligion;

@@ -77,7 +77,7 @@ Certificado SeleccionarInformacion(const QVector<NotaCertificado>& notas, const 
                                    const QHash<QString, QString>& ordinarias,
                                    const AjustesCertificados& a);
 
-// The averages of each course row from the subject rows of the same Anno (CalcularMedias).
+// The averages of each course row from the subject rows of that course (CalcularMedias).
 void CalcularMediasCertificado(Certificado& c, const QString& religion);
 
 // "NIVELACAD" of the "Académico Oficial" for a level, and its template; empty for a level that

@@ -61,7 +61,6 @@ std::array<Decision, 6> Decisiones(VarianteLibro v, EtapaLibro e, int numCurso, 
                                    const QString& nivel);
 
 class PaginaNotasAno : public QWidget {
-  Q_OBJECT
  public:
   PaginaNotasAno(common::ContextoPrincipal& principal, VarianteLibro variante,
                  const QString& Exped, QWidget* parent = nullptr);

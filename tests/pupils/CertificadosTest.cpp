@@ -290,11 +290,11 @@ TEST_F(AnosDemo, EveryCertificateKindWithItsRowsAveragesAndPages) {
   //     (5), the alternative AE does not count: 8 × 7.5 + 6 + 5 = 71 over 10; (71 + 5) / 11.
   // 3º: EF exempt is out of both: 7 × 7.5 + 5 = 57.5 over 8; (57.5 + 6) / 9.
   for (const Media& m : {Media{"ESO1", 7.55, 7.73}, Media{"ESO2", 7.10, 6.91}, Media{"ESO3", 7.19, 7.06}}) {
-    EXPECT_DOUBLE_EQ(porCurso[m.curso]["media_sin"].toDouble(), m.sin) << m.curso;
-    EXPECT_DOUBLE_EQ(porCurso[m.curso]["media_con"].toDouble(), m.con) << m.curso;
+    EXPECT_DOUBLE_EQ(porCurso[m.curso]["MEDIA_SIN"].toDouble(), m.sin) << m.curso;
+    EXPECT_DOUBLE_EQ(porCurso[m.curso]["MEDIA_CON"].toDouble(), m.con) << m.curso;
   }
   QMap<QString, QVariantMap> porAsig;
-  for (const auto& r : rowsOf(p->PathTerminal + "/TempCerF.DBF")) porAsig[r["NivCurAsig"].toString()] = r;
+  for (const auto& r : rowsOf(p->PathTerminal + "/TempCerF.DBF")) porAsig[r["NIVCURASIG"].toString()] = r;
   EXPECT_EQ(porAsig["ESO2ING"]["C1O"], "INSUFICIENTE");
   EXPECT_EQ(porAsig["ESO2ING"]["C1E"], "INSUFICIENTE");
   EXPECT_EQ(porAsig["ESO2ING"]["C2O"], "INSUFICIENTE");
@@ -326,7 +326,7 @@ TEST_F(AnosDemo, EveryCertificateKindWithItsRowsAveragesAndPages) {
   ASSERT_EQ(un.size(), 1);
   EXPECT_EQ(un[0]["NC"], "ESO3");
   EXPECT_EQ(un[0]["C1O"], "2025/2026");
-  EXPECT_DOUBLE_EQ(un[0]["media_sin"].toDouble(), 7.19);
+  EXPECT_DOUBLE_EQ(un[0]["MEDIA_SIN"].toDouble(), 7.19);
   const QString calif = informetest::textoPdf(tav::common::GeneraInforme(*p, p->PathPrograma + "Certif_1.TCE"));
   EXPECT_TRUE(informetest::enOrden(calif, {"CERTIFICADO DE CALIFICACIONES", "2025/2026", "Exención",
                                            "FÍSICA Y QUÍMICA", "NOTABLE", "Nota media con Religión: 7,06"}));

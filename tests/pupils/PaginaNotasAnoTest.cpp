@@ -155,7 +155,7 @@ TEST(PaginaNotasAnoDemo, YearsGradesDecisionsAndThePrintedPage) {
   EXPECT_EQ(cab[0]["ANOACAD"], "2024/2025");
   EXPECT_EQ(cab[0]["OPROMO"], true);
   EXPECT_EQ(cab[0]["EREPITE"], false);
-  EXPECT_EQ(cab[0]["EFECEVAL"], "");  // no September session that year
+  EXPECT_EQ(cab[0]["EFECEVAL"].toString(), "");  // no September session that year
   EXPECT_EQ(cab[0]["MES"], "Junio");
   EXPECT_EQ(cab[0]["LUGAR"], "Madrid");
   QStringList curso, optativas;
@@ -183,7 +183,7 @@ TEST(PaginaNotasAnoDemo, YearsGradesDecisionsAndThePrintedPage) {
   EXPECT_EQ(pen[0]["ONOTTEXT"], "SUFICIENTE");
   bool exenta = false;
   for (const auto& r : tavtest::rowsOf(p.PathTerminal + "/TempExpAsCo.DBF"))
-    exenta = exenta || (r["ABREVASIG"] == "EF" && r["ONOTTEXT"] == "EXENTA" && r["ONOTNUM"] == "");
+    exenta = exenta || (r["ABREVASIG"] == "EF" && r["ONOTTEXT"] == "EXENTA" && r["ONOTNUM"].toString().isEmpty());
   EXPECT_TRUE(exenta);
 
   pagina.BotonImprimirNotas->click();

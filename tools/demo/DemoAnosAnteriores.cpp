@@ -78,7 +78,7 @@ struct Escala {
 
 // The pupils of the current year: their row and what the earlier years are built from.
 struct AlumnoActual {
-  dbf::Record fila;
+  QVector<QVariant> fila;  // the row's values (the table is closed once they are read)
   QString exped, nivel, curso, grupo, opcion;
   bool repite = false, religion = true;
 };
@@ -179,7 +179,9 @@ QVector<AlumnoActual> alumnosActuales(const QString& carpeta) {
     const dbf::Record f = c.record();
     if (!texto(f, "BAJA").isEmpty()) continue;
     const QString exped = texto(f, "EXPED");
-    r.append({f, exped, texto(f, "NIVEL"), texto(f, "CURSO"), texto(f, "GRUPO"),
+    QVector<QVariant> valores;
+    for (int i = 0; i < f.fieldCount(); ++i) valores.append(f.value(i));
+    r.append({valores, exped, texto(f, "NIVEL"), texto(f, "CURSO"), texto(f, "GRUPO"),
               texto(f, "OPCION"), f.value(u("REPITE")).toBool(), conReligion.value(exped, true)});
   }
   return r;
@@ -331,13 +333,12 @@ struct TablasAno {
 
 void escribeAno(TablasAno& t, const AlumnoActual& a, const AnoDeAlumno& y) {
   dbf::Record r = t.alumnos->blank();
-  for (int i = 0; i < a.fila.fieldCount(); ++i) r.setValue(i, a.fila.value(i));
+  for (int i = 0; i < a.fila.size(); ++i) r.setValue(i, a.fila[i]);
   r.setValue(u("NIVEL"), y.nivel);
   r.setValue(u("CURSO"), y.curso);
   r.setValue(u("ANO"), y.ano);
   r.setValue(u("REPITE"), y.repite);
-  r.setValue(u("CENTROPROC"), y.centroProc.isEmpty() ? a.fila.value(u("CENTROPROC"))
-                                                      : QVariant(y.centroProc));
+  if (!y.centroProc.isEmpty()) r.setValue(u("CENTROPROC"), y.centroProc);
   r.setValue(u("OBS1"), y.obs1);
   common::EscribeClavesAlumno(r);
   t.alumnos->append(r);
