@@ -23,6 +23,7 @@
 #include "pupils/TCambiarNumExpedForm.h"
 #include "pupils/TConfBorra.h"
 #include "pupils/TConfsusti.h"
+#include "pupils/TCertificadosForm.h"
 #include "pupils/TColegiosForm.h"
 #include "pupils/TDatosAlumnoForm.h"
 
@@ -53,6 +54,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TConfBorra>();
   registro.formulario<TBuscarHermanosForm>();
   registrarTrabajoFamilias(registro);
+  registro.formulario<TCertificadosForm>();
 }
 
 }  // namespace tav::pupils

@@ -1,5 +1,6 @@
 #include "DemoInstalacion.h"
 
+#include "DemoAnosAnteriores.h"
 #include "DemoCartas.h"
 #include "DemoFaltas.h"
 #include "DemoHorarios.h"
@@ -1028,6 +1029,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
                                  .primerCentro = datos,
                                  .ano = kAno,
                                  .reemplazar = opciones.forzar});
+    EscribirAnosAnteriores(raiz, terminal, dbrefer, datos, kAno, QStringLiteral("A"));
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;
