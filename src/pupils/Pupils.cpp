@@ -6,7 +6,11 @@
 #include "common/RegistroFormularios.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
 #include "pupils/TColegiosForm.h"
+#include "pupils/TDatosAlumnoExpedForm.h"
+#include "pupils/TDatosAlumnoExpedForm_C.h"
+#include "pupils/TDatosAlumnoExpedForm_M.h"
 #include "pupils/TDatosAlumnoForm.h"
+#include "pupils/TExpedAlumnListaCom.h"
 
 namespace tav::pupils {
 
@@ -17,6 +21,10 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TBuscaNomAlumnoForm>();
   registro.formulario<TColegiosForm>();
   registro.formulario<TDatosAlumnoForm>();
+  registro.formulario<TExpedAlumnListaCom>();
+  registro.formulario<TDatosAlumnoExpedForm>();
+  registro.formulario<TDatosAlumnoExpedForm_C>();
+  registro.formulario<TDatosAlumnoExpedForm_M>();
 }
 
 }  // namespace tav::pupils
