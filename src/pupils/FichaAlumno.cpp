@@ -147,6 +147,13 @@ QStringList nombresDe(const data::TableDataset* tabla, const QString& expediente
 }
 
 
+// The one index of the card's scratch tables.
+QVector<dbf::TagDef> indiceExped() {
+  dbf::TagDef t;
+  t.name = t.expression = kExped;
+  return {t};
+}
+
 // TempAlum of the workstation folder made anew with `campos`, and the pupil's row written in it:
 // each field from its source, DISCAPA as the text of the disability code, RESIDENCIA false, then
 // the values of `otros`.
@@ -154,9 +161,8 @@ void escribirTempAlum(common::ContextoPrincipal& principal, const data::TableDat
                       const QList<CampoFicha>& campos, const QVariantMap& otros) {
   QVector<FieldDef> defs;
   for (const CampoFicha& c : campos) defs << c.def;
-  const QVector<dbf::TagDef> indice = {{.name = kExped, .expression = kExped}};
   const QString ruta = data::createScratchTable(principal.Bases, data::kTavTerminal,
-                                                QStringLiteral("TempAlum"), defs, indice);
+                                                QStringLiteral("TempAlum"), defs, indiceExped());
   auto tabla = dbf::Table::open(ruta);
   auto fila = tabla->blank();
   for (const CampoFicha& c : campos) {
@@ -211,10 +217,9 @@ void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlu
                QStringLiteral("º");
       });
 
-  const QVector<dbf::TagDef> indice = {{.name = kExped, .expression = kExped}};
   const QString rutaAsig = data::createScratchTable(
       principal.Bases, data::kTavTerminal, QStringLiteral("TempAlu2"),
-      {FieldDef::C(kExped, 6), FieldDef::C("ASIG", 40), FieldDef::C("ASIGPTES", 40)}, indice);
+      {FieldDef::C(kExped, 6), FieldDef::C("ASIG", 40), FieldDef::C("ASIGPTES", 40)}, indiceExped());
   {
     auto tabla = dbf::Table::open(rutaAsig);
     const qsizetype filas = std::max(asignaturas.size(), nombresPendientes.size());

@@ -40,11 +40,6 @@ QStringList numerados(const QString& nombre, int n, bool delante = false) {
   return r;
 }
 
-Pagina operator+(Pagina a, const Pagina& b) {
-  a += b;
-  return a;
-}
-
 // The blocks several pages share.
 Pagina centros(const QString& t) {
   return {rejilla(t, {{QStringLiteral("Nombre del centro"), numerados("Centro", 5, true)},
@@ -282,16 +277,16 @@ Pagina historialMadrid1(const QString& etapa, const QString& anos, const QString
                                "por traslado a:"),
                 {"OTRO1"}),
           linea(QStringLiteral("Fecha (día, mes, año):"), {"DIA_2", "MES_2", "ANYO_2"}),
-          botonPagina(1, QStringLiteral("FichHAc%1_M.TLA").arg(sufijo)),
+          botonPagina(1, QStringLiteral("FichHAc") + sufijo + QStringLiteral("_M.TLA")),
           rejilla(anos, {{QStringLiteral("Año académico"), numerados("ACAD_DE", 7)},
                          {QStringLiteral("Curso"), numerados("CURSOS", 7)},
                          {QStringLiteral("Centro"), numerados("CENTRO", 7)}}),
-          botonPagina(2, QStringLiteral("FichHAc%12_M.TLA").arg(sufijo)),
+          botonPagina(2, QStringLiteral("FichHAc") + sufijo + QStringLiteral("2_M.TLA")),
           titulo(QStringLiteral(
               "(Los siguientes datos se imprimirán en la Hoja 3ª del Historial Académico.)")),
           linea(kContinuaLibro, {"LIBESC_SERIE_1"}),
           linea(QStringLiteral("número:"), {"LIBESC_NUM_1"}),
-          botonPagina(3, QStringLiteral("FichHAc%13_M.TLA").arg(sufijo))};
+          botonPagina(3, QStringLiteral("FichHAc") + sufijo + QStringLiteral("3_M.TLA"))};
 }
 
 Pagina historialMadrid2(const QString& etapa, const Pagina& coletillas) {

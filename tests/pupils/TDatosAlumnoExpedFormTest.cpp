@@ -131,7 +131,7 @@ TEST_F(ExpedienteTest, EachVariantLaysOutThePagesOfThePupilsStage) {
       {V::Cantabria, "2", {"Página 1", "Página 2", "Notas"},
        {{"ANTECEDENTES DE ESCOLARIZACIÓN DE EDUCACIÓN INFANTIL Y PRIMARIA",
          "OTROS DATOS DE INTERÉS"},
-        {"TRASLADO DE CENTRO", "MEDIDAS DE ATENCIÓN A LA DIVERSIDAD", "Curso en que se adopta"}}},
+        {"TRASLADO DE CENTRO", "MEDIDAS DE ATENCIÓN A LA DIVERSIDAD", "Curso en que se adopta"}},
        2, {"FichErpaPRI_C.TLA", "FichErpa2PRI_C.TLA"}},
       {V::Cantabria, "3", {"Página 1", "Notas"},
        {{"Antecedentes de escolarización", "Con fecha"}}, 1, {"FichErpaBAC_C.TLA"}},
@@ -155,9 +155,10 @@ TEST_F(ExpedienteTest, EachVariantLaysOutThePagesOfThePupilsStage) {
     auto f = forma(c.variante);
     ir(*f, c.exped);
     EXPECT_EQ(pestanas(f->PageControl1), c.pestanas);
-    for (int i = 0; i < 3; ++i)
-      if (!c.captions[i].isEmpty())
-        EXPECT_TRUE(informetest::enOrden(textos(f->PaginaMostrada(i)), c.captions[i]));
+    for (int i = 0; i < 3; ++i) {
+      if (c.captions[i].isEmpty()) continue;
+      EXPECT_TRUE(informetest::enOrden(textos(f->PaginaMostrada(i)), c.captions[i]));
+    }
     QStringList visibles;
     for (QToolButton* b : f->BotonesImprimir)
       if (b->isVisible()) visibles << b->text();
@@ -169,12 +170,12 @@ TEST_F(ExpedienteTest, EachVariantLaysOutThePagesOfThePupilsStage) {
     EXPECT_EQ(tempAlum().contains("N_IDENT_OF"), c.variante != V::Generica);
 
     // A picture of every page the stage shows.
-    for (int i = 0; i < f->PageControl1->count() - 1; ++i)
-      if (f->PageControl1->isTabVisible(i)) {
-        f->PageControl1->setCurrentIndex(i);
-        uitest::saveScreenshot(
-            f.get(), QString("expediente_%1_%2_pag%3").arg(int(c.variante)).arg(c.exped).arg(i + 1));
-      }
+    for (int i = 0; i < f->PageControl1->count() - 1; ++i) {
+      if (!f->PageControl1->isTabVisible(i)) continue;
+      f->PageControl1->setCurrentIndex(i);
+      uitest::saveScreenshot(
+          f.get(), QString("expediente_%1_%2_pag%3").arg(int(c.variante)).arg(c.exped).arg(i + 1));
+    }
   }
 }
 
@@ -310,9 +311,7 @@ TEST_F(ExpedienteTest, TheHistoryPagesSwapInHoldTheirRowAndPrintTheirOwnTemplate
   EXPECT_TRUE(caja(2)->isChecked());
   caja(3)->click();
   EXPECT_FALSE(caja(2)->isChecked());
-  auto* curso = qobject_cast<tav::ui::DbEdit*>(f->Editor("ACAD_DE1"));
-  curso->setText("2022-2023");
-  curso->editingFinished();
+  formtest::typeText(f->Editor("ACAD_DE1"), "2022");
   uitest::saveScreenshot(f.get(), "expediente_historial_madrid_pag2");
   f->PaginasHistorial->setCurrentIndex(0);
   uitest::saveScreenshot(f.get(), "expediente_historial_madrid_pag1");
@@ -321,7 +320,7 @@ TEST_F(ExpedienteTest, TheHistoryPagesSwapInHoldTheirRowAndPrintTheirOwnTemplate
   ASSERT_EQ(h.size(), 1);
   EXPECT_EQ(h[0].value("EXPED_H"), "1");
   EXPECT_EQ(h[0].value("OTRO2"), "3");
-  EXPECT_EQ(h[0].value("ACAD_DE1"), "2022-2023");
+  EXPECT_EQ(h[0].value("ACAD_DE1"), "2022");
 
   // Printing: the history buttons run their own templates, the record-book ones none until the
   // record book is shown again.
@@ -478,9 +477,13 @@ TEST_F(ExpedienteInformeTest, AHistoryPagePrintsItsRows) {
 
 TEST_F(ExpedienteInformeTest, AGradesPagePrintsTheSubjectsAndTheDecision) {
   using tav::dbf::FieldDef;
-  const QVector<tav::dbf::TagDef> exped = {{.name = "EXPED", .expression = "EXPED"}};
-  const QVector<tav::dbf::TagDef> orden = {{.name = "EXPED", .expression = "EXPED"},
-                                           {.name = "ORDEN", .expression = "ORDEN"}};
+  auto tag = [](const char* campo) {
+    tav::dbf::TagDef t;
+    t.name = t.expression = campo;
+    return t;
+  };
+  const QVector<tav::dbf::TagDef> exped = {tag("EXPED")};
+  const QVector<tav::dbf::TagDef> orden = {tag("EXPED"), tag("ORDEN")};
   tav::data::createScratchTable(
       p.Bases, "TavTerminal", "TempExpAlum",
       {FieldDef::C("EXPED", 6), FieldDef::C("N_IDENT_OF", 20), FieldDef::C("REGIMEN", 20),
