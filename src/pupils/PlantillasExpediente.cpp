@@ -275,8 +275,7 @@ QList<TextoDecision> TextosDecision(VarianteExpediente v, const QString& palabra
                                             "Profesional Inicial")
                            : QStringLiteral("Se incorpora a la Formación Profesional")};
     r << TextoDecision{QStringLiteral("EFP_CERTIF"), true,
-                       QStringLiteral("Se propone para la expedición del certificado de "
-                                      "escolaridad")};
+                       QStringLiteral("Propuesto/a para el certificado de escolaridad")};
   }
   return r;
 }

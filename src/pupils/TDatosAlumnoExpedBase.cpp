@@ -41,12 +41,25 @@ const QString kNotas = QStringLiteral("Notas");
 QLabel* rotulo(const QString& texto, QWidget* parent, bool negrita = false) {
   auto* l = new QLabel(texto, parent);
   l->setWordWrap(true);
+  // A caption beside its fields keeps the width of its text, up to a third of the page.
+  l->setMinimumWidth(qMin(l->fontMetrics().horizontalAdvance(texto) + 4, 300));
   if (negrita) {
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
   }
   return l;
+}
+
+// A check box with its caption beside it, wrapped.
+QHBoxLayout* conRotulo(QWidget* caja, const QString& texto, QWidget* parent) {
+  auto* h = new QHBoxLayout;
+  h->addWidget(caja, 0, Qt::AlignTop);
+  auto* l = new QLabel(texto, parent);
+  l->setWordWrap(true);
+  l->setBuddy(caja);
+  h->addWidget(l, 1);
+  return h;
 }
 
 }  // namespace
@@ -303,10 +316,11 @@ QWidget* TDatosAlumnoExpedBase::CrearPagina(const Pagina& pagina, TableDataset* 
         break;
       }
       case Tipo::Marca: {
-        auto* c = new ui::DbCheckBox(el.texto, hoja);
+        // The box and its caption apart: a long caption wraps instead of widening the page.
+        auto* c = new ui::DbCheckBox(QString(), hoja);
         c->setObjectName(el.campos.value(0));
         c->setField(tabla, el.campos.value(0));
-        v->addWidget(c);
+        v->addLayout(conRotulo(c, el.texto, hoja));
         break;
       }
       case Tipo::Rejilla: {
@@ -323,14 +337,14 @@ QWidget* TDatosAlumnoExpedBase::CrearPagina(const Pagina& pagina, TableDataset* 
         break;
       }
       case Tipo::Coletilla: {
-        auto* c = new QCheckBox(el.texto, hoja);
+        auto* c = new QCheckBox(hoja);
         c->setObjectName(QStringLiteral("CheckBox") + el.valor);
         c->setProperty("valor", el.valor);
         connect(c, &QCheckBox::clicked, this, [this, valor = el.valor](bool marcada) {
           ui::guarded(this, [&] { ColetillaClick(valor, marcada); });
         });
         Coletillas_ << c;
-        v->addWidget(c);
+        v->addLayout(conRotulo(c, el.texto, hoja));
         break;
       }
       case Tipo::Imprimir: {

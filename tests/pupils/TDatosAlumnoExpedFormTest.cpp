@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -187,7 +189,7 @@ TEST_F(ExpedienteTest, TheRecordBookPrintsThePupilAsStored) {
   EXPECT_EQ(r.value("EXPED"), "1");
   EXPECT_EQ(r.value("N_IDENT_OF"), "ID-0001");
   EXPECT_EQ(r.value("DISCAPA"), "9");  // a code of no known kind prints as stored
-  EXPECT_EQ(r.value("AAN"), "");
+  EXPECT_EQ(r.value("AAN").toString(), "");
   EXPECT_EQ(f->FlagEtapa(), "S");
   ir(*f, "2");
   EXPECT_EQ(f->FlagEtapa(), "N");
@@ -297,7 +299,9 @@ TEST_F(ExpedienteTest, TheHistoryPagesSwapInHoldTheirRowAndPrintTheirOwnTemplate
       textos(f->PaginaHistorialMostrada(0)),
       {"HISTORIAL ACADÉMICO DE EDUCACIÓN SECUNDARIA OBLIGATORIA", "Inscripción y cambio de centro",
        "Años de escolarización en la Educación secundaria obligatoria", "Año académico", "Curso",
-       "Centro", "Imprimir Pág.1 Hist. Acad.", "Imprimir Pág.3 Hist. Acad."}));
+       "Centro", "(Los siguientes datos se imprimirán en la Hoja 3ª del Historial Académico.)"}));
+  for (const char* b : {"BotonImprHA_p1", "BotonImprHA_p2", "BotonImprHA_p3"})
+    EXPECT_NE(f->PaginaHistorialMostrada(0)->findChild<QPushButton*>(b), nullptr) << b;
   // The history's rows: seven years of school, each of year, course and school.
   EXPECT_EQ(qobject_cast<QLineEdit*>(f->Editor("CENTRO1"))->text(), "IES RIBERA");
   for (const char* c : {"ACAD_DE7", "CURSOS7", "CENTRO7"}) EXPECT_NE(f->Editor(c), nullptr) << c;
@@ -415,7 +419,18 @@ class ExpedienteInformeTest : public ExpedienteTest {
     EXPECT_TRUE(
         QFile::copy(tavtest::kProgramaConstruido + "/" + plantilla, p.PathPrograma + plantilla))
         << plantilla.toStdString();
-    return informetest::textoPdf(tav::common::GeneraInforme(p, p.PathPrograma + plantilla));
+    // Kept beside the pictures of the forms, to be looked at.
+    const QString carpeta = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+    QDir().mkpath(carpeta);
+    const QString fichero = carpeta + "/" + QString(plantilla).replace(".TLA", ".pdf");
+    QString error;
+    EXPECT_TRUE(tav::report::exportPdf(
+        tav::common::GeneraInforme(p, p.PathPrograma + plantilla), fichero, &error))
+        << error.toStdString();
+    QProcess texto;
+    texto.start("pdftotext", {"-layout", "-enc", "UTF-8", fichero, "-"});
+    EXPECT_TRUE(texto.waitForFinished(30000));
+    return QString::fromUtf8(texto.readAllStandardOutput());
   }
 };
 
