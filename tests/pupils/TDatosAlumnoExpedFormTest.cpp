@@ -32,6 +32,7 @@
 #include "pupils/TDatosAlumnoExpedForm_M.h"
 #include "pupils/TExpedAlumnListaCom.h"
 #include "ui/DbEdit.h"
+#include "ui/DbLink.h"
 
 namespace {
 
@@ -236,16 +237,23 @@ TEST_F(ExpedienteTest, TypingCreatesThePupilsRowAndAFailingSaveKeepsTheFormOpen)
   auto* medicos = qobject_cast<tav::ui::DbMemo*>(f->Editor("DatosMed"));
   ASSERT_NE(medicos, nullptr);
   medicos->setPlainText("Asma leve");
-  ASSERT_TRUE(f->BotonGuardarClick());
+  ASSERT_TRUE(tav::ui::commitEdits(f->AluExpedTable));
+
+  // Moving to another pupil saves the row of the pupil left; the other shows empty pages.
+  ir(*f, "2");
   auto filas = rows("ALUEXPED");
   ASSERT_EQ(filas.size(), 1);
   EXPECT_EQ(filas[0].value("EXPED"), "1");
   EXPECT_EQ(filas[0].value("DatosMed"), "Asma leve");
-
-  // Another pupil shows empty pages.
-  ir(*f, "2");
   EXPECT_EQ(qobject_cast<tav::ui::DbMemo*>(f->Editor("DatosMed"))->toPlainText(), "");
   ir(*f, "1");
+
+  // "&Cancelar" throws away what was typed since, and stays.
+  qobject_cast<tav::ui::DbMemo*>(f->Editor("DatosMed"))->setPlainText("Otra cosa");
+  ASSERT_TRUE(tav::ui::commitEdits(f->AluExpedTable));
+  f->BotonCancelar->click();
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(f->AluExpedTable->field("DatosMed")->asString(), "Asma leve");
 
   f->AluExpedTable->beforePost = [](tav::data::TableDataset&) {
     throw tav::data::ValidationError("El disco está lleno");
@@ -442,9 +450,6 @@ TEST_F(ExpedienteInformeTest, EveryTemplateTheFormsNameIsBuilt) {
   EXPECT_EQ(nombres.filter("FichHAc").size(), 20);
   for (const QString& n : nombres)
     EXPECT_TRUE(QFile::exists(tavtest::kProgramaConstruido + "/" + n)) << n.toStdString();
-  for (const char* n : {"EXPESO2R_M.TLA", "EXPPri3R.TLA", "EXPESO3R_H_M.TLA", "EXPBAC1_H_C.TLA",
-                        "EXP.TLA"})
-    EXPECT_TRUE(QFile::exists(tavtest::kProgramaConstruido + "/" + n)) << n;
 }
 
 TEST_F(ExpedienteInformeTest, ARecordBookPagePrintsThePupilAndTheRow) {
@@ -488,58 +493,6 @@ TEST_F(ExpedienteInformeTest, AHistoryPagePrintsItsRows) {
       texto, {"HISTORIAL ACADÉMICO", "LUIS BLANCO GIL", "HISTORIAL ACADÉMICO DE EDUCACIÓN PRIMARIA",
               "INSCRIPCIONES Y CAMBIOS DE CENTRO", "CEIP SAN JOSÉ", "M-77",
               "AÑOS DE ESCOLARIZACIÓN EN EDUCACIÓN PRIMARIA", "2019-2020", "CEIP SAN JOSÉ"}));
-}
-
-TEST_F(ExpedienteInformeTest, AGradesPagePrintsTheSubjectsAndTheDecision) {
-  using tav::dbf::FieldDef;
-  auto tag = [](const char* campo) {
-    tav::dbf::TagDef t;
-    t.name = t.expression = campo;
-    return t;
-  };
-  const QVector<tav::dbf::TagDef> exped = {tag("EXPED")};
-  const QVector<tav::dbf::TagDef> orden = {tag("EXPED"), tag("ORDEN")};
-  tav::data::createScratchTable(
-      p.Bases, "TavTerminal", "TempExpAlum",
-      {FieldDef::C("EXPED", 6), FieldDef::C("N_IDENT_OF", 20), FieldDef::C("REGIMEN", 20),
-       FieldDef::C("APELLIDO1", 25), FieldDef::C("APELLIDO2", 25), FieldDef::C("NOMBRE", 20),
-       FieldDef::C("TTO", 6), FieldDef::C("NIVEL", 5), FieldDef::C("CURSO", 3),
-       FieldDef::C("GRUPO", 2), FieldDef::C("NOMCURSO", 65), FieldDef::C("ANOACAD", 10),
-       FieldDef::C("OFECEVAL", 20), FieldDef::C("EFECEVAL", 20), FieldDef::L("OPROMO"),
-       FieldDef::L("EPROMO"), FieldDef::L("EREPITE"), FieldDef::L("EDIVCUR1A"),
-       FieldDef::L("EDIVCUR2oFP"), FieldDef::L("EFP_CERTIF"), FieldDef::C("LUGAR", 40),
-       FieldDef::C("DIA", 10), FieldDef::C("MES", 10), FieldDef::C("ANYO", 10),
-       FieldDef::C("DIRECTOR", 50), FieldDef::C("SECRETAR", 50)},
-      exped);
-  const QVector<FieldDef> detalle = {
-      FieldDef::C("EXPED", 6),     FieldDef::N("ORDEN", 3),     FieldDef::C("ABREVASIG", 4),
-      FieldDef::C("NOMASIG", 40),  FieldDef::C("CURSO", 3),     FieldDef::L("ADAPCURRI"),
-      FieldDef::C("ONOTTEXT", 30), FieldDef::C("ONOTNUM", 10),  FieldDef::C("ENOTTEXT", 30),
-      FieldDef::C("ENOTNUM", 10)};
-  for (const char* t : {"TempExpAsCo", "TempExpAsOp", "TempExpAsPen"})
-    tav::data::createScratchTable(p.Bases, "TavTerminal", t, detalle, orden);
-  row("TempExpAlum",
-      {{"EXPED", "1"}, {"N_IDENT_OF", "ID-0001"}, {"APELLIDO1", "ALONSO"}, {"APELLIDO2", "GIL"},
-       {"NOMBRE", "ANA"}, {"NOMCURSO", "REPETICIÓN DEL SEGUNDO CURSO"}, {"ANOACAD", "2024/2025"},
-       {"OFECEVAL", "20/06/2025"}, {"EPROMO", true}, {"LUGAR", "ARANJUEZ"}, {"DIA", "20"},
-       {"MES", "junio"}, {"ANYO", "2025"}, {"DIRECTOR", "JUAN PÉREZ"}, {"SECRETAR", "ROSA DÍAZ"}},
-      FolderKind::Workstation);
-  row("TempExpAsCo", {{"EXPED", "1"}, {"ORDEN", 2}, {"NOMASIG", "Matemáticas"},
-                      {"ONOTTEXT", "Notable"}, {"ONOTNUM", "7"}}, FolderKind::Workstation);
-  row("TempExpAsCo", {{"EXPED", "1"}, {"ORDEN", 1}, {"NOMASIG", "Lengua Castellana"},
-                      {"ONOTTEXT", "EXENTA"}}, FolderKind::Workstation);
-  row("TempExpAsOp", {{"EXPED", "1"}, {"ORDEN", 1}, {"NOMASIG", "Francés"},
-                      {"ONOTTEXT", "Bien"}, {"ONOTNUM", "6"}}, FolderKind::Workstation);
-  row("TempExpAsPen", {{"EXPED", "1"}, {"ORDEN", 1}, {"CURSO", "1"}, {"NOMASIG", "Inglés"},
-                       {"ENOTTEXT", "Suficiente"}, {"ENOTNUM", "5"}}, FolderKind::Workstation);
-  const QString texto = pdf("EXPESO2R_M.TLA");
-  EXPECT_TRUE(informetest::enOrden(
-      texto, {"IES RIBERA DEL TAJO", "EXPEDIENTE ACADÉMICO", "EDUCACIÓN SECUNDARIA OBLIGATORIA",
-              "ANA ALONSO GIL", "ID-0001", "REPETICIÓN DEL SEGUNDO CURSO", "2024/2025",
-              "CALIFICIACIONES OBTENIDAS", "Lengua Castellana", "EXENTA", "Matemáticas",
-              "Notable", "7", "OPTATIVA/S", "Francés", "Bien", "PENDIENTES/S", "Inglés", "1º",
-              "Suficiente", "20/06/2025", "DECISIÓN DE PROMOCIÓN", "ARANJUEZ, a 20 de junio de 2025",
-              "Vº Bº El Director,", "Fdo: JUAN PÉREZ", "Fdo: ROSA DÍAZ"}));
 }
 
 }  // namespace

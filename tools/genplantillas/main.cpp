@@ -1,4 +1,4 @@
-// Writes the record-book templates (FichErpa*, FichHAc*, EXP*) into the program folder of the
+// Writes the record-book templates (FichErpa*, FichHAc*) into the program folder of the
 // build: they are made from the tables the record-book forms are built from.
 //   genplantillas --out <folder>
 #include <QCoreApplication>
@@ -22,7 +22,6 @@ int main(int argc, char** argv) {
   using namespace tav::pupils;
   QList<PlantillaGenerada> todas = PlantillasFichasExpediente();
   todas += PlantillasHistorial();
-  todas += PlantillasNotasExpediente();
   for (const PlantillaGenerada& p : todas) {
     QFile f(carpeta.filePath(p.nombre));
     // Unchanged files keep their time, so that nothing depending on them is redone.
