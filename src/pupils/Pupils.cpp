@@ -5,6 +5,7 @@
 #include "TPadresDatosAdicionalesForm.h"
 #include "common/RegistroFormularios.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
+#include "pupils/TCertificadosForm.h"
 #include "pupils/TColegiosForm.h"
 #include "pupils/TDatosAlumnoExpedForm.h"
 #include "pupils/TDatosAlumnoExpedForm_C.h"
@@ -25,6 +26,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TDatosAlumnoExpedForm>();
   registro.formulario<TDatosAlumnoExpedForm_C>();
   registro.formulario<TDatosAlumnoExpedForm_M>();
+  registro.formulario<TCertificadosForm>();
 }
 
 }  // namespace tav::pupils

@@ -1,5 +1,6 @@
 #include "DemoInstalacion.h"
 
+#include "DemoAnosAnteriores.h"
 #include "DemoCartas.h"
 #include "DemoFaltas.h"
 #include "DemoDisciplina.h"
@@ -1014,6 +1015,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     CrearCursoVacio(dbrefer, datos);
     std::vector<Profesor> profesores;
     escribirCarpetaDatos(datos, profesores, r.usuarios);
+    EscribirAnosAnteriores(raiz, terminal, dbrefer, datos, kAno, QStringLiteral("A"));
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;
