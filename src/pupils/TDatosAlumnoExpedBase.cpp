@@ -17,6 +17,7 @@
 #include "common/DocIni.h"
 #include "data/TableDataset.h"
 #include "pupils/FichaAlumno.h"
+#include "pupils/PaginaNotasAno.h"
 #include "pupils/Pupils.h"
 #include "ui/DbChoice.h"
 #include "ui/DbEdit.h"
@@ -83,14 +84,9 @@ TDatosAlumnoExpedBase::TDatosAlumnoExpedBase(common::ContextoPrincipal& principa
     PageControl1->addTab(pila, i < 2 ? QStringLiteral("Página %1").arg(i + 1)
                                      : QStringLiteral("Página%1").arg(i + 1));
   }
-  // The grades of any year of the pupil (placeholder until the grades page is in the program).
-  PaginaNotas = new QWidget(PageControl1);
+  // The grades of any year of the pupil.
+  PaginaNotas = new PaginaNotasAno(Principal, VarianteLibro(int(Variante_)), QString(), PageControl1);
   PaginaNotas->setObjectName(QStringLiteral("PaginaNotas"));
-  auto* notas = new QVBoxLayout(PaginaNotas);
-  notas->addWidget(rotulo(QStringLiteral("CALIFICIACIONES OBTENIDAS EN LAS DISTINTAS ÁREAS Y "
-                                         "MATERIAS"),
-                          PaginaNotas, true));
-  notas->addStretch();
   PageControl1->addTab(PaginaNotas, kNotas);
   connect(PageControl1, &QTabWidget::currentChanged, this,
           [this] { ui::guarded(this, [this] { PageControl1Change(); }); });
@@ -380,6 +376,7 @@ void TDatosAlumnoExpedBase::LeerCodigos() {
 }
 
 void TDatosAlumnoExpedBase::CambioDeAlumno() {
+  PaginaNotas->MuestraAlumno(wwAlumnosTable->field(QStringLiteral("EXPED"))->asString().trimmed());
   LeerCodigos();
   Etapa_ = EtapaDe(Variante_, wwAlumnosTable->field(QStringLiteral("NIVEL"))->asString(),
                    Codigos_.value(int(common::Estudio::ESO)),
@@ -448,7 +445,10 @@ void TDatosAlumnoExpedBase::MostrarBotones() {
   BotonBorrarExped->setVisible(!enNotas);
 }
 
-void TDatosAlumnoExpedBase::PageControl1Change() { MostrarBotones(); }
+void TDatosAlumnoExpedBase::PageControl1Change() {
+  MostrarBotones();
+  if (PageControl1->currentWidget() == PaginaNotas) PaginaNotas->EntrarEnPestana();
+}
 
 void TDatosAlumnoExpedBase::AjustarFoto() {
   FotosDBImage->hide();

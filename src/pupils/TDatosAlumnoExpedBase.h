@@ -40,6 +40,7 @@ class DbNavigator;
 namespace tav::pupils {
 
 class NavegadorAlumnos;
+class PaginaNotasAno;
 
 class TDatosAlumnoExpedBase : public QDialog {
   Q_OBJECT
@@ -90,7 +91,7 @@ class TDatosAlumnoExpedBase : public QDialog {
 
   QTabWidget* PageControl1 = nullptr;    // "Página 1" … "Notas"
   QTabWidget* PaginasHistorial = nullptr;  // "H. Página 1", "H. Página 2"
-  QWidget* PaginaNotas = nullptr;
+  PaginaNotasAno* PaginaNotas = nullptr;  // "Notas": the grades of any year of the pupil
   QFrame* PanelFoto = nullptr;
   ui::DbImage* FotosDBImage = nullptr;
   ui::DbNavigator* wwDBNavigator1 = nullptr;

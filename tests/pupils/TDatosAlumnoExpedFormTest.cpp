@@ -25,6 +25,7 @@
 #include "data/Errors.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
+#include "pupils/PaginaNotasAno.h"
 #include "pupils/PaginasExpediente.h"
 #include "pupils/PlantillasExpediente.h"
 #include "pupils/TDatosAlumnoExpedForm.h"
@@ -179,6 +180,11 @@ TEST_F(ExpedienteTest, EachVariantLaysOutThePagesOfThePupilsStage) {
       uitest::saveScreenshot(
           f.get(), QString("expediente_%1_%2_pag%3").arg(int(c.variante)).arg(c.exped).arg(i + 1));
     }
+    // On the grades there is nothing of the record book to save or delete.
+    EXPECT_TRUE(f->BotonGuardar->isVisible());
+    f->PageControl1->setCurrentWidget(f->PaginaNotas);
+    EXPECT_FALSE(f->BotonGuardar->isVisible());
+    EXPECT_FALSE(f->BotonBorrarExped->isVisible());
   }
 }
 
@@ -360,6 +366,7 @@ TEST_F(ExpedienteTest, AStageWithoutHistoryPagesPerVariant) {
   ir(*m, "3");
   m->BitBtnHistorial->click();
   EXPECT_TRUE(pestanas(m->PaginasHistorial).isEmpty());
+  m.reset();  // one record book at a time: its grades page holds the scratch tables
 
   auto c = forma(V::Cantabria);
   ir(*c, "3");

@@ -78,7 +78,8 @@ struct Escala {
 
 // The pupils of the current year: their row and what the earlier years are built from.
 struct AlumnoActual {
-  dbf::Record fila;
+  QVariantList fila;  // the row's values: a record read does not outlive its table
+  QVariant centroProc;
   QString exped, nivel, curso, grupo, opcion;
   bool repite = false, religion = true;
 };
@@ -179,7 +180,9 @@ QVector<AlumnoActual> alumnosActuales(const QString& carpeta) {
     const dbf::Record f = c.record();
     if (!texto(f, "BAJA").isEmpty()) continue;
     const QString exped = texto(f, "EXPED");
-    r.append({f, exped, texto(f, "NIVEL"), texto(f, "CURSO"), texto(f, "GRUPO"),
+    QVariantList valores;
+    for (int i = 0; i < f.fieldCount(); ++i) valores << f.value(i);
+    r.append({valores, f.value(u("CENTROPROC")), exped, texto(f, "NIVEL"), texto(f, "CURSO"), texto(f, "GRUPO"),
               texto(f, "OPCION"), f.value(u("REPITE")).toBool(), conReligion.value(exped, true)});
   }
   return r;
@@ -331,12 +334,12 @@ struct TablasAno {
 
 void escribeAno(TablasAno& t, const AlumnoActual& a, const AnoDeAlumno& y) {
   dbf::Record r = t.alumnos->blank();
-  for (int i = 0; i < a.fila.fieldCount(); ++i) r.setValue(i, a.fila.value(i));
+  for (int i = 0; i < a.fila.size(); ++i) r.setValue(i, a.fila.value(i));
   r.setValue(u("NIVEL"), y.nivel);
   r.setValue(u("CURSO"), y.curso);
   r.setValue(u("ANO"), y.ano);
   r.setValue(u("REPITE"), y.repite);
-  r.setValue(u("CENTROPROC"), y.centroProc.isEmpty() ? a.fila.value(u("CENTROPROC"))
+  r.setValue(u("CENTROPROC"), y.centroProc.isEmpty() ? a.centroProc
                                                       : QVariant(y.centroProc));
   r.setValue(u("OBS1"), y.obs1);
   common::EscribeClavesAlumno(r);
