@@ -10,7 +10,8 @@
 //
 // Pictures: principal-800x600, principal-maximizada, datos-centro, listados,
 // vista-previa-datos-centro, exportar-pdf, equipo-directivo, ficha-alumno-1 .. ficha-alumno-7 (the
-// pupil record's tabs in order), evaluacion-grupo, evaluacion-pendientes, and
+// pupil record's tabs in order), expediente-elegir, expediente-N and expediente-historial-N (the
+// record book, Madrid variant), evaluacion-grupo, evaluacion-pendientes, and
 // mensaje-N for every message box that shows. The exit status is the number of failed checks.
 #include <QAction>
 #include <QApplication>
@@ -193,6 +194,13 @@ class Conductor : public QObject {
               cerrar->click();
           },
           [profesores] { profesores->trigger(); });
+    // The record book, Madrid variant: every record-book page, then the history pages.
+    QAction* expedientes = nullptr;
+      if (a->text() == QStringLiteral("&+ Datos Expediente Alumnos")) expedientes = a;
+    comprobar(expedientes && expedientes->isEnabled(),
+              "\"+ Datos Expediente Alumnos\" está en el menú");
+    if (expedientes)
+      enModal([this] { expedienteAlumno(); }, [expedientes] { expedientes->trigger(); });
 
     QAction* notasAlumno = nullptr;
     for (QAction* a : w->findChildren<QAction*>())
@@ -258,6 +266,44 @@ class Conductor : public QObject {
     comprobar(cabe(notas), "la evaluación por alumno cabe en la pantalla");
     capturar(QStringLiteral("evaluacion-alumno"));
     if (QPushButton* salir = boton(notas, QStringLiteral("&Salir"))) salir->click();
+  }
+
+  // The chooser of the record book, then the Madrid variant: a picture of each page shown.
+  void expedienteAlumno() {
+    QDialog* elige = nullptr;
+    esperar([&] { return (elige = modalTitulado(QStringLiteral("Expedientes de Alumnos"))); });
+    comprobar(elige, "\"Expedientes de Alumnos\" se abre");
+    if (!elige) return;
+    capturar(QStringLiteral("expediente-elegir"));
+    if (auto* tipo = elige->findChild<QComboBox*>(QStringLiteral("ComboBoxTipo")))
+      tipo->setCurrentIndex(2);
+    enModal(
+        [this] {
+          QDialog* f = nullptr;
+          esperar([&] {
+            return (f = modalTitulado(
+                        QStringLiteral("Datos Complementarios del Expediente del Alumno/a")));
+          });
+          comprobar(f, "el expediente del alumno se abre");
+          if (!f) return;
+          comprobar(cabe(f), "el expediente del alumno cabe en la pantalla");
+          auto fotos = [&](QTabWidget* paginas, const QString& nombre) {
+            if (!paginas) return;
+            for (int i = 0; i < paginas->count(); ++i)
+              if (paginas->isTabVisible(i)) {
+                paginas->setCurrentIndex(i);
+                capturar(nombre.arg(i + 1));
+              }
+          };
+          fotos(f->findChild<QTabWidget*>(QStringLiteral("PageControl1")),
+                QStringLiteral("expediente-%1"));
+          if (QPushButton* h = boton(f, QStringLiteral("Historial Académico"))) h->click();
+          fotos(f->findChild<QTabWidget*>(QStringLiteral("PaginasHistorial")),
+                QStringLiteral("expediente-historial-%1"));
+          f->reject();
+        },
+        [elige] { boton(elige, QStringLiteral("Emitir"))->click(); });
+    elige->reject();
   }
 
   // The pupil record, one picture per tab; it fits the screen.

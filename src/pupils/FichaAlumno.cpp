@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <QVariantMap>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -145,6 +146,56 @@ QStringList nombresDe(const data::TableDataset* tabla, const QString& expediente
   return salida;
 }
 
+
+// The one index of the card's scratch tables.
+QVector<dbf::TagDef> indiceExped() {
+  dbf::TagDef t;
+  t.name = t.expression = kExped;
+  return {t};
+}
+
+// TempAlum of the workstation folder made anew with `campos`, and the pupil's row written in it:
+// each field from its source, DISCAPA as the text of the disability code, RESIDENCIA false, then
+// the values of `otros`.
+void escribirTempAlum(common::ContextoPrincipal& principal, const data::TableDataset& alumno,
+                      const QList<CampoFicha>& campos, const QVariantMap& otros) {
+  QVector<FieldDef> defs;
+  for (const CampoFicha& c : campos) defs << c.def;
+  const QString ruta = data::createScratchTable(principal.Bases, data::kTavTerminal,
+                                                QStringLiteral("TempAlum"), defs, indiceExped());
+  auto tabla = dbf::Table::open(ruta);
+  auto fila = tabla->blank();
+  for (const CampoFicha& c : campos) {
+    const QString origen = QString::fromLatin1(c.origen);
+    if (origen.isEmpty()) continue;
+    const data::Field* campo = alumno.field(origen);
+    if (campo->isNull()) continue;  // a missing date stays blank, never the zero date
+    if (c.def.type == dbf::FieldType::Character)
+      fila.setValue(c.def.name, campo->asString().left(c.def.length));
+    else
+      fila.setValue(c.def.name, campo->value());
+  }
+  fila.setValue(QStringLiteral("DISCAPA"),
+                textoDiscapacidad(texto(alumno, QStringLiteral("DISCAPACID"))));
+  fila.setValue(QStringLiteral("RESIDENCIA"), false);
+  for (auto it = otros.begin(); it != otros.end(); ++it) fila.setValue(it.key(), it.value());
+  tabla->append(fila);
+}
+
+// The record book's TempAlum: the card's fields without the modality labels, with the official
+// identification number after the record number when the variant prints it.
+QList<CampoFicha> camposExpediente(bool conIdentificacion) {
+  QList<CampoFicha> campos;
+  for (const CampoFicha& c : camposFicha()) {
+    if (c.def.name == QLatin1String("MODALIDAD") || c.def.name == QLatin1String("SUBMODALI"))
+      continue;
+    campos << c;
+    if (conIdentificacion && c.def.name == kExped)
+      campos << CampoFicha{FieldDef::C("N_IDENT_OF", 20), "ALFA5"};
+  }
+  return campos;
+}
+
 }  // namespace
 
 void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlumno& datos) {
@@ -166,10 +217,9 @@ void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlu
                QStringLiteral("º");
       });
 
-  const QVector<dbf::TagDef> indice = {{.name = kExped, .expression = kExped}};
   const QString rutaAsig = data::createScratchTable(
       principal.Bases, data::kTavTerminal, QStringLiteral("TempAlu2"),
-      {FieldDef::C(kExped, 6), FieldDef::C("ASIG", 40), FieldDef::C("ASIGPTES", 40)}, indice);
+      {FieldDef::C(kExped, 6), FieldDef::C("ASIG", 40), FieldDef::C("ASIGPTES", 40)}, indiceExped());
   {
     auto tabla = dbf::Table::open(rutaAsig);
     const qsizetype filas = std::max(asignaturas.size(), nombresPendientes.size());
@@ -183,28 +233,14 @@ void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlu
     }
   }
 
-  QVector<FieldDef> campos;
-  for (const CampoFicha& c : camposFicha()) campos << c.def;
-  const QString rutaAlum = data::createScratchTable(principal.Bases, data::kTavTerminal,
-                                                    QStringLiteral("TempAlum"), campos, indice);
-  auto tabla = dbf::Table::open(rutaAlum);
-  auto fila = tabla->blank();
-  for (const CampoFicha& c : camposFicha()) {
-    const QString origen = QString::fromLatin1(c.origen);
-    if (origen.isEmpty()) continue;
-    const data::Field* campo = alumno.field(origen);
-    if (campo->isNull()) continue;  // a missing date stays blank, never the zero date
-    if (c.def.type == dbf::FieldType::Character)
-      fila.setValue(c.def.name, campo->asString().left(c.def.length));
-    else
-      fila.setValue(c.def.name, campo->value());
-  }
-  fila.setValue(QStringLiteral("DISCAPA"),
-                textoDiscapacidad(texto(alumno, QStringLiteral("DISCAPACID"))));
-  fila.setValue(QStringLiteral("RESIDENCIA"), false);
-  fila.setValue(QStringLiteral("MODALIDAD"), datos.modalidad.left(40));
-  fila.setValue(QStringLiteral("SUBMODALI"), datos.submodalidad.left(40));
-  tabla->append(fila);
+  escribirTempAlum(principal, alumno, camposFicha(),
+                   {{QStringLiteral("MODALIDAD"), datos.modalidad.left(40)},
+                    {QStringLiteral("SUBMODALI"), datos.submodalidad.left(40)}});
+}
+
+void LlenarTempAlumExpediente(common::ContextoPrincipal& principal,
+                              const data::TableDataset& alumnos, bool conIdentificacion) {
+  escribirTempAlum(principal, alumnos, camposExpediente(conIdentificacion), {});
 }
 
 void ImprimirFichaAlumno(common::ContextoPrincipal& principal, const DatosFichaAlumno& datos,

@@ -33,6 +33,12 @@ struct DatosFichaAlumno {
 // date the pupil does not have is written blank. Throws the engine's error.
 void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlumno& datos);
 
+// The record book's TempAlum (a layout of its own under the same name: every print makes the
+// table anew): the pupil row `alumnos` stands on, as the card writes it but without the modality
+// labels, and with N_IDENT_OF (the pupil's ALFA5) after EXPED when `conIdentificacion`.
+void LlenarTempAlumExpediente(common::ContextoPrincipal& principal,
+                              const data::TableDataset& alumnos, bool conIdentificacion);
+
 // "Imprimir Ficha del alumno" / "Imprimir carátula Expediente": the tables above, then the
 // listings window on the template (kPlantillaFichaAlumno or kPlantillaCaratulaExpediente).
 void ImprimirFichaAlumno(common::ContextoPrincipal& principal, const DatosFichaAlumno& datos,

@@ -25,7 +25,11 @@
 #include "pupils/TConfsusti.h"
 #include "pupils/TCertificadosForm.h"
 #include "pupils/TColegiosForm.h"
+#include "pupils/TDatosAlumnoExpedForm.h"
+#include "pupils/TDatosAlumnoExpedForm_C.h"
+#include "pupils/TDatosAlumnoExpedForm_M.h"
 #include "pupils/TDatosAlumnoForm.h"
+#include "pupils/TExpedAlumnListaCom.h"
 
 namespace tav::pupils {
 
@@ -54,6 +58,10 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TConfBorra>();
   registro.formulario<TBuscarHermanosForm>();
   registrarTrabajoFamilias(registro);
+  registro.formulario<TExpedAlumnListaCom>();
+  registro.formulario<TDatosAlumnoExpedForm>();
+  registro.formulario<TDatosAlumnoExpedForm_C>();
+  registro.formulario<TDatosAlumnoExpedForm_M>();
   registro.formulario<TCertificadosForm>();
 }
 
