@@ -79,8 +79,6 @@ struct Escala {
 // The pupils of the current year: their row and what the earlier years are built from.
 struct AlumnoActual {
   QVector<QVariant> fila;  // the row's values (the table is closed once they are read)
-  QVariantList fila;  // the row's values: a record read does not outlive its table
-  QVariant centroProc;
   QString exped, nivel, curso, grupo, opcion;
   bool repite = false, religion = true;
 };
@@ -184,9 +182,6 @@ QVector<AlumnoActual> alumnosActuales(const QString& carpeta) {
     QVector<QVariant> valores;
     for (int i = 0; i < f.fieldCount(); ++i) valores.append(f.value(i));
     r.append({valores, exped, texto(f, "NIVEL"), texto(f, "CURSO"), texto(f, "GRUPO"),
-    QVariantList valores;
-    for (int i = 0; i < f.fieldCount(); ++i) valores << f.value(i);
-    r.append({valores, f.value(u("CENTROPROC")), exped, texto(f, "NIVEL"), texto(f, "CURSO"), texto(f, "GRUPO"),
               texto(f, "OPCION"), f.value(u("REPITE")).toBool(), conReligion.value(exped, true)});
   }
   return r;
@@ -339,14 +334,11 @@ struct TablasAno {
 void escribeAno(TablasAno& t, const AlumnoActual& a, const AnoDeAlumno& y) {
   dbf::Record r = t.alumnos->blank();
   for (int i = 0; i < a.fila.size(); ++i) r.setValue(i, a.fila[i]);
-  for (int i = 0; i < a.fila.size(); ++i) r.setValue(i, a.fila.value(i));
   r.setValue(u("NIVEL"), y.nivel);
   r.setValue(u("CURSO"), y.curso);
   r.setValue(u("ANO"), y.ano);
   r.setValue(u("REPITE"), y.repite);
   if (!y.centroProc.isEmpty()) r.setValue(u("CENTROPROC"), y.centroProc);
-  r.setValue(u("CENTROPROC"), y.centroProc.isEmpty() ? a.centroProc
-                                                      : QVariant(y.centroProc));
   r.setValue(u("OBS1"), y.obs1);
   common::EscribeClavesAlumno(r);
   t.alumnos->append(r);
