@@ -89,7 +89,8 @@ void EscribirHorariosDemo(const QString& carpeta, const core::InstallRoot& raiz)
   {
     auto profesores = Table::open(ruta(carpeta, "PROFESOR"), {OpenMode::Exclusive});
     const QDate desde(2026, 11, 2), hasta(2027, 2, 26);
-    for (std::uint32_t n = 1; n <= profesores->recordCount(); ++n) {
+    const std::uint32_t filas = profesores->recordCount();  // the substitute is appended below
+    for (std::uint32_t n = 1; n <= filas; ++n) {
       if (profesores->isDeleted(n)) continue;
       auto r = profesores->read(n);
       const QString c = r.value(QStringLiteral("CLAVE")).toString();
