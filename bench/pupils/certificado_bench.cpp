@@ -97,7 +97,12 @@ int main(int argc, char** argv) {
     form.FormActivate();
     form.Certif[tav::pupils::TCertificadosForm::Academico]->click();
     form.NivelesComboBox->setCurrentIndex(form.NivelesComboBox->findText(nivel));
+    servicios->ultima.clear();
     form.BitBtn3->click();
+    if (servicios->ultima.isEmpty()) {
+      for (const auto& m : sink.messages) std::fprintf(stderr, "%s\n", qPrintable(m.text));
+      return -1;
+    }
     const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + servicios->ultima);
     return doc.pageCount();
   };

@@ -124,6 +124,9 @@ class Escritor {
         otra = p.cod;
     }
     if (!otra.isEmpty()) r.append({otra, u("O")});
+    // An option of the upper courses (B) has no column in the lower courses' plan: there every
+    // pupil took the subjects of option A.
+    if (r.isEmpty() && opcion != u("A")) return asignaturas(nivel, curso, u("A"), religion);
     return r;
   }
 
