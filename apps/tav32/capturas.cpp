@@ -196,6 +196,7 @@ class Conductor : public QObject {
           [profesores] { profesores->trigger(); });
     // The record book, Madrid variant: every record-book page, then the history pages.
     QAction* expedientes = nullptr;
+    for (QAction* a : w->findChildren<QAction*>())
       if (a->text() == QStringLiteral("&+ Datos Expediente Alumnos")) expedientes = a;
     comprobar(expedientes && expedientes->isEnabled(),
               "\"+ Datos Expediente Alumnos\" está en el menú");

@@ -22,6 +22,7 @@
 #include "common/Accesos.h"
 #include "common/ClavesAlumno.h"
 #include "common/Clipper.h"
+#include "common/CamposPagina.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
 #include "core/Text.h"
@@ -167,69 +168,7 @@ bool HabilitadoEnPrincipal(ContextoPrincipal& principal, const Derecho& d) {
 QString tr8(const char* s) { return QString::fromUtf8(s); }
 
 // Builds the bound controls of one page; each is named after its field.
-class Campos {
- public:
-  Campos(TableDataset* ds, QWidget* pagina) : ds_(ds), pagina_(pagina) {}
-
-  tav::ui::DbEdit* edit(const char* campo, int chars) {
-    auto* e = new tav::ui::DbEdit(pagina_);
-    e->setObjectName(QStringLiteral("Edit") + QLatin1String(campo));
-    e->setField(ds_, QLatin1String(campo));
-    ancho(e, chars);
-    return e;
-  }
-  tav::ui::DbDateEdit* fecha(const char* campo) {
-    auto* e = new tav::ui::DbDateEdit(pagina_);
-    e->setObjectName(QStringLiteral("Fecha") + QLatin1String(campo));
-    e->setField(ds_, QLatin1String(campo));
-    ancho(e, 12);
-    return e;
-  }
-  tav::ui::DbCheckBox* check(const char* campo, const char* texto) {
-    auto* c = new tav::ui::DbCheckBox(tr8(texto), pagina_);
-    c->setObjectName(QStringLiteral("Check") + QLatin1String(campo));
-    c->setField(ds_, QLatin1String(campo));
-    return c;
-  }
-  tav::ui::DbComboBox* combo(const char* campo, const ChoiceList& items, int chars) {
-    auto* c = new tav::ui::DbComboBox(pagina_);
-    c->setObjectName(QStringLiteral("Combo") + QLatin1String(campo));
-    c->setField(ds_, QLatin1String(campo));
-    c->setItems(items);
-    c->setAllowClear(true);
-    ancho(c, chars);
-    return c;
-  }
-  tav::ui::DbLookupCombo* lookup(const char* campo, TableDataset* origen, const char* clave,
-                                 const char* muestra, int chars) {
-    auto* c = new tav::ui::DbLookupCombo(pagina_);
-    c->setObjectName(QStringLiteral("Combo") + QLatin1String(campo));
-    c->setField(ds_, QLatin1String(campo));
-    c->setLookup(origen, QLatin1String(clave), QLatin1String(muestra));
-    c->setAllowClear(true);
-    ancho(c, chars);
-    return c;
-  }
-  QLabel* etiqueta(const char* texto) { return new QLabel(tr8(texto), pagina_); }
-
-  // A line of captions and controls, left-aligned.
-  QHBoxLayout* linea(std::initializer_list<std::pair<const char*, QWidget*>> partes) {
-    auto* l = new QHBoxLayout;
-    for (const auto& [texto, w] : partes) {
-      if (texto && *texto) l->addWidget(etiqueta(texto));
-      l->addWidget(w);
-    }
-    l->addStretch();
-    return l;
-  }
-
- private:
-  void ancho(QWidget* w, int chars) {
-    if (chars > 0) w->setMaximumWidth(w->fontMetrics().averageCharWidth() * chars + 28);
-  }
-  TableDataset* ds_;
-  QWidget* pagina_;
-};
+using Campos = tav::common::CamposPagina;
 
 QPushButton* boton(QWidget* padre, const char* texto, const char* nombre,
                    const QString& hint = {}) {
