@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "data/TableDataset.h"
+
 #include "common/ClavesAlumno.h"
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
@@ -648,6 +650,17 @@ void registrarTrabajosMatricula(common::RegistroFormularios& registro) {
     TablasTraspaso t(p, argumentos.first());
     aplicaTraspaso(t, argumentos);
   });
+}
+
+void MarcaTodas(data::TableDataset* Tabla, const QString& Campo, bool Valor) {
+  if (!Tabla) return;
+  Tabla->checkBrowseMode();
+  for (bool hay = Tabla->first(); hay && !Tabla->eof(); hay = Tabla->next()) {
+    Tabla->edit();
+    Tabla->field(Campo)->setValue(Valor);
+    Tabla->post();
+  }
+  Tabla->first();
 }
 
 }  // namespace tav::pupils

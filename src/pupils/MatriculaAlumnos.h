@@ -21,6 +21,9 @@ class RegistroFormularios;
 namespace tav::dbf {
 struct TableDef;
 }
+namespace tav::data {
+class TableDataset;
+}
 
 namespace tav::pupils {
 
@@ -56,6 +59,10 @@ QString NombreAsignatura(const QString& Carpeta, const QString& Codigo);
 // Makes a scratch table anew in a folder (the old files of that name, in any case, go first);
 // returns its path.
 QString CreaTablaTrabajo(const QString& Carpeta, const QString& Nombre, const dbf::TableDef& Def);
+
+// Sets the logical field Campo of every row of a scratch table the form shows (the "mark all" and
+// "unmark all" buttons) and goes back to its first row. Nothing happens without a table.
+void MarcaTodas(data::TableDataset* Tabla, const QString& Campo, bool Valor);
 
 // ---- group change
 

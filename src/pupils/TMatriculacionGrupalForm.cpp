@@ -373,25 +373,11 @@ void TMatriculacionGrupalForm::BotonSeleccionarClick() {
 }
 
 void TMatriculacionGrupalForm::BotonMarcarClick() {
-  if (!TempMaMa) return;
-  TempMaMa->checkBrowseMode();
-  for (bool hay = TempMaMa->first(); hay && !TempMaMa->eof(); hay = TempMaMa->next()) {
-    TempMaMa->edit();
-    TempMaMa->field(QStringLiteral("OK"))->setValue(true);
-    TempMaMa->post();
-  }
-  TempMaMa->first();
+  MarcaTodas(TempMaMa, QStringLiteral("OK"), true);
 }
 
 void TMatriculacionGrupalForm::BotonDesmarcarClick() {
-  if (!TempMaMa) return;
-  TempMaMa->checkBrowseMode();
-  for (bool hay = TempMaMa->first(); hay && !TempMaMa->eof(); hay = TempMaMa->next()) {
-    TempMaMa->edit();
-    TempMaMa->field(QStringLiteral("OK"))->setValue(false);
-    TempMaMa->post();
-  }
-  TempMaMa->first();
+  MarcaTodas(TempMaMa, QStringLiteral("OK"), false);
 }
 
 void TMatriculacionGrupalForm::vaciaOpcion() {

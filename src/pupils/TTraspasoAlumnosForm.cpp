@@ -336,25 +336,11 @@ void TTraspasoAlumnosForm::BotonContarClick() {
 }
 
 void TTraspasoAlumnosForm::BotonMarcarClick() {
-  if (!TempTraspAlu) return;
-  TempTraspAlu->checkBrowseMode();
-  for (bool hay = TempTraspAlu->first(); hay && !TempTraspAlu->eof(); hay = TempTraspAlu->next()) {
-    TempTraspAlu->edit();
-    TempTraspAlu->field(QStringLiteral("TRASPASO"))->setValue(true);
-    TempTraspAlu->post();
-  }
-  TempTraspAlu->first();
+  MarcaTodas(TempTraspAlu, QStringLiteral("TRASPASO"), true);
 }
 
 void TTraspasoAlumnosForm::BotonDesmarcarClick() {
-  if (!TempTraspAlu) return;
-  TempTraspAlu->checkBrowseMode();
-  for (bool hay = TempTraspAlu->first(); hay && !TempTraspAlu->eof(); hay = TempTraspAlu->next()) {
-    TempTraspAlu->edit();
-    TempTraspAlu->field(QStringLiteral("TRASPASO"))->setValue(false);
-    TempTraspAlu->post();
-  }
-  TempTraspAlu->first();
+  MarcaTodas(TempTraspAlu, QStringLiteral("TRASPASO"), false);
 }
 
 void TTraspasoAlumnosForm::BotonGuardarClick() {

@@ -26,6 +26,7 @@
 #include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
+#include "common/Expedientes.h"
 #include "common/Listados.h"
 #include "listings/Listings.h"
 #include "report/Renderer.h"
@@ -922,15 +923,22 @@ TEST_F(ListadosDemo, TheConditionCountsAgreeWithACountDoneHere) {
   EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
 }
 
-// The register book over the demonstration school, which has no previous year: every pupil from
-// record number 1, in number order, printed with the book's title.
-TEST_F(ListadosDemo, TheRegisterBookListsEveryRecordOfAYearWithoutAPreviousOne) {
+// The register book over the demonstration school: it offers to start after the previous year's
+// highest record number; started from 0 it lists every pupil, in number order, printed with the
+// book's title.
+TEST_F(ListadosDemo, TheRegisterBookStartsAfterLastYearOrListsEveryRecordFromZero) {
   auto form = abrir("TLibroExpedientesForm");
   auto* spin = form->findChild<QSpinBox*>("SpinEdit1");
   ASSERT_NE(spin, nullptr);
-  EXPECT_EQ(spin->value(), 0);
+  const QString anterior = tav::common::CarpetaAnoAnterior(*p);
+  ASSERT_FALSE(anterior.isEmpty()) << "the demonstration has earlier years";
+  const std::set<qint64> previos =
+      tav::common::ExpedientesDeAlumnos(QDir(anterior).filePath("ALUMNOS"));
+  ASSERT_FALSE(previos.empty());
+  EXPECT_EQ(spin->value(), *previos.rbegin());
   form->show();
   uitest::saveScreenshot(form.get(), "listados_TLibroExpedientesForm");
+  spin->setValue(0);
   form->findChild<QPushButton*>("BitBtn1")->click();
   EXPECT_EQ(servicios->informes, QStringList{"Gral_Exp.TLA"});
   EXPECT_EQ(temporal("Temp_Exp").size(), datos("ALUMNOS").size());
