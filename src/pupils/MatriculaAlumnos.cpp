@@ -1,11 +1,14 @@
 #include "pupils/MatriculaAlumnos.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -661,6 +664,34 @@ void MarcaTodas(data::TableDataset* Tabla, const QString& Campo, bool Valor) {
     Tabla->post();
   }
   Tabla->first();
+}
+
+std::unique_ptr<data::TableDataset> AbreLectura(const common::ContextoPrincipal& p,
+                                                const QString& Base, const QString& Tabla,
+                                                const QString& Orden) {
+  auto ds = std::make_unique<data::TableDataset>(&p.Bases);
+  ds->setDatabaseName(Base);
+  ds->setTableName(Tabla);
+  ds->setTagName(Orden);
+  ds->setReadOnly(true);
+  ds->open();
+  return ds;
+}
+
+QComboBox* ListaSeleccion(QWidget* Padre, const char* Nombre, int Ancho) {
+  auto* c = new QComboBox(Padre);
+  c->setObjectName(QString::fromLatin1(Nombre));
+  c->setMinimumWidth(Ancho);
+  return c;
+}
+
+void RellenaLista(QComboBox* Caja, const QStringList& Valores) {
+  const QString antes = Caja->currentText();
+  const QSignalBlocker b(Caja);
+  Caja->clear();
+  Caja->addItem(QString());
+  Caja->addItems(Valores);
+  Caja->setCurrentIndex(std::max(0, Caja->findText(antes)));
 }
 
 }  // namespace tav::pupils

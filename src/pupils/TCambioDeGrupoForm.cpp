@@ -55,23 +55,6 @@ QLineEdit* cajaActual(QWidget* padre, const char* nombre) {
   return e;
 }
 
-QComboBox* lista(QWidget* padre, const char* nombre) {
-  auto* c = new QComboBox(padre);
-  c->setObjectName(QString::fromLatin1(nombre));
-  c->setMinimumWidth(70);
-  return c;
-}
-
-// Refills a box, keeping its choice only when it is still offered.
-void rellena(QComboBox* caja, const QStringList& valores) {
-  const QString antes = caja->currentText();
-  const QSignalBlocker b(caja);
-  caja->clear();
-  caja->addItem(QString());
-  caja->addItems(valores);
-  caja->setCurrentIndex(std::max(0, caja->findText(antes)));
-}
-
 }  // namespace
 
 TCambioDeGrupoForm::TCambioDeGrupoForm(common::ContextoPrincipal& principal, QWidget* parent)
@@ -100,13 +83,13 @@ TCambioDeGrupoForm::TCambioDeGrupoForm(common::ContextoPrincipal& principal, QWi
   TurnoEdit->setMaximumWidth(40);
   connect(TurnoEdit, &QLineEdit::textEdited, this,
           [this](const QString& t) { TurnoEdit->setText(t.toUpper()); });
-  NivelBoxEdit = lista(this, "NivelBoxEdit");
-  CursoBoxEdit = lista(this, "CursoBoxEdit");
-  GrupoBoxEdit = lista(this, "GrupoBoxEdit");
-  OpcionComboBox = lista(this, "OpcionComboBox");
+  NivelBoxEdit = ListaSeleccion(this, "NivelBoxEdit");
+  CursoBoxEdit = ListaSeleccion(this, "CursoBoxEdit");
+  GrupoBoxEdit = ListaSeleccion(this, "GrupoBoxEdit");
+  OpcionComboBox = ListaSeleccion(this, "OpcionComboBox");
   OpcionComboBox->addItem(QString());
   for (char c = 'A'; c <= 'J'; ++c) OpcionComboBox->addItem(QString(QLatin1Char(c)));
-  rellena(NivelBoxEdit, NivelesDe(Principal.PathDatos));
+  RellenaLista(NivelBoxEdit, NivelesDe(Principal.PathDatos));
 
   auto* actual = new QGroupBox(QStringLiteral("Matrícula Actual"), this);
   auto* nueva = new QGroupBox(QStringLiteral("Nueva Matrícula"), this);
@@ -264,16 +247,16 @@ void TCambioDeGrupoForm::EligeAlumno(const QString& Exped) {
 }
 
 void TCambioDeGrupoForm::NivelBoxEditChange() {
-  rellena(CursoBoxEdit, CursosDe(Principal.PathDatos, NivelBoxEdit->currentText()));
+  RellenaLista(CursoBoxEdit, CursosDe(Principal.PathDatos, NivelBoxEdit->currentText()));
   CursoBoxEditChange();
 }
 
 void TCambioDeGrupoForm::CursoBoxEditChange() {
   const QString nivel = NivelBoxEdit->currentText(), curso = CursoBoxEdit->currentText();
   if (nivel.isEmpty() || curso.isEmpty())
-    rellena(GrupoBoxEdit, {});
+    RellenaLista(GrupoBoxEdit, {});
   else
-    rellena(GrupoBoxEdit, GruposDe(Principal.PathDatos, TurnoEdit->text(), nivel, curso));
+    RellenaLista(GrupoBoxEdit, GruposDe(Principal.PathDatos, TurnoEdit->text(), nivel, curso));
   rellenaOfrecidas();
 }
 

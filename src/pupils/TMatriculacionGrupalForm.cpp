@@ -60,34 +60,6 @@ QString texto(const TableDataset& ds, const char* campo) {
   return ds.field(QString::fromLatin1(campo))->asString().trimmed();
 }
 
-// A read-only dataset over a table of a folder (a named database or a path).
-std::unique_ptr<TableDataset> lee(const common::ContextoPrincipal& p, const QString& base,
-                                  const QString& tabla, const QString& orden = {}) {
-  auto ds = std::make_unique<TableDataset>(&p.Bases);
-  ds->setDatabaseName(base);
-  ds->setTableName(tabla);
-  ds->setTagName(orden);
-  ds->setReadOnly(true);
-  ds->open();
-  return ds;
-}
-
-void rellena(QComboBox* caja, const QStringList& valores) {
-  const QString antes = caja->currentText();
-  const QSignalBlocker b(caja);
-  caja->clear();
-  caja->addItem(QString());
-  caja->addItems(valores);
-  caja->setCurrentIndex(std::max(0, caja->findText(antes)));
-}
-
-QComboBox* lista(QWidget* padre, const char* nombre) {
-  auto* c = new QComboBox(padre);
-  c->setObjectName(QString::fromLatin1(nombre));
-  c->setMinimumWidth(70);
-  return c;
-}
-
 QLineEdit* turno(QWidget* padre, const char* nombre) {
   auto* e = new QLineEdit(padre);
   e->setObjectName(QString::fromLatin1(nombre));
@@ -126,9 +98,9 @@ TMatriculacionGrupalForm::TMatriculacionGrupalForm(common::ContextoPrincipal& pr
 
   auto* anterior = new QGroupBox(QStringLiteral("Alumnos del Curso Anterior"), this);
   TurnoOldEdit = turno(anterior, "TurnoOldEdit");
-  NivelOldComboBox = lista(anterior, "NivelOldComboBox");
-  CursoOldComboBox = lista(anterior, "CursoOldComboBox");
-  GrupoOldComboBox = lista(anterior, "GrupoOldComboBox");
+  NivelOldComboBox = ListaSeleccion(anterior, "NivelOldComboBox");
+  CursoOldComboBox = ListaSeleccion(anterior, "CursoOldComboBox");
+  GrupoOldComboBox = ListaSeleccion(anterior, "GrupoOldComboBox");
   AnoOldEdit = new QLineEdit(anterior);
   AnoOldEdit->setObjectName(QStringLiteral("AnoOldEdit"));
   AnoOldEdit->setReadOnly(true);
@@ -163,9 +135,9 @@ TMatriculacionGrupalForm::TMatriculacionGrupalForm(common::ContextoPrincipal& pr
 
   PanelNuevo = new QGroupBox(QStringLiteral("Matrícula en el nuevo curso"), this);
   TurnoEdit = turno(PanelNuevo, "TurnoEdit");
-  NivelBoxEdit = lista(PanelNuevo, "NivelBoxEdit");
-  CursoBoxEdit = lista(PanelNuevo, "CursoBoxEdit");
-  GrupoBoxEdit = lista(PanelNuevo, "GrupoBoxEdit");
+  NivelBoxEdit = ListaSeleccion(PanelNuevo, "NivelBoxEdit");
+  CursoBoxEdit = ListaSeleccion(PanelNuevo, "CursoBoxEdit");
+  GrupoBoxEdit = ListaSeleccion(PanelNuevo, "GrupoBoxEdit");
   AnoEdit = new QLineEdit(QString::number(Principal.Ano), PanelNuevo);
   AnoEdit->setObjectName(QStringLiteral("AnoEdit"));
   AnoEdit->setReadOnly(true);
@@ -173,7 +145,7 @@ TMatriculacionGrupalForm::TMatriculacionGrupalForm(common::ContextoPrincipal& pr
   CheckBoxGrupo =
       new QCheckBox(QStringLiteral("Localización de Grupos en Nuevo Curso:"), PanelNuevo);
   CheckBoxGrupo->setObjectName(QStringLiteral("CheckBoxGrupo"));
-  wwOpcionDBLookupCombo = lista(PanelNuevo, "wwOpcionDBLookupCombo");
+  wwOpcionDBLookupCombo = ListaSeleccion(PanelNuevo, "wwOpcionDBLookupCombo");
   ModalidadLabel = new QLabel(PanelNuevo);
   ModalidadLabel->setObjectName(QStringLiteral("ModalidadLabel"));
   RejillaAsignaturas = new ui::DbGrid(PanelNuevo);
@@ -258,19 +230,19 @@ TMatriculacionGrupalForm::TMatriculacionGrupalForm(common::ContextoPrincipal& pr
     return;
   }
   AnoOldEdit->setText(QString::number(anoAnterior_));
-  rellena(NivelOldComboBox, NivelesDe(carpetaAnterior_));
+  RellenaLista(NivelOldComboBox, NivelesDe(carpetaAnterior_));
 }
 
 void TMatriculacionGrupalForm::NivelOldComboBoxChange() {
   if (carpetaAnterior_.isEmpty()) return;
-  rellena(CursoOldComboBox, CursosDe(carpetaAnterior_, NivelOldComboBox->currentText()));
+  RellenaLista(CursoOldComboBox, CursosDe(carpetaAnterior_, NivelOldComboBox->currentText()));
   CursoOldComboBoxChange();
 }
 
 void TMatriculacionGrupalForm::CursoOldComboBoxChange() {
   if (carpetaAnterior_.isEmpty()) return;
   const QString nivel = NivelOldComboBox->currentText(), curso = CursoOldComboBox->currentText();
-  rellena(GrupoOldComboBox, nivel.isEmpty() || curso.isEmpty()
+  RellenaLista(GrupoOldComboBox, nivel.isEmpty() || curso.isEmpty()
                                 ? QStringList()
                                 : GruposDe(carpetaAnterior_, TurnoOldEdit->text(), nivel, curso));
 }
@@ -291,10 +263,10 @@ void TMatriculacionGrupalForm::BotonSeleccionarClick() {
   TempMaMa = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, kTempMaMa,
                                   QStringLiteral("NOMBRE"));
   auto actuales =
-      lee(Principal, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+      AbreLectura(Principal, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
   auto asignaturas =
-      lee(Principal, data::kTavDatos, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
-  auto anteriores = lee(Principal, carpetaAnterior_, QStringLiteral("ALUMNOS"));
+      AbreLectura(Principal, data::kTavDatos, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  auto anteriores = AbreLectura(Principal, carpetaAnterior_, QStringLiteral("ALUMNOS"));
   anteriores->setFilter(Condition::equal(QStringLiteral("TURNO"), turnoOld) &&
                         Condition::equal(QStringLiteral("NIVEL"), nivel) &&
                         Condition::equal(QStringLiteral("CURSO"), curso) &&
@@ -364,7 +336,7 @@ void TMatriculacionGrupalForm::BotonSeleccionarClick() {
   {
     const QSignalBlocker b1(NivelBoxEdit), b2(CursoBoxEdit), b3(GrupoBoxEdit);
     TurnoEdit->clear();
-    rellena(NivelBoxEdit, NivelesDe(Principal.PathDatos));
+    RellenaLista(NivelBoxEdit, NivelesDe(Principal.PathDatos));
     NivelBoxEdit->setCurrentIndex(0);
     CursoBoxEdit->clear();
     GrupoBoxEdit->clear();
@@ -388,7 +360,7 @@ void TMatriculacionGrupalForm::vaciaOpcion() {
     const QString nivCur = NivelBoxEdit->currentText() + CursoBoxEdit->currentText();
     if (!NivelBoxEdit->currentText().isEmpty() && !CursoBoxEdit->currentText().isEmpty()) {
       auto modal =
-          lee(Principal, data::kTavDatos, QStringLiteral("MODAL"), QStringLiteral("OPCION"));
+          AbreLectura(Principal, data::kTavDatos, QStringLiteral("MODAL"), QStringLiteral("OPCION"));
       modal->setFilter(Condition::equal(QStringLiteral("NIVCUR"), nivCur));
       modal->forEachRow([&] {
         wwOpcionDBLookupCombo->addItem(texto(*modal, "OPCION"));
@@ -408,7 +380,7 @@ void TMatriculacionGrupalForm::vaciaOpcion() {
 void TMatriculacionGrupalForm::NivelBoxEditChange() {
   {
     const QSignalBlocker b(CursoBoxEdit);
-    rellena(CursoBoxEdit, CursosDe(Principal.PathDatos, NivelBoxEdit->currentText()));
+    RellenaLista(CursoBoxEdit, CursosDe(Principal.PathDatos, NivelBoxEdit->currentText()));
   }
   CursoBoxEditChange();
 }
@@ -421,7 +393,7 @@ void TMatriculacionGrupalForm::CursoBoxEditChange() {
     const QString carpeta = CheckBoxGrupo->isChecked() || carpetaAnterior_.isEmpty()
                                 ? Principal.PathDatos
                                 : carpetaAnterior_;
-    rellena(GrupoBoxEdit, nivel.isEmpty() || curso.isEmpty()
+    RellenaLista(GrupoBoxEdit, nivel.isEmpty() || curso.isEmpty()
                               ? QStringList()
                               : GruposDe(carpeta, TurnoEdit->text(), nivel, curso));
   }
@@ -442,7 +414,7 @@ void TMatriculacionGrupalForm::wwOpcionDBLookupComboChange() {
     return;
   }
   const QString nivCur = NivelBoxEdit->currentText() + CursoBoxEdit->currentText();
-  auto modal = lee(Principal, data::kTavDatos, QStringLiteral("MODAL"));
+  auto modal = AbreLectura(Principal, data::kTavDatos, QStringLiteral("MODAL"));
   modal->setFilter(Condition::equal(QStringLiteral("NIVCUR"), nivCur) &&
                    Condition::equal(QStringLiteral("OPCION"), opcion));
   if (modal->first() && !modal->eof()) {
@@ -459,7 +431,7 @@ void TMatriculacionGrupalForm::wwOpcionDBLookupComboChange() {
   CreaTablaTrabajo(Principal.PathTerminal, kTempMaM2, definicionAsignaturas());
   TempMaM2 = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, kTempMaM2,
                                   QStringLiteral("ORDEN"));
-  auto plan = lee(Principal, data::kTavDatos, QStringLiteral("ASIGCUR"));
+  auto plan = AbreLectura(Principal, data::kTavDatos, QStringLiteral("ASIGCUR"));
   plan->setFilter(Condition::equal(QStringLiteral("NIV_CUR"), nivCur));
   const QString columna = QStringLiteral("OPC_") + opcion;
   struct Fila {

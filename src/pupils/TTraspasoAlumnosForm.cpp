@@ -71,33 +71,6 @@ QString nombreListado(const TableDataset& a) {
          texto(a, "TTO");
 }
 
-std::unique_ptr<TableDataset> lee(const common::ContextoPrincipal& p, const QString& base,
-                                  const QString& tabla, const QString& orden = {}) {
-  auto ds = std::make_unique<TableDataset>(&p.Bases);
-  ds->setDatabaseName(base);
-  ds->setTableName(tabla);
-  ds->setTagName(orden);
-  ds->setReadOnly(true);
-  ds->open();
-  return ds;
-}
-
-void rellena(QComboBox* caja, const QStringList& valores) {
-  const QString antes = caja->currentText();
-  const QSignalBlocker b(caja);
-  caja->clear();
-  caja->addItem(QString());
-  caja->addItems(valores);
-  caja->setCurrentIndex(std::max(0, caja->findText(antes)));
-}
-
-QComboBox* lista(QWidget* padre, const char* nombre, int ancho = 70) {
-  auto* c = new QComboBox(padre);
-  c->setObjectName(QString::fromLatin1(nombre));
-  c->setMinimumWidth(ancho);
-  return c;
-}
-
 QString resultado(const AlumnoTraspasado& a) {
   switch (a.Estado) {
     case EstadoTraspaso::Copiado:
@@ -131,11 +104,11 @@ TTraspasoAlumnosForm::TTraspasoAlumnosForm(common::ContextoPrincipal& principal,
   TurnoEdit->setMaximumWidth(40);
   connect(TurnoEdit, &QLineEdit::textEdited, this,
           [this](const QString& t) { TurnoEdit->setText(t.toUpper()); });
-  NivelBoxEdit = lista(this, "NivelBoxEdit");
-  CursoBoxEdit = lista(this, "CursoBoxEdit");
-  GrupoBoxEdit = lista(this, "GrupoBoxEdit");
-  CentroComboBox = lista(this, "CentroComboBox", 220);
-  AnoDestinoComboBox = lista(this, "AnoDestinoComboBox");
+  NivelBoxEdit = ListaSeleccion(this, "NivelBoxEdit");
+  CursoBoxEdit = ListaSeleccion(this, "CursoBoxEdit");
+  GrupoBoxEdit = ListaSeleccion(this, "GrupoBoxEdit");
+  CentroComboBox = ListaSeleccion(this, "CentroComboBox", 220);
+  AnoDestinoComboBox = ListaSeleccion(this, "AnoDestinoComboBox");
   PathDestinoLabel = new QLabel(QStringLiteral("."), this);
   PathDestinoLabel->setObjectName(QStringLiteral("PathDestinoLabel"));
   BotonContar = new QPushButton(QStringLiteral("&Mostrar"), this);
@@ -212,12 +185,12 @@ TTraspasoAlumnosForm::TTraspasoAlumnosForm(common::ContextoPrincipal& principal,
                      &TTraspasoAlumnosForm::BotonImprimirGrupoClick);
   connect(BotonSalir, &QPushButton::clicked, this, &QDialog::reject);
 
-  rellena(NivelBoxEdit, NivelesDe(Principal.PathDatos));
+  RellenaLista(NivelBoxEdit, NivelesDe(Principal.PathDatos));
   {
     const QSignalBlocker b(CentroComboBox);
     CentroComboBox->addItem(QString());
     auto centros =
-        lee(Principal, data::kTavServidor, QStringLiteral("CENTROS"), QStringLiteral("ID_CENTRO"));
+        AbreLectura(Principal, data::kTavServidor, QStringLiteral("CENTROS"), QStringLiteral("ID_CENTRO"));
     centros->forEachRow([&] {
       CentroComboBox->addItem(
           texto(*centros, "ID_CENTRO") + QStringLiteral(" - ") + texto(*centros, "NOMBRE"),
@@ -233,14 +206,14 @@ TTraspasoAlumnosForm::TTraspasoAlumnosForm(common::ContextoPrincipal& principal,
 void TTraspasoAlumnosForm::NivelBoxEditChange() {
   {
     const QSignalBlocker b(CursoBoxEdit);
-    rellena(CursoBoxEdit, CursosDe(Principal.PathDatos, NivelBoxEdit->currentText()));
+    RellenaLista(CursoBoxEdit, CursosDe(Principal.PathDatos, NivelBoxEdit->currentText()));
   }
   CursoBoxEditChange();
 }
 
 void TTraspasoAlumnosForm::CursoBoxEditChange() {
   const QString nivel = NivelBoxEdit->currentText(), curso = CursoBoxEdit->currentText();
-  rellena(GrupoBoxEdit, nivel.isEmpty() || curso.isEmpty()
+  RellenaLista(GrupoBoxEdit, nivel.isEmpty() || curso.isEmpty()
                             ? QStringList()
                             : GruposDe(Principal.PathDatos, TurnoEdit->text(), nivel, curso));
 }
@@ -281,7 +254,7 @@ void TTraspasoAlumnosForm::BotonContarClick() {
   condiciones.push_back(Condition::equal(QStringLiteral("NIVEL"), nivel));
   condiciones.push_back(Condition::equal(QStringLiteral("CURSO"), curso));
   if (!grupo.isEmpty()) condiciones.push_back(Condition::equal(QStringLiteral("GRUPO"), grupo));
-  auto alumnos = lee(Principal, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto alumnos = AbreLectura(Principal, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
   alumnos->setFilter(Condition::all(condiciones));
   if (alumnos->isEmpty()) {
     ui::information(this, QStringLiteral("No existen alumnos con tales condiciones"));
@@ -369,7 +342,7 @@ void TTraspasoAlumnosForm::BotonGuardarClick() {
   CreaTablaTrabajo(Principal.PathTerminal, kTempAluPasados, definicionPasados());
   auto pasados = std::unique_ptr<TableDataset>(
       TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal, kTempAluPasados));
-  auto origen = lee(Principal, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+  auto origen = AbreLectura(Principal, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
   QStringList choques;
   int copiados = 0;
   for (const AlumnoTraspasado& a : hechos) {
