@@ -278,7 +278,7 @@ QWidget* TFaltasAlumForm::CrearPanelAlumno() {
     e->setField(wwAlumnosTable, QLatin1String(d.campo));
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    e->setMaximumWidth(e->fontMetrics().averageCharWidth() * d.ancho + 16);
+    e->setMaximumWidth(ui::widthForChars(e, d.ancho, 16));
     datos->addWidget(new QLabel(QString::fromUtf8(d.etiqueta), panel));
     datos->addWidget(e);
   }

@@ -168,14 +168,14 @@ QWidget* TFaltasPeriodoForm::CrearSelectores() {
   TurnoEdit = new QLineEdit(panel);
   TurnoEdit->setObjectName(QStringLiteral("TurnoEdit"));
   TurnoEdit->setMaxLength(1);
-  TurnoEdit->setMaximumWidth(TurnoEdit->fontMetrics().averageCharWidth() * 2 + 16);
+  TurnoEdit->setMaximumWidth(ui::widthForChars(TurnoEdit, 2, 16));
   connect(TurnoEdit, &QLineEdit::textEdited, TurnoEdit, [this](const QString& s) {
     if (s != s.toUpper()) TurnoEdit->setText(s.toUpper());
   });
   auto lista = [panel](const char* nombre, int chars) {
     auto* c = new QComboBox(panel);
     c->setObjectName(QLatin1String(nombre));
-    c->setMinimumWidth(c->fontMetrics().averageCharWidth() * chars + 30);
+    c->setMinimumWidth(ui::widthForChars(c, chars, 30));
     return c;
   };
   ComboBoxNiveles = lista("ComboBoxNiveles", 6);
@@ -185,7 +185,7 @@ QWidget* TFaltasPeriodoForm::CrearSelectores() {
   ComboBoxAsig->setMaxVisibleItems(30);
   EditDate1 = new ui::DateLineEdit(panel);
   EditDate1->setObjectName(QStringLiteral("EditDate1"));
-  EditDate1->setMaximumWidth(EditDate1->fontMetrics().averageCharWidth() * 12 + 30);
+  EditDate1->setMaximumWidth(ui::widthForChars(EditDate1, 12, 30));
   BotonBuscar = new QToolButton(panel);
   BotonBuscar->setObjectName(QStringLiteral("BotonBuscar"));
   BotonBuscar->setText(QStringLiteral("Mostrar Faltas"));

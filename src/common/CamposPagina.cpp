@@ -1,5 +1,7 @@
 #include "common/CamposPagina.h"
 
+#include "ui/Forms.h"
+
 namespace tav::common {
 
 namespace {
@@ -76,7 +78,7 @@ QHBoxLayout* CamposPagina::linea(std::initializer_list<std::pair<const char*, QW
 }
 
 void CamposPagina::ancho(QWidget* w, int chars) {
-  if (chars > 0) w->setMaximumWidth(w->fontMetrics().averageCharWidth() * chars + 28);
+  if (chars > 0) w->setMaximumWidth(ui::widthForChars(w, chars, 28));
 }
 
 }  // namespace tav::common

@@ -62,7 +62,7 @@ QLineEdit* edicionFija(QWidget* padre, const QString& nombre, int chars) {
   auto* e = new QLineEdit(padre);
   e->setObjectName(nombre);
   e->setReadOnly(true);
-  e->setFixedWidth(e->fontMetrics().averageCharWidth() * chars + 16);
+  e->setFixedWidth(ui::widthForChars(e, chars, 16));
   return e;
 }
 
@@ -270,7 +270,7 @@ QWidget* TEvaluacionAlumno::CrearPanelAlumno() {
     e->setObjectName(QStringLiteral("Edit") + QLatin1String(c.campo));
     e->setField(wwAlumnosTable, QLatin1String(c.campo));
     e->setReadOnly(true);
-    e->setMaximumWidth(e->fontMetrics().averageCharWidth() * c.chars + 16);
+    e->setMaximumWidth(ui::widthForChars(e, c.chars, 16));
     linea->addWidget(e);
   }
   for (auto [campo, caption] : {std::pair{"REPITE", "Repite"}, {"AGOTACONV", "Agota Conv."}}) {
@@ -331,7 +331,7 @@ QWidget* TEvaluacionAlumno::CrearEvaluacion() {
   EditNotaMedia = new ui::DbEdit(fila);
   EditNotaMedia->setObjectName(QStringLiteral("EditNOTAMEDIA"));
   EditNotaMedia->setField(wwAlumObsTable, QStringLiteral("NOTAMEDIA"));
-  EditNotaMedia->setFixedWidth(EditNotaMedia->fontMetrics().averageCharWidth() * 6 + 16);
+  EditNotaMedia->setFixedWidth(ui::widthForChars(EditNotaMedia, 6, 16));
   BotonCalcular = new QPushButton(QStringLiteral("Calcular"), fila);
   BotonCalcular->setObjectName(QStringLiteral("BotonCalcular"));
   ui::setWritesData(BotonCalcular);

@@ -226,7 +226,7 @@ QWidget* TDatosAlumnoExpedBase::CrearCabecera() {
       e->setObjectName(QLatin1String(d.campo) + QStringLiteral("Cabecera"));
       e->setField(wwAlumnosTable, QLatin1String(d.campo));
       e->setReadOnly(true);
-      e->setMaximumWidth(e->fontMetrics().averageCharWidth() * d.ancho + 12);
+      e->setMaximumWidth(ui::widthForChars(e, d.ancho, 12));
       h->addWidget(e);
     }
     h->addStretch();

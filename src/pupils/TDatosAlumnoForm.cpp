@@ -641,7 +641,7 @@ QWidget* TDatosAlumnoForm::CrearIdentidad() {
   wwExpedDBComboBox->setInsertPolicy(QComboBox::NoInsert);
   wwExpedDBComboBox->lineEdit()->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("\\d{1,6}")), wwExpedDBComboBox));
-  wwExpedDBComboBox->setMaximumWidth(wwExpedDBComboBox->fontMetrics().averageCharWidth() * 8 + 40);
+  wwExpedDBComboBox->setMaximumWidth(ui::widthForChars(wwExpedDBComboBox, 8, 40));
   wwExpedDBComboBox->setEnabled(false);
   auto escribeExped = [this] {
     if (!Alta_ || !wwAlumnosTable->isEditing()) return;
@@ -763,7 +763,7 @@ QWidget* TDatosAlumnoForm::CrearFiliacion() {
   EdadEdit = new QLineEdit(pagina);
   EdadEdit->setObjectName(QStringLiteral("EdadEdit"));
   EdadEdit->setReadOnly(true);
-  EdadEdit->setMaximumWidth(EdadEdit->fontMetrics().averageCharWidth() * 10 + 20);
+  EdadEdit->setMaximumWidth(ui::widthForChars(EdadEdit, 10, 20));
   auto* nacion = c.edit("NACION", 22);
   QStringList paises;
   wwPaisesTable->forEachRow([&] {
@@ -1134,7 +1134,7 @@ QWidget* TDatosAlumnoForm::CrearOtros() {
     auto* hora = new QLineEdit(pagina);
     hora->setObjectName(QStringLiteral("EditHoraParada%1").arg(i + 1));
     hora->setReadOnly(true);
-    hora->setMaximumWidth(hora->fontMetrics().averageCharWidth() * 6 + 16);
+    hora->setMaximumWidth(ui::widthForChars(hora, 6, 16));
     EditHoraParada << hora;
     CajasParada << stop;
     t->addWidget(etiqueta, i + 1, 0);

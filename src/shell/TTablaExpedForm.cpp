@@ -15,6 +15,7 @@
 #include "common/Expedientes.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -75,12 +76,11 @@ TTablaExpedForm::TTablaExpedForm(ContextoPrincipal& Principal, QWidget* parent)
   RejillaExpedientes->verticalHeader()->setVisible(false);
   RejillaExpedientes->verticalHeader()->setDefaultSectionSize(
       RejillaExpedientes->fontMetrics().height() + 6);
-  const int caracter = RejillaExpedientes->fontMetrics().averageCharWidth();
   RejillaExpedientes->setColumnWidth(
-      0, std::max(caracter * kAnchoExped + 12,
+      0, std::max(ui::widthForChars(RejillaExpedientes, kAnchoExped, 12),
                   RejillaExpedientes->fontMetrics().horizontalAdvance(QStringLiteral("nº Exped.")) +
                       16));
-  RejillaExpedientes->setColumnWidth(1, caracter * kAnchoSituacion + 12);
+  RejillaExpedientes->setColumnWidth(1, ui::widthForChars(RejillaExpedientes, kAnchoSituacion, 12));
   RejillaExpedientes->horizontalHeader()->setStretchLastSection(true);
   RejillaExpedientes->setMinimumWidth(RejillaExpedientes->columnWidth(0) +
                                       RejillaExpedientes->columnWidth(1) + 24);

@@ -239,7 +239,7 @@ QLineEdit* cajaHoras(QWidget* padre) {
   auto* e = new QLineEdit(padre);
   e->setReadOnly(true);
   e->setAlignment(Qt::AlignRight);
-  e->setMaximumWidth(e->fontMetrics().averageCharWidth() * 7 + 12);
+  e->setMaximumWidth(ui::widthForChars(e, 7, 12));
   return e;
 }
 
@@ -964,7 +964,7 @@ QWidget* TDatosProfeForm::CrearCabecera() {
   EdadEdit = new QLineEdit(panel);
   EdadEdit->setObjectName(QStringLiteral("EdadEdit"));
   EdadEdit->setReadOnly(true);
-  EdadEdit->setMaximumWidth(EdadEdit->fontMetrics().averageCharWidth() * 10 + 20);
+  EdadEdit->setMaximumWidth(ui::widthForChars(EdadEdit, 10, 20));
   auto* clave = c.edit("CLAVE", 5);
   clave->setUpperCase(true);
   auto* g = new QGridLayout(panel);

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -183,6 +185,12 @@ QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap icon, const QSt
   b->setToolTip(hint);
   b->setAutoRaise(true);
   return b;
+}
+
+int widthForChars(const QWidget* control, int chars, int margin) {
+  const QFontMetrics m = control->fontMetrics();
+  const int caracter = std::max(m.averageCharWidth(), m.horizontalAdvance(QLatin1Char('0')));
+  return caracter * chars + margin;
 }
 
 }  // namespace tav::ui

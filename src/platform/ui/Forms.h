@@ -68,6 +68,11 @@ void makeCancelButton(QDialog* form, QAbstractButton* button, std::function<void
 // it comes up in front of it and stays usable while it is modal.
 QWidget* activeOwner();
 
+// The width a control needs to show `chars` characters of its font, plus `margin` for its frame.
+// Measured on digits, which are wider than the font's average character: a box sized on the
+// average cuts the first digit of a year or an identity number.
+int widthForChars(const QWidget* control, int chars, int margin);
+
 // Shows or hides controls that appear only once a choice is made. A hidden control keeps its room
 // in the layout, so that the others stay where they are.
 void showControls(std::initializer_list<QWidget*> controls, bool visible);
