@@ -53,7 +53,7 @@ TPedirVisitaForm::TPedirVisitaForm(common::ContextoPrincipal& principal, QWidget
   wwAsistentesTable = abre(data::kTavDatos, "ASISTENT", "CLAVE_PROF", false);
   ProfesorTable = abre(data::kTavDatos, "PROFESOR", "NOMBRE", true);
   wwVisitasTable->field(QStringLiteral("DIA"))->setRequired(true);
-  visitas::NumerarAlPostear(*wwVisitasTable, Principal, [this](TableDataset& ds) {
+  visitas::NumerarAlPostear(*wwVisitasTable, [this](TableDataset& ds) {
     visitas::CompletarVisita(ds, Exped(), visitas::kSinHoraPeticion);
   });
   CrearTablaAsisVacia();
@@ -412,6 +412,7 @@ void TPedirVisitaForm::BitBtn9Click() {
   // half-made row waits for the next "Confirmar".
   if (HoraElegida_.isEmpty())
     throw data::ValidationError(visitas::kSinHoraPeticion);
+  ComprobarHueco();
   const QString solicitante = ComboSolicitante->currentData().toString();
   wwVisitasTable->append();
   try {
@@ -449,6 +450,27 @@ void TPedirVisitaForm::BitBtn9Click() {
   HoraElegida_.clear();
   SpinDespacho->setValue(0);
   ComboSolicitante->setCurrentIndex(0);
+}
+
+void TPedirVisitaForm::ComprobarHueco() const {
+  // The agenda shows what is taken; booking over a lesson of a teacher who attends, or in an
+  // office another visit holds at that time, is refused rather than left to be noticed.
+  QString conClase;
+  AsisVacia->forEachRow([&] {
+    const QString clave = recortado(*AsisVacia, "CLAVE_PROF");
+    if (!clave.isEmpty() &&
+        visitas::TieneClase(Principal.Bases, clave, FechaAgenda_, HoraElegida_, Periodos_))
+      conClase = recortado(*AsisVacia, "NOMBRE");
+    return conClase.isEmpty();
+  });
+  if (!conClase.isEmpty())
+    throw data::ValidationError(kProfesorConClase.arg(conClase, HoraElegida_));
+  const int despacho = SpinDespacho->value();
+  if (despacho > 0 &&
+      visitas::DespachosOcupados(Principal.Bases, FechaAgenda_, HoraElegida_)
+          .split(QStringLiteral(", "))
+          .contains(QString::number(despacho)))
+    throw data::ValidationError(kDespachoOcupado.arg(despacho).arg(HoraElegida_));
 }
 
 void TPedirVisitaForm::BotonGuardarClick() {

@@ -4,6 +4,7 @@
 // a teacher among them the agenda of the chosen day (TempViAP, 44 quarter-hour slots) shows his
 // lessons, the visits already booked with him and the offices taken. A double click on a slot
 // and "Confirmar" store the visit and its attendees and offer the confirmation letter.
+#include <QColor>
 #include <QDate>
 
 #include "pupils/Visitas.h"
@@ -25,6 +26,11 @@ namespace tav::pupils {
 inline const QString kPlantillaCartaVisita = QStringLiteral("Inf_VisC.TLA");
 // The colour of the subject and group cells of a slot with a lesson.
 inline const QColor kColorClase = QColor(255, 234, 230);
+// The refusals of a slot that is taken.
+inline const QString kProfesorConClase =
+    QStringLiteral("%1 tiene clase a las %2. Elija otra hora en la agenda.");
+inline const QString kDespachoOcupado =
+    QStringLiteral("El despacho %1 está ocupado a las %2. Elija otro despacho u otra hora.");
 
 class TPedirVisitaForm : public VisitasAlumnoBase {
   Q_OBJECT
@@ -94,6 +100,8 @@ class TPedirVisitaForm : public VisitasAlumnoBase {
   void Incluir(const QString& tipo, const QString& nombre, const QString& clave = {});
   void IncluirFamilia(const QString& tipo, const char* apellidos, const char* nombre);
   void CrearTabla2(const QString& codigoSolicitante);
+  // Refuses a slot on which an attending teacher has a lesson or whose office is taken.
+  void ComprobarHueco() const;
 
   visitas::Periodos Periodos_;
   QDate FechaAgenda_;

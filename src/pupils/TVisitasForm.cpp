@@ -34,7 +34,7 @@ TVisitasForm::TVisitasForm(common::ContextoPrincipal& principal, QWidget* parent
   wwAsistentesTable->setMaster(wwVisitasTable, {QStringLiteral("NUM_VISITA")},
                                {QStringLiteral("NUM_VISITA")});
   wwVisitasTable->field(QStringLiteral("DIA"))->setRequired(true);
-  visitas::NumerarAlPostear(*wwVisitasTable, Principal, [this](TableDataset& ds) {
+  visitas::NumerarAlPostear(*wwVisitasTable, [this](TableDataset& ds) {
     visitas::CompletarVisita(ds, Exped(), visitas::kSinHoraVisitas);
   });
   wwVisitasTable->beforeDelete = [this](TableDataset& ds) {

@@ -7,6 +7,7 @@
 #include "common/ClaveHorario.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
+#include "common/NumeroAlPostear.h"
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
@@ -79,7 +80,7 @@ QString TextoSolicitante(const QString& codigo, Impreso impreso) {
 // ---- keys ----
 
 QString ClaveExpedDia(const QString& exped, const QDate& dia) {
-  return common::PadR(exped, 6) + dia.toString(QStringLiteral("yyyyMMdd"));
+  return common::Clipper::PadR(exped, 6) + dia.toString(QStringLiteral("yyyyMMdd"));
 }
 
 QString ClaveDiaHora(const QDate& dia, const QString& hora) {
@@ -108,15 +109,9 @@ void CompletarVisita(TableDataset& visitas, const QString& exped, const QString&
   pon(visitas, "DIAHORA", ClaveDiaHora(dia, hora));
 }
 
-void NumerarAlPostear(TableDataset& visitas, const common::ContextoPrincipal& principal,
-                      std::function<void(TableDataset&)> antes) {
-  visitas.beforePost = [&principal, antes = std::move(antes)](TableDataset& ds) {
-    if (antes) antes(ds);
-    if (ds.state() != data::DatasetState::Insert || entero(ds, "NUM_VISITA") > 0) return;
-    const QVariant mayor = data::maxOf(principal.Bases, data::kTavDatos, QStringLiteral("VISITAS"),
-                                       QStringLiteral("NUM_VISITA"));
-    pon(ds, "NUM_VISITA", mayor.isNull() ? 1 : mayor.toInt() + 1);
-  };
+void NumerarAlPostear(TableDataset& visitas, std::function<void(TableDataset&)> antes) {
+  visitas.beforePost = std::move(antes);
+  common::NumeraAlPostear(visitas, QStringLiteral("NUM_VISITA"));
 }
 
 void BorrarAsistentes(const data::Databases& bases, int numero) {
@@ -142,8 +137,8 @@ const QStringList& HorasAgenda() {
     QStringList h;
     for (int hora = 8; hora <= 18; ++hora)
       for (int minuto = 0; minuto < 60; minuto += 15)
-        h << common::StrZero(QString::number(hora), 2) + QLatin1Char(':') +
-                 common::StrZero(QString::number(minuto), 2);
+        h << common::Clipper::StrZero(QString::number(hora), 2) + QLatin1Char(':') +
+                 common::Clipper::StrZero(QString::number(minuto), 2);
     return h;
   }();
   return horas;
@@ -187,15 +182,12 @@ void recorreAgenda(TableDataset& agenda, const std::function<bool(const QString&
 
 }  // namespace
 
-void MarcarClases(TableDataset& agenda, const data::Databases& bases, const QString& clave,
-                  const QDate& dia, const Periodos& periodos) {
+QList<ClaseDelDia> ClasesDelDia(const data::Databases& bases, const QString& clave,
+                                const QDate& dia, const Periodos& periodos) {
+  QList<ClaseDelDia> delDia;
   const QString buscada = clave.trimmed();
-  if (buscada.isEmpty() || !dia.isValid()) return;
+  if (buscada.isEmpty() || !dia.isValid()) return delDia;
   Tabla clases = abre(bases, data::kTavDatos, "CLASPROF", "CLAVE");
-  struct Clase {
-    QString inicio, fin, asignatura, grupo;
-  };
-  QList<Clase> delDia;
   clases->forEachRow([&] {
     const QString claveFila = Texto(*clases, "CLAVE");
     if (claveFila.trimmed() != buscada || Texto(*clases, "TIPO") != QLatin1String("L")) return true;
@@ -203,21 +195,34 @@ void MarcarClases(TableDataset& agenda, const data::Databases& bases, const QStr
     // A period the settings do not define has no hours: the lesson is not shown.
     if (dp.Dia != dia.dayOfWeek() || dp.Periodo <= 0 || dp.Periodo > periodos.Principios.size())
       return true;
-    delDia << Clase{periodos.Principios[dp.Periodo - 1], periodos.Finales.value(dp.Periodo - 1),
-                    Texto(*clases, "ASIGNATURA"),
-                    (Texto(*clases, "CURSO") + QLatin1Char(' ') + Texto(*clases, "NIVEL") +
-                     QLatin1Char(' ') + Texto(*clases, "GRUPOS"))
-                        .left(11)};
+    delDia << ClaseDelDia{periodos.Principios[dp.Periodo - 1],
+                          periodos.Finales.value(dp.Periodo - 1), Texto(*clases, "ASIGNATURA"),
+                          (Texto(*clases, "CURSO") + QLatin1Char(' ') + Texto(*clases, "NIVEL") +
+                           QLatin1Char(' ') + Texto(*clases, "GRUPOS"))
+                              .left(11)};
     return true;
   });
+  return delDia;
+}
+
+bool TieneClase(const data::Databases& bases, const QString& clave, const QDate& dia,
+                const QString& hora, const Periodos& periodos) {
+  for (const ClaseDelDia& c : ClasesDelDia(bases, clave, dia, periodos))
+    if (hora >= c.Inicio && hora <= c.Fin) return true;
+  return false;
+}
+
+void MarcarClases(TableDataset& agenda, const data::Databases& bases, const QString& clave,
+                  const QDate& dia, const Periodos& periodos) {
+  const QList<ClaseDelDia> delDia = ClasesDelDia(bases, clave, dia, periodos);
   if (delDia.isEmpty()) return;
   recorreAgenda(agenda, [&](const QString& hora) {
     bool marcada = false;
-    for (const Clase& c : delDia) {
-      if (hora < c.inicio || hora > c.fin) continue;
+    for (const ClaseDelDia& c : delDia) {
+      if (hora < c.Inicio || hora > c.Fin) continue;
       pon(agenda, "CLASE", true);
-      pon(agenda, "ASIGNATURA", c.asignatura);
-      pon(agenda, "TNCG", c.grupo);
+      pon(agenda, "ASIGNATURA", c.Asignatura);
+      pon(agenda, "TNCG", c.Grupo);
       marcada = true;
     }
     return marcada;

@@ -55,11 +55,10 @@ inline const QString kSinHoraVisitas =
 inline const QString kSinHoraPeticion =
     QStringLiteral("Datos incompletos. Falta el Día y/o la Hora de la Entrevista");
 
-// Puts on a dataset of VISITAS the numbering of a new row: the number is taken when the row is
-// posted, under the visits' lock, as the highest stored number plus one. Runs `antes` (the
-// form's own checks) first. A row already numbered keeps its number.
-void NumerarAlPostear(data::TableDataset& visitas, const common::ContextoPrincipal& principal,
-                      std::function<void(data::TableDataset&)> antes);
+// Puts on a dataset of VISITAS the form's checks (`antes`, before every post) and the numbering
+// of a new row: its number is given as it is written, under the visits' lock file, as the highest
+// stored number plus one, so that two workstations booking at once never share a number.
+void NumerarAlPostear(data::TableDataset& visitas, std::function<void(data::TableDataset&)> antes);
 
 // Deletes every ASISTENT row of visit `numero` (before the visit itself is deleted).
 void BorrarAsistentes(const data::Databases& bases, int numero);
@@ -81,6 +80,17 @@ struct Periodos {
 
 // Re-creates TempViAP of the workstation with the 44 slots (only HORA set).
 void CrearTablaAgenda(const data::Databases& bases);
+// The lessons (TIPO "L") of teacher `clave` on the weekday of `dia`, each with the start and end
+// of its period (text "hh:mm") and what the agenda shows of it. A period the settings do not
+// define is left out.
+struct ClaseDelDia {
+  QString Inicio, Fin, Asignatura, Grupo;
+};
+QList<ClaseDelDia> ClasesDelDia(const data::Databases& bases, const QString& clave,
+                                const QDate& dia, const Periodos& periodos);
+// Whether teacher `clave` has a lesson at slot `hora` of `dia`.
+bool TieneClase(const data::Databases& bases, const QString& clave, const QDate& dia,
+                const QString& hora, const Periodos& periodos);
 // Marks on the agenda the lessons (TIPO "L") of teacher `clave` on the weekday of `dia`: the
 // slots from the period's start to its end. A period the file does not define is ignored.
 void MarcarClases(data::TableDataset& agenda, const data::Databases& bases, const QString& clave,
