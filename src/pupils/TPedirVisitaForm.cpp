@@ -282,9 +282,13 @@ bool TPedirVisitaForm::HayRelacion(const QStringList& tipos) const {
 }
 
 bool TPedirVisitaForm::BuscaProfesorIncluido(const QString& clave) {
-  return AsisVacia->locate(QStringList{QStringLiteral("CLAVE_PROF")}, QVariantList{clave}) &&
-         QStringList{QStringLiteral("5"), QStringLiteral("6")}.contains(
-             recortado(*AsisVacia, "TIPO"));
+  const QString buscada = clave.trimmed();
+  for (bool hay = AsisVacia->first() && !AsisVacia->isEmpty(); hay; hay = AsisVacia->next())
+    if (recortado(*AsisVacia, "CLAVE_PROF") == buscada &&
+        QStringList{QStringLiteral("5"), QStringLiteral("6")}.contains(
+            recortado(*AsisVacia, "TIPO")))
+      return true;
+  return false;
 }
 
 void TPedirVisitaForm::Incluir(const QString& tipo, const QString& nombre, const QString& clave) {
@@ -324,7 +328,7 @@ void TPedirVisitaForm::BitBtn4Click() {
 }
 
 void TPedirVisitaForm::IncluirProfesor(const QString& clave) {
-  if (!ProfesorTable->locate(QStringLiteral("CLAVE"), clave)) return;
+  if (!visitas::IrA(*ProfesorTable, "CLAVE", clave)) return;
   // Teachers are told apart by code: two of the same name may both attend.
   if (BuscaProfesorIncluido(Texto(*ProfesorTable, "CLAVE"))) return;
   Incluir(QStringLiteral("5"), recortado(*ProfesorTable, "NOMBRE"),

@@ -91,6 +91,13 @@ QString Texto(const TableDataset& ds, const char* campo) {
   return core::trimRight(ds.field(QLatin1String(campo))->asString());
 }
 
+bool IrA(TableDataset& ds, const char* campo, const QString& valor) {
+  const QString buscado = valor.trimmed();
+  for (bool hay = ds.first() && !ds.isEmpty(); hay; hay = ds.next())
+    if (Texto(ds, campo).trimmed() == buscado) return true;
+  return false;
+}
+
 QString NombreAlumno(const TableDataset& alumnos) {
   if (alumnos.isEmpty()) return {};
   return Texto(alumnos, "APELLIDO1") + QLatin1Char(' ') + Texto(alumnos, "APELLIDO2") +

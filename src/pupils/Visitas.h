@@ -45,6 +45,9 @@ QString ClaveDiaHora(const QDate& dia, const QString& hora);
 QString NombreAlumno(const data::TableDataset& alumnos);
 // A field's text without its trailing blanks.
 QString Texto(const data::TableDataset& ds, const char* campo);
+// Moves to the first row, in the dataset's order, whose `campo` equals `valor` once both are
+// trimmed; false (and on no particular row) when none does.
+bool IrA(data::TableDataset& ds, const char* campo, const QString& valor);
 
 // What is written before every post of a visit row: refused with `mensajeSinHora` when the hour,
 // trimmed, is empty or only ":"; otherwise EXPED, EXPEDDIA and DIAHORA.

@@ -201,7 +201,7 @@ void VisitasAlumnoBase::Buscar(const std::function<void()>& busqueda) {
 void VisitasAlumnoBase::BotonBuscarClick() {
   if (!ExpedEntregado_.isEmpty()) {
     Buscar([this] {
-      if (!wwAlumnosTable->locate(QStringLiteral("EXPED"), ExpedEntregado_))
+      if (!visitas::IrA(*wwAlumnosTable, "EXPED", ExpedEntregado_))
         ui::information(this, QStringLiteral("No encontrado"));
     });
     return;
