@@ -7,7 +7,7 @@
   <band kind="detail" height="200">
     <field x="0" y="0" width="120" height="6" text="Centro.NOMBRE" size="12" bold="true"/>
     <expression x="0" y="6" width="120" height="5" size="9" text="ALLTRIM(Centro.DIRECCION) + ' ' + ALLTRIM(Centro.DP) + ' ' + ALLTRIM(Centro.CIUDAD)"/>
-    <expression x="90" y="25" width="75" height="5" text="IIF(LEN(ALLTRIM(PM)) = 0, '', IIF(PM_SEXO = 'H', 'Sr. D. ', IIF(PM_SEXO = 'M', 'Sra. Dña. ', '')) + ALLTRIM(PM))"/>
+    <expression x="90" y="25" width="75" height="5" text="IIF(LEN(ALLTRIM(PM)) = 0, '', IIF(ALLTRIM(PM_SEXO) = 'H', 'Sr. D. ', IIF(ALLTRIM(PM_SEXO) = 'M', 'Sra. Dña. ', '')) + ALLTRIM(PM))"/>
     <field x="90" y="31" width="75" height="5" text="PM_DIREC"/>
     <expression x="90" y="37" width="75" height="5" text="ALLTRIM(PM_CP) + ' ' + ALLTRIM(PM_LOCAL)"/>
     <field x="90" y="43" width="75" height="5" text="PM_PROV"/>

@@ -160,7 +160,7 @@ TPedirVisitaForm::TPedirVisitaForm(common::ContextoPrincipal& principal, QWidget
             fila.value(QStringLiteral("CLASE")).toBool())
           estilo.background = kColorClase;
       });
-  connect(DBGridAgendaProfe, &ui::DbGrid::doubleClicked, this,
+  connect(DBGridAgendaProfe, &ui::DbGrid::cellDoubleClicked, this,
           [this] { ui::guarded(this, [this] { DBGridAgendaProfeDblClick(); }); });
   auto* agenda = new QVBoxLayout(PanelAgenda);
   agenda->addWidget(new QLabel(

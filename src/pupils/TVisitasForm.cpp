@@ -55,7 +55,7 @@ TVisitasForm::TVisitasForm(common::ContextoPrincipal& principal, QWidget* parent
        {.field = QStringLiteral("NUM_VISITA"), .title = QStringLiteral("Nº Vis."), .width = 6,
         .readOnly = true},
        {.field = QStringLiteral("HORA"), .title = QStringLiteral("Hora"), .width = 6,
-        .mask = QStringLiteral("!90:00;1; ")},
+        .mask = QStringLiteral("[{#, }#:##]")},
        {.field = QStringLiteral("ID_DESPACHO"), .title = QStringLiteral("Desp."), .width = 5},
        {.field = QStringLiteral("SOLICITANTE"), .title = QStringLiteral("Solicitante"),
         .width = 11, .editor = GridColumn::Editor::PickList, .pickList = [] {

@@ -88,10 +88,6 @@ TVisitasFechasBase::TVisitasFechasBase(common::ContextoPrincipal& principal, QWi
       ds.field(QLatin1String(kCalculados[i]))
           ->setValue(hay ? Texto(*wwAlumnosTable, kCamposAlumno[i]) : QString());
   };
-  wwVisitasTable->setFilterCallback([this](TableDataset& ds) {
-    const QDate dia = ds.field(QStringLiteral("DIA"))->asDate();
-    return dia.isValid() && dia >= Desde() && dia <= Hasta();
-  });
   Rejilla = new ui::DbGrid(this);
   Rejilla->setObjectName(QStringLiteral("Rejilla"));
   Rejilla->setDataset(wwVisitasTable);
@@ -121,7 +117,8 @@ QWidget* TVisitasFechasBase::CrearBarra(const QString& pistaImprimir) {
 }
 
 void TVisitasFechasBase::Filtrar() {
-  // The filter reads the dates each time: setting it again re-reads the rows.
+  // Set by the member forms once their date edits exist; setting it again re-reads the rows with
+  // the dates chosen now, compared as dates.
   wwVisitasTable->setFilterCallback([this](TableDataset& ds) {
     const QDate dia = ds.field(QStringLiteral("DIA"))->asDate();
     return dia.isValid() && dia >= Desde() && dia <= Hasta();
@@ -268,6 +265,7 @@ TVisitasDiaForm::TVisitasDiaForm(common::ContextoPrincipal& principal, QWidget* 
   l->addLayout(centro, 1);
   l->addLayout(pie);
   resize(820, 560);
+  Filtrar();
   ui::onActivate(this, [this] { FormActivate(); });
 }
 
@@ -356,6 +354,7 @@ TVisitasEntreFechasForm::TVisitasEntreFechasForm(common::ContextoPrincipal& prin
   l->addWidget(Rejilla, 1);
   l->addLayout(pie);
   resize(900, 560);
+  Filtrar();
   ui::onActivate(this, [this] { FormActivate(); });
 }
 
@@ -435,7 +434,7 @@ TVisitasProfesorForm::TVisitasProfesorForm(common::ContextoPrincipal& principal,
                        col("NOMBRE", "Alumno/a", 34), col("TURNO", "T.", 2),
                        col("NIVEL", "Nivel", 5), col("CURSO", "Cur.", 4), col("GRUPO", "Gr.", 3),
                        col("NUM_VISITA", "nº Vis.", 5), col("SOLICITANTE", "Solicitante", 11)});
-  connect(Rejilla, &ui::DbGrid::doubleClicked, this,
+  connect(Rejilla, &ui::DbGrid::cellDoubleClicked, this,
           [this] { ui::guarded(this, [this] { RejillaDblClick(); }); });
   EtiquetaDobleClic = new QLabel(
       QStringLiteral(

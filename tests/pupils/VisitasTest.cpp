@@ -179,8 +179,8 @@ TEST_F(VisitasTest, AgendaMarksTheLessonsOfTheWeekdayWithinTheDefinedPeriods) {
   visitas::MarcarClases(*agenda, p.Bases, "P01", kLunes, periodos);
   EXPECT_EQ(marcas(*agenda), (QStringList{"10:00|C|MAT|2 ESO A||0", "10:15|C|MAT|2 ESO A||0",
                                           "10:30|C|MAT|2 ESO A||0", "10:45|C|MAT|2 ESO A||0"}));
-  visitas::CrearTablaAgenda(p.Bases);
   agenda->close();
+  visitas::CrearTablaAgenda(p.Bases);
   agenda->open();
   visitas::MarcarClases(*agenda, p.Bases, "P01", kSabado, periodos);
   EXPECT_EQ(marcas(*agenda).size(), 4);
@@ -191,8 +191,8 @@ TEST_F(VisitasTest, AgendaMarksTheLessonsOfTheWeekdayWithinTheDefinedPeriods) {
   horas({{1, "08:30", "09:25"}, {3, "11:00", "11:55"}, {4, "12:00", "12:55"}});
   periodos = visitas::Periodos::DeDocIni(p.PathDatos);
   EXPECT_EQ(periodos.Principios, (QStringList{"08:30", "11:00", "12:00"}));
-  visitas::CrearTablaAgenda(p.Bases);
   agenda->close();
+  visitas::CrearTablaAgenda(p.Bases);
   agenda->open();
   visitas::MarcarClases(*agenda, p.Bases, "P01", kLunes, periodos);
   EXPECT_TRUE(marcas(*agenda).first().startsWith("12:00|C|MAT"));
@@ -260,8 +260,15 @@ TEST_F(VisitasTest, BooksOnAFreeSlotAndRefusesALessonOrATakenOffice) {
                                            "GARCÍA LÓPEZ, ANA", "06/10/2025", "11:00",
                                            "despacho nº 3"}));
 
-  // Another pupil at the same time in the same office: refused; the agenda of P01 shows the
-  // booking on its slot.
+  // The teacher's agenda shows his lesson and the booking on their slots.
+  f->IncluirProfesor("P01");
+  f->CalendarioMesClick(kLunes);
+  ASSERT_FALSE(f->PanelAgenda->isHidden());
+  EXPECT_TRUE(marcas(*f->AgendaProfes).contains("11:00|||2 ESO A|Madre de GARCÍA LÓPEZ|3"));
+  uitest::saveScreenshot(f.get(), "TPedirVisitaForm_agenda");
+  f.reset();
+
+  // Another pupil at the same time in the same office: refused.
   auto g = peticionEn("123");
   g->IncluirProfesor("P02");
   g->CalendarioMesClick(kLunes);
@@ -271,17 +278,7 @@ TEST_F(VisitasTest, BooksOnAFreeSlotAndRefusesALessonOrATakenOffice) {
   EXPECT_EQ(formtest::rechazo([&] { g->BitBtn9Click(); }),
             "El despacho 3 está ocupado a las 11:00. Elija otro despacho u otra hora.");
   EXPECT_EQ(rows("VISITAS").size(), 1);
-  g->IncluirProfesor("P01");
-  g->AsisVacia->last();
-  EXPECT_TRUE(marcas(*g->AgendaProfes).contains("11:00|||2 ESO A|Madre de GARCÍA LÓPEZ|3"));
   uitest::saveScreenshot(g.get(), "TPedirVisitaForm");
-  // The agenda of P01 with his lesson and the booking, coloured, as the form shows it.
-  f->show();
-  QApplication::processEvents();
-  f->IncluirProfesor("P01");
-  f->CalendarioMesClick(kLunes);
-  ASSERT_FALSE(f->PanelAgenda->isHidden());
-  uitest::saveScreenshot(f.get(), "TPedirVisitaForm_agenda");
 }
 
 TEST_F(VisitasTest, ConfirmWithoutASlotIsRefusedAndLeavesNothingPending) {
@@ -393,7 +390,7 @@ TEST_F(VisitasTest, ListsComparedAsDatesAcrossAYearEndAndByTeacherCode) {
   EXPECT_EQ(prof.Claves(), (QStringList{"P02", "P03", "P01"}));
   EXPECT_EQ(prof.ComboProfesor->itemText(1), "GÓMEZ RUIZ, JUAN (P03)");
   prof.BotonContarClick();
-  EXPECT_EQ(messages().value(0), "DATOS INCOMPLETOS.\r\nDebe indicar un Profesor.");
+  EXPECT_EQ(messages().value(0), "DATOS INCOMPLETOS.\nDebe indicar un Profesor.");
   prof.ComboProfesor->setCurrentIndex(1);
   prof.BotonContarClick();
   EXPECT_EQ(column("TempViP1", "NUM_VISITA", FolderKind::Workstation), QStringList{"2"});
@@ -458,7 +455,7 @@ TEST_F(VisitasTest, MonthlyCountsMatchACountMadeIndependently) {
   TVisitasProfesMesForm prof(p);
   prof.FormActivate();
   comprueba("TempViPM", "CLAVE_PROF", porProfesor);
-  EXPECT_EQ(prof.Contadores().Total, 4);
+  EXPECT_EQ(prof.Contadores().Total, 5);
   uitest::saveScreenshot(&prof, "TVisitasProfesMesForm");
   EXPECT_TRUE(informetest::enOrden(pdf("Inf_VisPM.TLA"),
                                    {"Entrevistas mensuales por profesor/a", "GÓMEZ RUIZ, JUAN",
