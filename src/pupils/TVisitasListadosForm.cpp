@@ -578,7 +578,9 @@ void TVisitasRecuentoBase::FormActivate() {
   QList<GridColumn> columnas;
   bool primera = true;
   for (const auto& [campo, titulo] : ColumnasFijas()) {
-    columnas << GridColumn{.field = campo, .title = titulo, .width = primera ? 0 : 6,
+    // The first column also carries the footer's caption.
+    const int ancho = !primera ? 6 : campo == QLatin1String("PROFESOR") ? 0 : 8;
+    columnas << GridColumn{.field = campo, .title = titulo, .width = ancho,
                            .readOnly = true, .footer = GridColumn::Footer::Text,
                            .footerText = primera ? QStringLiteral("Totales") : QString()};
     primera = false;
