@@ -11,7 +11,8 @@
 // Pictures: principal-800x600, principal-maximizada, datos-centro, listados,
 // vista-previa-datos-centro, exportar-pdf, equipo-directivo, ficha-alumno-1 .. ficha-alumno-7 (the
 // pupil record's tabs in order), expediente-elegir, expediente-N and expediente-historial-N (the
-// record book, Madrid variant), evaluacion-grupo, evaluacion-pendientes, and
+// record book, Madrid variant), evaluacion-grupo, evaluacion-pendientes, visitas-alumno,
+// visitas-dia, visitas-fechas, visitas-profesor, visitas-mes, visitas-profesor-mes, and
 // mensaje-N for every message box that shows. The exit status is the number of failed checks.
 #include <QAction>
 #include <QApplication>
@@ -217,6 +218,37 @@ class Conductor : public QObject {
         if (x->text() == QString::fromUtf8(entrada)) a = x;
       comprobar(a && a->isEnabled(), QStringLiteral("\"%1\" está en el menú").arg(leido(entrada)));
       if (a) enModal([this] { rejillaNotas(); }, [a] { a->trigger(); });
+    }
+
+    // The parents' visits of one pupil and the visit listings and counts, one picture each (the
+    // appointment form opens the name search as it starts: its pictures come from the tests).
+    const struct {
+      const char *entrada, *titulo, *foto;
+    } visitas[] = {
+        {"&Visitas/entrevistas con Padres", "Visitas/Entrevistas Padres", "visitas-alumno"},
+        {"Entrevistas del día", "Visitas en el Dia", "visitas-dia"},
+        {"Entrevistas entre fechas", "Visitas entre Fechas", "visitas-fechas"},
+        {"Entrevistas por profesor", "Visitas Profesor", "visitas-profesor"},
+        {"Visitas/mes", "Entrevistas mensuales", "visitas-mes"},
+        {"Visitas/Profesor", "Entrevistas mensuales por Profesor", "visitas-profesor-mes"}};
+    for (const auto& v : visitas) {
+      QAction* a = nullptr;
+      for (QAction* x : w->findChildren<QAction*>())
+        if (x->text() == QString::fromUtf8(v.entrada)) a = x;
+      comprobar(a && a->isEnabled(), QStringLiteral("\"%1\" está en el menú").arg(leido(v.entrada)));
+      if (!a) continue;
+      const QString titulo = QString::fromUtf8(v.titulo), foto = QString::fromUtf8(v.foto);
+      enModal(
+          [this, titulo, foto] {
+            QDialog* d = nullptr;
+            esperar([&] { return (d = modalTitulado(titulo)); });
+            comprobar(d, QStringLiteral("\"%1\" se abre").arg(titulo));
+            if (!d) return;
+            comprobar(cabe(d), QStringLiteral("\"%1\" cabe en la pantalla").arg(titulo));
+            capturar(foto);
+            d->reject();
+          },
+          [a] { a->trigger(); });
     }
   }
 

@@ -30,6 +30,9 @@
 #include "pupils/TDatosAlumnoExpedForm_M.h"
 #include "pupils/TDatosAlumnoForm.h"
 #include "pupils/TExpedAlumnListaCom.h"
+#include "pupils/TPedirVisitaForm.h"
+#include "pupils/TVisitasForm.h"
+#include "pupils/TVisitasListadosForm.h"
 
 namespace tav::pupils {
 
@@ -63,6 +66,13 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TDatosAlumnoExpedForm_C>();
   registro.formulario<TDatosAlumnoExpedForm_M>();
   registro.formulario<TCertificadosForm>();
+  registro.formulario<TVisitasForm>();
+  registro.formulario<TPedirVisitaForm>();
+  registro.formulario<TVisitasDiaForm>();
+  registro.formulario<TVisitasEntreFechasForm>();
+  registro.formulario<TVisitasProfesorForm>();
+  registro.formulario<TVisitasMesForm>();
+  registro.formulario<TVisitasProfesMesForm>();
 }
 
 }  // namespace tav::pupils

@@ -975,6 +975,7 @@ void TableDataset::post() {
   }
   if (beforePost) beforePost(*this);
   validateRow();
+  if (beforeWrite) beforeWrite(*this);
   if (state_ == DatasetState::Insert)
     table_->append(buf_);
   else

@@ -230,6 +230,10 @@ class TableDataset : public QObject, private RowSource {
       beforeCancel, afterCancel, beforeDelete, afterDelete, afterScroll, onCalcFields;
   // With the field that changed, or null when the whole row did (a move, a post, a cancel).
   std::function<void(TableDataset&, Field*)> onDataChange;
+  // Runs inside post() once the row has passed its checks (required fields, masks), right before
+  // it is written: the place for a value that must be read and written under one lock (a running
+  // number). Whatever it throws leaves the row being edited, as a failed post does.
+  Event beforeWrite;
 
  signals:
   void dataChanged();  // rows added, removed, reordered or re-read

@@ -1,0 +1,224 @@
+#include "pupils/VisitasAlumnoBase.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/ContextoPrincipal.h"
+#include "data/TableDataset.h"
+#include "pupils/Pupils.h"
+#include "pupils/Visitas.h"
+#include "ui/DbChoice.h"
+#include "ui/DbEdit.h"
+#include "ui/DbImage.h"
+#include "ui/DbNavigator.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::pupils {
+
+using data::TableDataset;
+using ui::NavButton;
+using Orden = NavegadorAlumnos::Orden;
+
+VisitasAlumnoBase::VisitasAlumnoBase(common::ContextoPrincipal& principal, QWidget* parent)
+    : QDialog(parent), Principal(principal), ExpedEntregado_(principal.ExpedActual.trimmed()) {
+  auto abre = [this](const QString& base, const char* tabla, const char* tag, bool lectura) {
+    return TableDataset::openOn(&Principal.Bases, this, base, QLatin1String(tabla),
+                                QLatin1String(tag), {.readOnly = lectura});
+  };
+  wwAlumnosTable = abre(data::kTavDatos, "ALUMNOS", "EXPED", true);
+  wwFotosTable = abre(data::kTavFotos, "FOTOS", "EXPED", true);
+  const QStringList exped{QStringLiteral("EXPED")};
+  wwFotosTable->setMaster(wwAlumnosTable, exped, exped);
+  // Opened with the form, as the offices' tables must exist; no row of them is read.
+  DespachoTable = abre(data::kTavDatos, "DESPACHO", "ID_DESPACH", false);
+  HorDespTable = abre(data::kTavDatos, "HOR_DESP", "", false);
+  Navegador_ = std::make_unique<NavegadorAlumnos>(Principal, *wwAlumnosTable, this);
+
+  connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
+    if (Buscando_) return;
+    ui::guarded(this, [this] { MostrarAlumno(); });
+  });
+  connect(wwFotosTable, &TableDataset::scrolled, this, [this] {
+    if (Principal.MostrarFotos) AjustarFotoAlumno(PanelFoto, FotosDBImage);
+  });
+}
+
+VisitasAlumnoBase::~VisitasAlumnoBase() = default;
+
+QString VisitasAlumnoBase::Exped() const {
+  return wwAlumnosTable->isEmpty() ? QString() : visitas::Texto(*wwAlumnosTable, "EXPED");
+}
+
+QWidget* VisitasAlumnoBase::CrearBarraAlumno(
+    const std::function<void(QWidget*, QHBoxLayout*)>& extra) {
+  auto* barra = new QWidget(this);
+  auto* l = new QHBoxLayout(barra);
+  l->setContentsMargins(0, 0, 0, 0);
+  BotonesNavegador b = CreaBotonesNavegador(
+      barra, l,
+      {QStringLiteral("BotonBuscar"), QStringLiteral("Búsqueda aleatoria de un Alumno/a"),
+       [this] { BotonBuscarClick(); }, [this] { BotonBusquedaSecuencialClick(); },
+       [this] { BotonBuscarPorNombreClick(); }, [this](Orden o) { Navegador_->Ordenar(o); }});
+  BotonBuscar = b.Aleatoria;
+  BotonBusquedaSecuencial = b.Secuencial;
+  BotonBuscarPorNombre = b.PorNombre;
+  BotonOrdenTNCG = b.OrdenTNCG;
+  BotonOrdenNombre = b.OrdenNombre;
+  BotonOrdenClave = b.OrdenClave;
+  l->addSpacing(8);
+  wwDBNavigator1 = new ui::DbNavigator(barra);
+  wwDBNavigator1->setObjectName(QStringLiteral("wwDBNavigator1"));
+  wwDBNavigator1->setButtons(NavButton::First | NavButton::BackPage | NavButton::Prior |
+                             NavButton::Next | NavButton::ForwardPage | NavButton::Last |
+                             NavButton::Bookmark | NavButton::GotoBookmark);
+  wwDBNavigator1->setDataset(wwAlumnosTable);
+  connect(wwDBNavigator1, &ui::DbNavigator::clicked, this,
+          [this] { ui::guarded(this, [this] { MostrarAlumno(); }); });
+  l->addWidget(wwDBNavigator1);
+  l->addSpacing(8);
+  if (extra) extra(barra, l);
+  l->addStretch();
+  BotonCerrar = ui::speedButton(barra, QStyle::SP_DialogCloseButton,
+                                QStringLiteral("Volver al Menú Principal"),
+                                QStringLiteral("BotonCerrar"));
+  connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
+  l->addWidget(BotonCerrar);
+  return barra;
+}
+
+QWidget* VisitasAlumnoBase::CrearPanelAlumno() {
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("PanelAlumno"));
+  panel->setFrameShape(QFrame::StyledPanel);
+  NombreLabel = new QLabel(panel);
+  NombreLabel->setObjectName(QStringLiteral("NombreLabel"));
+  QFont negrita = NombreLabel->font();
+  negrita.setBold(true);
+  negrita.setPointSizeF(negrita.pointSizeF() * 1.2);
+  NombreLabel->setFont(negrita);
+
+  auto* datos = new QHBoxLayout;
+  struct Dato {
+    const char* campo;
+    const char* etiqueta;
+    int ancho;
+  };
+  for (const Dato& d :
+       {Dato{"TURNO", "Turno", 2}, Dato{"NIVEL", "Nivel", 6}, Dato{"CURSO", "Curso", 4},
+        Dato{"GRUPO", "Grupo", 3}, Dato{"DNI", "D.N.I.", 11}, Dato{"EXPED", "Nº Exp.", 7}}) {
+    auto* e = new ui::DbEdit(panel);
+    e->setObjectName(QStringLiteral("Edit") + QLatin1String(d.campo));
+    e->setField(wwAlumnosTable, QLatin1String(d.campo));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setMaximumWidth(e->fontMetrics().averageCharWidth() * d.ancho + 16);
+    datos->addWidget(new QLabel(QString::fromUtf8(d.etiqueta), panel));
+    datos->addWidget(e);
+  }
+  auto* repite = new ui::DbCheckBox(QStringLiteral("Repite"), panel);
+  repite->setField(wwAlumnosTable, QStringLiteral("REPITE"));
+  auto* agota = new ui::DbCheckBox(QStringLiteral("Agota Conv."), panel);
+  agota->setField(wwAlumnosTable, QStringLiteral("AGOTACONV"));
+  RepiteCheck = repite;
+  AgotaConvCheck = agota;
+  RepiteCheck->setObjectName(QStringLiteral("RepiteCheck"));
+  AgotaConvCheck->setObjectName(QStringLiteral("AgotaConvCheck"));
+  for (QCheckBox* c : {RepiteCheck, AgotaConvCheck}) {
+    c->setAttribute(Qt::WA_TransparentForMouseEvents);
+    c->setFocusPolicy(Qt::NoFocus);
+    datos->addWidget(c);
+  }
+  datos->addStretch();
+
+  PanelFoto = new QFrame(panel);
+  PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
+  PanelFoto->setFrameShape(QFrame::Box);
+  PanelFoto->setFixedSize(81, 116);
+  PanelFoto->setVisible(Principal.MostrarFotos);
+  FotosDBImage = new ui::DbImage(PanelFoto);
+  FotosDBImage->setObjectName(QStringLiteral("FotosDBImage"));
+  FotosDBImage->setField(wwFotosTable, QStringLiteral("FOTO"));
+
+  auto* izquierda = new QVBoxLayout;
+  izquierda->addWidget(NombreLabel);
+  izquierda->addLayout(datos);
+  izquierda->addStretch();
+  auto* l = new QHBoxLayout(panel);
+  l->setContentsMargins(6, 4, 6, 4);
+  l->addLayout(izquierda, 1);
+  l->addWidget(PanelFoto);
+  return panel;
+}
+
+bool VisitasAlumnoBase::PosicionarEntregado() {
+  if (ExpedEntregado_.isEmpty()) return true;
+  bool hallado = false;
+  {
+    Buscando_ = true;
+    hallado = wwAlumnosTable->findKey(ExpedEntregado_);
+    Buscando_ = false;
+  }
+  if (!hallado) {
+    ui::showMessage(this, QStringLiteral("Alumno no encontrado. ERROR EN DATOS. RECONSTRUYA ÍNDICES"));
+    reject();
+    return false;
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           wwDBNavigator1, BotonOrdenTNCG, BotonOrdenNombre, BotonOrdenClave, BotonBuscar,
+           BotonBusquedaSecuencial, BotonBuscarPorNombre})
+    w->setEnabled(false);
+  return true;
+}
+
+void VisitasAlumnoBase::MostrarAlumno() {
+  NombreLabel->setText(visitas::NombreAlumno(*wwAlumnosTable));
+  PanelFoto->setVisible(Principal.MostrarFotos);
+  if (Principal.MostrarFotos) AjustarFotoAlumno(PanelFoto, FotosDBImage);
+  AlumnoMostrado();
+}
+
+void VisitasAlumnoBase::Buscar(const std::function<void()>& busqueda) {
+  {
+    Buscando_ = true;
+    try {
+      busqueda();
+    } catch (...) {
+      Buscando_ = false;
+      throw;
+    }
+    Buscando_ = false;
+  }
+  Navegador_->Ordenar(Orden::Grupo);
+  MostrarAlumno();
+}
+
+void VisitasAlumnoBase::BotonBuscarClick() {
+  if (!ExpedEntregado_.isEmpty()) {
+    Buscar([this] {
+      if (!visitas::IrA(*wwAlumnosTable, "EXPED", ExpedEntregado_))
+        ui::information(this, QStringLiteral("No encontrado"));
+    });
+    return;
+  }
+  Buscar([this] { Navegador_->BusquedaAleatoria(); });
+}
+
+void VisitasAlumnoBase::BotonBusquedaSecuencialClick() {
+  Buscar([this] { Navegador_->BusquedaSecuencial(); });
+}
+
+void VisitasAlumnoBase::BotonBuscarPorNombreClick() {
+  Buscar([this] { Navegador_->BuscarPorNombre(); });
+}
+
+void VisitasAlumnoBase::BotonOrdenTNCGClick() { Navegador_->Ordenar(Orden::Grupo); }
+void VisitasAlumnoBase::BotonOrdenNombreClick() { Navegador_->Ordenar(Orden::Nombre); }
+void VisitasAlumnoBase::BotonOrdenClaveClick() { Navegador_->Ordenar(Orden::Expediente); }
+
+}  // namespace tav::pupils
