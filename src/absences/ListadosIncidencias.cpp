@@ -271,7 +271,7 @@ void EscribeCabeceraListFal(const common::ContextoPrincipal& Principal,
     }
   } else {
     campos << FieldDef::C(QStringLiteral("NUM_FALTAS"), 6)
-           << FieldDef::C(QStringLiteral("TIPOFALTAS"), 15);
+           << FieldDef::C(QStringLiteral("TIPOFALTAS"), 20);  // "Todas las faltas" whole
     v[QStringLiteral("NUM_FALTAS")] = QString::number(seleccion.umbral);
     v[QStringLiteral("TIPOFALTAS")] = textoTipo;
   }

@@ -63,7 +63,7 @@ QString RutaTemporal(const common::ContextoPrincipal& Principal, const QString& 
 QString RecreaTemporal(const common::ContextoPrincipal& Principal, const QString& tabla,
                        const dbf::TableDef& def) {
   const QString ruta = RutaTemporal(Principal, tabla);
-  dbf::Table::remove(ruta);
+  if (dbf::Table::exists(ruta)) dbf::Table::remove(ruta);
   dbf::Table::create(ruta, def);
   return ruta;
 }

@@ -219,7 +219,11 @@ TEstFalForm::TEstFalForm(common::ContextoPrincipal& principal, const MiembroEstF
   OcultaResultado();
 }
 
-TEstFalForm::~TEstFalForm() = default;
+TEstFalForm::~TEstFalForm() {
+  // The grid and the navigator let go of the table before it closes.
+  RecuentosDBGrid->setDataset(nullptr);
+  if (Navegador) Navegador->setDataset(nullptr);
+}
 
 void TEstFalForm::OcultaResultado() {
   Panel1->hide();
@@ -257,6 +261,7 @@ void TEstFalForm::Contar(const common::Avance& avance) {
   const SeleccionEstFal s = Seleccion();
   OcultaResultado();
   RecuentosDBGrid->setDataset(nullptr);
+  if (Navegador) Navegador->setDataset(nullptr);
   Tabla_.reset();
   Entradas_.clear();
   ResultadoEstFal r;

@@ -181,6 +181,9 @@ TEstFaltasAlumnosProfesForm::~TEstFaltasAlumnosProfesForm() {
   // The details go before their master.
   wwDBGrid2->setDataset(nullptr);
   wwDBGrid1->setDataset(nullptr);
+  wwDBEdit1->setField(nullptr, QString());
+  wwDBNavigator1->setDataset(nullptr);
+  wwDBNavigator2->setDataset(nullptr);
   Tabla2_.reset();
   Tabla1_.reset();
 }
@@ -256,7 +259,9 @@ void TEstFaltasAlumnosProfesForm::BotonContarClick() {
   wwDBNavigator1->setDataset(Tabla1_.get());
   wwDBNavigator2->setDataset(Tabla1_.get());
   wwDBGrid2UpdateFooter();
-  Tabla1_->afterScroll = [this](data::TableDataset&) { wwDBGrid2UpdateFooter(); };
+  // The pupil's rows are read again as the pupil on show changes, and the footer with them.
+  connect(Tabla2_.get(), &data::TableDataset::dataChanged, this,
+          [this] { wwDBGrid2UpdateFooter(); });
   MuestraResultado(true);
 }
 

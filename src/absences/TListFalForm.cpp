@@ -156,7 +156,10 @@ TListFalForm::TListFalForm(common::ContextoPrincipal& principal, const MiembroLi
   if (BotonAnterior) BotonAnterior->setEnabled(false);
 }
 
-TListFalForm::~TListFalForm() = default;
+TListFalForm::~TListFalForm() {
+  // The grid lets go of the table before it closes.
+  RecuentosDBGrid->setDataset(nullptr);
+}
 
 void TListFalForm::ComboBoxNivelesChange() {
   PonerElementos(CursoBoxEdit, CursosDeNivel(Principal.Bases, ComboBoxNiveles->currentText()));

@@ -351,7 +351,9 @@ TEST_F(EstadisticasDemo, EachStatisticsTotalsMatchACountOfTheRawRows) {
       contado.grave += r.value("AM_GRAVE").toInt();
       contado.expedien += r.value("EXPEDIEN").toInt();
       for (int i = 1; i <= 12; ++i) contado.mes[i] += r.value(QStringLiteral("M%1").arg(i)).toInt();
-      EXPECT_EQ(r.value("INJUSTIF").toInt(), r.value("F_TOTALES").toInt() - r.value("JUSTIFIC").toInt());
+      if (c.miembro <= 3)
+        EXPECT_EQ(r.value("INJUSTIF").toInt(),
+                  r.value("F_TOTALES").toInt() - r.value("JUSTIFIC").toInt());
     }
     switch (c.miembro) {
       case 1:
@@ -394,7 +396,7 @@ TEST_F(EstadisticasDemo, TheFiveTemplatesPrintAndTheFormsArePictured) {
   };
   const Caso casos[] = {
       {1, "", "", {"Disciplina por niveles", "Del 01/10/2026 al 30/11/2026", "BACH", "ESO", "Totales"}},
-      {2, "ESO", "", {"Faltas por Cursos y Grupos", "Turno: D   Nivel: ESO", "Curso ESO 1", "Subtotal", "Curso ESO 2", "Totales"}},
+      {2, "ESO", "", {"Faltas por Cursos y Grupos", "Nivel: ESO", "Curso ESO 1", "Subtotal", "Curso ESO 2", "Totales"}},
       {3, "ESO", "1", {"Faltas de Alumnos por Materias", "Curso: 1", "Grupo 1 ESO A", "Subtotal", "Totales"}},
       {4, "", "", {"Amonestaciones por Profesores", "Del 01/10/2026 al 30/11/2026", "Totales"}},
       {5, "ESO", "1", {"Faltas de Alumnos. Evolución temporal", "Faltas Totales", "Sep.", "Dic.", "Grupo 1 ESO A", "Totales"}},

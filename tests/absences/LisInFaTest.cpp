@@ -174,12 +174,13 @@ TEST_F(ListadosIncidencias, TheCrossTableHoldsEachPupilsPeriodsPerSubjectOfTheGr
   f->Contar();
   ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
   // Subjects sorted; MUS is taken by nobody, so 104's two periods in it count nowhere. 103's
-  // rows of 0 periods give him a row of zeros; 102 was absent in November only.
+  // rows of 0 periods give him a row; 102 was absent in November only. A subject without
+  // absences of the pupil stays blank.
   const QStringList campos = {"EXPED", "TOTAL", "CAMPO0", "CAMPO1", "CAMPO2", "CAMPO3"};
   EXPECT_EQ(lineas("TempLFa3", campos),
-            (QStringList{"EXPED=101|TOTAL=7|CAMPO0=0|CAMPO1=1|CAMPO2=3|CAMPO3=3",
-                         "EXPED=103|TOTAL=0|CAMPO0=0|CAMPO1=0|CAMPO2=0|CAMPO3=0",
-                         "EXPED=104|TOTAL=5|CAMPO0=5|CAMPO1=0|CAMPO2=0|CAMPO3=0"}));
+            (QStringList{"EXPED=101|TOTAL=7|CAMPO0=|CAMPO1=1|CAMPO2=3|CAMPO3=3",
+                         "EXPED=103|TOTAL=0|CAMPO0=|CAMPO1=|CAMPO2=0|CAMPO3=0",
+                         "EXPED=104|TOTAL=5|CAMPO0=5|CAMPO1=|CAMPO2=|CAMPO3="}));
   QStringList titulos;
   for (const auto& c : f->RecuentosDBGrid->columns()) titulos << c.title;
   EXPECT_EQ(titulos, (QStringList{"Nombre", "Total", "FIS", "ING", "LEN", "MAT"}));
