@@ -8,6 +8,9 @@
 #include "absences/TMotivosFaltasForm.h"
 #include "absences/TCartFaltDlg.h"
 #include "absences/TListFaltDlg.h"
+#include "absences/TEstFalForm.h"
+#include "absences/TListFalForm.h"
+#include "absences/TEstFaltasAlumnosProfesForm.h"
 #include "common/RegistroFormularios.h"
 
 namespace tav::absences {
@@ -21,6 +24,17 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TMotivosFaltasForm>();
   registro.formulario<TListFaltDlg>();
   registro.formulario<TCartFaltDlg>();
+  registro.formulario<TEstFaltasAlumnosProfesForm>();
+  // The three listings are one form, each registered under its own name.
+  for (const MiembroListFal& m : MiembrosListFal())
+    registro.formulario(m.clase, [&m](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
+      return new TListFalForm(p, m, propietario);
+    });
+  // The five statistics are one form, each registered under its own name.
+  for (const MiembroEstFal& m : MiembrosEstFal())
+    registro.formulario(m.clase, [&m](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
+      return new TEstFalForm(p, m, propietario);
+    });
 }
 
 }  // namespace tav::absences
