@@ -30,6 +30,10 @@
 #include "pupils/TDatosAlumnoExpedForm_M.h"
 #include "pupils/TDatosAlumnoForm.h"
 #include "pupils/TExpedAlumnListaCom.h"
+#include "pupils/TEtiquetasAlumnosGruposForm.h"
+#include "pupils/TEtiquetasAlumnosSeleccionadosGruposForm.h"
+#include "pupils/TLibroEscolarForm.h"
+#include "pupils/TTitulosForm.h"
 
 namespace tav::pupils {
 
@@ -63,6 +67,10 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TDatosAlumnoExpedForm_C>();
   registro.formulario<TDatosAlumnoExpedForm_M>();
   registro.formulario<TCertificadosForm>();
+  registro.formulario<TEtiquetasAlumnosGruposForm>();
+  registro.formulario<TEtiquetasAlumnosSeleccionadosGruposForm>();
+  registro.formulario<TLibroEscolarForm>();
+  registro.formulario<TTitulosForm>();
 }
 
 }  // namespace tav::pupils

@@ -10,6 +10,7 @@
 #include "DemoProfesores.h"
 #include "DemoNotas.h"
 #include "DemoPreinscripcion.h"
+#include "DemoSolicitudes.h"
 #include "DemoSegundoCentro.h"
 
 #include <QBuffer>
@@ -961,6 +962,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirListadosDemo(carpeta);
   EscribirProfesoresDemo(carpeta);
   EscribirPreinscripcionDemo(carpeta, kAno);
+  EscribirSolicitudesDemo(carpeta, kAno);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 
