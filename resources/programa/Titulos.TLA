@@ -11,7 +11,7 @@
     <field x="0" y="6.5" width="110" height="4.5" text="Centro.DIRECCION" size="9"/>
     <expression x="0" y="11" width="110" height="4.5" text="TRIM(Centro.DP) + ' ' + TRIM(Centro.CIUDAD) + IIF(TRIM(Centro.PROVINCIA) = '', '', ' (' + TRIM(Centro.PROVINCIA) + ')')" size="9"/>
     <line x="0" y="18" width="180" height="0" penWidth="0.4"/>
-    <expression x="95" y="30" width="85" height="5" text="IIF(CORREOSEXO = 'H', 'Sr. D. ', IIF(CORREOSEXO = 'M', 'Sra. Dña. ', '')) + TRIM(CORREONOM)" bold="true" clip="true"/>
+    <expression x="95" y="30" width="85" height="5" text="IIF(TRIM(CORREOSEXO) = 'H', 'Sr. D. ', IIF(TRIM(CORREOSEXO) = 'M', 'Sra. Dña. ', '')) + TRIM(CORREONOM)" bold="true" clip="true"/>
     <field x="95" y="35" width="85" height="5" text="CORREODOM" clip="true"/>
     <expression x="95" y="40" width="85" height="5" text="TRIM(CORREOCP) + ' ' + TRIM(CORREOLOC)" clip="true"/>
     <expression x="0" y="58" width="180" height="5" text="TRIM(Centro.CIUDAD) + ', a ' + ALLTRIM(STR(DAY(DATE))) + ' de ' + IIF(MONTH(DATE) = 1, 'enero', IIF(MONTH(DATE) = 2, 'febrero', IIF(MONTH(DATE) = 3, 'marzo', IIF(MONTH(DATE) = 4, 'abril', IIF(MONTH(DATE) = 5, 'mayo', IIF(MONTH(DATE) = 6, 'junio', IIF(MONTH(DATE) = 7, 'julio', IIF(MONTH(DATE) = 8, 'agosto', IIF(MONTH(DATE) = 9, 'septiembre', IIF(MONTH(DATE) = 10, 'octubre', IIF(MONTH(DATE) = 11, 'noviembre', IIF(MONTH(DATE) = 12, 'diciembre', '')))))))))))) + ' de ' + ALLTRIM(STR(YEAR(DATE)))" align="right"/>

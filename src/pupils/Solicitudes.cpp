@@ -186,7 +186,7 @@ int SolicitudLibros(const common::ContextoPrincipal& p, EtapaLibro Etapa, Accion
 }
 
 QString TextoTitulo(TituloDe Titulo, const QString& Nivel, const ClavesEstudios& Claves,
-                    const std::function<QString(const QString&)>& Descripcion) {
+                    const std::function<std::optional<QString>(const QString&)>& Descripcion) {
   switch (Titulo) {
     case TituloDe::ESO:
       return QStringLiteral("Título de Graduado en Educación Secundaria");

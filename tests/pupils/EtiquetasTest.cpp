@@ -176,7 +176,7 @@ TEST_F(EtiquetasTest, GroupLabelsGatherThosePupilsWhoStayWithTheAddressChosen) {
   elegir(f, "D", "ESO", "1", "");
   f.BotonContarClick();
   EXPECT_EQ(messages().last(),
-            "DATOS INCOMPLETOS.\r\nAl menos debe indicar el NIVEL, el CURSO y el GRUPO.");
+            "DATOS INCOMPLETOS.\nAl menos debe indicar el NIVEL, el CURSO y el GRUPO.");
 
   elegir(f, "D", "ESO", "2", "B");
   f.BotonContarClick();
@@ -200,7 +200,7 @@ TEST_F(EtiquetasTest, GroupLabelsGatherThosePupilsWhoStayWithTheAddressChosen) {
   EXPECT_EQ(ruiz["CORREOSEXO"], "H");
   EXPECT_EQ(ruiz["CORREODOM"], "Av. Madre 01");
   EXPECT_EQ(ruiz["CORREOLOC"], "BARGAS");
-  EXPECT_EQ(ruiz["PROVINCIA"], "");
+  EXPECT_EQ(ruiz["PROVINCIA"].toString(), "");
   EXPECT_EQ(ruiz["COGER"], false);
   EXPECT_FALSE(columna(kTempEGru, "AAN").contains("Baños Cruz, Leo"));
 
@@ -213,8 +213,13 @@ TEST_F(EtiquetasTest, GroupLabelsGatherThosePupilsWhoStayWithTheAddressChosen) {
   f.Tabla->field("CORREODOM")->setValue("Corregida 9");
   f.BotonImprimirClick();
   EXPECT_EQ(servicios.informes, QStringList{"Etq_Grup.TEA"});
-  for (const auto& r : temporal(kTempEGru))
-    if (r["AAN"] == primero) EXPECT_EQ(r["CORREODOM"], "Corregida 9");
+  int corregidas = 0;
+  for (const auto& r : temporal(kTempEGru)) {
+    if (r["AAN"] != primero) continue;
+    EXPECT_EQ(r["CORREODOM"], "Corregida 9");
+    ++corregidas;
+  }
+  EXPECT_EQ(corregidas, 1);
 }
 
 TEST_F(EtiquetasTest, TheGroupListComparesTheShiftAsTyped) {
@@ -249,7 +254,7 @@ TEST_F(EtiquetasTest, SelectedLabelsStartOnTheChosenLabelOfThePartUsedSheet) {
 
   elegir(f, "D", "ESO", "", "");
   f.BotonContarClick();
-  EXPECT_EQ(messages().last(), "DATOS INCOMPLETOS.\r\nAl menos debe indicar el NIVEL y el CURSO.");
+  EXPECT_EQ(messages().last(), "DATOS INCOMPLETOS.\nAl menos debe indicar el NIVEL y el CURSO.");
   elegir(f, "D", "ESO", "1", "");  // the group is optional
   f.BotonContarClick();
   ASSERT_EQ(f.Label2->text(), "9 alumnos");
@@ -257,7 +262,7 @@ TEST_F(EtiquetasTest, SelectedLabelsStartOnTheChosenLabelOfThePartUsedSheet) {
   const auto elaboradas = temporal(kTempEGrS);
   for (const auto& r : elaboradas) {
     EXPECT_EQ(r["COGER"], false);
-    EXPECT_EQ(r["NACIONALID"], r["AAN"] == "Abad Mora, Lucía" ? "MARROQUÍ" : "");
+    EXPECT_EQ(r["NACIONALID"].toString(), r["AAN"] == "Abad Mora, Lucía" ? "MARROQUÍ" : "");
   }
 
   f.FilaEdit->setValue(3);
@@ -274,7 +279,7 @@ TEST_F(EtiquetasTest, SelectedLabelsStartOnTheChosenLabelOfThePartUsedSheet) {
   EXPECT_EQ(servicios.informes, QStringList{"EtqGrupS.TEA"});
   const auto impresas = temporal(kTempEGru);
   ASSERT_EQ(impresas.size(), 10 + 8);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(impresas[i]["AAN"], "") << i;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(impresas[i]["AAN"].toString(), "") << i;
   EXPECT_EQ(impresas[10]["AAN"], "Abad Mora, Lucía");
   EXPECT_EQ(impresas[10]["CURSOACAD"], "2025-2026");
   EXPECT_EQ(impresas[10]["DNI"], "0000000002");

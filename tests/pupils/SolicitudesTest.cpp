@@ -146,7 +146,7 @@ TEST_F(SolicitudesTest, GradeBookRequestsTakeThePupilsOfTheStageWithTheActionsFl
   SolicitudLibros(p, E::GradoSuperior, A::PeticionCentro, claves);
   const auto noa = rows(kTempLESC, FolderKind::Workstation).value(0);
   EXPECT_EQ(noa["CENTROPROC"], "COLEGIO DESCONOCIDO");
-  EXPECT_EQ(noa["DIRECTOR"], "");
+  EXPECT_EQ(noa["DIRECTOR"].toString(), "");
 
   const TitulosLibro medio = TitulosSolicitud(E::GradoMedio);
   EXPECT_EQ(medio.Titulo, " SOLICITUD DE LIBROS DE CALIFICACIONES DE FORMACIÓN PROFESIONAL");
@@ -239,7 +239,7 @@ TEST_F(SolicitudesTest, TitleNoticesTakeTheRequestsBetweenTheTwoDatesBothInclude
   f.HastaEdit->setDate(QDate(2026, 3, 1));
   f.BotonImprimirClick();
   EXPECT_EQ(listados(kTempTIT), (QStringList{"Díaz Sanz, Hugo", "Vidal Sanz, Ana"}));
-  EXPECT_EQ(rows(kTempTIT, FolderKind::Workstation)[0]["TITULO"], "");  // ESO is no cycle
+  EXPECT_EQ(rows(kTempTIT, FolderKind::Workstation)[0]["TITULO"].toString(), "");  // ESO is no cycle
   f.TituloGroup.Elige(0);
   f.HastaEdit->setDate(QDate(2026, 3, 10));
   f.BotonImprimirClick();
