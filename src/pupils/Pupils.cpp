@@ -33,6 +33,10 @@
 #include "pupils/TPedirVisitaForm.h"
 #include "pupils/TVisitasForm.h"
 #include "pupils/TVisitasListadosForm.h"
+#include "pupils/TEtiquetasAlumnosGruposForm.h"
+#include "pupils/TEtiquetasAlumnosSeleccionadosGruposForm.h"
+#include "pupils/TLibroEscolarForm.h"
+#include "pupils/TTitulosForm.h"
 
 namespace tav::pupils {
 
@@ -73,6 +77,10 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TVisitasProfesorForm>();
   registro.formulario<TVisitasMesForm>();
   registro.formulario<TVisitasProfesMesForm>();
+  registro.formulario<TEtiquetasAlumnosGruposForm>();
+  registro.formulario<TEtiquetasAlumnosSeleccionadosGruposForm>();
+  registro.formulario<TLibroEscolarForm>();
+  registro.formulario<TTitulosForm>();
 }
 
 }  // namespace tav::pupils

@@ -11,6 +11,7 @@
 #include "DemoNotas.h"
 #include "DemoPreinscripcion.h"
 #include "DemoVisitas.h"
+#include "DemoSolicitudes.h"
 #include "DemoSegundoCentro.h"
 
 #include <QBuffer>
@@ -963,6 +964,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirProfesoresDemo(carpeta);
   EscribirPreinscripcionDemo(carpeta, kAno);
   EscribirVisitasDemo(carpeta);
+  EscribirSolicitudesDemo(carpeta, kAno);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 

@@ -297,6 +297,7 @@ class Engine {
   void submit(BandOut out);
   void place(BandOut& out);
   void placeInColumns(BandOut& out);
+  void placeInColumn(BandOut& out);
   void placeAt(BandOut& out, double x, double y);
   bool canSplit(const BandOut& out, double cut) const;
   double smallestCut(const BandOut& out) const;
@@ -354,7 +355,9 @@ class Engine {
     double top = 0;        // where the run began on this page
     double y = 0;          // across: top of the row being filled; down: foot of the column
     double rowHeight = 0;  // across: tallest band of the row
+    int filled = 0;        // across: lines begun on this page; down: bands in this column
   } run_;
+  bool skipped_ = false;  // the empty places asked for at the start have been left
 };
 
 DataSource* Engine::source(const QString& name, bool required) const {
@@ -464,6 +467,11 @@ std::optional<BandOut> Engine::build(const Band& def, RowContext& ctx, DataSourc
   }
   const Band& band = copy ? *copy : def;
   BandOut out;
+  if (band.kind == BandKind::Detail && band.columns.labels()) out.columns = band.columns;
+  if (!band.blankWhen.trimmed().isEmpty() && compiled(band.blankWhen).evaluate(ctx).toBool()) {
+    out.height = band.height;
+    return out;
+  }
   double height = band.height;
   for (size_t i = 0; i < band.elements.size(); ++i) {
     const Element& e = band.elements[i];
@@ -482,7 +490,6 @@ std::optional<BandOut> Engine::build(const Band& def, RowContext& ctx, DataSourc
     if (out.flows.size() == flows) out.fixedBottom = qMax(out.fixedBottom, needed);
   }
   out.height = height;
-  if (band.kind == BandKind::Detail && band.columns.count > 1) out.columns = band.columns;
   return out;
 }
 
@@ -805,7 +812,7 @@ BandOut Engine::split(BandOut& out, double cut) {
 }
 
 void Engine::place(BandOut& out) {
-  if (out.columns.count > 1) {
+  if (out.columns.labels()) {
     placeInColumns(out);
     return;
   }
@@ -838,24 +845,49 @@ void Engine::place(BandOut& out) {
 }
 
 void Engine::placeInColumns(BandOut& out) {
+  if (!skipped_) {
+    skipped_ = true;
+    for (int i = 0; i < out.columns.skip; ++i) {
+      BandOut empty;
+      empty.height = out.height;
+      empty.columns = out.columns;
+      empty.detailFollows = out.detailFollows;
+      empty.breakBefore = i == 0 && out.breakBefore;
+      placeInColumn(empty);
+    }
+    if (out.columns.skip > 0) out.breakBefore = false;
+  }
+  placeInColumn(out);
+}
+
+void Engine::placeInColumn(BandOut& out) {
   const Columns& c = out.columns;
   if (!pageOpen_) startPage(out.detailFollows);
   if (out.breakBefore && pageHasContent()) newPage(out.detailFollows);
-  auto restart = [&] { run_ = {true, 0, y_, y_, 0}; };
+  auto restart = [&] { run_ = {true, 0, y_, y_, 0, 0}; };
   if (!run_.active) restart();
   auto fits = [&] { return run_.y + out.height <= bottom_ + 1e-9; };
   const bool across = c.order == ColumnOrder::AcrossThenDown;
+  bool pageFull = false;
   if (across) {
     if (run_.column == c.count) {
-      run_.y += run_.rowHeight;
+      run_.y += run_.rowHeight + c.rowSpacing;
       run_.column = 0;
       run_.rowHeight = 0;
+      pageFull = c.rows > 0 && run_.filled >= c.rows;
     }
-  } else if (!fits() && run_.y > run_.top + 1e-9 && run_.column + 1 < c.count) {
-    ++run_.column;
-    run_.y = run_.top;
+  } else {
+    const bool columnFull = (c.rows > 0 && run_.filled >= c.rows) ||
+                            (!fits() && run_.y > run_.top + 1e-9);
+    if (columnFull && run_.column + 1 < c.count) {
+      ++run_.column;
+      run_.y = run_.top;
+      run_.filled = 0;
+    } else if (columnFull) {
+      pageFull = true;
+    }
   }
-  if (!fits() && pageHasContent()) {
+  if ((pageFull || !fits()) && pageHasContent()) {
     newPage(out.detailFollows);
     restart();
   }
@@ -863,12 +895,14 @@ void Engine::placeInColumns(BandOut& out) {
       c.width > 0 ? c.width : (body_.width() - c.spacing * (c.count - 1)) / c.count;
   placeAt(out, run_.column * (width + c.spacing), run_.y);
   if (across) {
+    if (run_.column == 0) ++run_.filled;
     run_.rowHeight = qMax(run_.rowHeight, out.height);
     ++run_.column;
     y_ = qMax(y_, run_.y + run_.rowHeight);
   } else {
-    run_.y += out.height;
-    y_ = qMax(y_, run_.y);
+    ++run_.filled;
+    run_.y += out.height + c.rowSpacing;
+    y_ = qMax(y_, run_.y - c.rowSpacing);
   }
 }
 

@@ -175,12 +175,22 @@ enum class ColumnOrder { AcrossThenDown, DownThenAcross };
 // columns before the next line starts (across then down), or a column down to the foot of
 // the page before the next column starts (down then across). A width of 0 shares the body's
 // width out evenly after the spacing. Elements are placed from their column's left edge.
+//
+// A sheet of labels is a grid: `rows` labels down each column of a page (0: as many as fit),
+// `rowSpacing` between two of them, the band's height being the label's. `skip` leaves that many
+// places empty at the start of the first page, counted in the fill order, so that printing
+// starts on a chosen label of a part-used sheet; it is set by the program for one printing, never
+// stored in a template.
 struct Columns {
   int count = 1;
   double width = 0;    // mm
   double spacing = 0;  // mm between two columns
   ColumnOrder order = ColumnOrder::AcrossThenDown;
+  int rows = 0;
+  double rowSpacing = 0;  // mm
+  int skip = 0;
   bool operator==(const Columns&) const = default;
+  bool labels() const { return count > 1 || rows > 0 || skip > 0; }
 };
 
 // A band that does not fit in what is left of the page moves to the next one, unless it
@@ -194,6 +204,9 @@ struct Band {
   bool printOnFirstPage = true;  // page header and page footer
   bool printOnLastPage = true;   // page footer
   Columns columns;               // detail bands only
+  // An expression: when it is true for a row, the band keeps its place (in columns, its label)
+  // but prints nothing: the blank labels a program adds before the first one it means to use.
+  QString blankWhen;
   std::vector<Element> elements;
   std::function<void(BandEvent&)> beforePrint;
 

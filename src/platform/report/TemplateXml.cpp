@@ -14,6 +14,7 @@ namespace {
 // Largest measure a template may give, in millimetres or points.
 constexpr double kMaxMeasure = 10000.0;
 constexpr int kMaxColumns = 50;
+constexpr int kMaxLabelRows = 200;
 // Names of ColumnOrder's values, in its order.
 const char* const kColumnOrders[] = {"acrossThenDown", "downThenAcross"};
 
@@ -291,6 +292,7 @@ class Reader {
     b.stretch = flag("stretch", false);
     b.printOnFirstPage = flag("printOnFirstPage", true);
     b.printOnLastPage = flag("printOnLastPage", true);
+    b.blankWhen = attr("blankWhen");
     readColumns(b);
     while (error_.isEmpty() && x_.readNextStartElement()) b.elements.push_back(readElement(r));
     return b;
@@ -310,7 +312,14 @@ class Reader {
       b.columns.order = ColumnOrder::DownThenAcross;
     else if (order != QLatin1String(kColumnOrders[0]))
       fail(QStringLiteral("orden de columnas desconocido «%1»").arg(order));
-    if (b.columns.width < 0 || b.columns.spacing < 0)
+    const double rows = number("columnRows", 0);
+    if (rows != std::floor(rows) || rows < 0 || rows > kMaxLabelRows)
+      fail(QStringLiteral("número de filas de etiquetas no válido «%1»").arg(attr("columnRows")));
+    else if (rows > 0 && b.kind != BandKind::Detail)
+      fail(QStringLiteral("la banda «%1» no admite columnas").arg(bandName(b.kind)));
+    b.columns.rows = int(rows);
+    b.columns.rowSpacing = number("rowSpacing", 0);
+    if (b.columns.width < 0 || b.columns.spacing < 0 || b.columns.rowSpacing < 0)
       fail(QStringLiteral("ancho o separación de columnas negativos"));
   }
 
@@ -475,6 +484,11 @@ void writeBand(QXmlStreamWriter& w, const std::optional<Band>& b, BandKind kind)
   if (b->stretch) w.writeAttribute(QStringLiteral("stretch"), boolText(true));
   if (!b->printOnFirstPage) w.writeAttribute(QStringLiteral("printOnFirstPage"), boolText(false));
   if (!b->printOnLastPage) w.writeAttribute(QStringLiteral("printOnLastPage"), boolText(false));
+  if (!b->blankWhen.isEmpty()) w.writeAttribute(QStringLiteral("blankWhen"), b->blankWhen);
+  if (b->columns.rows > 0)
+    w.writeAttribute(QStringLiteral("columnRows"), QString::number(b->columns.rows));
+  if (b->columns.rowSpacing > 0)
+    w.writeAttribute(QStringLiteral("rowSpacing"), num(b->columns.rowSpacing));
   if (b->columns.count > 1) {
     w.writeAttribute(QStringLiteral("columns"), QString::number(b->columns.count));
     if (b->columns.width > 0)
