@@ -4,6 +4,7 @@
 #include "DemoCartas.h"
 #include "DemoFaltas.h"
 #include "DemoHorarios.h"
+#include "DemoConvocatorias.h"
 #include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
 #include "DemoListados.h"
@@ -961,6 +962,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirListadosDemo(carpeta);
   EscribirProfesoresDemo(carpeta);
   EscribirPreinscripcionDemo(carpeta, kAno);
+  EscribirConvocatoriasDemo(carpeta);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 
