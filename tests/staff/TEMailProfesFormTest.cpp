@@ -170,7 +170,8 @@ TEST_F(EMailProfes, TheMessageReachesTheServerWithCopiesPriorityReceiptAndAttach
   EXPECT_EQ(h["Subject"], "Claustro extraordinario");
   EXPECT_EQ(h["X-Priority"], "2 (High)");
   EXPECT_EQ(h["Disposition-Notification-To"], "secretaria@ies.es");
-  EXPECT_EQ(g["body"], QStringLiteral("Se convoca claustro el día 20.\nAsistencia obligatoria.\n"));
+  EXPECT_EQ(g["body"].toString().replace("\r\n", "\n"),
+            QStringLiteral("Se convoca claustro el día 20.\nAsistencia obligatoria."));
   const QVariantList a = g["attachments"].toList();
   ASSERT_EQ(a.size(), 1);
   EXPECT_EQ(a[0].toMap()["filename"], QStringLiteral("Convocatoria reunión.pdf"));

@@ -106,7 +106,11 @@ SendResult SmtpClient::send(const SmtpSettings& s, const MailMessage& message,
   };
   Upload upload;
   try {
-    upload.data = BuildMime(message, QDateTime::currentDateTime(), MakeMessageId(message.from));
+    // The headers name only the addressees that can be sent to.
+    MailMessage sendable = message;
+    for (QStringList* list : {&sendable.to, &sendable.cc, &sendable.bcc})
+      list->removeIf([](const QString& a) { return !IsValidAddress(a); });
+    upload.data = BuildMime(sendable, QDateTime::currentDateTime(), MakeMessageId(message.from));
   } catch (const std::invalid_argument& e) {
     result.stage = SendResult::Stage::Connect;
     result.error = QString::fromUtf8(e.what());

@@ -3,7 +3,8 @@
 // drops the connection, AUTH only when asked, and typed text that tries to add header lines.
 #include <gtest/gtest.h>
 
-#include <QTcpServer>
+#include <QRegularExpression>
+#include <QTimeZone>
 
 #include "SmtpTestServer.h"
 #include "net/MailMessage.h"
@@ -84,7 +85,7 @@ TEST(SmtpClient, TheMessageReachesAServerAndReadsBackWithHeadersBodyAndAttachmen
       R"(^(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d+ (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} )")))
       << h["Date"].toString().toStdString();
   EXPECT_FALSE(g["header_names"].toStringList().contains("Bcc"));
-  EXPECT_EQ(g["body"].toString(), m.body + "\n");
+  EXPECT_EQ(g["body"].toString().replace("\r\n", "\n").toStdString(), m.body.toStdString());  // the last line break belongs to the boundary
 
   const QVariantList a = g["attachments"].toList();
   ASSERT_EQ(a.size(), 2);
@@ -131,12 +132,9 @@ TEST(SmtpClient, ADroppedConnectionOrNoServerIsAFailureForEveryAddressee) {
                                  tav::net::SmtpPhase::Sending}));
   EXPECT_TRUE(server.messages().isEmpty());
 
-  // A port nobody listens on.
-  QTcpServer libre;
-  ASSERT_TRUE(libre.listen(QHostAddress::LocalHost));
+  // A port nobody listens on (a privileged one: no test server can take it).
   SmtpSettings nadie = local(server);
-  nadie.port = libre.serverPort();
-  libre.close();
+  nadie.port = 1;
   const SendResult c = SmtpClient().send(nadie, aviso());
   EXPECT_EQ(c.stage, SendResult::Stage::Connect);
   EXPECT_EQ(states(c), "ana@ies.es=not sent luis@ies.es=not sent");
@@ -221,7 +219,7 @@ TEST(MailMessage, AddressesAndEncodings) {
   EXPECT_TRUE(qp.contains("=20\r\nfin\r\n"));
   EXPECT_EQ(tav::net::EncodeWord("Plain subject"), "Plain subject");
   EXPECT_EQ(tav::net::MailDate(QDateTime(QDate(2026, 12, 15), QTime(3, 10, 0),
-                                         QTimeZone::fromSecondsAheadOfUtc(3600))),
+                                         QTimeZone(3600))),
             "Tue, 15 Dec 2026 03:10:00 +0100");
 }
 
