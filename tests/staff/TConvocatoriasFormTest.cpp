@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QFile>
 #include <QTextCursor>
 #include <QTextDocument>
