@@ -218,6 +218,32 @@ class Conductor : public QObject {
       comprobar(a && a->isEnabled(), QStringLiteral("\"%1\" está en el menú").arg(leido(entrada)));
       if (a) enModal([this] { rejillaNotas(); }, [a] { a->trigger(); });
     }
+
+    // The teachers' assembly notices and the e-mail to teachers: each window as it opens.
+    for (const auto& [entrada, titulo, fichero] :
+         {std::tuple<const char*, const char*, const char*>{"Claustro de Profesores",
+                                                            "Claustro de Profesores",
+                                                            "convocatoria-claustro"},
+          std::tuple<const char*, const char*, const char*>{"e-&mails a Profesores",
+                                                            "email a Profesores", "email-profesores"}}) {
+      QAction* a = nullptr;
+      for (QAction* x : w->findChildren<QAction*>())
+        if (x->text() == QString::fromUtf8(entrada)) a = x;
+      comprobar(a && a->isEnabled(), QStringLiteral("\"%1\" está en el menú").arg(leido(entrada)));
+      if (!a) continue;
+      const QString t = QString::fromUtf8(titulo), f = QString::fromUtf8(fichero);
+      enModal(
+          [this, t, f] {
+            QDialog* d = nullptr;
+            esperar([&] { return (d = modalTitulado(t)); });
+            comprobar(d, "\"" + t + "\" se abre");
+            if (!d) return;
+            comprobar(cabe(d), "\"" + t + "\" cabe en la pantalla");
+            capturar(f);
+            d->reject();
+          },
+          [a] { a->trigger(); });
+    }
   }
 
   // A grade grid on the demo's first evaluation of ESO 2 A (pending subjects: of ESO 1).
