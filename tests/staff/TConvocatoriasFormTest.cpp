@@ -128,14 +128,15 @@ TEST_F(Convocatorias, EachKindAddressesItsBodyWithItsNameAndArticle) {
        {"ROMERO SANZ, PILAR|M|Director/a"}},
       {"3", "Comisión Act. Extraescolares", "COMISIÓN DE ACTIV. EXTRAESCOLARES del Consejo Escolar",
        "de la", {"MARTIN ORTEGA, LUCIA|M|Repr. Alumnos"}},
-      // Every teacher, on leave or not; two of the same name each with his own department.
+      // Every teacher, on leave or not; two of the same name each with his own department; the
+      // standing cut to the scratch field's 45 characters.
       {"4", "Claustro de Profesores", "CLAUSTRO DE PROFESORES", "del",
        {"ALONSO GIL, ANA|M|Departamento de Matemáticas", "BENITO RUIZ, LUIS|H|",
-        "BENITO RUIZ, LUIS|H|Departamento de Lengua Castellana y Literatura",
-        "CANO DIAZ, EVA||Departamento de Lengua Castellana y Literatura"}},
+        "BENITO RUIZ, LUIS|H|Departamento de Lengua Castellana y Literatur",
+        "CANO DIAZ, EVA||Departamento de Lengua Castellana y Literatur"}},
       {"5", "Comisión de Coordinación Pedagógica", "COMISIÓN DE COORDINACIÓN PEDAGÓGICA", "de la",
        {"ALONSO GIL, ANA|M|Departamento de Matemáticas",
-        "CANO DIAZ, EVA||Departamento de Lengua Castellana y Literatura"}},
+        "CANO DIAZ, EVA||Departamento de Lengua Castellana y Literatur"}},
       // One row per subject taught to the group; an empty SEXO is addressed as a woman.
       {"6", "Equipo Docente de un Grupo", "EQUIPO DOCENTE DEL GRUPO M-1-ESO-A", "",
        {"ALONSO GIL, ANA|M|Profesora de Matemáticas",
@@ -152,7 +153,7 @@ TEST_F(Convocatorias, EachKindAddressesItsBodyWithItsNameAndArticle) {
     EXPECT_EQ(servicios.informes.takeLast(), "ConvCE.TLD");
     const QVariantMap cab = rows("TempCCE", FolderKind::Workstation).value(0);
     EXPECT_EQ(cab["ORGANO"], QString::fromUtf8(k.organo));
-    EXPECT_EQ(cab["TTO"], QString::fromUtf8(k.tto));
+    EXPECT_EQ(cab["TTO"].toString(), QString::fromUtf8(k.tto));
     EXPECT_EQ(cab["CODIGO"], k.tipo);
     EXPECT_EQ(cab["HORA"], "17:00");
     EXPECT_EQ(cab["DIA"].toDate(), QDate(2025, 10, 14));

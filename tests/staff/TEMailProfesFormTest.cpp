@@ -219,6 +219,32 @@ TEST_F(EMailProfes, ADroppedConnectionIsAFailureAndNobodyIsShownAsSent) {
   EXPECT_TRUE(server.messages().isEmpty());
 }
 
+TEST_F(EMailProfes, AnUnreachableServerIsReportedAndTheSettingsAreReadAgainAfterTheirForm) {
+  centro(1);  // nothing listens on a privileged port
+  auto f = std::make_unique<TEMailProfesForm>(p);
+  EXPECT_EQ(f->Configuracion().port, 1);
+  f->Marcar("Tutores");
+  f->BotonEnviar->click();
+  ASSERT_TRUE(uitest::waitFor([&] { return !f->Enviando(); }, 30000));
+  EXPECT_EQ(f->BarraEstado->currentMessage(), "Conectando con 127.0.0.1, puerto 1");
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith("No se pudo conectar con el servidor SMTP: "));
+  EXPECT_EQ(resultados(*f), QStringList{"BENITO RUIZ, LUIS|luis@ies.es|no enviado"});
+
+  // The settings form (behind the supervisor's password) changes the port: read again.
+  p.Formularios.formulario("TConfiguracionWebForm", [this](auto&, QWidget*) -> QDialog* {
+    auto t = tav::dbf::Table::open(path("CENTRO"));
+    t->lockRecord(1);
+    auto r = t->read(1);
+    r.setValue("SMTP_PORT", 587);
+    t->update(r);
+    t->unlockRecord(1);
+    return nullptr;
+  });
+  f->BotonConfiguracion->click();
+  EXPECT_EQ(f->Configuracion().port, 587);
+}
+
 TEST_F(EMailProfes, AnAddressWithALineBreakNeverReachesTheHeadersAndAStoredPasswordAuthenticates) {
   tavtest::SmtpTestServer server({"--auth", "secretaria:Clave-Del-Centro"});
   NEED_SERVER(server);
