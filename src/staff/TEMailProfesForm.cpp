@@ -242,7 +242,9 @@ void TEMailProfesForm::ConstruirSeleccion() {
 }
 
 void TEMailProfesForm::actualizaConfiguracionSMTP() {
-  TablaCentro->refresh();
+  // Opened again: the settings form wrote the row through a table of its own.
+  TablaCentro->close();
+  TablaCentro->open();
   TablaCentro->first();
   smtp_.host = texto(*TablaCentro, "IP_SERV");
   smtp_.port = TablaCentro->field(QStringLiteral("SMTP_PORT"))->asInteger();
