@@ -220,18 +220,21 @@ class Conductor : public QObject {
       if (a) enModal([this] { rejillaNotas(); }, [a] { a->trigger(); });
     }
 
-    // The parents' visits of one pupil and the visit listings and counts, one picture each (the
-    // appointment form opens the name search as it starts: its pictures come from the tests).
+    // Forms pictured as they open, one picture each: the parents' visits of one pupil, the visit
+    // listings and counts (the appointment form opens the name search as it starts: its pictures
+    // come from the tests), the teachers' assembly notices and the e-mail to teachers.
     const struct {
       const char *entrada, *titulo, *foto;
-    } visitas[] = {
+    } alAbrir[] = {
         {"&Visitas/entrevistas con Padres", "Visitas/Entrevistas Padres", "visitas-alumno"},
         {"Entrevistas del día", "Visitas en el Dia", "visitas-dia"},
         {"Entrevistas entre fechas", "Visitas entre Fechas", "visitas-fechas"},
         {"Entrevistas por profesor", "Visitas Profesor", "visitas-profesor"},
         {"Visitas/mes", "Entrevistas mensuales", "visitas-mes"},
-        {"Visitas/Profesor", "Entrevistas mensuales por Profesor", "visitas-profesor-mes"}};
-    for (const auto& v : visitas) {
+        {"Visitas/Profesor", "Entrevistas mensuales por Profesor", "visitas-profesor-mes"},
+        {"Claustro de Profesores", "Claustro de Profesores", "convocatoria-claustro"},
+        {"e-&mails a Profesores", "email a Profesores", "email-profesores"}};
+    for (const auto& v : alAbrir) {
       QAction* a = nullptr;
       for (QAction* x : w->findChildren<QAction*>())
         if (x->text() == QString::fromUtf8(v.entrada)) a = x;

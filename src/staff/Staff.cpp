@@ -9,6 +9,8 @@
 #include "staff/TablasHorario.h"
 #include "staff/TFaltasNoDocentesForm.h"
 #include "staff/TFaltasProfesoresForm.h"
+#include "staff/TConvocatoriasForm.h"
+#include "staff/TEMailProfesForm.h"
 
 namespace tav::staff {
 
@@ -26,6 +28,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   });
   registro.formulario<TFaltasProfesoresForm>();
   registro.formulario<TFaltasNoDocentesForm>();
+  registro.formulario<TConvocatoriasForm>();
+  registro.formulario<TEMailProfesForm>();
 }
 
 }  // namespace tav::staff

@@ -4,6 +4,7 @@
 #include "DemoCartas.h"
 #include "DemoFaltas.h"
 #include "DemoHorarios.h"
+#include "DemoConvocatorias.h"
 #include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
 #include "DemoListados.h"
@@ -965,6 +966,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirPreinscripcionDemo(carpeta, kAno);
   EscribirVisitasDemo(carpeta);
   EscribirSolicitudesDemo(carpeta, kAno);
+  EscribirConvocatoriasDemo(carpeta);
   QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("BAK")));
 }
 
