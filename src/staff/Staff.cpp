@@ -9,6 +9,10 @@
 #include "staff/TablasHorario.h"
 #include "staff/TFaltasNoDocentesForm.h"
 #include "staff/TFaltasProfesoresForm.h"
+#include "staff/TEstadisticasProfesoresForms.h"
+#include "staff/TFaltasProfesEvolucionForm.h"
+#include "staff/TListadosProfesoresForms.h"
+#include "staff/TParteMensualFaltasForm.h"
 
 namespace tav::staff {
 
@@ -26,6 +30,18 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   });
   registro.formulario<TFaltasProfesoresForm>();
   registro.formulario<TFaltasNoDocentesForm>();
+  registro.formulario<TParteMensualFaltasForm>();
+  registro.formulario<TFaltasProfesEvolucionForm>();
+  registro.formulario<TRelacionGeneralProfesoresForm>();
+  registro.formulario<TRelacionClaustralesForm>();
+  registro.formulario<TInfprofesoresPorDptosForm>();
+  registro.formulario<TInfProfesoresTutoresForm>();
+  registro.formulario<TInfAtencionPadresForm>();
+  registro.formulario<TInfReunionesDepartamentoForm>();
+  registro.formulario<TProfAsigForm>();
+  registro.formulario<TProfesCategoriasForm>();
+  registro.formulario<TProfesCategorDptosForm>();
+  registro.formulario<TProfesNivelesForm>();
 }
 
 }  // namespace tav::staff
