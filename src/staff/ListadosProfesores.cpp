@@ -119,7 +119,8 @@ QVector<dbf::FieldDef> Campos(const QString& lista) {
     const QStringList p = parte.simplified().split(QLatin1Char(' '));
     const QString nombre = p.value(0);
     const QString tipo = p.value(1);
-    switch (tipo.isEmpty() ? QChar() : tipo.at(0).toLatin1()) {
+    const char clase = tipo.isEmpty() ? 0 : tipo.at(0).toLatin1();
+    switch (clase) {
       case 'C':
         campos << dbf::FieldDef::C(nombre, tipo.mid(1).toInt());
         break;

@@ -17,6 +17,7 @@
 #include "dbf/Table.h"
 #include "staff/CalculosPersonal.h"
 #include "ui/DbGrid.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QShowEvent>
+#include <QToolButton>
 
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"

@@ -146,7 +146,7 @@ void TParteMensualFaltasForm::BitBtn1Click() {
   if (HojaResumenBoton->isChecked())
     HojaResumen();
   else
-    HojasDetalles();
+    HojaDetalles();
 }
 
 void TParteMensualFaltasForm::EscribeCabecera(double r1, double r2, double r3, bool conResumen) {

@@ -47,9 +47,9 @@ class Evolucion : public tavtest::Instalacion {
     row("PROFESOR", {{"CLAVE", clave}, {"NOMBRE", nombre}, {"DEPARTAMEN", dpto},
                      {"TITULAR_SUST", tit}, {"ALTA_BAJA", alta}, {"PROFACTUAL", actual}});
   }
-  void falta(const char* clave, const QDate& d, double lectivas, double cargos, double compl) {
+  void falta(const char* clave, const QDate& d, double lectivas, double cargos, double complem) {
     row("FALTASP", {{"CLAVE", clave}, {"FECHA", d}, {"LECTIVAS", lectivas}, {"CARGOS", cargos},
-                    {"COMPLEMENT", compl}});
+                    {"COMPLEMENT", complem}});
   }
 
   std::unique_ptr<TFaltasProfesEvolucionForm> contar(const char* tipo, const char* dpto,
