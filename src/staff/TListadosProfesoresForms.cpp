@@ -561,7 +561,10 @@ TInfReunionesDepartamentoForm::TInfReunionesDepartamentoForm(common::ContextoPri
   resize(620, 460);
 }
 
-TInfReunionesDepartamentoForm::~TInfReunionesDepartamentoForm() = default;
+TInfReunionesDepartamentoForm::~TInfReunionesDepartamentoForm() {
+  // The grid lets go of the scratch table before the table goes.
+  DBGrid1->setDataset(nullptr);
+}
 
 void TInfReunionesDepartamentoForm::BotonImprimirClick() {
   TablaRD->disableControls();
