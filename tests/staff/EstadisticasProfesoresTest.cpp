@@ -165,7 +165,7 @@ TEST_F(Estadisticas, CategoryByDepartmentMatrixMatchesACountOfTheRows) {
   }
   QStringList leidas;
   for (const QVariantMap& r : rows("TempPro2", FolderKind::Workstation)) {
-    QStringList l{r.value("Codigo").toString(), r.value("Total").toString()};
+    QStringList l{r.value("CODIGO").toString(), r.value("TOTAL").toString()};
     for (int i = 0; i < dptos.size(); ++i) l << QString::number(r.value(QStringLiteral("C%1").arg(i)).toInt());
     for (int i = dptos.size(); i < 31; ++i) EXPECT_TRUE(r.value(QStringLiteral("C%1").arg(i)).isNull());
     leidas << l.join('|');
@@ -177,7 +177,7 @@ TEST_F(Estadisticas, CategoryByDepartmentMatrixMatchesACountOfTheRows) {
 
   const auto nombres = rows("TempPro2", FolderKind::Workstation);
   QStringList nombresCat;
-  for (const auto& r : nombres) nombresCat << r.value("Codigo").toString() + "=" + r.value("Categoria").toString();
+  for (const auto& r : nombres) nombresCat << r.value("CODIGO").toString() + "=" + r.value("CATEGORIA").toString();
   EXPECT_TRUE(nombresCat.contains("0999=Categoría desconocida o ausente"));
   EXPECT_TRUE(nombresCat.contains("xxx=Categoría desconocida o ausente"));
   EXPECT_EQ(f->ListBox1->count(), 8);
@@ -190,7 +190,7 @@ TEST_F(Estadisticas, CategoryByDepartmentMatrixMatchesACountOfTheRows) {
   uitest::saveScreenshot(f.get(), "TProfesCategorDptosForm");
 
   f->Titulares->setCurrentText("Sustitutos");  // counted again at once
-  EXPECT_EQ(filas("TempPro2", {"Codigo", "Total", "C3", "C7"}),
+  EXPECT_EQ(filas("TempPro2", {"CODIGO", "TOTAL", "C3", "C7"}),
             (QStringList{"0590|1|1|", "0597|1||1"}));
 
   f->BotonImprimir->click();
@@ -202,7 +202,7 @@ TEST_F(Estadisticas, CategoryByDepartmentMatrixMatchesACountOfTheRows) {
   EXPECT_EQ(cab[0].value("C7"), "zzz");
   EXPECT_TRUE(cab[0].value("C8").isNull());
   EXPECT_TRUE(cab[0].value("D30").isNull());
-  EXPECT_TRUE(cab[0].value("Claves").toString().startsWith("CLAVES:\r\nEF: Educación Física, FIS: Física, "));
+  EXPECT_TRUE(cab[0].value("CLAVES").toString().startsWith("CLAVES:\r\nEF: Educación Física, FIS: Física, "));
   const QString texto = pdf("ProfCat.TLP");
   EXPECT_TRUE(informetest::enOrden(
       texto, {"Profesores por Categorías y Departamentos", "Categoría", "Total", "EF", "FIS",

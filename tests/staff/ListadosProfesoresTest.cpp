@@ -316,10 +316,10 @@ TEST_F(Listados, TeachersAndTheGroupsOfEachSubject) {
   ASSERT_EQ(filas.size(), 6);
   EXPECT_EQ(filas[0].value("GRUPOS"), "MAT1(M1ESOA, M1ESOB, M1ESOA); FQ(M2ESOC)");
   EXPECT_EQ(filas[0].value("TUTORIA"), "M 1-ESO-A");
-  EXPECT_EQ(filas[1].value("GRUPOS"), "");
+  EXPECT_EQ(filas[1].value("GRUPOS").toString(), "");
   EXPECT_EQ(filas[3].value("GRUPOS").toString().size(), 150);
   EXPECT_TRUE(filas[3].value("GRUPOS").toString().startsWith("LEN2(T1BACHZ, T1BACHZ"));
-  EXPECT_EQ(filas[4].value("GRUPOS"), "");
+  EXPECT_EQ(filas[4].value("GRUPOS").toString(), "");
   EXPECT_EQ(filas[4].value("TUTORIA"), "--");
 
   f->Titulares->setCurrentText("Sustitutos");

@@ -48,7 +48,7 @@ class Evolucion : public tavtest::Instalacion {
                      {"TITULAR_SUST", tit}, {"ALTA_BAJA", alta}, {"PROFACTUAL", actual}});
   }
   void falta(const char* clave, const QDate& d, double lectivas, double cargos, double complem) {
-    row("FALTASP", {{"CLAVE", clave}, {"FECHA", d}, {"LECTIVAS", lectivas}, {"CARGOS", cargos},
+    row("FALTASP", {{"CLAVE", clave}, {"FECHA", d.isValid() ? QVariant(d) : QVariant()}, {"LECTIVAS", lectivas}, {"CARGOS", cargos},
                     {"COMPLEMENT", complem}});
   }
 
