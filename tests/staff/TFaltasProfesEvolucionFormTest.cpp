@@ -103,6 +103,7 @@ TEST_F(Evolucion, EveryDepartmentAndKindOfHours) {
                                    "P4 1 0 0 0 0 0 0 0 0 0 0 0 1",
                                    "P6 0 0 0 0 0 0 0 0 0 0 0 0 0"}));
   EXPECT_EQ(f->Totales()[0], 21);
+  f.reset();  // one form at a time holds the scratch table, as the modal form does
   contar("Complementarias", "Lengua");
   EXPECT_EQ(lineas(), QStringList{"P2 2 2 0 0 0 0 0 0 0 0 0 0 0"});
 }
