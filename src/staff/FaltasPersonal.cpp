@@ -99,12 +99,6 @@ QString NumeroCorto(double valor) {
   return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
-double DiasEquivalentes(bool diaEntero, double horas) {
-  return diaEntero ? 1.0 : common::Clipper::Redondea2(horas / 7.0);
-}
-
-int MesEscolar(int mes) { return mes >= 9 ? mes - 8 : mes + 4; }
-
 void AntesDeGuardar(TableDataset& faltas, const QString& clave) {
   if (faltas.field(QStringLiteral("JUSTIFICAD"))->asBoolean() &&
       texto(faltas, "CAUSA").isEmpty())

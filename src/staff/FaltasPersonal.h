@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "dbf/Types.h"
+#include "staff/CalculosPersonal.h"
 #include "ui/DbChoice.h"
 
 class QComboBox;
@@ -56,14 +57,6 @@ QString ClaveFecha(const QString& clave, const QDate& fecha);
 QString TextoDia(const QDate& fecha);
 // A number in its shortest decimal form with a decimal comma: "12", "12,5", "0,25".
 QString NumeroCorto(double valor);
-
-// ---- the non-teaching staff's days ----
-
-// What a row of FALTASND counts in days: 1 for a whole day, else its hours over 7 rounded to two
-// decimals, halves away from zero (Redondea2): 3.5 hours are 0.5 days, 1 hour 0.14.
-double DiasEquivalentes(bool diaEntero, double horas);
-// The month in school-year order: September 1 .. December 4, January 5 .. August 12.
-int MesEscolar(int mes);
 
 // ---- the rows ----
 

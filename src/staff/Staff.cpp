@@ -11,6 +11,10 @@
 #include "staff/TFaltasProfesoresForm.h"
 #include "staff/TConvocatoriasForm.h"
 #include "staff/TEMailProfesForm.h"
+#include "staff/TEstadisticasProfesoresForms.h"
+#include "staff/TFaltasProfesEvolucionForm.h"
+#include "staff/TListadosProfesoresForms.h"
+#include "staff/TParteMensualFaltasForm.h"
 
 namespace tav::staff {
 
@@ -30,6 +34,18 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TFaltasNoDocentesForm>();
   registro.formulario<TConvocatoriasForm>();
   registro.formulario<TEMailProfesForm>();
+  registro.formulario<TParteMensualFaltasForm>();
+  registro.formulario<TFaltasProfesEvolucionForm>();
+  registro.formulario<TRelacionGeneralProfesoresForm>();
+  registro.formulario<TRelacionClaustralesForm>();
+  registro.formulario<TInfprofesoresPorDptosForm>();
+  registro.formulario<TInfProfesoresTutoresForm>();
+  registro.formulario<TInfAtencionPadresForm>();
+  registro.formulario<TInfReunionesDepartamentoForm>();
+  registro.formulario<TProfAsigForm>();
+  registro.formulario<TProfesCategoriasForm>();
+  registro.formulario<TProfesCategorDptosForm>();
+  registro.formulario<TProfesNivelesForm>();
 }
 
 }  // namespace tav::staff

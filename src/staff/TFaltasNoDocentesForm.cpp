@@ -93,6 +93,11 @@ TFaltasNoDocentesForm::TFaltasNoDocentesForm(common::ContextoPrincipal& principa
 
 TFaltasNoDocentesForm::~TFaltasNoDocentesForm() = default;
 
+void TFaltasNoDocentesForm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  BotonOk->setVisible(!ui::isReadOnlyForm(this));
+}
+
 void TFaltasNoDocentesForm::CrearTablaAux2() {
   data::createScratchTable(
       Principal.Bases, data::kTavTerminal, QStringLiteral("TemFNoD2"),
@@ -105,7 +110,7 @@ void TFaltasNoDocentesForm::CrearTablaAux2() {
   Resumen->setTagName(QStringLiteral("nMes"));
   Resumen->open();
   for (int n = 1; n <= 12; ++n) {
-    const int mes = n <= 4 ? n + 8 : n - 4;
+    const int mes = MesDeOrden(n);
     Resumen->append();
     poner(*Resumen, "nMes", n);
     poner(*Resumen, "Mes", core::monthName(mes));

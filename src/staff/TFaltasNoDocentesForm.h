@@ -87,6 +87,10 @@ class TFaltasNoDocentesForm : public QDialog {
   ui::DbGrid* EstadGrid;
   QPushButton *BotonOk, *BotonCerrar2;
 
+ protected:
+  // Under the read-only level "&Guardar" is hidden, not only off: there is nothing to save.
+  void showEvent(QShowEvent* e) override;
+
  private:
   void ConstruirCabecera(QWidget* cabecera);
   void ConstruirFaltas(QWidget* panel);

@@ -607,6 +607,7 @@ TEST_F(Principal, TheLevelReachesTheFormAsTheEntryPrescribes) {
       // Entries below a submenu follow the submenu item, which carries the code.
       {"GL,", "TEditorialesForm", "G", "Ed&itoriales", nullptr, -1, true, true},
       {"MV,", "TVisitasForm", "M", "&Visitas/entrevistas con Padres", nullptr, -1, true, true},
+      {"GN,", "TFaltasNoDocentesForm", "G", "Asistencia &No Docentes", nullptr, -1, true, true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.clase) + " " + (c.caption ? c.caption : c.boton) + " " + c.lectura);

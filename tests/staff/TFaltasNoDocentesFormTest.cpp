@@ -228,6 +228,15 @@ TEST_F(FaltasNoDocentes, ReadOnlyRefusesEveryChangeAndStillSummarises) {
   EXPECT_FALSE(formtest::rechazo([&] { f->wwFaltasNDTable->append(); }).isEmpty());
   EXPECT_FALSE(formtest::rechazo([&] { f->wwFaltasNDTable->remove(); }).isEmpty());
   EXPECT_EQ(rows("FALTASND").size(), 1);
+  auto mostrado = formtest::mostrar(f.release());
+  EXPECT_TRUE(mostrado->BotonOk->isHidden());
+  EXPECT_FALSE(mostrado->IncluirPeriodo->isEnabled());
+}
+
+TEST_F(FaltasNoDocentes, FullAccessShowsSaving) {
+  auto f = formtest::mostrar(new TFaltasNoDocentesForm(p));
+  EXPECT_FALSE(f->BotonOk->isHidden());
+  EXPECT_TRUE(f->BotonOk->isEnabled());
 }
 
 TEST_F(FaltasNoDocentes, PrintsTheDaysWithPersonalMatterDaysCountedOnlyWhenJustified) {
