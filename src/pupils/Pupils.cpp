@@ -30,6 +30,10 @@
 #include "pupils/TDatosAlumnoExpedForm_M.h"
 #include "pupils/TDatosAlumnoForm.h"
 #include "pupils/TExpedAlumnListaCom.h"
+#include "pupils/TEntradasSalidasForm.h"
+#include "pupils/TLibroRegistroEntradasForm.h"
+#include "pupils/TLibroRegistroSalidasForm.h"
+#include "pupils/TRegistroDefinicionesForm.h"
 
 namespace tav::pupils {
 
@@ -63,6 +67,10 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TDatosAlumnoExpedForm_C>();
   registro.formulario<TDatosAlumnoExpedForm_M>();
   registro.formulario<TCertificadosForm>();
+  registro.formulario<TEntradasSalidasForm>();
+  registro.formulario<TLibroRegistroEntradasForm>();
+  registro.formulario<TLibroRegistroSalidasForm>();
+  registro.formulario<TRegistroDefinicionesForm>();
 }
 
 }  // namespace tav::pupils

@@ -10,6 +10,7 @@
 #include "DemoProfesores.h"
 #include "DemoNotas.h"
 #include "DemoPreinscripcion.h"
+#include "DemoRegistro.h"
 #include "DemoSegundoCentro.h"
 
 #include <QBuffer>
@@ -1023,6 +1024,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     CrearCursoVacio(dbrefer, datos);
     std::vector<Profesor> profesores;
     escribirCarpetaDatos(datos, profesores, r.usuarios);
+    EscribirRegistroDemo(QDir(programa).filePath(QStringLiteral("Registro")), kAno);
     EscribirHorariosDemo(datos, raiz);
     EscribirSegundoCentro(raiz, {.programa = programa,
                                  .terminal = terminal,
