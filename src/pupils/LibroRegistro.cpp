@@ -38,7 +38,7 @@ TLibroRegistroForm::TLibroRegistroForm(common::ContextoPrincipal& principal,
   Rejilla->setObjectName(QStringLiteral("Rejilla"));
   Rejilla->setDataset(Tabla);
   QList<ui::GridColumn> columnas;
-  for (const auto& c : libro.columnas) columnas << ui::GridColumn{.field = c.campo, .title = c.titulo};
+  for (const auto& c : libro.columnas) columnas << ui::GridColumn{.field = c.campo, .title = c.titulo, .width = c.ancho};
   Rejilla->setColumns(columnas);
 
   Navegador = new ui::DbNavigator(this);
@@ -94,7 +94,7 @@ TLibroRegistroForm::TLibroRegistroForm(common::ContextoPrincipal& principal,
   auto* cuerpo = new QVBoxLayout(this);
   cuerpo->addLayout(barra);
   cuerpo->addWidget(Rejilla, 1);
-  resize(900, 520);
+  resize(1180, 540);
 
   // "Desde" is the date of the first document in number order; no filter until a date changes.
   const QDate hoy = QDate::currentDate();

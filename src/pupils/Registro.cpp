@@ -48,11 +48,11 @@ DefinicionLibro libroEntradas() {
   d.hintImprimir = QStringLiteral("Imprimir el Libro de Entradas entre las fechas seleccionadas");
   d.columnas = {{QStringLiteral("NUMERO"), QStringLiteral("nº Reg.")},
                 {QStringLiteral("FECHA"), QStringLiteral("Fecha")},
-                {QStringLiteral("CONTENIDO"), QStringLiteral("Contenido")},
+                {QStringLiteral("CONTENIDO"), QStringLiteral("Contenido"), 44},
                 {QStringLiteral("CLASE"), QStringLiteral("Clase")},
                 {QStringLiteral("FECH_DOC"), QStringLiteral("Fecha")},
-                {QStringLiteral("PROCEDEN"), QStringLiteral("Procedencia")},
-                {QStringLiteral("REMITENTE"), QStringLiteral("Remitente")}};
+                {QStringLiteral("PROCEDEN"), QStringLiteral("Procedencia"), 24},
+                {QStringLiteral("REMITENTE"), QStringLiteral("Remitente"), 24}};
   d.tablaCabecera = QStringLiteral("TempEnt1");
   d.tablaFilas = QStringLiteral("TempEnt0");
   d.camposFilas = {QStringLiteral("NUMERO"),    QStringLiteral("FECH_DOC"),
@@ -75,9 +75,9 @@ DefinicionLibro libroSalidas() {
   d.hintImprimir = QStringLiteral("Imprimir el Libro de Salidas entre las fechas indicadas");
   d.columnas = {{QStringLiteral("NUMERO"), QStringLiteral("nº Reg.")},
                 {QStringLiteral("FECHA"), QStringLiteral("Fecha")},
-                {QStringLiteral("CONTENIDO"), QStringLiteral("Contenido")},
-                {QStringLiteral("DESTINATAR"), QStringLiteral("Destinatario")},
-                {QStringLiteral("DESTINO"), QStringLiteral("Destino")},
+                {QStringLiteral("CONTENIDO"), QStringLiteral("Contenido"), 44},
+                {QStringLiteral("DESTINATAR"), QStringLiteral("Destinatario"), 24},
+                {QStringLiteral("DESTINO"), QStringLiteral("Destino"), 24},
                 {QStringLiteral("CLASE"), QStringLiteral("Tipo")}};
   d.tablaCabecera = QStringLiteral("TempSal1");
   d.tablaFilas = QStringLiteral("TempSal0");

@@ -47,6 +47,7 @@ struct DefinicionLibro {
   QString hintDesde, hintHasta, hintImprimir;
   struct Columna {
     QString campo, titulo;
+    int ancho = 0;  // characters; 0: the field's width
   };
   QList<Columna> columnas;  // of the grid
   QString tablaCabecera;    // scratch table with DESDE and HASTA: TempEnt1 / TempSal1
