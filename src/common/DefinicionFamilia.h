@@ -23,7 +23,8 @@ enum class GuardarFamilia {
 struct DefinicionFamilia {
   QString objeto;  // the form's object name
   QString titulo;  // the caption
-  QString tabla;   // a table of TavDatos
+  QString tabla;   // a table of `base`
+  QString base = QStringLiteral("TavDatos");  // the named database (or folder) of the table
   QString orden;   // the tag of the order shown; empty: stored order
   QList<tav::ui::GridColumn> columnas;
   tav::ui::NavButtons botones{tav::ui::NavButton::First,  tav::ui::NavButton::Prior,

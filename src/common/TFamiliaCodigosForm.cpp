@@ -34,7 +34,7 @@ TFamiliaCodigosForm::TFamiliaCodigosForm(ContextoPrincipal& principal, Definicio
   setObjectName(d.objeto);
   setWindowTitle(d.titulo);
 
-  Tabla = TableDataset::openOn(&Principal.Bases, this, tav::data::kTavDatos, d.tabla, d.orden);
+  Tabla = TableDataset::openOn(&Principal.Bases, this, d.base, d.tabla, d.orden);
   Tabla->setObjectName(QStringLiteral("Tabla"));
 
   // A column's field refuses a value that does not fit its mask as soon as it is written (the

@@ -18,8 +18,8 @@
 //   };
 //
 // What the base form gives every member:
-//  - the table, opened through TavDatos in the given order (a tag, or stored order), as a child
-//    of the form so that SoloLectura makes it read-only;
+//  - the table, opened through its database (TavDatos unless told) in the given order (a tag, or
+//    stored order), as a child of the form so that SoloLectura makes it read-only;
 //  - a grid with the given columns and a navigator with the given buttons and page size; moving
 //    to another row saves the row being edited, deleting asks first;
 //  - the key look-up: when a value is typed in the key field, the table's saved rows are searched

@@ -37,6 +37,10 @@
 #include "pupils/TEtiquetasAlumnosSeleccionadosGruposForm.h"
 #include "pupils/TLibroEscolarForm.h"
 #include "pupils/TTitulosForm.h"
+#include "pupils/TEntradasSalidasForm.h"
+#include "pupils/TLibroRegistroEntradasForm.h"
+#include "pupils/TLibroRegistroSalidasForm.h"
+#include "pupils/TRegistroDefinicionesForm.h"
 
 namespace tav::pupils {
 
@@ -81,6 +85,10 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TEtiquetasAlumnosSeleccionadosGruposForm>();
   registro.formulario<TLibroEscolarForm>();
   registro.formulario<TTitulosForm>();
+  registro.formulario<TEntradasSalidasForm>();
+  registro.formulario<TLibroRegistroEntradasForm>();
+  registro.formulario<TLibroRegistroSalidasForm>();
+  registro.formulario<TRegistroDefinicionesForm>();
 }
 
 }  // namespace tav::pupils

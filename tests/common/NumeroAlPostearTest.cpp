@@ -6,6 +6,7 @@
 #include "common/NumeroAlPostear.h"
 #include "core/FileLock.h"
 #include "core/UserError.h"
+#include "data/Errors.h"
 #include "data/TableDataset.h"
 
 using namespace tav::common;
@@ -23,7 +24,7 @@ class NumeroAlPostearTest : public tavtest::Instalacion {
   }
   // A dataset of the register as a form opens it, numbering its new rows.
   std::unique_ptr<TableDataset> abre() {
-    auto ds = std::make_unique<TableDataset>(&p.databases());
+    auto ds = std::make_unique<TableDataset>(&p.Bases);
     ds->setDatabaseName(p.PathRegistro);
     ds->setTableName("ENTRADAS");
     ds->setTagName("NUMERO");

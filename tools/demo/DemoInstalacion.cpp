@@ -13,6 +13,7 @@
 #include "DemoPreinscripcion.h"
 #include "DemoVisitas.h"
 #include "DemoSolicitudes.h"
+#include "DemoRegistro.h"
 #include "DemoSegundoCentro.h"
 
 #include <QBuffer>
@@ -1029,6 +1030,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     CrearCursoVacio(dbrefer, datos);
     std::vector<Profesor> profesores;
     escribirCarpetaDatos(datos, profesores, r.usuarios);
+    EscribirRegistroDemo(QDir(programa).filePath(QStringLiteral("Registro")), kAno);
     EscribirHorariosDemo(datos, raiz);
     EscribirSegundoCentro(raiz, {.programa = programa,
                                  .terminal = terminal,
