@@ -8,6 +8,8 @@
 #include "absences/TMotivosFaltasForm.h"
 #include "absences/TCartFaltDlg.h"
 #include "absences/TListFaltDlg.h"
+#include "absences/TListFal4Form.h"
+#include "absences/TDivisionesForm.h"
 #include "common/RegistroFormularios.h"
 
 namespace tav::absences {
@@ -21,6 +23,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TMotivosFaltasForm>();
   registro.formulario<TListFaltDlg>();
   registro.formulario<TCartFaltDlg>();
+  registro.formulario<TListFal4Form>();
+  registro.formulario<TDivisionesForm>();
 }
 
 }  // namespace tav::absences
