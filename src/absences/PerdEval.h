@@ -31,6 +31,8 @@ inline const QString kPerdidaDatosIncompletos = QStringLiteral("Datos incompleto
 inline const QString kPerdidaSinAlumnos = QStringLiteral("No existen alumnos con tales condiciones");
 inline const QString kPerdidaSinAsignaturas =
     QStringLiteral("Los alumnos no tienen Asignaturas definidas");
+inline const QString kNingunaPerdida =
+    QStringLiteral("Ningún alumno del grupo ha perdido el derecho a la evaluación.");
 
 // Whether `periodos` unjustified periods lose the right under `limite` (0 or less: no limit).
 inline bool PierdeDerecho(double periodos, int limite) { return limite > 0 && periodos > limite; }

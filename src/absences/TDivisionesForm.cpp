@@ -204,9 +204,15 @@ void TDivisionesForm::BotonGuardarClick() {
 }
 
 void TDivisionesForm::BotonImprimirClick() {
+  int cursos = 0;
   {
     const ui::HourglassCursor reloj;
-    EscribirTempDivi(Principal);
+    cursos = EscribirTempDivi(Principal);
+  }
+  if (cursos == 0) {
+    ui::showMessage(this, QStringLiteral("No hay Divisiones que imprimir. Pulse 'Recalcular' para "
+                                         "obtenerlas de las fichas de los alumnos."));
+    return;
   }
   Principal.Servicios().LanzarInforme(QStringLiteral("Division.TLP"));
 }

@@ -1,13 +1,16 @@
 #include "absences/TListFal4Form.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "absences/NucleoFaltas.h"
 #include "absences/TablasFaltas.h"
@@ -215,11 +218,17 @@ void TListFal4Form::RecuentosDBGridCalcCellColors(const ui::GridRow& fila,
 void TListFal4Form::Imprimir(int modo) {
   const GrupoPerdida g{AllTrim(TurnoEdit->text()), ComboBoxNiveles->currentText(),
                        CursoBoxEdit->currentText(), GrupoBoxEdit->currentText()};
+  int perdidos = 0;
   {
     const ui::HourglassCursor reloj;
     RecuentosDBGrid->setUpdatesEnabled(false);
-    EscribirPerdidas(Principal, g, Resultado);
+    perdidos = EscribirPerdidas(Principal, g, Resultado);
     RecuentosDBGrid->setUpdatesEnabled(true);
+  }
+  // Nobody to list or write to: said rather than printed empty.
+  if (perdidos == 0) {
+    ui::showMessage(this, kNingunaPerdida);
+    return;
   }
   Principal.Servicios().LanzarInforme(modo == 2 ? QStringLiteral("PerdEval.TLF")
                                                 : QStringLiteral("ListFal4.TLF"));

@@ -3,12 +3,15 @@
 #include <QDir>
 #include <QHash>
 #include <QVector>
+#include <algorithm>
 #include <memory>
 
 #include "RejillaNotas.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "common/TableSchema.h"
 #include "core/Text.h"
+#include "data/Condition.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 
@@ -86,13 +89,6 @@ std::unique_ptr<dbf::Table> recrea(const common::ContextoPrincipal& p, const QSt
   dbf::Table::create(ruta, def);
   return dbf::Table::open(ruta);
 }
-
-// The group's pupil as the minute needs him.
-struct AlumnoActa {
-  dbf::Record fila;
-  int suspensas = 0;
-  QVector<int> estado;  // An_S: 0 none, 1 failed, 9 passed
-};
 
 }  // namespace
 

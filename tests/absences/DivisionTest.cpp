@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 #include "TablasFaltasFixture.h"
 #include "absences/Divisiones.h"
@@ -85,6 +87,10 @@ TEST_F(Divisiones, TheBoxesFilterTheRowsAndTheListHasEveryCourse) {
   alumno("005", "BACH", "1", "A", {{"FIL", "X"}});
   TDivisionesForm f(p);
   EXPECT_EQ(f.windowTitle(), "Divisiones en Asignaturas y Cursos");
+  f.BotonImprimir->click();  // nothing counted yet: nothing to print
+  EXPECT_TRUE(servicios.informes.isEmpty());
+  EXPECT_EQ(messages(), QStringList{"No hay Divisiones que imprimir. Pulse 'Recalcular' para "
+                                    "obtenerlas de las fichas de los alumnos."});
   f.BotonContar->click();
   EXPECT_EQ(f.Divisiones->recordCount(), 3);
 

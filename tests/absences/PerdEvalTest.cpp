@@ -200,6 +200,18 @@ TEST_F(PerdidaDerecho, TheGridShowsTheCountInRedWhereTheRightIsLost) {
   EXPECT_FALSE(f.RecuentosDBGrid->isVisibleTo(&f));
   EXPECT_FALSE(f.BotonImprimirListado->isEnabled());
   EXPECT_EQ(messages().last(), "No existen alumnos con tales condiciones");
+
+  // A group where nobody lost the right: nothing is printed, and the user is told.
+  alumno("011", "KANT", {"MAT"}, "E");
+  falta("011", {2026, 10, 1}, "MAT", 3);
+  f.CursoBoxEditChange();
+  f.GrupoBoxEdit->setCurrentText("E");
+  f.Contar();
+  EXPECT_EQ(f.wwEstad1Tabla->recordCount(), 1);
+  servicios.informes.clear();
+  f.BotonImprimirListado->click();
+  EXPECT_TRUE(servicios.informes.isEmpty());
+  EXPECT_EQ(messages().last(), "Ningún alumno del grupo ha perdido el derecho a la evaluación.");
 }
 
 }  // namespace

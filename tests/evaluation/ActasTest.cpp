@@ -11,6 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QAbstractButton>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include "DemoInstalacion.h"
 
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
@@ -303,6 +308,93 @@ TEST_F(Actas, BothTemplatesPrintTheGroup) {
                 "Suspensas: 5", "Faltas: 3 en la evaluación", "Amonestaciones: 1",
                 "MAT: INS (5/ ;)", "BLASCO RUIZ, ANA", "Repite curso", "Pendientes: MAT-6, LEN-6",
                 "Resultados por materia"}));
+}
+
+}  // namespace
+
+// ---- the demonstration school ----
+
+namespace {
+
+// The minute of a group of the demonstration against a count made here from the stored rows.
+TEST(ActasDemo, TheCountsOfAGroupMatchItsStoredGrades) {
+  uitest::ensureApplication();
+  tav::ui::MessageSink sink;
+  QTemporaryDir dir;
+  tav::demo::OpcionesDemo opciones;
+  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+  const tav::core::InstallRoot raiz(dir.path());
+  const QString datos = tav::demo::InstalarDemo(raiz, opciones).carpetaDatos;
+  tav::common::ContextoPrincipal p(raiz);
+  p.PathPrograma = p.Raiz.programFolder() + QLatin1Char('/');
+  p.PathTerminal = p.Raiz.hostPath(tav::demo::kRutaTerminal);
+  p.PathDatos = datos;
+  p.Ano = 2025;
+  p.ApuntarBases();
+
+  const QString nivel = "ESO", curso = "1";
+  const QStringList evaluaciones = EvaluacionesActa(p.Bases, nivel, curso);
+  ASSERT_FALSE(evaluaciones.isEmpty());
+  // The demonstration grades the first evaluation of the year.
+  QString descripcion, clave;
+  for (const auto& e : tavtest::rowsOf(datos + "/EVALUACI.DBF"))
+    if (e["NIVEL"] == nivel && evaluaciones.contains(e["DESCRIPCIO"].toString()) &&
+        (clave.isEmpty() || e["CLAVE"].toString() < clave)) {
+      clave = e["CLAVE"].toString();
+      descripcion = e["DESCRIPCIO"].toString();
+    }
+  QString turno;
+  for (const auto& a : tavtest::rowsOf(datos + "/ALUMNOS.DBF"))
+    if (a["NIVEL"] == nivel && a["CURSO"] == curso) turno = a["TURNO"].toString();
+  const QStringList grupos = GruposActa(p.Bases, turno, nivel, curso);
+  ASSERT_FALSE(grupos.isEmpty());
+  SeleccionActa s{turno, nivel, curso, grupos.first(), descripcion, {}};
+  s.eval = EligeEvaluacionActa(p.Bases, nivel, curso, descripcion, p.Ano);
+  const ResultadoActa r = GeneraActa(p, s);
+  ASSERT_TRUE(r.hecho()) << r.mensajes.join(';').toStdString();
+
+  // The count: attending pupils of the group, their grades of the evaluation, the scale's flags.
+  QHash<QString, bool> aprueba;
+  for (const auto& n : tavtest::rowsOf(datos + "/NOTAS.DBF"))
+    if (n["NIVEL"] == nivel && n["TIPO"] == "1") aprueba[n["CLAVE"].toString()] = n["APROBADA"].toBool();
+  QSet<QString> alumnos;
+  for (const auto& a : tavtest::rowsOf(datos + "/ALUMNOS.DBF"))
+    if (a["TURNO"] == turno && a["NIVEL"] == nivel && a["CURSO"] == curso &&
+        a["GRUPO"] == s.grupo && a["BAJA"].toString().isEmpty())
+      alumnos << a["EXPED"].toString();
+  QHash<QString, int> suspensos, aprobados, suspensasDe;
+  for (const auto& n : tavtest::rowsOf(datos + "/ALUMNOT.DBF")) {
+    const QString exped = n["EXPED"].toString(), not1 = n["NOT1"].toString();
+    if (!alumnos.contains(exped) || n["EXPEDEVAL"] != ClaveExpedEval(exped, clave) ||
+        !aprueba.contains(not1))
+      continue;
+    if (aprueba[not1]) {
+      ++aprobados[n["ASIG"].toString()];
+    } else {
+      ++suspensos[n["ASIG"].toString()];
+      ++suspensasDe[exped];
+    }
+  }
+  ASSERT_FALSE(aprobados.isEmpty());
+  EXPECT_EQ(r.alumnos, alumnos.size());
+  const QVariantMap acta = tavtest::rowsOf(p.PathTerminal + "/TemActi0.DBF").value(0);
+  for (int i = 0; i < r.asignaturas.size(); ++i) {
+    const QString asig = r.asignaturas[i], n = QString::number(i);
+    SCOPED_TRACE(asig.toStdString());
+    EXPECT_EQ(acta["A" + n], asig);
+    EXPECT_EQ(acta["sA" + n].toInt(), suspensos.value(asig));
+    EXPECT_EQ(acta["aA" + n].toInt(), aprobados.value(asig));
+    const int base = suspensos.value(asig) + aprobados.value(asig);
+    if (base > 0)
+      EXPECT_NEAR(acta["pA" + n].toDouble(), 100.0 * suspensos.value(asig) / base, 0.01);
+  }
+  int porSuspensas[6] = {};
+  for (const QString& e : alumnos) ++porSuspensas[std::min(suspensasDe.value(e), 5)];
+  for (int k = 0; k <= 5; ++k) {
+    EXPECT_EQ(acta["nS" + QString::number(k)].toInt(), porSuspensas[k]) << k;
+    EXPECT_NEAR(acta["pS" + QString::number(k)].toDouble(), 100.0 * porSuspensas[k] / alumnos.size(),
+                0.01);
+  }
 }
 
 }  // namespace
