@@ -137,7 +137,7 @@ int EscribirTempDivi(const common::ContextoPrincipal& p) {
                 dbf::FieldDef::C(QStringLiteral("CURSO"), 3),
                 dbf::FieldDef::C(QStringLiteral("TNC"), 9)};
   def.tags = {common::makeTag(QStringLiteral("TNC"), QStringLiteral("TNC"), false, false)};
-  dbf::Table::remove(ruta);
+  if (dbf::Table::exists(ruta)) dbf::Table::remove(ruta);
   dbf::Table::create(ruta, def);
   auto temp = dbf::Table::open(ruta);
   auto divisiones = abre(p, QStringLiteral("DIVISIO"), QStringLiteral("TNCAD"));

@@ -43,7 +43,7 @@ QString campo(const char* prefijo, int n) { return QString::fromLatin1(prefijo) 
 // Deletes the table's files and creates it afresh from its definition.
 std::unique_ptr<dbf::Table> recrea(const common::ContextoPrincipal& p, const QString& tabla,
                                    const TableDef& def) {
-  dbf::Table::remove(ruta(p, tabla));
+  if (dbf::Table::exists(ruta(p, tabla))) dbf::Table::remove(ruta(p, tabla));
   dbf::Table::create(ruta(p, tabla), def);
   return dbf::Table::open(ruta(p, tabla));
 }

@@ -85,7 +85,7 @@ dbf::TableDef DefinicionTemActi1() {
 std::unique_ptr<dbf::Table> recrea(const common::ContextoPrincipal& p, const QString& tabla,
                                    const dbf::TableDef& def) {
   const QString ruta = QDir(p.PathTerminal).filePath(tabla + QStringLiteral(".DBF"));
-  dbf::Table::remove(ruta);
+  if (dbf::Table::exists(ruta)) dbf::Table::remove(ruta);
   dbf::Table::create(ruta, def);
   return dbf::Table::open(ruta);
 }

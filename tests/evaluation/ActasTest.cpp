@@ -168,7 +168,7 @@ TEST_F(Actas, TheMinuteCountsFailuresPerSubjectAndPupilsPerNumberOfFailures) {
   EXPECT_EQ(r.alumnos, 5);  // 106 withdrawn
 
   // The counts worked out from the grades above, subject by subject.
-  const QVariantMap a = acta0();
+  const QVariantMap a = acta0();  // names as stored: upper case in TemActi0, not in TemActi1
   EXPECT_EQ(a["TUTOR"], "PEDRO SALINAS");
   EXPECT_EQ(a["FECHA"].toDate(), QDate(2026, 3, 20));
   EXPECT_EQ(a["EVAL"], "Segunda");
@@ -184,17 +184,17 @@ TEST_F(Actas, TheMinuteCountsFailuresPerSubjectAndPupilsPerNumberOfFailures) {
     SCOPED_TRACE(esperadas[i].cod);
     const QString n = QString::number(i);
     EXPECT_EQ(a["A" + n], esperadas[i].cod);
-    EXPECT_EQ(a["sA" + n].toInt(), esperadas[i].suspensos);
-    EXPECT_EQ(a["aA" + n].toInt(), esperadas[i].aprobados);
-    EXPECT_NEAR(a["pA" + n].toDouble(), esperadas[i].porcentaje, 0.01);
+    EXPECT_EQ(a["SA" + n].toInt(), esperadas[i].suspensos);
+    EXPECT_EQ(a["AA" + n].toInt(), esperadas[i].aprobados);
+    EXPECT_NEAR(a["PA" + n].toDouble(), esperadas[i].porcentaje, 0.01);
   }
-  EXPECT_EQ(a["A7"], "");
-  EXPECT_TRUE(a["pA7"].isNull());  // no base, no percentage
+  EXPECT_EQ(a["A7"].toString(), "");
+  EXPECT_TRUE(a["PA7"].isNull());  // no base, no percentage
   // 103 and 104 (no grades at all) fail none, 105 one, 101 five and 102 seven: "five or more".
   const int porSuspensas[] = {2, 1, 0, 0, 0, 2};
   for (int k = 0; k <= 5; ++k) {
-    EXPECT_EQ(a["nS" + QString::number(k)].toInt(), porSuspensas[k]) << k;
-    EXPECT_NEAR(a["pS" + QString::number(k)].toDouble(), porSuspensas[k] * 100.0 / 5, 0.01) << k;
+    EXPECT_EQ(a["NS" + QString::number(k)].toInt(), porSuspensas[k]) << k;
+    EXPECT_NEAR(a["PS" + QString::number(k)].toDouble(), porSuspensas[k] * 100.0 / 5, 0.01) << k;
   }
 
   const QVariantMap alba = alumnoActa("101");
@@ -209,7 +209,7 @@ TEST_F(Actas, TheMinuteCountsFailuresPerSubjectAndPupilsPerNumberOfFailures) {
   EXPECT_EQ(alba["AMON_EVA"].toInt(), 1);    // after 15/12
   EXPECT_EQ(alba["FALT_TOT"].toInt(), 3);    // rows up to 20/03
   EXPECT_EQ(alba["FALT_EVA"].toInt(), 3);    // periods after 15/12
-  EXPECT_EQ(alba["ASIGAPROB"], "");
+  EXPECT_EQ(alba["ASIGAPROB"].toString(), "");
   EXPECT_EQ(alumnoActa("102")["PTES"], "MAT-6, LEN-6");
   EXPECT_TRUE(alumnoActa("102")["REPITE"].toBool());
   const QVariantMap diaz = alumnoActa("104");
@@ -226,11 +226,11 @@ TEST_F(Actas, TheFinalEvaluationShowsBothEarlierOnesAndTheExtraordinaryWhatWasPa
   ASSERT_TRUE(GeneraActa(p, seleccion("A", "Final Ordinaria")).hecho());
   EXPECT_EQ(alumnoActa("101")["EvsAntAsig0"], "1/5;");      // LEN: 2nd only
   EXPECT_EQ(alumnoActa("101")["EvsAntAsig1"], "5/ ;1/ ;");  // MAT: 1st and 2nd
-  EXPECT_EQ(alumnoActa("103")["ASIGAPROB"], "");
+  EXPECT_EQ(alumnoActa("103")["ASIGAPROB"].toString(), "");
 
   ASSERT_TRUE(GeneraActa(p, seleccion("A", "Extraordinaria")).hecho());
   EXPECT_EQ(alumnoActa("103")["ASIGAPROB"], "LEN");
-  EXPECT_EQ(alumnoActa("101")["ASIGAPROB"], "");
+  EXPECT_EQ(alumnoActa("101")["ASIGAPROB"].toString(), "");
 }
 
 TEST_F(Actas, AGroupWithoutPupilsOrSubjectsSaysSo) {
@@ -382,17 +382,18 @@ TEST(ActasDemo, TheCountsOfAGroupMatchItsStoredGrades) {
     const QString asig = r.asignaturas[i], n = QString::number(i);
     SCOPED_TRACE(asig.toStdString());
     EXPECT_EQ(acta["A" + n], asig);
-    EXPECT_EQ(acta["sA" + n].toInt(), suspensos.value(asig));
-    EXPECT_EQ(acta["aA" + n].toInt(), aprobados.value(asig));
+    EXPECT_EQ(acta["SA" + n].toInt(), suspensos.value(asig));
+    EXPECT_EQ(acta["AA" + n].toInt(), aprobados.value(asig));
     const int base = suspensos.value(asig) + aprobados.value(asig);
-    if (base > 0)
-      EXPECT_NEAR(acta["pA" + n].toDouble(), 100.0 * suspensos.value(asig) / base, 0.01);
+    if (base > 0) {
+      EXPECT_NEAR(acta["PA" + n].toDouble(), 100.0 * suspensos.value(asig) / base, 0.01);
+    }
   }
   int porSuspensas[6] = {};
   for (const QString& e : alumnos) ++porSuspensas[std::min(suspensasDe.value(e), 5)];
   for (int k = 0; k <= 5; ++k) {
-    EXPECT_EQ(acta["nS" + QString::number(k)].toInt(), porSuspensas[k]) << k;
-    EXPECT_NEAR(acta["pS" + QString::number(k)].toDouble(), 100.0 * porSuspensas[k] / alumnos.size(),
+    EXPECT_EQ(acta["NS" + QString::number(k)].toInt(), porSuspensas[k]) << k;
+    EXPECT_NEAR(acta["PS" + QString::number(k)].toDouble(), 100.0 * porSuspensas[k] / alumnos.size(),
                 0.01);
   }
 }
