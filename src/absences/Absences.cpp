@@ -11,6 +11,8 @@
 #include "absences/TEstFalForm.h"
 #include "absences/TListFalForm.h"
 #include "absences/TEstFaltasAlumnosProfesForm.h"
+#include "absences/TListFal4Form.h"
+#include "absences/TDivisionesForm.h"
 #include "common/RegistroFormularios.h"
 
 namespace tav::absences {
@@ -35,6 +37,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
     registro.formulario(m.clase, [&m](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
       return new TEstFalForm(p, m, propietario);
     });
+  registro.formulario<TListFal4Form>();
+  registro.formulario<TDivisionesForm>();
 }
 
 }  // namespace tav::absences

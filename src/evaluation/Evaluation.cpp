@@ -2,6 +2,7 @@
 
 #include "TEvaluacionPendientesForm.h"
 #include "TEvaluacionPorGrupoForm.h"
+#include "evaluation/TActillaInformeEvaluacionForm.h"
 #include "common/RegistroFormularios.h"
 #include "evaluation/TEvaluacionAlumno.h"
 
@@ -11,6 +12,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TEvaluacionPorGrupoForm>();
   registro.formulario<TEvaluacionPendientesForm>();
   registro.formulario<TEvaluacionAlumno>();
+  registro.formulario<TActillaInformeEvaluacionForm>();
 }
 
 }  // namespace tav::evaluation
