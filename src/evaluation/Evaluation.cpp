@@ -3,7 +3,10 @@
 #include "TEvaluacionPendientesForm.h"
 #include "TEvaluacionPorGrupoForm.h"
 #include "common/RegistroFormularios.h"
+#include "evaluation/TEditarNotasMediasForm.h"
 #include "evaluation/TEvaluacionAlumno.h"
+#include "evaluation/TNotaMediaForm.h"
+#include "evaluation/TNotasExternasForm.h"
 
 namespace tav::evaluation {
 
@@ -11,6 +14,9 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TEvaluacionPorGrupoForm>();
   registro.formulario<TEvaluacionPendientesForm>();
   registro.formulario<TEvaluacionAlumno>();
+  registro.formulario<TNotasExternasForm>();
+  registro.formulario<TNotaMediaForm>();
+  registro.formulario<TEditarNotasMediasForm>();
 }
 
 }  // namespace tav::evaluation
