@@ -4,7 +4,10 @@
 #include "TEvaluacionPorGrupoForm.h"
 #include "evaluation/TActillaInformeEvaluacionForm.h"
 #include "common/RegistroFormularios.h"
+#include "evaluation/TEditarNotasMediasForm.h"
 #include "evaluation/TEvaluacionAlumno.h"
+#include "evaluation/TNotaMediaForm.h"
+#include "evaluation/TNotasExternasForm.h"
 
 namespace tav::evaluation {
 
@@ -13,6 +16,9 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TEvaluacionPendientesForm>();
   registro.formulario<TEvaluacionAlumno>();
   registro.formulario<TActillaInformeEvaluacionForm>();
+  registro.formulario<TNotasExternasForm>();
+  registro.formulario<TNotaMediaForm>();
+  registro.formulario<TEditarNotasMediasForm>();
 }
 
 }  // namespace tav::evaluation

@@ -87,6 +87,16 @@ struct Catalogos {
   QHash<QString, Plan> plan;         // ASIGCUR of NIV_CUR = level + course, by CODASIG
 };
 
+QHash<QString, Plan> LeerPlan(const QString& carpeta, const QString& nivel, const QString& curso) {
+  QHash<QString, Plan> plan;
+  TablaAno asigcur(carpeta, "ASIGCUR");
+  PorClave(asigcur.tabla(), "NIV_CUR", "NIV_CUR", nivel + curso, [&](const Fila& f) {
+    plan.insert(f.texto("CODASIG"),
+                {int(f.numero("ORDEN")), f.logico("VER_ACTAS"), f.logico("PUNTUA")});
+  });
+  return plan;
+}
+
 Catalogos LeerCatalogos(const QString& carpeta, const QString& nivel, const QString& curso) {
   Catalogos k;
   {
@@ -112,12 +122,23 @@ Catalogos LeerCatalogos(const QString& carpeta, const QString& nivel, const QStr
       k.nombres.insert(f.texto("COD"), f.texto("ASIGNATURA"));
     }
   }
-  TablaAno asigcur(carpeta, "ASIGCUR");
-  PorClave(asigcur.tabla(), "NIV_CUR", "NIV_CUR", nivel + curso, [&](const Fila& f) {
-    k.plan.insert(f.texto("CODASIG"),
-                  {int(f.numero("ORDEN")), f.logico("VER_ACTAS"), f.logico("PUNTUA")});
-  });
+  k.plan = LeerPlan(carpeta, nivel, curso);
   return k;
+}
+
+// The code's type-1 grade in the scale of the level; Conocida false when the scale lacks it.
+void CalificaCodigo(const Catalogos& k, const QString& nivel, Calificacion& c) {
+  const auto e = k.notas.constFind(ClaveNotas(nivel, u'1', c.Codigo));
+  if (e == k.notas.cend()) {
+    c.Abreviatura = c.Texto = c.Codigo;
+    return;
+  }
+  c.Conocida = true;
+  c.Abreviatura = e->abrev;
+  c.Descripcion = e->descripcion;
+  c.Texto = e->descripcion;
+  c.Valor = e->valor;
+  c.Aprobada = e->aprobada;
 }
 
 struct FilaNota {
@@ -172,7 +193,8 @@ AnosDelAlumno AnosDelAlumnoEnCentro(const common::ContextoPrincipal& p, const QS
       if (!c.findKey(exped)) continue;
       const Fila f(c);
       if (f.texto("EXPED") != exped) continue;
-      r.Anos.append({a.Ano, a.Carpeta, f.texto("NIVEL"), f.texto("CURSO"), f.texto("GRUPO")});
+      r.Anos.append({a.Ano, a.Carpeta, f.texto("NIVEL"), f.texto("CURSO"), f.texto("GRUPO"),
+                     f.texto("BAJA")});
     } catch (const std::exception& e) {
       r.Notas << QStringLiteral("%1-%2: %3")
                      .arg(a.Ano)
@@ -205,7 +227,8 @@ EvaluacionCurso EvalKeyAndDateForCourse(const QString& Carpeta, const QString& N
   return r;
 }
 
-NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped) {
+NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped,
+                      const OpcionesNotasAno& Opciones) {
   NotasAno n;
   n.Ano = Ano;
   n.Carpeta = Carpeta;
@@ -282,26 +305,29 @@ NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped) {
       if (m != k.notas.cend()) c.Medida = m->abrev;
     }
     if (c.Codigo.isEmpty()) return c;
-    const auto e = k.notas.constFind(ClaveNotas(n.Nivel, u'1', c.Codigo));
-    if (e != k.notas.cend()) {
-      c.Conocida = true;
-      c.Abreviatura = e->abrev;
-      c.Descripcion = e->descripcion;
-      c.Texto = e->descripcion;
-      c.Valor = e->valor;
-      c.Aprobada = e->aprobada;
-    } else {
-      c.Abreviatura = c.Texto = c.Codigo;
+    CalificaCodigo(k, n.Nivel, c);
+    if (!c.Conocida) {
       n.Avisos << u("%1: la nota «%2» de %3 (%4) no existe en NOTAS de %5; cuenta como no "
                     "aprobada, con valor 0.")
                       .arg(anoTexto, c.Codigo, asig, NombreConvocatoria(extraordinaria), n.Nivel);
     }
     return c;
   };
+  QHash<QString, QHash<QString, Plan>> planesPendientes;  // by course, read when first needed
+  auto planDe = [&](const AsignaturaAno& a) -> const QHash<QString, Plan>& {
+    if (!Opciones.PlanDelCursoPendiente || a.Clase != ClaseAsignatura::Pendiente ||
+        a.Curso == n.Curso)
+      return k.plan;
+    auto it = planesPendientes.find(a.Curso);
+    if (it == planesPendientes.end())
+      it = planesPendientes.insert(a.Curso, LeerPlan(Carpeta, n.Nivel, a.Curso));
+    return *it;
+  };
   auto completa = [&](AsignaturaAno& a) {
     a.Nombre = k.nombres.value(a.Asig);
-    const auto p = k.plan.constFind(a.Asig);
-    if (p != k.plan.cend()) {
+    const QHash<QString, Plan>& plan = planDe(a);
+    const auto p = plan.constFind(a.Asig);
+    if (p != plan.cend()) {
       a.EnPlan = true;
       a.Orden = p->orden;
       a.VerActas = p->verActas;
@@ -378,6 +404,31 @@ NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped) {
       pendiente(f.asig, f.curso, {}, false);
     }
   return n;
+}
+
+struct EscalaYPlan::Datos {
+  Catalogos k;
+  QString nivel;
+};
+
+EscalaYPlan::EscalaYPlan(const QString& Carpeta, const QString& Nivel, const QString& Curso)
+    : d_(std::make_unique<Datos>()) {
+  d_->nivel = core::trimRight(Nivel);
+  d_->k = LeerCatalogos(Carpeta, d_->nivel, core::trimRight(Curso));
+}
+
+EscalaYPlan::~EscalaYPlan() = default;
+
+Calificacion EscalaYPlan::Califica(const QString& Codigo) const {
+  Calificacion c;
+  c.Codigo = Clipper::AllTrim(Codigo);
+  if (!c.Codigo.isEmpty()) CalificaCodigo(d_->k, d_->nivel, c);
+  return c;
+}
+
+bool EscalaYPlan::Puntua(const QString& Asig) const {
+  const auto p = d_->k.plan.constFind(Clipper::AllTrim(Asig));
+  return p != d_->k.plan.cend() && p->puntua;
 }
 
 Medias CalcularMedias(const QVector<NotaParaMedia>& notas, const QString& Religion) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <memory>
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -23,6 +24,7 @@ struct AnoDelAlumno {
   int Ano = 0;        // first calendar year (CONFIGUR.ANO)
   QString Carpeta;    // the year's data folder, host path
   QString Nivel, Curso, Grupo;  // the pupil's row of that year, trailing blanks removed
+  QString Baja;                 // BAJA of that row: not empty when the pupil left that year
 };
 
 struct AnosDelAlumno {
@@ -117,11 +119,38 @@ struct NotasAno {
   QString AnoAcademico() const;
 };
 
+// What a reader other than the record book asks of LeerNotasAno.
+struct OpcionesNotasAno {
+  // A pending subject takes ORDEN, VER_ACTAS and PUNTUA from the study plan of the course it
+  // belongs to (its ALUMASGP CURSO) instead of the pupil's course of that year: an average of
+  // the earlier course counts a pending subject as that course's plan says.
+  bool PlanDelCursoPendiente = false;
+};
+
 // The grades of pupil Exped in the year whose data folder is Carpeta. Throws the engine's error
 // when a table of the year cannot be opened, and a UserError "No existe índice NivTipClav en
 // NOTAS.MDX en <folder>..." when the year's grade scale lacks that index (a year carried over
 // from the old program without its indexes rebuilt).
-NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped);
+NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped,
+                      const OpcionesNotasAno& Opciones = {});
+
+// The type-1 grade scale of a level and the study plan of one of its courses in one year's
+// folder, for grades that belong to no pupil row of that year (a course taken at another school).
+class EscalaYPlan {
+ public:
+  // Throws as LeerNotasAno when the tables cannot be read.
+  EscalaYPlan(const QString& Carpeta, const QString& Nivel, const QString& Curso);
+  ~EscalaYPlan();
+  // The grade of code Codigo (trimmed) in the level's type-1 scale; Conocida false when the
+  // scale lacks it, and an empty Calificacion for an empty code.
+  Calificacion Califica(const QString& Codigo) const;
+  // ASIGCUR.PUNTUA of the subject in the course's plan; false when the plan lacks it.
+  bool Puntua(const QString& Asig) const;
+
+ private:
+  struct Datos;
+  std::unique_ptr<Datos> d_;
+};
 
 // One subject as it enters an average.
 struct NotaParaMedia {

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <functional>
 
+// A pupil's grades of one year from that year's folder (the record book's reading, shared with
+// the previous-course averages).
+#include "pupils/NotasAnoAlumno.h"
+
 class QBoxLayout;
 class QDialog;
 class QToolButton;

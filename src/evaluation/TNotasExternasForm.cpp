@@ -1,0 +1,508 @@
+#include "evaluation/TNotasExternasForm.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/Accesos.h"
+#include "common/Ayuda.h"
+#include "common/Clipper.h"
+#include "common/ContextoPrincipal.h"
+#include "common/RegistroFormularios.h"
+#include "core/Text.h"
+#include "data/Condition.h"
+#include "data/Errors.h"
+#include "data/TableDataset.h"
+#include "evaluation/RejillaNotas.h"
+#include "pupils/Pupils.h"
+#include "ui/DbChoice.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/DbImage.h"
+#include "ui/DbNavigator.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::evaluation {
+
+using common::Clipper::AllTrim;
+using data::Condition;
+using data::TableDataset;
+using ui::GridColumn;
+using ui::NavButton;
+
+namespace {
+
+constexpr int kAyuda = 20150;
+const QString kAlumnoNoEncontrado = QStringLiteral("Alumno no encontrado");
+const QString kGrupoNoPermitido =
+    QStringLiteral("El usuario actual no tiene permitido el acceso a este grupo");
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+QString Texto(const TableDataset& ds, const char* campo) {
+  return core::trimRight(ds.field(u(campo))->asString());
+}
+
+}  // namespace
+
+TNotasExternasForm::TNotasExternasForm(common::ContextoPrincipal& principal, QWidget* parent)
+    : QDialog(parent), Principal(principal) {
+  setObjectName(u("NotasExternasForm"));
+  setWindowTitle(u("Notas de cursos anteriores en otros Centros"));
+  MostrarDialogo = [](QDialog* d) { ui::execAndDelete(d); };
+  AbrirTablas();
+
+  auto* l = new QVBoxLayout(this);
+  l->setContentsMargins(6, 6, 6, 6);
+  l->addWidget(CrearBarra());
+  l->addWidget(CrearPanelAlumno());
+  l->addWidget(CrearCursos());
+  l->addWidget(CrearAsignaturas(), 1);
+  auto* botones = new QHBoxLayout;
+  BitBtn1 = new QPushButton(u("&Guardar"), this);
+  BitBtn1->setObjectName(u("BitBtn1"));
+  BitBtn2 = new QPushButton(u("&Cerrar"), this);
+  BitBtn2->setObjectName(u("BitBtn2"));
+  BitBtn4 = new QPushButton(u("&Ayuda"), this);
+  BitBtn4->setObjectName(u("BitBtn4"));
+  ui::setWritesData(BitBtn1);
+  botones->addStretch();
+  for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn4}) botones->addWidget(b);
+  l->addLayout(botones);
+  ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TNotasExternasForm::BitBtn1Click);
+  connect(BitBtn2, &QPushButton::clicked, this, [this] {
+    // A row still being typed is dropped: "Cerrar" leaves without storing it.
+    NotasExternas2->cancel();
+    NotasExternas1->cancel();
+    reject();
+  });
+  ui::connectGuarded(BitBtn4, &QPushButton::clicked, this,
+                     [this] { common::MostrarAyuda(this, Principal, kAyuda); });
+
+  connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
+    if (!buscando_) ui::guarded(this, [this] { wwAlumnosTableAfterScroll(); });
+  });
+  connect(wwFotosTable, &TableDataset::scrolled, this,
+          [this] { pupils::AjustarFotoAlumno(PanelFoto, FotosDBImage); });
+  ui::onActivate(this, [this] { FormActivate(); });
+
+  MuestraDatosAlumno(false);
+  resize(760, 640);
+}
+
+TNotasExternasForm::~TNotasExternasForm() = default;
+
+void TNotasExternasForm::AbrirTablas() {
+  auto abre = [this](const QString& base, const char* tabla, const char* tag, bool lectura) {
+    return TableDataset::openOn(&Principal.Bases, this, base, u(tabla), u(tag),
+                                {.readOnly = lectura});
+  };
+  wwAlumnosTable = abre(data::kTavDatos, "ALUMNOS", "TNCGAAN", true);
+  wwFotosTable = abre(data::kTavFotos, "FOTOS", "EXPED", true);
+  wwFotosTable->setMaster(wwAlumnosTable, {u("EXPED")}, {u("EXPED")});
+  AsignaturasTabla = abre(data::kTavDatos, "ASIGNOM", "COD", true);
+  ColegiosTabla = abre(data::kTavDatos, "COLEGIOS", "NOMBRE", true);
+  NotasExternas1 = abre(data::kTavDatos, "NOT_OUT", "EXPED", false);
+  NotasExternas2 = abre(data::kTavDatos, "NOT_OUT2", "EANC", false);
+  NotasExternas2->setMaster(NotasExternas1, {u("EANC")}, {u("EANC")});
+  NotasExternas1->setFilter(Condition::equal(u("EXPED"), QString(6, u'~')));  // no pupil yet
+  NotasExternas2->addLookupField(u("Asignatura"), u("ASIG"), AsignaturasTabla, u("COD"),
+                                 u("ASIGNATURA"), 40);
+
+  // Course rows.
+  NotasExternas1->afterInsert = [this](TableDataset& ds) {
+    ds.field(u("EXPED"))->setValue(Alumno("EXPED"));
+    ds.field(u("ANNO"))->setValue(Principal.Ano - 1);
+  };
+  NotasExternas1->beforePost = [this](TableDataset& ds) {
+    if (ds.field(u("ANNO"))->value().toInt() == 0 || Texto(ds, "NIVEL").isEmpty() ||
+        Texto(ds, "CURSO").isEmpty())
+      throw data::ValidationError(kCursoObligado);
+    ds.field(u("EANC"))->setValue(Alumno("EXPED") +
+                                  QString::number(ds.field(u("ANNO"))->value().toInt()) +
+                                  Texto(ds, "NIVEL") + Texto(ds, "CURSO"));
+  };
+  NotasExternas1->afterPost = [this](TableDataset&) { seleccionaAsignaturasNotas(true); };
+  NotasExternas1->beforeDelete = [this](TableDataset&) {
+    if (!NotasExternas2->isEmpty()) throw data::ValidationError(kCursoConNotas);
+  };
+  NotasExternas1->afterScroll = [this](TableDataset& ds) {
+    if (!ds.eof() && !ds.isEmpty()) seleccionaAsignaturasNotas(false);
+  };
+  NotasExternas1->field(u("NIVEL"))->onChange = [this](data::Field&) {
+    ui::guarded(this, [this] { NotasExternas1NIVELChange(); });
+  };
+
+  // Subject rows: the course being typed is stored first.
+  NotasExternas2->beforeInsert = [this](TableDataset&) { GuardaCursoEditado(); };
+  NotasExternas2->afterInsert = [this](TableDataset& ds) {
+    ds.field(u("EXPED"))->setValue(Alumno("EXPED"));
+    ds.field(u("EANC"))->setValue(Curso("EANC"));
+  };
+  NotasExternas2->beforePost = [](TableDataset& ds) {
+    if (AllTrim(Texto(ds, "ASIG")).isEmpty()) throw data::ValidationError(kSinAsignatura);
+  };
+  NotasExternas2->field(u("NOT_ORD"))->onValidate = [this](data::Field& f) {
+    CompruebaOrdinaria(f.asString());
+  };
+  NotasExternas2->field(u("NOT_EXT"))->onValidate = [this](data::Field& f) {
+    CompruebaExtraordinaria(f.asString());
+  };
+
+  navegador_ = std::make_unique<pupils::NavegadorAlumnos>(Principal, *wwAlumnosTable, this);
+}
+
+QWidget* TNotasExternasForm::CrearBarra() {
+  auto* barra = new QWidget(this);
+  auto* l = new QHBoxLayout(barra);
+  l->setContentsMargins(0, 0, 0, 0);
+  pupils::BotonesNavegador b = pupils::CreaBotonesNavegador(
+      barra, l,
+      {u("BotonBuscar"), u("Búsqueda aleatoria de un alumno/a"), [this] { BotonBuscarClick(); },
+       [this] { BotonBusquedaSecuencialClick(); }, [this] { BotonBuscarPorNombreClick(); },
+       {}});
+  BotonBuscar = b.Aleatoria;
+  BotonBusquedaSecuencial = b.Secuencial;
+  BotonBuscarPorNombre = b.PorNombre;
+  wwDBNavigator1 = new ui::DbNavigator(barra);
+  wwDBNavigator1->setObjectName(u("wwDBNavigator1"));
+  wwDBNavigator1->setButtons(NavButton::First | NavButton::BackPage | NavButton::Prior |
+                             NavButton::Next | NavButton::ForwardPage | NavButton::Last |
+                             NavButton::Bookmark | NavButton::GotoBookmark | NavButton::Filter);
+  wwDBNavigator1->setPageSize(10);
+  wwDBNavigator1->setDataset(wwAlumnosTable);
+  l->addWidget(wwDBNavigator1);
+  l->addStretch();
+  BotonCerrar = ui::speedButton(barra, QStyle::SP_DialogCloseButton,
+                                u("Volver al Menú Principal"), u("BotonCerrar"));
+  l->addWidget(BotonCerrar);
+  connect(BotonCerrar, &QToolButton::clicked, this, [this] { BitBtn2->click(); });
+  return barra;
+}
+
+QWidget* TNotasExternasForm::CrearPanelAlumno() {
+  PanelAlumno = new QFrame(this);
+  PanelAlumno->setObjectName(u("PanelAlumno"));
+  PanelAlumno->setFrameShape(QFrame::StyledPanel);
+  auto* l = new QHBoxLayout(PanelAlumno);
+  auto* datos = new QVBoxLayout;
+  LabelNombre = new QLabel(PanelAlumno);
+  LabelNombre->setObjectName(u("LabelNombre"));
+  QFont negrita = LabelNombre->font();
+  negrita.setBold(true);
+  negrita.setPointSizeF(negrita.pointSizeF() * 1.2);
+  LabelNombre->setFont(negrita);
+  datos->addWidget(LabelNombre);
+  auto* linea = new QHBoxLayout;
+  for (auto [campo, caption, chars] :
+       {std::tuple{"EXPED", "nº Expediente", 7}, {"DNI", "DNI", 11}, {"TURNO", "Turno", 2},
+        {"NIVEL", "Nivel", 6}, {"CURSO", "Curso", 4}, {"GRUPO", "Grupo", 3},
+        {"OPCION", "Opción", 2}}) {
+    linea->addWidget(new QLabel(u(caption), PanelAlumno));
+    auto* e = new ui::DbEdit(PanelAlumno);
+    e->setObjectName(u("Edit") + QLatin1String(campo));
+    e->setField(wwAlumnosTable, QLatin1String(campo));
+    e->setReadOnly(true);
+    e->setMaximumWidth(e->fontMetrics().averageCharWidth() * chars + 16);
+    linea->addWidget(e);
+  }
+  for (auto [campo, caption] : {std::pair{"REPITE", "Repite"}, {"AGOTACONV", "Agota Conv."}}) {
+    auto* c = new ui::DbCheckBox(u(caption), PanelAlumno);
+    c->setObjectName(u("Check") + QLatin1String(campo));
+    c->setField(wwAlumnosTable, QLatin1String(campo));
+    c->setEnabled(false);
+    linea->addWidget(c);
+  }
+  linea->addStretch();
+  datos->addLayout(linea);
+  datos->addWidget(new QLabel(
+      u("Indique el Año, Nivel, Curso y Centro Escolar donde realizó los estudios cuyas "
+        "calificaciones desea introducir."),
+      PanelAlumno));
+  l->addLayout(datos, 1);
+  PanelFoto = new QFrame(PanelAlumno);
+  PanelFoto->setObjectName(u("PanelFoto"));
+  PanelFoto->setFixedSize(81, 116);
+  PanelFoto->setFrameShape(QFrame::Box);
+  FotosDBImage = new ui::DbImage(PanelFoto);
+  FotosDBImage->setObjectName(u("FotosDBImage"));
+  FotosDBImage->setField(wwFotosTable, u("FOTO"));
+  PanelFoto->setVisible(Principal.MostrarFotos);
+  l->addWidget(PanelFoto);
+  return PanelAlumno;
+}
+
+QWidget* TNotasExternasForm::CrearCursos() {
+  auto* caja = new QGroupBox(u("Cursos anteriores"), this);
+  caja->setObjectName(u("GrupoCursos"));
+  auto* l = new QVBoxLayout(caja);
+  QList<QPair<QString, QString>> niveles;
+  for (const QString& n : NivelesDe(Principal.Bases)) niveles << qMakePair(n, n);
+  wwDBGrid2 = new ui::DbGrid(caja);
+  wwDBGrid2->setObjectName(u("wwDBGrid2"));
+  wwDBGrid2->setDataset(NotasExternas1);
+  wwDBGrid2->setColumns(
+      {{.field = u("ANNO"), .title = u("Año"), .width = 6, .editor = GridColumn::Editor::Spin,
+        .spinMin = 1900, .spinMax = 2100},
+       {.field = u("NIVEL"), .title = u("Nivel"), .width = 7,
+        .editor = GridColumn::Editor::PickList, .pickList = niveles, .upperCase = true},
+       {.field = u("CURSO"), .title = u("Curso"), .width = 5,
+        .editor = GridColumn::Editor::PickList, .upperCase = true},
+       {.field = u("CENTRO"), .title = u("Centro Escolar"), .width = 40,
+        .editor = GridColumn::Editor::Lookup, .lookupDataset = ColegiosTabla,
+        .lookupKeyField = u("NOMBRE"), .lookupDisplayField = u("NOMBRE")}});
+  wwDBGrid2->setMaximumHeight(130);
+  l->addWidget(wwDBGrid2);
+  auto* fila = new QHBoxLayout;
+  wwDBNavigator3 = new ui::DbNavigator(caja);
+  wwDBNavigator3->setObjectName(u("wwDBNavigator3"));
+  wwDBNavigator3->setButtons(NavButton::Prior | NavButton::Next | NavButton::Insert |
+                             NavButton::Delete | NavButton::Post | NavButton::Cancel);
+  wwDBNavigator3->setDataset(NotasExternas1);
+  BitBtn3 = new QPushButton(u("C&entros"), caja);
+  BitBtn3->setObjectName(u("BitBtn3"));
+  BitBtn3->setToolTip(u("Crear/Editar Centros Escolares"));
+  ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TNotasExternasForm::BitBtn3Click);
+  fila->addWidget(wwDBNavigator3);
+  fila->addStretch();
+  fila->addWidget(BitBtn3);
+  l->addLayout(fila);
+  return caja;
+}
+
+QWidget* TNotasExternasForm::CrearAsignaturas() {
+  auto* caja = new QGroupBox(u("Asignaturas y Calificaciones"), this);
+  caja->setObjectName(u("GrupoAsignaturas"));
+  auto* l = new QVBoxLayout(caja);
+  l->addWidget(new QLabel(u("Introduzca tan sólo las calificaciones de las convocatorias "
+                            "Finales (Ordinaria y Extraordinaria) de aquellos cursos del Nivel "
+                            "que se hayan cursado en otro Centro."),
+                          caja));
+  wwDBGrid1 = new ui::DbGrid(caja);
+  wwDBGrid1->setObjectName(u("wwDBGrid1"));
+  wwDBGrid1->setDataset(NotasExternas2);
+  wwDBGrid1->setColumns(
+      {{.field = u("ASIG"), .title = u("Código"), .width = 6,
+        .editor = GridColumn::Editor::PickList, .upperCase = true},
+       {.field = u("Asignatura"), .title = u("Asignatura"), .width = 40, .readOnly = true},
+       {.field = u("NOT_ORD"), .title = u("Ordinaria"), .width = 10, .upperCase = true,
+        .group = u("Convocatoria")},
+       {.field = u("NOT_EXT"), .title = u("Extraordinaria"), .width = 10, .upperCase = true,
+        .group = u("Convocatoria")}});
+  wwDBGrid1->setCellText([this](const ui::GridRow&, const GridColumn& c, const QString& valor) {
+    if (c.field != u("NOT_ORD") && c.field != u("NOT_EXT")) return valor;
+    return TextoNotaExterna(valor);
+  });
+  wwDBGrid1->setCellStyle([this](const ui::GridRow& fila, const GridColumn& c,
+                                 ui::CellStyle& estilo) {
+    if (c.field != u("NOT_ORD") && c.field != u("NOT_EXT")) return;
+    const QString codigo = AllTrim(fila.value(c.field).toString());
+    if (!codigo.isEmpty() && escala_.suspende(codigo)) estilo.foreground = Qt::red;
+  });
+  // Entering the subjects stores the course being typed.
+  connect(wwDBGrid1, &ui::DbGrid::entered, this,
+          [this] { ui::guarded(this, [this] { GuardaCursoEditado(); }); });
+  l->addWidget(wwDBGrid1, 1);
+  wwDBNavigator2 = new ui::DbNavigator(caja);
+  wwDBNavigator2->setObjectName(u("wwDBNavigator2"));
+  wwDBNavigator2->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
+                             NavButton::Last | NavButton::Insert | NavButton::Delete |
+                             NavButton::Post | NavButton::Cancel | NavButton::Bookmark |
+                             NavButton::GotoBookmark);
+  wwDBNavigator2->setDataset(NotasExternas2);
+  l->addWidget(wwDBNavigator2);
+  return caja;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grade codes
+
+// The abbreviation of a code of the scale; an unknown code shows as "ERR", as on the grade forms;
+// with an empty scale the cells show nothing.
+QString TNotasExternasForm::TextoNotaExterna(const QString& codigo) const {
+  if (escala_.codigos.isEmpty()) return {};
+  const QString c = AllTrim(codigo);
+  if (c.isEmpty()) return {};
+  const int i = escala_.indice(c);
+  return i < 0 ? u("ERR") : escala_.abreviaturas.value(i);
+}
+
+void TNotasExternasForm::CompruebaOrdinaria(const QString& valor) const {
+  const QString c = AllTrim(valor);
+  if (escala_.codigos.isEmpty() || c.isEmpty()) return;
+  if (!escala_.contiene(c)) throw data::ValidationError(kCodigoNoValido);
+}
+
+void TNotasExternasForm::CompruebaExtraordinaria(const QString& valor) const {
+  const QString c = AllTrim(valor);
+  if (escala_.codigos.isEmpty() || c.isEmpty()) return;
+  if (escala_.aprueba(AllTrim(Texto(*NotasExternas2, "NOT_ORD"))))
+    throw data::ValidationError(kAprobadaOrdinaria);
+  if (!escala_.contiene(c)) throw data::ValidationError(kCodigoNoValido);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pupil and his courses
+
+QString TNotasExternasForm::Alumno(const char* campo) const { return Texto(*wwAlumnosTable, campo); }
+QString TNotasExternasForm::Curso(const char* campo) const { return Texto(*NotasExternas1, campo); }
+
+void TNotasExternasForm::FormActivate() {
+  if (!Principal.ExpedActual.isEmpty())
+    BotonBuscarClick();
+  else
+    BotonBuscarPorNombreClick();
+}
+
+void TNotasExternasForm::Buscar(const std::function<bool()>& busqueda, bool porNombre) {
+  buscando_ = true;
+  bool hallado = false;
+  try {
+    hallado = busqueda();
+  } catch (...) {
+    buscando_ = false;
+    throw;
+  }
+  buscando_ = false;
+  if (!hallado) {
+    MuestraDatosAlumno(false);
+    return;
+  }
+  LabelNombre->setText(Alumno("APELLIDO1") + u(" ") + Alumno("APELLIDO2") + u(", ") +
+                       Alumno("NOMBRE"));
+  if (!common::GrupoPermitido(Principal, Alumno("TURNO"), Alumno("NIVEL"), Alumno("CURSO"),
+                              Alumno("GRUPO"))) {
+    ui::showMessage(this, kGrupoNoPermitido);
+    if (porNombre) MuestraDatosAlumno(false);
+    return;
+  }
+  MuestraDatosAlumno(true);
+  SeleccionaCursos();
+}
+
+void TNotasExternasForm::BotonBuscarClick() {
+  if (Principal.ExpedActual.isEmpty()) {
+    Buscar([this] { return navegador_->BusquedaAleatoria(); }, false);
+    return;
+  }
+  // The record's pupil alone: the other searches and the navigator stay off.
+  for (QWidget* w :
+       {static_cast<QWidget*>(BotonBuscar), static_cast<QWidget*>(BotonBusquedaSecuencial),
+        static_cast<QWidget*>(BotonBuscarPorNombre), static_cast<QWidget*>(wwDBNavigator1)})
+    w->setEnabled(false);
+  Buscar(
+      [this] {
+        navegador_->Ordenar(pupils::NavegadorAlumnos::Orden::Expediente);
+        if (wwAlumnosTable->findKey(Principal.ExpedActual)) return true;
+        ui::showMessage(this, kAlumnoNoEncontrado);
+        return false;
+      },
+      false);
+}
+
+void TNotasExternasForm::BotonBusquedaSecuencialClick() {
+  Buscar(
+      [this] {
+        navegador_->BusquedaSecuencial();
+        return !wwAlumnosTable->isEmpty();
+      },
+      false);
+}
+
+void TNotasExternasForm::BotonBuscarPorNombreClick() {
+  Buscar(
+      [this] {
+        navegador_->BuscarPorNombre();
+        if (!wwAlumnosTable->eof() && !wwAlumnosTable->isEmpty()) return true;
+        ui::showMessage(this, kAlumnoNoEncontrado);
+        wwAlumnosTable->first();
+        return false;
+      },
+      true);
+}
+
+void TNotasExternasForm::MuestraDatosAlumno(bool si) {
+  PanelAlumno->setVisible(si);
+  for (QWidget* w : {static_cast<QWidget*>(wwDBGrid2->parentWidget()),
+                     static_cast<QWidget*>(wwDBGrid1->parentWidget())})
+    w->setVisible(si);
+}
+
+void TNotasExternasForm::wwAlumnosTableAfterScroll() {
+  LabelNombre->setText(Alumno("APELLIDO1") + u(" ") + Alumno("APELLIDO2") + u(", ") +
+                       Alumno("NOMBRE"));
+  SeleccionaCursos();
+}
+
+// The pupil's course rows; the lists of the first one.
+void TNotasExternasForm::SeleccionaCursos() {
+  NotasExternas1->setFilter(Condition::equal(u("EXPED"), Alumno("EXPED")));
+  NotasExternas1->first();
+  if (!NotasExternas1->isEmpty()) seleccionaAsignaturasNotas(true);
+}
+
+// The study plan's subjects of the course row and, when asked, the type-1 scale of its level.
+void TNotasExternasForm::seleccionaAsignaturasNotas(bool conEscala) {
+  asignaturas_.clear();
+  const QString clave = Curso("NIVEL") + Curso("CURSO");
+  std::unique_ptr<TableDataset> plan(TableDataset::openOn(
+      &Principal.Bases, nullptr, data::kTavDatos, u("ASIGCUR"), u("NIV_CUR"), {.readOnly = true}));
+  if (!clave.isEmpty())
+    for (plan->findNearest(clave); !plan->eof() && !plan->isEmpty() &&
+                                   Texto(*plan, "NIV_CUR") == clave;
+         plan->next())
+      asignaturas_ << Texto(*plan, "CODASIG");
+  QList<GridColumn> columnas = wwDBGrid1->columns();
+  columnas[0].pickList.clear();
+  for (const QString& a : asignaturas_) columnas[0].pickList << qMakePair(a, a);
+  wwDBGrid1->setColumns(columnas);
+  if (conEscala) {
+    ListasNotas listas;
+    CreaListasCodigosNotas(Principal.Bases, Curso("NIVEL"), listas);
+    escala_ = listas.escala(1);
+  }
+  wwDBGrid1->viewport()->update();
+}
+
+void TNotasExternasForm::NotasExternas1NIVELChange() {
+  cursos_ = CursosDe(Principal.Bases, Curso("NIVEL"));
+  cursos_.sort();
+  QList<GridColumn> columnas = wwDBGrid2->columns();
+  columnas[2].pickList.clear();
+  for (const QString& c : cursos_) columnas[2].pickList << qMakePair(c, c);
+  wwDBGrid2->setColumns(columnas);
+  if (NotasExternas1->isEditing() && !cursos_.contains(Curso("CURSO")))
+    NotasExternas1->field(u("CURSO"))->clear();
+}
+
+void TNotasExternasForm::GuardaCursoEditado() {
+  if (NotasExternas1->isEditing()) NotasExternas1->post();
+}
+
+void TNotasExternasForm::BitBtn1Click() {
+  // A row that cannot be stored is reported and the form closes all the same.
+  for (TableDataset* ds : {NotasExternas1, NotasExternas2}) {
+    try {
+      if (ds->isEditing()) ds->post();
+    } catch (const std::exception& e) {
+      ui::showMessage(this, QString::fromUtf8(e.what()));
+      ds->cancel();
+    }
+  }
+  accept();
+}
+
+void TNotasExternasForm::BitBtn3Click() {
+  auto& registro = Principal.Formularios;
+  if (registro.hayFormulario(u("TColegiosForm")))
+    MostrarDialogo(registro.fabrica(u("TColegiosForm"))(Principal, this));
+  ColegiosTabla->refresh();
+}
+
+}  // namespace tav::evaluation
