@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "common/ClaveHorario.h"
 #include "common/Reconstruccion.h"
 #include "common/TrabajoPendiente.h"
 #include "data/TableDataset.h"
@@ -56,14 +57,12 @@ QString recortado(const QString& s) {
 // ---- keys ----
 
 QString ClaveDH(const QString& clave, int dia, int hora) {
-  return recortado(clave) + QStringLiteral("%1%2").arg(dia, 2).arg(hora, 2);
+  return common::ComponeClaveDH(clave, dia, hora);
 }
 
 DiaHora DiaHoraDeClave(const QString& claveDH, int longitudClave) {
-  DiaHora r;
-  r.Dia = claveDH.mid(longitudClave, 2).trimmed().toInt();
-  r.Hora = claveDH.mid(longitudClave + 2, 2).trimmed().toInt();
-  return r;
+  const common::DiaPeriodo d = common::LeeClaveDH(claveDH, claveDH.left(longitudClave));
+  return {d.Dia, d.Periodo};
 }
 
 // ---- one cell ----
