@@ -4,6 +4,8 @@ TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${TAV_BUILD_DIR:-$TOP/build}
 bash "$TOP/scripts/deps.sh"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# Paths below the checkout are hashed relative to it, so that another checkout reuses the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$TOP}
 JOBS=$(nproc)
 configure_and_build() {
   cmake -S "$TOP" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

@@ -146,6 +146,10 @@ void TEstadisticaProfesores::ContarEnEspera() {
     ui::HourglassCursor reloj;
     ContarProfes();
   });
+  // The count shows and hides the grid and the key list; when it runs as the form is first
+  // shown, the layout has already been laid out once and would wait for the next event to
+  // place them.
+  layout()->activate();
 }
 
 // ---- by category ----
