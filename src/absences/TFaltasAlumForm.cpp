@@ -254,66 +254,13 @@ QWidget* TFaltasAlumForm::CrearBarraAlumno() {
 }
 
 QWidget* TFaltasAlumForm::CrearPanelAlumno() {
-  auto* panel = new QFrame(this);
-  panel->setObjectName(QStringLiteral("PanelAlumno"));
-  panel->setFrameShape(QFrame::StyledPanel);
-  NombreLabel = new QLabel(panel);
-  NombreLabel->setObjectName(QStringLiteral("NombreLabel"));
-  QFont negrita = NombreLabel->font();
-  negrita.setBold(true);
-  negrita.setPointSizeF(negrita.pointSizeF() * 1.2);
-  NombreLabel->setFont(negrita);
-
-  auto* datos = new QHBoxLayout;
-  struct Dato {
-    const char* campo;
-    const char* etiqueta;
-    int ancho;
-  };
-  for (const Dato& d :
-       {Dato{"TURNO", "Turno", 2}, Dato{"NIVEL", "Nivel", 6}, Dato{"CURSO", "Curso", 4},
-        Dato{"GRUPO", "Grupo", 3}, Dato{"DNI", "D.N.I.", 11}, Dato{"EXPED", "Nº Exp.", 7}}) {
-    auto* e = new ui::DbEdit(panel);
-    e->setObjectName(QStringLiteral("Edit") + QLatin1String(d.campo));
-    e->setField(wwAlumnosTable, QLatin1String(d.campo));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setMaximumWidth(ui::widthForChars(e, d.ancho, 16));
-    datos->addWidget(new QLabel(QString::fromUtf8(d.etiqueta), panel));
-    datos->addWidget(e);
-  }
-  auto* repite = new ui::DbCheckBox(QStringLiteral("Repite"), panel);
-  repite->setField(wwAlumnosTable, QStringLiteral("REPITE"));
-  auto* agota = new ui::DbCheckBox(QStringLiteral("Agota Conv."), panel);
-  agota->setField(wwAlumnosTable, QStringLiteral("AGOTACONV"));
-  RepiteCheck = repite;
-  AgotaConvCheck = agota;
-  for (QCheckBox* c : {RepiteCheck, AgotaConvCheck}) {
-    c->setObjectName(c == RepiteCheck ? QStringLiteral("RepiteCheck")
-                                      : QStringLiteral("AgotaConvCheck"));
-    c->setAttribute(Qt::WA_TransparentForMouseEvents);
-    c->setFocusPolicy(Qt::NoFocus);
-    datos->addWidget(c);
-  }
-  datos->addStretch();
-
-  PanelFoto = new QFrame(panel);
-  PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
-  PanelFoto->setFrameShape(QFrame::Box);
-  PanelFoto->setFixedSize(81, 116);
-  FotosDBImage = new ui::DbImage(PanelFoto);
-  FotosDBImage->setObjectName(QStringLiteral("FotosDBImage"));
-  FotosDBImage->setField(wwFotosTable, QStringLiteral("FOTO"));
-
-  auto* izquierda = new QVBoxLayout;
-  izquierda->addWidget(NombreLabel);
-  izquierda->addLayout(datos);
-  izquierda->addStretch();
-  auto* l = new QHBoxLayout(panel);
-  l->setContentsMargins(6, 4, 6, 4);
-  l->addLayout(izquierda, 1);
-  l->addWidget(PanelFoto);
-  return panel;
+  const pupils::PanelAlumno p = pupils::CreaPanelAlumno(this, wwAlumnosTable, wwFotosTable);
+  NombreLabel = p.NombreLabel;
+  RepiteCheck = p.RepiteCheck;
+  AgotaConvCheck = p.AgotaConvCheck;
+  PanelFoto = p.PanelFoto;
+  FotosDBImage = p.FotosDBImage;
+  return p.Panel;
 }
 
 QWidget* TFaltasAlumForm::CrearTotales() {

@@ -14,7 +14,10 @@
 #include "pupils/NotasAnoAlumno.h"
 
 class QBoxLayout;
+class QCheckBox;
 class QDialog;
+class QFrame;
+class QLabel;
 class QToolButton;
 class QWidget;
 
@@ -138,5 +141,20 @@ struct AccionesBusqueda {
 };
 BotonesNavegador CreaBotonesNavegador(QWidget* barra, QBoxLayout* fila,
                                       const AccionesBusqueda& acciones);
+
+// The pupil panel of the forms that go through the pupils one at a time (absences, visits): the
+// name in bold; shift, level, course, group, identity number and record number read-only;
+// "Repite" and "Agota Conv." shown, not clickable; the photo box on the right. The caller
+// decides whether the photo box shows.
+struct PanelAlumno {
+  QFrame* Panel = nullptr;
+  QLabel* NombreLabel = nullptr;
+  QCheckBox* RepiteCheck = nullptr;
+  QCheckBox* AgotaConvCheck = nullptr;
+  QFrame* PanelFoto = nullptr;
+  ui::DbImage* FotosDBImage = nullptr;
+};
+PanelAlumno CreaPanelAlumno(QWidget* parent, data::TableDataset* alumnos,
+                            data::TableDataset* fotos);
 
 }  // namespace tav::pupils
