@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/DbDateEdit.h"
+#include "ui/DbGrid.h"
 
 namespace tav::absences {
 
@@ -67,6 +68,33 @@ QList<ui::GridColumn> ConPie(QList<ui::GridColumn> columnas, const QMap<QString,
       c.footerText = i == 0 ? rotuloPrimera : QString();
   }
   return columnas;
+}
+
+PanelRecuentos CreaPanelRecuentos(QWidget* padre, bool conRotulos) {
+  PanelRecuentos p;
+  p.Panel1 = new QWidget(padre);
+  p.Panel1->setObjectName(QStringLiteral("Panel1"));
+  p.Capa = new QVBoxLayout(p.Panel1);
+  p.Capa->setContentsMargins(0, 0, 0, 0);
+  if (conRotulos) {
+    auto* rotulos = new QHBoxLayout;
+    p.GrupoLabel = new QLabel(p.Panel1);
+    p.GrupoLabel->setObjectName(QStringLiteral("GrupoLabel"));
+    QFont negrita = p.GrupoLabel->font();
+    negrita.setBold(true);
+    p.GrupoLabel->setFont(negrita);
+    p.TipoLabel = new QLabel(p.Panel1);
+    p.TipoLabel->setObjectName(QStringLiteral("TipoLabel"));
+    rotulos->addWidget(p.GrupoLabel);
+    rotulos->addWidget(p.TipoLabel);
+    rotulos->addStretch();
+    p.Capa->addLayout(rotulos);
+  }
+  p.RecuentosDBGrid = new ui::DbGrid(p.Panel1);
+  p.RecuentosDBGrid->setObjectName(QStringLiteral("RecuentosDBGrid"));
+  p.RecuentosDBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  p.Capa->addWidget(p.RecuentosDBGrid);
+  return p;
 }
 
 }  // namespace tav::absences

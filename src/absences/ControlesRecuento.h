@@ -10,7 +10,9 @@
 
 class QBoxLayout;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -19,6 +21,7 @@ class ContextoPrincipal;
 }
 namespace tav::ui {
 class DateLineEdit;
+class DbGrid;
 }
 
 namespace tav::absences {
@@ -30,6 +33,18 @@ QComboBox* ListaDesplegable(const QString& nombre, QWidget* padre);
 ui::DateLineEdit* CajaFecha(const QString& nombre, QWidget* padre);
 QPushButton* Boton(const QString& nombre, const QString& texto, const QString& pista,
                    QWidget* padre);
+
+// The results panel of a listing or statistic that steps through groups: the group's name in
+// bold with the kind counted beside it (when `conRotulos`), then the read-only grid of counts.
+// The caller may add more under the grid through `Capa`.
+struct PanelRecuentos {
+  QWidget* Panel1 = nullptr;
+  QVBoxLayout* Capa = nullptr;
+  QLabel* GrupoLabel = nullptr;
+  QLabel* TipoLabel = nullptr;
+  ui::DbGrid* RecuentosDBGrid = nullptr;
+};
+PanelRecuentos CreaPanelRecuentos(QWidget* padre, bool conRotulos);
 
 // The columns with `totales` (field -> value) written under them as their footer.
 QList<ui::GridColumn> ConPie(QList<ui::GridColumn> columnas, const QMap<QString, int>& totales,

@@ -160,28 +160,13 @@ TEstFalForm::TEstFalForm(common::ContextoPrincipal& principal, const MiembroEstF
   botones->addStretch();
   botones->addWidget(BotonSalir);
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  auto* panel = new QVBoxLayout(Panel1);
-  panel->setContentsMargins(0, 0, 0, 0);
-  if (miembro.pasos != MiembroEstFal::Pasos::Ninguno) {
-    auto* rotulos = new QHBoxLayout;
-    GrupoLabel = new QLabel(Panel1);
-    GrupoLabel->setObjectName(QStringLiteral("GrupoLabel"));
-    QFont negrita = GrupoLabel->font();
-    negrita.setBold(true);
-    GrupoLabel->setFont(negrita);
-    TipoLabel = new QLabel(Panel1);
-    TipoLabel->setObjectName(QStringLiteral("TipoLabel"));
-    rotulos->addWidget(GrupoLabel);
-    rotulos->addWidget(TipoLabel);
-    rotulos->addStretch();
-    panel->addLayout(rotulos);
-  }
-  RecuentosDBGrid = new ui::DbGrid(Panel1);
-  RecuentosDBGrid->setObjectName(QStringLiteral("RecuentosDBGrid"));
-  RecuentosDBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  panel->addWidget(RecuentosDBGrid);
+  const PanelRecuentos resultados =
+      CreaPanelRecuentos(this, miembro.pasos != MiembroEstFal::Pasos::Ninguno);
+  Panel1 = resultados.Panel1;
+  GrupoLabel = resultados.GrupoLabel;
+  TipoLabel = resultados.TipoLabel;
+  RecuentosDBGrid = resultados.RecuentosDBGrid;
+  QVBoxLayout* panel = resultados.Capa;
   if (miembro.numero == 4) {
     Navegador = new ui::DbNavigator(Panel1);
     Navegador->setObjectName(QStringLiteral("Navegador"));
