@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "common/AnosEscolares.h"
 #include "common/Clipper.h"
@@ -144,11 +145,12 @@ void Pendientes(const pupils::NotasAno& n, const QString& cursoAnterior, Acumula
   }
 }
 
-// The centre's years and, read once, the scale and plan of the previous course in each.
+// The centre's years and, read when first needed, the scale and plan of the previous course in
+// each.
 class Anos {
  public:
-  Anos(const common::ContextoPrincipal& p, const PeticionMedias& peticion)
-      : anos_(common::AnosDelCentro(p)), peticion_(peticion) {}
+  Anos(const QVector<common::AnoEscolar>& anos, const PeticionMedias& peticion)
+      : anos_(anos), peticion_(peticion) {}
 
   const common::AnoEscolar* Ano(int ano) const {
     for (const common::AnoEscolar& a : anos_)
@@ -221,7 +223,18 @@ ResultadoMedias CalcularMediasCursoAnterior(const common::ContextoPrincipal& p,
       peticion.Religion.isEmpty() ? common::DocIni(p.PathDatos).religion() : peticion.Religion);
 
   ResultadoMedias r;
-  Anos anos(p, peticion);
+  const QVector<common::AnoEscolar> delCentro = common::AnosDelCentro(p);
+  Anos anos(delCentro, peticion);
+  // One reader per year up to the current one, oldest first; a year whose pupils cannot be read
+  // is left out, as the record book leaves it out of a pupil's years.
+  std::vector<std::unique_ptr<pupils::LectorAno>> lectores;
+  for (const common::AnoEscolar& a : delCentro) {
+    if (a.Ano > p.Ano) break;
+    try {
+      lectores.push_back(std::make_unique<pupils::LectorAno>(a.Carpeta, a.Ano));
+    } catch (const std::exception&) {
+    }
+  }
   auto notOut = AbreLectura(p.PathDatos, "NOT_OUT");
   auto notOut2 = AbreLectura(p.PathDatos, "NOT_OUT2");
   pupils::OpcionesNotasAno opciones;
@@ -234,13 +247,18 @@ ResultadoMedias CalcularMediasCursoAnterior(const common::ContextoPrincipal& p,
     // Whether the last year the pupil was found in is an earlier year he attended to the end:
     // then his previous course was taken here and other schools' grades do not apply.
     bool anoAnterior = false;
-    for (const pupils::AnoDelAlumno& ano : pupils::AnosDelAlumnoEnCentro(p, exped).Anos) {
-      if (ano.Ano > p.Ano) break;
+    for (const auto& lector : lectores) {
+      pupils::AnoDelAlumno ano;
+      try {
+        if (!lector->Busca(exped, ano)) continue;
+      } catch (const std::exception&) {
+        continue;
+      }
       anoAnterior = ano.Baja.isEmpty() && ano.Ano != p.Ano;
       const bool enAnterior = ano.Curso == peticion.CursoAnterior;
       const bool enActual = ano.Curso == peticion.CursoActual;
       if (ano.Nivel != peticion.Nivel || !(enAnterior || enActual)) continue;
-      const pupils::NotasAno n = pupils::LeerNotasAno(ano.Carpeta, ano.Ano, exped, opciones);
+      const pupils::NotasAno n = lector->Leer(exped, opciones);
       if (a.HaySuspensas()) {
         // A repeated previous course: only the repetition's grades count.
         if (enAnterior && n.Repite) a.Reiniciar();

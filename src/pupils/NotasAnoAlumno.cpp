@@ -80,25 +80,25 @@ struct Plan {
   bool verActas = false, puntua = false;
 };
 
-// The lookups of a year: scale, subject names, study plan of the pupil's course.
-struct Catalogos {
+// The lookups of a year read whole: the grade scales and the subject names.
+struct Escala {
   QHash<QString, NotaEscala> notas;  // by NIVTIPCLAV
   QHash<QString, QString> nombres;   // ASIGNOM by COD
-  QHash<QString, Plan> plan;         // ASIGCUR of NIV_CUR = level + course, by CODASIG
 };
 
-QHash<QString, Plan> LeerPlan(const QString& carpeta, const QString& nivel, const QString& curso) {
-  QHash<QString, Plan> plan;
-  TablaAno asigcur(carpeta, "ASIGCUR");
-  PorClave(asigcur.tabla(), "NIV_CUR", "NIV_CUR", nivel + curso, [&](const Fila& f) {
+using PlanCurso = QHash<QString, Plan>;  // ASIGCUR of one NIV_CUR, by CODASIG
+
+PlanCurso LeerPlan(dbf::Table& asigcur, const QString& nivel, const QString& curso) {
+  PlanCurso plan;
+  PorClave(asigcur, "NIV_CUR", "NIV_CUR", nivel + curso, [&](const Fila& f) {
     plan.insert(f.texto("CODASIG"),
                 {int(f.numero("ORDEN")), f.logico("VER_ACTAS"), f.logico("PUNTUA")});
   });
   return plan;
 }
 
-Catalogos LeerCatalogos(const QString& carpeta, const QString& nivel, const QString& curso) {
-  Catalogos k;
+Escala LeerEscala(const QString& carpeta) {
+  Escala k;
   {
     TablaAno notas(carpeta, "NOTAS");
     bool conIndice = false;
@@ -122,12 +122,11 @@ Catalogos LeerCatalogos(const QString& carpeta, const QString& nivel, const QStr
       k.nombres.insert(f.texto("COD"), f.texto("ASIGNATURA"));
     }
   }
-  k.plan = LeerPlan(carpeta, nivel, curso);
   return k;
 }
 
 // The code's type-1 grade in the scale of the level; Conocida false when the scale lacks it.
-void CalificaCodigo(const Catalogos& k, const QString& nivel, Calificacion& c) {
+void CalificaCodigo(const Escala& k, const QString& nivel, Calificacion& c) {
   const auto e = k.notas.constFind(ClaveNotas(nivel, u'1', c.Codigo));
   if (e == k.notas.cend()) {
     c.Abreviatura = c.Texto = c.Codigo;
@@ -141,24 +140,42 @@ void CalificaCodigo(const Catalogos& k, const QString& nivel, Calificacion& c) {
   c.Aprobada = e->aprobada;
 }
 
+EvaluacionCurso EvaluacionDe(dbf::Table& evaluaci, dbf::Table& evaldate, const QString& Nivel,
+                             const QString& Curso, const QString& Tipo) {
+  const QString nivel = core::trimRight(Nivel), tipo = Clipper::AllTrim(Tipo);
+  const QString curso = core::trimRight(Curso);
+  EvaluacionCurso r;
+  bool hallada = false;
+  PorClave(evaluaci, "NIVEL", "NIVEL", nivel, [&](const Fila& f) {
+    if (hallada || f.texto("TIPO") != tipo) return;
+    const QString clave = core::trimRight(Clipper::PadR(f.texto("NIVELCLAVE"), 8) + curso);
+    PorClave(evaldate, "NIVEVALCUR", "NIVEVALCUR", clave, [&](const Fila& d) {
+      if (hallada) return;
+      hallada = true;
+      r.Clave = Clipper::AllTrim(Clipper::Left(f.texto("CLAVE"), 2));
+      const QDate fecha = d.fecha("FECHA");
+      if (fecha.isValid()) r.Fecha = fecha.toString(u("dd/MM/yyyy"));
+    });
+  });
+  return r;
+}
+
 struct FilaNota {
   QString asig, curso, not1, not5;
 };
 
 // The grade rows of one evaluation key in ALUMNOT or ALUMNOTP.
-QVector<FilaNota> LeerFilasNota(const QString& carpeta, const char* tabla, const QString& clave,
-                                bool conCurso) {
+QVector<FilaNota> LeerFilasNota(dbf::Table& t, const QString& clave, bool conCurso) {
   QVector<FilaNota> filas;
-  TablaAno t(carpeta, tabla);
-  PorClave(t.tabla(), "EXPEDEVAL", "EXPEDEVAL", clave, [&](const Fila& f) {
+  PorClave(t, "EXPEDEVAL", "EXPEDEVAL", clave, [&](const Fila& f) {
     filas.append({f.texto("ASIG"), conCurso ? f.texto("CURSO") : QString(), f.texto("NOT1"),
                   f.texto("NOT5")});
   });
   return filas;
 }
 
-const FilaNota* Busca(const QVector<FilaNota>& filas, const QString& asig, const QString& curso,
-                      bool conCurso) {
+const FilaNota* FilaDe(const QVector<FilaNota>& filas, const QString& asig, const QString& curso,
+                       bool conCurso) {
   for (const FilaNota& f : filas)
     if (f.asig == asig && (!conCurso || f.curso == curso)) return &f;
   return nullptr;
@@ -182,60 +199,99 @@ QString NotasAno::AnoAcademico() const {
   return QString::number(Ano) + u("/") + QString::number(Ano + 1);
 }
 
-AnosDelAlumno AnosDelAlumnoEnCentro(const common::ContextoPrincipal& p, const QString& Exped) {
-  AnosDelAlumno r;
-  const QString exped = Clipper::AllTrim(Exped);
-  if (exped.isEmpty()) return r;
-  for (const common::AnoEscolar& a : common::AnosDelCentro(p)) {
-    try {
-      TablaAno alumnos(a.Carpeta, "ALUMNOS");
-      dbf::Cursor c(alumnos.tabla(), u("EXPED"));
-      if (!c.findKey(exped)) continue;
-      const Fila f(c);
-      if (f.texto("EXPED") != exped) continue;
-      r.Anos.append({a.Ano, a.Carpeta, f.texto("NIVEL"), f.texto("CURSO"), f.texto("GRUPO"),
-                     f.texto("BAJA")});
-    } catch (const std::exception& e) {
-      r.Notas << QStringLiteral("%1-%2: %3")
-                     .arg(a.Ano)
-                     .arg((a.Ano + 1) % 100, 2, 10, QLatin1Char('0'))
-                     .arg(QString::fromUtf8(e.what()));
+struct LectorAno::Datos {
+  Datos(const QString& c, int a) : carpeta(c), ano(a), alumnos(c, "ALUMNOS") {}
+
+  QString carpeta;
+  int ano;
+  TablaAno alumnos;
+  // The rest is opened, and the year's lookups read, when the first pupil's grades are asked.
+  bool abiertas = false;
+  std::unique_ptr<TablaAno> nivcur, niveles, evaluaci, evaldate, alumobs, asigcur, alumnot,
+      alumnotp, alumasg, alumasgp;
+  QString lugar, director, secretario;
+  Escala escala;
+  QHash<QString, PlanCurso> planes;             // by level + course
+  QHash<QString, EvaluacionCurso> evaluaciones;  // by level, course and type
+
+  // In the order a single reading of the year has always used them, so that a year with a
+  // table missing fails with the same error.
+  void Abre() {
+    if (abiertas) return;
+    auto abre = [&](std::unique_ptr<TablaAno>& t, const char* nombre) {
+      t = std::make_unique<TablaAno>(carpeta, nombre);
+    };
+    abre(nivcur, "NIVCUR");
+    abre(niveles, "NIVELES");
+    {
+      TablaAno centro(carpeta, "CENTRO");
+      dbf::Cursor c(centro.tabla());
+      if (c.first() && c.recno() != 0) {
+        const Fila f(c);
+        lugar = f.texto("CIUDAD");
+        director = f.texto("DIRECTOR");
+        secretario = f.texto("SECRETARIO");
+      }
     }
+    abre(evaluaci, "EVALUACI");
+    abre(evaldate, "EVALDATE");
+    abre(alumobs, "ALUMOBS");
+    escala = LeerEscala(carpeta);
+    abre(asigcur, "ASIGCUR");
+    abre(alumnot, "ALUMNOT");
+    abre(alumnotp, "ALUMNOTP");
+    abre(alumasg, "ALUMASG");
+    abre(alumasgp, "ALUMASGP");
+    abiertas = true;
   }
-  return r;
+
+  const PlanCurso& PlanDe(const QString& nivel, const QString& curso) {
+    const QString clave = nivel + curso;
+    auto it = planes.find(clave);
+    if (it == planes.end()) it = planes.insert(clave, LeerPlan(asigcur->tabla(), nivel, curso));
+    return *it;
+  }
+
+  const EvaluacionCurso& EvaluacionDeCurso(const QString& nivel, const QString& curso,
+                                           const QString& tipo) {
+    const QString clave = nivel + u'\x1f' + curso + u'\x1f' + tipo;
+    auto it = evaluaciones.find(clave);
+    if (it == evaluaciones.end())
+      it = evaluaciones.insert(
+          clave, EvaluacionDe(evaluaci->tabla(), evaldate->tabla(), nivel, curso, tipo));
+    return *it;
+  }
+};
+
+LectorAno::LectorAno(const QString& Carpeta, int Ano)
+    : d_(std::make_unique<Datos>(Carpeta, Ano)) {}
+
+LectorAno::~LectorAno() = default;
+
+int LectorAno::Ano() const { return d_->ano; }
+
+const QString& LectorAno::Carpeta() const { return d_->carpeta; }
+
+bool LectorAno::Busca(const QString& Exped, AnoDelAlumno& fila) {
+  const QString exped = Clipper::AllTrim(Exped);
+  if (exped.isEmpty()) return false;
+  dbf::Cursor c(d_->alumnos.tabla(), u("EXPED"));
+  if (!c.findKey(exped)) return false;
+  const Fila f(c);
+  if (f.texto("EXPED") != exped) return false;
+  fila = {d_->ano, d_->carpeta, f.texto("NIVEL"), f.texto("CURSO"), f.texto("GRUPO"),
+          f.texto("BAJA")};
+  return true;
 }
 
-EvaluacionCurso EvalKeyAndDateForCourse(const QString& Carpeta, const QString& Nivel,
-                                        const QString& Curso, const QString& Tipo) {
-  TablaAno evaluaci(Carpeta, "EVALUACI");
-  TablaAno evaldate(Carpeta, "EVALDATE");
-  const QString nivel = core::trimRight(Nivel), tipo = Clipper::AllTrim(Tipo);
-  const QString curso = core::trimRight(Curso);
-  EvaluacionCurso r;
-  bool hallada = false;
-  PorClave(evaluaci.tabla(), "NIVEL", "NIVEL", nivel, [&](const Fila& f) {
-    if (hallada || f.texto("TIPO") != tipo) return;
-    const QString clave = core::trimRight(Clipper::PadR(f.texto("NIVELCLAVE"), 8) + curso);
-    PorClave(evaldate.tabla(), "NIVEVALCUR", "NIVEVALCUR", clave, [&](const Fila& d) {
-      if (hallada) return;
-      hallada = true;
-      r.Clave = Clipper::AllTrim(Clipper::Left(f.texto("CLAVE"), 2));
-      const QDate fecha = d.fecha("FECHA");
-      if (fecha.isValid()) r.Fecha = fecha.toString(u("dd/MM/yyyy"));
-    });
-  });
-  return r;
-}
-
-NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped,
-                      const OpcionesNotasAno& Opciones) {
+NotasAno LectorAno::Leer(const QString& Exped, const OpcionesNotasAno& Opciones) {
+  Datos& d = *d_;
   NotasAno n;
-  n.Ano = Ano;
-  n.Carpeta = Carpeta;
+  n.Ano = d.ano;
+  n.Carpeta = d.carpeta;
   n.Exped = Clipper::AllTrim(Exped);
   {
-    TablaAno alumnos(Carpeta, "ALUMNOS");
-    dbf::Cursor c(alumnos.tabla(), u("EXPED"));
+    dbf::Cursor c(d.alumnos.tabla(), u("EXPED"));
     if (n.Exped.isEmpty() || !c.findKey(n.Exped) || Fila(c).texto("EXPED") != n.Exped) return n;
     const Fila f(c);
     n.Encontrado = true;
@@ -249,52 +305,42 @@ NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped,
     n.Regimen = f.texto("REGIMEN");
     n.Repite = f.logico("REPITE");
   }
-  {
-    TablaAno nivcur(Carpeta, "NIVCUR");
-    PorClave(nivcur.tabla(), "NIVCURSO", "NIVCURSO", n.Nivel + n.Curso,
-             [&](const Fila& f) { n.NumCurso = int(f.numero("NUMCUR")); });
-    TablaAno niveles(Carpeta, "NIVELES");
-    PorClave(niveles.tabla(), "NIVELES", "NIVELES", n.Nivel,
-             [&](const Fila& f) { n.DescripcionNivel = f.texto("DESCRIPCIO"); });
-    TablaAno centro(Carpeta, "CENTRO");
-    dbf::Cursor c(centro.tabla());
-    if (c.first() && c.recno() != 0) {
-      const Fila f(c);
-      n.Lugar = f.texto("CIUDAD");
-      n.Director = f.texto("DIRECTOR");
-      n.Secretario = f.texto("SECRETARIO");
-    }
-  }
-  n.Ordinaria = EvalKeyAndDateForCourse(Carpeta, n.Nivel, n.Curso, u("O"));
-  n.Extraordinaria = EvalKeyAndDateForCourse(Carpeta, n.Nivel, n.Curso, u("E"));
+  d.Abre();
+  PorClave(d.nivcur->tabla(), "NIVCURSO", "NIVCURSO", n.Nivel + n.Curso,
+           [&](const Fila& f) { n.NumCurso = int(f.numero("NUMCUR")); });
+  PorClave(d.niveles->tabla(), "NIVELES", "NIVELES", n.Nivel,
+           [&](const Fila& f) { n.DescripcionNivel = f.texto("DESCRIPCIO"); });
+  n.Lugar = d.lugar;
+  n.Director = d.director;
+  n.Secretario = d.secretario;
+  n.Ordinaria = d.EvaluacionDeCurso(n.Nivel, n.Curso, u("O"));
+  n.Extraordinaria = d.EvaluacionDeCurso(n.Nivel, n.Curso, u("E"));
   const QString claveO =
       n.Ordinaria.Clave.isEmpty() ? QString() : Clipper::PadR(n.Exped, 6) + n.Ordinaria.Clave;
   const QString claveE = n.Extraordinaria.Clave.isEmpty()
                              ? QString()
                              : Clipper::PadR(n.Exped, 6) + n.Extraordinaria.Clave;
 
-  {
-    TablaAno alumobs(Carpeta, "ALUMOBS");
-    auto promociona = [&](const QString& clave) {
-      bool si = false;
-      PorClave(alumobs.tabla(), "EXPEDEVAL", "EXPEDEVAL", clave, [&](const Fila& f) {
-        const QString promo = f.texto("PROMO");
-        if (!promo.isEmpty()) si = u("12S").contains(promo.at(0));
-      });
-      return si;
-    };
-    n.PromocionOrdinaria = promociona(claveO);
-    n.PromocionExtraordinaria = promociona(claveE);
-  }
+  auto promociona = [&](const QString& clave) {
+    bool si = false;
+    PorClave(d.alumobs->tabla(), "EXPEDEVAL", "EXPEDEVAL", clave, [&](const Fila& f) {
+      const QString promo = f.texto("PROMO");
+      if (!promo.isEmpty()) si = u("12S").contains(promo.at(0));
+    });
+    return si;
+  };
+  n.PromocionOrdinaria = promociona(claveO);
+  n.PromocionExtraordinaria = promociona(claveE);
 
-  const Catalogos k = LeerCatalogos(Carpeta, n.Nivel, n.Curso);
-  const QVector<FilaNota> notasO = LeerFilasNota(Carpeta, "ALUMNOT", claveO, false);
-  const QVector<FilaNota> notasE = LeerFilasNota(Carpeta, "ALUMNOT", claveE, false);
-  const QVector<FilaNota> pendO = LeerFilasNota(Carpeta, "ALUMNOTP", claveO, true);
-  const QVector<FilaNota> pendE = LeerFilasNota(Carpeta, "ALUMNOTP", claveE, true);
+  const Escala& k = d.escala;
+  const PlanCurso& planCurso = d.PlanDe(n.Nivel, n.Curso);
+  const QVector<FilaNota> notasO = LeerFilasNota(d.alumnot->tabla(), claveO, false);
+  const QVector<FilaNota> notasE = LeerFilasNota(d.alumnot->tabla(), claveE, false);
+  const QVector<FilaNota> pendO = LeerFilasNota(d.alumnotp->tabla(), claveO, true);
+  const QVector<FilaNota> pendE = LeerFilasNota(d.alumnotp->tabla(), claveE, true);
 
-  const QString anoTexto = QStringLiteral("%1-%2").arg(Ano).arg((Ano + 1) % 100, 2, 10,
-                                                               QLatin1Char('0'));
+  const QString anoTexto = QStringLiteral("%1-%2").arg(d.ano).arg((d.ano + 1) % 100, 2, 10,
+                                                                 QLatin1Char('0'));
   auto califica = [&](const FilaNota* fila, const QString& asig, bool extraordinaria) {
     Calificacion c;
     if (!fila) return c;
@@ -313,19 +359,15 @@ NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped,
     }
     return c;
   };
-  QHash<QString, QHash<QString, Plan>> planesPendientes;  // by course, read when first needed
-  auto planDe = [&](const AsignaturaAno& a) -> const QHash<QString, Plan>& {
+  auto planDe = [&](const AsignaturaAno& a) -> const PlanCurso& {
     if (!Opciones.PlanDelCursoPendiente || a.Clase != ClaseAsignatura::Pendiente ||
         a.Curso == n.Curso)
-      return k.plan;
-    auto it = planesPendientes.find(a.Curso);
-    if (it == planesPendientes.end())
-      it = planesPendientes.insert(a.Curso, LeerPlan(Carpeta, n.Nivel, a.Curso));
-    return *it;
+      return planCurso;
+    return d.PlanDe(n.Nivel, a.Curso);
   };
   auto completa = [&](AsignaturaAno& a) {
     a.Nombre = k.nombres.value(a.Asig);
-    const QHash<QString, Plan>& plan = planDe(a);
+    const PlanCurso& plan = planDe(a);
     const auto p = plan.constFind(a.Asig);
     if (p != plan.cend()) {
       a.EnPlan = true;
@@ -337,27 +379,24 @@ NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped,
 
   // Course and optional subjects: the enrolment first, then what was graded without it.
   QHash<QString, bool> vistas;  // subject -> its ALUMASG row is annulled
-  {
-    TablaAno alumasg(Carpeta, "ALUMASG");
-    PorClave(alumasg.tabla(), "EXPED", "EXPED", n.Exped, [&](const Fila& f) {
-      const QString asig = f.texto("ASIG");
-      if (vistas.contains(asig)) return;
-      vistas.insert(asig, f.logico("ANULADA"));
-      if (f.logico("ANULADA")) return;
-      AsignaturaAno a;
-      a.Asig = asig;
-      const QString tipo = f.texto("TIPO");
-      a.Clase = (tipo.isEmpty() || tipo == u("C")) ? ClaseAsignatura::Curso
-                                                   : ClaseAsignatura::Optativa;
-      a.Curso = n.Curso;
-      a.Exenta = f.texto("EXENTA").left(1);
-      a.Matriculada = true;
-      completa(a);
-      a.Ordinaria = califica(Busca(notasO, asig, {}, false), asig, false);
-      a.Extraordinaria = califica(Busca(notasE, asig, {}, false), asig, true);
-      n.Asignaturas.append(a);
-    });
-  }
+  PorClave(d.alumasg->tabla(), "EXPED", "EXPED", n.Exped, [&](const Fila& f) {
+    const QString asig = f.texto("ASIG");
+    if (vistas.contains(asig)) return;
+    vistas.insert(asig, f.logico("ANULADA"));
+    if (f.logico("ANULADA")) return;
+    AsignaturaAno a;
+    a.Asig = asig;
+    const QString tipo = f.texto("TIPO");
+    a.Clase = (tipo.isEmpty() || tipo == u("C")) ? ClaseAsignatura::Curso
+                                                 : ClaseAsignatura::Optativa;
+    a.Curso = n.Curso;
+    a.Exenta = f.texto("EXENTA").left(1);
+    a.Matriculada = true;
+    completa(a);
+    a.Ordinaria = califica(FilaDe(notasO, asig, {}, false), asig, false);
+    a.Extraordinaria = califica(FilaDe(notasE, asig, {}, false), asig, true);
+    n.Asignaturas.append(a);
+  });
   for (const QVector<FilaNota>* lista : {&notasO, &notasE})
     for (const FilaNota& f : *lista) {
       if (vistas.contains(f.asig)) continue;
@@ -366,8 +405,8 @@ NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped,
       a.Asig = f.asig;
       a.Curso = n.Curso;
       completa(a);
-      a.Ordinaria = califica(Busca(notasO, f.asig, {}, false), f.asig, false);
-      a.Extraordinaria = califica(Busca(notasE, f.asig, {}, false), f.asig, true);
+      a.Ordinaria = califica(FilaDe(notasO, f.asig, {}, false), f.asig, false);
+      a.Extraordinaria = califica(FilaDe(notasE, f.asig, {}, false), f.asig, true);
       n.Asignaturas.append(a);
     }
 
@@ -382,20 +421,17 @@ NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped,
     a.Exenta = exenta;
     a.Matriculada = matriculada;
     completa(a);
-    a.Ordinaria = califica(Busca(pendO, asig, curso, true), asig, false);
-    a.Extraordinaria = califica(Busca(pendE, asig, curso, true), asig, true);
+    a.Ordinaria = califica(FilaDe(pendO, asig, curso, true), asig, false);
+    a.Extraordinaria = califica(FilaDe(pendE, asig, curso, true), asig, true);
     n.Asignaturas.append(a);
   };
-  {
-    TablaAno alumasgp(Carpeta, "ALUMASGP");
-    PorClave(alumasgp.tabla(), "EXPED", "EXPED", n.Exped, [&](const Fila& f) {
-      const QString asig = f.texto("ASIG"), curso = f.texto("CURSO");
-      const QString clave = asig + u'\x1f' + curso;
-      if (pendientes.contains(clave)) return;
-      pendientes.insert(clave, f.logico("ANULADA"));
-      if (!f.logico("ANULADA")) pendiente(asig, curso, f.texto("EXENTA").left(1), true);
-    });
-  }
+  PorClave(d.alumasgp->tabla(), "EXPED", "EXPED", n.Exped, [&](const Fila& f) {
+    const QString asig = f.texto("ASIG"), curso = f.texto("CURSO");
+    const QString clave = asig + u'\x1f' + curso;
+    if (pendientes.contains(clave)) return;
+    pendientes.insert(clave, f.logico("ANULADA"));
+    if (!f.logico("ANULADA")) pendiente(asig, curso, f.texto("EXENTA").left(1), true);
+  });
   for (const QVector<FilaNota>* lista : {&pendO, &pendE})
     for (const FilaNota& f : *lista) {
       const QString clave = f.asig + u'\x1f' + f.curso;
@@ -406,15 +442,47 @@ NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped,
   return n;
 }
 
+AnosDelAlumno AnosDelAlumnoEnCentro(const common::ContextoPrincipal& p, const QString& Exped) {
+  AnosDelAlumno r;
+  if (Clipper::AllTrim(Exped).isEmpty()) return r;
+  for (const common::AnoEscolar& a : common::AnosDelCentro(p)) {
+    try {
+      AnoDelAlumno fila;
+      if (LectorAno(a.Carpeta, a.Ano).Busca(Exped, fila)) r.Anos.append(fila);
+    } catch (const std::exception& e) {
+      r.Notas << QStringLiteral("%1-%2: %3")
+                     .arg(a.Ano)
+                     .arg((a.Ano + 1) % 100, 2, 10, QLatin1Char('0'))
+                     .arg(QString::fromUtf8(e.what()));
+    }
+  }
+  return r;
+}
+
+EvaluacionCurso EvalKeyAndDateForCourse(const QString& Carpeta, const QString& Nivel,
+                                        const QString& Curso, const QString& Tipo) {
+  TablaAno evaluaci(Carpeta, "EVALUACI");
+  TablaAno evaldate(Carpeta, "EVALDATE");
+  return EvaluacionDe(evaluaci.tabla(), evaldate.tabla(), Nivel, Curso, Tipo);
+}
+
+NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped,
+                      const OpcionesNotasAno& Opciones) {
+  return LectorAno(Carpeta, Ano).Leer(Exped, Opciones);
+}
+
 struct EscalaYPlan::Datos {
-  Catalogos k;
+  Escala k;
+  PlanCurso plan;
   QString nivel;
 };
 
 EscalaYPlan::EscalaYPlan(const QString& Carpeta, const QString& Nivel, const QString& Curso)
     : d_(std::make_unique<Datos>()) {
   d_->nivel = core::trimRight(Nivel);
-  d_->k = LeerCatalogos(Carpeta, d_->nivel, core::trimRight(Curso));
+  d_->k = LeerEscala(Carpeta);
+  TablaAno asigcur(Carpeta, "ASIGCUR");
+  d_->plan = LeerPlan(asigcur.tabla(), d_->nivel, core::trimRight(Curso));
 }
 
 EscalaYPlan::~EscalaYPlan() = default;
@@ -427,8 +495,8 @@ Calificacion EscalaYPlan::Califica(const QString& Codigo) const {
 }
 
 bool EscalaYPlan::Puntua(const QString& Asig) const {
-  const auto p = d_->k.plan.constFind(Clipper::AllTrim(Asig));
-  return p != d_->k.plan.cend() && p->puntua;
+  const auto p = d_->plan.constFind(Clipper::AllTrim(Asig));
+  return p != d_->plan.cend() && p->puntua;
 }
 
 Medias CalcularMedias(const QVector<NotaParaMedia>& notas, const QString& Religion) {

@@ -134,6 +134,32 @@ struct OpcionesNotasAno {
 NotasAno LeerNotasAno(const QString& Carpeta, int Ano, const QString& Exped,
                       const OpcionesNotasAno& Opciones = {});
 
+// One year's folder read for many pupils: its tables are opened once, the grade scale, the
+// subject names, the study plans and the evaluations are read once and kept, and each pupil is
+// found by seeking on the EXPED tags. Reading a pupil through it gives exactly what LeerNotasAno
+// gives, which is a reader used for a single pupil.
+class LectorAno {
+ public:
+  // Opens ALUMNOS; the other tables are opened when the first found pupil's grades are read.
+  // Throws the engine's error when a table cannot be opened.
+  LectorAno(const QString& Carpeta, int Ano);
+  ~LectorAno();
+  LectorAno(const LectorAno&) = delete;
+  LectorAno& operator=(const LectorAno&) = delete;
+
+  int Ano() const;
+  const QString& Carpeta() const;
+  // The pupil's row of that year, as AnosDelAlumnoEnCentro lists it; false when Exped (trimmed)
+  // is not in the year's ALUMNOS.
+  bool Busca(const QString& Exped, AnoDelAlumno& fila);
+  // The grades of pupil Exped in that year; throws as LeerNotasAno.
+  NotasAno Leer(const QString& Exped, const OpcionesNotasAno& Opciones = {});
+
+ private:
+  struct Datos;
+  std::unique_ptr<Datos> d_;
+};
+
 // The type-1 grade scale of a level and the study plan of one of its courses in one year's
 // folder, for grades that belong to no pupil row of that year (a course taken at another school).
 class EscalaYPlan {
