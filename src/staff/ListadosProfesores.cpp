@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariant>
 #include <stdexcept>
 
 #include "common/Clipper.h"
@@ -299,5 +300,86 @@ void TListadoProfesores::CopiaProfesores(dbf::Table& tabla,
     return true;
   });
 }
+
+// ---- shared by the listing forms ----
+
+using data::CompareOp;
+
+const QString kNoHayEnDpto = QStringLiteral("No existen Profesores en el Departamento");
+const QString kSinDpto = QStringLiteral("DATOS INCOMPLETOS.\r\nDebe indicar un Departamento.");
+const QString kNoModificable = QString::fromUtf8("No es posible modificar la información mostrada");
+
+Condition Igual(const char* campo, const QVariant& valor) {
+  return Condition::equal(QLatin1String(campo), valor);
+}
+Condition NoVacio(const char* campo) {
+  return Condition::compare(QLatin1String(campo), CompareOp::NotEqual, QString());
+}
+
+ui::GridColumn Columna(const char* campo, int ancho, const QString& titulo,
+                       const QString& grupo) {
+  return {.field = QLatin1String(campo), .title = titulo, .width = ancho, .group = grupo};
+}
+
+// The scratch tables of the family; a field named as a PROFESOR field receives that field.
+const TablaTemporal& TablaPLG1() {
+  static const TablaTemporal tabla{
+      QStringLiteral("TempPLG1"),
+      Campos(QStringLiteral(
+          "CLAVE C4, NOMBRE C45, DNI C12, NRP1 C20, NRP2 C20, DIRECCIO1 C40, NUM_VIA1 C15, "
+          "VIVIENDA1 C10, NUM_VIV1 C6, PISO1 C2, PUERTA1 C2, URBA1 C25, DISTRITO1 C25, "
+          "DPOSTAL1 C5, LOCALIDAD1 C30, PROVINCIA1 C15, TLFNO1 C12, DIRECCIO2 C40, NUM_VIA2 C15, "
+          "VIVIENDA2 C10, NUM_VIV2 C6, PISO2 C2, PUERTA2 C2, URBA2 C25, DISTRITO2 C25, "
+          "DPOSTAL2 C5, LOCALIDAD2 C30, PROVINCIA2 C15, TLFNO2 C12, FECHANACIM D, NATURALDE C25, "
+          "PROVNATDE C15, SEXO C1, OBSERVAC1 C50, CARGO C50, TURNOTUT C1, NIVELTUT C5, "
+          "CURSOTUT C3, GRUPOTUT C2, TNCG C15, TITULO C50, CATEGORIA C50, DEPARTAMEN C50, "
+          "DEDICACION C20, OBSERVAC2 C50, EDIRECTIVO L, JDEPARTAM L, CATEDRA L, REDUCCION I, "
+          "NUM_PROF I, ESPECIALID C30, PROF_DE C50, ANT_CUERPO I, ANT_CENTRO I, NUM_SS C15, "
+          "OTR_CARGO L, OTR_COORD C50, TUT_PD_DIA C10, TUT_PD_HOR C5, TUT_AL_DIA C10, "
+          "TUT_AL_HOR C5, PROFACTUAL L")),
+      {QStringLiteral("TNCG"), QStringLiteral("NOMBRE"), QStringLiteral("CLAVE")}};
+  return tabla;
+}
+
+// Every field of a table but those named, for copying from the teacher.
+QStringList NombresDe(const TablaTemporal& tabla, const QStringList& salvo) {
+  QStringList out;
+  for (const auto& c : tabla.campos)
+    if (!salvo.contains(c.name)) out << c.name;
+  return out;
+}
+
+// The rows of the teachers by department and of the attention hours.
+void FilaDepartamento(const TableDataset& p, const QString& nombreDpto, const QStringList& copiar,
+                      dbf::Record& fila) {
+  CopiaCampos(p, fila, copiar);
+  fila.setValue(QStringLiteral("DPTO"), p.field(QStringLiteral("DEPARTAMEN"))->value());
+  fila.setValue(QStringLiteral("DEPARTAMEN"), nombreDpto);
+  fila.setValue(QStringLiteral("DPTO_NOM"), nombreDpto + Texto(p, QStringLiteral("NOMBRE")));
+  fila.setValue(QStringLiteral("TUTORIA"),
+                TextoTutoria(Texto(p, QStringLiteral("TURNOTUT")), Texto(p, QStringLiteral("CURSOTUT")),
+                             Texto(p, QStringLiteral("NIVELTUT")), Texto(p, QStringLiteral("GRUPOTUT"))));
+  fila.setValue(QStringLiteral("TUT_PADRES"), p.field(QStringLiteral("Aten_Pad"))->value());
+  fila.setValue(QStringLiteral("TUT_ALUM"), p.field(QStringLiteral("Aten_Alu"))->value());
+}
+
+// The department combo of a form, filled with the names of the list.
+QComboBox* ComboDepartamentos(QWidget* padre, const ListaCodigos& lista, bool editable) {
+  auto* box = new QComboBox(padre);
+  box->setObjectName(QStringLiteral("DptosBoxEdit"));
+  box->setEditable(editable);
+  box->addItems(lista.nombres);
+  box->setMinimumWidth(220);
+  return box;
+}
+
+// "n Profesores" when the table shows teachers; hidden otherwise.
+bool MuestraNumero(QLabel* etiqueta, const TableDataset& ds) {
+  const int n = ds.recordCount();
+  etiqueta->setText(QString::number(n) + QStringLiteral(" Profesores"));
+  etiqueta->setVisible(n > 0);
+  return n > 0;
+}
+
 
 }  // namespace tav::staff

@@ -10,12 +10,14 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 #include <memory>
 
 #include "data/Condition.h"
 #include "dbf/Types.h"
+#include "ui/GridModel.h"
 
 class QCheckBox;
 class QComboBox;
@@ -153,5 +155,26 @@ class TListadoProfesores : public QDialog {
   // One row of `tabla` for each teacher the table shows now, in name order.
   void CopiaProfesores(dbf::Table& tabla, const std::function<void(dbf::Record&)>& rellena);
 };
+
+// ---- shared by the listing forms ----
+
+extern const QString kNoHayEnDpto;    // "No existen Profesores en el Departamento"
+extern const QString kSinDpto;        // a department is required
+extern const QString kNoModificable;  // the grids show, they do not edit
+data::Condition Igual(const char* campo, const QVariant& valor);
+data::Condition NoVacio(const char* campo);
+ui::GridColumn Columna(const char* campo, int ancho, const QString& titulo,
+                       const QString& grupo = {});
+// The general list's scratch table; a field named as a PROFESOR field receives that field.
+const TablaTemporal& TablaPLG1();
+// Every field of a table but those named, for copying from the teacher.
+QStringList NombresDe(const TablaTemporal& tabla, const QStringList& salvo = {});
+// The rows of the teachers by department and of the attention hours.
+void FilaDepartamento(const data::TableDataset& p, const QString& nombreDpto,
+                      const QStringList& copiar, dbf::Record& fila);
+// The department combo of a form, filled with the names of the list.
+QComboBox* ComboDepartamentos(QWidget* padre, const ListaCodigos& lista, bool editable);
+// "n Profesores" when the table shows teachers; hidden otherwise.
+bool MuestraNumero(QLabel* etiqueta, const data::TableDataset& ds);
 
 }  // namespace tav::staff

@@ -9,7 +9,7 @@
 #include "common/TWaitForm.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "staff/TListadosProfesoresForms.h"
+#include "staff/TProfAsigForm.h"
 #include "ui/DbGrid.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"

@@ -15,7 +15,9 @@
 #include "InformeTestSupport.h"
 #include "common/Listados.h"
 #include "data/TableDataset.h"
-#include "staff/TEstadisticasProfesoresForms.h"
+#include "staff/TProfesCategoriasForm.h"
+#include "staff/TProfesCategorDptosForm.h"
+#include "staff/TProfesNivelesForm.h"
 #include "ui/DbGrid.h"
 
 namespace {

@@ -16,7 +16,13 @@
 #include "InformeTestSupport.h"
 #include "common/Listados.h"
 #include "data/TableDataset.h"
-#include "staff/TListadosProfesoresForms.h"
+#include "staff/TRelacionGeneralProfesoresForm.h"
+#include "staff/TRelacionClaustralesForm.h"
+#include "staff/TInfprofesoresPorDptosForm.h"
+#include "staff/TInfProfesoresTutoresForm.h"
+#include "staff/TInfAtencionPadresForm.h"
+#include "staff/TProfAsigForm.h"
+#include "staff/TInfReunionesDepartamentoForm.h"
 #include "ui/DbGrid.h"
 
 namespace {

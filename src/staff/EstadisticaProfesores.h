@@ -5,6 +5,7 @@
 // Each counts the current staff narrowed by its selections into a scratch table of the
 // workstation folder, shows it in a grid and prints it.
 #include <QDialog>
+#include <QVector>
 #include <memory>
 
 #include "staff/ListadosProfesores.h"
@@ -12,6 +13,31 @@
 class QListWidget;
 
 namespace tav::staff {
+
+// Columns C0 .. C30 of the matrix; a department past them counts in the last.
+constexpr int kColumnas = 31;
+extern const QString kTodos;  // the "every one" entry of a choice list
+extern const QString kNota;   // the warning under the counts that read the timetables
+
+// The counters of one row of a count.
+struct Cuenta {
+  QString nombre;
+  int total = 0, hombres = 0, mujeres = 0, dTotal = 0, dParcial = 0;
+  QVector<int> columnas = QVector<int>(kColumnas, 0);
+  void suma(const QString& sexo) {
+    ++total;
+    if (sexo == QLatin1String("H")) ++hombres;
+    if (sexo == QLatin1String("M")) ++mujeres;
+  }
+};
+
+// A list's entry compared without regard to case; -1 when missing.
+int PosicionSinMayusculas(const QStringList& lista, const QString& valor);
+// The field's text, "xxx" when empty.
+QString ValorOXxx(const data::TableDataset& ds, const char* campo);
+// The teacher's teaching periods of the week (La .. Lh).
+double PeriodosLectivos(const data::TableDataset& p);
+QComboBox* ComboLista(QWidget* padre, const char* nombre, const QStringList& items);
 
 // The frame of the three: the teacher table, the selections "Profesores" and "Situación", the
 // scratch table TablaBase and its grid, "Imprimir" and the exit button.
@@ -46,55 +72,6 @@ class TEstadisticaProfesores : public QDialog {
   // The count in the wait window, as the selections ask.
   void ContarEnEspera();
   bool Iniciado = false;
-};
-
-// "Profesores por categorías y Departamentos".
-class TProfesCategoriasForm : public TEstadisticaProfesores {
-  Q_OBJECT
- public:
-  explicit TProfesCategoriasForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
-  void ContarProfes() override;
-  void BotonImprimirClick() override;
-
-  QComboBox* DptosBoxEdit;
-  ListaCodigos Departamentos;  // with "TODOS LOS DEPARTAMENTOS" / "$$$$$$" first
-  ListaCodigos Categorias;
-};
-
-// "Profesores por Categorías y Departamentos": one column per department.
-class TProfesCategorDptosForm : public TEstadisticaProfesores {
-  Q_OBJECT
- public:
-  explicit TProfesCategorDptosForm(common::ContextoPrincipal& principal,
-                                   QWidget* parent = nullptr);
-  void ContarProfes() override;
-  void BotonImprimirClick() override;
-
-  // The distinct values stored in PROFESOR ("xxx" for an empty one), sorted without regard to
-  // case, with their names; a department's position is its column.
-  ListaCodigos CategoriasProf, DepartamentosProf;
-  QLabel* ClavesLabel;
-  QListWidget* ListBox1;
-
- protected:
-  void showEvent(QShowEvent* e) override;
-
- private:
-  bool contado_ = false;
-};
-
-// "Niveles Educativos y Profesores".
-class TProfesNivelesForm : public TEstadisticaProfesores {
-  Q_OBJECT
- public:
-  explicit TProfesNivelesForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
-  ~TProfesNivelesForm() override;
-  void ContarProfes() override;
-  void BotonImprimirClick() override;
-
-  QComboBox* CategoriasBoxEdit;
-  ListaCodigos Categorias;  // with "TODAS LAS CATEGORÍAS" / "$$$$$$" first
-  std::unique_ptr<data::TableDataset> ClasProf;
 };
 
 }  // namespace tav::staff
