@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <algorithm>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -227,6 +228,8 @@ QWidget* TDatosAlumnoExpedBase::CrearCabecera() {
       e->setField(wwAlumnosTable, QLatin1String(d.campo));
       e->setReadOnly(true);
       e->setMaximumWidth(ui::widthForChars(e, d.ancho, 12));
+      // A crowded row squeezes the short boxes first: a year or a level must still show whole.
+      e->setMinimumWidth(ui::widthForChars(e, std::min(d.ancho, 8), 12));
       h->addWidget(e);
     }
     h->addStretch();
