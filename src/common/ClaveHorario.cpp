@@ -1,14 +1,10 @@
 #include "common/ClaveHorario.h"
 
+#include "core/Text.h"
+
 namespace tav::common {
 
 namespace {
-
-QString sinBlancosFinales(const QString& s) {
-  qsizetype n = s.size();
-  while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-  return s.left(n);
-}
 
 int numero(const QString& s) {
   bool ok = false;
@@ -19,11 +15,11 @@ int numero(const QString& s) {
 }  // namespace
 
 QString ComponeClaveDH(const QString& clave, int dia, int periodo) {
-  return sinBlancosFinales(clave) + QStringLiteral("%1%2").arg(dia, 2).arg(periodo, 2);
+  return core::trimRight(clave) + QStringLiteral("%1%2").arg(dia, 2).arg(periodo, 2);
 }
 
 DiaPeriodo LeeClaveDH(const QString& claveDH, const QString& clave) {
-  const qsizetype desde = sinBlancosFinales(clave).size();
+  const qsizetype desde = core::trimRight(clave).size();
   return {numero(claveDH.mid(desde, 2)), numero(claveDH.mid(desde + 2, 2))};
 }
 

@@ -10,6 +10,7 @@
 #include "common/ClaveHorario.h"
 #include "common/Reconstruccion.h"
 #include "common/TrabajoPendiente.h"
+#include "core/Text.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
@@ -45,12 +46,6 @@ const std::array<const char*, 6> kDias = {"LUNES",  "MARTES",  "MIERCOL",
                                           "JUEVES", "VIERNES", "SABADO"};
 
 const QString kTipoCopia = QStringLiteral("CopiaHorarioSustituto");
-
-QString recortado(const QString& s) {
-  int n = int(s.size());
-  while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-  return s.left(n);
-}
 
 }  // namespace
 
@@ -100,7 +95,7 @@ QVector<CeldaHorario> LeeHorarios(const QString& carpetaDatos) {
 
 QVector<CeldaHorario> LeeHorario(const QString& carpetaDatos, const QString& clave) {
   QVector<CeldaHorario> out;
-  const QString c = recortado(clave);
+  const QString c = core::trimRight(clave);
   for (const CeldaHorario& celda : LeeHorarios(carpetaDatos))
     if (celda.CLAVE == c) out << celda;
   return out;
@@ -122,7 +117,7 @@ Dimensiones DimensionesIniciales(const QString& carpetaDatos) {
   auto t = Table::open(RutaTabla(carpetaDatos, kClasprof), {OpenMode::ReadOnly});
   dbf::Cursor cursor(*t, QStringLiteral("CLAVEDH"));
   if (!cursor.first()) return {};
-  const QString primera = recortado(cursor.record().value(QStringLiteral("CLAVE")).toString());
+  const QString primera = core::trimRight(cursor.record().value(QStringLiteral("CLAVE")).toString());
   // That teacher's rows only, through the CLAVE tag (whose range on the bare code also takes in
   // longer codes that begin with it).
   const int cClave = t->fieldIndex(QStringLiteral("CLAVE")),
@@ -134,7 +129,7 @@ Dimensiones DimensionesIniciales(const QString& carpetaDatos) {
   for (bool hay = cursor.first(); hay; hay = cursor.next()) {
     const dbf::Record r = cursor.record();
     CeldaHorario c;
-    c.CLAVE = recortado(r.value(cClave).toString());
+    c.CLAVE = core::trimRight(r.value(cClave).toString());
     if (c.CLAVE != primera) continue;
     c.CLAVEDH = r.value(cClaveDH).toString();
     c.SESIONES = r.value(cSesiones).toDouble();
@@ -149,7 +144,7 @@ Dimensiones DimensionesIniciales(const QString& carpetaDatos) {
 // ---- the empty timetable ----
 
 int CreaHorarioVacio(data::TableDataset& clasprof, const QString& clave, Dimensiones d) {
-  const QString c = recortado(clave);
+  const QString c = core::trimRight(clave);
   if (c.isEmpty() || !clasprof.isActive()) return 0;
   const QString clavedh = QStringLiteral("CLAVEDH");
   if (clasprof.findSavedRow({clavedh}, {ClaveDH(c, 1, 1)}) != 0) return 0;
@@ -188,7 +183,7 @@ QVector<Fila> filasDe(const QVector<CeldaHorario>& celdas) {
 
 CeldaHorario celdaLibre(const QString& clave, int dia, int hora) {
   CeldaHorario c;
-  c.CLAVE = recortado(clave);
+  c.CLAVE = core::trimRight(clave);
   c.CLAVEDH = ClaveDH(c.CLAVE, dia, hora);
   return c;
 }
@@ -234,7 +229,7 @@ ResultadoHora AnadeHora(const QString& carpetaDatos, const QString& actual,
                         const QStringList& profesores, Dimensiones& d) {
   ResultadoHora r = ResultadoHora::Hecho;
   reescribeClases(carpetaDatos, [&](QVector<Fila>& filas) {
-    const Dimensiones cuenta = recuento(filas, recortado(actual));
+    const Dimensiones cuenta = recuento(filas, core::trimRight(actual));
     d.Dias = cuenta.Dias;
     const int nueva = cuenta.Horas + 1;
     if (d.Dias > kMaxDias || nueva > kMaxHoras) {
@@ -248,7 +243,7 @@ ResultadoHora AnadeHora(const QString& carpetaDatos, const QString& actual,
     for (const QString& p : profesores)
       for (int dia = 1; dia <= d.Dias; ++dia) {
         const CeldaHorario c = celdaLibre(p, dia, nueva);
-        if (!recortado(p).isEmpty() && !hay.contains(c.CLAVEDH)) filas.push_back({c, {dia, nueva}});
+        if (!core::trimRight(p).isEmpty() && !hay.contains(c.CLAVEDH)) filas.push_back({c, {dia, nueva}});
       }
     return true;
   });
@@ -259,7 +254,7 @@ ResultadoHora InsertaHora(const QString& carpetaDatos, const QString& actual,
                           const QStringList& profesores, int hora, Dimensiones& d) {
   ResultadoHora r = ResultadoHora::Hecho;
   reescribeClases(carpetaDatos, [&](QVector<Fila>& filas) {
-    const Dimensiones cuenta = recuento(filas, recortado(actual));
+    const Dimensiones cuenta = recuento(filas, core::trimRight(actual));
     const int nueva = cuenta.Horas + 1;
     if (cuenta.Dias > kMaxDias || nueva > kMaxHoras) {
       d.Dias = cuenta.Dias;
@@ -268,7 +263,7 @@ ResultadoHora InsertaHora(const QString& carpetaDatos, const QString& actual,
       return false;
     }
     QSet<QString> quienes;
-    for (const QString& p : profesores) quienes.insert(recortado(p));
+    for (const QString& p : profesores) quienes.insert(core::trimRight(p));
     quienes.remove(QString());
     // Every row at the hour or later moves, however long its timetable: shifting only up to the
     // current teacher's last hour would push a longer timetable's row onto its next one.
@@ -284,7 +279,7 @@ ResultadoHora InsertaHora(const QString& carpetaDatos, const QString& actual,
     QSet<QString> hay;
     for (const Fila& f : filas) hay.insert(ClaveDH(f.c.CLAVE, f.dh.Dia, f.dh.Hora));
     for (const QString& p : profesores) {
-      if (!quienes.contains(recortado(p))) continue;
+      if (!quienes.contains(core::trimRight(p))) continue;
       for (int dia = 1; dia <= d.Dias; ++dia) {
         const CeldaHorario c = celdaLibre(p, dia, hora);
         if (!hay.contains(c.CLAVEDH)) {
@@ -316,7 +311,7 @@ namespace {
 
 bool mismaCarga(const dbf::Record& r, const FilaCarga& f) {
   auto t = [&](const char* campo) {
-    return recortado(r.value(QString::fromLatin1(campo)).toString());
+    return core::trimRight(r.value(QString::fromLatin1(campo)).toString());
   };
   return t("ASIGNATURA") == f.ASIGNATURA && t("TURNO") == f.TURNO && t("NIVEL") == f.NIVEL &&
          t("CURSO") == f.CURSO && t("GRUPO") == f.GRUPO;
@@ -351,7 +346,7 @@ void copiaSustituto(Table& clases, Table& carga, const QString& sustituto,
   for (std::uint32_t n = 1; n <= carga.recordCount(); ++n)
     if (!carga.isDeleted(n)) {
       dbf::Record r = carga.read(n);
-      if (recortado(r.value(QStringLiteral("CLAVE")).toString()) == sustituto) suyas << r;
+      if (core::trimRight(r.value(QStringLiteral("CLAVE")).toString()) == sustituto) suyas << r;
     }
   for (FilaCarga f : filas) {
     if (f.CLAVE != sustituido) continue;
@@ -376,7 +371,7 @@ void copiaSustituto(Table& clases, Table& carga, const QString& sustituto,
 
 void CopiaHorarioSustituto(const QString& carpetaDatos, const QString& sustituto,
                            const QString& sustituido) {
-  const QString a = recortado(sustituto), de = recortado(sustituido);
+  const QString a = core::trimRight(sustituto), de = core::trimRight(sustituido);
   // Both tables open before the work is recorded: what could stop it stops it here.
   auto clases = Table::open(RutaTabla(carpetaDatos, kClasprof), {OpenMode::Shared});
   auto carga = Table::open(RutaTabla(carpetaDatos, kProfasig), {OpenMode::Shared});
@@ -397,7 +392,7 @@ const QString& TipoCopiaSustituto() { return kTipoCopia; }
 // ---- deleting a teacher ----
 
 void BorraHorarioYCarga(const QString& carpetaDatos, const QString& clave) {
-  const QString c = recortado(clave);
+  const QString c = core::trimRight(clave);
   if (c.isEmpty()) return;
   for (const QString& nombre : {kProfasig, kClasprof}) {
     const QString ruta = RutaTabla(carpetaDatos, nombre);
@@ -405,7 +400,7 @@ void BorraHorarioYCarga(const QString& carpetaDatos, const QString& clave) {
     auto t = Table::open(ruta, {OpenMode::Shared});
     const int campo = t->fieldIndex(QStringLiteral("CLAVE"));
     for (std::uint32_t n = 1; n <= t->recordCount(); ++n)
-      if (!t->isDeleted(n) && recortado(t->read(n).value(campo).toString()) == c)
+      if (!t->isDeleted(n) && core::trimRight(t->read(n).value(campo).toString()) == c)
         t->setDeleted(n, true);
   }
 }
@@ -424,7 +419,7 @@ CargaProfesor CalculaCarga(const QString& clave, const QVector<CeldaHorario>& ce
   CargaProfesor r;
   r.Carga = cargaPrevia;
   r.SinHorario = celdas.isEmpty();
-  const QString c = recortado(clave);
+  const QString c = core::trimRight(clave);
   const auto& codigos = opciones.CodigosImportacion ? kCodigosImportacion : kCodigosFicha;
   TotalesHoras& t = r.Totales;
   for (const CeldaHorario& celda : celdas) {
@@ -433,7 +428,7 @@ CargaProfesor CalculaCarga(const QString& clave, const QVector<CeldaHorario>& ce
     const QStringList grupos = celda.GRUPOS.split(QLatin1Char(','));
     for (const QString& grupoLeido : grupos) {
       // The group as PROFASIG.GRUPO keeps it, so that the next cell finds the row again.
-      const QString g = recortado(grupoLeido.left(kAnchoGrupo));
+      const QString g = core::trimRight(grupoLeido.left(kAnchoGrupo));
       FilaCarga clave5;
       clave5.ASIGNATURA = celda.ASIGNATURA.left(4);
       clave5.TURNO = celda.TURNO;
@@ -514,7 +509,7 @@ namespace {
 void reemplazaCarga(Table& tabla, const QHash<QString, QVector<FilaCarga>>& cargas) {
   const int campo = tabla.fieldIndex(QStringLiteral("CLAVE"));
   for (std::uint32_t n = 1; n <= tabla.recordCount(); ++n)
-    if (!tabla.isDeleted(n) && cargas.contains(recortado(tabla.read(n).value(campo).toString())))
+    if (!tabla.isDeleted(n) && cargas.contains(core::trimRight(tabla.read(n).value(campo).toString())))
       tabla.setDeleted(n, true);
   for (const QVector<FilaCarga>& filas : cargas)
     for (const FilaCarga& f : filas) {
@@ -529,7 +524,7 @@ void reemplazaCarga(Table& tabla, const QHash<QString, QVector<FilaCarga>>& carg
 void CalcularHoras(common::ContextoPrincipal& principal, data::TableDataset& profesor) {
   // The teacher row first: on a read-only record this is the write that fails, before any other.
   if (!profesor.isEditing()) profesor.edit();
-  const QString c = recortado(profesor.field(QStringLiteral("CLAVE"))->asString());
+  const QString c = core::trimRight(profesor.field(QStringLiteral("CLAVE"))->asString());
   const QString carpeta = principal.Bases.folderFor(data::kTavDatos);
   const CargaProfesor carga = CalculaCarga(c, LeeHorario(carpeta, c));
   auto tabla = Table::open(RutaTabla(carpeta, kProfasig), {OpenMode::Shared});
@@ -546,7 +541,7 @@ void CalcularHorasTodos(const QString& carpetaDatos, const OpcionesCalculo& opci
   for (std::uint32_t n = 1; n <= profesores->recordCount(); ++n) {
     if (profesores->isDeleted(n)) continue;
     dbf::Record r = profesores->read(n);
-    const QString c = recortado(r.value(campo).toString());
+    const QString c = core::trimRight(r.value(campo).toString());
     if (c.isEmpty()) continue;
     const CargaProfesor carga = CalculaCarga(c, porProfesor.value(c), opciones);
     cargas.insert(c, carga.Carga);

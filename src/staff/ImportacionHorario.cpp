@@ -10,6 +10,7 @@
 
 #include "common/Reconstruccion.h"
 #include "common/TrabajoPendiente.h"
+#include "core/Text.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
 #include "staff/HorarioProfesor.h"
@@ -30,14 +31,8 @@ const QString kListo = QStringLiteral("LISTO");
 // Swapped in this order; the roll-forward after a kill follows it too.
 const QStringList kTablas = {kClasprof, kProfasig, kProfesor};
 
-QString recortado(const QString& s) {
-  int n = int(s.size());
-  while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-  return s.left(n);
-}
-
 QString texto(const dbf::Record& r, const QString& campo) {
-  return recortado(r.value(campo).toString());
+  return core::trimRight(r.value(campo).toString());
 }
 
 // A file of the folder by name, any case; empty when missing.

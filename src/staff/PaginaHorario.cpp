@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/Text.h"
 #include "data/TableDataset.h"
 #include "ui/DbChoice.h"
 #include "ui/DbEdit.h"
@@ -27,12 +28,6 @@ const QStringList kNombresDias = {QStringLiteral("Lunes"),     QStringLiteral("M
                                   QStringLiteral("Miercoles"), QStringLiteral("Jueves"),
                                   QStringLiteral("Viernes"),   QStringLiteral("Sábado"),
                                   QStringLiteral("Domingo")};
-
-QString recortado(const QString& s) {
-  int n = int(s.size());
-  while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-  return s.left(n);
-}
 
 // The texts a panel shows, besides its colour: SESIONES only when it is greater than 0.
 QString textoSesionesCalc(double s) {
@@ -208,7 +203,7 @@ QString PaginaHorario::Carpeta() const { return Principal.Bases.folderFor(data::
 
 QString PaginaHorario::ClaveActual() const {
   if (!Profesor_.isActive() || (Profesor_.isEmpty() && !Profesor_.isEditing())) return {};
-  return recortado(Profesor_.field(QStringLiteral("CLAVE"))->asString());
+  return core::trimRight(Profesor_.field(QStringLiteral("CLAVE"))->asString());
 }
 
 void PaginaHorario::AbreClases(bool soloLectura) {
@@ -256,7 +251,7 @@ void PaginaHorario::CambiarTablaProfClases() {
   // The range on the bare code would also take in a teacher whose code is this one followed by
   // a digit: only this teacher's rows are shown.
   TablaClasesProf_->setFilterCallback([c](data::TableDataset& t) {
-    return recortado(t.field(QStringLiteral("CLAVE"))->asString()) == c;
+    return core::trimRight(t.field(QStringLiteral("CLAVE"))->asString()) == c;
   });
   TablaClasesProf_->first();
   Seleccion_ = TablaClasesProf_->isEmpty() ? -1 : 0;
@@ -269,7 +264,7 @@ void PaginaHorario::Redibuja() {
   int i = 0;
   auto& t = *TablaClasesProf_;
   auto texto = [&](const char* campo) {
-    return recortado(t.field(QString::fromLatin1(campo))->asString());
+    return core::trimRight(t.field(QString::fromLatin1(campo))->asString());
   };
   if (t.isActive())
     t.forEachRow([&] {
@@ -347,7 +342,7 @@ QStringList PaginaHorario::ProfesoresVisibles() const {
   QStringList out;
   if (!Profesor_.isActive()) return out;
   Profesor_.forEachRow([&] {
-    out << recortado(Profesor_.field(QStringLiteral("CLAVE"))->asString());
+    out << core::trimRight(Profesor_.field(QStringLiteral("CLAVE"))->asString());
     return true;
   });
   return out;
@@ -478,7 +473,7 @@ void PaginaHorario::BCopiarSesionClick() {
   Guardar();
   CeldaHorario c;
   auto texto = [&](const char* campo) {
-    return recortado(t.field(QString::fromLatin1(campo))->asString());
+    return core::trimRight(t.field(QString::fromLatin1(campo))->asString());
   };
   c.ASIGNATURA = texto("ASIGNATURA");
   c.TURNO = texto("TURNO");
@@ -531,7 +526,7 @@ void PaginaHorario::BPegarSesionClick() {
 void PaginaHorario::ImportarHorarioSustituto() {
   if (Profesor_.isEditing()) Profesor_.post();
   auto texto = [&](const char* campo) {
-    return recortado(Profesor_.field(QString::fromLatin1(campo))->asString());
+    return core::trimRight(Profesor_.field(QString::fromLatin1(campo))->asString());
   };
   if (texto("TITULAR_SUST") != QLatin1String("S") || texto("ALTA_BAJA") != QLatin1String("A"))
     return;
