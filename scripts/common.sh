@@ -6,6 +6,9 @@ bash "$TOP/scripts/deps.sh"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 # Paths below the checkout are hashed relative to it, so that another checkout reuses the cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$TOP}
+# With debug information the working folder is hashed too; the relative paths above make it
+# irrelevant, so leave it out or every checkout misses.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 JOBS=$(nproc)
 configure_and_build() {
   cmake -S "$TOP" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

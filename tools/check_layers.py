@@ -44,6 +44,7 @@ PEERS = {
     "absences": {"pupils"},
     "listings": {"pupils"},
     "staff": {"absences"},
+    "statistics": {"evaluation", "pupils"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
