@@ -8,11 +8,11 @@
 
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
-#include "statistics/Provisional.h"
+#include "common/ControlesRecuento.h"
 #include "common/Servicios.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
-#include "statistics/Provisional.h"
+#include "statistics/EstadisticaEvaluacion.h"
 #include "ui/DbGrid.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -23,18 +23,16 @@ using dbf::FieldDef;
 
 namespace {
 
-const QString kDatosIncompletos = QStringLiteral("Datos incompletos");
-
 // The boys' and the girls' fields, painted apart in the grid.
 const QColor kColorChicos(255, 248, 223);
 const QColor kColorChicas(230, 254, 255);
 
 // Each percentage field, the counter it shows and the counter it is a share of.
-struct Porcentaje {
+struct CampoPorcentaje {
   const char* campo;
   Cuenta cuenta, base;
 };
-constexpr Porcentaje kPorcentajes[] = {
+constexpr CampoPorcentaje kPorcentajes[] = {
     {"pAprob", kAprob, kTotales},         {"pSusp", kSusp, kTotales},
     {"pH_TOTALES", kHTotales, kTotales},  {"pH_Aprob", kHAprob, kHTotales},
     {"pH_Susp", kHSusp, kHTotales},       {"pM_TOTALES", kMTotales, kTotales},
@@ -129,9 +127,7 @@ const QList<ColumnaAprobados>& ColumnasAprobados() {
   return columnas;
 }
 
-QString TextoPorcentajeAprobados(int cuenta, int base) {
-  return CambiaComaPorPunto(TextoPorcentaje(cuenta, base));
-}
+QString TextoPorcentajeAprobados(int cuenta, int base) { return TextoPorcentaje(cuenta, base); }
 
 QColor ColorCampoAprobados(const QString& campo) {
   QString c = campo.toUpper();
@@ -153,7 +149,7 @@ void CrearTablaAprobados(const data::Databases& bases, const QString& tabla, int
   for (int i = kPrimerPorcentaje; i < kColumnasAprobados; ++i)
     campos << FieldDef::C(columnas[i].campo, 5);
   data::createScratchTable(bases, data::kTavTerminal, tabla, campos,
-                           {dbf::TagDef{QStringLiteral("CODIGO"), QStringLiteral("CODIGO")}});
+                           {dbf::TagDef{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), {}}});
 }
 
 void EscribeTablaAprobados(const data::Databases& bases, const QString& tabla,
@@ -170,7 +166,7 @@ void EscribeTablaAprobados(const data::Databases& bases, const QString& tabla,
     // A counter that stayed at 0 is left blank, as an empty cell.
     for (int i = 0; i < kCuentas; ++i)
       if (fila.cuentas[i] > 0) t->field(kPrimeraCuenta + i)->setValue(fila.cuentas[i]);
-    for (const Porcentaje& p : kPorcentajes) {
+    for (const CampoPorcentaje& p : kPorcentajes) {
       const QString texto = TextoPorcentajeAprobados(fila.cuentas[p.cuenta], fila.cuentas[p.base]);
       if (!texto.isEmpty()) t->field(QString::fromLatin1(p.campo))->setValue(texto);
     }
@@ -282,9 +278,8 @@ void TAprobadosSuspensosForm::OcultaResultado() {
 }
 
 void TAprobadosSuspensosForm::ComboBoxNivelesChange() {
-  QStringList descripciones;
-  for (const auto& e : EvaluacionesNivel(Principal.Bases, ComboBoxNiveles->currentText()))
-    descripciones << e.descripcion;
+  const QStringList descripciones =
+      Descripciones(EvaluacionesDeNivel(Principal.Bases, ComboBoxNiveles->currentText()));
   const QString actual = ComboBoxEvaluaciones->currentText();
   ComboBoxEvaluaciones->clear();
   ComboBoxEvaluaciones->addItems(descripciones);
@@ -318,10 +313,8 @@ void TAprobadosSuspensosForm::Contar(const common::Avance& avance) {
   const QString nivel = ComboBoxNiveles->currentText().left(5);
   const QString evaluacion = ComboBoxEvaluaciones->currentText();
   const auto clave = BuscaClaveEvaluacion(Principal.Bases, nivel, evaluacion);
-  if (!clave.nivelDefinido)
-    ui::showMessage(this, QStringLiteral("ERROR: La Evaluación no está definida para el Nivel"));
-  else if (!clave.clave.isEmpty())
-    ClaveEvaluacion_ = clave.clave;
+  if (clave.nivelSinEvaluaciones) ui::showMessage(this, kEvaluacionNoDefinida);
+  if (clave.clave) ClaveEvaluacion_ = *clave.clave;
   if ((PideEleccion() && Eleccion().isEmpty()) || nivel.isEmpty() || evaluacion.isEmpty()) {
     ui::showMessage(this, kDatosIncompletos);
     return;

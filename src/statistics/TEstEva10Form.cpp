@@ -6,7 +6,8 @@
 
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
-#include "statistics/Provisional.h"
+#include "common/ControlesRecuento.h"
+#include "statistics/EstadisticaEvaluacion.h"
 #include "data/TableDataset.h"
 #include "ui/MessageBox.h"
 
@@ -35,11 +36,12 @@ QString TEstEva10Form::Eleccion() const { return ComboBoxNiveles->currentText();
 
 bool TEstEva10Form::Prepara(const QString& nivel) {
   OcultaResultado();
-  Suspensas_ = ListaNotasSuspensas(Principal.Bases, nivel);
-  if (!Suspensas_.isEmpty()) return true;
-  ui::showMessage(this, QStringLiteral("No existen Notas definidas como \"No Aprobadas\" en ") +
-                            nivel);
-  return false;
+  QStringList mensajes;
+  Suspensas_ = CreaListNotSusp(
+      Principal.Bases, nivel, mensajes,
+      QStringLiteral("No existen Notas definidas como \"No Aprobadas\" en ") + nivel);
+  for (const QString& m : mensajes) ui::showMessage(this, m);
+  return !Suspensas_.isEmpty();
 }
 
 void TEstEva10Form::CuentaNotas(const QString& nivel, CuentaAprobados& cuenta,
@@ -65,14 +67,14 @@ void TEstEva10Form::CuentaNotas(const QString& nivel, CuentaAprobados& cuenta,
     const QString sexo = Texto(*alumnos, QStringLiteral("SEXO"));
     const bool repite = alumnos->field(QStringLiteral("REPITE"))->asBoolean();
     RecorreClave(*alumnotp, QStringLiteral("EXPEDEVAL"),
-                 ClaveNotas(exped, ClaveEvaluacion()), [&] {
+                 ClaveExpedEval(exped, ClaveEvaluacion()), [&] {
       const QString nota = Texto(*alumnotp, QStringLiteral("NOT1")).trimmed().left(1);
       if (nota.isEmpty()) return;
       const QString curso = Texto(*alumnotp, QStringLiteral("CURSO"));
       const QString asig = Texto(*alumnotp, QStringLiteral("ASIG"));
       cuenta.Cuenta(turnoAlumno + PadR(nivelAlumno, 5) + PadR(curso, 3) + PadR(asig, 4),
                     turnoAlumno, nivelAlumno, curso, asig,
-                    !Suspensas_.contains(nota, Qt::CaseInsensitive), sexo, repite);
+                    !Suspensas_.Contiene(nota), sexo, repite);
     });
   });
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "statistics/AprobadosSuspensos.h"
+#include "statistics/EstadisticaEvaluacion.h"
 
 class QLineEdit;
 
@@ -19,7 +20,7 @@ class TEstEva10Form : public TAprobadosSuspensosForm {
   explicit TEstEva10Form(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 
   // The level's failing grade codes of the last count.
-  const QStringList& NotasSuspensas() const { return Suspensas_; }
+  const QStringList& NotasSuspensas() const { return Suspensas_.Codigos(); }
 
   QLineEdit* TurnoEdit;
 
@@ -32,7 +33,7 @@ class TEstEva10Form : public TAprobadosSuspensosForm {
   QString AvisoFinal() const override;
 
  private:
-  QStringList Suspensas_;
+  ListaCodigos Suspensas_;
   bool SinAlumnos_ = false;
 };
 

@@ -5,7 +5,8 @@
 
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
-#include "statistics/Provisional.h"
+#include "common/ControlesRecuento.h"
+#include "statistics/EstadisticaEvaluacion.h"
 #include "data/TableDataset.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -80,7 +81,7 @@ void TEstEva6Form::CuentaNotas(const QString& nivel, CuentaAprobados& cuenta,
   (void)nivel;
   const auto alumnos = AbreDatos(Principal.Bases, QStringLiteral("ALUMNOS"),
                                  QStringLiteral("TNCG"));
-  LectorNotas notas(Principal.Bases, ClaveEvaluacion());
+  LectorNotas notas(Principal.Bases);
   const int n = int(Pares_.size());
   for (int k = 0; k < n; ++k) {
     if (avance) avance({}, k + 1, n);
@@ -91,9 +92,9 @@ void TEstEva6Form::CuentaNotas(const QString& nivel, CuentaAprobados& cuenta,
       if (!Texto(*alumnos, QStringLiteral("BAJA")).trimmed().isEmpty()) return;
       // The first non-blank grade of the pair's subject; a pupil without one is not counted.
       QString nota;
-      for (const FilaNota& f : notas.Filas(Texto(*alumnos, QStringLiteral("EXPED"))))
-        if (AllTrim(f.asig) == par.asignatura && !f.not1.trimmed().isEmpty()) {
-          nota = f.not1.trimmed().left(1);
+      for (const FilaNota& f : notas.Notas(Texto(*alumnos, QStringLiteral("EXPED")), ClaveEvaluacion()))
+        if (f.asig == par.asignatura && !f.nota.isEmpty()) {
+          nota = f.nota.left(1);
           break;
         }
       if (nota.isEmpty()) return;

@@ -5,7 +5,8 @@
 
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
-#include "statistics/Provisional.h"
+#include "common/ControlesRecuento.h"
+#include "statistics/EstadisticaEvaluacion.h"
 #include "data/TableDataset.h"
 #include "ui/Guard.h"
 
@@ -75,7 +76,7 @@ void TEstEva7Form::CuentaNotas(const QString& nivel, CuentaAprobados& cuenta,
                                  QStringLiteral("NIVEL"));
   const auto alumasg = AbreDatos(Principal.Bases, QStringLiteral("ALUMASG"),
                                  QStringLiteral("EXPED"));
-  LectorNotas notas(Principal.Bases, ClaveEvaluacion());
+  LectorNotas notas(Principal.Bases);
   int total = 0, vistos = 0;
   RecorreClave(*alumnos, QStringLiteral("NIVEL"), nivel, [&] { ++total; });
   RecorreClave(*alumnos, QStringLiteral("NIVEL"), nivel, [&] {
@@ -96,18 +97,18 @@ void TEstEva7Form::CuentaNotas(const QString& nivel, CuentaAprobados& cuenta,
         ++i;
       if (i == Asignaturas_.size() || !Puntuan_[i]) return;
       if (!leidas) {
-        filas = notas.Filas(exped);
+        filas = notas.Notas(exped, ClaveEvaluacion());
         leidas = true;
       }
       // Every grade row of the subject counts, not only the first.
       for (const FilaNota& f : filas) {
-        if (f.asig.trimmed() != asig) continue;
-        const QString nota = f.not1.trimmed().left(1);
+        if (f.asig != asig) continue;
+        const QString nota = f.nota.left(1);
         if (nota.isEmpty()) continue;
         const QString aprobada = MiraSiEstaAprobada(nivelAlumno + QLatin1Char('1') + nota);
         if (aprobada.isEmpty()) continue;
-        cuenta.Cuenta(codigo + PadR(f.asig.trimmed(), 4), Texto(*alumnos, QStringLiteral("TURNO")),
-                      nivelAlumno, Texto(*alumnos, QStringLiteral("CURSO")), f.asig.trimmed(),
+        cuenta.Cuenta(codigo + PadR(f.asig, 4), Texto(*alumnos, QStringLiteral("TURNO")),
+                      nivelAlumno, Texto(*alumnos, QStringLiteral("CURSO")), f.asig,
                       aprobada == QLatin1String("S"), sexo, repite);
       }
     });

@@ -3,8 +3,10 @@
 // with the most scored subjects there, and the pending subjects of ESO.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QMap>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVector>
 

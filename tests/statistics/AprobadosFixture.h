@@ -20,10 +20,12 @@
 //   102 has a pending grade but no pending subject, 105 is withdrawn.
 //   Other levels: BACH (failing code, no pupils), FP (no failing code), CFGM (no evaluations).
 #include <QComboBox>
+#include <QFile>
 #include <QStringList>
 
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
+#include "common/Clipper.h"
 #include "common/Listados.h"
 #include "statistics/AprobadosSuspensos.h"
 
