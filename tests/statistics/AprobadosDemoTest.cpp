@@ -60,7 +60,7 @@ class AprobadosDemo : public ::testing::Test {
 
   // One grade into the counters, as the pass-and-fail table counts it.
   static void suma(Cuentas& c, const QString& codigo, bool aprobado, const QVariantMap& alumno) {
-    QVector<int>& v = c[codigo];
+    QVector<int>& v = c[codigo.trimmed()];  // as the table reader gives it
     v.resize(16);
     const bool chico = alumno.value("SEXO") == "H", repite = alumno.value("REPITE").toBool();
     const int sexo = chico ? 3 : 6;  // H_TOTALES or M_TOTALES
@@ -166,9 +166,12 @@ TEST_F(AprobadosDemo, DepartmentTableMatchesACountOfTheRawRows) {
         puntua[r.value("COD_DPTO").toString() + "|" + r.value("CODASIG").toString()] =
             r.value("PUNTUA").toBool();
     }
+  QMap<QString, int> puntuadas;
+  for (auto it = puntua.cbegin(); it != puntua.cend(); ++it)
+    if (*it) puntuadas[it.key().section('|', 0, 0)]++;
   QString dpto;
-  for (auto it = asignaturas.cbegin(); it != asignaturas.cend(); ++it)
-    if (dpto.isEmpty() || it->size() > asignaturas[dpto].size()) dpto = it.key();
+  for (auto it = puntuadas.cbegin(); it != puntuadas.cend(); ++it)
+    if (dpto.isEmpty() || *it > puntuadas[dpto]) dpto = it.key();
   ASSERT_FALSE(dpto.isEmpty());
 
   const auto notas = porClave(tabla("ALUMNOT"));

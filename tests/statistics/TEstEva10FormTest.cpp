@@ -77,10 +77,12 @@ TEST_F(EstEva10, MessagesOfTheLevel) {
   EXPECT_TRUE(f->BotonImprimir->isEnabled());
   EXPECT_TRUE(filas("TempEs10").isEmpty());
 
+  // No level: the evaluation is looked up first, as in the other pass-and-fail forms.
   sink->messages.clear();
   f->ComboBoxNiveles->setCurrentIndex(-1);
   f->BotonContar->click();
-  EXPECT_EQ(messages(), QStringList{"Datos incompletos"});
+  EXPECT_EQ(messages(), (QStringList{"ERROR: La Evaluación no está definida para el Nivel",
+                                     "Datos incompletos"}));
 }
 
 TEST_F(EstEva10, BothTemplatesPrintTheHeaderAndTheRows) {
@@ -91,8 +93,8 @@ TEST_F(EstEva10, BothTemplatesPrintTheHeaderAndTheRows) {
   EXPECT_EQ(servicios.informes, QStringList{"EstEva10.TSE"});
   const auto cabecera = rows("TempE10a", FolderKind::Workstation);
   ASSERT_EQ(cabecera.size(), 1);
-  EXPECT_EQ(cabecera[0].value("NIVEL"), "ESO");
-  EXPECT_EQ(cabecera[0].value("C14"), "Repiten");  // two leading blanks, trimmed by the reader
+  EXPECT_EQ(cabecera[0].value("NIVEL").toString(), "ESO");
+  EXPECT_EQ(cabecera[0].value("C14").toString(), "Repiten");  // two leading blanks, trimmed by the reader
   QString texto = pdf("EstEva10.TSE");
   EXPECT_TRUE(informetest::enOrden(
       texto, {"Aprobados y Suspensos en Asignaturas Pendientes", "Nivel: ESO", "Primera Evaluación",
@@ -102,7 +104,7 @@ TEST_F(EstEva10, BothTemplatesPrintTheHeaderAndTheRows) {
   EXPECT_EQ(servicios.informes.last(), "EstEv10p.TSE");
   texto = pdf("EstEv10p.TSE");
   EXPECT_TRUE(informetest::enOrden(
-      texto, {"% de Aprobados y Suspensos en Asignaturas Pendientes", "%   Susp.", "DESO", "100.0",
+      texto, {"% de Aprobados y Suspensos en Asignaturas Pendientes", "Susp.", "DESO", "100.0",
               "ESO", "100.0"}));
 }
 

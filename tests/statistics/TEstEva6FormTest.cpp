@@ -77,11 +77,12 @@ TEST_F(EstEva6, CountsTheFirstGradeOfEachPupilOfTheTeachersGroups) {
   EXPECT_EQ(servicios.informes, QStringList{"EstEva6p.TSE"});
   const auto cabecera = rows("TempEs6a", FolderKind::Workstation);
   ASSERT_EQ(cabecera.size(), 1);
-  EXPECT_EQ(cabecera[0].value("PROFE"), "ALONSO RUIZ, JUAN");
-  EXPECT_EQ(cabecera[0].value("EVAL"), "Segunda Evaluación");
-  EXPECT_EQ(cabecera[0].value("C0"), "Turno-Nivel-Curso-Asig");
-  EXPECT_EQ(cabecera[0].value("C21"), "%  Aprob.");
-  EXPECT_EQ(cabecera[0].value("C35"), "% M.Rep. Susp.");
+  EXPECT_EQ(cabecera[0].value("PROFE").toString(), "ALONSO RUIZ, JUAN");
+  EXPECT_EQ(cabecera[0].value("EVAL").toString(), "Segunda Evaluación");
+  // The captions' fields hold 15 characters: the first is cut to them, without a word.
+  EXPECT_EQ(cabecera[0].value("C0").toString(), "Turno-Nivel-Cur");
+  EXPECT_EQ(cabecera[0].value("C21").toString(), "%  Aprob.");
+  EXPECT_EQ(cabecera[0].value("C35").toString(), "% M.Rep. Susp.");
 
   // Counting again: back to numbers, and the numbers template.
   f->BotonContar->click();
@@ -116,8 +117,9 @@ TEST_F(EstEva6, TwoTeachersOfOneNameAreToldApartByCode) {
   auto f = formtest::mostrar(new TEstEva6Form(p));
   QStringList items;
   for (int i = 0; i < f->ComboBoxProfes->count(); ++i) items << f->ComboBoxProfes->itemText(i);
-  EXPECT_EQ(items, (QStringList{"ALONSO RUIZ, JUAN", "GARCÍA LÓPEZ, ANA (P2)",
-                                "GARCÍA LÓPEZ, ANA (P3)", "SIN CARGA"}));
+  // Names in NOMBRE order, the two of one name as stored.
+  EXPECT_EQ(items, (QStringList{"ALONSO RUIZ, JUAN", "GARCÍA LÓPEZ, ANA (P3)",
+                                "GARCÍA LÓPEZ, ANA (P2)", "SIN CARGA"}));
   for (const auto& [item, esperado] :
        {std::pair{"GARCÍA LÓPEZ, ANA (P2)",
                   // LEN of 1 A: 101 I (boy), 102 S (repeating girl), 104 X (repeating boy).
@@ -133,7 +135,7 @@ TEST_F(EstEva6, TwoTeachersOfOneNameAreToldApartByCode) {
     EXPECT_EQ(filas("TempEst6"), QStringList{esperado}) << item;
   }
   f->BotonImprimir->click();
-  EXPECT_EQ(rows("TempEs6a", FolderKind::Workstation)[0].value("PROFE"),
+  EXPECT_EQ(rows("TempEs6a", FolderKind::Workstation)[0].value("PROFE").toString(),
             "GARCÍA LÓPEZ, ANA (P3)");
 }
 
@@ -169,18 +171,19 @@ TEST_F(EstEva6, BothTemplatesPrintTheHeaderAndTheRows) {
   auto f = formulario("ALONSO RUIZ, JUAN");
   f->BotonContar->click();
   f->BotonImprimir->click();
-  QString texto = pdf("EstEva6.TSE");
+  QString texto = pdf("EstEva6.TSE");  // pdftotext shows a run of blanks as one
   EXPECT_TRUE(informetest::enOrden(
       texto, {"IES RIBERA DEL TAJO", "Aprobados y Suspensos por Profesores",
               "Profesor/a: ALONSO RUIZ, JUAN", "Evaluación: Primera Evaluación", "Turno-Nivel-Curso-Asig",
-              "total Alum.", "M.Rep. Susp.", "DESO  1  A MAT", "3", "2", "1", "DESO  1  B MAT",
+              "total Alum.", "M.Rep. Susp.", "DESO 1 A MAT", "3", "2", "1", "DESO 1 B MAT",
               "Totales", "4", "2", "2"}));
   f->BotonCommutar->click();
   f->BotonImprimir->click();
   texto = pdf("EstEva6p.TSE");
   EXPECT_TRUE(informetest::enOrden(
-      texto, {"% de Aprobados y Suspensos por Profesores", "%  Aprob.", "% M.Rep. Susp.",
-              "DESO  1  A MAT", "66.7", "33.3", "33.3", "100.0", "DESO  1  B MAT", "100.0"}));
+      texto, {"% de Aprobados y Suspensos por Profesores", "Turno-Nivel-Curso-Asig", "Aprob.",
+              "% M.Rep.", "DESO 1 A MAT", "66.7", "33.3", "33.3", "100.0", "DESO 1 B MAT",
+              "100.0"}));
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ TEST_F(EstEva7, CountsEveryGradeRowOfTheDepartmentsScoredSubjects) {
                          "ESO  2  MAT|1 . 1 1 . 1 . . . . . . . . . .|"
                          ". 100.0 100.0 . 100.0 . . . . . . . . . ."}));
   const auto t = rows("TempEst7", FolderKind::Workstation);
-  EXPECT_EQ(t[2].value("TURNO"), "");
-  EXPECT_EQ(t[2].value("CURSO"), "2");
-  EXPECT_EQ(t[2].value("ASIG"), "MAT");
+  EXPECT_EQ(t[2].value("TURNO").toString(), "");
+  EXPECT_EQ(t[2].value("CURSO").toString(), "2");
+  EXPECT_EQ(t[2].value("ASIG").toString(), "MAT");
 
   uitest::saveScreenshot(f.get(), "TEstEva7Form_numeros");
   f->BotonCommutar->click();
@@ -72,7 +72,7 @@ TEST_F(EstEva7, BothTemplatesPrintTheHeaderAndTheRows) {
   EXPECT_EQ(servicios.informes, QStringList{"ESTEVA7.TSE"});
   const auto cabecera = rows("TempEs7a", FolderKind::Workstation);
   ASSERT_EQ(cabecera.size(), 1);
-  EXPECT_EQ(cabecera[0].value("DPTO"), "Matemáticas");
+  EXPECT_EQ(cabecera[0].value("DPTO").toString(), "Matemáticas");
   QString texto = pdf("ESTEVA7.TSE");
   EXPECT_TRUE(informetest::enOrden(
       texto, {"Aprobados y Suspensos por Departamentos", "Departamento: Matemáticas",
