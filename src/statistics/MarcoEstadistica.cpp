@@ -116,7 +116,11 @@ MarcoEstadistica::MarcoEstadistica(common::ContextoPrincipal& principal,
   RecuentosDBGrid = resultados.RecuentosDBGrid;
   CapaResultado = resultados.Capa;
   TipoLabel->setFont(GrupoLabel->font());  // both bold
+  // On the right of the row, whatever the length of its text.
   TipoLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  TipoLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  if (auto* rotulos = qobject_cast<QBoxLayout*>(CapaResultado->itemAt(0)->layout()))
+    rotulos->setStretchFactor(TipoLabel, 1);
 
   Capas = new QVBoxLayout(this);
   Capas->addLayout(FilaSeleccion);
