@@ -148,6 +148,7 @@ TEST_F(AprobadosDemo, TeacherTableMatchesACountOfTheRawRows) {
   eligeEso(*f);
   f->BotonContar->click();
   EXPECT_EQ(leidas("TempEst6"), esperado);
+  QApplication::processEvents();
   uitest::saveScreenshot(f.get(), "TEstEva6Form_demo");
 }
 
@@ -208,6 +209,7 @@ TEST_F(AprobadosDemo, DepartmentTableMatchesACountOfTheRawRows) {
   f->BotonContar->click();
   EXPECT_EQ(f->ClaveDepartamento(), dpto);
   EXPECT_EQ(leidas("TempEst7"), esperado);
+  QApplication::processEvents();
   uitest::saveScreenshot(f.get(), "TEstEva7Form_demo");
 }
 
@@ -238,6 +240,7 @@ TEST_F(AprobadosDemo, PendingTableMatchesACountOfTheRawRows) {
   eligeEso(*f);
   f->BotonContar->click();
   EXPECT_EQ(leidas("TempEs10"), esperado);
+  QApplication::processEvents();
   uitest::saveScreenshot(f.get(), "TEstEva10Form_demo");
 }
 

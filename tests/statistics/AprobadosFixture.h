@@ -144,6 +144,12 @@ class EscuelaAprobados : public tavtest::Instalacion {
   }
 };
 
+// A picture of the form once its layout has caught up with the texts just set.
+inline void foto(QWidget* w, const QString& nombre) {
+  QApplication::processEvents();
+  uitest::saveScreenshot(w, nombre);
+}
+
 // Chooses the texts in the form's lists (the level first, so that its evaluations are there).
 template <class Form>
 void elige(Form& f, const QString& nivel, const QString& evaluacion) {

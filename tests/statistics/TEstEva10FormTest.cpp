@@ -37,9 +37,9 @@ TEST_F(EstEva10, CountsEveryPendingGradeUnderTheCourseOfTheSubject) {
   EXPECT_EQ(f->NotasSuspensas(), QStringList{"I"});
   EXPECT_EQ(filas("TempEs10"), (QStringList{kLen1, kMat1, kLen1SinTurno}));
   EXPECT_FALSE(f->Panel1->isHidden());
-  uitest::saveScreenshot(f.get(), "TEstEva10Form_numeros");
+  foto(f.get(), "TEstEva10Form_numeros");
   f->BotonCommutar->click();
-  uitest::saveScreenshot(f.get(), "TEstEva10Form_porcentajes");
+  foto(f.get(), "TEstEva10Form_porcentajes");
 
   // A shift typed counts only that shift's pupils.
   f->TurnoEdit->setText("D");

@@ -60,7 +60,7 @@ TEST_F(EstEva6, CountsTheFirstGradeOfEachPupilOfTheTeachersGroups) {
   EXPECT_EQ(numeros.last(), "MR_Susp");
   EXPECT_EQ(f->RecuentosDBGrid->fixedColumns(), 1);
   EXPECT_EQ(f->RecuentosDBGrid->columns()[0].title, "Turno-Nivel-~Curso-Asig");
-  uitest::saveScreenshot(f.get(), "TEstEva6Form_numeros");
+  foto(f.get(), "TEstEva6Form_numeros");
 
   f->BotonCommutar->click();
   EXPECT_TRUE(f->Porcentajes());
@@ -69,7 +69,7 @@ TEST_F(EstEva6, CountsTheFirstGradeOfEachPupilOfTheTeachersGroups) {
   ASSERT_EQ(porcentajes.size(), 16);
   EXPECT_EQ(porcentajes[1], "pAprob");
   EXPECT_EQ(porcentajes.last(), "pMR_Susp");
-  uitest::saveScreenshot(f.get(), "TEstEva6Form_porcentajes");
+  foto(f.get(), "TEstEva6Form_porcentajes");
 
   // Printing in the percentages view: the header row and the percentages template.
   f->ComboBoxEvaluaciones->setCurrentText("Segunda Evaluación");  // read when printing

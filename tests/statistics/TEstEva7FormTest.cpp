@@ -41,10 +41,10 @@ TEST_F(EstEva7, CountsEveryGradeRowOfTheDepartmentsScoredSubjects) {
   EXPECT_EQ(t[2].value("CURSO").toString(), "2");
   EXPECT_EQ(t[2].value("ASIG").toString(), "MAT");
 
-  uitest::saveScreenshot(f.get(), "TEstEva7Form_numeros");
+  foto(f.get(), "TEstEva7Form_numeros");
   f->BotonCommutar->click();
   EXPECT_EQ(f->GrupoLabel->text(), "% de Aprobados y Suspensos por Departamentos");
-  uitest::saveScreenshot(f.get(), "TEstEva7Form_porcentajes");
+  foto(f.get(), "TEstEva7Form_porcentajes");
   f->BotonCommutar->click();
   EXPECT_EQ(f->GrupoLabel->text(), "Nº de Aprobados y Suspensos por Departamentos");
   EXPECT_EQ(f->BotonCommutar->text(), "&Porcentajes");
