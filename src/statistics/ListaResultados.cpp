@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
+#include "common/Ayuda.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
@@ -31,6 +33,8 @@ using data::TableDataset;
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
+
+constexpr int kAyudaListas = 21000;
 
 QString Texto(const TableDataset& ds, const char* campo) {
   return core::trimRight(ds.field(u(campo))->asString());
@@ -207,6 +211,9 @@ ListaResultados::ListaResultados(common::ContextoPrincipal& principal,
   ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
                      &ListaResultados::BotonImprimirClick);
   connect(BotonSalir, &QPushButton::clicked, this, &ListaResultados::BotonSalirClick);
+  // F1 opens the help of the result lists.
+  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+          [this] { common::MostrarAyuda(this, Principal, kAyudaListas); });
   OcultaResultado();
 }
 
