@@ -46,6 +46,7 @@ TListEva3Form::TListEva3Form(common::ContextoPrincipal& principal, QWidget* pare
   FilaSeleccion->addStretch();
   Label3->hide();
   ComboBoxColegiosChange();
+  resize(1150, 560);  // room for both subject columns
 }
 
 void TListEva3Form::ComboBoxNivelesChange() { PonNivel(ComboBoxNiveles->currentText()); }

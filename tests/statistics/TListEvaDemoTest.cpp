@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSet>
 #include <QSpinBox>
@@ -198,7 +199,15 @@ TEST_F(ListasDemo, EachListOfACourseMatchesTheSameListMadeFromTheRawRows) {
     if (a.calificado && promocionan.contains(a.exped))
       esperados << a.exped + "|" + QString::number(a.suspensas.size());
   auto f1 = lista<TListEva1Form>("ESO", "2", final);
+  // The shift of the course's pupils, so that their groups are stepped through.
+  for (const auto& a : alumnos)
+    if (a.value("NIVEL").toString() == "ESO" && a.value("CURSO").toString() == "2") {
+      f1->TurnoEdit->setText(a.value("TURNO").toString());
+      break;
+    }
   f1->Contar();
+  EXPECT_FALSE(f1->Grupos().isEmpty());
+  EXPECT_EQ(f1->GrupoLabel->text(), "Grupo " + f1->Grupos().value(0));
   QStringList hecho;
   for (const auto& r : resultado("TempLEs1"))
     hecho << r.value("EXPED").toString() + "|" + r.value("NUM_SUSP").toString();
