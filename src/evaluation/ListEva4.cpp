@@ -76,9 +76,10 @@ int LlenarTablasListEva4(const data::Databases& bases, const SeleccionListEva4& 
     for (const char* campo : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
       tncg += alumnos.field(u(campo))->asString();
     filas->field(u("TNCG"))->setValue(tncg);
+    // Read as numbers: a pupil whose averages were never computed is listed with 0.
     for (auto [destino, origen] :
          {std::pair{"NOTAMEDIA", "NUM6"}, {"NUM_ASIG", "NUM7"}, {"NOTRELI", "NUM8"}})
-      filas->field(u(destino))->setValue(alumnos.field(u(origen))->value());
+      filas->field(u(destino))->setValue(alumnos.field(u(origen))->asFloat());
     filas->post();
     ++escritas;
   }

@@ -5,6 +5,10 @@
 #include "statistics/TEstEva1Form.h"
 #include "statistics/TEstEva6Form.h"
 #include "statistics/TEstEva7Form.h"
+#include "statistics/TListEva1Form.h"
+#include "statistics/TListEva2Form.h"
+#include "statistics/TListEva3Form.h"
+#include "statistics/TListEva4Form.h"
 
 namespace tav::statistics {
 
@@ -13,6 +17,10 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TEstEva6Form>();
   registro.formulario<TEstEva7Form>();
   registro.formulario<TEstEva10Form>();
+  registro.formulario<TListEva1Form>();
+  registro.formulario<TListEva2Form>();
+  registro.formulario<TListEva3Form>();
+  registro.formulario<TListEva4Form>();
 }
 
 }  // namespace tav::statistics
