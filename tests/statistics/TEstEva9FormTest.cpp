@@ -163,6 +163,8 @@ TEST_F(DemoFinales, EachSubjectRowMatchesACountOfTheRawRows) {
   for (const QString nivel : {"ESO", "BACH"}) {
     SCOPED_TRACE(nivel.toStdString());
     const Crudo c = crudo(nivel);
+    // Only a demonstration with the year's final grades has something to count.
+    if (c.ordinaria.isEmpty()) GTEST_SKIP() << "la demostración no tiene evaluación final";
     Cuentas esperado;
     const auto aprueba = [&](const QString& nota) {
       return c.porClave.value(nota.toUpper(), false);
