@@ -248,6 +248,7 @@ TEST_F(ResultadosPorNiveles, EachKindPrintsItsTemplateWithTheLevelInTheHeader) {
     EXPECT_EQ(servicios.informes, QStringList{c.plantilla});
     EXPECT_EQ(column("TempEs8a", "NIVEL", FolderKind::Workstation), QStringList{c.nivel});
     const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + c.plantilla);
+    finalestest::guardaPdf(doc, c.plantilla);
     EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc), c.textos));
   }
 }

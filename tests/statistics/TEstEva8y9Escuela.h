@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include "FormTestSupport.h"
 #include "Instalacion.h"
 #include "common/Clipper.h"
+#include "report/Renderer.h"
 
 namespace finalestest {
 
@@ -34,6 +36,13 @@ inline QString linea(const QVariantMap& fila, const QStringList& campos) {
     partes << c + '=' + v.toString();
   }
   return partes.join('|');
+}
+
+// A copy of a printed report beside the pictures of the forms, for looking at.
+inline void guardaPdf(const tav::report::Document& doc, const QString& plantilla) {
+  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  QDir().mkpath(dir);
+  tav::report::exportPdf(doc, dir + '/' + QFileInfo(plantilla).completeBaseName() + ".pdf");
 }
 
 class EscuelaFinales : public tavtest::Instalacion {

@@ -141,6 +141,7 @@ TEST_F(ResultadosPorAsignaturas, PrintingWritesTheLevelAndRunsTheTemplate) {
   EXPECT_EQ(servicios.informes, QStringList{"EstEva9.TSE"});
   EXPECT_EQ(column("TempEs9a", "NIVEL", FolderKind::Workstation), QStringList{"BCNS"});
   const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + "EstEva9.TSE");
+  finalestest::guardaPdf(doc, "EstEva9.TSE");
   EXPECT_TRUE(informetest::enOrden(
       informetest::textoPdf(doc),
       {"Resultados Académicos Finales por Asignaturas", "Nivel: BCNS", "Curso BCNS 1 (turno D)",
