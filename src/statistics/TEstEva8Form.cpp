@@ -87,6 +87,7 @@ TEstEva8Form::TEstEva8Form(common::ContextoPrincipal& principal, QWidget* parent
   setObjectName(QStringLiteral("EstEva8Form"));
   setWindowTitle(u("Resultados Académicos por Niveles"));
   setModal(true);
+  setProperty("helpContext", 20900);  // the topic of every evaluation statistic
 
   Panel4 = new QWidget(this);
   Panel4->setObjectName(QStringLiteral("Panel4"));

@@ -61,6 +61,7 @@ TEstEva9Form::TEstEva9Form(common::ContextoPrincipal& principal, QWidget* parent
   setObjectName(QStringLiteral("EstEva9Form"));
   setWindowTitle(QString::fromUtf8("Resultados Académicos por Asignaturas y Niveles"));
   setModal(true);
+  setProperty("helpContext", 20900);  // the topic of every evaluation statistic
 
   Panel4 = new QWidget(this);
   Panel4->setObjectName(QStringLiteral("Panel4"));
