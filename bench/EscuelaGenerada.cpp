@@ -255,7 +255,7 @@ EscuelaGenerada escribirEscuela(const QString& carpeta, const OpcionesEscuela& o
   vaciarCarpeta(carpeta);
   EscuelaGenerada r;
   Carpeta c(carpeta);
-  c.fila("CENTRO", {{"NOMBRE", "IES GENERADO"}, {"LOCALIDAD", "MADRID"}});
+  c.fila("CENTRO", {{"NOMBRE", "IES GENERADO"}, {"CIUDAD", "MADRID"}});
   for (const char* t : {"OBSERVAC", "COMENTAR", "CONSEJO", "TEXTOS", "NOT_OUT", "NOT_OUT2",
                         "ALUMASGP", "ALUMNOTP", "DISCIPLI", "FALTASA"})
     c.tabla(t);
