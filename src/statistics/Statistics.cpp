@@ -9,6 +9,8 @@
 #include "statistics/TListEva2Form.h"
 #include "statistics/TListEva3Form.h"
 #include "statistics/TListEva4Form.h"
+#include "statistics/TEstEva8Form.h"
+#include "statistics/TEstEva9Form.h"
 
 namespace tav::statistics {
 
@@ -21,6 +23,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TListEva2Form>();
   registro.formulario<TListEva3Form>();
   registro.formulario<TListEva4Form>();
+  registro.formulario<TEstEva8Form>();
+  registro.formulario<TEstEva9Form>();
 }
 
 }  // namespace tav::statistics
