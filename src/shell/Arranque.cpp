@@ -6,7 +6,6 @@
 
 #include "common/DocIni.h"
 #include "common/TWaitForm.h"
-#include "common/TrabajoPendiente.h"
 #include "core/Files.h"
 #include "core/Formats.h"
 #include "core/Paths.h"
@@ -106,9 +105,10 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   // After the login each step stands on its own: a failing one is reported and the others still
   // run, so that the rights are always applied.
   ui::guarded(this, [&] { ActualizaEstructurasEnEspera(*this); });
-  // Work over several tables that a kill cut short (a pupil half deleted) is finished first.
+  // Work over several tables that a kill cut short (a pupil half deleted) is finished first, on
+  // indexes put right first.
   ui::guarded(this, [&] {
-    const QStringList problemas = common::CompletaTrabajosPendientes(*this);
+    const QStringList problemas = CompletaTrabajosTrasIndices(*this);
     if (!problemas.isEmpty()) ui::showMessage(this, problemas.join(QLatin1Char('\n')));
   });
   ui::guarded(this, [&] { RegistraCentro(*this, this); });

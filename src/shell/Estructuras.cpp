@@ -12,6 +12,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/Expedientes.h"
 #include "common/TableSchema.h"
+#include "common/TrabajoPendiente.h"
 #include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/Paths.h"
@@ -168,6 +169,15 @@ void PreparaCarpeta(const QString& Carpeta, const QStringList& Tablas) {
     const QString ruta = tabla(Carpeta, e.tabla);
     if (Table::exists(ruta) && !IndiceUtilizable(ruta, e.tags)) ReconstruyeIndice(ruta, e.tags);
   }
+}
+
+QStringList CompletaTrabajosTrasIndices(ContextoPrincipal& p) {
+  if (common::TrabajosAbandonados(p.PathDatos).isEmpty()) return {};
+  QStringList tablas;
+  for (const common::TIndexList& e : common::LoadIndexes())
+    if (e.carpeta == common::FolderKind::Data) tablas << e.tabla;
+  PreparaCarpeta(p.PathDatos, tablas);
+  return common::CompletaTrabajosPendientes(p);
 }
 
 namespace {

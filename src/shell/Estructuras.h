@@ -61,6 +61,13 @@ void ActualizaEstructuras(common::ContextoPrincipal& p,
 // only.
 QStringList EstructurasPendientes(const common::ContextoPrincipal& p);
 
+// Finishes the work a kill cut short in p.PathDatos (common::CompletaTrabajosPendientes). The same
+// kill may have left stale the index of a table that work writes, and the work would stop on it;
+// so, when there is work to finish, every catalogue table of the data folder is first prepared as
+// PreparaCarpeta prepares the tables of the login. Returns the problems the work reports (one
+// line each; empty when all went well).
+QStringList CompletaTrabajosTrasIndices(common::ContextoPrincipal& p);
+
 // ActualizaEstructuras as the program runs it (at start and after the school-years form): in
 // the wait window, with each upgrade shown, when there is one to make; without a window when the
 // tables are up to date. An error closes the window and is thrown on, the tables as they were.
