@@ -27,6 +27,15 @@ using suspensostest::elige;
 const QStringList kCampos = {"GRUPO", "TNCGASIG", "ASIG", "NOT1",  "NOT2",
                              "NOT3",  "NOT23",    "NOT24", "NOT25", "TOTAL"};
 
+// The template laid out over the scratch tables, kept as a PDF beside the pictures, as text.
+QString textoPdf(const tav::common::ContextoPrincipal& p, const QString& plantilla) {
+  const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + plantilla);
+  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  QDir().mkpath(dir);
+  tav::report::exportPdf(doc, dir + '/' + QFileInfo(plantilla).completeBaseName() + ".pdf");
+  return informetest::textoPdf(doc);
+}
+
 class EstEva2 : public suspensostest::EscuelaSuspensos {
  protected:
   std::unique_ptr<TEstEva2Form> contar(const QString& nivel, const QString& curso,
@@ -188,8 +197,7 @@ TEST_F(EstEva2, PrintingWritesTheHeaderAndRunsTheTemplateOfWhatIsShown) {
   EXPECT_EQ(lineas("TempEst0", {"TITULO", "TURNO", "NIVEL", "CURSO", "EVAL", "ALUMNOS",
                                 "CENTROPROC", "C1", "C2", "C3"}),
             QStringList{"TURNO=D|NIVEL=ESO|CURSO=2|ALUMNOS=Mujeres|C1=1|C2=3"});
-  const QString numeros = informetest::textoPdf(
-      tav::common::GeneraInforme(p, p.PathPrograma + "ESTEVA2.TSE"));
+  const QString numeros = textoPdf(p, "ESTEVA2.TSE");
   EXPECT_TRUE(informetest::enOrden(
       numeros, {"IES PRUEBA", "Suspensos por asignaturas y evaluaciones", "Turno: D",
                 "Alumnos/as: Mujeres", "Número de suspensos", "Asignatura", "Ev. 1", "Ev. 3",
@@ -198,8 +206,7 @@ TEST_F(EstEva2, PrintingWritesTheHeaderAndRunsTheTemplateOfWhatIsShown) {
   f->BotonCommutar->click();
   f->BotonImprimir->click();
   EXPECT_EQ(servicios.informes, (QStringList{"ESTEVA2.TSE", "ESTEVA2P.TSE"}));
-  const QString porcentajes = informetest::textoPdf(
-      tav::common::GeneraInforme(p, p.PathPrograma + "ESTEVA2P.TSE"));
+  const QString porcentajes = textoPdf(p, "ESTEVA2P.TSE");
   // Girls of A: LEN 2002 fails of 4 (25), MAT 2002 of 4 (25).
   EXPECT_TRUE(informetest::enOrden(porcentajes, {"Porcentaje de suspensos", "Grupo 2 ESO A",
                                                  "Lengua Castellana y Literatura", "25",

@@ -26,6 +26,15 @@ using tav::statistics::TEstEva3Form;
 const QStringList kCampos = {"GRUPO", "TNCGASIG", "NOT1",  "NOT2",  "NOT3", "NOT4",
                              "NOT5",  "NOT24",    "NOT25", "TOTAL"};
 
+// The template laid out over the scratch tables, kept as a PDF beside the pictures, as text.
+QString textoPdf(const tav::common::ContextoPrincipal& p, const QString& plantilla) {
+  const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + plantilla);
+  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  QDir().mkpath(dir);
+  tav::report::exportPdf(doc, dir + '/' + QFileInfo(plantilla).completeBaseName() + ".pdf");
+  return informetest::textoPdf(doc);
+}
+
 class EstEva3 : public suspensostest::EscuelaSuspensos {
  protected:
   std::unique_ptr<TEstEva3Form> formulario(const QString& nivel, const QString& curso,
@@ -172,8 +181,7 @@ TEST_F(EstEva3, PrintingWritesTheHeaderAndRunsTheTemplateOfWhatIsShown) {
                                 "CENTROPROC", "ANNOINGRES", "C1", "C2", "C3", "C4", "C5"}),
             QStringList{"NIVEL=ESO|CURSO=2|EVAL=PRIMERA|CENTROPROC=CEIP SOROLLA|"
                         "ANNOINGRES=2025|C1=A|C2=B|C3=C|C4=D"});
-  const QString numeros = informetest::textoPdf(
-      tav::common::GeneraInforme(p, p.PathPrograma + "ESTEVA3.TSE"));
+  const QString numeros = textoPdf(p, "ESTEVA3.TSE");
   EXPECT_TRUE(informetest::enOrden(
       numeros, {"IES PRUEBA", "Resultados Académicos", "Nivel: ESO", "Evaluación: PRIMERA",
                 "Centro de procedencia: CEIP SOROLLA", "Curso de ingreso: 2025",
@@ -183,8 +191,7 @@ TEST_F(EstEva3, PrintingWritesTheHeaderAndRunsTheTemplateOfWhatIsShown) {
   f->BotonCommutar->click();
   f->BotonImprimir->click();
   EXPECT_EQ(servicios.informes, (QStringList{"ESTEVA3.TSE", "ESTEVA3P.TSE"}));
-  const QString porcentajes = informetest::textoPdf(
-      tav::common::GeneraInforme(p, p.PathPrograma + "ESTEVA3P.TSE"));
+  const QString porcentajes = textoPdf(p, "ESTEVA3P.TSE");
   // MAT: 1 of 11 fails (9.1), 10 pass (90.9).
   EXPECT_TRUE(informetest::enOrden(porcentajes, {"% de Suspensos por asignaturas y grupos",
                                                  "Matemáticas", "9,1", "9,1", "90,9"}));
