@@ -112,7 +112,9 @@ int EscribirAnoCompletoDemo(const QString& carpeta) {
       if (!notas::PreparaEvaluacion(bases, a, e.clave, estado.fecha, escalas, listas)) continue;
       const QString expedEval = evaluation::ClaveExpedEval(a.exped, e.clave);
       const bool extra = e.tipo == QLatin1String("E");
-      if (extra) evaluation::CrearListasAsigAprobJunio(bases, ordinaria, listas);
+      if (extra)
+        evaluation::CrearListasAsigAprobJunio(bases, evaluation::ClaveExpedEval(a.exped, ordinaria),
+                                              listas);
       const evaluation::ReglasNotas reglas(listas, extra);
 
       // The weak subjects failed: all of them in the final evaluation, one more or one fewer
