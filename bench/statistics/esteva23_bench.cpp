@@ -52,65 +52,78 @@ int main(int argc, char** argv) {
               static_cast<long long>(escuela.evaluaciones.size()),
               std::thread::hardware_concurrency());
 
-  tav::statistics::TEstEva2Form eva2(p);
-  tav::statistics::TEstEva3Form eva3(p);
-  for (QDialog* f : {static_cast<QDialog*>(&eva2), static_cast<QDialog*>(&eva3)}) {
-    f->resize(1000, 700);
-    f->show();
-  }
-  QApplication::processEvents();
-
+  // The count and percentage tables are the workstation's: one form at a time holds them, as
+  // in the program, where each statistic is a modal window.
   std::vector<double> suelo, curso2, escuela2, curso3, escuela3, paso;
   long notasLeidas = 0;
   for (int r = 0; r < runs + 1; ++r) {
+    const bool cuenta = r > 0;  // the first run warms the file cache
     const double s = mide([&] { notasLeidas = tav::bench::leerAlumnosYNotas(p, QStringLiteral("1")); });
-    // One course.
-    elige(eva2, "ESO", "1");
-    const double c2 = mide([&] {
-      eva2.Contar();
+    if (cuenta) suelo.push_back(s);
+    {
+      tav::statistics::TEstEva2Form eva2(p);
+      eva2.resize(1000, 700);
+      eva2.show();
       QApplication::processEvents();
-    });
-    elige(eva3, "ESO", "1");
-    eva3.ComboBoxEvaluaciones->setCurrentText(escuela.evaluaciones.value(0));
-    const double c3 = mide([&] {
-      eva3.Contar();
-      QApplication::processEvents();
-    });
-    if (eva2.Grupos().size() < 2 || !eva3.TablaCuentas() || eva3.TablaCuentas()->isEmpty()) {
-      std::printf("a count found nothing to count\n");
-      return 1;
-    }
-    // Stepping through the course's groups.
-    std::vector<double> pasos;
-    for (int g = 1; g < eva2.Grupos().size(); ++g)
-      pasos.push_back(mide([&] {
-        eva2.BotonSiguiente->click();
-        eva2.RecuentosDBGrid->repaint();
-        QApplication::processEvents();
-      }));
-    // The whole school, course after course.
-    const double e2 = mide([&] {
-      for (const auto& [nivel, curso] : kCursos) {
-        elige(eva2, nivel, curso);
+      elige(eva2, "ESO", "1");
+      const double c = mide([&] {
         eva2.Contar();
+        QApplication::processEvents();
+      });
+      if (eva2.Grupos().size() < 2) {
+        std::printf("TEstEva2Form found no groups\n");
+        return 1;
       }
+      // Stepping through the course's groups.
+      for (int g = 1; g < eva2.Grupos().size(); ++g) {
+        const double d = mide([&] {
+          eva2.BotonSiguiente->click();
+          eva2.RecuentosDBGrid->repaint();
+          QApplication::processEvents();
+        });
+        if (cuenta) paso.push_back(d);
+      }
+      // The whole school, course after course.
+      const double e = mide([&] {
+        for (const auto& [nivel, curso] : kCursos) {
+          elige(eva2, nivel, curso);
+          eva2.Contar();
+        }
+        QApplication::processEvents();
+      });
+      if (cuenta) {
+        curso2.push_back(c);
+        escuela2.push_back(e);
+      }
+    }
+    {
+      tav::statistics::TEstEva3Form eva3(p);
+      eva3.resize(1000, 700);
+      eva3.show();
       QApplication::processEvents();
-    });
-    const double e3 = mide([&] {
-      for (const auto& [nivel, curso] : kCursos) {
-        elige(eva3, nivel, curso);
-        eva3.ComboBoxEvaluaciones->setCurrentText(escuela.evaluaciones.value(0));
+      elige(eva3, "ESO", "1");
+      eva3.ComboBoxEvaluaciones->setCurrentText(escuela.evaluaciones.value(0));
+      const double c = mide([&] {
         eva3.Contar();
+        QApplication::processEvents();
+      });
+      if (!eva3.TablaCuentas() || eva3.TablaCuentas()->isEmpty()) {
+        std::printf("TEstEva3Form found nothing to count\n");
+        return 1;
       }
-      QApplication::processEvents();
-    });
-    if (r == 0) continue;  // the first run warms the file cache
-    suelo.push_back(s);
-    curso2.push_back(c2);
-    curso3.push_back(c3);
-    escuela2.push_back(e2);
-    escuela3.push_back(e3);
-    paso.insert(paso.end(), pasos.begin(), pasos.end());
+      const double e = mide([&] {
+        for (const auto& [nivel, curso] : kCursos) {
+          elige(eva3, nivel, curso);
+          eva3.ComboBoxEvaluaciones->setCurrentText(escuela.evaluaciones.value(0));
+          eva3.Contar();
+        }
+        QApplication::processEvents();
+      });
+      if (cuenta) {
+        curso3.push_back(c);
+        escuela3.push_back(e);
+      }
+    }
   }
   informa(QStringLiteral("floor: keyed walk, evaluation 1 (%1 grades)").arg(notasLeidas), suelo, 0, 56);
   informa("TEstEva2Form, ESO 1 (every evaluation)", curso2, 1000, 56);
