@@ -11,6 +11,8 @@
 #include "statistics/TListEva4Form.h"
 #include "statistics/TEstEva8Form.h"
 #include "statistics/TEstEva9Form.h"
+#include "statistics/TEstEva2Form.h"
+#include "statistics/TEstEva3Form.h"
 
 namespace tav::statistics {
 
@@ -25,6 +27,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TListEva4Form>();
   registro.formulario<TEstEva8Form>();
   registro.formulario<TEstEva9Form>();
+  registro.formulario<TEstEva2Form>();
+  registro.formulario<TEstEva3Form>();
 }
 
 }  // namespace tav::statistics
