@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "absences/ControlesRecuento.h"
+#include "common/ControlesRecuento.h"
 #include "absences/NucleoFaltas.h"
 #include "absences/TablasFaltas.h"
 #include "common/ContextoPrincipal.h"
@@ -25,6 +25,14 @@
 namespace tav::absences {
 
 using ui::GridColumn;
+using common::AnadeRotulado;
+using common::CajaTurno;
+using common::ListaDesplegable;
+using common::CajaFecha;
+using common::Boton;
+using common::PanelRecuentos;
+using common::CreaPanelRecuentos;
+using common::ConPie;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "absences/ControlesRecuento.h"
+#include "common/ControlesRecuento.h"
 #include "absences/NucleoFaltas.h"
 #include "absences/TablasFaltas.h"
 #include "common/Ayuda.h"
@@ -25,6 +25,11 @@
 namespace tav::absences {
 
 using ui::GridColumn;
+using common::AnadeRotulado;
+using common::CajaTurno;
+using common::ListaDesplegable;
+using common::CajaFecha;
+using common::Boton;
 
 namespace {
 

@@ -1,11 +1,12 @@
 #include "statistics/Statistics.h"
 
 #include "common/RegistroFormularios.h"
+#include "statistics/TEstEva1Form.h"
 
 namespace tav::statistics {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
-  (void)registro;
+  registro.formulario<TEstEva1Form>();
 }
 
 }  // namespace tav::statistics

@@ -1,7 +1,8 @@
 #pragma once
-// The controls the absence listings and statistics lay out alike: a control under its caption,
-// the date boxes of a period, the shift box, the level and course lists, and the grid's columns
-// with a footer line that the form fills in code.
+// The controls the listings and statistics of several folders lay out alike: a control under its
+// caption, the date boxes of a period, the shift box, the level and course lists, the results
+// panel that steps through groups, and the grid's columns with a footer line that the form fills
+// in code.
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -16,15 +17,12 @@ class QVBoxLayout;
 class QPushButton;
 class QWidget;
 
-namespace tav::common {
-class ContextoPrincipal;
-}
 namespace tav::ui {
 class DateLineEdit;
 class DbGrid;
 }
 
-namespace tav::absences {
+namespace tav::common {
 
 // Adds `control` under its caption to the row.
 void AnadeRotulado(QBoxLayout* fila, const QString& rotulo, QWidget* control);
@@ -50,4 +48,4 @@ PanelRecuentos CreaPanelRecuentos(QWidget* padre, bool conRotulos);
 QList<ui::GridColumn> ConPie(QList<ui::GridColumn> columnas, const QMap<QString, int>& totales,
                              const QString& rotuloPrimera = {});
 
-}  // namespace tav::absences
+}  // namespace tav::common

@@ -1,4 +1,4 @@
-#include "absences/ControlesRecuento.h"
+#include "common/ControlesRecuento.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
 
-namespace tav::absences {
+namespace tav::common {
 
 void AnadeRotulado(QBoxLayout* fila, const QString& rotulo, QWidget* control) {
   auto* columna = new QVBoxLayout;
@@ -97,4 +97,4 @@ PanelRecuentos CreaPanelRecuentos(QWidget* padre, bool conRotulos) {
   return p;
 }
 
-}  // namespace tav::absences
+}  // namespace tav::common

@@ -1,0 +1,103 @@
+#include "statistics/TEstEva1Form.h"
+
+#include <QComboBox>
+
+#include "common/ContextoPrincipal.h"
+
+namespace tav::statistics {
+
+namespace {
+
+DescripcionMarco descripcion() {
+  DescripcionMarco d;
+  d.clase = QStringLiteral("EstEva1Form");
+  d.titulo = QStringLiteral("Notas en Asignaturas por Cursos");
+  d.plantillaNumeros = QStringLiteral("ESTEVA1.TSE");
+  d.plantillaPorcentajes = QStringLiteral("ESTEVA1P.TSE");
+  return d;
+}
+
+}  // namespace
+
+TEstEva1Form::TEstEva1Form(common::ContextoPrincipal& principal, QWidget* parent)
+    : MarcoEstadistica(principal, descripcion(), parent) {}
+
+std::optional<ResultadoRecuento> TEstEva1Form::Recuento(const common::Avance& avance) {
+  OcultaResultado();
+  CrearTabla1(Principal);
+  CrearTabla2(Principal);
+  const Seleccion s = SeleccionActual();
+  if (s.nivel.isEmpty() || s.curso.isEmpty() || ComboBoxEvaluaciones->currentText().isEmpty()) {
+    Aviso(kDatosIncompletos);
+    return std::nullopt;
+  }
+  const QString clave = BuscaClaveEval();
+
+  QStringList mensajes;
+  Asignaturas_ = AsignaturasCurso::Crea(Principal.Bases, s.nivel, s.curso, mensajes);
+  Avisos(mensajes);
+  if (Asignaturas_.isEmpty()) return std::nullopt;
+  mensajes.clear();
+  Codigos_ = CreaListasCodNotas(Principal.Bases, s.nivel, mensajes);
+  Avisos(mensajes);
+  if (Codigos_.isEmpty()) return std::nullopt;
+
+  LectorNotas notas(Principal.Bases);
+  ListaGrupos grupos;
+  const int seleccionados = RecorreAlumnos(Principal.Bases, s, [&](const AlumnoSeleccionado& a) {
+    grupos.Anade(a.grupo);
+    notas.Recorre(a.exped, clave, [&](const FilaNota& f) {
+      if (const int i = Asignaturas_.Indice(f.asig); i >= 0) ++Asignaturas_.asignaturas[i].contador;
+      if (const int j = Codigos_.Indice(f.nota); j >= 0) ++Codigos_.codigos[j].contador;
+    });
+  });
+  if (seleccionados == 0) {
+    Aviso(kSinAlumnos);
+    return std::nullopt;
+  }
+
+  // The subject and grade columns: what occurred in pass 1.
+  const QList<AsignaturaCurso> asignaturas = Asignaturas_.ConContador();
+  ListaCodigos columnasAsig;
+  for (const AsignaturaCurso& a : asignaturas) columnasAsig.Anade(a.codigo);
+  QList<CodigoNota> columnasNota = Codigos_.ConContador();
+  columnasNota = columnasNota.mid(0, kColumnasNota);
+  ListaCodigos posicion;
+  for (const CodigoNota& c : columnasNota) posicion.Anade(c.codigo);
+
+  TablaRecuento tabla;
+  RecorreAlumnos(
+      Principal.Bases, s,
+      [&](const AlumnoSeleccionado& a) {
+        const QString claveGrupo = a.claveGrupo();
+        notas.Recorre(a.exped, clave, [&](const FilaNota& f) {
+          const QString codigo = f.asig.left(4);
+          const int i = columnasAsig.Indice(codigo);
+          if (i < 0 || !asignaturas[i].puntua || f.nota.isEmpty()) return;
+          const int p = posicion.Indice(f.nota.left(1));
+          if (p < 0) return;
+          FilaRecuento& fila = tabla.Fila(claveGrupo + codigo, a.grupo, asignaturas[i].nombre);
+          ++fila.cuentas[size_t(p)];
+          ++fila.total;
+        });
+      },
+      avance, seleccionados);
+  tabla.EscribeCuentas(Principal);
+  tabla.EscribePorcentajes(Principal);
+
+  ResultadoRecuento r;
+  r.grupos = grupos.Ordenados();
+  r.columnas << Columna(QStringLiteral("ASIG"), QStringLiteral("Asignatura"), 30);
+  r.columnasPct = r.columnas;
+  for (int n = 0; n < columnasNota.size(); ++n) {
+    const QString campo = QStringLiteral("NOT%1").arg(n + 1);
+    r.columnas << Columna(campo, columnasNota[n].abreviatura, 4);
+    r.columnasPct << Columna(campo, columnasNota[n].abreviatura, 6);
+    r.cabeceras << columnasNota[n].abreviatura;
+  }
+  r.columnas << Columna(QStringLiteral("TOTAL"), QStringLiteral("Total"), 5);
+  r.columnasPct << Columna(QStringLiteral("TOTAL"), QStringLiteral("Total"), 6);
+  return r;
+}
+
+}  // namespace tav::statistics
