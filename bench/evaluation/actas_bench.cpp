@@ -20,12 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "EscuelaGenerada.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
-#include "common/TableSchema.h"
 #include "data/TableDataset.h"
-#include "dbf/Table.h"
 #include "evaluation/Actas.h"
 #include "ui/MessageBox.h"
 
@@ -35,55 +34,14 @@ namespace {
 
 constexpr int kGrupos = 6, kAlumnos = 30, kAsignaturas = 12;
 
-struct Cifras {
-  double mejor, mediana, peor;
-};
-Cifras cifras(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v.front(), v[v.size() / 2], v.back()};
-}
+using tav::bench::Carpeta;
+using tav::bench::cifras;
+using tav::bench::mide;
+
+// The figures of this program line up on a wider label column.
 void informa(const char* que, const std::vector<double>& ms, double objetivo) {
-  const Cifras c = cifras(ms);
-  std::printf("%-52s median %8.2f ms  (best %.2f, worst %.2f, spread %.2f, %zu runs)", que,
-              c.mediana, c.mejor, c.peor, c.peor - c.mejor, ms.size());
-  if (objetivo > 0) std::printf("  target <= %.0f ms: %s", objetivo, c.mediana <= objetivo ? "met" : "MISSED");
-  std::printf("\n");
+  tav::bench::informa(QString::fromUtf8(que), ms, objetivo, 52);
 }
-double mide(const std::function<void()>& paso) {
-  QElapsedTimer t;
-  t.start();
-  paso();
-  return double(t.nsecsElapsed()) / 1e6;
-}
-
-using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
-
-class Carpeta {
- public:
-  explicit Carpeta(QString ruta) : ruta_(std::move(ruta)) {}
-  tav::dbf::Table& tabla(const char* nombre) {
-    static const auto esquemas = tav::common::loadTableSchemas();
-    auto& t = abiertas_[QString::fromLatin1(nombre)];
-    if (!t) {
-      const QString ruta = QDir(ruta_).filePath(QString::fromLatin1(nombre) + ".DBF");
-      tav::dbf::Table::create(ruta, tav::common::findTable(esquemas, QString::fromLatin1(nombre),
-                                                           tav::common::FolderKind::Data)
-                                        ->def);
-      t = tav::dbf::Table::open(ruta, {.mode = tav::dbf::OpenMode::Exclusive});
-    }
-    return *t;
-  }
-  void fila(const char* nombre, Valores valores) {
-    tav::dbf::Table& t = tabla(nombre);
-    auto r = t.blank();
-    for (const auto& [campo, valor] : valores) r.setValue(QString::fromLatin1(campo), valor);
-    t.append(r);
-  }
-
- private:
-  QString ruta_;
-  std::map<QString, std::unique_ptr<tav::dbf::Table>> abiertas_;
-};
 
 void escribirCurso(const QString& datos) {
   Carpeta c(datos);

@@ -10,20 +10,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "EscuelaGenerada.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
-#include "common/TableSchema.h"
 #include "data/TableDataset.h"
-#include "dbf/Table.h"
 #include "evaluation/TEvaluacionPorGrupoForm.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
@@ -32,65 +29,14 @@ using tav::evaluation::TEvaluacionPorGrupoForm;
 
 namespace {
 
-struct Cifras {
-  double mejor, mediana, peor;
-};
-
-Cifras cifras(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v.front(), v[v.size() / 2], v.back()};
-}
-
-void informa(const QString& que, const std::vector<double>& ms, double objetivo) {
-  const Cifras c = cifras(ms);
-  std::printf("%-46s median %7.2f ms  (best %.2f, worst %.2f, spread %.2f, %zu runs)  "
-              "target <= %.0f ms: %s\n",
-              qPrintable(que), c.mediana, c.mejor, c.peor, c.peor - c.mejor, ms.size(), objetivo,
-              c.mediana <= objetivo ? "met" : "MISSED");
-}
-
-double mide(const std::function<void()>& paso) {
-  QElapsedTimer t;
-  t.start();
-  paso();
-  return double(t.nsecsElapsed()) / 1e6;
-}
-
-using Valores = std::initializer_list<std::pair<const char*, QVariant>>;
-
-class Carpeta {
- public:
-  explicit Carpeta(QString ruta) : ruta_(std::move(ruta)) {}
-  tav::dbf::Table& tabla(const char* nombre) {
-    static const auto esquemas = tav::common::loadTableSchemas();
-    auto& t = abiertas_[QString::fromLatin1(nombre)];
-    if (!t) {
-      const QString ruta = QDir(ruta_).filePath(QString::fromLatin1(nombre) + ".DBF");
-      tav::dbf::Table::create(ruta, tav::common::findTable(esquemas, QString::fromLatin1(nombre),
-                                                           tav::common::FolderKind::Data)
-                                        ->def);
-      t = tav::dbf::Table::open(ruta, {.mode = tav::dbf::OpenMode::Exclusive});
-    }
-    return *t;
-  }
-  void fila(const char* nombre, Valores valores) {
-    tav::dbf::Table& t = tabla(nombre);
-    auto r = t.blank();
-    for (const auto& [campo, valor] : valores) r.setValue(QString::fromLatin1(campo), valor);
-    t.append(r);
-  }
-  void cerrar() { abiertas_.clear(); }
-
- private:
-  QString ruta_;
-  std::map<QString, std::unique_ptr<tav::dbf::Table>> abiertas_;
-};
+using tav::bench::Carpeta;
+using tav::bench::informa;
+using tav::bench::mide;
 
 // A group of `alumnos` pupils taking `asignaturas` subjects, graded in evaluation "1" when
 // `conNotas`.
 void escribirGrupo(const QString& datos, int alumnos, int asignaturas, bool conNotas) {
-  for (const QString& f : QDir(datos).entryList({"*.DBF", "*.MDX", "*.DBT"}, QDir::Files))
-    QFile::remove(QDir(datos).filePath(f));
+  tav::bench::vaciarCarpeta(datos);
   Carpeta c(datos);
   c.fila("NIVELES", {{"NIVELES", "ESO"}});
   c.fila("NIVCUR", {{"NIVEL", "ESO"}, {"CURSO", "2"}});
@@ -224,13 +170,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
   new tav::ui::MessageSink(&app);  // a question would be answered with its default button
 
-  QTemporaryDir dir;
-  tav::common::ContextoPrincipal p{tav::core::InstallRoot(dir.path())};
-  p.PathPrograma = p.Raiz.programFolder() + QLatin1Char('/');
-  p.PathTerminal = p.Raiz.hostPath("C:\\TAV32P", tav::core::InstallRoot::Parents::Create);
-  p.PathDatos = p.Raiz.hostPath("C:\\TAV\\C2026", tav::core::InstallRoot::Parents::Create);
-  for (const QString& d : {p.PathPrograma, p.PathTerminal, p.PathDatos}) QDir().mkpath(d);
-  p.ApuntarBases();
+  tav::bench::Instalacion instalacion;
+  tav::common::ContextoPrincipal& p = instalacion.p;
 
   std::printf("Grade grid of a group, %u hardware threads, %d runs each\n",
               std::thread::hardware_concurrency(), runs);

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "EscuelaGenerada.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TableSchema.h"
 #include "core/Paths.h"
-#include "dbf/Cursor.h"
 #include "dbf/Table.h"
 #include "evaluation/MediasCursoAnterior.h"
 
@@ -40,33 +40,11 @@ struct Curso {
 };
 const Curso kCursos[] = {{"ESO", 1}, {"ESO", 2}, {"ESO", 3}, {"ESO", 4}, {"BACH", 1}, {"BACH", 2}};
 
-class Escritor {
- public:
-  explicit Escritor(const QString& carpeta) : carpeta_(carpeta) {
-    static const auto tablas = tav::common::loadTableSchemas();
-    for (const char* t : kTablas) {
-      const QString ruta = QDir(carpeta).filePath(QLatin1String(t) + ".DBF");
-      Table::create(ruta, tav::common::findTable(tablas, QLatin1String(t),
-                                                 tav::common::FolderKind::Data)->def);
-      abiertas_[t] = Table::open(ruta, {tav::dbf::OpenMode::Exclusive});
-    }
-  }
-  void fila(const char* tabla, std::initializer_list<std::pair<const char*, QVariant>> v) {
-    auto& t = abiertas_[tabla];
-    auto r = t->blank();
-    for (const auto& [campo, valor] : v) r.setValue(QLatin1String(campo), valor);
-    t->append(r);
-  }
-
- private:
-  QString carpeta_;
-  std::map<std::string, std::unique_ptr<Table>> abiertas_;
-};
-
 QString Asig(const Curso& c, int i) { return QStringLiteral("%1%2%3").arg(c.nivel.left(1)).arg(c.numero).arg(i); }
 
 void EscribeAno(const QString& carpeta, int ano) {
-  Escritor e(carpeta);
+  tav::bench::Carpeta e(carpeta);
+  for (const char* t : kTablas) e.tabla(t);  // the empty ones too
   for (const char* nivel : {"ESO", "BACH"}) {
     e.fila("NIVELES", {{"NIVELES", nivel}});
     for (auto [clave, tipo] : {std::pair{"F", "O"}, {"E", "E"}}) {
@@ -123,20 +101,11 @@ void EscribeAno(const QString& carpeta, int ano) {
 
 // Every row of every table the calculation reads, each year's folder once.
 long LeerTodo(const std::vector<QString>& carpetas) {
+  QStringList tablas;
+  for (const char* t : kTablas) tablas << QLatin1String(t);
   long filas = 0;
-  for (const QString& carpeta : carpetas)
-    for (const char* t : kTablas) {
-      auto tabla = Table::open(QDir(carpeta).filePath(QLatin1String(t) + ".DBF"),
-                               {tav::dbf::OpenMode::ReadOnly});
-      tav::dbf::Cursor c(*tabla);
-      for (c.first(); !c.eof() && c.recno() != 0; c.next()) filas += c.record().isDeleted() ? 0 : 1;
-    }
+  for (const QString& carpeta : carpetas) filas += tav::bench::leerFilas(carpeta, tablas);
   return filas;
-}
-
-double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -199,7 +168,7 @@ int main(int argc, char** argv) {
     lectura.push_back(double(t.nsecsElapsed()) / 1e6);
     if (i == 0) std::printf("%ld rows in the four years' tables\n", filas);
   }
-  const double m = Mediana(calculo), f = Mediana(lectura);
+  const double m = tav::bench::cifras(calculo).mediana, f = tav::bench::cifras(lectura).mediana;
   std::printf("Previous-course averages, %d pupils (%d with an average), 4 years, %u hardware threads\n",
               alumnos, conMedia, std::thread::hardware_concurrency());
   std::printf("calculation  median %8.1f ms (best %.1f, worst %.1f, %d runs)  target <= 3000 ms: %s\n",

@@ -7,6 +7,7 @@
 #include "DemoConvocatorias.h"
 #include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
+#include "DemoEstadisticas.h"
 #include "DemoListados.h"
 #include "DemoProfesores.h"
 #include "DemoNotas.h"
@@ -958,6 +959,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   usuarios = escribirUsuarios(carpeta, profesores);
   escribirDocIni(carpeta);
   EscribirNotasDemo(carpeta);
+  EscribirAnoCompletoDemo(carpeta);
   EscribirFaltasDemo(carpeta);
   EscribirFaltasPersonalDemo(carpeta);
   EscribirDisciplinaDemo(carpeta, kAno);
@@ -1038,6 +1040,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
                                  .ano = kAno,
                                  .reemplazar = opciones.forzar});
     EscribirAnosAnteriores(raiz, terminal, dbrefer, datos, kAno, QStringLiteral("A"));
+    EscribirMediasDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;
