@@ -216,7 +216,7 @@ int RecorreAlumnos(const data::Databases& bases, const Seleccion& s,
   AlumnoSeleccionado a;
   a.fila = alumnos.get();
   recorre(*alumnos, QStringLiteral("NIVEL"), s.nivel, [&] {
-    if (avance && total > 0) avance(QString(), ++leidas, total);
+    if (avance && total > 0) avance(QString(), std::min(++leidas, total), total);
     a.turno = texto(fTurno);
     if (!s.turno.isEmpty() && a.turno != s.turno) return;
     a.curso = texto(fCurso);
