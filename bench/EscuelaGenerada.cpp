@@ -255,7 +255,7 @@ EscuelaGenerada escribirEscuela(const QString& carpeta, const OpcionesEscuela& o
   vaciarCarpeta(carpeta);
   EscuelaGenerada r;
   Carpeta c(carpeta);
-  c.fila("CENTRO", {{"NOMBRE", "IES GENERADO"}, {"LOCALIDAD", "MADRID"}});
+  c.fila("CENTRO", {{"NOMBRE", "IES GENERADO"}, {"CIUDAD", "MADRID"}});
   for (const char* t : {"OBSERVAC", "COMENTAR", "CONSEJO", "TEXTOS", "NOT_OUT", "NOT_OUT2",
                         "ALUMASGP", "ALUMNOTP", "DISCIPLI", "FALTASA"})
     c.tabla(t);
@@ -266,7 +266,7 @@ EscuelaGenerada escribirEscuela(const QString& carpeta, const OpcionesEscuela& o
                                             {"S", "PROMOCIONA"}})
     c.fila("PROMO", {{"CODIGO", codigo}, {"DESCRIPCIO", descripcion}});
   for (const char* col : kColegios)
-    c.fila("COLEGIOS", {{"NOMBRE", col}, {"LOCALIDAD", "MADRID"}, {"PROVINCIA", "MADRID"}});
+    c.fila("COLEGIOS", {{"NOMBRE", col}, {"CIUDAD", "MADRID"}, {"PROVINCIA", "MADRID"}});
 
   // Departments, subjects and teachers.
   std::map<QString, QStringList> profesores;  // department: teacher codes
