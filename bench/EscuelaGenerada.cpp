@@ -266,7 +266,7 @@ EscuelaGenerada escribirEscuela(const QString& carpeta, const OpcionesEscuela& o
                                             {"S", "PROMOCIONA"}})
     c.fila("PROMO", {{"CODIGO", codigo}, {"DESCRIPCIO", descripcion}});
   for (const char* col : kColegios)
-    c.fila("COLEGIOS", {{"NOMBRE", col}, {"CIUDAD", "MADRID"}, {"PROVINCIA", "MADRID"}});
+    c.fila("COLEGIOS", {{"NOMBRE", col}, {"LOCALIDAD", "MADRID"}, {"PROVINCIA", "MADRID"}});
 
   // Departments, subjects and teachers.
   std::map<QString, QStringList> profesores;  // department: teacher codes
