@@ -58,39 +58,46 @@ int main(int argc, char** argv) {
   const QString eval = escuela.evaluaciones.value(0);
   const QStringList claves = {"1", "2", "3", "F", "E"};
 
-  TEstEva4Form f4(p);
-  TEstEva5Form f5(p);
-  for (MarcoEstadistica* f : {static_cast<MarcoEstadistica*>(&f4), static_cast<MarcoEstadistica*>(&f5)}) {
-    f->resize(900, 480);
-    f->show();
-  }
-  QApplication::processEvents();
-
+  // One form at a time, as the program opens them: both count into the same scratch tables.
   std::vector<double> curso4, todo4, curso5, todo5, siguiente, suelo1, suelo5;
   int filas4 = 0, filas5 = 0, grupos = 0;
-  for (int i = 0; i < runs; ++i) {
-    elige(f4, QStringLiteral("ESO"), QStringLiteral("1"), {});
-    curso4.push_back(tav::bench::mide([&] {
-      f4.Contar();
-      QApplication::processEvents();
-    }));
-    filas4 = f4.TablaCuentas()->recordCount();
-    grupos = int(f4.Grupos().size());
-    for (int g = 1; g < grupos; ++g)
-      siguiente.push_back(tav::bench::mide([&] {
-        f4.BotonSiguienteClick();
-        f4.RecuentosDBGrid->viewport()->repaint();
+  {
+    TEstEva4Form f4(p);
+    f4.resize(900, 480);
+    f4.show();
+    QApplication::processEvents();
+    for (int i = 0; i < runs; ++i) {
+      elige(f4, QStringLiteral("ESO"), QStringLiteral("1"), {});
+      curso4.push_back(tav::bench::mide([&] {
+        f4.Contar();
+        QApplication::processEvents();
       }));
-    todo4.push_back(tav::bench::mide([&] { cuentaTodo(f4, escuela, p, {}); }));
-
-    elige(f5, QStringLiteral("ESO"), QStringLiteral("1"), eval);
-    curso5.push_back(tav::bench::mide([&] {
-      f5.Contar();
-      QApplication::processEvents();
-    }));
-    filas5 = f5.TablaCuentas()->recordCount();
-    todo5.push_back(tav::bench::mide([&] { cuentaTodo(f5, escuela, p, eval); }));
-
+      filas4 = f4.TablaCuentas()->recordCount();
+      grupos = int(f4.Grupos().size());
+      for (int g = 1; g < grupos; ++g)
+        siguiente.push_back(tav::bench::mide([&] {
+          f4.BotonSiguienteClick();
+          f4.RecuentosDBGrid->viewport()->repaint();
+        }));
+      todo4.push_back(tav::bench::mide([&] { cuentaTodo(f4, escuela, p, {}); }));
+    }
+  }
+  {
+    TEstEva5Form f5(p);
+    f5.resize(900, 480);
+    f5.show();
+    QApplication::processEvents();
+    for (int i = 0; i < runs; ++i) {
+      elige(f5, QStringLiteral("ESO"), QStringLiteral("1"), eval);
+      curso5.push_back(tav::bench::mide([&] {
+        f5.Contar();
+        QApplication::processEvents();
+      }));
+      filas5 = f5.TablaCuentas()->recordCount();
+      todo5.push_back(tav::bench::mide([&] { cuentaTodo(f5, escuela, p, eval); }));
+    }
+  }
+  for (int i = 0; i < runs; ++i) {
     suelo1.push_back(tav::bench::mide([&] { tav::bench::leerAlumnosYNotas(p, claves[0]); }));
     suelo5.push_back(tav::bench::mide([&] {
       for (const QString& c : claves) tav::bench::leerAlumnosYNotas(p, c);
