@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   }
 
   std::printf(
-      "Generated school: %d pupils, %d grade rows; ESO 1 has %d groups, %d count rows; %u "
+      "Generated school: %d pupils, %d grade rows; ESO 1 has %d groups, %d count rows in its first; %u "
       "hardware threads; %d runs\n",
       escuela.alumnos, escuela.notas, grupos, filas, std::thread::hardware_concurrency(), runs);
   tav::bench::informa("count of one course (ESO 1, 1st evaluation)", curso, 1000, 56);

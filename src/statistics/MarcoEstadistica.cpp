@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
+#include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
 #include "common/Servicios.h"
@@ -23,6 +25,8 @@ using common::Boton;
 using common::ListaDesplegable;
 
 namespace {
+
+constexpr int kAyudaEstadisticas = 20900;
 
 // The items become `elementos`; the text chosen stays when it is among them, else none is.
 void PonElementos(QComboBox* lista, const QStringList& elementos) {
@@ -116,7 +120,11 @@ MarcoEstadistica::MarcoEstadistica(common::ContextoPrincipal& principal,
   RecuentosDBGrid = resultados.RecuentosDBGrid;
   CapaResultado = resultados.Capa;
   TipoLabel->setFont(GrupoLabel->font());  // both bold
+  // On the right of the row, whatever the length of its text.
   TipoLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  TipoLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  if (auto* rotulos = qobject_cast<QBoxLayout*>(CapaResultado->itemAt(0)->layout()))
+    rotulos->setStretchFactor(TipoLabel, 1);
 
   Capas = new QVBoxLayout(this);
   Capas->addLayout(FilaSeleccion);
@@ -133,6 +141,10 @@ MarcoEstadistica::MarcoEstadistica(common::ContextoPrincipal& principal,
   ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
                      &MarcoEstadistica::BotonImprimirClick);
   connect(BotonSalir, &QPushButton::clicked, this, &QDialog::reject);
+  // F1 opens the help of the evaluation statistics, one topic for all of them.
+  setProperty("helpContext", kAyudaEstadisticas);
+  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+          [this] { common::MostrarAyuda(this, Principal, kAyudaEstadisticas); });
 
   // FormCreate: the levels, nothing counted yet.
   ui::guarded(this, [this] {

@@ -114,7 +114,8 @@ class MarcoEstadistica : public QDialog {
  protected:
   // The statistic's count: reads the selection, shows its messages with Aviso, writes TempEst1
   // and TempEst2; nothing when it stopped. It hides the result (OcultaResultado) where its
-  // steps say so; the frame hides it anyway before showing a new one.
+  // steps say so, and always before it re-creates the tables, which the grid holds open until
+  // then; a count that stops before hiding leaves the result before on show.
   virtual std::optional<ResultadoRecuento> Recuento(const common::Avance& avance) = 0;
   // The header row printed with the result: the selection's texts and the count's headings.
   virtual Cabecera CabeceraImpresion() const;

@@ -42,16 +42,29 @@ std::optional<ResultadoRecuento> TEstEva1Form::Recuento(const common::Avance& av
   Avisos(mensajes);
   if (Codigos_.isEmpty()) return std::nullopt;
 
+  // Pass 1 reads each selected pupil's grades once and keeps them, so that pass 2 counts them
+  // from memory in the same order instead of reading them again.
+  struct Nota {
+    int alumno;  // index into `alumnos`
+    QString asig, nota;
+  };
+  struct Alumno {
+    QString grupo, claveGrupo;
+  };
+  QList<Alumno> alumnos;
+  QList<Nota> leidas;
   LectorNotas notas(Principal.Bases);
   ListaGrupos grupos;
-  const int seleccionados = RecorreAlumnos(Principal.Bases, s, [&](const AlumnoSeleccionado& a) {
+  RecorreAlumnos(Principal.Bases, s, [&](const AlumnoSeleccionado& a) {
     grupos.Anade(a.grupo);
+    alumnos << Alumno{a.grupo, a.claveGrupo()};
     notas.Recorre(a.exped, clave, [&](const FilaNota& f) {
       if (const int i = Asignaturas_.Indice(f.asig); i >= 0) ++Asignaturas_.asignaturas[i].contador;
       if (const int j = Codigos_.Indice(f.nota); j >= 0) ++Codigos_.codigos[j].contador;
+      leidas << Nota{int(alumnos.size()) - 1, f.asig, f.nota};
     });
   });
-  if (seleccionados == 0) {
+  if (alumnos.isEmpty()) {
     Aviso(kSinAlumnos);
     return std::nullopt;
   }
@@ -65,23 +78,21 @@ std::optional<ResultadoRecuento> TEstEva1Form::Recuento(const common::Avance& av
   ListaCodigos posicion;
   for (const CodigoNota& c : columnasNota) posicion.Anade(c.codigo);
 
+  // Pass 2: the grades of scored subjects whose code has a column, per group and subject.
   TablaRecuento tabla;
-  RecorreAlumnos(
-      Principal.Bases, s,
-      [&](const AlumnoSeleccionado& a) {
-        const QString claveGrupo = a.claveGrupo();
-        notas.Recorre(a.exped, clave, [&](const FilaNota& f) {
-          const QString codigo = f.asig.left(4);
-          const int i = columnasAsig.Indice(codigo);
-          if (i < 0 || !asignaturas[i].puntua || f.nota.isEmpty()) return;
-          const int p = posicion.Indice(f.nota.left(1));
-          if (p < 0) return;
-          FilaRecuento& fila = tabla.Fila(claveGrupo + codigo, a.grupo, asignaturas[i].nombre);
-          ++fila.cuentas[size_t(p)];
-          ++fila.total;
-        });
-      },
-      avance, seleccionados);
+  for (int n = 0; n < leidas.size(); ++n) {
+    if (avance) avance(QString(), n + 1, int(leidas.size()));
+    const Nota& f = leidas[n];
+    const QString codigo = f.asig.left(4);
+    const int i = columnasAsig.Indice(codigo);
+    if (i < 0 || !asignaturas[i].puntua || f.nota.isEmpty()) continue;
+    const int p = posicion.Indice(f.nota.left(1));
+    if (p < 0) continue;
+    const Alumno& a = alumnos[f.alumno];
+    FilaRecuento& fila = tabla.Fila(a.claveGrupo + codigo, a.grupo, asignaturas[i].nombre);
+    ++fila.cuentas[size_t(p)];
+    ++fila.total;
+  }
   tabla.EscribeCuentas(Principal);
   tabla.EscribePorcentajes(Principal);
 

@@ -4,8 +4,8 @@
 // subject's grades in that group, one group at a time.
 //
 // Pass 1 over the selected pupils finds the groups and which subjects and grade codes occur
-// (any grade row counts there, scored or not); pass 2 counts the grades of scored subjects
-// whose code has a column. A subject nobody was graded in gets no row and a code nobody got
+// (any grade row counts there, scored or not) and keeps the grades it read; pass 2 counts,
+// from those, the grades of scored subjects whose code has a column. A subject nobody was graded in gets no row and a code nobody got
 // no column; a code given only in subjects that are not scored keeps its (empty) column.
 #include "statistics/MarcoEstadistica.h"
 

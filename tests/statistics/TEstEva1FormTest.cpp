@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -98,6 +99,11 @@ TEST_F(EstEva1, StartsWithOnlyTheCountAndTheLevelChangeFillsTheLists) {
   EXPECT_TRUE(f->BotonContar->isEnabled());
   EXPECT_TRUE(resultadoOculto(*f));
   EXPECT_TRUE(f->GrupoLabel->isHidden());
+  // F1: the help of the statistics, of which this installation has no file.
+  auto* ayuda = f->findChild<QShortcut*>();
+  ASSERT_NE(ayuda, nullptr);
+  emit ayuda->activated();
+  EXPECT_TRUE(messages().value(0).startsWith("No hay fichero de ayuda")) << messages().value(0);
 
   f->ComboBoxNiveles->setCurrentText("ESO");
   QStringList cursos, evaluaciones;
