@@ -130,9 +130,10 @@ TEST(NumerosAlumnoNuevo, ListsTheStoreHighestFirstAndOffersTheNextNumber) {
     EXPECT_EQ(n.Ofrecido, c.ofrecido);
     EXPECT_EQ(n.Omitidos, c.omitidos);
     EXPECT_EQ(n.Aviso.isEmpty(), c.omitidos.isEmpty());
-    if (!c.omitidos.isEmpty())
+    if (!c.omitidos.isEmpty()) {
       EXPECT_EQ(n.Aviso, "Se omiten estos nº de expediente, que no son números enteros: " +
                              c.omitidos.join(", "));
+    }
   }
 }
 
