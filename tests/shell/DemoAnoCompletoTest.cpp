@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "DemoAnosAnteriores.h"
 #include "DemoInstalacion.h"
 #include "Instalacion.h"
 
@@ -76,14 +77,20 @@ TEST_F(DemoAnoCompleto, EveryEvaluationOfEveryLevelIsGraded) {
       pendientes[todos.value(expedDe(n)).nivel + evalDe(n)] << expedDe(n);
   int enCurso = 0;
   for (const Alumno& a : todos) enCurso += a.baja ? 0 : 1;
+  const QString historial = tav::demo::AlumnoHistorial(datos_);
+  ASSERT_FALSE(historial.isEmpty());
+  for (const QString& k : calificados.keys())
+    EXPECT_FALSE(calificados[k].contains(historial) && !k.endsWith('1')) << k.toStdString();
   for (const QString& nivel : evaluaciones.keys())
     for (const QString& eval : evaluaciones[nivel]) {
       const QString k = nivel + eval;
       EXPECT_FALSE(pendientes[k].isEmpty()) << k.toStdString();
       if (eval == "E") continue;  // only the pupils who failed in the final one
       int delNivel = 0;
-      for (const Alumno& a : todos) delNivel += (a.nivel == nivel && !a.baja) ? 1 : 0;
-      // Every pupil still attending (those who left later were graded too).
+      for (auto it = todos.begin(); it != todos.end(); ++it)
+        delNivel += (it->nivel == nivel && !it->baja && it.key() != historial) ? 1 : 0;
+      // Every pupil still attending but the one with the hand-told story (those who left later
+      // were graded too).
       EXPECT_GE(calificados[k].size(), delNivel) << k.toStdString();
     }
   EXPECT_GT(enCurso, 350);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "DemoAnosAnteriores.h"
 #include "DemoNotas.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
@@ -96,7 +97,11 @@ int EscribirAnoCompletoDemo(const QString& carpeta) {
   QHash<QString, QString> primeras;  // level + course: the evaluation graded already
   QHash<QString, ListasNotas> escalas;
   int escritas = 0;
+  // The pupil whose years are told by hand keeps his current year as the first evaluation left
+  // it: the multi-year tests work his certificate out from that story.
+  const QString historial = AlumnoHistorial(carpeta);
   for (const notas::Alumno& a : notas::AlumnosEnCurso(bases)) {
+    if (a.exped == historial) continue;
     const QString nivelCurso = a.nivel + QLatin1Char('/') + a.curso;
     if (!primeras.contains(nivelCurso))
       primeras[nivelCurso] = common::Clipper::EvalKeyByTypeForCourse(bases, data::kTavDatos,
