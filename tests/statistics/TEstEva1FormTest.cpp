@@ -103,7 +103,8 @@ TEST_F(EstEva1, StartsWithOnlyTheCountAndTheLevelChangeFillsTheLists) {
   auto* ayuda = f->findChild<QShortcut*>();
   ASSERT_NE(ayuda, nullptr);
   emit ayuda->activated();
-  EXPECT_TRUE(messages().value(0).startsWith("No hay fichero de ayuda")) << messages().value(0);
+  EXPECT_TRUE(messages().value(0).startsWith("No hay fichero de ayuda"))
+      << messages().value(0).toStdString();
 
   f->ComboBoxNiveles->setCurrentText("ESO");
   QStringList cursos, evaluaciones;
