@@ -26,8 +26,6 @@ class DemoDisciplina : public tavtest::EscuelaDemoTest {
   // A context on the demonstration school, as the program sets it after signing in.
   std::unique_ptr<tav::common::ContextoPrincipal> contexto() {
     auto p = EscuelaDemoTest::contexto();
-    p->PathFotos = QDir(carpetaDatos()).filePath(QStringLiteral("Fotos"));
-    p->PathRegistro = p->PathPrograma + QStringLiteral("Registro");
     p->MostrarFotos = true;
     tav::absences::registrarFormularios(p->Formularios);
     return p;

@@ -32,8 +32,6 @@ class FaltasDemo : public tavtest::EscuelaDemoTest {
  protected:
   void SetUp() override {
     p = contexto();
-    p->PathFotos = p->Raiz.hostPath(tav::demo::kRutaDatos + QStringLiteral("\\Fotos"));
-    p->PathRegistro = p->PathPrograma + QStringLiteral("Registro");
     p->IdCentro = QStringLiteral("A");
     p->MostrarFotos = true;
     tav::pupils::registrarFormularios(p->Formularios);

@@ -44,12 +44,14 @@ class EscuelaDemoTest : public ::testing::Test {
   // The context of the whole suite; a test that changes it takes its own with contexto().
   static tav::common::ContextoPrincipal& p() { return *p_; }
 
-  // A new context on the school: its folders, year and school, its side effects recorded.
+  // A new context on the school: its five folders, year and school, its side effects recorded.
   static std::unique_ptr<tav::common::ContextoPrincipal> contexto() {
     auto c = std::make_unique<tav::common::ContextoPrincipal>(raiz());
     c->PathPrograma = c->Raiz.programFolder() + QLatin1Char('/');
     c->PathTerminal = c->Raiz.hostPath(tav::demo::kRutaTerminal);
     c->PathDatos = *datos_;
+    c->PathFotos = QDir(*datos_).filePath(QStringLiteral("Fotos"));
+    c->PathRegistro = c->PathPrograma + QStringLiteral("Registro");
     c->Ano = tav::demo::kAno;
     c->IdCentro = QStringLiteral("C");
     c->ApuntarBases();
