@@ -12,9 +12,8 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
-#include <QTemporaryDir>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "UiTestSupport.h"
@@ -34,32 +33,12 @@ using tav::absences::TListFaltDlg;
 const QDate kDesde(2026, 9, 1);
 const QDate kHasta(2026, 12, 31);
 
-class DemoCartas : public ::testing::Test {
+class DemoCartas : public tavtest::EscuelaDemoTest {
  protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones);
-  }
-  static void TearDownTestSuite() { delete dir_; }
+  void SetUp() override { p = contexto(); }
 
-  void SetUp() override {
-    const tav::core::InstallRoot raiz(dir_->path());
-    p = std::make_unique<tav::common::ContextoPrincipal>(raiz);
-    p->PathTerminal = raiz.hostPath(tav::demo::kRutaTerminal);
-    p->PathDatos = raiz.hostPath(tav::demo::kRutaDatos);
-    p->PathPrograma = raiz.programFolder() + '/';
-    p->ApuntarBases();
-    tavtest::ServiciosGrabados::en(*p);
-  }
-
-  static QTemporaryDir* dir_;
   std::unique_ptr<tav::common::ContextoPrincipal> p;
-  tav::ui::MessageSink sink;
 };
-QTemporaryDir* DemoCartas::dir_ = nullptr;
 
 TEST_F(DemoCartas, TheRecountOfAGroupKeepsThePupilsAtOrAboveTheMinimum) {
   // The periods of each pupil of ESO 1 A in the term, counted here from the rows themselves.

@@ -4,9 +4,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QTemporaryDir>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "UiTestSupport.h"
 #include "absences/Absences.h"
@@ -22,46 +21,16 @@ namespace {
 
 using Filas = QList<QVariantMap>;
 
-class DemoDisciplina : public ::testing::Test {
+class DemoDisciplina : public tavtest::EscuelaDemoTest {
  protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    datos_ = new QString(
-        tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
-  }
-  static void TearDownTestSuite() {
-    delete datos_;
-    delete dir_;
-  }
-  static Filas tabla(const char* t) {
-    return tavtest::rowsOf(QDir(*datos_).filePath(QLatin1String(t)));
-  }
   // A context on the demonstration school, as the program sets it after signing in.
   std::unique_ptr<tav::common::ContextoPrincipal> contexto() {
-    tav::core::InstallRoot raiz(dir_->path());
-    auto p = std::make_unique<tav::common::ContextoPrincipal>(raiz);
-    p->PathDatos = *datos_;
-    p->PathTerminal = raiz.hostPath(tav::demo::kRutaTerminal);
-    p->PathPrograma = raiz.programFolder() + QLatin1Char('/');
-    p->PathFotos = QDir(*datos_).filePath(QStringLiteral("Fotos"));
-    p->PathRegistro = p->PathPrograma + QStringLiteral("Registro");
-    p->Ano = tav::demo::kAno;
-    p->IdCentro = QStringLiteral("C");
+    auto p = EscuelaDemoTest::contexto();
     p->MostrarFotos = true;
-    p->ApuntarBases();
-    tavtest::ServiciosGrabados::en(*p);
     tav::absences::registrarFormularios(p->Formularios);
     return p;
   }
-  static QTemporaryDir* dir_;
-  static QString* datos_;
-  tav::ui::MessageSink sink;
 };
-QTemporaryDir* DemoDisciplina::dir_ = nullptr;
-QString* DemoDisciplina::datos_ = nullptr;
 
 TEST_F(DemoDisciplina, DescriptionsIncidentsAndOneNumberedFileWithWhatItsDocumentsRead) {
   const Filas motivos = tabla("MOTIVOS");
@@ -90,8 +59,8 @@ TEST_F(DemoDisciplina, DescriptionsIncidentsAndOneNumberedFileWithWhatItsDocumen
                             "RESOL_CE", "D_INCULPAD"})
     EXPECT_FALSE(e.value(campo).toString().isEmpty()) << campo;
   // The documents the school defined itself are named as their templates are written.
-  EXPECT_EQ(tav::absences::DocumentosDisciplina(*datos_).at(8), "Compromiso de convivencia");
-  EXPECT_EQ(tav::absences::DocumentosExpediente(*datos_).at(19), "Índice del expediente");
+  EXPECT_EQ(tav::absences::DocumentosDisciplina(carpetaDatos()).at(8), "Compromiso de convivencia");
+  EXPECT_EQ(tav::absences::DocumentosExpediente(carpetaDatos()).at(19), "Índice del expediente");
 }
 
 TEST_F(DemoDisciplina, PicturesOfTheFormsOnTheDemoSchool) {

@@ -8,10 +8,9 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QToolButton>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "FormTestSupport.h"
 #include "Instalacion.h"
 #include "UiTestSupport.h"
@@ -27,34 +26,13 @@ namespace {
 
 using Filas = QList<QVariantMap>;
 
-class DemoFaltas : public ::testing::Test {
+class DemoFaltas : public tavtest::EscuelaDemoTest {
  protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    datos_ = new QString(
-        tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
-  }
-  static void TearDownTestSuite() {
-    delete datos_;
-    delete dir_;
-  }
-  static Filas tabla(const char* t) {
-    return tavtest::rowsOf(QDir(*datos_).filePath(QLatin1String(t)));
-  }
-  static QString terminal() {
-    return tav::core::InstallRoot(dir_->path()).hostPath(QStringLiteral("C:\\TAV32P"));
-  }
-  static QTemporaryDir* dir_;
-  static QString* datos_;
+  static QString terminal() { return p().PathTerminal; }
 };
-QTemporaryDir* DemoFaltas::dir_ = nullptr;
-QString* DemoFaltas::datos_ = nullptr;
 
 TEST_F(DemoFaltas, ATermOfAbsencesOnTeachingDaysOfSubjectsThePupilsTake) {
-  const CalendarioLectivo calendario(terminal(), *datos_, 2026, "A");
+  const CalendarioLectivo calendario(terminal(), carpetaDatos(), 2026, "A");
   EXPECT_FALSE(calendario.esDiaLectivo(QDate(2026, 10, 12)));  // the holidays are there
   EXPECT_FALSE(calendario.esDiaLectivo(QDate(2026, 12, 28)));
 
@@ -109,13 +87,9 @@ TEST_F(DemoFaltas, TheTimetableNeverPutsATeacherInTwoPlacesAndFollowsHisSubjects
 }
 
 TEST_F(DemoFaltas, TheGroupFormShowsADayOfTheDemoAndFillsAWholeDay) {
-  tav::common::ContextoPrincipal p{tav::core::InstallRoot(dir_->path())};
-  p.PathTerminal = terminal();
-  p.PathDatos = *datos_;
-  p.ApuntarBases();
-  p.Ano = 2026;
+  const auto propio = contexto();
+  tav::common::ContextoPrincipal& p = *propio;
   p.IdCentro = "A";
-  tav::ui::MessageSink sink;
   // The day of ESO 1 A with most absences.
   QSet<QString> grupo;
   for (const auto& r : tabla("ALUMNOS"))

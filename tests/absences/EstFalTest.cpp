@@ -10,9 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "TablasFaltasFixture.h"
 #include "absences/Absences.h"
 #include "absences/TEstFalForm.h"
@@ -245,39 +244,7 @@ TEST_F(EstadisticasFaltas, AnIncompleteOrEmptyCountSaysSoAndShowsNothing) {
 
 using Filas = QList<QVariantMap>;
 
-class EstadisticasDemo : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    datos_ = new QString(
-        tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
-  }
-  static void TearDownTestSuite() {
-    delete datos_;
-    delete dir_;
-  }
-  static Filas tabla(const char* t) { return tavtest::rowsOf(QDir(*datos_).filePath(QLatin1String(t))); }
-  std::unique_ptr<tav::common::ContextoPrincipal> contexto() {
-    tav::core::InstallRoot raiz(dir_->path());
-    auto p = std::make_unique<tav::common::ContextoPrincipal>(raiz);
-    p->PathDatos = *datos_;
-    p->PathTerminal = raiz.hostPath(tav::demo::kRutaTerminal);
-    p->PathPrograma = raiz.programFolder() + QLatin1Char('/');
-    p->Ano = tav::demo::kAno;
-    p->IdCentro = QStringLiteral("C");
-    p->ApuntarBases();
-    tavtest::ServiciosGrabados::en(*p);
-    return p;
-  }
-  static QTemporaryDir* dir_;
-  static QString* datos_;
-  tav::ui::MessageSink sink;
-};
-QTemporaryDir* EstadisticasDemo::dir_ = nullptr;
-QString* EstadisticasDemo::datos_ = nullptr;
+class EstadisticasDemo : public tavtest::EscuelaDemoTest {};
 
 // The totals of a count, made here from the raw rows.
 struct Totales {

@@ -10,11 +10,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "FormTestSupport.h"
 #include "absences/Absences.h"
 #include "absences/NucleoFaltas.h"
@@ -29,33 +28,14 @@ namespace {
 
 using tav::data::TableDataset;
 
-class FaltasDemo : public ::testing::Test {
+class FaltasDemo : public tavtest::EscuelaDemoTest {
  protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones);
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
   void SetUp() override {
-    p = std::make_unique<tav::common::ContextoPrincipal>(tav::core::InstallRoot(dir_->path()));
-    p->PathPrograma = p->Raiz.programFolder() + QLatin1Char('/');
-    p->PathTerminal = p->Raiz.hostPath(tav::demo::kRutaTerminal);
-    p->PathDatos = p->Raiz.hostPath(tav::demo::kRutaDatos);
-    p->PathFotos = p->Raiz.hostPath(tav::demo::kRutaDatos + QStringLiteral("\\Fotos"));
-    p->PathRegistro = p->PathPrograma + QStringLiteral("Registro");
-    p->ApuntarBases();
-    p->Ano = tav::demo::kAno;
+    p = contexto();
     p->IdCentro = QStringLiteral("A");
     p->MostrarFotos = true;
     tav::pupils::registrarFormularios(p->Formularios);
     tav::absences::registrarFormularios(p->Formularios);
-    sink = std::make_unique<tav::ui::MessageSink>();
   }
   // A few absences of the pupil, added when the demonstration has none for him.
   void conFaltas(const QString& exped) {
@@ -68,11 +48,8 @@ class FaltasDemo : public ::testing::Test {
                                   asignaturas[i % 3], QStringList{"1", "R", "J", "2", "E", "J"}[i]);
   }
 
-  static QTemporaryDir* dir_;
   std::unique_ptr<tav::common::ContextoPrincipal> p;
-  std::unique_ptr<tav::ui::MessageSink> sink;
 };
-QTemporaryDir* FaltasDemo::dir_ = nullptr;
 
 TEST_F(FaltasDemo, FAsistenciaOfThePupilRecordOpensTheFormOnThatPupil) {
   std::unique_ptr<QDialog> ficha(p->Formularios.fabrica("TDatosAlumnoForm")(*p, nullptr));
@@ -127,7 +104,7 @@ TEST_F(FaltasDemo, FAsistenciaOfThePupilRecordOpensTheFormOnThatPupil) {
   EXPECT_GT(filas, 0);
   EXPECT_TRUE(conFoto);
   EXPECT_EQ(p->ExpedActual, "");  // cleared again once the form is freed
-  EXPECT_TRUE(sink->messages.isEmpty());
+  EXPECT_TRUE(sink.messages.isEmpty());
 }
 
 TEST_F(FaltasDemo, ThePeriodGridOfAGroupAcrossAWeekend) {
@@ -140,12 +117,12 @@ TEST_F(FaltasDemo, ThePeriodGridOfAGroupAcrossAWeekend) {
   f->ComboBoxAsig->setCurrentText("MAT");
   f->EditDate1->setDate(QDate(tav::demo::kAno, 10, 8));
   f->BotonBuscar->click();
-  ASSERT_NE(f->wwTable1, nullptr) << sink->messages.value(0).text.toStdString();
+  ASSERT_NE(f->wwTable1, nullptr) << sink.messages.value(0).text.toStdString();
   EXPECT_GE(f->wwTable1->recordCount(), 10);
   f->resize(1200, 640);
   uitest::waitFor([] { return false; }, 200);
   uitest::saveScreenshot(f.get(), "faltas-por-periodo");
-  EXPECT_TRUE(sink->messages.isEmpty());
+  EXPECT_TRUE(sink.messages.isEmpty());
 }
 
 }  // namespace

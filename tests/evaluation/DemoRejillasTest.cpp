@@ -6,10 +6,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <memory>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
@@ -22,27 +21,8 @@ using namespace tav::evaluation;
 
 namespace {
 
-class DemoRejillas : public ::testing::Test {
+class DemoRejillas : public tavtest::EscuelaDemoTest {
  protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    const tav::core::InstallRoot raiz(dir_->path());
-    const QString datos = tav::demo::InstalarDemo(raiz, opciones).carpetaDatos;
-    p_ = new tav::common::ContextoPrincipal(raiz);
-    p_->PathPrograma = p_->Raiz.programFolder() + QLatin1Char('/');
-    p_->PathTerminal = p_->Raiz.hostPath(tav::demo::kRutaTerminal);
-    p_->PathDatos = datos;
-    p_->ApuntarBases();
-  }
-  static void TearDownTestSuite() {
-    delete p_;
-    delete dir_;
-  }
-  void SetUp() override { sink_ = std::make_unique<tav::ui::MessageSink>(); }
-
   // The failed grades the grid draws in red.
   static int enRojo(const tav::ui::DbGrid& rejilla) {
     int rojos = 0;
@@ -57,16 +37,10 @@ class DemoRejillas : public ::testing::Test {
     c->setCurrentIndex(c->findText(texto));
     ASSERT_GE(c->currentIndex(), 0) << texto.toStdString();
   }
-
-  static QTemporaryDir* dir_;
-  static tav::common::ContextoPrincipal* p_;
-  std::unique_ptr<tav::ui::MessageSink> sink_;
 };
-QTemporaryDir* DemoRejillas::dir_ = nullptr;
-tav::common::ContextoPrincipal* DemoRejillas::p_ = nullptr;
 
 TEST_F(DemoRejillas, AGroupsFirstEvaluation) {
-  TEvaluacionPorGrupoForm f(*p_);
+  TEvaluacionPorGrupoForm f(p());
   f.show();
   f.TurnoEdit->setText("D");
   elegir(f.ComboBoxNiveles, "ESO");
@@ -86,7 +60,7 @@ TEST_F(DemoRejillas, AGroupsFirstEvaluation) {
 }
 
 TEST_F(DemoRejillas, ThePendingSubjectsOfACourse) {
-  TEvaluacionPendientesForm f(*p_);
+  TEvaluacionPendientesForm f(p());
   f.show();
   f.TurnoEdit->setText("D");
   elegir(f.ComboBoxNiveles, "ESO");
@@ -97,7 +71,7 @@ TEST_F(DemoRejillas, ThePendingSubjectsOfACourse) {
   f.ComboBoxEvaluacionesChange();
   f.ContEvaluacionComboBox->setCurrentIndex(0);
   f.BotonMostrarNotasClick();
-  ASSERT_NE(f.Rejilla.Temporal(), nullptr) << sink_->messages.value(0).text.toStdString();
+  ASSERT_NE(f.Rejilla.Temporal(), nullptr) << sink.messages.value(0).text.toStdString();
   EXPECT_GT(f.Rejilla.Temporal()->recordCount(), 0);
   uitest::saveScreenshot(&f, "evaluacion-pendientes");
 }

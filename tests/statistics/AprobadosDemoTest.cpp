@@ -7,10 +7,9 @@
 #include <QDir>
 #include <QMap>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QVector>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "FormTestSupport.h"
 #include "common/Clipper.h"
 #include "statistics/TEstEva10Form.h"
@@ -23,32 +22,10 @@ using Filas = QList<QVariantMap>;
 using Cuentas = QMap<QString, QVector<int>>;  // CODIGO -> the 16 counters
 using tav::common::Clipper::PadR;
 
-class AprobadosDemo : public ::testing::Test {
+class AprobadosDemo : public tavtest::EscuelaDemoTest {
  protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    datos_ = new QString(
-        tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
-  }
-  static void TearDownTestSuite() {
-    delete datos_;
-    delete dir_;
-  }
-  static Filas tabla(const char* t) {
-    return tavtest::rowsOf(QDir(*datos_).filePath(QLatin1String(t)));
-  }
   void SetUp() override {
-    tav::core::InstallRoot raiz(dir_->path());
-    p = std::make_unique<tav::common::ContextoPrincipal>(raiz);
-    p->PathDatos = *datos_;
-    p->PathTerminal = raiz.hostPath(tav::demo::kRutaTerminal);
-    p->PathPrograma = raiz.programFolder() + QLatin1Char('/');
-    p->Ano = tav::demo::kAno;
-    p->ApuntarBases();
-    tavtest::ServiciosGrabados::en(*p);
+    p = contexto();
     for (const auto& n : tabla("NOTAS"))
       aprobada[n.value("NIVTIPCLAV").toString()] = n.value("APROBADA").toBool();
     for (const auto& e : tabla("EVALUACI"))
@@ -101,15 +78,10 @@ class AprobadosDemo : public ::testing::Test {
     f.ComboBoxEvaluaciones->setCurrentText(evaluacion);
   }
 
-  static QTemporaryDir* dir_;
-  static QString* datos_;
   std::unique_ptr<tav::common::ContextoPrincipal> p;
-  tav::ui::MessageSink sink;
   QHash<QString, bool> aprobada;  // NIVTIPCLAV -> APROBADA
   QString evaluacion, clave;
 };
-QTemporaryDir* AprobadosDemo::dir_ = nullptr;
-QString* AprobadosDemo::datos_ = nullptr;
 
 TEST_F(AprobadosDemo, TeacherTableMatchesACountOfTheRawRows) {
   ASSERT_FALSE(evaluacion.isEmpty());

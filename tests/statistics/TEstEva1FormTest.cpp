@@ -13,10 +13,9 @@
 #include <QMap>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTemporaryDir>
 #include <algorithm>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "EscuelaEstadisticas.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
@@ -307,51 +306,28 @@ TEST_F(EstEva1, TemplatesPrintTheHeaderAndEveryGroup) {
 
 // ---- the demonstration school ----
 
-class EstEva1Demo : public ::testing::Test {
+class EstEva1Demo : public tavtest::EscuelaDemoTest {
  protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    const tav::core::InstallRoot raiz(dir_->path());
-    const QString datos = tav::demo::InstalarDemo(raiz, opciones).carpetaDatos;
-    p_ = new tav::common::ContextoPrincipal(raiz);
-    p_->PathPrograma = p_->Raiz.programFolder() + QLatin1Char('/');
-    p_->PathTerminal = p_->Raiz.hostPath(tav::demo::kRutaTerminal);
-    p_->PathDatos = datos;
-    p_->ApuntarBases();
-  }
-  static void TearDownTestSuite() {
-    delete p_;
-    delete dir_;
-  }
-  void SetUp() override { sink_ = std::make_unique<tav::ui::MessageSink>(); }
-
-  static QList<QVariantMap> datos(const char* tabla) {
-    return tavtest::rowsOf(QDir(p_->PathDatos).filePath(QLatin1String(tabla) + ".DBF"));
-  }
-
   // The count done here from the rows themselves: per group key and subject, the grades of each
   // abbreviation, for the pupils of a course who have not left.
   static QMap<QString, QMap<QString, int>> cuentaPropia(const QString& nivel, const QString& curso,
                                                         const QString& clave) {
     QMap<QString, bool> puntua;  // the course's subjects
-    for (const auto& r : datos("ASIGCUR"))
+    for (const auto& r : tabla("ASIGCUR"))
       if (r.value("NIV_CUR").toString() == nivel + curso)
         puntua[r.value("CODASIG").toString()] = r.value("PUNTUA").toBool();
     QMap<QString, QString> abrev;  // the level's grade codes
-    for (const auto& r : datos("NOTAS"))
+    for (const auto& r : tabla("NOTAS"))
       if (r.value("NIVTIP").toString() == nivel + "1")
         abrev[r.value("CLAVE").toString()] = r.value("ABREVNOTA").toString();
     QMap<QString, QString> grupoDe;  // EXPEDEVAL -> group key
-    for (const auto& r : datos("ALUMNOS"))
+    for (const auto& r : tabla("ALUMNOS"))
       if (r.value("NIVEL").toString() == nivel && r.value("CURSO").toString() == curso &&
           r.value("BAJA").toString().isEmpty())
         grupoDe[(PadR(r.value("EXPED").toString(), 6) + clave).left(9)] =
             r.value("TURNO").toString() + nivel + curso + r.value("GRUPO").toString();
     QMap<QString, QMap<QString, int>> cuentas;
-    for (const auto& r : datos("ALUMNOT")) {
+    for (const auto& r : tabla("ALUMNOT")) {
       const QString g = grupoDe.value(r.value("EXPEDEVAL").toString());
       const QString asig = r.value("ASIG").toString(), nota = r.value("NOT1").toString();
       if (g.isEmpty() || !puntua.value(asig) || !abrev.contains(nota)) continue;
@@ -360,20 +336,15 @@ class EstEva1Demo : public ::testing::Test {
     return cuentas;
   }
 
-  static QTemporaryDir* dir_;
-  static tav::common::ContextoPrincipal* p_;
-  std::unique_ptr<tav::ui::MessageSink> sink_;
 };
-QTemporaryDir* EstEva1Demo::dir_ = nullptr;
-tav::common::ContextoPrincipal* EstEva1Demo::p_ = nullptr;
 
 TEST_F(EstEva1Demo, EveryCourseOfTheFirstLevelAgreesWithACountOfItsRows) {
-  auto f = formtest::mostrar(new TEstEva1Form(*p_));
+  auto f = formtest::mostrar(new TEstEva1Form(p()));
   const QString nivel = f->ComboBoxNiveles->itemText(f->ComboBoxNiveles->findText("ESO"));
   ASSERT_EQ(nivel, "ESO");
   f->ComboBoxNiveles->setCurrentText(nivel);
   ASSERT_GT(f->CursoBoxEdit->count(), 0);
-  const Evaluacion primera = EvaluacionesDeNivel(p_->Bases, nivel).value(0);
+  const Evaluacion primera = EvaluacionesDeNivel(p().Bases, nivel).value(0);
   int contadas = 0;
   for (int c = 0; c < f->CursoBoxEdit->count(); ++c) {
     const QString curso = f->CursoBoxEdit->itemText(c);
@@ -384,7 +355,7 @@ TEST_F(EstEva1Demo, EveryCourseOfTheFirstLevelAgreesWithACountOfItsRows) {
     const auto esperado = cuentaPropia(nivel, curso, primera.clave);
     QMap<QString, QMap<QString, int>> obtenido;
     const QStringList cab = f->Resultado().cabeceras;
-    for (const auto& r : tavtest::rowsOf(QDir(p_->PathTerminal).filePath("TempEst1.DBF"))) {
+    for (const auto& r : tavtest::rowsOf(QDir(p().PathTerminal).filePath("TempEst1.DBF"))) {
       int total = 0;
       for (int i = 0; i < cab.size(); ++i)
         if (const int n = r.value(QStringLiteral("NOT%1").arg(i + 1)).toInt(); n > 0) {
@@ -400,7 +371,7 @@ TEST_F(EstEva1Demo, EveryCourseOfTheFirstLevelAgreesWithACountOfItsRows) {
 }
 
 TEST_F(EstEva1Demo, PicturesOfNumbersAndPercentages) {
-  auto f = formtest::mostrar(new TEstEva1Form(*p_));
+  auto f = formtest::mostrar(new TEstEva1Form(p()));
   f->ComboBoxNiveles->setCurrentText("ESO");
   f->CursoBoxEdit->setCurrentIndex(0);
   f->ComboBoxEvaluaciones->setCurrentIndex(0);

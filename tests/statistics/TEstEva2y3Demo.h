@@ -8,11 +8,10 @@
 #include <QDir>
 #include <QMap>
 #include <QSet>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "common/ContextoPrincipal.h"
 #include "ui/MessageBox.h"
@@ -52,39 +51,10 @@ struct Recuento {
   }
 };
 
-class DemoSuspensos : public ::testing::Test {
+class DemoSuspensos : public tavtest::EscuelaDemoTest {
  protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    datos_ = new QString(
-        tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
-  }
-  static void TearDownTestSuite() {
-    delete datos_;
-    delete dir_;
-    datos_ = nullptr;
-    dir_ = nullptr;
-  }
-  static Filas tabla(const char* t) {
-    return tavtest::rowsOf(QDir(*datos_).filePath(QLatin1String(t)));
-  }
   static Filas filas(const tav::common::ContextoPrincipal& p, const char* t) {
     return tavtest::rowsOf(QDir(p.PathTerminal).filePath(QLatin1String(t) + ".DBF"));
-  }
-  std::unique_ptr<tav::common::ContextoPrincipal> contexto() {
-    tav::core::InstallRoot raiz(dir_->path());
-    auto p = std::make_unique<tav::common::ContextoPrincipal>(raiz);
-    p->PathDatos = *datos_;
-    p->PathTerminal = raiz.hostPath(tav::demo::kRutaTerminal);
-    p->PathPrograma = raiz.programFolder() + QLatin1Char('/');
-    p->Ano = tav::demo::kAno;
-    p->IdCentro = QStringLiteral("C");
-    p->ApuntarBases();
-    tavtest::ServiciosGrabados::en(*p);
-    return p;
   }
 
   // The grades of the level and course that count: the pupils enrolled (BAJA empty) of that sex
@@ -147,11 +117,6 @@ class DemoSuspensos : public ::testing::Test {
     return r;
   }
 
-  static QTemporaryDir* dir_;
-  static QString* datos_;
-  tav::ui::MessageSink sink;
 };
-inline QTemporaryDir* DemoSuspensos::dir_ = nullptr;
-inline QString* DemoSuspensos::datos_ = nullptr;
 
 }  // namespace suspensostest

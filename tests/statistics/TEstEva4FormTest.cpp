@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "TEstEva45Escuela.h"
 #include "common/Listados.h"
@@ -229,45 +229,16 @@ TEST_F(EstEva4, PrintingWritesTheHeaderAndRunsTheTemplateOfTheTableOnShow) {
 
 // ---- the demonstration school ----
 
-class EstEva4Demo : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    const tav::core::InstallRoot raiz(dir_->path());
-    const QString datos = tav::demo::InstalarDemo(raiz, opciones).carpetaDatos;
-    p_ = new tav::common::ContextoPrincipal(raiz);
-    p_->PathPrograma = p_->Raiz.programFolder() + QLatin1Char('/');
-    p_->PathTerminal = p_->Raiz.hostPath(tav::demo::kRutaTerminal);
-    p_->PathDatos = datos;
-    p_->ApuntarBases();
-  }
-  static void TearDownTestSuite() {
-    delete p_;
-    delete dir_;
-  }
-  void SetUp() override { sink_ = std::make_unique<tav::ui::MessageSink>(); }
-  static estevatest::Filas datos(const char* tabla) {
-    return tavtest::rowsOf(QDir(p_->PathDatos).filePath(QLatin1String(tabla) + ".DBF"));
-  }
-
-  static QTemporaryDir* dir_;
-  static tav::common::ContextoPrincipal* p_;
-  std::unique_ptr<tav::ui::MessageSink> sink_;
-};
-QTemporaryDir* EstEva4Demo::dir_ = nullptr;
-tav::common::ContextoPrincipal* EstEva4Demo::p_ = nullptr;
+class EstEva4Demo : public tavtest::EscuelaDemoTest {};
 
 TEST_F(EstEva4Demo, EveryRowOfEveryCourseAgreesWithACountOfTheRawRows) {
-  const auto alumnos = datos("ALUMNOS"), alumnot = datos("ALUMNOT"), asigcur = datos("ASIGCUR"),
-             notas = datos("NOTAS");
-  auto f = formtest::mostrar(new TEstEva4Form(*p_));
+  const auto alumnos = tabla("ALUMNOS"), alumnot = tabla("ALUMNOT"), asigcur = tabla("ASIGCUR"),
+             notas = tabla("NOTAS");
+  auto f = formtest::mostrar(new TEstEva4Form(p()));
   int contados = 0;
   for (const QString nivel : {"ESO", "BACH"}) {
     f->ComboBoxNiveles->setCurrentText(nivel);
-    const QList<Evaluacion> evaluaciones = EvaluacionesDeNivel(p_->Bases, nivel);
+    const QList<Evaluacion> evaluaciones = EvaluacionesDeNivel(p().Bases, nivel);
     for (int c = 0; c < f->CursoBoxEdit->count(); ++c) {
       const QString curso = f->CursoBoxEdit->itemText(c);
       SCOPED_TRACE((nivel + " " + curso).toStdString());
@@ -291,7 +262,7 @@ TEST_F(EstEva4Demo, EveryRowOfEveryCourseAgreesWithACountOfTheRawRows) {
         ++numero;
       }
       QMap<QString, QMap<QString, int>> obtenido;
-      for (const QVariantMap& r : tavtest::rowsOf(QDir(p_->PathTerminal).filePath("TempEst1.DBF"))) {
+      for (const QVariantMap& r : tavtest::rowsOf(QDir(p().PathTerminal).filePath("TempEst1.DBF"))) {
         auto& fila = obtenido[r.value("TNCGASIG").toString()];
         for (int n = 1; n <= 25; ++n)
           if (const int v = r.value(QStringLiteral("NOT%1").arg(n)).toInt(); v > 0)
@@ -308,7 +279,7 @@ TEST_F(EstEva4Demo, EveryRowOfEveryCourseAgreesWithACountOfTheRawRows) {
 }
 
 TEST_F(EstEva4Demo, PicturesOfNumbersAndPercentages) {
-  auto f = formtest::mostrar(new TEstEva4Form(*p_));
+  auto f = formtest::mostrar(new TEstEva4Form(p()));
   f->ComboBoxNiveles->setCurrentText("ESO");
   f->CursoBoxEdit->setCurrentIndex(0);
   f->SexoComboBox->setCurrentText("Todos");

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "TEstEva45Escuela.h"
 #include "common/Listados.h"
@@ -192,50 +192,21 @@ TEST_F(EstEva5, PrintingWritesTheHeaderAndRunsTheTemplateOfTheTableOnShow) {
 
 // ---- the demonstration school ----
 
-class EstEva5Demo : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    const tav::core::InstallRoot raiz(dir_->path());
-    const QString datos = tav::demo::InstalarDemo(raiz, opciones).carpetaDatos;
-    p_ = new tav::common::ContextoPrincipal(raiz);
-    p_->PathPrograma = p_->Raiz.programFolder() + QLatin1Char('/');
-    p_->PathTerminal = p_->Raiz.hostPath(tav::demo::kRutaTerminal);
-    p_->PathDatos = datos;
-    p_->ApuntarBases();
-  }
-  static void TearDownTestSuite() {
-    delete p_;
-    delete dir_;
-  }
-  void SetUp() override { sink_ = std::make_unique<tav::ui::MessageSink>(); }
-  static estevatest::Filas datos(const char* tabla) {
-    return tavtest::rowsOf(QDir(p_->PathDatos).filePath(QLatin1String(tabla) + ".DBF"));
-  }
-
-  static QTemporaryDir* dir_;
-  static tav::common::ContextoPrincipal* p_;
-  std::unique_ptr<tav::ui::MessageSink> sink_;
-};
-QTemporaryDir* EstEva5Demo::dir_ = nullptr;
-tav::common::ContextoPrincipal* EstEva5Demo::p_ = nullptr;
+class EstEva5Demo : public tavtest::EscuelaDemoTest {};
 
 TEST_F(EstEva5Demo, EveryRowOfEveryCourseAndEvaluationAgreesWithACountOfTheRawRows) {
-  const auto alumnos = datos("ALUMNOS"), alumnot = datos("ALUMNOT"), asigcur = datos("ASIGCUR"),
-             notas = datos("NOTAS");
+  const auto alumnos = tabla("ALUMNOS"), alumnot = tabla("ALUMNOT"), asigcur = tabla("ASIGCUR"),
+             notas = tabla("NOTAS");
   QMap<QString, QString> claveDe;  // EXPED -> TURNO + NIVEL + CURSO + GRUPO
   for (const QVariantMap& a : alumnos)
     claveDe[a.value("EXPED").toString()] =
         (a.value("TURNO").toString() + a.value("NIVEL").toString() + a.value("CURSO").toString() +
          a.value("GRUPO").toString()).left(11);
-  auto f = formtest::mostrar(new TEstEva5Form(*p_));
+  auto f = formtest::mostrar(new TEstEva5Form(p()));
   int contados = 0;
   for (const QString nivel : {"ESO", "BACH"}) {
     f->ComboBoxNiveles->setCurrentText(nivel);
-    for (const Evaluacion& e : EvaluacionesDeNivel(p_->Bases, nivel))
+    for (const Evaluacion& e : EvaluacionesDeNivel(p().Bases, nivel))
       for (int c = 0; c < f->CursoBoxEdit->count(); ++c) {
         const QString curso = f->CursoBoxEdit->itemText(c);
         SCOPED_TRACE((nivel + " " + curso + " " + e.descripcion).toStdString());
@@ -255,7 +226,7 @@ TEST_F(EstEva5Demo, EveryRowOfEveryCourseAndEvaluationAgreesWithACountOfTheRawRo
         }
         QMap<QString, QMap<QString, int>> obtenido;
         for (const QVariantMap& r :
-             tavtest::rowsOf(QDir(p_->PathTerminal).filePath("TempEst1.DBF"))) {
+             tavtest::rowsOf(QDir(p().PathTerminal).filePath("TempEst1.DBF"))) {
           QMap<QString, int> fila;
           for (int n = 1; n <= 25; ++n)
             if (const int v = r.value(QStringLiteral("NOT%1").arg(n)).toInt(); v > 0)
@@ -272,7 +243,7 @@ TEST_F(EstEva5Demo, EveryRowOfEveryCourseAndEvaluationAgreesWithACountOfTheRawRo
 }
 
 TEST_F(EstEva5Demo, PicturesOfNumbersAndPercentages) {
-  auto f = formtest::mostrar(new TEstEva5Form(*p_));
+  auto f = formtest::mostrar(new TEstEva5Form(p()));
   f->ComboBoxNiveles->setCurrentText("ESO");
   f->CursoBoxEdit->setCurrentIndex(0);
   f->ComboBoxEvaluaciones->setCurrentIndex(0);

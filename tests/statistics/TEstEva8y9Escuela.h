@@ -13,11 +13,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariantMap>
 #include <utility>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "FormTestSupport.h"
 #include "Instalacion.h"
 #include "common/Clipper.h"
@@ -184,35 +183,8 @@ using Filas = QList<QVariantMap>;
 // Counters by row key and field, zero counters left out.
 using Cuentas = QMap<QString, QMap<QString, int>>;
 
-class DemoFinales : public ::testing::Test {
+class DemoFinales : public tavtest::EscuelaDemoTest {
  protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    datos_ = new QString(
-        tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
-  }
-  static void TearDownTestSuite() {
-    delete datos_;
-    delete dir_;
-  }
-  static Filas tabla(const char* t) {
-    return tavtest::rowsOf(QDir(*datos_).filePath(QLatin1String(t)));
-  }
-  std::unique_ptr<tav::common::ContextoPrincipal> contexto() {
-    tav::core::InstallRoot raiz(dir_->path());
-    auto p = std::make_unique<tav::common::ContextoPrincipal>(raiz);
-    p->PathDatos = *datos_;
-    p->PathTerminal = raiz.hostPath(tav::demo::kRutaTerminal);
-    p->PathPrograma = raiz.programFolder() + QLatin1Char('/');
-    p->Ano = tav::demo::kAno;
-    p->IdCentro = QStringLiteral("C");
-    p->ApuntarBases();
-    tavtest::ServiciosGrabados::en(*p);
-    return p;
-  }
   // The counters of a work table of the workstation folder by the key field.
   static Cuentas cuentasDe(const tav::common::ContextoPrincipal& p, const QString& tabla,
                            const QString& clave, const QStringList& contadores) {
@@ -258,11 +230,6 @@ class DemoFinales : public ::testing::Test {
     return tav::common::Clipper::PadR(alumno["EXPED"].toString(), 6) + eval;
   }
 
-  static QTemporaryDir* dir_;
-  static QString* datos_;
-  tav::ui::MessageSink sink;
 };
-inline QTemporaryDir* DemoFinales::dir_ = nullptr;
-inline QString* DemoFinales::datos_ = nullptr;
 
 }  // namespace finalestest

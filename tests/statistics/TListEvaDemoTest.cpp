@@ -9,9 +9,8 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QSpinBox>
-#include <QTemporaryDir>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
@@ -26,34 +25,9 @@ namespace {
 using namespace tav::statistics;
 using Filas = QList<QVariantMap>;
 
-class ListasDemo : public ::testing::Test {
+class ListasDemo : public tavtest::EscuelaDemoTest {
  protected:
-  static void SetUpTestSuite() {
-    uitest::ensureApplication();
-    dir_ = new QTemporaryDir;
-    tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    datos_ = new QString(
-        tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
-  }
-  static void TearDownTestSuite() {
-    delete datos_;
-    delete dir_;
-  }
-  static Filas tabla(const char* t) {
-    return tavtest::rowsOf(QDir(*datos_).filePath(QLatin1String(t) + QStringLiteral(".DBF")));
-  }
-  void SetUp() override {
-    tav::core::InstallRoot raiz(dir_->path());
-    p = std::make_unique<tav::common::ContextoPrincipal>(raiz);
-    p->PathDatos = *datos_;
-    p->PathTerminal = raiz.hostPath(tav::demo::kRutaTerminal);
-    p->PathPrograma = raiz.programFolder() + QLatin1Char('/');
-    p->Ano = tav::demo::kAno;
-    p->IdCentro = QStringLiteral("C");
-    p->ApuntarBases();
-    tavtest::ServiciosGrabados::en(*p);
-  }
+  void SetUp() override { p = contexto(); }
   Filas resultado(const QString& t) const {
     return tavtest::rowsOf(QDir(p->PathTerminal).filePath(t + QStringLiteral(".DBF")));
   }
@@ -73,13 +47,8 @@ class ListasDemo : public ::testing::Test {
     return f;
   }
 
-  static QTemporaryDir* dir_;
-  static QString* datos_;
   std::unique_ptr<tav::common::ContextoPrincipal> p;
-  tav::ui::MessageSink sink;
 };
-QTemporaryDir* ListasDemo::dir_ = nullptr;
-QString* ListasDemo::datos_ = nullptr;
 
 // The lists of a course made from the raw rows: per graded pupil, his failed and passed scored
 // subjects in the evaluation, in the order of his grade rows.
