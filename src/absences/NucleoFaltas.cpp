@@ -6,6 +6,11 @@
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
+#include "data/WriteBatch.h"
+#include "ui/MessageBox.h"
+
+#include <QSet>
+#include <vector>
 
 namespace tav::absences {
 
@@ -95,6 +100,7 @@ void CompruebaCodigo(const QString& valor) {
 
 QString TextoCodigo(const QString& valor) {
   if (SinCodigo(valor)) return {};
+  if (valor == kCodigoMasDeCinco) return QStringLiteral(">5 F");
   const int i = kCodigosFalta.indexOf(valor);
   return i >= 0 ? kTextosFalta[i] : valor;
 }
@@ -116,6 +122,14 @@ std::optional<QString> CodigoPeriodo(const FilaFalta& fila) {
   if (fila.expulsion) return QStringLiteral("E");
   if (fila.retraso) return QStringLiteral("R");
   return std::nullopt;
+}
+
+QString CodigoCelda(const FilaFalta& fila, RejillaFaltas rejilla) {
+  const QString codigo = rejilla == RejillaFaltas::Grupo ? CodigoGrupo(fila)
+                                                         : CodigoPeriodo(fila).value_or(QString());
+  if (!codigo.isEmpty() && !EsCodigoFalta(codigo) && fila.falta.value_or(0) > 5)
+    return kCodigoMasDeCinco;
+  return codigo;
 }
 
 int FaltaDeCodigo(const QString& codigo) {
@@ -161,6 +175,128 @@ CambioFalta GuardaCodigo(TableDataset& faltasa, const QString& exped, const QDat
   PonCodigoEnFila(faltasa, codigo);
   faltasa.post();
   return hallada ? CambioFalta::Editada : CambioFalta::Anadida;
+}
+
+// ---- saving a grid ----
+
+namespace {
+
+// No absence is one thing, however the cell holds it.
+QString normal(const QString& codigo) {
+  const QString c = core::trimRight(codigo);
+  return SinCodigo(c) ? QString() : c;
+}
+
+// The row a cell goes to as it is stored now: its record (0: none) and its code.
+struct Actual {
+  std::uint32_t recno = 0;
+  QString codigo;
+  bool operator==(const Actual&) const = default;
+};
+
+QList<Actual> leeActuales(TableDataset& faltasa, const QList<CeldaFalta>& celdas,
+                          RejillaFaltas rejilla) {
+  faltasa.refresh();  // what the other workstations wrote since the dataset last looked
+  QList<Actual> out;
+  for (const CeldaFalta& c : celdas) {
+    Actual a;
+    if (BuscaFaltaAsignatura(faltasa, c.exped, c.dia, c.asig))
+      a = {faltasa.recno(), CodigoCelda(LeeFilaFalta(faltasa), rejilla)};
+    out << a;
+  }
+  return out;
+}
+
+QString textoAviso(const QString& codigo) {
+  return codigo.isEmpty() ? QStringLiteral("sin falta") : TextoCodigo(codigo).trimmed();
+}
+
+constexpr int kIntentos = 5;
+
+}  // namespace
+
+bool GuardaCeldas(const data::Databases& bases, QWidget* owner, const QList<CeldaFalta>& todas,
+                  RejillaFaltas rejilla) {
+  QList<CeldaFalta> celdas;
+  for (CeldaFalta c : todas) {
+    c.cargado = normal(c.cargado);
+    c.nuevo = normal(c.nuevo);
+    if (c.nuevo == c.cargado) continue;
+    CompruebaCodigo(c.nuevo);  // before anything is locked or written
+    celdas << c;
+  }
+  if (celdas.isEmpty()) return true;
+
+  auto faltasa = AbreFaltasa(bases, false);
+  for (int intento = 0;; ++intento) {
+    // Asked without holding the lock: a question left open must not stop the other workstations.
+    const QList<Actual> antes = leeActuales(*faltasa, celdas, rejilla);
+    QSet<int> respetadas;  // cells whose other value stays
+    QStringList avisos;
+    for (int i = 0; i < celdas.size(); ++i) {
+      const CeldaFalta& c = celdas[i];
+      const QString& ahora = antes[i].codigo;
+      if (ahora == c.cargado || ahora == c.nuevo) continue;
+      respetadas.insert(i);
+      avisos << QStringLiteral("%1 - %2 (%3): \"%4\" por \"%5\"")
+                    .arg(core::trimRight(c.nombre), c.asig,
+                         c.dia.toString(QStringLiteral("dd/MM/yyyy")), textoAviso(ahora),
+                         textoAviso(c.nuevo));
+    }
+    if (!avisos.isEmpty()) {
+      QStringList lineas = avisos.mid(0, 15);
+      if (avisos.size() > 15) lineas << QStringLiteral("... y %1 más").arg(avisos.size() - 15);
+      const ui::Button r = ui::messageBox(
+          owner,
+          QStringLiteral("Otro usuario ha modificado estas faltas después de mostrarlas:\n\n") +
+              lineas.join(QLatin1Char('\n')) +
+              QStringLiteral("\n\n¿Sustituirlas por las de esta rejilla?"),
+          {}, ui::Icon::Question, ui::Button::Yes | ui::Button::No | ui::Button::Cancel,
+          ui::Button::No);
+      if (r == ui::Button::Cancel) return false;
+      if (r == ui::Button::Yes) respetadas.clear();
+    }
+
+    data::WriteBatch lote(*faltasa);
+    const QList<Actual> bajoBloqueo = leeActuales(*faltasa, celdas, rejilla);
+    if (bajoBloqueo != antes) {
+      if (intento + 1 < kIntentos) continue;  // saved meanwhile: look again
+      // Still changing after every try: what changed since the question is not overwritten.
+      for (int i = 0; i < celdas.size(); ++i)
+        if (bajoBloqueo[i] != antes[i] && bajoBloqueo[i].codigo != celdas[i].cargado)
+          respetadas.insert(i);
+    }
+
+    std::vector<std::uint32_t> filas;
+    QList<int> escribir;
+    for (int i = 0; i < celdas.size(); ++i) {
+      if (respetadas.contains(i) || bajoBloqueo[i].codigo == celdas[i].nuevo) continue;
+      escribir << i;
+      filas.push_back(bajoBloqueo[i].recno);
+    }
+    lote.lockRows(filas);  // every row, or none and nothing written
+    for (int i : escribir) {
+      const CeldaFalta& c = celdas[i];
+      const std::uint32_t recno = bajoBloqueo[i].recno;
+      if (recno != 0 && !faltasa->gotoBookmark(recno)) continue;
+      if (c.nuevo.isEmpty()) {
+        if (recno != 0) faltasa->remove();
+        continue;
+      }
+      if (recno != 0) {
+        faltasa->edit();
+      } else {
+        faltasa->append();
+        faltasa->field(kExped)->setValue(c.exped);
+        faltasa->field(kDia)->setValue(c.dia);
+        faltasa->field(kTagExpedDia)->setValue(ClaveExpedDia(c.exped, c.dia));
+        faltasa->field(kAsig)->setValue(c.asig);
+      }
+      PonCodigoEnFila(*faltasa, c.nuevo);
+      faltasa->post();
+    }
+    return true;
+  }
 }
 
 // ---- a pupil's subjects ----

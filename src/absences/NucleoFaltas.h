@@ -16,6 +16,7 @@
 #include "absences/Absences.h"
 
 class QObject;
+class QWidget;
 
 namespace tav::data {
 class Databases;
@@ -83,7 +84,8 @@ bool SinCodigo(const QString& valor);
 bool EsCodigoFalta(const QString& valor);
 // Throws data::ValidationError kCodigoAsistenciaNoValido unless the value is empty or a code.
 void CompruebaCodigo(const QString& valor);
-// The text a cell shows: nothing for no absence, the text of a code, else the value itself.
+// The text a cell shows: nothing for no absence, the text of a code, ">5 F" for the marker of
+// more than five periods, else the value itself.
 QString TextoCodigo(const QString& valor);
 // The code a grid paints in red (an expulsion).
 bool CodigoEnRojo(const QString& valor);
@@ -95,6 +97,19 @@ QString CodigoGrupo(const FilaFalta& fila);
 // or empty the last true mark in the order R, E, J; no value when no mark is true (the cell is
 // left as it was).
 std::optional<QString> CodigoPeriodo(const FilaFalta& fila);
+
+// A row with FALTA above 5 (the per-pupil grid and the mark-sheet reader store such rows) has no
+// code of its own. The grids show it with this marker, refuse any change to the cell, and leave
+// the row as it is: the row is mended in the per-pupil grid.
+inline const QString kCodigoMasDeCinco = QStringLiteral("+");
+inline const QString kMasDeCincoNoEditable = QStringLiteral(
+    "Más de 5 faltas en esta asignatura y día: modifíquelas en \"Faltas por Alumno\"");
+
+// The two grids read a row alike but for the marks of a row without FALTA (see CodigoPeriodo).
+enum class RejillaFaltas { Grupo, Periodo };
+// The cell a row gives in a grid: CodigoGrupo or CodigoPeriodo (no value: empty), with
+// kCodigoMasDeCinco in place of a number above 5.
+QString CodigoCelda(const FilaFalta& fila, RejillaFaltas rejilla);
 
 // The FALTA a code stands for: the digit, or 1 for R, E and J. No absence and a value outside the
 // codes throw data::ValidationError kCodigoAsistenciaNoValido.
@@ -115,6 +130,30 @@ enum class CambioFalta { Ninguno, Borrada, Editada, Anadida };
 // written.
 CambioFalta GuardaCodigo(data::TableDataset& faltasa, const QString& exped, const QDate& dia,
                          const QString& asig, const QString& codigo);
+
+// ---- saving a grid ----
+
+// One cell of a grid: its pupil (with the name the grid shows), day and subject, the code it
+// showed when the grid was loaded and the code it holds now (either may be empty).
+struct CeldaFalta {
+  QString exped, nombre;
+  QDate dia;
+  QString asig;
+  QString cargado, nuevo;
+};
+
+// Writes to FALTASA the cells whose code the user changed, and no other: a cell left as it was
+// loaded is never written, whatever another workstation did to its row meanwhile. When a changed
+// cell's row now says something other than what was loaded (another workstation saved it since
+// the grid was shown), the user is asked, naming the cells, whether to put this grid's codes over
+// those: "No" keeps the other ones, "Cancelar" writes nothing and returns false.
+// The rows are looked up under the table's batch lock and every row to change is locked before
+// the first is written (data::WriteBatch): a cell whose row is missing appends one that no other
+// save can append meanwhile, so a pupil never gets two rows of one day and subject, and a row
+// held by another workstation stops the save before anything is written, with the engine's
+// message. Returns true once written (or with nothing to write).
+bool GuardaCeldas(const data::Databases& bases, QWidget* owner, const QList<CeldaFalta>& celdas,
+                  RejillaFaltas rejilla);
 
 // ---- a pupil's subjects in the absence grids ----
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -290,6 +291,12 @@ bool TFaltasPeriodoForm::CursaAsignatura(const QString& cadenaAsig) const {
 
 void TFaltasPeriodoForm::ValidarTipo(data::Field& campo) {
   const QString valor = campo.asString();
+  const QString cargado =
+      Cargados_.value(texto(campo.dataset(), QStringLiteral("EXPED"))).value(campo.name());
+  if (cargado == kCodigoMasDeCinco) {
+    if (valor.trimmed() != cargado) throw ValidationError(kMasDeCincoNoEditable);
+    return;
+  }
   if (valor.trimmed().isEmpty()) return;
   const DiaPeriodo* dia = DiaDeCampo(campo.name());
   if (!dia) throw ValidationError(QStringLiteral("Problemas para encontrar el día"));
@@ -377,6 +384,7 @@ void TFaltasPeriodoForm::BotonBuscarClick() {
   ui::HourglassCursor reloj;
   Dias_ = DiasDelPeriodo(Desde_, *Lectivos_);
   CerrarTemporal();
+  Cargados_.clear();
   CrearTablaFaltasGrupoPer();
   wwTable1 = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, kTemporal,
                                   QStringLiteral("NOMBRE"));
@@ -405,14 +413,21 @@ void TFaltasPeriodoForm::BotonBuscarClick() {
       wwTable1->post();
       faltas->setRange(ClaveExpedDia(exped, Desde_),
                        ClaveExpedDia(exped, Desde_.addDays(kDiasPeriodo - 1)));
+      // Of two rows of one day the first is the cell's, as the save acts on the first.
+      QHash<QString, QString>& cargado = Cargados_[exped];
+      QSet<QDate> vistos;
       faltas->forEachRow([&] {
         if (texto(*faltas, QStringLiteral("ASIG")) != Asig_) return true;
-        const std::optional<QString> codigo = CodigoPeriodo(LeeFilaFalta(*faltas));
-        if (!codigo) return true;
         const QDate dia = faltas->field(QStringLiteral("DIA"))->asDate();
+        if (vistos.contains(dia)) return true;
+        vistos.insert(dia);
+        const QString codigo = CodigoCelda(LeeFilaFalta(*faltas), RejillaFaltas::Periodo);
+        const DiaPeriodo* columna =
+            DiaDeCampo(QStringLiteral("d") + dia.toString(QStringLiteral("yyyyMMdd")));
+        if (codigo.isEmpty() || !columna) return true;
+        cargado.insert(columna->campo, codigo);
         wwTable1->edit();
-        wwTable1->field(QStringLiteral("d") + dia.toString(QStringLiteral("yyyyMMdd")))
-            ->setValue(*codigo);
+        wwTable1->field(columna->campo)->setValue(codigo);
         wwTable1->post();
         return true;
       });
@@ -431,30 +446,60 @@ void TFaltasPeriodoForm::BotonBuscarClick() {
   HabilitarSelectores(false);
 }
 
+QList<CeldaFalta> TFaltasPeriodoForm::Celdas() const {
+  QList<CeldaFalta> celdas;
+  if (!wwTable1) return celdas;
+  wwTable1->forEachRow([&] {
+    if (!CursaAsignatura(texto(*wwTable1, QStringLiteral("ASIGNATURA")))) return true;
+    const QString exped = texto(*wwTable1, QStringLiteral("EXPED"));
+    const QHash<QString, QString> cargado = Cargados_.value(exped);
+    for (const DiaPeriodo& d : Dias_)
+      if (d.lectivo)
+        celdas << CeldaFalta{exped, texto(*wwTable1, QStringLiteral("NOMBRE")), d.dia, Asig_,
+                             cargado.value(d.campo), texto(*wwTable1, d.campo)};
+    return true;
+  });
+  return celdas;
+}
+
+bool TFaltasPeriodoForm::DescartaCambios(const QString& pregunta) {
+  if (!wwTable1 || Tag() == 2) return true;
+  wwDBGrid1->commitEdit();
+  wwTable1->checkBrowseMode();
+  bool cambios = false;
+  for (const CeldaFalta& c : Celdas())
+    cambios = cambios || c.cargado.trimmed() != c.nuevo.trimmed();
+  return !cambios || ui::messageBox(this, pregunta, {}, ui::Icon::Information,
+                                    ui::Button::Yes | ui::Button::No) == ui::Button::Yes;
+}
+
 void TFaltasPeriodoForm::BotonGuardarClick() {
   if (!wwTable1) return;
   if (!wwDBGrid1->commitEdit()) return;
   wwTable1->checkBrowseMode();
-  ui::HourglassCursor reloj;
-  std::unique_ptr<TableDataset> faltas = AbreFaltasa(Principal.Bases, false);
-  const QList<DiaPeriodo> dias = DiasDelPeriodo(Desde_, *Lectivos_);
-  wwTable1->forEachRow([&] {
-    if (!CursaAsignatura(texto(*wwTable1, QStringLiteral("ASIGNATURA")))) return true;
-    const QString exped = texto(*wwTable1, QStringLiteral("EXPED"));
-    for (const DiaPeriodo& d : dias)
-      if (d.lectivo)
-        GuardaCodigo(*faltas, exped, d.dia, Asig_, wwTable1->field(d.campo)->asString());
-    return true;
-  });
-  faltas.reset();
-  BotonCancelarClick();
+  {
+    ui::HourglassCursor reloj;
+    if (!GuardaCeldas(Principal.Bases, this, Celdas(), RejillaFaltas::Periodo)) return;
+  }
+  CerrarGrid();
 }
 
 void TFaltasPeriodoForm::BotonCancelarClick() {
+  if (!DescartaCambios(QStringLiteral("¿CANCELAR sin Guardar las Modificaciones?"))) return;
+  CerrarGrid();
+}
+
+void TFaltasPeriodoForm::CerrarGrid() {
   if (wwTable1) wwTable1->cancel();
   CerrarTemporal();
   OcultaControles();
   HabilitarSelectores(true);
+}
+
+void TFaltasPeriodoForm::reject() {
+  if (!DescartaCambios(QStringLiteral("¿SALIR sin Guardar las Modificaciones?"))) return;
+  CerrarGrid();
+  QDialog::reject();
 }
 
 }  // namespace tav::absences

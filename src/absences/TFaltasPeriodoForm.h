@@ -2,9 +2,11 @@
 // "Faltas por intervalo temporal": the absences of one group in one subject over fifteen
 // consecutive days, one row per pupil and one column per day, each cell an absence code. The
 // rows are copied from FALTASA into the scratch table TempFPer of the workstation, edited there
-// and written back only by "&Guardar"; days that are not school days are greyed and take no code.
+// and written back only by "&Guardar", the changed cells only (GuardaCeldas); days that are not
+// school days are greyed and take no code.
 #include <QDate>
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,7 @@ class DbNavigator;
 namespace tav::absences {
 
 class CalendarioLectivo;
+struct CeldaFalta;
 
 // The number of days the grid shows from the chosen one on.
 inline constexpr int kDiasPeriodo = 15;
@@ -95,11 +98,14 @@ class TFaltasPeriodoForm : public QDialog {
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
+  void reject() override;
 
  private:
   QWidget* CrearSelectores();
   void CrearTablaFaltasGrupoPer();
   void CerrarTemporal();
+  // Drops the grid and goes back to choosing, without a question.
+  void CerrarGrid();
   void HabilitarSelectores(bool si);
   void PrepararColumnas();
   // The checks of a value stored in a day field, typed or loaded.
@@ -107,11 +113,17 @@ class TFaltasPeriodoForm : public QDialog {
   // Whether the pupil of the scratch row takes the chosen subject.
   bool CursaAsignatura(const QString& cadenaAsig) const;
   const DiaPeriodo* DiaDeCampo(const QString& campo) const;
+  // The school-day cells of the pupils who take the subject, with the code each showed when
+  // loaded and the one it holds now.
+  QList<CeldaFalta> Celdas() const;
+  // Whether the user lets the changed cells go (nothing changed: yes without asking).
+  bool DescartaCambios(const QString& pregunta);
 
   QString Turno_, Nivel_, Curso_, Grupo_, Asig_;
   QDate Desde_;
   QList<DiaPeriodo> Dias_;
   std::unique_ptr<CalendarioLectivo> Lectivos_;
+  QHash<QString, QHash<QString, QString>> Cargados_;  // EXPED -> day field -> code when loaded
 };
 
 }  // namespace tav::absences

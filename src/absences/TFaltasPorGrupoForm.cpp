@@ -218,9 +218,8 @@ TFaltasPorGrupoForm::TFaltasPorGrupoForm(common::ContextoPrincipal& principal, Q
       estilo.background = cara;
       return;
     }
-    // The code padded to four among the slots of the pupil's subjects.
-    if (!(fila.value(kAsignatura).toString() + QStringLiteral("    "))
-             .contains(PadR(asignaturas_[i], 4))) {
+    // The code among the four-character slots of the pupil's subjects, compared whole.
+    if (!TomaAsignatura(fila.value(kAsignatura).toString(), asignaturas_[i])) {
       estilo.background = cara;
       estilo.foreground = cara;
       return;
@@ -322,6 +321,7 @@ void TFaltasPorGrupoForm::BotonBuscarClick() {
   CursorOcupado ocupado;
   asignaturas_.clear();
   campos_.clear();
+  cargados_.clear();
   {
     auto alumnos = abreDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
     if (!alumnos->findKey(sel_.tncg())) {
@@ -428,15 +428,20 @@ void TFaltasPorGrupoForm::CargaAlumnos() {
       fila.setValue(kNombre, nombre);
       fila.setValue(QStringLiteral("OPC"), texto(*alumnos, QStringLiteral("OPCION")));
       fila.setValue(kAsignatura, cadena);
-      // A row of a subject without a column has no cell to go to; it stays as it is.
+      // A row of a subject without a column has no cell to go to; it stays as it is. Of two rows
+      // of one subject the first is the cell's, as the save acts on the first.
+      QHash<QString, QString>& cargado = cargados_[exped];
+      QSet<int> vistas;
       RecorreFaltasDia(*faltasa, exped, sel_.dia, [&] {
         const int i = asignaturas_.indexOf(AllTrim(faltasa->field(QStringLiteral("ASIG"))->asString()));
-        if (i < 0) return true;
-        const QString codigo = CodigoGrupo(LeeFilaFalta(*faltasa));
+        if (i < 0 || vistas.contains(i)) return true;
+        vistas.insert(i);
+        const QString codigo = CodigoCelda(LeeFilaFalta(*faltasa), RejillaFaltas::Grupo);
         if (SinCodigo(codigo)) return true;
         if (!TomaAsignatura(cadena, asignaturas_[i])) noMatriculado(this, nombre, asignaturas_[i]);
-        CompruebaCodigo(codigo);
+        if (codigo != kCodigoMasDeCinco) CompruebaCodigo(codigo);
         fila.setValue(campos_[i], codigo);
+        cargado.insert(campos_[i], codigo);
         return true;
       });
       temporal->append(fila);
@@ -445,8 +450,9 @@ void TFaltasPorGrupoForm::CargaAlumnos() {
   wwTable1 = TableDataset::openOn(nullptr, this, Principal.PathTerminal, kTemporal, kNombre);
   wwTable1->setObjectName(QStringLiteral("wwTable1"));
   for (int i = 0; i < campos_.size(); ++i) {
+    // The grid's column takes what is typed through the code mask; the field has none, so that
+    // a row holding the marker of more than five periods can still be posted.
     data::Field* f = wwTable1->field(campos_[i]);
-    f->setEditMask(kMascaraCodigo);
     f->onValidate = [this](data::Field& campo) { ValidarTipo(campo); };
     f->setReadOnly(!ColumnaPermitida(asignaturas_[i]));
   }
@@ -469,10 +475,14 @@ void TFaltasPorGrupoForm::CargaAlumnos() {
 
 void TFaltasPorGrupoForm::ValidarTipo(data::Field& campo) {
   const QString valor = campo.asString();
+  TableDataset& ds = campo.dataset();
+  const QString cargado =
+      cargados_.value(AllTrim(ds.field(kExped)->asString())).value(campo.name());
+  if (cargado == kCodigoMasDeCinco && core::trimRight(valor) != cargado)
+    throw data::ValidationError(kMasDeCincoNoEditable);
   if (SinCodigo(core::trimRight(valor))) return;
   const int i = campos_.indexOf(campo.name());
   const QString asig = i >= 0 ? asignaturas_[i] : campo.name();
-  TableDataset& ds = campo.dataset();
   if (!TomaAsignatura(ds.field(kAsignatura)->asString(), asig))
     noMatriculado(this, ds.field(kNombre)->asString(), asig);
   CompruebaCodigo(valor);
@@ -480,27 +490,50 @@ void TFaltasPorGrupoForm::ValidarTipo(data::Field& campo) {
 
 // ---- saving ----
 
+QList<CeldaFalta> TFaltasPorGrupoForm::Celdas() const {
+  QList<CeldaFalta> celdas;
+  if (!wwTable1) return celdas;
+  wwTable1->forEachRow([&] {
+    const QString exped = AllTrim(wwTable1->field(kExped)->asString());
+    const QString cadena = wwTable1->field(kAsignatura)->asString();
+    const QHash<QString, QString> cargado = cargados_.value(exped);
+    for (int i = 0; i < campos_.size(); ++i) {
+      // Subjects the pupil does not take and other teachers' columns are never written.
+      if (!TomaAsignatura(cadena, asignaturas_[i]) || !ColumnaPermitida(asignaturas_[i])) continue;
+      celdas << CeldaFalta{exped,
+                           wwTable1->field(kNombre)->asString(),
+                           sel_.dia,
+                           asignaturas_[i],
+                           cargado.value(campos_[i]),
+                           core::trimRight(wwTable1->field(campos_[i])->asString())};
+    }
+    return true;
+  });
+  return celdas;
+}
+
+bool TFaltasPorGrupoForm::HayCambios() const {
+  if (!wwTable1 || property("Tag").toInt() == common::AccesoLectura) return false;
+  for (const CeldaFalta& c : Celdas())
+    if (AllTrim(c.cargado) != AllTrim(c.nuevo)) return true;
+  return false;
+}
+
+bool TFaltasPorGrupoForm::DescartaCambios(const QString& pregunta) {
+  if (wwTable1 && wwTable1->isEditing()) wwDBGrid1->commitEdit();
+  if (wwTable1) wwTable1->checkBrowseMode();
+  return !HayCambios() ||
+         ui::messageBox(this, pregunta, {}, ui::Icon::Information,
+                        ui::Button::Yes | ui::Button::No) == ui::Button::Yes;
+}
+
 void TFaltasPorGrupoForm::BotonGuardarClick() {
   if (!wwTable1) return;
-  CursorOcupado ocupado;
+  wwDBGrid1->commitEdit();
   wwTable1->checkBrowseMode();
   {
-    auto faltasa = AbreFaltasa(Principal.Bases, false);
-    wwTable1->disableControls();
-    struct Libera {
-      TableDataset* t;
-      ~Libera() { t->enableControls(); }
-    } libera{wwTable1};
-    wwTable1->forEachRow([&] {
-      const QString exped = AllTrim(wwTable1->field(kExped)->asString());
-      const QString cadena = wwTable1->field(kAsignatura)->asString();
-      for (int i = 0; i < campos_.size(); ++i) {
-        if (!TomaAsignatura(cadena, asignaturas_[i])) continue;
-        GuardaCodigo(*faltasa, exped, sel_.dia, asignaturas_[i],
-                     wwTable1->field(campos_[i])->asString());
-      }
-      return true;
-    });
+    CursorOcupado ocupado;
+    if (!GuardaCeldas(Principal.Bases, this, Celdas(), RejillaFaltas::Grupo)) return;
   }
   CierraTemporal();
   OcultaControles();
@@ -508,18 +541,16 @@ void TFaltasPorGrupoForm::BotonGuardarClick() {
 }
 
 void TFaltasPorGrupoForm::BotonCancelarClick() {
+  if (!DescartaCambios(QStringLiteral("¿CANCELAR sin Guardar las Modificaciones?"))) return;
   CierraTemporal();
   OcultaControles();
   ActivaSelectores(true);
 }
 
-void TFaltasPorGrupoForm::BotonCerrarClick() {
-  CierraTemporal();
-  QDialog::reject();
-}
+void TFaltasPorGrupoForm::BotonCerrarClick() { reject(); }
 
 void TFaltasPorGrupoForm::reject() {
-  // Closing drops the cells not saved without a question.
+  if (!DescartaCambios(QStringLiteral("¿SALIR sin Guardar las Modificaciones?"))) return;
   CierraTemporal();
   QDialog::reject();
 }

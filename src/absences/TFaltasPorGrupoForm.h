@@ -3,11 +3,14 @@
 // column per subject of the course that some pupil of the group takes, and in each cell the
 // absence code of that pupil, subject and day. The rows are copied from FALTASA into the scratch
 // table TEMPFGRU of the workstation folder, edited there, and written back only by "&Guardar".
-// Only teaching days can be loaded. "Día completo" marks the current pupil absent in every lesson the teachers' timetable gives his
+// Only teaching days can be loaded. Saving writes only the cells the user changed (see
+// GuardaCeldas), so two teachers may record the same group and day, each his own period. "Día completo" marks the current pupil absent in every lesson the teachers' timetable gives his
 // group that weekday. The form's Tag is the access level of the menu entry: with 2 the grid can
 // be edited but "&Guardar" stays hidden, so nothing reaches FALTASA.
 #include <QDate>
 #include <QDialog>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -32,6 +35,8 @@ class DbNavigator;
 }  // namespace tav::ui
 
 namespace tav::absences {
+
+struct CeldaFalta;
 
 class TFaltasPorGrupoForm : public QDialog {
   Q_OBJECT
@@ -86,6 +91,12 @@ class TFaltasPorGrupoForm : public QDialog {
   void CrearTablaFaltasGrupo();
   void CargaAlumnos();
   void ValidarTipo(data::Field& campo);
+  // The cells of the subjects each pupil takes in the columns the user may change, with the code
+  // each showed when loaded and the one it holds now.
+  QList<CeldaFalta> Celdas() const;
+  bool HayCambios() const;
+  // Whether the user lets the changed cells go ("¿CANCELAR/SALIR sin Guardar ...?").
+  bool DescartaCambios(const QString& pregunta);
   bool ColumnaPermitida(const QString& asig) const;
   void CierraTemporal();
   void ActivaSelectores(bool activos);
@@ -94,6 +105,7 @@ class TFaltasPorGrupoForm : public QDialog {
   Seleccion sel_;
   QStringList asignaturas_;  // subject codes of the columns
   QStringList campos_;       // their fields in TEMPFGRU, one for one
+  QHash<QString, QHash<QString, QString>> cargados_;  // EXPED -> field -> code when loaded
 };
 
 }  // namespace tav::absences

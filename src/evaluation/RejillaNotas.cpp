@@ -19,13 +19,13 @@
 #include "common/Ayuda.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
-#include "core/FileLock.h"
 #include "core/Text.h"
 #include "core/UserError.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
+#include "data/WriteBatch.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -670,7 +670,11 @@ bool RejillaNotas::Guardar(QWidget* owner) {
       if (r == ui::Button::Yes) respetadas.clear();
     }
 
-    std::unique_ptr<core::FileLock> bloqueo = BloqueaTablaNotas(p_.Bases, tabla);
+    // The batch lock is the file BloqueaTablaNotas takes; the rows it changes are locked together
+    // below, before the first is written.
+    data::WriteBatch lote(*notas, data::WriteBatch::kDefaultWaitMs,
+                          QStringLiteral("Las calificaciones se están guardando en otro puesto. "
+                                         "Inténtelo de nuevo."));
     const Guardadas bajoBloqueo = leeGuardadas(*notas, expedientes, seleccion_.claveEval, campos,
                                                !general, curso);
     if (!mismasGuardadas(antes, bajoBloqueo) && intento + 1 < kIntentos) {
@@ -680,8 +684,7 @@ bool RejillaNotas::Guardar(QWidget* owner) {
     // One row per pupil and subject: the values to set, the row found or made.
     std::map<std::pair<QString, QString>, QList<int>> porFila;
     for (int i = 0; i < celdas.size(); ++i) porFila[{celdas[i].exped, celdas[i].asig}] << i;
-    for (const auto& [claveFila, lista] : porFila) {
-      const auto& [exped, asig] = claveFila;
+    auto cambiosDe = [&](const QString& exped, const QString& asig, const QList<int>& lista) {
       const auto filas = bajoBloqueo.value(exped);
       const auto fila = filas.constFind(asig);
       QList<const Celda*> cambios;
@@ -691,6 +694,21 @@ bool RejillaNotas::Guardar(QWidget* owner) {
         if (c.cambiable && !respetadas.contains(i) && c.nuevo != c.cargado && ahora != c.nuevo)
           cambios << &c;
       }
+      return cambios;
+    };
+    std::vector<std::uint32_t> aEditar;
+    for (const auto& [claveFila, lista] : porFila) {
+      const auto filas = bajoBloqueo.value(claveFila.first);
+      const auto fila = filas.constFind(claveFila.second);
+      if (fila != filas.cend() && !cambiosDe(claveFila.first, claveFila.second, lista).isEmpty())
+        aEditar.push_back(fila->recno);
+    }
+    lote.lockRows(aEditar);  // a row held elsewhere stops the save before anything is written
+    for (const auto& [claveFila, lista] : porFila) {
+      const auto& [exped, asig] = claveFila;
+      const auto filas = bajoBloqueo.value(exped);
+      const auto fila = filas.constFind(asig);
+      const QList<const Celda*> cambios = cambiosDe(exped, asig, lista);
       if (fila != filas.cend()) {
         if (cambios.isEmpty()) continue;
         if (!notas->gotoBookmark(fila->recno)) continue;

@@ -166,11 +166,13 @@ TEST_F(FaltasPeriodoTest, CellsAreRefusedOnNonSchoolDaysForOtherSubjectsAndOutsi
 TEST_F(FaltasPeriodoTest, SavingWritesTheSchoolDaysOfTheSubjectAndLeavesEverythingElse) {
   TFaltasPeriodoForm f(p);
   elegir(f);
-  // Saving an unchanged grid rewrites each row with the fields of its code: the late and
-  // justified row without periods becomes one justified period.
+  // Saving an unchanged grid writes nothing: the reader's late and justified row without
+  // periods keeps both marks.
+  const QStringList antes = faltasa();
   f.BotonBuscarClick();
   f.BotonGuardarClick();
-  EXPECT_EQ(faltasa().value(1), "12    20251010|MAT|1|--J-");
+  EXPECT_EQ(faltasa(), antes);
+  EXPECT_EQ(faltasa().value(1), "12    20251010|MAT|0|R-J-");
 
   f.BotonBuscarClick();
   ASSERT_NE(f.wwTable1, nullptr);

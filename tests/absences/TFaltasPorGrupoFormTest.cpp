@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -15,6 +17,7 @@
 #include "Instalacion.h"
 #include "absences/NucleoFaltas.h"
 #include "absences/TFaltasPorGrupoForm.h"
+#include "dbf/Table.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
 
@@ -62,9 +65,30 @@ class FaltasPorGrupo : public tavtest::Instalacion {
                     {"JUSTIFICAD", j}, {"DOCUMENTO", documento}});
   }
 
+  // A second workstation on the same data folder: a context with a workstation folder of its
+  // own (the grid's scratch table lives there), holding the same school years.
+  std::unique_ptr<tav::common::ContextoPrincipal> otroPuesto() {
+    auto q = std::make_unique<tav::common::ContextoPrincipal>(p.Raiz);
+    apuntar(*q);
+    q->PathTerminal = p.PathTerminal + QStringLiteral("_2");
+    QDir().mkpath(q->PathTerminal);
+    for (const QString& f : QDir(p.PathTerminal).entryList({"CONFIGUR.*"}, QDir::Files)) {
+      QFile::remove(QDir(q->PathTerminal).filePath(f));
+      QFile::copy(QDir(p.PathTerminal).filePath(f), QDir(q->PathTerminal).filePath(f));
+    }
+    q->IdCentro = p.IdCentro;
+    q->Ano = p.Ano;
+    q->ApuntarBases();
+    return q;
+  }
+
   // The form with ESO 1 A of the day chosen and "Mostrar Faltas" pressed.
   std::unique_ptr<TFaltasPorGrupoForm> abre(const QDate& dia = kLunes, int tag = 0) {
-    auto f = formtest::mostrar(new TFaltasPorGrupoForm(p));
+    return abreEn(p, dia, tag);
+  }
+  std::unique_ptr<TFaltasPorGrupoForm> abreEn(tav::common::ContextoPrincipal& ctx,
+                                              const QDate& dia = kLunes, int tag = 0) {
+    auto f = formtest::mostrar(new TFaltasPorGrupoForm(ctx));
     f->setProperty("Tag", tag);
     f->ComboBoxNiveles->setCurrentText("ESO");
     f->CursoBoxEdit->setCurrentText("1");
@@ -170,7 +194,7 @@ TEST_F(FaltasPorGrupo, SavingWritesNewChangedAndClearedCellsAndLeavesTheRestAlon
   EXPECT_EQ(rows("FALTASA").size(), 5);
   f->BotonGuardar->click();
   EXPECT_EQ(filas(), QStringList({"1 20251006 MAT 1 0100",   // "2" became an expulsion
-                                  "2 20251006 LEN 1 1000",   // the reader's row rewritten
+                                  "2 20251006 LEN 0 1000",   // not changed: not written
                                   "1 20251007 MAT 1 0000",   // another day: untouched
                                   "1 20251006 XX 1 0000",    // no column: untouched
                                   "1 20251006 ING 3 0000"}));  // appended
@@ -319,6 +343,146 @@ TEST_F(FaltasPorGrupo, CancelDropsTheCellsAndTheSelectorsComeBack) {
   // Pressed with nothing loaded, "Día completo" changes nothing.
   f->BotonDiaCompleto->click();
   EXPECT_EQ(rows("FALTASA").size(), 5);
+}
+
+TEST_F(FaltasPorGrupo, OnlyTheCellsChangedAreWrittenAndACellChangedElsewhereIsAskedAbout) {
+  // Each answer to the question, with what FALTASA holds afterwards for the two cells that both
+  // workstations changed (ANA's MAT, EVA's LEN).
+  struct Caso {
+    const char* nombre;
+    ui::Button respuesta;
+    const char *mat, *len;
+    bool guardado;
+  };
+  const Caso casos[] = {
+      {"keep theirs", ui::Button::No, "1 20251006 MAT 4 0000", "3 20251006 LEN 1 0010", true},
+      {"put ours", ui::Button::Yes, "1 20251006 MAT 1 0100", "3 20251006 LEN 5 0000", true},
+      {"cancel", ui::Button::Cancel, "1 20251006 MAT 4 0000", "3 20251006 LEN 1 0010", false},
+  };
+  auto q = otroPuesto();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    SetUp();  // the school afresh
+    falta("2", kLunes, "MAT", 0);  // the reader's row without a mark: an empty cell
+    sink->messages.clear();
+    auto f = abre();
+    ASSERT_NE(f->wwTable1, nullptr);
+    teclea(*f, 0, "MAT", "E");  // was "2"
+    teclea(*f, 2, "LEN", "5");  // was empty
+    teclea(*f, 2, "MAT", "3");  // a cell only this grid changes
+    // Meanwhile the other workstation saves ANA's MAT as "4", EVA's LEN as "J" and LUIS's LEN,
+    // a cell this grid leaves alone, as "E".
+    {
+      auto otra = abreEn(*q);
+      ASSERT_NE(otra->wwTable1, nullptr);
+      teclea(*otra, 0, "MAT", "4");
+      teclea(*otra, 2, "LEN", "J");
+      teclea(*otra, 1, "LEN", "E");
+      otra->BotonGuardar->click();
+      ASSERT_EQ(otra->wwTable1, nullptr) << messages().join("|").toStdString();
+    }
+    sink->messages.clear();
+    sink->answers = {c.respuesta};
+    f->BotonGuardar->click();
+    const QStringList m = messages();
+    ASSERT_EQ(m.size(), 1) << m.join("|").toStdString();
+    EXPECT_TRUE(m[0].startsWith("Otro usuario ha modificado estas faltas después de mostrarlas"));
+    EXPECT_TRUE(m[0].contains("GARCIA LOPEZ, ANA - MAT (06/10/2025): \"4 F\" por \"Exp\""))
+        << m[0].toStdString();
+    EXPECT_TRUE(m[0].contains("SANZ GIL, EVA - LEN (06/10/2025): \"Jus\" por \"5 F\""))
+        << m[0].toStdString();
+    EXPECT_FALSE(m[0].contains("PEREZ")) << "a cell this grid did not change is no question";
+    const QStringList todas = filas();
+    EXPECT_TRUE(todas.contains(c.mat)) << todas.join(" | ").toStdString();
+    EXPECT_TRUE(todas.contains(c.len)) << todas.join(" | ").toStdString();
+    EXPECT_TRUE(todas.contains("2 20251006 LEN 1 0100")) << "the other's cell stays";
+    EXPECT_TRUE(todas.contains("2 20251006 MAT 0 0000")) << "an unchanged cell is not written";
+    EXPECT_EQ(todas.contains("3 20251006 MAT 3 0000"), c.guardado);
+    EXPECT_EQ(f->wwTable1 == nullptr, c.guardado) << "cancelled, the grid stays to save again";
+  }
+}
+
+TEST_F(FaltasPorGrupo, ARowLockedByAnotherWorkstationStopsTheSaveBeforeAnythingIsWritten) {
+  auto f = abre();
+  ASSERT_NE(f->wwTable1, nullptr);
+  teclea(*f, 0, "ING", "2");  // ANA: a new row, first in the save
+  teclea(*f, 0, "MAT", "-");  // ANA: her MAT row emptied (refused: not a code)
+  vacia(*f, 0, "MAT");
+  teclea(*f, 2, "ING", "R");  // EVA: her row, held by another workstation
+  sink->messages.clear();
+  const QStringList antes = filas();
+
+  // The other workstation holds EVA's ING row (record 3), as a form editing it does.
+  auto otra = tav::dbf::Table::open(path("FALTASA"), {tav::dbf::OpenMode::Shared});
+  otra->lockRecord(3);
+  f->BotonGuardar->click();
+  EXPECT_EQ(messages(), QStringList{"El registro está bloqueado por otro usuario"});
+  EXPECT_EQ(filas(), antes) << "nothing written";
+  ASSERT_NE(f->wwTable1, nullptr) << "the grid stays, to save once the row is free";
+  EXPECT_EQ(celda(*f, 2, "ING"), "R");
+
+  otra->unlockRecord(3);
+  sink->messages.clear();
+  f->BotonGuardar->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(f->wwTable1, nullptr);
+  const QStringList despues = filas();
+  EXPECT_TRUE(despues.contains("1 20251006 ING 2 0000"));
+  EXPECT_FALSE(despues.join(" ").contains("1 20251006 MAT"));
+  EXPECT_TRUE(despues.contains("3 20251006 ING 1 1001")) << "DOCUMENTO kept";
+}
+
+TEST_F(FaltasPorGrupo, MoreThanFivePeriodsShowAMarkerThatCannotBeChangedAndStayAsStored) {
+  falta("2", kLunes, "MAT", 7);
+  auto f = abre();
+  ASSERT_NE(f->wwTable1, nullptr) << messages().join("|").toStdString();
+  EXPECT_EQ(celda(*f, 1, "MAT"), "+");
+  EXPECT_EQ(mostrado(*f, 1, "MAT"), ">5 F");
+  teclea(*f, 1, "MAT", "1");
+  EXPECT_EQ(celda(*f, 1, "MAT"), "+");
+  EXPECT_EQ(messages(), QStringList{"Más de 5 faltas en esta asignatura y día: modifíquelas en "
+                                    "\"Faltas por Alumno\""});
+  teclea(*f, 1, "LEN", "3");  // the same pupil's other cells take codes as ever
+  sink->messages.clear();
+  f->BotonGuardar->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_TRUE(filas().contains("2 20251006 MAT 7 0000"));
+  EXPECT_TRUE(filas().contains("2 20251006 LEN 3 0000"));
+}
+
+TEST_F(FaltasPorGrupo, ClosingOrCancellingWithChangedCellsAsksFirst) {
+  {
+    auto f = abre();
+    ASSERT_NE(f->wwTable1, nullptr);
+    static_cast<QDialog*>(f.get())->reject();  // nothing changed: no question
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  }
+  auto f = abre();
+  ASSERT_NE(f->wwTable1, nullptr);
+  teclea(*f, 1, "MAT", "4");
+  sink->answers = {ui::Button::No};
+  f->BotonCancelar->click();
+  EXPECT_EQ(messages(), QStringList{"¿CANCELAR sin Guardar las Modificaciones?"});
+  ASSERT_NE(f->wwTable1, nullptr) << "kept";
+  sink->messages.clear();
+  sink->answers = {ui::Button::No};
+  static_cast<QDialog*>(f.get())->reject();
+  EXPECT_EQ(messages(), QStringList{"¿SALIR sin Guardar las Modificaciones?"});
+  ASSERT_NE(f->wwTable1, nullptr) << "kept";
+  EXPECT_EQ(celda(*f, 1, "MAT"), "4");
+  sink->answers = {ui::Button::Yes};
+  static_cast<QDialog*>(f.get())->reject();
+  EXPECT_EQ(f->wwTable1, nullptr);
+  EXPECT_EQ(rows("FALTASA").size(), 5);
+}
+
+TEST_F(FaltasPorGrupo, ASubjectIsTakenOnlyWhenItFillsAWholeSlot) {
+  row("ALUMASG", {{"EXPED", "3"}, {"ASIG", "XXFR"}});  // EVA: a code that ends in "FR"
+  auto f = abre();
+  ASSERT_NE(f->wwTable1, nullptr);
+  const QColor cara = f->palette().color(QPalette::Button);
+  EXPECT_EQ(color(*f, 2, "FR", Qt::ForegroundRole).value<QColor>(), cara) << "EVA: grey";
+  EXPECT_FALSE(color(*f, 1, "FR", Qt::ForegroundRole).isValid()) << "LUIS takes French";
 }
 
 }  // namespace
