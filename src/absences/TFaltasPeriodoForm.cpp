@@ -291,14 +291,15 @@ bool TFaltasPeriodoForm::CursaAsignatura(const QString& cadenaAsig) const {
 
 void TFaltasPeriodoForm::ValidarTipo(data::Field& campo) {
   const QString valor = campo.asString();
+  const DiaPeriodo* dia = DiaDeCampo(campo.name());
   const QString cargado =
-      Cargados_.value(texto(campo.dataset(), QStringLiteral("EXPED"))).value(campo.name());
+      dia ? Cargados_.value(texto(campo.dataset(), QStringLiteral("EXPED"))).value(dia->campo)
+          : QString();
   if (cargado == kCodigoMasDeCinco) {
     if (valor.trimmed() != cargado) throw ValidationError(kMasDeCincoNoEditable);
     return;
   }
   if (valor.trimmed().isEmpty()) return;
-  const DiaPeriodo* dia = DiaDeCampo(campo.name());
   if (!dia) throw ValidationError(QStringLiteral("Problemas para encontrar el día"));
   if (!dia->lectivo) throw ValidationError(QStringLiteral("día no lectivo"));
   if (!CursaAsignatura(texto(campo.dataset(), QStringLiteral("ASIGNATURA"))))

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "FormTestSupport.h"
+#include "absences/NucleoFaltas.h"
 #include "absences/TFaltasPeriodoForm.h"
 #include "data/TableDataset.h"
 #include "ui/DbDateEdit.h"
@@ -228,6 +229,45 @@ TEST_F(FaltasPeriodoTest, TheLoadStopsOnMissingChoicesARowOnAHolidayAndReadOnlyH
     EXPECT_TRUE(f.wwDBGrid1->isVisibleTo(&f));
     EXPECT_FALSE(f.BotonGuardar->isVisibleTo(&f));
   }
+}
+
+// More than five periods load as a marker that stays; a cell the grid did not change keeps what
+// another workstation saved meanwhile; leaving with changed cells asks first.
+TEST_F(FaltasPeriodoTest, TheGridWritesOnlyItsChangesKeepsRowsAboveFiveAndAsksBeforeLeaving) {
+  falta("12", kJueves.addDays(5), "MAT", 7);  // Tuesday 14
+  TFaltasPeriodoForm f(p);
+  elegir(f);
+  f.BotonBuscarClick();
+  ASSERT_NE(f.wwTable1, nullptr) << messages().join("|").toStdString();
+  EXPECT_EQ(celda(f, 0, "d20251014").first, ">5 F");
+  TableDataset* t = f.wwTable1;
+  t->first();
+  t->edit();
+  EXPECT_EQ(formtest::rechazo([&] { t->field("d20251014")->setValue("1"); }),
+            "Más de 5 faltas en esta asignatura y día: modifíquelas en \"Faltas por Alumno\"");
+  t->field("d20251016")->setValue("2");
+  t->post();
+
+  // Another workstation writes ANA's Thursday 9 meanwhile, a cell this grid left as it was.
+  {
+    auto faltas = tav::absences::AbreFaltasa(p.Bases, false);
+    ASSERT_TRUE(tav::absences::BuscaFaltaAsignatura(*faltas, "12", kJueves, "MAT"));
+    faltas->edit();
+    tav::absences::PonCodigoEnFila(*faltas, "J");
+    faltas->post();
+  }
+
+  sink->answers = {tav::ui::Button::No};
+  f.BotonCancelar->click();
+  EXPECT_EQ(messages(), QStringList{"¿CANCELAR sin Guardar las Modificaciones?"});
+  ASSERT_NE(f.wwTable1, nullptr) << "kept";
+  sink->messages.clear();
+  f.BotonGuardar->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  const QStringList filas = faltasa();
+  EXPECT_TRUE(filas.contains("12    20251009|MAT|1|--J-")) << "the other workstation's code";
+  EXPECT_TRUE(filas.contains("12    20251014|MAT|7|----"));
+  EXPECT_TRUE(filas.contains("12    20251016|MAT|2|----"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "evaluation/TEvaluacionPorGrupoForm.h"
 #include "core/FileLock.h"
 #include "data/TableDataset.h"
+#include "dbf/Table.h"
 #include "ui/DbGrid.h"
 #include "ui/GridModel.h"
 
@@ -383,6 +384,48 @@ TEST_F(EvaluacionGrupo, TheGradeTableLockIsHeldByOneWorkstationAtATime) {
   EXPECT_EQ(rechazo([&] { BloqueaTablaNotas(p.Bases, "ALUMOBS", 0); }), "") << "another table";
   primero.reset();
   EXPECT_EQ(rechazo([&] { BloqueaTablaNotas(p.Bases, "ALUMNOT", 0); }), "");
+}
+
+// A row held by another workstation stops the save before any grade is written: the grades of
+// the pupils before it are not stored alone.
+TEST_F(EvaluacionGrupo, ARowLockedElsewhereStopsTheSaveBeforeAnyGradeIsWritten) {
+  nota("1001", "1", "MAT", "NOT1", "I");
+  nota("1003", "1", "GH", "NOT1", "I");
+  auto f = abrir();
+  mostrar(*f, "PRIMERA", 1);
+  ASSERT_NE(f->Rejilla.Temporal(), nullptr);
+  EXPECT_EQ(pon(*f, "1001", "MAT", "S"), "");  // an edited row
+  EXPECT_EQ(pon(*f, "1002", "LCL", "N"), "");  // a row to append
+  EXPECT_EQ(pon(*f, "1003", "GH", "O"), "");   // the row held elsewhere
+  auto guardadas = [&] {
+    QStringList out;
+    for (const auto& r : rows("ALUMNOT"))
+      out << r["EXPED"].toString() + "/" + r["ASIG"].toString() + "=" + r["NOT1"].toString();
+    return out;
+  };
+  const QStringList antes = guardadas();
+
+  auto otro = tav::dbf::Table::open(path("ALUMNOT"), {tav::dbf::OpenMode::Shared});
+  std::uint32_t retenida = 0;
+  for (std::uint32_t n = 1; n <= otro->recordCount(); ++n)
+    if (otro->read(n).value("EXPED").toString().trimmed() == "1003" &&
+        otro->read(n).value("ASIG").toString().trimmed() == "GH")
+      retenida = n;
+  ASSERT_NE(retenida, 0u);
+  otro->lockRecord(retenida);
+  sink->messages.clear();
+  f->Controles.BotonGuardar->click();
+  EXPECT_EQ(messages(), QStringList{"El registro está bloqueado por otro usuario"});
+  EXPECT_EQ(guardadas(), antes) << "nothing written";
+  EXPECT_TRUE(f->Controles.rejilla->isVisible()) << "the grid stays, to save once it is free";
+
+  otro->unlockRecord(retenida);
+  sink->messages.clear();
+  f->Controles.BotonGuardar->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_TRUE(notas("ALUMNOT", "1001", "1").contains("MAT=S"));
+  EXPECT_TRUE(notas("ALUMNOT", "1002", "1").contains("LCL=N"));
+  EXPECT_TRUE(notas("ALUMNOT", "1003", "1").contains("GH=O"));
 }
 
 }  // namespace
