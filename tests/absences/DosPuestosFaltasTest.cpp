@@ -1,8 +1,9 @@
 // Two teachers record the absences of one group and day, each his own period, each on his own
 // workstation: two programs (faltas_puesto, built beside the tests) with "Faltas por Grupo" on
 // the same data folder. In every round one grid is loaded before the other teacher saves, or both
-// press "Guardar" at the same moment; no absence may be lost and no pupil may get two rows of one
-// day and subject. TAV_RONDAS_DOS_PUESTOS sets the number of rounds (50 by default).
+// press "Guardar" at the same moment; no absence may be lost, no pupil may get two rows of one
+// day and subject, and a cell both changed is asked about, never overwritten without a word.
+// TAV_RONDAS_DOS_PUESTOS sets the number of rounds (50 by default).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -103,36 +104,58 @@ TEST_F(DosPuestos, TwoTeachersSavingOneGroupAndDayLoseNothingAndDoubleNothing) {
   ASSERT_TRUE(segundo.arrancado());
 
   // The first period's teacher marks MAT, the second's LEN; both were told of the third
-  // pupil's justified absence in ING, and both mark it.
+  // pupil's justified absence in ING, and both mark it. Every other round they also both
+  // change the first pupil's ING, each to a code of his own: the second to save is asked
+  // about it and, answering "No", keeps the first one's.
   const QStringList delPrimero = {"TECLEA 0 MAT 1", "TECLEA 1 MAT 2", "TECLEA 2 MAT R",
                                   "TECLEA 2 ING J"};
   const QStringList delSegundo = {"TECLEA 0 LEN E", "TECLEA 1 LEN 3", "TECLEA 2 LEN 1",
                                   "TECLEA 2 ING J"};
   const QStringList esperadas = {"1 LEN 1 010", "1 MAT 1 000", "2 LEN 3 000", "2 MAT 2 000",
                                  "3 ING 1 001", "3 LEN 1 000", "3 MAT 1 100"};
+  const QString pregunta = QStringLiteral("Otro usuario ha modificado estas faltas");
 
   QDate dia(2025, 10, 6);
   QMap<QString, int> fallos;
   const int n = rondas();
   for (int ronda = 0; ronda < n; ++ronda, dia = dia.addDays(dia.dayOfWeek() == 5 ? 3 : 1)) {
     const bool aLaVez = ronda % 2 == 1;
+    const bool choque = ronda % 4 >= 2;
     const QString carga = QStringLiteral("CARGA ") + dia.toString(QStringLiteral("yyyyMMdd"));
     ASSERT_EQ(primero.orden(carga), "CARGADO");
     ASSERT_EQ(segundo.orden(carga), "CARGADO");
     for (const QString& o : delPrimero) ASSERT_EQ(primero.orden(o), "OK") << o.toStdString();
     for (const QString& o : delSegundo) ASSERT_EQ(segundo.orden(o), "OK") << o.toStdString();
+    if (choque) {
+      ASSERT_EQ(primero.orden("TECLEA 0 ING 4"), "OK");
+      ASSERT_EQ(segundo.orden("TECLEA 0 ING 5"), "OK");
+    }
+    QString r1, r2;
     if (aLaVez) {
       // Both press "Guardar" before either has answered.
       primero.envia("GUARDA");
       segundo.envia("GUARDA");
-      EXPECT_EQ(primero.respuesta(), "GUARDADO") << "round " << ronda;
-      EXPECT_EQ(segundo.respuesta(), "GUARDADO") << "round " << ronda;
+      r1 = primero.respuesta();
+      r2 = segundo.respuesta();
     } else {
       // The first grid was loaded before the second teacher saved.
-      EXPECT_EQ(segundo.orden("GUARDA"), "GUARDADO") << "round " << ronda;
-      EXPECT_EQ(primero.orden("GUARDA"), "GUARDADO") << "round " << ronda;
+      r2 = segundo.orden("GUARDA");
+      r1 = primero.orden("GUARDA");
     }
-    if (filasDe(dia) != esperadas)
+    EXPECT_TRUE(r1.startsWith("GUARDADO")) << "round " << ronda << ": " << r1.toStdString();
+    EXPECT_TRUE(r2.startsWith("GUARDADO")) << "round " << ronda << ": " << r2.toStdString();
+    QStringList esperadasRonda = esperadas;
+    if (choque) {
+      // One question, to the one who saved second; his "No" leaves the other's code.
+      EXPECT_NE(r1.contains(pregunta), r2.contains(pregunta))
+          << "round " << ronda << ": " << r1.toStdString() << " / " << r2.toStdString();
+      esperadasRonda << (r1.contains(pregunta) ? "1 ING 5 000" : "1 ING 4 000");
+      esperadasRonda.sort();
+    } else {
+      EXPECT_EQ(r1, "GUARDADO") << "round " << ronda;
+      EXPECT_EQ(r2, "GUARDADO") << "round " << ronda;
+    }
+    if (filasDe(dia) != esperadasRonda)
       ++fallos[(aLaVez ? QStringLiteral("at the same moment: ")
                        : QStringLiteral("loaded before: ")) +
                filasDe(dia).join(QStringLiteral(" | "))];

@@ -5,7 +5,9 @@
 //   TECLEA fila ASIG C    code C ("-": none) in the cell of the pupil's row -> OK
 //   GUARDA                presses "Guardar"                                -> GUARDADO
 //   FIN                   ends the program
-// A refusal, an error or any message box answers "ERROR" and its text.
+// A refusal or an error answers "ERROR" and its text; each message box shown (and answered with
+// its default button: "No" to the question about cells changed elsewhere) follows the answer
+// after " | ".
 #include <QApplication>
 #include <QComboBox>
 #include <QStringList>
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
       respuesta = QStringLiteral("ERROR ") + QString::fromUtf8(e.what());
     }
     for (const auto& m : mensajes.messages)
-      respuesta = QStringLiteral("ERROR mensaje: ") + m.text.simplified();
+      respuesta += QStringLiteral(" | ") + m.text.simplified();
     std::cout << respuesta.toStdString() << std::endl;
   }
   return 0;
