@@ -1,5 +1,8 @@
 #include "NucleoFaltas.h"
 
+#include <QSet>
+#include <vector>
+
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Text.h"
@@ -8,9 +11,6 @@
 #include "data/TableDataset.h"
 #include "data/WriteBatch.h"
 #include "ui/MessageBox.h"
-
-#include <QSet>
-#include <vector>
 
 namespace tav::absences {
 
@@ -125,8 +125,8 @@ std::optional<QString> CodigoPeriodo(const FilaFalta& fila) {
 }
 
 QString CodigoCelda(const FilaFalta& fila, RejillaFaltas rejilla) {
-  const QString codigo = rejilla == RejillaFaltas::Grupo ? CodigoGrupo(fila)
-                                                         : CodigoPeriodo(fila).value_or(QString());
+  const QString codigo =
+      rejilla == RejillaFaltas::Grupo ? CodigoGrupo(fila) : CodigoPeriodo(fila).value_or(QString());
   if (!codigo.isEmpty() && !EsCodigoFalta(codigo) && fila.falta.value_or(0) > 5)
     return kCodigoMasDeCinco;
   return codigo;

@@ -456,8 +456,12 @@ QList<CeldaFalta> TFaltasPeriodoForm::Celdas() const {
     const QHash<QString, QString> cargado = Cargados_.value(exped);
     for (const DiaPeriodo& d : Dias_)
       if (d.lectivo)
-        celdas << CeldaFalta{exped, texto(*wwTable1, QStringLiteral("NOMBRE")), d.dia, Asig_,
-                             cargado.value(d.campo), texto(*wwTable1, d.campo)};
+        celdas << CeldaFalta{exped,
+                             texto(*wwTable1, QStringLiteral("NOMBRE")),
+                             d.dia,
+                             Asig_,
+                             cargado.value(d.campo),
+                             texto(*wwTable1, d.campo)};
     return true;
   });
   return celdas;

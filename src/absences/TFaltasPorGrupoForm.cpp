@@ -522,9 +522,8 @@ bool TFaltasPorGrupoForm::HayCambios() const {
 bool TFaltasPorGrupoForm::DescartaCambios(const QString& pregunta) {
   if (wwTable1 && wwTable1->isEditing()) wwDBGrid1->commitEdit();
   if (wwTable1) wwTable1->checkBrowseMode();
-  return !HayCambios() ||
-         ui::messageBox(this, pregunta, {}, ui::Icon::Information,
-                        ui::Button::Yes | ui::Button::No) == ui::Button::Yes;
+  return !HayCambios() || ui::messageBox(this, pregunta, {}, ui::Icon::Information,
+                                         ui::Button::Yes | ui::Button::No) == ui::Button::Yes;
 }
 
 void TFaltasPorGrupoForm::BotonGuardarClick() {

@@ -51,8 +51,8 @@ class Puesto {
 class DosPuestos : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    for (const char* t : {"ALUMNOS", "ALUMASG", "ASIGCUR", "NIVELES", "NIVCUR", "FALTASA",
-                          "NOLECT"})
+    for (const char* t :
+         {"ALUMNOS", "ALUMASG", "ASIGCUR", "NIVELES", "NIVCUR", "FALTASA", "NOLECT"})
       create(t);
     registrarCurso(2025, "A", kRutaDatos, true);
     row("NIVELES", {{"NIVELES", "ESO"}});
@@ -60,8 +60,12 @@ class DosPuestos : public tavtest::Instalacion {
     for (const char* a : {"LEN", "MAT", "ING"})
       row("ASIGCUR", {{"NIV_CUR", "ESO1"}, {"CODASIG", a}, {"NIVCURASIG", QString("ESO1") + a}});
     for (const char* e : {"1", "2", "3"}) {
-      row("ALUMNOS", {{"EXPED", e}, {"APELLIDO1", QString("APELLIDO") + e}, {"NOMBRE", "X"},
-                      {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", "A"},
+      row("ALUMNOS", {{"EXPED", e},
+                      {"APELLIDO1", QString("APELLIDO") + e},
+                      {"NOMBRE", "X"},
+                      {"NIVEL", "ESO"},
+                      {"CURSO", "1"},
+                      {"GRUPO", "A"},
                       {"TNCG", "ESO1A"}});
       for (const char* a : {"MAT", "LEN", "ING"}) row("ALUMASG", {{"EXPED", e}, {"ASIG", a}});
     }

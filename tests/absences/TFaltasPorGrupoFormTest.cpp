@@ -193,10 +193,10 @@ TEST_F(FaltasPorGrupo, SavingWritesNewChangedAndClearedCellsAndLeavesTheRestAlon
   // Nothing reaches FALTASA before "Guardar".
   EXPECT_EQ(rows("FALTASA").size(), 5);
   f->BotonGuardar->click();
-  EXPECT_EQ(filas(), QStringList({"1 20251006 MAT 1 0100",   // "2" became an expulsion
-                                  "2 20251006 LEN 0 1000",   // not changed: not written
-                                  "1 20251007 MAT 1 0000",   // another day: untouched
-                                  "1 20251006 XX 1 0000",    // no column: untouched
+  EXPECT_EQ(filas(), QStringList({"1 20251006 MAT 1 0100",     // "2" became an expulsion
+                                  "2 20251006 LEN 0 1000",     // not changed: not written
+                                  "1 20251007 MAT 1 0000",     // another day: untouched
+                                  "1 20251006 XX 1 0000",      // no column: untouched
                                   "1 20251006 ING 3 0000"}));  // appended
   EXPECT_EQ(rows("FALTASA").last()["EXPEDDIA"].toString(), "1     20251006");
   // Back to the selection.
@@ -362,7 +362,7 @@ TEST_F(FaltasPorGrupo, OnlyTheCellsChangedAreWrittenAndACellChangedElsewhereIsAs
   auto q = otroPuesto();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    SetUp();  // the school afresh
+    SetUp();                       // the school afresh
     falta("2", kLunes, "MAT", 0);  // the reader's row without a mark: an empty cell
     sink->messages.clear();
     auto f = abre();

@@ -14,14 +14,15 @@ namespace tav::data {
 
 QString WriteBatch::lockPath(const TableDataset& dataset) {
   const QFileInfo tabla(dataset.tablePath());
-  return QDir(tabla.absolutePath()).filePath(tabla.completeBaseName().toUpper() +
-                                             QStringLiteral(".LCK"));
+  return QDir(tabla.absolutePath())
+      .filePath(tabla.completeBaseName().toUpper() + QStringLiteral(".LCK"));
 }
 
 WriteBatch::WriteBatch(TableDataset& dataset, int waitMs, const QString& busyMessage)
     : dataset_(dataset) {
   if (!dataset.canModify() || !dataset.table())
-    throw ValidationError(QStringLiteral("La tabla «%1» no admite cambios").arg(dataset.tableName()));
+    throw ValidationError(
+        QStringLiteral("La tabla «%1» no admite cambios").arg(dataset.tableName()));
   tableLock_ = std::make_unique<core::FileLock>(lockPath(dataset));
   if (tableLock_->tryLock(waitMs) != core::FileLock::Result::Locked) {
     tableLock_.reset();

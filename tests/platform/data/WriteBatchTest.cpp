@@ -15,8 +15,7 @@ class WriteBatchTest : public DatasetTest {
   void SetUp() override {
     DatasetTest::SetUp();
     auto ds = open("FALTAS");
-    for (int i = 1; i <= 4; ++i)
-      add(*ds, {{"EXPED", QString::number(i)}, {"HORAS", i}});
+    for (int i = 1; i <= 4; ++i) add(*ds, {{"EXPED", QString::number(i)}, {"HORAS", i}});
   }
   QList<int> horas() {
     auto ds = open("FALTAS", {}, true);
