@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QScreen>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,7 +91,16 @@ TEST_F(ParteMensualDemo, ThePreviewOfBothSheetsOutlivesTheFormThatAskedForIt) {
     tav::report::PreviewWindow* v = vistaPrevia();
     ASSERT_TRUE(v);
     EXPECT_GE(v->pages().pageCount(), 1);
-    if (!resumen) uitest::saveScreenshot(v, QStringLiteral("ParteMensualFaltasNoviembre"));
+    if (!resumen) {
+      uitest::saveScreenshot(v, QStringLiteral("ParteMensualFaltasNoviembre"));
+      // Under a real display (a virtual X server with a window manager) the whole screen too,
+      // once the windows have settled.
+      QDeadlineTimer asentado(700);
+      while (!asentado.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(TAV_BINARY_DIR "/screenshots/ParteMensualFaltasNoviembre-pantalla.png"));
+    }
     delete v;
   }
 }
