@@ -16,6 +16,8 @@
 #include "listings/ListadosSencillos.h"
 #include "core/UserError.h"
 #include "listings/TAlumnosPorActividadForm.h"
+#include "listings/TInfAlumAsigDivisionForm.h"
+#include "listings/TInfAlumPorMateriasForm.h"
 #include "listings/TInfGruposForm.h"
 #include "listings/TRecuentosForm.h"
 #include "listings/TRecuentosForm2.h"
@@ -311,6 +313,77 @@ TEST_F(RecuentoAsignaturas, CountsTheCourseAloneAndEachPupilOnce) {
   EXPECT_EQ(filas[0]["G1"].toInt(), 1);
   EXPECT_EQ(filas[0]["G2"].toInt(), 1);
   EXPECT_EQ(filas[0]["TOTAL"].toInt(), 2);
+}
+
+// The subject listings choose the subject by its place in the list: two subjects of one name are
+// told apart by their codes, a subject without a name is offered by its code, and a subject in a
+// division is the pair (code, division), never a code that reads the same.
+class ListadosPorAsignatura : public tavtest::Instalacion {
+ protected:
+  void SetUp() override {
+    for (const char* t : {"NIVELES", "NIVCUR", "ALUMNOS", "ALUMASG", "ASIGCUR", "ASIGNOM"})
+      create(t);
+    row("NIVELES", {{"NIVELES", "ESO"}});
+    row("NIVCUR", {{"NIVEL", "ESO"}, {"CURSO", "1"}});
+    for (const char* c : {"MAT", "MAT2", "OPT"}) row("ASIGCUR", {{"NIV_CUR", "ESO1"}, {"CODASIG", c}});
+    for (const char* c : {"MAT", "MAT2"}) row("ASIGNOM", {{"COD", c}, {"ASIGNATURA", "MATEMÁTICAS"}});
+    const struct {
+      const char *exped, *asig, *div;
+    } matriculas[] = {{"1", "MAT2", ""}, {"2", "MAT", "A"}, {"3", "OPT", ""}, {"4", "MATA", ""}};
+    for (const auto& m : matriculas) {
+      row("ALUMNOS", {{"EXPED", m.exped}, {"NIVEL", "ESO"}, {"CURSO", "1"},
+                      {"APELLIDO1", QStringLiteral("P") + m.exped}});
+      row("ALUMASG", {{"EXPED", m.exped}, {"ASIG", m.asig}, {"DIV", m.div}});
+    }
+  }
+  QStringList listados(const char* tabla) const {
+    QStringList out;
+    for (const auto& r : rows(tabla, FolderKind::Workstation)) out << r["NOMBRE"].toString().left(2);
+    return out;
+  }
+  static void eligeCurso(PanelListado& panel) {
+    panel.NivelBoxEdit->setCurrentIndex(panel.NivelBoxEdit->findText("ESO"));
+    panel.CursoBoxEdit->setCurrentIndex(panel.CursoBoxEdit->findText("1"));
+  }
+};
+
+TEST_F(ListadosPorAsignatura, SubjectsOfOneNameAreToldApartByCode) {
+  TInfAlumPorMateriasForm f(p);
+  eligeCurso(f.Panel);
+  ASSERT_EQ(f.Entradas, (QStringList{"MATEMÁTICAS (MAT)", "MATEMÁTICAS (MAT2)", "OPT"}));
+  f.AsignaturaBoxEdit->setCurrentIndex(1);
+  f.Contar();
+  EXPECT_EQ(listados("TempIMat"), QStringList{"P1"});
+  f.AsignaturaBoxEdit->setCurrentIndex(2);
+  f.Contar();
+  EXPECT_EQ(listados("TempIMat"), QStringList{"P3"});
+}
+
+TEST_F(ListadosPorAsignatura, ADivisionIsTheCodeAndDivisionPair) {
+  TInfAlumAsigDivisionForm f(p);
+  eligeCurso(f.Panel);
+  ASSERT_EQ(f.Claves, QStringList{"MATA"});
+  f.AsignaturaBoxEdit->setCurrentIndex(0);
+  f.Contar();
+  EXPECT_EQ(listados("TempIDiv"), QStringList{"P2"});  // not pupil 4, whose code reads "MATA"
+}
+
+// More birth years than the table has columns: said, and nothing counted or offered to print
+// (the years past the columns would be in the totals and in no column).
+TEST_F(CursosYEdades, MoreBirthYearsThanColumnsAreRefused) {
+  for (const char* t : {"NIVELES", "NIVCUR", "ALUMNOS", "T_MATRIC"}) create(t);
+  row("NIVELES", {{"NIVELES", "ESO"}});
+  for (int i = 0; i <= TRecuentosForm2::kMaxAnos; ++i)
+    row("ALUMNOS", {{"EXPED", QString::number(i + 1)}, {"NIVEL", "ESO"}, {"CURSO", "1"},
+                    {"SEXO", "H"}, {"FENAC", QDate(1980 + i, 3, 1)}});
+  TRecuentosForm2 f(p);
+  f.Panel.NivelBoxEdit->setCurrentIndex(0);
+  f.Contar();
+  EXPECT_EQ(messages(), QStringList{"Los alumnos elegidos nacieron en 31 años distintos y el "
+                                    "recuento solo tiene columnas para 30. Elija menos alumnos (un "
+                                    "curso, un grupo)."});
+  EXPECT_FALSE(f.Panel.BotonImprimir->isEnabled());
+  EXPECT_TRUE(f.Panel.RecuentosDBGrid->isHidden());
 }
 
 // The register book starts after the greatest record number of the centre's previous year,
