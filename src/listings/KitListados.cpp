@@ -440,6 +440,9 @@ void PanelListado::CerrarResultado() {
   TablaRecuentos->close();
   TablaRecuentos->setTableName(QString());
   RecuentosDBGrid->setVisible(false);
+  // Nothing to print until a count reaches its end: a count that fails part-way must not leave
+  // the button to print its half-written table, or the one before, under the new choices.
+  BotonImprimir->setEnabled(false);
 }
 
 void PanelListado::AbrirResultado(const QString& ruta, const QString& tag,

@@ -145,6 +145,7 @@ void TAlumnosPorActividadForm::BotonContarClick() {
                         {.field = "GRUPO", .title = "Grupo", .width = 2},
                         {.field = "NOMBRE", .title = "Alumno/a", .width = 45}});
   Panel.TablaRecuentos->first();
+  Panel.BotonImprimir->setEnabled(true);
   ui::showControls({Panel.RecuentosDBGrid, Panel.BotonImprimir}, true);
 }
 

@@ -23,6 +23,7 @@
 #include "listings/TRecuentosForm2.h"
 #include "listings/TLibroExpedientesForm.h"
 #include "data/TableDataset.h"
+#include "dbf/Table.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
 
@@ -313,6 +314,13 @@ TEST_F(RecuentoAsignaturas, CountsTheCourseAloneAndEachPupilOnce) {
   EXPECT_EQ(filas[0]["G1"].toInt(), 1);
   EXPECT_EQ(filas[0]["G2"].toInt(), 1);
   EXPECT_EQ(filas[0]["TOTAL"].toInt(), 2);
+
+  // A count that fails part-way (the study plan gone) leaves nothing to print, not the count
+  // before under the new choices.
+  EXPECT_TRUE(f.Panel.BotonImprimir->isEnabled());
+  tav::dbf::Table::remove(path("ASIGCUR"));
+  EXPECT_ANY_THROW(f.Contar());
+  EXPECT_FALSE(f.Panel.BotonImprimir->isEnabled());
 }
 
 // The subject listings choose the subject by its place in the list: two subjects of one name are
