@@ -104,6 +104,7 @@ TEST_F(EstEva1, StartsWithOnlyTheCountAndTheLevelChangeFillsTheLists) {
   const auto arriba = [&](QWidget* w) { return w->mapTo(f.get(), QPoint()).y(); };
   EXPECT_LT(arriba(f->TurnoEdit), 40);
   EXPECT_LT(arriba(f->BotonContar), arriba(f->TurnoEdit) + 80);
+  uitest::saveScreenshot(f.get(), "TEstEva1Form-inicio");
   // F1: the help of the statistics, of which this installation has no file.
   auto* ayuda = f->findChild<QShortcut*>();
   ASSERT_NE(ayuda, nullptr);
