@@ -149,6 +149,14 @@ ExpedientesLibres CalculaExpedientesLibres(const ContextoPrincipal& p) {
 
 ExpedientesLibres RehaceAlmacenExpedientes(const ContextoPrincipal& p) {
   const ExpedientesLibres e = CalculaExpedientesLibres(p);
+  // Refused before the store is touched: its rows are deleted before the new ones go in.
+  if (e.Siguiente > kMayorExpediente)
+    throw tav::core::UserError(
+        QStringLiteral("Un alumno tiene el nº de expediente %1: el número siguiente no cabe en los "
+                       "seis dígitos del expediente. Cambie ese nº de expediente por uno no mayor "
+                       "que %2 y vuelva a rehacer los números.")
+            .arg(e.Siguiente - 1)
+            .arg(kMayorExpedienteAsignable));
   const QString ruta = QDir(p.PathDatos).filePath(QStringLiteral("EXPED.DBF"));
   const QString indice = QDir(p.PathDatos).filePath(QStringLiteral("EXPED.MDX"));
   if (tav::core::findFileNoCase(ruta).isEmpty() || tav::core::findFileNoCase(indice).isEmpty()) {
