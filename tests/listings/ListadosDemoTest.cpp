@@ -495,6 +495,19 @@ TEST_F(ListadosDemo, ThePendingSubjectListingFindsThePupilsOfTheChosenEntry) {
   EXPECT_FALSE(form->findChild<QToolButton*>("BotonImprimir")->isEnabled());
 }
 
+// The services listing prints what it counted: a service chosen after the count changes neither
+// the template nor the title that go with the table.
+TEST_F(ListadosDemo, TheServicesListingPrintsTheServiceItCounted) {
+  auto form = abrir("TInfAlumUsuariosForm");
+  elegir(*form, {{"NivelBoxEdit", "ESO"}, {"ServicioComboBox", "Comedor Escolar"}});
+  pulsar(*form, "BotonContar");
+  ASSERT_FALSE(temporal("TemIUsu2").isEmpty());
+  elegir(*form, {{"ServicioComboBox", "Transporte Escolar"}});
+  pulsar(*form, "BotonImprimir");
+  EXPECT_EQ(servicios->informes, QStringList{"Inf_Usu2.TLA"});
+  EXPECT_EQ(temporal("TemIUsu0").value(0)["TITULO"], "Comedor Escolar");
+}
+
 // The activity listing: the pupils with a billing line of the activity who are still at the
 // school and in the chosen level; the title carries the activity's data.
 TEST_F(ListadosDemo, TheActivityListingShowsItsEnrolledPupils) {
