@@ -10,6 +10,7 @@
 #include "common/Reconstruccion.h"
 #include "common/TableSchema.h"
 #include "core/Paths.h"
+#include "core/UserError.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 
@@ -23,8 +24,6 @@ using tav::dbf::Table;
 
 namespace {
 
-// The widest number the six characters of EXPED hold.
-constexpr qint64 kMayorExpediente = 999999;
 constexpr int kMaximoLibres = 100;
 
 tav::dbf::TableDef definicionAlmacen() {
@@ -63,6 +62,15 @@ void creaAlmacen(const QString& PathDatos, const ExpedientesLibres& e) {
 }
 
 }  // namespace
+
+void CompruebaExpedienteAsignable(qint64 Numero) {
+  if (Numero <= kMayorExpedienteAsignable) return;
+  throw tav::core::UserError(
+      QStringLiteral("El nº de expediente %1 es demasiado alto: el número siguiente no cabe en los "
+                     "seis dígitos del expediente. Use un nº de expediente no mayor que %2.")
+          .arg(Numero)
+          .arg(kMayorExpedienteAsignable));
+}
 
 QString CarpetaAnoAnterior(const ContextoPrincipal& p) {
   for (const AnoEscolar& a : AnosDelCentro(p))
@@ -141,6 +149,14 @@ ExpedientesLibres CalculaExpedientesLibres(const ContextoPrincipal& p) {
 
 ExpedientesLibres RehaceAlmacenExpedientes(const ContextoPrincipal& p) {
   const ExpedientesLibres e = CalculaExpedientesLibres(p);
+  // Refused before the store is touched: its rows are deleted before the new ones go in.
+  if (e.Siguiente > kMayorExpediente)
+    throw tav::core::UserError(
+        QStringLiteral("Un alumno tiene el nº de expediente %1: el número siguiente no cabe en los "
+                       "seis dígitos del expediente. Cambie ese nº de expediente por uno no mayor "
+                       "que %2 y vuelva a rehacer los números.")
+            .arg(e.Siguiente - 1)
+            .arg(kMayorExpedienteAsignable));
   const QString ruta = QDir(p.PathDatos).filePath(QStringLiteral("EXPED.DBF"));
   const QString indice = QDir(p.PathDatos).filePath(QStringLiteral("EXPED.MDX"));
   if (tav::core::findFileNoCase(ruta).isEmpty() || tav::core::findFileNoCase(indice).isEmpty()) {

@@ -12,6 +12,15 @@ namespace tav::common {
 
 class ContextoPrincipal;
 
+// The widest record number the six characters of EXPED hold, and the highest a pupil may take:
+// the store keeps the number after the last one given, which must fit as well.
+inline constexpr qint64 kMayorExpediente = 999999;
+inline constexpr qint64 kMayorExpedienteAsignable = kMayorExpediente - 1;
+
+// Refuses (core::UserError, in Spanish) a record number a pupil may not take: one above
+// kMayorExpedienteAsignable, whose next number the store could not keep.
+void CompruebaExpedienteAsignable(qint64 Numero);
+
 // The whole number a stored record number holds; none for a blank one. Any other text throws
 // Clipper::ConvertError ("'x' no es un valor entero válido").
 std::optional<qint64> NumeroExpediente(const QString& Texto);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -21,6 +22,40 @@
 namespace tav::common {
 
 using tav::report::PageFile;
+
+namespace {
+
+// Keeps a preview on the screen when the form that owns it closes: many forms close as soon as
+// their report is asked for (the monthly absence report of the staff among them), and a window
+// goes with its owner. When the owner hides, the preview moves to the owner's own owner (the
+// main window, or the form below) and stays as it was; it follows again if that one closes.
+class VistaQueSobrevive : public QObject {
+ public:
+  VistaQueSobrevive(QWidget* vista, QWidget* dueno) : QObject(vista), vista_(vista) {
+    if (dueno) dueno->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    // A spontaneous hide is the owner minimised, not closed.
+    if (evento->type() != QEvent::Hide || evento->spontaneous() || !vista_) return false;
+    auto* dueno = static_cast<QWidget*>(objeto);
+    dueno->removeEventFilter(this);
+    QWidget* nuevo = dueno->parentWidget() ? dueno->parentWidget()->window() : nullptr;
+    const QRect donde = vista_->geometry();
+    const bool visible = vista_->isVisible();
+    vista_->setParent(nuevo, vista_->windowFlags());
+    vista_->setGeometry(donde);
+    if (visible) vista_->show();
+    if (nuevo) nuevo->installEventFilter(this);
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> vista_;
+};
+
+}  // namespace
 
 TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
     : QDialog(parent ? parent : tav::ui::activeOwner(),
@@ -111,6 +146,7 @@ void TListadosForm::VistaPreviaClick() {
   vista->setModal(false);
   vista->setWindowTitle(
       QStringLiteral("Vista previa: %1").arg(QFileInfo(Principal.FicheroInforme).fileName()));
+  new VistaQueSobrevive(vista, parentWidget());
   vista->show();
   accept();
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/AnosEscolares.h"
@@ -16,6 +17,7 @@
 #include "core/Text.h"
 #include "data/Databases.h"
 #include "data/Helpers.h"
+#include "data/Field.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
@@ -205,7 +207,7 @@ QStringList AlumnosDeMedia(const common::ContextoPrincipal& p, const QString& Ni
   dbf::Cursor c(*alumnos, u("EXPED"));
   for (c.first(); !c.eof() && c.recno() != 0; c.next()) {
     const dbf::Record f = c.record();
-    if (Texto(f, "NIVEL") == nivel && Texto(f, "CURSO") <= curso)
+    if (Texto(f, "NIVEL") == nivel && Texto(f, "CURSO") == curso)
       r << Clipper::AllTrim(Texto(f, "EXPED"));
   }
   return r;
@@ -293,6 +295,36 @@ void GuardarMedias(const common::ContextoPrincipal& p, const QVector<MediaAlumno
   }
 }
 
+CambiosMedias MediasQueCambian(const common::ContextoPrincipal& p,
+                               const QVector<MediaAlumno>& medias) {
+  std::unique_ptr<data::TableDataset> alumnos(data::TableDataset::openOn(
+      &p.Bases, nullptr, data::kTavDatos, u("ALUMNOS"), u("EXPED"), {.readOnly = true}));
+  CambiosMedias out;
+  for (const MediaAlumno& m : medias) {
+    if (!alumnos->findKey(m.Exped)) continue;
+    bool cambia = false, conValor = false;
+    const std::optional<double> nuevos[] = {
+        m.Calculada ? std::optional<double>(m.Media) : std::nullopt,
+        m.Calculada ? std::optional<double>(m.Asignaturas) : std::nullopt,
+        m.Calculada ? std::optional<double>(m.Religion) : std::nullopt};
+    int i = 0;
+    for (const char* campo : {"NUM6", "NUM7", "NUM8"}) {
+      const data::Field* f = alumnos->field(u(campo));
+      const std::optional<double> antes =
+          f->isNull() ? std::nullopt : std::optional<double>(f->asFloat());
+      const std::optional<double>& nuevo = nuevos[i++];
+      conValor = conValor || antes.has_value();
+      if (antes.has_value() != nuevo.has_value() ||
+          (antes && std::fabs(*antes - *nuevo) > 1e-9))
+        cambia = true;
+    }
+    if (!cambia) continue;
+    out.Cambian << m;
+    if (conValor) ++out.ConValor;
+  }
+  return out;
+}
+
 void EscribirErroresMedias(const common::ContextoPrincipal& p,
                            const QVector<ErrorNotaMedia>& errores) {
   using dbf::FieldDef;
@@ -315,14 +347,23 @@ void EscribirErroresMedias(const common::ContextoPrincipal& p,
 
 ResultadoMedias CalcularYGuardarMedias(const common::ContextoPrincipal& p,
                                        const PeticionMedias& peticion,
-                                       const std::function<void(int, int)>& progreso) {
+                                       const std::function<void(int, int)>& progreso,
+                                       const ConfirmaMedias& confirmar) {
   const QStringList alumnos = AlumnosDeMedia(p, peticion.Nivel, peticion.CursoActual);
   EscribirErroresMedias(p, {});
   ResultadoMedias r = CalcularMediasCursoAnterior(p, peticion, alumnos, [&](int hechos) {
     if (progreso) progreso(hechos, int(alumnos.size()));
   });
-  GuardarMedias(p, r.Alumnos);
   EscribirErroresMedias(p, r.Errores);
+  // Figures typed in the pupil record or calculated before are not lost without a question.
+  const CambiosMedias cambios = MediasQueCambian(p, r.Alumnos);
+  if (cambios.ConValor > 0 && confirmar &&
+      !confirmar(int(cambios.Cambian.size()), cambios.ConValor)) {
+    r.Cancelada = true;
+    return r;
+  }
+  GuardarMedias(p, cambios.Cambian);
+  r.Cambiadas = int(cambios.Cambian.size());
   return r;
 }
 

@@ -49,11 +49,13 @@ struct ErrorNotaMedia {
 struct ResultadoMedias {
   QVector<MediaAlumno> Alumnos;  // in the order of the pupils asked
   QVector<ErrorNotaMedia> Errores;
+  int Cambiadas = 0;        // pupils whose stored NUM6, NUM7 or NUM8 were changed
+  bool Cancelada = false;   // the user said no to overwriting: nothing was stored
 };
 
 // The pupils the calculation works on: those of the current year's ALUMNOS whose NIVEL is the
-// level and whose CURSO is, as text, not above the current course (the pupils of a lower course
-// are processed too), in EXPED order.
+// level and whose CURSO is the current course (both compared exactly, trailing blanks aside), in
+// EXPED order. Pupils of other courses keep what they hold.
 QStringList AlumnosDeMedia(const common::ContextoPrincipal& p, const QString& Nivel,
                            const QString& CursoActual);
 
@@ -69,14 +71,31 @@ ResultadoMedias CalcularMediasCursoAnterior(const common::ContextoPrincipal& p,
 // without an average has the three emptied.
 void GuardarMedias(const common::ContextoPrincipal& p, const QVector<MediaAlumno>& medias);
 
+// Of `medias`, those that differ from what ALUMNOS holds now (a pupil without an average differs
+// when any of the three fields holds a value), and how many of those hold a value that would be
+// overwritten or emptied.
+struct CambiosMedias {
+  QVector<MediaAlumno> Cambian;
+  int ConValor = 0;
+};
+CambiosMedias MediasQueCambian(const common::ContextoPrincipal& p,
+                               const QVector<MediaAlumno>& medias);
+
 // Re-creates TemNMErr (PathTerminal) with these rows.
 void EscribirErroresMedias(const common::ContextoPrincipal& p,
                            const QVector<ErrorNotaMedia>& errores);
 
-// The whole calculation as the averages form runs it: the pupils of the level, their averages
-// stored, the error table re-created. Returns what was stored.
+// Asked before values already stored are overwritten: how many pupils change, and how many of
+// them hold a value now. Yes stores, no leaves ALUMNOS as it was.
+using ConfirmaMedias = std::function<bool(int cambian, int conValor)>;
+
+// The whole calculation as the averages form runs it: the pupils of the level and course, their
+// averages worked out, the error table re-created, and only the pupils whose figures change
+// stored (after `confirmar`, when some of them hold values; without it they are stored).
+// Returns what was worked out and how many pupils were changed.
 ResultadoMedias CalcularYGuardarMedias(const common::ContextoPrincipal& p,
                                        const PeticionMedias& peticion,
-                                       const std::function<void(int, int)>& progreso = {});
+                                       const std::function<void(int, int)>& progreso = {},
+                                       const ConfirmaMedias& confirmar = {});
 
 }  // namespace tav::evaluation

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -19,6 +19,7 @@
 #include "evaluation/TNotasExternasForm.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
+#include "ui/MessageBox.h"
 
 namespace tav::evaluation {
 
@@ -59,8 +60,9 @@ TNotaMediaForm::TNotaMediaForm(common::ContextoPrincipal& principal, QWidget* pa
       "      Si desea que  TAV32 la calcule indique el Nivel y Curso del que desea  efectuar el "
       "cálculo. Igualmente, deberá indicar cuál es el curso anterior al actual. "));
   explicaciones_ << explicacion(QStringLiteral("ATENCIÓN: "), true);
-  explicacion(QStringLiteral("      La Religión y la Asignatura Alternativa deben estar definidas "
-                             "como asignaturas que 'no puntúan' en ambos cursos."));
+  explicacion(
+      QStringLiteral("      La Religión y la Asignatura Alternativa deben estar definidas "
+                     "como asignaturas que 'no puntúan' en ambos cursos."));
   explicacion(QStringLiteral(
       "Las notas de los cursos anteriores de los alumnos procedentes de otros Centros se "
       "introducen desde la opción 'Notas cursos anteriores' del menú Alumnos."));
@@ -86,8 +88,9 @@ TNotaMediaForm::TNotaMediaForm(common::ContextoPrincipal& principal, QWidget* pa
   g->setColumnStretch(2, 1);
   l->addLayout(g);
 
-  Label4 = new QLabel(QStringLiteral(
-      "Revisando alumnos y calculando medias....           espere, por favor"), this);
+  Label4 = new QLabel(
+      QStringLiteral("Revisando alumnos y calculando medias....           espere, por favor"),
+      this);
   Label4->setObjectName(QStringLiteral("Label4"));
   Gauge1 = new QProgressBar(this);
   Gauge1->setObjectName(QStringLiteral("Gauge1"));
@@ -116,9 +119,8 @@ TNotaMediaForm::TNotaMediaForm(common::ContextoPrincipal& principal, QWidget* pa
     connect(c, &QComboBox::currentTextChanged, this, [this] { ComboBoxCursosChange(); });
   ui::connectGuarded(BotonCalcular, &QPushButton::clicked, this,
                      &TNotaMediaForm::BotonCalcularClick);
-  ui::connectGuarded(BotonEditarNotas, &QPushButton::clicked, this, [this] {
-    ui::execAndDelete(new TEditarNotasMediasForm(Principal, this));
-  });
+  ui::connectGuarded(BotonEditarNotas, &QPushButton::clicked, this,
+                     [this] { ui::execAndDelete(new TEditarNotasMediasForm(Principal, this)); });
   ui::connectGuarded(NotasAnteriores, &QPushButton::clicked, this,
                      [this] { ui::execAndDelete(new TNotasExternasForm(Principal, this)); });
   connect(BotonAbandonar, &QPushButton::clicked, this, &QDialog::reject);
@@ -162,24 +164,47 @@ void TNotaMediaForm::BotonCalcularClick() {
   q.CursoAnterior = core::trimRight(ComboBoxCursosAyer->currentText().left(3));
   q.Decimales = NDecimales->value();
 
-  for (QLabel* e : explicaciones_) e->hide();
-  Label4->show();
-  Gauge1->setValue(0);
-  Gauge1->show();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct Fin {
-    TNotaMediaForm* f;
-    ~Fin() {
-      QApplication::restoreOverrideCursor();
-      f->Label4->hide();
-      f->Gauge1->hide();
-      for (QLabel* e : f->explicaciones_) e->show();
-    }
-  } fin{this};
-  CalcularYGuardarMedias(Principal, q, [this](int hechos, int total) {
-    Gauge1->setMaximum(std::max(total, 1));
-    Gauge1->setValue(hechos);
-  });
+  ResultadoMedias r;
+  {
+    for (QLabel* e : explicaciones_) e->hide();
+    Label4->show();
+    Gauge1->setValue(0);
+    Gauge1->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Fin {
+      TNotaMediaForm* f;
+      ~Fin() {
+        QApplication::restoreOverrideCursor();
+        f->Label4->hide();
+        f->Gauge1->hide();
+        for (QLabel* e : f->explicaciones_) e->show();
+      }
+    } fin{this};
+    r = CalcularYGuardarMedias(
+        Principal, q,
+        [this](int hechos, int total) {
+          Gauge1->setMaximum(std::max(total, 1));
+          Gauge1->setValue(hechos);
+        },
+        [this](int cambian, int conValor) {
+          QApplication::setOverrideCursor(Qt::ArrowCursor);
+          const bool si = ui::confirm(
+              this,
+              QStringLiteral("Cambiará la nota media de %1 alumno(s); %2 de ellos tiene(n) ya una "
+                             "nota media guardada, que se sustituirá o se borrará.\n¿Desea "
+                             "continuar?")
+                  .arg(cambian)
+                  .arg(conValor),
+              {}, ui::Button::No);
+          QApplication::restoreOverrideCursor();
+          return si;
+        });
+  }
+  if (r.Cancelada) return;
+  ui::information(
+      this, r.Cambiadas == 0
+                ? QStringLiteral("No ha cambiado ninguna nota media.")
+                : QStringLiteral("Se ha cambiado la nota media de %1 alumno(s).").arg(r.Cambiadas));
 }
 
 }  // namespace tav::evaluation

@@ -210,15 +210,20 @@ QStringList ListaGruposAlumnos(const data::Databases& bases, const QString& turn
 QStringList ListaGruposPorClave(const data::Databases& bases, const QString& turno,
                                 const QString& nivel, const QString& curso) {
   auto alumnos = abrir(bases, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
-  alumnos->findNearest(turno + nivel + curso);
-  const QStringList grupos = recoger(
-      *alumnos, QStringLiteral("GRUPO"),
-      [&] {
-        return Texto(*alumnos, QStringLiteral("TURNO")) == turno &&
-               Texto(*alumnos, QStringLiteral("NIVEL")) == nivel &&
-               Texto(*alumnos, QStringLiteral("CURSO")) == curso;
-      },
-      true);
+  // The joined key only bounds the walk: course "10" sorts before "1A" and shares its start with
+  // course "1", so every row of the range is tested field by field and none stops it.
+  const QString inicio = turno + nivel + curso;
+  QStringList grupos;
+  alumnos->findNearest(inicio);
+  for (; !alumnos->eof() && Texto(*alumnos, QStringLiteral("TNCG")).startsWith(inicio);
+       alumnos->next()) {
+    if (Texto(*alumnos, QStringLiteral("TURNO")) != turno ||
+        Texto(*alumnos, QStringLiteral("NIVEL")) != nivel ||
+        Texto(*alumnos, QStringLiteral("CURSO")) != curso)
+      continue;
+    const QString g = Texto(*alumnos, QStringLiteral("GRUPO"));
+    if (!grupos.contains(g)) grupos << g;
+  }
   return conVacia(grupos);
 }
 
@@ -435,6 +440,9 @@ void PanelListado::CerrarResultado() {
   TablaRecuentos->close();
   TablaRecuentos->setTableName(QString());
   RecuentosDBGrid->setVisible(false);
+  // Nothing to print until a count reaches its end: a count that fails part-way must not leave
+  // the button to print its half-written table, or the one before, under the new choices.
+  BotonImprimir->setEnabled(false);
 }
 
 void PanelListado::AbrirResultado(const QString& ruta, const QString& tag,

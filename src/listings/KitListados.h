@@ -203,7 +203,7 @@ class PanelListado {
   QString Curso() const;
   QString Grupo() const;
 
-  // The grid and its table are closed and hidden (before a count).
+  // The grid and its table are closed and hidden, and printing disabled (before a count).
   void CerrarResultado();
   // The scratch table at `ruta` shown in the grid in the order of `tag`, with `columnas`.
   void AbrirResultado(const QString& ruta, const QString& tag,

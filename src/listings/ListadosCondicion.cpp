@@ -7,7 +7,6 @@
 
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
-#include "core/UserError.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -26,11 +25,8 @@ QString TextoDiscapacidad(const QString& codigo) {
                                         "Trastornos graves de la personalidad / Autismo",
                                         "Plurideficiencia",
                                         "Sobredotación intelectual"};
-  const QString c = common::Clipper::AllTrim(codigo);
-  bool ok = true;
-  const int n = c.isEmpty() ? 0 : c.toInt(&ok);
-  if (!ok)
-    throw core::UserError(QStringLiteral("'%1' no es un valor entero válido").arg(codigo));
+  // A code that is no number is unknown like any other: the listing goes on, as the count does.
+  const int n = common::Clipper::AllTrim(codigo).toInt();
   return n >= 1 && n <= 7 ? QString::fromUtf8(kTextos[n - 1]) : QStringLiteral("???");
 }
 

@@ -22,8 +22,8 @@ struct DefinicionCondicion {
   int columnasFijas;
 };
 
-// The texts of the disability codes 1 to 7; "???" for any other (an empty code is 0). A code
-// that is not a whole number is refused with "'%s' no es un valor entero válido".
+// The texts of the disability codes 1 to 7; "???" for any other, an empty code or one that is no
+// whole number included.
 QString TextoDiscapacidad(const QString& codigo);
 
 // The grid of the listings with a cause: name (fixed), shift, course, group and the cause.

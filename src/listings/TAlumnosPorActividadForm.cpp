@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSet>
 #include <QToolButton>
 #include <optional>
 
@@ -92,8 +93,8 @@ void TAlumnosPorActividadForm::BotonContarClick() {
     ui::showMessage(this, QStringLiteral("DATOS INCOMPLETOS.\r\nIndique una ACTIVIDAD EXTAESCOLAR"));
     return;
   }
-  const int i = Descripciones.indexOf(ActividadesComboBox->currentText());
-  const QString codigo = i >= 0 ? Codigos[i] : QString();
+  // By position: two activities may share a description, never a code.
+  const QString codigo = Codigos.value(ActividadesComboBox->currentIndex());
   auto facturac = TablaDatos(Principal, QStringLiteral("FACTURAC"), QStringLiteral("CODIGO"));
   facturac->setFilter(data::Condition::equal(QStringLiteral("CODIGO"), codigo));
   FiltroAlumnos filtro;
@@ -112,18 +113,29 @@ void TAlumnosPorActividadForm::BotonContarClick() {
   Panel.CerrarResultado();
   const DefinicionTabla def = Tabla();
   const QString ruta = RecrearTabla(Principal, def);
+  int listados = 0;
   {
     auto tabla = dbf::Table::open(ruta);
     const QString cc = QString::number(kActividades) + codigo;
+    QSet<QString> vistos;  // a pupil billed twice for the activity is one pupil in it
     for (bool hay = facturac->first(); hay; hay = facturac->next()) {
-      if (!alumnos->findKey(Texto(*facturac, QStringLiteral("EXPED"))) || EsBaja(*alumnos) ||
-          Texto(*facturac, QStringLiteral("CC")) != cc)
+      const QString exped = Texto(*facturac, QStringLiteral("EXPED"));
+      if (Texto(*facturac, QStringLiteral("CC")) != cc || vistos.contains(exped) ||
+          !alumnos->findKey(exped) || EsBaja(*alumnos))
         continue;
+      vistos.insert(exped);
       auto fila = tabla->blank();
       EscribirAlumno(*alumnos, fila);
       fila.setValue(QStringLiteral("EXPED"), Texto(*alumnos, QStringLiteral("EXPED")));
       tabla->append(fila);
+      ++listados;
     }
+  }
+  if (listados == 0) {
+    // Billing lines, but nobody of the chosen shift, level, course and group still at school.
+    reloj.reset();
+    ui::showMessage(this, kNoHayAlumnos);
+    return;
   }
   Panel.AbrirResultado(ruta, QStringLiteral("NOMBRE"),
                        {{.field = "EXPED", .title = "Exped.", .width = 6},
@@ -133,12 +145,15 @@ void TAlumnosPorActividadForm::BotonContarClick() {
                         {.field = "GRUPO", .title = "Grupo", .width = 2},
                         {.field = "NOMBRE", .title = "Alumno/a", .width = 45}});
   Panel.TablaRecuentos->first();
+  Panel.BotonImprimir->setEnabled(true);
   ui::showControls({Panel.RecuentosDBGrid, Panel.BotonImprimir}, true);
 }
 
 void TAlumnosPorActividadForm::BotonImprimirGrupoClick() {
-  auto tarifas = TablaDatos(Principal, QStringLiteral("TARIFAS"), QStringLiteral("DESCRIPCIO"));
-  if (!tarifas->findKey(ActividadesComboBox->currentText())) return;
+  // The chosen activity's own row (kind of service and code), not the first of its description.
+  auto tarifas = TablaDatos(Principal, QStringLiteral("TARIFAS"), QStringLiteral("CC"));
+  const QString codigo = Codigos.value(ActividadesComboBox->currentIndex());
+  if (codigo.isEmpty() || !tarifas->findKey(QString::number(kActividades) + codigo)) return;
   auto profesor = TablaDatos(Principal, QStringLiteral("PROFESOR"), QStringLiteral("CLAVE"));
   const QString prof = Texto(*tarifas, QStringLiteral("PROF"));
   const QString nombreProf =

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
+#include <algorithm>
 
 #include "TInfAlumPorMateriasForm.h"
 #include "common/Clipper.h"
@@ -18,13 +19,22 @@ using dbf::FieldDef;
 
 namespace {
 
-// ASIG + DIV of each of the pupil's subject rows, in table order (no division: the bare code).
-QStringList ClavesAlumno(data::TableDataset& alumAsig, const QString& exped) {
-  QStringList claves;
-  if (!alumAsig.findKey(exped)) return claves;
+using Par = QPair<QString, QString>;
+
+// (ASIG, DIV) of each of the pupil's subject rows, in table order.
+QList<Par> ParesAlumno(data::TableDataset& alumAsig, const QString& exped) {
+  QList<Par> pares;
+  if (!alumAsig.findKey(exped)) return pares;
   for (; !alumAsig.eof() && Texto(alumAsig, QStringLiteral("EXPED")) == exped; alumAsig.next())
-    claves << Texto(alumAsig, QStringLiteral("ASIG")) + Texto(alumAsig, QStringLiteral("DIV"));
-  return claves;
+    pares << Par{Texto(alumAsig, QStringLiteral("ASIG")), Texto(alumAsig, QStringLiteral("DIV"))};
+  return pares;
+}
+
+QString Mostrado(const Par& p) { return p.first + p.second; }
+
+bool Iguales(const Par& a, const Par& b) {
+  return QString::compare(a.first, b.first, Qt::CaseInsensitive) == 0 &&
+         QString::compare(a.second, b.second, Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -64,10 +74,12 @@ void TInfAlumAsigDivisionForm::NivelBoxEditChange() {
 void TInfAlumAsigDivisionForm::CursoBoxEditChange() { FiltraAsignaturas(); }
 
 void TInfAlumAsigDivisionForm::FiltraAsignaturas() {
-  if (!Panel.Nivel().isEmpty() && !Panel.Curso().isEmpty())
+  if (!Panel.Nivel().isEmpty() && !Panel.Curso().isEmpty()) {
     QueAsignaturasDivision();
-  else
+  } else {
     Claves.clear();
+    Pares.clear();
+  }
   QSignalBlocker bloqueo(AsignaturaBoxEdit);
   AsignaturaBoxEdit->clear();
   AsignaturaBoxEdit->addItems(Claves);
@@ -76,6 +88,7 @@ void TInfAlumAsigDivisionForm::FiltraAsignaturas() {
 
 void TInfAlumAsigDivisionForm::QueAsignaturasDivision() {
   Claves.clear();
+  Pares.clear();
   const QString nivel = common::Clipper::AllTrim(Panel.Nivel());
   const QString curso = common::Clipper::AllTrim(Panel.Curso());
   auto alumnos = TablaDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("NIVEL"));
@@ -88,17 +101,20 @@ void TInfAlumAsigDivisionForm::QueAsignaturasDivision() {
            AlumAsigTable->next()) {
         const QString div = Texto(*AlumAsigTable, QStringLiteral("DIV"));
         if (div.isEmpty() || div == QLatin1String("#")) continue;
-        const QString clave = Texto(*AlumAsigTable, QStringLiteral("ASIG")) + div;
-        if (!Claves.contains(clave)) Claves << clave;
+        const Par par{Texto(*AlumAsigTable, QStringLiteral("ASIG")), div};
+        if (!Pares.contains(par)) Pares << par;
       }
     }
   alumnos->close();
-  if (Claves.isEmpty()) {
+  if (Pares.isEmpty()) {
     ui::showMessage(this, QStringLiteral("No se han definido Divisiones en las Asignaturas de este "
                                          "Nivel/Curso"));
     return;
   }
-  OrdenarLista(Claves);
+  std::stable_sort(Pares.begin(), Pares.end(), [](const Par& a, const Par& b) {
+    return QString::compare(Mostrado(a), Mostrado(b), Qt::CaseInsensitive) < 0;
+  });
+  for (const Par& p : Pares) Claves << Mostrado(p);
 }
 
 void TInfAlumAsigDivisionForm::BotonContarClick() {
@@ -108,9 +124,11 @@ void TInfAlumAsigDivisionForm::BotonContarClick() {
 void TInfAlumAsigDivisionForm::Contar() {
   Panel.Label2->setVisible(false);
   const QString texto = AsignaturaBoxEdit->currentText();
-  const int i = texto.isEmpty() ? -1 : Posicion(Claves, texto);
-  const QString clave = i >= 0 ? Claves[i] : QString();
-  if (Panel.Nivel().isEmpty() || Panel.Curso().isEmpty() || texto.isEmpty() || clave.isEmpty()) {
+  // The entry chosen, by its place in the list; a text typed over it, by the text.
+  int i = AsignaturaBoxEdit->currentIndex();
+  if (i < 0 || i >= Pares.size() || Claves[i] != texto)
+    i = texto.isEmpty() ? -1 : Posicion(Claves, texto);
+  if (Panel.Nivel().isEmpty() || Panel.Curso().isEmpty() || texto.isEmpty() || i < 0) {
     ui::showMessage(this, QStringLiteral("DATOS INCOMPLETOS.\r\nAdemás del NIVEL y el CURSO debe "
                                          "indicar la asignatura\r\nde la que desea saber los alumnos "
                                          "que la cursan."));
@@ -120,6 +138,7 @@ void TInfAlumAsigDivisionForm::Contar() {
   filtro.igual(QStringLiteral("TURNO"), Panel.Turno())
       .igual(QStringLiteral("NIVEL"), Panel.Nivel())
       .igual(QStringLiteral("CURSO"), Panel.Curso());
+  const Par elegido = Pares[i];
   DefinicionListado def = TInfAlumPorMateriasForm::Listado(QStringLiteral("TempIDiv"));
   def.columnas[0].title = QStringLiteral("T.");
   def.columnas[3].width = 45;
@@ -128,8 +147,13 @@ void TInfAlumAsigDivisionForm::Contar() {
   def.mensajeNadie = QStringLiteral("No hay alumnos matriculados en ") + texto;
   ContarAlumnos(Principal, Panel, def, filtro,
                 [&](const data::TableDataset& a, dbf::Record& fila) {
-                  const QStringList claves = ClavesAlumno(*AlumAsigTable, Texto(a, QStringLiteral("EXPED")));
-                  if (!claves.contains(clave, Qt::CaseInsensitive)) return false;
+                  const QList<Par> pares =
+                      ParesAlumno(*AlumAsigTable, Texto(a, QStringLiteral("EXPED")));
+                  if (std::none_of(pares.begin(), pares.end(),
+                                   [&](const Par& p) { return Iguales(p, elegido); }))
+                    return false;
+                  QStringList claves;
+                  for (const Par& p : pares) claves << Mostrado(p);
                   EscribirAlumno(a, fila);
                   fila.setValue(QStringLiteral("ASIGNATUR"), claves.join(u' '));
                   fila.setValue(QStringLiteral("GRU_NOM"), GrupoNombre(a));

@@ -19,8 +19,11 @@ class TInfAlumAsigDivisionForm : public QDialog {
   PanelListado Panel;
   QComboBox* AsignaturaBoxEdit;
   std::unique_ptr<data::TableDataset> AlumAsigTable;
-  // The subject-division keys (code immediately followed by the division) of the level and course.
+  // The subject-division keys of the level and course as shown (code immediately followed by the
+  // division) and, at the same positions, the (code, division) pairs they stand for: the shown
+  // text alone cannot tell "MAT" in division "A" from a code "MATA" without one.
   QStringList Claves;
+  QList<QPair<QString, QString>> Pares;
 
   void FormCreate();
   void NivelBoxEditChange();

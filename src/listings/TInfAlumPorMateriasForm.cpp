@@ -75,9 +75,19 @@ void TInfAlumPorMateriasForm::FiltraAsignaturas() {
     Codigos.clear();
     Nombres.clear();
   }
+  Entradas.clear();
+  for (int i = 0; i < Codigos.size(); ++i) {
+    const QString nombre = Nombres.value(i);
+    if (nombre.isEmpty())
+      Entradas << Codigos[i];
+    else if (Nombres.count(nombre) > 1)
+      Entradas << nombre + QStringLiteral(" (") + Codigos[i] + u')';
+    else
+      Entradas << nombre;
+  }
   QSignalBlocker bloqueo(AsignaturaBoxEdit);
   AsignaturaBoxEdit->clear();
-  AsignaturaBoxEdit->addItems(Nombres);
+  AsignaturaBoxEdit->addItems(Entradas);
   AsignaturaBoxEdit->setCurrentIndex(-1);
 }
 
@@ -93,7 +103,10 @@ void TInfAlumPorMateriasForm::BotonContarClick() {
 void TInfAlumPorMateriasForm::Contar() {
   Panel.Label2->setVisible(false);
   const QString texto = AsignaturaBoxEdit->currentText();
-  const int i = texto.isEmpty() ? -1 : Posicion(Nombres, texto);
+  // The entry chosen, by its place in the list; a text typed over it, by the text.
+  int i = AsignaturaBoxEdit->currentIndex();
+  if (i < 0 || i >= Entradas.size() || Entradas[i] != texto)
+    i = texto.isEmpty() ? -1 : Posicion(Entradas, texto);
   const QString codigo = i >= 0 ? Codigos[i] : QString();
   if (Panel.Nivel().isEmpty() || Panel.Curso().isEmpty() || texto.isEmpty() || codigo.isEmpty()) {
     ui::showMessage(this, QStringLiteral("DATOS INCOMPLETOS.\r\nAdemás del NIVEL y el CURSO debe "

@@ -21,6 +21,9 @@ class TInfAlumPorMateriasForm : public QDialog {
   std::unique_ptr<data::TableDataset> AlumAsigTable;
   // The subjects of the level and course: codes and, at the same positions, names (shown).
   QStringList Codigos, Nombres;
+  // The entries of the subject list, at the same positions: the name, followed by the code in
+  // brackets when another subject has the same name; the code alone for a subject without a name.
+  QStringList Entradas;
 
   // The scratch table of the listings of the pupils who take a subject, under the name given.
   static DefinicionListado Listado(const QString& tabla);

@@ -54,10 +54,7 @@ void TInfAlumPorPtesForm::FiltrarAsignaturasPendientes() {
   Claves.clear();
   Entradas.clear();
   if (!Panel.Nivel().isEmpty() && !Panel.Curso().isEmpty()) {
-    Seleccion = FiltroAlumnos();
-    Seleccion.igual(QStringLiteral("TURNO"), Panel.Turno())
-        .igual(QStringLiteral("NIVEL"), Panel.Nivel())
-        .igual(QStringLiteral("CURSO"), Panel.Curso());
+    Seleccion = SeleccionActual();
     auto alumnos = TablaDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
     alumnos->setFilter(Seleccion.condicion());
     if (alumnos->isEmpty())
@@ -84,6 +81,14 @@ void TInfAlumPorPtesForm::FiltrarAsignaturasPendientes() {
   AsignaturaBoxEdit->setCurrentIndex(-1);
 }
 
+FiltroAlumnos TInfAlumPorPtesForm::SeleccionActual() const {
+  FiltroAlumnos f;
+  f.igual(QStringLiteral("TURNO"), Panel.Turno())
+      .igual(QStringLiteral("NIVEL"), Panel.Nivel())
+      .igual(QStringLiteral("CURSO"), Panel.Curso());
+  return f;
+}
+
 void TInfAlumPorPtesForm::BotonContarClick() {
   Panel.EjecutarEnEspera(Principal, [this] { Contar(); });
 }
@@ -104,6 +109,9 @@ void TInfAlumPorPtesForm::Contar() {
   DefinicionListado def = TInfAlumConPtesForm::Listado(QStringLiteral("TempIPte"));
   def.tagAlumnos = QStringLiteral("EXPED");
   def.mensajeNadie = QStringLiteral("No hay alumnos con ") + entrada + QStringLiteral(" pendiente");
+  // The choices as they are now: a shift typed after the course was chosen counts, as the title
+  // row printed with the result says it.
+  Seleccion = SeleccionActual();
   ContarAlumnos(Principal, Panel, def, Seleccion,
                 [&](const data::TableDataset& a, dbf::Record& fila) {
                   QStringList pendientes;

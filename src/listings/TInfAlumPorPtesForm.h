@@ -23,8 +23,10 @@ class TInfAlumPorPtesForm : public QDialog {
 
   // Parallel lists: "CODE*COURSE" and the entry shown, "NAME (CODE) de COURSE".
   QStringList Claves, Entradas;
-  // The pupils of the selection as the last refresh of the subject list chose them.
+  // The pupils of the selection: those of the subject list's last refresh, then of the last count.
   FiltroAlumnos Seleccion;
+  // The pupils of the shift, level and course chosen now.
+  FiltroAlumnos SeleccionActual() const;
 
   void FormCreate();
   void NivelBoxEditChange();

@@ -107,7 +107,8 @@ void TInfAlumUsuariosForm::Contar() {
     return !clave.isEmpty() && Paradas->findKey(clave) ? Texto(*Paradas, QStringLiteral("PARADA"))
                                                        : QString();
   };
-  ContarAlumnos(Principal, Panel, Listado(transporte), filtro,
+  ServicioContado.clear();
+  const int listados = ContarAlumnos(Principal, Panel, Listado(transporte), filtro,
                 [&](const data::TableDataset& a, dbf::Record& fila) {
                   if (campo.isEmpty() || !a.field(campo)->asBoolean()) return false;
                   EscribirAlumno(a, fila);
@@ -121,11 +122,14 @@ void TInfAlumUsuariosForm::Contar() {
                   }
                   return true;
                 });
+  if (listados > 0) ServicioContado = servicio;
 }
 
 void TInfAlumUsuariosForm::BotonImprimirClick() {
   if (Panel.TablaRecuentos->isEditing()) Panel.TablaRecuentos->post();
-  const QString servicio = ServicioComboBox->currentText();
+  // The template of the service counted: the transport one reads columns the others lack.
+  const QString servicio = ServicioContado;
+  if (servicio.isEmpty()) return;
   Imprimir(Principal,
            {QStringLiteral("TemIUsu0"),
             {FieldDef::C("TITULO", 50), FieldDef::C("TURNO", 1), FieldDef::C("NIVEL", 5),

@@ -18,6 +18,9 @@ class TInfAlumUsuariosForm : public QDialog {
   PanelListado Panel;
   QComboBox* ServicioComboBox;
   std::unique_ptr<data::TableDataset> Paradas;
+  // The service of the last count that listed pupils: what the table holds, and so what is
+  // printed, whatever the list shows now.
+  QString ServicioContado;
 
   // The listing of a service: transport (its own table, with routes and stops) or the others.
   static DefinicionListado Listado(bool transporte);

@@ -34,7 +34,7 @@ DefinicionListado TInfGruposModalidadForm::Listado() {
 DefinicionTabla TInfGruposModalidadForm::TablaTitulo() {
   return {QStringLiteral("TempIGr0"),
           {FieldDef::C("TITULO", 50), FieldDef::C("TURNO", 1), FieldDef::C("NIVEL", 5),
-           FieldDef::C("CURSO", 3), FieldDef::C("GRUPO", 2), FieldDef::C("MODAL", 2)},
+           FieldDef::C("CURSO", 3), FieldDef::C("GRUPO", 2), FieldDef::C("MODAL", 5)},
           {}};
 }
 
@@ -123,7 +123,7 @@ void TInfGruposModalidadForm::BotonImprimirClick() {
             {QStringLiteral("NIVEL"), Panel.Nivel()},
             {QStringLiteral("CURSO"), Panel.Curso()},
             {QStringLiteral("GRUPO"), Panel.Grupo()},
-            {QStringLiteral("MODAL"), Eleccion(ModalidadComboBox).left(2)}},
+            {QStringLiteral("MODAL"), Eleccion(ModalidadComboBox)}},
            QStringLiteral("Inf_GrMo.TLA"));
 }
 

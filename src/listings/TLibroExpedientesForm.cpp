@@ -12,7 +12,7 @@
 #include "KitListados.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
-#include "core/UserError.h"
+#include "common/Expedientes.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/Forms.h"
@@ -93,6 +93,8 @@ TLibroExpedientesForm::TLibroExpedientesForm(common::ContextoPrincipal& principa
   // The number is offered to the forms opened meanwhile as the pupil in hand, as it always was.
   Anterior = UltimoExpedienteAnterior(Principal);
   Principal.ExpedActual = Anterior;
+  // Once: a number typed in the box stays when the window is activated again.
+  SpinEdit1->setValue(Anterior.toInt());
   FormActivate();
 }
 
@@ -102,7 +104,6 @@ void TLibroExpedientesForm::FormActivate() {
   if (Anterior == QLatin1String("0"))
     Label1->setText(QStringLiteral("No se ha detectado la existencia de un curso anterior por lo que "
                                    "el el Libro se elaborará a partir del nº de expediente: "));
-  SpinEdit1->setValue(Anterior.toInt());
 }
 
 void TLibroExpedientesForm::BitBtn1Click() {
@@ -114,13 +115,19 @@ void TLibroExpedientesForm::BitBtn1Click() {
                              FieldDef::C("NIVEL", 5), FieldDef::C("CURSO", 3),
                              FieldDef::C("GRUPO", 2), FieldDef::C("CENTROPROC", 40)},
                             TagsDe({QStringLiteral("EXPED")})};
+  // A record number that is no whole number is left out and named afterwards; the book is made
+  // of every other pupil, so that one bad row neither stops it nor leaves half a table.
+  QStringList omitidos;
   {
     auto tabla = dbf::Table::open(RecrearTabla(Principal, def));
     auto alumnos = TablaDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
     for (bool hay = alumnos->first(); hay; hay = alumnos->next()) {
       const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
       const auto n = Numero(exped);
-      if (!n) throw core::UserError(QStringLiteral("'%1' no es un valor entero válido").arg(exped));
+      if (!n) {
+        omitidos << (exped.trimmed().isEmpty() ? QStringLiteral("(en blanco)") : exped.trimmed());
+        continue;
+      }
       if (*n < inicio) continue;
       auto fila = tabla->blank();
       fila.setValue(QStringLiteral("EXPED"), double(*n));
@@ -130,6 +137,8 @@ void TLibroExpedientesForm::BitBtn1Click() {
       tabla->append(fila);
     }
   }
+  if (!omitidos.isEmpty())
+    ui::warning(this, common::AvisoExpedientesOmitidos(omitidos));
   Principal.Servicios().LanzarInforme(QStringLiteral("Gral_Exp.TLA"));
 }
 

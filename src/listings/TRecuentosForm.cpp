@@ -99,6 +99,8 @@ bool TRecuentosForm::QueAsignaturasNC() {
 
 void TRecuentosForm::CrearListaAsigAlumno(const QString& exped) {
   ListaAlumno = AsignaturasAlumno(*AlumAsigTable, exped);
+  // A subject stored twice for the pupil is one pupil taking it.
+  ListaAlumno.removeDuplicates();
 }
 
 bool TRecuentosForm::CumpleCondiciones() const {
@@ -144,13 +146,19 @@ void TRecuentosForm::Contar() {
   auto alumnos = TablaDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
   const QString t = common::Clipper::AllTrim(Panel.Turno()), n = common::Clipper::AllTrim(Panel.Nivel()),
                 c = common::Clipper::AllTrim(Panel.Curso());
+  // The joined key bounds the walk; each row is then tested field by field, so that course "10"
+  // (which sorts among course "1"'s keys) is passed over without ending it.
   auto enRango = [&] {
-    return !alumnos->eof() && Texto(*alumnos, QStringLiteral("TURNO")) == t &&
+    return !alumnos->eof() && Texto(*alumnos, QStringLiteral("TNCG")).startsWith(t + n + c);
+  };
+  auto delCurso = [&] {
+    return Texto(*alumnos, QStringLiteral("TURNO")) == t &&
            Texto(*alumnos, QStringLiteral("NIVEL")) == n &&
            Texto(*alumnos, QStringLiteral("CURSO")) == c;
   };
   int rango = 0;
   for (alumnos->findNearest(t + n + c); enRango(); alumnos->next()) {
+    if (!delCurso()) continue;
     ++rango;
     const QString grupo = Texto(*alumnos, QStringLiteral("GRUPO"));
     if (PasaAlumno(*alumnos) && !ListaGrupos.contains(grupo, Qt::CaseInsensitive))
@@ -183,6 +191,7 @@ void TRecuentosForm::Contar() {
   Panel.Progreso(0);
   int visitados = 0;
   for (alumnos->findNearest(t + n + c); enRango(); alumnos->next()) {
+    if (!delCurso()) continue;
     Panel.Progreso(Porcentaje(++visitados, rango));
     if (!PasaAlumno(*alumnos)) continue;
     const int g = Posicion(ListaGrupos, Texto(*alumnos, QStringLiteral("GRUPO"))) + 1;

@@ -33,9 +33,11 @@ QString AnoNacimiento(const data::TableDataset& a) {
   return QString::number(fecha.isValid() ? fecha.year() : 1899);
 }
 
+// The sex as the row's label reads it: "H" for boys, "M" for everyone else (an empty SEXO too),
+// so that one course and option never has two rows labelled "Mujeres".
 QString Clave(const data::TableDataset& a) {
   return PadR(Texto(a, QStringLiteral("CURSO")), 3) + PadR(Texto(a, QStringLiteral("OPCION")), 1) +
-         PadR(Texto(a, QStringLiteral("SEXO")), 1);
+         (EsChico(a) ? QStringLiteral("H") : QStringLiteral("M"));
 }
 
 }  // namespace
@@ -126,6 +128,16 @@ void TRecuentosForm2::Contar() {
   reloj.reset();
   if (ListaCodigos.isEmpty()) {
     ui::showMessage(this, kNoExistenAlumnos);
+    Panel.BotonImprimir->setEnabled(false);
+    return;
+  }
+  if (ListaAnos.size() > kMaxAnos) {
+    // The table has a column per year: more years could only be left out of the rows.
+    ui::showMessage(this, QStringLiteral("Los alumnos elegidos nacieron en %1 años distintos y el "
+                                         "recuento solo tiene columnas para %2. Elija menos "
+                                         "alumnos (un curso, un grupo).")
+                              .arg(ListaAnos.size())
+                              .arg(kMaxAnos));
     Panel.BotonImprimir->setEnabled(false);
     return;
   }

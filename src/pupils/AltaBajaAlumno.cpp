@@ -16,6 +16,7 @@
 #include "common/TrabajoPendiente.h"
 #include "core/FileLock.h"
 #include "core/Paths.h"
+#include "core/UserError.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -183,10 +184,17 @@ void anadeFilaAlmacen(Cambios& c, Table& t, qint64 n, bool ultimo) {
 // numbers in use go: there is one flagged row afterwards.
 void actualizaAlmacenAlta(Cambios& c, Table& t, const Almacen& a, qint64 s,
                           const std::set<qint64>& enUso) {
+  common::CompruebaExpedienteAsignable(s);
   const FilaAlmacen* sig = a.siguiente();
   const bool sube = !sig || s >= *sig->numero;
   qint64 proximo = sube ? s + 1 : *sig->numero;
   while (enUso.count(proximo)) ++proximo;
+  // Every number above this one is taken: the store would keep a number cut to six digits.
+  if (proximo > common::kMayorExpediente)
+    throw core::UserError(QStringLiteral(
+        "No quedan nº de expediente libres por encima del %1: el siguiente no cabe en los seis "
+        "dígitos del expediente.")
+                              .arg(s));
   for (const FilaAlmacen& f : a.filas) {
     if (!f.numero) continue;
     if (&f == sig) {
@@ -444,6 +452,7 @@ AltaAlumno GuardaAlumnoNuevo(ContextoPrincipal& p, data::TableDataset& Alumnos) 
   if (tecleado.isEmpty())
     throw data::ValidationError(QStringLiteral("ES OBLIGADO UN Nº DE EXPEDIENTE"));
   qint64 s = *NumeroExpediente(tecleado);
+  common::CompruebaExpedienteAsignable(s);
 
   const BloqueoAlmacen bloqueo(p);
   std::set<qint64> enUso = common::ExpedientesDeAlumnos(enDatos(p, QStringLiteral("ALUMNOS")));
@@ -572,6 +581,7 @@ QVector<qint64> ExpedientesParaAlumnosNuevos(const ContextoPrincipal& p, int Cua
   QVector<qint64> out;
   for (int i = 0; i < Cuantos; ++i) {
     const qint64 s = proximoLibre(a, enUso);
+    common::CompruebaExpedienteAsignable(s);
     enUso.insert(s);
     out << s;
   }

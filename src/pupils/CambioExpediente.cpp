@@ -8,6 +8,7 @@
 
 #include "common/AnosEscolares.h"
 #include "common/ContextoPrincipal.h"
+#include "common/Expedientes.h"
 #include "common/RegeneraIndice.h"
 #include "common/RegistroFormularios.h"
 #include "common/TableSchema.h"
@@ -153,6 +154,7 @@ ResultadoCambioExpediente CambiaExpediente(ContextoPrincipal& p, const QString& 
   static const QRegularExpression seisCifras(QStringLiteral("^[0-9]{1,6}$"));
   if (!seisCifras.match(nuevo).hasMatch())
     throw rechazo(QStringLiteral("Indique el nuevo nº de Expediente"));
+  common::CompruebaExpedienteAsignable(nuevo.toLongLong());
   // Looked up on the tag of each year's pupils: the number is one of digits, as every writer of
   // ALUMNOS stores it.
   const auto tiene = [&](const QString& carpeta) {

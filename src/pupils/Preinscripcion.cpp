@@ -402,7 +402,21 @@ Transferencia TransfiereSolicitudes(ContextoPrincipal& p, const Plaza& Plaza, co
       out.DniRepetidos << dni;
       continue;
     }
-    FechaIngreso(s.value(QStringLiteral("ANNO")).toInt(), Hoy);  // throws for a year no date has
+    // A year no date has stops the whole transfer before anything is written; the message says
+    // which application and which field, so that the office can put it right.
+    try {
+      FechaIngreso(s.value(QStringLiteral("ANNO")).toInt(), Hoy);
+    } catch (const core::UserError&) {
+      throw core::UserError(
+          QStringLiteral("La solicitud nº %1 (%2) no tiene un año de ingreso válido en el campo "
+                         "ANNO: «%3». Corríjalo y vuelva a transferir; no se ha transferido "
+                         "ninguna solicitud.")
+              .arg(numero)
+              .arg(AllTrim(AllTrim(texto(s, "APELLIDO1")) + QLatin1Char(' ') +
+                           AllTrim(texto(s, "APELLIDO2"))) +
+                   QStringLiteral(", ") + AllTrim(texto(s, "NOMBRE")))
+              .arg(AllTrim(s.value(QStringLiteral("ANNO")).toString())));
+    }
     dnis << dni;
     plan.push_back({n, numero, 0, dni});
   }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/ContextoPrincipal.h"
+#include "common/Expedientes.h"
 #include "core/UserError.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -195,6 +196,13 @@ void TCambiarNumExpedForm::BotonCambiarClick() {
   if (anterior.isEmpty()) return;
   if (nuevo.isEmpty()) {
     ui::showMessage(this, QStringLiteral("Indique el nuevo nº de Expediente"));
+    return;
+  }
+  // A number that cannot be taken is refused before the question, not after it.
+  try {
+    common::CompruebaExpedienteAsignable(nuevo.toLongLong());
+  } catch (const core::UserError& e) {
+    ui::showMessage(this, QString::fromUtf8(e.what()));
     return;
   }
   if (!ui::confirm(this,

@@ -74,8 +74,13 @@ class Escritor {
   void numero(const QString& campo, std::optional<double> v) {
     if (v) r_.setValue(campo, *v);
   }
+  // A count: 0 is an empty cell.
   void entero(const QString& campo, int v) {
     if (v != 0) r_.setValue(campo, v);
+  }
+  // A value that is written whenever there is one, 0 included.
+  void valor(const QString& campo, std::optional<int> v) {
+    if (v) r_.setValue(campo, *v);
   }
   void anade() {
     t_->append(r_);
@@ -405,7 +410,7 @@ void EscribeCabecera(const common::ContextoPrincipal& Principal, const Cabecera&
   e.texto(QStringLiteral("EVAL"), c.eval);
   e.texto(QStringLiteral("ALUMNOS"), c.alumnos);
   e.texto(QStringLiteral("CENTROPROC"), c.centroProc);
-  e.entero(QStringLiteral("ANNOINGRES"), c.annoIngreso);
+  e.valor(QStringLiteral("ANNOINGRES"), c.annoIngreso);
   for (int i = 0; i < std::min<int>(int(c.columnas.size()), kColumnasNota); ++i)
     e.texto(QStringLiteral("C%1").arg(i + 1), c.columnas[i]);
   e.anade();

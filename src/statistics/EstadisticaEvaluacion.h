@@ -251,7 +251,9 @@ void CrearTabla2(const common::ContextoPrincipal& Principal);
 // The header row of TempEst0.
 struct Cabecera {
   QString titulo, turno, nivel, curso, eval, alumnos, centroProc;
-  int annoIngreso = 0;
+  // The entry year: none leaves ANNOINGRES empty; the statistic with a school of origin writes 0
+  // when no school is chosen.
+  std::optional<int> annoIngreso;
   QStringList columnas;  // C1, C2, ... (at most 25)
 };
 // Re-creates TempEst0 and writes its one row.

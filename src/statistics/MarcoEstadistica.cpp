@@ -130,6 +130,9 @@ MarcoEstadistica::MarcoEstadistica(common::ContextoPrincipal& principal,
   Capas->addLayout(FilaSeleccion);
   Capas->addLayout(FilaBotones);
   Capas->addWidget(Panel1, 1);
+  // Takes the height the hidden results leave, so that the selection and the buttons stay at the
+  // top before the first count; with the results on show it gets nothing (they stretch, it not).
+  Capas->addStretch();
   resize(860, 540);
 
   ui::connectGuarded(ComboBoxNiveles, &QComboBox::currentTextChanged, this,

@@ -8,6 +8,7 @@
 #include "Instalacion.h"
 #include "common/Clipper.h"
 #include "common/Expedientes.h"
+#include "core/UserError.h"
 #include "dbf/Mdx.h"
 
 using namespace tav::common;
@@ -122,6 +123,17 @@ TEST_F(Expedientes, AMissingStoreIsCreatedByTheRebuild) {
   cursoConAlumnos(2026, "A", {"3", "5"});
   RehaceAlmacenExpedientes(p);
   EXPECT_EQ(almacen(p), (QVector<Fila>{{"6", true}, {"4", false}}));
+}
+
+// A pupil holding 999999 leaves no next number that fits: the rebuild says so and leaves the
+// store as it was, rather than empty it or keep 1000000 cut to six digits.
+TEST_F(Expedientes, ARebuildWhoseNextNumberWouldNotFitLeavesTheStoreAsItWas) {
+  cursoConAlumnos(2026, "A", {"3"});
+  RehaceAlmacenExpedientes(p);
+  ASSERT_EQ(almacen(p), (QVector<Fila>{{"4", true}}));
+  cursoConAlumnos(2026, "A", {"3", "999999"});
+  EXPECT_THROW(RehaceAlmacenExpedientes(p), tav::core::UserError);
+  EXPECT_EQ(almacen(p), (QVector<Fila>{{"4", true}}));
 }
 
 TEST_F(Expedientes, ARecordNumberThatIsNotAWholeNumberIsSkippedAndListed) {

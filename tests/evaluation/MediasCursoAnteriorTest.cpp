@@ -62,8 +62,10 @@ class MediasCursoAnterior : public EscuelaMedias {
     fila(kActual, "ALUMNOTP",
          {{"EXPEDEVAL", "0006  F"}, {"EXPED", "0006"}, {"ASIG", "MAT"}, {"CURSO", "1"},
           {"NOT1", "9"}});
-    // 0007: in course 1 now, no grades yet: processed and emptied.
+    // 0007: in course 1 now: another course, left as it is.
     alumno(kActual, "0007", "1", "GIL", {{"NUM6", 5}});
+    // 0010: in course 10, which as text sorts before 2: another course all the same.
+    alumno(kActual, "0010", "10", "LUNA", {{"NUM6", 3}, {"NUM7", 2}});
     // 0008: a code the scale lacks is neither counted nor failed and is noted:
     //   (7 + 9) / 2 = 8.
     alumno(2024, "0008", "1", "HERRERO");
@@ -85,8 +87,16 @@ class MediasCursoAnterior : public EscuelaMedias {
 };
 
 TEST_F(MediasCursoAnterior, StoredAveragesMatchTheHandComputation) {
-  const ResultadoMedias r = CalcularYGuardarMedias(p, Peticion());
-  ASSERT_EQ(r.Alumnos.size(), 8);
+  QList<QPair<int, int>> preguntas;
+  const ResultadoMedias r =
+      CalcularYGuardarMedias(p, Peticion(), {}, [&](int cambian, int conValor) {
+        preguntas << qMakePair(cambian, conValor);
+        return true;
+      });
+  ASSERT_EQ(r.Alumnos.size(), 7);
+  // Every pupil of course 2 changes; 0001 and 0006 held figures already, and were asked about.
+  EXPECT_EQ(preguntas, (QList<QPair<int, int>>{{7, 2}}));
+  EXPECT_EQ(r.Cambiadas, 7);
 
   struct Esperado {
     const char* exped;
@@ -95,7 +105,8 @@ TEST_F(MediasCursoAnterior, StoredAveragesMatchTheHandComputation) {
   const Esperado esperados[] = {
       {"0001", 6.75, 4, 5.0}, {"0002", 6.0, 3, 0.0},  {"0003", 6.67, 3, 0.0},
       {"0004", 6.0, 3, 0.0},  {"0005", 7.0, 3, 0.0},  {"0006", {}, {}, {}},
-      {"0007", {}, {}, {}},   {"0008", 8.0, 2, 0.0},  {"0009", 4.0, {}, {}},
+      {"0007", 5.0, {}, {}},  {"0008", 8.0, 2, 0.0},  {"0009", 4.0, {}, {}},
+      {"0010", 3.0, 2, {}},
   };
   QMap<QString, QVariantMap> filas;
   for (const auto& f : rows("ALUMNOS")) filas[f.value("EXPED").toString()] = f;
@@ -143,10 +154,43 @@ TEST_F(MediasCursoAnterior, RoundingReligionOutOfTheAverageAndPupilsOfALowerCour
   EXPECT_EQ(r.Alumnos[0].Asignaturas, 3);
   EXPECT_DOUBLE_EQ(r.Alumnos[0].Religion, 0);
 
-  // The pupils worked on: the level's, up to the current course, in record order.
+  // The pupils worked on: the level's in the current course only, in record order.
   EXPECT_EQ(AlumnosDeMedia(p, "BACH", "2"),
-            QStringList({"0001", "0002", "0003", "0004", "0005", "0006", "0007", "0008"}));
+            QStringList({"0001", "0002", "0003", "0004", "0005", "0006", "0008"}));
   EXPECT_EQ(AlumnosDeMedia(p, "BACH", "1"), QStringList({"0007"}));
+  EXPECT_EQ(AlumnosDeMedia(p, "BACH", "10 "), QStringList({"0010"}));
+}
+
+TEST_F(MediasCursoAnterior, FiguresAlreadyStoredAreOverwrittenOnlyWhenTheUserSaysSo) {
+  const auto figuras = [this] {
+    QMap<QString, QString> out;
+    for (const auto& f : rows("ALUMNOS"))
+      out[f.value("EXPED").toString()] = f.value("NUM6").toString() + "/" +
+                                         f.value("NUM7").toString() + "/" +
+                                         f.value("NUM8").toString();
+    return out;
+  };
+  const auto antes = figuras();
+  int preguntas = 0;
+  ResultadoMedias r = CalcularYGuardarMedias(p, Peticion(), {}, [&](int, int) {
+    ++preguntas;
+    return false;
+  });
+  EXPECT_EQ(preguntas, 1);
+  EXPECT_TRUE(r.Cancelada);
+  EXPECT_EQ(r.Cambiadas, 0);
+  EXPECT_EQ(figuras(), antes);
+
+  r = CalcularYGuardarMedias(p, Peticion(), {}, [](int, int) { return true; });
+  EXPECT_EQ(r.Cambiadas, 7);
+  // Run again: nothing changes, so nothing is asked and nothing is written.
+  r = CalcularYGuardarMedias(p, Peticion(), {}, [&](int, int) {
+    ++preguntas;
+    return false;
+  });
+  EXPECT_EQ(preguntas, 1);
+  EXPECT_FALSE(r.Cancelada);
+  EXPECT_EQ(r.Cambiadas, 0);
 }
 
 }  // namespace

@@ -54,7 +54,14 @@ TEST_F(MediasForms, TheCalculationFormStoresTheLevelsAverages) {
   f.NDecimales->setValue(2);
   f.show();
   uitest::saveScreenshot(&f, "NotaMediaForm");
+  // BRAVO, ESTÉVEZ and HERRERO hold figures that go: the form asks first, then says how many
+  // pupils changed.
+  sink->answers << tav::ui::Button::Yes;
   f.BotonCalcular->click();
+  EXPECT_EQ(messages(),
+            (QStringList{"Cambiará la nota media de 4 alumno(s); 3 de ellos tiene(n) ya una nota "
+                         "media guardada, que se sustituirá o se borrará.\n¿Desea continuar?",
+                         "Se ha cambiado la nota media de 4 alumno(s)."}));
   QMap<QString, QVariantMap> filas;
   for (const auto& r : rows("ALUMNOS")) filas[r.value("EXPED").toString()] = r;
   EXPECT_DOUBLE_EQ(filas["0001"].value("NUM6").toDouble(), 6.75);

@@ -212,7 +212,7 @@ const QList<CasoListado>& casos() {
        "TempIGrM",
        en("BACH", "1", "", false, "B"),
        "Inf_GrMo.TLA",
-       {"Alumnos y Modalidades", "Nivel: BACH", "Modalidad: BH"}},
+       {"Alumnos y Modalidades", "Nivel: BACH", "Modalidad: BHCS"}},
       {"TInfAsigForm",
        {{"TurnoEdit", "D"}, {"NivelBoxEdit", "BACH"}, {"CursoBoxEdit", "1"},
         {"ComboBox2", "FIL"}, {"ComboBox4", "lat"}},
@@ -485,6 +485,27 @@ TEST_F(ListadosDemo, ThePendingSubjectListingFindsThePupilsOfTheChosenEntry) {
   EXPECT_EQ(escrito, esperado);
   pulsar(*form, "BotonImprimir");
   EXPECT_EQ(temporal("TempIPt0").value(0)["ASIG_PTE"], entrada.left(30));
+
+  // A shift typed after the course counts too, as the printed title says it: nobody of the demo
+  // studies in shift N, so there is nothing to print.
+  elegir(*form, {{"TurnoEdit", "N"}});
+  sink->messages.clear();
+  pulsar(*form, "BotonContar");
+  EXPECT_EQ(mensajes(), QStringList{"No existen alumnos con tales condiciones"});
+  EXPECT_FALSE(form->findChild<QToolButton*>("BotonImprimir")->isEnabled());
+}
+
+// The services listing prints what it counted: a service chosen after the count changes neither
+// the template nor the title that go with the table.
+TEST_F(ListadosDemo, TheServicesListingPrintsTheServiceItCounted) {
+  auto form = abrir("TInfAlumUsuariosForm");
+  elegir(*form, {{"NivelBoxEdit", "ESO"}, {"ServicioComboBox", "Comedor Escolar"}});
+  pulsar(*form, "BotonContar");
+  ASSERT_FALSE(temporal("TemIUsu2").isEmpty());
+  elegir(*form, {{"ServicioComboBox", "Transporte Escolar"}});
+  pulsar(*form, "BotonImprimir");
+  EXPECT_EQ(servicios->informes, QStringList{"Inf_Usu2.TLA"});
+  EXPECT_EQ(temporal("TemIUsu0").value(0)["TITULO"], "Comedor Escolar");
 }
 
 // The activity listing: the pupils with a billing line of the activity who are still at the

@@ -19,6 +19,7 @@
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "dbf/Mdx.h"
+#include "core/UserError.h"
 #include "pupils/AltaBajaAlumno.h"
 
 using namespace tav::pupils;
@@ -247,6 +248,45 @@ TEST(GuardaAlumnoNuevo, AFailureLeavesEveryTableAsItWasAndTheRowStillBeingEntere
     k.create("FOTOS", FolderKind::Photos);
     sinCambios(k, alta);
   }
+}
+
+// The store keeps the number after the last one given: a number whose next one needs seven digits
+// is refused, with nothing written, rather than leave "1000000" cut to "100000" in the store.
+TEST(GuardaAlumnoNuevo, ANumberWhoseNextOneDoesNotFitIsRefused) {
+  const struct {
+    const char* caso;
+    QStringList alumnos;
+    const char* tecleado;
+    const char* mensaje;
+  } casos[] = {
+      {"the highest six-digit number typed", {}, "999999",
+       "El nº de expediente 999999 es demasiado alto: el número siguiente no cabe en los seis "
+       "dígitos del expediente. Use un nº de expediente no mayor que 999998."},
+      {"every number above it taken", {"999999"}, "999998",
+       "No quedan nº de expediente libres por encima del 999998: el siguiente no cabe en los seis "
+       "dígitos del expediente."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    Curso k;
+    k.almacen({{"10", true}});
+    k.alumnos(c.alumnos);
+    AltaEnCurso alta(k.p, c.tecleado);
+    try {
+      GuardaAlumnoNuevo(k.p, alta.ds);
+      ADD_FAILURE() << "not refused";
+    } catch (const tav::core::UserError& e) {
+      EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.mensaje));
+    }
+    EXPECT_EQ(k.almacen(), (QVector<Fila>{{"10", true}}));
+    EXPECT_EQ(k.rows("ALUMNOS").size(), c.alumnos.size());
+    EXPECT_TRUE(k.rows("FOTOS", FolderKind::Photos).isEmpty());
+  }
+  // The new numbers of a transfer stop at the same limit.
+  Curso k;
+  k.almacen({{"999998", true}});
+  EXPECT_EQ(ExpedientesParaAlumnosNuevos(k.p, 1), QVector<qint64>{999998});
+  EXPECT_THROW(ExpedientesParaAlumnosNuevos(k.p, 2), tav::core::UserError);
 }
 
 TEST(GuardaAlumnoNuevo, APhotographRowAlreadyThereIsNotDuplicated) {

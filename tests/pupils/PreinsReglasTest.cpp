@@ -222,7 +222,8 @@ TEST_F(Preins, ATransferThatCannotBeDoneWholeWritesNothing) {
        "'12A' no es un valor entero válido"},
       {"an application without a valid year",
        [](tavtest::InstalacionTemporal& k) { solicitud(k, {5, "D", "ESO", "1", "SINANO", 1, "A", "A", "", "", false, 0}); },
-       "Argumento inválido para codificar la fecha"},
+       "La solicitud nº 5 (SINANO RUIZ, ANA) no tiene un año de ingreso válido en el campo ANNO: "
+       "«0». Corríjalo y vuelva a transferir; no se ha transferido ninguna solicitud."},
       {"a table missing", [](tavtest::InstalacionTemporal& k) { Table::remove(k.path("FOTOS", FolderKind::Photos)); },
        nullptr},
   };

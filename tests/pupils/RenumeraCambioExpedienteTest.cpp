@@ -59,6 +59,10 @@ TEST(CambiaExpediente, RefusalsWriteNothingAnywhere) {
       {"no number", "  ", {}, "Indique el nuevo nº de Expediente"},
       {"not digits", "12A", {}, "Indique el nuevo nº de Expediente"},
       {"seven digits", "1234567", {}, "Indique el nuevo nº de Expediente"},
+      // The store would have to keep 1000000, which six digits cut to 100000.
+      {"the highest six-digit number", "999999", {},
+       "El nº de expediente 999999 es demasiado alto: el número siguiente no cabe en los seis "
+       "dígitos del expediente. Use un nº de expediente no mayor que 999998."},
       {"its own number", "020", {}, "El nuevo nº de Expediente ya está asignado a otro alumno"},
       {"another pupil of this year", "21", {},
        "El nuevo nº de Expediente ya está asignado a otro alumno"},

@@ -114,6 +114,13 @@ TEST_F(ParteMensual, DetailLinesCountEachCauseAndKind) {
               "2025", "T1", "RUIZ GÓMEZ, MARTA", "MAT", "1-3,9,16", "T2", "RUIZ GÓMEZ, MARTA",
               "16,20", "Profesores con faltas: 2"}))
       << texto.toStdString();
+  // One format per column: hours with one decimal in every line, as in the totals, and the
+  // strike days whole.
+  const qsizetype desde = texto.indexOf("1-3,9,16");
+  const QString linea = texto.mid(desde, texto.indexOf('\n', desde) - desde);
+  EXPECT_EQ(linea.split(' ', Qt::SkipEmptyParts).mid(1).join(' '),
+            "4,0 3,0 0,0 0,0 0,0 0,0 2,0 1,5 2,0 0,5 1,0 2,0 7,0 1 6,0")
+      << linea.toStdString();
 }
 
 TEST_F(ParteMensual, SummaryCountsTitularsTheirSchoolDayHoursAndSubstitutedHours) {

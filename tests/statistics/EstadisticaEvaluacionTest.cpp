@@ -5,7 +5,11 @@
 
 #include <cmath>
 
+#include <QFile>
+
 #include "EscuelaEstadisticas.h"
+#include "InformeTestSupport.h"
+#include "common/Listados.h"
 #include "statistics/EstadisticaEvaluacion.h"
 
 namespace {
@@ -223,6 +227,40 @@ TEST_F(EscuelaEstadisticas, HeaderRowCarriesTheSelectionAndColumnHeadings) {
   EXPECT_EQ(filas[0].value("C25").toString(), "Col24 larg");  // 25 headings of 10 characters
   EXPECT_TRUE(filas[0].value("ANNOINGRES").isNull());
   EXPECT_EQ(filas[0].value("TITULO").toString(), "");
+}
+
+// The percentage templates print every percentage with one decimal, so that a column reads
+// "13,0", "21,7" and "100,0" and never "13" beside "21,7"; an empty cell stays empty.
+TEST_F(EscuelaEstadisticas, ThePercentageTemplatesPrintOneDecimalInEveryColumn) {
+  create("CENTRO");
+  row("CENTRO", {{"NOMBRE", "IES PRUEBA"}});
+  Cabecera c;
+  c.nivel = "ESO";
+  c.curso = "1";
+  c.eval = "PRIMERA";
+  c.columnas = {"IN", "SU", "BI", "NT"};
+  EscribeCabecera(p, c);
+  TablaRecuento t;
+  FilaRecuento& f = t.Fila("DESO1AMAT", "A", "MATEMATICAS");
+  f.cuentas = {3, 5, 15, 0};  // of 23: 13,0 21,7 65,2 and an empty cell
+  f.total = 23;
+  t.EscribePorcentajes(p);
+  for (const char* plantilla : {"ESTEVA1P.TSE", "ESTEVA2P.TSE", "ESTEVA3P.TSE", "ESTEVA4P.TSE",
+                                "ESTEVA5P.TSE"}) {
+    SCOPED_TRACE(plantilla);
+    const QString nombre = QString::fromLatin1(plantilla);
+    QFile::remove(p.PathPrograma + nombre);
+    ASSERT_TRUE(QFile::copy(tavtest::kProgramaConstruido + "/" + nombre, p.PathPrograma + nombre));
+    const QString texto =
+        informetest::textoPdf(tav::common::GeneraInforme(p, p.PathPrograma + nombre));
+    const qsizetype fila = texto.indexOf("MATEMATICAS");
+    ASSERT_GE(fila, 0) << texto.toStdString();
+    const QString linea = texto.mid(fila, texto.indexOf('\n', fila) - fila);
+    QStringList cifras = linea.mid(QStringLiteral("MATEMATICAS").size()).split(' ', Qt::SkipEmptyParts);
+    // ESTEVA1P, 4P and 5P print the row's TOTAL too.
+    const QStringList conTotal{"13,0", "21,7", "65,2", "100,0"};
+    EXPECT_TRUE(cifras == conTotal || cifras == conTotal.mid(0, 3)) << linea.toStdString();
+  }
 }
 
 }  // namespace

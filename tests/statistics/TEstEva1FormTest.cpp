@@ -98,6 +98,13 @@ TEST_F(EstEva1, StartsWithOnlyTheCountAndTheLevelChangeFillsTheLists) {
   EXPECT_TRUE(f->BotonContar->isEnabled());
   EXPECT_TRUE(resultadoOculto(*f));
   EXPECT_TRUE(f->GrupoLabel->isHidden());
+  // Before any count the selection and the buttons sit at the top of the window, not floating in
+  // the height the hidden results leave.
+  QApplication::processEvents();
+  const auto arriba = [&](QWidget* w) { return w->mapTo(f.get(), QPoint()).y(); };
+  EXPECT_LT(arriba(f->TurnoEdit), 40);
+  EXPECT_LT(arriba(f->BotonContar), arriba(f->TurnoEdit) + 80);
+  uitest::saveScreenshot(f.get(), "TEstEva1Form-inicio");
   // F1: the help of the statistics, of which this installation has no file.
   auto* ayuda = f->findChild<QShortcut*>();
   ASSERT_NE(ayuda, nullptr);

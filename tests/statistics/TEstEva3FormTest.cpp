@@ -196,6 +196,13 @@ TEST_F(EstEva3, PrintingWritesTheHeaderAndRunsTheTemplateOfWhatIsShown) {
   EXPECT_TRUE(informetest::enOrden(porcentajes, {"% de Suspensos por asignaturas y grupos",
                                                  "Matemáticas", "9,1", "9,1", "90,9"}));
   EXPECT_FALSE(porcentajes.contains("T.Alum."));
+
+  // Without a school of origin the entry year is 0, not empty.
+  f->ComboBoxColegios->setCurrentIndex(-1);
+  f->Contar();
+  f->BotonImprimir->click();
+  EXPECT_EQ(lineas("TempEst0", {"NIVEL", "CENTROPROC", "ANNOINGRES"}),
+            QStringList{"NIVEL=ESO|ANNOINGRES=0"});
 }
 
 // ---- the demonstration school ----
