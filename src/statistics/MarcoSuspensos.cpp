@@ -25,7 +25,7 @@ MarcoSuspensos::MarcoSuspensos(common::ContextoPrincipal& principal,
       QStringLiteral("Índice de Rendimiento: 1/2 (% éxito - % fracaso) + 50  "), Panel1);
   Label2->setObjectName(QStringLiteral("Label2"));
   Label7 = new QLabel(QStringLiteral("(éxito: alumnos con 0,1,2 suspensos; fracaso: alumnos con "
-                                     "4 o más suspensos"),
+                                     "3 o más suspensos"),
                       Panel1);
   Label7->setObjectName(QStringLiteral("Label7"));
   CapaResultado->addWidget(Label2);

@@ -101,7 +101,7 @@ TEST_F(EstEva4, CountsPupilsByFailedSubjectsPerGroupAndEvaluation) {
   EXPECT_FALSE(f->Panel1->isHidden());
   EXPECT_TRUE(f->Label2->isVisible());
   EXPECT_EQ(f->Label7->text(),
-            "(éxito: alumnos con 0,1,2 suspensos; fracaso: alumnos con 4 o más suspensos");
+            "(éxito: alumnos con 0,1,2 suspensos; fracaso: alumnos con 3 o más suspensos");
   EXPECT_EQ(f->GrupoLabel->text(), "Grupo A");
   EXPECT_EQ(filasMostradas(*f), (QStringList{"PRIMERA", "FINAL"}));
   f->BotonAnterior->click();  // already the first
