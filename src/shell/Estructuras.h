@@ -63,8 +63,8 @@ QStringList EstructurasPendientes(const common::ContextoPrincipal& p);
 
 // Finishes the work a kill cut short in p.PathDatos (common::CompletaTrabajosPendientes). The same
 // kill may have left stale the index of a table that work writes, and the work would stop on it;
-// so, when there is work to finish, every catalogue table of the data folder is first prepared as
-// PreparaCarpeta prepares the tables of the login. Returns the problems the work reports (one
+// so, when there is work to finish, every catalogue table of the year's folders (data,
+// photographs, register) is first prepared as PreparaCarpeta prepares the tables of the login. Returns the problems the work reports (one
 // line each; empty when all went well).
 QStringList CompletaTrabajosTrasIndices(common::ContextoPrincipal& p);
 
