@@ -1,6 +1,8 @@
 #include "shell/Estructuras.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QWidget>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
@@ -185,6 +187,24 @@ QStringList CompletaTrabajosTrasIndices(ContextoPrincipal& p) {
     PreparaCarpeta(carpetas.path(carpeta), tablas);
   }
   return common::CompletaTrabajosPendientes(p);
+}
+
+void AvisaIndicesRegenerados(QWidget* Ventana) {
+  Table::setIndexRepairedNotice([ventana = QPointer<QWidget>(Ventana)](const QString& tabla) {
+    if (!ventana) return;
+    QMetaObject::invokeMethod(
+        ventana,
+        [ventana, tabla] {
+          if (!ventana) return;
+          tav::ui::showMessage(
+              ventana, QStringLiteral("Los índices de la tabla «%1» habían quedado sin actualizar "
+                                      "porque otro puesto se interrumpió mientras escribía en "
+                                      "ella. Se han regenerado y el trabajo ha seguido con "
+                                      "normalidad.")
+                           .arg(tabla));
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 namespace {

@@ -68,6 +68,11 @@ QStringList EstructurasPendientes(const common::ContextoPrincipal& p);
 // line each; empty when all went well).
 QStringList CompletaTrabajosTrasIndices(common::ContextoPrincipal& p);
 
+// From now on, each time this process rebuilds an index that a writer killed mid-write left stale
+// (the first workstation alone with the table does it and goes on), a message over Ventana says
+// so, once the write is over: a box inside the write would keep the table locked while shown.
+void AvisaIndicesRegenerados(QWidget* Ventana);
+
 // ActualizaEstructuras as the program runs it (at start and after the school-years form): in
 // the wait window, with each upgrade shown, when there is one to make; without a window when the
 // tables are up to date. An error closes the window and is thrown on, the tables as they were.
