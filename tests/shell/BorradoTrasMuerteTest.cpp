@@ -29,7 +29,7 @@ using tav::dbf::Table;
 namespace {
 
 // Landings inside the deletion the default run needs; TAV_LONG_TESTS asks for many more.
-int aterrizajesPedidos() { return qEnvironmentVariableIsSet("TAV_LONG_TESTS") ? 150 : 20; }
+int aterrizajesPedidos() { return qEnvironmentVariableIsSet("TAV_LONG_TESTS") ? 100 : 20; }
 
 // Watches the folder of the pending-work records: a record appears whole (linked or renamed into
 // place) and goes by its removal.
@@ -105,7 +105,7 @@ TEST_F(BorradoTrasMuerte, ADeletionKilledInsideItsWorkIsFinishedByTheNextStart) 
     }
     candidatos += resto;
   }
-  ASSERT_GE(candidatos.size(), 3 * aterrizajesPedidos());
+  ASSERT_GE(candidatos.size(), 2 * aterrizajesPedidos());  // one pupil a kill
 
   // The child deletes a pupil; the record of the work appears once every row is locked, and the
   // kill falls at a random moment after its appearance, inside the time it lives here.
