@@ -62,6 +62,12 @@ void RegeneraIndice(const QString& ruta, const QVector<dbf::TagDef>& tags,
     dbf::io::File f;  // on disk before it takes the old one's name
     if (f.open(temporal, dbf::io::File::Mode::ReadWrite) == 0) f.sync();
     dbf::io::rename(temporal, mdx);
+    // A writer killed inside its index write left its mark in the table's journal as well: it
+    // goes once the new index is in place, or the next open would take the new index for stale.
+    dbf::io::Journal diario;
+    diario.open(dbf::io::Journal::pathFor(rutaDbf), std::uint32_t(tabla->recordLength()), false,
+                nullptr);
+    if (diario.isOpen() && diario.indexWriteMarked()) diario.markIndexWrite(false);
   } catch (...) {
     QFile::remove(temporal);
     throw;

@@ -70,6 +70,7 @@ void TPrincipal::ComprobarResolucion(int anchoPantalla) {
 
 bool TPrincipal::FormCreate(int anchoPantalla) {
   ComprobarResolucion(anchoPantalla);
+  AvisaIndicesRegenerados(this);
 
   // Fixed folders first: the school-years table lives in the workstation folder.
   PathPrograma = QDir(Raiz.programFolder()).absolutePath() + QLatin1Char('/');

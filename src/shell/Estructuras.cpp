@@ -1,6 +1,8 @@
 #include "shell/Estructuras.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QWidget>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
@@ -173,11 +175,36 @@ void PreparaCarpeta(const QString& Carpeta, const QStringList& Tablas) {
 
 QStringList CompletaTrabajosTrasIndices(ContextoPrincipal& p) {
   if (common::TrabajosAbandonados(p.PathDatos).isEmpty()) return {};
-  QStringList tablas;
-  for (const common::TIndexList& e : common::LoadIndexes())
-    if (e.carpeta == common::FolderKind::Data) tablas << e.tabla;
-  PreparaCarpeta(p.PathDatos, tablas);
+  // The work of a year writes the tables of its data folder and of the folders beside it (a
+  // pupil's deletion, his photograph): each is prepared with the catalogue tables it holds.
+  const common::TableFolders carpetas{p.PathDatos, p.PathTerminal, p.PathPrograma, p.PathFotos,
+                                      p.PathRegistro};
+  for (const common::FolderKind carpeta :
+       {common::FolderKind::Data, common::FolderKind::Photos, common::FolderKind::Register}) {
+    QStringList tablas;
+    for (const common::TIndexList& e : common::LoadIndexes())
+      if (e.carpeta == carpeta) tablas << e.tabla;
+    PreparaCarpeta(carpetas.path(carpeta), tablas);
+  }
   return common::CompletaTrabajosPendientes(p);
+}
+
+void AvisaIndicesRegenerados(QWidget* Ventana) {
+  Table::setIndexRepairedNotice([ventana = QPointer<QWidget>(Ventana)](const QString& tabla) {
+    if (!ventana) return;
+    QMetaObject::invokeMethod(
+        ventana,
+        [ventana, tabla] {
+          if (!ventana) return;
+          tav::ui::showMessage(
+              ventana, QStringLiteral("Los índices de la tabla «%1» habían quedado sin actualizar "
+                                      "porque otro puesto se interrumpió mientras escribía en "
+                                      "ella. Se han regenerado y el trabajo ha seguido con "
+                                      "normalidad.")
+                           .arg(tabla));
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 namespace {

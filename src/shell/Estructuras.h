@@ -63,10 +63,15 @@ QStringList EstructurasPendientes(const common::ContextoPrincipal& p);
 
 // Finishes the work a kill cut short in p.PathDatos (common::CompletaTrabajosPendientes). The same
 // kill may have left stale the index of a table that work writes, and the work would stop on it;
-// so, when there is work to finish, every catalogue table of the data folder is first prepared as
-// PreparaCarpeta prepares the tables of the login. Returns the problems the work reports (one
+// so, when there is work to finish, every catalogue table of the year's folders (data,
+// photographs, register) is first prepared as PreparaCarpeta prepares the tables of the login. Returns the problems the work reports (one
 // line each; empty when all went well).
 QStringList CompletaTrabajosTrasIndices(common::ContextoPrincipal& p);
+
+// From now on, each time this process rebuilds an index that a writer killed mid-write left stale
+// (the first workstation alone with the table does it and goes on), a message over Ventana says
+// so, once the write is over: a box inside the write would keep the table locked while shown.
+void AvisaIndicesRegenerados(QWidget* Ventana);
 
 // ActualizaEstructuras as the program runs it (at start and after the school-years form): in
 // the wait window, with each upgrade shown, when there is one to make; without a window when the

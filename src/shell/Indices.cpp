@@ -92,6 +92,13 @@ bool IndiceUtilizable(const QString& ruta, const QVector<dbf::TagDef>& tags) {
 
 void IndexFiles(const TableFolders& carpetas, const AvanceIndexado& avance) {
   const QVector<Reindexado> tablas = tablasAReindexar();
+  // Every table is first taken alone for a moment: one in use elsewhere (or missing) stops the
+  // run before any index is touched, rather than half-way through the list.
+  for (const Reindexado& t : tablas) {
+    const QString ruta = carpetas.tablePath(t.carpeta, t.tabla);
+    if (!t.catalogada && !dbf::Table::exists(ruta)) continue;
+    dbf::Table::open(ruta, {dbf::OpenMode::Exclusive, true});
+  }
   const int maximo = int(tablas.size());
   avisarFase(avance, QStringLiteral("Reconstruyendo los ficheros de índice"), 1, maximo);
   for (int i = 0; i < tablas.size(); ++i) {

@@ -36,10 +36,10 @@ bool IndiceUtilizable(const QString& ruta, const QVector<dbf::TagDef>& tags);
 // those of the tables outside the catalogue that the definitions give tags to (data, photos,
 // register and workstation folders; a missing one is skipped).
 //
-// Each table is first opened exclusively and only then loses its index file, so a table in use
-// elsewhere keeps its index: the run stops there with the engine's error (dbf::DbfError),
-// leaving that table and the ones after it as they were. A missing catalogue table stops the run
-// the same way.
+// Before anything is rebuilt every table is opened exclusively for a moment: one in use
+// elsewhere, or a missing catalogue table, stops the run there with the engine's error
+// (dbf::DbfError) and every index as it was. Each table is then opened exclusively again and only
+// then loses its index file, so a table taken meanwhile still keeps its index.
 void IndexFiles(const common::TableFolders& carpetas, const AvanceIndexado& avance = {});
 
 // Packs the 85 catalogue tables, then CENTRO, T_MATRIC, BAJAS, CESCOLAR, CARGOS, BECAS and

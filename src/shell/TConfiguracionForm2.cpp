@@ -437,6 +437,14 @@ void TConfiguracionForm2::BBorrarClick() {
     return;
   }
   if (Configur->isEmpty()) return;
+  // Only the row goes: the year's folder and its data stay where they are.
+  const QString ano = Configur->field(QStringLiteral("ANO"))->asString().trimmed();
+  if (!tav::ui::confirm(this,
+                        QStringLiteral("¿Desea quitar de la lista el año académico %1? "
+                                       "Su carpeta de datos no se borra.")
+                            .arg(ano),
+                        {}, tav::ui::Button::No))
+    return;
   Configur->remove();
 }
 

@@ -2,14 +2,17 @@
 // next start from reaching the login: the start finishes or undoes what the job left and
 // re-indexes what the login needs before it opens it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <random>
 
 #include "ClaveTestSupport.h"
@@ -54,6 +57,64 @@ struct Carpetas {
   ContextoPrincipal p;
 };
 
+// Rounds the default run makes per job; TAV_LONG_TESTS asks for many more.
+int vueltasPedidas() { return qEnvironmentVariableIsSet("TAV_LONG_TESTS") ? 40 : 10; }
+
+// A copy of an installation made once and put back as it was between rounds by copying again
+// only the files a round changed (size or modification time), and removing the ones it made:
+// copying the whole demonstration installation took seconds per round.
+class CopiaTrabajo {
+ public:
+  explicit CopiaTrabajo(const QString& origen) : origen_(origen) {
+    tavtest::copiarCarpeta(origen_, dir_.path());
+    QDirIterator it(dir_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) anota(it.next());
+  }
+  QString path() const { return dir_.path(); }
+
+  void restaura() {
+    std::map<QString, Marca> vistos;
+    QDirIterator it(dir_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString f = it.next();
+      const auto m = marcas_.find(f);
+      if (m == marcas_.end()) {
+        QFile::remove(f);  // made by the round
+      } else {
+        vistos[f] = m->second;
+        if (marca(f) != m->second) vuelveACopiar(f);
+      }
+    }
+    for (const auto& [f, m] : marcas_)
+      if (!vistos.count(f)) vuelveACopiar(f);  // removed or renamed away by the round
+  }
+
+ private:
+  struct Marca {
+    qint64 tamano = -1, sec = 0, nsec = 0;
+    bool operator!=(const Marca& o) const {
+      return tamano != o.tamano || sec != o.sec || nsec != o.nsec;
+    }
+  };
+  static Marca marca(const QString& f) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(f).constData(), &st) != 0) return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec)};
+  }
+  void anota(const QString& f) { marcas_[f] = marca(f); }
+  void vuelveACopiar(const QString& f) {
+    const QString desde = QDir(origen_).filePath(QDir(dir_.path()).relativeFilePath(f));
+    QDir().mkpath(QFileInfo(f).path());
+    QFile::remove(f);
+    EXPECT_TRUE(QFile::copy(desde, f)) << f.toStdString();
+    anota(f);
+  }
+
+  QString origen_;
+  QTemporaryDir dir_;
+  std::map<QString, Marca> marcas_;
+};
+
 QVector<tav::dbf::TagDef> tagsDe(const QString& ruta) {
   const QString nombre = QFileInfo(ruta).completeBaseName();
   for (const TIndexList& e : LoadIndexes())
@@ -61,23 +122,31 @@ QVector<tav::dbf::TagDef> tagsDe(const QString& ruta) {
   return {};
 }
 
-// The demonstration installation, once, and a copy of it made older: subject names 40 wide,
-// evaluation dates without their flags, and the users' table without its hash field, every
-// password in the scrambled form older versions kept.
+// The demonstration installation, once per test program; each test works on one copy of it,
+// put back between rounds.
 class ArranqueTrasMuerte : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     uitest::ensureApplication();
     tav::ui::MessageSink sink;
     modelo_ = new QTemporaryDir;
-    antiguo_ = new QTemporaryDir;
     tav::demo::OpcionesDemo opciones;
     opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
     const auto demo = tav::demo::InstalarDemo(InstallRoot(modelo_->path()), opciones);
     usuario_ = new tav::demo::UsuarioDemo(demo.usuarios.at(0));
+    claves_ = new QHash<QString, QString>;
+    for (const auto& u : demo.usuarios) (*claves_)[u.nombre] = u.clave;
+  }
+  static void TearDownTestSuite() {
+    delete modelo_;
+    delete usuario_;
+    delete claves_;
+  }
 
-    tavtest::copiarCarpeta(modelo_->path(), antiguo_->path());
-    const Carpetas c(antiguo_->path());
+  // Makes the installation older: subject names 40 wide, evaluation dates without their flags,
+  // and the users' table without its hash field, every password in the scrambled form older
+  // versions kept.
+  static void envejece(Carpetas& c) {
     auto sinCampo = [](const QString& ruta, const QString& campo, int ancho,
                        const AjusteFila& ajuste) {
       QVector<tav::dbf::FieldDef> campos = Table::open(ruta, {OpenMode::ReadOnly})->fields();
@@ -93,31 +162,25 @@ class ArranqueTrasMuerte : public ::testing::Test {
     sinCampo(c.datos("ASIGNOM"), QStringLiteral("ASIGNATURA"), 40, {});
     sinCampo(c.datos("EVALDATE"), QStringLiteral("ABRENOTA"), 0, {});
     sinCampo(c.datos("EVALDATE"), QStringLiteral("ABRERECUP"), 0, {});
-    QHash<QString, QString> claves;
-    for (const auto& u : demo.usuarios) claves[u.nombre] = u.clave;
     sinCampo(c.datos("ACCESOS"), QStringLiteral("CLAVEHASH"), 0,
              [&](const tav::dbf::Record& antigua, tav::dbf::Record& nueva) {
                const QString nombre = antigua.value("NOMBRE").toString().trimmed();
-               nueva.setValue("CLAVE", CodificaClave(claves.value(nombre)));
+               nueva.setValue("CLAVE", CodificaClave(claves_->value(nombre)));
              });
   }
-  static void TearDownTestSuite() {
-    delete modelo_;
-    delete antiguo_;
-    delete usuario_;
-  }
 
-  // Rounds of: a copy of `origen`, `trabajo` run in a child process killed at a random moment
-  // (or left to finish), then a normal start on what it left, which must reach the login and
-  // sign the user in. Returns how many children were killed.
-  int rondas(const QString& origen, const std::function<void(Carpetas&)>& trabajo, int vueltas,
-             std::uint32_t semilla) {
+  // Rounds of: the installation as the demonstration left it, made ready by `preparacion`,
+  // `trabajo` run in a child process killed at a random moment (or left to finish), then a
+  // normal start on what it left, which must reach the login and sign the user in. Returns how
+  // many children were killed.
+  int rondas(const std::function<void(Carpetas&)>& preparacion,
+             const std::function<void(Carpetas&)>& trabajo, std::uint32_t semilla) {
+    CopiaTrabajo copia(modelo_->path());
+    Carpetas c(copia.path());
     // How long the job takes here: the kills fall anywhere inside it.
     qint64 duracion = 0;
     {
-      QTemporaryDir copia;
-      tavtest::copiarCarpeta(origen, copia.path());
-      Carpetas c(copia.path());
+      if (preparacion) preparacion(c);
       QElapsedTimer reloj;
       reloj.start();
       trabajo(c);
@@ -125,11 +188,10 @@ class ArranqueTrasMuerte : public ::testing::Test {
     }
     std::mt19937 azar(semilla);
     int muertes = 0;
-    for (int vuelta = 0; vuelta < vueltas; ++vuelta) {
+    for (int vuelta = 0; vuelta < vueltasPedidas(); ++vuelta) {
       SCOPED_TRACE(vuelta);
-      QTemporaryDir copia;
-      tavtest::copiarCarpeta(origen, copia.path());
-      Carpetas c(copia.path());
+      copia.restaura();
+      if (preparacion) preparacion(c);
       const pid_t hijo = ::fork();
       if (hijo == 0) {
         try {
@@ -161,45 +223,46 @@ class ArranqueTrasMuerte : public ::testing::Test {
         EXPECT_TRUE(IndiceUtilizable(ruta, tagsDe(ruta))) << ruta.toStdString();
       if (HasFailure()) break;
     }
+    std::printf("[ kill    ] %d of %d jobs killed\n", muertes, vueltasPedidas());
     return muertes;
   }
 
   static inline QTemporaryDir* modelo_ = nullptr;
-  static inline QTemporaryDir* antiguo_ = nullptr;
   static inline tav::demo::UsuarioDemo* usuario_ = nullptr;
+  static inline QHash<QString, QString>* claves_ = nullptr;
 };
 
 TEST_F(ArranqueTrasMuerte, AKilledIndexRebuildNeverStopsTheStart) {
   const int muertes = rondas(
-      modelo_->path(),
+      {},
       [](Carpetas& c) {
         for (int i = 0; i < 3; ++i)
           for (const QString& ruta : c.arranque()) ReconstruyeIndice(ruta, tagsDe(ruta));
       },
-      10, 20261214);
-  EXPECT_GE(muertes, 5);
+      20261214);
+  EXPECT_GE(muertes, vueltasPedidas() / 2);
 }
 
 TEST_F(ArranqueTrasMuerte, AKilledPackNeverStopsTheStart) {
   const int muertes = rondas(
-      modelo_->path(),
+      {},
       [](Carpetas& c) {
         for (int i = 0; i < 3; ++i)
           for (const QString& ruta : c.arranque()) Table::open(ruta, {OpenMode::Exclusive})->pack();
       },
-      10, 20261215);
-  EXPECT_GE(muertes, 5);
+      20261215);
+  EXPECT_GE(muertes, vueltasPedidas() / 2);
 }
 
 TEST_F(ArranqueTrasMuerte, AKilledUpgradeNeverStopsTheStart) {
   const int muertes = rondas(
-      antiguo_->path(),
+      envejece,
       [](Carpetas& c) {
         AsegurarCampoClaveHash(c.datos("ACCESOS"));
         ActualizaEstructuras(c.p);
       },
-      10, 20261216);
-  EXPECT_GE(muertes, 5);
+      20261216);
+  EXPECT_GE(muertes, vueltasPedidas() / 2);
 }
 
 }  // namespace

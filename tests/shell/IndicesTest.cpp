@@ -196,7 +196,7 @@ TEST_F(IndexRebuild, AFailedPackIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(records(FolderKind::Data, "BECAS"), 1u);  // after CENTRO: packed all the same
 }
 
-TEST_F(IndexRebuild, ATableInUseStopsTheRunKeepingItsIndexAndNothingIsPacked) {
+TEST_F(IndexRebuild, ATableInUseStopsTheRunBeforeAnyIndexIsTouched) {
   addRows(FolderKind::Data, "ACCESOS", "CLAVE", 1, 1);  // no. 1, before the table in use
   addRows(FolderKind::Data, "ALUMNOS", "EXPED", 2, 0);  // no. 4, held open elsewhere
   ASSERT_TRUE(QFile::remove(file(FolderKind::Data, "ACCESOS", ".MDX")));
@@ -250,9 +250,9 @@ TEST_F(IndexRebuild, ATableInUseStopsTheRunKeepingItsIndexAndNothingIsPacked) {
   EXPECT_EQ(kept.readAll(), alumnosIndex);
   EXPECT_EQ(byte28(alumnos), 1);
   EXPECT_EQ(checkIndex(alumnos), QString());
-  EXPECT_EQ(checkIndex(folders_.tablePath(FolderKind::Data, "ACCESOS")),
-            QString());                                                    // rebuilt before
-  EXPECT_FALSE(QFile::exists(file(FolderKind::Data, "ALUMNOT", ".MDX")));  // not reached
+  // Nothing was touched, before it or after it.
+  EXPECT_FALSE(QFile::exists(file(FolderKind::Data, "ACCESOS", ".MDX")));
+  EXPECT_FALSE(QFile::exists(file(FolderKind::Data, "ALUMNOT", ".MDX")));
   EXPECT_EQ(records(FolderKind::Data, "ACCESOS"), 2u);                     // not packed
 }
 

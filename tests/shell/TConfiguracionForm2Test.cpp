@@ -431,6 +431,12 @@ TEST_F(CursosEscolares, RegisteringAnExistingFolderAndRemovingItsRow) {
             "C:\\TAV\\A2025\\");  // as typed
 
   ASSERT_TRUE(f.Configur->locate(QStringLiteral("ANO"), 2025));
+  f.BBorrarClick();  // asked first; "No", the default, keeps the row
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0],
+            "¿Desea quitar de la lista el año académico 2025? Su carpeta de datos no se borra.");
+  EXPECT_EQ(filasConfigur(), QStringList({"2025A:1", "9999A:0"}));
+  sink->answers = {tav::ui::Button::Yes};
   f.BBorrarClick();  // the current year's row: its folder stays
   EXPECT_EQ(filasConfigur(), QStringList({"9999A:0"}));
   EXPECT_TRUE(QFileInfo(existente + QStringLiteral("/ALUMNOS.DBF")).exists());

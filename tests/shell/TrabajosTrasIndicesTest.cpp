@@ -2,6 +2,9 @@
 // a table the work writes.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QWidget>
+
 #include "Instalacion.h"
 #include "common/TrabajoPendiente.h"
 #include "dbf/Mdx.h"
@@ -53,6 +56,20 @@ TEST_F(TrabajosTrasIndices, WithoutPendingWorkNothingIsTouched) {
   EXPECT_EQ(hechos, 0);
   // Re-indexing is the start-up's business only when work needs the tables.
   EXPECT_FALSE(tav::shell::IndiceUtilizable(path("ALUMNOT"), {}));
+}
+
+TEST_F(TrabajosTrasIndices, TheUserIsToldWhenAWorkstationRebuiltAStaleIndex) {
+  QWidget ventana;
+  tav::shell::AvisaIndicesRegenerados(&ventana);
+  ensucia();
+  Table::open(path("ALUMNOT"));  // alone with it: rebuilt on the spot
+  EXPECT_TRUE(messages().isEmpty());  // not inside the open
+  QCoreApplication::processEvents();
+  tav::dbf::Table::setIndexRepairedNotice({});
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith(
+      "Los índices de la tabla «ALUMNOT» habían quedado sin actualizar"));
+  EXPECT_TRUE(tav::shell::IndiceUtilizable(path("ALUMNOT"), {}));
 }
 
 }  // namespace

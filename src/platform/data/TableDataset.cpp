@@ -847,6 +847,8 @@ void TableDataset::setRange(const QVariant& from, const QVariant& to) {
   checkBrowseMode();
   cursor_->setRange(from, to);
   userRange_ = true;
+  rangeFrom_ = from;
+  rangeTo_ = to;
   invalidateRows();
   resetToFirst();
 }
@@ -964,6 +966,36 @@ void TableDataset::releaseLock() {
   }
 }
 
+void TableDataset::writeRepairingIndex(const std::function<void()>& write) {
+  try {
+    write();
+    return;
+  } catch (const dbf::DbfError& e) {
+    if (e.kind() != dbf::ErrorKind::StaleIndex || readOnly_) throw;
+  }
+  // The cursors walk the index file the repair replaces: they are made again on the new one, on
+  // the row they stood on. The row being edited and its lock stay with the table.
+  const std::uint32_t donde = cursor_->recno();
+  lookupCursor_.reset();
+  lookupCursorTag_.clear();
+  cursor_.reset();
+  auto cursores = [&] {
+    cursor_ = std::make_unique<dbf::Cursor>(*table_, tagName_);
+    if (userRange_) cursor_->setRange(rangeFrom_, rangeTo_);
+    if (master_) applyMasterLink();
+    invalidateRows();
+    if (donde != 0) cursor_->goTo(donde);
+  };
+  try {
+    table_->repairStaleIndex();
+  } catch (...) {
+    cursores();
+    throw;
+  }
+  cursores();
+  write();
+}
+
 void TableDataset::post() {
   requireActive();
   if (!isEditing()) return;
@@ -976,10 +1008,12 @@ void TableDataset::post() {
   if (beforePost) beforePost(*this);
   validateRow();
   if (beforeWrite) beforeWrite(*this);
-  if (state_ == DatasetState::Insert)
-    table_->append(buf_);
-  else
-    table_->update(buf_);
+  writeRepairingIndex([this] {
+    if (state_ == DatasetState::Insert)
+      table_->append(buf_);
+    else
+      table_->update(buf_);
+  });
   releaseLock();
   const std::uint32_t rn = buf_.recno();
   modified_ = false;
@@ -1036,7 +1070,7 @@ void TableDataset::remove() {
   const bool ownLock = lockedRecno_ == rn;
   if (!ownLock) table_->lockRecord(rn);
   try {
-    table_->setDeleted(rn, true);
+    writeRepairingIndex([&] { table_->setDeleted(rn, true); });
   } catch (...) {
     if (!ownLock) table_->unlockRecord(rn);
     throw;

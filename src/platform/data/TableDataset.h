@@ -275,6 +275,10 @@ class TableDataset : public QObject, private RowSource {
   // event filled does not count) and every required field blank.
   bool newRowIsEmpty() const;
   void releaseLock();
+  // Runs a write of the table; when it is refused because a writer killed inside the table lock
+  // left the index stale, rebuilds the index if this dataset is alone with the table and runs
+  // the write again. Otherwise the refusal, which says when the rebuild will come, goes on.
+  void writeRepairingIndex(const std::function<void()>& write);
   void applyMasterLink();
   void masterMoved();
   bool linkUsesRange() const;
@@ -308,6 +312,7 @@ class TableDataset : public QObject, private RowSource {
   Condition filter_;
   std::function<bool(TableDataset&)> filterCallback_;
   bool userRange_ = false;
+  QVariant rangeFrom_, rangeTo_;  // the user's range, while userRange_
 
   TableDataset* master_ = nullptr;
   QStringList masterFields_, detailFields_;

@@ -202,6 +202,16 @@ DbfError indexStale(const QString& table) {
           .arg(table),
       table);
 }
+DbfError indexStaleInUse(const QString& table) {
+  return DbfError(
+      ErrorKind::StaleIndex,
+      QStringLiteral("El índice de la tabla «%1» quedó sin actualizar porque otro puesto se "
+                     "interrumpió mientras escribía en ella. Se regenerará solo en cuanto la tabla "
+                     "no esté abierta en ningún otro puesto ni en otra ventana: ciérrela allí y "
+                     "vuelva a intentarlo.")
+          .arg(table),
+      table);
+}
 DbfError indexNotFound(const QString& path) {
   return DbfError(ErrorKind::NotFound,
                   QStringLiteral("No se encuentra el índice «%1».").arg(fileName(path)),

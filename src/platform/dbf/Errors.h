@@ -70,6 +70,9 @@ DbfError memoFileLocked();
 // Production index.
 DbfError indexMissing(const QString& table);
 DbfError indexStale(const QString& table);
+// A stale index this handle could rebuild itself if no other handle had the table open (kind
+// StaleIndex): says so, and that the rebuild comes once the others close it.
+DbfError indexStaleInUse(const QString& table);
 DbfError indexNotFound(const QString& path);
 DbfError indexCorrupt(const QString& path, const QString& what);
 // A layout of index file this engine does not read; kind StaleIndex: the rebuild replaces it.

@@ -180,12 +180,14 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
       throw;
     }
     d.attachIndex();
-    if (marked) {
-      if (writable) d.keepIndexStale();
-      throw errors::indexStale(d.name);
+    if (marked && writable) d.keepIndexStale();
+    if (marked ||
+        (d.mdx->isDirty() && !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))) {
+      // A shared open alone with the table puts the index right itself: otherwise every
+      // workstation's writes would be refused until somebody rebuilt it by hand.
+      if (options.mode != OpenMode::Shared) throw errors::indexStale(d.name);
+      d.repairStaleAlone();
     }
-    if (d.mdx->isDirty() && !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))
-      throw errors::indexStale(d.name);
   }
   if (d.exclusive()) d.cachedCount = d.diskCount();
   return t;

@@ -120,6 +120,17 @@ class Table {
   void removeTag(const QString& name);  // exclusive
   void dropIndex();  // exclusive; deletes the .MDX, clears byte 28 and field flags
 
+  // A writer killed inside the table-write lock leaves the index stale, and every write of the
+  // table is refused (StaleIndex) until it is rebuilt. A shared handle that is alone with the
+  // table rebuilds it with the tags it has and goes on; a shared open does that by itself. With
+  // the table open elsewhere (another process, or another object of this one) it throws
+  // StaleIndex saying the rebuild waits for the others to close it. Cursors on this handle must
+  // be made again afterwards: the index is a new file.
+  void repairStaleIndex();
+  // Told the table's name each time a handle has rebuilt a stale index, so that the program can
+  // tell the user; empty by default. Called inside the write, from the thread that writes.
+  static void setIndexRepairedNotice(std::function<void(const QString& table)> notice);
+
   // Memo and blob contents (loaded on demand by Record::value). A pointer that leads to no memo,
   // and a memo file missing, empty or cut short, throw naming the table and `recno`.
   QVariant readMemo(int field, std::uint32_t block, std::uint32_t recno = 0) const;

@@ -285,6 +285,49 @@ void Table::Impl::writeIndex(const QString& to, std::uint32_t records, const Rec
   fresh->flush();  // the clean mark reaches the file here, where a failure can be reported
 }
 
+namespace {
+std::function<void(const QString&)>& indexRepairedNotice() {
+  static std::function<void(const QString&)> notice;
+  return notice;
+}
+}  // namespace
+
+void Table::setIndexRepairedNotice(std::function<void(const QString& table)> notice) {
+  indexRepairedNotice() = std::move(notice);
+}
+
+void Table::repairStaleIndex() {
+  d->requireWritable();
+  if (d->mdx) d->repairStaleAlone();
+}
+
+void Table::Impl::repairStaleAlone() {
+  // Alone with the table: no other handle reads or writes the index file replaced here, and none
+  // can open the table until the open marker is shared again.
+  if (!file.tryLock(io::LockType::Write, io::kOpenMarker, 1)) throw errors::indexStaleInUse(name);
+  struct Comparte {
+    Impl& d;
+    ~Comparte() {
+      if (!d.exclusive()) d.file.tryLock(io::LockType::Read, io::kOpenMarker, 1);
+    }
+  } comparte{*this};
+  // The row a killed rewrite left half-written is put back before its key is read.
+  if (!journal.isOpen()) journal.open(io::Journal::pathFor(path), recordLength, false, faults);
+  if (journal.isOpen() && journal.pending()) replayJournal();
+  const QString tmp = mdxPath + QStringLiteral(".tmp");
+  Scratch scratch{{tmp}};
+  writeIndex(tmp, count(), source());
+  mdx.reset();
+  io::rename(tmp, mdxPath, faults);
+  scratch.kept = true;
+  mdx = MdxFile::open(mdxPath, fields, ldid, true, exclusive(), faults);
+  attachIndex();
+  indexBroken = false;
+  if (journal.isOpen()) journal.markIndexWrite(false);
+  ++serial;
+  if (indexRepairedNotice()) indexRepairedNotice()(name);
+}
+
 void Table::Impl::rebuildIndex() {
   if (!mdx) return;
   mdx->markDirty();

@@ -234,7 +234,7 @@ Table::Impl::TableWriteLock::TableWriteLock(Impl& impl) : d(impl) {
     // A writer that died inside its index write left the tags short of its row: every later
     // write is refused until the rebuild, rather than stored where a tag cannot find it.
     if (!d.exclusive() && d.mdx->isDirty()) [[unlikely]]
-      throw errors::indexStale(d.name);
+      throw errors::indexStaleInUse(d.name);
   } catch (...) {
     index.reset();
     d.unlockTable();

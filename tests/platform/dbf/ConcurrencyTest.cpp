@@ -267,15 +267,30 @@ TEST(ConcurrencyTest, AWriterKilledInsideTheLockLeavesTheIndexReportedStale) {
   Record edited = survivor->read(1);
   edited.setValue(kName, QStringLiteral("Editada"));
   EXPECT_THROW(survivor->update(edited), DbfError);
-  survivor.reset();
+  const QString name = survivor->name();
 
-  try {
-    Table::open(path, {OpenMode::Shared});
-    FAIL() << "the next open did not report the stale index";
-  } catch (const DbfError& e) {
-    EXPECT_EQ(e.kind(), ErrorKind::StaleIndex);
+  // While the survivor has it open, nobody else may rebuild it: a reader is told it is stale,
+  // and so is another writer, with when the rebuild will come.
+  for (const OpenMode mode : {OpenMode::ReadOnly, OpenMode::Shared}) {
+    try {
+      Table::open(path, {mode});
+      FAIL() << "the next open did not report the stale index";
+    } catch (const DbfError& e) {
+      EXPECT_EQ(e.kind(), ErrorKind::StaleIndex);
+    }
   }
-  auto plain = Table::open(path, {OpenMode::Shared, true});
-  ASSERT_EQ(plain->recordCount(), 3u);
-  EXPECT_EQ(plain->read(3).value(kCode).toString(), QStringLiteral("MUERTO"));
+  // Alone with the table, the next writer rebuilds it, says so, and writes on.
+  survivor.reset();
+  QStringList notices;
+  Table::setIndexRepairedNotice([&](const QString& t) { notices << t; });
+  auto next = Table::open(path, {OpenMode::Shared});
+  Table::setIndexRepairedNotice({});
+  EXPECT_EQ(notices, QStringList{name});
+  ASSERT_EQ(next->recordCount(), 3u);
+  EXPECT_EQ(next->read(3).value(kCode).toString(), QStringLiteral("MUERTO"));
+  Record after = row(*next, "DESPUES");
+  next->append(after);
+  EXPECT_EQ(next->index()->check(next->recordCount(),
+                                 [&](std::uint32_t n) { return next->read(n).raw(); }),
+            QString());
 }

@@ -228,8 +228,15 @@ void killWriterRepeatedly(OpenMode mode) {
   int rebuilds = 0, appendsSeen = 0, killedInFlight = 0;
   QElapsedTimer clock;
   clock.start();
-  const int kKills = 200;
-  for (int round = 0; round < kKills; ++round) {
+  // Kills until enough of them have caught a post in flight (the window the test is about);
+  // TAV_LONG_TESTS asks for many more.
+  const bool longRun = qEnvironmentVariableIsSet("TAV_LONG_TESTS");
+  const int minKills = longRun ? 200 : 40, maxKills = longRun ? 1000 : 200;
+  const int inFlightWanted = longRun ? 100 : 20;
+  int kills = 0;
+  for (int round = 0; round < maxKills && (round < minKills || killedInFlight < inFlightWanted);
+       ++round) {
+    ++kills;
     const std::uint32_t freshBlock = nextMemoBlock(dir.filePath("CRASH.DBT"));
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -347,10 +354,11 @@ void killWriterRepeatedly(OpenMode mode) {
   }
   // The kills fall at random within 20 ms of the start; on a loaded machine the writer may spend
   // most of that starting up, so only a run where it barely wrote at all proves nothing.
-  EXPECT_GT(appendsSeen, kKills / 4) << "the writer hardly got to post anything";
+  EXPECT_GT(appendsSeen, kills / 4) << "the writer hardly got to post anything";
+  EXPECT_GE(killedInFlight, inFlightWanted);
   std::printf(
       "[crash] %s: %d kills (%d with a post in flight), %d rows, %d index rebuilds, %.1f s\n",
-      mode == OpenMode::Exclusive ? "exclusive" : "shared", kKills, killedInFlight,
+      mode == OpenMode::Exclusive ? "exclusive" : "shared", kills, killedInFlight,
       int(rows.size()), rebuilds, clock.elapsed() / 1000.0);
 }
 

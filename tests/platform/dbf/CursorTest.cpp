@@ -339,7 +339,7 @@ TEST_F(CursorTest, ADirtyIndexWithNoWriterIsReportedStale) {
   t->index()->markDirty();  // as a writer killed half-way would leave it
   t.reset();
   try {
-    Table::open(file);
+    Table::open(file, {OpenMode::ReadOnly});  // a writer alone with it would rebuild it
     FAIL() << "stale index not reported";
   } catch (const DbfError& e) {
     EXPECT_EQ(e.kind(), ErrorKind::StaleIndex);
