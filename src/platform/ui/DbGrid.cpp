@@ -16,6 +16,7 @@
 
 #include "core/Formats.h"
 #include "core/Text.h"
+#include "data/Errors.h"
 #include "data/Helpers.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbEdit.h"
@@ -158,15 +159,16 @@ class GridDelegate : public QStyledItemDelegate {
       default: {
         auto* e = new QLineEdit(parent);
         e->setFrame(false);
+        // A text cell takes every key typed: neither the field's size nor the mask drops one,
+        // as a code missing a letter would be another code. The text is checked whole when the
+        // cell is left (GridModel::writeValue), and refused there when it does not fit.
         const QString picture = !c.mask.isEmpty() ? c.mask
                                 : f               ? f->editMask().picture()
                                                   : QString();
         if (picture.isEmpty() && f && data::isNumberType(f->type()))
           e->setValidator(numberValidator(f->decimals(), e));
-        else if (!picture.isEmpty() || c.upperCase)
-          e->setValidator(new MaskValidator(picture, e, c.upperCase));
-        if (f && f->type() == dbf::FieldType::Character && f->size() > 0)
-          e->setMaxLength(f->size());
+        else if (c.upperCase)
+          e->setValidator(new MaskValidator(QString(), e, true));
         if (f && data::isNumberType(f->type())) e->setAlignment(Qt::AlignRight);
         connect(e, &QLineEdit::textEdited, e, [e] { e->setProperty("tavTyped", true); });
         return e;
@@ -665,6 +667,18 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 }
 
 bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // A column closed to this user says why when he tries to type in it or open it.
+  if (index.isValid() && model_ && state() != EditingState &&
+      !model_->column(index.column()).readOnlyReason.isEmpty() &&
+      !(model_->flags(index) & Qt::ItemIsEditable) &&
+      (trigger == DoubleClicked || trigger == EditKeyPressed ||
+       (trigger == AnyKeyPressed && event &&
+        !static_cast<const QKeyEvent*>(event)->text().isEmpty() &&
+        static_cast<const QKeyEvent*>(event)->text().at(0).isPrint()))) {
+    const QString reason = model_->column(index.column()).readOnlyReason;
+    guarded(this, [&] { throw data::ValidationError(reason); });
+    return false;
+  }
   const bool opens = index.isValid() && model_ && state() != EditingState &&
                      (trigger == AllEditTriggers || (editTriggers() & trigger)) &&
                      (model_->flags(index) & Qt::ItemIsEditable);
