@@ -179,6 +179,10 @@ class RejillaNotas {
   // evaluation was closed meanwhile (a message says so). `owner` is the parent of the questions.
   bool Guardar(QWidget* owner);
 
+  // Whether some cell the user may change holds another value than the one it was shown with
+  // (the row being typed in included): the question before leaving is asked only then.
+  bool HayCambios() const;
+
   data::TableDataset* Temporal() const { return temporal_.get(); }
   const QStringList& AsignaturasGrupo() const { return asignaturas_; }
   const SeleccionNotas& Seleccion() const { return seleccion_; }

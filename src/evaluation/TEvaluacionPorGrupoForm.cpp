@@ -287,7 +287,7 @@ void TEvaluacionPorGrupoForm::BotonGuardarClick() {
 }
 
 void TEvaluacionPorGrupoForm::BotonCancelarClick() {
-  if (!SoloLectura &&
+  if (!SoloLectura && Rejilla.HayCambios() &&
       ui::messageBox(this, QStringLiteral("¿CANCELAR sin Guardar las Modificaciones?"), {},
                      ui::Icon::Information, ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
     return;
@@ -297,7 +297,7 @@ void TEvaluacionPorGrupoForm::BotonCancelarClick() {
 }
 
 void TEvaluacionPorGrupoForm::reject() {
-  if (Rejilla.Temporal() && !SoloLectura &&
+  if (Rejilla.Temporal() && !SoloLectura && Rejilla.HayCambios() &&
       ui::messageBox(this, QStringLiteral("¿SALIR sin Guardar las Modificaciones?"), {},
                      ui::Icon::Information, ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
     return;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 #include "EscuelaNotas.h"
@@ -296,8 +297,21 @@ TEST_F(EvaluacionGrupo, InTheExtraordinaryEvaluationSubjectsPassedInJuneAreNeith
 }
 
 TEST_F(EvaluacionGrupo, CancellingAndClosingAskUnlessTheFormIsReadOnly) {
+  nota("1001", "1", "MAT", "NOT1", "S");
   auto f = abrir();
   mostrar(*f, "PRIMERA", 1);
+  // Nothing changed, or a cell typed back to what it showed: nothing to ask.
+  EXPECT_EQ(pon(*f, "1001", "MAT", "O"), "");
+  EXPECT_EQ(pon(*f, "1001", "MAT", "S"), "");
+  f->Rejilla.Temporal()->post();
+  EXPECT_FALSE(f->Rejilla.HayCambios());
+  f->BotonCancelarClick();
+  EXPECT_EQ(messages(), QStringList());
+  EXPECT_FALSE(f->Controles.rejilla->isVisible());
+  mostrar(*f, "PRIMERA", 1);
+  // A cell really changed, still being typed: asked.
+  EXPECT_EQ(pon(*f, "1002", "LCL", "N"), "");
+  EXPECT_TRUE(f->Rejilla.HayCambios());
   sink->answers = {Button::No};
   f->BotonCancelarClick();
   EXPECT_EQ(messages().value(0), "¿CANCELAR sin Guardar las Modificaciones?");
@@ -310,7 +324,7 @@ TEST_F(EvaluacionGrupo, CancellingAndClosingAskUnlessTheFormIsReadOnly) {
   f->BotonCancelarClick();
   EXPECT_FALSE(f->Controles.rejilla->isVisible());
   EXPECT_TRUE(f->ComboBoxNiveles->isEnabled());
-  EXPECT_TRUE(rows("ALUMNOT").isEmpty());
+  EXPECT_EQ(rows("ALUMNOT").size(), 1);  // the grade stored before, nothing more
 
   // Opened read-only: no Guardar, and leaving asks nothing.
   sink->messages.clear();
@@ -321,6 +335,85 @@ TEST_F(EvaluacionGrupo, CancellingAndClosingAskUnlessTheFormIsReadOnly) {
   g->reject();
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_FALSE(g->isVisible());
+}
+
+// Grades typed key by key into the grid as a teacher types them: a code is stored as typed, an
+// abbreviation or any other text is refused with the code check's message and the cell keeps
+// its grade; "Guardar" writes exactly what the cells hold.
+TEST_F(EvaluacionGrupo, ACodeTypedKeyByKeyIsStoredAsTypedOrRefusedNeverAnotherCode) {
+  nota("1001", "1", "MAT", "NOT1", "I");
+  auto f = abrir();
+  f->resize(900, 400);
+  mostrar(*f, "PRIMERA", 1);
+  auto* rejilla = f->Controles.rejilla;
+  QApplication::setActiveWindow(f.get());
+  struct Caso {
+    const char *exped, *asig, *tecleado, *guardado, *rechazo;
+  };
+  const Caso casos[] = {
+      {"1001", "MAT", "SB", "I", "SB: Código de Calificación NO válido"},
+      {"1001", "LCL", "O", "O", ""},
+      {"1002", "MAT", "nt", "", "NT: Código de Calificación NO válido"},
+      {"1002", "LCL", "n", "N", ""},
+      {"1003", "MAT", "S", "S", ""},
+      {"1003", "LCL", "IN", "", "IN: Código de Calificación NO válido"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.exped) + " " + c.asig + " " + c.tecleado);
+    sink->messages.clear();
+    const QModelIndex celdaNota = celda(*f, c.exped, c.asig);
+    rejilla->setFocus();
+    rejilla->setCurrentIndex(celdaNota);
+    for (QChar k : QString::fromLatin1(c.tecleado))
+      QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : rejilla,
+                       QString(k));
+    if (QString::fromLatin1(c.tecleado) == "SB")
+      uitest::saveScreenshot(f.get(), "rejilla_notas_SB_tecleado");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(messages().join("|"), QString::fromUtf8(c.rechazo));
+  }
+  uitest::saveScreenshot(f.get(), "rejilla_notas_SB_rechazado");
+  sink->messages.clear();
+  f->Controles.BotonGuardar->click();
+  EXPECT_EQ(messages(), QStringList());
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.exped) + " " + c.asig);
+    const QStringList filas = notas("ALUMNOT", c.exped, "1");
+    const QString esperada = QString::fromLatin1(c.asig) + "=" + c.guardado;
+    if (QString::fromLatin1(c.guardado).isEmpty())
+      EXPECT_FALSE(filas.contains(esperada)) << filas.join(",").toStdString();
+    else
+      EXPECT_TRUE(filas.contains(esperada)) << filas.join(",").toStdString();
+  }
+}
+
+// An exempt subject greys its own column only, never another whose code begins alike.
+TEST_F(EvaluacionGrupo, AnExemptionGreysOnlyTheColumnOfThatWholeCode) {
+  auto f = abrir();
+  mostrar(*f, "PRIMERA", 1);
+  AlumnoRejilla a;
+  a.asignaturas = "MAT LCL ";
+  a.exentas = "MAT ,";
+  EXPECT_TRUE(f->Rejilla.ColorDe("MAT", "", a, false).fondoBoton);
+  EXPECT_FALSE(f->Rejilla.ColorDe("MA", "", a, false).fondoBoton);
+  EXPECT_FALSE(f->Rejilla.ColorDe("LCL", "", a, false).fondoBoton);
+}
+
+// A teacher who types in the column of a subject that is not his is told why.
+TEST_F(EvaluacionGrupo, ATeacherTypingInAnotherSubjectIsToldWhy) {
+  p.ListaProfAsig = {"DESO2AMAT"};
+  auto f = abrir();
+  mostrar(*f, "PRIMERA", 1);
+  auto* rejilla = f->Controles.rejilla;
+  QApplication::setActiveWindow(f.get());
+  const QModelIndex lcl = celda(*f, "1001", "LCL");
+  rejilla->setFocus();
+  rejilla->setCurrentIndex(lcl);
+  QTest::keyClicks(rejilla, "N");
+  EXPECT_EQ(messages(), QStringList({kNoAutorizadoEditar}));
+  EXPECT_EQ(rejilla->currentIndex(), lcl);
+  EXPECT_FALSE(f->Rejilla.HayCambios());
 }
 
 // Two teachers with the same group open on one installation.
