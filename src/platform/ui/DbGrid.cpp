@@ -123,6 +123,7 @@ class GridDelegate : public QStyledItemDelegate {
       case Editor::PickList: {
         auto* combo = new QComboBox(parent);
         for (const auto& [shown, stored] : c.pickList) combo->addItem(shown, stored);
+        combo->setProperty("tavPickList", true);  // keys typed choose by whole text (eventFilter)
         return combo;
       }
       case Editor::Lookup: {
@@ -176,6 +177,36 @@ class GridDelegate : public QStyledItemDelegate {
     }
   }
 
+  // Keys typed in a pick list choose the entry whose shown or stored text is the whole text typed
+  // so far, as typed in a text cell; no entry: none is chosen and leaving the cell refuses the
+  // text. (The drop-down's own search by first letters, which forgets after a pause, would pick
+  // the first entry that begins with a letter: another code.)
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* combo = qobject_cast<QComboBox*>(object);
+    if (combo && combo->property("tavPickList").toBool() && event->type() == QEvent::KeyPress) {
+      const auto* ke = static_cast<QKeyEvent*>(event);
+      QString typed = combo->property("tavTypedText").toString();
+      if (ke->key() == Qt::Key_Backspace && !typed.isEmpty()) {
+        typed.chop(1);
+      } else if (!ke->text().isEmpty() && ke->text().at(0).isPrint() &&
+                 !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        typed += ke->text();
+      } else {
+        return QStyledItemDelegate::eventFilter(object, event);
+      }
+      combo->setProperty("tavTypedText", typed);
+      int found = -1;
+      for (int i = 0; i < combo->count() && found < 0 && !typed.isEmpty(); ++i)
+        if (combo->itemText(i).trimmed().compare(typed.trimmed(), Qt::CaseInsensitive) == 0 ||
+            combo->itemData(i).toString().trimmed().compare(typed.trimmed(),
+                                                            Qt::CaseInsensitive) == 0)
+          found = i;
+      combo->setCurrentIndex(found);
+      return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     const GridModel* m = gridModelOf(index);
     const QVariant v = index.data(Qt::EditRole);
@@ -215,14 +246,17 @@ class GridDelegate : public QStyledItemDelegate {
     // Leaving a cell untouched writes nothing. Text typed is written even when it is the value the
     // cell had: the field's checks see what the user typed (a code typed again is checked again).
     auto* typed = qobject_cast<QLineEdit*>(editor);
+    const bool typedInList = !editor->property("tavTypedText").toString().trimmed().isEmpty();
     if (typed && !qobject_cast<DateLineEdit*>(editor)
             ? !typed->property("tavTyped").toBool()
-            : editor->property("tavOriginal").toString() == currentText(editor))
+            : !typedInList && editor->property("tavOriginal").toString() == currentText(editor))
       return;
     QVariant value;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       value = combo->currentData();
       if (value.toString().isEmpty()) value = QVariant();
+      const QString typed = combo->property("tavTypedText").toString();
+      if (combo->currentIndex() < 0 && !typed.trimmed().isEmpty()) value = typed;  // refused
     } else if (auto* date = qobject_cast<DateLineEdit*>(editor)) {
       const QString t = date->text().trimmed();
       const QDate d = date->date();

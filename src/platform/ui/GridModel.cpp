@@ -347,6 +347,11 @@ QString GridModel::fittedText(int column, const QString& text) const {
   const GridColumn& c = columns_.at(column);
   const Field* f = fieldOf(column);
   QString typed = c.upperCase ? text.toUpper() : text;
+  if (!c.pickList.isEmpty() && !typed.trimmed().isEmpty()) {  // one of the stored codes, or none
+    for (const auto& [shown, stored] : c.pickList)
+      if (stored.trimmed().compare(typed.trimmed(), Qt::CaseInsensitive) == 0) return stored;
+    return {};
+  }
   if (!f || f->type() != FieldType::Character) return typed;
   if (f->size() > 0 && core::trimRight(typed).size() > f->size()) return {};
   const QString picture = !c.mask.isEmpty() ? c.mask : f->editMask().picture();

@@ -307,6 +307,40 @@ TEST_F(DbGridTest, AReadOnlyColumnWithAReasonSaysItWhenTypedIn) {
   EXPECT_TRUE(sink_->messages.isEmpty());
 }
 
+// Keys typed in a pick list choose the entry of the whole text typed (its shown or its stored
+// text), slowly or fast alike; a text no entry has is refused and the cell keeps its code.
+TEST_F(DbGridTest, KeysTypedInAPickListChooseByTheWholeTextOrAreRefused) {
+  auto ds = open();
+  auto grid = makeGrid(ds.get());
+  QList<GridColumn> cs = grid->columns();
+  cs[3].pickList = {{"Obligatoria", "O"}, {"Optativa", "P"}, {"Libre", "L"}};
+  cs[3].refusal = "%1: Código NO válido";
+  grid->setColumns(cs);
+  struct Case {
+    const char* typed;
+    const char* stored;   // the field afterwards
+    const char* refusal;  // empty: taken
+  } cases[] = {{"p", "P", ""},        {"L", "L", ""},  {"o", "O", ""},
+               {"optativa", "P", ""}, {"OX", "P", "OX: Código NO válido"},
+               {"Z", "P", "Z: Código NO válido"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    sink_->messages.clear();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    for (QChar k : QString::fromLatin1(c.typed)) {
+      QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : grid.get(),
+                       QString(k));
+    }
+    grid->commitEdit();
+    QApplication::processEvents();
+    QStringList texts;
+    for (const Message& m : sink_->messages) texts << m.text;
+    EXPECT_EQ(texts.join("|"), QString::fromUtf8(c.refusal));
+    EXPECT_EQ(ds->field("TIPO")->asString().trimmed(), QString::fromLatin1(c.stored));
+  }
+}
+
 TEST_F(DbGridTest, CheckBoxColumnTogglesTheLogicalField) {
   auto ds = open();
   auto grid = makeGrid(ds.get());
