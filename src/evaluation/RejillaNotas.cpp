@@ -408,6 +408,11 @@ void RejillaNotas::ValidarTipo(Field& campo) const {
   if (AllTrim(valor).isEmpty()) return;
   if (!AsigEnCadena(asig, texto(ds, kAsignatura)))
     throw data::ValidationError(QStringLiteral("Asignatura no evaluable para este alumno"));
+  // An exempt or convalidated subject takes no grade, here as in the grades of one pupil.
+  if (const AlumnoRejilla* a = alumnoDeFila(AllTrim(texto(ds, kExped)))) {
+    if (AsigEnCadena(asig, a->conExencion)) throw data::ValidationError(kConExencion);
+    if (AsigEnCadena(asig, a->convalidadas)) throw data::ValidationError(kConvalidada);
+  }
   if (seleccion_.extraordinaria() && AsigEnCadena(asig, texto(ds, kAsigAprob)))
     throw data::ValidationError(QStringLiteral("Asignatura Aprobada en Junio"));
   const bool valido = columnaNota() > 0

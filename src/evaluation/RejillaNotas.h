@@ -144,6 +144,9 @@ struct AlumnoRejilla {
   QString asignaturas;               // ASIGNATURA
   QString aprobadas;                 // ASIGAPROB (extraordinary evaluation only)
   QString exentas;                   // ASIGEXENT
+  // The subjects that take no grade, as the per-pupil grades refuse them (codes of 4 characters
+  // joined): exempt (EXENTA "E") and convalidated (EXENTA "C").
+  QString conExencion, convalidadas;
 };
 
 // NOMBRE as the grids show it: "APELLIDO1 APELLIDO2, NOMBRE", each part trimmed.

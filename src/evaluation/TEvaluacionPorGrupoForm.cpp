@@ -214,6 +214,8 @@ QList<AlumnoRejilla> TEvaluacionPorGrupoForm::AlumnosDelGrupo(const CodigosRejil
       const QString asig = PadR(texto(*asignaturas, "ASIG"), 4);
       a.asignaturas += asig;
       const QString exenta = texto(*asignaturas, "EXENTA");
+      if (exenta == QLatin1String("E")) a.conExencion += asig;
+      if (exenta == QLatin1String("C")) a.convalidadas += asig;
       if (exenta == QLatin1String("E") || exenta == QLatin1String("C") ||
           asignaturas->field(QStringLiteral("ANULADA"))->asBoolean())
         a.exentas += asig + QLatin1Char(',');

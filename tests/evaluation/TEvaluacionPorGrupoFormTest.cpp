@@ -145,6 +145,7 @@ TEST_F(EvaluacionGrupo, RefusedSearchesSayWhy) {
 TEST_F(EvaluacionGrupo, TypedGradesAreCheckedShownAndSavedIntoEveryTakenSubject) {
   nota("1001", "1", "MAT", "NOT1", "S");
   nota("1002", "1", "MAT", "NOT1", "Z");  // a code the scale does not hold
+  fila("ALUMASG", {{"EXPED", "1003"}, {"ASIG", "FR"}, {"EXENTA", "C"}});
   auto f = abrir();
   mostrar(*f, "PRIMERA", 1);
   auto* rejilla = f->Controles.rejilla;
@@ -163,8 +164,10 @@ TEST_F(EvaluacionGrupo, TypedGradesAreCheckedShownAndSavedIntoEveryTakenSubject)
   };
   for (const Caso& c : {Caso{"1001", "EF", "S", "Asignatura no evaluable para este alumno"},
                         Caso{"1001", "GH", "Z", "Z: Código de Calificación NO válido"},
-                        Caso{"1002", "EF", "O", ""},  // exempt, but a grade is taken
-                        Caso{"1003", "ING", "N", ""},  // cancelled, the same
+                        Caso{"1002", "EF", "O", "Asignatura con EXENCIÓN"},
+                        Caso{"1002", "EF", " ", ""},   // a blank is taken
+                        Caso{"1003", "ING", "N", ""},  // cancelled: the grades of one pupil take it
+                        Caso{"1003", "FR", "S", "Asignatura CONVALIDADA"},
                         Caso{"1001", "EF", " ", ""},   // a blank is always taken
                         Caso{"1002", "MAT", "", ""}, Caso{"1003", "GH", "O", ""}}) {
     SCOPED_TRACE(std::string(c.exped) + " " + c.asig + " " + c.valor);
@@ -175,11 +178,10 @@ TEST_F(EvaluacionGrupo, TypedGradesAreCheckedShownAndSavedIntoEveryTakenSubject)
   EXPECT_FALSE(f->Controles.rejilla->isVisible());
   EXPECT_TRUE(f->ComboBoxNiveles->isEnabled());
 
-  // Every taken subject has its row, blank ones included; EF only for the pupil who takes it.
-  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"MAT=S", "GH=", "ING=", "LCL=I"}));
-  EXPECT_EQ(notas("ALUMNOT", "1002", "1"),
-            QStringList({"MAT=", "EF=O", "GH=", "ING=", "LCL="}));
-  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=O", "ING=N", "LCL=", "MAT="}));
+  // Only the cells changed are written: no row is made for a subject nobody typed in.
+  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"MAT=S", "LCL=I"}));
+  EXPECT_EQ(notas("ALUMNOT", "1002", "1"), QStringList({"MAT="}));
+  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=O", "ING=N"}));
   EXPECT_TRUE(notas("ALUMNOT", "1004", "1").isEmpty()) << "another group";
   for (const auto& r : rows("ALUMNOT")) EXPECT_EQ(r.value("EXPED").toString().size(), 4);
 }
@@ -213,7 +215,7 @@ TEST_F(EvaluacionGrupo, GeneralObservationsGoToTheCardOfEachPupil) {
   f->BotonGuardarClick();
 
   const auto fichas = rows("ALUMOBS");
-  ASSERT_EQ(fichas.size(), 3);  // the one there, and a new one for each other pupil
+  ASSERT_EQ(fichas.size(), 2);  // the one there, and a new one for the pupil typed in only
   EXPECT_EQ(fichas[0].value("OBS1").toString(), "");
   EXPECT_EQ(fichas[0].value("OBS2"), "AB");
   EXPECT_EQ(fichas[0].value("PROMO"), "N");
@@ -275,7 +277,7 @@ TEST_F(EvaluacionGrupo, ATeacherTypesOnlyTheSubjectsOfHisListAndTheRestKeepTheir
   EXPECT_EQ(pon(*f, "1001", "MAT", "O"), "");
   f->BotonGuardarClick();
   EXPECT_EQ(messages(), QStringList());
-  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"LCL=N", "GH=", "ING=", "MAT=O"}));
+  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"LCL=N", "MAT=O"}));
 }
 
 TEST_F(EvaluacionGrupo, InTheExtraordinaryEvaluationSubjectsPassedInJuneAreNeitherTypedNorWritten) {
@@ -292,8 +294,8 @@ TEST_F(EvaluacionGrupo, InTheExtraordinaryEvaluationSubjectsPassedInJuneAreNeith
   EXPECT_EQ(modelo->data(celda(*f, "1001", "MAT"), Qt::BackgroundRole).value<QColor>(), gris());
   EXPECT_FALSE(modelo->data(celda(*f, "1001", "LCL"), Qt::BackgroundRole).isValid());
   f->BotonGuardarClick();
-  EXPECT_EQ(notas("ALUMNOT", "1001", "E"), QStringList({"GH=", "ING=", "LCL=S"}));
-  EXPECT_EQ(notas("ALUMNOT", "1002", "E").size(), 5);
+  EXPECT_EQ(notas("ALUMNOT", "1001", "E"), QStringList({"LCL=S"}));
+  EXPECT_EQ(notas("ALUMNOT", "1002", "E"), QStringList({"MAT=S"}));
 }
 
 TEST_F(EvaluacionGrupo, CancellingAndClosingAskUnlessTheFormIsReadOnly) {
@@ -445,10 +447,10 @@ TEST_F(EvaluacionGrupo, TwoTeachersSavingOneGroupKeepEachOthersGradesAndMakeEver
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].contains("GARCÍA X, ANA - MAT: \"S\" por \"N\"")) << messages()[0].toStdString();
   EXPECT_FALSE(messages()[0].contains("LÓPEZ"));
-  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"MAT=S", "GH=", "ING=", "LCL=O"}));
-  EXPECT_EQ(notas("ALUMNOT", "1002", "1"), QStringList({"EF=", "GH=", "ING=", "LCL=N", "MAT="}));
-  // No row made twice, though both grids found them all missing.
-  EXPECT_EQ(rows("ALUMNOT").size(), 4 + 5 + 4);
+  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"MAT=S", "LCL=O"}));
+  EXPECT_EQ(notas("ALUMNOT", "1002", "1"), QStringList({"LCL=N"}));
+  // No row made twice, though both grids found them missing; none for a cell nobody typed in.
+  EXPECT_EQ(rows("ALUMNOT").size(), 3);
 
   // Answered "Sí", the grid's value replaces the other one; "Cancelar" writes nothing at all.
   mostrar(*a, "PRIMERA", 1);
@@ -462,11 +464,11 @@ TEST_F(EvaluacionGrupo, TwoTeachersSavingOneGroupKeepEachOthersGradesAndMakeEver
   b->BotonGuardarClick();
   EXPECT_EQ(messages().size(), 1);
   EXPECT_TRUE(b->Controles.rejilla->isVisible());
-  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=I", "ING=", "LCL=", "MAT="}));
+  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=I"}));
   sink->answers = {Button::Yes};
   b->BotonGuardarClick();
-  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=O", "ING=", "LCL=O", "MAT="}));
-  EXPECT_EQ(rows("ALUMNOT").size(), 4 + 5 + 4);
+  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=O", "LCL=O"}));
+  EXPECT_EQ(rows("ALUMNOT").size(), 5);
 }
 
 TEST_F(EvaluacionGrupo, TheGradeTableLockIsHeldByOneWorkstationAtATime) {
