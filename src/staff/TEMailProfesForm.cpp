@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,7 +23,6 @@
 #include "common/Ayuda.h"
 #include "common/ClaveCorreo.h"
 #include "common/ContextoPrincipal.h"
-#include "core/IniFile.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -259,13 +257,9 @@ void TEMailProfesForm::actualizaConfiguracionSMTP() {
   smtp_.port = TablaCentro->field(QStringLiteral("SMTP_PORT"))->asInteger();
   smtp_.user = texto(*TablaCentro, "NOM_USUAR");
   smtp_.authenticate = marca(*TablaCentro, "AUTENTIF");
-  smtp_.security = net::SmtpSettings::securityForPort(smtp_.port);
-  const QString carpeta =
-      Principal.PathPrograma.isEmpty() ? Principal.Raiz.programFolder() : Principal.PathPrograma;
-  const QString ini = QDir(carpeta).filePath(QStringLiteral("TAV32.INI"));
-  if (QFileInfo::exists(ini) &&
-      core::IniFile(ini).readBool(QStringLiteral("Correo"), QStringLiteral("EnviarSinCifrar"), false))
-    smtp_.security = net::SmtpSettings::Security::None;
+  smtp_.security = common::EnvioCorreoSinCifrar(Principal)
+                       ? net::SmtpSettings::Security::None
+                       : net::SmtpSettings::securityForPort(smtp_.port);
   remitente_ = texto(*TablaCentro, "E_MAIL");
 }
 

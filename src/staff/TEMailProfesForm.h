@@ -5,8 +5,8 @@
 //
 // The message goes to the school's own address (CENTRO.E_MAIL) with the selected teachers in
 // blind copy: no teacher sees the others' addresses. The connection is encrypted (STARTTLS, or
-// TLS from the start on port 465); sending in clear needs "[Correo] EnviarSinCifrar=1" in
-// TAV32.INI of the program folder and is announced before each sending. The sending runs on a
+// TLS from the start on port 465); sending in clear needs the mail settings' explicit
+// permission (common::EnvioCorreoSinCifrar) and is announced before each sending. The sending runs on a
 // thread of its own: the window keeps painting and answering while the server is spoken to, the
 // status bar tells the phase, "Cancelar envío" stops it, and when it ends every addressee's
 // outcome is listed: sent, refused by the server (with its reply) or not sent because the

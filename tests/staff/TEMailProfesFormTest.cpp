@@ -15,7 +15,6 @@
 
 #include "FormTestSupport.h"
 #include "SmtpTestServer.h"
-#include "core/IniFile.h"
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include "common/ClaveCorreo.h"
@@ -52,11 +51,7 @@ class EMailProfes : public tavtest::Instalacion {
     row("CENTRO", otros);
   }
   // The school allows sending in clear (the test server speaks no TLS): TAV32.INI says so.
-  void sinCifrar() {
-    const QString carpeta = p.PathPrograma.isEmpty() ? p.Raiz.programFolder() : p.PathPrograma;
-    tav::core::IniFile(QDir(carpeta).filePath("TAV32.INI"))
-        .writeBool("Correo", "EnviarSinCifrar", true);
-  }
+  void sinCifrar() { tav::common::PonEnvioCorreoSinCifrar(p, true); }
   QStringList marcados() const {
     QStringList out;
     for (const auto& r : rows("PROFESOR"))
