@@ -168,7 +168,8 @@ class GridDelegate : public QStyledItemDelegate {
                                                   : QString();
         if (picture.isEmpty() && f && data::isNumberType(f->type()))
           e->setValidator(numberValidator(f->decimals(), e));
-        else if (c.upperCase)
+        else if (c.upperCase || picture.contains(u'!') || picture.contains(u'&'))
+          // Capitals as they are typed where the column or its mask stores them; nothing else.
           e->setValidator(new MaskValidator(QString(), e, true));
         if (f && data::isNumberType(f->type())) e->setAlignment(Qt::AlignRight);
         connect(e, &QLineEdit::textEdited, e, [e] { e->setProperty("tavTyped", true); });
