@@ -1,7 +1,9 @@
 // Opens a dataset over tables of 10,000, 50,000 and 200,000 rows and measures the time until a
 // grid over it has painted its first screen (offscreen: the grid is grabbed into a picture), then
-// the time to page down and to jump to the last row (which reads the whole row list). Target:
-// the first screen within 60 ms at every size alike.
+// the time to page down, to drag the scroll bar to its end and to jump to the last row as the
+// navigator's "last" does (the dataset moves to its last row and the grid follows). Targets: the
+// first screen within 60 ms at every size alike, and both ways to the end flat: at every size
+// within twice the first screen of the same run (the floor: a screen painted from nothing).
 //
 //   grid_bench [rows,rows,...] [runs]
 #include <QApplication>
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     for (const QString& n : QString::fromLatin1(argv[1]).split(u',')) sizes.push_back(n.toInt());
   }
   const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
-  std::printf("grid_bench: %u cores, %d runs a size, median (best-worst)\n",
+  std::printf("grid_bench: nproc %u, %d runs a size, median (min-max)\n",
               std::thread::hardware_concurrency(), runs);
 
   bool met = true;
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
     databases.setPath(data::kTavDatos, dir.path());
     makeTable(dir.filePath("ALUMNOS.DBF"), rows);
 
-    std::vector<double> firstScreen, paging, toEnd;
+    std::vector<double> firstScreen, paging, toEnd, toLast;
     for (int run = 0; run < runs + 1; ++run) {  // the first run warms the fonts up, untimed
       QElapsedTimer timer;
       timer.start();
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
       }
       const double pageMs = timer.nsecsElapsed() / 1e6 / 20;
 
-      // The last screen: the whole row list is read.
+      // The scroll bar dragged to its end: the last screen is painted.
       timer.restart();
       grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
       grid.grab();
@@ -123,19 +125,45 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the last row is not shown\n");
         return 1;
       }
+
+      // The navigator's "last" on a grid opened afresh: the dataset moves to its last row, the
+      // grid makes it current and shows it.
+      data::TableDataset ds2(&databases);
+      ds2.setDatabaseName(data::kTavDatos);
+      ds2.setTableName(QStringLiteral("ALUMNOS"));
+      ds2.setTagName(QStringLiteral("NOMBRE"));
+      ds2.open();
+      ui::DbGrid grid2;
+      grid2.setDataset(&ds2);
+      grid2.resize(900, 600);
+      grid2.show();
+      grid2.grab();
+      timer.restart();
+      ds2.last();
+      grid2.grab();
+      const double lastMs = timer.nsecsElapsed() / 1e6;
+      if (grid2.currentIndex().row() != rows - 1) {
+        std::fprintf(stderr, "the grid did not follow the dataset to its last row\n");
+        return 1;
+      }
       if (run == 0) continue;
       firstScreen.push_back(firstMs);
       paging.push_back(pageMs);
       toEnd.push_back(endMs);
+      toLast.push_back(lastMs);
     }
-    const Figures f = figures(firstScreen), p = figures(paging), e = figures(toEnd);
+    const Figures f = figures(firstScreen), p = figures(paging), e = figures(toEnd),
+                  l = figures(toLast);
     const bool ok = f.median <= 60;
-    met = met && ok;
+    const bool flat = e.median <= 2 * f.median && l.median <= 2 * f.median;
+    met = met && ok && flat;
     std::printf(
-        "  %6d rows: first screen %6.1f ms (%.1f-%.1f; target <= 60 ms: %s), page down %.1f ms, "
-        "last screen %.1f ms (%.1f-%.1f)\n",
+        "  %6d rows: first screen %6.1f ms (%.1f-%.1f; target <= 60 ms: %s), page down %.1f ms\n"
+        "               scroll bar to the end %6.1f ms (%.1f-%.1f) = %.2fx the first screen; "
+        "last row (navigator) %6.1f ms (%.1f-%.1f) = %.2fx; target <= 2x: %s\n",
         rows, f.median, f.best, f.worst, ok ? "met" : "MISSED", p.median, e.median, e.best,
-        e.worst);
+        e.worst, e.median / f.median, l.median, l.best, l.worst, l.median / f.median,
+        flat ? "met" : "MISSED");
   }
   return met ? 0 : 2;
 }

@@ -273,6 +273,19 @@ std::optional<QString> ClaveCorreoDelCentro(const ContextoPrincipal& p) {
   return clave;
 }
 
+bool EnvioCorreoSinCifrar(const ContextoPrincipal& p) {
+  const QString ini = QDir(carpetaPrograma(p)).filePath(QStringLiteral("TAV32.INI"));
+  return QFileInfo::exists(ini) &&
+         tav::core::IniFile(ini).readBool(QStringLiteral("Correo"),
+                                          QStringLiteral("EnviarSinCifrar"), false);
+}
+
+void PonEnvioCorreoSinCifrar(const ContextoPrincipal& p, bool permitido) {
+  if (permitido == EnvioCorreoSinCifrar(p)) return;
+  tav::core::IniFile(QDir(carpetaPrograma(p)).filePath(QStringLiteral("TAV32.INI")))
+      .writeBool(QStringLiteral("Correo"), QStringLiteral("EnviarSinCifrar"), permitido);
+}
+
 QByteArray LlaveClaveCorreoAntigua(const ContextoPrincipal& principal) {
   const QString ini = QDir(carpetaPrograma(principal)).filePath(QStringLiteral("TAV32.INI"));
   QString hex;

@@ -408,6 +408,11 @@ void RejillaNotas::ValidarTipo(Field& campo) const {
   if (AllTrim(valor).isEmpty()) return;
   if (!AsigEnCadena(asig, texto(ds, kAsignatura)))
     throw data::ValidationError(QStringLiteral("Asignatura no evaluable para este alumno"));
+  // An exempt or convalidated subject takes no grade, here as in the grades of one pupil.
+  if (const AlumnoRejilla* a = alumnoDeFila(AllTrim(texto(ds, kExped)))) {
+    if (AsigEnCadena(asig, a->conExencion)) throw data::ValidationError(kConExencion);
+    if (AsigEnCadena(asig, a->convalidadas)) throw data::ValidationError(kConvalidada);
+  }
   if (seleccion_.extraordinaria() && AsigEnCadena(asig, texto(ds, kAsigAprob)))
     throw data::ValidationError(QStringLiteral("Asignatura Aprobada en Junio"));
   const bool valido = columnaNota() > 0
@@ -441,7 +446,9 @@ ColorRejilla RejillaNotas::ColorDe(const QString& campo, const QString& valor,
                   AllTrim(valor) == QLatin1String("N");
     return c;
   }
-  if (tipo_.conExentas && alumno.exentas.contains(campo)) c.fondoBoton = true;
+  // ASIGEXENT holds whole 4-character codes, each followed by a comma: "MA" is not in "MAT ,".
+  if (tipo_.conExentas && alumno.exentas.contains(PadR(campo, 4) + QLatin1Char(',')))
+    c.fondoBoton = true;
   if (!asignaturas_.contains(campo)) return c;
   if (!Autorizada(campo)) {
     c.fondoBoton = true;
@@ -475,7 +482,9 @@ void RejillaNotas::Enlazar(ui::DbGrid& rejilla) const {
     };
     for (const CampoGeneral& c : kGenerales) {
       const QString campo = QString::fromLatin1(c.temporal);
-      GridColumn col{.field = campo, .title = QString::fromUtf8(c.titulo)};
+      GridColumn col{.field = campo,
+                     .title = QString::fromUtf8(c.titulo),
+                     .refusal = campo + QStringLiteral(": Código de Calificación NO válido")};
       if (campo == QLatin1String("PROM") || campo == QLatin1String("CONS")) {
         col.width = 9;
         col.editor = GridColumn::Editor::PickList;
@@ -494,8 +503,10 @@ void RejillaNotas::Enlazar(ui::DbGrid& rejilla) const {
                              .title = a,
                              .width = tipo_.anchoColumna,
                              .readOnly = !Autorizada(a),
+                             .readOnlyReason = Autorizada(a) ? QString() : kNoAutorizadoEditar,
                              .upperCase = !obs,
-                             .mask = obs ? QStringLiteral("[@][@][@]") : QStringLiteral("[!]")};
+                             .mask = obs ? QStringLiteral("[@][@][@]") : QStringLiteral("[!]"),
+                             .refusal = tipo_.mensajeNoValido};
   }
   rejilla.setColumns(columnas);
   rejilla.setFixedColumns(2);
@@ -558,6 +569,28 @@ QList<RejillaNotas::Celda> RejillaNotas::CeldasAGuardar() {
     return true;
   });
   return celdas;
+}
+
+bool RejillaNotas::HayCambios() const {
+  if (!temporal_ || !temporal_->isActive() || soloLectura_) return false;
+  QStringList campos;
+  if (seleccion_.tipoContenido == kContenidoGeneral) {
+    for (const CampoGeneral& c : kGenerales) campos << QString::fromLatin1(c.temporal);
+  } else {
+    for (const QString& a : asignaturas_)
+      if (Autorizada(a)) campos << a;
+  }
+  const int exped = temporal_->field(kExped)->index();
+  for (int fila = 0; fila < temporal_->rowCount(); ++fila) {
+    // valueAt shows the row being typed in with the values typed.
+    const QHash<QString, QString> cargado =
+        cargados_.value(AllTrim(temporal_->valueAt(fila, exped).toString()));
+    for (const QString& c : campos)
+      if (AllTrim(temporal_->valueAt(fila, temporal_->field(c)->index()).toString()) !=
+          cargado.value(c))
+        return true;
+  }
+  return false;
 }
 
 bool RejillaNotas::EvaluacionAbierta() const {
@@ -709,8 +742,10 @@ bool RejillaNotas::Guardar(QWidget* owner) {
       const auto filas = bajoBloqueo.value(exped);
       const auto fila = filas.constFind(asig);
       const QList<const Celda*> cambios = cambiosDe(exped, asig, lista);
+      // Only cells the user changed are written: a row nobody typed in is neither rewritten nor
+      // made empty.
+      if (cambios.isEmpty()) continue;
       if (fila != filas.cend()) {
-        if (cambios.isEmpty()) continue;
         if (!notas->gotoBookmark(fila->recno)) continue;
         notas->edit();
       } else {

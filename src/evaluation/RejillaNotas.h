@@ -144,6 +144,9 @@ struct AlumnoRejilla {
   QString asignaturas;               // ASIGNATURA
   QString aprobadas;                 // ASIGAPROB (extraordinary evaluation only)
   QString exentas;                   // ASIGEXENT
+  // The subjects that take no grade, as the per-pupil grades refuse them (codes of 4 characters
+  // joined): exempt (EXENTA "E") and convalidated (EXENTA "C").
+  QString conExencion, convalidadas;
 };
 
 // NOMBRE as the grids show it: "APELLIDO1 APELLIDO2, NOMBRE", each part trimmed.
@@ -178,6 +181,10 @@ class RejillaNotas {
   // written because the user cancelled at the question about cells changed elsewhere, or the
   // evaluation was closed meanwhile (a message says so). `owner` is the parent of the questions.
   bool Guardar(QWidget* owner);
+
+  // Whether some cell the user may change holds another value than the one it was shown with
+  // (the row being typed in included): the question before leaving is asked only then.
+  bool HayCambios() const;
 
   data::TableDataset* Temporal() const { return temporal_.get(); }
   const QStringList& AsignaturasGrupo() const { return asignaturas_; }

@@ -214,6 +214,8 @@ QList<AlumnoRejilla> TEvaluacionPorGrupoForm::AlumnosDelGrupo(const CodigosRejil
       const QString asig = PadR(texto(*asignaturas, "ASIG"), 4);
       a.asignaturas += asig;
       const QString exenta = texto(*asignaturas, "EXENTA");
+      if (exenta == QLatin1String("E")) a.conExencion += asig;
+      if (exenta == QLatin1String("C")) a.convalidadas += asig;
       if (exenta == QLatin1String("E") || exenta == QLatin1String("C") ||
           asignaturas->field(QStringLiteral("ANULADA"))->asBoolean())
         a.exentas += asig + QLatin1Char(',');
@@ -287,7 +289,7 @@ void TEvaluacionPorGrupoForm::BotonGuardarClick() {
 }
 
 void TEvaluacionPorGrupoForm::BotonCancelarClick() {
-  if (!SoloLectura &&
+  if (!SoloLectura && Rejilla.HayCambios() &&
       ui::messageBox(this, QStringLiteral("¿CANCELAR sin Guardar las Modificaciones?"), {},
                      ui::Icon::Information, ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
     return;
@@ -297,7 +299,7 @@ void TEvaluacionPorGrupoForm::BotonCancelarClick() {
 }
 
 void TEvaluacionPorGrupoForm::reject() {
-  if (Rejilla.Temporal() && !SoloLectura &&
+  if (Rejilla.Temporal() && !SoloLectura && Rejilla.HayCambios() &&
       ui::messageBox(this, QStringLiteral("¿SALIR sin Guardar las Modificaciones?"), {},
                      ui::Icon::Information, ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
     return;

@@ -20,6 +20,7 @@
 #include "ui/DbLink.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
+#include "ui/MessageBox.h"
 
 namespace tav::shell {
 
@@ -65,6 +66,24 @@ TConfiguracionWebForm::TConfiguracionWebForm(ContextoPrincipal& principal, QWidg
       new tav::ui::DbCheckBox(QStringLiteral("el servidor requiere autentificación segura"), this);
   CheckAutentificacion->setObjectName(QStringLiteral("CheckAutentificacion"));
   CheckAutentificacion->setField(Centro, QStringLiteral("AUTENTIF"));
+  CheckSinCifrar = new QCheckBox(
+      QStringLiteral("Permitir enviar sin cifrar si el servidor no admite TLS (inseguro)"), this);
+  CheckSinCifrar->setObjectName(QStringLiteral("CheckSinCifrar"));
+  CheckSinCifrar->setToolTip(QStringLiteral(
+      "El correo va cifrado (STARTTLS, o TLS desde el principio en el puerto 465). La contraseña "
+      "nunca se envía sin cifrar."));
+  CheckSinCifrar->setChecked(common::EnvioCorreoSinCifrar(Principal));
+  connect(CheckSinCifrar, &QCheckBox::clicked, this, [this](bool marcado) {
+    if (marcado &&
+        tav::ui::messageBox(this,
+                            QStringLiteral("Sin cifrar, cualquiera en la red puede leer los "
+                                           "mensajes y las direcciones de los destinatarios.\n\n"
+                                           "¿Permitir el envío sin cifrar?"),
+                            {}, tav::ui::Icon::Warning,
+                            tav::ui::Button::Yes | tav::ui::Button::No,
+                            tav::ui::Button::No) != tav::ui::Button::Yes)
+      CheckSinCifrar->setChecked(false);
+  });
 
   BotonGuardar = new QPushButton(QStringLiteral("&Guardar"), this);
   BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));
@@ -93,6 +112,7 @@ TConfiguracionWebForm::TConfiguracionWebForm(ContextoPrincipal& principal, QWidg
   campos->addRow(QStringLiteral("Nombre usuario"), EditUsuario);
   campos->addRow(QStringLiteral("Password"), clave);
   campos->addRow(QString(), CheckAutentificacion);
+  campos->addRow(QString(), CheckSinCifrar);
   campos->addRow(QStringLiteral("Path datos en servidor"), EditPathWeb);
   campos->addRow(QStringLiteral("Página WEB"), EditWeb);
   campos->addRow(QStringLiteral("Correo electrónico"), EditCorreo);
@@ -128,6 +148,7 @@ void TConfiguracionWebForm::Guardar() {
         ->setValue(guardar.isEmpty() ? QVariant() : QVariant(guardar));
   }
   if (Centro->isEditing()) Centro->post();
+  common::PonEnvioCorreoSinCifrar(Principal, CheckSinCifrar->isChecked());
   // Taken: the box empties so that the password does not linger in the window.
   EditNuevaClave->clear();
   CheckQuitarClave->setChecked(false);

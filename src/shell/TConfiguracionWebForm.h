@@ -53,6 +53,9 @@ class TConfiguracionWebForm : public QDialog {
   tav::ui::DbEdit* EditWeb;
   tav::ui::DbEdit* EditCorreo;
   tav::ui::DbCheckBox* CheckAutentificacion;  // bound to AUTENTIF, which the mail reads
+  // Allows the mail to go in clear to a server without TLS (common::EnvioCorreoSinCifrar);
+  // ticking it warns first.
+  QCheckBox* CheckSinCifrar;
   QPushButton* BotonGuardar;
   QPushButton* BotonCerrar;
   QPushButton* BotonAyuda;

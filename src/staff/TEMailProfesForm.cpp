@@ -172,22 +172,29 @@ void TEMailProfesForm::ConstruirEnvio() {
     return b;
   };
   BotonAdjuntar = boton(QStringLiteral("Adjuntar fichero"), "BotonAdjuntar");
+  BotonQuitarAdjunto = boton(QStringLiteral("Quitar fichero"), "BotonQuitarAdjunto");
   BotonSelectProfes = boton(QStringLiteral("Seleccionar destinatarios"), "BotonSelectProfes");
   BotonConfiguracion = boton(t("&Configuración"), "BitBtn4");
   botones->addStretch();
   BotonEnviar = boton(QStringLiteral("&Enviar email"), "BotonEnviar");
   BotonEnviar->setDefault(true);
+  BotonCancelarEnvio = boton(t("Cancelar envío"), "BotonCancelarEnvio");
+  BotonCancelarEnvio->setEnabled(false);
   BotonSalir = boton(QStringLiteral("&Salir"), "BotonSalir");
   BotonAyuda = boton(QStringLiteral("&Ayuda"), "BotonAyuda");
   rejilla->addLayout(botones, 5, 0, 1, 4);
 
   ui::connectGuarded(BotonAdjuntar, &QPushButton::clicked, this,
                      &TEMailProfesForm::btnAttachmentClick);
+  ui::connectGuarded(BotonQuitarAdjunto, &QPushButton::clicked, this,
+                     &TEMailProfesForm::QuitarAdjuntoClick);
   ui::connectGuarded(BotonSelectProfes, &QPushButton::clicked, this,
                      &TEMailProfesForm::BotonSelectProfesClick);
   ui::connectGuarded(BotonConfiguracion, &QPushButton::clicked, this,
                      &TEMailProfesForm::BitBtn4Click);
   ui::connectGuarded(BotonEnviar, &QPushButton::clicked, this, &TEMailProfesForm::bbtnOkClick);
+  ui::connectGuarded(BotonCancelarEnvio, &QPushButton::clicked, this,
+                     &TEMailProfesForm::CancelarEnvioClick);
   connect(BotonSalir, &QPushButton::clicked, this, &QDialog::reject);
   connect(BotonAyuda, &QPushButton::clicked, this,
           [this] { common::MostrarAyuda(this, Principal, 0); });
@@ -250,6 +257,9 @@ void TEMailProfesForm::actualizaConfiguracionSMTP() {
   smtp_.port = TablaCentro->field(QStringLiteral("SMTP_PORT"))->asInteger();
   smtp_.user = texto(*TablaCentro, "NOM_USUAR");
   smtp_.authenticate = marca(*TablaCentro, "AUTENTIF");
+  smtp_.security = common::EnvioCorreoSinCifrar(Principal)
+                       ? net::SmtpSettings::Security::None
+                       : net::SmtpSettings::securityForPort(smtp_.port);
   remitente_ = texto(*TablaCentro, "E_MAIL");
 }
 
@@ -284,6 +294,8 @@ void TEMailProfesForm::Marcar(const QString& boton) {
 void TEMailProfesForm::CompletaListaDestinatarios() {
   Profes->checkBrowseMode();
   ListaDestinatarios->clear();
+  // A new selection may have addressees: sending is possible again (not while one is running).
+  BotonEnviar->setEnabled(hilo_ == nullptr);
   Profes->forEachRow([this] {
     if (marca(*Profes, "OK") && !texto(*Profes, "EMAIL").isEmpty())
       ListaDestinatarios->addItem(texto(*Profes, "NOMBRE"));
@@ -304,20 +316,57 @@ void TEMailProfesForm::BitBtn1Click() {
 
 void TEMailProfesForm::btnAttachmentClick() {
   const QString fichero = Principal.Servicios().ElegirFichero(this, QStringLiteral("Todos (*.*)"));
-  if (fichero.isEmpty()) return;
+  if (!fichero.isEmpty()) Adjuntar(fichero);
+}
+
+bool TEMailProfesForm::Adjuntar(const QString& fichero) {
+  const QFileInfo info(fichero);
+  // Only a regular file: a device, a pipe or a folder would block the window or send nothing.
+  if (!info.isFile() || (info.isSymLink() && !QFileInfo(info.symLinkTarget()).isFile())) {
+    ui::error(this, t("«%1» no es un fichero que se pueda adjuntar").arg(fichero));
+    return false;
+  }
+  qint64 total = info.size();
+  for (const net::Attachment& x : mensaje_.attachments) total += x.data.size();
+  if (total > kTamanoMaximoAdjuntos) {
+    ui::error(this, t("Los ficheros adjuntos no pueden pasar de %1 MB en total: «%2» no se ha "
+                      "adjuntado")
+                        .arg(kTamanoMaximoAdjuntos / (1024 * 1024))
+                        .arg(info.fileName()));
+    return false;
+  }
   QFile f(fichero);
   if (!f.open(QIODevice::ReadOnly)) {
     ui::error(this, QStringLiteral("No se puede leer el fichero %1").arg(fichero));
-    return;
+    return false;
   }
   net::Attachment a;
-  a.fileName = QFileInfo(fichero).fileName();
+  a.fileName = info.fileName();
   a.contentType = QMimeDatabase().mimeTypeForFile(fichero).name();
-  a.data = f.readAll();
+  a.data = f.read(kTamanoMaximoAdjuntos + 1);
+  if (a.data.size() + total - info.size() > kTamanoMaximoAdjuntos) {  // it grew meanwhile
+    ui::error(this, t("Los ficheros adjuntos no pueden pasar de %1 MB en total: «%2» no se ha "
+                      "adjuntado")
+                        .arg(kTamanoMaximoAdjuntos / (1024 * 1024))
+                        .arg(info.fileName()));
+    return false;
+  }
   mensaje_.attachments.append(a);
+  MostrarAdjuntos();
+  return true;
+}
+
+void TEMailProfesForm::MostrarAdjuntos() {
   lvFiles->clear();
   for (const net::Attachment& x : mensaje_.attachments)
     lvFiles->addTopLevelItem(new QTreeWidgetItem({x.fileName, x.contentType}));
+}
+
+void TEMailProfesForm::QuitarAdjuntoClick() {
+  const int i = lvFiles->indexOfTopLevelItem(lvFiles->currentItem());
+  if (i < 0 || i >= mensaje_.attachments.size()) return;
+  mensaje_.attachments.removeAt(i);
+  MostrarAdjuntos();
 }
 
 void TEMailProfesForm::Estado(const QString& texto) { BarraEstado->showMessage(texto); }
@@ -357,13 +406,28 @@ void TEMailProfesForm::bbtnOkClick() {
     return;
   }
 
+  if (!net::IsValidAddress(remitente_)) {
+    ui::warning(this, t("Falta el correo electrónico del centro (o no es válido): escríbalo en "
+                        "«Configuración» y vuelva a enviar."));
+    return;
+  }
+  if (smtp_.security == net::SmtpSettings::Security::None &&
+      ui::messageBox(this,
+                     t("La configuración permite enviar el correo SIN CIFRAR: cualquiera en la "
+                       "red podría leer el mensaje y las direcciones.\n\n¿Enviarlo así?"),
+                     {}, ui::Icon::Warning, ui::Button::Yes | ui::Button::No,
+                     ui::Button::No) != ui::Button::Yes)
+    return;
+
   mensaje_.body = MemoCuerpo->toPlainText();
   mensaje_.from = remitente_;
   mensaje_.replyTo = remitente_;
-  mensaje_.toGroup = QStringLiteral("undisclosed-recipients");
-  mensaje_.to.clear();
-  mensaje_.cc = direcciones;
-  mensaje_.bcc.clear();
+  // The school's own address receives it; every teacher gets a blind copy, so that no teacher
+  // sees the others' addresses.
+  mensaje_.toGroup.clear();
+  mensaje_.to = {remitente_};
+  mensaje_.cc.clear();
+  mensaje_.bcc = direcciones;
   mensaje_.subject = EditTitulo->text();
   mensaje_.priority = static_cast<net::Priority>(cboPriority->currentIndex() + 1);
   mensaje_.receiptTo = Confirmar->isChecked() ? remitente_ : QString();
@@ -381,6 +445,7 @@ void TEMailProfesForm::bbtnOkClick() {
   ResultadoEnvio->clear();
   Estado(QStringLiteral("Conectando con %1, puerto %2").arg(smtp_.host).arg(smtp_.port));
   BotonEnviar->setEnabled(false);
+  BotonCancelarEnvio->setEnabled(true);
   enviando = true;
   const net::MailMessage mensaje = mensaje_;
   hilo_ = QThread::create([this, s, mensaje] {
@@ -401,10 +466,14 @@ void TEMailProfesForm::EnvioTerminado() {
   hilo_ = nullptr;
   QApplication::restoreOverrideCursor();
   BotonEnviar->setEnabled(true);
+  BotonCancelarEnvio->setEnabled(false);
   QStringList problemas;
   for (const RecipientResult& r : ultimo_.recipients) {
-    const qsizetype n = mensaje_.cc.indexOf(r.address);
-    auto* item = new QTreeWidgetItem({n >= 0 ? nombresEnvio_.value(n) : QString(), net::HeaderSafe(r.address),
+    const qsizetype n = mensaje_.bcc.indexOf(r.address);
+    const QString nombre = n >= 0                          ? nombresEnvio_.value(n)
+                           : mensaje_.to.contains(r.address) ? QStringLiteral("Centro")
+                                                             : QString();
+    auto* item = new QTreeWidgetItem({nombre, net::HeaderSafe(r.address),
                                       Resultado(r)});
     if (r.state != RecipientResult::State::Delivered) {
       item->setForeground(2, Qt::red);
@@ -421,8 +490,11 @@ void TEMailProfesForm::EnvioTerminado() {
       ui::error(this, t("No se pudo conectar con el servidor SMTP: ") + ultimo_.error);
       return;
     case SendResult::Stage::Transfer:
-    case SendResult::Stage::Cancelled:
       Estado(QStringLiteral("Fallo en la conexion con el servidor SMTP."));
+      ui::error(this, QStringLiteral("Fallo en la conexión con el servidor SMTP: ") + ultimo_.error);
+      return;
+    case SendResult::Stage::Cancelled:
+      Estado(t("Envío cancelado: el correo no se ha enviado."));
       return;
     case SendResult::Stage::Done:
       break;
@@ -434,6 +506,12 @@ void TEMailProfesForm::EnvioTerminado() {
     return;
   }
   Estado({});
+}
+
+void TEMailProfesForm::CancelarEnvioClick() {
+  if (!hilo_) return;
+  cliente_.cancel();
+  Estado(t("Cancelando el envío…"));
 }
 
 void TEMailProfesForm::BitBtn4Click() {

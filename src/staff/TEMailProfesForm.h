@@ -3,11 +3,15 @@
 // over SMTP to the teachers marked in PROFESOR.OK, with the school's mail settings of CENTRO and
 // the server password from the mail settings' secure store.
 //
-// The selected teachers go in the copy list, the To header names no address. The sending runs
-// on a thread of its own: the window keeps painting and answering while the server is spoken to,
-// the status bar tells the phase, and when it ends every addressee's outcome is listed: sent,
-// refused by the server (with its reply) or not sent because the transfer failed. A refused
-// addressee or a dropped connection is never shown as sent.
+// The message goes to the school's own address (CENTRO.E_MAIL) with the selected teachers in
+// blind copy: no teacher sees the others' addresses. The connection is encrypted (STARTTLS, or
+// TLS from the start on port 465); sending in clear needs the mail settings' explicit
+// permission (common::EnvioCorreoSinCifrar) and is announced before each sending. The sending runs on a
+// thread of its own: the window keeps painting and answering while the server is spoken to, the
+// status bar tells the phase, "Cancelar envío" stops it, and when it ends every addressee's
+// outcome is listed: sent, refused by the server (with its reply) or not sent because the
+// transfer failed. A refused addressee or a dropped connection is never shown as sent. Attached
+// files are regular files of at most kTamanoMaximoAdjuntos bytes altogether.
 #include <QDialog>
 #include <QThread>
 #include <memory>
@@ -37,6 +41,8 @@ class DbNavigator;
 
 namespace tav::staff {
 
+inline constexpr qint64 kTamanoMaximoAdjuntos = 10 * 1024 * 1024;
+
 class TEMailProfesForm : public QDialog {
   Q_OBJECT
  public:
@@ -52,6 +58,11 @@ class TEMailProfesForm : public QDialog {
   void btnAttachmentClick();
   void bbtnOkClick();             // "&Enviar email": starts the sending
   void BitBtn4Click();            // "&Configuración"
+  void CancelarEnvioClick();      // "Cancelar envío": stops the sending in progress
+  // Adds a file to the message; false (with a message) when it is not a regular readable file or
+  // the attachments would exceed kTamanoMaximoAdjuntos.
+  bool Adjuntar(const QString& fichero);
+  void QuitarAdjuntoClick();      // "Quitar fichero": takes the chosen attachment off the message
   // A selection button of the panel by its caption ("Tutores", "desmarcar todos"…).
   void Marcar(const QString& boton);
 
@@ -75,6 +86,7 @@ class TEMailProfesForm : public QDialog {
   QListWidget* ListaDestinatarios;
   QTreeWidget* lvFiles;
   QTreeWidget* ResultadoEnvio;
+  QPushButton *BotonCancelarEnvio, *BotonQuitarAdjunto;
   QPushButton *BotonAdjuntar, *BotonEnviar, *BotonSelectProfes, *BotonConfiguracion, *BotonSalir,
       *BotonAyuda;
   QStatusBar* BarraEstado;
@@ -89,13 +101,14 @@ class TEMailProfesForm : public QDialog {
   void DesmarcarTodos();
   void EnvioTerminado();
   void Estado(const QString& texto);
+  void MostrarAdjuntos();
 
   net::SmtpSettings smtp_;
   QString remitente_;
   net::MailMessage mensaje_;
   net::SmtpClient cliente_;
   net::SendResult ultimo_;
-  QStringList nombresEnvio_;  // the teacher of each address of the copy list
+  QStringList nombresEnvio_;  // the teacher of each address of the blind copy list
   QThread* hilo_ = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 #include "EscuelaNotas.h"
@@ -145,6 +146,7 @@ TEST_F(EvaluacionGrupo, RefusedSearchesSayWhy) {
 TEST_F(EvaluacionGrupo, TypedGradesAreCheckedShownAndSavedIntoEveryTakenSubject) {
   nota("1001", "1", "MAT", "NOT1", "S");
   nota("1002", "1", "MAT", "NOT1", "Z");  // a code the scale does not hold
+  fila("ALUMASG", {{"EXPED", "1003"}, {"ASIG", "FR"}, {"EXENTA", "C"}});
   auto f = abrir();
   mostrar(*f, "PRIMERA", 1);
   auto* rejilla = f->Controles.rejilla;
@@ -163,8 +165,10 @@ TEST_F(EvaluacionGrupo, TypedGradesAreCheckedShownAndSavedIntoEveryTakenSubject)
   };
   for (const Caso& c : {Caso{"1001", "EF", "S", "Asignatura no evaluable para este alumno"},
                         Caso{"1001", "GH", "Z", "Z: Código de Calificación NO válido"},
-                        Caso{"1002", "EF", "O", ""},  // exempt, but a grade is taken
-                        Caso{"1003", "ING", "N", ""},  // cancelled, the same
+                        Caso{"1002", "EF", "O", "Asignatura con EXENCIÓN"},
+                        Caso{"1002", "EF", " ", ""},   // a blank is taken
+                        Caso{"1003", "ING", "N", ""},  // cancelled: the grades of one pupil take it
+                        Caso{"1003", "FR", "S", "Asignatura CONVALIDADA"},
                         Caso{"1001", "EF", " ", ""},   // a blank is always taken
                         Caso{"1002", "MAT", "", ""}, Caso{"1003", "GH", "O", ""}}) {
     SCOPED_TRACE(std::string(c.exped) + " " + c.asig + " " + c.valor);
@@ -175,11 +179,10 @@ TEST_F(EvaluacionGrupo, TypedGradesAreCheckedShownAndSavedIntoEveryTakenSubject)
   EXPECT_FALSE(f->Controles.rejilla->isVisible());
   EXPECT_TRUE(f->ComboBoxNiveles->isEnabled());
 
-  // Every taken subject has its row, blank ones included; EF only for the pupil who takes it.
-  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"MAT=S", "GH=", "ING=", "LCL=I"}));
-  EXPECT_EQ(notas("ALUMNOT", "1002", "1"),
-            QStringList({"MAT=", "EF=O", "GH=", "ING=", "LCL="}));
-  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=O", "ING=N", "LCL=", "MAT="}));
+  // Only the cells changed are written: no row is made for a subject nobody typed in.
+  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"MAT=S", "LCL=I"}));
+  EXPECT_EQ(notas("ALUMNOT", "1002", "1"), QStringList({"MAT="}));
+  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=O", "ING=N"}));
   EXPECT_TRUE(notas("ALUMNOT", "1004", "1").isEmpty()) << "another group";
   for (const auto& r : rows("ALUMNOT")) EXPECT_EQ(r.value("EXPED").toString().size(), 4);
 }
@@ -213,7 +216,7 @@ TEST_F(EvaluacionGrupo, GeneralObservationsGoToTheCardOfEachPupil) {
   f->BotonGuardarClick();
 
   const auto fichas = rows("ALUMOBS");
-  ASSERT_EQ(fichas.size(), 3);  // the one there, and a new one for each other pupil
+  ASSERT_EQ(fichas.size(), 2);  // the one there, and a new one for the pupil typed in only
   EXPECT_EQ(fichas[0].value("OBS1").toString(), "");
   EXPECT_EQ(fichas[0].value("OBS2"), "AB");
   EXPECT_EQ(fichas[0].value("PROMO"), "N");
@@ -275,7 +278,7 @@ TEST_F(EvaluacionGrupo, ATeacherTypesOnlyTheSubjectsOfHisListAndTheRestKeepTheir
   EXPECT_EQ(pon(*f, "1001", "MAT", "O"), "");
   f->BotonGuardarClick();
   EXPECT_EQ(messages(), QStringList());
-  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"LCL=N", "GH=", "ING=", "MAT=O"}));
+  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"LCL=N", "MAT=O"}));
 }
 
 TEST_F(EvaluacionGrupo, InTheExtraordinaryEvaluationSubjectsPassedInJuneAreNeitherTypedNorWritten) {
@@ -292,13 +295,26 @@ TEST_F(EvaluacionGrupo, InTheExtraordinaryEvaluationSubjectsPassedInJuneAreNeith
   EXPECT_EQ(modelo->data(celda(*f, "1001", "MAT"), Qt::BackgroundRole).value<QColor>(), gris());
   EXPECT_FALSE(modelo->data(celda(*f, "1001", "LCL"), Qt::BackgroundRole).isValid());
   f->BotonGuardarClick();
-  EXPECT_EQ(notas("ALUMNOT", "1001", "E"), QStringList({"GH=", "ING=", "LCL=S"}));
-  EXPECT_EQ(notas("ALUMNOT", "1002", "E").size(), 5);
+  EXPECT_EQ(notas("ALUMNOT", "1001", "E"), QStringList({"LCL=S"}));
+  EXPECT_EQ(notas("ALUMNOT", "1002", "E"), QStringList({"MAT=S"}));
 }
 
 TEST_F(EvaluacionGrupo, CancellingAndClosingAskUnlessTheFormIsReadOnly) {
+  nota("1001", "1", "MAT", "NOT1", "S");
   auto f = abrir();
   mostrar(*f, "PRIMERA", 1);
+  // Nothing changed, or a cell typed back to what it showed: nothing to ask.
+  EXPECT_EQ(pon(*f, "1001", "MAT", "O"), "");
+  EXPECT_EQ(pon(*f, "1001", "MAT", "S"), "");
+  f->Rejilla.Temporal()->post();
+  EXPECT_FALSE(f->Rejilla.HayCambios());
+  f->BotonCancelarClick();
+  EXPECT_EQ(messages(), QStringList());
+  EXPECT_FALSE(f->Controles.rejilla->isVisible());
+  mostrar(*f, "PRIMERA", 1);
+  // A cell really changed, still being typed: asked.
+  EXPECT_EQ(pon(*f, "1002", "LCL", "N"), "");
+  EXPECT_TRUE(f->Rejilla.HayCambios());
   sink->answers = {Button::No};
   f->BotonCancelarClick();
   EXPECT_EQ(messages().value(0), "¿CANCELAR sin Guardar las Modificaciones?");
@@ -311,7 +327,7 @@ TEST_F(EvaluacionGrupo, CancellingAndClosingAskUnlessTheFormIsReadOnly) {
   f->BotonCancelarClick();
   EXPECT_FALSE(f->Controles.rejilla->isVisible());
   EXPECT_TRUE(f->ComboBoxNiveles->isEnabled());
-  EXPECT_TRUE(rows("ALUMNOT").isEmpty());
+  EXPECT_EQ(rows("ALUMNOT").size(), 1);  // the grade stored before, nothing more
 
   // Opened read-only: no Guardar, and leaving asks nothing.
   sink->messages.clear();
@@ -322,6 +338,85 @@ TEST_F(EvaluacionGrupo, CancellingAndClosingAskUnlessTheFormIsReadOnly) {
   g->reject();
   EXPECT_TRUE(messages().isEmpty());
   EXPECT_FALSE(g->isVisible());
+}
+
+// Grades typed key by key into the grid as a teacher types them: a code is stored as typed, an
+// abbreviation or any other text is refused with the code check's message and the cell keeps
+// its grade; "Guardar" writes exactly what the cells hold.
+TEST_F(EvaluacionGrupo, ACodeTypedKeyByKeyIsStoredAsTypedOrRefusedNeverAnotherCode) {
+  nota("1001", "1", "MAT", "NOT1", "I");
+  auto f = abrir();
+  f->resize(900, 400);
+  mostrar(*f, "PRIMERA", 1);
+  auto* rejilla = f->Controles.rejilla;
+  QApplication::setActiveWindow(f.get());
+  struct Caso {
+    const char *exped, *asig, *tecleado, *guardado, *rechazo;
+  };
+  const Caso casos[] = {
+      {"1001", "MAT", "SB", "I", "SB: Código de Calificación NO válido"},
+      {"1001", "LCL", "O", "O", ""},
+      {"1002", "MAT", "nt", "", "NT: Código de Calificación NO válido"},
+      {"1002", "LCL", "n", "N", ""},
+      {"1003", "MAT", "S", "S", ""},
+      {"1003", "LCL", "IN", "", "IN: Código de Calificación NO válido"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.exped) + " " + c.asig + " " + c.tecleado);
+    sink->messages.clear();
+    const QModelIndex celdaNota = celda(*f, c.exped, c.asig);
+    rejilla->setFocus();
+    rejilla->setCurrentIndex(celdaNota);
+    for (QChar k : QString::fromLatin1(c.tecleado))
+      QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : rejilla,
+                       QString(k));
+    if (QString::fromLatin1(c.tecleado) == "SB")
+      uitest::saveScreenshot(f.get(), "rejilla_notas_SB_tecleado");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(messages().join("|"), QString::fromUtf8(c.rechazo));
+  }
+  uitest::saveScreenshot(f.get(), "rejilla_notas_SB_rechazado");
+  sink->messages.clear();
+  f->Controles.BotonGuardar->click();
+  EXPECT_EQ(messages(), QStringList());
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.exped) + " " + c.asig);
+    const QStringList filas = notas("ALUMNOT", c.exped, "1");
+    const QString esperada = QString::fromLatin1(c.asig) + "=" + c.guardado;
+    if (QString::fromLatin1(c.guardado).isEmpty())
+      EXPECT_FALSE(filas.contains(esperada)) << filas.join(",").toStdString();
+    else
+      EXPECT_TRUE(filas.contains(esperada)) << filas.join(",").toStdString();
+  }
+}
+
+// An exempt subject greys its own column only, never another whose code begins alike.
+TEST_F(EvaluacionGrupo, AnExemptionGreysOnlyTheColumnOfThatWholeCode) {
+  auto f = abrir();
+  mostrar(*f, "PRIMERA", 1);
+  AlumnoRejilla a;
+  a.asignaturas = "MAT LCL ";
+  a.exentas = "MAT ,";
+  EXPECT_TRUE(f->Rejilla.ColorDe("MAT", "", a, false).fondoBoton);
+  EXPECT_FALSE(f->Rejilla.ColorDe("MA", "", a, false).fondoBoton);
+  EXPECT_FALSE(f->Rejilla.ColorDe("LCL", "", a, false).fondoBoton);
+}
+
+// A teacher who types in the column of a subject that is not his is told why.
+TEST_F(EvaluacionGrupo, ATeacherTypingInAnotherSubjectIsToldWhy) {
+  p.ListaProfAsig = {"DESO2AMAT"};
+  auto f = abrir();
+  mostrar(*f, "PRIMERA", 1);
+  auto* rejilla = f->Controles.rejilla;
+  QApplication::setActiveWindow(f.get());
+  const QModelIndex lcl = celda(*f, "1001", "LCL");
+  rejilla->setFocus();
+  rejilla->setCurrentIndex(lcl);
+  QTest::keyClicks(rejilla, "N");
+  EXPECT_EQ(messages(), QStringList({kNoAutorizadoEditar}));
+  EXPECT_EQ(rejilla->currentIndex(), lcl);
+  EXPECT_FALSE(f->Rejilla.HayCambios());
 }
 
 // Two teachers with the same group open on one installation.
@@ -353,10 +448,10 @@ TEST_F(EvaluacionGrupo, TwoTeachersSavingOneGroupKeepEachOthersGradesAndMakeEver
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].contains("GARCÍA X, ANA - MAT: \"S\" por \"N\"")) << messages()[0].toStdString();
   EXPECT_FALSE(messages()[0].contains("LÓPEZ"));
-  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"MAT=S", "GH=", "ING=", "LCL=O"}));
-  EXPECT_EQ(notas("ALUMNOT", "1002", "1"), QStringList({"EF=", "GH=", "ING=", "LCL=N", "MAT="}));
-  // No row made twice, though both grids found them all missing.
-  EXPECT_EQ(rows("ALUMNOT").size(), 4 + 5 + 4);
+  EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"MAT=S", "LCL=O"}));
+  EXPECT_EQ(notas("ALUMNOT", "1002", "1"), QStringList({"LCL=N"}));
+  // No row made twice, though both grids found them missing; none for a cell nobody typed in.
+  EXPECT_EQ(rows("ALUMNOT").size(), 3);
 
   // Answered "Sí", the grid's value replaces the other one; "Cancelar" writes nothing at all.
   mostrar(*a, "PRIMERA", 1);
@@ -370,11 +465,11 @@ TEST_F(EvaluacionGrupo, TwoTeachersSavingOneGroupKeepEachOthersGradesAndMakeEver
   b->BotonGuardarClick();
   EXPECT_EQ(messages().size(), 1);
   EXPECT_TRUE(b->Controles.rejilla->isVisible());
-  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=I", "ING=", "LCL=", "MAT="}));
+  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=I"}));
   sink->answers = {Button::Yes};
   b->BotonGuardarClick();
-  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=O", "ING=", "LCL=O", "MAT="}));
-  EXPECT_EQ(rows("ALUMNOT").size(), 4 + 5 + 4);
+  EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=O", "LCL=O"}));
+  EXPECT_EQ(rows("ALUMNOT").size(), 5);
 }
 
 TEST_F(EvaluacionGrupo, TheGradeTableLockIsHeldByOneWorkstationAtATime) {

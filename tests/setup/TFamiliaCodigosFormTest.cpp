@@ -191,10 +191,15 @@ TEST_F(CodeTablesTest, CountryMasksRefuseDigitsInNamesAndCodesOfOtherThanThreeDi
   auto* t = form->Tabla;
   auto* grid = form->Rejilla;
   form->Navegador->click(NavButton::Insert);
-  // The keyboard cannot put a digit in a name nor a letter in a code.
-  EXPECT_EQ(typeInCell(grid, t->rowCount(), 0, QStringLiteral("fr4ncia")), "FRNCIA");
-  EXPECT_EQ(typeInCell(grid, t->rowCount(), 1, QStringLiteral("2a5")), "25");
+  // Every key typed stays in the cell; a digit in a name or a letter in a code is refused with
+  // the whole text when the cell is left, never stored without it ("25" is another code).
+  EXPECT_EQ(typeInCell(grid, t->rowCount(), 0, QStringLiteral("fr4ncia")), "FR4NCIA");
+  EXPECT_EQ(t->field("PAIS")->asString().trimmed(), "");
+  EXPECT_EQ(typeInCell(grid, t->rowCount(), 1, QStringLiteral("2a5")), "2a5");
+  EXPECT_EQ(t->field("CODIGO")->asString().trimmed(), "");
+  EXPECT_EQ(messages().size(), 2);
   EXPECT_EQ(typeInCell(grid, t->rowCount(), 0, QStringLiteral("costa rica")), "COSTA RICA");
+  EXPECT_EQ(t->field("PAIS")->asString().trimmed(), "COSTA RICA");
   // Whatever reaches the field is checked all the same.
   struct Case {
     const char* field;

@@ -108,6 +108,32 @@ TEST_F(ConfiguracionWeb, MailPasswordIsNeverStoredInTheClearNorShown) {
   EXPECT_TRUE(centro().value("PASSWORD").isNull());
 }
 
+// Sending in clear is off unless the supervisor allows it here, after a warning; the e-mail to
+// teachers reads the same setting.
+TEST_F(ConfiguracionWeb, SendingInClearNeedsAnExplicitPermissionThatWarns) {
+  EXPECT_FALSE(EnvioCorreoSinCifrar(p));
+  {
+    TConfiguracionWebForm w(p);
+    EXPECT_FALSE(w.CheckSinCifrar->isChecked());
+    sink->answers = {tav::ui::Button::No};
+    w.CheckSinCifrar->click();
+    EXPECT_FALSE(w.CheckSinCifrar->isChecked()) << "refused at the warning";
+    ASSERT_EQ(sink->messages.size(), 1);
+    EXPECT_TRUE(sink->messages[0].text.startsWith("Sin cifrar, cualquiera en la red"));
+    sink->answers = {tav::ui::Button::Yes};
+    w.CheckSinCifrar->click();
+    EXPECT_TRUE(w.CheckSinCifrar->isChecked());
+    w.BotonGuardar->click();
+  }
+  EXPECT_TRUE(EnvioCorreoSinCifrar(p));
+  {
+    TConfiguracionWebForm w(p);
+    EXPECT_TRUE(w.CheckSinCifrar->isChecked());
+    w.CheckSinCifrar->click();  // taking it back asks nothing
+  }
+  EXPECT_FALSE(EnvioCorreoSinCifrar(p));
+}
+
 // Another workstation (its own folder, no key) cannot read the password: the form says so and
 // a password typed there is sealed under its own key, beside the first workstation's.
 TEST_F(ConfiguracionWeb, AWorkstationWithoutTheKeyIsAskedAgain) {

@@ -15,6 +15,8 @@
 
 #include "FormTestSupport.h"
 #include "SmtpTestServer.h"
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include "common/ClaveCorreo.h"
 #include "staff/TEMailProfesForm.h"
 
@@ -48,6 +50,8 @@ class EMailProfes : public tavtest::Instalacion {
     otros["NOM_USUAR"] = "secretaria";
     row("CENTRO", otros);
   }
+  // The school allows sending in clear (the test server speaks no TLS): TAV32.INI says so.
+  void sinCifrar() { tav::common::PonEnvioCorreoSinCifrar(p, true); }
   QStringList marcados() const {
     QStringList out;
     for (const auto& r : rows("PROFESOR"))
@@ -69,9 +73,13 @@ class EMailProfes : public tavtest::Instalacion {
     return out;
   }
   // Sends with everybody marked and waits for the end, the window's events running meanwhile.
+  // Sending in clear is announced and answered Yes; the question is taken out of messages().
   void enviar(TEMailProfesForm& f) {
     f.Marcar("marcar todos");
+    sink->answers << tav::ui::Button::Yes;
     f.BotonEnviar->click();
+    if (!sink->messages.isEmpty() && sink->messages.first().text.contains("SIN CIFRAR"))
+      sink->messages.removeFirst();
     EXPECT_TRUE(f.BarraEstado->currentMessage().startsWith("Conectando con 127.0.0.1, puerto "))
         << f.BarraEstado->currentMessage().toStdString();
     EXPECT_TRUE(f.Enviando());
@@ -135,6 +143,7 @@ TEST_F(EMailProfes, TheMessageReachesTheServerWithCopiesPriorityReceiptAndAttach
   tavtest::SmtpTestServer server;
   NEED_SERVER(server);
   centro(server.port(), {{"PASSWORD", ""}});
+  sinCifrar();
   const QString adjunto = raiz.filePath("Convocatoria reunión.pdf");
   {
     QFile a(adjunto);
@@ -153,19 +162,26 @@ TEST_F(EMailProfes, TheMessageReachesTheServerWithCopiesPriorityReceiptAndAttach
   f->Confirmar->setChecked(true);
   enviar(*f);
   EXPECT_EQ(f->BarraEstado->currentMessage(), "");
-  EXPECT_EQ(resultados(*f), (QStringList{"ALONSO GIL, ANA|ana@ies.es|enviado",
+  EXPECT_EQ(resultados(*f), (QStringList{"Centro|secretaria@ies.es|enviado",
+                                         "ALONSO GIL, ANA|ana@ies.es|enviado",
                                          "BENITO RUIZ, LUIS|luis@ies.es|enviado",
                                          "DURAN PEÑA, JOSÉ|jose@ies.es|enviado"}));
   EXPECT_TRUE(messages().isEmpty()) << messages().join("/").toStdString();
 
+  // To the school's own address, every teacher in blind copy: reached, and named nowhere in
+  // what the others receive.
   ASSERT_EQ(server.messages().size(), 1);
   const QVariantMap g = server.messages()[0];
   EXPECT_EQ(g["mail_from"], "secretaria@ies.es");
-  EXPECT_EQ(g["rcpt_tos"].toStringList(), (QStringList{"ana@ies.es", "luis@ies.es", "jose@ies.es"}));
+  EXPECT_EQ(g["rcpt_tos"].toStringList(),
+            (QStringList{"secretaria@ies.es", "ana@ies.es", "luis@ies.es", "jose@ies.es"}));
   EXPECT_TRUE(g["auth_user"].isNull());  // AUTENTIF false
   const QVariantMap h = g["headers"].toMap();
-  EXPECT_EQ(h["Cc"], "ana@ies.es, luis@ies.es, jose@ies.es");
-  EXPECT_EQ(h["To"], "undisclosed-recipients:;");
+  EXPECT_FALSE(h.contains("Cc"));
+  EXPECT_FALSE(g["header_names"].toStringList().contains("Bcc"));
+  for (const char* profe : {"ana@", "luis@", "jose@"})
+    EXPECT_FALSE(g["data"].toString().contains(profe)) << profe;
+  EXPECT_EQ(h["To"], "secretaria@ies.es");
   EXPECT_EQ(h["Reply-To"], "secretaria@ies.es");
   EXPECT_EQ(h["Subject"], "Claustro extraordinario");
   EXPECT_EQ(h["X-Priority"], "2 (High)");
@@ -180,6 +196,7 @@ TEST_F(EMailProfes, TheMessageReachesTheServerWithCopiesPriorityReceiptAndAttach
 
   // Sent again without the receipt: the attachment goes again, the marks stayed.
   f->Confirmar->setChecked(false);
+  sink->answers << tav::ui::Button::Yes;
   f->BotonEnviar->click();
   ASSERT_TRUE(uitest::waitFor([&] { return !f->Enviando(); }, 30000));
   ASSERT_EQ(server.messages().size(), 2);
@@ -191,29 +208,31 @@ TEST_F(EMailProfes, ARefusedAddresseeIsShownAsRefusedAndTheOthersAsSent) {
   tavtest::SmtpTestServer server({"--refuse", "luis@ies.es"});
   NEED_SERVER(server);
   centro(server.port());
+  sinCifrar();
   auto f = std::make_unique<TEMailProfesForm>(p);
   enviar(*f);
   EXPECT_EQ(resultados(*f),
-            (QStringList{"ALONSO GIL, ANA|ana@ies.es|enviado",
+            (QStringList{"Centro|secretaria@ies.es|enviado", "ALONSO GIL, ANA|ana@ies.es|enviado",
                          "BENITO RUIZ, LUIS|luis@ies.es|rechazado por el servidor",
                          "DURAN PEÑA, JOSÉ|jose@ies.es|enviado"}));
-  EXPECT_TRUE(f->ResultadoEnvio->topLevelItem(1)->text(2).contains("550"));
+  EXPECT_TRUE(f->ResultadoEnvio->topLevelItem(2)->text(2).contains("550"));
   EXPECT_EQ(f->BarraEstado->currentMessage(), "Algunos destinatarios no recibieron el correo");
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].contains("BENITO RUIZ, LUIS <luis@ies.es>: rechazado por el servidor: 550"));
   EXPECT_EQ(server.messages().value(0)["rcpt_tos"].toStringList(),
-            (QStringList{"ana@ies.es", "jose@ies.es"}));
+            (QStringList{"secretaria@ies.es", "ana@ies.es", "jose@ies.es"}));
 }
 
 TEST_F(EMailProfes, ADroppedConnectionIsAFailureAndNobodyIsShownAsSent) {
   tavtest::SmtpTestServer server({"--drop"});
   NEED_SERVER(server);
   centro(server.port());
+  sinCifrar();
   auto f = std::make_unique<TEMailProfesForm>(p);
   enviar(*f);
   EXPECT_EQ(f->BarraEstado->currentMessage(), "Fallo en la conexion con el servidor SMTP.");
   const QStringList r = resultados(*f);
-  EXPECT_EQ(r.size(), 3);
+  EXPECT_EQ(r.size(), 4);
   for (const QString& x : r) EXPECT_TRUE(x.endsWith("|no enviado")) << x.toStdString();
   EXPECT_TRUE(f->BotonEnviar->isEnabled());
   EXPECT_TRUE(server.messages().isEmpty());
@@ -229,7 +248,8 @@ TEST_F(EMailProfes, AnUnreachableServerIsReportedAndTheSettingsAreReadAgainAfter
   EXPECT_EQ(f->BarraEstado->currentMessage(), "Conectando con 127.0.0.1, puerto 1");
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].startsWith("No se pudo conectar con el servidor SMTP: "));
-  EXPECT_EQ(resultados(*f), QStringList{"BENITO RUIZ, LUIS|luis@ies.es|no enviado"});
+  EXPECT_EQ(resultados(*f), (QStringList{"Centro|secretaria@ies.es|no enviado",
+                                         "BENITO RUIZ, LUIS|luis@ies.es|no enviado"}));
 
   // The settings form (behind the supervisor's password) changes the port: read again.
   p.Formularios.formulario("TConfiguracionWebForm", [this](auto&, QWidget*) -> QDialog* {
@@ -245,13 +265,11 @@ TEST_F(EMailProfes, AnUnreachableServerIsReportedAndTheSettingsAreReadAgainAfter
   EXPECT_EQ(f->Configuracion().port, 587);
 }
 
-TEST_F(EMailProfes, AnAddressWithALineBreakNeverReachesTheHeadersAndAStoredPasswordAuthenticates) {
-  tavtest::SmtpTestServer server({"--auth", "secretaria:Clave-Del-Centro"});
+TEST_F(EMailProfes, AnAddressWithALineBreakNeverReachesTheHeaders) {
+  tavtest::SmtpTestServer server;
   NEED_SERVER(server);
-  centro(server.port(),
-         {{"AUTENTIF", true},
-          {"PASSWORD",
-           tav::common::NuevaClaveCorreo(p, p.PathDatos, "45000001", "Clave-Del-Centro")}});
+  centro(server.port());
+  sinCifrar();
   {
     auto pr = tav::dbf::Table::open(path("PROFESOR"));
     pr->lockRecord(4);
@@ -267,17 +285,105 @@ TEST_F(EMailProfes, AnAddressWithALineBreakNeverReachesTheHeadersAndAStoredPassw
       << resultados(*f).join("\n").toStdString();
   ASSERT_EQ(server.messages().size(), 1);
   const QVariantMap g = server.messages()[0];
-  EXPECT_EQ(g["auth_user"], "secretaria");
-  EXPECT_EQ(g["rcpt_tos"].toStringList(), (QStringList{"ana@ies.es", "luis@ies.es", "jose@ies.es"}));
+  EXPECT_EQ(g["rcpt_tos"].toStringList(),
+            (QStringList{"secretaria@ies.es", "ana@ies.es", "luis@ies.es", "jose@ies.es"}));
   EXPECT_FALSE(g["header_names"].toStringList().contains("Bcc"));
   EXPECT_EQ(g["headers"].toMap()["Subject"], "Aviso  Bcc: intruso@fuera.es");
-  EXPECT_FALSE(g["headers"].toMap()["Cc"].toString().contains("eva"));
+  EXPECT_FALSE(g["data"].toString().contains("eva@"));
+}
+
+// The stored password goes only over TLS: a server that offers no STARTTLS gets nothing, even
+// with sending in clear allowed, and the user is told why in Spanish.
+TEST_F(EMailProfes, AStoredPasswordNeverCrossesWithoutTLS) {
+  tavtest::SmtpTestServer server({"--auth", "secretaria:Clave-Del-Centro"});
+  NEED_SERVER(server);
+  centro(server.port(),
+         {{"AUTENTIF", true},
+          {"PASSWORD",
+           tav::common::NuevaClaveCorreo(p, p.PathDatos, "45000001", "Clave-Del-Centro")}});
+  sinCifrar();
+  auto f = std::make_unique<TEMailProfesForm>(p);
+  enviar(*f);
+  EXPECT_TRUE(server.messages().isEmpty());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0], QStringLiteral("Fallo en la conexión con el servidor SMTP: el servidor "
+                                          "de correo no ofrece una conexión cifrada (STARTTLS): "
+                                          "no se ha enviado nada"));
+  for (const QString& r : resultados(*f)) EXPECT_TRUE(r.endsWith("|no enviado")) << r.toStdString();
+}
+
+// A server that takes the connection and never answers: "Cancelar envío" ends the sending at
+// once instead of after the 20 to 120 s of the time-outs.
+TEST_F(EMailProfes, CancellingStopsASendingToAServerThatNeverAnswers) {
+  QTcpServer mudo;
+  ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+  centro(mudo.serverPort());
+  auto f = std::make_unique<TEMailProfesForm>(p);
+  f->Marcar("Tutores");
+  f->BotonEnviar->click();
+  ASSERT_TRUE(f->Enviando());
+  EXPECT_TRUE(f->BotonCancelarEnvio->isEnabled());
+  uitest::waitFor([] { return false; }, 500);
+  QElapsedTimer reloj;
+  reloj.start();
+  f->BotonCancelarEnvio->click();
+  ASSERT_TRUE(uitest::waitFor([&] { return !f->Enviando(); }, 5000));
+  EXPECT_LT(reloj.elapsed(), 3000);
+  EXPECT_EQ(f->BarraEstado->currentMessage(), QStringLiteral("Envío cancelado: el correo no se ha enviado."));
+  EXPECT_FALSE(f->BotonCancelarEnvio->isEnabled());
+  EXPECT_EQ(f->UltimoEnvio().stage, tav::net::SendResult::Stage::Cancelled);
+}
+
+// After "No hay Destinatarios." a new selection makes sending possible again, and an attachment
+// can be taken off the message.
+TEST_F(EMailProfes, SendingComesBackWithANewSelectionAndAnAttachmentCanBeRemoved) {
+  centro(25);
+  auto f = std::make_unique<TEMailProfesForm>(p);
+  f->BotonEnviar->click();
+  EXPECT_EQ(messages(), QStringList{"No hay Destinatarios."});
+  EXPECT_FALSE(f->BotonEnviar->isEnabled());
+  f->Marcar("Tutores");
+  EXPECT_TRUE(f->BotonEnviar->isEnabled());
+
+  const QString a = raiz.filePath("a.txt"), b = raiz.filePath("b.txt");
+  for (const QString& n : {a, b}) {
+    QFile x(n);
+    ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+    x.write("hola");
+  }
+  ASSERT_TRUE(f->Adjuntar(a));
+  ASSERT_TRUE(f->Adjuntar(b));
+  f->lvFiles->setCurrentItem(f->lvFiles->topLevelItem(0));
+  f->BotonQuitarAdjunto->click();
+  ASSERT_EQ(f->Mensaje().attachments.size(), 1);
+  EXPECT_EQ(f->Mensaje().attachments[0].fileName, "b.txt");
+  EXPECT_EQ(f->lvFiles->topLevelItemCount(), 1);
+}
+
+// Only regular files up to the stated size are attached.
+TEST_F(EMailProfes, OnlyRegularFilesUpToTheStatedSizeAreAttached) {
+  centro(25);
+  auto f = std::make_unique<TEMailProfesForm>(p);
+  EXPECT_FALSE(f->Adjuntar(raiz.path()));  // a folder
+  EXPECT_FALSE(f->Adjuntar("/dev/zero"));   // a device that never ends
+  const QString grande = raiz.filePath("grande.bin");
+  {
+    QFile g(grande);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.resize(tav::staff::kTamanoMaximoAdjuntos + 1);
+  }
+  EXPECT_FALSE(f->Adjuntar(grande));
+  ASSERT_EQ(messages().size(), 3);
+  EXPECT_TRUE(messages()[2].startsWith("Los ficheros adjuntos no pueden pasar de 10 MB en total"));
+  EXPECT_EQ(f->lvFiles->topLevelItemCount(), 0);
+  EXPECT_TRUE(f->Mensaje().attachments.isEmpty());
 }
 
 TEST_F(EMailProfes, Pictures) {
   tavtest::SmtpTestServer server({"--refuse", "luis@ies.es"});
   NEED_SERVER(server);
   centro(server.port());
+  sinCifrar();
   auto f = formtest::mostrar(new TEMailProfesForm(p));
   f->EditTitulo->setText(QStringLiteral("Reunión de tutores"));
   f->MemoCuerpo->setPlainText(QStringLiteral("Os recuerdo la reunión del jueves a las 16:30 en la "

@@ -269,6 +269,8 @@ class TableDataset : public QObject, private RowSource {
   void invalidateRows();
   const QVector<std::uint32_t>& rows() const;
   void fetchRows(int upTo) const;
+  void fetchTail(int count) const;
+  void mergeTail() const;
   bool everyRecordInOrder() const;
   void validateRow();
   // A new row with nothing typed in it since it was started (what the master link and the new-row
@@ -326,6 +328,13 @@ class TableDataset : public QObject, private RowSource {
   mutable QVector<std::uint32_t> rows_;
   mutable bool rowsComplete_ = false;
   mutable QHash<std::uint32_t, int> rowIndex_;
+  // The rows read from the end of the order, the last one first, while the rows read from the
+  // start have not reached them: a jump to the end of a large table reads its last screen only.
+  // Their positions count back from tailBase_, the table's record count when the first of them
+  // was read (deleted rows included: the positions are exact once both ends meet).
+  mutable QVector<std::uint32_t> tail_;
+  mutable QHash<std::uint32_t, int> tailIndex_;
+  mutable int tailBase_ = 0;
   mutable std::uint32_t rowCacheRecno_ = 0;  // last row read by valueAt, all its fields
   mutable QVector<QVariant> rowCache_;
 };

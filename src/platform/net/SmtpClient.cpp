@@ -75,6 +75,43 @@ int progressCallback(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
   return static_cast<Exchange*>(user)->cancelled->load() ? 1 : 0;
 }
 
+// What went wrong, told to the user in Spanish (libcurl's own texts are English and technical).
+QString spanishError(CURLcode code, long lastReply) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return QStringLiteral("no se encuentra el servidor de correo (revise su nombre en la "
+                            "configuración)");
+    case CURLE_COULDNT_CONNECT:
+      return QStringLiteral("el servidor de correo no acepta la conexión (revise el servidor y "
+                            "el puerto)");
+    case CURLE_OPERATION_TIMEDOUT:
+      return QStringLiteral("el servidor de correo no responde");
+    case CURLE_USE_SSL_FAILED:
+      return QStringLiteral("el servidor de correo no ofrece una conexión cifrada (STARTTLS): no "
+                            "se ha enviado nada");
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+      return QStringLiteral("no se pudo establecer la conexión cifrada con el servidor de correo "
+                            "(certificado no válido o cifrado no admitido)");
+    case CURLE_LOGIN_DENIED:
+      return QStringLiteral("el servidor de correo no aceptó el usuario o la contraseña");
+    case CURLE_ABORTED_BY_CALLBACK:
+      return QStringLiteral("envío cancelado");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+      return QStringLiteral("se perdió la conexión con el servidor de correo");
+    default:
+      break;
+  }
+  return lastReply > 0 ? QStringLiteral("el servidor de correo rechazó el envío (respuesta %1)")
+                             .arg(lastReply)
+                       : QStringLiteral("fallo en el envío del correo (código %1)").arg(int(code));
+}
+
 QString scrub(QString text, const QString& secret) {
   if (!secret.isEmpty()) text.replace(secret, QStringLiteral("***"));
   return text;
@@ -132,8 +169,11 @@ SendResult SmtpClient::send(const SmtpSettings& s, const MailMessage& message,
   x.phase = phase;
   x.cancelled = &cancelled_;
 
-  const QByteArray url =
-      "smtp://" + QUrl::toPercentEncoding(s.host.trimmed(), "[]:") + ':' + QByteArray::number(s.port);
+  // Signing in needs TLS whatever the setting says: the password never goes in clear.
+  const bool encrypted = s.security != SmtpSettings::Security::None || s.authenticate;
+  const QByteArray url = (s.security == SmtpSettings::Security::Tls ? "smtps://" : "smtp://") +
+                         QUrl::toPercentEncoding(s.host.trimmed(), "[]:") + ':' +
+                         QByteArray::number(s.port);
   const QByteArray from = '<' + message.from.toUtf8() + '>';
   const QByteArray user = s.user.trimmed().toUtf8();
   const QByteArray password = s.password.toUtf8();
@@ -143,7 +183,8 @@ SendResult SmtpClient::send(const SmtpSettings& s, const MailMessage& message,
   std::unique_ptr<curl_slist, void (*)(curl_slist*)> rcptOwner(rcpt, curl_slist_free_all);
 
   curl_easy_setopt(c, CURLOPT_URL, url.constData());
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl_easy_setopt(c, CURLOPT_USE_SSL,
+                   static_cast<long>(encrypted ? CURLUSESSL_ALL : CURLUSESSL_NONE));
   curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
   curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
 #if LIBCURL_VERSION_NUM >= 0x080200
@@ -183,8 +224,7 @@ SendResult SmtpClient::send(const SmtpSettings& s, const MailMessage& message,
     result.stage = code == CURLE_ABORTED_BY_CALLBACK ? SendResult::Stage::Cancelled
                    : x.greeted                       ? SendResult::Stage::Transfer
                                                      : SendResult::Stage::Connect;
-    failure = QString::fromUtf8(curl_easy_strerror(code));
-    if (errorBuffer[0]) failure += QStringLiteral(": ") + QString::fromUtf8(errorBuffer);
+    failure = spanishError(code, lastReply);
     result.error = scrub(scrub(HeaderSafe(failure), s.password),
                          QString::fromLatin1(password.toBase64()));
   }

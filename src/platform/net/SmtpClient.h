@@ -1,6 +1,7 @@
 #pragma once
-// Sends one message over SMTP with libcurl: the connection upgraded with STARTTLS whenever the
-// server offers it, AUTH LOGIN only when the settings ask for it, and the outcome told for every
+// Sends one message over SMTP with libcurl: over TLS (STARTTLS on the usual ports, or TLS from
+// the first byte on port 465), AUTH LOGIN only when the settings ask for it and never before the
+// connection is encrypted, and the outcome told for every
 // addressee: accepted and delivered, refused by the server (its reply), or not sent because the
 // transfer failed. A refused addressee does not stop the others; a dropped connection leaves
 // none of them delivered.
@@ -17,8 +18,17 @@
 namespace tav::net {
 
 struct SmtpSettings {
+  // How the connection is protected. StartTls: the server must upgrade it (a server that does
+  // not offer STARTTLS, or an offer removed on the way, ends the sending before anything is
+  // sent). Tls: TLS from the start (port 465). None: sent in clear, only when the school's
+  // settings allow it explicitly; signing in (AUTH) still needs TLS and is refused without it.
+  enum class Security { StartTls, Tls, None };
+  // The usual choice for a port: TLS from the start on 465, STARTTLS on any other.
+  static Security securityForPort(int port) { return port == 465 ? Security::Tls : Security::StartTls; }
+
   QString host;
   int port = 25;
+  Security security = Security::StartTls;
   bool authenticate = false;  // AUTH LOGIN with user and password; otherwise no AUTH at all
   QString user;
   QString password;
@@ -37,7 +47,7 @@ struct SendResult {
   enum class Stage { Done, Connect, Transfer, Cancelled };
   Stage stage = Stage::Connect;  // where it ended: Done when the server took the message
   bool delivered() const { return stage == Stage::Done; }
-  QString error;  // empty when done; never holds the password
+  QString error;  // empty when done; in Spanish, for the user; never holds the password
   QList<RecipientResult> recipients;
 };
 

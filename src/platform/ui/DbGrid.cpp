@@ -16,6 +16,7 @@
 
 #include "core/Formats.h"
 #include "core/Text.h"
+#include "data/Errors.h"
 #include "data/Helpers.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbEdit.h"
@@ -122,6 +123,7 @@ class GridDelegate : public QStyledItemDelegate {
       case Editor::PickList: {
         auto* combo = new QComboBox(parent);
         for (const auto& [shown, stored] : c.pickList) combo->addItem(shown, stored);
+        combo->setProperty("tavPickList", true);  // keys typed choose by whole text (eventFilter)
         return combo;
       }
       case Editor::Lookup: {
@@ -158,20 +160,52 @@ class GridDelegate : public QStyledItemDelegate {
       default: {
         auto* e = new QLineEdit(parent);
         e->setFrame(false);
+        // A text cell takes every key typed: neither the field's size nor the mask drops one,
+        // as a code missing a letter would be another code. The text is checked whole when the
+        // cell is left (GridModel::writeValue), and refused there when it does not fit.
         const QString picture = !c.mask.isEmpty() ? c.mask
                                 : f               ? f->editMask().picture()
                                                   : QString();
         if (picture.isEmpty() && f && data::isNumberType(f->type()))
           e->setValidator(numberValidator(f->decimals(), e));
-        else if (!picture.isEmpty() || c.upperCase)
-          e->setValidator(new MaskValidator(picture, e, c.upperCase));
-        if (f && f->type() == dbf::FieldType::Character && f->size() > 0)
-          e->setMaxLength(f->size());
+        else if (c.upperCase || picture.contains(u'!') || picture.contains(u'&'))
+          // Capitals as they are typed where the column or its mask stores them; nothing else.
+          e->setValidator(new MaskValidator(QString(), e, true));
         if (f && data::isNumberType(f->type())) e->setAlignment(Qt::AlignRight);
         connect(e, &QLineEdit::textEdited, e, [e] { e->setProperty("tavTyped", true); });
         return e;
       }
     }
+  }
+
+  // Keys typed in a pick list choose the entry whose shown or stored text is the whole text typed
+  // so far, as typed in a text cell; no entry: none is chosen and leaving the cell refuses the
+  // text. (The drop-down's own search by first letters, which forgets after a pause, would pick
+  // the first entry that begins with a letter: another code.)
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* combo = qobject_cast<QComboBox*>(object);
+    if (combo && combo->property("tavPickList").toBool() && event->type() == QEvent::KeyPress) {
+      const auto* ke = static_cast<QKeyEvent*>(event);
+      QString typed = combo->property("tavTypedText").toString();
+      if (ke->key() == Qt::Key_Backspace && !typed.isEmpty()) {
+        typed.chop(1);
+      } else if (!ke->text().isEmpty() && ke->text().at(0).isPrint() &&
+                 !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        typed += ke->text();
+      } else {
+        return QStyledItemDelegate::eventFilter(object, event);
+      }
+      combo->setProperty("tavTypedText", typed);
+      int found = -1;
+      for (int i = 0; i < combo->count() && found < 0 && !typed.isEmpty(); ++i)
+        if (combo->itemText(i).trimmed().compare(typed.trimmed(), Qt::CaseInsensitive) == 0 ||
+            combo->itemData(i).toString().trimmed().compare(typed.trimmed(),
+                                                            Qt::CaseInsensitive) == 0)
+          found = i;
+      combo->setCurrentIndex(found);
+      return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
   }
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -213,14 +247,17 @@ class GridDelegate : public QStyledItemDelegate {
     // Leaving a cell untouched writes nothing. Text typed is written even when it is the value the
     // cell had: the field's checks see what the user typed (a code typed again is checked again).
     auto* typed = qobject_cast<QLineEdit*>(editor);
+    const bool typedInList = !editor->property("tavTypedText").toString().trimmed().isEmpty();
     if (typed && !qobject_cast<DateLineEdit*>(editor)
             ? !typed->property("tavTyped").toBool()
-            : editor->property("tavOriginal").toString() == currentText(editor))
+            : !typedInList && editor->property("tavOriginal").toString() == currentText(editor))
       return;
     QVariant value;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       value = combo->currentData();
       if (value.toString().isEmpty()) value = QVariant();
+      const QString typed = combo->property("tavTypedText").toString();
+      if (combo->currentIndex() < 0 && !typed.trimmed().isEmpty()) value = typed;  // refused
     } else if (auto* date = qobject_cast<DateLineEdit*>(editor)) {
       const QString t = date->text().trimmed();
       const QDate d = date->date();
@@ -665,6 +702,18 @@ void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previ
 }
 
 bool DbGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // A column closed to this user says why when he tries to type in it or open it.
+  if (index.isValid() && model_ && state() != EditingState &&
+      !model_->column(index.column()).readOnlyReason.isEmpty() &&
+      !(model_->flags(index) & Qt::ItemIsEditable) &&
+      (trigger == DoubleClicked || trigger == EditKeyPressed ||
+       (trigger == AnyKeyPressed && event &&
+        !static_cast<const QKeyEvent*>(event)->text().isEmpty() &&
+        static_cast<const QKeyEvent*>(event)->text().at(0).isPrint()))) {
+    const QString reason = model_->column(index.column()).readOnlyReason;
+    guarded(this, [&] { throw data::ValidationError(reason); });
+    return false;
+  }
   const bool opens = index.isValid() && model_ && state() != EditingState &&
                      (trigger == AllEditTriggers || (editTriggers() & trigger)) &&
                      (model_->flags(index) & Qt::ItemIsEditable);

@@ -86,6 +86,9 @@ class DbGrid : public QTableView {
   void resizeEvent(QResizeEvent* e) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  // A key typed where no editor opens (a read-only cell) never moves to another row, as the
+  // item views' search by the first letters would.
+  void keyboardSearch(const QString&) override {}
 
  private:
   void followDataset(int row);

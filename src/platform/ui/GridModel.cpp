@@ -9,6 +9,7 @@
 #include "core/Formats.h"
 #include "core/Text.h"
 #include "data/Errors.h"
+#include "data/PictureMask.h"
 #include "ui/Guard.h"
 
 namespace tav::ui {
@@ -342,10 +343,48 @@ bool GridModel::beginEdit(int row) {
          ds_->isEditing();
 }
 
+QString GridModel::fittedText(int column, const QString& text) const {
+  const GridColumn& c = columns_.at(column);
+  const Field* f = fieldOf(column);
+  QString typed = c.upperCase ? text.toUpper() : text;
+  if (!c.pickList.isEmpty() && !typed.trimmed().isEmpty()) {  // one of the stored codes, or none
+    for (const auto& [shown, stored] : c.pickList)
+      if (stored.trimmed().compare(typed.trimmed(), Qt::CaseInsensitive) == 0) return stored;
+    return {};
+  }
+  if (!f || f->type() != FieldType::Character) return typed;
+  if (f->size() > 0 && core::trimRight(typed).size() > f->size()) return {};
+  const QString picture = !c.mask.isEmpty() ? c.mask : f->editMask().picture();
+  if (picture.isEmpty() || typed.isEmpty()) return typed;
+  return data::PictureMask(picture).normalise(typed);
+}
+
+QString GridModel::refusalText(int column, const QString& text) const {
+  const GridColumn& c = columns_.at(column);
+  if (!c.refusal.isEmpty()) return QString(c.refusal).replace(QLatin1String("%1"), text);
+  QString title = headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  title.replace(u'\n', u' ');
+  return QStringLiteral("«%1» no es un valor válido para «%2»").arg(text, title);
+}
+
 bool GridModel::writeValue(int row, int column, const QVariant& value) {
   Field* f = fieldOf(column);
   if (!f || !beginEdit(row)) return false;
-  const bool ok = guarded(owner_, [&] { f->setValue(value); });
+  QVariant stored = value;
+  QString refusal;
+  if (value.typeId() == QMetaType::QString) {
+    // What was typed is stored as typed or refused: a code cut to the field's size or to the
+    // mask would be another code ("SB" into a one-letter grade is "S", another grade).
+    const QString fitted = fittedText(column, value.toString());
+    if (fitted.isNull())
+      refusal = refusalText(column, value.toString());
+    else
+      stored = fitted;
+  }
+  const bool ok = guarded(owner_, [&] {
+    if (!refusal.isEmpty()) throw data::ValidationError(refusal);
+    f->setValue(stored);
+  });
   // Refused or not, the cell shows what the field holds now.
   const int r = currentRow();
   cache_.remove(r);

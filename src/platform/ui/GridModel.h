@@ -62,10 +62,16 @@ struct GridColumn {
   QString title{};  // empty: the field's label; "~" breaks it into two lines
   int width = 0;    // in characters; 0: the field's display width
   bool readOnly = false;
+  // Why a read-only column refuses typing (a teacher's subject that is not his): shown when the
+  // user types in or opens one of its cells. Empty: the cell stays silent, as a label does.
+  QString readOnlyReason{};
   Editor editor = Editor::Default;
   QList<QPair<QString, QString>> pickList{};  // shown, stored
   bool upperCase = false;
   QString mask{};  // picture; empty: the field's edit mask
+  // The refusal of a typed text that does not fit the field's size or the mask ("%1" stands for
+  // the text); empty: a general message naming the column.
+  QString refusal{};
   // Lookup: the stored value is lookupKeyField of a row of lookupDataset, shown as its
   // lookupDisplayField.
   data::TableDataset* lookupDataset = nullptr;
@@ -112,8 +118,15 @@ class GridModel : public QAbstractTableModel {
 
   // Moves the dataset to a row of the model and puts it in edit state, through the guard.
   bool beginEdit(int row);
-  // Writes a value into a column of the current row; false when the field refused it.
+  // Writes a value into a column of the current row; false when the field refused it. A text
+  // goes in exactly as typed (upper-cased where the column or its mask says so): one that does
+  // not fit the field or the mask is refused, never cut down to what fits.
   bool writeValue(int row, int column, const QVariant& value);
+  // The text as the column stores it, or a null QString when it does not fit (too long for the
+  // field, or outside the column's mask).
+  QString fittedText(int column, const QString& text) const;
+  // The message that refuses a text that does not fit.
+  QString refusalText(int column, const QString& text) const;
 
  signals:
   // The dataset moved to another row (the views follow it).

@@ -556,6 +556,44 @@ TEST_F(DatasetTest, RowsByPositionAreReadAsFarAsAsked) {
   EXPECT_EQ(ds->estimatedRowCount(), 199);
 }
 
+// The end of a long order is read from the end: the last screen, and the last row after last(),
+// are found without reading the rows before them; once both ends meet the list is whole and in
+// order, the deleted rows left out.
+TEST_F(DatasetTest, TheEndOfALongOrderIsReadFromTheEnd) {
+  constexpr int kRows = 6000;
+  {
+    auto t = dbf::Table::open(db_.tablePath(kTavDatos, "ALUMNOS"), {dbf::OpenMode::Exclusive});
+    for (int i = 0; i < kRows; ++i) {
+      dbf::Record r = t->blank();
+      r.setValue("EXPED", QString::number(100000 + i));
+      r.setValue("NOMBRE", QStringLiteral("ALUMNO %1").arg(kRows - 1 - i, 4, 10, QChar('0')));
+      t->append(r);
+    }
+    for (std::uint32_t rn : {3000u, 2999u}) t->setDeleted(rn, true);  // in the middle
+  }
+  auto ds = open("ALUMNOS", "NOMBRE");
+  const int nombre = ds->field("NOMBRE")->index();
+  ASSERT_EQ(ds->estimatedRowCount(), kRows);
+  EXPECT_EQ(ds->valueAt(kRows - 1, nombre).toString().trimmed(), "ALUMNO 5999");
+  EXPECT_EQ(ds->valueAt(kRows - 40, nombre).toString().trimmed(), "ALUMNO 5960");
+  EXPECT_FALSE(ds->rowCountIsExact()) << "the rows before the last screen were all read";
+  EXPECT_EQ(ds->estimatedRowCount(), kRows);
+  ASSERT_TRUE(ds->last());
+  EXPECT_EQ(ds->currentRow(), kRows - 1);
+  EXPECT_FALSE(ds->rowCountIsExact());
+  EXPECT_TRUE(ds->moveToRow(kRows - 2));
+  EXPECT_EQ(ds->field("NOMBRE")->asString().trimmed(), "ALUMNO 5998");
+  EXPECT_EQ(ds->valueAt(1, nombre).toString().trimmed(), "ALUMNO 0001");
+
+  // Read whole: both ends meet, the deleted rows are not there and the positions are exact.
+  EXPECT_EQ(ds->rowCount(), kRows - 2);
+  EXPECT_TRUE(ds->rowCountIsExact());
+  for (int row : {0, 2998, 2999, kRows - 41, kRows - 3})
+    EXPECT_EQ(ds->valueAt(row, nombre).toString().trimmed(),
+              QStringLiteral("ALUMNO %1").arg(row < 3000 ? row : row + 2, 4, 10, QChar('0')));
+  EXPECT_EQ(ds->rowOf(ds->recno()), kRows - 4);  // the row moved to above
+}
+
 TEST_F(DatasetTest, TwoDatasetsOnOneTable) {
   auto a = open("ALUMNOS", "EXPED");
   auto b = open("ALUMNOS", "EXPED");

@@ -27,6 +27,7 @@ SmtpSettings local(const tavtest::SmtpTestServer& s) {
   c.port = s.port();
   c.connectTimeoutSeconds = 5;
   c.timeoutSeconds = 20;
+  c.security = SmtpSettings::Security::None;  // the test server speaks no TLS: allowed explicitly
   return c;
 }
 
@@ -148,12 +149,22 @@ TEST(SmtpClient, AuthenticatesOnlyWhenAskedAndNeverTellsThePassword) {
   s.password = QStringLiteral("Cl4ve-Muy-Secreta");
   s.authenticate = false;  // user and password given, but no AUTH
   ASSERT_TRUE(SmtpClient().send(s, aviso()).delivered());
-  s.authenticate = true;
-  ASSERT_TRUE(SmtpClient().send(s, aviso()).delivered());
-  ASSERT_EQ(server.messages().size(), 2);
+  ASSERT_EQ(server.messages().size(), 1);
   EXPECT_TRUE(server.messages()[0]["auth_user"].isNull());
-  EXPECT_EQ(server.messages()[1]["auth_user"], "secretaria");
 
+  // Signing in needs TLS: this server offers none, so the sending stops before AUTH, even with
+  // sending in clear allowed, and says so in Spanish.
+  for (auto seguridad : {SmtpSettings::Security::None, SmtpSettings::Security::StartTls}) {
+    s.security = seguridad;
+    s.authenticate = true;
+    const SendResult r = SmtpClient().send(s, aviso());
+    EXPECT_FALSE(r.delivered());
+    EXPECT_EQ(r.error, QStringLiteral("el servidor de correo no ofrece una conexión cifrada "
+                                      "(STARTTLS): no se ha enviado nada"));
+    EXPECT_EQ(server.messages().size(), 1) << "nothing more reached the server";
+  }
+
+  s.security = SmtpSettings::Security::None;
   s.password = QStringLiteral("Otra-Clave-Mala");
   const SendResult mal = SmtpClient().send(s, aviso());
   EXPECT_FALSE(mal.delivered());
@@ -166,6 +177,36 @@ TEST(SmtpClient, AuthenticatesOnlyWhenAskedAndNeverTellsThePassword) {
     EXPECT_FALSE(texto.contains("Otra-Clave-Mala")) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QByteArray("Otra-Clave-Mala").toBase64())) << texto.toStdString();
   }
+}
+
+// Without a setting that allows it, nothing goes in clear: a server that does not offer STARTTLS
+// (or whose offer was removed on the way) gets no message; TLS from the start is asked for with
+// smtps on port 465. The errors are told in Spanish, without libcurl's English.
+TEST(SmtpClient, NothingIsSentInClearUnlessTheSettingsAllowIt) {
+  tavtest::SmtpTestServer server;
+  NEED_SERVER(server);
+  SmtpSettings s = local(server);
+  EXPECT_EQ(SmtpSettings::securityForPort(465), SmtpSettings::Security::Tls);
+  EXPECT_EQ(SmtpSettings::securityForPort(587), SmtpSettings::Security::StartTls);
+  s.security = SmtpSettings::Security::StartTls;
+  const SendResult r = SmtpClient().send(s, aviso());
+  EXPECT_FALSE(r.delivered());
+  EXPECT_EQ(r.error, QStringLiteral("el servidor de correo no ofrece una conexión cifrada "
+                                    "(STARTTLS): no se ha enviado nada"));
+  EXPECT_EQ(states(r), "ana@ies.es=not sent luis@ies.es=not sent");
+  EXPECT_TRUE(server.messages().isEmpty());
+
+  s.security = SmtpSettings::Security::Tls;  // the plain server does not answer a TLS hello
+  s.timeoutSeconds = 5;
+  const SendResult t = SmtpClient().send(s, aviso());
+  EXPECT_FALSE(t.delivered());
+  EXPECT_TRUE(server.messages().isEmpty());
+  for (const QString& e : {r.error, t.error}) {
+    EXPECT_FALSE(e.contains(QRegularExpression("[Ff]ailed|[Ee]rror|[Tt]imeout|SSL connect")))
+        << e.toStdString();
+  }
+  s.security = SmtpSettings::Security::None;
+  EXPECT_TRUE(SmtpClient().send(s, aviso()).delivered());
 }
 
 TEST(SmtpClient, TypedTextNeverAddsAHeaderLineOrAnAddressee) {

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "UiTestSupport.h"
@@ -205,19 +206,139 @@ TEST_F(DbGridTest, TypingInCellsAndMovingToAnotherRowSavesTheRow) {
   uitest::saveScreenshot(grid.get(), "dbgrid_edit");
 }
 
-TEST_F(DbGridTest, MaskRefusesBadCharactersWhileTypingInACell) {
+// Codes typed key by key into one-letter grade and absence cells: each is stored as typed
+// (upper-cased) or refused with the column's message and the cell keeps its code; a letter that
+// does not fit is never dropped to leave another code ("SB" is not "S").
+TEST_F(DbGridTest, ACodeTypedInACellIsStoredAsTypedOrRefusedNeverAnotherCode) {
+  dbf::TableDef def;
+  def.fields = {FieldDef::C("NOMBRE", 20), FieldDef::C("NOTA", 1), FieldDef::C("FALTA", 1)};
+  dbf::Table::create(dir_.filePath("CELDAS.DBF"), def);
+  {
+    auto t = dbf::Table::open(dir_.filePath("CELDAS.DBF"));
+    dbf::Record r = t->blank();
+    r.setValue("NOMBRE", "ANA");
+    r.setValue("NOTA", "I");
+    r.setValue("FALTA", "R");
+    t->append(r);
+  }
+  data::TableDataset ds(&db_);
+  ds.setDatabaseName(data::kTavDatos);
+  ds.setTableName("CELDAS");
+  ds.open();
+  const QString codigo = "%1: Código de Calificación NO válido";
+  ds.field("NOTA")->onValidate = [&](data::Field& f) {
+    const QString v = f.asString().trimmed();
+    if (!v.isEmpty() && !QStringList({"I", "S", "B", "N", "O"}).contains(v))
+      throw data::ValidationError(QString(codigo).arg(v));
+  };
+  DbGrid grid;
+  grid.setDataset(&ds);
+  grid.setColumns({{.field = "NOMBRE", .readOnly = true},
+                   {.field = "NOTA", .title = "MAT", .upperCase = true, .mask = "[!]",
+                    .refusal = codigo},
+                   {.field = "FALTA", .title = "Falta", .upperCase = true, .mask = "{&,#}"}});
+  grid.resize(400, 120);
+  grid.show();
+  QApplication::setActiveWindow(&grid);
+
+  struct Case {
+    int column;
+    const char* typed;
+    const char* kept;     // the field afterwards
+    const char* refusal;  // the message, empty when taken
+  } cases[] = {
+      {1, "O", "O", ""},
+      {1, "s", "S", ""},
+      {1, "SB", "S", "SB: Código de Calificación NO válido"},
+      {1, "NT", "S", "NT: Código de Calificación NO válido"},
+      {1, "in", "S", "IN: Código de Calificación NO válido"},
+      {1, "X", "S", "X: Código de Calificación NO válido"},  // the field's own check
+      {1, "N", "N", ""},
+      {2, "f", "F", ""},
+      {2, "3", "3", ""},
+      {2, "FJ", "3", "«FJ» no es un valor válido para «Falta»"},
+      {2, "-", "3", "«-» no es un valor válido para «Falta»"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed));
+    sink_->messages.clear();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, c.column));
+    for (QChar k : QString::fromUtf8(c.typed)) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &grid;
+      QTest::keyClicks(target, QString(k));
+    }
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QString::fromUtf8(c.typed).toUpper()) << "every key is kept";
+    pressEnter(editor);
+    const QString field = c.column == 1 ? "NOTA" : "FALTA";
+    EXPECT_EQ(ds.field(field)->asString(), QString::fromUtf8(c.kept));
+    QStringList texts;
+    for (const Message& m : sink_->messages) texts << m.text;
+    EXPECT_EQ(texts.join("|"), QString::fromUtf8(c.refusal));
+  }
+  ds.post();
+  EXPECT_EQ(ds.field("NOTA")->asString(), "N");
+  EXPECT_EQ(ds.field("FALTA")->asString(), "3");
+}
+
+// A column closed to the user says why when he types in it or opens it, and a key typed there
+// neither changes the cell nor moves to another row.
+TEST_F(DbGridTest, AReadOnlyColumnWithAReasonSaysItWhenTypedIn) {
   auto ds = open();
-  ds->field("CODIGO")->setEditMask("###");
   auto grid = makeGrid(ds.get());
+  QList<GridColumn> cs = grid->columns();
+  cs[1].readOnly = true;
+  cs[1].readOnlyReason = "No está autorizado a Modificar Notas de esta Asignatura";
+  grid->setColumns(cs);
   grid->setFocus();
-  grid->setCurrentIndex(grid->model()->index(0, 0));
-  sendKey(grid.get(), Qt::Key_Delete);  // nothing typed: no editor yet
-  typeText(grid.get(), "0");
-  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  ASSERT_NE(editor, nullptr);
-  editor->selectAll();
-  typeText(editor, "7x8a9");
-  EXPECT_EQ(editor->text(), "789");
+  grid->setCurrentIndex(grid->model()->index(0, 1));
+  QTest::keyClicks(grid.get(), "M");
+  ASSERT_EQ(sink_->messages.size(), 1);
+  EXPECT_EQ(sink_->messages[0].text, "No está autorizado a Modificar Notas de esta Asignatura");
+  EXPECT_EQ(grid->currentIndex().row(), 0) << "no search by the first letter";
+  EXPECT_EQ(ds->state(), data::DatasetState::Browse);
+  sink_->messages.clear();
+  grid->setCurrentIndex(grid->model()->index(0, 0));  // a column without a reason stays silent
+  cs[0].readOnly = true;
+  grid->setColumns(cs);
+  QTest::keyClicks(grid.get(), "M");
+  EXPECT_TRUE(sink_->messages.isEmpty());
+}
+
+// Keys typed in a pick list choose the entry of the whole text typed (its shown or its stored
+// text), slowly or fast alike; a text no entry has is refused and the cell keeps its code.
+TEST_F(DbGridTest, KeysTypedInAPickListChooseByTheWholeTextOrAreRefused) {
+  auto ds = open();
+  auto grid = makeGrid(ds.get());
+  QList<GridColumn> cs = grid->columns();
+  cs[3].pickList = {{"Obligatoria", "O"}, {"Optativa", "P"}, {"Libre", "L"}};
+  cs[3].refusal = "%1: Código NO válido";
+  grid->setColumns(cs);
+  struct Case {
+    const char* typed;
+    const char* stored;   // the field afterwards
+    const char* refusal;  // empty: taken
+  } cases[] = {{"p", "P", ""},        {"L", "L", ""},  {"o", "O", ""},
+               {"optativa", "P", ""}, {"OX", "P", "OX: Código NO válido"},
+               {"Z", "P", "Z: Código NO válido"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    sink_->messages.clear();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    for (QChar k : QString::fromLatin1(c.typed)) {
+      QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : grid.get(),
+                       QString(k));
+    }
+    grid->commitEdit();
+    QApplication::processEvents();
+    QStringList texts;
+    for (const Message& m : sink_->messages) texts << m.text;
+    EXPECT_EQ(texts.join("|"), QString::fromUtf8(c.refusal));
+    EXPECT_EQ(ds->field("TIPO")->asString().trimmed(), QString::fromLatin1(c.stored));
+  }
 }
 
 TEST_F(DbGridTest, CheckBoxColumnTogglesTheLogicalField) {

@@ -1,6 +1,6 @@
 // The grid over a long table: the first screen is painted from the first rows of the order, the
-// scroll bar is sized from the table's record count, and the count is put right once the end of
-// the order has been read (deleted rows were in the estimate).
+// scroll bar is sized from the table's record count, the last screen is read from the end, and
+// the count is put right once the whole order has been read (deleted rows were in the estimate).
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
@@ -49,8 +49,17 @@ TEST(GridModel, PaintsTheFirstScreenFromTheFirstRowsAndCorrectsTheCountAtTheEnd)
   EXPECT_FALSE(ds.rowCountIsExact());  // only the first screen was read
   EXPECT_EQ(model->index(0, 0).data().toString(), "N0000");
 
+  // The scroll bar at its end: the last screen is read from the end of the order, its last row
+  // the last one, without reading the rows before it.
   grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
   grid.grab();
+  EXPECT_EQ(model->index(model->rowCount() - 1, 0).data().toString(), "N1994");
+  EXPECT_EQ(model->index(model->rowCount() - 2, 0).data().toString(), "N1993");
+  EXPECT_FALSE(ds.rowCountIsExact());
+
+  // Once the list has been read whole, the count is put right.
+  EXPECT_EQ(ds.recordCount(), 1995);
+  model->index(1000, 0).data();
   EXPECT_TRUE(uitest::waitFor([&] { return model->rowCount() == 1995; }));
   EXPECT_EQ(model->index(1994, 0).data().toString(), "N1994");
   // The current row stays the first one, and moving in the grid moves the dataset.
