@@ -335,7 +335,8 @@ void TFaltasPeriodoForm::PrepararColumnas() {
                            .width = 5,
                            .readOnly = !d.lectivo,
                            .upperCase = true,
-                           .mask = kMascaraCodigo};
+                           .mask = kMascaraCodigo,
+                           .refusal = kCodigoAsistenciaNoValido};
   }
   wwDBGrid1->setDataset(wwTable1);
   wwDBGrid1->setColumns(columnas);

@@ -466,7 +466,8 @@ void TFaltasPorGrupoForm::CargaAlumnos() {
                                .width = 4,
                                .readOnly = !ColumnaPermitida(asignaturas_[i]),
                                .upperCase = true,
-                               .mask = kMascaraCodigo};
+                               .mask = kMascaraCodigo,
+                           .refusal = kCodigoAsistenciaNoValido};
   wwDBGrid1->setDataset(wwTable1);
   wwDBGrid1->setColumns(columnas);
   DBNavigator1->setDataset(wwTable1);

@@ -224,6 +224,13 @@ TEST_F(FaltasPorGrupo, ACellTakesOnlyACodeOfASubjectThePupilTakes) {
   EXPECT_EQ(m[3], "Utilice la Detección de Errores del menú Utilidades");
   teclea(*f, 0, "LEN", "j");
   EXPECT_EQ(celda(*f, 0, "LEN"), "J");
+  // Two codes typed into one cell are refused whole, with the same message, and the cell keeps
+  // its code: never a code cut to the cell's width.
+  const auto antes = messages().size();
+  teclea(*f, 0, "LEN", "RJ");
+  EXPECT_EQ(celda(*f, 0, "LEN"), "J");
+  ASSERT_EQ(messages().size(), antes + 1) << messages().join("|").toStdString();
+  EXPECT_EQ(messages().last(), kCodigoAsistenciaNoValido);
 }
 
 TEST_F(FaltasPorGrupo, ARowOfASubjectThePupilDoesNotTakeStopsTheLoad) {
