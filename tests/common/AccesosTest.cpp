@@ -36,7 +36,7 @@ TEST(Accesos, NivelAccesoFollowsTheListRules) {
       {"F\r\nEL\n", "", "EL", SinAcceso},
       {"el,", "", "EL", SinAcceso},
       {"  fp  ", "", "FP", SinAcceso},
-      {"FP", "", "FP", SinAcceso},  // a single code of two letters without its comma
+      {"FP", "", "FP", SinAcceso},      // a single code of two letters without its comma
       {"", "ms", "MS", AccesoLectura},  // a one-code read-only list
       {"", " MS ,", "M", AccesoTotal},  // a code never stands for its first letter
       {"F, EL,", "", "E", AccesoTotal},
@@ -65,6 +65,28 @@ TEST(Accesos, GroupsAndDepartmentsCompareWholeCodes) {
   EXPECT_TRUE(GrupoPermitido(p, "M", "ESO", "2", "B"));
   EXPECT_FALSE(GrupoPermitido(p, "M", "ESO", "1", "B"));
   EXPECT_FALSE(GrupoPermitido(p, "M", "ESO", "1", ""));  // "G(M,ESO,1," is part of another group
+
+  // A group list is read as the rights lists are: case and blanks do not matter, and a list
+  // that cannot be read allows no group at all (never every group).
+  const struct {
+    const char* lista;
+    bool eso1A, eso2B;
+  } casos[] = {
+      {"g(M,ESO,1,A)", true, false},
+      {"g(m,eso,1,a)  G( M , ESO , 2 , B )", true, true},
+      {"G(M,ESO,1,A),\nG(M,ESO,2,B),", true, true},
+      {"G(M,ESO,1,A", false, false},
+      {"M,ESO,1,A", false, false},
+      {"G(M,ESO,1,A) y mas", false, false},
+      {"   ", true, true},
+  };
+  for (const auto& c : casos) {
+    p.Grupos = QString::fromUtf8(c.lista);
+    EXPECT_EQ(GrupoPermitido(p, "M", "ESO", "1", "A"), c.eso1A) << c.lista;
+    EXPECT_EQ(GrupoPermitido(p, "M", "ESO", "2", "B"), c.eso2B) << c.lista;
+  }
+  EXPECT_EQ(NormalizaListaGrupos(" g(m,eso,1,a) ,G(M, ESO,2,B)g(m,eso,1,a)"),
+            "G(M,ESO,1,A)G(M,ESO,2,B)");
 
   EXPECT_TRUE(DepartamentoPermitido(p, "ING"));  // no list: everything allowed
   p.Departs = QStringLiteral("ING,MAT,");
