@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QDir>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "UiTestSupport.h"
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
+#include "ui/DbGrid.h"
 
 using namespace tav::common;
 
@@ -118,6 +122,56 @@ TEST(Accesos, SoloLecturaReopensTheFormsTablesReadOnly) {
   EXPECT_TRUE(cerrada->isReadOnly());
   EXPECT_FALSE(cerrada->isActive());
   EXPECT_ANY_THROW(abierta->append());
+}
+
+// What a form holds without owning it is read-only too: a dataset kept by pointer and shown in a
+// grid, and a table that a handler opens on its own, before or after. The workstation's scratch
+// tables stay writable, and everything is writable again once the form is gone.
+TEST(Accesos, SoloLecturaHoldsEveryTableTheFormReachesButTheScratchOnes) {
+  uitest::ensureApplication();
+  QTemporaryDir dir;
+  const QString datos = dir.filePath("datos"), terminal = dir.filePath("terminal");
+  QDir().mkpath(datos);
+  QDir().mkpath(terminal);
+  tav::dbf::TableDef def;
+  def.fields = {tav::dbf::FieldDef::C("CODIGO", 3)};
+  for (const QString& carpeta : {datos, terminal})
+    tav::dbf::Table::create(QDir(carpeta).filePath("DIVISIO.DBF"), def);
+  auto p = contexto();
+  p.PathDatos = datos;
+  p.PathTerminal = terminal;
+  p.ApuntarBases();
+
+  auto abre = [&](const QString& base) {
+    auto ds = std::make_unique<tav::data::TableDataset>(&p.Bases);
+    ds->setDatabaseName(base);
+    ds->setTableName("DIVISIO");
+    ds->open();
+    return ds;
+  };
+  auto anade = [](tav::data::TableDataset& ds) {
+    ds.append();
+    ds.field("CODIGO")->setValue("A");
+    ds.post();
+  };
+  auto antes = abre(tav::data::kTavDatos);  // opened by a handler before the level was applied
+  {
+    QDialog form;
+    auto mostrada = abre(tav::data::kTavDatos);  // the form's own, kept by pointer
+    auto* rejilla = new tav::ui::DbGrid(&form);
+    rejilla->setDataset(mostrada.get());
+    SoloLectura(AccesoLectura, &form);
+    EXPECT_TRUE(mostrada->isReadOnly());
+    EXPECT_ANY_THROW(anade(*mostrada));
+    EXPECT_ANY_THROW(anade(*antes));
+    auto despues = abre(tav::data::kTavDatos);
+    EXPECT_ANY_THROW(anade(*despues));
+    EXPECT_ANY_THROW(tav::dbf::Table::create(QDir(datos).filePath("OTRA.DBF"), def));
+    EXPECT_NO_THROW(anade(*abre(tav::data::kTavTerminal)));
+    rejilla->setDataset(nullptr);
+  }
+  EXPECT_EQ(tav::dbf::Table::open(QDir(datos).filePath("DIVISIO.DBF"))->recordCount(), 0u);
+  EXPECT_NO_THROW(anade(*antes));
 }
 
 }  // namespace
