@@ -85,7 +85,7 @@ void TPrincipal::CrearMenu() {
             F(QStringLiteral("TListaInformesForm")).conParametro(QStringLiteral("TEA")),
             "EtiquetasConfigurable1");
   NuevoItem(m, QStringLiteral("Lectura Óptica de &Fotos Alumnos "),
-            F(QStringLiteral("TTwainMCM")).conTag(3));
+            F(QStringLiteral("TTwainMCM"), Rechaza).conTag(3));
   NuevoItem(m, QStringLiteral("Imprimir &Hojas de Fotos"), F(QStringLiteral("TSelFotosForm")));
   NuevoItem(m, QStringLiteral("&Certificaciones"), F(QStringLiteral("TCertificadosForm")));
   NuevoItem(m, QStringLiteral("Lib&ros Escolaridad"), F(QStringLiteral("TLibroEscolarForm")));
