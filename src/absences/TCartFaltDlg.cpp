@@ -16,7 +16,6 @@
 
 #include "absences/NucleoFaltas.h"
 #include "absences/TablasFaltas.h"
-#include "common/Accesos.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
@@ -307,21 +306,6 @@ void TCartFaltDlg::NExpEditChange() {
   if (!NExpEdit->text().isEmpty()) CheckBoxTodos->setChecked(false);
 }
 
-bool TCartFaltDlg::GrupoPermitidoCartas(const QString& turno, const QString& nivel,
-                                        const QString& curso, const QString& grupo,
-                                        const QString& exped) const {
-  if (exped.isEmpty()) return common::GrupoPermitido(Principal, turno, nivel, curso, grupo);
-  std::unique_ptr<TableDataset> alumnos(
-      TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"),
-                           QStringLiteral("EXPED"), {.readOnly = true}));
-  if (!alumnos->findKey(exped)) return true;  // no such pupil: no letter to print
-  auto campo = [&](const char* nombre) {
-    return RTrim(alumnos->field(QString::fromLatin1(nombre))->asString());
-  };
-  return common::GrupoPermitido(Principal, campo("TURNO"), campo("NIVEL"), campo("CURSO"),
-                                campo("GRUPO"));
-}
-
 void TCartFaltDlg::BRecuentoClick() {
   const QString turno = TurnoEdit->text().left(10);
   const QString nivel = NivelCombo->currentText().left(10);
@@ -334,9 +318,8 @@ void TCartFaltDlg::BRecuentoClick() {
   }
   // The letters name the pupils and their families: only of a group the user may open (the
   // pupil's own group when one record number is given).
-  if (!GrupoPermitidoCartas(turno, nivel, curso, grupo, exped)) {
-    ui::showMessage(this,
-                    QStringLiteral("El usuario actual no tiene permitido el acceso a este grupo"));
+  if (!SeleccionPermitida(Principal, turno, nivel, curso, grupo, exped)) {
+    ui::showMessage(this, kGrupoNoPermitido);
     return;
   }
 

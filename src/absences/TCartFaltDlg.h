@@ -41,9 +41,6 @@ class TCartFaltDlg : public QDialog {
   void CheckBoxTodosClick();
   void MinimoChange(const QString& texto);
   void NExpEditChange();
-  // Whether the user may print letters of the group, or of the pupil with that record number.
-  bool GrupoPermitidoCartas(const QString& turno, const QString& nivel, const QString& curso,
-                            const QString& grupo, const QString& exped) const;
   void BRecuentoClick();
   void BImprimirClick();
   void BImprimirTodasClick();
