@@ -28,7 +28,8 @@ namespace {
 using namespace tavtest;
 namespace common = tav::common;
 
-// The tables of the shared folders, with what is needed to see whether a form changed one.
+// The tables and settings files of the shared folders, with what is needed to see whether a form
+// changed one.
 class Huellas {
  public:
   explicit Huellas(QStringList carpetas) : carpetas_(std::move(carpetas)) { Tomar(); }
@@ -61,7 +62,10 @@ class Huellas {
       while (it.hasNext()) {
         const QFileInfo f(it.next());
         const QString ext = f.suffix().toUpper();
-        if (ext != QLatin1String("DBF") && ext != QLatin1String("DBT")) continue;
+        // The tables, and the settings kept beside them (DOC.INI).
+        if (ext != QLatin1String("DBF") && ext != QLatin1String("DBT") &&
+            ext != QLatin1String("INI"))
+          continue;
         Huella h{f.size(), f.lastModified(), {}};
         const auto previa = huellas_.constFind(f.filePath());
         if (previa != huellas_.cend() && previa->tamano == h.tamano && previa->fecha == h.fecha) {
