@@ -113,8 +113,10 @@ class SharedTablesHold : public QObject {
 };
 
 // The datasets a form holds: those it owns, and those its data-aware widgets show that belong to
-// no object (a form's own datasets kept by pointer). A dataset owned by another object (an
-// opener lending one of its own) is left to its owner; the hold refuses its writes all the same.
+// no object (a form's own datasets kept by pointer) over a held table; one of those over a
+// scratch table of the workstation stays writable, as the form fills it for reading (a summary
+// worked out as the user moves). A dataset owned by another object (an opener lending one of its
+// own) is left to its owner; the hold refuses its writes all the same.
 std::vector<data::TableDataset*> datasetsOf(QObject* form) {
   std::vector<data::TableDataset*> found;
   auto take = [&found](data::TableDataset* ds) {
@@ -122,7 +124,7 @@ std::vector<data::TableDataset*> datasetsOf(QObject* form) {
   };
   for (auto* ds : form->findChildren<data::TableDataset*>()) take(ds);
   auto takeUnowned = [&take](data::TableDataset* ds) {
-    if (ds && !ds->parent()) take(ds);
+    if (ds && !ds->parent() && dbf::ReadOnlyHold::holds(ds->tablePath())) take(ds);
   };
   for (auto* link : form->findChildren<DbFieldLink*>()) takeUnowned(link->dataset());
   for (auto* grid : form->findChildren<DbGrid*>()) takeUnowned(grid->dataset());
@@ -142,8 +144,7 @@ void makeReadOnly(QObject* form) {
   if (!form) return;
   holdSharedTables(form);
   for (auto* ds : datasetsOf(form)) {
-    // Scratch tables of the workstation stay writable: a read-only user may still print.
-    if (ds->isReadOnly() || !dbf::ReadOnlyHold::holds(ds->tablePath())) continue;
+    if (ds->isReadOnly()) continue;
     const bool open = ds->isActive();
     if (open) ds->close();
     ds->setReadOnly(true);

@@ -86,10 +86,10 @@ bool mayClose(QWidget* form);
 
 // Read-only forms (a user's read-only level). makeReadOnly(form) holds the shared tables while the
 // form exists (holdSharedTables), makes every table dataset the form holds read-only (those it
-// owns and those its data-aware widgets show that belong to no one; an open one is closed,
-// switched and opened again), turns off its buttons that write ("BotonGuardar" and every button
-// marked with setWritesData) and marks the form, so that a form shown over it by execAndDelete
-// (any form it opens) is made read-only in turn.
+// owns, and those its data-aware widgets show that belong to no one over a held table; an open
+// one is closed, switched and opened again), turns off its buttons that write ("BotonGuardar" and
+// every button marked with setWritesData) and marks the form, so that a form shown over it by
+// execAndDelete (any form it opens) is made read-only in turn.
 // holdSharedTables(form): until the form is destroyed, no table outside the private folders
 // changes, whatever code or dataset writes it (dbf/ReadOnlyHold.h); a write is refused with the
 // error of a read-only table. The datasets and buttons are turned off so that the user is not

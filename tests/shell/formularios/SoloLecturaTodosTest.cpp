@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "common/Accesos.h"
 #include "dbf/ReadOnlyHold.h"
 #include "shell/Shell.h"
+#include "shell/TPrincipal.h"
 #include "ui/Guard.h"
 
 namespace {
@@ -58,9 +61,12 @@ class Huellas {
   void Tomar() {
     QHash<QString, Huella> nuevas;
     for (const QString& carpeta : carpetas_) {
+      QStringList ficheros;
+      if (QFileInfo(carpeta).isFile()) ficheros << carpeta;  // one file of a folder not shared
       QDirIterator it(carpeta, QDir::Files, QDirIterator::Subdirectories);
-      while (it.hasNext()) {
-        const QFileInfo f(it.next());
+      while (it.hasNext()) ficheros << it.next();
+      for (const QString& fichero : ficheros) {
+        const QFileInfo f(fichero);
         const QString ext = f.suffix().toUpper();
         // The tables, and the settings kept beside them (DOC.INI).
         if (ext != QLatin1String("DBF") && ext != QLatin1String("DBT") &&
@@ -128,13 +134,32 @@ TEST_F(SoloLecturaTodos, NoFormChangesASharedTableForAReadOnlyUser) {
   p->AccesLect = QStringLiteral("A,E,F,P,I,N,G,D,U,");
 
   // The shared folders: the year's data (photographs included), the program folder with the
-  // centres and the document register. The workstation folder holds scratch tables only.
-  Huellas huellas({carpetaDatos(), p->PathPrograma});
+  // centres and the document register; of the workstation folder, which holds scratch tables,
+  // the school years.
+  Huellas huellas({carpetaDatos(), p->PathPrograma,
+                   QDir(p->PathTerminal).filePath(QStringLiteral("CONFIGUR.DBF"))});
+
+  // The forms the main window does not open for a read-only user are left out (the main window's
+  // own test checks that they refuse).
+  QSet<QString> rechazadas, abiertas;
+  {
+    tav::shell::TPrincipal w(raiz());
+    for (QAction* a : w.findChildren<QAction*>())
+      if (const tav::shell::Entrada* e = w.EntradaDe(a);
+          e && e->tipo == tav::shell::Entrada::Tipo::Formulario)
+        (e->lectura == tav::shell::ReglaLectura::Rechaza ? rechazadas : abiertas) << e->destino;
+    for (QToolButton* b : w.BotonesRapidos())
+      if (const tav::shell::Entrada* e = w.EntradaDe(b);
+          e && e->tipo == tav::shell::Entrada::Tipo::Formulario)
+        (e->lectura == tav::shell::ReglaLectura::Rechaza ? rechazadas : abiertas) << e->destino;
+  }
+  rechazadas -= abiertas;  // refused by one entry, opened read-only by another: tried
 
   QStringList clases = p->Formularios.clases();
   clases.sort();
   QStringList escribieron, intentaron;
   for (const QString& clase : clases) {
+    if (rechazadas.contains(clase)) continue;
     SCOPED_TRACE(clase.toStdString());
     std::fprintf(stderr, "[formulario] %s\n", qPrintable(clase));
     sink.messages.clear();
