@@ -5,13 +5,13 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QScrollBar>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "absences/NucleoFaltas.h"
@@ -39,7 +39,7 @@ using ui::connectGuarded;
 namespace {
 
 const QString kTempFa3 = QStringLiteral("TEMPFA3");
-const QStringList kContadores = {"FALT", "FALTJUST", "RET", "EXP",
+const QStringList kContadores = {"FALT",  "FALTJUST",  "RET",  "EXP",
                                  "FALTT", "FALTJUSTT", "RETT", "EXPT"};
 const QString kSinAlumnos = QStringLiteral(
     "No hay ningún alumno en la lista: no se imprime ninguna carta.\n\rEfectúe el recuento con "
@@ -48,10 +48,9 @@ const QString kSinAlumnos = QStringLiteral(
 // The twelve fields of the dialog's TEMPFA1 and of the letter table TEMPFA3, the counters
 // whole numbers.
 QVector<FieldDef> camposCarta() {
-  QVector<FieldDef> campos = {FieldDef::N(QStringLiteral("ORDEN"), 6),
-                              FieldDef::C(QStringLiteral("EXPED"), 6),
-                              FieldDef::C(QStringLiteral("NOMBRE"), 60),
-                              FieldDef::C(QStringLiteral("NOMBREPADR"), 60)};
+  QVector<FieldDef> campos = {
+      FieldDef::N(QStringLiteral("ORDEN"), 6), FieldDef::C(QStringLiteral("EXPED"), 6),
+      FieldDef::C(QStringLiteral("NOMBRE"), 60), FieldDef::C(QStringLiteral("NOMBREPADR"), 60)};
   for (const QString& c : kContadores) campos << FieldDef::N(c, 6);
   return campos;
 }
@@ -132,8 +131,8 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
   rejillaIntervalo->addWidget(etiqueta(QStringLiteral("desde...."), DesdeEditDate, cajaIntervalo),
                               0, 0);
   rejillaIntervalo->addWidget(DesdeEditDate, 0, 1);
-  rejillaIntervalo->addWidget(etiqueta(QStringLiteral("hasta..."), HastaEditDate, cajaIntervalo),
-                              1, 0);
+  rejillaIntervalo->addWidget(etiqueta(QStringLiteral("hasta..."), HastaEditDate, cajaIntervalo), 1,
+                              0);
   rejillaIntervalo->addWidget(HastaEditDate, 1, 1);
 
   // ---- step 1: the recount ----
@@ -226,8 +225,7 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
                         this));
   capas->addLayout(paso3);
 
-  connectGuarded(NivelCombo, &QComboBox::currentTextChanged, this,
-                 &TCartFaltDlg::NivelComboChange);
+  connectGuarded(NivelCombo, &QComboBox::currentTextChanged, this, &TCartFaltDlg::NivelComboChange);
   connectGuarded(CursoEdit, &QComboBox::currentTextChanged, this, &TCartFaltDlg::CursoEditChange);
   connectGuarded(CheckBoxTodos, &QCheckBox::clicked, this, &TCartFaltDlg::CheckBoxTodosClick);
   for (QLineEdit* e : {MinFalt, MinRet, MinExp})
@@ -267,10 +265,9 @@ void TCartFaltDlg::FormCreate() {
   DBGrid1->setDataset(TFalt1);
   DBGrid1->setColumns(columnas);
   // Room for every column: the name and the eight counters.
-  DBGrid1->setMinimumWidth(DBGrid1->horizontalHeader()->length() +
-                           DBGrid1->verticalHeader()->sizeHint().width() +
-                           DBGrid1->verticalScrollBar()->sizeHint().width() +
-                           2 * DBGrid1->frameWidth());
+  DBGrid1->setMinimumWidth(
+      DBGrid1->horizontalHeader()->length() + DBGrid1->verticalHeader()->sizeHint().width() +
+      DBGrid1->verticalScrollBar()->sizeHint().width() + 2 * DBGrid1->frameWidth());
 
   const common::DocIni doc(Principal.PathDatos);
   for (int n = 1; n <= 6; ++n) RadioGroup1->button(n - 1)->setText(doc.modeloCartaFaltas(n));
@@ -292,7 +289,7 @@ void TCartFaltDlg::CursoEditChange() {
     return;
   }
   PonerElementos(GrupoEdit, GruposDeCurso(Principal.Bases, TurnoEdit->text(),
-                                        NivelCombo->currentText(), CursoEdit->currentText()));
+                                          NivelCombo->currentText(), CursoEdit->currentText()));
   GrupoEdit->setEnabled(true);
 }
 
@@ -319,6 +316,12 @@ void TCartFaltDlg::BRecuentoClick() {
     ui::showMessage(this, QStringLiteral("Datos incompletos"));
     return;
   }
+  // The letters name the pupils and their families: only of a group the user may open (the
+  // pupil's own group when one record number is given).
+  if (!SeleccionPermitida(Principal, turno, nivel, curso, grupo, exped)) {
+    ui::showMessage(this, kGrupoNoPermitido);
+    return;
+  }
 
   const ui::HourglassCursor reloj;
   TFalt1->disableControls();
@@ -337,8 +340,8 @@ void TCartFaltDlg::BRecuentoClick() {
     int orden = data::maxOf(*TFalt1, QStringLiteral("ORDEN")).toInt();
     const QString clave = (turno + nivel + curso + grupo).left(10);
     std::unique_ptr<TableDataset> alumnos(
-        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos,
-                             QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"), {true, false}));
+        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                             QStringLiteral("TNCG"), {true, false}));
     if (!clave.isEmpty()) alumnos->findNearest(clave);
     for (bool hay = !clave.isEmpty() && !alumnos->eof(); hay; hay = alumnos->next()) {
       if (RTrim(alumnos->field(QStringLiteral("TNCG"))->asString()) != clave) break;
@@ -380,9 +383,8 @@ void TCartFaltDlg::ImprimeCartas(bool todas) {
     ui::showMessage(this, kSinAlumnos);
     return;
   }
-  const QString ruta =
-      data::createScratchTable(Principal.Bases, Principal.PathTerminal, kTempFa3, camposCarta(),
-                               {tag(QStringLiteral("ORDEN"))});
+  const QString ruta = data::createScratchTable(Principal.Bases, Principal.PathTerminal, kTempFa3,
+                                                camposCarta(), {tag(QStringLiteral("ORDEN"))});
   {
     std::unique_ptr<dbf::Table> cartas = dbf::Table::open(ruta, {dbf::OpenMode::Exclusive});
     auto copia = [&] {
@@ -390,8 +392,7 @@ void TCartFaltDlg::ImprimeCartas(bool todas) {
       fila.setValue(QStringLiteral("ORDEN"), TFalt1->field(QStringLiteral("ORDEN"))->asInteger());
       for (const char* c : {"EXPED", "NOMBRE", "NOMBREPADR"})
         fila.setValue(QString::fromLatin1(c), TFalt1->field(QString::fromLatin1(c))->asString());
-      for (const QString& c : kContadores)
-        fila.setValue(c, qRound(TFalt1->field(c)->asFloat()));
+      for (const QString& c : kContadores) fila.setValue(c, qRound(TFalt1->field(c)->asFloat()));
       cartas->append(fila);
       return true;
     };

@@ -106,6 +106,7 @@ TDivisionesForm::TDivisionesForm(common::ContextoPrincipal& principal, QWidget* 
                                 QStringLiteral("Efectuar los cálculos"), QStringLiteral("BotonContar"));
   BotonContar->setText(QStringLiteral("&Recalcular"));
   BotonContar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  ui::setWritesData(BotonContar);
   Barra = new QProgressBar(this);
   Barra->setObjectName(QStringLiteral("Barra"));
   Barra->hide();

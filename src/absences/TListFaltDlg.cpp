@@ -59,13 +59,13 @@ TListFaltDlg::TListFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
   GrupoBoxEdit->setObjectName(QStringLiteral("GrupoBoxEdit"));
   for (QComboBox* c : {NivelBoxEdit, CursoBoxEdit, GrupoBoxEdit}) c->setMinimumWidth(80);
   auto* rejillaGrupo = new QGridLayout(cajaGrupo);
-  const std::pair<const char*, QWidget*> campos[] = {
-      {"Turno", TurnoEdit}, {"Nivel", NivelBoxEdit}, {"Curso", CursoBoxEdit},
-      {"Grupo", GrupoBoxEdit}};
+  const std::pair<const char*, QWidget*> campos[] = {{"Turno", TurnoEdit},
+                                                     {"Nivel", NivelBoxEdit},
+                                                     {"Curso", CursoBoxEdit},
+                                                     {"Grupo", GrupoBoxEdit}};
   for (int i = 0; i < 4; ++i) {
-    rejillaGrupo->addWidget(etiqueta(QString::fromLatin1(campos[i].first), campos[i].second,
-                                     cajaGrupo),
-                            0, i);
+    rejillaGrupo->addWidget(
+        etiqueta(QString::fromLatin1(campos[i].first), campos[i].second, cajaGrupo), 0, i);
     rejillaGrupo->addWidget(campos[i].second, 1, i);
   }
 
@@ -158,9 +158,9 @@ void TListFaltDlg::CursoBoxEditChange() {
     GrupoBoxEdit->clear();
     return;
   }
-  PonerElementos(GrupoBoxEdit, GruposDeCurso(Principal.Bases, TurnoEdit->text(),
-                                           NivelBoxEdit->currentText(),
-                                           CursoBoxEdit->currentText()));
+  PonerElementos(GrupoBoxEdit,
+                 GruposDeCurso(Principal.Bases, TurnoEdit->text(), NivelBoxEdit->currentText(),
+                               CursoBoxEdit->currentText()));
 }
 
 void TListFaltDlg::OKBtnClick() {
@@ -178,6 +178,11 @@ void TListFaltDlg::OKBtnClick() {
     ui::showMessage(this, QStringLiteral("¡DATOS DUPLICADOS!\n\rIndique los Datos de "
                                          "Identificación del Grupo\n\ro el Número de Expediente "
                                          "del Alumno"));
+    return;
+  }
+  // The listings name the pupils: only of a group the user may open.
+  if (!SeleccionPermitida(Principal, turno, nivel, curso, grupo, exped)) {
+    ui::showMessage(this, kGrupoNoPermitido);
     return;
   }
   const QDate desde = DesdeEditDate->date(), hasta = HastaEditDate->date();

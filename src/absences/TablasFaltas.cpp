@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "absences/NucleoFaltas.h"
+#include "common/Accesos.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
@@ -43,8 +44,7 @@ QString rutaTabla(const QString& carpeta, const QString& tabla) {
 }
 
 // Deletes the table's files and creates it anew, empty.
-void recrea(const common::ContextoPrincipal& Principal, const QString& tabla,
-            const TableDef& def) {
+void recrea(const common::ContextoPrincipal& Principal, const QString& tabla, const TableDef& def) {
   // A replacement of the four tables that a kill cut short is finished (or dropped) first, so
   // that it cannot later put its files over the one made here.
   common::CompletaReconstrucciones(Principal.PathTerminal);
@@ -140,8 +140,7 @@ bool cuentaAlumno(TableDataset& alumnos, TableDataset& faltasa, int orden, const
       it = posicion.insert(d.asig, int(r.asignaturas.size()));
       r.asignaturas.append({orden, d.asig, {}});
     }
-    suma(r.asignaturas[*it].rango, d.periodos,
-         {d.periodos, d.retraso, d.expulsion, d.justificada});
+    suma(r.asignaturas[*it].rango, d.periodos, {d.periodos, d.retraso, d.expulsion, d.justificada});
   }
   r.detalle += detalle;
   r.nombres.insert(orden, linea.nombre);
@@ -174,8 +173,8 @@ Resultado cuenta(const common::ContextoPrincipal& Principal, const Seleccion& pe
   auto campo = [&](const char* nombre) {
     return RTrim(alumnos->field(QString::fromLatin1(nombre))->asString());
   };
-  r.seleccion = Seleccion{campo("TURNO"), campo("NIVEL"), campo("CURSO"), campo("GRUPO"),
-                          campo("EXPED")};
+  r.seleccion =
+      Seleccion{campo("TURNO"), campo("NIVEL"), campo("CURSO"), campo("GRUPO"), campo("EXPED")};
   cuentaAlumno(*alumnos, *faltasa, 1, desde, hasta, r);
   return r;
 }
@@ -261,17 +260,16 @@ void escribe(const QString& carpeta, const Resultado& r, const QDate& desde, con
 
 TableDef DefinicionTempFa0() {
   TableDef def;
-  def.fields = {FieldDef::C(QStringLiteral("TURNO"), 1),  FieldDef::C(QStringLiteral("NIVEL"), 5),
-                FieldDef::C(QStringLiteral("CURSO"), 3),  FieldDef::C(QStringLiteral("GRUPO"), 2),
-                FieldDef::C(QStringLiteral("EXPED"), 6),  FieldDef::C(QStringLiteral("DESDE"), 20),
+  def.fields = {FieldDef::C(QStringLiteral("TURNO"), 1), FieldDef::C(QStringLiteral("NIVEL"), 5),
+                FieldDef::C(QStringLiteral("CURSO"), 3), FieldDef::C(QStringLiteral("GRUPO"), 2),
+                FieldDef::C(QStringLiteral("EXPED"), 6), FieldDef::C(QStringLiteral("DESDE"), 20),
                 FieldDef::C(QStringLiteral("HASTA"), 20)};
   return def;
 }
 
 TableDef DefinicionTempFa1() {
   TableDef def;
-  def.fields = {entero(QStringLiteral("ORDEN")),
-                FieldDef::C(QStringLiteral("EXPED"), 6),
+  def.fields = {entero(QStringLiteral("ORDEN")), FieldDef::C(QStringLiteral("EXPED"), 6),
                 FieldDef::C(QStringLiteral("NOMBRE"), 60),
                 FieldDef::C(QStringLiteral("NOMBREPADR"), 60)};
   for (const char* c : {"FALT", "FALTJUST", "RET", "EXP", "FALTT", "FALTJUSTT", "RETT", "EXPT"})
@@ -344,9 +342,7 @@ ResultadoTablasFaltas GenerarTablasFaltas(const common::ContextoPrincipal& Princ
   const Resultado r = cuenta(Principal, {Turno, Nivel, Curso, Grupo, Exped}, Desde, Hasta);
   common::SustituyeTabla(
       Principal.PathTerminal, kConjuntoTablas,
-      [&](const QString& ruta) {
-        escribe(QFileInfo(ruta).absolutePath(), r, Desde, Hasta);
-      },
+      [&](const QString& ruta) { escribe(QFileInfo(ruta).absolutePath(), r, Desde, Hasta); },
       TrasPaso);
   ResultadoTablasFaltas resultado;
   resultado.Alumnos = r.alumnosVistos;
@@ -384,6 +380,22 @@ void PonerElementos(QComboBox* Lista, const QStringList& Elementos) {
   Lista->clear();
   Lista->addItems(Elementos);
   Lista->setCurrentIndex(int(Elementos.indexOf(elegido)));
+}
+
+bool SeleccionPermitida(const common::ContextoPrincipal& Principal, const QString& Turno,
+                        const QString& Nivel, const QString& Curso, const QString& Grupo,
+                        const QString& Exped) {
+  if (Exped.trimmed().isEmpty())
+    return common::GrupoPermitido(Principal, Turno, Nivel, Curso, Grupo);
+  std::unique_ptr<TableDataset> alumnos(
+      TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                           QStringLiteral("EXPED"), {.readOnly = true}));
+  if (!alumnos->findKey(Exped.trimmed())) return true;
+  auto campo = [&](const char* nombre) {
+    return RTrim(alumnos->field(QString::fromLatin1(nombre))->asString());
+  };
+  return common::GrupoPermitido(Principal, campo("TURNO"), campo("NIVEL"), campo("CURSO"),
+                                campo("GRUPO"));
 }
 
 }  // namespace tav::absences

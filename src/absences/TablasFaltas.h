@@ -50,6 +50,16 @@ dbf::TableDef DefinicionTempFa4();
 
 void CrearTempFa4(const common::ContextoPrincipal& Principal);
 
+// Whether the signed-in user may list or write to the families of the selection: the group
+// (common::GrupoPermitido), or the group of the pupil with that record number when one is given
+// (a number of no pupil passes: there is nothing to print).
+bool SeleccionPermitida(const common::ContextoPrincipal& Principal, const QString& Turno,
+                        const QString& Nivel, const QString& Curso, const QString& Grupo,
+                        const QString& Exped);
+// The message that refuses a selection SeleccionPermitida does not allow.
+inline const QString kGrupoNoPermitido =
+    QStringLiteral("El usuario actual no tiene permitido el acceso a este grupo");
+
 // GenerarTablasFaltas with a hook called after each step of the swap that puts the new tables
 // in place (common::SustituyeTabla), so that a test can cut a run short at any of them.
 ResultadoTablasFaltas GenerarTablasFaltas(const common::ContextoPrincipal& Principal,

@@ -40,12 +40,51 @@ void SoloLectura(int Nivel, QObject* Form) {
   tav::ui::makeReadOnly(Form);
 }
 
+namespace {
+
+QString SinBlancos(const QString& texto) {
+  QString limpio;
+  for (const QChar c : texto)
+    if (!c.isSpace()) limpio += c.toUpper();
+  return limpio;
+}
+
+}  // namespace
+
+std::optional<QStringList> GruposDeLista(const QString& lista) {
+  static const QRegularExpression grupo(
+      QStringLiteral("^,*G\\(([^(),]*),([^(),]*),([^(),]*),([^(),]*)\\)"));
+  QString resto = SinBlancos(lista);
+  QStringList grupos;
+  while (!resto.isEmpty()) {
+    const QRegularExpressionMatch m = grupo.match(resto);
+    if (!m.hasMatch()) {
+      if (resto.count(QLatin1Char(',')) == resto.size()) break;  // commas after the last group
+      return std::nullopt;
+    }
+    const QString g = QStringLiteral("G(%1,%2,%3,%4)")
+                          .arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4));
+    if (!grupos.contains(g)) grupos << g;
+    resto = resto.mid(m.capturedLength());
+  }
+  return grupos;
+}
+
+QString NormalizaListaGrupos(const QString& lista) {
+  const auto grupos = GruposDeLista(lista);
+  return grupos ? grupos->join(QString()) : lista;
+}
+
 bool GrupoPermitido(const ContextoPrincipal& p, const QString& Turno, const QString& Nivel,
                     const QString& Curso, const QString& Grupo) {
-  if (!p.Grupos.contains(QLatin1String("G("))) return true;
-  // The group is written whole between "G(" and ")", so one group never matches inside another.
-  const QString grupo = QStringLiteral("G(%1,%2,%3,%4)").arg(Turno, Nivel, Curso, Grupo);
-  return p.Grupos.contains(grupo);
+  const auto grupos = GruposDeLista(p.Grupos);
+  if (!grupos) return false;
+  if (grupos->isEmpty()) return true;
+  // Whole groups compared: one group never matches inside another.
+  const QString grupo =
+      QStringLiteral("G(%1,%2,%3,%4)")
+          .arg(SinBlancos(Turno), SinBlancos(Nivel), SinBlancos(Curso), SinBlancos(Grupo));
+  return grupos->contains(grupo);
 }
 
 bool DepartamentoPermitido(const ContextoPrincipal& p, const QString& Codigo) {

@@ -4,6 +4,7 @@
 // context of the main window.
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QObject;
 
@@ -28,8 +29,18 @@ int NivelAcceso(const ContextoPrincipal& p, const QString& Codigo);
 // buttons that write, and the forms it opens afterwards.
 void SoloLectura(int Nivel, QObject* Form);
 
+// A group list ("G(Turno,Nivel,Curso,Grupo)" once per group) read as the rights lists are read:
+// upper-cased, blanks and line breaks ignored, groups one after another with or without commas
+// between them. Each group comes back in its stored form "G(M,ESO,1,A)", in the order written,
+// without repeats. Nothing when the text holds anything that is not a group: a typing slip must
+// never pass for "every group".
+std::optional<QStringList> GruposDeLista(const QString& lista);
+// The stored form of a valid group list: its groups one after another ("G(M,ESO,1,A)G(M,ESO,2,B)");
+// a list that is not valid comes back as it was.
+QString NormalizaListaGrupos(const QString& lista);
+
 // Whether the user may open the group (shift, level, course and group as read, without
-// trailing blanks).
+// trailing blanks). An empty list allows every group; a list that is not valid allows none.
 bool GrupoPermitido(const ContextoPrincipal& p, const QString& Turno, const QString& Nivel,
                     const QString& Curso, const QString& Grupo);
 

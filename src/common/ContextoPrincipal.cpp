@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 #include "common/Accesos.h"
 #include "common/ServiciosQt.h"
@@ -17,6 +18,10 @@ ContextoPrincipal::ContextoPrincipal(const tav::core::InstallRoot& root)
 bool ContextoPrincipal::AbrirFormulario(const QString& clase, QWidget* propietario, int nivel) {
   const RegistroFormularios::Fabrica fabrica = Formularios.fabrica(clase);
   if (!fabrica) return false;
+  // A read-only user's form changes no shared table, from the moment it is made (SoloLectura
+  // then holds them as long as the form exists).
+  std::optional<tav::dbf::ReadOnlyHold> retencion;
+  if (nivel == AccesoLectura) retencion.emplace();
   std::unique_ptr<QDialog> form(fabrica(*this, propietario));  // freed if the level fails
   if (!form) return false;
   SoloLectura(nivel, form.get());

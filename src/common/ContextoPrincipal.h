@@ -15,6 +15,7 @@
 #include "common/Servicios.h"
 #include "core/Paths.h"
 #include "data/Databases.h"
+#include "dbf/ReadOnlyHold.h"
 
 class QWidget;
 
@@ -110,6 +111,8 @@ class ContextoPrincipal {
     Bases.setPath(QStringLiteral("TavServidor"), PathPrograma);
     Bases.setPath(QStringLiteral("TavFotos"), PathFotos);
     Bases.setPath(QStringLiteral("TavRegistro"), PathRegistro);
+    // A read-only user's forms may still fill this workstation's scratch tables.
+    tav::dbf::ReadOnlyHold::setPrivateFolders({Bases.folderFor(QStringLiteral("TavTerminal"))});
   }
 
  private:

@@ -196,6 +196,9 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
                           &TAsignatCursosForm::NivelBoxChange);
   tav::ui::connectGuarded(CursoBox, &QComboBox::currentIndexChanged, this,
                           &TAsignatCursosForm::CursoBoxEditChange);
+  // Moving a subject rewrites the order of the course's rows.
+  tav::ui::setWritesData(BotonSubir);
+  tav::ui::setWritesData(BotonBajar);
   tav::ui::connectGuarded(BotonSubir, &QToolButton::clicked, this, &TAsignatCursosForm::SubirClick);
   tav::ui::connectGuarded(BotonBajar, &QToolButton::clicked, this, &TAsignatCursosForm::BajarClick);
   tav::ui::connectGuarded(BotonImprimir, &QToolButton::clicked, this,

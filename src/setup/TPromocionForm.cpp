@@ -4,6 +4,7 @@
 
 #include "data/Errors.h"
 #include "data/TableDataset.h"
+#include "dbf/ReadOnlyHold.h"
 #include "ui/Guard.h"
 
 namespace tav::setup {
@@ -47,7 +48,8 @@ TPromocionForm::TPromocionForm(ContextoPrincipal& principal, QWidget* parent)
   descripcion->setEditMask(QStringLiteral("!*14[!]"));
   descripcion->setDisplayLabel(QStringLiteral("Descripción"));
 
-  AnadirCodigosLibres();
+  // The free codes are added for whoever may change the table; a read-only user sees it as it is.
+  if (!tav::dbf::ReadOnlyHold::holds(Tabla->tablePath())) AnadirCodigosLibres();
 
   // The descriptions of "N" and "S" are not even typed: what was typed is dropped and the table
   // goes back to its first row. The row cannot be left while the field is being refused, so that

@@ -178,6 +178,7 @@ TValorNotasForm::TValorNotasForm(ContextoPrincipal& principal, QWidget* parent)
   BotonesTipo->button(1)->setChecked(true);
 
   BotonCopiar = new QPushButton(QStringLiteral("Copiar Notas"), this);
+  tav::ui::setWritesData(BotonCopiar);  // the copy adds grade codes to another level
   BotonCopiar->setObjectName(QStringLiteral("BotonCopiar"));
   BotonCopiar->setToolTip(QStringLiteral("Copiar las definiciones de Notas de un Nivel a otro"));
 

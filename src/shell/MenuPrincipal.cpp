@@ -85,7 +85,7 @@ void TPrincipal::CrearMenu() {
             F(QStringLiteral("TListaInformesForm")).conParametro(QStringLiteral("TEA")),
             "EtiquetasConfigurable1");
   NuevoItem(m, QStringLiteral("Lectura Óptica de &Fotos Alumnos "),
-            F(QStringLiteral("TTwainMCM")).conTag(3));
+            F(QStringLiteral("TTwainMCM"), Rechaza).conTag(3));
   NuevoItem(m, QStringLiteral("Imprimir &Hojas de Fotos"), F(QStringLiteral("TSelFotosForm")));
   NuevoItem(m, QStringLiteral("&Certificaciones"), F(QStringLiteral("TCertificadosForm")));
   NuevoItem(m, QStringLiteral("Lib&ros Escolaridad"), F(QStringLiteral("TLibroEscolarForm")));
@@ -97,11 +97,13 @@ void TPrincipal::CrearMenu() {
   NuevoItem(m, QStringLiteral("Cambiar nº de E&xpediente"),
             F(QStringLiteral("TCambiarNumExpedForm"), Rechaza));
   NuevoItem(m, QStringLiteral("&Generación Matrículación Masiva"),
-            F(QStringLiteral("TMatriculacionGrupalForm")));
+            F(QStringLiteral("TMatriculacionGrupalForm"), Rechaza));
   NuevoItem(m, QStringLiteral("Asignar grupo &manualmente"),
             F(QStringLiteral("TAsignarGrupoForm"), Rechaza));
-  NuevoItem(m, QStringLiteral("C&ambio de Grupo"), F(QStringLiteral("TCambioDeGrupoForm")));
-  NuevoItem(m, QStringLiteral("B&uscar hermanos"), F(QStringLiteral("TBuscarHermanosForm")));
+  NuevoItem(m, QStringLiteral("C&ambio de Grupo"),
+            F(QStringLiteral("TCambioDeGrupoForm"), Rechaza));
+  NuevoItem(m, QStringLiteral("B&uscar hermanos"),
+            F(QStringLiteral("TBuscarHermanosForm"), Tablas));
   s = NuevoSubmenu(m, QStringLiteral("&Visitas/Entrevistas Padres"));
   NuevoItem(s, QStringLiteral("Petición de entrevista"),
             F(QStringLiteral("TPedirVisitaForm"), Tablas));
@@ -243,7 +245,7 @@ void TPrincipal::CrearMenu() {
   NuevoItem(m, QStringLiteral("&Etiquetas / Cartas"),
             F(QStringLiteral("TListaInformesForm")).conParametro(QStringLiteral("TEP")));
   NuevoItem(m, QStringLiteral("Profesores y Di&visiones"),
-            F(QStringLiteral("TDivisionesForm")).conTag(3));
+            F(QStringLiteral("TDivisionesForm"), Tablas).conTag(3));
   NuevoItem(m, QStringLiteral("&Control de Asistencia"),
             F(QStringLiteral("TFaltasProfesoresForm"), Tablas));
   NuevoItem(m, QStringLiteral("Parte mensual de &Faltas"),
@@ -306,7 +308,7 @@ void TPrincipal::CrearMenu() {
   // Detailed pages of the organisation document: kept out of sight, without actions.
   NuevoSubmenu(m, QStringLiteral("DOC detallado"))->menuAction()->setVisible(false);
   s = NuevoSubmenu(m, QStringLiteral("Con&vocatoria de reunión"));
-  const Entrada convocatoria = F(QStringLiteral("TConvocatoriasForm"));
+  const Entrada convocatoria = F(QStringLiteral("TConvocatoriasForm"), Tablas);
   NuevoItem(s, QStringLiteral("Consejo Escolar"), convocatoria.reunion(QStringLiteral("0")));
   NuevoItem(s, QStringLiteral("Com. Convivencia"), convocatoria.reunion(QStringLiteral("1")));
   NuevoItem(s, QStringLiteral("Com. Económica"), convocatoria.reunion(QStringLiteral("2")));
@@ -395,19 +397,19 @@ void TPrincipal::CrearMenu() {
   NuevoItem(m, QStringLiteral("&Promoción"), F(QStringLiteral("TPromocionForm"), Tablas));
   NuevoItem(m, QStringLiteral("Consejo Or&ientador"), F(QStringLiteral("TConsejoForm"), Tablas));
   NuevoItem(m, QStringLiteral("Faltas de Disciplina (&x)"),
-            F(QStringLiteral("TMotivosFaltasForm")).conTag(0));
+            F(QStringLiteral("TMotivosFaltasForm"), Tablas).conTag(0));
   NuevoItem(m, QStringLiteral("&Fechas No Lectivas"),
             F(QStringLiteral("TDiasNoLectivosForm"), Tablas));
   NuevoItem(m, QStringLiteral("Becas (&w)"), F(QStringLiteral("TTipoBecasForm"), Tablas));
   NuevoItem(m, QStringLiteral("Centro&s Escolares"), F(QStringLiteral("TColegiosForm"), Tablas));
   NuevoItem(m, QStringLiteral("N&acionalidades"), F(QStringLiteral("TPaisesForm"), Tablas));
   NuevoItem(m, QStringLiteral("Provincias, Municipios y C.Postales (&h)"),
-            F(QStringLiteral("TMunicipiosLocalidadesForm")));
+            F(QStringLiteral("TMunicipiosLocalidadesForm"), Tablas));
   NuevoItem(m, QStringLiteral("Tipo de &vías públicas"),
             F(QStringLiteral("TTipoViasForm"), Tablas));
   NuevoItem(m, QStringLiteral("Personali&zar Textos"), F(QStringLiteral("TTextosimp"), Tablas));
   NuevoItem(m, QStringLiteral("Registro Entra&das/Salidas"),
-            F(QStringLiteral("TRegistroDefinicionesForm")));
+            F(QStringLiteral("TRegistroDefinicionesForm"), Tablas));
 
   // ---- &Utilidades ----
   m = NuevaCabecera(QStringLiteral("&Utilidades"));
@@ -420,7 +422,8 @@ void TPrincipal::CrearMenu() {
   NuevoItem(m, QStringLiteral("Recuperar Copia de &Seguridad"),
             F(QStringLiteral("TRCopiaSeg"), Rechaza));
   NuevoItem(m, QStringLiteral("De&tección de Errores"), F(QStringLiteral("TErroresForm"), Rechaza));
-  NuevoItem(m, QStringLiteral("E&xpedientes disponibles"), F(QStringLiteral("TTablaExpedForm")));
+  NuevoItem(m, QStringLiteral("E&xpedientes disponibles"),
+            F(QStringLiteral("TTablaExpedForm"), Tablas));
   NuevoItem(m, QStringLiteral("&Diseñador de Informes"),
             R(QStringLiteral("DisenadorInformes"), Rechaza));
   NuevoItem(m, QStringLiteral("Tras&Paso de Alumnos a otro Centro"),

@@ -335,6 +335,17 @@ TAccesosForm::TAccesosForm(ContextoPrincipal& p, QWidget* parent) : QDialog(pare
       const QString normalizada = common::NormalizaListaCodigos(f->asString());
       if (normalizada != f->asString().trimmed()) f->setValue(normalizada);
     }
+    // The group list too: a list the program could not read would shut the user out of every
+    // group, so it is refused here, where it can still be put right.
+    auto* grupos = ds.field(QStringLiteral("GRUPOS"));
+    if (!common::GruposDeLista(grupos->asString())) {
+      GruposEdit->setFocus();
+      throw tav::data::ValidationError(
+          QStringLiteral("La lista de grupos no es válida: escriba cada grupo como "
+                         "G(Turno,Nivel,Curso,Grupo), por ejemplo G(M,ESO,1,A)G(M,ESO,1,B)."));
+    }
+    const QString gruposNormalizados = common::NormalizaListaGrupos(grupos->asString());
+    if (gruposNormalizados != grupos->asString().trimmed()) grupos->setValue(gruposNormalizados);
   };
   TablaAccesos->field(QStringLiteral("NOMBRE"))->onChange = [this](tav::data::Field&) {
     validaNombre();

@@ -94,6 +94,7 @@ TDefinicionesForm::TDefinicionesForm(ContextoPrincipal& principal, QWidget* pare
   BotonAyuda = new QPushButton(u("&Ayuda"));
   BotonOK->setDefault(true);
   tav::ui::makeOkButton(this, BotonOK, [this] { Guardar(); });
+  tav::ui::setWritesData(BotonOK);  // DOC.INI is shared by every workstation
   tav::ui::makeCancelButton(this, BotonCancelar);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                           [this] { MostrarAyuda(this, Principal, ContextoAyuda); });
@@ -384,6 +385,8 @@ DocIniValores TDefinicionesForm::recoger() const {
 }
 
 void TDefinicionesForm::Guardar() {
+  // A read-only user's form (or the page of one) leaves the shared settings as they are.
+  if (tav::ui::isReadOnlyForm(this)) return;
   const DocIniValores v = recoger();
   DocIni(Principal.PathDatos).escribir(v);
   Principal.MostrarFotos = v.mostrarFotos;

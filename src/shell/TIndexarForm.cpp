@@ -61,6 +61,7 @@ TIndexarForm::TIndexarForm(ContextoPrincipal& Principal, const TableFolders& car
 
   BotonOK = new QPushButton(QStringLiteral("OK"), this);
   BotonOK->setObjectName(QStringLiteral("BotonOK"));
+  ui::setWritesData(BotonOK);
   BotonOK->setDefault(true);
   BotonCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
   BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));

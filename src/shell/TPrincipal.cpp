@@ -11,11 +11,13 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolButton>
+#include <optional>
 
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
 #include "core/Files.h"
 #include "core/Formats.h"
+#include "dbf/ReadOnlyHold.h"
 #include "shell/BotonesRapidos.h"
 #include "shell/TPanelDegradado.h"
 #include "ui/Forms.h"
@@ -524,6 +526,13 @@ void TPrincipal::AbrirFormularioDeEntrada(const Entrada& e, int nivel) {
     }
   } limpieza{this, e};
 
+  // Whatever the rule, a read-only user changes no shared table through the form, from the moment
+  // it is made (some forms fill in rows as they open) until it is gone. A form that restricts
+  // itself, hides its save button or ignores the level (listings fill only scratch tables) is
+  // held as well, so that a way of writing it left open is refused rather than obeyed.
+  std::optional<tav::dbf::ReadOnlyHold> retencion;
+  if (nivel == AccesoLectura) retencion.emplace();
+
   QWidget* propietario =
       e.propietario == Propietario::Principal ? static_cast<QWidget*>(this) : nullptr;
   QDialog* form = Formularios.fabrica(e.destino)(*this, propietario);
@@ -545,9 +554,10 @@ void TPrincipal::AbrirFormularioDeEntrada(const Entrada& e, int nivel) {
       SoloLectura(nivel, form);
       break;
     case ReglaLectura::OcultaGuardar:
-      if (nivel == AccesoLectura)
+      if (nivel == AccesoLectura) {
         if (auto* guardar = form->findChild<QWidget*>(QStringLiteral("BotonGuardar")))
           guardar->hide();
+      }
       break;
     case ReglaLectura::Ninguna:
     case ReglaLectura::Rechaza:

@@ -103,6 +103,7 @@ TTablaExpedForm::TTablaExpedForm(ContextoPrincipal& Principal, QWidget* parent)
 
   BotonRehacer = new QPushButton(QStringLiteral("&Rehacer"), this);
   BotonRehacer->setObjectName(QStringLiteral("BRehacer"));
+  ui::setWritesData(BotonRehacer);
   BotonRehacer->setToolTip(QStringLiteral("Reelaborar las lista de nºs de expediente disponibles"));
   BotonCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
   BotonCerrar->setObjectName(QStringLiteral("BCerrar"));

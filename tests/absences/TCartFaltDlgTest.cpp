@@ -92,6 +92,35 @@ TEST_F(CartasFaltas, TheRecountKeepsThePupilsThatReachEveryMinimumInsideTheRange
   EXPECT_EQ(lista(*d), QStringList{"104:1"});
 }
 
+// A user with a group list prints letters of those groups only, however the list was typed, and
+// of a single pupil only when his group is among them.
+TEST_F(CartasFaltas, OnlyTheGroupsTheUserMayOpenGetLetters) {
+  const struct {
+    const char* grupos;
+    const char* exped;
+    bool permitido;
+  } casos[] = {
+      {"G(D,ESO,2,A)", "", false},    {"g(d,eso,2,b)", "", true},
+      {"G(D,ESO,2,A)", "104", false},  // the pupil's own group counts, not the boxes
+      {"G(D,ESO,2,B)", "104", true},  {"", "", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.grupos) + " / " + c.exped);
+    p.Grupos = QString::fromLatin1(c.grupos);
+    sink->messages.clear();
+    auto d = dialogo();
+    grupoB(*d);
+    minimos(*d, 0, 0, 0);
+    d->NExpEdit->setText(QString::fromLatin1(c.exped));
+    d->BRecuento->click();
+    EXPECT_EQ(lista(*d).isEmpty(), !c.permitido) << lista(*d).join(' ').toStdString();
+    EXPECT_EQ(messages(),
+              c.permitido
+                  ? QStringList()
+                  : QStringList{"El usuario actual no tiene permitido el acceso a este grupo"});
+  }
+}
+
 TEST_F(CartasFaltas, TodosAddsEveryPupilOfTheGroupOnceAfterThoseWithAbsences) {
   auto d = dialogo();
   grupoB(*d);
@@ -116,10 +145,18 @@ TEST_F(CartasFaltas, TodosAddsEveryPupilOfTheGroupOnceAfterThoseWithAbsences) {
   EXPECT_EQ(d->TFalt1->tagName(), "EXPED");
 
   // A joined group key longer than ten characters finds nobody to add.
-  row("ALUMNOS", {{"EXPED", "301"}, {"TURNO", "D"}, {"NIVEL", "BACH"}, {"CURSO", "1"},
-                  {"GRUPO", "AB"}, {"TNCG", "DBACH1AB"}});
-  row("ALUMNOS", {{"EXPED", "302"}, {"TURNO", "D"}, {"NIVEL", "CFGMX"}, {"CURSO", "1RO"},
-                  {"GRUPO", "AB"}, {"TNCG", "DCFGMX1ROAB"}});
+  row("ALUMNOS", {{"EXPED", "301"},
+                  {"TURNO", "D"},
+                  {"NIVEL", "BACH"},
+                  {"CURSO", "1"},
+                  {"GRUPO", "AB"},
+                  {"TNCG", "DBACH1AB"}});
+  row("ALUMNOS", {{"EXPED", "302"},
+                  {"TURNO", "D"},
+                  {"NIVEL", "CFGMX"},
+                  {"CURSO", "1RO"},
+                  {"GRUPO", "AB"},
+                  {"TNCG", "DCFGMX1ROAB"}});
   struct Caso {
     const char *nivel, *curso;
     QStringList quedan;
@@ -172,8 +209,8 @@ TEST_F(CartasFaltas, APrintCopiesThePupilsIntoTheLetterTableAndRunsTheModelChose
   auto d = dialogo();
   QStringList modelos;
   for (QAbstractButton* b : d->RadioGroup1->buttons()) modelos << b->text();
-  EXPECT_EQ(modelos, (QStringList{"Tipo 1", "Retrasos reiterados", "Tipo 3", "Tipo 4", "Tipo 5",
-                                  "Tipo 6"}));
+  EXPECT_EQ(modelos,
+            (QStringList{"Tipo 1", "Retrasos reiterados", "Tipo 3", "Tipo 4", "Tipo 5", "Tipo 6"}));
   EXPECT_EQ(d->RadioGroup1->checkedId(), 0);
 
   // Nothing counted yet, then nobody reaching the minimums: said, and no letter.
@@ -206,8 +243,8 @@ TEST_F(CartasFaltas, APrintCopiesThePupilsIntoTheLetterTableAndRunsTheModelChose
 }
 
 TEST_F(CartasFaltas, TheLetterIsHeadedWithTheSchoolAndTellsTheFamilyTheAbsences) {
-  copiarPlantillas({"CARFAL1.TLF", "CARFAL2.TLF", "CARFAL3.TLF", "CARFAL4.TLF", "CARFAL5.TLF",
-                    "CARFAL6.TLF"});
+  copiarPlantillas(
+      {"CARFAL1.TLF", "CARFAL2.TLF", "CARFAL3.TLF", "CARFAL4.TLF", "CARFAL5.TLF", "CARFAL6.TLF"});
   auto d = dialogo();
   grupoB(*d);
   minimos(*d, 5, 0, 0);
@@ -219,23 +256,23 @@ TEST_F(CartasFaltas, TheLetterIsHeadedWithTheSchoolAndTellsTheFamilyTheAbsences)
   const QString carta = texto(1);
   EXPECT_EQ(carta.count('\f'), 2);  // one page per letter
   EXPECT_TRUE(informetest::enOrden(
-      carta.simplified(), {"IES RIBERA DEL TAJO", "AVENIDA DE EUROPA, 12", "45005 TOLEDO (TOLEDO)",
-              "JOSÉ GARCÍA MORA", "CALLE MAYOR 7", "45001 TOLEDO", "TOLEDO, a",
-              "Asunto: Comunicación de faltas de asistencia", "Alumno/a: ANA GARCÍA LÓPEZ",
-              "Grupo: 2º ESO B", "Nº de expediente: 101", "Estimada familia:",
-              "entre el 01/10/2026 y el 31/10/2026", "Periodos lectivos de ausencia", "7",
-              "de ellos, justificados", "3", "Retrasos", "1", "Expulsiones de clase", "1",
-              "Atentamente", "El/La Tutor/a", "Jefatura de Estudios", "PEDRO SALINAS ORTEGA",
-              "MARTA IGLESIAS RUBIO", "RECIBÍ", "ANA GARCÍA LÓPEZ",
-              // the second letter
-              "ROSA VIDAL SOTO", "Alumno/a: LUIS TORRES VIDAL", "Periodos lectivos de ausencia",
-              "5"}));
+      carta.simplified(),
+      {"IES RIBERA DEL TAJO", "AVENIDA DE EUROPA, 12", "45005 TOLEDO (TOLEDO)", "JOSÉ GARCÍA MORA",
+       "CALLE MAYOR 7", "45001 TOLEDO", "TOLEDO, a", "Asunto: Comunicación de faltas de asistencia",
+       "Alumno/a: ANA GARCÍA LÓPEZ", "Grupo: 2º ESO B", "Nº de expediente: 101",
+       "Estimada familia:", "entre el 01/10/2026 y el 31/10/2026", "Periodos lectivos de ausencia",
+       "7", "de ellos, justificados", "3", "Retrasos", "1", "Expulsiones de clase", "1",
+       "Atentamente", "El/La Tutor/a", "Jefatura de Estudios", "PEDRO SALINAS ORTEGA",
+       "MARTA IGLESIAS RUBIO", "RECIBÍ", "ANA GARCÍA LÓPEZ",
+       // the second letter
+       "ROSA VIDAL SOTO", "Alumno/a: LUIS TORRES VIDAL", "Periodos lectivos de ausencia", "5"}));
   // Every model prints both letters with the pupil's name and the school's.
   for (int modelo = 2; modelo <= 6; ++modelo) {
     const QString t = texto(modelo);
     EXPECT_EQ(t.count('\f'), 2) << modelo;
-    EXPECT_TRUE(informetest::enOrden(t.simplified(), {"IES RIBERA DEL TAJO", "ANA GARCÍA LÓPEZ", "RECIBÍ",
-                                         "IES RIBERA DEL TAJO", "LUIS TORRES VIDAL"}))
+    EXPECT_TRUE(
+        informetest::enOrden(t.simplified(), {"IES RIBERA DEL TAJO", "ANA GARCÍA LÓPEZ", "RECIBÍ",
+                                              "IES RIBERA DEL TAJO", "LUIS TORRES VIDAL"}))
         << modelo;
   }
   EXPECT_TRUE(texto(5).simplified().contains(

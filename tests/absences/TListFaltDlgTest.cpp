@@ -123,8 +123,8 @@ TEST_F(ListadosFaltas, EachListingRunsItsTemplateAndNothingToListIsSaidInstead) 
       {"ESO", "Z", "", 0, "", "El grupo indicado no tiene alumnos."},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(QStringLiteral("%1%2 %3 %4").arg(c.nivel, c.grupo, c.exped).arg(c.listado)
-                     .toStdString());
+    SCOPED_TRACE(
+        QStringLiteral("%1%2 %3 %4").arg(c.nivel, c.grupo, c.exped).arg(c.listado).toStdString());
     auto d = dialogo();
     if (*c.nivel) grupo(*d, "D", c.nivel, "2", c.grupo);
     d->NExpEdit->setText(c.exped);
@@ -137,6 +137,35 @@ TEST_F(ListadosFaltas, EachListingRunsItsTemplateAndNothingToListIsSaidInstead) 
   }
 }
 
+// A user with a group list lists only those groups, and a pupil only when his group is among them.
+TEST_F(ListadosFaltas, OnlyTheGroupsTheUserMayOpenAreListed) {
+  copiarPlantillas({"LISTFAL1.TLF"});
+  const struct {
+    const char* grupos;
+    const char* exped;
+    bool permitido;
+  } casos[] = {
+      {"G(D,ESO,2,C)", "", false},
+      {"g(d, eso, 2, b)", "", true},
+      {"G(D,ESO,2,C)", "104", false},
+      {"G(D,ESO,2,B)", "104", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.grupos) + " / " + c.exped);
+    p.Grupos = QString::fromLatin1(c.grupos);
+    auto d = dialogo();
+    if (!*c.exped) grupo(*d, "D", "ESO", "2", "B");
+    d->NExpEdit->setText(QString::fromLatin1(c.exped));
+    servicios.informes.clear();
+    sink->messages.clear();
+    d->OKBtn->click();
+    EXPECT_EQ(servicios.informes, c.permitido ? QStringList{"LISTFAL1.TLF"} : QStringList{});
+    if (!c.permitido)
+      EXPECT_EQ(messages(),
+                QStringList{"El usuario actual no tiene permitido el acceso a este grupo"});
+  }
+}
+
 TEST_F(ListadosFaltas, TheThreeListingsPrintTheGroup) {
   copiarPlantillas({"LISTFAL1.TLF", "LISTFAL2.TLF", "LISTFAL3.TLF"});
   auto d = dialogo();
@@ -145,14 +174,33 @@ TEST_F(ListadosFaltas, TheThreeListingsPrintTheGroup) {
   ASSERT_EQ(servicios.informes, QStringList{"LISTFAL1.TLF"});
   auto texto = [&](const char* plantilla) { return imprimir(QString::fromLatin1(plantilla)); };
   const QString detalle = texto("LISTFAL1.TLF");
-  EXPECT_TRUE(informetest::enOrden(
-      detalle, {"IES RIBERA DEL TAJO", "Faltas de asistencia: detalle",
-                "Grupo: D ESO 2 B", "Del 01/10/2026 al 31/10/2026", "1. GARCÍA LÓPEZ, ANA",
-                "Periodos: 7", "Justificados: 3", "Retrasos: 1", "Expulsiones: 1", "01/10/2026",
-                "ING - Inglés", "Falta", "06/10/2026", "LEN - Lengua Castellana y Literatura",
-                "Falta(3)", "Justificada", "07/10/2026", "Retraso", "31/10/2026", "Expulsión",
-                "3. TORRES VIDAL, LUIS", "Periodos: 5", "Justificados: 0", "10/10/2026",
-                "FIS - Física y Química", "Falta(5)", "Total de faltas listadas: 6"}));
+  EXPECT_TRUE(informetest::enOrden(detalle, {"IES RIBERA DEL TAJO",
+                                             "Faltas de asistencia: detalle",
+                                             "Grupo: D ESO 2 B",
+                                             "Del 01/10/2026 al 31/10/2026",
+                                             "1. GARCÍA LÓPEZ, ANA",
+                                             "Periodos: 7",
+                                             "Justificados: 3",
+                                             "Retrasos: 1",
+                                             "Expulsiones: 1",
+                                             "01/10/2026",
+                                             "ING - Inglés",
+                                             "Falta",
+                                             "06/10/2026",
+                                             "LEN - Lengua Castellana y Literatura",
+                                             "Falta(3)",
+                                             "Justificada",
+                                             "07/10/2026",
+                                             "Retraso",
+                                             "31/10/2026",
+                                             "Expulsión",
+                                             "3. TORRES VIDAL, LUIS",
+                                             "Periodos: 5",
+                                             "Justificados: 0",
+                                             "10/10/2026",
+                                             "FIS - Física y Química",
+                                             "Falta(5)",
+                                             "Total de faltas listadas: 6"}));
   EXPECT_FALSE(detalle.contains("O'BRIEN"));  // nothing inside the range
   EXPECT_FALSE(detalle.contains("20/09/2026"));
 
@@ -165,8 +213,8 @@ TEST_F(ListadosFaltas, TheThreeListingsPrintTheGroup) {
   const QString asignaturas = texto("LISTFAL3.TLF");
   EXPECT_TRUE(informetest::enOrden(
       asignaturas, {"Faltas de asistencia: totales por asignatura", "1. GARCÍA LÓPEZ, ANA",
-                    "ING - Inglés", "MAT - Matemáticas", "3", "LEN", "3", "3",
-                    "Total del alumno/a", "7", "3. TORRES VIDAL, LUIS", "FIS", "5"}));
+                    "ING - Inglés", "MAT - Matemáticas", "3", "LEN", "3", "3", "Total del alumno/a",
+                    "7", "3. TORRES VIDAL, LUIS", "FIS", "5"}));
 
   d->resize(d->sizeHint());
   d->show();

@@ -333,7 +333,7 @@ TEST_F(CopiaNotas, TheQuestionClosedWithCancelAnswersTheProposal) {
   EXPECT_EQ(notas().size(), 6);
 }
 
-TEST_F(CopiaNotas, ReadOnlyAccessRefusesEditsButStillCopiesAndPrints) {
+TEST_F(CopiaNotas, ReadOnlyAccessRefusesEditsAndTheCopyButStillPrints) {
   TValorNotasForm f(p);
   SoloLectura(AccesoLectura, &f);
   EXPECT_TRUE(f.Tabla->isReadOnly());
@@ -343,9 +343,11 @@ TEST_F(CopiaNotas, ReadOnlyAccessRefusesEditsButStillCopiesAndPrints) {
   EXPECT_EQ(vistas(f), QStringList({"X"}));
   elegirTipo(f, 2);
   EXPECT_EQ(vistas(f), QStringList({"A", "B", "C"}));
+  // The copy writes grade codes of another level: not for a read-only user.
+  EXPECT_FALSE(f.BotonCopiar->isEnabled());
   servicios.respuestas = {QStringLiteral("PRI")};
   f.BotonCopiar->click();
-  EXPECT_EQ(filas("NOTAS", {"NIVTIPCLAV"}).filter("PRI"), QStringList({"PRI2A", "PRI2B", "PRI2C"}));
+  EXPECT_TRUE(filas("NOTAS", {"NIVTIPCLAV"}).filter("PRI").isEmpty());
   f.BotonImprimir->click();
   EXPECT_EQ(servicios.informes, QStringList({"NOTAS.TLD"}));
 }

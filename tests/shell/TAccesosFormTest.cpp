@@ -191,6 +191,22 @@ TEST_F(AccesosForm, RightsListsAreSavedNormalised) {
   EXPECT_EQ(ana["ACCESLECT"].toString(), "MS,");
 }
 
+TEST_F(AccesosForm, GroupListsAreSavedNormalisedAndAMalformedOneIsRefused) {
+  form->TablaAccesos->edit();
+  form->TablaAccesos->field("GRUPOS")->setValue("g(m,eso,1,a) G(M,ESO,2,B)");
+  form->Navegador->click(NavButton::Post);
+  EXPECT_EQ(carpeta.filasDe("ANA")[0]["GRUPOS"].toString(), "G(M,ESO,1,A)G(M,ESO,2,B)");
+
+  auto& sink = *carpeta.sink;
+  form->TablaAccesos->edit();
+  form->TablaAccesos->field("GRUPOS")->setValue("G(M,ESO,1");
+  form->Navegador->click(NavButton::Post);
+  EXPECT_TRUE(form->TablaAccesos->isEditing());  // refused, with the reason shown
+  ASSERT_FALSE(sink.messages.isEmpty());
+  EXPECT_TRUE(sink.messages.last().text.contains("lista de grupos")) << sink.messages.last().text.toStdString();
+  EXPECT_EQ(carpeta.filasDe("ANA")[0]["GRUPOS"].toString(), "G(M,ESO,1,A)G(M,ESO,2,B)");
+}
+
 // "Salir" with a change not saved asks, for a typed value as for a typed password (which lives in
 // a box of its own, outside the row's fields); each answer does what it says.
 TEST_F(AccesosForm, ClosingWithChangesAsksAndEachAnswerDoesWhatItSays) {

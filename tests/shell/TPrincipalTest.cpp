@@ -22,6 +22,7 @@
 #include "core/Formats.h"
 #include "core/IniFile.h"
 #include "data/TableDataset.h"
+#include "dbf/ReadOnlyHold.h"
 #include "setup/Setup.h"
 #include "shell/Shell.h"
 #include "shell/TPrincipal.h"
@@ -41,6 +42,7 @@ struct Visto {
   bool propiedadDePrincipal = false;
   QString tipoReunion;
   QString parametro;
+  bool tablasRetenidas = false;  // a shared table could not be changed while it was shown
 };
 
 class FormaPrueba : public QDialog {
@@ -62,6 +64,8 @@ class FormaPrueba : public QDialog {
     visto_.propiedadDePrincipal = parentWidget() == &p_;
     visto_.tipoReunion = p_.TipoReunion;
     visto_.parametro = property("TipoInforme").toString();
+    visto_.tablasRetenidas =
+        tav::dbf::ReadOnlyHold::holds(QDir(p_.Raiz.root()).filePath("c/tav/ALUMNOS.DBF"));
     QTimer::singleShot(0, this, &QDialog::accept);
   }
 
@@ -599,7 +603,7 @@ TEST_F(Principal, TheLevelReachesTheFormAsTheEntryPrescribes) {
       {"", "TEvaluacionPendientesForm", "E", "Evaluación de &Pendientes", nullptr, -1, false, true},
       {"MC,", "TCertificadosForm", "M", "&Certificaciones", nullptr, -1, false,
        true},  // level not used
-      {"MF,", "TTwainMCM", "M", "Lectura Óptica de &Fotos Alumnos ", nullptr, 3, false,
+      {"", "TTwainMCM", "M", "Lectura Óptica de &Fotos Alumnos ", nullptr, 3, false,
        true},  // fixed variant
       // The button FX has its own code: read-only there, full access on the item D&isciplina (FI).
       {"FX,", "TDisciplinaForm", nullptr, nullptr, "FX", 2, true, true},
@@ -650,6 +654,58 @@ TEST_F(Principal, AReadOnlyUserIsRefusedSilentlyWhereTheEntryRefuses) {
   w->Ejecutar(directo("U", QStringLiteral("&Configuración")));
   EXPECT_EQ(v.veces, 1);
   EXPECT_EQ(nivelRutina, 0);
+}
+
+// Whatever the entry's rule, a read-only user's form changes no shared table while it is open;
+// the entries of forms that only write refuse to open.
+TEST_F(Principal, EveryReadOnlyEntryHoldsTheSharedTablesOrRefuses) {
+  const QStringList rechazan{"TConfsusti",
+                             "TConfBorra",
+                             "TCambiarNumExpedForm",
+                             "TMatriculacionGrupalForm",
+                             "TAsignarGrupoForm",
+                             "TCambioDeGrupoForm",
+                             "TComGenGrup",
+                             "TExportarDatos",
+                             "TImportarAlumnos",
+                             "TNotaMediaForm",
+                             "TEditarNotasMediasForm",
+                             "TTwainMCM",
+                             "TImportarProf2",
+                             "TImportarProf3",
+                             "TIndexarForm",
+                             "TECopiaSeg",
+                             "TRCopiaSeg",
+                             "TErroresForm"};
+  registrarTodo();
+  w->DiaInicio = QDate(2025, 9, 10);
+  QString lectura;
+  for (QAction* a : w->menuBar()->actions()) {
+    const QString c = a->text();
+    const qsizetype amp = c.indexOf(QLatin1Char('&'));
+    lectura +=
+        (amp >= 0 && amp + 1 < c.size() ? c.mid(amp + 1, 1).toUpper() : QStringLiteral("#")) +
+        QLatin1Char(',');
+  }
+  derechos({}, lectura);
+  int abiertas = 0;
+  for (QObject* c : componentes()) {
+    const Entrada* e = w->EntradaDe(c);
+    if (e->tipo != Entrada::Tipo::Formulario || w->NivelDe(c) != AccesoLectura) continue;
+    SCOPED_TRACE(e->destino.toStdString());
+    vistoOtros = Visto{};
+    w->Ejecutar(c);
+    if (rechazan.contains(e->destino)) {
+      EXPECT_EQ(vistoOtros.veces, 0);
+    } else {
+      EXPECT_EQ(vistoOtros.veces, 1);
+      EXPECT_TRUE(vistoOtros.tablasRetenidas);
+      ++abiertas;
+    }
+  }
+  EXPECT_GT(abiertas, 100);
+  // Once the form is gone, the tables are free again.
+  EXPECT_FALSE(tav::dbf::ReadOnlyHold::holds(QDir(raiz.path()).filePath("c/tav/ALUMNOS.DBF")));
 }
 
 TEST_F(Principal, HandOverFieldsOwnersAndParameters) {

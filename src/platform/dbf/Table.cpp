@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "dbf/Coding.h"
+#include "dbf/ReadOnlyHold.h"
 #include "dbf/TableImpl.h"
 
 namespace tav::dbf {
@@ -47,6 +48,7 @@ Table::Impl::~Impl() {
 
 void Table::Impl::requireWritable() const {
   if (mode == OpenMode::ReadOnly) throw errors::tableReadOnly(name);
+  ReadOnlyHold::check(path, name);
 }
 
 void Table::Impl::requireExclusive() const {
@@ -68,6 +70,7 @@ bool Table::exists(const QString& path) { return !io::findNoCase(dbfPathFor(path
 void Table::remove(const QString& path) {
   const QString dbf = io::findNoCase(dbfPathFor(path));
   if (dbf.isEmpty()) throw errors::tableNotFound(baseNameOf(path));
+  ReadOnlyHold::check(dbf, baseNameOf(dbf));
   io::File file;
   if (const int error = file.open(dbf, io::File::Mode::ReadWrite))
     throw errors::io(errors::IoStep::Open, dbf, error);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dbf/Coding.h"
+#include "dbf/ReadOnlyHold.h"
 #include "dbf/DbfRecordCodec.h"
 #include "dbf/TableImpl.h"
 
@@ -280,6 +281,7 @@ QByteArray buildHeader(const QString& name, const TableDef& def, QVector<FieldDe
 void Table::create(const QString& path, const TableDef& def) {
   const QString dbfPath = dbfPathFor(path);
   const QString name = baseNameOf(dbfPath);
+  ReadOnlyHold::check(dbfPath, name);
   QVector<FieldDef> fields;
   bool hasMemo = false;
   QByteArray h = buildHeader(name, def, fields, hasMemo);

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "data/TableDataset.h"
+#include "dbf/ReadOnlyHold.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
+#include "ui/DbNavigator.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -98,9 +100,50 @@ void setWritesData(QWidget* button) {
   if (button) button->setProperty(kWritesData, true);
 }
 
+namespace {
+
+// Lives as a child of a read-only form: the shared tables stay held while the form exists.
+class SharedTablesHold : public QObject {
+ public:
+  static constexpr const char* kName = "tavTablasRetenidas";
+  explicit SharedTablesHold(QObject* form) : QObject(form) { setObjectName(QLatin1String(kName)); }
+
+ private:
+  dbf::ReadOnlyHold hold_;
+};
+
+// The datasets a form holds: those it owns, and those its data-aware widgets show that belong to
+// no object (a form's own datasets kept by pointer) over a held table; one of those over a
+// scratch table of the workstation stays writable, as the form fills it for reading (a summary
+// worked out as the user moves). A dataset owned by another object (an opener lending one of its
+// own) is left to its owner; the hold refuses its writes all the same.
+std::vector<data::TableDataset*> datasetsOf(QObject* form) {
+  std::vector<data::TableDataset*> found;
+  auto take = [&found](data::TableDataset* ds) {
+    if (ds && std::find(found.begin(), found.end(), ds) == found.end()) found.push_back(ds);
+  };
+  for (auto* ds : form->findChildren<data::TableDataset*>()) take(ds);
+  auto takeUnowned = [&take](data::TableDataset* ds) {
+    if (ds && !ds->parent() && dbf::ReadOnlyHold::holds(ds->tablePath())) take(ds);
+  };
+  for (auto* link : form->findChildren<DbFieldLink*>()) takeUnowned(link->dataset());
+  for (auto* grid : form->findChildren<DbGrid*>()) takeUnowned(grid->dataset());
+  for (auto* nav : form->findChildren<DbNavigator*>()) takeUnowned(nav->dataset());
+  return found;
+}
+
+}  // namespace
+
+void holdSharedTables(QObject* form) {
+  if (form && !form->findChild<QObject*>(QLatin1String(SharedTablesHold::kName),
+                                         Qt::FindDirectChildrenOnly))
+    new SharedTablesHold(form);
+}
+
 void makeReadOnly(QObject* form) {
   if (!form) return;
-  for (auto* ds : form->findChildren<data::TableDataset*>()) {
+  holdSharedTables(form);
+  for (auto* ds : datasetsOf(form)) {
     if (ds->isReadOnly()) continue;
     const bool open = ds->isActive();
     if (open) ds->close();

@@ -84,12 +84,18 @@ void showControls(std::initializer_list<QWidget*> controls, bool visible);
 // buttons, execAndDelete (the close buttons, Escape, the window's X) and the forms' own exits.
 bool mayClose(QWidget* form);
 
-// Read-only forms (a user's read-only level). makeReadOnly(form) makes every table dataset the
-// form owns read-only (an open one is closed, switched and opened again; tables the form creates
-// later are not touched), turns off its buttons that write ("BotonGuardar" and every button
-// marked with setWritesData) and marks the form, so that a form shown over it by execAndDelete
-// (any form it opens) is made read-only in turn.
+// Read-only forms (a user's read-only level). makeReadOnly(form) holds the shared tables while the
+// form exists (holdSharedTables), makes every table dataset the form holds read-only (those it
+// owns, and those its data-aware widgets show that belong to no one over a held table; an open
+// one is closed, switched and opened again), turns off its buttons that write ("BotonGuardar" and
+// every button marked with setWritesData) and marks the form, so that a form shown over it by
+// execAndDelete (any form it opens) is made read-only in turn.
+// holdSharedTables(form): until the form is destroyed, no table outside the private folders
+// changes, whatever code or dataset writes it (dbf/ReadOnlyHold.h); a write is refused with the
+// error of a read-only table. The datasets and buttons are turned off so that the user is not
+// offered what would be refused; the hold makes sure that one forgotten is refused all the same.
 void setWritesData(QWidget* button);
+void holdSharedTables(QObject* form);
 void makeReadOnly(QObject* form);
 bool isReadOnlyForm(const QWidget* widget);  // of the widget's window
 
