@@ -323,17 +323,17 @@ TEST_F(CopiaNotas, RefusalsCopyNothingAndSayWhy) {
   }
 }
 
-TEST_F(CopiaNotas, TheQuestionClosedWithCancelAnswersTheProposal) {
+TEST_F(CopiaNotas, TheQuestionClosedWithCancelCopiesNothing) {
+  const QStringList antes = notas();
   TValorNotasForm f(p);  // ESO, type 1; no answer queued: the question is cancelled
   f.BotonCopiar->click();
   ASSERT_EQ(servicios.preguntas.size(), 1);
   EXPECT_EQ(servicios.preguntas[0].titulo, "Copiar Notas de ESO a otro Nivel");
-  // The proposal was BAC, the first level other than ESO: ESO's type 1 went there.
-  EXPECT_TRUE(notas().contains("BAC|1|X|BAC1|BAC1X|UNO|S")) << notas().join('\n').toStdString();
-  EXPECT_EQ(notas().size(), 6);
+  EXPECT_EQ(notas(), antes);
+  EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(CopiaNotas, ReadOnlyAccessRefusesEditsButStillCopiesAndPrints) {
+TEST_F(CopiaNotas, ReadOnlyAccessRefusesEditsAndTheCopyButStillPrints) {
   TValorNotasForm f(p);
   SoloLectura(AccesoLectura, &f);
   EXPECT_TRUE(f.Tabla->isReadOnly());
@@ -343,9 +343,13 @@ TEST_F(CopiaNotas, ReadOnlyAccessRefusesEditsButStillCopiesAndPrints) {
   EXPECT_EQ(vistas(f), QStringList({"X"}));
   elegirTipo(f, 2);
   EXPECT_EQ(vistas(f), QStringList({"A", "B", "C"}));
+  const QStringList antes = notas();
   servicios.respuestas = {QStringLiteral("PRI")};
   f.BotonCopiar->click();
-  EXPECT_EQ(filas("NOTAS", {"NIVTIPCLAV"}).filter("PRI"), QStringList({"PRI2A", "PRI2B", "PRI2C"}));
+  EXPECT_EQ(notas(), antes);
+  EXPECT_TRUE(servicios.preguntas.isEmpty());
+  EXPECT_EQ(messages(), QStringList({"Su acceso a las calificaciones es de sólo lectura: no "
+                                     "puede copiar notas"}));
   f.BotonImprimir->click();
   EXPECT_EQ(servicios.informes, QStringList({"NOTAS.TLD"}));
 }
