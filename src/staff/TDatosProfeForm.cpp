@@ -384,12 +384,7 @@ TDatosProfeForm::TDatosProfeForm(ContextoPrincipal& principal, QWidget* parent)
   connect(wwProfesTable, &TableDataset::scrolled, this,
           [this] { tav::ui::guarded(this, [this] { TrasMover(); }); });
   connect(wwProfesTable, &TableDataset::dataChanged, this, [this] { MostrarHoras(); });
-  connect(wwProfesTable, &TableDataset::fieldChanged, this, [this](int campo) {
-    MostrarHoras();
-    // A teacher gets his empty timetable as soon as his code is set, saved or not.
-    if (campo == wwProfesTable->field(kClave)->index())
-      tav::ui::guarded(this, [this] { PaginaHorario_->CreaHorarioVacio(); });
-  });
+  connect(wwProfesTable, &TableDataset::fieldChanged, this, [this](int) { MostrarHoras(); });
   connect(wwFotosTable, &TableDataset::scrolled, this, [this] { AjustarFoto(); });
   connect(wwFotosTable, &TableDataset::dataChanged, this, [this] { AjustarFoto(); });
   tav::ui::onActivate(this, [this] { FormActivate(); });
@@ -448,6 +443,10 @@ void TDatosProfeForm::ReglasDeCampos() {
     if (clave.isEmpty() || !wwProfesTable->isEditing()) return;
     if (wwProfesTable->findSavedRow({kClave}, {clave}, tav::data::CurrentRow::Skipped) != 0)
       throw ValidationError(kClaveRepetida);
+    // The timetable, load, history and photograph rows are filed under the saved code.
+    if (wwProfesTable->state() == DatasetState::Edit &&
+        wwProfesTable->findSavedRow({kClave}, {clave}) != wwProfesTable->recno())
+      throw ValidationError(kClaveFija);
   });
   // The zero date, however it reaches the field, is no birth date.
   campo("FECHANACIM")->addValidator([](Field& f) {
@@ -527,10 +526,12 @@ void TDatosProfeForm::AntesDeGuardar() {
   Insertando_ = t->state() == DatasetState::Insert;
 }
 
-// What a new teacher gets once his row is stored: his photograph row, a first history row and
-// his place in the teachers' list. It runs after the post, so that a refused row leaves nothing.
+// What a new teacher gets once his row is stored: his empty timetable, his photograph row, a
+// first history row and his place in the teachers' list. It runs after the post, so that a refused row leaves nothing.
 void TDatosProfeForm::AltaCompleta() {
   const QString clave = Texto("CLAVE");
+  // The empty timetable only for a teacher who is stored: a new row cancelled leaves none.
+  PaginaHorario_->CreaHorarioVacio();
   if (wwFotosTable->findSavedRow({kClave}, {clave}) == 0) {
     wwFotosTable->refresh();
     wwFotosTable->append();

@@ -44,6 +44,9 @@ inline const QString kPlantillaFichaProfesor = QStringLiteral("FichProf.TLP");
 
 // The refusals of the record, as the user reads them.
 inline const QString kClaveRepetida = QStringLiteral("YA EXISTE OTRO PROFESOR CON IGUAL CLAVE");
+inline const QString kClaveFija = QStringLiteral(
+    "La clave de un profesor ya guardado no puede cambiarse: su horario, su carga y su "
+    "historial están archivados con ella");
 inline const QString kFechaNoValida = QStringLiteral("Fecha no válida");
 inline const QString kBorradoAnulado = QStringLiteral("Borrado anulado");
 

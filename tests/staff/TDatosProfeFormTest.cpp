@@ -219,12 +219,33 @@ TEST_F(DatosProfeTest, AnotherTeachersCodeIsRefusedAndTheOwnCodeAccepted) {
   EXPECT_EQ(clave->asString().trimmed(), "CD");  // keeps the previous value
   EXPECT_EQ(formtest::rechazo([&] { clave->setValue("CD"); }), "");
   EXPECT_EQ(formtest::rechazo([&] { clave->setValue("AB1"); }), kClaveRepetida);
-  EXPECT_EQ(formtest::rechazo([&] { clave->setValue("A"); }), "");  // "AB" does not hold "A"
+  // A free code is no clash ("AB" does not hold "A"), but a saved teacher keeps his code.
+  EXPECT_EQ(formtest::rechazo([&] { clave->setValue("A"); }), kClaveFija);
+  EXPECT_EQ(clave->asString().trimmed(), "CD");
   f->wwProfesTable->cancel();
 
   f->wwDBNavigator1->click(NavButton::Insert);
   EXPECT_EQ(formtest::rechazo([&] { f->wwProfesTable->field("CLAVE")->setValue("CD"); }),
             kClaveRepetida);
+}
+
+TEST_F(DatosProfeTest, TheEmptyTimetableComesWithTheFirstSaveAndACancelledNewTeacherLeavesNone) {
+  filasPropias("AB");  // the timetables are 1 day of 2 hours
+  auto f = abrir();
+  f->wwDBNavigator1->click(NavButton::Insert);
+  pon(*f, "CLAVE", "N9");
+  pon(*f, "NOMBRE", "NUEVO N9");
+  f->wwProfesTable->cancel();
+  EXPECT_EQ(filasDe("CLASPROF", "N9"), 0);
+
+  f->wwDBNavigator1->click(NavButton::Insert);
+  pon(*f, "CLAVE", "N8");
+  pon(*f, "NOMBRE", "NUEVO N8");
+  pon(*f, "CATEGORIA", "PES");
+  EXPECT_EQ(filasDe("CLASPROF", "N8"), 0);
+  f->BotonGuardar->click();
+  ASSERT_FALSE(filaDe("PROFESOR", "N8").isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(filasDe("CLASPROF", "N8"), 2);
 }
 
 TEST_F(DatosProfeTest, TheZeroBirthDateIsRefusedAndAGoodOneShowsTheAge) {
