@@ -277,14 +277,17 @@ TEST_F(DatosProfeTest, DeletingATeacherTakesHisLoadTimetableAndHistoryAndKeepsHi
   sink->messages.clear();
   sink->answers << Button::Cancel;
   f->wwDBNavigator1->button(NavButton::Delete)->click();
-  EXPECT_EQ(sink->messages.first().text, "¿Está seguro de querer borrar a GARCÍA LÓPEZ, ANA");
+  EXPECT_EQ(sink->messages.first().text,
+            "¿Está seguro de querer borrar a GARCÍA LÓPEZ, ANA\nSus faltas de asistencia se "
+            "conservan para los partes e informes.");
   EXPECT_EQ(sink->messages.first().caption, "Borrar Profesor");
   EXPECT_TRUE(messages().contains(kBorradoAnulado));
   EXPECT_EQ(filasDe("PROFESOR", "AB"), 1);
   EXPECT_EQ(filasDe("CLASPROF", "AB"), 2);
 
-  sink->answers << Button::Ok;
+  sink->answers << Button::Ok << Button::No;  // the photograph stays
   f->wwDBNavigator1->button(NavButton::Delete)->click();
+  EXPECT_EQ(sink->messages.last().text, "¿Borrar también su fotografía?");
   EXPECT_EQ(filasDe("PROFESOR", "AB"), 0) << messages().join("|").toStdString();
   for (const char* t : {"PROFASIG", "CLASPROF", "PROF_HIS"}) {
     EXPECT_EQ(filasDe(t, "AB"), 0) << t;
@@ -293,19 +296,30 @@ TEST_F(DatosProfeTest, DeletingATeacherTakesHisLoadTimetableAndHistoryAndKeepsHi
   EXPECT_EQ(filasDe("FOTOSPRO", "AB", FolderKind::Photos), 1);
   EXPECT_EQ(f->wwProfesTable->field("CLAVE")->asString().trimmed(), "AB1");
   EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+
+  // Asked to, the photograph goes with the teacher (and only his).
+  sink->answers << Button::Ok << Button::Yes;
+  f->wwDBNavigator1->button(NavButton::Delete)->click();
+  EXPECT_EQ(filasDe("PROFESOR", "AB1"), 0) << messages().join("|").toStdString();
+  EXPECT_EQ(filasDe("FOTOSPRO", "AB1", FolderKind::Photos), 0);
+  EXPECT_EQ(filasDe("FOTOSPRO", "AB", FolderKind::Photos), 1);
 }
 
 TEST_F(DatosProfeTest, ADeletionCutShortIsFinishedAtTheNextStart) {
   filasPropias("CD");
+  filasPropias("AB1");
   {
     // The work recorded and never finished: as a kill right after its first write leaves it.
     tav::common::TrabajoPendiente trabajo(p.PathDatos, "BorraProfesor", {"CD"});
+    tav::common::TrabajoPendiente conFoto(p.PathDatos, "BorraProfesor", {"AB1", "FOTO"});
   }
   ASSERT_EQ(filasDe("PROFESOR", "CD"), 1);
   tav::staff::registrarFormularios(p.Formularios);
   EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty());
   for (const char* t : {"PROFESOR", "PROFASIG", "CLASPROF", "PROF_HIS"}) EXPECT_EQ(filasDe(t, "CD"), 0) << t;
   EXPECT_EQ(filasDe("FOTOSPRO", "CD", FolderKind::Photos), 1);
+  EXPECT_EQ(filasDe("PROFESOR", "AB1"), 0);
+  EXPECT_EQ(filasDe("FOTOSPRO", "AB1", FolderKind::Photos), 0);
   EXPECT_EQ(filasDe("PROFESOR", "AB"), 1);
 }
 
