@@ -387,7 +387,7 @@ void TFaltasNoDocentesForm::IncluirPeriodoClick() {
   if (!PidePeriodo(Principal, this, MostrarDialogo)) return;
   const common::ContextoPrincipal& p = Principal;
   IncluyePeriodo(
-      *wwFaltasNDTable, p.PeriodoDesde, p.PeriodoHasta, [](const QDate&) { return true; },
+      *wwFaltasNDTable, clave, p.PeriodoDesde, p.PeriodoHasta, [](const QDate&) { return true; },
       [&](TableDataset& f, const QDate& dia) {
         poner(f, "CLAVE", clave);
         poner(f, "FECHA", dia);
@@ -400,14 +400,16 @@ void TFaltasNoDocentesForm::IncluirPeriodoClick() {
         poner(f, "SUSTITUC", p.PeriodoSustitucion);
         poner(f, "OBSERVAC", p.PeriodoObservaciones);
       });
-  wwFaltasDBGridRowChanged();
+  MesComboBoxChange();
 }
 
 void TFaltasNoDocentesForm::BorrarPeriodoClick() {
   if (ClaveActual().isEmpty()) return;
   if (!PideQuitarPeriodo(Principal, this, MostrarDialogo)) return;
-  BorraPeriodo(*wwFaltasNDTable, Principal.PeriodoDesde, Principal.PeriodoHasta);
-  wwFaltasDBGridRowChanged();
+  QuitaPeriodo(this, *wwFaltasNDTable, ClaveActual(), Principal.PeriodoDesde,
+               Principal.PeriodoHasta);
+  MesComboBoxChange();
+  ActualizaEstad();
 }
 
 void TFaltasNoDocentesForm::BotonOkClick() {

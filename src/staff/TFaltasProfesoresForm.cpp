@@ -471,7 +471,7 @@ void TFaltasProfesoresForm::IncluirPeriodoClick() {
   const common::ContextoPrincipal& p = Principal;
   const absences::CalendarioLectivo calendario(p);
   IncluyePeriodo(
-      *wwFaltasProfTable, p.PeriodoDesde, p.PeriodoHasta,
+      *wwFaltasProfTable, Clave, p.PeriodoDesde, p.PeriodoHasta,
       [&](const QDate& dia) { return calendario.esDiaLectivo(dia); },
       [&](TableDataset& f, const QDate& dia) {
         poner(f, "CLAVE", Clave);
@@ -485,18 +485,20 @@ void TFaltasProfesoresForm::IncluirPeriodoClick() {
         poner(f, "DOCJUSTIF", p.PeriodoJustificante);
         poner(f, "HUELGA", p.PeriodoHuelga);
         poner(f, "SUSTITUIDO", p.PeriodoSustituido);
-        poner(f, "CAUSA", p.PeriodoCausa);
+        // The reports read the cause of a justified absence only: none is kept for the rest.
+        poner(f, "CAUSA", p.PeriodoJustificada ? p.PeriodoCausa : QString());
         poner(f, "SUSTITUC", p.PeriodoSustitucion);
         poner(f, "OBSERVAC", p.PeriodoObservaciones);
       });
-  wwFaltasDBGridRowChanged();
+  MesComboBoxChange();
 }
 
 void TFaltasProfesoresForm::BorrarPeriodoClick() {
   if (Clave.isEmpty()) return;
   if (!PideQuitarPeriodo(Principal, this, MostrarDialogo)) return;
-  BorraPeriodo(*wwFaltasProfTable, Principal.PeriodoDesde, Principal.PeriodoHasta);
-  wwFaltasDBGridRowChanged();
+  QuitaPeriodo(this, *wwFaltasProfTable, Clave, Principal.PeriodoDesde, Principal.PeriodoHasta);
+  MesComboBoxChange();
+  GroupoTotales();
 }
 
 void TFaltasProfesoresForm::BotonImprimirClick() {

@@ -127,7 +127,8 @@ TEST_F(FaltasNoDocentes, APeriodCoversEveryDayAndTheCauseMakesJustifiedWholeDays
   EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 4/"});
   EXPECT_EQ(f->TotalDias(), 4);
   EXPECT_EQ(f->wwFaltasNDTable->recordCount(), 6);
-  // Removed over the month shown: the person's rows inside the period only.
+  // Removed after the question: the person's rows inside the period only, the summary anew.
+  sink->answers << tav::ui::Button::Yes;
   f->MostrarDialogo = [](QDialog& d) {
     auto& q = dynamic_cast<TQuitarPeriodoForm&>(d);
     q.Fechas.Desde->setDate(QDate(2025, 10, 5));
@@ -137,6 +138,7 @@ TEST_F(FaltasNoDocentes, APeriodCoversEveryDayAndTheCauseMakesJustifiedWholeDays
   };
   f->BorrarPeriodoClick();
   EXPECT_EQ(faltasDe("A01"), (QStringList{"03/10|7|E|J|A", "04/10|7|E|J|A", "09/10|0|-|-|D"}));
+  EXPECT_EQ(f->TotalDias(), 2);
 }
 
 TEST_F(FaltasNoDocentes, TheSummaryCountsDaysAndPersonalMatterDaysBySchoolMonth) {
