@@ -3,6 +3,8 @@
 // row, the totals, the read-only level and the printout.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QComboBox>
 #include <algorithm>
 #include <QFile>
@@ -198,11 +200,15 @@ TEST_F(FaltasProfesores, NewRowsTakeTodaysHoursAndADateTypedTakesThatDaysHoursUn
   EXPECT_EQ(faltasDe("T1"), QStringList{"06/10|2.5|1|0.5|1|J|D|-|"});
   EXPECT_EQ(rows("FALTASP").value(0).value("CLAVEFECHA"), "T1  20251006");
 
-  // Today a Saturday: the new row stays open, undated, and can be cancelled.
+  // Today a Saturday: the new row starts undated, without a complaint, and takes the hours of
+  // the day it is given (the other periods in OTRAS and CARGOS alike).
   f->Hoy = [] { return QDate(2025, 10, 11); };
-  EXPECT_EQ(formtest::rechazo([&] { t.append(); }), "Ha seleccionado un Día NO LECTIVO");
+  EXPECT_EQ(formtest::rechazo([&] { t.append(); }), "");
   EXPECT_TRUE(t.isEditing());
   EXPECT_TRUE(t.field("FECHA")->isNull());
+  t.field("FECHA")->setValue(QDate(2025, 10, 7));  // a Tuesday
+  EXPECT_EQ(t.field("OTRAS")->asFloat(), 1.5);
+  EXPECT_EQ(t.field("CARGOS")->asFloat(), 1.5);
   t.cancel();
   EXPECT_EQ(rows("FALTASP").size(), 1);
 }
@@ -218,19 +224,19 @@ TEST_F(FaltasProfesores, APeriodSkipsWeekendsAndHolidaysRoundsHoursAndUpdatesAnE
   // Friday, Monday, Tuesday; then Friday and Tuesday around the holiday. Monday's 2.5 hours
   // become 2, Tuesday's 3.5 become 4, 1.5 and 2.5 become 2; the day that had a row keeps its
   // CARGOS, the new rows take today's.
-  // A period not justified stores no cause.
-  EXPECT_EQ(faltasDe("T1"), (QStringList{"03/10|4|0|0|1|J|B|-|SANZ, EVA",
+  // A period not justified stores no cause. CARGOS is OTRAS, from each row's own weekday.
+  EXPECT_EQ(faltasDe("T1"), (QStringList{"03/10|4|0|0|0|J|B|-|SANZ, EVA",
                                          "03/11|1|0|0|0|-||-|",
-                                         "06/10|2|1|0|0.75|J|B|-|SANZ, EVA",
-                                         "07/10|4|2|2|1|J|B|-|SANZ, EVA",
-                                         "10/10|4|0|0|1|-||-|",
-                                         "14/10|4|2|2|1|-||-|"}));
+                                         "06/10|2|1|0|1|J|B|-|SANZ, EVA",
+                                         "07/10|4|2|2|2|J|B|-|SANZ, EVA",
+                                         "10/10|4|0|0|0|-||-|",
+                                         "14/10|4|2|2|2|-||-|"}));
   EXPECT_EQ(rows("FALTASP").value(0).value("OBSERVAC").toString(), "");  // the period's remark
   // A period day outside the month shown updates the row that day has: one row per day.
   responder(*f, {QDate(2025, 10, 31), QDate(2025, 11, 3), false, "A", true});
   f->IncluirPeriodoClick();
-  EXPECT_EQ(faltasDe("T1").filter("03/11"), QStringList{"03/11|2|1|0|0|-||H|"});
-  EXPECT_EQ(faltasDe("T1").filter("31/10").value(0), "31/10|4|0|0|1|-||H|");
+  EXPECT_EQ(faltasDe("T1").filter("03/11"), QStringList{"03/11|2|1|0|1|-||H|"});
+  EXPECT_EQ(faltasDe("T1").filter("31/10").value(0), "31/10|4|0|0|0|-||H|");
   EXPECT_EQ(f->wwFaltasProfTable->recordCount(), 6);  // October shown again
   // A day typed by hand that already has a row is refused.
   TableDataset& t = *f->wwFaltasProfTable;
@@ -238,13 +244,18 @@ TEST_F(FaltasProfesores, APeriodSkipsWeekendsAndHolidaysRoundsHoursAndUpdatesAnE
   t.field("FECHA")->setValue(QDate(2025, 10, 6));
   EXPECT_EQ(formtest::rechazo([&] { t.post(); }), tav::staff::kDiaRepetido);
   t.cancel();
+  // Asked on a Saturday: every day of the period is still written.
+  f->Hoy = [] { return QDate(2025, 10, 11); };
+  responder(*f, {QDate(2025, 10, 15), QDate(2025, 10, 16)});
+  f->IncluirPeriodoClick();
+  EXPECT_EQ(faltasDe("T1").filter(QRegularExpression("^1[56]/10")).size(), 2);
   // Cancelled: nothing.
   f->MostrarDialogo = [](QDialog& d) {
     d.reject();
     return d.result();
   };
   f->IncluirPeriodoClick();
-  EXPECT_EQ(rows("FALTASP").size(), 7);
+  EXPECT_EQ(rows("FALTASP").size(), 9);
 }
 
 TEST_F(FaltasProfesores, TotalsOverTheWholeYearWithTheJustifiedApart) {
