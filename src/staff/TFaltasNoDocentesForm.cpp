@@ -322,8 +322,10 @@ void TFaltasNoDocentesForm::ActualizaEstad() {
                                         Faltas2->field(QStringLiteral("HORAS"))->asFloat());
       dias[n] += d;
       TotalDias_ += d;
-      if (Faltas2->field(QStringLiteral("CAUSA"))->asString().trimmed() ==
-          QLatin1String(kCausaMoscosos)) {
+      // As the printout counts them: a personal-matter day only when it is justified.
+      if (Faltas2->field(QStringLiteral("JUSTIFICAD"))->asBoolean() &&
+          Faltas2->field(QStringLiteral("CAUSA"))->asString().trimmed() ==
+              QLatin1String(kCausaMoscosos)) {
         ++moscosos[n];
         ++TotalMoscosos_;
       }
