@@ -37,9 +37,9 @@ const std::array<const char*, kCubetas> kCodigosImportacion = {
     "ED", "TTA",  "RCE", "TP",   "RED", "AC",  "PP",  "ADC", "FCT", "CHL"};
 
 // The direct-teaching activities: a teaching period of one of them is direct teaching, any other
-// teaching period a reduction for a post. Searched as a text, as it always was: "B" (library)
-// counts as direct teaching because it occurs inside "LAB".
-const QString kDocenciaDirecta = QStringLiteral("DD, CREC, LAB, PPA");
+// teaching period a reduction for a post. Whole codes: "B" (library) is not "LAB".
+const QStringList kDocenciaDirecta = {QStringLiteral("DD"), QStringLiteral("CREC"),
+                                      QStringLiteral("LAB"), QStringLiteral("PPA")};
 
 // The day fields of PROFESOR, Monday to Saturday.
 const std::array<const char*, 6> kDias = {"LUNES",  "MARTES",  "MIERCOL",
@@ -453,8 +453,8 @@ CargaProfesor CalculaCarga(const QString& clave, const QVector<CeldaHorario>& ce
     if (dia >= 1 && dia <= 6) {
       const int i = dia - 1;
       if (celda.TIPO == QLatin1String("L")) {
-        const bool directa = opciones.DiaSoloPorTipo || (!celda.GRUPODOC.isEmpty() &&
-                                                         kDocenciaDirecta.contains(celda.GRUPODOC));
+        const bool directa =
+            opciones.DiaSoloPorTipo || kDocenciaDirecta.contains(celda.GRUPODOC.trimmed());
         (directa ? t.CL : t.OC)[size_t(i)] += s;
       } else if (celda.TIPO == QLatin1String("C")) {
         t.CC[size_t(i)] += s;
