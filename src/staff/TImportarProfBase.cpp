@@ -109,7 +109,9 @@ void TImportarProfBase::TerminaPaneles() {
 
   Panel(QStringLiteral("Importar"),
         QStringLiteral("Después de importar, haga coincidir las horas del centro con las de los "
-                       "horarios importados."));
+                       "horarios importados. Los totales de horas se calculan con los códigos de "
+                       "Horvanta; \"Calcular\" en la ficha del profesor los rehace con los del "
+                       "centro."));
   auto* pie = new QHBoxLayout;
   BOK = new QPushButton(QStringLiteral("&Importar"), this);
   BCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
