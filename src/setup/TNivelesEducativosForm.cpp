@@ -316,13 +316,12 @@ void TNivelesEducativosForm::wwModalidadesTableBeforePost() {
 void TNivelesEducativosForm::wwCursosTableBeforeDelete() {
   const int alumnos = AlumnosMatriculados(Principal, valor(Niveles, QStringLiteral("NIVELES")),
                                           valor(Cursos, QStringLiteral("CURSO")));
-  if (tav::ui::messageBox(
-          this,
-          QStringLiteral("Borrar un curso implica eliminar sus asignaturas\n\r") +
-              LineaAlumnos(alumnos) + QStringLiteral("¿Está seguro?"),
-          QStringLiteral("Borrar Cursos"), tav::ui::Icon::Warning,
-          tav::ui::Button::Ok | tav::ui::Button::Cancel,
-          tav::ui::Button::Cancel) != tav::ui::Button::Ok)
+  if (tav::ui::messageBox(this,
+                          QStringLiteral("Borrar un curso implica eliminar sus asignaturas\n\r") +
+                              LineaAlumnos(alumnos) + QStringLiteral("¿Está seguro?"),
+                          QStringLiteral("Borrar Cursos"), tav::ui::Icon::Warning,
+                          tav::ui::Button::Ok | tav::ui::Button::Cancel,
+                          tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw ValidationError(QStringLiteral("Borrado de Curso cancelado"));
   // The study-plan rows first, then (by the caller) the course. They are filed under the key the
   // course was saved with, which stays when its code is edited; rows filed under the key of its
