@@ -23,18 +23,33 @@ struct NumerosGuardados {
   bool contiene = false;  // whether some row holds the number asked about
 };
 
-NumerosGuardados leeNumeros(const QString& tabla, const QString& campo,
-                            std::optional<qint64> buscado = std::nullopt) {
-  std::unique_ptr<dbf::Table> t = dbf::Table::open(tabla, {dbf::OpenMode::ReadOnly});
-  const int indice = t->fieldIndex(campo);
+// A series of numbers: the rows whose field `campo` equals `valor` (trimmed); every row when
+// `campo` is empty.
+struct Serie {
+  QString campo;
+  QString valor;
+};
+
+int indiceDe(const dbf::Table& t, const QString& campo) {
+  const int indice = t.fieldIndex(campo);
   if (indice < 0)
     throw dbf::DbfError(dbf::ErrorKind::Invalid,
-                        QStringLiteral("La tabla «%1» no tiene el campo %2").arg(t->name(), campo),
-                        t->name(), campo);
+                        QStringLiteral("La tabla «%1» no tiene el campo %2").arg(t.name(), campo),
+                        t.name(), campo);
+  return indice;
+}
+
+NumerosGuardados leeNumeros(const QString& tabla, const QString& campo,
+                            std::optional<qint64> buscado = std::nullopt, const Serie& serie = {}) {
+  std::unique_ptr<dbf::Table> t = dbf::Table::open(tabla, {dbf::OpenMode::ReadOnly});
+  const int indice = indiceDe(*t, campo);
+  const int deSerie = serie.campo.isEmpty() ? -1 : indiceDe(*t, serie.campo);
   NumerosGuardados n;
   t->scan([&](std::uint32_t recno, const char* imagen) {
     if (imagen[0] == '*') return true;
-    const QVariant v = t->recordFromRaw(recno, imagen).value(indice);
+    const dbf::Record r = t->recordFromRaw(recno, imagen);
+    if (deSerie >= 0 && r.value(deSerie).toString().trimmed() != serie.valor) return true;
+    const QVariant v = r.value(indice);
     if (v.isNull()) return true;
     const qint64 numero = std::llround(v.toDouble());
     n.mayor = std::max(n.mayor, numero);
@@ -56,8 +71,13 @@ std::optional<qint64> numeroDe(const QVariant& v) {
 // of the dataset: it goes with it, and with it the lock, whatever happened to the row.
 class Numerador : public QObject {
  public:
-  Numerador(data::TableDataset& ds, QString campo, QString bloqueo, int esperaMs)
-      : QObject(&ds), campo_(std::move(campo)), bloqueo_(std::move(bloqueo)), espera_(esperaMs) {}
+  Numerador(data::TableDataset& ds, QString campo, QString bloqueo, int esperaMs,
+            QString campoSerie)
+      : QObject(&ds),
+        campo_(std::move(campo)),
+        bloqueo_(std::move(bloqueo)),
+        serie_(std::move(campoSerie)),
+        espera_(esperaMs) {}
 
   void numera(data::TableDataset& ds) {
     if (ds.state() != data::DatasetState::Insert) return;
@@ -73,14 +93,16 @@ class Numerador : public QObject {
     }
     data::Field* f = ds.field(campo_);
     const std::optional<qint64> propio = numeroDe(f->value());
-    const NumerosGuardados guardados = leeNumeros(tabla, campo_, propio);
+    const Serie serie{serie_,
+                      serie_.isEmpty() ? QString() : ds.field(serie_)->asString().trimmed()};
+    const NumerosGuardados guardados = leeNumeros(tabla, campo_, propio, serie);
     if (!propio || guardados.contiene) f->setValue(guardados.mayor + 1);
   }
 
   void suelta() { lock_.reset(); }
 
  private:
-  QString campo_, bloqueo_;
+  QString campo_, bloqueo_, serie_;
   int espera_;
   std::unique_ptr<core::FileLock> lock_;
 };
@@ -106,8 +128,8 @@ QString BloqueoNumeracion(const QString& tabla) {
 }
 
 void NumeraAlPostear(data::TableDataset& ds, const QString& campo, const QString& bloqueo,
-                     int esperaMs) {
-  Numerador* n = new Numerador(ds, campo, bloqueo, esperaMs);
+                     int esperaMs, const QString& campoSerie) {
+  Numerador* n = new Numerador(ds, campo, bloqueo, esperaMs, campoSerie);
   ds.beforeWrite = encadena(ds.beforeWrite, [n](data::TableDataset& d) { n->numera(d); });
   ds.afterPost = encadena(ds.afterPost, [n](data::TableDataset&) { n->suelta(); });
   ds.afterCancel = encadena(ds.afterCancel, [n](data::TableDataset&) { n->suelta(); });

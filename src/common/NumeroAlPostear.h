@@ -26,8 +26,10 @@ QString BloqueoNumeracion(const QString& tabla);
 // row carries is kept when it is set and no saved row holds it (a number typed by hand to fill a
 // gap), and otherwise becomes NumeroSiguiente. The lock is released once the row is written or
 // dropped. Rows being edited keep their number as typed. Earlier beforeWrite, afterPost and
-// afterCancel handlers of `ds` still run; set later ones by chaining too.
+// afterCancel handlers of `ds` still run; set later ones by chaining too. With `campoSerie`, each
+// value of that field has its own series of numbers: only the saved rows with the new row's value
+// count.
 void NumeraAlPostear(data::TableDataset& ds, const QString& campo, const QString& bloqueo = {},
-                     int esperaMs = 10000);
+                     int esperaMs = 10000, const QString& campoSerie = {});
 
 }  // namespace tav::common

@@ -518,8 +518,11 @@ Condition CondicionListado(const SeleccionListado& s) {
   switch (s.Tipo) {
     case 0:
     case 4:
-    case 6:
       c = proceso("A") && admitida && deTnc;
+      break;
+    case 6:
+      // Every admitted application, pupils of the attached schools and free choice alike.
+      c = admitida && deTnc;
       break;
     case 2:
       c = proceso("A") && deTnc;

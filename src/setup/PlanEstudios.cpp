@@ -218,7 +218,8 @@ void PreparaTempAsig(const Databases& bases) {
     QVariantList fila;
     for (const QString& c : kIguales) fila << plan->field(c)->value();
     for (const QString& c : opciones) fila << plan->field(c)->value();
-    fila << plan->field(QStringLiteral("HORAS"))->value();
+    fila << plan->field(QStringLiteral("HORAS"))->value()
+         << plan->field(QStringLiteral("GRUPOS"))->value();
     filas.push_back(fila);
     return true;
   });
@@ -230,6 +231,7 @@ void PreparaTempAsig(const Databases& bases) {
     }
     for (const QString& c : opciones) temp.field(c)->setValue(fila[i++]);
     const QVariant horas = fila[i++];
+    const QVariant grupos = fila[i++];
     const QString nivel = fila[0].toString().trimmed();
     const QString curso = fila[1].toString().trimmed();
     const QString codigo = fila[3].toString().trimmed();
@@ -240,10 +242,11 @@ void PreparaTempAsig(const Databases& bases) {
     const QString texto =
         nombre.isNull() ? QStringLiteral("Asignatura desconocida") : nombre.toString().trimmed();
     temp.field(QStringLiteral("ASIGNATUR"))->setValue(texto);
-    // The hours, rounded half to even, are what the print's groups column shows.
+    // Each field takes its own: the hours rounded half to even (the field holds whole hours),
+    // the groups as they are.
     if (!horas.isNull())
-      temp.field(QStringLiteral("GRUPOS"))->setValue(std::nearbyint(horas.toDouble()));
-    temp.field(QStringLiteral("HORAS"))->setValue(0);
+      temp.field(QStringLiteral("HORAS"))->setValue(std::nearbyint(horas.toDouble()));
+    temp.field(QStringLiteral("GRUPOS"))->setValue(grupos);
     temp.post();
   }
 }

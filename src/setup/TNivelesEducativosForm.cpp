@@ -14,6 +14,7 @@
 #include "common/Listados.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
+#include "dbf/Table.h"
 #include "setup/PlanEstudios.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
@@ -23,6 +24,38 @@
 #include "ui/MessageBox.h"
 
 namespace tav::setup {
+
+namespace {
+
+// The pupils of the year enrolled in `nivel` (and `curso`, when given): what the deletion of the
+// level or course leaves without its study plan.
+int AlumnosMatriculados(const common::ContextoPrincipal& p, const QString& nivel,
+                        const QString& curso) {
+  if (!tav::dbf::Table::exists(p.Bases.tablePath(tav::data::kTavDatos, QStringLiteral("ALUMNOS"))))
+    return 0;
+  tav::data::TableDataset t(&p.Bases);
+  t.setDatabaseName(tav::data::kTavDatos);
+  t.setTableName(QStringLiteral("ALUMNOS"));
+  t.setReadOnly(true);
+  t.open();
+  tav::data::Condition c = tav::data::Condition::equal(QStringLiteral("NIVEL"), nivel);
+  if (!curso.isEmpty()) c = c && tav::data::Condition::equal(QStringLiteral("CURSO"), curso);
+  t.setFilter(c);
+  int n = 0;
+  t.forEachRow([&] {
+    ++n;
+    return true;
+  });
+  return n;
+}
+
+// The line of the deletion question that names the pupils concerned; empty when none.
+QString LineaAlumnos(int n) {
+  if (n == 0) return {};
+  return QStringLiteral("Hay %1 alumno(s) matriculado(s) en él.\n\r").arg(n);
+}
+
+}  // namespace
 
 using common::ContextoPrincipal;
 using common::MostrarAyuda;
@@ -281,11 +314,14 @@ void TNivelesEducativosForm::wwModalidadesTableBeforePost() {
 }
 
 void TNivelesEducativosForm::wwCursosTableBeforeDelete() {
-  if (tav::ui::messageBox(
-          this, QStringLiteral("Borrar un curso implica eliminar sus asignaturas\n\r¿Está seguro?"),
-          QStringLiteral("Borrar Cursos"), tav::ui::Icon::Warning,
-          tav::ui::Button::Ok | tav::ui::Button::Cancel,
-          tav::ui::Button::Cancel) != tav::ui::Button::Ok)
+  const int alumnos = AlumnosMatriculados(Principal, valor(Niveles, QStringLiteral("NIVELES")),
+                                          valor(Cursos, QStringLiteral("CURSO")));
+  if (tav::ui::messageBox(this,
+                          QStringLiteral("Borrar un curso implica eliminar sus asignaturas\n\r") +
+                              LineaAlumnos(alumnos) + QStringLiteral("¿Está seguro?"),
+                          QStringLiteral("Borrar Cursos"), tav::ui::Icon::Warning,
+                          tav::ui::Button::Ok | tav::ui::Button::Cancel,
+                          tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw ValidationError(QStringLiteral("Borrado de Curso cancelado"));
   // The study-plan rows first, then (by the caller) the course. They are filed under the key the
   // course was saved with, which stays when its code is edited; rows filed under the key of its
@@ -298,10 +334,13 @@ void TNivelesEducativosForm::wwCursosTableBeforeDelete() {
 }
 
 void TNivelesEducativosForm::wwNivelesTableBeforeDelete() {
+  const int alumnos =
+      AlumnosMatriculados(Principal, valor(Niveles, QStringLiteral("NIVELES")), QString());
   if (tav::ui::messageBox(
           this,
           QStringLiteral("Borrar un Nivel implica eliminar sus Cursos, Modalidades y "
-                         "Asignaturas\n\r¿Está seguro?"),
+                         "Asignaturas\n\r") +
+              LineaAlumnos(alumnos) + QStringLiteral("¿Está seguro?"),
           QStringLiteral("Borrar Nivel"), tav::ui::Icon::Warning,
           tav::ui::Button::Ok | tav::ui::Button::Cancel,
           tav::ui::Button::Cancel) != tav::ui::Button::Ok)

@@ -289,6 +289,13 @@ void TValorNotasForm::AntesDeGuardar(TableDataset& notas) {
 }
 
 void TValorNotasForm::CopiarNotasClick() {
+  // The copy writes NOTAS: a user who may only look at the codes cannot run it.
+  if (Tabla->isReadOnly()) {
+    tav::ui::showMessage(
+        this, QStringLiteral("Su acceso a las calificaciones es de sólo lectura: no puede "
+                             "copiar notas"));
+    return;
+  }
   // What is copied is what is saved: a row still being typed is saved first.
   GuardarPendiente();
   const QString nivel = Nivel();
@@ -299,15 +306,12 @@ void TValorNotasForm::CopiarNotasClick() {
       propuesta = n;
       break;
     }
-  // Cancelling the question answers with the proposal.
-  const QString destino =
-      Principal.Servicios()
-          .PreguntarTexto(
-              this, QStringLiteral("Copiar Notas de ") + nivel + QStringLiteral(" a otro Nivel"),
-              QStringLiteral("Indique el Nivel destino"), propuesta)
-          .value_or(propuesta)
-          .toUpper()
-          .trimmed();
+  // Cancelling the question copies nothing.
+  const std::optional<QString> respuesta = Principal.Servicios().PreguntarTexto(
+      this, QStringLiteral("Copiar Notas de ") + nivel + QStringLiteral(" a otro Nivel"),
+      QStringLiteral("Indique el Nivel destino"), propuesta);
+  if (!respuesta) return;
+  const QString destino = respuesta->toUpper().trimmed();
   if (destino == nivel) {
     tav::ui::showMessage(this,
                          QStringLiteral("No pueden copiarse Notas de un Nivel sobre sí mismo"));

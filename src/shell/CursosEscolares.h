@@ -29,9 +29,9 @@ struct CursoEscolar {
   QDate DiaInicio;  // null when unset
 };
 
-// The folder fields of the shared context hold at most 50 characters: a longer data folder would
-// be cut and name another folder, so it is refused.
-inline constexpr int kMaxRutaDatos = 50;
+// CONFIGUR.PATHDATOS holds 100 characters: a longer data folder would be cut and name another
+// folder, so it is refused.
+inline constexpr int kMaxRutaDatos = 100;
 // Throws tav::data::ValidationError with a Spanish text when `rutaGuardada` does not fit.
 void ComprobarRutaDatos(const QString& rutaGuardada);
 

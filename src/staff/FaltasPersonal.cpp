@@ -103,10 +103,17 @@ void AntesDeGuardar(TableDataset& faltas, const QString& clave) {
   if (faltas.field(QStringLiteral("JUSTIFICAD"))->asBoolean() &&
       texto(faltas, "CAUSA").isEmpty())
     throw data::ValidationError(t(kFaltaSinCausa));
-  faltas.field(QStringLiteral("CLAVE"))->setValue(clave);
   const QDate fecha = faltas.field(QStringLiteral("FECHA"))->asDate();
-  faltas.field(QStringLiteral("CLAVEFECHA"))
-      ->setValue(fecha.isValid() ? ClaveFecha(clave, fecha) : common::Clipper::PadR(clave, 4));
+  const QString clavefecha =
+      fecha.isValid() ? ClaveFecha(clave, fecha) : common::Clipper::PadR(clave, 4);
+  // One row per person and day: a second row of a day would count its hours twice in every
+  // report. Only a new row, or a date changed, is checked, so older doubles can still be edited.
+  if (fecha.isValid() && texto(faltas, "CLAVEFECHA") != clavefecha.trimmed() &&
+      faltas.findSavedRow({QStringLiteral("CLAVEFECHA")}, {clavefecha},
+                          data::CurrentRow::Skipped) != 0)
+    throw data::ValidationError(t(kDiaRepetido));
+  faltas.field(QStringLiteral("CLAVE"))->setValue(clave);
+  faltas.field(QStringLiteral("CLAVEFECHA"))->setValue(clavefecha);
 }
 
 void RestringeAPersona(TableDataset& todas, const QString& clave) {
@@ -140,23 +147,26 @@ void RestringeAlMes(TableDataset& vista, const QString& clave, int mes, int ano)
 
 namespace {
 
-// The first row of the view dated `dia`, from the view's first row on; false when none.
-bool BuscaDia(TableDataset& vista, const QDate& dia) {
-  for (bool hay = vista.first(); hay && !vista.eof(); hay = vista.next())
-    if (vista.field(QStringLiteral("FECHA"))->asDate() == dia) return true;
-  return false;
+// The view shows every row of the person, whatever the month: the range on the person stays and
+// only the month's filter goes.
+void VerTodoElPeriodo(TableDataset& vista) {
+  vista.checkBrowseMode();
+  vista.clearFilter();
 }
 
 }  // namespace
 
-int IncluyePeriodo(TableDataset& vista, const QDate& desde, const QDate& hasta,
-                   const std::function<bool(const QDate&)>& incluir,
+int IncluyePeriodo(TableDataset& vista, const QString& clave, const QDate& desde,
+                   const QDate& hasta, const std::function<bool(const QDate&)>& incluir,
                    const std::function<void(TableDataset&, const QDate&)>& rellena) {
   int guardadas = 0;
-  vista.checkBrowseMode();
+  VerTodoElPeriodo(vista);
   for (QDate dia = desde; dia.isValid() && dia <= hasta; dia = dia.addDays(1)) {
     if (!incluir(dia)) continue;
-    if (BuscaDia(vista, dia))
+    // The day's row wherever it is, in this month or another.
+    const std::uint32_t fila =
+        vista.findSavedRow({QStringLiteral("CLAVEFECHA")}, {ClaveFecha(clave, dia)});
+    if (fila != 0 && vista.gotoBookmark(fila))
       vista.edit();
     else
       vista.append();
@@ -168,21 +178,47 @@ int IncluyePeriodo(TableDataset& vista, const QDate& desde, const QDate& hasta,
   return guardadas;
 }
 
-int BorraPeriodo(TableDataset& vista, const QDate& desde, const QDate& hasta) {
-  vista.checkBrowseMode();
-  int borradas = 0;
-  // By position: a deleted row's place is taken by the one after it.
-  for (int fila = 0; fila < vista.recordCount();) {
-    vista.moveToRow(fila);
+QVector<std::uint32_t> FilasDelPeriodo(TableDataset& vista, const QString& clave,
+                                       const QDate& desde, const QDate& hasta) {
+  VerTodoElPeriodo(vista);
+  QVector<std::uint32_t> out;
+  vista.forEachRow([&] {
     const QDate fecha = vista.field(QStringLiteral("FECHA"))->asDate();
-    if (fecha.isValid() && desde <= fecha && fecha <= hasta) {
+    // The range on the code also takes in longer codes that begin with it.
+    if (texto(vista, "CLAVE") == clave.trimmed() && fecha.isValid() && desde <= fecha &&
+        fecha <= hasta)
+      out << vista.recno();
+    return true;
+  });
+  return out;
+}
+
+int BorraPeriodo(TableDataset& vista, const QVector<std::uint32_t>& filas) {
+  VerTodoElPeriodo(vista);
+  int borradas = 0;
+  for (std::uint32_t n : filas)
+    if (vista.gotoBookmark(n)) {
       vista.remove();
       ++borradas;
-    } else {
-      ++fila;
     }
-  }
   return borradas;
+}
+
+int QuitaPeriodo(QWidget* padre, TableDataset& vista, const QString& clave, const QDate& desde,
+                 const QDate& hasta) {
+  const QVector<std::uint32_t> filas = FilasDelPeriodo(vista, clave, desde, hasta);
+  if (filas.isEmpty()) {
+    ui::showMessage(padre, QStringLiteral("No hay faltas en ese periodo"));
+    return 0;
+  }
+  if (!ui::confirm(padre,
+                   QStringLiteral("Se borrarán %1 días de faltas, del %2 al %3.\n¿Continuar?")
+                       .arg(filas.size())
+                       .arg(desde.toString(QStringLiteral("dd/MM/yyyy")),
+                            hasta.toString(QStringLiteral("dd/MM/yyyy"))),
+                   QStringLiteral("Borrar Periodo"), ui::Button::No))
+    return 0;
+  return BorraPeriodo(vista, filas);
 }
 
 FechasPeriodo CreaFechasPeriodo(QDialog* dialogo, QGridLayout* rejilla, int fila) {

@@ -5,8 +5,8 @@
 // days of a period, the removal of a period, and the printout's tables.
 //
 // Both tables hold one row per person and day, keyed by CLAVE (four characters, as typed) and
-// indexed by CLAVE, FECHA and CLAVEFECHA; nothing makes a person's day unique but the period
-// insertion, which updates the row it finds in the view.
+// indexed by CLAVE, FECHA and CLAVEFECHA. A person has one row per day: the save refuses a second
+// (kDiaRepetido), and the period insertion updates the day's row wherever it is.
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -46,6 +46,8 @@ QString CausaImpresa(const QString& codigo, bool conNoDocentes);
 
 inline constexpr const char* kFaltaSinCausa =
     "Es obligado introducir la causa de la Falta Justificada";
+inline constexpr const char* kDiaRepetido =
+    "Ya hay una fila de esa persona para ese día: modifíquela en lugar de añadir otra";
 // The code of the personal-matter days, counted apart in the staff's summary.
 inline constexpr const char* kCausaMoscosos = "G";
 
@@ -70,19 +72,28 @@ void RestringeAlMes(data::TableDataset& vista, const QString& clave, int mes, in
 // Every row of `clave`, whatever its date (the totals and the summary), read afresh.
 void RestringeAPersona(data::TableDataset& todas, const QString& clave);
 
-// Adds or updates one row for each day from `desde` to `hasta`, both included, in the view of
-// the month (RestringeAlMes): for each day that `incluir` accepts, the first row of the view
-// with that FECHA is edited, or else a new row is started (a day outside the month shown never
-// finds one); `rellena` writes the day's values and the row is saved. An error stops the walk
-// where it happened, with the earlier days saved. Returns the number of rows saved.
-int IncluyePeriodo(data::TableDataset& vista, const QDate& desde, const QDate& hasta,
-                   const std::function<bool(const QDate&)>& incluir,
+// Adds or updates one row of `clave` for each day from `desde` to `hasta`, both included: the
+// view (RestringeAlMes) is widened to all of the person's rows, and for each day that `incluir`
+// accepts, the person's row of that day (by CLAVEFECHA, in whatever month) is edited, or else a
+// new row is started; `rellena` writes the day's values and the row is saved. An error stops the
+// walk where it happened, with the earlier days saved. Returns the number of rows saved. The
+// caller restricts the view to its month again.
+int IncluyePeriodo(data::TableDataset& vista, const QString& clave, const QDate& desde,
+                   const QDate& hasta, const std::function<bool(const QDate&)>& incluir,
                    const std::function<void(data::TableDataset&, const QDate&)>& rellena);
 
-// Deletes every row of the view (RestringeAlMes) dated from `desde` to `hasta`, both included:
-// what the view shows, so a row of another month than the one shown stays. Returns the rows
-// deleted.
-int BorraPeriodo(data::TableDataset& vista, const QDate& desde, const QDate& hasta);
+// The record numbers of every row of `clave` dated from `desde` to `hasta`, both included, in
+// whatever month; the view is left widened to all of the person's rows.
+QVector<std::uint32_t> FilasDelPeriodo(data::TableDataset& vista, const QString& clave,
+                                       const QDate& desde, const QDate& hasta);
+// Deletes those rows (FilasDelPeriodo) through the view. Returns the rows deleted. The caller
+// restricts the view to its month again.
+int BorraPeriodo(data::TableDataset& vista, const QVector<std::uint32_t>& filas);
+// "Borrar Periodo" once the period is chosen: the person's rows of the period are counted, the
+// user is asked with the count ("No hay faltas en ese periodo" when none) and they are deleted.
+// Returns the rows deleted. The caller restricts the view to its month again.
+int QuitaPeriodo(QWidget* padre, data::TableDataset& vista, const QString& clave,
+                 const QDate& desde, const QDate& hasta);
 
 // ---- the period dialogs ----
 

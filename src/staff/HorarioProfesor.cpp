@@ -37,9 +37,9 @@ const std::array<const char*, kCubetas> kCodigosImportacion = {
     "ED", "TTA",  "RCE", "TP",   "RED", "AC",  "PP",  "ADC", "FCT", "CHL"};
 
 // The direct-teaching activities: a teaching period of one of them is direct teaching, any other
-// teaching period a reduction for a post. Searched as a text, as it always was: "B" (library)
-// counts as direct teaching because it occurs inside "LAB".
-const QString kDocenciaDirecta = QStringLiteral("DD, CREC, LAB, PPA");
+// teaching period a reduction for a post. Whole codes: "B" (library) is not "LAB".
+const QStringList kDocenciaDirecta = {QStringLiteral("DD"), QStringLiteral("CREC"),
+                                      QStringLiteral("LAB"), QStringLiteral("PPA")};
 
 // The day fields of PROFESOR, Monday to Saturday.
 const std::array<const char*, 6> kDias = {"LUNES",  "MARTES",  "MIERCOL",
@@ -227,9 +227,21 @@ Dimensiones recuento(const QVector<Fila>& filas, const QString& actual) {
 
 ResultadoHora AnadeHora(const QString& carpetaDatos, const QString& actual,
                         const QStringList& profesores, Dimensiones& d) {
+  Q_UNUSED(actual);
   ResultadoHora r = ResultadoHora::Hecho;
   reescribeClases(carpetaDatos, [&](QVector<Fila>& filas) {
-    const Dimensiones cuenta = recuento(filas, core::trimRight(actual));
+    // Measured over every timetable the hour goes to: measuring one teacher's would put the new
+    // hour inside a longer timetable and leave gaps in shorter ones.
+    QSet<QString> quienes;
+    for (const QString& p : profesores) quienes.insert(core::trimRight(p));
+    quienes.remove(QString());
+    Dimensiones cuenta;
+    for (const Fila& f : filas)
+      if (quienes.contains(f.c.CLAVE)) {
+        const Dimensiones una = DimensionesDe({f.c});
+        cuenta.Dias = std::max(cuenta.Dias, una.Dias);
+        cuenta.Horas = std::max(cuenta.Horas, una.Horas);
+      }
     d.Dias = cuenta.Dias;
     const int nueva = cuenta.Horas + 1;
     if (d.Dias > kMaxDias || nueva > kMaxHoras) {
@@ -239,12 +251,18 @@ ResultadoHora AnadeHora(const QString& carpetaDatos, const QString& actual,
     }
     d.Horas = nueva;
     if (d.Dias == 0) d.Dias = 5;
-    const QSet<QString> hay = clavesDe(filas);
-    for (const QString& p : profesores)
-      for (int dia = 1; dia <= d.Dias; ++dia) {
-        const CeldaHorario c = celdaLibre(p, dia, nueva);
-        if (!core::trimRight(p).isEmpty() && !hay.contains(c.CLAVEDH)) filas.push_back({c, {dia, nueva}});
-      }
+    // Every timetable ends with the same hours: the new one, and any a shorter one lacked.
+    QSet<QString> hay = clavesDe(filas);
+    for (const QString& p : profesores) {
+      if (!quienes.contains(core::trimRight(p))) continue;
+      for (int dia = 1; dia <= d.Dias; ++dia)
+        for (int hora = 1; hora <= nueva; ++hora) {
+          const CeldaHorario c = celdaLibre(p, dia, hora);
+          if (hay.contains(c.CLAVEDH)) continue;
+          hay.insert(c.CLAVEDH);
+          filas.push_back({c, {dia, hora}});
+        }
+    }
     return true;
   });
   return r;
@@ -453,8 +471,8 @@ CargaProfesor CalculaCarga(const QString& clave, const QVector<CeldaHorario>& ce
     if (dia >= 1 && dia <= 6) {
       const int i = dia - 1;
       if (celda.TIPO == QLatin1String("L")) {
-        const bool directa = opciones.DiaSoloPorTipo || (!celda.GRUPODOC.isEmpty() &&
-                                                         kDocenciaDirecta.contains(celda.GRUPODOC));
+        const bool directa =
+            opciones.DiaSoloPorTipo || kDocenciaDirecta.contains(celda.GRUPODOC.trimmed());
         (directa ? t.CL : t.OC)[size_t(i)] += s;
       } else if (celda.TIPO == QLatin1String("C")) {
         t.CC[size_t(i)] += s;

@@ -178,6 +178,12 @@ DatosHorvanta LeeHorvanta(const QString& carpeta, EdicionHorvanta edicion) {
   return d;
 }
 
+int HorasDeClase(double sesiones) {
+  // A class shorter than an hour (a half-hour class) still takes its first hour.
+  if (sesiones > 0 && sesiones < 1) return 1;
+  return int(std::trunc(sesiones));
+}
+
 int HoraConRecreos(int horaHorvanta, const Recreos& recreos) {
   int o = horaHorvanta;
   for (int r : recreos)
@@ -220,7 +226,7 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
   int dias = 0, ultima = 0;
   for (const ClaseHorvanta& c : datos.Clases) {
     dias = std::max(dias, c.DIA);
-    ultima = std::max(ultima, c.HORA + int(std::trunc(c.SESIONES)) - 1);
+    ultima = std::max(ultima, c.HORA + HorasDeClase(c.SESIONES) - 1);
   }
   dias = std::min(dias, 99);
   ultima = std::min(ultima, 99);
@@ -230,6 +236,12 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
   horas = std::min(horas, 99);
   res.Dias = dias;
   res.Horas = horas;
+  if (horas > kMaxHoras)
+    res.Avisos << QStringLiteral(
+                      "Los horarios tienen %1 horas al día; la ficha del profesor muestra solo "
+                      "las %2 primeras")
+                      .arg(horas)
+                      .arg(kMaxHoras);
 
   // Every teacher's empty timetable, each cell found by its key.
   QVector<CeldaHorario> celdas;
@@ -257,7 +269,7 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
     avisa(avance, QStringLiteral("Horarios"), i + 1, int(datos.Clases.size()));
     const ClaseHorvanta& c = datos.Clases.at(i);
     const int o = HoraConRecreos(c.HORA, recreos);
-    const int n = int(std::trunc(c.SESIONES));
+    const int n = HorasDeClase(c.SESIONES);
     const QString donde =
         QStringLiteral("%1, día %2, hora %3 de Horvanta").arg(c.PROF).arg(c.DIA).arg(c.HORA);
     for (int l = 0; l < n; ++l) {
@@ -293,7 +305,7 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
       celda.CURSO = c.CURSO;
       celda.GRUPOS = c.GRUPO;
       celda.AULA = c.AULA;
-      celda.SESIONES = 1;
+      celda.SESIONES = c.SESIONES > 0 && c.SESIONES < 1 ? c.SESIONES : 1;
       const Actividad a = porAsignatura.contains(c.ASIG)
                               ? porAsignatura.value(c.ASIG)
                               : porGrupo.value(c.ASIG, {QStringLiteral("L"), QStringLiteral("DD")});

@@ -319,6 +319,9 @@ bool PaginaHorario::SeleccionaCelda(int dia, int hora) {
 void PaginaHorario::CreaHorarioVacio() {
   const QString c = ClaveActual();
   if (c.isEmpty() || !TablaClasesProf_->isActive()) return;
+  // Only a teacher who is stored: not one being typed, nor one just deleted that the record
+  // still shows while it moves on.
+  if (Profesor_.findSavedRow({QStringLiteral("CLAVE")}, {c}) == 0) return;
   TablaClasesProf_->cancelRange();
   TablaClasesProf_->clearFilter();
   staff::CreaHorarioVacio(*TablaClasesProf_, c, Tamano_);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/ContextoPrincipal.h"
+#include "common/NumeroAlPostear.h"
 #include "common/TableSchema.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
@@ -117,6 +118,8 @@ QList<Convocado> Convocados(common::ContextoPrincipal& p, QChar tipo, const QStr
     auto profes = Lee(p, "PROFESOR", "NOMBRE");
     auto dptos = Lee(p, "DPTOS", "CODIGO");
     profes->forEachRow([&] {
+      // The members are this year's teachers: not those of other years, nor those on leave.
+      if (!profes->field(QStringLiteral("PROFACTUAL"))->asBoolean()) return true;
       if (tipo == QLatin1Char('5') && !profes->field(QStringLiteral("JDEPARTAM"))->asBoolean() &&
           !profes->field(QStringLiteral("JDPTO_FP"))->asBoolean())
         return true;
@@ -171,6 +174,10 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
   ConvocatoriaCCE->field(QStringLiteral("HORA"))->setRequired(true);
   ConvocatoriaCCE->afterInsert = [this](TableDataset&) { ConvocatoriaCCEAfterInsert(); };
   ConvocatoriaCCE->beforePost = [this](TableDataset&) { ConvocatoriaCCEBeforePost(); };
+  // The number shown on a new meeting is a proposal: it is given for good as the row is written,
+  // under a lock, in the series of its body, so two workstations never write the same one.
+  common::NumeraAlPostear(*ConvocatoriaCCE, QStringLiteral("NUMERO"), {}, 10000,
+                          QStringLiteral("ORGANO"));
   ConvocatoriaCCE->field(QStringLiteral("NIVEL"))->onChange = [this](data::Field&) {
     wwDBComboBoxNivelesChange();
   };

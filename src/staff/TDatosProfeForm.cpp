@@ -82,9 +82,10 @@ const QStringList kTablasPropias = {QStringLiteral("PROF_HIS"), QStringLiteral("
 // of "AB1" are not those of "AB".
 class FilasDeProfesor {
  public:
-  FilasDeProfesor(const ContextoPrincipal& p, const QString& clave, const QStringList& tablas) {
-    for (const QString& nombre : tablas) {
-      auto t = dbf::Table::open(QDir(p.PathDatos).filePath(nombre), {dbf::OpenMode::Shared});
+  // `tablas`: the paths of the tables.
+  FilasDeProfesor(const QString& clave, const QStringList& tablas) {
+    for (const QString& ruta : tablas) {
+      auto t = dbf::Table::open(ruta, {dbf::OpenMode::Shared});
       const int campo = t->fieldIndex(kClave);
       QVector<std::uint32_t> filas;
       dbf::Cursor c(*t, kClave);
@@ -326,15 +327,36 @@ PanelSustitucion VistaSustitucion(const QString& altaBaja, const QString& titula
   return {};
 }
 
-void BorraProfesor(ContextoPrincipal& principal, const QString& clave) {
+namespace {
+
+const QString kConFoto = QStringLiteral("FOTO");
+
+QStringList enDatos(const ContextoPrincipal& p, const QStringList& tablas) {
+  QStringList out;
+  for (const QString& t : tablas) out << QDir(p.PathDatos).filePath(t);
+  return out;
+}
+
+// The teacher's own rows: his history and his row, and his photograph when it goes too.
+QStringList tablasPropias(const ContextoPrincipal& p, bool foto) {
+  QStringList out = enDatos(p, kTablasPropias);
+  if (foto) out.prepend(QDir(p.PathFotos).filePath(QStringLiteral("FOTOSPRO")));
+  return out;
+}
+
+}  // namespace
+
+void BorraProfesor(ContextoPrincipal& principal, const QString& clave, bool foto) {
   const QString c = clave.trimmed();
   if (c.isEmpty()) return;
   // Everything that could stop the work is checked before it is recorded: every table opens and
   // no row is being edited elsewhere. The load and timetable rows are let go again for the
   // routine that deletes them.
-  { const FilasDeProfesor comprobadas(principal, c, kCargaYHorario); }
-  FilasDeProfesor propias(principal, c, kTablasPropias);
-  common::TrabajoPendiente trabajo(principal.PathDatos, kTrabajoBorraProfesor, {c});
+  { const FilasDeProfesor comprobadas(c, enDatos(principal, kCargaYHorario)); }
+  FilasDeProfesor propias(c, tablasPropias(principal, foto));
+  QStringList argumentos{c};
+  if (foto) argumentos << kConFoto;
+  common::TrabajoPendiente trabajo(principal.PathDatos, kTrabajoBorraProfesor, argumentos);
   BorraHorarioYCarga(principal.PathDatos, c);
   propias.borra();
   trabajo.Terminado();
@@ -342,10 +364,10 @@ void BorraProfesor(ContextoPrincipal& principal, const QString& clave) {
 
 void registrarTrabajosProfesor(common::RegistroFormularios& registro) {
   registro.trabajo(kTrabajoBorraProfesor, [](ContextoPrincipal& p, const QStringList& argumentos) {
-    if (argumentos.size() != 1)
+    if (argumentos.isEmpty() || argumentos.size() > 2)
       throw core::UserError(QStringLiteral("Borrado de profesor pendiente sin clave"));
     BorraHorarioYCarga(p.PathDatos, argumentos.first());
-    FilasDeProfesor(p, argumentos.first(), kTablasPropias).borra();
+    FilasDeProfesor(argumentos.first(), tablasPropias(p, argumentos.value(1) == kConFoto)).borra();
   });
 }
 
@@ -384,12 +406,7 @@ TDatosProfeForm::TDatosProfeForm(ContextoPrincipal& principal, QWidget* parent)
   connect(wwProfesTable, &TableDataset::scrolled, this,
           [this] { tav::ui::guarded(this, [this] { TrasMover(); }); });
   connect(wwProfesTable, &TableDataset::dataChanged, this, [this] { MostrarHoras(); });
-  connect(wwProfesTable, &TableDataset::fieldChanged, this, [this](int campo) {
-    MostrarHoras();
-    // A teacher gets his empty timetable as soon as his code is set, saved or not.
-    if (campo == wwProfesTable->field(kClave)->index())
-      tav::ui::guarded(this, [this] { PaginaHorario_->CreaHorarioVacio(); });
-  });
+  connect(wwProfesTable, &TableDataset::fieldChanged, this, [this](int) { MostrarHoras(); });
   connect(wwFotosTable, &TableDataset::scrolled, this, [this] { AjustarFoto(); });
   connect(wwFotosTable, &TableDataset::dataChanged, this, [this] { AjustarFoto(); });
   tav::ui::onActivate(this, [this] { FormActivate(); });
@@ -448,6 +465,10 @@ void TDatosProfeForm::ReglasDeCampos() {
     if (clave.isEmpty() || !wwProfesTable->isEditing()) return;
     if (wwProfesTable->findSavedRow({kClave}, {clave}, tav::data::CurrentRow::Skipped) != 0)
       throw ValidationError(kClaveRepetida);
+    // The timetable, load, history and photograph rows are filed under the saved code.
+    if (wwProfesTable->state() == DatasetState::Edit &&
+        wwProfesTable->findSavedRow({kClave}, {clave}) != wwProfesTable->recno())
+      throw ValidationError(kClaveFija);
   });
   // The zero date, however it reaches the field, is no birth date.
   campo("FECHANACIM")->addValidator([](Field& f) {
@@ -527,10 +548,12 @@ void TDatosProfeForm::AntesDeGuardar() {
   Insertando_ = t->state() == DatasetState::Insert;
 }
 
-// What a new teacher gets once his row is stored: his photograph row, a first history row and
-// his place in the teachers' list. It runs after the post, so that a refused row leaves nothing.
+// What a new teacher gets once his row is stored: his empty timetable, his photograph row, a
+// first history row and his place in the teachers' list. It runs after the post, so that a refused row leaves nothing.
 void TDatosProfeForm::AltaCompleta() {
   const QString clave = Texto("CLAVE");
+  // The empty timetable only for a teacher who is stored: a new row cancelled leaves none.
+  PaginaHorario_->CreaHorarioVacio();
   if (wwFotosTable->findSavedRow({kClave}, {clave}) == 0) {
     wwFotosTable->refresh();
     wwFotosTable->append();
@@ -577,8 +600,9 @@ void TDatosProfeForm::DespuesDeGuardar() {
   if (ts == QStringLiteral("S")) PanelSustitucion_->setVisible(ab == QStringLiteral("A"));
 }
 
-// The teacher goes with his load, timetable and history, all at once; the photograph stays. The
-// record then shows the teacher that followed him.
+// The teacher goes with his load, timetable and history, all at once, and his photograph when the
+// user says so; his absence rows stay for the reports. The record then shows the teacher that
+// followed him.
 void TDatosProfeForm::BorrarProfesor() {
   TableDataset* t = wwProfesTable;
   if (t->state() == DatasetState::Insert) {
@@ -587,10 +611,15 @@ void TDatosProfeForm::BorrarProfesor() {
   }
   if (t->isEmpty()) return;
   const QString clave = Texto("CLAVE");
-  if (tav::ui::messageBox(this, QStringLiteral("¿Está seguro de querer borrar a ") + Texto("NOMBRE"),
+  if (tav::ui::messageBox(this,
+                          QStringLiteral("¿Está seguro de querer borrar a ") + Texto("NOMBRE") +
+                              QStringLiteral("\nSus faltas de asistencia se conservan para los "
+                                             "partes e informes."),
                           QStringLiteral("Borrar Profesor"), tav::ui::Icon::Warning,
                           tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw ValidationError(kBorradoAnulado);
+  const bool foto = tav::ui::confirm(this, QStringLiteral("¿Borrar también su fotografía?"),
+                                     QStringLiteral("Borrar Profesor"), tav::ui::Button::No);
   // A read-only form writes nothing, through its tables or around them.
   if (!t->canModify() || !wwProfHisTable->canModify() || !wwProfAsigTable->canModify())
     t->edit();  // throws the data layer's refusal
@@ -607,7 +636,7 @@ void TDatosProfeForm::BorrarProfesor() {
     TrasMover();
   };
   try {
-    BorraProfesor(Principal, clave);
+    BorraProfesor(Principal, clave, foto);
   } catch (...) {
     recolocar();
     throw;

@@ -44,6 +44,9 @@ inline const QString kPlantillaFichaProfesor = QStringLiteral("FichProf.TLP");
 
 // The refusals of the record, as the user reads them.
 inline const QString kClaveRepetida = QStringLiteral("YA EXISTE OTRO PROFESOR CON IGUAL CLAVE");
+inline const QString kClaveFija = QStringLiteral(
+    "La clave de un profesor ya guardado no puede cambiarse: su horario, su carga y su "
+    "historial están archivados con ella");
 inline const QString kFechaNoValida = QStringLiteral("Fecha no válida");
 inline const QString kBorradoAnulado = QStringLiteral("Borrado anulado");
 
@@ -68,10 +71,11 @@ struct PanelSustitucion {
 PanelSustitucion VistaSustitucion(const QString& altaBaja, const QString& titularSust);
 
 // The teacher and every row that is his, all or nothing: the teaching load (PROFASIG), the
-// timetable (CLASPROF), the appointment history (PROF_HIS) and the teacher row (PROFESOR). The
-// photograph (FOTOSPRO) stays. Every table is opened and every row checked before the work is
-// recorded; a kill afterwards is finished at the next start-up. Throws the engine's error.
-void BorraProfesor(common::ContextoPrincipal& principal, const QString& clave);
+// timetable (CLASPROF), the appointment history (PROF_HIS) and the teacher row (PROFESOR), and
+// the photograph (FOTOSPRO) when `foto`. His absence rows stay. Every table is opened and every
+// row checked before the work is recorded; a kill afterwards is finished at the next start-up.
+// Throws the engine's error.
+void BorraProfesor(common::ContextoPrincipal& principal, const QString& clave, bool foto = false);
 // Registers the start-up routine that finishes a deletion cut short.
 void registrarTrabajosProfesor(common::RegistroFormularios& registro);
 

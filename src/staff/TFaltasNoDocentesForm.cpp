@@ -322,8 +322,10 @@ void TFaltasNoDocentesForm::ActualizaEstad() {
                                         Faltas2->field(QStringLiteral("HORAS"))->asFloat());
       dias[n] += d;
       TotalDias_ += d;
-      if (Faltas2->field(QStringLiteral("CAUSA"))->asString().trimmed() ==
-          QLatin1String(kCausaMoscosos)) {
+      // As the printout counts them: a personal-matter day only when it is justified.
+      if (Faltas2->field(QStringLiteral("JUSTIFICAD"))->asBoolean() &&
+          Faltas2->field(QStringLiteral("CAUSA"))->asString().trimmed() ==
+              QLatin1String(kCausaMoscosos)) {
         ++moscosos[n];
         ++TotalMoscosos_;
       }
@@ -387,7 +389,7 @@ void TFaltasNoDocentesForm::IncluirPeriodoClick() {
   if (!PidePeriodo(Principal, this, MostrarDialogo)) return;
   const common::ContextoPrincipal& p = Principal;
   IncluyePeriodo(
-      *wwFaltasNDTable, p.PeriodoDesde, p.PeriodoHasta, [](const QDate&) { return true; },
+      *wwFaltasNDTable, clave, p.PeriodoDesde, p.PeriodoHasta, [](const QDate&) { return true; },
       [&](TableDataset& f, const QDate& dia) {
         poner(f, "CLAVE", clave);
         poner(f, "FECHA", dia);
@@ -400,14 +402,16 @@ void TFaltasNoDocentesForm::IncluirPeriodoClick() {
         poner(f, "SUSTITUC", p.PeriodoSustitucion);
         poner(f, "OBSERVAC", p.PeriodoObservaciones);
       });
-  wwFaltasDBGridRowChanged();
+  MesComboBoxChange();
 }
 
 void TFaltasNoDocentesForm::BorrarPeriodoClick() {
   if (ClaveActual().isEmpty()) return;
   if (!PideQuitarPeriodo(Principal, this, MostrarDialogo)) return;
-  BorraPeriodo(*wwFaltasNDTable, Principal.PeriodoDesde, Principal.PeriodoHasta);
-  wwFaltasDBGridRowChanged();
+  QuitaPeriodo(this, *wwFaltasNDTable, ClaveActual(), Principal.PeriodoDesde,
+               Principal.PeriodoHasta);
+  MesComboBoxChange();
+  ActualizaEstad();
 }
 
 void TFaltasNoDocentesForm::BotonOkClick() {

@@ -7,7 +7,6 @@
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
@@ -61,7 +60,8 @@ TFaltasProfesEvolucionForm::TFaltasProfesEvolucionForm(common::ContextoPrincipal
   auto* cuerpo = new QVBoxLayout(this);
   auto* barra = new QHBoxLayout;
   cuerpo->addLayout(barra);
-  wwTipoDBComboBox = Combo(this, "wwTipoDBComboBox", true,
+  // A drop-down list only: the kind of hours is one of its items, never a text typed in.
+  wwTipoDBComboBox = Combo(this, "wwTipoDBComboBox", false,
                            {QStringLiteral("Lectivas"), QStringLiteral("Lectivas + Cargos"),
                             QStringLiteral("Complementarias"), QStringLiteral("Todas")});
   for (int i = 0; i < wwTipoDBComboBox->count(); ++i) wwTipoDBComboBox->setItemData(i, i + 1);
@@ -130,13 +130,7 @@ void TFaltasProfesEvolucionForm::Contar() {
     ui::showMessage(this, QStringLiteral("Datos incompletos"));
     return;
   }
-  const int k = wwTipoDBComboBox->findText(wwTipoDBComboBox->currentText());
-  if (k < 0)
-    throw std::invalid_argument(
-        QStringLiteral("'%1' no es un valor entero válido")
-            .arg(wwTipoDBComboBox->currentText())
-            .toStdString());
-  const auto tipo = TipoHoras(wwTipoDBComboBox->itemData(k).toInt());
+  const auto tipo = TipoHoras(wwTipoDBComboBox->currentData().toInt());
   Panel1->hide();
   RecuentosDBGrid->setDataset(nullptr);
   wwEstad1Tabla.reset();

@@ -416,16 +416,27 @@ void TFaltasProfesoresForm::MostrarHorasDeClase() {
 
 void TFaltasProfesoresForm::wwFaltasProfTableAfterInsert() {
   TableDataset& f = *wwFaltasProfTable;
-  const QDate hoy = Hoy();
-  // Not a school day today: the date check refuses it and the new row stays open, undated.
-  poner(f, "FECHA", hoy);
-  const int dia = hoy.dayOfWeek();
-  poner(f, "LECTIVAS", Horas(dia, "CL"));
-  poner(f, "CARGOS", Horas(dia, "OC"));
-  poner(f, "COMPLEMENT", Horas(dia, "CC"));
   for (const char* marca : {"JUSTIFICAD", "DOCJUSTIF", "HUELGA", "SUSTITUIDO"})
     poner(f, marca, false);
+  // A new row starts on today when today is a school day; otherwise it starts undated, for the
+  // user (or the period) to give it its day: only a date chosen is checked.
+  const QDate hoy = Hoy();
+  if (!absences::EsDiaLectivo(Principal, hoy)) {
+    LabelFecha->clear();
+    return;
+  }
+  poner(f, "FECHA", hoy);  // its hours follow, through the date's change
   LabelFecha->setText(TextoDia(hoy));
+}
+
+void TFaltasProfesoresForm::PonHorasDelDia(int dia) {
+  TableDataset& f = *wwFaltasProfTable;
+  poner(f, "LECTIVAS", Horas(dia, "CL"));
+  poner(f, "COMPLEMENT", Horas(dia, "CC"));
+  // The other periods of the day go to both fields: the form sums OTRAS and the monthly report
+  // CARGOS.
+  poner(f, "OTRAS", Horas(dia, "OC"));
+  poner(f, "CARGOS", Horas(dia, "OC"));
 }
 
 void TFaltasProfesoresForm::wwFaltasProfTableFECHAValidate(Field& fecha) {
@@ -437,10 +448,7 @@ void TFaltasProfesoresForm::wwFaltasProfTableFECHAValidate(Field& fecha) {
 void TFaltasProfesoresForm::wwFaltasProfTableFECHAChange(Field& fecha) {
   const int dia = fecha.asDate().dayOfWeek();
   if (fecha.isNull() || dia > 5) return;
-  TableDataset& f = *wwFaltasProfTable;
-  poner(f, "LECTIVAS", Horas(dia, "CL"));
-  poner(f, "COMPLEMENT", Horas(dia, "CC"));
-  poner(f, "OTRAS", Horas(dia, "OC"));
+  PonHorasDelDia(dia);
 }
 
 void TFaltasProfesoresForm::wwFaltasDBGridRowChanged() {
@@ -471,7 +479,7 @@ void TFaltasProfesoresForm::IncluirPeriodoClick() {
   const common::ContextoPrincipal& p = Principal;
   const absences::CalendarioLectivo calendario(p);
   IncluyePeriodo(
-      *wwFaltasProfTable, p.PeriodoDesde, p.PeriodoHasta,
+      *wwFaltasProfTable, Clave, p.PeriodoDesde, p.PeriodoHasta,
       [&](const QDate& dia) { return calendario.esDiaLectivo(dia); },
       [&](TableDataset& f, const QDate& dia) {
         poner(f, "CLAVE", Clave);
@@ -480,23 +488,26 @@ void TFaltasProfesoresForm::IncluirPeriodoClick() {
         // Whole hours, halves to the even hour; a Sunday taught counts one hour.
         poner(f, "LECTIVAS", d == 7 ? 1.0 : common::Clipper::RedondeaPar(Horas(d, "CL")));
         poner(f, "OTRAS", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "OC")));
+        poner(f, "CARGOS", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "OC")));
         poner(f, "COMPLEMENT", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "CC")));
         poner(f, "JUSTIFICAD", p.PeriodoJustificada);
         poner(f, "DOCJUSTIF", p.PeriodoJustificante);
         poner(f, "HUELGA", p.PeriodoHuelga);
         poner(f, "SUSTITUIDO", p.PeriodoSustituido);
-        poner(f, "CAUSA", p.PeriodoCausa);
+        // The reports read the cause of a justified absence only: none is kept for the rest.
+        poner(f, "CAUSA", p.PeriodoJustificada ? p.PeriodoCausa : QString());
         poner(f, "SUSTITUC", p.PeriodoSustitucion);
         poner(f, "OBSERVAC", p.PeriodoObservaciones);
       });
-  wwFaltasDBGridRowChanged();
+  MesComboBoxChange();
 }
 
 void TFaltasProfesoresForm::BorrarPeriodoClick() {
   if (Clave.isEmpty()) return;
   if (!PideQuitarPeriodo(Principal, this, MostrarDialogo)) return;
-  BorraPeriodo(*wwFaltasProfTable, Principal.PeriodoDesde, Principal.PeriodoHasta);
-  wwFaltasDBGridRowChanged();
+  QuitaPeriodo(this, *wwFaltasProfTable, Clave, Principal.PeriodoDesde, Principal.PeriodoHasta);
+  MesComboBoxChange();
+  GroupoTotales();
 }
 
 void TFaltasProfesoresForm::BotonImprimirClick() {

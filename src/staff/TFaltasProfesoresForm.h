@@ -98,6 +98,9 @@ class TFaltasProfesoresForm : public QDialog {
   void MostrarHorasDeClase();
   // The chosen teacher's planned hours of a weekday (1 Monday .. 7 Sunday): "CL" direct
   // teaching, "OC" posts and coordination, "CC" complementary.
+  // LECTIVAS, COMPLEMENT, OTRAS and CARGOS of the current row from the teacher's hours of
+  // weekday `dia`.
+  void PonHorasDelDia(int dia);
   double Horas(int diaSemana, const char* clase) const;
   void MostrarElegido(bool visible);
 

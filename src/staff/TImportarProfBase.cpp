@@ -109,7 +109,9 @@ void TImportarProfBase::TerminaPaneles() {
 
   Panel(QStringLiteral("Importar"),
         QStringLiteral("Después de importar, haga coincidir las horas del centro con las de los "
-                       "horarios importados."));
+                       "horarios importados. Los totales de horas se calculan con los códigos de "
+                       "Horvanta; \"Calcular\" en la ficha del profesor los rehace con los del "
+                       "centro."));
   auto* pie = new QHBoxLayout;
   BOK = new QPushButton(QStringLiteral("&Importar"), this);
   BCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
@@ -127,7 +129,10 @@ void TImportarProfBase::TerminaPaneles() {
 }
 
 void TImportarProfBase::OcultaLista() {
+  // The list shown was of the folder left: the import waits for the new folder's list.
   if (PanelLista_) PanelLista_->hide();
+  ListaMostrada_ = false;
+  CarpetaMostrada_.clear();
 }
 
 void TImportarProfBase::BMostrarListaClick() {
@@ -150,6 +155,9 @@ void TImportarProfBase::BMostrarListaClick() {
     dbf::Table::open(QDir(carpeta).filePath(f.Asignaturas), {dbf::OpenMode::ReadOnly});
   const DatosHorvanta datos = LeeHorvanta(carpeta, Edicion);
   TempEquivAsig->disableControls();
+  // The list shows this folder's codes only, once each time it is shown.
+  TempEquivAsig->first();
+  while (!TempEquivAsig->isEmpty()) TempEquivAsig->remove();
   for (const QString& cod : datos.Asignaturas) {
     TempEquivAsig->append();
     TempEquivAsig->field(QStringLiteral("CODHORVAN"))->setValue(cod);
@@ -186,9 +194,8 @@ void TImportarProfBase::BOKClick() {
 }
 
 void TImportarProfBase::Importar() {
-  // A break left at 0 keeps the hour of an earlier import in this form.
-  for (int n = 0; n < 5; ++n)
-    if (SpinRecreo[n]->value() > 0) Recreos_[size_t(n)] = SpinRecreo[n]->value();
+  // The breaks as the spin edits show them: 0 is no break.
+  for (int n = 0; n < 5; ++n) Recreos_[size_t(n)] = SpinRecreo[n]->value();
   const DatosHorvanta datos = LeeHorvanta(CarpetaMostrada_, Edicion);
   const QString carpetaDatos = Principal.Bases.folderFor(data::kTavDatos);
   common::EjecutarEnEspera(Principal, [&](common::TWaitForm& espera) {

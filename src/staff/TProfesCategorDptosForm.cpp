@@ -140,6 +140,14 @@ void TProfesCategorDptosForm::ContarProfes() {
   for (QWidget* w : {static_cast<QWidget*>(wwDBGrid1), static_cast<QWidget*>(ClavesLabel),
                      static_cast<QWidget*>(ListBox1), static_cast<QWidget*>(BotonImprimir)})
     w->show();
+  // The table and its printout have one column per department up to the last: the rest can
+  // only be counted together there, which the user must know to read the last column.
+  if (DepartamentosProf.codigos.size() > kColumnas)
+    ui::information(this, t("Hay %1 departamentos y el cuadro tiene %2 columnas: la última "
+                            "columna («%3») cuenta también los departamentos que siguen.")
+                              .arg(DepartamentosProf.codigos.size())
+                              .arg(kColumnas)
+                              .arg(DepartamentosProf.codigos[kColumnas - 1]));
 }
 
 void TProfesCategorDptosForm::BotonImprimirClick() {

@@ -431,6 +431,7 @@ TEST_F(PreinsListados, EachKindCopiesTheApplicationsACountByHandExpects) {
       case 2: return tnc && proceso == "A";
       case 3: return tnc && proceso == "L";
       case 5: return tnc && !admitida;
+      case 6: return tnc && admitida;
       default: return tnc && proceso == "A" && admitida;
     }
   };
@@ -475,7 +476,9 @@ TEST_F(PreinsListados, EveryTemplatePrintsItsApplications) {
        {"LIBREADMITIDA"}},
       {5, {"Solicitudes en Lista de Espera", "ADSCRITAESPERA", "LIBREBLANCO", "ADSCRITALIBREL"},
        {"ADSCRITAADMITIDA"}},
-      {6, {"Solicitudes Admitidas", "ADSCRITAADMITIDA", "ADSCRITALUNA"}, {"LIBREADMITIDA"}},
+      // Admitted whatever the process: the free choices admitted too.
+      {6, {"Solicitudes Admitidas", "ADSCRITAADMITIDA", "ADSCRITALUNA", "LIBREADMITIDA"},
+       {"ADSCRITAESPERA", "LIBREBLANCO"}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.tipo);

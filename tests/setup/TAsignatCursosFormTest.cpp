@@ -298,10 +298,10 @@ TEST_F(PlanEstudios, ThePrintListsTheWholeStudyPlanWithRoundedHours) {
   QMap<QString, tav::dbf::Record> porClave;
   for (std::uint32_t n = 1; n <= 3; ++n)
     porClave[temp->read(n).value("NIVCURASIG").toString().trimmed()] = temp->read(n);
-  EXPECT_EQ(porClave["ESO1MAT"].value("GRUPOS").toInt(), 2);  // halves to the even number
-  EXPECT_EQ(porClave["ESO1LEN"].value("GRUPOS").toInt(), 4);
-  EXPECT_EQ(porClave["BACH1XYZ"].value("GRUPOS").toInt(), 4);
-  EXPECT_EQ(porClave["ESO1MAT"].value("HORAS").toInt(), 0);
+  EXPECT_EQ(porClave["ESO1MAT"].value("HORAS").toInt(), 2);  // halves to the even number
+  EXPECT_EQ(porClave["ESO1LEN"].value("HORAS").toInt(), 4);
+  EXPECT_EQ(porClave["BACH1XYZ"].value("HORAS").toInt(), 4);
+  EXPECT_EQ(porClave["ESO1LEN"].value("GRUPOS").toInt(), 2);  // the plan's own groups
   EXPECT_EQ(porClave["BACH1XYZ"].value("ASIGNATUR").toString().trimmed(), "Asignatura desconocida");
   EXPECT_EQ(porClave["ESO1LEN"].value("NIV_CUR").toString().trimmed(), "ESO1");
 

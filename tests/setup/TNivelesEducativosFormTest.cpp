@@ -236,6 +236,34 @@ TEST_F(NivelesTest, DeletingACourseRemovesItsStudyPlanRowsOnlyAfterConfirmation)
   }
 }
 
+TEST_F(NivelesTest, DeletingACourseOrALevelWithPupilsSaysHowManyAreEnrolled) {
+  estructura();
+  create("ALUMNOS");
+  for (const auto& [nivel, curso] : {std::pair{"ESO", "1"}, std::pair{"ESO", "1"},
+                                     std::pair{"ESO", "2"}, std::pair{"BACH", "1"}})
+    row("ALUMNOS", {{"NIVEL", nivel}, {"CURSO", curso}});
+  TNivelesEducativosForm f(p);
+  ASSERT_TRUE(f.Niveles->findKey("ESO"));
+  f.Cursos->first();
+  emit f.RejillaCursos->entered();
+  sink->messages.clear();
+  sink->answers = {Button::Yes, Button::Cancel};
+  f.Navegador->click(NavButton::Delete);
+  ASSERT_GE(sink->messages.size(), 2);
+  EXPECT_EQ(sink->messages[1].text,
+            "Borrar un curso implica eliminar sus asignaturas\nHay 2 alumno(s) matriculado(s) en "
+            "él.\n¿Está seguro?");
+  emit f.RejillaNiveles->entered();
+  sink->messages.clear();
+  sink->answers = {Button::Yes, Button::Cancel};
+  f.Navegador->click(NavButton::Delete);
+  ASSERT_GE(sink->messages.size(), 2);
+  EXPECT_EQ(sink->messages[1].text,
+            "Borrar un Nivel implica eliminar sus Cursos, Modalidades y Asignaturas\nHay 3 "
+            "alumno(s) matriculado(s) en él.\n¿Está seguro?");
+  EXPECT_EQ(claves("NIVCUR", "NIVCURSO"), QStringList({"BACH1", "ESO1", "ESO3"}));
+}
+
 // Course 2 of ESO was created as "3": its study plan is filed under ESO3, and rows made since under
 // the key of its current code, ESO2. Deleting it takes both, as deleting the level does.
 TEST_F(NivelesTest, DeletingARenamedCourseRemovesItsStudyPlanUnderBothKeys) {

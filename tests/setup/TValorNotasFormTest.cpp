@@ -323,14 +323,14 @@ TEST_F(CopiaNotas, RefusalsCopyNothingAndSayWhy) {
   }
 }
 
-TEST_F(CopiaNotas, TheQuestionClosedWithCancelAnswersTheProposal) {
+TEST_F(CopiaNotas, TheQuestionClosedWithCancelCopiesNothing) {
+  const QStringList antes = notas();
   TValorNotasForm f(p);  // ESO, type 1; no answer queued: the question is cancelled
   f.BotonCopiar->click();
   ASSERT_EQ(servicios.preguntas.size(), 1);
   EXPECT_EQ(servicios.preguntas[0].titulo, "Copiar Notas de ESO a otro Nivel");
-  // The proposal was BAC, the first level other than ESO: ESO's type 1 went there.
-  EXPECT_TRUE(notas().contains("BAC|1|X|BAC1|BAC1X|UNO|S")) << notas().join('\n').toStdString();
-  EXPECT_EQ(notas().size(), 6);
+  EXPECT_EQ(notas(), antes);
+  EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(CopiaNotas, ReadOnlyAccessRefusesEditsAndTheCopyButStillPrints) {

@@ -91,6 +91,7 @@ TEST_F(ArranqueSinCurso, AnUnusableCurrentYearIsExplainedBeforeTheYearsForm) {
   };
   // Several current rows: the first in stored order is the one taken.
   fila(2024, QStringLiteral("C:\\TAV\\C2024"), false);
+  // A folder of more than 50 characters is taken; this one does not exist.
   fila(2025, QStringLiteral("C:\\TAV\\EstaCarpetaTieneUnNombreMuyLargoQueNoCabeEnLosCampos"), true);
   fila(2026, QString(), true);
 
@@ -100,7 +101,7 @@ TEST_F(ArranqueSinCurso, AnUnusableCurrentYearIsExplainedBeforeTheYearsForm) {
   EXPECT_FALSE(w.FormCreate(1024));
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_TRUE(sink->messages[0].text.startsWith(
-      "La carpeta de datos del año académico actual tiene más de 50 caracteres"));
+      "La carpeta de datos del año académico actual no existe o no contiene las tablas"));
   EXPECT_TRUE(w.PathDatos.isEmpty());
 }
 

@@ -406,14 +406,16 @@ TEST_F(CursosEscolares, RefusedNewYearsCreateNothing) {
   servicios->respuestas.clear();  // the input box cancelled
   f.NuevoCurso(QStringLiteral("C:\\TAV\\A2020"));
 
-  const QString larga = QStringLiteral("C:\\TAV\\") + QString(44, QLatin1Char('x'));
+  const QString larga = QStringLiteral("C:\\TAV\\") + QString(94, QLatin1Char('x'));
   servicios->respuestas = {QString()};
   try {
     f.NuevoCurso(larga);
-    ADD_FAILURE() << "a folder of 51 characters was taken";
+    ADD_FAILURE() << "a folder of 101 characters was taken";
   } catch (const tav::data::ValidationError& e) {
-    EXPECT_TRUE(e.message().contains(QStringLiteral("50 caracteres"))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().contains(QStringLiteral("100 caracteres"))) << e.message().toStdString();
   }
+  // Up to the 100 characters of PATHDATOS a folder fits.
+  EXPECT_NO_THROW(tav::shell::ComprobarRutaDatos(QStringLiteral("C:\\TAV\\") + QString(93, 'x')));
   EXPECT_EQ(QDir(host(QStringLiteral("C:\\TAV"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
             QStringList({"A2025"}));
   EXPECT_EQ(filasConfigur(), QStringList({"2025A:1"}));

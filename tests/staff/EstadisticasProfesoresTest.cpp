@@ -213,6 +213,24 @@ TEST_F(Estadisticas, CategoryByDepartmentMatrixMatchesACountOfTheRows) {
       << texto.toStdString();
 }
 
+TEST_F(Estadisticas, MoreDepartmentsThanColumnsAreCountedInTheLastAndTheUserIsTold) {
+  for (int i = 0; i < 30; ++i)
+    row("PROFESOR", {{"CLAVE", QStringLiteral("Q%1").arg(i, 2, 10, QChar('0'))},
+                     {"CATEGORIA", "0590"}, {"DEPARTAMEN", QStringLiteral("D%1").arg(i, 2, 10, QChar('0'))},
+                     {"TITULAR_SUST", "T"}, {"ALTA_BAJA", "A"}, {"PROFACTUAL", true}});
+  auto f = formtest::mostrar(new TProfesCategorDptosForm(p));
+  // 38 departments: D00 … D29, then EF … zzz; the 31st (column C30) is "EF".
+  EXPECT_EQ(messages().value(0),
+            "Hay 38 departamentos y el cuadro tiene 31 columnas: la última columna («EF») cuenta "
+            "también los departamentos que siguen.");
+  int enLaUltima = 0;
+  for (const QVariantMap& r : rows("TempPro2", FolderKind::Workstation))
+    enLaUltima += r.value("C30").toInt();
+  EXPECT_EQ(enLaUltima, 11);  // every current teacher of EF … zzz; no column past it
+  f->BotonImprimir->click();
+  EXPECT_EQ(rows("TempPro3", FolderKind::Workstation).value(0).value("C30").toString(), "EF");
+}
+
 TEST_F(Estadisticas, LevelsTaughtDirectly) {
   auto f = formtest::mostrar(new TProfesNivelesForm(p));
   EXPECT_EQ(f->CategoriasBoxEdit->currentText(), "Profesores de Secundaria");

@@ -88,16 +88,19 @@ TEST(CalculaCarga, TimetablesGiveTheLoadRowsAndTotals) {
        ficha,
        {carga("MAT", "A", 2, "2"), carga("MAT", "B", 2, "2")},
        {{"CL1", 2}, {"TOTALL", 2}, {"La", 2}}},
-      {"JD is a reduction, DD direct, B direct because it is inside LAB",
+      {"JD and B (not inside LAB: whole codes) are reductions, DD and LAB direct",
        {celda("AB", 1, 1, "JEF", "", 1, "L", "JD"), celda("AB", 2, 1, "MAT", "A", 1, "L", "DD"),
-        celda("AB", 3, 1, "BIB", "", 1, "L", "B")},
+        celda("AB", 3, 1, "BIB", "", 1, "L", "B"), celda("AB", 4, 1, "LAB", "", 1, "L", "LAB")},
        ficha,
-       {carga("JEF", "", 1, "1"), carga("MAT", "A", 1, "1"), carga("BIB", "", 1, "1")},
+       {carga("JEF", "", 1, "1"), carga("MAT", "A", 1, "1"), carga("BIB", "", 1, "1"),
+        carga("LAB", "", 1, "1")},
        {{"OC1", 1},
-        {"TOTALO", 1},
+        {"OC3", 1},
+        {"TOTALO", 2},
         {"Lc", 1},
+        {"Le", 1},
         {"CL2", 1},
-        {"CL3", 1},
+        {"CL4", 1},
         {"TOTALL", 2},
         {"La", 1},
         {"Cb", 1}}},
@@ -189,27 +192,40 @@ class Horarios : public tavtest::Instalacion {
   const QStringList todos{"AB", "CD", "EF"};
 };
 
-TEST_F(Horarios, AddingAnHourExtendsEveryTimetableOnceAndKeepsLongerOnes) {
+// The hour comes after the longest timetable, whoever is shown: every timetable then has the
+// same hours, with none missing in the shorter ones.
+TEST_F(Horarios, AddingAnHourGoesAfterTheLongestTimetableAndLeavesNoGaps) {
   Dimensiones d{2, 3};
   const auto antes = horario();
   EXPECT_EQ(tav::staff::AnadeHora(p.PathDatos, "AB", todos, d), ResultadoHora::Hecho);
-  EXPECT_EQ(d.Horas, 4);
+  EXPECT_EQ(d.Horas, 6);
+  EXPECT_EQ(d.Dias, 2);
   const auto despues = horario();
-  EXPECT_EQ(despues.size(), antes.size() + 4);  // AB and CD get hour 4; EF had it
+  EXPECT_EQ(despues.size(), antes.size() + 6 + 6 + 2);  // AB and CD get hours 4 to 6, EF hour 6
+  for (const QString c : {"AB", "CD", "EF"})
+    for (int dia = 1; dia <= 2; ++dia)
+      for (int hora = 1; hora <= 6; ++hora) EXPECT_TRUE(despues.contains(ClaveDH(c, dia, hora)));
   EXPECT_EQ(despues.value("AB 1 4"), "");
   EXPECT_EQ(despues.value("EF 2 4"), "24");
 }
 
-TEST_F(Horarios, ATeacherWithoutRowsAddsTheHourOnFiveDaysForEveryone) {
+TEST_F(Horarios, WithoutAnyRowsTheHourGoesOnFiveDays) {
   row("PROFESOR", {{"CLAVE", "GH"}});
   Dimensiones d{0, 0};
-  tav::staff::AnadeHora(p.PathDatos, "GH", {"GH", "AB"}, d);
+  tav::staff::AnadeHora(p.PathDatos, "GH", {"GH"}, d);
   EXPECT_EQ(d.Dias, 5);
   EXPECT_EQ(d.Horas, 1);
   const auto h = horario();
   for (int dia = 1; dia <= 5; ++dia) EXPECT_TRUE(h.contains(ClaveDH("GH", dia, 1)));
-  EXPECT_TRUE(h.contains("AB 5 1"));
-  EXPECT_EQ(h.value("AB 1 1"), "11");  // the existing hour is untouched
+  // A teacher without rows beside others takes their shape.
+  Dimensiones e{0, 0};
+  tav::staff::AnadeHora(p.PathDatos, "GH", {"GH", "AB"}, e);
+  EXPECT_EQ(e.Dias, 5);
+  EXPECT_EQ(e.Horas, 4);
+  const auto g = horario();
+  EXPECT_TRUE(g.contains("GH 3 4"));
+  EXPECT_TRUE(g.contains("AB 5 4"));
+  EXPECT_EQ(g.value("AB 1 1"), "11");  // the existing hours are untouched
 }
 
 TEST_F(Horarios, InsertingShiftsEveryTimetableWholeEvenALongerOne) {

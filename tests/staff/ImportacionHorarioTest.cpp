@@ -136,6 +136,22 @@ TEST_F(Importacion, CellsTakeGroupsTypesAndActivitiesAndTheLoadFollows) {
   EXPECT_DOUBLE_EQ(n1["TOTALL"].toDouble(), 1);
 }
 
+// A half-hour class takes its first hour with its own SESIONES; a timetable past the teacher
+// form's 20 hours is imported with a warning.
+TEST_F(Importacion, AHalfHourClassIsPlacedAndALongDayIsWarned) {
+  datos.Clases << clase("P2", 4, 2, 0.5, "MAT", "C");
+  auto r = tav::staff::ImportaHorario(p.PathDatos, datos, recreos);
+  const auto media = celdas()["P2 4 2"];
+  EXPECT_EQ(media["ASIGNATURA"], "MAT");
+  EXPECT_DOUBLE_EQ(media["SESIONES"].toDouble(), 0.5);
+  EXPECT_TRUE(r.Avisos.filter("20").isEmpty());
+
+  datos.Clases << clase("P2", 1, 20, 1, "MAT", "A");
+  r = tav::staff::ImportaHorario(p.PathDatos, datos, recreos);
+  EXPECT_EQ(r.Horas, 22);
+  EXPECT_EQ(r.Avisos.filter("las 20 primeras").size(), 1);
+}
+
 TEST_F(Importacion, OutsideHoursWithBreaks) {
   const struct { int horvanta, escuela; } casos[] = {{1, 1}, {3, 3}, {4, 5}, {5, 6}, {6, 8}};
   for (const auto& c : casos) EXPECT_EQ(tav::staff::HoraConRecreos(c.horvanta, recreos), c.escuela);
@@ -188,6 +204,7 @@ TEST_F(Importacion, TheNewEditionReadsTTempAndImportsAfterTheList) {
             "Antes de importar debe seleccionar el directorio Export de "
             "Horvanta y mostrar las abreviaturas de las asignaturas.");
   f.BMostrarLista->click();
+  f.BMostrarLista->click();  // shown twice: each code once
   EXPECT_TRUE(f.ListaMostrada());
   EXPECT_EQ(f.TempEquivAsig->recordCount(), 4);
   f.SpinRecreo[0]->setValue(4);
@@ -197,12 +214,13 @@ TEST_F(Importacion, TheNewEditionReadsTTempAndImportsAfterTheList) {
   EXPECT_TRUE(messages().last().startsWith("Proceso finalizado"))
       << messages().last().toStdString();
   EXPECT_EQ(celdas()["P1 1 8"]["ASIGNATURA"], "MAT");
-  // A break set back to 0 keeps the hour of the first import.
+  // A break set back to 0 is no break any more: the import takes the breaks as shown.
   f.SpinRecreo[1]->setValue(0);
   sink->answers << tav::ui::Button::Yes;
   f.BOK->click();
-  EXPECT_EQ(f.RecreosActuales()[1], 7);
-  EXPECT_EQ(celdas()["P1 1 8"]["ASIGNATURA"], "MAT");
+  EXPECT_EQ(f.RecreosActuales()[1], 0);
+  EXPECT_EQ(celdas()["P1 1 7"]["ASIGNATURA"], "MAT");
+  EXPECT_EQ(celdas()["P1 1 8"]["ASIGNATURA"].toString(), "");
 }
 
 TEST_F(Importacion, TheOldEditionReadsTheChosenFolderAndNamesWhatIsMissing) {
@@ -224,6 +242,15 @@ TEST_F(Importacion, TheOldEditionReadsTheChosenFolderAndNamesWhatIsMissing) {
   sink->answers << tav::ui::Button::Yes;
   f.BOK->click();
   EXPECT_EQ(celdas()["P1 1 6"]["ASIGNATURA"], "MAT");  // no breaks: outside hour 6 stays 6
+  // Another folder chosen: the list of the old one no longer lets the import run.
+  f.DirectoriosChange(QDir(raiz.path()).filePath("horvanta"));
+  EXPECT_FALSE(f.ListaMostrada());
+  const auto importadas = tablas();
+  f.BOK->click();
+  EXPECT_EQ(messages().last(),
+            "Antes de importar debe seleccionar el directorio Export de "
+            "Horvanta y mostrar las abreviaturas de las asignaturas.");
+  EXPECT_EQ(tablas(), importadas);
   uitest::saveScreenshot(&f, "TImportarProf2");
 }
 

@@ -48,6 +48,7 @@ class Convocatorias : public tavtest::Instalacion {
                      QVariantMap otros = {}) {
       otros["CLAVE"] = clave;
       otros["NOMBRE"] = nombre;
+      if (!otros.contains("PROFACTUAL")) otros["PROFACTUAL"] = true;
       otros["SEXO"] = sexo;
       otros["DEPARTAMEN"] = dpto;
       row("PROFESOR", otros);
@@ -128,11 +129,10 @@ TEST_F(Convocatorias, EachKindAddressesItsBodyWithItsNameAndArticle) {
        {"ROMERO SANZ, PILAR|M|Director/a"}},
       {"3", "Comisión Act. Extraescolares", "COMISIÓN DE ACTIV. EXTRAESCOLARES del Consejo Escolar",
        "de la", {"MARTIN ORTEGA, LUCIA|M|Repr. Alumnos"}},
-      // Every teacher, on leave or not; two of the same name each with his own department; the
+      // This year's teachers only (not D04, of an earlier staff, who has the name of B02); the
       // standing cut to the scratch field's 45 characters.
       {"4", "Claustro de Profesores", "CLAUSTRO DE PROFESORES", "del",
        {"ALONSO GIL, ANA|M|Departamento de Matemáticas", "BENITO RUIZ, LUIS|H|",
-        "BENITO RUIZ, LUIS|H|Departamento de Lengua Castellana y Literatur",
         "CANO DIAZ, EVA||Departamento de Lengua Castellana y Literatur"}},
       {"5", "Comisión de Coordinación Pedagógica", "COMISIÓN DE COORDINACIÓN PEDAGÓGICA", "de la",
        {"ALONSO GIL, ANA|M|Departamento de Matemáticas",
@@ -176,9 +176,11 @@ TEST_F(Convocatorias, NumbersRunPerKindAndEachFormShowsItsOwnKind) {
     EXPECT_EQ(f->ConvocatoriaCCE->recordCount(), 1);
     nueva(*f);
     EXPECT_EQ(f->NumeroLabel->text(), "8");
+    // Another workstation saves number 8 meanwhile: this one is saved as 9.
+    row("CONV_CE", {{"NUMERO", 8}, {"ORGANO", "4"}, {"DIA", QDate(2025, 9, 3)}, {"HORA", "9:00"}});
     f->BotonGuardar->click();
     nueva(*f);
-    EXPECT_EQ(f->ConvocatoriaCCE->field("NUMERO")->asInteger(), 9);
+    EXPECT_EQ(f->ConvocatoriaCCE->field("NUMERO")->asInteger(), 10);
     EXPECT_FALSE(f->ConvocatoriaCCE->field("EXTRAORD")->asBoolean());
     EXPECT_EQ(f->ConvocatoriaCCE->field("ORGANO")->asString(), "4");
     f->BotonCerrar2->click();  // closing posts the pending row
@@ -189,7 +191,7 @@ TEST_F(Convocatorias, NumbersRunPerKindAndEachFormShowsItsOwnKind) {
   f->BotonGuardar->click();
   QStringList numeros;
   for (const auto& r : rows("CONV_CE")) numeros << r["ORGANO"].toString() + ":" + r["NUMERO"].toString();
-  EXPECT_EQ(numeros, (QStringList{"4:7", "0:3", "4:8", "4:9", "1:1"}));
+  EXPECT_EQ(numeros, (QStringList{"4:7", "0:3", "4:8", "4:9", "4:10", "1:1"}));
 }
 
 TEST_F(Convocatorias, AGroupMeetingNeedsLevelCourseAndGroupAndListsOnlyGroupsWithPupils) {

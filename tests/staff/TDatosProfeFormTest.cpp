@@ -219,12 +219,33 @@ TEST_F(DatosProfeTest, AnotherTeachersCodeIsRefusedAndTheOwnCodeAccepted) {
   EXPECT_EQ(clave->asString().trimmed(), "CD");  // keeps the previous value
   EXPECT_EQ(formtest::rechazo([&] { clave->setValue("CD"); }), "");
   EXPECT_EQ(formtest::rechazo([&] { clave->setValue("AB1"); }), kClaveRepetida);
-  EXPECT_EQ(formtest::rechazo([&] { clave->setValue("A"); }), "");  // "AB" does not hold "A"
+  // A free code is no clash ("AB" does not hold "A"), but a saved teacher keeps his code.
+  EXPECT_EQ(formtest::rechazo([&] { clave->setValue("A"); }), kClaveFija);
+  EXPECT_EQ(clave->asString().trimmed(), "CD");
   f->wwProfesTable->cancel();
 
   f->wwDBNavigator1->click(NavButton::Insert);
   EXPECT_EQ(formtest::rechazo([&] { f->wwProfesTable->field("CLAVE")->setValue("CD"); }),
             kClaveRepetida);
+}
+
+TEST_F(DatosProfeTest, TheEmptyTimetableComesWithTheFirstSaveAndACancelledNewTeacherLeavesNone) {
+  filasPropias("AB");  // the timetables are 1 day of 2 hours
+  auto f = abrir();
+  f->wwDBNavigator1->click(NavButton::Insert);
+  pon(*f, "CLAVE", "N9");
+  pon(*f, "NOMBRE", "NUEVO N9");
+  f->wwProfesTable->cancel();
+  EXPECT_EQ(filasDe("CLASPROF", "N9"), 0);
+
+  f->wwDBNavigator1->click(NavButton::Insert);
+  pon(*f, "CLAVE", "N8");
+  pon(*f, "NOMBRE", "NUEVO N8");
+  pon(*f, "CATEGORIA", "PES");
+  EXPECT_EQ(filasDe("CLASPROF", "N8"), 0);
+  f->BotonGuardar->click();
+  ASSERT_FALSE(filaDe("PROFESOR", "N8").isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(filasDe("CLASPROF", "N8"), 2);
 }
 
 TEST_F(DatosProfeTest, TheZeroBirthDateIsRefusedAndAGoodOneShowsTheAge) {
@@ -256,14 +277,17 @@ TEST_F(DatosProfeTest, DeletingATeacherTakesHisLoadTimetableAndHistoryAndKeepsHi
   sink->messages.clear();
   sink->answers << Button::Cancel;
   f->wwDBNavigator1->button(NavButton::Delete)->click();
-  EXPECT_EQ(sink->messages.first().text, "¿Está seguro de querer borrar a GARCÍA LÓPEZ, ANA");
+  EXPECT_EQ(sink->messages.first().text,
+            "¿Está seguro de querer borrar a GARCÍA LÓPEZ, ANA\nSus faltas de asistencia se "
+            "conservan para los partes e informes.");
   EXPECT_EQ(sink->messages.first().caption, "Borrar Profesor");
   EXPECT_TRUE(messages().contains(kBorradoAnulado));
   EXPECT_EQ(filasDe("PROFESOR", "AB"), 1);
   EXPECT_EQ(filasDe("CLASPROF", "AB"), 2);
 
-  sink->answers << Button::Ok;
+  sink->answers << Button::Ok << Button::No;  // the photograph stays
   f->wwDBNavigator1->button(NavButton::Delete)->click();
+  EXPECT_EQ(sink->messages.last().text, "¿Borrar también su fotografía?");
   EXPECT_EQ(filasDe("PROFESOR", "AB"), 0) << messages().join("|").toStdString();
   for (const char* t : {"PROFASIG", "CLASPROF", "PROF_HIS"}) {
     EXPECT_EQ(filasDe(t, "AB"), 0) << t;
@@ -272,19 +296,30 @@ TEST_F(DatosProfeTest, DeletingATeacherTakesHisLoadTimetableAndHistoryAndKeepsHi
   EXPECT_EQ(filasDe("FOTOSPRO", "AB", FolderKind::Photos), 1);
   EXPECT_EQ(f->wwProfesTable->field("CLAVE")->asString().trimmed(), "AB1");
   EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+
+  // Asked to, the photograph goes with the teacher (and only his).
+  sink->answers << Button::Ok << Button::Yes;
+  f->wwDBNavigator1->button(NavButton::Delete)->click();
+  EXPECT_EQ(filasDe("PROFESOR", "AB1"), 0) << messages().join("|").toStdString();
+  EXPECT_EQ(filasDe("FOTOSPRO", "AB1", FolderKind::Photos), 0);
+  EXPECT_EQ(filasDe("FOTOSPRO", "AB", FolderKind::Photos), 1);
 }
 
 TEST_F(DatosProfeTest, ADeletionCutShortIsFinishedAtTheNextStart) {
   filasPropias("CD");
+  filasPropias("AB1");
   {
     // The work recorded and never finished: as a kill right after its first write leaves it.
     tav::common::TrabajoPendiente trabajo(p.PathDatos, "BorraProfesor", {"CD"});
+    tav::common::TrabajoPendiente conFoto(p.PathDatos, "BorraProfesor", {"AB1", "FOTO"});
   }
   ASSERT_EQ(filasDe("PROFESOR", "CD"), 1);
   tav::staff::registrarFormularios(p.Formularios);
   EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty());
   for (const char* t : {"PROFESOR", "PROFASIG", "CLASPROF", "PROF_HIS"}) EXPECT_EQ(filasDe(t, "CD"), 0) << t;
   EXPECT_EQ(filasDe("FOTOSPRO", "CD", FolderKind::Photos), 1);
+  EXPECT_EQ(filasDe("PROFESOR", "AB1"), 0);
+  EXPECT_EQ(filasDe("FOTOSPRO", "AB1", FolderKind::Photos), 0);
   EXPECT_EQ(filasDe("PROFESOR", "AB"), 1);
 }
 

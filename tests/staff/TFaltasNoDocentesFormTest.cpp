@@ -127,7 +127,8 @@ TEST_F(FaltasNoDocentes, APeriodCoversEveryDayAndTheCauseMakesJustifiedWholeDays
   EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 4/"});
   EXPECT_EQ(f->TotalDias(), 4);
   EXPECT_EQ(f->wwFaltasNDTable->recordCount(), 6);
-  // Removed over the month shown: the person's rows inside the period only.
+  // Removed after the question: the person's rows inside the period only, the summary anew.
+  sink->answers << tav::ui::Button::Yes;
   f->MostrarDialogo = [](QDialog& d) {
     auto& q = dynamic_cast<TQuitarPeriodoForm&>(d);
     q.Fechas.Desde->setDate(QDate(2025, 10, 5));
@@ -137,19 +138,23 @@ TEST_F(FaltasNoDocentes, APeriodCoversEveryDayAndTheCauseMakesJustifiedWholeDays
   };
   f->BorrarPeriodoClick();
   EXPECT_EQ(faltasDe("A01"), (QStringList{"03/10|7|E|J|A", "04/10|7|E|J|A", "09/10|0|-|-|D"}));
+  EXPECT_EQ(f->TotalDias(), 2);
 }
 
 TEST_F(FaltasNoDocentes, TheSummaryCountsDaysAndPersonalMatterDaysBySchoolMonth) {
   falta("A01", QDate(2025, 10, 6), {{"HORAS", 3.5}});
   falta("A01", QDate(2025, 10, 7), {{"HORAS", 1.0}});
   falta("A01", QDate(2025, 10, 8), {{"HORAS", 2.0}, {"DIA_ENTERO", true}});
+  // Personal-matter days count only when justified, as in the printout.
   falta("A01", QDate(2026, 5, 4), {{"HORAS", 7.0}, {"DIA_ENTERO", true}, {"CAUSA", "G"}});
+  falta("A01", QDate(2026, 5, 5),
+        {{"HORAS", 7.0}, {"DIA_ENTERO", true}, {"CAUSA", "G"}, {"JUSTIFICAD", true}});
   falta("C01", QDate(2025, 10, 6), {{"HORAS", 7.0}, {"DIA_ENTERO", true}});
   auto f = abrir();
-  EXPECT_EQ(resumen(*f), (QStringList{"2 Octubre 1,64/", "9 Mayo 1/1"}));
-  EXPECT_EQ(f->TotalDias(), 2.64);
+  EXPECT_EQ(resumen(*f), (QStringList{"2 Octubre 1,64/", "9 Mayo 2/1"}));
+  EXPECT_EQ(f->TotalDias(), 3.64);
   EXPECT_EQ(f->TotalMoscosos(), 1);
-  EXPECT_EQ(f->EstadGrid->footerText(1), "2,64");
+  EXPECT_EQ(f->EstadGrid->footerText(1), "3,64");
   EXPECT_EQ(f->EstadGrid->footerText(2), "1");
   // Twelve months from September.
   QStringList meses;

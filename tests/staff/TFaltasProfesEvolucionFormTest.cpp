@@ -110,6 +110,9 @@ TEST_F(Evolucion, EveryDepartmentAndKindOfHours) {
 
 TEST_F(Evolucion, IncompleteChoicesCountNothing) {
   auto f = std::make_unique<TFaltasProfesEvolucionForm>(p);
+  // The kind of hours is chosen from the list: a text of one's own cannot be typed.
+  EXPECT_FALSE(f->wwTipoDBComboBox->isEditable());
+  f->wwTipoDBComboBox->setCurrentText("Lectivas y más");
   f->Contar();
   EXPECT_EQ(messages(), QStringList{"Datos incompletos"});
   EXPECT_FALSE(f->BotonImprimir->isEnabled());

@@ -3,6 +3,8 @@
 // row, the totals, the read-only level and the printout.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <QComboBox>
 #include <algorithm>
 #include <QFile>
@@ -198,11 +200,15 @@ TEST_F(FaltasProfesores, NewRowsTakeTodaysHoursAndADateTypedTakesThatDaysHoursUn
   EXPECT_EQ(faltasDe("T1"), QStringList{"06/10|2.5|1|0.5|1|J|D|-|"});
   EXPECT_EQ(rows("FALTASP").value(0).value("CLAVEFECHA"), "T1  20251006");
 
-  // Today a Saturday: the new row stays open, undated, and can be cancelled.
+  // Today a Saturday: the new row starts undated, without a complaint, and takes the hours of
+  // the day it is given (the other periods in OTRAS and CARGOS alike).
   f->Hoy = [] { return QDate(2025, 10, 11); };
-  EXPECT_EQ(formtest::rechazo([&] { t.append(); }), "Ha seleccionado un Día NO LECTIVO");
+  EXPECT_EQ(formtest::rechazo([&] { t.append(); }), "");
   EXPECT_TRUE(t.isEditing());
   EXPECT_TRUE(t.field("FECHA")->isNull());
+  t.field("FECHA")->setValue(QDate(2025, 10, 7));  // a Tuesday
+  EXPECT_EQ(t.field("OTRAS")->asFloat(), 1.5);
+  EXPECT_EQ(t.field("CARGOS")->asFloat(), 1.5);
   t.cancel();
   EXPECT_EQ(rows("FALTASP").size(), 1);
 }
@@ -218,25 +224,38 @@ TEST_F(FaltasProfesores, APeriodSkipsWeekendsAndHolidaysRoundsHoursAndUpdatesAnE
   // Friday, Monday, Tuesday; then Friday and Tuesday around the holiday. Monday's 2.5 hours
   // become 2, Tuesday's 3.5 become 4, 1.5 and 2.5 become 2; the day that had a row keeps its
   // CARGOS, the new rows take today's.
-  EXPECT_EQ(faltasDe("T1"), (QStringList{"03/10|4|0|0|1|J|B|-|SANZ, EVA",
+  // A period not justified stores no cause. CARGOS is OTRAS, from each row's own weekday.
+  EXPECT_EQ(faltasDe("T1"), (QStringList{"03/10|4|0|0|0|J|B|-|SANZ, EVA",
                                          "03/11|1|0|0|0|-||-|",
-                                         "06/10|2|1|0|0.75|J|B|-|SANZ, EVA",
-                                         "07/10|4|2|2|1|J|B|-|SANZ, EVA",
-                                         "10/10|4|0|0|1|-|A|-|",
-                                         "14/10|4|2|2|1|-|A|-|"}));
+                                         "06/10|2|1|0|1|J|B|-|SANZ, EVA",
+                                         "07/10|4|2|2|2|J|B|-|SANZ, EVA",
+                                         "10/10|4|0|0|0|-||-|",
+                                         "14/10|4|2|2|2|-||-|"}));
   EXPECT_EQ(rows("FALTASP").value(0).value("OBSERVAC").toString(), "");  // the period's remark
-  // A period day outside the month shown gets a row of its own beside the one it has.
+  // A period day outside the month shown updates the row that day has: one row per day.
   responder(*f, {QDate(2025, 10, 31), QDate(2025, 11, 3), false, "A", true});
   f->IncluirPeriodoClick();
-  EXPECT_EQ(faltasDe("T1").filter("03/11").size(), 2);
-  EXPECT_EQ(faltasDe("T1").filter("31/10").value(0), "31/10|4|0|0|1|-|A|H|");
+  EXPECT_EQ(faltasDe("T1").filter("03/11"), QStringList{"03/11|2|1|0|1|-||H|"});
+  EXPECT_EQ(faltasDe("T1").filter("31/10").value(0), "31/10|4|0|0|0|-||H|");
+  EXPECT_EQ(f->wwFaltasProfTable->recordCount(), 6);  // October shown again
+  // A day typed by hand that already has a row is refused.
+  TableDataset& t = *f->wwFaltasProfTable;
+  t.append();
+  t.field("FECHA")->setValue(QDate(2025, 10, 6));
+  EXPECT_EQ(formtest::rechazo([&] { t.post(); }), tav::staff::kDiaRepetido);
+  t.cancel();
+  // Asked on a Saturday: every day of the period is still written.
+  f->Hoy = [] { return QDate(2025, 10, 11); };
+  responder(*f, {QDate(2025, 10, 15), QDate(2025, 10, 16)});
+  f->IncluirPeriodoClick();
+  EXPECT_EQ(faltasDe("T1").filter(QRegularExpression("^1[56]/10")).size(), 2);
   // Cancelled: nothing.
   f->MostrarDialogo = [](QDialog& d) {
     d.reject();
     return d.result();
   };
   f->IncluirPeriodoClick();
-  EXPECT_EQ(rows("FALTASP").size(), 8);
+  EXPECT_EQ(rows("FALTASP").size(), 9);
 }
 
 TEST_F(FaltasProfesores, TotalsOverTheWholeYearWithTheJustifiedApart) {
@@ -251,30 +270,44 @@ TEST_F(FaltasProfesores, TotalsOverTheWholeYearWithTheJustifiedApart) {
         .join(' ');
   };
   EXPECT_EQ(totales(), "6,5 2 2,5 4 1 2");
-  // A save counts at once; a removal only at the next save or choice.
+  // A save counts at once, and so does a removal.
   responder(*f, {QDate(2025, 10, 8), QDate(2025, 10, 8), true, "C"});
   f->IncluirPeriodoClick();
   EXPECT_EQ(totales(), "11,5 3 4,5 9 2 4");
   responder(*f, {QDate(2025, 10, 1), QDate(2025, 10, 31)});
+  sink->answers << tav::ui::Button::Yes;
   f->BorrarPeriodoClick();
-  EXPECT_EQ(totales(), "11,5 3 4,5 9 2 4");
-  f->ElegirProfesor("T1");
   EXPECT_EQ(totales(), "4 1 2 4 1 2");
 }
 
-TEST_F(FaltasProfesores, RemovingAPeriodDeletesTheTeachersRowsOfTheViewInsideIt) {
+TEST_F(FaltasProfesores, RemovingAPeriodAsksThenDeletesTheTeachersRowsOfEveryMonthInsideIt) {
   for (int d : {1, 3, 6, 7, 8, 31}) falta("T1", QDate(2025, 10, d), 1, {{"JUSTIFICAD", d == 6}});
   falta("T1", QDate(2025, 11, 3), 1);
+  falta("T1", QDate(2025, 11, 4), 1);
   falta("T2", QDate(2025, 10, 6), 1);
   auto f = abrir();
+  auto quedan = [&] {
+    QStringList out;
+    for (const QVariantMap& r : rows("FALTASP"))
+      out << r.value("CLAVE").toString() + r.value("FECHA").toDate().toString(" dd/MM");
+    return out;
+  };
+  const QStringList antes = quedan();
   responder(*f, {QDate(2025, 10, 3), QDate(2025, 11, 3)});
+  sink->answers << tav::ui::Button::No;
   f->BorrarPeriodoClick();
-  // November is not shown, so its day stays; so do the other teacher's and the days before.
-  QStringList quedan;
-  for (const QVariantMap& r : rows("FALTASP"))
-    quedan << r.value("CLAVE").toString() + r.value("FECHA").toDate().toString(" dd/MM");
-  EXPECT_EQ(quedan, (QStringList{"T1 01/10", "T1 03/11", "T2 06/10"}));
+  EXPECT_EQ(messages().last(), "Se borrarán 6 días de faltas, del 03/10/2025 al 03/11/2025.\n"
+                               "¿Continuar?");
+  EXPECT_EQ(quedan(), antes);
+  EXPECT_EQ(f->wwFaltasProfTable->recordCount(), 6);
+
+  sink->answers << tav::ui::Button::Yes;
+  f->BorrarPeriodoClick();
+  // November's day inside the period goes too; the other teacher's and the days outside stay.
+  EXPECT_EQ(quedan(), (QStringList{"T1 01/10", "T1 04/11", "T2 06/10"}));
   EXPECT_EQ(f->wwFaltasProfTable->recordCount(), 1);
+  f->BorrarPeriodoClick();
+  EXPECT_EQ(messages().last(), "No hay faltas en ese periodo");
 }
 
 TEST_F(FaltasProfesores, ReadOnlyRefusesEveryChangeButShowsAndPrints) {
