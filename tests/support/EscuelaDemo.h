@@ -7,12 +7,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "DemoInstalacion.h"
 #include "Instalacion.h"
@@ -25,19 +26,17 @@
 
 namespace tavtest {
 
-// Copies the folder `origen` with everything in it, empty folders included, into `destino`.
+// Copies the folder `origen` with everything in it, empty folders included, into `destino`
+// (std::filesystem copies a file in one call; QFile::copy goes through a temporary file and a
+// rename for each, which for the school's two thousand files takes seconds instead of a tenth).
 inline void copiarArbol(const QString& origen, const QString& destino) {
-  QDir().mkpath(destino);
-  QDirIterator it(origen, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString f = it.next();
-    const QString copia = QDir(destino).filePath(QDir(origen).relativeFilePath(f));
-    if (it.fileInfo().isDir())
-      QDir().mkpath(copia);
-    else if (!QFile::copy(f, copia))
-      throw tav::core::IoError(QStringLiteral("No se puede copiar %1").arg(f));
-  }
+  std::error_code error;
+  std::filesystem::copy(QFile::encodeName(origen).toStdString(),
+                        QFile::encodeName(destino).toStdString(),
+                        std::filesystem::copy_options::recursive, error);
+  if (error)
+    throw tav::core::IoError(QStringLiteral("No se puede copiar %1: %2")
+                                 .arg(origen, QString::fromStdString(error.message())));
 }
 
 // The demonstration school written into `raiz` as tav::demo::InstalarDemo writes it, copied from
