@@ -9,7 +9,8 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$TOP}
 # With debug information the working folder is hashed too; the relative paths above make it
 # irrelevant, so leave it out or every checkout misses.
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-JOBS=$(nproc)
+# Builds and the test runner use every core unless told otherwise (TAV_JOBS).
+JOBS=${TAV_JOBS:-$(nproc)}
 configure_and_build() {
   cmake -S "$TOP" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$BUILD" -j "$JOBS"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs each one for a minute on its
-# seeds, all at once. Fails when any target crashes, hangs or trips a sanitizer; the input that
-# did it is kept in build-fuzz/artifacts/.
+# seeds (TAV_FUZZ_SECONDS), as many at once as there are cores (TAV_FUZZ_JOBS), so that each
+# target has a core for its minute: nine at once on two cores would give each a fifth of one.
+# Fails when any target crashes, hangs or trips a sanitizer; the input that did it is kept in
+# build-fuzz/artifacts/.
 #   dbf dbt mdx   the dBASE files: generated seeds plus the real files of the shared test data
 #                 (looked for in $TAV_TESTDATA_DIR, else in shared/testdata beside the clone)
 #   keyexpr       index key expressions: the tags of the program's table definitions
@@ -14,6 +16,7 @@ set -euo pipefail
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 FUZZ_BUILD=${TAV_FUZZ_BUILD_DIR:-$TOP/build-fuzz}
 FUZZ_SECONDS=${TAV_FUZZ_SECONDS:-60}
+FUZZ_JOBS=${TAV_FUZZ_JOBS:-$(nproc)}
 TESTDATA=${TAV_TESTDATA_DIR:-$TOP/../shared/testdata}/dbase
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 KINDS=(dbf dbt mdx keyexpr template expr filter mask ini)
@@ -61,7 +64,6 @@ PY
 mkdir -p "$WORK/seeds/template"
 cp "$TOP"/resources/programa/*.TLD "$WORK/seeds/template/"
 
-pids=()
 for kind in "${KINDS[@]}"; do
   corpus=$WORK/corpus-$kind
   mkdir -p "$corpus"
@@ -78,20 +80,23 @@ for kind in "${KINDS[@]}"; do
   # Each target runs in its own folder: libFuzzer writes there, and the target's files go to
   # its own temporary folder.
   mkdir -p "$WORK/run-$kind"
+  while [ "$(jobs -rp | wc -l)" -ge "$FUZZ_JOBS" ]; do wait -n || true; done
   (
+    rc=0
     cd "$WORK/run-$kind" &&
     QT_QPA_PLATFORM=offscreen "$FUZZ_BUILD/tests/fuzz/fuzz_$kind" "$corpus" \
       -max_total_time="$FUZZ_SECONDS" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$ARTIFACTS/fuzz_$kind-" >"$WORK/fuzz_$kind.log" 2>&1
+      -print_final_stats=1 -artifact_prefix="$ARTIFACTS/fuzz_$kind-" >"$WORK/fuzz_$kind.log" 2>&1 ||
+      rc=$?
+    echo "$rc" >"$WORK/fuzz_$kind.rc"
   ) &
-  pids+=($!)
 done
+wait
 
 passed=0
 failed=0
-for i in "${!KINDS[@]}"; do
-  k=${KINDS[$i]}
-  if wait "${pids[$i]}"; then
+for k in "${KINDS[@]}"; do
+  if [ "$(cat "$WORK/fuzz_$k.rc" 2>/dev/null)" = 0 ]; then
     echo "fuzz_$k: no crash in ${FUZZ_SECONDS}s ($(grep -o 'stat::number_of_executed_units: [0-9]*' "$WORK/fuzz_$k.log" | grep -o '[0-9]*$') runs)"
     passed=$((passed + 1))
   else

@@ -4,6 +4,9 @@
 // process of its own (getrusage's ru_maxrss): with the pages held in memory, with the
 // pages written to a page file, and Qt alone for the floor.
 // The page file is the way the listings window prints and previews: its peak is held to 64 MiB.
+// Last, the page file's CPU time against reportlab's for the same 2,000-page listing
+// (reportlab_peer.py beside this file, run by $TAV_PYTHON, else /usr/bin/python3), runs
+// interleaved, each in a child process: medians with their spread, the ratio of the medians.
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include <sys/resource.h>
@@ -15,8 +18,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "report/DataSource.h"
 #include "report/Layout.h"
@@ -115,6 +121,13 @@ CallbackDataSource manyRows(int count) {
                             });
 }
 
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double peakMiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -127,8 +140,12 @@ int measureMemory(const char* way) {
   const Report report = listing();
   const int perPage = int((297 - 20 - 8 - 6 - 6) / kRowHeight);
   CallbackDataSource data = manyRows(kPages * perPage);
-  QElapsedTimer t;
-  t.start();
+  // Qt and the fonts loaded before the clock starts, as the peer registers its font first.
+  Document one;
+  one.pages.emplace_back();
+  one.pages.back().items.emplace_back(TextItem{QRectF(10, 10, 50, 5), {"Listado"}, 4, FontSpec()});
+  exportPdf(one, dir.filePath("warm.pdf"));
+  const double cpu = cpuSeconds();
   int pages = 0;
   if (std::strcmp(way, "document") == 0) {
     const Document doc = layoutReport(report, {{"A", &data}});
@@ -140,14 +157,80 @@ int measureMemory(const char* way) {
     pages = file.pageCount();
   } else {
     // Qt, the fonts and one page of PDF: what any way costs.
-    Document one;
-    one.pages.emplace_back();
-    one.pages.back().items.emplace_back(
-        TextItem{QRectF(10, 10, 50, 5), {"Listado"}, 4, FontSpec()});
     exportPdf(one, dir.filePath("m.pdf"));
     pages = 1;
   }
-  std::printf("%d %.3f %.2f\n", pages, t.nsecsElapsed() / 1e9, peakMiB());
+  std::printf("%d %.3f %.2f\n", pages, cpuSeconds() - cpu, peakMiB());
+  return 0;
+}
+
+struct Run {
+  int pages = 0;
+  double cpu = 0, peak = 0;
+};
+
+// One child's "<pages> <cpu> <peak>" line; pages 0 when it failed.
+Run child(const QString& program, const QStringList& arguments) {
+  QProcess p;
+  p.start(program, arguments);
+  p.waitForFinished(-1);
+  const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(' ');
+  if (p.exitCode() != 0 || out.size() != 3) {
+    std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                 p.readAllStandardError().constData());
+    return {};
+  }
+  return {out[0].toInt(), out[1].toDouble(), out[2].toDouble()};
+}
+
+struct Spread {
+  double median, min, max;
+};
+Spread spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.front(), v.back()};
+}
+
+int runs(int argc, char** argv) { return argc > 1 ? std::max(1, std::atoi(argv[1])) : 5; }
+
+int againstReportlab(int n) {
+  const QString python = qEnvironmentVariable("TAV_PYTHON", QStringLiteral("/usr/bin/python3"));
+  const QString peer = QStringLiteral(TAV_BENCH_DIR "/reportlab_peer.py");
+  // The font the engine's "Arial" comes to here.
+  QProcess match;
+  match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"),
+                                           FontSpec().family});
+  match.waitForFinished(-1);
+  const QString font = QString::fromUtf8(match.readAllStandardOutput()).trimmed();
+  QTemporaryDir dir;
+  std::vector<double> ours, theirs, oursPeak, theirsPeak;
+  for (int i = 0; i < n; ++i) {
+    const Run a = child(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--memory"), QStringLiteral("file")});
+    const Run b = child(python, {peer, dir.filePath(QStringLiteral("rl.pdf")),
+                                 QString::number(a.pages), font});
+    if (a.pages == 0 || b.pages != a.pages) {
+      std::printf("\nreportlab peer: not run (python3-reportlab missing? font %s)\n",
+                  qPrintable(font));
+      return 1;
+    }
+    ours.push_back(a.cpu);
+    theirs.push_back(b.cpu);
+    oursPeak.push_back(a.peak);
+    theirsPeak.push_back(b.peak);
+  }
+  const Spread o = spread(ours), t = spread(theirs), op = spread(oursPeak),
+               tp = spread(theirsPeak);
+  std::printf(
+      "\nthe %d-page listing to PDF, CPU time (user + system) of the making, %d interleaved runs "
+      "each, %u cores, font %s:\n",
+      kPages, n, std::thread::hardware_concurrency(), qPrintable(font));
+  std::printf("  page file (layout + PDF)  median %6.2f s (%.2f-%.2f), peak %.1f MiB (%.1f-%.1f)\n",
+              o.median, o.min, o.max, op.median, op.min, op.max);
+  std::printf("  reportlab canvas (peer)   median %6.2f s (%.2f-%.2f), peak %.1f MiB (%.1f-%.1f)\n",
+              t.median, t.min, t.max, tp.median, tp.min, tp.max);
+  std::printf("  ratio page file/reportlab: %.2fx the CPU time (target <= 1.00: %s)\n",
+              o.median / t.median, o.median <= t.median ? "met" : "MISSED");
   return 0;
 }
 
@@ -206,11 +289,11 @@ int main(int argc, char** argv) {
                        : std::strcmp(way, "document") == 0 ? "pages held in memory"
                                                            : "pages written to a page file";
     const double peak = out[2].trimmed().toDouble();
-    std::printf("  %-30s %5d pages in %6.2f s, peak %6.2f MiB%s\n", what, out[0].toInt(),
+    std::printf("  %-30s %5d pages in %6.2f s CPU, peak %6.2f MiB%s\n", what, out[0].toInt(),
                 out[1].toDouble(), peak,
                 std::strcmp(way, "file") != 0 ? ""
                 : peak < 64                   ? "  (target < 64 MiB: met)"
                                               : "  (target < 64 MiB: MISSED)");
   }
-  return 0;
+  return againstReportlab(runs(argc, argv));
 }

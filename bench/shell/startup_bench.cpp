@@ -1,18 +1,28 @@
-// Start-up of Tav32 on the demonstration installation: from creating the main window to the
-// window painted, the login answered at once (its Argon2id check included). Run offscreen:
+// Start-up of Tav32 on the demonstration installation, each run a process of its own started
+// by this one, beside its peer: a plain Qt program that shows the same login dialog and nothing
+// else. Measured, from the moment the process is started:
+//   - the login dialog painted (Tav32 through its own start-up, ArrancarTav32 with every
+//     subsystem registered; the peer straight away);
+//   - for Tav32, from Enter in the login to the main window painted, beside what one password
+//     check (Argon2id) costs, measured here in the same run: the login cannot be faster.
+// Runs are interleaved (Tav32, peer, Tav32, ...); medians with their spread (min-max).
 //   QT_QPA_PLATFORM=offscreen ./startup_bench [runs]
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "DemoInstalacion.h"
-#include "setup/Setup.h"
+#include "Subsistemas.h"
 #include "shell/Clave.h"
 #include "shell/Shell.h"
 #include "shell/TClaveDialog.h"
@@ -21,51 +31,156 @@
 using tav::shell::TClaveDialog;
 using tav::shell::TPrincipal;
 
-int main(int argc, char** argv) {
+namespace {
+
+qint64 ahora() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// What the child is to do, set from its command line before QApplication exists.
+enum class Papel { Padre, Tav32, Par };
+Papel papel = Papel::Padre;
+QString nombre, clave;  // the user the child signs in as
+
+// In the child: notes when the login and then the main window have been painted, answers the
+// login, and ends the program once the main window is painted. The times go to stdout as
+// "login <ns>", "enter <ns>", "principal <ns>" (the monotonic clock, shared with the parent).
+class Testigo : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    if (!loginVisto_ && qobject_cast<TClaveDialog*>(o)) {
+      loginVisto_ = true;
+      // Once this paint and its children's are done.
+      QTimer::singleShot(0, this, [this, d = qobject_cast<TClaveDialog*>(o)] {
+        std::printf("login %lld\n", static_cast<long long>(ahora()));
+        if (papel == Papel::Par) {
+          std::fflush(stdout);
+          std::_Exit(0);
+        }
+        d->UsuarioCombo->setCurrentText(nombre);
+        d->ClaveEdit->setText(clave);
+        std::printf("enter %lld\n", static_cast<long long>(ahora()));
+        d->accept();
+      });
+    } else if (loginVisto_ && qobject_cast<TPrincipal*>(o)) {
+      QTimer::singleShot(0, this, [] {
+        std::printf("principal %lld\n", static_cast<long long>(ahora()));
+        std::fflush(stdout);
+        std::_Exit(0);
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool loginVisto_ = false;
+};
+
+void instalarTestigo() {
+  if (papel != Papel::Padre) qApp->installEventFilter(new Testigo(qApp));
+}
+Q_COREAPP_STARTUP_FUNCTION(instalarTestigo)
+
+int par(int argc, char** argv) {
   QApplication app(argc, argv);
-  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+  TClaveDialog d({QStringLiteral("PROFESOR"), QStringLiteral("SUPERVISOR")});
+  d.show();
+  return QApplication::exec();
+}
+
+struct Medida {
+  double mediana, minimo, maximo;
+};
+Medida medida(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.front(), v.back()};
+}
+
+// Runs this program as `papel`; returns the child's times (ms from its start) by name.
+QHash<QString, double> hijo(const QStringList& argumentos) {
+  QProcess p;
+  const qint64 inicio = ahora();
+  p.start(QCoreApplication::applicationFilePath(), argumentos);
+  p.waitForFinished(60000);
+  QHash<QString, double> r;
+  for (const QByteArray& linea : p.readAllStandardOutput().split('\n')) {
+    const QList<QByteArray> partes = linea.trimmed().split(' ');
+    if (partes.size() == 2) r[QString::fromLatin1(partes[0])] = (partes[1].toLongLong() - inicio) / 1e6;
+  }
+  if (!r.contains(QStringLiteral("login")))
+    std::fprintf(stderr, "%s: %s\n", qPrintable(argumentos.join(' ')),
+                 p.readAllStandardError().constData());
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--par") == 0) {
+    papel = Papel::Par;
+    return par(argc, argv);
+  }
+  if (argc >= 4 && std::strcmp(argv[1], "--tav32") == 0) {
+    papel = Papel::Tav32;
+    nombre = QString::fromUtf8(argv[2]);
+    clave = QString::fromUtf8(argv[3]);
+    return tav::shell::ArrancarTav32(argc, argv, [](tav::common::RegistroFormularios& registro) {
+      tav::shell::registrarFormularios(registro);
+      RegistrarSubsistemas(registro);
+    });
+  }
+
+  QApplication app(argc, argv);
+  const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
   QTemporaryDir dir;
   const tav::core::InstallRoot raiz(dir.path());
   tav::demo::OpcionesDemo opciones;
   opciones.programa = QStringLiteral(TAV_PROGRAMA_DIR);
   const auto demo = tav::demo::InstalarDemo(raiz, opciones);
-  const QString nombre = demo.usuarios.at(0).nombre;
-  const QString clave = demo.usuarios.at(0).clave;
+  const QString usuario = demo.usuarios.at(0).nombre;
+  const QString secreto = demo.usuarios.at(0).clave;
 
-  std::vector<double> ms;
+  std::vector<double> login, loginPar, entrada, comprobacion;
+  const QString hash = tav::shell::CalculaHashClave(secreto);
   for (int i = 0; i < runs; ++i) {
-    // The login dialog is answered as soon as it shows.
-    QTimer contesta;
-    QObject::connect(&contesta, &QTimer::timeout, [&] {
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<TClaveDialog*>(w); d && d->isVisible()) {
-          d->UsuarioCombo->setCurrentText(nombre);
-          d->ClaveEdit->setText(clave);
-          d->accept();
-        }
-    });
-    contesta.start(0);
-    QElapsedTimer t;
-    t.start();
-    {
-      TPrincipal w{raiz};
-      w.Registrar([](tav::common::RegistroFormularios& registro) {
-        tav::shell::registrarFormularios(registro);
-        tav::setup::registrarFormularios(registro);
-      });
-      if (!w.FormCreate(1280)) {
-        std::fprintf(stderr, "la puesta en marcha ha fallado\n");
-        return 1;
-      }
-      w.show();
-      w.grab();  // painted
-      ms.push_back(t.nsecsElapsed() / 1e6);
+    const auto t = hijo({QStringLiteral("--tav32"), usuario, secreto, QStringLiteral("--root"),
+                         raiz.root()});
+    const auto p = hijo({QStringLiteral("--par")});
+    if (!t.contains(QStringLiteral("principal")) || !p.contains(QStringLiteral("login"))) {
+      std::fprintf(stderr, "una ejecución no ha llegado al final\n");
+      return 1;
     }
-    contesta.stop();
+    login.push_back(t[QStringLiteral("login")]);
+    entrada.push_back(t[QStringLiteral("principal")] - t[QStringLiteral("enter")]);
+    loginPar.push_back(p[QStringLiteral("login")]);
+    QElapsedTimer c;
+    c.start();
+    tav::shell::VerificaHashClave(hash, secreto);
+    comprobacion.push_back(c.nsecsElapsed() / 1e6);
   }
-  std::sort(ms.begin(), ms.end());
-  std::printf("Start-up to the main window painted (demo installation, %d runs)\n", runs);
-  std::printf("  best %.1f ms, median %.1f ms, worst %.1f ms   target <= 500 ms: %s\n", ms.front(),
-              ms[ms.size() / 2], ms.back(), ms[ms.size() / 2] <= 500 ? "met" : "MISSED");
+  const Medida l = medida(login), lp = medida(loginPar), e = medida(entrada),
+               c = medida(comprobacion);
+  std::printf("Start-up on the demonstration installation, %d interleaved runs, %d cores\n", runs,
+              QThread::idealThreadCount());
+  std::printf("  process start to the login painted\n");
+  std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", l.mediana, l.minimo,
+              l.maximo);
+  std::printf("    plain Qt, the same dialog   median %7.1f ms (%.1f-%.1f)\n", lp.mediana,
+              lp.minimo, lp.maximo);
+  std::printf("    ratio Tav32/plain Qt        %.2fx   target <= 1.20x: %s\n",
+              l.mediana / lp.mediana, l.mediana <= 1.2 * lp.mediana ? "met" : "MISSED");
+  std::printf("  Enter in the login to the main window painted\n");
+  std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", e.mediana, e.minimo,
+              e.maximo);
+  std::printf("    one password check          median %7.1f ms (%.1f-%.1f)\n", c.mediana,
+              c.minimo, c.maximo);
+  std::printf("    over the check              %+.1f ms   target <= +30 ms: %s\n",
+              e.mediana - c.mediana, e.mediana <= c.mediana + 30 ? "met" : "MISSED");
   return 0;
 }

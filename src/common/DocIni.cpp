@@ -164,11 +164,15 @@ QString DocIni::rutaEn(const QString& carpetaDatos) {
   return QDir(carpetaDatos).filePath(QStringLiteral("DOC.INI"));
 }
 
-QString DocIni::leerClave(const QString& seccion, const ClaveDocIni& clave) const {
-  return ini_.readString(seccion, clave.clave, clave.porDefecto);
+namespace {
+
+using Lectura = tav::core::IniFile::Snapshot;
+
+QString leerClave(const Lectura& ini, const QString& seccion, const ClaveDocIni& clave) {
+  return ini.readString(seccion, clave.clave, clave.porDefecto);
 }
 
-QString DocIni::estudios(Estudio e, LectorEstudios lector) const {
+QString leerEstudios(const Lectura& ini, Estudio e, LectorEstudios lector) {
   const int i = int(e);
   const ClaveDocIni& clave = clavesEstudios()[i];
   const DefectoLector& d = kDefectosLectores[i];
@@ -186,7 +190,31 @@ QString DocIni::estudios(Estudio e, LectorEstudios lector) const {
       defecto = d.titulos;
       break;
   }
-  return ini_.readString(docini::kEstudios, clave.clave, defecto ? u(defecto) : clave.porDefecto);
+  return ini.readString(docini::kEstudios, clave.clave, defecto ? u(defecto) : clave.porDefecto);
+}
+
+DatosMatricula leerMatricula(const Lectura& ini) {
+  const auto& k = clavesMatricula();
+  DatosMatricula m;
+  m.usar = ini.readString(docini::kMatricula, kUsar, kSi) == kSi;
+  QString* campos[] = {&m.natural,   &m.provNac, &m.nacion, &m.codPais,
+                       &m.localidad, &m.cp,      &m.provDom};
+  for (std::size_t i = 0; i < k.size(); ++i) *campos[i] = leerClave(ini, docini::kMatricula, k[i]);
+  return m;
+}
+
+bool leerMostrarFotos(const Lectura& ini) {
+  return ini.readString(docini::kConfiguracion, kMostrarFotos, kSi) == kSi;
+}
+
+}  // namespace
+
+QString DocIni::leerClave(const QString& seccion, const ClaveDocIni& clave) const {
+  return tav::common::leerClave(ini_.snapshot(), seccion, clave);
+}
+
+QString DocIni::estudios(Estudio e, LectorEstudios lector) const {
+  return leerEstudios(ini_.snapshot(), e, lector);
 }
 
 QString DocIni::opcionBach(OpcionBach o) const {
@@ -214,9 +242,10 @@ QString DocIni::principioPeriodo(int n) const {
 QString DocIni::finalPeriodo(int n) const { return ini_.readString(docini::kHoras, claveFinal(n)); }
 
 QList<int> DocIni::periodosConPrincipio() const {
+  const Lectura ini = ini_.snapshot();
   QList<int> r;
   for (int n = 1; n <= docini::kPeriodos; ++n)
-    if (!principioPeriodo(n).isEmpty()) r.append(n);
+    if (!ini.readString(docini::kHoras, clavePrincipio(n)).isEmpty()) r.append(n);
   return r;
 }
 
@@ -233,98 +262,98 @@ QString DocIni::modeloDisciplina(int n) const {
   return leerClave(docini::kModelos, clavesDisciplina()[n - 1]);
 }
 
-DatosMatricula DocIni::matricula() const {
-  const auto& k = clavesMatricula();
-  DatosMatricula m;
-  m.usar = ini_.readString(docini::kMatricula, kUsar, kSi) == kSi;
-  QString* campos[] = {&m.natural,   &m.provNac, &m.nacion, &m.codPais,
-                       &m.localidad, &m.cp,      &m.provDom};
-  for (std::size_t i = 0; i < k.size(); ++i) *campos[i] = leerClave(docini::kMatricula, k[i]);
-  return m;
-}
+DatosMatricula DocIni::matricula() const { return leerMatricula(ini_.snapshot()); }
 
-bool DocIni::mostrarFotos() const {
-  return ini_.readString(docini::kConfiguracion, kMostrarFotos, kSi) == kSi;
-}
+bool DocIni::mostrarFotos() const { return leerMostrarFotos(ini_.snapshot()); }
 
 QString DocIni::fechaBackup() const { return ini_.readString(docini::kBackup, kFecha); }
 QString DocIni::unidadBackup() const { return ini_.readString(docini::kBackup, kUnidad); }
 QDate DocIni::fechaUltimoBackup() const { return tav::core::parseDate(fechaBackup()); }
 
 void DocIni::registrarBackup(const QDate& fecha, const QString& unidad) {
-  ini_.writeString(docini::kBackup, kFecha, tav::core::formatDate(fecha));
-  ini_.writeString(docini::kBackup, kUnidad, unidad);
+  using Change = tav::core::IniFile::Change;
+  ini_.apply({Change::write(docini::kBackup, kFecha, tav::core::formatDate(fecha)),
+              Change::write(docini::kBackup, kUnidad, unidad)});
 }
 
 namespace {
 
 template <std::size_t N>
-void leerSeccion(const tav::core::IniFile& ini, const QString& seccion,
+void leerSeccion(const Lectura& ini, const QString& seccion,
                  const std::array<ClaveDocIni, N>& claves, std::array<QString, N>& destino) {
   for (std::size_t i = 0; i < N; ++i)
     destino[i] = ini.readString(seccion, claves[i].clave, claves[i].porDefecto);
 }
 
+using Cambio = tav::core::IniFile::Change;
+
 template <std::size_t N>
-void escribirSeccion(tav::core::IniFile& ini, const QString& seccion,
+void escribirSeccion(QList<Cambio>& cambios, const QString& seccion,
                      const std::array<ClaveDocIni, N>& claves,
                      const std::array<QString, N>& valores) {
-  for (std::size_t i = 0; i < N; ++i) ini.writeString(seccion, claves[i].clave, valores[i]);
+  for (std::size_t i = 0; i < N; ++i) cambios << Cambio::write(seccion, claves[i].clave, valores[i]);
 }
 
 }  // namespace
 
+// One reading of the file for every key.
 DocIniValores DocIni::leer() const {
+  const Lectura ini = ini_.snapshot();
   DocIniValores v;
-  leerSeccion(ini_, docini::kEstudios, clavesEstudios(), v.estudios);
-  leerSeccion(ini_, docini::kOpcionesBach, clavesOpcionesBach(), v.opcionesBach);
-  leerSeccion(ini_, docini::kSubOpcionesBach, clavesSubOpcionesBach(), v.subOpcionesBach);
-  leerSeccion(ini_, docini::kTurnos, clavesTurnos(), v.turnos);
-  v.religion = religion();
-  v.idiomas = idiomas();
-  leerSeccion(ini_, docini::kDiversificacion, clavesDiversificacion(), v.ambitos);
-  v.orientacion = orientacion();
-  v.familiaProfesional = familiaProfesional();
+  for (std::size_t i = 0; i < v.estudios.size(); ++i)
+    v.estudios[i] = leerEstudios(ini, Estudio(i), LectorEstudios::Editor);
+  leerSeccion(ini, docini::kOpcionesBach, clavesOpcionesBach(), v.opcionesBach);
+  leerSeccion(ini, docini::kSubOpcionesBach, clavesSubOpcionesBach(), v.subOpcionesBach);
+  leerSeccion(ini, docini::kTurnos, clavesTurnos(), v.turnos);
+  v.religion = tav::common::leerClave(ini, docini::kAsignaturas, clavesAsignaturas()[0]);
+  v.idiomas = tav::common::leerClave(ini, docini::kAsignaturas, clavesAsignaturas()[1]);
+  leerSeccion(ini, docini::kDiversificacion, clavesDiversificacion(), v.ambitos);
+  v.orientacion = tav::common::leerClave(ini, docini::kDepartamentos, clavesDepartamentos()[0]);
+  v.familiaProfesional =
+      tav::common::leerClave(ini, docini::kDepartamentos, clavesDepartamentos()[1]);
   for (int n = 1; n <= docini::kPeriodos; ++n) {
-    v.principio[n - 1] = principioPeriodo(n);
-    v.final[n - 1] = finalPeriodo(n);
+    v.principio[n - 1] = ini.readString(docini::kHoras, clavePrincipio(n));
+    v.final[n - 1] = ini.readString(docini::kHoras, claveFinal(n));
   }
-  leerSeccion(ini_, docini::kModelos, clavesCartasFaltas(), v.cartasFaltas);
-  leerSeccion(ini_, docini::kModelos, clavesExpedientes(), v.expedientes);
-  leerSeccion(ini_, docini::kModelos, clavesDisciplina(), v.disciplina);
-  v.matricula = matricula();
-  v.mostrarFotos = mostrarFotos();
-  v.fechaBackup = fechaBackup();
-  v.unidadBackup = unidadBackup();
+  leerSeccion(ini, docini::kModelos, clavesCartasFaltas(), v.cartasFaltas);
+  leerSeccion(ini, docini::kModelos, clavesExpedientes(), v.expedientes);
+  leerSeccion(ini, docini::kModelos, clavesDisciplina(), v.disciplina);
+  v.matricula = leerMatricula(ini);
+  v.mostrarFotos = leerMostrarFotos(ini);
+  v.fechaBackup = ini.readString(docini::kBackup, kFecha);
+  v.unidadBackup = ini.readString(docini::kBackup, kUnidad);
   return v;
 }
 
+// Every key in one locked reading and one replacement of the file.
 void DocIni::escribir(const DocIniValores& v) {
-  escribirSeccion(ini_, docini::kEstudios, clavesEstudios(), v.estudios);
-  escribirSeccion(ini_, docini::kOpcionesBach, clavesOpcionesBach(), v.opcionesBach);
-  escribirSeccion(ini_, docini::kSubOpcionesBach, clavesSubOpcionesBach(), v.subOpcionesBach);
-  escribirSeccion(ini_, docini::kTurnos, clavesTurnos(), v.turnos);
-  escribirSeccion(ini_, docini::kDiversificacion, clavesDiversificacion(), v.ambitos);
-  escribirSeccion(ini_, docini::kAsignaturas, clavesAsignaturas(),
+  QList<Cambio> c;
+  escribirSeccion(c, docini::kEstudios, clavesEstudios(), v.estudios);
+  escribirSeccion(c, docini::kOpcionesBach, clavesOpcionesBach(), v.opcionesBach);
+  escribirSeccion(c, docini::kSubOpcionesBach, clavesSubOpcionesBach(), v.subOpcionesBach);
+  escribirSeccion(c, docini::kTurnos, clavesTurnos(), v.turnos);
+  escribirSeccion(c, docini::kDiversificacion, clavesDiversificacion(), v.ambitos);
+  escribirSeccion(c, docini::kAsignaturas, clavesAsignaturas(),
                   std::array<QString, 2>{v.religion, v.idiomas});
-  escribirSeccion(ini_, docini::kDepartamentos, clavesDepartamentos(),
+  escribirSeccion(c, docini::kDepartamentos, clavesDepartamentos(),
                   std::array<QString, 2>{v.orientacion, v.familiaProfesional});
-  escribirSeccion(ini_, docini::kModelos, clavesCartasFaltas(), v.cartasFaltas);
-  escribirSeccion(ini_, docini::kModelos, clavesExpedientes(), v.expedientes);
-  escribirSeccion(ini_, docini::kModelos, clavesDisciplina(), v.disciplina);
+  escribirSeccion(c, docini::kModelos, clavesCartasFaltas(), v.cartasFaltas);
+  escribirSeccion(c, docini::kModelos, clavesExpedientes(), v.expedientes);
+  escribirSeccion(c, docini::kModelos, clavesDisciplina(), v.disciplina);
   const DatosMatricula& m = v.matricula;
-  ini_.writeString(docini::kMatricula, kUsar, m.usar ? kSi : QStringLiteral("N"));
-  escribirSeccion(ini_, docini::kMatricula, clavesMatricula(),
+  c << Cambio::write(docini::kMatricula, kUsar, m.usar ? kSi : QStringLiteral("N"));
+  escribirSeccion(c, docini::kMatricula, clavesMatricula(),
                   std::array<QString, 7>{m.natural, m.provNac, m.nacion, m.codPais, m.localidad,
                                          m.cp, m.provDom});
-  ini_.writeString(docini::kConfiguracion, kMostrarFotos,
-                   v.mostrarFotos ? kSi : QStringLiteral("N"));
-  ini_.writeString(docini::kBackup, kFecha, v.fechaBackup);
-  ini_.writeString(docini::kBackup, kUnidad, v.unidadBackup);
+  c << Cambio::write(docini::kConfiguracion, kMostrarFotos,
+                     v.mostrarFotos ? kSi : QStringLiteral("N"));
+  c << Cambio::write(docini::kBackup, kFecha, v.fechaBackup);
+  c << Cambio::write(docini::kBackup, kUnidad, v.unidadBackup);
   for (int n = 1; n <= docini::kPeriodos; ++n) {
-    ini_.writeString(docini::kHoras, clavePrincipio(n), v.principio[n - 1]);
-    ini_.writeString(docini::kHoras, claveFinal(n), v.final[n - 1]);
+    c << Cambio::write(docini::kHoras, clavePrincipio(n), v.principio[n - 1]);
+    c << Cambio::write(docini::kHoras, claveFinal(n), v.final[n - 1]);
   }
+  ini_.apply(c);
 }
 
 }  // namespace tav::common

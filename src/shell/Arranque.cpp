@@ -43,7 +43,9 @@ int ArrancarTav32(int argc, char** argv,
   // The main window; its start-up needs the screen width and may end the program (the user left
   // the school-years form, the login failed).
   TPrincipal principal{tav::core::InstallRoot(raiz)};
-  principal.Registrar(registrar);
+  // The forms go into the registry alone: the menus' availability is worked out once, when the
+  // rights are applied after the login (AplicaAccesos), from one listing of the program folder.
+  registrar(principal.Formularios);
   const QScreen* pantalla = QGuiApplication::primaryScreen();
   if (!principal.FormCreate(pantalla ? pantalla->geometry().width() : 800)) return 0;
 

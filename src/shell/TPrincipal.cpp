@@ -142,7 +142,8 @@ TPrincipal::TPrincipal(const tav::core::InstallRoot& root, QWidget* parent)
   CrearPopups();
   CrearBotones();
   CrearBarraDeEstado();
-  ActualizarDisponibilidad();
+  // Availability is worked out once the forms are registered (Registrar) or the rights applied
+  // (AplicaAccesos): before either, there is nothing to work it out from.
 
   ui::onActivate(this, [this] { FormActivate(); });
 }
@@ -349,7 +350,8 @@ void TPrincipal::ActualizarEstado(QObject* componente) {
   const auto it = entradas_.constFind(componente);
   if (it == entradas_.constEnd()) return;
   const bool disponible = Disponible(it->entrada);
-  const bool activo = Activa(componente);
+  const bool activo = disponible && !it->entrada.deshabilitadaEnDiseno &&
+                      !componente->property(kDenegado).toBool();
   QString tip = it->hint;
   if (!disponible)
     tip =
@@ -371,11 +373,12 @@ void TPrincipal::ActualizarDisponibilidad() {
 void TPrincipal::Denegar(QObject* componente) {
   if (!componente) return;
   componente->setProperty(kDenegado, true);
-  if (entradas_.contains(componente)) {
-    ActualizarEstado(componente);
-  } else if (auto* a = qobject_cast<QAction*>(componente)) {
-    a->setEnabled(false);  // a heading
-  }
+  // Denied is disabled whatever is installed: no need to look at the disk for it (its tooltip,
+  // which says what is not installed, is the availability's).
+  if (auto* a = qobject_cast<QAction*>(componente))
+    a->setEnabled(false);
+  else if (auto* w = qobject_cast<QWidget*>(componente))
+    w->setEnabled(false);
 }
 
 void TPrincipal::AccesosMenu(QMenu* Cabecera) {

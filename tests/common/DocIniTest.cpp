@@ -1,6 +1,7 @@
 // DOC.INI: the readers' defaults and the whole-file round trip.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -113,6 +114,46 @@ TEST(DocIni, WritingEveryKeyAndReadingItBackGivesTheSameValues) {
   const tav::core::IniFile ini(doc.path());
   EXPECT_EQ(ini.keys("Horas").size(), 40);
   EXPECT_EQ(ini.readString("Horas", "Principio 3", "x"), "");  // empty periods are written too
+}
+
+// A large file (over 1 MB of comments, odd lines and keys of other programs among the editor's keys)
+// is read and written in one pass: the editor's whole read and write each take a few tens of
+// milliseconds, not the seconds a reading of the file per key took. Writing the values read
+// changes no byte; changing one changes only its line.
+TEST(DocIni, ALargeFileIsReadAndWrittenInOnePassAndKeepsItsBytes) {
+  QTemporaryDir dir;
+  DocIni doc(dir.path());
+  doc.escribir(doc.leer());
+  QByteArray pequeno = contenido(doc.path());
+  QByteArray relleno;
+  for (int i = 0; relleno.size() < (1 << 19); ++i)
+    relleno += QByteArray("; comentario ") + QByteArray::number(i) + " de la secci\xF3n\r\n" +
+               "Otro" + QByteArray::number(i) + " = valor \xE1\xE9\xED\n" + "l\xEDnea suelta\r\n";
+  pequeno.replace("[Modelos]\r\n", "[Modelos]\r\n" + relleno);
+  const QByteArray antes = "; DOC.INI del centro\r\n" + pequeno + "\r\n[Otro programa]\r\n" + relleno;
+  {
+    QFile f(doc.path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(antes);
+  }
+  ASSERT_GT(antes.size(), 1 << 20);
+
+  QElapsedTimer t;
+  t.start();
+  DocIniValores v = doc.leer();
+  const qint64 lectura = t.restart();
+  doc.escribir(v);
+  const qint64 escritura = t.elapsed();
+  EXPECT_EQ(contenido(doc.path()), antes);
+  EXPECT_LT(lectura, 1000);
+  EXPECT_LT(escritura, 1000);
+
+  v.cartasFaltas[5] = QString::fromUtf8("Aviso a la familia (ñ)");
+  doc.escribir(v);
+  QByteArray esperado = antes;
+  esperado.replace("CarFal6=Tipo 6\r\n", "CarFal6=Aviso a la familia (\xF1)\r\n");
+  EXPECT_EQ(contenido(doc.path()), esperado);
+  EXPECT_EQ(DocIni(dir.path()).modeloCartaFaltas(6), QString::fromUtf8("Aviso a la familia (ñ)"));
 }
 
 }  // namespace

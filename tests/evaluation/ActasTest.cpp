@@ -15,7 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
@@ -324,7 +324,7 @@ TEST(ActasDemo, TheCountsOfAGroupMatchItsStoredGrades) {
   tav::demo::OpcionesDemo opciones;
   opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
   const tav::core::InstallRoot raiz(dir.path());
-  const QString datos = tav::demo::InstalarDemo(raiz, opciones).carpetaDatos;
+  const QString datos = tavtest::instalarDemo(raiz, opciones).carpetaDatos;
   tav::common::ContextoPrincipal p(raiz);
   p.PathPrograma = p.Raiz.programFolder() + QLatin1Char('/');
   p.PathTerminal = p.Raiz.hostPath(tav::demo::kRutaTerminal);

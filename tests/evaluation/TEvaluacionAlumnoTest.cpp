@@ -14,7 +14,7 @@
 #include <QToolButton>
 #include <memory>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "FormTestSupport.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
@@ -409,7 +409,7 @@ TEST(EvaluacionAlumnoDemo, PictureOfAPupilWithFailedGrades) {
   const tav::core::InstallRoot raiz(dir.path());
   tav::demo::OpcionesDemo opciones;
   opciones.programa = tavtest::kProgramaConstruido;
-  const auto demo = tav::demo::InstalarDemo(raiz, opciones);
+  const auto demo = tavtest::instalarDemo(raiz, opciones);
   tav::common::ContextoPrincipal p(raiz);
   tavtest::ServiciosGrabados::en(p);
   tav::ui::MessageSink sink;

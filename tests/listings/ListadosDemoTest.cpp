@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "ServiciosGrabados.h"
@@ -51,7 +51,7 @@ class ListadosDemo : public ::testing::Test {
     tav::demo::OpcionesDemo opciones;
     opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
     const QString datos =
-        tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos;
+        tavtest::instalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos;
     for (const auto& r : tavtest::rowsOf(QDir(datos).filePath("ALUMASG")))
       asignaturasDemo()[r["EXPED"].toString()] << r["ASIG"].toString();
     for (const auto& r : tavtest::rowsOf(QDir(datos).filePath("ALUMASGP")))

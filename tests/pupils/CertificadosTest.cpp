@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "DemoAnosAnteriores.h"
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
@@ -155,7 +155,7 @@ class AnosDemo : public ::testing::Test {
     raiz_ = new tav::core::InstallRoot(dir_->path());
     tav::demo::OpcionesDemo opciones;
     opciones.programa = tavtest::kProgramaConstruido;
-    const auto demo = tav::demo::InstalarDemo(*raiz_, opciones);
+    const auto demo = tavtest::instalarDemo(*raiz_, opciones);
     datos_ = demo.carpetaDatos;
   }
   static void TearDownTestSuite() {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "DemoAnosAnteriores.h"
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
@@ -106,7 +106,7 @@ TEST(PaginaNotasAnoDemo, YearsGradesDecisionsAndThePrintedPage) {
   const tav::core::InstallRoot raiz(dir.path());
   tav::demo::OpcionesDemo opciones;
   opciones.programa = tavtest::kProgramaConstruido;
-  const auto demo = tav::demo::InstalarDemo(raiz, opciones);
+  const auto demo = tavtest::instalarDemo(raiz, opciones);
   uitest::ensureApplication();
   tav::common::ContextoPrincipal p(raiz);
   auto& servicios = tavtest::ServiciosGrabados::en(p);

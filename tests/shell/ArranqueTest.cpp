@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "ClaveTestSupport.h"
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "common/TableSchema.h"
 #include "core/IniFile.h"
@@ -114,7 +114,7 @@ TEST(ArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
   const tav::core::InstallRoot demoRaiz(vacia.path());
   tav::demo::OpcionesDemo opciones;
   opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-  const auto demo = tav::demo::InstalarDemo(demoRaiz, opciones);
+  const auto demo = tavtest::instalarDemo(demoRaiz, opciones);
   const auto& profesor = demo.usuarios.at(1);
   // The teacher may not open the pupils' data and sees the grades read-only.
   {
@@ -162,7 +162,7 @@ TEST(ArranqueDemo, AFailedLoginEndsTheProgram) {
   const tav::core::InstallRoot demoRaiz(vacia.path());
   tav::demo::OpcionesDemo opciones;
   opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-  tav::demo::InstalarDemo(demoRaiz, opciones);
+  tavtest::instalarDemo(demoRaiz, opciones);
   TPrincipal w{demoRaiz};
   clavetest::Usuario usuario(
       {clavetest::teclea("mala1"), clavetest::teclea("mala2"), clavetest::teclea("mala3")});

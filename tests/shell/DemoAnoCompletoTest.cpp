@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "DemoAnosAnteriores.h"
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "Instalacion.h"
 
 using tavtest::rowsOf;
@@ -21,7 +21,7 @@ class DemoAnoCompleto : public ::testing::Test {
     dir_ = new QTemporaryDir;
     tav::demo::OpcionesDemo opciones;
     opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    datos_ = tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos;
+    datos_ = tavtest::instalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos;
   }
   static void TearDownTestSuite() { delete dir_; }
 

@@ -9,7 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "UiTestSupport.h"
 #include "common/ClavesAlumno.h"
@@ -31,7 +31,7 @@ class DemoFichas : public ::testing::Test {
     tav::demo::OpcionesDemo opciones;
     opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
     datos_ = new QString(
-        tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
+        tavtest::instalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
   }
   static void TearDownTestSuite() {
     delete datos_;

@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
@@ -565,7 +565,7 @@ class DemoProfesores : public ::testing::Test {
     tav::demo::OpcionesDemo opciones;
     opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
     datos_ = new QString(
-        tav::demo::InstalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
+        tavtest::instalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
   }
   static void TearDownTestSuite() {
     delete datos_;

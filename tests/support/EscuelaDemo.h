@@ -1,23 +1,99 @@
 #pragma once
-// The demonstration school for a suite of tests: installed once into a temporary root (it takes
-// a while), read table by table, and a context pointed at it as the program points it after
+// The demonstration school for a suite of tests: copied once into a temporary root from the
+// model of the test program (instalarDemo), read table by table, and a context pointed at it as the program points it after
 // signing in. Message boxes are recorded instead of shown.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "DemoInstalacion.h"
 #include "Instalacion.h"
 #include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
+#include "core/FileLock.h"
+#include "core/Files.h"
 #include "ui/MessageBox.h"
 
 namespace tavtest {
+
+// Copies the folder `origen` with everything in it, empty folders included, into `destino`
+// (std::filesystem copies a file in one call; QFile::copy goes through a temporary file and a
+// rename for each, which for the school's two thousand files takes seconds instead of a tenth).
+inline void copiarArbol(const QString& origen, const QString& destino) {
+  std::error_code error;
+  std::filesystem::copy(QFile::encodeName(origen).toStdString(),
+                        QFile::encodeName(destino).toStdString(),
+                        std::filesystem::copy_options::recursive, error);
+  if (error)
+    throw tav::core::IoError(QStringLiteral("No se puede copiar %1: %2")
+                                 .arg(origen, QString::fromStdString(error.message())));
+}
+
+// The demonstration school written into `raiz` as tav::demo::InstalarDemo writes it, copied from
+// a model that the test program installs once: ctest runs every test in a process of its own,
+// and installing the school takes seconds each time, where copying it takes a fraction of one.
+// The model lives in the build folder, one per test program and build of it (a rebuilt program
+// makes a new one and removes the old), made under a lock by the first test that needs it while
+// the others wait. A root that already holds an installation goes to the installer itself, which
+// refuses it or replaces it as `opciones` say.
+inline tav::demo::ResultadoDemo instalarDemo(const tav::core::InstallRoot& raiz,
+                                             const tav::demo::OpcionesDemo& opciones) {
+  if (tav::demo::HayInstalacion(raiz)) return tav::demo::InstalarDemo(raiz, opciones);
+  const QFileInfo programa(QCoreApplication::applicationFilePath());
+  const QString modelos = QStringLiteral(TAV_BINARY_DIR "/demo-modelos");
+  const QString prefijo = programa.fileName() + QLatin1Char('-');
+  const QString modelo =
+      modelos + QLatin1Char('/') + prefijo +
+      QString::number(programa.lastModified().toMSecsSinceEpoch()) + QLatin1Char('-') +
+      QString::number(programa.size()) + QLatin1Char('-') + QString::number(qHash(opciones.programa));
+  const QString usuarios = modelo + QStringLiteral("/usuarios");
+  if (!QFileInfo::exists(usuarios)) {
+    QDir().mkpath(modelos);
+    tav::core::FileLock cerrojo(modelos + QLatin1Char('/') + programa.fileName() +
+                                QStringLiteral(".lck"));
+    if (cerrojo.tryLock(30 * 60 * 1000) != tav::core::FileLock::Result::Locked)
+      throw tav::core::IoError(QStringLiteral("No se puede bloquear %1").arg(cerrojo.path()));
+    if (!QFileInfo::exists(usuarios)) {
+      for (const QString& viejo : QDir(modelos).entryList({prefijo + QLatin1Char('*')}, QDir::Dirs))
+        QDir(modelos + QLatin1Char('/') + viejo).removeRecursively();
+      const QString obra = modelo + QStringLiteral(".obra");
+      const tav::core::InstallRoot raizModelo(obra + QStringLiteral("/raiz"));
+      const auto r = tav::demo::InstalarDemo(raizModelo, opciones);
+      QFile f(obra + QStringLiteral("/usuarios"));
+      if (!f.open(QIODevice::WriteOnly))
+        throw tav::core::IoError(QStringLiteral("No se puede escribir %1").arg(f.fileName()));
+      // The data folder below the root, then a user and password a line.
+      f.write(QDir(raizModelo.root()).relativeFilePath(r.carpetaDatos).toUtf8() + '\n');
+      for (const auto& u : r.usuarios) f.write((u.nombre + u'\t' + u.clave).toUtf8() + '\n');
+      f.close();
+      // Whole or not at all: a test killed while making it leaves only the unfinished folder.
+      if (!QDir().rename(obra, modelo))
+        throw tav::core::IoError(QStringLiteral("No se puede guardar %1").arg(modelo));
+    }
+  }
+  copiarArbol(modelo + QStringLiteral("/raiz"), raiz.root());
+  QFile f(usuarios);
+  if (!f.open(QIODevice::ReadOnly))
+    throw tav::core::IoError(QStringLiteral("No se puede leer %1").arg(usuarios));
+  const QStringList lineas = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  tav::demo::ResultadoDemo r;
+  r.carpetaDatos = QDir::cleanPath(raiz.root() + QLatin1Char('/') + lineas.value(0));
+  for (qsizetype i = 1; i < lineas.size(); ++i) {
+    const QStringList u = lineas[i].split(u'\t');
+    r.usuarios.append({u.value(0), u.value(1)});
+  }
+  return r;
+}
 
 class EscuelaDemoTest : public ::testing::Test {
  protected:
@@ -26,7 +102,7 @@ class EscuelaDemoTest : public ::testing::Test {
     dir_ = new QTemporaryDir;
     tav::demo::OpcionesDemo opciones;
     opciones.programa = kProgramaConstruido;
-    datos_ = new QString(tav::demo::InstalarDemo(raiz(), opciones).carpetaDatos);
+    datos_ = new QString(instalarDemo(raiz(), opciones).carpetaDatos);
     p_ = contexto().release();
   }
   static void TearDownTestSuite() {

@@ -1,9 +1,12 @@
 #include "core/IniFile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/CodePage.h"
@@ -35,11 +38,48 @@ QString trimmed(QStringView s) {
   return s.mid(b, e - b).toString();
 }
 
-// The whole file as lines. Every byte sequence parses: odd lines are kept as they are.
+// One section of the file: its header line and every line up to the next header. The lines
+// before the first header make a block without a header.
+struct Block {
+  std::vector<Line> lines;  // lines[0] is the header when `header`
+  bool header = false;
+  QString folded;  // the section name folded for comparison
+  // Key (folded) -> its first line; built when first asked for, so that a file read for a few
+  // keys does not fold every key of every section.
+  mutable std::optional<QHash<QString, qsizetype>> index;
+
+  const QHash<QString, qsizetype>& keys() const {
+    if (!index) {
+      index.emplace();
+      for (qsizetype i = header ? 1 : 0; i < qsizetype(lines.size()); ++i)
+        if (lines[i].kind == Kind::Key) {
+          const QString folded = lines[i].name.toCaseFolded();
+          if (!index->contains(folded)) index->insert(folded, i);
+        }
+    }
+    return *index;
+  }
+  qsizetype find(const QString& key) const {
+    const auto& k = keys();
+    auto it = k.constFind(key.toCaseFolded());
+    return it == k.constEnd() ? -1 : *it;
+  }
+  qsizetype lastKey() const {
+    for (qsizetype i = qsizetype(lines.size()) - 1; i > 0; --i)
+      if (lines[i].kind == Kind::Key) return i;
+    return 0;
+  }
+};
+
+// The whole file as sections of lines. Every byte sequence parses: odd lines are kept as they
+// are. Lookups go through indexes, so that reading or writing many keys of a large file costs
+// one pass over it, not one pass per key.
 struct Document {
   bool utf8 = false;          // the file starts with a UTF-8 byte-order mark
   QByteArray newEnd = kCrLf;  // line end of new lines: the file's own, CRLF for a new file
-  std::vector<Line> lines;
+  QByteArray original;        // the file as read
+  std::vector<Block> blocks = std::vector<Block>(1);  // blocks[0]: the lines before any section
+  QHash<QString, size_t> first;  // folded section name -> its first block
 
   QString decodeText(const QByteArray& bytes) const {
     return utf8 ? QString::fromUtf8(bytes) : decode(CodePage::Cp1252, bytes);
@@ -80,37 +120,59 @@ struct Document {
     return line;
   }
 
+  // Adds a parsed line at the end of the file.
+  void add(Line&& line) {
+    if (line.kind == Kind::Section) {
+      Block b;
+      b.header = true;
+      b.folded = line.name.toCaseFolded();
+      if (!first.contains(b.folded)) first.insert(b.folded, blocks.size());
+      b.lines.push_back(std::move(line));
+      blocks.push_back(std::move(b));
+    } else {
+      Block& b = blocks.back();
+      if (b.index && line.kind == Kind::Key) {
+        const QString folded = line.name.toCaseFolded();
+        if (!b.index->contains(folded)) b.index->insert(folded, qsizetype(b.lines.size()));
+      }
+      b.lines.push_back(std::move(line));
+    }
+  }
+
   QByteArray bytes() const {
     QByteArray out = utf8 ? kBom : QByteArray();
-    for (const Line& l : lines) out += l.bytes + l.end;
+    out.reserve(original.size() + 256);
+    for (const Block& b : blocks)
+      for (const Line& l : b.lines) out.append(l.bytes).append(l.end);
     return out;
   }
 
-  // [first, last) lines of the first section of that name, header included; -1 when absent.
-  std::pair<qsizetype, qsizetype> section(const QString& name, qsizetype from = 0) const {
-    const qsizetype n = static_cast<qsizetype>(lines.size());
-    for (qsizetype i = from; i < n; ++i) {
-      if (lines[i].kind == Kind::Section && lines[i].name.compare(name, Qt::CaseInsensitive) == 0) {
-        qsizetype j = i + 1;
-        while (j < n && lines[j].kind != Kind::Section) ++j;
-        return {i, j};
-      }
-    }
-    return {-1, -1};
+  // The first section of that name, or null.
+  const Block* section(const QString& name) const {
+    auto it = first.constFind(name.toCaseFolded());
+    return it == first.constEnd() ? nullptr : &blocks[*it];
+  }
+  Block* section(const QString& name) {
+    return const_cast<Block*>(std::as_const(*this).section(name));
   }
 
   const Line* key(const QString& sectionName, const QString& keyName) const {
-    const auto [first, last] = section(sectionName);
-    for (qsizetype i = first + 1; first >= 0 && i < last; ++i) {
-      if (lines[i].kind == Kind::Key && lines[i].name.compare(keyName, Qt::CaseInsensitive) == 0)
-        return &lines[i];
-    }
+    const Block* b = section(sectionName);
+    if (!b) return nullptr;
+    const qsizetype i = b->find(keyName);
+    return i < 0 ? nullptr : &b->lines[i];
+  }
+
+  // The last line of the file still in it, or null.
+  Line* lastLine() {
+    for (auto b = blocks.rbegin(); b != blocks.rend(); ++b)
+      if (!b->lines.empty()) return &b->lines.back();
     return nullptr;
   }
 
-  // Gives the line before a position a line end, so that a line can follow it.
-  void endLine(qsizetype i) {
-    if (i >= 0 && lines[i].end.isEmpty()) lines[i].end = newEnd;
+  // Gives a line a line end, so that a line can follow it.
+  void endLine(Line& line) const {
+    if (line.end.isEmpty()) line.end = newEnd;
   }
 };
 
@@ -121,11 +183,13 @@ Document load(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) {
     throw IoError(QStringLiteral("No se puede leer el fichero «%1».").arg(path));
   }
-  QByteArray data = file.readAll();
+  doc.original = file.readAll();
+  QByteArray data = doc.original;
   if (data.startsWith(kBom)) {
     doc.utf8 = true;
     data.remove(0, kBom.size());
   }
+  bool firstLine = true;
   qsizetype start = 0;
   while (start < data.size()) {
     const qsizetype nl = data.indexOf('\n', start);
@@ -140,10 +204,11 @@ Document load(const QString& path) {
       line.end = data.mid(end, nl + 1 - end);
       start = nl + 1;
     }
+    if (firstLine && !line.end.isEmpty()) doc.newEnd = line.end;
+    firstLine = false;
     doc.parse(line);
-    doc.lines.push_back(std::move(line));
+    doc.add(std::move(line));
   }
-  if (!doc.lines.empty() && !doc.lines.front().end.isEmpty()) doc.newEnd = doc.lines.front().end;
   return doc;
 }
 
@@ -156,9 +221,9 @@ Document loadForRead(const QString& path) {
   }
 }
 
-void save(const QString& path, const Document& doc, const QByteArray& before) {
+void save(const QString& path, const Document& doc) {
   const QByteArray after = doc.bytes();
-  if (after == before) return;
+  if (after == doc.original) return;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(after) != after.size() || !file.commit()) {
     throw IoError(QStringLiteral("No se puede escribir en el fichero «%1».").arg(path));
@@ -215,23 +280,6 @@ QString withoutQuotes(const QString& value) {
 
 }  // namespace
 
-QString IniFile::readString(const QString& section, const QString& key,
-                            const QString& defaultValue) const {
-  const Document doc = loadForRead(path_);
-  const Line* line = doc.key(trimmed(section), trimmed(key));
-  return line ? withoutQuotes(line->value) : defaultValue;
-}
-
-int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
-  int value = 0;
-  return parseInteger(readString(section, key), &value) ? value : defaultValue;
-}
-
-bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
-  int value = 0;
-  return parseInteger(readString(section, key), &value) ? value != 0 : defaultValue;
-}
-
 namespace {
 
 void writeKey(Document& doc, const QString& sectionName, const QString& keyName,
@@ -240,54 +288,136 @@ void writeKey(Document& doc, const QString& sectionName, const QString& keyName,
   text.replace(QStringLiteral("\r\n"), QStringLiteral(" "))
       .replace(u'\r', u' ')
       .replace(u'\n', u' ');
-  const auto [first, last] = doc.section(sectionName);
-  if (first < 0) {
-    if (!doc.lines.empty()) {
-      doc.endLine(static_cast<qsizetype>(doc.lines.size()) - 1);
-      if (doc.lines.back().kind != Kind::Other ||
-          !trimmed(doc.decodeText(doc.lines.back().bytes)).isEmpty()) {
-        doc.lines.push_back(doc.makeLine({}));
-      }
+  Block* b = doc.section(sectionName);
+  if (!b) {
+    if (Line* last = doc.lastLine()) {
+      doc.endLine(*last);
+      if (last->kind != Kind::Other || !trimmed(doc.decodeText(last->bytes)).isEmpty())
+        doc.add(doc.makeLine({}));
     }
-    doc.lines.push_back(doc.makeLine(u'[' + sectionName + u']'));
-    doc.lines.push_back(doc.makeLine(keyName + u'=' + text));
+    doc.add(doc.makeLine(u'[' + sectionName + u']'));
+    doc.add(doc.makeLine(keyName + u'=' + text));
     return;
   }
-  qsizetype insertAfter = first;
-  for (qsizetype i = first + 1; i < last; ++i) {
-    Line& line = doc.lines[i];
-    if (line.kind != Kind::Key) continue;
-    if (line.name.compare(keyName, Qt::CaseInsensitive) == 0) {
-      // Keep the key as the file spells it, and the line's own line end.
-      Line changed = doc.makeLine(line.name + u'=' + text);
-      changed.end = line.end;
-      line = std::move(changed);
-      return;
-    }
-    insertAfter = i;
+  if (const qsizetype i = b->find(keyName); i >= 0) {
+    // Keep the key as the file spells it, and the line's own line end.
+    Line& line = b->lines[i];
+    Line changed = doc.makeLine(line.name + u'=' + text);
+    changed.end = line.end;
+    line = std::move(changed);
+    return;
   }
-  doc.endLine(insertAfter);
-  doc.lines.insert(doc.lines.begin() + insertAfter + 1, doc.makeLine(keyName + u'=' + text));
+  // After the last key of the section: only lines that are not keys move, so the index of the
+  // section's keys stays right.
+  const qsizetype after = b->lastKey();
+  doc.endLine(b->lines[after]);
+  b->lines.insert(b->lines.begin() + after + 1, doc.makeLine(keyName + u'=' + text));
+  b->keys();
+  b->index->insert(keyName.toCaseFolded(), after + 1);
 }
 
 void eraseSectionLines(Document& doc, const QString& name) {
-  for (auto range = doc.section(name); range.first >= 0; range = doc.section(name, range.first)) {
-    doc.lines.erase(doc.lines.begin() + range.first, doc.lines.begin() + range.second);
-  }
+  const QString folded = name.toCaseFolded();
+  if (!doc.first.contains(folded)) return;
+  std::erase_if(doc.blocks, [&](const Block& b) { return b.header && b.folded == folded; });
+  doc.first.clear();
+  for (size_t i = 1; i < doc.blocks.size(); ++i)
+    if (!doc.first.contains(doc.blocks[i].folded)) doc.first.insert(doc.blocks[i].folded, i);
 }
 
 void deleteKeyLines(Document& doc, const QString& sectionName, const QString& keyName) {
-  const auto [first, last] = doc.section(sectionName);
-  if (first < 0) return;
-  for (qsizetype i = last - 1; i > first; --i) {
-    const Line& line = doc.lines[i];
-    if (line.kind == Kind::Key && line.name.compare(keyName, Qt::CaseInsensitive) == 0) {
-      doc.lines.erase(doc.lines.begin() + i);
-    }
-  }
+  Block* b = doc.section(sectionName);
+  if (!b || b->find(keyName) < 0) return;
+  const QString folded = keyName.toCaseFolded();
+  std::erase_if(b->lines, [&](const Line& line) {
+    return line.kind == Kind::Key && line.name.toCaseFolded() == folded;
+  });
+  b->index.reset();
 }
 
 }  // namespace
+
+// What the snapshot holds: the file as it was read.
+struct IniFile::Snapshot::Data {
+  Document doc;
+};
+
+IniFile::Snapshot::Snapshot(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+
+IniFile::Snapshot IniFile::snapshot() const {
+  auto data = std::make_shared<Snapshot::Data>();
+  data->doc = loadForRead(path_);
+  return Snapshot(std::move(data));
+}
+
+QString IniFile::Snapshot::readString(const QString& section, const QString& key,
+                                      const QString& defaultValue) const {
+  const Line* line = data_->doc.key(trimmed(section), trimmed(key));
+  return line ? withoutQuotes(line->value) : defaultValue;
+}
+
+int IniFile::Snapshot::readInteger(const QString& section, const QString& key,
+                                   int defaultValue) const {
+  int value = 0;
+  return parseInteger(readString(section, key), &value) ? value : defaultValue;
+}
+
+bool IniFile::Snapshot::readBool(const QString& section, const QString& key,
+                                 bool defaultValue) const {
+  int value = 0;
+  return parseInteger(readString(section, key), &value) ? value != 0 : defaultValue;
+}
+
+QStringList IniFile::Snapshot::sections() const {
+  QStringList out;
+  QSet<QString> seen;
+  for (const Block& b : data_->doc.blocks)
+    if (b.header && addOnce(seen, b.lines.front().name)) out << b.lines.front().name;
+  return out;
+}
+
+QStringList IniFile::Snapshot::keys(const QString& section) const {
+  QStringList out;
+  const Block* b = data_->doc.section(trimmed(section));
+  if (!b) return out;
+  QSet<QString> seen;
+  for (size_t i = 1; i < b->lines.size(); ++i) {
+    const Line& line = b->lines[i];
+    if (line.kind == Kind::Key && addOnce(seen, line.name)) out << line.name;
+  }
+  return out;
+}
+
+bool IniFile::Snapshot::sectionExists(const QString& section) const {
+  const Block* b = data_->doc.section(trimmed(section));
+  return b && !b->keys().isEmpty();
+}
+
+bool IniFile::Snapshot::valueExists(const QString& section, const QString& key) const {
+  return data_->doc.key(trimmed(section), trimmed(key)) != nullptr;
+}
+
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
+  return snapshot().readString(section, key, defaultValue);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
+  return snapshot().readInteger(section, key, defaultValue);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
+  return snapshot().readBool(section, key, defaultValue);
+}
+
+QStringList IniFile::sections() const { return snapshot().sections(); }
+QStringList IniFile::keys(const QString& section) const { return snapshot().keys(section); }
+bool IniFile::sectionExists(const QString& section) const {
+  return snapshot().sectionExists(section);
+}
+bool IniFile::valueExists(const QString& section, const QString& key) const {
+  return snapshot().valueExists(section, key);
+}
 
 void IniFile::apply(const QList<Change>& changes) {
   // Read, change and replace under a lock beside the file: two workstations saving the same
@@ -305,7 +435,6 @@ void IniFile::apply(const QList<Change>& changes) {
   }
   const bool exists = QFile::exists(path_);
   Document doc = load(path_);
-  const QByteArray before = doc.bytes();
   for (const Change& c : changes) {
     const QString sectionName = trimmed(c.section);
     const QString keyName = trimmed(c.key);
@@ -322,8 +451,9 @@ void IniFile::apply(const QList<Change>& changes) {
         break;
     }
   }
-  if (!exists && doc.lines.empty()) return;  // erasing from a missing file creates nothing
-  save(path_, doc, before);
+  // Erasing from a missing file creates nothing.
+  if (!exists && doc.lastLine() == nullptr) return;
+  save(path_, doc);
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
@@ -346,34 +476,6 @@ void IniFile::eraseSection(const QString& section) {
 void IniFile::deleteKey(const QString& section, const QString& key) {
   if (!QFile::exists(path_)) return;
   apply({Change::deleteKey(section, key)});
-}
-
-QStringList IniFile::sections() const {
-  const Document doc = loadForRead(path_);
-  QStringList out;
-  QSet<QString> seen;
-  for (const Line& line : doc.lines) {
-    if (line.kind == Kind::Section && addOnce(seen, line.name)) out << line.name;
-  }
-  return out;
-}
-
-QStringList IniFile::keys(const QString& section) const {
-  const Document doc = loadForRead(path_);
-  const auto [first, last] = doc.section(trimmed(section));
-  QStringList out;
-  QSet<QString> seen;
-  for (qsizetype i = first + 1; first >= 0 && i < last; ++i) {
-    const Line& line = doc.lines[i];
-    if (line.kind == Kind::Key && addOnce(seen, line.name)) out << line.name;
-  }
-  return out;
-}
-
-bool IniFile::sectionExists(const QString& section) const { return !keys(section).isEmpty(); }
-
-bool IniFile::valueExists(const QString& section, const QString& key) const {
-  return keys(section).contains(trimmed(key), Qt::CaseInsensitive);
 }
 
 }  // namespace tav::core

@@ -18,10 +18,13 @@
 //   never leaves half a file; a write that fails throws IoError;
 // - every write reads, changes and replaces the file under a lock beside it ("<file>.lck"), so two
 //   programs writing one file at once lose none of each other's keys; `apply` makes several
-//   changes in that one read and one write.
+//   changes in that one read and one write;
+// - a read or a write costs one pass over the file however many keys it reads or changes
+//   (`snapshot` reads many keys from one reading of the file).
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace tav::core {
 
@@ -29,6 +32,27 @@ class IniFile {
  public:
   explicit IniFile(const QString& path) : path_(path) {}
   const QString& path() const { return path_; }
+
+  // The file as read once: many keys read from it cost one reading of the file. It does not
+  // see later writes, by this program or another; take a new one for that.
+  class Snapshot {
+   public:
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue = {}) const;
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+
+   private:
+    friend class IniFile;
+    struct Data;
+    explicit Snapshot(std::shared_ptr<const Data> data);
+    std::shared_ptr<const Data> data_;
+  };
+  Snapshot snapshot() const;
 
   QString readString(const QString& section, const QString& key,
                      const QString& defaultValue = {}) const;

@@ -1,7 +1,13 @@
 #include "core/Paths.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <ctime>
 
 #include "core/UserError.h"
 
@@ -10,18 +16,67 @@ namespace {
 
 bool isPlainName(const QString& name) { return !name.isEmpty() && name != u"." && name != u".."; }
 
+// The names of a folder, listed once and looked up without regard to case. A folder is listed
+// again only when its status-change time has moved, which every entry made, removed or renamed
+// in it does (by this program or another), and which, unlike the modification time, nobody can
+// set back. The file system stamps that time from a coarse clock, so a listing taken in the
+// same few milliseconds as the last change is not kept: an entry made a moment later would not
+// move the stamp.
+class FolderListings {
+ public:
+  // The entry of `folder` equal to `name` ignoring case (the first in name order, so the choice
+  // is stable), or a null string.
+  QString find(const QString& folder, const QString& name) {
+    const QString key = name.toCaseFolded();
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0) return {};
+    const qint64 stamp = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    {
+      QMutexLocker lock(&mutex_);
+      const auto it = listings_.constFind(folder);
+      if (it != listings_.constEnd() && it->stamp == stamp) return it->names.value(key);
+    }
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    Listing listing{stamp, {}};
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries) {
+      const QString folded = entry.toCaseFolded();
+      if (!listing.names.contains(folded)) listing.names.insert(folded, entry);
+    }
+    const QString found = listing.names.value(key);
+    constexpr qint64 kClockStep = 50'000'000;  // ns: well above any kernel's timestamp step
+    if (qint64(now.tv_sec) * 1000000000 + now.tv_nsec - stamp > kClockStep) {
+      QMutexLocker lock(&mutex_);
+      if (listings_.size() >= kFolders) listings_.clear();  // a few folders are looked in
+      listings_.insert(folder, std::move(listing));
+    }
+    return found;
+  }
+
+ private:
+  static constexpr qsizetype kFolders = 64;
+  struct Listing {
+    qint64 stamp;                   // the folder's status-change time, in nanoseconds
+    QHash<QString, QString> names;  // folded name -> the entry's name
+  };
+  QMutex mutex_;
+  QHash<QString, Listing> listings_;
+};
+
+FolderListings& folderListings() {
+  static FolderListings listings;
+  return listings;
+}
+
 // The spelling on disk of `name` inside `folder`: the name itself when it exists as given,
 // else the first entry (in name order, so the choice is stable) equal to it ignoring case;
 // a null string when there is none.
 QString matchInFolder(const QString& folder, const QString& name) {
   const QString given = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
   if (QFileInfo::exists(given)) return name;
-  const QStringList entries = QDir(folder).entryList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-  for (const QString& entry : entries) {
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
-  }
-  return {};
+  return folderListings().find(folder, name);
 }
 
 // Windows ignores blanks and dots at the end of a name: "DATOS. " is "DATOS".

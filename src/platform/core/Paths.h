@@ -15,7 +15,8 @@ namespace tav::core {
 // `path` (a host path, absolute or relative) with every component that exists on disk
 // replaced by its spelling on disk, matched without regard to case; an exact match wins over
 // other spellings. From the first component that does not exist on, the rest keeps the case
-// given.
+// given. A name not found as given is looked up in one listing of its folder, kept while the
+// folder's status-change time says nothing was added, removed or renamed in it since.
 QString resolveNoCase(const QString& path);
 
 // The existing file or folder whose path matches `path` without regard to case, or an empty

@@ -1,8 +1,9 @@
 #pragma once
 // Pages kept in a temporary file and read back one at a time, so that a long report reaches
 // the PDF file, the printer or the preview without being held in memory whole. Each page
-// is written compressed as it is finished; a picture shared by many pages (the school logo)
-// is written once. Program-drawn items (CustomItem) cannot be written out and stay in
+// is written compressed as it is finished, by one compressor kept for the file's life (a new
+// one per page cost as much as the page); a picture shared by many pages (the school logo)
+// is written once, and so is each font and colour (kept in memory, named by number). Program-drawn items (CustomItem) cannot be written out and stay in
 // memory.
 
 #include <QHash>
@@ -39,17 +40,23 @@ class PageFile : public Pages {
     int item;
     QStringList lines;
   };
+  struct Zip;
   qint64 write(const QByteArray& record);
-  QByteArray read(qint64 offset) const;
+  // The record at `offset` expanded into `out`; false when it cannot be read back.
+  bool read(qint64 offset, QByteArray& out) const;
   qint64 imageRecord(const QImage& image);
   QImage image(qint64 offset, QHash<qint64, QImage>& loaded) const;
 
   PageSetup setup_;
   std::unique_ptr<QTemporaryFile> file_;
+  std::unique_ptr<Zip> zip_;
   qint64 end_ = 0;
   std::vector<qint64> offsets_;  // record of each page
   std::vector<std::vector<Patch>> patches_;
   QHash<qint64, qint64> written_;  // picture's cacheKey -> its record
+  // The fonts and colours of the items, which the pages name by their place here.
+  std::vector<FontSpec> fonts_;
+  std::vector<QColor> colors_;
   std::vector<std::shared_ptr<const PaintItem>> painters_;
   mutable int current_ = -1;
   mutable Page page_;

@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <cmath>
+#include <optional>
 
 namespace tav::report {
 
@@ -71,10 +72,23 @@ void drawRect(QPainter& p, const DeviceMap& map, const RectItem& r) {
   p.fillRect(QRect(d.right() - w + 1, d.top(), w, d.height()), r.penColor);
 }
 
-void drawText(QPainter& p, const DeviceMap& map, const TextItem& t) {
+// What the painter was last given: the items of a page mostly share their font and colour, and
+// giving the painter the same font again costs it a lookup of the font's engines each time.
+struct PenState {
+  std::optional<FontSpec> font;
+  std::optional<QColor> color;
+};
+
+void drawText(QPainter& p, const DeviceMap& map, const TextItem& t, PenState& state) {
   if (t.lines.isEmpty()) return;
-  p.setFont(t.font.toFont());
-  p.setPen(t.color);
+  if (state.font != t.font) {
+    p.setFont(t.font.toFont());
+    state.font = t.font;
+  }
+  if (state.color != t.color) {
+    p.setPen(t.color);
+    state.color = t.color;
+  }
   const double total = t.lines.size() * t.lineHeight;
   double top = t.rect.top();
   if (t.valign == VAlign::Center)
@@ -125,12 +139,15 @@ void drawCheck(QPainter& p, const DeviceMap& map, const CheckItem& c) {
 void paintPage(QPainter& painter, const Page& page) {
   const DeviceMap map(painter.device()->logicalDpiX());
   painter.save();
+  PenState state;
   for (const Primitive& item : page.items) {
     std::visit(
         [&](const auto& it) {
           using T = std::decay_t<decltype(it)>;
+          if constexpr (!std::is_same_v<T, TextItem>)
+            state = {};  // the other items set the painter's pen their own way
           if constexpr (std::is_same_v<T, TextItem>)
-            drawText(painter, map, it);
+            drawText(painter, map, it, state);
           else if constexpr (std::is_same_v<T, LineItem>)
             drawLine(painter, map, it);
           else if constexpr (std::is_same_v<T, RectItem>)

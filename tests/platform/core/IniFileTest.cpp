@@ -263,6 +263,34 @@ TEST_F(IniFileTest, SeveralChangesGoInOneWrite) {
   EXPECT_FALSE(QFile::exists(path() + ".lck"));  // the lock leaves nothing behind
 }
 
+// Within one write, each change sees the file as the changes before it left it: keys it added,
+// keys it deleted, sections it erased or made anew.
+TEST_F(IniFileTest, ChangesInOneWriteSeeTheChangesBeforeThem) {
+  put("[A]\r\nx=1\r\n; fin\r\n\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n");
+  IniFile ini(path());
+  using C = IniFile::Change;
+  ini.apply({C::write("A", "n1", "1"), C::write("A", "n2", "2"), C::write("a", "N1", "3"),
+             C::deleteKey("A", "x"), C::write("A", "x", "4")});
+  EXPECT_EQ(content(),
+            "[A]\r\nn1=3\r\nn2=2\r\nx=4\r\n; fin\r\n\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n");
+  ini.apply({C::eraseSection("B"), C::write("B", "y", "5"), C::write("b", "w", "6"),
+             C::write("B", "Y", "7"), C::eraseSection("A"), C::write("A", "k", "8")});
+  EXPECT_EQ(content(), "[B]\r\ny=7\r\nw=6\r\n\r\n[A]\r\nk=8\r\n");
+  put("[A]\r\nx=1\r\n[B]\r\ny=2\r\n");
+  ini.apply({C::eraseSection("B"), C::write("C", "z", "1")});
+  EXPECT_EQ(content(), "[A]\r\nx=1\r\n\r\n[C]\r\nz=1\r\n");
+  ini.apply({C::eraseSection("C"), C::write("B", "y", "5"), C::write("b", "w", "6"),
+             C::write("B", "Y", "7"), C::eraseSection("A"), C::write("A", "k", "8")});
+  EXPECT_EQ(content(), "[B]\r\ny=7\r\nw=6\r\n\r\n[A]\r\nk=8\r\n");
+  const IniFile::Snapshot once = ini.snapshot();
+  EXPECT_EQ(once.sections(), QStringList({"B", "A"}));
+  EXPECT_EQ(once.keys("b"), QStringList({"y", "w"}));
+  EXPECT_TRUE(once.valueExists("a", "K"));
+  ini.writeString("A", "k", "9");
+  EXPECT_EQ(once.readString("A", "k"), "8");  // a snapshot is the file as it was read
+  EXPECT_EQ(ini.snapshot().readString("A", "k"), "9");
+}
+
 TEST_F(IniFileTest, TwoProcessesWritingOneFileLoseNoKey) {
   put("[Backup]\r\nFecha=01/12/2026\r\n");
   constexpr int kKeys = 150;

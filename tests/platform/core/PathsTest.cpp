@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "core/Paths.h"
 #include "core/UserError.h"
@@ -141,6 +143,58 @@ TEST_F(PathsTest, FindFileNoCaseFindsCompanionsOrNothing) {
   EXPECT_EQ(findFileNoCase(root() + "/datos/ALUMNOS.CDX"), QString());
   EXPECT_EQ(findFileNoCase(root() + "/otra/ALUMNOS.MDX"), QString());
   EXPECT_EQ(findFileNoCase(""), QString());
+}
+
+// A name in another case is found from a listing of its folder that is kept while the folder
+// is unchanged; whatever is made, renamed or removed in it afterwards is seen at the next lookup,
+// a file made in the same instant as the change before it too (the folder's stamp comes from a
+// coarse clock and may not move between the two).
+TEST_F(PathsTest, TheFolderListingSeesWhatIsMadeInTheFolderAfterIt) {
+  touch("prog/Gral_Alu.TLA");
+  const QString prog = root() + "/prog";
+  // Once the folder's last change is a moment old, its listing is kept.
+  auto envejecer = [] { QThread::msleep(120); };
+  envejecer();
+  EXPECT_EQ(findFileNoCase(prog + "/GRAL_ALU.tla"), prog + "/Gral_Alu.TLA");
+  EXPECT_EQ(findFileNoCase(prog + "/NUEVO.TLA"), QString());
+  touch("prog/Nuevo.tla");
+  EXPECT_EQ(findFileNoCase(prog + "/NUEVO.TLA"), prog + "/Nuevo.tla");
+  touch("prog/Otro.tla");  // at once: the folder's stamp may be the one just listed
+  EXPECT_EQ(findFileNoCase(prog + "/OTRO.TLA"), prog + "/Otro.tla");
+
+  envejecer();
+  EXPECT_EQ(findFileNoCase(prog + "/OTRO.TLA"), prog + "/Otro.tla");
+  ASSERT_TRUE(QFile::rename(prog + "/Otro.tla", prog + "/Tercero.tla"));
+  EXPECT_EQ(findFileNoCase(prog + "/OTRO.TLA"), QString());
+  EXPECT_EQ(findFileNoCase(prog + "/TERCERO.TLA"), prog + "/Tercero.tla");
+  envejecer();
+  EXPECT_EQ(findFileNoCase(prog + "/TERCERO.TLA"), prog + "/Tercero.tla");
+  ASSERT_TRUE(QFile::remove(prog + "/Tercero.tla"));
+  EXPECT_EQ(findFileNoCase(prog + "/TERCERO.TLA"), QString());
+}
+
+// Names missing from a large folder (templates not installed, looked for at every start) cost a
+// look at the folder's stamp each, not a listing of it each: three hundred of them take less than
+// thirty listings of the folder would.
+TEST_F(PathsTest, ManyLookupsInAnUnchangedFolderListItOnce) {
+  const QString prog = root() + "/prog";
+  QDir().mkpath(prog);
+  for (int i = 0; i < 3000; ++i) {
+    QFile f(prog + QStringLiteral("/Plantilla%1.TLA").arg(i));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  QThread::msleep(120);  // the folder's last change a moment old: its listing is kept
+  QElapsedTimer t;
+  t.start();
+  const QStringList todo = QDir(prog).entryList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+  const qint64 listado = t.nsecsElapsed();
+  ASSERT_EQ(todo.size(), 3000);
+  t.restart();
+  for (int i = 0; i < 300; ++i)
+    EXPECT_EQ(findFileNoCase(prog + QStringLiteral("/NO_INSTALADA%1.TLA").arg(i)), QString());
+  EXPECT_EQ(findFileNoCase(prog + "/PLANTILLA7.tla"), prog + "/Plantilla7.TLA");
+  EXPECT_LT(t.nsecsElapsed(), 30 * listado);
 }
 
 TEST_F(PathsTest, CreateMakesTheMissingFoldersBeforeTheLastName) {

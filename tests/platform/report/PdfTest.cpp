@@ -302,4 +302,67 @@ TEST(Pdf, PagesWrittenToAFileGiveTheSamePdf) {
     EXPECT_EQ(renderPageImage(onDisk, p), renderPageImage(inMemory, p)) << p;
 }
 
+// A page written to the page file comes back as it was given, item by item: fonts and colours
+// (an invalid one included), texts (an empty line, a null line, accents), geometry and flags;
+// pages read in any order, and a text set after its page was written.
+TEST(PageFile, KeepsEveryKindOfItemAsGiven) {
+  QImage logo(4, 3, QImage::Format_RGB32);
+  logo.fill(Qt::darkGreen);
+  FontSpec negrita;
+  negrita.family = "DejaVu Sans";
+  negrita.size = 14.5;
+  negrita.bold = negrita.underline = true;
+  Page a;
+  a.items.emplace_back(TextItem{QRectF(1.25, 2.5, 60, 5), {"Muñoz Íñigo", "", QString()}, 4.5,
+                                negrita, HAlign::Right, VAlign::Bottom, QColor(10, 20, 30, 40),
+                                true});
+  a.items.emplace_back(LineItem{QPointF(0.1, 0.2), QPointF(100.3, 0.2), 0.35, Qt::red});
+  a.items.emplace_back(RectItem{QRectF(5, 6, 7, 8), 0, Qt::blue, QColor()});
+  a.items.emplace_back(ImageItem{QRectF(9, 10, 11, 12), logo, false});
+  a.items.emplace_back(CheckItem{QRectF(13, 14, 4, 4), true, false, Qt::gray});
+  a.items.emplace_back(CustomItem{QRectF(15, 16, 17, 18), nullptr});
+  Page b;
+  b.items.emplace_back(TextItem{QRectF(0, 0, 10, 5), {"Página 2 de #"}, 4, FontSpec()});
+  PageFile file;
+  file.append(a);
+  file.append(b);
+  file.setLines(1, 0, {"Página 2 de 2"});
+
+  EXPECT_EQ(std::get<TextItem>(file.page(1).items.at(0)).lines, QStringList{"Página 2 de 2"});
+  EXPECT_EQ(std::get<TextItem>(file.page(1).items.at(0)).font, FontSpec());
+  const Page& leida = file.page(0);
+  ASSERT_EQ(leida.items.size(), a.items.size());
+  const auto& t = std::get<TextItem>(leida.items[0]);
+  EXPECT_EQ(t.rect, QRectF(1.25, 2.5, 60, 5));
+  EXPECT_EQ(t.lines, (QStringList{"Muñoz Íñigo", "", QString()}));
+  EXPECT_TRUE(t.lines[2].isNull());
+  EXPECT_FALSE(t.lines[1].isNull());
+  EXPECT_EQ(t.lineHeight, 4.5);
+  EXPECT_EQ(t.font, negrita);
+  EXPECT_EQ(t.align, HAlign::Right);
+  EXPECT_EQ(t.valign, VAlign::Bottom);
+  EXPECT_EQ(t.color, QColor(10, 20, 30, 40));
+  EXPECT_TRUE(t.clip);
+  const auto& l = std::get<LineItem>(leida.items[1]);
+  EXPECT_EQ(l.from, QPointF(0.1, 0.2));
+  EXPECT_EQ(l.to, QPointF(100.3, 0.2));
+  EXPECT_EQ(l.width, 0.35);
+  EXPECT_EQ(l.color, QColor(Qt::red));
+  const auto& r = std::get<RectItem>(leida.items[2]);
+  EXPECT_EQ(r.rect, QRectF(5, 6, 7, 8));
+  EXPECT_EQ(r.penWidth, 0);
+  EXPECT_EQ(r.penColor, QColor(Qt::blue));
+  EXPECT_FALSE(r.fill.isValid());
+  const auto& img = std::get<ImageItem>(leida.items[3]);
+  EXPECT_EQ(img.rect, QRectF(9, 10, 11, 12));
+  EXPECT_EQ(img.image, logo);
+  EXPECT_FALSE(img.keepAspect);
+  const auto& c = std::get<CheckItem>(leida.items[4]);
+  EXPECT_EQ(c.rect, QRectF(13, 14, 4, 4));
+  EXPECT_TRUE(c.checked);
+  EXPECT_FALSE(c.box);
+  EXPECT_EQ(c.color, QColor(Qt::gray));
+  EXPECT_EQ(std::get<CustomItem>(leida.items[5]).rect, QRectF(15, 16, 17, 18));
+}
+
 }  // namespace
