@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cstring>
 #include <ctime>
 
 #include "dbf/DbfIo.h"
@@ -78,6 +79,8 @@ QString trimRight(QString s) {
 }
 
 constexpr std::uint32_t kReadAheadBytes = 512 * 1024;
+constexpr std::uint32_t kRecordBlockBytes = 64 * 1024;
+constexpr size_t kRecordCacheBytes = 32u << 20;
 }  // namespace
 
 struct Cursor::Impl {
@@ -92,27 +95,27 @@ struct Cursor::Impl {
   bool hasFrom = false, hasTo = false;
   QByteArray fromKey, toKey;
   int fromLen = 0, toLen = 0;
-  // Records read ahead in natural order, dropped when this table object writes. Opened
-  // exclusively nobody else can change them; shared, they stand for the file only briefly
-  // (io::kSharedTrustNs), and the count is read again at the end of what was read.
+  // Records read ahead in natural order, in large blocks. They stand for the file as long as
+  // the table's change stamp stays (Table::changeStamp: this object's writes, and on a shared
+  // open every other writer's, seen in the header without a system call).
   QByteArray buf;
   std::uint32_t bufFirst = 0, bufCount = 0;
-  std::uint64_t bufSerial = 0;
-  std::int64_t bufTime = 0;
-  const bool exclusive = t.mode() == OpenMode::Exclusive;
-  // Tag order: the record the walker stands on, read whole once. Its delete flag decides
-  // whether the walk stops there, and record() then needs no read of its own. Trusted as long
-  // as what is read ahead.
-  QByteArray held;
-  std::uint32_t heldRec = 0;
-  std::uint64_t heldSerial = 0;
-  std::int64_t heldTime = 0;
+  std::uint64_t bufStamp = 0;
+  // Tag order: the records read in blocks as the walk reaches them, the rows near each other in
+  // the file together, kept while the stamp stays (dropped whole past kRecordCacheBytes). The
+  // delete flag of the row the walker stands on decides whether the walk stops there, and
+  // record() then needs no read of its own.
+  std::vector<QByteArray> blocks;  // by block number; empty: not read
+  std::uint32_t perBlock = 0;
+  std::uint64_t blocksStamp = 0;
+  size_t blocksBytes = 0;
+  QByteArray held;  // rawRecord() of a row the file no longer holds whole: read by Table::read
   // Where the last natural-order move found its record inside `buf` (checked at that move).
   const char* landed = nullptr;
   std::uint32_t landedRec = 0;
 
   const char* current() {
-    if (landedRec && landedRec == rec && bufSerial == t.changeSerial()) return landed;
+    if (landedRec && landedRec == rec && bufStamp == t.changeStamp()) return landed;
     return cached(rec, true);
   }
 
@@ -120,28 +123,41 @@ struct Cursor::Impl {
 
   // The image of record `recno`, or null when the file does not hold it whole.
   const char* hold(std::uint32_t recno) {
-    if (heldRec == recno && heldSerial == t.changeSerial() &&
-        (exclusive || io::coarseNowNs() - heldTime < io::kSharedTrustNs))
-      return held.constData();
-    held.resize(t.recordLength());
-    heldRec = t.readRecords(recno, 1, held.data()) == 1 ? recno : 0;
-    heldSerial = t.changeSerial();
-    if (!exclusive) heldTime = io::coarseNowNs();
-    return heldRec ? held.constData() : nullptr;
+    if (recno == 0) return nullptr;
+    const std::uint64_t stamp = t.changeStamp();  // before reading: a write after it shows
+    if (stamp != blocksStamp || blocksBytes > kRecordCacheBytes) {
+      blocks.clear();
+      blocksBytes = 0;
+      blocksStamp = stamp;
+    }
+    const std::uint32_t rl = std::uint32_t(t.recordLength());
+    if (!perBlock) perBlock = std::max<std::uint32_t>(1, kRecordBlockBytes / rl);
+    const size_t b = (recno - 1) / perBlock;
+    if (b >= blocks.size()) blocks.resize(b + 1);
+    QByteArray& block = blocks[b];
+    if (block.isEmpty()) {
+      block.resize(qsizetype(perBlock) * rl);
+      const std::uint32_t got = t.readRecords(std::uint32_t(b) * perBlock + 1, perBlock, block.data());
+      block.resize(qsizetype(got) * rl);
+      blocksBytes += size_t(perBlock) * rl;
+      if (got == 0) return nullptr;
+    }
+    const qsizetype at = qsizetype((recno - 1) % perBlock) * rl;
+    return at + rl <= block.size() ? block.constData() + at : nullptr;
   }
   bool deletedAt(std::uint32_t recno) {
     const char* p = hold(recno);
     return p && *p == '*';
   }
 
-  bool fresh() const { return exclusive || io::coarseNowNs() - bufTime < io::kSharedTrustNs; }
+  bool fresh() const { return bufStamp == t.changeStamp(); }
 
   const char* cached(std::uint32_t recno, bool forward) {
-    if (bufSerial == t.changeSerial() && recno >= bufFirst && recno < bufFirst + bufCount &&
-        fresh())
+    if (recno >= bufFirst && recno < bufFirst + bufCount && fresh())
       return buf.constData() + qsizetype(recno - bufFirst) * t.recordLength();
     const std::uint32_t rl = std::uint32_t(t.recordLength());
     const std::uint32_t chunk = std::max<std::uint32_t>(1, kReadAheadBytes / rl);
+    bufStamp = t.changeStamp();
     const std::uint32_t count = t.recordCount();
     if (recno == 0 || recno > count) return nullptr;
     const std::uint32_t first = forward ? recno : (recno > chunk ? recno - chunk + 1 : 1);
@@ -150,8 +166,6 @@ struct Cursor::Impl {
     bufFirst = first;
     landedRec = 0;
     bufCount = t.readRecords(first, n, buf.data());
-    bufSerial = t.changeSerial();
-    if (!exclusive) bufTime = io::coarseNowNs();
     if (recno < bufFirst || recno >= bufFirst + bufCount) return nullptr;
     return buf.constData() + qsizetype(recno - bufFirst) * rl;
   }
@@ -207,7 +221,10 @@ struct Cursor::Impl {
   }
   void takeWalkerPosition() {
     rec = w->recno();
-    curKey = w->key();
+    // Copied rather than shared, so that the walker's next step reuses its buffer.
+    const QByteArray k = w->key();
+    curKey.resize(k.size());
+    std::memcpy(curKey.data(), k.constData(), size_t(k.size()));
     eof = bof = false;
   }
   // Puts the walker back on the current entry; false when that entry is gone (the key changed
@@ -402,8 +419,8 @@ Record Cursor::record() const {
   if (d->rec == 0) throw errors::noCurrentRecord(d->t.name());
   if (d->tag < 0) {
     if (const char* p = d->current()) return d->t.recordFromRaw(d->rec, p);
-  } else if (d->hold(d->rec)) {
-    return d->t.recordFromImage(d->rec, d->held);  // shares the image: no copy
+  } else if (const char* p = d->hold(d->rec)) {
+    return d->t.recordFromRaw(d->rec, p);
   }
   return d->t.read(d->rec);
 }
@@ -415,7 +432,6 @@ const char* Cursor::rawRecord() const {
   } else if (const char* p = d->hold(d->rec)) {
     return p;
   }
-  d->heldRec = 0;
   d->held = d->t.read(d->rec).raw();  // throws: the record is not in the file
   return d->held.constData();
 }
@@ -427,7 +443,10 @@ bool Cursor::goTo(std::uint32_t recno) {
     d->eof = d->bof = false;
     return true;
   }
-  const QByteArray key = d->mdx()->keyOf(d->tag, d->hold(recno) ? d->held : d->t.read(recno).raw());
+  const char* image = d->hold(recno);
+  const QByteArray key =
+      d->mdx()->keyOf(d->tag, image ? QByteArray::fromRawData(image, d->t.recordLength())
+                                    : d->t.read(recno).raw());
   if (d->aboveTo(key) || d->belowFrom(key)) return false;
   if (!d->w->seekEntry(key, recno)) {
     if (d->rec) d->realign();

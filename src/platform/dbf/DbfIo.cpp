@@ -35,7 +35,15 @@ struct flock makeLock(short type, std::uint64_t offset, std::uint64_t length) {
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
+std::atomic<std::uint64_t> gReads{0}, gWrites{0}, gLocks{0}, gOther{0};
+inline void count(std::atomic<std::uint64_t>& c) { c.fetch_add(1, std::memory_order_relaxed); }
+
 }  // namespace
+
+CallCounts callCounts() {
+  return {gReads.load(std::memory_order_relaxed), gWrites.load(std::memory_order_relaxed),
+          gLocks.load(std::memory_order_relaxed), gOther.load(std::memory_order_relaxed)};
+}
 
 // ---------------------------------------------------------------------------------------------
 // File
@@ -106,6 +114,7 @@ qint64 File::readAt(void* buf, qint64 size, qint64 offset) const {
   char* p = static_cast<char*>(buf);
   qint64 done = 0;
   while (done < size) {
+    count(gReads);
     const ssize_t n = ::pread(fd_, p + done, static_cast<size_t>(size - done), offset + done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -123,6 +132,7 @@ void File::writeAt(const void* buf, qint64 size, qint64 offset) {
   const char* p = static_cast<const char*>(buf);
   qint64 done = 0;
   while (done < size) {
+    count(gWrites);
     const ssize_t n = ::pwrite(fd_, p + done, static_cast<size_t>(size - done), offset + done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -134,6 +144,7 @@ void File::writeAt(const void* buf, qint64 size, qint64 offset) {
 
 qint64 File::size() const {
   struct stat st;
+  count(gOther);
   if (::fstat(fd_, &st) != 0) fail(IoStep::Read, errno);
   return st.st_size;
 }
@@ -141,18 +152,21 @@ qint64 File::size() const {
 void File::sync() {
   if (faults_) [[unlikely]]
     inject(WriteCall::Sync, 0);
+  count(gOther);
   if (::fdatasync(fd_) != 0) fail(IoStep::Write, errno);
 }
 
 void File::truncate(qint64 length) {
   if (faults_) [[unlikely]]
     inject(WriteCall::Truncate, length, nullptr, length);
+  count(gOther);
   if (::ftruncate(fd_, length) != 0) fail(IoStep::Write, errno);
 }
 
 void File::allocate(qint64 offset, qint64 length) {
   if (faults_) [[unlikely]]
     inject(WriteCall::Allocate, length, nullptr, offset);
+  count(gOther);
   const int rc = ::posix_fallocate(fd_, offset, length);
   if (rc != 0) fail(IoStep::Write, rc);
 }
@@ -163,13 +177,21 @@ char* File::map(qint64 length) {
   return static_cast<char*>(m);
 }
 
-void File::unmap(char* at, qint64 length) {
-  if (at) ::munmap(at, size_t(length));
+const char* File::mapForReading(qint64 length) const {
+  count(gOther);
+  void* m = ::mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, fd_, 0);
+  if (m == MAP_FAILED) fail(IoStep::Read, errno);
+  return static_cast<const char*>(m);
+}
+
+void File::unmap(const char* at, qint64 length) {
+  if (at) ::munmap(const_cast<char*>(at), size_t(length));
 }
 
 bool File::tryLock(LockType type, std::uint64_t offset, std::uint64_t length) {
   struct flock fl = makeLock(type == LockType::Read ? F_RDLCK : F_WRLCK, offset, length);
   for (;;) {
+    count(gLocks);
     if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return false;
@@ -190,12 +212,14 @@ bool File::lockWithRetry(LockType type, std::uint64_t offset, std::uint64_t leng
 
 void File::unlock(std::uint64_t offset, std::uint64_t length) noexcept {
   struct flock fl = makeLock(F_UNLCK, offset, length);
+  count(gLocks);
   while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
   }
 }
 
 bool File::isLockedByOther(LockType type, std::uint64_t offset, std::uint64_t length) const {
   struct flock fl = makeLock(type == LockType::Read ? F_RDLCK : F_WRLCK, offset, length);
+  count(gLocks);
   while (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) {
     if (errno != EINTR) fail(IoStep::Lock, errno);
   }

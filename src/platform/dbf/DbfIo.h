@@ -21,6 +21,15 @@ inline std::uint64_t recordLockOffset(std::uint32_t recno) { return kHeaderLock 
 
 enum class LockType { Read, Write };
 
+// System calls made through File since the process started, by kind: what a benchmark or a test
+// reads to tell how many calls a save or a walk costs. Counted with relaxed atomics (one
+// uncontended add per call, far below the call itself).
+struct CallCounts {
+  std::uint64_t reads = 0, writes = 0, locks = 0, other = 0;
+  std::uint64_t total() const { return reads + writes + locks + other; }
+};
+CallCounts callCounts();
+
 // Fault injection, for tests: a File opened with a FaultInjector asks it before every call on
 // the write path and fails the call when told to, as a full disk or a failing device would.
 // Production code passes none, and pays one pointer test per write.
@@ -70,7 +79,10 @@ class File {
   void allocate(qint64 offset, qint64 length);
   // A shared writable mapping of the file's first `length` bytes; release with unmap().
   char* map(qint64 length);
-  static void unmap(char* at, qint64 length);
+  // A shared read-only mapping of the file's first `length` bytes (any open mode); the bytes
+  // others write through the file show in it at once. Release with unmap().
+  const char* mapForReading(qint64 length) const;
+  static void unmap(const char* at, qint64 length);
 
   // One non-blocking attempt. Throws Io on a failure other than a conflict.
   bool tryLock(LockType type, std::uint64_t offset, std::uint64_t length);

@@ -110,6 +110,12 @@ struct MdxFile::Impl {
   std::function<std::uint32_t()> sourceCount;
   RecordSource source;
 
+  // Opened through a table (see MdxFile::Guard): the counter value what is cached stands for.
+  MdxFile::Guard* guard = nullptr;
+  std::uint32_t seenCounter = 0;
+  bool counterKnown = false;
+  bool guardLocked = false;  // this operation took the table's lock for reading
+
   // Lock state: depth of nested operations and whether the write lock is held.
   int opDepth = 0;
   bool cachedOnly = false;  // a read running without the lock (see MdxOp)

@@ -72,6 +72,15 @@ void MdxFile::Impl::revalidate() {
   }
   evict();
   if (exclusive) return;
+  if (guard) {
+    const std::uint32_t now = guard->counter();
+    if (!counterKnown || now != seenCounter) {
+      loadHeader();
+      seenCounter = now;
+      counterKnown = true;
+    }
+    return;
+  }
   // Every writer of ours bumps the generation at offset 48 (with the page count at 32 and the
   // stale mark at 47 in the same bytes), so one read tells whether anything cached is stale.
   char now[kRevalidateBytes];

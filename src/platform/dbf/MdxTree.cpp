@@ -158,6 +158,13 @@ bool MdxFile::Impl::hasKey(const Tag& t, const char* key) {
 
 void MdxFile::Impl::touchTag(Tag& t) {
   char* h = t.header.data();
+  // Through a table, other handles learn of a change from the table's counter: the tag header
+  // is written only when what it points at moved (root, first or last leaf), not for every key.
+  // Its change byte then counts those writes, and its page count (which no reader relies on)
+  // reaches the file with them.
+  const bool moved = getLE32(h) != t.root || h[246] != 1 || getLE32(h + 248) != t.firstLeaf ||
+                     getLE32(h + 252) != t.lastLeaf;
+  if (guard && !writeBack() && !moved) return;
   putLE32(h, t.root);
   h[20] = static_cast<char>(h[20] + 1);
   h[246] = 1;
@@ -527,29 +534,36 @@ class MdxTagWalker : public MdxFile::Walker {
   // the tree since (the stamp). Only a step off the page goes back to the file. Shared, the copy
   // stands for the file a few milliseconds only: a scan crosses a page far sooner, while a
   // cursor moved by a person looks again and sees what others saved meanwhile.
+  // Opened through a table, the table's change counter says whether anybody wrote since the
+  // landing; otherwise the copy is trusted for a few milliseconds only.
   bool leafFresh() const {
-    return stamp_ == d_.stamp && (d_.exclusive || io::coarseNowNs() - leafTime_ < io::kSharedTrustNs);
+    if (stamp_ != d_.stamp) return false;
+    if (d_.exclusive) return true;
+    if (d_.guard) return d_.counterKnown && d_.guard->counter() == d_.seenCounter;
+    return io::coarseNowNs() - leafTime_ < io::kSharedTrustNs;
   }
   bool next() override {
     if (!valid_) return false;
     if (leafIdx_ + 1 < leafCount_ && leafFresh()) return fromLeaf(leafIdx_ + 1);
-    MdxOp op(d_, false);
-    if (stamp_ != d_.stamp) {
-      // The tree changed: find the current entry again, or what took its place.
-      if (!d_.findComposite(t(), path_, key_.constData(), recno_)) return land(false);
-      if (d_.recnoAt(t(), path_) != recno_ ||
-          d_.cmp(t(), d_.keyAt(t(), path_), key_.constData(), t().keyLen) != 0)
-        return land(true);
-    }
-    return land(d_.stepForward(t(), path_));
+    return stepping([&] {
+      if (stamp_ != d_.stamp) {
+        // The tree changed: find the current entry again, or what took its place.
+        if (!d_.findComposite(t(), path_, key_.constData(), recno_)) return land(false);
+        if (d_.recnoAt(t(), path_) != recno_ ||
+            d_.cmp(t(), d_.keyAt(t(), path_), key_.constData(), t().keyLen) != 0)
+          return land(true);
+      }
+      return land(d_.stepForward(t(), path_));
+    });
   }
   bool prior() override {
     if (!valid_) return false;
     if (leafIdx_ > 0 && leafFresh()) return fromLeaf(leafIdx_ - 1);
-    MdxOp op(d_, false);
-    if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_.constData(), recno_))
-      d_.rightmost(t(), path_, true);
-    return land(d_.stepBackward(t(), path_));
+    return stepping([&] {
+      if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_.constData(), recno_))
+        d_.rightmost(t(), path_, true);
+      return land(d_.stepBackward(t(), path_));
+    });
   }
   bool seek(const QByteArray& key, int length) override {
     const QByteArray k = key.leftJustified(t().keyLen, ' ', true);
@@ -596,6 +610,31 @@ class MdxTagWalker : public MdxFile::Walker {
     MdxOp op(d_, false);
     return move();
   }
+  // A step off the leaf: as positioning(), from the same place when it has to run again.
+  template <class Move>
+  bool stepping(Move move) {
+    const MdxFile::Impl::Path saved = path_;
+    try {
+      MdxOp op(d_, false, true);
+      return move();
+    } catch (const NeedLock&) {
+    }
+    path_ = saved;
+    MdxOp op(d_, false);
+    const bool ok = move();
+    // Under the lock anyway: the leaves that follow under the same parent are read now, so that
+    // the next steps of a walk run on them without it.
+    if (ok && path_.size() >= 2) {
+      const auto& parent = path_[path_.size() - 2];
+      const char* n = d_.node(parent.page);
+      const int c = d_.count(t(), n);
+      for (int i = parent.idx + 1; i <= c; ++i) {
+        const std::uint32_t page = d_.child(t(), d_.node(parent.page), i);
+        if (d_.validPage(page)) d_.node(page);
+      }
+    }
+    return ok;
+  }
   bool land(bool ok) {
     valid_ = ok;
     stamp_ = d_.stamp;
@@ -615,7 +654,8 @@ class MdxTagWalker : public MdxFile::Walker {
     leafIdx_ = path_.back().idx = idx;
     const char* e = leaf_.constData() + idx * item;
     recno_ = coding::getLE32(e);
-    key_ = QByteArray(e + 4, t().keyLen);
+    key_.resize(t().keyLen);  // no allocation while nobody shares it
+    std::memcpy(key_.data(), e + 4, size_t(t().keyLen));
     return true;
   }
 

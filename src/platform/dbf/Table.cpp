@@ -11,6 +11,7 @@ namespace tav::dbf {
 
 namespace {
 constexpr int kOpenLockTimeoutMs = 100;
+constexpr qint64 kHeadMapBytes = 4096;
 constexpr int kMarkLookTimeoutMs = 2000;  // as long as a writer may wait for the table
 bool hasDbfSuffix(const QString& path) {
   return path.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive);
@@ -42,6 +43,7 @@ Table::Impl::~Impl() {
   }
   mdx.reset();
   unmap();
+  io::File::unmap(headMap, kHeadMapBytes);
   dbt.close();
 }
 
@@ -55,6 +57,7 @@ void Table::Impl::requireExclusive() const {
 }
 
 void Table::Impl::attachIndex() {
+  if (!exclusive()) mdx->setGuard(&indexGuard);
   mdx->setDeletedTest([this](std::uint32_t recno) { return deletedOnDisk(recno); });
   // A unique tag that loses the entry of a key looks for the next record holding it.
   mdx->setRecordSource([this] { return count(); }, source());
@@ -131,6 +134,8 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   QByteArray h(std::max<int>(headerLength, 32), '\0');
   d.file.readAt(h.data(), h.size(), 0);
   d.parseHeader(h);
+  // Exclusive opens cache the count; the others look at the header through a mapping.
+  if (!d.exclusive()) d.headMap = d.file.mapForReading(kHeadMapBytes);
 
   if (writable && d.foreign) throw errors::foreignTable(d.name);
   if (writable && h.at(15) == 1) throw errors::encryptedTable(d.name);
@@ -208,6 +213,10 @@ std::uint32_t Table::recordCount() const { return d->count(); }
 int Table::recordLength() const { return int(d->recordLength); }
 std::uint8_t Table::version() const { return d->version; }
 std::uint64_t Table::changeSerial() const { return d->serial; }
+std::uint64_t Table::changeStamp() const {
+  if (d->exclusive()) return d->serial;
+  return (std::uint64_t(d->changeCounter()) << 32) ^ d->serial;
+}
 MdxFile* Table::index() const { return d->mdx.get(); }
 
 QStringList Table::tagNames() const {

@@ -148,6 +148,11 @@ class Table {
   std::uint8_t version() const;  // byte 0 of the file
   // Grows on every write made through this object (lets a cursor drop what it read ahead).
   std::uint64_t changeSerial() const;
+  // Changes whenever this object writes and, on a shared or read-only open, whenever another
+  // handle writes the table or its index (the change counter every writer of this engine keeps
+  // in the header, looked at without a system call): what was read after taking a stamp stands
+  // for the file as long as the stamp is the same.
+  std::uint64_t changeStamp() const;
 
  private:
   Table();

@@ -214,17 +214,32 @@ void Table::Impl::lockTable() {
   if (!file.lockWithRetry(io::LockType::Write, io::kHeaderLock, 1, kTableLockTimeoutMs))
     throw errors::tableLocked(name);
   try {
+    // What others wrote since shows in the count and the change counter, read once here.
+    readHead(head, kHeadBytes);
+    writeLocked = true;
     // Another writer may have made the journal since this open looked for it.
     if (!journal.isOpen()) journal.open(io::Journal::pathFor(path), recordLength, false, faults);
     if (journal.pending() || journal.indexWriteMarked()) [[unlikely]] {
+      const std::uint64_t before = serial;
       replayJournal();
+      if (serial != before) writeHead(lockedCount());  // others drop what they read of the row
       if (journal.indexWriteMarked()) keepIndexStale();
     }
   } catch (...) {
+    writeLocked = false;
     file.unlock(io::kHeaderLock, 1);
     throw;
   }
 }
+
+void Table::Impl::IndexGuard::lockRead() {
+  if (!d.file.lockWithRetry(io::LockType::Read, io::kHeaderLock, 1, kTableLockTimeoutMs))
+    throw errors::indexLocked(d.name);
+}
+
+void Table::Impl::IndexGuard::unlockRead() noexcept { d.file.unlock(io::kHeaderLock, 1); }
+
+std::uint32_t Table::Impl::IndexGuard::counter() { return d.changeCounter(); }
 
 Table::Impl::TableWriteLock::TableWriteLock(Impl& impl) : d(impl) {
   d.lockTable();
@@ -278,7 +293,9 @@ void Table::Impl::rewrite(std::uint32_t recno, const QByteArray& old, const QByt
 }
 
 void Table::Impl::unlockTable() {
-  if (!exclusive()) file.unlock(io::kHeaderLock, 1);
+  if (exclusive()) return;
+  writeLocked = false;
+  file.unlock(io::kHeaderLock, 1);
 }
 
 void Table::lockRecord(std::uint32_t recno) {
@@ -392,7 +409,7 @@ std::uint32_t Table::append(Record& r) {
 
   // The new record needs no lock of its own: nobody can reach it before the count does, and
   // the count is written under the table-write lock.
-  const std::uint32_t count = d->exclusive() ? d->cachedCount : d->diskCount();
+  const std::uint32_t count = d->exclusive() ? d->cachedCount : d->lockedCount();
   const std::uint32_t recno = count + 1;
 
   QByteArray& image = d->writeBuf;
@@ -412,7 +429,7 @@ std::uint32_t Table::append(Record& r) {
       image.append(char(0x1A));
       d->file.writeAt(image.constData(), image.size(), d->recordOffset(recno));
       image.chop(1);
-      d->writeHeaderCount(recno);
+      d->writeHead(recno);
       d->physicalSeen = std::max(d->physicalSeen, recno);
     }
     if (d->mdx) d->mdx->insert(recno, image);
@@ -448,7 +465,10 @@ void Table::update(Record& r) {
   d->beginIndexWrite();
   try {
     d->rewrite(recno, old, image);
-    d->touchDate();
+    if (d->exclusive())
+      d->touchDate();
+    else
+      d->writeHead(d->lockedCount());
     if (d->mdx) d->mdx->update(recno, old, image);
     tableLock.finish();
   } catch (...) {
@@ -476,7 +496,10 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
   d->beginIndexWrite();
   try {
     d->file.writeAt(image.constData(), 1, d->recordOffset(recno));
-    d->touchDate();
+    if (d->exclusive())
+      d->touchDate();
+    else
+      d->writeHead(d->lockedCount());
     if (d->mdx) d->mdx->update(recno, old, image);
     tableLock.finish();
   } catch (...) {
