@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "dbf/Errors.h"
 
@@ -45,6 +46,20 @@ class FaultInjector {
   virtual Fault beforeWrite(WriteCall call, const QString& path, qint64 offset, qint64 size) = 0;
 };
 
+// Files kept in memory rather than on disk: every path under a folder mounted here is served
+// by this layer from memory, with the same results, errors and byte-range locks as on disk
+// (locks held by one open conflict with another open's, as OFD locks do). For fuzzing and
+// tests, where going through the disk costs more than the work itself. A mapping of a file in
+// memory is its bytes, valid until the file grows past what was mapped.
+namespace memory {
+void mount(const QString& folder);
+void unmount(const QString& folder);  // forgets the files under it
+bool isMounted(const QString& path);
+void put(const QString& path, const QByteArray& bytes);  // under a mounted folder
+QByteArray get(const QString& path);
+struct Node;
+}  // namespace memory
+
 // One open file (an open file description, which owns its byte-range locks). Moves, never copies;
 // closing it releases its locks.
 class File {
@@ -64,7 +79,7 @@ class File {
   // missing or forbidden file means for it.
   int open(const QString& path, Mode mode, FaultInjector* faults = nullptr);
   void close();
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0 || mem_; }
   const QString& path() const { return path_; }
   FaultInjector* faults() const { return faults_; }
 
@@ -103,6 +118,8 @@ class File {
   int fd_ = -1;
   QString path_;
   FaultInjector* faults_ = nullptr;
+  std::shared_ptr<memory::Node> mem_;  // a file in memory (fd_ is then -1)
+  std::uint64_t owner_ = 0;            // who holds its locks in memory
 };
 
 // Bytes of a file that one write stores whole even when the process is killed during it: the
@@ -164,6 +181,8 @@ void link(const QString& existing, const QString& newName, FaultInjector* faults
 void remove(const QString& path, FaultInjector* faults = nullptr);
 // Removes the file if it is there; a failure is ignored (used for leftovers and clean-up).
 void removeIfThere(const QString& path);
+// Whether a file of exactly that name is there.
+bool exists(const QString& path);
 // Forces the folder's entries (names made, renamed or removed) to the disk.
 void syncFolder(const QString& path);
 

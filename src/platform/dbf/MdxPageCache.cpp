@@ -157,6 +157,8 @@ void MdxFile::Impl::flushPages() {
 void MdxFile::Impl::flush() {
   if (!writeBack()) return;
   try {
+    for (Tag& t : tags) ready(t);
+    finishWrite();  // the layout of gathered keys grew the file
     flushPages();
     for (Tag& t : tags)
       if (t.headerPending) {

@@ -40,12 +40,14 @@ int MdxFile::Impl::searchNode(const Tag& t, const char* n, const char* key, int 
 }
 
 void MdxFile::Impl::lowerBound(const Tag& t, Path& path, const char* key, int len, bool strict) {
+  ready(t);
   path.clear();
   descend(t, path, t.root, [&](const char* n, bool) { return searchNode(t, n, key, len, strict); });
 }
 
 void MdxFile::Impl::lowerBoundsTogether(std::vector<Probe>& probes) {
   for (Probe& p : probes) {
+    ready(*p.tag);
     p.path.clear();
     p.page = p.tag->root;
     p.done = false;
@@ -75,11 +77,13 @@ void MdxFile::Impl::lowerBoundsTogether(std::vector<Probe>& probes) {
 }
 
 void MdxFile::Impl::leftmost(const Tag& t, Path& path) {
+  ready(t);
   path.clear();
   descend(t, path, t.root, [](const char*, bool) { return 0; });
 }
 
 void MdxFile::Impl::rightmost(const Tag& t, Path& path, bool pastEnd) {
+  ready(t);
   path.clear();
   descend(t, path, t.root, [&](const char* n, bool interior) {
     const int c = count(t, n);
@@ -416,6 +420,148 @@ bool MdxFile::Impl::removeEntry(Tag& t, const char* key, std::uint32_t recno) {
   return true;
 }
 
+// Gathered keys stay within this much memory a tag; past it they are laid out and the rows
+// that follow are inserted.
+constexpr size_t kGatherBytes = 64u << 20;
+
+std::uint64_t MdxFile::Impl::sortPrefix(const Tag& t, const char* key) const {
+  const auto* k = reinterpret_cast<const unsigned char*>(key);
+  std::uint64_t p = 0;
+  switch (t.info.keyType) {
+    case 'N': {
+      // Negative < zero < positive; positives by exponent, then digits; negatives reversed.
+      if (numericKeyIsZero(key)) {
+        p = std::uint64_t(1) << 56;
+      } else {
+        std::uint64_t v = std::uint64_t(k[0]) << 48;
+        for (int i = 0; i < 6; ++i) v |= std::uint64_t(k[2 + i]) << (40 - 8 * i);
+        p = (k[1] & 0x80) ? (~v & ((std::uint64_t(1) << 56) - 1)) : (std::uint64_t(2) << 56) | v;
+      }
+      break;
+    }
+    case 'D': {
+      const std::uint64_t bits = coding::getLE64(key);
+      p = (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
+      break;
+    }
+    case 'I':
+    case '+':
+      for (int i = 0; i < 4 && i < t.keyLen; ++i) p |= std::uint64_t(k[i]) << (56 - 8 * i);
+      break;
+    default:
+      for (int i = 0; i < 8 && i < t.keyLen; ++i)
+        p |= std::uint64_t(t.coll.weight(k[i])) << (56 - 8 * i);
+      break;
+  }
+  return t.info.def.descending ? ~p : p;
+}
+
+bool MdxFile::Impl::gathers(Tag& t) {
+  if (t.gathering < 0) {
+    const char* n = node(t.root);
+    t.gathering = writeBack() && !t.info.def.distinct && !isInterior(t, n) && count(t, n) == 0;
+  }
+  if (t.gathering == 1 && t.gatheredKeys.size() >= kGatherBytes) {
+    settle(t);
+    t.gathering = 0;
+  }
+  return t.gathering == 1;
+}
+
+void MdxFile::Impl::settle(Tag& t) {
+  if (t.gatheredRecnos.empty()) return;
+  const std::vector<char> keys = std::move(t.gatheredKeys);
+  const std::vector<std::uint32_t> recnos = std::move(t.gatheredRecnos);
+  t.gatheredKeys.clear();
+  t.gatheredRecnos.clear();
+  t.gathering = 0;  // the tag is no longer empty
+  ++stamp;
+  const int kl = t.keyLen;
+  const char* kb = keys.data();
+  // (key in tag order, record number), the rows having come in record order. Most comparisons
+  // are settled by a 64-bit prefix that orders as the keys do.
+  struct Item {
+    std::uint64_t prefix;
+    std::uint32_t at;
+  };
+  std::vector<Item> items(recnos.size());
+  for (std::uint32_t i = 0; i < items.size(); ++i)
+    items[i] = {sortPrefix(t, kb + size_t(i) * size_t(kl)), i};
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const int c = cmp(t, kb + size_t(a.at) * size_t(kl), kb + size_t(b.at) * size_t(kl), kl);
+    return c != 0 ? c < 0 : a.at < b.at;
+  });
+  std::vector<std::uint32_t> order(items.size());
+  for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
+  if (t.info.def.unique) {  // only the first row of each key is indexed
+    size_t out = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+      if (out == 0 || cmp(t, kb + size_t(order[i]) * size_t(kl),
+                          kb + size_t(order[out - 1]) * size_t(kl), kl) != 0)
+        order[out++] = order[i];
+    order.resize(out);
+  }
+  // Full leaves left to right (the empty root leaf becomes the first), then each interior
+  // level over the one below, as the bulk builder lays a new tag out.
+  struct Ref {
+    std::uint32_t page;
+    const char* max;
+  };
+  std::vector<Ref> level;
+  auto newNode = [&](bool first) {
+    std::uint32_t page = t.root;
+    if (!first) {
+      page = allocBlock();
+      addTagPages(t, 1);
+    }
+    char* n = node(page);
+    std::memset(n, 0, size_t(blockSize));
+    return std::make_pair(page, n);
+  };
+  for (size_t pos = 0; pos < order.size();) {
+    auto [page, n] = newNode(pos == 0);
+    const size_t take = std::min(order.size() - pos, size_t(t.maxLeaf));
+    putLE32(n, std::uint32_t(take));
+    for (size_t i = 0; i < take; ++i) {
+      char* e = n + 8 + i * size_t(t.itemLen);
+      putLE32(e, recnos[order[pos + i]]);
+      std::memcpy(e + 4, kb + size_t(order[pos + i]) * size_t(kl), size_t(kl));
+    }
+    writeNode(page);
+    level.push_back({page, kb + size_t(order[pos + take - 1]) * size_t(kl)});
+    pos += take;
+  }
+  t.firstLeaf = level.front().page;
+  t.lastLeaf = level.back().page;
+  while (level.size() > 1) {
+    const size_t fan = size_t(t.maxInterior) + 1;
+    const size_t nodes = (level.size() + fan - 1) / fan;
+    std::vector<Ref> up;
+    size_t at = 0;
+    for (size_t k = 0; k < nodes; ++k) {
+      const size_t take = (level.size() - at) / (nodes - k);
+      auto [page, n] = newNode(false);
+      putLE32(n, std::uint32_t(take - 1));
+      for (size_t i = 0; i + 1 < take; ++i) {
+        char* e = n + 8 + i * size_t(t.itemLen);
+        putLE32(e, level[at + i].page);
+        std::memcpy(e + 4, level[at + i].max, size_t(kl));
+      }
+      putLE32(n + 8 + (take - 1) * size_t(t.itemLen), level[at + take - 1].page);
+      writeNode(page);
+      up.push_back({page, level[at + take - 1].max});
+      at += take;
+    }
+    level = std::move(up);
+  }
+  t.root = level.front().page;
+  // The tag's change byte counts one change a key, as inserting them would have.
+  t.header[20] = static_cast<char>(t.header[20] + char(recnos.size() - 1));
+  touchTag(t);
+  tableDirty = true;
+}
+
 void MdxFile::Impl::promote(Tag& t, const char* key, std::uint32_t except) {
   if (!source || !sourceCount) return;
   const std::uint32_t n = sourceCount();
@@ -480,6 +626,13 @@ void MdxFile::insert(std::uint32_t recno, const QByteArray& record) {
   size_t used = 0, at = 0;
   for (auto& t : d->tags) {
     if (!d->passes(t, record)) continue;
+    if (d->gathers(t)) {
+      const size_t k = t.gatheredKeys.size();
+      t.gatheredKeys.resize(k + size_t(t.keyLen));
+      d->expr(t).key(record.constData(), int(record.size()), t.gatheredKeys.data() + k);
+      t.gatheredRecnos.push_back(recno);
+      continue;
+    }
     char* key = d->keyBuf.data() + at;
     d->expr(t).key(record.constData(), int(record.size()), key);
     at += size_t(t.keyLen);

@@ -153,14 +153,14 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
 
   if (d.hasMemoFields) {
     d.dbtPath = companionPath(dbf, ".DBT");
-    if (QFileInfo::exists(d.dbtPath))
+    if (io::exists(d.dbtPath))
       d.dbt.open(d.dbtPath, d.version == 0x83 ? DbtFile::Layout::DBase3 : DbtFile::Layout::DBase4,
                  writable, d.faults);
   }
 
   d.mdxPath = companionPath(dbf, ".MDX");
   if ((h.at(28) & 0x01) && !options.withoutIndex) {
-    if (!QFileInfo::exists(d.mdxPath)) throw errors::indexMissing(d.name);
+    if (!io::exists(d.mdxPath)) throw errors::indexMissing(d.name);
     // Marked with no writer at work: somebody died half-way through a write. A live writer
     // clears its mark before it lets go of the table-write lock, so a mark seen is looked at
     // again under a read lock of the table, where no writer can be at work.
