@@ -7,6 +7,7 @@
 #include <QSet>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "dbf/DbfIo.h"
 #include "dbf/DbtFile.h"
@@ -88,6 +89,20 @@ struct Table::Impl {
   IndexGuard indexGuard{*this};
   // The change counter as the file holds it now (read under the write lock: as read then).
   std::uint32_t changeCounter() const;
+  std::uint64_t changeStamp() const {
+    return exclusive() ? serial : (std::uint64_t(changeCounter()) << 32) ^ serial;
+  }
+  // Records read by Table::read and isDeleted, a block at a time, kept while the change stamp
+  // stays: a dataset going through its rows by record number reads the file in blocks.
+  mutable std::vector<QByteArray> readBlocks;
+  mutable std::uint64_t readBlocksStamp = 0;
+  mutable size_t readBlocksBytes = 0;
+  // The image of `recno` from those blocks; null when the file does not hold it whole.
+  const char* cachedRecord(std::uint32_t recno) const;
+  // After a write of ours that stored `image` as record `recno`: when the blocks were current
+  // before it (`wereCurrent`), they are mended and stay current; else they go at the next read.
+  bool readCacheCurrent() const { return readBlocksStamp == changeStamp(); }
+  void wroteRecord(bool wereCurrent, std::uint32_t recno, const QByteArray& image);
   QSet<std::uint32_t> heldLocks;
   std::uint64_t serial = 0;
   QDate lastDateWritten;

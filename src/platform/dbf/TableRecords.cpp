@@ -16,6 +16,8 @@ namespace {
 constexpr int kRecordLockTimeoutMs = 300;
 constexpr int kTableLockTimeoutMs = 2000;
 constexpr std::uint32_t kScanBlockBytes = 1u << 20;
+constexpr std::uint32_t kReadBlockBytes = 32u << 10;
+constexpr size_t kReadCacheBytes = 8u << 20;
 
 const FieldDef& fieldOf(const Table* t, int field) {
   if (!t || field < 0 || field >= t->fields().size()) throw errors::noSuchFieldNumber(field);
@@ -147,7 +149,48 @@ Record Table::recordFromImage(std::uint32_t recno, const QByteArray& image) cons
   return r;
 }
 
+const char* Table::Impl::cachedRecord(std::uint32_t recno) const {
+  if (recno == 0) return nullptr;
+  const std::uint64_t stamp = changeStamp();  // before reading: a write after it shows
+  if (stamp != readBlocksStamp || readBlocksBytes > kReadCacheBytes) {
+    readBlocks.clear();
+    readBlocksBytes = 0;
+    readBlocksStamp = stamp;
+  }
+  const std::uint32_t perBlock = std::max<std::uint32_t>(1, kReadBlockBytes / recordLength);
+  const size_t b = (recno - 1) / perBlock;
+  if (b >= readBlocks.size()) readBlocks.resize(b + 1);
+  QByteArray& block = readBlocks[b];
+  if (block.isEmpty()) {
+    const qint64 want = qint64(perBlock) * recordLength;
+    block.resize(want);
+    const qint64 got = readTable(block.data(), want, recordOffset(std::uint32_t(b) * perBlock + 1));
+    block.resize(got / recordLength * recordLength);
+    readBlocksBytes += size_t(want);
+  }
+  const qsizetype at = qsizetype((recno - 1) % perBlock) * recordLength;
+  return at + qsizetype(recordLength) <= block.size() ? block.constData() + at : nullptr;
+}
+
+void Table::Impl::wroteRecord(bool wereCurrent, std::uint32_t recno, const QByteArray& image) {
+  if (!wereCurrent || readBlocks.empty()) return;
+  const std::uint32_t perBlock = std::max<std::uint32_t>(1, kReadBlockBytes / recordLength);
+  const size_t b = (recno - 1) / perBlock;
+  const qsizetype at = qsizetype((recno - 1) % perBlock) * recordLength;
+  if (b < readBlocks.size() && !readBlocks[b].isEmpty()) {
+    QByteArray& block = readBlocks[b];
+    if (at + qsizetype(recordLength) <= block.size())
+      std::memcpy(block.data() + at, image.constData(), recordLength);
+    else if (at == block.size())  // appended right after what the block held
+      block.append(image.constData(), recordLength);
+    else
+      block.clear();
+  }
+  readBlocksStamp = changeStamp();
+}
+
 Record Table::read(std::uint32_t recno) const {
+  if (const char* image = d->cachedRecord(recno)) return recordFromRaw(recno, image);
   Record r;
   r.table_ = this;
   r.recno_ = recno;
@@ -155,7 +198,10 @@ Record Table::read(std::uint32_t recno) const {
   return r;
 }
 
-bool Table::isDeleted(std::uint32_t recno) const { return d->deletedOnDisk(recno); }
+bool Table::isDeleted(std::uint32_t recno) const {
+  if (const char* image = d->cachedRecord(recno)) return *image == '*';
+  return d->deletedOnDisk(recno);
+}
 
 std::uint32_t Table::scan(const std::function<bool(std::uint32_t, const char*)>& visit,
                           std::uint32_t from) const {
@@ -406,6 +452,7 @@ std::uint32_t Table::append(Record& r) {
   if (r.table_ != this || r.raw_.size() != qsizetype(d->recordLength))
     throw errors::foreignRecord(d->name);
   Impl::TableWriteLock tableLock(*d);
+  const bool cacheCurrent = d->readCacheCurrent();
 
   // The new record needs no lock of its own: nobody can reach it before the count does, and
   // the count is written under the table-write lock.
@@ -441,6 +488,7 @@ std::uint32_t Table::append(Record& r) {
   d->endIndexWrite();
   if (d->exclusive()) d->cachedCount = recno;
   ++d->serial;
+  d->wroteRecord(cacheCurrent, recno, image);
   r.recno_ = recno;
   r.raw_ = image;
   r.memos_.clear();
@@ -457,6 +505,7 @@ void Table::update(Record& r) {
   if (recno > d->count()) throw errors::noSuchRecord(d->name, recno);
   TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
   Impl::TableWriteLock tableLock(*d);
+  const bool cacheCurrent = d->readCacheCurrent();
 
   const QByteArray old = d->readRaw(recno);
   QByteArray image = r.raw_;
@@ -477,6 +526,7 @@ void Table::update(Record& r) {
   }
   d->endIndexWrite();
   ++d->serial;
+  d->wroteRecord(cacheCurrent, recno, image);
   r.raw_ = image;
   r.memos_.clear();
   r.memoLoaded_.clear();
@@ -488,6 +538,7 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
   if (recno == 0 || recno > d->count()) throw errors::noSuchRecord(d->name, recno);
   TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
   Impl::TableWriteLock tableLock(*d);
+  const bool cacheCurrent = d->readCacheCurrent();
   const QByteArray old = d->readRaw(recno);
   QByteArray image = old;
   image[0] = deleted ? '*' : ' ';
@@ -508,6 +559,7 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
   }
   d->endIndexWrite();
   ++d->serial;
+  d->wroteRecord(cacheCurrent, recno, image);
 }
 
 }  // namespace tav::dbf
