@@ -779,11 +779,15 @@ class MdxTagWalker : public MdxFile::Walker {
     // the next steps of a walk run on them without it.
     if (ok && path_.size() >= 2) {
       const auto& parent = path_[path_.size() - 2];
-      const char* n = d_.node(parent.page);
-      const int c = d_.count(t(), n);
-      for (int i = parent.idx + 1; i <= c; ++i) {
-        const std::uint32_t page = d_.child(t(), d_.node(parent.page), i);
-        if (d_.validPage(page)) d_.node(page);
+      try {
+        const int c = d_.count(t(), d_.node(parent.page));
+        for (int i = parent.idx + 1; i <= c; ++i) {
+          const std::uint32_t page = d_.child(t(), d_.node(parent.page), i);
+          if (!d_.validPage(page)) break;
+          d_.node(page);
+        }
+      } catch (const DbfError&) {
+        // A damaged node further on is reported when the walk reaches it.
       }
     }
     return ok;
