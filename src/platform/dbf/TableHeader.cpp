@@ -349,6 +349,7 @@ void Table::Impl::writeHead(std::uint32_t count) {
 
 std::uint32_t Table::Impl::changeCounter() const {
   if (writeLocked) return getLE32(head + kChangeCounter);
+  if (headMap) return getLE32(headMap + kChangeCounter);
   char b[kHeadBytes];
   readHead(b, kHeadBytes);
   return getLE32(b + kChangeCounter);
