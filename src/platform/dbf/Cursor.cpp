@@ -3,7 +3,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <ctime>
 
 #include "dbf/DbfIo.h"
@@ -81,6 +86,7 @@ QString trimRight(QString s) {
 constexpr std::uint32_t kReadAheadBytes = 512 * 1024;
 constexpr std::uint32_t kRecordBlockBytes = 64 * 1024;
 constexpr size_t kRecordCacheBytes = 32u << 20;
+constexpr size_t kHugePage = 2u << 20;
 }  // namespace
 
 struct Cursor::Impl {
@@ -102,13 +108,18 @@ struct Cursor::Impl {
   std::uint32_t bufFirst = 0, bufCount = 0;
   std::uint64_t bufStamp = 0;
   // Tag order: the records read in blocks as the walk reaches them, the rows near each other in
-  // the file together, kept while the stamp stays (dropped whole past kRecordCacheBytes). The
-  // delete flag of the row the walker stands on decides whether the walk stops there, and
-  // record() then needs no read of its own.
-  std::vector<QByteArray> blocks;  // by block number; empty: not read
-  std::uint32_t perBlock = 0;
-  std::uint64_t blocksStamp = 0;
-  size_t blocksBytes = 0;
+  // the file together, into one buffer laid out as the file (so that a record's place is a
+  // multiplication and a walk that jumps all over it stays within few memory pages), kept while
+  // the stamp stays. The delete flag of the row the walker stands on decides whether the walk
+  // stops there, and record() then needs no read of its own.
+  struct FreeDeleter {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char, FreeDeleter> records;
+  std::uint32_t capacity = 0, perChunk = 0;  // records the buffer holds, and a chunk
+  std::vector<std::uint32_t> chunkGot;       // records read into each chunk; kNotRead: none
+  std::uint64_t recordsStamp = 0;
+  static constexpr std::uint32_t kNotRead = UINT32_MAX;
   QByteArray held;  // rawRecord() of a row the file no longer holds whole: read by Table::read
   // Where the last natural-order move found its record inside `buf` (checked at that move).
   const char* landed = nullptr;
@@ -125,29 +136,49 @@ struct Cursor::Impl {
   const char* hold(std::uint32_t recno) {
     if (recno == 0) return nullptr;
     const std::uint64_t stamp = t.changeStamp();  // before reading: a write after it shows
-    if (stamp != blocksStamp || blocksBytes > kRecordCacheBytes) {
-      blocks.clear();
-      blocksBytes = 0;
-      blocksStamp = stamp;
-    }
     const std::uint32_t rl = std::uint32_t(t.recordLength());
-    if (!perBlock) perBlock = std::max<std::uint32_t>(1, kRecordBlockBytes / rl);
-    const size_t b = (recno - 1) / perBlock;
-    if (b >= blocks.size()) blocks.resize(b + 1);
-    QByteArray& block = blocks[b];
-    if (block.isEmpty()) {
-      block.resize(qsizetype(perBlock) * rl);
-      const std::uint32_t got = t.readRecords(std::uint32_t(b) * perBlock + 1, perBlock, block.data());
-      block.resize(qsizetype(got) * rl);
-      blocksBytes += size_t(perBlock) * rl;
-      if (got == 0) return nullptr;
+    if (!records) {
+      // The rows the table holds now and some more appended meanwhile, within the limit.
+      capacity = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(t.recordCount()) + 1024,
+                                                       kRecordCacheBytes / rl));
+      perChunk = std::max<std::uint32_t>(1, kRecordBlockBytes / rl);
+      const size_t bytes = size_t(capacity) * rl;
+      const size_t align = bytes >= kHugePage ? kHugePage : 64;
+      records.reset(static_cast<char*>(std::aligned_alloc(align, (bytes + align - 1) / align * align)));
+      if (!records) throw std::bad_alloc();
+      if (bytes >= kHugePage) ::madvise(records.get(), bytes, MADV_HUGEPAGE);  // a hint
+      chunkGot.assign((capacity + perChunk - 1) / perChunk, kNotRead);
+      recordsStamp = stamp;
+    } else if (stamp != recordsStamp) {
+      std::fill(chunkGot.begin(), chunkGot.end(), kNotRead);
+      recordsStamp = stamp;
     }
-    const qsizetype at = qsizetype((recno - 1) % perBlock) * rl;
-    return at + rl <= block.size() ? block.constData() + at : nullptr;
+    if (recno > capacity) {  // past the buffer: read alone
+      held.resize(rl);
+      return t.readRecords(recno, 1, held.data()) == 1 ? held.constData() : nullptr;
+    }
+    const std::uint32_t c = (recno - 1) / perChunk;
+    if (chunkGot[c] == kNotRead) {
+      const std::uint32_t first = c * perChunk + 1;
+      chunkGot[c] = t.readRecords(first, std::min(perChunk, capacity - first + 1),
+                                  records.get() + size_t(first - 1) * rl);
+    }
+    if ((recno - 1) - c * perChunk >= chunkGot[c]) return nullptr;
+    return records.get() + size_t(recno - 1) * rl;
   }
   bool deletedAt(std::uint32_t recno) {
     const char* p = hold(recno);
     return p && *p == '*';
+  }
+  // Along a tag the records lie anywhere in the file: asking the memory for the one a few
+  // steps ahead lets its wait overlap the work on this one.
+  void prefetchAhead() {
+    constexpr int kDistance = 6;
+    const std::uint32_t r = w->ahead(kDistance);
+    if (r == 0 || r > capacity || chunkGot[(r - 1) / perChunk] == kNotRead) return;
+    const char* at = records.get() + size_t(r - 1) * std::uint32_t(t.recordLength());
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + t.recordLength() - 1);  // a record may cross two cache lines
   }
 
   bool fresh() const { return bufStamp == t.changeStamp(); }
@@ -205,7 +236,7 @@ struct Cursor::Impl {
   }
   bool settleForward() {
     while (w->valid()) {
-      if (aboveTo(w->key())) return false;
+      if (hasTo && aboveTo(QByteArray::fromRawData(w->keyData(), curKeyLength()))) return false;
       if (!deletedAt(w->recno())) return true;
       if (!w->next()) return false;
     }
@@ -213,24 +244,27 @@ struct Cursor::Impl {
   }
   bool settleBackward() {
     while (w->valid()) {
-      if (belowFrom(w->key())) return false;
+      if (hasFrom && belowFrom(QByteArray::fromRawData(w->keyData(), curKeyLength())))
+        return false;
       if (!deletedAt(w->recno())) return true;
       if (!w->prior()) return false;
     }
     return false;
   }
+  int curKeyLength() const { return mdx()->tag(tag).keyLength; }
   void takeWalkerPosition() {
     rec = w->recno();
     // Copied rather than shared, so that the walker's next step reuses its buffer.
-    const QByteArray k = w->key();
-    curKey.resize(k.size());
-    std::memcpy(curKey.data(), k.constData(), size_t(k.size()));
+    curKey.resize(curKeyLength());
+    std::memcpy(curKey.data(), w->keyData(), size_t(curKey.size()));
     eof = bof = false;
   }
   // Puts the walker back on the current entry; false when that entry is gone (the key changed
   // or the record left the tag) and the walker stands on the entry that follows it instead.
   bool realign() {
-    if (w->valid() && w->recno() == rec && w->key() == curKey) return true;
+    if (w->valid() && w->recno() == rec && curKey.size() == curKeyLength() &&
+        std::memcmp(w->keyData(), curKey.constData(), size_t(curKey.size())) == 0)
+      return true;
     if (w->seekEntry(curKey, rec)) return true;
     w->seek(curKey, int(curKey.size()));
     return false;
@@ -313,6 +347,7 @@ struct Cursor::Impl {
       return false;
     }
     takeWalkerPosition();
+    prefetchAhead();
     return true;
   }
 

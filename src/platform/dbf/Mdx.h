@@ -154,7 +154,16 @@ class MdxFile {
     virtual bool seekEntry(const QByteArray& key, std::uint32_t recno) = 0;
     virtual bool valid() const = 0;
     virtual QByteArray key() const = 0;
+    // The key's bytes (the tag's key length) while the walker stays where it is; null when
+    // not on an entry.
+    virtual const char* keyData() const = 0;
     virtual std::uint32_t recno() const = 0;
+    // The record number `n` entries further on when the walker already holds it (its leaf),
+    // else 0: a hint for reading ahead, never a position.
+    virtual std::uint32_t ahead(int n) const {
+      (void)n;
+      return 0;
+    }
   };
   std::unique_ptr<Walker> walker(int tag) const;
 

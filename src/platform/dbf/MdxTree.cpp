@@ -701,9 +701,10 @@ class MdxTagWalker : public MdxFile::Walker {
     return stepping([&] {
       if (stamp_ != d_.stamp) {
         // The tree changed: find the current entry again, or what took its place.
-        if (!d_.findComposite(t(), path_, key_.constData(), recno_)) return land(false);
+        const QByteArray key = key_();  // the leaf it came from is replaced by the landing
+        if (!d_.findComposite(t(), path_, key.constData(), recno_)) return land(false);
         if (d_.recnoAt(t(), path_) != recno_ ||
-            d_.cmp(t(), d_.keyAt(t(), path_), key_.constData(), t().keyLen) != 0)
+            d_.cmp(t(), d_.keyAt(t(), path_), key.constData(), t().keyLen) != 0)
           return land(true);
       }
       return land(d_.stepForward(t(), path_));
@@ -713,7 +714,7 @@ class MdxTagWalker : public MdxFile::Walker {
     if (!valid_) return false;
     if (leafIdx_ > 0 && leafFresh()) return fromLeaf(leafIdx_ - 1);
     return stepping([&] {
-      if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_.constData(), recno_))
+      if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_().constData(), recno_))
         d_.rightmost(t(), path_, true);
       return land(d_.stepBackward(t(), path_));
     });
@@ -742,7 +743,12 @@ class MdxTagWalker : public MdxFile::Walker {
     });
   }
   bool valid() const override { return valid_; }
-  QByteArray key() const override { return valid_ ? key_ : QByteArray(); }
+  std::uint32_t ahead(int n) const override {
+    if (!valid_ || n < 0 || leafIdx_ + n >= leafCount_) return 0;
+    return coding::getLE32(leaf_.constData() + qsizetype(leafIdx_ + n) * d_.tags[size_t(tag_)].itemLen);
+  }
+  QByteArray key() const override { return valid_ ? key_() : QByteArray(); }
+  const char* keyData() const override { return valid_ ? leaf_.constData() + keyAt_ : nullptr; }
   std::uint32_t recno() const override { return valid_ ? recno_ : 0; }
 
  private:
@@ -811,8 +817,7 @@ class MdxTagWalker : public MdxFile::Walker {
     leafIdx_ = path_.back().idx = idx;
     const char* e = leaf_.constData() + idx * item;
     recno_ = coding::getLE32(e);
-    key_.resize(t().keyLen);  // no allocation while nobody shares it
-    std::memcpy(key_.data(), e + 4, size_t(t().keyLen));
+    keyAt_ = qsizetype(idx) * item + 4;  // the key is read from the leaf when asked for
     return true;
   }
 
@@ -821,7 +826,8 @@ class MdxTagWalker : public MdxFile::Walker {
   MdxFile::Impl::Path path_;
   bool valid_ = false;
   std::uint64_t stamp_ = 0;
-  QByteArray key_;
+  QByteArray key_() const { return QByteArray(leaf_.constData() + keyAt_, d_.tags[size_t(tag_)].keyLen); }
+  qsizetype keyAt_ = 0;
   std::uint32_t recno_ = 0;
   QByteArray leaf_;  // the entries of the leaf the walker stands on, as read at the landing
   int leafCount_ = 0, leafIdx_ = 0;
