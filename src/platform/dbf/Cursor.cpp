@@ -3,8 +3,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -84,9 +82,6 @@ QString trimRight(QString s) {
 }
 
 constexpr std::uint32_t kReadAheadBytes = 512 * 1024;
-constexpr std::uint32_t kRecordBlockBytes = 64 * 1024;
-constexpr size_t kRecordCacheBytes = 32u << 20;
-constexpr size_t kHugePage = 2u << 20;
 }  // namespace
 
 struct Cursor::Impl {
@@ -107,20 +102,12 @@ struct Cursor::Impl {
   QByteArray buf;
   std::uint32_t bufFirst = 0, bufCount = 0;
   std::uint64_t bufStamp = 0;
-  // Tag order: the records read in blocks as the walk reaches them, the rows near each other in
-  // the file together, into one buffer laid out as the file (so that a record's place is a
-  // multiplication and a walk that jumps all over it stays within few memory pages), kept while
-  // the stamp stays. The delete flag of the row the walker stands on decides whether the walk
-  // stops there, and record() then needs no read of its own.
-  struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-  };
-  std::unique_ptr<char, FreeDeleter> records;
-  std::uint32_t capacity = 0, perChunk = 0;  // records the buffer holds, and a chunk
-  std::vector<std::uint32_t> chunkGot;       // records read into each chunk; kNotRead: none
-  std::uint64_t recordsStamp = 0;
-  static constexpr std::uint32_t kNotRead = UINT32_MAX;
-  QByteArray held;  // rawRecord() of a row the file no longer holds whole: read by Table::read
+  // Tag order: the records come from the pages the table keeps (Table::cachedImage), else
+  // are read alone and held while the stamp stays. The delete flag of the row the walker stands
+  // on decides whether the walk stops there, and record() then needs no read of its own.
+  std::uint32_t heldRec = 0;
+  std::uint64_t heldStamp = 0;
+  QByteArray held;
   // Where the last natural-order move found its record inside `buf` (checked at that move).
   const char* landed = nullptr;
   std::uint32_t landedRec = 0;
@@ -135,36 +122,13 @@ struct Cursor::Impl {
   // The image of record `recno`, or null when the file does not hold it whole.
   const char* hold(std::uint32_t recno) {
     if (recno == 0) return nullptr;
+    if (const char* p = t.cachedImage(recno)) return p;
     const std::uint64_t stamp = t.changeStamp();  // before reading: a write after it shows
-    const std::uint32_t rl = std::uint32_t(t.recordLength());
-    if (!records) {
-      // The rows the table holds now and some more appended meanwhile, within the limit.
-      capacity = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(t.recordCount()) + 1024,
-                                                       kRecordCacheBytes / rl));
-      perChunk = std::max<std::uint32_t>(1, kRecordBlockBytes / rl);
-      const size_t bytes = size_t(capacity) * rl;
-      const size_t align = bytes >= kHugePage ? kHugePage : 64;
-      records.reset(static_cast<char*>(std::aligned_alloc(align, (bytes + align - 1) / align * align)));
-      if (!records) throw std::bad_alloc();
-      if (bytes >= kHugePage) ::madvise(records.get(), bytes, MADV_HUGEPAGE);  // a hint
-      chunkGot.assign((capacity + perChunk - 1) / perChunk, kNotRead);
-      recordsStamp = stamp;
-    } else if (stamp != recordsStamp) {
-      std::fill(chunkGot.begin(), chunkGot.end(), kNotRead);
-      recordsStamp = stamp;
-    }
-    if (recno > capacity) {  // past the buffer: read alone
-      held.resize(rl);
-      return t.readRecords(recno, 1, held.data()) == 1 ? held.constData() : nullptr;
-    }
-    const std::uint32_t c = (recno - 1) / perChunk;
-    if (chunkGot[c] == kNotRead) {
-      const std::uint32_t first = c * perChunk + 1;
-      chunkGot[c] = t.readRecords(first, std::min(perChunk, capacity - first + 1),
-                                  records.get() + size_t(first - 1) * rl);
-    }
-    if ((recno - 1) - c * perChunk >= chunkGot[c]) return nullptr;
-    return records.get() + size_t(recno - 1) * rl;
+    if (heldRec == recno && heldStamp == stamp) return held.constData();
+    held.resize(t.recordLength());
+    heldStamp = stamp;
+    heldRec = t.readRecords(recno, 1, held.data()) == 1 ? recno : 0;
+    return heldRec ? held.constData() : nullptr;
   }
   bool deletedAt(std::uint32_t recno) {
     const char* p = hold(recno);
@@ -174,9 +138,8 @@ struct Cursor::Impl {
   // steps ahead lets its wait overlap the work on this one.
   void prefetchAhead() {
     constexpr int kDistance = 6;
-    const std::uint32_t r = w->ahead(kDistance);
-    if (r == 0 || r > capacity || chunkGot[(r - 1) / perChunk] == kNotRead) return;
-    const char* at = records.get() + size_t(r - 1) * std::uint32_t(t.recordLength());
+    const char* at = t.cachedImageIfRead(w->ahead(kDistance));
+    if (!at) return;
     __builtin_prefetch(at);
     __builtin_prefetch(at + t.recordLength() - 1);  // a record may cross two cache lines
   }
@@ -467,6 +430,7 @@ const char* Cursor::rawRecord() const {
   } else if (const char* p = d->hold(d->rec)) {
     return p;
   }
+  d->heldRec = 0;
   d->held = d->t.read(d->rec).raw();  // throws: the record is not in the file
   return d->held.constData();
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -92,16 +93,32 @@ struct Table::Impl {
   std::uint64_t changeStamp() const {
     return exclusive() ? serial : (std::uint64_t(changeCounter()) << 32) ^ serial;
   }
-  // Records read by Table::read and isDeleted, a block at a time, kept while the change stamp
-  // stays: a dataset going through its rows by record number reads the file in blocks.
-  mutable std::vector<QByteArray> readBlocks;
-  mutable std::uint64_t readBlocksStamp = 0;
-  mutable size_t readBlocksBytes = 0;
-  // The image of `recno` from those blocks; null when the file does not hold it whole.
+  // Records read by Table::read, isDeleted and cursors, a page of the file at a time, into one
+  // buffer laid out as the file (so that a record's place is a multiplication and a walk that
+  // jumps all over it stays within few memory pages), kept while the change stamp stays. A few
+  // reads between writes read their record alone: the buffer serves passes over many rows.
+  struct FreeDeleter {
+    void operator()(char* p) const { std::free(p); }
+  };
+  mutable std::unique_ptr<char, FreeDeleter> cache;
+  mutable std::uint32_t cacheCapacity = 0, perChunk = 0;  // records it holds, and a chunk
+  mutable std::vector<std::uint32_t> chunkGot;            // records read per chunk; kNotRead
+  mutable std::uint64_t cacheStamp = 0;
+  mutable std::uint32_t readsSinceChange = 0;
+  static constexpr std::uint32_t kNotRead = UINT32_MAX;
+  // The image of `recno` from that buffer; null when the record is to be read alone, or the
+  // file does not hold it whole. Valid until the next read or write of the table.
   const char* cachedRecord(std::uint32_t recno) const;
-  // After a write of ours that stored `image` as record `recno`: when the blocks were current
-  // before it (`wereCurrent`), they are mended and stay current; else they go at the next read.
-  bool readCacheCurrent() const { return readBlocksStamp == changeStamp(); }
+  // The address of `recno` in the buffer when its page was read already, else null.
+  const char* cachedIfRead(std::uint32_t recno) const {
+    if (recno == 0 || recno > cacheCapacity || !cache) return nullptr;
+    const std::uint32_t c = (recno - 1) / perChunk;
+    if (chunkGot[c] == kNotRead || (recno - 1) - c * perChunk >= chunkGot[c]) return nullptr;
+    return cache.get() + size_t(recno - 1) * recordLength;
+  }
+  // After a write of ours that stored `image` as record `recno`: when the buffer was current
+  // before it (`wereCurrent`), it is mended and stays current; else it goes at the next read.
+  bool readCacheCurrent() const { return cacheStamp == changeStamp(); }
   void wroteRecord(bool wereCurrent, std::uint32_t recno, const QByteArray& image);
   QSet<std::uint32_t> heldLocks;
   std::uint64_t serial = 0;

@@ -16,8 +16,9 @@ namespace {
 constexpr int kRecordLockTimeoutMs = 300;
 constexpr int kTableLockTimeoutMs = 2000;
 constexpr std::uint32_t kScanBlockBytes = 1u << 20;
-constexpr std::uint32_t kReadBlockBytes = 32u << 10;
-constexpr size_t kReadCacheBytes = 8u << 20;
+constexpr std::uint32_t kReadBlockBytes = 4096;  // a page: read for the price of a record
+constexpr size_t kReadCacheBytes = 32u << 20;
+constexpr std::uint32_t kReadsBeforeBlocks = 16;
 
 const FieldDef& fieldOf(const Table* t, int field) {
   if (!t || field < 0 || field >= t->fields().size()) throw errors::noSuchFieldNumber(field);
@@ -152,42 +153,53 @@ Record Table::recordFromImage(std::uint32_t recno, const QByteArray& image) cons
 const char* Table::Impl::cachedRecord(std::uint32_t recno) const {
   if (recno == 0) return nullptr;
   const std::uint64_t stamp = changeStamp();  // before reading: a write after it shows
-  if (stamp != readBlocksStamp || readBlocksBytes > kReadCacheBytes) {
-    readBlocks.clear();
-    readBlocksBytes = 0;
-    readBlocksStamp = stamp;
+  if (stamp != cacheStamp) {
+    std::fill(chunkGot.begin(), chunkGot.end(), kNotRead);
+    cacheStamp = stamp;
+    readsSinceChange = 0;
   }
-  const std::uint32_t perBlock = std::max<std::uint32_t>(1, kReadBlockBytes / recordLength);
-  const size_t b = (recno - 1) / perBlock;
-  if (b >= readBlocks.size()) readBlocks.resize(b + 1);
-  QByteArray& block = readBlocks[b];
-  if (block.isEmpty()) {
-    const qint64 want = qint64(perBlock) * recordLength;
-    block.resize(want);
-    const qint64 got = readTable(block.data(), want, recordOffset(std::uint32_t(b) * perBlock + 1));
-    block.resize(got / recordLength * recordLength);
-    readBlocksBytes += size_t(want);
+  if (const char* at = cachedIfRead(recno)) return at;
+  if (++readsSinceChange < kReadsBeforeBlocks) return nullptr;
+  if (!cache) {
+    // The rows the table holds now and some appended meanwhile, within the limit. Memory the
+    // reads never reach is never touched.
+    cacheCapacity = std::uint32_t(
+        std::min<std::uint64_t>(std::uint64_t(count()) + 1024, kReadCacheBytes / recordLength));
+    perChunk = std::max<std::uint32_t>(1, kReadBlockBytes / recordLength);
+    const size_t bytes = (size_t(cacheCapacity) * recordLength + 4095) / 4096 * 4096;
+    cache.reset(static_cast<char*>(std::aligned_alloc(4096, bytes)));
+    if (!cache) throw std::bad_alloc();
+    chunkGot.assign((cacheCapacity + perChunk - 1) / perChunk, kNotRead);
   }
-  const qsizetype at = qsizetype((recno - 1) % perBlock) * recordLength;
-  return at + qsizetype(recordLength) <= block.size() ? block.constData() + at : nullptr;
+  if (recno > cacheCapacity) return nullptr;
+  const std::uint32_t c = (recno - 1) / perChunk;
+  if (chunkGot[c] == kNotRead) {
+    const std::uint32_t first = c * perChunk + 1;
+    const std::uint32_t n = std::min(perChunk, cacheCapacity - first + 1);
+    const qint64 got = readTable(cache.get() + size_t(first - 1) * recordLength,
+                                 qint64(n) * recordLength, recordOffset(first));
+    chunkGot[c] = std::uint32_t(got / recordLength);
+  }
+  return cachedIfRead(recno);
 }
 
 void Table::Impl::wroteRecord(bool wereCurrent, std::uint32_t recno, const QByteArray& image) {
-  if (!wereCurrent || readBlocks.empty()) return;
-  const std::uint32_t perBlock = std::max<std::uint32_t>(1, kReadBlockBytes / recordLength);
-  const size_t b = (recno - 1) / perBlock;
-  const qsizetype at = qsizetype((recno - 1) % perBlock) * recordLength;
-  if (b < readBlocks.size() && !readBlocks[b].isEmpty()) {
-    QByteArray& block = readBlocks[b];
-    if (at + qsizetype(recordLength) <= block.size())
-      std::memcpy(block.data() + at, image.constData(), recordLength);
-    else if (at == block.size())  // appended right after what the block held
-      block.append(image.constData(), recordLength);
-    else
-      block.clear();
+  if (!cache) return;
+  if (wereCurrent && recno <= cacheCapacity) {
+    const std::uint32_t c = (recno - 1) / perChunk, at = (recno - 1) - c * perChunk;
+    std::uint32_t& got = chunkGot[c];
+    if (got != kNotRead && at <= got) {
+      std::memcpy(cache.get() + size_t(recno - 1) * recordLength, image.constData(), recordLength);
+      if (at == got) ++got;  // appended right after what the chunk held
+    } else if (got != kNotRead) {
+      got = kNotRead;
+    }
   }
-  readBlocksStamp = changeStamp();
+  if (wereCurrent) cacheStamp = changeStamp();
 }
+
+const char* Table::cachedImage(std::uint32_t recno) const { return d->cachedRecord(recno); }
+const char* Table::cachedImageIfRead(std::uint32_t recno) const { return d->cachedIfRead(recno); }
 
 Record Table::read(std::uint32_t recno) const {
   if (const char* image = d->cachedRecord(recno)) return recordFromRaw(recno, image);

@@ -80,9 +80,11 @@ TEST_F(SharedCostTest, AWalkAlongATagReadsTheRecordsInBlocks) {
       previous = name;
     }
     EXPECT_EQ(rows, kRows);
-    // The index's nodes are read once each, the records a block at a time.
+    // The index's nodes are read once each, the records a page of the file at a time (after
+    // the first few, read alone); not a read a row.
     const std::uint64_t nodes = t->index()->cacheStats().reads - nodesBefore;
-    EXPECT_LE(callsSince(before) - nodes, std::uint64_t(kRows / 50)) << int(mode);
+    const std::uint64_t pages = kRows / (4096 / t->recordLength()) + 1;
+    EXPECT_LE(callsSince(before) - nodes, pages + 40) << int(mode);  // and the index's locks
   }
 }
 
