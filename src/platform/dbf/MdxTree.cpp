@@ -481,14 +481,24 @@ void MdxFile::Impl::settle(Tag& t) {
   // (key in tag order, record number), the rows having come in record order. Most comparisons
   // are settled by a 64-bit prefix that orders as the keys do.
   struct Item {
-    std::uint64_t prefix;
+    std::uint64_t prefix, next;  // `next`: the following 8 bytes of a character key
     std::uint32_t at;
   };
+  const bool text = t.info.keyType == 'C' && kl > 8;
   std::vector<Item> items(recnos.size());
-  for (std::uint32_t i = 0; i < items.size(); ++i)
-    items[i] = {sortPrefix(t, kb + size_t(i) * size_t(kl)), i};
+  for (std::uint32_t i = 0; i < items.size(); ++i) {
+    const char* k = kb + size_t(i) * size_t(kl);
+    std::uint64_t next = 0;
+    if (text) {
+      for (int j = 8; j < 16 && j < kl; ++j)
+        next |= std::uint64_t(t.coll.weight(static_cast<unsigned char>(k[j]))) << (120 - 8 * j);
+      if (t.info.def.descending) next = ~next;
+    }
+    items[i] = {sortPrefix(t, k), next, i};
+  }
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.next != b.next) return a.next < b.next;
     const int c = cmp(t, kb + size_t(a.at) * size_t(kl), kb + size_t(b.at) * size_t(kl), kl);
     return c != 0 ? c < 0 : a.at < b.at;
   });
