@@ -7,8 +7,9 @@
 // are the peer's median over ours, held to the targets below against SQLite (Debian's
 // libsqlite3, the same rows, an index for each of our three tags):
 //   append in one transaction >= 2.5x, a shared-mode save per row >= 4x SQLite with one
-//   transaction per row and synchronous=OFF (neither waits for the disk), a keyed seek >= 3x,
-//   a scan decoding every field >= 1.5x.
+//   transaction per row and synchronous=OFF (neither waits for the disk) in at most 8 system
+//   calls a row (counted by the engine's I/O layer), a keyed seek >= 3x, a scan decoding every
+//   field >= 1.5x, and a walk along a tag within 3x the plain walk in stored order.
 // python3-dbf (bench/python_dbf_peer.py) is timed inside the interpreter, its start-up left
 // out; xbase64 3.1 appends with three NDX indexes. The machine's core count and load are
 // printed first: on a shared machine the ratios travel better than the times.
@@ -36,6 +37,7 @@
 #include "XbasePeer.h"
 #include "core/CodePage.h"
 #include "dbf/Cursor.h"
+#include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 
@@ -96,14 +98,18 @@ double threadCpuSeconds() {
 // write-back of the index included, the creation not). `cpu`, when given, gets the CPU time of the
 // same span: on a busy machine wall time also counts the waits for a core, and the two together
 // tell a slow run from a crowded one.
+// `calls`, when given, gets the system calls the engine made for the rows (the opening and the
+// close left out), counted by its I/O layer.
 double engineAppend(const QString& path, const QVector<EngineRow>& rows, double* cpu = nullptr,
-                    dbf::OpenMode mode = dbf::OpenMode::Exclusive) {
+                    dbf::OpenMode mode = dbf::OpenMode::Exclusive,
+                    dbf::io::CallCounts* calls = nullptr) {
   dbf::Table::create(path, benchTable());
   QElapsedTimer timer;
   timer.start();
   const double cpuStart = threadCpuSeconds();
   {
     auto t = dbf::Table::open(path, {mode});
+    const dbf::io::CallCounts before = dbf::io::callCounts();
     for (const EngineRow& row : rows) {
       dbf::Record r = t->blank();
       r.setValue(0, row.name);
@@ -111,6 +117,11 @@ double engineAppend(const QString& path, const QVector<EngineRow>& rows, double*
       r.setValue(2, row.date);
       r.setValue(3, row.city);
       t->append(r);
+    }
+    if (calls) {
+      const dbf::io::CallCounts after = dbf::io::callCounts();
+      *calls = {after.reads - before.reads, after.writes - before.writes,
+                after.locks - before.locks, after.other - before.other};
     }
   }
   if (cpu) *cpu = threadCpuSeconds() - cpuStart;
@@ -270,10 +281,15 @@ int run(const Options& o, const QString& dir) {
     oursAppend.add(engineAppend(ours, engineRows, &cpu));
     oursCpu.add(cpu);
   }
-  if (o.saveOnly) {  // for counting system calls: strace -c -f dbf_bench --save-only
-    const double s = engineAppend(dir + "/SAVE.DBF", engineSaveRows, nullptr, dbf::OpenMode::Shared);
-    std::printf("shared save: %d rows, %.1f us/row\n", int(engineSaveRows.size()),
-                s * 1e6 / engineSaveRows.size());
+  if (o.saveOnly) {  // also for strace -c -f dbf_bench --save-only
+    dbf::io::CallCounts calls;
+    const double s = engineAppend(dir + "/SAVE.DBF", engineSaveRows, nullptr,
+                                  dbf::OpenMode::Shared, &calls);
+    const double n = engineSaveRows.size();
+    std::printf("shared save: %d rows, %.1f us/row, %.2f system calls a row (%.2f reads, %.2f "
+                "writes, %.2f locks, %.2f other)\n",
+                int(n), s * 1e6 / n, calls.total() / n, calls.reads / n, calls.writes / n,
+                calls.locks / n, calls.other / n);
     return 0;
   }
   if (o.appendOnly) {
@@ -309,14 +325,27 @@ int run(const Options& o, const QString& dir) {
   // --- A save per row on a shared open, against a transaction per row.
   const QString savePath = dir + "/SAVE.DBF";
   const int n = saveRows.size();
+  dbf::io::CallCounts saveCalls;
   Runs oursSave = runs(o.runs, [&] {
-    return engineAppend(savePath, engineSaveRows, nullptr, dbf::OpenMode::Shared);
+    return engineAppend(savePath, engineSaveRows, nullptr, dbf::OpenMode::Shared, &saveCalls);
   });
   dbf::Table::remove(savePath);
   Runs sqliteSave = runs(o.runs, [&] { return SqlitePeer(sqlitePath).append(saveRows, true); });
   std::printf("\nSave %d rows one at a time\n", n);
   line("ours, shared open, 3 MDX tags", figure(oursSave, n, "us/row", 1e6));
   peerLine("SQLite, 1 transaction a row", sqliteSave, oursSave, n, "us/row", 1e6, 4);
+  {
+    // Counted by the engine's I/O layer over the last run's rows: the same in every run.
+    const double perRow = double(saveCalls.total()) / n;
+    line("ours, system calls a row",
+         QStringLiteral("%1 (%2 rd, %3 wr, %4 lock, %5 other)")
+             .arg(perRow, 0, 'f', 2)
+             .arg(double(saveCalls.reads) / n, 0, 'f', 2)
+             .arg(double(saveCalls.writes) / n, 0, 'f', 2)
+             .arg(double(saveCalls.locks) / n, 0, 'f', 2)
+             .arg(double(saveCalls.other) / n, 0, 'f', 2),
+         QString(), QStringLiteral("target <= 8: %1").arg(mark(perRow <= 8)));
+  }
 
   // --- Keyed seeks on NOMBRE, warm: one untimed pass first.
   QVector<QString> keys;
@@ -388,6 +417,51 @@ int run(const Options& o, const QString& dir) {
   peerLine("SQLite, vs shared", scanSqlite, scanShared, o.rows, "us/row", 1e6, 1.5);
   if (python) peerLine("python3-dbf (n=3)", pyScan, scanExclusive, o.rows, "us/row", 1e6);
   line("read() of the file, the floor", figure(floor, o.rows, "us/row", 1e6));
+
+  // --- The same rows along a tag: every row read in NOMBRE order, against the walk in stored
+  // order of the same open, run for run one after the other.
+  std::printf("\nWalk of %d rows along the NOMBRE tag against the walk in stored order\n", o.rows);
+  for (dbf::OpenMode mode : {dbf::OpenMode::Exclusive, dbf::OpenMode::Shared}) {
+    auto t = dbf::Table::open(ours, {mode});
+    auto walk = [&](const QString& tag, dbf::io::CallCounts* calls) {
+      const dbf::io::CallCounts before = dbf::io::callCounts();
+      QElapsedTimer timer;
+      timer.start();
+      qint64 count = 0, sink = 0;
+      dbf::Cursor c(*t, tag);
+      for (bool ok = c.first(); ok; ok = c.next()) {
+        const dbf::Record r = c.record();
+        for (int f = 0; f < r.fieldCount(); ++f) sink += r.value(f).isValid();
+        ++count;
+      }
+      const double s = seconds(timer);
+      if (calls) {
+        const dbf::io::CallCounts after = dbf::io::callCounts();
+        *calls = {after.reads - before.reads, after.writes - before.writes,
+                  after.locks - before.locks, after.other - before.other};
+      }
+      if (count != o.rows || sink != 4 * count)
+        std::printf("  walk saw %lld rows, expected %d\n", count, o.rows);
+      return s;
+    };
+    walk(QString(), nullptr);
+    walk(QStringLiteral("NOMBRE"), nullptr);
+    Runs plain, tagged;
+    dbf::io::CallCounts plainCalls, taggedCalls;
+    for (int i = 0; i < o.runs; ++i) {
+      plain.add(walk(QString(), &plainCalls));
+      tagged.add(walk(QStringLiteral("NOMBRE"), &taggedCalls));
+    }
+    const bool shared = mode == dbf::OpenMode::Shared;
+    const double ratio = tagged.median() / plain.median();
+    line(shared ? "stored order, shared" : "stored order, exclusive",
+         figure(plain, o.rows, "us/row", 1e6),
+         QStringLiteral("%1 calls").arg(plainCalls.total()));
+    line(shared ? "NOMBRE order, shared" : "NOMBRE order, exclusive",
+         figure(tagged, o.rows, "us/row", 1e6),
+         QStringLiteral("%1x plain, %2 calls").arg(ratio, 0, 'f', 2).arg(taggedCalls.total()),
+         QStringLiteral("target <= 3x: %1").arg(mark(ratio <= 3)));
+  }
 
   // --- Pack after deleting every tenth row.
   {

@@ -9,13 +9,19 @@
 #include <memory>
 
 #include "dbf/Cursor.h"
+#include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
 
 namespace tav::fuzz {
 
+// Files under a folder the I/O layer keeps in memory go there; others to the disk.
 inline void writeFile(const QString& path, const char* data, qsizetype size) {
+  if (dbf::io::memory::isMounted(path)) {
+    dbf::io::memory::put(path, QByteArray(data, size));
+    return;
+  }
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
     qFatal("cannot write %s", qPrintable(path));
@@ -26,6 +32,7 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 inline QByteArray readFile(const QString& path) {
+  if (dbf::io::memory::isMounted(path)) return dbf::io::memory::get(path);
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
   return f.readAll();

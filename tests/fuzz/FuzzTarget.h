@@ -1,5 +1,7 @@
 #pragma once
-// Per-process state of a fuzz target: a private folder and the companion files made once.
+// Per-process state of a fuzz target: a private folder and the companion files made once. The
+// folder is kept in memory by the engine's I/O layer: a run writes its input and opens the
+// table without a trip through the disk, so that a minute of fuzzing is spent on the engine.
 #include <QTemporaryDir>
 
 #include "FuzzCommon.h"
@@ -13,6 +15,7 @@ struct Workspace {
 
   Workspace() {
     if (!dir.isValid()) qFatal("no temporary folder");
+    dbf::io::memory::mount(dir.path());
     const QString memo = dir.filePath("TMEMO.DBF"), indexed = dir.filePath("TINDEX.DBF");
     makeMemoTable(memo);
     makeIndexedTable(indexed);

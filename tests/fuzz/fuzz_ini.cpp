@@ -1,5 +1,6 @@
 // Fuzzes the settings files: the input as an INI file, every section and key read, then one
 // key written, which must read back as written while the other keys keep their values.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -7,7 +8,11 @@
 #include "core/IniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static QTemporaryDir dir;
+  // The settings layer reads and writes real files: a folder in memory-backed /dev/shm when
+  // there is one spares the disk's flushes.
+  static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                               ? QStringLiteral("/dev/shm/fuzz-ini-XXXXXX")
+                               : QDir::tempPath() + QStringLiteral("/fuzz-ini-XXXXXX"));
   const QString path = dir.filePath(QStringLiteral("FUZZ.INI"));
   {
     QFile f(path);

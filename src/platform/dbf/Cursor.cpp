@@ -3,6 +3,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <ctime>
 
 #include "dbf/DbfIo.h"
@@ -92,27 +96,24 @@ struct Cursor::Impl {
   bool hasFrom = false, hasTo = false;
   QByteArray fromKey, toKey;
   int fromLen = 0, toLen = 0;
-  // Records read ahead in natural order, dropped when this table object writes. Opened
-  // exclusively nobody else can change them; shared, they stand for the file only briefly
-  // (io::kSharedTrustNs), and the count is read again at the end of what was read.
+  // Records read ahead in natural order, in large blocks. They stand for the file as long as
+  // the table's change stamp stays (Table::changeStamp: this object's writes, and on a shared
+  // open every other writer's, seen in the header without a system call).
   QByteArray buf;
   std::uint32_t bufFirst = 0, bufCount = 0;
-  std::uint64_t bufSerial = 0;
-  std::int64_t bufTime = 0;
-  const bool exclusive = t.mode() == OpenMode::Exclusive;
-  // Tag order: the record the walker stands on, read whole once. Its delete flag decides
-  // whether the walk stops there, and record() then needs no read of its own. Trusted as long
-  // as what is read ahead.
-  QByteArray held;
+  std::uint64_t bufStamp = 0;
+  // Tag order: the records come from the pages the table keeps (Table::cachedImage), else
+  // are read alone and held while the stamp stays. The delete flag of the row the walker stands
+  // on decides whether the walk stops there, and record() then needs no read of its own.
   std::uint32_t heldRec = 0;
-  std::uint64_t heldSerial = 0;
-  std::int64_t heldTime = 0;
+  std::uint64_t heldStamp = 0;
+  QByteArray held;
   // Where the last natural-order move found its record inside `buf` (checked at that move).
   const char* landed = nullptr;
   std::uint32_t landedRec = 0;
 
   const char* current() {
-    if (landedRec && landedRec == rec && bufSerial == t.changeSerial()) return landed;
+    if (landedRec && landedRec == rec && bufStamp == t.changeStamp()) return landed;
     return cached(rec, true);
   }
 
@@ -120,28 +121,37 @@ struct Cursor::Impl {
 
   // The image of record `recno`, or null when the file does not hold it whole.
   const char* hold(std::uint32_t recno) {
-    if (heldRec == recno && heldSerial == t.changeSerial() &&
-        (exclusive || io::coarseNowNs() - heldTime < io::kSharedTrustNs))
-      return held.constData();
+    if (recno == 0) return nullptr;
+    if (const char* p = t.cachedImage(recno)) return p;
+    const std::uint64_t stamp = t.changeStamp();  // before reading: a write after it shows
+    if (heldRec == recno && heldStamp == stamp) return held.constData();
     held.resize(t.recordLength());
+    heldStamp = stamp;
     heldRec = t.readRecords(recno, 1, held.data()) == 1 ? recno : 0;
-    heldSerial = t.changeSerial();
-    if (!exclusive) heldTime = io::coarseNowNs();
     return heldRec ? held.constData() : nullptr;
   }
   bool deletedAt(std::uint32_t recno) {
     const char* p = hold(recno);
     return p && *p == '*';
   }
+  // Along a tag the records lie anywhere in the file: asking the memory for the one a few
+  // steps ahead lets its wait overlap the work on this one.
+  void prefetchAhead() {
+    constexpr int kDistance = 6;
+    const char* at = t.cachedImageIfRead(w->ahead(kDistance));
+    if (!at) return;
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + t.recordLength() - 1);  // a record may cross two cache lines
+  }
 
-  bool fresh() const { return exclusive || io::coarseNowNs() - bufTime < io::kSharedTrustNs; }
+  bool fresh() const { return bufStamp == t.changeStamp(); }
 
   const char* cached(std::uint32_t recno, bool forward) {
-    if (bufSerial == t.changeSerial() && recno >= bufFirst && recno < bufFirst + bufCount &&
-        fresh())
+    if (recno >= bufFirst && recno < bufFirst + bufCount && fresh())
       return buf.constData() + qsizetype(recno - bufFirst) * t.recordLength();
     const std::uint32_t rl = std::uint32_t(t.recordLength());
     const std::uint32_t chunk = std::max<std::uint32_t>(1, kReadAheadBytes / rl);
+    bufStamp = t.changeStamp();
     const std::uint32_t count = t.recordCount();
     if (recno == 0 || recno > count) return nullptr;
     const std::uint32_t first = forward ? recno : (recno > chunk ? recno - chunk + 1 : 1);
@@ -150,8 +160,6 @@ struct Cursor::Impl {
     bufFirst = first;
     landedRec = 0;
     bufCount = t.readRecords(first, n, buf.data());
-    bufSerial = t.changeSerial();
-    if (!exclusive) bufTime = io::coarseNowNs();
     if (recno < bufFirst || recno >= bufFirst + bufCount) return nullptr;
     return buf.constData() + qsizetype(recno - bufFirst) * rl;
   }
@@ -191,7 +199,7 @@ struct Cursor::Impl {
   }
   bool settleForward() {
     while (w->valid()) {
-      if (aboveTo(w->key())) return false;
+      if (hasTo && aboveTo(QByteArray::fromRawData(w->keyData(), curKeyLength()))) return false;
       if (!deletedAt(w->recno())) return true;
       if (!w->next()) return false;
     }
@@ -199,21 +207,27 @@ struct Cursor::Impl {
   }
   bool settleBackward() {
     while (w->valid()) {
-      if (belowFrom(w->key())) return false;
+      if (hasFrom && belowFrom(QByteArray::fromRawData(w->keyData(), curKeyLength())))
+        return false;
       if (!deletedAt(w->recno())) return true;
       if (!w->prior()) return false;
     }
     return false;
   }
+  int curKeyLength() const { return mdx()->tag(tag).keyLength; }
   void takeWalkerPosition() {
     rec = w->recno();
-    curKey = w->key();
+    // Copied rather than shared, so that the walker's next step reuses its buffer.
+    curKey.resize(curKeyLength());
+    std::memcpy(curKey.data(), w->keyData(), size_t(curKey.size()));
     eof = bof = false;
   }
   // Puts the walker back on the current entry; false when that entry is gone (the key changed
   // or the record left the tag) and the walker stands on the entry that follows it instead.
   bool realign() {
-    if (w->valid() && w->recno() == rec && w->key() == curKey) return true;
+    if (w->valid() && w->recno() == rec && curKey.size() == curKeyLength() &&
+        std::memcmp(w->keyData(), curKey.constData(), size_t(curKey.size())) == 0)
+      return true;
     if (w->seekEntry(curKey, rec)) return true;
     w->seek(curKey, int(curKey.size()));
     return false;
@@ -296,6 +310,7 @@ struct Cursor::Impl {
       return false;
     }
     takeWalkerPosition();
+    prefetchAhead();
     return true;
   }
 
@@ -402,8 +417,8 @@ Record Cursor::record() const {
   if (d->rec == 0) throw errors::noCurrentRecord(d->t.name());
   if (d->tag < 0) {
     if (const char* p = d->current()) return d->t.recordFromRaw(d->rec, p);
-  } else if (d->hold(d->rec)) {
-    return d->t.recordFromImage(d->rec, d->held);  // shares the image: no copy
+  } else if (const char* p = d->hold(d->rec)) {
+    return d->t.recordFromRaw(d->rec, p);
   }
   return d->t.read(d->rec);
 }
@@ -427,7 +442,10 @@ bool Cursor::goTo(std::uint32_t recno) {
     d->eof = d->bof = false;
     return true;
   }
-  const QByteArray key = d->mdx()->keyOf(d->tag, d->hold(recno) ? d->held : d->t.read(recno).raw());
+  const char* image = d->hold(recno);
+  const QByteArray key =
+      d->mdx()->keyOf(d->tag, image ? QByteArray::fromRawData(image, d->t.recordLength())
+                                    : d->t.read(recno).raw());
   if (d->aboveTo(key) || d->belowFrom(key)) return false;
   if (!d->w->seekEntry(key, recno)) {
     if (d->rec) d->realign();

@@ -2,8 +2,9 @@
 // A cursor over one open table: natural (record) order or the order of a tag, ranges, keyed
 // searches, bookmarks. Deleted records are invisible. A cursor reads through: a row saved by
 // another cursor or process is seen at the next move. In natural order it reads ahead in large
-// blocks; on a shared open a block stands for the file a few milliseconds only (a scan goes
-// through it far sooner), and the record count is read again at the end of what was read.
+// blocks, in tag order it reads the records in blocks as the walk reaches them; what it read
+// stands for the file while the table's change stamp stays (Table::changeStamp), and the record
+// count is read again at the end of what was read.
 #include <QString>
 #include <QVariant>
 #include <QVector>

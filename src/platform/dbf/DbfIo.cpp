@@ -15,6 +15,10 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <map>
+#include <mutex>
+#include <vector>
+#include <algorithm>
 
 namespace tav::dbf::io {
 
@@ -35,7 +39,101 @@ struct flock makeLock(short type, std::uint64_t offset, std::uint64_t length) {
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
+std::atomic<std::uint64_t> gReads{0}, gWrites{0}, gLocks{0}, gOther{0};
+inline void count(std::atomic<std::uint64_t>& c) { c.fetch_add(1, std::memory_order_relaxed); }
+
 }  // namespace
+
+CallCounts callCounts() {
+  return {gReads.load(std::memory_order_relaxed), gWrites.load(std::memory_order_relaxed),
+          gLocks.load(std::memory_order_relaxed), gOther.load(std::memory_order_relaxed)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files in memory
+
+namespace memory {
+
+struct Lock {
+  std::uint64_t owner;
+  bool write;
+  std::uint64_t offset, length;
+};
+struct Node {
+  QByteArray bytes;
+  std::vector<Lock> locks;
+};
+
+namespace {
+struct Registry {
+  std::mutex mutex;
+  QStringList mounts;
+  std::map<QString, std::shared_ptr<Node>> files;
+  std::uint64_t nextOwner = 1;
+};
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+QString folderKey(const QString& folder) {
+  QString f = QDir::cleanPath(folder);
+  if (!f.endsWith(u'/')) f += u'/';
+  return f;
+}
+bool mountedLocked(Registry& r, const QString& path) {
+  if (r.mounts.isEmpty()) return false;
+  const QString clean = QDir::cleanPath(path) + u'/';  // the folder itself too
+  for (const QString& m : r.mounts)
+    if (clean.startsWith(m)) return true;
+  return false;
+}
+std::shared_ptr<Node> find(const QString& path) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> g(r.mutex);
+  const auto it = r.files.find(QDir::cleanPath(path));
+  return it == r.files.end() ? nullptr : it->second;
+}
+bool overlaps(const Lock& l, std::uint64_t offset, std::uint64_t length) {
+  return l.offset < offset + length && offset < l.offset + l.length;
+}
+}  // namespace
+
+void mount(const QString& folder) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> g(r.mutex);
+  const QString key = folderKey(folder);
+  if (!r.mounts.contains(key)) r.mounts << key;
+}
+
+void unmount(const QString& folder) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> g(r.mutex);
+  const QString key = folderKey(folder);
+  r.mounts.removeAll(key);
+  for (auto it = r.files.begin(); it != r.files.end();)
+    it = it->first.startsWith(key) ? r.files.erase(it) : std::next(it);
+}
+
+bool isMounted(const QString& path) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> g(r.mutex);
+  return mountedLocked(r, path);
+}
+
+void put(const QString& path, const QByteArray& bytes) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> g(r.mutex);
+  auto& node = r.files[QDir::cleanPath(path)];
+  if (!node) node = std::make_shared<Node>();
+  node->bytes = bytes;
+}
+
+QByteArray get(const QString& path) {
+  const auto node = find(path);
+  return node ? node->bytes : QByteArray();
+}
+
+}  // namespace memory
 
 // ---------------------------------------------------------------------------------------------
 // File
@@ -43,7 +141,11 @@ QByteArray native(const QString& path) { return QFile::encodeName(path); }
 File::~File() { close(); }
 
 File::File(File&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), faults_(other.faults_) {
+    : fd_(other.fd_),
+      path_(std::move(other.path_)),
+      faults_(other.faults_),
+      mem_(std::move(other.mem_)),
+      owner_(other.owner_) {
   other.fd_ = -1;
 }
 
@@ -53,6 +155,8 @@ File& File::operator=(File&& other) noexcept {
     fd_ = other.fd_;
     path_ = std::move(other.path_);
     faults_ = other.faults_;
+    mem_ = std::move(other.mem_);
+    owner_ = other.owner_;
     other.fd_ = -1;
   }
   return *this;
@@ -62,6 +166,25 @@ int File::open(const QString& path, Mode mode, FaultInjector* faults) {
   close();
   if (mode == Mode::Create && faults)
     if (const int error = faults->beforeWrite(WriteCall::Create, path, 0, 0).error) return error;
+  if (memory::isMounted(path)) {
+    memory::Registry& r = memory::registry();
+    std::lock_guard<std::mutex> g(r.mutex);
+    auto& node = r.files[QDir::cleanPath(path)];
+    const bool made = mode == Mode::Create || mode == Mode::OpenOrCreate;
+    if (!node) {
+      if (!made) {
+        r.files.erase(QDir::cleanPath(path));
+        return ENOENT;
+      }
+      node = std::make_shared<memory::Node>();
+    }
+    if (mode == Mode::Create) node->bytes.clear();
+    mem_ = node;
+    owner_ = r.nextOwner++;
+    path_ = path;
+    faults_ = faults;
+    return 0;
+  }
   int flags = O_CLOEXEC;
   switch (mode) {
     case Mode::ReadOnly:
@@ -88,6 +211,13 @@ int File::open(const QString& path, Mode mode, FaultInjector* faults) {
 void File::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  if (mem_) {
+    auto& locks = mem_->locks;
+    locks.erase(std::remove_if(locks.begin(), locks.end(),
+                               [&](const memory::Lock& l) { return l.owner == owner_; }),
+                locks.end());
+    mem_.reset();
+  }
 }
 
 void File::fail(IoStep step, int error) const { throw errors::io(step, path_, error); }
@@ -103,9 +233,16 @@ void File::inject(WriteCall call, qint64 size, const void* buf, qint64 offset) {
 }
 
 qint64 File::readAt(void* buf, qint64 size, qint64 offset) const {
+  if (mem_) {
+    count(gReads);
+    const qint64 have = std::clamp<qint64>(mem_->bytes.size() - offset, 0, size);
+    if (have > 0) std::memcpy(buf, mem_->bytes.constData() + offset, size_t(have));
+    return have;
+  }
   char* p = static_cast<char*>(buf);
   qint64 done = 0;
   while (done < size) {
+    count(gReads);
     const ssize_t n = ::pread(fd_, p + done, static_cast<size_t>(size - done), offset + done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -120,9 +257,16 @@ qint64 File::readAt(void* buf, qint64 size, qint64 offset) const {
 void File::writeAt(const void* buf, qint64 size, qint64 offset) {
   if (faults_) [[unlikely]]
     inject(WriteCall::Write, size, buf, offset);
+  if (mem_) {
+    count(gWrites);
+    if (mem_->bytes.size() < offset + size) mem_->bytes.resize(offset + size, '\0');
+    std::memcpy(mem_->bytes.data() + offset, buf, size_t(size));
+    return;
+  }
   const char* p = static_cast<const char*>(buf);
   qint64 done = 0;
   while (done < size) {
+    count(gWrites);
     const ssize_t n = ::pwrite(fd_, p + done, static_cast<size_t>(size - done), offset + done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -133,7 +277,9 @@ void File::writeAt(const void* buf, qint64 size, qint64 offset) {
 }
 
 qint64 File::size() const {
+  if (mem_) return mem_->bytes.size();
   struct stat st;
+  count(gOther);
   if (::fstat(fd_, &st) != 0) fail(IoStep::Read, errno);
   return st.st_size;
 }
@@ -141,35 +287,87 @@ qint64 File::size() const {
 void File::sync() {
   if (faults_) [[unlikely]]
     inject(WriteCall::Sync, 0);
+  if (mem_) return;
+  count(gOther);
   if (::fdatasync(fd_) != 0) fail(IoStep::Write, errno);
 }
 
 void File::truncate(qint64 length) {
   if (faults_) [[unlikely]]
     inject(WriteCall::Truncate, length, nullptr, length);
+  if (mem_) {
+    mem_->bytes.resize(length, '\0');
+    return;
+  }
+  count(gOther);
   if (::ftruncate(fd_, length) != 0) fail(IoStep::Write, errno);
 }
 
 void File::allocate(qint64 offset, qint64 length) {
   if (faults_) [[unlikely]]
     inject(WriteCall::Allocate, length, nullptr, offset);
+  if (mem_) {
+    if (mem_->bytes.size() < offset + length) mem_->bytes.resize(offset + length, '\0');
+    return;
+  }
+  count(gOther);
   const int rc = ::posix_fallocate(fd_, offset, length);
   if (rc != 0) fail(IoStep::Write, rc);
 }
 
+namespace {
+// Pointers handed out as mappings of files in memory: unmap() must not give them to munmap.
+std::mutex gMemoryMapsMutex;
+std::vector<const char*> gMemoryMaps;
+}  // namespace
+
 char* File::map(qint64 length) {
+  if (mem_) {
+    // The bytes themselves, made at least that long: they move only when the file grows past
+    // them, and the callers map again before they write past what they mapped.
+    if (mem_->bytes.size() < length) mem_->bytes.resize(length, '\0');
+    char* at = mem_->bytes.data();
+    std::lock_guard<std::mutex> g(gMemoryMapsMutex);
+    gMemoryMaps.push_back(at);
+    return at;
+  }
   void* m = ::mmap(nullptr, size_t(length), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   if (m == MAP_FAILED) fail(IoStep::Write, errno);
   return static_cast<char*>(m);
 }
 
-void File::unmap(char* at, qint64 length) {
-  if (at) ::munmap(at, size_t(length));
+const char* File::mapForReading(qint64 length) const {
+  if (mem_) return nullptr;  // read with readAt: its bytes move as the file grows
+  count(gOther);
+  void* m = ::mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, fd_, 0);
+  if (m == MAP_FAILED) fail(IoStep::Read, errno);
+  return static_cast<const char*>(m);
+}
+
+void File::unmap(const char* at, qint64 length) {
+  if (!at) return;
+  {
+    std::lock_guard<std::mutex> g(gMemoryMapsMutex);
+    const auto it = std::find(gMemoryMaps.begin(), gMemoryMaps.end(), at);
+    if (it != gMemoryMaps.end()) {
+      gMemoryMaps.erase(it);
+      return;
+    }
+  }
+  ::munmap(const_cast<char*>(at), size_t(length));
 }
 
 bool File::tryLock(LockType type, std::uint64_t offset, std::uint64_t length) {
+  if (mem_) {
+    count(gLocks);
+    if (isLockedByOther(type, offset, length)) return false;
+    unlock(offset, length);  // a lock taken again over the same bytes changes its type
+    mem_->locks.push_back({owner_, type == LockType::Write, offset, length});
+    return true;
+  }
   struct flock fl = makeLock(type == LockType::Read ? F_RDLCK : F_WRLCK, offset, length);
   for (;;) {
+    count(gLocks);
     if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return true;
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return false;
@@ -189,13 +387,33 @@ bool File::lockWithRetry(LockType type, std::uint64_t offset, std::uint64_t leng
 }
 
 void File::unlock(std::uint64_t offset, std::uint64_t length) noexcept {
+  if (mem_) {
+    // The engine releases the ranges it took: a lock inside the released bytes goes.
+    auto& locks = mem_->locks;
+    locks.erase(std::remove_if(locks.begin(), locks.end(),
+                               [&](const memory::Lock& l) {
+                                 return l.owner == owner_ && l.offset >= offset &&
+                                        l.offset + l.length <= offset + length;
+                               }),
+                locks.end());
+    return;
+  }
   struct flock fl = makeLock(F_UNLCK, offset, length);
+  count(gLocks);
   while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
   }
 }
 
 bool File::isLockedByOther(LockType type, std::uint64_t offset, std::uint64_t length) const {
+  if (mem_) {
+    for (const memory::Lock& l : mem_->locks)
+      if (l.owner != owner_ && (l.write || type == LockType::Write) &&
+          memory::overlaps(l, offset, length))
+        return true;
+    return false;
+  }
   struct flock fl = makeLock(type == LockType::Read ? F_RDLCK : F_WRLCK, offset, length);
+  count(gLocks);
   while (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) {
     if (errno != EINTR) fail(IoStep::Lock, errno);
   }
@@ -203,6 +421,7 @@ bool File::isLockedByOther(LockType type, std::uint64_t offset, std::uint64_t le
 }
 
 bool File::isStillNamed() const {
+  if (mem_) return memory::find(path_) == mem_;
   struct stat byFd, byName;
   return ::fstat(fd_, &byFd) == 0 && ::stat(native(path_).constData(), &byName) == 0 &&
          byFd.st_ino == byName.st_ino && byFd.st_dev == byName.st_dev;
@@ -211,10 +430,27 @@ bool File::isStillNamed() const {
 // ---------------------------------------------------------------------------------------------
 // Names
 
+namespace {
+// rename and link between names in memory; false when the names are on disk.
+bool renameInMemory(const QString& from, const QString& to, bool keepOld) {
+  if (!memory::isMounted(from)) return false;
+  memory::Registry& r = memory::registry();
+  std::lock_guard<std::mutex> g(r.mutex);
+  const auto it = r.files.find(QDir::cleanPath(from));
+  if (it == r.files.end()) throw errors::io(IoStep::Rename, from, ENOENT);
+  const std::shared_ptr<memory::Node> node = it->second;
+  if (keepOld && r.files.count(QDir::cleanPath(to))) throw errors::io(IoStep::Rename, from, EEXIST);
+  if (!keepOld) r.files.erase(it);
+  r.files[QDir::cleanPath(to)] = node;
+  return true;
+}
+}  // namespace
+
 void rename(const QString& from, const QString& to, FaultInjector* faults) {
   if (faults)
     if (const int error = faults->beforeWrite(WriteCall::Rename, from, 0, 0).error)
       throw errors::io(IoStep::Rename, from, error);
+  if (renameInMemory(from, to, false)) return;
   if (::rename(native(from).constData(), native(to).constData()) != 0)
     throw errors::io(IoStep::Rename, from, errno);
 }
@@ -223,6 +459,7 @@ void link(const QString& existing, const QString& newName, FaultInjector* faults
   if (faults)
     if (const int error = faults->beforeWrite(WriteCall::Rename, existing, 0, 0).error)
       throw errors::io(IoStep::Rename, existing, error);
+  if (renameInMemory(existing, newName, true)) return;
   if (::link(native(existing).constData(), native(newName).constData()) != 0)
     throw errors::io(IoStep::Rename, existing, errno);
 }
@@ -231,13 +468,31 @@ void remove(const QString& path, FaultInjector* faults) {
   if (faults)
     if (const int error = faults->beforeWrite(WriteCall::Remove, path, 0, 0).error)
       throw errors::io(IoStep::Rename, path, error);
+  if (memory::isMounted(path)) {
+    removeIfThere(path);
+    return;
+  }
   if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
     throw errors::io(IoStep::Rename, path, errno);
 }
 
-void removeIfThere(const QString& path) { ::unlink(native(path).constData()); }
+void removeIfThere(const QString& path) {
+  if (memory::isMounted(path)) {
+    memory::Registry& r = memory::registry();
+    std::lock_guard<std::mutex> g(r.mutex);
+    r.files.erase(QDir::cleanPath(path));
+    return;
+  }
+  ::unlink(native(path).constData());
+}
+
+bool exists(const QString& path) {
+  if (memory::isMounted(path)) return memory::find(path) != nullptr;
+  return QFileInfo(path).isFile();
+}
 
 void syncFolder(const QString& path) {
+  if (memory::isMounted(path)) return;
   const int fd = ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw errors::io(IoStep::Open, path, errno);
   const int rc = ::fsync(fd);
@@ -373,6 +628,16 @@ QDate DayClock::today() {
 }
 
 QString findNoCase(const QString& path) {
+  if (memory::isMounted(path)) {
+    memory::Registry& r = memory::registry();
+    std::lock_guard<std::mutex> g(r.mutex);
+    const QString clean = QDir::cleanPath(path);
+    if (r.files.count(clean)) return clean;
+    const QString folder = clean.left(clean.lastIndexOf(u'/') + 1);
+    for (const auto& [name, node] : r.files)
+      if (name.compare(clean, Qt::CaseInsensitive) == 0 && name.startsWith(folder)) return name;
+    return {};
+  }
   QFileInfo fi(path);
   if (fi.exists() && fi.isFile()) return fi.filePath();
   QDir dir = fi.dir();

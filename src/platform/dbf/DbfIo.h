@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "dbf/Errors.h"
 
@@ -20,6 +21,15 @@ constexpr std::uint64_t kOpenMarker = 0xF0000000ull;
 inline std::uint64_t recordLockOffset(std::uint32_t recno) { return kHeaderLock - recno; }
 
 enum class LockType { Read, Write };
+
+// System calls made through File since the process started, by kind: what a benchmark or a test
+// reads to tell how many calls a save or a walk costs. Counted with relaxed atomics (one
+// uncontended add per call, far below the call itself).
+struct CallCounts {
+  std::uint64_t reads = 0, writes = 0, locks = 0, other = 0;
+  std::uint64_t total() const { return reads + writes + locks + other; }
+};
+CallCounts callCounts();
 
 // Fault injection, for tests: a File opened with a FaultInjector asks it before every call on
 // the write path and fails the call when told to, as a full disk or a failing device would.
@@ -35,6 +45,20 @@ class FaultInjector {
   // `offset` and `size`: the bytes a Write would write, the length a Truncate or Allocate asks for.
   virtual Fault beforeWrite(WriteCall call, const QString& path, qint64 offset, qint64 size) = 0;
 };
+
+// Files kept in memory rather than on disk: every path under a folder mounted here is served
+// by this layer from memory, with the same results, errors and byte-range locks as on disk
+// (locks held by one open conflict with another open's, as OFD locks do). For fuzzing and
+// tests, where going through the disk costs more than the work itself. A mapping of a file in
+// memory is its bytes, valid until the file grows past what was mapped.
+namespace memory {
+void mount(const QString& folder);
+void unmount(const QString& folder);  // forgets the files under it
+bool isMounted(const QString& path);
+void put(const QString& path, const QByteArray& bytes);  // under a mounted folder
+QByteArray get(const QString& path);
+struct Node;
+}  // namespace memory
 
 // One open file (an open file description, which owns its byte-range locks). Moves, never copies;
 // closing it releases its locks.
@@ -55,7 +79,7 @@ class File {
   // missing or forbidden file means for it.
   int open(const QString& path, Mode mode, FaultInjector* faults = nullptr);
   void close();
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return fd_ >= 0 || mem_; }
   const QString& path() const { return path_; }
   FaultInjector* faults() const { return faults_; }
 
@@ -70,7 +94,10 @@ class File {
   void allocate(qint64 offset, qint64 length);
   // A shared writable mapping of the file's first `length` bytes; release with unmap().
   char* map(qint64 length);
-  static void unmap(char* at, qint64 length);
+  // A shared read-only mapping of the file's first `length` bytes (any open mode); the bytes
+  // others write through the file show in it at once. Release with unmap().
+  const char* mapForReading(qint64 length) const;
+  static void unmap(const char* at, qint64 length);
 
   // One non-blocking attempt. Throws Io on a failure other than a conflict.
   bool tryLock(LockType type, std::uint64_t offset, std::uint64_t length);
@@ -91,6 +118,8 @@ class File {
   int fd_ = -1;
   QString path_;
   FaultInjector* faults_ = nullptr;
+  std::shared_ptr<memory::Node> mem_;  // a file in memory (fd_ is then -1)
+  std::uint64_t owner_ = 0;            // who holds its locks in memory
 };
 
 // Bytes of a file that one write stores whole even when the process is killed during it: the
@@ -152,6 +181,8 @@ void link(const QString& existing, const QString& newName, FaultInjector* faults
 void remove(const QString& path, FaultInjector* faults = nullptr);
 // Removes the file if it is there; a failure is ignored (used for leftovers and clean-up).
 void removeIfThere(const QString& path);
+// Whether a file of exactly that name is there.
+bool exists(const QString& path);
 // Forces the folder's entries (names made, renamed or removed) to the disk.
 void syncFolder(const QString& path);
 

@@ -155,11 +155,15 @@ MdxFile::Impl::Tag MdxFile::Impl::loadTag(int slot) {
 
 void MdxFile::Impl::finishWrite() {
   if (!tableDirty && !headerDirty) return;
+  const bool grew = headerDirty;
   tableDirty = headerDirty = false;
   if (writeBack()) {
     headerPending = true;
     return;
   }
+  // Through a table, its counter published the change; the page count must still reach the
+  // file when the index grew, for the next writer allocates after it.
+  if (guard && !grew) return;
   putLE32(hdr.data() + kGeneration, getLE32(hdr.constData() + kGeneration) + 1);
   putYMD(hdr.data() + 44, clock.today());
   writeAt(hdr.constData(), kRevalidateBytes, 0);
@@ -251,16 +255,29 @@ MdxOp::MdxOp(MdxFile::Impl& d, bool write, bool withoutLock)
   if (d_.broken) throw errors::indexStale(d_.tableName);
   if (write) ++d_.stamp;  // positions that walkers hold may move
   if (withoutLock && !write && !d_.exclusive && d_.opDepth == 0 && d_.hdr.size() == kHeaderSize) {
-    char now[kRevalidateBytes];
-    d_.readAt(now, kRevalidateBytes, 0);
-    if (std::memcmp(now, d_.hdr.constData(), kRevalidateBytes) == 0) {
+    bool unchanged;
+    if (d_.guard) {
+      unchanged = d_.counterKnown && d_.guard->counter() == d_.seenCounter;
+    } else {
+      char now[kRevalidateBytes];
+      d_.readAt(now, kRevalidateBytes, 0);
+      unchanged = std::memcmp(now, d_.hdr.constData(), kRevalidateBytes) == 0;
+    }
+    if (unchanged) {
       optimistic_ = true;
       d_.cachedOnly = true;
       ++d_.opDepth;
       return;
     }
   }
-  if (!d_.exclusive) {
+  if (!d_.exclusive && d_.guard) {
+    // The table holds its write lock around every write of the index; a read outside one takes
+    // the table's lock for reading.
+    if (d_.opDepth == 0 && !d_.guard->writeHeld()) {
+      d_.guard->lockRead();
+      d_.guardLocked = true;
+    }
+  } else if (!d_.exclusive) {
     if (d_.opDepth == 0) {
       d_.takeLock(write);
       d_.lockedForWrite = write;
@@ -314,7 +331,12 @@ MdxOp::~MdxOp() {
 }
 
 void MdxOp::release() {
-  if (--d_.opDepth == 0 && !d_.exclusive) {
+  if (--d_.opDepth == 0 && d_.guardLocked) {
+    d_.guardLocked = false;
+    d_.guard->unlockRead();
+    return;
+  }
+  if (d_.opDepth == 0 && !d_.exclusive && !d_.guard) {
     d_.releaseLock();
     d_.lockedForWrite = false;
   }
@@ -456,6 +478,16 @@ bool MdxFile::isDirty() const {
   char b = 0;
   d->readAt(&b, 1, kDirtyByte);
   return b != 0;
+}
+
+void MdxFile::setGuard(Guard* guard) {
+  d->guard = guard;
+  d->counterKnown = false;
+}
+
+void MdxFile::tableAdvanced(std::uint32_t value) {
+  // Only when what is held stood for the value before: else another handle wrote in between.
+  if (d->counterKnown && d->seenCounter + 1 == value) d->seenCounter = value;
 }
 
 void MdxFile::setDeletedTest(std::function<bool(std::uint32_t)> isDeleted) {

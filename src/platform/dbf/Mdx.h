@@ -89,6 +89,26 @@ class MdxFile {
     std::unique_ptr<MdxOp> op_;
   };
 
+  // An index opened through its table, shared: the table's file carries the lock that readers of
+  // the index take (the table's header lock, which the table's writers hold for the whole of a
+  // write) and a change counter that every write of the table or of its index advances. The
+  // index then takes no lock of its own and publishes no change in its own header (its page
+  // count aside, when it grows): one lock and one header for both files, checked once per
+  // operation. Every handle of the file must then come through the table.
+  class Guard {
+   public:
+    virtual ~Guard() = default;
+    virtual bool writeHeld() const = 0;  // this handle holds the table-write lock
+    virtual void lockRead() = 0;         // throws when it cannot be had
+    virtual void unlockRead() noexcept = 0;
+    // The counter: as read when the write lock was taken, else read from the file now.
+    virtual std::uint32_t counter() = 0;
+  };
+  void setGuard(Guard* guard);
+  // The table advanced the counter to `value` for its write in progress: what this handle holds
+  // stays current.
+  void tableAdvanced(std::uint32_t value);
+
   // Index maintenance for one record. Throws KeyViolation (detail = tag name) for a distinct tag,
   // before changing anything: checkInsert/checkUpdate are called first, then insert/update.
   // A distinct tag refuses a key held by a live record only: a deleted record's entry stays in
@@ -134,7 +154,16 @@ class MdxFile {
     virtual bool seekEntry(const QByteArray& key, std::uint32_t recno) = 0;
     virtual bool valid() const = 0;
     virtual QByteArray key() const = 0;
+    // The key's bytes (the tag's key length) while the walker stays where it is; null when
+    // not on an entry.
+    virtual const char* keyData() const = 0;
     virtual std::uint32_t recno() const = 0;
+    // The record number `n` entries further on when the walker already holds it (its leaf),
+    // else 0: a hint for reading ahead, never a position.
+    virtual std::uint32_t ahead(int n) const {
+      (void)n;
+      return 0;
+    }
   };
   std::unique_ptr<Walker> walker(int tag) const;
 

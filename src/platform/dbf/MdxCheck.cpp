@@ -15,6 +15,7 @@ using namespace mdx;
 
 QStringList MdxFile::Impl::checkTag(Tag& t, std::uint32_t recordCount,
                                     const RecordSource& records) {
+  ready(t);
   QStringList problems;
   const QString name = t.info.def.name;
   auto problem = [&](const QString& s) {

@@ -61,6 +61,12 @@ struct MdxFile::Impl {
     std::uint32_t capacity = 0;  // entries a block can hold: (blockSize - 8) / itemLen
     QByteArray header;           // first 256 bytes of the tag header as on disk (or to be written)
     bool headerPending = false;  // write-back: `header` not yet written
+    // Write-back, a tag found empty: the keys of the rows appended are gathered here and laid
+    // out as a tree in one go (settle) before anything reads the tag or the file is written,
+    // instead of being inserted one by one, shifting keys and searching the tree per row.
+    std::vector<char> gatheredKeys;
+    std::vector<std::uint32_t> gatheredRecnos;
+    int gathering = -1;  // -1: not decided yet; 1: gathering; 0: inserting
   };
   struct CachedPage {
     char* bytes = nullptr;  // one block, inside one of `slabs`
@@ -109,6 +115,12 @@ struct MdxFile::Impl {
   std::function<bool(std::uint32_t)> isDeleted;
   std::function<std::uint32_t()> sourceCount;
   RecordSource source;
+
+  // Opened through a table (see MdxFile::Guard): the counter value what is cached stands for.
+  MdxFile::Guard* guard = nullptr;
+  std::uint32_t seenCounter = 0;
+  bool counterKnown = false;
+  bool guardLocked = false;  // this operation took the table's lock for reading
 
   // Lock state: depth of nested operations and whether the write lock is held.
   int opDepth = 0;
@@ -192,6 +204,18 @@ struct MdxFile::Impl {
   std::uint32_t allocBlock();
 
   // ---- the tree (MdxTree.cpp) -----------------------------------------------------------------
+
+  // Whether the keys of new rows of tag `t` are gathered rather than inserted (decided at the
+  // first insert: a write-back handle, a tag found empty, not distinct).
+  bool gathers(Tag& t);
+  // A number that orders as the keys of `t` do, over their first bytes: a < b implies the key
+  // of a comes first; equal numbers say nothing.
+  std::uint64_t sortPrefix(const Tag& t, const char* key) const;
+  // Lays the gathered keys of `t` out as its tree; every path into a tag starts with ready().
+  void settle(Tag& t);
+  void ready(const Tag& t) {
+    if (!t.gatheredRecnos.empty()) settle(const_cast<Tag&>(t));
+  }
 
   int count(const Tag& t, const char* n) const {
     const std::uint32_t c = coding::getLE32(n);

@@ -125,8 +125,14 @@ std::int64_t julianDayFromText(const char* text, int length) {
       v[part] = v[part] * 10 + (c - '0');
     }
   }
-  const QDate d(v[0], v[1], v[2]);
-  return d.isValid() ? d.toJulianDay() : 0;
+  // The proleptic Gregorian day number, as QDate counts it, without its calendar machinery:
+  // every key of a date field goes through here.
+  const int y = v[0], m = v[1], d = v[2];
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && leap)) return 0;
+  const std::int64_t a = (14 - m) / 12, yy = y + 4800 - a, mm = m + 12 * a - 3;
+  return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
 }
 
 }  // namespace tav::dbf

@@ -72,6 +72,15 @@ void MdxFile::Impl::revalidate() {
   }
   evict();
   if (exclusive) return;
+  if (guard) {
+    const std::uint32_t now = guard->counter();
+    if (!counterKnown || now != seenCounter) {
+      loadHeader();
+      seenCounter = now;
+      counterKnown = true;
+    }
+    return;
+  }
   // Every writer of ours bumps the generation at offset 48 (with the page count at 32 and the
   // stale mark at 47 in the same bytes), so one read tells whether anything cached is stale.
   char now[kRevalidateBytes];
@@ -148,6 +157,8 @@ void MdxFile::Impl::flushPages() {
 void MdxFile::Impl::flush() {
   if (!writeBack()) return;
   try {
+    for (Tag& t : tags) ready(t);
+    finishWrite();  // the layout of gathered keys grew the file
     flushPages();
     for (Tag& t : tags)
       if (t.headerPending) {

@@ -40,12 +40,14 @@ int MdxFile::Impl::searchNode(const Tag& t, const char* n, const char* key, int 
 }
 
 void MdxFile::Impl::lowerBound(const Tag& t, Path& path, const char* key, int len, bool strict) {
+  ready(t);
   path.clear();
   descend(t, path, t.root, [&](const char* n, bool) { return searchNode(t, n, key, len, strict); });
 }
 
 void MdxFile::Impl::lowerBoundsTogether(std::vector<Probe>& probes) {
   for (Probe& p : probes) {
+    ready(*p.tag);
     p.path.clear();
     p.page = p.tag->root;
     p.done = false;
@@ -75,11 +77,13 @@ void MdxFile::Impl::lowerBoundsTogether(std::vector<Probe>& probes) {
 }
 
 void MdxFile::Impl::leftmost(const Tag& t, Path& path) {
+  ready(t);
   path.clear();
   descend(t, path, t.root, [](const char*, bool) { return 0; });
 }
 
 void MdxFile::Impl::rightmost(const Tag& t, Path& path, bool pastEnd) {
+  ready(t);
   path.clear();
   descend(t, path, t.root, [&](const char* n, bool interior) {
     const int c = count(t, n);
@@ -158,6 +162,13 @@ bool MdxFile::Impl::hasKey(const Tag& t, const char* key) {
 
 void MdxFile::Impl::touchTag(Tag& t) {
   char* h = t.header.data();
+  // Through a table, other handles learn of a change from the table's counter: the tag header
+  // is written only when what it points at moved (root, first or last leaf), not for every key.
+  // Its change byte then counts those writes, and its page count (which no reader relies on)
+  // reaches the file with them.
+  const bool moved = getLE32(h) != t.root || h[246] != 1 || getLE32(h + 248) != t.firstLeaf ||
+                     getLE32(h + 252) != t.lastLeaf;
+  if (guard && !writeBack() && !moved) return;
   putLE32(h, t.root);
   h[20] = static_cast<char>(h[20] + 1);
   h[246] = 1;
@@ -409,6 +420,158 @@ bool MdxFile::Impl::removeEntry(Tag& t, const char* key, std::uint32_t recno) {
   return true;
 }
 
+// Gathered keys stay within this much memory a tag; past it they are laid out and the rows
+// that follow are inserted.
+constexpr size_t kGatherBytes = 64u << 20;
+
+std::uint64_t MdxFile::Impl::sortPrefix(const Tag& t, const char* key) const {
+  const auto* k = reinterpret_cast<const unsigned char*>(key);
+  std::uint64_t p = 0;
+  switch (t.info.keyType) {
+    case 'N': {
+      // Negative < zero < positive; positives by exponent, then digits; negatives reversed.
+      if (numericKeyIsZero(key)) {
+        p = std::uint64_t(1) << 56;
+      } else {
+        std::uint64_t v = std::uint64_t(k[0]) << 48;
+        for (int i = 0; i < 6; ++i) v |= std::uint64_t(k[2 + i]) << (40 - 8 * i);
+        p = (k[1] & 0x80) ? (~v & ((std::uint64_t(1) << 56) - 1)) : (std::uint64_t(2) << 56) | v;
+      }
+      break;
+    }
+    case 'D': {
+      const std::uint64_t bits = coding::getLE64(key);
+      p = (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
+      break;
+    }
+    case 'I':
+    case '+':
+      for (int i = 0; i < 4 && i < t.keyLen; ++i) p |= std::uint64_t(k[i]) << (56 - 8 * i);
+      break;
+    default:
+      for (int i = 0; i < 8 && i < t.keyLen; ++i)
+        p |= std::uint64_t(t.coll.weight(k[i])) << (56 - 8 * i);
+      break;
+  }
+  return t.info.def.descending ? ~p : p;
+}
+
+bool MdxFile::Impl::gathers(Tag& t) {
+  if (t.gathering < 0) {
+    const char* n = node(t.root);
+    t.gathering = writeBack() && !t.info.def.distinct && !isInterior(t, n) && count(t, n) == 0;
+  }
+  if (t.gathering == 1 && t.gatheredKeys.size() >= kGatherBytes) {
+    settle(t);
+    t.gathering = 0;
+  }
+  return t.gathering == 1;
+}
+
+void MdxFile::Impl::settle(Tag& t) {
+  if (t.gatheredRecnos.empty()) return;
+  const std::vector<char> keys = std::move(t.gatheredKeys);
+  const std::vector<std::uint32_t> recnos = std::move(t.gatheredRecnos);
+  t.gatheredKeys.clear();
+  t.gatheredRecnos.clear();
+  t.gathering = 0;  // the tag is no longer empty
+  ++stamp;
+  const int kl = t.keyLen;
+  const char* kb = keys.data();
+  // (key in tag order, record number), the rows having come in record order. Most comparisons
+  // are settled by a 64-bit prefix that orders as the keys do.
+  struct Item {
+    std::uint64_t prefix, next;  // `next`: the following 8 bytes of a character key
+    std::uint32_t at;
+  };
+  const bool text = t.info.keyType == 'C' && kl > 8;
+  std::vector<Item> items(recnos.size());
+  for (std::uint32_t i = 0; i < items.size(); ++i) {
+    const char* k = kb + size_t(i) * size_t(kl);
+    std::uint64_t next = 0;
+    if (text) {
+      for (int j = 8; j < 16 && j < kl; ++j)
+        next |= std::uint64_t(t.coll.weight(static_cast<unsigned char>(k[j]))) << (120 - 8 * j);
+      if (t.info.def.descending) next = ~next;
+    }
+    items[i] = {sortPrefix(t, k), next, i};
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.next != b.next) return a.next < b.next;
+    const int c = cmp(t, kb + size_t(a.at) * size_t(kl), kb + size_t(b.at) * size_t(kl), kl);
+    return c != 0 ? c < 0 : a.at < b.at;
+  });
+  std::vector<std::uint32_t> order(items.size());
+  for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
+  if (t.info.def.unique) {  // only the first row of each key is indexed
+    size_t out = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+      if (out == 0 || cmp(t, kb + size_t(order[i]) * size_t(kl),
+                          kb + size_t(order[out - 1]) * size_t(kl), kl) != 0)
+        order[out++] = order[i];
+    order.resize(out);
+  }
+  // Full leaves left to right (the empty root leaf becomes the first), then each interior
+  // level over the one below, as the bulk builder lays a new tag out.
+  struct Ref {
+    std::uint32_t page;
+    const char* max;
+  };
+  std::vector<Ref> level;
+  auto newNode = [&](bool first) {
+    std::uint32_t page = t.root;
+    if (!first) {
+      page = allocBlock();
+      addTagPages(t, 1);
+    }
+    char* n = node(page);
+    std::memset(n, 0, size_t(blockSize));
+    return std::make_pair(page, n);
+  };
+  for (size_t pos = 0; pos < order.size();) {
+    auto [page, n] = newNode(pos == 0);
+    const size_t take = std::min(order.size() - pos, size_t(t.maxLeaf));
+    putLE32(n, std::uint32_t(take));
+    for (size_t i = 0; i < take; ++i) {
+      char* e = n + 8 + i * size_t(t.itemLen);
+      putLE32(e, recnos[order[pos + i]]);
+      std::memcpy(e + 4, kb + size_t(order[pos + i]) * size_t(kl), size_t(kl));
+    }
+    writeNode(page);
+    level.push_back({page, kb + size_t(order[pos + take - 1]) * size_t(kl)});
+    pos += take;
+  }
+  t.firstLeaf = level.front().page;
+  t.lastLeaf = level.back().page;
+  while (level.size() > 1) {
+    const size_t fan = size_t(t.maxInterior) + 1;
+    const size_t nodes = (level.size() + fan - 1) / fan;
+    std::vector<Ref> up;
+    size_t at = 0;
+    for (size_t k = 0; k < nodes; ++k) {
+      const size_t take = (level.size() - at) / (nodes - k);
+      auto [page, n] = newNode(false);
+      putLE32(n, std::uint32_t(take - 1));
+      for (size_t i = 0; i + 1 < take; ++i) {
+        char* e = n + 8 + i * size_t(t.itemLen);
+        putLE32(e, level[at + i].page);
+        std::memcpy(e + 4, level[at + i].max, size_t(kl));
+      }
+      putLE32(n + 8 + (take - 1) * size_t(t.itemLen), level[at + take - 1].page);
+      writeNode(page);
+      up.push_back({page, level[at + take - 1].max});
+      at += take;
+    }
+    level = std::move(up);
+  }
+  t.root = level.front().page;
+  // The tag's change byte counts one change a key, as inserting them would have.
+  t.header[20] = static_cast<char>(t.header[20] + char(recnos.size() - 1));
+  touchTag(t);
+  tableDirty = true;
+}
+
 void MdxFile::Impl::promote(Tag& t, const char* key, std::uint32_t except) {
   if (!source || !sourceCount) return;
   const std::uint32_t n = sourceCount();
@@ -473,6 +636,13 @@ void MdxFile::insert(std::uint32_t recno, const QByteArray& record) {
   size_t used = 0, at = 0;
   for (auto& t : d->tags) {
     if (!d->passes(t, record)) continue;
+    if (d->gathers(t)) {
+      const size_t k = t.gatheredKeys.size();
+      t.gatheredKeys.resize(k + size_t(t.keyLen));
+      d->expr(t).key(record.constData(), int(record.size()), t.gatheredKeys.data() + k);
+      t.gatheredRecnos.push_back(recno);
+      continue;
+    }
     char* key = d->keyBuf.data() + at;
     d->expr(t).key(record.constData(), int(record.size()), key);
     at += size_t(t.keyLen);
@@ -527,29 +697,37 @@ class MdxTagWalker : public MdxFile::Walker {
   // the tree since (the stamp). Only a step off the page goes back to the file. Shared, the copy
   // stands for the file a few milliseconds only: a scan crosses a page far sooner, while a
   // cursor moved by a person looks again and sees what others saved meanwhile.
+  // Opened through a table, the table's change counter says whether anybody wrote since the
+  // landing; otherwise the copy is trusted for a few milliseconds only.
   bool leafFresh() const {
-    return stamp_ == d_.stamp && (d_.exclusive || io::coarseNowNs() - leafTime_ < io::kSharedTrustNs);
+    if (stamp_ != d_.stamp) return false;
+    if (d_.exclusive) return true;
+    if (d_.guard) return d_.counterKnown && d_.guard->counter() == d_.seenCounter;
+    return io::coarseNowNs() - leafTime_ < io::kSharedTrustNs;
   }
   bool next() override {
     if (!valid_) return false;
     if (leafIdx_ + 1 < leafCount_ && leafFresh()) return fromLeaf(leafIdx_ + 1);
-    MdxOp op(d_, false);
-    if (stamp_ != d_.stamp) {
-      // The tree changed: find the current entry again, or what took its place.
-      if (!d_.findComposite(t(), path_, key_.constData(), recno_)) return land(false);
-      if (d_.recnoAt(t(), path_) != recno_ ||
-          d_.cmp(t(), d_.keyAt(t(), path_), key_.constData(), t().keyLen) != 0)
-        return land(true);
-    }
-    return land(d_.stepForward(t(), path_));
+    return stepping([&] {
+      if (stamp_ != d_.stamp) {
+        // The tree changed: find the current entry again, or what took its place.
+        const QByteArray key = key_();  // the leaf it came from is replaced by the landing
+        if (!d_.findComposite(t(), path_, key.constData(), recno_)) return land(false);
+        if (d_.recnoAt(t(), path_) != recno_ ||
+            d_.cmp(t(), d_.keyAt(t(), path_), key.constData(), t().keyLen) != 0)
+          return land(true);
+      }
+      return land(d_.stepForward(t(), path_));
+    });
   }
   bool prior() override {
     if (!valid_) return false;
     if (leafIdx_ > 0 && leafFresh()) return fromLeaf(leafIdx_ - 1);
-    MdxOp op(d_, false);
-    if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_.constData(), recno_))
-      d_.rightmost(t(), path_, true);
-    return land(d_.stepBackward(t(), path_));
+    return stepping([&] {
+      if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_().constData(), recno_))
+        d_.rightmost(t(), path_, true);
+      return land(d_.stepBackward(t(), path_));
+    });
   }
   bool seek(const QByteArray& key, int length) override {
     const QByteArray k = key.leftJustified(t().keyLen, ' ', true);
@@ -575,7 +753,12 @@ class MdxTagWalker : public MdxFile::Walker {
     });
   }
   bool valid() const override { return valid_; }
-  QByteArray key() const override { return valid_ ? key_ : QByteArray(); }
+  std::uint32_t ahead(int n) const override {
+    if (!valid_ || n < 0 || leafIdx_ + n >= leafCount_) return 0;
+    return coding::getLE32(leaf_.constData() + qsizetype(leafIdx_ + n) * d_.tags[size_t(tag_)].itemLen);
+  }
+  QByteArray key() const override { return valid_ ? key_() : QByteArray(); }
+  const char* keyData() const override { return valid_ ? leaf_.constData() + keyAt_ : nullptr; }
   std::uint32_t recno() const override { return valid_ ? recno_ : 0; }
 
  private:
@@ -596,6 +779,35 @@ class MdxTagWalker : public MdxFile::Walker {
     MdxOp op(d_, false);
     return move();
   }
+  // A step off the leaf: as positioning(), from the same place when it has to run again.
+  template <class Move>
+  bool stepping(Move move) {
+    const MdxFile::Impl::Path saved = path_;
+    try {
+      MdxOp op(d_, false, true);
+      return move();
+    } catch (const NeedLock&) {
+    }
+    path_ = saved;
+    MdxOp op(d_, false);
+    const bool ok = move();
+    // Under the lock anyway: the leaves that follow under the same parent are read now, so that
+    // the next steps of a walk run on them without it.
+    if (ok && path_.size() >= 2) {
+      const auto& parent = path_[path_.size() - 2];
+      try {
+        const int c = d_.count(t(), d_.node(parent.page));
+        for (int i = parent.idx + 1; i <= c; ++i) {
+          const std::uint32_t page = d_.child(t(), d_.node(parent.page), i);
+          if (!d_.validPage(page)) break;
+          d_.node(page);
+        }
+      } catch (const DbfError&) {
+        // A damaged node further on is reported when the walk reaches it.
+      }
+    }
+    return ok;
+  }
   bool land(bool ok) {
     valid_ = ok;
     stamp_ = d_.stamp;
@@ -615,7 +827,7 @@ class MdxTagWalker : public MdxFile::Walker {
     leafIdx_ = path_.back().idx = idx;
     const char* e = leaf_.constData() + idx * item;
     recno_ = coding::getLE32(e);
-    key_ = QByteArray(e + 4, t().keyLen);
+    keyAt_ = qsizetype(idx) * item + 4;  // the key is read from the leaf when asked for
     return true;
   }
 
@@ -624,7 +836,8 @@ class MdxTagWalker : public MdxFile::Walker {
   MdxFile::Impl::Path path_;
   bool valid_ = false;
   std::uint64_t stamp_ = 0;
-  QByteArray key_;
+  QByteArray key_() const { return QByteArray(leaf_.constData() + keyAt_, d_.tags[size_t(tag_)].keyLen); }
+  qsizetype keyAt_ = 0;
   std::uint32_t recno_ = 0;
   QByteArray leaf_;  // the entries of the leaf the walker stands on, as read at the landing
   int leafCount_ = 0, leafIdx_ = 0;

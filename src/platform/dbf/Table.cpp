@@ -12,6 +12,7 @@ namespace tav::dbf {
 
 namespace {
 constexpr int kOpenLockTimeoutMs = 100;
+constexpr qint64 kHeadMapBytes = 4096;
 constexpr int kMarkLookTimeoutMs = 2000;  // as long as a writer may wait for the table
 bool hasDbfSuffix(const QString& path) {
   return path.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive);
@@ -43,6 +44,7 @@ Table::Impl::~Impl() {
   }
   mdx.reset();
   unmap();
+  io::File::unmap(headMap, kHeadMapBytes);
   dbt.close();
 }
 
@@ -57,6 +59,7 @@ void Table::Impl::requireExclusive() const {
 }
 
 void Table::Impl::attachIndex() {
+  if (!exclusive()) mdx->setGuard(&indexGuard);
   mdx->setDeletedTest([this](std::uint32_t recno) { return deletedOnDisk(recno); });
   // A unique tag that loses the entry of a key looks for the next record holding it.
   mdx->setRecordSource([this] { return count(); }, source());
@@ -134,6 +137,8 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   QByteArray h(std::max<int>(headerLength, 32), '\0');
   d.file.readAt(h.data(), h.size(), 0);
   d.parseHeader(h);
+  // Exclusive opens cache the count; the others look at the header through a mapping.
+  if (!d.exclusive()) d.headMap = d.file.mapForReading(kHeadMapBytes);
 
   if (writable && d.foreign) throw errors::foreignTable(d.name);
   if (writable && h.at(15) == 1) throw errors::encryptedTable(d.name);
@@ -151,14 +156,14 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
 
   if (d.hasMemoFields) {
     d.dbtPath = companionPath(dbf, ".DBT");
-    if (QFileInfo::exists(d.dbtPath))
+    if (io::exists(d.dbtPath))
       d.dbt.open(d.dbtPath, d.version == 0x83 ? DbtFile::Layout::DBase3 : DbtFile::Layout::DBase4,
                  writable, d.faults);
   }
 
   d.mdxPath = companionPath(dbf, ".MDX");
   if ((h.at(28) & 0x01) && !options.withoutIndex) {
-    if (!QFileInfo::exists(d.mdxPath)) throw errors::indexMissing(d.name);
+    if (!io::exists(d.mdxPath)) throw errors::indexMissing(d.name);
     // Marked with no writer at work: somebody died half-way through a write. A live writer
     // clears its mark before it lets go of the table-write lock, so a mark seen is looked at
     // again under a read lock of the table, where no writer can be at work.
@@ -213,6 +218,7 @@ std::uint32_t Table::recordCount() const { return d->count(); }
 int Table::recordLength() const { return int(d->recordLength); }
 std::uint8_t Table::version() const { return d->version; }
 std::uint64_t Table::changeSerial() const { return d->serial; }
+std::uint64_t Table::changeStamp() const { return d->changeStamp(); }
 MdxFile* Table::index() const { return d->mdx.get(); }
 
 QStringList Table::tagNames() const {

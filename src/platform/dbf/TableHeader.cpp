@@ -141,10 +141,31 @@ void Table::Impl::parseHeader(const QByteArray& h) {
                   .arg(offset));
 }
 
+void Table::Impl::readHead(char* out, int size) const {
+  if (headMap) {
+    std::memcpy(out, headMap, size_t(size));
+    return;
+  }
+  if (file.readAt(out, size, 0) != size) throw errors::fileCorrupt(path);
+}
+
 std::uint32_t Table::Impl::diskCount() const {
-  char b[4];
-  if (file.readAt(b, 4, 4) != 4) return 0;
-  const std::uint32_t header = getLE32(b);
+  char b[8];
+  if (headMap) {
+    std::memcpy(b, headMap, 8);
+  } else if (file.readAt(b + 4, 4, 4) != 4) {
+    return 0;
+  }
+  const std::uint32_t header = getLE32(b + 4);
+  if (header <= physicalSeen) return header;
+  const qint64 size = file.size();
+  const qint64 physical = size > qint64(headerLength) ? (size - headerLength) / recordLength : 0;
+  physicalSeen = std::uint32_t(std::min<qint64>(physical, UINT32_MAX));
+  return std::uint32_t(std::min<qint64>(header, physical));
+}
+
+std::uint32_t Table::Impl::lockedCount() const {
+  const std::uint32_t header = getLE32(head + 4);
   if (header <= physicalSeen) return header;
   const qint64 size = file.size();
   const qint64 physical = size > qint64(headerLength) ? (size - headerLength) / recordLength : 0;
@@ -315,6 +336,25 @@ void Table::Impl::writeHeaderCount(std::uint32_t count) {
   putLE32(b + 3, count);
   file.writeAt(b, 7, 1);
   lastDateWritten = today;
+}
+
+void Table::Impl::writeHead(std::uint32_t count) {
+  const QDate today = clock.today();
+  putYMD(head + 1, today);
+  putLE32(head + 4, count);
+  const std::uint32_t counter = getLE32(head + kChangeCounter) + 1;
+  putLE32(head + kChangeCounter, counter);
+  file.writeAt(head + 1, kHeadBytes - 1, 1);
+  lastDateWritten = today;
+  if (mdx) mdx->tableAdvanced(counter);
+}
+
+std::uint32_t Table::Impl::changeCounter() const {
+  if (writeLocked) return getLE32(head + kChangeCounter);
+  if (headMap) return getLE32(headMap + kChangeCounter);
+  char b[kHeadBytes];
+  readHead(b, kHeadBytes);
+  return getLE32(b + kChangeCounter);
 }
 
 void Table::Impl::touchDate() {

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QSet>
 #include <memory>
+#include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "dbf/DbfIo.h"
 #include "dbf/DbtFile.h"
@@ -16,6 +18,12 @@
 namespace tav::dbf {
 
 constexpr int kAutoIncOffset = 42;  // next value inside a level-7 field descriptor
+// Our change counter, in bytes reserved for multi-user use of the table header (written zero by
+// the others, ignored by every reader): every shared write of the table or its index advances
+// it, in the header write the write makes anyway, so that what another handle cached of either
+// file is checked with one read of it.
+constexpr int kChangeCounter = 24;
+constexpr int kHeadBytes = 28;  // the header bytes a shared write reads and writes back
 
 QString baseNameOf(const QString& path);
 QString dbfPathFor(const QString& path);
@@ -61,6 +69,57 @@ struct Table::Impl {
   // Shared: whole records the file was last seen to hold. It only grows while the table is
   // shared (pack and zap need it alone), so a header count within it needs no look at the size.
   mutable std::uint32_t physicalSeen = 0;
+  // Shared: the first bytes of the header as read when the table-write lock was taken (count,
+  // date, change counter), written back with the new count and counter by the write.
+  char head[kHeadBytes] = {};
+  bool writeLocked = false;
+  // Shared and read-only opens: the first page of the file mapped for reading, so that the count
+  // and the change counter are looked at without a system call (null: read them from the file).
+  const char* headMap = nullptr;
+  // The first `size` bytes of the header as the file holds them now.
+  void readHead(char* out, int size) const;
+  // Lets the index take the table's lock and counter as its own (MdxFile::Guard).
+  struct IndexGuard final : MdxFile::Guard {
+    explicit IndexGuard(Impl& impl) : d(impl) {}
+    bool writeHeld() const override { return d.writeLocked; }
+    void lockRead() override;
+    void unlockRead() noexcept override;
+    std::uint32_t counter() override;
+    Impl& d;
+  };
+  IndexGuard indexGuard{*this};
+  // The change counter as the file holds it now (read under the write lock: as read then).
+  std::uint32_t changeCounter() const;
+  std::uint64_t changeStamp() const {
+    return exclusive() ? serial : (std::uint64_t(changeCounter()) << 32) ^ serial;
+  }
+  // Records read by Table::read, isDeleted and cursors, a page of the file at a time, into one
+  // buffer laid out as the file (so that a record's place is a multiplication and a walk that
+  // jumps all over it stays within few memory pages), kept while the change stamp stays. A few
+  // reads between writes read their record alone: the buffer serves passes over many rows.
+  struct FreeDeleter {
+    void operator()(char* p) const { std::free(p); }
+  };
+  mutable std::unique_ptr<char, FreeDeleter> cache;
+  mutable std::uint32_t cacheCapacity = 0, perChunk = 0;  // records it holds, and a chunk
+  mutable std::vector<std::uint32_t> chunkGot;            // records read per chunk; kNotRead
+  mutable std::uint64_t cacheStamp = 0;
+  mutable std::uint32_t readsSinceChange = 0;
+  static constexpr std::uint32_t kNotRead = UINT32_MAX;
+  // The image of `recno` from that buffer; null when the record is to be read alone, or the
+  // file does not hold it whole. Valid until the next read or write of the table.
+  const char* cachedRecord(std::uint32_t recno) const;
+  // The address of `recno` in the buffer when its page was read already, else null.
+  const char* cachedIfRead(std::uint32_t recno) const {
+    if (recno == 0 || recno > cacheCapacity || !cache) return nullptr;
+    const std::uint32_t c = (recno - 1) / perChunk;
+    if (chunkGot[c] == kNotRead || (recno - 1) - c * perChunk >= chunkGot[c]) return nullptr;
+    return cache.get() + size_t(recno - 1) * recordLength;
+  }
+  // After a write of ours that stored `image` as record `recno`: when the buffer was current
+  // before it (`wereCurrent`), it is mended and stays current; else it goes at the next read.
+  bool readCacheCurrent() const { return cacheStamp == changeStamp(); }
+  void wroteRecord(bool wereCurrent, std::uint32_t recno, const QByteArray& image);
   QSet<std::uint32_t> heldLocks;
   std::uint64_t serial = 0;
   QDate lastDateWritten;
@@ -99,8 +158,14 @@ struct Table::Impl {
   void parseHeader(const QByteArray& h);
   // The header count capped to the complete records in the file.
   std::uint32_t diskCount() const;
+  // The header count capped to the complete records in the file, from the header bytes read
+  // under the table-write lock.
+  std::uint32_t lockedCount() const;
   // Writes the date of the last update when it has changed, together with the count when given.
   void writeHeaderCount(std::uint32_t count);
+  // Shared, under the table-write lock: the date, `count` and the change counter advanced, in
+  // one write; the index is told, so that what it holds stays current.
+  void writeHead(std::uint32_t count);
   void touchDate();
   void writeFieldFlag(int field, bool flag);
   void writeIndexFlag(bool present);

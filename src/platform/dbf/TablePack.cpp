@@ -39,10 +39,13 @@ QString markerPathFor(const QString& dbfPath) { return dbfPath + kMarkerSuffix; 
 
 // The renames a marker lists, as (from, to) names in the table's folder.
 QVector<std::pair<QString, QString>> readMarker(const QString& marker) {
-  QFile f(marker);
-  if (!f.open(QIODevice::ReadOnly)) throw errors::io(errors::IoStep::Read, marker, EIO);
+  io::File f;
+  if (f.open(marker, io::File::Mode::ReadOnly) != 0)
+    throw errors::io(errors::IoStep::Read, marker, EIO);
+  QByteArray text(qsizetype(f.size()), '\0');
+  text.resize(qsizetype(f.readAt(text.data(), text.size(), 0)));
   QVector<std::pair<QString, QString>> out;
-  for (const QByteArray& line : f.readAll().split('\n')) {
+  for (const QByteArray& line : text.split('\n')) {
     const QList<QByteArray> names = line.split('\t');
     if (names.size() == 2)
       out.append({QFile::decodeName(names[0]), QFile::decodeName(names[1])});
@@ -55,7 +58,7 @@ QVector<std::pair<QString, QString>> readMarker(const QString& marker) {
 void finishSwap(const QString& marker, io::FaultInjector* faults) {
   const QDir dir = QFileInfo(marker).dir();
   for (const auto& [from, to] : readMarker(marker))
-    if (QFileInfo::exists(dir.filePath(from)))
+    if (io::exists(dir.filePath(from)))
       io::rename(dir.filePath(from), dir.filePath(to), faults);
   io::syncFolder(dir.path());
   io::remove(marker, faults);
@@ -106,8 +109,8 @@ bool Table::Impl::settlePack(const QString& dbf, bool removeLeftovers, io::Fault
     for (const QString& p : {dbf + kScratchSuffix, companionPath(dbf, ".DBT") + kScratchSuffix,
                              companionPath(dbf, ".MDX") + kScratchSuffix,
                              marker + QStringLiteral(".tmp")})
-      if (QFileInfo::exists(p)) leftovers << p;
-  if (leftovers.isEmpty() && !QFileInfo::exists(marker)) return false;
+      if (io::exists(p)) leftovers << p;
+  if (leftovers.isEmpty() && !io::exists(marker)) return false;
 
   // Only with the table to ourselves: a pack at work holds it exclusively, both its old file
   // and the new one that takes its name.
@@ -122,7 +125,7 @@ bool Table::Impl::settlePack(const QString& dbf, bool removeLeftovers, io::Fault
     if (lock.isStillNamed()) break;
     if (attempt > 20) throw errors::tableInUse(baseNameOf(dbf));
   }
-  if (QFileInfo::exists(marker)) {
+  if (io::exists(marker)) {
     finishSwap(marker, faults);
     return true;
   }

@@ -16,6 +16,9 @@ namespace {
 constexpr int kRecordLockTimeoutMs = 300;
 constexpr int kTableLockTimeoutMs = 2000;
 constexpr std::uint32_t kScanBlockBytes = 1u << 20;
+constexpr std::uint32_t kReadBlockBytes = 4096;  // a page: read for the price of a record
+constexpr size_t kReadCacheBytes = 32u << 20;
+constexpr std::uint32_t kReadsBeforeBlocks = 16;
 
 const FieldDef& fieldOf(const Table* t, int field) {
   if (!t || field < 0 || field >= t->fields().size()) throw errors::noSuchFieldNumber(field);
@@ -147,7 +150,59 @@ Record Table::recordFromImage(std::uint32_t recno, const QByteArray& image) cons
   return r;
 }
 
+const char* Table::Impl::cachedRecord(std::uint32_t recno) const {
+  if (recno == 0) return nullptr;
+  const std::uint64_t stamp = changeStamp();  // before reading: a write after it shows
+  if (stamp != cacheStamp) {
+    std::fill(chunkGot.begin(), chunkGot.end(), kNotRead);
+    cacheStamp = stamp;
+    readsSinceChange = 0;
+  }
+  if (const char* at = cachedIfRead(recno)) return at;
+  if (++readsSinceChange < kReadsBeforeBlocks) return nullptr;
+  if (!cache) {
+    // The rows the table holds now and some appended meanwhile, within the limit. Memory the
+    // reads never reach is never touched.
+    cacheCapacity = std::uint32_t(
+        std::min<std::uint64_t>(std::uint64_t(count()) + 1024, kReadCacheBytes / recordLength));
+    perChunk = std::max<std::uint32_t>(1, kReadBlockBytes / recordLength);
+    const size_t bytes = (size_t(cacheCapacity) * recordLength + 4095) / 4096 * 4096;
+    cache.reset(static_cast<char*>(std::aligned_alloc(4096, bytes)));
+    if (!cache) throw std::bad_alloc();
+    chunkGot.assign((cacheCapacity + perChunk - 1) / perChunk, kNotRead);
+  }
+  if (recno > cacheCapacity) return nullptr;
+  const std::uint32_t c = (recno - 1) / perChunk;
+  if (chunkGot[c] == kNotRead) {
+    const std::uint32_t first = c * perChunk + 1;
+    const std::uint32_t n = std::min(perChunk, cacheCapacity - first + 1);
+    const qint64 got = readTable(cache.get() + size_t(first - 1) * recordLength,
+                                 qint64(n) * recordLength, recordOffset(first));
+    chunkGot[c] = std::uint32_t(got / recordLength);
+  }
+  return cachedIfRead(recno);
+}
+
+void Table::Impl::wroteRecord(bool wereCurrent, std::uint32_t recno, const QByteArray& image) {
+  if (!cache) return;
+  if (wereCurrent && recno <= cacheCapacity) {
+    const std::uint32_t c = (recno - 1) / perChunk, at = (recno - 1) - c * perChunk;
+    std::uint32_t& got = chunkGot[c];
+    if (got != kNotRead && at <= got) {
+      std::memcpy(cache.get() + size_t(recno - 1) * recordLength, image.constData(), recordLength);
+      if (at == got) ++got;  // appended right after what the chunk held
+    } else if (got != kNotRead) {
+      got = kNotRead;
+    }
+  }
+  if (wereCurrent) cacheStamp = changeStamp();
+}
+
+const char* Table::cachedImage(std::uint32_t recno) const { return d->cachedRecord(recno); }
+const char* Table::cachedImageIfRead(std::uint32_t recno) const { return d->cachedIfRead(recno); }
+
 Record Table::read(std::uint32_t recno) const {
+  if (const char* image = d->cachedRecord(recno)) return recordFromRaw(recno, image);
   Record r;
   r.table_ = this;
   r.recno_ = recno;
@@ -155,7 +210,10 @@ Record Table::read(std::uint32_t recno) const {
   return r;
 }
 
-bool Table::isDeleted(std::uint32_t recno) const { return d->deletedOnDisk(recno); }
+bool Table::isDeleted(std::uint32_t recno) const {
+  if (const char* image = d->cachedRecord(recno)) return *image == '*';
+  return d->deletedOnDisk(recno);
+}
 
 std::uint32_t Table::scan(const std::function<bool(std::uint32_t, const char*)>& visit,
                           std::uint32_t from) const {
@@ -214,17 +272,32 @@ void Table::Impl::lockTable() {
   if (!file.lockWithRetry(io::LockType::Write, io::kHeaderLock, 1, kTableLockTimeoutMs))
     throw errors::tableLocked(name);
   try {
+    // What others wrote since shows in the count and the change counter, read once here.
+    readHead(head, kHeadBytes);
+    writeLocked = true;
     // Another writer may have made the journal since this open looked for it.
     if (!journal.isOpen()) journal.open(io::Journal::pathFor(path), recordLength, false, faults);
     if (journal.pending() || journal.indexWriteMarked()) [[unlikely]] {
+      const std::uint64_t before = serial;
       replayJournal();
+      if (serial != before) writeHead(lockedCount());  // others drop what they read of the row
       if (journal.indexWriteMarked()) keepIndexStale();
     }
   } catch (...) {
+    writeLocked = false;
     file.unlock(io::kHeaderLock, 1);
     throw;
   }
 }
+
+void Table::Impl::IndexGuard::lockRead() {
+  if (!d.file.lockWithRetry(io::LockType::Read, io::kHeaderLock, 1, kTableLockTimeoutMs))
+    throw errors::indexLocked(d.name);
+}
+
+void Table::Impl::IndexGuard::unlockRead() noexcept { d.file.unlock(io::kHeaderLock, 1); }
+
+std::uint32_t Table::Impl::IndexGuard::counter() { return d.changeCounter(); }
 
 Table::Impl::TableWriteLock::TableWriteLock(Impl& impl) : d(impl) {
   d.lockTable();
@@ -278,7 +351,9 @@ void Table::Impl::rewrite(std::uint32_t recno, const QByteArray& old, const QByt
 }
 
 void Table::Impl::unlockTable() {
-  if (!exclusive()) file.unlock(io::kHeaderLock, 1);
+  if (exclusive()) return;
+  writeLocked = false;
+  file.unlock(io::kHeaderLock, 1);
 }
 
 void Table::lockRecord(std::uint32_t recno) {
@@ -389,10 +464,11 @@ std::uint32_t Table::append(Record& r) {
   if (r.table_ != this || r.raw_.size() != qsizetype(d->recordLength))
     throw errors::foreignRecord(d->name);
   Impl::TableWriteLock tableLock(*d);
+  const bool cacheCurrent = d->readCacheCurrent();
 
   // The new record needs no lock of its own: nobody can reach it before the count does, and
   // the count is written under the table-write lock.
-  const std::uint32_t count = d->exclusive() ? d->cachedCount : d->diskCount();
+  const std::uint32_t count = d->exclusive() ? d->cachedCount : d->lockedCount();
   const std::uint32_t recno = count + 1;
 
   QByteArray& image = d->writeBuf;
@@ -412,7 +488,7 @@ std::uint32_t Table::append(Record& r) {
       image.append(char(0x1A));
       d->file.writeAt(image.constData(), image.size(), d->recordOffset(recno));
       image.chop(1);
-      d->writeHeaderCount(recno);
+      d->writeHead(recno);
       d->physicalSeen = std::max(d->physicalSeen, recno);
     }
     if (d->mdx) d->mdx->insert(recno, image);
@@ -424,6 +500,7 @@ std::uint32_t Table::append(Record& r) {
   d->endIndexWrite();
   if (d->exclusive()) d->cachedCount = recno;
   ++d->serial;
+  d->wroteRecord(cacheCurrent, recno, image);
   r.recno_ = recno;
   r.raw_ = image;
   r.memos_.clear();
@@ -440,6 +517,7 @@ void Table::update(Record& r) {
   if (recno > d->count()) throw errors::noSuchRecord(d->name, recno);
   TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
   Impl::TableWriteLock tableLock(*d);
+  const bool cacheCurrent = d->readCacheCurrent();
 
   const QByteArray old = d->readRaw(recno);
   QByteArray image = r.raw_;
@@ -448,7 +526,10 @@ void Table::update(Record& r) {
   d->beginIndexWrite();
   try {
     d->rewrite(recno, old, image);
-    d->touchDate();
+    if (d->exclusive())
+      d->touchDate();
+    else
+      d->writeHead(d->lockedCount());
     if (d->mdx) d->mdx->update(recno, old, image);
     tableLock.finish();
   } catch (...) {
@@ -457,6 +538,7 @@ void Table::update(Record& r) {
   }
   d->endIndexWrite();
   ++d->serial;
+  d->wroteRecord(cacheCurrent, recno, image);
   r.raw_ = image;
   r.memos_.clear();
   r.memoLoaded_.clear();
@@ -468,6 +550,7 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
   if (recno == 0 || recno > d->count()) throw errors::noSuchRecord(d->name, recno);
   TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
   Impl::TableWriteLock tableLock(*d);
+  const bool cacheCurrent = d->readCacheCurrent();
   const QByteArray old = d->readRaw(recno);
   QByteArray image = old;
   image[0] = deleted ? '*' : ' ';
@@ -476,7 +559,10 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
   d->beginIndexWrite();
   try {
     d->file.writeAt(image.constData(), 1, d->recordOffset(recno));
-    d->touchDate();
+    if (d->exclusive())
+      d->touchDate();
+    else
+      d->writeHead(d->lockedCount());
     if (d->mdx) d->mdx->update(recno, old, image);
     tableLock.finish();
   } catch (...) {
@@ -485,6 +571,7 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
   }
   d->endIndexWrite();
   ++d->serial;
+  d->wroteRecord(cacheCurrent, recno, image);
 }
 
 }  // namespace tav::dbf

@@ -624,3 +624,76 @@ TEST_F(TableTest, CodePageOfTheLanguageDriverIsUsed) {
                                                       "\xA5"
                                                       "A"));
 }
+
+// Rows appended on an exclusive open to tags found empty are gathered and laid out as trees at
+// once: the trees must be those that inserting row by row builds (the same rows in the same
+// order, duplicates by record number, one row per key in a unique tag, the FOR filter
+// honoured), whether the layout happens at a read in the middle or at the flush.
+TEST_F(TableTest, RowsGatheredForEmptyTagsMakeTheTreesInsertingMakes) {
+  TableDef def{{FieldDef::C("NOMBRE", 12), FieldDef::N("NOTA", 6, 2), FieldDef::D("FECHA")},
+               {},
+               0,
+               0x59};
+  auto tag = [](const char* name, const char* expr, bool descending = false, bool unique = false,
+                const char* forExpr = "") {
+    TagDef t;
+    t.name = QString::fromLatin1(name);
+    t.expression = QString::fromLatin1(expr);
+    t.descending = descending;
+    t.unique = unique;
+    t.forExpression = QString::fromLatin1(forExpr);
+    return t;
+  };
+  def.tags = {tag("NOMBRE", "NOMBRE"), tag("NOTA", "NOTA", true), tag("FECHA", "FECHA"),
+              tag("UNICO", "NOMBRE", false, true), tag("APROB", "NOMBRE", false, false, "NOTA>=5")};
+  const char* names[] = {"peña", "PEÑA", "Pena", "PEREZ", "álvarez", "ALONSO", "", "Muñoz"};
+  auto fill = [&](Table& t, int from, int to) {
+    for (int i = from; i < to; ++i) {
+      Record r = t.blank();
+      const int k = (i * 7919) % 1009;
+      r.setValue(0, QStringLiteral("%1 %2").arg(QString::fromUtf8(names[k % 8])).arg(k % 37));
+      if (k % 11) r.setValue(1, (k % 400 - 150) / 13.0);  // negatives, zero, blanks, decimals
+      if (k % 7) r.setValue(2, QDate(1999, 12, 31).addDays(k * 3 - 1500));
+      t.append(r);
+    }
+  };
+  const int kRows = 3000;
+  Table::create(path("GATHER"), def);
+  Table::create(path("INSERT"), def);
+  {
+    auto gathered = Table::open(path("GATHER"), {OpenMode::Exclusive});
+    fill(*gathered, 0, kRows / 2);
+    Cursor c(*gathered, QStringLiteral("NOTA"));  // a read in the middle lays the trees out
+    ASSERT_TRUE(c.first());
+    fill(*gathered, kRows / 2, kRows);  // then the rows are inserted
+    auto inserted = Table::open(path("INSERT"), {OpenMode::Shared});
+    fill(*inserted, 0, kRows);
+  }
+  auto gathered = Table::open(path("GATHER"), {OpenMode::ReadOnly});
+  auto inserted = Table::open(path("INSERT"), {OpenMode::ReadOnly});
+  for (const Table* t : {gathered.get(), inserted.get()})
+    EXPECT_EQ(t->index()->check(t->recordCount(), [&](std::uint32_t r) { return t->read(r).raw(); }),
+              QString());
+  for (const QString& name : gathered->tagNames()) {
+    QVector<std::uint32_t> order[2];
+    int side = 0;
+    for (Table* t : {gathered.get(), inserted.get()}) {
+      Cursor c(*t, name);
+      for (bool ok = c.first(); ok; ok = c.next()) order[side].push_back(c.recno());
+      ++side;
+    }
+    EXPECT_EQ(order[0], order[1]) << qPrintable(name);
+    EXPECT_GT(order[0].size(), name == QLatin1String("UNICO") ? 50 : 500) << qPrintable(name);
+  }
+  // Gathered again on a table emptied by zap, and laid out by the flush of the close.
+  gathered.reset();
+  {
+    auto t = Table::open(path("GATHER"), {OpenMode::Exclusive});
+    t->zap();
+    fill(*t, 0, 500);
+  }
+  auto again = Table::open(path("GATHER"), {OpenMode::ReadOnly});
+  EXPECT_EQ(again->index()->check(again->recordCount(),
+                                  [&](std::uint32_t r) { return again->read(r).raw(); }),
+            QString());
+}
