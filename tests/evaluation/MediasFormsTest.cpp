@@ -112,7 +112,7 @@ TEST_F(MediasForms, TheEditorShowsGroupByGroupEditsAndPrints) {
               "Total de alumnos: 2"}));
   EXPECT_FALSE(texto.contains("BRAVO"));
 
-  // The next group: a two-letter group is cut to one letter in GRUPO, whole in GRUPNOM.
+  // The next group: a two-letter group is kept whole in GRUPO and GRUPNOM.
   f.BotonSiguiente->click();
   EXPECT_EQ(f.GrupoLabel->text(), "Grupo B1");
   f.BotonSiguiente->click();  // the last group stays
@@ -120,7 +120,7 @@ TEST_F(MediasForms, TheEditorShowsGroupByGroupEditsAndPrints) {
   f.BotonImprimir->click();
   const auto filas = rows("TempLEs4", FolderKind::Workstation);
   ASSERT_EQ(filas.size(), 1);
-  EXPECT_EQ(filas[0].value("GRUPO").toString(), "B");
+  EXPECT_EQ(filas[0].value("GRUPO").toString(), "B1");
   EXPECT_EQ(filas[0].value("GRUPNOM").toString(), "B1HERRERO SOTO, ANA");
   EXPECT_DOUBLE_EQ(filas[0].value("NOTAMEDIA").toDouble(), 8.5);
 
