@@ -310,11 +310,11 @@ void TCartFaltDlg::NExpEditChange() {
 }
 
 void TCartFaltDlg::BRecuentoClick() {
-  const QString turno = TurnoEdit->text().left(10);
-  const QString nivel = NivelCombo->currentText().left(10);
-  const QString curso = CursoEdit->currentText().left(10);
-  const QString grupo = GrupoEdit->currentText().left(10);
-  const QString exped = NExpEdit->text().left(10);
+  const QString turno = TurnoEdit->text();
+  const QString nivel = NivelCombo->currentText();
+  const QString curso = CursoEdit->currentText();
+  const QString grupo = GrupoEdit->currentText();
+  const QString exped = NExpEdit->text();
   if (exped.isEmpty() && (nivel.isEmpty() || curso.isEmpty() || grupo.isEmpty())) {
     ui::showMessage(this, QStringLiteral("Datos incompletos"));
     return;
@@ -335,7 +335,7 @@ void TCartFaltDlg::BRecuentoClick() {
   if (CheckBoxTodos->isChecked()) {
     // Every pupil of the group gets a line, those without absences after the others.
     int orden = data::maxOf(*TFalt1, QStringLiteral("ORDEN")).toInt();
-    const QString clave = (turno + nivel + curso + grupo).left(10);
+    const QString clave = turno + nivel + curso + grupo;  // TNCG is eleven characters wide
     std::unique_ptr<TableDataset> alumnos(
         TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos,
                              QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"), {true, false}));

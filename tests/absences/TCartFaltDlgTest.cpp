@@ -115,7 +115,7 @@ TEST_F(CartasFaltas, TodosAddsEveryPupilOfTheGroupOnceAfterThoseWithAbsences) {
   EXPECT_EQ(lista(*d), (QStringList{"101:1", "104:3"}));
   EXPECT_EQ(d->TFalt1->tagName(), "EXPED");
 
-  // A joined group key longer than ten characters finds nobody to add.
+  // A joined group key of eleven characters finds its pupils too.
   row("ALUMNOS", {{"EXPED", "301"}, {"TURNO", "D"}, {"NIVEL", "BACH"}, {"CURSO", "1"},
                   {"GRUPO", "AB"}, {"TNCG", "DBACH1AB"}});
   row("ALUMNOS", {{"EXPED", "302"}, {"TURNO", "D"}, {"NIVEL", "CFGMX"}, {"CURSO", "1RO"},
@@ -124,7 +124,7 @@ TEST_F(CartasFaltas, TodosAddsEveryPupilOfTheGroupOnceAfterThoseWithAbsences) {
     const char *nivel, *curso;
     QStringList quedan;
   };
-  for (const Caso& c : {Caso{"BACH", "1", {"301:1"}}, Caso{"CFGMX", "1RO", {}}}) {
+  for (const Caso& c : {Caso{"BACH", "1", {"301:1"}}, Caso{"CFGMX", "1RO", {"302:1"}}}) {
     d->NivelCombo->setCurrentText(c.nivel);
     d->CursoEdit->addItem(c.curso);
     d->CursoEdit->setCurrentText(c.curso);
