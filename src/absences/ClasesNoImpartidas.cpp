@@ -199,9 +199,9 @@ class Calculo {
     return nullptr;
   }
 
-  // School days per weekday from the first day up to today.
+  // School days per weekday over the range chosen, past or not.
   void semanas() {
-    for (QDate d = s_.desde; d.isValid() && d <= s_.hoy; d = d.addDays(1))
+    for (QDate d = s_.desde; d.isValid() && d <= s_.hasta; d = d.addDays(1))
       if (calendario_.esDiaLectivo(d)) ++lectivos_[d.dayOfWeek()];
     for (int i = 1; i <= 5; ++i) semanas_ = std::max(semanas_, lectivos_[i]);
   }
