@@ -120,13 +120,14 @@ class Calculo {
   }
   bool conGrupo(const QString& grupos) const { return grupos.contains(grupo_); }
 
-  // The pupils whose stored group key is the one chosen, withdrawn ones too.
+  // The pupils whose stored group key is the one chosen; withdrawn ones no longer attend.
   void leeAlumnos() {
     const QString clave = s_.turno + s_.nivel + s_.curso + s_.grupo;
     auto alumnos = AbreLectura(p_.Bases, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
     auto alumasg = AbreLectura(p_.Bases, QStringLiteral("ALUMASG"), kEXPED);
     if (clave.isEmpty() || alumnos->isEmpty() || !alumnos->findKey(clave)) return;
     for (; !alumnos->eof() && Campo(*alumnos, QStringLiteral("TNCG")) == clave; alumnos->next()) {
+      if (!AllTrim(Campo(*alumnos, QStringLiteral("BAJA"))).isEmpty()) continue;
       Alumno a;
       a.exped = Campo(*alumnos, kEXPED);
       a.nombre = Campo(*alumnos, QStringLiteral("APELLIDO1")) + QLatin1Char(' ') +

@@ -149,12 +149,16 @@ TEST_F(ClasesNoImpartidas, OnePupilsLessonsNotGivenAndPercentagesMatchTheHandCou
   uitest::saveScreenshot(f.get(), "TEstFaltasAlumnosProfesForm");
 }
 
-TEST_F(ClasesNoImpartidas, TheWeeksAreCountedOverTheRangeChosenNotUpToToday) {
+TEST_F(ClasesNoImpartidas, TheWeeksAreCountedOverTheRangeChosenAndWithdrawnPupilsLeftOut) {
   // Thursday 15 and Friday 16: one week, whatever today is.
+  // A withdrawn pupil of the group is left out.
+  row("ALUMNOS", {{"EXPED", "107"}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "2"},
+                  {"GRUPO", "B"}, {"TNCG", "DESO2B"}, {"BAJA", "TRASL"}});
   tav::absences::SeleccionClases s{"D", "ESO", "2", "B", {2026, 10, 15}, {2026, 10, 16}};
   const auto r = tav::absences::CalcularClasesNoImpartidas(p, s);
   EXPECT_EQ(r.semanas, 1);
   EXPECT_EQ(r.alumnos, 4);
+  EXPECT_FALSE(column("TempFT", "EXPED", FolderKind::Workstation).contains("107"));
   // Only T03's absence of Thursday 15 falls in the range: 1 of a week's 6 hours.
   EXPECT_EQ(lineas("TempFT", kCampos).first(),
             "EXPED=101|FALT_A=0|FALT_P=1|FALT_EA=0|FALT_EP=0|FALT_T=1|MAX=6|NI=16.67");
