@@ -99,7 +99,9 @@ TEST_F(MediasForms, TheEditorShowsGroupByGroupEditsAndPrints) {
   f.Alumnos->field("NUM7")->setValue(4);
   f.Alumnos->post();
 
-  // The printout leaves the withdrawn pupil out.
+  // The printout leaves the withdrawn pupil out. It prints what was counted, even with the boxes
+  // changed since.
+  f.CursoBoxEdit->setCurrentText("1");
   f.BotonImprimir->click();
   EXPECT_EQ(servicios.informes, QStringList({"ListEva4.TLE"}));
   EXPECT_EQ(column("TempLEs4", "NOMBRE", FolderKind::Workstation),
@@ -126,6 +128,7 @@ TEST_F(MediasForms, TheEditorShowsGroupByGroupEditsAndPrints) {
 
   // With a school chosen only its pupils are listed.
   f.BotonAnterior->click();
+  f.CursoBoxEdit->setCurrentText("2");
   f.ComboBoxColegios->setCurrentText("IES Río Ebro");
   EXPECT_TRUE(f.Label2->isVisible());
   f.Contar();
