@@ -120,13 +120,14 @@ class Calculo {
   }
   bool conGrupo(const QString& grupos) const { return grupos.contains(grupo_); }
 
-  // The pupils whose stored group key is the one chosen, withdrawn ones too.
+  // The pupils whose stored group key is the one chosen; withdrawn ones no longer attend.
   void leeAlumnos() {
     const QString clave = s_.turno + s_.nivel + s_.curso + s_.grupo;
     auto alumnos = AbreLectura(p_.Bases, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
     auto alumasg = AbreLectura(p_.Bases, QStringLiteral("ALUMASG"), kEXPED);
     if (clave.isEmpty() || alumnos->isEmpty() || !alumnos->findKey(clave)) return;
     for (; !alumnos->eof() && Campo(*alumnos, QStringLiteral("TNCG")) == clave; alumnos->next()) {
+      if (!AllTrim(Campo(*alumnos, QStringLiteral("BAJA"))).isEmpty()) continue;
       Alumno a;
       a.exped = Campo(*alumnos, kEXPED);
       a.nombre = Campo(*alumnos, QStringLiteral("APELLIDO1")) + QLatin1Char(' ') +
@@ -199,9 +200,9 @@ class Calculo {
     return nullptr;
   }
 
-  // School days per weekday from the first day up to today.
+  // School days per weekday over the range chosen, past or not.
   void semanas() {
-    for (QDate d = s_.desde; d.isValid() && d <= s_.hoy; d = d.addDays(1))
+    for (QDate d = s_.desde; d.isValid() && d <= s_.hasta; d = d.addDays(1))
       if (calendario_.esDiaLectivo(d)) ++lectivos_[d.dayOfWeek()];
     for (int i = 1; i <= 5; ++i) semanas_ = std::max(semanas_, lectivos_[i]);
   }

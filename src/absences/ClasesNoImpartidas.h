@@ -31,7 +31,6 @@ namespace tav::absences {
 struct SeleccionClases {
   QString turno, nivel, curso, grupo;
   QDate desde, hasta;
-  QDate hoy = QDate::currentDate();  // the end of the span the hours to teach are counted over
 };
 
 struct ResultadoClases {

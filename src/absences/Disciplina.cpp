@@ -1,5 +1,6 @@
 #include "absences/Disciplina.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
@@ -79,7 +80,12 @@ QString NombreAlumnoMostrado(const QString& apellido1, const QString& apellido2,
 
 int EdadEnDia(const QDate& nacimiento, const QDate& dia) {
   if (!nacimiento.isValid() || !dia.isValid()) return 0;
-  return int(std::trunc(double(nacimiento.daysTo(dia)) / 365.25));
+  // Calendar years: the birthday itself counts, one born on 29 February has it on 1 March.
+  int edad = dia.year() - nacimiento.year();
+  if (dia.month() < nacimiento.month() ||
+      (dia.month() == nacimiento.month() && dia.day() < nacimiento.day()))
+    --edad;
+  return std::max(edad, 0);
 }
 
 QString ClaveExpediente(const QString& exped, int numero) {

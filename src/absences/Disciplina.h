@@ -59,8 +59,8 @@ ResumenDisciplina ContarResumen(const data::TableDataset& incidencias);
 // without its trailing blanks).
 QString NombreAlumnoMostrado(const QString& apellido1, const QString& apellido2,
                              const QString& nombre);
-// Whole years between the birth date and the day: days / 365.25, the fraction cut off; 0 when
-// either date is missing.
+// Age on the day in calendar years (a year more from the birthday itself); 0 when either date
+// is missing.
 int EdadEnDia(const QDate& nacimiento, const QDate& dia);
 // The key of a pupil's file: the record number without trailing blanks, then the file's number
 // in three digits ("12" and 4 give "12004").

@@ -35,7 +35,7 @@ void filasDe(TableDataset& ds, const QString& exped, F visita) {
 
 dbf::TableDef definicionLista() {
   return Definicion({FieldDef::C(kEXPED, 6), FieldDef::C(QStringLiteral("NOMBRE"), 40),
-                     FieldDef::C(QStringLiteral("GRUPO"), 1), FieldDef::C(QStringLiteral("TNCG"), 11),
+                     FieldDef::C(QStringLiteral("GRUPO"), 2), FieldDef::C(QStringLiteral("TNCG"), 11),
                      Entero(QStringLiteral("NUM_FALTAS")), FieldDef::C(QStringLiteral("FALTAS"), 100)},
                     {kEXPED, QStringLiteral("NOMBRE"), QStringLiteral("GRUPO")});
 }
@@ -116,7 +116,7 @@ ResultadoListFal lista(const common::ContextoPrincipal& p, const MiembroListFal&
     const QString grupo = Campo(*alumnos, QStringLiteral("GRUPO"));
     filas << QVariantMap{{kEXPED, exped},
                          {QStringLiteral("NOMBRE"), nombreLista(*alumnos)},
-                         {QStringLiteral("GRUPO"), grupo.left(1)},
+                         {QStringLiteral("GRUPO"), grupo},
                          {QStringLiteral("TNCG"), Campo(*alumnos, QStringLiteral("TURNO")) +
                                                       Campo(*alumnos, QStringLiteral("NIVEL")) +
                                                       Campo(*alumnos, QStringLiteral("CURSO")) + grupo},

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "common/ContextoPrincipal.h"
+#include "common/PeriodosFalta.h"
 #include "common/TableSchema.h"
 #include "core/Text.h"
 #include "data/Databases.h"
@@ -37,8 +38,7 @@ Gravedad GravedadDe(const QString& gravedad) {
 }
 
 int CantidadEstadistica(const TableDataset& faltasa) {
-  const int n = faltasa.field(QStringLiteral("FALTA"))->asInteger();
-  return n == 0 ? 1 : n;
+  return common::PeriodosFalta(faltasa.field(QStringLiteral("FALTA"))->asInteger());
 }
 
 QString AsignaturaOSinAsignatura(const QString& codigo) {

@@ -36,8 +36,7 @@ bool EnPeriodo(const QDate& dia, const QDate& desde, const QDate& hasta);
 enum class Gravedad { Leve, Grave, Otra };
 Gravedad GravedadDe(const QString& gravedad);
 
-// The periods an absence row stands for in the statistics: its FALTA, a row of 0 (or none)
-// counting as one.
+// The periods an absence row stands for in the statistics: common::PeriodosFalta of its FALTA.
 int CantidadEstadistica(const data::TableDataset& faltasa);
 
 // The subject a statistic books a row under: the first four characters of the code, or "???"

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -56,16 +57,6 @@ QVector<FieldDef> camposCarta() {
 }
 
 dbf::TagDef tag(const QString& campo) { return common::makeTag(campo, campo, false, false); }
-
-// A minimum typed as a whole number; anything else stops the recount.
-int minimo(const QLineEdit* edit) {
-  bool ok = false;
-  const int n = edit->text().trimmed().toInt(&ok);
-  if (!ok)
-    throw common::Clipper::ConvertError(
-        QStringLiteral("'%1' no es un valor entero válido").arg(edit->text()));
-  return n;
-}
 
 QLabel* etiqueta(const QString& texto, QWidget* companero, QWidget* padre) {
   auto* l = new QLabel(texto, padre);
@@ -143,10 +134,12 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
   // ---- step 2: the minimums ----
   auto* cajaMinimos = new QGroupBox(QStringLiteral("sólo alumnos que superen "), this);
   auto* filaMinimos = new QHBoxLayout(cajaMinimos);
+  // Whole numbers only: nothing else can be typed, so a recount never stops on a minimum.
   auto minimoEdit = [&](const QString& nombre, const QString& texto, bool y) {
-    auto* e = new QLineEdit(QStringLiteral("0"), cajaMinimos);
+    auto* e = new QSpinBox(cajaMinimos);
     e->setObjectName(nombre);
-    e->setFixedWidth(40);
+    e->setRange(0, 999);
+    e->setFixedWidth(56);
     filaMinimos->addWidget(etiqueta(texto, e, cajaMinimos));
     filaMinimos->addWidget(e);
     if (y) filaMinimos->addWidget(new QLabel(QStringLiteral("y..."), cajaMinimos));
@@ -228,8 +221,8 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
   connectGuarded(NivelCombo, &QComboBox::currentTextChanged, this, &TCartFaltDlg::NivelComboChange);
   connectGuarded(CursoEdit, &QComboBox::currentTextChanged, this, &TCartFaltDlg::CursoEditChange);
   connectGuarded(CheckBoxTodos, &QCheckBox::clicked, this, &TCartFaltDlg::CheckBoxTodosClick);
-  for (QLineEdit* e : {MinFalt, MinRet, MinExp})
-    connectGuarded(e, &QLineEdit::textChanged, this, &TCartFaltDlg::MinimoChange);
+  for (QSpinBox* e : {MinFalt, MinRet, MinExp})
+    connectGuarded(e, &QSpinBox::valueChanged, this, &TCartFaltDlg::MinimoChange);
   connectGuarded(NExpEdit, &QLineEdit::textChanged, this, &TCartFaltDlg::NExpEditChange);
   connectGuarded(BRecuento, &QPushButton::clicked, this, &TCartFaltDlg::BRecuentoClick);
   connectGuarded(BImprimir, &QPushButton::clicked, this, &TCartFaltDlg::BImprimirClick);
@@ -295,11 +288,11 @@ void TCartFaltDlg::CursoEditChange() {
 
 void TCartFaltDlg::CheckBoxTodosClick() {
   if (!CheckBoxTodos->isChecked()) return;
-  for (QLineEdit* e : {MinFalt, MinRet, MinExp}) e->setText(QStringLiteral("0"));
+  for (QSpinBox* e : {MinFalt, MinRet, MinExp}) e->setValue(0);
 }
 
-void TCartFaltDlg::MinimoChange(const QString& texto) {
-  if (texto != QLatin1String("0")) CheckBoxTodos->setChecked(false);
+void TCartFaltDlg::MinimoChange(int valor) {
+  if (valor != 0) CheckBoxTodos->setChecked(false);
 }
 
 void TCartFaltDlg::NExpEditChange() {
@@ -307,11 +300,11 @@ void TCartFaltDlg::NExpEditChange() {
 }
 
 void TCartFaltDlg::BRecuentoClick() {
-  const QString turno = TurnoEdit->text().left(10);
-  const QString nivel = NivelCombo->currentText().left(10);
-  const QString curso = CursoEdit->currentText().left(10);
-  const QString grupo = GrupoEdit->currentText().left(10);
-  const QString exped = NExpEdit->text().left(10);
+  const QString turno = TurnoEdit->text();
+  const QString nivel = NivelCombo->currentText();
+  const QString curso = CursoEdit->currentText();
+  const QString grupo = GrupoEdit->currentText();
+  const QString exped = NExpEdit->text();
   if (exped.isEmpty() && (nivel.isEmpty() || curso.isEmpty() || grupo.isEmpty())) {
     ui::showMessage(this, QStringLiteral("Datos incompletos"));
     return;
@@ -333,12 +326,12 @@ void TCartFaltDlg::BRecuentoClick() {
   GenerarTablasFaltas(Principal, turno, nivel, curso, grupo, exped, DesdeEditDate->date(),
                       HastaEditDate->date());
   TFalt1->open();
-  const int minFalt = minimo(MinFalt), minRet = minimo(MinRet), minExp = minimo(MinExp);
+  const int minFalt = MinFalt->value(), minRet = MinRet->value(), minExp = MinExp->value();
 
   if (CheckBoxTodos->isChecked()) {
     // Every pupil of the group gets a line, those without absences after the others.
     int orden = data::maxOf(*TFalt1, QStringLiteral("ORDEN")).toInt();
-    const QString clave = (turno + nivel + curso + grupo).left(10);
+    const QString clave = turno + nivel + curso + grupo;  // TNCG is eleven characters wide
     std::unique_ptr<TableDataset> alumnos(
         TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"),
                              QStringLiteral("TNCG"), {true, false}));

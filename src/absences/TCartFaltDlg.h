@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -39,7 +40,7 @@ class TCartFaltDlg : public QDialog {
   void NivelComboChange();
   void CursoEditChange();
   void CheckBoxTodosClick();
-  void MinimoChange(const QString& texto);
+  void MinimoChange(int valor);
   void NExpEditChange();
   void BRecuentoClick();
   void BImprimirClick();
@@ -53,9 +54,9 @@ class TCartFaltDlg : public QDialog {
   QLineEdit* NExpEdit;
   ui::DateLineEdit* DesdeEditDate;
   ui::DateLineEdit* HastaEditDate;
-  QLineEdit* MinFalt;
-  QLineEdit* MinRet;
-  QLineEdit* MinExp;
+  QSpinBox* MinFalt;
+  QSpinBox* MinRet;
+  QSpinBox* MinExp;
   QCheckBox* CheckBoxTodos;
   QButtonGroup* RadioGroup1;  // model n - 1
   QPushButton* BRecuento;

@@ -227,7 +227,6 @@ void TEstFaltasAlumnosProfesForm::BotonContarClick() {
   s.grupo = GrupoBoxEdit->currentText();
   s.desde = EntreEdit->date();
   s.hasta = HastaEdit->date();
-  s.hoy = Hoy;
   ResultadoClases r;
   {
     const ui::HourglassCursor reloj;

@@ -38,7 +38,6 @@ class TEstFaltasAlumnosProfesForm : public QDialog {
   void CursoBoxEditChange();
   void BotonContarClick();
   // The day the span of the hours to teach ends (today; a test fixes it).
-  QDate Hoy = QDate::currentDate();
   void wwDBGrid2UpdateFooter();
   void BitBtn1Click();
 

@@ -16,6 +16,7 @@
 #include "absences/NucleoFaltas.h"
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
+#include "common/PeriodosFalta.h"
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
@@ -406,11 +407,14 @@ void TFaltasAlumForm::ContarFaltas() {
         posicionEn(ListaAsignaturas_,
                    codigoAsignatura(wwFaltasAlumTable->field(QStringLiteral("ASIG"))->asString()));
     if (p < 0) return true;
-    const int falta = wwFaltasAlumTable->field(QStringLiteral("FALTA"))->asInteger();
+    const int falta =
+        common::PeriodosFalta(wwFaltasAlumTable->field(QStringLiteral("FALTA"))->asInteger());
     auto marca = [this](const char* campo) {
       return wwFaltasAlumTable->field(QLatin1String(campo))->asBoolean();
     };
-    if (falta > 0) Totales_.faltas[p] += falta;
+    // "Faltas" are the plain absences; lateness, expulsion and justified periods go apart.
+    if (common::FaltaSinJustificar(marca("RETRASO"), marca("EXPULSION"), marca("JUSTIFICAD")))
+      Totales_.faltas[p] += falta;
     if (marca("RETRASO")) Totales_.retrasos[p] += falta;
     if (marca("EXPULSION")) Totales_.expulsiones[p] += falta;
     if (marca("JUSTIFICAD")) Totales_.justificadas[p] += falta;

@@ -219,7 +219,7 @@ void TListFalForm::Contar(const common::Avance& avance) {
                                  col(QStringLiteral("FALTAS"), 70, QStringLiteral("Amonestaciones"))});
   } else if (Miembro.numero == 2) {
     RecuentosDBGrid->setColumns({col(QStringLiteral("EXPED"), 6, QStringLiteral("nº Exp.")),
-                                 col(QStringLiteral("GRUPO"), 1, QStringLiteral("Gr.")),
+                                 col(QStringLiteral("GRUPO"), 2, QStringLiteral("Gr.")),
                                  col(QStringLiteral("NOMBRE"), 40, QStringLiteral("Alumno/a")),
                                  col(QStringLiteral("NUM_FALTAS"), 4, QStringLiteral("nº")),
                                  col(QStringLiteral("FALTAS"), 60, QStringLiteral("FALTAS"))});

@@ -9,6 +9,7 @@
 #include "RejillaNotas.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "common/PeriodosFalta.h"
 #include "common/TableSchema.h"
 #include "core/Text.h"
 #include "data/Condition.h"
@@ -93,10 +94,8 @@ std::unique_ptr<dbf::Table> recrea(const common::ContextoPrincipal& p, const QSt
 }  // namespace
 
 EvaluacionActa EligeEvaluacionActa(const data::Databases& bases, const QString& nivel,
-                                   const QString& curso, const QString& descripcion, int ano,
-                                   const QDate& fechaPrevia) {
+                                   const QString& curso, const QString& descripcion, int ano) {
   EvaluacionActa e;
-  e.fechaEval = fechaPrevia;
   TomaClavesEvaluacion(bases, nivel, e.claves, OrdenEvaluaciones::PorTabla);
   auto evaluaciones = abre(bases, "EVALUACI", "NIVEL");
   auto porClave = abre(bases, "EVALUACI", "NIVELCLAVE");
@@ -119,7 +118,7 @@ EvaluacionActa EligeEvaluacionActa(const data::Databases& bases, const QString& 
       // More earlier evaluations than the minute shows: the first ones are kept.
       if (porClave->findKey(texto(*fechas, "NIVEVAL")) &&
           e.evalsAnteriores.size() < kMaxEvalsAnteriores)
-        e.evalsAnteriores << AllTrim(texto(*porClave, "CLAVE")).left(1);
+        e.evalsAnteriores << AllTrim(texto(*porClave, "CLAVE"));
     }
   });
   return e;
@@ -276,8 +275,10 @@ ResultadoActa GeneraActa(const common::ContextoPrincipal& p, const SeleccionActa
     recorre(*faltas, "EXPED", a.exped, [&] {
       conFaltas = true;
       const QDate d = faltas->field(QStringLiteral("DIA"))->asDate();
-      faltTot += hasta(d);
-      if (dentro(d)) faltEva += faltas->field(QStringLiteral("FALTA"))->asInteger();
+      // Both totals count periods, the unit of the evaluation's.
+      const int periodos = common::PeriodosFalta(faltas->field(QStringLiteral("FALTA"))->asInteger());
+      if (hasta(d)) faltTot += periodos;
+      if (dentro(d)) faltEva += periodos;
     });
     if (conAmon) {
       fila.setValue(QStringLiteral("AMON_EVA"), amonEva);

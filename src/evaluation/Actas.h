@@ -40,16 +40,15 @@ struct EvaluacionActa {
   ClavesEvaluacion claves;     // the level's last "O" and last "E", in table order
   QDate fechaEval;             // the evaluation's date for the course
   QDate fechaDesde;            // the start of its period
-  QStringList evalsAnteriores;  // first letter of each earlier evaluation's key
+  QStringList evalsAnteriores;  // each earlier evaluation's key, trimmed
 };
 
 // The evaluation of `descripcion` for the level and course of the school year that begins in
 // `ano`. The period starts on 1 September, raised to the date of each earlier evaluation of the
 // course met in key order whose date rises and stays before the chosen one's. Without a date row
-// for the course, `fechaPrevia` stays the evaluation's date.
+// for the course the evaluation has no date.
 EvaluacionActa EligeEvaluacionActa(const data::Databases& bases, const QString& nivel,
-                                   const QString& curso, const QString& descripcion, int ano,
-                                   const QDate& fechaPrevia = {});
+                                   const QString& curso, const QString& descripcion, int ano);
 
 // The descriptions of the level's evaluations that have a date row for the course, in the order
 // of the level's index.

@@ -49,7 +49,7 @@ int LlenarTablasListEva4(const data::Databases& bases, const SeleccionListEva4& 
   data::createScratchTable(
       bases, data::kTavTerminal, u("TempLEs4"),
       {FieldDef::C(u("EXPED"), 6), FieldDef::C(u("GRUPNOM"), 41), FieldDef::C(u("NOMBRE"), 40),
-       FieldDef::C(u("GRUPO"), 1), FieldDef::C(u("TNCG"), 11),
+       FieldDef::C(u("GRUPO"), 2), FieldDef::C(u("TNCG"), 11),
        {u("NOTAMEDIA"), dbf::FieldType::Float, 10, 3}, {u("NUM_ASIG"), dbf::FieldType::Float, 10, 3},
        {u("NOTRELI"), dbf::FieldType::Float, 10, 3}},
       {tag("EXPED"), tag("NOMBRE"), tag("GRUPNOM"), tag("GRUPO")});
@@ -71,7 +71,7 @@ int LlenarTablasListEva4(const data::Databases& bases, const SeleccionListEva4& 
     filas->field(u("EXPED"))->setValue(Texto(alumnos, "EXPED"));
     filas->field(u("GRUPNOM"))->setValue(AllTrim(grupo) + nombre);
     filas->field(u("NOMBRE"))->setValue(nombre);
-    filas->field(u("GRUPO"))->setValue(grupo.left(1));
+    filas->field(u("GRUPO"))->setValue(grupo);
     QString tncg;  // the four fields as stored, blanks included
     for (const char* campo : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
       tncg += alumnos.field(u(campo))->asString();

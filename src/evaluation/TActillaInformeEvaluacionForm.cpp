@@ -135,7 +135,7 @@ void TActillaInformeEvaluacionForm::CursoBoxEditChange() {
 void TActillaInformeEvaluacionForm::ComboBoxEvaluacionesChange() {
   const EvaluacionActa e = EligeEvaluacionActa(
       Principal.Bases, ComboBoxNiveles->currentText(), CursoBoxEdit->currentText(),
-      ComboBoxEvaluaciones->currentText(), Principal.Ano, Evaluacion.fechaEval);
+      ComboBoxEvaluaciones->currentText(), Principal.Ano);
   if (!e.nivelDefinido) {
     ui::showMessage(this, QStringLiteral("ERROR: La Evaluación no está definida para el Nivel"));
     return;

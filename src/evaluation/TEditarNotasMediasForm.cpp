@@ -234,6 +234,7 @@ void TEditarNotasMediasForm::Contar() {
   partes.push_back(Condition::equal(u("CURSO"), curso));
   if (!Centro().isEmpty()) partes.push_back(Condition::equal(u("CENTROPROC"), Centro()));
   condicion_ = Condition::all(partes);
+  contada_ = {TurnoEdit->text().trimmed(), nivel, curso, Centro()};
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Alumnos->setFilter(condicion_);
@@ -269,13 +270,9 @@ void TEditarNotasMediasForm::BotonAnteriorClick() {
 
 void TEditarNotasMediasForm::BotonImprimirClick() {
   if (Alumnos->isEditing()) Alumnos->post();
-  SeleccionListEva4 s;
-  s.Turno = TurnoEdit->text().trimmed();
-  s.Nivel = ComboBoxNiveles->currentText().trimmed();
-  s.Curso = CursoBoxEdit->currentText().trimmed();
-  s.CentroProc = Centro();
+  // What was counted is printed, whatever the boxes were changed to since.
   const std::uint32_t marca = Alumnos->bookmark();
-  LlenarTablasListEva4(Principal.Bases, s, *Alumnos);
+  LlenarTablasListEva4(Principal.Bases, contada_, *Alumnos);
   Alumnos->gotoBookmark(marca);
   Principal.Servicios().LanzarInforme(kPlantillaListEva4);
 }

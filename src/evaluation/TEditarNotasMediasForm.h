@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "data/Condition.h"
+#include "evaluation/ListEva4.h"
 
 class QComboBox;
 class QFrame;
@@ -67,6 +68,7 @@ class TEditarNotasMediasForm : public QDialog {
   QString Centro() const;
 
   data::Condition condicion_;  // the selection of the last "Calcular"
+  SeleccionListEva4 contada_;  // the same, as the printout's heading and rows read it
   QStringList grupos_;
   int grupo_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
+#include "data/Helpers.h"
 #include "data/TableDataset.h"
 #include "evaluation/RejillaNotas.h"
 #include "pupils/Pupils.h"
@@ -124,9 +125,18 @@ void TNotasExternasForm::AbrirTablas() {
     if (ds.field(u("ANNO"))->value().toInt() == 0 || Texto(ds, "NIVEL").isEmpty() ||
         Texto(ds, "CURSO").isEmpty())
       throw data::ValidationError(kCursoObligado);
-    ds.field(u("EANC"))->setValue(Alumno("EXPED") +
-                                  QString::number(ds.field(u("ANNO"))->value().toInt()) +
-                                  Texto(ds, "NIVEL") + Texto(ds, "CURSO"));
+    // The subject rows hang from the key: it may not move away from them, nor be shared.
+    const QString clave = Alumno("EXPED") +
+                          QString::number(ds.field(u("ANNO"))->value().toInt()) +
+                          Texto(ds, "NIVEL") + Texto(ds, "CURSO");
+    const QString anterior = Texto(ds, "EANC");
+    if (clave == anterior) return;
+    if (ds.state() == data::DatasetState::Edit && !NotasExternas2->isEmpty())
+      throw data::ValidationError(kCursoConNotasNoCambia);
+    if (data::countOf(Principal.Bases, data::kTavDatos, u("NOT_OUT"),
+                      Condition::equal(u("EANC"), clave)) > 0)
+      throw data::ValidationError(kCursoRepetido);
+    ds.field(u("EANC"))->setValue(clave);
   };
   NotasExternas1->afterPost = [this](TableDataset&) { seleccionaAsignaturasNotas(true); };
   NotasExternas1->beforeDelete = [this](TableDataset&) {

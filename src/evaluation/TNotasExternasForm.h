@@ -35,6 +35,11 @@ namespace tav::evaluation {
 inline const QString kCursoObligado = QStringLiteral("Es obligado indicar el AÑO, el NIVEL y el CURSO");
 inline const QString kCursoConNotas =
     QStringLiteral("No es posible borrar un curso que tiene Asignaturas y/o Notas");
+inline const QString kCursoRepetido =
+    QStringLiteral("Ya existe un curso con ese AÑO, NIVEL y CURSO para el alumno/a");
+inline const QString kCursoConNotasNoCambia = QStringLiteral(
+    "No es posible cambiar el AÑO, el NIVEL o el CURSO de un curso que tiene Asignaturas y/o "
+    "Notas");
 inline const QString kSinAsignatura =
     QStringLiteral("No es posible crear un registro sin ASIGNATURA");
 inline const QString kAprobadaOrdinaria =

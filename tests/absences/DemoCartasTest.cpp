@@ -3,6 +3,8 @@
 // the demo shows them.
 #include <gtest/gtest.h>
 
+#include <QSpinBox>
+
 #include <QAbstractButton>
 #include <algorithm>
 #include <functional>
@@ -76,7 +78,7 @@ TEST_F(DemoCartas, TheRecountOfAGroupKeepsThePupilsAtOrAboveTheMinimum) {
   d->GrupoEdit->setCurrentText("A");
   d->DesdeEditDate->setDate(kDesde);
   d->HastaEditDate->setDate(kHasta);
-  d->MinFalt->setText(QString::number(minimo));
+  d->MinFalt->setValue(minimo);
   d->BRecuento->click();
   QStringList lista;
   d->TFalt1->forEachRow([&] {

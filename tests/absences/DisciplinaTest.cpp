@@ -65,7 +65,7 @@ TEST_F(Disciplina, SummaryCountsLevesGravesAndFilesWhateverTheGravity) {
   EXPECT_EQ(GravedadImpresa("7"), "");
 }
 
-TEST_F(Disciplina, AgeCutsTheFractionOfDaysOverAYearOfLeapDays) {
+TEST_F(Disciplina, AgeCountsCalendarYearsFromTheBirthdayItself) {
   struct Caso {
     QDate nacimiento, dia;
     int edad;
@@ -73,8 +73,11 @@ TEST_F(Disciplina, AgeCutsTheFractionOfDaysOverAYearOfLeapDays) {
   const Caso casos[] = {
       {QDate(2010, 3, 1), QDate(2010, 3, 1).addDays(14 * 365 + 200), 14},
       {QDate(2012, 3, 1), QDate(2026, 2, 28), 13},  // a day short of 14 years
-      {QDate(2012, 3, 1), QDate(2026, 3, 1), 13},   // 14th birthday, three 29 Februaries
+      {QDate(2012, 3, 1), QDate(2026, 3, 1), 14},   // 14th birthday, three 29 Februaries
       {QDate(2008, 1, 10), QDate(2022, 1, 10), 14},  // 14th birthday, four 29 Februaries
+      {QDate(2012, 2, 29), QDate(2026, 2, 28), 13},  // born on 29 February: not yet
+      {QDate(2012, 2, 29), QDate(2026, 3, 1), 14},
+      {QDate(2012, 5, 20), QDate(2012, 5, 19), 0},   // a day before birth
       {QDate(), QDate(2025, 1, 10), 0},
   };
   for (const Caso& c : casos)

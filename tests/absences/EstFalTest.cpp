@@ -100,13 +100,13 @@ TEST_F(EstadisticasFaltas, GroupsOfTheLevelCountPupilsAbsencesAndReprimandsInThe
   auto f = estadistica(2);
   f->Contar();
   ASSERT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
-  // D B: 101 (7: 3 justified, 1 late, 1 expelled), 103 (two rows of 0 periods count 1 each,
-  // late and expelled), 104 (7), 102 nothing in October: 16 over 4 pupils. Reprimands: mild
+  // D B: 101 (7: 3 justified, 1 late, 1 expelled), 103 (two rows of 0 periods, late and
+  // expelled, count nothing), 104 (7), 102 nothing in October: 14 over 4 pupils. Reprimands: mild
   // 1, 2 and empty, serious 3; "5" only a file.
   EXPECT_EQ(lineas("TempEFa2", campos),
             (QStringList{
-                "TNCG=DESO2B|ALUMNOS=4|F_TOTALES=16|FALT_ALUM=4|JUSTIFIC=3|INJUSTIF=13|"
-                "RETRASOS=2|EXPULSIO=2|AM_LEVE=4|AM_GRAVE=1|EXPEDIEN=1",
+                "TNCG=DESO2B|ALUMNOS=4|F_TOTALES=14|FALT_ALUM=3|JUSTIFIC=3|INJUSTIF=11|"
+                "RETRASOS=1|EXPULSIO=1|AM_LEVE=4|AM_GRAVE=1|EXPEDIEN=1",
                 "TNCG=DESO2C|ALUMNOS=1|F_TOTALES=4|FALT_ALUM=4|JUSTIFIC=0|INJUSTIF=4|"
                 "RETRASOS=0|EXPULSIO=0|AM_LEVE=0|AM_GRAVE=0|EXPEDIEN=0",
                 "TNCG=ESO2B|ALUMNOS=1|F_TOTALES=2|FALT_ALUM=2|JUSTIFIC=0|INJUSTIF=2|"
@@ -116,9 +116,9 @@ TEST_F(EstadisticasFaltas, GroupsOfTheLevelCountPupilsAbsencesAndReprimandsInThe
   EXPECT_EQ(f->GrupoLabel->text(), "ESO 2");
   EXPECT_EQ(f->Resultado()->recordCount(), 2);
   EXPECT_EQ(pie(*f, {"ALUMNOS", "F_TOTALES", "FALT_ALUM", "INJUSTIF", "AM_LEVE"}),
-            (QStringList{"ALUMNOS=5", "F_TOTALES=20", "FALT_ALUM=4", "INJUSTIF=17", "AM_LEVE=4"}));
+            (QStringList{"ALUMNOS=5", "F_TOTALES=18", "FALT_ALUM=3", "INJUSTIF=15", "AM_LEVE=4"}));
   const int columna = f->RecuentosDBGrid->columnOf("F_TOTALES");
-  EXPECT_EQ(f->RecuentosDBGrid->footerText(columna), "20");
+  EXPECT_EQ(f->RecuentosDBGrid->footerText(columna), "18");
   f->BotonSiguiente->click();  // the only course: nothing moves
   EXPECT_EQ(f->Posicion(), 0);
 }
@@ -132,7 +132,7 @@ TEST_F(EstadisticasFaltas, TickingIncluirBajasCountsTheWithdrawnPupils) {
     f->ExcluirBajas->setChecked(incluir);
     f->Contar();
     EXPECT_EQ(lineas("TempEFa2", {"TNCG", "ALUMNOS", "F_TOTALES"}).first(),
-              incluir ? "TNCG=DESO2B|ALUMNOS=5|F_TOTALES=19" : "TNCG=DESO2B|ALUMNOS=4|F_TOTALES=16");
+              incluir ? "TNCG=DESO2B|ALUMNOS=5|F_TOTALES=17" : "TNCG=DESO2B|ALUMNOS=4|F_TOTALES=14");
   }
 }
 
@@ -145,14 +145,14 @@ TEST_F(EstadisticasFaltas, SubjectsAndTeachersAreNamedOrMarkedUnknown) {
             (QStringList{"TNCGASIG=DESO2B???|NOM_ASIG=Otras (J.Estudios,...)|F_TOTALES=0|AM_LEVE=1|AM_GRAVE=0",
                          "TNCGASIG=DESO2BFIS|NOM_ASIG=Física y Química|F_TOTALES=5|AM_LEVE=1|AM_GRAVE=0",
                          "TNCGASIG=DESO2BING|NOM_ASIG=Inglés|F_TOTALES=1|AM_LEVE=0|AM_GRAVE=0",
-                         "TNCGASIG=DESO2BLEN|NOM_ASIG=Lengua Castellana y Literatura|F_TOTALES=4|AM_LEVE=0|AM_GRAVE=1",
-                         "TNCGASIG=DESO2BMAT|NOM_ASIG=Matemáticas|F_TOTALES=4|AM_LEVE=2|AM_GRAVE=0",
+                         "TNCGASIG=DESO2BLEN|NOM_ASIG=Lengua Castellana y Literatura|F_TOTALES=3|AM_LEVE=0|AM_GRAVE=1",
+                         "TNCGASIG=DESO2BMAT|NOM_ASIG=Matemáticas|F_TOTALES=3|AM_LEVE=2|AM_GRAVE=0",
                          "TNCGASIG=DESO2BMUS|NOM_ASIG=Asig. Desconocida|F_TOTALES=2|AM_LEVE=0|AM_GRAVE=0",
                          "TNCGASIG=DESO2CMAT|NOM_ASIG=Matemáticas|F_TOTALES=4|AM_LEVE=0|AM_GRAVE=0",
                          "TNCGASIG=ESO2BMAT|NOM_ASIG=Matemáticas|F_TOTALES=2|AM_LEVE=0|AM_GRAVE=0"}));
   // Group B shows the rows of every shift with that letter.
   EXPECT_EQ(f3->Resultado()->recordCount(), 7);
-  EXPECT_EQ(pie(*f3, {"F_TOTALES", "AM_LEVE"}), (QStringList{"F_TOTALES=18", "AM_LEVE=4"}));
+  EXPECT_EQ(pie(*f3, {"F_TOTALES", "AM_LEVE"}), (QStringList{"F_TOTALES=16", "AM_LEVE=4"}));
   f3->BotonSiguiente->click();
   EXPECT_EQ(f3->GrupoLabel->text(), "2 ESO C");
   EXPECT_EQ(pie(*f3, {"F_TOTALES"}), QStringList{"F_TOTALES=4"});
@@ -175,13 +175,13 @@ TEST_F(EstadisticasFaltas, TheMonthlyEvolutionSpreadsTheChosenKindOverTheMonths)
     QStringList filas;  // some rows of TempEFa5, by key
   };
   // Every dated row of the year counts, whatever the period. D B MAT: 101 on 5/10, 7/10 (late)
-  // and 31/10 (expelled, unjustified), 103 on 5/10 (late, 0 periods: one), 102 on 2/11.
+  // and 31/10 (expelled, unjustified), 103 on 5/10 (late, 0 periods: none), 102 on 2/11.
   const Caso casos[] = {
       {"Faltas Injustificadas",
-       {"TNCGASIG=DESO2BMAT|ALUMNOS=4|F_TOTALES=6|M9=0|M10=4|M11=2",
-        "TNCGASIG=DESO2BLEN|ALUMNOS=0|F_TOTALES=2|M9=0|M10=1|M11=1",
+       {"TNCGASIG=DESO2BMAT|ALUMNOS=4|F_TOTALES=5|M9=0|M10=3|M11=2",
+        "TNCGASIG=DESO2BLEN|ALUMNOS=0|F_TOTALES=1|M9=0|M10=0|M11=1",
         "TNCGASIG=DESO2BING|ALUMNOS=0|F_TOTALES=3|M9=2|M10=1|M11=0"}},
-      {"Retrasos", {"TNCGASIG=DESO2BMAT|ALUMNOS=4|F_TOTALES=2|M9=0|M10=2|M11=0",
+      {"Retrasos", {"TNCGASIG=DESO2BMAT|ALUMNOS=4|F_TOTALES=1|M9=0|M10=1|M11=0",
                     "TNCGASIG=DESO2BLEN|ALUMNOS=0|F_TOTALES=0|M9=0|M10=0|M11=0"}},
       // A subject with no row of the kind still has its line, of zeros.
       {"Amonestaciones Graves",
@@ -283,7 +283,7 @@ TEST_F(EstadisticasDemo, EachStatisticsTotalsMatchACountOfTheRawRows) {
     for (const QVariantMap& r : faltas) {
       if (!tomados.contains(r.value("EXPED").toString()) || !dentro(r.value("DIA").toDate()))
         continue;
-      const int n = std::max(1, r.value("FALTA").toInt());
+      const int n = std::max(0, r.value("FALTA").toInt());
       esperado.total += n;
       esperado.just += r.value("JUSTIFICAD").toBool() ? n : 0;
       esperado.ret += r.value("RETRASO").toBool() ? n : 0;

@@ -18,8 +18,8 @@ namespace {
 
 using tav::absences::TEstFaltasAlumnosProfesForm;
 
-// Group D ESO 2 B of the absence fixture, from Monday 5 to Friday 16 October 2026, "today" being
-// Wednesday 14 (weeks: Monday to Wednesday twice, so 2). Every weekday is a school day.
+// Group D ESO 2 B of the absence fixture, from Monday 5 to Friday 16 October 2026 (weeks: every
+// weekday twice, so 2). Every weekday is a school day.
 //   Timetable (B): MAT T01 Monday hours 1 and 2, Wednesday 3; LEN T02 Tuesday 1; ING T03
 //     Thursday 4; plus a MAT row of T01 with no day and hour, and a MAT row of group C.
 //   Study plan: MAT 3, LEN 2, ING 1 hours a week.
@@ -98,7 +98,6 @@ class ClasesNoImpartidas : public cartastest::EscuelaFaltas {
     f->GrupoBoxEdit->setCurrentText("B");
     f->EntreEdit->setDate({2026, 10, 5});
     f->HastaEdit->setDate({2026, 10, 16});
-    f->Hoy = QDate(2026, 10, 14);
     return f;
   }
 };
@@ -129,7 +128,7 @@ TEST_F(ClasesNoImpartidas, OnePupilsLessonsNotGivenAndPercentagesMatchTheHandCou
                          "EXPED=103|FALT_A=0|FALT_P=0|FALT_EA=0|FALT_EP=0|FALT_T=0|MAX=|NI=",
                          "EXPED=104|FALT_A=5|FALT_P=2|FALT_EA=0|FALT_EP=0|FALT_T=7|MAX=6|NI=116.67"}));
   EXPECT_EQ(lineas("TempHT", {"ASIG", "D1", "D3", "TOTAL", "HSEMANA", "NSEMANAS", "HTOTALES"}),
-            (QStringList{"ASIG=ING|D1=0|D3=0|TOTAL=1|HSEMANA=1|NSEMANAS=2|HTOTALES=2",
+            (QStringList{"ASIG=ING|D1=0|D3=0|TOTAL=2|HSEMANA=1|NSEMANAS=2|HTOTALES=2",
                          "ASIG=LEN|D1=0|D3=0|TOTAL=2|HSEMANA=2|NSEMANAS=2|HTOTALES=4",
                          "ASIG=MAT|D1=2|D3=1|TOTAL=6|HSEMANA=3|NSEMANAS=2|HTOTALES=6"}));
 
@@ -150,15 +149,19 @@ TEST_F(ClasesNoImpartidas, OnePupilsLessonsNotGivenAndPercentagesMatchTheHandCou
   uitest::saveScreenshot(f.get(), "TEstFaltasAlumnosProfesForm");
 }
 
-TEST_F(ClasesNoImpartidas, AStartAfterTodayHasNoWeeksAndNoPercentages) {
+TEST_F(ClasesNoImpartidas, TheWeeksAreCountedOverTheRangeChosenAndWithdrawnPupilsLeftOut) {
+  // Thursday 15 and Friday 16: one week, whatever today is.
+  // A withdrawn pupil of the group is left out.
+  row("ALUMNOS", {{"EXPED", "107"}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "2"},
+                  {"GRUPO", "B"}, {"TNCG", "DESO2B"}, {"BAJA", "TRASL"}});
   tav::absences::SeleccionClases s{"D", "ESO", "2", "B", {2026, 10, 15}, {2026, 10, 16}};
-  s.hoy = QDate(2026, 10, 14);
   const auto r = tav::absences::CalcularClasesNoImpartidas(p, s);
-  EXPECT_EQ(r.semanas, 0);
+  EXPECT_EQ(r.semanas, 1);
   EXPECT_EQ(r.alumnos, 4);
-  // Only T03's absence of Thursday 15 falls in the range.
+  EXPECT_FALSE(column("TempFT", "EXPED", FolderKind::Workstation).contains("107"));
+  // Only T03's absence of Thursday 15 falls in the range: 1 of a week's 6 hours.
   EXPECT_EQ(lineas("TempFT", kCampos).first(),
-            "EXPED=101|FALT_A=0|FALT_P=1|FALT_EA=0|FALT_EP=0|FALT_T=1|MAX=|NI=");
+            "EXPED=101|FALT_A=0|FALT_P=1|FALT_EA=0|FALT_EP=0|FALT_T=1|MAX=6|NI=16.67");
 }
 
 }  // namespace

@@ -169,6 +169,18 @@ TEST_F(ListadosIncidencias, TheResultIsShownOneGroupAtATimeAndStepsStopAtTheEnds
   EXPECT_EQ(visibles(*f), (QStringList{"101", "105", "104"}));
 }
 
+TEST_F(ListadosIncidencias, TwoCharacterGroupsKeepTheirOwnPupils) {
+  alumno("301", "D", "BA", "PRADO", "GIL", "EVA", "PADRES PRADO");
+  falta("301", {2026, 10, 5}, "MAT", 2);
+  auto f = formulario(2);
+  f->Contar();
+  EXPECT_EQ(f->Grupos(), (QStringList{"B", "BA", "C"}));
+  EXPECT_EQ(visibles(*f), (QStringList{"101", "105", "104"}));
+  f->BotonSiguiente->click();
+  EXPECT_EQ(f->GrupoLabel->text(), "Grupo BA");
+  EXPECT_EQ(visibles(*f), QStringList{"301"});
+}
+
 TEST_F(ListadosIncidencias, TheCrossTableHoldsEachPupilsPeriodsPerSubjectOfTheGroup) {
   auto f = formulario(3, "B");
   f->Contar();

@@ -4,6 +4,8 @@
 // an empty list said instead of printed, and a letter printed.
 #include <gtest/gtest.h>
 
+#include <QSpinBox>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -39,9 +41,9 @@ class CartasFaltas : public cartastest::EscuelaFaltas {
     d.GrupoEdit->setCurrentText("B");
   }
   static void minimos(TCartFaltDlg& d, int faltas, int retrasos, int expulsiones) {
-    d.MinFalt->setText(QString::number(faltas));
-    d.MinRet->setText(QString::number(retrasos));
-    d.MinExp->setText(QString::number(expulsiones));
+    d.MinFalt->setValue(faltas);
+    d.MinRet->setValue(retrasos);
+    d.MinExp->setValue(expulsiones);
   }
   // The list as the grid shows it: record number and ORDEN.
   static QStringList lista(const TCartFaltDlg& d) {
@@ -126,8 +128,8 @@ TEST_F(CartasFaltas, TodosAddsEveryPupilOfTheGroupOnceAfterThoseWithAbsences) {
   grupoB(*d);
   minimos(*d, 6, 0, 0);
   d->CheckBoxTodos->click();
-  EXPECT_EQ(d->MinFalt->text(), "0");
-  d->MinFalt->setText("6");  // typed after ticking: unticks the box again
+  EXPECT_EQ(d->MinFalt->value(), 0);
+  d->MinFalt->setValue(6);  // typed after ticking: unticks the box again
   EXPECT_FALSE(d->CheckBoxTodos->isChecked());
   d->CheckBoxTodos->click();
   d->BRecuento->click();
@@ -144,24 +146,16 @@ TEST_F(CartasFaltas, TodosAddsEveryPupilOfTheGroupOnceAfterThoseWithAbsences) {
   EXPECT_EQ(lista(*d), (QStringList{"101:1", "104:3"}));
   EXPECT_EQ(d->TFalt1->tagName(), "EXPED");
 
-  // A joined group key longer than ten characters finds nobody to add.
-  row("ALUMNOS", {{"EXPED", "301"},
-                  {"TURNO", "D"},
-                  {"NIVEL", "BACH"},
-                  {"CURSO", "1"},
-                  {"GRUPO", "AB"},
-                  {"TNCG", "DBACH1AB"}});
-  row("ALUMNOS", {{"EXPED", "302"},
-                  {"TURNO", "D"},
-                  {"NIVEL", "CFGMX"},
-                  {"CURSO", "1RO"},
-                  {"GRUPO", "AB"},
-                  {"TNCG", "DCFGMX1ROAB"}});
+  // A joined group key of eleven characters finds its pupils too.
+  row("ALUMNOS", {{"EXPED", "301"}, {"TURNO", "D"}, {"NIVEL", "BACH"}, {"CURSO", "1"},
+                  {"GRUPO", "AB"}, {"TNCG", "DBACH1AB"}});
+  row("ALUMNOS", {{"EXPED", "302"}, {"TURNO", "D"}, {"NIVEL", "CFGMX"}, {"CURSO", "1RO"},
+                  {"GRUPO", "AB"}, {"TNCG", "DCFGMX1ROAB"}});
   struct Caso {
     const char *nivel, *curso;
     QStringList quedan;
   };
-  for (const Caso& c : {Caso{"BACH", "1", {"301:1"}}, Caso{"CFGMX", "1RO", {}}}) {
+  for (const Caso& c : {Caso{"BACH", "1", {"301:1"}}, Caso{"CFGMX", "1RO", {"302:1"}}}) {
     d->NivelCombo->setCurrentText(c.nivel);
     d->CursoEdit->addItem(c.curso);
     d->CursoEdit->setCurrentText(c.curso);
@@ -176,7 +170,7 @@ TEST_F(CartasFaltas, TodosAddsEveryPupilOfTheGroupOnceAfterThoseWithAbsences) {
 TEST_F(CartasFaltas, TheBoxTheMinimumsAndTheRecordNumberKeepEachOtherConsistent) {
   auto d = dialogo();
   EXPECT_EQ(d->windowTitle(), "Comunicaciones de faltas");
-  for (QLineEdit* e : {d->MinFalt, d->MinRet, d->MinExp}) EXPECT_EQ(e->text(), "0");
+  for (QSpinBox* e : {d->MinFalt, d->MinRet, d->MinExp}) EXPECT_EQ(e->value(), 0);
   EXPECT_FALSE(d->CursoEdit->isEnabled());
   EXPECT_FALSE(d->GrupoEdit->isEnabled());
   d->NivelCombo->setCurrentText("ESO");
@@ -184,21 +178,28 @@ TEST_F(CartasFaltas, TheBoxTheMinimumsAndTheRecordNumberKeepEachOtherConsistent)
   d->CursoEdit->setCurrentText("2");
   EXPECT_TRUE(d->GrupoEdit->isEnabled());
 
-  for (QLineEdit* e : {d->MinFalt, d->MinRet, d->MinExp, d->NExpEdit}) {
+  for (QSpinBox* e : {d->MinFalt, d->MinRet, d->MinExp}) {
     d->CheckBoxTodos->setChecked(true);
-    e->setText("3");
+    e->setValue(3);
     EXPECT_FALSE(d->CheckBoxTodos->isChecked()) << e->objectName().toStdString();
-    e->setText(e == d->NExpEdit ? "" : "0");
+    e->setValue(0);
   }
+  d->CheckBoxTodos->setChecked(true);
+  d->NExpEdit->setText("3");
+  EXPECT_FALSE(d->CheckBoxTodos->isChecked());
+  d->NExpEdit->setText("");
 
-  // Incomplete selection; a minimum that is no number stops the recount with the reason.
+  // Incomplete selection. A minimum takes whole numbers only: letters are not taken.
   d->BRecuento->click();
   EXPECT_EQ(messages(), QStringList{"Datos incompletos"});
   sink->messages.clear();
   grupoB(*d);
-  d->MinFalt->setText("dos");
+  QString texto = "dos";
+  int posicion = 0;
+  EXPECT_EQ(static_cast<QAbstractSpinBox*>(d->MinFalt)->validate(texto, posicion),
+            QValidator::Invalid);
   d->BRecuento->click();
-  EXPECT_EQ(messages(), QStringList{"'dos' no es un valor entero válido"});
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
 TEST_F(CartasFaltas, APrintCopiesThePupilsIntoTheLetterTableAndRunsTheModelChosen) {

@@ -117,14 +117,14 @@ TEST_F(FaltasAlumTest, OpensOnTheHandedOverPupilWithItsRowsInDateOrderAndItsTota
   });
   EXPECT_EQ(filas, (QStringList{"MAT", "LEN", "LEN", "ING", "FIS", "MAT"}));
 
-  // Periods missed; and per mark the periods of the rows carrying it. FIS is shown, not counted;
-  // the late row without periods adds nothing.
+  // Plain periods missed; and per mark the periods of the rows carrying it, apart from the plain
+  // ones. FIS is shown, not counted; the late row without periods adds nothing.
   const auto& t = f->Totales();
-  EXPECT_EQ(t.faltas, (QList<int>{3, 1, 3}));
+  EXPECT_EQ(t.faltas, (QList<int>{0, 0, 2}));
   EXPECT_EQ(t.retrasos, (QList<int>{0, 1, 0}));
   EXPECT_EQ(t.expulsiones, (QList<int>{0, 0, 1}));
   EXPECT_EQ(t.justificadas, (QList<int>{3, 0, 0}));
-  EXPECT_EQ(f->FalTotLabel->text(), "7");
+  EXPECT_EQ(f->FalTotLabel->text(), "2");
   EXPECT_EQ(f->ExpTotLabel->text(), "1");  // under " Retr."
   EXPECT_EQ(f->RetTotLabel->text(), "1");  // under "Expul."
   EXPECT_EQ(f->JusTotLabel->text(), "3");
@@ -134,9 +134,9 @@ TEST_F(FaltasAlumTest, OpensOnTheHandedOverPupilWithItsRowsInDateOrderAndItsTota
       QStringList({celda(g, 0, 0), celda(g, 0, 1), celda(g, 0, 2), celda(g, 0, 3), celda(g, 0, 4)}),
       (QStringList{"Asig.", "Faltas", " Retr.", "Expul.", " Just."}));
   EXPECT_EQ(QStringList({celda(g, 1, 0), celda(g, 1, 1), celda(g, 1, 2), celda(g, 1, 4)}),
-            (QStringList{"ING", "3", "", "3"}));
+            (QStringList{"ING", "", "", "3"}));
   EXPECT_EQ(QStringList({celda(g, 3, 0), celda(g, 3, 1), celda(g, 3, 3)}),
-            (QStringList{"MAT", "3", "1"}));
+            (QStringList{"MAT", "2", "1"}));
   EXPECT_EQ(celda(g, 4, 0), "");
   EXPECT_TRUE(messages().isEmpty());
 }
@@ -220,7 +220,7 @@ TEST_F(FaltasAlumTest, ATeacherChangesOnlyHisSubjectsAndAGroupNotAllowedShowsNot
   auto f = abrirEnAna();
   TableDataset* t = f->wwFaltasAlumTable;
   EXPECT_EQ(f->ListaAsignaturas(), QStringList{"MAT"});
-  EXPECT_EQ(f->Totales().faltas, QList<int>{3});
+  EXPECT_EQ(f->Totales().faltas, QList<int>{2});  // the expelled period apart
 
   ASSERT_TRUE(t->locate("EXPEDDIA", "12    20251007"));  // LEN
   EXPECT_EQ(formtest::rechazo([&] { t->edit(); }),

@@ -207,7 +207,7 @@ TEST_F(Actas, TheMinuteCountsFailuresPerSubjectAndPupilsPerNumberOfFailures) {
   EXPECT_EQ(alba["EvsAntAsig1"], "5/ ;");  // MAT in the first evaluation
   EXPECT_EQ(alba["AMON_TOT"].toInt(), 2);    // 10/10 and 10/01, not 01/04
   EXPECT_EQ(alba["AMON_EVA"].toInt(), 1);    // after 15/12
-  EXPECT_EQ(alba["FALT_TOT"].toInt(), 3);    // rows up to 20/03
+  EXPECT_EQ(alba["FALT_TOT"].toInt(), 5);    // periods up to 20/03
   EXPECT_EQ(alba["FALT_EVA"].toInt(), 3);    // periods after 15/12
   EXPECT_EQ(alba["ASIGAPROB"].toString(), "");
   EXPECT_EQ(alumnoActa("102")["PTES"], "MAT-6, LEN-6");
@@ -231,6 +231,19 @@ TEST_F(Actas, TheFinalEvaluationShowsBothEarlierOnesAndTheExtraordinaryWhatWasPa
   ASSERT_TRUE(GeneraActa(p, seleccion("A", "Extraordinaria")).hecho());
   EXPECT_EQ(alumnoActa("103")["ASIGAPROB"], "LEN");
   EXPECT_EQ(alumnoActa("101")["ASIGAPROB"].toString(), "");
+}
+
+TEST_F(Actas, AnEarlierEvaluationWithALongerKeyShowsItsGrades) {
+  // A recovery evaluation keyed "R1", dated between the first and the second.
+  row("EVALUACI", {{"NIVEL", "ESO"}, {"CLAVE", "R1"}, {"DESCRIPCIO", "Recuperación"},
+                   {"TIPO", ""}, {"NIVELCLAVE", "ESO  R1"}});
+  row("EVALDATE", {{"NIVEVAL", "ESO  R1"}, {"NIVEVALCUR", "ESO  R1 1"}, {"CURSO", "1"},
+                   {"FECHA", QDate(2026, 1, 20)}});
+  nota("101", "R1", "MAT", "6");
+  EXPECT_EQ(EligeEvaluacionActa(p.Bases, "ESO", "1", "Segunda", 2025).evalsAnteriores,
+            (QStringList{"1", "R1"}));
+  ASSERT_TRUE(GeneraActa(p, seleccion("A", "Segunda")).hecho());
+  EXPECT_EQ(alumnoActa("101")["EvsAntAsig1"], "5/ ;6/ ;");
 }
 
 TEST_F(Actas, AGroupWithoutPupilsOrSubjectsSaysSo) {

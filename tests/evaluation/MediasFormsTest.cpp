@@ -99,7 +99,9 @@ TEST_F(MediasForms, TheEditorShowsGroupByGroupEditsAndPrints) {
   f.Alumnos->field("NUM7")->setValue(4);
   f.Alumnos->post();
 
-  // The printout leaves the withdrawn pupil out.
+  // The printout leaves the withdrawn pupil out. It prints what was counted, even with the boxes
+  // changed since.
+  f.CursoBoxEdit->setCurrentText("1");
   f.BotonImprimir->click();
   EXPECT_EQ(servicios.informes, QStringList({"ListEva4.TLE"}));
   EXPECT_EQ(column("TempLEs4", "NOMBRE", FolderKind::Workstation),
@@ -112,7 +114,7 @@ TEST_F(MediasForms, TheEditorShowsGroupByGroupEditsAndPrints) {
               "Total de alumnos: 2"}));
   EXPECT_FALSE(texto.contains("BRAVO"));
 
-  // The next group: a two-letter group is cut to one letter in GRUPO, whole in GRUPNOM.
+  // The next group: a two-letter group is kept whole in GRUPO and GRUPNOM.
   f.BotonSiguiente->click();
   EXPECT_EQ(f.GrupoLabel->text(), "Grupo B1");
   f.BotonSiguiente->click();  // the last group stays
@@ -120,12 +122,13 @@ TEST_F(MediasForms, TheEditorShowsGroupByGroupEditsAndPrints) {
   f.BotonImprimir->click();
   const auto filas = rows("TempLEs4", FolderKind::Workstation);
   ASSERT_EQ(filas.size(), 1);
-  EXPECT_EQ(filas[0].value("GRUPO").toString(), "B");
+  EXPECT_EQ(filas[0].value("GRUPO").toString(), "B1");
   EXPECT_EQ(filas[0].value("GRUPNOM").toString(), "B1HERRERO SOTO, ANA");
   EXPECT_DOUBLE_EQ(filas[0].value("NOTAMEDIA").toDouble(), 8.5);
 
   // With a school chosen only its pupils are listed.
   f.BotonAnterior->click();
+  f.CursoBoxEdit->setCurrentText("2");
   f.ComboBoxColegios->setCurrentText("IES Río Ebro");
   EXPECT_TRUE(f.Label2->isVisible());
   f.Contar();

@@ -102,12 +102,20 @@ TEST_F(NotasExternas, StoresACourseAndItsGradesUnderTheRules) {
   // A course with subjects is not deleted.
   EXPECT_EQ(rechazo([&] { cursos.remove(); }), kCursoConNotas);
 
-  // A second row of the same year, level and course shares the subjects.
+  // Nor does it move to another year, level or course, which would leave its subjects behind.
+  cursos.edit();
+  cursos.field("ANNO")->setValue(2023);
+  EXPECT_EQ(rechazo([&] { cursos.post(); }), kCursoConNotasNoCambia);
+  cursos.cancel();
+  EXPECT_EQ(notas.recordCount(), 2);
+
+  // A second row of the same year, level and course would share the subjects: refused.
   cursos.append();
   cursos.field("NIVEL")->setValue("BACH");
   cursos.field("CURSO")->setValue("1");
-  cursos.post();
-  EXPECT_EQ(notas.recordCount(), 2);
+  EXPECT_EQ(rechazo([&] { cursos.post(); }), kCursoRepetido);
+  cursos.cancel();
+  EXPECT_EQ(column("NOT_OUT", "EANC").filter("0001").size(), 1);
 
   // A level whose scale has no type-1 codes takes any code.
   cursos.append();
@@ -127,7 +135,7 @@ TEST_F(NotasExternas, StoresACourseAndItsGradesUnderTheRules) {
                        r.value("NOT_ORD").toString() + "/" + r.value("NOT_EXT").toString();
   EXPECT_EQ(guardadas, QStringList({"00012024BACH1:MAT=I/7", "00012024BACH1:LEN=9/",
                                     "00012024ESO4:MAT=Q/"}));
-  EXPECT_EQ(column("NOT_OUT", "EANC").filter("0001").size(), 3);
+  EXPECT_EQ(column("NOT_OUT", "EANC").filter("0001").size(), 2);
 }
 
 }  // namespace
