@@ -1,6 +1,9 @@
 #include "ui/Forms.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -61,6 +64,57 @@ const char* const kWritesData = "tavEscribe";
 const char* const kMainAction = "tavAccionPrincipal";
 
 }  // namespace
+
+namespace {
+
+const char* const kEnterMovesFocus = "tavIntroPasaDeCasilla";
+const char* const kEnterAccepts = "tavIntroAcepta";
+
+// Watches the whole program once: a key event that the widget with the focus did not take goes up
+// to its parents, and reaches a dialog only when nothing below wanted it. A form inside another
+// (a docked record) sees it before the form around it, so the rule is read from the window.
+class EnterKeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (!dialog || !dialog->window()->property(kEnterMovesFocus).toBool()) return false;
+    QWidget* focus = QApplication::focusWidget();
+    // A grid that let Enter go by has done with it what Enter does in a grid.
+    for (QWidget* w = focus; w && w != dialog; w = w->parentWidget())
+      if (qobject_cast<QAbstractItemView*>(w)) return true;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog, &tab);
+    return true;
+  }
+};
+
+}  // namespace
+
+void enterMovesFocus(QDialog* form) {
+  if (!form) return;
+  static QPointer<EnterKeyFilter> filter;  // gone with the application
+  if (!filter) {
+    filter = new EnterKeyFilter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+  }
+  form->setProperty(kEnterMovesFocus, true);
+  // A button drawn as the default one would promise what Enter no longer does.
+  for (QPushButton* b : form->findChildren<QPushButton*>()) b->setDefault(false);
+}
+
+void setEnterAccepts(QDialog* dialog) {
+  if (dialog) dialog->setProperty(kEnterAccepts, true);
+}
+
+bool enterAccepts(const QDialog* dialog) {
+  return dialog && dialog->property(kEnterAccepts).toBool();
+}
 
 bool mayClose(QWidget* form) {
   if (!form) return true;
@@ -184,6 +238,10 @@ QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap icon, const QSt
   b->setIcon(parent->style()->standardIcon(icon));
   b->setToolTip(hint);
   b->setAutoRaise(true);
+  // A speed button is not a stop of Tab: it would take the focus first when its bar heads the form,
+  // and what the user types as the form opens would go to the button instead of the first box. A
+  // click still takes the focus, so that the box being typed in writes its value first.
+  b->setFocusPolicy(Qt::ClickFocus);
   return b;
 }
 
