@@ -84,6 +84,7 @@ class EnterKeyFilter : public QObject {
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (!dialog || !dialog->window()->property(kEnterMovesFocus).toBool()) return false;
+    event->accept();  // taken here: a form around this one does not see it again
     QWidget* focus = QApplication::focusWidget();
     // A grid that let Enter go by has done with it what Enter does in a grid.
     for (QWidget* w = focus; w && w != dialog; w = w->parentWidget())
