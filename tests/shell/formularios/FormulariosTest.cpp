@@ -3,7 +3,8 @@
 //  - it fits the screen with the window manager's frame: its client area is at most 1358×736 (a
 //    title bar and borders of up to 32 px above and below and 4 px at each side), and every button
 //    it shows lies inside it;
-//  - Enter typed in an edit box moves the focus on: the form stays open and no row is saved.
+//  - the focus is not on a button as it opens, and Enter typed in an edit box moves the focus on:
+//    the form stays open and no row is saved.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -54,6 +55,7 @@ struct Visto {
   QSize tamano;
   QStringList botonesFuera;
   QString caja;            // the edit box Enter was typed in (empty: the form has none)
+  QString focoInicial;     // a button that had the focus as the form opened
   bool sigueAbierto = false;
   bool focoMovido = false;
   QStringList guardadas;   // datasets that left the edit state with Enter
@@ -138,7 +140,8 @@ TEST_F(Formularios, EveryFormFitsTheScreenWithItsButtonsInSight) {
   int abiertos = 0;
   for (const QString& clase : clases) {
     const Visto v = abrir(clase, [](QDialog* f, Visto& visto) {
-      visto.tamano = f->size();
+      // A maximised form is fitted to the screen by the window manager.
+      visto.tamano = f->isMaximized() ? QSize(0, 0) : f->size();
       for (QAbstractButton* b : f->findChildren<QAbstractButton*>()) {
         if (!b->isVisible()) continue;
         bool desplazable = false;  // a button inside a scrolled area is reached by scrolling
@@ -166,6 +169,9 @@ TEST_F(Formularios, EnterInAnEditBoxMovesOnAndNeitherClosesNorSaves) {
     const Visto v = abrir(clase, [](QDialog* f, Visto& visto) {
       QWidget* caja = cajaDeTexto(f);
       if (!caja) return;
+      // What is typed as the form opens goes to a box, never to a button.
+      if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+        visto.focoInicial = b->objectName().isEmpty() ? b->text() : b->objectName();
       visto.caja = caja->objectName().isEmpty() ? caja->metaObject()->className()
                                                 : caja->objectName();
       caja->setFocus(Qt::TabFocusReason);
@@ -187,6 +193,8 @@ TEST_F(Formularios, EnterInAnEditBoxMovesOnAndNeitherClosesNorSaves) {
     ++probados;
     EXPECT_TRUE(v.sigueAbierto) << clase.toStdString() << " (" << v.caja.toStdString() << ")";
     EXPECT_TRUE(v.focoMovido) << clase.toStdString() << " (" << v.caja.toStdString() << ")";
+    EXPECT_TRUE(v.focoInicial.isEmpty())
+        << clase.toStdString() << ": " << v.focoInicial.toStdString();
     EXPECT_TRUE(v.guardadas.isEmpty())
         << clase.toStdString() << ": " << v.guardadas.join(", ").toStdString();
   }
