@@ -30,6 +30,7 @@
 #include "data/TableDataset.h"
 #include "shell/Shell.h"
 #include "ui/Forms.h"
+#include "ui/Guard.h"
 
 namespace {
 
