@@ -157,6 +157,14 @@ void pressEnter(QWidget* w) {
   QApplication::processEvents();
 }
 
+// A form inside another, as a record docked in a form.
+QDialog* docked(QWidget* parent) {
+  auto* d = new QDialog(parent);
+  d->setWindowFlags(Qt::Widget);
+  d->show();  // shown with its parent
+  return d;
+}
+
 // A form as execAndDelete shows it: two boxes, a memo, an inner form with a box of its own, and
 // "Guardar" of the OK kind; `probar` runs once it is active and closes it.
 struct FormaConCajas {
@@ -164,7 +172,7 @@ struct FormaConCajas {
   QLineEdit* primera = new QLineEdit(form);
   QLineEdit* segunda = new QLineEdit(form);
   QPlainTextEdit* memo = new QPlainTextEdit(form);
-  QDialog* interior = new QDialog(form, Qt::Widget);  // docked in the form
+  QDialog* interior = docked(form);
   QLineEdit* deDentro = new QLineEdit(interior);
   QLineEdit* ultima = new QLineEdit(form);
   QPushButton* guardar = new QPushButton("Guardar", form);
