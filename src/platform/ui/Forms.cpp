@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -69,6 +70,26 @@ namespace {
 
 const char* const kEnterMovesFocus = "tavIntroPasaDeCasilla";
 const char* const kEnterAccepts = "tavIntroAcepta";
+const char* const kFirstFocusPlaced = "tavPrimerFoco";
+
+bool isButton(const QWidget* w) {
+  return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
+}
+
+// As a form opens, what the user types goes to its first box: when the focus fell on a button
+// (one made before the boxes) or nowhere, it goes to the first box of the Tab order instead.
+void placeFirstFocus(QWidget* form) {
+  QWidget* focus = form->focusWidget();
+  if (focus && !isButton(focus)) return;
+  for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+    auto* line = qobject_cast<QLineEdit*>(w);
+    if (w->window() != form || !w->isVisible() || !w->isEnabled() || isButton(w) ||
+        !(w->focusPolicy() & Qt::TabFocus) || (line && line->isReadOnly()))
+      continue;
+    w->setFocus(Qt::TabFocusReason);
+    return;
+  }
+}
 
 // Watches the whole program once: a key event that the widget with the focus did not take goes up
 // to its parents, and reaches a dialog only when nothing below wanted it. A form inside another
@@ -79,6 +100,14 @@ class EnterKeyFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate && watched->property(kEnterMovesFocus).toBool() &&
+        !watched->property(kFirstFocusPlaced).toBool()) {
+      auto* form = static_cast<QWidget*>(watched);
+      form->setProperty(kFirstFocusPlaced, true);
+      // After the activation has given the focus out, and after the form's own start.
+      QTimer::singleShot(0, form, [form] { placeFirstFocus(form); });
+      return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;

@@ -18,8 +18,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,17 +99,24 @@ class Formularios : public tavtest::EscuelaDemoTest {
   // search, a question) are answered: the name search with its first pupil, the others closed.
   Visto abrir(const QString& clase, const std::function<void(QDialog*, Visto&)>& mirar) {
     Visto visto;
-    QDialog* form = p().Formularios.fabrica(clase)(p(), nullptr);
-    if (!form) return visto;
-    QPointer<QDialog> vivo(form);
+    if (qEnvironmentVariableIsSet("TAV_FORMULARIOS_TRAZA")) fprintf(stderr, "abre %s\n", qPrintable(clase));
+    // The watch starts before the form is made: a factory may ask first (the supervisor's
+    // password), and that question is left unanswered.
+    QPointer<QDialog> vivo;
     QTimer vigia;
     bool hecho = false;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (hecho || !vivo) return;
+      if (hecho) return;
+      if (!vivo) {
+        if (auto* pregunta = qobject_cast<QDialog*>(modal)) pregunta->reject();
+        return;
+      }
       if (modal == vivo && vivo->isVisible()) {
         hecho = true;
         vigia.stop();
+        // A window the form opened over itself as it started may leave it inactive.
+        if (vivo) vivo->activateWindow();
         uitest::waitFor([&] { return vivo && vivo->isActiveWindow(); }, 500);
         QApplication::processEvents();
         if (!vivo) return;
@@ -125,6 +134,9 @@ class Formularios : public tavtest::EscuelaDemoTest {
       }
     });
     vigia.start(20);
+    QDialog* form = p().Formularios.fabrica(clase)(p(), nullptr);
+    if (!form) return visto;
+    vivo = form;
     // Should a form never come up as the modal window, the test goes on instead of waiting.
     QTimer::singleShot(20000, form, [&] {
       if (!hecho && vivo) vivo->reject();
@@ -171,8 +183,11 @@ TEST_F(Formularios, EnterInAnEditBoxMovesOnAndNeitherClosesNorSaves) {
       QWidget* caja = cajaDeTexto(f);
       if (!caja) return;
       // What is typed as the form opens goes to a box, never to a button.
-      if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget()))
+      if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+          b && (qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b)))
         visto.focoInicial = b->objectName().isEmpty() ? b->text() : b->objectName();
+      // A dialog that asks one thing is answered with Enter (a name search, a password).
+      if (tav::ui::enterAccepts(f)) return;
       visto.caja = caja->objectName().isEmpty() ? caja->metaObject()->className()
                                                 : caja->objectName();
       caja->setFocus(Qt::TabFocusReason);
