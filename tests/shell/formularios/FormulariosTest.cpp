@@ -99,7 +99,8 @@ class Formularios : public tavtest::EscuelaDemoTest {
   // search, a question) are answered: the name search with its first pupil, the others closed.
   Visto abrir(const QString& clase, const std::function<void(QDialog*, Visto&)>& mirar) {
     Visto visto;
-    if (qEnvironmentVariableIsSet("TAV_FORMULARIOS_TRAZA")) fprintf(stderr, "abre %s\n", qPrintable(clase));
+    if (qEnvironmentVariableIsSet("TAV_FORMULARIOS_TRAZA"))  // which form a hang stopped at
+      fprintf(stderr, "abre %s\n", qPrintable(clase));
     // The watch starts before the form is made: a factory may ask first (the supervisor's
     // password), and that question is left unanswered.
     QPointer<QDialog> vivo;
@@ -107,14 +108,16 @@ class Formularios : public tavtest::EscuelaDemoTest {
     bool hecho = false;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (hecho) return;
-      if (!vivo) {
+      if (!vivo || hecho) {
+        // Before the form (a factory's question) and while it is looked at (a window a key
+        // opened), whatever asks is left unanswered.
+        if (auto* pregunta = qobject_cast<QDialog*>(modal); pregunta && pregunta != vivo)
+          pregunta->reject();
         if (auto* pregunta = qobject_cast<QDialog*>(modal)) pregunta->reject();
         return;
       }
       if (modal == vivo && vivo->isVisible()) {
         hecho = true;
-        vigia.stop();
         // A window the form opened over itself as it started may leave it inactive.
         if (vivo) vivo->activateWindow();
         uitest::waitFor([&] { return vivo && vivo->isActiveWindow(); }, 500);
