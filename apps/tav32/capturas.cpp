@@ -12,7 +12,8 @@
 // vista-previa-datos-centro, exportar-pdf, equipo-directivo, ficha-alumno-1 .. ficha-alumno-7 (the
 // pupil record's tabs in order), expediente-elegir, expediente-N and expediente-historial-N (the
 // record book, Madrid variant), evaluacion-grupo, evaluacion-pendientes, visitas-alumno,
-// visitas-dia, visitas-fechas, visitas-profesor, visitas-mes, visitas-profesor-mes, and
+// visitas-dia, visitas-fechas, visitas-profesor, visitas-mes, visitas-profesor-mes,
+// ficha-alumno-intro (the record after Enter in "Dirección"), peticion-entrevista, and
 // mensaje-N for every message box that shows. The exit status is the number of failed checks.
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -33,7 +35,9 @@
 #include <functional>
 
 #include "Subsistemas.h"
+#include "data/TableDataset.h"
 #include "shell/Shell.h"
+#include "ui/DbEdit.h"
 
 namespace {
 
@@ -220,9 +224,9 @@ class Conductor : public QObject {
       if (a) enModal([this] { rejillaNotas(); }, [a] { a->trigger(); });
     }
 
-    // Forms pictured as they open, one picture each: the parents' visits of one pupil, the visit
-    // listings and counts (the appointment form opens the name search as it starts: its pictures
-    // come from the tests), the teachers' assembly notices and the e-mail to teachers.
+    // Forms pictured as they open, one picture each: the appointment form (after its name search),
+    // the parents' visits of one pupil, the visit listings and counts, the teachers' assembly
+    // notices and the e-mail to teachers.
     const struct {
       const char *entrada, *titulo, *foto;
     } alAbrir[] = {
@@ -234,6 +238,11 @@ class Conductor : public QObject {
         {"Visitas/Profesor", "Entrevistas mensuales por Profesor", "visitas-profesor-mes"},
         {"Claustro de Profesores", "Claustro de Profesores", "convocatoria-claustro"},
         {"e-&mails a Profesores", "email a Profesores", "email-profesores"}};
+    QAction* pedir = nullptr;
+    for (QAction* x : w->findChildren<QAction*>())
+      if (x->text() == QStringLiteral("Petición de entrevista")) pedir = x;
+    comprobar(pedir && pedir->isEnabled(), "\"Petición de entrevista\" está en el menú");
+    if (pedir) peticionEntrevista(pedir);
     for (const auto& v : alAbrir) {
       QAction* a = nullptr;
       for (QAction* x : w->findChildren<QAction*>())
@@ -253,6 +262,39 @@ class Conductor : public QObject {
           },
           [a] { a->trigger(); });
     }
+  }
+
+  // "Petición de entrevista" opens the name search as it starts, from its own modal loop: a watch
+  // answers the search with the first pupil, then takes the picture of the form.
+  void peticionEntrevista(QAction* pedir) {
+    QTimer paso;
+    bool buscado = false, hecho = false;
+    connect(&paso, &QTimer::timeout, this, [&] {
+      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!modal || hecho) return;
+      if (!buscado && modal->inherits("tav::pupils::TBuscaNomAlumnoForm")) {
+        buscado = true;
+        modal->accept();
+      } else if (modal->objectName() == QLatin1String("PedirVisitaForm") &&
+                 modal->isActiveWindow()) {
+        hecho = true;
+        paso.stop();
+        capturar(QStringLiteral("peticion-entrevista"));
+        comprobar(cabe(modal), QStringLiteral("\"Petición de entrevista\" cabe en la pantalla "
+                                              "(%1x%2)")
+                                   .arg(modal->frameGeometry().width())
+                                   .arg(modal->frameGeometry().height()));
+        for (const char* b : {"Guardar", "&Cerrar", "&Ayuda"}) {
+          QPushButton* x = boton(modal, QString::fromUtf8(b));
+          comprobar(x && modal->rect().contains(QRect(x->mapTo(modal, QPoint()), x->size())),
+                    QStringLiteral("botón a la vista: %1").arg(leido(b)));
+        }
+        modal->reject();
+      }
+    });
+    paso.start(100);
+    pedir->trigger();
+    comprobar(hecho, "\"Petición de entrevista\" se abre");
   }
 
   // A grade grid on the demo's first evaluation of ESO 2 A (pending subjects: of ESO 1).
@@ -356,8 +398,44 @@ class Conductor : public QObject {
         paginas->setCurrentIndex(i);
         capturar(QStringLiteral("ficha-alumno-%1").arg(i + 1));
       }
+      paginas->setCurrentIndex(0);
     }
+    introEnDireccion(ficha);
     if (QPushButton* salir = boton(ficha, QStringLiteral("&Salir"))) salir->click();
+  }
+
+  // Enter typed at the end of "Dirección" goes on to the next box: the record stays open, in
+  // edit, with nothing saved.
+  void introEnDireccion(QDialog* ficha) {
+    tav::ui::DbEdit* direccion = nullptr;
+    for (auto* e : ficha->findChildren<tav::ui::DbEdit*>())
+      if (e->field() && e->field()->name() == QLatin1String("DIRECCION")) direccion = e;
+    comprobar(direccion, "la ficha tiene la casilla \"Dirección\"");
+    if (!direccion) return;
+    direccion->setFocus(Qt::MouseFocusReason);
+    direccion->end(false);
+    pausa(200);
+    for (QChar c : QStringLiteral(" 2")) {
+      QKeyEvent tecla(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + (c.unicode() - '0') : Qt::Key_Space,
+                      Qt::NoModifier, QString(c));
+      QApplication::sendEvent(QApplication::focusWidget(), &tecla);
+    }
+    QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &intro);
+    QWidget* foco = QApplication::focusWidget();
+    capturar(QStringLiteral("ficha-alumno-intro"));
+    comprobar(ficha->isVisible() && QApplication::activeModalWidget() == ficha,
+              "tras Intro en \"Dirección\" la ficha sigue abierta");
+    comprobar(foco && foco != direccion && foco->window() == ficha,
+              QStringLiteral("Intro pasa a la casilla siguiente (%1)")
+                  .arg(foco ? foco->metaObject()->className() : "ninguna"));
+    bool editando = false;
+    for (auto* ds : ficha->findChildren<tav::data::TableDataset*>())
+      if (ds->isEditing()) {
+        editando = true;
+        ds->cancel();
+      }
+    comprobar(editando, "lo tecleado sigue sin guardar");
   }
 
   void datosDelCentro() {

@@ -29,13 +29,9 @@ QHBoxLayout* BarraPreinscripcion(QDialog* form, common::ContextoPrincipal& princ
   return fila;
 }
 
-void GuardaConPitido(data::TableDataset& ds) {
-  try {
-    if (!ds.isEditing()) ds.edit();
-    ds.post();
-  } catch (...) {
-    ui::beep();
-  }
+void GuardarFila(data::TableDataset& ds) {
+  if (!ds.isEditing()) ds.edit();
+  ds.post();  // a refusal goes to the handler's guard, which shows why
 }
 
 }  // namespace tav::pupils

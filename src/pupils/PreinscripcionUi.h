@@ -1,6 +1,5 @@
 #pragma once
-// What the pre-enrolment forms share on screen: the bar of speed buttons, F1, and the save with a
-// beep on failure.
+// What the pre-enrolment forms share on screen: the bar of speed buttons, F1, and the save.
 #include <QStyle>
 
 class QBoxLayout;
@@ -23,8 +22,9 @@ namespace tav::pupils {
 QHBoxLayout* BarraPreinscripcion(QDialog* form, common::ContextoPrincipal& principal, int Contexto,
                                  QToolButton** BotonCerrar);
 
-// "&Guardar" of the pre-enrolment forms: a row being browsed is put into edit, then posted; any
-// failure beeps and leaves the row being edited.
-void GuardaConPitido(data::TableDataset& ds);
+// "&Guardar" of the pre-enrolment forms: a row being browsed is put into edit, then posted. A
+// refusal is thrown, for the handler's guard to show why; the row stays being edited and the form
+// open.
+void GuardarFila(data::TableDataset& ds);
 
 }  // namespace tav::pupils

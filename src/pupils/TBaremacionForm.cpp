@@ -172,7 +172,7 @@ void TBaremacionForm::filtra() {
 
 void TBaremacionForm::BotonGuardarClick() {
   if (!Rejilla->commitEdit()) return;
-  GuardaConPitido(*wwSolicitudesTable);
+  GuardarFila(*wwSolicitudesTable);
 }
 
 void TBaremacionForm::BotonCancelarClick() { wwSolicitudesTable->cancel(); }

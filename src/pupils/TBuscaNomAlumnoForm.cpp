@@ -45,6 +45,7 @@ TBuscaNomAlumnoForm::TBuscaNomAlumnoForm(common::ContextoPrincipal& principal, Q
   BotonLimpiar->setAutoDefault(false);
   BotonCancelar->setAutoDefault(false);
   OKBtn->setDefault(true);
+  ui::setEnterAccepts(this);  // Enter looks for the name typed
   ui::makeOkButton(this, OKBtn, [this] { OKBtnClick(); });
   connect(BotonCancelar, &QPushButton::clicked, this, &QDialog::reject);
   connect(BotonLimpiar, &QPushButton::clicked, this, [this] { BotonLimpiarClick(); });

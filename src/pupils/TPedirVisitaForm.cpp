@@ -235,7 +235,7 @@ TPedirVisitaForm::TPedirVisitaForm(common::ContextoPrincipal& principal, QWidget
   layout->addWidget(CrearPanelAlumno());
   layout->addLayout(centro, 1);
   layout->addLayout(pie);
-  resize(1100, 760);
+  resize(1100, 700);  // with its frame, within a screen of 768 lines
   ui::onActivate(this, [this] { FormActivate(); });
 }
 

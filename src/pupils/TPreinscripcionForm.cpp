@@ -351,7 +351,7 @@ void TPreinscripcionForm::SpeedButton3Click() {
 
 void TPreinscripcionForm::BotonGuardarClick() {
   if (!ui::commitEdits(wwSolicitudesTable)) return;
-  GuardaConPitido(*wwSolicitudesTable);
+  GuardarFila(*wwSolicitudesTable);
 }
 
 void TPreinscripcionForm::BotonCancelarClick() { wwSolicitudesTable->cancel(); }

@@ -94,11 +94,7 @@ void TVacantesForm::wwVacantesTableBeforePost(data::TableDataset& ds) {
 
 void TVacantesForm::BotonGuardarClick() {
   if (!Rejilla->commitEdit()) return;
-  try {
-    wwVacantesTable->post();
-  } catch (...) {
-    ui::beep();
-  }
+  wwVacantesTable->post();  // a refusal is shown by the handler's guard; the row stays in edit
 }
 
 void TVacantesForm::BotonVaciarClick() {

@@ -28,7 +28,7 @@ class TVacantesForm : public QDialog {
   // Opens VACANTES and NIVELES; throws the engine's error when one cannot be opened.
   explicit TVacantesForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 
-  void BotonGuardarClick();  // posts; a failure beeps and leaves the row being edited
+  void BotonGuardarClick();  // posts; a refusal says why and leaves the row being edited
   void BotonVaciarClick();   // every row's numbers to 0, after "¿Está seguro?"
 
   data::TableDataset* wwVacantesTable;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "shell/Clave.h"
+#include "ui/Forms.h"
 
 namespace tav::shell {
 
@@ -34,6 +35,7 @@ TClaveDialog::TClaveDialog(const QStringList& usuarios, const QString& recordado
   Etiqueta->setBuddy(ClaveEdit);
   BotonOK = new QPushButton(QStringLiteral("OK"), this);
   BotonOK->setDefault(true);
+  tav::ui::setEnterAccepts(this);  // Enter signs in
   connect(BotonOK, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* campos = new QGridLayout();

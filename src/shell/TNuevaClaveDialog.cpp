@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/Clave.h"
+#include "ui/Forms.h"
 
 namespace tav::shell {
 
@@ -31,6 +32,7 @@ TNuevaClaveDialog::TNuevaClaveDialog(const QString& Usuario, QWidget* parent) : 
   BotonOK = botones->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   BotonCancelar = botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   BotonOK->setDefault(true);
+  tav::ui::setEnterAccepts(this);  // Enter takes the password typed
   connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

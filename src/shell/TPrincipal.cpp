@@ -84,6 +84,9 @@ QToolButton* nuevoBoton(QWidget* panel, const QString& nombre, const QIcon& ico)
 // Registry
 
 bool TPrincipal::Disponible(const Entrada& e) const {
+  // What the design leaves without work (and an item without an action, see NuevoItem) is
+  // offered as work still to come.
+  if (e.deshabilitadaEnDiseno) return false;
   switch (e.tipo) {
     case Entrada::Tipo::Formulario:
       return Formularios.hayFormulario(e.destino);
@@ -194,7 +197,9 @@ QAction* TPrincipal::NuevoItem(QMenu* menu, const QString& caption, const Entrad
              padre != entradas_.constEnd()) {
     portador = padre->portador;  // below a submenu (nullptr in a popup)
   }
-  entradas_.insert(a, Registrada{entrada, portador, {}});
+  // An item that opens nothing is never offered as if it did.
+  const Entrada propia = entrada.tipo == Entrada::Tipo::Nada ? entrada.deshabilitada() : entrada;
+  entradas_.insert(a, Registrada{propia, portador, {}});
   ponerTag(a, 0);
   ui::connectGuarded(a, &QAction::triggered, this, [this, a] { Ejecutar(a); });
   return a;

@@ -7,8 +7,9 @@
 // The menus are a table (MenuPrincipal.cpp), the speed buttons data (BotonesRapidos.h) with
 // their pictures in resources/icons, and the start-up is in Arranque.cpp.
 // The forms themselves come from the registry of the shared context, which every folder fills
-// with its own forms at start: an entry whose form is not registered is shown, follows the
-// rights, and stays disabled with the tooltip "Disponible próximamente".
+// with its own forms at start: an entry whose form is not registered, like an item that opens
+// nothing (disabled in the design, or without an action), is shown, follows the rights, and stays
+// disabled with the tooltip "Disponible próximamente".
 #include <QDate>
 #include <QHash>
 #include <QMainWindow>

@@ -1,5 +1,6 @@
-// The listing kit on a few hand-made pupils: the filter that typed quotes cannot change, the
-// messages of a count that finds nobody, and the row texts at their edges.
+// The listing kit on a few hand-made pupils: the first box takes what is typed as the form opens,
+// the filter that typed quotes cannot change, the messages of a count that finds nobody, and the
+// row texts at their edges.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,9 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 
+#include "FormTestSupport.h"
 #include "Instalacion.h"
+#include "ui/Forms.h"
 #include "listings/KitListados.h"
 #include "listings/ListadosCondicion.h"
 #include "listings/ListadosSencillos.h"
@@ -114,6 +118,26 @@ class ListadoPequeno : public tavtest::Instalacion {
   }
   QStringList nombres() const { return column("TempIGru", "NOMBRE", FolderKind::Workstation); }
 };
+
+// What is typed as soon as the form is up goes into its first box, the shift, not to the bar of
+// speed buttons above it; Tab goes on to the level.
+TEST_F(ListadoPequeno, KeysTypedAsTheFormOpensGoIntoTheFirstBox) {
+  auto* f = new TInfGruposForm(p);
+  QString turno, siguiente;
+  QTimer::singleShot(0, f, [&, f] {
+    uitest::waitFor([&] { return f->isActiveWindow(); }, 1000);
+    if (QWidget* w = QApplication::focusWidget()) {
+      formtest::typeText(w, "M");
+      formtest::sendKey(w, Qt::Key_Tab);
+    }
+    turno = f->Panel.TurnoEdit->text();
+    if (QWidget* w = QApplication::focusWidget()) siguiente = w->objectName();
+    f->reject();
+  });
+  tav::ui::execAndDelete(f);
+  EXPECT_EQ(turno, "M");
+  EXPECT_EQ(siguiente, "NivelBoxEdit");
+}
 
 // A shift or a group that holds a quote is a value to compare, not text to paste: it finds the
 // pupils who have it and nobody else.

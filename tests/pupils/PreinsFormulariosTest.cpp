@@ -205,11 +205,14 @@ TEST_F(PreinsForms, AnApplicationIsScoredAndStoredWithItsKeys) {
   f->Paginas->setCurrentIndex(1);
   uitest::saveScreenshot(f.get(), "TPreinscripcionForm");
 
-  // "&Guardar" of an application that cannot be stored beeps and keeps it being edited.
+  // "&Guardar" of an application that cannot be stored says why and keeps it being edited.
   s.append();
   s.field("NUMERO")->setValue(16);
+  const int antes = messages().size();
   f->BotonGuardar->click();
   EXPECT_TRUE(s.isEditing());
+  EXPECT_EQ(messages().size(), antes + 1) << messages().join("|").toStdString();
+  EXPECT_TRUE(f->isVisible());
   s.cancel();
 }
 

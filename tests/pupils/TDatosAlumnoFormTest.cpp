@@ -3,6 +3,7 @@
 // name.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include "pupils/Pupils.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
 #include "pupils/TDatosAlumnoForm.h"
+#include "ui/DbEdit.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
 #include "ui/MessageBox.h"
@@ -248,6 +250,48 @@ TEST_F(DatosAlumnoTest, SaveRefusedForTransportShowsWhyAndKeepsTheFormWithWhatWa
   EXPECT_TRUE(fila("ALUMNOS", "100").value("TRANSPORTE").toBool());
   EXPECT_EQ(fila("ALUMNOS", "100").value("OBS1").toString(), "Alergia al polen");
   EXPECT_EQ(f->EditHoraParada[0]->text(), "08:10");
+}
+
+// Enter typed in "Dirección" ends the box, not the record: the focus moves on to the next box
+// ("Nº"), nothing is saved and the record stays open; what is typed next goes into that box.
+TEST_F(DatosAlumnoTest, EnterInABoxMovesToTheNextBoxWithoutSavingOrClosing) {
+  auto* f = new TDatosAlumnoForm(p);
+  QString foco, despues;
+  bool abierta = false, editando = false;
+  QTimer::singleShot(0, f, [&, f] {
+    uitest::waitFor([&] { return f->isActiveWindow(); }, 1000);
+    editar(*f, "100");
+    tav::ui::DbEdit *direccion = nullptr, *numero = nullptr;
+    for (auto* e : f->findChildren<tav::ui::DbEdit*>()) {
+      if (!e->field()) continue;
+      if (e->field()->name() == "DIRECCION") direccion = e;
+      if (e->field()->name() == "NUM_VIA") numero = e;
+    }
+    if (!direccion || !numero) {
+      ADD_FAILURE() << "no \"Dirección\" or \"Nº\" box";
+      f->wwAlumnosTable->cancel();
+      return f->reject();
+    }
+    direccion->setFocus();
+    direccion->selectAll();
+    formtest::typeText(direccion, "EMBAJADORES");
+    formtest::sendKey(direccion, Qt::Key_Return);
+    abierta = f->isVisible();
+    editando = f->wwAlumnosTable->isEditing();
+    if (QWidget* w = QApplication::focusWidget()) {
+      foco = w == numero ? "NUM_VIA" : w->metaObject()->className();
+      formtest::typeText(w, "7");
+    }
+    despues = numero->text();
+    f->wwAlumnosTable->cancel();
+    f->reject();
+  });
+  tav::ui::execAndDelete(f);
+  EXPECT_TRUE(abierta);
+  EXPECT_TRUE(editando);
+  EXPECT_EQ(foco, "NUM_VIA");
+  EXPECT_EQ(despues, "7");
+  EXPECT_EQ(fila("ALUMNOS", "100").value("DIRECCION").toString(), "");
 }
 
 TEST_F(DatosAlumnoTest, CancelThrowsAwayWhatWasTypedAndCloses) {

@@ -116,7 +116,13 @@ TEST_F(DemoFichas, RecordsReferToSchoolsStopsAndGrantsThatExist) {
     }
     // The mailing address is always filled, in one line or two when long.
     EXPECT_FALSE(a["CORREONOM"].toString().isEmpty());
-    EXPECT_TRUE(a["CORREODOM"].toString().startsWith("CL. CALLE "));
+    // The streets are stored without their type, which TIPOVIA holds ("CL", a street): the card
+    // and the letters put the two together once.
+    EXPECT_EQ(a["TIPOVIA"].toString(), "CL");
+    for (const char* calle : {"DIRECCION", "P_DIREC", "M_DIREC"})
+      EXPECT_FALSE(a[calle].toString().startsWith("CALLE")) << a[calle].toString().toStdString();
+    const QString correo = a["CORREODOM"].toString();
+    EXPECT_TRUE(correo.startsWith("CL. ") && !correo.startsWith("CL. CALLE")) << correo.toStdString();
     if (!a["CORREODOM2"].toString().isEmpty()) {
       ++dosLineas;
       EXPECT_GE(a["CORREODOM"].toString().size() + a["CORREODOM2"].toString().size(), 40 - 1);

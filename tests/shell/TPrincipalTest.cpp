@@ -465,6 +465,43 @@ TEST_F(Principal, EntriesWithoutTheirFormAreDisabledUntilItIsRegistered) {
   EXPECT_EQ(md->toolTip(), "Datos de alumnos");
 }
 
+// One rule over the whole menu, with nothing registered and with everything: an item is enabled
+// only when it opens something, and an item disabled without a right denying it says "Disponible
+// próximamente" (the entries disabled in the design and those without an action included).
+TEST_F(Principal, EveryMenuItemThatOpensNothingIsDisabledAndSaysSo) {
+  auto comprobar = [&](const char* cuando) {
+    QList<QMenu*> menus;
+    for (QAction* cabecera : w->menuBar()->actions())
+      if (cabecera->menu()) menus << cabecera->menu();
+    int items = 0;
+    while (!menus.isEmpty()) {
+      for (QAction* a : menus.takeFirst()->actions()) {
+        if (a->isSeparator()) continue;
+        if (a->menu()) {
+          menus << a->menu();
+          continue;
+        }
+        ++items;
+        const Entrada* e = w->EntradaDe(a);
+        ASSERT_NE(e, nullptr) << a->text().toStdString();
+        if (a->isEnabled())
+          EXPECT_NE(e->tipo, Entrada::Tipo::Nada) << cuando << ": " << a->text().toStdString();
+        else
+          EXPECT_TRUE(a->toolTip().endsWith("Disponible próximamente"))
+              << cuando << ": " << a->text().toStdString();
+      }
+    }
+    EXPECT_GT(items, 200) << cuando;
+  };
+  w->Registrar([](RegistroFormularios&) {});
+  comprobar("nada registrado");
+  registrarTodo();
+  comprobar("todo registrado");
+  for (const char* c : {"Listados &y estadísticas", "Estadísticas"})
+    EXPECT_FALSE(item("G", QString::fromUtf8(c))->isEnabled()) << c;
+  EXPECT_FALSE(directo("M", QStringLiteral("Emisión Disco Datos Seg. Social (&y)"))->isEnabled());
+}
+
 TEST_F(Principal, TheProgramsRegistrationsEnableTheSetUpEntriesByTheirClassNames) {
   w->Registrar(tav::shell::registrarFormularios);
   w->Registrar(tav::setup::registrarFormularios);

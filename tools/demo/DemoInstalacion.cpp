@@ -150,6 +150,7 @@ const char* const kApellidos[] = {
     "PRIETO",  "MÉNDEZ",    "CALVO",    "GALLEGO",   "VIDAL",  "LEÓN",      "HERRERA",
     "MÁRQUEZ", "PEÑA",      "CABRERA",  "IBÁÑEZ",    "MUÑIZ",  "PATIÑO",    "ACUÑA",
     "CARREÑO", "BRIONES",   "ESPAÑA",   "OCAÑA",     "ZÚÑIGA"};
+// Street names without their type.
 const char* const kCalles[] = {"DE ALCALÁ",         "DE ATOCHA",       "DE BRAVO MURILLO",
                                "DE FUENCARRAL",     "DE HORTALEZA",    "DE LA PRINCESA",
                                "DE SERRANO",        "DE VELÁZQUEZ",    "DEL PRÍNCIPE DE VERGARA",
@@ -654,7 +655,7 @@ void ponerFicha(Tabla& alumnos, Azar& azar, int n, const Curso& c) {
                 piso = v("PISO"), puerta = v("PUERTA"), cp = v("CP");
   // Most parents live with the pupil; a few at another address.
   const bool separados = azar.hasta(8) == 0;
-  const QString otraCalle = QStringLiteral("CALLE ") + u(azar.de(kCalles));
+  const QString otraCalle = u(azar.de(kCalles));  // its type is in M_TIPOVIA
   const QString otroNum = QString::number(1 + azar.hasta(150));
   alumnos.poner({{"P_TIPOVIA", tipoVia},
                  {"P_DIREC", calle},
@@ -831,7 +832,9 @@ void escribirAlumnos(const QString& carpeta, Azar& azar) {
         const QString padre = u(azar.de(kNombresH)), madre = u(azar.de(kNombresM));
         const QString apMadre =
             u(azar.de(kApellidos)) + QStringLiteral(" ") + u(azar.de(kApellidos));
-        const QString calle = QStringLiteral("CALLE ") + u(azar.de(kCalles));
+        // The street without its type, which goes in TIPOVIA ("CL"), as the pupil record keeps
+        // them: the card and the letters put the two together.
+        const QString calle = u(azar.de(kCalles));
         const QString cp = QStringLiteral("280%1").arg(1 + azar.hasta(55), 2, 10, QLatin1Char('0'));
         alumnos.ds().append();
         alumnos.poner({{"DNI", edad >= 14 ? dni(50000000 + n * 104729 % 40000000) : QString()},

@@ -52,6 +52,12 @@ DateLineEdit::DateLineEdit(QWidget* parent) : QLineEdit(parent) {
   connect(pick, &QAction::triggered, this, &DateLineEdit::showCalendar);
   const int w = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 40;
   setMinimumWidth(w);
+  // The date taken is shown as dates are read ("15112026" becomes "15/11/2026") once Enter ends
+  // the box or the focus leaves it; text that is no date stays as typed, for its owner to refuse.
+  connect(this, &QLineEdit::editingFinished, this, [this] {
+    const QDate d = date();
+    if (d.isValid() && text() != core::formatDate(d)) setDate(d);
+  });
 }
 
 QDate DateLineEdit::date() const { return parseTypedDate(text()); }

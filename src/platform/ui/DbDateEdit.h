@@ -15,8 +15,9 @@ namespace tav::ui {
 // years below 50 are of this century. Null when the text is no date of the calendar ("31022026").
 QDate parseTypedDate(const QString& text);
 
-// A line edit for a date "dd/MM/yyyy" with a calendar button; not bound to data (the grid uses it
-// as its date editor). It takes the dates parseTypedDate reads.
+// A line edit for a date "dd/MM/yyyy" with a calendar button; a date typed otherwise is shown so
+// once the box is left. Not bound to data (the grid uses it as its date editor). It takes the
+// dates parseTypedDate reads.
 class DateLineEdit : public QLineEdit {
   Q_OBJECT
  public:

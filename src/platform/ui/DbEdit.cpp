@@ -92,7 +92,7 @@ void DbEdit::focusOutEvent(QFocusEvent* e) {
 void DbEdit::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     commit();
-    e->ignore();  // the form's default button still sees it
+    e->ignore();  // the form takes it on to the next box
     return;
   }
   if (e->key() == Qt::Key_Escape && dirty_) {

@@ -136,6 +136,7 @@ FilterDialog::FilterDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
   QPushButton* cancel =
       buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   ok_->setDefault(true);
+  setEnterAccepts(this);  // Enter applies the filter typed
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(scroll);
   layout->addLayout(combineRow);

@@ -1,6 +1,10 @@
 #include "ui/Forms.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -63,6 +67,86 @@ const char* const kWritesData = "tavEscribe";
 const char* const kMainAction = "tavAccionPrincipal";
 
 }  // namespace
+
+namespace {
+
+const char* const kEnterMovesFocus = "tavIntroPasaDeCasilla";
+const char* const kEnterAccepts = "tavIntroAcepta";
+const char* const kFirstFocusPlaced = "tavPrimerFoco";
+
+bool isButton(const QWidget* w) {
+  return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
+}
+
+// As a form opens, what the user types goes to its first box: when the focus fell on a button
+// (one made before the boxes) or nowhere, it goes to the first box of the Tab order instead.
+void placeFirstFocus(QWidget* form) {
+  QWidget* focus = form->focusWidget();
+  if (focus && !isButton(focus)) return;
+  for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+    auto* line = qobject_cast<QLineEdit*>(w);
+    if (w->window() != form || !w->isVisible() || !w->isEnabled() || isButton(w) ||
+        !(w->focusPolicy() & Qt::TabFocus) || (line && line->isReadOnly()))
+      continue;
+    w->setFocus(Qt::TabFocusReason);
+    return;
+  }
+}
+
+// Watches the whole program once: a key event that the widget with the focus did not take goes up
+// to its parents, and reaches a dialog only when nothing below wanted it. A form inside another
+// (a docked record) sees it before the form around it, so the rule is read from the window.
+class EnterKeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate && watched->property(kEnterMovesFocus).toBool() &&
+        !watched->property(kFirstFocusPlaced).toBool()) {
+      auto* form = static_cast<QWidget*>(watched);
+      form->setProperty(kFirstFocusPlaced, true);
+      // After the activation has given the focus out, and after the form's own start.
+      QTimer::singleShot(0, form, [form] { placeFirstFocus(form); });
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (!dialog || !dialog->window()->property(kEnterMovesFocus).toBool()) return false;
+    event->accept();  // taken here: a form around this one does not see it again
+    QWidget* focus = QApplication::focusWidget();
+    // A grid that let Enter go by has done with it what Enter does in a grid.
+    for (QWidget* w = focus; w && w != dialog; w = w->parentWidget())
+      if (qobject_cast<QAbstractItemView*>(w)) return true;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog, &tab);
+    return true;
+  }
+};
+
+}  // namespace
+
+void enterMovesFocus(QDialog* form) {
+  if (!form) return;
+  static QPointer<EnterKeyFilter> filter;  // gone with the application
+  if (!filter) {
+    filter = new EnterKeyFilter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+  }
+  form->setProperty(kEnterMovesFocus, true);
+  // A button drawn as the default one would promise what Enter no longer does.
+  for (QPushButton* b : form->findChildren<QPushButton*>()) b->setDefault(false);
+}
+
+void setEnterAccepts(QDialog* dialog) {
+  if (dialog) dialog->setProperty(kEnterAccepts, true);
+}
+
+bool enterAccepts(const QDialog* dialog) {
+  return dialog && dialog->property(kEnterAccepts).toBool();
+}
 
 bool mayClose(QWidget* form) {
   if (!form) return true;
@@ -227,6 +311,10 @@ QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap icon, const QSt
   b->setIcon(parent->style()->standardIcon(icon));
   b->setToolTip(hint);
   b->setAutoRaise(true);
+  // A speed button is not a stop of Tab: it would take the focus first when its bar heads the form,
+  // and what the user types as the form opens would go to the button instead of the first box. A
+  // click still takes the focus, so that the box being typed in writes its value first.
+  b->setFocusPolicy(Qt::ClickFocus);
   return b;
 }
 

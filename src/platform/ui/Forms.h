@@ -50,7 +50,8 @@ class ActivationFilter : public QObject {
 // Installs an ActivationFilter on form.
 ActivationFilter* onActivate(QWidget* form, std::function<void()> handler);
 
-// A flat tool button with a standard icon and a hint: the speed buttons of the forms' bars.
+// A flat tool button with a standard icon and a hint: the speed buttons of the forms' bars. It
+// is no stop of Tab, so it never takes the focus as the form opens; a click takes it.
 QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint,
                          const QString& objectName);
 
@@ -104,16 +105,33 @@ bool isReadOnlyForm(const QWidget* widget);  // of the widget's window
 // never becomes the default by having the focus.
 void chooseDefaultButton(QDialog* form);
 
+// Enter in a form goes on to the next box, as Tab does, whatever box has the focus: a half-typed
+// record is never saved, nor the form closed, by a key meant to end a box. Only the form's
+// buttons save and close (a click, or Enter or Space on the button that has the focus). What
+// takes Enter for itself keeps it: a multi-line text box (a new line), a cell being edited, a
+// button. In a grid Enter stays in the grid. enterMovesFocus applies this to form (execAndDelete
+// does it for every form it shows), and no button of the form stays its default one.
+//
+// A dialog that asks one thing (a password, a name to look for) is answered with Enter instead:
+// setEnterAccepts marks it, and its default button takes Enter.
+void enterMovesFocus(QDialog* form);
+void setEnterAccepts(QDialog* dialog);
+bool enterAccepts(const QDialog* dialog);
+
 // Shows form modally and deletes it afterwards; returns the dialog's result. read, when given,
 // runs between the two with the closed form, to take what it left.
-// A form over a read-only form is made read-only. A form closed with changes not saved asks
+// A form over a read-only form is made read-only; Enter moves from box to box in it unless it is
+// a dialog that Enter answers (enterMovesFocus). A form closed with changes not saved asks
 // first (mayClose); "Cancelar" shows it again.
 // A form that something else deleted meanwhile (its parent, say) is neither read nor deleted again.
 template <class Form>
 int execAndDelete(Form* form, const std::type_identity_t<std::function<void(Form&)>>& read = {}) {
   QPointer<Form> alive(form);
   if (isReadOnlyForm(form->parentWidget())) makeReadOnly(form);
-  chooseDefaultButton(form);
+  if (enterAccepts(form))
+    chooseDefaultButton(form);
+  else
+    enterMovesFocus(form);
   int result = form->exec();
   while (alive && !mayClose(form)) result = form->exec();
   if (!alive) return result;

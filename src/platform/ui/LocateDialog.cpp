@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/Formats.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -61,6 +62,7 @@ LocateDialog::LocateDialog(data::TableDataset* ds, QWidget* parent) : QDialog(pa
   next_ = buttons->addButton(QStringLiteral("&Siguiente"), QDialogButtonBox::ActionRole);
   QPushButton* close = buttons->addButton(QStringLiteral("&Cerrar"), QDialogButtonBox::RejectRole);
   first_->setDefault(true);
+  setEnterAccepts(this);  // Enter looks for the value typed
 
   auto* form = new QFormLayout;
   form->addRow(QStringLiteral("Campo:"), fields_);

@@ -22,6 +22,7 @@ SearchDialog::SearchDialog(data::TableDataset* ds, QWidget* parent, const QStrin
   ok_ = buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
   cancel_ = buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
   ok_->setDefault(true);
+  setEnterAccepts(this);  // Enter searches
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label_);
   layout->addWidget(edit_);

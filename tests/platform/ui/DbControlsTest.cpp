@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -406,6 +407,43 @@ TEST(TypedDates, DigitsWithoutSeparatorsAndShortYearsAreRead) {
       {"3122026", QDate()},              {"", QDate()},
   };
   for (const auto& [texto, fecha] : casos) EXPECT_EQ(parseTypedDate(texto), fecha) << texto;
+}
+
+// A date box not bound to a field (the dates the absence forms ask for) shows the date it took as
+// dd/mm/yyyy once Enter ends it or the focus leaves it; what is no date stays as typed.
+TEST(DateLineEdit, ShowsTheDateItTookAsDayMonthYear) {
+  uitest::ensureApplication();
+  QWidget form;
+  auto* fecha = new DateLineEdit(&form);
+  auto* otra = new QLineEdit(&form);
+  auto* layout = new QVBoxLayout(&form);
+  layout->addWidget(fecha);
+  layout->addWidget(otra);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(uitest::waitFor([&] { return form.isActiveWindow(); }));
+  const struct {
+    const char* tecleado;
+    bool conIntro;
+    const char* mostrado;
+  } casos[] = {
+      {"15112026", true, "15/11/2026"},  {"15112026", false, "15/11/2026"},
+      {"3/2/26", false, "03/02/2026"},   {"010199", true, "01/01/1999"},
+      {"31022026", false, "31022026"},   {"15/11/2026", true, "15/11/2026"},
+  };
+  for (const auto& c : casos) {
+    fecha->setFocus();
+    fecha->clear();
+    typeText(fecha, c.tecleado);
+    if (c.conIntro) {
+      QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(fecha, &intro);
+    } else {
+      otra->setFocus();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(fecha->text(), c.mostrado) << c.tecleado;
+  }
 }
 
 TEST_F(DbControlsTest, DateEditTakesDigitsAloneAndShowsTheDate) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "UiTestSupport.h"
@@ -141,4 +147,109 @@ TEST(FormButtons, ExecAndDeleteReadsTheClosedFormThenDeletesIt) {
   execAndDelete<QDialog>(doomed, [&](QDialog&) { readDoomed = true; });
   EXPECT_FALSE(readDoomed);
   EXPECT_TRUE(doomed.isNull());
+}
+
+namespace {
+
+void pressEnter(QWidget* w) {
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(w, &enter);
+  QApplication::processEvents();
+}
+
+// A form inside another, as a record docked in a form.
+QDialog* docked(QWidget* parent) {
+  auto* d = new QDialog(parent);
+  d->setWindowFlags(Qt::Widget);
+  d->show();  // shown with its parent
+  return d;
+}
+
+// A form as execAndDelete shows it: two boxes, a memo, an inner form with a box of its own, and
+// "Guardar" of the OK kind; `probar` runs once it is active and closes it.
+struct FormaConCajas {
+  QDialog* form = new QDialog;
+  QLineEdit* primera = new QLineEdit(form);
+  QLineEdit* segunda = new QLineEdit(form);
+  QPlainTextEdit* memo = new QPlainTextEdit(form);
+  QDialog* interior = docked(form);
+  QLineEdit* deDentro = new QLineEdit(interior);
+  QLineEdit* ultima = new QLineEdit(form);
+  QPushButton* guardar = new QPushButton("Guardar", form);
+  int guardados = 0;
+
+  FormaConCajas() {
+    auto* l = new QVBoxLayout(form);
+    for (QWidget* w : std::initializer_list<QWidget*>{primera, segunda, memo, interior, ultima,
+                                                      guardar})
+      l->addWidget(w);
+    (new QVBoxLayout(interior))->addWidget(deDentro);
+    guardar->setDefault(true);
+    makeOkButton(form, guardar, [this] { ++guardados; });
+  }
+  int run(const std::function<void()>& probar) {
+    QTimer::singleShot(0, form, [this, probar] {
+      uitest::waitFor([this] { return form->isActiveWindow(); });
+      probar();
+      if (form->isVisible()) form->reject();
+    });
+    return execAndDelete(form);
+  }
+};
+
+}  // namespace
+
+// Enter goes on from box to box (an inner form's box too, once); a memo keeps it as a new line;
+// only the focused button takes it as a click. Nothing is saved or closed by a box's Enter.
+TEST(EnterKey, MovesFromBoxToBoxAndNeverSavesOrCloses) {
+  uitest::ensureApplication();
+  FormaConCajas f;
+  QStringList focos;
+  bool abierta = true;
+  QString memo;
+  auto nombre = [&f] {
+    QWidget* w = QApplication::focusWidget();
+    return w == f.primera    ? "primera"
+           : w == f.segunda  ? "segunda"
+           : w == f.memo     ? "memo"
+           : w == f.deDentro ? "deDentro"
+           : w == f.ultima   ? "ultima"
+           : w == f.guardar  ? "guardar"
+                             : "otro";
+  };
+  const int resultado = f.run([&] {
+    f.primera->setFocus();
+    pressEnter(f.primera);
+    focos << nombre();
+    pressEnter(f.segunda);
+    focos << nombre();
+    f.memo->insertPlainText("a");
+    pressEnter(f.memo);
+    f.memo->insertPlainText("b");
+    memo = f.memo->toPlainText();
+    focos << nombre();
+    f.deDentro->setFocus();
+    pressEnter(f.deDentro);
+    focos << nombre();
+    pressEnter(f.ultima);
+    focos << nombre();
+    abierta = f.form->isVisible();
+    pressEnter(f.guardar);  // the button with the focus takes it
+  });
+  EXPECT_EQ(focos, QStringList({"segunda", "memo", "memo", "ultima", "guardar"}));
+  EXPECT_EQ(memo, "a\nb");
+  EXPECT_TRUE(abierta);
+  EXPECT_EQ(resultado, QDialog::Accepted);
+}
+
+// A dialog that asks one thing is answered with Enter: its default button takes it.
+TEST(EnterKey, ADialogThatEnterAnswersTakesItAsItsDefaultButton) {
+  uitest::ensureApplication();
+  FormaConCajas f;
+  setEnterAccepts(f.form);
+  const int resultado = f.run([&] {
+    f.primera->setFocus();
+    pressEnter(f.primera);
+  });
+  EXPECT_EQ(resultado, QDialog::Accepted);
 }

@@ -1,0 +1,223 @@
+// Every form the program can open by name, opened on the demonstration school as the main window
+// opens it (the registry's factory, then execAndDelete), on a screen of 1366×768:
+//  - it fits the screen with the window manager's frame: its client area is at most 1358×736 (a
+//    title bar and borders of up to 32 px above and below and 4 px at each side), and every button
+//    it shows lies inside it;
+//  - the focus is not on a button as it opens, and Enter typed in an edit box moves the focus on:
+//    the form stays open and no row is saved.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "EscuelaDemo.h"
+#include "FormTestSupport.h"
+#include "Subsistemas.h"
+#include "data/TableDataset.h"
+#include "shell/Shell.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+
+namespace {
+
+constexpr QSize kPantalla(1366, 768);
+constexpr QSize kCliente(1358, 736);
+
+// The offscreen screen is 800×600 unless told otherwise; the school's screen is 1366×768. Set
+// before the application is made (the test environment makes it when the tests start).
+[[maybe_unused]] const bool pantallaPuesta = [] {
+  const char* plataforma = std::getenv("QT_QPA_PLATFORM");
+  if (!plataforma || std::string(plataforma) != "offscreen") return false;
+  const auto fichero = std::filesystem::temp_directory_path() / "tav-pantalla-1366x768.json";
+  std::ofstream(fichero) << R"({"screens": [{"name": "Pantalla", "x": 0, "y": 0, "width": 1366,
+    "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+  const std::string valor = "offscreen:configfile=" + fichero.string();
+  setenv("QT_QPA_PLATFORM", valor.c_str(), 1);
+  return true;
+}();
+
+// What one form showed.
+struct Visto {
+  bool abierto = false;
+  QSize tamano;
+  QStringList botonesFuera;
+  QString caja;            // the edit box Enter was typed in (empty: the form has none)
+  QString focoInicial;     // a button that had the focus as the form opened
+  bool sigueAbierto = false;
+  bool focoMovido = false;
+  QStringList guardadas;   // datasets that left the edit state with Enter
+};
+
+// The form's box where a user types first: a field-bound one when there is one.
+QWidget* cajaDeTexto(QDialog* form) {
+  QWidget* primera = nullptr;
+  for (QWidget* w : form->findChildren<QWidget*>()) {
+    if (!w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
+    bool enRejilla = false;
+    for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+      enRejilla |= qobject_cast<QAbstractItemView*>(p) != nullptr;
+    if (enRejilla) continue;
+    auto* linea = qobject_cast<QLineEdit*>(w);
+    if (linea && linea->isReadOnly()) continue;
+    const bool escribible = linea || qobject_cast<QAbstractSpinBox*>(w);
+    if (!escribible) continue;
+    if (linea && qobject_cast<QComboBox*>(linea->parentWidget())) w = linea->parentWidget();
+    if (w->metaObject()->className() != QByteArray("QLineEdit") &&
+        QByteArray(w->metaObject()->className()).startsWith("tav::ui::Db"))
+      return w;
+    if (!primera) primera = w;
+  }
+  return primera;
+}
+
+class Formularios : public tavtest::EscuelaDemoTest {
+ protected:
+  static void SetUpTestSuite() {
+    EscuelaDemoTest::SetUpTestSuite();
+    tav::shell::registrarFormularios(p().Formularios);
+    RegistrarSubsistemas(p().Formularios);
+  }
+
+  // Opens the form as the main window does; `mirar` runs once it is shown and active, inside its
+  // modal loop, and closes it. Windows that the form opens over itself as it starts (a name
+  // search, a question) are answered: the name search with its first pupil, the others closed.
+  Visto abrir(const QString& clase, const std::function<void(QDialog*, Visto&)>& mirar) {
+    Visto visto;
+    if (qEnvironmentVariableIsSet("TAV_FORMULARIOS_TRAZA"))  // which form a hang stopped at
+      fprintf(stderr, "abre %s\n", qPrintable(clase));
+    // The watch starts before the form is made: a factory may ask first (the supervisor's
+    // password), and that question is left unanswered.
+    QPointer<QDialog> vivo;
+    QTimer vigia;
+    bool hecho = false;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!vivo || hecho) {
+        // Before the form (a factory's question) and while it is looked at (a window a key
+        // opened), whatever asks is left unanswered.
+        if (auto* pregunta = qobject_cast<QDialog*>(modal); pregunta && pregunta != vivo)
+          pregunta->reject();
+        if (auto* pregunta = qobject_cast<QDialog*>(modal)) pregunta->reject();
+        return;
+      }
+      if (modal == vivo && vivo->isVisible()) {
+        hecho = true;
+        // A window the form opened over itself as it started may leave it inactive.
+        if (vivo) vivo->activateWindow();
+        uitest::waitFor([&] { return vivo && vivo->isActiveWindow(); }, 500);
+        QApplication::processEvents();
+        if (!vivo) return;
+        visto.abierto = true;
+        mirar(vivo, visto);
+        if (!vivo) return;
+        for (auto* ds : vivo->findChildren<tav::data::TableDataset*>())
+          if (ds->isEditing()) tav::ui::guarded(vivo, [ds] { ds->cancel(); });
+        vivo->reject();
+      } else if (auto* otro = qobject_cast<QDialog*>(modal); otro && otro != vivo) {
+        if (otro->inherits("tav::pupils::TBuscaNomAlumnoForm"))
+          otro->accept();
+        else
+          otro->reject();
+      }
+    });
+    vigia.start(20);
+    QDialog* form = p().Formularios.fabrica(clase)(p(), nullptr);
+    if (!form) return visto;
+    vivo = form;
+    // Should a form never come up as the modal window, the test goes on instead of waiting.
+    QTimer::singleShot(20000, form, [&] {
+      if (!hecho && vivo) vivo->reject();
+    });
+    tav::ui::execAndDelete(form);
+    return visto;
+  }
+};
+
+TEST_F(Formularios, EveryFormFitsTheScreenWithItsButtonsInSight) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), kPantalla);
+  const QStringList clases = p().Formularios.clases();
+  ASSERT_GT(clases.size(), 100);
+  int abiertos = 0;
+  for (const QString& clase : clases) {
+    const Visto v = abrir(clase, [](QDialog* f, Visto& visto) {
+      // A maximised form is fitted to the screen by the window manager.
+      visto.tamano = f->isMaximized() ? QSize(0, 0) : f->size();
+      for (QAbstractButton* b : f->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible()) continue;
+        bool desplazable = false;  // a button inside a scrolled area is reached by scrolling
+        for (QWidget* w = b->parentWidget(); w && w != f; w = w->parentWidget())
+          desplazable |= qobject_cast<QAbstractScrollArea*>(w) != nullptr;
+        if (desplazable) continue;
+        const QRect r(b->mapTo(f, QPoint(0, 0)), b->size());
+        if (!f->rect().contains(r))
+          visto.botonesFuera << (b->text().isEmpty() ? b->objectName() : b->text());
+      }
+    });
+    if (!v.abierto) continue;
+    ++abiertos;
+    EXPECT_LE(v.tamano.width(), kCliente.width()) << clase.toStdString();
+    EXPECT_LE(v.tamano.height(), kCliente.height()) << clase.toStdString();
+    EXPECT_TRUE(v.botonesFuera.isEmpty())
+        << clase.toStdString() << ": " << v.botonesFuera.join(", ").toStdString();
+  }
+  EXPECT_GT(abiertos, 100);
+}
+
+TEST_F(Formularios, EnterInAnEditBoxMovesOnAndNeitherClosesNorSaves) {
+  int probados = 0;
+  for (const QString& clase : p().Formularios.clases()) {
+    const Visto v = abrir(clase, [](QDialog* f, Visto& visto) {
+      QWidget* caja = cajaDeTexto(f);
+      if (!caja) return;
+      // What is typed as the form opens goes to a box, never to a button.
+      if (auto* b = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+          b && (qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b)))
+        visto.focoInicial = b->objectName().isEmpty() ? b->text() : b->objectName();
+      // A dialog that asks one thing is answered with Enter (a name search, a password).
+      if (tav::ui::enterAccepts(f)) return;
+      visto.caja = caja->objectName().isEmpty() ? caja->metaObject()->className()
+                                                : caja->objectName();
+      caja->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      QWidget* conFoco = QApplication::focusWidget();
+      if (!conFoco) return;
+      formtest::typeText(conFoco, QStringLiteral("1"));
+      QList<QPointer<tav::data::TableDataset>> editando;
+      for (auto* ds : f->findChildren<tav::data::TableDataset*>())
+        if (ds->isEditing()) editando << ds;
+      formtest::sendKey(conFoco, Qt::Key_Return);
+      QApplication::processEvents();
+      visto.sigueAbierto = f->isVisible() && f->result() == 0;
+      visto.focoMovido = QApplication::focusWidget() != conFoco;
+      for (const auto& ds : editando)
+        if (ds && !ds->isEditing()) visto.guardadas << ds->objectName();
+    });
+    if (!v.abierto || v.caja.isEmpty()) continue;
+    ++probados;
+    EXPECT_TRUE(v.sigueAbierto) << clase.toStdString() << " (" << v.caja.toStdString() << ")";
+    EXPECT_TRUE(v.focoMovido) << clase.toStdString() << " (" << v.caja.toStdString() << ")";
+    EXPECT_TRUE(v.focoInicial.isEmpty())
+        << clase.toStdString() << ": " << v.focoInicial.toStdString();
+    EXPECT_TRUE(v.guardadas.isEmpty())
+        << clase.toStdString() << ": " << v.guardadas.join(", ").toStdString();
+  }
+  EXPECT_GT(probados, 50);
+}
+
+}  // namespace
