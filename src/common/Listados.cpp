@@ -1,6 +1,7 @@
 #include "common/Listados.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <optional>
 
@@ -72,9 +73,19 @@ PageFile GeneraInformeEnFichero(const ContextoPrincipal& Principal, const QStrin
   return std::move(*paginas);
 }
 
+QString RutaQRDesignIni(const ContextoPrincipal& Principal) {
+  return tav::report::resolveFileName(
+      QDir(Principal.PathTerminal).filePath(QStringLiteral("QRDESIGN.INI")));
+}
+
 void PreparaQRDesignIni(const ContextoPrincipal& Principal) {
-  const QString ini =
+  // The program folder is shared and may be read-only: the settings are this workstation's, in
+  // its own folder. The first time they start as a copy of the program folder's, if it has one.
+  const QString ini = RutaQRDesignIni(Principal);
+  const QString comun =
       tav::report::resolveFileName(EnCarpetaPrograma(Principal, QStringLiteral("QRDESIGN.INI")));
+  if (!QFileInfo::exists(ini) && QFileInfo::exists(comun)) QFile::copy(comun, ini);
+  QFile(ini).setPermissions(QFile(ini).permissions() | QFileDevice::WriteOwner);
   tav::core::IniFile(ini).writeString(
       QStringLiteral("General"), QStringLiteral("ReportFileExtension"), QStringLiteral(".inf"));
 }

@@ -43,8 +43,12 @@ tav::report::Document GeneraInforme(const ContextoPrincipal& Principal, const QS
 tav::report::PageFile GeneraInformeEnFichero(const ContextoPrincipal& Principal,
                                              const QString& Ruta);
 
-// Writes "QRDESIGN.INI" of the program folder: section "General", key "ReportFileExtension",
-// value ".inf". A failed write throws the core layer's IoError.
+// The report engine's settings file "QRDESIGN.INI" of this workstation: in the workstation
+// folder, since the program folder may be read-only.
+QString RutaQRDesignIni(const ContextoPrincipal& Principal);
+// Writes RutaQRDesignIni, section "General", key "ReportFileExtension", value ".inf"; made first
+// as a copy of the program folder's "QRDESIGN.INI" when there is one. A failed write throws the
+// core layer's IoError.
 void PreparaQRDesignIni(const ContextoPrincipal& Principal);
 
 // PreparaQRDesignIni; FicheroInforme := Ruta; then the listings window, modal, owned by the

@@ -89,6 +89,12 @@ TEMailProfesForm::TEMailProfesForm(common::ContextoPrincipal& principal, QWidget
   Profes = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos, QStringLiteral("PROFESOR"),
                                 QStringLiteral("NOMBRE"));
   Profes->setObjectName(QStringLiteral("Profes"));
+  // The mark of each teacher, shown in the grid's "OK" column, is the form's own: PROFESOR is
+  // shared by every workstation (and read-only for some users), so selecting writes nothing.
+  Profes->ensureCalculatedField(QStringLiteral("MARCA"), dbf::FieldType::Logical, 1);
+  Profes->onCalcFields = [this](TableDataset& ds) {
+    ds.field(QStringLiteral("MARCA"))->setValue(Marcados_.contains(texto(ds, "CLAVE")));
+  };
   TablaCentro = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
                                      QStringLiteral("CENTRO"), {}, {.readOnly = true});
   TablaCentro->setObjectName(QStringLiteral("TablaCentro"));
@@ -109,8 +115,6 @@ TEMailProfesForm::TEMailProfesForm(common::ContextoPrincipal& principal, QWidget
 
   actualizaConfiguracionSMTP();
   cboPriority->setCurrentIndex(static_cast<int>(mensaje_.priority) - 1);
-  // The marks start empty: a previous session's are not this message's addressees.
-  DesmarcarTodos();
   CompletaListaDestinatarios();
 }
 
@@ -216,9 +220,18 @@ void TEMailProfesForm::ConstruirSeleccion() {
   GridProfes->setDataset(Profes);
   GridProfes->setColumns(
       {{.field = QStringLiteral("NOMBRE"), .title = QStringLiteral("Nombre"), .width = 40, .readOnly = true},
-       {.field = QStringLiteral("OK"), .title = QStringLiteral("OK"), .width = 5},
+       {.field = QStringLiteral("MARCA"), .title = QStringLiteral("OK"), .width = 5,
+        .readOnly = true, .editor = ui::GridColumn::Editor::CheckBox},
        {.field = QStringLiteral("EMAIL"), .title = t("dirección electrónica"), .width = 30}});
   caja->addWidget(GridProfes, 1);
+  // A double click on a teacher marks or unmarks him.
+  connect(GridProfes, &ui::DbGrid::cellDoubleClicked, this, [this](int fila, const QString&) {
+    ui::guarded(this, [&] {
+      const QString clave =
+          Profes->valueAt(fila, Profes->field(QStringLiteral("CLAVE"))->index()).toString().trimmed();
+      CambiaMarca(clave, !Marcados_.contains(clave));
+    });
+  });
   NavegadorProfes = new ui::DbNavigator(PanelSeleccion);
   NavegadorProfes->setObjectName(QStringLiteral("NavegadorProfes"));
   NavegadorProfes->setButtons(ui::NavButton::First | ui::NavButton::BackPage |
@@ -264,13 +277,23 @@ void TEMailProfesForm::actualizaConfiguracionSMTP() {
 }
 
 void TEMailProfesForm::DesmarcarTodos() {
-  for (bool hay = Profes->first(); hay && !Profes->eof(); hay = Profes->next()) {
-    if (!marca(*Profes, "OK")) continue;
-    Profes->edit();
-    Profes->field(QStringLiteral("OK"))->setValue(false);
-    Profes->post();
-  }
-  Profes->first();
+  Marcados_.clear();
+  Profes->refresh();
+}
+
+void TEMailProfesForm::CambiaMarca(const QString& clave, bool marcado) {
+  if (marcado)
+    Marcados_.insert(clave);
+  else
+    Marcados_.remove(clave);
+  Profes->refresh();
+  CompletaListaDestinatarios();
+}
+
+QStringList TEMailProfesForm::Marcados() const {
+  QStringList out(Marcados_.cbegin(), Marcados_.cend());
+  out.sort();
+  return out;
 }
 
 void TEMailProfesForm::Marcar(const QString& boton) {
@@ -279,14 +302,12 @@ void TEMailProfesForm::Marcar(const QString& boton) {
   } else {
     for (const Seleccion& s : Selecciones()) {
       if (t(s.boton) != boton) continue;
-      for (bool hay = Profes->first(); hay && !Profes->eof(); hay = Profes->next()) {
-        if (!s.marca(*Profes) || marca(*Profes, "OK")) continue;
-        Profes->edit();
-        Profes->field(QStringLiteral("OK"))->setValue(true);
-        Profes->post();
-      }
-      Profes->first();
+      Profes->forEachRow([&] {
+        if (s.marca(*Profes)) Marcados_.insert(texto(*Profes, "CLAVE"));
+        return true;
+      });
     }
+    Profes->refresh();
   }
   CompletaListaDestinatarios();
 }
@@ -297,7 +318,7 @@ void TEMailProfesForm::CompletaListaDestinatarios() {
   // A new selection may have addressees: sending is possible again (not while one is running).
   BotonEnviar->setEnabled(hilo_ == nullptr);
   Profes->forEachRow([this] {
-    if (marca(*Profes, "OK") && !texto(*Profes, "EMAIL").isEmpty())
+    if (Marcados_.contains(texto(*Profes, "CLAVE")) && !texto(*Profes, "EMAIL").isEmpty())
       ListaDestinatarios->addItem(texto(*Profes, "NOMBRE"));
     return true;
   });
@@ -393,7 +414,7 @@ void TEMailProfesForm::bbtnOkClick() {
   nombresEnvio_.clear();
   Profes->forEachRow([&] {
     const QString email = texto(*Profes, "EMAIL");
-    if (marca(*Profes, "OK") && !email.isEmpty()) {
+    if (Marcados_.contains(texto(*Profes, "CLAVE")) && !email.isEmpty()) {
       direcciones << email;
       nombresEnvio_ << texto(*Profes, "NOMBRE");
     }
@@ -524,7 +545,6 @@ void TEMailProfesForm::done(int r) {
     cliente_.cancel();
     hilo_->wait();
   }
-  ui::guarded(this, [this] { DesmarcarTodos(); });
   QDialog::done(r);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // "email a Profesores": one message (subject, text, priority, read receipt, attached files) sent
-// over SMTP to the teachers marked in PROFESOR.OK, with the school's mail settings of CENTRO and
+// over SMTP to the teachers marked in the form (its selection is its own, never stored), with the school's mail settings of CENTRO and
 // the server password from the mail settings' secure store.
 //
 // The message goes to the school's own address (CENTRO.E_MAIL) with the selected teachers in
@@ -13,6 +13,7 @@
 // transfer failed. A refused addressee or a dropped connection is never shown as sent. Attached
 // files are regular files of at most kTamanoMaximoAdjuntos bytes altogether.
 #include <QDialog>
+#include <QSet>
 #include <QThread>
 #include <memory>
 
@@ -65,6 +66,10 @@ class TEMailProfesForm : public QDialog {
   void QuitarAdjuntoClick();      // "Quitar fichero": takes the chosen attachment off the message
   // A selection button of the panel by its caption ("Tutores", "desmarcar todos"…).
   void Marcar(const QString& boton);
+  // Marks or unmarks the teacher of that CLAVE (a double click on his row does).
+  void CambiaMarca(const QString& clave, bool marcado);
+  // The CLAVE of the teachers marked, sorted.
+  QStringList Marcados() const;
 
   bool Enviando() const { return hilo_ != nullptr; }
   // The last sending's outcome, per addressee.
@@ -110,6 +115,7 @@ class TEMailProfesForm : public QDialog {
   net::SendResult ultimo_;
   QStringList nombresEnvio_;  // the teacher of each address of the blind copy list
   QThread* hilo_ = nullptr;
+  QSet<QString> Marcados_;  // CLAVE of the teachers marked: in this form alone, for this message
 };
 
 }  // namespace tav::staff

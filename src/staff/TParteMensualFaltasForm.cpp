@@ -33,6 +33,9 @@ using data::TableDataset;
 
 namespace {
 
+// The width of the dates column FECHAS of the detail sheet's table, fixed by its template.
+constexpr int kAnchoFechas = 40;
+
 QString t(const char* s) { return QString::fromUtf8(s); }
 
 // The fifteen counters of a teacher's line, in the order of the table.
@@ -166,6 +169,7 @@ void TParteMensualFaltasForm::EscribeCabecera(double r1, double r2, double r3, b
 }
 
 void TParteMensualFaltasForm::HojaDetalles() {
+  QStringList cortadas;  // the teachers whose dates do not fit
   {
     ui::HourglassCursor reloj;
     struct Barra {
@@ -173,7 +177,8 @@ void TParteMensualFaltasForm::HojaDetalles() {
       ~Barra() { b->hide(); }
     } barra{BarraProgreso};
     EscribeCabecera();
-    QString campos = QStringLiteral("CLAVE C4, NOMBRE C45, DPTO C20, FECHAS C40");
+    QString campos =
+        QStringLiteral("CLAVE C4, NOMBRE C45, DPTO C20, FECHAS C%1").arg(kAnchoFechas);
     for (const QString& c : kContadores) campos += QStringLiteral(", ") + c + QStringLiteral(" F");
     auto lineas = RecreaTabla(Principal.Bases, {QStringLiteral("TemFPM1"), Campos(campos),
                                                 {QStringLiteral("CLAVE"), QStringLiteral("NOMBRE")}});
@@ -227,12 +232,23 @@ void TParteMensualFaltasForm::HojaDetalles() {
       r.setValue(QStringLiteral("CLAVE"), clave);
       r.setValue(QStringLiteral("NOMBRE"), Texto(*profes, QStringLiteral("NOMBRE")));
       r.setValue(QStringLiteral("DPTO"), Texto(*profes, QStringLiteral("DEPARTAMEN")));
-      r.setValue(QStringLiteral("FECHAS"), AgrupaNumeros(dias.join(QLatin1Char(','))));
+      QString fechas = AgrupaNumeros(dias.join(QLatin1Char(',')));
+      // The sheet's column holds kAnchoFechas characters: a longer list ends in "..." so that
+      // the sheet shows it is not whole, and the user is told whose.
+      if (fechas.size() > kAnchoFechas) {
+        fechas = fechas.left(kAnchoFechas - 3) + QStringLiteral("...");
+        cortadas << clave + QStringLiteral(" ") + Texto(*profes, QStringLiteral("NOMBRE"));
+      }
+      r.setValue(QStringLiteral("FECHAS"), fechas);
       for (const QString& k : kContadores) r.setValue(k, c.value(k));
       lineas->append(r);
       return true;
     });
   }
+  if (!cortadas.isEmpty())
+    ui::information(this, QStringLiteral("Los días de falta no caben completos en el parte de: "
+                                         "%1. Aparecen acortados, terminados en \"...\".")
+                              .arg(cortadas.join(QStringLiteral("; "))));
   Principal.Servicios().LanzarInforme(QStringLiteral("FalMesP1.TLF"));
 }
 

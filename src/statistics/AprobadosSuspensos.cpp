@@ -313,17 +313,25 @@ void TAprobadosSuspensosForm::Contar(const common::Avance& avance) {
   const QString nivel = ComboBoxNiveles->currentText().left(5);
   const QString evaluacion = ComboBoxEvaluaciones->currentText();
   const auto clave = BuscaClaveEvaluacion(Principal.Bases, nivel, evaluacion);
-  if (clave.nivelSinEvaluaciones) ui::showMessage(this, kEvaluacionNoDefinida);
-  if (clave.clave) ClaveEvaluacion_ = *clave.clave;
+  // An empty description is "Datos incompletos", said just below.
+  if (clave.nivelSinEvaluaciones || (!clave.clave && !evaluacion.isEmpty()))
+    ui::showMessage(this, kEvaluacionNoDefinida);
+  // Never the key of a count before: without one the count stops.
+  ClaveEvaluacion_ = clave.clave.value_or(QString());
   if ((PideEleccion() && Eleccion().isEmpty()) || nivel.isEmpty() || evaluacion.isEmpty()) {
     ui::showMessage(this, kDatosIncompletos);
+    return;
+  }
+  if (!clave.clave) {
+    OcultaResultado();
     return;
   }
   if (!Prepara(nivel)) return;
   OcultaResultado();
   RecuentosDBGrid->setDataset(nullptr);
   Tabla_.reset();
-  // From here a failure closes the form: nothing half-counted is left on show.
+  // From here a failure leaves the result hidden, nothing half-counted on show, and the form
+  // open for another count; the error goes on to the handler's guard, which shows it.
   try {
     CrearTablaAprobados(Principal.Bases, Forma.tabla, Forma.anchoCodigo);
     LeeNotas();
@@ -341,9 +349,11 @@ void TAprobadosSuspensosForm::Contar(const common::Avance& avance) {
   } catch (...) {
     RecuentosDBGrid->setDataset(nullptr);
     Tabla_.reset();
-    reject();
     throw;
   }
+  // The header row printed later is that of this count, whatever the panel shows by then.
+  EleccionContada_ = Eleccion();
+  EvaluacionContada_ = evaluacion;
   RecuentosDBGrid->setDataset(Tabla_.get());
   Porcentajes_ = false;
   MuestraColumnas();
@@ -398,8 +408,8 @@ void TAprobadosSuspensosForm::BotonImprimirClick() {
     auto pon = [&](int campo, const QString& texto) {
       t->field(campo)->setValue(texto.left(t->field(campo)->displayWidth()));
     };
-    pon(0, Eleccion());
-    pon(1, ComboBoxEvaluaciones->currentText());
+    pon(0, EleccionContada_);
+    pon(1, EvaluacionContada_);
     const QList<ColumnaAprobados>& columnas = ColumnasAprobados();
     for (int i = 0; i < kColumnasAprobados; ++i) pon(2 + i, columnas[i].rotulo);
     t->post();

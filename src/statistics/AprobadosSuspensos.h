@@ -146,7 +146,7 @@ class TAprobadosSuspensosForm : public QDialog {
   QString MiraSiEstaAprobada(const QString& clave) const;
 
   bool Porcentajes() const { return Porcentajes_; }
-  // The evaluation key of the last count.
+  // The evaluation key of the last count (empty when it found none and stopped).
   const QString& ClaveEvaluacion() const { return ClaveEvaluacion_; }
   // The table the grid shows (null before a count).
   data::TableDataset* wwEstad1Tabla() const { return Tabla_.get(); }
@@ -193,6 +193,7 @@ class TAprobadosSuspensosForm : public QDialog {
 
   bool Porcentajes_ = false;
   QString ClaveEvaluacion_;
+  QString EleccionContada_, EvaluacionContada_;  // the selection of the result on show
   QHash<QString, bool> Notas_;  // NIVTIPCLAV -> APROBADA, read at each count
   std::unique_ptr<data::TableDataset> Tabla_;
 };

@@ -1,5 +1,7 @@
 #include "statistics/IndiceRendimiento.h"
 
+#include <algorithm>
+
 #include "common/Clipper.h"
 
 namespace tav::statistics {
@@ -33,7 +35,9 @@ std::optional<int> ReglaSuspensos::Suspensas(LectorNotas& notas, const QString& 
 }
 
 void AnotaAlumno(FilaRecuento& fila, int suspensas) {
-  if (suspensas >= 0 && suspensas < kColumnasSuspensos) ++fila.cuentas[size_t(suspensas)];
+  // The last column is "21 or more": a pupil with more failed subjects is counted there, so the
+  // distribution adds up to the pupils and nothing lands in the classes' columns.
+  if (suspensas >= 0) ++fila.cuentas[size_t(std::min(suspensas, kColumnasSuspensos - 1))];
   ++fila.cuentas[size_t(EsExito(suspensas) ? kColumnaExito : kColumnaFracaso)];
   ++fila.cuentas[kColumnaAlumnos];
   fila.total = IndiceRendimiento(fila.cuentas[kColumnaExito], fila.cuentas[kColumnaFracaso],

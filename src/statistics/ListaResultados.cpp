@@ -348,6 +348,7 @@ void ListaResultados::Contar(const common::Avance& avance) {
   }
   Contados_ = int(p.alumnos.size());
   Grupos_ = p.grupos;
+  EscribeCabecera();
   Tabla_.reset(TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal,
                                     Descripcion.tabla, Descripcion.orden, {.readOnly = true}));
   RecuentosDBGrid->setDataset(Tabla_.get());
@@ -401,7 +402,8 @@ void ListaResultados::BotonAnteriorClick() {
 }
 
 void ListaResultados::BotonImprimirClick() {
-  EscribeCabecera();
+  // The header row was written by the count: a printout carries the selection of its data,
+  // whatever the panel shows by then.
   Principal.Servicios().LanzarInforme(Descripcion.plantilla);
 }
 

@@ -224,7 +224,7 @@ class ListaResultados : public QDialog {
     return std::nullopt;
   }
   virtual TablaTemporal TablaResultado() const { return {}; }
-  // Writes the header table from the panel as it is now.
+  // Writes the header table from the panel as it is at the end of a count (the printout's header).
   virtual void EscribeCabecera() = 0;
   // The failing-grade list's message when the level has none.
   virtual QString MensajeSinSuspensas(const SeleccionLista& s) const;

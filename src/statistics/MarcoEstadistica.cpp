@@ -205,13 +205,16 @@ void MarcoEstadistica::Avisos(const QStringList& textos) {
   for (const QString& t : textos) Aviso(t);
 }
 
-QString MarcoEstadistica::BuscaClaveEval() {
+std::optional<QString> MarcoEstadistica::BuscaClaveEval() {
+  const QString descripcion =
+      ComboBoxEvaluaciones ? ComboBoxEvaluaciones->currentText() : QString();
   const ClaveEvaluacion c =
-      BuscaClaveEvaluacion(Principal.Bases, ComboBoxNiveles->currentText(),
-                           ComboBoxEvaluaciones ? ComboBoxEvaluaciones->currentText() : QString());
-  if (c.nivelSinEvaluaciones) Aviso(kEvaluacionNoDefinida);
-  if (c.clave) ClaveEval_ = *c.clave;
-  return ClaveEval_;
+      BuscaClaveEvaluacion(Principal.Bases, ComboBoxNiveles->currentText(), descripcion);
+  // An empty description is the panel's "Datos incompletos", said by the count itself.
+  if (c.nivelSinEvaluaciones || (!c.clave && !descripcion.isEmpty()))
+    Aviso(kEvaluacionNoDefinida);
+  ClaveEval_ = c.clave.value_or(QString());
+  return c.clave;
 }
 
 void MarcoEstadistica::BotonContarClick() {
@@ -229,6 +232,7 @@ void MarcoEstadistica::Contar(const common::Avance& avance) {
   if (!r) return;
   OcultaResultado();
   Resultado_ = *r;
+  Cabecera_ = CabeceraImpresion();
   MuestraResultado();
 }
 
@@ -305,7 +309,7 @@ Cabecera MarcoEstadistica::CabeceraImpresion() const {
 }
 
 void MarcoEstadistica::BotonImprimirClick() {
-  EscribeCabecera(Principal, CabeceraImpresion());
+  EscribeCabecera(Principal, Cabecera_);
   Principal.Servicios().LanzarInforme(Porcentajes_ ? Descripcion_.plantillaPorcentajes
                                                    : Descripcion_.plantillaNumeros);
 }

@@ -80,7 +80,7 @@ class MarcoEstadistica : public QDialog {
 
   // ---- state, for the statistics and their tests ----
   Seleccion SeleccionActual() const;
-  // The evaluation key of the last count (kept when a level has no evaluation).
+  // The evaluation key of the last count (empty when it found none and stopped).
   const QString& ClaveEval() const { return ClaveEval_; }
   const QStringList& Grupos() const { return Resultado_.grupos; }
   int GrupoActual() const { return Grupo_; }
@@ -118,6 +118,8 @@ class MarcoEstadistica : public QDialog {
   // then; a count that stops before hiding leaves the result before on show.
   virtual std::optional<ResultadoRecuento> Recuento(const common::Avance& avance) = 0;
   // The header row printed with the result: the selection's texts and the count's headings.
+  // Taken when a count reaches its end, so that a printout carries the selection of its data,
+  // whatever the panel shows by then.
   virtual Cabecera CabeceraImpresion() const;
 
   // Step 1 of every count: the result hidden, the result buttons disabled, the tables let go.
@@ -125,9 +127,10 @@ class MarcoEstadistica : public QDialog {
   // A plain message box, with the normal cursor while it is up.
   void Aviso(const QString& texto);
   void Avisos(const QStringList& textos);
-  // The evaluation key of the chosen description; the message when the level has none, and the
-  // key of the count before kept when the description is not found.
-  QString BuscaClaveEval();
+  // The evaluation key of the chosen description, or nothing when there is none: the message
+  // says so when the level has no evaluations or a description given is not among them, and the
+  // count must stop then (the key of a count before is never used for another evaluation).
+  std::optional<QString> BuscaClaveEval();
 
   // The band of the selection panel, the layout of the whole form and that of the results
   // panel, for the controls a statistic adds.
@@ -144,6 +147,7 @@ class MarcoEstadistica : public QDialog {
   DescripcionMarco Descripcion_;
   QString ClaveEval_;
   ResultadoRecuento Resultado_;
+  Cabecera Cabecera_;  // the header row of the result on show
   int Grupo_ = 0;
   bool Porcentajes_ = false;
   std::unique_ptr<data::TableDataset> Tabla1_, Tabla2_;

@@ -31,7 +31,8 @@ std::optional<ResultadoRecuento> TEstEva1Form::Recuento(const common::Avance& av
     Aviso(kDatosIncompletos);
     return std::nullopt;
   }
-  const QString clave = BuscaClaveEval();
+  const std::optional<QString> clave = BuscaClaveEval();
+  if (!clave) return std::nullopt;
 
   QStringList mensajes;
   Asignaturas_ = AsignaturasCurso::Crea(Principal.Bases, s.nivel, s.curso, mensajes);
@@ -58,7 +59,7 @@ std::optional<ResultadoRecuento> TEstEva1Form::Recuento(const common::Avance& av
   RecorreAlumnos(Principal.Bases, s, [&](const AlumnoSeleccionado& a) {
     grupos.Anade(a.grupo);
     alumnos << Alumno{a.grupo, a.claveGrupo()};
-    notas.Recorre(a.exped, clave, [&](const FilaNota& f) {
+    notas.Recorre(a.exped, *clave, [&](const FilaNota& f) {
       if (const int i = Asignaturas_.Indice(f.asig); i >= 0) ++Asignaturas_.asignaturas[i].contador;
       if (const int j = Codigos_.Indice(f.nota); j >= 0) ++Codigos_.codigos[j].contador;
       leidas << Nota{int(alumnos.size()) - 1, f.asig, f.nota};
@@ -74,6 +75,8 @@ std::optional<ResultadoRecuento> TEstEva1Form::Recuento(const common::Avance& av
   ListaCodigos columnasAsig;
   for (const AsignaturaCurso& a : asignaturas) columnasAsig.Anade(a.codigo);
   QList<CodigoNota> columnasNota = Codigos_.ConContador();
+  // The tables have kColumnasNota grade columns: the codes after them are left out, and said.
+  const bool sobran = columnasNota.size() > kColumnasNota;
   columnasNota = columnasNota.mid(0, kColumnasNota);
   ListaCodigos posicion;
   for (const CodigoNota& c : columnasNota) posicion.Anade(c.codigo);
@@ -95,6 +98,10 @@ std::optional<ResultadoRecuento> TEstEva1Form::Recuento(const common::Avance& av
   }
   tabla.EscribeCuentas(Principal);
   tabla.EscribePorcentajes(Principal);
+  if (sobran)
+    Aviso(QStringLiteral("Hay más de %1 notas distintas en las asignaturas y solo caben %1 "
+                         "columnas: las notas que no caben no se cuentan.")
+              .arg(kColumnasNota));
 
   ResultadoRecuento r;
   r.grupos = grupos.Ordenados();

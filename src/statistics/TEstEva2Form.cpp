@@ -97,8 +97,13 @@ std::optional<ResultadoRecuento> TEstEva2Form::Recuento(const common::Avance& av
 
   // The evaluation columns: those with grades, in the level's order.
   std::vector<int> columna(size_t(Evaluaciones_.size()), -1);
+  bool sobran = false;  // the tables have room for kMaxEvaluaciones evaluations
   for (int e = 0; e < Evaluaciones_.size(); ++e)
-    if (conNotas[size_t(e)] > 0 && Columnas_.size() < kMaxEvaluaciones) {
+    if (conNotas[size_t(e)] > 0) {
+      if (Columnas_.size() == kMaxEvaluaciones) {
+        sobran = true;
+        continue;
+      }
       columna[size_t(e)] = int(Columnas_.size());
       Columnas_ << Evaluaciones_[e];
     }
@@ -126,6 +131,10 @@ std::optional<ResultadoRecuento> TEstEva2Form::Recuento(const common::Avance& av
       p.valores[size_t(r)] = Porcentaje(f.cuentas[size_t(r)], f.cuentas[size_t(kColumnasNota - k + r)]);
     return p;
   });
+  if (sobran)
+    Aviso(QStringLiteral("Hay más de %1 evaluaciones con notas y solo caben %1: las "
+                         "siguientes no se muestran.")
+              .arg(kMaxEvaluaciones));
 
   ResultadoRecuento r;
   r.grupos = grupos.Ordenados();

@@ -137,10 +137,10 @@ Cabecera TEstEva3Form::CabeceraImpresion() const {
 
 std::optional<ResultadoRecuento> TEstEva3Form::Recuento(const common::Avance& avance) {
   // The evaluation is resolved and its date looked up before the panel is looked at.
-  const QString clave = BuscaClaveEval();
+  const std::optional<QString> clave = BuscaClaveEval();
   {
     auto fechas = abreLectura(Principal, QStringLiteral("EVALDATE"), QStringLiteral("NIVEVALCUR"));
-    if (!fechas->findKey(PadR(ComboBoxNiveles->currentText(), 5) + PadR(clave, 3) +
+    if (!fechas->findKey(PadR(ComboBoxNiveles->currentText(), 5) + PadR(clave.value_or(QString()), 3) +
                          CursoBoxEdit->currentText()))
       Aviso(kEvaluacionNoDefinida);
   }
@@ -151,6 +151,7 @@ std::optional<ResultadoRecuento> TEstEva3Form::Recuento(const common::Avance& av
     return std::nullopt;
   }
   OcultaResultado();
+  if (!clave) return std::nullopt;
   CrearTabla1(Principal);
   CrearTabla2(Principal);
 
@@ -169,7 +170,7 @@ std::optional<ResultadoRecuento> TEstEva3Form::Recuento(const common::Avance& av
   RecorreAlumnos(Principal.Bases, s, [&](const AlumnoSeleccionado& a) {
     if (!DelColegio(a)) return;
     grupos.Anade(a.grupo);
-    lector.Recorre(a.exped, clave, [&](const FilaNota& f) {
+    lector.Recorre(a.exped, *clave, [&](const FilaNota& f) {
       const int i = asignaturas.Indice(f.asig);
       if (i < 0) return;
       AsignaturaCurso& asignatura = asignaturas.asignaturas[i];
@@ -207,6 +208,11 @@ std::optional<ResultadoRecuento> TEstEva3Form::Recuento(const common::Avance& av
   }
   tabla.EscribeCuentas(Principal);
   tabla.EscribePorcentajes(Principal);
+  // The tables have a column for kMaxGrupos groups; the totals count every group.
+  if (ordenados.size() > kMaxGrupos)
+    Aviso(QStringLiteral("Hay más de %1 grupos y solo caben %1 columnas: los grupos siguientes "
+                         "no se muestran, aunque sí se cuentan en los totales.")
+              .arg(kMaxGrupos));
 
   ResultadoRecuento r;
   r.grupos = ordenados;

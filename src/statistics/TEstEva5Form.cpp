@@ -33,13 +33,14 @@ TEstEva5Form::TEstEva5Form(common::ContextoPrincipal& principal, QWidget* parent
     : MarcoSuspensos(principal, descripcion(), parent) {}
 
 std::optional<ResultadoRecuento> TEstEva5Form::Recuento(const common::Avance& avance) {
-  const QString claveEval = BuscaClaveEval();
+  const std::optional<QString> claveEval = BuscaClaveEval();
   const Seleccion s = SeleccionActual();
   if (s.nivel.isEmpty() || s.curso.isEmpty() || ComboBoxEvaluaciones->currentText().isEmpty()) {
     Aviso(kDatosIncompletos);
     return std::nullopt;
   }
   OcultaResultado();
+  if (!claveEval) return std::nullopt;
   CrearTabla1(Principal);
   CrearTabla2(Principal);
   const std::optional<ReglaSuspensos> regla = CreaListas(s);
@@ -54,7 +55,7 @@ std::optional<ResultadoRecuento> TEstEva5Form::Recuento(const common::Avance& av
     grupos.Anade(a.grupo);
     SuspensasAlumno r{a.claveGrupo(), a.grupo,
                       a.nivel + QLatin1Char(' ') + a.curso + QLatin1Char('-') + a.grupo,
-                      regla->Suspensas(notas, a.exped, claveEval)};
+                      regla->Suspensas(notas, a.exped, *claveEval)};
     if (r.suspensas) maxSuspensas = std::max(maxSuspensas, *r.suspensas);
     alumnos.push_back(std::move(r));
   });

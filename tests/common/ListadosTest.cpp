@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -421,15 +422,31 @@ TEST_F(ListadosTest, ATemplateNamingTheAliasInLowerCaseFindsNoTable) {
 
 // ---- the settings file and the routines of the main window ----
 
-TEST_F(ListadosTest, PreparaQRDesignIniWritesTheReportExtension) {
-  QFile f(ctx.PathPrograma + "QRDESIGN.INI");
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("[General]\r\nReportFileExtension=.QR2\r\nIdioma=SPA\r\n");
-  f.close();
-  PreparaQRDesignIni(ctx);
-  const tav::core::IniFile ini(ctx.PathPrograma + "QRDESIGN.INI");
+TEST_F(ListadosTest, PreparaQRDesignIniWritesTheReportExtensionInTheWorkstationFolder) {
+  // The program folder's settings are the start of the workstation's; the folder is read-only.
+  const QString comun = ctx.PathPrograma + "QRDESIGN.INI";
+  {
+    QFile f(comun);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[General]\r\nReportFileExtension=.QR2\r\nIdioma=SPA\r\n");
+  }
+  const auto permisos = QFile(ctx.PathPrograma).permissions();
+  QFile(comun).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  QFile(ctx.PathPrograma).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  EXPECT_NO_THROW(PreparaQRDesignIni(ctx));
+  QFile(ctx.PathPrograma).setPermissions(permisos);
+  EXPECT_EQ(QDir::cleanPath(QFileInfo(RutaQRDesignIni(ctx)).path()),
+            QDir::cleanPath(ctx.PathTerminal));
+  const tav::core::IniFile ini(RutaQRDesignIni(ctx));
   EXPECT_EQ(ini.readString("General", "ReportFileExtension"), ".inf");
   EXPECT_EQ(ini.readString("General", "Idioma"), "SPA");
+  // The shared file is left as it was.
+  EXPECT_EQ(tav::core::IniFile(comun).readString("General", "ReportFileExtension"), ".QR2");
+  // Run again over the workstation's own file: the key is written again, nothing else changes.
+  tav::core::IniFile(RutaQRDesignIni(ctx)).writeString("General", "ReportFileExtension", ".x");
+  PreparaQRDesignIni(ctx);
+  EXPECT_EQ(tav::core::IniFile(RutaQRDesignIni(ctx)).readString("General", "ReportFileExtension"),
+            ".inf");
 }
 
 // ---- calculated fields ----

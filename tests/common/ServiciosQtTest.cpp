@@ -72,7 +72,7 @@ TEST_F(Servicios, LanzarInformeOpensTheListingsWindowModallyOnTheProgramFoldersT
   EXPECT_EQ(titulo, "Listados e Informes");
   EXPECT_EQ(etiqueta, "Informe: PAISES.TLD");
   EXPECT_EQ(QDir::cleanPath(ctx.FicheroInforme), QDir::cleanPath(ctx.PathPrograma + "PAISES.TLD"));
-  EXPECT_EQ(tav::core::IniFile(ctx.PathPrograma + "QRDESIGN.INI")
+  EXPECT_EQ(tav::core::IniFile(tav::common::RutaQRDesignIni(ctx))
                 .readString("General", "ReportFileExtension"),
             ".inf");
   for (QWidget* w : QApplication::topLevelWidgets())

@@ -4,6 +4,8 @@
 // secure store; the window answers while it sends.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -52,12 +54,9 @@ class EMailProfes : public tavtest::Instalacion {
   }
   // The school allows sending in clear (the test server speaks no TLS): TAV32.INI says so.
   void sinCifrar() { tav::common::PonEnvioCorreoSinCifrar(p, true); }
-  QStringList marcados() const {
-    QStringList out;
-    for (const auto& r : rows("PROFESOR"))
-      if (r.value("OK").toBool()) out << r.value("CLAVE").toString();
-    out.sort();
-    return out;
+  static QByteArray contenido(const QString& fichero) {
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
   static QStringList items(QListWidget* l) {
     QStringList out;
@@ -91,11 +90,12 @@ class EMailProfes : public tavtest::Instalacion {
 #define NEED_SERVER(server) \
   if (!(server).available()) GTEST_SKIP() << (server).reason().toStdString()
 
-TEST_F(EMailProfes, TheSelectionButtonsAddUpAndTheMarksAreClearedOnOpeningAndClosing) {
+TEST_F(EMailProfes, TheSelectionButtonsAddUpInTheFormAndPROFESORIsNeverWritten) {
   centro(25);
+  const QByteArray antes = contenido(path("PROFESOR"));
   auto f = std::make_unique<TEMailProfesForm>(p);
   EXPECT_EQ(f->windowTitle(), "email a Profesores");
-  EXPECT_EQ(marcados(), QStringList{});  // C03 came marked from before
+  EXPECT_EQ(f->Marcados(), QStringList{});  // C03's stored OK is no mark of this message
   EXPECT_EQ(f->cboPriority->currentText(), "Normal");
   f->BotonSelectProfes->click();
   EXPECT_TRUE(f->PanelEnvio->isHidden());
@@ -112,15 +112,24 @@ TEST_F(EMailProfes, TheSelectionButtonsAddUpAndTheMarksAreClearedOnOpeningAndClo
   };
   for (const Paso& s : pasos) {
     f->Marcar(QString::fromUtf8(s.boton));
-    EXPECT_EQ(marcados(), s.marcados) << s.boton;
+    EXPECT_EQ(f->Marcados(), s.marcados) << s.boton;
   }
+  // The grid's "OK" column shows the form's marks; a double click on a row changes its mark.
+  const int fila = f->Profes->rowOf(1);  // A01
+  const int ok = f->Profes->field("MARCA")->index();
+  EXPECT_TRUE(f->Profes->valueAt(fila, ok).toBool());
+  emit f->GridProfes->cellDoubleClicked(fila, "MARCA");
+  EXPECT_EQ(f->Marcados(), (QStringList{"B02", "C03", "D04"}));
+  EXPECT_FALSE(f->Profes->valueAt(fila, ok).toBool());
+  emit f->GridProfes->cellDoubleClicked(fila, "MARCA");
   f->BitBtn1->click();
   EXPECT_FALSE(f->PanelEnvio->isHidden());
   // Eva has no address: left out of the list, as the note says.
   EXPECT_EQ(items(f->ListaDestinatarios),
             (QStringList{"ALONSO GIL, ANA", "BENITO RUIZ, LUIS", "DURAN PEÑA, JOSÉ"}));
   f->reject();
-  EXPECT_EQ(marcados(), QStringList{});
+  f.reset();
+  EXPECT_EQ(contenido(path("PROFESOR")), antes);  // not a byte changed, C03's OK still there
 }
 
 TEST_F(EMailProfes, NoTeachersOrNoAddresseeStopsBeforeAnyConnection) {

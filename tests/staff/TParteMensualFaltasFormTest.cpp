@@ -123,6 +123,25 @@ TEST_F(ParteMensual, DetailLinesCountEachCauseAndKind) {
       << linea.toStdString();
 }
 
+TEST_F(ParteMensual, DatesThatDoNotFitTheColumnEndInDotsAndTheUserIsTold) {
+  row("PROFESOR", {{"CLAVE", "T3"}, {"NOMBRE", "LARGO, ANA"}, {"PROFACTUAL", true},
+                   {"TITULAR_SUST", "T"}});
+  for (int dia = 1; dia <= 31; dia += 2) falta("T3", dia, {{"LECTIVAS", 1}});  // 42 characters
+  auto f = abrir(false);
+  f->BitBtn1->click();
+  const auto lineas = rows("TemFPM1", FolderKind::Workstation);
+  ASSERT_EQ(lineas.size(), 3);
+  const QString fechas = lineas[2].value("FECHAS").toString();
+  EXPECT_EQ(lineas[2].value("CLAVE"), "T3");
+  EXPECT_EQ(fechas, "1,3,5,7,9,11,13,15,17,19,21,23,25,27,...");
+  EXPECT_EQ(fechas.size(), 40);
+  EXPECT_EQ(lineas[0].value("FECHAS"), "1-3,9,16");  // a list that fits is left whole
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains("T3 LARGO, ANA")) << messages()[0].toStdString();
+  EXPECT_TRUE(messages()[0].contains("...")) << messages()[0].toStdString();
+  EXPECT_EQ(servicios.informes, QStringList{"FalMesP1.TLF"});
+}
+
 TEST_F(ParteMensual, SummaryCountsTitularsTheirSchoolDayHoursAndSubstitutedHours) {
   auto f = abrir(true);
   f->BitBtn1->click();

@@ -68,16 +68,17 @@ TEST(IndiceRendimiento, APupilGoesToItsColumnItsClassAndTheTotalAndTheIndexFollo
   EXPECT_EQ(fila.cuentas[kColumnaAlumnos], 8);
   EXPECT_EQ(fila.total, 12);
 
-  // 21 failed subjects have the last column; 25 have none but still count.
+  // The last column is "21 or more": 21, 22, 23 and 25 failed subjects all land in it, never
+  // in the classes' or the pupils' columns.
   FilaRecuento muchas;
-  AnotaAlumno(muchas, 21);
-  AnotaAlumno(muchas, 25);
-  EXPECT_EQ(muchas.cuentas[21], 1);
+  for (int f : {21, 22, 23, 25}) AnotaAlumno(muchas, f);
+  EXPECT_EQ(muchas.cuentas[kColumnasSuspensos - 1], 4);
   int distribucion = 0;
   for (int k = 0; k < kColumnasSuspensos; ++k) distribucion += muchas.cuentas[size_t(k)];
-  EXPECT_EQ(distribucion, 1);
-  EXPECT_EQ(muchas.cuentas[kColumnaFracaso], 2);
-  EXPECT_EQ(muchas.cuentas[kColumnaAlumnos], 2);
+  EXPECT_EQ(distribucion, 4);
+  EXPECT_EQ(muchas.cuentas[kColumnaExito], 0);
+  EXPECT_EQ(muchas.cuentas[kColumnaFracaso], 4);
+  EXPECT_EQ(muchas.cuentas[kColumnaAlumnos], 4);
   EXPECT_EQ(muchas.total, 0);
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
+#include <functional>
 
 #include "EscuelaDemo.h"
 #include "EscuelaEstadisticas.h"
@@ -21,6 +22,7 @@
 #include "InformeTestSupport.h"
 #include "common/Listados.h"
 #include "data/TableDataset.h"
+#include "dbf/Table.h"
 #include "statistics/TEstEva1Form.h"
 #include "ui/DbGrid.h"
 
@@ -275,20 +277,70 @@ TEST_F(EstEva1, ACountThatStopsShowsWhyAndLeavesTheResultHidden) {
   EXPECT_TRUE(resultadoOculto(*f));
 }
 
-TEST_F(EstEva1, ALevelWithoutEvaluationsKeepsTheKeyOfTheCountBefore) {
-  auto f = forma("ESO", "1", "Segunda");
+TEST_F(EstEva1, WithoutTheEvaluationsKeyTheCountStopsInsteadOfUsingTheOneBefore) {
+  struct Caso {
+    const char* que;
+    std::function<void()> cambia;  // what happens to EVALUACI while the form is open
+  } casos[] = {
+      {"the level loses its evaluations", [&] {
+         tav::dbf::Table::remove(path("EVALUACI"));
+         create("EVALUACI");
+       }},
+      {"the description chosen is gone", [&] {
+         tav::dbf::Table::remove(path("EVALUACI"));
+         create("EVALUACI");
+         evaluacion("ESO", "1", "Primera", "1");
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    tav::dbf::Table::remove(path("EVALUACI"));  // the school's evaluations again
+    create("EVALUACI");
+    evaluacion("ESO", "1", "Primera", "1");
+    evaluacion("ESO", "2", "Segunda", "1");
+    auto f = forma("ESO", "1", "Segunda");
+    f->Contar();
+    EXPECT_EQ(f->ClaveEval(), "2  ");
+    ASSERT_FALSE(f->Panel1->isHidden());
+    c.cambia();
+    sink->messages.clear();
+    f->Contar();
+    EXPECT_EQ(messages(), QStringList{kEvaluacionNoDefinida});
+    EXPECT_EQ(f->ClaveEval(), "");
+    EXPECT_TRUE(resultadoOculto(*f));
+    EXPECT_TRUE(rows(kTempEst1, FolderKind::Workstation).isEmpty());
+  }
+}
+
+TEST_F(EstEva1, ThePrintedHeaderIsThatOfTheCountNotOfThePanelChangedSince) {
+  auto f = forma("ESO", "1", "Primera", "Todos");
   f->Contar();
-  EXPECT_EQ(f->ClaveEval(), "2  ");
-  // The level's evaluations vanish while the form is open: the count says so and goes on.
-  tav::dbf::Table::remove(path("EVALUACI"));
-  create("EVALUACI");
+  elige(f->CursoBoxEdit, "3");
+  elige(f->ComboBoxEvaluaciones, "Segunda");
+  elige(f->SexoComboBox, "Mujeres");
+  f->TurnoEdit->setText("N");
+  f->BotonImprimir->click();
+  const auto cabecera = rows(kTempEst0, FolderKind::Workstation);
+  ASSERT_EQ(cabecera.size(), 1);
+  EXPECT_EQ(cabecera[0].value("CURSO").toString(), "1");
+  EXPECT_EQ(cabecera[0].value("EVAL").toString(), "Primera");
+  EXPECT_EQ(cabecera[0].value("ALUMNOS").toString(), "Todos");
+  EXPECT_EQ(cabecera[0].value("TURNO").toString(), "");
+}
+
+TEST_F(EstEva1, MoreGradeCodesThanColumnsAreToldAndTheCountGoesOn) {
+  // 26 codes more, each given once: with S, I and B there are 29 for 25 columns.
+  for (const char c : QByteArray("ACDEFGHJKLMNOPRTUWY0123456")) {
+    const QByteArray codigo(1, c);
+    nota(codigo.constData(), codigo.constData(), true);
+    notas("0002", "1", {{"LEN", codigo.constData()}});
+  }
+  auto f = forma("ESO", "1", "Primera");
+  sink->messages.clear();
   f->Contar();
-  EXPECT_EQ(messages(), QStringList{kEvaluacionNoDefinida});
-  EXPECT_EQ(f->ClaveEval(), "2  ");
-  QStringList filas;
-  for (const auto& r : rows(kTempEst1, FolderKind::Workstation)) filas << fila(r, 1);
-  EXPECT_EQ(filas, QStringList{"DESO1ALEN|1|1"});  // 0001's Bien of the second evaluation
-  EXPECT_FALSE(f->Panel1->isHidden());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith("Hay más de 25 notas distintas")) << messages()[0].toStdString();
+  EXPECT_FALSE(resultadoOculto(*f));
 }
 
 TEST_F(EstEva1, TemplatesPrintTheHeaderAndEveryGroup) {

@@ -186,6 +186,19 @@ TEST_F(EstEva2, AnIncompleteSetUpSaysWhatIsMissing) {
   EXPECT_TRUE(f->BotonImprimir->isEnabled());
 }
 
+TEST_F(EstEva2, MoreEvaluationsThanColumnsAreToldAndTheFirstOnesShown) {
+  // Eleven evaluations more with grades: 13 with the first and the third, for 12 blocks.
+  for (const char* clave : {"4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E"}) {
+    fila("EVALUACI", {{"NIVEL", "ESO"}, {"CLAVE", clave}, {"DESCRIPCIO", QStringLiteral("EV") + clave},
+                      {"NIVELCLAVE", QStringLiteral("ESO  ") + clave}});
+    nota(2001, clave, "MAT", "I");
+  }
+  auto f = contar("ESO", "2");
+  ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+  EXPECT_TRUE(messages()[0].startsWith("Hay más de 12 evaluaciones")) << messages()[0].toStdString();
+  EXPECT_FALSE(f->Panel1->isHidden());
+}
+
 TEST_F(EstEva2, PrintingWritesTheHeaderAndRunsTheTemplateOfWhatIsShown) {
   for (const char* t : {"ESTEVA2.TSE", "ESTEVA2P.TSE"})
     QFile::copy(tavtest::kProgramaConstruido + '/' + t, p.PathPrograma + t);
@@ -193,6 +206,7 @@ TEST_F(EstEva2, PrintingWritesTheHeaderAndRunsTheTemplateOfWhatIsShown) {
   fila("CENTRO", {{"NOMBRE", "IES PRUEBA"}});
   auto f = contar("ESO", "2", "Mujeres");
   f->TurnoEdit->setText("D");
+  f->Contar();  // the header printed is the selection of the count
   f->BotonImprimir->click();
   EXPECT_EQ(lineas("TempEst0", {"TITULO", "TURNO", "NIVEL", "CURSO", "EVAL", "ALUMNOS",
                                 "CENTROPROC", "C1", "C2", "C3"}),

@@ -168,6 +168,25 @@ TEST_F(EstEva3, TheEvaluationIsCheckedBeforeThePanel) {
   EXPECT_TRUE(f->BotonCommutar->isEnabled());
 }
 
+TEST_F(EstEva3, MoreGroupsThanColumnsAreToldAndTheTotalsCountThemAll) {
+  // Twenty groups more, E to X, one failure each: 24 groups for 23 columns.
+  int exped = 3000;
+  for (char g = 'E'; g <= 'X'; ++g) {
+    alumno(++exped, "2", QByteArray(1, g).constData(), "CEIP SOROLLA", 2025);
+    nota(exped, "1", "MAT", "I");
+  }
+  auto f = formulario("ESO", "2", "PRIMERA");
+  f->Contar();
+  ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+  EXPECT_TRUE(messages()[0].startsWith("Hay más de 23 grupos")) << messages()[0].toStdString();
+  EXPECT_FALSE(f->Panel1->isHidden());
+  // MAT: 3 failures of group A, 1 of B and 20 of the new groups, all in the total.
+  QStringList mat;
+  for (const auto& r : rows("TempEst1", tav::common::FolderKind::Workstation))
+    if (r.value("TNCGASIG").toString().contains("MAT")) mat << r.value("NOT24").toString();
+  EXPECT_EQ(mat, QStringList{"24"});
+}
+
 TEST_F(EstEva3, PrintingWritesTheHeaderAndRunsTheTemplateOfWhatIsShown) {
   for (const char* t : {"ESTEVA3.TSE", "ESTEVA3P.TSE"})
     QFile::copy(tavtest::kProgramaConstruido + '/' + t, p.PathPrograma + t);

@@ -72,13 +72,14 @@ TEST_F(EstEva6, CountsTheFirstGradeOfEachPupilOfTheTeachersGroups) {
   foto(f.get(), "TEstEva6Form_porcentajes");
 
   // Printing in the percentages view: the header row and the percentages template.
-  f->ComboBoxEvaluaciones->setCurrentText("Segunda Evaluación");  // read when printing
+  // The header is that of the count: an evaluation chosen since does not reach it.
+  f->ComboBoxEvaluaciones->setCurrentText("Segunda Evaluación");
   f->BotonImprimir->click();
   EXPECT_EQ(servicios.informes, QStringList{"EstEva6p.TSE"});
   const auto cabecera = rows("TempEs6a", FolderKind::Workstation);
   ASSERT_EQ(cabecera.size(), 1);
   EXPECT_EQ(cabecera[0].value("PROFE").toString(), "ALONSO RUIZ, JUAN");
-  EXPECT_EQ(cabecera[0].value("EVAL").toString(), "Segunda Evaluación");
+  EXPECT_EQ(cabecera[0].value("EVAL").toString(), "Primera Evaluación");
   // The captions' fields hold 15 characters: the first is cut to them, without a word.
   EXPECT_EQ(cabecera[0].value("C0").toString(), "Turno-Nivel-Cur");
   EXPECT_EQ(cabecera[0].value("C21").toString(), "%  Aprob.");

@@ -3,10 +3,12 @@
 // shift, the views, the messages and both templates printed.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
 #include "AprobadosFixture.h"
+#include "dbf/Table.h"
 #include "statistics/TEstEva7Form.h"
 #include "ui/DbGrid.h"
 
@@ -85,6 +87,54 @@ TEST_F(EstEva7, BothTemplatesPrintTheHeaderAndTheRows) {
   EXPECT_TRUE(informetest::enOrden(
       texto, {"% de Aprobados y Suspensos por Departamentos", "% Total Homb.", "DESO", "50.0",
               "50.0", "25.0", "100.0", "75.0", "33.3", "66.7"}));
+}
+
+TEST_F(EstEva7, WithoutTheEvaluationsKeyTheCountStopsInsteadOfUsingTheOneBefore) {
+  auto f = formtest::mostrar(new TEstEva7Form(p));
+  f->ComboBoxDptos->setCurrentText("Matemáticas");
+  elige(*f, "ESO", "Segunda Evaluación");
+  f->BotonContar->click();
+  EXPECT_EQ(f->ClaveEvaluacion(), "2  ");
+  ASSERT_FALSE(f->Panel1->isHidden());
+  // The level's evaluations vanish while the form is open; the list still shows the one chosen.
+  tav::dbf::Table::remove(path("EVALUACI"));
+  create("EVALUACI");
+  sink->messages.clear();
+  f->BotonContar->click();
+  EXPECT_EQ(messages(), QStringList{"ERROR: La Evaluación no está definida para el Nivel"});
+  EXPECT_EQ(f->ClaveEvaluacion(), "");
+  EXPECT_TRUE(f->Panel1->isHidden());
+  EXPECT_FALSE(f->BotonImprimir->isEnabled());
+}
+
+TEST_F(EstEva7, AnErrorInsideTheCountIsShownAndTheFormStaysOpenWithTheResultHidden) {
+  auto f = formtest::mostrar(new TEstEva7Form(p));
+  f->ComboBoxDptos->setCurrentText("Matemáticas");
+  elige(*f, "ESO", "Primera Evaluación");
+  f->BotonContar->click();
+  ASSERT_FALSE(f->Panel1->isHidden());
+  tav::dbf::Table::remove(path("NOTAS"));  // read inside the count
+  sink->messages.clear();
+  f->BotonContar->click();
+  EXPECT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_TRUE(f->Panel1->isHidden());
+  EXPECT_FALSE(f->BotonImprimir->isEnabled());
+  EXPECT_FALSE(f->BotonCommutar->isEnabled());
+}
+
+TEST_F(EstEva7, ThePrintedHeaderIsThatOfTheCountNotOfThePanelChangedSince) {
+  auto f = formtest::mostrar(new TEstEva7Form(p));
+  f->ComboBoxDptos->setCurrentText("Matemáticas");
+  elige(*f, "ESO", "Primera Evaluación");
+  f->BotonContar->click();
+  f->ComboBoxDptos->setCurrentText("Inglés");
+  elige(*f, "ESO", "Segunda Evaluación");
+  f->BotonImprimir->click();
+  const auto cabecera = rows("TempEs7a", FolderKind::Workstation);
+  ASSERT_EQ(cabecera.size(), 1);
+  EXPECT_EQ(cabecera[0].value("DPTO").toString(), "Matemáticas");
+  EXPECT_EQ(cabecera[0].value("EVAL").toString(), "Primera Evaluación");
 }
 
 }  // namespace

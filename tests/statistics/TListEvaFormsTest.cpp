@@ -137,13 +137,16 @@ TEST_F(Listas, PupilsWithMoreFailuresThanTheThresholdAreListed) {
     EXPECT_TRUE(resultadoVisible(*f));
     EXPECT_EQ(f->GrupoLabel->text(), "Grupo A");
   }
-  // The header takes the panel at printing time: a threshold cut to two characters.
+  // The header is the selection of the count (a threshold cut to two characters), not the
+  // panel as changed after it.
   f->wwDBNumSuspensos->setValue(123);
+  f->Contar();
   elige(f->CursoBoxEdit, "1");
+  f->wwDBNumSuspensos->setValue(5);
   f->BotonImprimir->click();
   EXPECT_EQ(servicios.informes, QStringList{"ListEva2.TLE"});
   EXPECT_EQ(lineas("TempLE2a", {"TURNO", "NIVEL", "CURSO", "EVAL", "NUM_SUSP"}),
-            QStringList{"D|ESO|1|PRIME|12"});
+            QStringList{"D|ESO|2|PRIME|12"});
 }
 
 TEST_F(Listas, ALevelChangeKeysTheEvaluationOfTheNewLevel) {

@@ -120,10 +120,6 @@ bool RefusedAWrite(const tav::ui::MessageSink& sink, qsizetype desde) {
   return false;
 }
 
-// The e-mail to teachers keeps its selection marks in PROFESOR.OK: for a read-only user the
-// held table refuses them (nothing is written) until the selection lives in the form alone.
-const QStringList kSeleccionEnTabla{QStringLiteral("TEMailProfesForm")};
-
 class SoloLecturaTodos : public EscuelaDemoTest {};
 
 TEST_F(SoloLecturaTodos, NoFormChangesASharedTableForAReadOnlyUser) {
@@ -194,7 +190,7 @@ TEST_F(SoloLecturaTodos, NoFormChangesASharedTableForAReadOnlyUser) {
       uitest::waitFor([] { return false; }, 10);
       // A button left enabled that tries to write is refused by the held tables: the user was
       // offered what he may not do.
-      if (RefusedAWrite(sink, antes) && !kSeleccionEnTabla.contains(clase))
+      if (RefusedAWrite(sink, antes))
         intentaron << clase + QStringLiteral(" «") + nombre + QStringLiteral("»");
     }
     delete form;
