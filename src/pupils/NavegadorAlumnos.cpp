@@ -73,15 +73,11 @@ void NavegadorAlumnos::TrasBusqueda() {
   EscribirEntrega();
 }
 
-bool NavegadorAlumnos::BuscarPorNombre() {
-  // A cancelled search moves nobody: repeating the previous search would show another pupil than
-  // the one the user was on, without having asked for it.
-  if (Mostrar(new TBuscaNomAlumnoForm(principal_, propietario_)) != QDialog::Accepted)
-    return false;
+void NavegadorAlumnos::BuscarPorNombre() {
+  Mostrar(new TBuscaNomAlumnoForm(principal_, propietario_));
   PosicionarPorNombre(alumnos_, principal_.Apellido1Buscado, principal_.Apellido2Buscado,
                       principal_.NombreBuscado);
   TrasBusqueda();
-  return true;
 }
 
 bool NavegadorAlumnos::BusquedaAleatoria() {

@@ -83,10 +83,10 @@ class NavegadorAlumnos {
   std::function<int(QDialog&)> MostrarDialogo;
 
   // "Búsqueda de un alumno/a por su nombre": the dialog TBuscaNomAlumnoForm, which leaves the
-  // typed texts in Apellido1Buscado, Apellido2Buscado and NombreBuscado, then the positioning
-  // rule, the TNCGAAN order and the hand-over; true. Cancelled: false, nothing moved and nothing
-  // handed over (the searched texts keep their values).
-  bool BuscarPorNombre();
+  // typed texts in Apellido1Buscado, Apellido2Buscado and NombreBuscado (a cancelled dialog
+  // leaves them as they were, so the previous search is repeated), then the positioning rule,
+  // the TNCGAAN order and the hand-over.
+  void BuscarPorNombre();
   // "Búsqueda aleatoria de un alumno/a": the filter dialog on APELLIDO1, APELLIDO2, NOMBRE,
   // EXPED, DNI, TURNO, NIVEL, CURSO and GRUPO, each value matching the start of its field ("%"
   // stands for any run of characters), its previous values cleared. Cancelled: false, nothing
