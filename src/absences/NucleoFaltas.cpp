@@ -3,6 +3,7 @@
 #include <QSet>
 #include <vector>
 
+#include "common/CambiosAjenos.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Text.h"
@@ -244,15 +245,7 @@ bool GuardaCeldas(const data::Databases& bases, QWidget* owner, const QList<Celd
                          textoAviso(c.nuevo));
     }
     if (!avisos.isEmpty()) {
-      QStringList lineas = avisos.mid(0, 15);
-      if (avisos.size() > 15) lineas << QStringLiteral("... y %1 más").arg(avisos.size() - 15);
-      const ui::Button r = ui::messageBox(
-          owner,
-          QStringLiteral("Otro usuario ha modificado estas faltas después de mostrarlas:\n\n") +
-              lineas.join(QLatin1Char('\n')) +
-              QStringLiteral("\n\n¿Sustituirlas por las de esta rejilla?"),
-          {}, ui::Icon::Question, ui::Button::Yes | ui::Button::No | ui::Button::Cancel,
-          ui::Button::No);
+      const ui::Button r = common::PreguntaCambiosAjenos(owner, QStringLiteral("faltas"), avisos);
       if (r == ui::Button::Cancel) return false;
       if (r == ui::Button::Yes) respetadas.clear();
     }

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "common/Ayuda.h"
+#include "common/CambiosAjenos.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Text.h"
@@ -689,16 +690,8 @@ bool RejillaNotas::Guardar(QWidget* owner) {
       }
     }
     if (!avisos.isEmpty()) {
-      QStringList lineas = avisos.mid(0, 15);
-      if (avisos.size() > 15) lineas << QStringLiteral("... y %1 más").arg(avisos.size() - 15);
-      const ui::Button r = ui::messageBox(
-          owner,
-          QStringLiteral("Otro usuario ha modificado estas calificaciones después de mostrarlas:"
-                         "\n\n") +
-              lineas.join(QLatin1Char('\n')) +
-              QStringLiteral("\n\n¿Sustituirlas por las de esta rejilla?"),
-          {}, ui::Icon::Question, ui::Button::Yes | ui::Button::No | ui::Button::Cancel,
-          ui::Button::No);
+      const ui::Button r =
+          common::PreguntaCambiosAjenos(owner, QStringLiteral("calificaciones"), avisos);
       if (r == ui::Button::Cancel) return false;
       if (r == ui::Button::Yes) respetadas.clear();
     }
