@@ -207,8 +207,13 @@ void compileItem(const Item& it, std::vector<Instr>& prog) {
     }
     case Item::Repeat:
       if (it.count >= 0) {
-        for (int n = 0; n < it.count && prog.size() <= kMaxProgram; ++n)
+        for (int n = 0; n < it.count && prog.size() <= kMaxProgram; ++n) {
+          const std::size_t antes = prog.size();
           compileItem(it.inner.front(), prog);
+          // A copy that adds no step (a repeat of nothing inside) means every copy adds none:
+          // the size limit would never stop nested repeats of it, which multiply their work.
+          if (prog.size() == antes) break;
+        }
       } else {
         const int split = int(prog.size());
         prog.push_back({Instr::Split});

@@ -96,6 +96,11 @@ TEST(PictureMask, OversizedMasksAreRefused) {
   EXPECT_TRUE(manyOptional.matches(QString(300, u'7')));
   EXPECT_FALSE(manyOptional.matches(QString(301, u'7')));
   EXPECT_TRUE(PictureMask(QStringLiteral("*255#")).matches(QString(255, u'1')));
+  // Repeats of a repeat of nothing add no step however they multiply: made at once, not after
+  // 199^n empty copies.
+  const PictureMask vacio(QStringLiteral("*199*199*199*199*0#A"));
+  EXPECT_TRUE(vacio.matches(QStringLiteral("A")));
+  EXPECT_FALSE(vacio.matches(QStringLiteral("1A")));
 }
 
 TEST(PictureMask, EmptyMaskAcceptsAnything) {
