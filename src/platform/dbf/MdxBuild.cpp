@@ -95,55 +95,14 @@ void MdxFile::addTag(const TagDef& def, std::uint32_t recordCount, const RecordS
   std::vector<char> image(size_t(bs), '\0');  // grows block by block
   const std::uint32_t headerPage = d->totalPages;
   std::uint32_t nextPage = headerPage + std::uint32_t(ppb);
-  struct Ref {
-    std::uint32_t page;
-    QByteArray max;
-  };
-  std::vector<Ref> level;
   auto newBlock = [&]() {
     image.resize(image.size() + size_t(bs), '\0');
     const std::uint32_t page = nextPage;
     nextPage += std::uint32_t(ppb);
     return std::make_pair(page, image.data() + image.size() - size_t(bs));
   };
-  size_t pos = 0;
-  do {
-    auto [page, n] = newBlock();
-    const size_t take = std::min(kept.size() - pos, size_t(t.maxLeaf));
-    putLE32(n, std::uint32_t(take));
-    for (size_t i = 0; i < take; ++i) {
-      char* e = n + 8 + i * size_t(t.itemLen);
-      putLE32(e, recnos[kept[pos + i]]);
-      std::memcpy(e + 4, kb + size_t(kept[pos + i]) * size_t(kl), size_t(kl));
-    }
-    const QByteArray max =
-        take ? QByteArray(n + 8 + (take - 1) * size_t(t.itemLen) + 4, kl) : QByteArray();
-    level.push_back({page, max});
-    pos += take;
-  } while (pos < kept.size());
-  const std::uint32_t firstLeaf = level.front().page, lastLeaf = level.back().page;
-  while (level.size() > 1) {
-    // Spread the children evenly over as few interior nodes as hold them.
-    const size_t fan = size_t(t.maxInterior) + 1;
-    const size_t nodes = (level.size() + fan - 1) / fan;
-    std::vector<Ref> up;
-    size_t at = 0;
-    for (size_t k = 0; k < nodes; ++k) {
-      const size_t take = (level.size() - at) / (nodes - k);
-      auto [page, n] = newBlock();
-      putLE32(n, std::uint32_t(take - 1));
-      for (size_t i = 0; i + 1 < take; ++i) {
-        char* e = n + 8 + i * size_t(t.itemLen);
-        putLE32(e, level[at + i].page);
-        std::memcpy(e + 4, level[at + i].max.constData(), size_t(kl));
-      }
-      putLE32(n + 8 + (take - 1) * size_t(t.itemLen), level[at + take - 1].page);
-      up.push_back({page, level[at + take - 1].max});
-      at += take;
-    }
-    level = std::move(up);
-  }
-  const std::uint32_t root = level.front().page;
+  const auto ends = Impl::layOutTree(t, recnos, kb, kept, newBlock, [](std::uint32_t) {});
+  const std::uint32_t firstLeaf = ends.firstLeaf, lastLeaf = ends.lastLeaf, root = ends.root;
   const std::uint32_t blocks = std::uint32_t(image.size() / size_t(bs)) - 1;
 
   char* h = image.data();

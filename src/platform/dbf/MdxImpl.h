@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -215,6 +216,65 @@ struct MdxFile::Impl {
   void settle(Tag& t);
   void ready(const Tag& t) {
     if (!t.gatheredRecnos.empty()) settle(const_cast<Tag&>(t));
+  }
+
+  // The ends of a tree laid out bottom-up.
+  struct TreeEnds {
+    std::uint32_t firstLeaf = 0, lastLeaf = 0, root = 0;
+  };
+  // Lays a tag's tree out bottom-up, as a tag made in one go is laid: the entries `order`
+  // (indexes into `recnos` and into `keys`, keyLen bytes each, in tag order) fill the leaves left
+  // to right (one empty leaf when there are none), then each interior level is spread evenly over
+  // as few nodes as hold the level below. `newNode()` gives the page of a zeroed node and its
+  // bytes; `filled(page)` is told when a node is complete.
+  template <typename NewNode, typename Filled>
+  static TreeEnds layOutTree(const Tag& t, const std::vector<std::uint32_t>& recnos,
+                             const char* keys, const std::vector<std::uint32_t>& order,
+                             NewNode newNode, Filled filled) {
+    struct Ref {
+      std::uint32_t page;
+      const char* max;  // the node's last key, in `keys`
+    };
+    const size_t kl = size_t(t.keyLen), item = size_t(t.itemLen);
+    std::vector<Ref> level;
+    size_t pos = 0;
+    do {
+      auto [page, n] = newNode();
+      const size_t take = std::min(order.size() - pos, size_t(t.maxLeaf));
+      coding::putLE32(n, std::uint32_t(take));
+      for (size_t i = 0; i < take; ++i) {
+        char* e = n + 8 + i * item;
+        coding::putLE32(e, recnos[order[pos + i]]);
+        std::memcpy(e + 4, keys + size_t(order[pos + i]) * kl, kl);
+      }
+      filled(page);
+      level.push_back({page, take ? keys + size_t(order[pos + take - 1]) * kl : nullptr});
+      pos += take;
+    } while (pos < order.size());
+    TreeEnds ends{level.front().page, level.back().page, 0};
+    while (level.size() > 1) {
+      const size_t fan = size_t(t.maxInterior) + 1;
+      const size_t nodes = (level.size() + fan - 1) / fan;
+      std::vector<Ref> up;
+      size_t at = 0;
+      for (size_t k = 0; k < nodes; ++k) {
+        const size_t take = (level.size() - at) / (nodes - k);
+        auto [page, n] = newNode();
+        coding::putLE32(n, std::uint32_t(take - 1));
+        for (size_t i = 0; i + 1 < take; ++i) {
+          char* e = n + 8 + i * item;
+          coding::putLE32(e, level[at + i].page);
+          std::memcpy(e + 4, level[at + i].max, kl);
+        }
+        coding::putLE32(n + 8 + (take - 1) * item, level[at + take - 1].page);
+        filled(page);
+        up.push_back({page, level[at + take - 1].max});
+        at += take;
+      }
+      level = std::move(up);
+    }
+    ends.root = level.front().page;
+    return ends;
   }
 
   int count(const Tag& t, const char* n) const {

@@ -512,60 +512,24 @@ void MdxFile::Impl::settle(Tag& t) {
         order[out++] = order[i];
     order.resize(out);
   }
-  // Full leaves left to right (the empty root leaf becomes the first), then each interior
-  // level over the one below, as the bulk builder lays a new tag out.
-  struct Ref {
-    std::uint32_t page;
-    const char* max;
-  };
-  std::vector<Ref> level;
-  auto newNode = [&](bool first) {
+  // The empty root leaf becomes the first leaf; every other node is a new block.
+  bool first = true;
+  auto newNode = [&] {
     std::uint32_t page = t.root;
     if (!first) {
       page = allocBlock();
       addTagPages(t, 1);
     }
+    first = false;
     char* n = node(page);
     std::memset(n, 0, size_t(blockSize));
     return std::make_pair(page, n);
   };
-  for (size_t pos = 0; pos < order.size();) {
-    auto [page, n] = newNode(pos == 0);
-    const size_t take = std::min(order.size() - pos, size_t(t.maxLeaf));
-    putLE32(n, std::uint32_t(take));
-    for (size_t i = 0; i < take; ++i) {
-      char* e = n + 8 + i * size_t(t.itemLen);
-      putLE32(e, recnos[order[pos + i]]);
-      std::memcpy(e + 4, kb + size_t(order[pos + i]) * size_t(kl), size_t(kl));
-    }
-    writeNode(page);
-    level.push_back({page, kb + size_t(order[pos + take - 1]) * size_t(kl)});
-    pos += take;
-  }
-  t.firstLeaf = level.front().page;
-  t.lastLeaf = level.back().page;
-  while (level.size() > 1) {
-    const size_t fan = size_t(t.maxInterior) + 1;
-    const size_t nodes = (level.size() + fan - 1) / fan;
-    std::vector<Ref> up;
-    size_t at = 0;
-    for (size_t k = 0; k < nodes; ++k) {
-      const size_t take = (level.size() - at) / (nodes - k);
-      auto [page, n] = newNode(false);
-      putLE32(n, std::uint32_t(take - 1));
-      for (size_t i = 0; i + 1 < take; ++i) {
-        char* e = n + 8 + i * size_t(t.itemLen);
-        putLE32(e, level[at + i].page);
-        std::memcpy(e + 4, level[at + i].max, size_t(kl));
-      }
-      putLE32(n + 8 + (take - 1) * size_t(t.itemLen), level[at + take - 1].page);
-      writeNode(page);
-      up.push_back({page, level[at + take - 1].max});
-      at += take;
-    }
-    level = std::move(up);
-  }
-  t.root = level.front().page;
+  const TreeEnds ends =
+      layOutTree(t, recnos, kb, order, newNode, [&](std::uint32_t page) { writeNode(page); });
+  t.firstLeaf = ends.firstLeaf;
+  t.lastLeaf = ends.lastLeaf;
+  t.root = ends.root;
   // The tag's change byte counts one change a key, as inserting them would have.
   t.header[20] = static_cast<char>(t.header[20] + char(recnos.size() - 1));
   touchTag(t);
