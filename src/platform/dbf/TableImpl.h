@@ -252,6 +252,9 @@ struct Table::Impl {
   // Replaces the production index by a fresh one holding the same tags, built from the table as
   // it is now. The old file stays (marked dirty) until the new one is complete.
   void rebuildIndex();
+  // Writes a fresh production index with the same tags beside the current one and swaps it in,
+  // opened exclusively or shared as `exclusiveOpen` says.
+  void replaceIndex(bool exclusiveOpen);
   // Replaces a stale production index by a fresh one with the same tags, when this shared (or
   // exclusive) handle is alone with the table; throws indexStaleInUse when it is not.
   void repairStaleAlone();

@@ -317,15 +317,7 @@ void Table::Impl::repairStaleAlone() {
   // The row a killed rewrite left half-written is put back before its key is read.
   if (!journal.isOpen()) journal.open(io::Journal::pathFor(path), recordLength, false, faults);
   if (journal.isOpen() && journal.pending()) replayJournal();
-  const QString tmp = mdxPath + QStringLiteral(".tmp");
-  Scratch scratch{{tmp}};
-  writeIndex(tmp, count(), source());
-  mdx.reset();
-  io::rename(tmp, mdxPath, faults);
-  scratch.kept = true;
-  mdx = MdxFile::open(mdxPath, fields, ldid, true, exclusive(), faults);
-  attachIndex();
-  indexBroken = false;
+  replaceIndex(exclusive());
   if (journal.isOpen()) journal.markIndexWrite(false);
   ++serial;
   if (indexRepairedNotice()) indexRepairedNotice()(name);
@@ -334,13 +326,17 @@ void Table::Impl::repairStaleAlone() {
 void Table::Impl::rebuildIndex() {
   if (!mdx) return;
   mdx->markDirty();
+  replaceIndex(true);
+}
+
+void Table::Impl::replaceIndex(bool exclusiveOpen) {
   const QString tmp = mdxPath + QStringLiteral(".tmp");
   Scratch scratch{{tmp}};
   writeIndex(tmp, count(), source());
   mdx.reset();
   io::rename(tmp, mdxPath, faults);
   scratch.kept = true;
-  mdx = MdxFile::open(mdxPath, fields, ldid, true, true, faults);
+  mdx = MdxFile::open(mdxPath, fields, ldid, true, exclusiveOpen, faults);
   attachIndex();
   indexBroken = false;
 }
