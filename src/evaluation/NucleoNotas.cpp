@@ -15,6 +15,7 @@
 #include "core/Formats.h"
 #include "core/Text.h"
 #include "data/Errors.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/GridModel.h"
 
@@ -40,10 +41,6 @@ bool enLista(const QStringList& lista, const QString& valor) {
   return lista.contains(valor, Qt::CaseInsensitive);
 }
 
-QString texto(const TableDataset& ds, const QString& campo) {
-  return core::trimRight(ds.field(campo)->asString());
-}
-
 // Empty or a single blank: no code at all.
 bool sinCodigo(const QString& valor) { return valor.isEmpty() || valor == QLatin1String(" "); }
 
@@ -52,33 +49,17 @@ QString formatoGeneral(double valor) {
   return QString::number(valor, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-std::unique_ptr<TableDataset> abre(const data::Databases& bases, const QString& tabla,
-                                   const QString& tag, bool soloLectura) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(&bases, nullptr, data::kTavDatos, tabla,
-                                                            tag, {.readOnly = soloLectura}));
-}
-
-// Visits the rows whose `campo` (the field of the active tag) equals `clave`, trailing blanks
-// aside. The rows of a key stand together in the tag's order from its nearest match on.
-template <class Visita>
-void recorreClave(TableDataset& ds, const QString& campo, const QString& clave, Visita visita) {
-  const QString buscada = core::trimRight(clave);
-  ds.findNearest(buscada);
-  for (; !ds.eof() && !ds.isEmpty() && texto(ds, campo) == buscada; ds.next()) visita();
-}
-
 QStringList asignaturasDeClave(TableDataset& ds, const QString& clave) {
   QStringList asignaturas;
-  recorreClave(ds, kExpedEval, clave, [&] { asignaturas << texto(ds, kAsig); });
+  for (TableDataset& fila : data::walk(ds, kExpedEval, clave)) asignaturas << data::text(fila, kAsig);
   return asignaturas;
 }
 
 void apruebanEnJunio(TableDataset& ds, const QString& clave, const EscalaNotas& escala,
                      QStringList& lista) {
   lista.clear();
-  recorreClave(ds, kExpedEval, clave, [&] {
-    if (escala.aprueba(texto(ds, QStringLiteral("NOT1")))) lista << texto(ds, kAsig);
-  });
+  for (TableDataset& fila : data::walk(ds, kExpedEval, clave))
+    if (escala.aprueba(data::text(fila, QStringLiteral("NOT1")))) lista << data::text(fila, kAsig);
 }
 
 }  // namespace
@@ -94,13 +75,12 @@ bool MismaEvaluacion(const QString& a, const QString& b) { return AllTrim(a) == 
 void TomaClavesEvaluacion(const data::Databases& bases, const QString& nivel,
                           ClavesEvaluacion& claves, OrdenEvaluaciones orden) {
   auto evaluaciones =
-      abre(bases, QStringLiteral("EVALUACI"),
-           orden == OrdenEvaluaciones::PorClave ? QStringLiteral("CLAVE") : QStringLiteral("NIVEL"),
-           true);
+      data::openTable(bases, data::kTavDatos, QStringLiteral("EVALUACI"),
+           orden == OrdenEvaluaciones::PorClave ? QStringLiteral("CLAVE") : QStringLiteral("NIVEL"));
   const QString buscado = AllTrim(nivel);
   evaluaciones->forEachRow([&] {
-    if (texto(*evaluaciones, QStringLiteral("NIVEL")) != buscado) return true;
-    const QString tipo = texto(*evaluaciones, QStringLiteral("TIPO"));
+    if (data::text(*evaluaciones, QStringLiteral("NIVEL")) != buscado) return true;
+    const QString tipo = data::text(*evaluaciones, QStringLiteral("TIPO"));
     const QString clave = AllTrim(evaluaciones->field(QStringLiteral("CLAVE"))->asString());
     if (tipo == QLatin1String("O")) claves.ClaveEvalOrdinaria = clave;
     if (tipo == QLatin1String("E")) claves.ClaveEvalExtraordinaria = clave;
@@ -118,7 +98,7 @@ bool EstadoEvaluacion::columnaEscribible(int n, bool soloLectura) const {
 EstadoEvaluacion LeeEstadoEvaluacion(const data::Databases& bases, const QString& nivel,
                                      const QString& claveEval, const QString& curso) {
   EstadoEvaluacion estado;
-  auto fechas = abre(bases, QStringLiteral("EVALDATE"), QStringLiteral("NIVEVALCUR"), true);
+  auto fechas = data::openTable(bases, data::kTavDatos, QStringLiteral("EVALDATE"), QStringLiteral("NIVEVALCUR"));
   // The whole width of the key, so that course "1" does not find course "12".
   const QString clave = PadR(PadR(nivel, 5) + PadR(claveEval, 3) + curso, 11);
   if (!fechas->findKey(clave)) return estado;
@@ -189,31 +169,30 @@ void CreaListaAsigMatricula(const data::Databases& bases, const QString& exped,
   listas.ListaAsigConvalidadas.clear();
   listas.ListaAsigPendientes.clear();
 
-  auto asignaturas = abre(bases, QStringLiteral("ALUMASG"), kExped, true);
-  auto plan = abre(bases, QStringLiteral("ASIGCUR"), QStringLiteral("NIVCURASIG"), true);
+  auto asignaturas = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASG"), kExped);
+  auto plan = data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGCUR"), QStringLiteral("NIVCURASIG"));
   const QString nivCur = core::trimRight(nivel) + core::trimRight(curso);
   QStringList ordenadas;
-  recorreClave(*asignaturas, kExped, exped, [&] {
-    const QString asig = texto(*asignaturas, kAsig);
+  for (TableDataset& fila : data::walk(*asignaturas, kExped, exped)) {
+    const QString asig = data::text(fila, kAsig);
     const QVariant orden =
         plan->lookup(QStringLiteral("NIVCURASIG"), nivCur + asig, QStringLiteral("ORDEN"));
     // ORDEN read as text; a subject outside the plan (or without an order) sorts first.
     const QString prefijo = common::Clipper::Right(
         QStringLiteral("00") + (orden.isNull() ? QString() : formatoGeneral(orden.toDouble())), 2);
     ordenadas << prefijo + asig;
-    const QString exenta = texto(*asignaturas, QStringLiteral("EXENTA"));
+    const QString exenta = data::text(fila, QStringLiteral("EXENTA"));
     if (exenta == QLatin1String("E")) listas.ListaAsigExentas << asig;
     if (exenta == QLatin1String("C")) listas.ListaAsigConvalidadas << asig;
-  });
+  }
   std::sort(ordenadas.begin(), ordenadas.end(), [](const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) < 0;
   });
   for (const QString& o : ordenadas) listas.ListaAsigMatricula << o.mid(2);
 
-  auto pendientes = abre(bases, QStringLiteral("ALUMASGP"), kExped, true);
-  recorreClave(*pendientes, kExped, exped, [&] {
-    listas.ListaAsigPendientes << PadR(texto(*pendientes, kAsig), 4) + texto(*pendientes, kCurso);
-  });
+  auto pendientes = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASGP"), kExped);
+  for (TableDataset& fila : data::walk(*pendientes, kExped, exped))
+    listas.ListaAsigPendientes << PadR(data::text(fila, kAsig), 4) + data::text(fila, kCurso);
 }
 
 void CreaListasCodigosNotas(const data::Databases& bases, const QString& nivel,
@@ -221,27 +200,27 @@ void CreaListasCodigosNotas(const data::Databases& bases, const QString& nivel,
   for (EscalaNotas& e : listas.escalas) e.vaciar();
   listas.ListaCodigosObs.clear();
 
-  auto notas = abre(bases, QStringLiteral("NOTAS"), QStringLiteral("NIVEL"), true);
-  recorreClave(*notas, QStringLiteral("NIVEL"), AllTrim(nivel), [&] {
-    const QString tipo = texto(*notas, QStringLiteral("TIPO"));
-    if (tipo.isEmpty()) return;
+  auto notas = data::openTable(bases, data::kTavDatos, QStringLiteral("NOTAS"), QStringLiteral("NIVEL"));
+  for (TableDataset& fila : data::walk(*notas, QStringLiteral("NIVEL"), AllTrim(nivel))) {
+    const QString tipo = data::text(fila, QStringLiteral("TIPO"));
+    if (tipo.isEmpty()) continue;
     bool entero = false;
     const int n = tipo.trimmed().toInt(&entero);
     if (!entero)
       throw common::Clipper::ConvertError(
           QStringLiteral("'%1' no es un valor entero válido").arg(tipo));
-    if (n < 1 || n > kTiposNota) return;
+    if (n < 1 || n > kTiposNota) continue;
     EscalaNotas& e = listas.escalas[std::size_t(n - 1)];
-    e.codigos << texto(*notas, QStringLiteral("CLAVE"));
-    e.abreviaturas << texto(*notas, QStringLiteral("ABREVNOTA"));
-    e.aprobadas << (notas->field(QStringLiteral("APROBADA"))->asBoolean() ? QStringLiteral("S")
-                                                                          : QStringLiteral("N"));
-    if (n == 1) e.valores << formatoGeneral(notas->field(QStringLiteral("VALOR"))->asFloat());
-  });
+    e.codigos << data::text(fila, QStringLiteral("CLAVE"));
+    e.abreviaturas << data::text(fila, QStringLiteral("ABREVNOTA"));
+    e.aprobadas << (fila.field(QStringLiteral("APROBADA"))->asBoolean() ? QStringLiteral("S")
+                                                                        : QStringLiteral("N"));
+    if (n == 1) e.valores << formatoGeneral(fila.field(QStringLiteral("VALOR"))->asFloat());
+  }
 
-  auto observaciones = abre(bases, QStringLiteral("OBSERVAC"), {}, true);
+  auto observaciones = data::openTable(bases, data::kTavDatos, QStringLiteral("OBSERVAC"), {});
   observaciones->forEachRow([&] {
-    listas.ListaCodigosObs << texto(*observaciones, QStringLiteral("ABREVOBS"));
+    listas.ListaCodigosObs << data::text(*observaciones, QStringLiteral("ABREVOBS"));
     return true;
   });
 }
@@ -250,10 +229,10 @@ void CrearListasAsigAprobJunio(const data::Databases& bases, const QString& clav
                                ListasNotas& listas) {
   listas.ListaAsigAprobJunio.clear();
   listas.ListaAsigPtesAprobJunio.clear();
-  auto notas = abre(bases, kAlumnot, kExpedEval, true);
+  auto notas = data::openTable(bases, data::kTavDatos, kAlumnot, kExpedEval);
   apruebanEnJunio(*notas, AllTrim(clave), listas.escala(1), listas.ListaAsigAprobJunio);
   if (listas.ListaAsigPendientes.isEmpty()) return;
-  auto pendientes = abre(bases, kAlumnotp, kExpedEval, true);
+  auto pendientes = data::openTable(bases, data::kTavDatos, kAlumnotp, kExpedEval);
   apruebanEnJunio(*pendientes, AllTrim(clave), listas.escala(1), listas.ListaAsigPtesAprobJunio);
 }
 
@@ -331,19 +310,19 @@ void ConectaValidacionAlumnot(TableDataset& alumnot, const ReglasNotas& reglas) 
     const QString campo = n <= kTiposNota ? QStringLiteral("NOT%1").arg(n) : kObs;
     if (data::Field* f = alumnot.findField(campo))
       f->addValidator([&reglas](data::Field& f) {
-        CompruebaValorAlumnot(reglas, f.name(), f.asString(), texto(f.dataset(), kAsig));
+        CompruebaValorAlumnot(reglas, f.name(), f.asString(), data::text(f.dataset(), kAsig));
       });
   }
   auto antesEditar = std::move(alumnot.beforeEdit);
   alumnot.beforeEdit = [&reglas, antesEditar](TableDataset& ds) {
     if (antesEditar) antesEditar(ds);
-    CompruebaAutorizacion(reglas, texto(ds, kAsig));
+    CompruebaAutorizacion(reglas, data::text(ds, kAsig));
   };
   // A changed row (not a new one) of a subject the teacher may not change is let go unwritten.
   auto antesGuardar = std::move(alumnot.beforePost);
   alumnot.beforePost = [&reglas, antesGuardar](TableDataset& ds) {
     if (antesGuardar) antesGuardar(ds);
-    if (ds.state() != data::DatasetState::Edit || AsignaturaAutorizada(reglas, texto(ds, kAsig)))
+    if (ds.state() != data::DatasetState::Edit || AsignaturaAutorizada(reglas, data::text(ds, kAsig)))
       return;
     ds.cancel();
     throw data::ValidationError(kNoAutorizadoGuardar);
@@ -354,7 +333,7 @@ void ConectaValidacionAlumnotp(TableDataset& alumnotp, const ReglasNotas& reglas
   for (int n = 1; n <= kTiposNota; ++n)
     if (data::Field* f = alumnotp.findField(QStringLiteral("NOT%1").arg(n)))
       f->addValidator([&reglas, n](data::Field& f) {
-        CompruebaNotaPendiente(reglas, n, f.asString(), texto(f.dataset(), kAsig));
+        CompruebaNotaPendiente(reglas, n, f.asString(), data::text(f.dataset(), kAsig));
       });
 }
 
@@ -415,9 +394,9 @@ int CreaFilasEvaluacion(const data::Databases& bases, const QString& exped,
                                                 BloqueaTablaNotas(bases, kAlumnotp),
                                                 BloqueaTablaNotas(bases, kAlumobs)};
   // Every table is opened before anything is written.
-  auto notas = abre(bases, kAlumnot, kExpedEval, false);
-  auto pendientes = abre(bases, kAlumnotp, kExpedEval, false);
-  auto ficha = abre(bases, kAlumobs, kExpedEval, false);
+  auto notas = data::openTable(bases, data::kTavDatos, kAlumnot, kExpedEval, data::Access::Writable);
+  auto pendientes = data::openTable(bases, data::kTavDatos, kAlumnotp, kExpedEval, data::Access::Writable);
+  auto ficha = data::openTable(bases, data::kTavDatos, kAlumobs, kExpedEval, data::Access::Writable);
 
   std::vector<std::pair<TableDataset*, std::uint32_t>> nuevas;
   auto nueva = [&](TableDataset& ds, const QString& asig, const QString* curso) {
@@ -443,9 +422,7 @@ int CreaFilasEvaluacion(const data::Databases& bases, const QString& exped,
       if (!enLista(conNotasP, asig)) nueva(*pendientes, asig, &curso);
     }
 
-    bool hallada = false;
-    recorreClave(*ficha, kExpedEval, clave, [&] { hallada = true; });
-    if (hallada) ficha->findNearest(core::trimRight(clave));
+    const bool hallada = !data::walk(*ficha, kExpedEval, clave).empty();
     if (!hallada) {
       ficha->append();
       ficha->field(kExpedEval)->setValue(clave);
@@ -510,7 +487,7 @@ QString CalculaNota(const TableDataset& alumnot, const ListasNotas& listas) {
   float suma = 0;
   int cuenta = 0;
   alumnot.forEachRow([&] {
-    sumaFila(listas, texto(alumnot, kAsig), texto(alumnot, QStringLiteral("NOT1")), suma, cuenta);
+    sumaFila(listas, data::text(alumnot, kAsig), data::text(alumnot, QStringLiteral("NOT1")), suma, cuenta);
     return true;
   });
   return TextoNotaMedia(suma, cuenta);
@@ -518,12 +495,11 @@ QString CalculaNota(const TableDataset& alumnot, const ListasNotas& listas) {
 
 QString CalculaNota(const data::Databases& bases, const QString& expedEval,
                     const ListasNotas& listas) {
-  auto notas = abre(bases, kAlumnot, kExpedEval, true);
+  auto notas = data::openTable(bases, data::kTavDatos, kAlumnot, kExpedEval);
   float suma = 0;
   int cuenta = 0;
-  recorreClave(*notas, kExpedEval, expedEval, [&] {
-    sumaFila(listas, texto(*notas, kAsig), texto(*notas, QStringLiteral("NOT1")), suma, cuenta);
-  });
+  for (TableDataset& fila : data::walk(*notas, kExpedEval, expedEval))
+    sumaFila(listas, data::text(fila, kAsig), data::text(fila, QStringLiteral("NOT1")), suma, cuenta);
   return TextoNotaMedia(suma, cuenta);
 }
 

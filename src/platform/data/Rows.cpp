@@ -1,0 +1,56 @@
+#include "data/Rows.h"
+
+#include <utility>
+
+#include "core/Text.h"
+
+namespace tav::data {
+
+QString text(const TableDataset& ds, const QString& field) {
+  return core::trimRight(ds.field(field)->asString());
+}
+
+std::unique_ptr<TableDataset> openTable(const Databases& databases, const QString& database,
+                                        const QString& table, const QString& tag, Access access) {
+  return std::unique_ptr<TableDataset>(TableDataset::openOn(
+      &databases, nullptr, database, table, tag, {.readOnly = access == Access::ReadOnly}));
+}
+
+KeyWalk::KeyWalk(TableDataset& ds, QStringList fields, QStringList values, Match match)
+    : ds_(&ds), fields_(std::move(fields)), values_(std::move(values)), match_(match) {
+  sought_ = values_.join(QString());
+  if (match_ == Match::Equal)
+    for (QString& v : values_) v = core::trimRight(v);
+}
+
+bool KeyWalk::matches() const {
+  if (ds_->eof() || ds_->isEmpty() || values_.value(0).isEmpty()) return false;
+  if (match_ == Match::Prefix) return text(*ds_, fields_.value(0)).startsWith(values_.value(0));
+  for (qsizetype i = 0; i < fields_.size(); ++i)
+    if (text(*ds_, fields_[i]) != values_.value(i)) return false;
+  return true;
+}
+
+KeyWalk::Iterator::Iterator(const KeyWalk* walk) : walk_(walk) {
+  walk_->ds_->findNearest(walk_->sought_);
+  done_ = !walk_->matches();
+}
+
+KeyWalk::Iterator& KeyWalk::Iterator::operator++() {
+  done_ = !walk_->ds_->next() || !walk_->matches();
+  return *this;
+}
+
+KeyWalk walk(TableDataset& ds, const QString& field, const QString& value) {
+  return KeyWalk(ds, {field}, {value}, KeyWalk::Match::Equal);
+}
+
+KeyWalk walk(TableDataset& ds, const QStringList& fields, const QStringList& values) {
+  return KeyWalk(ds, fields, values, KeyWalk::Match::Equal);
+}
+
+KeyWalk walkPrefix(TableDataset& ds, const QString& field, const QString& prefix) {
+  return KeyWalk(ds, {field}, {prefix}, KeyWalk::Match::Prefix);
+}
+
+}  // namespace tav::data

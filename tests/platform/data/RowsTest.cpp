@@ -1,0 +1,136 @@
+#include "DatasetFixture.h"
+#include "data/Rows.h"
+
+namespace tav::data::test {
+namespace {
+
+TEST_F(DatasetTest, TextDropsTheBlanksAtTheEndOnly) {
+  auto alumnos = openTable(db_, kTavDatos, "ALUMNOS", "EXPED", Access::Writable);
+  add(*alumnos, {{"EXPED", "7"}, {"NOMBRE", "  RUIZ  ANA  "}, {"NOTA", 6.5}});
+  ASSERT_TRUE(alumnos->findKey("7"));
+  EXPECT_EQ(text(*alumnos, "EXPED"), "7");             // padded to 6 in the table
+  EXPECT_EQ(text(*alumnos, "NOMBRE"), "  RUIZ  ANA");  // leading and inner blanks stay
+  EXPECT_EQ(text(*alumnos, "NOTA"), alumnos->field("NOTA")->asString());
+  EXPECT_EQ(text(*alumnos, "PAIS"), "");
+  EXPECT_THROW(text(*alumnos, "NOEXISTE"), ValidationError);
+}
+
+TEST_F(DatasetTest, OpenTableGivesAnOpenDatasetReadOnlyUnlessAskedToWrite) {
+  {
+    auto escritura = openTable(db_, kTavDatos, "ALUMNOS", "NOMBRE", Access::Writable);
+    ASSERT_TRUE(escritura->isActive());
+    EXPECT_FALSE(escritura->isReadOnly());
+    addPupils(*escritura);
+  }
+  auto lectura = openTable(db_, kTavDatos, "ALUMNOS", "NOMBRE");
+  ASSERT_TRUE(lectura->isActive());
+  EXPECT_TRUE(lectura->isReadOnly());
+  EXPECT_FALSE(lectura->canModify());
+  EXPECT_EQ(lectura->tagName(), "NOMBRE");
+  EXPECT_EQ(lectura->parent(), nullptr);
+  EXPECT_EQ(column(*lectura, "NOMBRE"),
+            QStringList({"ALONSO ANA", "DIAZ JUAN", "GARCIA LUIS", "PEREZ EVA"}));
+  lectura->first();
+  EXPECT_ANY_THROW(lectura->edit());
+
+  // By folder as well as by name, and in record order without a tag.
+  auto porCarpeta = openTable(db_, dir_.path(), "ALUMNOS");
+  EXPECT_EQ(porCarpeta->recordCount(), 4);
+  EXPECT_THROW(openTable(db_, kTavDatos, "NOHAY"), dbf::DbfError);
+}
+
+class WalkTest : public DatasetTest {
+ protected:
+  void SetUp() override {
+    DatasetTest::SetUp();
+    auto faltas = openTable(db_, kTavDatos, "FALTAS", "EXPED", Access::Writable);
+    // Stored out of key order, so that the tag's order is what the walk follows.
+    int horas = 0;
+    for (const char* exped : {"12", "1", "2", "", "1", "10", "1"})
+      add(*faltas, {{"EXPED", exped}, {"HORAS", ++horas}});
+    auto alumnos = openTable(db_, kTavDatos, "ALUMNOS", {}, Access::Writable);
+    addPupils(*alumnos);
+  }
+
+  // What a walk visited ("EXPED:HORAS" a row) and where it left the dataset.
+  static QStringList visited(const KeyWalk& rows) {
+    QStringList out;
+    for (TableDataset& row : rows) out << text(row, "EXPED") + ":" + text(row, "HORAS");
+    return out;
+  }
+  static QString position(const TableDataset& ds) {
+    return ds.eof() ? QStringLiteral("eof") : text(ds, "EXPED");
+  }
+};
+
+TEST_F(WalkTest, WalksTheRowsOfOneKeyAndStopsAtTheNext) {
+  struct Case {
+    const char* key;
+    QStringList rows;
+    const char* after;  // the dataset's row once the loop is over
+  } cases[] = {
+      {"1", {"1:2", "1:5", "1:7"}, "10"},  // "10" and "12" start with "1" but are other keys
+      {"1    ", {"1:2", "1:5", "1:7"}, "10"},
+      {"10", {"10:6"}, "12"},
+      {"2", {"2:3"}, "eof"},  // the last key runs to the end
+      {"11", {}, "12"},       // missing: stays on the nearest, visits nothing
+      {"3", {}, "eof"},
+      {"", {}, ""},  // a blank key names no row, not the blank one
+  };
+  auto faltas = openTable(db_, kTavDatos, "FALTAS", "EXPED");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    faltas->first();
+    EXPECT_EQ(visited(walk(*faltas, "EXPED", c.key)), c.rows);
+    EXPECT_EQ(position(*faltas), c.after);
+  }
+}
+
+TEST_F(WalkTest, ABreakLeavesTheDatasetOnItsRowAndAWalkStartsAgainFromTheKey) {
+  auto faltas = openTable(db_, kTavDatos, "FALTAS", "EXPED");
+  const KeyWalk rows = walk(*faltas, "EXPED", "1");
+  for (TableDataset& row : rows)
+    if (text(row, "HORAS") == "5") break;
+  EXPECT_EQ(text(*faltas, "HORAS"), "5");
+  EXPECT_EQ(visited(rows), QStringList({"1:2", "1:5", "1:7"}));
+
+  // Asking whether a key has rows leaves the dataset on the first of them.
+  faltas->last();
+  EXPECT_FALSE(walk(*faltas, "EXPED", "10").empty());
+  EXPECT_EQ(text(*faltas, "HORAS"), "6");
+  EXPECT_TRUE(walk(*faltas, "EXPED", "11").empty());
+}
+
+TEST_F(WalkTest, SeveralFieldsAndPrefixes) {
+  auto alumnos = openTable(db_, kTavDatos, "ALUMNOS", "NIVCUR");
+  auto expedientes = [&](const KeyWalk& rows) {
+    QStringList out;
+    for (TableDataset& row : rows) out << text(row, "EXPED");
+    out.sort();
+    return out;
+  };
+  // The tag pads NIVEL to its five characters: the sought key is given so.
+  EXPECT_EQ(expedientes(walk(*alumnos, {"NIVEL", "CURSO"}, {"ESO  ", "2"})),
+            QStringList({"1", "2"}));
+  EXPECT_EQ(expedientes(walk(*alumnos, {"NIVEL", "CURSO"}, {"ESO  ", "1"})), QStringList({"3"}));
+  EXPECT_EQ(expedientes(walk(*alumnos, {"NIVEL", "CURSO"}, {"BACH ", "2"})), QStringList());
+  // Each field must match, not only the first.
+  EXPECT_EQ(expedientes(walk(*alumnos, {"NIVEL", "CURSO"}, {"BACH ", "1"})), QStringList({"12"}));
+
+  auto faltas = openTable(db_, kTavDatos, "FALTAS", "EXPED");
+  EXPECT_EQ(visited(walkPrefix(*faltas, "EXPED", "1")),
+            QStringList({"1:2", "1:5", "1:7", "10:6", "12:1"}));
+  EXPECT_EQ(position(*faltas), "2");
+  EXPECT_EQ(visited(walkPrefix(*faltas, "EXPED", "1 ")), QStringList());
+}
+
+TEST_F(WalkTest, AnEmptyTableWalksNothing) {
+  createScratchTable(db_, kTavDatos, "VACIA", {FieldDef::C("EXPED", 6)}, {tag("EXPED", "EXPED")});
+  auto vacia = openTable(db_, kTavDatos, "VACIA", "EXPED");
+  int n = 0;
+  for ([[maybe_unused]] TableDataset& row : walk(*vacia, "EXPED", "")) ++n;
+  EXPECT_EQ(n, 0);
+}
+
+}  // namespace
+}  // namespace tav::data::test
