@@ -24,11 +24,18 @@ KeyWalk::KeyWalk(TableDataset& ds, QStringList fields, QStringList values, Match
 }
 
 bool KeyWalk::matches() const {
-  if (ds_->eof() || ds_->isEmpty() || values_.value(0).isEmpty()) return false;
+  if (ds_->eof() || ds_->isEmpty()) return false;
   if (match_ == Match::Prefix) return text(*ds_, fields_.value(0)).startsWith(values_.value(0));
+  if (values_.join(QString()).isEmpty()) return false;
   for (qsizetype i = 0; i < fields_.size(); ++i)
     if (text(*ds_, fields_[i]) != values_.value(i)) return false;
   return true;
+}
+
+int KeyWalk::count() const {
+  int n = 0;
+  for (Iterator i = begin(); i != end(); ++i) ++n;
+  return n;
 }
 
 KeyWalk::Iterator::Iterator(const KeyWalk* walk) : walk_(walk) {

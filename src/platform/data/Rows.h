@@ -35,8 +35,9 @@ std::unique_ptr<TableDataset> openTable(const Databases& databases, const QStrin
 //
 // Starting the loop moves the dataset to the nearest key (findNearest) and each step to the next
 // row; the loop ends at the first row whose key fields are not the given values (compared as
-// text(), trailing blanks aside on both sides) or at the end. A blank first value has no rows,
-// as in findSavedRow(): a key left empty names nothing, not the rows where it was left empty. The
+// text(), trailing blanks aside on both sides) or at the end. A key blank in every part has no rows
+// (save in a prefix walk): a key left empty names nothing, not the rows where it was left empty.
+// One blank part among others is a value like any other (the shift of a school without shifts). The
 // dataset stays where the loop left it (on the row after the key, at the end, or where a break left
 // it): nothing is restored. The nearest key sought is the values joined as they are given: padded
 // where the active tag pads its fields (a tag over NIVEL+CURSO wants the level filled to its
@@ -68,6 +69,8 @@ class KeyWalk {
   End end() const { return {}; }
   // Whether the key has no rows. It starts the walk: the dataset is left on the key's first row.
   bool empty() const { return begin() == end(); }
+  // How many rows the key has, walking them all: the dataset is left after them.
+  int count() const;
 
   // Whether the dataset's current row is one of the key.
   bool matches() const;
@@ -85,7 +88,7 @@ KeyWalk walk(TableDataset& ds, const QString& field, const QString& value);
 // is over those fields in that order).
 KeyWalk walk(TableDataset& ds, const QStringList& fields, const QStringList& values);
 // The rows whose `field` (without its trailing blanks) starts with `prefix`, taken as it is:
-// blanks at the end of a prefix count.
+// blanks at the end of a prefix count, and an empty prefix walks the whole order.
 KeyWalk walkPrefix(TableDataset& ds, const QString& field, const QString& prefix);
 
 }  // namespace tav::data

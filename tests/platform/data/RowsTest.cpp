@@ -99,6 +99,9 @@ TEST_F(WalkTest, ABreakLeavesTheDatasetOnItsRowAndAWalkStartsAgainFromTheKey) {
   EXPECT_FALSE(walk(*faltas, "EXPED", "10").empty());
   EXPECT_EQ(text(*faltas, "HORAS"), "6");
   EXPECT_TRUE(walk(*faltas, "EXPED", "11").empty());
+  EXPECT_EQ(walk(*faltas, "EXPED", "1").count(), 3);
+  EXPECT_EQ(text(*faltas, "EXPED"), "10");
+  EXPECT_EQ(walk(*faltas, "EXPED", "11").count(), 0);
 }
 
 TEST_F(WalkTest, SeveralFieldsAndPrefixes) {
@@ -116,12 +119,21 @@ TEST_F(WalkTest, SeveralFieldsAndPrefixes) {
   EXPECT_EQ(expedientes(walk(*alumnos, {"NIVEL", "CURSO"}, {"BACH ", "2"})), QStringList());
   // Each field must match, not only the first.
   EXPECT_EQ(expedientes(walk(*alumnos, {"NIVEL", "CURSO"}, {"BACH ", "1"})), QStringList({"12"}));
+  // A blank part of a key is a value like any other (a school without shifts); only a key blank
+  // in every part names no row.
+  auto escritura = openTable(db_, kTavDatos, "ALUMNOS", {}, Access::Writable);
+  add(*escritura, {{"EXPED", "20"}, {"CURSO", "3"}});
+  add(*escritura, {{"EXPED", "21"}});
+  alumnos->refresh();
+  EXPECT_EQ(expedientes(walk(*alumnos, {"NIVEL", "CURSO"}, {"     ", "3"})), QStringList({"20"}));
+  EXPECT_EQ(expedientes(walk(*alumnos, {"NIVEL", "CURSO"}, {"", ""})), QStringList());
 
   auto faltas = openTable(db_, kTavDatos, "FALTAS", "EXPED");
   EXPECT_EQ(visited(walkPrefix(*faltas, "EXPED", "1")),
             QStringList({"1:2", "1:5", "1:7", "10:6", "12:1"}));
   EXPECT_EQ(position(*faltas), "2");
   EXPECT_EQ(visited(walkPrefix(*faltas, "EXPED", "1 ")), QStringList());
+  EXPECT_EQ(visited(walkPrefix(*faltas, "EXPED", "")).size(), 7);
 }
 
 TEST_F(WalkTest, AnEmptyTableWalksNothing) {
