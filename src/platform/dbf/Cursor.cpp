@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <ctime>
+#include <new>
 
+#include "core/Text.h"
 #include "dbf/DbfIo.h"
 #include "dbf/Mdx.h"
 
@@ -72,13 +73,6 @@ QString formatPart(const Table& t, const QString& part, const QVariant& v, bool 
   const int fi = t.fieldIndex(field);
   if (!pad || fi < 0) return s;
   return s.leftJustified(t.fields()[fi].length, QLatin1Char(' '), true);
-}
-
-QString trimRight(QString s) {
-  int end = s.size();
-  while (end > 0 && s.at(end - 1) == QLatin1Char(' ')) --end;
-  s.truncate(end);
-  return s;
 }
 
 constexpr std::uint32_t kReadAheadBytes = 512 * 1024;
@@ -352,9 +346,9 @@ struct Cursor::Impl {
         const bool lastGiven = i == list.size() - 1 || i == parts.size() - 1;
         joined += formatPart(t, parts[i], list[i], !lastGiven);
       }
-      v = trimRight(joined);
+      v = core::trimRight(joined);
     } else if (value.typeId() == QMetaType::QString) {
-      v = trimRight(value.toString());
+      v = core::trimRight(value.toString());
     }
     return mdx()->searchKey(tag, v, prefix);
   }
