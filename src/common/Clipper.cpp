@@ -12,8 +12,10 @@
 #include <memory>
 
 #include "core/CodePage.h"
+#include "core/Formats.h"
 #include "core/Text.h"
 #include "data/Databases.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
@@ -97,18 +99,12 @@ QString Right(const QString& S, int N) {
   return N < S.size() ? S.right(N) : S;
 }
 
-QString MonthName(int M) {
-  static const char16_t* const kNames[] = {u"Enero",      u"Febrero", u"Marzo",     u"Abril",
-                                           u"Mayo",       u"Junio",   u"Julio",     u"Agosto",
-                                           u"Septiembre", u"Octubre", u"Noviembre", u"Diciembre"};
-  if (M < 1 || M > 12) return {};
-  return QString::fromUtf16(kNames[M - 1]);
-}
+QString MonthName(int M) { return tav::core::monthName(M); }
 
+// Clipper counts the week from Sunday, the platform from Monday.
 QString DayShortName(int D) {
-  static const char16_t* const kNames[] = {u"Dom", u"Lun", u"Mar", u"Mié", u"Jue", u"Vie", u"Sáb"};
   if (D < 1 || D > 7) return {};
-  return QString::fromUtf16(kNames[D - 1]);
+  return tav::core::dayShortName(D == 1 ? 7 : D - 1);
 }
 
 int DaysInMonth(int Mes, int Ano) {
@@ -299,8 +295,7 @@ QString EvalKeyByType(const tav::data::Databases& Bases, const QString& Database
 
 QString EvalKeyByTypeForCourse(const tav::data::Databases& Bases, const QString& DatabaseName,
                                const QString& Nivel, const QString& Tipo, const QString& Curso) {
-  const std::unique_ptr<tav::data::TableDataset> fechas(tav::data::TableDataset::openOn(
-      &Bases, nullptr, DatabaseName, QStringLiteral("EVALDATE"), {}, {.readOnly = true}));
+  const auto fechas = data::openTable(Bases, DatabaseName, QStringLiteral("EVALDATE"));
   return FirstEvaluation(Bases, DatabaseName, Nivel, Tipo, [&](const QString& nivelClave) {
     const QString clave = tav::core::trimRight(PadR(nivelClave, 8) + Curso);
     return fechas->findSavedRow({QStringLiteral("NIVEVALCUR")}, {clave}) != 0;
