@@ -7,6 +7,7 @@
 
 #include "data/Errors.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 
 namespace tav::setup {
@@ -19,16 +20,6 @@ using tav::dbf::FieldDef;
 namespace {
 
 const QString kLetrasOpcion = QStringLiteral("CcOoEeMm");
-
-std::unique_ptr<TableDataset> abrir(const Databases& bases, const QString& tabla,
-                                    const QString& tag, bool soloLectura) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(&bases, nullptr, tav::data::kTavDatos,
-                                                            tabla, tag, {.readOnly = soloLectura}));
-}
-
-QString texto(const TableDataset& ds, const QString& campo) {
-  return ds.field(campo)->asString().trimmed();
-}
 
 // Deletes the rows a dataset shows (its filter set by the caller), one after another.
 int borrarVisibles(TableDataset& ds) {
@@ -67,7 +58,8 @@ QString MensajeLetrasOpcion() {
 }
 
 int BorrarFilas(const Databases& bases, const QString& tabla, const Condition& donde) {
-  auto ds = abrir(bases, tabla, {}, false);
+  auto ds =
+      tav::data::openTable(bases, tav::data::kTavDatos, tabla, {}, tav::data::Access::Writable);
   ds->setFilter(donde);
   return borrarVisibles(*ds);
 }
@@ -82,9 +74,12 @@ void BorrarDependientesNivel(const Databases& bases, const QString& nivel) {
   const QString codigo = nivel.trimmed();
   if (codigo.isEmpty()) return;
   // All three opened for writing first: nothing is deleted unless every one of them can be.
-  auto asignaturas = abrir(bases, QStringLiteral("ASIGCUR"), {}, false);
-  auto modalidades = abrir(bases, QStringLiteral("MODAL"), {}, false);
-  auto cursos = abrir(bases, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"), false);
+  auto asignaturas = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("ASIGCUR"),
+                                          {}, tav::data::Access::Writable);
+  auto modalidades = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("MODAL"), {},
+                                          tav::data::Access::Writable);
+  auto cursos = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("NIVCUR"),
+                                     QStringLiteral("NIVEL"), tav::data::Access::Writable);
   cursos->setFilter(Condition::equal(QStringLiteral("NIVEL"), codigo));
 
   // The study-plan rows are filed under each course's stored key, which keeps the code the
@@ -92,9 +87,10 @@ void BorrarDependientesNivel(const Databases& bases, const QString& nivel) {
   // is taken too.
   QSet<QString> claves;
   cursos->forEachRow([&] {
-    const QString guardada = texto(*cursos, QStringLiteral("NIVCURSO"));
+    const QString guardada = tav::data::text(*cursos, QStringLiteral("NIVCURSO")).trimmed();
     if (!guardada.isEmpty()) claves.insert(guardada);
-    claves.insert(ClaveNivelCurso(codigo, texto(*cursos, QStringLiteral("CURSO"))));
+    claves.insert(
+        ClaveNivelCurso(codigo, tav::data::text(*cursos, QStringLiteral("CURSO")).trimmed()));
     return true;
   });
   for (const QString& clave : claves) {
@@ -129,7 +125,8 @@ int CopiarPlanEstudios(const Databases& bases, const QString& nivelOrigen,
       QStringLiteral("LLACUR"), QStringLiteral("VER_ACTAS"), QStringLiteral("VER_BOLET")};
   std::vector<FilaOrigen> origen;
   {
-    auto ds = abrir(bases, QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"), true);
+    auto ds = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("ASIGCUR"),
+                                   QStringLiteral("NIV_CUR"));
     ds->setFilter(
         Condition::equal(QStringLiteral("NIV_CUR"), ClaveNivelCurso(nivelOrigen, cursoOrigen)));
     ds->forEachRow([&] {
@@ -142,7 +139,7 @@ int CopiarPlanEstudios(const Databases& bases, const QString& nivelOrigen,
         tomada = t == QStringLiteral("O") || t == QStringLiteral("o") || t == QStringLiteral("E") ||
                  t == QStringLiteral("e");
       if (!tomada) return true;
-      FilaOrigen f{texto(*ds, QStringLiteral("CODASIG")), t, {}};
+      FilaOrigen f{tav::data::text(*ds, QStringLiteral("CODASIG")).trimmed(), t, {}};
       for (const QString& c : kCopiados) f.datos << ds->field(c)->value();
       origen.push_back(f);
       return true;
@@ -151,7 +148,8 @@ int CopiarPlanEstudios(const Databases& bases, const QString& nivelOrigen,
 
   const QString nivel = nivelDestino.trimmed();
   const QString curso = cursoDestino.trimmed();
-  auto destino = abrir(bases, QStringLiteral("ASIGCUR"), QStringLiteral("NIVCURASIG"), false);
+  auto destino = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("ASIGCUR"),
+                                      QStringLiteral("NIVCURASIG"), tav::data::Access::Writable);
   int escritas = 0;
   for (const FilaOrigen& f : origen) {
     const QString clave = nivel + curso + f.codasig;
@@ -197,8 +195,10 @@ void PreparaTempAsig(const Databases& bases) {
       {etiqueta(QStringLiteral("ORDEN")), etiqueta(QStringLiteral("NIVCURASIG")),
        etiqueta(QStringLiteral("NIV_CUR"))});
 
-  auto asignaturas = abrir(bases, QStringLiteral("ASIGNOM"), QStringLiteral("COD"), true);
-  auto plan = abrir(bases, QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"), true);
+  auto asignaturas = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("ASIGNOM"),
+                                          QStringLiteral("COD"));
+  auto plan = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("ASIGCUR"),
+                                   QStringLiteral("NIV_CUR"));
   TableDataset temp(&bases);
   temp.setDatabaseName(tav::data::kTavTerminal);
   temp.setTableName(QStringLiteral("TempAsig"));
@@ -253,9 +253,10 @@ void PreparaTempAsig(const Databases& bases) {
 
 QStringList CodigosNiveles(const Databases& bases) {
   QStringList codigos;
-  auto ds = abrir(bases, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"), true);
+  auto ds = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("NIVELES"),
+                                 QStringLiteral("NIVELES"));
   ds->forEachRow([&] {
-    codigos << texto(*ds, QStringLiteral("NIVELES"));
+    codigos << tav::data::text(*ds, QStringLiteral("NIVELES")).trimmed();
     return true;
   });
   return codigos;
@@ -263,10 +264,11 @@ QStringList CodigosNiveles(const Databases& bases) {
 
 QStringList CursosDeNivel(const Databases& bases, const QString& nivel) {
   QStringList cursos;
-  auto ds = abrir(bases, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"), true);
+  auto ds = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("NIVCUR"),
+                                 QStringLiteral("NIVEL"));
   ds->setFilter(Condition::equal(QStringLiteral("NIVEL"), nivel.trimmed()));
   ds->forEachRow([&] {
-    cursos << texto(*ds, QStringLiteral("CURSO"));
+    cursos << tav::data::text(*ds, QStringLiteral("CURSO")).trimmed();
     return true;
   });
   cursos.sort();

@@ -15,6 +15,7 @@
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
@@ -38,10 +39,6 @@ using tav::ui::GridColumn;
 using tav::ui::NavButton;
 
 namespace {
-
-QString texto(const TableDataset& ds, const char* campo) {
-  return tav::core::trimRight(ds.field(QString::fromLatin1(campo))->asString());
-}
 
 // NIVELCLAVE: the level filled with blanks to 5 characters, then the evaluation code.
 QString claveEvaluacion(const QString& nivel, const QString& clave) {
@@ -134,7 +131,7 @@ TEvaluacionesForm::TEvaluacionesForm(ContextoPrincipal& principal, QWidget* pare
                                  QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
   Niveles->setObjectName(QStringLiteral("Niveles"));
   Niveles->forEachRow([this] {
-    ListaNiveles << texto(*Niveles, "NIVELES").trimmed();
+    ListaNiveles << tav::data::text(*Niveles, "NIVELES").trimmed();
     return true;
   });
 
@@ -248,7 +245,7 @@ TEvaluacionesForm::~TEvaluacionesForm() {
 
 QString TEvaluacionesForm::Nivel() const {
   if (!Niveles->isActive() || Niveles->isEmpty()) return QString();
-  return texto(*Niveles, "NIVELES").trimmed();
+  return tav::data::text(*Niveles, "NIVELES").trimmed();
 }
 
 void TEvaluacionesForm::FormActivate() {
@@ -292,14 +289,11 @@ void TEvaluacionesForm::SalirRejillaEvaluaciones() {
 
 void TEvaluacionesForm::EntrarRejillaFechas() {
   QStringList cursos;
-  TableDataset nivcur(&Principal.Bases);
-  nivcur.setDatabaseName(tav::data::kTavDatos);
-  nivcur.setTableName(QStringLiteral("NIVCUR"));
-  nivcur.setReadOnly(true);
-  nivcur.open();
-  nivcur.setFilter(Condition::equal(QStringLiteral("NIVEL"), Nivel()));
-  nivcur.forEachRow([&] {
-    const QString curso = texto(nivcur, "CURSO").trimmed();
+  auto nivcur =
+      tav::data::openTable(Principal.Bases, tav::data::kTavDatos, QStringLiteral("NIVCUR"));
+  nivcur->setFilter(Condition::equal(QStringLiteral("NIVEL"), Nivel()));
+  nivcur->forEachRow([&] {
+    const QString curso = tav::data::text(*nivcur, "CURSO").trimmed();
     if (!curso.isEmpty() && !cursos.contains(curso)) cursos << curso;
     return true;
   });
@@ -352,7 +346,8 @@ void TEvaluacionesForm::EnlazarFechas() {
   }
   if (!Fechas->isActive()) return;
   Fechas->checkBrowseMode();
-  ClaveEnlace_ = Evaluaciones->isActive() ? texto(*Evaluaciones, "NIVELCLAVE") : QString();
+  ClaveEnlace_ =
+      Evaluaciones->isActive() ? tav::data::text(*Evaluaciones, "NIVELCLAVE") : QString();
   Fechas->setFilter(Condition::equal(QStringLiteral("NIVEVAL"), ClaveEnlace_));
 }
 
@@ -365,18 +360,18 @@ void TEvaluacionesForm::ComprobarClave(const Field& campo) const {
 }
 
 void TEvaluacionesForm::AntesDeEditar() {
-  ClaveAnterior_ = texto(*Evaluaciones, "CLAVE");
-  NivelAnterior_ = texto(*Evaluaciones, "NIVEL");
+  ClaveAnterior_ = tav::data::text(*Evaluaciones, "CLAVE");
+  NivelAnterior_ = tav::data::text(*Evaluaciones, "NIVEL");
 }
 
 void TEvaluacionesForm::AntesDeGuardarEvaluacion() {
   // Whether the dates shown are this row's: then they follow its key once it is saved.
-  fechasDeLaFila_ = texto(*Evaluaciones, "NIVELCLAVE") == ClaveEnlace_;
+  fechasDeLaFila_ = tav::data::text(*Evaluaciones, "NIVELCLAVE") == ClaveEnlace_;
   const QString nivel = Nivel();
   // The code as its mask stores it (upper case), which the key must hold too.
   Field* campoClave = Evaluaciones->field(QStringLiteral("CLAVE"));
   const QString clave = campoClave->normalisedText();
-  if (clave != texto(*Evaluaciones, "CLAVE")) campoClave->setValue(clave);
+  if (clave != tav::data::text(*Evaluaciones, "CLAVE")) campoClave->setValue(clave);
   Evaluaciones->field(QStringLiteral("NIVEL"))->setValue(nivel);
   Evaluaciones->field(QStringLiteral("NIVELCLAVE"))->setValue(claveEvaluacion(nivel, clave));
   Field* descripcion = Evaluaciones->field(QStringLiteral("DESCRIPCIO"));
@@ -387,10 +382,11 @@ void TEvaluacionesForm::AntesDeGuardarEvaluacion() {
 void TEvaluacionesForm::DespuesDeGuardarEvaluacion() {
   const QString anterior = ClaveAnterior_;
   ClaveAnterior_.clear();
-  if (!anterior.isEmpty() && anterior != texto(*Evaluaciones, "CLAVE"))
-    MoverFechas(claveEvaluacion(NivelAnterior_, anterior), texto(*Evaluaciones, "NIVELCLAVE"));
+  if (!anterior.isEmpty() && anterior != tav::data::text(*Evaluaciones, "CLAVE"))
+    MoverFechas(claveEvaluacion(NivelAnterior_, anterior),
+                tav::data::text(*Evaluaciones, "NIVELCLAVE"));
   NivelAnterior_.clear();
-  if (fechasDeLaFila_) ClaveEnlace_ = texto(*Evaluaciones, "NIVELCLAVE");
+  if (fechasDeLaFila_) ClaveEnlace_ = tav::data::text(*Evaluaciones, "NIVELCLAVE");
   EnlazarFechas();
 }
 
@@ -404,7 +400,8 @@ void TEvaluacionesForm::MoverFechas(const QString& anterior, const QString& nuev
   fechas.open();
   QVector<std::uint32_t> filas;
   fechas.forEachRow([&] {
-    if (texto(fechas, "NIVEVAL") == tav::core::trimRight(anterior) && fechas.recno() != editada)
+    if (tav::data::text(fechas, "NIVEVAL") == tav::core::trimRight(anterior) &&
+        fechas.recno() != editada)
       filas << fechas.recno();
     return true;
   });
@@ -412,13 +409,14 @@ void TEvaluacionesForm::MoverFechas(const QString& anterior, const QString& nuev
     if (!fechas.gotoBookmark(recno)) continue;
     fechas.edit();
     fechas.field(QStringLiteral("NIVEVAL"))->setValue(nueva);
-    fechas.field(QStringLiteral("NIVEVALCUR"))->setValue(claveFecha(nueva, texto(fechas, "CURSO")));
+    fechas.field(QStringLiteral("NIVEVALCUR"))
+        ->setValue(claveFecha(nueva, tav::data::text(fechas, "CURSO")));
     fechas.post();
   }
 }
 
 void TEvaluacionesForm::AntesDeBorrarEvaluacion() {
-  const QString clave = texto(*Evaluaciones, "NIVELCLAVE");
+  const QString clave = tav::data::text(*Evaluaciones, "NIVELCLAVE");
   if (Fechas->isEditing()) Fechas->cancel();
   TableDataset fechas(&Principal.Bases);
   fechas.setDatabaseName(tav::data::kTavDatos);
@@ -446,7 +444,8 @@ void TEvaluacionesForm::AntesDeGuardarFecha() {
   // The evaluation the row was typed for, under its key as saved.
   const QString clave = ClaveEnlace_;
   Fechas->field(QStringLiteral("NIVEVAL"))->setValue(clave);
-  Fechas->field(QStringLiteral("NIVEVALCUR"))->setValue(claveFecha(clave, texto(*Fechas, "CURSO")));
+  Fechas->field(QStringLiteral("NIVEVALCUR"))
+      ->setValue(claveFecha(clave, tav::data::text(*Fechas, "CURSO")));
   for (const char* nombre : {"ABRENOTA", "ABRERECUP"}) {
     Field* f = Fechas->field(QString::fromLatin1(nombre));
     if (!f->asBoolean()) f->setValue(false);
@@ -454,26 +453,18 @@ void TEvaluacionesForm::AntesDeGuardarFecha() {
 }
 
 QString NivelSinFinalOrdinaria(const tav::data::Databases& bases) {
-  TableDataset evaluaciones(&bases);
-  evaluaciones.setDatabaseName(tav::data::kTavDatos);
-  evaluaciones.setTableName(QStringLiteral("EVALUACI"));
-  evaluaciones.setReadOnly(true);
-  evaluaciones.open();
+  auto evaluaciones = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("EVALUACI"));
   QSet<QString> conFinal;
-  evaluaciones.forEachRow([&] {
-    if (texto(evaluaciones, "TIPO") == QLatin1String("O"))
-      conFinal.insert(texto(evaluaciones, "NIVEL"));
+  evaluaciones->forEachRow([&] {
+    if (tav::data::text(*evaluaciones, "TIPO") == QLatin1String("O"))
+      conFinal.insert(tav::data::text(*evaluaciones, "NIVEL"));
     return true;
   });
-  TableDataset niveles(&bases);
-  niveles.setDatabaseName(tav::data::kTavDatos);
-  niveles.setTableName(QStringLiteral("NIVELES"));
-  niveles.setTagName(QStringLiteral("NIVELES"));
-  niveles.setReadOnly(true);
-  niveles.open();
+  auto niveles = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("NIVELES"),
+                                      QStringLiteral("NIVELES"));
   QString falta;
-  niveles.forEachRow([&] {
-    const QString nivel = texto(niveles, "NIVELES");
+  niveles->forEachRow([&] {
+    const QString nivel = tav::data::text(*niveles, "NIVELES");
     if (conFinal.contains(nivel)) return true;
     falta = nivel;
     return false;

@@ -13,6 +13,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
 #include "data/Errors.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "setup/PlanEstudios.h"
@@ -33,16 +34,12 @@ int AlumnosMatriculados(const common::ContextoPrincipal& p, const QString& nivel
                         const QString& curso) {
   if (!tav::dbf::Table::exists(p.Bases.tablePath(tav::data::kTavDatos, QStringLiteral("ALUMNOS"))))
     return 0;
-  tav::data::TableDataset t(&p.Bases);
-  t.setDatabaseName(tav::data::kTavDatos);
-  t.setTableName(QStringLiteral("ALUMNOS"));
-  t.setReadOnly(true);
-  t.open();
+  auto t = tav::data::openTable(p.Bases, tav::data::kTavDatos, QStringLiteral("ALUMNOS"));
   tav::data::Condition c = tav::data::Condition::equal(QStringLiteral("NIVEL"), nivel);
   if (!curso.isEmpty()) c = c && tav::data::Condition::equal(QStringLiteral("CURSO"), curso);
-  t.setFilter(c);
+  t->setFilter(c);
   int n = 0;
-  t.forEachRow([&] {
+  t->forEachRow([&] {
     ++n;
     return true;
   });

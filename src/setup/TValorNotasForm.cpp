@@ -19,6 +19,7 @@
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -86,15 +87,11 @@ QStringList textosDeTipos(const ContextoPrincipal& principal) {
   QStringList textos = claves;
   const QString ruta = principal.Bases.tablePath(tav::data::kTavDatos, QStringLiteral("TEXTOS"));
   if (tav::dbf::Table::exists(ruta)) {
-    TableDataset t(&principal.Bases);
-    t.setDatabaseName(tav::data::kTavDatos);
-    t.setTableName(QStringLiteral("TEXTOS"));
-    t.setReadOnly(true);
-    t.open();
-    const Field* def = t.field(QStringLiteral("TEXTODEF"));
-    const Field* texto = t.field(QStringLiteral("TEXTO"));
+    auto t = data::openTable(principal.Bases, tav::data::kTavDatos, QStringLiteral("TEXTOS"));
+    const Field* def = t->field(QStringLiteral("TEXTODEF"));
+    const Field* texto = t->field(QStringLiteral("TEXTO"));
     QVector<bool> hallado(claves.size(), false);
-    t.forEachRow([&] {
+    t->forEachRow([&] {
       const int i = int(claves.indexOf(tav::core::trimRight(def->asString()).trimmed()));
       if (i >= 0 && !hallado[i]) {
         hallado[i] = true;
@@ -110,15 +107,11 @@ QStringList textosDeTipos(const ContextoPrincipal& principal) {
 }
 
 QStringList codigosDeNiveles(const ContextoPrincipal& principal) {
-  TableDataset niveles(&principal.Bases);
-  niveles.setDatabaseName(tav::data::kTavDatos);
-  niveles.setTableName(QStringLiteral("NIVELES"));
-  niveles.setTagName(QStringLiteral("NIVELES"));
-  niveles.setReadOnly(true);
-  niveles.open();
+  auto niveles = data::openTable(principal.Bases, tav::data::kTavDatos, QStringLiteral("NIVELES"),
+                                 QStringLiteral("NIVELES"));
   QStringList codigos;
-  const Field* codigo = niveles.field(QStringLiteral("NIVELES"));
-  niveles.forEachRow([&] {
+  const Field* codigo = niveles->field(QStringLiteral("NIVELES"));
+  niveles->forEachRow([&] {
     codigos << codigo->asString().trimmed();
     return true;
   });
@@ -387,12 +380,8 @@ void TValorNotasForm::ImprimirClick() {
   tav::data::createScratchTable(Principal.Bases, tav::data::kTavTerminal,
                                 QStringLiteral("TempDNot"), campos, tags);
 
-  TableDataset notas(&Principal.Bases);
-  notas.setDatabaseName(tav::data::kTavDatos);
-  notas.setTableName(QStringLiteral("NOTAS"));
-  notas.setTagName(QStringLiteral("NIVTIP"));
-  notas.setReadOnly(true);
-  notas.open();
+  auto notas = data::openTable(Principal.Bases, tav::data::kTavDatos, QStringLiteral("NOTAS"),
+                               QStringLiteral("NIVTIP"));
   TableDataset tipos(&Principal.Bases);
   tipos.setDatabaseName(tav::data::kTavTerminal);
   tipos.setTableName(QStringLiteral("TempDNot"));
@@ -402,12 +391,12 @@ void TValorNotasForm::ImprimirClick() {
     QString nivel, tipo, nivtip;
   };
   QVector<Fila> filas;
-  notas.forEachRow([&] {
-    const QString nivtip = tav::core::trimRight(notas.field(QStringLiteral("NIVTIP"))->asString());
+  notas->forEachRow([&] {
+    const QString nivtip = tav::core::trimRight(notas->field(QStringLiteral("NIVTIP"))->asString());
     if (!hechos.contains(nivtip)) {
       hechos.insert(nivtip);
-      filas.push_back({notas.field(QStringLiteral("NIVEL"))->asString(),
-                       notas.field(QStringLiteral("TIPO"))->asString(), nivtip});
+      filas.push_back({notas->field(QStringLiteral("NIVEL"))->asString(),
+                       notas->field(QStringLiteral("TIPO"))->asString(), nivtip});
     }
     return true;
   });
@@ -421,7 +410,7 @@ void TValorNotasForm::ImprimirClick() {
     tipos.post();
   }
   tipos.close();
-  notas.close();
+  notas->close();
   Principal.Servicios().LanzarInforme(Definicion().plantilla);
 }
 
