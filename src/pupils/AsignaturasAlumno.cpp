@@ -10,6 +10,7 @@
 #include "common/ContextoPrincipal.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/MessageBox.h"
 
@@ -35,21 +36,11 @@ const QString kOpcion = QStringLiteral("OPCION");
 const QString kExped = QStringLiteral("EXPED");
 const QString kAsig = QStringLiteral("ASIG");
 
-std::unique_ptr<TableDataset> abrir(const common::ContextoPrincipal& p, const QString& base,
-                                    const QString& tabla, const QString& orden, bool soloLectura) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&p.Bases, nullptr, base, tabla, orden, {.readOnly = soloLectura}));
-}
-
-QString texto(const TableDataset& ds, const QString& campo) {
-  return ds.field(campo)->asString().trimmed();
-}
-
 // The codes of the ASIG column of a dataset's rows.
 QStringList codigos(const TableDataset& ds) {
   QStringList out;
   ds.forEachRow([&] {
-    out << texto(ds, kAsig);
+    out << data::text(ds, kAsig).trimmed();
     return true;
   });
   return out;
@@ -60,15 +51,17 @@ QStringList codigos(const TableDataset& ds) {
 class Cascada {
  public:
   explicit Cascada(const common::ContextoPrincipal& p)
-      : faltas_(abrir(p, data::kTavDatos, QStringLiteral("FALTASA"), kExped, false)),
-        notas_(abrir(p, data::kTavDatos, QStringLiteral("ALUMNOT"), kExped, false)) {}
+      : faltas_(data::openTable(p.Bases, data::kTavDatos, QStringLiteral("FALTASA"), kExped,
+                                data::Access::Writable)),
+        notas_(data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOT"), kExped,
+                               data::Access::Writable)) {}
 
   void borrar(const QString& exped, const QString& asig) {
     for (TableDataset* ds : {faltas_.get(), notas_.get()}) {
       ds->setRange(exped, exped);
       ds->first();
       while (!ds->isEmpty() && !ds->eof()) {
-        if (texto(*ds, kAsig) == asig)
+        if (data::text(*ds, kAsig).trimmed() == asig)
           ds->remove();
         else if (!ds->next())
           break;
@@ -91,7 +84,7 @@ struct NotaAnterior {
 std::vector<NotaAnterior> notasAnteriores(const common::ContextoPrincipal& p, const QString& carpeta,
                                          const QString& tabla, const QString& exped,
                                          const QString& evalE, const QString& evalO) {
-  auto ds = abrir(p, carpeta, tabla, QStringLiteral("EXPEDEVAL"), true);
+  auto ds = data::openTable(p.Bases, carpeta, tabla, QStringLiteral("EXPEDEVAL"));
   const bool conCurso = ds->findField(kCurso) != nullptr;
   for (const QString& eval : {evalE, evalO}) {
     if (eval.isEmpty()) continue;
@@ -99,8 +92,9 @@ std::vector<NotaAnterior> notasAnteriores(const common::ContextoPrincipal& p, co
                                    common::Clipper::PadR(exped, 6) + eval));
     std::vector<NotaAnterior> out;
     ds->forEachRow([&] {
-      out.push_back({texto(*ds, kAsig), texto(*ds, QStringLiteral("NOT1")),
-                     conCurso ? texto(*ds, kCurso) : QString()});
+      out.push_back({data::text(*ds, kAsig).trimmed(),
+                     data::text(*ds, QStringLiteral("NOT1")).trimmed(),
+                     conCurso ? data::text(*ds, kCurso).trimmed() : QString()});
       return true;
     });
     if (!out.empty()) return out;
@@ -141,7 +135,9 @@ void AsignaturasAlumno::RecordarIdentidad() {
   opcion_ = Valor(kOpcion);
 }
 
-QString AsignaturasAlumno::Valor(const QString& campo) const { return texto(alumnos_, campo); }
+QString AsignaturasAlumno::Valor(const QString& campo) const {
+  return data::text(alumnos_, campo).trimmed();
+}
 
 QString AsignaturasAlumno::Expediente() const { return Valor(kExped); }
 
@@ -160,13 +156,13 @@ void AsignaturasAlumno::CargarListasCurso() {
   if (clave.isEmpty()) return;
   const QString opcion = Valor(kOpcion);
   const QString columna = QStringLiteral("OPC_") + (opcion.isEmpty() ? QStringLiteral("A") : opcion);
-  auto plan = abrir(principal_, data::kTavDatos, QStringLiteral("ASIGCUR"), QStringLiteral("ORDEN"),
-                    true);
+  auto plan = data::openTable(principal_.Bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                              QStringLiteral("ORDEN"));
   if (!plan->findField(columna)) return;  // an option letter the plan has no column for
   plan->setFilter(Condition::equal(QStringLiteral("NIV_CUR"), clave));
   plan->forEachRow([&] {
-    const QString celda = texto(*plan, columna);
-    const QString codigo = texto(*plan, QStringLiteral("CODASIG"));
+    const QString celda = data::text(*plan, columna).trimmed();
+    const QString codigo = data::text(*plan, QStringLiteral("CODASIG")).trimmed();
     const QString marca = celda.toUpper();
     if (marca == u"O" || marca == u"E" || marca == u"M") {
       optativas_ << codigo;
@@ -203,16 +199,17 @@ CampoIdentidad AsignaturasAlumno::GuardaMatricula() {
 bool AsignaturasAlumno::TieneNotasOFaltas() const {
   const QString exped = Expediente();
   if (exped.isEmpty()) return false;
-  auto faltas = abrir(principal_, data::kTavDatos, QStringLiteral("FALTASA"), kExped, true);
+  auto faltas =
+      data::openTable(principal_.Bases, data::kTavDatos, QStringLiteral("FALTASA"), kExped);
   if (faltas->findKey(exped)) return true;
-  auto evaluaciones =
-      abrir(principal_, data::kTavDatos, QStringLiteral("EVALUACI"), QStringLiteral("CLAVE"), true);
-  auto notas =
-      abrir(principal_, data::kTavDatos, QStringLiteral("ALUMNOT"), QStringLiteral("EXPEDEVAL"), true);
+  auto evaluaciones = data::openTable(principal_.Bases, data::kTavDatos, QStringLiteral("EVALUACI"),
+                                      QStringLiteral("CLAVE"));
+  auto notas = data::openTable(principal_.Bases, data::kTavDatos, QStringLiteral("ALUMNOT"),
+                               QStringLiteral("EXPEDEVAL"));
   const QString prefijo = common::Clipper::PadR(exped, 6);
   bool hay = false;
   evaluaciones->forEachRow([&] {
-    hay = notas->findKey(prefijo + texto(*evaluaciones, QStringLiteral("CLAVE")));
+    hay = notas->findKey(prefijo + data::text(*evaluaciones, QStringLiteral("CLAVE")).trimmed());
     return !hay;
   });
   return hay;
@@ -258,15 +255,15 @@ CampoIdentidad AsignaturasAlumno::BotonOptativas() {
   const OptativasElegidas elegidas = elegirOptativas_(owner_, optativas_);
   if (!elegidas.optativas.isEmpty()) {
     // The type of an optional subject is its mark in the plan under the pupil's option.
-    auto plan = abrir(principal_, data::kTavDatos, QStringLiteral("ASIGCUR"),
-                      QStringLiteral("NIVCURASIG"), true);
+    auto plan = data::openTable(principal_.Bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                                QStringLiteral("NIVCURASIG"));
     const QString columna = QStringLiteral("OPC_") + Valor(kOpcion);
     const QString curso = Valor(kNivel) + Valor(kCurso);
     for (const QString& codigo : elegidas.optativas) {
       if (asignaturasAlumno_.contains(codigo)) continue;
       QString tipo = QStringLiteral("-");
       if (plan->findKey(curso + codigo) && plan->findField(columna))
-        tipo = texto(*plan, columna).toUpper();
+        tipo = data::text(*plan, columna).trimmed().toUpper();
       AnadirAsignatura(codigo, tipo, {});
     }
   }
@@ -279,8 +276,8 @@ void AsignaturasAlumno::BotonPendientes() {
   const auto mensaje = [this](const char* texto) {
     ui::showMessage(owner_, QString::fromUtf8(texto));
   };
-  auto cursos =
-      abrir(principal_, data::kTavTerminal, QStringLiteral("CONFIGUR"), QStringLiteral("ANO"), true);
+  auto cursos = data::openTable(principal_.Bases, data::kTavTerminal, QStringLiteral("CONFIGUR"),
+                                QStringLiteral("ANO"));
   cursos->setFilter(Condition::equal(QStringLiteral("ID_CENTRO"), principal_.IdCentro));
   bool actual = false, anterior = false;
   QString carpeta;
@@ -289,7 +286,7 @@ void AsignaturasAlumno::BotonPendientes() {
     if (ano == principal_.Ano) actual = true;
     if (ano + 1 == principal_.Ano && !anterior) {
       anterior = true;
-      carpeta = texto(*cursos, QStringLiteral("PATHDATOS"));
+      carpeta = data::text(*cursos, QStringLiteral("PATHDATOS")).trimmed();
     }
     return true;
   });
@@ -308,19 +305,20 @@ void AsignaturasAlumno::BotonPendientes() {
   const QString exped = Expediente();
   QString cursoAnterior;
   {
-    auto alumnos = abrir(principal_, carpeta, QStringLiteral("ALUMNOS"), kExped, true);
+    auto alumnos = data::openTable(principal_.Bases, carpeta, QStringLiteral("ALUMNOS"), kExped);
     if (exped.isEmpty() || !alumnos->findKey(exped))
       return mensaje("No existen datos de este Alumno en el curso anterior");
-    cursoAnterior = texto(*alumnos, kCurso);
+    cursoAnterior = data::text(*alumnos, kCurso).trimmed();
   }
 
   QSet<QString> suspensos;
   {
-    auto notas = abrir(principal_, carpeta, QStringLiteral("NOTAS"), QStringLiteral("CLAVE"), true);
+    auto notas = data::openTable(principal_.Bases, carpeta, QStringLiteral("NOTAS"),
+                                 QStringLiteral("CLAVE"));
     notas->setFilter(Condition::equal(QStringLiteral("NIVTIP"), nivel + QStringLiteral("1")));
     notas->forEachRow([&] {
       if (!notas->field(QStringLiteral("APROBADA"))->asBoolean())
-        suspensos.insert(texto(*notas, QStringLiteral("CLAVE")));
+        suspensos.insert(data::text(*notas, QStringLiteral("CLAVE")).trimmed());
       return true;
     });
   }
@@ -360,7 +358,7 @@ void AsignaturasAlumno::AntesDeBorrarAsignatura() {
   if (ui::messageBox(owner_, MensajeBorrarAsignatura, QStringLiteral("Atención"),
                      ui::Icon::Warning, ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
     throw ValidationError(MensajeAnuladoBorrado);
-  const QString asig = texto(asignaturas_, kAsig);
+  const QString asig = data::text(asignaturas_, kAsig).trimmed();
   Cascada(principal_).borrar(Expediente(), asig);
   asignaturasAlumno_.removeOne(asig);
 }

@@ -7,6 +7,7 @@
 #include "core/Paths.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "pupils/MatriculaAlumnos.h"
@@ -209,7 +210,7 @@ int PreparaEtiquetasSeleccionadas(const common::ContextoPrincipal& p, int Blanco
     Record vacia = destino->blank();
     destino->append(vacia);
   }
-  auto origen = AbreLectura(p, data::kTavTerminal, kTempEGrS, QStringLiteral("AAN"));
+  auto origen = data::openTable(p.Bases, data::kTavTerminal, kTempEGrS, QStringLiteral("AAN"));
   const QString curso = CursoAcademico(p.Ano);
   int copiados = 0;
   origen->forEachRow([&] {

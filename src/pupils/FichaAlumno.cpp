@@ -10,6 +10,7 @@
 #include "common/ContextoPrincipal.h"
 #include "data/Databases.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 
@@ -120,10 +121,6 @@ QString textoDiscapacidad(const QString& codigo) {
   return codigo.trimmed();
 }
 
-QString texto(const data::TableDataset& ds, const QString& campo) {
-  return ds.field(campo)->asString().trimmed();
-}
-
 // The rows of a subject table that belong to the pupil, in the dataset's order: each row's
 // subject name from ASIGNOM ("" for a code it does not know), passed to `nombre`.
 QStringList nombresDe(const data::TableDataset* tabla, const QString& expediente,
@@ -132,10 +129,10 @@ QStringList nombresDe(const data::TableDataset* tabla, const QString& expediente
   QStringList salida;
   if (!tabla || !tabla->isActive()) return salida;
   tabla->forEachRow([&] {
-    if (texto(*tabla, kExped) != expediente) return true;
+    if (data::text(*tabla, kExped).trimmed() != expediente) return true;
     const QString asignatura =
         asignom
-            .lookup(QStringLiteral("COD"), texto(*tabla, QStringLiteral("ASIG")),
+            .lookup(QStringLiteral("COD"), data::text(*tabla, QStringLiteral("ASIG")).trimmed(),
                     QStringLiteral("ASIGNATURA"))
             .toString()
             .trimmed();
@@ -176,7 +173,7 @@ void escribirTempAlum(common::ContextoPrincipal& principal, const data::TableDat
       fila.setValue(c.def.name, campo->value());
   }
   fila.setValue(QStringLiteral("DISCAPA"),
-                textoDiscapacidad(texto(alumno, QStringLiteral("DISCAPACID"))));
+                textoDiscapacidad(data::text(alumno, QStringLiteral("DISCAPACID")).trimmed()));
   fila.setValue(QStringLiteral("RESIDENCIA"), false);
   for (auto it = otros.begin(); it != otros.end(); ++it) fila.setValue(it.key(), it.value());
   tabla->append(fila);
@@ -200,11 +197,10 @@ QList<CampoFicha> camposExpediente(bool conIdentificacion) {
 
 void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlumno& datos) {
   const data::TableDataset& alumno = *datos.alumnos;
-  const QString expediente = texto(alumno, kExped);
+  const QString expediente = data::text(alumno, kExped).trimmed();
 
-  std::unique_ptr<data::TableDataset> asignom(data::TableDataset::openOn(
-      &principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ASIGNOM"), QStringLiteral("COD"),
-      {.readOnly = true}));
+  auto asignom = data::openTable(principal.Bases, data::kTavDatos, QStringLiteral("ASIGNOM"),
+                                 QStringLiteral("COD"));
   // A subject whose code has no name still takes its line, blank.
   const QStringList asignaturas = nombresDe(
       datos.asignaturas, expediente, *asignom,
@@ -213,8 +209,8 @@ void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlu
   const QStringList nombresPendientes =
       nombresDe(pendientes, expediente, *asignom, [&](const QString& nombre) -> QString {
         if (nombre.isEmpty()) return {};  // a pending subject without a name is left out
-        return nombre + QStringLiteral(" de ") + texto(*pendientes, QStringLiteral("CURSO")) +
-               QStringLiteral("º");
+        return nombre + QStringLiteral(" de ") +
+               data::text(*pendientes, QStringLiteral("CURSO")).trimmed() + QStringLiteral("º");
       });
 
   const QString rutaAsig = data::createScratchTable(

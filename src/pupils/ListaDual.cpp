@@ -10,6 +10,7 @@
 
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -102,9 +103,8 @@ QStringList ListaDual::Codigos(const QStringList& entrada) const {
 }
 
 QStringList ListaDual::Entradas(common::ContextoPrincipal& principal, const QStringList& codigos) {
-  std::unique_ptr<data::TableDataset> nombres(data::TableDataset::openOn(
-      &principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ASIGNOM"), QStringLiteral("COD"),
-      {.readOnly = true}));
+  auto nombres = data::openTable(principal.Bases, data::kTavDatos, QStringLiteral("ASIGNOM"),
+                                 QStringLiteral("COD"));
   QStringList out;
   for (int i = 0; i < codigos.size(); ++i) {
     if (codigos[i].isEmpty() || !nombres->findKey(codigos[i])) continue;

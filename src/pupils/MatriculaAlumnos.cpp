@@ -13,14 +13,14 @@
 #include <memory>
 #include <vector>
 
-#include "data/TableDataset.h"
-
 #include "common/ClavesAlumno.h"
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
 #include "common/TrabajoPendiente.h"
 #include "core/Paths.h"
 #include "core/UserError.h"
+#include "data/Rows.h"
+#include "data/TableDataset.h"
 #include "dbf/Table.h"
 
 namespace tav::pupils {
@@ -664,18 +664,6 @@ void MarcaTodas(data::TableDataset* Tabla, const QString& Campo, bool Valor) {
     Tabla->post();
   }
   Tabla->first();
-}
-
-std::unique_ptr<data::TableDataset> AbreLectura(const common::ContextoPrincipal& p,
-                                                const QString& Base, const QString& Tabla,
-                                                const QString& Orden) {
-  auto ds = std::make_unique<data::TableDataset>(&p.Bases);
-  ds->setDatabaseName(Base);
-  ds->setTableName(Tabla);
-  ds->setTagName(Orden);
-  ds->setReadOnly(true);
-  ds->open();
-  return ds;
 }
 
 QComboBox* ListaSeleccion(QWidget* Padre, const char* Nombre, int Ancho) {

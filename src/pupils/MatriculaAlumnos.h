@@ -68,13 +68,8 @@ QString CreaTablaTrabajo(const QString& Carpeta, const QString& Nombre, const db
 // "unmark all" buttons) and goes back to its first row. Nothing happens without a table.
 void MarcaTodas(data::TableDataset* Tabla, const QString& Campo, bool Valor);
 
-// What the enrolment forms' selection boxes share: a read-only dataset over a table of a named
-// database or a folder path (in the order of tag Orden, none when empty); a drop-down list named
-// Nombre; and the refill of such a list with an empty first item, keeping its choice only when
-// it is still offered.
-std::unique_ptr<data::TableDataset> AbreLectura(const common::ContextoPrincipal& p,
-                                                const QString& Base, const QString& Tabla,
-                                                const QString& Orden = {});
+// What the enrolment forms' selection boxes share: a drop-down list named Nombre, and the refill
+// of such a list with an empty first item, keeping its choice only when it is still offered.
 QComboBox* ListaSeleccion(QWidget* Padre, const char* Nombre, int Ancho = 70);
 void RellenaLista(QComboBox* Caja, const QStringList& Valores);
 

@@ -15,6 +15,7 @@
 #include "common/TableSchema.h"
 #include "core/Text.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbChoice.h"
@@ -546,8 +547,7 @@ void PaginaNotasAno::VerBitBtnClick() {
     dbf::Record r = t->blank();
     r.setValue(u("EXPED"), exped_);
     if (variante_ != VarianteLibro::Generica) {
-      std::unique_ptr<data::TableDataset> actual(data::TableDataset::openOn(
-          &Principal.Bases, nullptr, Principal.PathDatos, u("ALUMNOS"), u("EXPED"), {.readOnly = true}));
+      auto actual = data::openTable(Principal.Bases, Principal.PathDatos, u("ALUMNOS"), u("EXPED"));
       if (actual->findKey(exped_)) r.setValue(u("N_IDENT_OF"), actual->field(u("ALFA5"))->value());
     }
     if (cantabria) {

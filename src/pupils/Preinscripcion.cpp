@@ -17,6 +17,7 @@
 #include "common/TrabajoPendiente.h"
 #include "core/UserError.h"
 #include "data/Condition.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Errors.h"
@@ -542,9 +543,8 @@ Condition CondicionListado(const SeleccionListado& s) {
 }
 
 int ElaboraListadoInscripcion(const ContextoPrincipal& p, const SeleccionListado& s) {
-  std::unique_ptr<data::TableDataset> peticion(data::TableDataset::openOn(
-      &p.Bases, nullptr, QStringLiteral("TavDatos"), QStringLiteral("PETICION"),
-      QStringLiteral("AAN"), {.readOnly = true}));
+  auto peticion = data::openTable(p.Bases, QStringLiteral("TavDatos"), QStringLiteral("PETICION"),
+                                  QStringLiteral("AAN"));
   peticion->setFilter(CondicionListado(s));
 
   const QString rutaListado = enTerminal(p, QStringLiteral("TempPrei"));

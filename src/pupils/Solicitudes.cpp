@@ -10,6 +10,7 @@
 #include "common/DocIni.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "pupils/MatriculaAlumnos.h"
@@ -22,12 +23,9 @@ using dbf::Table;
 
 namespace {
 
-QString texto(const data::TableDataset& ds, const QString& campo) {
-  return ds.field(campo)->asString().trimmed();
-}
-
 QString nombreAlumno(const data::TableDataset& a) {
-  return NombreCompleto(texto(a, "APELLIDO1"), texto(a, "APELLIDO2"), texto(a, "NOMBRE"));
+  return NombreCompleto(data::text(a, "APELLIDO1").trimmed(), data::text(a, "APELLIDO2").trimmed(),
+                        data::text(a, "NOMBRE").trimmed());
 }
 
 // The values of the fields Campos of every row of a data table, by the row's Clave (the first
@@ -35,9 +33,9 @@ QString nombreAlumno(const data::TableDataset& a) {
 QHash<QString, QVariantMap> filasPor(const common::ContextoPrincipal& p, const QString& tabla,
                                      const QString& clave, const QStringList& campos) {
   QHash<QString, QVariantMap> out;
-  auto ds = AbreLectura(p, data::kTavDatos, tabla);
+  auto ds = data::openTable(p.Bases, data::kTavDatos, tabla);
   ds->forEachRow([&] {
-    const QString k = texto(*ds, clave);
+    const QString k = data::text(*ds, clave).trimmed();
     if (out.contains(k)) return true;
     QVariantMap fila;
     for (const QString& c : campos) fila.insert(c, ds->field(c)->value());
@@ -154,10 +152,11 @@ int SolicitudLibros(const common::ContextoPrincipal& p, EtapaLibro Etapa, Accion
   const auto colegios = filasPor(p, QStringLiteral("COLEGIOS"), "NOMBRE", datosColegio);
   auto tabla = Table::open(CreaTablaTrabajo(p.PathTerminal, kTempLESC, DefSolicitudLibros()),
                            {dbf::OpenMode::Exclusive});
-  auto alumnos = AbreLectura(p, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("AAN"));
+  auto alumnos =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("AAN"));
   int n = 0;
   alumnos->forEachRow([&] {
-    if (!PerteneceAEstudio(texto(*alumnos, "NIVEL"), *e.clave) ||
+    if (!PerteneceAEstudio(data::text(*alumnos, "NIVEL").trimmed(), *e.clave) ||
         !alumnos->field(bandera)->asBoolean())
       return true;
     Record fila = tabla->blank();
@@ -165,7 +164,7 @@ int SolicitudLibros(const common::ContextoPrincipal& p, EtapaLibro Etapa, Accion
           {"EXPED", "TURNO", "NIVEL", "CURSO", "GRUPO", "SEXO", "FENAC", "NATDE", "PROVNATDE",
            "NACION", "CENTROPROC"});
     fila.setValue(QStringLiteral("AAN"), nombreAlumno(*alumnos));
-    const auto colegio = colegios.constFind(texto(*alumnos, "CENTROPROC"));
+    const auto colegio = colegios.constFind(data::text(*alumnos, "CENTROPROC").trimmed());
     if (colegio != colegios.constEnd())
       for (const QString& c : datosColegio) fila.setValue(c, colegio->value(c));
     tabla->append(fila);
@@ -216,7 +215,8 @@ int AvisoTitulos(const common::ContextoPrincipal& p, TituloDe Titulo, const QDat
   };
   auto tabla = Table::open(CreaTablaTrabajo(p.PathTerminal, kTempTIT, DefAvisoTitulos()),
                            {dbf::OpenMode::Exclusive});
-  auto alumnos = AbreLectura(p, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("AAN"));
+  auto alumnos =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("AAN"));
   int n = 0;
   alumnos->forEachRow([&] {
     const QDate d = alumnos->field(fecha)->asDate();
@@ -226,8 +226,9 @@ int AvisoTitulos(const common::ContextoPrincipal& p, TituloDe Titulo, const QDat
           {"EXPED", "TURNO", "NIVEL", "CURSO", "GRUPO", "SEXO", "CORREONOM", "CORREODOM",
            "CORREOLOC", "CORREOCP", "CORREOSEXO"});
     fila.setValue(QStringLiteral("AAN"), nombreAlumno(*alumnos));
-    fila.setValue(QStringLiteral("TITULO"),
-                  TextoTitulo(Titulo, texto(*alumnos, "NIVEL"), Claves, descripcion));
+    fila.setValue(
+        QStringLiteral("TITULO"),
+        TextoTitulo(Titulo, data::text(*alumnos, "NIVEL").trimmed(), Claves, descripcion));
     tabla->append(fila);
     ++n;
     return true;

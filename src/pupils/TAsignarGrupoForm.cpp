@@ -12,6 +12,7 @@
 #include "data/Databases.h"
 #include "data/Errors.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/MatriculaAlumnos.h"
 #include "ui/DbGrid.h"
@@ -24,11 +25,7 @@ using data::Condition;
 using data::TableDataset;
 using ui::NavButton;
 
-namespace {
-QString texto(const TableDataset& ds, const char* campo) {
-  return ds.field(QString::fromLatin1(campo))->asString().trimmed();
-}
-}  // namespace
+namespace {}  // namespace
 
 TAsignarGrupoForm::TAsignarGrupoForm(common::ContextoPrincipal& principal, QWidget* parent)
     : QDialog(parent), Principal(principal) {
@@ -49,13 +46,14 @@ TAsignarGrupoForm::TAsignarGrupoForm(common::ContextoPrincipal& principal, QWidg
   wwAlumnosTable->ensureCalculatedField(QStringLiteral("AlumAsig"), dbf::FieldType::Character, 40);
   wwAlumnosTable->onCalcFields = [this](TableDataset& ds) {
     ds.field(QStringLiteral("nombrecompleto"))
-        ->setValue(
-            NombreCompleto(texto(ds, "APELLIDO1"), texto(ds, "APELLIDO2"), texto(ds, "NOMBRE")));
-    const QString exped = texto(ds, "EXPED");
+        ->setValue(NombreCompleto(data::text(ds, "APELLIDO1").trimmed(),
+                                  data::text(ds, "APELLIDO2").trimmed(),
+                                  data::text(ds, "NOMBRE").trimmed()));
+    const QString exped = data::text(ds, "EXPED").trimmed();
     wwAlumAsigTable->setRange(exped, exped);
     QStringList asig;
     wwAlumAsigTable->forEachRow([&] {
-      asig << texto(*wwAlumAsigTable, "ASIG");
+      asig << data::text(*wwAlumAsigTable, "ASIG").trimmed();
       return true;
     });
     ds.field(QStringLiteral("AlumAsig"))
@@ -63,7 +61,7 @@ TAsignarGrupoForm::TAsignarGrupoForm(common::ContextoPrincipal& principal, QWidg
                                   : asig.join(QStringLiteral(", ")) + QStringLiteral(", "));
   };
   wwAlumnosTable->beforePost = [this](TableDataset& ds) {
-    if (TieneNotasOFaltas(Principal.PathDatos, texto(ds, "EXPED"))) {
+    if (TieneNotasOFaltas(Principal.PathDatos, data::text(ds, "EXPED").trimmed())) {
       ds.cancel();
       throw data::ValidationError(
           QStringLiteral("Alumnos con Notas y/o Faltas. Use la Opción Cambio de Grupo"));

@@ -14,6 +14,7 @@
 #include "common/TableSchema.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "pupils/MatriculaAlumnos.h"
@@ -41,10 +42,6 @@ dbf::TableDef definicionTemporal() {
       FieldDef::C(QStringLiteral("ASIG_NEW"), 4), FieldDef::C(QStringLiteral("DIV"), 1),
       FieldDef::C(QStringLiteral("EXENTA"), 1),   FieldDef::L(QStringLiteral("ANULADA"))};
   return d;
-}
-
-QString texto(const TableDataset& ds, const char* campo) {
-  return ds.field(QString::fromLatin1(campo))->asString().trimmed();
 }
 
 QLineEdit* cajaActual(QWidget* padre, const char* nombre) {
@@ -178,24 +175,20 @@ void TCambioDeGrupoForm::BotonBuscarPorNombreClick() {
   const bool aceptado = MostrarDialogo(dialogo) == QDialog::Accepted;
   // The pupil must be the one searched for: an empty or cancelled search takes nobody, rather
   // than whoever happened to be current.
-  TableDataset alumnos(&Principal.Bases);
-  alumnos.setDatabaseName(data::kTavDatos);
-  alumnos.setTableName(QStringLiteral("ALUMNOS"));
-  alumnos.setReadOnly(true);
-  alumnos.open();
-  if (!aceptado || alumnos.isEmpty() ||
-      !PosicionarPorNombre(alumnos, Principal.Apellido1Buscado, Principal.Apellido2Buscado,
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"));
+  if (!aceptado || alumnos->isEmpty() ||
+      !PosicionarPorNombre(*alumnos, Principal.Apellido1Buscado, Principal.Apellido2Buscado,
                            Principal.NombreBuscado)) {
     exped_.clear();
     ui::information(this, QStringLiteral("No se ha elegido ningún alumno."));
     return;
   }
-  if (alumnos.eof()) {
+  if (alumnos->eof()) {
     exped_.clear();
     ui::information(this, QStringLiteral("No se ha encontrado ningún alumno con ese nombre."));
     return;
   }
-  EligeAlumno(texto(alumnos, "EXPED"));
+  EligeAlumno(data::text(*alumnos, "EXPED").trimmed());
 }
 
 void TCambioDeGrupoForm::EligeAlumno(const QString& Exped) {
@@ -205,35 +198,28 @@ void TCambioDeGrupoForm::EligeAlumno(const QString& Exped) {
     delete Temporal;
     Temporal = nullptr;
   }
-  TableDataset alumnos(&Principal.Bases);
-  alumnos.setDatabaseName(data::kTavDatos);
-  alumnos.setTableName(QStringLiteral("ALUMNOS"));
-  alumnos.setTagName(QStringLiteral("EXPED"));
-  alumnos.setReadOnly(true);
-  alumnos.open();
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("EXPED"));
   exped_.clear();
-  if (!alumnos.findKey(Exped.trimmed())) return;
+  if (!alumnos->findKey(Exped.trimmed())) return;
   exped_ = Exped.trimmed();
   AlumnoLabel->setText(exped_ + QStringLiteral("  ") +
-                       NombreCompleto(texto(alumnos, "APELLIDO1"), texto(alumnos, "APELLIDO2"),
-                                      texto(alumnos, "NOMBRE")));
-  TurnoActual->setText(texto(alumnos, "TURNO"));
-  NivelActual->setText(texto(alumnos, "NIVEL"));
-  CursoActual->setText(texto(alumnos, "CURSO"));
-  GrupoActual->setText(texto(alumnos, "GRUPO"));
+                       NombreCompleto(data::text(*alumnos, "APELLIDO1").trimmed(),
+                                      data::text(*alumnos, "APELLIDO2").trimmed(),
+                                      data::text(*alumnos, "NOMBRE").trimmed()));
+  TurnoActual->setText(data::text(*alumnos, "TURNO").trimmed());
+  NivelActual->setText(data::text(*alumnos, "NIVEL").trimmed());
+  CursoActual->setText(data::text(*alumnos, "CURSO").trimmed());
+  GrupoActual->setText(data::text(*alumnos, "GRUPO").trimmed());
 
   CreaTablaTrabajo(Principal.PathTerminal, kTemporal, definicionTemporal());
   Temporal = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, kTemporal);
-  TableDataset asg(&Principal.Bases);
-  asg.setDatabaseName(data::kTavDatos);
-  asg.setTableName(QStringLiteral("ALUMASG"));
-  asg.setTagName(QStringLiteral("EXPED"));
-  asg.setReadOnly(true);
-  asg.open();
-  asg.setRange(exped_, exped_);
-  for (bool hay = asg.first(); hay && !asg.eof(); hay = asg.next()) {
+  auto asg = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                             QStringLiteral("EXPED"));
+  asg->setRange(exped_, exped_);
+  for (bool hay = asg->first(); hay && !asg->eof(); hay = asg->next()) {
     Temporal->append();
-    const QString cod = texto(asg, "ASIG");
+    const QString cod = data::text(*asg, "ASIG").trimmed();
     Temporal->field(QStringLiteral("ASIG_OLD"))->setValue(cod);
     Temporal->field(QStringLiteral("NOM_OLD"))
         ->setValue(NombreAsignatura(Principal.PathDatos, cod));
@@ -312,8 +298,9 @@ void TCambioDeGrupoForm::BotonCambiarClick() {
   Temporal->checkBrowseMode();
   QVector<ParAsignaturas> pares;
   Temporal->forEachRow([&] {
-    pares.append({texto(*Temporal, "ASIG_OLD"), texto(*Temporal, "ASIG_NEW"),
-                  texto(*Temporal, "DIV"), texto(*Temporal, "EXENTA"),
+    pares.append({data::text(*Temporal, "ASIG_OLD").trimmed(),
+                  data::text(*Temporal, "ASIG_NEW").trimmed(),
+                  data::text(*Temporal, "DIV").trimmed(), data::text(*Temporal, "EXENTA").trimmed(),
                   Temporal->field(QStringLiteral("ANULADA"))->asBoolean()});
     return true;
   });

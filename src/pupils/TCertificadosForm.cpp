@@ -17,6 +17,7 @@
 #include "common/ContextoPrincipal.h"
 #include "core/Files.h"
 #include "core/Text.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/FilterDialog.h"
@@ -42,15 +43,11 @@ const char* const kTitulos[] = {nullptr,
 
 const QString kImposible = u("IMPOSIBLE ELABORAR EL CERTIFICADO\r\n");
 
-QString texto(const TableDataset& t, const char* campo) {
-  return core::trimRight(t.field(u(campo))->asString());
-}
-
 // "ANA de la PEÑA RUIZ": the name a certificate gives the pupil, at most 40 characters.
 QString NombreCertificado(const TableDataset& t) {
-  const QString tto = AllTrim(texto(t, "TTO"));
-  return (texto(t, "NOMBRE") + u(" ") + (tto.isEmpty() ? QString() : tto.left(6) + u(" ")) +
-          texto(t, "APELLIDO1") + u(" ") + texto(t, "APELLIDO2"))
+  const QString tto = AllTrim(data::text(t, "TTO"));
+  return (data::text(t, "NOMBRE") + u(" ") + (tto.isEmpty() ? QString() : tto.left(6) + u(" ")) +
+          data::text(t, "APELLIDO1") + u(" ") + data::text(t, "APELLIDO2"))
       .left(40);
 }
 
@@ -58,7 +55,7 @@ QString NombreCertificado(const TableDataset& t) {
 QString DescripcionNivel(const QString& carpeta, const QString& nivel) {
   std::unique_ptr<TableDataset> niveles(TableDataset::openOn(
       nullptr, nullptr, carpeta, u("NIVELES"), u("NIVELES"), {.readOnly = true}));
-  return niveles->findKey(nivel) ? texto(*niveles, "DESCRIPCIO") : QString();
+  return niveles->findKey(nivel) ? data::text(*niveles, "DESCRIPCIO") : QString();
 }
 
 }  // namespace
@@ -208,15 +205,16 @@ void TCertificadosForm::BotonBuscarAlumnoClick() {
     struct Cursor {
       ~Cursor() { QApplication::restoreOverrideCursor(); }
     } restaura;
-    const QString exped = texto(*wwAlumnosTable, "EXPED");
+    const QString exped = data::text(*wwAlumnosTable, "EXPED");
     nombre_ = NombreCertificado(*wwAlumnosTable);
-    nivelCurso_ = (texto(*wwAlumnosTable, "NIVEL") + texto(*wwAlumnosTable, "CURSO")).left(8);
-    const QString curso = u("Nivel: ") + texto(*wwAlumnosTable, "NIVEL") + u("     ") +
-                          u("Curso: ") + texto(*wwAlumnosTable, "CURSO") + u("-") +
-                          texto(*wwAlumnosTable, "GRUPO");
+    nivelCurso_ =
+        (data::text(*wwAlumnosTable, "NIVEL") + data::text(*wwAlumnosTable, "CURSO")).left(8);
+    const QString curso = u("Nivel: ") + data::text(*wwAlumnosTable, "NIVEL") + u("     ") +
+                          u("Curso: ") + data::text(*wwAlumnosTable, "CURSO") + u("-") +
+                          data::text(*wwAlumnosTable, "GRUPO");
     const QString carpeta = wwAlumnosTable->databaseName();
-    QString descripcion = DescripcionNivel(carpeta, texto(*wwAlumnosTable, "NIVEL"));
-    if (descripcion.isEmpty()) descripcion = texto(*wwAlumnosTable, "NIVEL");
+    QString descripcion = DescripcionNivel(carpeta, data::text(*wwAlumnosTable, "NIVEL"));
+    if (descripcion.isEmpty()) descripcion = data::text(*wwAlumnosTable, "NIVEL");
     wwAlumnosTable->clearFilter();
     if (exped.isEmpty() || !wwAlumnosTable->findKey(exped)) {
       OcultaAlumno();
@@ -245,7 +243,7 @@ void TCertificadosForm::BotonBuscarAlumnoClick() {
       AbreAlumnos(CarpetaElegida().isEmpty() ? carpeta : CarpetaElegida());
       wwAlumnosTable->findKey(exped_);
       for (int i : {Matricula, Calificaciones, Academico}) Certif[i]->setEnabled(true);
-      const QString nivel = AllTrim(texto(*wwAlumnosTable, "NIVEL"));
+      const QString nivel = AllTrim(data::text(*wwAlumnosTable, "NIVEL"));
       Certif[ExencionSE]->setEnabled(nivel == ajustes_.Primaria || nivel == ajustes_.ESO);
       Certif[AbonoSE]->setEnabled(nivel != ajustes_.Primaria);
     }

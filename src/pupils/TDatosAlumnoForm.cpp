@@ -20,13 +20,14 @@
 #include <QVBoxLayout>
 
 #include "common/Accesos.h"
+#include "common/CamposPagina.h"
 #include "common/ClavesAlumno.h"
 #include "common/Clipper.h"
-#include "common/CamposPagina.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
 #include "core/Text.h"
 #include "data/Errors.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/AltaBajaAlumno.h"
 #include "pupils/AsignaturasAlumno.h"
@@ -177,8 +178,6 @@ QPushButton* boton(QWidget* padre, const char* texto, const char* nombre,
   if (!hint.isEmpty()) b->setToolTip(hint);
   return b;
 }
-
-QString recortado(const Field* f) { return tav::core::trimRight(f->asString()); }
 
 // Watches a control's focus: entering it and leaving it.
 class VigiaFoco : public QObject {
@@ -352,7 +351,7 @@ void TDatosAlumnoForm::AbrirTablas() {
 }
 
 void TDatosAlumnoForm::CalcularActividad(TableDataset& ds) {
-  const QString descripcion = recortado(ds.field(QStringLiteral("DESCRIPCIO")));
+  const QString descripcion = data::text(ds, QStringLiteral("DESCRIPCIO"));
   if (descripcion.isEmpty()) return;
   const std::uint32_t fila = TarifasAux->findSavedRow(
       {QStringLiteral("DESCRIPCIO"), QStringLiteral("CONCEPTO")}, {descripcion, 6});
@@ -368,19 +367,19 @@ void TDatosAlumnoForm::CalcularActividad(TableDataset& ds) {
     pon("cDHora", tarifa("D_HORA")->value());
     pon("cHHora", tarifa("H_HORA")->value());
   }
-  const QString cc = recortado(tarifa("CC"));
-  pon("cCodigo", recortado(tarifa("CODIGO")));
+  const QString cc = data::text(*TarifasAux, "CC");
+  pon("cCodigo", data::text(*TarifasAux, "CODIGO"));
   pon("cCC", cc);
   pon("cExpedCC", Texto("EXPED") + cc);
   pon("Lectivo", lectivo);
-  pon("cProf", recortado(tarifa("PROF")));
+  pon("cProf", data::text(*TarifasAux, "PROF"));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Rules of the pupil row
 
 QString TDatosAlumnoForm::Texto(const char* campo) const {
-  return recortado(wwAlumnosTable->field(QLatin1String(campo)));
+  return data::text(*wwAlumnosTable, QLatin1String(campo));
 }
 
 void TDatosAlumnoForm::ReglasDeCampos() {
@@ -417,7 +416,7 @@ void TDatosAlumnoForm::ReglasDeCampos() {
   };
 
   campo("NACION")->onChange = [this](Field& f) {
-    const QString nacion = recortado(&f);
+    const QString nacion = core::trimRight(f.asString());
     if (nacion.isEmpty()) return;
     const QVariant codigo =
         wwPaisesTable->lookup(QStringLiteral("PAIS"), nacion, QStringLiteral("CODIGO"));
@@ -767,7 +766,7 @@ QWidget* TDatosAlumnoForm::CrearFiliacion() {
   auto* nacion = c.edit("NACION", 22);
   QStringList paises;
   wwPaisesTable->forEachRow([&] {
-    paises << recortado(wwPaisesTable->field(QStringLiteral("PAIS")));
+    paises << data::text(*wwPaisesTable, QStringLiteral("PAIS"));
     return true;
   });
   auto* completa = new QCompleter(paises, nacion);
@@ -1438,8 +1437,8 @@ void TDatosAlumnoForm::DibujarModalidad() {
   QString modalidad, sub;
   if (!nivel.isEmpty() && !curso.isEmpty() && !opcion.isEmpty() &&
       wwModalidadesTable->findKey(nivel + curso + opcion)) {
-    modalidad = recortado(wwModalidadesTable->field(QStringLiteral("MODALIDAD")));
-    const QString s = recortado(wwModalidadesTable->field(QStringLiteral("SUBMODAL")));
+    modalidad = data::text(*wwModalidadesTable, QStringLiteral("MODALIDAD"));
+    const QString s = data::text(*wwModalidadesTable, QStringLiteral("SUBMODAL"));
     if (!s.isEmpty()) sub = QStringLiteral("Opción: ") + s;
   }
   LabelModalidad->setText(modalidad);

@@ -16,6 +16,7 @@
 #include "data/Condition.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "pupils/MatriculaAlumnos.h"
@@ -54,10 +55,6 @@ dbf::TableDef definicionAsignaturas() {
               FieldDef::N(QStringLiteral("ORDEN"), 4)};
   d.tags = {tag(QStringLiteral("TIPO")), tag(QStringLiteral("ORDEN"))};
   return d;
-}
-
-QString texto(const TableDataset& ds, const char* campo) {
-  return ds.field(QString::fromLatin1(campo))->asString().trimmed();
 }
 
 QLineEdit* turno(QWidget* padre, const char* nombre) {
@@ -262,11 +259,11 @@ void TMatriculacionGrupalForm::BotonSeleccionarClick() {
   CreaTablaTrabajo(Principal.PathTerminal, kTempMaMa, definicionAlumnos());
   TempMaMa = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, kTempMaMa,
                                   QStringLiteral("NOMBRE"));
-  auto actuales =
-      AbreLectura(Principal, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
-  auto asignaturas =
-      AbreLectura(Principal, data::kTavDatos, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
-  auto anteriores = AbreLectura(Principal, carpetaAnterior_, QStringLiteral("ALUMNOS"));
+  auto actuales = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                  QStringLiteral("EXPED"));
+  auto asignaturas = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                     QStringLiteral("EXPED"));
+  auto anteriores = data::openTable(Principal.Bases, carpetaAnterior_, QStringLiteral("ALUMNOS"));
   anteriores->setFilter(Condition::equal(QStringLiteral("TURNO"), turnoOld) &&
                         Condition::equal(QStringLiteral("NIVEL"), nivel) &&
                         Condition::equal(QStringLiteral("CURSO"), curso) &&
@@ -279,22 +276,27 @@ void TMatriculacionGrupalForm::BotonSeleccionarClick() {
   };
   QVector<Fila> filas;
   anteriores->forEachRow([&] {
-    const QString exped = texto(*anteriores, "EXPED");
-    if (!texto(*anteriores, "BAJA").isEmpty() || !actuales->findKey(exped)) return true;
-    Fila f{NombreCompleto(texto(*anteriores, "APELLIDO1"), texto(*anteriores, "APELLIDO2"),
-                          texto(*anteriores, "NOMBRE")),
+    const QString exped = data::text(*anteriores, "EXPED").trimmed();
+    if (!data::text(*anteriores, "BAJA").trimmed().isEmpty() || !actuales->findKey(exped))
+      return true;
+    Fila f{NombreCompleto(data::text(*anteriores, "APELLIDO1").trimmed(),
+                          data::text(*anteriores, "APELLIDO2").trimmed(),
+                          data::text(*anteriores, "NOMBRE").trimmed()),
            exped,
            EstaMatriculado(actuales->field(QStringLiteral("ANO"))->asInteger(),
-                           texto(*actuales, "NIVEL"), texto(*actuales, "CURSO"),
-                           texto(*actuales, "GRUPO"), texto(*actuales, "OPCION"), Principal.Ano),
+                           data::text(*actuales, "NIVEL").trimmed(),
+                           data::text(*actuales, "CURSO").trimmed(),
+                           data::text(*actuales, "GRUPO").trimmed(),
+                           data::text(*actuales, "OPCION").trimmed(), Principal.Ano),
            0,
            0,
            false};
     asignaturas->setRange(exped, exped);
     asignaturas->forEachRow([&] {
-      if (texto(*asignaturas, "ASIG").isEmpty()) return true;
+      if (data::text(*asignaturas, "ASIG").trimmed().isEmpty()) return true;
       f.conAsignaturas = true;
-      (texto(*asignaturas, "TIPO").toUpper() == QLatin1String("C") ? f.comun : f.optat)++;
+      (data::text(*asignaturas, "TIPO").trimmed().toUpper() == QLatin1String("C") ? f.comun
+                                                                                  : f.optat)++;
       return true;
     });
     filas << f;
@@ -359,11 +361,11 @@ void TMatriculacionGrupalForm::vaciaOpcion() {
     wwOpcionDBLookupCombo->addItem(QString());
     const QString nivCur = NivelBoxEdit->currentText() + CursoBoxEdit->currentText();
     if (!NivelBoxEdit->currentText().isEmpty() && !CursoBoxEdit->currentText().isEmpty()) {
-      auto modal =
-          AbreLectura(Principal, data::kTavDatos, QStringLiteral("MODAL"), QStringLiteral("OPCION"));
+      auto modal = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("MODAL"),
+                                   QStringLiteral("OPCION"));
       modal->setFilter(Condition::equal(QStringLiteral("NIVCUR"), nivCur));
       modal->forEachRow([&] {
-        wwOpcionDBLookupCombo->addItem(texto(*modal, "OPCION"));
+        wwOpcionDBLookupCombo->addItem(data::text(*modal, "OPCION").trimmed());
         return true;
       });
     }
@@ -414,12 +416,12 @@ void TMatriculacionGrupalForm::wwOpcionDBLookupComboChange() {
     return;
   }
   const QString nivCur = NivelBoxEdit->currentText() + CursoBoxEdit->currentText();
-  auto modal = AbreLectura(Principal, data::kTavDatos, QStringLiteral("MODAL"));
+  auto modal = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("MODAL"));
   modal->setFilter(Condition::equal(QStringLiteral("NIVCUR"), nivCur) &&
                    Condition::equal(QStringLiteral("OPCION"), opcion));
   if (modal->first() && !modal->eof()) {
-    ModalidadLabel->setText(texto(*modal, "MODALIDAD") + QStringLiteral(". ") +
-                            texto(*modal, "SUBMODAL"));
+    ModalidadLabel->setText(data::text(*modal, "MODALIDAD").trimmed() + QStringLiteral(". ") +
+                            data::text(*modal, "SUBMODAL").trimmed());
     ModalidadLabel->setVisible(true);
   }
   if (TempMaM2) {
@@ -431,7 +433,7 @@ void TMatriculacionGrupalForm::wwOpcionDBLookupComboChange() {
   CreaTablaTrabajo(Principal.PathTerminal, kTempMaM2, definicionAsignaturas());
   TempMaM2 = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, kTempMaM2,
                                   QStringLiteral("ORDEN"));
-  auto plan = AbreLectura(Principal, data::kTavDatos, QStringLiteral("ASIGCUR"));
+  auto plan = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ASIGCUR"));
   plan->setFilter(Condition::equal(QStringLiteral("NIV_CUR"), nivCur));
   const QString columna = QStringLiteral("OPC_") + opcion;
   struct Fila {
@@ -444,8 +446,8 @@ void TMatriculacionGrupalForm::wwOpcionDBLookupComboChange() {
     plan->forEachRow([&] {
       const QString marca = plan->field(columna)->asString().trimmed();
       if (!marca.isEmpty())
-        filas << Fila{texto(*plan, "CODASIG"), plan->field(QStringLiteral("ORDEN"))->asInteger(),
-                      marca};
+        filas << Fila{data::text(*plan, "CODASIG").trimmed(),
+                      plan->field(QStringLiteral("ORDEN"))->asInteger(), marca};
       return true;
     });
   for (const Fila& f : filas) {
@@ -502,16 +504,18 @@ void TMatriculacionGrupalForm::BotonMatricularClick() {
   QStringList yaMatriculados;
   TempMaMa->forEachRow([&] {
     if (TempMaMa->field(QStringLiteral("OK"))->asBoolean()) {
-      alumnos.append({texto(*TempMaMa, "EXPED"), texto(*TempMaMa, "NOMBRE")});
+      alumnos.append(
+          {data::text(*TempMaMa, "EXPED").trimmed(), data::text(*TempMaMa, "NOMBRE").trimmed()});
       if (TempMaMa->field(QStringLiteral("MATRI"))->asBoolean())
-        yaMatriculados << texto(*TempMaMa, "NOMBRE");
+        yaMatriculados << data::text(*TempMaMa, "NOMBRE").trimmed();
     }
     return true;
   });
   QVector<AsignaturaAMatricular> asignaturas;
   TempMaM2->forEachRow([&] {
     if (TempMaM2->field(QStringLiteral("OK"))->asBoolean())
-      asignaturas.append({texto(*TempMaM2, "CODASG"), texto(*TempMaM2, "TIPO")});
+      asignaturas.append(
+          {data::text(*TempMaM2, "CODASG").trimmed(), data::text(*TempMaM2, "TIPO").trimmed()});
     return true;
   });
   QString pregunta;

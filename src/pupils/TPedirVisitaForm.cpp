@@ -15,6 +15,7 @@
 #include "common/ContextoPrincipal.h"
 #include "core/Formats.h"
 #include "data/Errors.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "ui/DbGrid.h"
@@ -29,15 +30,12 @@ namespace tav::pupils {
 using data::TableDataset;
 using ui::GridColumn;
 using ui::NavButton;
-using visitas::Texto;
 
 namespace {
 
 void pon(TableDataset& ds, const char* campo, const QVariant& v) {
   ds.field(QLatin1String(campo))->setValue(v);
 }
-
-QString recortado(const TableDataset& ds, const char* campo) { return Texto(ds, campo).trimmed(); }
 
 }  // namespace
 
@@ -275,7 +273,7 @@ void TPedirVisitaForm::CrearTablaAgendaProfes() { visitas::CrearTablaAgenda(Prin
 bool TPedirVisitaForm::HayRelacion(const QStringList& tipos) const {
   bool hay = false;
   AsisVacia->forEachRow([&] {
-    hay = tipos.contains(recortado(*AsisVacia, "TIPO"));
+    hay = tipos.contains(data::text(*AsisVacia, "TIPO").trimmed());
     return !hay;
   });
   return hay;
@@ -284,9 +282,9 @@ bool TPedirVisitaForm::HayRelacion(const QStringList& tipos) const {
 bool TPedirVisitaForm::BuscaProfesorIncluido(const QString& clave) {
   const QString buscada = clave.trimmed();
   for (bool hay = AsisVacia->first() && !AsisVacia->isEmpty(); hay; hay = AsisVacia->next())
-    if (recortado(*AsisVacia, "CLAVE_PROF") == buscada &&
+    if (data::text(*AsisVacia, "CLAVE_PROF").trimmed() == buscada &&
         QStringList{QStringLiteral("5"), QStringLiteral("6")}.contains(
-            recortado(*AsisVacia, "TIPO")))
+            data::text(*AsisVacia, "TIPO").trimmed()))
       return true;
   return false;
 }
@@ -302,8 +300,8 @@ void TPedirVisitaForm::Incluir(const QString& tipo, const QString& nombre, const
 void TPedirVisitaForm::IncluirFamilia(const QString& tipo, const char* apellidos,
                                       const char* nombre) {
   if (wwAlumnosTable->isEmpty() || HayRelacion({tipo})) return;
-  const QString a = recortado(*wwAlumnosTable, apellidos);
-  const QString n = recortado(*wwAlumnosTable, nombre);
+  const QString a = data::text(*wwAlumnosTable, apellidos).trimmed();
+  const QString n = data::text(*wwAlumnosTable, nombre).trimmed();
   if (a.isEmpty() || n.isEmpty()) return;
   Incluir(tipo, a + QStringLiteral(", ") + n);
 }
@@ -324,27 +322,27 @@ void TPedirVisitaForm::BitBtn4Click() {
   const int r = Navegador().MostrarDialogo ? Navegador().MostrarDialogo(*dialogo) : dialogo->exec();
   delete dialogo;
   if (r != QDialog::Accepted || ProfesorTable->isEmpty()) return;
-  IncluirProfesor(Texto(*ProfesorTable, "CLAVE"));
+  IncluirProfesor(data::text(*ProfesorTable, "CLAVE"));
 }
 
 void TPedirVisitaForm::IncluirProfesor(const QString& clave) {
   if (!visitas::IrA(*ProfesorTable, "CLAVE", clave)) return;
   // Teachers are told apart by code: two of the same name may both attend.
-  if (BuscaProfesorIncluido(Texto(*ProfesorTable, "CLAVE"))) return;
-  Incluir(QStringLiteral("5"), recortado(*ProfesorTable, "NOMBRE"),
-          Texto(*ProfesorTable, "CLAVE"));
+  if (BuscaProfesorIncluido(data::text(*ProfesorTable, "CLAVE"))) return;
+  Incluir(QStringLiteral("5"), data::text(*ProfesorTable, "NOMBRE").trimmed(),
+          data::text(*ProfesorTable, "CLAVE"));
 }
 
 void TPedirVisitaForm::BitBtn5Click() {
   if (wwAlumnosTable->isEmpty()) return;
   QString grupo;
   for (const char* campo : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
-    grupo += recortado(*wwAlumnosTable, campo);
+    grupo += data::text(*wwAlumnosTable, campo).trimmed();
   QString clave, nombre;
   ProfesorTable->forEachRow([&] {
-    if (recortado(*ProfesorTable, "TNCG") != grupo) return true;
-    clave = Texto(*ProfesorTable, "CLAVE");
-    nombre = recortado(*ProfesorTable, "NOMBRE");
+    if (data::text(*ProfesorTable, "TNCG").trimmed() != grupo) return true;
+    clave = data::text(*ProfesorTable, "CLAVE");
+    nombre = data::text(*ProfesorTable, "NOMBRE").trimmed();
     return false;
   });
   if (clave.isEmpty()) {
@@ -361,18 +359,18 @@ void TPedirVisitaForm::BitBtn5Click() {
 }
 
 void TPedirVisitaForm::MostrarPanelSegunRelacion() {
-  PanelAgenda->setVisible(recortado(*AsisVacia, "TIPO").toInt() >= 5);
+  PanelAgenda->setVisible(data::text(*AsisVacia, "TIPO").trimmed().toInt() >= 5);
 }
 
 void TPedirVisitaForm::AsisVaciaAfterScroll() {
-  if (AsisVacia->isEmpty() || recortado(*AsisVacia, "TIPO").isEmpty()) return;
+  if (AsisVacia->isEmpty() || data::text(*AsisVacia, "TIPO").trimmed().isEmpty()) return;
   MostrarPanelSegunRelacion();
-  CreaAgendaProfesTabla(recortado(*AsisVacia, "CLAVE_PROF"));
+  CreaAgendaProfesTabla(data::text(*AsisVacia, "CLAVE_PROF").trimmed());
 }
 
 void TPedirVisitaForm::AsisVaciaAfterPost() {
   MostrarPanelSegunRelacion();
-  const QString clave = recortado(*AsisVacia, "CLAVE_PROF");
+  const QString clave = data::text(*AsisVacia, "CLAVE_PROF").trimmed();
   if (clave.isEmpty()) return;
   if (!AgendaProfes->isActive()) {
     CreaAgendaProfesTabla(clave);
@@ -397,13 +395,13 @@ void TPedirVisitaForm::MarcarProfesor(const QString& clave) {
 void TPedirVisitaForm::CalendarioMesClick(const QDate& dia) {
   FechaAgenda_ = dia;
   EditDia->setText(core::formatDate(dia));
-  if (!AsisVacia->isEmpty() && !recortado(*AsisVacia, "CLAVE_PROF").isEmpty())
-    CreaAgendaProfesTabla(recortado(*AsisVacia, "CLAVE_PROF"));
+  if (!AsisVacia->isEmpty() && !data::text(*AsisVacia, "CLAVE_PROF").trimmed().isEmpty())
+    CreaAgendaProfesTabla(data::text(*AsisVacia, "CLAVE_PROF").trimmed());
 }
 
 void TPedirVisitaForm::DBGridAgendaProfeDblClick() {
   if (AgendaProfes->isEmpty()) return;
-  HoraElegida_ = Texto(*AgendaProfes, "HORA");
+  HoraElegida_ = data::text(*AgendaProfes, "HORA");
   EditHora->setText(HoraElegida_);
   EditDespachos->setText(visitas::DespachosOcupados(Principal.Bases, FechaAgenda_, HoraElegida_));
 }
@@ -435,9 +433,9 @@ void TPedirVisitaForm::BitBtn9Click() {
     wwAsistentesTable->append();
     pon(*wwAsistentesTable, "EXPED", Exped());
     pon(*wwAsistentesTable, "NUM_VISITA", UltimaVisita_);
-    pon(*wwAsistentesTable, "TIPO", Texto(*AsisVacia, "TIPO"));
-    pon(*wwAsistentesTable, "NOMBRE", Texto(*AsisVacia, "NOMBRE"));
-    const QString clave = Texto(*AsisVacia, "CLAVE_PROF");
+    pon(*wwAsistentesTable, "TIPO", data::text(*AsisVacia, "TIPO"));
+    pon(*wwAsistentesTable, "NOMBRE", data::text(*AsisVacia, "NOMBRE"));
+    const QString clave = data::text(*AsisVacia, "CLAVE_PROF");
     if (!clave.trimmed().isEmpty()) pon(*wwAsistentesTable, "CLAVE_PROF", clave);
     wwAsistentesTable->post();
     return true;
@@ -461,10 +459,10 @@ void TPedirVisitaForm::ComprobarHueco() const {
   // office another visit holds at that time, is refused rather than left to be noticed.
   QString conClase;
   AsisVacia->forEachRow([&] {
-    const QString clave = recortado(*AsisVacia, "CLAVE_PROF");
+    const QString clave = data::text(*AsisVacia, "CLAVE_PROF").trimmed();
     if (!clave.isEmpty() &&
         visitas::TieneClase(Principal.Bases, clave, FechaAgenda_, HoraElegida_, Periodos_))
-      conClase = recortado(*AsisVacia, "NOMBRE");
+      conClase = data::text(*AsisVacia, "NOMBRE").trimmed();
     return conClase.isEmpty();
   });
   if (!conClase.isEmpty())
@@ -485,22 +483,22 @@ void TPedirVisitaForm::BotonGuardarClick() {
 
 void TPedirVisitaForm::ImprimirCartasConfirmacion() {
   if (!wwVisitasTable->findKey(UltimaVisita_)) return;
-  CrearTabla2(Texto(*wwVisitasTable, "SOLICITANTE"));
+  CrearTabla2(data::text(*wwVisitasTable, "SOLICITANTE"));
   Principal.Servicios().LanzarInforme(kPlantillaCartaVisita);
 }
 
 void TPedirVisitaForm::CrearTabla2(const QString& codigoSolicitante) {
   visitas::CrearTabla(Principal.Bases, QStringLiteral("TempViC0"));
-  std::unique_ptr<TableDataset> t(TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal,
-                                                       QStringLiteral("TempViC0")));
+  auto t = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempViC0"), {},
+                           data::Access::Writable);
   const TableDataset& a = *wwAlumnosTable;
   const TableDataset& v = *wwVisitasTable;
   t->append();
   pon(*t, "NOMBRE", visitas::NombreAlumno(a).left(50));
   for (const char* campo : {"SEXO", "TURNO", "NIVEL", "CURSO", "GRUPO", "EXPED"})
-    pon(*t, campo, Texto(a, campo));
+    pon(*t, campo, data::text(a, campo));
   pon(*t, "DIA", v.field(QStringLiteral("DIA"))->value());
-  pon(*t, "HORA", Texto(v, "HORA"));
+  pon(*t, "HORA", data::text(v, "HORA"));
   pon(*t, "NUM_VISITA", v.field(QStringLiteral("NUM_VISITA"))->asInteger());
   pon(*t, "ID_DESPACHO", QString::number(v.field(QStringLiteral("ID_DESPACHO"))->asInteger()));
   const QString codigo = codigoSolicitante.trimmed();
@@ -514,12 +512,13 @@ void TPedirVisitaForm::CrearTabla2(const QString& codigoSolicitante) {
       {"4", "NOMFAM", "APELLFAM", "", "F_DIREC", "F_LOCAL", "F_PROV", "F_CP"}};
   for (const Destinatario& d : destinatarios) {
     if (codigo != QLatin1String(d.codigo)) continue;
-    pon(*t, "PM", (Texto(a, d.nombre) + QLatin1Char(' ') + Texto(a, d.apellidos)).left(50));
+    pon(*t, "PM",
+        (data::text(a, d.nombre) + QLatin1Char(' ') + data::text(a, d.apellidos)).left(50));
     pon(*t, "PM_SEXO", QLatin1String(d.sexo));
-    pon(*t, "PM_DIREC", Texto(a, d.direc).left(40));
-    pon(*t, "PM_LOCAL", Texto(a, d.local).left(30));
-    pon(*t, "PM_PROV", Texto(a, d.prov).left(15));
-    pon(*t, "PM_CP", Texto(a, d.cp).left(5));
+    pon(*t, "PM_DIREC", data::text(a, d.direc).left(40));
+    pon(*t, "PM_LOCAL", data::text(a, d.local).left(30));
+    pon(*t, "PM_PROV", data::text(a, d.prov).left(15));
+    pon(*t, "PM_CP", data::text(a, d.cp).left(5));
   }
   t->post();
 }

@@ -15,6 +15,7 @@
 #include "data/Condition.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "pupils/MatriculaAlumnos.h"
@@ -62,13 +63,10 @@ dbf::TableDef definicionPasados() {
   return d;
 }
 
-QString texto(const TableDataset& ds, const char* campo) {
-  return ds.field(QString::fromLatin1(campo))->asString().trimmed();
-}
-
 QString nombreListado(const TableDataset& a) {
-  return NombreCompleto(texto(a, "APELLIDO1"), texto(a, "APELLIDO2"), texto(a, "NOMBRE")) + u' ' +
-         texto(a, "TTO");
+  return NombreCompleto(data::text(a, "APELLIDO1").trimmed(), data::text(a, "APELLIDO2").trimmed(),
+                        data::text(a, "NOMBRE").trimmed()) +
+         u' ' + data::text(a, "TTO").trimmed();
 }
 
 QString resultado(const AlumnoTraspasado& a) {
@@ -189,12 +187,12 @@ TTraspasoAlumnosForm::TTraspasoAlumnosForm(common::ContextoPrincipal& principal,
   {
     const QSignalBlocker b(CentroComboBox);
     CentroComboBox->addItem(QString());
-    auto centros =
-        AbreLectura(Principal, data::kTavServidor, QStringLiteral("CENTROS"), QStringLiteral("ID_CENTRO"));
+    auto centros = data::openTable(Principal.Bases, data::kTavServidor, QStringLiteral("CENTROS"),
+                                   QStringLiteral("ID_CENTRO"));
     centros->forEachRow([&] {
-      CentroComboBox->addItem(
-          texto(*centros, "ID_CENTRO") + QStringLiteral(" - ") + texto(*centros, "NOMBRE"),
-          texto(*centros, "ID_CENTRO"));
+      CentroComboBox->addItem(data::text(*centros, "ID_CENTRO").trimmed() + QStringLiteral(" - ") +
+                                  data::text(*centros, "NOMBRE").trimmed(),
+                              data::text(*centros, "ID_CENTRO").trimmed());
       return true;
     });
   }
@@ -254,7 +252,8 @@ void TTraspasoAlumnosForm::BotonContarClick() {
   condiciones.push_back(Condition::equal(QStringLiteral("NIVEL"), nivel));
   condiciones.push_back(Condition::equal(QStringLiteral("CURSO"), curso));
   if (!grupo.isEmpty()) condiciones.push_back(Condition::equal(QStringLiteral("GRUPO"), grupo));
-  auto alumnos = AbreLectura(Principal, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("TNCG"));
   alumnos->setFilter(Condition::all(condiciones));
   if (alumnos->isEmpty()) {
     ui::information(this, QStringLiteral("No existen alumnos con tales condiciones"));
@@ -274,9 +273,11 @@ void TTraspasoAlumnosForm::BotonContarClick() {
   };
   QVector<Fila> filas;
   alumnos->forEachRow([&] {
-    if (texto(*alumnos, "BAJA").isEmpty())
-      filas.append({texto(*alumnos, "EXPED"), nombreListado(*alumnos), texto(*alumnos, "TURNO"),
-                    texto(*alumnos, "NIVEL"), texto(*alumnos, "CURSO"), texto(*alumnos, "GRUPO")});
+    if (data::text(*alumnos, "BAJA").trimmed().isEmpty())
+      filas.append(
+          {data::text(*alumnos, "EXPED").trimmed(), nombreListado(*alumnos),
+           data::text(*alumnos, "TURNO").trimmed(), data::text(*alumnos, "NIVEL").trimmed(),
+           data::text(*alumnos, "CURSO").trimmed(), data::text(*alumnos, "GRUPO").trimmed()});
     return true;
   });
   for (const Fila& f : filas) {
@@ -328,7 +329,7 @@ void TTraspasoAlumnosForm::BotonGuardarClick() {
   QStringList expedientes;
   TempTraspAlu->forEachRow([&] {
     if (TempTraspAlu->field(QStringLiteral("TRASPASO"))->asBoolean())
-      expedientes << texto(*TempTraspAlu, "NEXPED");
+      expedientes << data::text(*TempTraspAlu, "NEXPED").trimmed();
     return true;
   });
   if (expedientes.isEmpty()) {
@@ -340,9 +341,10 @@ void TTraspasoAlumnosForm::BotonGuardarClick() {
 
   // The report of the run, from the pupils' origin rows.
   CreaTablaTrabajo(Principal.PathTerminal, kTempAluPasados, definicionPasados());
-  auto pasados = std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal, kTempAluPasados));
-  auto origen = AbreLectura(Principal, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+  auto pasados = data::openTable(Principal.Bases, data::kTavTerminal, kTempAluPasados, {},
+                                 data::Access::Writable);
+  auto origen = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                QStringLiteral("EXPED"));
   QStringList choques;
   int copiados = 0;
   for (const AlumnoTraspasado& a : hechos) {
@@ -354,7 +356,7 @@ void TTraspasoAlumnosForm::BotonGuardarClick() {
     pasados->field(QStringLiteral("NEXPED"))->setValue(a.Exped);
     pasados->field(QStringLiteral("NOMBRE"))->setValue(nombreListado(*origen));
     for (const char* campo : {"TNCG", "TURNO", "NIVEL", "CURSO", "GRUPO"})
-      pasados->field(QString::fromLatin1(campo))->setValue(texto(*origen, campo));
+      pasados->field(QString::fromLatin1(campo))->setValue(data::text(*origen, campo).trimmed());
     pasados->field(QStringLiteral("CENTRODEST"))->setValue(CentroComboBox->currentText());
     pasados->field(QStringLiteral("ANODEST"))->setValue(destino_->Ano);
     pasados->field(QStringLiteral("RESULTADO"))->setValue(resultado(a));

@@ -14,6 +14,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
@@ -26,12 +27,11 @@ namespace tav::pupils {
 
 using data::TableDataset;
 using ui::GridColumn;
-using visitas::Texto;
-using visitas::Tabla;
 using visitas::abre;
 using visitas::boton;
-using visitas::kCamposAlumno;
 using visitas::kCalculados;
+using visitas::kCamposAlumno;
+using visitas::Tabla;
 
 // ---- between two dates ----
 

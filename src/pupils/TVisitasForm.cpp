@@ -8,6 +8,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/Visitas.h"
 #include "ui/DbGrid.h"
@@ -148,20 +149,19 @@ void TVisitasForm::BotonGuardarClick() {
 
 void TVisitasForm::CrearTabla0() {
   visitas::CrearTabla(Principal.Bases, QStringLiteral("TempViA0"));
-  std::unique_ptr<TableDataset> t(TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal,
-                                                       QStringLiteral("TempViA0")));
+  auto t = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempViA0"), {},
+                           data::Access::Writable);
   t->append();
   t->field(QStringLiteral("NOMBRE"))->setValue(visitas::NombreAlumno(*wwAlumnosTable).left(50));
   for (const char* campo : {"TURNO", "NIVEL", "CURSO", "GRUPO", "EXPED"})
-    t->field(QLatin1String(campo))->setValue(visitas::Texto(*wwAlumnosTable, campo));
+    t->field(QLatin1String(campo))->setValue(data::text(*wwAlumnosTable, campo));
   t->post();
 }
 
 void TVisitasForm::CrearTabla1() {
   visitas::CrearTabla(Principal.Bases, QStringLiteral("TempViA1"));
-  std::unique_ptr<TableDataset> t(TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal,
-                                                       QStringLiteral("TempViA1"),
-                                                       QStringLiteral("DIA")));
+  auto t = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempViA1"),
+                           QStringLiteral("DIA"), data::Access::Writable);
   const std::uint32_t aqui = wwVisitasTable->bookmark();
   wwVisitasTable->forEachRow([&] {
     const TableDataset& v = *wwVisitasTable;
@@ -169,12 +169,12 @@ void TVisitasForm::CrearTabla1() {
     t->append();
     t->field(QStringLiteral("NUM_VISITA"))->setValue(numero);
     t->field(QStringLiteral("DIA"))->setValue(v.field(QStringLiteral("DIA"))->value());
-    t->field(QStringLiteral("HORA"))->setValue(visitas::Texto(v, "HORA"));
+    t->field(QStringLiteral("HORA"))->setValue(data::text(v, "HORA"));
     t->field(QStringLiteral("ID_DESPACHO"))
         ->setValue(QString::number(v.field(QStringLiteral("ID_DESPACHO"))->asInteger()));
     t->field(QStringLiteral("SOLICITANTE"))
-        ->setValue(visitas::TextoSolicitante(visitas::Texto(v, "SOLICITANTE"),
-                                             visitas::Impreso::Alumno));
+        ->setValue(
+            visitas::TextoSolicitante(data::text(v, "SOLICITANTE"), visitas::Impreso::Alumno));
     t->field(QStringLiteral("ASISTENTES"))
         ->setValue(visitas::NombresAsistentes(Principal.Bases, numero)
                        .join(QStringLiteral("; "))

@@ -14,6 +14,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
@@ -26,12 +27,11 @@ namespace tav::pupils {
 
 using data::TableDataset;
 using ui::GridColumn;
-using visitas::Texto;
-using visitas::Tabla;
 using visitas::abre;
 using visitas::boton;
-using visitas::kCamposAlumno;
 using visitas::kCalculados;
+using visitas::kCamposAlumno;
+using visitas::Tabla;
 
 // ---------------------------------------------------------------------------------------------
 // One teacher
@@ -48,8 +48,8 @@ TVisitasProfesorForm::TVisitasProfesorForm(common::ContextoPrincipal& principal,
                         QStringLiteral("NOMBRE"));
     QStringList nombres;
     profes->forEachRow([&] {
-      nombres << Texto(*profes, "NOMBRE").trimmed();
-      Claves_ << Texto(*profes, "CLAVE");
+      nombres << data::text(*profes, "NOMBRE").trimmed();
+      Claves_ << data::text(*profes, "CLAVE");
       return true;
     });
     for (int i = 0; i < nombres.size(); ++i)
@@ -148,8 +148,8 @@ void TVisitasProfesorForm::Contar(const QString& clave) {
     Tabla alumnos = abre(Principal, data::kTavDatos, QStringLiteral("ALUMNOS"),
                          QStringLiteral("EXPED"));
     asistentes->forEachRow([&] {
-      if (Texto(*asistentes, "CLAVE_PROF").trimmed() != clave.trimmed()) return true;
-      const QString exped = Texto(*asistentes, "EXPED");
+      if (data::text(*asistentes, "CLAVE_PROF").trimmed() != clave.trimmed()) return true;
+      const QString exped = data::text(*asistentes, "EXPED");
       if (!v->findKey(asistentes->field(QStringLiteral("NUM_VISITA"))->asInteger()) ||
           exped.trimmed().isEmpty() || !alumnos->findKey(exped))
         return true;

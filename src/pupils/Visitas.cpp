@@ -3,14 +3,15 @@
 #include <QHash>
 #include <memory>
 
-#include "common/Clipper.h"
 #include "common/ClaveHorario.h"
+#include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
 #include "common/NumeroAlPostear.h"
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 
 namespace tav::pupils::visitas {
@@ -87,21 +88,17 @@ QString ClaveDiaHora(const QDate& dia, const QString& hora) {
   return dia.toString(QStringLiteral("yyyyMMdd")) + hora;
 }
 
-QString Texto(const TableDataset& ds, const char* campo) {
-  return core::trimRight(ds.field(QLatin1String(campo))->asString());
-}
-
 bool IrA(TableDataset& ds, const char* campo, const QString& valor) {
   const QString buscado = valor.trimmed();
   for (bool hay = ds.first() && !ds.isEmpty(); hay; hay = ds.next())
-    if (Texto(ds, campo).trimmed() == buscado) return true;
+    if (data::text(ds, campo).trimmed() == buscado) return true;
   return false;
 }
 
 QString NombreAlumno(const TableDataset& alumnos) {
   if (alumnos.isEmpty()) return {};
-  return Texto(alumnos, "APELLIDO1") + QLatin1Char(' ') + Texto(alumnos, "APELLIDO2") +
-         QStringLiteral(", ") + Texto(alumnos, "NOMBRE");
+  return data::text(alumnos, "APELLIDO1") + QLatin1Char(' ') + data::text(alumnos, "APELLIDO2") +
+         QStringLiteral(", ") + data::text(alumnos, "NOMBRE");
 }
 
 void CompletarVisita(TableDataset& visitas, const QString& exped, const QString& mensajeSinHora) {
@@ -131,7 +128,7 @@ QStringList NombresAsistentes(const data::Databases& bases, int numero) {
   QStringList nombres;
   asistentes->forEachRow([&] {
     if (entero(*asistentes, "NUM_VISITA") == numero)
-      nombres << Texto(*asistentes, "NOMBRE").trimmed();
+      nombres << data::text(*asistentes, "NOMBRE").trimmed();
     return true;
   });
   return nombres;
@@ -177,7 +174,7 @@ namespace {
 void recorreAgenda(TableDataset& agenda, const std::function<bool(const QString& hora)>& marca) {
   if (!agenda.first()) return;
   do {
-    const QString hora = Texto(agenda, "HORA");
+    const QString hora = data::text(agenda, "HORA");
     agenda.edit();
     if (marca(hora))
       agenda.post();
@@ -196,17 +193,19 @@ QList<ClaseDelDia> ClasesDelDia(const data::Databases& bases, const QString& cla
   if (buscada.isEmpty() || !dia.isValid()) return delDia;
   Tabla clases = abre(bases, data::kTavDatos, "CLASPROF", "CLAVE");
   clases->forEachRow([&] {
-    const QString claveFila = Texto(*clases, "CLAVE");
-    if (claveFila.trimmed() != buscada || Texto(*clases, "TIPO") != QLatin1String("L")) return true;
-    const common::DiaPeriodo dp = common::LeeClaveDH(Texto(*clases, "CLAVEDH"), claveFila);
+    const QString claveFila = data::text(*clases, "CLAVE");
+    if (claveFila.trimmed() != buscada || data::text(*clases, "TIPO") != QLatin1String("L"))
+      return true;
+    const common::DiaPeriodo dp = common::LeeClaveDH(data::text(*clases, "CLAVEDH"), claveFila);
     // A period the settings do not define has no hours: the lesson is not shown.
     if (dp.Dia != dia.dayOfWeek() || dp.Periodo <= 0 || dp.Periodo > periodos.Principios.size())
       return true;
-    delDia << ClaseDelDia{periodos.Principios[dp.Periodo - 1],
-                          periodos.Finales.value(dp.Periodo - 1), Texto(*clases, "ASIGNATURA"),
-                          (Texto(*clases, "CURSO") + QLatin1Char(' ') + Texto(*clases, "NIVEL") +
-                           QLatin1Char(' ') + Texto(*clases, "GRUPOS"))
-                              .left(11)};
+    delDia << ClaseDelDia{
+        periodos.Principios[dp.Periodo - 1], periodos.Finales.value(dp.Periodo - 1),
+        data::text(*clases, "ASIGNATURA"),
+        (data::text(*clases, "CURSO") + QLatin1Char(' ') + data::text(*clases, "NIVEL") +
+         QLatin1Char(' ') + data::text(*clases, "GRUPOS"))
+            .left(11)};
     return true;
   });
   return delDia;
@@ -249,21 +248,22 @@ void MarcarVisitas(TableDataset& agenda, const data::Databases& bases, const QSt
   };
   QHash<QString, Cita> porHora;  // the first visit of each slot
   asistentes->forEachRow([&] {
-    if (Texto(*asistentes, "CLAVE_PROF").trimmed() != buscada) return true;
+    if (data::text(*asistentes, "CLAVE_PROF").trimmed() != buscada) return true;
     if (!visitas->findKey(entero(*asistentes, "NUM_VISITA"))) return true;
     if (visitas->field(QStringLiteral("DIA"))->asDate() != dia) return true;
-    const QString hora = Texto(*visitas, "HORA");
+    const QString hora = data::text(*visitas, "HORA");
     if (porHora.contains(hora)) return true;
     Cita c{{}, {}, entero(*visitas, "ID_DESPACHO")};
-    if (buscaAlumno(*alumnos, Texto(*visitas, "EXPED"))) {
+    if (buscaAlumno(*alumnos, data::text(*visitas, "EXPED"))) {
       static const QHash<QString, QString> prefijos{{QStringLiteral("1"), QString()},
                                                     {QStringLiteral("2"), QStringLiteral("Padre de ")},
                                                     {QStringLiteral("3"), QStringLiteral("Madre de ")},
                                                     {QStringLiteral("4"), QStringLiteral("Familiar de ")}};
-      c.solicita = prefijos.value(Texto(*visitas, "SOLICITANTE"), QStringLiteral("Familia de ")) +
-                   Texto(*alumnos, "APELLIDO1") + QLatin1Char(' ') + Texto(*alumnos, "APELLIDO2");
-      c.grupo = Texto(*alumnos, "CURSO") + QLatin1Char(' ') + Texto(*alumnos, "NIVEL") +
-                QLatin1Char(' ') + Texto(*alumnos, "GRUPO");
+      c.solicita =
+          prefijos.value(data::text(*visitas, "SOLICITANTE"), QStringLiteral("Familia de ")) +
+          data::text(*alumnos, "APELLIDO1") + QLatin1Char(' ') + data::text(*alumnos, "APELLIDO2");
+      c.grupo = data::text(*alumnos, "CURSO") + QLatin1Char(' ') + data::text(*alumnos, "NIVEL") +
+                QLatin1Char(' ') + data::text(*alumnos, "GRUPO");
     }
     porHora.insert(hora, c);
     return true;
@@ -285,7 +285,7 @@ QString DespachosOcupados(const data::Databases& bases, const QDate& dia, const 
   QStringList despachos;
   visitas->forEachRow([&] {
     if (visitas->field(QStringLiteral("DIA"))->asDate() == dia &&
-        Texto(*visitas, "HORA") == hora.trimmed())
+        data::text(*visitas, "HORA") == hora.trimmed())
       despachos << QString::number(entero(*visitas, "ID_DESPACHO"));
     return true;
   });
@@ -397,14 +397,15 @@ void LlenarFilaListado(TableDataset& destino, const TableDataset& visita,
                        const TableDataset* alumno, Impreso impreso) {
   if (alumno) {
     for (const char* campo : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
-      pon(destino, campo, Texto(*alumno, campo));
+      pon(destino, campo, data::text(*alumno, campo));
     pon(destino, "NOMBRE", NombreAlumno(*alumno).left(50));
   }
-  for (const char* campo : {"EXPED", "HORA", "DIAHORA"}) pon(destino, campo, Texto(visita, campo));
+  for (const char* campo : {"EXPED", "HORA", "DIAHORA"})
+    pon(destino, campo, data::text(visita, campo));
   pon(destino, "DIA", visita.field(QStringLiteral("DIA"))->value());
   pon(destino, "NUM_VISITA", entero(visita, "NUM_VISITA"));
   pon(destino, "ID_DESPACHO", QString::number(entero(visita, "ID_DESPACHO")));
-  pon(destino, "SOLICITANTE", TextoSolicitante(Texto(visita, "SOLICITANTE"), impreso));
+  pon(destino, "SOLICITANTE", TextoSolicitante(data::text(visita, "SOLICITANTE"), impreso));
 }
 
 // ---- counts ----
@@ -443,8 +444,8 @@ Recuento ContarPorGrupo(const data::Databases& bases, const std::function<void()
   visitas->forEachRow([&] {
     if (avance) avance();
     const QDate dia = visitas->field(QStringLiteral("DIA"))->asDate();
-    if (!dia.isValid() || !buscaAlumno(*alumnos, Texto(*visitas, "EXPED"))) return true;
-    const QString tncg = Texto(*alumnos, "TNCG");
+    if (!dia.isValid() || !buscaAlumno(*alumnos, data::text(*visitas, "EXPED"))) return true;
+    const QString tncg = data::text(*alumnos, "TNCG");
     if (cuenta->findKey(tncg)) {
       cuenta->edit();
     } else {
@@ -453,7 +454,7 @@ Recuento ContarPorGrupo(const data::Databases& bases, const std::function<void()
       pon(*cuenta, "TNCG", tncg);
     }
     for (const char* campo : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
-      pon(*cuenta, campo, Texto(*alumnos, campo));
+      pon(*cuenta, campo, data::text(*alumnos, campo));
     suma(*cuenta, dia.month(), r);
     cuenta->post();
     return true;
@@ -470,7 +471,7 @@ Recuento ContarPorProfesor(const data::Databases& bases, const std::function<voi
   Tabla profesores = abre(bases, data::kTavDatos, "PROFESOR", "CLAVE");
   asistentes->forEachRow([&] {
     if (avance) avance();
-    const QString clave = Texto(*asistentes, "CLAVE_PROF");
+    const QString clave = data::text(*asistentes, "CLAVE_PROF");
     if (clave.trimmed().isEmpty()) return true;
     if (!visitas->findKey(entero(*asistentes, "NUM_VISITA")) || !profesores->findKey(clave))
       return true;
@@ -482,7 +483,7 @@ Recuento ContarPorProfesor(const data::Databases& bases, const std::function<voi
       cuenta->append();
       ceros(*cuenta);
       pon(*cuenta, "CLAVE_PROF", clave);
-      pon(*cuenta, "PROFESOR", Texto(*profesores, "NOMBRE").left(45));
+      pon(*cuenta, "PROFESOR", data::text(*profesores, "NOMBRE").left(45));
     }
     suma(*cuenta, dia.month(), r);
     cuenta->post();

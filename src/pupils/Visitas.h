@@ -43,8 +43,6 @@ QString ClaveExpedDia(const QString& exped, const QDate& dia);
 QString ClaveDiaHora(const QDate& dia, const QString& hora);
 // "APELLIDO1 APELLIDO2, NOMBRE" of the pupil the dataset of ALUMNOS stands on.
 QString NombreAlumno(const data::TableDataset& alumnos);
-// A field's text without its trailing blanks.
-QString Texto(const data::TableDataset& ds, const char* campo);
 // Moves to the first row, in the dataset's order, whose `campo` equals `valor` once both are
 // trimmed; false (and on no particular row) when none does.
 bool IrA(data::TableDataset& ds, const char* campo, const QString& valor);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "pupils/Visitas.h"
@@ -52,7 +53,7 @@ VisitasAlumnoBase::VisitasAlumnoBase(common::ContextoPrincipal& principal, QWidg
 VisitasAlumnoBase::~VisitasAlumnoBase() = default;
 
 QString VisitasAlumnoBase::Exped() const {
-  return wwAlumnosTable->isEmpty() ? QString() : visitas::Texto(*wwAlumnosTable, "EXPED");
+  return wwAlumnosTable->isEmpty() ? QString() : data::text(*wwAlumnosTable, "EXPED");
 }
 
 QWidget* VisitasAlumnoBase::CrearBarraAlumno(

@@ -14,6 +14,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
@@ -26,12 +27,11 @@ namespace tav::pupils {
 
 using data::TableDataset;
 using ui::GridColumn;
-using visitas::Texto;
-using visitas::Tabla;
 using visitas::abre;
 using visitas::boton;
-using visitas::kCamposAlumno;
 using visitas::kCalculados;
+using visitas::kCamposAlumno;
+using visitas::Tabla;
 
 namespace visitas {
 
@@ -83,13 +83,13 @@ TVisitasFechasBase::TVisitasFechasBase(common::ContextoPrincipal& principal, QWi
   for (const char* c : kCalculados)
     wwVisitasTable->ensureCalculatedField(QLatin1String(c), dbf::FieldType::Character, 5);
   wwVisitasTable->onCalcFields = [this](TableDataset& ds) {
-    const QString exped = Texto(ds, "EXPED");
+    const QString exped = data::text(ds, "EXPED");
     const bool hay = !exped.trimmed().isEmpty() && wwAlumnosTable->findKey(exped);
     ds.field(QStringLiteral("NomAlumno"))
         ->setValue(hay ? visitas::NombreAlumno(*wwAlumnosTable) : QString());
     for (int i = 0; i < 4; ++i)
       ds.field(QLatin1String(kCalculados[i]))
-          ->setValue(hay ? Texto(*wwAlumnosTable, kCamposAlumno[i]) : QString());
+          ->setValue(hay ? data::text(*wwAlumnosTable, kCamposAlumno[i]) : QString());
   };
   Rejilla = new ui::DbGrid(this);
   Rejilla->setObjectName(QStringLiteral("Rejilla"));
@@ -144,7 +144,7 @@ void TVisitasFechasBase::EscribirVisitas(const QString& tabla, visitas::Impreso 
   Tabla t = abre(Principal, data::kTavTerminal, tabla, {}, false);
   const std::uint32_t aqui = wwVisitasTable->bookmark();
   wwVisitasTable->forEachRow([&] {
-    const QString exped = Texto(*wwVisitasTable, "EXPED");
+    const QString exped = data::text(*wwVisitasTable, "EXPED");
     const bool hay = !exped.trimmed().isEmpty() && wwAlumnosTable->findKey(exped);
     t->append();
     visitas::LlenarFilaListado(*t, *wwVisitasTable, hay ? wwAlumnosTable : nullptr, impreso);

@@ -15,6 +15,7 @@
 #include "common/ClaveHorario.h"
 #include "common/DocIni.h"
 #include "common/Listados.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/TPedirVisitaForm.h"
 #include "pupils/TVisitasForm.h"
@@ -125,7 +126,7 @@ class VisitasTest : public tavtest::Instalacion {
   static QStringList marcas(TableDataset& agenda) {
     QStringList out;
     agenda.forEachRow([&] {
-      auto t = [&](const char* c) { return visitas::Texto(agenda, c).trimmed(); };
+      auto t = [&](const char* c) { return tav::data::text(agenda, c).trimmed(); };
       const bool clase = agenda.field("CLASE")->asBoolean();
       const int desp = agenda.field("ID_DESPACHO")->asInteger();
       if (clase || !t("SOLICITA").isEmpty())
@@ -213,8 +214,8 @@ TEST_F(VisitasTest, BooksOnAFreeSlotAndRefusesALessonOrATakenOffice) {
   f->BitBtn5Click();  // the group's tutor is P01: his row becomes the tutor's
   QStringList asistentes;
   f->AsisVacia->forEachRow([&] {
-    asistentes << visitas::Texto(*f->AsisVacia, "TIPO") + "|" +
-                      visitas::Texto(*f->AsisVacia, "NOMBRE");
+    asistentes << tav::data::text(*f->AsisVacia, "TIPO") + "|" +
+                      tav::data::text(*f->AsisVacia, "NOMBRE");
     return true;
   });
   EXPECT_EQ(asistentes, (QStringList{"3|LÓPEZ DÍAZ, ROSA", "6|MARTÍN SANZ, ELENA"}));

@@ -6,6 +6,7 @@
 #include <QVector>
 #include <memory>
 
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/Visitas.h"
 
@@ -21,7 +22,7 @@ Tabla abrir(const QString& carpeta, const char* tabla, const char* tag = "") {
 }
 
 QString texto(const data::TableDataset& t, const char* campo) {
-  return pupils::visitas::Texto(t, campo).trimmed();
+  return data::text(t, campo).trimmed();
 }
 
 void pon(data::TableDataset& t, const char* campo, const QVariant& v) {
@@ -92,7 +93,7 @@ void EscribirVisitasDemo(const QString& carpeta) {
   {
     auto p = abrir(carpeta, "PROFESOR");
     for (bool hay = p->first() && !p->isEmpty(); hay; hay = p->next()) {
-      const Profe x{pupils::visitas::Texto(*p, "CLAVE"), texto(*p, "NOMBRE")};
+      const Profe x{data::text(*p, "CLAVE"), texto(*p, "NOMBRE")};
       profes << x;
       if (!texto(*p, "TNCG").isEmpty()) tutores.insert(texto(*p, "TNCG"), x);
     }
