@@ -13,6 +13,7 @@
 #include "common/TableSchema.h"
 #include "core/Text.h"
 #include "data/Condition.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 
@@ -26,24 +27,6 @@ using dbf::FieldDef;
 using dbf::FieldType;
 
 namespace {
-
-QString texto(const TableDataset& ds, const char* campo) {
-  return core::trimRight(ds.field(QString::fromLatin1(campo))->asString());
-}
-
-std::unique_ptr<TableDataset> abre(const data::Databases& bases, const char* tabla,
-                                   const char* tag) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&bases, nullptr, data::kTavDatos, QString::fromLatin1(tabla),
-                           QString::fromLatin1(tag), {.readOnly = true}));
-}
-
-// Visits the rows of `ds` (on a tag over `campo`) whose `campo` equals `clave`.
-template <class Visita>
-void recorre(TableDataset& ds, const char* campo, const QString& clave, Visita visita) {
-  ds.findNearest(clave);
-  for (; !ds.eof() && !ds.isEmpty() && texto(ds, campo) == clave; ds.next()) visita();
-}
 
 QString n(const char* prefijo, int i, const char* sufijo = "") {
   return QString::fromLatin1(prefijo) + QString::number(i) + QString::fromLatin1(sufijo);
@@ -97,56 +80,54 @@ EvaluacionActa EligeEvaluacionActa(const data::Databases& bases, const QString& 
                                    const QString& curso, const QString& descripcion, int ano) {
   EvaluacionActa e;
   TomaClavesEvaluacion(bases, nivel, e.claves, OrdenEvaluaciones::PorTabla);
-  auto evaluaciones = abre(bases, "EVALUACI", "NIVEL");
-  auto porClave = abre(bases, "EVALUACI", "NIVELCLAVE");
-  auto fechas = abre(bases, "EVALDATE", "NIVEVALCUR");
+  auto evaluaciones = data::openTable(bases, data::kTavDatos, "EVALUACI", "NIVEL");
+  auto porClave = data::openTable(bases, data::kTavDatos, "EVALUACI", "NIVELCLAVE");
+  auto fechas = data::openTable(bases, data::kTavDatos, "EVALDATE", "NIVEVALCUR");
   const QString nivelBuscado = AllTrim(nivel);
-  recorre(*evaluaciones, "NIVEL", nivelBuscado, [&] {
+  for (TableDataset& registro : data::walk(*evaluaciones, "NIVEL", nivelBuscado)) {
     e.nivelDefinido = true;
-    if (texto(*evaluaciones, "DESCRIPCIO") != RTrim(descripcion) || !e.claveEval.isEmpty()) return;
-    e.claveEval = PadR(texto(*evaluaciones, "CLAVE"), 3);
+    if (data::text(registro, "DESCRIPCIO") != RTrim(descripcion) || !e.claveEval.isEmpty())
+      continue;
+    e.claveEval = PadR(data::text(registro, "CLAVE"), 3);
     e.fechaDesde = QDate(ano, 9, 1);
-    if (!fechas->findKey(PadR(nivel, 5) + e.claveEval + curso)) return;
+    if (!fechas->findKey(PadR(nivel, 5) + e.claveEval + curso)) continue;
     e.fechaEval = fechas->field(QStringLiteral("FECHA"))->asDate();
     for (fechas->first(); !fechas->eof() && !fechas->isEmpty(); fechas->next()) {
       const QDate fecha = fechas->field(QStringLiteral("FECHA"))->asDate();
-      if (texto(*fechas, "CURSO") != RTrim(curso) ||
-          AllTrim(texto(*fechas, "NIVEVAL").left(5)) != nivelBuscado || !fecha.isValid() ||
+      if (data::text(*fechas, "CURSO") != RTrim(curso) ||
+          AllTrim(data::text(*fechas, "NIVEVAL").left(5)) != nivelBuscado || !fecha.isValid() ||
           fecha >= e.fechaEval || fecha <= e.fechaDesde)
         continue;
       e.fechaDesde = fecha;
       // More earlier evaluations than the minute shows: the first ones are kept.
-      if (porClave->findKey(texto(*fechas, "NIVEVAL")) &&
+      if (porClave->findKey(data::text(*fechas, "NIVEVAL")) &&
           e.evalsAnteriores.size() < kMaxEvalsAnteriores)
-        e.evalsAnteriores << AllTrim(texto(*porClave, "CLAVE"));
+        e.evalsAnteriores << AllTrim(data::text(*porClave, "CLAVE"));
     }
-  });
+  }
   return e;
 }
 
 QStringList EvaluacionesActa(const data::Databases& bases, const QString& nivel,
                              const QString& curso) {
-  auto evaluaciones = abre(bases, "EVALUACI", "NIVEL");
-  auto fechas = abre(bases, "EVALDATE", "NIVEVALCUR");
+  auto evaluaciones = data::openTable(bases, data::kTavDatos, "EVALUACI", "NIVEL");
+  auto fechas = data::openTable(bases, data::kTavDatos, "EVALDATE", "NIVEVALCUR");
   QStringList lista;
-  recorre(*evaluaciones, "NIVEL", AllTrim(nivel), [&] {
-    if (fechas->findKey(PadR(texto(*evaluaciones, "NIVELCLAVE"), 8) + curso))
-      lista << texto(*evaluaciones, "DESCRIPCIO");
-  });
+  for (TableDataset& registro : data::walk(*evaluaciones, "NIVEL", AllTrim(nivel))) {
+    if (fechas->findKey(PadR(data::text(registro, "NIVELCLAVE"), 8) + curso))
+      lista << data::text(registro, "DESCRIPCIO");
+  }
   return lista;
 }
 
 QStringList GruposActa(const data::Databases& bases, const QString& turno, const QString& nivel,
                        const QString& curso) {
-  auto alumnos = abre(bases, "ALUMNOS", "TNCG");
-  alumnos->findNearest(AllTrim(turno) + AllTrim(nivel) + AllTrim(curso));
+  auto alumnos = data::openTable(bases, data::kTavDatos, "ALUMNOS", "TNCG");
   QStringList grupos;
-  for (; !alumnos->eof() && !alumnos->isEmpty(); alumnos->next()) {
-    if (texto(*alumnos, "TURNO") != AllTrim(turno) || texto(*alumnos, "NIVEL") != AllTrim(nivel) ||
-        texto(*alumnos, "CURSO") != AllTrim(curso))
-      break;
-    const QString grupo = texto(*alumnos, "GRUPO");
-    if (AllTrim(texto(*alumnos, "BAJA")).isEmpty() && !grupos.contains(grupo)) grupos << grupo;
+  for (TableDataset& alumno : data::walk(*alumnos, {"TURNO", "NIVEL", "CURSO"},
+                                         {AllTrim(turno), AllTrim(nivel), AllTrim(curso)})) {
+    const QString grupo = data::text(alumno, "GRUPO");
+    if (AllTrim(data::text(alumno, "BAJA")).isEmpty() && !grupos.contains(grupo)) grupos << grupo;
   }
   grupos.sort();
   return grupos;
@@ -166,25 +147,25 @@ ResultadoActa GeneraActa(const common::ContextoPrincipal& p, const SeleccionActa
   };
   QList<Alumno> alumnos;
   {
-    auto tabla = abre(bases, "ALUMNOS", "TNCG");
-    auto alumAsg = abre(bases, "ALUMASG", "EXPED");
-    recorre(*tabla, "TNCG", turno + nivel + curso + grupo, [&] {
-      if (texto(*tabla, "TURNO") != turno || texto(*tabla, "NIVEL") != nivel ||
-          texto(*tabla, "CURSO") != curso || texto(*tabla, "GRUPO") != grupo ||
-          !AllTrim(texto(*tabla, "BAJA")).isEmpty())
-        return;
+    auto tabla = data::openTable(bases, data::kTavDatos, "ALUMNOS", "TNCG");
+    auto alumAsg = data::openTable(bases, data::kTavDatos, "ALUMASG", "EXPED");
+    for (TableDataset& registro : data::walk(*tabla, "TNCG", turno + nivel + curso + grupo)) {
+      if (data::text(registro, "TURNO") != turno || data::text(registro, "NIVEL") != nivel ||
+          data::text(registro, "CURSO") != curso || data::text(registro, "GRUPO") != grupo ||
+          !AllTrim(data::text(registro, "BAJA")).isEmpty())
+        continue;
       Alumno a;
-      a.exped = texto(*tabla, "EXPED");
-      a.dni = texto(*tabla, "DNI");
-      a.nombre = NombreRejilla(texto(*tabla, "APELLIDO1"), texto(*tabla, "APELLIDO2"),
-                               texto(*tabla, "NOMBRE"));
-      a.opcion = texto(*tabla, "OPCION");
-      a.repite = tabla->field(QStringLiteral("REPITE"))->asBoolean();
-      a.agotaConv = tabla->field(QStringLiteral("AGOTACONV"))->asBoolean();
-      recorre(*alumAsg, "EXPED", a.exped,
-              [&] { a.asignaturas += PadR(texto(*alumAsg, "ASIG"), 4); });
+      a.exped = data::text(registro, "EXPED");
+      a.dni = data::text(registro, "DNI");
+      a.nombre = NombreRejilla(data::text(registro, "APELLIDO1"), data::text(registro, "APELLIDO2"),
+                               data::text(registro, "NOMBRE"));
+      a.opcion = data::text(registro, "OPCION");
+      a.repite = registro.field(QStringLiteral("REPITE"))->asBoolean();
+      a.agotaConv = registro.field(QStringLiteral("AGOTACONV"))->asBoolean();
+      for (TableDataset& asignatura : data::walk(*alumAsg, "EXPED", a.exped))
+        a.asignaturas += PadR(data::text(asignatura, "ASIG"), 4);
       alumnos << a;
-    });
+    }
   }
   if (alumnos.isEmpty()) {
     r.mensajes << QStringLiteral("El Curso indicado no existe o no tiene alumnos");
@@ -194,10 +175,10 @@ ResultadoActa GeneraActa(const common::ContextoPrincipal& p, const SeleccionActa
   // The subjects of the study plan in its order, those that some pupil takes.
   QStringList plan;
   {
-    auto asigCur = abre(bases, "ASIGCUR", "ORDEN");
+    auto asigCur = data::openTable(bases, data::kTavDatos, "ASIGCUR", "ORDEN");
     asigCur->setFilter(data::Condition::equal(QStringLiteral("NIV_CUR"), nivel + curso));
     for (asigCur->first(); !asigCur->eof() && !asigCur->isEmpty(); asigCur->next())
-      plan << texto(*asigCur, "CODASIG");
+      plan << data::text(*asigCur, "CODASIG");
   }
   if (plan.isEmpty()) {
     r.mensajes << QStringLiteral("El Nivel/Curso indicado no existe")
@@ -230,18 +211,16 @@ ResultadoActa GeneraActa(const common::ContextoPrincipal& p, const SeleccionActa
   // The tutor.
   QString tutor;
   {
-    auto profesor = abre(bases, "PROFESOR", "TNCG");
+    auto profesor = data::openTable(bases, data::kTavDatos, "PROFESOR", "TNCG");
     const QString tncg = turno + nivel + curso + grupo;
-    profesor->findNearest(tncg);
-    if (!profesor->eof() && !profesor->isEmpty() && texto(*profesor, "TNCG") == tncg)
-      tutor = texto(*profesor, "NOMBRE");
+    if (!data::walk(*profesor, "TNCG", tncg).empty()) tutor = data::text(*profesor, "NOMBRE");
   }
 
   auto tabla1 = recrea(p, kTemActi1, DefinicionTemActi1());
-  auto pendientes = abre(bases, "ALUMASGP", "EXPED");
-  auto disciplina = abre(bases, "DISCIPLI", "EXPED");
-  auto faltas = abre(bases, "FALTASA", "EXPED");
-  auto notas = abre(bases, "ALUMNOT", "EXPEDEVAL");
+  auto pendientes = data::openTable(bases, data::kTavDatos, "ALUMASGP", "EXPED");
+  auto disciplina = data::openTable(bases, data::kTavDatos, "DISCIPLI", "EXPED");
+  auto faltas = data::openTable(bases, data::kTavDatos, "FALTASA", "EXPED");
+  auto notas = data::openTable(bases, data::kTavDatos, "ALUMNOT", "EXPEDEVAL");
   QVector<int> suspensos(kCamposActa, 0), aprobados(kCamposActa, 0), porSuspensas(11, 0);
 
   for (const Alumno& a : alumnos) {
@@ -255,10 +234,10 @@ ResultadoActa GeneraActa(const common::ContextoPrincipal& p, const SeleccionActa
     fila.setValue(QStringLiteral("ASIGNATURA"), a.asignaturas.left(200));
 
     QStringList ptes;
-    recorre(*pendientes, "EXPED", a.exped, [&] {
-      ptes << AllTrim(texto(*pendientes, "ASIG")) + QLatin1Char('-') +
-                  AllTrim(texto(*pendientes, "CURSO"));
-    });
+    for (TableDataset& registro : data::walk(*pendientes, "EXPED", a.exped)) {
+      ptes << AllTrim(data::text(registro, "ASIG")) + QLatin1Char('-') +
+                  AllTrim(data::text(registro, "CURSO"));
+    }
     if (!ptes.isEmpty()) fila.setValue(QStringLiteral("PTES"), ptes.join(QStringLiteral(", ")).left(50));
 
     // Counts up to the evaluation's date and within its period; a pupil without rows has none.
@@ -266,20 +245,21 @@ ResultadoActa GeneraActa(const common::ContextoPrincipal& p, const SeleccionActa
     const auto hasta = [&](const QDate& d) { return d.isValid() && d <= e.fechaEval; };
     int amonEva = 0, amonTot = 0, faltEva = 0, faltTot = 0;
     bool conAmon = false, conFaltas = false;
-    recorre(*disciplina, "EXPED", a.exped, [&] {
+    for (TableDataset& registro : data::walk(*disciplina, "EXPED", a.exped)) {
       conAmon = true;
-      const QDate d = disciplina->field(QStringLiteral("FECHA"))->asDate();
+      const QDate d = registro.field(QStringLiteral("FECHA"))->asDate();
       amonTot += hasta(d);
       amonEva += dentro(d);
-    });
-    recorre(*faltas, "EXPED", a.exped, [&] {
+    }
+    for (TableDataset& registro : data::walk(*faltas, "EXPED", a.exped)) {
       conFaltas = true;
-      const QDate d = faltas->field(QStringLiteral("DIA"))->asDate();
+      const QDate d = registro.field(QStringLiteral("DIA"))->asDate();
       // Both totals count periods, the unit of the evaluation's.
-      const int periodos = common::PeriodosFalta(faltas->field(QStringLiteral("FALTA"))->asInteger());
+      const int periodos =
+          common::PeriodosFalta(registro.field(QStringLiteral("FALTA"))->asInteger());
       if (hasta(d)) faltTot += periodos;
       if (dentro(d)) faltEva += periodos;
-    });
+    }
     if (conAmon) {
       fila.setValue(QStringLiteral("AMON_EVA"), amonEva);
       fila.setValue(QStringLiteral("AMON_TOT"), amonTot);
@@ -300,10 +280,11 @@ ResultadoActa GeneraActa(const common::ContextoPrincipal& p, const SeleccionActa
     };
     int suspensas = 0;
     bool conNotas = false;
-    recorre(*notas, "EXPEDEVAL", RTrim(PadR(a.exped, 6) + e.claveEval), [&] {
-      const int i = hueco(texto(*notas, "ASIG"));
-      if (i < 0) return;
-      const QString not1 = AllTrim(texto(*notas, "NOT1"));
+    for (TableDataset& registro :
+         data::walk(*notas, "EXPEDEVAL", RTrim(PadR(a.exped, 6) + e.claveEval))) {
+      const int i = hueco(data::text(registro, "ASIG"));
+      if (i < 0) continue;
+      const QString not1 = AllTrim(data::text(registro, "NOT1"));
       if (!not1.isEmpty()) {
         const int pos = escala.indice(not1);
         // A code outside the scale is shown as typed and counts neither way.
@@ -319,21 +300,24 @@ ResultadoActa GeneraActa(const common::ContextoPrincipal& p, const SeleccionActa
           conNotas = true;
         }
       }
-      const QString not2 = AllTrim(texto(*notas, "NOT2")), not3 = AllTrim(texto(*notas, "NOT3"));
+      const QString not2 = AllTrim(data::text(registro, "NOT2")),
+                    not3 = AllTrim(data::text(registro, "NOT3"));
       if (!not2.isEmpty()) fila.setValue(n("A", i, "_A"), not2);
       if (!not3.isEmpty()) fila.setValue(n("A", i, "_G"), not3);
-    });
+    }
     if (conNotas) fila.setValue(QStringLiteral("nSUSP"), suspensas);
 
     QVector<QString> anteriores(kCamposActa);
     for (const QString& ev : e.evalsAnteriores)
-      recorre(*notas, "EXPEDEVAL", RTrim(PadR(a.exped, 6) + PadR(ev, 3)), [&] {
-        const int i = hueco(texto(*notas, "ASIG"));
-        if (i < 0) return;
-        const QString not1 = AllTrim(texto(*notas, "NOT1")), not6 = AllTrim(texto(*notas, "NOT6"));
+      for (TableDataset& registro :
+           data::walk(*notas, "EXPEDEVAL", RTrim(PadR(a.exped, 6) + PadR(ev, 3)))) {
+        const int i = hueco(data::text(registro, "ASIG"));
+        if (i < 0) continue;
+        const QString not1 = AllTrim(data::text(registro, "NOT1")),
+                      not6 = AllTrim(data::text(registro, "NOT6"));
         anteriores[i] += (not1.isEmpty() ? QStringLiteral(" ") : not1) + QLatin1Char('/') +
                          (not6.isEmpty() ? QStringLiteral(" ") : not6) + QLatin1Char(';');
-      });
+      }
     for (int i = 0; i < kCamposActa; ++i)
       if (!anteriores[i].isEmpty()) fila.setValue(n("EvsAntAsig", i), anteriores[i].left(50));
 

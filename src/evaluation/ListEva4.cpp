@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "data/Databases.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Types.h"
 
@@ -18,15 +19,6 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-QString Texto(const TableDataset& ds, const char* campo) {
-  return core::trimRight(ds.field(u(campo))->asString());
-}
-
-std::unique_ptr<TableDataset> Abre(const data::Databases& bases, const char* tabla) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&bases, nullptr, data::kTavTerminal, u(tabla)));
-}
-
 }  // namespace
 
 int LlenarTablasListEva4(const data::Databases& bases, const SeleccionListEva4& seleccion,
@@ -37,7 +29,8 @@ int LlenarTablasListEva4(const data::Databases& bases, const SeleccionListEva4& 
        FieldDef::C(u("EVAL"), 5), FieldDef::D(u("FECHA")), FieldDef::C(u("CENTROPROC"), 40),
        FieldDef::N(u("ANNOINGRES"), 4)});
   {
-    auto cabecera = Abre(bases, "TempLE4a");
+    auto cabecera =
+        data::openTable(bases, data::kTavTerminal, "TempLE4a", {}, data::Access::Writable);
     cabecera->append();
     cabecera->field(u("TURNO"))->setValue(seleccion.Turno);
     cabecera->field(u("NIVEL"))->setValue(seleccion.Nivel);
@@ -54,21 +47,22 @@ int LlenarTablasListEva4(const data::Databases& bases, const SeleccionListEva4& 
        {u("NOTRELI"), dbf::FieldType::Float, 10, 3}},
       {tag("EXPED"), tag("NOMBRE"), tag("GRUPNOM"), tag("GRUPO")});
 
-  auto filas = Abre(bases, "TempLEs4");
+  auto filas = data::openTable(bases, data::kTavTerminal, "TempLEs4", {}, data::Access::Writable);
   const QString nivel = core::trimRight(seleccion.Nivel);
   const QString curso = core::trimRight(seleccion.Curso);
   const QString centro = AllTrim(seleccion.CentroProc);
   int escritas = 0;
-  for (alumnos.first(); !alumnos.eof() && !alumnos.isEmpty() && Texto(alumnos, "NIVEL") == nivel;
+  for (alumnos.first();
+       !alumnos.eof() && !alumnos.isEmpty() && data::text(alumnos, "NIVEL") == nivel;
        alumnos.next()) {
-    if (!Texto(alumnos, "BAJA").isEmpty() || Texto(alumnos, "CURSO") != curso) continue;
-    if (!centro.isEmpty() && AllTrim(Texto(alumnos, "CENTROPROC")) != centro) continue;
-    const QString nombre = AllTrim(Texto(alumnos, "APELLIDO1")) + u(" ") +
-                           AllTrim(Texto(alumnos, "APELLIDO2")) + u(", ") +
-                           AllTrim(Texto(alumnos, "NOMBRE"));
-    const QString grupo = Texto(alumnos, "GRUPO");
+    if (!data::text(alumnos, "BAJA").isEmpty() || data::text(alumnos, "CURSO") != curso) continue;
+    if (!centro.isEmpty() && AllTrim(data::text(alumnos, "CENTROPROC")) != centro) continue;
+    const QString nombre = AllTrim(data::text(alumnos, "APELLIDO1")) + u(" ") +
+                           AllTrim(data::text(alumnos, "APELLIDO2")) + u(", ") +
+                           AllTrim(data::text(alumnos, "NOMBRE"));
+    const QString grupo = data::text(alumnos, "GRUPO");
     filas->append();
-    filas->field(u("EXPED"))->setValue(Texto(alumnos, "EXPED"));
+    filas->field(u("EXPED"))->setValue(data::text(alumnos, "EXPED"));
     filas->field(u("GRUPNOM"))->setValue(AllTrim(grupo) + nombre);
     filas->field(u("NOMBRE"))->setValue(nombre);
     filas->field(u("GRUPO"))->setValue(grupo);

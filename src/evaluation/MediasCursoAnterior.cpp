@@ -16,8 +16,9 @@
 #include "common/TableSchema.h"
 #include "core/Text.h"
 #include "data/Databases.h"
-#include "data/Helpers.h"
 #include "data/Field.h"
+#include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
@@ -279,8 +280,8 @@ ResultadoMedias CalcularMediasCursoAnterior(const common::ContextoPrincipal& p,
 }
 
 void GuardarMedias(const common::ContextoPrincipal& p, const QVector<MediaAlumno>& medias) {
-  std::unique_ptr<data::TableDataset> alumnos(data::TableDataset::openOn(
-      &p.Bases, nullptr, data::kTavDatos, u("ALUMNOS"), u("EXPED")));
+  auto alumnos =
+      data::openTable(p.Bases, data::kTavDatos, u("ALUMNOS"), u("EXPED"), data::Access::Writable);
   for (const MediaAlumno& m : medias) {
     if (!alumnos->findKey(m.Exped)) continue;
     alumnos->edit();
@@ -297,8 +298,7 @@ void GuardarMedias(const common::ContextoPrincipal& p, const QVector<MediaAlumno
 
 CambiosMedias MediasQueCambian(const common::ContextoPrincipal& p,
                                const QVector<MediaAlumno>& medias) {
-  std::unique_ptr<data::TableDataset> alumnos(data::TableDataset::openOn(
-      &p.Bases, nullptr, data::kTavDatos, u("ALUMNOS"), u("EXPED"), {.readOnly = true}));
+  auto alumnos = data::openTable(p.Bases, data::kTavDatos, u("ALUMNOS"), u("EXPED"));
   CambiosMedias out;
   for (const MediaAlumno& m : medias) {
     if (!alumnos->findKey(m.Exped)) continue;

@@ -1,5 +1,6 @@
 #include "NucleoNotas.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
@@ -7,13 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include <QDir>
-
 #include "common/Clipper.h"
 #include "core/FileLock.h"
-#include "core/UserError.h"
 #include "core/Formats.h"
 #include "core/Text.h"
+#include "core/UserError.h"
 #include "data/Errors.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
@@ -51,7 +50,8 @@ QString formatoGeneral(double valor) {
 
 QStringList asignaturasDeClave(TableDataset& ds, const QString& clave) {
   QStringList asignaturas;
-  for (TableDataset& fila : data::walk(ds, kExpedEval, clave)) asignaturas << data::text(fila, kAsig);
+  for (TableDataset& fila : data::walk(ds, kExpedEval, clave))
+    asignaturas << data::text(fila, kAsig);
   return asignaturas;
 }
 
@@ -74,9 +74,9 @@ bool MismaEvaluacion(const QString& a, const QString& b) { return AllTrim(a) == 
 
 void TomaClavesEvaluacion(const data::Databases& bases, const QString& nivel,
                           ClavesEvaluacion& claves, OrdenEvaluaciones orden) {
-  auto evaluaciones =
-      data::openTable(bases, data::kTavDatos, QStringLiteral("EVALUACI"),
-           orden == OrdenEvaluaciones::PorClave ? QStringLiteral("CLAVE") : QStringLiteral("NIVEL"));
+  auto evaluaciones = data::openTable(
+      bases, data::kTavDatos, QStringLiteral("EVALUACI"),
+      orden == OrdenEvaluaciones::PorClave ? QStringLiteral("CLAVE") : QStringLiteral("NIVEL"));
   const QString buscado = AllTrim(nivel);
   evaluaciones->forEachRow([&] {
     if (data::text(*evaluaciones, QStringLiteral("NIVEL")) != buscado) return true;
@@ -98,7 +98,8 @@ bool EstadoEvaluacion::columnaEscribible(int n, bool soloLectura) const {
 EstadoEvaluacion LeeEstadoEvaluacion(const data::Databases& bases, const QString& nivel,
                                      const QString& claveEval, const QString& curso) {
   EstadoEvaluacion estado;
-  auto fechas = data::openTable(bases, data::kTavDatos, QStringLiteral("EVALDATE"), QStringLiteral("NIVEVALCUR"));
+  auto fechas = data::openTable(bases, data::kTavDatos, QStringLiteral("EVALDATE"),
+                                QStringLiteral("NIVEVALCUR"));
   // The whole width of the key, so that course "1" does not find course "12".
   const QString clave = PadR(PadR(nivel, 5) + PadR(claveEval, 3) + curso, 11);
   if (!fechas->findKey(clave)) return estado;
@@ -170,7 +171,8 @@ void CreaListaAsigMatricula(const data::Databases& bases, const QString& exped,
   listas.ListaAsigPendientes.clear();
 
   auto asignaturas = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASG"), kExped);
-  auto plan = data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGCUR"), QStringLiteral("NIVCURASIG"));
+  auto plan = data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                              QStringLiteral("NIVCURASIG"));
   const QString nivCur = core::trimRight(nivel) + core::trimRight(curso);
   QStringList ordenadas;
   for (TableDataset& fila : data::walk(*asignaturas, kExped, exped)) {
@@ -200,7 +202,8 @@ void CreaListasCodigosNotas(const data::Databases& bases, const QString& nivel,
   for (EscalaNotas& e : listas.escalas) e.vaciar();
   listas.ListaCodigosObs.clear();
 
-  auto notas = data::openTable(bases, data::kTavDatos, QStringLiteral("NOTAS"), QStringLiteral("NIVEL"));
+  auto notas =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("NOTAS"), QStringLiteral("NIVEL"));
   for (TableDataset& fila : data::walk(*notas, QStringLiteral("NIVEL"), AllTrim(nivel))) {
     const QString tipo = data::text(fila, QStringLiteral("TIPO"));
     if (tipo.isEmpty()) continue;
@@ -322,7 +325,8 @@ void ConectaValidacionAlumnot(TableDataset& alumnot, const ReglasNotas& reglas) 
   auto antesGuardar = std::move(alumnot.beforePost);
   alumnot.beforePost = [&reglas, antesGuardar](TableDataset& ds) {
     if (antesGuardar) antesGuardar(ds);
-    if (ds.state() != data::DatasetState::Edit || AsignaturaAutorizada(reglas, data::text(ds, kAsig)))
+    if (ds.state() != data::DatasetState::Edit ||
+        AsignaturaAutorizada(reglas, data::text(ds, kAsig)))
       return;
     ds.cancel();
     throw data::ValidationError(kNoAutorizadoGuardar);
@@ -394,9 +398,12 @@ int CreaFilasEvaluacion(const data::Databases& bases, const QString& exped,
                                                 BloqueaTablaNotas(bases, kAlumnotp),
                                                 BloqueaTablaNotas(bases, kAlumobs)};
   // Every table is opened before anything is written.
-  auto notas = data::openTable(bases, data::kTavDatos, kAlumnot, kExpedEval, data::Access::Writable);
-  auto pendientes = data::openTable(bases, data::kTavDatos, kAlumnotp, kExpedEval, data::Access::Writable);
-  auto ficha = data::openTable(bases, data::kTavDatos, kAlumobs, kExpedEval, data::Access::Writable);
+  auto notas =
+      data::openTable(bases, data::kTavDatos, kAlumnot, kExpedEval, data::Access::Writable);
+  auto pendientes =
+      data::openTable(bases, data::kTavDatos, kAlumnotp, kExpedEval, data::Access::Writable);
+  auto ficha =
+      data::openTable(bases, data::kTavDatos, kAlumobs, kExpedEval, data::Access::Writable);
 
   std::vector<std::pair<TableDataset*, std::uint32_t>> nuevas;
   auto nueva = [&](TableDataset& ds, const QString& asig, const QString* curso) {
@@ -487,7 +494,8 @@ QString CalculaNota(const TableDataset& alumnot, const ListasNotas& listas) {
   float suma = 0;
   int cuenta = 0;
   alumnot.forEachRow([&] {
-    sumaFila(listas, data::text(alumnot, kAsig), data::text(alumnot, QStringLiteral("NOT1")), suma, cuenta);
+    sumaFila(listas, data::text(alumnot, kAsig), data::text(alumnot, QStringLiteral("NOT1")), suma,
+             cuenta);
     return true;
   });
   return TextoNotaMedia(suma, cuenta);
@@ -499,7 +507,8 @@ QString CalculaNota(const data::Databases& bases, const QString& expedEval,
   float suma = 0;
   int cuenta = 0;
   for (TableDataset& fila : data::walk(*notas, kExpedEval, expedEval))
-    sumaFila(listas, data::text(fila, kAsig), data::text(fila, QStringLiteral("NOT1")), suma, cuenta);
+    sumaFila(listas, data::text(fila, kAsig), data::text(fila, QStringLiteral("NOT1")), suma,
+             cuenta);
   return TextoNotaMedia(suma, cuenta);
 }
 

@@ -2,12 +2,12 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QGridLayout>
-#include <QLineEdit>
 #include <QDir>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QSet>
@@ -25,6 +25,7 @@
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "data/WriteBatch.h"
 #include "dbf/Table.h"
@@ -66,26 +67,8 @@ constexpr CampoGeneral kGenerales[] = {
     {"COM2", "COM2", "Com. 2", 3},        {"COM3", "COM3", "Com. 3", 3},
     {"PROM", "PROMO", "Promoción", 1},    {"CONS", "CONSEJO", "C.Orient.", 1}};
 
-QString texto(const TableDataset& ds, const QString& campo) {
-  return core::trimRight(ds.field(campo)->asString());
-}
-
 bool enLista(const QStringList& lista, const QString& valor) {
   return lista.contains(valor, Qt::CaseInsensitive);
-}
-
-std::unique_ptr<TableDataset> abre(const data::Databases& bases, const QString& tabla,
-                                   const QString& tag, bool soloLectura = true) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(&bases, nullptr, data::kTavDatos, tabla,
-                                                            tag, {.readOnly = soloLectura}));
-}
-
-// Visits the rows whose EXPEDEVAL is `clave`, trailing blanks aside, in the tag's order.
-template <class Visita>
-void recorreClave(TableDataset& ds, const QString& clave, Visita visita) {
-  const QString buscada = core::trimRight(clave);
-  ds.findNearest(buscada);
-  for (; !ds.eof() && !ds.isEmpty() && texto(ds, kExpedEval) == buscada; ds.next()) visita();
 }
 
 }  // namespace
@@ -106,7 +89,8 @@ QString EncabezadoContenido(const data::Databases& bases, int tipoContenido,
     return QStringLiteral("OBSERVACIONES Y COMENTARIOS GENERALES");
   const QString clave = tipoContenido == kTiposNota ? QStringLiteral("RECUPERACIÓN")
                                                     : QStringLiteral("NOTA%1").arg(tipoContenido);
-  auto textos = abre(bases, QStringLiteral("TEXTOS"), QStringLiteral("TEXTODEF"));
+  auto textos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("TEXTOS"), QStringLiteral("TEXTODEF"));
   const QString propio =
       AllTrim(textos->lookup(QStringLiteral("TEXTODEF"), clave, QStringLiteral("TEXTO")).toString());
   return prefijo + (propio.isEmpty() ? clave : propio);
@@ -120,9 +104,9 @@ void CreaListasCodNotas(const data::Databases& bases, const QString& nivel,
   auto lista = [&](const char* tabla, const char* campo, QStringList& destino, bool blanco) {
     destino.clear();
     if (blanco) destino << QStringLiteral(" ");
-    auto ds = abre(bases, QString::fromLatin1(tabla), {});
+    auto ds = data::openTable(bases, data::kTavDatos, QString::fromLatin1(tabla), {});
     ds->forEachRow([&] {
-      destino << texto(*ds, QString::fromLatin1(campo));
+      destino << data::text(*ds, QString::fromLatin1(campo));
       return true;
     });
   };
@@ -150,9 +134,10 @@ QString NombreRejilla(const QString& apellido1, const QString& apellido2, const 
 
 QStringList NivelesDe(const data::Databases& bases) {
   QStringList niveles;
-  auto ds = abre(bases, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
+  auto ds =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
   ds->forEachRow([&] {
-    niveles << texto(*ds, QStringLiteral("NIVELES"));
+    niveles << data::text(*ds, QStringLiteral("NIVELES"));
     return true;
   });
   return niveles;
@@ -160,10 +145,11 @@ QStringList NivelesDe(const data::Databases& bases) {
 
 QStringList CursosDe(const data::Databases& bases, const QString& nivel) {
   QStringList cursos;
-  auto ds = abre(bases, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
+  auto ds =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
   const QString buscado = AllTrim(nivel);
   ds->forEachRow([&] {
-    if (texto(*ds, QStringLiteral("NIVEL")) == buscado) cursos << texto(*ds, kCurso);
+    if (data::text(*ds, QStringLiteral("NIVEL")) == buscado) cursos << data::text(*ds, kCurso);
     return true;
   });
   cursos.sort();
@@ -172,22 +158,26 @@ QStringList CursosDe(const data::Databases& bases, const QString& nivel) {
 
 QStringList EvaluacionesDe(const data::Databases& bases, const QString& nivel,
                            const QString& curso) {
-  auto ds = abre(bases, QStringLiteral("EVALUACI"), QStringLiteral("NIVEL"));
+  auto ds =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("EVALUACI"), QStringLiteral("NIVEL"));
   std::unique_ptr<TableDataset> fechas;
-  if (!curso.isEmpty()) fechas = abre(bases, QStringLiteral("EVALDATE"), QStringLiteral("NIVEVALCUR"));
+  if (!curso.isEmpty())
+    fechas = data::openTable(bases, data::kTavDatos, QStringLiteral("EVALDATE"),
+                             QStringLiteral("NIVEVALCUR"));
   const QString buscado = AllTrim(nivel);
   QList<std::pair<QString, QString>> evaluaciones;  // order, description
   ds->forEachRow([&] {
-    if (texto(*ds, QStringLiteral("NIVEL")) != buscado) return true;
+    if (data::text(*ds, QStringLiteral("NIVEL")) != buscado) return true;
     if (fechas &&
-        fechas->lookup(QStringLiteral("NIVEVALCUR"),
-                       PadR(texto(*ds, QStringLiteral("NIVELCLAVE")), 8) + AllTrim(curso),
-                       QStringLiteral("NIVEVALCUR"))
+        fechas
+            ->lookup(QStringLiteral("NIVEVALCUR"),
+                     PadR(data::text(*ds, QStringLiteral("NIVELCLAVE")), 8) + AllTrim(curso),
+                     QStringLiteral("NIVEVALCUR"))
             .isNull())
       return true;
-    evaluaciones.append({common::Clipper::Right(QStringLiteral("000") +
-                                                    texto(*ds, QStringLiteral("CLAVE")), 3),
-                         texto(*ds, QStringLiteral("DESCRIPCIO"))});
+    evaluaciones.append({common::Clipper::Right(
+                             QStringLiteral("000") + data::text(*ds, QStringLiteral("CLAVE")), 3),
+                         data::text(*ds, QStringLiteral("DESCRIPCIO"))});
     return true;
   });
   if (fechas)
@@ -203,27 +193,29 @@ QString CadenaAprobadasJunio(TableDataset& notas, const QString& exped, const QS
   if (n < 1 || n > kTiposNota) return {};
   QString cadena;
   const QString campo = QStringLiteral("NOT%1").arg(n);
-  recorreClave(notas, PadR(exped, 6) + PadR(ordinaria, 3), [&] {
-    if (curso && texto(notas, kCurso) != AllTrim(*curso)) return;
-    if (escala.aprueba(texto(notas, campo))) cadena += PadR(texto(notas, kAsig), 4);
-  });
+  for (TableDataset& registro :
+       data::walk(notas, kExpedEval, PadR(exped, 6) + PadR(ordinaria, 3))) {
+    if (curso && data::text(registro, kCurso) != AllTrim(*curso)) continue;
+    if (escala.aprueba(data::text(registro, campo))) cadena += PadR(data::text(registro, kAsig), 4);
+  }
   return cadena;
 }
 
 EvaluacionElegida EligeEvaluacion(const data::Databases& bases, const QString& nivel,
                                   const QString& curso, const QString& descripcion) {
   EvaluacionElegida e;
-  auto ds = abre(bases, QStringLiteral("EVALUACI"), QStringLiteral("NIVEL"));
+  auto ds =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("EVALUACI"), QStringLiteral("NIVEL"));
   const QString buscado = AllTrim(nivel);
   ds->forEachRow([&] {
-    if (texto(*ds, QStringLiteral("NIVEL")) != buscado) return true;
+    if (data::text(*ds, QStringLiteral("NIVEL")) != buscado) return true;
     e.nivelDefinido = true;
-    const QString clave = texto(*ds, QStringLiteral("CLAVE"));
-    if (AllTrim(texto(*ds, QStringLiteral("DESCRIPCIO"))) == AllTrim(descripcion)) {
+    const QString clave = data::text(*ds, QStringLiteral("CLAVE"));
+    if (AllTrim(data::text(*ds, QStringLiteral("DESCRIPCIO"))) == AllTrim(descripcion)) {
       e.claveEval = PadR(clave, 3);
       e.estado = LeeEstadoEvaluacion(bases, nivel, clave, curso);
     }
-    const QString tipo = texto(*ds, QStringLiteral("TIPO"));
+    const QString tipo = data::text(*ds, QStringLiteral("TIPO"));
     if (tipo == QLatin1String("O")) e.claves.ClaveEvalOrdinaria = PadR(clave, 3);
     if (tipo == QLatin1String("E")) e.claves.ClaveEvalExtraordinaria = PadR(clave, 3);
     return true;
@@ -332,7 +324,8 @@ void RejillaNotas::Crear(const SeleccionNotas& seleccion, const CodigosRejilla& 
   const QString campoNota = general                  ? QString()
                             : columnaNota() > 0      ? QStringLiteral("NOT%1").arg(columnaNota())
                                                      : QStringLiteral("OBS");
-  auto notas = abre(p_.Bases, general ? QStringLiteral("ALUMOBS") : tipo_.tablaNotas, kExpedEval);
+  auto notas = data::openTable(p_.Bases, data::kTavDatos,
+                               general ? QStringLiteral("ALUMOBS") : tipo_.tablaNotas, kExpedEval);
   {
     auto tabla = dbf::Table::open(p_.Bases.tablePath(data::kTavTerminal, tipo_.tablaTemporal),
                                   {.mode = dbf::OpenMode::Exclusive});
@@ -346,33 +339,33 @@ void RejillaNotas::Crear(const SeleccionNotas& seleccion, const CodigosRejilla& 
       const QString clave = PadR(a.exped, 6) + seleccion_.claveEval;
       if (general) {
         bool hallada = false;
-        recorreClave(*notas, clave, [&] {
-          if (hallada) return;
+        for (TableDataset& registro : data::walk(*notas, kExpedEval, clave)) {
+          if (hallada) continue;
           hallada = true;
           for (const CampoGeneral& c : kGenerales) {
-            const QString v = AllTrim(texto(*notas, QString::fromLatin1(c.ficha)));
+            const QString v = AllTrim(data::text(registro, QString::fromLatin1(c.ficha)));
             r.setValue(QString::fromLatin1(c.temporal), v);
             cargado.insert(QString::fromLatin1(c.temporal), v);
           }
-        });
+        }
       } else {
         r.setValue(kAsignatura, a.asignaturas);
         r.setValue(kAsigAprob, a.aprobadas);
         if (tipo_.conExentas) r.setValue(kAsigExent, a.exentas);
         QSet<QString> vistas;  // the first row of a subject is the one shown and saved
-        recorreClave(*notas, clave, [&] {
-          const QString asig = texto(*notas, kAsig);
+        for (TableDataset& registro : data::walk(*notas, kExpedEval, clave)) {
+          const QString asig = data::text(registro, kAsig);
           if (asig.isEmpty() || !asignaturas_.contains(asig) || !AsigEnCadena(asig, a.asignaturas))
-            return;
-          if (tipo_.porCurso && texto(*notas, kCurso) != AllTrim(seleccion_.cursoPendiente))
-            return;
-          if (vistas.contains(asig)) return;
+            continue;
+          if (tipo_.porCurso && data::text(registro, kCurso) != AllTrim(seleccion_.cursoPendiente))
+            continue;
+          if (vistas.contains(asig)) continue;
           vistas.insert(asig);
-          const QString v = AllTrim(texto(*notas, campoNota));
-          if (v.isEmpty()) return;
+          const QString v = AllTrim(data::text(registro, campoNota));
+          if (v.isEmpty()) continue;
           r.setValue(asig, v);
           cargado.insert(asig, v);
-        });
+        }
       }
       tabla->append(r);
     }
@@ -407,14 +400,14 @@ void RejillaNotas::ValidarTipo(Field& campo) const {
   if (!Autorizada(asig)) throw data::ValidationError(kNoAutorizadoEditar);
   const QString valor = campo.asString();
   if (AllTrim(valor).isEmpty()) return;
-  if (!AsigEnCadena(asig, texto(ds, kAsignatura)))
+  if (!AsigEnCadena(asig, data::text(ds, kAsignatura)))
     throw data::ValidationError(QStringLiteral("Asignatura no evaluable para este alumno"));
   // An exempt or convalidated subject takes no grade, here as in the grades of one pupil.
-  if (const AlumnoRejilla* a = alumnoDeFila(AllTrim(texto(ds, kExped)))) {
+  if (const AlumnoRejilla* a = alumnoDeFila(AllTrim(data::text(ds, kExped)))) {
     if (AsigEnCadena(asig, a->conExencion)) throw data::ValidationError(kConExencion);
     if (AsigEnCadena(asig, a->convalidadas)) throw data::ValidationError(kConvalidada);
   }
-  if (seleccion_.extraordinaria() && AsigEnCadena(asig, texto(ds, kAsigAprob)))
+  if (seleccion_.extraordinaria() && AsigEnCadena(asig, data::text(ds, kAsigAprob)))
     throw data::ValidationError(QStringLiteral("Asignatura Aprobada en Junio"));
   const bool valido = columnaNota() > 0
                           ? codigos_.listas.escala(columnaNota()).contiene(valor)
@@ -542,15 +535,15 @@ QList<RejillaNotas::Celda> RejillaNotas::CeldasAGuardar() {
   const QString campoNota = columnaNota() > 0 ? QStringLiteral("NOT%1").arg(columnaNota())
                                               : QStringLiteral("OBS");
   temporal_->forEachRow([&] {
-    const QString exped = AllTrim(texto(*temporal_, kExped));
+    const QString exped = AllTrim(data::text(*temporal_, kExped));
     const QHash<QString, QString> cargado = cargados_.value(exped);
     auto celda = [&](const QString& asig, const QString& campoTemporal, const QString& destino) {
       celdas << Celda{exped,
-                      texto(*temporal_, kNombre),
+                      data::text(*temporal_, kNombre),
                       asig,
                       campoTemporal,
                       destino,
-                      AllTrim(texto(*temporal_, campoTemporal)),
+                      AllTrim(data::text(*temporal_, campoTemporal)),
                       cargado.value(campoTemporal),
                       Autorizada(asig)};
     };
@@ -559,8 +552,8 @@ QList<RejillaNotas::Celda> RejillaNotas::CeldasAGuardar() {
         celda({}, QString::fromLatin1(c.temporal), QString::fromLatin1(c.ficha));
       return true;
     }
-    const QString cursa = texto(*temporal_, kAsignatura);
-    const QString aprobadas = texto(*temporal_, kAsigAprob);
+    const QString cursa = data::text(*temporal_, kAsignatura);
+    const QString aprobadas = data::text(*temporal_, kAsigAprob);
     for (const QString& a : asignaturas_) {
       // A subject the pupil does not take, or passed in June, is never written.
       if (!AsigEnCadena(a, cursa)) continue;
@@ -619,14 +612,14 @@ Guardadas leeGuardadas(TableDataset& notas, const QStringList& expedientes,
   Guardadas g;
   for (const QString& exped : expedientes) {
     QHash<QString, Guardada>& filas = g[exped];
-    recorreClave(notas, PadR(exped, 6) + claveEval, [&] {
-      if (curso && texto(notas, kCurso) != AllTrim(*curso)) return;
-      const QString asig = porAsignatura ? texto(notas, kAsig) : QString();
-      if (filas.contains(asig)) return;
-      Guardada fila{notas.recno(), {}};
-      for (const QString& c : campos) fila.valores.insert(c, AllTrim(texto(notas, c)));
+    for (TableDataset& registro : data::walk(notas, kExpedEval, PadR(exped, 6) + claveEval)) {
+      if (curso && data::text(registro, kCurso) != AllTrim(*curso)) continue;
+      const QString asig = porAsignatura ? data::text(registro, kAsig) : QString();
+      if (filas.contains(asig)) continue;
+      Guardada fila{registro.recno(), {}};
+      for (const QString& c : campos) fila.valores.insert(c, AllTrim(data::text(registro, c)));
       filas.insert(asig, fila);
-    });
+    }
   }
   return g;
 }
@@ -672,7 +665,8 @@ bool RejillaNotas::Guardar(QWidget* owner) {
   const QString* curso = tipo_.porCurso && !general ? &seleccion_.cursoPendiente : nullptr;
 
   ui::HourglassCursor reloj;
-  auto notas = abre(p_.Bases, tabla, kExpedEval, false);
+  auto notas =
+      data::openTable(p_.Bases, data::kTavDatos, tabla, kExpedEval, data::Access::Writable);
   for (int intento = 0;; ++intento) {
     // What is stored now, against what each cell was loaded with: a cell the user changed whose
     // stored value is no longer the loaded one was changed by somebody else meanwhile.

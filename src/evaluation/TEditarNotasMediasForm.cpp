@@ -17,6 +17,7 @@
 #include "common/TWaitForm.h"
 #include "core/Text.h"
 #include "data/Databases.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "evaluation/ListEva4.h"
 #include "evaluation/RejillaNotas.h"
@@ -33,10 +34,6 @@ using data::TableDataset;
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-QString Texto(const TableDataset& ds, const char* campo) {
-  return core::trimRight(ds.field(u(campo))->asString());
-}
 
 QPushButton* Boton(QWidget* padre, const char* texto, const char* nombre, const char* pista = "") {
   auto* b = new QPushButton(u(texto), padre);
@@ -58,8 +55,9 @@ TEditarNotasMediasForm::TEditarNotasMediasForm(common::ContextoPrincipal& princi
   // The name as the grid shows it (ALUMNOS's own AAN is stored without the comma).
   Alumnos->ensureCalculatedField(u("Alumno"), dbf::FieldType::Character, 40);
   Alumnos->onCalcFields = [](TableDataset& ds) {
-    ds.field(u("Alumno"))->setValue(Texto(ds, "APELLIDO1") + u(" ") + Texto(ds, "APELLIDO2") +
-                                 u(", ") + Texto(ds, "NOMBRE"));
+    ds.field(u("Alumno"))
+        ->setValue(data::text(ds, "APELLIDO1") + u(" ") + data::text(ds, "APELLIDO2") + u(", ") +
+                   data::text(ds, "NOMBRE"));
   };
 
   auto* l = new QVBoxLayout(this);
@@ -74,10 +72,9 @@ TEditarNotasMediasForm::TEditarNotasMediasForm(common::ContextoPrincipal& princi
   ComboBoxColegios->setMinimumContentsLength(30);
   ComboBoxColegios->addItem(QString());
   {
-    std::unique_ptr<TableDataset> colegios(TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavDatos, u("COLEGIOS"), u("NOMBRE"), {.readOnly = true}));
+    auto colegios = data::openTable(Principal.Bases, data::kTavDatos, u("COLEGIOS"), u("NOMBRE"));
     for (colegios->first(); !colegios->eof() && !colegios->isEmpty(); colegios->next())
-      ComboBoxColegios->addItem(Texto(*colegios, "NOMBRE"));
+      ComboBoxColegios->addItem(data::text(*colegios, "NOMBRE"));
   }
   Label2 = new QLabel(u("Centro Procedencia "), this);
   Label2->setObjectName(u("Label2"));
@@ -239,7 +236,7 @@ void TEditarNotasMediasForm::Contar() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Alumnos->setFilter(condicion_);
   for (Alumnos->first(); !Alumnos->eof() && !Alumnos->isEmpty(); Alumnos->next()) {
-    const QString grupo = Texto(*Alumnos, "GRUPO");
+    const QString grupo = data::text(*Alumnos, "GRUPO");
     if (!grupos_.contains(grupo)) grupos_ << grupo;
   }
   grupos_.sort();

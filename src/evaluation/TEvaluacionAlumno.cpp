@@ -18,6 +18,7 @@
 #include "common/ContextoPrincipal.h"
 #include "core/Text.h"
 #include "data/Errors.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "ui/DbChoice.h"
@@ -53,10 +54,6 @@ const QString kNoMatriculada =
 // The width of the key field: a key shorter than it would match keys that start with it
 // (evaluation "1" would take in "1F").
 constexpr int kAnchoExpedEval = 9;
-
-QString texto(const TableDataset& ds, const char* campo) {
-  return core::trimRight(ds.field(QLatin1String(campo))->asString());
-}
 
 QLineEdit* edicionFija(QWidget* padre, const QString& nombre, int chars) {
   auto* e = new QLineEdit(padre);
@@ -155,22 +152,22 @@ void TEvaluacionAlumno::AbrirTablas() {
   wwNotasPAlumnoTable->onCalcFields = [this](TableDataset& ds) {
     const QString nombre = core::trimRight(
         AsignaturasTabla
-            ->lookup(QStringLiteral("COD"), texto(ds, "ASIG"), QStringLiteral("ASIGNATURA"))
+            ->lookup(QStringLiteral("COD"), data::text(ds, "ASIG"), QStringLiteral("ASIGNATURA"))
             .toString());
     ds.field(QStringLiteral("Asignatura"))
-        ->setValue(nombre + QStringLiteral(" (") + texto(ds, "CURSO") + QLatin1Char(')'));
+        ->setValue(nombre + QStringLiteral(" (") + data::text(ds, "CURSO") + QLatin1Char(')'));
   };
   // The observation lists show the code beside its text.
   wwObservacTable->ensureCalculatedField(QStringLiteral("Lista"), dbf::FieldType::Character, 76);
   wwObservacTable->onCalcFields = [](TableDataset& ds) {
     ds.field(QStringLiteral("Lista"))
-        ->setValue(texto(ds, "ABREVOBS") + QStringLiteral(" - ") + texto(ds, "OBSERVAC"));
+        ->setValue(data::text(ds, "ABREVOBS") + QStringLiteral(" - ") + data::text(ds, "OBSERVAC"));
   };
 
   // A row kept for a subject the pupil no longer takes cannot be changed; then the teacher's
   // restriction and the code tests of the core.
   wwNotasAlumnoTable->beforeEdit = [this](TableDataset& ds) {
-    if (!listas_.ListaAsigMatricula.contains(texto(ds, "ASIG"), Qt::CaseInsensitive))
+    if (!listas_.ListaAsigMatricula.contains(data::text(ds, "ASIG"), Qt::CaseInsensitive))
       throw data::ValidationError(kNoMatriculada);
   };
   ConectaValidacionAlumnot(*wwNotasAlumnoTable, reglas_);
@@ -184,9 +181,8 @@ void TEvaluacionAlumno::AbrirTablas() {
 }
 
 void TEvaluacionAlumno::CaptionsDeTextos() {
-  std::unique_ptr<TableDataset> textos(
-      TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("TEXTOS"),
-                           QStringLiteral("TEXTODEF"), {.readOnly = true}));
+  auto textos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("TEXTOS"),
+                                QStringLiteral("TEXTODEF"));
   for (int n = 1; n <= 5; ++n) {
     const QString caption =
         core::trimRight(textos
@@ -586,12 +582,13 @@ void TEvaluacionAlumno::ListasDelAlumno() {
 void TEvaluacionAlumno::LlenarEvaluaciones() {
   const QString nivel = Alumno("NIVEL");
   wwEvaluacionesTable->setFilterCallback(
-      [nivel](TableDataset& ds) { return texto(ds, "NIVEL") == nivel; });
+      [nivel](TableDataset& ds) { return data::text(ds, "NIVEL") == nivel; });
   llenando_ = true;
   wwDBEvaluacionCombo->clear();
   wwEvaluacionesTable->forEachRow([this] {
-    wwDBEvaluacionCombo->addItem(texto(*wwEvaluacionesTable, "DESCRIPCIO"),
-                                 common::Clipper::AllTrim(texto(*wwEvaluacionesTable, "CLAVE")));
+    wwDBEvaluacionCombo->addItem(
+        data::text(*wwEvaluacionesTable, "DESCRIPCIO"),
+        common::Clipper::AllTrim(data::text(*wwEvaluacionesTable, "CLAVE")));
     return true;
   });
   wwDBEvaluacionCombo->setCurrentIndex(-1);
@@ -672,7 +669,8 @@ void TEvaluacionAlumno::Rango() {
 void TEvaluacionAlumno::GuardarNotaMedia() {
   if (!wwAlumObsTable->canModify() || wwAlumObsTable->isEmpty()) return;
   const QString media = CalculaNota(*wwNotasAlumnoTable, listas_);
-  if (!wwAlumObsTable->isEditing() && core::trimRight(media) == texto(*wwAlumObsTable, "NOTAMEDIA"))
+  if (!wwAlumObsTable->isEditing() &&
+      core::trimRight(media) == data::text(*wwAlumObsTable, "NOTAMEDIA"))
     return;
   PonNotaMedia(*wwAlumObsTable, media);
   wwAlumObsTable->post();
@@ -764,6 +762,8 @@ void TEvaluacionAlumno::PonNombre() {
                        QStringLiteral(", ") + Alumno("NOMBRE"));
 }
 
-QString TEvaluacionAlumno::Alumno(const char* campo) const { return texto(*wwAlumnosTable, campo); }
+QString TEvaluacionAlumno::Alumno(const char* campo) const {
+  return data::text(*wwAlumnosTable, campo);
+}
 
 }  // namespace tav::evaluation

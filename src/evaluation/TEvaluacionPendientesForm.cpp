@@ -13,6 +13,7 @@
 #include "common/ContextoPrincipal.h"
 #include "core/Formats.h"
 #include "core/Text.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 #include "ui/Guard.h"
@@ -28,26 +29,6 @@ namespace {
 
 constexpr int kAyuda = 20300;
 constexpr int kContenidos = 7;  // no general observations: pending subjects have no card
-
-QString texto(const TableDataset& ds, const char* campo) {
-  return core::trimRight(ds.field(QString::fromLatin1(campo))->asString());
-}
-
-std::unique_ptr<TableDataset> abre(const data::Databases& bases, const char* tabla,
-                                   const char* tag) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&bases, nullptr, data::kTavDatos, QString::fromLatin1(tabla),
-                           QString::fromLatin1(tag), {.readOnly = true}));
-}
-
-// Visits the pending-subject rows of one pupil (ALUMASGP on EXPED) as subject and course.
-template <class Visita>
-void recorrePendientes(TableDataset& pendientes, const QString& exped, Visita visita) {
-  pendientes.findNearest(exped);
-  for (; !pendientes.eof() && !pendientes.isEmpty() && texto(pendientes, "EXPED") == exped;
-       pendientes.next())
-    visita(texto(pendientes, "ASIG"), texto(pendientes, "CURSO"));
-}
 
 }  // namespace
 
@@ -149,15 +130,12 @@ void TEvaluacionPendientesForm::BotonMostrarNotasClick() {
       EncabezadoContenido(Principal.Bases, Seleccion.tipoContenido, QStringLiteral("Nota: ")));
   AsignaturasGrupo.clear();
 
-  auto alumnos = abre(Principal.Bases, "ALUMNOS", "TNCGAAN");
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, "ALUMNOS", "TNCGAAN");
   const QString turno = Seleccion.turno, nivel = AllTrim(Seleccion.nivel),
                 curso = AllTrim(Seleccion.curso), pendiente = AllTrim(Seleccion.cursoPendiente);
-  auto delCurso = [&] {
-    return !alumnos->eof() && !alumnos->isEmpty() && texto(*alumnos, "TURNO") == turno &&
-           texto(*alumnos, "NIVEL") == nivel && texto(*alumnos, "CURSO") == curso;
-  };
-  alumnos->findNearest(turno + nivel + curso);
-  if (!delCurso()) {
+  const data::KeyWalk delCurso =
+      data::walk(*alumnos, {"TURNO", "NIVEL", "CURSO"}, {turno, nivel, curso});
+  if (delCurso.empty()) {
     ui::showMessage(this, QStringLiteral("El Curso indicado no existe o no tiene alumnos"));
     return;
   }
@@ -165,28 +143,30 @@ void TEvaluacionPendientesForm::BotonMostrarNotasClick() {
   ui::HourglassCursor reloj;
   CodigosRejilla codigos;
   CreaListasCodNotas(Principal.Bases, Seleccion.nivel, codigos);
-  auto pendientes = abre(Principal.Bases, "ALUMASGP", "EXPED");
+  auto pendientes = data::openTable(Principal.Bases, data::kTavDatos, "ALUMASGP", "EXPED");
   std::unique_ptr<TableDataset> notas;
-  if (Seleccion.extraordinaria()) notas = abre(Principal.Bases, "ALUMNOTP", "EXPEDEVAL");
+  if (Seleccion.extraordinaria())
+    notas = data::openTable(Principal.Bases, data::kTavDatos, "ALUMNOTP", "EXPEDEVAL");
 
   // One walk finds the columns (the course's pending subjects as first met) and the pupils with
   // any pending subject at all.
   QList<AlumnoRejilla> lista;
-  for (; delCurso(); alumnos->next()) {
+  for (TableDataset& alumno : delCurso) {
     AlumnoRejilla a;
-    a.exped = texto(*alumnos, "EXPED");
+    a.exped = data::text(alumno, "EXPED");
     bool alguna = false;
-    recorrePendientes(*pendientes, a.exped, [&](const QString& asig, const QString& de) {
+    for (TableDataset& fila : data::walk(*pendientes, "EXPED", a.exped)) {
       alguna = true;
-      if (de != pendiente) return;
+      if (data::text(fila, "CURSO") != pendiente) continue;
+      const QString asig = data::text(fila, "ASIG");
       a.asignaturas += PadR(asig, 4);
       if (!AsignaturasGrupo.contains(asig)) AsignaturasGrupo << asig;
-    });
+    }
     if (!alguna) continue;
-    a.dni = texto(*alumnos, "DNI");
-    a.nombre = NombreRejilla(texto(*alumnos, "APELLIDO1"), texto(*alumnos, "APELLIDO2"),
-                             texto(*alumnos, "NOMBRE"));
-    a.info = texto(*alumnos, "GRUPO");
+    a.dni = data::text(alumno, "DNI");
+    a.nombre = NombreRejilla(data::text(alumno, "APELLIDO1"), data::text(alumno, "APELLIDO2"),
+                             data::text(alumno, "NOMBRE"));
+    a.info = data::text(alumno, "GRUPO");
     if (notas)
       a.aprobadas = CadenaAprobadasJunio(*notas, a.exped, Seleccion.claves.ClaveEvalOrdinaria,
                                          Seleccion.tipoContenido,

@@ -16,6 +16,7 @@
 #include "common/ContextoPrincipal.h"
 #include "core/Formats.h"
 #include "core/Text.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -31,33 +32,6 @@ using data::TableDataset;
 namespace {
 
 constexpr int kAyuda = 20200;
-
-QString texto(const TableDataset& ds, const char* campo) {
-  return core::trimRight(ds.field(QString::fromLatin1(campo))->asString());
-}
-
-std::unique_ptr<TableDataset> abre(const data::Databases& bases, const char* tabla,
-                                   const char* tag) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&bases, nullptr, data::kTavDatos, QString::fromLatin1(tabla),
-                           QString::fromLatin1(tag), {.readOnly = true}));
-}
-
-// Visits the pupils of one group in TNCG order: the rows from the nearest match on while shift,
-// level, course and group are the chosen ones. Returns whether there was any.
-template <class Visita>
-bool recorreGrupo(TableDataset& alumnos, const SeleccionNotas& s, Visita visita) {
-  alumnos.findNearest(AllTrim(s.turno) + AllTrim(s.nivel) + AllTrim(s.curso) + AllTrim(s.grupo));
-  bool alguno = false;
-  for (; !alumnos.eof() && !alumnos.isEmpty(); alumnos.next()) {
-    if (texto(alumnos, "TURNO") != AllTrim(s.turno) || texto(alumnos, "NIVEL") != AllTrim(s.nivel) ||
-        texto(alumnos, "CURSO") != AllTrim(s.curso) || texto(alumnos, "GRUPO") != AllTrim(s.grupo))
-      break;
-    alguno = true;
-    visita();
-  }
-  return alguno;
-}
 
 }  // namespace
 
@@ -123,15 +97,12 @@ void TEvaluacionPorGrupoForm::CursoBoxEditChange() {
   ComboBoxEvaluaciones->addItems(EvaluacionesDe(Principal.Bases, nivel, curso));
   ComboBoxEvaluaciones->setCurrentIndex(-1);
 
-  auto alumnos = abre(Principal.Bases, "ALUMNOS", "TNCG");
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, "ALUMNOS", "TNCG");
   const QString turno = AllTrim(TurnoEdit->text());
-  alumnos->findNearest(turno + AllTrim(nivel) + AllTrim(curso));
   QStringList grupos;
-  for (; !alumnos->eof() && !alumnos->isEmpty(); alumnos->next()) {
-    if (texto(*alumnos, "TURNO") != turno || texto(*alumnos, "NIVEL") != AllTrim(nivel) ||
-        texto(*alumnos, "CURSO") != AllTrim(curso))
-      break;
-    const QString grupo = texto(*alumnos, "GRUPO");
+  for (TableDataset& alumno :
+       data::walk(*alumnos, {"TURNO", "NIVEL", "CURSO"}, {turno, AllTrim(nivel), AllTrim(curso)})) {
+    const QString grupo = data::text(alumno, "GRUPO");
     if (!grupos.contains(grupo)) grupos << grupo;
   }
   grupos.sort();
@@ -154,13 +125,13 @@ void TEvaluacionPorGrupoForm::ComboBoxEvaluacionesChange() {
 }
 
 bool TEvaluacionPorGrupoForm::QueAsignaturasTNCG(const QList<AlumnoRejilla>& alumnos) {
-  auto plan = abre(Principal.Bases, "ASIGCUR", "NIV_CUR");
+  auto plan = data::openTable(Principal.Bases, data::kTavDatos, "ASIGCUR", "NIV_CUR");
   const QString nivCur = AllTrim(Seleccion.nivel) + AllTrim(Seleccion.curso);
-  plan->findNearest(nivCur);
   QStringList candidatas;
-  for (; !plan->eof() && !plan->isEmpty() && texto(*plan, "NIV_CUR") == nivCur; plan->next()) {
-    const QString orden = AllTrim(plan->field(QStringLiteral("ORDEN"))->asString());
-    candidatas << common::Clipper::Right(QStringLiteral("00") + orden, 2) + texto(*plan, "CODASIG");
+  for (TableDataset& fila : data::walk(*plan, "NIV_CUR", nivCur)) {
+    const QString orden = AllTrim(fila.field(QStringLiteral("ORDEN"))->asString());
+    candidatas << common::Clipper::Right(QStringLiteral("00") + orden, 2) +
+                      data::text(fila, "CODASIG");
   }
   if (candidatas.isEmpty())
     ui::showMessage(this, QStringLiteral("El Nivel/Curso indicado no existe"));
@@ -195,29 +166,31 @@ void TEvaluacionPorGrupoForm::AjustarAsignaturasTNCG(const QList<AlumnoRejilla>&
 }
 
 QList<AlumnoRejilla> TEvaluacionPorGrupoForm::AlumnosDelGrupo(const CodigosRejilla& codigos) const {
-  auto alumnos = abre(Principal.Bases, "ALUMNOS", "TNCG");
-  auto asignaturas = abre(Principal.Bases, "ALUMASG", "EXPED");
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, "ALUMNOS", "TNCG");
+  auto asignaturas = data::openTable(Principal.Bases, data::kTavDatos, "ALUMASG", "EXPED");
   std::unique_ptr<TableDataset> notas;
-  if (Seleccion.extraordinaria()) notas = abre(Principal.Bases, "ALUMNOT", "EXPEDEVAL");
+  if (Seleccion.extraordinaria())
+    notas = data::openTable(Principal.Bases, data::kTavDatos, "ALUMNOT", "EXPEDEVAL");
   QList<AlumnoRejilla> lista;
-  recorreGrupo(*alumnos, Seleccion, [&] {
+  const SeleccionNotas& s = Seleccion;
+  for (TableDataset& alumno :
+       data::walk(*alumnos, {"TURNO", "NIVEL", "CURSO", "GRUPO"},
+                  {AllTrim(s.turno), AllTrim(s.nivel), AllTrim(s.curso), AllTrim(s.grupo)})) {
     AlumnoRejilla a;
-    a.exped = texto(*alumnos, "EXPED");
-    a.dni = texto(*alumnos, "DNI");
-    a.nombre = NombreRejilla(texto(*alumnos, "APELLIDO1"), texto(*alumnos, "APELLIDO2"),
-                             texto(*alumnos, "NOMBRE"));
-    a.info = texto(*alumnos, "OPCION");
+    a.exped = data::text(alumno, "EXPED");
+    a.dni = data::text(alumno, "DNI");
+    a.nombre = NombreRejilla(data::text(alumno, "APELLIDO1"), data::text(alumno, "APELLIDO2"),
+                             data::text(alumno, "NOMBRE"));
+    a.info = data::text(alumno, "OPCION");
     // CrearCadenaAsigAlumno and CreaListaAsigExento in one walk of the pupil's subjects.
-    asignaturas->findNearest(a.exped);
-    for (; !asignaturas->eof() && !asignaturas->isEmpty() && texto(*asignaturas, "EXPED") == a.exped;
-         asignaturas->next()) {
-      const QString asig = PadR(texto(*asignaturas, "ASIG"), 4);
+    for (TableDataset& fila : data::walk(*asignaturas, "EXPED", a.exped)) {
+      const QString asig = PadR(data::text(fila, "ASIG"), 4);
       a.asignaturas += asig;
-      const QString exenta = texto(*asignaturas, "EXENTA");
+      const QString exenta = data::text(fila, "EXENTA");
       if (exenta == QLatin1String("E")) a.conExencion += asig;
       if (exenta == QLatin1String("C")) a.convalidadas += asig;
       if (exenta == QLatin1String("E") || exenta == QLatin1String("C") ||
-          asignaturas->field(QStringLiteral("ANULADA"))->asBoolean())
+          fila.field(QStringLiteral("ANULADA"))->asBoolean())
         a.exentas += asig + QLatin1Char(',');
     }
     if (notas)
@@ -225,7 +198,7 @@ QList<AlumnoRejilla> TEvaluacionPorGrupoForm::AlumnosDelGrupo(const CodigosRejil
                                          Seleccion.tipoContenido,
                                          codigos.listas.escala(std::max(1, Seleccion.tipoContenido)));
     lista << a;
-  });
+  }
   return lista;
 }
 

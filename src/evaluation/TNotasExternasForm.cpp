@@ -17,6 +17,7 @@
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "evaluation/RejillaNotas.h"
 #include "pupils/Pupils.h"
@@ -45,10 +46,6 @@ const QString kGrupoNoPermitido =
     QStringLiteral("El usuario actual no tiene permitido el acceso a este grupo");
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-QString Texto(const TableDataset& ds, const char* campo) {
-  return core::trimRight(ds.field(u(campo))->asString());
-}
 
 }  // namespace
 
@@ -122,14 +119,13 @@ void TNotasExternasForm::AbrirTablas() {
     ds.field(u("ANNO"))->setValue(Principal.Ano - 1);
   };
   NotasExternas1->beforePost = [this](TableDataset& ds) {
-    if (ds.field(u("ANNO"))->value().toInt() == 0 || Texto(ds, "NIVEL").isEmpty() ||
-        Texto(ds, "CURSO").isEmpty())
+    if (ds.field(u("ANNO"))->value().toInt() == 0 || data::text(ds, "NIVEL").isEmpty() ||
+        data::text(ds, "CURSO").isEmpty())
       throw data::ValidationError(kCursoObligado);
     // The subject rows hang from the key: it may not move away from them, nor be shared.
-    const QString clave = Alumno("EXPED") +
-                          QString::number(ds.field(u("ANNO"))->value().toInt()) +
-                          Texto(ds, "NIVEL") + Texto(ds, "CURSO");
-    const QString anterior = Texto(ds, "EANC");
+    const QString clave = Alumno("EXPED") + QString::number(ds.field(u("ANNO"))->value().toInt()) +
+                          data::text(ds, "NIVEL") + data::text(ds, "CURSO");
+    const QString anterior = data::text(ds, "EANC");
     if (clave == anterior) return;
     if (ds.state() == data::DatasetState::Edit && !NotasExternas2->isEmpty())
       throw data::ValidationError(kCursoConNotasNoCambia);
@@ -156,7 +152,7 @@ void TNotasExternasForm::AbrirTablas() {
     ds.field(u("EANC"))->setValue(Curso("EANC"));
   };
   NotasExternas2->beforePost = [](TableDataset& ds) {
-    if (AllTrim(Texto(ds, "ASIG")).isEmpty()) throw data::ValidationError(kSinAsignatura);
+    if (AllTrim(data::text(ds, "ASIG")).isEmpty()) throw data::ValidationError(kSinAsignatura);
   };
   NotasExternas2->field(u("NOT_ORD"))->onValidate = [this](data::Field& f) {
     CompruebaOrdinaria(f.asString());
@@ -352,7 +348,7 @@ void TNotasExternasForm::CompruebaOrdinaria(const QString& valor) const {
 void TNotasExternasForm::CompruebaExtraordinaria(const QString& valor) const {
   const QString c = AllTrim(valor);
   if (escala_.codigos.isEmpty() || c.isEmpty()) return;
-  if (escala_.aprueba(AllTrim(Texto(*NotasExternas2, "NOT_ORD"))))
+  if (escala_.aprueba(AllTrim(data::text(*NotasExternas2, "NOT_ORD"))))
     throw data::ValidationError(kAprobadaOrdinaria);
   if (!escala_.contiene(c)) throw data::ValidationError(kCodigoNoValido);
 }
@@ -360,8 +356,12 @@ void TNotasExternasForm::CompruebaExtraordinaria(const QString& valor) const {
 // ---------------------------------------------------------------------------------------------
 // The pupil and his courses
 
-QString TNotasExternasForm::Alumno(const char* campo) const { return Texto(*wwAlumnosTable, campo); }
-QString TNotasExternasForm::Curso(const char* campo) const { return Texto(*NotasExternas1, campo); }
+QString TNotasExternasForm::Alumno(const char* campo) const {
+  return data::text(*wwAlumnosTable, campo);
+}
+QString TNotasExternasForm::Curso(const char* campo) const {
+  return data::text(*NotasExternas1, campo);
+}
 
 void TNotasExternasForm::FormActivate() {
   if (!Principal.ExpedActual.isEmpty())
@@ -461,13 +461,10 @@ void TNotasExternasForm::SeleccionaCursos() {
 void TNotasExternasForm::seleccionaAsignaturasNotas(bool conEscala) {
   asignaturas_.clear();
   const QString clave = Curso("NIVEL") + Curso("CURSO");
-  std::unique_ptr<TableDataset> plan(TableDataset::openOn(
-      &Principal.Bases, nullptr, data::kTavDatos, u("ASIGCUR"), u("NIV_CUR"), {.readOnly = true}));
+  auto plan = data::openTable(Principal.Bases, data::kTavDatos, u("ASIGCUR"), u("NIV_CUR"));
   if (!clave.isEmpty())
-    for (plan->findNearest(clave); !plan->eof() && !plan->isEmpty() &&
-                                   Texto(*plan, "NIV_CUR") == clave;
-         plan->next())
-      asignaturas_ << Texto(*plan, "CODASIG");
+    for (TableDataset& fila : data::walk(*plan, "NIV_CUR", clave))
+      asignaturas_ << data::text(fila, "CODASIG");
   QList<GridColumn> columnas = wwDBGrid1->columns();
   columnas[0].pickList.clear();
   for (const QString& a : asignaturas_) columnas[0].pickList << qMakePair(a, a);
