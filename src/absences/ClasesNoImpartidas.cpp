@@ -9,6 +9,7 @@
 #include "absences/RecuentoFaltas.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 
 namespace tav::absences {
@@ -114,33 +115,34 @@ class Calculo {
 
  private:
   bool delCurso(const TableDataset& ds) const {
-    return (turno_.isEmpty() || Campo(ds, QStringLiteral("TURNO")) == turno_) &&
-           Campo(ds, QStringLiteral("NIVEL")) == nivel_ &&
-           Campo(ds, QStringLiteral("CURSO")) == curso_;
+    return (turno_.isEmpty() || data::text(ds, QStringLiteral("TURNO")) == turno_) &&
+           data::text(ds, QStringLiteral("NIVEL")) == nivel_ &&
+           data::text(ds, QStringLiteral("CURSO")) == curso_;
   }
   bool conGrupo(const QString& grupos) const { return grupos.contains(grupo_); }
 
   // The pupils whose stored group key is the one chosen; withdrawn ones no longer attend.
   void leeAlumnos() {
     const QString clave = s_.turno + s_.nivel + s_.curso + s_.grupo;
-    auto alumnos = AbreLectura(p_.Bases, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
-    auto alumasg = AbreLectura(p_.Bases, QStringLiteral("ALUMASG"), kEXPED);
+    auto alumnos = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                   QStringLiteral("TNCG"));
+    auto alumasg = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("ALUMASG"), kEXPED);
     if (clave.isEmpty() || alumnos->isEmpty() || !alumnos->findKey(clave)) return;
-    for (; !alumnos->eof() && Campo(*alumnos, QStringLiteral("TNCG")) == clave; alumnos->next()) {
-      if (!AllTrim(Campo(*alumnos, QStringLiteral("BAJA"))).isEmpty()) continue;
+    for (; !alumnos->eof() && data::text(*alumnos, QStringLiteral("TNCG")) == clave;
+         alumnos->next()) {
+      if (!AllTrim(data::text(*alumnos, QStringLiteral("BAJA"))).isEmpty()) continue;
       Alumno a;
-      a.exped = Campo(*alumnos, kEXPED);
-      a.nombre = Campo(*alumnos, QStringLiteral("APELLIDO1")) + QLatin1Char(' ') +
-                 Campo(*alumnos, QStringLiteral("APELLIDO2")) + QStringLiteral(", ") +
-                 Campo(*alumnos, QStringLiteral("NOMBRE"));
+      a.exped = data::text(*alumnos, kEXPED);
+      a.nombre = data::text(*alumnos, QStringLiteral("APELLIDO1")) + QLatin1Char(' ') +
+                 data::text(*alumnos, QStringLiteral("APELLIDO2")) + QStringLiteral(", ") +
+                 data::text(*alumnos, QStringLiteral("NOMBRE"));
       if (!alumasg->isEmpty()) {
-        alumasg->findNearest(a.exped);
-        for (; !alumasg->eof() && Campo(*alumasg, kEXPED) == a.exped; alumasg->next()) {
+        for (TableDataset& asignatura : data::walk(*alumasg, kEXPED, a.exped)) {
           Matricula m;
-          m.asig = Campo(*alumasg, QStringLiteral("ASIG"));
-          m.div = AllTrim(Campo(*alumasg, QStringLiteral("DIV")));
-          m.cuenta = AllTrim(Campo(*alumasg, QStringLiteral("EXENTA"))).isEmpty() &&
-                     !alumasg->field(QStringLiteral("ANULADA"))->asBoolean();
+          m.asig = data::text(asignatura, QStringLiteral("ASIG"));
+          m.div = AllTrim(data::text(asignatura, QStringLiteral("DIV")));
+          m.cuenta = AllTrim(data::text(asignatura, QStringLiteral("EXENTA"))).isEmpty() &&
+                     !asignatura.field(QStringLiteral("ANULADA"))->asBoolean();
           a.asignaturas << m;
         }
       }
@@ -149,15 +151,16 @@ class Calculo {
   }
 
   void leeHorario() {
-    auto clases = AbreLectura(p_.Bases, QStringLiteral("CLASPROF"), QStringLiteral("CLAVEDH"));
+    auto clases = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("CLASPROF"),
+                                  QStringLiteral("CLAVEDH"));
     clases->forEachRow([&] {
       if (!delCurso(*clases)) return true;
       Clase c;
-      c.clave = Campo(*clases, QStringLiteral("CLAVE"));
-      c.clavedh = Campo(*clases, QStringLiteral("CLAVEDH"));
-      c.asig = Campo(*clases, QStringLiteral("ASIGNATURA"));
-      c.grupos = Campo(*clases, QStringLiteral("GRUPOS"));
-      c.grupodoc = Campo(*clases, QStringLiteral("GRUPODOC"));
+      c.clave = data::text(*clases, QStringLiteral("CLAVE"));
+      c.clavedh = data::text(*clases, QStringLiteral("CLAVEDH"));
+      c.asig = data::text(*clases, QStringLiteral("ASIGNATURA"));
+      c.grupos = data::text(*clases, QStringLiteral("GRUPOS"));
+      c.grupodoc = data::text(*clases, QStringLiteral("GRUPODOC"));
       c.sesiones = clases->field(QStringLiteral("SESIONES"))->asFloat();
       // CLAVEDH: the teacher code as stored, then weekday and hour, two characters each.
       const QString resto = clases->field(QStringLiteral("CLAVEDH"))->asString().mid(c.clave.size());
@@ -167,29 +170,32 @@ class Calculo {
       clases_ << c;
       return true;
     });
-    auto profasig = AbreLectura(p_.Bases, QStringLiteral("PROFASIG"), QStringLiteral("CLAVE"));
+    auto profasig = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("PROFASIG"),
+                                    QStringLiteral("CLAVE"));
     profasig->forEachRow([&] {
-      if (delCurso(*profasig) && Campo(*profasig, QStringLiteral("GRUPO")) == grupo_)
-        profAsig_ << std::pair{Campo(*profasig, QStringLiteral("CLAVE")),
-                               Campo(*profasig, QStringLiteral("ASIGNATURA"))};
+      if (delCurso(*profasig) && data::text(*profasig, QStringLiteral("GRUPO")) == grupo_)
+        profAsig_ << std::pair{data::text(*profasig, QStringLiteral("CLAVE")),
+                               data::text(*profasig, QStringLiteral("ASIGNATURA"))};
       return true;
     });
-    auto profesor = AbreLectura(p_.Bases, QStringLiteral("PROFESOR"), QStringLiteral("CLAVE"));
+    auto profesor = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("PROFESOR"),
+                                    QStringLiteral("CLAVE"));
     profesor->forEachRow([&] {
-      if (AllTrim(Campo(*profesor, QStringLiteral("TITULAR_SUST"))) == QLatin1String("T"))
-        titulares_ << Campo(*profesor, QStringLiteral("CLAVE"));
+      if (AllTrim(data::text(*profesor, QStringLiteral("TITULAR_SUST"))) == QLatin1String("T"))
+        titulares_ << data::text(*profesor, QStringLiteral("CLAVE"));
       return true;
     });
   }
 
   void leeDivisiones() {
-    auto divisio = AbreLectura(p_.Bases, QStringLiteral("DIVISIO"), QStringLiteral("TNCAD"));
+    auto divisio = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("DIVISIO"),
+                                   QStringLiteral("TNCAD"));
     divisio->forEachRow([&] {
       if (delCurso(*divisio))
-        divisiones_ << Division{Campo(*divisio, QStringLiteral("ASIG")),
-                                AllTrim(Campo(*divisio, QStringLiteral("DIV"))),
-                                Campo(*divisio, QStringLiteral("GRUPOS")),
-                                Campo(*divisio, QStringLiteral("PROF"))};
+        divisiones_ << Division{data::text(*divisio, QStringLiteral("ASIG")),
+                                AllTrim(data::text(*divisio, QStringLiteral("DIV"))),
+                                data::text(*divisio, QStringLiteral("GRUPOS")),
+                                data::text(*divisio, QStringLiteral("PROF"))};
       return true;
     });
   }
@@ -223,7 +229,8 @@ class Calculo {
       vistas << clave;
       horas_[c.asig].d[c.dia] += c.sesiones;
     }
-    auto asigcur = AbreLectura(p_.Bases, QStringLiteral("ASIGCUR"), QStringLiteral("NIVCURASIG"));
+    auto asigcur = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                                   QStringLiteral("NIVCURASIG"));
     for (auto& [asig, h] : horas_) {
       for (int i = 1; i <= 7; ++i) h.total += h.d[i] * lectivos_[i];
       if (!asigcur->isEmpty() && asigcur->findKey(nivel_ + curso_ + asig))
@@ -240,15 +247,14 @@ class Calculo {
   }
 
   void faltasAlumnos() {
-    auto faltasa = AbreLectura(p_.Bases, QStringLiteral("FALTASA"), kEXPED);
+    auto faltasa = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("FALTASA"), kEXPED);
     for (const Alumno& a : alumnos_) {
       if (faltasa->isEmpty()) break;
-      faltasa->findNearest(a.exped);
-      for (; !faltasa->eof() && Campo(*faltasa, kEXPED) == a.exped; faltasa->next()) {
-        const QDate dia = faltasa->field(QStringLiteral("DIA"))->asDate();
+      for (TableDataset& falta : data::walk(*faltasa, kEXPED, a.exped)) {
+        const QDate dia = falta.field(QStringLiteral("DIA"))->asDate();
         if (!EnPeriodo(dia, s_.desde, s_.hasta)) continue;
-        const int n = faltasa->field(QStringLiteral("FALTA"))->asInteger();
-        LineaDia& l = linea(a.exped, Campo(*faltasa, QStringLiteral("ASIG")), dia);
+        const int n = falta.field(QStringLiteral("FALTA"))->asInteger();
+        LineaDia& l = linea(a.exped, data::text(falta, QStringLiteral("ASIG")), dia);
         l.c.a += n;
         l.c.t += n;
       }
@@ -263,10 +269,11 @@ class Calculo {
 
   // Every direct-teaching slot of an absent teacher with the group on the day's weekday.
   void faltasProfesores() {
-    auto faltasp = AbreLectura(p_.Bases, QStringLiteral("FALTASP"), QStringLiteral("CLAVE"));
+    auto faltasp = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("FALTASP"),
+                                   QStringLiteral("CLAVE"));
     faltasp->forEachRow([&] {
       const QDate fecha = faltasp->field(QStringLiteral("FECHA"))->asDate();
-      const QString prof = Campo(*faltasp, QStringLiteral("CLAVE"));
+      const QString prof = data::text(*faltasp, QStringLiteral("CLAVE"));
       if (faltasp->field(QStringLiteral("SUSTITUIDO"))->asBoolean() ||
           !EnPeriodo(fecha, s_.desde, s_.hasta) || !ensenaAlGrupo(prof))
         return true;
@@ -307,7 +314,8 @@ class Calculo {
 
   void actividades() {
     QList<Actividad> lista;
-    auto tarifas = AbreLectura(p_.Bases, QStringLiteral("TARIFAS"), QStringLiteral("CC"));
+    auto tarifas =
+        data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("TARIFAS"), QStringLiteral("CC"));
     tarifas->forEachRow([&] {
       Actividad a;
       a.desde = tarifas->field(QStringLiteral("DESDE"))->asDate();
@@ -317,24 +325,23 @@ class Calculo {
           tarifas->field(QStringLiteral("CONCEPTO"))->asInteger() != 6 || !a.desde.isValid() ||
           !a.hasta.isValid() || a.desde < s_.desde || a.hasta > s_.hasta)
         return true;
-      a.cc = Campo(*tarifas, QStringLiteral("CC"));
+      a.cc = data::text(*tarifas, QStringLiteral("CC"));
       a.dHora = tarifas->field(QStringLiteral("D_HORA"))->asInteger();
       a.hHora = tarifas->field(QStringLiteral("H_HORA"))->asInteger();
       for (const char* c : {"PROF", "PROF2", "PROF3"}) {
-        const QString prof = Campo(*tarifas, QString::fromLatin1(c));
+        const QString prof = data::text(*tarifas, QString::fromLatin1(c));
         if (!prof.trimmed().isEmpty()) a.profesores << prof;
       }
       lista << a;
       return true;
     });
     if (lista.isEmpty()) return;
-    auto facturac = AbreLectura(p_.Bases, QStringLiteral("FACTURAC"), kEXPED);
+    auto facturac = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("FACTURAC"), kEXPED);
     for (const Alumno& a : alumnos_) {
       QSet<QString> suyas;
       if (!facturac->isEmpty()) {
-        facturac->findNearest(a.exped);
-        for (; !facturac->eof() && Campo(*facturac, kEXPED) == a.exped; facturac->next())
-          suyas << Campo(*facturac, QStringLiteral("CC"));
+        for (TableDataset& cargo : data::walk(*facturac, kEXPED, a.exped))
+          suyas << data::text(cargo, QStringLiteral("CC"));
       }
       for (const Actividad& act : lista) {
         if (suyas.contains(act.cc))

@@ -1,14 +1,14 @@
 #include "absences/Disciplina.h"
 
-#include <algorithm>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -19,6 +19,7 @@
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "ui/DbEdit.h"
@@ -138,14 +139,10 @@ int maximo(const data::Databases& bases, const QString& tabla, const QString& ca
 }
 
 QDate nacimientoDe(const data::Databases& bases, const QString& exped) {
-  TableDataset alumnos(&bases);
-  alumnos.setDatabaseName(data::kTavDatos);
-  alumnos.setTableName(QStringLiteral("ALUMNOS"));
-  alumnos.setTagName(QStringLiteral("EXPED"));
-  alumnos.setReadOnly(true);
-  alumnos.open();
-  if (!alumnos.findKey(exped)) return {};
-  return alumnos.field(QStringLiteral("FENAC"))->asDate();
+  auto alumnos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+  if (!alumnos->findKey(exped)) return {};
+  return alumnos->field(QStringLiteral("FENAC"))->asDate();
 }
 
 }  // namespace
@@ -342,15 +339,11 @@ QString PlantillaExpediente(int posicion) {
 
 ui::ChoiceList ListaProfesores(const data::Databases& bases) {
   ui::ChoiceList lista;
-  TableDataset profesores(&bases);
-  profesores.setDatabaseName(data::kTavDatos);
-  profesores.setTableName(QStringLiteral("PROFESOR"));
-  profesores.setTagName(QStringLiteral("NOMBRE"));
-  profesores.setReadOnly(true);
-  profesores.open();
-  const auto* nombre = profesores.field(QStringLiteral("NOMBRE"));
-  const auto* clave = profesores.field(QStringLiteral("CLAVE"));
-  profesores.forEachRow([&] {
+  auto profesores =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("PROFESOR"), QStringLiteral("NOMBRE"));
+  const auto* nombre = profesores->field(QStringLiteral("NOMBRE"));
+  const auto* clave = profesores->field(QStringLiteral("CLAVE"));
+  profesores->forEachRow([&] {
     const QString c = clave->asString().trimmed();
     lista.append({nombre->asString().trimmed() + QLatin1Char('\t') + c, c});
     return true;
@@ -361,14 +354,10 @@ ui::ChoiceList ListaProfesores(const data::Databases& bases) {
 QString NombreProfesor(const data::Databases& bases, const QString& clave) {
   const QString c = clave.trimmed();
   if (c.isEmpty()) return {};
-  TableDataset profesores(&bases);
-  profesores.setDatabaseName(data::kTavDatos);
-  profesores.setTableName(QStringLiteral("PROFESOR"));
-  profesores.setTagName(QStringLiteral("CLAVE"));
-  profesores.setReadOnly(true);
-  profesores.open();
-  if (!profesores.findKey(c)) return c;
-  return profesores.field(QStringLiteral("NOMBRE"))->asString().trimmed();
+  auto profesores =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("PROFESOR"), QStringLiteral("CLAVE"));
+  if (!profesores->findKey(c)) return c;
+  return profesores->field(QStringLiteral("NOMBRE"))->asString().trimmed();
 }
 
 }  // namespace tav::absences

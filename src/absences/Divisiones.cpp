@@ -9,6 +9,7 @@
 #include "common/TableSchema.h"
 #include "core/Text.h"
 #include "data/Condition.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 
@@ -19,18 +20,8 @@ using data::TableDataset;
 
 namespace {
 
-QString texto(const TableDataset& ds, const char* campo) {
-  return core::trimRight(ds.field(QString::fromLatin1(campo))->asString());
-}
-
 void pon(TableDataset& ds, const char* campo, const QVariant& valor) {
   ds.field(QString::fromLatin1(campo))->setValue(valor);
-}
-
-std::unique_ptr<TableDataset> abre(const common::ContextoPrincipal& p, const QString& tabla,
-                                   const QString& tag) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos,
-                                                            tabla, tag, {.readOnly = true}));
 }
 
 }  // namespace
@@ -65,28 +56,28 @@ void RecuentoDivisiones(const common::ContextoPrincipal& p, TableDataset& divisi
     divisiones.post();
   }
 
-  auto alumnos = abre(p, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
-  auto alumAsg = abre(p, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  auto alumnos =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+  auto alumAsg =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
   const int total = alumnos->recordCount();
   int k = 0;
   for (alumnos->first(); !alumnos->eof() && !alumnos->isEmpty(); alumnos->next()) {
     if (progreso) progreso(++k, total);
-    if (!AllTrim(texto(*alumnos, "BAJA")).isEmpty()) continue;
-    const QString exped = texto(*alumnos, "EXPED");
-    const QString grupo = texto(*alumnos, "GRUPO");
-    const QString tnc = ClaveTNC(texto(*alumnos, "TURNO"), texto(*alumnos, "NIVEL"),
-                                 texto(*alumnos, "CURSO"));
-    alumAsg->findNearest(exped);
-    for (; !alumAsg->eof() && !alumAsg->isEmpty() && texto(*alumAsg, "EXPED") == exped;
-         alumAsg->next()) {
-      const QString div = texto(*alumAsg, "DIV");
+    if (!AllTrim(data::text(*alumnos, "BAJA")).isEmpty()) continue;
+    const QString exped = data::text(*alumnos, "EXPED");
+    const QString grupo = data::text(*alumnos, "GRUPO");
+    const QString tnc = ClaveTNC(data::text(*alumnos, "TURNO"), data::text(*alumnos, "NIVEL"),
+                                 data::text(*alumnos, "CURSO"));
+    for (TableDataset& asignatura : data::walk(*alumAsg, "EXPED", exped)) {
+      const QString div = data::text(asignatura, "DIV");
       if (!EsDivision(div)) continue;
-      const QString tnca = tnc + AllTrim(texto(*alumAsg, "ASIG"));
+      const QString tnca = tnc + AllTrim(data::text(asignatura, "ASIG"));
       const QString tncad = tnca + AllTrim(div);
       if (divisiones.findKey(tncad)) {
         divisiones.edit();
         pon(divisiones, "OK", true);
-        const QString grupos = texto(divisiones, "GRUPOS");
+        const QString grupos = data::text(divisiones, "GRUPOS");
         // A plain substring test, as the list was always kept: group "A" is taken as present
         // in a list holding "1A".
         if (!grupos.contains(grupo))
@@ -95,10 +86,10 @@ void RecuentoDivisiones(const common::ContextoPrincipal& p, TableDataset& divisi
         divisiones.post();
       } else {
         divisiones.append();
-        pon(divisiones, "TURNO", texto(*alumnos, "TURNO"));
-        pon(divisiones, "NIVEL", texto(*alumnos, "NIVEL"));
-        pon(divisiones, "CURSO", texto(*alumnos, "CURSO"));
-        pon(divisiones, "ASIG", texto(*alumAsg, "ASIG"));
+        pon(divisiones, "TURNO", data::text(*alumnos, "TURNO"));
+        pon(divisiones, "NIVEL", data::text(*alumnos, "NIVEL"));
+        pon(divisiones, "CURSO", data::text(*alumnos, "CURSO"));
+        pon(divisiones, "ASIG", data::text(asignatura, "ASIG"));
         pon(divisiones, "DIV", div);
         pon(divisiones, "TNC", tnc);
         pon(divisiones, "TNCA", tnca);
@@ -140,17 +131,18 @@ int EscribirTempDivi(const common::ContextoPrincipal& p) {
   if (dbf::Table::exists(ruta)) dbf::Table::remove(ruta);
   dbf::Table::create(ruta, def);
   auto temp = dbf::Table::open(ruta);
-  auto divisiones = abre(p, QStringLiteral("DIVISIO"), QStringLiteral("TNCAD"));
+  auto divisiones =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("DIVISIO"), QStringLiteral("TNCAD"));
   QSet<QString> vistos;
   for (divisiones->first(); !divisiones->eof() && !divisiones->isEmpty(); divisiones->next()) {
-    const QString tnc = texto(*divisiones, "TNC");
+    const QString tnc = data::text(*divisiones, "TNC");
     if (vistos.contains(tnc)) continue;
     vistos.insert(tnc);
     auto r = temp->blank();
     r.setValue(QStringLiteral("TNC"), tnc);
-    r.setValue(QStringLiteral("NIVEL"), texto(*divisiones, "NIVEL"));
-    r.setValue(QStringLiteral("CURSO"), texto(*divisiones, "CURSO"));
-    r.setValue(QStringLiteral("TURNO"), texto(*divisiones, "TURNO"));
+    r.setValue(QStringLiteral("NIVEL"), data::text(*divisiones, "NIVEL"));
+    r.setValue(QStringLiteral("CURSO"), data::text(*divisiones, "CURSO"));
+    r.setValue(QStringLiteral("TURNO"), data::text(*divisiones, "TURNO"));
     temp->append(r);
   }
   return int(vistos.size());

@@ -6,6 +6,7 @@
 #include "absences/RecuentoFaltas.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 
 namespace tav::absences {
@@ -57,20 +58,12 @@ void sumaFalta(Contadores& c, const TableDataset& f) {
 }
 
 void sumaDisciplina(Contadores& c, const TableDataset& d) {
-  switch (GravedadDe(Campo(d, QStringLiteral("GRAVEDAD")))) {
+  switch (GravedadDe(data::text(d, QStringLiteral("GRAVEDAD")))) {
     case Gravedad::Leve: ++c.leve; break;
     case Gravedad::Grave: ++c.grave; break;
     case Gravedad::Otra: break;
   }
   if (d.field(QStringLiteral("EXPEDIENTE"))->asBoolean()) ++c.expedien;
-}
-
-// Visits the rows of `ds` (on a tag over `campo`) whose `campo` is `clave`.
-template <class F>
-void recorre(TableDataset& ds, const QString& campo, const QString& clave, F visita) {
-  if (clave.isEmpty() || ds.isEmpty()) return;
-  ds.findNearest(clave);
-  for (; !ds.eof() && Campo(ds, campo) == clave; ds.next()) visita();
 }
 
 // The pupil's shift, level, course and group.
@@ -89,15 +82,18 @@ struct Alumno {
 };
 
 Alumno leeAlumno(const TableDataset& a) {
-  return {Campo(a, QStringLiteral("EXPED")), Campo(a, QStringLiteral("TURNO")),
-          Campo(a, QStringLiteral("NIVEL")), Campo(a, QStringLiteral("CURSO")),
-          Campo(a, QStringLiteral("GRUPO")), !Campo(a, QStringLiteral("BAJA")).trimmed().isEmpty()};
+  return {data::text(a, QStringLiteral("EXPED")),
+          data::text(a, QStringLiteral("TURNO")),
+          data::text(a, QStringLiteral("NIVEL")),
+          data::text(a, QStringLiteral("CURSO")),
+          data::text(a, QStringLiteral("GRUPO")),
+          !data::text(a, QStringLiteral("BAJA")).trimmed().isEmpty()};
 }
 
 // The pupils of the level (ALUMNOS on NIVEL), or of the whole table when no level is given.
 QList<Alumno> alumnosDe(const data::Databases& bases, const QString& nivel) {
-  auto a = AbreLectura(bases, QStringLiteral("ALUMNOS"), nivel.isEmpty() ? QString()
-                                                                         : QStringLiteral("NIVEL"));
+  auto a = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                           nivel.isEmpty() ? QString() : QStringLiteral("NIVEL"));
   QList<Alumno> out;
   if (nivel.isEmpty())
     a->forEachRow([&] {
@@ -105,7 +101,8 @@ QList<Alumno> alumnosDe(const data::Databases& bases, const QString& nivel) {
       return true;
     });
   else
-    recorre(*a, QStringLiteral("NIVEL"), nivel, [&] { out << leeAlumno(*a); });
+    for (TableDataset& fila : data::walk(*a, QStringLiteral("NIVEL"), nivel))
+      out << leeAlumno(fila);
   return out;
 }
 
@@ -178,7 +175,7 @@ void ponContadores(QVariantMap& v, const Contadores& c, bool conAlumnos) {
 // The name of a subject in ASIGNOM for the group-and-subject statistics.
 QString nombreAsignatura(TableDataset& asignom, const QString& asig) {
   if (asig == QLatin1String("???")) return QStringLiteral("Otras (J.Estudios,...)");
-  if (asignom.findKey(asig)) return Campo(asignom, QStringLiteral("ASIGNATURA"));
+  if (asignom.findKey(asig)) return data::text(asignom, QStringLiteral("ASIGNATURA"));
   return QStringLiteral("Asig. Desconocida");
 }
 
@@ -228,8 +225,10 @@ class Recuento {
 
     Filas filas;
     Filas matriculas;  // pupils per group and subject (monthly evolution)
-    auto faltasa = AbreLectura(p_.Bases, QStringLiteral("FALTASA"), QStringLiteral("EXPED"));
-    auto discipli = AbreLectura(p_.Bases, QStringLiteral("DISCIPLI"), QStringLiteral("EXPED"));
+    auto faltasa = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("FALTASA"),
+                                   QStringLiteral("EXPED"));
+    auto discipli = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("DISCIPLI"),
+                                    QStringLiteral("EXPED"));
     if (m_.numero == 5) cuentaMatriculas(alumnos, matriculas);
 
     int visto = 0;
@@ -279,12 +278,10 @@ class Recuento {
                   grupo ? a.tncg() : a.tnc());
     Fila& f = filaDe(filas, grupo ? a.tncg() : a.tnc(), claves);
     ++f.c.alumnos;
-    recorre(faltasa, QStringLiteral("EXPED"), a.exped, [&] {
-      if (enPeriodo(faltasa, QStringLiteral("DIA"))) sumaFalta(f.c, faltasa);
-    });
-    recorre(discipli, QStringLiteral("EXPED"), a.exped, [&] {
-      if (enPeriodo(discipli, QStringLiteral("FECHA"))) sumaDisciplina(f.c, discipli);
-    });
+    for (TableDataset& fila : data::walk(faltasa, QStringLiteral("EXPED"), a.exped))
+      if (enPeriodo(fila, QStringLiteral("DIA"))) sumaFalta(f.c, fila);
+    for (TableDataset& fila : data::walk(discipli, QStringLiteral("EXPED"), a.exped))
+      if (enPeriodo(fila, QStringLiteral("FECHA"))) sumaDisciplina(f.c, fila);
   }
 
   Fila& filaAsignatura(const Alumno& a, const QString& asig, Filas& filas) {
@@ -297,26 +294,26 @@ class Recuento {
 
   void porAsignatura(const Alumno& a, TableDataset& faltasa, TableDataset& discipli,
                      Filas& filas) {
-    recorre(faltasa, QStringLiteral("EXPED"), a.exped, [&] {
-      if (!enPeriodo(faltasa, QStringLiteral("DIA"))) return;
-      const QString asig = AsignaturaOSinAsignatura(Campo(faltasa, QStringLiteral("ASIG")));
-      sumaFalta(filaAsignatura(a, asig, filas).c, faltasa);
-    });
-    recorre(discipli, QStringLiteral("EXPED"), a.exped, [&] {
-      if (!enPeriodo(discipli, QStringLiteral("FECHA"))) return;
-      const QString asig = AsignaturaOSinAsignatura(Campo(discipli, QStringLiteral("ASIGNATUR")));
-      sumaDisciplina(filaAsignatura(a, asig, filas).c, discipli);
-    });
+    for (TableDataset& fila : data::walk(faltasa, QStringLiteral("EXPED"), a.exped)) {
+      if (!enPeriodo(fila, QStringLiteral("DIA"))) continue;
+      const QString asig = AsignaturaOSinAsignatura(data::text(fila, QStringLiteral("ASIG")));
+      sumaFalta(filaAsignatura(a, asig, filas).c, fila);
+    }
+    for (TableDataset& fila : data::walk(discipli, QStringLiteral("EXPED"), a.exped)) {
+      if (!enPeriodo(fila, QStringLiteral("FECHA"))) continue;
+      const QString asig = AsignaturaOSinAsignatura(data::text(fila, QStringLiteral("ASIGNATUR")));
+      sumaDisciplina(filaAsignatura(a, asig, filas).c, fila);
+    }
   }
 
   // Pupils who attend, of every course and shift of the level, per group and subject taken.
   void cuentaMatriculas(const QList<Alumno>& alumnos, Filas& matriculas) {
-    auto alumasg = AbreLectura(p_.Bases, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+    auto alumasg = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                   QStringLiteral("EXPED"));
     for (const Alumno& a : alumnos) {
       if (a.baja) continue;
-      recorre(*alumasg, QStringLiteral("EXPED"), a.exped, [&] {
-        ++filaAsignatura(a, Campo(*alumasg, QStringLiteral("ASIG")), matriculas).c.alumnos;
-      });
+      for (TableDataset& fila : data::walk(*alumasg, QStringLiteral("EXPED"), a.exped))
+        ++filaAsignatura(a, data::text(fila, QStringLiteral("ASIG")), matriculas).c.alumnos;
     }
     // Kept beside the result, as the template may read it too.
     QList<QVariantMap> salida;
@@ -345,7 +342,7 @@ class Recuento {
     }
   }
   int valorDisciplina(const TableDataset& d) const {
-    const Gravedad g = GravedadDe(Campo(d, QStringLiteral("GRAVEDAD")));
+    const Gravedad g = GravedadDe(data::text(d, QStringLiteral("GRAVEDAD")));
     if (s_.tipo == 6) return g == Gravedad::Leve ? 1 : 0;
     if (s_.tipo == 7) return g == Gravedad::Grave ? 1 : 0;
     return d.field(QStringLiteral("EXPEDIENTE"))->asBoolean() ? 1 : 0;
@@ -356,26 +353,27 @@ class Recuento {
     const bool faltas = s_.tipo <= 5;
     TableDataset& ds = faltas ? faltasa : discipli;
     const QString campoFecha = faltas ? QStringLiteral("DIA") : QStringLiteral("FECHA");
-    recorre(ds, QStringLiteral("EXPED"), a.exped, [&] {
-      const QDate dia = ds.field(campoFecha)->asDate();
-      if (!dia.isValid()) return;
+    for (TableDataset& fila : data::walk(ds, QStringLiteral("EXPED"), a.exped)) {
+      const QDate dia = fila.field(campoFecha)->asDate();
+      if (!dia.isValid()) continue;
       const QString asig = AsignaturaOSinAsignatura(
-          Campo(ds, faltas ? QStringLiteral("ASIG") : QStringLiteral("ASIGNATUR")));
+          data::text(fila, faltas ? QStringLiteral("ASIG") : QStringLiteral("ASIGNATUR")));
       const bool nueva = filas.find(a.tncg() + asig) == filas.end();
       Fila& f = filaAsignatura(a, asig, filas);
       if (nueva) {
         const auto m = matriculas.find(a.tncg() + asig);
         if (m != matriculas.end()) f.c.alumnos = m->second.c.alumnos;
       }
-      const int v = faltas ? valorFalta(ds) : valorDisciplina(ds);
+      const int v = faltas ? valorFalta(fila) : valorDisciplina(fila);
       f.c.total += v;
       f.c.mes[dia.month()] += v;
-    });
+    }
   }
 
   ResultadoEstFal porProfesores() {
     ResultadoEstFal r;
-    auto discipli = AbreLectura(p_.Bases, QStringLiteral("DISCIPLI"), QStringLiteral("EXPED"));
+    auto discipli = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("DISCIPLI"),
+                                    QStringLiteral("EXPED"));
     if (discipli->isEmpty()) {
       r.mensaje = QStringLiteral("No existen alumnos con Amonestaciones");
       return r;
@@ -386,7 +384,8 @@ class Recuento {
     discipli->forEachRow([&] {
       progreso(++visto, total);
       if (!enPeriodo(*discipli, QStringLiteral("FECHA"))) return true;
-      const QString prof = AsignaturaOSinAsignatura(Campo(*discipli, QStringLiteral("PROFESOR")));
+      const QString prof =
+          AsignaturaOSinAsignatura(data::text(*discipli, QStringLiteral("PROFESOR")));
       sumaDisciplina(filaDe(filas, prof, {{QStringLiteral("PROF"), prof}}).c, *discipli);
       return true;
     });
@@ -403,9 +402,11 @@ class Recuento {
   QString escribe(const Filas& filas) {
     std::unique_ptr<TableDataset> asignom, profesor;
     if (m_.numero == 3 || m_.numero == 5)
-      asignom = AbreLectura(p_.Bases, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
+      asignom = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("ASIGNOM"),
+                                QStringLiteral("COD"));
     if (m_.numero == 4)
-      profesor = AbreLectura(p_.Bases, QStringLiteral("PROFESOR"), QStringLiteral("CLAVE"));
+      profesor = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("PROFESOR"),
+                                 QStringLiteral("CLAVE"));
     QList<QVariantMap> salida;
     for (const auto& [clave, f] : filas) {
       QVariantMap v = f.claves;
@@ -420,7 +421,7 @@ class Recuento {
           const QString prof = f.claves.value(QStringLiteral("PROF")).toString();
           QString nombre = QStringLiteral("??? (J.Estudios, ...)");
           if (prof != QLatin1String("???"))
-            nombre = profesor->findKey(prof) ? Campo(*profesor, QStringLiteral("NOMBRE"))
+            nombre = profesor->findKey(prof) ? data::text(*profesor, QStringLiteral("NOMBRE"))
                                              : QStringLiteral("Prof. Desconocido");
           v[QStringLiteral("NOM_PROF")] = nombre;
           v[QStringLiteral("AM_TOTAL")] = f.c.leve + f.c.grave;

@@ -5,6 +5,7 @@
 #include "absences/RecuentoFaltas.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 
 namespace tav::absences {
@@ -20,17 +21,9 @@ const QString kEXPED = QStringLiteral("EXPED");
 QString fecha(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 QString nombreLista(const TableDataset& a) {
-  return AllTrim(Campo(a, QStringLiteral("APELLIDO1"))) + QLatin1Char(' ') +
-         AllTrim(Campo(a, QStringLiteral("APELLIDO2"))) + QStringLiteral(", ") +
-         AllTrim(Campo(a, QStringLiteral("NOMBRE")));
-}
-
-// Visits the rows of `ds` (on tag EXPED) of the pupil.
-template <class F>
-void filasDe(TableDataset& ds, const QString& exped, F visita) {
-  if (exped.isEmpty() || ds.isEmpty()) return;
-  ds.findNearest(exped);
-  for (; !ds.eof() && Campo(ds, kEXPED) == exped; ds.next()) visita();
+  return AllTrim(data::text(a, QStringLiteral("APELLIDO1"))) + QLatin1Char(' ') +
+         AllTrim(data::text(a, QStringLiteral("APELLIDO2"))) + QStringLiteral(", ") +
+         AllTrim(data::text(a, QStringLiteral("NOMBRE")));
 }
 
 dbf::TableDef definicionLista() {
@@ -58,20 +51,21 @@ ResultadoListFal lista(const common::ContextoPrincipal& p, const MiembroListFal&
   ResultadoListFal r;
   const QString turno = AllTrim(s.turno), nivel = AllTrim(s.nivel), curso = AllTrim(s.curso);
   const bool faltas = m.numero == 2;
-  auto alumnos = AbreLectura(p.Bases, QStringLiteral("ALUMNOS"), QStringLiteral("NIVEL"));
-  auto fuente = AbreLectura(p.Bases, faltas ? QStringLiteral("FALTASA") : QStringLiteral("DISCIPLI"),
-                            kEXPED);
+  auto alumnos =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("NIVEL"));
+  auto fuente =
+      data::openTable(p.Bases, data::kTavDatos,
+                      faltas ? QStringLiteral("FALTASA") : QStringLiteral("DISCIPLI"), kEXPED);
   // The pupils who attend the course; their groups of the shift (or of none) are listed.
   QList<std::uint32_t> delCurso;
   if (!alumnos->isEmpty()) {
-    alumnos->findNearest(nivel);
-    for (; !alumnos->eof() && Campo(*alumnos, QStringLiteral("NIVEL")) == nivel; alumnos->next()) {
-      if (!AllTrim(Campo(*alumnos, QStringLiteral("BAJA"))).isEmpty() ||
-          Campo(*alumnos, QStringLiteral("CURSO")) != curso)
+    for (TableDataset& alumno : data::walk(*alumnos, QStringLiteral("NIVEL"), nivel)) {
+      if (!AllTrim(data::text(alumno, QStringLiteral("BAJA"))).isEmpty() ||
+          data::text(alumno, QStringLiteral("CURSO")) != curso)
         continue;
-      delCurso << alumnos->recno();
-      const QString t = Campo(*alumnos, QStringLiteral("TURNO"));
-      const QString g = Campo(*alumnos, QStringLiteral("GRUPO"));
+      delCurso << alumno.recno();
+      const QString t = data::text(alumno, QStringLiteral("TURNO"));
+      const QString g = data::text(alumno, QStringLiteral("GRUPO"));
       if ((t.isEmpty() || t == turno) && !r.grupos.contains(g)) r.grupos << g;
     }
   }
@@ -86,42 +80,44 @@ ResultadoListFal lista(const common::ContextoPrincipal& p, const MiembroListFal&
   for (std::uint32_t recno : delCurso) {
     if (avance) avance(QString(), ++visto, int(delCurso.size()));
     alumnos->gotoBookmark(recno);
-    const QString exped = Campo(*alumnos, kEXPED);
+    const QString exped = data::text(*alumnos, kEXPED);
     int cuenta = 0;
     QStringList orden;  // the subjects in the order they first occur
     QMap<QString, int> porClave;
-    filasDe(*fuente, exped, [&] {
+    for (TableDataset& registro : data::walk(*fuente, kEXPED, exped)) {
       const QString tipo =
-          faltas ? TipoFalta(fuente->field(QStringLiteral("JUSTIFICAD"))->asBoolean(),
-                             fuente->field(QStringLiteral("EXPULSION"))->asBoolean(),
-                             fuente->field(QStringLiteral("RETRASO"))->asBoolean())
-                 : TipoAmonestacion(Campo(*fuente, QStringLiteral("GRAVEDAD")));
-      if (s.codigo != QLatin1String("T") && (s.codigo.isEmpty() || s.codigo != tipo)) return;
-      if (!EnPeriodo(fuente->field(faltas ? QStringLiteral("DIA") : QStringLiteral("FECHA"))->asDate(),
-                     s.desde, s.hasta))
-        return;
-      const int valor = faltas ? fuente->field(QStringLiteral("FALTA"))->asInteger() : 1;
-      const QString clave =
-          faltas ? Campo(*fuente, QStringLiteral("ASIG")).left(4)
-                 : Campo(*fuente, QStringLiteral("ASIGNATUR")) + QLatin1Char('-') +
-                       Campo(*fuente, QStringLiteral("PROFESOR"));
+          faltas ? TipoFalta(registro.field(QStringLiteral("JUSTIFICAD"))->asBoolean(),
+                             registro.field(QStringLiteral("EXPULSION"))->asBoolean(),
+                             registro.field(QStringLiteral("RETRASO"))->asBoolean())
+                 : TipoAmonestacion(data::text(registro, QStringLiteral("GRAVEDAD")));
+      if (s.codigo != QLatin1String("T") && (s.codigo.isEmpty() || s.codigo != tipo)) continue;
+      if (!EnPeriodo(
+              registro.field(faltas ? QStringLiteral("DIA") : QStringLiteral("FECHA"))->asDate(),
+              s.desde, s.hasta))
+        continue;
+      const int valor = faltas ? registro.field(QStringLiteral("FALTA"))->asInteger() : 1;
+      const QString clave = faltas ? data::text(registro, QStringLiteral("ASIG")).left(4)
+                                   : data::text(registro, QStringLiteral("ASIGNATUR")) +
+                                         QLatin1Char('-') +
+                                         data::text(registro, QStringLiteral("PROFESOR"));
       cuenta += valor;
       if (!porClave.contains(clave)) orden << clave;
       porClave[clave] += valor;
-    });
+    }
     if (orden.isEmpty() || cuenta <= s.umbral) continue;
     QString desglose;
     for (const QString& c : orden)
       desglose += c + QLatin1Char('(') + QString::number(porClave.value(c)) + QStringLiteral(") ");
-    const QString grupo = Campo(*alumnos, QStringLiteral("GRUPO"));
-    filas << QVariantMap{{kEXPED, exped},
-                         {QStringLiteral("NOMBRE"), nombreLista(*alumnos)},
-                         {QStringLiteral("GRUPO"), grupo},
-                         {QStringLiteral("TNCG"), Campo(*alumnos, QStringLiteral("TURNO")) +
-                                                      Campo(*alumnos, QStringLiteral("NIVEL")) +
-                                                      Campo(*alumnos, QStringLiteral("CURSO")) + grupo},
-                         {QStringLiteral("NUM_FALTAS"), cuenta},
-                         {QStringLiteral("FALTAS"), desglose}};
+    const QString grupo = data::text(*alumnos, QStringLiteral("GRUPO"));
+    filas << QVariantMap{
+        {kEXPED, exped},
+        {QStringLiteral("NOMBRE"), nombreLista(*alumnos)},
+        {QStringLiteral("GRUPO"), grupo},
+        {QStringLiteral("TNCG"), data::text(*alumnos, QStringLiteral("TURNO")) +
+                                     data::text(*alumnos, QStringLiteral("NIVEL")) +
+                                     data::text(*alumnos, QStringLiteral("CURSO")) + grupo},
+        {QStringLiteral("NUM_FALTAS"), cuenta},
+        {QStringLiteral("FALTAS"), desglose}};
   }
   EscribeTemporal(p, m.tabla, definicionLista(), filas);
   r.filas = int(filas.size());
@@ -139,21 +135,23 @@ ResultadoListFal cruzada(const common::ContextoPrincipal& p, const MiembroListFa
   ResultadoListFal r;
   const QString curso = AllTrim(s.curso);
   const QString clave = AllTrim(s.turno) + AllTrim(s.nivel) + curso + AllTrim(s.grupo);
-  auto alumnos = AbreLectura(p.Bases, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto alumnos =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
   QList<std::pair<QString, QString>> delGrupo;  // record number, name
   {
-    auto alumasg = AbreLectura(p.Bases, QStringLiteral("ALUMASG"), kEXPED);
+    auto alumasg = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMASG"), kEXPED);
     if (!alumnos->isEmpty() && alumnos->findKey(clave)) {
-      for (; !alumnos->eof() && Campo(*alumnos, QStringLiteral("TNCG")) == clave; alumnos->next()) {
-        if (!AllTrim(Campo(*alumnos, QStringLiteral("BAJA"))).isEmpty() ||
-            Campo(*alumnos, QStringLiteral("CURSO")) != curso)
+      for (; !alumnos->eof() && data::text(*alumnos, QStringLiteral("TNCG")) == clave;
+           alumnos->next()) {
+        if (!AllTrim(data::text(*alumnos, QStringLiteral("BAJA"))).isEmpty() ||
+            data::text(*alumnos, QStringLiteral("CURSO")) != curso)
           continue;
-        const QString exped = Campo(*alumnos, kEXPED);
+        const QString exped = data::text(*alumnos, kEXPED);
         delGrupo << std::pair{exped, nombreLista(*alumnos)};
-        filasDe(*alumasg, exped, [&] {
-          const QString a = Campo(*alumasg, QStringLiteral("ASIG"));
+        for (TableDataset& registro : data::walk(*alumasg, kEXPED, exped)) {
+          const QString a = data::text(registro, QStringLiteral("ASIG"));
           if (!a.isEmpty() && !r.asignaturas.contains(a)) r.asignaturas << a;
-        });
+        }
       }
     }
   }
@@ -169,22 +167,22 @@ ResultadoListFal cruzada(const common::ContextoPrincipal& p, const MiembroListFa
   // A group with more subjects than columns keeps the first ones; the rest are not counted.
   const QStringList columnas = r.asignaturas.mid(0, kColumnasCruzadas);
 
-  auto faltasa = AbreLectura(p.Bases, QStringLiteral("FALTASA"), kEXPED);
+  auto faltasa = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("FALTASA"), kEXPED);
   QList<QVariantMap> filas;
   int visto = 0;
   for (const auto& [exped, nombre] : delGrupo) {
     if (avance) avance(QString(), ++visto, int(delGrupo.size()));
     QVariantMap fila;
     double total = 0;
-    filasDe(*faltasa, exped, [&] {
-      if (!EnPeriodo(faltasa->field(QStringLiteral("DIA"))->asDate(), s.desde, s.hasta)) return;
-      const int i = int(columnas.indexOf(Campo(*faltasa, QStringLiteral("ASIG"))));
-      if (i < 0) return;
+    for (TableDataset& registro : data::walk(*faltasa, kEXPED, exped)) {
+      if (!EnPeriodo(registro.field(QStringLiteral("DIA"))->asDate(), s.desde, s.hasta)) continue;
+      const int i = int(columnas.indexOf(data::text(registro, QStringLiteral("ASIG"))));
+      if (i < 0) continue;
       const QString campo = QStringLiteral("CAMPO%1").arg(i);
-      const int n = faltasa->field(QStringLiteral("FALTA"))->asInteger();
+      const int n = registro.field(QStringLiteral("FALTA"))->asInteger();
       fila[campo] = fila.value(campo).toDouble() + n;
       total += n;
-    });
+    }
     if (fila.isEmpty()) continue;
     fila[kEXPED] = exped;
     fila[QStringLiteral("NOMBRE")] = nombre;

@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "data/WriteBatch.h"
 #include "ui/MessageBox.h"
@@ -27,10 +28,6 @@ const QString kFalta = QStringLiteral("FALTA");
 const QString kRetraso = QStringLiteral("RETRASO");
 const QString kExpulsion = QStringLiteral("EXPULSION");
 const QString kJustificad = QStringLiteral("JUSTIFICAD");
-
-QString texto(const TableDataset& ds, const QString& campo) {
-  return core::trimRight(ds.field(campo)->asString());
-}
 
 // An empty date of NOLECT stands for the earliest date there is.
 QDate fechaOMinima(const QDate& d) { return d.isValid() ? d : QDate(1, 1, 1); }
@@ -58,24 +55,16 @@ void SeleccionaFaltasAlumno(TableDataset& faltasa, const QString& exped) {
   faltasa.setRange(clave + QStringLiteral("19000101"), clave + QStringLiteral("21000101"));
 }
 
-void RecorreFaltasDia(TableDataset& faltasa, const QString& exped, const QDate& dia,
-                      const std::function<bool()>& visita) {
-  const QString clave = core::trimRight(ClaveExpedDia(exped, dia));
-  faltasa.findNearest(clave);
-  for (; !faltasa.eof() && !faltasa.isEmpty() && texto(faltasa, kTagExpedDia) == clave;
-       faltasa.next())
-    if (!visita()) return;
+data::KeyWalk FaltasDelDia(TableDataset& faltasa, const QString& exped, const QDate& dia) {
+  return data::walk(faltasa, kTagExpedDia, ClaveExpedDia(exped, dia));
 }
 
 bool BuscaFaltaAsignatura(TableDataset& faltasa, const QString& exped, const QDate& dia,
                           const QString& asig) {
   const QString buscada = core::trimRight(asig);
-  bool hallada = false;
-  RecorreFaltasDia(faltasa, exped, dia, [&] {
-    hallada = texto(faltasa, kAsig) == buscada;
-    return !hallada;
-  });
-  return hallada;
+  for (TableDataset& fila : FaltasDelDia(faltasa, exped, dia))
+    if (data::text(fila, kAsig) == buscada) return true;
+  return false;
 }
 
 FilaFalta LeeFilaFalta(const TableDataset& faltasa) {
@@ -296,11 +285,8 @@ bool GuardaCeldas(const data::Databases& bases, QWidget* owner, const QList<Celd
 
 QString CadenaAsignaturas(TableDataset& alumAsig, const QString& exped) {
   QString cadena;
-  const QString clave = core::trimRight(exped);
-  alumAsig.findNearest(clave);
-  for (; !alumAsig.eof() && !alumAsig.isEmpty() && texto(alumAsig, kExped) == clave;
-       alumAsig.next())
-    cadena += PadR(texto(alumAsig, kAsig), 4);
+  for (TableDataset& fila : data::walk(alumAsig, kExped, exped))
+    cadena += PadR(data::text(fila, kAsig), 4);
   return cadena;
 }
 
@@ -314,31 +300,25 @@ bool TomaAsignatura(const QString& cadena, const QString& asig) {
 
 // ---- the group selectors ----
 
-namespace {
-std::unique_ptr<TableDataset> abreDatos(const data::Databases& bases, const QString& tabla,
-                                        const QString& tag) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = true}));
-}
-}  // namespace
-
 QStringList ListaNiveles(const data::Databases& bases) {
-  auto niveles = abreDatos(bases, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
+  auto niveles =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
   QStringList lista;
   niveles->forEachRow([&] {
-    lista << texto(*niveles, QStringLiteral("NIVELES"));
+    lista << data::text(*niveles, QStringLiteral("NIVELES"));
     return true;
   });
   return lista;
 }
 
 QStringList CursosDeNivel(const data::Databases& bases, const QString& nivel) {
-  auto cursos = abreDatos(bases, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
+  auto cursos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
   const QString buscado = core::trimRight(nivel);
   QStringList lista;
   cursos->forEachRow([&] {
-    if (texto(*cursos, QStringLiteral("NIVEL")) == buscado)
-      lista << texto(*cursos, QStringLiteral("CURSO"));
+    if (data::text(*cursos, QStringLiteral("NIVEL")) == buscado)
+      lista << data::text(*cursos, QStringLiteral("CURSO"));
     return true;
   });
   lista.sort();
@@ -350,20 +330,18 @@ QStringList GruposDeCurso(const data::Databases& bases, const QString& turno, co
   const QString t = common::Clipper::AllTrim(turno), n = common::Clipper::AllTrim(nivel),
                 c = common::Clipper::AllTrim(curso);
   if (n.isEmpty() || c.isEmpty()) return {};
-  auto alumnos = abreDatos(bases, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto alumnos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
   QStringList lista{QString()};
   // Every key of the course starts so; a longer course ("12" after "1") may sort among them,
   // so the walk goes on to the end of the prefix rather than stopping at the first stranger.
   const QString prefijo = t + n + c;
-  alumnos->findNearest(prefijo);
-  for (; !alumnos->eof() && !alumnos->isEmpty() &&
-         texto(*alumnos, QStringLiteral("TNCG")).startsWith(prefijo);
-       alumnos->next()) {
-    if (texto(*alumnos, QStringLiteral("TURNO")) != t ||
-        texto(*alumnos, QStringLiteral("NIVEL")) != n ||
-        texto(*alumnos, QStringLiteral("CURSO")) != c)
+  for (TableDataset& alumno : data::walkPrefix(*alumnos, QStringLiteral("TNCG"), prefijo)) {
+    if (data::text(alumno, QStringLiteral("TURNO")) != t ||
+        data::text(alumno, QStringLiteral("NIVEL")) != n ||
+        data::text(alumno, QStringLiteral("CURSO")) != c)
       continue;
-    const QString grupo = texto(*alumnos, QStringLiteral("GRUPO"));
+    const QString grupo = data::text(alumno, QStringLiteral("GRUPO"));
     if (!lista.contains(grupo)) lista << grupo;
   }
   lista.sort();

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "absences/Absences.h"
+#include "data/Rows.h"
 
 class QObject;
 class QWidget;
@@ -42,10 +43,9 @@ std::unique_ptr<data::TableDataset> AbreFaltasa(const data::Databases& bases, bo
 // Limits the dataset (on tag EXPEDDIA) to the rows of a pupil, in date order.
 void SeleccionaFaltasAlumno(data::TableDataset& faltasa, const QString& exped);
 
-// Visits the rows of a pupil's day in EXPEDDIA order, the dataset positioned on each; `visita`
-// returns false to stop. The dataset is left where the walk stopped.
-void RecorreFaltasDia(data::TableDataset& faltasa, const QString& exped, const QDate& dia,
-                      const std::function<bool()>& visita);
+// The rows of a pupil's day in EXPEDDIA order (a key walk: the dataset is left where the loop
+// stopped).
+data::KeyWalk FaltasDelDia(data::TableDataset& faltasa, const QString& exped, const QDate& dia);
 
 // Positions on the first row of the pupil's day whose ASIG is `asig` (trailing blanks aside).
 bool BuscaFaltaAsignatura(data::TableDataset& faltasa, const QString& exped, const QDate& dia,

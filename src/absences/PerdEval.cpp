@@ -9,6 +9,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/TableSchema.h"
 #include "core/Text.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 
@@ -21,16 +22,6 @@ using dbf::FieldType;
 using dbf::TableDef;
 
 namespace {
-
-QString texto(const TableDataset& ds, const QString& campo) {
-  return core::trimRight(ds.field(campo)->asString());
-}
-
-std::unique_ptr<TableDataset> abre(const common::ContextoPrincipal& p, const QString& tabla,
-                                   const QString& tag) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos,
-                                                            tabla, tag, {.readOnly = true}));
-}
 
 QString ruta(const common::ContextoPrincipal& p, const QString& tabla) {
   return QDir(p.PathTerminal).filePath(tabla + QStringLiteral(".DBF"));
@@ -77,20 +68,10 @@ TableDef DefinicionTempLF4b() {
   return def;
 }
 
-// Visits the pupils whose TNCG is the group key, in TNCG order.
-template <class Visita>
-void recorreGrupo(TableDataset& alumnos, const QString& clave, Visita visita) {
-  alumnos.findNearest(clave);
-  for (; !alumnos.eof() && !alumnos.isEmpty(); alumnos.next()) {
-    if (texto(alumnos, QStringLiteral("TNCG")) != clave) break;
-    visita();
-  }
-}
-
 // A pupil the count covers: attending, and of the course chosen.
 bool cuenta(const TableDataset& alumnos, const QString& curso) {
-  return texto(alumnos, QStringLiteral("BAJA")).trimmed().isEmpty() &&
-         texto(alumnos, QStringLiteral("CURSO")) == curso;
+  return data::text(alumnos, QStringLiteral("BAJA")).trimmed().isEmpty() &&
+         data::text(alumnos, QStringLiteral("CURSO")) == curso;
 }
 
 struct FilaPerdida {
@@ -111,31 +92,29 @@ ResultadoPerdida ContarPerdidas(const common::ContextoPrincipal& p, const GrupoP
     return r;
   }
   const QString clave = AllTrim(g.turno) + AllTrim(g.nivel) + curso + AllTrim(g.grupo);
-  auto alumnos = abre(p, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
-  auto alumAsg = abre(p, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  auto alumnos =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto alumAsg =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
 
   // The subjects of the pupils counted.
-  recorreGrupo(*alumnos, clave, [&] {
-    if (!cuenta(*alumnos, curso)) return;
-    const QString exped = texto(*alumnos, QStringLiteral("EXPED"));
-    alumAsg->findNearest(exped);
-    for (; !alumAsg->eof() && !alumAsg->isEmpty() &&
-           texto(*alumAsg, QStringLiteral("EXPED")) == exped;
-         alumAsg->next()) {
-      const QString asig = AllTrim(texto(*alumAsg, QStringLiteral("ASIG")));
+  for (TableDataset& alumno : data::walk(*alumnos, QStringLiteral("TNCG"), clave)) {
+    if (!cuenta(alumno, curso)) continue;
+    const QString exped = data::text(alumno, QStringLiteral("EXPED"));
+    for (TableDataset& asignatura : data::walk(*alumAsg, QStringLiteral("EXPED"), exped)) {
+      const QString asig = AllTrim(data::text(asignatura, QStringLiteral("ASIG")));
       if (!asig.isEmpty() && !r.asignaturas.contains(asig)) r.asignaturas << asig;
     }
     ++r.alumnos;
-  });
+  }
   r.asignaturas.sort();
   // A group of more subjects than the scratch table has columns keeps the first ones.
   r.asignaturas = r.asignaturas.mid(0, kMaxAsignaturasPerdida);
-  auto plan = abre(p, QStringLiteral("ASIGCUR"), QStringLiteral("NIVCURASIG"));
+  auto plan = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                              QStringLiteral("NIVCURASIG"));
   for (const QString& asig : r.asignaturas) {
     const QString nivCurAsig = AllTrim(g.nivel) + curso + asig;
-    plan->findNearest(nivCurAsig);
-    const bool hay = !plan->eof() && !plan->isEmpty() &&
-                     texto(*plan, QStringLiteral("NIVCURASIG")) == nivCurAsig;
+    const bool hay = !data::walk(*plan, QStringLiteral("NIVCURASIG"), nivCurAsig).empty();
     r.limites << (hay ? plan->field(QStringLiteral("MAXFALT"))->asInteger() : 0);
   }
   if (r.alumnos == 0) {
@@ -148,37 +127,37 @@ ResultadoPerdida ContarPerdidas(const common::ContextoPrincipal& p, const GrupoP
   }
 
   // The unjustified periods of each pupil, subject by subject, over the whole year.
-  auto faltas = abre(p, QStringLiteral("FALTASA"), QStringLiteral("EXPED"));
+  auto faltas =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("FALTASA"), QStringLiteral("EXPED"));
   QList<FilaPerdida> filas;
   int k = 0;
-  recorreGrupo(*alumnos, clave, [&] {
+  for (TableDataset& alumno : data::walk(*alumnos, QStringLiteral("TNCG"), clave)) {
     if (progreso) progreso(++k, r.alumnos);
-    if (!cuenta(*alumnos, curso)) return;
-    const QString exped = texto(*alumnos, QStringLiteral("EXPED"));
+    if (!cuenta(alumno, curso)) continue;
+    const QString exped = data::text(alumno, QStringLiteral("EXPED"));
     FilaPerdida fila;
     bool alguna = false;
-    faltas->findNearest(exped);
-    for (; !faltas->eof() && !faltas->isEmpty() && texto(*faltas, QStringLiteral("EXPED")) == exped;
-         faltas->next()) {
-      if (faltas->field(QStringLiteral("JUSTIFICAD"))->asBoolean()) continue;
-      const int n = int(r.asignaturas.indexOf(AllTrim(texto(*faltas, QStringLiteral("ASIG")))));
+    for (TableDataset& ausencia : data::walk(*faltas, QStringLiteral("EXPED"), exped)) {
+      if (ausencia.field(QStringLiteral("JUSTIFICAD"))->asBoolean()) continue;
+      const int n =
+          int(r.asignaturas.indexOf(AllTrim(data::text(ausencia, QStringLiteral("ASIG")))));
       if (n < 0) continue;
       if (!alguna) {
         fila.exped = exped;
-        fila.nombre = AllTrim(texto(*alumnos, QStringLiteral("APELLIDO1"))) + QLatin1Char(' ') +
-                      AllTrim(texto(*alumnos, QStringLiteral("APELLIDO2"))) +
-                      QStringLiteral(", ") + AllTrim(texto(*alumnos, QStringLiteral("NOMBRE")));
+        fila.nombre = AllTrim(data::text(alumno, QStringLiteral("APELLIDO1"))) + QLatin1Char(' ') +
+                      AllTrim(data::text(alumno, QStringLiteral("APELLIDO2"))) +
+                      QStringLiteral(", ") + AllTrim(data::text(alumno, QStringLiteral("NOMBRE")));
         fila.periodos.fill(0, r.asignaturas.size());
         fila.limites.fill(0, r.asignaturas.size());
         alguna = true;
       }
       if (r.limites[n] > 0) fila.limites[n] = r.limites[n];
-      const double falta = faltas->field(QStringLiteral("FALTA"))->asFloat();
+      const double falta = ausencia.field(QStringLiteral("FALTA"))->asFloat();
       fila.periodos[n] += falta;
       fila.total += falta;
     }
     if (alguna) filas << fila;
-  });
+  }
 
   auto tabla = recrea(p, kTempLFa3, DefinicionTempLFa3());
   for (const FilaPerdida& f : filas) {
@@ -214,12 +193,12 @@ int EscribirPerdidas(const common::ContextoPrincipal& p, const GrupoPerdida& g,
   // Subject names, the code standing in for a subject ASIGNOM lacks.
   QHash<QString, QString> nombres;
   {
-    auto asigNom = abre(p, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
+    auto asigNom =
+        data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
     for (const QString& asig : r.asignaturas) {
       nombres[asig] = asig;
-      asigNom->findNearest(asig);
-      if (!asigNom->eof() && !asigNom->isEmpty() && texto(*asigNom, QStringLiteral("COD")) == asig)
-        nombres[asig] = AllTrim(texto(*asigNom, QStringLiteral("ASIGNATURA")));
+      if (!data::walk(*asigNom, QStringLiteral("COD"), asig).empty())
+        nombres[asig] = AllTrim(data::text(*asigNom, QStringLiteral("ASIGNATURA")));
     }
   }
   auto b = recrea(p, kTempLF4b, DefinicionTempLF4b());

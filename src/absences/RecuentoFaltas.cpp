@@ -16,16 +16,6 @@ using data::TableDataset;
 using dbf::FieldDef;
 using dbf::FieldType;
 
-std::unique_ptr<TableDataset> AbreLectura(const data::Databases& bases, const QString& tabla,
-                                          const QString& tag) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(&bases, nullptr, data::kTavDatos,
-                                                            tabla, tag, {.readOnly = true}));
-}
-
-QString Campo(const TableDataset& ds, const QString& campo) {
-  return core::trimRight(ds.field(campo)->asString());
-}
-
 bool EnPeriodo(const QDate& dia, const QDate& desde, const QDate& hasta) {
   return dia.isValid() && dia >= desde && dia <= hasta;
 }

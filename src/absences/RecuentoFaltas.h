@@ -23,11 +23,6 @@ class TableDataset;
 
 namespace tav::absences {
 
-// A table of the data folder in the order of `tag` (empty: stored order), read-only and open.
-std::unique_ptr<data::TableDataset> AbreLectura(const data::Databases& bases,
-                                                const QString& tabla, const QString& tag = {});
-// A text field without its trailing blanks.
-QString Campo(const data::TableDataset& ds, const QString& campo);
 // The day lies between the two ends, both included (a null day never does).
 bool EnPeriodo(const QDate& dia, const QDate& desde, const QDate& hasta);
 

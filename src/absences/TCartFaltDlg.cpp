@@ -10,9 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "absences/NucleoFaltas.h"
@@ -22,6 +22,7 @@
 #include "common/DocIni.h"
 #include "common/TableSchema.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbDateEdit.h"
@@ -332,20 +333,17 @@ void TCartFaltDlg::BRecuentoClick() {
     // Every pupil of the group gets a line, those without absences after the others.
     int orden = data::maxOf(*TFalt1, QStringLiteral("ORDEN")).toInt();
     const QString clave = turno + nivel + curso + grupo;  // TNCG is eleven characters wide
-    std::unique_ptr<TableDataset> alumnos(
-        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"),
-                             QStringLiteral("TNCG"), {true, false}));
-    if (!clave.isEmpty()) alumnos->findNearest(clave);
-    for (bool hay = !clave.isEmpty() && !alumnos->eof(); hay; hay = alumnos->next()) {
-      if (RTrim(alumnos->field(QStringLiteral("TNCG"))->asString()) != clave) break;
-      const QString e = RTrim(alumnos->field(QStringLiteral("EXPED"))->asString());
+    auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                   QStringLiteral("TNCG"));
+    for (TableDataset& alumno : data::walk(*alumnos, QStringLiteral("TNCG"), clave)) {
+      const QString e = RTrim(alumno.field(QStringLiteral("EXPED"))->asString());
       if (TFalt1->valueStoredInOtherRow(QStringLiteral("EXPED"), e)) continue;
       TFalt1->append();
       TFalt1->field(QStringLiteral("ORDEN"))->setValue(++orden);
       TFalt1->field(QStringLiteral("EXPED"))->setValue(e);
-      TFalt1->field(QStringLiteral("NOMBRE"))->setValue(NombreAlumno(*alumnos));
+      TFalt1->field(QStringLiteral("NOMBRE"))->setValue(NombreAlumno(alumno));
       TFalt1->field(QStringLiteral("NOMBREPADR"))
-          ->setValue(alumnos->field(QStringLiteral("CORREONOM"))->asString());
+          ->setValue(alumno.field(QStringLiteral("CORREONOM"))->asString());
       TFalt1->post();
     }
     OrdenExpediente = true;

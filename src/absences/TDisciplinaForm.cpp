@@ -14,6 +14,7 @@
 #include "absences/TMotivosFaltasForm.h"
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbChoice.h"
 #include "ui/DbDateEdit.h"
@@ -416,16 +417,12 @@ void TDisciplinaForm::BitBtn1Click() {
     ui::execAndDelete(motivos, [&](TMotivosFaltasForm& f) { elegido = f.NumeroElegido; });
   }
   if (elegido < 1) return;
-  TableDataset catalogo(&Principal.Bases);
-  catalogo.setDatabaseName(data::kTavDatos);
-  catalogo.setTableName(QStringLiteral("MOTIVOS"));
-  catalogo.setTagName(QStringLiteral("ID"));
-  catalogo.setReadOnly(true);
-  catalogo.open();
-  if (!catalogo.findKey(elegido)) return;
+  auto catalogo = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("MOTIVOS"),
+                                  QStringLiteral("ID"));
+  if (!catalogo->findKey(elegido)) return;
   if (!wwDisciplinaTable->isEditing()) wwDisciplinaTable->edit();
   wwDisciplinaTable->field(QStringLiteral("DESCRIPCIO"))
-      ->setValue(catalogo.field(QStringLiteral("DESCRIPCIO"))->value());
+      ->setValue(catalogo->field(QStringLiteral("DESCRIPCIO"))->value());
   wwDisciplinaTable->post();
 }
 

@@ -17,6 +17,7 @@
 #include "common/ContextoPrincipal.h"
 #include "core/Text.h"
 #include "data/Condition.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -46,8 +47,8 @@ TDivisionesForm::TDivisionesForm(common::ContextoPrincipal& principal, QWidget* 
   setWindowTitle(QStringLiteral("Divisiones en Asignaturas y Cursos"));
   resize(820, 560);
 
-  Divisiones.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos,
-                                              QStringLiteral("DIVISIO"), QStringLiteral("TNCAD")));
+  Divisiones = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("DIVISIO"),
+                               QStringLiteral("TNCAD"), data::Access::Writable);
 
   TurnoEdit = new QLineEdit(this);
   TurnoEdit->setObjectName(QStringLiteral("TurnoEdit"));
@@ -76,9 +77,8 @@ TDivisionesForm::TDivisionesForm(common::ContextoPrincipal& principal, QWidget* 
   const QString profesor = QStringLiteral("PROF");
   QList<QPair<QString, QString>> profesores;
   {
-    auto tabla = std::unique_ptr<data::TableDataset>(data::TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("PROFESOR"),
-        QStringLiteral("NOMBRE"), {.readOnly = true}));
+    auto tabla = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("PROFESOR"),
+                                 QStringLiteral("NOMBRE"));
     for (tabla->first(); !tabla->eof() && !tabla->isEmpty(); tabla->next())
       profesores.append({core::trimRight(tabla->field(QStringLiteral("NOMBRE"))->asString()),
                          core::trimRight(tabla->field(QStringLiteral("CLAVE"))->asString())});

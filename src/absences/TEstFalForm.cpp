@@ -8,12 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/ControlesRecuento.h"
 #include "absences/NucleoFaltas.h"
 #include "absences/TablasFaltas.h"
 #include "common/ContextoPrincipal.h"
+#include "common/ControlesRecuento.h"
 #include "common/Servicios.h"
 #include "common/TWaitForm.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
@@ -269,8 +270,7 @@ void TEstFalForm::Contar(const common::Avance& avance) {
   Contada_ = s;
   Entradas_ = r.entradas;
   Posicion_ = 0;
-  Tabla_.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, Principal.PathTerminal,
-                                          Miembro.tabla, Miembro.tag, {.readOnly = true}));
+  Tabla_ = data::openTable(Principal.Bases, Principal.PathTerminal, Miembro.tabla, Miembro.tag);
   RecuentosDBGrid->setDataset(Tabla_.get());
   if (Navegador) Navegador->setDataset(Tabla_.get());
   if (TipoLabel) TipoLabel->clear();

@@ -9,11 +9,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "common/ControlesRecuento.h"
 #include "absences/NucleoFaltas.h"
 #include "absences/TablasFaltas.h"
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
+#include "common/ControlesRecuento.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbEdit.h"
@@ -241,12 +242,10 @@ void TEstFaltasAlumnosProfesForm::BotonContarClick() {
     return;
   }
 
-  Tabla1_.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, Principal.PathTerminal,
-                                           QStringLiteral("TempFT"), QStringLiteral("NOMBRE"),
-                                           {.readOnly = true}));
-  Tabla2_.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, Principal.PathTerminal,
-                                           QStringLiteral("TempFT2"), QStringLiteral("EXPED"),
-                                           {.readOnly = true}));
+  Tabla1_ = data::openTable(Principal.Bases, Principal.PathTerminal, QStringLiteral("TempFT"),
+                            QStringLiteral("NOMBRE"));
+  Tabla2_ = data::openTable(Principal.Bases, Principal.PathTerminal, QStringLiteral("TempFT2"),
+                            QStringLiteral("EXPED"));
   Tabla2_->setMaster(Tabla1_.get(), {QStringLiteral("EXPED")}, {QStringLiteral("EXPED")});
   const QString cni = QStringLiteral("Clases No Impartidas");
   wwDBGrid1->setDataset(Tabla1_.get());

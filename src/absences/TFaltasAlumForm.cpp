@@ -20,6 +20,7 @@
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "ui/DbChoice.h"
@@ -48,12 +49,6 @@ const QString kGrupoNoPermitido =
 // Rows of the totals box besides its heading; a pupil with more subjects gets more.
 constexpr int kFilasTotales = 20;
 constexpr int kAnchoColumnaTotales = 50;
-
-QString recortado(const data::Field* f) { return core::trimRight(f->asString()); }
-
-QString texto(const TableDataset& ds, const char* campo) {
-  return recortado(ds.field(QLatin1String(campo)));
-}
 
 // A subject code as the lists hold it: its first four characters, trimmed.
 QString codigoAsignatura(const QString& asig) { return asig.left(4).trimmed(); }
@@ -181,23 +176,23 @@ void TFaltasAlumForm::AbrirTablas() {
 void TFaltasAlumForm::ReglasDeFilas() {
   TableDataset* f = wwFaltasAlumTable;
   f->beforeEdit = [this](TableDataset& ds) {
-    if (!AsignaturaAutorizada(texto(ds, "ASIG")))
+    if (!AsignaturaAutorizada(data::text(ds, "ASIG")))
       throw ValidationError(
           QStringLiteral("No está autorizado a Modificar Faltas de esta Asignatura"));
   };
   f->beforeDelete = [this](TableDataset& ds) {
-    if (!AsignaturaAutorizada(texto(ds, "ASIG")))
+    if (!AsignaturaAutorizada(data::text(ds, "ASIG")))
       throw ValidationError(
           QStringLiteral("No está autorizado a borrar Faltas de esta Asignatura"));
   };
   f->beforePost = [this](TableDataset& ds) {
-    if (!AsignaturaAutorizada(texto(ds, "ASIG"))) {
+    if (!AsignaturaAutorizada(data::text(ds, "ASIG"))) {
       ds.cancel();
       throw ValidationError(
           QStringLiteral("No está autorizado para crear/modificar las Faltas de esta Asignatura"));
     }
     const QDate dia = ds.field(QStringLiteral("DIA"))->asDate();
-    if (texto(ds, "ASIG").trimmed().isEmpty() || dia.isNull())
+    if (data::text(ds, "ASIG").trimmed().isEmpty() || dia.isNull())
       throw ValidationError(QStringLiteral("Datos incompletos"));
     const QString exped = Texto("EXPED");
     ds.field(QStringLiteral("EXPED"))->setValue(exped);
@@ -312,7 +307,7 @@ QWidget* TFaltasAlumForm::CrearTotales() {
 // Showing a pupil
 
 QString TFaltasAlumForm::Texto(const char* campo) const {
-  return wwAlumnosTable->isEmpty() ? QString() : texto(*wwAlumnosTable, campo);
+  return wwAlumnosTable->isEmpty() ? QString() : data::text(*wwAlumnosTable, campo);
 }
 
 bool TFaltasAlumForm::AsignaturaAutorizada(const QString& asig) const {
@@ -563,8 +558,8 @@ void TFaltasAlumForm::BotonImprimirClick() {
 
   CrearTablaAux0();
   {
-    std::unique_ptr<TableDataset> t(TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavTerminal, QStringLiteral("TemFAlu0")));
+    auto t = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TemFAlu0"), {},
+                             data::Access::Writable);
     t->append();
     auto pon = [&t](const char* campo, const QVariant& v) {
       t->field(QLatin1String(campo))->setValue(v);
@@ -581,14 +576,13 @@ void TFaltasAlumForm::BotonImprimirClick() {
 
   CrearTablaAux1();
   {
-    std::unique_ptr<TableDataset> t(
-        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal,
-                             QStringLiteral("TemFAlu1"), QStringLiteral("DIA")));
+    auto t = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TemFAlu1"),
+                             QStringLiteral("DIA"), data::Access::Writable);
     wwFaltasAlumTable->forEachRow([&] {
       auto de = [this](const char* campo) {
         return wwFaltasAlumTable->field(QLatin1String(campo));
       };
-      const QString asig = recortado(de("ASIG"));
+      const QString asig = data::text(*wwFaltasAlumTable, "ASIG");
       const QVariant nombre =
           wwNomAsignaturasTable->lookup(QStringLiteral("COD"), asig, QStringLiteral("ASIGNATURA"));
       t->append();

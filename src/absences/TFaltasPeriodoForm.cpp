@@ -24,6 +24,7 @@
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
@@ -48,10 +49,6 @@ const QString kTemporal = QStringLiteral("TempFPer");
 const QString kInstrucciones = QStringLiteral(
     "En cada celda pulse 1, 2, 3, 4 o 5 para indicar el nº de horas de Falta Injustificada o "
     "bien  R, E o J según sea Retraso, Expulsión o F. Justificada.");
-
-QString texto(const TableDataset& ds, const QString& campo) {
-  return core::trimRight(ds.field(campo)->asString());
-}
 
 // Puts `items` into a selector and keeps what was chosen when it is still among them.
 void LlenarLista(QComboBox* lista, const QStringList& items) {
@@ -252,7 +249,7 @@ void TFaltasPeriodoForm::ComboBoxAsigEnter() {
   QStringList codigos;
   wwAsigCurTable->setFilter(Condition::equal(QStringLiteral("NIV_CUR"), nivel + curso));
   wwAsigCurTable->forEachRow([&] {
-    codigos << texto(*wwAsigCurTable, QStringLiteral("CODASIG"));
+    codigos << data::text(*wwAsigCurTable, QStringLiteral("CODASIG"));
     return true;
   });
   wwAsigCurTable->clearFilter();
@@ -293,7 +290,7 @@ void TFaltasPeriodoForm::ValidarTipo(data::Field& campo) {
   const QString valor = campo.asString();
   const DiaPeriodo* dia = DiaDeCampo(campo.name());
   const QString cargado =
-      dia ? Cargados_.value(texto(campo.dataset(), QStringLiteral("EXPED"))).value(dia->campo)
+      dia ? Cargados_.value(data::text(campo.dataset(), QStringLiteral("EXPED"))).value(dia->campo)
           : QString();
   if (cargado == kCodigoMasDeCinco) {
     if (valor.trimmed() != cargado) throw ValidationError(kMasDeCincoNoEditable);
@@ -302,7 +299,7 @@ void TFaltasPeriodoForm::ValidarTipo(data::Field& campo) {
   if (valor.trimmed().isEmpty()) return;
   if (!dia) throw ValidationError(QStringLiteral("Problemas para encontrar el día"));
   if (!dia->lectivo) throw ValidationError(QStringLiteral("día no lectivo"));
-  if (!CursaAsignatura(texto(campo.dataset(), QStringLiteral("ASIGNATURA"))))
+  if (!CursaAsignatura(data::text(campo.dataset(), QStringLiteral("ASIGNATURA"))))
     throw ValidationError(QStringLiteral("El alumno/a no cursa esta Asignatura"));
   CompruebaCodigo(valor);
 }
@@ -369,9 +366,8 @@ void TFaltasPeriodoForm::BotonBuscarClick() {
         this, QStringLiteral("No tiene Autorizacíón para acceder a las Faltas de esta Asignatura"));
     return;
   }
-  std::unique_ptr<TableDataset> alumnos(
-      TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"),
-                           QStringLiteral("TNCG"), {.readOnly = true}));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("TNCG"));
   if (!alumnos->findKey(grupo)) {
     ui::showMessage(
         this, QStringLiteral("El Turno-Nivel-Curso-Grupo indicado no existe o no tiene alumnos"));
@@ -400,17 +396,18 @@ void TFaltasPeriodoForm::BotonBuscarClick() {
                                Condition::equal(QStringLiteral("GRUPO"), Grupo_);
     do {
       if (!alumnos->test(delGrupo)) continue;
-      const QString exped = texto(*alumnos, QStringLiteral("EXPED"));
+      const QString exped = data::text(*alumnos, QStringLiteral("EXPED"));
       wwTable1->append();
       auto pon = [this](const char* campo, const QString& v) {
         wwTable1->field(QLatin1String(campo))->setValue(v);
       };
-      pon("DNI", texto(*alumnos, QStringLiteral("DNI")));
+      pon("DNI", data::text(*alumnos, QStringLiteral("DNI")));
       pon("EXPED", exped);
-      pon("NOMBRE", AllTrim(texto(*alumnos, QStringLiteral("APELLIDO1"))) + QLatin1Char(' ') +
-                        AllTrim(texto(*alumnos, QStringLiteral("APELLIDO2"))) +
-                        QStringLiteral(", ") + AllTrim(texto(*alumnos, QStringLiteral("NOMBRE"))));
-      pon("OPC", texto(*alumnos, QStringLiteral("OPCION")));
+      pon("NOMBRE", AllTrim(data::text(*alumnos, QStringLiteral("APELLIDO1"))) + QLatin1Char(' ') +
+                        AllTrim(data::text(*alumnos, QStringLiteral("APELLIDO2"))) +
+                        QStringLiteral(", ") +
+                        AllTrim(data::text(*alumnos, QStringLiteral("NOMBRE"))));
+      pon("OPC", data::text(*alumnos, QStringLiteral("OPCION")));
       pon("ASIGNATURA", CadenaAsignaturas(*AlumAsigTable, exped));
       wwTable1->post();
       faltas->setRange(ClaveExpedDia(exped, Desde_),
@@ -419,7 +416,7 @@ void TFaltasPeriodoForm::BotonBuscarClick() {
       QHash<QString, QString>& cargado = Cargados_[exped];
       QSet<QDate> vistos;
       faltas->forEachRow([&] {
-        if (texto(*faltas, QStringLiteral("ASIG")) != Asig_) return true;
+        if (data::text(*faltas, QStringLiteral("ASIG")) != Asig_) return true;
         const QDate dia = faltas->field(QStringLiteral("DIA"))->asDate();
         if (vistos.contains(dia)) return true;
         vistos.insert(dia);
@@ -433,7 +430,7 @@ void TFaltasPeriodoForm::BotonBuscarClick() {
         wwTable1->post();
         return true;
       });
-    } while (alumnos->next() && texto(*alumnos, QStringLiteral("TNCG")) == grupo);
+    } while (alumnos->next() && data::text(*alumnos, QStringLiteral("TNCG")) == grupo);
     wwTable1->enableControls();
   } catch (...) {
     if (wwTable1) {
@@ -452,17 +449,17 @@ QList<CeldaFalta> TFaltasPeriodoForm::Celdas() const {
   QList<CeldaFalta> celdas;
   if (!wwTable1) return celdas;
   wwTable1->forEachRow([&] {
-    if (!CursaAsignatura(texto(*wwTable1, QStringLiteral("ASIGNATURA")))) return true;
-    const QString exped = texto(*wwTable1, QStringLiteral("EXPED"));
+    if (!CursaAsignatura(data::text(*wwTable1, QStringLiteral("ASIGNATURA")))) return true;
+    const QString exped = data::text(*wwTable1, QStringLiteral("EXPED"));
     const QHash<QString, QString> cargado = Cargados_.value(exped);
     for (const DiaPeriodo& d : Dias_)
       if (d.lectivo)
         celdas << CeldaFalta{exped,
-                             texto(*wwTable1, QStringLiteral("NOMBRE")),
+                             data::text(*wwTable1, QStringLiteral("NOMBRE")),
                              d.dia,
                              Asig_,
                              cargado.value(d.campo),
-                             texto(*wwTable1, d.campo)};
+                             data::text(*wwTable1, d.campo)};
     return true;
   });
   return celdas;

@@ -22,6 +22,7 @@
 #include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbDateEdit.h"
@@ -49,16 +50,6 @@ const QString kExped = QStringLiteral("EXPED");
 const QStringList kCamposFijos = {QStringLiteral("DNI"), kExped, kNombre, QStringLiteral("OPC"),
                                   kAsignatura};
 constexpr int kHorasDia = 8;
-
-QString texto(const TableDataset& ds, const QString& campo) {
-  return core::trimRight(ds.field(campo)->asString());
-}
-
-std::unique_ptr<TableDataset> abreDatos(const common::ContextoPrincipal& p, const QString& tabla,
-                                        const QString& tag) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos,
-                                                            tabla, tag, {.readOnly = true}));
-}
 
 // The scratch field of a subject: the code itself when it can name a field and is no fixed
 // field's name, else a name by its place.
@@ -323,7 +314,8 @@ void TFaltasPorGrupoForm::BotonBuscarClick() {
   campos_.clear();
   cargados_.clear();
   {
-    auto alumnos = abreDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+    auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                   QStringLiteral("TNCG"));
     if (!alumnos->findKey(sel_.tncg())) {
       ui::showMessage(
           this, QStringLiteral("El Turno-Nivel-Curso-Grupo indicado no existe o no tiene alumnos"));
@@ -351,14 +343,12 @@ bool TFaltasPorGrupoForm::QueAsignaturas() {
   QStringList plan;
   bool hayCurso = false;
   {
-    auto asigcur = abreDatos(Principal, QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"));
+    auto asigcur = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                                   QStringLiteral("NIV_CUR"));
     const QString clave = sel_.nivel + sel_.curso;
-    asigcur->findNearest(clave);
-    for (; !asigcur->eof() && !asigcur->isEmpty() &&
-           texto(*asigcur, QStringLiteral("NIV_CUR")) == clave;
-         asigcur->next()) {
+    for (TableDataset& fila : data::walk(*asigcur, QStringLiteral("NIV_CUR"), clave)) {
       hayCurso = true;
-      const QString asig = AllTrim(asigcur->field(QStringLiteral("CODASIG"))->asString());
+      const QString asig = AllTrim(fila.field(QStringLiteral("CODASIG"))->asString());
       if (!asig.isEmpty() && !plan.contains(asig)) plan << asig;
     }
   }
@@ -371,12 +361,10 @@ bool TFaltasPorGrupoForm::QueAsignaturas() {
     return false;
   }
   QSet<QString> tomadas;
-  auto alumnos = abreDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
-  alumnos->findNearest(sel_.tncg());
-  for (; !alumnos->eof() && !alumnos->isEmpty() &&
-         texto(*alumnos, QStringLiteral("TNCG")) == sel_.tncg();
-       alumnos->next()) {
-    const QString cadena = CadenaAsignaturas(*AlumAsigTable, texto(*alumnos, kExped));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("TNCG"));
+  for (TableDataset& alumno : data::walk(*alumnos, QStringLiteral("TNCG"), sel_.tncg())) {
+    const QString cadena = CadenaAsignaturas(*AlumAsigTable, data::text(alumno, kExped));
     for (int i = 0; i < cadena.size(); i += 4) tomadas.insert(AllTrim(cadena.mid(i, 4)));
   }
   for (const QString& asig : plan)
@@ -404,46 +392,43 @@ void TFaltasPorGrupoForm::CargaAlumnos() {
   {
     // The rows are written straight to the scratch table; each code is checked as a typed one.
     auto temporal = dbf::Table::open(RutaTemporal(), {dbf::OpenMode::Exclusive});
-    auto alumnos = abreDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+    auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                   QStringLiteral("TNCG"));
     auto faltasa = AbreFaltasa(Principal.Bases, true);
-    alumnos->findNearest(sel_.tncg());
-    for (; !alumnos->eof() && !alumnos->isEmpty() &&
-           texto(*alumnos, QStringLiteral("TNCG")) == sel_.tncg();
-         alumnos->next()) {
-      if (texto(*alumnos, QStringLiteral("TURNO")) != sel_.turno ||
-          texto(*alumnos, QStringLiteral("NIVEL")) != sel_.nivel ||
-          texto(*alumnos, QStringLiteral("CURSO")) != sel_.curso ||
-          texto(*alumnos, QStringLiteral("GRUPO")) != sel_.grupo)
+    for (TableDataset& alumno : data::walk(*alumnos, QStringLiteral("TNCG"), sel_.tncg())) {
+      if (data::text(alumno, QStringLiteral("TURNO")) != sel_.turno ||
+          data::text(alumno, QStringLiteral("NIVEL")) != sel_.nivel ||
+          data::text(alumno, QStringLiteral("CURSO")) != sel_.curso ||
+          data::text(alumno, QStringLiteral("GRUPO")) != sel_.grupo)
         continue;
-      const QString exped = AllTrim(alumnos->field(kExped)->asString());
-      const QString nombre = AllTrim(alumnos->field(QStringLiteral("APELLIDO1"))->asString()) +
+      const QString exped = AllTrim(alumno.field(kExped)->asString());
+      const QString nombre = AllTrim(alumno.field(QStringLiteral("APELLIDO1"))->asString()) +
                              QLatin1Char(' ') +
-                             AllTrim(alumnos->field(QStringLiteral("APELLIDO2"))->asString()) +
-                             QStringLiteral(", ") +
-                             AllTrim(alumnos->field(kNombre)->asString());
+                             AllTrim(alumno.field(QStringLiteral("APELLIDO2"))->asString()) +
+                             QStringLiteral(", ") + AllTrim(alumno.field(kNombre)->asString());
       const QString cadena = CadenaAsignaturas(*AlumAsigTable, exped);
       auto fila = temporal->blank();
-      fila.setValue(QStringLiteral("DNI"), texto(*alumnos, QStringLiteral("DNI")));
+      fila.setValue(QStringLiteral("DNI"), data::text(alumno, QStringLiteral("DNI")));
       fila.setValue(kExped, exped);
       fila.setValue(kNombre, nombre);
-      fila.setValue(QStringLiteral("OPC"), texto(*alumnos, QStringLiteral("OPCION")));
+      fila.setValue(QStringLiteral("OPC"), data::text(alumno, QStringLiteral("OPCION")));
       fila.setValue(kAsignatura, cadena);
       // A row of a subject without a column has no cell to go to; it stays as it is. Of two rows
       // of one subject the first is the cell's, as the save acts on the first.
       QHash<QString, QString>& cargado = cargados_[exped];
       QSet<int> vistas;
-      RecorreFaltasDia(*faltasa, exped, sel_.dia, [&] {
-        const int i = asignaturas_.indexOf(AllTrim(faltasa->field(QStringLiteral("ASIG"))->asString()));
-        if (i < 0 || vistas.contains(i)) return true;
+      for (TableDataset& falta : FaltasDelDia(*faltasa, exped, sel_.dia)) {
+        const int i =
+            asignaturas_.indexOf(AllTrim(falta.field(QStringLiteral("ASIG"))->asString()));
+        if (i < 0 || vistas.contains(i)) continue;
         vistas.insert(i);
-        const QString codigo = CodigoCelda(LeeFilaFalta(*faltasa), RejillaFaltas::Grupo);
-        if (SinCodigo(codigo)) return true;
+        const QString codigo = CodigoCelda(LeeFilaFalta(falta), RejillaFaltas::Grupo);
+        if (SinCodigo(codigo)) continue;
         if (!TomaAsignatura(cadena, asignaturas_[i])) noMatriculado(this, nombre, asignaturas_[i]);
         if (codigo != kCodigoMasDeCinco) CompruebaCodigo(codigo);
         fila.setValue(campos_[i], codigo);
         cargado.insert(campos_[i], codigo);
-        return true;
-      });
+      }
       temporal->append(fila);
     }
   }
@@ -568,7 +553,8 @@ void TFaltasPorGrupoForm::BotonDiaCompletoClick() {
   // The teacher of each subject in this group; a later assignment wins.
   QHash<QString, QString> profesores;
   {
-    auto profAsig = abreDatos(Principal, QStringLiteral("PROFASIG"), QStringLiteral("CLAVE"));
+    auto profAsig = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("PROFASIG"),
+                                    QStringLiteral("CLAVE"));
     std::vector<Condition> condiciones;
     if (!sel_.turno.isEmpty())
       condiciones.push_back(Condition::equal(QStringLiteral("TURNO"), sel_.turno));
@@ -586,7 +572,8 @@ void TFaltasPorGrupoForm::BotonDiaCompletoClick() {
   const int diaSemana = sel_.dia.dayOfWeek();  // Monday 1 .. Sunday 7
   QStringList conClase;
   {
-    auto clasProf = abreDatos(Principal, QStringLiteral("CLASPROF"), QStringLiteral("CLAVEDH"));
+    auto clasProf = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("CLASPROF"),
+                                    QStringLiteral("CLAVEDH"));
     for (const QString& asig : asignaturas) {
       if (!profesores.contains(asig)) continue;
       for (int hora = 1; hora <= kHorasDia && !conClase.contains(asig); ++hora) {
@@ -595,8 +582,8 @@ void TFaltasPorGrupoForm::BotonDiaCompletoClick() {
                               PadL(QString::number(hora), 2);
         if (!clasProf->findKey(clave)) continue;
         if (AllTrim(clasProf->field(kAsignatura)->asString()) != asig ||
-            texto(*clasProf, QStringLiteral("NIVEL")) != sel_.nivel ||
-            texto(*clasProf, QStringLiteral("CURSO")) != sel_.curso)
+            data::text(*clasProf, QStringLiteral("NIVEL")) != sel_.nivel ||
+            data::text(*clasProf, QStringLiteral("CURSO")) != sel_.curso)
           continue;
         const QStringList grupos = clasProf->field(QStringLiteral("GRUPOS"))->asString().split(
             QLatin1Char(','));

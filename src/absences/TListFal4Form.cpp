@@ -17,6 +17,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -189,9 +190,8 @@ void TListFal4Form::Contar() {
     ui::showMessage(this, Resultado.mensaje);
     return;
   }
-  wwEstad1Tabla.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal,
-                                                 kTempLFa3, QStringLiteral("NOMBRE"),
-                                                 {.readOnly = true}));
+  wwEstad1Tabla =
+      data::openTable(Principal.Bases, data::kTavTerminal, kTempLFa3, QStringLiteral("NOMBRE"));
   QList<ui::GridColumn> columnas = {{.field = QStringLiteral("NOMBRE"), .title = QStringLiteral("Nombre"), .width = 40},
                                     {.field = QStringLiteral("TOTAL"), .title = QStringLiteral("Total"), .width = 5}};
   for (int n = 0; n < Resultado.asignaturas.size(); ++n)

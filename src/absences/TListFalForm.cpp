@@ -8,13 +8,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "common/ControlesRecuento.h"
 #include "absences/NucleoFaltas.h"
 #include "absences/TablasFaltas.h"
 #include "common/ContextoPrincipal.h"
+#include "common/ControlesRecuento.h"
 #include "common/Servicios.h"
 #include "common/TWaitForm.h"
 #include "data/Condition.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
@@ -209,9 +210,8 @@ void TListFalForm::Contar(const common::Avance& avance) {
   Grupos_ = r.grupos;
   Asignaturas_ = r.asignaturas;
   Indice_ = 0;
-  Tabla_.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, Principal.PathTerminal,
-                                          Miembro.tabla, QStringLiteral("NOMBRE"),
-                                          {.readOnly = true}));
+  Tabla_ = data::openTable(Principal.Bases, Principal.PathTerminal, Miembro.tabla,
+                           QStringLiteral("NOMBRE"));
   RecuentosDBGrid->setDataset(Tabla_.get());
   if (Miembro.numero == 1) {
     RecuentosDBGrid->setColumns({col(QStringLiteral("NOMBRE"), 40, QStringLiteral("Alumno/a")),

@@ -14,6 +14,7 @@
 #include "common/Reconstruccion.h"
 #include "common/TableSchema.h"
 #include "core/Formats.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
@@ -151,19 +152,16 @@ bool cuentaAlumno(TableDataset& alumnos, TableDataset& faltasa, int orden, const
 Resultado cuenta(const common::ContextoPrincipal& Principal, const Seleccion& pedida,
                  const QDate& desde, const QDate& hasta) {
   Resultado r;
-  std::unique_ptr<TableDataset> alumnos(TableDataset::openOn(
-      &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"), {}, {true, false}));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), {});
   std::unique_ptr<TableDataset> faltasa = AbreFaltasa(Principal.Bases, true);
 
   const QString grupo = pedida.turno + pedida.nivel + pedida.curso + pedida.grupo;
   if (!grupo.isEmpty() && pedida.exped.isEmpty()) {
     alumnos->setTagName(QStringLiteral("TNCG"));
-    alumnos->findNearest(grupo);
     int orden = 1;
-    for (bool hay = !alumnos->eof(); hay; hay = alumnos->next()) {
-      if (RTrim(alumnos->field(QStringLiteral("TNCG"))->asString()) != grupo) break;
+    for (TableDataset& alumno : data::walk(*alumnos, QStringLiteral("TNCG"), grupo)) {
       if (!r.seleccion) r.seleccion = pedida;
-      if (cuentaAlumno(*alumnos, *faltasa, orden, desde, hasta, r)) ++orden;
+      if (cuentaAlumno(alumno, *faltasa, orden, desde, hasta, r)) ++orden;
     }
     return r;
   }
@@ -387,9 +385,8 @@ bool SeleccionPermitida(const common::ContextoPrincipal& Principal, const QStrin
                         const QString& Exped) {
   if (Exped.trimmed().isEmpty())
     return common::GrupoPermitido(Principal, Turno, Nivel, Curso, Grupo);
-  std::unique_ptr<TableDataset> alumnos(
-      TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"),
-                           QStringLiteral("EXPED"), {.readOnly = true}));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("EXPED"));
   if (!alumnos->findKey(Exped.trimmed())) return true;
   auto campo = [&](const char* nombre) {
     return RTrim(alumnos->field(QString::fromLatin1(nombre))->asString());

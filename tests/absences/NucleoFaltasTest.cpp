@@ -132,10 +132,8 @@ TEST_F(NucleoFaltas, RowsOfAPupilAndOfAPupilsDay) {
   faltasa->cancelRange();
 
   QStringList dia;
-  RecorreFaltasDia(*faltasa, "12", kLunes, [&] {
-    dia << faltasa->field("ASIG")->asString().trimmed();
-    return true;
-  });
+  for (TableDataset& fila : FaltasDelDia(*faltasa, "12", kLunes))
+    dia << fila.field("ASIG")->asString().trimmed();
   EXPECT_EQ(dia, QStringList({"ING", "MAT"}));
 
   EXPECT_TRUE(BuscaFaltaAsignatura(*faltasa, "12", kLunes, "MAT"));
