@@ -30,30 +30,31 @@ using data::TableDataset;
 
 // ---- Reading a pupil row -------------------------------------------------------------------
 
-QString Texto(const TableDataset& ds, const QString& campo) {
-  return common::Clipper::RTrim(ds.field(campo)->asString());
-}
-
 QString NombreAlumno(const TableDataset& alumno) {
-  return Texto(alumno, QStringLiteral("APELLIDO1")) + u' ' + Texto(alumno, QStringLiteral("APELLIDO2")) +
-         QStringLiteral(", ") + Texto(alumno, QStringLiteral("NOMBRE"));
+  return data::text(alumno, QStringLiteral("APELLIDO1")) + u' ' +
+         data::text(alumno, QStringLiteral("APELLIDO2")) + QStringLiteral(", ") +
+         data::text(alumno, QStringLiteral("NOMBRE"));
 }
 
 QString DireccionAlumno(const TableDataset& alumno) {
-  return Texto(alumno, QStringLiteral("DIRECCION")) + QStringLiteral(". ") +
-         Texto(alumno, QStringLiteral("CP")) + QStringLiteral(". ") +
-         Texto(alumno, QStringLiteral("LOCALIDAD"));
+  return data::text(alumno, QStringLiteral("DIRECCION")) + QStringLiteral(". ") +
+         data::text(alumno, QStringLiteral("CP")) + QStringLiteral(". ") +
+         data::text(alumno, QStringLiteral("LOCALIDAD"));
 }
 
 QString SiNo(const TableDataset& ds, const QString& campo) {
   return ds.field(campo)->asBoolean() ? QStringLiteral("Sí") : QStringLiteral("No");
 }
 
-bool EsBaja(const TableDataset& alumno) { return !Texto(alumno, QStringLiteral("BAJA")).isEmpty(); }
+bool EsBaja(const TableDataset& alumno) {
+  return !data::text(alumno, QStringLiteral("BAJA")).isEmpty();
+}
 
 QString GrupoNombre(const TableDataset& alumno) {
-  return Texto(alumno, QStringLiteral("GRUPO")) + Texto(alumno, QStringLiteral("APELLIDO1")) +
-         Texto(alumno, QStringLiteral("APELLIDO2")) + Texto(alumno, QStringLiteral("NOMBRE"));
+  return data::text(alumno, QStringLiteral("GRUPO")) +
+         data::text(alumno, QStringLiteral("APELLIDO1")) +
+         data::text(alumno, QStringLiteral("APELLIDO2")) +
+         data::text(alumno, QStringLiteral("NOMBRE"));
 }
 
 QVector<dbf::FieldDef> CamposAlumno() {
@@ -65,7 +66,7 @@ QVector<dbf::FieldDef> CamposAlumno() {
 void EscribirAlumno(const TableDataset& alumno, dbf::Record& fila) {
   fila.setValue(QStringLiteral("NOMBRE"), NombreAlumno(alumno));
   for (const char* c : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
-    fila.setValue(QLatin1String(c), Texto(alumno, QLatin1String(c)));
+    fila.setValue(QLatin1String(c), data::text(alumno, QLatin1String(c)));
 }
 
 QVector<dbf::FieldDef> CamposGrupo(int anchoPendientes) {
@@ -79,10 +80,10 @@ QVector<dbf::FieldDef> CamposGrupo(int anchoPendientes) {
 void EscribirFichaGrupo(const TableDataset& a, const QString& asignaturas, dbf::Record& fila) {
   EscribirAlumno(a, fila);
   fila.setValue(QStringLiteral("DIRECCION"), DireccionAlumno(a));
-  fila.setValue(QStringLiteral("TELEFONO"), Texto(a, QStringLiteral("TELEFONO")));
+  fila.setValue(QStringLiteral("TELEFONO"), data::text(a, QStringLiteral("TELEFONO")));
   fila.setValue(QStringLiteral("REPITE"), SiNo(a, QStringLiteral("REPITE")));
   fila.setValue(QStringLiteral("AGOTACONV"), SiNo(a, QStringLiteral("AGOTACONV")));
-  fila.setValue(QStringLiteral("OPCION"), Texto(a, QStringLiteral("OPCION")));
+  fila.setValue(QStringLiteral("OPCION"), data::text(a, QStringLiteral("OPCION")));
   fila.setValue(QStringLiteral("FENAC"), a.field(QStringLiteral("FENAC"))->value());
   fila.setValue(QStringLiteral("ASIGNATUR"), asignaturas);
 }
@@ -93,17 +94,17 @@ QVector<dbf::FieldDef> CamposModalidad() {
 }
 
 QString ClaveModalidad(const TableDataset& a) {
-  return common::Clipper::AllTrim(Texto(a, QStringLiteral("NIVEL"))) +
-         common::Clipper::AllTrim(Texto(a, QStringLiteral("CURSO"))) +
-         common::Clipper::AllTrim(Texto(a, QStringLiteral("OPCION")));
+  return common::Clipper::AllTrim(data::text(a, QStringLiteral("NIVEL"))) +
+         common::Clipper::AllTrim(data::text(a, QStringLiteral("CURSO"))) +
+         common::Clipper::AllTrim(data::text(a, QStringLiteral("OPCION")));
 }
 
 bool EscribirModalidad(TableDataset& modal, const TableDataset& alumno, dbf::Record& fila) {
   if (!modal.findKey(ClaveModalidad(alumno))) return false;
-  const QString submodal = Texto(modal, QStringLiteral("SUBMODAL"));
-  fila.setValue(QStringLiteral("CODIGO_MOD"), Texto(modal, QStringLiteral("CODIGO")));
+  const QString submodal = data::text(modal, QStringLiteral("SUBMODAL"));
+  fila.setValue(QStringLiteral("CODIGO_MOD"), data::text(modal, QStringLiteral("CODIGO")));
   fila.setValue(QStringLiteral("MODALIDAD"),
-                Texto(modal, QStringLiteral("MODALIDAD")) + QStringLiteral(". ") + submodal);
+                data::text(modal, QStringLiteral("MODALIDAD")) + QStringLiteral(". ") + submodal);
   fila.setValue(QStringLiteral("SUBMODAL"), submodal);
   return true;
 }
@@ -134,30 +135,14 @@ int Posicion(const QStringList& lista, const QString& texto) {
 
 QString Eleccion(const QComboBox* box) { return common::Clipper::RTrim(box->currentText()); }
 
-std::unique_ptr<TableDataset> TablaDatos(const common::ContextoPrincipal& principal,
-                                         const QString& tabla, const QString& tag) {
-  data::DatasetOpenOptions solo;
-  solo.readOnly = true;
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&principal.Bases, nullptr, data::kTavDatos, tabla, tag, solo));
-}
-
 namespace {
-
-std::unique_ptr<TableDataset> abrir(const data::Databases& bases, const QString& tabla,
-                                    const QString& tag) {
-  data::DatasetOpenOptions solo;
-  solo.readOnly = true;
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&bases, nullptr, data::kTavDatos, tabla, tag, solo));
-}
 
 // Collects `campo` of the rows from the current one while `sigue` holds.
 QStringList recoger(TableDataset& ds, const QString& campo, const std::function<bool()>& sigue,
                     bool distintos) {
   QStringList lista;
   for (; !ds.eof() && sigue(); ds.next()) {
-    const QString v = Texto(ds, campo);
+    const QString v = data::text(ds, campo);
     if (!distintos || !lista.contains(v)) lista << v;
   }
   return lista;
@@ -173,32 +158,34 @@ QStringList conVacia(QStringList lista) {
 }  // namespace
 
 QStringList ListaNiveles(const data::Databases& bases) {
-  auto niveles = abrir(bases, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
+  auto niveles =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
   return recoger(*niveles, QStringLiteral("NIVELES"), [] { return true; }, false);
 }
 
 QStringList ListaCursos(const data::Databases& bases, const QString& nivel) {
-  auto nivcur = abrir(bases, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
+  auto nivcur =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
   QStringList cursos;
   if (!nivel.isEmpty() && nivcur->findKey(nivel))
     cursos = recoger(
         *nivcur, QStringLiteral("CURSO"),
-        [&] { return Texto(*nivcur, QStringLiteral("NIVEL")) == nivel; }, false);
+        [&] { return data::text(*nivcur, QStringLiteral("NIVEL")) == nivel; }, false);
   OrdenarLista(cursos);
   return cursos;
 }
 
 QStringList ListaGruposAlumnos(const data::Databases& bases, const QString& turno,
                                const QString& nivel, const QString& curso) {
-  auto alumnos = abrir(bases, QStringLiteral("ALUMNOS"), QString());
+  auto alumnos = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QString());
   QSet<QString> vistos;
   QStringList grupos;
   for (bool hay = alumnos->first(); hay; hay = alumnos->next()) {
-    if (Texto(*alumnos, QStringLiteral("TURNO")) != turno ||
-        Texto(*alumnos, QStringLiteral("NIVEL")) != nivel ||
-        Texto(*alumnos, QStringLiteral("CURSO")) != curso)
+    if (data::text(*alumnos, QStringLiteral("TURNO")) != turno ||
+        data::text(*alumnos, QStringLiteral("NIVEL")) != nivel ||
+        data::text(*alumnos, QStringLiteral("CURSO")) != curso)
       continue;
-    const QString g = Texto(*alumnos, QStringLiteral("GRUPO"));
+    const QString g = data::text(*alumnos, QStringLiteral("GRUPO"));
     if (!vistos.contains(g)) {
       vistos.insert(g);
       grupos << g;
@@ -209,19 +196,18 @@ QStringList ListaGruposAlumnos(const data::Databases& bases, const QString& turn
 
 QStringList ListaGruposPorClave(const data::Databases& bases, const QString& turno,
                                 const QString& nivel, const QString& curso) {
-  auto alumnos = abrir(bases, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto alumnos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
   // The joined key only bounds the walk: course "10" sorts before "1A" and shares its start with
   // course "1", so every row of the range is tested field by field and none stops it.
   const QString inicio = turno + nivel + curso;
   QStringList grupos;
-  alumnos->findNearest(inicio);
-  for (; !alumnos->eof() && Texto(*alumnos, QStringLiteral("TNCG")).startsWith(inicio);
-       alumnos->next()) {
-    if (Texto(*alumnos, QStringLiteral("TURNO")) != turno ||
-        Texto(*alumnos, QStringLiteral("NIVEL")) != nivel ||
-        Texto(*alumnos, QStringLiteral("CURSO")) != curso)
+  for (TableDataset& alumno : data::walkPrefix(*alumnos, QStringLiteral("TNCG"), inicio)) {
+    if (data::text(alumno, QStringLiteral("TURNO")) != turno ||
+        data::text(alumno, QStringLiteral("NIVEL")) != nivel ||
+        data::text(alumno, QStringLiteral("CURSO")) != curso)
       continue;
-    const QString g = Texto(*alumnos, QStringLiteral("GRUPO"));
+    const QString g = data::text(alumno, QStringLiteral("GRUPO"));
     if (!grupos.contains(g)) grupos << g;
   }
   return conVacia(grupos);
@@ -229,11 +215,11 @@ QStringList ListaGruposPorClave(const data::Databases& bases, const QString& tur
 
 QStringList ListaDistintos(const data::Databases& bases, const QString& tabla, const QString& tag,
                            const QString& campoClave, const QString& clave, const QString& campo) {
-  auto ds = abrir(bases, tabla, tag);
+  auto ds = data::openTable(bases, data::kTavDatos, tabla, tag);
   QStringList lista;
   if (!clave.isEmpty() && ds->findKey(clave))
     lista = recoger(
-        *ds, campo, [&] { return Texto(*ds, campoClave) == clave; }, true);
+        *ds, campo, [&] { return data::text(*ds, campoClave) == clave; }, true);
   return conVacia(lista);
 }
 
@@ -241,10 +227,12 @@ QStringList AsignaturasPlan(const common::ContextoPrincipal& principal, const QS
                             const QString& curso, QWidget* avisos) {
   QStringList codigos;
   const QString clave = common::Clipper::RTrim(nivel) + common::Clipper::RTrim(curso);
-  auto asigcur = TablaDatos(principal, QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"));
+  auto asigcur = data::openTable(principal.Bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                                 QStringLiteral("NIV_CUR"));
   if (asigcur->findKey(clave))
-    for (; !asigcur->eof() && Texto(*asigcur, QStringLiteral("NIV_CUR")) == clave; asigcur->next())
-      codigos << Texto(*asigcur, QStringLiteral("CODASIG"));
+    for (; !asigcur->eof() && data::text(*asigcur, QStringLiteral("NIV_CUR")) == clave;
+         asigcur->next())
+      codigos << data::text(*asigcur, QStringLiteral("CODASIG"));
   else
     ui::showMessage(avisos, QStringLiteral("El Nivel/Curso indicado no existe"));
   if (codigos.isEmpty())
@@ -254,10 +242,12 @@ QStringList AsignaturasPlan(const common::ContextoPrincipal& principal, const QS
 
 QStringList NombresAsignaturas(const common::ContextoPrincipal& principal,
                                const QStringList& codigos) {
-  auto asignom = TablaDatos(principal, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
+  auto asignom = data::openTable(principal.Bases, data::kTavDatos, QStringLiteral("ASIGNOM"),
+                                 QStringLiteral("COD"));
   QStringList nombres;
   for (const QString& codigo : codigos)
-    nombres << (asignom->findKey(codigo) ? Texto(*asignom, QStringLiteral("ASIGNATURA")) : QString());
+    nombres << (asignom->findKey(codigo) ? data::text(*asignom, QStringLiteral("ASIGNATURA"))
+                                         : QString());
   return nombres;
 }
 
@@ -499,7 +489,8 @@ int ContarAlumnos(common::ContextoPrincipal& principal, PanelListado& panel,
   panel.Progreso(0);
   std::optional<ui::HourglassCursor> reloj(std::in_place);
   panel.CerrarResultado();
-  auto alumnos = TablaDatos(principal, QStringLiteral("ALUMNOS"), def.tagAlumnos);
+  auto alumnos =
+      data::openTable(principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), def.tagAlumnos);
   if (!filtro.condicion().isEmpty()) alumnos->setFilter(filtro.condicion());
   const int total = alumnos->recordCount();
   reloj.reset();
@@ -537,9 +528,10 @@ int ContarAlumnos(common::ContextoPrincipal& principal, PanelListado& panel,
 QStringList AsignaturasAlumno(TableDataset& alumAsig, const QString& exped, bool divisiones) {
   QStringList lista;
   if (!alumAsig.findKey(exped)) return lista;
-  for (; !alumAsig.eof() && Texto(alumAsig, QStringLiteral("EXPED")) == exped; alumAsig.next()) {
-    const QString asig = Texto(alumAsig, QStringLiteral("ASIG"));
-    const QString div = Texto(alumAsig, QStringLiteral("DIV"));
+  for (; !alumAsig.eof() && data::text(alumAsig, QStringLiteral("EXPED")) == exped;
+       alumAsig.next()) {
+    const QString asig = data::text(alumAsig, QStringLiteral("ASIG"));
+    const QString div = data::text(alumAsig, QStringLiteral("DIV"));
     lista << (divisiones && !div.isEmpty() && div != QLatin1String("#") ? asig + u'-' + div
                                                                          : asig);
   }
@@ -549,8 +541,10 @@ QStringList AsignaturasAlumno(TableDataset& alumAsig, const QString& exped, bool
 QStringList PendientesAlumno(TableDataset& alumAsigP, const QString& exped) {
   QStringList lista;
   if (!alumAsigP.findKey(exped)) return lista;
-  for (; !alumAsigP.eof() && Texto(alumAsigP, QStringLiteral("EXPED")) == exped; alumAsigP.next())
-    lista << Texto(alumAsigP, QStringLiteral("ASIG")) + Texto(alumAsigP, QStringLiteral("CURSO"));
+  for (; !alumAsigP.eof() && data::text(alumAsigP, QStringLiteral("EXPED")) == exped;
+       alumAsigP.next())
+    lista << data::text(alumAsigP, QStringLiteral("ASIG")) +
+                 data::text(alumAsigP, QStringLiteral("CURSO"));
   return lista;
 }
 

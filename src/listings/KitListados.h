@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "data/Condition.h"
+#include "data/Rows.h"
 #include "dbf/Types.h"
 #include "ui/GridModel.h"
 
@@ -53,8 +54,6 @@ inline const QString kDatosIncompletos = QStringLiteral("DATOS INCOMPLETOS.\r\n"
 
 // ---- Reading a pupil row -------------------------------------------------------------------
 
-// A text field as read: without its trailing blanks.
-QString Texto(const data::TableDataset& ds, const QString& campo);
 // "APELLIDO1 APELLIDO2, NOMBRE", each part as read.
 QString NombreAlumno(const data::TableDataset& alumno);
 // "DIRECCION. CP. LOCALIDAD", each part as read (an empty postcode leaves ". . ").
@@ -268,10 +267,6 @@ QStringList AsignaturasAlumno(data::TableDataset& alumAsig, const QString& exped
                               bool divisiones = false);
 // The pupil's pending subjects of earlier courses: "ASIG" + "CURSO" for each ALUMASGP row.
 QStringList PendientesAlumno(data::TableDataset& alumAsigP, const QString& exped);
-
-// An open read-only table of the data folder on a tag, owned by `owner`.
-std::unique_ptr<data::TableDataset> TablaDatos(const common::ContextoPrincipal& principal,
-                                               const QString& tabla, const QString& tag);
 
 // ---- Printing ------------------------------------------------------------------------------
 

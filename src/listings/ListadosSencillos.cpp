@@ -15,23 +15,23 @@
 namespace tav::listings {
 
 QString ClaveClase(const data::TableDataset& a) {
-  return Texto(a, QStringLiteral("CURSO")) + Texto(a, QStringLiteral("GRUPO")) +
-         common::Clipper::AllTrim(Texto(a, QStringLiteral("APELLIDO1"))) +
-         common::Clipper::AllTrim(Texto(a, QStringLiteral("APELLIDO2")));
+  return data::text(a, QStringLiteral("CURSO")) + data::text(a, QStringLiteral("GRUPO")) +
+         common::Clipper::AllTrim(data::text(a, QStringLiteral("APELLIDO1"))) +
+         common::Clipper::AllTrim(data::text(a, QStringLiteral("APELLIDO2")));
 }
 
 void EscribirFichaLibro(const data::TableDataset& a, dbf::Record& fila) {
   EscribirAlumno(a, fila);
   fila.setValue(QStringLiteral("REPITE"), SiNo(a, QStringLiteral("REPITE")));
   fila.setValue(QStringLiteral("AGOTACONV"), SiNo(a, QStringLiteral("AGOTACONV")));
-  fila.setValue(QStringLiteral("OPCION"), Texto(a, QStringLiteral("OPCION")));
+  fila.setValue(QStringLiteral("OPCION"), data::text(a, QStringLiteral("OPCION")));
 }
 
 TablaCodigos::TablaCodigos(const common::ContextoPrincipal& principal, const QString& tabla) {
-  auto ds = TablaDatos(principal, tabla, QString());
+  auto ds = data::openTable(principal.Bases, data::kTavDatos, tabla, QString());
   for (bool hay = ds->first(); hay; hay = ds->next()) {
-    codigos_ << Texto(*ds, QStringLiteral("TIPO"));
-    descripciones_ << Texto(*ds, QStringLiteral("DESCRIPCIO"));
+    codigos_ << data::text(*ds, QStringLiteral("TIPO"));
+    descripciones_ << data::text(*ds, QStringLiteral("DESCRIPCIO"));
   }
 }
 
@@ -42,10 +42,10 @@ QString TablaCodigos::Descripcion(const QString& codigo) const {
 
 QString TextoBecas(const data::TableDataset& a, const TablaCodigos& becas) {
   QString texto;
-  const QString tipo = Texto(a, QStringLiteral("TIPO_BECA"));
+  const QString tipo = data::text(a, QStringLiteral("TIPO_BECA"));
   if (becas.Contiene(tipo)) texto = becas.Descripcion(tipo);
   for (int n = 1; n <= 5; ++n) {
-    const QString codigo = Texto(a, QStringLiteral("BECA%1").arg(n));
+    const QString codigo = data::text(a, QStringLiteral("BECA%1").arg(n));
     if (becas.Contiene(codigo)) texto += becas.Descripcion(codigo) + QStringLiteral("//");
   }
   return common::Clipper::AllTrim(texto).isEmpty() ? QStringLiteral("???") : texto;
@@ -59,10 +59,11 @@ ListadoSencillo::ListadoSencillo(QDialog* form, common::ContextoPrincipal& princ
       principal_(principal) {
   form->setWindowTitle(Definicion.caption);
   Panel.PermitirEdicion();
-  auto niveles = TablaDatos(principal_, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
+  auto niveles = data::openTable(principal_.Bases, data::kTavDatos, QStringLiteral("NIVELES"),
+                                 QStringLiteral("NIVELES"));
   for (bool hay = niveles->first(); hay; hay = niveles->next()) {
-    Niveles << Texto(*niveles, QStringLiteral("NIVELES"));
-    Descripciones << Texto(*niveles, QStringLiteral("DESCRIPCIO"));
+    Niveles << data::text(*niveles, QStringLiteral("NIVELES"));
+    Descripciones << data::text(*niveles, QStringLiteral("DESCRIPCIO"));
   }
   // A book may be made of the whole school: its level list starts empty.
   PonerLista(Panel.NivelBoxEdit, Definicion.libro ? QStringList{QString()} + Niveles : Niveles);

@@ -18,24 +18,27 @@ namespace tav::listings {
 
 using data::TableDataset;
 
-bool EsChico(const TableDataset& alumno) { return Texto(alumno, QStringLiteral("SEXO")) == QLatin1String("H"); }
+bool EsChico(const TableDataset& alumno) {
+  return data::text(alumno, QStringLiteral("SEXO")) == QLatin1String("H");
+}
 
 bool RecorrerNivel(const common::ContextoPrincipal& principal, const QString& nivel,
                    const std::function<void(const TableDataset&)>& visita) {
-  auto alumnos = TablaDatos(principal, QStringLiteral("ALUMNOS"), QStringLiteral("NIVEL"));
+  auto alumnos = data::openTable(principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("NIVEL"));
   if (nivel.isEmpty()) {
     for (bool hay = alumnos->first(); hay; hay = alumnos->next()) visita(*alumnos);
     return true;
   }
   if (!alumnos->findKey(common::Clipper::AllTrim(nivel))) return false;
-  for (; !alumnos->eof() && Texto(*alumnos, QStringLiteral("NIVEL")) == nivel; alumnos->next())
+  for (; !alumnos->eof() && data::text(*alumnos, QStringLiteral("NIVEL")) == nivel; alumnos->next())
     visita(*alumnos);
   return true;
 }
 
 bool PasaTurno(const TableDataset& alumno, const QString& turno) {
   const QString t = common::Clipper::AllTrim(turno);
-  return t.isEmpty() || Texto(alumno, QStringLiteral("TURNO")) == t;
+  return t.isEmpty() || data::text(alumno, QStringLiteral("TURNO")) == t;
 }
 
 QMap<QString, int> SeisContadores(const TableDataset& a) {
@@ -73,11 +76,13 @@ bool ContarPorNivel(common::ContextoPrincipal& principal, PanelListado& panel,
   std::optional<ui::HourglassCursor> reloj(std::in_place);
   panel.CerrarResultado();
   if (!nivel.isEmpty()) {
-    auto nivcur = TablaDatos(principal, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
+    auto nivcur = data::openTable(principal.Bases, data::kTavDatos, QStringLiteral("NIVCUR"),
+                                  QStringLiteral("NIVEL"));
     QStringList cursos;
     if (nivcur->findKey(common::Clipper::AllTrim(nivel)))
-      for (; !nivcur->eof() && Texto(*nivcur, QStringLiteral("NIVEL")) == nivel; nivcur->next())
-        cursos << Texto(*nivcur, QStringLiteral("CURSO"));
+      for (; !nivcur->eof() && data::text(*nivcur, QStringLiteral("NIVEL")) == nivel;
+           nivcur->next())
+        cursos << data::text(*nivcur, QStringLiteral("CURSO"));
     else
       ui::showMessage(form, QStringLiteral("No hay alumnos en el NIVEL indicado"));
     if (cursos.isEmpty()) {

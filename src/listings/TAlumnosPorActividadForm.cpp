@@ -65,11 +65,12 @@ TAlumnosPorActividadForm::~TAlumnosPorActividadForm() = default;
 
 void TAlumnosPorActividadForm::FormCreate() {
   PonerLista(Panel.NivelBoxEdit, QStringList{QString()} + ListaNiveles(Principal.Bases));
-  auto tarifas = TablaDatos(Principal, QStringLiteral("TARIFAS"), QStringLiteral("CONCEPTO"));
+  auto tarifas = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("TARIFAS"),
+                                 QStringLiteral("CONCEPTO"));
   tarifas->setRange(kActividades, kActividades);
   for (bool hay = tarifas->first(); hay; hay = tarifas->next()) {
-    Descripciones << Texto(*tarifas, QStringLiteral("DESCRIPCIO"));
-    Codigos << Texto(*tarifas, QStringLiteral("CODIGO"));
+    Descripciones << data::text(*tarifas, QStringLiteral("DESCRIPCIO"));
+    Codigos << data::text(*tarifas, QStringLiteral("CODIGO"));
   }
   ActividadesComboBox->addItems(Descripciones);
   ActividadesComboBox->setCurrentIndex(-1);
@@ -95,14 +96,16 @@ void TAlumnosPorActividadForm::BotonContarClick() {
   }
   // By position: two activities may share a description, never a code.
   const QString codigo = Codigos.value(ActividadesComboBox->currentIndex());
-  auto facturac = TablaDatos(Principal, QStringLiteral("FACTURAC"), QStringLiteral("CODIGO"));
+  auto facturac = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("FACTURAC"),
+                                  QStringLiteral("CODIGO"));
   facturac->setFilter(data::Condition::equal(QStringLiteral("CODIGO"), codigo));
   FiltroAlumnos filtro;
   filtro.igual(QStringLiteral("TURNO"), Panel.Turno())
       .igual(QStringLiteral("NIVEL"), Panel.Nivel())
       .igual(QStringLiteral("CURSO"), Panel.Curso())
       .igual(QStringLiteral("GRUPO"), Panel.Grupo());
-  auto alumnos = TablaDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("EXPED"));
   if (!filtro.condicion().isEmpty()) alumnos->setFilter(filtro.condicion());
   if (facturac->isEmpty()) {
     ui::showMessage(this, QStringLiteral("No existen alumnos inscritos en la Actividad seleccionada"));
@@ -119,14 +122,14 @@ void TAlumnosPorActividadForm::BotonContarClick() {
     const QString cc = QString::number(kActividades) + codigo;
     QSet<QString> vistos;  // a pupil billed twice for the activity is one pupil in it
     for (bool hay = facturac->first(); hay; hay = facturac->next()) {
-      const QString exped = Texto(*facturac, QStringLiteral("EXPED"));
-      if (Texto(*facturac, QStringLiteral("CC")) != cc || vistos.contains(exped) ||
+      const QString exped = data::text(*facturac, QStringLiteral("EXPED"));
+      if (data::text(*facturac, QStringLiteral("CC")) != cc || vistos.contains(exped) ||
           !alumnos->findKey(exped) || EsBaja(*alumnos))
         continue;
       vistos.insert(exped);
       auto fila = tabla->blank();
       EscribirAlumno(*alumnos, fila);
-      fila.setValue(QStringLiteral("EXPED"), Texto(*alumnos, QStringLiteral("EXPED")));
+      fila.setValue(QStringLiteral("EXPED"), data::text(*alumnos, QStringLiteral("EXPED")));
       tabla->append(fila);
       ++listados;
     }
@@ -151,13 +154,16 @@ void TAlumnosPorActividadForm::BotonContarClick() {
 
 void TAlumnosPorActividadForm::BotonImprimirGrupoClick() {
   // The chosen activity's own row (kind of service and code), not the first of its description.
-  auto tarifas = TablaDatos(Principal, QStringLiteral("TARIFAS"), QStringLiteral("CC"));
+  auto tarifas = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("TARIFAS"),
+                                 QStringLiteral("CC"));
   const QString codigo = Codigos.value(ActividadesComboBox->currentIndex());
   if (codigo.isEmpty() || !tarifas->findKey(QString::number(kActividades) + codigo)) return;
-  auto profesor = TablaDatos(Principal, QStringLiteral("PROFESOR"), QStringLiteral("CLAVE"));
-  const QString prof = Texto(*tarifas, QStringLiteral("PROF"));
-  const QString nombreProf =
-      !prof.isEmpty() && profesor->findKey(prof) ? Texto(*profesor, QStringLiteral("NOMBRE")) : QString();
+  auto profesor = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("PROFESOR"),
+                                  QStringLiteral("CLAVE"));
+  const QString prof = data::text(*tarifas, QStringLiteral("PROF"));
+  const QString nombreProf = !prof.isEmpty() && profesor->findKey(prof)
+                                 ? data::text(*profesor, QStringLiteral("NOMBRE"))
+                                 : QString();
   Imprimir(Principal,
            {QStringLiteral("TempAA0"),
             {FieldDef::C("TITULO", 50), FieldDef::C("TURNO", 1), FieldDef::C("NIVEL", 5),

@@ -37,7 +37,8 @@ DefinicionSencilla TBajasForm::Definicion() {
   d.escribir = [this](const data::TableDataset& a, dbf::Record& fila) {
     if (!EsBaja(a)) return false;
     EscribirFichaLibro(a, fila);
-    fila.setValue(QStringLiteral("MOTIVO"), Bajas.Descripcion(Texto(a, QStringLiteral("BAJA"))));
+    fila.setValue(QStringLiteral("MOTIVO"),
+                  Bajas.Descripcion(data::text(a, QStringLiteral("BAJA"))));
     return true;
   };
   return d;

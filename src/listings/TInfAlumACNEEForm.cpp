@@ -10,7 +10,7 @@ DefinicionCondicion TInfAlumACNEEForm::Definicion() {
           false,
           50,
           [](const data::TableDataset& a) {
-            return TextoDiscapacidad(Texto(a, QStringLiteral("DISCAPACID")));
+            return TextoDiscapacidad(data::text(a, QStringLiteral("DISCAPACID")));
           },
           false,
           QStringLiteral("TemIAcne"),

@@ -9,7 +9,7 @@ DefinicionCondicion TInfAlumANCEForm::Definicion() {
           QStringLiteral("ANCE"),
           true,
           70,
-          [](const data::TableDataset& a) { return Texto(a, QStringLiteral("CAUSA_ANCE")); },
+          [](const data::TableDataset& a) { return data::text(a, QStringLiteral("CAUSA_ANCE")); },
           true,
           QStringLiteral("TemIAnce"),
           QStringLiteral("TemIAnc0"),

@@ -25,8 +25,9 @@ using Par = QPair<QString, QString>;
 QList<Par> ParesAlumno(data::TableDataset& alumAsig, const QString& exped) {
   QList<Par> pares;
   if (!alumAsig.findKey(exped)) return pares;
-  for (; !alumAsig.eof() && Texto(alumAsig, QStringLiteral("EXPED")) == exped; alumAsig.next())
-    pares << Par{Texto(alumAsig, QStringLiteral("ASIG")), Texto(alumAsig, QStringLiteral("DIV"))};
+  for (; !alumAsig.eof() && data::text(alumAsig, QStringLiteral("EXPED")) == exped; alumAsig.next())
+    pares << Par{data::text(alumAsig, QStringLiteral("ASIG")),
+                 data::text(alumAsig, QStringLiteral("DIV"))};
   return pares;
 }
 
@@ -48,7 +49,8 @@ TInfAlumAsigDivisionForm::TInfAlumAsigDivisionForm(common::ContextoPrincipal& pr
   AsignaturaBoxEdit->setMaxVisibleItems(20);
   Panel.AnadirEleccion(QStringLiteral("Asignatura - División"), AsignaturaBoxEdit);
   Panel.PermitirEdicion();
-  AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  AlumAsigTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                  QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TInfAlumAsigDivisionForm::NivelBoxEditChange);
   ui::connectGuarded(Panel.CursoBoxEdit, &QComboBox::currentIndexChanged, this,
@@ -91,17 +93,19 @@ void TInfAlumAsigDivisionForm::QueAsignaturasDivision() {
   Pares.clear();
   const QString nivel = common::Clipper::AllTrim(Panel.Nivel());
   const QString curso = common::Clipper::AllTrim(Panel.Curso());
-  auto alumnos = TablaDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("NIVEL"));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("NIVEL"));
   if (alumnos->findKey(nivel))
-    for (; !alumnos->eof() && Texto(*alumnos, QStringLiteral("NIVEL")) == nivel; alumnos->next()) {
-      if (Texto(*alumnos, QStringLiteral("CURSO")) != curso) continue;
-      const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
+    for (; !alumnos->eof() && data::text(*alumnos, QStringLiteral("NIVEL")) == nivel;
+         alumnos->next()) {
+      if (data::text(*alumnos, QStringLiteral("CURSO")) != curso) continue;
+      const QString exped = data::text(*alumnos, QStringLiteral("EXPED"));
       if (!AlumAsigTable->findKey(exped)) continue;
-      for (; !AlumAsigTable->eof() && Texto(*AlumAsigTable, QStringLiteral("EXPED")) == exped;
+      for (; !AlumAsigTable->eof() && data::text(*AlumAsigTable, QStringLiteral("EXPED")) == exped;
            AlumAsigTable->next()) {
-        const QString div = Texto(*AlumAsigTable, QStringLiteral("DIV"));
+        const QString div = data::text(*AlumAsigTable, QStringLiteral("DIV"));
         if (div.isEmpty() || div == QLatin1String("#")) continue;
-        const Par par{Texto(*AlumAsigTable, QStringLiteral("ASIG")), div};
+        const Par par{data::text(*AlumAsigTable, QStringLiteral("ASIG")), div};
         if (!Pares.contains(par)) Pares << par;
       }
     }
@@ -145,20 +149,17 @@ void TInfAlumAsigDivisionForm::Contar() {
   // Who takes the division is listed, whether still at the school or not.
   def.incluirBajas = true;
   def.mensajeNadie = QStringLiteral("No hay alumnos matriculados en ") + texto;
-  ContarAlumnos(Principal, Panel, def, filtro,
-                [&](const data::TableDataset& a, dbf::Record& fila) {
-                  const QList<Par> pares =
-                      ParesAlumno(*AlumAsigTable, Texto(a, QStringLiteral("EXPED")));
-                  if (std::none_of(pares.begin(), pares.end(),
-                                   [&](const Par& p) { return Iguales(p, elegido); }))
-                    return false;
-                  QStringList claves;
-                  for (const Par& p : pares) claves << Mostrado(p);
-                  EscribirAlumno(a, fila);
-                  fila.setValue(QStringLiteral("ASIGNATUR"), claves.join(u' '));
-                  fila.setValue(QStringLiteral("GRU_NOM"), GrupoNombre(a));
-                  return true;
-                });
+  ContarAlumnos(Principal, Panel, def, filtro, [&](const data::TableDataset& a, dbf::Record& fila) {
+    const QList<Par> pares = ParesAlumno(*AlumAsigTable, data::text(a, QStringLiteral("EXPED")));
+    if (std::none_of(pares.begin(), pares.end(), [&](const Par& p) { return Iguales(p, elegido); }))
+      return false;
+    QStringList claves;
+    for (const Par& p : pares) claves << Mostrado(p);
+    EscribirAlumno(a, fila);
+    fila.setValue(QStringLiteral("ASIGNATUR"), claves.join(u' '));
+    fila.setValue(QStringLiteral("GRU_NOM"), GrupoNombre(a));
+    return true;
+  });
 }
 
 void TInfAlumAsigDivisionForm::BotonImprimirClick() {

@@ -33,7 +33,8 @@ TInfAlumConPtesForm::TInfAlumConPtesForm(common::ContextoPrincipal& principal, Q
   CursoAnteriorBoxEdit->setObjectName(QStringLiteral("CursoAnteriorBoxEdit"));
   Panel.AnadirEleccion(QStringLiteral("Asignaturas Pendientes del Curso..."), CursoAnteriorBoxEdit);
   Panel.PermitirEdicion();
-  AlumAsigPtesTable = TablaDatos(Principal, QStringLiteral("ALUMASGP"), QStringLiteral("EXPED"));
+  AlumAsigPtesTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASGP"),
+                                      QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TInfAlumConPtesForm::NivelBoxEditChange);
   ui::connectGuarded(Panel.BotonContar, &QToolButton::clicked, this,
@@ -81,13 +82,13 @@ void TInfAlumConPtesForm::Contar() {
   ContarAlumnos(Principal, Panel, Listado(QStringLiteral("TempIwPt")), filtro,
                 [&](const data::TableDataset& a, dbf::Record& fila) {
                   QStringList codigos;
-                  const QString exped = Texto(a, QStringLiteral("EXPED"));
+                  const QString exped = data::text(a, QStringLiteral("EXPED"));
                   if (AlumAsigPtesTable->findKey(exped))
                     for (; !AlumAsigPtesTable->eof() &&
-                           Texto(*AlumAsigPtesTable, QStringLiteral("EXPED")) == exped;
+                           data::text(*AlumAsigPtesTable, QStringLiteral("EXPED")) == exped;
                          AlumAsigPtesTable->next())
-                      if (Texto(*AlumAsigPtesTable, QStringLiteral("CURSO")) == anterior)
-                        codigos << Texto(*AlumAsigPtesTable, QStringLiteral("ASIG"));
+                      if (data::text(*AlumAsigPtesTable, QStringLiteral("CURSO")) == anterior)
+                        codigos << data::text(*AlumAsigPtesTable, QStringLiteral("ASIG"));
                   if (codigos.isEmpty()) return false;
                   EscribirAlumno(a, fila);
                   fila.setValue(QStringLiteral("ASIGNATUR"), codigos.join(QStringLiteral(", ")));

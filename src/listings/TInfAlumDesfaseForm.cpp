@@ -9,7 +9,7 @@ DefinicionCondicion TInfAlumDesfaseForm::Definicion() {
           QStringLiteral("DESFASE"),
           false,
           70,
-          [](const data::TableDataset& a) { return Texto(a, QStringLiteral("CAUSA_DESF")); },
+          [](const data::TableDataset& a) { return data::text(a, QStringLiteral("CAUSA_DESF")); },
           false,
           QStringLiteral("TemIDesf"),
           QStringLiteral("TemIDes0"),

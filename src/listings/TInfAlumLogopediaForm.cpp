@@ -9,7 +9,7 @@ DefinicionCondicion TInfAlumLogopediaForm::Definicion() {
           QStringLiteral("LOGOPEDIA"),
           false,
           70,
-          [](const data::TableDataset& a) { return Texto(a, QStringLiteral("CAUSA_LOGO")); },
+          [](const data::TableDataset& a) { return data::text(a, QStringLiteral("CAUSA_LOGO")); },
           false,
           QStringLiteral("TemILogo"),
           QStringLiteral("TemILog0"),

@@ -39,7 +39,8 @@ DefinicionTabla TInfAlumNivelesForm::TablaTitulo() {
 TInfAlumNivelesForm::TInfAlumNivelesForm(common::ContextoPrincipal& principal, QWidget* parent)
     : QDialog(parent), Panel(this, {.curso = false, .grupo = false}), Principal(principal) {
   setWindowTitle(QStringLiteral("Alumnos por Niveles"));
-  AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  AlumAsigTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                  QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.BotonContar, &QToolButton::clicked, this,
                      &TInfAlumNivelesForm::BotonContarClick);
   ui::connectGuarded(Panel.BotonImprimir, &QToolButton::clicked, this,
@@ -68,14 +69,18 @@ void TInfAlumNivelesForm::Contar() {
   ContarAlumnos(Principal, Panel, Listado(), filtro,
                 [this](const data::TableDataset& a, dbf::Record& fila) {
                   EscribirAlumno(a, fila);
-                  fila.setValue(QStringLiteral("ASIGNATUR"),
-                                AsignaturasAlumno(*AlumAsigTable, Texto(a, QStringLiteral("EXPED")))
-                                    .join(u' '));
-                  fila.setValue(QStringLiteral("TCGNOM"),
-                                Texto(a, QStringLiteral("CURSO")) + Texto(a, QStringLiteral("GRUPO")) +
-                                    u' ' + common::Clipper::AllTrim(Texto(a, QStringLiteral("APELLIDO1"))) +
-                                    u' ' + common::Clipper::AllTrim(Texto(a, QStringLiteral("APELLIDO2"))) +
-                                    u' ' + common::Clipper::AllTrim(Texto(a, QStringLiteral("NOMBRE"))));
+                  fila.setValue(
+                      QStringLiteral("ASIGNATUR"),
+                      AsignaturasAlumno(*AlumAsigTable, data::text(a, QStringLiteral("EXPED")))
+                          .join(u' '));
+                  fila.setValue(
+                      QStringLiteral("TCGNOM"),
+                      data::text(a, QStringLiteral("CURSO")) +
+                          data::text(a, QStringLiteral("GRUPO")) + u' ' +
+                          common::Clipper::AllTrim(data::text(a, QStringLiteral("APELLIDO1"))) +
+                          u' ' +
+                          common::Clipper::AllTrim(data::text(a, QStringLiteral("APELLIDO2"))) +
+                          u' ' + common::Clipper::AllTrim(data::text(a, QStringLiteral("NOMBRE"))));
                   return true;
                 });
 }

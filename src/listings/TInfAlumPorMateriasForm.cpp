@@ -36,7 +36,8 @@ TInfAlumPorMateriasForm::TInfAlumPorMateriasForm(common::ContextoPrincipal& prin
   AsignaturaBoxEdit->setMinimumWidth(220);
   Panel.AnadirEleccion(QStringLiteral("Asignatura"), AsignaturaBoxEdit);
   Panel.PermitirEdicion();
-  AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  AlumAsigTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                  QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TInfAlumPorMateriasForm::NivelBoxEditChange);
   ui::connectGuarded(Panel.CursoBoxEdit, &QComboBox::currentIndexChanged, this,
@@ -121,16 +122,15 @@ void TInfAlumPorMateriasForm::Contar() {
       .igual(QStringLiteral("GRUPO"), Panel.Grupo());
   DefinicionListado def = Listado(QStringLiteral("TempIMat"));
   def.mensajeNadie = QStringLiteral("No hay alumnos matriculados en ") + texto;
-  ContarAlumnos(Principal, Panel, def, filtro,
-                [&](const data::TableDataset& a, dbf::Record& fila) {
-                  const QStringList codigos =
-                      AsignaturasAlumno(*AlumAsigTable, Texto(a, QStringLiteral("EXPED")));
-                  if (!codigos.contains(codigo, Qt::CaseInsensitive)) return false;
-                  EscribirAlumno(a, fila);
-                  fila.setValue(QStringLiteral("ASIGNATUR"), codigos.join(QStringLiteral(", ")));
-                  fila.setValue(QStringLiteral("GRU_NOM"), GrupoNombre(a));
-                  return true;
-                });
+  ContarAlumnos(Principal, Panel, def, filtro, [&](const data::TableDataset& a, dbf::Record& fila) {
+    const QStringList codigos =
+        AsignaturasAlumno(*AlumAsigTable, data::text(a, QStringLiteral("EXPED")));
+    if (!codigos.contains(codigo, Qt::CaseInsensitive)) return false;
+    EscribirAlumno(a, fila);
+    fila.setValue(QStringLiteral("ASIGNATUR"), codigos.join(QStringLiteral(", ")));
+    fila.setValue(QStringLiteral("GRU_NOM"), GrupoNombre(a));
+    return true;
+  });
 }
 
 void TInfAlumPorMateriasForm::BotonImprimirClick() {

@@ -24,8 +24,10 @@ TInfAlumPorPtesForm::TInfAlumPorPtesForm(common::ContextoPrincipal& principal, Q
   AsignaturaBoxEdit->setMinimumWidth(260);
   Panel.AnadirEleccion(QStringLiteral("Asignatura pendiente"), AsignaturaBoxEdit);
   Panel.PermitirEdicion();
-  AlumAsigPtesTable = TablaDatos(Principal, QStringLiteral("ALUMASGP"), QStringLiteral("EXPED"));
-  wwAsigNomTable = TablaDatos(Principal, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
+  AlumAsigPtesTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASGP"),
+                                      QStringLiteral("EXPED"));
+  wwAsigNomTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ASIGNOM"),
+                                   QStringLiteral("COD"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TInfAlumPorPtesForm::NivelBoxEditChange);
   ui::connectGuarded(Panel.CursoBoxEdit, &QComboBox::currentIndexChanged, this,
@@ -55,23 +57,25 @@ void TInfAlumPorPtesForm::FiltrarAsignaturasPendientes() {
   Entradas.clear();
   if (!Panel.Nivel().isEmpty() && !Panel.Curso().isEmpty()) {
     Seleccion = SeleccionActual();
-    auto alumnos = TablaDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+    auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                   QStringLiteral("EXPED"));
     alumnos->setFilter(Seleccion.condicion());
     if (alumnos->isEmpty())
       ui::showMessage(this, QStringLiteral("No hay alumnos en el Nivel-Curso indicado"));
     for (bool hay = alumnos->first(); hay; hay = alumnos->next()) {
-      const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
+      const QString exped = data::text(*alumnos, QStringLiteral("EXPED"));
       if (!AlumAsigPtesTable->findKey(exped)) continue;
-      for (; !AlumAsigPtesTable->eof() && Texto(*AlumAsigPtesTable, QStringLiteral("EXPED")) == exped;
+      for (; !AlumAsigPtesTable->eof() &&
+             data::text(*AlumAsigPtesTable, QStringLiteral("EXPED")) == exped;
            AlumAsigPtesTable->next()) {
-        const QString codigo = Texto(*AlumAsigPtesTable, QStringLiteral("ASIG"));
-        const QString curso = Texto(*AlumAsigPtesTable, QStringLiteral("CURSO"));
+        const QString codigo = data::text(*AlumAsigPtesTable, QStringLiteral("ASIG"));
+        const QString curso = data::text(*AlumAsigPtesTable, QStringLiteral("CURSO"));
         if (!wwAsigNomTable->findKey(codigo)) continue;
         const QString clave = codigo + u'*' + curso;
         if (Claves.contains(clave)) continue;
         Claves << clave;
-        Entradas << Texto(*wwAsigNomTable, QStringLiteral("ASIGNATURA")) + QStringLiteral(" (") +
-                        codigo + QStringLiteral(") de ") + curso;
+        Entradas << data::text(*wwAsigNomTable, QStringLiteral("ASIGNATURA")) +
+                        QStringLiteral(" (") + codigo + QStringLiteral(") de ") + curso;
       }
     }
   }
@@ -115,13 +119,13 @@ void TInfAlumPorPtesForm::Contar() {
   ContarAlumnos(Principal, Panel, def, Seleccion,
                 [&](const data::TableDataset& a, dbf::Record& fila) {
                   QStringList pendientes;
-                  const QString exped = Texto(a, QStringLiteral("EXPED"));
+                  const QString exped = data::text(a, QStringLiteral("EXPED"));
                   if (AlumAsigPtesTable->findKey(exped))
                     for (; !AlumAsigPtesTable->eof() &&
-                           Texto(*AlumAsigPtesTable, QStringLiteral("EXPED")) == exped;
+                           data::text(*AlumAsigPtesTable, QStringLiteral("EXPED")) == exped;
                          AlumAsigPtesTable->next())
-                      pendientes << Texto(*AlumAsigPtesTable, QStringLiteral("ASIG")) + u'-' +
-                                        Texto(*AlumAsigPtesTable, QStringLiteral("CURSO"));
+                      pendientes << data::text(*AlumAsigPtesTable, QStringLiteral("ASIG")) + u'-' +
+                                        data::text(*AlumAsigPtesTable, QStringLiteral("CURSO"));
                   if (!pendientes.contains(buscada, Qt::CaseInsensitive)) return false;
                   EscribirAlumno(a, fila);
                   fila.setValue(QStringLiteral("ASIGNATUR"), pendientes.join(QStringLiteral(", ")));

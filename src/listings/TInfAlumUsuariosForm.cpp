@@ -65,7 +65,8 @@ TInfAlumUsuariosForm::TInfAlumUsuariosForm(common::ContextoPrincipal& principal,
   ServicioComboBox->setMinimumWidth(160);
   Panel.AnadirEleccion(QStringLiteral("Servicio"), ServicioComboBox);
   Panel.PermitirEdicion();
-  Paradas = TablaDatos(Principal, QStringLiteral("PARADAS"), QStringLiteral("RUTAORDEN"));
+  Paradas = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("PARADAS"),
+                            QStringLiteral("RUTAORDEN"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TInfAlumUsuariosForm::NivelBoxEditChange);
   ui::connectGuarded(Panel.BotonContar, &QToolButton::clicked, this,
@@ -104,8 +105,9 @@ void TInfAlumUsuariosForm::Contar() {
   const QString campo = CampoServicio(servicio);
   const bool transporte = servicio == kTransporte;
   auto parada = [this](const QString& clave) {
-    return !clave.isEmpty() && Paradas->findKey(clave) ? Texto(*Paradas, QStringLiteral("PARADA"))
-                                                       : QString();
+    return !clave.isEmpty() && Paradas->findKey(clave)
+               ? data::text(*Paradas, QStringLiteral("PARADA"))
+               : QString();
   };
   ServicioContado.clear();
   const int listados = ContarAlumnos(Principal, Panel, Listado(transporte), filtro,
@@ -117,8 +119,9 @@ void TInfAlumUsuariosForm::Contar() {
                   for (const char* t : {"M", "T"}) {
                     const int ruta = a.field(QStringLiteral("ID_RUTA_") + QLatin1String(t))->asInteger();
                     if (ruta > 0) fila.setValue(QStringLiteral("RUTA_") + QLatin1String(t), ruta);
-                    fila.setValue(QStringLiteral("PARADA_") + QLatin1String(t),
-                                  parada(Texto(a, QStringLiteral("RUTAORD_") + QLatin1String(t))));
+                    fila.setValue(
+                        QStringLiteral("PARADA_") + QLatin1String(t),
+                        parada(data::text(a, QStringLiteral("RUTAORD_") + QLatin1String(t))));
                   }
                   return true;
                 });

@@ -41,7 +41,8 @@ TInfAsigForm::TInfAsigForm(common::ContextoPrincipal& principal, QWidget* parent
   OpcionBoxEdit->setObjectName(QStringLiteral("OpcionBoxEdit"));
   Panel.AnadirEleccion(QStringLiteral("Opción"), OpcionBoxEdit);
   Asignaturas = CajasAsignaturas(this, Panel, 20);
-  AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  AlumAsigTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                  QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TInfAsigForm::NivelBoxEditChange);
   ui::connectGuarded(Panel.CursoBoxEdit, &QComboBox::currentIndexChanged, this,
@@ -57,10 +58,11 @@ TInfAsigForm::~TInfAsigForm() = default;
 
 void TInfAsigForm::FormCreate() {
   PonerLista(Panel.NivelBoxEdit, ListaNiveles(Principal.Bases));
-  auto asignom = TablaDatos(Principal, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
+  auto asignom = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ASIGNOM"),
+                                 QStringLiteral("COD"));
   QStringList todas;
   for (bool hay = asignom->first(); hay; hay = asignom->next())
-    todas << Texto(*asignom, QStringLiteral("COD"));
+    todas << data::text(*asignom, QStringLiteral("COD"));
   PonerAsignaturas(Asignaturas, todas);
 }
 
@@ -131,7 +133,8 @@ void TInfAsigForm::Contar() {
   ContarAlumnos(
       Principal, Panel, Listado(), filtro,
       [this](const data::TableDataset& a, dbf::Record& fila) {
-        const QStringList codigos = AsignaturasAlumno(*AlumAsigTable, Texto(a, QStringLiteral("EXPED")));
+        const QStringList codigos =
+            AsignaturasAlumno(*AlumAsigTable, data::text(a, QStringLiteral("EXPED")));
         if (!CogerAlumno(codigos)) return false;
         EscribirAlumno(a, fila);
         fila.setValue(QStringLiteral("ASIGNATUR"), codigos.join(QStringLiteral(", ")));

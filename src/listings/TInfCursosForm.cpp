@@ -37,7 +37,8 @@ DefinicionTabla TInfCursosForm::TablaTitulo() {
 TInfCursosForm::TInfCursosForm(common::ContextoPrincipal& principal, QWidget* parent)
     : QDialog(parent), Panel(this, {.grupo = false}), Principal(principal) {
   setWindowTitle(QStringLiteral("Alumnos por Niveles y Cursos"));
-  AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  AlumAsigTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                  QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TInfCursosForm::NivelBoxEditChange);
   ui::connectGuarded(Panel.BotonContar, &QToolButton::clicked, this,
@@ -73,9 +74,10 @@ void TInfCursosForm::Contar() {
   ContarAlumnos(Principal, Panel, Listado(), filtro,
                 [this](const data::TableDataset& a, dbf::Record& fila) {
                   EscribirAlumno(a, fila);
-                  fila.setValue(QStringLiteral("ASIGNATUR"),
-                                AsignaturasAlumno(*AlumAsigTable, Texto(a, QStringLiteral("EXPED")))
-                                    .join(u' '));
+                  fila.setValue(
+                      QStringLiteral("ASIGNATUR"),
+                      AsignaturasAlumno(*AlumAsigTable, data::text(a, QStringLiteral("EXPED")))
+                          .join(u' '));
                   fila.setValue(QStringLiteral("GRU_NOM"), GrupoNombre(a));
                   return true;
                 });

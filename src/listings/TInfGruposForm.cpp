@@ -44,8 +44,10 @@ TInfGruposForm::TInfGruposForm(common::ContextoPrincipal& principal, QWidget* pa
       new QCheckBox(QStringLiteral("Incluir información sobre Divisiones"), this);
   DivisionesCheckBox->setObjectName(QStringLiteral("DivisionesCheckBox"));
   Panel.AnadirFila(DivisionesCheckBox);
-  AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
-  Modal = TablaDatos(Principal, QStringLiteral("MODAL"), QStringLiteral("NIVCUROPC"));
+  AlumAsigTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                  QStringLiteral("EXPED"));
+  Modal = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("MODAL"),
+                          QStringLiteral("NIVCUROPC"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TInfGruposForm::NivelBoxEditChange);
   ui::connectGuarded(Panel.CursoBoxEdit, &QComboBox::currentIndexChanged, this,
@@ -99,7 +101,7 @@ void TInfGruposForm::Contar() {
 
 bool TInfGruposForm::EscribirFila(const data::TableDataset& a, dbf::Record& fila) {
   EscribirFichaGrupo(a,
-                     AsignaturasAlumno(*AlumAsigTable, Texto(a, QStringLiteral("EXPED")),
+                     AsignaturasAlumno(*AlumAsigTable, data::text(a, QStringLiteral("EXPED")),
                                        DivisionesCheckBox->isChecked())
                          .join(QStringLiteral(", ")),
                      fila);

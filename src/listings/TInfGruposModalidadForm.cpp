@@ -46,8 +46,10 @@ TInfGruposModalidadForm::TInfGruposModalidadForm(common::ContextoPrincipal& prin
   ModalidadComboBox->setObjectName(QStringLiteral("ModalidadComboBox"));
   Panel.AnadirEleccion(QStringLiteral("Modalidad"), ModalidadComboBox);
   Panel.ColumnasFijas = 1;
-  AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
-  Modal = TablaDatos(Principal, QStringLiteral("MODAL"), QStringLiteral("NIVCUROPC"));
+  AlumAsigTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                  QStringLiteral("EXPED"));
+  Modal = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("MODAL"),
+                          QStringLiteral("NIVCUROPC"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TInfGruposModalidadForm::NivelBoxEditChange);
   ui::connectGuarded(Panel.CursoBoxEdit, &QComboBox::currentIndexChanged, this,
@@ -107,12 +109,13 @@ void TInfGruposModalidadForm::Contar() {
                 [&](const data::TableDataset& a, dbf::Record& fila) {
                   const bool conModalidad = EscribirModalidad(*Modal, a, fila);
                   if (!modalidad.isEmpty() &&
-                      (!conModalidad || Texto(*Modal, QStringLiteral("CODIGO")) != modalidad))
+                      (!conModalidad || data::text(*Modal, QStringLiteral("CODIGO")) != modalidad))
                     return false;
-                  EscribirFichaGrupo(a,
-                                     AsignaturasAlumno(*AlumAsigTable, Texto(a, QStringLiteral("EXPED")))
-                                         .join(QStringLiteral(", ")),
-                                     fila);
+                  EscribirFichaGrupo(
+                      a,
+                      AsignaturasAlumno(*AlumAsigTable, data::text(a, QStringLiteral("EXPED")))
+                          .join(QStringLiteral(", ")),
+                      fila);
                   return true;
                 });
 }

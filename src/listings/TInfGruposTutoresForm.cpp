@@ -50,8 +50,10 @@ TInfGruposTutoresForm::TInfGruposTutoresForm(common::ContextoPrincipal& principa
   DivisionesRadioButton->setObjectName(QStringLiteral("DivisionesRadioButton"));
   Panel.AnadirFila(DivisionesRadioButton);
   Panel.ColumnasFijas = 1;
-  AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
-  AlumAsigPtesTable = TablaDatos(Principal, QStringLiteral("ALUMASGP"), QStringLiteral("EXPED"));
+  AlumAsigTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                  QStringLiteral("EXPED"));
+  AlumAsigPtesTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASGP"),
+                                      QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TInfGruposTutoresForm::NivelBoxEditChange);
   ui::connectGuarded(Panel.CursoBoxEdit, &QComboBox::currentIndexChanged, this,
@@ -99,7 +101,7 @@ void TInfGruposTutoresForm::Contar() {
       .igual(QStringLiteral("GRUPO"), Panel.Grupo());
   ContarAlumnos(Principal, Panel, Listado(), filtro,
                 [this](const data::TableDataset& a, dbf::Record& fila) {
-                  const QString exped = Texto(a, QStringLiteral("EXPED"));
+                  const QString exped = data::text(a, QStringLiteral("EXPED"));
                   EscribirFichaGrupo(a,
                                      AsignaturasAlumno(*AlumAsigTable, exped,
                                                        DivisionesRadioButton->isChecked())
@@ -107,8 +109,10 @@ void TInfGruposTutoresForm::Contar() {
                                      fila);
                   fila.setValue(QStringLiteral("PENDIENTES"),
                                 PendientesAlumno(*AlumAsigPtesTable, exped).join(QStringLiteral(", ")));
-                  fila.setValue(QStringLiteral("NOMPADRE"), Texto(a, QStringLiteral("NOMPADRE")));
-                  fila.setValue(QStringLiteral("NOMMADRE"), Texto(a, QStringLiteral("NOMMADRE")));
+                  fila.setValue(QStringLiteral("NOMPADRE"),
+                                data::text(a, QStringLiteral("NOMPADRE")));
+                  fila.setValue(QStringLiteral("NOMMADRE"),
+                                data::text(a, QStringLiteral("NOMMADRE")));
                   return true;
                 });
 }

@@ -37,22 +37,21 @@ std::optional<qint64> Numero(const QString& exped) {
 QString TLibroExpedientesForm::UltimoExpedienteAnterior(const common::ContextoPrincipal& principal) {
   if (!dbf::Table::exists(QDir(principal.PathTerminal).filePath(QStringLiteral("CONFIGUR.DBF"))))
     return QStringLiteral("0");
-  std::unique_ptr<data::TableDataset> configur(data::TableDataset::openOn(
-      &principal.Bases, nullptr, principal.PathTerminal, QStringLiteral("CONFIGUR"),
-      QStringLiteral("ANO"), {.readOnly = true}));
+  auto configur = data::openTable(principal.Bases, principal.PathTerminal,
+                                  QStringLiteral("CONFIGUR"), QStringLiteral("ANO"));
   configur->setFilter(data::Condition::equal(QStringLiteral("ID_CENTRO"), principal.IdCentro));
   QString carpeta;
   for (bool hay = configur->first(); hay && carpeta.isEmpty(); hay = configur->next())
     if (configur->field(QStringLiteral("ANO"))->asInteger() == principal.Ano - 1)
-      carpeta = principal.Raiz.hostPath(Texto(*configur, QStringLiteral("PATHDATOS")));
+      carpeta = principal.Raiz.hostPath(data::text(*configur, QStringLiteral("PATHDATOS")));
   if (carpeta.isEmpty()) return QStringLiteral("0");
   // Record numbers are compared as numbers: stored as text without leading zeros, "999" would
   // follow "1000" in the order of the tag.
-  std::unique_ptr<data::TableDataset> alumnos(data::TableDataset::openOn(
-      &principal.Bases, nullptr, carpeta, QStringLiteral("ALUMNOS"), QString(), {.readOnly = true}));
+  auto alumnos = data::openTable(principal.Bases, carpeta, QStringLiteral("ALUMNOS"), QString());
   std::optional<qint64> mayor;
   for (bool hay = alumnos->first(); hay; hay = alumnos->next())
-    if (const auto n = Numero(Texto(*alumnos, QStringLiteral("EXPED"))); n && (!mayor || *n > *mayor))
+    if (const auto n = Numero(data::text(*alumnos, QStringLiteral("EXPED")));
+        n && (!mayor || *n > *mayor))
       mayor = n;
   return mayor ? QString::number(*mayor) : QStringLiteral("0");
 }
@@ -120,9 +119,10 @@ void TLibroExpedientesForm::BitBtn1Click() {
   QStringList omitidos;
   {
     auto tabla = dbf::Table::open(RecrearTabla(Principal, def));
-    auto alumnos = TablaDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+    auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                   QStringLiteral("EXPED"));
     for (bool hay = alumnos->first(); hay; hay = alumnos->next()) {
-      const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
+      const QString exped = data::text(*alumnos, QStringLiteral("EXPED"));
       const auto n = Numero(exped);
       if (!n) {
         omitidos << (exped.trimmed().isEmpty() ? QStringLiteral("(en blanco)") : exped.trimmed());
@@ -133,7 +133,7 @@ void TLibroExpedientesForm::BitBtn1Click() {
       fila.setValue(QStringLiteral("EXPED"), double(*n));
       for (const char* c : {"NOMBRE", "APELLIDO1", "APELLIDO2", "DNI", "TURNO", "NIVEL", "CURSO",
                             "GRUPO", "CENTROPROC"})
-        fila.setValue(QLatin1String(c), Texto(*alumnos, QLatin1String(c)));
+        fila.setValue(QLatin1String(c), data::text(*alumnos, QLatin1String(c)));
       tabla->append(fila);
     }
   }

@@ -46,8 +46,10 @@ TLibroMatriculaForm::TLibroMatriculaForm(common::ContextoPrincipal& principal, Q
   Panel.BotonImprimir->setText(QStringLiteral("&Imprimir"));
   Panel.PermitirEdicion();
   Panel.ColumnasFijas = 1;
-  AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
-  AlumAsigPtesTable = TablaDatos(Principal, QStringLiteral("ALUMASGP"), QStringLiteral("EXPED"));
+  AlumAsigTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                  QStringLiteral("EXPED"));
+  AlumAsigPtesTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASGP"),
+                                      QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.BotonContar, &QToolButton::clicked, this,
                      &TLibroMatriculaForm::BotonContarClick);
   ui::connectGuarded(Panel.BotonImprimir, &QToolButton::clicked, this,
@@ -58,10 +60,11 @@ TLibroMatriculaForm::TLibroMatriculaForm(common::ContextoPrincipal& principal, Q
 TLibroMatriculaForm::~TLibroMatriculaForm() = default;
 
 void TLibroMatriculaForm::FormCreate() {
-  auto niveles = TablaDatos(Principal, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
+  auto niveles = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("NIVELES"),
+                                 QStringLiteral("NIVELES"));
   for (bool hay = niveles->first(); hay; hay = niveles->next()) {
-    Niveles << Texto(*niveles, QStringLiteral("NIVELES"));
-    Descripciones << Texto(*niveles, QStringLiteral("DESCRIPCIO"));
+    Niveles << data::text(*niveles, QStringLiteral("NIVELES"));
+    Descripciones << data::text(*niveles, QStringLiteral("DESCRIPCIO"));
   }
   PonerLista(Panel.NivelBoxEdit, Niveles);
 }
@@ -80,7 +83,7 @@ void TLibroMatriculaForm::Contar() {
   filtro.igual(QStringLiteral("TURNO"), Panel.Turno()).igual(QStringLiteral("NIVEL"), Panel.Nivel());
   ContarAlumnos(Principal, Panel, Listado(), filtro,
                 [this](const data::TableDataset& a, dbf::Record& fila) {
-                  const QString exped = Texto(a, QStringLiteral("EXPED"));
+                  const QString exped = data::text(a, QStringLiteral("EXPED"));
                   EscribirAlumno(a, fila);
                   fila.setValue(QStringLiteral("ASIGNATUR"),
                                 AsignaturasAlumno(*AlumAsigTable, exped).join(QStringLiteral(", ")));
@@ -88,7 +91,7 @@ void TLibroMatriculaForm::Contar() {
                                 PendientesAlumno(*AlumAsigPtesTable, exped).join(QStringLiteral(", ")));
                   fila.setValue(QStringLiteral("REPITE"), SiNo(a, QStringLiteral("REPITE")));
                   fila.setValue(QStringLiteral("AGOTACONV"), SiNo(a, QStringLiteral("AGOTACONV")));
-                  fila.setValue(QStringLiteral("OPCION"), Texto(a, QStringLiteral("OPCION")));
+                  fila.setValue(QStringLiteral("OPCION"), data::text(a, QStringLiteral("OPCION")));
                   return true;
                 });
 }

@@ -17,11 +17,11 @@ DefinicionRecuentoFormulario TRecuentoACNEEForm::Definicion() {
   d.caption = QStringLiteral("Alumnos con necesidades educativas especiales (ACNEE)");
   d.recuento = PorTipo(QStringLiteral("TempAcne"), 50, QStringLiteral("ACNEE"));
   d.recuento.clave = [](const data::TableDataset& a) {
-    const int n = Texto(a, QStringLiteral("DISCAPACID")).toInt();
+    const int n = data::text(a, QStringLiteral("DISCAPACID")).toInt();
     return n == 0 ? 9 : n;
   };
   d.recuento.nuevaFila = [](const data::TableDataset& a, dbf::Record& fila) {
-    const int n = Texto(a, QStringLiteral("DISCAPACID")).toInt();
+    const int n = data::text(a, QStringLiteral("DISCAPACID")).toInt();
     fila.setValue(QStringLiteral("DESCRIP"), TextoDiscapacidad(QString::number(n)));
   };
   d.titulo = QStringLiteral("TempAcn0");

@@ -27,7 +27,8 @@ DefinicionRecuentoFormulario TRecuentoDiversificacionForm::Definicion() {
   r.suma = TotalPorSexo;
   r.pasa = [](const data::TableDataset& a) { return a.field(QStringLiteral("DIVERSIFIC"))->asBoolean(); };
   r.clave = [this](const data::TableDataset& a) {
-    return Texto(a, QStringLiteral("CURSO")) + u'-' + NivelElegido() + u'-' + Texto(a, QStringLiteral("GRUPO"));
+    return data::text(a, QStringLiteral("CURSO")) + u'-' + NivelElegido() + u'-' +
+           data::text(a, QStringLiteral("GRUPO"));
   };
   d.titulo = QStringLiteral("TempDiv0");
   d.plantilla = QStringLiteral("ContDive.TSM");

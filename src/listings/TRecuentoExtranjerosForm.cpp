@@ -27,7 +27,7 @@ DefinicionRecuentoFormulario TRecuentoExtranjerosForm::Definicion() {
   r.totales.clear();
   r.suma = TotalPorSexo;
   r.clave = [](const data::TableDataset& a) {
-    const QString nacion = Texto(a, QStringLiteral("NACION"));
+    const QString nacion = data::text(a, QStringLiteral("NACION"));
     return nacion.isEmpty() ? QStringLiteral("???") : nacion;
   };
   d.titulo = QStringLiteral("TempExt0");

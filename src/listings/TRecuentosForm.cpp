@@ -48,7 +48,8 @@ TRecuentosForm::TRecuentosForm(common::ContextoPrincipal& principal, QWidget* pa
   Asignaturas = CajasAsignaturas(this, Panel, 22);
   Panel.AnadirFila(new QLabel(
       QStringLiteral("Indique las condiciones para el Recuento y pulse el boton 'Contar'"), this));
-  AlumAsigTable = TablaDatos(Principal, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  AlumAsigTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                  QStringLiteral("EXPED"));
   ui::connectGuarded(Panel.NivelBoxEdit, &QComboBox::currentIndexChanged, this,
                      &TRecuentosForm::NivelBoxEditChange);
   ui::connectGuarded(Panel.CursoBoxEdit, &QComboBox::currentIndexChanged, this,
@@ -113,8 +114,8 @@ bool TRecuentosForm::CumpleCondiciones() const {
 
 bool TRecuentosForm::PasaAlumno(const data::TableDataset& a) {
   const QString opcion = common::Clipper::AllTrim(Eleccion(OpcionBoxEdit));
-  if (!opcion.isEmpty() && Texto(a, QStringLiteral("OPCION")) != opcion) return false;
-  const QString sexo = Texto(a, QStringLiteral("SEXO"));
+  if (!opcion.isEmpty() && data::text(a, QStringLiteral("OPCION")) != opcion) return false;
+  const QString sexo = data::text(a, QStringLiteral("SEXO"));
   if (SexoComboBox->currentText() == QLatin1String("Hombres") && sexo != QLatin1String("H"))
     return false;
   if (SexoComboBox->currentText() == QLatin1String("Mujeres") && sexo != QLatin1String("M"))
@@ -123,7 +124,7 @@ bool TRecuentosForm::PasaAlumno(const data::TableDataset& a) {
   if (RepitenComboBox1->currentText() == QLatin1String("Repiten") && !repite) return false;
   if (RepitenComboBox1->currentText() == QLatin1String("No Repiten") && repite) return false;
   if (EsBaja(a)) return false;
-  CrearListaAsigAlumno(Texto(a, QStringLiteral("EXPED")));
+  CrearListaAsigAlumno(data::text(a, QStringLiteral("EXPED")));
   return CumpleCondiciones();
 }
 
@@ -143,25 +144,23 @@ void TRecuentosForm::Contar() {
   ListaCodigos.clear();
   ListaNombres.clear();
   ListaAlumno.clear();
-  auto alumnos = TablaDatos(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("TNCG"));
   const QString t = common::Clipper::AllTrim(Panel.Turno()), n = common::Clipper::AllTrim(Panel.Nivel()),
                 c = common::Clipper::AllTrim(Panel.Curso());
   // The joined key bounds the walk; each row is then tested field by field, so that course "10"
   // (which sorts among course "1"'s keys) is passed over without ending it.
-  auto enRango = [&] {
-    return !alumnos->eof() && Texto(*alumnos, QStringLiteral("TNCG")).startsWith(t + n + c);
-  };
-  auto delCurso = [&] {
-    return Texto(*alumnos, QStringLiteral("TURNO")) == t &&
-           Texto(*alumnos, QStringLiteral("NIVEL")) == n &&
-           Texto(*alumnos, QStringLiteral("CURSO")) == c;
+  auto delCurso = [&](const data::TableDataset& alumno) {
+    return data::text(alumno, QStringLiteral("TURNO")) == t &&
+           data::text(alumno, QStringLiteral("NIVEL")) == n &&
+           data::text(alumno, QStringLiteral("CURSO")) == c;
   };
   int rango = 0;
-  for (alumnos->findNearest(t + n + c); enRango(); alumnos->next()) {
-    if (!delCurso()) continue;
+  for (data::TableDataset& alumno : data::walkPrefix(*alumnos, QStringLiteral("TNCG"), t + n + c)) {
+    if (!delCurso(alumno)) continue;
     ++rango;
-    const QString grupo = Texto(*alumnos, QStringLiteral("GRUPO"));
-    if (PasaAlumno(*alumnos) && !ListaGrupos.contains(grupo, Qt::CaseInsensitive))
+    const QString grupo = data::text(alumno, QStringLiteral("GRUPO"));
+    if (PasaAlumno(alumno) && !ListaGrupos.contains(grupo, Qt::CaseInsensitive))
       ListaGrupos << grupo;
   }
   OrdenarLista(ListaGrupos);
@@ -190,11 +189,11 @@ void TRecuentosForm::Contar() {
   QStringList orden;
   Panel.Progreso(0);
   int visitados = 0;
-  for (alumnos->findNearest(t + n + c); enRango(); alumnos->next()) {
-    if (!delCurso()) continue;
+  for (data::TableDataset& alumno : data::walkPrefix(*alumnos, QStringLiteral("TNCG"), t + n + c)) {
+    if (!delCurso(alumno)) continue;
     Panel.Progreso(Porcentaje(++visitados, rango));
-    if (!PasaAlumno(*alumnos)) continue;
-    const int g = Posicion(ListaGrupos, Texto(*alumnos, QStringLiteral("GRUPO"))) + 1;
+    if (!PasaAlumno(alumno)) continue;
+    const int g = Posicion(ListaGrupos, data::text(alumno, QStringLiteral("GRUPO"))) + 1;
     for (const QString& codigo : ListaAlumno) {
       const int k = Posicion(ListaCodigos, codigo);
       if (k < 0) continue;

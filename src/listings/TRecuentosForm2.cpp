@@ -36,7 +36,8 @@ QString AnoNacimiento(const data::TableDataset& a) {
 // The sex as the row's label reads it: "H" for boys, "M" for everyone else (an empty SEXO too),
 // so that one course and option never has two rows labelled "Mujeres".
 QString Clave(const data::TableDataset& a) {
-  return PadR(Texto(a, QStringLiteral("CURSO")), 3) + PadR(Texto(a, QStringLiteral("OPCION")), 1) +
+  return PadR(data::text(a, QStringLiteral("CURSO")), 3) +
+         PadR(data::text(a, QStringLiteral("OPCION")), 1) +
          (EsChico(a) ? QStringLiteral("H") : QStringLiteral("M"));
 }
 
@@ -88,9 +89,11 @@ TRecuentosForm2::~TRecuentosForm2() = default;
 
 void TRecuentosForm2::FormCreate() {
   PonerLista(Panel.NivelBoxEdit, ListaNiveles(Principal.Bases));
-  auto tipos = TablaDatos(Principal, QStringLiteral("T_MATRIC"), QString());
+  auto tipos =
+      data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("T_MATRIC"), QString());
   QStringList lista;
-  for (bool hay = tipos->first(); hay; hay = tipos->next()) lista << Texto(*tipos, QStringLiteral("TIPO"));
+  for (bool hay = tipos->first(); hay; hay = tipos->next())
+    lista << data::text(*tipos, QStringLiteral("TIPO"));
   OficialLibreComboBox1->addItems(lista);
   OficialLibreComboBox1->setCurrentIndex(-1);
 }
@@ -98,7 +101,7 @@ void TRecuentosForm2::FormCreate() {
 bool TRecuentosForm2::Pasa(const data::TableDataset& a) const {
   const QString tipo = AllTrim(OficialLibreComboBox1->currentText());
   return PasaTurno(a, Panel.Turno()) &&
-         (tipo.isEmpty() || Texto(a, QStringLiteral("OFLIB")) == tipo) && !EsBaja(a);
+         (tipo.isEmpty() || data::text(a, QStringLiteral("OFLIB")) == tipo) && !EsBaja(a);
 }
 
 void TRecuentosForm2::BotonContarClick() {
@@ -163,8 +166,8 @@ void TRecuentosForm2::Contar() {
     const bool repite = a.field(QStringLiteral("REPITE"))->asBoolean();
     Fila& f = filas[Clave(a)];
     if (f.curso.isEmpty()) {
-      f.curso = nivel + u'-' + Texto(a, QStringLiteral("CURSO"));
-      f.opcion = Texto(a, QStringLiteral("OPCION"));
+      f.curso = nivel + u'-' + data::text(a, QStringLiteral("CURSO"));
+      f.opcion = data::text(a, QStringLiteral("OPCION"));
       f.sexo = chico ? QStringLiteral("Hombres") : QStringLiteral("Mujeres");
     }
     ++f.total;

@@ -66,17 +66,19 @@ void TRecuentosForm3::Contar() {
                   {.field = "M_REPITEN", .title = "Mujeres~repiten", .width = 10}};
   const QString nivel = Panel.NivelBoxEdit->currentText();
   def.clave = [](const data::TableDataset& a) {
-    return Texto(a, QStringLiteral("TURNO")) + PadR(Texto(a, QStringLiteral("NIVEL")), 5) +
-           PadR(Texto(a, QStringLiteral("CURSO")), 3) + Texto(a, QStringLiteral("OPCION"));
+    return data::text(a, QStringLiteral("TURNO")) +
+           PadR(data::text(a, QStringLiteral("NIVEL")), 5) +
+           PadR(data::text(a, QStringLiteral("CURSO")), 3) +
+           data::text(a, QStringLiteral("OPCION"));
   };
   def.nuevaFila = [nivel](const data::TableDataset& a, dbf::Record& fila) {
-    fila.setValue(QStringLiteral("CURSO"), nivel + u'-' + Texto(a, QStringLiteral("CURSO")));
-    fila.setValue(QStringLiteral("TURNO"), Texto(a, QStringLiteral("TURNO")));
-    fila.setValue(QStringLiteral("OPCION"), Texto(a, QStringLiteral("OPCION")));
+    fila.setValue(QStringLiteral("CURSO"), nivel + u'-' + data::text(a, QStringLiteral("CURSO")));
+    fila.setValue(QStringLiteral("TURNO"), data::text(a, QStringLiteral("TURNO")));
+    fila.setValue(QStringLiteral("OPCION"), data::text(a, QStringLiteral("OPCION")));
   };
   const QString opcion = common::Clipper::AllTrim(Eleccion(OpcionBoxEdit));
   def.pasa = [opcion](const data::TableDataset& a) {
-    return opcion.isEmpty() || Texto(a, QStringLiteral("OPCION")) == opcion;
+    return opcion.isEmpty() || data::text(a, QStringLiteral("OPCION")) == opcion;
   };
   ContarPorNivel(Principal, Panel, def);
 }

@@ -56,12 +56,13 @@ void TRecuentosForm4::Contar() {
                   {.field = "M_REPITEN", .title = "Chicas Repiten", .width = 5}};
   const QString nivel = Panel.NivelBoxEdit->currentText();
   def.clave = [](const data::TableDataset& a) {
-    return PadR(Texto(a, QStringLiteral("NIVEL")), 5) + PadR(Texto(a, QStringLiteral("CURSO")), 3) +
-           PadR(Texto(a, QStringLiteral("GRUPO")), 2);
+    return PadR(data::text(a, QStringLiteral("NIVEL")), 5) +
+           PadR(data::text(a, QStringLiteral("CURSO")), 3) +
+           PadR(data::text(a, QStringLiteral("GRUPO")), 2);
   };
   def.nuevaFila = [nivel](const data::TableDataset& a, dbf::Record& fila) {
-    fila.setValue(QStringLiteral("CURSO"), nivel + u'-' + Texto(a, QStringLiteral("CURSO")) + u'-' +
-                                               Texto(a, QStringLiteral("GRUPO")));
+    fila.setValue(QStringLiteral("CURSO"), nivel + u'-' + data::text(a, QStringLiteral("CURSO")) +
+                                               u'-' + data::text(a, QStringLiteral("GRUPO")));
   };
   if (ContarPorNivel(Principal, Panel, def)) ui::showControls({LabelTitulo}, true);
 }

@@ -31,12 +31,14 @@ DefinicionRecuentoFormulario TRecuentosUsuariosServiciosForm::Definicion() {
     r.totales << QLatin1String(campo);
   }
   r.clave = [](const data::TableDataset& a) {
-    return PadR(Texto(a, QStringLiteral("NIVEL")), 5) + PadR(Texto(a, QStringLiteral("CURSO")), 3) +
-           PadR(Texto(a, QStringLiteral("GRUPO")), 2);
+    return PadR(data::text(a, QStringLiteral("NIVEL")), 5) +
+           PadR(data::text(a, QStringLiteral("CURSO")), 3) +
+           PadR(data::text(a, QStringLiteral("GRUPO")), 2);
   };
   r.nuevaFila = [this](const data::TableDataset& a, dbf::Record& fila) {
-    fila.setValue(QStringLiteral("CURSO"), NivelElegido() + u'-' + Texto(a, QStringLiteral("CURSO")) + u'-' +
-                                               Texto(a, QStringLiteral("GRUPO")));
+    fila.setValue(QStringLiteral("CURSO"), NivelElegido() + u'-' +
+                                               data::text(a, QStringLiteral("CURSO")) + u'-' +
+                                               data::text(a, QStringLiteral("GRUPO")));
   };
   r.suma = [](const data::TableDataset& a) {
     const QString sexo = EsChico(a) ? QStringLiteral("H_") : QStringLiteral("M_");

@@ -85,7 +85,7 @@ void TSelFotosForm::Contar() {
                   fila.setValue(QStringLiteral("NOMBRE"), NombreAlumno(a));  // 75 wide here
                   fila.setValue(QStringLiteral("IMPSN"), true);
                   for (const char* c : {"EXPED", "TNCG", "TNCGAAN"})
-                    fila.setValue(QLatin1String(c), Texto(a, QLatin1String(c)));
+                    fila.setValue(QLatin1String(c), data::text(a, QLatin1String(c)));
                   return true;
                 });
   // This form shows no count: the grid says it all.

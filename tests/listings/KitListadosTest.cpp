@@ -26,6 +26,7 @@
 #include "listings/TRecuentosForm.h"
 #include "listings/TRecuentosForm2.h"
 #include "listings/TLibroExpedientesForm.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -84,7 +85,7 @@ TEST_F(Becas, GrantTextsJoinTheKindsTheTableKnows) {
   for (const Caso& c : casos) {
     create("ALUMNOS");
     row("ALUMNOS", c.alumno);
-    auto alumnos = TablaDatos(p, "ALUMNOS", QString());
+    auto alumnos = tav::data::openTable(p.Bases, tav::data::kTavDatos, "ALUMNOS");
     EXPECT_EQ(TextoBecas(*alumnos, becas), c.texto);
   }
   EXPECT_EQ(becas.Descripcion("a"), "Beca general");
