@@ -13,6 +13,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "staff/CalculosPersonal.h"
@@ -41,7 +42,7 @@ int PosicionSinMayusculas(const QStringList& lista, const QString& valor) {
 }
 
 QString ValorOXxx(const TableDataset& ds, const char* campo) {
-  const QString v = Texto(ds, QLatin1String(campo));
+  const QString v = data::text(ds, QLatin1String(campo));
   return v.isEmpty() ? QStringLiteral("xxx") : v;
 }
 
@@ -120,7 +121,8 @@ void TEstadisticaProfesores::Reescribe(const TablaTemporal& tabla,
     auto filas = RecreaTabla(Principal.Bases, tabla);
     rellena(*filas);
   }
-  TablaBase = AbreTemporal(Principal.Bases, tabla.nombre, tabla.tags.value(0));
+  TablaBase =
+      data::openTable(Principal.Bases, data::kTavTerminal, tabla.nombre, tabla.tags.value(0));
   wwDBGrid1->setDataset(TablaBase.get());
 }
 

@@ -12,6 +12,7 @@
 #include "core/Formats.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "staff/TPeriodoForm.h"
 #include "staff/TQuitarPeriodoForm.h"
@@ -50,10 +51,6 @@ const Causa kCausas[] = {
 };
 
 QString t(const char* s) { return QString::fromUtf8(s); }
-
-QString texto(const TableDataset& ds, const char* campo) {
-  return ds.field(QString::fromLatin1(campo))->asString().trimmed();
-}
 
 }  // namespace
 
@@ -101,14 +98,14 @@ QString NumeroCorto(double valor) {
 
 void AntesDeGuardar(TableDataset& faltas, const QString& clave) {
   if (faltas.field(QStringLiteral("JUSTIFICAD"))->asBoolean() &&
-      texto(faltas, "CAUSA").isEmpty())
+      data::text(faltas, "CAUSA").trimmed().isEmpty())
     throw data::ValidationError(t(kFaltaSinCausa));
   const QDate fecha = faltas.field(QStringLiteral("FECHA"))->asDate();
   const QString clavefecha =
       fecha.isValid() ? ClaveFecha(clave, fecha) : common::Clipper::PadR(clave, 4);
   // One row per person and day: a second row of a day would count its hours twice in every
   // report. Only a new row, or a date changed, is checked, so older doubles can still be edited.
-  if (fecha.isValid() && texto(faltas, "CLAVEFECHA") != clavefecha.trimmed() &&
+  if (fecha.isValid() && data::text(faltas, "CLAVEFECHA").trimmed() != clavefecha.trimmed() &&
       faltas.findSavedRow({QStringLiteral("CLAVEFECHA")}, {clavefecha},
                           data::CurrentRow::Skipped) != 0)
     throw data::ValidationError(t(kDiaRepetido));
@@ -185,8 +182,8 @@ QVector<std::uint32_t> FilasDelPeriodo(TableDataset& vista, const QString& clave
   vista.forEachRow([&] {
     const QDate fecha = vista.field(QStringLiteral("FECHA"))->asDate();
     // The range on the code also takes in longer codes that begin with it.
-    if (texto(vista, "CLAVE") == clave.trimmed() && fecha.isValid() && desde <= fecha &&
-        fecha <= hasta)
+    if (data::text(vista, "CLAVE").trimmed() == clave.trimmed() && fecha.isValid() &&
+        desde <= fecha && fecha <= hasta)
       out << vista.recno();
     return true;
   });
@@ -289,8 +286,7 @@ void EscribeFichaPersona(const data::Databases& bases, const QString& tabla,
   QVector<FieldDef> campos;
   for (const auto& [nombre, ancho] : kCampos) campos << FieldDef::C(QString::fromLatin1(nombre), ancho);
   data::createScratchTable(bases, data::kTavTerminal, tabla, campos);
-  std::unique_ptr<TableDataset> ficha(
-      TableDataset::openOn(&bases, nullptr, data::kTavTerminal, tabla));
+  auto ficha = data::openTable(bases, data::kTavTerminal, tabla, {}, data::Access::Writable);
   if (persona.isEmpty()) return;
   ficha->append();
   for (const auto& [nombre, ancho] : kCampos) {
@@ -312,14 +308,13 @@ void LlenaTablasInforme(
   EscribeFichaPersona(bases, tablaFicha, persona);
   const QString clave =
       persona.isEmpty() ? QString() : persona.field(QStringLiteral("CLAVE"))->asString().trimmed();
-  std::unique_ptr<TableDataset> faltas(TableDataset::openOn(
-      &bases, nullptr, data::kTavDatos, tablaFaltas, QStringLiteral("CLAVE"), {.readOnly = true}));
+  auto faltas = data::openTable(bases, data::kTavDatos, tablaFaltas, QStringLiteral("CLAVE"));
   RestringeAPersona(*faltas, clave);
   data::createScratchTable(
       bases, data::kTavTerminal, tablaLineas, campos,
       {common::makeTag(QStringLiteral("FECHA"), QStringLiteral("FECHA"), false, false)});
-  std::unique_ptr<TableDataset> lineas(TableDataset::openOn(
-      &bases, nullptr, data::kTavTerminal, tablaLineas, QStringLiteral("FECHA")));
+  auto lineas = data::openTable(bases, data::kTavTerminal, tablaLineas, QStringLiteral("FECHA"),
+                                data::Access::Writable);
   if (clave.isEmpty()) return;
   faltas->forEachRow([&] {
     lineas->append();

@@ -13,6 +13,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/TableSchema.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -88,15 +89,10 @@ namespace {
 ListaCodigos LeeLista(const data::Databases& bases, const char* tabla, const char* tag,
                       const char* campoNombre) {
   ListaCodigos lista;
-  TableDataset ds(&bases);
-  ds.setDatabaseName(data::kTavDatos);
-  ds.setTableName(QLatin1String(tabla));
-  ds.setTagName(QLatin1String(tag));
-  ds.setReadOnly(true);
-  ds.open();
-  ds.forEachRow([&] {
-    lista.nombres << Texto(ds, QLatin1String(campoNombre));
-    lista.codigos << Texto(ds, QStringLiteral("CODIGO"));
+  auto ds = data::openTable(bases, data::kTavDatos, QLatin1String(tabla), QLatin1String(tag));
+  ds->forEachRow([&] {
+    lista.nombres << data::text(*ds, QLatin1String(campoNombre));
+    lista.codigos << data::text(*ds, QStringLiteral("CODIGO"));
     return true;
   });
   return lista;
@@ -155,23 +151,8 @@ std::unique_ptr<dbf::Table> RecreaTabla(const data::Databases& bases, const Tabl
   return dbf::Table::open(ruta);
 }
 
-std::unique_ptr<TableDataset> AbreTemporal(const data::Databases& bases, const QString& nombre,
-                                           const QString& tag, bool soloLectura) {
-  auto ds = std::make_unique<TableDataset>(&bases);
-  ds->setDatabaseName(data::kTavTerminal);
-  ds->setTableName(nombre);
-  ds->setTagName(tag);
-  ds->setReadOnly(soloLectura);
-  ds->open();
-  return ds;
-}
-
 void CopiaCampos(const TableDataset& origen, dbf::Record& fila, const QStringList& campos) {
   for (const QString& c : campos) fila.setValue(c, origen.field(c)->value());
-}
-
-QString Texto(const TableDataset& ds, const QString& campo) {
-  return common::Clipper::RTrim(ds.field(campo)->asString());
 }
 
 // ---- texts of a teacher ----
@@ -355,10 +336,11 @@ void FilaDepartamento(const TableDataset& p, const QString& nombreDpto, const QS
   CopiaCampos(p, fila, copiar);
   fila.setValue(QStringLiteral("DPTO"), p.field(QStringLiteral("DEPARTAMEN"))->value());
   fila.setValue(QStringLiteral("DEPARTAMEN"), nombreDpto);
-  fila.setValue(QStringLiteral("DPTO_NOM"), nombreDpto + Texto(p, QStringLiteral("NOMBRE")));
-  fila.setValue(QStringLiteral("TUTORIA"),
-                TextoTutoria(Texto(p, QStringLiteral("TURNOTUT")), Texto(p, QStringLiteral("CURSOTUT")),
-                             Texto(p, QStringLiteral("NIVELTUT")), Texto(p, QStringLiteral("GRUPOTUT"))));
+  fila.setValue(QStringLiteral("DPTO_NOM"), nombreDpto + data::text(p, QStringLiteral("NOMBRE")));
+  fila.setValue(QStringLiteral("TUTORIA"), TextoTutoria(data::text(p, QStringLiteral("TURNOTUT")),
+                                                        data::text(p, QStringLiteral("CURSOTUT")),
+                                                        data::text(p, QStringLiteral("NIVELTUT")),
+                                                        data::text(p, QStringLiteral("GRUPOTUT"))));
   fila.setValue(QStringLiteral("TUT_PADRES"), p.field(QStringLiteral("Aten_Pad"))->value());
   fila.setValue(QStringLiteral("TUT_ALUM"), p.field(QStringLiteral("Aten_Alu"))->value());
 }

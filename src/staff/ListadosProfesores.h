@@ -92,15 +92,9 @@ struct TablaTemporal {
 };
 // Deletes the table with its index and creates it empty; the open table, to append rows to.
 std::unique_ptr<dbf::Table> RecreaTabla(const data::Databases& bases, const TablaTemporal& tabla);
-// The scratch table as a read-only dataset in the order of `tag`.
-std::unique_ptr<data::TableDataset> AbreTemporal(const data::Databases& bases,
-                                                 const QString& nombre, const QString& tag,
-                                                 bool soloLectura = true);
 // Copies each of `campos` of the current row of `origen` into the field of the same name of
 // `fila` (text cut to the field's width).
 void CopiaCampos(const data::TableDataset& origen, dbf::Record& fila, const QStringList& campos);
-// A text field as read, without its trailing blanks.
-QString Texto(const data::TableDataset& ds, const QString& campo);
 
 // ---- texts of a teacher ----
 

@@ -15,6 +15,7 @@
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbChoice.h"
 #include "ui/DbDateEdit.h"
@@ -36,10 +37,6 @@ namespace {
 
 QString t(const char* s) { return QString::fromUtf8(s); }
 
-QString texto(const TableDataset& ds, const char* campo) {
-  return ds.field(QLatin1String(campo))->asString().trimmed();
-}
-
 void poner(TableDataset& ds, const char* campo, const QVariant& valor) {
   ds.field(QLatin1String(campo))->setValue(valor);
 }
@@ -48,18 +45,6 @@ constexpr const char* kIncompletoImprimir =
     "Datos incompletos. Al menos, debe indicarse Nivel, Curso y Grupo";
 constexpr const char* kIncompletoGuardar =
     "Datos Incompletos. Al menos es preciso indicar Nivel, Curso y Grupo";
-
-// The rows of a year table, read-only, in the order of `tag` (none: stored order).
-std::unique_ptr<TableDataset> Lee(common::ContextoPrincipal& p, const char* tabla,
-                                  const char* tag = nullptr) {
-  auto ds = std::make_unique<TableDataset>(&p.Bases);
-  ds->setDatabaseName(data::kTavDatos);
-  ds->setTableName(QLatin1String(tabla));
-  if (tag) ds->setTagName(QLatin1String(tag));
-  ds->setReadOnly(true);
-  ds->open();
-  return ds;
-}
 
 // A sorted list without repeats, as the drop-downs show it.
 ui::ChoiceList Lista(QStringList valores) {
@@ -108,43 +93,48 @@ QList<Convocado> Convocados(common::ContextoPrincipal& p, QChar tipo, const QStr
   if (tipo >= QLatin1Char('0') && tipo <= QLatin1Char('3')) {
     static const char* const kComision[] = {nullptr, "C_DISCIPLI", "C_ECONOMIC", "C_ACTIVID"};
     const char* comision = kComision[tipo.digitValue()];
-    auto consejo = Lee(p, "CESCOLAR");
+    auto consejo = data::openTable(p.Bases, data::kTavDatos, "CESCOLAR");
     consejo->forEachRow([&] {
       if (!comision || consejo->field(QLatin1String(comision))->asBoolean())
-        out.append({texto(*consejo, "NOMBRE"), texto(*consejo, "SEXO"), texto(*consejo, "TIPO")});
+        out.append({data::text(*consejo, "NOMBRE").trimmed(),
+                    data::text(*consejo, "SEXO").trimmed(),
+                    data::text(*consejo, "TIPO").trimmed()});
       return true;
     });
   } else if (tipo == QLatin1Char('4') || tipo == QLatin1Char('5')) {
-    auto profes = Lee(p, "PROFESOR", "NOMBRE");
-    auto dptos = Lee(p, "DPTOS", "CODIGO");
+    auto profes = data::openTable(p.Bases, data::kTavDatos, "PROFESOR", "NOMBRE");
+    auto dptos = data::openTable(p.Bases, data::kTavDatos, "DPTOS", "CODIGO");
     profes->forEachRow([&] {
       // The members are this year's teachers: not those of other years, nor those on leave.
       if (!profes->field(QStringLiteral("PROFACTUAL"))->asBoolean()) return true;
       if (tipo == QLatin1Char('5') && !profes->field(QStringLiteral("JDEPARTAM"))->asBoolean() &&
           !profes->field(QStringLiteral("JDPTO_FP"))->asBoolean())
         return true;
-      const QString dpto = texto(*profes, "DEPARTAMEN");
+      const QString dpto = data::text(*profes, "DEPARTAMEN").trimmed();
       const QVariant nombre =
           dpto.isEmpty() ? QVariant() : dptos->lookup(QStringLiteral("CODIGO"), dpto, QStringLiteral("DPTO"));
-      out.append({texto(*profes, "NOMBRE"), texto(*profes, "SEXO"),
-                  nombre.isNull() ? QString()
-                                  : QStringLiteral("Departamento de ") + nombre.toString().trimmed()});
+      out.append({data::text(*profes, "NOMBRE").trimmed(), data::text(*profes, "SEXO").trimmed(),
+                  nombre.isNull()
+                      ? QString()
+                      : QStringLiteral("Departamento de ") + nombre.toString().trimmed()});
       return true;
     });
   } else if (tipo == QLatin1Char('6')) {
-    auto clases = Lee(p, "PROFASIG", "CLAVE");
-    auto profes = Lee(p, "PROFESOR", "CLAVE");
-    auto asignaturas = Lee(p, "ASIGNOM", "COD");
+    auto clases = data::openTable(p.Bases, data::kTavDatos, "PROFASIG", "CLAVE");
+    auto profes = data::openTable(p.Bases, data::kTavDatos, "PROFESOR", "CLAVE");
+    auto asignaturas = data::openTable(p.Bases, data::kTavDatos, "ASIGNOM", "COD");
     clases->forEachRow([&] {
-      if (texto(*clases, "TURNO") != turno || texto(*clases, "NIVEL") != nivel ||
-          texto(*clases, "CURSO") != curso || texto(*clases, "GRUPO") != grupo)
+      if (data::text(*clases, "TURNO").trimmed() != turno ||
+          data::text(*clases, "NIVEL").trimmed() != nivel ||
+          data::text(*clases, "CURSO").trimmed() != curso ||
+          data::text(*clases, "GRUPO").trimmed() != grupo)
         return true;
-      const QString clave = texto(*clases, "CLAVE");
+      const QString clave = data::text(*clases, "CLAVE").trimmed();
       const QVariant nombre = profes->lookup(QStringLiteral("CLAVE"), clave, QStringLiteral("NOMBRE"));
       if (nombre.isNull()) return true;
       const QString sexo =
           profes->lookup(QStringLiteral("CLAVE"), clave, QStringLiteral("SEXO")).toString().trimmed();
-      const QString cod = texto(*clases, "ASIGNATURA");
+      const QString cod = data::text(*clases, "ASIGNATURA").trimmed();
       const QVariant asignatura =
           cod.isEmpty() ? QVariant()
                         : asignaturas->lookup(QStringLiteral("COD"), cod, QStringLiteral("ASIGNATURA"));
@@ -314,9 +304,9 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
                    grupoVisible);
   if (grupoVisible) {
     QStringList niveles;
-    auto n = Lee(Principal, "NIVELES", "NIVELES");
+    auto n = data::openTable(Principal.Bases, data::kTavDatos, "NIVELES", "NIVELES");
     n->forEachRow([&] {
-      niveles << texto(*n, "NIVELES");
+      niveles << data::text(*n, "NIVELES").trimmed();
       return true;
     });
     ui::ChoiceList items;
@@ -342,7 +332,9 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
 
 TConvocatoriasForm::~TConvocatoriasForm() = default;
 
-QString TConvocatoriasForm::Valor(const char* campo) const { return texto(*ConvocatoriaCCE, campo); }
+QString TConvocatoriasForm::Valor(const char* campo) const {
+  return data::text(*ConvocatoriaCCE, campo).trimmed();
+}
 
 void TConvocatoriasForm::MuestraFila() {
   const bool hay = ConvocatoriaCCE->isActive() && !ConvocatoriaCCE->isEmpty();
@@ -356,7 +348,7 @@ void TConvocatoriasForm::MuestraFila() {
 }
 
 void TConvocatoriasForm::ConvocatoriaCCEAfterInsert() {
-  auto anteriores = Lee(Principal, "CONV_CE", "NUMERO");
+  auto anteriores = data::openTable(Principal.Bases, data::kTavDatos, "CONV_CE", "NUMERO");
   anteriores->setFilter(Condition::equal(QStringLiteral("ORGANO"), QString(Tipo)));
   const int ultimo =
       anteriores->last() ? anteriores->field(QStringLiteral("NUMERO"))->asInteger() : 0;
@@ -379,10 +371,10 @@ void TConvocatoriasForm::wwDBComboBoxNivelesChange() {
   QStringList cursos;
   const QString nivel = Valor("NIVEL");
   if (!nivel.isEmpty()) {
-    auto nc = Lee(Principal, "NIVCUR", "NIVEL");
+    auto nc = data::openTable(Principal.Bases, data::kTavDatos, "NIVCUR", "NIVEL");
     nc->setFilter(Condition::equal(QStringLiteral("NIVEL"), nivel));
     nc->forEachRow([&] {
-      cursos << texto(*nc, "CURSO");
+      cursos << data::text(*nc, "CURSO").trimmed();
       return true;
     });
   }
@@ -399,12 +391,12 @@ void TConvocatoriasForm::wwDBCursoBoxEditChange() {
   const QString turno = Valor("TURNO"), nivel = Valor("NIVEL"), curso = Valor("CURSO");
   QStringList grupos;
   if (!nivel.isEmpty() && !curso.isEmpty()) {
-    auto alumnos = Lee(Principal, "ALUMNOS", "TNCG");
+    auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, "ALUMNOS", "TNCG");
     alumnos->setFilter(Condition::equal(QStringLiteral("TURNO"), turno) &&
                        Condition::equal(QStringLiteral("NIVEL"), nivel) &&
                        Condition::equal(QStringLiteral("CURSO"), curso));
     alumnos->forEachRow([&] {
-      grupos << texto(*alumnos, "GRUPO");
+      grupos << data::text(*alumnos, "GRUPO").trimmed();
       return true;
     });
   }

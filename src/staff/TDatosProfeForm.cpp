@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "common/Ayuda.h"
-#include "common/Clipper.h"
 #include "common/CamposPagina.h"
+#include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
 #include "common/TrabajoPendiente.h"
@@ -31,6 +31,7 @@
 #include "core/UserError.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
@@ -69,7 +70,6 @@ const QString kTrabajoBorraProfesor = QStringLiteral("BorraProfesor");
 constexpr int kTemaAyuda = 0;  // the record's help topic: no help file yet
 
 QString tr8(const char* s) { return QString::fromUtf8(s); }
-QString recortado(const Field* f) { return tav::core::trimRight(f->asString()); }
 
 // ---- the deletion of a teacher ----
 
@@ -250,7 +250,7 @@ ChoiceList itemsDe(TableDataset* tabla, const char* codigo, const char* descripc
   const Field* c = tabla->field(QLatin1String(codigo));
   const Field* d = tabla->field(QLatin1String(descripcion));
   tabla->forEachRow([&] {
-    items << qMakePair(recortado(d), recortado(c));
+    items << qMakePair(core::trimRight(d->asString()), core::trimRight(c->asString()));
     return true;
   });
   return items;
@@ -291,7 +291,7 @@ class BuscaProfesorDialog : public QDialog {
     profesores_->findNearest(texto);
   }
   QString Clave() const {
-    return profesores_->isEmpty() ? QString() : recortado(profesores_->field(kClave));
+    return profesores_->isEmpty() ? QString() : data::text(*profesores_, kClave);
   }
 
  private:
@@ -461,7 +461,7 @@ void TDatosProfeForm::ReglasDeCampos() {
   // A code is the teacher's key in every teacher table: no two teachers share one. Retyping the
   // teacher's own stored code is no clash.
   campo("CLAVE")->addValidator([this](Field& f) {
-    const QString clave = recortado(&f);
+    const QString clave = core::trimRight(f.asString());
     if (clave.isEmpty() || !wwProfesTable->isEditing()) return;
     if (wwProfesTable->findSavedRow({kClave}, {clave}, tav::data::CurrentRow::Skipped) != 0)
       throw ValidationError(kClaveRepetida);
@@ -492,13 +492,13 @@ void TDatosProfeForm::ReglasDeCampos() {
 
 void TDatosProfeForm::CargarListaProfesores() {
   ListaProfesores_.clear();
-  std::unique_ptr<TableDataset> porNombre(TableDataset::openOn(
-      &Principal.Bases, nullptr, tav::data::kTavDatos, QStringLiteral("PROFESOR"),
-      QStringLiteral("NOMBRE"), {.readOnly = true}));
+  auto porNombre = data::openTable(Principal.Bases, tav::data::kTavDatos,
+                                   QStringLiteral("PROFESOR"), QStringLiteral("NOMBRE"));
   const Field* nombre = porNombre->field(QStringLiteral("NOMBRE"));
   const Field* clave = porNombre->field(kClave);
   porNombre->forEachRow([&] {
-    ListaProfesores_ << qMakePair(recortado(nombre), recortado(clave));
+    ListaProfesores_ << qMakePair(core::trimRight(nombre->asString()),
+                                  core::trimRight(clave->asString()));
     return true;
   });
 }
@@ -517,7 +517,7 @@ void TDatosProfeForm::CargarListas() {
   ChoiceList niveles;
   const Field* nivel = wwNivelesTable->field(QStringLiteral("NIVELES"));
   wwNivelesTable->forEachRow([&] {
-    niveles << qMakePair(recortado(nivel), recortado(nivel));
+    niveles << qMakePair(core::trimRight(nivel->asString()), core::trimRight(nivel->asString()));
     return true;
   });
   wwDBComboBoxNiveles->setItems(niveles);
@@ -532,7 +532,7 @@ void TDatosProfeForm::CargarListas() {
 // Rules of the teacher row
 
 QString TDatosProfeForm::Texto(const char* campo) const {
-  return recortado(wwProfesTable->field(QLatin1String(campo)));
+  return data::text(*wwProfesTable, QLatin1String(campo));
 }
 
 QString TDatosProfeForm::Descripcion(const tav::ui::DbComboBox* combo, const char* campo) const {
@@ -709,7 +709,9 @@ void TDatosProfeForm::NivelTutoriaCambiado() {
   const Field* c = wwNivCurTable->field(QStringLiteral("CURSO"));
   if (!nivel.isEmpty())
     wwNivCurTable->forEachRow([&] {
-      if (recortado(n) == nivel && !cursos.contains(recortado(c))) cursos << recortado(c);
+      if (core::trimRight(n->asString()) == nivel &&
+          !cursos.contains(core::trimRight(c->asString())))
+        cursos << core::trimRight(c->asString());
       return true;
     });
   cursos.sort(Qt::CaseInsensitive);
@@ -729,12 +731,10 @@ void TDatosProfeForm::CursoTutoriaCambiado() {
   if (!nivel.isEmpty() && !curso.isEmpty()) {
     TableDataset* a = wwAlumnosTable;
     a->disableControls();
-    a->findNearest(turno + nivel + curso);
-    auto texto = [a](const char* campo) { return recortado(a->field(QLatin1String(campo))); };
-    while (!a->eof() && !a->isEmpty() && texto("TURNO") == turno && texto("NIVEL") == nivel &&
-           texto("CURSO") == curso) {
-      if (!grupos.contains(texto("GRUPO"))) grupos << texto("GRUPO");
-      if (!a->next()) break;
+    for (TableDataset& alumno :
+         data::walk(*a, {"TURNO", "NIVEL", "CURSO"}, {turno, nivel, curso})) {
+      const QString grupo = data::text(alumno, "GRUPO");
+      if (!grupos.contains(grupo)) grupos << grupo;
     }
     a->enableControls();
   }
@@ -921,7 +921,7 @@ void TDatosProfeForm::LlenarTempPro() {
     const Field* campo = wwProfesTable->field(nombre);
     if (campo->isNull()) continue;  // a missing date stays blank
     if (c.def.type == FieldType::Character)
-      fila.setValue(nombre, recortado(campo).left(c.def.length));
+      fila.setValue(nombre, core::trimRight(campo->asString()).left(c.def.length));
     else
       fila.setValue(nombre, campo->value());
   }

@@ -23,6 +23,7 @@
 #include "common/Ayuda.h"
 #include "common/ClaveCorreo.h"
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -39,9 +40,6 @@ namespace {
 
 QString t(const char* s) { return QString::fromUtf8(s); }
 
-QString texto(const TableDataset& ds, const char* campo) {
-  return ds.field(QLatin1String(campo))->asString().trimmed();
-}
 bool marca(const TableDataset& ds, const char* campo) {
   return ds.field(QLatin1String(campo))->asBoolean();
 }
@@ -54,12 +52,20 @@ struct Seleccion {
 const std::vector<Seleccion>& Selecciones() {
   static const std::vector<Seleccion> s = {
       {"marcar todos", [](const TableDataset&) { return true; }},
-      {"Jefes Dpto.", [](const TableDataset& p) { return marca(p, "JDPTO_FP") || marca(p, "JDEPARTAM"); }},
-      {"Tutores", [](const TableDataset& p) { return !texto(p, "NIVELTUT").isEmpty(); }},
+      {"Jefes Dpto.",
+       [](const TableDataset& p) { return marca(p, "JDPTO_FP") || marca(p, "JDEPARTAM"); }},
+      {"Tutores",
+       [](const TableDataset& p) { return !data::text(p, "NIVELTUT").trimmed().isEmpty(); }},
       {"Eq. Directivo", [](const TableDataset& p) { return marca(p, "EDIRECTIVO"); }},
       {"Año actual", [](const TableDataset& p) { return marca(p, "PROFACTUAL"); }},
-      {"en Activo", [](const TableDataset& p) { return texto(p, "ALTA_BAJA") == QLatin1String("A"); }},
-      {"de Baja", [](const TableDataset& p) { return texto(p, "ALTA_BAJA") == QLatin1String("B"); }},
+      {"en Activo",
+       [](const TableDataset& p) {
+         return data::text(p, "ALTA_BAJA").trimmed() == QLatin1String("A");
+       }},
+      {"de Baja",
+       [](const TableDataset& p) {
+         return data::text(p, "ALTA_BAJA").trimmed() == QLatin1String("B");
+       }},
   };
   return s;
 }
@@ -93,7 +99,8 @@ TEMailProfesForm::TEMailProfesForm(common::ContextoPrincipal& principal, QWidget
   // shared by every workstation (and read-only for some users), so selecting writes nothing.
   Profes->ensureCalculatedField(QStringLiteral("MARCA"), dbf::FieldType::Logical, 1);
   Profes->onCalcFields = [this](TableDataset& ds) {
-    ds.field(QStringLiteral("MARCA"))->setValue(Marcados_.contains(texto(ds, "CLAVE")));
+    ds.field(QStringLiteral("MARCA"))
+        ->setValue(Marcados_.contains(data::text(ds, "CLAVE").trimmed()));
   };
   TablaCentro = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
                                      QStringLiteral("CENTRO"), {}, {.readOnly = true});
@@ -266,14 +273,14 @@ void TEMailProfesForm::actualizaConfiguracionSMTP() {
   TablaCentro->close();
   TablaCentro->open();
   TablaCentro->first();
-  smtp_.host = texto(*TablaCentro, "IP_SERV");
+  smtp_.host = data::text(*TablaCentro, "IP_SERV").trimmed();
   smtp_.port = TablaCentro->field(QStringLiteral("SMTP_PORT"))->asInteger();
-  smtp_.user = texto(*TablaCentro, "NOM_USUAR");
+  smtp_.user = data::text(*TablaCentro, "NOM_USUAR").trimmed();
   smtp_.authenticate = marca(*TablaCentro, "AUTENTIF");
   smtp_.security = common::EnvioCorreoSinCifrar(Principal)
                        ? net::SmtpSettings::Security::None
                        : net::SmtpSettings::securityForPort(smtp_.port);
-  remitente_ = texto(*TablaCentro, "E_MAIL");
+  remitente_ = data::text(*TablaCentro, "E_MAIL").trimmed();
 }
 
 void TEMailProfesForm::DesmarcarTodos() {
@@ -303,7 +310,7 @@ void TEMailProfesForm::Marcar(const QString& boton) {
     for (const Seleccion& s : Selecciones()) {
       if (t(s.boton) != boton) continue;
       Profes->forEachRow([&] {
-        if (s.marca(*Profes)) Marcados_.insert(texto(*Profes, "CLAVE"));
+        if (s.marca(*Profes)) Marcados_.insert(data::text(*Profes, "CLAVE").trimmed());
         return true;
       });
     }
@@ -318,8 +325,9 @@ void TEMailProfesForm::CompletaListaDestinatarios() {
   // A new selection may have addressees: sending is possible again (not while one is running).
   BotonEnviar->setEnabled(hilo_ == nullptr);
   Profes->forEachRow([this] {
-    if (Marcados_.contains(texto(*Profes, "CLAVE")) && !texto(*Profes, "EMAIL").isEmpty())
-      ListaDestinatarios->addItem(texto(*Profes, "NOMBRE"));
+    if (Marcados_.contains(data::text(*Profes, "CLAVE").trimmed()) &&
+        !data::text(*Profes, "EMAIL").trimmed().isEmpty())
+      ListaDestinatarios->addItem(data::text(*Profes, "NOMBRE").trimmed());
     return true;
   });
 }
@@ -413,10 +421,10 @@ void TEMailProfesForm::bbtnOkClick() {
   QStringList direcciones;
   nombresEnvio_.clear();
   Profes->forEachRow([&] {
-    const QString email = texto(*Profes, "EMAIL");
-    if (Marcados_.contains(texto(*Profes, "CLAVE")) && !email.isEmpty()) {
+    const QString email = data::text(*Profes, "EMAIL").trimmed();
+    if (Marcados_.contains(data::text(*Profes, "CLAVE").trimmed()) && !email.isEmpty()) {
       direcciones << email;
-      nombresEnvio_ << texto(*Profes, "NOMBRE");
+      nombresEnvio_ << data::text(*Profes, "NOMBRE").trimmed();
     }
     return true;
   });

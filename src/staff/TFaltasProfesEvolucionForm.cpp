@@ -10,6 +10,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "staff/CalculosPersonal.h"
@@ -149,14 +150,13 @@ void TFaltasProfesEvolucionForm::Contar() {
     ui::HourglassCursor reloj;
     auto lineas = RecreaTabla(Principal.Bases, {QStringLiteral("TempEFP1"), Campos(campos),
                                                 {QStringLiteral("CLAVE"), QStringLiteral("NOMBRE")}});
-    auto faltas = std::unique_ptr<TableDataset>(TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("FALTASP"),
-        QStringLiteral("CLAVE"), {.readOnly = true}));
+    auto faltas = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("FALTASP"),
+                                  QStringLiteral("CLAVE"));
     const int n = wwProfesTable->recordCount();
     int hechos = 0;
     wwProfesTable->forEachRow([&] {
       if (Principal.WaitForm) Principal.WaitForm->Paso(n ? 100 * ++hechos / n : 0);
-      const QString clave = Texto(*wwProfesTable, QStringLiteral("CLAVE"));
+      const QString clave = data::text(*wwProfesTable, QStringLiteral("CLAVE"));
       faltas->setRange(clave, clave);
       std::array<int, 13> horas{};
       bool alguna = false;
@@ -174,7 +174,7 @@ void TFaltasProfesEvolucionForm::Contar() {
       if (!alguna) return true;
       dbf::Record r = lineas->blank();
       r.setValue(QStringLiteral("CLAVE"), clave);
-      r.setValue(QStringLiteral("NOMBRE"), Texto(*wwProfesTable, QStringLiteral("NOMBRE")));
+      r.setValue(QStringLiteral("NOMBRE"), data::text(*wwProfesTable, QStringLiteral("NOMBRE")));
       r.setValue(QStringLiteral("F_TOTALES"), horas[0]);
       for (int m = 1; m <= 12; ++m) r.setValue(QStringLiteral("M%1").arg(m), horas[m]);
       lineas->append(r);
@@ -182,7 +182,8 @@ void TFaltasProfesEvolucionForm::Contar() {
       return true;
     });
   }
-  wwEstad1Tabla = AbreTemporal(Principal.Bases, QStringLiteral("TempEFP1"), QStringLiteral("NOMBRE"));
+  wwEstad1Tabla = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempEFP1"),
+                                  QStringLiteral("NOMBRE"));
   RecuentosDBGrid->setDataset(wwEstad1Tabla.get());
   PintaSubTotales();
   Panel1->show();

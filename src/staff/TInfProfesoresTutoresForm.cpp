@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -45,14 +46,10 @@ TInfProfesoresTutoresForm::TInfProfesoresTutoresForm(common::ContextoPrincipal& 
   NivelBoxEdit->setObjectName(QStringLiteral("NivelBoxEdit"));
   NivelBoxEdit->addItem(QStringLiteral("Todos"));
   {
-    TableDataset niveles(&Principal.Bases);
-    niveles.setDatabaseName(data::kTavDatos);
-    niveles.setTableName(QStringLiteral("NIVELES"));
-    niveles.setTagName(QStringLiteral("NIVELES"));
-    niveles.setReadOnly(true);
-    niveles.open();
-    niveles.forEachRow([&] {
-      NivelBoxEdit->addItem(Texto(niveles, QStringLiteral("NIVELES")));
+    auto niveles = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("NIVELES"),
+                                   QStringLiteral("NIVELES"));
+    niveles->forEachRow([&] {
+      NivelBoxEdit->addItem(data::text(*niveles, QStringLiteral("NIVELES")));
       return true;
     });
   }
@@ -113,7 +110,7 @@ void TInfProfesoresTutoresForm::BotonImprimirClick() {
     wwProfesTable->setFilter(CondicionComun() && NoVacio("TNCG"));
     CopiaProfesores(*filas, [&](dbf::Record& fila) {
       const TableDataset& p = *wwProfesTable;
-      auto v = [&](const char* c) { return Texto(p, QLatin1String(c)); };
+      auto v = [&](const char* c) { return data::text(p, QLatin1String(c)); };
       CopiaCampos(p, fila,
                   {QStringLiteral("DEPARTAMEN"), QStringLiteral("NOMBRE"), QStringLiteral("CLAVE"),
                    QStringLiteral("TLFNO1"), QStringLiteral("CARGO")});

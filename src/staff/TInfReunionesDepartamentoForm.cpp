@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -39,13 +40,9 @@ TInfReunionesDepartamentoForm::TInfReunionesDepartamentoForm(common::ContextoPri
   // A department shows as soon as any teacher, of whatever year, names it.
   QSet<QString> nombrados;
   {
-    TableDataset profesores(&Principal.Bases);
-    profesores.setDatabaseName(data::kTavDatos);
-    profesores.setTableName(QStringLiteral("PROFESOR"));
-    profesores.setReadOnly(true);
-    profesores.open();
-    profesores.forEachRow([&] {
-      nombrados.insert(Texto(profesores, QStringLiteral("DEPARTAMEN")));
+    auto profesores = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("PROFESOR"));
+    profesores->forEachRow([&] {
+      nombrados.insert(data::text(*profesores, QStringLiteral("DEPARTAMEN")));
       return true;
     });
   }
@@ -54,16 +51,12 @@ TInfReunionesDepartamentoForm::TInfReunionesDepartamentoForm(common::ContextoPri
         Principal.Bases,
         {QStringLiteral("TempIRD"), Campos(QStringLiteral("CODIGO C5, DPTO C50, DIA C10, HORA C5")),
          {QStringLiteral("DPTO")}});
-    TableDataset dptos(&Principal.Bases);
-    dptos.setDatabaseName(data::kTavDatos);
-    dptos.setTableName(QStringLiteral("DPTOS"));
-    dptos.setTagName(QStringLiteral("DPTO"));
-    dptos.setReadOnly(true);
-    dptos.open();
-    dptos.forEachRow([&] {
-      if (nombrados.contains(Texto(dptos, QStringLiteral("CODIGO")))) {
+    auto dptos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("DPTOS"),
+                                 QStringLiteral("DPTO"));
+    dptos->forEachRow([&] {
+      if (nombrados.contains(data::text(*dptos, QStringLiteral("CODIGO")))) {
         dbf::Record fila = filas->blank();
-        CopiaCampos(dptos, fila,
+        CopiaCampos(*dptos, fila,
                     {QStringLiteral("CODIGO"), QStringLiteral("DPTO"), QStringLiteral("DIA"),
                      QStringLiteral("HORA")});
         filas->append(fila);
@@ -71,7 +64,8 @@ TInfReunionesDepartamentoForm::TInfReunionesDepartamentoForm(common::ContextoPri
       return true;
     });
   }
-  TablaRD = AbreTemporal(Principal.Bases, QStringLiteral("TempIRD"), QStringLiteral("DPTO"));
+  TablaRD = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempIRD"),
+                            QStringLiteral("DPTO"));
   auto* cuerpo = new QVBoxLayout(this);
   DBGrid1 = new ui::DbGrid(this);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -16,6 +16,7 @@
 #include "absences/Absences.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "staff/CalculosPersonal.h"
@@ -45,13 +46,6 @@ const QStringList kContadores{
     QStringLiteral("NO_JUST"),   QStringLiteral("CARG_J"),  QStringLiteral("CARG_NO_J"),
     QStringLiteral("COMP_J"),    QStringLiteral("COMP_NO_J"), QStringLiteral("CMES_J"),
     QStringLiteral("CMES_NO_J"), QStringLiteral("HUELGA"),  QStringLiteral("BCDEF")};
-
-std::unique_ptr<TableDataset> Abre(const common::ContextoPrincipal& p, const char* tabla,
-                                   const char* tag) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(
-      &p.Bases, nullptr, data::kTavDatos, QLatin1String(tabla), QLatin1String(tag),
-      {.readOnly = true}));
-}
 
 Condition EnFechas(const QDate& desde, const QDate& hasta) {
   return Condition::compare(QStringLiteral("FECHA"), CompareOp::GreaterEqual, desde) &&
@@ -182,11 +176,11 @@ void TParteMensualFaltasForm::HojaDetalles() {
     for (const QString& c : kContadores) campos += QStringLiteral(", ") + c + QStringLiteral(" F");
     auto lineas = RecreaTabla(Principal.Bases, {QStringLiteral("TemFPM1"), Campos(campos),
                                                 {QStringLiteral("CLAVE"), QStringLiteral("NOMBRE")}});
-    auto profes = Abre(Principal, "PROFESOR", "CLAVE");
+    auto profes = data::openTable(Principal.Bases, data::kTavDatos, "PROFESOR", "CLAVE");
     profes->setFilter(CondicionCursoActual());
-    auto faltas = Abre(Principal, "FALTASP", "CLAVE");
+    auto faltas = data::openTable(Principal.Bases, data::kTavDatos, "FALTASP", "CLAVE");
     faltas->setFilter(EnFechas(Desde(), Hasta()));
-    auto todas = Abre(Principal, "FALTASP", "CLAVE");
+    auto todas = data::openTable(Principal.Bases, data::kTavDatos, "FALTASP", "CLAVE");
     const int n = profes->recordCount();
     BarraProgreso->setRange(0, n);
     BarraProgreso->setValue(0);
@@ -194,7 +188,7 @@ void TParteMensualFaltasForm::HojaDetalles() {
     int hechos = 0;
     profes->forEachRow([&] {
       BarraProgreso->setValue(++hechos);
-      const QString clave = Texto(*profes, QStringLiteral("CLAVE"));
+      const QString clave = data::text(*profes, QStringLiteral("CLAVE"));
       faltas->setRange(clave, clave);
       if (faltas->isEmpty()) return true;
       QMap<QString, double> c;
@@ -202,7 +196,7 @@ void TParteMensualFaltasForm::HojaDetalles() {
       faltas->forEachRow([&] {
         dias << QString::number(faltas->field(QStringLiteral("FECHA"))->asDate().day());
         if (Marca(*faltas, "JUSTIFICAD")) {
-          const QString causa = Texto(*faltas, QStringLiteral("CAUSA"));
+          const QString causa = data::text(*faltas, QStringLiteral("CAUSA"));
           // A cause outside A .. F still adds its other hours to the justified ones.
           if (causa.size() == 1 && causa >= QLatin1String("A") && causa <= QLatin1String("F"))
             c[QStringLiteral("JUST_") + causa] += Num(*faltas, "LECTIVAS");
@@ -223,21 +217,21 @@ void TParteMensualFaltasForm::HojaDetalles() {
       });
       todas->setRange(clave, clave);
       todas->forEachRow([&] {
-        const QString causa = Texto(*todas, QStringLiteral("CAUSA"));
+        const QString causa = data::text(*todas, QStringLiteral("CAUSA"));
         if (Marca(*todas, "JUSTIFICAD") && !causa.isEmpty() && causa != QLatin1String("A"))
           c[QStringLiteral("BCDEF")] += Num(*todas, "LECTIVAS");
         return true;
       });
       dbf::Record r = lineas->blank();
       r.setValue(QStringLiteral("CLAVE"), clave);
-      r.setValue(QStringLiteral("NOMBRE"), Texto(*profes, QStringLiteral("NOMBRE")));
-      r.setValue(QStringLiteral("DPTO"), Texto(*profes, QStringLiteral("DEPARTAMEN")));
+      r.setValue(QStringLiteral("NOMBRE"), data::text(*profes, QStringLiteral("NOMBRE")));
+      r.setValue(QStringLiteral("DPTO"), data::text(*profes, QStringLiteral("DEPARTAMEN")));
       QString fechas = AgrupaNumeros(dias.join(QLatin1Char(',')));
       // The sheet's column holds kAnchoFechas characters: a longer list ends in "..." so that
       // the sheet shows it is not whole, and the user is told whose.
       if (fechas.size() > kAnchoFechas) {
         fechas = fechas.left(kAnchoFechas - 3) + QStringLiteral("...");
-        cortadas << clave + QStringLiteral(" ") + Texto(*profes, QStringLiteral("NOMBRE"));
+        cortadas << clave + QStringLiteral(" ") + data::text(*profes, QStringLiteral("NOMBRE"));
       }
       r.setValue(QStringLiteral("FECHAS"), fechas);
       for (const QString& k : kContadores) r.setValue(k, c.value(k));
@@ -260,7 +254,7 @@ void TParteMensualFaltasForm::HojaResumen() {
       ~Barra() { b->hide(); }
     } barra{BarraProgreso};
     const absences::CalendarioLectivo calendario(Principal);
-    auto profes = Abre(Principal, "PROFESOR", "CLAVE");
+    auto profes = data::openTable(Principal.Bases, data::kTavDatos, "PROFESOR", "CLAVE");
     profes->setFilter(CondicionCursoActual() &&
                       Condition::equal(QStringLiteral("TITULAR_SUST"), QStringLiteral("T")));
     BarraProgreso->setRange(0, profes->recordCount());
@@ -280,7 +274,7 @@ void TParteMensualFaltasForm::HojaResumen() {
         if (calendario.esDiaLectivo(d)) r2 += HorasLectivasDia(d.dayOfWeek(), semana);
       return true;
     });
-    auto faltas = Abre(Principal, "FALTASP", "CLAVE");
+    auto faltas = data::openTable(Principal.Bases, data::kTavDatos, "FALTASP", "CLAVE");
     faltas->setFilter(EnFechas(desde, hasta) &&
                       Condition::equal(QStringLiteral("SUSTITUIDO"), true));
     faltas->forEachRow([&] {

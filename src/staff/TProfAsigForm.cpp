@@ -1,5 +1,7 @@
 // "Profesores y grupos ": the groups each current teacher teaches, subject by subject, from the
 // teaching load.
+#include "staff/TProfAsigForm.h"
+
 #include <QComboBox>
 #include <QShowEvent>
 #include <QToolButton>
@@ -7,9 +9,9 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "staff/TProfAsigForm.h"
 #include "ui/DbGrid.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -54,12 +56,10 @@ void TProfAsigForm::Calcular() {
          Campos(QStringLiteral("NOMBRE C45, DEPARTAMEN C35, CLAVE C4, CARGO C5, TUTORIA C15, "
                                "GRUPOS C150, PROFACTUAL L, TITULAR_SUST C1, ALTA_BAJA C1")),
          {QStringLiteral("NOMBRE")}});
-    auto profAsig = std::unique_ptr<TableDataset>(TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("PROFASIG"),
-        QStringLiteral("CLAVE"), {.readOnly = true}));
-    auto asigNom = std::unique_ptr<TableDataset>(TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ASIGNOM"),
-        QStringLiteral("COD"), {.readOnly = true}));
+    auto profAsig = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("PROFASIG"),
+                                    QStringLiteral("CLAVE"));
+    auto asigNom = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ASIGNOM"),
+                                   QStringLiteral("COD"));
     common::EjecutarEnEspera(Principal, [&](common::TWaitForm& espera) {
       ui::HourglassCursor reloj;
       const int n = wwProfesTable->recordCount();
@@ -68,7 +68,7 @@ void TProfAsigForm::Calcular() {
       wwProfesTable->forEachRow([&] {
         espera.Paso(++i);
         const TableDataset& p = *wwProfesTable;
-        const QString clave = Texto(p, QStringLiteral("CLAVE"));
+        const QString clave = data::text(p, QStringLiteral("CLAVE"));
         QStringList asignaturas, grupos;
         profAsig->setRange(clave, clave);
         for (bool hay = profAsig->first(); hay && !profAsig->eof(); hay = profAsig->next()) {
@@ -79,8 +79,8 @@ void TProfAsigForm::Calcular() {
           const QString asignatura = v("ASIGNATURA");
           if (!asigNom->findKey(asignatura)) continue;
           // Only teaching periods given to a group directly count.
-          if (Texto(*asigNom, QStringLiteral("TIPO")) != QLatin1String("L") ||
-              Texto(*asigNom, QStringLiteral("GRUPO")) != QLatin1String("DD"))
+          if (data::text(*asigNom, QStringLiteral("TIPO")) != QLatin1String("L") ||
+              data::text(*asigNom, QStringLiteral("GRUPO")) != QLatin1String("DD"))
             continue;
           const QString etiqueta = v("TURNO") + v("CURSO") + v("NIVEL") + v("GRUPO");
           const int k = asignaturas.indexOf(asignatura);
@@ -100,17 +100,18 @@ void TProfAsigForm::Calcular() {
                      QStringLiteral("CARGO"), QStringLiteral("PROFACTUAL"),
                      QStringLiteral("TITULAR_SUST"), QStringLiteral("ALTA_BAJA")});
         fila.setValue(QStringLiteral("TUTORIA"),
-                      TextoTutoria(Texto(p, QStringLiteral("TURNOTUT")),
-                                   Texto(p, QStringLiteral("CURSOTUT")),
-                                   Texto(p, QStringLiteral("NIVELTUT")),
-                                   Texto(p, QStringLiteral("GRUPOTUT"))));
+                      TextoTutoria(data::text(p, QStringLiteral("TURNOTUT")),
+                                   data::text(p, QStringLiteral("CURSOTUT")),
+                                   data::text(p, QStringLiteral("NIVELTUT")),
+                                   data::text(p, QStringLiteral("GRUPOTUT"))));
         fila.setValue(QStringLiteral("GRUPOS"), entradas.join(QStringLiteral("; ")));
         filas->append(fila);
         return true;
       });
     });
   }
-  Tabla = AbreTemporal(Principal.Bases, QStringLiteral("TempPGru"), QStringLiteral("NOMBRE"));
+  Tabla = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempPGru"),
+                          QStringLiteral("NOMBRE"));
   wwProfesDBGrid->setDataset(Tabla.get());
   wwProfesDBGrid->setColumns(
       {{.field = QStringLiteral("NOMBRE"), .title = QStringLiteral("Profesor"), .width = 35},

@@ -13,6 +13,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "staff/CalculosPersonal.h"
@@ -66,12 +67,12 @@ void TProfesCategoriasForm::ContarProfes() {
   Selecciona(dpto == kTodos ? Condition() : Condition::equal(QStringLiteral("DEPARTAMEN"), dpto));
   QMap<QString, Cuenta> filas;
   wwProfesTable->forEachRow([&] {
-    const QString codigo = Texto(*wwProfesTable, QStringLiteral("CATEGORIA"));
+    const QString codigo = data::text(*wwProfesTable, QStringLiteral("CATEGORIA"));
     Cuenta& c = filas[codigo];
     c.nombre = Categorias.contieneCodigo(codigo) && !codigo.isEmpty()
                    ? Categorias.nombreDe(codigo)
                    : QStringLiteral("???");
-    c.suma(Texto(*wwProfesTable, QStringLiteral("SEXO")));
+    c.suma(data::text(*wwProfesTable, QStringLiteral("SEXO")));
     ++(DedicacionCompleta(PeriodosLectivos(*wwProfesTable)) ? c.dTotal : c.dParcial);
     return true;
   });

@@ -13,6 +13,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "staff/CalculosPersonal.h"
@@ -46,9 +47,8 @@ TProfesNivelesForm::TProfesNivelesForm(common::ContextoPrincipal& principal, QWi
   AnadeEtiquetado(caja, t("Categoría"), CategoriasBoxEdit);
   Barra->insertLayout(0, caja);
   Nota->setText(kNota);
-  ClasProf.reset(TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos,
-                                      QStringLiteral("CLASPROF"), QStringLiteral("CLAVE"),
-                                      {.readOnly = true}));
+  ClasProf = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("CLASPROF"),
+                             QStringLiteral("CLAVE"));
   // Only a change of category counts; the other two selections wait for it.
   connect(CategoriasBoxEdit, &QComboBox::currentTextChanged, this, [this] {
     if (Iniciado) ui::guarded(this, [this] { ContarEnEspera(); });
@@ -70,12 +70,13 @@ void TProfesNivelesForm::ContarProfes() {
                                  : Condition::equal(QStringLiteral("CATEGORIA"), categoria));
   QMap<QString, Cuenta> filas;
   wwProfesTable->forEachRow([&] {
-    const QString clave = Texto(*wwProfesTable, QStringLiteral("CLAVE"));
+    const QString clave = data::text(*wwProfesTable, QStringLiteral("CLAVE"));
     QStringList niveles;
     ClasProf->setRange(clave, clave);
     ClasProf->forEachRow([&] {
-      const QString nivel = Texto(*ClasProf, QStringLiteral("NIVEL"));
-      if (!nivel.isEmpty() && Texto(*ClasProf, QStringLiteral("GRUPODOC")) == QLatin1String("DD") &&
+      const QString nivel = data::text(*ClasProf, QStringLiteral("NIVEL"));
+      if (!nivel.isEmpty() &&
+          data::text(*ClasProf, QStringLiteral("GRUPODOC")) == QLatin1String("DD") &&
           !niveles.contains(nivel))
         niveles << nivel;
       return true;
@@ -84,7 +85,7 @@ void TProfesNivelesForm::ContarProfes() {
     // The key as IMPARTEN keeps it: a longer list is cut, and the teachers with the same cut
     // list share its row.
     filas[niveles.join(QStringLiteral(" + ")).left(40)].suma(
-        Texto(*wwProfesTable, QStringLiteral("SEXO")));
+        data::text(*wwProfesTable, QStringLiteral("SEXO")));
     return true;
   });
   Reescribe({QStringLiteral("TempPro3"),
