@@ -11,6 +11,7 @@
 #include "common/ControlesRecuento.h"
 #include "common/Servicios.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "statistics/EstadisticaEvaluacion.h"
 #include "ui/DbGrid.h"
@@ -154,8 +155,7 @@ void CrearTablaAprobados(const data::Databases& bases, const QString& tabla, int
 
 void EscribeTablaAprobados(const data::Databases& bases, const QString& tabla,
                            const CuentaAprobados& cuenta) {
-  std::unique_ptr<data::TableDataset> t(
-      data::TableDataset::openOn(&bases, nullptr, data::kTavTerminal, tabla));
+  auto t = data::openTable(bases, data::kTavTerminal, tabla, {}, data::Access::Writable);
   for (const auto& [codigo, fila] : cuenta.Filas()) {
     t->append();
     t->field(0)->setValue(codigo);
@@ -172,24 +172,6 @@ void EscribeTablaAprobados(const data::Databases& bases, const QString& tabla,
     }
     t->post();
   }
-}
-
-std::unique_ptr<data::TableDataset> AbreDatos(const data::Databases& bases, const QString& tabla,
-                                              const QString& tag) {
-  return std::unique_ptr<data::TableDataset>(data::TableDataset::openOn(
-      &bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = true}));
-}
-
-void RecorreClave(data::TableDataset& ds, const QString& campo, const QString& clave,
-                  const std::function<void()>& visita) {
-  if (clave.isEmpty() || ds.isEmpty()) return;
-  data::Field* f = ds.field(campo);
-  ds.findNearest(clave);
-  for (; !ds.eof() && common::Clipper::RTrim(f->asString()) == clave; ds.next()) visita();
-}
-
-QString Texto(const data::TableDataset& ds, const QString& campo) {
-  return common::Clipper::RTrim(ds.field(campo)->asString());
 }
 
 // ---- the frame of the forms ----
@@ -293,7 +275,7 @@ void TAprobadosSuspensosForm::BotonContarClick() {
 
 void TAprobadosSuspensosForm::LeeNotas() {
   Notas_.clear();
-  const auto notas = AbreDatos(Principal.Bases, QStringLiteral("NOTAS"));
+  const auto notas = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("NOTAS"));
   data::Field* clave = notas->field(QStringLiteral("NIVTIPCLAV"));
   data::Field* aprobada = notas->field(QStringLiteral("APROBADA"));
   notas->forEachRow([&] {
@@ -343,9 +325,8 @@ void TAprobadosSuspensosForm::Contar(const common::Avance& avance) {
     }
     const QString aviso = AvisoFinal();
     if (!aviso.isEmpty()) ui::showMessage(this, aviso);
-    Tabla_.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal,
-                                            Forma.tabla, QStringLiteral("CODIGO"),
-                                            {.readOnly = true}));
+    Tabla_ =
+        data::openTable(Principal.Bases, data::kTavTerminal, Forma.tabla, QStringLiteral("CODIGO"));
   } catch (...) {
     RecuentosDBGrid->setDataset(nullptr);
     Tabla_.reset();
@@ -401,8 +382,8 @@ void TAprobadosSuspensosForm::BotonImprimirClick() {
   for (int i = 0; i < kColumnasAprobados; ++i) campos << FieldDef::C(QStringLiteral("C%1").arg(i), 15);
   data::createScratchTable(Principal.Bases, data::kTavTerminal, Forma.cabecera, campos);
   {
-    std::unique_ptr<data::TableDataset> t(data::TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavTerminal, Forma.cabecera));
+    auto t = data::openTable(Principal.Bases, data::kTavTerminal, Forma.cabecera, {},
+                             data::Access::Writable);
     t->append();
     // Texts longer than their field are cut to it without a word.
     auto pon = [&](int campo, const QString& texto) {

@@ -101,16 +101,6 @@ void CrearTablaAprobados(const data::Databases& bases, const QString& tabla, int
 void EscribeTablaAprobados(const data::Databases& bases, const QString& tabla,
                            const CuentaAprobados& cuenta);
 
-// A table of the data folder, read-only, in the order of `tag` (empty: stored order).
-std::unique_ptr<data::TableDataset> AbreDatos(const data::Databases& bases, const QString& tabla,
-                                              const QString& tag = {});
-// Visits, in the order of the dataset's tag (a tag over `campo`), the rows whose `campo`
-// without its trailing blanks is `clave`.
-void RecorreClave(data::TableDataset& ds, const QString& campo, const QString& clave,
-                  const std::function<void()>& visita);
-// A field's text without its trailing blanks.
-QString Texto(const data::TableDataset& ds, const QString& campo);
-
 // What tells the three forms apart.
 struct FormaAprobados {
   QString clase;            // the class name, also the form's object name

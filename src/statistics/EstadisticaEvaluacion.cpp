@@ -9,6 +9,7 @@
 #include "common/TableSchema.h"
 #include "core/Text.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 
@@ -21,25 +22,6 @@ using data::TableDataset;
 using dbf::FieldDef;
 
 namespace {
-
-std::unique_ptr<TableDataset> abreLectura(const data::Databases& bases, const QString& tabla,
-                                          const QString& tag) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(&bases, nullptr, data::kTavDatos,
-                                                            tabla, tag, {.readOnly = true}));
-}
-
-QString texto(const data::Field* f) { return core::trimRight(f->asString()); }
-QString texto(const TableDataset& ds, const QString& campo) { return texto(ds.field(campo)); }
-
-// Visits the rows of `ds` (on a tag over `campo`) whose `campo`, without trailing blanks, is
-// `clave`.
-template <class F>
-void recorre(TableDataset& ds, const QString& campo, const QString& clave, F visita) {
-  if (clave.isEmpty() || ds.isEmpty()) return;
-  const data::Field* f = ds.field(campo);
-  ds.findNearest(clave);
-  for (; !ds.eof() && texto(f) == clave; ds.next()) visita();
-}
 
 QString cuenta(int n) { return QStringLiteral("NOT%1").arg(n); }
 
@@ -142,33 +124,36 @@ void OrdenaSinCaso(QStringList& lista) {
 }
 
 QStringList ListaNiveles(const data::Databases& bases) {
-  auto niveles = abreLectura(bases, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
+  auto niveles =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
   const data::Field* f = niveles->field(QStringLiteral("NIVELES"));
   QStringList lista;
   niveles->forEachRow([&] {
-    lista << texto(f);
+    lista << core::trimRight(f->asString());
     return true;
   });
   return lista;
 }
 
 QStringList CursosDeNivel(const data::Databases& bases, const QString& nivel) {
-  auto nivcur = abreLectura(bases, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
+  auto nivcur =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
   QStringList cursos;
-  recorre(*nivcur, QStringLiteral("NIVEL"), RTrim(nivel),
-          [&] { cursos << texto(*nivcur, QStringLiteral("CURSO")); });
+  for (TableDataset& registro : data::walk(*nivcur, QStringLiteral("NIVEL"), RTrim(nivel)))
+    cursos << data::text(registro, QStringLiteral("CURSO"));
   OrdenaSinCaso(cursos);
   return cursos;
 }
 
 QList<Evaluacion> EvaluacionesDeNivel(const data::Databases& bases, const QString& nivel) {
-  auto evaluaci = abreLectura(bases, QStringLiteral("EVALUACI"), QStringLiteral("NIVEL"));
+  auto evaluaci =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("EVALUACI"), QStringLiteral("NIVEL"));
   QList<Evaluacion> lista;
-  recorre(*evaluaci, QStringLiteral("NIVEL"), RTrim(nivel), [&] {
-    lista << Evaluacion{texto(*evaluaci, QStringLiteral("CLAVE")),
-                        texto(*evaluaci, QStringLiteral("DESCRIPCIO")),
-                        texto(*evaluaci, QStringLiteral("TIPO"))};
-  });
+  for (TableDataset& registro : data::walk(*evaluaci, QStringLiteral("NIVEL"), RTrim(nivel))) {
+    lista << Evaluacion{data::text(registro, QStringLiteral("CLAVE")),
+                        data::text(registro, QStringLiteral("DESCRIPCIO")),
+                        data::text(registro, QStringLiteral("TIPO"))};
+  }
   return lista;
 }
 
@@ -212,7 +197,8 @@ QString AlumnoSeleccionado::claveGrupo() const { return (turno + nivel + curso +
 int RecorreAlumnos(const data::Databases& bases, const Seleccion& s,
                    const std::function<void(const AlumnoSeleccionado&)>& visita,
                    const common::Avance& avance, int total) {
-  auto alumnos = abreLectura(bases, QStringLiteral("ALUMNOS"), QStringLiteral("NIVEL"));
+  auto alumnos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("NIVEL"));
   const auto campo = [&](const char* n) { return alumnos->field(QString::fromLatin1(n)); };
   const data::Field *fNivel = campo("NIVEL"), *fTurno = campo("TURNO"), *fCurso = campo("CURSO"),
                     *fOpcion = campo("OPCION"), *fSexo = campo("SEXO"), *fBaja = campo("BAJA"),
@@ -220,23 +206,24 @@ int RecorreAlumnos(const data::Databases& bases, const Seleccion& s,
   int seleccionados = 0, leidas = 0;
   AlumnoSeleccionado a;
   a.fila = alumnos.get();
-  recorre(*alumnos, QStringLiteral("NIVEL"), s.nivel, [&] {
+  for ([[maybe_unused]] TableDataset& registro :
+       data::walk(*alumnos, QStringLiteral("NIVEL"), s.nivel)) {
     if (avance && total > 0) avance(QString(), std::min(++leidas, total), total);
-    a.turno = texto(fTurno);
-    if (!s.turno.isEmpty() && a.turno != s.turno) return;
-    a.curso = texto(fCurso);
-    if (!s.curso.isEmpty() && a.curso != s.curso) return;
-    a.opcion = texto(fOpcion);
-    if (!s.opcion.isEmpty() && a.opcion != s.opcion) return;
-    a.sexo = texto(fSexo);
-    if (!s.sexo.isEmpty() && a.sexo != s.sexo) return;
-    if (!AllTrim(fBaja->asString()).isEmpty()) return;
-    a.nivel = texto(fNivel);
-    a.exped = texto(fExped);
-    a.grupo = texto(fGrupo);
+    a.turno = core::trimRight(fTurno->asString());
+    if (!s.turno.isEmpty() && a.turno != s.turno) continue;
+    a.curso = core::trimRight(fCurso->asString());
+    if (!s.curso.isEmpty() && a.curso != s.curso) continue;
+    a.opcion = core::trimRight(fOpcion->asString());
+    if (!s.opcion.isEmpty() && a.opcion != s.opcion) continue;
+    a.sexo = core::trimRight(fSexo->asString());
+    if (!s.sexo.isEmpty() && a.sexo != s.sexo) continue;
+    if (!AllTrim(fBaja->asString()).isEmpty()) continue;
+    a.nivel = core::trimRight(fNivel->asString());
+    a.exped = core::trimRight(fExped->asString());
+    a.grupo = core::trimRight(fGrupo->asString());
     ++seleccionados;
     visita(a);
-  });
+  }
   return seleccionados;
 }
 
@@ -245,7 +232,8 @@ QString ClaveExpedEval(const QString& exped, const QString& claveEvaluacion) {
 }
 
 LectorNotas::LectorNotas(const data::Databases& bases)
-    : alumnot_(abreLectura(bases, QStringLiteral("ALUMNOT"), QStringLiteral("EXPEDEVAL"))),
+    : alumnot_(data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOT"),
+                               QStringLiteral("EXPEDEVAL"))),
       expedEval_(alumnot_->field(QStringLiteral("EXPEDEVAL"))),
       asig_(alumnot_->field(QStringLiteral("ASIG"))),
       not1_(alumnot_->field(QStringLiteral("NOT1"))) {}
@@ -258,12 +246,13 @@ int LectorNotas::Recorre(const QString& exped, const QString& claveEvaluacion,
   int n = 0;
   FilaNota f;
   f.fila = alumnot_.get();
-  recorre(*alumnot_, QStringLiteral("EXPEDEVAL"), clave, [&] {
+  for ([[maybe_unused]] TableDataset& registro :
+       data::walk(*alumnot_, QStringLiteral("EXPEDEVAL"), clave)) {
     f.asig = AllTrim(asig_->asString());
     f.nota = AllTrim(not1_->asString());
     ++n;
     visita(f);
-  });
+  }
   return n;
 }
 
@@ -299,24 +288,27 @@ AsignaturasCurso AsignaturasCurso::Crea(const data::Databases& bases, const QStr
                                         const QString& curso, QStringList& mensajes) {
   AsignaturasCurso l;
   const QString nivCur = RTrim(nivel) + RTrim(curso);
-  auto asigcur = abreLectura(bases, QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"));
+  auto asigcur =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGCUR"), QStringLiteral("NIV_CUR"));
   const data::Field* cod = asigcur->field(QStringLiteral("CODASIG"));
   const data::Field* puntua = asigcur->field(QStringLiteral("PUNTUA"));
-  recorre(*asigcur, QStringLiteral("NIV_CUR"), nivCur, [&] {
+  for ([[maybe_unused]] TableDataset& registro :
+       data::walk(*asigcur, QStringLiteral("NIV_CUR"), nivCur)) {
     AsignaturaCurso a;
     a.codigo = AllTrim(cod->asString());
     a.puntua = puntua->asBoolean();
     l.asignaturas << a;
     l.codigos_.Anade(a.codigo);
-  });
+  }
   if (l.asignaturas.isEmpty()) {
     mensajes << kNivelCursoNoExiste << kSinAsignaturas;
     return l;
   }
-  auto asignom = abreLectura(bases, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
+  auto asignom =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
   for (AsignaturaCurso& a : l.asignaturas)
     if (!a.codigo.isEmpty() && asignom->findKey(a.codigo))
-      a.nombre = texto(*asignom, QStringLiteral("ASIGNATURA"));
+      a.nombre = data::text(*asignom, QStringLiteral("ASIGNATURA"));
   return l;
 }
 
@@ -334,15 +326,18 @@ QList<AsignaturaCurso> AsignaturasCurso::ConContador() const {
 
 CodigosNota CodigosNota::Lee(const data::Databases& bases, const QString& nivel) {
   CodigosNota l;
-  auto notas = abreLectura(bases, QStringLiteral("NOTAS"), QStringLiteral("NIVTIP"));
+  auto notas =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("NOTAS"), QStringLiteral("NIVTIP"));
   const data::Field* clave = notas->field(QStringLiteral("CLAVE"));
   const data::Field* abrev = notas->field(QStringLiteral("ABREVNOTA"));
   const data::Field* aprobada = notas->field(QStringLiteral("APROBADA"));
-  recorre(*notas, QStringLiteral("NIVTIP"), RTrim(nivel) + QLatin1Char('1'), [&] {
-    CodigoNota c{AllTrim(clave->asString()), texto(abrev), aprobada->asBoolean(), 0};
+  for ([[maybe_unused]] TableDataset& registro :
+       data::walk(*notas, QStringLiteral("NIVTIP"), RTrim(nivel) + QLatin1Char('1'))) {
+    CodigoNota c{AllTrim(clave->asString()), core::trimRight(abrev->asString()),
+                 aprobada->asBoolean(), 0};
     l.codigos << c;
     l.codigos_.Anade(c.codigo);
-  });
+  }
   return l;
 }
 

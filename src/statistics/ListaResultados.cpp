@@ -18,6 +18,7 @@
 #include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "statistics/MarcoEstadistica.h"
@@ -35,10 +36,6 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 
 constexpr int kAyudaListas = 21000;
-
-QString Texto(const TableDataset& ds, const char* campo) {
-  return core::trimRight(ds.field(u(campo))->asString());
-}
 
 }  // namespace
 
@@ -67,8 +64,9 @@ Participantes LeeParticipantes(const data::Databases& bases, const SeleccionList
     AlumnoLista l;
     l.exped = a.exped;
     l.grupo = a.grupo;
-    l.nombre = AllTrim(Texto(fila, "APELLIDO1")) + u(" ") + AllTrim(Texto(fila, "APELLIDO2")) +
-               u(", ") + AllTrim(Texto(fila, "NOMBRE"));
+    l.nombre = AllTrim(data::text(fila, "APELLIDO1")) + u(" ") +
+               AllTrim(data::text(fila, "APELLIDO2")) + u(", ") +
+               AllTrim(data::text(fila, "NOMBRE"));
     l.tncg = a.turno + a.nivel + a.curso + a.grupo;
     p.alumnos << l;
   });
@@ -252,10 +250,9 @@ void ListaResultados::CreaComboColegios(int lineas) {
   ComboBoxColegios->setMaxVisibleItems(lineas);
   ComboBoxColegios->setMinimumWidth(220);
   ComboBoxColegios->addItem(QString());
-  std::unique_ptr<TableDataset> colegios(TableDataset::openOn(
-      &Principal.Bases, nullptr, data::kTavDatos, u("COLEGIOS"), u("NOMBRE"), {.readOnly = true}));
+  auto colegios = data::openTable(Principal.Bases, data::kTavDatos, u("COLEGIOS"), u("NOMBRE"));
   colegios->forEachRow([&] {
-    ComboBoxColegios->addItem(Texto(*colegios, "NOMBRE"));
+    ComboBoxColegios->addItem(data::text(*colegios, "NOMBRE"));
     return true;
   });
   ui::connectGuarded(ComboBoxColegios, &QComboBox::currentTextChanged, this,
@@ -349,8 +346,8 @@ void ListaResultados::Contar(const common::Avance& avance) {
   Contados_ = int(p.alumnos.size());
   Grupos_ = p.grupos;
   EscribeCabecera();
-  Tabla_.reset(TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal,
-                                    Descripcion.tabla, Descripcion.orden, {.readOnly = true}));
+  Tabla_ =
+      data::openTable(Principal.Bases, data::kTavTerminal, Descripcion.tabla, Descripcion.orden);
   RecuentosDBGrid->setDataset(Tabla_.get());
   RecuentosDBGrid->setColumns(Descripcion.columnas);
   TipoLabel->clear();

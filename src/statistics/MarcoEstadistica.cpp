@@ -13,6 +13,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
 #include "common/Servicios.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 #include "ui/Guard.h"
@@ -238,9 +239,7 @@ void MarcoEstadistica::Contar(const common::Avance& avance) {
 
 void MarcoEstadistica::MuestraResultado() {
   const auto abre = [this](const QString& tabla) {
-    return std::unique_ptr<data::TableDataset>(
-        data::TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal, tabla,
-                                   QStringLiteral("TNCGASIG"), {.readOnly = true}));
+    return data::openTable(Principal.Bases, data::kTavTerminal, tabla, QStringLiteral("TNCGASIG"));
   };
   Tabla1_ = abre(kTempEst1);
   Tabla2_ = abre(kTempEst2);

@@ -7,8 +7,9 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
-#include "statistics/EstadisticaEvaluacion.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
+#include "statistics/EstadisticaEvaluacion.h"
 #include "ui/MessageBox.h"
 
 namespace tav::statistics {
@@ -47,36 +48,36 @@ bool TEstEva10Form::Prepara(const QString& nivel) {
 void TEstEva10Form::CuentaNotas(const QString& nivel, CuentaAprobados& cuenta,
                                 const common::Avance& avance) {
   const QString turno = AllTrim(TurnoEdit->text()).left(1);
-  const auto alumnos = AbreDatos(Principal.Bases, QStringLiteral("ALUMNOS"),
-                                 QStringLiteral("NIVEL"));
-  const auto alumasgp = AbreDatos(Principal.Bases, QStringLiteral("ALUMASGP"),
-                                  QStringLiteral("EXPED"));
-  const auto alumnotp = AbreDatos(Principal.Bases, QStringLiteral("ALUMNOTP"),
-                                  QStringLiteral("EXPEDEVAL"));
-  int total = 0, vistos = 0;
-  RecorreClave(*alumnos, QStringLiteral("NIVEL"), AllTrim(nivel), [&] { ++total; });
+  const auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                       QStringLiteral("NIVEL"));
+  const auto alumasgp = data::openTable(Principal.Bases, data::kTavDatos,
+                                        QStringLiteral("ALUMASGP"), QStringLiteral("EXPED"));
+  const auto alumnotp = data::openTable(Principal.Bases, data::kTavDatos,
+                                        QStringLiteral("ALUMNOTP"), QStringLiteral("EXPEDEVAL"));
+  int vistos = 0;
+  const int total = data::walk(*alumnos, QStringLiteral("NIVEL"), AllTrim(nivel)).count();
   SinAlumnos_ = total == 0;
-  RecorreClave(*alumnos, QStringLiteral("NIVEL"), AllTrim(nivel), [&] {
-    if (!Texto(*alumnos, QStringLiteral("BAJA")).trimmed().isEmpty()) return;
+  for (data::TableDataset& fila : data::walk(*alumnos, QStringLiteral("NIVEL"), AllTrim(nivel))) {
+    if (!data::text(fila, QStringLiteral("BAJA")).trimmed().isEmpty()) continue;
     if (avance) avance({}, ++vistos, total);
-    const QString turnoAlumno = Texto(*alumnos, QStringLiteral("TURNO"));
-    if (!turno.isEmpty() && turnoAlumno != turno) return;
-    const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
-    if (!alumasgp->findKey(exped)) return;
-    const QString nivelAlumno = Texto(*alumnos, QStringLiteral("NIVEL"));
-    const QString sexo = Texto(*alumnos, QStringLiteral("SEXO"));
-    const bool repite = alumnos->field(QStringLiteral("REPITE"))->asBoolean();
-    RecorreClave(*alumnotp, QStringLiteral("EXPEDEVAL"),
-                 ClaveExpedEval(exped, ClaveEvaluacion()), [&] {
-      const QString nota = Texto(*alumnotp, QStringLiteral("NOT1")).trimmed().left(1);
-      if (nota.isEmpty()) return;
-      const QString curso = Texto(*alumnotp, QStringLiteral("CURSO"));
-      const QString asig = Texto(*alumnotp, QStringLiteral("ASIG"));
+    const QString turnoAlumno = data::text(fila, QStringLiteral("TURNO"));
+    if (!turno.isEmpty() && turnoAlumno != turno) continue;
+    const QString exped = data::text(fila, QStringLiteral("EXPED"));
+    if (!alumasgp->findKey(exped)) continue;
+    const QString nivelAlumno = data::text(fila, QStringLiteral("NIVEL"));
+    const QString sexo = data::text(fila, QStringLiteral("SEXO"));
+    const bool repite = fila.field(QStringLiteral("REPITE"))->asBoolean();
+    for (data::TableDataset& notaP : data::walk(*alumnotp, QStringLiteral("EXPEDEVAL"),
+                                                ClaveExpedEval(exped, ClaveEvaluacion()))) {
+      const QString nota = data::text(notaP, QStringLiteral("NOT1")).trimmed().left(1);
+      if (nota.isEmpty()) continue;
+      const QString curso = data::text(notaP, QStringLiteral("CURSO"));
+      const QString asig = data::text(notaP, QStringLiteral("ASIG"));
       cuenta.Cuenta(turnoAlumno + PadR(nivelAlumno, 5) + PadR(curso, 3) + PadR(asig, 4),
                     turnoAlumno, nivelAlumno, curso, asig,
                     !Suspensas_.Contiene(nota), sexo, repite);
-    });
-  });
+    }
+  }
 }
 
 QString TEstEva10Form::AvisoFinal() const {

@@ -12,6 +12,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/Guard.h"
 
@@ -35,12 +36,6 @@ DescripcionMarco descripcion() {
 
 const QString kRotuloNumeros = QStringLiteral("nº de Suspensos por asignaturas y grupos");
 const QString kRotuloPorcentajes = QStringLiteral("% de Suspensos por asignaturas y grupos");
-
-std::unique_ptr<data::TableDataset> abreLectura(const common::ContextoPrincipal& p,
-                                                const QString& tabla, const QString& tag) {
-  return std::unique_ptr<data::TableDataset>(data::TableDataset::openOn(
-      &p.Bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = true}));
-}
 
 // A graded mark met in the first pass, kept for the second.
 struct NotaContada {
@@ -81,7 +76,8 @@ TEstEva3Form::TEstEva3Form(common::ContextoPrincipal& principal, QWidget* parent
 
   // FormCreate: the schools of origin in name order, the entry year at the school year.
   ui::guarded(this, [this] {
-    auto colegios = abreLectura(Principal, QStringLiteral("COLEGIOS"), QStringLiteral("NOMBRE"));
+    auto colegios = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("COLEGIOS"),
+                                    QStringLiteral("NOMBRE"));
     const data::Field* nombre = colegios->field(QStringLiteral("NOMBRE"));
     colegios->forEachRow([&] {
       ComboBoxColegios->addItem(AllTrim(nombre->asString()));
@@ -139,7 +135,8 @@ std::optional<ResultadoRecuento> TEstEva3Form::Recuento(const common::Avance& av
   // The evaluation is resolved and its date looked up before the panel is looked at.
   const std::optional<QString> clave = BuscaClaveEval();
   {
-    auto fechas = abreLectura(Principal, QStringLiteral("EVALDATE"), QStringLiteral("NIVEVALCUR"));
+    auto fechas = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("EVALDATE"),
+                                  QStringLiteral("NIVEVALCUR"));
     if (!fechas->findKey(PadR(ComboBoxNiveles->currentText(), 5) + PadR(clave.value_or(QString()), 3) +
                          CursoBoxEdit->currentText()))
       Aviso(kEvaluacionNoDefinida);

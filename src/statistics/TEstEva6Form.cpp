@@ -6,8 +6,9 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
-#include "statistics/EstadisticaEvaluacion.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
+#include "statistics/EstadisticaEvaluacion.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -34,11 +35,11 @@ TEstEva6Form::TEstEva6Form(common::ContextoPrincipal& principal, QWidget* parent
 
   ui::guarded(this, [this] {
     QStringList claves;
-    const auto profesor = AbreDatos(Principal.Bases, QStringLiteral("PROFESOR"),
-                                    QStringLiteral("NOMBRE"));
+    const auto profesor = data::openTable(Principal.Bases, data::kTavDatos,
+                                          QStringLiteral("PROFESOR"), QStringLiteral("NOMBRE"));
     profesor->forEachRow([&] {
-      Nombres_ << Texto(*profesor, QStringLiteral("NOMBRE"));
-      claves << Texto(*profesor, QStringLiteral("CLAVE"));
+      Nombres_ << data::text(*profesor, QStringLiteral("NOMBRE"));
+      claves << data::text(*profesor, QStringLiteral("CLAVE"));
       return true;
     });
     for (int i = 0; i < Nombres_.size(); ++i) {
@@ -60,16 +61,16 @@ QString TEstEva6Form::ClaveProfesor() const {
 bool TEstEva6Form::Prepara(const QString& nivel) {
   Pares_.clear();
   const QString clave = ClaveProfesor();
-  const auto profasig = AbreDatos(Principal.Bases, QStringLiteral("PROFASIG"),
-                                  QStringLiteral("CLAVE"));
-  RecorreClave(*profasig, QStringLiteral("CLAVE"), clave, [&] {
-    if (Texto(*profasig, QStringLiteral("NIVEL")) != nivel) return;
-    Pares_ << ParCarga{AllTrim(Texto(*profasig, QStringLiteral("ASIGNATURA"))),
-                       PadR(Texto(*profasig, QStringLiteral("TURNO")), 1) +
-                           PadR(Texto(*profasig, QStringLiteral("NIVEL")), 5) +
-                           PadR(Texto(*profasig, QStringLiteral("CURSO")), 3) +
-                           PadR(Texto(*profasig, QStringLiteral("GRUPO")), 2)};
-  });
+  const auto profasig = data::openTable(Principal.Bases, data::kTavDatos,
+                                        QStringLiteral("PROFASIG"), QStringLiteral("CLAVE"));
+  for (data::TableDataset& fila : data::walk(*profasig, QStringLiteral("CLAVE"), clave)) {
+    if (data::text(fila, QStringLiteral("NIVEL")) != nivel) continue;
+    Pares_ << ParCarga{AllTrim(data::text(fila, QStringLiteral("ASIGNATURA"))),
+                       PadR(data::text(fila, QStringLiteral("TURNO")), 1) +
+                           PadR(data::text(fila, QStringLiteral("NIVEL")), 5) +
+                           PadR(data::text(fila, QStringLiteral("CURSO")), 3) +
+                           PadR(data::text(fila, QStringLiteral("GRUPO")), 2)};
+  }
   if (!Pares_.isEmpty()) return true;
   ui::showMessage(this, Nombres_.value(ComboBoxProfes->currentIndex()) +
                             QStringLiteral("no tiene Asignaturas asignadas"));
@@ -79,8 +80,8 @@ bool TEstEva6Form::Prepara(const QString& nivel) {
 void TEstEva6Form::CuentaNotas(const QString& nivel, CuentaAprobados& cuenta,
                                const common::Avance& avance) {
   (void)nivel;
-  const auto alumnos = AbreDatos(Principal.Bases, QStringLiteral("ALUMNOS"),
-                                 QStringLiteral("TNCG"));
+  const auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                       QStringLiteral("TNCG"));
   LectorNotas notas(Principal.Bases);
   const int n = int(Pares_.size());
   for (int k = 0; k < n; ++k) {
@@ -88,22 +89,24 @@ void TEstEva6Form::CuentaNotas(const QString& nivel, CuentaAprobados& cuenta,
     const ParCarga& par = Pares_[k];
     const QString turno = AllTrim(par.tncg.mid(0, 1)), nivelPar = AllTrim(par.tncg.mid(1, 5)),
                   curso = AllTrim(par.tncg.mid(6, 3)), grupo = AllTrim(par.tncg.mid(9, 2));
-    RecorreClave(*alumnos, QStringLiteral("TNCG"), turno + nivelPar + curso + grupo, [&] {
-      if (!Texto(*alumnos, QStringLiteral("BAJA")).trimmed().isEmpty()) return;
+    for (data::TableDataset& registro :
+         data::walk(*alumnos, QStringLiteral("TNCG"), turno + nivelPar + curso + grupo)) {
+      if (!data::text(registro, QStringLiteral("BAJA")).trimmed().isEmpty()) continue;
       // The first non-blank grade of the pair's subject; a pupil without one is not counted.
       QString nota;
-      for (const FilaNota& f : notas.Notas(Texto(*alumnos, QStringLiteral("EXPED")), ClaveEvaluacion()))
+      for (const FilaNota& f :
+           notas.Notas(data::text(registro, QStringLiteral("EXPED")), ClaveEvaluacion()))
         if (f.asig == par.asignatura && !f.nota.isEmpty()) {
           nota = f.nota.left(1);
           break;
         }
-      if (nota.isEmpty()) return;
+      if (nota.isEmpty()) continue;
       const bool aprobado = MiraSiEstaAprobada(nivelPar + QLatin1Char('1') + nota) ==
                             QLatin1String("S");
       cuenta.Cuenta(par.tncg + par.asignatura, turno, nivelPar, curso, par.asignatura, aprobado,
-                    Texto(*alumnos, QStringLiteral("SEXO")),
-                    alumnos->field(QStringLiteral("REPITE"))->asBoolean());
-    });
+                    data::text(registro, QStringLiteral("SEXO")),
+                    registro.field(QStringLiteral("REPITE"))->asBoolean());
+    }
   }
 }
 

@@ -6,8 +6,9 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
-#include "statistics/EstadisticaEvaluacion.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
+#include "statistics/EstadisticaEvaluacion.h"
 #include "ui/Guard.h"
 
 namespace tav::statistics {
@@ -31,11 +32,11 @@ TEstEva7Form::TEstEva7Form(common::ContextoPrincipal& principal, QWidget* parent
   Seleccion->insertItem(0, Seleccion->takeAt(Seleccion->count() - 1));
 
   ui::guarded(this, [this] {
-    const auto dptos = AbreDatos(Principal.Bases, QStringLiteral("DPTOS"),
-                                 QStringLiteral("CODIGO"));
+    const auto dptos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("DPTOS"),
+                                       QStringLiteral("CODIGO"));
     dptos->forEachRow([&] {
-      Nombres_ << Texto(*dptos, QStringLiteral("DPTO"));
-      Claves_ << Texto(*dptos, QStringLiteral("CODIGO"));
+      Nombres_ << data::text(*dptos, QStringLiteral("DPTO"));
+      Claves_ << data::text(*dptos, QStringLiteral("CODIGO"));
       return true;
     });
     ComboBoxDptos->addItems(Nombres_);
@@ -53,8 +54,8 @@ bool TEstEva7Form::Prepara(const QString& nivel) {
   Asignaturas_.clear();
   Puntuan_.clear();
   const QString dpto = ClaveDepartamento();
-  const auto asigcur = AbreDatos(Principal.Bases, QStringLiteral("ASIGCUR"),
-                                 QStringLiteral("NIV_CUR"));
+  const auto asigcur = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                                       QStringLiteral("NIV_CUR"));
   data::Field* codDpto = asigcur->field(QStringLiteral("COD_DPTO"));
   data::Field* codNivel = asigcur->field(QStringLiteral("COD_NIVEL"));
   data::Field* codAsig = asigcur->field(QStringLiteral("CODASIG"));
@@ -72,30 +73,30 @@ bool TEstEva7Form::Prepara(const QString& nivel) {
 
 void TEstEva7Form::CuentaNotas(const QString& nivel, CuentaAprobados& cuenta,
                                const common::Avance& avance) {
-  const auto alumnos = AbreDatos(Principal.Bases, QStringLiteral("ALUMNOS"),
-                                 QStringLiteral("NIVEL"));
-  const auto alumasg = AbreDatos(Principal.Bases, QStringLiteral("ALUMASG"),
-                                 QStringLiteral("EXPED"));
+  const auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                       QStringLiteral("NIVEL"));
+  const auto alumasg = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                                       QStringLiteral("EXPED"));
   LectorNotas notas(Principal.Bases);
-  int total = 0, vistos = 0;
-  RecorreClave(*alumnos, QStringLiteral("NIVEL"), nivel, [&] { ++total; });
-  RecorreClave(*alumnos, QStringLiteral("NIVEL"), nivel, [&] {
+  int vistos = 0;
+  const int total = data::walk(*alumnos, QStringLiteral("NIVEL"), nivel).count();
+  for (data::TableDataset& fila : data::walk(*alumnos, QStringLiteral("NIVEL"), nivel)) {
     if (avance) avance({}, ++vistos, total);
-    if (!Texto(*alumnos, QStringLiteral("BAJA")).trimmed().isEmpty()) return;
-    const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
-    const QString nivelAlumno = Texto(*alumnos, QStringLiteral("NIVEL"));
-    const QString codigo = Texto(*alumnos, QStringLiteral("TURNO")) + PadR(nivelAlumno, 5) +
-                           PadR(Texto(*alumnos, QStringLiteral("CURSO")), 3);
-    const QString sexo = Texto(*alumnos, QStringLiteral("SEXO"));
-    const bool repite = alumnos->field(QStringLiteral("REPITE"))->asBoolean();
+    if (!data::text(fila, QStringLiteral("BAJA")).trimmed().isEmpty()) continue;
+    const QString exped = data::text(fila, QStringLiteral("EXPED"));
+    const QString nivelAlumno = data::text(fila, QStringLiteral("NIVEL"));
+    const QString codigo = data::text(fila, QStringLiteral("TURNO")) + PadR(nivelAlumno, 5) +
+                           PadR(data::text(fila, QStringLiteral("CURSO")), 3);
+    const QString sexo = data::text(fila, QStringLiteral("SEXO"));
+    const bool repite = fila.field(QStringLiteral("REPITE"))->asBoolean();
     QList<FilaNota> filas;  // read at the first subject of the department
     bool leidas = false;
-    RecorreClave(*alumasg, QStringLiteral("EXPED"), exped, [&] {
-      const QString asig = Texto(*alumasg, QStringLiteral("ASIG")).left(4).trimmed();
+    for (data::TableDataset& asignatura : data::walk(*alumasg, QStringLiteral("EXPED"), exped)) {
+      const QString asig = data::text(asignatura, QStringLiteral("ASIG")).left(4).trimmed();
       int i = 0;
       while (i < Asignaturas_.size() && Asignaturas_[i].compare(asig, Qt::CaseInsensitive) != 0)
         ++i;
-      if (i == Asignaturas_.size() || !Puntuan_[i]) return;
+      if (i == Asignaturas_.size() || !Puntuan_[i]) continue;
       if (!leidas) {
         filas = notas.Notas(exped, ClaveEvaluacion());
         leidas = true;
@@ -107,12 +108,12 @@ void TEstEva7Form::CuentaNotas(const QString& nivel, CuentaAprobados& cuenta,
         if (nota.isEmpty()) continue;
         const QString aprobada = MiraSiEstaAprobada(nivelAlumno + QLatin1Char('1') + nota);
         if (aprobada.isEmpty()) continue;
-        cuenta.Cuenta(codigo + PadR(f.asig, 4), Texto(*alumnos, QStringLiteral("TURNO")),
-                      nivelAlumno, Texto(*alumnos, QStringLiteral("CURSO")), f.asig,
+        cuenta.Cuenta(codigo + PadR(f.asig, 4), data::text(fila, QStringLiteral("TURNO")),
+                      nivelAlumno, data::text(fila, QStringLiteral("CURSO")), f.asig,
                       aprobada == QLatin1String("S"), sexo, repite);
       }
-    });
-  });
+    }
+  }
 }
 
 }  // namespace tav::statistics

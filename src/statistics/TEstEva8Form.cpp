@@ -13,6 +13,7 @@
 #include "common/DocIni.h"
 #include "common/Servicios.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -27,12 +28,6 @@ using dbf::TagDef;
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-QString texto(const data::TableDataset& ds, const char* campo) {
-  QString v = ds.field(QLatin1String(campo))->asString();
-  while (v.endsWith(QLatin1Char(' '))) v.chop(1);
-  return v;
-}
 
 const QColor kColorPromocion(255, 248, 223);
 const QColor kColorNoPromocion(230, 254, 255);
@@ -76,8 +71,9 @@ Resultado porFlag(std::optional<bool> aprobada, Resultado siFalta) {
 // no sub-modality; the key itself when MODAL has no row for it.
 QString NombreModalidad(data::TableDataset& modal, const QString& nivCurOpc) {
   if (!modal.findKey(nivCurOpc)) return nivCurOpc;
-  const QString sub = texto(modal, "SUBMODAL");
-  return sub.isEmpty() ? texto(modal, "MODALIDAD") : texto(modal, "CODIGO") + QStringLiteral(": ") + sub;
+  const QString sub = data::text(modal, "SUBMODAL");
+  return sub.isEmpty() ? data::text(modal, "MODALIDAD")
+                       : data::text(modal, "CODIGO") + QStringLiteral(": ") + sub;
 }
 
 }  // namespace
@@ -267,13 +263,11 @@ void TEstEva8Form::Contar(Tipo tipo, const common::Avance& avance) {
     // ESO reads the promotion decisions, Bachillerato the names of the modalities.
     std::unique_ptr<data::TableDataset> alumobs, modal;
     if (tipo == Tipo::ESO)
-      alumobs.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos,
-                                               QStringLiteral("ALUMOBS"),
-                                               QStringLiteral("EXPEDEVAL"), {.readOnly = true}));
+      alumobs = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMOBS"),
+                                QStringLiteral("EXPEDEVAL"));
     if (tipo == Tipo::Bachillerato)
-      modal.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos,
-                                             QStringLiteral("MODAL"), QStringLiteral("NIVCUROPC"),
-                                             {.readOnly = true}));
+      modal = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("MODAL"),
+                              QStringLiteral("NIVCUROPC"));
     const auto clasifica = [&](const QString& nota) {
       switch (tipo) {
         case Tipo::ESO:
@@ -301,7 +295,7 @@ void TEstEva8Form::Contar(Tipo tipo, const common::Avance& avance) {
       if (tipo == Tipo::ESO) {
         QString promo;
         if (alumobs->findKey(common::Clipper::PadR(a.exped, 6) + eval.ordinaria))
-          promo = texto(*alumobs, "PROMO").trimmed();
+          promo = data::text(*alumobs, "PROMO").trimmed();
         if (promo == QLatin1String("S") || promo == QLatin1String("L")) {
           suma << QStringLiteral("PROMOCIO");
           if (j.suspensas == 0 && j.aprobadas > 0) suma << QStringLiteral("SUSP_0");

@@ -12,6 +12,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
 #include "common/Servicios.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 #include "ui/Guard.h"
@@ -199,8 +200,8 @@ void TEstEva9Form::Contar(const common::Avance& avance) {
   }
   GrupoLabel->setText(QString::fromUtf8("Resultados Académicos Finales por Asignaturas"));
   TipoLabel->clear();
-  Tabla_.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, Principal.PathTerminal,
-                                          kTempEst9, QStringLiteral("TNCASIG")));
+  Tabla_ = data::openTable(Principal.Bases, Principal.PathTerminal, kTempEst9,
+                           QStringLiteral("TNCASIG"), data::Access::Writable);
   RecuentosDbGrid1->setDataset(Tabla_.get());
   RecuentosDbGrid1->setColumns(
       {columna("TURNO", 1, "Turno"), columna("NIVEL", 6, "Nivel"), columna("CURSO", 3, "Curso"),

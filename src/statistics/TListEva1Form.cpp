@@ -7,6 +7,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
 #include "core/Text.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 
 namespace tav::statistics {
@@ -58,9 +59,7 @@ QString TListEva1Form::Incompleta(const SeleccionLista& s) const {
 
 void TListEva1Form::SegundaPasada(const SeleccionLista& s, const QVector<AlumnoLista>& alumnos,
                                   const common::Avance& avance) {
-  Observaciones_.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos,
-                                                  u("ALUMOBS"), u("EXPEDEVAL"),
-                                                  {.readOnly = true}));
+  Observaciones_ = data::openTable(Principal.Bases, data::kTavDatos, u("ALUMOBS"), u("EXPEDEVAL"));
   ListaResultados::SegundaPasada(s, alumnos, avance);
   Observaciones_.reset();
 }

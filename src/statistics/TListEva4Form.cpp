@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "evaluation/Evaluation.h"
 #include "statistics/MarcoEstadistica.h"
@@ -69,8 +70,7 @@ void TListEva4Form::SegundaPasada(const SeleccionLista& s, const QVector<AlumnoL
                                   const common::Avance&) {
   // The averages editor's routine writes the table from the pupils of the level, with the same
   // tests as the first pass; its header row is written again at printing.
-  std::unique_ptr<data::TableDataset> alumnos(data::TableDataset::openOn(
-      &Principal.Bases, nullptr, data::kTavDatos, u("ALUMNOS"), u("NIVEL"), {.readOnly = true}));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, u("ALUMNOS"), u("NIVEL"));
   alumnos->setRange(s.nivel, s.nivel);
   evaluation::LlenarTablasListEva4(Principal.Bases,
                                    SeleccionMedias(s.turno, s.nivel, s.curso, s.colegio), *alumnos);
