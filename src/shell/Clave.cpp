@@ -15,10 +15,11 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
-#include "data/Errors.h"
 #include "core/IniFile.h"
 #include "core/Text.h"
 #include "core/UserError.h"
+#include "data/Errors.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
@@ -123,23 +124,19 @@ QStringList asignacionesDe(ContextoPrincipal& p, const QString& baseDatos, const
   QSet<QString> codigos;
   for (const QString& c : Profes.split(QLatin1Char(','), Qt::SkipEmptyParts))
     if (!c.trimmed().isEmpty()) codigos.insert(c.trimmed());
-  TableDataset profasig(&p.Bases);
-  profasig.setDatabaseName(baseDatos);
-  profasig.setTableName(QStringLiteral("PROFASIG"));
-  profasig.setTagName(QStringLiteral("CLAVE"));
-  profasig.setReadOnly(true);
-  profasig.open();
+  auto profasig =
+      data::openTable(p.Bases, baseDatos, QStringLiteral("PROFASIG"), QStringLiteral("CLAVE"));
   QStringList lista;
   if (codigos.isEmpty()) return lista;
-  const int iClave = profasig.field(QStringLiteral("CLAVE"))->index();
-  const int iTurno = profasig.field(QStringLiteral("TURNO"))->index();
-  const int iNivel = profasig.field(QStringLiteral("NIVEL"))->index();
-  const int iCurso = profasig.field(QStringLiteral("CURSO"))->index();
-  const int iGrupo = profasig.field(QStringLiteral("GRUPO"))->index();
-  const int iAsig = profasig.field(QStringLiteral("ASIGNATURA"))->index();
-  for (int fila = 0; fila < profasig.rowCount(); ++fila) {
+  const int iClave = profasig->field(QStringLiteral("CLAVE"))->index();
+  const int iTurno = profasig->field(QStringLiteral("TURNO"))->index();
+  const int iNivel = profasig->field(QStringLiteral("NIVEL"))->index();
+  const int iCurso = profasig->field(QStringLiteral("CURSO"))->index();
+  const int iGrupo = profasig->field(QStringLiteral("GRUPO"))->index();
+  const int iAsig = profasig->field(QStringLiteral("ASIGNATURA"))->index();
+  for (int fila = 0; fila < profasig->rowCount(); ++fila) {
     auto valor = [&](int campo) {
-      return tav::core::trimRight(profasig.valueAt(fila, campo).toString());
+      return tav::core::trimRight(profasig->valueAt(fila, campo).toString());
     };
     if (!codigos.contains(valor(iClave).trimmed())) continue;
     const QString nivel = valor(iNivel), curso = valor(iCurso), grupo = valor(iGrupo);
