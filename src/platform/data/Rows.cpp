@@ -25,7 +25,9 @@ KeyWalk::KeyWalk(TableDataset& ds, QStringList fields, QStringList values, Match
 
 bool KeyWalk::matches() const {
   if (ds_->eof() || ds_->isEmpty()) return false;
-  if (match_ == Match::Prefix) return text(*ds_, fields_.value(0)).startsWith(values_.value(0));
+  // (A blank field reads as a null text, which QString says starts with no empty prefix.)
+  if (match_ == Match::Prefix)
+    return values_.value(0).isEmpty() || text(*ds_, fields_.value(0)).startsWith(values_.value(0));
   if (values_.join(QString()).isEmpty()) return false;
   for (qsizetype i = 0; i < fields_.size(); ++i)
     if (text(*ds_, fields_[i]) != values_.value(i)) return false;
