@@ -1,14 +1,13 @@
-#include "TEvaluacionPorGrupoForm.h"
+#include "TEvaluacionRejillaForm.h"
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
@@ -28,9 +27,39 @@ using common::Clipper::AllTrim;
 using common::Clipper::PadR;
 using data::TableDataset;
 
-namespace {
+DefinicionEvaluacionRejilla DefinicionEvaluacionPorGrupo() {
+  DefinicionEvaluacionRejilla d;
+  d.objeto = QStringLiteral("EvaluacionPorGrupoForm");
+  d.titulo = QStringLiteral("Evaluación de un Grupo");
+  d.tamano = QSize(900, 600);
+  d.ayuda = 20200;
+  d.encabezado = QStringLiteral("Label3");
+  d.prefijoEncabezado = QStringLiteral("Evaluando Nota: ");
+  d.contenidos = kContenidoGeneral;
+  d.marcadores = true;
+  d.preguntaAlDescartar = true;
+  d.alumnos = AlumnosRejilla::DelGrupo;
+  d.tipo = TipoRejillaGrupo();
+  return d;
+}
 
-constexpr int kAyuda = 20200;
+DefinicionEvaluacionRejilla DefinicionEvaluacionPendientes() {
+  DefinicionEvaluacionRejilla d;
+  d.objeto = QStringLiteral("EvaluacionPendientesForm");
+  d.titulo = QStringLiteral("Evaluación de Asignaturas Pendientes");
+  d.posicion = QPoint(7, 0);
+  d.tamano = QSize(650, 570);
+  d.ayuda = 20300;
+  d.encabezado = QStringLiteral("Label4");
+  d.prefijoEncabezado = QStringLiteral("Nota: ");
+  d.contenidos = kContenidoObs;  // no general observations: pending subjects have no card
+  d.fechaDeHoy = true;
+  d.alumnos = AlumnosRejilla::ConPendientes;
+  d.tipo = TipoRejillaPendientes();
+  return d;
+}
+
+namespace {
 
 QString texto(const TableDataset& ds, const char* campo) {
   return core::trimRight(ds.field(QString::fromLatin1(campo))->asString());
@@ -59,63 +88,100 @@ bool recorreGrupo(TableDataset& alumnos, const SeleccionNotas& s, Visita visita)
   return alguno;
 }
 
+// Visits the pending-subject rows of one pupil (ALUMASGP on EXPED) as subject and course.
+template <class Visita>
+void recorrePendientes(TableDataset& pendientes, const QString& exped, Visita visita) {
+  pendientes.findNearest(exped);
+  for (; !pendientes.eof() && !pendientes.isEmpty() && texto(pendientes, "EXPED") == exped;
+       pendientes.next())
+    visita(texto(pendientes, "ASIG"), texto(pendientes, "CURSO"));
+}
+
 }  // namespace
 
-TEvaluacionPorGrupoForm::TEvaluacionPorGrupoForm(common::ContextoPrincipal& principal,
-                                                 QWidget* parent)
-    : QDialog(parent), Principal(principal), Rejilla(principal, TipoRejillaGrupo()) {
-  setObjectName(QStringLiteral("EvaluacionPorGrupoForm"));
-  setWindowTitle(QStringLiteral("Evaluación de un Grupo"));
-  resize(900, 600);
+TEvaluacionRejillaForm::TEvaluacionRejillaForm(common::ContextoPrincipal& principal,
+                                               DefinicionEvaluacionRejilla def, QWidget* parent)
+    : QDialog(parent),
+      Definicion(std::move(def)),
+      Principal(principal),
+      Rejilla(principal, Definicion.tipo) {
+  setObjectName(Definicion.objeto);
+  setWindowTitle(Definicion.titulo);
+  if (Definicion.posicion)
+    setGeometry(QRect(*Definicion.posicion, Definicion.tamano));
+  else
+    resize(Definicion.tamano);
 
+  const bool delGrupo = Definicion.alumnos == AlumnosRejilla::DelGrupo;
   TurnoEdit = TurnoSeleccion(this);
   ComboBoxNiveles = ComboSeleccion(this, QStringLiteral("ComboBoxNiveles"));
   CursoBoxEdit = ComboSeleccion(this, QStringLiteral("CursoBoxEdit"));
-  GrupoBoxEdit = ComboSeleccion(this, QStringLiteral("GrupoBoxEdit"));
+  if (delGrupo)
+    GrupoBoxEdit = ComboSeleccion(this, QStringLiteral("GrupoBoxEdit"));
+  else
+    CursoAnteriorBoxEdit = ComboSeleccion(this, QStringLiteral("CursoAnteriorBoxEdit"));
   ComboBoxEvaluaciones = ComboSeleccion(this, QStringLiteral("ComboBoxEvaluaciones"));
   ContEvaluacionComboBox = ComboSeleccion(this, QStringLiteral("ContEvaluacionComboBox"));
-  ContEvaluacionComboBox->addItems(ContenidosEvaluacion());
+  ContEvaluacionComboBox->addItems(ContenidosEvaluacion().mid(0, Definicion.contenidos));
   ContEvaluacionComboBox->setCurrentIndex(-1);
   DateEvalEdit = FechaSeleccion(this);
-  Controles = CreaControlesRejilla(this, QStringLiteral("Label3"),
+  if (Definicion.fechaDeHoy) DateEvalEdit->setText(core::formatDate(QDate::currentDate()));
+  const CampoSeleccion cuarto =
+      delGrupo ? CampoSeleccion{QStringLiteral("Grupo"), GrupoBoxEdit}
+               : CampoSeleccion{QStringLiteral("Asignaturas Pendientes de..."), CursoAnteriorBoxEdit};
+  Controles = CreaControlesRejilla(this, Definicion.encabezado,
                                    {{QStringLiteral("Turno"), TurnoEdit},
                                     {QStringLiteral("Nivel"), ComboBoxNiveles},
                                     {QStringLiteral("Curso"), CursoBoxEdit},
-                                    {QStringLiteral("Grupo"), GrupoBoxEdit},
+                                    cuarto,
                                     {QStringLiteral("Evaluación"), ComboBoxEvaluaciones},
                                     {QStringLiteral("Contenidos"), ContEvaluacionComboBox},
                                     {QStringLiteral("Fecha"), DateEvalEdit}});
-  Controles.navegador->setButtons(Controles.navegador->buttons() | ui::NavButton::Bookmark |
-                                  ui::NavButton::GotoBookmark);
+  if (Definicion.marcadores)
+    Controles.navegador->setButtons(Controles.navegador->buttons() | ui::NavButton::Bookmark |
+                                    ui::NavButton::GotoBookmark);
 
   ComboBoxNiveles->addItems(NivelesDe(Principal.Bases));
   ComboBoxNiveles->setCurrentIndex(-1);
 
   ui::connectGuarded(ComboBoxNiveles, &QComboBox::activated, this,
-                     &TEvaluacionPorGrupoForm::ComboBoxNivelesChange);
+                     &TEvaluacionRejillaForm::ComboBoxNivelesChange);
   ui::connectGuarded(CursoBoxEdit, &QComboBox::activated, this,
-                     &TEvaluacionPorGrupoForm::CursoBoxEditChange);
+                     &TEvaluacionRejillaForm::CursoBoxEditChange);
   ui::connectGuarded(ComboBoxEvaluaciones, &QComboBox::activated, this,
-                     &TEvaluacionPorGrupoForm::ComboBoxEvaluacionesChange);
+                     &TEvaluacionRejillaForm::ComboBoxEvaluacionesChange);
   ui::connectGuarded(Controles.BotonBuscar, &QToolButton::clicked, this,
-                     &TEvaluacionPorGrupoForm::BotonBuscarClick);
+                     &TEvaluacionRejillaForm::BotonBuscarClick);
   ui::connectGuarded(Controles.BotonGuardar, &QPushButton::clicked, this,
-                     &TEvaluacionPorGrupoForm::BotonGuardarClick);
+                     &TEvaluacionRejillaForm::BotonGuardarClick);
   ui::connectGuarded(Controles.BotonCancelar, &QPushButton::clicked, this,
-                     &TEvaluacionPorGrupoForm::BotonCancelarClick);
+                     &TEvaluacionRejillaForm::BotonCancelarClick);
   ui::connectGuarded(Controles.BotonAyuda, &QPushButton::clicked, this,
-                     [this] { common::MostrarAyuda(this, Principal, kAyuda); });
+                     [this] { common::MostrarAyuda(this, Principal, Definicion.ayuda); });
 }
 
-TEvaluacionPorGrupoForm::~TEvaluacionPorGrupoForm() = default;
+TEvaluacionRejillaForm::~TEvaluacionRejillaForm() = default;
 
-void TEvaluacionPorGrupoForm::ComboBoxNivelesChange() {
-  CursoBoxEdit->clear();
-  CursoBoxEdit->addItems(CursosDe(Principal.Bases, ComboBoxNiveles->currentText()));
-  CursoBoxEdit->setCurrentIndex(-1);
+void TEvaluacionRejillaForm::ComboBoxNivelesChange() {
+  const QString nivel = ComboBoxNiveles->currentText();
+  const QStringList cursos = CursosDe(Principal.Bases, nivel);
+  for (QComboBox* c : {CursoBoxEdit, CursoAnteriorBoxEdit}) {
+    if (!c) continue;
+    c->clear();
+    c->addItems(cursos);
+    c->setCurrentIndex(-1);
+  }
+  // The pending member offers every evaluation of the level at once; the group member those
+  // with a date row for the course, once the course is chosen.
+  if (Definicion.alumnos == AlumnosRejilla::ConPendientes) {
+    ComboBoxEvaluaciones->clear();
+    ComboBoxEvaluaciones->addItems(EvaluacionesDe(Principal.Bases, nivel));
+    ComboBoxEvaluaciones->setCurrentIndex(-1);
+  }
 }
 
-void TEvaluacionPorGrupoForm::CursoBoxEditChange() {
+void TEvaluacionRejillaForm::CursoBoxEditChange() {
+  if (!GrupoBoxEdit) return;
   GrupoBoxEdit->clear();
   const QString nivel = ComboBoxNiveles->currentText(), curso = CursoBoxEdit->currentText();
   if (nivel.isEmpty() || curso.isEmpty()) return;
@@ -139,7 +205,7 @@ void TEvaluacionPorGrupoForm::CursoBoxEditChange() {
   GrupoBoxEdit->setCurrentIndex(-1);
 }
 
-void TEvaluacionPorGrupoForm::ComboBoxEvaluacionesChange() {
+void TEvaluacionRejillaForm::ComboBoxEvaluacionesChange() {
   const EvaluacionElegida e =
       EligeEvaluacion(Principal.Bases, ComboBoxNiveles->currentText(), CursoBoxEdit->currentText(),
                       ComboBoxEvaluaciones->currentText());
@@ -150,10 +216,12 @@ void TEvaluacionPorGrupoForm::ComboBoxEvaluacionesChange() {
   Seleccion.claveEval = e.claveEval;
   Seleccion.claves = e.claves;
   Seleccion.estado = e.estado;
-  DateEvalEdit->setText(core::formatDate(e.estado.fecha));
+  // A course without a date row for the evaluation keeps today's date where the form starts on it.
+  if (e.estado.definida || !Definicion.fechaDeHoy)
+    DateEvalEdit->setText(core::formatDate(e.estado.fecha));
 }
 
-bool TEvaluacionPorGrupoForm::QueAsignaturasTNCG(const QList<AlumnoRejilla>& alumnos) {
+bool TEvaluacionRejillaForm::QueAsignaturasTNCG(const QList<AlumnoRejilla>& alumnos) {
   auto plan = abre(Principal.Bases, "ASIGCUR", "NIV_CUR");
   const QString nivCur = AllTrim(Seleccion.nivel) + AllTrim(Seleccion.curso);
   plan->findNearest(nivCur);
@@ -179,7 +247,7 @@ bool TEvaluacionPorGrupoForm::QueAsignaturasTNCG(const QList<AlumnoRejilla>& alu
   return true;
 }
 
-void TEvaluacionPorGrupoForm::AjustarAsignaturasTNCG(const QList<AlumnoRejilla>& alumnos) {
+void TEvaluacionRejillaForm::AjustarAsignaturasTNCG(const QList<AlumnoRejilla>& alumnos) {
   QList<int> cuenta(AsignaturasGrupo.size(), 0);
   for (const AlumnoRejilla& a : alumnos)
     for (int i = 0; i < kMaxAsignaturasRejilla && i * 4 < a.asignaturas.size(); ++i) {
@@ -194,12 +262,20 @@ void TEvaluacionPorGrupoForm::AjustarAsignaturasTNCG(const QList<AlumnoRejilla>&
   AsignaturasGrupo = tomadas;
 }
 
-QList<AlumnoRejilla> TEvaluacionPorGrupoForm::AlumnosDelGrupo(const CodigosRejilla& codigos) const {
+bool TEvaluacionRejillaForm::BuscaGrupo(QList<AlumnoRejilla>& lista) {
+  if (!common::GrupoPermitido(Principal, Seleccion.turno, AllTrim(Seleccion.nivel),
+                              AllTrim(Seleccion.curso), AllTrim(Seleccion.grupo))) {
+    ui::showMessage(this,
+                    QStringLiteral("El usuario actual no tiene permitido el acceso a este grupo"));
+    return false;
+  }
+  Controles.encabezado->setText(EncabezadoContenido(Principal.Bases, Seleccion.tipoContenido,
+                                                    Definicion.prefijoEncabezado));
+  ui::HourglassCursor reloj;
   auto alumnos = abre(Principal.Bases, "ALUMNOS", "TNCG");
   auto asignaturas = abre(Principal.Bases, "ALUMASG", "EXPED");
   std::unique_ptr<TableDataset> notas;
   if (Seleccion.extraordinaria()) notas = abre(Principal.Bases, "ALUMNOT", "EXPEDEVAL");
-  QList<AlumnoRejilla> lista;
   recorreGrupo(*alumnos, Seleccion, [&] {
     AlumnoRejilla a;
     a.exped = texto(*alumnos, "EXPED");
@@ -223,57 +299,112 @@ QList<AlumnoRejilla> TEvaluacionPorGrupoForm::AlumnosDelGrupo(const CodigosRejil
     if (notas)
       a.aprobadas = CadenaAprobadasJunio(*notas, a.exped, Seleccion.claves.ClaveEvalOrdinaria,
                                          Seleccion.tipoContenido,
-                                         codigos.listas.escala(std::max(1, Seleccion.tipoContenido)));
+                                         Codigos_.listas.escala(std::max(1, Seleccion.tipoContenido)));
     lista << a;
   });
-  return lista;
+  if (lista.isEmpty()) {
+    ui::showMessage(this, QStringLiteral("El Curso indicado no existe o no tiene alumnos"));
+    return false;
+  }
+  return QueAsignaturasTNCG(lista);
 }
 
-void TEvaluacionPorGrupoForm::Editando(bool si) {
-  Controles.Editando(si, {TurnoEdit, ComboBoxNiveles, CursoBoxEdit, GrupoBoxEdit,
-                          ComboBoxEvaluaciones, ContEvaluacionComboBox});
-  if (si) Controles.BotonGuardar->setVisible(!SoloLectura);
+bool TEvaluacionRejillaForm::BuscaPendientes(QList<AlumnoRejilla>& lista) {
+  Controles.encabezado->setText(EncabezadoContenido(Principal.Bases, Seleccion.tipoContenido,
+                                                    Definicion.prefijoEncabezado));
+  auto alumnos = abre(Principal.Bases, "ALUMNOS", "TNCGAAN");
+  const QString turno = Seleccion.turno, nivel = AllTrim(Seleccion.nivel),
+                curso = AllTrim(Seleccion.curso), pendiente = AllTrim(Seleccion.cursoPendiente);
+  auto delCurso = [&] {
+    return !alumnos->eof() && !alumnos->isEmpty() && texto(*alumnos, "TURNO") == turno &&
+           texto(*alumnos, "NIVEL") == nivel && texto(*alumnos, "CURSO") == curso;
+  };
+  alumnos->findNearest(turno + nivel + curso);
+  if (!delCurso()) {
+    ui::showMessage(this, QStringLiteral("El Curso indicado no existe o no tiene alumnos"));
+    return false;
+  }
+
+  ui::HourglassCursor reloj;
+  auto pendientes = abre(Principal.Bases, "ALUMASGP", "EXPED");
+  std::unique_ptr<TableDataset> notas;
+  if (Seleccion.extraordinaria()) notas = abre(Principal.Bases, "ALUMNOTP", "EXPEDEVAL");
+
+  // One walk finds the columns (the course's pending subjects as first met) and the pupils with
+  // any pending subject at all.
+  for (; delCurso(); alumnos->next()) {
+    AlumnoRejilla a;
+    a.exped = texto(*alumnos, "EXPED");
+    bool alguna = false;
+    recorrePendientes(*pendientes, a.exped, [&](const QString& asig, const QString& de) {
+      alguna = true;
+      if (de != pendiente) return;
+      a.asignaturas += PadR(asig, 4);
+      if (!AsignaturasGrupo.contains(asig)) AsignaturasGrupo << asig;
+    });
+    if (!alguna) continue;
+    a.dni = texto(*alumnos, "DNI");
+    a.nombre = NombreRejilla(texto(*alumnos, "APELLIDO1"), texto(*alumnos, "APELLIDO2"),
+                             texto(*alumnos, "NOMBRE"));
+    a.info = texto(*alumnos, "GRUPO");
+    if (notas)
+      a.aprobadas = CadenaAprobadasJunio(*notas, a.exped, Seleccion.claves.ClaveEvalOrdinaria,
+                                         Seleccion.tipoContenido,
+                                         Codigos_.listas.escala(Seleccion.tipoContenido), &pendiente);
+    lista << a;
+  }
+  if (AsignaturasGrupo.isEmpty()) {
+    SinAsignaturas = true;
+    ui::showMessage(
+        this, QStringLiteral("Los alumnos de este Nivel/Curso/Grupo no tiene asignaturas "
+                             "pendientes de ") +
+                  Seleccion.cursoPendiente);
+    return false;
+  }
+  AsignaturasGrupo = AsignaturasGrupo.mid(0, kMaxAsignaturasRejilla);
+  return true;
 }
 
-void TEvaluacionPorGrupoForm::BotonBuscarClick() {
+void TEvaluacionRejillaForm::Editando(bool si) {
+  // The pending course stays selectable: the search's one is used until the next search.
+  Controles.Editando(si, {TurnoEdit, ComboBoxNiveles, CursoBoxEdit, ComboBoxEvaluaciones,
+                          ContEvaluacionComboBox});
+  if (GrupoBoxEdit) GrupoBoxEdit->setEnabled(!si);
+  if (si) Controles.BotonGuardar->setVisible(!SoloLectura && !GuardarRetirado_);
+}
+
+void TEvaluacionRejillaForm::BotonBuscarClick() {
+  if (!Buscado_) GuardarRetirado_ = Controles.BotonGuardar->isHidden();
+  Buscado_ = true;
   Rejilla.Cerrar();
+  const bool delGrupo = Definicion.alumnos == AlumnosRejilla::DelGrupo;
   Seleccion.turno = AllTrim(TurnoEdit->text());
   Seleccion.nivel = ComboBoxNiveles->currentText();
   Seleccion.curso = CursoBoxEdit->currentText();
-  Seleccion.grupo = GrupoBoxEdit->currentText();
+  if (delGrupo)
+    Seleccion.grupo = GrupoBoxEdit->currentText();
+  else
+    Seleccion.cursoPendiente = CursoAnteriorBoxEdit->currentText();
   Seleccion.tipoContenido = ContEvaluacionComboBox->currentIndex() + 1;
   SoloLectura = property("Tag").toInt() == 2;
   SinAsignaturas = false;
 
-  if (Seleccion.nivel.isEmpty() || Seleccion.curso.isEmpty() || Seleccion.grupo.isEmpty() ||
+  const QString cuarto = delGrupo ? Seleccion.grupo : Seleccion.cursoPendiente;
+  if (Seleccion.nivel.isEmpty() || Seleccion.curso.isEmpty() || cuarto.isEmpty() ||
       ComboBoxEvaluaciones->currentIndex() < 0 || Seleccion.claveEval.trimmed().isEmpty() ||
       Seleccion.tipoContenido == 0) {
     ui::showMessage(this, QStringLiteral("Datos incompletos"));
     return;
   }
-  if (!common::GrupoPermitido(Principal, Seleccion.turno, AllTrim(Seleccion.nivel),
-                              AllTrim(Seleccion.curso), AllTrim(Seleccion.grupo))) {
-    ui::showMessage(this,
-                    QStringLiteral("El usuario actual no tiene permitido el acceso a este grupo"));
-    return;
-  }
-  Controles.encabezado->setText(EncabezadoContenido(Principal.Bases, Seleccion.tipoContenido,
-                                                    QStringLiteral("Evaluando Nota: ")));
   AsignaturasGrupo.clear();
-
-  ui::HourglassCursor reloj;
   CreaListasCodNotas(Principal.Bases, Seleccion.nivel, Codigos_);
-  const QList<AlumnoRejilla> alumnos = AlumnosDelGrupo(Codigos_);
-  if (alumnos.isEmpty()) {
-    ui::showMessage(this, QStringLiteral("El Curso indicado no existe o no tiene alumnos"));
-    return;
-  }
-  if (!QueAsignaturasTNCG(alumnos)) return;
+  QList<AlumnoRejilla> alumnos;
+  if (!(delGrupo ? BuscaGrupo(alumnos) : BuscaPendientes(alumnos))) return;
 
   // A closed evaluation: every cell read-only and nothing to save.
   const bool abierta = Seleccion.tipoContenido == kTiposNota ? Seleccion.estado.abreRecup
                                                              : Seleccion.estado.abreNota;
-  if (!abierta) SoloLectura = true;
+  if (!abierta && Definicion.tipo.conEstado) SoloLectura = true;
   const QStringList columnas =
       Seleccion.tipoContenido == kContenidoGeneral ? QStringList() : AsignaturasGrupo;
   Rejilla.Crear(Seleccion, Codigos_, columnas, alumnos, SoloLectura);
@@ -282,14 +413,14 @@ void TEvaluacionPorGrupoForm::BotonBuscarClick() {
   Editando(true);
 }
 
-void TEvaluacionPorGrupoForm::BotonGuardarClick() {
+void TEvaluacionRejillaForm::BotonGuardarClick() {
   if (!Rejilla.Guardar(this)) return;
   Rejilla.Cerrar();
   Editando(false);
 }
 
-void TEvaluacionPorGrupoForm::BotonCancelarClick() {
-  if (!SoloLectura && Rejilla.HayCambios() &&
+void TEvaluacionRejillaForm::BotonCancelarClick() {
+  if (Definicion.preguntaAlDescartar && !SoloLectura && Rejilla.HayCambios() &&
       ui::messageBox(this, QStringLiteral("¿CANCELAR sin Guardar las Modificaciones?"), {},
                      ui::Icon::Information, ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
     return;
@@ -298,8 +429,9 @@ void TEvaluacionPorGrupoForm::BotonCancelarClick() {
   Editando(false);
 }
 
-void TEvaluacionPorGrupoForm::reject() {
-  if (Rejilla.Temporal() && !SoloLectura && Rejilla.HayCambios() &&
+void TEvaluacionRejillaForm::reject() {
+  if (Definicion.preguntaAlDescartar && Rejilla.Temporal() && !SoloLectura &&
+      Rejilla.HayCambios() &&
       ui::messageBox(this, QStringLiteral("¿SALIR sin Guardar las Modificaciones?"), {},
                      ui::Icon::Information, ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
     return;
