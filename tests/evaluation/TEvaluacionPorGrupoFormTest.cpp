@@ -15,6 +15,8 @@
 
 #include "EscuelaNotas.h"
 #include "evaluation/TEvaluacionRejillaForm.h"
+#include "common/RegistroFormularios.h"
+#include "evaluation/Evaluation.h"
 #include "core/FileLock.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -91,6 +93,27 @@ TEST(ListaAsignaturas, ACodeIsFoundOnlyAsAWholeCode) {
                         {"A", "MA  LCL ", false}, {"MAT", "  MAT", true}}) {
     SCOPED_TRACE(std::string(c.codigo) + " in '" + c.cadena + "'");
     EXPECT_EQ(AsigEnCadena(c.codigo, c.cadena), c.esta);
+  }
+}
+
+TEST_F(EvaluacionGrupo, EachNameTheMenuOpensMakesItsOwnMember) {
+  tav::common::RegistroFormularios registro;
+  registrarFormularios(registro);
+  struct Caso {
+    const char *clase, *titulo, *cuarto, *otro;
+    int contenidos;
+  };
+  for (const Caso& c :
+       {Caso{"TEvaluacionPorGrupoForm", "Evaluación de un Grupo", "GrupoBoxEdit",
+             "CursoAnteriorBoxEdit", 8},
+        Caso{"TEvaluacionPendientesForm", "Evaluación de Asignaturas Pendientes",
+             "CursoAnteriorBoxEdit", "GrupoBoxEdit", 7}}) {
+    ASSERT_TRUE(registro.hayFormulario(c.clase)) << c.clase;
+    std::unique_ptr<QDialog> f(registro.fabrica(c.clase)(p, nullptr));
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8(c.titulo));
+    EXPECT_NE(f->findChild<QComboBox*>(c.cuarto), nullptr) << c.clase;
+    EXPECT_EQ(f->findChild<QComboBox*>(c.otro), nullptr) << c.clase;
+    EXPECT_EQ(f->findChild<QComboBox*>("ContEvaluacionComboBox")->count(), c.contenidos);
   }
 }
 
