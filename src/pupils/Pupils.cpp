@@ -32,11 +32,8 @@
 #include "pupils/TExpedAlumnListaCom.h"
 #include "pupils/TPedirVisitaForm.h"
 #include "pupils/TVisitasForm.h"
-#include "pupils/TVisitasDiaForm.h"
-#include "pupils/TVisitasEntreFechasForm.h"
 #include "pupils/TVisitasProfesorForm.h"
-#include "pupils/TVisitasMesForm.h"
-#include "pupils/TVisitasProfesMesForm.h"
+#include "pupils/VisitasListados.h"
 #include "pupils/TEtiquetasAlumnosGruposForm.h"
 #include "pupils/TEtiquetasAlumnosSeleccionadosGruposForm.h"
 #include "pupils/TLibroEscolarForm.h"
@@ -80,11 +77,13 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TCertificadosForm>();
   registro.formulario<TVisitasForm>();
   registro.formulario<TPedirVisitaForm>();
-  registro.formulario<TVisitasDiaForm>();
-  registro.formulario<TVisitasEntreFechasForm>();
+  registro.definido<TVisitasFechasForm>(QStringLiteral("TVisitasDiaForm"), VisitasDia);
+  registro.definido<TVisitasFechasForm>(QStringLiteral("TVisitasEntreFechasForm"),
+                                        VisitasEntreFechas);
   registro.formulario<TVisitasProfesorForm>();
-  registro.formulario<TVisitasMesForm>();
-  registro.formulario<TVisitasProfesMesForm>();
+  registro.definido<TVisitasRecuentoForm>(QStringLiteral("TVisitasMesForm"), VisitasPorGrupo);
+  registro.definido<TVisitasRecuentoForm>(QStringLiteral("TVisitasProfesMesForm"),
+                                          VisitasPorProfesor);
   registro.formulario<TEtiquetasAlumnosGruposForm>();
   registro.formulario<TEtiquetasAlumnosSeleccionadosGruposForm>();
   registro.formulario<TLibroEscolarForm>();

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/FotoFicha.h"
 #include "common/Accesos.h"
 #include "common/ClavesAlumno.h"
 #include "common/Clipper.h"
@@ -262,8 +263,7 @@ TDatosAlumnoForm::TDatosAlumnoForm(ContextoPrincipal& principal, QWidget* parent
       RedibujarTrasMover();
     });
   });
-  connect(wwFotosTable, &TableDataset::scrolled, this, [this] { AjustarFoto(); });
-  connect(wwFotosTable, &TableDataset::dataChanged, this, [this] { AjustarFoto(); });
+  common::VigilarFoto(this, *wwFotosTable, [this] { AjustarFoto(); });
   tav::ui::onActivate(this, [this] { Activar(); });
   RefrescoContexto();
   RedibujarTrasMover();
@@ -1675,34 +1675,20 @@ void TDatosAlumnoForm::CorreoAlDomicilio() {
 }
 
 void TDatosAlumnoForm::PonerFotoClick() {
-  const QString fichero =
-      Principal.Servicios().ElegirFichero(this, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
-  if (fichero.isEmpty()) return;
-  GuardarAlumnoSiEdita();
-  if (wwAlumnosTable->isEmpty()) return;
-  if (wwFotosTable->isEmpty()) {
-    wwFotosTable->append();
-    wwFotosTable->field(QStringLiteral("EXPED"))->setValue(Texto("EXPED"));
-  } else if (!wwFotosTable->isEditing()) {
-    wwFotosTable->edit();
-  }
-  if (!FotosDBImage->loadFromFile(fichero)) {
-    wwFotosTable->cancel();
-    return;
-  }
-  wwFotosTable->post();
-  AjustarFoto();
+  const bool puesta = common::PonerFoto(Principal, this, *wwFotosTable, FotosDBImage,
+                                        QStringLiteral("EXPED"), [this]() -> std::optional<QString> {
+                                          GuardarAlumnoSiEdita();
+                                          if (wwAlumnosTable->isEmpty()) return std::nullopt;
+                                          return Texto("EXPED");
+                                        });
+  if (puesta) AjustarFoto();
 }
 
 // The row stays, with its picture blanked; nothing is written to a scratch file.
 void TDatosAlumnoForm::QuitarFotoClick() {
   if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar la Foto del alumno?")))
     return;
-  if (wwFotosTable->isEmpty()) return;
-  if (!wwFotosTable->isEditing()) wwFotosTable->edit();
-  wwFotosTable->field(QStringLiteral("FOTO"))->clear();
-  wwFotosTable->post();
-  AjustarFoto();
+  if (common::QuitarFoto(*wwFotosTable, FotosDBImage)) AjustarFoto();
 }
 
 }  // namespace tav::pupils
