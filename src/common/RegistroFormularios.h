@@ -46,14 +46,6 @@ class RegistroFormularios {
   void formulario(Fabrica fabrica) {
     formulario(NombreClase<Form>(), std::move(fabrica));
   }
-  // One class that serves several forms, each a definition: registered under the form's name and
-  // made as Form(principal, definicion(), propietario).
-  template <class Form, class Definicion>
-  void definido(const QString& clase, Definicion (*definicion)()) {
-    formulario(clase, [definicion](ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
-      return new Form(p, definicion(), propietario);
-    });
-  }
   // A name not known at compile time: a test's stand-in for a form of another folder.
   void formulario(const QString& clase, Fabrica fabrica) {
     formularios_.insert(clase, std::move(fabrica));

@@ -33,6 +33,7 @@
 #include "TSelFotosForm.h"
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
+#include "common/FormularioDefinido.h"
 #include "common/RegistroFormularios.h"
 #include "ui/MessageBox.h"
 
@@ -57,11 +58,12 @@ void ConDatosSensibles(common::RegistroFormularios& registro) {
 }  // namespace
 
 void registrarFormularios(common::RegistroFormularios& registro) {
-  registro.definido<TListadoGrupoForm>(QStringLiteral("TInfGruposForm"), DefinicionGrupos);
+  common::RegistrarDefinido<TListadoGrupoForm>(registro, QStringLiteral("TInfGruposForm"),
+                                               DefinicionGrupos);
   registro.formulario<TInfAlumNivelesForm>();
   registro.formulario<TInfCursosForm>();
-  registro.definido<TListadoGrupoForm>(QStringLiteral("TInfGruposTutoresForm"),
-                                       DefinicionGruposTutores);
+  common::RegistrarDefinido<TListadoGrupoForm>(registro, QStringLiteral("TInfGruposTutoresForm"),
+                                               DefinicionGruposTutores);
   registro.formulario<TInfGruposModalidadForm>();
   registro.formulario<TInfAsigForm>();
   registro.formulario<TRecuentosForm>();
@@ -79,10 +81,11 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TLibroMatriculaForm>();
   registro.formulario<TInfAlumDiversificacionForm>();
   registro.formulario<TInfAlumRepetidoresForm>();
-  registro.definido<TListadoConCodigosForm>(QStringLiteral("TBajasForm"), DefinicionBajas);
+  common::RegistrarDefinido<TListadoConCodigosForm>(registro, QStringLiteral("TBajasForm"),
+                                                    DefinicionBajas);
   registro.formulario<TAbonanSeguroEscolarForm>();
-  registro.definido<TListadoConCodigosForm>(QStringLiteral("TSolicitudesBecasForm"),
-                                            DefinicionSolicitudesBecas);
+  common::RegistrarDefinido<TListadoConCodigosForm>(
+      registro, QStringLiteral("TSolicitudesBecasForm"), DefinicionSolicitudesBecas);
   registro.formulario<TInfAlumUsuariosForm>();
   registro.formulario<TAlumnosPorActividadForm>();
   registro.formulario<TLibroExpedientesForm>();

@@ -36,9 +36,8 @@ DefinicionSencilla Libro(const QString& caption, const QString& tabla, const QSt
                         {.field = "REPITE", .title = "Rep.", .width = 2},
                         {.field = "AGOTACONV", .title = "Agota~Conv.", .width = 2},
                         {.field = columna.name, .title = tituloColumna, .width = 30}};
-  d.titulo = {titulo,
-              {FieldDef::C("TITULO", 50), FieldDef::C("TURNO", 1), FieldDef::C("NIVEL", 5)},
-              {}};
+  d.titulo = {
+      titulo, {FieldDef::C("TITULO", 50), FieldDef::C("TURNO", 1), FieldDef::C("NIVEL", 5)}, {}};
   d.plantilla = plantilla;
   return d;
 }

@@ -63,11 +63,10 @@ DefinicionGrupo DefinicionGruposTutores() {
   d.columnasFijas = 1;
   d.tablaExtra = QStringLiteral("ALUMASGP");
   d.tagExtra = QStringLiteral("EXPED");
-  d.completar = [](data::TableDataset& pendientes, const data::TableDataset& a,
-                   dbf::Record& fila) {
-    fila.setValue(QStringLiteral("PENDIENTES"),
-                  PendientesAlumno(pendientes, Texto(a, QStringLiteral("EXPED")))
-                      .join(QStringLiteral(", ")));
+  d.completar = [](data::TableDataset& pendientes, const data::TableDataset& a, dbf::Record& fila) {
+    fila.setValue(
+        QStringLiteral("PENDIENTES"),
+        PendientesAlumno(pendientes, Texto(a, QStringLiteral("EXPED"))).join(QStringLiteral(", ")));
     fila.setValue(QStringLiteral("NOMPADRE"), Texto(a, QStringLiteral("NOMPADRE")));
     fila.setValue(QStringLiteral("NOMMADRE"), Texto(a, QStringLiteral("NOMMADRE")));
   };
@@ -121,8 +120,7 @@ void TListadoGrupoForm::CursoBoxEditChange() {
   PonerLista(Panel.GrupoBoxEdit,
              Panel.Nivel().isEmpty() || Panel.Curso().isEmpty()
                  ? QStringList()
-                 : ListaGruposAlumnos(Principal, Panel.Turno(), Panel.Nivel(),
-                                      Panel.Curso()));
+                 : ListaGruposAlumnos(Principal, Panel.Turno(), Panel.Nivel(), Panel.Curso()));
 }
 
 FiltroAlumnos TListadoGrupoForm::Filtro() const {
@@ -141,8 +139,9 @@ void TListadoGrupoForm::BotonContarClick() {
 void TListadoGrupoForm::Contar() {
   Panel.Label2->setVisible(false);
   if (Panel.Nivel().isEmpty() || Panel.Curso().isEmpty() || Panel.Grupo().isEmpty()) {
-    ui::showMessage(this, kDatosIncompletos +
-                              QStringLiteral("Al menos debe indicar el NIVEL, el CURSO y el GRUPO."));
+    ui::showMessage(
+        this,
+        kDatosIncompletos + QStringLiteral("Al menos debe indicar el NIVEL, el CURSO y el GRUPO."));
     return;
   }
   ContarAlumnos(Principal, Panel, Definicion.listado, Filtro(),
@@ -150,11 +149,11 @@ void TListadoGrupoForm::Contar() {
 }
 
 bool TListadoGrupoForm::EscribirFila(const data::TableDataset& a, dbf::Record& fila) {
-  EscribirFichaGrupo(a,
-                     AsignaturasAlumno(*AlumAsigTable, Texto(a, QStringLiteral("EXPED")),
-                                       Divisiones->isChecked())
-                         .join(QStringLiteral(", ")),
-                     fila);
+  EscribirFichaGrupo(
+      a,
+      AsignaturasAlumno(*AlumAsigTable, Texto(a, QStringLiteral("EXPED")), Divisiones->isChecked())
+          .join(QStringLiteral(", ")),
+      fila);
   Definicion.completar(*Extra, a, fila);
   return true;
 }

@@ -12,6 +12,7 @@
 #include "Hermanos.h"
 #include "TDatosFamiliarForm.h"
 #include "TPadresDatosAdicionalesForm.h"
+#include "common/FormularioDefinido.h"
 #include "common/RegistroFormularios.h"
 #include "pupils/MatriculaAlumnos.h"
 #include "pupils/TAsignarGrupoForm.h"
@@ -77,13 +78,15 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TCertificadosForm>();
   registro.formulario<TVisitasForm>();
   registro.formulario<TPedirVisitaForm>();
-  registro.definido<TVisitasFechasForm>(QStringLiteral("TVisitasDiaForm"), VisitasDia);
-  registro.definido<TVisitasFechasForm>(QStringLiteral("TVisitasEntreFechasForm"),
-                                        VisitasEntreFechas);
+  common::RegistrarDefinido<TVisitasFechasForm>(registro, QStringLiteral("TVisitasDiaForm"),
+                                                VisitasDia);
+  common::RegistrarDefinido<TVisitasFechasForm>(
+      registro, QStringLiteral("TVisitasEntreFechasForm"), VisitasEntreFechas);
   registro.formulario<TVisitasProfesorForm>();
-  registro.definido<TVisitasRecuentoForm>(QStringLiteral("TVisitasMesForm"), VisitasPorGrupo);
-  registro.definido<TVisitasRecuentoForm>(QStringLiteral("TVisitasProfesMesForm"),
-                                          VisitasPorProfesor);
+  common::RegistrarDefinido<TVisitasRecuentoForm>(registro, QStringLiteral("TVisitasMesForm"),
+                                                  VisitasPorGrupo);
+  common::RegistrarDefinido<TVisitasRecuentoForm>(
+      registro, QStringLiteral("TVisitasProfesMesForm"), VisitasPorProfesor);
   registro.formulario<TEtiquetasAlumnosGruposForm>();
   registro.formulario<TEtiquetasAlumnosSeleccionadosGruposForm>();
   registro.formulario<TLibroEscolarForm>();

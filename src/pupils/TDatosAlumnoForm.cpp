@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "common/FotoFicha.h"
+#include "common/Ficha.h"
 #include "common/Accesos.h"
 #include "common/ClavesAlumno.h"
 #include "common/Clipper.h"
@@ -212,15 +212,14 @@ TDatosAlumnoForm::TDatosAlumnoForm(ContextoPrincipal& principal, QWidget* parent
   AbrirTablas();
   ReglasDeCampos();
 
-  Paginas = new QTabWidget(this);
-  Paginas->setObjectName(QStringLiteral("Paginas"));
-  Paginas->addTab(CrearFiliacion(), QStringLiteral("Filiación"));
-  Paginas->addTab(CrearPadres(), QStringLiteral("Padres/Tutores"));
-  Paginas->addTab(CrearMatricula(), QStringLiteral("Matrícula"));
-  Paginas->addTab(CrearNecesidades(), QStringLiteral("Necesidades Educ."));
-  Paginas->addTab(CrearOtros(), QStringLiteral("Otros datos"));
-  Paginas->addTab(CrearTitulos(), QStringLiteral("Títulos y Libros"));
-  Paginas->addTab(CrearActividades(), QStringLiteral("Actividades"));
+  Paginas = common::CrearPaginas(
+      this, {{QStringLiteral("Filiación"), [this] { return CrearFiliacion(); }},
+             {QStringLiteral("Padres/Tutores"), [this] { return CrearPadres(); }},
+             {QStringLiteral("Matrícula"), [this] { return CrearMatricula(); }},
+             {QStringLiteral("Necesidades Educ."), [this] { return CrearNecesidades(); }},
+             {QStringLiteral("Otros datos"), [this] { return CrearOtros(); }},
+             {QStringLiteral("Títulos y Libros"), [this] { return CrearTitulos(); }},
+             {QStringLiteral("Actividades"), [this] { return CrearActividades(); }}});
 
   auto* columnaAlumno = new QVBoxLayout;
   for (const FormularioAlumno& f : kFormulariosAlumno) {
@@ -1675,13 +1674,15 @@ void TDatosAlumnoForm::CorreoAlDomicilio() {
 }
 
 void TDatosAlumnoForm::PonerFotoClick() {
-  const bool puesta = common::PonerFoto(Principal, this, *wwFotosTable, FotosDBImage,
-                                        QStringLiteral("EXPED"), [this]() -> std::optional<QString> {
-                                          GuardarAlumnoSiEdita();
-                                          if (wwAlumnosTable->isEmpty()) return std::nullopt;
-                                          return Texto("EXPED");
-                                        });
-  if (puesta) AjustarFoto();
+  // The pupil being edited is saved first; without a pupil there is no row to put it in.
+  auto clave = [this]() -> std::optional<QString> {
+    GuardarAlumnoSiEdita();
+    if (wwAlumnosTable->isEmpty()) return std::nullopt;
+    return Texto("EXPED");
+  };
+  if (common::PonerFoto(Principal, this, *wwFotosTable, FotosDBImage, QStringLiteral("EXPED"),
+                        clave))
+    AjustarFoto();
 }
 
 // The row stays, with its picture blanked; nothing is written to a scratch file.

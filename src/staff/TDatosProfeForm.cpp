@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/FotoFicha.h"
+#include "common/Ficha.h"
 #include "common/Ayuda.h"
 #include "common/Clipper.h"
 #include "common/CamposPagina.h"
@@ -383,15 +383,14 @@ TDatosProfeForm::TDatosProfeForm(ContextoPrincipal& principal, QWidget* parent)
   ReglasDeCampos();
   CargarListaProfesores();
 
-  Paginas = new QTabWidget(this);
-  Paginas->setObjectName(QStringLiteral("Paginas"));
-  Paginas->addTab(CrearFiliacion(), QStringLiteral("Filiación"));
-  Paginas->addTab(CrearTitulacion(), QStringLiteral("Titulación"));
-  Paginas->addTab(CrearAcademicos(), QStringLiteral("D.académicos"));
-  Paginas->addTab(CrearActividad(), QStringLiteral("Actividad"));
-  Paginas->addTab(CrearHorario(), QStringLiteral(" Horario"));
-  Paginas->addTab(CrearResumen(), QStringLiteral("Resumen"));
-  Paginas->addTab(CrearHistorico(), QStringLiteral("Histórico"));
+  Paginas = common::CrearPaginas(
+      this, {{QStringLiteral("Filiación"), [this] { return CrearFiliacion(); }},
+             {QStringLiteral("Titulación"), [this] { return CrearTitulacion(); }},
+             {QStringLiteral("D.académicos"), [this] { return CrearAcademicos(); }},
+             {QStringLiteral("Actividad"), [this] { return CrearActividad(); }},
+             {QStringLiteral(" Horario"), [this] { return CrearHorario(); }},
+             {QStringLiteral("Resumen"), [this] { return CrearResumen(); }},
+             {QStringLiteral("Histórico"), [this] { return CrearHistorico(); }}});
   CargarListas();
 
   auto* layout = new QVBoxLayout(this);
@@ -800,12 +799,11 @@ void TDatosProfeForm::SoloCursoActual(bool si) {
 }
 
 void TDatosProfeForm::BotonPonFotoClick() {
-  const bool puesta = common::PonerFoto(Principal, this, *wwFotosTable, FotoDBImage, kClave,
-                                        [this]() -> std::optional<QString> {
-                                          if (wwProfesTable->isEmpty()) return std::nullopt;
-                                          return Texto("CLAVE");
-                                        });
-  if (puesta) AjustarFoto();
+  auto clave = [this]() -> std::optional<QString> {
+    if (wwProfesTable->isEmpty()) return std::nullopt;
+    return Texto("CLAVE");
+  };
+  if (common::PonerFoto(Principal, this, *wwFotosTable, FotoDBImage, kClave, clave)) AjustarFoto();
 }
 
 // The row stays, with its picture blanked.

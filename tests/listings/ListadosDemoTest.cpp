@@ -988,6 +988,7 @@ TEST_F(ListadosDemo, TheSensitiveListingsAreRefusedToAUserDeniedThePupilRecord) 
     }
   }
   p->Accesos = QStringLiteral("FA,MI,");
+  sink->messages.clear();
   for (const QString& clase : sensibles) EXPECT_NE(abrir(clase), nullptr) << clase.toStdString();
   EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
 }
@@ -1040,18 +1041,22 @@ TEST_F(ListadosDemo, AUserWithAGroupListListsAndCountsOnlyHisGroups) {
   }
 }
 
-// The scratch tables hold names, identity numbers and needs: their files are their owner's
-// alone, even in a workstation folder other users share.
+// The scratch tables hold names, identity numbers and needs: their files (the journal the
+// engine adds as rows are written too) are their owner's alone, even in a workstation folder
+// other users share.
 TEST_F(ListadosDemo, ScratchTablesAreReadableByTheirOwnerOnly) {
   auto form = abrir("TInfAlumANCEForm");
   elegir(*form, {{"NivelBoxEdit", "ESO"}});
   pulsar(*form, "BotonContar");
   const QStringList ficheros = QDir(p->PathTerminal).entryList({"TemIAnce.*"}, QDir::Files);
   ASSERT_FALSE(ficheros.isEmpty());
-  for (const QString& f : ficheros)
-    EXPECT_EQ(QFile::permissions(QDir(p->PathTerminal).filePath(f)) & 0x0FFF,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        << f.toStdString();
+  const auto ajenos = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  for (const QString& f : ficheros) {
+    const auto permisos = QFile::permissions(QDir(p->PathTerminal).filePath(f));
+    EXPECT_TRUE(permisos & QFileDevice::ReadOwner) << f.toStdString();
+    EXPECT_FALSE(permisos & ajenos) << f.toStdString() << " " << int(permisos);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-#include "common/FotoFicha.h"
+#include "common/Ficha.h"
 
 #include <QObject>
+#include <QTabWidget>
 
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
@@ -8,6 +9,14 @@
 #include "ui/DbImage.h"
 
 namespace tav::common {
+
+QTabWidget* CrearPaginas(QWidget* form,
+                         const QList<QPair<QString, std::function<QWidget*()>>>& paginas) {
+  auto* tabs = new QTabWidget(form);
+  tabs->setObjectName(QStringLiteral("Paginas"));
+  for (const auto& [titulo, crear] : paginas) tabs->addTab(crear(), titulo);
+  return tabs;
+}
 
 void VigilarFoto(QObject* form, data::TableDataset& fotos, const std::function<void()>& ajustar) {
   QObject::connect(&fotos, &data::TableDataset::scrolled, form, ajustar);

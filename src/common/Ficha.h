@@ -1,13 +1,16 @@
 #pragma once
-// The photograph of a record (the pupil's, the teacher's): a row of a photo table keyed like the
-// record, shown in a picture box whose panel is fitted to it, with the buttons that put a
-// picture from a file and blank it. What both records do alike is here once; each record says
-// how it reaches its key and how it asks before blanking.
+// What the record forms (the pupil's, the teacher's) open with alike: the tabbed pages, and the
+// photograph, a row of a photo table keyed like the record, shown in a picture box whose panel
+// is fitted to it, with the buttons that put a picture from a file and blank it. Each record says
+// which pages it has, how it reaches its key and how it asks before blanking.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <optional>
 
 class QObject;
+class QTabWidget;
 class QWidget;
 
 namespace tav::data {
@@ -20,6 +23,11 @@ class DbImage;
 namespace tav::common {
 
 class ContextoPrincipal;
+
+// The record's pages ("Paginas"), each a caption and the builder of its page, built in the
+// order given once the tabs exist.
+QTabWidget* CrearPaginas(QWidget* form,
+                         const QList<QPair<QString, std::function<QWidget*()>>>& paginas);
 
 // Refits the picture (`ajustar`) whenever the photo table moves or a value of it changes.
 void VigilarFoto(QObject* form, data::TableDataset& fotos, const std::function<void()>& ajustar);
