@@ -542,7 +542,11 @@ TEST_F(DatosAlumnoTest, NameSearchLandsOnTheNearestPupilAndHandsHimOver) {
 TEST_F(DatosAlumnoTest, EveryTabInOrder) {
   auto f = abrir();
   QStringList tabs;
-  for (int i = 0; i < f->Paginas->count(); ++i) tabs << f->Paginas->tabText(i);
+  for (int i = 0; i < f->Paginas->count(); ++i) {
+    tabs << f->Paginas->tabText(i);
+    f->Paginas->setCurrentIndex(i);
+    uitest::saveScreenshot(f.get(), QStringLiteral("TDatosAlumnoForm-%1").arg(i + 1));
+  }
   EXPECT_EQ(tabs, (QStringList{"Filiación", "Padres/Tutores", "Matrícula", "Necesidades Educ.",
                                "Otros datos", "Títulos y Libros", "Actividades"}));
   EXPECT_EQ(f->windowTitle(), "Datos del Alumno/a");
