@@ -274,7 +274,8 @@ TEST_F(Actividades, ListsTheChosenActivityAndTitlesItWithItsOwnRow) {
 }
 
 // The groups of a shift, level and course: course "10" sorts first among the keys that start like
-// course "1" and must neither stop the walk nor lend its groups.
+// course "1" and must neither stop the walk nor lend its groups; a user with a group list sees
+// only his.
 using GruposPorClave = tavtest::Instalacion;
 
 TEST_F(GruposPorClave, EveryGroupOfTheCourseAndNoneOfALongerCourseCode) {
@@ -287,6 +288,10 @@ TEST_F(GruposPorClave, EveryGroupOfTheCourseAndNoneOfALongerCourseCode) {
   EXPECT_EQ(ListaGruposPorClave(p, "D", "ESO", "1"), (QStringList{"", "A", "B"}));
   EXPECT_EQ(ListaGruposPorClave(p, "D", "ESO", "10"), (QStringList{"", "A", "C"}));
   EXPECT_EQ(ListaGruposPorClave(p, "", "ESO", "1"), QStringList{""});
+  // A user with a group list is offered only his groups.
+  p.Grupos = QStringLiteral("G(D,ESO,1,B)G(D,ESO,10,C)");
+  EXPECT_EQ(ListaGruposPorClave(p, "D", "ESO", "1"), (QStringList{"", "B"}));
+  EXPECT_EQ(ListaGruposPorClave(p, "D", "ESO", "10"), (QStringList{"", "C"}));
 }
 
 // The count by course and birth year keys its rows on the sex as they are labelled: a pupil
