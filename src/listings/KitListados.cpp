@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/Accesos.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
@@ -54,6 +55,14 @@ bool EsBaja(const TableDataset& alumno) { return !Texto(alumno, QStringLiteral("
 QString GrupoNombre(const TableDataset& alumno) {
   return Texto(alumno, QStringLiteral("GRUPO")) + Texto(alumno, QStringLiteral("APELLIDO1")) +
          Texto(alumno, QStringLiteral("APELLIDO2")) + Texto(alumno, QStringLiteral("NOMBRE"));
+}
+
+bool GrupoDelAlumnoPermitido(const common::ContextoPrincipal& principal,
+                             const data::TableDataset& alumno) {
+  return common::GrupoPermitido(principal, Texto(alumno, QStringLiteral("TURNO")),
+                                Texto(alumno, QStringLiteral("NIVEL")),
+                                Texto(alumno, QStringLiteral("CURSO")),
+                                Texto(alumno, QStringLiteral("GRUPO")));
 }
 
 QVector<dbf::FieldDef> CamposAlumno() {
@@ -188,9 +197,9 @@ QStringList ListaCursos(const data::Databases& bases, const QString& nivel) {
   return cursos;
 }
 
-QStringList ListaGruposAlumnos(const data::Databases& bases, const QString& turno,
+QStringList ListaGruposAlumnos(const common::ContextoPrincipal& principal, const QString& turno,
                                const QString& nivel, const QString& curso) {
-  auto alumnos = abrir(bases, QStringLiteral("ALUMNOS"), QString());
+  auto alumnos = abrir(principal.Bases, QStringLiteral("ALUMNOS"), QString());
   QSet<QString> vistos;
   QStringList grupos;
   for (bool hay = alumnos->first(); hay; hay = alumnos->next()) {
@@ -199,6 +208,7 @@ QStringList ListaGruposAlumnos(const data::Databases& bases, const QString& turn
         Texto(*alumnos, QStringLiteral("CURSO")) != curso)
       continue;
     const QString g = Texto(*alumnos, QStringLiteral("GRUPO"));
+    if (!common::GrupoPermitido(principal, turno, nivel, curso, g)) continue;
     if (!vistos.contains(g)) {
       vistos.insert(g);
       grupos << g;
@@ -207,9 +217,9 @@ QStringList ListaGruposAlumnos(const data::Databases& bases, const QString& turn
   return conVacia(grupos);
 }
 
-QStringList ListaGruposPorClave(const data::Databases& bases, const QString& turno,
+QStringList ListaGruposPorClave(const common::ContextoPrincipal& principal, const QString& turno,
                                 const QString& nivel, const QString& curso) {
-  auto alumnos = abrir(bases, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto alumnos = abrir(principal.Bases, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
   // The joined key only bounds the walk: course "10" sorts before "1A" and shares its start with
   // course "1", so every row of the range is tested field by field and none stops it.
   const QString inicio = turno + nivel + curso;
@@ -222,7 +232,8 @@ QStringList ListaGruposPorClave(const data::Databases& bases, const QString& tur
         Texto(*alumnos, QStringLiteral("CURSO")) != curso)
       continue;
     const QString g = Texto(*alumnos, QStringLiteral("GRUPO"));
-    if (!grupos.contains(g)) grupos << g;
+    if (common::GrupoPermitido(principal, turno, nivel, curso, g) && !grupos.contains(g))
+      grupos << g;
   }
   return conVacia(grupos);
 }
@@ -519,6 +530,7 @@ int ContarAlumnos(common::ContextoPrincipal& principal, PanelListado& panel,
     for (bool hay = alumnos->first(); hay; hay = alumnos->next()) {
       panel.Progreso(Porcentaje(++visitados, total));
       if (!def.incluirBajas && EsBaja(*alumnos)) continue;
+      if (!GrupoDelAlumnoPermitido(principal, *alumnos)) continue;
       auto fila = tabla->blank();
       if (!escribir(*alumnos, fila)) continue;
       tabla->append(fila);

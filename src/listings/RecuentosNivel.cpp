@@ -23,13 +23,16 @@ bool EsChico(const TableDataset& alumno) { return Texto(alumno, QStringLiteral("
 bool RecorrerNivel(const common::ContextoPrincipal& principal, const QString& nivel,
                    const std::function<void(const TableDataset&)>& visita) {
   auto alumnos = TablaDatos(principal, QStringLiteral("ALUMNOS"), QStringLiteral("NIVEL"));
+  auto visitaPermitido = [&] {
+    if (GrupoDelAlumnoPermitido(principal, *alumnos)) visita(*alumnos);
+  };
   if (nivel.isEmpty()) {
-    for (bool hay = alumnos->first(); hay; hay = alumnos->next()) visita(*alumnos);
+    for (bool hay = alumnos->first(); hay; hay = alumnos->next()) visitaPermitido();
     return true;
   }
   if (!alumnos->findKey(common::Clipper::AllTrim(nivel))) return false;
   for (; !alumnos->eof() && Texto(*alumnos, QStringLiteral("NIVEL")) == nivel; alumnos->next())
-    visita(*alumnos);
+    visitaPermitido();
   return true;
 }
 

@@ -82,7 +82,7 @@ void TAlumnosPorActividadForm::NivelBoxEditChange() {
 void TAlumnosPorActividadForm::CursoBoxEditChange() {
   QStringList grupos;
   if (!Panel.Nivel().isEmpty() && !Panel.Curso().isEmpty()) {
-    grupos = ListaGruposPorClave(Principal.Bases, Panel.Turno(), Panel.Nivel(), Panel.Curso());
+    grupos = ListaGruposPorClave(Principal, Panel.Turno(), Panel.Nivel(), Panel.Curso());
     grupos.removeFirst();  // this list offers no empty entry of its own
   }
   PonerLista(Panel.GrupoBoxEdit, grupos);
@@ -121,7 +121,8 @@ void TAlumnosPorActividadForm::BotonContarClick() {
     for (bool hay = facturac->first(); hay; hay = facturac->next()) {
       const QString exped = Texto(*facturac, QStringLiteral("EXPED"));
       if (Texto(*facturac, QStringLiteral("CC")) != cc || vistos.contains(exped) ||
-          !alumnos->findKey(exped) || EsBaja(*alumnos))
+          !alumnos->findKey(exped) || EsBaja(*alumnos) ||
+          !GrupoDelAlumnoPermitido(Principal, *alumnos))
         continue;
       vistos.insert(exped);
       auto fila = tabla->blank();

@@ -122,7 +122,7 @@ bool TRecuentosForm::PasaAlumno(const data::TableDataset& a) {
   const bool repite = a.field(QStringLiteral("REPITE"))->asBoolean();
   if (RepitenComboBox1->currentText() == QLatin1String("Repiten") && !repite) return false;
   if (RepitenComboBox1->currentText() == QLatin1String("No Repiten") && repite) return false;
-  if (EsBaja(a)) return false;
+  if (EsBaja(a) || !GrupoDelAlumnoPermitido(Principal, a)) return false;
   CrearListaAsigAlumno(Texto(a, QStringLiteral("EXPED")));
   return CumpleCondiciones();
 }

@@ -1,23 +1,16 @@
 #include "pupils/TVisitasProfesorForm.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
 
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
-#include "data/Helpers.h"
 #include "data/TableDataset.h"
-#include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
-#include "ui/DbNavigator.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -30,8 +23,6 @@ using visitas::Texto;
 using visitas::Tabla;
 using visitas::abre;
 using visitas::boton;
-using visitas::kCamposAlumno;
-using visitas::kCalculados;
 
 // ---------------------------------------------------------------------------------------------
 // One teacher

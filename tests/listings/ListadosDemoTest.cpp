@@ -971,4 +971,92 @@ TEST_F(ListadosDemo, TheRegisterBookStartsAfterLastYearOrListsEveryRecordFromZer
                                    {"Libro de Registro de Expedientes", "1001", "1002", "1003"}));
 }
 
+// ---- Rights and privacy ----
+
+// The special-needs, compensation and nationality listings and counts show what otherwise only
+// the pupil record shows: a user denied the record is told so and none of them opens; a user
+// denied something else opens them all.
+TEST_F(ListadosDemo, TheSensitiveListingsAreRefusedToAUserDeniedThePupilRecord) {
+  const QStringList sensibles = {"TInfAlumACNEEForm", "TInfAlumANCEForm", "TRecuentoACNEEForm",
+                                 "TRecuentoANCEForm", "TRecuentoExtranjerosForm"};
+  for (const char* accesos : {"MD,", "FA, md"}) {
+    p->Accesos = QString::fromLatin1(accesos);
+    for (const QString& clase : sensibles) {
+      sink->messages.clear();
+      EXPECT_EQ(abrir(clase), nullptr) << clase.toStdString() << " " << accesos;
+      EXPECT_EQ(mensajes(), QStringList{tav::listings::kSinAccesoDatosSensibles});
+    }
+  }
+  p->Accesos = QStringLiteral("FA,MI,");
+  sink->messages.clear();
+  for (const QString& clase : sensibles) EXPECT_NE(abrir(clase), nullptr) << clase.toStdString();
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
+// A user with a group list is offered only his groups, and the listings and counts over a level
+// take only his groups' pupils; without a list every group is there.
+TEST_F(ListadosDemo, AUserWithAGroupListListsAndCountsOnlyHisGroups) {
+  const Filas alumnos = datos("ALUMNOS");
+  auto deSusGrupos = [&](const QStringList& grupos) {
+    QStringList nombres;
+    for (const auto& a : alumnos)
+      if (a["TURNO"] == "D" && a["NIVEL"] == "ESO" && a["BAJA"].toString().isEmpty() &&
+          grupos.contains(a["CURSO"].toString() + a["GRUPO"].toString()))
+        nombres << nombre(a).left(35);
+    nombres.sort();
+    return nombres;
+  };
+  struct Caso {
+    QString lista;
+    QStringList gruposDe1;  // offered for ESO 1
+    QStringList grupos;     // course and group of the pupils listed
+  };
+  const QList<Caso> casos = {
+      {"G(D,ESO,1,A)G(D,ESO,3,B)", {"", "A"}, {"1A", "3B"}},
+      {"", {"", "A", "B", "C"}, {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C", "4A", "4B", "4C"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.lista.toStdString());
+    p->Grupos = c.lista;
+    auto grupo = abrir("TInfGruposForm");
+    elegir(*grupo, {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "1"}});
+    auto* caja = grupo->findChild<QComboBox*>("GrupoBoxEdit");
+    QStringList ofrecidos;
+    for (int i = 0; i < caja->count(); ++i) ofrecidos << caja->itemText(i);
+    EXPECT_EQ(ofrecidos, c.gruposDe1);
+
+    auto nivel = abrir("TInfAlumNivelesForm");
+    elegir(*nivel, {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}});
+    pulsar(*nivel, "BotonContar");
+    QStringList listados;
+    for (const auto& r : temporal("TempINiv")) listados << r["NOMBRE"].toString();
+    listados.sort();
+    EXPECT_EQ(listados, deSusGrupos(c.grupos));
+
+    auto cuenta = abrir("TRecuentosForm4");
+    elegir(*cuenta, {{"NivelBoxEdit", "ESO"}});
+    pulsar(*cuenta, "BotonContar");
+    for (const auto& r : temporal("TempEGru"))
+      if (r["CODIGO"] == "zz") EXPECT_EQ(r["TOTALES"].toInt(), deSusGrupos(c.grupos).size());
+  }
+}
+
+// The scratch tables hold names, identity numbers and needs: their files (the journal the
+// engine adds as rows are written too) are their owner's alone, even in a workstation folder
+// other users share.
+TEST_F(ListadosDemo, ScratchTablesAreReadableByTheirOwnerOnly) {
+  auto form = abrir("TInfAlumANCEForm");
+  elegir(*form, {{"NivelBoxEdit", "ESO"}});
+  pulsar(*form, "BotonContar");
+  const QStringList ficheros = QDir(p->PathTerminal).entryList({"TemIAnce.*"}, QDir::Files);
+  ASSERT_FALSE(ficheros.isEmpty());
+  const auto ajenos = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  for (const QString& f : ficheros) {
+    const auto permisos = QFile::permissions(QDir(p->PathTerminal).filePath(f));
+    EXPECT_TRUE(permisos & QFileDevice::ReadOwner) << f.toStdString();
+    EXPECT_FALSE(permisos & ajenos) << f.toStdString() << " " << int(permisos);
+  }
+}
+
 }  // namespace

@@ -18,11 +18,8 @@
 #include "data/TableDataset.h"
 #include "pupils/TPedirVisitaForm.h"
 #include "pupils/TVisitasForm.h"
-#include "pupils/TVisitasDiaForm.h"
-#include "pupils/TVisitasEntreFechasForm.h"
 #include "pupils/TVisitasProfesorForm.h"
-#include "pupils/TVisitasMesForm.h"
-#include "pupils/TVisitasProfesMesForm.h"
+#include "pupils/VisitasListados.h"
 #include "pupils/Visitas.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
@@ -354,11 +351,11 @@ TEST_F(VisitasTest, ListsComparedAsDatesAcrossAYearEndAndByTeacherCode) {
   asistente(1, "7", "3", "LÓPEZ DÍAZ, ROSA");
   asistente(2, "123", "5", "GÓMEZ RUIZ, JUAN", "P03");
 
-  TVisitasEntreFechasForm fechas(p);
+  TVisitasFechasForm fechas(p, VisitasEntreFechas());
   fechas.FormActivate();
   fechas.DesdeFecha->setDate({2025, 12, 15});
   fechas.HastaFecha->setDate({2026, 1, 10});
-  fechas.DesdeFechaChange();
+  fechas.FechaChange();
   EXPECT_EQ(fechas.NumerosMostrados(), (QList<int>{1, 2}));
   fechas.BotonImprimirClick();
   const auto filas = rows("TempViF1", FolderKind::Workstation);
@@ -373,12 +370,12 @@ TEST_F(VisitasTest, ListsComparedAsDatesAcrossAYearEndAndByTeacherCode) {
   uitest::saveScreenshot(&fechas, "TVisitasEntreFechasForm");
   fechas.DesdeFecha->setDate({2026, 1, 10});
   fechas.HastaFecha->setDate({2025, 12, 15});
-  fechas.DesdeFechaChange();
+  fechas.FechaChange();
   EXPECT_TRUE(fechas.NumerosMostrados().isEmpty());
 
-  TVisitasDiaForm dia(p);
+  TVisitasFechasForm dia(p, VisitasDia());
   dia.FormActivate();
-  dia.Fecha->setDate({2026, 1, 2});
+  dia.DesdeFecha->setDate({2026, 1, 2});
   dia.FechaChange();
   EXPECT_EQ(dia.NumerosMostrados(), QList<int>{2});
   EXPECT_EQ(dia.wwAsistentesTable->recordCount(), 1);
@@ -447,7 +444,7 @@ TEST_F(VisitasTest, MonthlyCountsMatchACountMadeIndependently) {
     EXPECT_EQ(leido, esperado) << tabla;
   };
 
-  TVisitasMesForm mes(p);
+  TVisitasRecuentoForm mes(p, VisitasPorGrupo());
   mes.FormActivate();
   comprueba("TempViM1", "TNCG", porGrupo);
   EXPECT_EQ(mes.Contadores().Total, 5);
@@ -456,7 +453,7 @@ TEST_F(VisitasTest, MonthlyCountsMatchACountMadeIndependently) {
   EXPECT_EQ(mes.Rejilla->columns()[4].title, "Sep.");
   uitest::saveScreenshot(&mes, "TVisitasMesForm");
 
-  TVisitasProfesMesForm prof(p);
+  TVisitasRecuentoForm prof(p, VisitasPorProfesor());
   prof.FormActivate();
   comprueba("TempViPM", "CLAVE_PROF", porProfesor);
   EXPECT_EQ(prof.Contadores().Total, 5);
@@ -470,7 +467,7 @@ TEST_F(VisitasTest, MonthlyCountsMatchACountMadeIndependently) {
 }
 
 TEST_F(VisitasTest, CountsOverNoVisitsSayNothingIsThere) {
-  TVisitasMesForm mes(p);
+  TVisitasRecuentoForm mes(p, VisitasPorGrupo());
   mes.FormActivate();
   EXPECT_EQ(messages().value(0), "No existen registros de entrevistas con padres");
   EXPECT_TRUE(mes.Rejilla->isHidden());
