@@ -386,30 +386,30 @@ void TFaltasNoDocentesForm::wwFaltasDBGridRowChanged() {
 void TFaltasNoDocentesForm::IncluirPeriodoClick() {
   const QString clave = ClaveActual();
   if (clave.isEmpty()) return;
-  if (!PidePeriodo(Principal, this, MostrarDialogo)) return;
-  const common::ContextoPrincipal& p = Principal;
+  PeriodoFaltas p;
+  if (!PidePeriodo(p, this, MostrarDialogo)) return;
   IncluyePeriodo(
-      *wwFaltasNDTable, clave, p.PeriodoDesde, p.PeriodoHasta, [](const QDate&) { return true; },
+      *wwFaltasNDTable, clave, p.Desde, p.Hasta, [](const QDate&) { return true; },
       [&](TableDataset& f, const QDate& dia) {
         poner(f, "CLAVE", clave);
         poner(f, "FECHA", dia);
-        poner(f, "JUSTIFICAD", p.PeriodoJustificada);
-        poner(f, "DOCJUSTIF", p.PeriodoJustificante);
-        poner(f, "HUELGA", p.PeriodoHuelga);
-        poner(f, "SUSTITUIDO", p.PeriodoSustituido);
+        poner(f, "JUSTIFICAD", p.Justificada);
+        poner(f, "DOCJUSTIF", p.Justificante);
+        poner(f, "HUELGA", p.Huelga);
+        poner(f, "SUSTITUIDO", p.Sustituido);
         // After the marks: the cause's rule may make the day a justified whole day.
-        poner(f, "CAUSA", p.PeriodoCausa);
-        poner(f, "SUSTITUC", p.PeriodoSustitucion);
-        poner(f, "OBSERVAC", p.PeriodoObservaciones);
+        poner(f, "CAUSA", p.Causa);
+        poner(f, "SUSTITUC", p.Sustitucion);
+        poner(f, "OBSERVAC", p.Observaciones);
       });
   MesComboBoxChange();
 }
 
 void TFaltasNoDocentesForm::BorrarPeriodoClick() {
   if (ClaveActual().isEmpty()) return;
-  if (!PideQuitarPeriodo(Principal, this, MostrarDialogo)) return;
-  QuitaPeriodo(this, *wwFaltasNDTable, ClaveActual(), Principal.PeriodoDesde,
-               Principal.PeriodoHasta);
+  PeriodoFaltas periodo;
+  if (!PideQuitarPeriodo(periodo, this, MostrarDialogo)) return;
+  QuitaPeriodo(this, *wwFaltasNDTable, ClaveActual(), periodo.Desde, periodo.Hasta);
   MesComboBoxChange();
   ActualizaEstad();
 }

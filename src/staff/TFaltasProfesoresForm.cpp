@@ -109,14 +109,6 @@ TFaltasProfesoresForm::TFaltasProfesoresForm(common::ContextoPrincipal& principa
                      [this] { common::MostrarAyuda(this, Principal, kAyudaAsistencia); });
   connect(BotonCerrar2, &QPushButton::clicked, this, &QDialog::reject);
 
-  // The hand-over of the period dialogs starts afresh with each opening of the form.
-  Principal.PeriodoDesde = Principal.PeriodoHasta = QDate::currentDate();
-  Principal.PeriodoJustificada = Principal.PeriodoJustificante = false;
-  Principal.PeriodoHuelga = Principal.PeriodoSustituido = false;
-  Principal.PeriodoCausa.clear();
-  Principal.PeriodoSustitucion.clear();
-  Principal.PeriodoObservaciones.clear();
-  Principal.PeriodoCancelado = false;
   AnoEdit->setValue(QDate::currentDate().year());
 
   MostrarElegido(false);
@@ -475,11 +467,11 @@ void TFaltasProfesoresForm::GroupoTotales() {
 
 void TFaltasProfesoresForm::IncluirPeriodoClick() {
   if (Clave.isEmpty()) return;
-  if (!PidePeriodo(Principal, this, MostrarDialogo)) return;
-  const common::ContextoPrincipal& p = Principal;
-  const absences::CalendarioLectivo calendario(p);
+  PeriodoFaltas p;
+  if (!PidePeriodo(p, this, MostrarDialogo)) return;
+  const absences::CalendarioLectivo calendario(Principal);
   IncluyePeriodo(
-      *wwFaltasProfTable, Clave, p.PeriodoDesde, p.PeriodoHasta,
+      *wwFaltasProfTable, Clave, p.Desde, p.Hasta,
       [&](const QDate& dia) { return calendario.esDiaLectivo(dia); },
       [&](TableDataset& f, const QDate& dia) {
         poner(f, "CLAVE", Clave);
@@ -490,22 +482,23 @@ void TFaltasProfesoresForm::IncluirPeriodoClick() {
         poner(f, "OTRAS", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "OC")));
         poner(f, "CARGOS", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "OC")));
         poner(f, "COMPLEMENT", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "CC")));
-        poner(f, "JUSTIFICAD", p.PeriodoJustificada);
-        poner(f, "DOCJUSTIF", p.PeriodoJustificante);
-        poner(f, "HUELGA", p.PeriodoHuelga);
-        poner(f, "SUSTITUIDO", p.PeriodoSustituido);
+        poner(f, "JUSTIFICAD", p.Justificada);
+        poner(f, "DOCJUSTIF", p.Justificante);
+        poner(f, "HUELGA", p.Huelga);
+        poner(f, "SUSTITUIDO", p.Sustituido);
         // The reports read the cause of a justified absence only: none is kept for the rest.
-        poner(f, "CAUSA", p.PeriodoJustificada ? p.PeriodoCausa : QString());
-        poner(f, "SUSTITUC", p.PeriodoSustitucion);
-        poner(f, "OBSERVAC", p.PeriodoObservaciones);
+        poner(f, "CAUSA", p.Justificada ? p.Causa : QString());
+        poner(f, "SUSTITUC", p.Sustitucion);
+        poner(f, "OBSERVAC", p.Observaciones);
       });
   MesComboBoxChange();
 }
 
 void TFaltasProfesoresForm::BorrarPeriodoClick() {
   if (Clave.isEmpty()) return;
-  if (!PideQuitarPeriodo(Principal, this, MostrarDialogo)) return;
-  QuitaPeriodo(this, *wwFaltasProfTable, Clave, Principal.PeriodoDesde, Principal.PeriodoHasta);
+  PeriodoFaltas periodo;
+  if (!PideQuitarPeriodo(periodo, this, MostrarDialogo)) return;
+  QuitaPeriodo(this, *wwFaltasProfTable, Clave, periodo.Desde, periodo.Hasta);
   MesComboBoxChange();
   GroupoTotales();
 }
