@@ -227,29 +227,29 @@ void TFaltasPersonalForm::MesComboBoxChange() {
 void TFaltasPersonalForm::IncluirPeriodoClick() {
   const QString clave = ClaveActual();
   if (clave.isEmpty()) return;
-  if (!PidePeriodo(Principal, this, MostrarDialogo)) return;
-  const common::ContextoPrincipal& p = Principal;
+  PeriodoFaltas p;
+  if (!PidePeriodo(p, this, MostrarDialogo)) return;
   std::function<bool(const QDate&)> incluir = [](const QDate&) { return true; };
   if (Definicion.soloDiasLectivos) {
-    auto calendario = std::make_shared<absences::CalendarioLectivo>(p);
+    auto calendario = std::make_shared<absences::CalendarioLectivo>(Principal);
     incluir = [calendario](const QDate& dia) { return calendario->esDiaLectivo(dia); };
   }
-  IncluyePeriodo(*Faltas, clave, p.PeriodoDesde, p.PeriodoHasta, incluir,
+  IncluyePeriodo(*Faltas, clave, p.Desde, p.Hasta, incluir,
                  [&](TableDataset& f, const QDate& dia) {
                    poner(f, "CLAVE", clave);
                    poner(f, "FECHA", dia);
                    RellenaHoras(f, dia);
-                   poner(f, "JUSTIFICAD", p.PeriodoJustificada);
-                   poner(f, "DOCJUSTIF", p.PeriodoJustificante);
-                   poner(f, "HUELGA", p.PeriodoHuelga);
-                   poner(f, "SUSTITUIDO", p.PeriodoSustituido);
+                   poner(f, "JUSTIFICAD", p.Justificada);
+                   poner(f, "DOCJUSTIF", p.Justificante);
+                   poner(f, "HUELGA", p.Huelga);
+                   poner(f, "SUSTITUIDO", p.Sustituido);
                    // After the marks: a cause's rule may make the day a justified whole day.
                    // Where the reports read the cause of a justified absence only, none is kept
                    // for the rest.
-                   const bool conCausa = !Definicion.causaSoloJustificada || p.PeriodoJustificada;
-                   poner(f, "CAUSA", conCausa ? p.PeriodoCausa : QString());
-                   poner(f, "SUSTITUC", p.PeriodoSustitucion);
-                   poner(f, "OBSERVAC", p.PeriodoObservaciones);
+                   const bool conCausa = !Definicion.causaSoloJustificada || p.Justificada;
+                   poner(f, "CAUSA", conCausa ? p.Causa : QString());
+                   poner(f, "SUSTITUC", p.Sustitucion);
+                   poner(f, "OBSERVAC", p.Observaciones);
                  });
   MesComboBoxChange();
 }
@@ -257,8 +257,9 @@ void TFaltasPersonalForm::IncluirPeriodoClick() {
 void TFaltasPersonalForm::BorrarPeriodoClick() {
   const QString clave = ClaveActual();
   if (clave.isEmpty()) return;
-  if (!PideQuitarPeriodo(Principal, this, MostrarDialogo)) return;
-  QuitaPeriodo(this, *Faltas, clave, Principal.PeriodoDesde, Principal.PeriodoHasta);
+  PeriodoFaltas periodo;
+  if (!PideQuitarPeriodo(periodo, this, MostrarDialogo)) return;
+  QuitaPeriodo(this, *Faltas, clave, periodo.Desde, periodo.Hasta);
   MesComboBoxChange();
   Totales();
 }

@@ -123,14 +123,6 @@ TFaltasProfesoresForm::TFaltasProfesoresForm(common::ContextoPrincipal& principa
   pie->addWidget(BotonCerrar2);
   cuerpo->addLayout(pie);
 
-  // The hand-over of the period dialogs starts afresh with each opening of the form.
-  Principal.PeriodoDesde = Principal.PeriodoHasta = QDate::currentDate();
-  Principal.PeriodoJustificada = Principal.PeriodoJustificante = false;
-  Principal.PeriodoHuelga = Principal.PeriodoSustituido = false;
-  Principal.PeriodoCausa.clear();
-  Principal.PeriodoSustitucion.clear();
-  Principal.PeriodoObservaciones.clear();
-  Principal.PeriodoCancelado = false;
   AnoEdit->setValue(QDate::currentDate().year());
 
   MostrarElegido(false);
