@@ -4,8 +4,8 @@
 //
 // Every menu item, popup entry and speed button is described by an `Entrada` (what it opens and
 // how the user's level reaches the form); one mechanism, `AbrirEntrada`, carries out all of them.
-// The menus are a table (MenuPrincipal.cpp), the speed buttons data (BotonesRapidos.h) with
-// their pictures in resources/icons, and the start-up is in Arranque.cpp.
+// The menus, popup menus and speed buttons are data, resources/menu/MENU.txt (MenuDatos.h),
+// the buttons' pictures are in resources/icons, and the start-up is in Arranque.cpp.
 // The forms themselves come from the registry of the shared context, which every folder fills
 // with its own forms at start: an entry whose form is not registered, like an item that opens
 // nothing (disabled in the design, or without an action), is shown, follows the rights, and stays
@@ -19,6 +19,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "shell/Entrada.h"
+#include "shell/MenuDatos.h"
 
 class QAction;
 class QDialog;
@@ -116,17 +117,18 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
     QString hint;                 // speed buttons: their tooltip
   };
 
-  void CrearMenu();
-  void CrearPopups();
-  void CrearBotones();
+  void CrearMenu(const DefMenu& menu);
+  // The entries of `nodos` into `menu`, submenus with their own.
+  void CrearEntradas(QMenu* menu, const QList<NodoMenu>& nodos);
+  void CrearBotones(const DefMenu& menu);
   void CrearBarraDeEstado();
   // Puts the help and exit buttons at the bottom right corner of the panel.
   void PonerEsquina();
 
   QMenu* NuevaCabecera(const QString& caption);
-  QMenu* NuevoSubmenu(QMenu* menu, const QString& caption, const char* nombre = nullptr);
+  QMenu* NuevoSubmenu(QMenu* menu, const QString& caption, const QString& nombre = {});
   QAction* NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada,
-                     const char* nombre = nullptr);
+                     const QString& nombre = {});
   QString NombreComponente(const QString& caption);
 
   void Denegar(QObject* componente);
@@ -147,13 +149,9 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   QList<QMenu*> popups_;
   QList<QLabel*> paneles_;
   QHash<QString, QPointer<QDialog>> mostrados_;
-  // Items the rights close to read-only users as well.
-  QAction* itemLecturaNotas_ = nullptr;
-  QAction* itemLecturaFaltas_ = nullptr;
-  QAction* itemDoc_ = nullptr;
-  QAction* itemConceptos_ = nullptr;
-  QAction* itemAsignacion_ = nullptr;
-  QAction* itemFacturacion_ = nullptr;
+  // Components the rights close to read-only users as well ("total=" in the menu file), with
+  // the code that must be fully granted.
+  QList<QPair<QObject*, QString>> soloTotal_;
 };
 
 }  // namespace tav::shell

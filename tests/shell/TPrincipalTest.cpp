@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1009,6 +1011,10 @@ TEST_F(Principal, LooksLikeATidyLauncher) {
   EXPECT_TRUE(directo("M", QStringLiteral("&Datos de Alumnos"))->isEnabled());
   EXPECT_FALSE(directo("M", QStringLiteral("&Listados"))->isEnabled());  // not in the program yet
   uitest::saveScreenshot(w->Cabecera("M"), QStringLiteral("principal_menu_alumnos"));
+  // The window with the menu open over it, as the user sees them together.
+  QPixmap junto = w->grab();
+  QPainter(&junto).drawPixmap(w->mapFromGlobal(w->Cabecera("M")->pos()), w->Cabecera("M")->grab());
+  junto.save(QStringLiteral(TAV_BINARY_DIR "/screenshots/principal_con_menu.png"));
   w->Cabecera("M")->hide();
 }
 
