@@ -92,10 +92,12 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   if (!ui::guarded(
           this,
           [&] {
-            PreparaCarpeta(PathTerminal, {QStringLiteral("CONFIGUR")});
+            PreparaCarpeta(PathTerminal, common::FolderKind::Workstation,
+                           {QStringLiteral("CONFIGUR")});
             seguir = BuscarCursoActual();
             if (seguir)
-              PreparaCarpeta(PathDatos, {QStringLiteral("ACCESOS"), QStringLiteral("PROFASIG")});
+              PreparaCarpeta(PathDatos, common::FolderKind::Data,
+                             {QStringLiteral("ACCESOS"), QStringLiteral("PROFASIG")});
           }) ||
       !seguir)
     return false;
@@ -104,6 +106,8 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   int clave = ClaveFallida;
   if (!ui::guarded(this, [&] { clave = PedirClave(*this, this); }) || clave == ClaveFallida)
     return false;
+  // The launcher is built for a user who is in: nothing of it is made before the login.
+  ConstruirLanzador();
 
   // After the login each step stands on its own: a failing one is reported and the others still
   // run, so that the rights are always applied.

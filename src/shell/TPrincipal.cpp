@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <optional>
+#include <utility>
 
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
@@ -145,14 +146,17 @@ TPrincipal::TPrincipal(const tav::core::InstallRoot& root, QWidget* parent)
   desplazable->setWidget(panel_);
   setCentralWidget(desplazable);
   panel_->installEventFilter(this);
+  ui::onActivate(this, [this] { FormActivate(); });
+}
+
+void TPrincipal::ConstruirLanzador() {
+  if (std::exchange(construido_, true)) return;
   const DefMenu& menu = MenuDelPrograma();
   CrearMenu(menu);
   CrearBotones(menu);
   CrearBarraDeEstado();
   // Availability is worked out once the forms are registered (Registrar) or the rights applied
   // (AplicaAccesos): before either, there is nothing to work it out from.
-
-  ui::onActivate(this, [this] { FormActivate(); });
 }
 
 TPrincipal::~TPrincipal() = default;

@@ -41,6 +41,11 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   explicit TPrincipal(const tav::core::InstallRoot& root, QWidget* parent = nullptr);
   ~TPrincipal() override;
 
+  // Builds the launcher: the menus, popup menus and speed buttons of the program's menu file,
+  // and the status bar. The start-up builds it once the login has succeeded, so that none of it
+  // delays the login; a second call does nothing.
+  void ConstruirLanzador();
+
   // Start-up of the main window: screen check, current school year, named databases, login,
   // rights and the start-up stores. `anchoPantalla` is the width of the screen in pixels.
   // False when the program must end (the user left, the login failed, a step before the login
@@ -140,6 +145,7 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   bool BuscarCursoActual();
   void LeerMostrarFotos();
 
+  bool construido_ = false;           // ConstruirLanzador has run
   TPanelDegradado* panel_ = nullptr;  // the groups of speed buttons
   QList<QToolButton*> esquina_;       // help and exit, left to right
   int filaUltima_ = 0;                // top of the last group's row

@@ -81,7 +81,14 @@ class FormaPrueba : public QDialog {
 // The main window on an installation's root, before its start-up.
 class Principal : public tavtest::Instalacion {
  protected:
-  void SetUp() override { w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path())); }
+  void SetUp() override { w = lanzador(); }
+
+  // The main window with its launcher built, as the start-up leaves it after the login.
+  std::unique_ptr<TPrincipal> lanzador() {
+    auto p = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
+    p->ConstruirLanzador();
+    return p;
+  }
   void TearDown() override { w.reset(); }
 
   // Every component that carries an entry: menu items, popup entries, submenus, speed buttons.
@@ -593,7 +600,7 @@ TEST_F(Principal, LevelsOfCodesOnItemsAndButtons) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.accesos) + " / " + c.lectura + " / " +
                  (c.caption ? c.caption : c.boton));
-    w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
+    w = lanzador();
     registrarTodo();
     derechos(QString::fromLatin1(c.accesos), QString::fromLatin1(c.lectura));
     QObject* o = c.caption ? static_cast<QObject*>(directo(QString::fromLatin1(c.cabecera),
@@ -654,7 +661,7 @@ TEST_F(Principal, TheLevelReachesTheFormAsTheEntryPrescribes) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.clase) + " " + (c.caption ? c.caption : c.boton) + " " + c.lectura);
-    w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
+    w = lanzador();
     Visto v;
     registrar(QString::fromLatin1(c.clase), v);
     derechos({}, QString::fromLatin1(c.lectura));
@@ -685,7 +692,7 @@ TEST_F(Principal, AReadOnlyUserIsRefusedSilentlyWhereTheEntryRefuses) {
   EXPECT_TRUE(mensajes().isEmpty());
 
   derechos({}, {});  // rights never enable, so start again with a full-access user
-  w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
+  w = lanzador();
   registrar(QStringLiteral("TCambiarNumExpedForm"), v);
   registrarRutina(QStringLiteral("Configuracion"),
                   [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });

@@ -96,6 +96,7 @@ QString volcar(const TPrincipal& w) {
 TEST(ArbolMenu, IsTheOneKeptAsTheUserMeetsIt) {
   QTemporaryDir raiz;
   auto w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
+  w->ConstruirLanzador();
   QDir().mkpath(w->Raiz.programFolder());
   QString texto;
 

@@ -36,6 +36,7 @@ TEST(MenuDatos, TheProgramsMenuPassesTheCheck) {
   // Built with those registrations, every entry marked as work to come shows as such.
   QTemporaryDir raiz;
   TPrincipal w{tav::core::InstallRoot(raiz.path())};
+  w.ConstruirLanzador();
   w.Registrar([](RegistroFormularios& r) {
     registrarFormularios(r);
     RegistrarSubsistemas(r);
