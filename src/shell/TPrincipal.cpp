@@ -203,7 +203,7 @@ QAction* TPrincipal::NuevoItem(QMenu* menu, const QString& caption, const Entrad
     portador = a;  // directly under a heading: the item carries its own code
   } else if (const auto padre = entradas_.constFind(menu->menuAction());
              padre != entradas_.constEnd()) {
-    portador = padre->portador;  // below a submenu (nullptr in a popup)
+    portador = padre->portador;  // below a submenu (a popup's: its speed button, CrearBotones)
   }
   // An item that opens nothing is never offered as if it did.
   const Entrada propia = entrada.tipo == Entrada::Tipo::Nada ? entrada.deshabilitada() : entrada;
@@ -274,6 +274,10 @@ void TPrincipal::CrearBotones(const DefMenu& menu) {
       Entrada e;
       if (!d.popup.isEmpty()) {
         e = P(d.popup);
+        // What the popup opens is opened with this button's level.
+        if (const QMenu* popup = findChild<QMenu*>(d.popup, Qt::FindDirectChildrenOnly))
+          for (QAction* a : popup->actions())
+            if (const auto it = entradas_.find(a); it != entradas_.end()) it->portador = b;
       } else if (const QAction* item = buscarItem(Cabecera(d.cabecera), d.item)) {
         e = entradas_.value(item).entrada;
       } else {

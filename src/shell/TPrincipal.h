@@ -81,8 +81,8 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   void AbrirEntrada(const Entrada& entrada, int nivel, QObject* Componente = nullptr);
   // The entry of a component; nullptr when it has none.
   const Entrada* EntradaDe(const QObject* Componente) const;
-  // The level an entry of this component passes: its own Tag, or its submenu's for an entry
-  // below a submenu; popup entries carry none (0).
+  // The level an entry of this component passes: its own Tag, its submenu's for an entry below
+  // a submenu, the speed button's that drops it for a popup entry.
   int NivelDe(const QObject* Componente) const;
 
   // Lets `registrar` put forms and routines into the registry, then enables the entries that use

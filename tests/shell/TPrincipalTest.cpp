@@ -754,6 +754,37 @@ TEST_F(Principal, EveryReadOnlyEntryHoldsTheSharedTablesOrRefuses) {
   EXPECT_FALSE(tav::dbf::ReadOnlyHold::holds(QDir(raiz.path()).filePath("c/tav/ALUMNOS.DBF")));
 }
 
+// An entry of a popup menu passes the level of the speed button that drops it: a read-only
+// button (its own code or its heading's) opens its popup's forms read-only.
+TEST_F(Principal, PopupEntriesTakeTheLevelOfTheirSpeedButton) {
+  struct Caso {
+    const char* lectura;
+    const char* popup;
+    int entrada;  // its position in the popup
+    int nivel;
+  } const casos[] = {
+      {"MI,", "InformesPopupMenu", 2, AccesoLectura},
+      {"M,", "RecuentosPopupMenu", 0, AccesoLectura},
+      {"PL,", "InformesProfesoresPopupMenu", 0, AccesoLectura},
+      {"I,", "InventarioPopupMenu", 0, AccesoLectura},
+      {"ME,", "InformesPopupMenu", 2, AccesoTotal},  // another button's code
+      {"", "FaltasPopupMenu", 0, AccesoTotal},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.lectura) + " " + c.popup);
+    w = lanzador();
+    registrarTodo();
+    derechos({}, QString::fromLatin1(c.lectura));
+    QAction* a = w->findChild<QMenu*>(QString::fromLatin1(c.popup))->actions().at(c.entrada);
+    EXPECT_EQ(w->NivelDe(a), c.nivel);
+    if (w->EntradaDe(a)->tipo != Entrada::Tipo::Formulario) continue;
+    vistoOtros = Visto{};
+    w->Ejecutar(a);
+    EXPECT_EQ(vistoOtros.veces, 1);
+    EXPECT_EQ(vistoOtros.tablasRetenidas, c.nivel == AccesoLectura);
+  }
+}
+
 TEST_F(Principal, HandOverFieldsOwnersAndParameters) {
   Visto disciplina, reunion, listados, etiquetas;
   registrar(QStringLiteral("TDisciplinaForm"), disciplina);
