@@ -104,9 +104,11 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   ApuntarBases();
 
   int clave = ClaveFallida;
-  if (!ui::guarded(this, [&] { clave = PedirClave(*this, this); }) || clave == ClaveFallida)
+  // Nothing of the launcher is made before the login: it is built while the typed password is
+  // being checked, else (an old-style password) once the user is in.
+  if (!ui::guarded(this, [&] { clave = PedirClave(*this, this, [this] { ConstruirLanzador(); }); }) ||
+      clave == ClaveFallida)
     return false;
-  // The launcher is built for a user who is in: nothing of it is made before the login.
   ConstruirLanzador();
 
   // After the login each step stands on its own: a failing one is reported and the others still

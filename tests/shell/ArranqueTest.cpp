@@ -133,7 +133,7 @@ TEST(ArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
       .writeString("Configuracion", "Mostrar Fotos", "s");
 
   TPrincipal w{demoRaiz};
-  // The launcher is made for a user who is in: none of it exists while the login is shown.
+  // None of the launcher exists while the login is shown.
   qsizetype cabecerasEnLaEntrada = -1;
   clavetest::Usuario usuario({[&](QDialog& d) {
     cabecerasEnLaEntrada = w.Cabeceras().size() + w.BotonesRapidos().size();
@@ -176,8 +176,7 @@ TEST(ArranqueDemo, AFailedLoginEndsTheProgram) {
   EXPECT_FALSE(w.FormCreate(1024));
   EXPECT_EQ(usuario.vistos.size(), 3);
   EXPECT_TRUE(w.Usuario.isEmpty());
-  EXPECT_TRUE(w.Cabeceras().isEmpty());
-  EXPECT_TRUE(w.BotonesRapidos().isEmpty());
+  EXPECT_FALSE(w.isVisible());
 }
 
 }  // namespace
