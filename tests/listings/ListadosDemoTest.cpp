@@ -822,6 +822,36 @@ TEST_F(ListadosDemo, TheLevelCountsAgreeWithACountDoneHere) {
   EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
 }
 
+// The first year of Bachillerato has a day and an evening group, both "A": the level counts take
+// the pupils of the chosen shift only, and of both when none is chosen.
+TEST_F(ListadosDemo, TheLevelCountsKeepToTheChosenShift) {
+  const Filas alumnos = datos("ALUMNOS");
+  const struct {
+    const char* clase;
+    const char* tabla;
+    const char* total;  // the counter of the totals row that holds every pupil
+  } formularios[] = {{"TRecuentosForm3", "TempENiv", "TOTALES"},
+                     {"TRecuentosForm4", "TempEGru", "TOTALES"},
+                     {"TRecuentosForm2", "TempECur", "TOTAL"}};
+  for (const auto& f : formularios)
+    for (const char* turno : {"D", "N", ""}) {
+      SCOPED_TRACE(std::string(f.clase) + " turno '" + turno + "'");
+      int esperado = 0;
+      for (const auto& a : alumnos)
+        esperado += a["NIVEL"] == "BACH" && (!*turno || a["TURNO"] == turno) &&
+                    a["BAJA"].toString().isEmpty();
+      ASSERT_GT(esperado, 0);
+      auto form = abrir(f.clase);
+      elegir(*form, {{"TurnoEdit", turno}, {"NivelBoxEdit", "BACH"}});
+      pulsar(*form, "BotonContar");
+      int totales = -1;
+      for (const auto& r : temporal(f.tabla))
+        if (r["CODIGO"] == "zz") totales = r[f.total].toInt();
+      EXPECT_EQ(totales, esperado);
+    }
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
 // The birth-year count shows the girls or the boys apart, with their subtotal.
 TEST_F(ListadosDemo, TheBirthYearCountShowsGirlsAndBoysApart) {
   auto form = abrir("TRecuentosForm2");
