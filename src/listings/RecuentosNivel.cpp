@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/Clipper.h"
+#include "common/ControlesRecuento.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -186,6 +187,11 @@ RecuentoNivel::RecuentoNivel(QDialog* form, common::ContextoPrincipal& principal
   Panel.AnadirFila(LabelTitulo);
   ui::showControls({LabelTitulo}, false);
   Panel.PermitirEdicion();
+  common::PermiteCorregirRecuento(
+      Panel.RecuentosDBGrid, Panel.TablaRecuentos.get(),
+      {.esTotal = [clave = Definicion.recuento.campoClave](
+                      const TableDataset& fila) { return Texto(fila, clave) == QLatin1String("zz"); },
+       .campos = Definicion.recuento.totales});
   PonerLista(Panel.NivelBoxEdit, Definicion.recuento.nivelOpcional
                                      ? QStringList{QString()} + ListaNiveles(principal_.Bases)
                                      : ListaNiveles(principal_.Bases));

@@ -1,6 +1,7 @@
 #include "pupils/Visitas.h"
 
 #include <QHash>
+#include <algorithm>
 #include <memory>
 
 #include "common/Clipper.h"
@@ -199,14 +200,17 @@ QList<ClaseDelDia> ClasesDelDia(const data::Databases& bases, const QString& cla
     const QString claveFila = Texto(*clases, "CLAVE");
     if (claveFila.trimmed() != buscada || Texto(*clases, "TIPO") != QLatin1String("L")) return true;
     const common::DiaPeriodo dp = common::LeeClaveDH(Texto(*clases, "CLAVEDH"), claveFila);
-    // A period the settings do not define has no hours: the lesson is not shown.
-    if (dp.Dia != dia.dayOfWeek() || dp.Periodo <= 0 || dp.Periodo > periodos.Principios.size())
-      return true;
-    delDia << ClaseDelDia{periodos.Principios[dp.Periodo - 1],
-                          periodos.Finales.value(dp.Periodo - 1), Texto(*clases, "ASIGNATURA"),
-                          (Texto(*clases, "CURSO") + QLatin1Char(' ') + Texto(*clases, "NIVEL") +
+    if (dp.Dia != dia.dayOfWeek() || dp.Periodo <= 0) return true;
+    // A row of SESIONES n (2 or more) is a lesson of n periods running from the one of its key,
+    // as the teacher's timetable lays it out; anything less takes its one period.
+    const int sesiones = std::max(1, int(clases->field(QStringLiteral("SESIONES"))->asFloat()));
+    const QString grupo = (Texto(*clases, "CURSO") + QLatin1Char(' ') + Texto(*clases, "NIVEL") +
                            QLatin1Char(' ') + Texto(*clases, "GRUPOS"))
-                              .left(11)};
+                              .left(11);
+    // A period the settings do not define has no hours: the lesson is not shown there.
+    for (int k = dp.Periodo; k < dp.Periodo + sesiones && k <= periodos.Principios.size(); ++k)
+      delDia << ClaseDelDia{periodos.Principios[k - 1], periodos.Finales.value(k - 1),
+                            Texto(*clases, "ASIGNATURA"), grupo};
     return true;
   });
   return delDia;

@@ -288,6 +288,11 @@ void TEstEva8Form::MuestraRecuento(Tipo tipo) {
                                             {.readOnly = tipo == Tipo::Bachillerato}));
   ui::DbGrid* grid = GridDe(tipo);
   grid->setDataset(v.tabla->get());
+  // The rows of both sexes are the ones shown first and corrected as they stand: a corrected
+  // cell is only marked.
+  if (tipo != Tipo::Bachillerato)
+    common::PermiteCorregirRecuento(grid, v.tabla->get(), {},
+                                    &TEstEva8Form::RecuentosDbGrid1CalcCellColors);
   grid->setColumns(v.columnas);
   grid->setFixedColumns(2);
   grid->show();

@@ -202,6 +202,8 @@ void TEstEva9Form::Contar(const common::Avance& avance) {
   Tabla_.reset(data::TableDataset::openOn(&Principal.Bases, nullptr, Principal.PathTerminal,
                                           kTempEst9, QStringLiteral("TNCASIG")));
   RecuentosDbGrid1->setDataset(Tabla_.get());
+  // No totals row here: a corrected cell is only marked.
+  common::PermiteCorregirRecuento(RecuentosDbGrid1, Tabla_.get(), {});
   RecuentosDbGrid1->setColumns(
       {columna("TURNO", 1, "Turno"), columna("NIVEL", 6, "Nivel"), columna("CURSO", 3, "Curso"),
        columna("COD_ASIG", 6, "Cod.~Asig."), columna("ASIGNATUR", 31, "Asignatura"),

@@ -26,6 +26,7 @@
 #include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
+#include "common/ControlesRecuento.h"
 #include "common/Expedientes.h"
 #include "common/Listados.h"
 #include "listings/Listings.h"
@@ -819,6 +820,87 @@ TEST_F(ListadosDemo, TheLevelCountsAgreeWithACountDoneHere) {
                                      {"IES Miguel de Cervantes", c.titulo, "Nivel: ESO", "ESO-1",
                                       "TOTALES"}));
   }
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
+// The first year of Bachillerato has a day and an evening group, both "A": the level counts take
+// the pupils of the chosen shift only, and of both when none is chosen.
+TEST_F(ListadosDemo, TheLevelCountsKeepToTheChosenShift) {
+  const Filas alumnos = datos("ALUMNOS");
+  const struct {
+    const char* clase;
+    const char* tabla;
+    const char* total;  // the counter of the totals row that holds every pupil
+  } formularios[] = {{"TRecuentosForm3", "TempENiv", "TOTALES"},
+                     {"TRecuentosForm4", "TempEGru", "TOTALES"},
+                     {"TRecuentosForm2", "TempECur", "TOTAL"}};
+  for (const auto& f : formularios)
+    for (const char* turno : {"D", "N", ""}) {
+      SCOPED_TRACE(std::string(f.clase) + " turno '" + turno + "'");
+      int esperado = 0;
+      for (const auto& a : alumnos)
+        esperado += a["NIVEL"] == "BACH" && (!*turno || a["TURNO"] == turno) &&
+                    a["BAJA"].toString().isEmpty();
+      ASSERT_GT(esperado, 0);
+      auto form = abrir(f.clase);
+      elegir(*form, {{"TurnoEdit", turno}, {"NivelBoxEdit", "BACH"}});
+      pulsar(*form, "BotonContar");
+      int totales = -1;
+      for (const auto& r : temporal(f.tabla))
+        if (r["CODIGO"] == "zz") totales = r[f.total].toInt();
+      EXPECT_EQ(totales, esperado);
+    }
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
+// A count corrected by hand before printing: the totals row follows the corrected cell once the
+// row is saved, the corrected cell is drawn marked and no other is; a new count starts unmarked.
+TEST_F(ListadosDemo, ACorrectedCountKeepsItsTotalsAndShowsTheCorrection) {
+  auto form = abrir("TRecuentosUsuariosServiciosForm");
+  elegir(*form, {{"NivelBoxEdit", "ESO"}});
+  pulsar(*form, "BotonContar");
+  auto* grid = form->findChild<tav::ui::DbGrid*>("RecuentosDBGrid");
+  ASSERT_NE(grid, nullptr);
+  auto* tabla = grid->dataset();
+  auto* modelo = grid->model();  // each count gives the grid a new one
+  auto columna = [&](const char* campo) {
+    for (int c = 0; c < modelo->columnCount(); ++c)
+      if (grid->columns().at(c).field == QLatin1String(campo)) return c;
+    return -1;
+  };
+  auto totalDe = [&](const char* campo) {
+    for (const auto& r : temporal("TempEUsu"))
+      if (r["CURSO"] == "TOTALES") return r[campo].toInt();
+    return -1;
+  };
+  const int cTotales = columna("TOTALES"), cComedor = columna("COMEDOR");
+  ASSERT_GE(cTotales, 0);
+  ASSERT_GE(cComedor, 0);
+  const int antes = totalDe("TOTALES"), comedorAntes = totalDe("COMEDOR");
+  const int celda = modelo->index(0, cTotales).data().toInt();
+  auto marcada = [&](int fila, int col) {
+    return grid->model()->index(fila, col).data(Qt::BackgroundRole).value<QColor>() ==
+           QColor(tav::common::kColorCorregida);
+  };
+  EXPECT_FALSE(marcada(0, cTotales));
+
+  ASSERT_TRUE(modelo->setData(modelo->index(0, cTotales), celda + 5, Qt::EditRole));
+  tabla->post();
+  EXPECT_EQ(totalDe("TOTALES"), antes + 5);
+  EXPECT_EQ(totalDe("COMEDOR"), comedorAntes);
+  EXPECT_TRUE(marcada(0, cTotales));
+  EXPECT_FALSE(marcada(0, cComedor));
+  EXPECT_FALSE(marcada(1, cTotales));
+
+  // A change thrown away marks nothing.
+  ASSERT_TRUE(modelo->setData(modelo->index(1, cComedor), 99, Qt::EditRole));
+  tabla->cancel();
+  EXPECT_FALSE(marcada(1, cComedor));
+  EXPECT_EQ(totalDe("COMEDOR"), comedorAntes);
+
+  pulsar(*form, "BotonContar");
+  EXPECT_EQ(totalDe("TOTALES"), antes);
+  EXPECT_FALSE(marcada(0, cTotales));
   EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
 }
 

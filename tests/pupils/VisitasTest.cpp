@@ -200,6 +200,30 @@ TEST_F(VisitasTest, AgendaMarksTheLessonsOfTheWeekdayWithinTheDefinedPeriods) {
   EXPECT_EQ(marcas(*agenda).size(), 4);
 }
 
+// A lesson of two sessions takes the period of its key and the next one; half a session takes
+// its one period; a double lesson in the last defined period stops there.
+TEST_F(VisitasTest, AgendaMarksEveryPeriodOfALongerLesson) {
+  const struct {
+    int periodo;
+    double sesiones;
+    QStringList inicios;
+  } casos[] = {{1, 2, {"08:30", "09:25"}}, {2, 0.5, {"09:25"}}, {3, 2, {"10:00"}}};
+  const auto periodos = visitas::Periodos::DeDocIni(p.PathDatos);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.periodo);
+    create("CLASPROF");
+    row("CLASPROF", {{"CLAVE", "P02"},
+                     {"CLAVEDH", tav::common::ComponeClaveDH("P02", 1, c.periodo)},
+                     {"TIPO", "L"},
+                     {"ASIGNATURA", "FQ"},
+                     {"SESIONES", c.sesiones}});
+    QStringList inicios;
+    for (const auto& clase : visitas::ClasesDelDia(p.Bases, "P02", kLunes, periodos))
+      inicios << clase.Inicio;
+    EXPECT_EQ(inicios, c.inicios);
+  }
+}
+
 TEST_F(VisitasTest, BooksOnAFreeSlotAndRefusesALessonOrATakenOffice) {
   auto f = peticionEn("7");
   EXPECT_EQ(f->NombreLabel->text(), "GARCÍA LÓPEZ, ANA");

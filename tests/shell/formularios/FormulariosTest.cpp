@@ -3,8 +3,8 @@
 //  - it fits the screen with the window manager's frame: its client area is at most 1358×736 (a
 //    title bar and borders of up to 32 px above and below and 4 px at each side), and every button
 //    it shows lies inside it;
-//  - the focus is not on a button as it opens, and Enter typed in an edit box moves the focus on:
-//    the form stays open and no row is saved.
+//  - the focus is not on a button as it opens, no button is drawn as the default one, and Enter
+//    typed in an edit box moves the focus on: the form stays open and no row is saved.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -59,6 +59,7 @@ struct Visto {
   QStringList botonesFuera;
   QString caja;            // the edit box Enter was typed in (empty: the form has none)
   QString focoInicial;     // a button that had the focus as the form opened
+  QStringList predeterminados;  // buttons drawn as the default one as the form opened
   bool sigueAbierto = false;
   bool focoMovido = false;
   QStringList guardadas;   // datasets that left the edit state with Enter
@@ -192,6 +193,10 @@ TEST_F(Formularios, EnterInAnEditBoxMovesOnAndNeitherClosesNorSaves) {
         visto.focoInicial = b->objectName().isEmpty() ? b->text() : b->objectName();
       // A dialog that asks one thing is answered with Enter (a name search, a password).
       if (tav::ui::enterAccepts(f)) return;
+      // In a form where Enter moves on, no button promises to take it.
+      for (QPushButton* b : f->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isDefault())
+          visto.predeterminados << (b->objectName().isEmpty() ? b->text() : b->objectName());
       visto.caja = caja->objectName().isEmpty() ? caja->metaObject()->className()
                                                 : caja->objectName();
       caja->setFocus(Qt::TabFocusReason);
@@ -215,6 +220,8 @@ TEST_F(Formularios, EnterInAnEditBoxMovesOnAndNeitherClosesNorSaves) {
     EXPECT_TRUE(v.focoMovido) << clase.toStdString() << " (" << v.caja.toStdString() << ")";
     EXPECT_TRUE(v.focoInicial.isEmpty())
         << clase.toStdString() << ": " << v.focoInicial.toStdString();
+    EXPECT_TRUE(v.predeterminados.isEmpty())
+        << clase.toStdString() << ": " << v.predeterminados.join(", ").toStdString();
     EXPECT_TRUE(v.guardadas.isEmpty())
         << clase.toStdString() << ": " << v.guardadas.join(", ").toStdString();
   }
