@@ -21,11 +21,12 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
-#include "evaluation/TEvaluacionPorGrupoForm.h"
+#include "evaluation/TEvaluacionRejillaForm.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
 
-using tav::evaluation::TEvaluacionPorGrupoForm;
+using tav::evaluation::DefinicionEvaluacionPorGrupo;
+using tav::evaluation::TEvaluacionRejillaForm;
 
 namespace {
 
@@ -97,7 +98,7 @@ void escribirGrupo(const QString& datos, int alumnos, int asignaturas, bool conN
   }
 }
 
-void elegir(TEvaluacionPorGrupoForm& f) {
+void elegir(TEvaluacionRejillaForm& f) {
   f.TurnoEdit->setText("D");
   f.ComboBoxNiveles->setCurrentIndex(0);
   f.ComboBoxNivelesChange();
@@ -110,7 +111,7 @@ void elegir(TEvaluacionPorGrupoForm& f) {
 }
 
 // Opens the group until its first paint.
-void abrirGrupo(TEvaluacionPorGrupoForm& f) {
+void abrirGrupo(TEvaluacionRejillaForm& f) {
   f.show();
   elegir(f);
   f.BotonBuscarClick();
@@ -118,7 +119,7 @@ void abrirGrupo(TEvaluacionPorGrupoForm& f) {
 }
 
 // One grade of every pupil changed, in the grid's dataset.
-void cambiar(TEvaluacionPorGrupoForm& f, int vuelta) {
+void cambiar(TEvaluacionRejillaForm& f, int vuelta) {
   tav::data::TableDataset* t = f.Rejilla.Temporal();
   const QString campo = f.AsignaturasGrupo.value(vuelta % f.AsignaturasGrupo.size());
   for (t->first(); !t->eof(); t->next()) {
@@ -134,9 +135,9 @@ void medir(tav::common::ContextoPrincipal& p, int alumnos, int asignaturas, doub
   escribirGrupo(p.PathDatos, alumnos, asignaturas, true);
   std::vector<double> abrir, guardar;
   for (int i = 0; i < runs; ++i) {
-    std::unique_ptr<TEvaluacionPorGrupoForm> f;
+    std::unique_ptr<TEvaluacionRejillaForm> f;
     abrir.push_back(mide([&] {
-      f = std::make_unique<TEvaluacionPorGrupoForm>(p);
+      f = std::make_unique<TEvaluacionRejillaForm>(p, DefinicionEvaluacionPorGrupo());
       abrirGrupo(*f);
     }));
     if (f->Rejilla.Temporal()->recordCount() != alumnos ||
@@ -155,7 +156,7 @@ void medir(tav::common::ContextoPrincipal& p, int alumnos, int asignaturas, doub
   std::vector<double> nuevas;
   for (int i = 0; i < std::max(3, runs / 3); ++i) {
     escribirGrupo(p.PathDatos, alumnos, asignaturas, false);
-    TEvaluacionPorGrupoForm f(p);
+    TEvaluacionRejillaForm f(p, DefinicionEvaluacionPorGrupo());
     abrirGrupo(f);
     cambiar(f, i);
     nuevas.push_back(mide([&] { f.BotonGuardarClick(); }));

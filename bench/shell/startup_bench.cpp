@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   const QString usuario = demo.usuarios.at(0).nombre;
   const QString secreto = demo.usuarios.at(0).clave;
 
-  std::vector<double> login, loginPar, entrada, comprobacion;
+  std::vector<double> login, loginPar, razon, entrada, comprobacion;
   const QString hash = tav::shell::CalculaHashClave(secreto);
   for (int i = 0; i < runs; ++i) {
     const auto t = hijo({QStringLiteral("--tav32"), usuario, secreto, QStringLiteral("--root"),
@@ -159,12 +159,14 @@ int main(int argc, char** argv) {
     login.push_back(t[QStringLiteral("login")]);
     entrada.push_back(t[QStringLiteral("principal")] - t[QStringLiteral("enter")]);
     loginPar.push_back(p[QStringLiteral("login")]);
+    // Each run beside the peer's run next to it: the spread of the ratio itself.
+    razon.push_back(login.back() / loginPar.back());
     QElapsedTimer c;
     c.start();
     tav::shell::VerificaHashClave(hash, secreto);
     comprobacion.push_back(c.nsecsElapsed() / 1e6);
   }
-  const Medida l = medida(login), lp = medida(loginPar), e = medida(entrada),
+  const Medida l = medida(login), lp = medida(loginPar), r = medida(razon), e = medida(entrada),
                c = medida(comprobacion);
   std::printf("Start-up on the demonstration installation, %d interleaved runs, %d cores\n", runs,
               QThread::idealThreadCount());
@@ -175,6 +177,8 @@ int main(int argc, char** argv) {
               lp.minimo, lp.maximo);
   std::printf("    ratio Tav32/plain Qt        %.2fx   target <= 1.20x: %s\n",
               l.mediana / lp.mediana, l.mediana <= 1.2 * lp.mediana ? "met" : "MISSED");
+  std::printf("    ratio run by run            median %.2fx (%.2f-%.2f)\n", r.mediana, r.minimo,
+              r.maximo);
   std::printf("  Enter in the login to the main window painted\n");
   std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", e.mediana, e.minimo,
               e.maximo);

@@ -55,6 +55,15 @@ ResumenDisciplina ContarResumen(const data::TableDataset& incidencias);
 
 // ---- pupils and files ----
 
+// What the discipline form hands to the files form it opens (kept in the shared context's
+// Estado<EntregaExpedientes>()): that it opened it, and the key of the file to show (empty: the
+// first). The discipline form clears both once the files form is freed; the files form clears
+// DesdeDisciplina when it is freed, so that an opening from the menu starts with a name search.
+struct EntregaExpedientes {
+  bool DesdeDisciplina = false;
+  QString NumeroExpediente;
+};
+
 // The pupil's name as the discipline forms show it: "APELLIDO1 APELLIDO2, NOMBRE" (each part
 // without its trailing blanks).
 QString NombreAlumnoMostrado(const QString& apellido1, const QString& apellido2,

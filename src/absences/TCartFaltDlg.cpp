@@ -82,7 +82,23 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
   setWindowTitle(QStringLiteral("Comunicaciones de faltas"));
   setModal(true);
 
-  // ---- selection and range ----
+  QGroupBox* seleccion = CrearSeleccion();
+  QGroupBox* intervalo = CrearIntervalo();
+  CrearRecuento();
+  QGroupBox* minimos = CrearMinimos();
+  QGroupBox* todos = CrearTodos();
+  QGroupBox* modelo = CrearModelo();
+  CrearBotones();
+  CrearRejilla();
+  Componer(seleccion, intervalo, minimos, todos, modelo);
+  Conectar();
+  ui::guarded(this, [this] { FormCreate(); });
+}
+
+// ---- the constructor's steps ----
+
+// The group or the pupil: shift, level, course, group and record number.
+QGroupBox* TCartFaltDlg::CrearSeleccion() {
   auto* cajaSeleccion = new QGroupBox(QStringLiteral("Selección"), this);
   TurnoEdit = new QLineEdit(cajaSeleccion);
   TurnoEdit->setObjectName(QStringLiteral("TurnoEdit"));
@@ -113,7 +129,11 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
         etiqueta(QString::fromUtf8(campos[i].first), campos[i].second, cajaSeleccion), 0, i);
     rejillaSeleccion->addWidget(campos[i].second, 1, i);
   }
+  return cajaSeleccion;
+}
 
+// The days counted.
+QGroupBox* TCartFaltDlg::CrearIntervalo() {
   auto* cajaIntervalo = new QGroupBox(QStringLiteral("Intervalo temporal"), this);
   DesdeEditDate = new ui::DateLineEdit(cajaIntervalo);
   DesdeEditDate->setObjectName(QStringLiteral("DesdeEditDate"));
@@ -126,13 +146,18 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
   rejillaIntervalo->addWidget(etiqueta(QStringLiteral("hasta..."), HastaEditDate, cajaIntervalo), 1,
                               0);
   rejillaIntervalo->addWidget(HastaEditDate, 1, 1);
+  return cajaIntervalo;
+}
 
-  // ---- step 1: the recount ----
+// Step 1: the recount.
+void TCartFaltDlg::CrearRecuento() {
   BRecuento = new QPushButton(QStringLiteral("&Efectuar recuento"), this);
   BRecuento->setObjectName(QStringLiteral("BRecuento"));
   BRecuento->setAutoDefault(false);
+}
 
-  // ---- step 2: the minimums ----
+// Step 2: the minimums a pupil must go beyond, or every pupil.
+QGroupBox* TCartFaltDlg::CrearMinimos() {
   auto* cajaMinimos = new QGroupBox(QStringLiteral("sólo alumnos que superen "), this);
   auto* filaMinimos = new QHBoxLayout(cajaMinimos);
   // Whole numbers only: nothing else can be typed, so a recount never stops on a minimum.
@@ -149,14 +174,21 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
   MinFalt = minimoEdit(QStringLiteral("MinFalt"), QStringLiteral("Faltas"), true);
   MinRet = minimoEdit(QStringLiteral("MinRet"), QStringLiteral("Retrasos"), true);
   MinExp = minimoEdit(QStringLiteral("MinExp"), QStringLiteral("Expul."), false);
+  return cajaMinimos;
+}
+
+QGroupBox* TCartFaltDlg::CrearTodos() {
   auto* cajaTodos = new QGroupBox(QStringLiteral("todos"), this);
   CheckBoxTodos = new QCheckBox(cajaTodos);
   CheckBoxTodos->setObjectName(QStringLiteral("CheckBoxTodos"));
   auto* filaTodos = new QHBoxLayout(cajaTodos);
   filaTodos->addWidget(CheckBoxTodos);
   filaTodos->addWidget(etiqueta(QStringLiteral("alumnos"), CheckBoxTodos, cajaTodos));
+  return cajaTodos;
+}
 
-  // ---- step 3: the model and the print ----
+// Step 3: the model of the letter.
+QGroupBox* TCartFaltDlg::CrearModelo() {
   auto* cajaModelo = new QGroupBox(QStringLiteral("Modelo de Carta"), this);
   cajaModelo->setObjectName(QStringLiteral("RadioGroup1"));
   RadioGroup1 = new QButtonGroup(this);
@@ -167,6 +199,11 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
     rejillaModelo->addWidget(b, n % 3, n / 3);
   }
   RadioGroup1->button(0)->setChecked(true);
+  return cajaModelo;
+}
+
+// The print of the pupil chosen or of them all, and the way out.
+void TCartFaltDlg::CrearBotones() {
   BImprimir = new QPushButton(QStringLiteral("&Alumno seleccionado"), this);
   BImprimir->setObjectName(QStringLiteral("BImprimir"));
   BImprimir->setDefault(true);
@@ -176,15 +213,21 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
   CancelBtn = new QPushButton(QStringLiteral("&Cerrar"), this);
   CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
   CancelBtn->setAutoDefault(false);
+}
 
-  // ---- the pupils of the last recount ----
+// The pupils of the last recount.
+void TCartFaltDlg::CrearRejilla() {
   TFalt1 = new TableDataset(&Principal.Bases, this);
   TFalt1->setObjectName(QStringLiteral("TFalt1"));
   DBGrid1 = new ui::DbGrid(this);
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   DBGrid1->setMinimumHeight(180);
   DBGrid1->hide();
+}
 
+// The window: selection and days, step 1, step 2 with the pupils below, step 3 with the prints.
+void TCartFaltDlg::Componer(QGroupBox* cajaSeleccion, QGroupBox* cajaIntervalo,
+                            QGroupBox* cajaMinimos, QGroupBox* cajaTodos, QGroupBox* cajaModelo) {
   auto* fila1 = new QHBoxLayout;
   fila1->addWidget(cajaSeleccion);
   fila1->addWidget(cajaIntervalo);
@@ -218,7 +261,9 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
                                        "impresión adecuado."),
                         this));
   capas->addLayout(paso3);
+}
 
+void TCartFaltDlg::Conectar() {
   connectGuarded(NivelCombo, &QComboBox::currentTextChanged, this, &TCartFaltDlg::NivelComboChange);
   connectGuarded(CursoEdit, &QComboBox::currentTextChanged, this, &TCartFaltDlg::CursoEditChange);
   connectGuarded(CheckBoxTodos, &QCheckBox::clicked, this, &TCartFaltDlg::CheckBoxTodosClick);
@@ -229,7 +274,6 @@ TCartFaltDlg::TCartFaltDlg(common::ContextoPrincipal& principal, QWidget* parent
   connectGuarded(BImprimir, &QPushButton::clicked, this, &TCartFaltDlg::BImprimirClick);
   connectGuarded(BImprimirTodas, &QPushButton::clicked, this, &TCartFaltDlg::BImprimirTodasClick);
   ui::makeCancelButton(this, CancelBtn);
-  ui::guarded(this, [this] { FormCreate(); });
 }
 
 TCartFaltDlg::~TCartFaltDlg() = default;

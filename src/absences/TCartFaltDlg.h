@@ -13,6 +13,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -69,6 +70,18 @@ class TCartFaltDlg : public QDialog {
   data::TableDataset* TFalt1;
 
  private:
+  // The constructor's steps, in order.
+  QGroupBox* CrearSeleccion();
+  QGroupBox* CrearIntervalo();
+  void CrearRecuento();
+  QGroupBox* CrearMinimos();
+  QGroupBox* CrearTodos();
+  QGroupBox* CrearModelo();
+  void CrearBotones();
+  void CrearRejilla();
+  void Componer(QGroupBox* cajaSeleccion, QGroupBox* cajaIntervalo, QGroupBox* cajaMinimos,
+                QGroupBox* cajaTodos, QGroupBox* cajaModelo);
+  void Conectar();
   // TEMPFA3 made anew with the pupil chosen in the grid, or with every pupil of the list in its
   // order, then the letter of the model chosen.
   void ImprimeCartas(bool todas);

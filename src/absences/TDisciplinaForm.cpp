@@ -508,14 +508,12 @@ void TDisciplinaForm::BotonExpedienteClick() { AbrirExpedientes(QString(), true)
 
 void TDisciplinaForm::AbrirExpedientes(const QString& numero, bool soloLectura) {
   Principal.ExpedActual = Alumno("EXPED");
-  Principal.ParametroForm = QStringLiteral("Disciplina");
-  Principal.NumeroExpDisciplinario = numero;
+  Principal.Estado<EntregaExpedientes>() = {true, numero};
   struct Limpieza {
     common::ContextoPrincipal& p;
     ~Limpieza() {
       p.ExpedActual.clear();
-      p.ParametroForm.clear();
-      p.NumeroExpDisciplinario.clear();
+      p.Estado<EntregaExpedientes>() = {};
     }
   } limpieza{Principal};
   const auto fabrica =

@@ -20,6 +20,7 @@
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
+#include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -187,6 +188,8 @@ void TDivisionesForm::Filtrar() {
 }
 
 void TDivisionesForm::BotonContarClick() {
+  // A teacher still being picked in the grid is stored first: the recount keeps it.
+  if (!ui::commitEdits(Divisiones.get())) return;
   const ui::HourglassCursor reloj;
   DivisionesDBGrid->setUpdatesEnabled(false);
   Barra->setValue(0);
@@ -201,6 +204,7 @@ void TDivisionesForm::BotonContarClick() {
 }
 
 void TDivisionesForm::BotonGuardarClick() {
+  if (!ui::commitEdits(Divisiones.get())) return;
   if (Divisiones->isEditing()) Divisiones->post();
 }
 

@@ -30,7 +30,6 @@ using ui::NavButton;
 namespace {
 
 QString t(const char* s) { return QString::fromUtf8(s); }
-const QString kDisciplina = QStringLiteral("Disciplina");
 
 }  // namespace
 
@@ -90,7 +89,7 @@ TExpedientesDisciplinariosForm::TExpedientesDisciplinariosForm(common::ContextoP
 }
 
 TExpedientesDisciplinariosForm::~TExpedientesDisciplinariosForm() {
-  Principal.ParametroForm.clear();
+  Principal.Estado<EntregaExpedientes>().DesdeDisciplina = false;
 }
 
 void TExpedientesDisciplinariosForm::ConstruirBarra() {
@@ -244,7 +243,8 @@ void TExpedientesDisciplinariosForm::MostrarAlumno() {
 }
 
 void TExpedientesDisciplinariosForm::FormActivate() {
-  if (Principal.ParametroForm == kDisciplina) {
+  const EntregaExpedientes& entrega = Principal.Estado<EntregaExpedientes>();
+  if (entrega.DesdeDisciplina) {
     PonerCuenta(0);
     if (!Principal.ExpedActual.trimmed().isEmpty())
       wwAlumnosTable->findKey(Principal.ExpedActual.trimmed());
@@ -252,7 +252,7 @@ void TExpedientesDisciplinariosForm::FormActivate() {
     PonerCuenta(wwExpedientesTable->recordCount());
     Draw3D3->setVisible(Cuenta_ > 0);
     wwExpedientesTable->first();
-    const QString buscado = Principal.NumeroExpDisciplinario.trimmed();
+    const QString buscado = entrega.NumeroExpediente.trimmed();
     if (!buscado.isEmpty()) {
       // Forward to the file handed over; the last one when it is not there.
       while (wwExpedientesTable->field(QStringLiteral("EXPED_NUM"))->asString().trimmed() !=

@@ -4,8 +4,8 @@
 // school council's resolution and the pupil's statement, and the twenty documents of a file.
 //
 // Opened from the main window (the name search runs first) or from the discipline form, which
-// hands over the pupil (ExpedActual), "Disciplina" in ParametroForm and the key of the file to
-// show (NumeroExpDisciplinario, or empty). The form clears ParametroForm when it is freed.
+// hands over the pupil (ExpedActual) and the key of the file to show (EntregaExpedientes of
+// absences/Disciplina.h). The form clears EntregaExpedientes::DesdeDisciplina when it is freed.
 #include <QDialog>
 #include <functional>
 

@@ -213,9 +213,9 @@ QString DigitsBetween(const QString& S, QChar Inicio, QChar Fin) {
       started = c == Inicio;
       continue;
     }
-    if (c < u'0' || c > u'9')
-      throw ConvertError(QStringLiteral("'%1' no es un valor entero válido").arg(c));
-    result += c;
+    // Only the digits count: a stray letter or blank in a hand-typed value ("F(3h)") must not
+    // stop the job that reads it.
+    if (c >= u'0' && c <= u'9') result += c;
   }
   return result;
 }

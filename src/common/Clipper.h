@@ -75,8 +75,8 @@ QString NumericDigest(const QString& S);
 // The trimmed comma-separated items sorted in Spanish order without regard to case,
 // joined with single commas; empty items are dropped. S without a comma comes back as is.
 QString SortCommaList(const QString& S);
-// "0" followed by the digits after the first Inicio and before the first Fin;
-// throws ConvertError for any other character in between.
+// "0" followed by the digits after the first Inicio and before the first Fin; any other
+// character in between is skipped.
 QString DigitsBetween(const QString& S, QChar Inicio, QChar Fin);
 // The text before / after the first occurrence of Sep.
 QString TextBefore(const QString& S, const QString& Sep);

@@ -1,15 +1,19 @@
 #pragma once
 // The shared context of the main window: the public fields that every subsystem reads (folders,
 // the current school year, the signed-in user and his rights) and the hand-over fields through
-// which one form passes the record or parameter to open on to the next form (set before the next
-// form is created, cleared after it is freed), the registry of the forms every folder offers, and
-// the services through which every side effect goes.
+// which one form passes the record or parameter to open on to the next form of another folder
+// (set before the next form is created, cleared after it is freed), the registry of the forms
+// every folder offers, and the services through which every side effect goes. What a folder hands
+// only to itself is its own: a small struct of that folder, kept here through Estado<T>().
 // The main window owns the one instance; forms get a reference to it. It is the only state shared
 // between forms.
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "common/RegistroFormularios.h"
 #include "common/Servicios.h"
@@ -22,14 +26,6 @@ class QWidget;
 namespace tav::common {
 
 class TWaitForm;
-
-// The clipboard of teacher timetable cells: what "Copiar Sesión" or "Cortar Sesión" took from a
-// cell, for "Pegar Sesión". It outlives the teacher record, as long as the program runs.
-struct TPortaPap {
-  QString ASIGNATURA, TURNO, NIVEL, CURSO, AULA, GRUPOS;
-  double SESIONES = 0;
-  QString TIPO, GRUPODOC;
-};
 
 class ContextoPrincipal {
  public:
@@ -67,22 +63,19 @@ class ContextoPrincipal {
   // Report template the listings window runs.
   QString FicheroInforme;
 
-  // Hand-over fields.
+  // Hand-over fields: the meeting type the menu opens the notices on, the pupil every per-pupil
+  // form starts from, and the texts of the last name search.
   QString TipoReunion, ExpedActual, Apellido1Buscado, Apellido2Buscado, NombreBuscado;
-  QString NumeroExpDisciplinario, ParametroForm;
-  QDate PeriodoDesde, PeriodoHasta;
-  bool PeriodoCancelado = false, PeriodoJustificada = false, PeriodoJustificante = false,
-       PeriodoHuelga = false, PeriodoSustituido = false;
-  QString PeriodoCausa, PeriodoSustitucion, PeriodoObservaciones;
-  QString LocalDestino, ArticuloActual, LocalOrigen;
 
-  // The ordinary and extraordinary evaluation codes of the level of the pupil last searched in the
-  // per-pupil grade form: they outlive the form, from one opening to the next, until the next
-  // search there.
-  QString ClaveEvalOrdinaria, ClaveEvalExtraordinaria;
-
-  // The timetable cells' clipboard (see TPortaPap).
-  TPortaPap PortaPap;
+  // What a folder keeps for itself from one opening of its forms to the next, for as long as the
+  // program runs: one object of each type T, value-initialised the first time it is asked for.
+  // The type is declared by the folder that uses it, so no other folder sees its fields.
+  template <class T>
+  T& Estado() {
+    std::shared_ptr<void>& estado = estados_[std::type_index(typeid(T))];
+    if (!estado) estado = std::make_shared<T>();
+    return *static_cast<T*>(estado.get());
+  }
 
   // The forms and routines the subsystems registered.
   RegistroFormularios Formularios;
@@ -117,6 +110,7 @@ class ContextoPrincipal {
 
  private:
   std::unique_ptr<common::Servicios> servicios_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> estados_;
 };
 
 }  // namespace tav::common

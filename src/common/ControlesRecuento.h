@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "ui/GridModel.h"
 
@@ -16,6 +18,10 @@ class QLineEdit;
 class QVBoxLayout;
 class QPushButton;
 class QWidget;
+
+namespace tav::data {
+class TableDataset;
+}
 
 namespace tav::ui {
 class DateLineEdit;
@@ -47,5 +53,21 @@ PanelRecuentos CreaPanelRecuentos(QWidget* padre, bool conRotulos);
 // The columns with `totales` (field -> value) written under them as their footer.
 QList<ui::GridColumn> ConPie(QList<ui::GridColumn> columnas, const QMap<QString, int>& totales,
                              const QString& rotuloPrimera = {});
+
+// A grid of counts the user may correct before printing. Whatever is printed must still add up
+// and show what was typed by hand: a cell changed in the grid is drawn marked (kColorCorregida)
+// until the table is closed (the next count), and each time a row is saved the totals row (the
+// one `esTotal` picks) is set again to the sum of the other rows, for the fields `campos` (none:
+// every numeric field). No `esTotal`: only the marks. `estilo` is the grid's own colouring,
+// applied first. The grid shows `tabla`; called again for the grid (a new table), the correction
+// of the table before ends.
+struct TotalesRecuento {
+  std::function<bool(const data::TableDataset&)> esTotal;
+  QStringList campos;
+};
+inline constexpr unsigned kColorCorregida = 0xFFE08A;  // a pale amber
+void PermiteCorregirRecuento(
+    ui::DbGrid* grid, data::TableDataset* tabla, TotalesRecuento totales,
+    std::function<void(const ui::GridRow&, const ui::GridColumn&, ui::CellStyle&)> estilo = {});
 
 }  // namespace tav::common

@@ -218,6 +218,12 @@ QVector<TableSchema> loadTableSchemas(const QString& folder) {
   return out;
 }
 
+TableSchema loadTableSchema(const QString& name, FolderKind kind, const QString& folder) {
+  const QString path = QStringLiteral("%1/%2/%3.json").arg(folder, folderKindName(kind), name.toUpper());
+  if (!QFileInfo::exists(path)) fail(path, QStringLiteral("la tabla no está definida"));
+  return parseTable(path, kind);
+}
+
 const TableSchema* findTable(const QVector<TableSchema>& tables, const QString& name,
                              FolderKind kind) {
   for (const TableSchema& t : tables)

@@ -51,6 +51,11 @@ QString builtInSchemaFolder();
 // folder kind, then by name. Throws SchemaError naming the file at the first fault.
 QVector<TableSchema> loadTableSchemas(const QString& folder = builtInSchemaFolder());
 
+// The definition of the table `name` of `kind` read alone, without the others (the start-up
+// reads only the few the login needs). Throws SchemaError when it is not defined or is faulty.
+TableSchema loadTableSchema(const QString& name, FolderKind kind,
+                            const QString& folder = builtInSchemaFolder());
+
 // The definition of `name` in `kind` (case-insensitive), or nullptr.
 const TableSchema* findTable(const QVector<TableSchema>& tables, const QString& name,
                              FolderKind kind);

@@ -30,8 +30,8 @@ inline const QString kTemActi1 = QStringLiteral("TemActi1");
 // Subject slots of a minute, and the fields the tables have for them (A0 .. A47).
 inline constexpr int kHuecosActa = 47;
 inline constexpr int kCamposActa = 48;
-// Earlier evaluations a minute shows.
-inline constexpr int kMaxEvalsAnteriores = 5;
+// The characters each subject's earlier grades have in TemActi1 (EvsAntAsig0 ..).
+inline constexpr int kAnchoEvalsAnteriores = 50;
 
 // What choosing an evaluation sets for a minute.
 struct EvaluacionActa {
@@ -65,14 +65,19 @@ struct SeleccionActa {
 };
 
 struct ResultadoActa {
-  QStringList mensajes;     // why the group was not done; empty when its tables were written
+  // Why the group was not done, or what its minute could not show.
+  QStringList mensajes;
   QStringList asignaturas;  // the subjects of the minute, A0 onwards
   int alumnos = 0;
-  bool hecho() const { return mensajes.isEmpty(); }
+  bool escrita = false;  // both tables were written
+  bool hecho() const { return escrita; }
 };
 
 // Both scratch tables afresh for one group (withdrawn pupils left out). A group without pupils
-// or without subjects gives its messages and leaves the tables as they were.
+// or without subjects, or whose pupils take more subjects than the tables hold (kHuecosActa),
+// gives its messages and leaves the tables as they were. Every earlier evaluation is shown; when
+// a subject's earlier grades do not fit their field (kAnchoEvalsAnteriores), the minute is made
+// with the first ones and a message says so.
 ResultadoActa GeneraActa(const common::ContextoPrincipal& principal, const SeleccionActa& s);
 
 }  // namespace tav::evaluation

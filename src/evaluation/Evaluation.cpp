@@ -1,7 +1,6 @@
 #include "evaluation/Evaluation.h"
 
-#include "TEvaluacionPendientesForm.h"
-#include "TEvaluacionPorGrupoForm.h"
+#include "TEvaluacionRejillaForm.h"
 #include "evaluation/TActillaInformeEvaluacionForm.h"
 #include "common/RegistroFormularios.h"
 #include "evaluation/TEditarNotasMediasForm.h"
@@ -12,8 +11,17 @@
 namespace tav::evaluation {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
-  registro.formulario<TEvaluacionPorGrupoForm>();
-  registro.formulario<TEvaluacionPendientesForm>();
+  // Two members of one form, each under the name the menu opens it by.
+  registro.formulario(QStringLiteral("TEvaluacionPorGrupoForm"),
+                      [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
+                        return new TEvaluacionRejillaForm(p, DefinicionEvaluacionPorGrupo(),
+                                                          propietario);
+                      });
+  registro.formulario(QStringLiteral("TEvaluacionPendientesForm"),
+                      [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
+                        return new TEvaluacionRejillaForm(p, DefinicionEvaluacionPendientes(),
+                                                          propietario);
+                      });
   registro.formulario<TEvaluacionAlumno>();
   registro.formulario<TActillaInformeEvaluacionForm>();
   registro.formulario<TNotasExternasForm>();

@@ -246,8 +246,9 @@ TipoRejilla TipoRejillaPendientes() {
   t.anchoColumna = 4;
   t.conExentas = false;
   t.porCurso = true;
+  // Pending subjects are graded by whoever teaches the subject, not by the group's teachers: no
+  // teacher restriction; a closed evaluation locks them as it locks the group's grades.
   t.conProfesor = false;
-  t.conEstado = false;
   t.mensajeNoValido = QStringLiteral("Código de Calificación NO válido");
   return t;
 }

@@ -537,10 +537,7 @@ void TEvaluacionAlumno::TrasBuscar(bool porNombre) {
   PonNombre();
   exped_ = Alumno("EXPED");
   if (!GrupoPermitidoAlumno(porNombre)) return;
-  ClavesEvaluacion claves{Principal.ClaveEvalOrdinaria, Principal.ClaveEvalExtraordinaria};
-  TomaClavesEvaluacion(Principal.Bases, Alumno("NIVEL"), claves);
-  Principal.ClaveEvalOrdinaria = claves.ClaveEvalOrdinaria;
-  Principal.ClaveEvalExtraordinaria = claves.ClaveEvalExtraordinaria;
+  TomaClavesEvaluacion(Principal.Bases, Alumno("NIVEL"), Principal.Estado<ClavesUltimoAlumno>());
   LlenarEvaluaciones();
   ListasDelAlumno();
   if (listas_.ListaAsigMatricula.isEmpty() && listas_.ListaAsigPendientes.isEmpty()) {
@@ -637,10 +634,11 @@ void TEvaluacionAlumno::AbrirEvaluacion(bool avisar) {
   const bool soloLectura = SoloLectura();
   AplicaEstadoEvaluacion(estado_, soloLectura, wwNotasAlumnoTable, wwNotasPAlumnoTable,
                          wwAlumObsTable);
-  reglas_.extraordinaria = !Principal.ClaveEvalExtraordinaria.isEmpty() &&
-                           MismaEvaluacion(claveEval, Principal.ClaveEvalExtraordinaria);
+  const ClavesEvaluacion& claves = Principal.Estado<ClavesUltimoAlumno>();
+  reglas_.extraordinaria = !claves.ClaveEvalExtraordinaria.isEmpty() &&
+                           MismaEvaluacion(claveEval, claves.ClaveEvalExtraordinaria);
   if (reglas_.extraordinaria)
-    CrearListasAsigAprobJunio(Principal.Bases, ClaveExpedEval(exped_, Principal.ClaveEvalOrdinaria),
+    CrearListasAsigAprobJunio(Principal.Bases, ClaveExpedEval(exped_, claves.ClaveEvalOrdinaria),
                               listas_);
   else {
     listas_.ListaAsigAprobJunio.clear();

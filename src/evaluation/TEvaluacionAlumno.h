@@ -39,6 +39,12 @@ class DbNavigator;
 
 namespace tav::evaluation {
 
+// The ordinary and extraordinary evaluation codes of the level of the pupil last searched in the
+// form, kept in the shared context (Estado<ClavesUltimoAlumno>()): they outlive the form, from one
+// opening to the next, until the next search there (a level without one of them keeps the code
+// held before).
+struct ClavesUltimoAlumno : ClavesEvaluacion {};
+
 class TEvaluacionAlumno : public QDialog {
   Q_OBJECT
  public:

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/Accesos.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
@@ -55,6 +56,14 @@ QString GrupoNombre(const TableDataset& alumno) {
          data::text(alumno, QStringLiteral("APELLIDO1")) +
          data::text(alumno, QStringLiteral("APELLIDO2")) +
          data::text(alumno, QStringLiteral("NOMBRE"));
+}
+
+bool GrupoDelAlumnoPermitido(const common::ContextoPrincipal& principal,
+                             const data::TableDataset& alumno) {
+  return common::GrupoPermitido(principal, data::text(alumno, QStringLiteral("TURNO")),
+                                data::text(alumno, QStringLiteral("NIVEL")),
+                                data::text(alumno, QStringLiteral("CURSO")),
+                                data::text(alumno, QStringLiteral("GRUPO")));
 }
 
 QVector<dbf::FieldDef> CamposAlumno() {
@@ -175,9 +184,10 @@ QStringList ListaCursos(const data::Databases& bases, const QString& nivel) {
   return cursos;
 }
 
-QStringList ListaGruposAlumnos(const data::Databases& bases, const QString& turno,
+QStringList ListaGruposAlumnos(const common::ContextoPrincipal& principal, const QString& turno,
                                const QString& nivel, const QString& curso) {
-  auto alumnos = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QString());
+  auto alumnos =
+      data::openTable(principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QString());
   QSet<QString> vistos;
   QStringList grupos;
   for (bool hay = alumnos->first(); hay; hay = alumnos->next()) {
@@ -186,6 +196,7 @@ QStringList ListaGruposAlumnos(const data::Databases& bases, const QString& turn
         data::text(*alumnos, QStringLiteral("CURSO")) != curso)
       continue;
     const QString g = data::text(*alumnos, QStringLiteral("GRUPO"));
+    if (!common::GrupoPermitido(principal, turno, nivel, curso, g)) continue;
     if (!vistos.contains(g)) {
       vistos.insert(g);
       grupos << g;
@@ -194,10 +205,10 @@ QStringList ListaGruposAlumnos(const data::Databases& bases, const QString& turn
   return conVacia(grupos);
 }
 
-QStringList ListaGruposPorClave(const data::Databases& bases, const QString& turno,
+QStringList ListaGruposPorClave(const common::ContextoPrincipal& principal, const QString& turno,
                                 const QString& nivel, const QString& curso) {
-  auto alumnos =
-      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto alumnos = data::openTable(principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("TNCG"));
   // The joined key only bounds the walk: course "10" sorts before "1A" and shares its start with
   // course "1", so every row of the range is tested field by field and none stops it.
   const QString inicio = turno + nivel + curso;
@@ -208,7 +219,8 @@ QStringList ListaGruposPorClave(const data::Databases& bases, const QString& tur
         data::text(alumno, QStringLiteral("CURSO")) != curso)
       continue;
     const QString g = data::text(alumno, QStringLiteral("GRUPO"));
-    if (!grupos.contains(g)) grupos << g;
+    if (common::GrupoPermitido(principal, turno, nivel, curso, g) && !grupos.contains(g))
+      grupos << g;
   }
   return conVacia(grupos);
 }
@@ -510,6 +522,7 @@ int ContarAlumnos(common::ContextoPrincipal& principal, PanelListado& panel,
     for (bool hay = alumnos->first(); hay; hay = alumnos->next()) {
       panel.Progreso(Porcentaje(++visitados, total));
       if (!def.incluirBajas && EsBaja(*alumnos)) continue;
+      if (!GrupoDelAlumnoPermitido(principal, *alumnos)) continue;
       auto fila = tabla->blank();
       if (!escribir(*alumnos, fila)) continue;
       tabla->append(fila);

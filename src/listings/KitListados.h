@@ -61,6 +61,9 @@ QString DireccionAlumno(const data::TableDataset& alumno);
 // "Sí" or "No" for a logical field (blank reads as false).
 QString SiNo(const data::TableDataset& ds, const QString& campo);
 bool EsBaja(const data::TableDataset& alumno);
+// Whether the pupil's group is among the user's allowed groups (every group without a list).
+bool GrupoDelAlumnoPermitido(const common::ContextoPrincipal& principal,
+                             const data::TableDataset& alumno);
 // GRUPO + APELLIDO1 + APELLIDO2 + NOMBRE, each as read, with no separator: the class-list order.
 QString GrupoNombre(const data::TableDataset& alumno);
 // The fields every listing row starts with: NOMBRE C35, TURNO C1, NIVEL C5, CURSO C3, GRUPO C2.
@@ -100,11 +103,12 @@ QStringList ListaNiveles(const data::Databases& bases);
 QStringList ListaCursos(const data::Databases& bases, const QString& nivel);
 // The groups of the pupils of shift, level and course, read from the whole pupil table (withdrawn
 // pupils too); a leading empty entry, sorted. An empty shift finds only pupils without shift.
-QStringList ListaGruposAlumnos(const data::Databases& bases, const QString& turno,
+// A user with a group list is offered only his allowed groups.
+QStringList ListaGruposAlumnos(const common::ContextoPrincipal& principal, const QString& turno,
                                const QString& nivel, const QString& curso);
 // The same read through the pupils' tag TNCG, from the first row at or after the joined key
 // while shift, level and course stay those chosen.
-QStringList ListaGruposPorClave(const data::Databases& bases, const QString& turno,
+QStringList ListaGruposPorClave(const common::ContextoPrincipal& principal, const QString& turno,
                                 const QString& nivel, const QString& curso);
 // The distinct values of `campo` of the rows of `tabla` whose tag `tag` (on field `campoClave`)
 // holds `clave`; a leading empty entry, sorted.
@@ -251,8 +255,8 @@ using EscribirFila = std::function<bool(const data::TableDataset& alumno, dbf::R
 
 // The count job of the listings, in the wait window: the pupils of `filtro` are walked; none at
 // all says kNoExistenAlumnos (the scratch table untouched, the grid hidden); otherwise the
-// scratch table is re-created and each pupil (withdrawn ones only when the definition says so)
-// gets the row `escribir` makes; the grid, the count label and "Imprimir" follow the result.
+// scratch table is re-created and each pupil (withdrawn ones only when the definition says so,
+// and only of the user's allowed groups when he has a group list) gets the row `escribir` makes; the grid, the count label and "Imprimir" follow the result.
 // `antes`, when given, runs once the pupils are known to exist; false stops there silently.
 // Returns the number of rows written, -1 when no pupil passed the filter or `antes` stopped it.
 int ContarAlumnos(common::ContextoPrincipal& principal, PanelListado& panel,

@@ -2,7 +2,6 @@
 
 #include "TAbonanSeguroEscolarForm.h"
 #include "TAlumnosPorActividadForm.h"
-#include "TBajasForm.h"
 #include "TInfAlumACNEEForm.h"
 #include "TInfAlumANCEForm.h"
 #include "TInfAlumAsigDivisionForm.h"
@@ -17,11 +16,11 @@
 #include "TInfAlumUsuariosForm.h"
 #include "TInfAsigForm.h"
 #include "TInfCursosForm.h"
-#include "TInfGruposForm.h"
 #include "TInfGruposModalidadForm.h"
-#include "TInfGruposTutoresForm.h"
 #include "TLibroExpedientesForm.h"
 #include "TLibroMatriculaForm.h"
+#include "TListadoConCodigosForm.h"
+#include "TListadoGrupoForm.h"
 #include "TRecuentoACNEEForm.h"
 #include "TRecuentoANCEForm.h"
 #include "TRecuentoDiversificacionForm.h"
@@ -32,16 +31,39 @@
 #include "TRecuentosForm4.h"
 #include "TRecuentosUsuariosServiciosForm.h"
 #include "TSelFotosForm.h"
-#include "TSolicitudesBecasForm.h"
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+#include "common/FormularioDefinido.h"
 #include "common/RegistroFormularios.h"
+#include "ui/MessageBox.h"
 
 namespace tav::listings {
 
+namespace {
+
+// The special-needs, compensation and nationality listings and counts show marks that otherwise
+// only the pupil record shows: a user denied the record ("MD") is denied them too, whatever the
+// entry that opens them allows.
+template <class Form>
+void ConDatosSensibles(common::RegistroFormularios& registro) {
+  registro.formulario<Form>([](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
+    if (common::NivelAcceso(p, QStringLiteral("MD")) == common::SinAcceso) {
+      ui::showMessage(propietario, kSinAccesoDatosSensibles);
+      return nullptr;
+    }
+    return new Form(p, propietario);
+  });
+}
+
+}  // namespace
+
 void registrarFormularios(common::RegistroFormularios& registro) {
-  registro.formulario<TInfGruposForm>();
+  common::RegistrarDefinido<TListadoGrupoForm>(registro, QStringLiteral("TInfGruposForm"),
+                                               DefinicionGrupos);
   registro.formulario<TInfAlumNivelesForm>();
   registro.formulario<TInfCursosForm>();
-  registro.formulario<TInfGruposTutoresForm>();
+  common::RegistrarDefinido<TListadoGrupoForm>(registro, QStringLiteral("TInfGruposTutoresForm"),
+                                               DefinicionGruposTutores);
   registro.formulario<TInfGruposModalidadForm>();
   registro.formulario<TInfAsigForm>();
   registro.formulario<TRecuentosForm>();
@@ -50,8 +72,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TRecuentosForm4>();
   registro.formulario<TInfAlumDesfaseForm>();
   registro.formulario<TInfAlumLogopediaForm>();
-  registro.formulario<TInfAlumANCEForm>();
-  registro.formulario<TInfAlumACNEEForm>();
+  ConDatosSensibles<TInfAlumANCEForm>(registro);
+  ConDatosSensibles<TInfAlumACNEEForm>(registro);
   registro.formulario<TInfAlumConPtesForm>();
   registro.formulario<TInfAlumPorPtesForm>();
   registro.formulario<TInfAlumPorMateriasForm>();
@@ -59,17 +81,19 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TLibroMatriculaForm>();
   registro.formulario<TInfAlumDiversificacionForm>();
   registro.formulario<TInfAlumRepetidoresForm>();
-  registro.formulario<TBajasForm>();
+  common::RegistrarDefinido<TListadoConCodigosForm>(registro, QStringLiteral("TBajasForm"),
+                                                    DefinicionBajas);
   registro.formulario<TAbonanSeguroEscolarForm>();
-  registro.formulario<TSolicitudesBecasForm>();
+  common::RegistrarDefinido<TListadoConCodigosForm>(
+      registro, QStringLiteral("TSolicitudesBecasForm"), DefinicionSolicitudesBecas);
   registro.formulario<TInfAlumUsuariosForm>();
   registro.formulario<TAlumnosPorActividadForm>();
   registro.formulario<TLibroExpedientesForm>();
   registro.formulario<TSelFotosForm>();
   registro.formulario<TRecuentosUsuariosServiciosForm>();
-  registro.formulario<TRecuentoACNEEForm>();
-  registro.formulario<TRecuentoANCEForm>();
-  registro.formulario<TRecuentoExtranjerosForm>();
+  ConDatosSensibles<TRecuentoACNEEForm>(registro);
+  ConDatosSensibles<TRecuentoANCEForm>(registro);
+  ConDatosSensibles<TRecuentoExtranjerosForm>(registro);
   registro.formulario<TRecuentoDiversificacionForm>();
 }
 

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "common/Clipper.h"
+#include "common/ControlesRecuento.h"
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -26,13 +28,16 @@ bool RecorrerNivel(const common::ContextoPrincipal& principal, const QString& ni
                    const std::function<void(const TableDataset&)>& visita) {
   auto alumnos = data::openTable(principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
                                  QStringLiteral("NIVEL"));
+  auto visitaPermitido = [&] {
+    if (GrupoDelAlumnoPermitido(principal, *alumnos)) visita(*alumnos);
+  };
   if (nivel.isEmpty()) {
-    for (bool hay = alumnos->first(); hay; hay = alumnos->next()) visita(*alumnos);
+    for (bool hay = alumnos->first(); hay; hay = alumnos->next()) visitaPermitido();
     return true;
   }
   if (!alumnos->findKey(common::Clipper::AllTrim(nivel))) return false;
   for (; !alumnos->eof() && data::text(*alumnos, QStringLiteral("NIVEL")) == nivel; alumnos->next())
-    visita(*alumnos);
+    visitaPermitido();
   return true;
 }
 
@@ -188,6 +193,11 @@ RecuentoNivel::RecuentoNivel(QDialog* form, common::ContextoPrincipal& principal
   Panel.AnadirFila(LabelTitulo);
   ui::showControls({LabelTitulo}, false);
   Panel.PermitirEdicion();
+  common::PermiteCorregirRecuento(
+      Panel.RecuentosDBGrid, Panel.TablaRecuentos.get(),
+      {.esTotal = [clave = Definicion.recuento.campoClave](
+                      const TableDataset& fila) { return data::text(fila, clave) == QLatin1String("zz"); },
+       .campos = Definicion.recuento.totales});
   PonerLista(Panel.NivelBoxEdit, Definicion.recuento.nivelOpcional
                                      ? QStringList{QString()} + ListaNiveles(principal_.Bases)
                                      : ListaNiveles(principal_.Bases));

@@ -17,7 +17,7 @@ bool EsChico(const data::TableDataset& alumno);
 
 // Walks the pupils of `nivel` on the pupils' tag NIVEL: from the row found for the level
 // (AllTrim) while NIVEL equals the level's text. False when the level is not found. An empty
-// level walks every pupil.
+// level walks every pupil. A user with a group list is shown only the pupils of his groups.
 bool RecorrerNivel(const common::ContextoPrincipal& principal, const QString& nivel,
                    const std::function<void(const data::TableDataset&)>& visita);
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -83,7 +84,7 @@ void TAlumnosPorActividadForm::NivelBoxEditChange() {
 void TAlumnosPorActividadForm::CursoBoxEditChange() {
   QStringList grupos;
   if (!Panel.Nivel().isEmpty() && !Panel.Curso().isEmpty()) {
-    grupos = ListaGruposPorClave(Principal.Bases, Panel.Turno(), Panel.Nivel(), Panel.Curso());
+    grupos = ListaGruposPorClave(Principal, Panel.Turno(), Panel.Nivel(), Panel.Curso());
     grupos.removeFirst();  // this list offers no empty entry of its own
   }
   PonerLista(Panel.GrupoBoxEdit, grupos);
@@ -124,7 +125,8 @@ void TAlumnosPorActividadForm::BotonContarClick() {
     for (bool hay = facturac->first(); hay; hay = facturac->next()) {
       const QString exped = data::text(*facturac, QStringLiteral("EXPED"));
       if (data::text(*facturac, QStringLiteral("CC")) != cc || vistos.contains(exped) ||
-          !alumnos->findKey(exped) || EsBaja(*alumnos))
+          !alumnos->findKey(exped) || EsBaja(*alumnos) ||
+          !GrupoDelAlumnoPermitido(Principal, *alumnos))
         continue;
       vistos.insert(exped);
       auto fila = tabla->blank();

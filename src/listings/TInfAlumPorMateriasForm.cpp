@@ -64,7 +64,7 @@ void TInfAlumPorMateriasForm::CursoBoxEditChange() {
   PonerLista(Panel.GrupoBoxEdit,
              Panel.Nivel().isEmpty() || Panel.Curso().isEmpty()
                  ? QStringList()
-                 : ListaGruposPorClave(Principal.Bases, Panel.Turno(), Panel.Nivel(),
+                 : ListaGruposPorClave(Principal, Panel.Turno(), Panel.Nivel(),
                                        Panel.Curso()));
   FiltraAsignaturas();
 }

@@ -75,7 +75,7 @@ void TInfAsigForm::CursoBoxEditChange() {
   if (Panel.Nivel().isEmpty() || Panel.Curso().isEmpty()) {
     PonerLista(Panel.GrupoBoxEdit, {});
   } else {
-    PonerLista(Panel.GrupoBoxEdit, ListaGruposPorClave(Principal.Bases, Panel.Turno(),
+    PonerLista(Panel.GrupoBoxEdit, ListaGruposPorClave(Principal, Panel.Turno(),
                                                        Panel.Nivel(), Panel.Curso()));
     PonerLista(OpcionBoxEdit,
                ListaDistintos(Principal.Bases, QStringLiteral("MODAL"), QStringLiteral("NIVCUR"),

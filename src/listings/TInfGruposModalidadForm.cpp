@@ -80,7 +80,7 @@ void TInfGruposModalidadForm::CursoBoxEditChange() {
     PonerLista(ModalidadComboBox, {});
     return;
   }
-  PonerLista(Panel.GrupoBoxEdit, ListaGruposPorClave(Principal.Bases, Panel.Turno(),
+  PonerLista(Panel.GrupoBoxEdit, ListaGruposPorClave(Principal, Panel.Turno(),
                                                      Panel.Nivel(), Panel.Curso()));
   PonerLista(ModalidadComboBox,
              ListaDistintos(Principal.Bases, QStringLiteral("MODAL"), QStringLiteral("NIVCUR"),

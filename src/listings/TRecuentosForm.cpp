@@ -9,6 +9,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -123,7 +124,7 @@ bool TRecuentosForm::PasaAlumno(const data::TableDataset& a) {
   const bool repite = a.field(QStringLiteral("REPITE"))->asBoolean();
   if (RepitenComboBox1->currentText() == QLatin1String("Repiten") && !repite) return false;
   if (RepitenComboBox1->currentText() == QLatin1String("No Repiten") && repite) return false;
-  if (EsBaja(a)) return false;
+  if (EsBaja(a) || !GrupoDelAlumnoPermitido(Principal, a)) return false;
   CrearListaAsigAlumno(data::text(a, QStringLiteral("EXPED")));
   return CumpleCondiciones();
 }

@@ -65,7 +65,7 @@ void TSelFotosForm::CursoBoxEditChange() {
   PonerLista(Panel.GrupoBoxEdit,
              Panel.Nivel().isEmpty() || Panel.Curso().isEmpty()
                  ? QStringList()
-                 : ListaGruposPorClave(Principal.Bases, Panel.Turno(), Panel.Nivel(),
+                 : ListaGruposPorClave(Principal, Panel.Turno(), Panel.Nivel(),
                                        Panel.Curso()));
 }
 

@@ -1,6 +1,7 @@
 #include "pupils/MatriculaAlumnos.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDate>
 #include <QDir>
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 #include "common/ClavesAlumno.h"
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
+#include "common/TableSchema.h"
 #include "common/TrabajoPendiente.h"
 #include "core/Paths.h"
 #include "core/UserError.h"
@@ -671,6 +673,28 @@ QComboBox* ListaSeleccion(QWidget* Padre, const char* Nombre, int Ancho) {
   c->setObjectName(QString::fromLatin1(Nombre));
   c->setMinimumWidth(Ancho);
   return c;
+}
+
+QLineEdit* EdicionTurno(QWidget* Padre, const char* Nombre) {
+  auto* e = new QLineEdit(Padre);
+  e->setObjectName(QString::fromLatin1(Nombre));
+  e->setMaxLength(1);
+  e->setMaximumWidth(40);
+  QObject::connect(e, &QLineEdit::textEdited, e,
+                   [e](const QString& t) { e->setText(t.toUpper()); });
+  return e;
+}
+
+dbf::TagDef TagDeCampo(const QString& Campo) {
+  return common::makeTag(Campo, Campo, false, false);
+}
+
+void ReabreTablaTrabajo(common::ContextoPrincipal& p, QObject* Form, data::TableDataset*& Tabla,
+                        const QString& Nombre, const dbf::TableDef& Def, const QString& Orden) {
+  delete Tabla;
+  Tabla = nullptr;
+  CreaTablaTrabajo(p.PathTerminal, Nombre, Def);
+  Tabla = data::TableDataset::openOn(&p.Bases, Form, data::kTavTerminal, Nombre, Orden);
 }
 
 void RellenaLista(QComboBox* Caja, const QStringList& Valores) {

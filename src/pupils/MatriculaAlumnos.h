@@ -15,6 +15,8 @@
 #include <memory>
 
 class QComboBox;
+class QLineEdit;
+class QObject;
 class QWidget;
 
 namespace tav::common {
@@ -24,6 +26,7 @@ class RegistroFormularios;
 
 namespace tav::dbf {
 struct TableDef;
+struct TagDef;
 }
 namespace tav::data {
 class TableDataset;
@@ -72,6 +75,16 @@ void MarcaTodas(data::TableDataset* Tabla, const QString& Campo, bool Valor);
 // of such a list with an empty first item, keeping its choice only when it is still offered.
 QComboBox* ListaSeleccion(QWidget* Padre, const char* Nombre, int Ancho = 70);
 void RellenaLista(QComboBox* Caja, const QStringList& Valores);
+// The shift box of the enrolment forms: one letter, upper-cased as it is typed.
+QLineEdit* EdicionTurno(QWidget* Padre, const char* Nombre);
+
+// An index tag of a scratch table on one field, named after it.
+dbf::TagDef TagDeCampo(const QString& Campo);
+// The form's scratch table Nombre made anew in the workstation folder (CreaTablaTrabajo) and
+// opened in the order of Orden, owned by Form, in place of the one Tabla held (deleted; the
+// views that showed it must have let it go).
+void ReabreTablaTrabajo(common::ContextoPrincipal& p, QObject* Form, data::TableDataset*& Tabla,
+                        const QString& Nombre, const dbf::TableDef& Def, const QString& Orden);
 
 // ---- group change
 

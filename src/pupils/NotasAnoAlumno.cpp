@@ -214,6 +214,9 @@ struct LectorAno::Datos {
   QHash<QString, PlanCurso> planes;             // by level + course
   QHash<QString, EvaluacionCurso> evaluaciones;  // by level, course and type
 
+  // One pupil's reading of the year, step by step (LectorAno::Leer).
+  struct Lectura;
+
   // In the order a single reading of the year has always used them, so that a year with a
   // table missing fails with the same error.
   void Abre() {
@@ -284,15 +287,24 @@ bool LectorAno::Busca(const QString& Exped, AnoDelAlumno& fila) {
   return true;
 }
 
-NotasAno LectorAno::Leer(const QString& Exped, const OpcionesNotasAno& Opciones) {
-  Datos& d = *d_;
-  NotasAno n;
-  n.Ano = d.ano;
-  n.Carpeta = d.carpeta;
-  n.Exped = Clipper::AllTrim(Exped);
-  {
+struct LectorAno::Datos::Lectura {
+  Lectura(Datos& datos, const OpcionesNotasAno& opciones, NotasAno& notas)
+      : d(datos), Opciones(opciones), n(notas),
+        anoTexto(QStringLiteral("%1-%2").arg(datos.ano).arg((datos.ano + 1) % 100, 2, 10,
+                                                             QLatin1Char('0'))) {}
+
+  Datos& d;
+  const OpcionesNotasAno& Opciones;
+  NotasAno& n;
+  const QString anoTexto;  // "2023-24", for the warnings
+  QString claveO, claveE;  // EXPEDEVAL of the two final evaluations; empty when undefined
+  QVector<FilaNota> notasO, notasE, pendO, pendE;
+
+  // The pupil's row of ALUMNOS; false when the year does not have him.
+  bool LeeAlumno() {
     dbf::Cursor c(d.alumnos.tabla(), u("EXPED"));
-    if (n.Exped.isEmpty() || !c.findKey(n.Exped) || Fila(c).texto("EXPED") != n.Exped) return n;
+    if (n.Exped.isEmpty() || !c.findKey(n.Exped) || Fila(c).texto("EXPED") != n.Exped)
+      return false;
     const Fila f(c);
     n.Encontrado = true;
     n.Apellido1 = f.texto("APELLIDO1");
@@ -304,44 +316,49 @@ NotasAno LectorAno::Leer(const QString& Exped, const OpcionesNotasAno& Opciones)
     n.Grupo = f.texto("GRUPO");
     n.Regimen = f.texto("REGIMEN");
     n.Repite = f.logico("REPITE");
+    return true;
   }
-  d.Abre();
-  PorClave(d.nivcur->tabla(), "NIVCURSO", "NIVCURSO", n.Nivel + n.Curso,
-           [&](const Fila& f) { n.NumCurso = int(f.numero("NUMCUR")); });
-  PorClave(d.niveles->tabla(), "NIVELES", "NIVELES", n.Nivel,
-           [&](const Fila& f) { n.DescripcionNivel = f.texto("DESCRIPCIO"); });
-  n.Lugar = d.lugar;
-  n.Director = d.director;
-  n.Secretario = d.secretario;
-  n.Ordinaria = d.EvaluacionDeCurso(n.Nivel, n.Curso, u("O"));
-  n.Extraordinaria = d.EvaluacionDeCurso(n.Nivel, n.Curso, u("E"));
-  const QString claveO =
-      n.Ordinaria.Clave.isEmpty() ? QString() : Clipper::PadR(n.Exped, 6) + n.Ordinaria.Clave;
-  const QString claveE = n.Extraordinaria.Clave.isEmpty()
-                             ? QString()
-                             : Clipper::PadR(n.Exped, 6) + n.Extraordinaria.Clave;
 
-  auto promociona = [&](const QString& clave) {
+  // The course, the level, the school, the two final evaluations and their promotion decisions.
+  void LeeCurso() {
+    PorClave(d.nivcur->tabla(), "NIVCURSO", "NIVCURSO", n.Nivel + n.Curso,
+             [&](const Fila& f) { n.NumCurso = int(f.numero("NUMCUR")); });
+    PorClave(d.niveles->tabla(), "NIVELES", "NIVELES", n.Nivel,
+             [&](const Fila& f) { n.DescripcionNivel = f.texto("DESCRIPCIO"); });
+    n.Lugar = d.lugar;
+    n.Director = d.director;
+    n.Secretario = d.secretario;
+    n.Ordinaria = d.EvaluacionDeCurso(n.Nivel, n.Curso, u("O"));
+    n.Extraordinaria = d.EvaluacionDeCurso(n.Nivel, n.Curso, u("E"));
+    const auto clave = [&](const EvaluacionCurso& e) {
+      return e.Clave.isEmpty() ? QString() : Clipper::PadR(n.Exped, 6) + e.Clave;
+    };
+    claveO = clave(n.Ordinaria);
+    claveE = clave(n.Extraordinaria);
+    n.PromocionOrdinaria = Promociona(claveO);
+    n.PromocionExtraordinaria = Promociona(claveE);
+  }
+
+  // PROMO of the card "1", "2" or "S".
+  bool Promociona(const QString& clave) {
     bool si = false;
     PorClave(d.alumobs->tabla(), "EXPEDEVAL", "EXPEDEVAL", clave, [&](const Fila& f) {
       const QString promo = f.texto("PROMO");
       if (!promo.isEmpty()) si = u("12S").contains(promo.at(0));
     });
     return si;
-  };
-  n.PromocionOrdinaria = promociona(claveO);
-  n.PromocionExtraordinaria = promociona(claveE);
+  }
 
-  const Escala& k = d.escala;
-  const PlanCurso& planCurso = d.PlanDe(n.Nivel, n.Curso);
-  const QVector<FilaNota> notasO = LeerFilasNota(d.alumnot->tabla(), claveO, false);
-  const QVector<FilaNota> notasE = LeerFilasNota(d.alumnot->tabla(), claveE, false);
-  const QVector<FilaNota> pendO = LeerFilasNota(d.alumnotp->tabla(), claveO, true);
-  const QVector<FilaNota> pendE = LeerFilasNota(d.alumnotp->tabla(), claveE, true);
+  void LeeNotas() {
+    notasO = LeerFilasNota(d.alumnot->tabla(), claveO, false);
+    notasE = LeerFilasNota(d.alumnot->tabla(), claveE, false);
+    pendO = LeerFilasNota(d.alumnotp->tabla(), claveO, true);
+    pendE = LeerFilasNota(d.alumnotp->tabla(), claveE, true);
+  }
 
-  const QString anoTexto = QStringLiteral("%1-%2").arg(d.ano).arg((d.ano + 1) % 100, 2, 10,
-                                                                 QLatin1Char('0'));
-  auto califica = [&](const FilaNota* fila, const QString& asig, bool extraordinaria) {
+  // A grade row as the year's scale describes it; a code the scale lacks adds a warning.
+  Calificacion Califica(const FilaNota* fila, const QString& asig, bool extraordinaria) {
+    const Escala& k = d.escala;
     Calificacion c;
     if (!fila) return c;
     c.Fila = true;
@@ -358,16 +375,14 @@ NotasAno LectorAno::Leer(const QString& Exped, const OpcionesNotasAno& Opciones)
                       .arg(anoTexto, c.Codigo, asig, NombreConvocatoria(extraordinaria), n.Nivel);
     }
     return c;
-  };
-  auto planDe = [&](const AsignaturaAno& a) -> const PlanCurso& {
-    if (!Opciones.PlanDelCursoPendiente || a.Clase != ClaseAsignatura::Pendiente ||
-        a.Curso == n.Curso)
-      return planCurso;
-    return d.PlanDe(n.Nivel, a.Curso);
-  };
-  auto completa = [&](AsignaturaAno& a) {
-    a.Nombre = k.nombres.value(a.Asig);
-    const PlanCurso& plan = planDe(a);
+  }
+
+  // The subject's name and its place in the study plan it is counted by.
+  void Completa(AsignaturaAno& a) {
+    a.Nombre = d.escala.nombres.value(a.Asig);
+    const bool planPropio = !Opciones.PlanDelCursoPendiente ||
+                            a.Clase != ClaseAsignatura::Pendiente || a.Curso == n.Curso;
+    const PlanCurso& plan = d.PlanDe(n.Nivel, planPropio ? n.Curso : a.Curso);
     const auto p = plan.constFind(a.Asig);
     if (p != plan.cend()) {
       a.EnPlan = true;
@@ -375,70 +390,89 @@ NotasAno LectorAno::Leer(const QString& Exped, const OpcionesNotasAno& Opciones)
       a.VerActas = p->verActas;
       a.Puntua = p->puntua;
     }
-  };
+  }
+
+  // A subject with its two final grades, `curso` given for a pending subject.
+  void Anade(AsignaturaAno a, const QVector<FilaNota>& o, const QVector<FilaNota>& e,
+             const QString& curso, bool pendiente) {
+    Completa(a);
+    a.Ordinaria = Califica(FilaDe(o, a.Asig, curso, pendiente), a.Asig, false);
+    a.Extraordinaria = Califica(FilaDe(e, a.Asig, curso, pendiente), a.Asig, true);
+    n.Asignaturas.append(a);
+  }
 
   // Course and optional subjects: the enrolment first, then what was graded without it.
-  QHash<QString, bool> vistas;  // subject -> its ALUMASG row is annulled
-  PorClave(d.alumasg->tabla(), "EXPED", "EXPED", n.Exped, [&](const Fila& f) {
-    const QString asig = f.texto("ASIG");
-    if (vistas.contains(asig)) return;
-    vistas.insert(asig, f.logico("ANULADA"));
-    if (f.logico("ANULADA")) return;
-    AsignaturaAno a;
-    a.Asig = asig;
-    const QString tipo = f.texto("TIPO");
-    a.Clase = (tipo.isEmpty() || tipo == u("C")) ? ClaseAsignatura::Curso
-                                                 : ClaseAsignatura::Optativa;
-    a.Curso = n.Curso;
-    a.Exenta = f.texto("EXENTA").left(1);
-    a.Matriculada = true;
-    completa(a);
-    a.Ordinaria = califica(FilaDe(notasO, asig, {}, false), asig, false);
-    a.Extraordinaria = califica(FilaDe(notasE, asig, {}, false), asig, true);
-    n.Asignaturas.append(a);
-  });
-  for (const QVector<FilaNota>* lista : {&notasO, &notasE})
-    for (const FilaNota& f : *lista) {
-      if (vistas.contains(f.asig)) continue;
-      vistas.insert(f.asig, false);
+  void AsignaturasDelCurso() {
+    QHash<QString, bool> vistas;  // subject -> its ALUMASG row is annulled
+    PorClave(d.alumasg->tabla(), "EXPED", "EXPED", n.Exped, [&](const Fila& f) {
+      const QString asig = f.texto("ASIG");
+      if (vistas.contains(asig)) return;
+      vistas.insert(asig, f.logico("ANULADA"));
+      if (f.logico("ANULADA")) return;
       AsignaturaAno a;
-      a.Asig = f.asig;
+      a.Asig = asig;
+      const QString tipo = f.texto("TIPO");
+      a.Clase = (tipo.isEmpty() || tipo == u("C")) ? ClaseAsignatura::Curso
+                                                   : ClaseAsignatura::Optativa;
       a.Curso = n.Curso;
-      completa(a);
-      a.Ordinaria = califica(FilaDe(notasO, f.asig, {}, false), f.asig, false);
-      a.Extraordinaria = califica(FilaDe(notasE, f.asig, {}, false), f.asig, true);
-      n.Asignaturas.append(a);
-    }
+      a.Exenta = f.texto("EXENTA").left(1);
+      a.Matriculada = true;
+      Anade(a, notasO, notasE, {}, false);
+    });
+    for (const QVector<FilaNota>* lista : {&notasO, &notasE})
+      for (const FilaNota& f : *lista) {
+        if (vistas.contains(f.asig)) continue;
+        vistas.insert(f.asig, false);
+        AsignaturaAno a;
+        a.Asig = f.asig;
+        a.Curso = n.Curso;
+        Anade(a, notasO, notasE, {}, false);
+      }
+  }
 
-  // Pending subjects of earlier courses, as that year's ALUMASGP holds them.
-  QHash<QString, bool> pendientes;  // subject + course -> annulled
-  auto pendiente = [&](const QString& asig, const QString& curso, const QString& exenta,
-                       bool matriculada) {
-    AsignaturaAno a;
-    a.Asig = asig;
-    a.Clase = ClaseAsignatura::Pendiente;
-    a.Curso = curso;
-    a.Exenta = exenta;
-    a.Matriculada = matriculada;
-    completa(a);
-    a.Ordinaria = califica(FilaDe(pendO, asig, curso, true), asig, false);
-    a.Extraordinaria = califica(FilaDe(pendE, asig, curso, true), asig, true);
-    n.Asignaturas.append(a);
-  };
-  PorClave(d.alumasgp->tabla(), "EXPED", "EXPED", n.Exped, [&](const Fila& f) {
-    const QString asig = f.texto("ASIG"), curso = f.texto("CURSO");
-    const QString clave = asig + u'\x1f' + curso;
-    if (pendientes.contains(clave)) return;
-    pendientes.insert(clave, f.logico("ANULADA"));
-    if (!f.logico("ANULADA")) pendiente(asig, curso, f.texto("EXENTA").left(1), true);
-  });
-  for (const QVector<FilaNota>* lista : {&pendO, &pendE})
-    for (const FilaNota& f : *lista) {
-      const QString clave = f.asig + u'\x1f' + f.curso;
-      if (pendientes.contains(clave) || f.not1.isEmpty()) continue;
-      pendientes.insert(clave, false);
-      pendiente(f.asig, f.curso, {}, false);
-    }
+  // Pending subjects of earlier courses, as that year's ALUMASGP holds them, then those graded
+  // without a row.
+  void AsignaturasPendientes() {
+    QHash<QString, bool> vistas;  // subject + course -> annulled
+    const auto pendiente = [&](const QString& asig, const QString& curso, const QString& exenta,
+                               bool matriculada) {
+      AsignaturaAno a;
+      a.Asig = asig;
+      a.Clase = ClaseAsignatura::Pendiente;
+      a.Curso = curso;
+      a.Exenta = exenta;
+      a.Matriculada = matriculada;
+      Anade(a, pendO, pendE, curso, true);
+    };
+    PorClave(d.alumasgp->tabla(), "EXPED", "EXPED", n.Exped, [&](const Fila& f) {
+      const QString asig = f.texto("ASIG"), curso = f.texto("CURSO");
+      const QString clave = asig + u'\x1f' + curso;
+      if (vistas.contains(clave)) return;
+      vistas.insert(clave, f.logico("ANULADA"));
+      if (!f.logico("ANULADA")) pendiente(asig, curso, f.texto("EXENTA").left(1), true);
+    });
+    for (const QVector<FilaNota>* lista : {&pendO, &pendE})
+      for (const FilaNota& f : *lista) {
+        const QString clave = f.asig + u'\x1f' + f.curso;
+        if (vistas.contains(clave) || f.not1.isEmpty()) continue;
+        vistas.insert(clave, false);
+        pendiente(f.asig, f.curso, {}, false);
+      }
+  }
+};
+
+NotasAno LectorAno::Leer(const QString& Exped, const OpcionesNotasAno& Opciones) {
+  NotasAno n;
+  n.Ano = d_->ano;
+  n.Carpeta = d_->carpeta;
+  n.Exped = Clipper::AllTrim(Exped);
+  Datos::Lectura lectura(*d_, Opciones, n);
+  if (!lectura.LeeAlumno()) return n;
+  d_->Abre();
+  lectura.LeeCurso();
+  lectura.LeeNotas();
+  lectura.AsignaturasDelCurso();
+  lectura.AsignaturasPendientes();
   return n;
 }
 

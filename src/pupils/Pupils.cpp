@@ -12,6 +12,7 @@
 #include "Hermanos.h"
 #include "TDatosFamiliarForm.h"
 #include "TPadresDatosAdicionalesForm.h"
+#include "common/FormularioDefinido.h"
 #include "common/RegistroFormularios.h"
 #include "pupils/MatriculaAlumnos.h"
 #include "pupils/TAsignarGrupoForm.h"
@@ -32,11 +33,8 @@
 #include "pupils/TExpedAlumnListaCom.h"
 #include "pupils/TPedirVisitaForm.h"
 #include "pupils/TVisitasForm.h"
-#include "pupils/TVisitasDiaForm.h"
-#include "pupils/TVisitasEntreFechasForm.h"
 #include "pupils/TVisitasProfesorForm.h"
-#include "pupils/TVisitasMesForm.h"
-#include "pupils/TVisitasProfesMesForm.h"
+#include "pupils/VisitasListados.h"
 #include "pupils/TEtiquetasAlumnosGruposForm.h"
 #include "pupils/TEtiquetasAlumnosSeleccionadosGruposForm.h"
 #include "pupils/TLibroEscolarForm.h"
@@ -80,11 +78,15 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TCertificadosForm>();
   registro.formulario<TVisitasForm>();
   registro.formulario<TPedirVisitaForm>();
-  registro.formulario<TVisitasDiaForm>();
-  registro.formulario<TVisitasEntreFechasForm>();
+  common::RegistrarDefinido<TVisitasFechasForm>(registro, QStringLiteral("TVisitasDiaForm"),
+                                                VisitasDia);
+  common::RegistrarDefinido<TVisitasFechasForm>(
+      registro, QStringLiteral("TVisitasEntreFechasForm"), VisitasEntreFechas);
   registro.formulario<TVisitasProfesorForm>();
-  registro.formulario<TVisitasMesForm>();
-  registro.formulario<TVisitasProfesMesForm>();
+  common::RegistrarDefinido<TVisitasRecuentoForm>(registro, QStringLiteral("TVisitasMesForm"),
+                                                  VisitasPorGrupo);
+  common::RegistrarDefinido<TVisitasRecuentoForm>(
+      registro, QStringLiteral("TVisitasProfesMesForm"), VisitasPorProfesor);
   registro.formulario<TEtiquetasAlumnosGruposForm>();
   registro.formulario<TEtiquetasAlumnosSeleccionadosGruposForm>();
   registro.formulario<TLibroEscolarForm>();

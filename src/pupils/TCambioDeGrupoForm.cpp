@@ -74,12 +74,7 @@ TCambioDeGrupoForm::TCambioDeGrupoForm(common::ContextoPrincipal& principal, QWi
   NivelActual = cajaActual(this, "NivelActual");
   CursoActual = cajaActual(this, "CursoActual");
   GrupoActual = cajaActual(this, "GrupoActual");
-  TurnoEdit = new QLineEdit(this);
-  TurnoEdit->setObjectName(QStringLiteral("TurnoEdit"));
-  TurnoEdit->setMaxLength(1);
-  TurnoEdit->setMaximumWidth(40);
-  connect(TurnoEdit, &QLineEdit::textEdited, this,
-          [this](const QString& t) { TurnoEdit->setText(t.toUpper()); });
+  TurnoEdit = EdicionTurno(this, "TurnoEdit");
   NivelBoxEdit = ListaSeleccion(this, "NivelBoxEdit");
   CursoBoxEdit = ListaSeleccion(this, "CursoBoxEdit");
   GrupoBoxEdit = ListaSeleccion(this, "GrupoBoxEdit");

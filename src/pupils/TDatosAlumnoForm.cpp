@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/Ficha.h"
 #include "common/Accesos.h"
 #include "common/CamposPagina.h"
 #include "common/ClavesAlumno.h"
@@ -210,15 +211,14 @@ TDatosAlumnoForm::TDatosAlumnoForm(ContextoPrincipal& principal, QWidget* parent
   AbrirTablas();
   ReglasDeCampos();
 
-  Paginas = new QTabWidget(this);
-  Paginas->setObjectName(QStringLiteral("Paginas"));
-  Paginas->addTab(CrearFiliacion(), QStringLiteral("Filiación"));
-  Paginas->addTab(CrearPadres(), QStringLiteral("Padres/Tutores"));
-  Paginas->addTab(CrearMatricula(), QStringLiteral("Matrícula"));
-  Paginas->addTab(CrearNecesidades(), QStringLiteral("Necesidades Educ."));
-  Paginas->addTab(CrearOtros(), QStringLiteral("Otros datos"));
-  Paginas->addTab(CrearTitulos(), QStringLiteral("Títulos y Libros"));
-  Paginas->addTab(CrearActividades(), QStringLiteral("Actividades"));
+  Paginas = common::CrearPaginas(
+      this, {{QStringLiteral("Filiación"), [this] { return CrearFiliacion(); }},
+             {QStringLiteral("Padres/Tutores"), [this] { return CrearPadres(); }},
+             {QStringLiteral("Matrícula"), [this] { return CrearMatricula(); }},
+             {QStringLiteral("Necesidades Educ."), [this] { return CrearNecesidades(); }},
+             {QStringLiteral("Otros datos"), [this] { return CrearOtros(); }},
+             {QStringLiteral("Títulos y Libros"), [this] { return CrearTitulos(); }},
+             {QStringLiteral("Actividades"), [this] { return CrearActividades(); }}});
 
   auto* columnaAlumno = new QVBoxLayout;
   for (const FormularioAlumno& f : kFormulariosAlumno) {
@@ -261,8 +261,7 @@ TDatosAlumnoForm::TDatosAlumnoForm(ContextoPrincipal& principal, QWidget* parent
       RedibujarTrasMover();
     });
   });
-  connect(wwFotosTable, &TableDataset::scrolled, this, [this] { AjustarFoto(); });
-  connect(wwFotosTable, &TableDataset::dataChanged, this, [this] { AjustarFoto(); });
+  common::VigilarFoto(this, *wwFotosTable, [this] { AjustarFoto(); });
   tav::ui::onActivate(this, [this] { Activar(); });
   RefrescoContexto();
   RedibujarTrasMover();
@@ -1674,34 +1673,22 @@ void TDatosAlumnoForm::CorreoAlDomicilio() {
 }
 
 void TDatosAlumnoForm::PonerFotoClick() {
-  const QString fichero =
-      Principal.Servicios().ElegirFichero(this, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
-  if (fichero.isEmpty()) return;
-  GuardarAlumnoSiEdita();
-  if (wwAlumnosTable->isEmpty()) return;
-  if (wwFotosTable->isEmpty()) {
-    wwFotosTable->append();
-    wwFotosTable->field(QStringLiteral("EXPED"))->setValue(Texto("EXPED"));
-  } else if (!wwFotosTable->isEditing()) {
-    wwFotosTable->edit();
-  }
-  if (!FotosDBImage->loadFromFile(fichero)) {
-    wwFotosTable->cancel();
-    return;
-  }
-  wwFotosTable->post();
-  AjustarFoto();
+  // The pupil being edited is saved first; without a pupil there is no row to put it in.
+  auto clave = [this]() -> std::optional<QString> {
+    GuardarAlumnoSiEdita();
+    if (wwAlumnosTable->isEmpty()) return std::nullopt;
+    return Texto("EXPED");
+  };
+  if (common::PonerFoto(Principal, this, *wwFotosTable, FotosDBImage, QStringLiteral("EXPED"),
+                        clave))
+    AjustarFoto();
 }
 
 // The row stays, with its picture blanked; nothing is written to a scratch file.
 void TDatosAlumnoForm::QuitarFotoClick() {
   if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar la Foto del alumno?")))
     return;
-  if (wwFotosTable->isEmpty()) return;
-  if (!wwFotosTable->isEditing()) wwFotosTable->edit();
-  wwFotosTable->field(QStringLiteral("FOTO"))->clear();
-  wwFotosTable->post();
-  AjustarFoto();
+  if (common::QuitarFoto(*wwFotosTable, FotosDBImage)) AjustarFoto();
 }
 
 }  // namespace tav::pupils

@@ -37,14 +37,12 @@ namespace {
 const QString kTempMaMa = QStringLiteral("TempMaMa");
 const QString kTempMaM2 = QStringLiteral("TempMaM2");
 
-dbf::TagDef tag(const QString& campo) { return common::makeTag(campo, campo, false, false); }
-
 dbf::TableDef definicionAlumnos() {
   dbf::TableDef d;
   d.fields = {FieldDef::C(QStringLiteral("NOMBRE"), 45), FieldDef::L(QStringLiteral("OK")),
               FieldDef::C(QStringLiteral("EXPED"), 6),   FieldDef::L(QStringLiteral("MATRI")),
               FieldDef::N(QStringLiteral("COMUN"), 4),   FieldDef::N(QStringLiteral("OPTAT"), 4)};
-  d.tags = {tag(QStringLiteral("NOMBRE"))};
+  d.tags = {TagDeCampo(QStringLiteral("NOMBRE"))};
   return d;
 }
 
@@ -53,18 +51,8 @@ dbf::TableDef definicionAsignaturas() {
   d.fields = {FieldDef::C(QStringLiteral("CODASG"), 4), FieldDef::C(QStringLiteral("NOMASG"), 40),
               FieldDef::C(QStringLiteral("TIPO"), 1), FieldDef::L(QStringLiteral("OK")),
               FieldDef::N(QStringLiteral("ORDEN"), 4)};
-  d.tags = {tag(QStringLiteral("TIPO")), tag(QStringLiteral("ORDEN"))};
+  d.tags = {TagDeCampo(QStringLiteral("TIPO")), TagDeCampo(QStringLiteral("ORDEN"))};
   return d;
-}
-
-QLineEdit* turno(QWidget* padre, const char* nombre) {
-  auto* e = new QLineEdit(padre);
-  e->setObjectName(QString::fromLatin1(nombre));
-  e->setMaxLength(1);
-  e->setMaximumWidth(40);
-  QObject::connect(e, &QLineEdit::textEdited, e,
-                   [e](const QString& t) { e->setText(t.toUpper()); });
-  return e;
 }
 
 // A plan value of an option's column: the kind given and whether it starts ticked.
@@ -94,7 +82,7 @@ TMatriculacionGrupalForm::TMatriculacionGrupalForm(common::ContextoPrincipal& pr
     }
 
   auto* anterior = new QGroupBox(QStringLiteral("Alumnos del Curso Anterior"), this);
-  TurnoOldEdit = turno(anterior, "TurnoOldEdit");
+  TurnoOldEdit = EdicionTurno(anterior, "TurnoOldEdit");
   NivelOldComboBox = ListaSeleccion(anterior, "NivelOldComboBox");
   CursoOldComboBox = ListaSeleccion(anterior, "CursoOldComboBox");
   GrupoOldComboBox = ListaSeleccion(anterior, "GrupoOldComboBox");
@@ -131,7 +119,7 @@ TMatriculacionGrupalForm::TMatriculacionGrupalForm(common::ContextoPrincipal& pr
   }
 
   PanelNuevo = new QGroupBox(QStringLiteral("Matrícula en el nuevo curso"), this);
-  TurnoEdit = turno(PanelNuevo, "TurnoEdit");
+  TurnoEdit = EdicionTurno(PanelNuevo, "TurnoEdit");
   NivelBoxEdit = ListaSeleccion(PanelNuevo, "NivelBoxEdit");
   CursoBoxEdit = ListaSeleccion(PanelNuevo, "CursoBoxEdit");
   GrupoBoxEdit = ListaSeleccion(PanelNuevo, "GrupoBoxEdit");
@@ -251,14 +239,9 @@ void TMatriculacionGrupalForm::BotonSeleccionarClick() {
     ui::information(this, QStringLiteral("Datos incompletos"));
     return;
   }
-  if (TempMaMa) {
-    RejillaAlumnos->setDataset(nullptr);
-    delete TempMaMa;
-    TempMaMa = nullptr;
-  }
-  CreaTablaTrabajo(Principal.PathTerminal, kTempMaMa, definicionAlumnos());
-  TempMaMa = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, kTempMaMa,
-                                  QStringLiteral("NOMBRE"));
+  RejillaAlumnos->setDataset(nullptr);
+  ReabreTablaTrabajo(Principal, this, TempMaMa, kTempMaMa, definicionAlumnos(),
+                     QStringLiteral("NOMBRE"));
   auto actuales = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
                                   QStringLiteral("EXPED"));
   auto asignaturas = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
@@ -424,15 +407,10 @@ void TMatriculacionGrupalForm::wwOpcionDBLookupComboChange() {
                             data::text(*modal, "SUBMODAL").trimmed());
     ModalidadLabel->setVisible(true);
   }
-  if (TempMaM2) {
-    RejillaAsignaturas->setDataset(nullptr);
-    NavegadorAsignaturas->setDataset(nullptr);
-    delete TempMaM2;
-    TempMaM2 = nullptr;
-  }
-  CreaTablaTrabajo(Principal.PathTerminal, kTempMaM2, definicionAsignaturas());
-  TempMaM2 = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, kTempMaM2,
-                                  QStringLiteral("ORDEN"));
+  RejillaAsignaturas->setDataset(nullptr);
+  NavegadorAsignaturas->setDataset(nullptr);
+  ReabreTablaTrabajo(Principal, this, TempMaM2, kTempMaM2, definicionAsignaturas(),
+                     QStringLiteral("ORDEN"));
   auto plan = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ASIGCUR"));
   plan->setFilter(Condition::equal(QStringLiteral("NIV_CUR"), nivCur));
   const QString columna = QStringLiteral("OPC_") + opcion;

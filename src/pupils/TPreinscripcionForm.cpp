@@ -52,12 +52,80 @@ ui::ChoiceList iguales(std::initializer_list<const char*> l) {
   return out;
 }
 
+// The data controls of the form's fields: an edit, a date, a drop-down of fixed values or of
+// another table's rows.
+struct Controles {
+  QWidget* padre;
+  TableDataset* tabla;
+
+  ui::DbEdit* edit(const char* campo, bool mayusculas = false) const {
+    auto* e = new ui::DbEdit(padre);
+    e->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(campo));
+    e->setField(tabla, QString::fromLatin1(campo));
+    e->setUpperCase(mayusculas);
+    return e;
+  }
+  ui::DbDateEdit* fecha(const char* campo) const {
+    auto* e = new ui::DbDateEdit(padre);
+    e->setField(tabla, QString::fromLatin1(campo));
+    return e;
+  }
+  ui::DbComboBox* lista(const char* campo, const ui::ChoiceList& valores) const {
+    auto* c = new ui::DbComboBox(padre);
+    c->setField(tabla, QString::fromLatin1(campo));
+    c->setItems(valores);
+    c->setAllowClear(true);
+    return c;
+  }
+  ui::DbLookupCombo* busca(const char* campo, TableDataset* origen, const char* clave) const {
+    auto* c = new ui::DbLookupCombo(padre);
+    c->setField(tabla, QString::fromLatin1(campo));
+    c->setLookup(origen, QString::fromLatin1(clave), QString::fromLatin1(clave));
+    c->setAllowClear(true);
+    return c;
+  }
+};
+
+// The labelled controls of a box in `columnas` columns.
+void rejilla(QGroupBox* caja, std::initializer_list<std::pair<const char*, QWidget*>> l,
+             int columnas) {
+  auto* g = new QGridLayout(caja);
+  int i = 0;
+  for (const auto& [etiqueta, w] : l) {
+    g->addWidget(new QLabel(QString::fromUtf8(etiqueta), caja), i / columnas, (i % columnas) * 2);
+    g->addWidget(w, i / columnas, (i % columnas) * 2 + 1);
+    ++i;
+  }
+}
+
 }  // namespace
 
 TPreinscripcionForm::TPreinscripcionForm(common::ContextoPrincipal& principal, QWidget* parent)
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("PreinscripcionForm"));
   setWindowTitle(QStringLiteral("Solicitud de Plaza"));
+  AbrirTablas();
+  ReglasDeCampos();
+  auto* cuerpo = new QVBoxLayout(this);
+  cuerpo->addLayout(CrearBarra());
+  CrearPaneles();
+  cuerpo->addWidget(PanelIdentidad);
+  cuerpo->addWidget(PanelSolicitud);
+  cuerpo->addWidget(PanelSituacion);
+  Paginas = new QTabWidget(this);
+  Paginas->addTab(CrearFiliacion(), QStringLiteral("Datos de Filiación"));
+  Paginas->addTab(CrearProcedencia(), QStringLiteral("Procedencia/Baremación"));
+  cuerpo->addWidget(Paginas, 1);
+  cuerpo->addLayout(CrearPie());
+  Conectar();
+  QuitarControles();
+  resize(900, 700);
+}
+
+// ---- the constructor's steps ----
+
+// The applications (PETICION) and the tables their look-ups read.
+void TPreinscripcionForm::AbrirTablas() {
   const QString datos = QStringLiteral("TavDatos");
   wwSolicitudesTable = TableDataset::openOn(&Principal.Bases, this, datos,
                                             QStringLiteral("PETICION"), QStringLiteral("DNI"));
@@ -69,8 +137,10 @@ TPreinscripcionForm::TPreinscripcionForm(common::ContextoPrincipal& principal, Q
   PaisesTable = consulta("PAISES", "PAIS");
   ViasTable = consulta("VIASTIPO", "CODIGO");
   ColegiosTable = consulta("COLEGIOS", "NOMBRE");
+}
 
-  // The rules of the fields.
+// The rules of the fields.
+void TPreinscripcionForm::ReglasDeCampos() {
   TableDataset& s = *wwSolicitudesTable;
   for (const char* campo : {"APELLIDO1", "APELLIDO2", "NOMBRE", "NIVEL", "CURSO"})
     s.field(QString::fromLatin1(campo))->setRequired(true);
@@ -89,8 +159,10 @@ TPreinscripcionForm::TPreinscripcionForm(common::ContextoPrincipal& principal, Q
     wwNacionDBLookupComboChange();
   };
   s.beforePost = [this](TableDataset& ds) { wwSolicitudesTableBeforePost(ds); };
+}
 
-  auto* cuerpo = new QVBoxLayout(this);
+// The common bar with the two searches and the print in front.
+QLayout* TPreinscripcionForm::CrearBarra() {
   auto* barra = BarraPreinscripcion(this, Principal, ContextoAyuda, &BotonCerrar);
   BotonBuscarAlumno =
       ui::speedButton(this, QStyle::SP_FileDialogContentsView,
@@ -104,129 +176,99 @@ TPreinscripcionForm::TPreinscripcionForm(common::ContextoPrincipal& principal, Q
   barra->insertWidget(0, SpeedButton3);
   barra->insertWidget(0, SpeedButton1);
   barra->insertWidget(0, BotonBuscarAlumno);
-  cuerpo->addLayout(barra);
+  return barra;
+}
 
-  // Each data control: an edit, a date, a drop-down of fixed values or of another table's rows.
-  const auto edit = [&](const char* campo, bool mayusculas = false) {
-    auto* e = new ui::DbEdit(this);
-    e->setObjectName(QStringLiteral("Edit") + QString::fromLatin1(campo));
-    e->setField(wwSolicitudesTable, QString::fromLatin1(campo));
-    e->setUpperCase(mayusculas);
-    return e;
-  };
-  const auto fecha = [&](const char* campo) {
-    auto* e = new ui::DbDateEdit(this);
-    e->setField(wwSolicitudesTable, QString::fromLatin1(campo));
-    return e;
-  };
-  const auto lista = [&](const char* campo, const ui::ChoiceList& valores) {
-    auto* c = new ui::DbComboBox(this);
-    c->setField(wwSolicitudesTable, QString::fromLatin1(campo));
-    c->setItems(valores);
-    c->setAllowClear(true);
-    return c;
-  };
-  const auto busca = [&](const char* campo, TableDataset* origen, const char* clave) {
-    auto* c = new ui::DbLookupCombo(this);
-    c->setField(wwSolicitudesTable, QString::fromLatin1(campo));
-    c->setLookup(origen, QString::fromLatin1(clave), QString::fromLatin1(clave));
-    c->setAllowClear(true);
-    return c;
-  };
-  const auto rejilla = [](QGroupBox* caja, std::initializer_list<std::pair<const char*, QWidget*>> l,
-                          int columnas) {
-    auto* g = new QGridLayout(caja);
-    int i = 0;
-    for (const auto& [etiqueta, w] : l) {
-      g->addWidget(new QLabel(QString::fromUtf8(etiqueta), caja), i / columnas, (i % columnas) * 2);
-      g->addWidget(w, i / columnas, (i % columnas) * 2 + 1);
-      ++i;
-    }
-  };
-
+// The applicant, the application and its state.
+void TPreinscripcionForm::CrearPaneles() {
+  const Controles c{this, wwSolicitudesTable};
   PanelIdentidad = new QGroupBox(this);
   rejilla(PanelIdentidad,
-          {{"Nombre", edit("NOMBRE", true)},
-           {"Apellido 1º", edit("APELLIDO1", true)},
-           {"Apellido 2º", edit("APELLIDO2", true)},
-           {"DNI", edit("DNI", true)},
+          {{"Nombre", c.edit("NOMBRE", true)},
+           {"Apellido 1º", c.edit("APELLIDO1", true)},
+           {"Apellido 2º", c.edit("APELLIDO2", true)},
+           {"DNI", c.edit("DNI", true)},
            {"Tipo Doc.",
-            lista("TIPODOC", pares({{"DNI", "1"},
+            c.lista("TIPODOC", pares({{"DNI", "1"},
                                     {"Pasaporte", "2"},
                                     {"Tarjeta de Residente Comunitario", "3"},
                                     {"Permiso de Residencia y Trabajo", "4"},
                                     {"Nº de Identificación de Extranjero", "5"}}))},
-           {"Tto.", lista("TTO", iguales({"De", "Del", "De la", "De los", "De las"}))}},
+           {"Tto.", c.lista("TTO", iguales({"De", "Del", "De la", "De los", "De las"}))}},
           3);
   PanelSolicitud = new QGroupBox(this);
   rejilla(PanelSolicitud,
-          {{"Fecha ", fecha("FESOLICIT")},
-           {"Nº Solicitud", edit("NUMERO")},
-           {"Turno", edit("TURNO", true)},
-           {"Nivel", busca("NIVEL", NivelesTable, "NIVELES")},
-           {"Curso", edit("CURSO", true)},
-           {"Año", edit("ANNO")},
-           {"Proceso", lista("PROCESO", pares({{"ADSCRIPCIÓN", "A"}, {"LIBRE ELECCIÓN", "L"}}))}},
+          {{"Fecha ", c.fecha("FESOLICIT")},
+           {"Nº Solicitud", c.edit("NUMERO")},
+           {"Turno", c.edit("TURNO", true)},
+           {"Nivel", c.busca("NIVEL", NivelesTable, "NIVELES")},
+           {"Curso", c.edit("CURSO", true)},
+           {"Año", c.edit("ANNO")},
+           {"Proceso", c.lista("PROCESO", pares({{"ADSCRIPCIÓN", "A"}, {"LIBRE ELECCIÓN", "L"}}))}},
           4);
   PanelSituacion = new QGroupBox(this);
   auto* transferida = new ui::DbCheckBox(QStringLiteral("Transferida a Matrícula"), this);
   transferida->setField(wwSolicitudesTable, QStringLiteral("TRANSFER"));
   rejilla(PanelSituacion,
-          {{"Situación", lista("ADMITIDO", pares({{"ADMITIDO", "A"}, {"L. ESPERA", "E"}}))},
-           {"nº Orden", edit("NUM_ORDEN")},
+          {{"Situación", c.lista("ADMITIDO", pares({{"ADMITIDO", "A"}, {"L. ESPERA", "E"}}))},
+           {"nº Orden", c.edit("NUM_ORDEN")},
            {"", transferida}},
           3);
-  cuerpo->addWidget(PanelIdentidad);
-  cuerpo->addWidget(PanelSolicitud);
-  cuerpo->addWidget(PanelSituacion);
+}
 
-  Paginas = new QTabWidget(this);
+// The page of the applicant's particulars, address and parents.
+QWidget* TPreinscripcionForm::CrearFiliacion() {
+  const Controles c{this, wwSolicitudesTable};
   auto* filiacion = new QGroupBox(Paginas);
   auto* sexo = new ui::DbRadioGroup(QString(), this);
   sexo->setField(wwSolicitudesTable, QStringLiteral("SEXO"));
   sexo->setItems(pares({{"Hombre", "H"}, {"Mujer", "M"}}), 2);
   rejilla(filiacion,
           {{"Sexo", sexo},
-           {"F.Nacimiento", fecha("FENAC")},
-           {"Natural de", edit("NATDE", true)},
-           {"Provincia", edit("PROVNATDE", true)},
-           {"Nacionalidad", busca("NACION", PaisesTable, "PAIS")},
-           {"Cód. País", edit("CODIGOPAIS")},
-           {"Tipo vía", busca("TIPOVIA", ViasTable, "CODIGO")},
-           {"Dirección", edit("DIRECCION", true)},
-           {"Nº", edit("NUM_VIA")},
+           {"F.Nacimiento", c.fecha("FENAC")},
+           {"Natural de", c.edit("NATDE", true)},
+           {"Provincia", c.edit("PROVNATDE", true)},
+           {"Nacionalidad", c.busca("NACION", PaisesTable, "PAIS")},
+           {"Cód. País", c.edit("CODIGOPAIS")},
+           {"Tipo vía", c.busca("TIPOVIA", ViasTable, "CODIGO")},
+           {"Dirección", c.edit("DIRECCION", true)},
+           {"Nº", c.edit("NUM_VIA")},
            {"Vivienda",
-            lista("VIVIENDA",
+            c.lista("VIVIENDA",
                   iguales({"Escalera", "Bloque", "Chalet", "Portal", "Edificio", "Fase"}))},
-           {"Nº Viv.", edit("NUM_VIV")},
-           {"Piso", edit("PISO")},
-           {"Puerta", edit("PUERTA")},
-           {"Urbanización", edit("URBA", true)},
-           {"Distrito", edit("DISTRITO", true)},
-           {"Localidad", edit("LOCALIDAD", true)},
-           {"Provincia", edit("PROVINCIA", true)},
-           {"C.P.", edit("CP")},
-           {"Teléfono", edit("TELEFONO")},
-           {"Nombre del padre", edit("NOMPADRE", true)},
-           {"Tto.", edit("P_TTO")},
-           {"Apellidos", edit("APELLPADRE", true)},
-           {"Profesión", edit("PROFPADRE", true)},
-           {"DNI", edit("DNIPADRE", true)},
-           {"Teléfono", edit("TFNOPADRE")},
-           {"Nombre de la madre", edit("NOMMADRE", true)},
-           {"Tto.", edit("M_TTO")},
-           {"Apellidos", edit("APELLMADRE", true)},
-           {"Profesión", edit("PROFMADRE", true)},
-           {"DNI", edit("DNIMADRE", true)},
-           {"Teléfono", edit("TFNOMADRE")}},
+           {"Nº Viv.", c.edit("NUM_VIV")},
+           {"Piso", c.edit("PISO")},
+           {"Puerta", c.edit("PUERTA")},
+           {"Urbanización", c.edit("URBA", true)},
+           {"Distrito", c.edit("DISTRITO", true)},
+           {"Localidad", c.edit("LOCALIDAD", true)},
+           {"Provincia", c.edit("PROVINCIA", true)},
+           {"C.P.", c.edit("CP")},
+           {"Teléfono", c.edit("TELEFONO")},
+           {"Nombre del padre", c.edit("NOMPADRE", true)},
+           {"Tto.", c.edit("P_TTO")},
+           {"Apellidos", c.edit("APELLPADRE", true)},
+           {"Profesión", c.edit("PROFPADRE", true)},
+           {"DNI", c.edit("DNIPADRE", true)},
+           {"Teléfono", c.edit("TFNOPADRE")},
+           {"Nombre de la madre", c.edit("NOMMADRE", true)},
+           {"Tto.", c.edit("M_TTO")},
+           {"Apellidos", c.edit("APELLMADRE", true)},
+           {"Profesión", c.edit("PROFMADRE", true)},
+           {"DNI", c.edit("DNIMADRE", true)},
+           {"Teléfono", c.edit("TFNOMADRE")}},
           3);
-  Paginas->addTab(filiacion, QStringLiteral("Datos de Filiación"));
+  return filiacion;
+}
 
+// The page of the points and the school the applicant comes from.
+QWidget* TPreinscripcionForm::CrearProcedencia() {
+  const Controles c{this, wwSolicitudesTable};
   auto* procedencia = new QGroupBox(Paginas);
   auto* puntos = new QGroupBox(QStringLiteral("Baremación"), procedencia);
   auto* g = new QGridLayout(puntos);
   for (int i = 0; i < 6; ++i) {
-    Apartados[i] = edit(kApartados[i].Campo);
+    Apartados[i] = c.edit(kApartados[i].Campo);
     Apartados[i]->setObjectName(QStringLiteral("wwDBEdit%1").arg(9 + i));
     g->addWidget(new QLabel(QString::fromUtf8(kApartados[i].Titulo), puntos), i, 0);
     g->addWidget(Apartados[i], i, 1);
@@ -236,23 +278,24 @@ TPreinscripcionForm::TPreinscripcionForm(common::ContextoPrincipal& principal, Q
       if (Apartados[i]->commit()) ui::guarded(this, [this] { wwDBEdit9Exit(); });
     });
   }
-  auto* total = edit("TOTAL");
+  auto* total = c.edit("TOTAL");
   total->setReadOnly(true);
   g->addWidget(new QLabel(QStringLiteral("Ptos. Totales"), puntos), 6, 0);
   g->addWidget(total, 6, 1);
   auto* otros = new QGroupBox(QStringLiteral("Procedencia"), procedencia);
   rejilla(otros,
-          {{"Nivel actual", busca("NIVEL_HOY", NivelesTable, "NIVELES")},
-           {"Curso actual", edit("CURSO_HOY", true)},
-           {"Centro Procedencia", busca("CENTROPROC", ColegiosTable, "NOMBRE")},
-           {"Observaciones", edit("OBS1")}},
+          {{"Nivel actual", c.busca("NIVEL_HOY", NivelesTable, "NIVELES")},
+           {"Curso actual", c.edit("CURSO_HOY", true)},
+           {"Centro Procedencia", c.busca("CENTROPROC", ColegiosTable, "NOMBRE")},
+           {"Observaciones", c.edit("OBS1")}},
           1);
   auto* fila = new QHBoxLayout(procedencia);
   fila->addWidget(puntos);
   fila->addWidget(otros, 1);
-  Paginas->addTab(procedencia, QStringLiteral("Procedencia/Baremación"));
-  cuerpo->addWidget(Paginas, 1);
+  return procedencia;
+}
 
+QLayout* TPreinscripcionForm::CrearPie() {
   Navegador = new ui::DbNavigator(this);
   Navegador->setDataset(wwSolicitudesTable);
   BotonGuardar = new QPushButton(QStringLiteral("&Guardar"), this);
@@ -265,8 +308,10 @@ TPreinscripcionForm::TPreinscripcionForm(common::ContextoPrincipal& principal, Q
   pie->addStretch(1);
   pie->addWidget(BotonGuardar);
   pie->addWidget(BotonCancelar);
-  cuerpo->addLayout(pie);
+  return pie;
+}
 
+void TPreinscripcionForm::Conectar() {
   ui::connectGuarded(BotonBuscarAlumno, &QToolButton::clicked, this,
                      &TPreinscripcionForm::BotonBuscarAlumnoClick);
   ui::connectGuarded(SpeedButton1, &QToolButton::clicked, this,
@@ -283,8 +328,6 @@ TPreinscripcionForm::TPreinscripcionForm(common::ContextoPrincipal& principal, Q
     Buscado = true;
     ui::guarded(this, [this] { BotonBuscarAlumnoClick(); });
   });
-  QuitarControles();
-  resize(900, 700);
 }
 
 void TPreinscripcionForm::QuitarControles() {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QGroupBox;
+class QLayout;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
@@ -70,6 +71,15 @@ class TPreinscripcionForm : public QDialog {
   QToolButton* BotonCerrar;
 
  private:
+  // The constructor's steps, in order.
+  void AbrirTablas();
+  void ReglasDeCampos();
+  QLayout* CrearBarra();
+  void CrearPaneles();
+  QWidget* CrearFiliacion();
+  QWidget* CrearProcedencia();
+  QLayout* CrearPie();
+  void Conectar();
   void wwSolicitudesTableDNIValidate(const QString& dni);
   void wwSolicitudesTableBeforePost(data::TableDataset& ds);
   int Mostrar(QDialog* dialogo);

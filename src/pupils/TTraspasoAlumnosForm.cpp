@@ -37,15 +37,13 @@ namespace {
 const QString kTempTraspAlu = QStringLiteral("TempTraspAlu");
 const QString kTempAluPasados = QStringLiteral("TempAluPasados");
 
-dbf::TagDef tag(const QString& campo) { return common::makeTag(campo, campo, false, false); }
-
 dbf::TableDef definicionLista() {
   dbf::TableDef d;
   d.fields = {FieldDef::C(QStringLiteral("NEXPED"), 6), FieldDef::C(QStringLiteral("NOMBRE"), 50),
               FieldDef::C(QStringLiteral("TURNO"), 1),  FieldDef::C(QStringLiteral("NIVEL"), 5),
               FieldDef::C(QStringLiteral("CURSO"), 3),  FieldDef::C(QStringLiteral("GRUPO"), 2),
               FieldDef::L(QStringLiteral("TRASPASO"))};
-  d.tags = {tag(QStringLiteral("NEXPED")), tag(QStringLiteral("NOMBRE"))};
+  d.tags = {TagDeCampo(QStringLiteral("NEXPED")), TagDeCampo(QStringLiteral("NOMBRE"))};
   return d;
 }
 
@@ -58,8 +56,8 @@ dbf::TableDef definicionPasados() {
       FieldDef::C(QStringLiteral("NIVEL"), 5),   FieldDef::C(QStringLiteral("CURSO"), 3),
       FieldDef::C(QStringLiteral("GRUPO"), 2),   FieldDef::C(QStringLiteral("CENTRODEST"), 50),
       FieldDef::N(QStringLiteral("ANODEST"), 4), FieldDef::C(QStringLiteral("RESULTADO"), 40)};
-  d.tags = {tag(QStringLiteral("NEXPED")), tag(QStringLiteral("NOMBRE")),
-            tag(QStringLiteral("TNCG"))};
+  d.tags = {TagDeCampo(QStringLiteral("NEXPED")), TagDeCampo(QStringLiteral("NOMBRE")),
+            TagDeCampo(QStringLiteral("TNCG"))};
   return d;
 }
 
@@ -96,12 +94,7 @@ TTraspasoAlumnosForm::TTraspasoAlumnosForm(common::ContextoPrincipal& principal,
                                           "otro Centro de Destino. "),
                            this);
   Explicacion->setWordWrap(true);
-  TurnoEdit = new QLineEdit(this);
-  TurnoEdit->setObjectName(QStringLiteral("TurnoEdit"));
-  TurnoEdit->setMaxLength(1);
-  TurnoEdit->setMaximumWidth(40);
-  connect(TurnoEdit, &QLineEdit::textEdited, this,
-          [this](const QString& t) { TurnoEdit->setText(t.toUpper()); });
+  TurnoEdit = EdicionTurno(this, "TurnoEdit");
   NivelBoxEdit = ListaSeleccion(this, "NivelBoxEdit");
   CursoBoxEdit = ListaSeleccion(this, "CursoBoxEdit");
   GrupoBoxEdit = ListaSeleccion(this, "GrupoBoxEdit");
@@ -259,15 +252,10 @@ void TTraspasoAlumnosForm::BotonContarClick() {
     ui::information(this, QStringLiteral("No existen alumnos con tales condiciones"));
     return;
   }
-  if (TempTraspAlu) {
-    wwDBGrid->setDataset(nullptr);
-    Navegador->setDataset(nullptr);
-    delete TempTraspAlu;
-    TempTraspAlu = nullptr;
-  }
-  CreaTablaTrabajo(Principal.PathTerminal, kTempTraspAlu, definicionLista());
-  TempTraspAlu = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, kTempTraspAlu,
-                                      QStringLiteral("NOMBRE"));
+  wwDBGrid->setDataset(nullptr);
+  Navegador->setDataset(nullptr);
+  ReabreTablaTrabajo(Principal, this, TempTraspAlu, kTempTraspAlu, definicionLista(),
+                     QStringLiteral("NOMBRE"));
   struct Fila {
     QString exped, nombre, turno, nivel, curso, grupo;
   };

@@ -1,24 +1,17 @@
 #include "pupils/TVisitasProfesorForm.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
 
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
-#include "data/Helpers.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
-#include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
-#include "ui/DbNavigator.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -29,8 +22,6 @@ using data::TableDataset;
 using ui::GridColumn;
 using visitas::abre;
 using visitas::boton;
-using visitas::kCalculados;
-using visitas::kCamposAlumno;
 using visitas::Tabla;
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "pupils/Visitas.h"
 
 #include <QHash>
+#include <algorithm>
 #include <memory>
 
 #include "common/ClaveHorario.h"
@@ -197,15 +198,18 @@ QList<ClaseDelDia> ClasesDelDia(const data::Databases& bases, const QString& cla
     if (claveFila.trimmed() != buscada || data::text(*clases, "TIPO") != QLatin1String("L"))
       return true;
     const common::DiaPeriodo dp = common::LeeClaveDH(data::text(*clases, "CLAVEDH"), claveFila);
-    // A period the settings do not define has no hours: the lesson is not shown.
-    if (dp.Dia != dia.dayOfWeek() || dp.Periodo <= 0 || dp.Periodo > periodos.Principios.size())
-      return true;
-    delDia << ClaseDelDia{
-        periodos.Principios[dp.Periodo - 1], periodos.Finales.value(dp.Periodo - 1),
-        data::text(*clases, "ASIGNATURA"),
+    if (dp.Dia != dia.dayOfWeek() || dp.Periodo <= 0) return true;
+    // A row of SESIONES n (2 or more) is a lesson of n periods running from the one of its key,
+    // as the teacher's timetable lays it out; anything less takes its one period.
+    const int sesiones = std::max(1, int(clases->field(QStringLiteral("SESIONES"))->asFloat()));
+    const QString grupo =
         (data::text(*clases, "CURSO") + QLatin1Char(' ') + data::text(*clases, "NIVEL") +
          QLatin1Char(' ') + data::text(*clases, "GRUPOS"))
-            .left(11)};
+            .left(11);
+    // A period the settings do not define has no hours: the lesson is not shown there.
+    for (int k = dp.Periodo; k < dp.Periodo + sesiones && k <= periodos.Principios.size(); ++k)
+      delDia << ClaseDelDia{periodos.Principios[k - 1], periodos.Finales.value(k - 1),
+                            data::text(*clases, "ASIGNATURA"), grupo};
     return true;
   });
   return delDia;

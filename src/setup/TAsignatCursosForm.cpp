@@ -69,7 +69,17 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
   setObjectName(QStringLiteral("AsignatCursosForm"));
   setWindowTitle(QStringLiteral("Asignaturas por Niveles y Cursos"));
 
-  // FormCreate.
+  CrearSelectores();
+  AbrirTablas();
+  AbrirPlan();
+  CrearRejilla();
+  CrearBotones();
+  Conectar();
+  Componer();
+}
+
+// The level and course to show.
+void TAsignatCursosForm::CrearSelectores() {
   NivelBox = new QComboBox(this);
   NivelBox->setObjectName(QStringLiteral("NivelBox"));
   NivelBox->addItems(CodigosNiveles(Principal.Bases));
@@ -77,7 +87,10 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
   CursoBox = new QComboBox(this);
   CursoBox->setObjectName(QStringLiteral("CursoBox"));
   for (auto* c : {NivelBox, CursoBox}) c->setMinimumContentsLength(6);
+}
 
+// The subjects, areas and departments the plan looks up.
+void TAsignatCursosForm::AbrirTablas() {
   Asignaturas = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("ASIGNOM"),
                                      QStringLiteral("COD"));
   Asignaturas->forEachRow([this] {
@@ -88,7 +101,10 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
                                QStringLiteral("AREAS"));
   Departamentos = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("DPTOS"),
                                        QStringLiteral("CODIGO"));
+}
 
+// The study plan (ASIGCUR) with its subject name, masks and checks.
+void TAsignatCursosForm::AbrirPlan() {
   Plan = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("ASIGCUR"));
   Plan->setObjectName(QStringLiteral("wwAsignatCursosTable"));
   // Nothing shows until a course is chosen.
@@ -118,7 +134,11 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
       wwAsignatCursosTableOPCValidate(f);
     };
   t->beforePost = [this](TableDataset&) { wwAsignatCursosTableBeforePost(); };
+}
 
+// The plan's grid: the subject, its area, minutes, department, key subject, marks and
+// modalities.
+void TAsignatCursosForm::CrearRejilla() {
   auto lookup = [](const QString& campo, const QString& titulo, int ancho, TableDataset* origen,
                    const QString& clave) {
     return GridColumn{.field = campo,
@@ -161,10 +181,13 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
                            .group = QStringLiteral("Modalidades")};
   Rejilla = new tav::ui::DbGrid(this);
   Rejilla->setObjectName(QStringLiteral("wwAsignatCursosGrid"));
-  Rejilla->setDataset(t);
+  Rejilla->setDataset(Plan);
   Rejilla->setColumns(columnas);
   Rejilla->setFixedColumns(2);
+}
 
+// The navigator and the buttons.
+void TAsignatCursosForm::CrearBotones() {
   Navegador = new tav::ui::DbNavigator(this);
   Navegador->setObjectName(QStringLiteral("Navegador"));
   Navegador->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior |
@@ -172,7 +195,7 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
                         tav::ui::NavButton::Insert | tav::ui::NavButton::Delete |
                         tav::ui::NavButton::Post | tav::ui::NavButton::Cancel |
                         tav::ui::NavButton::Bookmark | tav::ui::NavButton::GotoBookmark);
-  Navegador->setDataset(t);
+  Navegador->setDataset(Plan);
 
   BotonSubir = tav::ui::speedButton(this, QStyle::SP_ArrowUp,
                                     QStringLiteral("Desplaza la asignatura actual hacia arriba"),
@@ -191,7 +214,10 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
   BotonGuardar = boton(this, QStringLiteral("&Guardar"), QStringLiteral("BotonGuardar"));
   BotonCancelar = boton(this, QStringLiteral("&Cerrar"), QStringLiteral("BotonCancelar"));
   BotonAyuda = boton(this, QStringLiteral("&Ayuda"), QStringLiteral("BotonAyuda"));
+}
 
+// The handlers of the selection and the buttons.
+void TAsignatCursosForm::Conectar() {
   tav::ui::connectGuarded(NivelBox, &QComboBox::currentIndexChanged, this,
                           &TAsignatCursosForm::NivelBoxChange);
   tav::ui::connectGuarded(CursoBox, &QComboBox::currentIndexChanged, this,
@@ -215,7 +241,10 @@ TAsignatCursosForm::TAsignatCursosForm(ContextoPrincipal& principal, QWidget* pa
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                           [this] { MostrarAyuda(this, Principal, ContextoAyuda); });
   tav::ui::onActivate(this, [this] { FormActivate(); });
+}
 
+// The window: the selection bar, the grid, the buttons below.
+void TAsignatCursosForm::Componer() {
   auto* arriba = new QHBoxLayout;
   arriba->addWidget(new QLabel(QStringLiteral("Nivel"), this));
   arriba->addWidget(NivelBox);

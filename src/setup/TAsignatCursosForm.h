@@ -83,6 +83,14 @@ class TAsignatCursosForm : public QDialog {
   QToolButton* BotonImprimir;
 
  private:
+  // The constructor's steps, in order.
+  void CrearSelectores();
+  void AbrirTablas();
+  void AbrirPlan();
+  void CrearRejilla();
+  void CrearBotones();
+  void Conectar();
+  void Componer();
   void IntercambiaOrden(quint32 actual, int orden, quint32 vecino, int nuevo);
   void wwAsignatCursosTableCODASIGValidate(tav::data::Field& campo);
   void wwAsignatCursosTableOPCValidate(tav::data::Field& campo);

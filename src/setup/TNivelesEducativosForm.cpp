@@ -92,7 +92,15 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   setObjectName(QStringLiteral("NivelesEducativosForm"));
   setWindowTitle(QStringLiteral("Niveles Educativos, Cursos y Modalidades"));
 
-  // FormCreate: the levels, and the courses and modalities following them.
+  AbrirTablas();
+  ReglasDeCampos();
+  CrearRejillas();
+  CrearBotones();
+  Componer();
+}
+
+// The levels, and the courses and modalities following them.
+void TNivelesEducativosForm::AbrirTablas() {
   Niveles = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("NIVELES"),
                                  QStringLiteral("NIVELES"));
   Cursos = TableDataset::openOn(&Principal.Bases, this, kTavDatos, QStringLiteral("NIVCUR"),
@@ -104,7 +112,10 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   Cursos->setObjectName(QStringLiteral("wwCursosTable"));
   Modalidades->setObjectName(QStringLiteral("wwModalidadesTable"));
   Modalidades->setMaster(Cursos, {QStringLiteral("NIVCURSO")}, {QStringLiteral("NIVCUR")});
+}
 
+// The masks, checks and events of the three tables.
+void TNivelesEducativosForm::ReglasDeCampos() {
   conMascara(Niveles, QStringLiteral("NIVELES"), QStringLiteral("&[!][!][!][!]"), true);
   conMascara(Niveles, QStringLiteral("DESCRIPCIO"), QStringLiteral("!*39[!]"), true);
   Niveles->field(QStringLiteral("NIVELES"))->addValidator([this](Field& f) {
@@ -127,7 +138,10 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
     wwModalidadesTableOPCIONValidate(f);
   });
   Modalidades->beforePost = [this](TableDataset&) { wwModalidadesTableBeforePost(); };
+}
 
+// The grids of levels, courses and modalities.
+void TNivelesEducativosForm::CrearRejillas() {
   RejillaNiveles = new tav::ui::DbGrid(this);
   RejillaNiveles->setObjectName(QStringLiteral("wwNivelesGrid"));
   RejillaNiveles->setDataset(Niveles);
@@ -171,7 +185,10 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
                                    .title = QStringLiteral("Opción / Subfamilia / Itinerario"),
                                    .width = 30,
                                    .upperCase = true}});
+}
 
+// The navigator and the buttons, with their handlers.
+void TNivelesEducativosForm::CrearBotones() {
   Navegador = new tav::ui::DbNavigator(this);
   Navegador->setObjectName(QStringLiteral("Navegador"));
   Navegador->setButtons(tav::ui::NavButton::First | tav::ui::NavButton::Prior |
@@ -201,7 +218,10 @@ TNivelesEducativosForm::TNivelesEducativosForm(ContextoPrincipal& principal, QWi
   tav::ui::connectGuarded(BotonSalir, &QToolButton::clicked, this, &TNivelesEducativosForm::Cerrar);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                           [this] { MostrarAyuda(this, Principal, ContextoAyuda); });
+}
 
+// The window: the bar, the levels beside their courses, the modalities below, the buttons.
+void TNivelesEducativosForm::Componer() {
   auto* arriba = new QHBoxLayout;
   arriba->addWidget(Navegador);
   arriba->addStretch();

@@ -59,6 +59,12 @@ class TNivelesEducativosForm : public QDialog {
   QToolButton* BotonImprimir;  // "Imprimir"
 
  private:
+  // The constructor's steps, in order.
+  void AbrirTablas();
+  void ReglasDeCampos();
+  void CrearRejillas();
+  void CrearBotones();
+  void Componer();
   void wwNivelesTableNIVELESValidate(tav::data::Field& campo);
   void wwCursosTableBeforePost();
   void wwModalidadesTableBeforePost();

@@ -92,18 +92,24 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   if (!ui::guarded(
           this,
           [&] {
-            PreparaCarpeta(PathTerminal, {QStringLiteral("CONFIGUR")});
+            PreparaCarpeta(PathTerminal, common::FolderKind::Workstation,
+                           {QStringLiteral("CONFIGUR")});
             seguir = BuscarCursoActual();
             if (seguir)
-              PreparaCarpeta(PathDatos, {QStringLiteral("ACCESOS"), QStringLiteral("PROFASIG")});
+              PreparaCarpeta(PathDatos, common::FolderKind::Data,
+                             {QStringLiteral("ACCESOS"), QStringLiteral("PROFASIG")});
           }) ||
       !seguir)
     return false;
   ApuntarBases();
 
   int clave = ClaveFallida;
-  if (!ui::guarded(this, [&] { clave = PedirClave(*this, this); }) || clave == ClaveFallida)
+  // Nothing of the launcher is made before the login: it is built while the typed password is
+  // being checked, else (an old-style password) once the user is in.
+  if (!ui::guarded(this, [&] { clave = PedirClave(*this, this, [this] { ConstruirLanzador(); }); }) ||
+      clave == ClaveFallida)
     return false;
+  ConstruirLanzador();
 
   // After the login each step stands on its own: a failing one is reported and the others still
   // run, so that the rights are always applied.

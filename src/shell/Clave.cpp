@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
+#include <future>
 #include <optional>
 #include <stdexcept>
 
@@ -164,18 +165,25 @@ void preparaAccesos(ContextoPrincipal& p, const QString& baseDatos) {
 // Whether `tecleado` is the password of the current row: its hash, or, for a row still in the
 // old scrambled form because another workstation held it locked when the login converted the
 // others, that old form (the row is converted at a later login).
-bool claveDeLaFila(const TableDataset& accesos, const QString& tecleado) {
+bool claveDeLaFila(const TableDataset& accesos, const QString& tecleado,
+                   const std::function<void()>& mientras) {
   const QString hash = texto(accesos, kCampoHash);
   const QString antigua = tav::core::trimRight(texto(accesos, QStringLiteral("CLAVE")));
   if (tav::core::trimRight(hash).isEmpty() && !antigua.isEmpty())
     return !tecleado.isEmpty() && DecodificaClave(antigua) == tecleado;
-  return VerificaHashClave(hash, tecleado);
+  if (!mientras) return VerificaHashClave(hash, tecleado);
+  // The future waits for the check however `mientras` ends.
+  auto comprobacion =
+      std::async(std::launch::async, [&hash, &tecleado] { return VerificaHashClave(hash, tecleado); });
+  mientras();
+  return comprobacion.get();
 }
 
 // The dialog and the three tries, shared by the login and the supervisor check. `soloNombre`
 // fixes the name (the supervisor check). One try verifies the one row of the name chosen.
 std::optional<FilaUsuario> identificar(ContextoPrincipal& p, const QString& baseDatos,
-                                       QWidget* owner, const QString& soloNombre = {}) {
+                                       QWidget* owner, const QString& soloNombre = {},
+                                       const std::function<void()>& mientras = {}) {
   TableDataset accesos(&p.Bases);
   abrirAccesos(accesos, baseDatos);
   const QString recordado = soloNombre.isEmpty() ? UsuarioRecordado(p) : soloNombre;
@@ -192,7 +200,7 @@ std::optional<FilaUsuario> identificar(ContextoPrincipal& p, const QString& base
         });
     if (!soloNombre.isEmpty()) nombre = soloNombre;
     const std::uint32_t recno = BuscarUsuarioPorNombre(accesos, nombre);
-    if (recno != 0 && accesos.gotoBookmark(recno) && claveDeLaFila(accesos, tecleado))
+    if (recno != 0 && accesos.gotoBookmark(recno) && claveDeLaFila(accesos, tecleado, mientras))
       return leeFila(accesos);
     tav::ui::showMessage(owner, QStringLiteral("Clave errónea."));
   }
@@ -207,12 +215,12 @@ bool accesosVacio(ContextoPrincipal& p) {
 
 }  // namespace
 
-int PedirClave(ContextoPrincipal& p, QWidget* owner) {
+int PedirClave(ContextoPrincipal& p, QWidget* owner, const std::function<void()>& mientras) {
   preparaAccesos(p, tav::data::kTavDatos);
   // Only a folder nobody has ever used gets its supervisor here; a folder whose users lack one
   // keeps them, and the rights editor adds it back for the supervisor.
   if (accesosVacio(p) && !AsegurarSupervisor(p, owner)) return ClaveFallida;
-  const auto fila = identificar(p, tav::data::kTavDatos, owner);
+  const auto fila = identificar(p, tav::data::kTavDatos, owner, {}, mientras);
   if (!fila) return ClaveFallida;
   AplicarDerechos(p, derechosDe(p, tav::data::kTavDatos, *fila));
   tav::core::IniFile(ajustesPuesto(p))

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -38,7 +39,10 @@ inline const QString kSupervisor = QStringLiteral("SUPERVISOR");
 // signed-in user's part of the context (Usuario, Accesos, AccesLect, Grupos, Departs,
 // ListaProfAsig) and remembers the name at this workstation; three misses leave the context as it
 // was. Table errors (a missing ACCESOS or PROFASIG) are thrown as the engine's dbf::DbfError.
-int PedirClave(common::ContextoPrincipal& p, QWidget* owner);
+// `mientras`, when given, runs on the calling thread while a typed password is checked on
+// another one (the check takes tens of milliseconds): the start-up builds the launcher meanwhile.
+int PedirClave(common::ContextoPrincipal& p, QWidget* owner,
+               const std::function<void()>& mientras = {});
 
 // The supervisor-password check in front of the rights editor, the settings forms and the school
 // years: the same dialog and tries, the name fixed to SUPERVISOR, the signed-in user's context

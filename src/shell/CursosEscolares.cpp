@@ -272,7 +272,10 @@ void CrearCursoDesdeOrigen(const QString& dbrefer, const QString& origen, const 
       for (const QString& ext : extensiones) {
         const QString fichero = u(t.nombre) + ext;
         const QString fuente = tav::core::findFileNoCase(QDir(dbrefer).filePath(fichero));
-        if (!fuente.isEmpty()) tav::core::CopiaFichero(enCarpeta(carpeta, fichero), fuente);
+        // The table itself must come: a year without it is refused, the missing file named.
+        if (!fuente.isEmpty() || ext == QLatin1String(".DBF"))
+          tav::core::CopiaFichero(enCarpeta(carpeta, fichero),
+                                  fuente.isEmpty() ? QDir(dbrefer).filePath(fichero) : fuente);
       }
     }
     if (existeTabla(carpeta, QStringLiteral("ALUMNOS"))) limpiarAlumnos(carpeta, avance);

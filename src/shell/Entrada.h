@@ -1,6 +1,7 @@
 #pragma once
 // What one entry of the main menu, of a popup menu or one speed button does, and the short
-// constructors the menu tables are written with (F: a form, R: a routine, T: a template…).
+// constructors the reader of the menu file (MenuDatos.h) makes them with (F: a form, R: a
+// routine, T: a template…).
 #include <QString>
 
 namespace tav::shell {
@@ -77,7 +78,7 @@ struct Entrada {
   }
 };
 
-// The constructors of the menu tables.
+// The constructors of the entries.
 namespace entradas {
 
 inline Entrada F(const QString& clase, ReglaLectura lectura = ReglaLectura::Ninguna) {

@@ -161,16 +161,30 @@ void CompletaEmpaquetados(const QString& Carpeta) {
   }
 }
 
-void PreparaCarpeta(const QString& Carpeta, const QStringList& Tablas) {
+namespace {
+
+void prepara(const QString& Carpeta, const QVector<common::TIndexList>& Tablas) {
   if (Carpeta.isEmpty() || !QFileInfo(Carpeta).isDir()) return;
   const BloqueoCarpeta bloqueo(Carpeta);
   CompletaReconstrucciones(Carpeta);
   CompletaEmpaquetados(Carpeta);
-  for (const common::TIndexList& e : common::LoadIndexes()) {
-    if (!Tablas.contains(e.tabla, Qt::CaseInsensitive)) continue;
+  for (const common::TIndexList& e : Tablas) {
     const QString ruta = tabla(Carpeta, e.tabla);
     if (Table::exists(ruta) && !IndiceUtilizable(ruta, e.tags)) ReconstruyeIndice(ruta, e.tags);
   }
+}
+
+}  // namespace
+
+void PreparaCarpeta(const QString& Carpeta, common::FolderKind Tipo, const QStringList& Tablas) {
+  // Before the login only a few tables are opened: their definitions alone are read, not the
+  // whole catalogue.
+  QVector<common::TIndexList> entradas;
+  for (const QString& nombre : Tablas) {
+    const common::TableSchema t = common::loadTableSchema(nombre, Tipo);
+    entradas.append({t.catalogue, t.name, t.folder, t.def.tags});
+  }
+  prepara(Carpeta, entradas);
 }
 
 QStringList CompletaTrabajosTrasIndices(ContextoPrincipal& p) {
@@ -179,12 +193,13 @@ QStringList CompletaTrabajosTrasIndices(ContextoPrincipal& p) {
   // pupil's deletion, his photograph): each is prepared with the catalogue tables it holds.
   const common::TableFolders carpetas{p.PathDatos, p.PathTerminal, p.PathPrograma, p.PathFotos,
                                       p.PathRegistro};
+  const QVector<common::TIndexList> catalogo = common::LoadIndexes();
   for (const common::FolderKind carpeta :
        {common::FolderKind::Data, common::FolderKind::Photos, common::FolderKind::Register}) {
-    QStringList tablas;
-    for (const common::TIndexList& e : common::LoadIndexes())
-      if (e.carpeta == carpeta) tablas << e.tabla;
-    PreparaCarpeta(carpetas.path(carpeta), tablas);
+    QVector<common::TIndexList> tablas;
+    for (const common::TIndexList& e : catalogo)
+      if (e.carpeta == carpeta) tablas << e;
+    prepara(carpetas.path(carpeta), tablas);
   }
   return common::CompletaTrabajosPendientes(p);
 }

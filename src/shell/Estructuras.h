@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/Reconstruccion.h"
+#include "common/TableSchema.h"
 #include "common/TWaitForm.h"
 
 namespace tav::common {
@@ -37,11 +38,12 @@ class BloqueoCarpeta {
 };
 
 // What start-up does to a folder before it opens any of its tables: under the folder's lock,
-// every rebuild or pack a killed run left half-done is finished or undone, and each of Tablas (catalogue
-// names) whose index is missing, stale, damaged or short of a catalogue tag is re-indexed on
-// the spot. Re-indexing destroys nothing, so it needs no rights. A folder that does not exist is
+// every rebuild or pack a killed run left half-done is finished or undone, and each of Tablas
+// (catalogue names of tables that live in a folder of kind Tipo) whose index is missing, stale,
+// damaged or short of a catalogue tag is re-indexed on the spot. Only the definitions of Tablas
+// are read. Re-indexing destroys nothing, so it needs no rights. A folder that does not exist is
 // left alone.
-void PreparaCarpeta(const QString& Carpeta, const QStringList& Tablas);
+void PreparaCarpeta(const QString& Carpeta, common::FolderKind Tipo, const QStringList& Tablas);
 
 // Brings the tables of p.PathDatos up to date, at every start and after the school-years form:
 // - ASIGNOM: ASIGNATURA widened to 100 characters when narrower;

@@ -12,13 +12,13 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <optional>
+#include <utility>
 
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
 #include "core/Files.h"
 #include "core/Formats.h"
 #include "dbf/ReadOnlyHold.h"
-#include "shell/BotonesRapidos.h"
 #include "shell/TPanelDegradado.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -64,6 +64,11 @@ QAction* buscarItem(QMenu* menu, const QString& caption) {
     if (QAction* dentro = buscarItem(a->menu(), caption)) return dentro;
   }
   return nullptr;
+}
+
+// The picture `nombre` of the resource folder ":/icons" (a button's code, "Ayuda", "Salir").
+QIcon IconoBoton(const QString& nombre) {
+  return QIcon(QStringLiteral(":/icons/%1.svg").arg(nombre));
 }
 
 QToolButton* nuevoBoton(QWidget* panel, const QString& nombre, const QIcon& ico) {
@@ -141,14 +146,17 @@ TPrincipal::TPrincipal(const tav::core::InstallRoot& root, QWidget* parent)
   desplazable->setWidget(panel_);
   setCentralWidget(desplazable);
   panel_->installEventFilter(this);
-  CrearMenu();
-  CrearPopups();
-  CrearBotones();
+  ui::onActivate(this, [this] { FormActivate(); });
+}
+
+void TPrincipal::ConstruirLanzador() {
+  if (std::exchange(construido_, true)) return;
+  const DefMenu& menu = MenuDelPrograma();
+  CrearMenu(menu);
+  CrearBotones(menu);
   CrearBarraDeEstado();
   // Availability is worked out once the forms are registered (Registrar) or the rights applied
   // (AplicaAccesos): before either, there is nothing to work it out from.
-
-  ui::onActivate(this, [this] { FormActivate(); });
 }
 
 TPrincipal::~TPrincipal() = default;
@@ -170,9 +178,9 @@ QMenu* TPrincipal::NuevaCabecera(const QString& caption) {
   return m;
 }
 
-QMenu* TPrincipal::NuevoSubmenu(QMenu* menu, const QString& caption, const char* nombre) {
+QMenu* TPrincipal::NuevoSubmenu(QMenu* menu, const QString& caption, const QString& nombre) {
   auto* sub = menu->addMenu(caption);
-  const QString n = nombre ? QString::fromLatin1(nombre) : NombreComponente(caption);
+  const QString n = nombre.isEmpty() ? NombreComponente(caption) : nombre;
   sub->setObjectName(n);
   sub->menuAction()->setObjectName(n);
   sub->setToolTipsVisible(true);
@@ -187,15 +195,15 @@ QMenu* TPrincipal::NuevoSubmenu(QMenu* menu, const QString& caption, const char*
 }
 
 QAction* TPrincipal::NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada,
-                               const char* nombre) {
+                               const QString& nombre) {
   auto* a = menu->addAction(caption);
-  a->setObjectName(nombre ? QString::fromLatin1(nombre) : NombreComponente(caption));
+  a->setObjectName(nombre.isEmpty() ? NombreComponente(caption) : nombre);
   QObject* portador = nullptr;
   if (menuBar()->actions().contains(menu->menuAction())) {
     portador = a;  // directly under a heading: the item carries its own code
   } else if (const auto padre = entradas_.constFind(menu->menuAction());
              padre != entradas_.constEnd()) {
-    portador = padre->portador;  // below a submenu (nullptr in a popup)
+    portador = padre->portador;  // below a submenu (a popup's: its speed button, CrearBotones)
   }
   // An item that opens nothing is never offered as if it did.
   const Entrada propia = entrada.tipo == Entrada::Tipo::Nada ? entrada.deshabilitada() : entrada;
@@ -205,14 +213,50 @@ QAction* TPrincipal::NuevoItem(QMenu* menu, const QString& caption, const Entrad
   return a;
 }
 
-void TPrincipal::CrearBotones() {
+void TPrincipal::CrearMenu(const DefMenu& menu) {
+  for (const NodoMenu& c : menu.cabeceras) CrearEntradas(NuevaCabecera(c.caption), c.hijos);
+  for (const NodoMenu& p : menu.popups) {
+    auto* popup = new QMenu(this);
+    popup->setObjectName(p.caption);
+    popup->setToolTipsVisible(true);
+    popups_ << popup;
+    CrearEntradas(popup, p.hijos);
+  }
+}
+
+void TPrincipal::CrearEntradas(QMenu* menu, const QList<NodoMenu>& nodos) {
+  for (const NodoMenu& n : nodos) {
+    QObject* componente = nullptr;
+    switch (n.clase) {
+      case NodoMenu::Clase::Separador:
+        menu->addSeparator();
+        break;
+      case NodoMenu::Clase::Submenu: {
+        QMenu* sub = NuevoSubmenu(menu, n.caption, n.nombre);
+        if (n.oculto) sub->menuAction()->setVisible(false);
+        componente = sub->menuAction();
+        CrearEntradas(sub, n.hijos);
+        break;
+      }
+      case NodoMenu::Clase::Item:
+        componente = NuevoItem(menu, n.caption, n.entrada, n.nombre);
+        break;
+      case NodoMenu::Clase::Cabecera:
+      case NodoMenu::Clase::Popup:
+        break;
+    }
+    if (componente && !n.total.isEmpty()) soloTotal_.append({componente, n.total});
+  }
+}
+
+void TPrincipal::CrearBotones(const DefMenu& menu) {
   TPanelDegradado* panel = panel_;
   QFont negrita = font();
   negrita.setBold(true);
   int y = 6;
   int indice = 0;
-  for (const DefGrupo& grupo : GruposDeBotones()) {
-    auto* etiqueta = new QLabel(QString::fromUtf8(grupo.etiqueta), panel);
+  for (const GrupoBotones& grupo : menu.grupos) {
+    auto* etiqueta = new QLabel(grupo.etiqueta, panel);
     etiqueta->setObjectName(QStringLiteral("EtiquetaGrupo%1").arg(++indice));
     etiqueta->setFont(negrita);
     etiqueta->setStyleSheet(QStringLiteral("color: #1F3A5F;"));
@@ -220,25 +264,29 @@ void TPrincipal::CrearBotones() {
     etiqueta->move(kMargen, y);
     panel->lineas.append({kMargen + etiqueta->width() + 6, kFinLinea, y + etiqueta->height() / 2});
     int x = kMargen;
-    for (const DefBoton& d : grupo.botones) {
-      const QString codigo = QString::fromLatin1(d.codigo);
-      auto* b = nuevoBoton(
-          panel, d.nombre ? QString::fromLatin1(d.nombre) : QStringLiteral("Boton") + codigo,
-          IconoBoton(codigo));
+    for (const BotonMenu& d : grupo.botones) {
+      const QString& codigo = d.codigo;
+      auto* b = nuevoBoton(panel, d.nombre.isEmpty() ? QStringLiteral("Boton") + codigo : d.nombre,
+                           IconoBoton(codigo));
       b->setText(codigo);
       b->move(x, y + 18);
       x += kPaso;
       Entrada e;
-      if (d.popup) {
-        e = P(QString::fromLatin1(d.popup));
+      if (!d.popup.isEmpty()) {
+        e = P(d.popup);
+        // What the popup opens is opened with this button's level.
+        if (const QMenu* popup = findChild<QMenu*>(d.popup, Qt::FindDirectChildrenOnly))
+          for (QAction* a : popup->actions())
+            if (const auto it = entradas_.find(a); it != entradas_.end()) it->portador = b;
+      } else if (const QAction* item = buscarItem(Cabecera(d.cabecera), d.item)) {
+        e = entradas_.value(item).entrada;
       } else {
-        const QAction* item =
-            buscarItem(Cabecera(QString::fromLatin1(d.cabecera)), QString::fromUtf8(d.item));
-        Q_ASSERT(item);
-        if (item) e = entradas_.value(item).entrada;
+        // The menu file's check names such a button; here it opens nothing.
+        e = Nada().deshabilitada();
       }
-      entradas_.insert(b, Registrada{e, b, QString::fromUtf8(d.hint)});
-      b->setToolTip(QString::fromUtf8(d.hint));
+      entradas_.insert(b, Registrada{e, b, d.hint});
+      b->setToolTip(d.hint);
+      if (!d.total.isEmpty()) soloTotal_.append({b, d.total});
       ponerTag(b, 0);
       ui::connectGuarded(b, &QToolButton::clicked, this, [this, b] { Ejecutar(b); });
       botones_ << b;
@@ -440,22 +488,10 @@ void TPrincipal::AplicaAccesos() {
   for (const char* h : {"M", "U", "D", "N", "G", "E", "F", "P", "I"})
     AccesosMenu(Cabecera(QString::fromLatin1(h)));
 
-  // Optical reading, the organisation document and billing are closed to read-only users too.
-  if (NivelAcceso(*this, QStringLiteral("EL")) != AccesoTotal) {
-    Denegar(BotonRapido(QStringLiteral("EL")));
-    Denegar(itemLecturaNotas_);
-  }
-  if (NivelAcceso(*this, QStringLiteral("FS")) != AccesoTotal) {
-    Denegar(BotonRapido(QStringLiteral("FS")));
-    Denegar(itemLecturaFaltas_);
-  }
-  if (NivelAcceso(*this, QStringLiteral("GD")) != AccesoTotal) {
-    Denegar(BotonRapido(QStringLiteral("GD")));
-    Denegar(itemDoc_);
-  }
-  if (NivelAcceso(*this, QStringLiteral("GO")) != AccesoTotal) Denegar(itemConceptos_);
-  if (NivelAcceso(*this, QStringLiteral("GA")) != AccesoTotal) Denegar(itemAsignacion_);
-  if (NivelAcceso(*this, QStringLiteral("GF")) != AccesoTotal) Denegar(itemFacturacion_);
+  // What the menu file closes to read-only users too (optical reading, the organisation
+  // document, billing).
+  for (const auto& [componente, codigo] : soloTotal_)
+    if (NivelAcceso(*this, codigo) != AccesoTotal) Denegar(componente);
 
   // The program folder is known now: the entries follow the templates it holds.
   ActualizarDisponibilidad();

@@ -4,8 +4,8 @@
 //
 // Every menu item, popup entry and speed button is described by an `Entrada` (what it opens and
 // how the user's level reaches the form); one mechanism, `AbrirEntrada`, carries out all of them.
-// The menus are a table (MenuPrincipal.cpp), the speed buttons data (BotonesRapidos.h) with
-// their pictures in resources/icons, and the start-up is in Arranque.cpp.
+// The menus, popup menus and speed buttons are data, resources/menu/MENU.txt (MenuDatos.h),
+// the buttons' pictures are in resources/icons, and the start-up is in Arranque.cpp.
 // The forms themselves come from the registry of the shared context, which every folder fills
 // with its own forms at start: an entry whose form is not registered, like an item that opens
 // nothing (disabled in the design, or without an action), is shown, follows the rights, and stays
@@ -19,6 +19,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "shell/Entrada.h"
+#include "shell/MenuDatos.h"
 
 class QAction;
 class QDialog;
@@ -39,6 +40,11 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
  public:
   explicit TPrincipal(const tav::core::InstallRoot& root, QWidget* parent = nullptr);
   ~TPrincipal() override;
+
+  // Builds the launcher: the menus, popup menus and speed buttons of the program's menu file,
+  // and the status bar. The start-up builds it once the login has succeeded, so that none of it
+  // delays the login; a second call does nothing.
+  void ConstruirLanzador();
 
   // Start-up of the main window: screen check, current school year, named databases, login,
   // rights and the start-up stores. `anchoPantalla` is the width of the screen in pixels.
@@ -75,8 +81,8 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   void AbrirEntrada(const Entrada& entrada, int nivel, QObject* Componente = nullptr);
   // The entry of a component; nullptr when it has none.
   const Entrada* EntradaDe(const QObject* Componente) const;
-  // The level an entry of this component passes: its own Tag, or its submenu's for an entry
-  // below a submenu; popup entries carry none (0).
+  // The level an entry of this component passes: its own Tag, its submenu's for an entry below
+  // a submenu, the speed button's that drops it for a popup entry.
   int NivelDe(const QObject* Componente) const;
 
   // Lets `registrar` put forms and routines into the registry, then enables the entries that use
@@ -116,17 +122,18 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
     QString hint;                 // speed buttons: their tooltip
   };
 
-  void CrearMenu();
-  void CrearPopups();
-  void CrearBotones();
+  void CrearMenu(const DefMenu& menu);
+  // The entries of `nodos` into `menu`, submenus with their own.
+  void CrearEntradas(QMenu* menu, const QList<NodoMenu>& nodos);
+  void CrearBotones(const DefMenu& menu);
   void CrearBarraDeEstado();
   // Puts the help and exit buttons at the bottom right corner of the panel.
   void PonerEsquina();
 
   QMenu* NuevaCabecera(const QString& caption);
-  QMenu* NuevoSubmenu(QMenu* menu, const QString& caption, const char* nombre = nullptr);
+  QMenu* NuevoSubmenu(QMenu* menu, const QString& caption, const QString& nombre = {});
   QAction* NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada,
-                     const char* nombre = nullptr);
+                     const QString& nombre = {});
   QString NombreComponente(const QString& caption);
 
   void Denegar(QObject* componente);
@@ -138,6 +145,7 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   bool BuscarCursoActual();
   void LeerMostrarFotos();
 
+  bool construido_ = false;           // ConstruirLanzador has run
   TPanelDegradado* panel_ = nullptr;  // the groups of speed buttons
   QList<QToolButton*> esquina_;       // help and exit, left to right
   int filaUltima_ = 0;                // top of the last group's row
@@ -147,13 +155,9 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   QList<QMenu*> popups_;
   QList<QLabel*> paneles_;
   QHash<QString, QPointer<QDialog>> mostrados_;
-  // Items the rights close to read-only users as well.
-  QAction* itemLecturaNotas_ = nullptr;
-  QAction* itemLecturaFaltas_ = nullptr;
-  QAction* itemDoc_ = nullptr;
-  QAction* itemConceptos_ = nullptr;
-  QAction* itemAsignacion_ = nullptr;
-  QAction* itemFacturacion_ = nullptr;
+  // Components the rights close to read-only users as well ("total=" in the menu file), with
+  // the code that must be fully granted.
+  QList<QPair<QObject*, QString>> soloTotal_;
 };
 
 }  // namespace tav::shell

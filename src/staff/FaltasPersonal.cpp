@@ -242,30 +242,28 @@ bool IntervaloCorrecto(QDialog* dialogo, const FechasPeriodo& fechas) {
 namespace {
 
 template <class Dialogo>
-bool Pide(common::ContextoPrincipal& principal, QWidget* propietario,
-          const MuestraDialogo& mostrar) {
-  auto* dialogo = new Dialogo(principal, propietario);
+bool Pide(PeriodoFaltas& periodo, QWidget* propietario, const MuestraDialogo& mostrar) {
+  auto* dialogo = new Dialogo(periodo, propietario);
   if (mostrar) {
     std::unique_ptr<Dialogo> propio(dialogo);
     mostrar(*dialogo);
     // A dialog a test closed without either button was not accepted.
-    if (dialogo->result() != QDialog::Accepted) principal.PeriodoCancelado = true;
+    if (dialogo->result() != QDialog::Accepted) periodo.Cancelado = true;
   } else {
     ui::execAndDelete(dialogo);
   }
-  return !principal.PeriodoCancelado;
+  return !periodo.Cancelado;
 }
 
 }  // namespace
 
-bool PidePeriodo(common::ContextoPrincipal& principal, QWidget* propietario,
-                 const MuestraDialogo& mostrar) {
-  return Pide<TPeriodoForm>(principal, propietario, mostrar);
+bool PidePeriodo(PeriodoFaltas& periodo, QWidget* propietario, const MuestraDialogo& mostrar) {
+  return Pide<TPeriodoForm>(periodo, propietario, mostrar);
 }
 
-bool PideQuitarPeriodo(common::ContextoPrincipal& principal, QWidget* propietario,
+bool PideQuitarPeriodo(PeriodoFaltas& periodo, QWidget* propietario,
                        const MuestraDialogo& mostrar) {
-  return Pide<TQuitarPeriodoForm>(principal, propietario, mostrar);
+  return Pide<TQuitarPeriodoForm>(periodo, propietario, mostrar);
 }
 
 void LlenaMeses(QComboBox* meses) {

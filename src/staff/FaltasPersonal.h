@@ -100,8 +100,16 @@ int QuitaPeriodo(QWidget* padre, data::TableDataset& vista, const QString& clave
 // How a form shows a dialog it opens: modally unless a test answers it.
 using MuestraDialogo = std::function<int(QDialog&)>;
 
-// Shows TPeriodoForm (or TQuitarPeriodoForm) over `propietario` and frees it; the result is in
-// the period fields of the shared context. True when the dialog was accepted.
+// What "Incluir Periodo" asks before it writes every day of a period, and "Borrar Periodo" (the two
+// dates only) before it deletes: filled by TPeriodoForm or TQuitarPeriodoForm when "Aceptar" is
+// pressed. Cancelado is set by every other way out, and then nothing else is handed over.
+struct PeriodoFaltas {
+  QDate Desde, Hasta;
+  bool Justificada = false, Justificante = false, Huelga = false, Sustituido = false;
+  QString Causa, Sustitucion, Observaciones;
+  bool Cancelado = false;
+};
+
 // The two dates both dialogs start with: the first day of the current month and today, labelled
 // "Desde el ..." and "Hasta el ...", put in row `fila` of `rejilla`.
 struct FechasPeriodo {
@@ -113,9 +121,10 @@ FechasPeriodo CreaFechasPeriodo(QDialog* dialogo, QGridLayout* rejilla, int fila
 // shown over the dialog, which stays open. A date not typed right counts as wrong.
 bool IntervaloCorrecto(QDialog* dialogo, const FechasPeriodo& fechas);
 
-bool PidePeriodo(common::ContextoPrincipal& principal, QWidget* propietario,
-                 const MuestraDialogo& mostrar);
-bool PideQuitarPeriodo(common::ContextoPrincipal& principal, QWidget* propietario,
+// Shows TPeriodoForm (or TQuitarPeriodoForm) over `propietario` and frees it; the result is in
+// `periodo`. True when the dialog was accepted.
+bool PidePeriodo(PeriodoFaltas& periodo, QWidget* propietario, const MuestraDialogo& mostrar);
+bool PideQuitarPeriodo(PeriodoFaltas& periodo, QWidget* propietario,
                        const MuestraDialogo& mostrar);
 
 // ---- month and year ----

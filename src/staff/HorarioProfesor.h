@@ -27,8 +27,13 @@ namespace tav::staff {
 inline constexpr int kMaxDias = 7;
 inline constexpr int kMaxHoras = 20;
 
-// The clipboard of timetable cells: lives in the shared context, so it outlives the form.
-using TPortaPap = common::TPortaPap;
+// The clipboard of timetable cells: what "Copiar Sesión" or "Cortar Sesión" took from a cell, for
+// "Pegar Sesión" (the nine fields a cell holds besides its teacher, day and hour).
+struct TPortaPap {
+  QString ASIGNATURA, TURNO, NIVEL, CURSO, AULA, GRUPOS;
+  double SESIONES = 0;
+  QString TIPO, GRUPODOC;
+};
 
 // ---- keys ----
 

@@ -191,38 +191,39 @@ int HoraConRecreos(int horaHorvanta, const Recreos& recreos) {
   return o;
 }
 
-ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvanta& datos,
-                                  const Recreos& recreos, const common::Avance& avance,
-                                  const PasoImportacion& trasPaso) {
-  ResumenImportacion res;
-  // The three tables held exclusively from the first read to their swap: nobody else writes to
-  // them meanwhile, and a table in use elsewhere stops the import here, before any change.
-  QHash<QString, std::shared_ptr<Table>> antiguas;
-  for (const QString& nombre : kTablas)
-    antiguas.insert(nombre, Table::open(RutaTabla(carpetaDatos, nombre), {OpenMode::Exclusive}));
-  Table& profesores = *antiguas.value(kProfesor);
+namespace {
 
-  // Teachers: those of PROFESOR, then those of the outside program it lacks.
+// The teachers of the new PROFESOR: those it has (in its order, a repeated code kept), then
+// those of the outside program it lacks.
+struct Profesores {
   QStringList claves;
-  QHash<QString, int> posicion;
+  QHash<QString, int> posicion;        // each code's first place in `claves`
+  QVector<ProfesorHorvanta> nuevos;  // the outside program's teachers added
+};
+
+Profesores ReuneProfesores(const Table& profesores, const DatosHorvanta& datos,
+                           const common::Avance& avance) {
+  Profesores out;
   profesores.scan([&](std::uint32_t recno, const char* raw) {
     const QString c = texto(profesores.recordFromRaw(recno, raw), QStringLiteral("CLAVE"));
-    if (!posicion.contains(c)) posicion.insert(c, int(claves.size()));
-    claves << c;
+    if (!out.posicion.contains(c)) out.posicion.insert(c, int(out.claves.size()));
+    out.claves << c;
     return true;
   });
-  QVector<ProfesorHorvanta> nuevos;
   for (int i = 0; i < datos.Profesores.size(); ++i) {
     avisa(avance, QStringLiteral("Profesores"), i + 1, int(datos.Profesores.size()));
     const ProfesorHorvanta& p = datos.Profesores.at(i);
-    if (p.ABREV.isEmpty() || posicion.contains(p.ABREV)) continue;
-    posicion.insert(p.ABREV, int(claves.size()));
-    claves << p.ABREV;
-    nuevos << p;
+    if (p.ABREV.isEmpty() || out.posicion.contains(p.ABREV)) continue;
+    out.posicion.insert(p.ABREV, int(out.claves.size()));
+    out.claves << p.ABREV;
+    out.nuevos << p;
   }
-  res.ProfesoresAnadidos = int(nuevos.size());
+  return out;
+}
 
-  // The size of every timetable: the outside program's days and last hour, plus the breaks.
+// The size of every timetable into `res`: the outside program's days and last hour, plus the
+// breaks; a warning when the teacher record cannot show every hour.
+void MideHorarios(const DatosHorvanta& datos, const Recreos& recreos, ResumenImportacion& res) {
   int dias = 0, ultima = 0;
   for (const ClaseHorvanta& c : datos.Clases) {
     dias = std::max(dias, c.DIA);
@@ -242,29 +243,67 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
                       "las %2 primeras")
                       .arg(horas)
                       .arg(kMaxHoras);
+}
 
-  // Every teacher's empty timetable, each cell found by its key.
+// Every teacher's timetable, each cell found by its key.
+struct Horarios {
   QVector<CeldaHorario> celdas;
-  celdas.reserve(int(claves.size()) * dias * horas);
-  QHash<QString, int> celdaDe;
+  QHash<QString, int> celdaDe;  // CLAVEDH -> index in `celdas`
+};
+
+Horarios HorariosVacios(const QStringList& claves, int dias, int horas) {
+  Horarios h;
+  h.celdas.reserve(int(claves.size()) * dias * horas);
   for (const QString& c : claves) {
     if (c.isEmpty()) continue;
     for (int d = 1; d <= dias; ++d)
-      for (int h = 1; h <= horas; ++h) {
+      for (int hora = 1; hora <= horas; ++hora) {
         CeldaHorario celda;
         celda.CLAVE = c;
-        celda.CLAVEDH = ClaveDH(c, d, h);
-        if (celdaDe.contains(celda.CLAVEDH)) continue;
-        celdaDe.insert(celda.CLAVEDH, int(celdas.size()));
-        celdas << celda;
+        celda.CLAVEDH = ClaveDH(c, d, hora);
+        if (h.celdaDe.contains(celda.CLAVEDH)) continue;
+        h.celdaDe.insert(celda.CLAVEDH, int(h.celdas.size()));
+        h.celdas << celda;
       }
   }
+  return h;
+}
 
-  // The classes, hour by hour.
-  const QHash<QString, Actividad> porAsignatura =
-      leeActividades(carpetaDatos, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
-  const QHash<QString, Actividad> porGrupo =
-      leeActividades(carpetaDatos, QStringLiteral("GR_HORAS"), QStringLiteral("GRUPO"));
+// The activities of the subjects, by ASIGNOM and by GR_HORAS.
+struct Actividades {
+  QHash<QString, Actividad> porAsignatura, porGrupo;
+  Actividad de(const QString& asig) const {
+    return porAsignatura.contains(asig)
+               ? porAsignatura.value(asig)
+               : porGrupo.value(asig, {QStringLiteral("L"), QStringLiteral("DD")});
+  }
+};
+
+// One hour of class `c` into its cell; a second group taught at the same time joins the first.
+// True when the cell was empty.
+bool PonClase(CeldaHorario& celda, const ClaseHorvanta& c, const Actividades& actividades) {
+  if (!celda.GRUPOS.isEmpty()) {
+    celda.GRUPOS += QLatin1Char(',') + c.GRUPO;
+    return false;
+  }
+  celda.ASIGNATURA = c.ASIG;
+  celda.TURNO = c.TURNO;
+  celda.NIVEL = c.NIVEL;
+  celda.CURSO = c.CURSO;
+  celda.GRUPOS = c.GRUPO;
+  celda.AULA = c.AULA;
+  celda.SESIONES = c.SESIONES > 0 && c.SESIONES < 1 ? c.SESIONES : 1;
+  const Actividad a = actividades.de(c.ASIG);
+  celda.TIPO = a.TIPO;
+  celda.GRUPODOC = a.GRUPODOC;
+  return true;
+}
+
+// The classes, hour by hour, into the timetables; every hour left out counted in `res` with its
+// reason.
+void ColocaClases(const DatosHorvanta& datos, const Recreos& recreos, const Profesores& profesores,
+                  const Actividades& actividades, const common::Avance& avance, Horarios& h,
+                  ResumenImportacion& res) {
   for (int i = 0; i < datos.Clases.size(); ++i) {
     avisa(avance, QStringLiteral("Horarios"), i + 1, int(datos.Clases.size()));
     const ClaseHorvanta& c = datos.Clases.at(i);
@@ -282,10 +321,10 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
             << QStringLiteral("%1: %2 hora(s) tras un recreo omitida(s)").arg(donde).arg(n - l);
         break;
       }
-      const auto k = celdaDe.constFind(ClaveDH(c.PROF, c.DIA, o + l));
-      if (k == celdaDe.constEnd()) {
+      const auto k = h.celdaDe.constFind(ClaveDH(c.PROF, c.DIA, o + l));
+      if (k == h.celdaDe.constEnd()) {
         ++res.HorasOmitidas;
-        res.Avisos << (posicion.contains(c.PROF)
+        res.Avisos << (profesores.posicion.contains(c.PROF)
                            ? QStringLiteral("%1: fuera del horario (día %2, hora %3)")
                                  .arg(donde)
                                  .arg(c.DIA)
@@ -293,85 +332,87 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
                            : QStringLiteral("%1: profesor desconocido").arg(donde));
         continue;
       }
-      CeldaHorario& celda = celdas[*k];
-      if (!celda.GRUPOS.isEmpty()) {
-        // A second group taught at the same time.
-        celda.GRUPOS += QLatin1Char(',') + c.GRUPO;
-        continue;
-      }
-      celda.ASIGNATURA = c.ASIG;
-      celda.TURNO = c.TURNO;
-      celda.NIVEL = c.NIVEL;
-      celda.CURSO = c.CURSO;
-      celda.GRUPOS = c.GRUPO;
-      celda.AULA = c.AULA;
-      celda.SESIONES = c.SESIONES > 0 && c.SESIONES < 1 ? c.SESIONES : 1;
-      const Actividad a = porAsignatura.contains(c.ASIG)
-                              ? porAsignatura.value(c.ASIG)
-                              : porGrupo.value(c.ASIG, {QStringLiteral("L"), QStringLiteral("DD")});
-      celda.TIPO = a.TIPO;
-      celda.GRUPODOC = a.GRUPODOC;
-      ++res.HorasColocadas;
+      if (PonClase(h.celdas[*k], c, actividades)) ++res.HorasColocadas;
     }
   }
+}
 
-  // The load and the totals of every teacher.
-  QHash<QString, QVector<CeldaHorario>> porProfesor;
-  for (const CeldaHorario& c : celdas) porProfesor[c.CLAVE] << c;
-  QVector<FilaCarga> carga;
-  QHash<QString, CargaProfesor> cargas;
+// The load and the totals of every teacher.
+struct Cargas {
+  QVector<FilaCarga> filas;
+  QHash<QString, CargaProfesor> porProfesor;
+};
+
+Cargas CalculaCargas(const QStringList& claves, const QVector<CeldaHorario>& celdas) {
+  QHash<QString, QVector<CeldaHorario>> celdasDe;
+  for (const CeldaHorario& c : celdas) celdasDe[c.CLAVE] << c;
+  Cargas out;
   for (const QString& c : claves) {
-    if (c.isEmpty() || cargas.contains(c)) continue;
-    CargaProfesor cp = CalculaCarga(c, porProfesor.value(c), OpcionesCalculo::Importacion());
-    carga += cp.Carga;
-    cargas.insert(c, std::move(cp));
+    if (c.isEmpty() || out.porProfesor.contains(c)) continue;
+    CargaProfesor cp = CalculaCarga(c, celdasDe.value(c), OpcionesCalculo::Importacion());
+    out.filas += cp.Carga;
+    out.porProfesor.insert(c, std::move(cp));
   }
+  return out;
+}
 
-  // The new tables, written aside.
-  const QString apartado = QDir(carpetaDatos).filePath(kApartado);
+void PonTotalesDe(dbf::Record& r, const Cargas& cargas, const QString& clave) {
+  const auto cp = cargas.porProfesor.constFind(clave);
+  if (cp != cargas.porProfesor.constEnd() && !cp->SinHorario) PonTotales(r, cp->Totales);
+}
+
+void EscribeCarga(const QString& ruta, const dbf::TableDef& def, const QVector<FilaCarga>& filas) {
+  Table::create(ruta, def);
+  auto t = Table::open(ruta, {OpenMode::Exclusive});
+  for (const FilaCarga& f : filas) {
+    dbf::Record r = t->blank();
+    PonCarga(r, f);
+    t->append(r);
+  }
+}
+
+// PROFESOR's rows with their new totals, then the teachers added.
+void EscribeProfesores(const QString& ruta, const Table& profesores,
+                       const QVector<ProfesorHorvanta>& nuevos, const Cargas& cargas) {
+  Table::create(ruta, DefinicionDe(profesores));
+  auto t = Table::open(ruta, {OpenMode::Exclusive});
+  profesores.scan([&](std::uint32_t recno, const char* raw) {
+    dbf::Record r = profesores.recordFromRaw(recno, raw);
+    PonTotalesDe(r, cargas, texto(r, QStringLiteral("CLAVE")));
+    dbf::Record nueva = t->blank();
+    for (int f = 0; f < t->fields().size(); ++f) nueva.setValue(f, r.value(f));
+    t->append(nueva);
+    return true;
+  });
+  for (const ProfesorHorvanta& p : nuevos) {
+    dbf::Record r = t->blank();
+    r.setValue(QStringLiteral("CLAVE"), p.ABREV);
+    r.setValue(QStringLiteral("NOMBRE"), p.NOMBRE);
+    r.setValue(QStringLiteral("FECHANACIM"), QDate(2001, 1, 1));
+    PonTotalesDe(r, cargas, p.ABREV);
+    t->append(r);
+  }
+}
+
+// The three new tables written in the folder aside, then the file that says they are complete.
+// A failure (or a test hook that stops the run at step 0) leaves no folder aside.
+void EscribeApartadas(const QString& apartado, const QHash<QString, std::shared_ptr<Table>>& antiguas,
+                      const Horarios& h, const Profesores& profesores, const Cargas& cargas,
+                      const common::Avance& avance, const PasoImportacion& trasPaso) {
   QDir(apartado).removeRecursively();
   if (!QDir().mkpath(apartado))
     throw dbf::DbfError(dbf::ErrorKind::Io,
                         QStringLiteral("No se puede crear la carpeta «%1»").arg(apartado));
   try {
     avisa(avance, QStringLiteral("Guardando"), 0, 0);
-    EscribeCeldas(QDir(apartado).filePath(kClasprof + QStringLiteral(".DBF")),
-                  DefinicionDe(*antiguas.value(kClasprof)), celdas);
-    {
-      const QString ruta = QDir(apartado).filePath(kProfasig + QStringLiteral(".DBF"));
-      Table::create(ruta, DefinicionDe(*antiguas.value(kProfasig)));
-      auto t = Table::open(ruta, {OpenMode::Exclusive});
-      for (const FilaCarga& f : carga) {
-        dbf::Record r = t->blank();
-        PonCarga(r, f);
-        t->append(r);
-      }
-    }
-    {
-      const QString ruta = QDir(apartado).filePath(kProfesor + QStringLiteral(".DBF"));
-      Table::create(ruta, DefinicionDe(profesores));
-      auto t = Table::open(ruta, {OpenMode::Exclusive});
-      profesores.scan([&](std::uint32_t recno, const char* raw) {
-        dbf::Record r = profesores.recordFromRaw(recno, raw);
-        const QString c = texto(r, QStringLiteral("CLAVE"));
-        const auto cp = cargas.constFind(c);
-        if (cp != cargas.constEnd() && !cp->SinHorario) PonTotales(r, cp->Totales);
-        dbf::Record nueva = t->blank();
-        for (int f = 0; f < t->fields().size(); ++f) nueva.setValue(f, r.value(f));
-        t->append(nueva);
-        return true;
-      });
-      for (const ProfesorHorvanta& p : nuevos) {
-        dbf::Record r = t->blank();
-        r.setValue(QStringLiteral("CLAVE"), p.ABREV);
-        r.setValue(QStringLiteral("NOMBRE"), p.NOMBRE);
-        r.setValue(QStringLiteral("FECHANACIM"), QDate(2001, 1, 1));
-        const auto cp = cargas.constFind(p.ABREV);
-        if (cp != cargas.constEnd() && !cp->SinHorario) PonTotales(r, cp->Totales);
-        t->append(r);
-      }
-    }
-    QFile listo(QDir(apartado).filePath(kListo));
+    const QDir dir(apartado);
+    EscribeCeldas(dir.filePath(kClasprof + QStringLiteral(".DBF")),
+                  DefinicionDe(*antiguas.value(kClasprof)), h.celdas);
+    EscribeCarga(dir.filePath(kProfasig + QStringLiteral(".DBF")),
+                 DefinicionDe(*antiguas.value(kProfasig)), cargas.filas);
+    EscribeProfesores(dir.filePath(kProfesor + QStringLiteral(".DBF")),
+                      *antiguas.value(kProfesor), profesores.nuevos, cargas);
+    QFile listo(dir.filePath(kListo));
     if (!listo.open(QIODevice::WriteOnly) || !listo.flush())
       throw dbf::DbfError(dbf::ErrorKind::Io,
                           QStringLiteral("No se puede escribir «%1»").arg(listo.fileName()));
@@ -381,6 +422,32 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
     QDir(apartado).removeRecursively();
     throw;
   }
+}
+
+}  // namespace
+
+ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvanta& datos,
+                                  const Recreos& recreos, const common::Avance& avance,
+                                  const PasoImportacion& trasPaso) {
+  ResumenImportacion res;
+  // The three tables held exclusively from the first read to their swap: nobody else writes to
+  // them meanwhile, and a table in use elsewhere stops the import here, before any change.
+  QHash<QString, std::shared_ptr<Table>> antiguas;
+  for (const QString& nombre : kTablas)
+    antiguas.insert(nombre, Table::open(RutaTabla(carpetaDatos, nombre), {OpenMode::Exclusive}));
+
+  const Profesores profesores = ReuneProfesores(*antiguas.value(kProfesor), datos, avance);
+  res.ProfesoresAnadidos = int(profesores.nuevos.size());
+  MideHorarios(datos, recreos, res);
+  Horarios horarios = HorariosVacios(profesores.claves, res.Dias, res.Horas);
+  const Actividades actividades{
+      leeActividades(carpetaDatos, QStringLiteral("ASIGNOM"), QStringLiteral("COD")),
+      leeActividades(carpetaDatos, QStringLiteral("GR_HORAS"), QStringLiteral("GRUPO"))};
+  ColocaClases(datos, recreos, profesores, actividades, avance, horarios, res);
+  const Cargas cargas = CalculaCargas(profesores.claves, horarios.celdas);
+
+  const QString apartado = QDir(carpetaDatos).filePath(kApartado);
+  EscribeApartadas(apartado, antiguas, horarios, profesores, cargas, avance, trasPaso);
 
   // The swap: recorded first, so that a kill in the middle is finished at the next start.
   common::TrabajoPendiente trabajo(carpetaDatos, kTipo, {kApartado});

@@ -189,10 +189,9 @@ PaginaHorario::PaginaHorario(common::ContextoPrincipal& principal, data::TableDa
                      &PaginaHorario::BCopiarSesionClick);
   ui::connectGuarded(BPegarSesion, &QPushButton::clicked, this, &PaginaHorario::BPegarSesionClick);
 
-  // Sizing from the timetables, and a fresh clipboard for pasting.
+  // Sizing from the timetables; nothing to paste until the first copy.
   Tamano_ = DimensionesIniciales(Carpeta());
   AjustaGrid();
-  Principal.PortaPap.ASIGNATURA.clear();
   BPegarSesion->setEnabled(false);
   CambiarTablaProfClases();
 }
@@ -487,7 +486,7 @@ void PaginaHorario::BCopiarSesionClick() {
   c.SESIONES = t.field(QStringLiteral("SESIONES"))->asFloat();
   c.TIPO = texto("TIPO");
   c.GRUPODOC = texto("GRUPODOC");
-  Principal.PortaPap = c.Contenido();
+  PortaPap = c.Contenido();
   PuedePegar_ = true;
   BPegarSesion->setEnabled(!SoloLectura_);
 }
@@ -522,7 +521,7 @@ void PaginaHorario::BPegarSesionClick() {
   auto& t = *TablaClasesProf_;
   if (!t.isActive() || t.isEmpty()) return;
   // The cell keeps its teacher, day and hour: only the nine fields of the clipboard change.
-  poneContenido(t, Principal.PortaPap);
+  poneContenido(t, PortaPap);
   Redibuja();
 }
 

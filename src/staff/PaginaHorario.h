@@ -28,8 +28,8 @@ class PaginaHorario : public QWidget {
   Q_OBJECT
  public:
   // Opens CLASPROF (TavDatos, CLAVEDH order) and the look-ups, and sizes the grid from the
-  // timetables (DimensionesIniciales); the clipboard's subject is emptied and "&Pegar Sesión"
-  // disabled. Throws the engine's error when a table cannot be opened.
+  // timetables (DimensionesIniciales); the clipboard starts empty and "&Pegar Sesión" disabled.
+  // Throws the engine's error when a table cannot be opened.
   PaginaHorario(common::ContextoPrincipal& principal, data::TableDataset& profesor,
                 QWidget* parent = nullptr);
   ~PaginaHorario() override;
@@ -66,6 +66,10 @@ class PaginaHorario : public QWidget {
   QWidget* Panel(int dia, int hora) const;
   // Selects the panel at that position of the grid (days as columns, hours as rows).
   void SeleccionaPanel(int indice);
+
+  // The page's clipboard: a new page (a new opening of the record) pastes nothing until the next
+  // copy, so nothing of it needs to outlive the page.
+  TPortaPap PortaPap;
 
   // Runs on the cell dialog just before it is shown (tests drive the modal dialog with it).
   std::function<void(QDialog&)> AlAbrirDialogo;

@@ -156,6 +156,23 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
       Tipo(principal.TipoReunion.isEmpty() ? QLatin1Char('0') : principal.TipoReunion.at(0)) {
   setObjectName(QStringLiteral("ConvocatoriasForm"));
   setWindowTitle(DatosReunion(Tipo).titulo);
+  AbrirConvocatorias();
+  auto* cuerpo = new QVBoxLayout(this);
+  cuerpo->addLayout(CrearCabecera());
+  cuerpo->addLayout(CrearDatos());
+  cuerpo->addWidget(
+      new QLabel(t("Haga un doble clic sobre el texto deseado para editar su contenido"), this));
+  cuerpo->addLayout(CrearTextos(), 1);
+  cuerpo->addLayout(CrearPie());
+  resize(900, 640);
+  PreparaGrupo();
+  Conectar();
+  ConvocatoriaCCE->first();
+  MuestraFila();
+}
+
+// The meetings of the body (CONV_CE), numbered as they are written.
+void TConvocatoriasForm::AbrirConvocatorias() {
   ConvocatoriaCCE = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
                                          QStringLiteral("CONV_CE"));
   ConvocatoriaCCE->setObjectName(QStringLiteral("ConvocatoriaCCE"));
@@ -179,8 +196,10 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
           [this] { ui::guarded(this, [this] { MuestraFila(); }); });
   connect(ConvocatoriaCCE, &TableDataset::stateChanged, this,
           [this] { ui::guarded(this, [this] { MuestraFila(); }); });
+}
 
-  auto* cuerpo = new QVBoxLayout(this);
+// The title with the navigator, the search and the notice's print.
+QLayout* TConvocatoriasForm::CrearCabecera() {
   auto* arriba = new QHBoxLayout;
   Navegador = new ui::DbNavigator(this);
   Navegador->setObjectName(QStringLiteral("Navegador"));
@@ -206,11 +225,17 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
   arriba->addWidget(BotonBuscarAlumno);
   arriba->addWidget(BitBtn3);
   arriba->addWidget(BotonCerrar);
-  cuerpo->addLayout(arriba);
+  return arriba;
+}
 
+// The meeting's number, day, hour, place, whether extraordinary, and the group it is for.
+QLayout* TConvocatoriasForm::CrearDatos() {
   auto* datos = new QGridLayout;
   NumeroLabel = new QLabel(this);
   NumeroLabel->setObjectName(QStringLiteral("NumeroLabel"));
+  QFont negrita = NumeroLabel->font();  // as the title's
+  negrita.setBold(true);
+  negrita.setPointSize(negrita.pointSize() + 3);
   NumeroLabel->setFont(negrita);
   auto* dia = new ui::DbDateEdit(this);
   dia->setObjectName(QStringLiteral("DiaEdit"));
@@ -235,7 +260,12 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
   datos->addWidget(extra, 0, 6);
   datos->addWidget(new QLabel(QStringLiteral("Lugar"), this), 1, 0);
   datos->addWidget(lugar, 1, 1, 1, 6);
+  datos->addLayout(CrearGrupo(), 2, 0, 1, 7);
+  return datos;
+}
 
+// The group a meeting of the teachers of one group is for: shift, level, course and group.
+QLayout* TConvocatoriasForm::CrearGrupo() {
   TurnoLabel = new QLabel(QStringLiteral("Turno"), this);
   NivelLabel = new QLabel(QStringLiteral("Nivel"), this);
   CursoLabel = new QLabel(QStringLiteral("Curso"), this);
@@ -262,12 +292,11 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
     grupo->addWidget(control);
   }
   grupo->addStretch();
-  datos->addLayout(grupo, 2, 0, 1, 7);
-  cuerpo->addLayout(datos);
+  return grupo;
+}
 
-  auto* aviso = new QLabel(
-      t("Haga un doble clic sobre el texto deseado para editar su contenido"), this);
-  cuerpo->addWidget(aviso);
+// The agenda and the resolutions, side by side.
+QLayout* TConvocatoriasForm::CrearTextos() {
   auto* textos = new QHBoxLayout;
   auto caja = [&](const QString& titulo, const char* nombre) {
     auto* g = new QGroupBox(titulo, this);
@@ -281,8 +310,10 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
   };
   wwDBRichEdit1 = caja(t("Orden del día"), "wwDBRichEdit1");
   wwDBRichEdit2 = caja(QStringLiteral("Acuerdos"), "wwDBRichEdit2");
-  cuerpo->addLayout(textos, 1);
+  return textos;
+}
 
+QLayout* TConvocatoriasForm::CrearPie() {
   auto* pie = new QHBoxLayout;
   CopiaRegistro = new QCheckBox(QStringLiteral("Incluir copia para el Registro"), this);
   CopiaRegistro->setObjectName(QStringLiteral("CopiaRegistro"));
@@ -295,9 +326,12 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
   pie->addStretch();
   pie->addWidget(BotonGuardar);
   pie->addWidget(BotonCerrar2);
-  cuerpo->addLayout(pie);
-  resize(900, 640);
+  return pie;
+}
 
+// The group's controls show only for the meetings of the teachers of one group, with the levels
+// to choose from.
+void TConvocatoriasForm::PreparaGrupo() {
   const bool grupoVisible = Tipo == QLatin1Char('6');
   ui::showControls({TurnoLabel, NivelLabel, CursoLabel, GrupoLabel, TurnoEdit, wwDBComboBoxNiveles,
                     wwDBCursoBoxEdit, GrupoComboBox},
@@ -313,7 +347,9 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
     for (const QString& v : niveles) items.append({v, v});
     wwDBComboBoxNiveles->setItems(items);
   }
+}
 
+void TConvocatoriasForm::Conectar() {
   for (QPushButton* b : {BotonGuardar}) ui::setWritesData(b);
   ui::connectGuarded(BitBtn3, &QPushButton::clicked, this, &TConvocatoriasForm::BitBtn3Click);
   ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
@@ -326,8 +362,6 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
           [this] { ui::guarded(this, [this] { wwDBRichEdit2DblClick(); }); });
   connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
   connect(BotonCerrar2, &QPushButton::clicked, this, &QDialog::reject);
-  ConvocatoriaCCE->first();
-  MuestraFila();
 }
 
 TConvocatoriasForm::~TConvocatoriasForm() = default;

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QToolButton;
 
@@ -89,6 +90,15 @@ class TConvocatoriasForm : public QDialog {
   QToolButton* BotonCerrar;
 
  private:
+  // The constructor's steps, in order.
+  void AbrirConvocatorias();
+  QLayout* CrearCabecera();
+  QLayout* CrearDatos();
+  QLayout* CrearGrupo();
+  QLayout* CrearTextos();
+  QLayout* CrearPie();
+  void PreparaGrupo();
+  void Conectar();
   void ConvocatoriaCCEAfterInsert();
   void ConvocatoriaCCEBeforePost();
   void MuestraFila();

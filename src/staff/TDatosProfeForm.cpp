@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Ficha.h"
 #include "common/Ayuda.h"
 #include "common/CamposPagina.h"
 #include "common/Clipper.h"
@@ -382,15 +383,14 @@ TDatosProfeForm::TDatosProfeForm(ContextoPrincipal& principal, QWidget* parent)
   ReglasDeCampos();
   CargarListaProfesores();
 
-  Paginas = new QTabWidget(this);
-  Paginas->setObjectName(QStringLiteral("Paginas"));
-  Paginas->addTab(CrearFiliacion(), QStringLiteral("Filiación"));
-  Paginas->addTab(CrearTitulacion(), QStringLiteral("Titulación"));
-  Paginas->addTab(CrearAcademicos(), QStringLiteral("D.académicos"));
-  Paginas->addTab(CrearActividad(), QStringLiteral("Actividad"));
-  Paginas->addTab(CrearHorario(), QStringLiteral(" Horario"));
-  Paginas->addTab(CrearResumen(), QStringLiteral("Resumen"));
-  Paginas->addTab(CrearHistorico(), QStringLiteral("Histórico"));
+  Paginas = common::CrearPaginas(
+      this, {{QStringLiteral("Filiación"), [this] { return CrearFiliacion(); }},
+             {QStringLiteral("Titulación"), [this] { return CrearTitulacion(); }},
+             {QStringLiteral("D.académicos"), [this] { return CrearAcademicos(); }},
+             {QStringLiteral("Actividad"), [this] { return CrearActividad(); }},
+             {QStringLiteral(" Horario"), [this] { return CrearHorario(); }},
+             {QStringLiteral("Resumen"), [this] { return CrearResumen(); }},
+             {QStringLiteral("Histórico"), [this] { return CrearHistorico(); }}});
   CargarListas();
 
   auto* layout = new QVBoxLayout(this);
@@ -407,8 +407,7 @@ TDatosProfeForm::TDatosProfeForm(ContextoPrincipal& principal, QWidget* parent)
           [this] { tav::ui::guarded(this, [this] { TrasMover(); }); });
   connect(wwProfesTable, &TableDataset::dataChanged, this, [this] { MostrarHoras(); });
   connect(wwProfesTable, &TableDataset::fieldChanged, this, [this](int) { MostrarHoras(); });
-  connect(wwFotosTable, &TableDataset::scrolled, this, [this] { AjustarFoto(); });
-  connect(wwFotosTable, &TableDataset::dataChanged, this, [this] { AjustarFoto(); });
+  common::VigilarFoto(this, *wwFotosTable, [this] { AjustarFoto(); });
   tav::ui::onActivate(this, [this] { FormActivate(); });
   TrasMover();
 }
@@ -800,22 +799,11 @@ void TDatosProfeForm::SoloCursoActual(bool si) {
 }
 
 void TDatosProfeForm::BotonPonFotoClick() {
-  const QString fichero =
-      Principal.Servicios().ElegirFichero(this, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
-  if (fichero.isEmpty()) return;
-  if (wwProfesTable->isEmpty()) return;
-  if (wwFotosTable->isEmpty()) {
-    wwFotosTable->append();
-    wwFotosTable->field(kClave)->setValue(Texto("CLAVE"));
-  } else if (!wwFotosTable->isEditing()) {
-    wwFotosTable->edit();
-  }
-  if (!FotoDBImage->loadFromFile(fichero)) {
-    wwFotosTable->cancel();
-    return;
-  }
-  wwFotosTable->post();
-  AjustarFoto();
+  auto clave = [this]() -> std::optional<QString> {
+    if (wwProfesTable->isEmpty()) return std::nullopt;
+    return Texto("CLAVE");
+  };
+  if (common::PonerFoto(Principal, this, *wwFotosTable, FotoDBImage, kClave, clave)) AjustarFoto();
 }
 
 // The row stays, with its picture blanked.
@@ -824,11 +812,7 @@ void TDatosProfeForm::BotonQuitaFotoClick() {
                           QString(), tav::ui::Icon::Information,
                           tav::ui::Button::Yes | tav::ui::Button::No) != tav::ui::Button::Yes)
     return;
-  if (wwFotosTable->isEmpty()) return;
-  if (!wwFotosTable->isEditing()) wwFotosTable->edit();
-  FotoDBImage->clearPicture();
-  wwFotosTable->post();
-  AjustarFoto();
+  if (common::QuitarFoto(*wwFotosTable, FotoDBImage)) AjustarFoto();
 }
 
 void TDatosProfeForm::BotonGuardarClick() {

@@ -16,11 +16,8 @@
 #include "core/Formats.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
-#include "ui/DbChoice.h"
-#include "ui/DbDateEdit.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
-#include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -31,7 +28,6 @@ namespace tav::staff {
 using data::Field;
 using data::TableDataset;
 using dbf::FieldDef;
-using ui::NavButton;
 
 namespace {
 
@@ -45,32 +41,59 @@ constexpr double kHorasDia = 7;
 
 }  // namespace
 
-TFaltasNoDocentesForm::TFaltasNoDocentesForm(common::ContextoPrincipal& principal, QWidget* parent)
-    : QDialog(parent), Principal(principal) {
-  setObjectName(QStringLiteral("FaltasNoDocentesForm"));
-  setWindowTitle(QStringLiteral("Control de Asistencia Personal No Docente"));
-  auto abre = [this](const char* nombre, const char* tabla, const char* tag, bool lectura) {
-    auto* ds = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
-                                    QLatin1String(tabla), QLatin1String(tag), {.readOnly = lectura});
-    ds->setObjectName(QLatin1String(nombre));
-    return ds;
+DefinicionFaltasPersonal DefinicionFaltasNoDocentes() {
+  DefinicionFaltasPersonal d;
+  d.objeto = QStringLiteral("FaltasNoDocentesForm");
+  d.titulo = QStringLiteral("Control de Asistencia Personal No Docente");
+  d.tamano = QSize(1000, 660);
+  d.tablaPersonas = QStringLiteral("NODOCENT");
+  d.ordenPersonas = QStringLiteral("NOMBRE");
+  d.nombrePersonas = QStringLiteral("wwNoDocentesTable");
+  d.tablaFaltas = QStringLiteral("FALTASND");
+  d.nombreFaltas = QStringLiteral("wwFaltasNDTable");
+  d.nombreTodas = QStringLiteral("Faltas2");
+  d.conNoDocentes = true;
+  d.marcas = {{"JUSTIFICAD", "JUSTIFICADA"}, {"DOCJUSTIF", "Docum. Justificativo"},
+              {"HUELGA", "HUELGA"}, {"SUSTITUIDO", "Sustitución"}, {"DIA_ENTERO", "DÍA ENTERO"}};
+  d.filaMarcas = 1;
+  d.textoBuscar = QStringLiteral("Buscar Profesor/a");
+  d.textoInforme = QStringLiteral("Informe");
+  d.textoIncluir = QStringLiteral("Incluir Periodo");
+  d.textoBorrar = QStringLiteral("Borrar Periodo");
+  d.nombreGrande = true;
+  d.fichaInforme = QStringLiteral("TemFNoD0");
+  d.lineasInforme = QStringLiteral("TemFNoD1");
+  d.plantilla = QStringLiteral("FaltND.TLF");
+  d.camposInforme = {FieldDef::D(QStringLiteral("FECHA")), FieldDef::C(QStringLiteral("CLAVE"), 4),
+                     CampoReal("HORAS"), FieldDef::L(QStringLiteral("HUELGA")),
+                     FieldDef::C(QStringLiteral("CAUSA"), 50),
+                     FieldDef::L(QStringLiteral("JUSTIFICAD")),
+                     FieldDef::L(QStringLiteral("DOCJUSTIF")), CampoReal("TOTALES"),
+                     FieldDef::N(QStringLiteral("MOSCOSOS"), 4)};
+  d.lineaInforme = [](const TableDataset& falta, TableDataset& linea) {
+    auto valor = [&](const char* c) { return falta.field(QLatin1String(c))->value(); };
+    for (const char* c : {"FECHA", "CLAVE", "HORAS", "HUELGA", "JUSTIFICAD", "DOCJUSTIF"})
+      poner(linea, c, valor(c));
+    poner(linea, "TOTALES",
+          DiasEquivalentes(valor("DIA_ENTERO").toBool(), valor("HORAS").toDouble()));
+    if (valor("JUSTIFICAD").toBool()) {
+      const QString causa = valor("CAUSA").toString().trimmed();
+      poner(linea, "CAUSA", CausaImpresa(causa, true));
+      if (causa == QLatin1String(kCausaMoscosos)) poner(linea, "MOSCOSOS", 1);
+    }
   };
-  wwNoDocentesTable = abre("wwNoDocentesTable", "NODOCENT", "NOMBRE", true);
-  wwFaltasNDTable = abre("wwFaltasNDTable", "FALTASND", "CLAVE", false);
-  Faltas2 = abre("Faltas2", "FALTASND", "CLAVE", true);
+  return d;
+}
 
-  TableDataset& f = *wwFaltasNDTable;
+TFaltasNoDocentesForm::TFaltasNoDocentesForm(common::ContextoPrincipal& principal, QWidget* parent)
+    : TFaltasPersonalForm(principal, DefinicionFaltasNoDocentes(), parent) {
+  TableDataset& f = *Faltas;
   f.field(QStringLiteral("HORAS"))->setDisplayLabel(QStringLiteral("Horas "));
   f.field(QStringLiteral("DIA_ENTERO"))->onChange = [this](Field& c) {
-    if (c.asBoolean()) wwFaltasNDTable->field(QStringLiteral("HORAS"))->setValue(kHorasDia);
+    if (c.asBoolean()) Faltas->field(QStringLiteral("HORAS"))->setValue(kHorasDia);
   };
-  f.field(QStringLiteral("CAUSA"))->onChange = [this](Field& c) { wwFaltasNDTableCAUSAChange(c); };
-  f.afterInsert = [this](TableDataset&) { wwFaltasNDTableAfterInsert(); };
-  f.beforePost = [this](TableDataset& ds) { AntesDeGuardar(ds, ClaveActual()); };
-  f.afterPost = [this](TableDataset&) { ActualizaEstad(); };
-  connect(wwFaltasNDTable, &TableDataset::scrolled, this,
-          [this] { ui::guarded(this, [this] { wwFaltasDBGridRowChanged(); }); });
-  connect(wwNoDocentesTable, &TableDataset::scrolled, this,
+  f.field(QStringLiteral("CAUSA"))->onChange = [this](Field& c) { CausaCambiada(c); };
+  connect(Personas, &TableDataset::scrolled, this,
           [this] { ui::guarded(this, [this] { PersonaMostrada(); }); });
 
   CrearTablaAux2();
@@ -82,7 +105,6 @@ TFaltasNoDocentesForm::TFaltasNoDocentesForm(common::ContextoPrincipal& principa
   auto* panel = new QWidget(this);
   ConstruirFaltas(panel);
   cuerpo->addWidget(panel, 1);
-  resize(1000, 660);
 
   // The current month of this year, which shows the first person's rows of it.
   const QDate hoy = QDate::currentDate();
@@ -121,52 +143,23 @@ void TFaltasNoDocentesForm::CrearTablaAux2() {
 void TFaltasNoDocentesForm::ConstruirCabecera(QWidget* cabecera) {
   auto* fila = new QHBoxLayout(cabecera);
   fila->setContentsMargins(0, 0, 0, 0);
-  BotonBuscar = new QPushButton(QStringLiteral("Buscar Profesor/a"), cabecera);
-  BotonBuscar->setObjectName(QStringLiteral("BotonBuscar"));
-  ProfesoresDBNavigator = new ui::DbNavigator(cabecera);
-  ProfesoresDBNavigator->setObjectName(QStringLiteral("ProfesoresDBNavigator"));
-  ProfesoresDBNavigator->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
-                                    NavButton::Last);
-  ProfesoresDBNavigator->setDataset(wwNoDocentesTable);
-  NombreLabel = new QLabel(cabecera);
-  NombreLabel->setObjectName(QStringLiteral("NombreLabel"));
-  QFont negrita = NombreLabel->font();
-  negrita.setBold(true);
-  negrita.setPointSize(negrita.pointSize() + 2);
-  NombreLabel->setFont(negrita);
-  BotonImprimirInforme = new QPushButton(QStringLiteral("Informe"), cabecera);
-  BotonImprimirInforme->setObjectName(QStringLiteral("BotonImprimirInforme"));
-  BotonCerrar = ui::speedButton(cabecera, QStyle::SP_DialogCloseButton,
-                                t("Volver al Menú Principal"), QStringLiteral("BotonCerrar"));
+  CreaPersona(cabecera);
+  CreaInforme(cabecera);
   fila->addWidget(BotonBuscar);
   fila->addWidget(ProfesoresDBNavigator);
   fila->addWidget(NombreLabel, 1);
   fila->addWidget(BotonImprimirInforme);
   fila->addWidget(BotonCerrar);
-
   ui::connectGuarded(BotonBuscar, &QPushButton::clicked, this,
                      &TFaltasNoDocentesForm::BotonBuscarClick);
-  ui::connectGuarded(BotonImprimirInforme, &QPushButton::clicked, this,
-                     &TFaltasNoDocentesForm::BotonImprimirInformeClick);
-  connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
 }
 
 void TFaltasNoDocentesForm::ConstruirFaltas(QWidget* panel) {
   auto* rejilla = new QGridLayout(panel);
 
   auto* mes = new QHBoxLayout;
-  MesComboBox = new QComboBox(panel);
-  MesComboBox->setObjectName(QStringLiteral("MesComboBox"));
-  LlenaMeses(MesComboBox);
-  AnoEdit = new QSpinBox(panel);
-  AnoEdit->setObjectName(QStringLiteral("AnoEdit"));
-  AnoEdit->setRange(1, 9999);
-  DBNavigator1 = new ui::DbNavigator(panel);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  DBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
-                           NavButton::Last | NavButton::Insert | NavButton::Delete |
-                           NavButton::Post | NavButton::Cancel);
-  DBNavigator1->setDataset(wwFaltasNDTable);
+  CreaMes(panel);
+  CreaNavegador(panel);
   mes->addWidget(new QLabel(QStringLiteral("Mes"), panel));
   mes->addWidget(MesComboBox);
   mes->addWidget(new QLabel(t("Año"), panel));
@@ -175,49 +168,24 @@ void TFaltasNoDocentesForm::ConstruirFaltas(QWidget* panel) {
   mes->addStretch();
   rejilla->addLayout(mes, 0, 0, 1, 2);
 
-  DetallesGroupBox = new QGroupBox(QStringLiteral("DETALLES"), panel);
-  DetallesGroupBox->setObjectName(QStringLiteral("DetallesGroupBox"));
-  auto* detalles = new QGridLayout(DetallesGroupBox);
-  auto* fecha = new ui::DbDateEdit(DetallesGroupBox);
-  fecha->setObjectName(QStringLiteral("FechaEdit"));
-  fecha->setField(wwFaltasNDTable, QStringLiteral("FECHA"));
-  LabelFecha = new QLabel(DetallesGroupBox);
-  LabelFecha->setObjectName(QStringLiteral("LabelFecha"));
-  detalles->addWidget(new QLabel(QStringLiteral("Fecha"), DetallesGroupBox), 0, 0);
-  detalles->addWidget(fecha, 0, 1);
-  detalles->addWidget(LabelFecha, 0, 2, 1, 2);
-  int n = 0;
-  for (const auto& [campo, titulo] :
-       {std::pair{"JUSTIFICAD", "JUSTIFICADA"}, std::pair{"DOCJUSTIF", "Docum. Justificativo"},
-        std::pair{"HUELGA", "HUELGA"}, std::pair{"SUSTITUIDO", "Sustitución"},
-        std::pair{"DIA_ENTERO", "DÍA ENTERO"}}) {
-    auto* marca = new ui::DbCheckBox(t(titulo), DetallesGroupBox);
-    marca->setObjectName(QString::fromLatin1(campo) + QStringLiteral("CheckBox"));
-    marca->setField(wwFaltasNDTable, QString::fromLatin1(campo));
-    detalles->addWidget(marca, 1 + n / 2, (n % 2) * 2, 1, 2);
-    ++n;
-  }
+  CreaDetalles(panel);
+  CreaMarcas();
   auto* horas = new ui::DbEdit(DetallesGroupBox);
   horas->setObjectName(QStringLiteral("HorasEdit"));
-  horas->setField(wwFaltasNDTable, QStringLiteral("HORAS"));
+  horas->setField(Faltas, QStringLiteral("HORAS"));
   horas->setMaximumWidth(70);
-  detalles->addWidget(new QLabel(QStringLiteral("Horas "), DetallesGroupBox), 3, 2);
-  detalles->addWidget(horas, 3, 3);
-  auto* causa = new ui::DbComboBox(DetallesGroupBox);
-  causa->setObjectName(QStringLiteral("wwCausaDBComboBox"));
-  causa->setField(wwFaltasNDTable, QStringLiteral("CAUSA"));
-  causa->setItems(CausasFormulario(true));
-  causa->setAllowClear(true);
-  detalles->addWidget(new QLabel(QStringLiteral("Causa"), DetallesGroupBox), 4, 0);
-  detalles->addWidget(causa, 4, 1, 1, 3);
-  for (const auto& [campo, titulo, fila] : {std::tuple{"SUSTITUC", "Sustituto/a", 5},
-                                            std::tuple{"OBSERVAC", "Observaciones", 6}}) {
+  // Beside the last mark, the day's hours.
+  Detalles->addWidget(new QLabel(QStringLiteral("Horas "), DetallesGroupBox), FilaCausa - 1, 2);
+  Detalles->addWidget(horas, FilaCausa - 1, 3);
+  CreaCausa();
+  for (const auto& [campo, titulo, fila] : {std::tuple{"SUSTITUC", "Sustituto/a", FilaCausa + 1},
+                                            std::tuple{"OBSERVAC", "Observaciones", FilaCausa + 2}}) {
     auto* e = new ui::DbEdit(DetallesGroupBox);
     e->setObjectName(QString::fromLatin1(campo) + QStringLiteral("Edit"));
-    e->setField(wwFaltasNDTable, QString::fromLatin1(campo));
+    e->setField(Faltas, QString::fromLatin1(campo));
     e->setUpperCase(true);
-    detalles->addWidget(new QLabel(t(titulo), DetallesGroupBox), fila, 0);
-    detalles->addWidget(e, fila, 1, 1, 3);
+    Detalles->addWidget(new QLabel(t(titulo), DetallesGroupBox), fila, 0);
+    Detalles->addWidget(e, fila, 1, 1, 3);
   }
   rejilla->addWidget(DetallesGroupBox, 1, 0);
 
@@ -231,18 +199,13 @@ void TFaltasNoDocentesForm::ConstruirFaltas(QWidget* panel) {
   caja->addWidget(EstadGrid);
   derecha->addWidget(resumen, 1);
   auto* periodos = new QHBoxLayout;
-  IncluirPeriodo = new QPushButton(QStringLiteral("Incluir Periodo"), panel);
-  IncluirPeriodo->setObjectName(QStringLiteral("IncluirPeriodo"));
-  BorrarPeriodo = new QPushButton(QStringLiteral("Borrar Periodo"), panel);
-  BorrarPeriodo->setObjectName(QStringLiteral("BorrarPeriodo"));
+  CreaPeriodos(panel);
   periodos->addWidget(IncluirPeriodo);
   periodos->addWidget(BorrarPeriodo);
   derecha->addLayout(periodos);
   rejilla->addLayout(derecha, 1, 1);
 
-  wwFaltasDBGrid = new ui::DbGrid(panel);
-  wwFaltasDBGrid->setObjectName(QStringLiteral("wwFaltasDBGrid"));
-  wwFaltasDBGrid->setDataset(wwFaltasNDTable);
+  CreaRejilla(panel);
   QList<ui::GridColumn> columnas;
   for (const char* campo : {"FECHA", "CLAVE", "CLAVEFECHA", "JUSTIFICAD", "DOCJUSTIF", "CAUSA",
                             "MOTIVO", "OBSERVAC", "HUELGA", "HORAS"})
@@ -255,55 +218,35 @@ void TFaltasNoDocentesForm::ConstruirFaltas(QWidget* panel) {
   BotonOk = new QPushButton(QStringLiteral("&Guardar"), panel);
   BotonOk->setObjectName(QStringLiteral("BotonOk"));
   BotonOk->setDefault(true);
-  BotonCerrar2 = new QPushButton(QStringLiteral("&Cerrar"), panel);
-  BotonCerrar2->setObjectName(QStringLiteral("BotonCerrar2"));
+  CreaCerrar(panel);
   botones->addStretch();
   botones->addWidget(BotonOk);
   botones->addWidget(BotonCerrar2);
   rejilla->addLayout(botones, 3, 0, 1, 2);
 
-  for (QPushButton* b : {IncluirPeriodo, BorrarPeriodo, BotonOk}) ui::setWritesData(b);
-  connect(MesComboBox, &QComboBox::activated, this,
-          [this] { ui::guarded(this, [this] { MesComboBoxChange(); }); });
+  ui::setWritesData(BotonOk);
   connect(AnoEdit, &QSpinBox::valueChanged, this,
           [this] { ui::guarded(this, [this] { MesComboBoxChange(); }); });
-  ui::connectGuarded(IncluirPeriodo, &QPushButton::clicked, this,
-                     &TFaltasNoDocentesForm::IncluirPeriodoClick);
-  ui::connectGuarded(BorrarPeriodo, &QPushButton::clicked, this,
-                     &TFaltasNoDocentesForm::BorrarPeriodoClick);
   ui::connectGuarded(BotonOk, &QPushButton::clicked, this, &TFaltasNoDocentesForm::BotonOkClick);
-  connect(BotonCerrar2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TFaltasNoDocentesForm::ClaveActual() const {
-  if (wwNoDocentesTable->isEmpty()) return {};
-  return wwNoDocentesTable->field(QStringLiteral("CLAVE"))->asString().trimmed();
+  if (Personas->isEmpty()) return {};
+  return Personas->field(QStringLiteral("CLAVE"))->asString().trimmed();
 }
 
 void TFaltasNoDocentesForm::PersonaMostrada() {
-  NombreLabel->setText(
-      wwNoDocentesTable->isEmpty()
-          ? QString()
-          : wwNoDocentesTable->field(QStringLiteral("NOMBRE"))->asString().trimmed());
+  NombreLabel->setText(Personas->isEmpty()
+                           ? QString()
+                           : Personas->field(QStringLiteral("NOMBRE"))->asString().trimmed());
   MesComboBoxChange();
   ActualizaEstad();
 }
 
-void TFaltasNoDocentesForm::MesComboBoxChange() {
-  RestringeAlMes(*wwFaltasNDTable, ClaveActual(), MesElegido(MesComboBox), AnoEdit->value());
-  wwFaltasDBGridRowChanged();
-}
-
 void TFaltasNoDocentesForm::BotonBuscarClick() {
-  auto* dialogo = new ui::SearchDialog(wwNoDocentesTable, this, QStringLiteral("NOMBRE"));
+  auto* dialogo = new ui::SearchDialog(Personas, this, QStringLiteral("NOMBRE"));
   dialogo->setWindowTitle(QStringLiteral("Search"));
-  dialogo->setUpperCase(true);
-  if (MostrarDialogo) {
-    std::unique_ptr<QDialog> propio(dialogo);
-    MostrarDialogo(*dialogo);
-  } else {
-    ui::execAndDelete(dialogo);
-  }
+  MuestraBusqueda(dialogo);
   PersonaMostrada();
 }
 
@@ -313,18 +256,18 @@ void TFaltasNoDocentesForm::ActualizaEstad() {
   TotalDias_ = 0;
   TotalMoscosos_ = 0;
   if (!ClaveActual().isEmpty()) {
-    RestringeAPersona(*Faltas2, ClaveActual());
-    Faltas2->forEachRow([&] {
-      const QDate fecha = Faltas2->field(QStringLiteral("FECHA"))->asDate();
+    RestringeAPersona(*Todas, ClaveActual());
+    Todas->forEachRow([&] {
+      const QDate fecha = Todas->field(QStringLiteral("FECHA"))->asDate();
       if (!fecha.isValid()) return true;
       const int n = MesEscolar(fecha.month()) - 1;
-      const double d = DiasEquivalentes(Faltas2->field(QStringLiteral("DIA_ENTERO"))->asBoolean(),
-                                        Faltas2->field(QStringLiteral("HORAS"))->asFloat());
+      const double d = DiasEquivalentes(Todas->field(QStringLiteral("DIA_ENTERO"))->asBoolean(),
+                                        Todas->field(QStringLiteral("HORAS"))->asFloat());
       dias[n] += d;
       TotalDias_ += d;
       // As the printout counts them: a personal-matter day only when it is justified.
-      if (Faltas2->field(QStringLiteral("JUSTIFICAD"))->asBoolean() &&
-          Faltas2->field(QStringLiteral("CAUSA"))->asString().trimmed() ==
+      if (Todas->field(QStringLiteral("JUSTIFICAD"))->asBoolean() &&
+          Todas->field(QStringLiteral("CAUSA"))->asString().trimmed() ==
               QLatin1String(kCausaMoscosos)) {
         ++moscosos[n];
         ++TotalMoscosos_;
@@ -356,91 +299,19 @@ void TFaltasNoDocentesForm::ActualizaEstad() {
   EstadGrid->refreshFooter();
 }
 
-void TFaltasNoDocentesForm::wwFaltasNDTableAfterInsert() {
-  TableDataset& f = *wwFaltasNDTable;
-  const QDate hoy = Hoy();
-  poner(f, "FECHA", hoy);
-  for (const char* marca : {"JUSTIFICAD", "DOCJUSTIF", "HUELGA", "SUSTITUIDO", "DIA_ENTERO"})
-    poner(f, marca, false);
-  LabelFecha->setText(TextoDia(hoy));
-}
-
-void TFaltasNoDocentesForm::wwFaltasNDTableCAUSAChange(Field& causa) {
+void TFaltasNoDocentesForm::CausaCambiada(Field& causa) {
   const QString codigo = causa.asString().trimmed();
   // A medical visit or "other reasons" may last some hours; any other cause takes the day.
   if (codigo.isEmpty() || codigo == QLatin1String("D") || codigo == QLatin1String("F")) return;
-  TableDataset& f = *wwFaltasNDTable;
+  TableDataset& f = *Faltas;
   poner(f, "DIA_ENTERO", true);
   poner(f, "JUSTIFICAD", true);
   poner(f, "HORAS", kHorasDia);
 }
 
-void TFaltasNoDocentesForm::wwFaltasDBGridRowChanged() {
-  if (!wwFaltasNDTable->isActive() || wwFaltasNDTable->isEmpty()) {
-    LabelFecha->clear();
-    return;
-  }
-  LabelFecha->setText(TextoDia(wwFaltasNDTable->field(QStringLiteral("FECHA"))->asDate()));
-}
-
-void TFaltasNoDocentesForm::IncluirPeriodoClick() {
-  const QString clave = ClaveActual();
-  if (clave.isEmpty()) return;
-  if (!PidePeriodo(Principal, this, MostrarDialogo)) return;
-  const common::ContextoPrincipal& p = Principal;
-  IncluyePeriodo(
-      *wwFaltasNDTable, clave, p.PeriodoDesde, p.PeriodoHasta, [](const QDate&) { return true; },
-      [&](TableDataset& f, const QDate& dia) {
-        poner(f, "CLAVE", clave);
-        poner(f, "FECHA", dia);
-        poner(f, "JUSTIFICAD", p.PeriodoJustificada);
-        poner(f, "DOCJUSTIF", p.PeriodoJustificante);
-        poner(f, "HUELGA", p.PeriodoHuelga);
-        poner(f, "SUSTITUIDO", p.PeriodoSustituido);
-        // After the marks: the cause's rule may make the day a justified whole day.
-        poner(f, "CAUSA", p.PeriodoCausa);
-        poner(f, "SUSTITUC", p.PeriodoSustitucion);
-        poner(f, "OBSERVAC", p.PeriodoObservaciones);
-      });
-  MesComboBoxChange();
-}
-
-void TFaltasNoDocentesForm::BorrarPeriodoClick() {
-  if (ClaveActual().isEmpty()) return;
-  if (!PideQuitarPeriodo(Principal, this, MostrarDialogo)) return;
-  QuitaPeriodo(this, *wwFaltasNDTable, ClaveActual(), Principal.PeriodoDesde,
-               Principal.PeriodoHasta);
-  MesComboBoxChange();
-  ActualizaEstad();
-}
-
 void TFaltasNoDocentesForm::BotonOkClick() {
-  if (!ui::commitEdits(wwFaltasNDTable)) return;
-  if (wwFaltasNDTable->isEditing()) wwFaltasNDTable->post();
-}
-
-void TFaltasNoDocentesForm::BotonImprimirInformeClick() {
-  LlenaTablasInforme(
-      Principal.Bases, QStringLiteral("TemFNoD0"), *wwNoDocentesTable, QStringLiteral("FALTASND"),
-      QStringLiteral("TemFNoD1"),
-      {FieldDef::D(QStringLiteral("FECHA")), FieldDef::C(QStringLiteral("CLAVE"), 4),
-       CampoReal("HORAS"), FieldDef::L(QStringLiteral("HUELGA")),
-       FieldDef::C(QStringLiteral("CAUSA"), 50), FieldDef::L(QStringLiteral("JUSTIFICAD")),
-       FieldDef::L(QStringLiteral("DOCJUSTIF")), CampoReal("TOTALES"),
-       FieldDef::N(QStringLiteral("MOSCOSOS"), 4)},
-      [](const TableDataset& falta, TableDataset& linea) {
-        auto valor = [&](const char* c) { return falta.field(QLatin1String(c))->value(); };
-        for (const char* c : {"FECHA", "CLAVE", "HORAS", "HUELGA", "JUSTIFICAD", "DOCJUSTIF"})
-          poner(linea, c, valor(c));
-        poner(linea, "TOTALES",
-              DiasEquivalentes(valor("DIA_ENTERO").toBool(), valor("HORAS").toDouble()));
-        if (valor("JUSTIFICAD").toBool()) {
-          const QString causa = valor("CAUSA").toString().trimmed();
-          poner(linea, "CAUSA", CausaImpresa(causa, true));
-          if (causa == QLatin1String(kCausaMoscosos)) poner(linea, "MOSCOSOS", 1);
-        }
-      });
-  Principal.Servicios().LanzarInforme(QStringLiteral("FaltND.TLF"));
+  if (!ui::commitEdits(Faltas)) return;
+  if (Faltas->isEditing()) Faltas->post();
 }
 
 }  // namespace tav::staff

@@ -7,22 +7,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QToolButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
-#include <memory>
 #include <tuple>
 
-#include "absences/Absences.h"
-#include "common/Ayuda.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Formats.h"
-#include "data/Errors.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
-#include "ui/DbChoice.h"
-#include "ui/DbDateEdit.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -34,7 +28,6 @@ namespace tav::staff {
 
 using data::Field;
 using data::TableDataset;
-using ui::NavButton;
 
 namespace {
 
@@ -52,38 +45,66 @@ void poner(TableDataset& ds, const char* campo, const QVariant& valor) {
 
 }  // namespace
 
-TFaltasProfesoresForm::TFaltasProfesoresForm(common::ContextoPrincipal& principal, QWidget* parent)
-    : QDialog(parent), Principal(principal) {
-  setObjectName(QStringLiteral("FaltasProfesoresForm"));
-  setWindowTitle(QStringLiteral("Profesores. Fatas de Asistencia "));
-  auto abre = [this](const char* nombre, const char* tabla, const char* tag, bool lectura) {
-    auto* ds = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
-                                    QLatin1String(tabla), QLatin1String(tag), {.readOnly = lectura});
-    ds->setObjectName(QLatin1String(nombre));
-    return ds;
+DefinicionFaltasPersonal DefinicionFaltasProfesores() {
+  using dbf::FieldDef;
+  DefinicionFaltasPersonal d;
+  d.objeto = QStringLiteral("FaltasProfesoresForm");
+  d.titulo = QStringLiteral("Profesores. Fatas de Asistencia ");
+  d.tamano = QSize(940, 660);
+  d.ayuda = kAyudaAsistencia;
+  d.tablaPersonas = QStringLiteral("PROFESOR");
+  d.ordenPersonas = QStringLiteral("CLAVE");
+  d.nombrePersonas = QStringLiteral("wwProfesTable");
+  d.soloActuales = true;
+  d.tablaFaltas = QStringLiteral("FALTASP");
+  d.nombreFaltas = QStringLiteral("wwFaltasProfTable");
+  d.nombreTodas = QStringLiteral("wwFaltasProf2");
+  d.soloDiasLectivos = true;
+  // The reports read the cause of a justified absence only.
+  d.causaSoloJustificada = true;
+  d.marcas = {{"JUSTIFICAD", "JUSTIFICADA"}, {"DOCJUSTIF", "Docum. Justificativo"},
+              {"HUELGA", "HUELGA"}, {"SUSTITUIDO", "SUSTITUCIÓN"}};
+  d.filaMarcas = 3;  // after the hours
+  d.textoBuscar = QStringLiteral("Buscar");
+  d.textoInforme = QStringLiteral("Informe Faltas");
+  d.textoIncluir = QStringLiteral("   Incluir Periodo");
+  d.textoBorrar = QStringLiteral(" Borrar Periodo");
+  d.fichaInforme = QStringLiteral("TemFPro0");
+  d.lineasInforme = QStringLiteral("TemFPro1");
+  d.plantilla = QStringLiteral("FaltProf.TLF");
+  d.camposInforme = {FieldDef::D(QStringLiteral("FECHA")), FieldDef::C(QStringLiteral("CLAVE"), 4),
+                     CampoReal("LECTIVAS"), CampoReal("COMPLEMENT"), CampoReal("COMPUTO_M"),
+                     CampoReal("OTRAS"), FieldDef::L(QStringLiteral("HUELGA")),
+                     FieldDef::C(QStringLiteral("CAUSA"), 50),
+                     FieldDef::L(QStringLiteral("JUSTIFICAD")),
+                     FieldDef::L(QStringLiteral("DOCJUSTIF"))};
+  d.lineaInforme = [](const TableDataset& falta, TableDataset& linea) {
+    auto valor = [&](const char* c) { return falta.field(QLatin1String(c))->value(); };
+    for (const char* c : {"FECHA", "CLAVE", "LECTIVAS", "OTRAS", "COMPLEMENT", "COMPUTO_M",
+                          "HUELGA", "JUSTIFICAD", "DOCJUSTIF"})
+      poner(linea, c, valor(c));
+    if (valor("JUSTIFICAD").toBool())
+      poner(linea, "CAUSA", CausaImpresa(valor("CAUSA").toString(), false));
   };
-  const data::Condition actuales =
-      data::Condition::equal(QStringLiteral("PROFACTUAL"), true);
-  wwProfesTable = abre("wwProfesTable", "PROFESOR", "CLAVE", true);
-  wwProfesTable->setFilter(actuales);
-  wwProfesNombreTable = abre("wwProfesNombreTable", "PROFESOR", "NOMBRE", true);
-  wwProfesNombreTable->setFilter(actuales);
-  wwFaltasProfTable = abre("wwFaltasProfTable", "FALTASP", "CLAVE", false);
-  wwFaltasProf2 = abre("wwFaltasProf2", "FALTASP", "CLAVE", true);
+  return d;
+}
 
-  TableDataset& f = *wwFaltasProfTable;
+TFaltasProfesoresForm::TFaltasProfesoresForm(common::ContextoPrincipal& principal, QWidget* parent)
+    : TFaltasPersonalForm(principal, DefinicionFaltasProfesores(), parent) {
+  wwProfesNombreTable = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
+                                             QStringLiteral("PROFESOR"), QStringLiteral("NOMBRE"),
+                                             {.readOnly = true});
+  wwProfesNombreTable->setObjectName(QStringLiteral("wwProfesNombreTable"));
+  wwProfesNombreTable->setFilter(data::Condition::equal(QStringLiteral("PROFACTUAL"), true));
+
+  TableDataset& f = *Faltas;
   f.field(QStringLiteral("FECHA"))->setDisplayLabel(QStringLiteral("Fecha"));
-  f.field(QStringLiteral("FECHA"))->onValidate = [this](Field& c) {
-    wwFaltasProfTableFECHAValidate(c);
+  f.field(QStringLiteral("FECHA"))->onChange = [this](Field& fecha) {
+    // Its hours follow a school day's date; a weekend day taught keeps what it has.
+    const int dia = fecha.asDate().dayOfWeek();
+    if (fecha.isNull() || dia > 5) return;
+    PonHorasDelDia(dia);
   };
-  f.field(QStringLiteral("FECHA"))->onChange = [this](Field& c) {
-    wwFaltasProfTableFECHAChange(c);
-  };
-  f.afterInsert = [this](TableDataset&) { wwFaltasProfTableAfterInsert(); };
-  f.beforePost = [this](TableDataset& ds) { AntesDeGuardar(ds, Clave); };
-  f.afterPost = [this](TableDataset&) { GroupoTotales(); };
-  connect(wwFaltasProfTable, &TableDataset::scrolled, this,
-          [this] { ui::guarded(this, [this] { wwFaltasDBGridRowChanged(); }); });
 
   auto* cuerpo = new QVBoxLayout(this);
   auto* cabecera = new QWidget(this);
@@ -95,28 +116,13 @@ TFaltasProfesoresForm::TFaltasProfesoresForm(common::ContextoPrincipal& principa
   Paginas->addTab(PaginaFaltas, QStringLiteral("Faltas"));
   cuerpo->addWidget(Paginas, 1);
   auto* pie = new QHBoxLayout;
-  BotonAyuda = new QPushButton(QStringLiteral("&Ayuda"), this);
-  BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
-  BotonCerrar2 = new QPushButton(QStringLiteral("&Cerrar"), this);
-  BotonCerrar2->setObjectName(QStringLiteral("BotonCerrar2"));
+  CreaAyuda(this);
+  CreaCerrar(this);
   pie->addStretch();
   pie->addWidget(BotonAyuda);
   pie->addWidget(BotonCerrar2);
   cuerpo->addLayout(pie);
-  resize(940, 660);
 
-  ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
-                     [this] { common::MostrarAyuda(this, Principal, kAyudaAsistencia); });
-  connect(BotonCerrar2, &QPushButton::clicked, this, &QDialog::reject);
-
-  // The hand-over of the period dialogs starts afresh with each opening of the form.
-  Principal.PeriodoDesde = Principal.PeriodoHasta = QDate::currentDate();
-  Principal.PeriodoJustificada = Principal.PeriodoJustificante = false;
-  Principal.PeriodoHuelga = Principal.PeriodoSustituido = false;
-  Principal.PeriodoCausa.clear();
-  Principal.PeriodoSustitucion.clear();
-  Principal.PeriodoObservaciones.clear();
-  Principal.PeriodoCancelado = false;
   AnoEdit->setValue(QDate::currentDate().year());
 
   MostrarElegido(false);
@@ -130,39 +136,20 @@ void TFaltasProfesoresForm::ConstruirCabecera(QWidget* cabecera) {
   wwEligeClaveProfeDBLookupComboDlg->setObjectName(
       QStringLiteral("wwEligeClaveProfeDBLookupComboDlg"));
   // Code first: two teachers of the same name are told apart by it.
-  wwProfesTable->forEachRow([this] {
-    const QString clave = wwProfesTable->field(QStringLiteral("CLAVE"))->asString().trimmed();
-    const QString nombre = wwProfesTable->field(QStringLiteral("NOMBRE"))->asString().trimmed();
+  Personas->forEachRow([this] {
+    const QString clave = Personas->field(QStringLiteral("CLAVE"))->asString().trimmed();
+    const QString nombre = Personas->field(QStringLiteral("NOMBRE"))->asString().trimmed();
     wwEligeClaveProfeDBLookupComboDlg->addItem(clave + QStringLiteral("  ") + nombre.toUpper(),
                                                clave);
     return true;
   });
   wwEligeClaveProfeDBLookupComboDlg->setCurrentIndex(-1);
   wwEligeClaveProfeDBLookupComboDlg->setMinimumWidth(260);
-  BotonBuscar = new QPushButton(QStringLiteral("Buscar"), cabecera);
-  BotonBuscar->setObjectName(QStringLiteral("BotonBuscar"));
-  ProfesoresDBNavigator = new ui::DbNavigator(cabecera);
-  ProfesoresDBNavigator->setObjectName(QStringLiteral("ProfesoresDBNavigator"));
-  ProfesoresDBNavigator->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
-                                    NavButton::Last);
-  ProfesoresDBNavigator->setDataset(wwProfesTable);
-  NombreLabel = new QLabel(cabecera);
-  NombreLabel->setObjectName(QStringLiteral("NombreLabel"));
-  QFont negrita = NombreLabel->font();
-  negrita.setBold(true);
-  NombreLabel->setFont(negrita);
-  MesComboBox = new QComboBox(cabecera);
-  MesComboBox->setObjectName(QStringLiteral("MesComboBox"));
-  LlenaMeses(MesComboBox);
-  AnoEdit = new QSpinBox(cabecera);
-  AnoEdit->setObjectName(QStringLiteral("AnoEdit"));
-  AnoEdit->setRange(1, 9999);
+  CreaPersona(cabecera);
+  CreaMes(cabecera);
   BotonImprimir = new QPushButton(QStringLiteral("Imprimir"), cabecera);
   BotonImprimir->setObjectName(QStringLiteral("BotonImprimir"));
-  BotonImprimirInforme = new QPushButton(QStringLiteral("Informe Faltas"), cabecera);
-  BotonImprimirInforme->setObjectName(QStringLiteral("BotonImprimirInforme"));
-  BotonCerrar = ui::speedButton(cabecera, QStyle::SP_DialogCloseButton,
-                                t("Volver al Menú Principal"), QStringLiteral("BotonCerrar"));
+  CreaInforme(cabecera);
   fila->addWidget(new QLabel(QStringLiteral("Profesor/a"), cabecera));
   fila->addWidget(wwEligeClaveProfeDBLookupComboDlg);
   fila->addWidget(BotonBuscar);
@@ -184,11 +171,8 @@ void TFaltasProfesoresForm::ConstruirCabecera(QWidget* cabecera) {
   connect(ProfesoresDBNavigator, &ui::DbNavigator::clicked, this, [this] {
     ui::guarded(this, [this] { ProfesoresDBNavigatorClick(); });
   });
-  connect(MesComboBox, &QComboBox::activated, this,
-          [this] { ui::guarded(this, [this] { MesComboBoxChange(); }); });
-  for (QPushButton* b : {BotonImprimir, BotonImprimirInforme})
-    ui::connectGuarded(b, &QPushButton::clicked, this, &TFaltasProfesoresForm::BotonImprimirClick);
-  connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
+  ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
+                     &TFaltasProfesoresForm::BotonImprimirClick);
 }
 
 void TFaltasProfesoresForm::ConstruirPaginaFaltas() {
@@ -197,34 +181,17 @@ void TFaltasProfesoresForm::ConstruirPaginaFaltas() {
   auto* fila = new QHBoxLayout(PaginaFaltas);
 
   auto* izquierda = new QVBoxLayout;
-  wwFaltasDBGrid = new ui::DbGrid(PaginaFaltas);
-  wwFaltasDBGrid->setObjectName(QStringLiteral("wwFaltasDBGrid"));
-  wwFaltasDBGrid->setDataset(wwFaltasProfTable);
+  CreaRejilla(PaginaFaltas);
   wwFaltasDBGrid->setColumns(
       {{.field = QStringLiteral("FECHA"), .title = QStringLiteral("Fecha"), .width = 11}});
   wwFaltasDBGrid->setFixedWidth(170);
   izquierda->addWidget(wwFaltasDBGrid, 1);
-  DBNavigator1 = new ui::DbNavigator(PaginaFaltas);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  DBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
-                           NavButton::Last | NavButton::Insert | NavButton::Delete |
-                           NavButton::Post | NavButton::Cancel);
-  DBNavigator1->setDataset(wwFaltasProfTable);
+  CreaNavegador(PaginaFaltas);
   izquierda->addWidget(DBNavigator1);
   fila->addLayout(izquierda);
 
   auto* derecha = new QVBoxLayout;
-  DetallesGroupBox = new QGroupBox(QStringLiteral("DETALLES"), PaginaFaltas);
-  DetallesGroupBox->setObjectName(QStringLiteral("DetallesGroupBox"));
-  auto* detalles = new QGridLayout(DetallesGroupBox);
-  auto* fecha = new ui::DbDateEdit(DetallesGroupBox);
-  fecha->setObjectName(QStringLiteral("FechaEdit"));
-  fecha->setField(wwFaltasProfTable, QStringLiteral("FECHA"));
-  LabelFecha = new QLabel(DetallesGroupBox);
-  LabelFecha->setObjectName(QStringLiteral("LabelFecha"));
-  detalles->addWidget(new QLabel(QStringLiteral("Fecha"), DetallesGroupBox), 0, 0);
-  detalles->addWidget(fecha, 0, 1);
-  detalles->addWidget(LabelFecha, 0, 2, 1, 2);
+  CreaDetalles(PaginaFaltas);
   int n = 0;
   for (const auto& [campo, titulo, pista] :
        {std::tuple{"LECTIVAS", "Docencia", "Horas de docencia directa"},
@@ -232,40 +199,25 @@ void TFaltasProfesoresForm::ConstruirPaginaFaltas() {
         std::tuple{"COMPUTO_M", "mensual", ""}}) {
     auto* horas = new ui::DbEdit(DetallesGroupBox);
     horas->setObjectName(QString::fromLatin1(campo) + QStringLiteral("Edit"));
-    horas->setField(wwFaltasProfTable, QString::fromLatin1(campo));
+    horas->setField(Faltas, QString::fromLatin1(campo));
     horas->setToolTip(t(pista));
     horas->setMaximumWidth(70);
-    detalles->addWidget(new QLabel(t(titulo), DetallesGroupBox), 1 + n / 2, (n % 2) * 2);
-    detalles->addWidget(horas, 1 + n / 2, (n % 2) * 2 + 1);
+    Detalles->addWidget(new QLabel(t(titulo), DetallesGroupBox), 1 + n / 2, (n % 2) * 2);
+    Detalles->addWidget(horas, 1 + n / 2, (n % 2) * 2 + 1);
     ++n;
   }
-  n = 0;
-  for (const auto& [campo, titulo] :
-       {std::pair{"JUSTIFICAD", "JUSTIFICADA"}, std::pair{"DOCJUSTIF", "Docum. Justificativo"},
-        std::pair{"HUELGA", "HUELGA"}, std::pair{"SUSTITUIDO", "SUSTITUCIÓN"}}) {
-    auto* marca = new ui::DbCheckBox(t(titulo), DetallesGroupBox);
-    marca->setObjectName(QString::fromLatin1(campo) + QStringLiteral("CheckBox"));
-    marca->setField(wwFaltasProfTable, QString::fromLatin1(campo));
-    detalles->addWidget(marca, 3 + n / 2, (n % 2) * 2, 1, 2);
-    ++n;
-  }
-  auto* causa = new ui::DbComboBox(DetallesGroupBox);
-  causa->setObjectName(QStringLiteral("wwCausaDBComboBox"));
-  causa->setField(wwFaltasProfTable, QStringLiteral("CAUSA"));
-  causa->setItems(CausasFormulario(false));
-  causa->setAllowClear(true);
-  detalles->addWidget(new QLabel(QStringLiteral("Causa"), DetallesGroupBox), 5, 0);
-  detalles->addWidget(causa, 5, 1, 1, 3);
+  CreaMarcas();
+  CreaCausa();
   derecha->addWidget(DetallesGroupBox);
 
   auto* textos = new QGridLayout;
   SustitucionEdit = new ui::DbEdit(PaginaFaltas);
   SustitucionEdit->setObjectName(QStringLiteral("SustitucionEdit"));
-  SustitucionEdit->setField(wwFaltasProfTable, QStringLiteral("SUSTITUC"));
+  SustitucionEdit->setField(Faltas, QStringLiteral("SUSTITUC"));
   SustitucionEdit->setUpperCase(true);
   ObservacionesEdit = new ui::DbEdit(PaginaFaltas);
   ObservacionesEdit->setObjectName(QStringLiteral("ObservacionesEdit"));
-  ObservacionesEdit->setField(wwFaltasProfTable, QStringLiteral("OBSERVAC"));
+  ObservacionesEdit->setField(Faltas, QStringLiteral("OBSERVAC"));
   ObservacionesEdit->setUpperCase(true);
   textos->addWidget(new QLabel(QStringLiteral("Sustituto/a"), PaginaFaltas), 0, 0);
   textos->addWidget(SustitucionEdit, 0, 1);
@@ -274,10 +226,7 @@ void TFaltasProfesoresForm::ConstruirPaginaFaltas() {
   derecha->addLayout(textos);
 
   auto* periodos = new QHBoxLayout;
-  IncluirPeriodo = new QPushButton(QStringLiteral("   Incluir Periodo"), PaginaFaltas);
-  IncluirPeriodo->setObjectName(QStringLiteral("IncluirPeriodo"));
-  BorrarPeriodo = new QPushButton(QStringLiteral(" Borrar Periodo"), PaginaFaltas);
-  BorrarPeriodo->setObjectName(QStringLiteral("BorrarPeriodo"));
+  CreaPeriodos(PaginaFaltas);
   periodos->addWidget(IncluirPeriodo);
   periodos->addWidget(BorrarPeriodo);
   periodos->addStretch();
@@ -333,11 +282,6 @@ void TFaltasProfesoresForm::ConstruirPaginaFaltas() {
   derecha->addStretch();
   fila->addLayout(derecha, 1);
 
-  for (QPushButton* b : {IncluirPeriodo, BorrarPeriodo}) ui::setWritesData(b);
-  ui::connectGuarded(IncluirPeriodo, &QPushButton::clicked, this,
-                     &TFaltasProfesoresForm::IncluirPeriodoClick);
-  ui::connectGuarded(BorrarPeriodo, &QPushButton::clicked, this,
-                     &TFaltasProfesoresForm::BorrarPeriodoClick);
 }
 
 void TFaltasProfesoresForm::MostrarElegido(bool visible) {
@@ -349,7 +293,7 @@ void TFaltasProfesoresForm::MostrarElegido(bool visible) {
 
 void TFaltasProfesoresForm::FormActivate() {
   MostrarElegido(false);
-  wwFaltasProfTable->close();
+  Faltas->close();
   if (!Clave.isEmpty()) ElegirProfesor(Clave);
 }
 
@@ -362,49 +306,35 @@ void TFaltasProfesoresForm::ElegirProfesor(const QString& clave) {
 
 void TFaltasProfesoresForm::wwEligeClaveProfeDBLookupComboDlgChange() {
   const QString clave = wwEligeClaveProfeDBLookupComboDlg->currentData().toString();
-  if (clave.isEmpty() || !wwProfesTable->findKey(clave)) return;
+  if (clave.isEmpty() || !Personas->findKey(clave)) return;
   Clave = clave;
-  NombreLabel->setText(wwProfesTable->field(QStringLiteral("NOMBRE"))->asString().trimmed());
-  if (!wwFaltasProfTable->isActive()) wwFaltasProfTable->open();
+  NombreLabel->setText(Personas->field(QStringLiteral("NOMBRE"))->asString().trimmed());
+  if (!Faltas->isActive()) Faltas->open();
   if (MesElegido(MesComboBox) == 0) MesComboBox->setCurrentIndex(Hoy().month() - 1);
-  RestringeAlMes(*wwFaltasProfTable, Clave, MesElegido(MesComboBox), AnoEdit->value());
+  RestringeAlMes(*Faltas, Clave, MesElegido(MesComboBox), AnoEdit->value());
   GroupoTotales();
   MostrarHorasDeClase();
   MostrarElegido(true);
   Paginas->setCurrentWidget(PaginaFaltas);
-  wwFaltasDBGridRowChanged();
+  FilaCambiada();
   wwFaltasDBGrid->setFocus();
 }
 
 void TFaltasProfesoresForm::ProfesoresDBNavigatorClick() {
-  if (wwProfesTable->isEmpty()) return;
-  ElegirProfesor(wwProfesTable->field(QStringLiteral("CLAVE"))->asString());
+  if (Personas->isEmpty()) return;
+  ElegirProfesor(Personas->field(QStringLiteral("CLAVE"))->asString());
 }
 
 void TFaltasProfesoresForm::BotonBuscarClick() {
-  auto* dialogo = new ui::SearchDialog(wwProfesNombreTable, this);
-  dialogo->setUpperCase(true);
-  int r;
-  if (MostrarDialogo) {
-    std::unique_ptr<QDialog> propio(dialogo);
-    r = MostrarDialogo(*dialogo);
-  } else {
-    r = ui::execAndDelete(dialogo);
-  }
+  const int r = MuestraBusqueda(new ui::SearchDialog(wwProfesNombreTable, this));
   if (r != QDialog::Accepted || wwProfesNombreTable->isEmpty()) return;
   ElegirProfesor(wwProfesNombreTable->field(QStringLiteral("CLAVE"))->asString());
 }
 
-void TFaltasProfesoresForm::MesComboBoxChange() {
-  if (Clave.isEmpty() || !wwFaltasProfTable->isActive()) return;
-  RestringeAlMes(*wwFaltasProfTable, Clave, MesElegido(MesComboBox), AnoEdit->value());
-  wwFaltasDBGridRowChanged();
-}
-
 double TFaltasProfesoresForm::Horas(int diaSemana, const char* clase) const {
-  if (diaSemana < 1 || diaSemana > 7 || wwProfesTable->isEmpty()) return 0;
+  if (diaSemana < 1 || diaSemana > 7 || Personas->isEmpty()) return 0;
   const QString campo = QLatin1String(kPrefijosDia[diaSemana - 1]) + QLatin1String(clase);
-  return wwProfesTable->field(campo)->asFloat();
+  return Personas->field(campo)->asFloat();
 }
 
 void TFaltasProfesoresForm::MostrarHorasDeClase() {
@@ -414,23 +344,8 @@ void TFaltasProfesoresForm::MostrarHorasDeClase() {
       HorasLabels[(d - 1) * 3 + c]->setText(NumeroCorto(Horas(d, clases[c])));
 }
 
-void TFaltasProfesoresForm::wwFaltasProfTableAfterInsert() {
-  TableDataset& f = *wwFaltasProfTable;
-  for (const char* marca : {"JUSTIFICAD", "DOCJUSTIF", "HUELGA", "SUSTITUIDO"})
-    poner(f, marca, false);
-  // A new row starts on today when today is a school day; otherwise it starts undated, for the
-  // user (or the period) to give it its day: only a date chosen is checked.
-  const QDate hoy = Hoy();
-  if (!absences::EsDiaLectivo(Principal, hoy)) {
-    LabelFecha->clear();
-    return;
-  }
-  poner(f, "FECHA", hoy);  // its hours follow, through the date's change
-  LabelFecha->setText(TextoDia(hoy));
-}
-
 void TFaltasProfesoresForm::PonHorasDelDia(int dia) {
-  TableDataset& f = *wwFaltasProfTable;
+  TableDataset& f = *Faltas;
   poner(f, "LECTIVAS", Horas(dia, "CL"));
   poner(f, "COMPLEMENT", Horas(dia, "CC"));
   // The other periods of the day go to both fields: the form sums OTRAS and the monthly report
@@ -439,95 +354,26 @@ void TFaltasProfesoresForm::PonHorasDelDia(int dia) {
   poner(f, "CARGOS", Horas(dia, "OC"));
 }
 
-void TFaltasProfesoresForm::wwFaltasProfTableFECHAValidate(Field& fecha) {
-  if (fecha.isNull()) return;
-  if (!absences::EsDiaLectivo(Principal, fecha.asDate()))
-    throw data::ValidationError(QStringLiteral("Ha seleccionado un Día NO LECTIVO"));
-}
-
-void TFaltasProfesoresForm::wwFaltasProfTableFECHAChange(Field& fecha) {
-  const int dia = fecha.asDate().dayOfWeek();
-  if (fecha.isNull() || dia > 5) return;
-  PonHorasDelDia(dia);
-}
-
-void TFaltasProfesoresForm::wwFaltasDBGridRowChanged() {
-  if (!wwFaltasProfTable->isActive() || wwFaltasProfTable->isEmpty()) {
-    LabelFecha->clear();
-    return;
-  }
-  LabelFecha->setText(TextoDia(wwFaltasProfTable->field(QStringLiteral("FECHA"))->asDate()));
-}
-
 void TFaltasProfesoresForm::GroupoTotales() {
-  RestringeAPersona(*wwFaltasProf2, Clave);
+  RestringeAPersona(*Todas, Clave);
   const data::Condition justificadas = data::Condition::equal(QStringLiteral("JUSTIFICAD"), true);
   const std::pair<const char*, std::pair<QLabel*, QLabel*>> sumas[] = {
       {"LECTIVAS", {CLTotLabel, CLJusLabel}},
       {"OTRAS", {OCTotLabel, OCJusLabel}},
       {"COMPLEMENT", {CCTotLabel, CCJusLabel}}};
   for (const auto& [campo, etiquetas] : sumas) {
-    etiquetas.first->setText(NumeroCorto(data::sumOf(*wwFaltasProf2, QLatin1String(campo))));
+    etiquetas.first->setText(NumeroCorto(data::sumOf(*Todas, QLatin1String(campo))));
     etiquetas.second->setText(
-        NumeroCorto(data::sumOf(*wwFaltasProf2, QLatin1String(campo), justificadas)));
+        NumeroCorto(data::sumOf(*Todas, QLatin1String(campo), justificadas)));
   }
 }
 
-void TFaltasProfesoresForm::IncluirPeriodoClick() {
-  if (Clave.isEmpty()) return;
-  if (!PidePeriodo(Principal, this, MostrarDialogo)) return;
-  const common::ContextoPrincipal& p = Principal;
-  const absences::CalendarioLectivo calendario(p);
-  IncluyePeriodo(
-      *wwFaltasProfTable, Clave, p.PeriodoDesde, p.PeriodoHasta,
-      [&](const QDate& dia) { return calendario.esDiaLectivo(dia); },
-      [&](TableDataset& f, const QDate& dia) {
-        poner(f, "CLAVE", Clave);
-        poner(f, "FECHA", dia);
-        const int d = dia.dayOfWeek();
-        // Whole hours, halves to the even hour; a Sunday taught counts one hour.
-        poner(f, "LECTIVAS", d == 7 ? 1.0 : common::Clipper::RedondeaPar(Horas(d, "CL")));
-        poner(f, "OTRAS", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "OC")));
-        poner(f, "CARGOS", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "OC")));
-        poner(f, "COMPLEMENT", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "CC")));
-        poner(f, "JUSTIFICAD", p.PeriodoJustificada);
-        poner(f, "DOCJUSTIF", p.PeriodoJustificante);
-        poner(f, "HUELGA", p.PeriodoHuelga);
-        poner(f, "SUSTITUIDO", p.PeriodoSustituido);
-        // The reports read the cause of a justified absence only: none is kept for the rest.
-        poner(f, "CAUSA", p.PeriodoJustificada ? p.PeriodoCausa : QString());
-        poner(f, "SUSTITUC", p.PeriodoSustitucion);
-        poner(f, "OBSERVAC", p.PeriodoObservaciones);
-      });
-  MesComboBoxChange();
-}
-
-void TFaltasProfesoresForm::BorrarPeriodoClick() {
-  if (Clave.isEmpty()) return;
-  if (!PideQuitarPeriodo(Principal, this, MostrarDialogo)) return;
-  QuitaPeriodo(this, *wwFaltasProfTable, Clave, Principal.PeriodoDesde, Principal.PeriodoHasta);
-  MesComboBoxChange();
-  GroupoTotales();
-}
-
-void TFaltasProfesoresForm::BotonImprimirClick() {
-  using dbf::FieldDef;
-  LlenaTablasInforme(
-      Principal.Bases, QStringLiteral("TemFPro0"), *wwProfesTable, QStringLiteral("FALTASP"),
-      QStringLiteral("TemFPro1"),
-      {FieldDef::D(QStringLiteral("FECHA")), FieldDef::C(QStringLiteral("CLAVE"), 4),
-       CampoReal("LECTIVAS"), CampoReal("COMPLEMENT"), CampoReal("COMPUTO_M"), CampoReal("OTRAS"),
-       FieldDef::L(QStringLiteral("HUELGA")), FieldDef::C(QStringLiteral("CAUSA"), 50),
-       FieldDef::L(QStringLiteral("JUSTIFICAD")), FieldDef::L(QStringLiteral("DOCJUSTIF"))},
-      [](const TableDataset& falta, TableDataset& linea) {
-        auto valor = [&](const char* c) { return falta.field(QLatin1String(c))->value(); };
-        for (const char* c : {"FECHA", "CLAVE", "LECTIVAS", "OTRAS", "COMPLEMENT", "COMPUTO_M",
-                              "HUELGA", "JUSTIFICAD", "DOCJUSTIF"})
-          poner(linea, c, valor(c));
-        if (valor("JUSTIFICAD").toBool())
-          poner(linea, "CAUSA", CausaImpresa(valor("CAUSA").toString(), false));
-      });
-  Principal.Servicios().LanzarInforme(QStringLiteral("FaltProf.TLF"));
+void TFaltasProfesoresForm::RellenaHoras(TableDataset& f, const QDate& dia) {
+  const int d = dia.dayOfWeek();
+  poner(f, "LECTIVAS", d == 7 ? 1.0 : common::Clipper::RedondeaPar(Horas(d, "CL")));
+  poner(f, "OTRAS", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "OC")));
+  poner(f, "CARGOS", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "OC")));
+  poner(f, "COMPLEMENT", d == 7 ? 0.0 : common::Clipper::RedondeaPar(Horas(d, "CC")));
 }
 
 }  // namespace tav::staff

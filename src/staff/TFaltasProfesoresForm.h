@@ -3,38 +3,27 @@
 // FALTASP with the hours missed by kind, justification and cause, strike, substitution and
 // remarks; the rows of one month at a time, the teacher's totals over the whole year, whole
 // periods added and removed through the two period dialogs, and the printout FaltProf.TLF.
+// A member of the attendance forms (TFaltasPersonalForm): only school days are recorded, and a
+// day's hours come from the teacher's planned hours.
 //
 // The main window applies the user's level to it (SoloLectura): read-only, every change fails
 // with the engine's read-only error, while viewing and printing still work.
-#include <QDialog>
-#include <functional>
+#include "staff/TFaltasPersonalForm.h"
 
-#include "staff/FaltasPersonal.h"
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QSpinBox;
 class QTabWidget;
-class QToolButton;
 
-namespace tav::common {
-class ContextoPrincipal;
-}
 namespace tav::data {
 class Field;
-class TableDataset;
-}  // namespace tav::data
+}
 namespace tav::ui {
 class DbEdit;
-class DbGrid;
-class DbNavigator;
-}  // namespace tav::ui
+}
 
 namespace tav::staff {
 
-class TFaltasProfesoresForm : public QDialog {
+DefinicionFaltasPersonal DefinicionFaltasProfesores();
+
+class TFaltasProfesoresForm : public TFaltasPersonalForm {
   Q_OBJECT
  public:
   // Opens the tables; throws the engine's error when one cannot be opened.
@@ -48,59 +37,38 @@ class TFaltasProfesoresForm : public QDialog {
   void ProfesoresDBNavigatorClick();
   // "Buscar": the staff searched by name; the one found becomes the chosen teacher.
   void BotonBuscarClick();
-  void MesComboBoxChange();
-  void IncluirPeriodoClick();
-  void BorrarPeriodoClick();
-  void BotonImprimirClick();
 
   // The chosen teacher's key, empty before any choice.
   const QString& ClaveElegida() const { return Clave; }
+  QString ClaveActual() const override { return Clave; }
 
-  // Today, as the new rows are dated with it; a test fixes it.
-  std::function<QDate()> Hoy = [] { return QDate::currentDate(); };
-  // How the period dialogs and the search are shown: modally unless a test answers them.
-  MuestraDialogo MostrarDialogo;
-
-  common::ContextoPrincipal& Principal;
-  data::TableDataset* wwProfesTable;        // the current staff in key order, read-only
   data::TableDataset* wwProfesNombreTable;  // the same staff in name order, for the search
-  data::TableDataset* wwFaltasProfTable;    // the chosen teacher's rows of the month
-  data::TableDataset* wwFaltasProf2;        // all of them, for the totals
 
   QComboBox* wwEligeClaveProfeDBLookupComboDlg;
-  QPushButton* BotonBuscar;
-  ui::DbNavigator* ProfesoresDBNavigator;
-  QLabel* NombreLabel;
-  QComboBox* MesComboBox;
-  QSpinBox* AnoEdit;
   QTabWidget* Paginas;
   QWidget* PaginaFaltas;
-  ui::DbGrid* wwFaltasDBGrid;
-  ui::DbNavigator* DBNavigator1;
-  QGroupBox* DetallesGroupBox;
-  QLabel* LabelFecha;
   ui::DbEdit *SustitucionEdit, *ObservacionesEdit;
-  QPushButton *IncluirPeriodo, *BorrarPeriodo;
   QGroupBox *TotalesGroupBox, *HorasGroupBox;
   QLabel *CLTotLabel, *OCTotLabel, *CCTotLabel, *CLJusLabel, *OCJusLabel, *CCJusLabel;
-  QPushButton *BotonImprimir, *BotonImprimirInforme, *BotonAyuda, *BotonCerrar2;
-  QToolButton* BotonCerrar;
+  QPushButton* BotonImprimir;
+
+ protected:
+  void Totales() override { GroupoTotales(); }
+  // LECTIVAS, COMPLEMENT, OTRAS and CARGOS of a period's day: whole hours, halves to the even
+  // hour; a Sunday taught counts one hour.
+  void RellenaHoras(data::TableDataset& falta, const QDate& dia) override;
 
  private:
   void ConstruirCabecera(QWidget* cabecera);
   void ConstruirPaginaFaltas();
   void wwEligeClaveProfeDBLookupComboDlgChange();
-  void wwFaltasProfTableAfterInsert();
-  void wwFaltasProfTableFECHAValidate(data::Field& fecha);
-  void wwFaltasProfTableFECHAChange(data::Field& fecha);
-  void wwFaltasDBGridRowChanged();
   void GroupoTotales();
   void MostrarHorasDeClase();
-  // The chosen teacher's planned hours of a weekday (1 Monday .. 7 Sunday): "CL" direct
-  // teaching, "OC" posts and coordination, "CC" complementary.
   // LECTIVAS, COMPLEMENT, OTRAS and CARGOS of the current row from the teacher's hours of
   // weekday `dia`.
   void PonHorasDelDia(int dia);
+  // The chosen teacher's planned hours of a weekday (1 Monday .. 7 Sunday): "CL" direct
+  // teaching, "OC" posts and coordination, "CC" complementary.
   double Horas(int diaSemana, const char* clase) const;
   void MostrarElegido(bool visible);
 

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/ContextoPrincipal.h"
 #include "data/Errors.h"
 #include "ui/DbDateEdit.h"
 #include "ui/Guard.h"
@@ -34,8 +33,8 @@ QLineEdit* edicionMayusculas(QWidget* padre, const char* nombre) {
 
 }  // namespace
 
-TPeriodoForm::TPeriodoForm(common::ContextoPrincipal& principal, QWidget* parent)
-    : QDialog(parent), Principal(principal) {
+TPeriodoForm::TPeriodoForm(PeriodoFaltas& periodo, QWidget* parent)
+    : QDialog(parent), Periodo(periodo) {
   setObjectName(QStringLiteral("PeriodoForm"));
   setWindowTitle(QStringLiteral("FALTAS: Periodo a Incluir"));
   auto* rejilla = new QGridLayout(this);
@@ -96,22 +95,22 @@ void TPeriodoForm::BotonAceptarClick() {
   const QString causa = wwCausaDBComboBox->currentData().toString();
   if (JustificadasCheckBox->isChecked() && causa.isEmpty())
     throw data::ValidationError(t(kFaltaSinCausa));
-  common::ContextoPrincipal& p = Principal;
-  p.PeriodoDesde = Fechas.Desde->date();
-  p.PeriodoHasta = Fechas.Hasta->date();
-  p.PeriodoJustificada = JustificadasCheckBox->isChecked();
-  p.PeriodoJustificante = JustificanteCheckBox->isChecked();
-  p.PeriodoHuelga = HuelgaCheckBox->isChecked();
-  p.PeriodoSustituido = SustituidoCheckBox->isChecked();
-  p.PeriodoCausa = causa;
-  p.PeriodoSustitucion = SustitucionEdit->text();
-  p.PeriodoObservaciones = ObservacionesEdit->text();
-  p.PeriodoCancelado = false;
+  PeriodoFaltas& p = Periodo;
+  p.Desde = Fechas.Desde->date();
+  p.Hasta = Fechas.Hasta->date();
+  p.Justificada = JustificadasCheckBox->isChecked();
+  p.Justificante = JustificanteCheckBox->isChecked();
+  p.Huelga = HuelgaCheckBox->isChecked();
+  p.Sustituido = SustituidoCheckBox->isChecked();
+  p.Causa = causa;
+  p.Sustitucion = SustitucionEdit->text();
+  p.Observaciones = ObservacionesEdit->text();
+  p.Cancelado = false;
   accept();
 }
 
 void TPeriodoForm::done(int resultado) {
-  if (resultado != QDialog::Accepted) Principal.PeriodoCancelado = true;
+  if (resultado != QDialog::Accepted) Periodo.Cancelado = true;
   QDialog::done(resultado);
 }
 

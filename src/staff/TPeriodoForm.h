@@ -1,8 +1,7 @@
 #pragma once
 // "FALTAS: Periodo a Incluir": the days and the particulars of an absence that the attendance
-// forms write on each day of a period. The result goes to the period fields of the shared
-// context (PeriodoDesde … PeriodoObservaciones, PeriodoCancelado); the caller reads them once the
-// dialog has closed.
+// forms write on each day of a period. The result goes to the caller's PeriodoFaltas, which the
+// caller reads once the dialog has closed.
 #include <QDialog>
 
 #include "staff/FaltasPersonal.h"
@@ -12,16 +11,12 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-namespace tav::common {
-class ContextoPrincipal;
-}
-
 namespace tav::staff {
 
 class TPeriodoForm : public QDialog {
   Q_OBJECT
  public:
-  TPeriodoForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
+  TPeriodoForm(PeriodoFaltas& periodo, QWidget* parent = nullptr);
 
   // "Aceptar": a wrong interval is shown and the dialog stays; a justified absence without a
   // cause is refused (kFaltaSinCausa); otherwise every field is handed over and the dialog
@@ -31,10 +26,10 @@ class TPeriodoForm : public QDialog {
   // ticked only for a justified absence (its tick is left as it is).
   void MarcaClick();
 
-  // Every way out but "Aceptar" leaves PeriodoCancelado set.
+  // Every way out but "Aceptar" leaves Periodo.Cancelado set.
   void done(int resultado) override;
 
-  common::ContextoPrincipal& Principal;
+  PeriodoFaltas& Periodo;
   FechasPeriodo Fechas;
   QCheckBox *JustificadasCheckBox, *JustificanteCheckBox, *HuelgaCheckBox, *SustituidoCheckBox;
   QComboBox* wwCausaDBComboBox;  // an empty first entry clears the cause

@@ -4,14 +4,13 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "common/ContextoPrincipal.h"
 #include "ui/DbDateEdit.h"
 #include "ui/Guard.h"
 
 namespace tav::staff {
 
-TQuitarPeriodoForm::TQuitarPeriodoForm(common::ContextoPrincipal& principal, QWidget* parent)
-    : QDialog(parent), Principal(principal) {
+TQuitarPeriodoForm::TQuitarPeriodoForm(PeriodoFaltas& periodo, QWidget* parent)
+    : QDialog(parent), Periodo(periodo) {
   setObjectName(QStringLiteral("QuitarPeriodoForm"));
   setWindowTitle(QStringLiteral("FALTAS: Periodo a Eliminar"));
   auto* rejilla = new QGridLayout(this);
@@ -33,14 +32,14 @@ TQuitarPeriodoForm::TQuitarPeriodoForm(common::ContextoPrincipal& principal, QWi
 
 void TQuitarPeriodoForm::BotonAceptarClick() {
   if (!IntervaloCorrecto(this, Fechas)) return;
-  Principal.PeriodoDesde = Fechas.Desde->date();
-  Principal.PeriodoHasta = Fechas.Hasta->date();
-  Principal.PeriodoCancelado = false;
+  Periodo.Desde = Fechas.Desde->date();
+  Periodo.Hasta = Fechas.Hasta->date();
+  Periodo.Cancelado = false;
   accept();
 }
 
 void TQuitarPeriodoForm::done(int resultado) {
-  if (resultado != QDialog::Accepted) Principal.PeriodoCancelado = true;
+  if (resultado != QDialog::Accepted) Periodo.Cancelado = true;
   QDialog::done(resultado);
 }
 

@@ -13,7 +13,6 @@
 #include "common/DocIni.h"
 #include "common/Servicios.h"
 #include "data/Helpers.h"
-#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -41,39 +40,6 @@ QVector<FieldDef> contadores(const QStringList& nombres) {
   QVector<FieldDef> out;
   for (const QString& n : nombres) out.append(Contador(n));
   return out;
-}
-
-// How one grade counts among the pupil's subjects.
-enum class Resultado { Aprobada, Suspensa, Ignorada };
-
-// Failed and passed subjects among a pupil's grades of one evaluation.
-struct Balance {
-  int suspensas = 0, aprobadas = 0;
-};
-
-template <class F>
-Balance balance(const QList<FilaNota>& notas, F clasifica) {
-  Balance b;
-  for (const FilaNota& n : notas) {
-    const Resultado r = clasifica(n.nota);
-    if (r == Resultado::Suspensa) ++b.suspensas;
-    if (r == Resultado::Aprobada) ++b.aprobadas;
-  }
-  return b;
-}
-
-Resultado porFlag(std::optional<bool> aprobada, Resultado siFalta) {
-  if (!aprobada) return siFalta;
-  return *aprobada ? Resultado::Aprobada : Resultado::Suspensa;
-}
-
-// The caption of a Bachillerato row: CODIGO: SUBMODAL of its MODAL row, or MODALIDAD when it has
-// no sub-modality; the key itself when MODAL has no row for it.
-QString NombreModalidad(data::TableDataset& modal, const QString& nivCurOpc) {
-  if (!modal.findKey(nivCurOpc)) return nivCurOpc;
-  const QString sub = data::text(modal, "SUBMODAL");
-  return sub.isEmpty() ? data::text(modal, "MODALIDAD")
-                       : data::text(modal, "CODIGO") + QStringLiteral(": ") + sub;
 }
 
 }  // namespace
@@ -257,123 +223,18 @@ void TEstEva8Form::Contar(Tipo tipo, const common::Avance& avance) {
 
   {
     const ui::HourglassCursor reloj;
-    const CodigosNota escala = CodigosNota::Lee(Principal.Bases, nivel);
-    LectorNotas notas(Principal.Bases);
-    const bool esCOU = nivel == COU;
-    // ESO reads the promotion decisions, Bachillerato the names of the modalities.
-    std::unique_ptr<data::TableDataset> alumobs, modal;
-    if (tipo == Tipo::ESO)
-      alumobs = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMOBS"),
-                                QStringLiteral("EXPEDEVAL"));
-    if (tipo == Tipo::Bachillerato)
-      modal = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("MODAL"),
-                              QStringLiteral("NIVCUROPC"));
-    const auto clasifica = [&](const QString& nota) {
-      switch (tipo) {
-        case Tipo::ESO:
-          // The code looked up among the scale's NIVTIPCLAV values (NIVTIP + CLAVE as the
-          // set-up stores them), which is the code among the level's own: unknown codes and
-          // blanks are ignored.
-          if (nota.isEmpty()) return Resultado::Ignorada;
-          return porFlag(Aprueba(escala, nota), Resultado::Ignorada);
-        case Tipo::Bachillerato:
-          // A code the scale does not hold is no pass: it counts as failed, as outside
-          // Bachillerato, so that the pupil's September grades decide.
-          if (nota.isEmpty()) return Resultado::Ignorada;
-          return porFlag(Aprueba(escala, nota), Resultado::Suspensa);
-        case Tipo::Resto: break;
-      }
-      return porFlag(Aprueba(escala, nota), Resultado::Suspensa);
-    };
-
-    TablaContadores filas;
-    RecorreAlumnosNivel(Principal.Bases, nivel, avance, [&](const AlumnoSeleccionado& a) {
-      const QList<FilaNota> junio = NotasFinales(notas, a.exped, eval.ordinaria);
-      if (junio.isEmpty()) return;
-      const Balance j = balance(junio, clasifica);
-      QStringList suma;
-      if (tipo == Tipo::ESO) {
-        QString promo;
-        if (alumobs->findKey(common::Clipper::PadR(a.exped, 6) + eval.ordinaria))
-          promo = data::text(*alumobs, "PROMO").trimmed();
-        if (promo == QLatin1String("S") || promo == QLatin1String("L")) {
-          suma << QStringLiteral("PROMOCIO");
-          if (j.suspensas == 0 && j.aprobadas > 0) suma << QStringLiteral("SUSP_0");
-          if (j.suspensas >= 1 && j.suspensas <= 3)
-            suma << QStringLiteral("SUSP_%1").arg(j.suspensas);
-          if (j.suspensas >= 4) suma << QStringLiteral("SUSP_4MAS");
-        } else {
-          suma << QStringLiteral("TOTAL");
-          if (promo == QLatin1String("N")) suma << QStringLiteral("REP_SIN_D");
-          if (promo == QLatin1String("D")) suma << QStringLiteral("DIVERSIF");
-          if (promo == QLatin1String("G")) suma << QStringLiteral("GSOCIAL");
-        }
-      } else {
-        Balance s;
-        if (j.suspensas > 0)
-          s = balance(NotasFinales(notas, a.exped, eval.extraordinaria), clasifica);
-        const bool bach = tipo == Tipo::Bachillerato;
-        if (j.suspensas == 0 && j.aprobadas > 0) {
-          suma << QStringLiteral("APROB_JUN") << QStringLiteral("APROB_TOT")
-               << QStringLiteral("PROMOCIO");
-        } else if (s.suspensas == 0 && s.aprobadas > 0) {
-          suma << QStringLiteral("APROB_SEP") << QStringLiteral("APROB_TOT")
-               << QStringLiteral("PROMOCIO");
-        } else if (s.suspensas == 1 || s.suspensas == 2) {
-          suma << QStringLiteral("SUSP_%1").arg(s.suspensas) << QStringLiteral("SUSP_TOT");
-          if (bach || !esCOU) suma << QStringLiteral("PROMOCIO");
-        } else if (s.suspensas == 3) {
-          suma << (bach ? QStringLiteral("SUSP_3") : QStringLiteral("SUSP_3MAS"))
-               << QStringLiteral("SUSP_TOT");
-        } else if (s.suspensas >= 4) {
-          suma << (bach ? QStringLiteral("SUSP_4MAS") : QStringLiteral("SUSP_3MAS"))
-               << QStringLiteral("SUSP_TOT");
-        }
-      }
-
-      // The row of the pupil's sex, then the row of both, each made when first reached.
-      const QString base = tipo == Tipo::ESO ? nivel + a.curso : nivel + a.curso + a.opcion;
-      const QString rotuloSexo =
-          a.sexo == QLatin1String("H") ? QStringLiteral("hombres") : QStringLiteral("mujeres");
-      const std::pair<QString, QString> destinos[] = {{a.sexo, rotuloSexo},
-                                                      {QStringLiteral("A"), QStringLiteral("ambos")}};
-      for (const auto& [codigo, rotulo] : destinos) {
-        FilaContadores& f = filas.Fila(base + codigo, [&](FilaContadores& nueva) {
-          nueva.campos = {{QStringLiteral("NIVEL"), nivel},
-                          {QStringLiteral("CURSO"), a.curso},
-                          {QStringLiteral("SEXO"), rotulo}};
-          const QString clave = base + codigo;
-          switch (tipo) {
-            case Tipo::ESO:
-              nueva.campos.insert({{QStringLiteral("VIRTUAL"), QStringLiteral("LOGSE")},
-                                   {QStringLiteral("NIVCUR"), base},
-                                   {QStringLiteral("NIVCURSEX"), clave}});
-              break;
-            case Tipo::Bachillerato:
-              nueva.campos.insert({{QStringLiteral("DESCRIPC"), NombreModalidad(*modal, base)},
-                                   {QStringLiteral("NIVOPCCUR"), base},
-                                   {QStringLiteral("NIVOPCCURX"), clave},
-                                   {QStringLiteral("TURNO"), a.turno}});
-              break;
-            case Tipo::Resto:
-              nueva.campos.insert({{QStringLiteral("OPCION"), a.opcion},
-                                   {QStringLiteral("NIVCUROPC"), base},
-                                   {QStringLiteral("NIVCUROPCX"), clave},
-                                   {QStringLiteral("TURNO"), a.turno}});
-              break;
-          }
-        });
-        f.suma(QStringLiteral("MATRICUL"));
-        for (const QString& c : suma) f.suma(c);
-      }
-    });
+    const TablaContadores filas =
+        CuentaResultadosNivel(Principal.Bases, nivel, tipo, nivel == COU, eval, avance);
     switch (tipo) {
       case Tipo::ESO: CrearTablaTempE8E(filas); break;
       case Tipo::Bachillerato: CrearTablaTempE8B(filas); break;
       case Tipo::Resto: CrearTablaTempE8R(filas); break;
     }
   }
+  MuestraRecuento(tipo);
+}
 
+void TEstEva8Form::MuestraRecuento(Tipo tipo) {
   GrupoLabel->setText(u("Resultados Académicos Finales"));
   TipoLabel->clear();
   for (QWidget* w : {static_cast<QWidget*>(GrupoLabel), static_cast<QWidget*>(TipoLabel), Panel1})
@@ -427,6 +288,11 @@ void TEstEva8Form::Contar(Tipo tipo, const common::Avance& avance) {
                                             {.readOnly = tipo == Tipo::Bachillerato}));
   ui::DbGrid* grid = GridDe(tipo);
   grid->setDataset(v.tabla->get());
+  // The rows of both sexes are the ones shown first and corrected as they stand: a corrected
+  // cell is only marked.
+  if (tipo != Tipo::Bachillerato)
+    common::PermiteCorregirRecuento(grid, v.tabla->get(), {},
+                                    &TEstEva8Form::RecuentosDbGrid1CalcCellColors);
   grid->setColumns(v.columnas);
   grid->setFixedColumns(2);
   grid->show();

@@ -1,7 +1,8 @@
 #pragma once
 // "Resultados Académicos por Niveles": the final results of one level per course (outside ESO
-// per course and option) and per sex. The kind of the level, as DOC.INI [Estudios] names it,
-// chooses the count, the work table, the grid and the template:
+// per course and option) and per sex, counted by statistics/ResultadosNivel.h. The kind of the
+// level, as DOC.INI [Estudios] names it, chooses the count, the work table, the grid and the
+// template:
 //   ESO: promoting pupils by their failed subjects in June and the promotion decision recorded
 //        on their card (TempE8E, "EstEva8E.TSE");
 //   Bachillerato: passes in June or September and subjects failed in September, rows named by
@@ -15,6 +16,7 @@
 
 #include "common/TWaitForm.h"
 #include "statistics/ResultadosFinales.h"
+#include "statistics/ResultadosNivel.h"
 
 class QComboBox;
 class QLabel;
@@ -40,7 +42,7 @@ namespace tav::statistics {
 class TEstEva8Form : public QDialog {
   Q_OBJECT
  public:
-  enum class Tipo { ESO, Bachillerato, Resto };
+  using Tipo = TipoNivel;
 
   explicit TEstEva8Form(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
   ~TEstEva8Form() override;
@@ -93,7 +95,11 @@ class TEstEva8Form : public QDialog {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // Checks the level and its final evaluations, counts and writes the kind's work table, then
+  // shows it (MuestraRecuento).
   void Contar(Tipo tipo, const common::Avance& avance);
+  // The work table of the kind just written, in its grid with its columns.
+  void MuestraRecuento(Tipo tipo);
   void MuestraVista(const QString& sexo, const QString& rotulo, QPushButton* elegido);
   ui::DbGrid* GridDe(Tipo tipo) const;
   void CierraTablas();

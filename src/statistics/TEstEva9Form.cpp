@@ -203,6 +203,8 @@ void TEstEva9Form::Contar(const common::Avance& avance) {
   Tabla_ = data::openTable(Principal.Bases, Principal.PathTerminal, kTempEst9,
                            QStringLiteral("TNCASIG"), data::Access::Writable);
   RecuentosDbGrid1->setDataset(Tabla_.get());
+  // No totals row here: a corrected cell is only marked.
+  common::PermiteCorregirRecuento(RecuentosDbGrid1, Tabla_.get(), {});
   RecuentosDbGrid1->setColumns(
       {columna("TURNO", 1, "Turno"), columna("NIVEL", 6, "Nivel"), columna("CURSO", 3, "Curso"),
        columna("COD_ASIG", 6, "Cod.~Asig."), columna("ASIGNATUR", 31, "Asignatura"),

@@ -78,7 +78,7 @@ TEST_F(DemoDisciplina, PicturesOfTheFormsOnTheDemoSchool) {
   }
   {
     p->ExpedActual = exped;
-    p->ParametroForm = "Disciplina";
+    p->Estado<tav::absences::EntregaExpedientes>().DesdeDisciplina = true;
     tav::absences::TExpedientesDisciplinariosForm f(*p);
     f.resize(900, 640);
     f.FormActivate();

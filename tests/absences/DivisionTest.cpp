@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -79,6 +80,31 @@ TEST_F(Divisiones, TheRecountFollowsThePupilsSubjectRows) {
   RecuentoDivisiones(p, *ds);
   EXPECT_EQ(tabla().size(), 3);
   EXPECT_EQ(tabla()[1], "DESO3MAT1|1A,C|P01|DESO3|DESO3MAT");
+}
+
+TEST_F(Divisiones, ATeacherChosenInTheGridIsKeptByARecountOrASave) {
+  alumno("001", "ESO", "3", "A", {{"MAT", "1"}});
+  alumno("002", "ESO", "3", "B", {{"MAT", "2"}});
+  TDivisionesForm f(p);
+  f.show();
+  f.BotonContar->click();
+  ASSERT_EQ(f.Divisiones->recordCount(), 2);
+  // The teacher picked in the grid, its list still open, when the next button is pressed.
+  auto elegir = [&](int fila, const char* nombre) {
+    const QModelIndex celda = f.DivisionesDBGrid->model()->index(fila, 6);
+    f.DivisionesDBGrid->setCurrentIndex(celda);
+    f.DivisionesDBGrid->edit(celda);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // an earlier list gone
+    auto* lista = f.DivisionesDBGrid->findChild<QComboBox*>();
+    ASSERT_NE(lista, nullptr);
+    lista->setCurrentIndex(lista->findText(nombre));
+  };
+  elegir(0, "ANA LUNA");
+  f.BotonContar->click();
+  elegir(1, "PEDRO SALINAS");
+  f.BotonGuardar->click();
+  EXPECT_EQ(tabla(), (QStringList{"DESO3MAT1|A|P02|DESO3|DESO3MAT",
+                                  "DESO3MAT2|B|P01|DESO3|DESO3MAT"}));
 }
 
 TEST_F(Divisiones, TheBoxesFilterTheRowsAndTheListHasEveryCourse) {

@@ -200,18 +200,19 @@ TEST_F(DisciplinaForms, StartingAFileNumbersItAfterThePupilsFilesAndOpensTheFile
   row("DISCIPLI", {{"EXPED", "12"}, {"FECHA", QDate(2025, 8, 21)}, {"GRAVEDAD", "4"},
                    {"DESCRIPCIO", "Agresión a un compañero."}, {"SANCION", "Tres días."}});
   auto f = disciplina("12");
-  QString mostrado, cuenta, parametro;
+  QString mostrado, cuenta;
+  bool desdeDisciplina = false;
   f->MostrarDialogo = [&](QDialog& d) {
     auto* e = qobject_cast<TExpedientesDisciplinariosForm*>(&d);
     if (!e) return int(QDialog::Rejected);
-    parametro = p.ParametroForm;
+    desdeDisciplina = p.Estado<tav::absences::EntregaExpedientes>().DesdeDisciplina;
     e->FormActivate();
     mostrado = e->wwExpedientesTable->field("EXPED_NUM")->asString().trimmed();
     cuenta = e->Label6->text();
     return int(QDialog::Accepted);
   };
   f->BotonIniciarExpediente->click();
-  EXPECT_EQ(parametro, "Disciplina");
+  EXPECT_TRUE(desdeDisciplina);
   EXPECT_EQ(mostrado, "12004");
   EXPECT_EQ(cuenta, "3 Expedientes");
   const QVariantMap nuevo = de("EXPEDIEN", "12").last();
@@ -222,8 +223,8 @@ TEST_F(DisciplinaForms, StartingAFileNumbersItAfterThePupilsFilesAndOpensTheFile
   EXPECT_EQ(nuevo.value("MED_PROV").toString(), "Tres días.");
   EXPECT_EQ(nuevo.value("FECHA_INI").toDate(), QDate::currentDate());
   EXPECT_TRUE(p.ExpedActual.isEmpty());
-  EXPECT_TRUE(p.ParametroForm.isEmpty());
-  EXPECT_TRUE(p.NumeroExpDisciplinario.isEmpty());
+  EXPECT_FALSE(p.Estado<tav::absences::EntregaExpedientes>().DesdeDisciplina);
+  EXPECT_TRUE(p.Estado<tav::absences::EntregaExpedientes>().NumeroExpediente.isEmpty());
 }
 
 TEST_F(DisciplinaForms, FilesFormCountsSearchesNumbersAndPrintsTheCurrentFile) {
@@ -274,11 +275,12 @@ TEST_F(DisciplinaForms, FilesFormCountsSearchesNumbersAndPrintsTheCurrentFile) {
   f.DBNavigator1->click(NavButton::Delete);
   EXPECT_EQ(f.Label6->text(), "sin Expedientes");
 
-  p.ParametroForm = "Disciplina";
+  p.Estado<tav::absences::EntregaExpedientes>().DesdeDisciplina = true;
   {
     TExpedientesDisciplinariosForm g(p);
   }
-  EXPECT_TRUE(p.ParametroForm.isEmpty());  // cleared when the form is freed
+  // cleared when the form is freed
+  EXPECT_FALSE(p.Estado<tav::absences::EntregaExpedientes>().DesdeDisciplina);
 }
 
 TEST_F(DisciplinaForms, CatalogueNumbersNewDescriptionsAndSaysWhenThereIsNothingToPrint) {

@@ -321,24 +321,19 @@ TEST(Clipper, DigitsBetween) {
   }
 }
 
-TEST(Clipper, DigitsBetweenRefusesNonDigits) {
+// A value typed by hand may hold other characters between the markers: they are skipped, the
+// digits still count and nothing is raised.
+TEST(Clipper, DigitsBetweenSkipsWhatIsNotADigit) {
   struct Case {
     QString s;
-    QString message;
+    QString expected;
   } cases[] = {
-      {"F(3h)", QStringLiteral("'h' no es un valor entero válido")},
-      {"F( 3)", QStringLiteral("' ' no es un valor entero válido")},
-      {"F((3)", QStringLiteral("'(' no es un valor entero válido")},
-      {"F(-3)", QStringLiteral("'-' no es un valor entero válido")},
+      {"F(3h)", "03"}, {"F( 3)", "03"}, {"F((3)", "03"}, {"F(-3)", "03"},
+      {"F(1 2)", "012"}, {"F(xx)", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(show(c.s));
-    try {
-      Clipper::DigitsBetween(c.s, u'(', u')');
-      ADD_FAILURE() << "no error";
-    } catch (const Clipper::ConvertError& e) {
-      EXPECT_EQ(e.message(), c.message);
-    }
+    EXPECT_EQ(Clipper::DigitsBetween(c.s, u'(', u')'), c.expected);
   }
 }
 

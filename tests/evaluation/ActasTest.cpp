@@ -246,6 +246,63 @@ TEST_F(Actas, AnEarlierEvaluationWithALongerKeyShowsItsGrades) {
   EXPECT_EQ(alumnoActa("101")["EvsAntAsig1"], "5/ ;6/ ;");
 }
 
+TEST_F(Actas, APupilTakingMoreSubjectsThanTheTablesHoldStopsTheGroupWithAMessage) {
+  // Group B's one pupil takes the seven subjects of the plan and `extra` more, added to the plan.
+  int anadidas = 0;
+  const auto cursa = [&](int extra) {
+    for (; anadidas < extra; ++anadidas) {
+      const QString asig = QStringLiteral("X%1").arg(anadidas + 1, 2, 10, QLatin1Char('0'));
+      row("ASIGCUR", {{"CODASIG", asig}, {"NIV_CUR", "ESO1"}, {"ORDEN", 9 + anadidas},
+                      {"NIVCURASIG", "ESO1" + asig}});
+      row("ALUMASG", {{"EXPED", "201"}, {"ASIG", asig}});
+    }
+    return GeneraActa(p, seleccion("B", "Segunda"));
+  };
+  const ResultadoActa lleno = cursa(kHuecosActa - 7);
+  ASSERT_TRUE(lleno.hecho()) << lleno.mensajes.join(';').toStdString();
+  EXPECT_EQ(lleno.asignaturas.size(), kHuecosActa);
+  EXPECT_EQ(acta0()["A46"], "X40");
+
+  const ResultadoActa demasiadas = cursa(kHuecosActa - 6);
+  EXPECT_FALSE(demasiadas.hecho());
+  EXPECT_EQ(demasiadas.mensajes,
+            QStringList{"Los alumnos del grupo B cursan 48 asignaturas y el acta admite como "
+                        "máximo 47: no se ha generado el acta del grupo"});
+  EXPECT_EQ(acta0()["A46"], "X40");  // the tables of the run before are left as they were
+}
+
+TEST_F(Actas, EveryEarlierEvaluationIsShownAndAHistoryThatDoesNotFitSaysSo) {
+  // Earlier evaluations 3 .. 9 and G .. J between the second and the final one, each with MAT
+  // passed (5) by pupil 101, who has 5 in the first and 1 in the second.
+  const QStringList claves = {"3", "4", "5", "6", "7", "8", "9", "G", "H", "I", "J"};
+  int anadidas = 0;
+  const auto anade = [&](int hasta) {
+    for (int& i = anadidas; i < hasta; ++i) {
+      const QString clave = claves[i];
+      row("EVALUACI", {{"NIVEL", "ESO"}, {"CLAVE", clave}, {"DESCRIPCIO", "Parcial " + clave},
+                       {"TIPO", ""}, {"NIVELCLAVE", "ESO  " + clave}});
+      row("EVALDATE", {{"NIVEVAL", "ESO  " + clave}, {"NIVEVALCUR", "ESO  " + clave + "  1"},
+                       {"CURSO", "1"}, {"FECHA", QDate(2026, 3, 21).addDays(7 * i)}});
+      nota("101", clave, "MAT", "5");
+    }
+  };
+  anade(4);  // six earlier evaluations
+  EXPECT_EQ(EligeEvaluacionActa(p.Bases, "ESO", "1", "Final Ordinaria", 2025).evalsAnteriores,
+            (QStringList{"1", "2", "3", "4", "5", "6"}));
+  ResultadoActa r = GeneraActa(p, seleccion("A", "Final Ordinaria"));
+  ASSERT_TRUE(r.hecho());
+  EXPECT_TRUE(r.mensajes.isEmpty());
+  EXPECT_EQ(alumnoActa("101")["EvsAntAsig1"].toString(), "5/ ;1/ ;5/ ;5/ ;5/ ;5/ ;");
+
+  anade(int(claves.size()));  // thirteen: 52 characters for a field of 50
+  r = GeneraActa(p, seleccion("A", "Final Ordinaria"));
+  ASSERT_TRUE(r.hecho());
+  EXPECT_EQ(r.mensajes, QStringList{"Las notas de las evaluaciones anteriores de alguna asignatura "
+                                    "no caben en el acta del grupo A: se muestran solo las primeras"});
+  EXPECT_EQ(alumnoActa("101")["EvsAntAsig1"].toString().size(), kAnchoEvalsAnteriores);
+  EXPECT_EQ(alumnoActa("102")["EvsAntAsig1"].toString(), "1/ ;");  // what fits is whole
+}
+
 TEST_F(Actas, AGroupWithoutPupilsOrSubjectsSaysSo) {
   EXPECT_EQ(GeneraActa(p, seleccion("Z", "Segunda")).mensajes,
             QStringList{"El Curso indicado no existe o no tiene alumnos"});

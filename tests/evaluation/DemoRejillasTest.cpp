@@ -12,8 +12,7 @@
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
-#include "evaluation/TEvaluacionPendientesForm.h"
-#include "evaluation/TEvaluacionPorGrupoForm.h"
+#include "evaluation/TEvaluacionRejillaForm.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
 
@@ -40,7 +39,7 @@ class DemoRejillas : public tavtest::EscuelaDemoTest {
 };
 
 TEST_F(DemoRejillas, AGroupsFirstEvaluation) {
-  TEvaluacionPorGrupoForm f(p());
+  TEvaluacionRejillaForm f(p(), DefinicionEvaluacionPorGrupo());
   f.show();
   f.TurnoEdit->setText("D");
   elegir(f.ComboBoxNiveles, "ESO");
@@ -60,7 +59,7 @@ TEST_F(DemoRejillas, AGroupsFirstEvaluation) {
 }
 
 TEST_F(DemoRejillas, ThePendingSubjectsOfACourse) {
-  TEvaluacionPendientesForm f(p());
+  TEvaluacionRejillaForm f(p(), DefinicionEvaluacionPendientes());
   f.show();
   f.TurnoEdit->setText("D");
   elegir(f.ComboBoxNiveles, "ESO");
@@ -70,7 +69,7 @@ TEST_F(DemoRejillas, ThePendingSubjectsOfACourse) {
   elegir(f.ComboBoxEvaluaciones, QString::fromUtf8("PRIMERA EVALUACIÓN"));
   f.ComboBoxEvaluacionesChange();
   f.ContEvaluacionComboBox->setCurrentIndex(0);
-  f.BotonMostrarNotasClick();
+  f.BotonBuscarClick();
   ASSERT_NE(f.Rejilla.Temporal(), nullptr) << sink.messages.value(0).text.toStdString();
   EXPECT_GT(f.Rejilla.Temporal()->recordCount(), 0);
   uitest::saveScreenshot(&f, "evaluacion-pendientes");

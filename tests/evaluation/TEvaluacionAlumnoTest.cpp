@@ -300,8 +300,8 @@ TEST_F(EvaluacionAlumnoTest, MovingOnStoresTheCardWithItsOwnAverageAndReadsTheNe
   EXPECT_EQ(f->LabelNombre->text(), "ALONSO BLANCO, ANA");
   EXPECT_TRUE(f->wwDBNavigator1->isEnabled());
   EXPECT_EQ(p.ExpedActual, "");  // the search leaves no pupil handed over to the next opening
-  EXPECT_EQ(p.ClaveEvalOrdinaria, "F");
-  EXPECT_EQ(p.ClaveEvalExtraordinaria, "");
+  EXPECT_EQ(p.Estado<ClavesUltimoAlumno>().ClaveEvalOrdinaria, "F");
+  EXPECT_EQ(p.Estado<ClavesUltimoAlumno>().ClaveEvalExtraordinaria, "");
   ASSERT_TRUE(f->ElegirEvaluacion("1"));
   teclea(f->wwNotasDBGrid, "LCL", "NOT1", "N");
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "EscuelaNotas.h"
-#include "evaluation/TEvaluacionPendientesForm.h"
+#include "evaluation/TEvaluacionRejillaForm.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
 
@@ -22,10 +22,10 @@ namespace {
 
 class EvaluacionPendientes : public notastest::EscuelaNotas {
  protected:
-  std::unique_ptr<TEvaluacionPendientesForm> abrir() {
-    return formtest::mostrar(new TEvaluacionPendientesForm(p));
+  std::unique_ptr<TEvaluacionRejillaForm> abrir() {
+    return formtest::mostrar(new TEvaluacionRejillaForm(p, DefinicionEvaluacionPendientes()));
   }
-  static void mostrar(TEvaluacionPendientesForm& f, const QString& evaluacion, int contenido,
+  static void mostrar(TEvaluacionRejillaForm& f, const QString& evaluacion, int contenido,
                       const QString& pendiente) {
     f.TurnoEdit->setText("D");
     f.ComboBoxNiveles->setCurrentText("ESO");
@@ -35,9 +35,9 @@ class EvaluacionPendientes : public notastest::EscuelaNotas {
     f.ComboBoxEvaluaciones->setCurrentIndex(f.ComboBoxEvaluaciones->findText(evaluacion));
     f.ComboBoxEvaluacionesChange();
     f.ContEvaluacionComboBox->setCurrentIndex(contenido - 1);
-    f.BotonMostrarNotasClick();
+    f.BotonBuscarClick();
   }
-  static QString pon(TEvaluacionPendientesForm& f, const QString& exped, const QString& campo,
+  static QString pon(TEvaluacionRejillaForm& f, const QString& exped, const QString& campo,
                      const QString& valor) {
     tav::data::TableDataset* t = f.Rejilla.Temporal();
     if (!t->locate("EXPED", exped)) return "no row";
@@ -101,6 +101,38 @@ TEST_F(EvaluacionPendientes, PassedInJuneIsLockedAndNotWrittenInTheExtraordinary
   EXPECT_EQ(notas("ALUMNOTP", "1011", "E"), QStringList({"ING/2=N"}));
 }
 
+TEST_F(EvaluacionPendientes, AClosedEvaluationShowsTheGradesButTakesNone) {
+  nota("1010", "2", "MAT", "NOT1", "S", "2");
+  auto f = abrir();
+  mostrar(*f, "SEGUNDA", 1, "2");  // grades closed for course 3
+  ASSERT_NE(f->Rejilla.Temporal(), nullptr) << messages().join("|").toStdString();
+  EXPECT_TRUE(f->Rejilla.SoloLectura());
+  EXPECT_FALSE(f->Controles.BotonGuardar->isVisible());
+  EXPECT_NE(pon(*f, "1010", "MAT", "O"), "");
+  f->BotonGuardarClick();
+  EXPECT_EQ(notas("ALUMNOTP", "1010", "2"), QStringList({"MAT/2=S"}));
+
+  // Its recovery is open; closed by the office while the grid was open, nothing is written.
+  f->BotonCancelarClick();
+  mostrar(*f, "SEGUNDA", 6, "2");
+  EXPECT_FALSE(f->Rejilla.SoloLectura());
+  EXPECT_TRUE(f->Controles.BotonGuardar->isVisible());
+  EXPECT_EQ(pon(*f, "1010", "MAT", "R"), "");
+  {
+    std::unique_ptr<tav::data::TableDataset> fechas(tav::data::TableDataset::openOn(
+        &p.Bases, nullptr, tav::data::kTavDatos, "EVALDATE", "NIVEVALCUR"));
+    ASSERT_TRUE(fechas->findKey("ESO  2  3"));
+    fechas->edit();
+    fechas->field("ABRERECUP")->setValue(false);
+    fechas->post();
+  }
+  f->BotonGuardarClick();
+  EXPECT_TRUE(f->Controles.rejilla->isVisible());
+  EXPECT_EQ(messages(), QStringList({"La evaluación está cerrada para este curso: no se ha "
+                                     "guardado ninguna calificación"}));
+  EXPECT_EQ(notas("ALUMNOTP", "1010", "2", "NOT6"), QStringList({"MAT/2="}));
+}
+
 TEST_F(EvaluacionPendientes, HiddenGuardarStaysHiddenAndCancellingAsksNothing) {
   auto f = abrir();
   f->Controles.BotonGuardar->hide();  // as the menu does for a read-only user
@@ -117,7 +149,7 @@ TEST_F(EvaluacionPendientes, HiddenGuardarStaysHiddenAndCancellingAsksNothing) {
   mostrar(*f, "PRIMERA", 1, "3");
   EXPECT_EQ(messages(), QStringList({"Los alumnos de este Nivel/Curso/Grupo no tiene asignaturas "
                                      "pendientes de 3"}));
-  EXPECT_TRUE(f->SinPendientes);
+  EXPECT_TRUE(f->SinAsignaturas);
 }
 
 }  // namespace

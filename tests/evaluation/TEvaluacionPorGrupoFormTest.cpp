@@ -14,7 +14,9 @@
 #include <memory>
 
 #include "EscuelaNotas.h"
-#include "evaluation/TEvaluacionPorGrupoForm.h"
+#include "evaluation/TEvaluacionRejillaForm.h"
+#include "common/RegistroFormularios.h"
+#include "evaluation/Evaluation.h"
 #include "core/FileLock.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -29,15 +31,15 @@ namespace {
 
 class EvaluacionGrupo : public notastest::EscuelaNotas {
  protected:
-  std::unique_ptr<TEvaluacionPorGrupoForm> abrir(int nivel = 0) { return abrir(p, nivel); }
-  static std::unique_ptr<TEvaluacionPorGrupoForm> abrir(tav::common::ContextoPrincipal& c,
+  std::unique_ptr<TEvaluacionRejillaForm> abrir(int nivel = 0) { return abrir(p, nivel); }
+  static std::unique_ptr<TEvaluacionRejillaForm> abrir(tav::common::ContextoPrincipal& c,
                                                         int nivel = 0) {
-    auto f = formtest::mostrar(new TEvaluacionPorGrupoForm(c));
+    auto f = formtest::mostrar(new TEvaluacionRejillaForm(c, DefinicionEvaluacionPorGrupo()));
     f->setProperty("Tag", nivel);
     return f;
   }
   // Chooses the selection as the user does and presses "Mostrar Notas".
-  static void mostrar(TEvaluacionPorGrupoForm& f, const QString& evaluacion, int contenido,
+  static void mostrar(TEvaluacionRejillaForm& f, const QString& evaluacion, int contenido,
                       const QString& grupo = "A", const QString& curso = "2") {
     f.TurnoEdit->setText("D");
     f.ComboBoxNiveles->setCurrentText("ESO");
@@ -52,7 +54,7 @@ class EvaluacionGrupo : public notastest::EscuelaNotas {
     f.BotonBuscarClick();
   }
   // Writes a value into a cell of the pupil's row as the grid does; the refusal's text, if any.
-  static QString pon(TEvaluacionPorGrupoForm& f, const QString& exped, const QString& campo,
+  static QString pon(TEvaluacionRejillaForm& f, const QString& exped, const QString& campo,
                      const QString& valor) {
     tav::data::TableDataset* t = f.Rejilla.Temporal();
     if (!t->locate("EXPED", exped)) return "no row";
@@ -61,13 +63,13 @@ class EvaluacionGrupo : public notastest::EscuelaNotas {
       t->field(campo)->setValue(valor);
     });
   }
-  static QStringList columnas(const TEvaluacionPorGrupoForm& f) {
+  static QStringList columnas(const TEvaluacionRejillaForm& f) {
     QStringList out;
     for (const auto& c : f.Controles.rejilla->columns()) out << c.field;
     return out;
   }
   // The text and style of a pupil's cell as the grid draws it.
-  static QModelIndex celda(const TEvaluacionPorGrupoForm& f, const QString& exped,
+  static QModelIndex celda(const TEvaluacionRejillaForm& f, const QString& exped,
                            const QString& campo) {
     const tav::data::TableDataset* t = f.Rejilla.Temporal();
     for (int r = 0; r < t->rowCount(); ++r)
@@ -91,6 +93,27 @@ TEST(ListaAsignaturas, ACodeIsFoundOnlyAsAWholeCode) {
                         {"A", "MA  LCL ", false}, {"MAT", "  MAT", true}}) {
     SCOPED_TRACE(std::string(c.codigo) + " in '" + c.cadena + "'");
     EXPECT_EQ(AsigEnCadena(c.codigo, c.cadena), c.esta);
+  }
+}
+
+TEST_F(EvaluacionGrupo, EachNameTheMenuOpensMakesItsOwnMember) {
+  tav::common::RegistroFormularios registro;
+  registrarFormularios(registro);
+  struct Caso {
+    const char *clase, *titulo, *cuarto, *otro;
+    int contenidos;
+  };
+  for (const Caso& c :
+       {Caso{"TEvaluacionPorGrupoForm", "Evaluación de un Grupo", "GrupoBoxEdit",
+             "CursoAnteriorBoxEdit", 8},
+        Caso{"TEvaluacionPendientesForm", "Evaluación de Asignaturas Pendientes",
+             "CursoAnteriorBoxEdit", "GrupoBoxEdit", 7}}) {
+    ASSERT_TRUE(registro.hayFormulario(c.clase)) << c.clase;
+    std::unique_ptr<QDialog> f(registro.fabrica(c.clase)(p, nullptr));
+    EXPECT_EQ(f->windowTitle(), QString::fromUtf8(c.titulo));
+    EXPECT_NE(f->findChild<QComboBox*>(c.cuarto), nullptr) << c.clase;
+    EXPECT_EQ(f->findChild<QComboBox*>(c.otro), nullptr) << c.clase;
+    EXPECT_EQ(f->findChild<QComboBox*>("ContEvaluacionComboBox")->count(), c.contenidos);
   }
 }
 

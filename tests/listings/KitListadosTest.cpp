@@ -22,7 +22,7 @@
 #include "listings/TAlumnosPorActividadForm.h"
 #include "listings/TInfAlumAsigDivisionForm.h"
 #include "listings/TInfAlumPorMateriasForm.h"
-#include "listings/TInfGruposForm.h"
+#include "listings/TListadoGrupoForm.h"
 #include "listings/TRecuentosForm.h"
 #include "listings/TRecuentosForm2.h"
 #include "listings/TLibroExpedientesForm.h"
@@ -109,8 +109,8 @@ class ListadoPequeno : public tavtest::Instalacion {
     if (!mas.contains("APELLIDO1")) mas["APELLIDO1"] = QString("APE%1").arg(exped);
     row("ALUMNOS", mas);
   }
-  std::unique_ptr<TInfGruposForm> form(const QString& turno, const QString& grupo) {
-    auto f = std::make_unique<TInfGruposForm>(p);
+  std::unique_ptr<TListadoGrupoForm> form(const QString& turno, const QString& grupo) {
+    auto f = std::make_unique<TListadoGrupoForm>(p, DefinicionGrupos());
     f->Panel.NivelBoxEdit->setCurrentText("ESO");
     f->Panel.CursoBoxEdit->setCurrentText("1");
     if (!grupo.isEmpty()) f->Panel.GrupoBoxEdit->setCurrentText(grupo);
@@ -123,7 +123,7 @@ class ListadoPequeno : public tavtest::Instalacion {
 // What is typed as soon as the form is up goes into its first box, the shift, not to the bar of
 // speed buttons above it; Tab goes on to the level.
 TEST_F(ListadoPequeno, KeysTypedAsTheFormOpensGoIntoTheFirstBox) {
-  auto* f = new TInfGruposForm(p);
+  auto* f = new TListadoGrupoForm(p, DefinicionGrupos());
   QString turno, siguiente;
   QTimer::singleShot(0, f, [&, f] {
     uitest::waitFor([&] { return f->isActiveWindow(); }, 1000);
@@ -204,7 +204,7 @@ TEST_F(ListadoPequeno, RowTextsAtTheirEdges) {
   for (auto [asig, div] : {std::pair{"MAT", "B"}, {"LCL", "#"}, {"ING", ""}})
     row("ALUMASG", {{"EXPED", "1"}, {"ASIG", asig}, {"DIV", div}});
   auto f = form("", "A");
-  f->DivisionesCheckBox->setChecked(true);
+  f->Divisiones->setChecked(true);
   f->Contar();
   const auto filas = rows("TempIGru", FolderKind::Workstation);
   ASSERT_EQ(filas.size(), 2);
@@ -275,7 +275,8 @@ TEST_F(Actividades, ListsTheChosenActivityAndTitlesItWithItsOwnRow) {
 }
 
 // The groups of a shift, level and course: course "10" sorts first among the keys that start like
-// course "1" and must neither stop the walk nor lend its groups.
+// course "1" and must neither stop the walk nor lend its groups; a user with a group list sees
+// only his.
 using GruposPorClave = tavtest::Instalacion;
 
 TEST_F(GruposPorClave, EveryGroupOfTheCourseAndNoneOfALongerCourseCode) {
@@ -285,9 +286,13 @@ TEST_F(GruposPorClave, EveryGroupOfTheCourseAndNoneOfALongerCourseCode) {
                                      std::pair{"1", "B"}, std::pair{"2", "A"}})
     row("ALUMNOS", {{"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", curso}, {"GRUPO", grupo},
                     {"TNCG", QStringLiteral("DESO") + curso + grupo}});
-  EXPECT_EQ(ListaGruposPorClave(p.Bases, "D", "ESO", "1"), (QStringList{"", "A", "B"}));
-  EXPECT_EQ(ListaGruposPorClave(p.Bases, "D", "ESO", "10"), (QStringList{"", "A", "C"}));
-  EXPECT_EQ(ListaGruposPorClave(p.Bases, "", "ESO", "1"), QStringList{""});
+  EXPECT_EQ(ListaGruposPorClave(p, "D", "ESO", "1"), (QStringList{"", "A", "B"}));
+  EXPECT_EQ(ListaGruposPorClave(p, "D", "ESO", "10"), (QStringList{"", "A", "C"}));
+  EXPECT_EQ(ListaGruposPorClave(p, "", "ESO", "1"), QStringList{""});
+  // A user with a group list is offered only his groups.
+  p.Grupos = QStringLiteral("G(D,ESO,1,B)G(D,ESO,10,C)");
+  EXPECT_EQ(ListaGruposPorClave(p, "D", "ESO", "1"), (QStringList{"", "B"}));
+  EXPECT_EQ(ListaGruposPorClave(p, "D", "ESO", "10"), (QStringList{"", "C"}));
 }
 
 // The count by course and birth year keys its rows on the sex as they are labelled: a pupil

@@ -26,6 +26,7 @@
 #include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
+#include "common/ControlesRecuento.h"
 #include "common/Expedientes.h"
 #include "common/Listados.h"
 #include "listings/Listings.h"
@@ -822,6 +823,87 @@ TEST_F(ListadosDemo, TheLevelCountsAgreeWithACountDoneHere) {
   EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
 }
 
+// The first year of Bachillerato has a day and an evening group, both "A": the level counts take
+// the pupils of the chosen shift only, and of both when none is chosen.
+TEST_F(ListadosDemo, TheLevelCountsKeepToTheChosenShift) {
+  const Filas alumnos = datos("ALUMNOS");
+  const struct {
+    const char* clase;
+    const char* tabla;
+    const char* total;  // the counter of the totals row that holds every pupil
+  } formularios[] = {{"TRecuentosForm3", "TempENiv", "TOTALES"},
+                     {"TRecuentosForm4", "TempEGru", "TOTALES"},
+                     {"TRecuentosForm2", "TempECur", "TOTAL"}};
+  for (const auto& f : formularios)
+    for (const char* turno : {"D", "N", ""}) {
+      SCOPED_TRACE(std::string(f.clase) + " turno '" + turno + "'");
+      int esperado = 0;
+      for (const auto& a : alumnos)
+        esperado += a["NIVEL"] == "BACH" && (!*turno || a["TURNO"] == turno) &&
+                    a["BAJA"].toString().isEmpty();
+      ASSERT_GT(esperado, 0);
+      auto form = abrir(f.clase);
+      elegir(*form, {{"TurnoEdit", turno}, {"NivelBoxEdit", "BACH"}});
+      pulsar(*form, "BotonContar");
+      int totales = -1;
+      for (const auto& r : temporal(f.tabla))
+        if (r["CODIGO"] == "zz") totales = r[f.total].toInt();
+      EXPECT_EQ(totales, esperado);
+    }
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
+// A count corrected by hand before printing: the totals row follows the corrected cell once the
+// row is saved, the corrected cell is drawn marked and no other is; a new count starts unmarked.
+TEST_F(ListadosDemo, ACorrectedCountKeepsItsTotalsAndShowsTheCorrection) {
+  auto form = abrir("TRecuentosUsuariosServiciosForm");
+  elegir(*form, {{"NivelBoxEdit", "ESO"}});
+  pulsar(*form, "BotonContar");
+  auto* grid = form->findChild<tav::ui::DbGrid*>("RecuentosDBGrid");
+  ASSERT_NE(grid, nullptr);
+  auto* tabla = grid->dataset();
+  auto* modelo = grid->model();  // each count gives the grid a new one
+  auto columna = [&](const char* campo) {
+    for (int c = 0; c < modelo->columnCount(); ++c)
+      if (grid->columns().at(c).field == QLatin1String(campo)) return c;
+    return -1;
+  };
+  auto totalDe = [&](const char* campo) {
+    for (const auto& r : temporal("TempEUsu"))
+      if (r["CURSO"] == "TOTALES") return r[campo].toInt();
+    return -1;
+  };
+  const int cTotales = columna("TOTALES"), cComedor = columna("COMEDOR");
+  ASSERT_GE(cTotales, 0);
+  ASSERT_GE(cComedor, 0);
+  const int antes = totalDe("TOTALES"), comedorAntes = totalDe("COMEDOR");
+  const int celda = modelo->index(0, cTotales).data().toInt();
+  auto marcada = [&](int fila, int col) {
+    return grid->model()->index(fila, col).data(Qt::BackgroundRole).value<QColor>() ==
+           QColor(tav::common::kColorCorregida);
+  };
+  EXPECT_FALSE(marcada(0, cTotales));
+
+  ASSERT_TRUE(modelo->setData(modelo->index(0, cTotales), celda + 5, Qt::EditRole));
+  tabla->post();
+  EXPECT_EQ(totalDe("TOTALES"), antes + 5);
+  EXPECT_EQ(totalDe("COMEDOR"), comedorAntes);
+  EXPECT_TRUE(marcada(0, cTotales));
+  EXPECT_FALSE(marcada(0, cComedor));
+  EXPECT_FALSE(marcada(1, cTotales));
+
+  // A change thrown away marks nothing.
+  ASSERT_TRUE(modelo->setData(modelo->index(1, cComedor), 99, Qt::EditRole));
+  tabla->cancel();
+  EXPECT_FALSE(marcada(1, cComedor));
+  EXPECT_EQ(totalDe("COMEDOR"), comedorAntes);
+
+  pulsar(*form, "BotonContar");
+  EXPECT_EQ(totalDe("TOTALES"), antes);
+  EXPECT_FALSE(marcada(0, cTotales));
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
 // The birth-year count shows the girls or the boys apart, with their subtotal.
 TEST_F(ListadosDemo, TheBirthYearCountShowsGirlsAndBoysApart) {
   auto form = abrir("TRecuentosForm2");
@@ -969,6 +1051,94 @@ TEST_F(ListadosDemo, TheRegisterBookStartsAfterLastYearOrListsEveryRecordFromZer
       .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_Gral_Exp.TLA.png"));
   EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
                                    {"Libro de Registro de Expedientes", "1001", "1002", "1003"}));
+}
+
+// ---- Rights and privacy ----
+
+// The special-needs, compensation and nationality listings and counts show what otherwise only
+// the pupil record shows: a user denied the record is told so and none of them opens; a user
+// denied something else opens them all.
+TEST_F(ListadosDemo, TheSensitiveListingsAreRefusedToAUserDeniedThePupilRecord) {
+  const QStringList sensibles = {"TInfAlumACNEEForm", "TInfAlumANCEForm", "TRecuentoACNEEForm",
+                                 "TRecuentoANCEForm", "TRecuentoExtranjerosForm"};
+  for (const char* accesos : {"MD,", "FA, md"}) {
+    p->Accesos = QString::fromLatin1(accesos);
+    for (const QString& clase : sensibles) {
+      sink->messages.clear();
+      EXPECT_EQ(abrir(clase), nullptr) << clase.toStdString() << " " << accesos;
+      EXPECT_EQ(mensajes(), QStringList{tav::listings::kSinAccesoDatosSensibles});
+    }
+  }
+  p->Accesos = QStringLiteral("FA,MI,");
+  sink->messages.clear();
+  for (const QString& clase : sensibles) EXPECT_NE(abrir(clase), nullptr) << clase.toStdString();
+  EXPECT_TRUE(mensajes().isEmpty()) << mensajes().join("|").toStdString();
+}
+
+// A user with a group list is offered only his groups, and the listings and counts over a level
+// take only his groups' pupils; without a list every group is there.
+TEST_F(ListadosDemo, AUserWithAGroupListListsAndCountsOnlyHisGroups) {
+  const Filas alumnos = datos("ALUMNOS");
+  auto deSusGrupos = [&](const QStringList& grupos) {
+    QStringList nombres;
+    for (const auto& a : alumnos)
+      if (a["TURNO"] == "D" && a["NIVEL"] == "ESO" && a["BAJA"].toString().isEmpty() &&
+          grupos.contains(a["CURSO"].toString() + a["GRUPO"].toString()))
+        nombres << nombre(a).left(35);
+    nombres.sort();
+    return nombres;
+  };
+  struct Caso {
+    QString lista;
+    QStringList gruposDe1;  // offered for ESO 1
+    QStringList grupos;     // course and group of the pupils listed
+  };
+  const QList<Caso> casos = {
+      {"G(D,ESO,1,A)G(D,ESO,3,B)", {"", "A"}, {"1A", "3B"}},
+      {"", {"", "A", "B", "C"}, {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C", "4A", "4B", "4C"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.lista.toStdString());
+    p->Grupos = c.lista;
+    auto grupo = abrir("TInfGruposForm");
+    elegir(*grupo, {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}, {"CursoBoxEdit", "1"}});
+    auto* caja = grupo->findChild<QComboBox*>("GrupoBoxEdit");
+    QStringList ofrecidos;
+    for (int i = 0; i < caja->count(); ++i) ofrecidos << caja->itemText(i);
+    EXPECT_EQ(ofrecidos, c.gruposDe1);
+
+    auto nivel = abrir("TInfAlumNivelesForm");
+    elegir(*nivel, {{"TurnoEdit", "D"}, {"NivelBoxEdit", "ESO"}});
+    pulsar(*nivel, "BotonContar");
+    QStringList listados;
+    for (const auto& r : temporal("TempINiv")) listados << r["NOMBRE"].toString();
+    listados.sort();
+    EXPECT_EQ(listados, deSusGrupos(c.grupos));
+
+    auto cuenta = abrir("TRecuentosForm4");
+    elegir(*cuenta, {{"NivelBoxEdit", "ESO"}});
+    pulsar(*cuenta, "BotonContar");
+    for (const auto& r : temporal("TempEGru"))
+      if (r["CODIGO"] == "zz") EXPECT_EQ(r["TOTALES"].toInt(), deSusGrupos(c.grupos).size());
+  }
+}
+
+// The scratch tables hold names, identity numbers and needs: their files (the journal the
+// engine adds as rows are written too) are their owner's alone, even in a workstation folder
+// other users share.
+TEST_F(ListadosDemo, ScratchTablesAreReadableByTheirOwnerOnly) {
+  auto form = abrir("TInfAlumANCEForm");
+  elegir(*form, {{"NivelBoxEdit", "ESO"}});
+  pulsar(*form, "BotonContar");
+  const QStringList ficheros = QDir(p->PathTerminal).entryList({"TemIAnce.*"}, QDir::Files);
+  ASSERT_FALSE(ficheros.isEmpty());
+  const auto ajenos = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  for (const QString& f : ficheros) {
+    const auto permisos = QFile::permissions(QDir(p->PathTerminal).filePath(f));
+    EXPECT_TRUE(permisos & QFileDevice::ReadOwner) << f.toStdString();
+    EXPECT_FALSE(permisos & ajenos) << f.toStdString() << " " << int(permisos);
+  }
 }
 
 }  // namespace

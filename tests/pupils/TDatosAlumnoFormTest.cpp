@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -22,6 +23,7 @@
 #include "pupils/TBuscaNomAlumnoForm.h"
 #include "pupils/TDatosAlumnoForm.h"
 #include "ui/DbEdit.h"
+#include "ui/DbImage.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
 #include "ui/MessageBox.h"
@@ -540,10 +542,44 @@ TEST_F(DatosAlumnoTest, NameSearchLandsOnTheNearestPupilAndHandsHimOver) {
 TEST_F(DatosAlumnoTest, EveryTabInOrder) {
   auto f = abrir();
   QStringList tabs;
-  for (int i = 0; i < f->Paginas->count(); ++i) tabs << f->Paginas->tabText(i);
+  for (int i = 0; i < f->Paginas->count(); ++i) {
+    tabs << f->Paginas->tabText(i);
+    f->Paginas->setCurrentIndex(i);
+    uitest::saveScreenshot(f.get(), QStringLiteral("TDatosAlumnoForm-%1").arg(i + 1));
+  }
   EXPECT_EQ(tabs, (QStringList{"Filiación", "Padres/Tutores", "Matrícula", "Necesidades Educ.",
                                "Otros datos", "Títulos y Libros", "Actividades"}));
   EXPECT_EQ(f->windowTitle(), "Datos del Alumno/a");
+}
+
+// The photograph: a picture put while the pupil is being edited saves the pupil first and goes
+// into his own row of FOTOS; taking it away (once agreed) blanks the picture and keeps the row;
+// no file chosen changes nothing.
+TEST_F(DatosAlumnoTest, APhotoGoesIntoThePupilsRowAndIsTakenAwayKeepingIt) {
+  QTemporaryDir dir;
+  const QString bmp = dir.filePath("foto.bmp");
+  QFile fichero(bmp);
+  ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+  fichero.write(uitest::encodedPicture(Qt::green, "BMP", {60, 80}));
+  fichero.close();
+  auto f = abrir();
+  f->PonerFotoClick();  // nothing chosen
+  EXPECT_TRUE(rows("FOTOS", FolderKind::Photos).isEmpty());
+  editar(*f, "101");
+  pon(*f, "NOMBRE", "LUISA");
+  servicios.ficheros << bmp;
+  f->PonerFotoClick();
+  EXPECT_EQ(servicios.filtros.last(), "Bitmaps (*.bmp)|*.bmp");
+  EXPECT_EQ(fila("ALUMNOS", "101").value("NOMBRE"), "LUISA");
+  EXPECT_EQ(filasDe("FOTOS", "101", FolderKind::Photos), 1);
+  EXPECT_EQ(filasDe("FOTOS", "100", FolderKind::Photos), 0);
+  EXPECT_TRUE(f->FotosDBImage->hasPicture());
+  sink->answers << tav::ui::Button::Yes;
+  f->QuitarFotoClick();
+  EXPECT_EQ(sink->messages.last().text, "¿Está seguro que desea quitar la Foto del alumno?");
+  EXPECT_FALSE(f->FotosDBImage->hasPicture());
+  EXPECT_EQ(filasDe("FOTOS", "101", FolderKind::Photos), 1);
+  EXPECT_TRUE(fila("FOTOS", "101", FolderKind::Photos).value("FOTO").toByteArray().isEmpty());
 }
 
 }  // namespace

@@ -19,11 +19,8 @@
 #include "data/TableDataset.h"
 #include "pupils/TPedirVisitaForm.h"
 #include "pupils/TVisitasForm.h"
-#include "pupils/TVisitasDiaForm.h"
-#include "pupils/TVisitasEntreFechasForm.h"
 #include "pupils/TVisitasProfesorForm.h"
-#include "pupils/TVisitasMesForm.h"
-#include "pupils/TVisitasProfesMesForm.h"
+#include "pupils/VisitasListados.h"
 #include "pupils/Visitas.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
@@ -204,6 +201,30 @@ TEST_F(VisitasTest, AgendaMarksTheLessonsOfTheWeekdayWithinTheDefinedPeriods) {
   EXPECT_EQ(marcas(*agenda).size(), 4);
 }
 
+// A lesson of two sessions takes the period of its key and the next one; half a session takes
+// its one period; a double lesson in the last defined period stops there.
+TEST_F(VisitasTest, AgendaMarksEveryPeriodOfALongerLesson) {
+  const struct {
+    int periodo;
+    double sesiones;
+    QStringList inicios;
+  } casos[] = {{1, 2, {"08:30", "09:25"}}, {2, 0.5, {"09:25"}}, {3, 2, {"10:00"}}};
+  const auto periodos = visitas::Periodos::DeDocIni(p.PathDatos);
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.periodo);
+    create("CLASPROF");
+    row("CLASPROF", {{"CLAVE", "P02"},
+                     {"CLAVEDH", tav::common::ComponeClaveDH("P02", 1, c.periodo)},
+                     {"TIPO", "L"},
+                     {"ASIGNATURA", "FQ"},
+                     {"SESIONES", c.sesiones}});
+    QStringList inicios;
+    for (const auto& clase : visitas::ClasesDelDia(p.Bases, "P02", kLunes, periodos))
+      inicios << clase.Inicio;
+    EXPECT_EQ(inicios, c.inicios);
+  }
+}
+
 TEST_F(VisitasTest, BooksOnAFreeSlotAndRefusesALessonOrATakenOffice) {
   auto f = peticionEn("7");
   EXPECT_EQ(f->NombreLabel->text(), "GARCÍA LÓPEZ, ANA");
@@ -355,11 +376,11 @@ TEST_F(VisitasTest, ListsComparedAsDatesAcrossAYearEndAndByTeacherCode) {
   asistente(1, "7", "3", "LÓPEZ DÍAZ, ROSA");
   asistente(2, "123", "5", "GÓMEZ RUIZ, JUAN", "P03");
 
-  TVisitasEntreFechasForm fechas(p);
+  TVisitasFechasForm fechas(p, VisitasEntreFechas());
   fechas.FormActivate();
   fechas.DesdeFecha->setDate({2025, 12, 15});
   fechas.HastaFecha->setDate({2026, 1, 10});
-  fechas.DesdeFechaChange();
+  fechas.FechaChange();
   EXPECT_EQ(fechas.NumerosMostrados(), (QList<int>{1, 2}));
   fechas.BotonImprimirClick();
   const auto filas = rows("TempViF1", FolderKind::Workstation);
@@ -374,12 +395,12 @@ TEST_F(VisitasTest, ListsComparedAsDatesAcrossAYearEndAndByTeacherCode) {
   uitest::saveScreenshot(&fechas, "TVisitasEntreFechasForm");
   fechas.DesdeFecha->setDate({2026, 1, 10});
   fechas.HastaFecha->setDate({2025, 12, 15});
-  fechas.DesdeFechaChange();
+  fechas.FechaChange();
   EXPECT_TRUE(fechas.NumerosMostrados().isEmpty());
 
-  TVisitasDiaForm dia(p);
+  TVisitasFechasForm dia(p, VisitasDia());
   dia.FormActivate();
-  dia.Fecha->setDate({2026, 1, 2});
+  dia.DesdeFecha->setDate({2026, 1, 2});
   dia.FechaChange();
   EXPECT_EQ(dia.NumerosMostrados(), QList<int>{2});
   EXPECT_EQ(dia.wwAsistentesTable->recordCount(), 1);
@@ -448,7 +469,7 @@ TEST_F(VisitasTest, MonthlyCountsMatchACountMadeIndependently) {
     EXPECT_EQ(leido, esperado) << tabla;
   };
 
-  TVisitasMesForm mes(p);
+  TVisitasRecuentoForm mes(p, VisitasPorGrupo());
   mes.FormActivate();
   comprueba("TempViM1", "TNCG", porGrupo);
   EXPECT_EQ(mes.Contadores().Total, 5);
@@ -457,7 +478,7 @@ TEST_F(VisitasTest, MonthlyCountsMatchACountMadeIndependently) {
   EXPECT_EQ(mes.Rejilla->columns()[4].title, "Sep.");
   uitest::saveScreenshot(&mes, "TVisitasMesForm");
 
-  TVisitasProfesMesForm prof(p);
+  TVisitasRecuentoForm prof(p, VisitasPorProfesor());
   prof.FormActivate();
   comprueba("TempViPM", "CLAVE_PROF", porProfesor);
   EXPECT_EQ(prof.Contadores().Total, 5);
@@ -471,7 +492,7 @@ TEST_F(VisitasTest, MonthlyCountsMatchACountMadeIndependently) {
 }
 
 TEST_F(VisitasTest, CountsOverNoVisitsSayNothingIsThere) {
-  TVisitasMesForm mes(p);
+  TVisitasRecuentoForm mes(p, VisitasPorGrupo());
   mes.FormActivate();
   EXPECT_EQ(messages().value(0), "No existen registros de entrevistas con padres");
   EXPECT_TRUE(mes.Rejilla->isHidden());

@@ -133,8 +133,15 @@ TEST(ArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
       .writeString("Configuracion", "Mostrar Fotos", "s");
 
   TPrincipal w{demoRaiz};
-  clavetest::Usuario usuario({clavetest::entra(profesor.nombre, profesor.clave)});
+  // None of the launcher exists while the login is shown.
+  qsizetype cabecerasEnLaEntrada = -1;
+  clavetest::Usuario usuario({[&](QDialog& d) {
+    cabecerasEnLaEntrada = w.Cabeceras().size() + w.BotonesRapidos().size();
+    clavetest::entra(profesor.nombre, profesor.clave)(d);
+  }});
   ASSERT_TRUE(w.FormCreate(800));
+  EXPECT_EQ(cabecerasEnLaEntrada, 0);
+  EXPECT_EQ(w.Cabeceras().size(), 10);
   EXPECT_EQ(usuario.vistos, QStringList{"TClaveDialog"});
   EXPECT_EQ(w.Ano, tav::demo::kAno);
   EXPECT_EQ(QDir(w.PathDatos).canonicalPath(), QDir(demo.carpetaDatos).canonicalPath());
@@ -169,6 +176,7 @@ TEST(ArranqueDemo, AFailedLoginEndsTheProgram) {
   EXPECT_FALSE(w.FormCreate(1024));
   EXPECT_EQ(usuario.vistos.size(), 3);
   EXPECT_TRUE(w.Usuario.isEmpty());
+  EXPECT_FALSE(w.isVisible());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(DemoFichas, EveryPupilHasTheCommonSubjectsOfItsOptionAndSomeItCouldChoose
   QMap<QString, Filas> deAlumno;
   for (const auto& r : tabla("ALUMASG")) deAlumno[r["EXPED"].toString()] << r;
   const Filas alumnos = tabla("ALUMNOS");
-  ASSERT_EQ(alumnos.size(), 400);
+  ASSERT_EQ(alumnos.size(), 406);
   for (const auto& a : alumnos) {
     const QString e = a["EXPED"].toString();
     const QString nivCur = a["NIVEL"].toString() + a["CURSO"].toString();
@@ -127,8 +127,9 @@ TEST_F(DemoFichas, RecordsReferToSchoolsStopsAndGrantsThatExist) {
       ++dosLineas;
       EXPECT_GE(a["CORREODOM"].toString().size() + a["CORREODOM2"].toString().size(), 40 - 1);
     }
-    EXPECT_FALSE(a["NOMPADRE"].toString().isEmpty());
-    EXPECT_FALSE(a["P_DIREC"].toString().isEmpty());
+    // The adults of the evening shift enrol themselves: no parents on their records.
+    EXPECT_EQ(a["NOMPADRE"].toString().isEmpty(), a["TURNO"] == "N");
+    EXPECT_EQ(a["P_DIREC"].toString().isEmpty(), a["TURNO"] == "N");
     // Keys as every writer stores them; the stand-in DNI keeps every document number unique.
     const auto k = tav::common::ClavesAlumno::De(
         {a["TURNO"].toString(), a["NIVEL"].toString(), a["CURSO"].toString(), a["GRUPO"].toString(),
@@ -137,7 +138,7 @@ TEST_F(DemoFichas, RecordsReferToSchoolsStopsAndGrantsThatExist) {
     EXPECT_FALSE(a["DNI"].toString().isEmpty());
     dnis << a["DNI"].toString();
   }
-  EXPECT_EQ(dnis.size(), 400);
+  EXPECT_EQ(dnis.size(), 406);
   for (int n : {procedencia, transporte, becados, acnee, dosLineas}) EXPECT_GT(n, 0);
   EXPECT_LT(transporte, 100);
 }
@@ -151,7 +152,7 @@ TEST_F(DemoFichas, PendingSubjectsAndPhotographs) {
     EXPECT_LT(r["CURSO"].toString().toInt(), cursoDe.value(r["EXPED"].toString()).toInt());
 
   const Filas fotos = filas(*datos_ + "/Fotos", "FOTOS");
-  ASSERT_EQ(fotos.size(), 400);
+  ASSERT_EQ(fotos.size(), 406);
   int conFoto = 0;
   for (const auto& f : fotos) {
     EXPECT_TRUE(cursoDe.contains(f["EXPED"].toString()));

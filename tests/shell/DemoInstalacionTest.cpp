@@ -65,13 +65,14 @@ TEST(Demo, WritesASchoolTheProgramCanOpen) {
        {datos, datos + QStringLiteral("/Fotos"), ctx.PathTerminal, raiz.programFolder()})
     EXPECT_TRUE(indicesRotos(carpeta).isEmpty()) << indicesRotos(carpeta).join('\n').toStdString();
 
-  // 400 pupils with unique record numbers and keys that agree with their fields.
+  // 400 day pupils and 6 of the evening group, with unique record numbers and keys that agree
+  // with their fields.
   TableDataset alumnos;
   alumnos.setDatabaseName(datos);
   alumnos.setTableName(QStringLiteral("ALUMNOS"));
   alumnos.setTagName(QStringLiteral("EXPED"));
   alumnos.open();
-  EXPECT_EQ(alumnos.recordCount(), 400);
+  EXPECT_EQ(alumnos.recordCount(), 406);
   QSet<QString> expedientes, grupos;
   int mayor = 0;
   bool acentos = false;
@@ -89,8 +90,10 @@ TEST(Demo, WritesASchoolTheProgramCanOpen) {
     acentos = acentos || (ap1 + ap2 + nombre).contains(QChar(0xD1));  // Ñ
     return true;
   });
-  EXPECT_EQ(expedientes.size(), 400);
-  EXPECT_EQ(grupos.size(), 18);  // ESO 1-4 and BACH 1-2, groups A to C
+  EXPECT_EQ(expedientes.size(), 406);
+  // ESO 1-4 and BACH 1-2, groups A to C, in the day shift; BACH 1 A in the evening one.
+  EXPECT_EQ(grupos.size(), 19);
+  EXPECT_TRUE(grupos.contains(QStringLiteral("NBACH1A")));
   EXPECT_TRUE(acentos);
 
   // Every pupil's course is in the study plan, and every subject of the plan has a name.

@@ -563,7 +563,7 @@ TEST_F(Carpetas, ScratchFilesOfAKilledPackAreRemovedAtStart) {
   const QString base = datos("ASIGNOM").chopped(4);
   for (const char* ext : {".DBF", ".MDX"})
     ASSERT_TRUE(QFile::copy(base + ext, base + ext + ".tmp")) << ext;
-  PreparaCarpeta(p.PathDatos, {});
+  PreparaCarpeta(p.PathDatos, tav::common::FolderKind::Data, {});
   for (const char* ext : {".DBF", ".MDX"})
     EXPECT_FALSE(QFile::exists(base + ext + ".tmp")) << ext;
   EXPECT_EQ(filas(datos("ASIGNOM")), asignom);
@@ -772,6 +772,25 @@ TEST_F(Carpetas, SolicDatThatCannotBeMadeIsReportedAndNothingIsWritten) {
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_EQ(sink->messages[0].text, "Imposible crear archivo SOLIC.DAT");
   EXPECT_EQ(QDir(p.PathDatos).entryList({"SOLIC*"}, QDir::Files), QStringList());
+}
+
+// The start-up reads only the definitions of the tables the login opens: each read alone gives
+// the catalogue's tags, and a name without a definition is refused rather than passed over.
+TEST(DefinicionesSueltas, EachReadAloneGivesTheCatalogueTags) {
+  using namespace tav::common;
+  const QVector<TIndexList> catalogo = LoadIndexes();
+  ASSERT_FALSE(catalogo.isEmpty());
+  for (const TIndexList& e : catalogo) {
+    const TableSchema t = loadTableSchema(e.tabla.toLower(), e.carpeta);
+    EXPECT_EQ(t.name, e.tabla);
+    ASSERT_EQ(t.def.tags.size(), e.tags.size()) << e.tabla.toStdString();
+    for (qsizetype i = 0; i < e.tags.size(); ++i)
+      EXPECT_EQ(t.def.tags[i].expression, e.tags[i].expression) << e.tabla.toStdString();
+  }
+  EXPECT_THROW(loadTableSchema(QStringLiteral("CONFIGUR"), FolderKind::Data), SchemaError);
+  QTemporaryDir carpeta;
+  EXPECT_THROW(PreparaCarpeta(carpeta.path(), FolderKind::Data, {QStringLiteral("NOEXISTE")}),
+               SchemaError);
 }
 
 }  // namespace

@@ -395,6 +395,22 @@ TEST_F(CursosEscolares, AFailedNewYearLeavesNoHalfFolder) {
             QStringList({"A2025"}));
 }
 
+// The year's own tables come from the templates: one missing there stops the new year with
+// its name, and no folder is left.
+TEST_F(CursosEscolares, ANewYearWithoutAYearlyTemplateIsRefusedNamingIt) {
+  curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true);
+  TConfiguracionForm2 f(*ctx);
+  ASSERT_TRUE(QFile::remove(p.PathPrograma + QStringLiteral("dbrefer/ALUMNOT.DBF")));
+  servicios->respuestas = {QStringLiteral("2025")};
+  try {
+    f.NuevoCurso(QStringLiteral("C:\\TAV\\A2026"));
+    ADD_FAILURE() << "a year without ALUMNOT was made";
+  } catch (const tav::core::IoError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("ALUMNOT.DBF"))) << e.message().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(host(QStringLiteral("C:\\TAV\\A2026"))));
+}
+
 TEST_F(CursosEscolares, RefusedNewYearsCreateNothing) {
   curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true);
   TConfiguracionForm2 f(*ctx);

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -79,7 +81,14 @@ class FormaPrueba : public QDialog {
 // The main window on an installation's root, before its start-up.
 class Principal : public tavtest::Instalacion {
  protected:
-  void SetUp() override { w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path())); }
+  void SetUp() override { w = lanzador(); }
+
+  // The main window with its launcher built, as the start-up leaves it after the login.
+  std::unique_ptr<TPrincipal> lanzador() {
+    auto p = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
+    p->ConstruirLanzador();
+    return p;
+  }
   void TearDown() override { w.reset(); }
 
   // Every component that carries an entry: menu items, popup entries, submenus, speed buttons.
@@ -591,7 +600,7 @@ TEST_F(Principal, LevelsOfCodesOnItemsAndButtons) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.accesos) + " / " + c.lectura + " / " +
                  (c.caption ? c.caption : c.boton));
-    w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
+    w = lanzador();
     registrarTodo();
     derechos(QString::fromLatin1(c.accesos), QString::fromLatin1(c.lectura));
     QObject* o = c.caption ? static_cast<QObject*>(directo(QString::fromLatin1(c.cabecera),
@@ -652,7 +661,7 @@ TEST_F(Principal, TheLevelReachesTheFormAsTheEntryPrescribes) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.clase) + " " + (c.caption ? c.caption : c.boton) + " " + c.lectura);
-    w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
+    w = lanzador();
     Visto v;
     registrar(QString::fromLatin1(c.clase), v);
     derechos({}, QString::fromLatin1(c.lectura));
@@ -683,7 +692,7 @@ TEST_F(Principal, AReadOnlyUserIsRefusedSilentlyWhereTheEntryRefuses) {
   EXPECT_TRUE(mensajes().isEmpty());
 
   derechos({}, {});  // rights never enable, so start again with a full-access user
-  w = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
+  w = lanzador();
   registrar(QStringLiteral("TCambiarNumExpedForm"), v);
   registrarRutina(QStringLiteral("Configuracion"),
                   [&](ContextoPrincipal&, QWidget*, int nivel) { nivelRutina = nivel; });
@@ -743,6 +752,37 @@ TEST_F(Principal, EveryReadOnlyEntryHoldsTheSharedTablesOrRefuses) {
   EXPECT_GT(abiertas, 100);
   // Once the form is gone, the tables are free again.
   EXPECT_FALSE(tav::dbf::ReadOnlyHold::holds(QDir(raiz.path()).filePath("c/tav/ALUMNOS.DBF")));
+}
+
+// An entry of a popup menu passes the level of the speed button that drops it: a read-only
+// button (its own code or its heading's) opens its popup's forms read-only.
+TEST_F(Principal, PopupEntriesTakeTheLevelOfTheirSpeedButton) {
+  struct Caso {
+    const char* lectura;
+    const char* popup;
+    int entrada;  // its position in the popup
+    int nivel;
+  } const casos[] = {
+      {"MI,", "InformesPopupMenu", 2, AccesoLectura},
+      {"M,", "RecuentosPopupMenu", 0, AccesoLectura},
+      {"PL,", "InformesProfesoresPopupMenu", 0, AccesoLectura},
+      {"I,", "InventarioPopupMenu", 0, AccesoLectura},
+      {"ME,", "InformesPopupMenu", 2, AccesoTotal},  // another button's code
+      {"", "FaltasPopupMenu", 0, AccesoTotal},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.lectura) + " " + c.popup);
+    w = lanzador();
+    registrarTodo();
+    derechos({}, QString::fromLatin1(c.lectura));
+    QAction* a = w->findChild<QMenu*>(QString::fromLatin1(c.popup))->actions().at(c.entrada);
+    EXPECT_EQ(w->NivelDe(a), c.nivel);
+    if (w->EntradaDe(a)->tipo != Entrada::Tipo::Formulario) continue;
+    vistoOtros = Visto{};
+    w->Ejecutar(a);
+    EXPECT_EQ(vistoOtros.veces, 1);
+    EXPECT_EQ(vistoOtros.tablasRetenidas, c.nivel == AccesoLectura);
+  }
 }
 
 TEST_F(Principal, HandOverFieldsOwnersAndParameters) {
@@ -1009,6 +1049,10 @@ TEST_F(Principal, LooksLikeATidyLauncher) {
   EXPECT_TRUE(directo("M", QStringLiteral("&Datos de Alumnos"))->isEnabled());
   EXPECT_FALSE(directo("M", QStringLiteral("&Listados"))->isEnabled());  // not in the program yet
   uitest::saveScreenshot(w->Cabecera("M"), QStringLiteral("principal_menu_alumnos"));
+  // The window with the menu open over it, as the user sees them together.
+  QPixmap junto = w->grab();
+  QPainter(&junto).drawPixmap(w->mapFromGlobal(w->Cabecera("M")->pos()), w->Cabecera("M")->grab());
+  junto.save(QStringLiteral(TAV_BINARY_DIR "/screenshots/principal_con_menu.png"));
   w->Cabecera("M")->hide();
 }
 

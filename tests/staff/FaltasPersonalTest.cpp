@@ -16,6 +16,7 @@
 
 namespace {
 
+using tav::staff::PeriodoFaltas;
 using tav::staff::TPeriodoForm;
 using tav::staff::TQuitarPeriodoForm;
 
@@ -64,7 +65,8 @@ TEST(FaltasPersonal, KeysTextsAndCauses) {
 class DialogosPeriodo : public tavtest::Instalacion {};
 
 TEST_F(DialogosPeriodo, StartOnTheMonthSoFarWithCauseAAndAcceptHandsEverythingOver) {
-  TPeriodoForm d(p);
+  PeriodoFaltas per;
+  TPeriodoForm d(per);
   const QDate hoy = QDate::currentDate();
   EXPECT_EQ(d.windowTitle(), "FALTAS: Periodo a Incluir");
   EXPECT_EQ(d.Fechas.Desde->date(), QDate(hoy.year(), hoy.month(), 1));
@@ -85,25 +87,26 @@ TEST_F(DialogosPeriodo, StartOnTheMonthSoFarWithCauseAAndAcceptHandsEverythingOv
   d.wwCausaDBComboBox->setCurrentIndex(d.wwCausaDBComboBox->findData("D"));
   d.SustitucionEdit->setText("LÓPEZ, ANA");
   d.ObservacionesEdit->setText("REVISIÓN");
-  p.PeriodoCancelado = true;
+  per.Cancelado = true;
   d.BotonAceptar->click();
 
   EXPECT_EQ(d.result(), QDialog::Accepted);
-  EXPECT_FALSE(p.PeriodoCancelado);
-  EXPECT_EQ(p.PeriodoDesde, QDate(2025, 10, 3));
-  EXPECT_EQ(p.PeriodoHasta, QDate(2025, 10, 7));
-  EXPECT_FALSE(p.PeriodoJustificada);
-  EXPECT_TRUE(p.PeriodoJustificante);  // handed over although the box is off
-  EXPECT_TRUE(p.PeriodoHuelga);
-  EXPECT_FALSE(p.PeriodoSustituido);
-  EXPECT_EQ(p.PeriodoCausa, "D");  // kept although not justified
-  EXPECT_EQ(p.PeriodoSustitucion, "LÓPEZ, ANA");
-  EXPECT_EQ(p.PeriodoObservaciones, "REVISIÓN");
+  EXPECT_FALSE(per.Cancelado);
+  EXPECT_EQ(per.Desde, QDate(2025, 10, 3));
+  EXPECT_EQ(per.Hasta, QDate(2025, 10, 7));
+  EXPECT_FALSE(per.Justificada);
+  EXPECT_TRUE(per.Justificante);  // handed over although the box is off
+  EXPECT_TRUE(per.Huelga);
+  EXPECT_FALSE(per.Sustituido);
+  EXPECT_EQ(per.Causa, "D");  // kept although not justified
+  EXPECT_EQ(per.Sustitucion, "LÓPEZ, ANA");
+  EXPECT_EQ(per.Observaciones, "REVISIÓN");
 }
 
 TEST_F(DialogosPeriodo, RefusalsKeepTheDialogOpenAndAnyOtherExitCancels) {
+  PeriodoFaltas per;
   {
-    TPeriodoForm d(p);
+    TPeriodoForm d(per);
     d.show();
     d.Fechas.Desde->setDate(QDate(2025, 10, 8));
     d.Fechas.Hasta->setDate(QDate(2025, 10, 7));
@@ -117,13 +120,13 @@ TEST_F(DialogosPeriodo, RefusalsKeepTheDialogOpenAndAnyOtherExitCancels) {
     d.BotonAceptar->click();
     EXPECT_EQ(messages().value(1), "Es obligado introducir la causa de la Falta Justificada");
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(p.PeriodoDesde, QDate());  // nothing handed over
+    EXPECT_EQ(per.Desde, QDate());  // nothing handed over
 
-    p.PeriodoCancelado = false;
+    per.Cancelado = false;
     d.close();  // the window's X
-    EXPECT_TRUE(p.PeriodoCancelado);
+    EXPECT_TRUE(per.Cancelado);
   }
-  TQuitarPeriodoForm q(p);
+  TQuitarPeriodoForm q(per);
   EXPECT_EQ(q.windowTitle(), "FALTAS: Periodo a Eliminar");
   q.show();
   q.Fechas.Desde->setDate(QDate(2025, 10, 9));
@@ -132,20 +135,21 @@ TEST_F(DialogosPeriodo, RefusalsKeepTheDialogOpenAndAnyOtherExitCancels) {
   EXPECT_EQ(messages().value(2), "Intervalo temporal incorrecto");
   q.Fechas.Hasta->setDate(QDate(2025, 10, 20));
   q.BotonAceptar->click();
-  EXPECT_FALSE(p.PeriodoCancelado);
-  EXPECT_EQ(p.PeriodoDesde, QDate(2025, 10, 9));
-  EXPECT_EQ(p.PeriodoHasta, QDate(2025, 10, 20));
-  TQuitarPeriodoForm otra(p);
+  EXPECT_FALSE(per.Cancelado);
+  EXPECT_EQ(per.Desde, QDate(2025, 10, 9));
+  EXPECT_EQ(per.Hasta, QDate(2025, 10, 20));
+  TQuitarPeriodoForm otra(per);
   otra.show();
   otra.BotonCancelar->click();
-  EXPECT_TRUE(p.PeriodoCancelado);
+  EXPECT_TRUE(per.Cancelado);
 }
 
 TEST_F(DialogosPeriodo, Pictures) {
-  TPeriodoForm d(p);
+  PeriodoFaltas per;
+  TPeriodoForm d(per);
   d.show();
   uitest::saveScreenshot(&d, "TPeriodoForm");
-  TQuitarPeriodoForm q(p);
+  TQuitarPeriodoForm q(per);
   q.show();
   uitest::saveScreenshot(&q, "TQuitarPeriodoForm");
 }

@@ -101,12 +101,12 @@ TEST_F(Pagina, CutAndPasteMoveACellKeepingTheTargetsDayAndHour) {
   EXPECT_EQ(c["AB 3 4"]["CLAVE"], "AB");
   EXPECT_EQ(c.size(), 21);
   EXPECT_EQ(color(3, 4), QColor(Qt::red));
-  // The clipboard outlives the page; a new page disables pasting until the next copy.
+  // A new page starts with an empty clipboard and pasting disabled until the next copy.
+  EXPECT_EQ(f.PortaPap.GRUPOS, "A,B");
   pagina.reset();
-  EXPECT_EQ(p.PortaPap.GRUPOS, "A,B");
   auto& g = abre();
   EXPECT_FALSE(g.BPegarSesion->isEnabled());
-  EXPECT_EQ(p.PortaPap.ASIGNATURA, "");
+  EXPECT_EQ(g.PortaPap.ASIGNATURA, "");
 }
 
 TEST_F(Pagina, TheHourButtonsAskAndReshapeEveryTimetable) {

@@ -61,9 +61,9 @@ class FaltasNoDocentes : public tavtest::Instalacion {
     f->Hoy = [] { return QDate(2025, 10, 11); };  // a Saturday
     f->MesComboBox->setCurrentIndex(mes - 1);
     f->AnoEdit->setValue(2025);
-    f->wwNoDocentesTable->setTagName("CLAVE");
-    f->wwNoDocentesTable->findKey(clave);
-    f->wwNoDocentesTable->setTagName("NOMBRE");
+    f->Personas->setTagName("CLAVE");
+    f->Personas->findKey(clave);
+    f->Personas->setTagName("NOMBRE");
     f->PersonaMostrada();
     return f;
   }
@@ -126,7 +126,7 @@ TEST_F(FaltasNoDocentes, APeriodCoversEveryDayAndTheCauseMakesJustifiedWholeDays
   EXPECT_EQ(rows("FALTASND").value(0).value("CLAVEFECHA"), "A01 20251003");
   EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 4/"});
   EXPECT_EQ(f->TotalDias(), 4);
-  EXPECT_EQ(f->wwFaltasNDTable->recordCount(), 6);
+  EXPECT_EQ(f->Faltas->recordCount(), 6);
   // Removed after the question: the person's rows inside the period only, the summary anew.
   sink->answers << tav::ui::Button::Yes;
   f->MostrarDialogo = [](QDialog& d) {
@@ -173,7 +173,7 @@ TEST_F(FaltasNoDocentes, TheSummaryCountsDaysAndPersonalMatterDaysBySchoolMonth)
 
 TEST_F(FaltasNoDocentes, RowsTypedByHandFollowTheWholeDayAndCauseRules) {
   auto f = abrir();
-  TableDataset& t = *f->wwFaltasNDTable;
+  TableDataset& t = *f->Faltas;
   t.append();  // today a Saturday: any day may be recorded here
   EXPECT_EQ(t.field("FECHA")->asDate(), QDate(2025, 10, 11));
   EXPECT_FALSE(t.field("DIA_ENTERO")->asBoolean());
@@ -214,8 +214,8 @@ TEST_F(FaltasNoDocentes, TheSearchMakesAPersonCurrentWithTheMonthShown) {
   };
   f->BotonBuscarClick();
   EXPECT_EQ(f->NombreLabel->text(), "BLANCO IGLESIAS, MANUEL");
-  EXPECT_EQ(f->wwFaltasNDTable->recordCount(), 1);
-  EXPECT_EQ(f->wwFaltasNDTable->field("FECHA")->asDate(), QDate(2025, 11, 4));
+  EXPECT_EQ(f->Faltas->recordCount(), 1);
+  EXPECT_EQ(f->Faltas->field("FECHA")->asDate(), QDate(2025, 11, 4));
 }
 
 TEST_F(FaltasNoDocentes, ReadOnlyRefusesEveryChangeAndStillSummarises) {
@@ -226,12 +226,12 @@ TEST_F(FaltasNoDocentes, ReadOnlyRefusesEveryChangeAndStillSummarises) {
   f->AnoEdit->setValue(2025);
   f->ProfesoresDBNavigator->click(tav::ui::NavButton::Last);
   EXPECT_EQ(f->ClaveActual(), "A01");
-  EXPECT_EQ(f->wwFaltasNDTable->recordCount(), 1);
+  EXPECT_EQ(f->Faltas->recordCount(), 1);
   EXPECT_EQ(resumen(*f), QStringList{"2 Octubre 0,5/"});
   for (QPushButton* b : {f->IncluirPeriodo, f->BorrarPeriodo, f->BotonOk})
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-  EXPECT_FALSE(formtest::rechazo([&] { f->wwFaltasNDTable->append(); }).isEmpty());
-  EXPECT_FALSE(formtest::rechazo([&] { f->wwFaltasNDTable->remove(); }).isEmpty());
+  EXPECT_FALSE(formtest::rechazo([&] { f->Faltas->append(); }).isEmpty());
+  EXPECT_FALSE(formtest::rechazo([&] { f->Faltas->remove(); }).isEmpty());
   EXPECT_EQ(rows("FALTASND").size(), 1);
   auto mostrado = formtest::mostrar(f.release());
   EXPECT_TRUE(mostrado->BotonOk->isHidden());

@@ -155,27 +155,27 @@ TEST_F(FaltasProfesores, ChoosingATeacherShowsTheMonthsRowsAndTheTeachersHours) 
   EXPECT_EQ(f.MesComboBox->currentText(), "Octubre");  // no month yet: today's
   EXPECT_FALSE(f.wwFaltasDBGrid->isHidden());
   EXPECT_EQ(f.NombreLabel->text(), "RUIZ GÓMEZ, MARTA");
-  EXPECT_EQ(f.wwFaltasProfTable->recordCount(), 1);
+  EXPECT_EQ(f.Faltas->recordCount(), 1);
   EXPECT_EQ(f.LabelFecha->text(), "Lunes, 6");
   EXPECT_EQ(f.HorasGroupBox->findChildren<QLabel*>().size(), 3 + 6 + 18);
   EXPECT_FALSE(f.HorasGroupBox->isEnabled());
 
   f.MesComboBox->setCurrentIndex(10);
   f.MesComboBoxChange();
-  EXPECT_EQ(f.wwFaltasProfTable->field("FECHA")->asDate(), QDate(2025, 11, 4));
+  EXPECT_EQ(f.Faltas->field("FECHA")->asDate(), QDate(2025, 11, 4));
   // The navigator's next teacher keeps the month shown.
   f.ProfesoresDBNavigator->click(tav::ui::NavButton::Next);
   EXPECT_EQ(f.ClaveElegida(), "T2");
   EXPECT_EQ(f.wwEligeClaveProfeDBLookupComboDlg->currentData().toString(), "T2");
-  EXPECT_EQ(f.wwFaltasProfTable->recordCount(), 0);
+  EXPECT_EQ(f.Faltas->recordCount(), 0);
   f.MesComboBox->setCurrentIndex(9);
   f.MesComboBoxChange();
-  EXPECT_EQ(f.wwFaltasProfTable->recordCount(), 1);
+  EXPECT_EQ(f.Faltas->recordCount(), 1);
 }
 
 TEST_F(FaltasProfesores, NewRowsTakeTodaysHoursAndADateTypedTakesThatDaysHoursUnrounded) {
   auto f = abrir();
-  TableDataset& t = *f->wwFaltasProfTable;
+  TableDataset& t = *f->Faltas;
   t.append();  // today is a Wednesday
   EXPECT_EQ(t.field("FECHA")->asDate(), kHoy);
   EXPECT_EQ(t.field("LECTIVAS")->asFloat(), 5);
@@ -237,9 +237,9 @@ TEST_F(FaltasProfesores, APeriodSkipsWeekendsAndHolidaysRoundsHoursAndUpdatesAnE
   f->IncluirPeriodoClick();
   EXPECT_EQ(faltasDe("T1").filter("03/11"), QStringList{"03/11|2|1|0|1|-||H|"});
   EXPECT_EQ(faltasDe("T1").filter("31/10").value(0), "31/10|4|0|0|0|-||H|");
-  EXPECT_EQ(f->wwFaltasProfTable->recordCount(), 6);  // October shown again
+  EXPECT_EQ(f->Faltas->recordCount(), 6);  // October shown again
   // A day typed by hand that already has a row is refused.
-  TableDataset& t = *f->wwFaltasProfTable;
+  TableDataset& t = *f->Faltas;
   t.append();
   t.field("FECHA")->setValue(QDate(2025, 10, 6));
   EXPECT_EQ(formtest::rechazo([&] { t.post(); }), tav::staff::kDiaRepetido);
@@ -299,13 +299,13 @@ TEST_F(FaltasProfesores, RemovingAPeriodAsksThenDeletesTheTeachersRowsOfEveryMon
   EXPECT_EQ(messages().last(), "Se borrarán 6 días de faltas, del 03/10/2025 al 03/11/2025.\n"
                                "¿Continuar?");
   EXPECT_EQ(quedan(), antes);
-  EXPECT_EQ(f->wwFaltasProfTable->recordCount(), 6);
+  EXPECT_EQ(f->Faltas->recordCount(), 6);
 
   sink->answers << tav::ui::Button::Yes;
   f->BorrarPeriodoClick();
   // November's day inside the period goes too; the other teacher's and the days outside stay.
   EXPECT_EQ(quedan(), (QStringList{"T1 01/10", "T1 04/11", "T2 06/10"}));
-  EXPECT_EQ(f->wwFaltasProfTable->recordCount(), 1);
+  EXPECT_EQ(f->Faltas->recordCount(), 1);
   f->BorrarPeriodoClick();
   EXPECT_EQ(messages().last(), "No hay faltas en ese periodo");
 }
@@ -317,11 +317,11 @@ TEST_F(FaltasProfesores, ReadOnlyRefusesEveryChangeButShowsAndPrints) {
   f->Hoy = [] { return kHoy; };
   f->AnoEdit->setValue(2025);
   f->ElegirProfesor("T1");
-  EXPECT_EQ(f->wwFaltasProfTable->recordCount(), 1);
+  EXPECT_EQ(f->Faltas->recordCount(), 1);
   EXPECT_FALSE(f->IncluirPeriodo->isEnabled());
   EXPECT_FALSE(f->BorrarPeriodo->isEnabled());
-  EXPECT_FALSE(formtest::rechazo([&] { f->wwFaltasProfTable->append(); }).isEmpty());
-  EXPECT_FALSE(formtest::rechazo([&] { f->wwFaltasProfTable->remove(); }).isEmpty());
+  EXPECT_FALSE(formtest::rechazo([&] { f->Faltas->append(); }).isEmpty());
+  EXPECT_FALSE(formtest::rechazo([&] { f->Faltas->remove(); }).isEmpty());
   f->BotonImprimirClick();
   EXPECT_EQ(servicios.informes, QStringList{"FaltProf.TLF"});
   EXPECT_EQ(rows("FALTASP").size(), 1);
@@ -364,7 +364,7 @@ TEST_F(FaltasProfesores, Picture) {
   falta("T1", QDate(2025, 10, 6), 2.5, {{"JUSTIFICAD", true}, {"CAUSA", "D"}});
   falta("T1", QDate(2025, 10, 7), 4);
   auto f = formtest::mostrar(abrir().release());
-  f->wwFaltasProfTable->first();
+  f->Faltas->first();
   uitest::saveScreenshot(f.get(), "TFaltasProfesoresForm");
 }
 

@@ -10,6 +10,7 @@
 
 #include "InformeTestSupport.h"
 #include "TEstEva8y9Escuela.h"
+#include "common/ControlesRecuento.h"
 #include "common/DocIni.h"
 #include "common/Listados.h"
 #include "data/TableDataset.h"
@@ -220,6 +221,15 @@ TEST_F(ResultadosPorNiveles, ACorrectedCellReachesTheWorkTable) {
   EXPECT_EQ(formtest::typeInCell(f->RecuentosDbGrid3, 0, col, "7"), "7");
   f->RecuentosDbGrid3->dataset()->post();
   EXPECT_EQ(lineas("TempE8R", {"NIVCUROPCX", "MATRICUL"})[1], "NIVCUROPCX=FP1A|MATRICUL=7");
+  // The corrected cell is drawn marked, the others as they were.
+  const auto fondo = [&](const char* campo) {
+    return f->RecuentosDbGrid3->model()
+        ->index(0, f->RecuentosDbGrid3->columnOf(campo))
+        .data(Qt::BackgroundRole)
+        .value<QColor>();
+  };
+  EXPECT_EQ(fondo("MATRICUL"), QColor(tav::common::kColorCorregida));
+  EXPECT_FALSE(fondo("APROB_JUN").isValid());
   uitest::saveScreenshot(f.get(), "TEstEva8Form_Otros");
 }
 

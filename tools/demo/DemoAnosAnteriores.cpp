@@ -181,6 +181,8 @@ QVector<AlumnoActual> alumnosActuales(const QString& carpeta) {
   for (c.first(); !c.eof() && c.recno() != 0; c.next()) {
     const dbf::Record f = c.record();
     if (!texto(f, "BAJA").isEmpty()) continue;
+    // The adults of the evening shift studied elsewhere before: no earlier years here.
+    if (texto(f, "TURNO") != u("D")) continue;
     const QString exped = texto(f, "EXPED");
     QVector<QVariant> valores;
     for (int i = 0; i < f.fieldCount(); ++i) valores.append(f.value(i));

@@ -145,6 +145,7 @@ bool enPeriodos(const QList<std::pair<QDate, QDate>>& periodos, const QDate& d) 
 struct Alumno {
   QString exped;
   QStringList asignaturas;
+  bool nocturno = false;  // an adult of the evening shift
 };
 
 }  // namespace
@@ -176,7 +177,7 @@ int EscribirFaltasDemo(const QString& carpeta) {
     auto asg = abre(bases, "ALUMASG", "EXPED");
     ds->forEachRow([&] {
       if (!texto(*ds, "BAJA").isEmpty()) return true;
-      Alumno a{texto(*ds, "EXPED"), {}};
+      Alumno a{texto(*ds, "EXPED"), {}, texto(*ds, "TURNO") == QLatin1String("N")};
       asg->findNearest(a.exped);
       for (; !asg->eof() && !asg->isEmpty() && texto(*asg, "EXPED") == a.exped; asg->next())
         a.asignaturas << texto(*asg, "ASIG");
@@ -192,7 +193,8 @@ int EscribirFaltasDemo(const QString& carpeta) {
       ++filas;
   };
   for (const Alumno& a : alumnos) {
-    const int perfil = azar(a.exped + QStringLiteral("perfil"));
+    // Adults who work miss more lessons: none of the evening shift is in the steadiest profile.
+    const int perfil = azar(a.exped + QStringLiteral("perfil")) / (a.nocturno ? 4 : 1);
     // Chances per school day, in tenths of a percent: a lesson missed, a whole day missed.
     const int leccion = perfil < 5 ? 250 : perfil < 25 ? 40 : 8;
     const int diaEntero = perfil < 5 ? 25 : perfil < 25 ? 8 : 2;

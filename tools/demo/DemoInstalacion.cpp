@@ -273,6 +273,16 @@ std::vector<Curso> cursos() {
 
 const char* const kGrupos[] = {"A", "B", "C"};
 
+// The evening shift ("N", nocturnal regime) teaches one group of the first year of Bachillerato
+// to adults. It has the same level, course and group letter as a day group, so only the shift
+// tells the two apart.
+const char* const kTurnoNocturno = "N";
+const char* const kGrupoNocturno = "A";
+const Curso& cursoNocturno() {
+  static const Curso c = cursos()[4];  // BACH 1
+  return c;
+}
+
 const char* departamentoDe(const QString& cod) {
   for (const Asignatura& a : kAsignaturas)
     if (cod == QLatin1String(a.cod)) return a.dpto;
@@ -459,36 +469,44 @@ void escribirDocencia(const QString& carpeta, const std::vector<Profesor>& profe
   profesor.open();
   std::map<QString, int> turno;  // next teacher of each department
   int tutor = 0;
+  struct Grupo {
+    Curso curso;
+    QString turno, grupo;
+  };
+  std::vector<Grupo> grupos;
   for (const Curso& c : cursos())
-    for (const char* grupo : kGrupos) {
-      for (const Plan& p : c.plan) {
-        const QString dpto = u(departamentoDe(u(p.cod)));
-        std::vector<const Profesor*> delDpto;
-        for (const Profesor& pr : profesores)
-          if (pr.dpto == dpto) delDpto.push_back(&pr);
-        if (delDpto.empty()) continue;
-        const Profesor* pr = delDpto[turno[dpto]++ % delDpto.size()];
-        profasig.fila({{"ASIGNATURA", u(p.cod)},
-                       {"TURNO", QStringLiteral("D")},
-                       {"NIVEL", u(c.nivel)},
-                       {"CURSO", u(c.curso)},
-                       {"GRUPO", u(grupo)},
-                       {"HORAS", p.horas},
-                       {"CLAVE", pr->clave}});
-      }
-      // Tutors: one teacher per group, in the order of the staff list.
-      const Profesor& t = profesores[std::size_t(tutor++) % profesores.size()];
-      if (profesor.findKey(t.clave)) {
-        profesor.edit();
-        profesor.field(QStringLiteral("TURNOTUT"))->setValue(QStringLiteral("D"));
-        profesor.field(QStringLiteral("NIVELTUT"))->setValue(u(c.nivel));
-        profesor.field(QStringLiteral("CURSOTUT"))->setValue(u(c.curso));
-        profesor.field(QStringLiteral("GRUPOTUT"))->setValue(u(grupo));
-        profesor.field(QStringLiteral("TNCG"))
-            ->setValue(QStringLiteral("D") + u(c.nivel) + u(c.curso) + u(grupo));
-        profesor.post();
-      }
+    for (const char* g : kGrupos) grupos.push_back({c, QStringLiteral("D"), u(g)});
+  // The evening group last: the day groups keep the teachers they had before it existed.
+  grupos.push_back({cursoNocturno(), u(kTurnoNocturno), u(kGrupoNocturno)});
+  for (const auto& [c, turnoGrupo, grupo] : grupos) {
+    for (const Plan& p : c.plan) {
+      const QString dpto = u(departamentoDe(u(p.cod)));
+      std::vector<const Profesor*> delDpto;
+      for (const Profesor& pr : profesores)
+        if (pr.dpto == dpto) delDpto.push_back(&pr);
+      if (delDpto.empty()) continue;
+      const Profesor* pr = delDpto[turno[dpto]++ % delDpto.size()];
+      profasig.fila({{"ASIGNATURA", u(p.cod)},
+                     {"TURNO", turnoGrupo},
+                     {"NIVEL", u(c.nivel)},
+                     {"CURSO", u(c.curso)},
+                     {"GRUPO", grupo},
+                     {"HORAS", p.horas},
+                     {"CLAVE", pr->clave}});
     }
+    // Tutors: one teacher per group, in the order of the staff list.
+    const Profesor& t = profesores[std::size_t(tutor++) % profesores.size()];
+    if (profesor.findKey(t.clave)) {
+      profesor.edit();
+      profesor.field(QStringLiteral("TURNOTUT"))->setValue(turnoGrupo);
+      profesor.field(QStringLiteral("NIVELTUT"))->setValue(u(c.nivel));
+      profesor.field(QStringLiteral("CURSOTUT"))->setValue(u(c.curso));
+      profesor.field(QStringLiteral("GRUPOTUT"))->setValue(grupo);
+      profesor.field(QStringLiteral("TNCG"))
+          ->setValue(turnoGrupo + u(c.nivel) + u(c.curso) + grupo);
+      profesor.post();
+    }
+  }
 }
 
 // ---------------------------------------------------------------- pupil records
@@ -800,6 +818,78 @@ void escribirPendientes(Tabla& alumasgp, Azar& azar, const QString& exped, const
                    {"CURSO", QString::number(curso - 1)}});
 }
 
+// The adults of the evening group, after the day pupils (their record numbers follow on) and
+// from a sequence of their own, so the day pupils stay who they were. They enrol themselves:
+// no parents, no school services; mail goes to their own address.
+void escribirAlumnosNocturnos(Tabla& alumnos, Tabla& alumasg, Tabla& fotos, int exped) {
+  Azar azar(0x0C7A2026u);
+  const Curso& c = cursoNocturno();
+  for (int i = 0; i < kAlumnosNocturnos; ++i) {
+    ++exped;
+    const bool mujer = i % 2 == 0;
+    const QString nombre = u(mujer ? azar.de(kNombresM) : azar.de(kNombresH));
+    const QString ap1 = u(azar.de(kApellidos)), ap2 = u(azar.de(kApellidos));
+    const int edad = 19 + azar.hasta(18);
+    const QString opcion = azar.hasta(2) == 0 ? QStringLiteral("A") : QStringLiteral("B");
+    const QString calle = u(azar.de(kCalles)), num = QString::number(1 + azar.hasta(150));
+    const QString piso = QString::number(1 + azar.hasta(8)), puerta = u(azar.de({"A", "B", "C"}));
+    const QString cp = QStringLiteral("280%1").arg(1 + azar.hasta(55), 2, 10, QLatin1Char('0'));
+    const auto [l1, l2] = direccionCorreo(QStringLiteral("CL"), calle, num, {}, {}, piso, puerta,
+                                          {}, {});
+    const QString e = QString::number(exped);
+    alumnos.ds().append();
+    alumnos.poner({{"DNI", dni(70000000 + i * 7919)},
+                   {"TIPODOC", QStringLiteral("1")},
+                   {"EXPED", e},
+                   {"APELLIDO1", ap1},
+                   {"APELLIDO2", ap2},
+                   {"NOMBRE", nombre},
+                   {"SEXO", mujer ? QStringLiteral("M") : QStringLiteral("H")},
+                   {"FENAC", QDate(kAno - edad, 1 + azar.hasta(12), 1 + azar.hasta(28))},
+                   {"NATDE", QStringLiteral("MADRID")},
+                   {"PROVNATDE", QStringLiteral("MADRID")},
+                   {"CODIGOPAIS", QStringLiteral("724")},
+                   {"NACION", QStringLiteral("ESPAÑA")},
+                   {"TURNO", u(kTurnoNocturno)},
+                   {"NIVEL", u(c.nivel)},
+                   {"CURSO", u(c.curso)},
+                   {"GRUPO", u(kGrupoNocturno)},
+                   {"OPCION", opcion},
+                   {"ANO", kAno},
+                   {"TIPOVIA", QStringLiteral("CL")},
+                   {"DIRECCION", calle},
+                   {"NUM_VIA", num},
+                   {"PISO", piso},
+                   {"PUERTA", puerta},
+                   {"CP", cp},
+                   {"LOCALIDAD", QStringLiteral("MADRID")},
+                   {"PROVINCIA", QStringLiteral("MADRID")},
+                   {"PAIS", QStringLiteral("ESPAÑA")},
+                   {"TELEFONO", telefono(azar, '9')},
+                   {"MOVIL", telefono(azar, '6')},
+                   {"F_INGRESO", QDate(kAno, 9, 8)},
+                   {"F_MATRICUL", QDate(kAno, 9, 1 + azar.hasta(5))},
+                   {"REPITE", false},
+                   // The school insurance covers pupils up to 28.
+                   {"SEGURO_CE", edad < 28},
+                   {"ABONA_SE", edad < 28},
+                   {"CENTROPROC", u(kColegios[10 + i % 2].nombre)},
+                   {"CORREO_D", true},
+                   {"CORREONOM", nombre + u' ' + ap1 + u' ' + ap2},
+                   {"CORREOSEXO", mujer ? QStringLiteral("M") : QStringLiteral("H")},
+                   {"CORREODOM", l1},
+                   {"CORREODOM2", l2},
+                   {"CORREOLOC", QStringLiteral("MADRID")},
+                   {"CORREOCP", cp},
+                   {"CORREOPROV", QStringLiteral("MADRID")},
+                   {"REGIMEN", QStringLiteral("N")}});
+    common::EscribeClavesAlumno(alumnos.ds());
+    alumnos.ds().post();
+    escribirAsignaturas(alumasg, azar, e, c, opcion);
+    fotos.fila({{"EXPED", e}, {"FOTO", QVariant()}});
+  }
+}
+
 void escribirAlumnos(const QString& carpeta, Azar& azar) {
   Tabla alumnos(carpeta, QStringLiteral("ALUMNOS"));
   Tabla alumasg(carpeta, QStringLiteral("ALUMASG"));
@@ -894,6 +984,7 @@ void escribirAlumnos(const QString& carpeta, Azar& azar) {
   }
   if (n != kAlumnos)
     throw IoError(u("Se han generado %1 alumnos en lugar de %2.").arg(n).arg(kAlumnos));
+  escribirAlumnosNocturnos(alumnos, alumasg, fotos, exped);
 }
 
 QList<UsuarioDemo> escribirUsuarios(const QString& carpeta,

@@ -1,8 +1,8 @@
 #pragma once
 // A demonstration installation: a program folder, the workstation folder C:\TAV32P with its
 // school-years table, and the data folder C:\TAV\C2026 of a secondary school (IES Miguel de
-// Cervantes, Madrid) with its study plan, 400 pupils, teachers and two users. Everything comes
-// from a fixed seed, so two runs give the same school.
+// Cervantes, Madrid) with its study plan, 400 day pupils and an evening group of adults, teachers
+// and two users. Everything comes from a fixed seed, so two runs give the same school.
 #include <QList>
 #include <QString>
 
@@ -13,7 +13,8 @@ namespace tav::demo {
 inline const QString kRutaDatos = QStringLiteral("C:\\TAV\\C2026");
 inline const QString kRutaTerminal = QStringLiteral("C:\\TAV32P");
 inline constexpr int kAno = 2026;
-inline constexpr int kAlumnos = 400;
+inline constexpr int kAlumnos = 400;          // day shift ("D")
+inline constexpr int kAlumnosNocturnos = 6;   // the evening group ("N"), after the day pupils
 
 struct UsuarioDemo {
   QString nombre;

@@ -55,6 +55,8 @@ std::vector<Record> alumnosConNombre(const Table& alumnos) {
   for (std::uint32_t n = 1; n <= alumnos.recordCount(); ++n) {
     Record r = alumnos.read(n);
     if (r.isDeleted() || texto(r, "APELLIDO1").isEmpty() || !texto(r, "BAJA").isEmpty()) continue;
+    // The adults of the evening shift have no family enrolled elsewhere.
+    if (texto(r, "TURNO") == u("N")) continue;
     const auto numero = common::NumeroExpediente(texto(r, "EXPED"));
     if (numero) porNumero.emplace(*numero, r);
   }

@@ -27,8 +27,12 @@ void CopiaFichero(const QString& Destino, const QString& Origen) {
   const QString destino =
       endsWithSeparator(Destino) ? Destino.chopped(1) + u'/' + fileNameOf(Origen) : Destino;
 
+  // A missing source is said, not skipped: a caller copying the tables of a new year must not
+  // end up with a year without them. Callers for whom a file is optional look for it first.
   const QFileInfo source(Origen);
-  if (!source.isFile()) return;
+  if (!source.isFile())
+    throw IoError(QStringLiteral("No se encuentra el fichero «%1» para copiarlo en «%2».")
+                      .arg(Origen, destino));
 
   // Truncating the target would destroy the source before it is read.
   const QFileInfo target(destino);

@@ -14,7 +14,7 @@ class IoError : public UserError {
 
 // Copies the file Origen to Destino in blocks of 2048 bytes, replacing Destino.
 // - A Destino ending in a separator ('/' or '\\') is a folder: Origen's file name is added.
-// - A missing Origen (or one that is not a file) copies nothing and reports nothing.
+// - A missing Origen (or one that is not a file) throws IoError and leaves Destino as it was.
 // - Copying a file onto itself leaves it as it is.
 // - Any read or write failure, a short write included, throws IoError. Destino is replaced
 //   only once the whole copy is on disk, so a failure leaves any previous Destino intact.

@@ -1,6 +1,8 @@
 #include "data/Helpers.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "data/TableDataset.h"
@@ -18,6 +20,15 @@ QString createScratchTable(const Databases& databases, const QString& database, 
   def.fields = fields;
   def.tags = tags;
   dbf::Table::create(path, def);
+  // A scratch table holds personal data (names, identity numbers, needs): only the user who made
+  // it may read it, also in a workstation folder that other users share. Its index and memo
+  // files are the table's too.
+  const QFileInfo tabla(path);
+  const QString base = tabla.completeBaseName();
+  for (const QFileInfo& f : tabla.dir().entryInfoList(QDir::Files)) {
+    if (f.completeBaseName().compare(base, Qt::CaseInsensitive) != 0) continue;
+    QFile::setPermissions(f.filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
   return path;
 }
 

@@ -1,6 +1,8 @@
 // Records: typed access to a record image, reads and scans, record and table locks, and the three
 // writes (append, update, delete flag) in the order that keeps the file readable after a crash.
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -329,7 +331,13 @@ void Table::Impl::keepIndexStale() {
 }
 
 void Table::Impl::needJournal() {
-  if (!journal.isOpen()) journal.open(io::Journal::pathFor(path), recordLength, true, faults);
+  if (journal.isOpen()) return;
+  const QString jnl = io::Journal::pathFor(path);
+  const bool made = !io::exists(jnl);
+  journal.open(jnl, recordLength, true, faults);
+  // It keeps old images of the table's records: whoever may read the table may read it, and
+  // nobody else (a table its owner keeps to himself stays his alone).
+  if (made && QFileInfo::exists(path)) QFile::setPermissions(jnl, QFile::permissions(path));
 }
 
 void Table::Impl::replayJournal() {

@@ -117,6 +117,12 @@ class EnterKeyFilter : public QObject {
     if (!dialog || !dialog->window()->property(kEnterMovesFocus).toBool()) return false;
     event->accept();  // taken here: a form around this one does not see it again
     QWidget* focus = QApplication::focusWidget();
+    // No button of the form is a default one, so a button with the focus lets Enter go by:
+    // Enter on it presses it, as on any button.
+    if (auto* button = qobject_cast<QPushButton*>(focus); button && dialog->isAncestorOf(button)) {
+      button->click();
+      return true;
+    }
     // A grid that let Enter go by has done with it what Enter does in a grid.
     for (QWidget* w = focus; w && w != dialog; w = w->parentWidget())
       if (qobject_cast<QAbstractItemView*>(w)) return true;
@@ -130,14 +136,22 @@ class EnterKeyFilter : public QObject {
 
 void enterMovesFocus(QDialog* form) {
   if (!form) return;
-  static QPointer<EnterKeyFilter> filter;  // gone with the application
-  if (!filter) {
-    filter = new EnterKeyFilter(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(filter);
+  // One filter for the whole program, owned by the application and found there by its name: it
+  // goes with the application, and a new application gets a new one.
+  QCoreApplication* app = QCoreApplication::instance();
+  const QString name = QStringLiteral("tavFiltroIntro");
+  if (!app->findChild<EnterKeyFilter*>(name, Qt::FindDirectChildrenOnly)) {
+    auto* filter = new EnterKeyFilter(app);
+    filter->setObjectName(name);
+    app->installEventFilter(filter);
   }
   form->setProperty(kEnterMovesFocus, true);
-  // A button drawn as the default one would promise what Enter no longer does.
-  for (QPushButton* b : form->findChildren<QPushButton*>()) b->setDefault(false);
+  // A button drawn as the default one would promise what Enter no longer does. Not even as the
+  // form opens: a dialog makes its first auto-default button the default one when it is shown.
+  for (QPushButton* b : form->findChildren<QPushButton*>()) {
+    b->setDefault(false);
+    b->setAutoDefault(false);
+  }
 }
 
 void setEnterAccepts(QDialog* dialog) {

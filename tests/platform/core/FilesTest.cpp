@@ -70,14 +70,25 @@ TEST_F(FilesTest, OverwritesALongerOrEmptiesTarget) {
   EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);  // nothing left over
 }
 
-TEST_F(FilesTest, MissingSourceCopiesNothingAndSaysNothing) {
+TEST_F(FilesTest, MissingSourceRaisesAndTouchesNothing) {
   put("destino.dbf", "intacto");
-  EXPECT_NO_THROW(CopiaFichero(at("destino.dbf"), at("noexiste.dbf")));
-  EXPECT_EQ(get("destino.dbf"), "intacto");
-  EXPECT_NO_THROW(CopiaFichero(at("otro.dbf"), at("noexiste.dbf")));
-  EXPECT_FALSE(QFile::exists(at("otro.dbf")));
   QDir().mkpath(at("carpeta"));
-  EXPECT_NO_THROW(CopiaFichero(at("otro.dbf"), at("carpeta")));  // a folder is not a file
+  const struct {
+    const char* destino;
+    const char* origen;
+  } casos[] = {{"destino.dbf", "noexiste.dbf"},
+               {"otro.dbf", "noexiste.dbf"},
+               {"otro.dbf", "carpeta"}};  // a folder is not a file
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.origen);
+    try {
+      CopiaFichero(at(c.destino), at(c.origen));
+      ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+      EXPECT_TRUE(e.message().contains(at(c.origen))) << e.message().toStdString();
+    }
+  }
+  EXPECT_EQ(get("destino.dbf"), "intacto");
   EXPECT_FALSE(QFile::exists(at("otro.dbf")));
 }
 

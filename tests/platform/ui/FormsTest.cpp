@@ -242,6 +242,47 @@ TEST(EnterKey, MovesFromBoxToBoxAndNeverSavesOrCloses) {
   EXPECT_EQ(resultado, QDialog::Accepted);
 }
 
+// Where Enter moves on, no button is drawn as the default one: not as the form opens (a dialog
+// then makes its first auto-default button the default one), nor once the focus has been on a
+// button and left it (the default one made in code comes back). The filter that does it is one,
+// owned by the application.
+TEST(EnterKey, NoButtonIsTheDefaultOneAndOneFilterServesEveryForm) {
+  uitest::ensureApplication();
+  for (const bool predeterminadoEnCodigo : {false, true}) {
+    SCOPED_TRACE(predeterminadoEnCodigo);
+    auto* form = new QDialog;
+    auto* caja = new QLineEdit(form);
+    auto* padre = new QPushButton("Padre", form);
+    auto* madre = new QPushButton("Madre", form);
+    auto* l = new QVBoxLayout(form);
+    for (QWidget* w : std::initializer_list<QWidget*>{caja, padre, madre}) l->addWidget(w);
+    if (predeterminadoEnCodigo) madre->setDefault(true);
+    QStringList predeterminados;
+    QTimer::singleShot(0, form, [&] {
+      uitest::waitFor([&] { return form->isActiveWindow(); });
+      auto mira = [&](const char* cuando) {
+        QApplication::processEvents();
+        for (QPushButton* b : {padre, madre})
+          if (b->isDefault()) predeterminados << QString(cuando) + ": " + b->text();
+      };
+      caja->setFocus();
+      mira("al abrir");
+      padre->setFocus();
+      caja->setFocus();
+      mira("tras un botón");
+      form->reject();
+    });
+    execAndDelete(form);
+    EXPECT_TRUE(predeterminados.isEmpty()) << predeterminados.join(", ").toStdString();
+  }
+  QDialog otraForma;
+  enterMovesFocus(&otraForma);
+  EXPECT_EQ(QCoreApplication::instance()
+                ->findChildren<QObject*>("tavFiltroIntro", Qt::FindDirectChildrenOnly)
+                .size(),
+            1);
+}
+
 // A dialog that asks one thing is answered with Enter: its default button takes it.
 TEST(EnterKey, ADialogThatEnterAnswersTakesItAsItsDefaultButton) {
   uitest::ensureApplication();

@@ -3,8 +3,8 @@
 //  - it fits the screen with the window manager's frame: its client area is at most 1358×736 (a
 //    title bar and borders of up to 32 px above and below and 4 px at each side), and every button
 //    it shows lies inside it;
-//  - the focus is not on a button as it opens, and Enter typed in an edit box moves the focus on:
-//    the form stays open and no row is saved.
+//  - the focus is not on a button as it opens, no button is drawn as the default one, and Enter
+//    typed in an edit box moves the focus on: the form stays open and no row is saved.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -59,6 +59,7 @@ struct Visto {
   QStringList botonesFuera;
   QString caja;            // the edit box Enter was typed in (empty: the form has none)
   QString focoInicial;     // a button that had the focus as the form opened
+  QStringList predeterminados;  // buttons drawn as the default one as the form opened
   bool sigueAbierto = false;
   bool focoMovido = false;
   QStringList guardadas;   // datasets that left the edit state with Enter
@@ -101,40 +102,41 @@ class Formularios : public tavtest::EscuelaDemoTest {
     Visto visto;
     if (qEnvironmentVariableIsSet("TAV_FORMULARIOS_TRAZA"))  // which form a hang stopped at
       fprintf(stderr, "abre %s\n", qPrintable(clase));
-    // The watch starts before the form is made: a factory may ask first (the supervisor's
-    // password), and that question is left unanswered.
+    // Two timers: one answers the windows that ask (it never waits, so it keeps running while
+    // the other is inside the form), one looks at the form once it is up. A timer does not fire
+    // again while its own callback runs, so a window opened while the form is looked at (a name
+    // search opened as the form becomes active, a question a key opened) would otherwise wait
+    // for an answer forever.
     QPointer<QDialog> vivo;
+    QTimer contestador;
+    QObject::connect(&contestador, &QTimer::timeout, [&] {
+      auto* pregunta = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!pregunta || pregunta == vivo) return;
+      // Before the form, a factory's question (the supervisor's password) is left unanswered;
+      // over the form, the name search is answered with its first pupil and the rest closed.
+      if (vivo && pregunta->inherits("tav::pupils::TBuscaNomAlumnoForm"))
+        pregunta->accept();
+      else
+        pregunta->reject();
+    });
+    contestador.start(20);
     QTimer vigia;
     bool hecho = false;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!vivo || hecho) {
-        // Before the form (a factory's question) and while it is looked at (a window a key
-        // opened), whatever asks is left unanswered.
-        if (auto* pregunta = qobject_cast<QDialog*>(modal); pregunta && pregunta != vivo)
-          pregunta->reject();
-        if (auto* pregunta = qobject_cast<QDialog*>(modal)) pregunta->reject();
+      if (!vivo || hecho || QApplication::activeModalWidget() != vivo || !vivo->isVisible())
         return;
-      }
-      if (modal == vivo && vivo->isVisible()) {
-        hecho = true;
-        // A window the form opened over itself as it started may leave it inactive.
-        if (vivo) vivo->activateWindow();
-        uitest::waitFor([&] { return vivo && vivo->isActiveWindow(); }, 500);
-        QApplication::processEvents();
-        if (!vivo) return;
-        visto.abierto = true;
-        mirar(vivo, visto);
-        if (!vivo) return;
-        for (auto* ds : vivo->findChildren<tav::data::TableDataset*>())
-          if (ds->isEditing()) tav::ui::guarded(vivo, [ds] { ds->cancel(); });
-        vivo->reject();
-      } else if (auto* otro = qobject_cast<QDialog*>(modal); otro && otro != vivo) {
-        if (otro->inherits("tav::pupils::TBuscaNomAlumnoForm"))
-          otro->accept();
-        else
-          otro->reject();
-      }
+      hecho = true;
+      // A window the form opened over itself as it started may leave it inactive.
+      vivo->activateWindow();
+      uitest::waitFor([&] { return vivo && vivo->isActiveWindow(); }, 500);
+      QApplication::processEvents();
+      if (!vivo) return;
+      visto.abierto = true;
+      mirar(vivo, visto);
+      if (!vivo) return;
+      for (auto* ds : vivo->findChildren<tav::data::TableDataset*>())
+        if (ds->isEditing()) tav::ui::guarded(vivo, [ds] { ds->cancel(); });
+      vivo->reject();
     });
     vigia.start(20);
     QDialog* form = p().Formularios.fabrica(clase)(p(), nullptr);
@@ -191,6 +193,10 @@ TEST_F(Formularios, EnterInAnEditBoxMovesOnAndNeitherClosesNorSaves) {
         visto.focoInicial = b->objectName().isEmpty() ? b->text() : b->objectName();
       // A dialog that asks one thing is answered with Enter (a name search, a password).
       if (tav::ui::enterAccepts(f)) return;
+      // In a form where Enter moves on, no button promises to take it.
+      for (QPushButton* b : f->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isDefault())
+          visto.predeterminados << (b->objectName().isEmpty() ? b->text() : b->objectName());
       visto.caja = caja->objectName().isEmpty() ? caja->metaObject()->className()
                                                 : caja->objectName();
       caja->setFocus(Qt::TabFocusReason);
@@ -214,6 +220,8 @@ TEST_F(Formularios, EnterInAnEditBoxMovesOnAndNeitherClosesNorSaves) {
     EXPECT_TRUE(v.focoMovido) << clase.toStdString() << " (" << v.caja.toStdString() << ")";
     EXPECT_TRUE(v.focoInicial.isEmpty())
         << clase.toStdString() << ": " << v.focoInicial.toStdString();
+    EXPECT_TRUE(v.predeterminados.isEmpty())
+        << clase.toStdString() << ": " << v.predeterminados.join(", ").toStdString();
     EXPECT_TRUE(v.guardadas.isEmpty())
         << clase.toStdString() << ": " << v.guardadas.join(", ").toStdString();
   }

@@ -140,6 +140,7 @@ TEST_F(SoloLecturaTodos, NoFormChangesASharedTableForAReadOnlyUser) {
   QSet<QString> rechazadas, abiertas;
   {
     tav::shell::TPrincipal w(raiz());
+    w.ConstruirLanzador();
     for (QAction* a : w.findChildren<QAction*>())
       if (const tav::shell::Entrada* e = w.EntradaDe(a);
           e && e->tipo == tav::shell::Entrada::Tipo::Formulario)
