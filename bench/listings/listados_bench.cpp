@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "DemoInstalacion.h"
-#include "listings/TInfGruposForm.h"
+#include "listings/TListadoGrupoForm.h"
 #include "listings/TRecuentosForm.h"
 #include "listings/TRecuentosForm2.h"
 #include "common/ClavesAlumno.h"
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> grupo, contar, pdf;
   for (int i = 0; i < runs; ++i) {
-    tav::listings::TInfGruposForm f(p);
+    tav::listings::TListadoGrupoForm f(p, tav::listings::DefinicionGrupos());
     f.Panel.TurnoEdit->setText(QStringLiteral("D"));
     f.Panel.NivelBoxEdit->setCurrentText(QStringLiteral("ESO"));
     f.Panel.CursoBoxEdit->setCurrentText(QStringLiteral("2"));
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
       c = mide([&] { f.Contar(); });
       d = mide([&] {
         // The print step: the title row, then the template laid out and written as PDF.
-        tav::listings::EscribirTitulo(p, tav::listings::TInfGruposForm::TablaTitulo(),
+        tav::listings::EscribirTitulo(p, f.TablaTitulo(),
                                       {{QStringLiteral("TURNO"), QStringLiteral("D")},
                                        {QStringLiteral("NIVEL"), QStringLiteral("ESO")},
                                        {QStringLiteral("CURSO"), QStringLiteral("2")},
