@@ -473,7 +473,8 @@ std::uint32_t Table::append(Record& r) {
 
   QByteArray& image = d->writeBuf;
   image = r.raw_;
-  if (image.at(0) != '*') image[0] = ' ';
+  // (Written only when it differs: the image still shares the caller's bytes.)
+  if (image.at(0) != '*' && image.at(0) != ' ') image[0] = ' ';
   d->fillAutoIncrement(image, d->autoIncSteps);
   if (d->mdx) d->mdx->checkInsert(recno, image);
   // Before the row: a kill after it must not hand its number out again.
