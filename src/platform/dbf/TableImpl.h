@@ -116,6 +116,9 @@ struct Table::Impl {
   mutable std::vector<std::uint32_t> chunkGot;            // records read per chunk; kNotRead
   mutable std::uint64_t cacheStamp = 0;
   mutable std::uint32_t readsSinceChange = 0;
+  // Read-ahead: a chunk read right where the previous read ended doubles the chunks read in
+  // one go (up to kReadRunBytes), as a walk along a tag that follows the file's order does.
+  mutable std::uint32_t nextRunChunk = UINT32_MAX, runChunks = 1;
   static constexpr std::uint32_t kNotRead = UINT32_MAX;
   // The image of `recno` from that buffer; null when the record is to be read alone, or the
   // file does not hold it whole. Valid until the next read or write of the table.
