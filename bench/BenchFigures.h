@@ -47,6 +47,26 @@ inline std::vector<std::vector<double>> interleaved(
   return out;
 }
 
+// Milliseconds `step` takes.
+inline double timeMs(const std::function<void()>& step) {
+  timespec a{}, b{};
+  ::clock_gettime(CLOCK_MONOTONIC, &a);
+  step();
+  ::clock_gettime(CLOCK_MONOTONIC, &b);
+  return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+}
+
+// One line: "<what> median 12.30 ms  (best 11.90, worst 14.00, spread 2.10, 7 runs)" and, with a
+// target above 0, whether the median meets it. `width` is the width of the label column.
+inline void printLine(const char* what, const std::vector<double>& ms, double target = 0,
+                      int width = 46) {
+  const Spread s = spread(ms);
+  std::printf("%-*s median %8.2f ms  (best %.2f, worst %.2f, spread %.2f, %zu runs)", width, what,
+              s.median, s.min, s.max, s.max - s.min, ms.size());
+  if (target > 0) std::printf("  target <= %.0f ms: %s", target, s.median <= target ? "met" : "MISSED");
+  std::printf("\n");
+}
+
 // "12.30 (11.90-14.00)": a median and its spread, each figure multiplied by `scale`.
 inline void printSpread(const Spread& s, double scale = 1, const char* format = "%.2f") {
   std::printf(format, s.median * scale);
