@@ -549,12 +549,12 @@ void MdxFile::Impl::settle(Tag& t) {
   auto newNode = [&] {
     std::uint32_t page = t.root;
     if (!first) {
-      page = allocBlock();
+      page = allocBlock();  // comes zeroed
       addTagPages(t, 1);
     }
-    first = false;
     char* n = node(page);
-    std::memset(n, 0, size_t(blockSize));
+    if (first) std::memset(n, 0, size_t(blockSize));
+    first = false;
     return std::make_pair(page, n);
   };
   const TreeEnds ends =
