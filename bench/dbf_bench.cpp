@@ -314,6 +314,18 @@ int run(const Options& o, const QString& dir) {
   peerLine("SQLite, 1 transaction, 3 indexes", sqliteAppend, oursAppend, o.rows, "us/row", 1e6,
            2.5);
   peerLine("SQLite, CPU time", sqliteCpu, oursCpu, o.rows, "us/row", 1e6);
+  {
+    // The two runs of a round ran side by side: their ratio, round by round, is what a change
+    // of the machine's load moves least.
+    std::vector<double> perRound;
+    for (size_t i = 0; i < oursAppend.seconds.size(); ++i)
+      perRound.push_back(sqliteAppend.seconds[i] / oursAppend.seconds[i]);
+    const Spread r = spread(perRound);
+    line("SQLite/ours, round by round", QStringLiteral("%1x (%2-%3)")
+                                            .arg(r.median, 0, 'f', 2)
+                                            .arg(r.min, 0, 'f', 2)
+                                            .arg(r.max, 0, 'f', 2));
+  }
   if (python) peerLine("python3-dbf, no index (n=3)", pyAppend, oursAppend, o.rows, "us/row", 1e6);
   if (!xbAppend.empty())
     peerLine("xbase64 3.1.2, 3 NDX indexes", xbAppend, oursAppend, o.rows, "us/row", 1e6);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -294,7 +295,14 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
                             id == QMetaType::LongLong || id == QMetaType::ULongLong ||
                             id == QMetaType::Long || id == QMetaType::Short;
       if (integral && f.decimals == 0) {
-        text = QByteArray::number(v.toLongLong());
+        // Written without a byte array: most numbers saved are whole ones.
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v.toLongLong()).ptr;
+        const int size = int(end - digits);
+        if (size > n) throw errors::valueTooWide(f.name, QString::fromLatin1(digits, size));
+        std::memset(p, ' ', size_t(n - size));
+        std::memcpy(p + (n - size), digits, size_t(size));
+        return;
       } else {
         double d;
         if (isTextual(v)) {
