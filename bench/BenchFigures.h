@@ -63,7 +63,8 @@ inline void printLine(const char* what, const std::vector<double>& ms, double ta
   const Spread s = spread(ms);
   std::printf("%-*s median %8.2f ms  (best %.2f, worst %.2f, spread %.2f, %zu runs)", width, what,
               s.median, s.min, s.max, s.max - s.min, ms.size());
-  if (target > 0) std::printf("  target <= %.0f ms: %s", target, s.median <= target ? "met" : "MISSED");
+  if (target > 0)
+    std::printf("  target <= %.0f ms: %s", target, s.median <= target ? "met" : "MISSED");
   std::printf("\n");
 }
 

@@ -1,13 +1,12 @@
 #include "EscuelaGenerada.h"
 
-#include "BenchFigures.h"
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchFigures.h"
 #include "common/ClavesAlumno.h"
 #include "common/Clipper.h"
 #include "common/TableSchema.h"

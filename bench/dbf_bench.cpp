@@ -261,8 +261,7 @@ int run(const Options& o, const QString& dir) {
   std::printf(
       "dbf_bench: %d rows (NOMBRE C(30), NUMERO N(6), FECHA D, CIUDAD C(20); 3 tags), %u cores, "
       "load %s, %d runs a figure: median (best-worst)\nwork folder %s\n",
-      o.rows, cores(), qPrintable(loadAverage()), o.runs,
-      qPrintable(dir));
+      o.rows, cores(), qPrintable(loadAverage()), o.runs, qPrintable(dir));
 
   // --- Append in one go: our exclusive open against one transaction of SQLite, run for run
   // one after the other (the SQLite runs are left out when only ours is asked for).

@@ -126,10 +126,10 @@ int main(int argc, char** argv) {
   p.IdCentro = "A";
   generaCentro(p);
 
-  std::printf("Absences of a group of %d pupils x %zu subjects, FALTASA of %d rows, %u hardware "
-              "threads\n",
-              kAlumnosGrupo, std::size(kAsignaturas), kFilasFaltasa,
-              tav::bench::cores());
+  std::printf(
+      "Absences of a group of %d pupils x %zu subjects, FALTASA of %d rows, %u hardware "
+      "threads\n",
+      kAlumnosGrupo, std::size(kAsignaturas), kFilasFaltasa, tav::bench::cores());
   auto form = std::make_unique<TFaltasPorGrupoForm>(p);
   form->resize(1000, 700);
   form->show();

@@ -22,13 +22,13 @@
 
 #include "../BenchFigures.h"
 #include "DemoInstalacion.h"
-#include "listings/TInfGruposForm.h"
-#include "listings/TRecuentosForm.h"
-#include "listings/TRecuentosForm2.h"
 #include "common/ClavesAlumno.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
 #include "dbf/Table.h"
+#include "listings/TInfGruposForm.h"
+#include "listings/TRecuentosForm.h"
+#include "listings/TRecuentosForm2.h"
 #include "report/Renderer.h"
 #include "ui/MessageBox.h"
 

@@ -91,7 +91,6 @@ void creaAno(const QString& carpeta, int ano) {
   }
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,13 +154,14 @@ int main(int argc, char** argv) {
     if (halladas != filas) std::printf("floor found %d rows, the change wrote %d\n", halladas, filas);
   }
   const tav::bench::Spread c = tav::bench::spread(cambio), s = tav::bench::spread(suelo);
-  std::printf("cores: %d\n", QThread::idealThreadCount());
-  std::printf("record-number change, %d years, %d rows   median %8.2f ms (best %.2f, worst %.2f, "
-              "%d runs)  target <= 2000 ms: %s\n",
-              kAnos, filas, c.median, c.min, c.max, vueltas,
-              c.median <= 2000 ? "met" : "MISSED");
-  std::printf("floor: open the same tables exclusively, find the rows  median %8.2f ms (best "
-              "%.2f, worst %.2f)\n",
-              s.median, s.min, s.max);
+  std::printf("cores: %u\n", tav::bench::cores());
+  std::printf(
+      "record-number change, %d years, %d rows   median %8.2f ms (best %.2f, worst %.2f, "
+      "%d runs)  target <= 2000 ms: %s\n",
+      kAnos, filas, c.median, c.min, c.max, vueltas, c.median <= 2000 ? "met" : "MISSED");
+  std::printf(
+      "floor: open the same tables exclusively, find the rows  median %8.2f ms (best "
+      "%.2f, worst %.2f)\n",
+      s.median, s.min, s.max);
   return 0;
 }

@@ -81,14 +81,13 @@ int main(int argc, char** argv) {
   const Medida l = medida(lee), s = medida(suelo), e = medida(escribe), se = medida(sueloEscritura);
   std::printf("DOC.INI of %.2f MB, %d interleaved runs, %d cores\n", todo.size() / 1048576.0, runs,
               QThread::idealThreadCount());
-  std::printf("  DocIni::leer          median %8.2f ms (%.2f-%.2f)\n", l.median, l.min,
-              l.max);
+  std::printf("  DocIni::leer          median %8.2f ms (%.2f-%.2f)\n", l.median, l.min, l.max);
   std::printf("  floor: read the bytes median %8.2f ms (%.2f-%.2f)   ratio %.1fx\n", s.median,
               s.min, s.max, l.median / s.median);
-  std::printf("  DocIni::escribir      median %8.2f ms (%.2f-%.2f)\n", e.median, e.min,
-              e.max);
-  std::printf("  floor: read, then write beside and rename  median %8.2f ms (%.2f-%.2f)   ratio %.1fx\n",
-              se.median, se.min, se.max, e.median / se.median);
+  std::printf("  DocIni::escribir      median %8.2f ms (%.2f-%.2f)\n", e.median, e.min, e.max);
+  std::printf(
+      "  floor: read, then write beside and rename  median %8.2f ms (%.2f-%.2f)   ratio %.1fx\n",
+      se.median, se.min, se.max, e.median / se.median);
   std::printf("  target < 100 ms each: %s\n", l.median < 100 && e.median < 100 ? "met" : "MISSED");
   return 0;
 }

@@ -95,7 +95,6 @@ int par(int argc, char** argv) {
   return QApplication::exec();
 }
 
-
 // Runs this program as `papel`; returns the child's times (ms from its start) by name.
 QHash<QString, double> hijo(const QStringList& argumentos) {
   QProcess p;
@@ -166,15 +165,15 @@ int main(int argc, char** argv) {
   std::printf("  process start to the login painted\n");
   std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", l.median, l.min,
               l.max);
-  std::printf("    plain Qt, the same dialog   median %7.1f ms (%.1f-%.1f)\n", lp.median,
-              lp.min, lp.max);
-  std::printf("    ratio Tav32/plain Qt        %.2fx   target <= 1.20x: %s\n",
-              l.median / lp.median, l.median <= 1.2 * lp.median ? "met" : "MISSED");
+  std::printf("    plain Qt, the same dialog   median %7.1f ms (%.1f-%.1f)\n", lp.median, lp.min,
+              lp.max);
+  std::printf("    ratio Tav32/plain Qt        %.2fx   target <= 1.20x: %s\n", l.median / lp.median,
+              l.median <= 1.2 * lp.median ? "met" : "MISSED");
   std::printf("  Enter in the login to the main window painted\n");
   std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", e.median, e.min,
               e.max);
-  std::printf("    one password check          median %7.1f ms (%.1f-%.1f)\n", c.median,
-              c.min, c.max);
+  std::printf("    one password check          median %7.1f ms (%.1f-%.1f)\n", c.median, c.min,
+              c.max);
   std::printf("    over the check              %+.1f ms   target <= +30 ms: %s\n",
               e.median - c.median, e.median <= c.median + 30 ? "met" : "MISSED");
   return 0;

@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     for (const QString& n : QString::fromLatin1(argv[1]).split(u',')) sizes.push_back(n.toInt());
   }
   const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
-  std::printf("grid_bench: nproc %u, %d runs a size, median (min-max)\n",
-              tav::bench::cores(), runs);
+  std::printf("grid_bench: nproc %u, %d runs a size, median (min-max)\n", tav::bench::cores(),
+              runs);
 
   bool met = true;
   for (const int rows : sizes) {
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
       toLast.push_back(lastMs);
     }
     const tav::bench::Spread f = tav::bench::spread(firstScreen), p = tav::bench::spread(paging),
-                           e = tav::bench::spread(toEnd), l = tav::bench::spread(toLast);
+                             e = tav::bench::spread(toEnd), l = tav::bench::spread(toLast);
     const bool ok = f.median <= 60;
     const bool flat = e.median <= 2 * f.median && l.median <= 2 * f.median;
     met = met && ok && flat;
@@ -153,9 +153,8 @@ int main(int argc, char** argv) {
         "  %6d rows: first screen %6.1f ms (%.1f-%.1f; target <= 60 ms: %s), page down %.1f ms\n"
         "               scroll bar to the end %6.1f ms (%.1f-%.1f) = %.2fx the first screen; "
         "last row (navigator) %6.1f ms (%.1f-%.1f) = %.2fx; target <= 2x: %s\n",
-        rows, f.median, f.min, f.max, ok ? "met" : "MISSED", p.median, e.median, e.min,
-        e.max, e.median / f.median, l.median, l.min, l.max, l.median / f.median,
-        flat ? "met" : "MISSED");
+        rows, f.median, f.min, f.max, ok ? "met" : "MISSED", p.median, e.median, e.min, e.max,
+        e.median / f.median, l.median, l.min, l.max, l.median / f.median, flat ? "met" : "MISSED");
   }
   return met ? 0 : 2;
 }

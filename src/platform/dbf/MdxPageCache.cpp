@@ -240,8 +240,10 @@ char* MdxFile::Impl::loadNode(std::uint32_t page) {
   }
   readAheadBuf.resize(blocks * bs);
   // Only this node must be there whole: those after it are kept as far as the file holds them.
-  const qint64 got = file.readAt(readAheadBuf.data(), qint64(readAheadBuf.size()), off_t(page) * kPage);
-  if (got < qint64(bs)) mdx::corrupt(path, QStringLiteral("el fichero termina antes de lo indicado"));
+  const qint64 got =
+      file.readAt(readAheadBuf.data(), qint64(readAheadBuf.size()), off_t(page) * kPage);
+  if (got < qint64(bs))
+    mdx::corrupt(path, QStringLiteral("el fichero termina antes de lo indicado"));
   blocks = std::min<std::uint32_t>(blocks, std::uint32_t(size_t(got) / bs));
   for (std::uint32_t i = blocks; i-- > 0;) {
     char* buf = carveBlock();

@@ -527,8 +527,8 @@ void MdxFile::Impl::settle(Tag& t) {
       if (to - from > 1)
         std::sort(items.begin() + std::ptrdiff_t(from), items.begin() + std::ptrdiff_t(to),
                   [&](const Item& a, const Item& b) {
-                    const int c = cmp(t, kb + size_t(a.at) * size_t(kl),
-                                      kb + size_t(b.at) * size_t(kl), kl);
+                    const int c =
+                        cmp(t, kb + size_t(a.at) * size_t(kl), kb + size_t(b.at) * size_t(kl), kl);
                     return c != 0 ? c < 0 : a.at < b.at;
                   });
       from = to;

@@ -245,10 +245,11 @@ int Table::Impl::fieldIndex(QStringView name) const {
   name = name.trimmed();
   std::uint64_t high, low;
   if (packName(name, high, low)) {
-    const auto at = std::lower_bound(packedNames.begin(), packedNames.end(), PackedName{high, low, 0},
-                                     [](const PackedName& a, const PackedName& b) {
-                                       return a.high != b.high ? a.high < b.high : a.low < b.low;
-                                     });
+    const auto at =
+        std::lower_bound(packedNames.begin(), packedNames.end(), PackedName{high, low, 0},
+                         [](const PackedName& a, const PackedName& b) {
+                           return a.high != b.high ? a.high < b.high : a.low < b.low;
+                         });
     if (at != packedNames.end() && at->high == high && at->low == low) return at->field;
   }
   // Anything else as the name is upper-cased, which may still match (a letter outside ASCII

@@ -175,7 +175,8 @@ const char* Table::Impl::cachedRecord(std::uint32_t recno) const {
   if (recno > cacheCapacity) return nullptr;
   const std::uint32_t c = (recno - 1) / perChunk;
   if (chunkGot[c] == kNotRead) {
-    const std::uint32_t maxRun = std::max<std::uint32_t>(1, kReadRunBytes / (perChunk * recordLength));
+    const std::uint32_t maxRun =
+        std::max<std::uint32_t>(1, kReadRunBytes / (perChunk * recordLength));
     runChunks = c == nextRunChunk ? std::min(runChunks * 2, maxRun) : 1;
     std::uint32_t chunks = 1;
     while (chunks < runChunks && c + chunks < chunkGot.size() && chunkGot[c + chunks] == kNotRead)

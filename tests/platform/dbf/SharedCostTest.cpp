@@ -107,7 +107,7 @@ TEST_F(SharedCostTest, AWalkInFileOrderReadsAheadRecordsAndLeaves) {
     auto t = Table::open(grande, {OpenMode::Exclusive});
     for (int i = 0; i < kRows; ++i) {
       Record r = t->blank();
-      r.setValue(0, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));   // file order
+      r.setValue(0, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));  // file order
       r.setValue(1, QStringLiteral("%1").arg(i * 7919 % kRows, 6, 10, QLatin1Char('0')));
       t->append(r);
     }

@@ -69,7 +69,10 @@ TEST(StoredValues, PicturesComeOutOfTheHeadAndGoInBehindIt) {
 // (a character the page cannot hold becomes '?'), cut to the field or filled with blanks.
 TEST(StoredValues, TextIsStoredAsTheCodePageEncodesIt) {
   // Characters beyond U+00FF with the ASCII ones (the NUL included), and those of U+0080-U+00FF.
-  QString low = QStringLiteral("€ŒœŠšŸƒ–—‘’“”•…†‡‰‹›™ΩЖ中🙂─│┌╬▓"), high;
+  QString
+      low = QStringLiteral(
+          "€ŒœŠšŸƒ–—‘’“”•…†‡‰‹›™ΩЖ中🙂─│┌╬▓"),
+      high;
   for (char16_t u = 0; u < 0x80; ++u) low += QChar(u);
   for (char16_t u = 0x80; u < 0x100; ++u) high += QChar(u);
   using tav::core::CodePage;

@@ -172,11 +172,22 @@ TEST_F(TableTest, FieldsAreFoundByNameInAnyCaseAndLength) {
   const struct {
     const char* name;
     int field;
-  } cases[] = {{"A", 0},          {"a", 0},          {" a ", 0},       {"abcdefgh", 1},
-               {"ABCDEFGHI", 2},  {"AbCdEfGhIjKlMnOp", 3},             {"abcdefghijklmnopq", 4},
-               {"NÚMERO", 5},     {"número", 5},     {"nota_final_del_curso_anterior", 6},
-               {"ABCDEFG", -1},   {"BCDEFGH", -1},   {"ABCDEFGHIJKLMNO", -1},
-               {"NOTA_FINAL_DEL_CURSO", -1},         {"", -1},         {"B", -1}};
+  } cases[] = {{"A", 0},
+               {"a", 0},
+               {" a ", 0},
+               {"abcdefgh", 1},
+               {"ABCDEFGHI", 2},
+               {"AbCdEfGhIjKlMnOp", 3},
+               {"abcdefghijklmnopq", 4},
+               {"NÚMERO", 5},
+               {"número", 5},
+               {"nota_final_del_curso_anterior", 6},
+               {"ABCDEFG", -1},
+               {"BCDEFGH", -1},
+               {"ABCDEFGHIJKLMNO", -1},
+               {"NOTA_FINAL_DEL_CURSO", -1},
+               {"", -1},
+               {"B", -1}};
   for (const auto& c : cases)
     EXPECT_EQ(t->fieldIndex(QString::fromUtf8(c.name)), c.field) << c.name;
 }
@@ -668,10 +679,14 @@ TEST_F(TableTest, RowsGatheredForEmptyTagsMakeTheTreesInsertingMakes) {
     return t;
   };
   // Keys longer than 8 bytes, shorter ones, numbers, dates; either direction.
-  def.tags = {tag("NOMBRE", "NOMBRE"),       tag("NOTA", "NOTA", true),
-              tag("FECHA", "FECHA"),         tag("FECHAD", "FECHA", true),
-              tag("INICIAL", "LEFT(NOMBRE,3)"), tag("INICIALD", "LEFT(NOMBRE,3)", true),
-              tag("UNICO", "NOMBRE", false, true), tag("APROB", "NOMBRE", false, false, "NOTA>=5")};
+  def.tags = {tag("NOMBRE", "NOMBRE"),
+              tag("NOTA", "NOTA", true),
+              tag("FECHA", "FECHA"),
+              tag("FECHAD", "FECHA", true),
+              tag("INICIAL", "LEFT(NOMBRE,3)"),
+              tag("INICIALD", "LEFT(NOMBRE,3)", true),
+              tag("UNICO", "NOMBRE", false, true),
+              tag("APROB", "NOMBRE", false, false, "NOTA>=5")};
   const char* names[] = {"peña", "PEÑA", "Pena", "PEREZ", "álvarez", "ALONSO", "", "Muñoz"};
   auto fill = [&](Table& t, int from, int to) {
     for (int i = from; i < to; ++i) {
