@@ -162,22 +162,16 @@ int main(int argc, char** argv) {
   using tav::bench::spread;
   const tav::bench::Spread l = spread(login), lp = spread(loginPar), r = spread(razon),
                            e = spread(entrada), c = spread(comprobacion);
-  std::printf("Start-up on the demonstration installation, %d interleaved runs, %u cores
-", runs,
+  std::printf("Start-up on the demonstration installation, %d interleaved runs, %u cores\n", runs,
               tav::bench::cores());
-  std::printf("  process start to the login painted
-");
-  std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)
-", l.median, l.min,
+  std::printf("  process start to the login painted\n");
+  std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", l.median, l.min,
               l.max);
-  std::printf("    plain Qt, the same dialog   median %7.1f ms (%.1f-%.1f)
-", lp.median, lp.min,
+  std::printf("    plain Qt, the same dialog   median %7.1f ms (%.1f-%.1f)\n", lp.median, lp.min,
               lp.max);
-  std::printf("    ratio Tav32/plain Qt        %.2fx   target <= 1.20x: %s
-", l.median / lp.median,
+  std::printf("    ratio Tav32/plain Qt        %.2fx   target <= 1.20x: %s\n", l.median / lp.median,
               l.median <= 1.2 * lp.median ? "met" : "MISSED");
-  std::printf("    ratio run by run            median %.2fx (%.2f-%.2f)
-", r.median, r.min,
+  std::printf("    ratio run by run            median %.2fx (%.2f-%.2f)\n", r.median, r.min,
               r.max);
   std::printf("  Enter in the login to the main window painted\n");
   std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", e.median, e.min,
