@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "BenchFigures.h"
 #include "common/ClavesAlumno.h"
 #include "common/Clipper.h"
 #include "common/TableSchema.h"
@@ -20,24 +21,14 @@ using common::Clipper::PadR;
 // ---- timing ----
 
 Cifras cifras(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return {ms.front(), ms[ms.size() / 2], ms.back()};
+  const Spread s = spread(std::move(ms));
+  return {s.min, s.median, s.max};
 }
 
-double mide(const std::function<void()>& paso) {
-  QElapsedTimer t;
-  t.start();
-  paso();
-  return double(t.nsecsElapsed()) / 1e6;
-}
+double mide(const std::function<void()>& paso) { return timeMs(paso); }
 
 void informa(const QString& que, const std::vector<double>& ms, double objetivo, int ancho) {
-  const Cifras c = cifras(ms);
-  std::printf("%-*s median %8.2f ms  (best %.2f, worst %.2f, spread %.2f, %zu runs)", ancho,
-              qPrintable(que), c.mediana, c.mejor, c.peor, c.peor - c.mejor, ms.size());
-  if (objetivo > 0)
-    std::printf("  target <= %.0f ms: %s", objetivo, c.mediana <= objetivo ? "met" : "MISSED");
-  std::printf("\n");
+  printLine(qPrintable(que), ms, objetivo, ancho);
 }
 
 // ---- writing a folder ----

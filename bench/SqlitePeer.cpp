@@ -7,6 +7,7 @@
 #include <QFile>
 #include <stdexcept>
 
+#include "BenchFigures.h"
 #include "core/CodePage.h"
 
 namespace tav::bench {
@@ -44,7 +45,7 @@ void SqlitePeer::exec(const char* sql) {
   }
 }
 
-double SqlitePeer::append(const QVector<BenchRow>& rows, bool transactionPerRow) {
+double SqlitePeer::append(const QVector<BenchRow>& rows, bool transactionPerRow, double* cpu) {
   // The text as SQLite stores it (UTF-8), converted before the clock starts, as our engine's
   // rows are handed over already decoded.
   QVector<QByteArray> names, cities;
@@ -56,6 +57,7 @@ double SqlitePeer::append(const QVector<BenchRow>& rows, bool transactionPerRow)
   sqlite3_prepare_v2(db_, "INSERT INTO bench VALUES(?,?,?,?)", -1, &insert, nullptr);
   QElapsedTimer timer;
   timer.start();
+  const double cpuStart = threadCpuSeconds();
   if (!transactionPerRow) exec("BEGIN");
   for (int i = 0; i < rows.size(); ++i) {
     sqlite3_bind_text(insert, 1, names[i].constData(), int(names[i].size()), SQLITE_STATIC);
@@ -67,6 +69,7 @@ double SqlitePeer::append(const QVector<BenchRow>& rows, bool transactionPerRow)
   }
   if (!transactionPerRow) exec("COMMIT");
   const double s = timer.nsecsElapsed() / 1e9;
+  if (cpu) *cpu = threadCpuSeconds() - cpuStart;
   sqlite3_finalize(insert);
   return s;
 }

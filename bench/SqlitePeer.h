@@ -20,8 +20,9 @@ class SqlitePeer {
   SqlitePeer& operator=(const SqlitePeer&) = delete;
 
   // Inserts the rows; seconds. One transaction for all, or one per row (autocommit) with
-  // synchronous=OFF: the durability of a dBASE write, which never waits for the disk.
-  double append(const QVector<BenchRow>& rows, bool transactionPerRow);
+  // synchronous=OFF: the durability of a dBASE write, which never waits for the disk. `cpu`,
+  // when given, gets the CPU seconds of the same span.
+  double append(const QVector<BenchRow>& rows, bool transactionPerRow, double* cpu = nullptr);
   // Looks each name up through the index on NOMBRE, positioning on its row; seconds for all.
   // `found` gets how many were there.
   double seek(const QVector<QByteArray>& names, int* found);

@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchFigures.h"
 #include "BenchRows.h"
 #include "SqlitePeer.h"
 #include "XbasePeer.h"
@@ -85,12 +86,6 @@ dbf::TableDef benchTable() {
     def.tags.push_back(tag);
   }
   return def;
-}
-
-double threadCpuSeconds() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
 // Creates the table and appends `rows` with the three tags maintained (in shared mode each
@@ -149,13 +144,9 @@ struct Runs {
   std::vector<double> seconds;
   void add(double s) { seconds.push_back(s); }
   bool empty() const { return seconds.empty(); }
-  double median() const {
-    std::vector<double> v = seconds;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  double best() const { return *std::min_element(seconds.begin(), seconds.end()); }
-  double worst() const { return *std::max_element(seconds.begin(), seconds.end()); }
+  double median() const { return spread(seconds).median; }
+  double best() const { return spread(seconds).min; }
+  double worst() const { return spread(seconds).max; }
 };
 
 template <typename F>
@@ -270,16 +261,21 @@ int run(const Options& o, const QString& dir) {
   std::printf(
       "dbf_bench: %d rows (NOMBRE C(30), NUMERO N(6), FECHA D, CIUDAD C(20); 3 tags), %u cores, "
       "load %s, %d runs a figure: median (best-worst)\nwork folder %s\n",
-      o.rows, std::thread::hardware_concurrency(), qPrintable(loadAverage()), o.runs,
-      qPrintable(dir));
+      o.rows, cores(), qPrintable(loadAverage()), o.runs, qPrintable(dir));
 
-  // --- Append in one go: our exclusive open against one transaction of SQLite.
+  // --- Append in one go: our exclusive open against one transaction of SQLite, run for run
+  // one after the other (the SQLite runs are left out when only ours is asked for).
   const QString ours = dir + "/BENCH.DBF";
-  Runs oursAppend, oursCpu;
+  const QString sqlitePath = dir + "/peer.sqlite";
+  const bool onlyOurs = o.saveOnly || o.appendOnly;
+  Runs oursAppend, oursCpu, sqliteAppend, sqliteCpu;
   for (int i = 0; i < o.runs; ++i) {
     double cpu = 0;
     oursAppend.add(engineAppend(ours, engineRows, &cpu));
     oursCpu.add(cpu);
+    if (onlyOurs) continue;
+    sqliteAppend.add(SqlitePeer(sqlitePath).append(firstRows, false, &cpu));
+    sqliteCpu.add(cpu);
   }
   if (o.saveOnly) {  // also for strace -c -f dbf_bench --save-only
     dbf::io::CallCounts calls;
@@ -297,8 +293,6 @@ int run(const Options& o, const QString& dir) {
          QStringLiteral("cpu %1 s").arg(oursCpu.median(), 0, 'f', 3));
     return 0;
   }
-  const QString sqlitePath = dir + "/peer.sqlite";
-  Runs sqliteAppend = runs(o.runs, [&] { return SqlitePeer(sqlitePath).append(firstRows, false); });
   Runs pyAppend, pyScan, xbAppend;
   bool python = false;
   if (o.peers) {
@@ -318,6 +312,19 @@ int run(const Options& o, const QString& dir) {
        QStringLiteral("cpu %1 s").arg(oursCpu.median(), 0, 'f', 2));
   peerLine("SQLite, 1 transaction, 3 indexes", sqliteAppend, oursAppend, o.rows, "us/row", 1e6,
            2.5);
+  peerLine("SQLite, CPU time", sqliteCpu, oursCpu, o.rows, "us/row", 1e6);
+  {
+    // The two runs of a round ran side by side: their ratio, round by round, is what a change
+    // of the machine's load moves least.
+    std::vector<double> perRound;
+    for (size_t i = 0; i < oursAppend.seconds.size(); ++i)
+      perRound.push_back(sqliteAppend.seconds[i] / oursAppend.seconds[i]);
+    const Spread r = spread(perRound);
+    line("SQLite/ours, round by round", QStringLiteral("%1x (%2-%3)")
+                                            .arg(r.median, 0, 'f', 2)
+                                            .arg(r.min, 0, 'f', 2)
+                                            .arg(r.max, 0, 'f', 2));
+  }
   if (python) peerLine("python3-dbf, no index (n=3)", pyAppend, oursAppend, o.rows, "us/row", 1e6);
   if (!xbAppend.empty())
     peerLine("xbase64 3.1.2, 3 NDX indexes", xbAppend, oursAppend, o.rows, "us/row", 1e6);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "../BenchFigures.h"
 #include "absences/NucleoFaltas.h"
 #include "absences/TFaltasPorGrupoForm.h"
 #include "common/ContextoPrincipal.h"
@@ -31,6 +32,9 @@
 using tav::absences::TFaltasPorGrupoForm;
 using tav::common::FolderKind;
 
+using tav::bench::printLine;
+using tav::bench::timeMs;
+
 namespace {
 
 constexpr int kAlumnosGrupo = 30;
@@ -38,21 +42,6 @@ constexpr int kAlumnosCentro = 1500;
 constexpr int kFilasFaltasa = 150000;
 const char* const kAsignaturas[] = {"LEN", "MAT", "ING", "GH", "BG", "EF", "MUS", "TEC"};
 const QDate kDia(2026, 11, 10);  // a Tuesday
-
-void informa(const char* que, std::vector<double> ms, double objetivo) {
-  std::sort(ms.begin(), ms.end());
-  const double mediana = ms[ms.size() / 2];
-  std::printf("%-44s median %7.2f ms  (best %.2f, worst %.2f, %zu runs)  target <= %.0f ms: %s\n",
-              que, mediana, ms.front(), ms.back(), ms.size(), objetivo,
-              mediana <= objetivo ? "met" : "MISSED");
-}
-
-double mide(const std::function<void()>& paso) {
-  QElapsedTimer t;
-  t.start();
-  paso();
-  return double(t.nsecsElapsed()) / 1e6;
-}
 
 // The tables, made from the built-in definitions and filled straight through the engine.
 void escribe(const QString& carpeta, FolderKind kind, const QString& tabla,
@@ -137,10 +126,10 @@ int main(int argc, char** argv) {
   p.IdCentro = "A";
   generaCentro(p);
 
-  std::printf("Absences of a group of %d pupils x %zu subjects, FALTASA of %d rows, %u hardware "
-              "threads\n",
-              kAlumnosGrupo, std::size(kAsignaturas), kFilasFaltasa,
-              std::thread::hardware_concurrency());
+  std::printf(
+      "Absences of a group of %d pupils x %zu subjects, FALTASA of %d rows, %u hardware "
+      "threads\n",
+      kAlumnosGrupo, std::size(kAsignaturas), kFilasFaltasa, tav::bench::cores());
   auto form = std::make_unique<TFaltasPorGrupoForm>(p);
   form->resize(1000, 700);
   form->show();
@@ -152,7 +141,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> abrir, guardar;
   for (int r = 0; r < runs + 1; ++r) {
-    const double a = mide([&] {
+    const double a = timeMs([&] {
       form->BotonBuscar->click();
       form->wwDBGrid1->repaint();
       QApplication::processEvents();
@@ -171,7 +160,7 @@ int main(int argc, char** argv) {
       t.field(form->CampoDeAsignatura(kAsignaturas[(fila + 3) % 8]))->setValue(codigo);
       t.post();
     }
-    const double g = mide([&] {
+    const double g = timeMs([&] {
       form->BotonGuardar->click();
       QApplication::processEvents();
     });
@@ -179,7 +168,7 @@ int main(int argc, char** argv) {
     abrir.push_back(a);
     guardar.push_back(g);
   }
-  informa("\"Mostrar Faltas\" (load and paint)", abrir, 100);
-  informa("\"Guardar\" (60 cells changed)", guardar, 100);
+  printLine("\"Mostrar Faltas\" (load and paint)", abrir, 100);
+  printLine("\"Guardar\" (60 cells changed)", guardar, 100);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "../BenchFigures.h"
 #include "absences/NucleoFaltas.h"
 #include "absences/TablasFaltas.h"
 #include "common/ContextoPrincipal.h"
@@ -88,25 +89,16 @@ void creaEscuela(const QString& datos) {
   }
 }
 
-struct Medida {
-  double mediana, minimo, maximo;
-};
+using Medida = tav::bench::Spread;
 
 Medida mide(int veces, const std::function<void()>& trabajo) {
   std::vector<double> ms;
-  for (int i = 0; i < veces; ++i) {
-    QElapsedTimer reloj;
-    reloj.start();
-    trabajo();
-    ms.push_back(double(reloj.nsecsElapsed()) / 1e6);
-  }
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms.front(), ms.back()};
+  for (int i = 0; i < veces; ++i) ms.push_back(tav::bench::timeMs(trabajo));
+  return tav::bench::spread(std::move(ms));
 }
 
 void informa(const char* que, const Medida& m) {
-  std::printf("%-44s median %8.1f ms   min %8.1f   max %8.1f\n", que, m.mediana, m.minimo,
-              m.maximo);
+  std::printf("%-44s median %8.1f ms   min %8.1f   max %8.1f\n", que, m.median, m.min, m.max);
 }
 
 }  // namespace
@@ -126,7 +118,7 @@ int main(int argc, char** argv) {
   creaEscuela(p.PathDatos);
   std::printf("school: %d pupils, %d absence rows, written in %.1f s; %u hardware threads\n",
               kAlumnos, kAlumnos * kFaltasPorAlumno, double(preparacion.elapsed()) / 1000,
-              std::thread::hardware_concurrency());
+              tav::bench::cores());
 
   absences::ResultadoTablasFaltas r;
   informa("group of 30 over the whole year", mide(veces, [&] {

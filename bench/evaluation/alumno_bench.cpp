@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../BenchFigures.h"
 #include "DemoInstalacion.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
@@ -25,22 +26,10 @@
 
 using tav::evaluation::TEvaluacionAlumno;
 
+using tav::bench::printLine;
+using tav::bench::timeMs;
+
 namespace {
-
-void informa(const char* que, std::vector<double> ms, double objetivo) {
-  std::sort(ms.begin(), ms.end());
-  const double mediana = ms[ms.size() / 2];
-  std::printf("%-44s median %7.2f ms  (best %.2f, worst %.2f, %zu runs)  target <= %.0f ms: %s\n",
-              que, mediana, ms.front(), ms.back(), ms.size(), objetivo,
-              mediana <= objetivo ? "met" : "MISSED");
-}
-
-double mide(const std::function<void()>& paso) {
-  QElapsedTimer t;
-  t.start();
-  paso();
-  return double(t.nsecsElapsed()) / 1e6;
-}
 
 // The form as the menu leaves it after a search: on the pupil whose first surname was searched
 // last (the dialog cancelled), the first evaluation chosen.
@@ -75,19 +64,19 @@ int main(int argc, char** argv) {
   p.ApuntarBases();
   p.Apellido1Buscado = QStringLiteral("A");
   std::printf("Grades per pupil on the demo school (%d pupils), %u hardware threads\n",
-              tav::demo::kAlumnos, std::thread::hardware_concurrency());
+              tav::demo::kAlumnos, tav::bench::cores());
 
   std::vector<double> abrirMs;
-  for (int i = 0; i < runs; ++i) abrirMs.push_back(mide([&] { abrir(p); }));
-  informa("open, evaluation chosen, first paint", abrirMs, 100);
+  for (int i = 0; i < runs; ++i) abrirMs.push_back(timeMs([&] { abrir(p); }));
+  printLine("open, evaluation chosen, first paint", abrirMs, 100);
 
   auto f = abrir(p);
   std::vector<double> mover;
   for (int i = 0; i < runs * 10; ++i)
-    mover.push_back(mide([&] {
+    mover.push_back(timeMs([&] {
       f->wwDBNavigator1->click(tav::ui::NavButton::Next);
       f->grab();
     }));
-  informa("next pupil, grades painted", mover, 20);
+  printLine("next pupil, grades painted", mover, 20);
   return 0;
 }

@@ -20,37 +20,24 @@
 #include <thread>
 #include <vector>
 
+#include "../BenchFigures.h"
 #include "DemoInstalacion.h"
-#include "listings/TInfGruposForm.h"
-#include "listings/TRecuentosForm.h"
-#include "listings/TRecuentosForm2.h"
 #include "common/ClavesAlumno.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
 #include "dbf/Table.h"
+#include "listings/TListadoGrupoForm.h"
+#include "listings/TRecuentosForm.h"
+#include "listings/TRecuentosForm2.h"
 #include "report/Renderer.h"
 #include "ui/MessageBox.h"
+
+using tav::bench::printLine;
+using tav::bench::timeMs;
 
 namespace {
 
 constexpr int kAlumnos = 1500;
-
-void informa(const char* que, std::vector<double> ms, double objetivo) {
-  std::sort(ms.begin(), ms.end());
-  const double mediana = ms[ms.size() / 2];
-  std::printf("%-46s median %7.2f ms  (best %.2f, worst %.2f, %zu runs)", que, mediana, ms.front(),
-              ms.back(), ms.size());
-  if (objetivo > 0)
-    std::printf("  target <= %.0f ms: %s", objetivo, mediana <= objetivo ? "met" : "MISSED");
-  std::printf("\n");
-}
-
-double mide(const std::function<void()>& paso) {
-  QElapsedTimer t;
-  t.start();
-  paso();
-  return double(t.nsecsElapsed()) / 1e6;
-}
 
 // Copies of the demo's pupils up to kAlumnos: the k-th copy of a pupil of group A, B or C goes
 // to group D, E or F (k = 1), G, H or I (k = 2) ..., with the original's subjects.
@@ -120,21 +107,21 @@ int main(int argc, char** argv) {
   p.ApuntarBases();
   p.IdCentro = QStringLiteral("A");
   p.Ano = tav::demo::kAno;
-  std::printf("%d pupils, %u cores\n", kAlumnos, std::thread::hardware_concurrency());
+  std::printf("%d pupils, %u cores\n", kAlumnos, tav::bench::cores());
 
   std::vector<double> grupo, contar, pdf;
   for (int i = 0; i < runs; ++i) {
-    tav::listings::TInfGruposForm f(p);
+    tav::listings::TListadoGrupoForm f(p, tav::listings::DefinicionGrupos());
     f.Panel.TurnoEdit->setText(QStringLiteral("D"));
     f.Panel.NivelBoxEdit->setCurrentText(QStringLiteral("ESO"));
     f.Panel.CursoBoxEdit->setCurrentText(QStringLiteral("2"));
     f.Panel.GrupoBoxEdit->setCurrentText(QStringLiteral("E"));
     double c = 0, d = 0;
-    grupo.push_back(mide([&] {
-      c = mide([&] { f.Contar(); });
-      d = mide([&] {
+    grupo.push_back(timeMs([&] {
+      c = timeMs([&] { f.Contar(); });
+      d = timeMs([&] {
         // The print step: the title row, then the template laid out and written as PDF.
-        tav::listings::EscribirTitulo(p, tav::listings::TInfGruposForm::TablaTitulo(),
+        tav::listings::EscribirTitulo(p, f.TablaTitulo(),
                                       {{QStringLiteral("TURNO"), QStringLiteral("D")},
                                        {QStringLiteral("NIVEL"), QStringLiteral("ESO")},
                                        {QStringLiteral("CURSO"), QStringLiteral("2")},
@@ -149,9 +136,9 @@ int main(int argc, char** argv) {
   }
   std::printf("group ESO 2-E: %d pupils listed\n",
               filasGrupo(p));
-  informa("group listing: count + PDF", grupo, 1000);
-  informa("  of which the count", contar, 0);
-  informa("  of which the report and PDF", pdf, 0);
+  printLine("group listing: count + PDF", grupo, 1000);
+  printLine("  of which the count", contar, 0);
+  printLine("  of which the report and PDF", pdf, 0);
 
   std::vector<double> asignaturas;
   for (int i = 0; i < runs; ++i) {
@@ -159,16 +146,16 @@ int main(int argc, char** argv) {
     f.Panel.TurnoEdit->setText(QStringLiteral("D"));
     f.Panel.NivelBoxEdit->setCurrentText(QStringLiteral("ESO"));
     f.Panel.CursoBoxEdit->setCurrentText(QStringLiteral("3"));
-    asignaturas.push_back(mide([&] { f.Contar(); }));
+    asignaturas.push_back(timeMs([&] { f.Contar(); }));
   }
-  informa("subject count of ESO 3 by group", asignaturas, 0);
+  printLine("subject count of ESO 3 by group", asignaturas, 0);
 
   std::vector<double> edades;
   for (int i = 0; i < runs; ++i) {
     tav::listings::TRecuentosForm2 f(p);
     f.Panel.NivelBoxEdit->setCurrentText(QStringLiteral("ESO"));
-    edades.push_back(mide([&] { f.Contar(); }));
+    edades.push_back(timeMs([&] { f.Contar(); }));
   }
-  informa("course/birth-year count of ESO", edades, 500);
+  printLine("course/birth-year count of ESO", edades, 500);
   return 0;
 }

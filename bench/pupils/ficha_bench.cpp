@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "../BenchFigures.h"
 #include "DemoInstalacion.h"
 #include "common/ClavesAlumno.h"
 #include "common/ContextoPrincipal.h"
@@ -35,32 +36,12 @@
 
 using tav::pupils::TDatosAlumnoForm;
 
+using tav::bench::printLine;
+using tav::bench::timeMs;
+
 namespace {
 
 constexpr int kAlumnos = 1500;
-
-struct Cifras {
-  double mejor, mediana, peor;
-};
-
-Cifras cifras(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v.front(), v[v.size() / 2], v.back()};
-}
-
-void informa(const char* que, const std::vector<double>& ms, double objetivo) {
-  const Cifras c = cifras(ms);
-  std::printf("%-52s median %7.2f ms  (best %.2f, worst %.2f, %zu runs)  target <= %.0f ms: %s\n",
-              que, c.mediana, c.mejor, c.peor, ms.size(), objetivo,
-              c.mediana <= objetivo ? "met" : "MISSED");
-}
-
-double mide(const std::function<void()>& paso) {
-  QElapsedTimer t;
-  t.start();
-  paso();
-  return t.nsecsElapsed() / 1e6;
-}
 
 // Copies of the demo's pupils, with names mixed from three of them, up to kAlumnos; each copy
 // takes the subjects of the pupil it was made from. The store's next number follows them.
@@ -175,16 +156,16 @@ int main(int argc, char** argv) {
 
   crecer(demo.carpetaDatos);
   std::printf("Pupil record on a generated school of %d pupils, %u hardware threads\n", kAlumnos,
-              std::thread::hardware_concurrency());
+              tav::bench::cores());
 
   std::vector<double> abrir;
   for (int i = 0; i < runs; ++i)
-    abrir.push_back(mide([&] {
+    abrir.push_back(timeMs([&] {
       TDatosAlumnoForm f(p);
       f.show();
       f.grab();
     }));
-  informa("open to first paint", abrir, 200);
+  printLine("open to first paint", abrir, 200);
 
   TDatosAlumnoForm f(p);
   f.show();
@@ -192,12 +173,12 @@ int main(int argc, char** argv) {
   std::vector<double> mover;
   for (int i = 0; i < runs * 10; ++i) {
     f.Paginas->setCurrentIndex(i % f.Paginas->count());
-    mover.push_back(mide([&] {
+    mover.push_back(timeMs([&] {
       f.wwDBNavigator1->click(tav::ui::NavButton::Next);
       f.grab();
     }));
   }
-  informa("next pupil, every tab redrawn (the one shown painted)", mover, 20);
+  printLine("next pupil, every tab redrawn (the one shown painted)", mover, 20);
 
   // Names to look for: a spread of the pupils, each searched by the three parts of its name.
   QList<QStringList> nombres;
@@ -218,34 +199,34 @@ int main(int argc, char** argv) {
       busca.OKBtnClick();
       return int(QDialog::Accepted);
     };
-    buscar.push_back(mide([&] { f.BuscarPorNombreClick(); }));
+    buscar.push_back(timeMs([&] { f.BuscarPorNombreClick(); }));
   }
-  informa("name search (dialog, position, order, refresh)", buscar, 5);
+  printLine("name search (dialog, position, order, refresh)", buscar, 5);
   // Where that time goes: the search in the index alone, and the refresh of the pupil alone.
   std::vector<double> posicionar, refrescar;
   for (const QStringList& n : nombres) {
     f.wwAlumnosTable->disableControls();
-    posicionar.push_back(mide([&] {
+    posicionar.push_back(timeMs([&] {
       tav::pupils::PosicionarPorNombre(*f.wwAlumnosTable, n[0], n[1], n[2]);
       f.wwAlumnosTable->setTagName(QStringLiteral("TNCGAAN"));
     }));
     f.wwAlumnosTable->enableControls();
-    refrescar.push_back(mide([&] {
+    refrescar.push_back(timeMs([&] {
       f.RefrescoContexto();
       f.RedibujarTrasMover();
     }));
   }
-  informa("  of which the positioning and order", posicionar, 5);
-  informa("  of which the refresh of the pupil found", refrescar, 20);
+  printLine("  of which the positioning and order", posicionar, 5);
+  printLine("  of which the refresh of the pupil found", refrescar, 20);
 
   std::vector<double> guardar;
   for (int i = 0; i < runs * 2; ++i) {
     f.wwAlumnosTable->moveBy(7);
     f.wwAlumnosTable->edit();
     f.wwAlumnosTable->field("OBS1")->setValue(QStringLiteral("Observación %1").arg(i));
-    guardar.push_back(mide([&] { f.GuardarCambios(); }));
+    guardar.push_back(timeMs([&] { f.GuardarCambios(); }));
   }
-  informa("save a changed pupil", guardar, 30);
+  printLine("save a changed pupil", guardar, 30);
 
   std::vector<double> alta;
   for (int i = 0; i < runs; ++i) {
@@ -258,8 +239,8 @@ int main(int argc, char** argv) {
                                {"GRUPO", "A"}})
       f.wwAlumnosTable->field(c)->setValue(QString::fromLatin1(v));
     f.wwAlumnosTable->field("NOMBRE")->setValue(QStringLiteral("N%1").arg(i));
-    alta.push_back(mide([&] { f.GuardarCambios(); }));
+    alta.push_back(timeMs([&] { f.GuardarCambios(); }));
   }
-  informa("save a new pupil (number from the store, locked)", alta, 30);
+  printLine("save a new pupil (number from the store, locked)", alta, 30);
   return 0;
 }

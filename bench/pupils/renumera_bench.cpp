@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../BenchFigures.h"
 #include "common/AnosEscolares.h"
 #include "common/ClavesAlumno.h"
 #include "common/Clipper.h"
@@ -90,14 +91,6 @@ void creaAno(const QString& carpeta, int ano) {
   }
 }
 
-struct Cifras {
-  double mejor, mediana, peor;
-};
-Cifras cifras(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v.front(), v[v.size() / 2], v.back()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,14 +153,15 @@ int main(int argc, char** argv) {
     suelo.push_back(t.nsecsElapsed() / 1e6);
     if (halladas != filas) std::printf("floor found %d rows, the change wrote %d\n", halladas, filas);
   }
-  const Cifras c = cifras(cambio), s = cifras(suelo);
-  std::printf("cores: %d\n", QThread::idealThreadCount());
-  std::printf("record-number change, %d years, %d rows   median %8.2f ms (best %.2f, worst %.2f, "
-              "%d runs)  target <= 2000 ms: %s\n",
-              kAnos, filas, c.mediana, c.mejor, c.peor, vueltas,
-              c.mediana <= 2000 ? "met" : "MISSED");
-  std::printf("floor: open the same tables exclusively, find the rows  median %8.2f ms (best "
-              "%.2f, worst %.2f)\n",
-              s.mediana, s.mejor, s.peor);
+  const tav::bench::Spread c = tav::bench::spread(cambio), s = tav::bench::spread(suelo);
+  std::printf("cores: %u\n", tav::bench::cores());
+  std::printf(
+      "record-number change, %d years, %d rows   median %8.2f ms (best %.2f, worst %.2f, "
+      "%d runs)  target <= 2000 ms: %s\n",
+      kAnos, filas, c.median, c.min, c.max, vueltas, c.median <= 2000 ? "met" : "MISSED");
+  std::printf(
+      "floor: open the same tables exclusively, find the rows  median %8.2f ms (best "
+      "%.2f, worst %.2f)\n",
+      s.median, s.min, s.max);
   return 0;
 }

@@ -17,13 +17,14 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include "../BenchFigures.h"
 #include "report/DataSource.h"
 #include "report/Layout.h"
 #include "report/PageFile.h"
@@ -183,13 +184,8 @@ Run child(const QString& program, const QStringList& arguments) {
   return {out[0].toInt(), out[1].toDouble(), out[2].toDouble()};
 }
 
-struct Spread {
-  double median, min, max;
-};
-Spread spread(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v.front(), v.back()};
-}
+using tav::bench::Spread;
+using tav::bench::spread;
 
 int runs(int argc, char** argv) { return argc > 1 ? std::max(1, std::atoi(argv[1])) : 5; }
 
@@ -224,7 +220,7 @@ int againstReportlab(int n) {
   std::printf(
       "\nthe %d-page listing to PDF, CPU time (user + system) of the making, %d interleaved runs "
       "each, %u cores, font %s:\n",
-      kPages, n, std::thread::hardware_concurrency(), qPrintable(font));
+      kPages, n, tav::bench::cores(), qPrintable(font));
   std::printf("  page file (layout + PDF)  median %6.2f s (%.2f-%.2f), peak %.1f MiB (%.1f-%.1f)\n",
               o.median, o.min, o.max, op.median, op.min, op.max);
   std::printf("  reportlab canvas (peer)   median %6.2f s (%.2f-%.2f), peak %.1f MiB (%.1f-%.1f)\n",
@@ -275,7 +271,7 @@ int main(int argc, char** argv) {
   std::printf(
       "\npeak memory of a %d-page listing to PDF (ru_maxrss of a child process each, one run: a "
       "peak, not a time; %u cores):\n",
-      kPages, std::thread::hardware_concurrency());
+      kPages, tav::bench::cores());
   for (const char* way : {"baseline", "document", "file"}) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {"--memory", way});

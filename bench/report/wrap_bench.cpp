@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "../BenchFigures.h"
 #include "report/DataSource.h"
 #include "report/Layout.h"
 
@@ -43,10 +44,10 @@ Timing layOut(int length, int runs) {
     seconds.push_back(clock.nsecsElapsed() / 1e9);
     t.pages = doc.pageCount();
   }
-  std::sort(seconds.begin(), seconds.end());
-  t.median = seconds[seconds.size() / 2];
-  t.low = seconds.front();
-  t.high = seconds.back();
+  const tav::bench::Spread s = tav::bench::spread(seconds);
+  t.median = s.median;
+  t.low = s.min;
+  t.high = s.max;
   return t;
 }
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   layOut(2000, 1);  // fonts loaded before timing
   constexpr int kRuns = 7;
-  std::printf("cores: %u, runs per length: %d\n", std::thread::hardware_concurrency(), kRuns);
+  std::printf("cores: %u, runs per length: %d\n", tav::bench::cores(), kRuns);
   double perChar[2] = {};
   const int lengths[2] = {64000, 1000000};
   for (int k = 0; k < 2; ++k) {

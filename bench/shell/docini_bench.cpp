@@ -15,19 +15,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "../BenchFigures.h"
 #include "common/DocIni.h"
 
 using namespace tav::common;
 
 namespace {
 
-struct Medida {
-  double mediana, minimo, maximo;
-};
-Medida medida(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v.front(), v.back()};
-}
+using Medida = tav::bench::Spread;
+Medida medida(std::vector<double> v) { return tav::bench::spread(std::move(v)); }
 
 template <typename F>
 double ms(F&& f) {
@@ -85,14 +81,13 @@ int main(int argc, char** argv) {
   const Medida l = medida(lee), s = medida(suelo), e = medida(escribe), se = medida(sueloEscritura);
   std::printf("DOC.INI of %.2f MB, %d interleaved runs, %d cores\n", todo.size() / 1048576.0, runs,
               QThread::idealThreadCount());
-  std::printf("  DocIni::leer          median %8.2f ms (%.2f-%.2f)\n", l.mediana, l.minimo,
-              l.maximo);
-  std::printf("  floor: read the bytes median %8.2f ms (%.2f-%.2f)   ratio %.1fx\n", s.mediana,
-              s.minimo, s.maximo, l.mediana / s.mediana);
-  std::printf("  DocIni::escribir      median %8.2f ms (%.2f-%.2f)\n", e.mediana, e.minimo,
-              e.maximo);
-  std::printf("  floor: read, then write beside and rename  median %8.2f ms (%.2f-%.2f)   ratio %.1fx\n",
-              se.mediana, se.minimo, se.maximo, e.mediana / se.mediana);
-  std::printf("  target < 100 ms each: %s\n", l.mediana < 100 && e.mediana < 100 ? "met" : "MISSED");
+  std::printf("  DocIni::leer          median %8.2f ms (%.2f-%.2f)\n", l.median, l.min, l.max);
+  std::printf("  floor: read the bytes median %8.2f ms (%.2f-%.2f)   ratio %.1fx\n", s.median,
+              s.min, s.max, l.median / s.median);
+  std::printf("  DocIni::escribir      median %8.2f ms (%.2f-%.2f)\n", e.median, e.min, e.max);
+  std::printf(
+      "  floor: read, then write beside and rename  median %8.2f ms (%.2f-%.2f)   ratio %.1fx\n",
+      se.median, se.min, se.max, e.median / se.median);
+  std::printf("  target < 100 ms each: %s\n", l.median < 100 && e.median < 100 ? "met" : "MISSED");
   return 0;
 }

@@ -21,6 +21,7 @@
 #include <ctime>
 #include <vector>
 
+#include "../BenchFigures.h"
 #include "DemoInstalacion.h"
 #include "Subsistemas.h"
 #include "shell/Clave.h"
@@ -94,14 +95,6 @@ int par(int argc, char** argv) {
   return QApplication::exec();
 }
 
-struct Medida {
-  double mediana, minimo, maximo;
-};
-Medida medida(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v.front(), v.back()};
-}
-
 // Runs this program as `papel`; returns the child's times (ms from its start) by name.
 QHash<QString, double> hijo(const QStringList& argumentos) {
   QProcess p;
@@ -166,25 +159,26 @@ int main(int argc, char** argv) {
     tav::shell::VerificaHashClave(hash, secreto);
     comprobacion.push_back(c.nsecsElapsed() / 1e6);
   }
-  const Medida l = medida(login), lp = medida(loginPar), r = medida(razon), e = medida(entrada),
-               c = medida(comprobacion);
-  std::printf("Start-up on the demonstration installation, %d interleaved runs, %d cores\n", runs,
-              QThread::idealThreadCount());
+  using tav::bench::spread;
+  const tav::bench::Spread l = spread(login), lp = spread(loginPar), r = spread(razon),
+                           e = spread(entrada), c = spread(comprobacion);
+  std::printf("Start-up on the demonstration installation, %d interleaved runs, %u cores\n", runs,
+              tav::bench::cores());
   std::printf("  process start to the login painted\n");
-  std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", l.mediana, l.minimo,
-              l.maximo);
-  std::printf("    plain Qt, the same dialog   median %7.1f ms (%.1f-%.1f)\n", lp.mediana,
-              lp.minimo, lp.maximo);
-  std::printf("    ratio Tav32/plain Qt        %.2fx   target <= 1.20x: %s\n",
-              l.mediana / lp.mediana, l.mediana <= 1.2 * lp.mediana ? "met" : "MISSED");
-  std::printf("    ratio run by run            median %.2fx (%.2f-%.2f)\n", r.mediana, r.minimo,
-              r.maximo);
+  std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", l.median, l.min,
+              l.max);
+  std::printf("    plain Qt, the same dialog   median %7.1f ms (%.1f-%.1f)\n", lp.median, lp.min,
+              lp.max);
+  std::printf("    ratio Tav32/plain Qt        %.2fx   target <= 1.20x: %s\n", l.median / lp.median,
+              l.median <= 1.2 * lp.median ? "met" : "MISSED");
+  std::printf("    ratio run by run            median %.2fx (%.2f-%.2f)\n", r.median, r.min,
+              r.max);
   std::printf("  Enter in the login to the main window painted\n");
-  std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", e.mediana, e.minimo,
-              e.maximo);
-  std::printf("    one password check          median %7.1f ms (%.1f-%.1f)\n", c.mediana,
-              c.minimo, c.maximo);
+  std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", e.median, e.min,
+              e.max);
+  std::printf("    one password check          median %7.1f ms (%.1f-%.1f)\n", c.median, c.min,
+              c.max);
   std::printf("    over the check              %+.1f ms   target <= +30 ms: %s\n",
-              e.mediana - c.mediana, e.mediana <= c.mediana + 30 ? "met" : "MISSED");
+              e.median - c.median, e.median <= c.median + 30 ? "met" : "MISSED");
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "../BenchFigures.h"
 #include "data/Databases.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -55,15 +56,6 @@ void makeTable(const QString& path, int rows) {
   }
 }
 
-struct Figures {
-  double median, best, worst;
-};
-
-Figures figures(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v.front(), v.back()};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,8 +67,8 @@ int main(int argc, char** argv) {
     for (const QString& n : QString::fromLatin1(argv[1]).split(u',')) sizes.push_back(n.toInt());
   }
   const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
-  std::printf("grid_bench: nproc %u, %d runs a size, median (min-max)\n",
-              std::thread::hardware_concurrency(), runs);
+  std::printf("grid_bench: nproc %u, %d runs a size, median (min-max)\n", tav::bench::cores(),
+              runs);
 
   bool met = true;
   for (const int rows : sizes) {
@@ -152,8 +144,8 @@ int main(int argc, char** argv) {
       toEnd.push_back(endMs);
       toLast.push_back(lastMs);
     }
-    const Figures f = figures(firstScreen), p = figures(paging), e = figures(toEnd),
-                  l = figures(toLast);
+    const tav::bench::Spread f = tav::bench::spread(firstScreen), p = tav::bench::spread(paging),
+                             e = tav::bench::spread(toEnd), l = tav::bench::spread(toLast);
     const bool ok = f.median <= 60;
     const bool flat = e.median <= 2 * f.median && l.median <= 2 * f.median;
     met = met && ok && flat;
@@ -161,9 +153,8 @@ int main(int argc, char** argv) {
         "  %6d rows: first screen %6.1f ms (%.1f-%.1f; target <= 60 ms: %s), page down %.1f ms\n"
         "               scroll bar to the end %6.1f ms (%.1f-%.1f) = %.2fx the first screen; "
         "last row (navigator) %6.1f ms (%.1f-%.1f) = %.2fx; target <= 2x: %s\n",
-        rows, f.median, f.best, f.worst, ok ? "met" : "MISSED", p.median, e.median, e.best,
-        e.worst, e.median / f.median, l.median, l.best, l.worst, l.median / f.median,
-        flat ? "met" : "MISSED");
+        rows, f.median, f.min, f.max, ok ? "met" : "MISSED", p.median, e.median, e.min, e.max,
+        e.median / f.median, l.median, l.min, l.max, l.median / f.median, flat ? "met" : "MISSED");
   }
   return met ? 0 : 2;
 }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "core/Text.h"
 #include "data/Errors.h"
@@ -334,7 +335,12 @@ void TableDataset::writeField(Field& f, const QVariant& v) {
 }
 
 void TableDataset::computeCalcFields() const {
-  calcValues_.fill(QVariant(), int(fields_.size()));
+  // Every move passes here, and only calculated fields hold values: the others are left alone
+  // (and the list unshared) rather than cleared one by one.
+  if (calcValues_.size() != qsizetype(fields_.size()))
+    calcValues_.resize(qsizetype(fields_.size()));
+  for (qsizetype i = 0; i < calcValues_.size(); ++i)
+    if (std::as_const(calcValues_)[i].isValid()) calcValues_[i] = QVariant();
   if (!onCalcFields || inCalc_ || !table_) return;
   inCalc_ = true;
   try {

@@ -455,9 +455,9 @@ bool Cursor::findKey(const QVariant& key) {
   const QByteArray k = d->keyFor(key, &prefix);
   MdxFile* mdx = d->mdx();
   if (d->w->seek(k, prefix)) {
-    while (d->w->valid() &&
-           mdx->compareKeys(d->tag, d->w->key().constData(), k.constData(), prefix) == 0) {
-      const QByteArray found = d->w->key();
+    // The walker's key where it stands, read in place: a search makes no copy of it.
+    while (d->w->valid() && mdx->compareKeys(d->tag, d->w->keyData(), k.constData(), prefix) == 0) {
+      const QByteArray found = QByteArray::fromRawData(d->w->keyData(), d->curKeyLength());
       if (d->aboveTo(found)) break;
       if (!d->belowFrom(found) && !d->deletedAt(d->w->recno())) {
         d->takeWalkerPosition();

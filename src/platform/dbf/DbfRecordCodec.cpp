@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTimeZone>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -105,6 +107,47 @@ QVariant decodeNumber(const char* p, int n) {
 }
 
 QString trimmedText(const QVariant& v) { return v.toString().trimmed(); }
+
+// Code point -> byte of a code page (0: none), as core::encode maps, made once per code page
+// from the bytes' decoding: every text field of every saved row is encoded through it straight
+// into the record.
+using ByteOf = std::array<unsigned char, 0x10000>;
+ByteOf makeByteOf(core::CodePage cp) {
+  ByteOf t{};
+  for (int b = 0; b < 0x80; ++b) t[size_t(b)] = static_cast<unsigned char>(b);
+  for (int b = 0x80; b < 0x100; ++b) {
+    const char c = static_cast<char>(b);
+    const char16_t u = core::decode(cp, &c, 1).at(0).unicode();
+    if (u >= 0x80 && t[u] == 0) t[u] = static_cast<unsigned char>(b);
+  }
+  return t;
+}
+const ByteOf& byteOf(core::CodePage cp) {
+  static const ByteOf cp1252 = makeByteOf(core::CodePage::Cp1252),
+                      cp850 = makeByteOf(core::CodePage::Cp850),
+                      cp437 = makeByteOf(core::CodePage::Cp437);
+  switch (cp) {
+    case core::CodePage::Cp850:
+      return cp850;
+    case core::CodePage::Cp437:
+      return cp437;
+    default:
+      return cp1252;
+  }
+}
+
+// The first `n` characters of `text` in the code page into `p`, blank-filled; a character the
+// code page cannot hold becomes '?'.
+void encodeText(QStringView text, char* p, int n, core::CodePage cp) {
+  const ByteOf& table = byteOf(cp);
+  const int k = std::min<int>(n, int(text.size()));
+  for (int i = 0; i < k; ++i) {
+    const char16_t u = text[i].unicode();
+    const unsigned char b = table[u];
+    p[i] = static_cast<char>(b != 0 || u == 0 ? b : '?');
+  }
+  std::memset(p + k, ' ', size_t(n - k));
+}
 
 bool isTextual(const QVariant& v) {
   return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
@@ -238,13 +281,12 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
     return;
   }
   switch (f.type) {
-    case FieldType::Character: {
-      const QByteArray bytes = core::encode(cp, v.toString());
-      const int k = std::min<int>(n, int(bytes.size()));
-      std::memcpy(p, bytes.constData(), size_t(k));
-      std::memset(p + k, ' ', size_t(n - k));
+    case FieldType::Character:
+      if (v.typeId() == QMetaType::QString)
+        encodeText(*static_cast<const QString*>(v.constData()), p, n, cp);
+      else
+        encodeText(v.toString(), p, n, cp);
       return;
-    }
     case FieldType::Numeric:
     case FieldType::Float: {
       QByteArray text;
@@ -253,7 +295,14 @@ void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp) {
                             id == QMetaType::LongLong || id == QMetaType::ULongLong ||
                             id == QMetaType::Long || id == QMetaType::Short;
       if (integral && f.decimals == 0) {
-        text = QByteArray::number(v.toLongLong());
+        // Written without a byte array: most numbers saved are whole ones.
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v.toLongLong()).ptr;
+        const int size = int(end - digits);
+        if (size > n) throw errors::valueTooWide(f.name, QString::fromLatin1(digits, size));
+        std::memset(p, ' ', size_t(n - size));
+        std::memcpy(p + (n - size), digits, size_t(size));
+        return;
       } else {
         double d;
         if (isTextual(v)) {

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -381,6 +382,41 @@ class KeyExpression::Parser {
   }
 };
 
+namespace {
+
+// UPPER() of each byte of a code page, worked out once per code page: a table is opened many
+// times, and each tag's expression needs the table.
+using UpperTable = std::array<unsigned char, 256>;
+
+UpperTable makeUpperTable(core::CodePage codePage) {
+  UpperTable t{};
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const QString s = core::decode(codePage, &c, 1).toUpper();
+    bool lossless = false;
+    const QByteArray up = core::encode(codePage, s, &lossless);
+    t[size_t(b)] = (lossless && up.size() == 1) ? static_cast<unsigned char>(up[0])
+                                                : static_cast<unsigned char>(b);
+  }
+  return t;
+}
+
+const UpperTable& upperTable(core::CodePage codePage) {
+  static const UpperTable cp1252 = makeUpperTable(core::CodePage::Cp1252);
+  static const UpperTable cp850 = makeUpperTable(core::CodePage::Cp850);
+  static const UpperTable cp437 = makeUpperTable(core::CodePage::Cp437);
+  switch (codePage) {
+    case core::CodePage::Cp850:
+      return cp850;
+    case core::CodePage::Cp437:
+      return cp437;
+    default:
+      return cp1252;
+  }
+}
+
+}  // namespace
+
 KeyExpression::KeyExpression(const QString& text, const QVector<FieldDef>& fields,
                              core::CodePage codePage)
     : text_(text.trimmed()), fields_(fields) {
@@ -394,14 +430,7 @@ KeyExpression::KeyExpression(const QString& text, const QVector<FieldDef>& field
       offset += f.length;
     }
   }
-  for (int b = 0; b < 256; ++b) {
-    const char c = static_cast<char>(b);
-    const QString s = core::decode(codePage, &c, 1).toUpper();
-    bool lossless = false;
-    const QByteArray up = core::encode(codePage, s, &lossless);
-    upper_[b] = (lossless && up.size() == 1) ? static_cast<unsigned char>(up[0])
-                                             : static_cast<unsigned char>(b);
-  }
+  std::memcpy(upper_, upperTable(codePage).data(), sizeof upper_);
   if (text_.isEmpty()) fail(QStringLiteral("expresión vacía"));
   Parser p(*this, text_, codePage);
   root_ = p.parseAll();

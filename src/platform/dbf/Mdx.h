@@ -136,7 +136,7 @@ class MdxFile {
   void setCacheLimit(std::size_t bytes);
   struct CacheStats {
     std::size_t bytes = 0;
-    std::uint64_t reads = 0;  // nodes read from the file
+    std::uint64_t reads = 0;  // reads of nodes from the file (nodes read ahead with one: once)
   };
   CacheStats cacheStats() const;
 

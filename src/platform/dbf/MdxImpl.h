@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -102,7 +103,18 @@ struct MdxFile::Impl {
   size_t cacheLimit = 0;  // 0: the default for the open mode
   std::vector<char*> freeBlocks;
   std::uint32_t hand = 0;
-  std::uint64_t pageReads = 0;
+  std::uint64_t pageReads = 0;  // reads of nodes from the file (a run read ahead counts once)
+  // Read-ahead: a node read right where an earlier read ended doubles the nodes read in one go,
+  // as a walk along the leaves of a tree laid out in file order does. The leaves and each level
+  // above them are runs of their own, read in turn: a few runs are followed at once.
+  struct ReadRun {
+    std::uint32_t next = 0, blocks = 0, used = 0;
+  };
+  std::array<ReadRun, 4> readRuns{};
+  std::uint32_t readRunClock = 0;
+  std::vector<char> readAheadBuf;
+  size_t currentCacheLimit() const;
+  std::uint32_t afterCached(std::uint32_t page) const;
   io::DayClock clock;
   // Write-back (exclusive, writable): nobody else can read the file, so changed pages, tag
   // headers and the file header stay in memory until flush(). The stale mark goes to disk at

@@ -1,6 +1,7 @@
 #include "dbf/MdxKeys.h"
 
 #include <QDate>
+#include <bit>
 #include <cstring>
 
 namespace tav::dbf {
@@ -107,9 +108,18 @@ double numericKeyValue(const char key[kNumericKeyLength]) {
 }
 
 void dateKey(std::int64_t julianDay, char out[kDateKeyLength]) {
-  const double v = julianDay > 0 ? double(julianDay) : kBlankDateKey;
   std::uint64_t bits;
-  std::memcpy(&bits, &v, 8);
+  if (julianDay > 0 && julianDay < (std::int64_t(1) << 52)) {
+    // The double of a whole number built from its bits (the same as the conversion gives):
+    // every key of a date goes through here, and the conversion instruction stalls where the
+    // rows are written.
+    const auto j = std::uint64_t(julianDay);
+    const int e = 63 - std::countl_zero(j);
+    bits = (std::uint64_t(1023 + e) << 52) | ((j << (52 - e)) & ((std::uint64_t(1) << 52) - 1));
+  } else {
+    const double v = julianDay > 0 ? double(julianDay) : kBlankDateKey;
+    std::memcpy(&bits, &v, 8);
+  }
   coding::putLE64(out, bits);
 }
 

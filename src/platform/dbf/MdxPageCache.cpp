@@ -20,6 +20,7 @@ constexpr size_t kCacheLimit = 64u << 20;
 // writing them out and reading them back, so a larger share of memory is worth it.
 constexpr size_t kWriteBackCacheLimit = 256u << 20;
 constexpr size_t kFlushRun = 1u << 20;  // pages written back together, at most
+constexpr size_t kReadRunBytes = 64u << 10;  // nodes read ahead in one go, at most
 // Cached nodes are carved from slabs that double from the first size up to the last: a table
 // opened to read a few nodes takes little memory, a large tree gets slabs of one huge page.
 constexpr size_t kFirstSlab = 64u << 10;
@@ -88,8 +89,12 @@ void MdxFile::Impl::revalidate() {
   if (std::memcmp(now, hdr.constData(), kRevalidateBytes) != 0) loadHeader();
 }
 
+size_t MdxFile::Impl::currentCacheLimit() const {
+  return cacheLimit ? cacheLimit : writeBack() ? kWriteBackCacheLimit : kCacheLimit;
+}
+
 void MdxFile::Impl::evict() {
-  const size_t limit = cacheLimit ? cacheLimit : writeBack() ? kWriteBackCacheLimit : kCacheLimit;
+  const size_t limit = currentCacheLimit();
   if (cacheBytes <= limit || cache.empty()) return;
   flushPages();  // a changed node leaves the cache only once written
   // Down to three quarters of the limit, so that the next sweeps are some operations away. Two
@@ -192,13 +197,61 @@ std::uint32_t MdxFile::Impl::allocBlock() {
   remember(page, bytes);
   return page;
 }
+// Where a read would go on with a run ending at `page`: past the nodes already cached there
+// (an interior node read on the way down may sit between the leaves it leads to).
+std::uint32_t MdxFile::Impl::afterCached(std::uint32_t page) const {
+  while (validPage(page) && page < cache.size() && cache[page].bytes)
+    page += std::uint32_t(pagesPerBlock);
+  return page;
+}
+
 char* MdxFile::Impl::loadNode(std::uint32_t page) {
   if (cachedOnly) throw NeedLock{};
   if (!validPage(page)) mdx::corrupt(path, QStringLiteral("página %1 fuera del fichero").arg(page));
-  char* buf = carveBlock();
-  readAt(buf, size_t(blockSize), off_t(page) * kPage);
+  const size_t bs = size_t(blockSize);
+  const std::uint32_t ppb = std::uint32_t(pagesPerBlock);
+  // The run this read goes on with, else the one used longest ago starts anew here.
+  ReadRun* run = &readRuns[0];
+  for (ReadRun& r : readRuns) {
+    if (r.blocks && r.next == page) {
+      run = &r;
+      break;
+    }
+    if (r.used < run->used) run = &r;
+  }
+  const std::uint32_t maxRun = std::uint32_t(std::max<size_t>(1, kReadRunBytes / bs));
+  run->blocks = run->blocks && run->next == page ? std::min(run->blocks * 2, maxRun) : 1;
+  run->used = ++readRunClock;
+  // Nodes after this one, not cached yet, within the file and the cache's limit.
+  std::uint32_t blocks = 1;
+  const size_t limit = currentCacheLimit();
+  const size_t room = limit > cacheBytes ? (limit - cacheBytes) / bs : 0;
+  while (blocks < run->blocks && blocks < room) {
+    const std::uint32_t next = page + blocks * ppb;
+    if (!validPage(next) || (next < cache.size() && cache[next].bytes)) break;
+    ++blocks;
+  }
   ++pageReads;
-  return remember(page, buf);
+  if (blocks == 1) {
+    char* buf = carveBlock();
+    readAt(buf, bs, off_t(page) * kPage);
+    run->next = afterCached(page + ppb);
+    return remember(page, buf);
+  }
+  readAheadBuf.resize(blocks * bs);
+  // Only this node must be there whole: those after it are kept as far as the file holds them.
+  const qint64 got =
+      file.readAt(readAheadBuf.data(), qint64(readAheadBuf.size()), off_t(page) * kPage);
+  if (got < qint64(bs))
+    mdx::corrupt(path, QStringLiteral("el fichero termina antes de lo indicado"));
+  blocks = std::min<std::uint32_t>(blocks, std::uint32_t(size_t(got) / bs));
+  for (std::uint32_t i = blocks; i-- > 0;) {
+    char* buf = carveBlock();
+    std::memcpy(buf, readAheadBuf.data() + i * bs, bs);
+    remember(page + i * ppb, buf);
+  }
+  run->next = afterCached(page + blocks * ppb);
+  return cache[page].bytes;
 }
 
 }  // namespace tav::dbf

@@ -1,6 +1,7 @@
 // The B-tree of a tag: descents, ordered steps, inserts with node splits, deletes, the
 // maintenance of every tag for one record, and the walker that positions a cursor.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <ctime>
 
@@ -424,6 +425,33 @@ bool MdxFile::Impl::removeEntry(Tag& t, const char* key, std::uint32_t recno) {
 // that follow are inserted.
 constexpr size_t kGatherBytes = 64u << 20;
 
+namespace {
+
+// Stable LSD radix sort of items by their 64-bit `prefix`, a byte a pass; passes over a byte
+// that every item shares are skipped (dates, small numbers).
+template <typename Item>
+void radixSortByPrefix(std::vector<Item>& items) {
+  if (items.size() < 2) return;
+  std::array<std::array<std::uint32_t, 256>, 8> counts{};
+  for (const Item& it : items)
+    for (int b = 0; b < 8; ++b) ++counts[size_t(b)][(it.prefix >> (8 * b)) & 0xFF];
+  std::vector<Item> other(items.size());
+  for (int b = 0; b < 8; ++b) {
+    auto& c = counts[size_t(b)];
+    if (c[(items[0].prefix >> (8 * b)) & 0xFF] == items.size()) continue;
+    std::uint32_t sum = 0;
+    for (std::uint32_t& n : c) {
+      const std::uint32_t here = n;
+      n = sum;
+      sum += here;
+    }
+    for (const Item& it : items) other[c[(it.prefix >> (8 * b)) & 0xFF]++] = it;
+    items.swap(other);
+  }
+}
+
+}  // namespace
+
 std::uint64_t MdxFile::Impl::sortPrefix(const Tag& t, const char* key) const {
   const auto* k = reinterpret_cast<const unsigned char*>(key);
   std::uint64_t p = 0;
@@ -478,30 +506,34 @@ void MdxFile::Impl::settle(Tag& t) {
   ++stamp;
   const int kl = t.keyLen;
   const char* kb = keys.data();
-  // (key in tag order, record number), the rows having come in record order. Most comparisons
-  // are settled by a 64-bit prefix that orders as the keys do.
+  // (key in tag order, record number), the rows having come in record order. A 64-bit prefix
+  // orders as the keys do: the items are first put in prefix order by a stable radix sort
+  // (equal prefixes keep record order), then only runs of one prefix are sorted by their whole
+  // keys, and not even those where the prefix is the whole key.
   struct Item {
-    std::uint64_t prefix, next;  // `next`: the following 8 bytes of a character key
+    std::uint64_t prefix;
     std::uint32_t at;
   };
-  const bool text = t.info.keyType == 'C' && kl > 8;
   std::vector<Item> items(recnos.size());
-  for (std::uint32_t i = 0; i < items.size(); ++i) {
-    const char* k = kb + size_t(i) * size_t(kl);
-    std::uint64_t next = 0;
-    if (text) {
-      for (int j = 8; j < 16 && j < kl; ++j)
-        next |= std::uint64_t(t.coll.weight(static_cast<unsigned char>(k[j]))) << (120 - 8 * j);
-      if (t.info.def.descending) next = ~next;
+  for (std::uint32_t i = 0; i < items.size(); ++i)
+    items[i] = {sortPrefix(t, kb + size_t(i) * size_t(kl)), i};
+  radixSortByPrefix(items);
+  const char type = t.info.keyType;
+  const bool prefixIsKey = type == 'D' || type == 'I' || type == '+' || kl <= 8;
+  if (!prefixIsKey) {
+    for (size_t from = 0; from < items.size();) {
+      size_t to = from + 1;
+      while (to < items.size() && items[to].prefix == items[from].prefix) ++to;
+      if (to - from > 1)
+        std::sort(items.begin() + std::ptrdiff_t(from), items.begin() + std::ptrdiff_t(to),
+                  [&](const Item& a, const Item& b) {
+                    const int c =
+                        cmp(t, kb + size_t(a.at) * size_t(kl), kb + size_t(b.at) * size_t(kl), kl);
+                    return c != 0 ? c < 0 : a.at < b.at;
+                  });
+      from = to;
     }
-    items[i] = {sortPrefix(t, k), next, i};
   }
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (a.next != b.next) return a.next < b.next;
-    const int c = cmp(t, kb + size_t(a.at) * size_t(kl), kb + size_t(b.at) * size_t(kl), kl);
-    return c != 0 ? c < 0 : a.at < b.at;
-  });
   std::vector<std::uint32_t> order(items.size());
   for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
   if (t.info.def.unique) {  // only the first row of each key is indexed
@@ -517,12 +549,12 @@ void MdxFile::Impl::settle(Tag& t) {
   auto newNode = [&] {
     std::uint32_t page = t.root;
     if (!first) {
-      page = allocBlock();
+      page = allocBlock();  // comes zeroed
       addTagPages(t, 1);
     }
-    first = false;
     char* n = node(page);
-    std::memset(n, 0, size_t(blockSize));
+    if (first) std::memset(n, 0, size_t(blockSize));
+    first = false;
     return std::make_pair(page, n);
   };
   const TreeEnds ends =

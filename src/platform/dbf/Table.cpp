@@ -2,6 +2,7 @@
 #include "dbf/Table.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 
 #include "dbf/Coding.h"
@@ -211,8 +212,49 @@ int Table::level() const { return d->level; }
 std::uint8_t Table::ldid() const { return d->ldid; }
 core::CodePage Table::codePage() const { return d->cp; }
 const QVector<FieldDef>& Table::fields() const { return d->fields; }
-int Table::fieldIndex(const QString& name) const {
-  return d->byName.value(name.trimmed().toUpper(), -1);
+int Table::fieldIndex(const QString& name) const { return d->fieldIndex(name); }
+
+bool Table::Impl::packName(QStringView name, std::uint64_t& high, std::uint64_t& low) {
+  if (name.isEmpty() || name.size() > 16) return false;
+  high = low = 0;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    char16_t c = name[i].unicode();
+    if (c == 0 || c >= 0x80) return false;
+    if (c >= 'a' && c <= 'z') c = char16_t(c - 'a' + 'A');
+    (i < 8 ? high : low) |= std::uint64_t(c) << (56 - 8 * (i % 8));
+  }
+  return true;
+}
+
+void Table::Impl::indexFieldNames() {
+  byName.clear();
+  packedNames.clear();
+  for (int i = 0; i < fields.size(); ++i) {
+    const QString upper = fields[i].name.toUpper();
+    if (byName.contains(upper)) continue;
+    byName.insert(upper, i);
+    std::uint64_t high, low;
+    if (packName(upper, high, low)) packedNames.push_back({high, low, i});
+  }
+  std::sort(packedNames.begin(), packedNames.end(), [](const PackedName& a, const PackedName& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+  });
+}
+
+int Table::Impl::fieldIndex(QStringView name) const {
+  name = name.trimmed();
+  std::uint64_t high, low;
+  if (packName(name, high, low)) {
+    const auto at =
+        std::lower_bound(packedNames.begin(), packedNames.end(), PackedName{high, low, 0},
+                         [](const PackedName& a, const PackedName& b) {
+                           return a.high != b.high ? a.high < b.high : a.low < b.low;
+                         });
+    if (at != packedNames.end() && at->high == high && at->low == low) return at->field;
+  }
+  // Anything else as the name is upper-cased, which may still match (a letter outside ASCII
+  // whose capital is in it).
+  return byName.value(name.toString().toUpper(), -1);
 }
 std::uint32_t Table::recordCount() const { return d->count(); }
 int Table::recordLength() const { return int(d->recordLength); }

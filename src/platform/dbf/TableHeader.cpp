@@ -110,7 +110,6 @@ void Table::Impl::parseHeader(const QByteArray& h) {
   cp = ldid == 0 ? noDriverCodePage : codePageForLdid(ldid);
 
   fields.clear();
-  byName.clear();
   int offset = 1;
   for (qint64 at = descStart; at + descSize <= qint64(headerLength) && at + descSize <= h.size();
        at += descSize) {
@@ -128,10 +127,10 @@ void Table::Impl::parseHeader(const QByteArray& h) {
     checkStoredWidth(path, f);
     f.offset = offset;
     offset += f.length;
-    if (!byName.contains(f.name.toUpper())) byName.insert(f.name.toUpper(), fields.size());
     fields.append(f);
     if (codec::isMemoType(f.type)) hasMemoFields = true;
   }
+  indexFieldNames();
   if (recordLength == 0 || headerLength < 32) throw errors::fileCorrupt(path);
   // Fields at other places than the header says would be read as shifted garbage.
   if (std::uint32_t(offset) != recordLength)

@@ -57,6 +57,17 @@ struct Table::Impl {
   io::FaultInjector* faults = nullptr;  // tests only
   QVector<FieldDef> fields;
   QHash<QString, int> byName;  // upper-case name -> first field of that name
+  // The same for names of 1 to 16 ASCII characters (every name a program asks for), packed into
+  // two words and sorted: a look-up that builds no string, for every read of a field by name.
+  struct PackedName {
+    std::uint64_t high, low;
+    int field;
+  };
+  std::vector<PackedName> packedNames;
+  // `name` in upper case packed as above; false when it is not such a name.
+  static bool packName(QStringView name, std::uint64_t& high, std::uint64_t& low);
+  void indexFieldNames();
+  int fieldIndex(QStringView name) const;
   std::uint32_t headerLength = 0;
   std::uint32_t recordLength = 0;
   int descStart = 32, descSize = 32;
@@ -105,6 +116,9 @@ struct Table::Impl {
   mutable std::vector<std::uint32_t> chunkGot;            // records read per chunk; kNotRead
   mutable std::uint64_t cacheStamp = 0;
   mutable std::uint32_t readsSinceChange = 0;
+  // Read-ahead: a chunk read right where the previous read ended doubles the chunks read in
+  // one go (up to kReadRunBytes), as a walk along a tag that follows the file's order does.
+  mutable std::uint32_t nextRunChunk = UINT32_MAX, runChunks = 1;
   static constexpr std::uint32_t kNotRead = UINT32_MAX;
   // The image of `recno` from that buffer; null when the record is to be read alone, or the
   // file does not hold it whole. Valid until the next read or write of the table.

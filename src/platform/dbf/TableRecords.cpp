@@ -21,6 +21,7 @@ constexpr std::uint32_t kScanBlockBytes = 1u << 20;
 constexpr std::uint32_t kReadBlockBytes = 4096;  // a page: read for the price of a record
 constexpr size_t kReadCacheBytes = 32u << 20;
 constexpr std::uint32_t kReadsBeforeBlocks = 16;
+constexpr std::uint32_t kReadRunBytes = 64u << 10;  // the most read ahead in one go
 
 const FieldDef& fieldOf(const Table* t, int field) {
   if (!t || field < 0 || field >= t->fields().size()) throw errors::noSuchFieldNumber(field);
@@ -176,11 +177,23 @@ const char* Table::Impl::cachedRecord(std::uint32_t recno) const {
   if (recno > cacheCapacity) return nullptr;
   const std::uint32_t c = (recno - 1) / perChunk;
   if (chunkGot[c] == kNotRead) {
+    const std::uint32_t maxRun =
+        std::max<std::uint32_t>(1, kReadRunBytes / (perChunk * recordLength));
+    runChunks = c == nextRunChunk ? std::min(runChunks * 2, maxRun) : 1;
+    std::uint32_t chunks = 1;
+    while (chunks < runChunks && c + chunks < chunkGot.size() && chunkGot[c + chunks] == kNotRead)
+      ++chunks;
     const std::uint32_t first = c * perChunk + 1;
-    const std::uint32_t n = std::min(perChunk, cacheCapacity - first + 1);
+    const std::uint32_t n = std::min(chunks * perChunk, cacheCapacity - first + 1);
     const qint64 got = readTable(cache.get() + size_t(first - 1) * recordLength,
                                  qint64(n) * recordLength, recordOffset(first));
-    chunkGot[c] = std::uint32_t(got / recordLength);
+    // Records read into each chunk; past the end of the file only the first chunk counts as
+    // read (with what it got), the others are read again when asked for.
+    std::uint32_t left = std::uint32_t(got / recordLength);
+    chunkGot[c] = std::min(left, perChunk);
+    for (std::uint32_t i = 1; i < chunks && left > i * perChunk; ++i)
+      chunkGot[c + i] = std::min(left - i * perChunk, perChunk);
+    nextRunChunk = c + chunks;
   }
   return cachedIfRead(recno);
 }
@@ -481,7 +494,8 @@ std::uint32_t Table::append(Record& r) {
 
   QByteArray& image = d->writeBuf;
   image = r.raw_;
-  if (image.at(0) != '*') image[0] = ' ';
+  // (Written only when it differs: the image still shares the caller's bytes.)
+  if (image.at(0) != '*' && image.at(0) != ' ') image[0] = ' ';
   d->fillAutoIncrement(image, d->autoIncSteps);
   if (d->mdx) d->mdx->checkInsert(recno, image);
   // Before the row: a kill after it must not hand its number out again.

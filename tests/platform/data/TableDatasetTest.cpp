@@ -453,8 +453,12 @@ TEST_F(DatasetTest, CalculatedAndLookupFields) {
   EXPECT_EQ(ds.ensureCalculatedField("APROBADO", dbf::FieldType::Numeric, 9), aprobado);
   EXPECT_EQ(ds.ensureCalculatedField("", dbf::FieldType::Numeric, 9), nullptr);
   Field* pais = ds.addLookupField("NOMPAIS", "PAIS", paises.get(), "CODIGO", "PAIS", 40);
+  // Given a value on some rows only: on the others it is null, never the last row's.
+  Field* mencion = ds.ensureCalculatedField("MENCION", dbf::FieldType::Character, 10);
   ds.onCalcFields = [](TableDataset& d) {
-    d.field("APROBADO")->setValue(d.field("NOTA")->asFloat() >= 5 ? "SI" : "NO");
+    const bool aprueba = d.field("NOTA")->asFloat() >= 5;
+    d.field("APROBADO")->setValue(aprueba ? "SI" : "NO");
+    if (aprueba) d.field("MENCION")->setValue("APROBADO");
   };
   ds.open();
   addPupils(ds);
@@ -467,10 +471,15 @@ TEST_F(DatasetTest, CalculatedAndLookupFields) {
 
   ASSERT_TRUE(ds.findKey("12"));
   EXPECT_EQ(aprobado->asString(), "NO");
+  EXPECT_TRUE(mencion->isNull());
   EXPECT_EQ(pais->asString(), "ESPAÑA");  // "724", not "72"
   ASSERT_TRUE(ds.findKey("1"));
   EXPECT_EQ(aprobado->asString(), "SI");
+  EXPECT_EQ(mencion->asString(), "APROBADO");
   EXPECT_EQ(pais->asString(), "FRANCIA");
+  ASSERT_TRUE(ds.findKey("12"));
+  EXPECT_TRUE(mencion->isNull());
+  ASSERT_TRUE(ds.findKey("1"));
   ASSERT_TRUE(ds.findKey("2"));
   EXPECT_TRUE(pais->isNull());  // no country 999
   EXPECT_THROW(pais->setValue("X"), ValidationError);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <cstring>
 
 #include "dbf/MdxKeys.h"
 
@@ -73,6 +74,17 @@ TEST(DateKeys, JulianDaysAndTheBlankDate) {
   dateKey(0, blank);
   EXPECT_EQ(QByteArray(blank, 8).toHex(' '), QByteArray::fromHex("000000F3FFFF1342").toHex(' '));
   EXPECT_GT(compareDateKeys(blank, k), 0);
+  // Any day number is stored as its double, little-endian, whatever its size.
+  for (std::int64_t day :
+       {std::int64_t(1), std::int64_t(2), std::int64_t(3), std::int64_t(255), std::int64_t(1721426),
+        std::int64_t(2451545), std::int64_t(5373484), (std::int64_t(1) << 52) - 1,
+        std::int64_t(1) << 52, (std::int64_t(1) << 53) + 2}) {
+    const double d = double(day);
+    char expected[8];
+    std::memcpy(expected, &d, 8);
+    dateKey(day, k);
+    EXPECT_EQ(QByteArray(k, 8), QByteArray(expected, 8)) << day;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "dbf/Cursor.h"
@@ -85,6 +86,54 @@ TEST_F(SharedCostTest, AWalkAlongATagReadsTheRecordsInBlocks) {
     const std::uint64_t nodes = t->index()->cacheStats().reads - nodesBefore;
     const std::uint64_t pages = kRows / (4096 / t->recordLength()) + 1;
     EXPECT_LE(callsSince(before) - nodes, pages + 40) << int(mode);  // and the index's locks
+  }
+}
+
+// A walk along a tag whose order follows the file's (a pupil table in group order) reads ahead
+// as it goes: records of a page or more each, and the tree's leaves, are read many at a time,
+// not one read a row or a leaf; and a walk in another order still sees every row once.
+TEST_F(SharedCostTest, AWalkInFileOrderReadsAheadRecordsAndLeaves) {
+  const QString grande = dir.filePath(QStringLiteral("GRANDE.DBF"));
+  TableDef def;
+  def.fields = {FieldDef::C("CLAVE", 60), FieldDef::C("ORDEN", 6), FieldDef::C("MAS", 250),
+                FieldDef::C("OTRO", 250), FieldDef::C("FIN", 250)};  // 817 bytes a record
+  TagDef clave, orden;
+  clave.name = clave.expression = QStringLiteral("CLAVE");
+  orden.name = orden.expression = QStringLiteral("ORDEN");
+  def.tags = {clave, orden};
+  Table::create(grande, def);
+  constexpr int kRows = 3000;
+  {
+    auto t = Table::open(grande, {OpenMode::Exclusive});
+    for (int i = 0; i < kRows; ++i) {
+      Record r = t->blank();
+      r.setValue(0, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));  // file order
+      r.setValue(1, QStringLiteral("%1").arg(i * 7919 % kRows, 6, 10, QLatin1Char('0')));
+      t->append(r);
+    }
+  }
+  for (OpenMode mode : {OpenMode::Shared, OpenMode::ReadOnly}) {
+    for (const char* tag : {"CLAVE", "ORDEN"}) {
+      SCOPED_TRACE(std::string(tag) + (mode == OpenMode::Shared ? " shared" : " read-only"));
+      auto t = Table::open(grande, {mode});
+      Cursor c(*t, QString::fromLatin1(tag));
+      const std::uint64_t nodesBefore = t->index()->cacheStats().reads;
+      const io::CallCounts before = io::callCounts();
+      QSet<std::uint32_t> seen;
+      QString previous;
+      for (bool ok = c.first(); ok; ok = c.next()) {
+        const QString key = c.record().value(QString::fromLatin1(tag)).toString();
+        EXPECT_LE(previous, key);
+        previous = key;
+        seen.insert(c.recno());
+      }
+      EXPECT_EQ(seen.size(), kRows);
+      if (QByteArray(tag) != "CLAVE") continue;
+      // 3,000 records of a fifth of a page and 200 leaves of 15 keys: read a page or a leaf
+      // at a time, that would be some 600 and 200 reads.
+      EXPECT_LT(t->index()->cacheStats().reads - nodesBefore, 40u);
+      EXPECT_LT(callsSince(before), 150u);
+    }
   }
 }
 

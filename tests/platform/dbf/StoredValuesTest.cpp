@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/CodePage.h"
 #include "dbf/DbfRecordCodec.h"
 
 using namespace tav::dbf;
@@ -62,4 +63,27 @@ TEST(StoredValues, PicturesComeOutOfTheHeadAndGoInBehindIt) {
   EXPECT_EQ(codec::pictureData(headed.left(10)), bitmap.left(2));  // cut short: what is there
   // Padding after the value (memo blocks of other writers) is not part of the picture.
   EXPECT_EQ(codec::pictureData(headed + QByteArray(5, '\0')), bitmap);
+}
+
+// Text is stored in the table's code page byte for byte as the code page layer encodes it
+// (a character the page cannot hold becomes '?'), cut to the field or filled with blanks.
+TEST(StoredValues, TextIsStoredAsTheCodePageEncodesIt) {
+  // Characters beyond U+00FF with the ASCII ones (the NUL included), and those of U+0080-U+00FF.
+  QString
+      low = QStringLiteral(
+          "€ŒœŠšŸƒ–—‘’“”•…†‡‰‹›™ΩЖ中🙂─│┌╬▓"),
+      high;
+  for (char16_t u = 0; u < 0x80; ++u) low += QChar(u);
+  for (char16_t u = 0x80; u < 0x100; ++u) high += QChar(u);
+  using tav::core::CodePage;
+  for (CodePage cp : {CodePage::Cp1252, CodePage::Cp850, CodePage::Cp437}) {
+    for (const QString& text : {low, high, QStringLiteral("MUÑOZ"), QString()}) {
+      const FieldDef f = FieldDef::C(QStringLiteral("T"), 254);
+      QByteArray stored(f.length, 'x');
+      codec::encode(f, stored.data(), text, cp);
+      const QByteArray expected =
+          tav::core::encode(cp, text).left(f.length).leftJustified(f.length, ' ');
+      EXPECT_EQ(stored, expected) << int(cp) << " " << text.size();
+    }
+  }
 }

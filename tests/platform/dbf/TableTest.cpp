@@ -158,6 +158,40 @@ TEST_F(TableTest, TextIsCutToTheWidthAndNumbersThatDoNotFitAreRefused) {
   EXPECT_EQ(errorOf([&] { r.setValue("NOEXISTE", 1); }).kind(), ErrorKind::Invalid);
 }
 
+// Fields are found by name in any case and with blanks around it, names of any length and
+// outside ASCII included; a name that is only the start or the end of another finds nothing.
+TEST_F(TableTest, FieldsAreFoundByNameInAnyCaseAndLength) {
+  Table::create(path("NOMBRES"),
+                {{FieldDef::C("A", 1), FieldDef::C("ABCDEFGH", 1), FieldDef::C("ABCDEFGHI", 1),
+                  FieldDef::C("ABCDEFGHIJKLMNOP", 1), FieldDef::C("ABCDEFGHIJKLMNOPQ", 1),
+                  FieldDef::C("Número", 1), FieldDef::C("NOTA_FINAL_DEL_CURSO_ANTERIOR", 1)},
+                 {},
+                 7,
+                 0x59});
+  auto t = Table::open(path("NOMBRES"), {OpenMode::ReadOnly});
+  const struct {
+    const char* name;
+    int field;
+  } cases[] = {{"A", 0},
+               {"a", 0},
+               {" a ", 0},
+               {"abcdefgh", 1},
+               {"ABCDEFGHI", 2},
+               {"AbCdEfGhIjKlMnOp", 3},
+               {"abcdefghijklmnopq", 4},
+               {"NÚMERO", 5},
+               {"número", 5},
+               {"nota_final_del_curso_anterior", 6},
+               {"ABCDEFG", -1},
+               {"BCDEFGH", -1},
+               {"ABCDEFGHIJKLMNO", -1},
+               {"NOTA_FINAL_DEL_CURSO", -1},
+               {"", -1},
+               {"B", -1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(t->fieldIndex(QString::fromUtf8(c.name)), c.field) << c.name;
+}
+
 TEST_F(TableTest, LevelSevenIsChosenWhenTheDefinitionNeedsIt) {
   FieldDef id{QStringLiteral("ID"), FieldType::AutoInc, 4, 0};
   FieldDef n{QStringLiteral("Número"), FieldType::Long, 4, 0};
@@ -644,8 +678,15 @@ TEST_F(TableTest, RowsGatheredForEmptyTagsMakeTheTreesInsertingMakes) {
     t.forExpression = QString::fromLatin1(forExpr);
     return t;
   };
-  def.tags = {tag("NOMBRE", "NOMBRE"), tag("NOTA", "NOTA", true), tag("FECHA", "FECHA"),
-              tag("UNICO", "NOMBRE", false, true), tag("APROB", "NOMBRE", false, false, "NOTA>=5")};
+  // Keys longer than 8 bytes, shorter ones, numbers, dates; either direction.
+  def.tags = {tag("NOMBRE", "NOMBRE"),
+              tag("NOTA", "NOTA", true),
+              tag("FECHA", "FECHA"),
+              tag("FECHAD", "FECHA", true),
+              tag("INICIAL", "LEFT(NOMBRE,3)"),
+              tag("INICIALD", "LEFT(NOMBRE,3)", true),
+              tag("UNICO", "NOMBRE", false, true),
+              tag("APROB", "NOMBRE", false, false, "NOTA>=5")};
   const char* names[] = {"peña", "PEÑA", "Pena", "PEREZ", "álvarez", "ALONSO", "", "Muñoz"};
   auto fill = [&](Table& t, int from, int to) {
     for (int i = from; i < to; ++i) {

@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "EscuelaDemo.h"
 #include "FormTestSupport.h"
@@ -44,7 +46,10 @@ constexpr QSize kCliente(1358, 736);
 [[maybe_unused]] const bool pantallaPuesta = [] {
   const char* plataforma = std::getenv("QT_QPA_PLATFORM");
   if (!plataforma || std::string(plataforma) != "offscreen") return false;
-  const auto fichero = std::filesystem::temp_directory_path() / "tav-pantalla-1366x768.json";
+  // One file a process: the runner starts this program's tests side by side, and one writing the
+  // file while another reads it gives the platform half a file.
+  const auto fichero = std::filesystem::temp_directory_path() /
+                       ("tav-pantalla-1366x768-" + std::to_string(getpid()) + ".json");
   std::ofstream(fichero) << R"({"screens": [{"name": "Pantalla", "x": 0, "y": 0, "width": 1366,
     "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
   const std::string valor = "offscreen:configfile=" + fichero.string();
