@@ -206,16 +206,18 @@ QString IniciarExpediente(const data::Databases& bases, const IncidenteParaExped
 }
 
 pupils::DisenoPanelAlumno PanelAlumnoDisciplina() {
-  return {.datos = {{"TURNO", "Turno", 2},
-                    {"NIVEL", "Nivel", 6},
-                    {"CURSO", "Curso", 4},
-                    {"GRUPO", "Grupo", 3},
-                    {"DNI", "DNI", 12},
-                    {"EXPED", "nº Exped.", 8}},
+  return {.datos = {{"TURNO", "Turno", 30},
+                    {"NIVEL", "Nivel", 60},
+                    {"CURSO", "Curso", 40},
+                    {"GRUPO", "Grupo", 36},
+                    {"DNI", "DNI", 100},
+                    {"EXPED", "nº Exped.", 70}},
+          .medida = pupils::DisenoPanelAlumno::Medida::Pixeles,
           .escalaNombre = 1.3,
           .marco = false,
           .margenes = {0, 0, 0, 0},
-          .fichaDeDatos = true};
+          .fichaDeDatos = true,
+          .repartirAlto = true};
 }
 
 void CrearTablaTemporal(const data::Databases& bases) {

@@ -76,6 +76,7 @@ TNotasExternasForm::TNotasExternasForm(common::ContextoPrincipal& principal, QWi
                                            {"CURSO", "Curso", 4},
                                            {"GRUPO", "Grupo", 3},
                                            {"OPCION", "Opción", 2}},
+                                 .medida = pupils::DisenoPanelAlumno::Medida::CaracteresMedios,
                                  .margenes = {9, 9, 9, 9},
                                  .fichaDeDatos = true}));
   LineaPanel(new QLabel(

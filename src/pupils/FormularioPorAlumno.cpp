@@ -1,6 +1,7 @@
 // The base of the per-pupil forms: the pupils, the bar, the pupil panel and the hand-over.
 #include <QCheckBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -119,7 +120,17 @@ QFrame* FormularioPorAlumno::CrearPanelAlumno(const DisenoPanelAlumno& diseno) {
     e->setField(wwAlumnosTable, QLatin1String(d.campo));
     e->setReadOnly(true);
     if (!diseno.fichaDeDatos) e->setFocusPolicy(Qt::NoFocus);
-    e->setMaximumWidth(ui::widthForChars(e, d.ancho, 16));
+    switch (diseno.medida) {
+      case DisenoPanelAlumno::Medida::Caracteres:
+        e->setMaximumWidth(ui::widthForChars(e, d.ancho, 16));
+        break;
+      case DisenoPanelAlumno::Medida::CaracteresMedios:
+        e->setMaximumWidth(e->fontMetrics().averageCharWidth() * d.ancho + 16);
+        break;
+      case DisenoPanelAlumno::Medida::Pixeles:
+        e->setFixedWidth(d.ancho);
+        break;
+    }
     datos->addWidget(new QLabel(QString::fromUtf8(d.etiqueta), PanelAlumno));
     datos->addWidget(e);
   }
@@ -151,6 +162,15 @@ QFrame* FormularioPorAlumno::CrearPanelAlumno(const DisenoPanelAlumno& diseno) {
   FotosDBImage->setField(wwFotosTable, QStringLiteral("FOTO"));
   PanelFoto->setVisible(Principal.MostrarFotos);
 
+  if (diseno.repartirAlto) {
+    RejillaPanel_ = new QGridLayout(PanelAlumno);
+    RejillaPanel_->setContentsMargins(diseno.margenes);
+    RejillaPanel_->addWidget(NombreLabel, 0, 0);
+    RejillaPanel_->addLayout(datos, 1, 0);
+    RejillaPanel_->addWidget(PanelFoto, 0, 1, 3, 1);
+    RejillaPanel_->setColumnStretch(0, 1);
+    return PanelAlumno;
+  }
   LineasPanel_ = new QVBoxLayout;
   LineasPanel_->addWidget(NombreLabel);
   LineasPanel_->addLayout(datos);
@@ -163,7 +183,13 @@ QFrame* FormularioPorAlumno::CrearPanelAlumno(const DisenoPanelAlumno& diseno) {
 }
 
 void FormularioPorAlumno::LineaPanel(QWidget* linea) {
-  LineasPanel_->insertWidget(LineasPanel_->count() - 1, linea);
+  if (RejillaPanel_) {  // under the name and the data, the first line in the photo's last row
+    int fila = 2;
+    while (RejillaPanel_->itemAtPosition(fila, 0)) ++fila;
+    RejillaPanel_->addWidget(linea, fila, 0);
+  } else {
+    LineasPanel_->insertWidget(LineasPanel_->count() - 1, linea);
+  }
 }
 
 bool FormularioPorAlumno::Buscar(const std::function<bool()>& busqueda) {

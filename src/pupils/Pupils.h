@@ -20,6 +20,7 @@
 class QBoxLayout;
 class QCheckBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QHBoxLayout;
 class QToolButton;
@@ -171,7 +172,7 @@ struct DisenoBarraAlumno {
 };
 
 // The look of the pupil panel: the name in bold over a line of read-only data (field, caption,
-// width in characters), "Repite" and "Agota Conv." after them, the photo box on the right.
+// width), "Repite" and "Agota Conv." after them, the photo box on the right.
 struct DisenoPanelAlumno {
   struct Dato {
     const char* campo;
@@ -180,12 +181,19 @@ struct DisenoPanelAlumno {
   };
   QList<Dato> datos = {{"TURNO", "Turno", 2}, {"NIVEL", "Nivel", 6}, {"CURSO", "Curso", 4},
                        {"GRUPO", "Grupo", 3}, {"DNI", "D.N.I.", 11}, {"EXPED", "Nº Exp.", 7}};
+  // How a data's width is given: in characters as wide as the widest of a digit and the
+  // average character, in average characters, or in pixels (the box then as wide, no less).
+  enum class Medida { Caracteres, CaracteresMedios, Pixeles };
+  Medida medida = Medida::Caracteres;
   double escalaNombre = 1.2;  // the name's size against the form's font
   bool marco = true;
   QMargins margenes{6, 4, 6, 4};
   // The data are stops of Tab and the two marks greyed (the record-like panels of the grade
   // and discipline forms); otherwise the data take no focus and the marks only look checked.
   bool fichaDeDatos = false;
+  // The name, the data and the form's own lines share the photo's height in a grid (the
+  // discipline forms), rather than standing together at the top.
+  bool repartirAlto = false;
 };
 
 // The base of the forms that work on one pupil at a time (grades, grades from other schools,
@@ -273,7 +281,8 @@ class FormularioPorAlumno : public QDialog {
 
  private:
   bool Buscando_ = false;
-  QVBoxLayout* LineasPanel_ = nullptr;
+  QVBoxLayout* LineasPanel_ = nullptr;  // the lines beside the photo, or
+  QGridLayout* RejillaPanel_ = nullptr;  // their grid when they share its height
   std::unique_ptr<NavegadorAlumnos> Navegador_;
 };
 
