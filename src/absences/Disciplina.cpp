@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <QDir>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -21,8 +17,6 @@
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
-#include "ui/DbEdit.h"
-#include "ui/DbImage.h"
 
 namespace tav::absences {
 

@@ -73,8 +73,7 @@ int TotalesFaltas::suma(const QList<int>& columna) const {
 // Construction
 
 TFaltasAlumForm::TFaltasAlumForm(common::ContextoPrincipal& principal, QWidget* parent)
-    : FormularioPorAlumno(principal, parent, QStringLiteral("EXPED")),
-      ExpedEntregado_(principal.ExpedActual.trimmed()) {
+    : FormularioPorAlumno(principal, parent, QStringLiteral("EXPED")) {
   setObjectName(QStringLiteral("FaltasAlumForm"));
   setWindowTitle(QStringLiteral("Faltas por Alumno"));
   AbrirTablas();
@@ -259,8 +258,8 @@ bool TFaltasAlumForm::AsignaturaAutorizada(const QString& asig) const {
 
 void TFaltasAlumForm::FormActivate() {
   PanelFoto->setVisible(Principal.MostrarFotos);
-  if (!ExpedEntregado_.isEmpty())  // found in whatever order the pupils are in now
-    Buscar([this] { return wwAlumnosTable->locate(QStringLiteral("EXPED"), ExpedEntregado_); });
+  if (!ExpedEntregado().isEmpty())  // found in whatever order the pupils are in now
+    Buscar([this] { return wwAlumnosTable->locate(QStringLiteral("EXPED"), ExpedEntregado()); });
   AjustarFoto();
   CambioDePosicion();
 }
@@ -417,12 +416,12 @@ void TFaltasAlumForm::BuscarYMostrar(const std::function<bool()>& busqueda) {
 }
 
 void TFaltasAlumForm::BotonBuscarClick() {
-  if (!ExpedEntregado_.isEmpty()) {
+  if (!ExpedEntregado().isEmpty()) {
     // Opened on a pupil: the searches and the moves stay locked on that pupil.
     FijarAlumno();
     BuscarYMostrar([this] {
       Navegador().Ordenar(Orden::Expediente);
-      if (!wwAlumnosTable->findKey(ExpedEntregado_))
+      if (!wwAlumnosTable->findKey(ExpedEntregado()))
         ui::information(this, QStringLiteral("No encontrado"));
       return true;
     });

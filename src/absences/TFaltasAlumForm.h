@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 
+#include "pupils/Pupils.h"
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
-
-#include "pupils/Pupils.h"
 
 namespace tav::ui {
 class DbGrid;
@@ -102,7 +102,6 @@ class TFaltasAlumForm : public pupils::FormularioPorAlumno {
   // Whether the teacher list of the user lets him change the pupil's rows of subject `asig`.
   bool AsignaturaAutorizada(const QString& asig) const;
 
-  QString ExpedEntregado_;  // the pupil handed over when the form opened
   QStringList ListaAsignaturas_;
   TotalesFaltas Totales_;
   std::unique_ptr<CalendarioLectivo> Lectivos_;

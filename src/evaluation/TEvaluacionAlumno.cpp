@@ -89,15 +89,8 @@ TEvaluacionAlumno::TEvaluacionAlumno(common::ContextoPrincipal& principal, QWidg
       ->setToolTip(QStringLiteral("retroceder 10 registros"));
   wwDBNavigator1->button(NavButton::ForwardPage)
       ->setToolTip(QStringLiteral("avanzar 10 registros"));
-  layout->addWidget(CrearPanelAlumno({.datos = {{"EXPED", "nº Expediente", 7},
-                                                {"DNI", "DNI", 11},
-                                                {"TURNO", "Turno", 2},
-                                                {"NIVEL", "Nivel", 6},
-                                                {"CURSO", "Curso", 4},
-                                                {"GRUPO", "Grupo", 3},
-                                                {"OPCION", "Opción", 2}},
-                                      .margenes = {9, 9, 9, 9},
-                                      .fichaDeDatos = true}));
+  layout->addWidget(CrearPanelAlumno(
+      pupils::DisenoPanelAlumno::Notas(pupils::DisenoPanelAlumno::Medida::Caracteres)));
   LabelNombre = NombreLabel;
   layout->addWidget(CrearEvaluacion());
   layout->addWidget(CrearRejillas(), 1);

@@ -69,16 +69,8 @@ TNotasExternasForm::TNotasExternasForm(common::ContextoPrincipal& principal, QWi
                       NavButton::GotoBookmark | NavButton::Filter),
        .pagina = 10,
        .cerrar = [this] { BitBtn2->click(); }}));
-  l->addWidget(CrearPanelAlumno({.datos = {{"EXPED", "nº Expediente", 7},
-                                           {"DNI", "DNI", 11},
-                                           {"TURNO", "Turno", 2},
-                                           {"NIVEL", "Nivel", 6},
-                                           {"CURSO", "Curso", 4},
-                                           {"GRUPO", "Grupo", 3},
-                                           {"OPCION", "Opción", 2}},
-                                 .medida = pupils::DisenoPanelAlumno::Medida::CaracteresMedios,
-                                 .margenes = {9, 9, 9, 9},
-                                 .fichaDeDatos = true}));
+  l->addWidget(CrearPanelAlumno(
+      pupils::DisenoPanelAlumno::Notas(pupils::DisenoPanelAlumno::Medida::CaracteresMedios)));
   LineaPanel(new QLabel(
       u("Indique el Año, Nivel, Curso y Centro Escolar donde realizó los estudios cuyas "
         "calificaciones desea introducir."),

@@ -23,8 +23,8 @@ namespace tav::pupils {
 using data::TableDataset;
 
 FormularioPorAlumno::FormularioPorAlumno(common::ContextoPrincipal& principal, QWidget* parent,
-                                   const QString& tagAlumnos)
-    : QDialog(parent), Principal(principal) {
+                                         const QString& tagAlumnos)
+    : QDialog(parent), Principal(principal), ExpedEntregado_(principal.ExpedActual.trimmed()) {
   wwAlumnosTable = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
                                         QStringLiteral("ALUMNOS"), tagAlumnos, {.readOnly = true});
   wwFotosTable = TableDataset::openOn(&Principal.Bases, this, data::kTavFotos,
@@ -54,6 +54,19 @@ QString FormularioPorAlumno::NombreAlumno() const {
   if (wwAlumnosTable->isEmpty()) return {};
   return Alumno("APELLIDO1") + QLatin1Char(' ') + Alumno("APELLIDO2") + QStringLiteral(", ") +
          Alumno("NOMBRE");
+}
+
+DisenoPanelAlumno DisenoPanelAlumno::Notas(Medida medida) {
+  return {.datos = {{"EXPED", "nº Expediente", 7},
+                    {"DNI", "DNI", 11},
+                    {"TURNO", "Turno", 2},
+                    {"NIVEL", "Nivel", 6},
+                    {"CURSO", "Curso", 4},
+                    {"GRUPO", "Grupo", 3},
+                    {"OPCION", "Opción", 2}},
+          .medida = medida,
+          .margenes = {9, 9, 9, 9},
+          .fichaDeDatos = true};
 }
 
 QWidget* FormularioPorAlumno::CrearBarraAlumno(const DisenoBarraAlumno& diseno) {

@@ -69,9 +69,9 @@ void AjustarFotoAlumno(QWidget* panel, ui::DbImage* foto);
 // as a member and calls it from its buttons; after a search the form runs its own refresh.
 //
 //   NavegadorAlumnos navegador{Principal, *wwAlumnosTable, this};
-//   void BotonBuscarPorNombreClick() { navegador.BuscarPorNombre(); RefrescoCompleto(); }
+//   void BotonBuscarPorNombreClick() { if (navegador.BuscarPorNombre()) RefrescoCompleto(); }
 //
-// Every search ends with the pupils ordered by TNCGAAN and the pupil found written into the
+// Every search made ends with the pupils ordered by TNCGAAN and the pupil found written into the
 // hand-over fields of the shared context (ExpedActual, Apellido1Buscado, Apellido2Buscado,
 // NombreBuscado), so that the per-pupil forms opened next, and the next name search, start from
 // that pupil.
@@ -194,6 +194,9 @@ struct DisenoPanelAlumno {
   // The name, the data and the form's own lines share the photo's height in a grid (the
   // discipline forms), rather than standing together at the top.
   bool repartirAlto = false;
+
+  // The panel of the grade forms: the record number first, the option last, a record's look.
+  static DisenoPanelAlumno Notas(Medida medida);
 };
 
 // The base of the forms that work on one pupil at a time (grades, grades from other schools,
@@ -216,6 +219,8 @@ class FormularioPorAlumno : public QDialog {
   virtual void BotonBuscarPorNombreClick() = 0;
 
   NavegadorAlumnos& Navegador() const { return *Navegador_; }
+  // The pupil handed over (ExpedActual) when the form was made; empty when opened from the menu.
+  const QString& ExpedEntregado() const { return ExpedEntregado_; }
   // A field of the pupil shown, without trailing blanks; empty with no pupil.
   QString Alumno(const char* campo) const;
   // "APELLIDO1 APELLIDO2, NOMBRE" of the pupil shown; empty with no pupil.
@@ -247,7 +252,7 @@ class FormularioPorAlumno : public QDialog {
   // Opens the pupils in the order of tag `tagAlumnos` and their photographs (the engine's error
   // when one cannot be opened).
   FormularioPorAlumno(common::ContextoPrincipal& principal, QWidget* parent,
-                   const QString& tagAlumnos);
+                      const QString& tagAlumnos);
 
   // The bar, left to right: the searches, the orders, the navigator, the form's own buttons,
   // the close button at the right end.
@@ -280,6 +285,7 @@ class FormularioPorAlumno : public QDialog {
   virtual void AlumnoMovido() {}
 
  private:
+  const QString ExpedEntregado_;
   bool Buscando_ = false;
   QVBoxLayout* LineasPanel_ = nullptr;  // the lines beside the photo, or
   QGridLayout* RejillaPanel_ = nullptr;  // their grid when they share its height

@@ -17,8 +17,7 @@ using ui::NavButton;
 using Orden = NavegadorAlumnos::Orden;
 
 VisitasAlumnoBase::VisitasAlumnoBase(common::ContextoPrincipal& principal, QWidget* parent)
-    : FormularioPorAlumno(principal, parent, QStringLiteral("EXPED")),
-      ExpedEntregado_(principal.ExpedActual.trimmed()) {
+    : FormularioPorAlumno(principal, parent, QStringLiteral("EXPED")) {
   // Opened with the form, as the offices' tables must exist; no row of them is read.
   DespachoTable = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
                                        QStringLiteral("DESPACHO"), QStringLiteral("ID_DESPACH"));
@@ -42,8 +41,8 @@ QWidget* VisitasAlumnoBase::CrearBarraAlumno(
 }
 
 bool VisitasAlumnoBase::PosicionarEntregado() {
-  if (ExpedEntregado_.isEmpty()) return true;
-  if (!Buscar([this] { return wwAlumnosTable->findKey(ExpedEntregado_); })) {
+  if (ExpedEntregado().isEmpty()) return true;
+  if (!Buscar([this] { return wwAlumnosTable->findKey(ExpedEntregado()); })) {
     ui::showMessage(this, QStringLiteral("Alumno no encontrado. ERROR EN DATOS. RECONSTRUYA ÍNDICES"));
     reject();
     return false;
@@ -67,9 +66,9 @@ void VisitasAlumnoBase::BuscarYMostrar(const std::function<bool()>& busqueda) {
 }
 
 void VisitasAlumnoBase::BotonBuscarClick() {
-  if (!ExpedEntregado_.isEmpty()) {
+  if (!ExpedEntregado().isEmpty()) {
     BuscarYMostrar([this] {
-      if (!visitas::IrA(*wwAlumnosTable, "EXPED", ExpedEntregado_))
+      if (!visitas::IrA(*wwAlumnosTable, "EXPED", ExpedEntregado()))
         ui::information(this, QStringLiteral("No encontrado"));
       return true;
     });

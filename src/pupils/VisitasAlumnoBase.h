@@ -23,7 +23,6 @@ class VisitasAlumnoBase : public FormularioPorAlumno {
   void BotonBusquedaSecuencialClick() override;
   void BotonBuscarPorNombreClick() override;
 
-  const QString& ExpedEntregado() const { return ExpedEntregado_; }
   QString Exped() const { return Alumno("EXPED"); }
 
   data::TableDataset* DespachoTable;
@@ -39,9 +38,6 @@ class VisitasAlumnoBase : public FormularioPorAlumno {
   // Runs a search of the browser, then shows the pupil it left, in TNCGAAN order; a search
   // cancelled (false) shows nothing new.
   void BuscarYMostrar(const std::function<bool()>& busqueda);
-
- private:
-  QString ExpedEntregado_;
 };
 
 }  // namespace tav::pupils

@@ -352,6 +352,8 @@ TEST_F(VisitasTest, VisitsOfAPupilAreKeyedDeletedWithTheirAttendeesAndPrinted) {
 // search found another one; the appointment form opened from the menu with only a search's texts
 // in the shared context shows nobody and books for nobody.
 TEST_F(VisitasTest, ACancelledNameSearchLeavesThePupilShownOrNobody) {
+  visita(1, "123", kLunes, "10:00", "2");
+  visita(2, "123", kLunes.addDays(1), "10:00", "2");
   visita(3, "7", kLunes, "09:00", "3");
   const auto rechaza = [](QDialog&) { return int(QDialog::Rejected); };
   {
