@@ -73,11 +73,42 @@ void NavegadorAlumnos::TrasBusqueda() {
   EscribirEntrega();
 }
 
-void NavegadorAlumnos::BuscarPorNombre() {
-  Mostrar(new TBuscaNomAlumnoForm(principal_, propietario_));
+bool NavegadorAlumnos::BuscarPorNombre() {
+  if (!PedirNombre()) return false;
+  IrANombreBuscado();
+  return true;
+}
+
+// A cancelled dialog moves nobody: searching again with the texts of the previous search would
+// show another pupil than the one the user was on, without his asking for it.
+bool NavegadorAlumnos::PedirNombre() {
+  return Mostrar(new TBuscaNomAlumnoForm(principal_, propietario_)) == QDialog::Accepted;
+}
+
+void NavegadorAlumnos::IrANombreBuscado() {
   PosicionarPorNombre(alumnos_, principal_.Apellido1Buscado, principal_.Apellido2Buscado,
                       principal_.NombreBuscado);
   TrasBusqueda();
+}
+
+bool NavegadorAlumnos::IrAlAlumnoEntregado() {
+  const QString a1 = principal_.Apellido1Buscado.trimmed(),
+                a2 = principal_.Apellido2Buscado.trimmed(), n = principal_.NombreBuscado.trimmed();
+  if (a1.isEmpty() || a2.isEmpty() || n.isEmpty()) return false;
+  const QString tag = alumnos_.tagName();
+  const std::uint32_t antes = alumnos_.bookmark();
+  PosicionarPorNombre(alumnos_, a1, a2, n);
+  auto campo = [&](const char* nombre) {
+    return alumnos_.field(QLatin1String(nombre))->asString().trimmed();
+  };
+  if (!alumnos_.isEmpty() && !alumnos_.eof() && campo("APELLIDO1") == a1 &&
+      campo("APELLIDO2") == a2 && campo("NOMBRE") == n) {
+    alumnos_.setTagName(kTagGrupo);
+    return true;
+  }
+  alumnos_.setTagName(tag);
+  if (antes != 0) alumnos_.gotoBookmark(antes);
+  return false;
 }
 
 bool NavegadorAlumnos::BusquedaAleatoria() {
