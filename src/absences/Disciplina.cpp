@@ -2,10 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -22,8 +18,6 @@
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
-#include "ui/DbEdit.h"
-#include "ui/DbImage.h"
 
 namespace tav::absences {
 
@@ -202,64 +196,19 @@ QString IniciarExpediente(const data::Databases& bases, const IncidenteParaExped
   return expedientes.field(QStringLiteral("EXPED_NUM"))->asString().trimmed();
 }
 
-CabeceraAlumno ConstruirCabeceraAlumno(QWidget* padre, TableDataset* alumnos,
-                                       TableDataset* fotos) {
-  CabeceraAlumno c;
-  c.panel = new QWidget(padre);
-  c.panel->setObjectName(QStringLiteral("Cabecera"));
-  auto* rejilla = new QGridLayout(c.panel);
-  rejilla->setContentsMargins(0, 0, 0, 0);
-  c.nombre = new QLabel(c.panel);
-  c.nombre->setObjectName(QStringLiteral("NombreLabel"));
-  QFont grande = c.nombre->font();
-  grande.setBold(true);
-  grande.setPointSizeF(grande.pointSizeF() * 1.3);
-  c.nombre->setFont(grande);
-  rejilla->addWidget(c.nombre, 0, 0);
-  struct Campo {
-    const char *campo, *titulo;
-    int ancho;
-  };
-  const Campo campos[] = {{"TURNO", "Turno", 30}, {"NIVEL", "Nivel", 60},
-                          {"CURSO", "Curso", 40}, {"GRUPO", "Grupo", 36},
-                          {"DNI", "DNI", 100},    {"EXPED", "nº Exped.", 70}};
-  auto* datos = new QHBoxLayout;
-  for (const Campo& campo : campos) {
-    datos->addWidget(new QLabel(t(campo.titulo), c.panel));
-    auto* e = new ui::DbEdit(c.panel);
-    e->setObjectName(QString::fromLatin1(campo.campo) + QStringLiteral("Edit"));
-    e->setField(alumnos, QString::fromLatin1(campo.campo));
-    e->setReadOnly(true);
-    e->setFixedWidth(campo.ancho);
-    datos->addWidget(e);
-  }
-  for (const auto& [campo, titulo] :
-       {std::pair{"REPITE", "Repite"}, std::pair{"AGOTACONV", "Agota Conv."}}) {
-    auto* marca = new ui::DbCheckBox(t(titulo), c.panel);
-    marca->setObjectName(QString::fromLatin1(campo) + QStringLiteral("CheckBox"));
-    marca->setField(alumnos, QString::fromLatin1(campo));
-    marca->setEnabled(false);
-    datos->addWidget(marca);
-  }
-  datos->addStretch();
-  rejilla->addLayout(datos, 1, 0);
-  c.panelFoto = new QFrame(c.panel);
-  c.panelFoto->setObjectName(QStringLiteral("PanelFoto"));
-  c.panelFoto->setFrameShape(QFrame::Box);
-  c.panelFoto->setFixedSize(81, 116);
-  c.foto = new ui::DbImage(c.panelFoto);
-  c.foto->setObjectName(QStringLiteral("FotosDBImage"));
-  c.foto->setField(fotos, QStringLiteral("FOTO"));
-  rejilla->addWidget(c.panelFoto, 0, 1, 3, 1);
-  rejilla->setColumnStretch(0, 1);
-  return c;
-}
-
-void CabeceraAlumno::Mostrar(const TableDataset& alumnos, bool mostrarFoto) {
-  auto campo = [&](const char* n) { return alumnos.field(QString::fromLatin1(n))->asString(); };
-  nombre->setText(NombreAlumnoMostrado(campo("APELLIDO1"), campo("APELLIDO2"), campo("NOMBRE")));
-  panelFoto->setVisible(mostrarFoto);
-  if (mostrarFoto) pupils::AjustarFotoAlumno(panelFoto, foto);
+pupils::DisenoPanelAlumno PanelAlumnoDisciplina() {
+  return {.datos = {{"TURNO", "Turno", 30},
+                    {"NIVEL", "Nivel", 60},
+                    {"CURSO", "Curso", 40},
+                    {"GRUPO", "Grupo", 36},
+                    {"DNI", "DNI", 100},
+                    {"EXPED", "nº Exped.", 70}},
+          .medida = pupils::DisenoPanelAlumno::Medida::Pixeles,
+          .escalaNombre = 1.3,
+          .marco = false,
+          .margenes = {0, 0, 0, 0},
+          .fichaDeDatos = true,
+          .repartirAlto = true};
 }
 
 void CrearTablaTemporal(const data::Databases& bases) {

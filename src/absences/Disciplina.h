@@ -15,11 +15,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "pupils/Pupils.h"
 #include "ui/DbChoice.h"
-
-class QFrame;
-class QLabel;
-class QWidget;
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -105,18 +102,9 @@ QString IniciarExpediente(const data::Databases& bases, const IncidenteParaExped
 
 // ---- the pupil shown ----
 
-// The pupil's header both discipline forms show: the name, shift, level, course, group, DNI and
-// record number, "Repite" and "Agota Conv." (read-only), and the photograph.
-struct CabeceraAlumno {
-  QWidget* panel;
-  QLabel* nombre;  // NombreLabel
-  QFrame* panelFoto;
-  ui::DbImage* foto;  // FotosDBImage
-  // The name label of the current pupil, and the photograph shown or hidden.
-  void Mostrar(const data::TableDataset& alumnos, bool mostrarFoto);
-};
-CabeceraAlumno ConstruirCabeceraAlumno(QWidget* padre, data::TableDataset* alumnos,
-                                       data::TableDataset* fotos);
+// The pupil panel both discipline forms show: without a frame, the name larger, the identity
+// number as "DNI" and the record number as "nº Exped.".
+pupils::DisenoPanelAlumno PanelAlumnoDisciplina();
 
 // ---- documents ----
 

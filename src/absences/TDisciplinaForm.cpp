@@ -41,12 +41,7 @@ QLabel* etiqueta(const QString& texto, QWidget* padre) { return new QLabel(texto
 }  // namespace
 
 TDisciplinaForm::TDisciplinaForm(common::ContextoPrincipal& principal, QWidget* parent)
-    : QDialog(parent),
-      Principal(principal),
-      wwAlumnosTable(TableDataset::openOn(&principal.Bases, this, data::kTavDatos,
-                                          QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"),
-                                          {.readOnly = true})),
-      Navegador(principal, *wwAlumnosTable, this) {
+    : FormularioPorAlumno(principal, parent, QStringLiteral("EXPED")) {
   setObjectName(QStringLiteral("DisciplinaForm"));
   setWindowTitle(QStringLiteral("Disciplina de alumnos"));
   wwAlumnosTable->setObjectName(QStringLiteral("wwAlumnosTable"));
@@ -59,11 +54,9 @@ TDisciplinaForm::TDisciplinaForm(common::ContextoPrincipal& principal, QWidget* 
   wwDisciplinaTable->setObjectName(QStringLiteral("wwDisciplinaTable"));
   wwAlumAsigTable = abre(data::kTavDatos, "ALUMASG", "EXPED", true);
   wwAsigNomTable = abre(data::kTavDatos, "ASIGNOM", "COD", true);
-  wwFotosTable = abre(data::kTavFotos, "FOTOS", "EXPED", false);
   const QStringList porExped{QStringLiteral("EXPED")};
   wwDisciplinaTable->setMaster(wwAlumnosTable, porExped, porExped);
   wwAlumAsigTable->setMaster(wwAlumnosTable, porExped, porExped);
-  wwFotosTable->setMaster(wwAlumnosTable, porExped, porExped);
 
   wwDisciplinaTable->field(QStringLiteral("FECHA"))->setRequired(true);
   wwDisciplinaTable->field(QStringLiteral("FECHA"))->setDisplayLabel(QStringLiteral("Día"));
@@ -81,66 +74,22 @@ TDisciplinaForm::TDisciplinaForm(common::ContextoPrincipal& principal, QWidget* 
     ActivarIniciarExpediente();
   };
   wwDisciplinaTable->afterDelete = wwDisciplinaTable->afterPost;
-  // The pupil navigator's moves; before a pupil is shown (the hand-over still to be read) the
-  // pupils' own settling down is not a move.
-  connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
-    if (!Cabecera->isHidden()) ui::guarded(this, [this] { AlumnoMostrado(); });
-  });
 
-  Navegador.MostrarDialogo = [this](QDialog& d) {
+  Navegador().MostrarDialogo = [this](QDialog& d) {
     return MostrarDialogo ? MostrarDialogo(d) : d.exec();
   };
 
   auto* cuerpo = new QVBoxLayout(this);
-  ConstruirBarra();
-  ConstruirCabecera();
+  cuerpo->addWidget(CrearBarraAlumno(
+      {.nombreAleatoria = QStringLiteral("BotonBuscarAlumno"),
+       .botones = int(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last)}));
+  DBNavigator1 = wwDBNavigator1;
+  cuerpo->addWidget(CrearPanelAlumno(PanelAlumnoDisciplina()));
   ConstruirIncidencias();
-  cuerpo->addWidget(findChild<QWidget*>(QStringLiteral("Barra")));
-  cuerpo->addWidget(Cabecera);
   cuerpo->addWidget(PanelIncidencias, 1);
-  ui::showControls({Cabecera, PanelIncidencias, DBNavigator1}, false);
+  ui::showControls({PanelAlumno, PanelIncidencias, DBNavigator1}, false);
   BotonIniciarExpediente->setEnabled(false);
   resize(900, 640);
-
-  ui::onActivate(this, [this] { FormActivate(); });
-}
-
-void TDisciplinaForm::ConstruirBarra() {
-  auto* barra = new QWidget(this);
-  barra->setObjectName(QStringLiteral("Barra"));
-  auto* fila = new QHBoxLayout(barra);
-  fila->setContentsMargins(0, 0, 0, 0);
-  pupils::BotonesNavegador b = pupils::CreaBotonesNavegador(
-      barra, fila,
-      {QStringLiteral("BotonBuscarAlumno"), t("Búsqueda aleatoria de un Alumno/a"),
-       [this] { BotonBuscarAlumnoClick(); }, [this] { BotonBusquedaSecuencialClick(); },
-       [this] { BotonBuscarPorNombreClick(); },
-       [this](pupils::NavegadorAlumnos::Orden o) { Navegador.Ordenar(o); }});
-  BotonBuscarAlumno = b.Aleatoria;
-  BotonBusquedaSecuencial = b.Secuencial;
-  BotonBuscarPorNombre = b.PorNombre;
-  BotonOrdenTNCG = b.OrdenTNCG;
-  BotonOrdenNombre = b.OrdenNombre;
-  BotonOrdenClave = b.OrdenClave;
-  DBNavigator1 = new ui::DbNavigator(barra);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  DBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last);
-  DBNavigator1->setDataset(wwAlumnosTable);
-  fila->addWidget(DBNavigator1);
-  fila->addStretch();
-  BotonCerrar = ui::speedButton(barra, QStyle::SP_DialogCloseButton, t("Volver al Menú Principal"),
-                                QStringLiteral("BotonCerrar"));
-  fila->addWidget(BotonCerrar);
-
-  connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
-}
-
-void TDisciplinaForm::ConstruirCabecera() {
-  CabeceraAlumno c = ConstruirCabeceraAlumno(this, wwAlumnosTable, wwFotosTable);
-  Cabecera = c.panel;
-  NombreLabel = c.nombre;
-  PanelFoto = c.panelFoto;
-  FotosDBImage = c.foto;
 }
 
 void TDisciplinaForm::ConstruirIncidencias() {
@@ -299,10 +248,6 @@ void TDisciplinaForm::ConstruirIncidencias() {
   connect(BotonCerrar2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TDisciplinaForm::Alumno(const char* campo) const {
-  return wwAlumnosTable->field(QString::fromLatin1(campo))->asString().trimmed();
-}
-
 int TDisciplinaForm::Mostrar(QDialog* dialogo) {
   if (!MostrarDialogo) return ui::execAndDelete(dialogo);
   std::unique_ptr<QDialog> propio(dialogo);
@@ -313,44 +258,47 @@ void TDisciplinaForm::FormActivate() {
   RecontarResumen();
   if (!Imprimiendo) {
     if (!Principal.ExpedActual.trimmed().isEmpty())
-      BotonBuscarAlumnoClick();
-    else
-      BotonBuscarPorNombreClick();
+      BotonBuscarClick();
+    else if (BuscarPorNombreAlAbrir())
+      AlumnoMostrado();
     wwDBGrid1->setFocus();
   }
   wwDisciplinaTable->last();
   ActivarIniciarExpediente();
 }
 
-void TDisciplinaForm::BotonBuscarAlumnoClick() {
+void TDisciplinaForm::BotonBuscarClick() {
   if (!Principal.ExpedActual.trimmed().isEmpty() || PorEntrega) {
     // A pupil handed over: the form stays on him for the rest of its life.
     PorEntrega = true;
-    for (QWidget* w :
-         {static_cast<QWidget*>(BotonBuscarAlumno), static_cast<QWidget*>(BotonBusquedaSecuencial),
-          static_cast<QWidget*>(BotonBuscarPorNombre), static_cast<QWidget*>(DBNavigator1)})
-      w->setEnabled(false);
+    FijarAlumno();
     wwAlumnosTable->setTagName(QStringLiteral("EXPED"));
     if (!wwAlumnosTable->findKey(Principal.ExpedActual.trimmed())) {
       ui::showMessage(this, QStringLiteral("Alumno No encontrado"));
       return;
     }
     wwAlumnosTable->setTagName(QStringLiteral("TNCGAAN"));
-  } else if (!Navegador.BusquedaAleatoria()) {
+  } else if (!Navegador().BusquedaAleatoria()) {
     return;
   }
   AlumnoMostrado();
 }
 
 void TDisciplinaForm::BotonBusquedaSecuencialClick() {
-  Navegador.BusquedaSecuencial();
+  Navegador().BusquedaSecuencial();
   wwAlumnosTable->setTagName(QStringLiteral("TNCGAAN"));
   AlumnoMostrado();
 }
 
+// Cancelled, the pupil shown stays.
 void TDisciplinaForm::BotonBuscarPorNombreClick() {
-  Navegador.BuscarPorNombre();
-  AlumnoMostrado();
+  if (Navegador().BuscarPorNombre()) AlumnoMostrado();
+}
+
+// The pupil navigator's moves; before a pupil is shown (the hand-over still to be read) the
+// pupils' own settling down is not a move.
+void TDisciplinaForm::AlumnoMovido() {
+  if (!PanelAlumno->isHidden()) AlumnoMostrado();
 }
 
 // What every search and every move of the pupils ends with.
@@ -358,9 +306,10 @@ void TDisciplinaForm::AlumnoMostrado() {
   if (wwAlumnosTable->isEmpty()) return;
   CrearListaAsignaturas();
   Principal.ExpedActual = Alumno("EXPED");
-  CabeceraAlumno{Cabecera, NombreLabel, PanelFoto, FotosDBImage}.Mostrar(*wwAlumnosTable,
-                                                                         Principal.MostrarFotos);
-  ui::showControls({Cabecera, PanelIncidencias}, true);
+  MostrarSinAlumno(false);
+  NombreLabel->setText(NombreAlumno());
+  AjustarFoto();
+  ui::showControls({PanelAlumno, PanelIncidencias}, true);
   DBNavigator1->setVisible(true);
   RecontarResumen();
   ActivarIniciarExpediente();

@@ -6,53 +6,38 @@
 // Opened from the main window (no pupil handed over: the name search runs first) or from the
 // pupil record with the pupil's number in ExpedActual, on which it stays. The form's "Tag" is the
 // level it was opened with; the disciplinary-files form it opens gets the same rule.
-#include <QDialog>
 #include <QStringList>
 #include <functional>
 
 #include "absences/Disciplina.h"
 #include "pupils/Pupils.h"
 
-class QCheckBox;
 class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
 class QPushButton;
-class QToolButton;
-class QWidget;
 
-namespace tav::common {
-class ContextoPrincipal;
-}
-namespace tav::data {
-class TableDataset;
-}
 namespace tav::ui {
 class DbComboBox;
 class DbDateEdit;
 class DbEdit;
 class DbGrid;
-class DbImage;
 class DbMemo;
-class DbNavigator;
 }  // namespace tav::ui
 
 namespace tav::absences {
 
-class TDisciplinaForm : public QDialog {
+class TDisciplinaForm : public pupils::FormularioPorAlumno {
   Q_OBJECT
  public:
   // Opens the tables; throws the engine's error when one cannot be opened.
   explicit TDisciplinaForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 
-  // The activation: summary; unless a print was started, the hand-over pupil or the name search;
-  // then the pupil's last incident.
-  void FormActivate();
+  // The activation: summary; unless a print was started, the hand-over pupil or the name search
+  // (cancelled: the pupil of the shared context, or nobody); then the pupil's last incident.
+  void FormActivate() override;
 
-  void BotonBuscarAlumnoClick();
-  void BotonBusquedaSecuencialClick();
-  void BotonBuscarPorNombreClick();
+  void BotonBuscarClick() override;
+  void BotonBusquedaSecuencialClick() override;
+  void BotonBuscarPorNombreClick() override;
   // "&Guardar": the current incident stored; with none, a new one dated today.
   void BotonGuardarClick();
   // "Descripción": a standard description chosen in the catalogue replaces the incident's.
@@ -70,20 +55,11 @@ class TDisciplinaForm : public QDialog {
   // modally unless replaced; a test answers them here. The dialog is deleted afterwards.
   std::function<int(QDialog&)> MostrarDialogo;
 
-  common::ContextoPrincipal& Principal;
-  data::TableDataset* wwAlumnosTable;
   data::TableDataset* wwDisciplinaTable;
   data::TableDataset* wwAlumAsigTable;
   data::TableDataset* wwAsigNomTable;
-  data::TableDataset* wwFotosTable;
 
-  QToolButton *BotonBuscarAlumno, *BotonBusquedaSecuencial, *BotonBuscarPorNombre;
-  QToolButton *BotonOrdenTNCG, *BotonOrdenNombre, *BotonOrdenClave, *BotonCerrar;
-  ui::DbNavigator* DBNavigator1;
-  QWidget* Cabecera;
-  QLabel* NombreLabel;
-  QFrame* PanelFoto;
-  ui::DbImage* FotosDBImage;
+  ui::DbNavigator* DBNavigator1;  // the pupils' navigator
   QWidget* PanelIncidencias;
   ui::DbGrid* wwDBGrid1;
   ui::DbDateEdit* FechaEdit;
@@ -100,19 +76,16 @@ class TDisciplinaForm : public QDialog {
   QLabel *LevesLabel, *GravesLabel, *ExpedientesLabel;
 
  private:
-  void ConstruirBarra();
-  void ConstruirCabecera();
   void ConstruirIncidencias();
   void AlumnoMostrado();
+  void AlumnoMovido() override;
   void CrearListaAsignaturas();
   void RecontarResumen();
   void ActivarIniciarExpediente();
   void AbrirExpedientes(const QString& numero, bool soloLectura);
   void LlenarTempDis(bool todas);
   int Mostrar(QDialog* dialogo);
-  QString Alumno(const char* campo) const;
 
-  pupils::NavegadorAlumnos Navegador;
   ResumenDisciplina Resumen_;
   bool Imprimiendo = false;
   bool PorEntrega = false;

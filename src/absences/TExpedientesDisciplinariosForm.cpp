@@ -35,23 +35,15 @@ QString t(const char* s) { return QString::fromUtf8(s); }
 
 TExpedientesDisciplinariosForm::TExpedientesDisciplinariosForm(common::ContextoPrincipal& principal,
                                                                QWidget* parent)
-    : QDialog(parent),
-      Principal(principal),
-      wwAlumnosTable(TableDataset::openOn(&principal.Bases, this, data::kTavDatos,
-                                          QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"),
-                                          {.readOnly = true})),
-      Navegador(principal, *wwAlumnosTable, this) {
+    : FormularioPorAlumno(principal, parent, QStringLiteral("EXPED")) {
   setObjectName(QStringLiteral("ExpedientesDisciplinariosForm"));
   setWindowTitle(QStringLiteral("Expedientes Disciplinarios"));
   wwAlumnosTable->setObjectName(QStringLiteral("wwAlumnosTable"));
   wwExpedientesTable = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
                                             QStringLiteral("EXPEDIEN"), QStringLiteral("EXPED"));
   wwExpedientesTable->setObjectName(QStringLiteral("wwExpedientesTable"));
-  wwFotosTable = TableDataset::openOn(&Principal.Bases, this, data::kTavFotos,
-                                      QStringLiteral("FOTOS"), QStringLiteral("EXPED"));
   const QStringList porExped{QStringLiteral("EXPED")};
   wwExpedientesTable->setMaster(wwAlumnosTable, porExped, porExped);
-  wwFotosTable->setMaster(wwAlumnosTable, porExped, porExped);
   wwExpedientesTable->field(QStringLiteral("DIA_INCIDE"))->setRequired(true);
   wwExpedientesTable->field(QStringLiteral("DIA_INCIDE"))
       ->setDisplayLabel(QStringLiteral("Fecha incidente"));
@@ -71,66 +63,35 @@ TExpedientesDisciplinariosForm::TExpedientesDisciplinariosForm(common::ContextoP
     PonerCuenta(wwExpedientesTable->recordCount());
   };
 
-  Navegador.MostrarDialogo = [this](QDialog& d) {
+  Navegador().MostrarDialogo = [this](QDialog& d) {
     return MostrarDialogo ? MostrarDialogo(d) : d.exec();
   };
 
-  ConstruirBarra();
-  ConstruirCabecera();
-  ConstruirExpediente();
   auto* cuerpo = new QVBoxLayout(this);
-  cuerpo->addWidget(findChild<QWidget*>(QStringLiteral("Barra")));
-  cuerpo->addWidget(Cabecera);
+  cuerpo->addWidget(CrearBarraAlumno(
+      {.nombreAleatoria = QStringLiteral("BotonBuscarAlumno"),
+       .ordenes = false,
+       .extra = [this](QWidget* barra, QHBoxLayout* fila) {
+         DBNavigator1 = new ui::DbNavigator(barra);
+         DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+         DBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
+                                  NavButton::Last | NavButton::Insert | NavButton::Delete |
+                                  NavButton::Post | NavButton::Cancel);
+         DBNavigator1->setDataset(wwExpedientesTable);
+         fila->addWidget(DBNavigator1);
+       }}));
+  cuerpo->addWidget(CrearPanelAlumno(PanelAlumnoDisciplina()));
+  Label6 = new QLabel(PanelAlumno);
+  Label6->setObjectName(QStringLiteral("Label6"));
+  LineaPanel(Label6);
+  ConstruirExpediente();
   cuerpo->addWidget(Draw3D3, 1);
-  ui::showControls({Cabecera, Draw3D3, DBNavigator1}, false);
+  ui::showControls({PanelAlumno, Draw3D3, DBNavigator1}, false);
   resize(860, 600);
-
-  ui::onActivate(this, [this] { FormActivate(); });
 }
 
 TExpedientesDisciplinariosForm::~TExpedientesDisciplinariosForm() {
   Principal.Estado<EntregaExpedientes>().DesdeDisciplina = false;
-}
-
-void TExpedientesDisciplinariosForm::ConstruirBarra() {
-  auto* barra = new QWidget(this);
-  barra->setObjectName(QStringLiteral("Barra"));
-  auto* fila = new QHBoxLayout(barra);
-  fila->setContentsMargins(0, 0, 0, 0);
-  pupils::BotonesNavegador b =
-      pupils::CreaBotonesNavegador(barra, fila,
-                                   {QStringLiteral("BotonBuscarAlumno"),
-                                    t("Búsqueda aleatoria de un Alumno/a"),
-                                    [this] { BotonBuscarAlumnoClick(); },
-                                    [this] { BotonBusquedaSecuencialClick(); },
-                                    [this] { BotonBuscarPorNombreClick(); },
-                                    {}});
-  BotonBuscarAlumno = b.Aleatoria;
-  BotonBusquedaSecuencial = b.Secuencial;
-  BotonBuscarPorNombre = b.PorNombre;
-  DBNavigator1 = new ui::DbNavigator(barra);
-  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-  DBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last |
-                           NavButton::Insert | NavButton::Delete | NavButton::Post |
-                           NavButton::Cancel);
-  DBNavigator1->setDataset(wwExpedientesTable);
-  fila->addWidget(DBNavigator1);
-  fila->addStretch();
-  BotonCerrar = ui::speedButton(barra, QStyle::SP_DialogCloseButton, t("Volver al Menú Principal"),
-                                QStringLiteral("BotonCerrar"));
-  fila->addWidget(BotonCerrar);
-  connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
-}
-
-void TExpedientesDisciplinariosForm::ConstruirCabecera() {
-  CabeceraAlumno c = ConstruirCabeceraAlumno(this, wwAlumnosTable, wwFotosTable);
-  Cabecera = c.panel;
-  NombreLabel = c.nombre;
-  PanelFoto = c.panelFoto;
-  FotosDBImage = c.foto;
-  Label6 = new QLabel(Cabecera);
-  Label6->setObjectName(QStringLiteral("Label6"));
-  static_cast<QGridLayout*>(Cabecera->layout())->addWidget(Label6, 2, 0);
 }
 
 void TExpedientesDisciplinariosForm::ConstruirExpediente() {
@@ -220,10 +181,6 @@ void TExpedientesDisciplinariosForm::ConstruirExpediente() {
   connect(BotonCerrar2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TExpedientesDisciplinariosForm::Alumno(const char* campo) const {
-  return wwAlumnosTable->field(QString::fromLatin1(campo))->asString().trimmed();
-}
-
 void TExpedientesDisciplinariosForm::PonerCuenta(int cuenta, bool aleatoria) {
   Cuenta_ = std::max(cuenta, 0);
   if (Cuenta_ == 0)
@@ -236,9 +193,10 @@ void TExpedientesDisciplinariosForm::PonerCuenta(int cuenta, bool aleatoria) {
 
 void TExpedientesDisciplinariosForm::MostrarAlumno() {
   ExpedAlumno = Alumno("EXPED");
-  CabeceraAlumno{Cabecera, NombreLabel, PanelFoto, FotosDBImage}.Mostrar(*wwAlumnosTable,
-                                                                         Principal.MostrarFotos);
-  ui::showControls({Cabecera}, true);
+  MostrarSinAlumno(false);
+  NombreLabel->setText(NombreAlumno());
+  AjustarFoto();
+  ui::showControls({PanelAlumno}, true);
   DBNavigator1->setVisible(true);
 }
 
@@ -260,8 +218,8 @@ void TExpedientesDisciplinariosForm::FormActivate() {
              wwExpedientesTable->next()) {
       }
     }
-  } else if (!Imprimiendo) {
-    BotonBuscarPorNombreClick();
+  } else if (!Imprimiendo && BuscarPorNombreAlAbrir()) {
+    TrasBusqueda(false);
   }
 }
 
@@ -275,18 +233,18 @@ void TExpedientesDisciplinariosForm::TrasBusqueda(bool aleatoria) {
   if (cuenta == 0) ui::showMessage(this, QStringLiteral("Alumno sin Expedientes Disciplinarios"));
 }
 
-void TExpedientesDisciplinariosForm::BotonBuscarAlumnoClick() {
-  if (Navegador.BusquedaAleatoria()) TrasBusqueda(true);
+void TExpedientesDisciplinariosForm::BotonBuscarClick() {
+  if (Navegador().BusquedaAleatoria()) TrasBusqueda(true);
 }
 
 void TExpedientesDisciplinariosForm::BotonBusquedaSecuencialClick() {
-  Navegador.BusquedaSecuencial();
+  Navegador().BusquedaSecuencial();
   TrasBusqueda(false);
 }
 
+// Cancelled, the pupil shown stays.
 void TExpedientesDisciplinariosForm::BotonBuscarPorNombreClick() {
-  Navegador.BuscarPorNombre();
-  TrasBusqueda(false);
+  if (Navegador().BuscarPorNombre()) TrasBusqueda(false);
 }
 
 void TExpedientesDisciplinariosForm::BotonGuardarClick() {

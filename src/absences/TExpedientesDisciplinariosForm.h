@@ -6,32 +6,20 @@
 // Opened from the main window (the name search runs first) or from the discipline form, which
 // hands over the pupil (ExpedActual) and the key of the file to show (EntregaExpedientes of
 // absences/Disciplina.h). The form clears EntregaExpedientes::DesdeDisciplina when it is freed.
-#include <QDialog>
 #include <functional>
 
 #include "pupils/Pupils.h"
 
 class QComboBox;
-class QFrame;
-class QLabel;
 class QPushButton;
-class QToolButton;
 
-namespace tav::common {
-class ContextoPrincipal;
-}
-namespace tav::data {
-class TableDataset;
-}
 namespace tav::ui {
 class DbComboBox;
-class DbImage;
-class DbNavigator;
-}  // namespace tav::ui
+}
 
 namespace tav::absences {
 
-class TExpedientesDisciplinariosForm : public QDialog {
+class TExpedientesDisciplinariosForm : public pupils::FormularioPorAlumno {
   Q_OBJECT
  public:
   // Opens the tables; throws the engine's error when one cannot be opened.
@@ -40,12 +28,13 @@ class TExpedientesDisciplinariosForm : public QDialog {
   ~TExpedientesDisciplinariosForm() override;
 
   // With "Disciplina" handed over: the pupil and the file handed over, on every activation.
-  // Otherwise, unless a print was started, the name search.
-  void FormActivate();
+  // Otherwise, unless a print was started, the name search (cancelled: the pupil of the shared
+  // context, or nobody).
+  void FormActivate() override;
 
-  void BotonBuscarAlumnoClick();
-  void BotonBusquedaSecuencialClick();
-  void BotonBuscarPorNombreClick();
+  void BotonBuscarClick() override;
+  void BotonBusquedaSecuencialClick() override;
+  void BotonBuscarPorNombreClick() override;
   // "&Guardar": the current file stored (numbered when new); with none, a new one.
   void BotonGuardarClick();
   void BotonImprimirClick();
@@ -56,35 +45,23 @@ class TExpedientesDisciplinariosForm : public QDialog {
   // How the form shows the dialogs of the searches: modally unless replaced (tests).
   std::function<int(QDialog&)> MostrarDialogo;
 
-  common::ContextoPrincipal& Principal;
-  data::TableDataset* wwAlumnosTable;
   data::TableDataset* wwExpedientesTable;
-  data::TableDataset* wwFotosTable;
 
-  QToolButton *BotonBuscarAlumno, *BotonBusquedaSecuencial, *BotonBuscarPorNombre, *BotonCerrar;
-  ui::DbNavigator* DBNavigator1;
-  QWidget* Cabecera;
-  QLabel* NombreLabel;
+  ui::DbNavigator* DBNavigator1;  // the pupil's files
   QLabel* Label6;
-  QFrame* PanelFoto;
-  ui::DbImage* FotosDBImage;
   QWidget* Draw3D3;
   ui::DbComboBox* wwDBProfesComboBox;
   QComboBox* DocumentosExpedienteComboBox;
   QPushButton *BotonImprimir, *BotonTotales, *BitBtn1, *BitBtn2, *BotonGuardar, *BotonCerrar2;
 
  private:
-  void ConstruirBarra();
-  void ConstruirCabecera();
   void ConstruirExpediente();
   // After a search: the pupil shown and his files counted; `aleatoria` writes " Expediente"
   // for a single file, as that search always did.
   void TrasBusqueda(bool aleatoria);
   void MostrarAlumno();
   void PonerCuenta(int cuenta, bool aleatoria = false);
-  QString Alumno(const char* campo) const;
 
-  pupils::NavegadorAlumnos Navegador;
   QString ExpedAlumno;
   int Cuenta_ = 0;
   bool Imprimiendo = false;

@@ -1,7 +1,5 @@
 #include "absences/TFaltasAlumForm.h"
 
-#include <QCheckBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,7 +24,6 @@
 #include "ui/DbChoice.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
-#include "ui/DbImage.h"
 #include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
@@ -53,18 +50,6 @@ constexpr int kAnchoColumnaTotales = 50;
 // A subject code as the lists hold it: its first four characters, trimmed.
 QString codigoAsignatura(const QString& asig) { return asig.left(4).trimmed(); }
 
-// Raises a flag for as long as it lives.
-class Bandera {
- public:
-  explicit Bandera(bool& b) : b_(b) { b_ = true; }
-  ~Bandera() { b_ = false; }
-  Bandera(const Bandera&) = delete;
-  Bandera& operator=(const Bandera&) = delete;
-
- private:
-  bool& b_;
-};
-
 int posicionEn(const QStringList& lista, const QString& codigo) {
   for (int i = 0; i < lista.size(); ++i)
     if (lista[i].compare(codigo, Qt::CaseInsensitive) == 0) return i;
@@ -83,7 +68,7 @@ int TotalesFaltas::suma(const QList<int>& columna) const {
 // Construction
 
 TFaltasAlumForm::TFaltasAlumForm(common::ContextoPrincipal& principal, QWidget* parent)
-    : QDialog(parent), Principal(principal), ExpedEntregado_(principal.ExpedActual.trimmed()) {
+    : FormularioPorAlumno(principal, parent, QStringLiteral("EXPED")) {
   setObjectName(QStringLiteral("FaltasAlumForm"));
   setWindowTitle(QStringLiteral("Faltas por Alumno"));
   AbrirTablas();
@@ -134,21 +119,23 @@ TFaltasAlumForm::TFaltasAlumForm(common::ContextoPrincipal& principal, QWidget* 
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
-  layout->addWidget(CrearBarraAlumno());
-  layout->addWidget(CrearPanelAlumno());
+  layout->addWidget(CrearBarraAlumno(
+      {.botones = int(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last |
+                      NavButton::Bookmark | NavButton::GotoBookmark),
+       .separacion = 8,
+       .extra = [this](QWidget* barra, QHBoxLayout* fila) {
+         BotonImprimir = ui::speedButton(
+             barra, QStyle::SP_FileIcon,
+             QStringLiteral("Imprimir la relación de faltas del alumno actual "),
+             QStringLiteral("BotonImprimir"));
+         ui::connectGuarded(BotonImprimir, &QToolButton::clicked, this,
+                            [this] { BotonImprimirClick(); });
+         fila->addWidget(BotonImprimir);
+       }}));
+  layout->addWidget(CrearPanelAlumno({}));
   layout->addLayout(centro, 1);
   layout->addLayout(pie);
   resize(1000, 700);
-
-  connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
-    if (Buscando_) return;
-    ui::guarded(this, [this] {
-      AjustarFoto();
-      CambioDePosicion();
-    });
-  });
-  connect(wwFotosTable, &TableDataset::scrolled, this, [this] { AjustarFoto(); });
-  ui::onActivate(this, [this] { FormActivate(); });
   OcultaControlesDatos();
 }
 
@@ -160,17 +147,14 @@ void TFaltasAlumForm::AbrirTablas() {
                                 QLatin1String(tag), {.readOnly = lectura});
   };
   const QString datos = data::kTavDatos;
-  wwAlumnosTable = abre(datos, "ALUMNOS", "EXPED", true);
   wwFaltasAlumTable = abre(datos, "FALTASA", "EXPEDDIA", false);
   wwAlumAsigTable = abre(datos, "ALUMASG", "EXPED", true);
   wwNomAsignaturasTable = abre(datos, "ASIGNOM", "COD", true);
-  wwFotosTable = abre(data::kTavFotos, "FOTOS", "EXPED", true);
   const QStringList exped{QStringLiteral("EXPED")};
   // The absence rows follow the pupil as a detail, so that a row being typed is saved (or its
   // refusal stops the move) before another pupil comes; the range below keeps them in date order.
-  for (TableDataset* detalle : {wwFaltasAlumTable, wwAlumAsigTable, wwFotosTable})
+  for (TableDataset* detalle : {wwFaltasAlumTable, wwAlumAsigTable})
     detalle->setMaster(wwAlumnosTable, exped, exped);
-  Navegador_ = std::make_unique<pupils::NavegadorAlumnos>(Principal, *wwAlumnosTable, this);
 }
 
 void TFaltasAlumForm::ReglasDeFilas() {
@@ -209,54 +193,6 @@ void TFaltasAlumForm::ReglasDeFilas() {
     if (!asig.isEmpty() && posicionEn(ListaAsignaturas_, asig) < 0)
       throw ValidationError(QStringLiteral("Código de Asignatura NO VÁLIDO"));
   });
-}
-
-QWidget* TFaltasAlumForm::CrearBarraAlumno() {
-  auto* barra = new QWidget(this);
-  auto* l = new QHBoxLayout(barra);
-  l->setContentsMargins(0, 0, 0, 0);
-  auto rapido = [this, barra, l](QStyle::StandardPixmap icono, const char* hint, const char* nombre,
-                                 std::function<void()> accion) {
-    auto* b = ui::speedButton(barra, icono, QString::fromUtf8(hint), QLatin1String(nombre));
-    ui::connectGuarded(b, &QToolButton::clicked, this, std::move(accion));
-    l->addWidget(b);
-    return b;
-  };
-  pupils::BotonesNavegador b = pupils::CreaBotonesNavegador(
-      barra, l,
-      {QStringLiteral("BotonBuscar"), QStringLiteral("Búsqueda aleatoria de un Alumno/a"),
-       [this] { BotonBuscarClick(); }, [this] { BotonBusquedaSecuencialClick(); },
-       [this] { BotonBuscarPorNombreClick(); }, [this](Orden o) { Navegador_->Ordenar(o); }});
-  BotonBuscar = b.Aleatoria;
-  BotonBusquedaSecuencial = b.Secuencial;
-  BotonBuscarPorNombre = b.PorNombre;
-  BotonOrdenTNCG = b.OrdenTNCG;
-  BotonOrdenNombre = b.OrdenNombre;
-  BotonOrdenClave = b.OrdenClave;
-  l->addSpacing(8);
-  wwDBNavigator1 = new ui::DbNavigator(barra);
-  wwDBNavigator1->setObjectName(QStringLiteral("wwDBNavigator1"));
-  wwDBNavigator1->setButtons(NavButton::First | NavButton::Prior | NavButton::Next |
-                             NavButton::Last | NavButton::Bookmark | NavButton::GotoBookmark);
-  wwDBNavigator1->setDataset(wwAlumnosTable);
-  l->addWidget(wwDBNavigator1);
-  l->addSpacing(8);
-  BotonImprimir = rapido(QStyle::SP_FileIcon, "Imprimir la relación de faltas del alumno actual ",
-                         "BotonImprimir", [this] { BotonImprimirClick(); });
-  l->addStretch();
-  BotonCerrar = rapido(QStyle::SP_DialogCloseButton, "Volver al Menú Principal", "BotonCerrar",
-                       [this] { reject(); });
-  return barra;
-}
-
-QWidget* TFaltasAlumForm::CrearPanelAlumno() {
-  const pupils::PanelAlumno p = pupils::CreaPanelAlumno(this, wwAlumnosTable, wwFotosTable);
-  NombreLabel = p.NombreLabel;
-  RepiteCheck = p.RepiteCheck;
-  AgotaConvCheck = p.AgotaConvCheck;
-  PanelFoto = p.PanelFoto;
-  FotosDBImage = p.FotosDBImage;
-  return p.Panel;
 }
 
 QWidget* TFaltasAlumForm::CrearTotales() {
@@ -306,9 +242,7 @@ QWidget* TFaltasAlumForm::CrearTotales() {
 // ---------------------------------------------------------------------------------------------
 // Showing a pupil
 
-QString TFaltasAlumForm::Texto(const char* campo) const {
-  return wwAlumnosTable->isEmpty() ? QString() : data::text(*wwAlumnosTable, campo);
-}
+QString TFaltasAlumForm::Texto(const char* campo) const { return Alumno(campo); }
 
 bool TFaltasAlumForm::AsignaturaAutorizada(const QString& asig) const {
   if (Principal.ListaProfAsig.isEmpty()) return true;
@@ -319,11 +253,8 @@ bool TFaltasAlumForm::AsignaturaAutorizada(const QString& asig) const {
 
 void TFaltasAlumForm::FormActivate() {
   PanelFoto->setVisible(Principal.MostrarFotos);
-  if (!ExpedEntregado_.isEmpty()) {
-    // Found in whatever order the pupils are in now.
-    Bandera buscando(Buscando_);
-    wwAlumnosTable->locate(QStringLiteral("EXPED"), ExpedEntregado_);
-  }
+  if (!ExpedEntregado().isEmpty())  // found in whatever order the pupils are in now
+    Buscar([this] { return wwAlumnosTable->locate(QStringLiteral("EXPED"), ExpedEntregado()); });
   AjustarFoto();
   CambioDePosicion();
 }
@@ -334,8 +265,7 @@ void TFaltasAlumForm::CambioDePosicion() {
     OcultaControlesDatos();
     return;
   }
-  NombreLabel->setText(Texto("APELLIDO1") + QLatin1Char(' ') + Texto("APELLIDO2") +
-                       QStringLiteral(", ") + Texto("NOMBRE"));
+  NombreLabel->setText(NombreAlumno());
   if (!common::GrupoPermitido(Principal, Texto("TURNO"), Texto("NIVEL"), Texto("CURSO"),
                               Texto("GRUPO"))) {
     OcultaControlesDatos();
@@ -450,13 +380,9 @@ void TFaltasAlumForm::DibujarTotales() {
   }
 }
 
-void TFaltasAlumForm::AjustarFoto() {
-  if (!Principal.MostrarFotos) {
-    PanelFoto->hide();
-    return;
-  }
-  pupils::AjustarFotoAlumno(PanelFoto, FotosDBImage);
-  PanelFoto->show();
+void TFaltasAlumForm::AlumnoMovido() {
+  AjustarFoto();
+  CambioDePosicion();
 }
 
 void TFaltasAlumForm::OcultaControlesDatos() {
@@ -476,40 +402,42 @@ void TFaltasAlumForm::MuestraControlesDatos() {
 // ---------------------------------------------------------------------------------------------
 // Searches
 
-void TFaltasAlumForm::Buscar(const std::function<void()>& busqueda) {
+void TFaltasAlumForm::BuscarYMostrar(const std::function<bool()>& busqueda) {
   wwFaltasAlumTable->checkBrowseMode();
-  {
-    Bandera buscando(Buscando_);
-    busqueda();
-  }
+  if (!Buscar(busqueda)) return;
   AjustarFoto();
   CambioDePosicion();
-  Navegador_->Ordenar(Orden::Grupo);
+  Navegador().Ordenar(Orden::Grupo);
 }
 
 void TFaltasAlumForm::BotonBuscarClick() {
-  if (!ExpedEntregado_.isEmpty()) {
+  if (!ExpedEntregado().isEmpty()) {
     // Opened on a pupil: the searches and the moves stay locked on that pupil.
-    for (QWidget* w : std::initializer_list<QWidget*>{BotonBuscar, BotonBusquedaSecuencial,
-                                                      BotonBuscarPorNombre, wwDBNavigator1})
-      w->setEnabled(false);
-    Buscar([this] {
-      Navegador_->Ordenar(Orden::Expediente);
-      if (!wwAlumnosTable->findKey(ExpedEntregado_)) {
+    FijarAlumno();
+    BuscarYMostrar([this] {
+      Navegador().Ordenar(Orden::Expediente);
+      if (!wwAlumnosTable->findKey(ExpedEntregado()))
         ui::information(this, QStringLiteral("No encontrado"));
-      }
+      return true;
     });
     return;
   }
-  Buscar([this] { Navegador_->BusquedaAleatoria(); });
+  // A cancelled random search shows the pupil it left again, as it always has.
+  BuscarYMostrar([this] {
+    Navegador().BusquedaAleatoria();
+    return true;
+  });
 }
 
 void TFaltasAlumForm::BotonBusquedaSecuencialClick() {
-  Buscar([this] { Navegador_->BusquedaSecuencial(); });
+  BuscarYMostrar([this] {
+    Navegador().BusquedaSecuencial();
+    return true;
+  });
 }
 
 void TFaltasAlumForm::BotonBuscarPorNombreClick() {
-  Buscar([this] { Navegador_->BuscarPorNombre(); });
+  BuscarYMostrar([this] { return Navegador().BuscarPorNombre(); });
 }
 
 // ---------------------------------------------------------------------------------------------

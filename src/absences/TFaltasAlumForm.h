@@ -3,34 +3,21 @@
 // edits them directly, the totals per subject, the photograph, and the printed list of the
 // pupil's absences. Opened from the main menu, or from the pupil record on the pupil it shows
 // (ExpedActual).
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QFrame;
+#include "pupils/Pupils.h"
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
-class QToolButton;
 
-namespace tav::common {
-class ContextoPrincipal;
-}
-namespace tav::data {
-class TableDataset;
-}
 namespace tav::ui {
 class DbGrid;
-class DbImage;
-class DbNavigator;
-}  // namespace tav::ui
-namespace tav::pupils {
-class NavegadorAlumnos;
 }
 
 namespace tav::absences {
@@ -47,7 +34,7 @@ struct TotalesFaltas {
   int suma(const QList<int>& columna) const;
 };
 
-class TFaltasAlumForm : public QDialog {
+class TFaltasAlumForm : public pupils::FormularioPorAlumno {
   Q_OBJECT
  public:
   // Opens the form's tables (the engine's error when one cannot be opened), the pupils in the
@@ -56,7 +43,7 @@ class TFaltasAlumForm : public QDialog {
   ~TFaltasAlumForm() override;
 
   // On every activation: back to the pupil handed over, else the pupil the table stands on.
-  void FormActivate();
+  void FormActivate() override;
   // The steps for showing the current pupil: name, group check, the pupil's rows, subject list,
   // totals and the data controls.
   void CambioDePosicion();
@@ -66,9 +53,9 @@ class TFaltasAlumForm : public QDialog {
   void ContarFaltas();
 
   // The three searches, each followed by the showing of the pupil found.
-  void BotonBuscarClick();
-  void BotonBusquedaSecuencialClick();
-  void BotonBuscarPorNombreClick();
+  void BotonBuscarClick() override;
+  void BotonBusquedaSecuencialClick() override;
+  void BotonBuscarPorNombreClick() override;
 
   void BotonGuardarClick();
   void BotonTotalesClick();
@@ -80,32 +67,12 @@ class TFaltasAlumForm : public QDialog {
 
   const QStringList& ListaAsignaturas() const { return ListaAsignaturas_; }
   const TotalesFaltas& Totales() const { return Totales_; }
-  pupils::NavegadorAlumnos& Navegador() const { return *Navegador_; }
 
-  common::ContextoPrincipal& Principal;
-
-  data::TableDataset* wwAlumnosTable;
   data::TableDataset* wwFaltasAlumTable;
   data::TableDataset* wwAlumAsigTable;
   data::TableDataset* wwNomAsignaturasTable;
-  data::TableDataset* wwFotosTable;
 
-  QLabel* NombreLabel;
-  QCheckBox* RepiteCheck;
-  QCheckBox* AgotaConvCheck;
-  QFrame* PanelFoto;
-  ui::DbImage* FotosDBImage;
-
-  QToolButton* BotonBuscar;
-  QToolButton* BotonBusquedaSecuencial;
-  QToolButton* BotonBuscarPorNombre;
-  QToolButton* BotonOrdenTNCG;
-  QToolButton* BotonOrdenNombre;
-  QToolButton* BotonOrdenClave;
   QToolButton* BotonImprimir;
-  QToolButton* BotonCerrar;
-  ui::DbNavigator* wwDBNavigator1;
-
   ui::DbGrid* wwDBGrid1;
   ui::DbNavigator* DBNavigator2;
 
@@ -123,25 +90,20 @@ class TFaltasAlumForm : public QDialog {
  private:
   void AbrirTablas();
   void ReglasDeFilas();
-  QWidget* CrearPanelAlumno();
-  QWidget* CrearBarraAlumno();
   QWidget* CrearTotales();
   void DibujarTotales();
-  void AjustarFoto();
+  void AlumnoMovido() override;
   // Runs a search of the pupil browser without following each move it makes, then shows the
-  // pupil it left.
-  void Buscar(const std::function<void()>& busqueda);
+  // pupil it left; a search cancelled shows nothing new.
+  void BuscarYMostrar(const std::function<bool()>& busqueda);
   void CrearTablaAux0();
   void CrearTablaAux1();
   QString Texto(const char* campo) const;
   // Whether the teacher list of the user lets him change the pupil's rows of subject `asig`.
   bool AsignaturaAutorizada(const QString& asig) const;
 
-  QString ExpedEntregado_;  // the pupil handed over when the form opened
-  bool Buscando_ = false;   // a search is moving the pupils: the form shows the pupil at the end
   QStringList ListaAsignaturas_;
   TotalesFaltas Totales_;
-  std::unique_ptr<pupils::NavegadorAlumnos> Navegador_;
   std::unique_ptr<CalendarioLectivo> Lectivos_;
 };
 

@@ -69,15 +69,26 @@ QLineEdit* edicionFija(QWidget* padre, const QString& nombre, int chars) {
 // Construction
 
 TEvaluacionAlumno::TEvaluacionAlumno(common::ContextoPrincipal& principal, QWidget* parent)
-    : QDialog(parent), Principal(principal) {
+    : FormularioPorAlumno(principal, parent, QStringLiteral("TNCGAAN")) {
   setObjectName(QStringLiteral("EvaluacionAlumno"));
   setWindowTitle(QStringLiteral("Evaluación por Alumno"));
   AbrirTablas();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
-  layout->addWidget(CrearBarra());
-  layout->addWidget(CrearPanelAlumno());
+  layout->addWidget(CrearBarraAlumno(
+      {.pistaAleatoria = QStringLiteral("Búsqueda aleatoria de un alumno/a"),
+       .botones = int(NavButton::First | NavButton::BackPage | NavButton::Prior | NavButton::Next |
+                      NavButton::ForwardPage | NavButton::Last | NavButton::Bookmark |
+                      NavButton::GotoBookmark | NavButton::Filter),
+       .pagina = 10}));
+  wwDBNavigator1->button(NavButton::BackPage)
+      ->setToolTip(QStringLiteral("retroceder 10 registros"));
+  wwDBNavigator1->button(NavButton::ForwardPage)
+      ->setToolTip(QStringLiteral("avanzar 10 registros"));
+  layout->addWidget(CrearPanelAlumno(
+      pupils::DisenoPanelAlumno::Notas(pupils::DisenoPanelAlumno::Medida::Caracteres)));
+  LabelNombre = NombreLabel;
   layout->addWidget(CrearEvaluacion());
   layout->addWidget(CrearRejillas(), 1);
   layout->addWidget(CrearFicha());
@@ -102,13 +113,6 @@ TEvaluacionAlumno::TEvaluacionAlumno(common::ContextoPrincipal& principal, QWidg
   CaptionsDeTextos();
   resize(980, 720);
 
-  connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
-    if (!buscando_) ui::guarded(this, [this] { CambioDePosicion(); });
-  });
-  connect(wwFotosTable, &TableDataset::scrolled, this,
-          [this] { pupils::AjustarFotoAlumno(PanelFoto, FotosDBImage); });
-  ui::onActivate(this, [this] { FormActivate(); });
-
   // Nothing but the searches until a pupil is found.
   OcultaControlesNotas();
   MostrarEvaluacion(false);
@@ -126,7 +130,6 @@ void TEvaluacionAlumno::AbrirTablas() {
   const QString datos = data::kTavDatos;
   // The pupils are only browsed here; the grade tables become writable when an open evaluation
   // is chosen.
-  wwAlumnosTable = abre(datos, "ALUMNOS", "TNCGAAN", true);
   wwNotasAlumnoTable = abre(datos, "ALUMNOT", "EXPEDEVAL", true);
   wwNotasPAlumnoTable = abre(datos, "ALUMNOTP", "EXPEDEVAL", true);
   wwAlumObsTable = abre(datos, "ALUMOBS", "EXPEDEVAL", true);
@@ -136,8 +139,6 @@ void TEvaluacionAlumno::AbrirTablas() {
   wwConsejoTable = abre(datos, "CONSEJO", "CODIGO", true);
   wwObservacTable = abre(datos, "OBSERVAC", "ABREVOBS", true);
   wwComentarTable = abre(datos, "COMENTAR", "ABREVCOM", true);
-  wwFotosTable = abre(data::kTavFotos, "FOTOS", "EXPED", true);
-  wwFotosTable->setMaster(wwAlumnosTable, {QStringLiteral("EXPED")}, {QStringLiteral("EXPED")});
 
   // No pupil yet: the grade tables show nothing.
   for (TableDataset* ds : {wwNotasAlumnoTable, wwNotasPAlumnoTable, wwAlumObsTable})
@@ -176,8 +177,6 @@ void TEvaluacionAlumno::AbrirTablas() {
   wwAlumObsTable->beforePost = [this](TableDataset& ds) {
     PonNotaMedia(ds, CalculaNota(*wwNotasAlumnoTable, listas_));
   };
-
-  navegador_ = std::make_unique<pupils::NavegadorAlumnos>(Principal, *wwAlumnosTable, this);
 }
 
 void TEvaluacionAlumno::CaptionsDeTextos() {
@@ -197,99 +196,6 @@ void TEvaluacionAlumno::CaptionsDeTextos() {
       grid->setColumns(columnas);
     }
   }
-}
-
-QWidget* TEvaluacionAlumno::CrearBarra() {
-  auto* barra = new QWidget(this);
-  auto* l = new QHBoxLayout(barra);
-  l->setContentsMargins(0, 0, 0, 0);
-  pupils::BotonesNavegador b = pupils::CreaBotonesNavegador(
-      barra, l,
-      {QStringLiteral("BotonBuscar"), QStringLiteral("Búsqueda aleatoria de un alumno/a"),
-       [this] { BotonBuscarClick(); }, [this] { BotonBusquedaSecuencialClick(); },
-       [this] { BotonBuscarPorNombreClick(); },
-       [this](pupils::NavegadorAlumnos::Orden o) { navegador_->Ordenar(o); }});
-  BotonBuscar = b.Aleatoria;
-  BotonBusquedaSecuencial = b.Secuencial;
-  BotonBuscarPorNombre = b.PorNombre;
-  BotonOrdenTNCG = b.OrdenTNCG;
-  BotonOrdenNombre = b.OrdenNombre;
-  BotonOrdenClave = b.OrdenClave;
-  wwDBNavigator1 = new ui::DbNavigator(barra);
-  wwDBNavigator1->setObjectName(QStringLiteral("wwDBNavigator1"));
-  wwDBNavigator1->setButtons(NavButton::First | NavButton::BackPage | NavButton::Prior |
-                             NavButton::Next | NavButton::ForwardPage | NavButton::Last |
-                             NavButton::Bookmark | NavButton::GotoBookmark | NavButton::Filter);
-  wwDBNavigator1->setPageSize(10);
-  wwDBNavigator1->setDataset(wwAlumnosTable);
-  wwDBNavigator1->button(NavButton::BackPage)
-      ->setToolTip(QStringLiteral("retroceder 10 registros"));
-  wwDBNavigator1->button(NavButton::ForwardPage)
-      ->setToolTip(QStringLiteral("avanzar 10 registros"));
-  l->addWidget(wwDBNavigator1);
-  l->addStretch();
-  BotonCerrar =
-      ui::speedButton(barra, QStyle::SP_DialogCloseButton,
-                      QStringLiteral("Volver al Menú Principal"), QStringLiteral("BotonCerrar"));
-  l->addWidget(BotonCerrar);
-  connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
-  return barra;
-}
-
-QWidget* TEvaluacionAlumno::CrearPanelAlumno() {
-  PanelAlumno = new QFrame(this);
-  PanelAlumno->setObjectName(QStringLiteral("PanelAlumno"));
-  PanelAlumno->setFrameShape(QFrame::StyledPanel);
-  auto* l = new QHBoxLayout(PanelAlumno);
-  auto* datos = new QGridLayout;
-  LabelNombre = new QLabel(PanelAlumno);
-  LabelNombre->setObjectName(QStringLiteral("LabelNombre"));
-  QFont negrita = LabelNombre->font();
-  negrita.setBold(true);
-  negrita.setPointSizeF(negrita.pointSizeF() * 1.2);
-  LabelNombre->setFont(negrita);
-  datos->addWidget(LabelNombre, 0, 0, 1, 8);
-
-  struct Campo {
-    const char* campo;
-    const char* caption;
-    int chars;
-  };
-  const Campo campos[] = {{"EXPED", "nº Expediente", 7}, {"DNI", "DNI", 11},
-                          {"TURNO", "Turno", 2},         {"NIVEL", "Nivel", 6},
-                          {"CURSO", "Curso", 4},         {"GRUPO", "Grupo", 3},
-                          {"OPCION", "Opción", 2}};
-  auto* linea = new QHBoxLayout;
-  for (const Campo& c : campos) {
-    linea->addWidget(new QLabel(QString::fromUtf8(c.caption), PanelAlumno));
-    auto* e = new ui::DbEdit(PanelAlumno);
-    e->setObjectName(QStringLiteral("Edit") + QLatin1String(c.campo));
-    e->setField(wwAlumnosTable, QLatin1String(c.campo));
-    e->setReadOnly(true);
-    e->setMaximumWidth(ui::widthForChars(e, c.chars, 16));
-    linea->addWidget(e);
-  }
-  for (auto [campo, caption] : {std::pair{"REPITE", "Repite"}, {"AGOTACONV", "Agota Conv."}}) {
-    auto* c = new ui::DbCheckBox(QString::fromUtf8(caption), PanelAlumno);
-    c->setObjectName(QStringLiteral("Check") + QLatin1String(campo));
-    c->setField(wwAlumnosTable, QLatin1String(campo));
-    c->setEnabled(false);
-    linea->addWidget(c);
-  }
-  linea->addStretch();
-  datos->addLayout(linea, 1, 0, 1, 8);
-  datos->setRowStretch(2, 1);
-  l->addLayout(datos, 1);
-
-  PanelFoto = new QFrame(PanelAlumno);
-  PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
-  PanelFoto->setFixedSize(81, 116);
-  PanelFoto->setFrameShape(QFrame::Box);
-  FotosDBImage = new ui::DbImage(PanelFoto);
-  FotosDBImage->setObjectName(QStringLiteral("FotosDBImage"));
-  FotosDBImage->setField(wwFotosTable, QStringLiteral("FOTO"));
-  l->addWidget(PanelFoto);
-  return PanelAlumno;
 }
 
 QWidget* TEvaluacionAlumno::CrearEvaluacion() {
@@ -458,10 +364,13 @@ QWidget* TEvaluacionAlumno::CrearFicha() {
 // Searching a pupil
 
 void TEvaluacionAlumno::FormActivate() {
-  if (!Principal.ExpedActual.isEmpty())
+  if (!Principal.ExpedActual.isEmpty()) {
     BotonBuscarClick();
-  else
-    BotonBuscarPorNombreClick();
+  } else if (Navegador().PedirNombre()) {
+    BuscarNombrePedido();
+  } else if (AlumnoDelContexto()) {
+    Buscar([] { return true; }, true);
+  }
 }
 
 // Every search starts without grades and ends on the pupil found. The browser hands the pupil
@@ -475,33 +384,27 @@ void TEvaluacionAlumno::Buscar(const std::function<bool()>& busqueda, bool porNo
   wwDBEvaluacionCombo->setCurrentIndex(-1);
   llenando_ = false;
   const QString entrega = Principal.ExpedActual;
-  buscando_ = true;
   bool hecha = false;
   try {
-    hecha = busqueda();
+    hecha = FormularioPorAlumno::Buscar(busqueda);
   } catch (...) {
-    buscando_ = false;
     Principal.ExpedActual = entrega;
     throw;
   }
-  buscando_ = false;
   Principal.ExpedActual = entrega;
   if (hecha) TrasBuscar(porNombre);
 }
 
 void TEvaluacionAlumno::BotonBuscarClick() {
   if (Principal.ExpedActual.isEmpty()) {
-    Buscar([this] { return navegador_->BusquedaAleatoria(); }, false);
+    Buscar([this] { return Navegador().BusquedaAleatoria(); }, false);
     return;
   }
   // The record's pupil alone: the other searches and the navigator stay off.
-  for (QWidget* w :
-       {static_cast<QWidget*>(BotonBuscar), static_cast<QWidget*>(BotonBusquedaSecuencial),
-        static_cast<QWidget*>(BotonBuscarPorNombre), static_cast<QWidget*>(wwDBNavigator1)})
-    w->setEnabled(false);
+  FijarAlumno();
   Buscar(
       [this] {
-        navegador_->Ordenar(pupils::NavegadorAlumnos::Orden::Expediente);
+        Navegador().Ordenar(pupils::NavegadorAlumnos::Orden::Expediente);
         if (wwAlumnosTable->findKey(Principal.ExpedActual)) return true;
         ui::showMessage(this, kAlumnoNoEncontrado);
         OcultaControlesNotas();
@@ -513,16 +416,21 @@ void TEvaluacionAlumno::BotonBuscarClick() {
 void TEvaluacionAlumno::BotonBusquedaSecuencialClick() {
   Buscar(
       [this] {
-        navegador_->BusquedaSecuencial();
+        Navegador().BusquedaSecuencial();
         return !wwAlumnosTable->isEmpty();
       },
       false);
 }
 
+// Cancelled, the pupil and the grades shown stay as they were.
 void TEvaluacionAlumno::BotonBuscarPorNombreClick() {
+  if (Navegador().PedirNombre()) BuscarNombrePedido();
+}
+
+void TEvaluacionAlumno::BuscarNombrePedido() {
   Buscar(
       [this] {
-        navegador_->BuscarPorNombre();
+        Navegador().IrANombreBuscado();
         if (!wwAlumnosTable->eof() && !wwAlumnosTable->isEmpty()) return true;
         ui::showMessage(this, kAlumnoNoEncontrado);
         wwAlumnosTable->first();
@@ -547,7 +455,7 @@ void TEvaluacionAlumno::TrasBuscar(bool porNombre) {
   MuestraDatosAlumno(true);
   MostrarEvaluacion(true);
   ui::showControls({wwDBNavigator1, BotonOrdenTNCG, BotonOrdenNombre, BotonOrdenClave}, true);
-  navegador_->Ordenar(pupils::NavegadorAlumnos::Orden::Grupo);
+  Navegador().Ordenar(pupils::NavegadorAlumnos::Orden::Grupo);
 }
 
 bool TEvaluacionAlumno::GrupoPermitidoAlumno(bool porNombre) {
@@ -751,17 +659,6 @@ void TEvaluacionAlumno::MostrarEvaluacion(bool si) {
   ui::showControls({LabelEvaluacion, wwDBEvaluacionCombo}, si);
 }
 
-void TEvaluacionAlumno::PonNombre() {
-  if (wwAlumnosTable->isEmpty()) {
-    LabelNombre->clear();
-    return;
-  }
-  LabelNombre->setText(Alumno("APELLIDO1") + QLatin1Char(' ') + Alumno("APELLIDO2") +
-                       QStringLiteral(", ") + Alumno("NOMBRE"));
-}
-
-QString TEvaluacionAlumno::Alumno(const char* campo) const {
-  return data::text(*wwAlumnosTable, campo);
-}
+void TEvaluacionAlumno::PonNombre() { LabelNombre->setText(NombreAlumno()); }
 
 }  // namespace tav::evaluation

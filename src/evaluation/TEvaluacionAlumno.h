@@ -4,37 +4,21 @@
 // card of that evaluation (ALUMOBS: promotion, guidance, average, observations, comments, report).
 // Opening an evaluation that may be written makes the rows it lacks; the code tests, colours and
 // restrictions are the grade core's.
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 
 #include "evaluation/NucleoNotas.h"
+#include "pupils/Pupils.h"
 
-class QCheckBox;
 class QComboBox;
-class QFrame;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
-class QWidget;
 
-namespace tav::common {
-class ContextoPrincipal;
-}
-namespace tav::data {
-class TableDataset;
-}
-namespace tav::pupils {
-class NavegadorAlumnos;
-}
 namespace tav::ui {
 class DbEdit;
 class DbGrid;
-class DbImage;
-class DbNavigator;
 }  // namespace tav::ui
 
 namespace tav::evaluation {
@@ -45,7 +29,7 @@ namespace tav::evaluation {
 // held before).
 struct ClavesUltimoAlumno : ClavesEvaluacion {};
 
-class TEvaluacionAlumno : public QDialog {
+class TEvaluacionAlumno : public pupils::FormularioPorAlumno {
   Q_OBJECT
  public:
   // Opens every table of the form (the engine's error when one cannot be opened); the captions
@@ -54,10 +38,12 @@ class TEvaluacionAlumno : public QDialog {
   ~TEvaluacionAlumno() override;
 
   // ---- handlers ----
-  void FormActivate();  // the record's pupil (ExpedActual), else the search by name
-  void BotonBuscarClick();
-  void BotonBusquedaSecuencialClick();
-  void BotonBuscarPorNombreClick();
+  // The record's pupil (ExpedActual), else the search by name; that search cancelled, the pupil
+  // of the shared context or nobody.
+  void FormActivate() override;
+  void BotonBuscarClick() override;
+  void BotonBusquedaSecuencialClick() override;
+  void BotonBuscarPorNombreClick() override;
   void wwDBEvaluacionComboChange();
   void CambioDePosicion();  // the shown pupil changed
   void BotonGuardarClick();
@@ -73,11 +59,7 @@ class TEvaluacionAlumno : public QDialog {
   bool TablasEscribibles() const;
   const ListasNotas& Listas() const { return listas_; }
   const QString& ClaveActual() const { return clave_; }
-  pupils::NavegadorAlumnos& Navegador() const { return *navegador_; }
 
-  common::ContextoPrincipal& Principal;
-
-  data::TableDataset* wwAlumnosTable;
   data::TableDataset* wwNotasAlumnoTable;
   data::TableDataset* wwNotasPAlumnoTable;
   data::TableDataset* wwAlumObsTable;
@@ -87,20 +69,8 @@ class TEvaluacionAlumno : public QDialog {
   data::TableDataset* wwConsejoTable;
   data::TableDataset* wwObservacTable;
   data::TableDataset* wwComentarTable;
-  data::TableDataset* wwFotosTable;
 
-  QToolButton* BotonBuscar;
-  QToolButton* BotonBusquedaSecuencial;
-  QToolButton* BotonBuscarPorNombre;
-  QToolButton* BotonOrdenTNCG;
-  QToolButton* BotonOrdenNombre;
-  QToolButton* BotonOrdenClave;
-  QToolButton* BotonCerrar;
-  ui::DbNavigator* wwDBNavigator1;
-  QFrame* PanelAlumno;
-  QLabel* LabelNombre;
-  QFrame* PanelFoto;
-  ui::DbImage* FotosDBImage;
+  QLabel* LabelNombre;  // the pupil panel's name
   QLabel* LabelEvaluacion;
   QComboBox* wwDBEvaluacionCombo;
   QLineEdit* EditClaveEval;
@@ -118,14 +88,14 @@ class TEvaluacionAlumno : public QDialog {
  private:
   void AbrirTablas();
   void CaptionsDeTextos();
-  QWidget* CrearBarra();
-  QWidget* CrearPanelAlumno();
   QWidget* CrearEvaluacion();
   QWidget* CrearRejillas();
   QWidget* CrearFicha();
 
   // A search of the browser, with what every search does before and after it.
   void Buscar(const std::function<bool()>& busqueda, bool porNombre);
+  void BuscarNombrePedido();
+  void AlumnoMovido() override { CambioDePosicion(); }
   void TrasBuscar(bool porNombre);
   bool GrupoPermitidoAlumno(bool porNombre);
   void ListasDelAlumno();
@@ -139,7 +109,6 @@ class TEvaluacionAlumno : public QDialog {
   void MuestraDatosAlumno(bool si);
   void MostrarEvaluacion(bool si);
   void PonNombre();
-  QString Alumno(const char* campo) const;
   void ColoresRejilla(ui::DbGrid* grid, bool pendientes);
 
   ListasNotas listas_;
@@ -147,11 +116,9 @@ class TEvaluacionAlumno : public QDialog {
   EstadoEvaluacion estado_;
   QString exped_;  // the pupil whose grades are shown
   QString clave_;  // PadR(EXPED, 6) + evaluation code of the grades shown
-  bool buscando_ = false;
   bool llenando_ = false;
   bool conNotas_ = false;  // grades of a defined evaluation are on screen
   QList<QWidget*> controlesNotas_;
-  std::unique_ptr<pupils::NavegadorAlumnos> navegador_;
 };
 
 }  // namespace tav::evaluation

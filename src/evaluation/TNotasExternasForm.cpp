@@ -50,7 +50,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 TNotasExternasForm::TNotasExternasForm(common::ContextoPrincipal& principal, QWidget* parent)
-    : QDialog(parent), Principal(principal) {
+    : FormularioPorAlumno(principal, parent, u("TNCGAAN")) {
   setObjectName(u("NotasExternasForm"));
   setWindowTitle(u("Notas de cursos anteriores en otros Centros"));
   MostrarDialogo = [](QDialog* d) { ui::execAndDelete(d); };
@@ -58,8 +58,21 @@ TNotasExternasForm::TNotasExternasForm(common::ContextoPrincipal& principal, QWi
 
   auto* l = new QVBoxLayout(this);
   l->setContentsMargins(6, 6, 6, 6);
-  l->addWidget(CrearBarra());
-  l->addWidget(CrearPanelAlumno());
+  l->addWidget(CrearBarraAlumno(
+      {.pistaAleatoria = u("Búsqueda aleatoria de un alumno/a"),
+       .ordenes = false,
+       .botones = int(NavButton::First | NavButton::BackPage | NavButton::Prior | NavButton::Next |
+                      NavButton::ForwardPage | NavButton::Last | NavButton::Bookmark |
+                      NavButton::GotoBookmark | NavButton::Filter),
+       .pagina = 10,
+       .cerrar = [this] { BitBtn2->click(); }}));
+  l->addWidget(CrearPanelAlumno(
+      pupils::DisenoPanelAlumno::Notas(pupils::DisenoPanelAlumno::Medida::CaracteresMedios)));
+  LineaPanel(new QLabel(
+      u("Indique el Año, Nivel, Curso y Centro Escolar donde realizó los estudios cuyas "
+        "calificaciones desea introducir."),
+      PanelAlumno));
+  LabelNombre = NombreLabel;
   l->addWidget(CrearCursos());
   l->addWidget(CrearAsignaturas(), 1);
   auto* botones = new QHBoxLayout;
@@ -83,13 +96,6 @@ TNotasExternasForm::TNotasExternasForm(common::ContextoPrincipal& principal, QWi
   ui::connectGuarded(BitBtn4, &QPushButton::clicked, this,
                      [this] { common::MostrarAyuda(this, Principal, kAyuda); });
 
-  connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
-    if (!buscando_) ui::guarded(this, [this] { wwAlumnosTableAfterScroll(); });
-  });
-  connect(wwFotosTable, &TableDataset::scrolled, this,
-          [this] { pupils::AjustarFotoAlumno(PanelFoto, FotosDBImage); });
-  ui::onActivate(this, [this] { FormActivate(); });
-
   MuestraDatosAlumno(false);
   resize(760, 640);
 }
@@ -101,9 +107,6 @@ void TNotasExternasForm::AbrirTablas() {
     return TableDataset::openOn(&Principal.Bases, this, base, u(tabla), u(tag),
                                 {.readOnly = lectura});
   };
-  wwAlumnosTable = abre(data::kTavDatos, "ALUMNOS", "TNCGAAN", true);
-  wwFotosTable = abre(data::kTavFotos, "FOTOS", "EXPED", true);
-  wwFotosTable->setMaster(wwAlumnosTable, {u("EXPED")}, {u("EXPED")});
   AsignaturasTabla = abre(data::kTavDatos, "ASIGNOM", "COD", true);
   ColegiosTabla = abre(data::kTavDatos, "COLEGIOS", "NOMBRE", true);
   NotasExternas1 = abre(data::kTavDatos, "NOT_OUT", "EXPED", false);
@@ -160,88 +163,6 @@ void TNotasExternasForm::AbrirTablas() {
   NotasExternas2->field(u("NOT_EXT"))->onValidate = [this](data::Field& f) {
     CompruebaExtraordinaria(f.asString());
   };
-
-  navegador_ = std::make_unique<pupils::NavegadorAlumnos>(Principal, *wwAlumnosTable, this);
-}
-
-QWidget* TNotasExternasForm::CrearBarra() {
-  auto* barra = new QWidget(this);
-  auto* l = new QHBoxLayout(barra);
-  l->setContentsMargins(0, 0, 0, 0);
-  pupils::BotonesNavegador b = pupils::CreaBotonesNavegador(
-      barra, l,
-      {u("BotonBuscar"), u("Búsqueda aleatoria de un alumno/a"), [this] { BotonBuscarClick(); },
-       [this] { BotonBusquedaSecuencialClick(); }, [this] { BotonBuscarPorNombreClick(); },
-       {}});
-  BotonBuscar = b.Aleatoria;
-  BotonBusquedaSecuencial = b.Secuencial;
-  BotonBuscarPorNombre = b.PorNombre;
-  wwDBNavigator1 = new ui::DbNavigator(barra);
-  wwDBNavigator1->setObjectName(u("wwDBNavigator1"));
-  wwDBNavigator1->setButtons(NavButton::First | NavButton::BackPage | NavButton::Prior |
-                             NavButton::Next | NavButton::ForwardPage | NavButton::Last |
-                             NavButton::Bookmark | NavButton::GotoBookmark | NavButton::Filter);
-  wwDBNavigator1->setPageSize(10);
-  wwDBNavigator1->setDataset(wwAlumnosTable);
-  l->addWidget(wwDBNavigator1);
-  l->addStretch();
-  BotonCerrar = ui::speedButton(barra, QStyle::SP_DialogCloseButton,
-                                u("Volver al Menú Principal"), u("BotonCerrar"));
-  l->addWidget(BotonCerrar);
-  connect(BotonCerrar, &QToolButton::clicked, this, [this] { BitBtn2->click(); });
-  return barra;
-}
-
-QWidget* TNotasExternasForm::CrearPanelAlumno() {
-  PanelAlumno = new QFrame(this);
-  PanelAlumno->setObjectName(u("PanelAlumno"));
-  PanelAlumno->setFrameShape(QFrame::StyledPanel);
-  auto* l = new QHBoxLayout(PanelAlumno);
-  auto* datos = new QVBoxLayout;
-  LabelNombre = new QLabel(PanelAlumno);
-  LabelNombre->setObjectName(u("LabelNombre"));
-  QFont negrita = LabelNombre->font();
-  negrita.setBold(true);
-  negrita.setPointSizeF(negrita.pointSizeF() * 1.2);
-  LabelNombre->setFont(negrita);
-  datos->addWidget(LabelNombre);
-  auto* linea = new QHBoxLayout;
-  for (auto [campo, caption, chars] :
-       {std::tuple{"EXPED", "nº Expediente", 7}, {"DNI", "DNI", 11}, {"TURNO", "Turno", 2},
-        {"NIVEL", "Nivel", 6}, {"CURSO", "Curso", 4}, {"GRUPO", "Grupo", 3},
-        {"OPCION", "Opción", 2}}) {
-    linea->addWidget(new QLabel(u(caption), PanelAlumno));
-    auto* e = new ui::DbEdit(PanelAlumno);
-    e->setObjectName(u("Edit") + QLatin1String(campo));
-    e->setField(wwAlumnosTable, QLatin1String(campo));
-    e->setReadOnly(true);
-    e->setMaximumWidth(e->fontMetrics().averageCharWidth() * chars + 16);
-    linea->addWidget(e);
-  }
-  for (auto [campo, caption] : {std::pair{"REPITE", "Repite"}, {"AGOTACONV", "Agota Conv."}}) {
-    auto* c = new ui::DbCheckBox(u(caption), PanelAlumno);
-    c->setObjectName(u("Check") + QLatin1String(campo));
-    c->setField(wwAlumnosTable, QLatin1String(campo));
-    c->setEnabled(false);
-    linea->addWidget(c);
-  }
-  linea->addStretch();
-  datos->addLayout(linea);
-  datos->addWidget(new QLabel(
-      u("Indique el Año, Nivel, Curso y Centro Escolar donde realizó los estudios cuyas "
-        "calificaciones desea introducir."),
-      PanelAlumno));
-  l->addLayout(datos, 1);
-  PanelFoto = new QFrame(PanelAlumno);
-  PanelFoto->setObjectName(u("PanelFoto"));
-  PanelFoto->setFixedSize(81, 116);
-  PanelFoto->setFrameShape(QFrame::Box);
-  FotosDBImage = new ui::DbImage(PanelFoto);
-  FotosDBImage->setObjectName(u("FotosDBImage"));
-  FotosDBImage->setField(wwFotosTable, u("FOTO"));
-  PanelFoto->setVisible(Principal.MostrarFotos);
-  l->addWidget(PanelFoto);
-  return PanelAlumno;
 }
 
 QWidget* TNotasExternasForm::CrearCursos() {
@@ -356,9 +277,6 @@ void TNotasExternasForm::CompruebaExtraordinaria(const QString& valor) const {
 // ---------------------------------------------------------------------------------------------
 // The pupil and his courses
 
-QString TNotasExternasForm::Alumno(const char* campo) const {
-  return data::text(*wwAlumnosTable, campo);
-}
 QString TNotasExternasForm::Curso(const char* campo) const {
   return data::text(*NotasExternas1, campo);
 }
@@ -366,26 +284,18 @@ QString TNotasExternasForm::Curso(const char* campo) const {
 void TNotasExternasForm::FormActivate() {
   if (!Principal.ExpedActual.isEmpty())
     BotonBuscarClick();
-  else
-    BotonBuscarPorNombreClick();
+  else if (Navegador().PedirNombre())
+    BuscarNombrePedido();
+  else if (AlumnoDelContexto())
+    Buscar([] { return true; }, true);
 }
 
 void TNotasExternasForm::Buscar(const std::function<bool()>& busqueda, bool porNombre) {
-  buscando_ = true;
-  bool hallado = false;
-  try {
-    hallado = busqueda();
-  } catch (...) {
-    buscando_ = false;
-    throw;
-  }
-  buscando_ = false;
-  if (!hallado) {
+  if (!FormularioPorAlumno::Buscar(busqueda)) {
     MuestraDatosAlumno(false);
     return;
   }
-  LabelNombre->setText(Alumno("APELLIDO1") + u(" ") + Alumno("APELLIDO2") + u(", ") +
-                       Alumno("NOMBRE"));
+  LabelNombre->setText(NombreAlumno());
   if (!common::GrupoPermitido(Principal, Alumno("TURNO"), Alumno("NIVEL"), Alumno("CURSO"),
                               Alumno("GRUPO"))) {
     ui::showMessage(this, kGrupoNoPermitido);
@@ -398,17 +308,14 @@ void TNotasExternasForm::Buscar(const std::function<bool()>& busqueda, bool porN
 
 void TNotasExternasForm::BotonBuscarClick() {
   if (Principal.ExpedActual.isEmpty()) {
-    Buscar([this] { return navegador_->BusquedaAleatoria(); }, false);
+    Buscar([this] { return Navegador().BusquedaAleatoria(); }, false);
     return;
   }
   // The record's pupil alone: the other searches and the navigator stay off.
-  for (QWidget* w :
-       {static_cast<QWidget*>(BotonBuscar), static_cast<QWidget*>(BotonBusquedaSecuencial),
-        static_cast<QWidget*>(BotonBuscarPorNombre), static_cast<QWidget*>(wwDBNavigator1)})
-    w->setEnabled(false);
+  FijarAlumno();
   Buscar(
       [this] {
-        navegador_->Ordenar(pupils::NavegadorAlumnos::Orden::Expediente);
+        Navegador().Ordenar(pupils::NavegadorAlumnos::Orden::Expediente);
         if (wwAlumnosTable->findKey(Principal.ExpedActual)) return true;
         ui::showMessage(this, kAlumnoNoEncontrado);
         return false;
@@ -419,16 +326,21 @@ void TNotasExternasForm::BotonBuscarClick() {
 void TNotasExternasForm::BotonBusquedaSecuencialClick() {
   Buscar(
       [this] {
-        navegador_->BusquedaSecuencial();
+        Navegador().BusquedaSecuencial();
         return !wwAlumnosTable->isEmpty();
       },
       false);
 }
 
+// Cancelled, the pupil and the courses shown stay as they were.
 void TNotasExternasForm::BotonBuscarPorNombreClick() {
+  if (Navegador().PedirNombre()) BuscarNombrePedido();
+}
+
+void TNotasExternasForm::BuscarNombrePedido() {
   Buscar(
       [this] {
-        navegador_->BuscarPorNombre();
+        Navegador().IrANombreBuscado();
         if (!wwAlumnosTable->eof() && !wwAlumnosTable->isEmpty()) return true;
         ui::showMessage(this, kAlumnoNoEncontrado);
         wwAlumnosTable->first();
@@ -445,8 +357,7 @@ void TNotasExternasForm::MuestraDatosAlumno(bool si) {
 }
 
 void TNotasExternasForm::wwAlumnosTableAfterScroll() {
-  LabelNombre->setText(Alumno("APELLIDO1") + u(" ") + Alumno("APELLIDO2") + u(", ") +
-                       Alumno("NOMBRE"));
+  LabelNombre->setText(NombreAlumno());
   SeleccionaCursos();
 }
 

@@ -3,32 +3,18 @@
 // other schools (NOT_OUT: year, level, course, school) and, under the course chosen, the final
 // grades of each subject in the ordinary and extraordinary calls (NOT_OUT2). The previous-course
 // average counts these grades.
-#include <QDialog>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 #include "evaluation/NucleoNotas.h"
+#include "pupils/Pupils.h"
 
-class QFrame;
-class QLabel;
 class QPushButton;
-class QToolButton;
 
-namespace tav::common {
-class ContextoPrincipal;
-}
-namespace tav::data {
-class TableDataset;
-}
-namespace tav::pupils {
-class NavegadorAlumnos;
-}
 namespace tav::ui {
 class DbGrid;
-class DbImage;
-class DbNavigator;
-}  // namespace tav::ui
+}
 
 namespace tav::evaluation {
 
@@ -45,16 +31,18 @@ inline const QString kSinAsignatura =
 inline const QString kAprobadaOrdinaria =
     QStringLiteral("Asignatura aprobada en Conv. Ordinatria!");
 
-class TNotasExternasForm : public QDialog {
+class TNotasExternasForm : public pupils::FormularioPorAlumno {
   Q_OBJECT
  public:
   explicit TNotasExternasForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
   ~TNotasExternasForm() override;
 
-  void FormActivate();  // the record's pupil (ExpedActual), else the search by name
-  void BotonBuscarClick();
-  void BotonBusquedaSecuencialClick();
-  void BotonBuscarPorNombreClick();
+  // The record's pupil (ExpedActual), else the search by name; that search cancelled, the pupil
+  // of the shared context or nobody.
+  void FormActivate() override;
+  void BotonBuscarClick() override;
+  void BotonBusquedaSecuencialClick() override;
+  void BotonBuscarPorNombreClick() override;
   void BitBtn1Click();  // "&Guardar": stores the rows being edited and closes
   void BitBtn3Click();  // "C&entros"
 
@@ -72,23 +60,12 @@ class TNotasExternasForm : public QDialog {
   // How the form shows the schools form (exec unless replaced by a test).
   std::function<void(QDialog*)> MostrarDialogo;
 
-  common::ContextoPrincipal& Principal;
-  data::TableDataset* wwAlumnosTable;
-  data::TableDataset* wwFotosTable;
   data::TableDataset* AsignaturasTabla;
   data::TableDataset* ColegiosTabla;
   data::TableDataset* NotasExternas1;  // NOT_OUT
   data::TableDataset* NotasExternas2;  // NOT_OUT2
 
-  QToolButton* BotonBuscar;
-  QToolButton* BotonBusquedaSecuencial;
-  QToolButton* BotonBuscarPorNombre;
-  QToolButton* BotonCerrar;
-  ui::DbNavigator* wwDBNavigator1;
-  QFrame* PanelAlumno;
-  QLabel* LabelNombre;
-  QFrame* PanelFoto;
-  ui::DbImage* FotosDBImage;
+  QLabel* LabelNombre;  // the pupil panel's name
   ui::DbGrid* wwDBGrid2;  // courses
   ui::DbNavigator* wwDBNavigator3;
   QPushButton* BitBtn3;
@@ -100,17 +77,16 @@ class TNotasExternasForm : public QDialog {
 
  private:
   void AbrirTablas();
-  QWidget* CrearBarra();
-  QWidget* CrearPanelAlumno();
   QWidget* CrearCursos();
   QWidget* CrearAsignaturas();
   void Buscar(const std::function<bool()>& busqueda, bool porNombre);
+  void BuscarNombrePedido();
+  void AlumnoMovido() override { wwAlumnosTableAfterScroll(); }
   void SeleccionaCursos();
   void seleccionaAsignaturasNotas(bool conEscala);
   void MuestraDatosAlumno(bool si);
   void AplicarCursos();
   void GuardaCursoEditado();
-  QString Alumno(const char* campo) const;
   QString Curso(const char* campo) const;
   void CompruebaOrdinaria(const QString& valor) const;
   void CompruebaExtraordinaria(const QString& valor) const;
@@ -118,8 +94,6 @@ class TNotasExternasForm : public QDialog {
 
   QStringList asignaturas_, cursos_;
   EscalaNotas escala_;
-  bool buscando_ = false;
-  std::unique_ptr<pupils::NavegadorAlumnos> navegador_;
 };
 
 }  // namespace tav::evaluation

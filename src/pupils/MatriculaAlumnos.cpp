@@ -21,7 +21,6 @@
 #include "common/TrabajoPendiente.h"
 #include "core/Paths.h"
 #include "core/UserError.h"
-#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "common/ContextoPrincipal.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
@@ -73,11 +74,41 @@ void NavegadorAlumnos::TrasBusqueda() {
   EscribirEntrega();
 }
 
-void NavegadorAlumnos::BuscarPorNombre() {
-  Mostrar(new TBuscaNomAlumnoForm(principal_, propietario_));
+bool NavegadorAlumnos::BuscarPorNombre() {
+  if (!PedirNombre()) return false;
+  IrANombreBuscado();
+  return true;
+}
+
+// A cancelled dialog moves nobody: searching again with the texts of the previous search would
+// show another pupil than the one the user was on, without his asking for it.
+bool NavegadorAlumnos::PedirNombre() {
+  return Mostrar(new TBuscaNomAlumnoForm(principal_, propietario_)) == QDialog::Accepted;
+}
+
+void NavegadorAlumnos::IrANombreBuscado() {
   PosicionarPorNombre(alumnos_, principal_.Apellido1Buscado, principal_.Apellido2Buscado,
                       principal_.NombreBuscado);
   TrasBusqueda();
+}
+
+bool NavegadorAlumnos::IrAlAlumnoEntregado() {
+  const QString a1 = principal_.Apellido1Buscado.trimmed(),
+                a2 = principal_.Apellido2Buscado.trimmed(), n = principal_.NombreBuscado.trimmed();
+  if (a1.isEmpty() || a2.isEmpty() || n.isEmpty()) return false;
+  const QString tag = alumnos_.tagName();
+  const std::uint32_t antes = alumnos_.bookmark();
+  PosicionarPorNombre(alumnos_, a1, a2, n);
+  if (!alumnos_.isEmpty() && !alumnos_.eof() &&
+      data::text(alumnos_, "APELLIDO1").trimmed() == a1 &&
+      data::text(alumnos_, "APELLIDO2").trimmed() == a2 &&
+      data::text(alumnos_, "NOMBRE").trimmed() == n) {
+    alumnos_.setTagName(kTagGrupo);
+    return true;
+  }
+  alumnos_.setTagName(tag);
+  if (antes != 0) alumnos_.gotoBookmark(antes);
+  return false;
 }
 
 bool NavegadorAlumnos::BusquedaAleatoria() {

@@ -1,9 +1,11 @@
 #pragma once
 // The pupil records' one public header: what the program and the other folders may ask of them.
 // Their forms are reached by name through the form registry, never by their headers; the pupil
-// browser below is the one piece other folders build on directly (every form that walks the
-// pupils: grades, absences, discipline, visits, billing, the record book), beside the reading of
-// a pupil's grades of one year.
+// browser and the base of the per-pupil forms below are what other folders build on directly
+// (every form that walks the pupils: grades, absences, discipline, visits, billing, the record
+// book), beside the reading of a pupil's grades of one year.
+#include <QDialog>
+#include <QMargins>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -14,10 +16,12 @@
 
 class QBoxLayout;
 class QCheckBox;
-class QDialog;
 class QFrame;
+class QGridLayout;
 class QLabel;
+class QHBoxLayout;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace tav::common {
@@ -29,6 +33,7 @@ class TableDataset;
 }
 namespace tav::ui {
 class DbImage;
+class DbNavigator;
 }
 
 namespace tav::pupils {
@@ -201,9 +206,9 @@ class EscalaYPlan {
 // as a member and calls it from its buttons; after a search the form runs its own refresh.
 //
 //   NavegadorAlumnos navegador{Principal, *wwAlumnosTable, this};
-//   void BotonBuscarPorNombreClick() { navegador.BuscarPorNombre(); RefrescoCompleto(); }
+//   void BotonBuscarPorNombreClick() { if (navegador.BuscarPorNombre()) RefrescoCompleto(); }
 //
-// Every search ends with the pupils ordered by TNCGAAN and the pupil found written into the
+// Every search made ends with the pupils ordered by TNCGAAN and the pupil found written into the
 // hand-over fields of the shared context (ExpedActual, Apellido1Buscado, Apellido2Buscado,
 // NombreBuscado), so that the per-pupil forms opened next, and the next name search, start from
 // that pupil.
@@ -222,10 +227,19 @@ class NavegadorAlumnos {
   std::function<int(QDialog&)> MostrarDialogo;
 
   // "Búsqueda de un alumno/a por su nombre": the dialog TBuscaNomAlumnoForm, which leaves the
-  // typed texts in Apellido1Buscado, Apellido2Buscado and NombreBuscado (a cancelled dialog
-  // leaves them as they were, so the previous search is repeated), then the positioning rule,
-  // the TNCGAAN order and the hand-over.
-  void BuscarPorNombre();
+  // typed texts in Apellido1Buscado, Apellido2Buscado and NombreBuscado, then the positioning
+  // rule, the TNCGAAN order and the hand-over; true. Cancelled: false, nothing moved and nothing
+  // handed over (the searched texts keep their values).
+  bool BuscarPorNombre();
+  // Its two halves, for a form that leaves what it shows only once the dialog was accepted: the
+  // dialog alone (false when cancelled, nothing changed), then the move to the texts it left.
+  bool PedirNombre();
+  void IrANombreBuscado();
+  // The pupil the shared context holds (the one the last search handed over), found again by
+  // his surnames and name exactly as Apellido1Buscado, Apellido2Buscado and NombreBuscado hold
+  // them; true, in TNCGAAN order. False, unmoved, when one of the three is empty or nobody bears
+  // them: the nearest key alone could be another pupil.
+  bool IrAlAlumnoEntregado();
   // "Búsqueda aleatoria de un alumno/a": the filter dialog on APELLIDO1, APELLIDO2, NOMBRE,
   // EXPED, DNI, TURNO, NIVEL, CURSO and GRUPO, each value matching the start of its field ("%"
   // stands for any run of characters), its previous values cleared. Cancelled: false, nothing
@@ -281,19 +295,138 @@ struct AccionesBusqueda {
 BotonesNavegador CreaBotonesNavegador(QWidget* barra, QBoxLayout* fila,
                                       const AccionesBusqueda& acciones);
 
-// The pupil panel of the forms that go through the pupils one at a time (absences, visits): the
-// name in bold; shift, level, course, group, identity number and record number read-only;
-// "Repite" and "Agota Conv." shown, not clickable; the photo box on the right. The caller
-// decides whether the photo box shows.
-struct PanelAlumno {
-  QFrame* Panel = nullptr;
+// What the bar of a per-pupil form holds besides the three searches and the close button.
+struct DisenoBarraAlumno {
+  QString nombreAleatoria = QStringLiteral("BotonBuscar");  // the random search's button
+  QString pistaAleatoria = QStringLiteral("Búsqueda aleatoria de un Alumno/a");  // its hint
+  bool ordenes = true;    // the three order buttons
+  int botones = 0;        // the pupils' navigator buttons (ui::NavButtons); 0: no navigator
+  int pagina = 0;         // the rows of its page buttons
+  int separacion = 0;     // the room on both sides of the navigator
+  // The form's own buttons, after the navigator.
+  std::function<void(QWidget* barra, QHBoxLayout* fila)> extra = {};
+  std::function<void()> cerrar = {};  // what the close button does; nothing given: reject
+};
+
+// The look of the pupil panel: the name in bold over a line of read-only data (field, caption,
+// width), "Repite" and "Agota Conv." after them, the photo box on the right.
+struct DisenoPanelAlumno {
+  struct Dato {
+    const char* campo;
+    const char* etiqueta;
+    int ancho;
+  };
+  QList<Dato> datos = {{"TURNO", "Turno", 2}, {"NIVEL", "Nivel", 6}, {"CURSO", "Curso", 4},
+                       {"GRUPO", "Grupo", 3}, {"DNI", "D.N.I.", 11}, {"EXPED", "Nº Exp.", 7}};
+  // How a data's width is given: in characters as wide as the widest of a digit and the
+  // average character, in average characters, or in pixels (the box then as wide, no less).
+  enum class Medida { Caracteres, CaracteresMedios, Pixeles };
+  Medida medida = Medida::Caracteres;
+  double escalaNombre = 1.2;  // the name's size against the form's font
+  bool marco = true;
+  QMargins margenes{6, 4, 6, 4};
+  // The data are stops of Tab and the two marks greyed (the record-like panels of the grade
+  // and discipline forms); otherwise the data take no focus and the marks only look checked.
+  bool fichaDeDatos = false;
+  // The name, the data and the form's own lines share the photo's height in a grid (the
+  // discipline forms), rather than standing together at the top.
+  bool repartirAlto = false;
+
+  // The panel of the grade forms: the record number first, the option last, a record's look.
+  static DisenoPanelAlumno Notas(Medida medida);
+};
+
+// The base of the forms that work on one pupil at a time (grades, grades from other schools,
+// absences, discipline, visits): the pupils (ALUMNOS, read-only) and their photographs, the
+// browser, the bar with the three searches, the orders, the pupils' navigator and the close
+// button, the pupil panel, and the hand-over. A form built on it adds its own tables and grids,
+// says what its searches do with the pupil found (FormActivate and the three Boton…Click), and
+// what a move of the navigator shows (AlumnoMovido).
+class FormularioPorAlumno : public QDialog {
+  Q_OBJECT
+ public:
+  ~FormularioPorAlumno() override;
+
+  // On every activation of the form.
+  virtual void FormActivate() = 0;
+  // The bar's three searches: the random one (or, with a pupil handed over, that pupil), the
+  // sequential one and the one by name.
+  virtual void BotonBuscarClick() = 0;
+  virtual void BotonBusquedaSecuencialClick() = 0;
+  virtual void BotonBuscarPorNombreClick() = 0;
+
+  NavegadorAlumnos& Navegador() const { return *Navegador_; }
+  // The pupil handed over (ExpedActual) when the form was made; empty when opened from the menu.
+  const QString& ExpedEntregado() const { return ExpedEntregado_; }
+  // A field of the pupil shown, without trailing blanks; empty with no pupil.
+  QString Alumno(const char* campo) const;
+  // "APELLIDO1 APELLIDO2, NOMBRE" of the pupil shown; empty with no pupil.
+  QString NombreAlumno() const;
+
+  common::ContextoPrincipal& Principal;
+  data::TableDataset* wwAlumnosTable;
+  data::TableDataset* wwFotosTable;
+
+  QToolButton* BotonBuscar = nullptr;
+  QToolButton* BotonBusquedaSecuencial = nullptr;
+  QToolButton* BotonBuscarPorNombre = nullptr;
+  QToolButton* BotonOrdenTNCG = nullptr;  // these three only in the forms with the orders
+  QToolButton* BotonOrdenNombre = nullptr;
+  QToolButton* BotonOrdenClave = nullptr;
+  QToolButton* BotonCerrar = nullptr;
+  ui::DbNavigator* wwDBNavigator1 = nullptr;  // the pupils' navigator, in the forms with one
+  // "Ningún alumno/a elegido", in the bar while the form shows nobody.
+  QLabel* SinAlumnoLabel = nullptr;
+
+  QFrame* PanelAlumno = nullptr;
   QLabel* NombreLabel = nullptr;
   QCheckBox* RepiteCheck = nullptr;
   QCheckBox* AgotaConvCheck = nullptr;
   QFrame* PanelFoto = nullptr;
   ui::DbImage* FotosDBImage = nullptr;
+
+ protected:
+  // Opens the pupils in the order of tag `tagAlumnos` and their photographs (the engine's error
+  // when one cannot be opened).
+  FormularioPorAlumno(common::ContextoPrincipal& principal, QWidget* parent,
+                      const QString& tagAlumnos);
+
+  // The bar, left to right: the searches, the orders, the navigator, the form's own buttons,
+  // the close button at the right end.
+  QWidget* CrearBarraAlumno(const DisenoBarraAlumno& diseno);
+
+  QFrame* CrearPanelAlumno(const DisenoPanelAlumno& diseno);
+  // A line of the form's own under the pupil's data.
+  void LineaPanel(QWidget* linea);
+
+  // Runs a search of the browser (or any move of the pupils) without showing each move it
+  // makes; its result. A pupil found takes "Ningún alumno/a elegido" away.
+  bool Buscar(const std::function<bool()>& busqueda);
+  bool Buscando() const { return Buscando_; }
+  // Opened on the pupil handed over: the searches and the navigator (and the orders, when
+  // asked) are switched off, the form stays on that pupil.
+  void FijarAlumno(bool tambienOrdenes = false);
+  // The opening of a form from the menu: the name search. Cancelled, the pupil of the shared
+  // context (the one the last search handed over) when he is there; otherwise the form says no
+  // pupil is chosen, and false: the form shows nobody, never another pupil than those.
+  bool BuscarPorNombreAlAbrir();
+  // The second half of it, for a form with its own name search: after the cancelled dialog, the
+  // shared context's pupil (true) or nobody, said so (false).
+  bool AlumnoDelContexto();
+  // "Ningún alumno/a elegido" shown (and the pupil panel hidden) or taken away.
+  void MostrarSinAlumno(bool si);
+  // The photo box shown when photographs are, fitted to the pupil's picture.
+  void AjustarFoto();
+
+  // The pupils moved outside a search (the navigator, a master-detail settling down).
+  virtual void AlumnoMovido() {}
+
+ private:
+  const QString ExpedEntregado_;
+  bool Buscando_ = false;
+  QVBoxLayout* LineasPanel_ = nullptr;  // the lines beside the photo, or
+  QGridLayout* RejillaPanel_ = nullptr;  // their grid when they share its height
+  std::unique_ptr<NavegadorAlumnos> Navegador_;
 };
-PanelAlumno CreaPanelAlumno(QWidget* parent, data::TableDataset* alumnos,
-                            data::TableDataset* fotos);
 
 }  // namespace tav::pupils

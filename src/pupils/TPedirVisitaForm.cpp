@@ -224,17 +224,19 @@ TPedirVisitaForm::TPedirVisitaForm(common::ContextoPrincipal& principal, QWidget
   pie->addWidget(BotonCerrar2);
   pie->addWidget(ayuda);
 
-  auto* centro = new QHBoxLayout;
+  // The attendees, the day and hour and the agenda: none of it while no pupil is chosen.
+  Centro_ = new QWidget(this);
+  auto* centro = new QHBoxLayout(Centro_);
+  centro->setContentsMargins(0, 0, 0, 0);
   centro->addLayout(izquierda, 2);
   centro->addWidget(PanelAgenda, 3);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addWidget(CrearBarraAlumno({}));
-  layout->addWidget(CrearPanelAlumno());
-  layout->addLayout(centro, 1);
+  layout->addWidget(CrearPanelAlumno({}));
+  layout->addWidget(Centro_, 1);
   layout->addLayout(pie);
   resize(1100, 700);  // with its frame, within a screen of 768 lines
-  ui::onActivate(this, [this] { FormActivate(); });
 }
 
 TPedirVisitaForm::~TPedirVisitaForm() = default;
@@ -246,7 +248,10 @@ void TPedirVisitaForm::FormActivate() {
   Periodos_ = visitas::Periodos::DeDocIni(Principal.PathDatos);
   FechaAgenda_ = QDate::currentDate();
   if (ExpedEntregado().isEmpty()) {
-    BotonBuscarPorNombreClick();
+    if (!BuscarPorNombreAlAbrir()) {
+      Centro_->hide();
+      return;
+    }
   } else if (!PosicionarEntregado()) {
     return;
   }
@@ -254,6 +259,7 @@ void TPedirVisitaForm::FormActivate() {
 }
 
 void TPedirVisitaForm::AlumnoMostrado() {
+  Centro_->show();
   AsisVacia->close();
   CrearTablaAsisVacia();
   AsisVacia->open();

@@ -39,7 +39,7 @@ class TPedirVisitaForm : public VisitasAlumnoBase {
   ~TPedirVisitaForm() override;
 
   // On show: the periods, today as the agenda date, the name search, then the pupil handed over.
-  void FormActivate();
+  void FormActivate() override;
 
   void BitBtn1Click();  // "Padre"
   void BitBtn2Click();  // "Madre"
@@ -87,6 +87,7 @@ class TPedirVisitaForm : public VisitasAlumnoBase {
   void AlumnoMostrado() override;
 
  private:
+  QWidget* Centro_ = nullptr;
   void CrearTablaAsisVacia();
   void CrearTablaAgendaProfes();
   // Rebuilds the agenda and marks teacher `clave` on the agenda date.

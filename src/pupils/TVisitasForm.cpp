@@ -127,11 +127,10 @@ TVisitasForm::TVisitasForm(common::ContextoPrincipal& principal, QWidget* parent
                        &TVisitasForm::BotonImprimirClick);
     fila->addWidget(BotonImprimir);
   }));
-  layout->addWidget(CrearPanelAlumno());
+  layout->addWidget(CrearPanelAlumno({}));
   layout->addLayout(centro, 1);
   layout->addLayout(pie);
   resize(1000, 640);
-  ui::onActivate(this, [this] { FormActivate(); });
 }
 
 TVisitasForm::~TVisitasForm() = default;
@@ -152,7 +151,7 @@ void TVisitasForm::CrearTabla0() {
   auto t = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempViA0"), {},
                            data::Access::Writable);
   t->append();
-  t->field(QStringLiteral("NOMBRE"))->setValue(visitas::NombreAlumno(*wwAlumnosTable).left(50));
+  t->field(QStringLiteral("NOMBRE"))->setValue(NombreAlumno().left(50));
   for (const char* campo : {"TURNO", "NIVEL", "CURSO", "GRUPO", "EXPED"})
     t->field(QLatin1String(campo))->setValue(data::text(*wwAlumnosTable, campo));
   t->post();

@@ -22,7 +22,7 @@ class TVisitasForm : public VisitasAlumnoBase {
   ~TVisitasForm() override;
 
   // On show: the handed-over pupil, else the first by record number.
-  void FormActivate();
+  void FormActivate() override;
   void BotonGuardarClick();
   // TempViA0 and TempViA1 of the workstation, then the template.
   void BotonImprimirClick();

@@ -233,8 +233,12 @@ TEST_F(DisciplinaForms, FilesFormCountsSearchesNumbersAndPrintsTheCurrentFile) {
                      {"EXPED_NUM", tav::absences::ClaveExpediente("12", n)},
                      {"DIA_INCIDE", QDate(2025, 9, 30)}, {"INSTRUCTOR", "P02"}});
   TExpedientesDisciplinariosForm f(p);
-  f.MostrarDialogo = [](QDialog&) { return int(QDialog::Rejected); };  // the last search again
+  // Opened from the menu with the name search cancelled: the pupil the shared context holds (the
+  // one the last search handed over); a cancel never searches again with old texts.
+  f.MostrarDialogo = [](QDialog&) { return int(QDialog::Rejected); };
   p.Apellido1Buscado = "RUIZ";
+  p.Apellido2Buscado = "SOTO";
+  p.NombreBuscado = "LUIS";
   f.FormActivate();
   EXPECT_EQ(f.NombreLabel->text(), "RUIZ SOTO, LUIS");
   EXPECT_EQ(f.Label6->text(), "2 Expedientes");
@@ -253,9 +257,12 @@ TEST_F(DisciplinaForms, FilesFormCountsSearchesNumbersAndPrintsTheCurrentFile) {
   EXPECT_EQ(temp[0].value("SEXO").toString(), "H");
 
   // Another pupil: none yet, then one entered here, numbered when saved.
-  p.Apellido1Buscado = "PÉREZ";
-  p.Apellido2Buscado.clear();
-  p.NombreBuscado.clear();
+  f.MostrarDialogo = [this](QDialog&) {
+    p.Apellido1Buscado = "PÉREZ";
+    p.Apellido2Buscado.clear();
+    p.NombreBuscado.clear();
+    return int(QDialog::Accepted);
+  };
   f.BotonBuscarPorNombreClick();
   EXPECT_EQ(f.Label6->text(), "sin Expedientes");
   EXPECT_EQ(mensajes().last(), "Alumno sin Expedientes Disciplinarios");
@@ -281,6 +288,58 @@ TEST_F(DisciplinaForms, FilesFormCountsSearchesNumbersAndPrintsTheCurrentFile) {
   }
   // cleared when the form is freed
   EXPECT_FALSE(p.Estado<tav::absences::EntregaExpedientes>().DesdeDisciplina);
+}
+
+// A cancelled name search moves nobody. Opened from the menu with only a search's texts in the
+// shared context, both forms show nobody and say so; later the pupil shown stays, though the
+// last search found another one.
+TEST_F(DisciplinaForms, ACancelledNameSearchLeavesThePupilShownOrNobody) {
+  const auto rechaza = [](QDialog&) { return int(QDialog::Rejected); };
+  const auto buscaRuiz = [this](QDialog&) {
+    p.Apellido1Buscado = "RUIZ";
+    return int(QDialog::Accepted);
+  };
+  {
+    p.Apellido1Buscado = "RUIZ";
+    TDisciplinaForm f(p);
+    f.MostrarDialogo = rechaza;
+    f.FormActivate();
+    EXPECT_FALSE(f.SinAlumnoLabel->isHidden());
+    EXPECT_TRUE(f.PanelIncidencias->isHidden());
+    EXPECT_EQ(p.ExpedActual, "");
+
+    f.MostrarDialogo = buscaRuiz;
+    f.BotonBuscarPorNombre->click();
+    ASSERT_EQ(f.NombreLabel->text(), "RUIZ SOTO, LUIS");
+    EXPECT_TRUE(f.SinAlumnoLabel->isHidden());
+    f.DBNavigator1->click(NavButton::Prior);
+    ASSERT_EQ(f.NombreLabel->text(), "PÉREZ GÓMEZ, ANA");
+    f.MostrarDialogo = rechaza;
+    f.BotonBuscarPorNombre->click();
+    EXPECT_EQ(f.NombreLabel->text(), "PÉREZ GÓMEZ, ANA");
+    EXPECT_EQ(f.wwAlumnosTable->field("EXPED")->asString().trimmed(), "13");
+    EXPECT_EQ(p.ExpedActual, "13");  // the pupil shown, as this form always hands over
+  }
+  {
+    p.ExpedActual.clear();
+    p.Apellido1Buscado = "RUIZ";
+    p.Apellido2Buscado.clear();
+    p.NombreBuscado.clear();
+    TExpedientesDisciplinariosForm f(p);
+    f.MostrarDialogo = rechaza;
+    f.FormActivate();
+    EXPECT_FALSE(f.SinAlumnoLabel->isHidden());
+    EXPECT_TRUE(f.PanelAlumno->isHidden());
+
+    f.MostrarDialogo = buscaRuiz;
+    f.BotonBuscarPorNombre->click();
+    ASSERT_EQ(f.NombreLabel->text(), "RUIZ SOTO, LUIS");
+    p.Apellido1Buscado = "PÉREZ";  // another form's search since
+    f.MostrarDialogo = rechaza;
+    f.BotonBuscarPorNombre->click();
+    EXPECT_EQ(f.NombreLabel->text(), "RUIZ SOTO, LUIS");
+    EXPECT_EQ(f.wwAlumnosTable->field("EXPED")->asString().trimmed(), "12");
+  }
 }
 
 TEST_F(DisciplinaForms, CatalogueNumbersNewDescriptionsAndSaysWhenThereIsNothingToPrint) {

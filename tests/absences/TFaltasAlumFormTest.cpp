@@ -15,6 +15,7 @@
 #include "absences/TFaltasAlumForm.h"
 #include "common/Listados.h"
 #include "data/TableDataset.h"
+#include "pupils/Pupils.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 
@@ -139,6 +140,28 @@ TEST_F(FaltasAlumTest, OpensOnTheHandedOverPupilWithItsRowsInDateOrderAndItsTota
             (QStringList{"MAT", "2", "1"}));
   EXPECT_EQ(celda(g, 4, 0), "");
   EXPECT_TRUE(messages().isEmpty());
+}
+
+// A cancelled name search moves nobody: the pupil shown keeps his rows on screen, though the
+// last search found another one, and nothing is handed over.
+TEST_F(FaltasAlumTest, ACancelledNameSearchLeavesThePupilShown) {
+  auto f = std::make_unique<TFaltasAlumForm>(p);
+  f->FormActivate();
+  f->Navegador().MostrarDialogo = [this](QDialog&) {
+    p.Apellido1Buscado = "OTRO";
+    return int(QDialog::Accepted);
+  };
+  f->BotonBuscarPorNombre->click();
+  ASSERT_EQ(f->NombreLabel->text(), "OTRO ALUMNO, LUIS");
+  f->wwDBNavigator1->click(tav::ui::NavButton::Next);
+  ASSERT_EQ(f->NombreLabel->text(), "GARCÍA LÓPEZ, ANA");
+  p.ExpedActual.clear();
+
+  f->Navegador().MostrarDialogo = [](QDialog&) { return int(QDialog::Rejected); };
+  f->BotonBuscarPorNombre->click();
+  EXPECT_EQ(f->NombreLabel->text(), "GARCÍA LÓPEZ, ANA");
+  EXPECT_EQ(f->wwFaltasAlumTable->recordCount(), 6);
+  EXPECT_EQ(p.ExpedActual, "");
 }
 
 TEST_F(FaltasAlumTest, RowsTypedChangedAndDeletedAreStoredWithThePupilsKey) {

@@ -10,6 +10,7 @@
 #include "data/TableDataset.h"
 #include "evaluation/NucleoNotas.h"
 #include "evaluation/TNotasExternasForm.h"
+#include "pupils/Pupils.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 
@@ -59,6 +60,34 @@ TEST_F(NotasExternas, OpenedOnARecordsPupilReadsHisCoursesAndGrades) {
   EXPECT_EQ(modelo->index(0, 3).data().toString(), "N7");
   f->show();
   uitest::saveScreenshot(f.get(), "NotasExternasForm");
+}
+
+// Opened from the menu: a cancelled name search with nobody in the shared context shows nobody;
+// later a cancelled search leaves the pupil shown with his courses, though the last search found
+// another one.
+TEST_F(NotasExternas, ACancelledNameSearchLeavesThePupilShownOrNobody) {
+  p.ExpedActual.clear();
+  auto f = std::make_unique<TNotasExternasForm>(p);
+  f->Navegador().MostrarDialogo = [](QDialog&) { return int(QDialog::Rejected); };
+  f->FormActivate();
+  EXPECT_FALSE(f->SinAlumnoLabel->isHidden());
+  EXPECT_TRUE(f->PanelAlumno->isHidden());
+
+  f->Navegador().MostrarDialogo = [this](QDialog&) {
+    p.Apellido1Buscado = "ALBA";
+    return int(QDialog::Accepted);
+  };
+  f->BotonBuscarPorNombre->click();
+  ASSERT_EQ(f->LabelNombre->text(), "ALBA SOTO, ANA");
+  EXPECT_TRUE(f->SinAlumnoLabel->isHidden());
+  f->wwDBNavigator1->click(tav::ui::NavButton::Next);
+  ASSERT_EQ(f->LabelNombre->text(), "ESTÉVEZ SOTO, ANA");
+
+  f->Navegador().MostrarDialogo = [](QDialog&) { return int(QDialog::Rejected); };
+  f->BotonBuscarPorNombre->click();
+  EXPECT_EQ(f->LabelNombre->text(), "ESTÉVEZ SOTO, ANA");
+  EXPECT_FALSE(f->PanelAlumno->isHidden());
+  EXPECT_EQ(f->NotasExternas1->recordCount(), 1);
 }
 
 TEST_F(NotasExternas, StoresACourseAndItsGradesUnderTheRules) {

@@ -290,8 +290,11 @@ TEST_F(EvaluacionAlumnoTest, AverageLeavesOutExemptConvalidatedAndUnknownCodesWh
 }
 
 TEST_F(EvaluacionAlumnoTest, MovingOnStoresTheCardWithItsOwnAverageAndReadsTheNewCoursesFlags) {
-  // From the menu: the search by name, its dialog cancelled, repeats the last one made.
+  // From the menu: the search by name, its dialog cancelled, shows the pupil the shared context
+  // holds (the last one a search handed over) rather than searching again with old texts.
   p.Apellido1Buscado = "ALONSO";
+  p.Apellido2Buscado = "BLANCO";
+  p.NombreBuscado = "ANA";
   auto f = std::make_unique<TEvaluacionAlumno>(p);
   f->Navegador().MostrarDialogo = [](QDialog&) { return int(QDialog::Rejected); };
   f->show();
@@ -322,6 +325,46 @@ TEST_F(EvaluacionAlumnoTest, MovingOnStoresTheCardWithItsOwnAverageAndReadsTheNe
   EXPECT_FALSE(f->TablasEscribibles());
   EXPECT_EQ(notas("ALUMNOT", "103"), QStringList());
   EXPECT_TRUE(fichas("103").isEmpty());
+}
+
+// A cancelled name search moves nobody: opened from the menu with only the texts of a search in
+// the shared context the form shows nobody and says so; later, the pupil shown and his grades
+// stay on screen, though the last search found another one.
+TEST_F(EvaluacionAlumnoTest, ACancelledNameSearchLeavesThePupilShownOrNobody) {
+  p.Apellido1Buscado = "ALONSO";
+  auto f = std::make_unique<TEvaluacionAlumno>(p);
+  f->Navegador().MostrarDialogo = [](QDialog&) { return int(QDialog::Rejected); };
+  f->show();
+  f->activateWindow();
+  ASSERT_TRUE(uitest::waitFor([&] { return f->SinAlumnoLabel->isVisible(); }, 1000));
+  EXPECT_EQ(f->SinAlumnoLabel->text(), "Ningún alumno/a elegido");
+  EXPECT_EQ(f->LabelNombre->text(), "");
+  EXPECT_FALSE(f->PanelAlumno->isVisible());
+  EXPECT_FALSE(f->wwNotasDBGrid->isVisible());
+
+  // Luis by name (the dialog leaves what was typed in the shared context), then back to Ana.
+  f->Navegador().MostrarDialogo = [this](QDialog&) {
+    p.Apellido1Buscado = "BRAVO";
+    p.Apellido2Buscado.clear();
+    p.NombreBuscado.clear();
+    return int(QDialog::Accepted);
+  };
+  f->BotonBuscarPorNombre->click();
+  EXPECT_EQ(f->LabelNombre->text(), "BRAVO CASTRO, LUIS");
+  EXPECT_FALSE(f->SinAlumnoLabel->isVisible());
+  ASSERT_TRUE(f->ElegirEvaluacion("1"));
+  f->wwDBNavigator1->click(tav::ui::NavButton::Prior);
+  ASSERT_EQ(f->LabelNombre->text(), "ALONSO BLANCO, ANA");
+  const QString clave = f->ClaveActual();
+
+  f->Navegador().MostrarDialogo = [](QDialog&) { return int(QDialog::Rejected); };
+  f->BotonBuscarPorNombre->click();
+  EXPECT_EQ(f->LabelNombre->text(), "ALONSO BLANCO, ANA");
+  EXPECT_EQ(f->wwAlumnosTable->field("EXPED")->asString().trimmed(), "100");
+  EXPECT_EQ(f->ClaveActual(), clave);
+  EXPECT_TRUE(f->wwNotasDBGrid->isVisible());
+  EXPECT_EQ(f->wwDBEvaluacionCombo->currentData().toString(), "1");
+  EXPECT_EQ(p.ExpedActual, "");
 }
 
 TEST_F(EvaluacionAlumnoTest, ClosedEvaluationOrReadOnlyLevelMakeNothingAndTakeNoGrade) {

@@ -102,7 +102,7 @@ TEST_F(NavegadorTest, NameSearchLandsOnTheNearestPupilOrdersByGroupAndHandsThePu
     f.OKBtn->click();
     return d.result();
   };
-  navegador->BuscarPorNombre();
+  EXPECT_TRUE(navegador->BuscarPorNombre());
   EXPECT_EQ(actual(), "2");
   EXPECT_EQ(alumnos->tagName(), "TNCGAAN");
   EXPECT_EQ(p.ExpedActual, "2");
@@ -112,17 +112,21 @@ TEST_F(NavegadorTest, NameSearchLandsOnTheNearestPupilOrdersByGroupAndHandsThePu
   alumnos->first();
   EXPECT_EQ(actual(), "5");  // group 1ESO1A comes first
 
-  // Cancelled: the fields keep the last pupil found, so the search lands on him again.
+  // Cancelled: nobody moves and nothing is handed over; the searched texts stay as they were.
   irA("4");
+  p.ExpedActual.clear();
   navegador->MostrarDialogo = [](QDialog& d) {
     auto& f = dynamic_cast<TBuscaNomAlumnoForm&>(d);
     f.Apellido1Edit->setText("RUIZ");
     f.BotonCancelar->click();
     return d.result();
   };
-  navegador->BuscarPorNombre();
-  EXPECT_EQ(actual(), "2");
-  EXPECT_EQ(p.ExpedActual, "2");
+  EXPECT_FALSE(navegador->BuscarPorNombre());
+  EXPECT_EQ(actual(), "4");
+  EXPECT_EQ(alumnos->tagName(), "EXPED");
+  EXPECT_EQ(p.ExpedActual, "");
+  EXPECT_EQ(p.Apellido1Buscado, "GARCIA");
+  EXPECT_EQ(p.NombreBuscado, "LUIS");
 
   // Everything empty: the fields are emptied, nobody moves, the pupil shown is handed over.
   irA("3");
@@ -134,6 +138,34 @@ TEST_F(NavegadorTest, NameSearchLandsOnTheNearestPupilOrdersByGroupAndHandsThePu
   EXPECT_EQ(actual(), "3");
   EXPECT_EQ(p.ExpedActual, "3");
   EXPECT_EQ(p.NombreBuscado, "EVA");
+}
+
+// The pupil the shared context holds is found again only by all three names as they are; a
+// nearest key would be somebody else.
+TEST_F(NavegadorTest, ThePupilHandedOverIsFoundAgainOnlyByHisThreeNamesExactly) {
+  struct Caso {
+    const char *a1, *a2, *n;
+    const char* esperado;  // "4" (where the cursor stood) when he is not found
+  };
+  const Caso casos[] = {
+      {"GARCIA", "LOPEZ", "LUIS", "2"}, {"RUIZ", "BLANCO", "CARLOS", "5"},
+      {"GARCIA", "LOPEZ", "L", "4"},     // the nearest key is LUIS: not him
+      {"GARCIA", "LOPEZ", "", "4"},      // a search's texts, not a pupil handed over
+      {"", "", "", "4"},                 {"ZAPATA", "ZAPATA", "ZOE", "4"},  // past the end
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(QStringLiteral("%1|%2|%3").arg(c.a1, c.a2, c.n).toStdString());
+    irA("4");
+    p.Apellido1Buscado = c.a1;
+    p.Apellido2Buscado = c.a2;
+    p.NombreBuscado = c.n;
+    p.ExpedActual.clear();
+    const bool hallado = navegador->IrAlAlumnoEntregado();
+    EXPECT_EQ(hallado, QString(c.esperado) != "4");
+    EXPECT_EQ(actual(), c.esperado);
+    EXPECT_EQ(alumnos->tagName(), hallado ? "TNCGAAN" : "EXPED");
+    EXPECT_EQ(p.ExpedActual, "");  // finding him again hands nothing over
+  }
 }
 
 TEST_F(NavegadorTest, RandomSearchMatchesTheStartOfEachFieldAndDropsTheFilterAfterwards) {

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QMap>
 
 #include "FormTestSupport.h"
@@ -366,6 +368,46 @@ TEST_F(VisitasTest, VisitsOfAPupilAreKeyedDeletedWithTheirAttendeesAndPrinted) {
   f->wwVisitasTable->remove();
   EXPECT_EQ(column("VISITAS", "NUM_VISITA"), (QStringList{"2", "3"}));
   EXPECT_EQ(column("ASISTENT", "NUM_VISITA"), QStringList{"2"});
+}
+
+// A cancelled name search moves nobody: the visits form keeps the pupil shown, though the last
+// search found another one; the appointment form opened from the menu with only a search's texts
+// in the shared context shows nobody and books for nobody.
+TEST_F(VisitasTest, ACancelledNameSearchLeavesThePupilShownOrNobody) {
+  visita(1, "123", kLunes, "10:00", "2");
+  visita(2, "123", kLunes.addDays(1), "10:00", "2");
+  visita(3, "7", kLunes, "09:00", "3");
+  const auto rechaza = [](QDialog&) { return int(QDialog::Rejected); };
+  {
+    auto f = std::make_unique<TVisitasForm>(p);
+    f->FormActivate();
+    f->Navegador().MostrarDialogo = [this](QDialog&) {
+      p.Apellido1Buscado = "RUIZ";
+      return int(QDialog::Accepted);
+    };
+    f->BotonBuscarPorNombre->click();
+    ASSERT_EQ(f->NombreLabel->text(), "RUIZ PÉREZ, LUIS");
+    f->wwDBNavigator1->click(tav::ui::NavButton::Prior);
+    ASSERT_EQ(f->NombreLabel->text(), "GARCÍA LÓPEZ, ANA");
+    p.ExpedActual.clear();
+    f->Navegador().MostrarDialogo = rechaza;
+    f->BotonBuscarPorNombre->click();
+    EXPECT_EQ(f->NombreLabel->text(), "GARCÍA LÓPEZ, ANA");
+    EXPECT_EQ(f->wwVisitasTable->recordCount(), 1);
+    EXPECT_EQ(p.ExpedActual, "");
+  }
+  {
+    p.ExpedActual.clear();
+    p.Apellido1Buscado = "RUIZ";
+    p.Apellido2Buscado.clear();
+    p.NombreBuscado.clear();
+    auto f = std::make_unique<TPedirVisitaForm>(p);
+    f->Navegador().MostrarDialogo = rechaza;
+    f->FormActivate();
+    EXPECT_FALSE(f->SinAlumnoLabel->isHidden());
+    EXPECT_TRUE(f->PanelAlumno->isHidden());
+    EXPECT_FALSE(f->BitBtn9->isVisibleTo(f.get()));  // "Confirmar"
+  }
 }
 
 TEST_F(VisitasTest, ListsComparedAsDatesAcrossAYearEndAndByTeacherCode) {

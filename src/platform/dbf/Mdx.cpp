@@ -504,6 +504,14 @@ QByteArray MdxFile::keyOf(int tagNo, const QByteArray& record) const {
   return d->expr(d->tags[size_t(tagNo)]).key(record);
 }
 
+namespace {
+// A search for a number with nothing in it (no value, or blanks, as a link from a master with no
+// row hands over) looks for the blank key rather than refusing the search.
+bool isBlankSearch(const QVariant& value) {
+  return value.isNull() || value.toString().trimmed().isEmpty();
+}
+}  // namespace
+
 QByteArray MdxFile::searchKey(int tagNo, const QVariant& value, int* prefixLength) const {
   const TagInfo& info = tag(tagNo);
   const auto& t = d->tags[size_t(tagNo)];
@@ -513,8 +521,9 @@ QByteArray MdxFile::searchKey(int tagNo, const QVariant& value, int* prefixLengt
     case 'N': {
       bool ok = false;
       const double v = value.toDouble(&ok);
-      if (!ok && !value.isNull()) throw errors::searchValueNotNumeric(d->tableName, info.def.name);
-      numericKeyFromDouble(v, key.data());
+      if (!ok && !isBlankSearch(value))
+        throw errors::searchValueNotNumeric(d->tableName, info.def.name);
+      numericKeyFromDouble(ok ? v : 0.0, key.data());
       break;
     }
     case 'D': {
@@ -526,8 +535,9 @@ QByteArray MdxFile::searchKey(int tagNo, const QVariant& value, int* prefixLengt
     case '+': {
       bool ok = false;
       const qlonglong v = value.toLongLong(&ok);
-      if (!ok && !value.isNull()) throw errors::searchValueNotNumeric(d->tableName, info.def.name);
-      if (value.isNull())
+      if (!ok && !isBlankSearch(value))
+        throw errors::searchValueNotNumeric(d->tableName, info.def.name);
+      if (!ok)
         key.fill('\0');  // a blank field
       else
         longKey(std::int32_t(std::clamp<qlonglong>(v, INT32_MIN, INT32_MAX)), key.data());

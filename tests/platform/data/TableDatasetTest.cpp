@@ -437,6 +437,21 @@ TEST_F(DatasetTest, MasterDetailFollowsFillsAndPosts) {
   EXPECT_EQ(detail->recordCount(), 3);
 }
 
+// A detail linked on a number, over a master with no row (a pupil with no visits yet): the
+// blank link finds nothing instead of refusing the search as not numeric.
+TEST_F(DatasetTest, ANumericLinkFromAnEmptyMasterShowsNothing) {
+  createScratchTable(db_, kTavDatos, "VISITAS", {FieldDef::N("NUM", 5), FieldDef::C("MOTIVO", 10)},
+                     {tag("NUM", "NUM")});
+  auto master = open("ALUMNOS", "EXPED");
+  auto detail = open("VISITAS", "NUM");
+  add(*detail, {{"NUM", 3}, {"MOTIVO", "TRES"}});
+  add(*detail, {{"NUM", 4}, {"MOTIVO", "CUATRO"}});
+  ASSERT_NO_THROW(detail->setMaster(master.get(), {"NOTA"}, {"NUM"}));
+  EXPECT_TRUE(detail->isEmpty());
+  add(*master, {{"EXPED", "1"}, {"NOTA", 3}});
+  EXPECT_EQ(column(*detail, "MOTIVO"), (QStringList{"TRES"}));
+}
+
 TEST_F(DatasetTest, CalculatedAndLookupFields) {
   auto paises = open("PAISES", "CODIGO");
   add(*paises, {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}});
