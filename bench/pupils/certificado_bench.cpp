@@ -24,8 +24,8 @@
 #include "common/Servicios.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
-#include "pupils/NotasAnoAlumno.h"
-#include "pupils/TCertificadosForm.h"
+#include "pupils/expediente/NotasAnoAlumno.h"
+#include "pupils/expediente/TCertificadosForm.h"
 #include "ui/MessageBox.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "dbf/Table.h"
 #include "pupils/Pupils.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
-#include "pupils/TDatosAlumnoForm.h"
+#include "pupils/ficha/TDatosAlumnoForm.h"
 #include "ui/DbNavigator.h"
 #include "ui/MessageBox.h"
 

@@ -26,8 +26,8 @@
 #include "common/TableSchema.h"
 #include "core/Paths.h"
 #include "dbf/Table.h"
-#include "pupils/AltaBajaAlumno.h"
-#include "pupils/CambioExpediente.h"
+#include "pupils/ficha/AltaBajaAlumno.h"
+#include "pupils/matricula/CambioExpediente.h"
 
 using namespace tav;
 using pupils::TablaDeAlumno;

@@ -17,7 +17,7 @@
 #include "absences/TExpedientesDisciplinariosForm.h"
 #include "absences/TMotivosFaltasForm.h"
 #include "common/Accesos.h"
-#include "pupils/TDatosAlumnoForm.h"
+#include "pupils/ficha/TDatosAlumnoForm.h"
 #include "ui/DbNavigator.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Mdx.h"
 #include "core/UserError.h"
-#include "pupils/AltaBajaAlumno.h"
+#include "pupils/ficha/AltaBajaAlumno.h"
 
 using namespace tav::pupils;
 using tav::common::ContextoPrincipal;

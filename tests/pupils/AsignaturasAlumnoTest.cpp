@@ -7,7 +7,7 @@
 #include "common/TableSchema.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "pupils/AsignaturasAlumno.h"
+#include "pupils/ficha/AsignaturasAlumno.h"
 
 using namespace tav::pupils;
 using formtest::rechazo;

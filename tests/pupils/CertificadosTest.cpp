@@ -16,9 +16,9 @@
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
-#include "pupils/Certificados.h"
-#include "pupils/NotasAnoAlumno.h"
-#include "pupils/TCertificadosForm.h"
+#include "pupils/expediente/Certificados.h"
+#include "pupils/expediente/NotasAnoAlumno.h"
+#include "pupils/expediente/TCertificadosForm.h"
 #include "report/Renderer.h"
 
 namespace {

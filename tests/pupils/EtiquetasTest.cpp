@@ -15,9 +15,9 @@
 #include "common/Listados.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
-#include "pupils/Etiquetas.h"
-#include "pupils/TEtiquetasAlumnosGruposForm.h"
-#include "pupils/TEtiquetasAlumnosSeleccionadosGruposForm.h"
+#include "pupils/oficina/Etiquetas.h"
+#include "pupils/oficina/TEtiquetasAlumnosGruposForm.h"
+#include "pupils/oficina/TEtiquetasAlumnosSeleccionadosGruposForm.h"
 #include "report/Renderer.h"
 #include "ui/DbGrid.h"
 

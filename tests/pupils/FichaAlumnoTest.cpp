@@ -12,7 +12,7 @@
 #include "Instalacion.h"
 #include "common/Listados.h"
 #include "data/TableDataset.h"
-#include "pupils/FichaAlumno.h"
+#include "pupils/ficha/FichaAlumno.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "MatriculaDatos.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
-#include "pupils/TAsignarGrupoForm.h"
+#include "pupils/matricula/TAsignarGrupoForm.h"
 #include "ui/DbGrid.h"
 
 using namespace tav::pupils;

@@ -14,9 +14,9 @@
 #include "common/TrabajoPendiente.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
-#include "pupils/MatriculaAlumnos.h"
+#include "pupils/matricula/MatriculaAlumnos.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
-#include "pupils/TCambioDeGrupoForm.h"
+#include "pupils/matricula/TCambioDeGrupoForm.h"
 #include "ui/MessageBox.h"
 
 using namespace tav::pupils;

@@ -23,8 +23,8 @@
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
-#include "pupils/MatriculaAlumnos.h"
-#include "pupils/TMatriculacionGrupalForm.h"
+#include "pupils/matricula/MatriculaAlumnos.h"
+#include "pupils/matricula/TMatriculacionGrupalForm.h"
 #include "ui/DbGrid.h"
 #include "ui/MessageBox.h"
 

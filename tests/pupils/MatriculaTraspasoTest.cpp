@@ -17,8 +17,8 @@
 #include "common/Listados.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
-#include "pupils/MatriculaAlumnos.h"
-#include "pupils/TTraspasoAlumnosForm.h"
+#include "pupils/matricula/MatriculaAlumnos.h"
+#include "pupils/matricula/TTraspasoAlumnosForm.h"
 #include "report/Renderer.h"
 #include "ui/MessageBox.h"
 

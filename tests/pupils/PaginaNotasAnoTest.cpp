@@ -10,7 +10,7 @@
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
-#include "pupils/PaginaNotasAno.h"
+#include "pupils/expediente/PaginaNotasAno.h"
 #include "report/Renderer.h"
 #include "ui/DbChoice.h"
 

@@ -14,10 +14,10 @@
 #include <chrono>
 #include <thread>
 
-#include "pupils/AltaBajaAlumno.h"
+#include "pupils/ficha/AltaBajaAlumno.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
-#include "pupils/Preinscripcion.h"
+#include "pupils/matricula/Preinscripcion.h"
 #include "common/ClavesAlumno.h"
 #include "common/Listados.h"
 #include "common/TrabajoPendiente.h"

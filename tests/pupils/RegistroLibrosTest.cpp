@@ -11,8 +11,8 @@
 #include "common/Listados.h"
 #include "data/Condition.h"
 #include "data/TableDataset.h"
-#include "pupils/TLibroRegistroEntradasForm.h"
-#include "pupils/TLibroRegistroSalidasForm.h"
+#include "pupils/oficina/TLibroRegistroEntradasForm.h"
+#include "pupils/oficina/TLibroRegistroSalidasForm.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
 

@@ -13,7 +13,7 @@
 
 #include "Instalacion.h"
 #include "data/TableDataset.h"
-#include "pupils/TEntradasSalidasForm.h"
+#include "pupils/oficina/TEntradasSalidasForm.h"
 
 namespace {
 

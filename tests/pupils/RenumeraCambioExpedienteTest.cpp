@@ -13,7 +13,7 @@
 #include "RenumeraFixture.h"
 #include "common/TrabajoPendiente.h"
 #include "core/UserError.h"
-#include "pupils/CambioExpediente.h"
+#include "pupils/matricula/CambioExpediente.h"
 
 using namespace tav::pupils;
 using renumeratest::TresAnos;

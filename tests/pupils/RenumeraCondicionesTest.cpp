@@ -10,8 +10,8 @@
 #include "RenumeraFixture.h"
 #include "common/ClavesAlumno.h"
 #include "core/UserError.h"
-#include "pupils/AltaBajaAlumno.h"
-#include "pupils/CondicionesAlumnos.h"
+#include "pupils/ficha/AltaBajaAlumno.h"
+#include "pupils/matricula/CondicionesAlumnos.h"
 
 using namespace tav::pupils;
 

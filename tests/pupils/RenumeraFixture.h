@@ -11,7 +11,7 @@
 #include "Instalacion.h"
 #include "common/Clipper.h"
 #include "common/TableSchema.h"
-#include "pupils/AltaBajaAlumno.h"
+#include "pupils/ficha/AltaBajaAlumno.h"
 
 namespace renumeratest {
 

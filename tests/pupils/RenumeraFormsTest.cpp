@@ -11,9 +11,9 @@
 #include "RenumeraFixture.h"
 #include "common/TrabajoPendiente.h"
 #include "data/TableDataset.h"
-#include "pupils/TCambiarNumExpedForm.h"
-#include "pupils/TConfBorra.h"
-#include "pupils/TConfsusti.h"
+#include "pupils/matricula/TCambiarNumExpedForm.h"
+#include "pupils/ficha/TConfBorra.h"
+#include "pupils/matricula/TConfsusti.h"
 #include "ui/DbNavigator.h"
 
 using namespace tav::pupils;

@@ -13,8 +13,8 @@
 #include "Instalacion.h"
 #include "common/TrabajoPendiente.h"
 #include "dbf/Table.h"
-#include "pupils/Hermanos.h"
-#include "pupils/TBuscarHermanosForm.h"
+#include "pupils/matricula/Hermanos.h"
+#include "pupils/matricula/TBuscarHermanosForm.h"
 
 using namespace tav::pupils;
 using tav::common::FolderKind;

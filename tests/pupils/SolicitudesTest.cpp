@@ -9,9 +9,9 @@
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
-#include "pupils/Solicitudes.h"
-#include "pupils/TLibroEscolarForm.h"
-#include "pupils/TTitulosForm.h"
+#include "pupils/oficina/Solicitudes.h"
+#include "pupils/expediente/TLibroEscolarForm.h"
+#include "pupils/oficina/TTitulosForm.h"
 #include "report/Renderer.h"
 #include "ui/DbDateEdit.h"
 

@@ -12,7 +12,7 @@
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
-#include "pupils/TColegiosForm.h"
+#include "pupils/ficha/TColegiosForm.h"
 
 namespace {
 

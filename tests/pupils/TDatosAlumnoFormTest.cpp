@@ -21,7 +21,7 @@
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
-#include "pupils/TDatosAlumnoForm.h"
+#include "pupils/ficha/TDatosAlumnoForm.h"
 #include "ui/DbEdit.h"
 #include "ui/DbImage.h"
 #include "ui/DbNavigator.h"

@@ -4,9 +4,9 @@
 #include <QPushButton>
 
 #include "FormTestSupport.h"
-#include "pupils/AsignaturasAlumno.h"
-#include "pupils/TEligeComunesDualList.h"
-#include "pupils/TEligeOptativasDualList.h"
+#include "pupils/ficha/AsignaturasAlumno.h"
+#include "pupils/ficha/TEligeComunesDualList.h"
+#include "pupils/ficha/TEligeOptativasDualList.h"
 
 using namespace tav::pupils;
 

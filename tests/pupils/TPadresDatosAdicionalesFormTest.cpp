@@ -6,8 +6,8 @@
 
 #include "FormTestSupport.h"
 #include "data/TableDataset.h"
-#include "pupils/TDatosFamiliarForm.h"
-#include "pupils/TPadresDatosAdicionalesForm.h"
+#include "pupils/ficha/TDatosFamiliarForm.h"
+#include "pupils/ficha/TPadresDatosAdicionalesForm.h"
 #include "ui/DbEdit.h"
 
 using namespace tav::pupils;

@@ -18,7 +18,7 @@
 #include "common/RegistroFormularios.h"
 #include "common/TrabajoPendiente.h"
 #include "dbf/Table.h"
-#include "pupils/AltaBajaAlumno.h"
+#include "pupils/ficha/AltaBajaAlumno.h"
 #include "pupils/Pupils.h"
 #include "shell/Estructuras.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "data/TableDataset.h"
-#include "pupils/Preinscripcion.h"
+#include "pupils/matricula/Preinscripcion.h"
 
 namespace tav::demo {
 

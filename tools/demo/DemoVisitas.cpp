@@ -8,7 +8,7 @@
 
 #include "data/Rows.h"
 #include "data/TableDataset.h"
-#include "pupils/Visitas.h"
+#include "pupils/oficina/Visitas.h"
 
 namespace tav::demo {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "pupils/PlantillasExpediente.h"
+#include "pupils/expediente/PlantillasExpediente.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -1,2 +1,0 @@
-// The variant is all data: nothing here but the class the program opens by name.
-#include "pupils/TDatosAlumnoExpedForm.h"
