@@ -164,14 +164,9 @@ QFrame* FormularioPorAlumno::CrearPanelAlumno(const DisenoPanelAlumno& diseno) {
   }
   datos->addStretch();
 
-  PanelFoto = new QFrame(PanelAlumno);
-  PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
-  PanelFoto->setFrameShape(QFrame::Box);
-  PanelFoto->setFixedSize(81, 116);
-  FotosDBImage = new ui::DbImage(PanelFoto);
-  FotosDBImage->setObjectName(QStringLiteral("FotosDBImage"));
-  FotosDBImage->setField(wwFotosTable, QStringLiteral("FOTO"));
-  PanelFoto->setVisible(Principal.MostrarFotos);
+  const CajaFotoAlumno caja = CreaCajaFotoAlumno(PanelAlumno, wwFotosTable, Principal.MostrarFotos);
+  PanelFoto = caja.panel;
+  FotosDBImage = caja.foto;
 
   if (diseno.repartirAlto) {
     RejillaPanel_ = new QGridLayout(PanelAlumno);

@@ -1,6 +1,7 @@
 // The pupil browser: the searches and orders every form that walks the pupils shares.
 #include <QBoxLayout>
 #include <QDialog>
+#include <QFrame>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -10,6 +11,7 @@
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
+#include "ui/DbImage.h"
 #include "ui/FilterDialog.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -57,6 +59,18 @@ bool PosicionarPorNombre(data::TableDataset& alumnos, const QString& apellido1,
 QSize TamanoFotoAlumno(QSize imagen) { return ui::fitPhoto(imagen); }
 
 void AjustarFotoAlumno(QWidget* panel, ui::DbImage* foto) { ui::fitPhotoBox(panel, foto); }
+
+CajaFotoAlumno CreaCajaFotoAlumno(QWidget* padre, data::TableDataset* fotos, bool mostrar) {
+  auto* panel = new QFrame(padre);
+  panel->setObjectName(QStringLiteral("PanelFoto"));
+  panel->setFrameShape(QFrame::Box);
+  panel->setFixedSize(81, 116);
+  auto* foto = new ui::DbImage(panel);
+  foto->setObjectName(QStringLiteral("FotosDBImage"));
+  foto->setField(fotos, QStringLiteral("FOTO"));
+  panel->setVisible(mostrar);
+  return {panel, foto};
+}
 
 NavegadorAlumnos::NavegadorAlumnos(common::ContextoPrincipal& principal,
                                    data::TableDataset& alumnos, QWidget* propietario)

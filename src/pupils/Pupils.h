@@ -61,6 +61,13 @@ QSize TamanoFotoAlumno(QSize imagen);
 // Fits the image control to its picture inside its 81 × 116 panel, as every pupil form shows the
 // photograph.
 void AjustarFotoAlumno(QWidget* panel, ui::DbImage* foto);
+// The framed 81 × 116 box with the photograph of the current row of `fotos` (field FOTO), shown
+// when the school shows photographs.
+struct CajaFotoAlumno {
+  QFrame* panel;
+  ui::DbImage* foto;
+};
+CajaFotoAlumno CreaCajaFotoAlumno(QWidget* padre, data::TableDataset* fotos, bool mostrar);
 
 // ---- a pupil's grades of one year, read from that year's own folder ----
 // The record book's reading (pupils/NotasAnoAlumno.h tells how), which the previous-course

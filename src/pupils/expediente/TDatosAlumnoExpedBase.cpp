@@ -262,14 +262,9 @@ QWidget* TDatosAlumnoExpedBase::CrearCabecera() {
   h->addStretch();
   g->addLayout(h, 2, 0);
 
-  PanelFoto = new QFrame(panel);
-  PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
-  PanelFoto->setFrameShape(QFrame::Box);
-  PanelFoto->setFixedSize(81, 116);
-  FotosDBImage = new ui::DbImage(PanelFoto);
-  FotosDBImage->setObjectName(QStringLiteral("FotosDBImage"));
-  FotosDBImage->setField(wwFotosTable, QStringLiteral("FOTO"));
-  PanelFoto->setVisible(Principal.MostrarFotos);
+  const CajaFotoAlumno caja = CreaCajaFotoAlumno(panel, wwFotosTable, Principal.MostrarFotos);
+  PanelFoto = caja.panel;
+  FotosDBImage = caja.foto;
   g->addWidget(PanelFoto, 0, 1, 3, 1);
   g->setColumnStretch(0, 1);
   return panel;
