@@ -283,16 +283,22 @@ int ListaCodigos::Anade(const QString& codigo) {
   if (i >= 0) return i;
   codigos_ << codigo;
   indice_.insert(codigo.toUpper(), int(codigos_.size()) - 1);
+  vistos_.clear();  // a spelling remembered as missing may be this code
   return int(codigos_.size()) - 1;
 }
 
 int ListaCodigos::Indice(const QString& codigo) const {
-  return indice_.value(codigo.toUpper(), -1);
+  if (const auto v = vistos_.constFind(codigo); v != vistos_.cend()) return *v;
+  const int i = indice_.value(codigo.toUpper(), -1);
+  // Bounded, for a list asked about many different texts; past it lookups go the long way.
+  if (vistos_.size() < 256) vistos_.insert(codigo, i);
+  return i;
 }
 
 void ListaCodigos::clear() {
   codigos_.clear();
   indice_.clear();
+  vistos_.clear();
 }
 
 AsignaturasCurso AsignaturasCurso::Crea(const data::Databases& bases, const QString& nivel,
