@@ -288,10 +288,11 @@ int ListaCodigos::Anade(const QString& codigo) {
 }
 
 int ListaCodigos::Indice(const QString& codigo) const {
-  if (const auto v = vistos_.constFind(codigo); v != vistos_.cend()) return *v;
+  for (const auto& [visto, i] : vistos_)
+    if (visto == codigo) return i;
   const int i = indice_.value(codigo.toUpper(), -1);
   // Bounded, for a list asked about many different texts; past it lookups go the long way.
-  if (vistos_.size() < 256) vistos_.insert(codigo, i);
+  if (vistos_.size() < 32) vistos_.append({codigo, i});
   return i;
 }
 

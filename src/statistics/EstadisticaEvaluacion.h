@@ -163,10 +163,10 @@ class ListaCodigos {
  private:
   QStringList codigos_;
   QHash<QString, int> indice_;  // upper-case code -> index
-  // Every spelling looked up so far -> its answer (-1 included): a count looks up the code of
-  // each grade row, and these are a handful of spellings, so a row costs one hash lookup
-  // rather than an upper-cased copy of its code.
-  mutable QHash<QString, int> vistos_;
+  // The spellings looked up so far with their answers (-1 included): a count looks up the code
+  // of each grade row, and these are a handful, so a row costs a few short comparisons rather
+  // than an upper-cased copy of its code and a hash of it.
+  mutable QList<std::pair<QString, int>> vistos_;
 };
 
 struct AsignaturaCurso {
