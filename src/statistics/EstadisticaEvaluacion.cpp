@@ -425,18 +425,21 @@ void EscribeCabecera(const common::ContextoPrincipal& Principal, const Cabecera&
 
 FilaRecuento& TablaRecuento::Fila(const QString& clave, const QString& grupo,
                                   const QString& asig) {
-  if (FilaRecuento* f = porClave_.value(clave)) return *f;
+  if (const auto it = porClave_.find(clave); it != porClave_.end()) return *it->second;
   auto f = std::make_unique<FilaRecuento>();
   f->clave = clave;
   f->grupo = grupo;
   f->asig = asig.left(30);
   FilaRecuento* p = f.get();
   filas_.push_back(std::move(f));
-  porClave_.insert(clave, p);
+  porClave_.emplace(clave, p);
   return *p;
 }
 
-FilaRecuento* TablaRecuento::Busca(const QString& clave) { return porClave_.value(clave); }
+FilaRecuento* TablaRecuento::Busca(const QString& clave) {
+  const auto it = porClave_.find(clave);
+  return it == porClave_.end() ? nullptr : it->second;
+}
 
 QList<const FilaRecuento*> TablaRecuento::Filas() const {
   QList<const FilaRecuento*> out;
