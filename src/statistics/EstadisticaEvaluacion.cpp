@@ -272,16 +272,23 @@ int ListaCodigos::Anade(const QString& codigo) {
   if (i >= 0) return i;
   codigos_ << codigo;
   indice_.insert(codigo.toUpper(), int(codigos_.size()) - 1);
+  vistos_.clear();  // a spelling remembered as missing may be this code
   return int(codigos_.size()) - 1;
 }
 
 int ListaCodigos::Indice(const QString& codigo) const {
-  return indice_.value(codigo.toUpper(), -1);
+  for (const auto& [visto, i] : vistos_)
+    if (visto == codigo) return i;
+  const int i = indice_.value(codigo.toUpper(), -1);
+  // Bounded, for a list asked about many different texts; past it lookups go the long way.
+  if (vistos_.size() < 32) vistos_.append({codigo, i});
+  return i;
 }
 
 void ListaCodigos::clear() {
   codigos_.clear();
   indice_.clear();
+  vistos_.clear();
 }
 
 AsignaturasCurso AsignaturasCurso::Crea(const data::Databases& bases, const QString& nivel,
@@ -413,18 +420,21 @@ void EscribeCabecera(const common::ContextoPrincipal& Principal, const Cabecera&
 
 FilaRecuento& TablaRecuento::Fila(const QString& clave, const QString& grupo,
                                   const QString& asig) {
-  if (FilaRecuento* f = porClave_.value(clave)) return *f;
+  if (const auto it = porClave_.find(clave); it != porClave_.end()) return *it->second;
   auto f = std::make_unique<FilaRecuento>();
   f->clave = clave;
   f->grupo = grupo;
   f->asig = asig.left(30);
   FilaRecuento* p = f.get();
   filas_.push_back(std::move(f));
-  porClave_.insert(clave, p);
+  porClave_.emplace(clave, p);
   return *p;
 }
 
-FilaRecuento* TablaRecuento::Busca(const QString& clave) { return porClave_.value(clave); }
+FilaRecuento* TablaRecuento::Busca(const QString& clave) {
+  const auto it = porClave_.find(clave);
+  return it == porClave_.end() ? nullptr : it->second;
+}
 
 QList<const FilaRecuento*> TablaRecuento::Filas() const {
   QList<const FilaRecuento*> out;

@@ -17,10 +17,12 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "common/TWaitForm.h"
 
@@ -163,6 +165,10 @@ class ListaCodigos {
  private:
   QStringList codigos_;
   QHash<QString, int> indice_;  // upper-case code -> index
+  // The spellings looked up so far with their answers (-1 included): a count looks up the code
+  // of each grade row, and these are a handful, so a row costs a few short comparisons rather
+  // than an upper-cased copy of its code and a hash of it.
+  mutable QList<std::pair<QString, int>> vistos_;
 };
 
 struct AsignaturaCurso {
@@ -294,8 +300,17 @@ class TablaRecuento {
   static FilaPorcentajes PorcentajesSobreTotal(const FilaRecuento& fila);
 
  private:
+  // Keys hashed by FNV-1a: they are short and looked up once per grade row, where Qt's seeded
+  // string hash costs several times the comparison it saves.
+  struct HashClave {
+    size_t operator()(const QString& clave) const noexcept {
+      std::uint64_t h = 14695981039346656037ull;
+      for (const QChar c : clave) h = (h ^ c.unicode()) * 1099511628211ull;
+      return size_t(h);
+    }
+  };
   std::vector<std::unique_ptr<FilaRecuento>> filas_;
-  QHash<QString, FilaRecuento*> porClave_;
+  std::unordered_map<QString, FilaRecuento*, HashClave> porClave_;
 };
 
 }  // namespace tav::statistics

@@ -168,6 +168,20 @@ TEST_F(EscuelaEstadisticas, SubjectAndGradeCodeLists) {
   ListaGrupos grupos;
   for (const char* g : {"b", "A", "C", "B", "a"}) grupos.Anade(g);
   EXPECT_EQ(grupos.Ordenados(), (QStringList{"A", "b", "C"}));
+
+  // Answers remembered by spelling stay right as codes are added and the list is emptied.
+  ListaCodigos l;
+  for (int vez = 0; vez < 2; ++vez) EXPECT_EQ(l.Indice("sb"), -1);
+  EXPECT_EQ(l.Anade("SB"), 0);
+  EXPECT_EQ(l.Anade("nt"), 1);
+  for (const auto& [codigo, indice] : {std::pair{"sb", 0}, {"Sb", 0}, {"SB", 0}, {"NT", 1},
+                                       {"nT", 1}, {"sb ", -1}, {"", -1}})
+    for (int vez = 0; vez < 2; ++vez) EXPECT_EQ(l.Indice(codigo), indice) << codigo;
+  EXPECT_EQ(l.Anade("sB"), 0);
+  l.clear();
+  EXPECT_FALSE(l.Contiene("SB"));
+  EXPECT_EQ(l.Anade("NT"), 0);
+  EXPECT_EQ(l.Indice("nt"), 0);
 }
 
 TEST_F(EscuelaEstadisticas, CountTableWritesCountsAndPercentagesOnce) {
