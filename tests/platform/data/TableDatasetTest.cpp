@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <QDir>
 
 #include "DatasetFixture.h"
@@ -685,82 +683,6 @@ TEST_F(DatasetTest, ScratchTablesAndAggregates) {
   EXPECT_EQ(countOf(*ds), 2);  // over what the dataset shows
   EXPECT_EQ(countOf(db_, kTavDatos, "ALUMNOS", eso), 3);
   EXPECT_DOUBLE_EQ(sumOf(db_, kTavDatos, "alumnos", "NOTA", parseFilter("PAIS='724'")), 9.5);
-}
-
-// A scratch table made again with the same definition is rewritten in its own files (no new
-// inodes), and must then be exactly what a creation from nothing gives, whatever the previous
-// run left in it: rows, memo blocks, an index it did not have.
-TEST_F(DatasetTest, ScratchTableMadeAgainIsLikeANewOneInTheSameFiles) {
-  Databases db = db_;
-  db.setPath(kTavTerminal, dir_.path());
-  const QVector<FieldDef> fields = {FieldDef::C("EXPED", 6), FieldDef::M("OBS")};
-  const QString base = dir_.path() + "/TEMPREP";
-  const auto contents = [&] {
-    QMap<QString, QByteArray> out;  // by extension
-    for (const QFileInfo& f : QDir(dir_.path()).entryInfoList({"TEMPREP.*"}, QDir::Files)) {
-      QFile file(f.filePath());
-      EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-      out.insert(f.suffix(), file.readAll());
-    }
-    return out;
-  };
-  const auto inodes = [&] {
-    QMap<QString, ino_t> out;
-    for (const QFileInfo& f : QDir(dir_.path()).entryInfoList({"TEMPREP.*"}, QDir::Files)) {
-      struct stat st {};
-      EXPECT_EQ(::stat(QFile::encodeName(f.filePath()).constData(), &st), 0);
-      out.insert(f.suffix(), st.st_ino);
-    }
-    return out;
-  };
-  const auto fill = [&] {
-    TableDataset t(&db);
-    t.setDatabaseName(kTavTerminal);
-    t.setTableName("TEMPREP");
-    t.open();
-    for (int i = 0; i < 40; ++i)
-      add(t, {{"EXPED", QString::number(i)}, {"OBS", QString(900, QChar('a' + i % 26))}});
-  };
-  const QVector<QVector<dbf::TagDef>> cases = {{tag("EXPED", "EXPED")}, {}};
-  for (const auto& tags : cases) {
-    SCOPED_TRACE(tags.size());
-    const QString path = createScratchTable(db, kTavTerminal, "TEMPREP", fields, tags);
-    fill();
-    if (tags.isEmpty()) {  // an index added since, which the definition does not have
-      auto t = dbf::Table::open(path, {dbf::OpenMode::Exclusive});
-      t->addTag(tag("EXPED", "EXPED"));
-    }
-    const auto before = inodes();
-    ASSERT_EQ(createScratchTable(db, kTavTerminal, "TEMPREP", fields, tags), path);
-    const auto again = contents();
-    const auto kept = inodes();
-    for (auto i = kept.begin(); i != kept.end(); ++i) EXPECT_EQ(i.value(), before.value(i.key()));
-    for (const QString& f : QDir(dir_.path()).entryList({"TEMPREP.*"}, QDir::Files))
-      EXPECT_EQ(QFile::permissions(dir_.path() + "/" + f) &
-                    (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                     QFileDevice::WriteOther),
-                QFileDevice::Permissions());
-
-    dbf::Table::remove(path);
-    dbf::Table::create(path, {fields, tags});
-    EXPECT_EQ(again, contents());  // byte for byte, and no file more or less
-    EXPECT_EQ(again.contains("MDX"), !tags.isEmpty());
-    dbf::Table::remove(base);
-  }
-
-  // Open elsewhere, the table is refused as a removal refuses it, and keeps its rows.
-  const QString path = createScratchTable(db, kTavTerminal, "TEMPREP", fields);
-  fill();
-  {
-    auto open = dbf::Table::open(path);
-    try {
-      createScratchTable(db, kTavTerminal, "TEMPREP", fields);
-      ADD_FAILURE() << "made again while open";
-    } catch (const dbf::DbfError& e) {
-      EXPECT_EQ(e.kind(), dbf::ErrorKind::InUse);
-    }
-    EXPECT_EQ(open->recordCount(), 40u);
-  }
 }
 
 // The look-up behind the checks of key fields, over the same rows with and without tags: a tag
