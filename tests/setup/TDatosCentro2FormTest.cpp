@@ -37,13 +37,6 @@ using formtest::Fila;
 using tav::common::FolderKind;
 using tav::data::DatasetState;
 
-// Types into a bound edit as the user does; the edit writes it into its field when it loses the
-// focus or is saved.
-void escribe(tav::ui::DbEdit* e, const QString& texto) {
-  e->setText(texto);
-  emit e->textEdited(texto);
-}
-
 class CentroDatosTest : public tavtest::Instalacion {
  protected:
   void SetUp() override {

@@ -50,7 +50,9 @@ TEST(IndiceRendimiento, OnPercentagesKeepsOneDecimalAndIsEmptyAtZero) {
   for (const Caso& c : casos) {
     const auto indice = IndiceRendimientoPorcentajes(c.exito, c.fracaso);
     ASSERT_EQ(indice.has_value(), c.indice.has_value()) << c.exito.value_or(-1);
-    if (indice) EXPECT_DOUBLE_EQ(*indice, *c.indice);
+    if (indice) {
+      EXPECT_DOUBLE_EQ(*indice, *c.indice);
+    }
   }
 }
 

@@ -268,7 +268,9 @@ TEST_F(EstEva4Demo, EveryRowOfEveryCourseAgreesWithACountOfTheRawRows) {
           if (const int v = r.value(QStringLiteral("NOT%1").arg(n)).toInt(); v > 0)
             fila[QStringLiteral("NOT%1").arg(n)] = v;
         const int exito = fila.value("NOT23"), alumnosFila = fila.value("NOT25");
-        if (alumnosFila > 0) EXPECT_EQ(r.value("TOTAL").toInt(), porcentajeEntero(exito, alumnosFila));
+        if (alumnosFila > 0) {
+          EXPECT_EQ(r.value("TOTAL").toInt(), porcentajeEntero(exito, alumnosFila));
+        }
         contados += alumnosFila;
         if (fila.isEmpty()) obtenido.remove(r.value("TNCGASIG").toString());  // a group without grades
       }

@@ -1132,6 +1132,8 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
                                  .terminal = terminal,
                                  .primerCentro = datos,
                                  .ano = kAno,
+                                 .idCentro = QStringLiteral("B"),
+                                 .rutaDatos = {},
                                  .reemplazar = opciones.forzar});
     EscribirAnosAnteriores(raiz, terminal, dbrefer, datos, kAno, QStringLiteral("A"));
     EscribirMediasDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));

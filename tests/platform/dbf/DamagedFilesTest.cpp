@@ -184,7 +184,9 @@ TEST_F(DamagedFilesTest, AMemoFileThatCannotBeWrittenIsReportedAsReadOnly) {
   ASSERT_EQ(::chmod(qPrintable(dbf), 0666), 0);
   ASSERT_EQ(::chmod(qPrintable(dbt), 0444), 0);
   const bool root = ::geteuid() == 0;
-  if (root) ASSERT_EQ(::seteuid(65534), 0);
+  if (root) {
+    ASSERT_EQ(::seteuid(65534), 0);
+  }
   const DbfError e = errorOf([&] { Table::open(dbf, {OpenMode::Shared}); });
   std::unique_ptr<Table> reader;
   QString memo;
@@ -194,7 +196,9 @@ TEST_F(DamagedFilesTest, AMemoFileThatCannotBeWrittenIsReportedAsReadOnly) {
   } catch (...) {
   }
   reader.reset();
-  if (root) ASSERT_EQ(::seteuid(0), 0);
+  if (root) {
+    ASSERT_EQ(::seteuid(0), 0);
+  }
   EXPECT_EQ(e.kind(), ErrorKind::ReadOnly);
   EXPECT_EQ(e.message(), QStringLiteral("El fichero «NOTAS.DBT» es de sólo lectura"));
   EXPECT_EQ(memo, QStringLiteral("corta"));  // reading it is fine

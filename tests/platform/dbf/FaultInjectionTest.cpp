@@ -330,7 +330,7 @@ class CutAtPage : public io::FaultInjector {
  public:
   qint64 recordAt = -1;
   io::Fault beforeWrite(io::WriteCall call, const QString& path, qint64 offset,
-                        qint64 size) override {
+                        qint64 /*size*/) override {
     if (call != io::WriteCall::Write || offset != recordAt || !path.endsWith(".DBF")) return {};
     return {EIO, (offset / io::kAtomicWriteUnit + 1) * io::kAtomicWriteUnit - offset};
   }
