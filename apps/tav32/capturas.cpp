@@ -10,10 +10,12 @@
 //
 // Pictures: principal-800x600, principal-maximizada, datos-centro, listados,
 // vista-previa-datos-centro, exportar-pdf, equipo-directivo, ficha-alumno-1 .. ficha-alumno-7 (the
-// pupil record's tabs in order), expediente-elegir, expediente-N and expediente-historial-N (the
+// pupil record's tabs in order), ficha-profesor-N (the teacher record's pages), expediente-elegir, expediente-N and expediente-historial-N (the
 // record book, Madrid variant), evaluacion-grupo, evaluacion-pendientes, visitas-alumno,
 // visitas-dia, visitas-fechas, visitas-profesor, visitas-mes, visitas-profesor-mes,
-// ficha-alumno-intro (the record after Enter in "Dirección"), peticion-entrevista, and
+// ficha-alumno-intro (the record after Enter in "Dirección"), peticion-entrevista,
+// evaluacion-grupo-sb (a grade typed into the group's grid), parte-mensual-noviembre (the preview
+// of the teachers' monthly absence report), convocatoria-claustro, email-profesores, and
 // mensaje-N for every message box that shows. The exit status is the number of failed checks.
 #include <QAction>
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
@@ -36,8 +39,10 @@
 
 #include "Subsistemas.h"
 #include "data/TableDataset.h"
+#include "report/PreviewWindow.h"
 #include "shell/Shell.h"
 #include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
 
 namespace {
 
@@ -243,6 +248,11 @@ class Conductor : public QObject {
       if (x->text() == QStringLiteral("Petición de entrevista")) pedir = x;
     comprobar(pedir && pedir->isEnabled(), "\"Petición de entrevista\" está en el menú");
     if (pedir) peticionEntrevista(pedir);
+    QAction* parte = nullptr;
+    for (QAction* x : w->findChildren<QAction*>())
+      if (x->text() == QStringLiteral("Parte mensual de &Faltas")) parte = x;
+    comprobar(parte && parte->isEnabled(), "\"Parte mensual de Faltas\" está en el menú");
+    if (parte) parteMensual(parte);
     for (const auto& v : alAbrir) {
       QAction* a = nullptr;
       for (QAction* x : w->findChildren<QAction*>())
@@ -324,7 +334,110 @@ class Conductor : public QObject {
     auto* rejilla = d->findChild<QWidget*>(QStringLiteral("wwDBGrid1"));
     comprobar(rejilla && rejilla->isVisible(), "la rejilla de notas muestra el grupo");
     capturar(pendientes ? QStringLiteral("evaluacion-pendientes") : QStringLiteral("evaluacion-grupo"));
+    if (!pendientes) notaTecleada(d);
     d->done(QDialog::Rejected);  // leaves without the question about unsaved grades
+  }
+
+  // Types `texto` into the grid's current cell as a user types, then leaves the cell with Tab.
+  // Returns the text of the message box that came up meanwhile (it is answered), or "".
+  QString teclear(const QString& texto) {
+    QString mensaje;
+    QTimer respuesta;  // the watch's timer does not fire while the tour runs inside it
+    connect(&respuesta, &QTimer::timeout, this, [&] {
+      if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        mensaje = caja->text();
+        capturar(QStringLiteral("mensaje-%1").arg(++mensajes_));
+        caja->accept();
+      }
+    });
+    respuesta.start(100);
+    for (QChar c : texto) {
+      QKeyEvent tecla(QEvent::KeyPress, Qt::Key_A + (c.unicode() - 'A'), Qt::NoModifier, QString(c));
+      QApplication::sendEvent(QApplication::focusWidget(), &tecla);
+    }
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    pausa(300);
+    return mensaje;
+  }
+
+  // The first pupil's first graded subject, typed into as a user types. A grade cell holds the
+  // scale's one-letter code and shows its abbreviation: "SB" typed is refused (cut to "S" it
+  // would be another grade), the demo's code for it, "O", shows "SB". Nothing is saved.
+  void notaTecleada(QDialog* d) {
+    auto* rejilla = d->findChild<tav::ui::DbGrid*>(QStringLiteral("wwDBGrid1"));
+    if (!rejilla || !rejilla->model()) return;
+    QAbstractItemModel* m = rejilla->model();
+    QModelIndex celda;
+    for (int c = 2; c < m->columnCount() && !celda.isValid(); ++c)
+      if (const QModelIndex i = m->index(0, c);
+          (m->flags(i) & Qt::ItemIsEditable) && !m->data(i).toString().trimmed().isEmpty())
+        celda = i;
+    comprobar(celda.isValid(), "el primer alumno tiene una nota que se puede cambiar");
+    if (!celda.isValid()) return;
+    auto visto = [&] { return m->data(m->index(celda.row(), celda.column())).toString().trimmed(); };
+    auto aLaCelda = [&] {
+      rejilla->setFocus(Qt::MouseFocusReason);
+      rejilla->setCurrentIndex(celda);
+      pausa(200);
+    };
+    aLaCelda();
+    const QString antes = visto();
+    const QString rechazo = teclear(QStringLiteral("SB"));
+    comprobar(rechazo.contains(QStringLiteral("NO válido")) && visto() == antes,
+              QStringLiteral("\"SB\" tecleado se rechaza y la celda sigue en %1 (%2; %3)")
+                  .arg(antes, visto(), rechazo));
+    if (QApplication::focusWidget() && QApplication::focusWidget() != rejilla) {
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(QApplication::focusWidget(), &esc);
+    }
+    aLaCelda();
+    const QString otro = teclear(QStringLiteral("O"));
+    comprobar(otro.isEmpty() && visto() == QLatin1String("SB"),
+              QStringLiteral("tras teclear O la celda muestra \"SB\" (%1%2)").arg(visto(), otro));
+    capturar(QStringLiteral("evaluacion-grupo-sb"));
+  }
+
+  // "Parte mensual de Faltas" for November of the demo's year, made and shown in the preview.
+  void parteMensual(QAction* parte) {
+    enModal(
+        [this] {
+          QDialog* f = nullptr;
+          esperar([&] {
+            return (f = modalTitulado(QStringLiteral("Profesorado. Parte Mensual de Faltas")));
+          });
+          comprobar(f, "\"Profesorado. Parte Mensual de Faltas\" se abre");
+          if (!f) return;
+          if (auto* mes = f->findChild<QComboBox*>(QStringLiteral("MesComboBox")))
+            mes->setCurrentIndex(mes->findData(11));
+          if (auto* anno = f->findChild<QSpinBox*>(QStringLiteral("AnnoEdit"))) anno->setValue(2026);
+          enModal(
+              [this] {
+                QDialog* listados = nullptr;
+                esperar([&] {
+                  return (listados = modalTitulado(QStringLiteral("Listados e Informes")));
+                });
+                comprobar(listados, "el parte mensual llega a la ventana de listados");
+                if (listados) boton(listados, QStringLiteral("Vista &Previa"))->click();
+              },
+              [f] { boton(f, QStringLiteral("&Elaborar"))->click(); });
+          tav::report::PreviewWindow* vista = nullptr;
+          esperar([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+              if (auto* p = qobject_cast<tav::report::PreviewWindow*>(w); p && p->isVisible())
+                vista = p;
+            return vista && QApplication::activeWindow() == vista;
+          });
+          comprobar(vista && vista->pages().pageCount() > 0,
+                    QStringLiteral("la vista previa del parte mensual tiene páginas (%1)")
+                        .arg(vista ? vista->pages().pageCount() : 0));
+          if (vista) {
+            capturar(QStringLiteral("parte-mensual-noviembre"));
+            vista->close();
+          }
+          if (f->isVisible()) f->reject();
+        },
+        [parte] { parte->trigger(); });
   }
 
   // The grades of the first pupil in the first evaluation: the name search that opens with the
