@@ -218,6 +218,12 @@ QVector<TableSchema> loadTableSchemas(const QString& folder) {
   return out;
 }
 
+TableSchema loadWorkTableLayout(const QString& layout, const QString& folder) {
+  const QString path = folder + QStringLiteral("/worktables/") + layout + QStringLiteral(".json");
+  if (!QFileInfo(path).isFile()) fail(path, QStringLiteral("no existe la definición"));
+  return parseTable(path, FolderKind::Workstation);
+}
+
 const TableSchema* findTable(const QVector<TableSchema>& tables, const QString& name,
                              FolderKind kind) {
   for (const TableSchema& t : tables)
