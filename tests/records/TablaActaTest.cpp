@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EscuelaActas.h"
+#include "common/TableSchema.h"
+#include "data/Helpers.h"
 #include "dbf/Table.h"
 #include "records/EscalaNotas.h"
 #include "records/PreparacionActa.h"
@@ -46,6 +48,33 @@ TEST_F(TablaActaTest, LasTresDisposicionesDejanCadaCampoDondeLoLeenLasActas) {
     EXPECT_EQ(t->fields()[c.posicion - 1].name, QString::fromLatin1(c.campo));
     EXPECT_EQ(t->fields()[c.posicion - 1].length, c.ancho);
     EXPECT_EQ(t->tagNames(), QStringList{"NOMBRE"});
+  }
+}
+
+TEST_F(TablaActaTest, LasDisposicionesDeLasActasDisenadasSeCrean) {
+  struct Caso {
+    const char* disposicion;
+    const char* tabla;
+    int campos;
+    int posicion;
+    const char* campo;
+  };
+  const Caso casos[] = {
+      {"TEMPACTA_D", "TEMPACTA", 105, 16, "OA1"},
+      {"TEMPACTAB_D", "TEMPACTAB", 110, 11, "ASIG1"},
+      {"TEMPACTAB_C", "TEMPACTAB", 111, 11, "FECHAEVAL"},
+      {"TEMPACTAC", "TEMPACTAC", 248, 249 - 20, "EF1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.disposicion);
+    const auto esquema = tav::common::loadWorkTableLayout(QString::fromLatin1(c.disposicion));
+    tav::data::createScratchTable(p.Bases, tav::data::kTavTerminal, QString::fromLatin1(c.tabla),
+                                  esquema.def.fields, esquema.def.tags);
+    auto t = tav::dbf::Table::open(path(QString::fromLatin1(c.tabla), FolderKind::Workstation),
+                                   {tav::dbf::OpenMode::ReadOnly});
+    ASSERT_EQ(t->fields().size(), c.campos);
+    EXPECT_EQ(t->fields()[c.posicion - 1].name, QString::fromLatin1(c.campo));
+    EXPECT_TRUE(t->tagNames().isEmpty());  // rows are read in the order written
   }
 }
 
