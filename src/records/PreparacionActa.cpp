@@ -214,6 +214,9 @@ QString CargarAsignaturasActa(const data::Databases& bases, DatosActa& d,
     QuitarPendientesSinAlumnos(bases, d);
   else if (!EsTipoLOE(d.TipoActa))
     QuitarAsignaturasSinAlumnos(bases, d);
+  // A class none of whose pupils takes a subject of the record would print a record without
+  // subject columns.
+  if (d.AsigActa.isEmpty()) return kSinAsignaturasDeActa;
   return {};
 }
 

@@ -201,6 +201,7 @@ TEST_F(TablaActaTest, RechazosNoImprimenNadaYDejanLaTablaAnterior) {
   alumno("0020", "A", "Nadal", "Ruiz", "Luis", {}, "ESO", "4");  // ESO 4: no study plan
   alumno("0021", "A", "Ortiz", "Sol", "Marta", {}, "ESO", "1");
   asignatura("ESO1", "TUT", 1, false);  // ESO 1: nothing marked for records
+  alumno("0022", "C", "Peña", "Gil", "Rosa");  // ESO 3 C: takes no subject
   ASSERT_TRUE(prepara(eleccion(2)).mensaje.isEmpty());
   const auto antes = tablaActa();
 
@@ -216,6 +217,7 @@ TEST_F(TablaActaTest, RechazosNoImprimenNadaYDejanLaTablaAnterior) {
       {"solo otro turno", [](EleccionActa& e) { e.Turno = "T"; }, kClaseSinAlumnos},
       {"curso sin plan", [](EleccionActa& e) { e.Curso = "4"; }, kNivelCursoSinAsignaturas},
       {"nada para actas", [](EleccionActa& e) { e.Curso = "1"; }, kSinAsignaturasDeActa},
+      {"nadie cursa nada", [](EleccionActa& e) { e.Grupo = "C"; }, kSinAsignaturasDeActa},
       {"acta de diseño", [](EleccionActa& e) { e.TipoActa = 104; }, kDisponibleProximamente},
   };
   for (const Caso& c : casos) {
