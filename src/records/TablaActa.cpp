@@ -85,9 +85,19 @@ class FilaActa {
 
   void escribe(TableDataset& tabla, QStringList& avisos) const {
     tabla.append();
-    for (auto it = valores_.begin(); it != valores_.end(); ++it)
-      if (!it.value().isEmpty()) tabla.field(it.key())->setValue(it.value());
+    QStringList cortados;
+    for (auto it = valores_.begin(); it != valores_.end(); ++it) {
+      if (it.value().isEmpty()) continue;
+      data::Field* f = tabla.field(it.key());
+      f->setValue(it.value());
+      // The field cuts a longer text; the pending list says so in words of its own.
+      if (it.value().size() > f->size() && it.key() != QLatin1String("PEND"))
+        cortados << QStringLiteral("«%1»").arg(it.value());
+    }
     tabla.post();
+    if (!cortados.isEmpty())
+      avisos << QStringLiteral("%1: no cabe entero en el acta: %2")
+                    .arg(quien_, cortados.join(QStringLiteral(", ")));
     if (!sinSitio_.isEmpty())
       avisos << QStringLiteral("%1: sin columna en el acta (caben %2 asignaturas): %3")
                     .arg(quien_)

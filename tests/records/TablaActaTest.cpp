@@ -253,6 +253,10 @@ TEST_F(TablaActaTest, LoQueNoCabeEnElActaSeAvisaAlumnoPorAlumno) {
   nota("1", "5", "Suf", true, "BACH");
   QStringList propias;
   alumno("0010", "A", "Sanz", "Mar", "Iker", {}, "BACH", "1");
+  // 58 characters of name: NOMBRE (60) holds it, NOMBREC (60) not with the particle in front.
+  alumno("0011", "A", QString(25, u'Ñ'), QString(25, u'O'), "Pedro", {{"TTO", "de"}},
+         "BACH", "1");
+  row("ALUMASG", {{"EXPED", "0011"}, {"ASIG", "S01"}});
   for (int i = 1; i <= 42; ++i) {
     const QString cod = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
     asignatura("BACH1", cod, i);
@@ -276,7 +280,8 @@ TEST_F(TablaActaTest, LoQueNoCabeEnElActaSeAvisaAlumnoPorAlumno) {
   EXPECT_EQ(fila["PEND"].size(), kAnchoPend);
 
   const QString avisos = r.avisos.join('\n');
-  EXPECT_EQ(r.avisos.size(), 3) << avisos.toStdString();
+  EXPECT_EQ(r.avisos.size(), 4) << avisos.toStdString();
+  EXPECT_TRUE(avisos.contains("(0011): no cabe entero en el acta: « de ÑÑÑ")) << avisos.toStdString();
   EXPECT_TRUE(avisos.contains("Sanz Mar, Iker (0010): sin columna en el acta (caben 40 "
                               "asignaturas): S41, S42"))
       << avisos.toStdString();
