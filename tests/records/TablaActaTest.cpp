@@ -219,6 +219,7 @@ TEST_F(TablaActaTest, RechazosNoImprimenNadaYDejanLaTablaAnterior) {
       {"nada para actas", [](EleccionActa& e) { e.Curso = "1"; }, kSinAsignaturasDeActa},
       {"nadie cursa nada", [](EleccionActa& e) { e.Grupo = "C"; }, kSinAsignaturasDeActa},
       {"acta de diseño", [](EleccionActa& e) { e.TipoActa = 104; }, kDisponibleProximamente},
+      {"ningún tipo elegido", [](EleccionActa& e) { e.TipoActa = 0; }, QString()},
   };
   for (const Caso& c : casos) {
     EleccionActa e = eleccion(2);
@@ -247,6 +248,14 @@ TEST_F(TablaActaTest, FechaDeEvaluacionNoSeArrastraDeOtraActa) {
   ASSERT_TRUE(prepara(e).mensaje.isEmpty());
   EXPECT_EQ(datos.EvalJunio, "X  ");
   EXPECT_TRUE(datos.FechaEval.isNull());
+}
+
+TEST_F(TablaActaTest, DeDosEvaluacionesConLaMismaDescripcionMandaLaUltimaEnClave) {
+  evaluacion("ESO", "G", "Final");
+  evaluacion("ESO", "E", "Final");
+  ASSERT_TRUE(prepara(eleccion(2)).mensaje.isEmpty());
+  EXPECT_EQ(datos.EvalJunio, "G  ");
+  EXPECT_TRUE(datos.FechaEval.isNull());  // G has no date for the course
 }
 
 TEST_F(TablaActaTest, LoQueNoCabeEnElActaSeAvisaAlumnoPorAlumno) {
