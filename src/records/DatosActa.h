@@ -7,6 +7,10 @@
 #include <QStringList>
 #include <QVector>
 
+namespace tav::data {
+class TableDataset;
+}
+
 namespace tav::records {
 
 // The diversification areas of the ESO records: the comma-separated codes the user typed, and
@@ -59,7 +63,20 @@ struct DatosActa {
 
   // The subject of column n (1-based); empty beyond the last column.
   QString asignatura(int n) const { return AsigActa.value(n - 1); }
+  // The class's key in the tag TNCG of ALUMNOS: the four values joined as they are.
+  QString claveGrupo() const { return Turno + Nivel + Curso + Grupo; }
 };
+
+// Which pupils of ALUMNOS a record takes.
+struct FiltroAlumnos {
+  bool grupo = true;    // of the record's group (else every group of the course)
+  bool opcion = true;   // of the record's option, when one is given
+  bool bajas = false;   // withdrawn pupils too
+};
+// Whether the pupil of the current row of ALUMNOS is of the record's shift, level and course and
+// passes `filtro`.
+bool AlumnoDeLaClase(const data::TableDataset& alumno, const DatosActa& datos,
+                     FiltroAlumnos filtro);
 
 // What the kinds have in common.
 bool EsTipoPendientes(int tipo);  // 9, 110..115, 210..215: may leave the group empty

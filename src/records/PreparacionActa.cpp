@@ -21,6 +21,16 @@ bool Diversificacion::contiene(const QString& codigo) const {
   return false;
 }
 
+bool AlumnoDeLaClase(const TableDataset& a, const DatosActa& d, FiltroAlumnos filtro) {
+  return data::text(a, QStringLiteral("TURNO")) == d.Turno &&
+         data::text(a, QStringLiteral("NIVEL")) == d.Nivel &&
+         data::text(a, QStringLiteral("CURSO")) == d.Curso &&
+         (!filtro.grupo || data::text(a, QStringLiteral("GRUPO")) == d.Grupo) &&
+         (!filtro.opcion || d.Opcion.isEmpty() ||
+          data::text(a, QStringLiteral("OPCION")) == d.Opcion) &&
+         (filtro.bajas || data::text(a, QStringLiteral("BAJA")).isEmpty());
+}
+
 bool EsTipoPendientes(int tipo) {
   return tipo == 9 || (tipo >= 110 && tipo <= 115) || (tipo >= 210 && tipo <= 215);
 }
@@ -38,18 +48,6 @@ bool EsTipoCualificacion(int tipo) {
 namespace {
 
 bool EsTipoLOE(int tipo) { return tipo >= 100; }
-
-// Whether a pupil's row belongs to the class: shift, level and course, the group when
-// `conGrupo`, and the option when one is given. Withdrawn pupils count.
-bool DeLaClase(const TableDataset& a, const DatosActa& d, bool conGrupo) {
-  return data::text(a, QStringLiteral("TURNO")) == d.Turno &&
-         data::text(a, QStringLiteral("NIVEL")) == d.Nivel &&
-         data::text(a, QStringLiteral("CURSO")) == d.Curso &&
-         (!conGrupo || data::text(a, QStringLiteral("GRUPO")) == d.Grupo) &&
-         (d.Opcion.isEmpty() || data::text(a, QStringLiteral("OPCION")) == d.Opcion);
-}
-
-QString ClaveGrupo(const DatosActa& d) { return d.Turno + d.Nivel + d.Curso + d.Grupo; }
 
 // The evaluations of the level in key order: each one whose description a look-up shows gives
 // that look-up its key; a later one of the same description wins.
@@ -100,8 +98,8 @@ void QuitarAsignaturasSinAlumnos(const data::Databases& bases, DatosActa& d) {
                                  QStringLiteral("TNCG"));
   auto asignaturas = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASG"),
                                      QStringLiteral("EXPED"));
-  for (TableDataset& a : data::walk(*alumnos, QStringLiteral("TNCG"), ClaveGrupo(d))) {
-    if (!DeLaClase(a, d, true)) continue;
+  for (TableDataset& a : data::walk(*alumnos, QStringLiteral("TNCG"), d.claveGrupo())) {
+    if (!AlumnoDeLaClase(a, d, {.bajas = true})) continue;
     for (const QString& asig : AsignaturasAlumno(*asignaturas, data::text(a, QStringLiteral("EXPED")))) {
       const int n = PosicionAsignatura(d, asig);
       if (n > 0) ++cuenta[n - 1];
@@ -127,7 +125,7 @@ void QuitarPendientesSinAlumnos(const data::Databases& bases, DatosActa& d) {
                                     QStringLiteral("EXPED"));
   for (TableDataset& a :
        data::walkPrefix(*alumnos, QStringLiteral("TNCG"), d.Turno + d.Nivel + d.Curso)) {
-    if (!DeLaClase(a, d, !d.Grupo.isEmpty())) continue;
+    if (!AlumnoDeLaClase(a, d, {.grupo = !d.Grupo.isEmpty(), .bajas = true})) continue;
     for (const QString& asig :
          PendientesAlumno(*pendientes, data::text(a, QStringLiteral("EXPED")), d.CursoPend)) {
       const int n = PosicionAsignatura(d, asig);
@@ -166,8 +164,8 @@ int PosicionAsignatura(const DatosActa& d, const QString& codigo) {
 bool GrupoConAlumnos(const data::Databases& bases, const DatosActa& d) {
   auto alumnos = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
                                  QStringLiteral("TNCG"));
-  for (TableDataset& a : data::walk(*alumnos, QStringLiteral("TNCG"), ClaveGrupo(d)))
-    if (DeLaClase(a, d, true)) return true;
+  for (TableDataset& a : data::walk(*alumnos, QStringLiteral("TNCG"), d.claveGrupo()))
+    if (AlumnoDeLaClase(a, d, {.bajas = true})) return true;
   return false;
 }
 

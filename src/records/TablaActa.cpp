@@ -187,19 +187,6 @@ bool TodoAprobado(TableDataset& notas, const QString& exped, const QString& eval
   return hay;
 }
 
-bool DeLaClase(const TableDataset& a, const DatosActa& d, bool conGrupo, bool conOpcion) {
-  if (data::text(a, QStringLiteral("TURNO")) != d.Turno ||
-      data::text(a, QStringLiteral("NIVEL")) != d.Nivel ||
-      data::text(a, QStringLiteral("CURSO")) != d.Curso)
-    return false;
-  if (conGrupo && data::text(a, QStringLiteral("GRUPO")) != d.Grupo) return false;
-  if (conOpcion && !d.Opcion.isEmpty() && data::text(a, QStringLiteral("OPCION")) != d.Opcion)
-    return false;
-  return data::text(a, QStringLiteral("BAJA")).isEmpty();
-}
-
-QString ClaveGrupo(const DatosActa& d) { return d.Turno + d.Nivel + d.Curso + d.Grupo; }
-
 // A graded pending subject of the general layout.
 struct Pendiente {
   QString asig, nota1, nota2;
@@ -253,13 +240,13 @@ ResultadoTabla GenerarActaGeneral(const data::Databases& bases, const DatosActa&
   auto pendientes = Abre(bases, "ALUMASGP", "EXPED");
   auto notasPend = Abre(bases, "ALUMNOTP", "EXPEDEVAL");
 
-  data::KeyWalk grupo = data::walk(*alumnos, QStringLiteral("TNCG"), ClaveGrupo(d));
+  data::KeyWalk grupo = data::walk(*alumnos, QStringLiteral("TNCG"), d.claveGrupo());
   if (grupo.empty()) {
     resultado.error = QStringLiteral("ERROR de BÚSQUEDA. Reconstruir índices");
     return resultado;
   }
   for (TableDataset& a : grupo) {
-    if (!DeLaClase(a, d, true, true)) continue;
+    if (!AlumnoDeLaClase(a, d, {})) continue;
     const QString exped = data::text(a, QStringLiteral("EXPED"));
     if (configurable && !AllTrim(d.EvalSeptiembre).isEmpty() &&
         TodoAprobado(*notas, exped, d.EvalSeptiembre, escala))
@@ -349,7 +336,7 @@ ResultadoTabla GenerarActaPendientes(const data::Databases& bases, const DatosAc
 
   for (TableDataset& a :
        data::walkPrefix(*alumnos, QStringLiteral("TNCG"), d.Turno + d.Nivel + d.Curso)) {
-    if (!DeLaClase(a, d, !d.Grupo.isEmpty(), false)) continue;
+    if (!AlumnoDeLaClase(a, d, {.grupo = !d.Grupo.isEmpty(), .opcion = false})) continue;
     const QString exped = data::text(a, QStringLiteral("EXPED"));
     if (!AllTrim(d.EvalSeptiembre).isEmpty() &&
         TodoAprobado(*notasPend, exped, d.EvalSeptiembre, escala))
@@ -399,14 +386,14 @@ ResultadoTabla GenerarActaCiclos(const data::Databases& bases, const DatosActa& 
   auto notas = Abre(bases, "ALUMNOT", "EXPEDEVAL");
   auto obs = Abre(bases, "ALUMOBS", "EXPEDEVAL");
 
-  data::KeyWalk grupo = data::walk(*alumnos, QStringLiteral("TNCG"), ClaveGrupo(d));
+  data::KeyWalk grupo = data::walk(*alumnos, QStringLiteral("TNCG"), d.claveGrupo());
   if (grupo.empty()) {
     resultado.error =
         QStringLiteral("El Turno/Nivel/Curso/Grupo/Opción indicado no existe o no tiene alumnos");
     return resultado;
   }
   for (TableDataset& a : grupo) {
-    if (!DeLaClase(a, d, true, false)) continue;
+    if (!AlumnoDeLaClase(a, d, {.opcion = false})) continue;
     const QString exped = data::text(a, QStringLiteral("EXPED"));
     FilaActa fila(a, d, propias, celdas);
     Matricula(*asignaturas, exped, fila, celdas, d, propias);
