@@ -182,6 +182,23 @@ TEST_F(TablaActaTest, AreasDeDiversificacion) {
   }
 }
 
+TEST_F(TablaActaTest, LaMarcaDeDiversificacionNoLaPisaUnaPendiente) {
+  for (int i = 1; i <= 10; ++i) {
+    const QString cod = QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
+    pendiente("0002", cod, "2");
+    notaPendiente("0002", "F", cod, "2", "5");
+  }
+  EleccionActa e = eleccion(4);
+  e.diversificacion = {"ACN", 1};
+  const ResultadoPreparacion r = prepara(e);
+  ASSERT_TRUE(r.mensaje.isEmpty());
+  const auto blas = tablaActa()["0002"];
+  EXPECT_EQ(blas["JUNI49"], "Suf");
+  EXPECT_EQ(blas["JUNI50"], "PD");
+  EXPECT_TRUE(r.avisos.join('\n').contains("pendientes sin casilla en el acta (caben 9): P10 (Suf)"))
+      << r.avisos.join('\n').toStdString();
+}
+
 TEST_F(TablaActaTest, GruposDeDosLetrasYOpcion) {
   ASSERT_TRUE(prepara(eleccion(2, "AB")).mensaje.isEmpty());
   auto filas = tablaActa();
