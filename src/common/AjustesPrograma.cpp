@@ -35,6 +35,12 @@ QString AjustesPrograma::Lectura::readString(const QString& section, const QStri
   return enviado_.readString(section, key, defaultValue);
 }
 
+bool AjustesPrograma::Lectura::readBool(const QString& section, const QString& key,
+                                        bool defaultValue) const {
+  if (copia_.valueExists(section, key)) return copia_.readBool(section, key, defaultValue);
+  return enviado_.readBool(section, key, defaultValue);
+}
+
 bool AjustesPrograma::Lectura::valueExists(const QString& section, const QString& key) const {
   return copia_.valueExists(section, key) || enviado_.valueExists(section, key);
 }

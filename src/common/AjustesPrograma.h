@@ -35,6 +35,8 @@ class AjustesPrograma {
    public:
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue = {}) const;
+    // As IniFile reads it, from the file that holds the key.
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
     bool valueExists(const QString& section, const QString& key) const;
     // The keys of the section in either file: the shipped file's in its order, then those
     // only the copy has.
