@@ -669,7 +669,9 @@ void TActa::BotonVistaPreviaClick() { Producir(SalidaActa::VistaPrevia); }
 void TActa::BOKClick() {
   const QString informe = InformeLOE(Tipo_);
   if (informe.isEmpty()) {
-    // Preparing the tables for no report would look like a record made.
+    // Preparing the tables for no report would look like a record made; the settings typed are
+    // kept all the same.
+    GuardarAjustes();
     ui::showMessage(this, kSinInformeDefinido);
     return;
   }

@@ -12,12 +12,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QButtonGroup>
+#include <QTableWidget>
+#include <QTimer>
 
 #include "EscuelaActas.h"
 #include "FormTestSupport.h"
 #include "common/AjustesPrograma.h"
 #include "core/IniFile.h"
 #include "records/TActa.h"
+#include "records/TFormTextosActas.h"
 
 namespace {
 
@@ -104,7 +107,9 @@ TEST_F(TActaTest, AlAbrirSoloLasListasYCadaTipoMuestraSusControles) {
     for (QWidget* w : c.ocultos) EXPECT_FALSE(visible(w)) << w->objectName().toStdString();
     // The three lists exclude each other.
     for (QComboBox* otra : {f->ComboBoxTipo, f->ComboBoxTipoCantabria, f->ComboBoxTipoMadrid})
-      if (otra != c.lista) EXPECT_EQ(otra->currentIndex(), -1);
+      if (otra != c.lista) {
+        EXPECT_EQ(otra->currentIndex(), -1);
+      }
   }
   elige(f->ComboBoxTipoMadrid, 0);
   EXPECT_EQ(f->LabTroncales->text(), "Asignaturas opcionales (separar con comas)");
@@ -116,6 +121,32 @@ TEST_F(TActaTest, AlAbrirSoloLasListasYCadaTipoMuestraSusControles) {
   elige(f->ComboBoxTipo, 0);
   EXPECT_EQ(f->OrientaGrupo->checkedId(), 1);
   uitest::saveScreenshot(f.get(), "TActa_Tipo1");
+  f->BotonCancelar->click();
+  EXPECT_TRUE(f->Datos().Cancelado);
+  EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(TActaTest, CambiarTextosAbreElEditorEnLaSeccionDelTipo) {
+  QFile textos(p.PathPrograma + "TEXTOS.INI");
+  ASSERT_TRUE(textos.open(QIODevice::WriteOnly));
+  textos.write("[ACTAESOJSMADRID]\r\nT1=Acta de Madrid\r\nT61=Fecha\r\n");
+  textos.close();
+  auto f = dialogo();
+  elige(f->ComboBoxTipo, 30);  // kind 31
+  QString titulo, primero;
+  int filas = 0;
+  QTimer::singleShot(0, [&] {
+    auto* editor = qobject_cast<TFormTextosActas*>(QApplication::activeModalWidget());
+    if (!editor) return;
+    titulo = editor->windowTitle();
+    filas = editor->SGTextos->rowCount();
+    primero = editor->SGTextos->item(0, 0)->text();
+    editor->reject();
+  });
+  f->BotonTextos->click();
+  EXPECT_EQ(titulo, "Textos de actas de Educación Secundaria");
+  EXPECT_EQ(filas, 61);
+  EXPECT_EQ(primero, "Acta de Madrid");
 }
 
 TEST_F(TActaTest, LosAjustesDeCadaTipoSeGuardanEnLaCopiaYSoloLosDelTipo) {
