@@ -149,6 +149,40 @@ TEST_F(TActaTest, CambiarTextosAbreElEditorEnLaSeccionDelTipo) {
   EXPECT_EQ(primero, "Acta de Madrid");
 }
 
+TEST_F(TActaTest, LasListasDeLaClaseSiguenAlNivelYAlCurso) {
+  // A pupil of course 10: its group must not join the groups of course 1, whose key it starts.
+  alumno("0020", "Z", "Paz", "Sol", "Luz", {}, "ESO", "10");
+  alumno("0021", "B", "Paz", "Sol", "Mar", {}, "ESO", "1");
+  auto f = dialogo();
+  elige(f->ComboBoxTipo, 8);  // kind 9: the group may be left blank
+  EXPECT_FALSE(f->CursoBoxEdit->isEnabled());
+  EXPECT_FALSE(f->DBLookUpEvalJunio->isEnabled());
+  f->TurnoEdit->setText("D");
+  const auto elementos = [](QComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+  };
+  struct Caso {
+    const char *nivel, *curso;
+    QStringList cursos, grupos, evaluaciones;
+  } casos[] = {
+      {"ESO", "3", {"1", "3"}, {"", "A", "AB"}, {"Primera", "Final", "Extraordinaria"}},
+      {"ESO", "1", {"1", "3"}, {"", "B"}, {"Primera", "Final", "Extraordinaria"}},
+      {"BACH", "", {}, {}, {"Final"}},  // a level without courses
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.nivel) + c.curso);
+    f->ComboBoxNiveles->setCurrentText(c.nivel);
+    f->CursoBoxEdit->setCurrentText(c.curso);
+    EXPECT_EQ(elementos(f->CursoBoxEdit), c.cursos);
+    EXPECT_EQ(elementos(f->GrupoBoxEdit), c.grupos);
+    EXPECT_EQ(f->GrupoBoxEdit->isEnabled(), !c.grupos.isEmpty());
+    EXPECT_EQ(elementos(f->DBLookUpEvalJunio), c.evaluaciones);
+    EXPECT_TRUE(f->DBLookUpEvalJunio->isEnabled());
+  }
+}
+
 TEST_F(TActaTest, LosAjustesDeCadaTipoSeGuardanEnLaCopiaYSoloLosDelTipo) {
   QFile enviado(p.PathPrograma + "TAV32.INI");
   ASSERT_TRUE(enviado.open(QIODevice::WriteOnly));
