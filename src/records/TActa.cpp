@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kAyudaActas = 20700;
 QString u(const char* s) { return QString::fromUtf8(s); }
+using Widgets = std::initializer_list<QWidget*>;
 
 // One setting of TAV32.INI: where it lives, its default, the edit that shows it, whether the
 // dialog reads it as it opens, and the kinds that use it (they write it at every run, and reread
@@ -76,7 +77,7 @@ const std::vector<Ajuste>& Ajustes() {
     a.push_back({u("ActasCF"), u("RealDecreto"), {}, &TActa::RealDecretoEdit, true, false, ciclos});
     const auto cuarto = tiposEntre({32});
     for (const auto& [clave, defecto, edit] :
-         std::vector<std::tuple<QString, QString, QLineEdit* TActa::*>>{
+         std::vector<std::tuple<QString, QString, QLineEdit * TActa::*>>{
              {u("Troncales"), u("FIQU,BYG,EPV,TECN,CCLA"), &TActa::TroncalesEdit},
              {u("MatematicasAB"), u("MATE,MATA,MATB"), &TActa::MatABEdit},
              {u("LenguaLit"), u("LENG"), &TActa::LengLitEdit},
@@ -99,10 +100,10 @@ const std::vector<Ajuste>& Ajustes() {
                    &TActa::TroncalesEdit, false, true, tipos});
       a.push_back({seccion, u("MatematicasAB"), ultimo ? u("MATE,MATA,MATB") : QString(),
                    &TActa::MatABEdit, false, true, tipos});
-      a.push_back({seccion, u("Idiomas"), u("INGL,ALE,FRAN"), &TActa::IdiomasEdit, false, true,
-                   tipos});
-      a.push_back({seccion, u("Optativas"), u("IME,TAM,ACT"), &TActa::OptativasEdit, false, true,
-                   tipos});
+      a.push_back(
+          {seccion, u("Idiomas"), u("INGL,ALE,FRAN"), &TActa::IdiomasEdit, false, true, tipos});
+      a.push_back(
+          {seccion, u("Optativas"), u("IME,TAM,ACT"), &TActa::OptativasEdit, false, true, tipos});
       a.push_back({seccion, u("Religion"), u("RELI"), &TActa::ReligionEdit, false, true, tipos});
     }
     return a;
@@ -128,8 +129,8 @@ QStringList CursosDeNivel(const data::Databases& bases, const QString& nivel) {
   return out;
 }
 
-QStringList GruposDeCurso(const data::Databases& bases, const QString& turno,
-                          const QString& nivel, const QString& curso) {
+QStringList GruposDeCurso(const data::Databases& bases, const QString& turno, const QString& nivel,
+                          const QString& curso) {
   QStringList out{QString()};  // the group may be left blank (pending-subject kinds)
   auto alumnos = data::openTable(bases, data::kTavDatos, u("ALUMNOS"), u("TNCG"));
   // The key is the values joined bare: "ESO1" also starts "ESO10"; the fields tell them apart.
@@ -288,11 +289,11 @@ TActa::TActa(common::ContextoPrincipal& principal, QWidget* parent)
   auto* marcas = new QHBoxLayout;
   for (QCheckBox* c : {CheckNotaI, CheckNotaII, CheckNotaIII, CheckFirmas}) marcas->addWidget(c);
   opciones->addLayout(marcas, opciones->rowCount(), 0, 1, 2);
-  NotasRG = Radios({},
-                   {u("Poner notas de evaluación actual"),
-                    u("Poner notas aprobadas de evaluación anterior"),
-                    u("Anular notas aprobadas de evaluación anterior")},
-                   NotasGrupo, this);
+  NotasRG = Radios(
+      {},
+      {u("Poner notas de evaluación actual"), u("Poner notas aprobadas de evaluación anterior"),
+       u("Anular notas aprobadas de evaluación anterior")},
+      NotasGrupo, this);
   opciones->addWidget(NotasRG, opciones->rowCount(), 0, 1, 2);
   ComboBoxPaperSize = common::ListaDesplegable(u("ComboBoxPaperSize"), this);
   // The report engine's paper sizes, its default first.
@@ -354,19 +355,28 @@ TActa::TActa(common::ContextoPrincipal& principal, QWidget* parent)
     botones->addWidget(b);
   capas->addLayout(botones);
 
-  Dependientes_ = {TurnoEdit,       ComboBoxNiveles,  CursoBoxEdit,      GrupoBoxEdit,
-                   DBLookUpEvalJunio, DBLookUpEvalSeptiembre, DBLookupEvOrdFin,
-                   DBLookupEvExtraFin, ModalEdit,     PendEdit,          RelEdit1,
-                   AesEdit1,        RelEdit2,         AesEdit2,          AreasDiverEdit,
-                   AreasDiverRG,    ConsejoEdit,      CicloFEdit,        GradoEdit,
-                   FechaInicioEdit, RealDecretoEdit,  Draw3DESOMadrid,   CheckNotaI,
-                   CheckNotaII,     CheckNotaIII,     CheckFirmas,       NotasRG,
-                   ComboBoxPaperSize, OrientaRG,      BotonImprimir,     BotonVistaPrevia,
-                   BOK,             BotonDefCOU,      BotonTextos};
+  Dependientes_ = {TurnoEdit,         ComboBoxNiveles,
+                   CursoBoxEdit,      GrupoBoxEdit,
+                   DBLookUpEvalJunio, DBLookUpEvalSeptiembre,
+                   DBLookupEvOrdFin,  DBLookupEvExtraFin,
+                   ModalEdit,         PendEdit,
+                   RelEdit1,          AesEdit1,
+                   RelEdit2,          AesEdit2,
+                   AreasDiverEdit,    AreasDiverRG,
+                   ConsejoEdit,       CicloFEdit,
+                   GradoEdit,         FechaInicioEdit,
+                   RealDecretoEdit,   Draw3DESOMadrid,
+                   CheckNotaI,        CheckNotaII,
+                   CheckNotaIII,      CheckFirmas,
+                   NotasRG,           ComboBoxPaperSize,
+                   OrientaRG,         BotonImprimir,
+                   BotonVistaPrevia,  BOK,
+                   BotonDefCOU,       BotonTextos};
 
   ui::connectGuarded(ComboBoxTipo, &QComboBox::activated, this, &TActa::ComboBoxTipoChange);
-  connect(ComboBoxTipoCantabria, &QComboBox::activated, this,
-          [this] { ui::guarded(this, [this] { ComboBoxTipoCanMadChange(ComboBoxTipoCantabria); }); });
+  connect(ComboBoxTipoCantabria, &QComboBox::activated, this, [this] {
+    ui::guarded(this, [this] { ComboBoxTipoCanMadChange(ComboBoxTipoCantabria); });
+  });
   connect(ComboBoxTipoMadrid, &QComboBox::activated, this,
           [this] { ui::guarded(this, [this] { ComboBoxTipoCanMadChange(ComboBoxTipoMadrid); }); });
   ui::connectGuarded(ComboBoxNiveles, &QComboBox::currentTextChanged, this,
@@ -375,8 +385,7 @@ TActa::TActa(common::ContextoPrincipal& principal, QWidget* parent)
                      &TActa::CursoBoxEditChange);
   ui::connectGuarded(TurnoEdit, &QLineEdit::textChanged, this, &TActa::CursoBoxEditChange);
   ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this, &TActa::BotonImprimirClick);
-  ui::connectGuarded(BotonVistaPrevia, &QPushButton::clicked, this,
-                     &TActa::BotonVistaPreviaClick);
+  ui::connectGuarded(BotonVistaPrevia, &QPushButton::clicked, this, &TActa::BotonVistaPreviaClick);
   ui::connectGuarded(BOK, &QPushButton::clicked, this, &TActa::BOKClick);
   ui::connectGuarded(BotonCancelar, &QPushButton::clicked, this, &TActa::BotonCancelarClick);
   ui::connectGuarded(BotonTextos, &QPushButton::clicked, this, &TActa::BotonTextosClick);
@@ -407,6 +416,12 @@ void TActa::Muestra(QWidget* control, bool visible) {
   if (QLabel* rotulo = Rotulos_.value(control)) rotulo->setVisible(visible);
 }
 
+void TActa::MuestraClase() {
+  for (QWidget* w :
+       Widgets{TurnoEdit, ComboBoxNiveles, CursoBoxEdit, GrupoBoxEdit, DBLookUpEvalJunio})
+    Muestra(w);
+}
+
 void TActa::OcultarControles() {
   LabNivel->setText(u("Nivel"));
   for (QWidget* w : Dependientes_) Muestra(w, false);
@@ -425,8 +440,7 @@ void TActa::GuardarAjustes() {
   for (const Ajuste& a : Ajustes())
     if (a.tipos(Tipo_))
       cambios << core::IniFile::Change::write(a.seccion, a.clave, (this->*a.edit)->text());
-  if (!cambios.isEmpty())
-    common::AjustesPrograma::de(Principal, common::kTav32Ini).apply(cambios);
+  if (!cambios.isEmpty()) common::AjustesPrograma::de(Principal, common::kTav32Ini).apply(cambios);
 }
 
 void TActa::ComboBoxTipoChange() {
@@ -444,12 +458,9 @@ void TActa::ComboBoxTipoChange() {
   };
   ModalEdit->setCurrentIndex(-1);
   ModalEdit->setEditText({});
-  for (QWidget* w : {static_cast<QWidget*>(TurnoEdit), static_cast<QWidget*>(ComboBoxNiveles),
-                     static_cast<QWidget*>(CursoBoxEdit), static_cast<QWidget*>(GrupoBoxEdit),
-                     static_cast<QWidget*>(DBLookUpEvalJunio),
-                     static_cast<QWidget*>(BotonImprimir),
-                     static_cast<QWidget*>(BotonVistaPrevia)})
-    Muestra(w);
+  MuestraClase();
+  Muestra(BotonImprimir);
+  Muestra(BotonVistaPrevia);
   Muestra(BotonTextos, !es({20, 21}));
   LabEvalJunio->setText(u("Evaluación Junio"));
   LabEvalSept->setText(u("Evaluación Septiembre"));
@@ -473,9 +484,7 @@ void TActa::ComboBoxTipoChange() {
     segunda();
     LabEvalJunio->setText(u("Evaluación actual"));
     LabEvalSept->setText(u("Evaluación anterior"));
-    for (QWidget* w : {static_cast<QWidget*>(CheckNotaI), static_cast<QWidget*>(CheckNotaII),
-                       static_cast<QWidget*>(CheckNotaIII), static_cast<QWidget*>(CheckFirmas),
-                       static_cast<QWidget*>(NotasRG)})
+    for (QWidget* w : Widgets{CheckNotaI, CheckNotaII, CheckNotaIII, CheckFirmas, NotasRG})
       Muestra(w);
     papel();
     if (t == 9) Muestra(PendEdit);
@@ -542,10 +551,8 @@ void TActa::ComboBoxTipoCanMadChange(QComboBox* lista) {
   if (Tipo_ == 0) return;
   ModalEdit->setCurrentIndex(-1);
   ModalEdit->setEditText({});
-  for (QWidget* w : {static_cast<QWidget*>(TurnoEdit), static_cast<QWidget*>(ComboBoxNiveles),
-                     static_cast<QWidget*>(CursoBoxEdit), static_cast<QWidget*>(GrupoBoxEdit),
-                     static_cast<QWidget*>(DBLookUpEvalJunio), static_cast<QWidget*>(BOK)})
-    Muestra(w);
+  MuestraClase();
+  Muestra(BOK);
   LabEvalJunio->setText(u("Eval. Ordinaria"));
   LabEvalSept->setText(u("Eval. Extraordinaria"));
   const int item100 = Tipo_ % 100;
@@ -568,11 +575,8 @@ void TActa::ComboBoxTipoCanMadChange(QComboBox* lista) {
 }
 
 void TActa::ComboBoxNivelesChange() {
-  for (QWidget* w : {static_cast<QWidget*>(CursoBoxEdit), static_cast<QWidget*>(GrupoBoxEdit),
-                     static_cast<QWidget*>(DBLookUpEvalJunio),
-                     static_cast<QWidget*>(DBLookUpEvalSeptiembre),
-                     static_cast<QWidget*>(DBLookupEvOrdFin),
-                     static_cast<QWidget*>(DBLookupEvExtraFin)})
+  for (QWidget* w : Widgets{CursoBoxEdit, GrupoBoxEdit, DBLookUpEvalJunio, DBLookUpEvalSeptiembre,
+                            DBLookupEvOrdFin, DBLookupEvExtraFin})
     w->setEnabled(false);
   const QString nivel = ComboBoxNiveles->currentText();
   if (nivel.isEmpty()) return;
@@ -610,7 +614,9 @@ EleccionActa TActa::Eleccion() const {
   e.CursoPend = PendEdit->text();
   e.Modalidad = ModalEdit->currentText().trimmed();
   // Only the evaluations the kind shows: one left chosen under another kind is not this one's.
-  const auto elegida = [](const QComboBox* c) { return c->isHidden() ? QString() : c->currentText(); };
+  const auto elegida = [](const QComboBox* c) {
+    return c->isHidden() ? QString() : c->currentText();
+  };
   e.EvalJunio = elegida(DBLookUpEvalJunio);
   e.EvalSeptiembre = elegida(DBLookUpEvalSeptiembre);
   e.EvalOrdFinal = elegida(DBLookupEvOrdFin);

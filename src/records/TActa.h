@@ -86,13 +86,15 @@ class TActa : public QDialog {
   QLineEdit *TroncalesEdit, *MatABEdit, *LengLitEdit, *IdiomasEdit, *OptativasEdit, *ReligionEdit,
       *EticaEdit;
   // Buttons.
-  QPushButton *BotonDefCOU, *BotonTextos, *BotonImprimir, *BotonVistaPrevia, *BOK,
-      *BotonCancelar, *BotonAyuda;
+  QPushButton *BotonDefCOU, *BotonTextos, *BotonImprimir, *BotonVistaPrevia, *BOK, *BotonCancelar,
+      *BotonAyuda;
 
  private:
   void OcultarControles();
   // Shows the control and its caption.
   void Muestra(QWidget* control, bool visible = true);
+  // The class and the first evaluation, which every kind asks for.
+  void MuestraClase();
   // Reads the settings of the kind in use (or, at creation, those read then) into their edits.
   void LeerAjustes(bool alCrear);
   void GuardarAjustes();

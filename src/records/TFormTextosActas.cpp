@@ -94,8 +94,10 @@ void TFormTextosActas::CargarTextos(const QString& seccion) {
   SGTextos->setRowCount(int(Claves_.size()));
   SGTextos->setVerticalHeaderLabels(Claves_);
   for (int fila = 0; fila < Claves_.size(); ++fila)
-    SGTextos->setItem(fila, 0, new QTableWidgetItem(Seccion_.isEmpty() ? QString()
-                                            : textos.readString(Seccion_, Claves_[fila])));
+    SGTextos->setItem(
+        fila, 0,
+        new QTableWidgetItem(Seccion_.isEmpty() ? QString()
+                                                : textos.readString(Seccion_, Claves_[fila])));
   BOK->setEnabled(!Seccion_.isEmpty());
 }
 

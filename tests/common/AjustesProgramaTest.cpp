@@ -52,8 +52,8 @@ TEST_F(Ajustes, UnaEscrituraVaALaCopiaYElFicheroEnviadoQuedaIntacto) {
 
 TEST_F(Ajustes, LaCopiaManda_UnaClaveQueNoTieneSeLeeDelEnviadoYSiNoDelDefecto) {
   auto ini = AjustesPrograma::de(p, tav::common::kTextosIni);
-  ini.writeString("ACTAESO", "T1", "");          // emptied on purpose: stays empty
-  ini.writeString("ACTAESO", "T9", "Propio");    // only the copy has it
+  ini.writeString("ACTAESO", "T1", "");        // emptied on purpose: stays empty
+  ini.writeString("ACTAESO", "T9", "Propio");  // only the copy has it
   struct Caso {
     const char *seccion, *clave, *defecto, *esperado;
   } casos[] = {

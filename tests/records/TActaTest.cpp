@@ -4,6 +4,7 @@
 // to its form after the warnings of what it could not place.
 #include <gtest/gtest.h>
 
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QButtonGroup>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -54,11 +54,11 @@ class TActaTest : public EscuelaActas {
   std::unique_ptr<TActa> dialogo() {
     auto f = formtest::mostrar(new TActa(p));
     // A recording form for kind 4 only, so that every other kind is one not built.
-    f->PonFormularios({{4, [this](tav::common::ContextoPrincipal&, QWidget*, const DatosActa& d,
-                                  int areas, SalidaActa salida) {
-                          llamadas << Llamada{d.TipoActa, d.AsigActa, areas, salida,
-                                              int(sink->messages.size())};
-                        }}});
+    f->PonFormularios(
+        {{4, [this](tav::common::ContextoPrincipal&, QWidget*, const DatosActa& d, int areas,
+                    SalidaActa salida) {
+            llamadas << Llamada{d.TipoActa, d.AsigActa, areas, salida, int(sink->messages.size())};
+          }}});
     return f;
   }
   // ESO 3, shift D, `grupo`, first evaluation Final.
@@ -90,14 +90,19 @@ TEST_F(TActaTest, AlAbrirSoloLasListasYCadaTipoMuestraSusControles) {
     QList<QWidget*> vistos, ocultos;
   };
   const Caso casos[] = {
-      {f->ComboBoxTipo, 3, {f->TurnoEdit, f->BotonImprimir, f->AreasDiverEdit, f->BotonTextos},
+      {f->ComboBoxTipo,
+       3,
+       {f->TurnoEdit, f->BotonImprimir, f->AreasDiverEdit, f->BotonTextos},
        {f->BOK, f->Draw3DESOMadrid, f->DBLookUpEvalSeptiembre}},
-      {f->ComboBoxTipo, 19, {f->RelEdit1, f->ModalEdit, f->DBLookUpEvalSeptiembre},
+      {f->ComboBoxTipo,
+       19,
+       {f->RelEdit1, f->ModalEdit, f->DBLookUpEvalSeptiembre},
        {f->BotonTextos, f->AreasDiverEdit}},
-      {f->ComboBoxTipoMadrid, 0, {f->BOK, f->TroncalesEdit, f->ReligionEdit},
+      {f->ComboBoxTipoMadrid,
+       0,
+       {f->BOK, f->TroncalesEdit, f->ReligionEdit},
        {f->BotonImprimir, f->BotonTextos, f->LengLitEdit, f->EticaEdit, f->RelEdit1}},
-      {f->ComboBoxTipo, 31, {f->LengLitEdit, f->EticaEdit, f->AreasDiverRG},
-       {f->BOK, f->PendEdit}},
+      {f->ComboBoxTipo, 31, {f->LengLitEdit, f->EticaEdit, f->AreasDiverRG}, {f->BOK, f->PendEdit}},
       {f->ComboBoxTipoCantabria, 11, {f->PendEdit, f->BOK}, {f->AreasDiverEdit}},
   };
   for (const Caso& c : casos) {

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "Instalacion.h"
 #include "FormTestSupport.h"
+#include "Instalacion.h"
 #include "core/IniFile.h"
 #include "records/TFormTextosActas.h"
 
@@ -23,8 +23,9 @@ class TextosActas : public tavtest::Instalacion {
   void SetUp() override {
     QFile f(p.PathPrograma + "TEXTOS.INI");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[ACTAESOJSMADRID]\r\nT1=Acta final\r\nT1DEF=ACTA FINAL\r\nT3=  Centro \r\n"
-            "T5B=Promociona\r\nT61=Fecha\r\nT62DEF=Firma\r\n[ACTAESO]\r\nT1=Otro\r\n");
+    f.write(
+        "[ACTAESOJSMADRID]\r\nT1=Acta final\r\nT1DEF=ACTA FINAL\r\nT3=  Centro \r\n"
+        "T5B=Promociona\r\nT61=Fecha\r\nT62DEF=Firma\r\n[ACTAESO]\r\nT1=Otro\r\n");
   }
   QString copia() const { return QDir(p.PathTerminal).filePath("TEXTOS.INI"); }
   static void escribe(QTableWidget* g, int fila, const QString& texto) {
