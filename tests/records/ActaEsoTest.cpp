@@ -1,0 +1,136 @@
+// The ESO record on the small school of EscuelaActas.h: what its statistics box counts, the
+// warnings it prints, and the record itself written to PDF and read back with pdftotext.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "EscuelaActas.h"
+#include "InformeTestSupport.h"
+#include "records/ActaEso.h"
+#include "records/PreparacionActa.h"
+#include "report/Renderer.h"
+
+namespace actastest {
+namespace {
+
+using namespace tav::records;
+
+// The school, its teachers and the texts of the ESO record, besides the small school.
+class ActaEsoTest : public EscuelaActas {
+ protected:
+  void SetUp() override {
+    EscuelaActas::SetUp();
+    for (const char* t : {"CENTRO", "PROFESOR", "PROFASIG", "ASIGNOM"})
+      create(QString::fromLatin1(t));
+    row("CENTRO", {{"NOMBRE", "IES Cervantes"}, {"CIUDAD", "Alcalá"}, {"DIRECTOR", "Luis Díaz"}});
+    row("PROFESOR", {{"CLAVE", "P1"}, {"NOMBRE", "Marta Gil"}, {"TNCG", "DESO3A"}});
+    row("PROFESOR", {{"CLAVE", "P2"}, {"NOMBRE", "Pedro Sanz"}});
+    row("PROFASIG", {{"CLAVE", "P2"}, {"ASIGNATURA", "MAT"}, {"TURNO", "D"}, {"NIVEL", "ESO"},
+                     {"CURSO", "3"}, {"GRUPO", "A"}});
+    row("ASIGNOM", {{"COD", "LEN"}, {"ASIGNATURA", "Lengua"}});
+    row("ASIGNOM", {{"COD", "MAT"}, {"ASIGNATURA", "Matemáticas"}});
+    QFile ini(p.PathPrograma + "TEXTOS.INI");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[ACTAESO]\r\nT1=ACTA DE EVALUACION FINAL\r\nT4=TERCERO DE ESO\r\nT6=Grupo:\r\n"
+              "T7=Curso\r\nT8=Centro:\r\nT31=ALUMNOS\r\nT34=Apellidos y nombre\r\n"
+              "T36=Prom.\r\nT37=Observaciones:\r\nT39=EL DIRECTOR\r\nT40=Fdo.:\r\n"
+              "T41=EL TUTOR\r\nT42=Profesor de\r\nT43=PD: programa de diversificacion\r\n");
+  }
+
+  std::unique_ptr<TActaEso> acta(int tipo, const QString& grupo = "A", int areas = 0) {
+    ResultadoPreparacion r = PrepararDatosActa(p.Bases, eleccion(tipo, grupo), datos);
+    EXPECT_TRUE(r.mensaje.isEmpty()) << r.mensaje.toStdString();
+    auto a = std::make_unique<TActaEso>(p.Bases, datos, 2025, r.avisos);
+    a->ConstruirActa(areas);
+    return a;
+  }
+  DatosActa datos;
+};
+
+TEST_F(ActaEsoTest, ElRecuadroCuentaCadaAlumnoYCadaAsignaturaComoSeCalculaAMano) {
+  // Columns LEN, MAT, ACN, REL (REL does not count). Ana: LEN Suf, MAT Insuf, REL Exe, promoted
+  // (the September PROMO wins); Blas: MAT not graded, ACN "Z" (not in the scale), REL Cnv; Eva:
+  // LEN Sobres. Ungraded, exempt and validated cells count neither way.
+  auto a = acta(4);
+  const EstadisticaEso& e = a->Estadistica();
+  EXPECT_EQ(e.alumnos, 3);
+  EXPECT_EQ(e.promocionan, 1);
+  EXPECT_EQ(e.noPromocionan, 0);
+  EXPECT_EQ(e.promocionanConSuspensos, (std::array<int, 5>{0, 1, 0, 0, 0}));
+  EXPECT_EQ(e.aprobados.mid(0, 5), (QVector<int>{2, 0, 0, 0, 0}));
+  EXPECT_EQ(e.suspensos.mid(0, 5), (QVector<int>{0, 1, 1, 0, 0}));
+  ASSERT_EQ(e.desconocidas.size(), 1);
+  EXPECT_TRUE(e.desconocidas[0].startsWith("«Z»"));
+  // The unknown code is printed as a warning on the record.
+  EXPECT_TRUE(a->Marco().Avisos().join(" ").contains("«Z»"));
+
+  // A group of two characters is a group of its own: only Dani, with LEN Notab.
+  auto ab = acta(4, "AB");
+  EXPECT_EQ(ab->Estadistica().alumnos, 1);
+  EXPECT_EQ(ab->Estadistica().aprobados.mid(0, 2), (QVector<int>{1, 0}));
+  EXPECT_EQ(ab->Estadistica().suspensos.mid(0, 2), (QVector<int>{0, 0}));
+}
+
+TEST_F(ActaEsoTest, UnaAsignaturaSinColumnaSeAvisaEnElActa) {
+  auto a = acta(4);
+  DatosActa mas = datos;
+  for (int i = 0; i < 18; ++i) mas.AsigActa << QStringLiteral("X%1").arg(i);
+  mas.NumAsig = int(mas.AsigActa.size());
+  mas.AsigPuntua = QVector<bool>(mas.NumAsig, true);
+  TActaEso grande(p.Bases, mas, 2025);
+  grande.ConstruirActa(0);
+  EXPECT_TRUE(grande.Marco().Avisos().join(" ").contains("X16, X17")) << grande.Marco().Avisos().join(" ").toStdString();
+  // The same subjects fit the A3 record's thirty columns.
+  mas.TipoActa = 16;
+  TActaEso a3(p.Bases, mas, 2025);
+  a3.ConstruirActa(0);
+  EXPECT_FALSE(a3.Marco().Avisos().join(" ").contains("sin columna"));
+}
+
+TEST_F(ActaEsoTest, ElActaEnPdfLlevaSusCeldasYTodoCabeDentroDelPapel) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "pdftotext is not installed";
+  struct Caso {
+    int tipo;
+    double ancho, alto;  // landscape paper
+  };
+  for (const Caso& c : {Caso{4, 297, 210}, Caso{16, 420, 297}}) {
+    SCOPED_TRACE(c.tipo);
+    auto a = acta(c.tipo);
+    const tav::report::Document doc = a->Marco().Paginas();
+    ASSERT_GE(doc.pages.size(), 1u);
+    const QString texto = informetest::textoPdf(doc);
+    // A summary that opens a page has no column header above it.
+    EXPECT_EQ(texto.count("ALUMNOS"), 1);
+    EXPECT_TRUE(informetest::enOrden(
+        texto, {"ACTA DE EVALUACION FINAL", "TERCERO DE ESO", "Grupo: A", "Curso 2025/2026",
+                "Centro: IES Cervantes", "Lengua", "Matemáticas", "ACN", "REL", "ALUMNOS",
+                "García López, Ana", "Suf", "Insuf", ":::", "Exe", "P",
+                "de Ruiz Sanz, Blas", ":::", "Z", "Cnv",
+                "Vega Ríos, Eva", "Sobres", "Observaciones:", "EL DIRECTOR", "EL TUTOR",
+                "Profesor de Matemáticas", "Fdo.: Luis Díaz", "Fdo.: Marta Gil",
+                "Fdo.: Pedro Sanz", "ATENCIÓN", "«Z»"}));
+    EXPECT_FALSE(texto.contains("Alba Gil"));  // withdrawn
+    EXPECT_FALSE(texto.contains("Mora Paz"));  // group AB
+    // Every text and line lies inside the paper, signatures and warnings included.
+    for (const tav::report::Page& pagina : doc.pages)
+    for (const auto& item : pagina.items) {
+      QRectF r;
+      if (auto* t = std::get_if<tav::report::TextItem>(&item)) r = t->rect;
+      else if (auto* l = std::get_if<tav::report::LineItem>(&item)) r = QRectF(l->from, l->to);
+      else continue;
+      EXPECT_LE(r.right(), c.ancho + 1e-6)
+          << (std::get_if<tav::report::TextItem>(&item)
+                  ? std::get<tav::report::TextItem>(item).lines.join("|").toStdString()
+                  : "línea");
+      EXPECT_LE(r.bottom(), c.alto + 1e-6);
+    }
+    tav::report::renderPageImage(doc, 0, 100).save(
+        QStringLiteral(TAV_BINARY_DIR "/acta_eso_%1.png").arg(c.tipo));
+  }
+}
+
+}  // namespace
+}  // namespace actastest
