@@ -262,7 +262,7 @@ void MarcoActa::Aviso(const QString& texto) {
 
 void MarcoActa::PonerAvisos(double arriba, double ancho) {
   if (avisos_.isEmpty()) return;
-  const QString texto = QStringLiteral("ATENCIÓN: este acta no recoge todo lo que debería: ") +
+  const QString texto = QStringLiteral("ATENCIÓN: esta acta no recoge todo lo que debería: ") +
                         avisos_.join(QStringLiteral("; ")) + u'.';
   rp::Element e = rp::Element::label(texto, QRectF(0, arriba, ancho, 5));
   e.font.size = 8;
