@@ -132,5 +132,32 @@ TEST_F(ActaEsoTest, ElActaEnPdfLlevaSusCeldasYTodoCabeDentroDelPapel) {
   }
 }
 
+TEST_F(ActaEsoTest, LasFirmasQueNoCabenEnLaRejillaSiguenEnFilasNuevasSinPisarNada) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "pdftotext is not installed";
+  // Twenty-five teachers of MAT in the group: on A3 (six signatures a row, by teacher) they take
+  // five rows, more than the summary is drawn for.
+  for (int i = 10; i < 35; ++i) {
+    const QString clave = QStringLiteral("Q%1").arg(i);
+    row("PROFESOR", {{"CLAVE", clave}, {"NOMBRE", QStringLiteral("Docente %1").arg(i)}});
+    row("PROFASIG", {{"CLAVE", clave}, {"ASIGNATURA", "MAT"}, {"TURNO", "D"}, {"NIVEL", "ESO"},
+                     {"CURSO", "3"}, {"GRUPO", "A"}});
+  }
+  auto a = acta(16);
+  const tav::report::Document doc = a->Marco().Paginas();
+  const QString texto = informetest::textoPdf(doc);
+  EXPECT_TRUE(informetest::enOrden(texto, {"Fdo.: Docente 10", "Fdo.: Docente 34", "ATENCIÓN"}));
+  double ultimaFirma = 0, aviso = 0;
+  for (const tav::report::Page& pagina : doc.pages)
+    for (const auto& item : pagina.items)
+      if (auto* t = std::get_if<tav::report::TextItem>(&item)) {
+        EXPECT_LE(t->rect.bottom(), 297 + 1e-6) << t->lines.join("|").toStdString();
+        if (t->lines.join("") == "Fdo.: Docente 34") ultimaFirma = t->rect.bottom();
+        if (t->lines.join("").startsWith("ATENCIÓN")) aviso = t->rect.top();
+      }
+  EXPECT_GT(ultimaFirma, 0);
+  EXPECT_GE(aviso, ultimaFirma);
+}
+
 }  // namespace
 }  // namespace actastest
