@@ -100,7 +100,7 @@ TActaEso::~TActaEso() = default;
 
 void TActaEso::ConstruirActa(int areas) {
   if (areas == 2)
-    ConstruirComplementaria();
+    ConstruirActaComplementaria(*marco_, d_.firmasComplementaria, d_.sumaComplementaria);
   else if (areas == 0 || areas == 1)
     ConstruirRegistro(areas);
 }
@@ -243,8 +243,7 @@ void TActaEso::ConstruirRegistro(int areas) {
   m.PonerAvisos(std::max(alto, fondo), d_.anchoResumen);
 }
 
-void TActaEso::ConstruirComplementaria() {
-  MarcoActa& m = *marco_;
+void ConstruirActaComplementaria(MarcoActa& m, FirmasPor firmas, double suma) {
   const DatosActa& datos = m.datos();
   const auto T = [&](const QString& clave) { return m.TextoDeActa(clave); };
   m.Papel(rp::PaperSize::A4, true);
@@ -297,7 +296,7 @@ void TActaEso::ConstruirComplementaria() {
   m.Lineas("BLR");
   for (int p = 1; p <= 6; ++p) m.PonerCampo(Juni(p), kCentro, false, 4.7, 25, 0, 45.0 + 25 * p);
 
-  const double alto = (datos.NumAsig + d_.sumaComplementaria) / 5.0 * 15 + 40;
+  const double alto = (datos.NumAsig + suma) / 5.0 * 15 + 40;
   m.Banda(rp::BandKind::Summary, alto);
   const QString fecha = QStringLiteral("___________________________________________________, "
                                        "_____________ ") +
@@ -311,7 +310,7 @@ void TActaEso::ConstruirComplementaria() {
   };
   for (const Etiqueta& et : resumen) m.PonerEtiqueta(et);
   m.TamanoLetra = 7;
-  const double fondo = m.Firmas(kA4.firmas, d_.firmasComplementaria, 20, T("T39"), T("T41"),
+  const double fondo = m.Firmas(kA4.firmas, firmas, 20, T("T39"), T("T41"),
                                 T("T40"), T("T42"));
   m.Informe().summary->height = std::max(alto, fondo);
   m.PonerAvisos(std::max(alto, fondo), 280);

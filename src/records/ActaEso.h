@@ -43,11 +43,16 @@ class TActaEso {
 
  private:
   void ConstruirRegistro(int areas);
-  void ConstruirComplementaria();
   const Diseno& d_;
   std::unique_ptr<MarcoActa> marco_;
   EstadisticaEso estadistica_;
 };
+
+// The complementary record of the diversification areas, on A4 landscape, with the texts of
+// section ACTAESO (of the ESO records and of the June and September record): the pupils who take
+// an area, the first six areas, and the signatures placed by subject or by teacher; the summary
+// is drawn (N + suma) / 5 x 15 + 40 high and grows with the signatures.
+void ConstruirActaComplementaria(MarcoActa& marco, FirmasPor firmas, double suma);
 
 // Kinds laid out on A3.
 bool EsActaEsoGrande(int tipo);

@@ -22,21 +22,7 @@ class ActaEsoTest : public EscuelaActas {
  protected:
   void SetUp() override {
     EscuelaActas::SetUp();
-    for (const char* t : {"CENTRO", "PROFESOR", "PROFASIG", "ASIGNOM"})
-      create(QString::fromLatin1(t));
-    row("CENTRO", {{"NOMBRE", "IES Cervantes"}, {"CIUDAD", "Alcalá"}, {"DIRECTOR", "Luis Díaz"}});
-    row("PROFESOR", {{"CLAVE", "P1"}, {"NOMBRE", "Marta Gil"}, {"TNCG", "DESO3A"}});
-    row("PROFESOR", {{"CLAVE", "P2"}, {"NOMBRE", "Pedro Sanz"}});
-    row("PROFASIG", {{"CLAVE", "P2"}, {"ASIGNATURA", "MAT"}, {"TURNO", "D"}, {"NIVEL", "ESO"},
-                     {"CURSO", "3"}, {"GRUPO", "A"}});
-    row("ASIGNOM", {{"COD", "LEN"}, {"ASIGNATURA", "Lengua"}});
-    row("ASIGNOM", {{"COD", "MAT"}, {"ASIGNATURA", "Matemáticas"}});
-    QFile ini(p.PathPrograma + "TEXTOS.INI");
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[ACTAESO]\r\nT1=ACTA DE EVALUACION FINAL\r\nT4=TERCERO DE ESO\r\nT6=Grupo:\r\n"
-              "T7=Curso\r\nT8=Centro:\r\nT31=ALUMNOS\r\nT34=Apellidos y nombre\r\n"
-              "T36=Prom.\r\nT37=Observaciones:\r\nT39=EL DIRECTOR\r\nT40=Fdo.:\r\n"
-              "T41=EL TUTOR\r\nT42=Profesor de\r\nT43=PD: programa de diversificacion\r\n");
+    centroYProfesores();
   }
 
   std::unique_ptr<TActaEso> acta(int tipo, const QString& grupo = "A", int areas = 0) {
