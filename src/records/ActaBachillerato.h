@@ -53,6 +53,8 @@ class TActaBachillerato {
   void ConstruirActa(const std::function<void(const QString&)>& mensaje = {});
 
   MarcoActa& Marco() { return *marco_; }
+  // The built record, for whoever prints it after the form is gone.
+  std::unique_ptr<MarcoActa> Soltar() { return std::move(marco_); }
   const report::Report& Informe() const { return marco_->Informe(); }
   const EstadisticaBachillerato& Estadistica() const { return estadistica_; }
 

@@ -36,6 +36,8 @@ class TActaEso {
   void ConstruirActa(int areas);
 
   MarcoActa& Marco() { return *marco_; }
+  // The built record, for whoever prints it after the form is gone.
+  std::unique_ptr<MarcoActa> Soltar() { return std::move(marco_); }
   const report::Report& Informe() const { return marco_->Informe(); }
   const EstadisticaEso& Estadistica() const { return estadistica_; }
 

@@ -38,6 +38,8 @@ class TActaEsoJS {
   void ConstruirActa(int areas);
 
   MarcoActa& Marco() { return *marco_; }
+  // The built record, for whoever prints it after the form is gone.
+  std::unique_ptr<MarcoActa> Soltar() { return std::move(marco_); }
   const report::Report& Informe() const { return marco_->Informe(); }
   const EstadisticaEsoJS& Estadistica() const { return estadistica_; }
 

@@ -9,6 +9,7 @@
 #include "EscuelaActas.h"
 #include "InformeTestSupport.h"
 #include "records/ActaEso.h"
+#include "records/ActasImpresas.h"
 #include "records/PreparacionActa.h"
 #include "report/Renderer.h"
 
@@ -143,6 +144,31 @@ TEST_F(ActaEsoTest, LasFirmasQueNoCabenEnLaRejillaSiguenEnFilasNuevasSinPisarNad
       }
   EXPECT_GT(ultimaFirma, 0);
   EXPECT_GE(aviso, ultimaFirma);
+}
+
+TEST_F(ActaEsoTest, CadaTipoDaSuActaEnSuPapelConLosAvisosDeLaPreparacion) {
+  struct Caso {
+    int tipo;
+    tav::report::PaperSize papel;
+  };
+  const Caso casos[] = {{2, tav::report::PaperSize::A4},  {5, tav::report::PaperSize::A4},
+                        {14, tav::report::PaperSize::A3}, {17, tav::report::PaperSize::A3},
+                        {6, tav::report::PaperSize::A4},  {19, tav::report::PaperSize::A3},
+                        {27, tav::report::PaperSize::A4}};
+  PrepararDatosActa(p.Bases, eleccion(4), datos);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    DatosActa d = datos;
+    d.TipoActa = c.tipo;
+    auto acta = ConstruirActaImpresa(p.Bases, d, 2025, {"Ana: sin columna: FRA"}, 0,
+                                     [](const QString&) {});
+    ASSERT_TRUE(acta);
+    EXPECT_EQ(acta->Informe().page.paper, c.papel);
+    EXPECT_EQ(acta->Informe().page.orientation, tav::report::Orientation::Landscape);
+    // What the preparation could not place is printed on the record itself.
+    EXPECT_TRUE(acta->Paginas().pages.back().texts().join(" ").contains("Ana: sin columna: FRA"));
+  }
+  for (int tipo : {1, 8, 9, 10, 29, 100}) EXPECT_FALSE(TieneActaImpresa(tipo)) << tipo;
 }
 
 }  // namespace
