@@ -61,7 +61,7 @@ EstadisticaEso ContarActaEso(const MarcoActa& marco, int columnas) {
   EstadisticaEso e;
   e.aprobados = QVector<int>(columnas, 0);
   e.suspensos = QVector<int>(columnas, 0);
-  for (const FilaActa& fila : const_cast<MarcoActa&>(marco).Filas()) {
+  for (const FilaActa& fila : marco.Filas()) {
     ++e.alumnos;
     int suspensos = 0;
     for (int i = 1; i <= columnas; ++i) {

@@ -63,7 +63,7 @@ QString MarcoActa::NombreAsignatura(const QString& codigo) const {
     nombre = data::text(r, QStringLiteral("ASIGNATURA"));
     break;
   }
-  const_cast<QHash<QString, QString>&>(nombres_).insert(codigo, nombre);
+  nombres_.insert(codigo, nombre);
   return nombre;
 }
 

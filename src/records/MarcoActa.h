@@ -80,6 +80,7 @@ class MarcoActa {
 
   // The pupils' rows; a record form may rewrite their texts before it lays the report out.
   QVector<FilaActa>& Filas() { return filas_; }
+  const QVector<FilaActa>& Filas() const { return filas_; }
   // A field worked out for each row as the report prints it.
   void CampoCalculado(const QString& nombre, std::function<QString(const FilaActa&)> calculo);
 
@@ -135,7 +136,7 @@ class MarcoActa {
   TextosActa textos_;
   EscalaNotas escala_;
   QHash<QString, QString> centro_;
-  QHash<QString, QString> nombres_;  // ASIGNOM by code, loaded as asked
+  mutable QHash<QString, QString> nombres_;  // ASIGNOM by code, loaded as asked
   QStringList campos_;
   QVector<FilaActa> filas_;
   QVector<QPair<QString, std::function<QString(const FilaActa&)>>> calculados_;

@@ -106,7 +106,9 @@ TEST_F(ActaBachilleratoTest, ElRecuadroCuentaJunioSeptiembreYDoblesSuspensos) {
   EXPECT_TRUE(a->Marco().Avisos().isEmpty()) << a->Marco().Avisos().join("; ").toStdString();
   // A failing June grade prints "--".
   for (const FilaActa& f : a->Marco().Filas())
-    if (f["EXPED"] == "0102") EXPECT_EQ(f["JUNI1"], "--");
+    if (f["EXPED"] == "0102") {
+      EXPECT_EQ(f["JUNI1"], "--");
+    }
 }
 
 TEST_F(ActaBachilleratoTest, MediasConYSinReligionRedondeadasUnaSolaVez) {
@@ -156,8 +158,9 @@ TEST_F(ActaBachilleratoTest, LasActasEnPdfLlevanNotasMediasYPromocion) {
     EXPECT_FALSE(texto.contains("Media con religion: 6,3"));
     for (const tav::report::Page& pagina : doc.pages)
       for (const auto& item : pagina.items)
-        if (auto* t = std::get_if<tav::report::TextItem>(&item))
+        if (auto* t = std::get_if<tav::report::TextItem>(&item)) {
           EXPECT_LE(t->rect.right(), c.ancho + 1e-6) << t->lines.join("|").toStdString();
+        }
     tav::report::renderPageImage(doc, 0, 100).save(
         QStringLiteral(TAV_BINARY_DIR "/acta_bach_%1.png").arg(c.tipo));
   }

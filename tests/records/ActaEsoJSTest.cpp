@@ -91,8 +91,9 @@ TEST_F(ActaEsoJSTest, ElActaYSuComplementariaEnPdf) {
        "ATENCIÓN"}));
   for (const tav::report::Page& pagina : doc.pages)
     for (const auto& item : pagina.items)
-      if (auto* t = std::get_if<tav::report::TextItem>(&item))
+      if (auto* t = std::get_if<tav::report::TextItem>(&item)) {
         EXPECT_LE(t->rect.right(), 297 + 1e-6) << t->lines.join("|").toStdString();
+      }
   tav::report::renderPageImage(doc, 0, 100).save(QStringLiteral(TAV_BINARY_DIR "/acta_esojs.png"));
 
   // The complementary record lists the pupils who take one of the record's subjects, with the
