@@ -165,10 +165,24 @@ TEST_F(ActaEsoTest, CadaTipoDaSuActaEnSuPapelConLosAvisosDeLaPreparacion) {
     ASSERT_TRUE(acta);
     EXPECT_EQ(acta->Informe().page.paper, c.papel);
     EXPECT_EQ(acta->Informe().page.orientation, tav::report::Orientation::Landscape);
+    EXPECT_EQ(acta->Informe().page.margins, (tav::report::Margins{9, 8, 15, 8}));
     // What the preparation could not place is printed on the record itself.
     EXPECT_TRUE(acta->Paginas().pages.back().texts().join(" ").contains("Ana: sin columna: FRA"));
   }
   for (int tipo : {1, 8, 9, 10, 29, 100}) EXPECT_FALSE(TieneActaImpresa(tipo)) << tipo;
+
+  // The frame's own paper: index 0 is A4, and the margins follow the orientation.
+  DatosActa d = datos;
+  d.TamanoPapel = 0;
+  d.Orientacion = 0;
+  MarcoActa vertical(p.Bases, d, "ACTAESO", 2025);
+  EXPECT_EQ(vertical.Informe().page.paper, tav::report::PaperSize::A4);
+  EXPECT_EQ(vertical.Informe().page.margins, (tav::report::Margins{9, 8, 9, 15}));
+  d.TamanoPapel = 1;
+  d.Orientacion = 1;
+  MarcoActa apaisado(p.Bases, d, "ACTAESO", 2025);
+  EXPECT_EQ(apaisado.Informe().page.paper, tav::report::PaperSize::A3);
+  EXPECT_EQ(apaisado.Informe().page.margins, (tav::report::Margins{9, 8, 15, 8}));
 }
 
 }  // namespace
