@@ -138,9 +138,15 @@ void MarcoActa::Lineas(const char* lados) {
   Marco.right = l.contains(u'R');
 }
 
+double MarcoActa::AnchoEnElPapel(double ancho, double izquierda) const {
+  return std::max(0.0, std::min(ancho, informe_.page.width() - informe_.page.margins.left -
+                                           izquierda));
+}
+
 void MarcoActa::PonerEtiqueta(const QString& texto, int alinea, bool estira, double alto,
                               double ancho, double arriba, double izquierda) {
-  rp::Element e = rp::Element::label(texto, QRectF(izquierda, arriba, ancho, alto));
+  rp::Element e = rp::Element::label(
+      texto, QRectF(izquierda, arriba, AnchoEnElPapel(ancho, izquierda), alto));
   e.font.size = TamanoLetra;
   e.align = Alineacion(alinea);
   e.frame = Marco;
@@ -158,7 +164,8 @@ void MarcoActa::PonerEtiqueta(const Etiqueta& e) {
 
 void MarcoActa::PonerCampo(const QString& campo, int alinea, bool estira, double alto,
                            double ancho, double arriba, double izquierda) {
-  rp::Element e = rp::Element::field(campo, QRectF(izquierda, arriba, ancho, alto));
+  rp::Element e =
+      rp::Element::field(campo, QRectF(izquierda, arriba, AnchoEnElPapel(ancho, izquierda), alto));
   e.font.size = TamanoLetra;
   e.align = Alineacion(alinea);
   e.frame = Marco;
@@ -197,11 +204,7 @@ double MarcoActa::Firmas(const RejillaFirmas& g, FirmasPor modo, int columnas,
     const double top = g.primeraFila + g.paso * (k / g.columnas);
     const double left = g.ancho * (k % g.columnas);
     PonerEtiqueta(arriba, kIzquierda, false, 5, anchoArriba, top, left);
-    // A name as wide as the grid gives it would run past the paper in the last column.
-    const double cuerpo =
-        informe_.page.width() - informe_.page.margins.left - informe_.page.margins.right;
-    PonerEtiqueta(abajo, kIzquierda, false, 5, std::min(anchoAbajo, cuerpo - left), top + 10,
-                  left);
+    PonerEtiqueta(abajo, kIzquierda, false, 5, anchoAbajo, top + 10, left);
     fondo = std::max(fondo, top + 15);
   };
   bloque(0, captionDirector, prefijoNombre + u' ' + Centro(QStringLiteral("DIRECTOR")),

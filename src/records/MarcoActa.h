@@ -96,6 +96,8 @@ class MarcoActa {
   report::FrameLines Marco;
   void Lineas(const char* lados);  // sets Marco: any of "T", "B", "L", "R"
 
+  // An element never runs past the edge of the paper: a width that would (a signature's name in
+  // the last column, a note wider than the page) is cut to it.
   void PonerEtiqueta(const QString& texto, int alinea, bool estira, double alto, double ancho,
                      double arriba, double izquierda);
   void PonerEtiqueta(const Etiqueta& e);
@@ -130,6 +132,7 @@ class MarcoActa {
   bool Imprimir(bool conDialogo, QWidget* padre = nullptr) const;
 
  private:
+  double AnchoEnElPapel(double ancho, double izquierda) const;
   const data::Databases& bases_;
   DatosActa datos_;
   int ano_ = 0;

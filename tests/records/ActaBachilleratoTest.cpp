@@ -148,6 +148,7 @@ TEST_F(ActaBachilleratoTest, LasActasEnPdfLlevanNotasMediasYPromocion) {
       {18, {"ACTA DE BACHILLERATO", "Abad Cano, Rosa", "P", "Bravo Díaz, Juan", "--", "Suf",
             "P", "Cruz Gil, Sara", "NP", "Fdo.: Luis Díaz"},
        420},
+      {6, {"ACTA DE BACHILLERATO", "Abad Cano, Rosa", "P", "Cruz Gil, Sara", "NP"}, 297},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.tipo);
