@@ -129,6 +129,15 @@ TEST_F(ActaBachilleratoTest, MediasConYSinReligionRedondeadasUnaSolaVez) {
   EXPECT_DOUBLE_EQ(medias["0102"].sinReligion, 5.8);
   // Sara is not promoted: captions only.
   EXPECT_FALSE(medias["0103"].calculadas);
+
+  // A subject left without a grade is no grade: Rosa without FIL averages (6.48 + 25) / 5, not
+  // over six as if it were a zero.
+  for (const FilaActa& f : a->Marco().Filas())
+    if (f["EXPED"] == "0101") {
+      FilaActa sinNota = f;
+      sinNota["JUNI4"].clear();
+      EXPECT_DOUBLE_EQ(CalcularMedias(a->Marco(), sinNota, 20, 6.48, 1, 0).conReligion, 6.3);
+    }
 }
 
 TEST_F(ActaBachilleratoTest, LasActasEnPdfLlevanNotasMediasYPromocion) {
