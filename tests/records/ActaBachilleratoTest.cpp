@@ -39,6 +39,10 @@ class ActaBachilleratoTest : public EscuelaActas {
       row("NOTAS", {{"NIVEL", "BACH"}, {"TIPO", "1"}, {"NIVTIPCLAV", QString("BACH1") + n.clave},
                     {"CLAVE", n.clave}, {"ABREVNOTA", n.abrev}, {"VALOR", n.valor},
                     {"APROBADA", n.valor >= 5}});
+    // A second "Suf" further down the scale, failing and worth 4: whether a grade passes and what
+    // it is worth are both read from the first row of an abbreviation, so nothing here changes.
+    row("NOTAS", {{"NIVEL", "BACH"}, {"TIPO", "1"}, {"NIVTIPCLAV", "BACH18"}, {"CLAVE", "8"},
+                  {"ABREVNOTA", "Suf"}, {"VALOR", 4}, {"APROBADA", false}});
     int orden = 0;
     for (const char* a : {"LEN", "MAT", "HIS", "FIL", "REL", "EST"})
       asignatura("BACH2", a, ++orden, true, QString(a) != "REL");
