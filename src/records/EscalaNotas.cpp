@@ -29,6 +29,14 @@ const EscalaNotas::Nota* EscalaNotas::busca(const QString& tipo, const QString& 
   return nullptr;
 }
 
+const EscalaNotas::Nota* EscalaNotas::porAbreviatura(const QString& tipo,
+                                                     const QString& abrev) const {
+  if (abrev.isEmpty()) return nullptr;
+  for (const Nota& n : notas_)
+    if (n.tipo == tipo && n.abrev == abrev) return &n;
+  return nullptr;
+}
+
 QString EscalaNotas::texto(const QString& tipo, const QString& clave) const {
   const QString codigo = AllTrim(clave);
   if (codigo.isEmpty()) return {};

@@ -31,6 +31,11 @@ class EscalaNotas {
   // scale does not have never fails here.
   bool suspende(const QString& tipo, const QString& clave) const;
 
+  // The first entry of kind `tipo` whose printed abbreviation is `abrev` exactly (what the record
+  // forms find in the work table): whether it passes and its value are read from that one row.
+  // Null when the scale has none, or for an empty text, which is no grade at all.
+  const Nota* porAbreviatura(const QString& tipo, const QString& abrev) const;
+
   const QVector<Nota>& notas() const { return notas_; }
 
  private:

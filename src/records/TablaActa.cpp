@@ -187,6 +187,9 @@ bool TodoAprobado(TableDataset& notas, const QString& exped, const QString& eval
   return hay;
 }
 
+// The width of a grade cell of the general layout.
+constexpr int kAnchoCelda = 15;
+
 // A graded pending subject of the general layout.
 struct Pendiente {
   QString asig, nota1, nota2;
@@ -262,14 +265,16 @@ ResultadoTabla GenerarActaGeneral(const data::Databases& bases, const DatosActa&
       fila[QStringLiteral("PROMO")] = promo;
       fila[QStringLiteral("CONSEJO")] = consejo;
     }
+    // Only the configurable record slices a cell into grade columns of 5 (June) and 3
+    // (September); the others read the abbreviation whole, so it must not be cut.
     Notas(*notas, exped, d.EvalJunio, QStringLiteral("JUNI"), fila, d, propias, escala,
-          configurable, 5, false);
+          configurable, configurable ? 5 : kAnchoCelda, false);
     if (Observaciones(*obs, exped, d.EvalSeptiembre, &promo, &consejo)) {
       if (!promo.isEmpty()) fila[QStringLiteral("PROMO")] = promo;
       if (!consejo.isEmpty()) fila[QStringLiteral("CONSEJO")] = consejo;
     }
     Notas(*notas, exped, d.EvalSeptiembre, QStringLiteral("SEPT"), fila, d, propias, escala,
-          configurable, 3, false);
+          configurable, configurable ? 3 : kAnchoCelda, false);
 
     // Pending subjects: every course's, not annulled, with their grades of both evaluations.
     QVector<Pendiente> lista;

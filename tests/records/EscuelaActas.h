@@ -16,6 +16,7 @@
 //   0003 A  Alba Gil, Carmen       withdrawn; LEN, FIS annulled; F: LEN 5
 //   0004 AB Mora Paz, Dani         LEN; F: LEN 7
 //   0005 A  Vega Ríos, Eva         option B; LEN; F: LEN 9 (kind 2 A)
+#include <QFile>
 #include <QString>
 #include <QVariantMap>
 #include <initializer_list>
@@ -84,6 +85,26 @@ class EscuelaActas : public tavtest::Instalacion {
     matricula("0005", {{"LEN", ""}});
     row("ALUMNOT", {{"EXPEDEVAL", clave("0005", "F")}, {"EXPED", "0005"}, {"ASIG", "LEN"},
                     {"NOT1", "9"}, {"NOT2", "A"}});
+  }
+
+  // The school's row, the tutor of ESO 3 A (Marta Gil) and a teacher of its MAT (Pedro Sanz), the
+  // names of LEN and MAT, and the texts of the ESO records, for the printed records.
+  void centroYProfesores() {
+    for (const char* t : {"CENTRO", "PROFESOR", "PROFASIG", "ASIGNOM"})
+      create(QString::fromLatin1(t));
+    row("CENTRO", {{"NOMBRE", "IES Cervantes"}, {"CIUDAD", "Alcalá"}, {"DIRECTOR", "Luis Díaz"}});
+    row("PROFESOR", {{"CLAVE", "P1"}, {"NOMBRE", "Marta Gil"}, {"TNCG", "DESO3A"}});
+    row("PROFESOR", {{"CLAVE", "P2"}, {"NOMBRE", "Pedro Sanz"}});
+    row("PROFASIG", {{"CLAVE", "P2"}, {"ASIGNATURA", "MAT"}, {"TURNO", "D"}, {"NIVEL", "ESO"},
+                     {"CURSO", "3"}, {"GRUPO", "A"}});
+    row("ASIGNOM", {{"COD", "LEN"}, {"ASIGNATURA", "Lengua"}});
+    row("ASIGNOM", {{"COD", "MAT"}, {"ASIGNATURA", "Matemáticas"}});
+    QFile ini(p.PathPrograma + "TEXTOS.INI");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[ACTAESO]\r\nT1=ACTA DE EVALUACION FINAL\r\nT4=TERCERO DE ESO\r\nT6=Grupo:\r\n"
+              "T7=Curso\r\nT8=Centro:\r\nT31=ALUMNOS\r\nT34=Apellidos y nombre\r\n"
+              "T36=Prom.\r\nT37=Observaciones:\r\nT39=EL DIRECTOR\r\nT40=Fdo.:\r\n"
+              "T41=EL TUTOR\r\nT42=Profesor de\r\nT43=PD: programa de diversificacion\r\n");
   }
 
   static QString clave(const QString& exped, const QString& eval) {

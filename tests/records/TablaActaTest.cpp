@@ -146,7 +146,8 @@ TEST_F(TablaActaTest, ActaDeGrupoEscribeCeldasPromocionYPendientes) {
   }
   EXPECT_EQ(blas["JUNI50"], "");
   EXPECT_EQ(blas["PEND"], "");
-  EXPECT_EQ(filas["0005"]["JUNI1"], "Sobre");
+  // One grade per cell: the abbreviation whole, as the record forms look it up in the scale.
+  EXPECT_EQ(filas["0005"]["JUNI1"], "Sobres");
 }
 
 TEST_F(TablaActaTest, ActaConfigurableTresNotasPorCeldaYSinLosQueAproboTodo) {
