@@ -79,6 +79,13 @@ class Checker:
                 self.error(rel, "a scratch-table template belongs to the workstation folder")
             if not name.upper().startswith("TEMP"):
                 self.error(rel, "template names start with TEMP (they are copied as TEMP*.*)")
+        elif subdir == "worktables":
+            # Layouts a builder re-creates in the workstation folder under a table name of its
+            # own (several layouts may share one table name), never part of the templates.
+            if t["folder"] != "workstation":
+                self.error(rel, "a work-table layout belongs to the workstation folder")
+            if t["catalogue"] is not None:
+                self.error(rel, "a work-table layout is not catalogued")
         elif subdir != t["folder"]:
             self.error(rel, f"lies in '{subdir}' but declares folder '{t['folder']}'")
         key = (subdir, name.upper())

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include "common/AjustesPrograma.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
@@ -66,10 +67,6 @@ QVector<int> desplazamientos(const QByteArray& llave, int cuantos) {
     d << v % int(alfabeto().size());
   }
   return d;
-}
-
-QString carpetaPrograma(const ContextoPrincipal& p) {
-  return p.PathPrograma.isEmpty() ? p.Raiz.programFolder() : p.PathPrograma;
 }
 
 // ---- the current form ----
@@ -274,25 +271,22 @@ std::optional<QString> ClaveCorreoDelCentro(const ContextoPrincipal& p) {
 }
 
 bool EnvioCorreoSinCifrar(const ContextoPrincipal& p) {
-  const QString ini = QDir(carpetaPrograma(p)).filePath(QStringLiteral("TAV32.INI"));
-  return QFileInfo::exists(ini) &&
-         tav::core::IniFile(ini).readBool(QStringLiteral("Correo"),
-                                          QStringLiteral("EnviarSinCifrar"), false);
+  return AjustesPrograma::de(p, kTav32Ini)
+      .lectura()
+      .readBool(QStringLiteral("Correo"), QStringLiteral("EnviarSinCifrar"), false);
 }
 
 void PonEnvioCorreoSinCifrar(const ContextoPrincipal& p, bool permitido) {
   if (permitido == EnvioCorreoSinCifrar(p)) return;
-  tav::core::IniFile(QDir(carpetaPrograma(p)).filePath(QStringLiteral("TAV32.INI")))
-      .writeBool(QStringLiteral("Correo"), QStringLiteral("EnviarSinCifrar"), permitido);
+  AjustesPrograma::de(p, kTav32Ini)
+      .writeString(QStringLiteral("Correo"), QStringLiteral("EnviarSinCifrar"),
+                   permitido ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QByteArray LlaveClaveCorreoAntigua(const ContextoPrincipal& principal) {
-  const QString ini = QDir(carpetaPrograma(principal)).filePath(QStringLiteral("TAV32.INI"));
-  QString hex;
-  if (QFileInfo::exists(ini))
-    hex = tav::core::IniFile(ini)
-              .readString(QStringLiteral("Seguridad"), QStringLiteral("ClaveCorreo"))
-              .trimmed();
+  const QString hex = AjustesPrograma::de(principal, kTav32Ini)
+                          .readString(QStringLiteral("Seguridad"), QStringLiteral("ClaveCorreo"))
+                          .trimmed();
   const QByteArray llave = QByteArray::fromHex(hex.toLatin1());
   if (hex.size() == 64 && llave.size() == 32) return llave;
   return QByteArray(reinterpret_cast<const char*>(kLlavePorDefecto), sizeof kLlavePorDefecto);

@@ -63,13 +63,14 @@ std::optional<QString> DescifraClaveCorreo(const ContextoPrincipal& p, const QSt
 std::optional<QString> ClaveCorreoDelCentro(const ContextoPrincipal& p);
 
 // Whether the school allows sending mail in clear when the server offers no TLS ("[Correo]
-// EnviarSinCifrar=1" in TAV32.INI of the program folder; off when missing). Signing in never
-// goes in clear whatever this says. Written by the mail settings form.
+// EnviarSinCifrar=1" in TAV32.INI, the installation's copy or else the shipped file; off when
+// missing). Signing in never goes in clear whatever this says. Written by the mail settings form,
+// into the installation's copy.
 bool EnvioCorreoSinCifrar(const ContextoPrincipal& p);
 void PonEnvioCorreoSinCifrar(const ContextoPrincipal& p, bool permitido);
 
-// The older shift cipher, kept to read old values once: its key (TAV32.INI of the program
-// folder, else the built-in one) and its two directions.
+// The older shift cipher, kept to read old values once: its key (TAV32.INI, else the built-in
+// one) and its two directions.
 QByteArray LlaveClaveCorreoAntigua(const ContextoPrincipal& p);
 QString CifraClaveCorreoAntigua(const QByteArray& llave, const QString& clave);
 QString DescifraClaveCorreoAntigua(const QByteArray& llave, const QString& guardada);

@@ -224,6 +224,12 @@ TableSchema loadTableSchema(const QString& name, FolderKind kind, const QString&
   return parseTable(path, kind);
 }
 
+TableSchema loadWorkTableLayout(const QString& layout, const QString& folder) {
+  const QString path = folder + QStringLiteral("/worktables/") + layout + QStringLiteral(".json");
+  if (!QFileInfo(path).isFile()) fail(path, QStringLiteral("no existe la definición"));
+  return parseTable(path, FolderKind::Workstation);
+}
+
 const TableSchema* findTable(const QVector<TableSchema>& tables, const QString& name,
                              FolderKind kind) {
   for (const TableSchema& t : tables)

@@ -56,6 +56,12 @@ QVector<TableSchema> loadTableSchemas(const QString& folder = builtInSchemaFolde
 TableSchema loadTableSchema(const QString& name, FolderKind kind,
                             const QString& folder = builtInSchemaFolder());
 
+// The layout `layout` of a work table (resources/schema/worktables/<LAYOUT>.json): fields and
+// tags that a builder deletes and re-creates in the workstation folder under a table name of its
+// own, one table name having several layouts. Layouts are no templates: loadTableSchemas leaves
+// them out. Throws SchemaError when the layout is missing or faulty.
+TableSchema loadWorkTableLayout(const QString& layout, const QString& folder = builtInSchemaFolder());
+
 // The definition of `name` in `kind` (case-insensitive), or nullptr.
 const TableSchema* findTable(const QVector<TableSchema>& tables, const QString& name,
                              FolderKind kind);

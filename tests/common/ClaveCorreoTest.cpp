@@ -103,4 +103,22 @@ TEST_F(ClaveCorreo, AnOldValueIsReadOnceAndStoredTheNewWay) {
   EXPECT_EQ(LlaveClaveCorreoAntigua(p), QByteArray(32, char(0xaa)));
 }
 
+TEST_F(ClaveCorreo, SendingInClearIsSetInTheInstallationsCopyOfTheSettings) {
+  // Shipped allowing it; the school turns it off and on again.
+  QFile enviado(p.PathPrograma + "TAV32.INI");
+  ASSERT_TRUE(enviado.open(QIODevice::WriteOnly));
+  enviado.write("[Correo]\r\nEnviarSinCifrar=1\r\n");
+  enviado.close();
+  EXPECT_TRUE(EnvioCorreoSinCifrar(p));
+  PonEnvioCorreoSinCifrar(p, false);
+  EXPECT_FALSE(EnvioCorreoSinCifrar(p));
+  EXPECT_EQ(tav::core::IniFile(p.PathPrograma + "TAV32.INI").readString("Correo", "EnviarSinCifrar"),
+            "1");
+  EXPECT_EQ(tav::core::IniFile(QDir(p.PathTerminal).filePath("TAV32.INI"))
+                .readString("Correo", "EnviarSinCifrar"),
+            "0");
+  PonEnvioCorreoSinCifrar(p, true);
+  EXPECT_TRUE(EnvioCorreoSinCifrar(p));
+}
+
 }  // namespace

@@ -1,0 +1,308 @@
+#include "records/MarcoActa.h"
+
+#include "common/Clipper.h"
+#include "data/Rows.h"
+#include "report/DataSource.h"
+#include "report/Layout.h"
+#include "report/PreviewWindow.h"
+#include "report/Renderer.h"
+#include "records/TablaActa.h"
+
+namespace tav::records {
+
+using common::Clipper::AllTrim;
+using data::TableDataset;
+namespace rp = report;
+
+namespace {
+
+const QString kFuente = QStringLiteral("TablaActa");
+
+rp::HAlign Alineacion(int codigo) {
+  if (codigo == kCentro) return rp::HAlign::Center;
+  if (codigo == kDerecha) return rp::HAlign::Right;
+  return rp::HAlign::Left;
+}
+
+}  // namespace
+
+QString Quien(const FilaActa& fila) {
+  return QStringLiteral("%1 (%2)").arg(fila.value(QStringLiteral("NOMBRE")),
+                                       fila.value(QStringLiteral("EXPED")));
+}
+
+MarcoActa::MarcoActa(const data::Databases& bases, const DatosActa& datos, const QString& seccion,
+                     int ano)
+    : bases_(bases), datos_(datos), ano_(ano), textos_(bases, seccion) {
+  auto tabla = data::openTable(bases, data::kTavTerminal, kTablaActa, QStringLiteral("NOMBRE"));
+  for (int i = 0; i < tabla->fieldCount(); ++i) campos_ << tabla->field(i)->name();
+  for (TableDataset& r : data::walkPrefix(*tabla, QStringLiteral("NOMBRE"), {})) {
+    FilaActa fila;
+    for (const QString& c : campos_) fila.insert(c, data::text(r, c));
+    filas_ << fila;
+  }
+  escala_ = EscalaNotas::DelNivel(bases, datos.Nivel);
+  auto centro = data::openTable(bases, data::kTavDatos, QStringLiteral("CENTRO"));
+  if (centro->first() && !centro->eof())
+    for (int i = 0; i < centro->fieldCount(); ++i)
+      centro_.insert(centro->field(i)->name(), AllTrim(centro->field(i)->asString()));
+
+  informe_.name = seccion;
+  informe_.source = kFuente;
+  informe_.font = rp::FontSpec{};
+  PapelDeLosDatos();
+}
+
+QString MarcoActa::NombreAsignatura(const QString& codigo) const {
+  auto it = nombres_.constFind(codigo);
+  if (it != nombres_.constEnd()) return *it;
+  QString nombre = codigo;
+  auto asignom = data::openTable(bases_, data::kTavDatos, QStringLiteral("ASIGNOM"),
+                                 QStringLiteral("COD"));
+  for (TableDataset& r : data::walk(*asignom, QStringLiteral("COD"), codigo)) {
+    nombre = data::text(r, QStringLiteral("ASIGNATURA"));
+    break;
+  }
+  nombres_.insert(codigo, nombre);
+  return nombre;
+}
+
+QString MarcoActa::CodigoActa(const QString& codigo) const {
+  if (codigo.isEmpty()) return {};
+  auto plan = data::openTable(bases_, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                              QStringLiteral("NIVCURASIG"));
+  for (TableDataset& r : data::walk(*plan, QStringLiteral("NIVCURASIG"),
+                                    datos_.Nivel + datos_.Curso + codigo))
+    return data::text(r, QStringLiteral("COD_ACTA"));
+  return {};
+}
+
+bool MarcoActa::NotaAprobada(const QString& texto, bool desconocida) const {
+  const EscalaNotas::Nota* n = escala_.porAbreviatura(QStringLiteral("1"), texto);
+  return n ? n->aprobada : desconocida;
+}
+
+double MarcoActa::ValorNota(const QString& texto) const {
+  const EscalaNotas::Nota* n = escala_.porAbreviatura(QStringLiteral("1"), AllTrim(texto));
+  return n ? n->valor : -1;
+}
+
+void MarcoActa::CampoCalculado(const QString& nombre,
+                               std::function<QString(const FilaActa&)> calculo) {
+  calculados_.append({nombre, std::move(calculo)});
+}
+
+void MarcoActa::Papel(rp::PaperSize papel, bool apaisado) {
+  informe_.page.paper = papel;
+  informe_.page.orientation = apaisado ? rp::Orientation::Landscape : rp::Orientation::Portrait;
+  informe_.page.margins = apaisado ? rp::Margins{9, 8, 15, 8} : rp::Margins{9, 8, 9, 15};
+}
+
+void MarcoActa::PapelDeLosDatos() {
+  // The dialog's paper list starts A4, A3.
+  Papel(datos_.TamanoPapel == 1 ? rp::PaperSize::A3 : rp::PaperSize::A4, datos_.Orientacion == 1);
+}
+
+rp::Band& MarcoActa::Banda(rp::BandKind tipo, double altura) {
+  std::optional<rp::Band>* banda = nullptr;
+  switch (tipo) {
+    case rp::BandKind::Title:
+      banda = &informe_.title;
+      break;
+    case rp::BandKind::ColumnHeader:
+      banda = &informe_.columnHeader;
+      break;
+    case rp::BandKind::Summary:
+      banda = &informe_.summary;
+      break;
+    case rp::BandKind::PageFooter:
+      banda = &informe_.pageFooter;
+      break;
+    default:
+      banda = &informe_.detail;
+      break;
+  }
+  banda->emplace(tipo, altura);
+  if (tipo == rp::BandKind::ColumnHeader)
+    (*banda)->beforePrint = [](rp::BandEvent& e) { e.print = e.recordNumber < e.recordCount; };
+  banda_ = &**banda;
+  Marco = {};
+  return *banda_;
+}
+
+void MarcoActa::Lineas(const char* lados) {
+  const QString l = QString::fromLatin1(lados);
+  Marco.top = l.contains(u'T');
+  Marco.bottom = l.contains(u'B');
+  Marco.left = l.contains(u'L');
+  Marco.right = l.contains(u'R');
+}
+
+double MarcoActa::AnchoEnElPapel(double ancho, double izquierda) const {
+  return std::max(0.0, std::min(ancho, informe_.page.width() - informe_.page.margins.left -
+                                           izquierda));
+}
+
+void MarcoActa::PonerEtiqueta(const QString& texto, int alinea, bool estira, double alto,
+                              double ancho, double arriba, double izquierda) {
+  rp::Element e = rp::Element::label(
+      texto, QRectF(izquierda, arriba, AnchoEnElPapel(ancho, izquierda), alto));
+  e.font.size = TamanoLetra;
+  e.align = Alineacion(alinea);
+  e.frame = Marco;
+  e.wordWrap = estira;
+  e.clip = !estira;
+  banda_->add(e);
+}
+
+void MarcoActa::PonerEtiqueta(const Etiqueta& e) {
+  TamanoLetra = e.letra;
+  Lineas(e.lineas);
+  PonerEtiqueta(e.texto, e.alinea, e.estira, e.caja.height, e.caja.width, e.caja.top,
+                e.caja.left);
+}
+
+void MarcoActa::PonerCampo(const QString& campo, int alinea, bool estira, double alto,
+                           double ancho, double arriba, double izquierda) {
+  rp::Element e =
+      rp::Element::field(campo, QRectF(izquierda, arriba, AnchoEnElPapel(ancho, izquierda), alto));
+  e.font.size = TamanoLetra;
+  e.align = Alineacion(alinea);
+  e.frame = Marco;
+  e.wordWrap = estira;
+  e.clip = true;
+  banda_->add(e);
+}
+
+void MarcoActa::PonerNumeroFila(int alinea, double alto, double ancho, double arriba,
+                                double izquierda) {
+  rp::Element e =
+      rp::Element::expression(QStringLiteral("RECORDNUMBER"), QRectF(izquierda, arriba, ancho, alto));
+  e.font.size = TamanoLetra;
+  e.align = Alineacion(alinea);
+  e.frame = Marco;
+  e.format = QStringLiteral("0");
+  banda_->add(e);
+}
+
+QString MarcoActa::Tutor() const {
+  auto profesor = data::openTable(bases_, data::kTavDatos, QStringLiteral("PROFESOR"),
+                                  QStringLiteral("TNCG"));
+  for (TableDataset& r : data::walk(*profesor, QStringLiteral("TNCG"), datos_.claveGrupo()))
+    return data::text(r, QStringLiteral("NOMBRE"));
+  return {};
+}
+
+double MarcoActa::Firmas(const RejillaFirmas& g, FirmasPor modo, int columnas,
+                         const QString& captionDirector, const QString& captionTutor,
+                         const QString& prefijoNombre, const QString& prefijoAsignatura,
+                         const std::function<QString(const QString&)>& nombreAsignatura) {
+  Marco = {};
+  double fondo = 0;
+  const auto bloque = [&](int k, const QString& arriba, const QString& abajo, double anchoArriba,
+                          double anchoAbajo) {
+    const double top = g.primeraFila + g.paso * (k / g.columnas);
+    const double left = g.ancho * (k % g.columnas);
+    PonerEtiqueta(arriba, kIzquierda, false, 5, anchoArriba, top, left);
+    PonerEtiqueta(abajo, kIzquierda, false, 5, anchoAbajo, top + 10, left);
+    fondo = std::max(fondo, top + 15);
+  };
+  bloque(0, captionDirector, prefijoNombre + u' ' + Centro(QStringLiteral("DIRECTOR")),
+         g.anchoCargo, g.anchoCargo);
+  bloque(1, captionTutor, prefijoNombre + u' ' + Tutor(), g.anchoCargo, g.anchoCargo);
+
+  auto profasig = data::openTable(bases_, data::kTavDatos, QStringLiteral("PROFASIG"),
+                                  QStringLiteral("CLAVE"));
+  auto profesor = data::openTable(bases_, data::kTavDatos, QStringLiteral("PROFESOR"),
+                                  QStringLiteral("CLAVE"));
+  const auto nombreProfesor = [&](const QString& clave, bool* hay) {
+    for (TableDataset& p : data::walk(*profesor, QStringLiteral("CLAVE"), clave)) {
+      *hay = true;
+      return data::text(p, QStringLiteral("NOMBRE"));
+    }
+    *hay = false;
+    return QString();
+  };
+  const auto delGrupo = [&](TableDataset& r, const QString& asig) {
+    return AllTrim(data::text(r, QStringLiteral("ASIGNATURA"))) == asig &&
+           data::text(r, QStringLiteral("TURNO")) == datos_.Turno &&
+           data::text(r, QStringLiteral("NIVEL")) == datos_.Nivel &&
+           data::text(r, QStringLiteral("CURSO")) == datos_.Curso &&
+           data::text(r, QStringLiteral("GRUPO")) == datos_.Grupo;
+  };
+  int n = 1;
+  for (int i = 1; i <= std::min(columnas, datos_.NumAsig); ++i) {
+    const QString asig = datos_.asignatura(i);
+    if (asig.isEmpty()) continue;
+    const QString titulo =
+        prefijoAsignatura + u' ' + (nombreAsignatura ? nombreAsignatura(asig) : NombreAsignatura(asig));
+    if (modo == FirmasPor::Asignatura) {
+      QString nombre;
+      for (TableDataset& r : data::walkPrefix(*profasig, QStringLiteral("CLAVE"), {}))
+        if (delGrupo(r, asig)) {
+          bool hay = false;
+          nombre = nombreProfesor(data::text(r, QStringLiteral("CLAVE")), &hay);
+          break;
+        }
+      bloque(i + 1, titulo, prefijoNombre + u' ' + nombre, g.anchoCargo, g.anchoProfesor);
+      continue;
+    }
+    for (TableDataset& r : data::walkPrefix(*profasig, QStringLiteral("CLAVE"), {})) {
+      if (!delGrupo(r, asig)) continue;
+      bool hay = false;
+      const QString nombre = nombreProfesor(data::text(r, QStringLiteral("CLAVE")), &hay);
+      if (!hay) break;
+      bloque(n + 1, titulo, prefijoNombre + u' ' + nombre, g.anchoCargo, g.anchoProfesor);
+      ++n;
+    }
+  }
+  return fondo;
+}
+
+void MarcoActa::Aviso(const QString& texto) {
+  if (!avisos_.contains(texto)) avisos_ << texto;
+}
+
+void MarcoActa::PonerAvisos(double arriba, double ancho) {
+  if (avisos_.isEmpty()) return;
+  const QString texto = QStringLiteral("ATENCIÓN: esta acta no recoge todo lo que debería: ") +
+                        avisos_.join(QStringLiteral("; ")) + u'.';
+  rp::Element e = rp::Element::label(texto, QRectF(0, arriba, ancho, 5));
+  e.font.size = 8;
+  e.font.bold = true;
+  e.wordWrap = true;
+  e.stretch = true;
+  e.frame = rp::FrameLines::all();
+  banda_->add(e);
+  banda_->stretch = true;
+  banda_->height = std::max(banda_->height, arriba + 5);
+}
+
+rp::Document MarcoActa::Paginas() const {
+  QStringList campos = campos_;
+  for (const auto& c : calculados_) campos << c.first;
+  rp::MemoryDataSource filas(campos);
+  for (const FilaActa& f : filas_) {
+    QVariantList valores;
+    for (const QString& c : campos_) valores << f.value(c);
+    for (const auto& c : calculados_) valores << c.second(f);
+    filas.addRow(valores);
+  }
+  return rp::layoutReport(informe_, {{kFuente, &filas}});
+}
+
+bool MarcoActa::ExportarPdf(const QString& fichero, QString* error) const {
+  return rp::exportPdf(Paginas(), fichero, error);
+}
+
+void MarcoActa::VistaPrevia(QWidget* padre) const {
+  rp::showPreview(Paginas(), informe_.name, padre);
+}
+
+bool MarcoActa::Imprimir(bool conDialogo, QWidget* padre) const {
+  rp::PrintOptions opciones;
+  opciones.showDialog = conDialogo;
+  return rp::printDocument(Paginas(), opciones, padre);
+}
+
+}  // namespace tav::records

@@ -1,0 +1,13 @@
+#include "records/Records.h"
+
+#include "common/RegistroFormularios.h"
+#include "records/TActa.h"
+
+namespace tav::records {
+
+// The record dialog, from which every record is made: the record forms are reached through it
+// (FormulariosActa.h), not by name. The preparation of a record and its work tables
+// (PreparacionActa.h, TablaActa.h) need no form.
+void registrarFormularios(common::RegistroFormularios& registro) { registro.formulario<TActa>(); }
+
+}  // namespace tav::records
