@@ -1,10 +1,42 @@
 #include "records/FormulariosActa.h"
 
+#include <QWidget>
+
+#include "common/ContextoPrincipal.h"
+#include "records/ActasImpresas.h"
+#include "records/MarcoActa.h"
+#include "records/PreparacionActa.h"
+#include "ui/MessageBox.h"
+
 namespace tav::records {
+
+namespace {
+
+// The kinds are numbered below this in every list of the dialog.
+constexpr int kTiposActa = 300;
+
+void ProducirActaImpresa(common::ContextoPrincipal& principal, QWidget* dialogo,
+                         const DatosActa& datos, const QStringList& avisos, int areas,
+                         SalidaActa salida) {
+  const auto acta =
+      ConstruirActaImpresa(principal.Bases, datos, principal.Ano, avisos, areas,
+                           [dialogo](const QString& aviso) { ui::showMessage(dialogo, aviso); });
+  if (!acta) {
+    ui::showMessage(dialogo, kDisponibleProximamente);
+    return;
+  }
+  if (salida == SalidaActa::VistaPrevia)
+    acta->VistaPrevia(dialogo);
+  else
+    acta->Imprimir(true, dialogo);
+}
+
+}  // namespace
 
 QHash<int, FormularioActa> FormulariosActa() {
   QHash<int, FormularioActa> formularios;
-  // Each record form adds its kinds here as it is built, e.g. the ESO record for kinds 2 to 5.
+  for (int tipo = 0; tipo < kTiposActa; ++tipo)
+    if (TieneActaImpresa(tipo)) formularios.insert(tipo, &ProducirActaImpresa);
   return formularios;
 }
 

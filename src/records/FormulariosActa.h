@@ -3,6 +3,7 @@
 // out from the work table and the record's parameters and prints or previews it. A kind without
 // an entry is offered in the lists all the same and says "Disponible próximamente".
 #include <QHash>
+#include <QStringList>
 #include <functional>
 
 #include "records/DatosActa.h"
@@ -17,13 +18,16 @@ namespace tav::records {
 
 enum class SalidaActa { Imprimir, VistaPrevia };
 
-// `areas`: the index of the dialog's "Imprimir" choice (0 every subject, 1 without the
-// diversification areas, 2 only them: the complementary record), for the kinds that take it.
-// `dialogo` owns whatever the form opens; the form is done when it returns.
+// `avisos`: what the preparation could not place, printed on the record. `areas`: the index of
+// the dialog's "Imprimir" choice (0 every subject, 1 without the diversification areas, 2 only
+// them: the complementary record), for the kinds that take it. `dialogo` owns whatever the form
+// opens; the form is done when it returns.
 using FormularioActa = std::function<void(common::ContextoPrincipal& principal, QWidget* dialogo,
-                                          const DatosActa& datos, int areas, SalidaActa salida)>;
+                                          const DatosActa& datos, const QStringList& avisos,
+                                          int areas, SalidaActa salida)>;
 
-// The record forms built so far, by kind.
+// The record forms built so far, by kind: each lays its record out from the work table and
+// previews it, or prints it after the printer set-up.
 QHash<int, FormularioActa> FormulariosActa();
 
 }  // namespace tav::records

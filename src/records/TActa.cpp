@@ -666,7 +666,7 @@ void TActa::Producir(SalidaActa salida) {
     return;
   }
   Avisar(r->avisos);
-  formulario(Principal, this, Datos_, AreasDiverGrupo->checkedId(), salida);
+  formulario(Principal, this, Datos_, r->avisos, AreasDiverGrupo->checkedId(), salida);
 }
 
 void TActa::BotonImprimirClick() { Producir(SalidaActa::Imprimir); }

@@ -4,6 +4,7 @@
 // to its form after the warnings of what it could not place.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
@@ -14,13 +15,16 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <functional>
 
 #include "EscuelaActas.h"
 #include "FormTestSupport.h"
 #include "common/AjustesPrograma.h"
 #include "core/IniFile.h"
+#include "records/FormulariosActa.h"
 #include "records/TActa.h"
 #include "records/TFormTextosActas.h"
+#include "report/PreviewWindow.h"
 
 namespace {
 
@@ -55,7 +59,7 @@ class TActaTest : public EscuelaActas {
     auto f = formtest::mostrar(new TActa(p));
     // A recording form for kind 4 only, so that every other kind is one not built.
     f->PonFormularios(
-        {{4, [this](tav::common::ContextoPrincipal&, QWidget*, const DatosActa& d, int areas,
+        {{4, [this](tav::common::ContextoPrincipal&, QWidget*, const DatosActa& d, const QStringList&, int areas,
                     SalidaActa salida) {
             llamadas << Llamada{d.TipoActa, d.AsigActa, areas, salida, int(sink->messages.size())};
           }}});
@@ -300,6 +304,31 @@ TEST_F(TActaTest, ElActaVaASuFormularioTrasAvisarDeLoQueNoCabe) {
   ASSERT_EQ(llamadas[0].mensajesAntes, 1);
   EXPECT_TRUE(sink->messages[0].text.contains("P10 (Suf)")) << sink->messages[0].text.toStdString();
   uitest::saveScreenshot(f.get(), "TActa_Eso");
+}
+
+// The dialog as the menu opens it, with the record forms built so far: an ESO record previews its
+// pages; a kind without a form still says so.
+TEST_F(TActaTest, UnActaConFormularioSeVeEnLaVistaPrevia) {
+  EXPECT_TRUE(FormulariosActa().contains(4));
+  EXPECT_FALSE(FormulariosActa().contains(20));
+  centroYProfesores();
+  auto f = formtest::mostrar(new TActa(p));
+  elige(f->ComboBoxTipo, 3);  // kind 4
+  clase(*f, "A");
+  int paginas = -1;
+  std::function<void()> mira = [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* v = qobject_cast<tav::report::PreviewWindow*>(w); v && v->isVisible()) {
+        paginas = v->pages().pageCount();
+        v->reject();
+        return;
+      }
+    QTimer::singleShot(20, mira);
+  };
+  QTimer::singleShot(20, mira);
+  f->BotonVistaPrevia->click();
+  EXPECT_GT(paginas, 0) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(messages().contains(kDisponibleProximamente));
 }
 
 }  // namespace
