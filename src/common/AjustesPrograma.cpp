@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "common/ContextoPrincipal.h"
+#include "data/Databases.h"
 #include "core/Paths.h"
 
 namespace tav::common {
@@ -27,6 +28,11 @@ AjustesPrograma AjustesPrograma::de(const ContextoPrincipal& p, const QString& n
   const QString terminal =
       p.PathTerminal.isEmpty() ? p.Raiz.hostPath(QStringLiteral("C:\\TAV32P")) : p.PathTerminal;
   return AjustesPrograma(enCarpeta(programa, nombre), enCarpeta(terminal, nombre));
+}
+
+AjustesPrograma AjustesPrograma::de(const data::Databases& bases, const QString& nombre) {
+  return AjustesPrograma(enCarpeta(bases.folderFor(data::kTavServidor), nombre),
+                         enCarpeta(bases.folderFor(data::kTavTerminal), nombre));
 }
 
 QString AjustesPrograma::Lectura::readString(const QString& section, const QString& key,

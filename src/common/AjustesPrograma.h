@@ -12,6 +12,10 @@
 
 #include "core/IniFile.h"
 
+namespace tav::data {
+class Databases;
+}
+
 namespace tav::common {
 
 class ContextoPrincipal;
@@ -26,6 +30,9 @@ class AjustesPrograma {
   // The file `nombre` of the installation `p`: shipped in its program folder, copied into its
   // workstation folder.
   static AjustesPrograma de(const ContextoPrincipal& p, const QString& nombre);
+  // The same, the two folders taken from the named databases of the program and workstation
+  // folders (for code that has the databases only, such as the printed records).
+  static AjustesPrograma de(const data::Databases& bases, const QString& nombre);
 
   const QString& enviado() const { return enviado_; }
   const QString& copia() const { return copia_; }

@@ -1,6 +1,6 @@
 #pragma once
-// The printed captions of a record: one section of TEXTOS.INI in the program folder, keys "T1",
-// "T2" and so on. A missing file, section or key reads as an empty text. The section is read once,
+// The printed captions of a record: one section of TEXTOS.INI, keys "T1", "T2" and so on, as the
+// texts editor left them (the installation's copy, else the program folder's file). A missing file, section or key reads as an empty text. The section is read once,
 // when the record is built.
 #include <QHash>
 #include <QString>

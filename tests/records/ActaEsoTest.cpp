@@ -8,6 +8,8 @@
 
 #include "EscuelaActas.h"
 #include "InformeTestSupport.h"
+#include "common/AjustesPrograma.h"
+#include "core/IniFile.h"
 #include "records/ActaEso.h"
 #include "records/ActasImpresas.h"
 #include "records/PreparacionActa.h"
@@ -117,6 +119,22 @@ TEST_F(ActaEsoTest, ElActaEnPdfLlevaSusCeldasYTodoCabeDentroDelPapel) {
     tav::report::renderPageImage(doc, 0, 100).save(
         QStringLiteral(TAV_BINARY_DIR "/acta_eso_%1.png").arg(c.tipo));
   }
+}
+
+// A text the school changed in "Textos de actas" (written into the installation's copy) is the
+// one the record prints; the shipped file keeps its own.
+TEST_F(ActaEsoTest, ElActaImprimeLosTextosQueElCentroCambio) {
+  tav::common::AjustesPrograma::de(p, tav::common::kTextosIni)
+      .writeString("ACTAESO", "T1", "ACTA FINAL DEL CENTRO");
+  const tav::report::Document doc = acta(4)->Marco().Paginas();
+  QStringList textos;
+  for (const tav::report::Page& pagina : doc.pages)
+    for (const auto& item : pagina.items)
+      if (auto* t = std::get_if<tav::report::TextItem>(&item)) textos << t->lines.join(' ');
+  EXPECT_TRUE(textos.contains("ACTA FINAL DEL CENTRO"));
+  EXPECT_FALSE(textos.contains("ACTA DE EVALUACION FINAL"));
+  EXPECT_EQ(tav::core::IniFile(p.PathPrograma + "TEXTOS.INI").readString("ACTAESO", "T1"),
+            "ACTA DE EVALUACION FINAL");
 }
 
 TEST_F(ActaEsoTest, LasFirmasQueNoCabenEnLaRejillaSiguenEnFilasNuevasSinPisarNada) {
