@@ -29,12 +29,6 @@ QString ClaveEvaluacion(const QString& exped, const QString& eval) {
   return RTrim(PadR(exped, 6) + PadR(eval, 3));
 }
 
-std::unique_ptr<TableDataset> Abre(const data::Databases& bases, const char* tabla,
-                                   const char* tag) {
-  return data::openTable(bases, data::kTavDatos, QString::fromLatin1(tabla),
-                         QString::fromLatin1(tag));
-}
-
 // The columns among the first `propias` whose subject is `asig`.
 QVector<int> Columnas(const DatosActa& d, const QString& asig, int propias) {
   QVector<int> out;
@@ -125,8 +119,10 @@ void Matricula(TableDataset& asignaturas, const QString& exped, FilaActa& fila,
     const bool anulada = r.field(QStringLiteral("ANULADA"))->asBoolean();
     const QString exenta = data::text(r, QStringLiteral("EXENTA"));
     QString marca;
-    if (exenta == QLatin1String("E")) marca = kExenta;
-    else if (exenta == QLatin1String("C")) marca = kConvalidada;
+    if (exenta == QLatin1String("E"))
+      marca = kExenta;
+    else if (exenta == QLatin1String("C"))
+      marca = kConvalidada;
     for (int n : Columnas(d, asig, propias))
       for (const QString& e : evaluaciones) {
         if (!anulada) fila[e + QString::number(n)].clear();
@@ -143,8 +139,8 @@ void Notas(TableDataset& notas, const QString& exped, const QString& eval, const
            FilaActa& fila, const DatosActa& d, int propias, const EscalaNotas& escala,
            bool tresNotas, int ancho, bool todas, const QString* curso = nullptr) {
   if (AllTrim(eval).isEmpty()) return;
-  for (TableDataset& r : data::walk(notas, QStringLiteral("EXPEDEVAL"),
-                                    ClaveEvaluacion(exped, eval))) {
+  for (TableDataset& r :
+       data::walk(notas, QStringLiteral("EXPEDEVAL"), ClaveEvaluacion(exped, eval))) {
     const QString asig = AllTrim(data::text(r, QStringLiteral("ASIG")));
     if (asig.isEmpty()) continue;
     if (curso && data::text(r, QStringLiteral("CURSO")) != *curso) continue;
@@ -165,8 +161,8 @@ void Notas(TableDataset& notas, const QString& exped, const QString& eval, const
 bool Observaciones(TableDataset& obs, const QString& exped, const QString& eval, QString* promo,
                    QString* consejo) {
   if (AllTrim(eval).isEmpty()) return false;
-  for (TableDataset& r : data::walk(obs, QStringLiteral("EXPEDEVAL"),
-                                    ClaveEvaluacion(exped, eval))) {
+  for (TableDataset& r :
+       data::walk(obs, QStringLiteral("EXPEDEVAL"), ClaveEvaluacion(exped, eval))) {
     *promo = data::text(r, QStringLiteral("PROMO"));
     *consejo = data::text(r, QStringLiteral("CONSEJO"));
     return true;
@@ -179,8 +175,8 @@ bool Observaciones(TableDataset& obs, const QString& exped, const QString& eval,
 bool TodoAprobado(TableDataset& notas, const QString& exped, const QString& eval,
                   const EscalaNotas& escala) {
   bool hay = false;
-  for (TableDataset& r : data::walk(notas, QStringLiteral("EXPEDEVAL"),
-                                    ClaveEvaluacion(exped, eval))) {
+  for (TableDataset& r :
+       data::walk(notas, QStringLiteral("EXPEDEVAL"), ClaveEvaluacion(exped, eval))) {
     hay = true;
     if (escala.suspende(QStringLiteral("1"), data::text(r, QStringLiteral("NOT1")))) return false;
   }
@@ -236,12 +232,18 @@ ResultadoTabla GenerarActaGeneral(const data::Databases& bases, const DatosActa&
   const EscalaNotas escala = EscalaNotas::DelNivel(bases, d.Nivel);
   auto tabla = data::openTable(bases, data::kTavTerminal, kTablaActa, QStringLiteral("NOMBRE"),
                                data::Access::Writable);
-  auto alumnos = Abre(bases, "ALUMNOS", "TNCG");
-  auto asignaturas = Abre(bases, "ALUMASG", "EXPED");
-  auto notas = Abre(bases, "ALUMNOT", "EXPEDEVAL");
-  auto obs = Abre(bases, "ALUMOBS", "EXPEDEVAL");
-  auto pendientes = Abre(bases, "ALUMASGP", "EXPED");
-  auto notasPend = Abre(bases, "ALUMNOTP", "EXPEDEVAL");
+  auto alumnos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto asignaturas =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  auto notas = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOT"),
+                               QStringLiteral("EXPEDEVAL"));
+  auto obs = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMOBS"),
+                             QStringLiteral("EXPEDEVAL"));
+  auto pendientes =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASGP"), QStringLiteral("EXPED"));
+  auto notasPend = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOTP"),
+                                   QStringLiteral("EXPEDEVAL"));
 
   data::KeyWalk grupo = data::walk(*alumnos, QStringLiteral("TNCG"), d.claveGrupo());
   if (grupo.empty()) {
@@ -283,8 +285,8 @@ ResultadoTabla GenerarActaGeneral(const data::Databases& bases, const DatosActa&
         lista << Pendiente{AllTrim(data::text(r, QStringLiteral("ASIG"))), {}, {}};
     const auto notasDe = [&](const QString& eval, QString Pendiente::*nota) {
       if (AllTrim(eval).isEmpty()) return;
-      for (TableDataset& r : data::walk(*notasPend, QStringLiteral("EXPEDEVAL"),
-                                        ClaveEvaluacion(exped, eval))) {
+      for (TableDataset& r :
+           data::walk(*notasPend, QStringLiteral("EXPEDEVAL"), ClaveEvaluacion(exped, eval))) {
         const QString asig = AllTrim(data::text(r, QStringLiteral("ASIG")));
         if (asig.isEmpty()) continue;
         for (Pendiente& p : lista)
@@ -294,9 +296,8 @@ ResultadoTabla GenerarActaGeneral(const data::Databases& bases, const DatosActa&
     notasDe(d.EvalJunio, &Pendiente::nota1);
     notasDe(d.EvalSeptiembre, &Pendiente::nota2);
     // JUNI50 marked for a diversification area is not a pending cell any more.
-    const int celdas =
-        fila.valor(Campo("JUNI", 50)) == kDiversificacion ? kCeldasPendientes - 1
-                                                          : kCeldasPendientes;
+    const int celdas = fila.valor(Campo("JUNI", 50)) == kDiversificacion ? kCeldasPendientes - 1
+                                                                         : kCeldasPendientes;
     const QString uno = QStringLiteral("1");
     QString texto;
     QStringList sinCelda;
@@ -319,8 +320,8 @@ ResultadoTabla GenerarActaGeneral(const data::Databases& bases, const DatosActa&
                      .arg(celdas)
                      .arg(sinCelda.join(QStringLiteral(", "))));
     if (RTrim(texto).size() > kAnchoPend)
-      fila.aviso(QStringLiteral("la lista de pendientes no cabe entera en el acta: %1")
-                     .arg(RTrim(texto)));
+      fila.aviso(
+          QStringLiteral("la lista de pendientes no cabe entera en el acta: %1").arg(RTrim(texto)));
     fila[QStringLiteral("PEND")] = RTrim(texto);
     fila.escribe(*tabla, resultado.avisos);
   }
@@ -335,9 +336,12 @@ ResultadoTabla GenerarActaPendientes(const data::Databases& bases, const DatosAc
   const EscalaNotas escala = EscalaNotas::DelNivel(bases, d.Nivel);
   auto tabla = data::openTable(bases, data::kTavTerminal, kTablaActa, QStringLiteral("NOMBRE"),
                                data::Access::Writable);
-  auto alumnos = Abre(bases, "ALUMNOS", "TNCG");
-  auto pendientes = Abre(bases, "ALUMASGP", "EXPED");
-  auto notasPend = Abre(bases, "ALUMNOTP", "EXPEDEVAL");
+  auto alumnos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto pendientes =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASGP"), QStringLiteral("EXPED"));
+  auto notasPend = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOTP"),
+                                   QStringLiteral("EXPEDEVAL"));
 
   for (TableDataset& a :
        data::walkPrefix(*alumnos, QStringLiteral("TNCG"), d.Turno + d.Nivel + d.Curso)) {
@@ -386,10 +390,14 @@ ResultadoTabla GenerarActaCiclos(const data::Databases& bases, const DatosActa& 
   const EscalaNotas escala = EscalaNotas::DelNivel(bases, d.Nivel);
   auto tabla = data::openTable(bases, data::kTavTerminal, kTablaActa, QStringLiteral("NOMBRE"),
                                data::Access::Writable);
-  auto alumnos = Abre(bases, "ALUMNOS", "TNCG");
-  auto asignaturas = Abre(bases, "ALUMASG", "EXPED");
-  auto notas = Abre(bases, "ALUMNOT", "EXPEDEVAL");
-  auto obs = Abre(bases, "ALUMOBS", "EXPEDEVAL");
+  auto alumnos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto asignaturas =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  auto notas = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOT"),
+                               QStringLiteral("EXPEDEVAL"));
+  auto obs = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMOBS"),
+                             QStringLiteral("EXPEDEVAL"));
 
   data::KeyWalk grupo = data::walk(*alumnos, QStringLiteral("TNCG"), d.claveGrupo());
   if (grupo.empty()) {
