@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/Text.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbChoice.h"
 #include "ui/DbEdit.h"
@@ -262,19 +263,16 @@ void PaginaHorario::Redibuja() {
       int(Paneles_.size()), std::min(Tamano_.Dias, kMaxDias) * std::min(Tamano_.Horas, kMaxHoras));
   int i = 0;
   auto& t = *TablaClasesProf_;
-  auto texto = [&](const char* campo) {
-    return core::trimRight(t.field(QString::fromLatin1(campo))->asString());
-  };
   if (t.isActive())
     t.forEachRow([&] {
       if (i >= n) return false;
       CeldaHorario c;
-      c.NIVEL = texto("NIVEL");
-      c.CURSO = texto("CURSO");
-      c.ASIGNATURA = texto("ASIGNATURA");
+      c.NIVEL = data::text(t, "NIVEL");
+      c.CURSO = data::text(t, "CURSO");
+      c.ASIGNATURA = data::text(t, "ASIGNATURA");
       c.SESIONES = t.field(QStringLiteral("SESIONES"))->asFloat();
-      c.GRUPOS = texto("GRUPOS");
-      c.TIPO = texto("TIPO");
+      c.GRUPOS = data::text(t, "GRUPOS");
+      c.TIPO = data::text(t, "TIPO");
       Paneles_[i]->Muestra(c, i == Seleccion_);
       ++i;
       return true;
@@ -474,18 +472,15 @@ void PaginaHorario::BCopiarSesionClick() {
   if (!t.isActive() || t.isEmpty()) return;
   Guardar();
   CeldaHorario c;
-  auto texto = [&](const char* campo) {
-    return core::trimRight(t.field(QString::fromLatin1(campo))->asString());
-  };
-  c.ASIGNATURA = texto("ASIGNATURA");
-  c.TURNO = texto("TURNO");
-  c.NIVEL = texto("NIVEL");
-  c.CURSO = texto("CURSO");
-  c.AULA = texto("AULA");
-  c.GRUPOS = texto("GRUPOS");
+  c.ASIGNATURA = data::text(t, "ASIGNATURA");
+  c.TURNO = data::text(t, "TURNO");
+  c.NIVEL = data::text(t, "NIVEL");
+  c.CURSO = data::text(t, "CURSO");
+  c.AULA = data::text(t, "AULA");
+  c.GRUPOS = data::text(t, "GRUPOS");
   c.SESIONES = t.field(QStringLiteral("SESIONES"))->asFloat();
-  c.TIPO = texto("TIPO");
-  c.GRUPODOC = texto("GRUPODOC");
+  c.TIPO = data::text(t, "TIPO");
+  c.GRUPODOC = data::text(t, "GRUPODOC");
   PortaPap = c.Contenido();
   PuedePegar_ = true;
   BPegarSesion->setEnabled(!SoloLectura_);
@@ -527,12 +522,10 @@ void PaginaHorario::BPegarSesionClick() {
 
 void PaginaHorario::ImportarHorarioSustituto() {
   if (Profesor_.isEditing()) Profesor_.post();
-  auto texto = [&](const char* campo) {
-    return core::trimRight(Profesor_.field(QString::fromLatin1(campo))->asString());
-  };
-  if (texto("TITULAR_SUST") != QLatin1String("S") || texto("ALTA_BAJA") != QLatin1String("A"))
+  if (data::text(Profesor_, "TITULAR_SUST") != QLatin1String("S") ||
+      data::text(Profesor_, "ALTA_BAJA") != QLatin1String("A"))
     return;
-  const QString sustituido = texto("SUST_A");
+  const QString sustituido = data::text(Profesor_, "SUST_A");
   if (sustituido.isEmpty()) {
     ui::showMessage(this, QStringLiteral("¡INDIQUE EL PROFESOR SUSTITUIDO!"));
     return;
