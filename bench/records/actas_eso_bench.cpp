@@ -1,7 +1,9 @@
 // The June records of the four ESO 3 groups of 30 pupils of a generated school, each prepared
 // (work table), built (TActaEso on A4) and written to PDF, as "Imprimir" to a file does them.
-// Measured against the floor of the same run: a code-built report of as many pages, one short
-// text on each, written to PDF.
+// Measured against the floor of the same run: the report engine writing the very same pages
+// (every text, line and frame of the four records, already laid out) to PDF. What the ratio
+// shows is what the record adds to the engine: reading the grades into the work table, building
+// the record's bands and laying its rows out.
 //
 //   QT_QPA_PLATFORM=offscreen ./actas_eso_bench [runs]
 #include <QApplication>
@@ -13,8 +15,6 @@
 #include "EscuelaGenerada.h"
 #include "records/ActasImpresas.h"
 #include "records/PreparacionActa.h"
-#include "report/DataSource.h"
-#include "report/Layout.h"
 #include "report/Renderer.h"
 #include "ui/MessageBox.h"
 
@@ -35,8 +35,11 @@ int main(int argc, char** argv) {
               std::thread::hardware_concurrency());
 
   int paginas = 0;
-  std::vector<double> actas, suelo;
+  std::vector<double> actas, preparacion, suelo;
+  std::vector<rp::Document> documentos;
   for (int i = 0; i < runs; ++i) {
+    double preparar = 0;
+    documentos.clear();
     actas.push_back(tav::bench::mide([&] {
       paginas = 0;
       for (const char* grupo : {"A", "B", "C", "D"}) {
@@ -48,31 +51,27 @@ int main(int argc, char** argv) {
         e.Grupo = grupo;
         e.EvalJunio = "FINAL ORDINARIA";
         DatosActa d;
-        const ResultadoPreparacion r = PrepararDatosActa(inst.p.Bases, e, d);
+        ResultadoPreparacion r;
+        preparar += tav::bench::mide([&] { r = PrepararDatosActa(inst.p.Bases, e, d); });
         if (!r.mensaje.isEmpty()) std::printf("group %s: %s\n", grupo, qPrintable(r.mensaje));
         auto acta = ConstruirActaImpresa(inst.p.Bases, d, 2026, r.avisos, 0);
-        const rp::Document doc = acta->Paginas();
-        paginas += doc.pageCount();
-        rp::exportPdf(doc, salida.filePath(QStringLiteral("acta%1.pdf").arg(grupo)));
+        documentos.push_back(acta->Paginas());
+        paginas += documentos.back().pageCount();
+        rp::exportPdf(documentos.back(), salida.filePath(QStringLiteral("acta%1.pdf").arg(grupo)));
       }
     }));
-    // The floor: as many pages, one text each.
+    preparacion.push_back(preparar);
+    // The floor: the same pages, laid out already, written to PDF.
     suelo.push_back(tav::bench::mide([&] {
-      rp::Report r;
-      r.page.orientation = rp::Orientation::Landscape;
-      r.source = QStringLiteral("filas");
-      r.detail.emplace(rp::BandKind::Detail, 190);
-      r.detail->add(rp::Element::field(QStringLiteral("N"), QRectF(0, 0, 50, 5)));
-      rp::MemoryDataSource filas({QStringLiteral("N")});
-      for (int n = 0; n < paginas; ++n) filas.addRow({n});
-      rp::exportPdf(rp::layoutReport(r, {{QStringLiteral("filas"), &filas}}),
-                    salida.filePath(QStringLiteral("suelo.pdf")));
+      for (std::size_t g = 0; g < documentos.size(); ++g)
+        rp::exportPdf(documentos[g], salida.filePath(QStringLiteral("suelo%1.pdf").arg(g)));
     }));
   }
   std::printf("%d pages in all\n", paginas);
-  tav::bench::informa(QStringLiteral("floor: as many one-text pages to PDF"), suelo);
+  tav::bench::informa(QStringLiteral("floor: the same pages, laid out, to PDF"), suelo);
   tav::bench::informa(QStringLiteral("4 records prepared, built and to PDF"), actas);
-  std::printf("ratio to the floor (medians): %.1f\n",
+  tav::bench::informa(QStringLiteral("  of which the work tables prepared"), preparacion);
+  std::printf("ratio to the floor (medians): %.2f\n",
               tav::bench::cifras(actas).mediana / tav::bench::cifras(suelo).mediana);
   return 0;
 }

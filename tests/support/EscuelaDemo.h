@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -39,6 +41,16 @@ inline void copiarArbol(const QString& origen, const QString& destino) {
                                  .arg(origen, QString::fromStdString(error.message())));
 }
 
+// The newest modification time (ms) of the files below `carpeta`: the demo copies the program
+// folder, so a template or text file changed there without the test program being relinked
+// must not reuse a model made with the old one.
+inline qint64 ultimoCambio(const QString& carpeta) {
+  qint64 ultimo = 0;
+  QDirIterator it(carpeta, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) ultimo = std::max(ultimo, it.nextFileInfo().lastModified().toMSecsSinceEpoch());
+  return ultimo;
+}
+
 // The demonstration school written into `raiz` as tav::demo::InstalarDemo writes it, copied from
 // a model that the test program installs once: ctest runs every test in a process of its own,
 // and installing the school takes seconds each time, where copying it takes a fraction of one.
@@ -55,7 +67,8 @@ inline tav::demo::ResultadoDemo instalarDemo(const tav::core::InstallRoot& raiz,
   const QString modelo =
       modelos + QLatin1Char('/') + prefijo +
       QString::number(programa.lastModified().toMSecsSinceEpoch()) + QLatin1Char('-') +
-      QString::number(programa.size()) + QLatin1Char('-') + QString::number(qHash(opciones.programa));
+      QString::number(programa.size()) + QLatin1Char('-') + QString::number(qHash(opciones.programa)) +
+      QLatin1Char('-') + QString::number(ultimoCambio(opciones.programa));
   const QString usuarios = modelo + QStringLiteral("/usuarios");
   if (!QFileInfo::exists(usuarios)) {
     QDir().mkpath(modelos);
