@@ -15,7 +15,8 @@
 // visitas-dia, visitas-fechas, visitas-profesor, visitas-mes, visitas-profesor-mes,
 // ficha-alumno-intro (the record after Enter in "Dirección"), peticion-entrevista,
 // evaluacion-grupo-sb (a grade typed into the group's grid), parte-mensual-noviembre (the preview
-// of the teachers' monthly absence report), convocatoria-claustro, email-profesores, and
+// of the teachers' monthly absence report), convocatoria-claustro, email-profesores, actas-dialogo and
+// acta-eso-vista-previa (the June record of ESO 3 A), and
 // mensaje-N for every message box that shows. The exit status is the number of failed checks.
 #include <QAction>
 #include <QApplication>
@@ -253,6 +254,11 @@ class Conductor : public QObject {
       if (x->text() == QStringLiteral("Parte mensual de &Faltas")) parte = x;
     comprobar(parte && parte->isEnabled(), "\"Parte mensual de Faltas\" está en el menú");
     if (parte) parteMensual(parte);
+    QAction* actas = nullptr;
+    for (QAction* x : w->findChildren<QAction*>())
+      if (x->text() == QStringLiteral("Ac&tas")) actas = x;
+    comprobar(actas && actas->isEnabled(), "\"Actas\" está en el menú");
+    if (actas) actaEso(actas);
     for (const auto& v : alAbrir) {
       QAction* a = nullptr;
       for (QAction* x : w->findChildren<QAction*>())
@@ -438,6 +444,55 @@ class Conductor : public QObject {
           if (f->isVisible()) f->reject();
         },
         [parte] { parte->trigger(); });
+  }
+
+  // The June record of ESO 3 A: the record dialog filled in as the office does it, then the
+  // record's preview.
+  void actaEso(QAction* actas) {
+    enModal(
+        [this] {
+          QDialog* d = nullptr;
+          esperar([&] { return (d = modalTitulado(QStringLiteral("Actas"))); });
+          comprobar(d, "\"Actas\" se abre");
+          if (!d) return;
+          const auto lista = [d](const char* nombre) {
+            return d->findChild<QComboBox*>(QString::fromLatin1(nombre));
+          };
+          const auto elige = [](QComboBox* c, const QString& texto) {
+            if (c) c->setCurrentIndex(c->findText(texto, Qt::MatchStartsWith));
+          };
+          if (QComboBox* tipo = lista("ComboBoxTipo")) {
+            tipo->setCurrentIndex(3);  // "Tercero de ESO (max 20 asig en A4)."
+            emit tipo->activated(3);
+          }
+          if (auto* turno = d->findChild<QLineEdit*>(QStringLiteral("TurnoEdit")))
+            turno->setText(QStringLiteral("D"));
+          elige(lista("ComboBoxNiveles"), QStringLiteral("ESO"));
+          elige(lista("CursoBoxEdit"), QStringLiteral("3"));
+          elige(lista("GrupoBoxEdit"), QStringLiteral("A"));
+          elige(lista("DBLookUpEvalJunio"), QStringLiteral("Final"));
+          comprobar(cabe(d), "\"Actas\" cabe en la pantalla");
+          capturar(QStringLiteral("actas-dialogo"));
+          enModal(
+              [this] {
+                tav::report::PreviewWindow* vista = nullptr;
+                esperar([&] {
+                  for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<tav::report::PreviewWindow*>(w); p && p->isVisible())
+                      vista = p;
+                  return vista && QApplication::activeWindow() == vista;
+                });
+                comprobar(vista && vista->pages().pageCount() > 0,
+                          QStringLiteral("la vista previa del acta tiene páginas (%1)")
+                              .arg(vista ? vista->pages().pageCount() : 0));
+                if (!vista) return;
+                capturar(QStringLiteral("acta-eso-vista-previa"));
+                vista->close();
+              },
+              [d] { boton(d, QStringLiteral("Vista Previa"))->click(); });
+          if (d->isVisible()) d->reject();
+        },
+        [actas] { actas->trigger(); });
   }
 
   // The grades of the first pupil in the first evaluation: the name search that opens with the

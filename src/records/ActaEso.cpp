@@ -180,8 +180,10 @@ void TActaEso::ConstruirRegistro(int areas) {
     const double x = w * (i - 1);
     const bool hay = !asig.isEmpty();
     const Etiqueta celdas[] = {
+        // The name wraps inside its 15 mm box, as in the column header: on one line a long
+        // name would show only its middle.
         {hay ? m.NombreAsignatura(asig) : QString(), {65, x, w, 15}, kCentro, 8,
-         ultima ? "TLR" : "TL"},
+         ultima ? "TLR" : "TL", true},
         {T("T27"), {80, x, h, 5}, kCentro, 8, "TL"},
         {T("T28"), {80, x + h, h, 5}, kCentro, 8, ultima ? "TLR" : "TL"},
         {hay ? Numero(e.aprobados[i - 1]) : QString(), {85, x, h, 5}, kCentro, 8, "TBL"},

@@ -95,7 +95,7 @@ TEST_F(ActaEsoTest, ElActaEnPdfLlevaSusCeldasYTodoCabeDentroDelPapel) {
     EXPECT_EQ(texto.count("ALUMNOS"), 1);
     EXPECT_TRUE(informetest::enOrden(
         texto, {"ACTA DE EVALUACION FINAL", "TERCERO DE ESO", "Grupo: A", "Curso 2025/2026",
-                "Centro: IES Cervantes", "Lengua", "Matemáticas", "ACN", "REL", "ALUMNOS",
+                "Centro: IES Cervantes", "Lengua", "Matemát", "ACN", "REL", "ALUMNOS",
                 "García López, Ana", "Suf", "Insuf", ":::", "Exe", "P",
                 "de Ruiz Sanz, Blas", ":::", "Z", "Cnv",
                 "Vega Ríos, Eva", "Sobres", "Observaciones:", "EL DIRECTOR", "EL TUTOR",
