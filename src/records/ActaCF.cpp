@@ -40,7 +40,8 @@ const char* Convocatoria(int tipo) {
 }
 
 QString Celda(const char* prefijo, int n) { return QString::fromLatin1(prefijo) + QString::number(n); }
-QString Nota(int n) { return QStringLiteral("NOTA%11").arg(n); }
+// The grade field of place n (the record prints grade kind 1 only).
+QString Nota(int n) { return QStringLiteral("NOTA") + QString::number(n) + u'1'; }
 
 }  // namespace
 
@@ -56,11 +57,26 @@ QString CodigoPromocionFct(const data::Databases& bases) {
   return codigo;
 }
 
+struct TActaCF::Calculo {
+  const MarcoActa* marco;
+  QHash<QString, QString> promociones;  // PROMO by CODIGO
+  struct Anterior {
+    double media = 0, notas = 0;
+  };
+  QHash<QString, Anterior> anteriores;  // ALUMNOS NUM6, NUM7 by EXPED
+
+  bool Aprobada(const QString& nota) const;
+  QString NotaConvocatoria(const FilaActa& fila, int n, int s = 1) const;
+  QHash<QString, QString> CalcularCampos(const FilaActa& fila) const;
+};
+
 TActaCF::TActaCF(const data::Databases& bases, const DatosActa& datos, int ano,
                  const QStringList& avisos)
     : bases_(bases),
-      marco_(std::make_unique<MarcoActa>(bases, datos, QStringLiteral("ACTACF"), ano)) {
+      marco_(std::make_unique<MarcoActa>(bases, datos, QStringLiteral("ACTACF"), ano)),
+      calculo_(std::make_shared<Calculo>()) {
   for (const QString& a : avisos) marco_->Aviso(a);
+  calculo_->marco = marco_.get();
   const auto ini = common::AjustesPrograma::de(bases, common::kTav32Ini).lectura();
   const QString seccion = QStringLiteral("ActasCF");
   ciclo_ = ini.readString(seccion, QStringLiteral("Ciclo"));
@@ -71,14 +87,14 @@ TActaCF::TActaCF(const data::Databases& bases, const DatosActa& datos, int ano,
   auto promo =
       data::openTable(bases, data::kTavDatos, QStringLiteral("PROMO"), QStringLiteral("CODIGO"));
   for (data::TableDataset& r : data::walkPrefix(*promo, QStringLiteral("CODIGO"), {}))
-    promociones_.insert(data::text(r, QStringLiteral("CODIGO")),
+    calculo_->promociones.insert(data::text(r, QStringLiteral("CODIGO")),
                         data::text(r, QStringLiteral("DESCRIPCIO")));
   auto alumnos =
       data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
   for (const FilaActa& f : marco_->Filas())
     for (data::TableDataset& r :
          data::walk(*alumnos, QStringLiteral("EXPED"), f.value(QStringLiteral("EXPED"))))
-      anteriores_.insert(f.value(QStringLiteral("EXPED")),
+      calculo_->anteriores.insert(f.value(QStringLiteral("EXPED")),
                          {r.field(QStringLiteral("NUM6"))->asFloat(),
                           r.field(QStringLiteral("NUM7"))->asFloat()});
 }
@@ -86,9 +102,10 @@ TActaCF::TActaCF(const data::Databases& bases, const DatosActa& datos, int ano,
 TActaCF::~TActaCF() = default;
 
 // A grade passes when there is one and the scale does not fail it: an empty cell is no grade.
-bool TActaCF::Aprobada(const QString& nota) const {
-  return !nota.isEmpty() && marco_->NotaAprobada(nota, true);
+bool TActaCF::Calculo::Aprobada(const QString& nota) const {
+  return !nota.isEmpty() && marco->NotaAprobada(nota, true);
 }
+bool TActaCF::Aprobada(const QString& nota) const { return calculo_->Aprobada(nota); }
 
 int TActaCF::PrimeraFct() const {
   const DatosActa& d = marco_->datos();
@@ -97,23 +114,37 @@ int TActaCF::PrimeraFct() const {
   return 0;
 }
 
+QVector<int> TActaCF::Modulos() const {
+  const DatosActa& d = marco_->datos();
+  QVector<int> lugares;
+  for (int n = 1; n <= d.NumAsig; ++n)
+    if (d.asignatura(n) != kFct) lugares << n;
+  return lugares;
+}
+
 double TActaCF::AnchoModulo() const {
   if (marco_->datos().NumAsig == 0) return 0;
   return (marco_->AnchoUtil() - kGrilla.fijas()) / kModulosCF;
 }
 
+QString TActaCF::Calculo::NotaConvocatoria(const FilaActa& fila, int n, int s) const {
+  return fila.value(Celda(Convocatoria(marco->datos().TipoActa), n)).mid((s - 1) * 3, 3);
+}
 QString TActaCF::NotaConvocatoria(const FilaActa& fila, int n, int s) const {
-  return fila.value(Celda(Convocatoria(marco_->datos().TipoActa), n)).mid((s - 1) * 3, 3);
+  return calculo_->NotaConvocatoria(fila, n, s);
+}
+QHash<QString, QString> TActaCF::CalcularCampos(const FilaActa& fila) const {
+  return calculo_->CalcularCampos(fila);
 }
 
-QHash<QString, QString> TActaCF::CalcularCampos(const FilaActa& fila) const {
-  const DatosActa& d = marco_->datos();
+QHash<QString, QString> TActaCF::Calculo::CalcularCampos(const FilaActa& fila) const {
+  const DatosActa& d = marco->datos();
   const int tipo = d.TipoActa;
   QHash<QString, QString> out;
   if (tipo == 10 || tipo == 11) {
     const QString codigo = fila.value(tipo == 10 ? QStringLiteral("PROMOJUN")
                                                  : QStringLiteral("PROMOSEPT"));
-    if (!codigo.isEmpty()) out[QStringLiteral("PROMOCALC")] = promociones_.value(codigo);
+    if (!codigo.isEmpty()) out[QStringLiteral("PROMOCALC")] = promociones.value(codigo);
   }
   if (tipo == 12 || tipo == 13) {
     bool propuesto = false;
@@ -146,14 +177,14 @@ QHash<QString, QString> TActaCF::CalcularCampos(const FilaActa& fila) const {
           if (nota.isEmpty()) continue;
           calificado = true;
           if (!Aprobada(nota)) continue;
-          valor = marco_->ValorNota(nota);
+          valor = marco->ValorNota(nota);
           break;
         }
         if (!calificado || valor < 0) continue;
         ++K;
         S += valor;
       }
-      const Anterior a = anteriores_.value(fila.value(QStringLiteral("EXPED")));
+      const Anterior a = anteriores.value(fila.value(QStringLiteral("EXPED")));
       if (K + a.notas >= 1)
         out[QStringLiteral("NOTAFINCALC")] =
             rp::formatNumber((a.notas * a.media + S) / (K + a.notas), 1, false);
@@ -229,10 +260,11 @@ QString TActaCF::ConstruirActa() {
   const auto T = [&](const QString& clave) { return m.TextoDeActa(clave); };
   const int tipo = datos.TipoActa;
 
-  // A module beyond the fourteenth column would print over the closing columns.
+  // The modules take the fourteen columns in their order, the work placement its own; a
+  // fifteenth module would print over the closing columns.
+  const QVector<int> modulos = Modulos();
   QStringList fuera;
-  for (int n = kModulosCF + 1; n <= datos.NumAsig; ++n)
-    if (datos.asignatura(n) != kFct) fuera << datos.asignatura(n);
+  for (int k = kModulosCF; k < modulos.size(); ++k) fuera << datos.asignatura(modulos[k]);
   if (!fuera.isEmpty())
     return QStringLiteral("El acta de ciclos formativos tiene sitio para %1 módulos además de la "
                           "FCT; no caben: %2. Quite la marca \"Ver Acta\" de los módulos que no "
@@ -247,8 +279,8 @@ QString TActaCF::ConstruirActa() {
   for (int n = 1; n <= std::min(datos.NumAsig, ColumnasPropias(Disposicion::Ciclos)); ++n)
     campos << Nota(n);
   for (const QString& nombre : campos)
-    m.CampoCalculado(nombre, [this, nombre](const FilaActa& f) {
-      return CalcularCampos(f).value(nombre);
+    m.CampoCalculado(nombre, [calculo = calculo_, nombre](const FilaActa& f) {
+      return calculo->CalcularCampos(f).value(nombre);
     });
 
   m.PapelDeLosDatos();
@@ -311,9 +343,9 @@ QString TActaCF::ConstruirActa() {
       {T("T17"), {0, xFinal, kGrilla.final, 18}, kCentro, 8, "TBLR"},
   };
   for (const Etiqueta& et : cabecera) m.PonerEtiqueta(et);
-  for (int p = 1; p <= kModulosCF; ++p)
-    m.PonerEtiqueta({datos.asignatura(p) == kFct ? QString() : codigosActa_.value(p - 1),
-                     {0, 70 + (p - 1) * C, C, 18}, kCentro, 8, "TBL"});
+  for (int k = 0; k < kModulosCF; ++k)
+    m.PonerEtiqueta({k < modulos.size() ? codigosActa_.value(modulos[k] - 1) : QString(),
+                     {0, 70 + k * C, C, 18}, kCentro, 8, "TBL"});
 
   // One line per pupil: the grid's cells framed on every row, the grades in them.
   m.Banda(rp::BandKind::Detail, 5);
@@ -325,9 +357,8 @@ QString TActaCF::ConstruirActa() {
     m.PonerEtiqueta(QString(), kCentro, false, 4.7, C, 0, 70 + (p - 1) * C);
   m.PonerEtiqueta(QString(), kCentro, false, 4.7, kGrilla.fct, 0, xFct);
   const int fct = PrimeraFct();
-  for (int n = 1; n <= std::min(datos.NumAsig, kModulosCF); ++n)
-    if (datos.asignatura(n) != kFct)
-      m.PonerCampo(Nota(n), kCentro, false, 4.7, C, 0, 70 + (n - 1) * C);
+  for (int k = 0; k < modulos.size(); ++k)
+    m.PonerCampo(Nota(modulos[k]), kCentro, false, 4.7, C, 0, 70 + k * C);
   if (fct > 0) m.PonerCampo(Nota(fct), kCentro, false, 4.7, kGrilla.fct, 0, xFct);
   m.PonerCampo(QStringLiteral("PROMOCALC"), kCentro, false, 4.7, kGrilla.promocion, 0, xPromo);
   m.PonerCampo(QStringLiteral("PROPTITCALC"), kCentro, false, 4.7, kGrilla.titulo, 0, xTitulo);

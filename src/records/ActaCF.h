@@ -44,19 +44,21 @@ class TActaCF {
   MarcoActa& Marco() { return *marco_; }
   std::unique_ptr<MarcoActa> Soltar() { return std::move(marco_); }
 
+  // What the calculated fields read, kept by them for as long as the record lives.
+  struct Calculo;
+
  private:
   QString Filtrar();
   bool Aprobada(const QString& nota) const;
   int PrimeraFct() const;
+  // The places of the modules (every subject but the work placement), in the order of their
+  // columns.
+  QVector<int> Modulos() const;
   const data::Databases& bases_;
   std::unique_ptr<MarcoActa> marco_;
   QString ciclo_, grado_, fechaInicio_, realDecreto_;
-  QStringList codigosActa_;               // COD_ACTA of each place
-  QHash<QString, QString> promociones_;   // PROMO by CODIGO
-  struct Anterior {
-    double media = 0, notas = 0;
-  };
-  QHash<QString, Anterior> anteriores_;   // ALUMNOS NUM6, NUM7 by EXPED
+  QStringList codigosActa_;  // COD_ACTA of each place
+  std::shared_ptr<Calculo> calculo_;
 };
 
 }  // namespace tav::records

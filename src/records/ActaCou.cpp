@@ -73,12 +73,29 @@ QString Distrito(const data::Databases& bases) {
 
 }  // namespace
 
+struct TActaCou::Calculo {
+  const MarcoActa* marco;
+  CodigosCou codigos;
+  QVector<TramoGlobal> tramos;
+  QHash<QString, QString> consejos;  // CONSEJO by CODIGO
+
+  // The last place of the subject list holding `codigo`; 0 when none.
+  int Lugar(const QString& codigo) const;
+  bool Aprobada(const QString& nota) const;
+  QString Tramo(double media) const;
+  bool CursaAsignatura(const FilaActa& fila, const QString& codigo) const;
+  QString TextoNota(const FilaActa& fila, const QString& codigo) const;
+  QHash<QString, QString> CalcularCampos(const FilaActa& fila) const;
+};
+
 TActaCou::TActaCou(const data::Databases& bases, const DatosActa& datos, int ano,
                    const QStringList& avisos)
     : bases_(bases),
-      marco_(std::make_unique<MarcoActa>(bases, datos, QStringLiteral("ACTACOU"), ano)) {
+      marco_(std::make_unique<MarcoActa>(bases, datos, QStringLiteral("ACTACOU"), ano)),
+      calculo_(std::make_shared<Calculo>()) {
   for (const QString& a : avisos) marco_->Aviso(a);
-  codigos_ = LeerCodigosCou(common::AjustesPrograma::de(bases, common::kTav32Ini));
+  calculo_->marco = marco_.get();
+  calculo_->codigos = LeerCodigosCou(common::AjustesPrograma::de(bases, common::kTav32Ini));
   // The wording of a global mark: the level's own rows of kind 1 that are not a numeric code,
   // in the order of the scale.
   auto notas = data::openTable(bases, data::kTavDatos, QStringLiteral("NOTAS"),
@@ -90,21 +107,32 @@ TActaCou::TActaCou(const data::Databases& bases, const DatosActa& datos, int ano
       continue;
     const QString clave = data::text(r, QStringLiteral("CLAVE"));
     if (clave.size() == 1 && clave[0].isDigit()) continue;
-    tramos_ << TramoGlobal{clave, data::text(r, QStringLiteral("DESCRIPCIO")),
+    calculo_->tramos << TramoGlobal{clave, data::text(r, QStringLiteral("DESCRIPCIO")),
                            r.field(QStringLiteral("MINIMO"))->asFloat(),
                            r.field(QStringLiteral("MAXIMO"))->asFloat()};
   }
   auto consejo = data::openTable(bases, data::kTavDatos, QStringLiteral("CONSEJO"),
                                  QStringLiteral("CODIGO"));
   for (data::TableDataset& r : data::walkPrefix(*consejo, QStringLiteral("CODIGO"), {}))
-    consejos_.insert(data::text(r, QStringLiteral("CODIGO")),
+    calculo_->consejos.insert(data::text(r, QStringLiteral("CODIGO")),
                      data::text(r, QStringLiteral("DESCRIPCIO")));
 }
 
 TActaCou::~TActaCou() = default;
 
-int TActaCou::Lugar(const QString& codigo) const {
-  const DatosActa& d = marco_->datos();
+const CodigosCou& TActaCou::Codigos() const { return calculo_->codigos; }
+QString TActaCou::TextoNota(const FilaActa& fila, const QString& codigo) const {
+  return calculo_->TextoNota(fila, codigo);
+}
+bool TActaCou::CursaAsignatura(const FilaActa& fila, const QString& codigo) const {
+  return calculo_->CursaAsignatura(fila, codigo);
+}
+QHash<QString, QString> TActaCou::CalcularCampos(const FilaActa& fila) const {
+  return calculo_->CalcularCampos(fila);
+}
+
+int TActaCou::Calculo::Lugar(const QString& codigo) const {
+  const DatosActa& d = marco->datos();
   int lugar = 0;
   if (codigo.isEmpty()) return 0;
   for (int n = 1; n <= d.NumAsig; ++n)
@@ -113,20 +141,20 @@ int TActaCou::Lugar(const QString& codigo) const {
 }
 
 // A grade passes when there is one and the scale does not fail it: an empty cell is no grade.
-bool TActaCou::Aprobada(const QString& nota) const {
-  return !nota.isEmpty() && marco_->NotaAprobada(nota, true);
+bool TActaCou::Calculo::Aprobada(const QString& nota) const {
+  return !nota.isEmpty() && marco->NotaAprobada(nota, true);
 }
 
-bool TActaCou::CursaAsignatura(const FilaActa& fila, const QString& codigo) const {
+bool TActaCou::Calculo::CursaAsignatura(const FilaActa& fila, const QString& codigo) const {
   if (codigo.isEmpty()) return false;
-  const DatosActa& d = marco_->datos();
+  const DatosActa& d = marco->datos();
   for (int n = 1; n <= d.NumAsig; ++n)
     if (d.asignatura(n) == codigo && fila.value(Celda("JUNI", n)) != kNoCursa) return true;
   return false;
 }
 
-QString TActaCou::TextoNota(const FilaActa& fila, const QString& codigo) const {
-  const DatosActa& d = marco_->datos();
+QString TActaCou::Calculo::TextoNota(const FilaActa& fila, const QString& codigo) const {
+  const DatosActa& d = marco->datos();
   const int n = Lugar(codigo);
   const QString juni = n ? fila.value(Celda("JUNI", n)) : QString();
   const QString sept = n ? fila.value(Celda("SEPT", n)) : QString();
@@ -135,15 +163,15 @@ QString TActaCou::TextoNota(const FilaActa& fila, const QString& codigo) const {
   return d.EvalSeptiembre.trimmed().isEmpty() ? juni.toUpper() : sept.toUpper();
 }
 
-QString TActaCou::Tramo(double media) const {
-  for (const TramoGlobal& t : tramos_)
+QString TActaCou::Calculo::Tramo(double media) const {
+  for (const TramoGlobal& t : tramos)
     if (t.minimo <= media && t.maximo > media) return t.descripcion;
   return {};
 }
 
-QHash<QString, QString> TActaCou::CalcularCampos(const FilaActa& fila) const {
-  const DatosActa& d = marco_->datos();
-  const CodigosCou& c = codigos_;
+QHash<QString, QString> TActaCou::Calculo::CalcularCampos(const FilaActa& fila) const {
+  const DatosActa& d = marco->datos();
+  const CodigosCou& c = codigos;
   QHash<QString, QString> out;
   const auto materia = [&](int bloque, int k) {
     return QStringLiteral("%1.%2 -- ").arg(bloque).arg(k) + TextoNota(fila, c.materia(bloque, k));
@@ -178,7 +206,7 @@ QHash<QString, QString> TActaCou::CalcularCampos(const FilaActa& fila) const {
     const QString juni = fila.value(Celda("JUNI", n)), sept = fila.value(Celda("SEPT", n));
     if (juni == kNoCursa) continue;
     ++cursadas;
-    const double valor = std::max(marco_->ValorNota(juni), marco_->ValorNota(sept));
+    const double valor = std::max(marco->ValorNota(juni), marco->ValorNota(sept));
     if (valor >= 0) suma += valor;
     if (!Aprobada(juni) && !Aprobada(sept)) todoAprobado = false;
   }
@@ -188,7 +216,7 @@ QHash<QString, QString> TActaCou::CalcularCampos(const FilaActa& fila) const {
     out[QStringLiteral("GLOBALTEXT")] = Tramo(media);
     const QString consejo = fila.value(QStringLiteral("CONSEJO")).remove(u' ').left(10);
     out[QStringLiteral("CONSEJOCALC")] =
-        consejo.isEmpty() ? d.Consejo : consejos_.value(consejo);
+        consejo.isEmpty() ? d.Consejo : consejos.value(consejo);
   }
   return out;
 }
@@ -203,7 +231,8 @@ void TActaCou::Filtrar() {
                              [&](const FilaActa& f) {
                                for (int n = 1; n <= d.NumAsig; ++n) {
                                  const QString juni = f.value(Celda("JUNI", n));
-                                 if (juni != kNoCursa && !Aprobada(juni)) return false;
+                                 if (juni != kNoCursa && !calculo_->Aprobada(juni))
+                                   return false;
                                }
                                return true;
                              }),
@@ -230,8 +259,8 @@ void TActaCou::ConstruirActa() {
   for (const char* campo : {"LENGUA", "IDIOMA", "FILO", "AS1", "AS2", "AS3", "AS4", "GLOBALNUM",
                             "GLOBALTEXT", "CONSEJOCALC"}) {
     const QString nombre = QString::fromLatin1(campo);
-    m.CampoCalculado(nombre, [this, nombre](const FilaActa& f) {
-      return CalcularCampos(f).value(nombre);
+    m.CampoCalculado(nombre, [calculo = calculo_, nombre](const FilaActa& f) {
+      return calculo->CalcularCampos(f).value(nombre);
     });
   }
   m.Papel(rp::PaperSize::A4, true);

@@ -64,19 +64,16 @@ class TActaCou {
 
   MarcoActa& Marco() { return *marco_; }
   std::unique_ptr<MarcoActa> Soltar() { return std::move(marco_); }
-  const CodigosCou& Codigos() const { return codigos_; }
+  const CodigosCou& Codigos() const;
+
+  // What the calculated fields read, kept by them for as long as the record lives.
+  struct Calculo;
 
  private:
-  // The last place of the subject list holding `codigo`; 0 when none.
-  int Lugar(const QString& codigo) const;
-  bool Aprobada(const QString& nota) const;
-  QString Tramo(double media) const;
   void Filtrar();
   const data::Databases& bases_;
   std::unique_ptr<MarcoActa> marco_;
-  CodigosCou codigos_;
-  QVector<TramoGlobal> tramos_;
-  QHash<QString, QString> consejos_;  // CONSEJO by CODIGO
+  std::shared_ptr<Calculo> calculo_;
 };
 
 }  // namespace tav::records
