@@ -132,6 +132,7 @@ TEST_F(ActaCFTest, CadaTipoRecogeASusAlumnosConSuConvocatoriaYSuPromocion) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.tipo);
+    EXPECT_TRUE(TieneActaImpresa(c.tipo));
     auto m = acta(c.tipo);
     ASSERT_TRUE(m);
     EXPECT_EQ(expedientes(*m), c.alumnos);

@@ -160,6 +160,7 @@ TEST_F(ActaCouTest, CadaModoDeNotasImprimeLaNotaQueLeCorresponde) {
 }
 
 TEST_F(ActaCouTest, ConSegundaEvaluacionNoSalenLosQueAprobaronTodoEnLaPrimera) {
+  EXPECT_TRUE(TieneActaImpresa(8));
   for (bool septiembre : {false, true}) {
     SCOPED_TRACE(septiembre);
     const DatosActa d = preparar(septiembre);
