@@ -255,6 +255,14 @@ TEST_F(ActaCFTest, LasActasEnPdfLlevanSusCeldasYSuCabeceraAlineada) {
       texto, {"ACTA ORDINARIA FINAL DE CICLO", "Alonso Bravo, Luis", "AP", "SI", "7,0",
               "Cano Díaz, Marta", "NO", "--", "Ferrer Hoz, Nerea", "AP", "SI", "7,0"}));
   EXPECT_FALSE(texto.contains("Esteve Gil"));
+  // The signatures need more rows than the band is drawn for: they grow it, over nothing else
+  // and above the legend at the foot.
+  const QList<Texto> textos = Textos(doc.pages.back());
+  double inicio = -1;
+  for (const Texto& t : textos)
+    if (t.texto.startsWith("Comprende")) inicio = t.caja.top();
+  ASSERT_GE(inicio, 0);
+  EXPECT_TRUE(SinSolapes(textos, inicio, 210));
   for (const tav::report::Page& pagina : doc.pages)
     for (const auto& item : pagina.items)
       if (auto* t = std::get_if<tav::report::TextItem>(&item)) {

@@ -229,26 +229,6 @@ TEST_F(ActaCouTest, LaDefinicionDeAsignaturasGuardaLosCodigosYElActaLosUsa) {
   EXPECT_FALSE(messages().contains(kDisponibleProximamente));
 }
 
-// Texts printed and where, each as wide as it prints.
-struct Texto {
-  QString texto;
-  QRectF caja;
-};
-QList<Texto> Textos(const tav::report::Page& pagina) {
-  static const tav::report::TextMeasure medida;
-  QList<Texto> out;
-  for (const auto& item : pagina.items)
-    if (auto* t = std::get_if<tav::report::TextItem>(&item)) {
-      const QString s = t->lines.join(' ').trimmed();
-      if (s.isEmpty()) continue;
-      QRectF r = t->rect;
-      if (t->align == tav::report::HAlign::Left)
-        r.setWidth(std::min(r.width(), medida.widthMm(t->font, s)));
-      out << Texto{s, r};
-    }
-  return out;
-}
-
 TEST_F(ActaCouTest, ElActaEnPdfLlevaCadaColumnaYLasFirmas) {
   if (QStandardPaths::findExecutable("pdftotext").isEmpty())
     GTEST_SKIP() << "pdftotext is not installed";
@@ -305,14 +285,7 @@ TEST_F(ActaCouTest, LasFirmasDeMasDeVeintitresAsignaturasSiguenEnFilasNuevasSinP
   // Place 26 is slot 27: row 5, second column.
   EXPECT_DOUBLE_EQ(ultima - inicio, 50 - 5 + 5 * 15);
   EXPECT_GE(aviso, ultima + 15);
-  for (int i = 0; i < textos.size(); ++i) {
-    if (textos[i].caja.top() < inicio) continue;
-    EXPECT_LE(textos[i].caja.bottom(), 210 + 1e-6) << textos[i].texto.toStdString();
-    for (int j = i + 1; j < textos.size(); ++j)
-      EXPECT_FALSE(textos[i].caja.intersected(textos[j].caja).height() > 0.01 &&
-                   textos[i].caja.intersected(textos[j].caja).width() > 0.01)
-          << textos[i].texto.toStdString() << " / " << textos[j].texto.toStdString();
-  }
+  EXPECT_TRUE(SinSolapes(textos, inicio, 210));
 }
 
 }  // namespace

@@ -25,8 +25,47 @@
 #include <QFile>
 
 #include "EscuelaActas.h"
+#include "report/Page.h"
+#include "report/TextMeasure.h"
 
 namespace actastest {
+
+// Texts printed and where, each as wide as it prints.
+struct Texto {
+  QString texto;
+  QRectF caja;
+};
+inline QList<Texto> Textos(const tav::report::Page& pagina) {
+  static const tav::report::TextMeasure medida;
+  QList<Texto> out;
+  for (const auto& item : pagina.items)
+    if (auto* t = std::get_if<tav::report::TextItem>(&item)) {
+      const QString s = t->lines.join(' ').trimmed();
+      if (s.isEmpty()) continue;
+      QRectF r = t->rect;
+      if (t->align == tav::report::HAlign::Left)
+        r.setWidth(std::min(r.width(), medida.widthMm(t->font, s)));
+      out << Texto{s, r};
+    }
+  return out;
+}
+
+// No two texts from `desde` down overlap, and none runs below `fondo`.
+inline ::testing::AssertionResult SinSolapes(const QList<Texto>& textos, double desde,
+                                             double fondo) {
+  for (int i = 0; i < textos.size(); ++i) {
+    if (textos[i].caja.top() < desde) continue;
+    if (textos[i].caja.bottom() > fondo + 1e-6)
+      return ::testing::AssertionFailure() << "fuera del papel: " << textos[i].texto.toStdString();
+    for (int j = i + 1; j < textos.size(); ++j) {
+      const QRectF comun = textos[i].caja.intersected(textos[j].caja);
+      if (textos[j].caja.top() >= desde && comun.height() > 0.01 && comun.width() > 0.01)
+        return ::testing::AssertionFailure() << textos[i].texto.toStdString() << " / "
+                                             << textos[j].texto.toStdString();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
 
 class EscuelaCouCF : public EscuelaActas {
  protected:
