@@ -39,7 +39,9 @@ const char* Convocatoria(int tipo) {
   }
 }
 
-QString Celda(const char* prefijo, int n) { return QString::fromLatin1(prefijo) + QString::number(n); }
+QString Celda(const char* prefijo, int n) {
+  return QString::fromLatin1(prefijo) + QString::number(n);
+}
 // The grade field of place n (the record prints grade kind 1 only).
 QString Nota(int n) { return QStringLiteral("NOTA") + QString::number(n) + u'1'; }
 
@@ -88,15 +90,15 @@ TActaCF::TActaCF(const data::Databases& bases, const DatosActa& datos, int ano,
       data::openTable(bases, data::kTavDatos, QStringLiteral("PROMO"), QStringLiteral("CODIGO"));
   for (data::TableDataset& r : data::walkPrefix(*promo, QStringLiteral("CODIGO"), {}))
     calculo_->promociones.insert(data::text(r, QStringLiteral("CODIGO")),
-                        data::text(r, QStringLiteral("DESCRIPCIO")));
+                                 data::text(r, QStringLiteral("DESCRIPCIO")));
   auto alumnos =
       data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
   for (const FilaActa& f : marco_->Filas())
     for (data::TableDataset& r :
          data::walk(*alumnos, QStringLiteral("EXPED"), f.value(QStringLiteral("EXPED"))))
-      calculo_->anteriores.insert(f.value(QStringLiteral("EXPED")),
-                         {r.field(QStringLiteral("NUM6"))->asFloat(),
-                          r.field(QStringLiteral("NUM7"))->asFloat()});
+      calculo_->anteriores.insert(
+          f.value(QStringLiteral("EXPED")),
+          {r.field(QStringLiteral("NUM6"))->asFloat(), r.field(QStringLiteral("NUM7"))->asFloat()});
 }
 
 TActaCF::~TActaCF() = default;
@@ -142,8 +144,8 @@ QHash<QString, QString> TActaCF::Calculo::CalcularCampos(const FilaActa& fila) c
   const int tipo = d.TipoActa;
   QHash<QString, QString> out;
   if (tipo == 10 || tipo == 11) {
-    const QString codigo = fila.value(tipo == 10 ? QStringLiteral("PROMOJUN")
-                                                 : QStringLiteral("PROMOSEPT"));
+    const QString codigo =
+        fila.value(tipo == 10 ? QStringLiteral("PROMOJUN") : QStringLiteral("PROMOSEPT"));
     if (!codigo.isEmpty()) out[QStringLiteral("PROMOCALC")] = promociones.value(codigo);
   }
   if (tipo == 12 || tipo == 13) {
@@ -266,9 +268,10 @@ QString TActaCF::ConstruirActa() {
   QStringList fuera;
   for (int k = kModulosCF; k < modulos.size(); ++k) fuera << datos.asignatura(modulos[k]);
   if (!fuera.isEmpty())
-    return QStringLiteral("El acta de ciclos formativos tiene sitio para %1 módulos además de la "
-                          "FCT; no caben: %2. Quite la marca \"Ver Acta\" de los módulos que no "
-                          "deban figurar en ella.")
+    return QStringLiteral(
+               "El acta de ciclos formativos tiene sitio para %1 módulos además de la "
+               "FCT; no caben: %2. Quite la marca \"Ver Acta\" de los módulos que no "
+               "deban figurar en ella.")
         .arg(kModulosCF)
         .arg(fuera.join(QStringLiteral(", ")));
   const QString rechazo = Filtrar();
@@ -292,8 +295,8 @@ QString TActaCF::ConstruirActa() {
   // Title band: each caption followed on its line by its value in bold, where the caption's text
   // ends.
   m.Banda(rp::BandKind::Title, 36);
-  m.PonerEtiqueta({T(QStringLiteral("T%1").arg(tipo - 9)), {0, 0, W, 6}, kCentro, 14, "", false,
-                   true});
+  m.PonerEtiqueta(
+      {T(QStringLiteral("T%1").arg(tipo - 9)), {0, 0, W, 6}, kCentro, 14, "", false, true});
   const auto ancho = [&](const QString& t, bool negrita) {
     return m.AnchoTexto(t, kLetraTitulo, negrita);
   };
@@ -345,7 +348,10 @@ QString TActaCF::ConstruirActa() {
   for (const Etiqueta& et : cabecera) m.PonerEtiqueta(et);
   for (int k = 0; k < kModulosCF; ++k)
     m.PonerEtiqueta({k < modulos.size() ? codigosActa_.value(modulos[k] - 1) : QString(),
-                     {0, 70 + k * C, C, 18}, kCentro, 8, "TBL"});
+                     {0, 70 + k * C, C, 18},
+                     kCentro,
+                     8,
+                     "TBL"});
 
   // One line per pupil: the grid's cells framed on every row, the grades in them.
   m.Banda(rp::BandKind::Detail, 5);
@@ -382,7 +388,9 @@ QString TActaCF::ConstruirActa() {
       QStringLiteral("  _____________");
   const Etiqueta resumen[] = {
       {m.LineaRecuento(QStringLiteral("T18"), QStringLiteral("T19"), QStringLiteral("T20")),
-       {5, 0, 250, 5}, kIzquierda, 8},
+       {5, 0, 250, 5},
+       kIzquierda,
+       8},
       {T("T21"), {11, 0, ancho20, 5}, kIzquierda, 8, "B"},
       {QString(), {17, 0, ancho20, 5}, kIzquierda, 8, "B"},
       {QString(), {23, 0, ancho20, 5}, kIzquierda, 8, "B"},

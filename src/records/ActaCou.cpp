@@ -13,15 +13,24 @@ namespace rp = report;
 
 const QVector<ClaveCou>& ClavesCou() {
   static const QVector<ClaveCou> claves{
-      {"Asig11", "1.1 - Literatura", "LI"},       {"Asig13", "1.3 - Historia del M.C.", "HMC"},
-      {"Asig14", "1.4 - Latín", "LA"},            {"Asig15", "1.5 - Griego", "GR"},
-      {"Asig16", "1.6 - Historia del arte", "AR"}, {"Asig17", "1.7 - Matemáticas 2", "MA2"},
-      {"Asig21", "2.1 - Matemáticas", "MA"},       {"Asig22", "2.2 - Física", "FI"},
-      {"Asig23", "2.3 - Química", "QU"},           {"Asig24", "2.4 - Biología", "BI"},
-      {"Asig25", "2.5 - Geología", "GL"},          {"Asig26", "2.6 - Dibujo técnico", "DT"},
-      {"Lengua", "Lengua", "LE"},                  {"Filosofía", "Filosofía", "FL"},
-      {"Idioma1", "Idiomas", "FR"},                {"Idioma2", "Idiomas", "IN"},
-      {"Idioma3", "Idiomas", "AL"},                {"Idioma4", "Idiomas", "IT"},
+      {"Asig11", "1.1 - Literatura", "LI"},
+      {"Asig13", "1.3 - Historia del M.C.", "HMC"},
+      {"Asig14", "1.4 - Latín", "LA"},
+      {"Asig15", "1.5 - Griego", "GR"},
+      {"Asig16", "1.6 - Historia del arte", "AR"},
+      {"Asig17", "1.7 - Matemáticas 2", "MA2"},
+      {"Asig21", "2.1 - Matemáticas", "MA"},
+      {"Asig22", "2.2 - Física", "FI"},
+      {"Asig23", "2.3 - Química", "QU"},
+      {"Asig24", "2.4 - Biología", "BI"},
+      {"Asig25", "2.5 - Geología", "GL"},
+      {"Asig26", "2.6 - Dibujo técnico", "DT"},
+      {"Lengua", "Lengua", "LE"},
+      {"Filosofía", "Filosofía", "FL"},
+      {"Idioma1", "Idiomas", "FR"},
+      {"Idioma2", "Idiomas", "IN"},
+      {"Idioma3", "Idiomas", "AL"},
+      {"Idioma4", "Idiomas", "IT"},
   };
   return claves;
 }
@@ -46,7 +55,9 @@ CodigosCou LeerCodigosCou(const common::AjustesPrograma& ajustes) {
 
 namespace {
 
-QString Celda(const char* prefijo, int n) { return QString::fromLatin1(prefijo) + QString::number(n); }
+QString Celda(const char* prefijo, int n) {
+  return QString::fromLatin1(prefijo) + QString::number(n);
+}
 const QString kSinMateria = QStringLiteral("::: -- :::");
 
 // The compulsory subjects of each option letter: block and number of each.
@@ -58,8 +69,8 @@ struct OpcionCou {
 const OpcionCou kOpciones[] = {{u'A', 2, 1, 2}, {u'B', 2, 3, 4}, {u'C', 1, 7, 3}, {u'D', 1, 1, 3}};
 
 // The district of the current school year: the one the program started on (the first current
-// row of the workstation's list of school years).
-// A list that cannot be read leaves the district blank on the record.
+// row of the workstation's list of school years). A list that cannot be read leaves the district
+// blank on the record.
 QString Distrito(const data::Databases& bases) {
   try {
     auto configur = data::openTable(bases, data::kTavTerminal, QStringLiteral("CONFIGUR"));
@@ -108,14 +119,14 @@ TActaCou::TActaCou(const data::Databases& bases, const DatosActa& datos, int ano
     const QString clave = data::text(r, QStringLiteral("CLAVE"));
     if (clave.size() == 1 && clave[0].isDigit()) continue;
     calculo_->tramos << TramoGlobal{clave, data::text(r, QStringLiteral("DESCRIPCIO")),
-                           r.field(QStringLiteral("MINIMO"))->asFloat(),
-                           r.field(QStringLiteral("MAXIMO"))->asFloat()};
+                                    r.field(QStringLiteral("MINIMO"))->asFloat(),
+                                    r.field(QStringLiteral("MAXIMO"))->asFloat()};
   }
-  auto consejo = data::openTable(bases, data::kTavDatos, QStringLiteral("CONSEJO"),
-                                 QStringLiteral("CODIGO"));
+  auto consejo =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("CONSEJO"), QStringLiteral("CODIGO"));
   for (data::TableDataset& r : data::walkPrefix(*consejo, QStringLiteral("CODIGO"), {}))
     calculo_->consejos.insert(data::text(r, QStringLiteral("CODIGO")),
-                     data::text(r, QStringLiteral("DESCRIPCIO")));
+                              data::text(r, QStringLiteral("DESCRIPCIO")));
 }
 
 TActaCou::~TActaCou() = default;
@@ -180,7 +191,8 @@ QHash<QString, QString> TActaCou::Calculo::CalcularCampos(const FilaActa& fila) 
   out[QStringLiteral("FILO")] = TextoNota(fila, c.filosofia);
   QString idioma = kSinMateria;
   for (const QString& codigo : c.idiomas)
-    if (CursaAsignatura(fila, codigo)) idioma = codigo + QStringLiteral(" -- ") + TextoNota(fila, codigo);
+    if (CursaAsignatura(fila, codigo))
+      idioma = codigo + QStringLiteral(" -- ") + TextoNota(fila, codigo);
   out[QStringLiteral("IDIOMA")] = idioma;
 
   const QString opcion = fila.value(QStringLiteral("OPC")).toUpper();
@@ -215,8 +227,7 @@ QHash<QString, QString> TActaCou::Calculo::CalcularCampos(const FilaActa& fila) 
     out[QStringLiteral("GLOBALNUM")] = rp::formatNumber(media, 2, false);
     out[QStringLiteral("GLOBALTEXT")] = Tramo(media);
     const QString consejo = fila.value(QStringLiteral("CONSEJO")).remove(u' ').left(10);
-    out[QStringLiteral("CONSEJOCALC")] =
-        consejo.isEmpty() ? d.Consejo : consejos.value(consejo);
+    out[QStringLiteral("CONSEJOCALC")] = consejo.isEmpty() ? d.Consejo : consejos.value(consejo);
   }
   return out;
 }
@@ -231,8 +242,7 @@ void TActaCou::Filtrar() {
                              [&](const FilaActa& f) {
                                for (int n = 1; n <= d.NumAsig; ++n) {
                                  const QString juni = f.value(Celda("JUNI", n));
-                                 if (juni != kNoCursa && !calculo_->Aprobada(juni))
-                                   return false;
+                                 if (juni != kNoCursa && !calculo_->Aprobada(juni)) return false;
                                }
                                return true;
                              }),
@@ -268,10 +278,9 @@ void TActaCou::ConstruirActa() {
   // Title band.
   m.Banda(rp::BandKind::Title, 60);
   const QString curso = QStringLiteral("%1/%2").arg(m.ano()).arg(m.ano() + 1);
-  const QString rayas = T("T7") + QStringLiteral("  ___________________ ") + T("T8") +
-                        QStringLiteral(" _____ ") + T("T8") +
-                        QStringLiteral(" ____________________ ") + T("T8") +
-                        QStringLiteral(" ______");
+  const QString rayas =
+      T("T7") + QStringLiteral("  ___________________ ") + T("T8") + QStringLiteral(" _____ ") +
+      T("T8") + QStringLiteral(" ____________________ ") + T("T8") + QStringLiteral(" ______");
   const Etiqueta titulo[] = {
       {T("T1"), {1, 0, 280, 5}, kCentro, 12},
       {T("T2") + u' ' + datos.Grupo, {10, 1, 100, 5}, kIzquierda, 12},
@@ -289,8 +298,8 @@ void TActaCou::ConstruirActa() {
   };
   for (const Etiqueta& et : titulo) m.PonerEtiqueta(et);
   for (int k = 0; k < 8; ++k)
-    m.PonerEtiqueta({T(QStringLiteral("T%1").arg(11 + k)), {5.0 + 5 * k, 212, 60, 4}, kIzquierda,
-                     8, "B"});
+    m.PonerEtiqueta(
+        {T(QStringLiteral("T%1").arg(11 + k)), {5.0 + 5 * k, 212, 60, 4}, kIzquierda, 8, "B"});
 
   // Column header.
   m.Banda(rp::BandKind::ColumnHeader, 10.2);
@@ -322,12 +331,12 @@ void TActaCou::ConstruirActa() {
     const char* campo;
     double izquierda, ancho;
     int alinea;
-  } detalle[] = {{"DNI", 5, 20, kIzquierda},      {"NOMBREC", 25, 65, kIzquierda},
-                 {"LENGUA", 90, 10, kCentro},     {"IDIOMA", 100, 15, kCentro},
-                 {"FILO", 115, 10, kCentro},      {"OPC", 125, 10, kCentro},
-                 {"AS1", 135, 15, kCentro},       {"AS2", 150, 15, kCentro},
-                 {"AS3", 165, 15, kCentro},       {"AS4", 180, 15, kCentro},
-                 {"GLOBALNUM", 195, 10, kCentro}, {"GLOBALTEXT", 205, 30, kCentro},
+  } detalle[] = {{"DNI", 5, 20, kIzquierda},       {"NOMBREC", 25, 65, kIzquierda},
+                 {"LENGUA", 90, 10, kCentro},      {"IDIOMA", 100, 15, kCentro},
+                 {"FILO", 115, 10, kCentro},       {"OPC", 125, 10, kCentro},
+                 {"AS1", 135, 15, kCentro},        {"AS2", 150, 15, kCentro},
+                 {"AS3", 165, 15, kCentro},        {"AS4", 180, 15, kCentro},
+                 {"GLOBALNUM", 195, 10, kCentro},  {"GLOBALTEXT", 205, 30, kCentro},
                  {"CONSEJOCALC", 235, 37, kCentro}};
   for (const auto& c : detalle) {
     m.Lineas(QString::fromLatin1(c.campo) == QLatin1String("CONSEJOCALC") ? "BLR" : "BL");
@@ -346,7 +355,9 @@ void TActaCou::ConstruirActa() {
       {T("T32"), {5, 0, 280, 5}, kIzquierda, 8},
       {T("T33"), {10, 39, 250, 5}, kIzquierda, 8},
       {m.LineaRecuento(QStringLiteral("T34"), QStringLiteral("T35"), QStringLiteral("T36")),
-       {15, 0, 250, 5}, kIzquierda, 8},
+       {15, 0, 250, 5},
+       kIzquierda,
+       8},
       {T("T37"), {25, 0.1, 280, 5}, kIzquierda, 8, "B"},
       {QString(), {31, 0, 280, 5}, kIzquierda, 8, "B"},
       {QString(), {37, 0, 280, 5}, kIzquierda, 8, "B"},

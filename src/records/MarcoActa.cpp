@@ -284,8 +284,9 @@ double MarcoActa::Firmas(const RejillaFirmas& g, FirmasPor modo, int columnas,
 
 QString MarcoActa::LineaRecuento(const QString& clave1, const QString& clave2,
                                 const QString& clave3) const {
-  const QString primero = filas_.isEmpty() ? QString() : filas_.first().value(QStringLiteral("NOMBRE"));
-  const QString ultimo = filas_.isEmpty() ? QString() : filas_.last().value(QStringLiteral("NOMBRE"));
+  const QString nombre = QStringLiteral("NOMBRE");
+  const QString primero = filas_.isEmpty() ? QString() : filas_.first().value(nombre);
+  const QString ultimo = filas_.isEmpty() ? QString() : filas_.last().value(nombre);
   return TextoDeActa(clave1) + u' ' + QString::number(filas_.size()) + u' ' +
          TextoDeActa(clave2) + u' ' + primero + u' ' + TextoDeActa(clave3) + u' ' + ultimo;
 }

@@ -88,21 +88,35 @@ TEST_F(ActaCFTest, LaPropuestaDeTituloYLaNotaFinalDelCiclo) {
       {"FCT no apta", &ordinaria, "0201", con(cinco, "FCT", {"", "", "NA"}), "NO", "--"},
       {"FCT sin nota", &ordinaria, "0201", con(cinco, "FCT", {}), "NO", "--"},
       // A module never graded is left out of the mark, not counted as -1.
-      {"módulo sin nota", &ordinaria, "0202",
-       {{"M1", {"6"}}, {"M2", {"3", "5"}}, {"M3", {"7"}}, {"M4", {"6"}}, {"M5", {}},
+      {"módulo sin nota",
+       &ordinaria,
+       "0202",
+       {{"M1", {"6"}},
+        {"M2", {"3", "5"}},
+        {"M3", {"7"}},
+        {"M4", {"6"}},
+        {"M5", {}},
         {"FCT", {"", "", "AP"}}},
-       "SI", "6,0"},
+       "SI",
+       "6,0"},
       {"módulo suspendido en todas", &ordinaria, "9999",
        con(con(cinco, "M5", {"3", "3", "3"}), "FCT", {"", "", "AP"}), "SI", "5,2"},
       {"módulo exento", &ordinaria, "9999",
        con(con(cinco, "M5", {"Exe", "Exe", "Exe"}), "FCT", {"", "", "AP"}), "SI", "6,5"},
-      {"sin módulos ni media anterior", &ordinaria, "9999", {{"FCT", {"", "", "AP"}}}, "SI",
-       "--"},
-      {"aprobado en la extraordinaria final", &extraordinaria, "9999",
-       {{"M1", {"3", "3", "3", "6"}}, {"FCT", {"", "", "NA", "AP"}}}, "SI", "6,0"},
+      {"sin módulos ni media anterior", &ordinaria, "9999", {{"FCT", {"", "", "AP"}}}, "SI", "--"},
+      {"aprobado en la extraordinaria final",
+       &extraordinaria,
+       "9999",
+       {{"M1", {"3", "3", "3", "6"}}, {"FCT", {"", "", "NA", "AP"}}},
+       "SI",
+       "6,0"},
       // Each end-of-cycle record reads the work placement of its own period.
-      {"FCT apta solo en la ordinaria final", &extraordinaria, "9999",
-       {{"M1", {"6"}}, {"FCT", {"", "", "AP"}}}, "NO", "--"},
+      {"FCT apta solo en la ordinaria final",
+       &extraordinaria,
+       "9999",
+       {{"M1", {"6"}}, {"FCT", {"", "", "AP"}}},
+       "NO",
+       "--"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -118,8 +132,8 @@ TEST_F(ActaCFTest, CadaTipoRecogeASusAlumnosConSuConvocatoriaYSuPromocion) {
   struct Caso {
     int tipo;
     QStringList alumnos;
-    const char* promo;   // of the first pupil
-    const char* nota2;   // the first pupil's M2 in the kind's period
+    const char* promo;  // of the first pupil
+    const char* nota2;  // the first pupil's M2 in the kind's period
   } casos[] = {
       {10, {"0201", "0202", "0203", "0204"}, "Promociona a F.C.T.", "7"},
       // The extraordinary one: only who failed something in the ordinary period.
@@ -199,10 +213,18 @@ TEST_F(ActaCFTest, LaRejillaLlenaElAnchoUtilYLaLeyendaListaCadaCodigoUnaVez) {
     EXPECT_EQ(titulos, 1);
   }
   // The same module listed twice in the study plan, and a module of another course.
-  row("ASIGCUR", {{"NIV_CUR", "CFGM1"}, {"CODASIG", "M2"}, {"COD_NIVEL", "CFGM"},
-                  {"ID_CURSO", "1"}, {"COD_ACTA", "MP02"}, {"NIVCURASIG", "CFGM1M2"}});
-  row("ASIGCUR", {{"NIV_CUR", "CFGM2"}, {"CODASIG", "M9"}, {"COD_NIVEL", "CFGM"},
-                  {"ID_CURSO", "2"}, {"COD_ACTA", "MP09"}, {"NIVCURASIG", "CFGM2M9"}});
+  row("ASIGCUR", {{"NIV_CUR", "CFGM1"},
+                  {"CODASIG", "M2"},
+                  {"COD_NIVEL", "CFGM"},
+                  {"ID_CURSO", "1"},
+                  {"COD_ACTA", "MP02"},
+                  {"NIVCURASIG", "CFGM1M2"}});
+  row("ASIGCUR", {{"NIV_CUR", "CFGM2"},
+                  {"CODASIG", "M9"},
+                  {"COD_NIVEL", "CFGM"},
+                  {"ID_CURSO", "2"},
+                  {"COD_ACTA", "MP09"},
+                  {"NIVCURASIG", "CFGM2M9"}});
   TActaCF forma(p.Bases, preparar(10), 2025);
   EXPECT_EQ(forma.Leyenda(),
             " A -Módulo 1    FCT -Formación en centros de trabajo    MP02 -Módulo 2    "
@@ -218,23 +240,56 @@ TEST_F(ActaCFTest, LasActasEnPdfLlevanSusCeldasYSuCabeceraAlineada) {
     const tav::report::Document doc = m->Paginas();
     const QString texto = informetest::textoPdf(doc);
     EXPECT_TRUE(informetest::enOrden(
-        texto, {"ACTA ORDINARIA", "Ciclo formativo: Gestión administrativa",
-                "Real Decreto: 1631/2009", "Grado: Medio", "Turno: D", "Curso: 1", "Grupo: A",
-                "Curso académico: 2025-2026", "Fecha de inicio: 15/09/2025",
-                "Centro: IES Cervantes", "Localidad: Alcalá",
-                "Alumno", "A", "MP02", "MP03", "MP04", "MP05", "FCT", "Promoción",
-                "Prop. título", "Nota final",
-                "Alonso Bravo, Luis", "6", "7", "8", "5", "9", "Promociona a F.C.T.",
-                "Cano Díaz, Marta", "6", "3", "7", "6", "Repite",
-                "Esteve Gil, Pau", "Ferrer Hoz, Nerea",
+        texto, {"ACTA ORDINARIA",
+                "Ciclo formativo: Gestión administrativa",
+                "Real Decreto: 1631/2009",
+                "Grado: Medio",
+                "Turno: D",
+                "Curso: 1",
+                "Grupo: A",
+                "Curso académico: 2025-2026",
+                "Fecha de inicio: 15/09/2025",
+                "Centro: IES Cervantes",
+                "Localidad: Alcalá",
+                "Alumno",
+                "A",
+                "MP02",
+                "MP03",
+                "MP04",
+                "MP05",
+                "FCT",
+                "Promoción",
+                "Prop. título",
+                "Nota final",
+                "Alonso Bravo, Luis",
+                "6",
+                "7",
+                "8",
+                "5",
+                "9",
+                "Promociona a F.C.T.",
+                "Cano Díaz, Marta",
+                "6",
+                "3",
+                "7",
+                "6",
+                "Repite",
+                "Esteve Gil, Pau",
+                "Ferrer Hoz, Nerea",
                 "Comprende 4 alumnos, desde Alonso Bravo, Luis hasta Ferrer Hoz, Nerea",
-                "Observaciones:", "EL DIRECTOR", "EL TUTOR", "Fdo.: Luis Díaz",
-                "Fdo.: Rosa Vidal", "Profesor de Módulo 1",
-                "A -Módulo 1", "FCT -Formación en centros de trabajo"}));
+                "Observaciones:",
+                "EL DIRECTOR",
+                "EL TUTOR",
+                "Fdo.: Luis Díaz",
+                "Fdo.: Rosa Vidal",
+                "Profesor de Módulo 1",
+                "A -Módulo 1",
+                "FCT -Formación en centros de trabajo"}));
     // Each value starts where its caption's text ends; the school year ends at the right margin.
     QHash<QString, QRectF> cajas;
     for (const auto& item : doc.pages.front().items)
-      if (auto* t = std::get_if<tav::report::TextItem>(&item)) cajas[t->lines.join(' ').trimmed()] = t->rect;
+      if (auto* t = std::get_if<tav::report::TextItem>(&item))
+        cajas[t->lines.join(' ').trimmed()] = t->rect;
     const tav::report::TextMeasure medida;
     tav::report::FontSpec arial12;
     arial12.size = 12;

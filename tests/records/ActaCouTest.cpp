@@ -19,9 +19,9 @@
 #include "records/ActasImpresas.h"
 #include "records/PreparacionActa.h"
 #include "records/Records.h"
-#include "records/TablaActa.h"
 #include "records/TActa.h"
 #include "records/TAsigCouForm.h"
+#include "records/TablaActa.h"
 #include "report/Renderer.h"
 #include "report/TextMeasure.h"
 
@@ -54,8 +54,8 @@ class ActaCouTest : public EscuelaCouCF {
     f["NOMBRE"] = "Prueba";
     return f;
   }
-  static Notas siete(const char* le, const char* fl, const char* in, const char* ma,
-                     const char* fi, const char* qu, const char* bi) {
+  static Notas siete(const char* le, const char* fl, const char* in, const char* ma, const char* fi,
+                     const char* qu, const char* bi) {
     return {{"LE", le}, {"FL", fl}, {"IN", in}, {"MA", ma}, {"FI", fi}, {"QU", qu}, {"BI", bi}};
   }
 };
@@ -76,14 +76,34 @@ TEST_F(ActaCouTest, LaNotaGlobalSoloParaQuienLoAproboTodoConSieteAsignaturasYSuT
   seis.remove("BI");
   const Caso casos[] = {
       // The wording is the level's own: BUP's row, first in the scale, words every mean.
-      {"todo aprobado", siete("NT", "NT", "NT", "SB", "SU", "BI", "NT"), {}, "U", "6,86", "Bien",
+      {"todo aprobado",
+       siete("NT", "NT", "NT", "SB", "SU", "BI", "NT"),
+       {},
+       "U",
+       "6,86",
+       "Bien",
        "Universidad"},
-      {"consejo en blanco", siete("SU", "SU", "SU", "SU", "SU", "SU", "SU"), {}, "", "5,00",
-       "Aprobado", "Estudios Superiores"},
-      {"en el mínimo de un tramo", siete("NT", "NT", "NT", "NT", "NT", "NT", "NT"), {}, "U",
-       "7,00", "Notable", "Universidad"},
-      {"consejo sin descripción", siete("SB", "SB", "SB", "SB", "SB", "SB", "SB"), {}, "Z",
-       "9,00", "Sobresaliente", ""},
+      {"consejo en blanco",
+       siete("SU", "SU", "SU", "SU", "SU", "SU", "SU"),
+       {},
+       "",
+       "5,00",
+       "Aprobado",
+       "Estudios Superiores"},
+      {"en el mínimo de un tramo",
+       siete("NT", "NT", "NT", "NT", "NT", "NT", "NT"),
+       {},
+       "U",
+       "7,00",
+       "Notable",
+       "Universidad"},
+      {"consejo sin descripción",
+       siete("SB", "SB", "SB", "SB", "SB", "SB", "SB"),
+       {},
+       "Z",
+       "9,00",
+       "Sobresaliente",
+       ""},
       {"suspensa", siete("NT", "NT", "NT", "IN", "SU", "BI", "NT"), {}, "U", "", "", ""},
       // A subject taken without a grade is not passed.
       {"sin nota", siete("NT", "NT", "NT", "", "SU", "BI", "NT"), {}, "U", "", "", ""},
@@ -122,7 +142,8 @@ TEST_F(ActaCouTest, LasMateriasDeLaOpcionYLasOptativasSeBuscanPorLosCodigosDelCe
       {"a",
        {{"FR", "BI"}, {"IN", "NT"}, {"MA", "SU"}, {"FI", "BI"}, {"QU", "NT"}, {"BI", "SB"}},
        {"2.1 -- SU", "2.2 -- BI", "2.3 -- NT", "2.4 -- SB", "IN -- NT"}},
-      {"B", {{"MA", "SU"}, {"QU", "NT"}, {"BI", "BI"}},
+      {"B",
+       {{"MA", "SU"}, {"QU", "NT"}, {"BI", "BI"}},
        {"2.3 -- NT", "2.4 -- BI", "2.1 -- SU", "::: -- :::", "::: -- :::"}},
       // A compulsory subject not taken shows that it is not.
       {"D", {{"LI", "SU"}}, {"1.1 -- SU", "1.3 -- :::", "::: -- :::", "::: -- :::", "::: -- :::"}},
@@ -145,7 +166,7 @@ TEST_F(ActaCouTest, CadaModoDeNotasImprimeLaNotaQueLeCorresponde) {
     int modo;  // 0 current, 1 passed earlier ones, 2 annul passed earlier ones
     const char *junio, *sept, *esperado;
   } casos[] = {
-      {0, "NT", "in", "IN"}, {1, "NT", "IN", "nt"}, {1, "IN", "SU", "SU"},
+      {0, "NT", "in", "IN"}, {1, "NT", "IN", "nt"},  {1, "IN", "SU", "SU"},
       {1, "", "su", "SU"},   {2, "NT", "IN", "..."}, {2, "IN", "su", "SU"},
   };
   for (const Caso& c : casos) {
@@ -169,8 +190,8 @@ TEST_F(ActaCouTest, ConSegundaEvaluacionNoSalenLosQueAprobaronTodoEnLaPrimera) {
     QStringList expedientes;
     for (const FilaActa& f : acta->Filas()) expedientes << f.value("EXPED");
     // Dora's mathematics has no grade in the first evaluation: she is still on the record.
-    const QStringList esperados = septiembre ? QStringList{"0102", "0104"}
-                                             : QStringList{"0101", "0102", "0103", "0104"};
+    const QStringList esperados =
+        septiembre ? QStringList{"0102", "0104"} : QStringList{"0101", "0102", "0103", "0104"};
     EXPECT_EQ(expedientes, esperados);
     // Always A4 landscape, whatever was asked.
     EXPECT_EQ(acta->Informe().page.paper, tav::report::PaperSize::A4);
@@ -237,17 +258,49 @@ TEST_F(ActaCouTest, ElActaEnPdfLlevaCadaColumnaYLasFirmas) {
   const tav::report::Document doc = acta->Paginas();
   const QString texto = informetest::textoPdf(doc);
   EXPECT_TRUE(informetest::enOrden(
-      texto, {"ACTA DE CALIFICACION FINAL DE COU", "Grupo A", "Distrito:", "Madrid-Capital",
-              "Centro:", "IES Cervantes", "Localidad:", "Alcalá", "Curso:", "2025/2026",
+      texto, {"ACTA DE CALIFICACION FINAL DE COU",
+              "Grupo A",
+              "Distrito:",
+              "Madrid-Capital",
+              "Centro:",
+              "IES Cervantes",
+              "Localidad:",
+              "Alcalá",
+              "Curso:",
+              "2025/2026",
               "Apellidos y nombre",
-              "50000101", "Arias Bueno, Ana", "NT", "IN -- NT", "NT", "A", "2.1 -- SB",
-              "2.2 -- SU", "2.3 -- BI", "2.4 -- NT", "6,86", "Bien", "Universidad",
-              "50000102", "Blanco Cano, Berta", "SU", "FR -- SU", "SU", "C", "1.7 -- SU",
-              "1.3 -- SU", "1.1 -- NT", "1.5 -- IN",
-              "Campos Díaz, Carlos", "Duro Elía, Dora", "2.1 --",
+              "50000101",
+              "Arias Bueno, Ana",
+              "NT",
+              "IN -- NT",
+              "NT",
+              "A",
+              "2.1 -- SB",
+              "2.2 -- SU",
+              "2.3 -- BI",
+              "2.4 -- NT",
+              "6,86",
+              "Bien",
+              "Universidad",
+              "50000102",
+              "Blanco Cano, Berta",
+              "SU",
+              "FR -- SU",
+              "SU",
+              "C",
+              "1.7 -- SU",
+              "1.3 -- SU",
+              "1.1 -- NT",
+              "1.5 -- IN",
+              "Campos Díaz, Carlos",
+              "Duro Elía, Dora",
+              "2.1 --",
               "Diligencia",
               "Comprende 4 alumnos, desde Arias Bueno, Ana hasta Duro Elía, Dora",
-              "Observaciones:", "EL DIRECTOR", "EL TUTOR", "Profesor de Lengua española",
+              "Observaciones:",
+              "EL DIRECTOR",
+              "EL TUTOR",
+              "Profesor de Lengua española",
               "Fdo.: Luis Díaz"}));
   EXPECT_FALSE(texto.contains("Suficiente BUP"));
   // Nothing runs off the paper.

@@ -60,8 +60,8 @@ inline ::testing::AssertionResult SinSolapes(const QList<Texto>& textos, double 
     for (int j = i + 1; j < textos.size(); ++j) {
       const QRectF comun = textos[i].caja.intersected(textos[j].caja);
       if (textos[j].caja.top() >= desde && comun.height() > 0.01 && comun.width() > 0.01)
-        return ::testing::AssertionFailure() << textos[i].texto.toStdString() << " / "
-                                             << textos[j].texto.toStdString();
+        return ::testing::AssertionFailure()
+               << textos[i].texto.toStdString() << " / " << textos[j].texto.toStdString();
     }
   }
   return ::testing::AssertionSuccess();
@@ -74,11 +74,13 @@ class EscuelaCouCF : public EscuelaActas {
     centroYProfesores();
     for (const char* t : {"CONSEJO", "PROMO"}) create(QString::fromLatin1(t));
     create("CONFIGUR", FolderKind::Workstation);
-    row("CONFIGUR", {{"ANO", 2025}, {"ID_CENTRO", "A"}, {"DISTRITO", "Madrid-Capital"},
-                     {"ACTUAL", true}},
+    row("CONFIGUR",
+        {{"ANO", 2025}, {"ID_CENTRO", "A"}, {"DISTRITO", "Madrid-Capital"}, {"ACTUAL", true}},
         FolderKind::Workstation);
     create("CENTRO");
-    row("CENTRO", {{"NOMBRE", "IES Cervantes"}, {"CIUDAD", "Alcalá"}, {"DIRECTOR", "Luis Díaz"},
+    row("CENTRO", {{"NOMBRE", "IES Cervantes"},
+                   {"CIUDAD", "Alcalá"},
+                   {"DIRECTOR", "Luis Díaz"},
                    {"CURSOACAD", "2025-2026"}});
     row("CENTRO", {{"NOMBRE", "otro"}});  // only the first row is the school's
     cou();
@@ -86,36 +88,46 @@ class EscuelaCouCF : public EscuelaActas {
     QFile ini(p.PathPrograma + "TEXTOS.INI");
     ASSERT_TRUE(ini.open(QIODevice::Append));
     // The settings files are in the Windows code page.
-    ini.write(QString::fromUtf8("[ACTACOU]\r\nT1=ACTA DE CALIFICACION FINAL DE COU\r\nT2=Grupo\r\nT3=Distrito:\r\n"
-              "T4=Centro:\r\nT5=Localidad:\r\nT6=Curso:\r\nT21=Apellidos y nombre\r\n"
-              "T32=Diligencia\r\nT34=Comprende\r\nT35=alumnos, desde\r\nT36=hasta\r\n"
-              "T37=Observaciones:\r\nT38=EL DIRECTOR\r\nT39=Fdo.:\r\nT40=EL TUTOR\r\n"
-              "T41=Profesor de\r\n"
-              "[ACTACF]\r\nT1=ACTA ORDINARIA\r\nT2=ACTA EXTRAORDINARIA\r\n"
-              "T3=ACTA ORDINARIA FINAL DE CICLO\r\nT4=ACTA EXTRAORDINARIA FINAL DE CICLO\r\n"
-              "T5=Ciclo formativo:\r\nT6=Real Decreto:\r\nT7=Grado:\r\nT8=Fecha de inicio:\r\n"
-              "T9=Turno:\r\nT10=Curso:\r\nT11=Grupo:\r\nT12=Centro:\r\nT14=Alumno\r\n"
-              "T15=Promoción\r\nT16=Prop. título\r\nT17=Nota final\r\nT18=Comprende\r\n"
-              "T19=alumnos, desde\r\nT20=hasta\r\nT21=Observaciones:\r\nT23=EL DIRECTOR\r\n"
-              "T24=Fdo.:\r\nT25=EL TUTOR\r\nT26=Profesor de\r\n")
-                  .toLatin1());
+    ini.write(
+        QString::fromUtf8(
+            "[ACTACOU]\r\nT1=ACTA DE CALIFICACION FINAL DE COU\r\nT2=Grupo\r\nT3=Distrito:\r\n"
+            "T4=Centro:\r\nT5=Localidad:\r\nT6=Curso:\r\nT21=Apellidos y nombre\r\n"
+            "T32=Diligencia\r\nT34=Comprende\r\nT35=alumnos, desde\r\nT36=hasta\r\n"
+            "T37=Observaciones:\r\nT38=EL DIRECTOR\r\nT39=Fdo.:\r\nT40=EL TUTOR\r\n"
+            "T41=Profesor de\r\n"
+            "[ACTACF]\r\nT1=ACTA ORDINARIA\r\nT2=ACTA EXTRAORDINARIA\r\n"
+            "T3=ACTA ORDINARIA FINAL DE CICLO\r\nT4=ACTA EXTRAORDINARIA FINAL DE CICLO\r\n"
+            "T5=Ciclo formativo:\r\nT6=Real Decreto:\r\nT7=Grado:\r\nT8=Fecha de inicio:\r\n"
+            "T9=Turno:\r\nT10=Curso:\r\nT11=Grupo:\r\nT12=Centro:\r\nT14=Alumno\r\n"
+            "T15=Promoción\r\nT16=Prop. título\r\nT17=Nota final\r\nT18=Comprende\r\n"
+            "T19=alumnos, desde\r\nT20=hasta\r\nT21=Observaciones:\r\nT23=EL DIRECTOR\r\n"
+            "T24=Fdo.:\r\nT25=EL TUTOR\r\nT26=Profesor de\r\n")
+            .toLatin1());
   }
 
   // A row of the scale with its value, wording and range.
-  void escala(const char* nivel, const char* clave, const char* abrev, bool aprobada,
-              double valor, const char* descripcion = "", double minimo = 0, double maximo = 0) {
-    row("NOTAS", {{"NIVEL", nivel}, {"TIPO", "1"}, {"NIVTIP", QString::fromLatin1(nivel) + "1"},
-                  {"NIVTIPCLAV", QString::fromLatin1(nivel) + "1" + clave}, {"CLAVE", clave},
-                  {"ABREVNOTA", abrev}, {"APROBADA", aprobada}, {"VALOR", valor},
-                  {"DESCRIPCIO", descripcion}, {"MINIMO", minimo}, {"MAXIMO", maximo}});
+  void escala(const char* nivel, const char* clave, const char* abrev, bool aprobada, double valor,
+              const char* descripcion = "", double minimo = 0, double maximo = 0) {
+    row("NOTAS", {{"NIVEL", nivel},
+                  {"TIPO", "1"},
+                  {"NIVTIP", QString::fromLatin1(nivel) + "1"},
+                  {"NIVTIPCLAV", QString::fromLatin1(nivel) + "1" + clave},
+                  {"CLAVE", clave},
+                  {"ABREVNOTA", abrev},
+                  {"APROBADA", aprobada},
+                  {"VALOR", valor},
+                  {"DESCRIPCIO", descripcion},
+                  {"MINIMO", minimo},
+                  {"MAXIMO", maximo}});
   }
   void notasDe(const QString& exped, const QString& eval,
                std::initializer_list<std::pair<const char*, const char*>> filas) {
     notas(exped, eval, filas);
   }
-  void obs(const QString& exped, const QString& eval, const char* promo,
-           const char* consejo = "") {
-    row("ALUMOBS", {{"EXPEDEVAL", clave(exped, eval)}, {"EXPED", exped}, {"PROMO", promo},
+  void obs(const QString& exped, const QString& eval, const char* promo, const char* consejo = "") {
+    row("ALUMOBS", {{"EXPEDEVAL", clave(exped, eval)},
+                    {"EXPED", exped},
+                    {"PROMO", promo},
                     {"CONSEJO", consejo}});
   }
 
@@ -143,26 +155,39 @@ class EscuelaCouCF : public EscuelaActas {
              "COU", "1");
     };
     alumnoCou("0101", "Arias", "Bueno", "Ana", "A");
-    matricula("0101", {{"LE", ""}, {"FL", ""}, {"IN", ""}, {"MA", ""}, {"FI", ""}, {"QU", ""},
-                       {"BI", ""}});
-    notasDe("0101", "F", {{"LE", "7"}, {"FL", "7"}, {"IN", "7"}, {"MA", "9"}, {"FI", "5"},
-                          {"QU", "6"}, {"BI", "7"}});
+    matricula("0101",
+              {{"LE", ""}, {"FL", ""}, {"IN", ""}, {"MA", ""}, {"FI", ""}, {"QU", ""}, {"BI", ""}});
+    notasDe("0101", "F",
+            {{"LE", "7"},
+             {"FL", "7"},
+             {"IN", "7"},
+             {"MA", "9"},
+             {"FI", "5"},
+             {"QU", "6"},
+             {"BI", "7"}});
     obs("0101", "F", "S", "U");
     alumnoCou("0102", "Blanco", "Cano", "Berta", "C");
-    matricula("0102", {{"LE", ""}, {"FL", ""}, {"FR", ""}, {"LI", ""}, {"HMC", ""}, {"GR", ""},
-                       {"MA2", ""}});
-    notasDe("0102", "F", {{"LE", "5"}, {"FL", "5"}, {"FR", "5"}, {"LI", "7"}, {"HMC", "5"},
-                          {"GR", "1"}, {"MA2", "5"}});
+    matricula(
+        "0102",
+        {{"LE", ""}, {"FL", ""}, {"FR", ""}, {"LI", ""}, {"HMC", ""}, {"GR", ""}, {"MA2", ""}});
+    notasDe("0102", "F",
+            {{"LE", "5"},
+             {"FL", "5"},
+             {"FR", "5"},
+             {"LI", "7"},
+             {"HMC", "5"},
+             {"GR", "1"},
+             {"MA2", "5"}});
     notasDe("0102", "S", {{"GR", "5"}});
     alumnoCou("0103", "Campos", "Díaz", "Carlos", "B");
     matricula("0103", {{"LE", ""}, {"FL", ""}, {"IN", ""}, {"QU", ""}, {"BI", ""}, {"FI", ""}});
-    notasDe("0103", "F", {{"LE", "5"}, {"FL", "5"}, {"IN", "5"}, {"QU", "5"}, {"BI", "5"},
-                          {"FI", "5"}});
+    notasDe("0103", "F",
+            {{"LE", "5"}, {"FL", "5"}, {"IN", "5"}, {"QU", "5"}, {"BI", "5"}, {"FI", "5"}});
     alumnoCou("0104", "Duro", "Elía", "Dora", "A");
-    matricula("0104", {{"LE", ""}, {"FL", ""}, {"IN", ""}, {"MA", ""}, {"FI", ""}, {"QU", ""},
-                       {"BI", ""}});
-    notasDe("0104", "F", {{"LE", "7"}, {"FL", "7"}, {"IN", "7"}, {"FI", "5"}, {"QU", "6"},
-                          {"BI", "7"}});
+    matricula("0104",
+              {{"LE", ""}, {"FL", ""}, {"IN", ""}, {"MA", ""}, {"FI", ""}, {"QU", ""}, {"BI", ""}});
+    notasDe("0104", "F",
+            {{"LE", "7"}, {"FL", "7"}, {"IN", "7"}, {"FI", "5"}, {"QU", "6"}, {"BI", "7"}});
   }
 
   void ciclo() {
@@ -216,9 +241,15 @@ class EscuelaCouCF : public EscuelaActas {
     notasDe("0204", "P", {{"FCT", "A"}});
   }
   void modulo(const QString& cod, const char* codActa, int orden) {
-    row("ASIGCUR", {{"NIV_CUR", "CFGM1"}, {"CODASIG", cod}, {"ORDEN", orden},
-                    {"VER_ACTAS", true}, {"PUNTUA", true}, {"NIVCURASIG", "CFGM1" + cod},
-                    {"COD_NIVEL", "CFGM"}, {"ID_CURSO", "1"}, {"COD_ACTA", codActa}});
+    row("ASIGCUR", {{"NIV_CUR", "CFGM1"},
+                    {"CODASIG", cod},
+                    {"ORDEN", orden},
+                    {"VER_ACTAS", true},
+                    {"PUNTUA", true},
+                    {"NIVCURASIG", "CFGM1" + cod},
+                    {"COD_NIVEL", "CFGM"},
+                    {"ID_CURSO", "1"},
+                    {"COD_ACTA", codActa}});
   }
 
   static tav::records::EleccionActa eleccionCou(bool septiembre) {
