@@ -3,7 +3,10 @@
 // grid and the legend, and the records in PDF read back with pdftotext.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include "EscuelaCouCF.h"
@@ -11,6 +14,7 @@
 #include "records/ActaCF.h"
 #include "records/ActasImpresas.h"
 #include "records/PreparacionActa.h"
+#include "records/TActa.h"
 #include "records/TablaActa.h"
 #include "report/Renderer.h"
 #include "report/TextMeasure.h"
@@ -326,6 +330,29 @@ TEST_F(ActaCFTest, LasActasEnPdfLlevanSusCeldasYSuCabeceraAlineada) {
       }
   QString error;
   EXPECT_TRUE(tav::report::exportPdf(doc, TAV_BINARY_DIR "/acta_cf_12.pdf", &error));
+}
+
+// From the dialog: a refused record shows why, once, and nothing is previewed or printed.
+TEST_F(ActaCFTest, ElDialogoDiceElRechazoDelActaYNoLaMuestra) {
+  create("NIVELES");
+  create("NIVCUR");
+  row("NIVELES", {{"NIVELES", "CFGM"}});
+  row("NIVCUR", {{"NIVEL", "CFGM"}, {"CURSO", "1"}, {"NIVCURSO", "CFGM 1"}});
+  create("PROMO");
+  row("PROMO", {{"CODIGO", "P"}, {"DESCRIPCIO", "Promociona"}});
+  TActa f(p);
+  f.ComboBoxTipo->setCurrentIndex(11);  // kind 12
+  emit f.ComboBoxTipo->activated(11);
+  f.TurnoEdit->setText("D");
+  f.ComboBoxNiveles->setCurrentText("CFGM");
+  f.CursoBoxEdit->setCurrentText("1");
+  f.GrupoBoxEdit->setCurrentText("A");
+  f.DBLookUpEvalJunio->setCurrentText("Ordinaria");
+  f.DBLookupEvOrdFin->setCurrentText("Ordinaria final");
+  f.BotonImprimir->click();
+  ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+  EXPECT_TRUE(messages()[0].contains("FCT"));
+  EXPECT_EQ(f.Datos().TipoActa, 12);
 }
 
 }  // namespace
