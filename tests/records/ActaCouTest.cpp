@@ -202,6 +202,19 @@ TEST_F(ActaCouTest, ConSegundaEvaluacionNoSalenLosQueAprobaronTodoEnLaPrimera) {
   }
 }
 
+// A grade the level's scale does not have passes on this record, without a value: the record
+// says so at its foot.
+TEST_F(ActaCouTest, UnaCalificacionFueraDeLaEscalaApruebaSinValorYSeAvisa) {
+  TActaCou acta(p.Bases, preparar(false), 2025);
+  FilaActa& ana = acta.Marco().Filas()[0];
+  ASSERT_EQ(ana.value("EXPED"), "0101");
+  ana["JUNI1"] = "Z";
+  acta.ConstruirActa();
+  EXPECT_TRUE(acta.Marco().Avisos().join(' ').contains("«Z» (Arias Bueno, Ana (0101), LE)"))
+      << acta.Marco().Avisos().join(' ').toStdString();
+  EXPECT_EQ(acta.CalcularCampos(ana).value("GLOBALNUM"), "5,86");  // (48 - 7) / 7
+}
+
 // The subject codes: the form shows the defaults, OK writes the installation's copy and the next
 // record reads it; Cancel writes nothing. The dialog's button opens the form by name.
 TEST_F(ActaCouTest, LaDefinicionDeAsignaturasGuardaLosCodigosYElActaLosUsa) {
