@@ -225,6 +225,8 @@ TEST_F(ActaCouTest, LaDefinicionDeAsignaturasGuardaLosCodigosYElActaLosUsa) {
     EXPECT_EQ(f.Edit11->text(), "LI");
     EXPECT_EQ(f.EditFil->text(), "FL");
     EXPECT_EQ(f.EditId4->text(), "IT");
+    f.show();
+    uitest::saveScreenshot(&f, "TAsigCouForm");
     f.EditLen->setText("XX");
     f.BitBtn2->click();
   }
