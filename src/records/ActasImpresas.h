@@ -14,7 +14,8 @@ bool TieneActaImpresa(int tipo);
 
 // Builds the record of `datos.TipoActa` with the dialog's "Imprimir" choice `areas`; `avisos`
 // are the preparation's warnings, printed on the record; `mensaje` receives the notice some kinds
-// show first. Null for a kind without a form.
+// show first. Null for a kind without a form, and for a record its form refused to make (the
+// reason went to `mensaje`).
 std::unique_ptr<MarcoActa> ConstruirActaImpresa(const data::Databases& bases,
                                                 const DatosActa& datos, int ano,
                                                 const QStringList& avisos, int areas,

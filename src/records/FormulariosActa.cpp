@@ -22,7 +22,8 @@ void ProducirActaImpresa(common::ContextoPrincipal& principal, QWidget* dialogo,
       ConstruirActaImpresa(principal.Bases, datos, principal.Ano, avisos, areas,
                            [dialogo](const QString& aviso) { ui::showMessage(dialogo, aviso); });
   if (!acta) {
-    ui::showMessage(dialogo, kDisponibleProximamente);
+    // A form that refused has said why.
+    if (!TieneActaImpresa(datos.TipoActa)) ui::showMessage(dialogo, kDisponibleProximamente);
     return;
   }
   if (salida == SalidaActa::VistaPrevia)

@@ -6,6 +6,7 @@
 #include "report/Layout.h"
 #include "report/PreviewWindow.h"
 #include "report/Renderer.h"
+#include "report/TextMeasure.h"
 #include "records/TablaActa.h"
 
 namespace tav::records {
@@ -127,6 +128,7 @@ rp::Band& MarcoActa::Banda(rp::BandKind tipo, double altura) {
     (*banda)->beforePrint = [](rp::BandEvent& e) { e.print = e.recordNumber < e.recordCount; };
   banda_ = &**banda;
   Marco = {};
+  Negrita = false;
   return *banda_;
 }
 
@@ -136,6 +138,22 @@ void MarcoActa::Lineas(const char* lados) {
   Marco.bottom = l.contains(u'B');
   Marco.left = l.contains(u'L');
   Marco.right = l.contains(u'R');
+}
+
+double MarcoActa::AnchoUtil() const {
+  return informe_.page.width() - informe_.page.margins.left - informe_.page.margins.right;
+}
+
+double MarcoActa::AnchoTexto(const QString& texto, double letra, bool negrita) const {
+  static const rp::TextMeasure medida;
+  rp::FontSpec fuente;
+  fuente.size = letra;
+  fuente.bold = negrita;
+  return medida.widthMm(fuente, texto);
+}
+
+void MarcoActa::LineaAlPie() {
+  banda_->add(rp::Element::line(QRectF(0, banda_->height, AnchoUtil(), 0)));
 }
 
 double MarcoActa::AnchoEnElPapel(double ancho, double izquierda) const {
@@ -148,6 +166,7 @@ void MarcoActa::PonerEtiqueta(const QString& texto, int alinea, bool estira, dou
   rp::Element e = rp::Element::label(
       texto, QRectF(izquierda, arriba, AnchoEnElPapel(ancho, izquierda), alto));
   e.font.size = TamanoLetra;
+  e.font.bold = Negrita;
   e.align = Alineacion(alinea);
   e.frame = Marco;
   e.wordWrap = estira;
@@ -157,6 +176,7 @@ void MarcoActa::PonerEtiqueta(const QString& texto, int alinea, bool estira, dou
 
 void MarcoActa::PonerEtiqueta(const Etiqueta& e) {
   TamanoLetra = e.letra;
+  Negrita = e.negrita;
   Lineas(e.lineas);
   PonerEtiqueta(e.texto, e.alinea, e.estira, e.caja.height, e.caja.width, e.caja.top,
                 e.caja.left);
@@ -167,6 +187,7 @@ void MarcoActa::PonerCampo(const QString& campo, int alinea, bool estira, double
   rp::Element e =
       rp::Element::field(campo, QRectF(izquierda, arriba, AnchoEnElPapel(ancho, izquierda), alto));
   e.font.size = TamanoLetra;
+  e.font.bold = Negrita;
   e.align = Alineacion(alinea);
   e.frame = Marco;
   e.wordWrap = estira;
@@ -244,7 +265,8 @@ double MarcoActa::Firmas(const RejillaFirmas& g, FirmasPor modo, int columnas,
           nombre = nombreProfesor(data::text(r, QStringLiteral("CLAVE")), &hay);
           break;
         }
-      bloque(i + 1, titulo, prefijoNombre + u' ' + nombre, g.anchoCargo, g.anchoProfesor);
+      bloque(g.primeraAsignatura + i - 1, titulo, prefijoNombre + u' ' + nombre, g.anchoCargo,
+             g.anchoProfesor);
       continue;
     }
     for (TableDataset& r : data::walkPrefix(*profasig, QStringLiteral("CLAVE"), {})) {
@@ -252,11 +274,21 @@ double MarcoActa::Firmas(const RejillaFirmas& g, FirmasPor modo, int columnas,
       bool hay = false;
       const QString nombre = nombreProfesor(data::text(r, QStringLiteral("CLAVE")), &hay);
       if (!hay) break;
-      bloque(n + 1, titulo, prefijoNombre + u' ' + nombre, g.anchoCargo, g.anchoProfesor);
+      bloque(g.primeraAsignatura + n - 1, titulo, prefijoNombre + u' ' + nombre, g.anchoCargo,
+             g.anchoProfesor);
       ++n;
     }
   }
   return fondo;
+}
+
+QString MarcoActa::LineaRecuento(const QString& clave1, const QString& clave2,
+                                const QString& clave3) const {
+  const QString nombre = QStringLiteral("NOMBRE");
+  const QString primero = filas_.isEmpty() ? QString() : filas_.first().value(nombre);
+  const QString ultimo = filas_.isEmpty() ? QString() : filas_.last().value(nombre);
+  return TextoDeActa(clave1) + u' ' + QString::number(filas_.size()) + u' ' +
+         TextoDeActa(clave2) + u' ' + primero + u' ' + TextoDeActa(clave3) + u' ' + ultimo;
 }
 
 void MarcoActa::Aviso(const QString& texto) {

@@ -43,6 +43,7 @@ struct Etiqueta {
   double letra = 8;
   const char* lineas = "";  // the sides drawn: any of "T", "B", "L", "R"
   bool estira = false;
+  bool negrita = false;
 };
 
 // Where the signatures go: slot k lies in row k / columnas and column k % columnas, at top
@@ -55,6 +56,7 @@ struct RejillaFirmas {
   double ancho = 56;
   double anchoCargo = 55;     // the director's and the tutor's lines
   double anchoProfesor = 70;  // a teacher's name
+  int primeraAsignatura = 2;  // the slot of the first subject's block
 };
 
 enum class FirmasPor { Asignatura, Profesor };
@@ -93,8 +95,15 @@ class MarcoActa {
   // Starts a band, which then receives the elements added. The column header gets its rule.
   report::Band& Banda(report::BandKind tipo, double altura);
   double TamanoLetra = 10;
+  bool Negrita = false;  // of the next elements; a new band starts without it
   report::FrameLines Marco;
   void Lineas(const char* lados);  // sets Marco: any of "T", "B", "L", "R"
+  // The width between the margins.
+  double AnchoUtil() const;
+  // How wide a text prints in Arial of `letra` points, in millimetres, as the report measures it.
+  double AnchoTexto(const QString& texto, double letra, bool negrita = false) const;
+  // A rule across the printable width at the foot of the band being built.
+  void LineaAlPie();
 
   // An element never runs past the edge of the paper: a width that would (a signature's name in
   // the last column, a note wider than the page) is cut to it.
@@ -115,6 +124,10 @@ class MarcoActa {
                 const QString& prefijoNombre, const QString& prefijoAsignatura,
                 const std::function<QString(const QString&)>& nombreAsignatura = {});
   QString Tutor() const;
+  // The count line of the closing block: the text of `clave1`, the number of pupils on the
+  // record, the text of `clave2` and the first pupil's name, the text of `clave3` and the last's.
+  QString LineaRecuento(const QString& clave1, const QString& clave2,
+                        const QString& clave3) const;
 
   // Something the record could not place or print as it should.
   void Aviso(const QString& texto);

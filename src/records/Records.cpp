@@ -2,12 +2,16 @@
 
 #include "common/RegistroFormularios.h"
 #include "records/TActa.h"
+#include "records/TAsigCouForm.h"
 
 namespace tav::records {
 
 // The record dialog, from which every record is made: the record forms are reached through it
 // (FormulariosActa.h), not by name. The preparation of a record and its work tables
-// (PreparacionActa.h, TablaActa.h) need no form.
-void registrarFormularios(common::RegistroFormularios& registro) { registro.formulario<TActa>(); }
+// (PreparacionActa.h, TablaActa.h) need no form. The dialog opens the COU subject codes by name.
+void registrarFormularios(common::RegistroFormularios& registro) {
+  registro.formulario<TActa>();
+  registro.formulario<TAsigCouForm>();
+}
 
 }  // namespace tav::records
