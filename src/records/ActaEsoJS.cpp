@@ -14,12 +14,13 @@ namespace {
 QString Celda(const char* prefijo, int i) { return QString::fromLatin1(prefijo) + QString::number(i); }
 QString Numero(int n) { return QString::number(n); }
 
-// The category of a reduced grade: 0 insufficient .. 4 outstanding; -1 none.
-int Categoria(const QString& nota) {
+}  // namespace
+
+int CategoriaNota(const QString& nota) {
   if (nota == QLatin1String("NP")) return 0;
   bool ok = false;
   const int n = nota.toInt(&ok);
-  if (!ok) return -1;
+  if (!ok || n < 0 || n > 10) return -1;
   if (n <= 4) return 0;
   if (n == 5) return 1;
   if (n == 6) return 2;
@@ -27,7 +28,12 @@ int Categoria(const QString& nota) {
   return 4;
 }
 
-}  // namespace
+QString TextoPromocion(const QString& promo) {
+  if (promo == QLatin1String("S")) return QStringLiteral("SI");
+  if (promo == QLatin1String("L")) return QStringLiteral("SI-Ley");
+  if (promo == QLatin1String("N")) return QStringLiteral("NO");
+  return promo;
+}
 
 QString ReducirNota(const QString& texto) {
   const QString t = texto.toUpper();
@@ -105,12 +111,10 @@ void TActaEsoJS::Contar() {
           m.Aviso(QStringLiteral("calificación sin número, no se imprime: «%1» (%2, %3)")
                       .arg(t, Quien(f), d.asignatura(n)));
         t = reducida;
-        const int c = Categoria(reducida);
+        const int c = CategoriaNota(reducida);
         if (c >= 0) ++(celda[0] == 'J' ? e.junio : e.septiembre)[n - 1][size_t(c)];
       }
-    if (s) f[QStringLiteral("PROMO")] = QStringLiteral("SI");
-    if (l) f[QStringLiteral("PROMO")] = QStringLiteral("SI-Ley");
-    if (promo == QLatin1String("N")) f[QStringLiteral("PROMO")] = QStringLiteral("NO");
+    f[QStringLiteral("PROMO")] = TextoPromocion(promo);
   }
   int conCodigo = 0;
   for (int n = 1; n <= kColumnas; ++n) conCodigo += d.asignatura(n).isEmpty() ? 0 : 1;

@@ -16,6 +16,12 @@ namespace tav::records {
 // A grade text as this record prints it: "10" when it holds "10"; else its first digit; "NP" in
 // any case stays "NP"; the empty text for a text without digits.
 QString ReducirNota(const QString& texto);
+// The band a reduced grade is counted in: 0 insufficient ("0" to "4" and "NP"), 1 sufficient,
+// 2 good, 3 notable ("7", "8"), 4 outstanding ("9", "10"); -1 for a text counted nowhere.
+int CategoriaNota(const QString& reducida);
+// The promotion code as these records print it: "S" "SI", "L" "SI-Ley", "N" "NO"; others as
+// they are.
+QString TextoPromocion(const QString& promo);
 
 struct EstadisticaEsoJS {
   int alumnos = 0, bajas = 0;

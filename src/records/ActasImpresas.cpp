@@ -3,17 +3,20 @@
 #include "records/ActaBachillerato.h"
 #include "records/ActaEso.h"
 #include "records/ActaEsoJS.h"
+#include "records/ActaEsoJSMadrid.h"
 
 namespace tav::records {
 
 namespace {
 
-enum class Forma { Ninguna, Eso, Bachillerato, EsoJunioSeptiembre };
+enum class Forma { Ninguna, Eso, Bachillerato, EsoJunioSeptiembre, EsoMadrid123, EsoMadrid4 };
 
 Forma FormaDe(int tipo) {
   if ((tipo >= 2 && tipo <= 5) || (tipo >= 14 && tipo <= 17)) return Forma::Eso;
   if (tipo == 6 || tipo == 7 || tipo == 18 || tipo == 19) return Forma::Bachillerato;
   if (tipo >= 25 && tipo <= 28) return Forma::EsoJunioSeptiembre;
+  if (tipo >= 29 && tipo <= 31) return Forma::EsoMadrid123;
+  if (tipo == 32) return Forma::EsoMadrid4;
   return Forma::Ninguna;
 }
 
@@ -38,6 +41,16 @@ std::unique_ptr<MarcoActa> ConstruirActaImpresa(
     case Forma::EsoJunioSeptiembre: {
       TActaEsoJS acta(bases, datos, ano, avisos);
       acta.ConstruirActa(areas);
+      return acta.Soltar();
+    }
+    case Forma::EsoMadrid123: {
+      TActa123EsoJSMadrid acta(bases, datos, ano, avisos);
+      acta.ConstruirActa(areas, mensaje);
+      return acta.Soltar();
+    }
+    case Forma::EsoMadrid4: {
+      TActa4EsoJSMadrid acta(bases, datos, ano, avisos);
+      acta.ConstruirActa(areas, mensaje);
       return acta.Soltar();
     }
     case Forma::Ninguna:

@@ -25,6 +25,11 @@ void ProducirActaImpresa(common::ContextoPrincipal& principal, QWidget* dialogo,
     ui::showMessage(dialogo, kDisponibleProximamente);
     return;
   }
+  // A record that cannot be made as asked says why and prints nothing.
+  if (!acta->Rechazo().isEmpty()) {
+    ui::showMessage(dialogo, acta->Rechazo());
+    return;
+  }
   if (salida == SalidaActa::VistaPrevia)
     acta->VistaPrevia(dialogo);
   else
