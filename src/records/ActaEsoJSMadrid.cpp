@@ -4,6 +4,7 @@
 #include "data/Helpers.h"
 #include "data/Rows.h"
 #include "records/ActaEsoJS.h"
+#include "records/PreparacionActa.h"
 #include "records/TablaActa.h"
 
 namespace tav::records {
@@ -516,12 +517,41 @@ void TActa4EsoJSMadrid::Disponer(const std::function<void(const QString&)>&) {
   const auto T = [&](const QString& clave) { return m.TextoDeActa(clave); };
   Contar();
   const EstadisticaMadrid& e = estadistica_;
+  // The titles of the columns: the first three subjects in no list head the other-subject
+  // columns; ethics and religion carry the label of each subject of their list.
+  QStringList otras;
+  QVector<QStringList> titulos(kFijas);
+  for (int n = 1; n <= kAsignaturas; ++n) {
+    const QString cod = d.asignatura(n);
+    if (cod.isEmpty()) continue;
+    if (EnLista(cod, l.Etica)) titulos[kEtica] << CodigoActa(n);
+    if (EnLista(cod, l.Religion)) titulos[kReligion] << CodigoActa(n);
+    const bool enLista = EnLista(cod, l.Troncales) || EnLista(cod, l.MatematicasAB) ||
+                         EnLista(cod, l.Idiomas) || EnLista(cod, l.Optativas) ||
+                         EnLista(cod, l.Religion) || EnLista(cod, l.Etica);
+    if (!enLista && otras.size() < 3) {
+      titulos[kOtra1 + otras.size()] << CodigoActa(n);
+      otras << cod;
+    }
+  }
   EscribirTablaImpresion(QStringLiteral("TEMPACTAB_M4"), kFijas, [&](const FilaActa& f) {
     QStringList fuera;
     const QVector<int> donde = Columnas(f, &fuera);
     if (!fuera.isEmpty())
       m.Aviso(QStringLiteral("%1: asignaturas sin columna en el acta: %2")
                   .arg(Quien(f), fuera.join(QStringLiteral(", "))));
+    // An other-subject column prints no subject cell: a grade under another subject's title
+    // must be said.
+    for (int n = 1; n <= kAsignaturas; ++n) {
+      const int c = donde[n - 1];
+      if (c < kOtra1 || c >= kOtra1 + 3 || d.asignatura(n) == otras.value(c - kOtra1)) continue;
+      const QString titulo = otras.value(c - kOtra1);
+      m.Aviso(QStringLiteral("%1: la nota de %2 se imprime en la columna %3")
+                  .arg(Quien(f), d.asignatura(n),
+                       titulo.isEmpty() ? QStringLiteral("sin título")
+                                        : QStringLiteral("de %1").arg(
+                                              CodigoActa(PosicionAsignatura(d, titulo)))));
+    }
     return donde;
   });
 
@@ -557,23 +587,6 @@ void TActa4EsoJSMadrid::Disponer(const std::function<void(const QString&)>&) {
       {QStringLiteral("(a)"), {8, 268, 5, 3.9}, kCentro, 6, "BR"},
   };
   for (const Etiqueta& et : cabecera) m.PonerEtiqueta(et);
-  // The titles of the columns: the first three subjects in no list head the other-subject
-  // columns; ethics and religion carry the label of each subject of their list.
-  QStringList otras;
-  QVector<QStringList> titulos(kFijas);
-  for (int n = 1; n <= kAsignaturas; ++n) {
-    const QString cod = d.asignatura(n);
-    if (cod.isEmpty()) continue;
-    if (EnLista(cod, l.Etica)) titulos[kEtica] << CodigoActa(n);
-    if (EnLista(cod, l.Religion)) titulos[kReligion] << CodigoActa(n);
-    const bool enLista = EnLista(cod, l.Troncales) || EnLista(cod, l.MatematicasAB) ||
-                         EnLista(cod, l.Idiomas) || EnLista(cod, l.Optativas) ||
-                         EnLista(cod, l.Religion) || EnLista(cod, l.Etica);
-    if (!enLista && otras.size() < 3) {
-      titulos[kOtra1 + otras.size()] << CodigoActa(n);
-      otras << cod;
-    }
-  }
   const QString fijos[] = {QStringLiteral("TRONCAL 1"), QStringLiteral("TRONCAL 2"),
                            QStringLiteral("LENGUA EXT."), QStringLiteral("MATEMÁTICAS")};
   titulos[kTroncal1] << fijos[0];

@@ -325,9 +325,15 @@ TEST_F(ActaMadridTest, CuartoColumnasFijasResultadosYLoQueNoCabe) {
   EXPECT_TRUE(acta.Marco().Avisos().join("\n").contains(
       "Abad Cruz, Dora (0201): asignaturas sin columna en el acta: HIS"))
       << acta.Marco().Avisos().join("\n").toStdString();
+  // Her TECN and GEO print under the titles GEO and HIS: the record says so.
+  EXPECT_TRUE(acta.Marco().Avisos().contains(
+      "Abad Cruz, Dora (0201): la nota de TECN se imprime en la columna de GEO"));
+  EXPECT_TRUE(acta.Marco().Avisos().contains(
+      "Abad Cruz, Dora (0201): la nota de GEO se imprime en la columna de HIS"));
 }
 
 TEST_F(ActaMadridTest, LaComplementariaEsLaDelActaDeJunioYSeptiembre) {
+  for (int tipo = 29; tipo <= 32; ++tipo) EXPECT_TRUE(TieneActaImpresa(tipo)) << tipo;
   const auto m = imprimir(preparar(30, "2"), 2);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->Informe().name, "ACTAESO");
@@ -384,7 +390,7 @@ TEST_F(ActaMadridTest, SegundoYCuartoEnPdf) {
         "EL TUTOR",
         "Fdo.: Luis Díaz",
         "ATENCIÓN"},
-       "madrid_segundo.png"},
+       "madrid_segundo"},
       {32,
        "4",
        {"ACTA FINAL MADRID",
@@ -415,7 +421,7 @@ TEST_F(ActaMadridTest, SegundoYCuartoEnPdf) {
         "EL DIRECTOR",
         "ATENCIÓN",
         "HIS"},
-       "madrid_cuarto.png"},
+       "madrid_cuarto"},
   };
   const QString fotos = QStringLiteral(TAV_BINARY_DIR);
   for (const Caso& c : casos) {
@@ -430,7 +436,10 @@ TEST_F(ActaMadridTest, SegundoYCuartoEnPdf) {
         if (auto* t = std::get_if<rp::TextItem>(&item)) {
           EXPECT_LE(t->rect.right(), 297 + 1e-6) << t->lines.join("|").toStdString();
         }
-    rp::renderPageImage(doc, 0, 100).save(fotos + u'/' + QString::fromLatin1(c.imagen));
+    // For a look at the page: the first page as a picture and the whole record as a PDF.
+    const QString fichero = fotos + u'/' + QString::fromLatin1(c.imagen);
+    rp::renderPageImage(doc, 0, 100).save(fichero + QStringLiteral(".png"));
+    EXPECT_TRUE(m->ExportarPdf(fichero + QStringLiteral(".pdf")));
   }
 }
 
