@@ -3,14 +3,19 @@
 // the fourth course, and both records printed.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 
 #include "EscuelaMadrid.h"
+#include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "records/ActaEsoJSMadrid.h"
 #include "records/ActasImpresas.h"
+#include "records/TActa.h"
 
 namespace actastest {
 namespace {
@@ -221,6 +226,47 @@ TEST_F(ActaMadridTest, UnPlanQueNoCabeSeRechazaSinEscribirNiImprimirNada) {
   EXPECT_TRUE(m->Rechazo().contains("no caben OTRA5.")) << m->Rechazo().toStdString();
   EXPECT_FALSE(QFile::exists(path("TEMPACTAB", FolderKind::Workstation)));
   EXPECT_FALSE(m->Informe().detail.has_value());
+}
+
+TEST_F(ActaMadridTest, ElDialogoMuestraElRechazoYNoImprimeNada) {
+  // Nine more subjects of Ana's own: thirteen plain subjects and the two group columns.
+  for (int i = 1; i <= 9; ++i) {
+    const QString cod = QStringLiteral("S%1").arg(i);
+    asignatura("ESO2", cod, 8 + i);
+    row("ALUMASG", {{"EXPED", "0101"}, {"ASIG", cod}});
+  }
+  create("NIVELES");
+  create("NIVCUR");
+  row("NIVELES", {{"NIVELES", "ESO"}});
+  row("NIVCUR", {{"NIVEL", "ESO"}, {"CURSO", "2"}, {"NIVCURSO", "ESO  2"}});
+  auto f = formtest::mostrar(new TActa(p));
+  f->ComboBoxTipo->setCurrentIndex(29);  // kind 30
+  emit f->ComboBoxTipo->activated(29);
+  f->TurnoEdit->setText("D");
+  f->ComboBoxNiveles->setCurrentText("ESO");
+  f->CursoBoxEdit->setCurrentText("2");
+  f->GrupoBoxEdit->setCurrentText("A");
+  f->DBLookUpEvalJunio->setCurrentText("Final");
+  f->DBLookUpEvalSeptiembre->setCurrentText("Extraordinaria");
+  f->IdiomasEdit->setText("INGL,FRAN");
+  f->OptativasEdit->setText("IME,TAM");
+  f->BotonImprimir->click();
+  ASSERT_EQ(messages().size(), 1) << messages().join("\n").toStdString();
+  EXPECT_TRUE(messages()[0].contains("necesita 15: no caben S9.")) << messages()[0].toStdString();
+  EXPECT_FALSE(QFile::exists(path("TEMPACTAB", FolderKind::Workstation)));
+}
+
+TEST_F(ActaMadridTest, LasAsignaturasMasAllaDeLaDiecisieteSeAvisan) {
+  DatosActa d = preparar(30, "2");
+  for (int i = 1; i <= 10; ++i) d.AsigActa << QStringLiteral("OPT%1").arg(i);
+  d.AsigPuntua.resize(d.AsigActa.size());
+  d.NumAsig = int(d.AsigActa.size());  // 18 columns; the extra ones all optional subjects
+  d.Listas.Optativas += ",OPT1,OPT2,OPT3,OPT4,OPT5,OPT6,OPT7,OPT8,OPT9,OPT10";
+  const auto m = imprimir(d);
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->Rechazo().isEmpty());
+  EXPECT_TRUE(m->Avisos().contains("asignaturas sin columna (caben 17): OPT10"))
+      << m->Avisos().join("\n").toStdString();
 }
 
 TEST_F(ActaMadridTest, UnaEscalaDeMasDeDoscientasUnaNotasSeLeeEntera) {
