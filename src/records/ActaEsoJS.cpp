@@ -28,6 +28,25 @@ int CategoriaNota(const QString& nota) {
   return 4;
 }
 
+bool SinCalificacion(const QString& t) {
+  return t == kNoCursa || t == kExenta || t == kConvalidada;
+}
+
+bool AsignaturaSuspensa(MarcoActa& m, const FilaActa& f, const QString& asig, const QString& j,
+                        const QString& s) {
+  if (SinCalificacion(j)) return false;
+  if (j.isEmpty() && s.isEmpty()) {
+    m.Aviso(QStringLiteral("asignatura sin calificar, no se cuenta como suspensa: %1, %2")
+                .arg(Quien(f), asig));
+    return false;
+  }
+  for (const QString& t : {j, s})
+    if (!t.isEmpty() && !m.Notas().porAbreviatura(QStringLiteral("1"), t))
+      m.Aviso(QStringLiteral("calificación que no está en la escala del nivel, contada como "
+                             "suspensa: «%1» (%2, %3)").arg(t, Quien(f), asig));
+  return !m.NotaAprobada(j, false) && !m.NotaAprobada(s, false);
+}
+
 QString TextoPromocion(const QString& promo) {
   if (promo == QLatin1String("S")) return QStringLiteral("SI");
   if (promo == QLatin1String("L")) return QStringLiteral("SI-Ley");
@@ -68,9 +87,6 @@ void TActaEsoJS::Contar() {
   e.junio = e.septiembre = QVector<std::array<int, 5>>(kColumnas, std::array<int, 5>{});
   auto alumnos = data::openTable(bases_, data::kTavDatos, QStringLiteral("ALUMNOS"),
                                  QStringLiteral("EXPED"));
-  const auto sinGrado = [](const QString& t) {
-    return t == kNoCursa || t == kExenta || t == kConvalidada;
-  };
   for (FilaActa& f : m.Filas()) {
     ++e.alumnos;
     bool diversificacion = false;
@@ -82,14 +98,9 @@ void TActaEsoJS::Contar() {
     int suspensos = 0;
     for (int n = 1; n <= kColumnas; ++n) {
       if (d.asignatura(n).isEmpty() || !d.AsigPuntua.value(n - 1, true)) continue;
-      const QString j = f.value(Celda("JUNI", n)), s = f.value(Celda("SEPT", n));
-      // Not taken, exempt or validated, or never graded: not failed.
-      if (sinGrado(j) || (j.isEmpty() && s.isEmpty())) continue;
-      for (const QString& t : {j, s})
-        if (!t.isEmpty() && !m.Notas().porAbreviatura(QStringLiteral("1"), t))
-          m.Aviso(QStringLiteral("calificación que no está en la escala del nivel, contada como "
-                                 "suspensa: «%1» (%2, %3)").arg(t, Quien(f), d.asignatura(n)));
-      if (!m.NotaAprobada(j, false) && !m.NotaAprobada(s, false)) ++suspensos;
+      if (AsignaturaSuspensa(m, f, d.asignatura(n), f.value(Celda("JUNI", n)),
+                             f.value(Celda("SEPT", n))))
+        ++suspensos;
     }
     const QString promo = f.value(QStringLiteral("PROMO"));
     const bool s = promo == QLatin1String("S"), l = promo == QLatin1String("L");
@@ -105,7 +116,7 @@ void TActaEsoJS::Contar() {
     for (int n = 1; n <= kColumnas; ++n)
       for (const char* celda : {"JUNI", "SEPT"}) {
         QString& t = f[Celda(celda, n)];
-        if (t.isEmpty() || sinGrado(t)) continue;
+        if (t.isEmpty() || SinCalificacion(t)) continue;
         const QString reducida = ReducirNota(t);
         if (reducida.isEmpty())
           m.Aviso(QStringLiteral("calificación sin número, no se imprime: «%1» (%2, %3)")

@@ -19,9 +19,6 @@ QString Celda(const char* prefijo, int i) {
 QString Numero(int n) { return QString::number(n); }
 QString Campo(int numero) { return QStringLiteral("CAMP%1").arg(numero); }
 
-// A cell that holds no grade: the subject is not taken, exempt or validated.
-bool SinNota(const QString& t) { return t == kNoCursa || t == kExenta || t == kConvalidada; }
-
 // A box of the results table and the count printed under it, in the row at top 47 (a null
 // text for a row title or a box that holds its own count).
 struct Casilla {
@@ -149,18 +146,9 @@ void ActaEsoJSMadrid::Contar() {
     for (int n = 1; n <= kAsignaturas; ++n) {
       const QString cod = d.asignatura(n);
       if (cod.isEmpty() || !d.AsigPuntua.value(n - 1, true)) continue;
-      const QString j = f.value(Celda("JUNI", n)), s = f.value(Celda("SEPT", n));
-      if (SinNota(j)) continue;
-      if (m.NotaAprobada(j, false) || m.NotaAprobada(s, false)) continue;
+      if (!AsignaturaSuspensa(m, f, cod, f.value(Celda("JUNI", n)), f.value(Celda("SEPT", n))))
+        continue;
       ++suspensos;
-      if (j.isEmpty() && s.isEmpty())
-        m.Aviso(QStringLiteral("asignatura sin calificar, contada como suspensa: %1, %2")
-                    .arg(Quien(f), cod));
-      for (const QString& t : {j, s})
-        if (!t.isEmpty() && !m.Notas().porAbreviatura(QStringLiteral("1"), t))
-          m.Aviso(QStringLiteral("calificación que no está en la escala del nivel, contada como "
-                                 "suspensa: «%1» (%2, %3)")
-                      .arg(t, Quien(f), cod));
       lengua = lengua || EnLista(cod, d.Listas.LenguaLit);
       matematicas = matematicas || EnLista(cod, d.Listas.MatematicasAB);
     }
@@ -185,7 +173,7 @@ void ActaEsoJSMadrid::Contar() {
     for (int n = 1; n <= kAsignaturas; ++n)
       for (const char* celda : {"JUNI", "SEPT"}) {
         const QString t = f.value(Celda(celda, n));
-        if (t.isEmpty() || SinNota(t)) continue;
+        if (t.isEmpty() || SinCalificacion(t)) continue;
         const int banda = CategoriaNota(ReducirNota(t));
         if (banda >= 0) ++(celda[0] == 'J' ? e.junio : e.septiembre)[n - 1][size_t(banda)];
       }

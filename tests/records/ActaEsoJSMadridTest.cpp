@@ -132,8 +132,9 @@ TEST_F(ActaMadridTest, ResultadosEstadisticaYConsejoDeSegundo) {
   const EstadisticaMadrid& e = acta.Estadistica();
   EXPECT_EQ(e.alumnos, 3);
   EXPECT_EQ(e.bajas, 0);
-  // Ana fails GEO; Bruno LEN and MAT; Carla MAT (never graded) and GEO (NP, then "Z").
-  EXPECT_EQ(e.porSuspensos, (std::array<int, 5>{0, 1, 2, 0, 0}));
+  // Ana fails GEO; Bruno LEN and MAT; Carla GEO (NP, then "Z"), her MAT never graded is no
+  // fail.
+  EXPECT_EQ(e.porSuspensos, (std::array<int, 5>{0, 2, 1, 0, 0}));
   EXPECT_EQ(e.promocionan, 1);
   EXPECT_EQ(e.promocionanPorLey, 1);
   EXPECT_EQ(e.noPromocionan, 1);
@@ -184,7 +185,7 @@ TEST_F(ActaMadridTest, ResultadosEstadisticaYConsejoDeSegundo) {
   // Nothing dropped or counted as failed goes unsaid.
   const QString avisosActa = acta.Marco().Avisos().join("\n");
   EXPECT_TRUE(avisosActa.contains("una sola columna para INGL y FRAN; se imprime FRAN"));
-  EXPECT_TRUE(avisosActa.contains("sin calificar, contada como suspensa: Durán Paz, Carla"));
+  EXPECT_TRUE(avisosActa.contains("sin calificar, no se cuenta como suspensa: Durán Paz, Carla"));
   EXPECT_TRUE(avisosActa.contains("«Z» (Durán Paz, Carla (0103), GEO)"))
       << avisosActa.toStdString();
 }
@@ -206,7 +207,7 @@ TEST_F(ActaMadridTest, LaCasillaT20BDaCeroYSeAvisaEnSegundoYTercero) {
     EXPECT_EQ(en(r.title, 1, 120), c.curso);
     EXPECT_EQ(en(r.title, 30, 120), c.titulo);
     EXPECT_EQ(en(r.title, 47, 120), "0");
-    EXPECT_EQ(en(r.title, 47, 90), "2");  // the two pupils with two failed subjects
+    EXPECT_EQ(en(r.title, 47, 90), "1");  // Bruno, with two failed subjects
     EXPECT_EQ(en(r.summary, 0, 0), c.nota);
     EXPECT_EQ(mensajes.size(), c.aviso ? 1 : 0);
     if (c.aviso) {
@@ -282,7 +283,7 @@ TEST_F(ActaMadridTest, UnaEscalaDeMasDeDoscientasUnaNotasSeLeeEntera) {
   TActa123EsoJSMadrid acta(p.Bases, preparar(30, "2"), 2025);
   acta.ConstruirActa(0, {});
   // As with the short scale: Ana passes MAT in September, LEN 5 and INGL 7,5 pass.
-  EXPECT_EQ(acta.Estadistica().porSuspensos, (std::array<int, 5>{0, 1, 2, 0, 0}));
+  EXPECT_EQ(acta.Estadistica().porSuspensos, (std::array<int, 5>{0, 2, 1, 0, 0}));
   EXPECT_FALSE(acta.Marco().Avisos().join(" ").contains("«5»"));
 }
 
