@@ -16,6 +16,7 @@
 #include "records/ActaEsoJSMadrid.h"
 #include "records/ActasImpresas.h"
 #include "records/TActa.h"
+#include "records/TablaActa.h"
 
 namespace actastest {
 namespace {
@@ -377,6 +378,24 @@ TEST_F(ActaMadridTest, CuartoColumnasFijasResultadosYLoQueNoCabe) {
       "Abad Cruz, Dora (0201): la nota de TECN se imprime en la columna de GEO"));
   EXPECT_TRUE(acta.Marco().Avisos().contains(
       "Abad Cruz, Dora (0201): la nota de GEO se imprime en la columna de HIS"));
+}
+
+TEST_F(ActaMadridTest, SinAlumnosSeImprimenElTituloYElResumenSinCabecera) {
+  for (const auto& [tipo, curso] : {std::pair{30, "2"}, {32, "4"}}) {
+    SCOPED_TRACE(tipo);
+    const DatosActa d = preparar(tipo, curso);
+    CrearTablaActa(p.Bases, Disposicion::General);  // the work table left without rows
+    const auto m = imprimir(d);
+    ASSERT_TRUE(m);
+    const rp::Document doc = m->Paginas();
+    QStringList textos;
+    for (const rp::Page& pagina : doc.pages) textos << pagina.texts();
+    const QString todo = textos.join(" ");
+    EXPECT_TRUE(todo.contains("ACTA FINAL MADRID"));
+    EXPECT_TRUE(todo.contains("Observaciones:"));
+    EXPECT_FALSE(todo.contains("ALUMNOS"));  // the column header's title
+    EXPECT_EQ(en(m->Informe().title, 25, 20), "0");
+  }
 }
 
 TEST_F(ActaMadridTest, LaComplementariaEsLaDelActaDeJunioYSeptiembre) {
