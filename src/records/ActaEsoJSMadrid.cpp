@@ -19,8 +19,8 @@ QString Celda(const char* prefijo, int i) {
 QString Numero(int n) { return QString::number(n); }
 QString Campo(int numero) { return QStringLiteral("CAMP%1").arg(numero); }
 
-// A box of the results table and the count printed under it, in the row at top 47 (a null
-// text for a row title or a box that holds its own count).
+// A box of the results table and the count printed under it in the row at top 47; the count
+// is null where nothing prints there (a row title, or a box that shows a count itself).
 struct Casilla {
   QString titulo;
   double left, top, width, height;
@@ -133,6 +133,7 @@ void ActaEsoJSMadrid::Contar() {
   const DatosActa& d = m.datos();
   EstadisticaMadrid& e = estadistica_;
   e.junio = e.septiembre = QVector<std::array<int, 5>>(kAsignaturas, std::array<int, 5>{});
+  QStringList sinNumero;
   auto alumnos =
       data::openTable(bases_, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
   for (FilaActa& f : m.Filas()) {
@@ -175,10 +176,16 @@ void ActaEsoJSMadrid::Contar() {
         const QString t = f.value(Celda(celda, n));
         if (t.isEmpty() || SinCalificacion(t)) continue;
         const int banda = CategoriaNota(ReducirNota(t));
-        if (banda >= 0) ++(celda[0] == 'J' ? e.junio : e.septiembre)[n - 1][size_t(banda)];
+        if (banda >= 0)
+          ++(celda[0] == 'J' ? e.junio : e.septiembre)[n - 1][size_t(banda)];
+        else if (!sinNumero.contains(t))
+          sinNumero << t;
       }
     f[QStringLiteral("PROMO")] = TextoPromocion(promo);
   }
+  if (!sinNumero.isEmpty())
+    m.Aviso(QStringLiteral("calificaciones sin número, que la estadística no cuenta: «%1»")
+                .arg(sinNumero.join(QStringLiteral("», «"))));
 }
 
 void ActaEsoJSMadrid::EscribirTablaImpresion(

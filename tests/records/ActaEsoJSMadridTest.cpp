@@ -189,6 +189,8 @@ TEST_F(ActaMadridTest, ResultadosEstadisticaYConsejoDeSegundo) {
   EXPECT_TRUE(avisosActa.contains("sin calificar, no se cuenta como suspensa: Durán Paz, Carla"));
   EXPECT_TRUE(avisosActa.contains("«Z» (Durán Paz, Carla (0103), GEO)"))
       << avisosActa.toStdString();
+  EXPECT_TRUE(avisosActa.contains("calificaciones sin número, que la estadística no cuenta: «Z»"))
+      << avisosActa.toStdString();
 }
 
 TEST_F(ActaMadridTest, LaCasillaT20BDaCeroYSeAvisaEnSegundoYTercero) {
