@@ -14,12 +14,13 @@ namespace {
 QString Celda(const char* prefijo, int i) { return QString::fromLatin1(prefijo) + QString::number(i); }
 QString Numero(int n) { return QString::number(n); }
 
-// The category of a reduced grade: 0 insufficient .. 4 outstanding; -1 none.
-int Categoria(const QString& nota) {
+}  // namespace
+
+int CategoriaNota(const QString& nota) {
   if (nota == QLatin1String("NP")) return 0;
   bool ok = false;
   const int n = nota.toInt(&ok);
-  if (!ok) return -1;
+  if (!ok || n < 0 || n > 10) return -1;
   if (n <= 4) return 0;
   if (n == 5) return 1;
   if (n == 6) return 2;
@@ -27,7 +28,31 @@ int Categoria(const QString& nota) {
   return 4;
 }
 
-}  // namespace
+bool SinCalificacion(const QString& t) {
+  return t == kNoCursa || t == kExenta || t == kConvalidada;
+}
+
+bool AsignaturaSuspensa(MarcoActa& m, const FilaActa& f, const QString& asig, const QString& j,
+                        const QString& s) {
+  if (SinCalificacion(j)) return false;
+  if (j.isEmpty() && s.isEmpty()) {
+    m.Aviso(QStringLiteral("asignatura sin calificar, no se cuenta como suspensa: %1, %2")
+                .arg(Quien(f), asig));
+    return false;
+  }
+  for (const QString& t : {j, s})
+    if (!t.isEmpty() && !m.Notas().porAbreviatura(QStringLiteral("1"), t))
+      m.Aviso(QStringLiteral("calificación que no está en la escala del nivel, contada como "
+                             "suspensa: «%1» (%2, %3)").arg(t, Quien(f), asig));
+  return !m.NotaAprobada(j, false) && !m.NotaAprobada(s, false);
+}
+
+QString TextoPromocion(const QString& promo) {
+  if (promo == QLatin1String("S")) return QStringLiteral("SI");
+  if (promo == QLatin1String("L")) return QStringLiteral("SI-Ley");
+  if (promo == QLatin1String("N")) return QStringLiteral("NO");
+  return promo;
+}
 
 QString ReducirNota(const QString& texto) {
   const QString t = texto.toUpper();
@@ -62,9 +87,6 @@ void TActaEsoJS::Contar() {
   e.junio = e.septiembre = QVector<std::array<int, 5>>(kColumnas, std::array<int, 5>{});
   auto alumnos = data::openTable(bases_, data::kTavDatos, QStringLiteral("ALUMNOS"),
                                  QStringLiteral("EXPED"));
-  const auto sinGrado = [](const QString& t) {
-    return t == kNoCursa || t == kExenta || t == kConvalidada;
-  };
   for (FilaActa& f : m.Filas()) {
     ++e.alumnos;
     bool diversificacion = false;
@@ -76,14 +98,9 @@ void TActaEsoJS::Contar() {
     int suspensos = 0;
     for (int n = 1; n <= kColumnas; ++n) {
       if (d.asignatura(n).isEmpty() || !d.AsigPuntua.value(n - 1, true)) continue;
-      const QString j = f.value(Celda("JUNI", n)), s = f.value(Celda("SEPT", n));
-      // Not taken, exempt or validated, or never graded: not failed.
-      if (sinGrado(j) || (j.isEmpty() && s.isEmpty())) continue;
-      for (const QString& t : {j, s})
-        if (!t.isEmpty() && !m.Notas().porAbreviatura(QStringLiteral("1"), t))
-          m.Aviso(QStringLiteral("calificación que no está en la escala del nivel, contada como "
-                                 "suspensa: «%1» (%2, %3)").arg(t, Quien(f), d.asignatura(n)));
-      if (!m.NotaAprobada(j, false) && !m.NotaAprobada(s, false)) ++suspensos;
+      if (AsignaturaSuspensa(m, f, d.asignatura(n), f.value(Celda("JUNI", n)),
+                             f.value(Celda("SEPT", n))))
+        ++suspensos;
     }
     const QString promo = f.value(QStringLiteral("PROMO"));
     const bool s = promo == QLatin1String("S"), l = promo == QLatin1String("L");
@@ -99,18 +116,16 @@ void TActaEsoJS::Contar() {
     for (int n = 1; n <= kColumnas; ++n)
       for (const char* celda : {"JUNI", "SEPT"}) {
         QString& t = f[Celda(celda, n)];
-        if (t.isEmpty() || sinGrado(t)) continue;
+        if (t.isEmpty() || SinCalificacion(t)) continue;
         const QString reducida = ReducirNota(t);
         if (reducida.isEmpty())
           m.Aviso(QStringLiteral("calificación sin número, no se imprime: «%1» (%2, %3)")
                       .arg(t, Quien(f), d.asignatura(n)));
         t = reducida;
-        const int c = Categoria(reducida);
+        const int c = CategoriaNota(reducida);
         if (c >= 0) ++(celda[0] == 'J' ? e.junio : e.septiembre)[n - 1][size_t(c)];
       }
-    if (s) f[QStringLiteral("PROMO")] = QStringLiteral("SI");
-    if (l) f[QStringLiteral("PROMO")] = QStringLiteral("SI-Ley");
-    if (promo == QLatin1String("N")) f[QStringLiteral("PROMO")] = QStringLiteral("NO");
+    f[QStringLiteral("PROMO")] = TextoPromocion(promo);
   }
   int conCodigo = 0;
   for (int n = 1; n <= kColumnas; ++n) conCodigo += d.asignatura(n).isEmpty() ? 0 : 1;

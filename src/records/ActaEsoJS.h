@@ -16,6 +16,20 @@ namespace tav::records {
 // A grade text as this record prints it: "10" when it holds "10"; else its first digit; "NP" in
 // any case stays "NP"; the empty text for a text without digits.
 QString ReducirNota(const QString& texto);
+// The band a reduced grade is counted in: 0 insufficient ("0" to "4" and "NP"), 1 sufficient,
+// 2 good, 3 notable ("7", "8"), 4 outstanding ("9", "10"); -1 for a text counted nowhere.
+int CategoriaNota(const QString& reducida);
+// A cell that holds no grade: the subject not taken, exempt or validated.
+bool SinCalificacion(const QString& celda);
+// Whether the subject `asig` of the pupil of `fila`, graded `junio` and `septiembre`, is failed:
+// neither grade passes in the level's scale. A subject not taken, exempt or validated is never
+// failed, nor one without any grade (which the record lists); a grade the scale lacks is no
+// pass, and the record lists it too.
+bool AsignaturaSuspensa(MarcoActa& marco, const FilaActa& fila, const QString& asig,
+                        const QString& junio, const QString& septiembre);
+// The promotion code as these records print it: "S" "SI", "L" "SI-Ley", "N" "NO"; others as
+// they are.
+QString TextoPromocion(const QString& promo);
 
 struct EstadisticaEsoJS {
   int alumnos = 0, bajas = 0;

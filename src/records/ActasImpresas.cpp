@@ -5,12 +5,22 @@
 #include "records/ActaCou.h"
 #include "records/ActaEso.h"
 #include "records/ActaEsoJS.h"
+#include "records/ActaEsoJSMadrid.h"
 
 namespace tav::records {
 
 namespace {
 
-enum class Forma { Ninguna, Eso, Bachillerato, EsoJunioSeptiembre, Cou, Ciclos };
+enum class Forma {
+  Ninguna,
+  Eso,
+  Bachillerato,
+  EsoJunioSeptiembre,
+  Cou,
+  Ciclos,
+  EsoMadrid123,
+  EsoMadrid4,
+};
 
 Forma FormaDe(int tipo) {
   if ((tipo >= 2 && tipo <= 5) || (tipo >= 14 && tipo <= 17)) return Forma::Eso;
@@ -18,6 +28,8 @@ Forma FormaDe(int tipo) {
   if (tipo >= 25 && tipo <= 28) return Forma::EsoJunioSeptiembre;
   if (tipo == 8) return Forma::Cou;
   if (tipo >= 10 && tipo <= 13) return Forma::Ciclos;
+  if (tipo >= 29 && tipo <= 31) return Forma::EsoMadrid123;
+  if (tipo == 32) return Forma::EsoMadrid4;
   return Forma::Ninguna;
 }
 
@@ -51,10 +63,18 @@ std::unique_ptr<MarcoActa> ConstruirActaImpresa(
     }
     case Forma::Ciclos: {
       TActaCF acta(bases, datos, ano, avisos);
-      const QString rechazo = acta.ConstruirActa();
-      if (rechazo.isEmpty()) return acta.Soltar();
-      if (mensaje) mensaje(rechazo);
-      return nullptr;
+      acta.Marco().Rechazar(acta.ConstruirActa());
+      return acta.Soltar();
+    }
+    case Forma::EsoMadrid123: {
+      TActa123EsoJSMadrid acta(bases, datos, ano, avisos);
+      acta.ConstruirActa(areas, mensaje);
+      return acta.Soltar();
+    }
+    case Forma::EsoMadrid4: {
+      TActa4EsoJSMadrid acta(bases, datos, ano, avisos);
+      acta.ConstruirActa(areas, mensaje);
+      return acta.Soltar();
     }
     case Forma::Ninguna:
       break;

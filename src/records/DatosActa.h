@@ -24,6 +24,12 @@ struct Diversificacion {
   bool contiene(const QString& codigo) const;
 };
 
+// The subject lists of the Madrid ESO records, comma-separated codes as typed in the dialog:
+// the subjects each list gathers into a column of its own.
+struct ListasAsignaturas {
+  QString Troncales, MatematicasAB, LenguaLit, Idiomas, Optativas, Religion, Etica;
+};
+
 // The dialog's controls as the user left them.
 struct EleccionActa {
   int TipoActa = 0;  // 1..32 the common kinds, 100..118 Cantabria, 200..218 Madrid; 0 none
@@ -38,6 +44,7 @@ struct EleccionActa {
   int TamanoPapel = 0;  // index into the report's paper sizes; 0 is A4
   int Orientacion = 0;  // 0 portrait, 1 landscape
   Diversificacion diversificacion;
+  ListasAsignaturas listas;
 };
 
 // The record's parameters.
@@ -60,6 +67,7 @@ struct DatosActa {
   bool Firmas = false;
   int TamanoPapel = 0;
   int Orientacion = 0;
+  ListasAsignaturas Listas;
 
   // The subject of column n (1-based); empty beyond the last column.
   QString asignatura(int n) const { return AsigActa.value(n - 1); }

@@ -22,8 +22,12 @@ void ProducirActaImpresa(common::ContextoPrincipal& principal, QWidget* dialogo,
       ConstruirActaImpresa(principal.Bases, datos, principal.Ano, avisos, areas,
                            [dialogo](const QString& aviso) { ui::showMessage(dialogo, aviso); });
   if (!acta) {
-    // A form that refused has said why.
-    if (!TieneActaImpresa(datos.TipoActa)) ui::showMessage(dialogo, kDisponibleProximamente);
+    ui::showMessage(dialogo, kDisponibleProximamente);
+    return;
+  }
+  // A record that cannot be made as asked says why and prints nothing.
+  if (!acta->Rechazo().isEmpty()) {
+    ui::showMessage(dialogo, acta->Rechazo());
     return;
   }
   if (salida == SalidaActa::VistaPrevia)

@@ -93,6 +93,19 @@ void MarcoActa::CampoCalculado(const QString& nombre,
   calculados_.append({nombre, std::move(calculo)});
 }
 
+void MarcoActa::ImprimirDesde(const QString& tabla) {
+  auto t = data::openTable(bases_, data::kTavTerminal, tabla);
+  camposImpresion_.clear();
+  filasImpresion_.clear();
+  for (int i = 0; i < t->fieldCount(); ++i) camposImpresion_ << t->field(i)->name();
+  for (bool hay = t->first() && !t->eof(); hay; hay = t->next()) {
+    FilaActa fila;
+    for (const QString& c : camposImpresion_) fila.insert(c, data::text(*t, c));
+    filasImpresion_ << fila;
+  }
+  tablaImpresion_ = true;
+}
+
 void MarcoActa::Papel(rp::PaperSize papel, bool apaisado) {
   informe_.page.paper = papel;
   informe_.page.orientation = apaisado ? rp::Orientation::Landscape : rp::Orientation::Portrait;
@@ -311,16 +324,18 @@ void MarcoActa::PonerAvisos(double arriba, double ancho) {
 }
 
 rp::Document MarcoActa::Paginas() const {
-  QStringList campos = campos_;
+  const QStringList& base = tablaImpresion_ ? camposImpresion_ : campos_;
+  const QVector<FilaActa>& filas = tablaImpresion_ ? filasImpresion_ : filas_;
+  QStringList campos = base;
   for (const auto& c : calculados_) campos << c.first;
-  rp::MemoryDataSource filas(campos);
-  for (const FilaActa& f : filas_) {
+  rp::MemoryDataSource fuente(campos);
+  for (const FilaActa& f : filas) {
     QVariantList valores;
-    for (const QString& c : campos_) valores << f.value(c);
+    for (const QString& c : base) valores << f.value(c);
     for (const auto& c : calculados_) valores << c.second(f);
-    filas.addRow(valores);
+    fuente.addRow(valores);
   }
-  return rp::layoutReport(informe_, {{kFuente, &filas}});
+  return rp::layoutReport(informe_, {{kFuente, &fuente}});
 }
 
 bool MarcoActa::ExportarPdf(const QString& fichero, QString* error) const {

@@ -85,6 +85,10 @@ class MarcoActa {
   const QVector<FilaActa>& Filas() const { return filas_; }
   // A field worked out for each row as the report prints it.
   void CampoCalculado(const QString& nombre, std::function<QString(const FilaActa&)> calculo);
+  // The report prints the rows of `tabla` of the workstation folder, in the order they were
+  // written, instead of the work table's: for a form that writes a print table of its own.
+  // Read when called, so the form calls it once the table is written.
+  void ImprimirDesde(const QString& tabla);
 
   // Paper and orientation; the margins follow the orientation: landscape top 8, bottom 8, left 9,
   // right 15; portrait top 8, bottom 15, left 9, right 9.
@@ -136,6 +140,10 @@ class MarcoActa {
   // the band grows with them. Nothing when there are none.
   void PonerAvisos(double arriba, double ancho);
 
+  // A record that cannot be made as asked: the reason, for a message box; nothing is printed.
+  void Rechazar(const QString& motivo) { rechazo_ = motivo; }
+  const QString& Rechazo() const { return rechazo_; }
+
   const report::Report& Informe() const { return informe_; }
   report::Report& Informe() { return informe_; }
   // The record laid out into pages, for the preview, the printer or a PDF.
@@ -159,6 +167,11 @@ class MarcoActa {
   report::Report informe_;
   report::Band* banda_ = nullptr;
   QStringList avisos_;
+  QString rechazo_;
+  // The print table's fields and rows, when the report prints one (ImprimirDesde).
+  QStringList camposImpresion_;
+  QVector<FilaActa> filasImpresion_;
+  bool tablaImpresion_ = false;
 };
 
 // The name of a pupil's row for a warning.

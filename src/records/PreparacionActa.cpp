@@ -260,6 +260,7 @@ ResultadoPreparacion PrepararDatosActa(const data::Databases& bases, const Elecc
   d.Firmas = e.Firmas;
   d.TamanoPapel = e.TamanoPapel;
   d.Orientacion = e.Orientacion;
+  d.Listas = e.listas;
   d.Opcion = e.Modalidad;
 
   if (AllTrim(d.Nivel).isEmpty() || AllTrim(d.Curso).isEmpty() ||

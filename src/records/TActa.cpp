@@ -635,6 +635,9 @@ EleccionActa TActa::Eleccion() const {
   e.Orientacion = OrientaGrupo->checkedId();
   e.diversificacion.lista = AreasDiverEdit->text();
   e.diversificacion.imprimir = AreasDiverGrupo->checkedId();
+  e.listas = {TroncalesEdit->text(), MatABEdit->text(),    LengLitEdit->text(),
+              IdiomasEdit->text(),   OptativasEdit->text(), ReligionEdit->text(),
+              EticaEdit->text()};
   return e;
 }
 

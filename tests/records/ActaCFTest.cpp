@@ -55,12 +55,12 @@ class ActaCFTest : public EscuelaCouCF {
             notas.contains(d.asignatura(n)) ? notas.value(d.asignatura(n)).value(k) : kNoCursa;
     return f;
   }
-  // The record each kind makes of the class, or the message it refused with.
+  // The record each kind makes of the class; none when it refused, with the refusal's message.
   std::unique_ptr<MarcoActa> acta(int tipo, QString* rechazo = nullptr, int orientacion = 1) {
-    return ConstruirActaImpresa(p.Bases, preparar(tipo, orientacion), 2025, {}, 0,
-                                [rechazo](const QString& m) {
-                                  if (rechazo) *rechazo = m;
-                                });
+    auto a = ConstruirActaImpresa(p.Bases, preparar(tipo, orientacion), 2025, {}, 0);
+    if (!a || a->Rechazo().isEmpty()) return a;
+    if (rechazo) *rechazo = a->Rechazo();
+    return nullptr;
   }
   static QStringList expedientes(const MarcoActa& m) {
     QStringList out;

@@ -184,10 +184,13 @@ TEST_F(ActaEsoTest, CadaTipoDaSuActaEnSuPapelConLosAvisosDeLaPreparacion) {
     EXPECT_EQ(acta->Informe().page.paper, c.papel);
     EXPECT_EQ(acta->Informe().page.orientation, tav::report::Orientation::Landscape);
     EXPECT_EQ(acta->Informe().page.margins, (tav::report::Margins{9, 8, 15, 8}));
-    // What the preparation could not place is printed on the record itself.
-    EXPECT_TRUE(acta->Paginas().pages.back().texts().join(" ").contains("Ana: sin columna: FRA"));
+    // What the preparation could not place is printed on the record itself (the warning may
+    // run over to a last page).
+    QStringList textos;
+    for (const tav::report::Page& pagina : acta->Paginas().pages) textos << pagina.texts();
+    EXPECT_TRUE(textos.join(" ").contains("Ana: sin columna: FRA"));
   }
-  for (int tipo : {1, 9, 29, 100}) EXPECT_FALSE(TieneActaImpresa(tipo)) << tipo;
+  for (int tipo : {1, 9, 100}) EXPECT_FALSE(TieneActaImpresa(tipo)) << tipo;
 
   // The frame's own paper: index 0 is A4, and the margins follow the orientation.
   DatosActa d = datos;
