@@ -16,7 +16,7 @@ constexpr double kVacio = 0.2;
 
 // A mark cell whose fill lies this many points under the least fill is neither marked nor
 // empty for a checked read.
-constexpr int kMargenDuda = 15;
+constexpr int kMargenDuda = 8;
 
 // Two edge candidates into one edge (see LocateDigitCell); false when neither was found.
 bool combinar(int a, int b, int& v) {
@@ -53,53 +53,91 @@ const std::array<DigitPattern, 10>& MotorLectura::InitDigitPatterns() {
 int MotorLectura::RoundHalfUp(double v) { return int(std::floor(v + 0.5)); }
 
 void MotorLectura::setPage(const QImage& page) {
-  // Only pure black is dark. A one-bit or indexed page is read through its colour table, any
-  // other kind as 32-bit colour, so that a test is one memory read whatever the scanner gave.
-  indiceOscuro_.fill(false);
-  switch (page.format()) {
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB:
-    case QImage::Format_Indexed8: {
-      page_ = page;
-      formato_ = page.format() == QImage::Format_Mono      ? Formato::Indexado1Msb
-                 : page.format() == QImage::Format_MonoLSB ? Formato::Indexado1Lsb
-                                                           : Formato::Indexado8;
-      const QList<QRgb> colores = page.colorTable();
-      for (int i = 0; i < colores.size() && i < 256; ++i)
-        indiceOscuro_[size_t(i)] = (colores[i] & 0xFFFFFF) == 0;
-      break;
-    }
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-      page_ = page;
-      formato_ = Formato::Rgb32;
-      break;
-    default:
-      page_ = page.convertToFormat(QImage::Format_RGB32);
-      formato_ = Formato::Rgb32;
-      break;
-  }
-  anchoImagen_ = page_.width();
-  wp_ = page_.width();
-  hp_ = page_.height();
+  // Only pure black is dark. The page becomes one byte per pixel, 1 for dark, read once whatever
+  // the scanner gave (one bit through its colour table, indexed, or colour).
+  anchoImagen_ = page.width();
+  hp_ = page.height();
+  wp_ = anchoImagen_;
   bytesPorFila_ = (wp_ + 7) / 8;
   sondas_.clear();
+  giro_ = 0;
+  oscuro_.assign(size_t(anchoImagen_) * size_t(hp_), 0);
+  std::array<uchar, 256> indiceOscuro{};
+  const QList<QRgb> colores = page.colorTable();
+  for (int i = 0; i < colores.size() && i < 256; ++i)
+    indiceOscuro[size_t(i)] = (colores[i] & 0xFFFFFF) == 0 ? 1 : 0;
+  QImage color;
+  const bool indexada = page.format() == QImage::Format_Mono ||
+                        page.format() == QImage::Format_MonoLSB ||
+                        page.format() == QImage::Format_Indexed8;
+  if (!indexada)
+    color = page.format() == QImage::Format_RGB32 || page.format() == QImage::Format_ARGB32
+                ? page
+                : page.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < hp_; ++y) {
+    uchar* d = &oscuro_[size_t(y) * size_t(anchoImagen_)];
+    if (!indexada) {
+      const QRgb* fila = reinterpret_cast<const QRgb*>(color.constScanLine(y));
+      for (int x = 0; x < anchoImagen_; ++x) d[x] = (fila[x] & 0xFFFFFF) == 0 ? 1 : 0;
+      continue;
+    }
+    const uchar* fila = page.constScanLine(y);
+    switch (page.format()) {
+      case QImage::Format_Mono:
+        for (int x = 0; x < anchoImagen_; ++x)
+          d[x] = indiceOscuro[(fila[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+      case QImage::Format_MonoLSB:
+        for (int x = 0; x < anchoImagen_; ++x) d[x] = indiceOscuro[(fila[x >> 3] >> (x & 7)) & 1];
+        break;
+      default:
+        for (int x = 0; x < anchoImagen_; ++x) d[x] = indiceOscuro[fila[x]];
+        break;
+    }
+  }
+  limpiarMotas();
+}
+
+void MotorLectura::limpiarMotas() {
+  // Scanner speckle: a dark pixel with fewer than two dark neighbours is dust, a white pixel
+  // inside dark on its four sides a hole in the toner. Printed strokes are at least two pixels
+  // wide or, the hairlines, unbroken lines, so neither is touched.
+  const int w = anchoImagen_, h = hp_;
+  if (w < 3 || h < 3) return;
+  std::vector<uchar> fuente = oscuro_;
+  for (int y = 1; y < h - 1; ++y) {
+    const uchar* a = &fuente[size_t(y - 1) * size_t(w)];
+    const uchar* c = a + w;
+    const uchar* b = c + w;
+    uchar* d = &oscuro_[size_t(y) * size_t(w)];
+    for (int x = 1; x < w - 1; ++x) {
+      if (c[x]) {
+        const int vecinos =
+            a[x - 1] + a[x] + a[x + 1] + c[x - 1] + c[x + 1] + b[x - 1] + b[x] + b[x + 1];
+        if (vecinos < 2) d[x] = 0;
+      } else if (a[x] && b[x] && c[x - 1] && c[x + 1]) {
+        d[x] = 1;
+      }
+    }
+  }
+}
+
+QImage MotorLectura::paginaLeida() const {
+  QImage mono(anchoImagen_, hp_, QImage::Format_Mono);
+  mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+  for (int y = 0; y < hp_; ++y) {
+    uchar* d = mono.scanLine(y);
+    std::fill(d, d + mono.bytesPerLine(), 0);
+    const uchar* o = &oscuro_[size_t(y) * size_t(anchoImagen_)];
+    for (int x = 0; x < anchoImagen_; ++x)
+      if (o[x]) d[x >> 3] |= uchar(0x80 >> (x & 7));
+  }
+  return mono;
 }
 
 bool MotorLectura::IsWhitePixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= anchoImagen_ || y >= hp_) return true;
-  const uchar* fila = page_.constScanLine(y);
-  switch (formato_) {
-    case Formato::Indexado1Msb:
-      return !indiceOscuro_[(fila[x >> 3] >> (7 - (x & 7))) & 1];
-    case Formato::Indexado1Lsb:
-      return !indiceOscuro_[(fila[x >> 3] >> (x & 7)) & 1];
-    case Formato::Indexado8:
-      return !indiceOscuro_[fila[x]];
-    case Formato::Rgb32:
-      break;
-  }
-  return (reinterpret_cast<const QRgb*>(fila)[x] & 0xFFFFFF) != 0;
+  return oscuro_[size_t(y) * size_t(anchoImagen_) + size_t(x)] == 0;
 }
 
 int MotorLectura::FindMarkTop(int y0, int y1, int x0, int x1) const {
@@ -165,6 +203,85 @@ QImage MotorLectura::DrawProbes(const QImage& page, const std::vector<Sonda>& so
   return vista;
 }
 
+namespace {
+
+// A timing square found from a dark pixel inside it: its extent along the row and the column
+// through its middle.
+struct Cuadro {
+  int xa = 0, xb = 0, ya = 0, yb = 0;
+  double cx() const { return (xa + xb) / 2.0; }
+  double cy() const { return (ya + yb) / 2.0; }
+  int ancho() const { return xb - xa + 1; }
+  int alto() const { return yb - ya + 1; }
+};
+
+}  // namespace
+
+void MotorLectura::enderezar() {
+  // The squares of the header row, from the topmost dark run on: a page fed askew shows them on
+  // a slanted line. Beyond a tenth of a degree the page is turned back by that angle, so that
+  // the searches in bands of 15 to 30 pixels find the row's two ends on the same band; below it
+  // the row lines through the side squares follow the slant.
+  const int XL = int(mL_), XR = int(wp_ - mR_), YT = int(mT_);
+  const auto medir = [this](int x, int y, Cuadro& q) {
+    q.xa = q.xb = x;
+    while (q.xa > 0 && dark(q.xa - 1, y)) --q.xa;
+    while (q.xb < anchoImagen_ - 1 && dark(q.xb + 1, y)) ++q.xb;
+    const int xm = (q.xa + q.xb) / 2;
+    q.ya = q.yb = y;
+    while (q.ya > 0 && dark(xm, q.ya - 1)) --q.ya;
+    while (q.yb < hp_ - 1 && dark(xm, q.yb + 1)) ++q.yb;
+    const int ym = (q.ya + q.yb) / 2;
+    q.xa = q.xb = xm;
+    while (q.xa > 0 && dark(q.xa - 1, ym)) --q.xa;
+    while (q.xb < anchoImagen_ - 1 && dark(q.xb + 1, ym)) ++q.xb;
+    // taller than wide, as the cells of every sheet are
+    return q.ancho() >= 3 && q.alto() >= q.ancho() && q.alto() <= 5 * q.ancho();
+  };
+  Cuadro primero;
+  bool hallado = false;
+  for (int y = YT; y <= 400 && !hallado; ++y)
+    for (int x = XL; x <= XR && !hallado; ++x)
+      if (dark(x, y) && dark(x, y + 1) && dark(x, y + 2)) hallado = medir(x, y + 2, primero);
+  if (!hallado) return;
+  const auto parecido = [&primero](const Cuadro& q) {
+    return std::abs(q.ancho() - primero.ancho()) <= std::max(2, primero.ancho() * 2 / 5) &&
+           std::abs(q.alto() - primero.alto()) <= std::max(2, primero.alto() / 3);
+  };
+  const auto siguiente = [&](const Cuadro& q, int paso, Cuadro& out) {
+    const int y = int(q.cy());
+    const int desde = paso > 0 ? q.xb + 2 : q.xa - 2;
+    for (int i = 0; i <= 3 * q.ancho(); ++i) {
+      const int x = desde + paso * i;
+      if (x < XL || x > XR) return false;
+      if (dark(x, y)) return medir(x, y, out) && parecido(out);
+    }
+    return false;
+  };
+  Cuadro izquierdo = primero, derecho = primero, q;
+  int cuadros = 1;
+  while (siguiente(derecho, 1, q)) derecho = q, ++cuadros;
+  while (siguiente(izquierdo, -1, q)) izquierdo = q, ++cuadros;
+  if (cuadros < 3 || derecho.cx() - izquierdo.cx() < 10) return;
+  const double angulo = std::atan2(derecho.cy() - izquierdo.cy(), derecho.cx() - izquierdo.cx());
+  if (std::abs(angulo) * 180 / M_PI < 0.1) return;
+  // Each pixel of the straight page takes the pixel of the askew one that turns onto it.
+  const double c = std::cos(angulo), s = std::sin(angulo);
+  const double cx = anchoImagen_ / 2.0, cy = hp_ / 2.0;
+  std::vector<uchar> recto(oscuro_.size(), 0);
+  for (int y = 0; y < hp_; ++y) {
+    uchar* d = &recto[size_t(y) * size_t(anchoImagen_)];
+    double sx = cx - c * cx - s * (y - cy), sy = cy - s * cx + c * (y - cy);
+    for (int x = 0; x < anchoImagen_; ++x, sx += c, sy += s) {
+      const int ix = int(std::lround(sx)), iy = int(std::lround(sy));
+      if (ix >= 0 && iy >= 0 && ix < anchoImagen_ && iy < hp_)
+        d[x] = oscuro_[size_t(iy) * size_t(anchoImagen_) + size_t(ix)];
+    }
+  }
+  oscuro_.swap(recto);
+  giro_ = angulo * 180 / M_PI;
+}
+
 std::pair<int, int> MotorLectura::RowLinesAt(int x) const {
   const auto enRecta = [x](int x0, int y0, int x1, int y1) {
     if (x1 == x0) return double(y0);
@@ -179,6 +296,7 @@ int MotorLectura::LocateSheetFrame() {
   mR_ = ajustes_.margenDerecho;
   mT_ = ajustes_.margenSuperior;
   mB_ = ajustes_.margenInferior;
+  if (giro_ == 0) enderezar();
   const int XL = int(mL_), YT = int(mT_), YB = int(hp_ - mB_);
   int XR = int(wp_ - mR_);
   DrawProbeRect(XL, YT, XR, YB);
@@ -396,6 +514,9 @@ int MotorLectura::ReadDigitChecked(int k) {
   const double x0 = l_, x1 = r_, y0 = t_ + 1, y1 = b_ - 1;
   const double w = x1 - x0 + 1, h = y1 - y0 + 1;
   if (w < 4 || h < 8 || sw_ <= 0) return kIlegible;
+  // A glyph is one cell: an edge found on a stray stroke beside it makes the box too big.
+  if (std::abs(w - (sw_ + 1)) > std::max(2, sw_ / 6) || std::abs(h - (sh_ + 1)) > std::max(2, sh_ / 8))
+    return kIlegible;
   const double s = w * ajustes_.trazo / ajustes_.anchoCelda;
   // Each stroke is looked at along its middle line only (a scanned edge moves by a pixel), and
   // away from the corners where two strokes and the corner dots meet.

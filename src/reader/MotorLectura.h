@@ -91,6 +91,11 @@ class MotorLectura {
   static const std::array<DigitPattern, 10>& InitDigitPatterns();
   static int RoundHalfUp(double v);
 
+  // The page as the engine reads it (cleaned of speckle, and straightened when it was scanned
+  // askew), on which the probes lie; and the angle it was turned by, in degrees.
+  QImage paginaLeida() const;
+  double giro() const { return giro_; }
+
   // The probes drawn over a picture of the page: red outlines, numbers in Arial 7.
   static QImage DrawProbes(const QImage& page, const std::vector<Sonda>& sondas);
 
@@ -112,11 +117,12 @@ class MotorLectura {
   char MatchDigitPattern() const;
   double fraccionOscura(double x0, double y0, double x1, double y1) const;
   bool filaPlausible() const;
+  void limpiarMotas();
+  void enderezar();
 
   AjustesMotor ajustes_;
-  QImage page_;
-  enum class Formato { Indexado1Msb, Indexado1Lsb, Indexado8, Rgb32 } formato_ = Formato::Rgb32;
-  std::array<bool, 256> indiceOscuro_{};
+  std::vector<uchar> oscuro_;  // 1 for a dark pixel, row by row
+  double giro_ = 0;
   int bytesPorFila_ = 0, hp_ = 0, wp_ = 0, anchoImagen_ = 0;
   int sh_ = 0, sw_ = 0, n_ = 0;
   double mL_ = 0, mR_ = 0, mT_ = 0, mB_ = 0;

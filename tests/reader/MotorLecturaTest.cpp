@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <map>
 
 #include "HojaPrueba.h"
 #include "reader/MotorLectura.h"
@@ -76,4 +80,101 @@ TEST(MotorLectura, LeeLaHojaLimpiaEnCadaResolucion) {
       MotorLectura::DrawProbes(pagina, motor.sondas())
           .save(carpetaCapturas() + QStringLiteral("/lectura-200dpi.png"));
   }
+}
+
+namespace {
+
+// Counts, over every page of a corpus, the values read wrong (must stay 0) and the values the
+// engine refused to read (cells unreadable, rows or headers not found).
+struct Recuento {
+  int paginas = 0, cabecerasRechazadas = 0, valores = 0, rechazados = 0, erroneos = 0;
+  QStringList detalles;
+
+  void anotar(const Hoja& h, const Lectura& l, const std::vector<int>& tachadas,
+              const QString& pagina) {
+    ++paginas;
+    const int porPagina = 1 + int(h.filas.size()) * 4;
+    valores += porPagina;
+    if (l.resultadoCabecera != 0) {
+      ++cabecerasRechazadas;
+      rechazados += porPagina;
+      return;
+    }
+    if (!(l.cabecera == h.cabecera)) {
+      ++erroneos;
+      detalles << pagina + QStringLiteral(": cabecera");
+    }
+    for (size_t j = 0; j < h.filas.size(); ++j) {
+      const Fila& f = h.filas[j];
+      const FilaLeida& r = l.filas[j];
+      const bool tachada = std::find(tachadas.begin(), tachadas.end(), int(j)) != tachadas.end();
+      const auto comparar = [&](int leido, int verdad, int ilegible, const char* que) {
+        if (leido == ilegible || leido == kFilaNoEncontrada)
+          ++rechazados;
+        else if (leido != verdad) {
+          ++erroneos;
+          detalles << QStringLiteral("%1 fila %2 %3: leído %4, marcado %5")
+                          .arg(pagina)
+                          .arg(j)
+                          .arg(QLatin1String(que))
+                          .arg(leido)
+                          .arg(verdad);
+        }
+      };
+      comparar(r.expediente, f.expediente, kExpedienteIlegible, "expediente");
+      // a crossed-out mark leaves two marked cells: the engine cannot know which one is meant
+      comparar(r.unica, tachada ? -99 : f.unica, MotorLectura::kMarcaDudosa, "única");
+      comparar(r.doble, f.dobleValor(), MotorLectura::kMarcaDudosa, "doble");
+      comparar(r.promo, f.promo, MotorLectura::kMarcaDudosa, "promoción");
+    }
+  }
+};
+
+}  // namespace
+
+// Many pages of random sheets with every kind of distortion: nothing may be read wrong; what
+// cannot be read is refused, and how much is printed.
+TEST(MotorLectura, CorpusDistorsionadoSinLecturasErroneas) {
+  uitest::ensureApplication();
+  QRandomGenerator azar(20261215);
+  Recuento total;
+  std::map<QString, Recuento> porClase;
+  const int kPaginas = 120;
+  for (int i = 0; i < kPaginas; ++i) {
+    const Hoja h = hojaAleatoria(azar, 10);
+    const int dpi = std::array{150, 200, 300}[size_t(i % 3)];
+    Distorsion d;
+    d.semilla = azar.generate();
+    d.giro = (azar.generateDouble() * 4 - 2) * (i % 4 == 0 ? 1 : 0.25);
+    d.motas = (i % 2) ? 0.003 : 0;
+    d.lapizSuave = i % 3 == 1;
+    d.marcaTachada = i % 5 == 2;
+    d.pliegue = i % 4 == 3;
+    std::vector<int> tachadas;
+    const QImage pagina = escanear(h, dpi, d, &tachadas);
+    MotorLectura motor(ajustesPrueba());
+    const Lectura l = leer(motor, pagina, int(h.filas.size()));
+    const QString nombre = QStringLiteral("página %1 (%2 dpi, giro %3°)").arg(i).arg(dpi).arg(d.giro, 0, 'f', 2);
+    const int erroneosAntes = total.erroneos;
+    total.anotar(h, l, tachadas, nombre);
+    if (total.erroneos != erroneosAntes)
+      MotorLectura::DrawProbes(motor.paginaLeida(), motor.sondas())
+          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/lectura-erronea-%1.png").arg(i));
+    const QString clase = QStringLiteral("%1 dpi%2%3%4%5%6")
+                              .arg(dpi)
+                              .arg(std::abs(d.giro) > 0.5 ? QStringLiteral(" giro>0,5°") : QString())
+                              .arg(d.motas > 0 ? QStringLiteral(" motas") : QString())
+                              .arg(d.lapizSuave ? QStringLiteral(" lápiz") : QString())
+                              .arg(d.marcaTachada ? QStringLiteral(" tachada") : QString())
+                              .arg(d.pliegue ? QStringLiteral(" pliegue") : QString());
+    porClase[clase].anotar(h, l, tachadas, nombre);
+  }
+  for (const auto& [clase, r] : porClase)
+    std::printf("  %-40s páginas %3d, cabeceras rechazadas %2d, valores %4d, rechazados %4d\n",
+                qPrintable(clase), r.paginas, r.cabecerasRechazadas, r.valores, r.rechazados);
+  std::printf("Corpus: %d páginas, %d valores; erróneos %d; rechazados %d (%.1f %%), de ellos %d "
+              "cabeceras\n",
+              total.paginas, total.valores, total.erroneos, total.rechazados,
+              100.0 * total.rechazados / total.valores, total.cabecerasRechazadas);
+  EXPECT_EQ(total.erroneos, 0) << total.detalles.join(QLatin1Char('\n')).toStdString();
 }
