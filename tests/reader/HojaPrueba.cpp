@@ -154,7 +154,10 @@ void lapiz(QImage& img, const QPainterPath& trazo, double anchoPx, QRandomGenera
   }
 }
 
-QImage umbral(const QImage& color) {
+}  // namespace
+
+QImage unBit(const QImage& original) {
+  const QImage color = original.convertToFormat(QImage::Format_RGB32);
   QImage mono(color.size(), QImage::Format_Mono);
   mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
   mono.setDotsPerMeterX(color.dotsPerMeterX());
@@ -169,7 +172,11 @@ QImage umbral(const QImage& color) {
   return mono;
 }
 
-}  // namespace
+QRect celdaPx(int c, int j, int dpi) {
+  const QRectF mm = Geometria().celda(c, j);
+  const auto px = [dpi](double v) { return qRound(v * dpi / 25.4); };
+  return QRect(QPoint(px(mm.left()), px(mm.top())), QPoint(px(mm.right()) - 1, px(mm.bottom()) - 1));
+}
 
 QImage escanear(const Hoja& hoja, int dpi, const Distorsion& d, std::vector<int>* tachadas) {
   QRandomGenerator azar(d.semilla);
@@ -233,7 +240,7 @@ QImage escanear(const Hoja& hoja, int dpi, const Distorsion& d, std::vector<int>
     p.end();
     img = girada;
   }
-  QImage mono = umbral(img);
+  QImage mono = unBit(img);
   if (d.motas > 0) {
     const qint64 total = qint64(mono.width()) * mono.height();
     const qint64 cuantas = qint64(double(total) * d.motas);

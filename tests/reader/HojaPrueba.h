@@ -51,6 +51,12 @@ tav::report::Document paginas(const Hoja& hoja);
 // The sheet's first page at `dpi`, in colour, unfilled.
 QImage renderizar(const Hoja& hoja, int dpi);
 
+// The box of cell column c on pupil row j (from 0) of the first page, in pixels at `dpi`.
+QRect celdaPx(int c, int j, int dpi);
+
+// A page in one bit per pixel (black below half grey), as the scanner window leaves it.
+QImage unBit(const QImage& color);
+
 // A random sheet with `filas` pupils.
 Hoja hojaAleatoria(QRandomGenerator& azar, int filas);
 

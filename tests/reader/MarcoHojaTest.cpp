@@ -40,20 +40,6 @@ Hoja hojaCon(const QString& nivel, const QString& curso, int columnas) {
   return h;
 }
 
-// A page image in one bit per pixel, as the scanner window leaves it.
-QImage unBit(const QImage& img) {
-  QImage gris = img.convertToFormat(QImage::Format_Grayscale8);
-  QImage mono(img.size(), QImage::Format_Mono);
-  mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-  for (int y = 0; y < img.height(); ++y) {
-    uchar* d = mono.scanLine(y);
-    std::fill(d, d + mono.bytesPerLine(), 0);
-    for (int x = 0; x < img.width(); ++x)
-      if (gris.constScanLine(y)[x] >= 128) d[x >> 3] |= uchar(0x80 >> (x & 7));
-  }
-  return mono;
-}
-
 }  // namespace
 
 TEST(MarcoHoja, CeldasAjustadasAPixelesPares) {
@@ -148,6 +134,8 @@ TEST(MarcoHoja, LaHojaEnPdfSeLeeDeNuevo) {
   ASSERT_FALSE(impresa.isNull());
   QDir().mkpath(QStringLiteral("/work/wt/lumio-lectura-shots"));
   impresa.save(QStringLiteral("/work/wt/lumio-lectura-shots/hoja-pdf-200dpi.png"));
+  impresa.copy(0, 80, 1500, 300).save(
+      QStringLiteral("/work/wt/lumio-lectura-shots/hoja-pdf-200dpi-detalle.png"));
   MotorLectura motor(ajustesPrueba());
   const Lectura l = leer(motor, unBit(impresa), 1);
   ASSERT_EQ(l.resultadoCabecera, 0);

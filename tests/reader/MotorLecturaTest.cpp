@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <array>
@@ -76,9 +77,11 @@ TEST(MotorLectura, LeeLaHojaLimpiaEnCadaResolucion) {
       EXPECT_EQ(l.filas[j].doble, h.filas[j].dobleValor());
       EXPECT_EQ(l.filas[j].promo, h.filas[j].promo);
     }
-    if (dpi == 200)
-      MotorLectura::DrawProbes(pagina, motor.sondas())
-          .save(carpetaCapturas() + QStringLiteral("/lectura-200dpi.png"));
+    if (dpi == 200) {
+      const QImage vista = MotorLectura::DrawProbes(motor.paginaLeida(), motor.sondas());
+      vista.save(carpetaCapturas() + QStringLiteral("/lectura-200dpi.png"));
+      vista.copy(450, 100, 800, 560).save(carpetaCapturas() + QStringLiteral("/lectura-200dpi-detalle.png"));
+    }
   }
 }
 
@@ -177,4 +180,160 @@ TEST(MotorLectura, CorpusDistorsionadoSinLecturasErroneas) {
               total.paginas, total.valores, total.erroneos, total.rechazados,
               100.0 * total.rechazados / total.valores, total.cabecerasRechazadas);
   EXPECT_EQ(total.erroneos, 0) << total.detalles.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// A sheet of one pupil row with nothing marked, at 200 dpi, in colour: the tests paint on it.
+QImage hojaVacia(int dpi = 200) {
+  Hoja h = hojaFija();
+  h.filas.resize(1);
+  h.filas[0].unica = -1;
+  h.filas[0].doble.clear();
+  h.filas[0].promo = -1;
+  return renderizar(h, dpi);
+}
+
+void marcarAbajo(QImage& img, int c, int j = 0, int dpi = 200) {
+  const QRect r = celdaPx(c, j, dpi);
+  QPainter p(&img);
+  p.fillRect(QRect(r.left() + 2, r.top() + r.height() / 2 + 2, r.width() - 4, r.height() / 2 - 4),
+             Qt::black);
+}
+
+// The engine on the first pupil row of `pagina`.
+void enPrimeraFila(MotorLectura& motor, const QImage& pagina) {
+  motor.setPage(pagina);
+  ASSERT_EQ(motor.LocateSheetFrame(), 1);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(motor.LockNextMarkRow(), 1);
+}
+
+}  // namespace
+
+// The printed choice rule, and where a checked read refuses it: a single choice is the fullest
+// cell, a double one adds the two fullest; two marks for one choice, or three for a double one,
+// leave a doubt (kUnaDeLas: the printed rule takes one of the marked cells).
+TEST(MotorLectura, EleccionesDeMarcas) {
+  uitest::ensureApplication();
+  constexpr int kUnaDeLas = -9;
+  struct Caso {
+    std::vector<int> marcadas;
+    bool doble;
+    int eleccion, comprobada;
+  };
+  const Caso casos[] = {
+      {{}, false, -1, -1},
+      {{3}, false, 3, 3},
+      {{1, 3}, false, kUnaDeLas, MotorLectura::kMarcaDudosa},
+      {{3}, true, 3, 3},
+      {{1, 4}, true, 5, 5},
+      {{1, 3, 4}, true, kUnaDeLas, MotorLectura::kMarcaDudosa},
+  };
+  for (const Caso& c : casos) {
+    QImage img = hojaVacia();
+    for (int m : c.marcadas) marcarAbajo(img, kColUnica + m);
+    MotorLectura motor(ajustesPrueba());
+    enPrimeraFila(motor, unBit(img));
+    const int eleccion = motor.ReadMarkChoice(kColUnica, 6, c.doble);
+    if (c.eleccion == kUnaDeLas)
+      EXPECT_TRUE(eleccion == 1 || eleccion == 3 || eleccion == 4 || eleccion == 5 || eleccion == 7) << eleccion;
+    else
+      EXPECT_EQ(eleccion, c.eleccion);
+    EXPECT_EQ(motor.ReadMarkChecked(kColUnica, 6, c.doble), c.comprobada);
+    const std::vector<int> relleno = motor.MeasureCellFill(kColUnica, 6);
+    for (int i = 0; i < 6; ++i) {
+      const bool marcada = std::count(c.marcadas.begin(), c.marcadas.end(), i) > 0;
+      EXPECT_EQ(relleno[size_t(i)] >= 50, marcada) << i << ": " << relleno[size_t(i)];
+    }
+  }
+}
+
+// A glyph never drawn reads 0; a blot over a digit is read by the printed patterns as an 8
+// (every bar probed dark), which the checked read refuses.
+TEST(MotorLectura, GlifoEnBlancoYManchado) {
+  uitest::ensureApplication();
+  QImage img = hojaVacia();
+  {
+    QPainter p(&img);
+    p.fillRect(celdaPx(2 * 3, 0, 200).adjusted(-1, -1, 1, 1), Qt::black);  // digit 3 of the row
+  }
+  MotorLectura motor(ajustesPrueba());
+  motor.setPage(unBit(img));
+  ASSERT_EQ(motor.LocateSheetFrame(), 1);
+  ASSERT_EQ(motor.LockNextMarkRow(), 1);
+  ASSERT_EQ(motor.LockNextMarkRow(), 1);  // header line 2: glyphs 22 to 24 never drawn
+  for (int k : {22, 23, 24}) {
+    EXPECT_EQ(motor.ReadDigitCell(k), 0);
+    EXPECT_EQ(motor.ReadDigitChecked(k), 0);
+  }
+  ASSERT_EQ(motor.LockNextMarkRow(), 1);
+  ASSERT_EQ(motor.LockNextMarkRow(), 1);
+  EXPECT_EQ(motor.ReadDigitChecked(1), 1);  // record 123456
+  EXPECT_EQ(motor.ReadDigitCell(3), 8);
+  EXPECT_EQ(motor.ReadDigitChecked(3), MotorLectura::kIlegible);
+  EXPECT_EQ(motor.ReadDigitChecked(4), 4);
+}
+
+// Where the frame is looked for: only pure black is dark, and the header row must begin within
+// the first 400 pixel rows.
+TEST(MotorLectura, DondeSeBuscaElMarco) {
+  uitest::ensureApplication();
+  const QImage limpia = unBit(hojaVacia(300));  // the header row starts at pixel row 177
+  struct Caso {
+    const char* que;
+    QImage pagina;
+    int hallado;
+  };
+  QImage gris = limpia.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < gris.height(); ++y) {
+    QRgb* f = reinterpret_cast<QRgb*>(gris.scanLine(y));
+    for (int x = 0; x < gris.width(); ++x)
+      if ((f[x] & 0xFFFFFF) == 0) f[x] = qRgb(32, 32, 32);
+  }
+  const auto bajada = [&limpia](int filas) {
+    QImage img(limpia.size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter(&img).drawImage(0, filas, limpia);
+    return img;
+  };
+  const Caso casos[] = {
+      {"limpia", limpia, 1},
+      {"gris oscuro", gris, 0},
+      {"cabecera en la fila 327", bajada(150), 1},
+      {"cabecera en la fila 427", bajada(250), 0},
+  };
+  for (const Caso& c : casos) {
+    MotorLectura motor(ajustesPrueba());
+    motor.setPage(c.pagina);
+    EXPECT_EQ(motor.LocateSheetFrame(), c.hallado) << c.que;
+  }
+}
+
+// A page fed askew: a slight slant is followed along the row lines, a larger one is turned back
+// first; either way the sheet reads whole.
+TEST(MotorLectura, PaginaTorcida) {
+  uitest::ensureApplication();
+  const Hoja h = hojaFija();
+  for (double giro : {0.06, -0.06, 1.5, -2.0}) {
+    Distorsion d;
+    d.giro = giro;
+    MotorLectura motor(ajustesPrueba());
+    const Lectura l = leer(motor, escanear(h, 200, d), int(h.filas.size()));
+    ASSERT_EQ(l.resultadoCabecera, 0) << giro;
+    if (std::abs(giro) < 0.1)
+      EXPECT_EQ(motor.giro(), 0);
+    else
+      EXPECT_NEAR(motor.giro(), giro, 0.1);
+    EXPECT_EQ(l.cabecera, h.cabecera);
+    for (size_t j = 0; j < h.filas.size(); ++j) {
+      EXPECT_EQ(l.filas[j].expediente, h.filas[j].expediente) << giro << " " << j;
+      EXPECT_EQ(l.filas[j].unica, h.filas[j].unica) << giro << " " << j;
+      EXPECT_EQ(l.filas[j].doble, h.filas[j].dobleValor()) << giro << " " << j;
+      EXPECT_EQ(l.filas[j].promo, h.filas[j].promo) << giro << " " << j;
+    }
+    if (giro == -2.0) {
+      MotorLectura::DrawProbes(motor.paginaLeida(), motor.sondas())
+          .save(carpetaCapturas() + QStringLiteral("/lectura-200dpi-girada-2grados.png"));
+    }
+  }
 }
