@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tav::reader {
 
@@ -74,6 +75,10 @@ void MotorLectura::setPage(const QImage& page) {
     color = page.format() == QImage::Format_RGB32 || page.format() == QImage::Format_ARGB32
                 ? page
                 : page.convertToFormat(QImage::Format_RGB32);
+  // A one-bit page is unpacked eight pixels at a time, through a table of the 256 bytes.
+  std::array<std::array<uchar, 8>, 256> tabla{};
+  for (int b = 0; b < 256; ++b)
+    for (int i = 0; i < 8; ++i) tabla[size_t(b)][size_t(i)] = indiceOscuro[(b >> (7 - i)) & 1];
   for (int y = 0; y < hp_; ++y) {
     uchar* d = &oscuro_[size_t(y) * size_t(anchoImagen_)];
     if (!indexada) {
@@ -83,10 +88,13 @@ void MotorLectura::setPage(const QImage& page) {
     }
     const uchar* fila = page.constScanLine(y);
     switch (page.format()) {
-      case QImage::Format_Mono:
-        for (int x = 0; x < anchoImagen_; ++x)
+      case QImage::Format_Mono: {
+        const int enteros = anchoImagen_ / 8;
+        for (int i = 0; i < enteros; ++i) std::memcpy(d + 8 * i, tabla[fila[i]].data(), 8);
+        for (int x = 8 * enteros; x < anchoImagen_; ++x)
           d[x] = indiceOscuro[(fila[x >> 3] >> (7 - (x & 7))) & 1];
         break;
+      }
       case QImage::Format_MonoLSB:
         for (int x = 0; x < anchoImagen_; ++x) d[x] = indiceOscuro[(fila[x >> 3] >> (x & 7)) & 1];
         break;
@@ -271,11 +279,15 @@ void MotorLectura::enderezar() {
   std::vector<uchar> recto(oscuro_.size(), 0);
   for (int y = 0; y < hp_; ++y) {
     uchar* d = &recto[size_t(y) * size_t(anchoImagen_)];
-    double sx = cx - c * cx - s * (y - cy), sy = cy - s * cx + c * (y - cy);
-    for (int x = 0; x < anchoImagen_; ++x, sx += c, sy += s) {
-      const int ix = int(std::lround(sx)), iy = int(std::lround(sy));
-      if (ix >= 0 && iy >= 0 && ix < anchoImagen_ && iy < hp_)
-        d[x] = oscuro_[size_t(iy) * size_t(anchoImagen_) + size_t(ix)];
+    // in fixed point (16 bits of fraction), rounded by the half added at the start
+    constexpr double kUno = 65536;
+    long sx = std::lround((cx - c * cx - s * (y - cy) + 0.5) * kUno);
+    long sy = std::lround((cy - s * cx + c * (y - cy) + 0.5) * kUno);
+    const long dx = std::lround(c * kUno), dy = std::lround(s * kUno);
+    for (int x = 0; x < anchoImagen_; ++x, sx += dx, sy += dy) {
+      if (sx < 0 || sy < 0) continue;
+      const long ix = sx >> 16, iy = sy >> 16;
+      if (ix < anchoImagen_ && iy < hp_) d[x] = oscuro_[size_t(iy) * size_t(anchoImagen_) + size_t(ix)];
     }
   }
   oscuro_.swap(recto);
