@@ -519,33 +519,40 @@ double MotorLectura::fraccionOscura(double x0, double y0, double x1, double y1) 
   return double(oscuros) / double((xb - xa + 1) * (yb - ya + 1));
 }
 
-int MotorLectura::ReadDigitChecked(int k) {
-  const int valor = ReadDigitCell(k);
-  if (valor < 0 || valor > 9) return kIlegible;
+double MotorLectura::mejorLinea(bool vertical, double desde, double hasta, double a,
+                               double b) const {
+  // The darkest of the lines (columns when vertical) between desde and hasta, each from a to b:
+  // a stroke is there when one line runs dark along it, wherever its edges fell on the grid.
+  double mejor = 0;
+  for (int i = int(std::ceil(desde)); i <= int(std::floor(hasta)); ++i)
+    mejor = std::max(mejor, vertical ? fraccionOscura(i, a, i, b) : fraccionOscura(a, i, b, i));
+  return mejor;
+}
+
+int MotorLectura::comprobarGlifo(int valor) const {
   // The glyph as found: its first and last dark columns and rows, in pixel indexes.
   const double x0 = l_, x1 = r_, y0 = t_ + 1, y1 = b_ - 1;
   const double w = x1 - x0 + 1, h = y1 - y0 + 1;
   if (w < 4 || h < 8 || sw_ <= 0) return kIlegible;
   // A glyph is one cell: an edge found on a stray stroke beside it makes the box too big.
-  if (std::abs(w - (sw_ + 1)) > std::max(2, sw_ / 6) || std::abs(h - (sh_ + 1)) > std::max(2, sh_ / 8))
+  if (std::abs(w - (sw_ + 1)) > std::max(2, sw_ / 6) ||
+      std::abs(h - (sh_ + 1)) > std::max(2, sh_ / 8))
     return kIlegible;
   const double s = w * ajustes_.trazo / ajustes_.anchoCelda;
-  // Each stroke is looked at along its middle line only (a scanned edge moves by a pixel), and
-  // away from the corners where two strokes and the corner dots meet.
-  const double g = std::max(0.0, s * 0.2);
-  const double arriba = y0 + (s - 1) / 2, medio = y0 + h / 2 - 0.5, abajo = y1 - (s - 1) / 2;
-  const double izquierda = x0 + (s - 1) / 2, derecha = x1 - (s - 1) / 2;
+  // Each stroke is looked for in a band one pixel wider than it on each side, away from the
+  // corners where two strokes and the corner dots meet.
+  const double medio = y0 + h / 2 - 0.5;
   const double xi0 = x0 + s + 1, xi1 = x1 - s - 1;
   const double yArriba0 = y0 + s + 1, yArriba1 = y0 + h / 2 - s / 2 - 1.5;
   const double yAbajo0 = y0 + h / 2 + s / 2 + 1, yAbajo1 = y1 - s - 1;
   const double fr[7] = {
-      fraccionOscura(xi0, arriba - g, xi1, arriba + g),                // top
-      fraccionOscura(izquierda - g, yArriba0, izquierda + g, yArriba1),  // upper left
-      fraccionOscura(derecha - g, yArriba0, derecha + g, yArriba1),      // upper right
-      fraccionOscura(xi0, medio - g, xi1, medio + g),                    // middle
-      fraccionOscura(izquierda - g, yAbajo0, izquierda + g, yAbajo1),    // lower left
-      fraccionOscura(derecha - g, yAbajo0, derecha + g, yAbajo1),        // lower right
-      fraccionOscura(xi0, abajo - g, xi1, abajo + g),                    // bottom
+      mejorLinea(false, y0 - 1, y0 + s, xi0, xi1),                     // top
+      mejorLinea(true, x0 - 1, x0 + s, yArriba0, yArriba1),            // upper left
+      mejorLinea(true, x1 - s, x1 + 1, yArriba0, yArriba1),            // upper right
+      mejorLinea(false, medio - s / 2 - 1, medio + s / 2 + 1, xi0, xi1),  // middle
+      mejorLinea(true, x0 - 1, x0 + s, yAbajo0, yAbajo1),              // lower left
+      mejorLinea(true, x1 - s, x1 + 1, yAbajo0, yAbajo1),              // lower right
+      mejorLinea(false, y1 - s, y1 + 1, xi0, xi1),                     // bottom
   };
   static constexpr int kPosicion[7] = {1, 3, 5, 7, 9, 11, 13};
   // A glyph never drawn (corner dots only) is the printed 0 of an empty place.
@@ -560,6 +567,43 @@ int MotorLectura::ReadDigitChecked(int k) {
       fraccionOscura(xi0 + 1, yAbajo0 + 1, xi1 - 1, yAbajo1 - 1) > kVacio)
     return kIlegible;
   return valor;
+}
+
+bool MotorLectura::celdaEnBlanco(int k) const {
+  // Where the row's frame puts glyph k: a glyph never drawn has its four corner dots there and
+  // nothing else. Dots of two or three pixels at a low resolution can be too small for the edge
+  // searches, so an empty place is recognised by this instead.
+  if (sw_ <= 0) return false;
+  const int xa = RoundHalfUp(2 * k * p_ / 2) + (f_.LTx + f_.LBx) / 2, xb = xa + sw_;
+  const auto [T, B] = RowLinesAt(xa + sw_ / 2);
+  const int ya = T + 1, yb = B - 1;
+  if (yb - ya < 8) return false;
+  const int cw = std::max(2, RoundHalfUp(0.35 * (sw_ + 1))) + 1;
+  const int ch = std::max(2, RoundHalfUp(0.2 * (yb - ya + 1))) + 1;
+  const int X0 = xa - 1, X1 = xb + 1, Y0 = ya - 1, Y1 = yb + 1;
+  const auto oscuros = [this](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += dark(x, y) ? 1 : 0;
+    return n;
+  };
+  const int esquinas[4][2] = {{X0, Y0}, {X1 - cw + 1, Y0}, {X0, Y1 - ch + 1}, {X1 - cw + 1, Y1 - ch + 1}};
+  int enEsquinas = 0;
+  for (const auto& e : esquinas) {
+    const int n = oscuros(e[0], e[1], e[0] + cw - 1, e[1] + ch - 1);
+    if (n * 10 < cw * ch) return false;  // a dot missing: not the empty glyph, or not its place
+    enEsquinas += n;
+  }
+  const int resto = oscuros(X0, Y0, X1, Y1) - enEsquinas;
+  const int area = (X1 - X0 + 1) * (Y1 - Y0 + 1) - 4 * cw * ch;
+  return area > 0 && resto * 100 < 3 * area;
+}
+
+int MotorLectura::ReadDigitChecked(int k) {
+  const int valor = ReadDigitCell(k);
+  const int leido = valor >= 0 && valor <= 9 ? comprobarGlifo(valor) : kIlegible;
+  if (leido != kIlegible) return leido;
+  return celdaEnBlanco(k) ? 0 : kIlegible;
 }
 
 std::vector<int> MotorLectura::MeasureCellFill(int c, int n) {

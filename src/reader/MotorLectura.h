@@ -116,6 +116,9 @@ class MotorLectura {
   char ProbeVerticalSegment(int x0, int x1, int y0, int y1) const;
   char MatchDigitPattern() const;
   double fraccionOscura(double x0, double y0, double x1, double y1) const;
+  double mejorLinea(bool vertical, double desde, double hasta, double a, double b) const;
+  int comprobarGlifo(int valor) const;
+  bool celdaEnBlanco(int k) const;
   bool filaPlausible() const;
   void limpiarMotas();
   void enderezar();

@@ -192,9 +192,14 @@ QImage escanear(const Hoja& hoja, int dpi, const Distorsion& d, std::vector<int>
       for (int c : f.doble) marcarCelda(p, g, kColDoble + c, j, azar);
       if (f.promo >= 0) marcarCelda(p, g, kColPromo + f.promo, j, azar);
     }
-    if (d.marcaTachada && !hoja.filas.empty()) {
-      // A teacher's change of mind: another cell of the single choice marked and crossed out.
-      const int j = azar.bounded(int(hoja.filas.size()));
+    std::vector<int> conMarca;
+    for (int j = 0; j < int(hoja.filas.size()); ++j)
+      if (hoja.filas[size_t(j)].unica >= 0) conMarca.push_back(j);
+    if (d.marcaTachada && !conMarca.empty()) {
+      // A teacher's change of mind: another cell of the single choice marked and crossed out
+      // beside the one meant. (A lone mark crossed out reads as a mark: nothing on the page
+      // tells a cross over a mark from a mark.)
+      const int j = conMarca[size_t(azar.bounded(int(conMarca.size())))];
       const int marcada = hoja.filas[size_t(j)].unica;
       const int otra = (marcada + 1 + azar.bounded(5)) % 6;
       marcarCelda(p, g, kColUnica + otra, j, azar);

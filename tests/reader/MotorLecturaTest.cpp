@@ -91,6 +91,7 @@ namespace {
 // engine refused to read (cells unreadable, rows or headers not found).
 struct Recuento {
   int paginas = 0, cabecerasRechazadas = 0, valores = 0, rechazados = 0, erroneos = 0;
+  int filasNoHalladas = 0, expedientesIlegibles = 0, marcasDudosas = 0;
   QStringList detalles;
 
   void anotar(const Hoja& h, const Lectura& l, const std::vector<int>& tachadas,
@@ -112,8 +113,15 @@ struct Recuento {
       const FilaLeida& r = l.filas[j];
       const bool tachada = std::find(tachadas.begin(), tachadas.end(), int(j)) != tachadas.end();
       const auto comparar = [&](int leido, int verdad, int ilegible, const char* que) {
-        if (leido == ilegible || leido == kFilaNoEncontrada)
+        if (leido == ilegible || leido == kFilaNoEncontrada) {
           ++rechazados;
+          if (leido == kFilaNoEncontrada)
+            ++filasNoHalladas;
+          else if (leido == kExpedienteIlegible)
+            ++expedientesIlegibles;
+          else
+            ++marcasDudosas;
+        }
         else if (leido != verdad) {
           ++erroneos;
           detalles << QStringLiteral("%1 fila %2 %3: leído %4, marcado %5")
@@ -142,7 +150,7 @@ TEST(MotorLectura, CorpusDistorsionadoSinLecturasErroneas) {
   QRandomGenerator azar(20261215);
   Recuento total;
   std::map<QString, Recuento> porClase;
-  const int kPaginas = 120;
+  const int kPaginas = 200;
   for (int i = 0; i < kPaginas; ++i) {
     const Hoja h = hojaAleatoria(azar, 10);
     const int dpi = std::array{150, 200, 300}[size_t(i % 3)];
@@ -158,6 +166,14 @@ TEST(MotorLectura, CorpusDistorsionadoSinLecturasErroneas) {
     MotorLectura motor(ajustesPrueba());
     const Lectura l = leer(motor, pagina, int(h.filas.size()));
     const QString nombre = QStringLiteral("página %1 (%2 dpi, giro %3°)").arg(i).arg(dpi).arg(d.giro, 0, 'f', 2);
+    if (dpi == 200 && d.motas > 0 && d.lapizSuave && d.marcaTachada && d.pliegue &&
+        !porClase.count(QStringLiteral("200 dpi motas lápiz tachada pliegue")))
+    {
+      const QImage vista = MotorLectura::DrawProbes(motor.paginaLeida(), motor.sondas());
+      vista.save(carpetaCapturas() + QStringLiteral("/lectura-200dpi-distorsionada.png"));
+      vista.copy(0, 0, 1300, 1000)
+          .save(carpetaCapturas() + QStringLiteral("/lectura-200dpi-distorsionada-detalle.png"));
+    }
     const int erroneosAntes = total.erroneos;
     total.anotar(h, l, tachadas, nombre);
     if (total.erroneos != erroneosAntes)
@@ -173,8 +189,10 @@ TEST(MotorLectura, CorpusDistorsionadoSinLecturasErroneas) {
     porClase[clase].anotar(h, l, tachadas, nombre);
   }
   for (const auto& [clase, r] : porClase)
-    std::printf("  %-40s páginas %3d, cabeceras rechazadas %2d, valores %4d, rechazados %4d\n",
-                qPrintable(clase), r.paginas, r.cabecerasRechazadas, r.valores, r.rechazados);
+    std::printf("  %-40s páginas %3d, cabeceras rechazadas %2d, valores %4d, rechazados %4d "
+                "(filas no halladas %d, expedientes %d, marcas %d)\n",
+                qPrintable(clase), r.paginas, r.cabecerasRechazadas, r.valores, r.rechazados,
+                r.filasNoHalladas, r.expedientesIlegibles, r.marcasDudosas);
   std::printf("Corpus: %d páginas, %d valores; erróneos %d; rechazados %d (%.1f %%), de ellos %d "
               "cabeceras\n",
               total.paginas, total.valores, total.erroneos, total.rechazados,
