@@ -355,3 +355,25 @@ TEST(MotorLectura, PaginaTorcida) {
     }
   }
 }
+
+// Scanner speckle (dust on the glass, holes in the toner) is cleaned before the frame is
+// searched: a speckled page reads whole at every resolution.
+TEST(MotorLectura, PaginaConMotas) {
+  uitest::ensureApplication();
+  const Hoja h = hojaFija();
+  for (int dpi : {150, 200, 300}) {
+    Distorsion d;
+    d.motas = 0.003;
+    d.semilla = quint32(dpi);
+    MotorLectura motor(ajustesPrueba());
+    const Lectura l = leer(motor, escanear(h, dpi, d), int(h.filas.size()));
+    ASSERT_EQ(l.resultadoCabecera, 0) << dpi;
+    EXPECT_EQ(l.cabecera, h.cabecera);
+    for (size_t j = 0; j < h.filas.size(); ++j) {
+      EXPECT_EQ(l.filas[j].expediente, h.filas[j].expediente) << dpi << " " << j;
+      EXPECT_EQ(l.filas[j].unica, h.filas[j].unica) << dpi << " " << j;
+      EXPECT_EQ(l.filas[j].doble, h.filas[j].dobleValor()) << dpi << " " << j;
+      EXPECT_EQ(l.filas[j].promo, h.filas[j].promo) << dpi << " " << j;
+    }
+  }
+}
