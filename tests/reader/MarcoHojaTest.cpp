@@ -132,10 +132,11 @@ TEST(MarcoHoja, LaHojaEnPdfSeLeeDeNuevo) {
   ASSERT_TRUE(p.waitForFinished(60000));
   const QImage impresa(dir.filePath(QStringLiteral("hoja.png")));
   ASSERT_FALSE(impresa.isNull());
-  QDir().mkpath(QStringLiteral("/work/wt/lumio-lectura-shots"));
-  impresa.save(QStringLiteral("/work/wt/lumio-lectura-shots/hoja-pdf-200dpi.png"));
-  impresa.copy(0, 80, 1500, 300).save(
-      QStringLiteral("/work/wt/lumio-lectura-shots/hoja-pdf-200dpi-detalle.png"));
+  // pictures to look at, under the build folder
+  const QString capturas = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  QDir().mkpath(capturas);
+  impresa.save(capturas + QStringLiteral("/hoja-pdf-200dpi.png"));
+  impresa.copy(0, 80, 1500, 300).save(capturas + QStringLiteral("/hoja-pdf-200dpi-detalle.png"));
   MotorLectura motor(ajustesPrueba());
   const Lectura l = leer(motor, unBit(impresa), 1);
   ASSERT_EQ(l.resultadoCabecera, 0);

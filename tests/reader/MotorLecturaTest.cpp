@@ -53,7 +53,7 @@ Hoja hojaFija() {
 }
 
 QString carpetaCapturas() {
-  const QString dir = QStringLiteral("/work/wt/lumio-lectura-shots");
+  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
   QDir().mkpath(dir);
   return dir;
 }
