@@ -1,0 +1,73 @@
+#include "CabeceraNotas.h"
+
+#include <vector>
+
+#include "MarcoHoja.h"
+#include "MotorLectura.h"
+
+namespace tav::reader {
+
+namespace {
+
+QString tres(int v) { return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0')); }
+
+QString bandera(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// Digits first..last (1-based) of the current row, or nothing when one is unreadable.
+bool leerDigitos(MotorLectura& motor, int primero, int ultimo, std::vector<int>& out) {
+  out.clear();
+  for (int k = primero; k <= ultimo; ++k) {
+    const int d = motor.ReadDigitChecked(k);
+    if (d == MotorLectura::kIlegible) return false;
+    out.push_back(d);
+  }
+  return true;
+}
+
+int numero(const std::vector<int>& d, size_t desde, size_t cuantos) {
+  int v = 0;
+  for (size_t i = desde; i < desde + cuantos; ++i) v = v * 10 + d[i];
+  return v;
+}
+
+}  // namespace
+
+QString CabeceraNotas::digitosLinea1() const {
+  return DigitosDeTexto(nivel, 5) + DigitosDeTexto(curso, 3);
+}
+
+QString CabeceraNotas::digitosLinea2() const {
+  return tres(hoja) + tres(total) + bandera(nota1) + bandera(nota2) + bandera(nota3) +
+         bandera(observacion) + bandera(observacionesGenerales) + bandera(comentariosGenerales) +
+         tres(columnas) + DigitosDeTexto(turno.left(1), 1) + DigitosDeTexto(grupo.left(1), 1);
+}
+
+int LeerCabeceraNotas(MotorLectura& motor, CabeceraNotas& c) {
+  if (!motor.LocateSheetFrame()) return -1;
+  std::vector<int> d;
+  if (!motor.LockNextMarkRow() || !leerDigitos(motor, 1, 24, d)) return -2;
+  const auto nivel = TextoDeDigitos({d.begin(), d.begin() + 15});
+  const auto curso = TextoDeDigitos({d.begin() + 15, d.end()});
+  if (!nivel || !curso) return -2;
+  c.nivel = *nivel;
+  c.curso = *curso;
+  if (!motor.LockNextMarkRow() || !leerDigitos(motor, 1, 24, d)) return -3;
+  c.hoja = numero(d, 0, 3);
+  c.total = numero(d, 3, 3);
+  c.nota1 = d[6] == 1, c.nota2 = d[7] == 1, c.nota3 = d[8] == 1, c.observacion = d[9] == 1;
+  c.observacionesGenerales = d[10] == 1, c.comentariosGenerales = d[11] == 1;
+  for (size_t i = 6; i < 12; ++i)
+    if (d[i] > 1) return -3;
+  c.columnas = numero(d, 12, 3);
+  // The reader keeps so many subject columns per sheet; a sheet announcing more is refused
+  // rather than read past them.
+  if (c.columnas > kMaxColumnasHoja) return -3;
+  const auto turno = TextoDeDigitos({d.begin() + 15, d.begin() + 18});
+  const auto grupo = TextoDeDigitos({d.begin() + 18, d.end()});
+  if (!turno || !grupo) return -3;
+  c.turno = *turno;
+  c.grupo = *grupo;
+  return 0;
+}
+
+}  // namespace tav::reader
