@@ -1,19 +1,23 @@
 #include "records/ActasImpresas.h"
 
 #include "records/ActaBachillerato.h"
+#include "records/ActaBup.h"
 #include "records/ActaEso.h"
 #include "records/ActaEsoJS.h"
+#include "records/ActaPend.h"
 
 namespace tav::records {
 
 namespace {
 
-enum class Forma { Ninguna, Eso, Bachillerato, EsoJunioSeptiembre };
+enum class Forma { Ninguna, Eso, Bachillerato, EsoJunioSeptiembre, Bup, Pendientes };
 
 Forma FormaDe(int tipo) {
   if ((tipo >= 2 && tipo <= 5) || (tipo >= 14 && tipo <= 17)) return Forma::Eso;
   if (tipo == 6 || tipo == 7 || tipo == 18 || tipo == 19) return Forma::Bachillerato;
   if (tipo >= 25 && tipo <= 28) return Forma::EsoJunioSeptiembre;
+  if (tipo == 1) return Forma::Bup;
+  if (tipo == 9) return Forma::Pendientes;
   return Forma::Ninguna;
 }
 
@@ -38,6 +42,16 @@ std::unique_ptr<MarcoActa> ConstruirActaImpresa(
     case Forma::EsoJunioSeptiembre: {
       TActaEsoJS acta(bases, datos, ano, avisos);
       acta.ConstruirActa(areas);
+      return acta.Soltar();
+    }
+    case Forma::Bup: {
+      TActaBup acta(bases, datos, ano, avisos);
+      acta.ConstruirActa();
+      return acta.Soltar();
+    }
+    case Forma::Pendientes: {
+      TActaPend acta(bases, datos, ano, avisos);
+      acta.ConstruirActa();
       return acta.Soltar();
     }
     case Forma::Ninguna:
