@@ -120,6 +120,12 @@ void MarcoActa::CampoCalculado(const QString& nombre,
   calculados_.append({nombre, std::move(calculo)});
 }
 
+QString MarcoActa::Calculado(const QString& nombre, const FilaActa& fila) const {
+  for (const auto& c : calculados_)
+    if (c.first == nombre) return c.second(fila);
+  return {};
+}
+
 void MarcoActa::Papel(rp::PaperSize papel, bool apaisado) {
   informe_.page.paper = papel;
   informe_.page.orientation = apaisado ? rp::Orientation::Landscape : rp::Orientation::Portrait;

@@ -93,6 +93,8 @@ class MarcoActa {
   const QVector<FilaActa>& Filas() const { return filas_; }
   // A field worked out for each row as the report prints it.
   void CampoCalculado(const QString& nombre, std::function<QString(const FilaActa&)> calculo);
+  // The value of calculated field `nombre` for `fila` (empty when there is no such field).
+  QString Calculado(const QString& nombre, const FilaActa& fila) const;
 
   // Paper and orientation; the margins follow the orientation: landscape top 8, bottom 8, left 9,
   // right 15; portrait top 8, bottom 15, left 9, right 9.
