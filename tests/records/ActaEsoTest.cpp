@@ -187,7 +187,7 @@ TEST_F(ActaEsoTest, CadaTipoDaSuActaEnSuPapelConLosAvisosDeLaPreparacion) {
     // What the preparation could not place is printed on the record itself.
     EXPECT_TRUE(acta->Paginas().pages.back().texts().join(" ").contains("Ana: sin columna: FRA"));
   }
-  for (int tipo : {1, 8, 9, 10, 29, 100}) EXPECT_FALSE(TieneActaImpresa(tipo)) << tipo;
+  for (int tipo : {8, 10, 29, 100}) EXPECT_FALSE(TieneActaImpresa(tipo)) << tipo;
 
   // The frame's own paper: index 0 is A4, and the margins follow the orientation.
   DatosActa d = datos;
