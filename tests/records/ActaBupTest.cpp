@@ -156,6 +156,31 @@ TEST_F(ActaBupTest, CadaModoDeNotasMuestraLaCeldaQueLeCorresponde) {
   EXPECT_TRUE(actas[2]->Marco().Avisos().join(" ").contains("«Q» no anula"));
 }
 
+TEST_F(ActaBupTest, SoloQuedaFueraQuienAproboTodoEnLaEvaluacionAnterior) {
+  // Pupils of ESO 3 A with their grades of the previous evaluation (Primera).
+  struct Caso {
+    const char* exped;
+    std::vector<std::pair<const char*, const char*>> notas;
+    bool enElActa;
+  } casos[] = {
+      {"0011", {{"LEN", "5"}, {"MAT", "7"}}, false},
+      {"0012", {{"LEN", "5"}, {"MAT", "1"}}, true},
+      {"0013", {{"LEN", "5"}, {"MAT", ""}}, true},   // a subject left ungraded is not passed
+      {"0014", {{"LEN", "5"}, {"MAT", "Q"}}, true},  // nor a code the scale does not have
+      {"0015", {}, true},
+  };
+  for (const Caso& c : casos) {
+    alumno(c.exped, "A", "Prueba", c.exped, "X");
+    matricula(c.exped, {{"LEN", ""}, {"MAT", ""}});
+    for (const auto& [asig, nota] : c.notas)
+      row("ALUMNOT", {{"EXPEDEVAL", clave(c.exped, "1")}, {"EXPED", c.exped}, {"ASIG", asig},
+                      {"NOT1", nota}});
+  }
+  preparar(eleccionBupPend(1, 0));
+  const auto filas = tablaActa();
+  for (const Caso& c : casos) EXPECT_EQ(filas.contains(c.exped), c.enElActa) << c.exped;
+}
+
 TEST_F(ActaBupTest, UnaNotaCortadaSeReconoceEnLaEscalaSiSoloUnaEmpiezaAsi) {
   const EscalaNotas escala = EscalaNotas::DelNivel(p.Bases, "ESO");
   struct Caso {

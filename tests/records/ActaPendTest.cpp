@@ -81,6 +81,29 @@ TEST_F(ActaPendTest, SoloQuedanLosAlumnosConAsignaturasDeLaActaPendientesYLaTabl
   }
 }
 
+TEST_F(ActaPendTest, SoloQuedaFueraQuienAproboTodasSusPendientesEnLaEvaluacionAnterior) {
+  // Pupils of ESO 3 A with LEN pending from course 2 and these pending grades in the Primera.
+  struct Caso {
+    const char* exped;
+    std::vector<std::pair<const char*, const char*>> notas;
+    bool enElActa;
+  } casos[] = {
+      {"0011", {{"LEN", "5"}}, false},
+      {"0012", {{"LEN", "1"}}, true},
+      {"0013", {{"LEN", ""}}, true},
+      {"0014", {{"LEN", "Q"}}, true},
+      {"0015", {}, true},
+  };
+  for (const Caso& c : casos) {
+    alumno(c.exped, "A", "Prueba", c.exped, "X");
+    pendiente(c.exped, "LEN", "2");
+    for (const auto& [asig, nota] : c.notas) notaPendiente(c.exped, "1", asig, "2", nota);
+  }
+  preparar(eleccionBupPend(9, 0));
+  const auto filas = tablaActa();
+  for (const Caso& c : casos) EXPECT_EQ(filas.contains(c.exped), c.enElActa) << c.exped;
+}
+
 TEST_F(ActaPendTest, UnaSolaNotaPorAsignaturaDigaLoQueDiganLosInterruptores) {
   struct Caso {
     bool I, II, III;
