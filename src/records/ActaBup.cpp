@@ -24,13 +24,39 @@ constexpr double kPasoFirmas = 15;
 
 QString Celda(const char* prefijo, int n) { return QString::fromLatin1(prefijo) + QString::number(n); }
 
-// The date as the records print it: day, month and year without leading zeros.
-QString Fecha(const QDate& f) {
+// The grade of kind k in subject n's cells of the general layout for record kind 1: the
+// current evaluation's in columns of 5, the previous one's in columns of 3.
+QString Actual(const FilaActa& f, int n, int k) {
+  return f.value(Celda("JUNI", n)).mid((k - 1) * kAnchoActual, kAnchoActual);
+}
+QString Anterior(const FilaActa& f, int n, int k) {
+  return f.value(Celda("SEPT", n)).mid((k - 1) * kAnchoAnterior, kAnchoAnterior);
+}
+
+}  // namespace
+
+QString FechaDeActa(const QDate& f) {
   return f.isValid() ? QStringLiteral("%1/%2/%3").arg(f.day()).arg(f.month()).arg(f.year())
                      : QString();
 }
 
-}  // namespace
+void CabeceraDeClase(MarcoActa& m) {
+  const DatosActa& d = m.datos();
+  const auto T = [&](const char* clave) { return m.TextoDeActa(QString::fromLatin1(clave)); };
+  m.Lineas("");
+  m.TamanoLetra = 12;
+  m.PonerEtiqueta(T("T1"), kIzquierda, false, 5, 100, 0, 0);
+  m.TamanoLetra = 10;
+  const QString sangria = QStringLiteral("     ");
+  const QString lineas[] = {
+      T("T2") + u' ' + m.Centro(QStringLiteral("NOMBRE")),
+      m.Centro(QStringLiteral("CIUDAD")) + QStringLiteral("   (") +
+          m.Centro(QStringLiteral("PROVINCIA")) + u')',
+      T("T3") + u' ' + d.Turno + sangria + T("T4") + u' ' + d.Nivel + sangria + T("T5") + u' ' +
+          d.Curso + sangria + T("T6") + u' ' + d.Grupo,
+  };
+  for (int i = 0; i < 3; ++i) m.PonerEtiqueta(lineas[i], kIzquierda, false, 5, 200, 10 + 5 * i, 0);
+}
 
 AnchosColumnas AnchosDeColumnas(const rp::PageSetup& pagina, int asignaturas, int tipos) {
   AnchosColumnas a;
@@ -196,20 +222,10 @@ void TActaBup::ConstruirActa() {
   const AnchosColumnas anchos = AnchosDeColumnas(m.Informe().page, N, int(tipos.size()));
 
   m.Banda(rp::BandKind::Title, kAltoTitulo);
-  m.TamanoLetra = 12;
-  m.PonerEtiqueta(T("T1"), kIzquierda, false, 5, 100, 0, 0);
-  m.TamanoLetra = 10;
-  const QString sangria = QStringLiteral("     ");
-  const QString lineas[] = {
-      T("T2") + u' ' + m.Centro(QStringLiteral("NOMBRE")),
-      m.Centro(QStringLiteral("CIUDAD")) + QStringLiteral("   (") +
-          m.Centro(QStringLiteral("PROVINCIA")) + u')',
-      T("T3") + u' ' + d.Turno + sangria + T("T4") + u' ' + d.Nivel + sangria + T("T5") + u' ' +
-          d.Curso + sangria + T("T6") + u' ' + d.Grupo,
-      T("T7") + u' ' + d.DescEvalJunio + QStringLiteral("      ") + T("T8") + u' ' +
-          (d.DescEvalJunio.trimmed().isEmpty() ? QString() : Fecha(d.FechaEval)),
-  };
-  for (int i = 0; i < 4; ++i) m.PonerEtiqueta(lineas[i], kIzquierda, false, 5, 200, 10 + 5 * i, 0);
+  CabeceraDeClase(m);
+  m.PonerEtiqueta(T("T7") + u' ' + d.DescEvalJunio + QStringLiteral("      ") + T("T8") + u' ' +
+                      (d.DescEvalJunio.trimmed().isEmpty() ? QString() : FechaDeActa(d.FechaEval)),
+                  kIzquierda, false, 5, 200, 25, 0);
 
   m.Banda(rp::BandKind::ColumnHeader, kAltoCabecera);
   m.TamanoLetra = 8;
@@ -223,19 +239,16 @@ void TActaBup::ConstruirActa() {
   for (int n = 1; n <= N; ++n)
     for (int k : tipos)
       m.CampoCalculado(CampoNota(n, k), [&m, n, k](const FilaActa& f) {
-        const QString actual = f.value(Celda("JUNI", n));
-        if (EsMarcaDeCelda(actual)) return actual;
-        return TextoNota(m.datos(), m.Notas(), actual.mid((k - 1) * kAnchoActual, kAnchoActual),
-                         f.value(Celda("SEPT", n)).mid((k - 1) * kAnchoAnterior, kAnchoAnterior),
-                         k, kAnchoAnterior);
+        const QString celda = f.value(Celda("JUNI", n));
+        if (EsMarcaDeCelda(celda)) return celda;
+        return TextoNota(m.datos(), m.Notas(), Actual(f, n, k), Anterior(f, n, k), k,
+                         kAnchoAnterior);
       });
   for (const FilaActa& f : m.Filas())
     for (int n = 1; n <= N; ++n)
       for (int k : tipos) {
         if (EsMarcaDeCelda(f.value(Celda("JUNI", n)))) continue;
-        const QString aviso = AvisoNotaAnterior(
-            d, m.Notas(), f.value(Celda("SEPT", n)).mid((k - 1) * kAnchoAnterior, kAnchoAnterior),
-            k, kAnchoAnterior);
+        const QString aviso = AvisoNotaAnterior(d, m.Notas(), Anterior(f, n, k), k, kAnchoAnterior);
         if (!aviso.isEmpty())
           m.Aviso(QStringLiteral("calificación anterior que no está en la escala del nivel, %1 "
                                  "(%2, %3, N%4)")

@@ -56,6 +56,11 @@ QVector<int> TiposDeNota(const DatosActa& datos);
 // header's subject names (20 high) over one title per grade kind ("N1", "N2", "N3", `altoTitulo`
 // high); the detail's grade cells; all from left 80, the last subject's cells with the right line.
 QString CampoNota(int n, int k);
+// The title band's first lines, font 12 then 10, left-aligned, 5 high: "T1"; "T2" and the
+// school's name; its town and province; the shift, level, course and group after "T3" to "T6".
+void CabeceraDeClase(MarcoActa& m);
+// A date as the records print it: day, month and year without leading zeros; empty for none.
+QString FechaDeActa(const QDate& fecha);
 void CabeceraDeNotas(MarcoActa& m, int columnas, const QVector<int>& tipos,
                      const AnchosColumnas& anchos, double altoTitulo);
 void CeldasDeNotas(MarcoActa& m, int columnas, const QVector<int>& tipos,

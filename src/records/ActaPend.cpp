@@ -54,24 +54,13 @@ void TActaPend::ConstruirActa() {
   const AnchosColumnas anchos = AnchosDeColumnas(m.Informe().page, N, 1);
 
   m.Banda(rp::BandKind::Title, kAltoTitulo);
-  m.TamanoLetra = 12;
-  m.PonerEtiqueta(T("T1"), kIzquierda, false, 5, 100, 0, 0);
-  m.TamanoLetra = 10;
-  const QString sangria = QStringLiteral("     ");
-  const QDate& fecha = d.FechaEval;
-  const QString lineas[] = {
-      T("T2") + u' ' + m.Centro(QStringLiteral("NOMBRE")),
-      m.Centro(QStringLiteral("CIUDAD")) + QStringLiteral("   (") +
-          m.Centro(QStringLiteral("PROVINCIA")) + u')',
-      T("T3") + u' ' + d.Turno + sangria + T("T4") + u' ' + d.Nivel + sangria + T("T5") + u' ' +
-          d.Curso + sangria + T("T6") + u' ' + d.Grupo,
-      T("T7") + u' ' + d.CursoPend,
-      T("T8") + u' ' + d.DescEvalJunio + QStringLiteral("      ") + T("T9") +
-          (d.DescEvalJunio.trimmed().isEmpty() || !fecha.isValid()
-               ? QString()
-               : QStringLiteral(" %1/%2/%3").arg(fecha.day()).arg(fecha.month()).arg(fecha.year())),
-  };
-  for (int i = 0; i < 5; ++i) m.PonerEtiqueta(lineas[i], kIzquierda, false, 5, 200, 10 + 5 * i, 0);
+  CabeceraDeClase(m);
+  m.PonerEtiqueta(T("T7") + u' ' + d.CursoPend, kIzquierda, false, 5, 200, 25, 0);
+  const QString fecha = FechaDeActa(d.FechaEval);
+  m.PonerEtiqueta(T("T8") + u' ' + d.DescEvalJunio + QStringLiteral("      ") + T("T9") +
+                      (d.DescEvalJunio.trimmed().isEmpty() || fecha.isEmpty() ? QString()
+                                                                              : u' ' + fecha),
+                  kIzquierda, false, 5, 200, 30, 0);
 
   m.Banda(rp::BandKind::ColumnHeader, kAltoCabecera);
   m.TamanoLetra = 8;
