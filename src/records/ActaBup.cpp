@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "records/TablaActa.h"
+#include "report/TextMeasure.h"
 
 namespace tav::records {
 
@@ -148,6 +149,31 @@ void CeldasDeNotas(MarcoActa& m, int columnas, const QVector<int>& tipos,
   }
 }
 
+void AvisarNotasCortadas(MarcoActa& m, int columnas, const QVector<int>& tipos,
+                         const AnchosColumnas& a) {
+  const rp::TextMeasure medida;
+  rp::FontSpec letra;
+  letra.size = 8;
+  // The frame's line on the left (and on the right of the last subject) narrows the text.
+  const double cabe = a.nota - 1;
+  int cortadas = 0;
+  QStringList ejemplos;
+  for (const FilaActa& f : m.Filas())
+    for (int n = 1; n <= columnas; ++n)
+      for (int k : tipos) {
+        const QString texto = m.Calculado(CampoNota(n, k), f);
+        if (texto.isEmpty() || medida.widthMm(letra, texto) <= cabe) continue;
+        if (++cortadas <= 3)
+          ejemplos << QStringLiteral("«%1» (%2, %3)").arg(texto, Quien(f), m.datos().asignatura(n));
+      }
+  if (cortadas > 0)
+    m.Aviso(QStringLiteral("%1 calificaciones no caben en sus columnas de %2 mm, como %3; use un "
+                           "papel mayor o la orientación horizontal")
+                .arg(cortadas)
+                .arg(a.nota, 0, 'f', 1)
+                .arg(ejemplos.join(QStringLiteral(", "))));
+}
+
 void CierreDeActa(MarcoActa& m, bool conFirmas, int c, double paso, bool paraFirmar,
                   int columnas) {
   const auto T = [&](int k) { return m.TextoDeActa(QStringLiteral("T%1").arg(c + k)); };
@@ -263,6 +289,7 @@ void TActaBup::ConstruirActa() {
   m.TamanoLetra = 8;
   m.PonerCampo(QStringLiteral("NOMBREC"), kIzquierda, false, 4.7, 70, 0, 10);
   CeldasDeNotas(m, N, tipos, anchos);
+  AvisarNotasCortadas(m, N, tipos, anchos);
 
   CierreDeActa(m, d.Firmas, 11, kPasoFirmas, false, N);
 }

@@ -65,6 +65,10 @@ void CabeceraDeNotas(MarcoActa& m, int columnas, const QVector<int>& tipos,
                      const AnchosColumnas& anchos, double altoTitulo);
 void CeldasDeNotas(MarcoActa& m, int columnas, const QVector<int>& tipos,
                    const AnchosColumnas& anchos);
+// Warns on the record when grades do not fit the width their columns were left (so many subjects
+// on a narrow page that the cells cut them), with a few of them as examples.
+void AvisarNotasCortadas(MarcoActa& m, int columnas, const QVector<int>& tipos,
+                         const AnchosColumnas& anchos);
 
 // The closing block on a summary band of its own: the count line, the observations lines, the
 // place and date, and the signature grid (a row of `paso` per row of subjects), with the texts

@@ -98,6 +98,7 @@ void TActaPend::ConstruirActa() {
   m.PonerCampo(QStringLiteral("NOMBREC"), kIzquierda, false, 4.7, 60, 0, 10);
   m.PonerCampo(QStringLiteral("GRUPO"), kCentro, false, 4.7, 10, 0, 70);
   CeldasDeNotas(m, N, tipos, anchos);
+  AvisarNotasCortadas(m, N, tipos, anchos);
 
   CierreDeActa(m, d.Firmas, 13, kPasoFirmas, true, N);
 }

@@ -150,6 +150,8 @@ TEST_F(ActaBupTest, CadaModoDeNotasMuestraLaCeldaQueLeCorresponde) {
   for (const Caso& c : casos)
     EXPECT_EQ(celda(*actas[c.modo], c.exped, c.campo), c.esperado)
         << c.modo << " " << c.exped << " " << c.campo;
+  // Four subjects of two grades each on A4 portrait: every grade fits its 14 mm.
+  EXPECT_FALSE(actas[0]->Marco().Avisos().join(" ").contains("no caben"));
   // The unknown previous grade is told on the record in both modes that look at it.
   EXPECT_FALSE(actas[0]->Marco().Avisos().join(" ").contains("«Q»"));
   EXPECT_TRUE(actas[1]->Marco().Avisos().join(" ").contains("«Q» impresa como aprobada"));
@@ -276,6 +278,11 @@ TEST_F(ActaBupTest, MasAsignaturasQueColumnasSeAvisanEnElActa) {
   EXPECT_TRUE(a.Marco().Avisos().join(" ").contains("caben 40): X41, X42"));
   // Cells 41 and 50 hold pending subjects: the record never reads them as subjects.
   EXPECT_TRUE(Campos(*a.Informe().detail).contains("NOTA401"));
+  // Forty subjects on A4 portrait leave 2.8 mm per subject: the grades are cut, and it says so.
+  EXPECT_TRUE(a.Marco().Avisos().join(" ").contains(
+      "calificaciones no caben en sus columnas de 1.4 mm, como «SUF» (García López, Ana (0001), "
+      "LEN)"))
+      << a.Marco().Avisos().join("\n").toStdString();
   EXPECT_FALSE(Campos(*a.Informe().detail).contains("NOTA411"));
 }
 
