@@ -86,11 +86,11 @@ class MarcoActa {
 
   // The pupils' rows; a record form may rewrite their texts before it lays the report out.
   QVector<FilaActa>& Filas() { return filas_; }
+  const QVector<FilaActa>& Filas() const { return filas_; }
   // Takes out the rows `sobra` picks (pupils with nothing to show on this record), deleting them
   // from the work table too and packing it, so that the table left in the workstation folder is
   // the one printed.
   void QuitarFilas(const std::function<bool(const FilaActa&)>& sobra);
-  const QVector<FilaActa>& Filas() const { return filas_; }
   // A field worked out for each row as the report prints it.
   void CampoCalculado(const QString& nombre, std::function<QString(const FilaActa&)> calculo);
   // The value of calculated field `nombre` for `fila` (empty when there is no such field).
