@@ -23,7 +23,9 @@ constexpr double kAltoTitulo = 35;
 constexpr double kAltoCabecera = 25.2;
 constexpr double kPasoFirmas = 15;
 
-QString Celda(const char* prefijo, int n) { return QString::fromLatin1(prefijo) + QString::number(n); }
+QString Celda(const char* prefijo, int n) {
+  return QString::fromLatin1(prefijo) + QString::number(n);
+}
 
 // The grade of kind k in subject n's cells of the general layout for record kind 1: the
 // current evaluation's in columns of 5, the previous one's in columns of 3.
@@ -62,8 +64,8 @@ void CabeceraDeClase(MarcoActa& m) {
 AnchosColumnas AnchosDeColumnas(const rp::PageSetup& pagina, int asignaturas, int tipos) {
   AnchosColumnas a;
   if (asignaturas <= 0) return a;
-  a.asignatura = (pagina.width() - pagina.margins.right - pagina.margins.left - kIzquierdaNotas) /
-                 asignaturas;
+  a.asignatura =
+      (pagina.width() - pagina.margins.right - pagina.margins.left - kIzquierdaNotas) / asignaturas;
   a.nota = a.asignatura / std::max(tipos, 1);
   return a;
 }
@@ -108,9 +110,8 @@ QString AvisoNotaAnterior(const DatosActa& d, const EscalaNotas& escala, const Q
   if (d.NotasActuales || previa.isEmpty() || EsMarcaDeCelda(previa) ||
       NotaDeCelda(escala, tipo, previa, ancho))
     return {};
-  return d.NotasAprobadasAnt
-             ? QStringLiteral("«%1» impresa como aprobada").arg(previa)
-             : QStringLiteral("«%1» no anula la calificación actual").arg(previa);
+  return d.NotasAprobadasAnt ? QStringLiteral("«%1» impresa como aprobada").arg(previa)
+                             : QStringLiteral("«%1» no anula la calificación actual").arg(previa);
 }
 
 QVector<int> TiposDeNota(const DatosActa& d) {
@@ -124,22 +125,21 @@ QVector<int> TiposDeNota(const DatosActa& d) {
 
 QString CampoNota(int n, int k) { return QStringLiteral("NOTA%1%2").arg(n).arg(k); }
 
-void CabeceraDeNotas(MarcoActa& m, int columnas, const QVector<int>& tipos,
-                     const AnchosColumnas& a, double altoTitulo) {
+void CabeceraDeNotas(MarcoActa& m, int columnas, const QVector<int>& tipos, const AnchosColumnas& a,
+                     double altoTitulo) {
   m.TamanoLetra = 8;
   for (int n = 1; n <= columnas; ++n) {
     const double x = kIzquierdaNotas + (n - 1) * a.asignatura;
     m.Lineas(n == columnas ? "TBLR" : "TBL");
-    m.PonerEtiqueta(m.NombreAsignatura(m.datos().asignatura(n)), kCentro, true, 20, a.asignatura,
-                    0, x);
+    m.PonerEtiqueta(m.NombreAsignatura(m.datos().asignatura(n)), kCentro, true, 20, a.asignatura, 0,
+                    x);
     for (int i = 0; i < tipos.size(); ++i)
       m.PonerEtiqueta(QStringLiteral("N%1").arg(tipos[i]), kCentro, false, altoTitulo, a.nota, 20,
                       x + i * a.nota);
   }
 }
 
-void CeldasDeNotas(MarcoActa& m, int columnas, const QVector<int>& tipos,
-                   const AnchosColumnas& a) {
+void CeldasDeNotas(MarcoActa& m, int columnas, const QVector<int>& tipos, const AnchosColumnas& a) {
   m.TamanoLetra = 8;
   for (int n = 1; n <= columnas; ++n) {
     m.Lineas(n == columnas ? "BLR" : "BL");
@@ -174,8 +174,7 @@ void AvisarNotasCortadas(MarcoActa& m, int columnas, const QVector<int>& tipos,
                 .arg(ejemplos.join(QStringLiteral(", "))));
 }
 
-void CierreDeActa(MarcoActa& m, bool conFirmas, int c, double paso, bool paraFirmar,
-                  int columnas) {
+void CierreDeActa(MarcoActa& m, bool conFirmas, int c, double paso, bool paraFirmar, int columnas) {
   const auto T = [&](int k) { return m.TextoDeActa(QStringLiteral("T%1").arg(c + k)); };
   const double ancho = m.Informe().page.width() - 20;
   if (!conFirmas) {
@@ -194,19 +193,20 @@ void CierreDeActa(MarcoActa& m, bool conFirmas, int c, double paso, bool paraFir
   m.TamanoLetra = 8;
   m.Lineas("");
   const QVector<FilaActa>& filas = m.Filas();
-  const QString primero = filas.isEmpty() ? QString() : filas.first().value(QStringLiteral("NOMBRE"));
+  const QString primero =
+      filas.isEmpty() ? QString() : filas.first().value(QStringLiteral("NOMBRE"));
   const QString ultimo = filas.isEmpty() ? QString() : filas.last().value(QStringLiteral("NOMBRE"));
-  m.PonerEtiqueta(QStringList{T(0), QString::number(filas.size()), T(1), primero, T(2), ultimo}
-                      .join(u' '),
-                  kIzquierda, false, 5, 250, 5, 0);
+  m.PonerEtiqueta(
+      QStringList{T(0), QString::number(filas.size()), T(1), primero, T(2), ultimo}.join(u' '),
+      kIzquierda, false, 5, 250, 5, 0);
   m.Lineas("B");
   m.PonerEtiqueta(T(3), kIzquierda, false, 5, ancho, 11, 0);
   m.PonerEtiqueta(QString(), kIzquierda, false, 5, ancho, 17, 0);
   m.PonerEtiqueta(QString(), kIzquierda, false, 5, ancho, 23, 0);
   m.Lineas("");
   m.PonerEtiqueta(QStringLiteral("____________________________________________, _____________ ") +
-                      T(4) + QStringLiteral("  ________________________________________  ") +
-                      T(4) + QStringLiteral("  _____________"),
+                      T(4) + QStringLiteral("  ________________________________________  ") + T(4) +
+                      QStringLiteral("  _____________"),
                   kIzquierda, false, 5, ancho, 32, 1);
   m.TamanoLetra = 7;
   // The director and the tutor on the first row, the subjects from the next one on.

@@ -17,7 +17,9 @@ constexpr double kPasoFirmas = 16;
 // The builder cuts a pending subject's grade at this width.
 constexpr int kAnchoNota = 3;
 
-QString Celda(const char* prefijo, int n) { return QString::fromLatin1(prefijo) + QString::number(n); }
+QString Celda(const char* prefijo, int n) {
+  return QString::fromLatin1(prefijo) + QString::number(n);
+}
 
 }  // namespace
 
@@ -57,10 +59,10 @@ void TActaPend::ConstruirActa() {
   CabeceraDeClase(m);
   m.PonerEtiqueta(T("T7") + u' ' + d.CursoPend, kIzquierda, false, 5, 200, 25, 0);
   const QString fecha = FechaDeActa(d.FechaEval);
-  m.PonerEtiqueta(T("T8") + u' ' + d.DescEvalJunio + QStringLiteral("      ") + T("T9") +
-                      (d.DescEvalJunio.trimmed().isEmpty() || fecha.isEmpty() ? QString()
-                                                                              : u' ' + fecha),
-                  kIzquierda, false, 5, 200, 30, 0);
+  m.PonerEtiqueta(
+      T("T8") + u' ' + d.DescEvalJunio + QStringLiteral("      ") + T("T9") +
+          (d.DescEvalJunio.trimmed().isEmpty() || fecha.isEmpty() ? QString() : u' ' + fecha),
+      kIzquierda, false, 5, 200, 30, 0);
 
   m.Banda(rp::BandKind::ColumnHeader, kAltoCabecera);
   m.TamanoLetra = 8;

@@ -67,8 +67,7 @@ TEST_F(ActaBupTest, LasColumnasSeRepartenLoQueDejaElPapel) {
   };
   for (const Caso& c : casos) {
     a->Marco().Papel(c.papel, c.apaisado);
-    const AnchosColumnas w =
-        AnchosDeColumnas(a->Marco().Informe().page, c.asignaturas, c.tipos);
+    const AnchosColumnas w = AnchosDeColumnas(a->Marco().Informe().page, c.asignaturas, c.tipos);
     EXPECT_NEAR(w.asignatura, c.asignatura, 1e-9) << c.asignaturas << " " << c.apaisado;
     EXPECT_NEAR(w.nota, c.nota, 1e-9) << c.asignaturas << " " << c.apaisado;
     EXPECT_EQ(ColumnasDeFirmas(a->Marco().Informe().page), c.columnasFirmas) << c.apaisado;
@@ -130,7 +129,7 @@ TEST_F(ActaBupTest, CadaModoDeNotasMuestraLaCeldaQueLeCorresponde) {
       {0, "0002", "NOTA41", "Cnv"},
       {0, "0005", "NOTA11", "SOBRE"},  // the current cell keeps five characters per kind
       {0, "0005", "NOTA12", "ALTO"},
-      {1, "0001", "NOTA11", "suf"},  // passed before: the previous grade, in small letters
+      {1, "0001", "NOTA11", "suf"},    // passed before: the previous grade, in small letters
       {1, "0001", "NOTA21", "INSUF"},  // "Ins" is Insuf cut by the builder: it failed
       {1, "0002", "NOTA21", ""},
       {1, "0002", "NOTA31", "q"},  // a previous grade the scale lacks prints as passed
@@ -175,8 +174,8 @@ TEST_F(ActaBupTest, SoloQuedaFueraQuienAproboTodoEnLaEvaluacionAnterior) {
     alumno(c.exped, "A", "Prueba", c.exped, "X");
     matricula(c.exped, {{"LEN", ""}, {"MAT", ""}});
     for (const auto& [asig, nota] : c.notas)
-      row("ALUMNOT", {{"EXPEDEVAL", clave(c.exped, "1")}, {"EXPED", c.exped}, {"ASIG", asig},
-                      {"NOT1", nota}});
+      row("ALUMNOT",
+          {{"EXPEDEVAL", clave(c.exped, "1")}, {"EXPED", c.exped}, {"ASIG", asig}, {"NOT1", nota}});
   }
   preparar(eleccionBupPend(1, 0));
   const auto filas = tablaActa();
@@ -191,9 +190,9 @@ TEST_F(ActaBupTest, UnaNotaCortadaSeReconoceEnLaEscalaSiSoloUnaEmpiezaAsi) {
     int ancho;
     const char* abrev;  // nullptr: none
   } casos[] = {
-      {1, "Suf", 3, "Suf"},      {1, "Ins", 3, "Insuf"},  {1, "Sobre", 5, "Sobres"},
-      {1, "In", 3, nullptr},     {1, "Q", 3, nullptr},    {1, "", 3, nullptr},
-      {2, "Alt", 3, "Alto"},     {1, "Alt", 3, nullptr},  {3, "Pro", 3, nullptr},
+      {1, "Suf", 3, "Suf"},     {1, "Ins", 3, "Insuf"}, {1, "Sobre", 5, "Sobres"},
+      {1, "In", 3, nullptr},    {1, "Q", 3, nullptr},   {1, "", 3, nullptr},
+      {2, "Alt", 3, "Alto"},    {1, "Alt", 3, nullptr}, {3, "Pro", 3, nullptr},
       {3, "ProgB", 3, "ProgB"},
   };
   for (const Caso& c : casos) {
@@ -297,14 +296,42 @@ TEST_F(ActaBupTest, ElActaEnPdf) {
   const auto acta = ConstruirActaImpresa(p.Bases, datos, 2025, r.avisos, 0);
   ASSERT_TRUE(acta);
   const rp::Document doc = acta->Paginas();
-  EXPECT_TRUE(informetest::enOrden(
-      informetest::textoPdf(doc),
-      {"ACTA DE EVALUACION", "Centro: IES Cervantes", "Turno: D", "Evaluación: Final",
-       "20/6/2027", "Apellidos y nombre", "Lengua", "Matemáticas", "ACN", "REL", "N1", "N2",
-       "García López, Ana", "suf", "INSUF", "Exe", "Exe", "de Ruiz Sanz, Blas", ":::", "q",
-       "Cnv", "Vega Ríos, Eva", "SOBRE", "alt", "Alumnos: 3", "Observaciones:", "EL DIRECTOR",
-       "EL TUTOR", "Fdo.: Luis Díaz", "Fdo.: Marta Gil", "Profesor de Lengua",
-       "Profesor de Matemáticas", "Fdo.: Pedro Sanz", "ATENCIÓN", "«Q» impresa como", "Blas"}));
+  EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc), {"ACTA DE EVALUACION",
+                                                                "Centro: IES Cervantes",
+                                                                "Turno: D",
+                                                                "Evaluación: Final",
+                                                                "20/6/2027",
+                                                                "Apellidos y nombre",
+                                                                "Lengua",
+                                                                "Matemáticas",
+                                                                "ACN",
+                                                                "REL",
+                                                                "N1",
+                                                                "N2",
+                                                                "García López, Ana",
+                                                                "suf",
+                                                                "INSUF",
+                                                                "Exe",
+                                                                "Exe",
+                                                                "de Ruiz Sanz, Blas",
+                                                                ":::",
+                                                                "q",
+                                                                "Cnv",
+                                                                "Vega Ríos, Eva",
+                                                                "SOBRE",
+                                                                "alt",
+                                                                "Alumnos: 3",
+                                                                "Observaciones:",
+                                                                "EL DIRECTOR",
+                                                                "EL TUTOR",
+                                                                "Fdo.: Luis Díaz",
+                                                                "Fdo.: Marta Gil",
+                                                                "Profesor de Lengua",
+                                                                "Profesor de Matemáticas",
+                                                                "Fdo.: Pedro Sanz",
+                                                                "ATENCIÓN",
+                                                                "«Q» impresa como",
+                                                                "Blas"}));
   for (const rp::Page& pagina : doc.pages)
     for (const auto& item : pagina.items)
       if (auto* t = std::get_if<rp::TextItem>(&item)) {

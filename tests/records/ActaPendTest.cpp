@@ -140,7 +140,7 @@ TEST_F(ActaPendTest, CadaModoDeNotasMuestraLaCeldaDeLaPendiente) {
     const char* campo;
     const char* esperado;
   } casos[] = {
-      {0, "0001", "NOTA11", ""},     // pending without a grade: empty, not ":::"
+      {0, "0001", "NOTA11", ""},  // pending without a grade: empty, not ":::"
       {0, "0001", "NOTA21", "INS"},
       {0, "0005", "NOTA11", ":::"},  // Eva has LEN of course 3, not pending
       {0, "0005", "NOTA21", ""},
@@ -164,8 +164,7 @@ TEST_F(ActaPendTest, CadaModoDeNotasMuestraLaCeldaDeLaPendiente) {
 TEST(GrupoDeFila, LosCaracteresDiezYOnceDeTncg) {
   const std::pair<const char*, const char*> casos[] = {
       {"DESO  3  A", "A"}, {"DESO  3  AB", "AB"}, {"NBACH 1  C", "C"}, {"DESO  3", ""}};
-  for (const auto& [tncg, grupo] : casos)
-    EXPECT_EQ(GrupoDeFila({{"TNCG", tncg}}), grupo) << tncg;
+  for (const auto& [tncg, grupo] : casos) EXPECT_EQ(GrupoDeFila({{"TNCG", tncg}}), grupo) << tncg;
 }
 
 TEST_F(ActaPendTest, ElCierreDejaLineasParaFirmarYCabeEnSuBanda) {
@@ -229,13 +228,35 @@ TEST_F(ActaPendTest, ElActaEnPdf) {
   const auto acta = ConstruirActaImpresa(p.Bases, datos, 2025, r.avisos, 0);
   ASSERT_TRUE(acta);
   const rp::Document doc = acta->Paginas();
-  EXPECT_TRUE(informetest::enOrden(
-      informetest::textoPdf(doc),
-      {"ACTA DE PENDIENTES", "Centro: IES Cervantes", "Grupo:", "Pendientes de: 2",
-       "Evaluación: Final", "Fecha: 20/6/2027", "Apellidos y nombre", "Grupo", "Lengua",
-       "Matemáticas", "N1", "N1", "García López, Ana", "A", "suf", "Soto Luna, Fede", "B", "NOT", ":::",
-       "Vega Ríos, Eva", "A", ":::", "Alumnos: 3", "Observaciones:", "EL DIRECTOR",
-       "EL TUTOR", "Fdo.: Luis Díaz", "Profesor de Lengua", "Profesor de Matemáticas"}));
+  EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc), {"ACTA DE PENDIENTES",
+                                                                "Centro: IES Cervantes",
+                                                                "Grupo:",
+                                                                "Pendientes de: 2",
+                                                                "Evaluación: Final",
+                                                                "Fecha: 20/6/2027",
+                                                                "Apellidos y nombre",
+                                                                "Grupo",
+                                                                "Lengua",
+                                                                "Matemáticas",
+                                                                "N1",
+                                                                "N1",
+                                                                "García López, Ana",
+                                                                "A",
+                                                                "suf",
+                                                                "Soto Luna, Fede",
+                                                                "B",
+                                                                "NOT",
+                                                                ":::",
+                                                                "Vega Ríos, Eva",
+                                                                "A",
+                                                                ":::",
+                                                                "Alumnos: 3",
+                                                                "Observaciones:",
+                                                                "EL DIRECTOR",
+                                                                "EL TUTOR",
+                                                                "Fdo.: Luis Díaz",
+                                                                "Profesor de Lengua",
+                                                                "Profesor de Matemáticas"}));
   for (const rp::Page& pagina : doc.pages)
     for (const auto& item : pagina.items)
       if (auto* t = std::get_if<rp::TextItem>(&item)) {

@@ -36,8 +36,11 @@ class EscuelaBupPend : public EscuelaActas {
 
     notas("0001", "1", {{"LEN", "5"}, {"MAT", "1"}});
     notas("0002", "1", {{"MAT", "1"}, {"ACN", "Q"}});
-    row("ALUMNOT", {{"EXPEDEVAL", clave("0005", "1")}, {"EXPED", "0005"}, {"ASIG", "LEN"},
-                    {"NOT1", "1"}, {"NOT2", "A"}});
+    row("ALUMNOT", {{"EXPEDEVAL", clave("0005", "1")},
+                    {"EXPED", "0005"},
+                    {"ASIG", "LEN"},
+                    {"NOT1", "1"},
+                    {"NOT2", "A"}});
 
     asignatura("ESO2", "LEN", 1);
     asignatura("ESO2", "MAT", 2);
@@ -57,20 +60,25 @@ class EscuelaBupPend : public EscuelaActas {
     QFile ini(p.PathPrograma + "TEXTOS.INI");
     ASSERT_TRUE(ini.open(QIODevice::Append));
     // The settings files are in the Windows code page.
-    ini.write(QStringLiteral("[ACTABUP]\r\nT1=ACTA DE EVALUACION\r\nT2=Centro:\r\nT3=Turno:\r\nT4=Nivel:\r\n"
-              "T5=Curso:\r\nT6=Grupo:\r\nT7=Evaluación:\r\nT8=Fecha:\r\nT9=Nº\r\n"
-              "T10=Apellidos y nombre\r\nT11=Alumnos:\r\nT12=desde\r\nT13=hasta\r\n"
-              "T14=Observaciones:\r\nT15=de\r\nT16=EL DIRECTOR\r\nT17=Fdo.:\r\n"
-              "T18=EL TUTOR\r\nT19=Profesor de\r\n").toLatin1());
-    ini.write(QStringLiteral("[ACTAPEND]\r\nT1=ACTA DE PENDIENTES\r\nT2=Centro:\r\nT3=Turno:\r\nT4=Nivel:\r\n"
-              "T5=Curso:\r\nT6=Grupo:\r\nT7=Pendientes de:\r\nT8=Evaluación:\r\nT9=Fecha:\r\n"
-              "T10=Nº\r\nT11=Apellidos y nombre\r\nT12=Grupo\r\nT13=Alumnos:\r\nT14=desde\r\n"
-              "T15=hasta\r\nT16=Observaciones:\r\nT17=de\r\nT18=EL DIRECTOR\r\nT19=Fdo.:\r\n"
-              "T20=EL TUTOR\r\nT21=Profesor de\r\n").toLatin1());
+    ini.write(QStringLiteral(
+                  "[ACTABUP]\r\nT1=ACTA DE EVALUACION\r\nT2=Centro:\r\nT3=Turno:\r\nT4=Nivel:\r\n"
+                  "T5=Curso:\r\nT6=Grupo:\r\nT7=Evaluación:\r\nT8=Fecha:\r\nT9=Nº\r\n"
+                  "T10=Apellidos y nombre\r\nT11=Alumnos:\r\nT12=desde\r\nT13=hasta\r\n"
+                  "T14=Observaciones:\r\nT15=de\r\nT16=EL DIRECTOR\r\nT17=Fdo.:\r\n"
+                  "T18=EL TUTOR\r\nT19=Profesor de\r\n")
+                  .toLatin1());
+    ini.write(QStringLiteral(
+                  "[ACTAPEND]\r\nT1=ACTA DE PENDIENTES\r\nT2=Centro:\r\nT3=Turno:\r\nT4=Nivel:\r\n"
+                  "T5=Curso:\r\nT6=Grupo:\r\nT7=Pendientes de:\r\nT8=Evaluación:\r\nT9=Fecha:\r\n"
+                  "T10=Nº\r\nT11=Apellidos y nombre\r\nT12=Grupo\r\nT13=Alumnos:\r\nT14=desde\r\n"
+                  "T15=hasta\r\nT16=Observaciones:\r\nT17=de\r\nT18=EL DIRECTOR\r\nT19=Fdo.:\r\n"
+                  "T20=EL TUTOR\r\nT21=Profesor de\r\n")
+                  .toLatin1());
   }
 
   // A record of ESO 3 for the Final, against the Primera; the pending kind from course 2.
-  static tav::records::EleccionActa eleccionBupPend(int tipo, int modo, const QString& grupo = "A") {
+  static tav::records::EleccionActa eleccionBupPend(int tipo, int modo,
+                                                    const QString& grupo = "A") {
     tav::records::EleccionActa e = eleccion(tipo, grupo);
     e.EvalSeptiembre = "Primera";
     e.CursoPend = tipo == 9 ? "2" : "";
