@@ -1,11 +1,13 @@
 #include "records/ActasImpresas.h"
 
 #include "records/ActaBachillerato.h"
+#include "records/ActaBup.h"
 #include "records/ActaCF.h"
 #include "records/ActaCou.h"
 #include "records/ActaEso.h"
 #include "records/ActaEsoJS.h"
 #include "records/ActaEsoJSMadrid.h"
+#include "records/ActaPend.h"
 
 namespace tav::records {
 
@@ -20,6 +22,8 @@ enum class Forma {
   Ciclos,
   EsoMadrid123,
   EsoMadrid4,
+  Bup,
+  Pendientes,
 };
 
 Forma FormaDe(int tipo) {
@@ -30,6 +34,8 @@ Forma FormaDe(int tipo) {
   if (tipo >= 10 && tipo <= 13) return Forma::Ciclos;
   if (tipo >= 29 && tipo <= 31) return Forma::EsoMadrid123;
   if (tipo == 32) return Forma::EsoMadrid4;
+  if (tipo == 1) return Forma::Bup;
+  if (tipo == 9) return Forma::Pendientes;
   return Forma::Ninguna;
 }
 
@@ -74,6 +80,16 @@ std::unique_ptr<MarcoActa> ConstruirActaImpresa(
     case Forma::EsoMadrid4: {
       TActa4EsoJSMadrid acta(bases, datos, ano, avisos);
       acta.ConstruirActa(areas, mensaje);
+      return acta.Soltar();
+    }
+    case Forma::Bup: {
+      TActaBup acta(bases, datos, ano, avisos);
+      acta.ConstruirActa();
+      return acta.Soltar();
+    }
+    case Forma::Pendientes: {
+      TActaPend acta(bases, datos, ano, avisos);
+      acta.ConstruirActa();
       return acta.Soltar();
     }
     case Forma::Ninguna:

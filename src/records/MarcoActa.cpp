@@ -1,7 +1,10 @@
 #include "records/MarcoActa.h"
 
+#include <QSet>
+
 #include "common/Clipper.h"
 #include "data/Rows.h"
+#include "dbf/Table.h"
 #include "report/DataSource.h"
 #include "report/Layout.h"
 #include "report/PreviewWindow.h"
@@ -88,6 +91,31 @@ double MarcoActa::ValorNota(const QString& texto) const {
   return n ? n->valor : -1;
 }
 
+void MarcoActa::QuitarFilas(const std::function<bool(const FilaActa&)>& sobra) {
+  QSet<QString> fuera;
+  QVector<FilaActa> quedan;
+  for (const FilaActa& f : filas_) {
+    if (sobra(f))
+      fuera.insert(f.value(QStringLiteral("EXPED")));
+    else
+      quedan << f;
+  }
+  filas_ = quedan;
+  if (fuera.isEmpty()) return;
+  QString ruta;
+  {
+    auto tabla = data::openTable(bases_, data::kTavTerminal, kTablaActa, QStringLiteral("NOMBRE"),
+                                 data::Access::Writable);
+    ruta = tabla->tablePath();
+    QVector<std::uint32_t> borrar;
+    for (TableDataset& r : data::walkPrefix(*tabla, QStringLiteral("NOMBRE"), {}))
+      if (fuera.contains(data::text(r, QStringLiteral("EXPED")))) borrar << r.recno();
+    for (std::uint32_t rn : borrar)
+      if (tabla->gotoBookmark(rn)) tabla->remove();
+  }
+  dbf::Table::open(ruta, {dbf::OpenMode::Exclusive})->pack();
+}
+
 void MarcoActa::CampoCalculado(const QString& nombre,
                                std::function<QString(const FilaActa&)> calculo) {
   calculados_.append({nombre, std::move(calculo)});
@@ -106,6 +134,12 @@ void MarcoActa::ImprimirDesde(const QString& tabla) {
   tablaImpresion_ = true;
 }
 
+QString MarcoActa::Calculado(const QString& nombre, const FilaActa& fila) const {
+  for (const auto& c : calculados_)
+    if (c.first == nombre) return c.second(fila);
+  return {};
+}
+
 void MarcoActa::Papel(rp::PaperSize papel, bool apaisado) {
   informe_.page.paper = papel;
   informe_.page.orientation = apaisado ? rp::Orientation::Landscape : rp::Orientation::Portrait;
@@ -113,8 +147,11 @@ void MarcoActa::Papel(rp::PaperSize papel, bool apaisado) {
 }
 
 void MarcoActa::PapelDeLosDatos() {
-  // The dialog's paper list starts A4, A3.
-  Papel(datos_.TamanoPapel == 1 ? rp::PaperSize::A3 : rp::PaperSize::A4, datos_.Orientacion == 1);
+  // The dialog's paper list: A4, A3, Letter.
+  const rp::PaperSize papel = datos_.TamanoPapel == 1   ? rp::PaperSize::A3
+                              : datos_.TamanoPapel == 2 ? rp::PaperSize::Letter
+                                                        : rp::PaperSize::A4;
+  Papel(papel, datos_.Orientacion == 1);
 }
 
 rp::Band& MarcoActa::Banda(rp::BandKind tipo, double altura) {
@@ -237,13 +274,19 @@ double MarcoActa::Firmas(const RejillaFirmas& g, FirmasPor modo, int columnas,
                           double anchoAbajo) {
     const double top = g.primeraFila + g.paso * (k / g.columnas);
     const double left = g.ancho * (k % g.columnas);
+    Marco = {};
     PonerEtiqueta(arriba, kIzquierda, false, 5, anchoArriba, top, left);
+    Marco.bottom = g.paraFirmar;
     PonerEtiqueta(abajo, kIzquierda, false, 5, anchoAbajo, top + 10, left);
+    Marco = {};
     fondo = std::max(fondo, top + 15);
   };
   bloque(0, captionDirector, prefijoNombre + u' ' + Centro(QStringLiteral("DIRECTOR")),
          g.anchoCargo, g.anchoCargo);
-  bloque(1, captionTutor, prefijoNombre + u' ' + Tutor(), g.anchoCargo, g.anchoCargo);
+  bloque(1, captionTutor, prefijoNombre + u' ' + (g.paraFirmar ? QString() : Tutor()),
+         g.anchoCargo, g.anchoCargo);
+  // Subject i takes slot primeraAsignatura + i - 1 (by subject) or the next one (by teacher).
+  const int primera = g.primeraAsignatura - 1;
 
   auto profasig = data::openTable(bases_, data::kTavDatos, QStringLiteral("PROFASIG"),
                                   QStringLiteral("CLAVE"));
@@ -278,8 +321,8 @@ double MarcoActa::Firmas(const RejillaFirmas& g, FirmasPor modo, int columnas,
           nombre = nombreProfesor(data::text(r, QStringLiteral("CLAVE")), &hay);
           break;
         }
-      bloque(g.primeraAsignatura + i - 1, titulo, prefijoNombre + u' ' + nombre, g.anchoCargo,
-             g.anchoProfesor);
+      bloque(primera + i, titulo, prefijoNombre + u' ' + (g.paraFirmar ? QString() : nombre),
+             g.anchoCargo, g.anchoProfesor);
       continue;
     }
     for (TableDataset& r : data::walkPrefix(*profasig, QStringLiteral("CLAVE"), {})) {
@@ -287,8 +330,8 @@ double MarcoActa::Firmas(const RejillaFirmas& g, FirmasPor modo, int columnas,
       bool hay = false;
       const QString nombre = nombreProfesor(data::text(r, QStringLiteral("CLAVE")), &hay);
       if (!hay) break;
-      bloque(g.primeraAsignatura + n - 1, titulo, prefijoNombre + u' ' + nombre, g.anchoCargo,
-             g.anchoProfesor);
+      bloque(primera + n, titulo, prefijoNombre + u' ' + (g.paraFirmar ? QString() : nombre),
+             g.anchoCargo, g.anchoProfesor);
       ++n;
     }
   }

@@ -56,7 +56,12 @@ struct RejillaFirmas {
   double ancho = 56;
   double anchoCargo = 55;     // the director's and the tutor's lines
   double anchoProfesor = 70;  // a teacher's name
-  int primeraAsignatura = 2;  // the slot of the first subject's block
+  // The slot of the first subject's block: 2 goes on beside the tutor, `columnas` starts the
+  // subjects on a row of their own.
+  int primeraAsignatura = 2;
+  // Lines to sign on: the tutor's and the teachers' names are left out and every name line, the
+  // director's too, is drawn with its bottom line.
+  bool paraFirmar = false;
 };
 
 enum class FirmasPor { Asignatura, Profesor };
@@ -83,12 +88,18 @@ class MarcoActa {
   // The pupils' rows; a record form may rewrite their texts before it lays the report out.
   QVector<FilaActa>& Filas() { return filas_; }
   const QVector<FilaActa>& Filas() const { return filas_; }
+  // Takes out the rows `sobra` picks (pupils with nothing to show on this record), deleting them
+  // from the work table too and packing it, so that the table left in the workstation folder is
+  // the one printed.
+  void QuitarFilas(const std::function<bool(const FilaActa&)>& sobra);
   // A field worked out for each row as the report prints it.
   void CampoCalculado(const QString& nombre, std::function<QString(const FilaActa&)> calculo);
   // The report prints the rows of `tabla` of the workstation folder, in the order they were
   // written, instead of the work table's: for a form that writes a print table of its own.
   // Read when called, so the form calls it once the table is written.
   void ImprimirDesde(const QString& tabla);
+  // The value of calculated field `nombre` for `fila` (empty when there is no such field).
+  QString Calculado(const QString& nombre, const FilaActa& fila) const;
 
   // Paper and orientation; the margins follow the orientation: landscape top 8, bottom 8, left 9,
   // right 15; portrait top 8, bottom 15, left 9, right 9.

@@ -170,15 +170,21 @@ bool Observaciones(TableDataset& obs, const QString& exped, const QString& eval,
   return false;
 }
 
-// Whether the pupil has grade rows in `eval` and none of them fails (of course `curso` when
-// given): such a pupil passed everything and has no place on the record.
+// Whether the pupil has grade rows in `eval` and every one of them is a passing grade of the
+// level's scale: such a pupil passed everything and has no place on the record. A row left
+// without a grade, or with a code the scale does not have, is not a pass and keeps him on it.
 bool TodoAprobado(TableDataset& notas, const QString& exped, const QString& eval,
                   const EscalaNotas& escala) {
+  const auto aprobada = [&](const QString& codigo) {
+    for (const EscalaNotas::Nota& n : escala.notas())
+      if (n.tipo == QLatin1String("1") && n.clave == codigo) return n.aprobada;
+    return false;
+  };
   bool hay = false;
   for (TableDataset& r :
        data::walk(notas, QStringLiteral("EXPEDEVAL"), ClaveEvaluacion(exped, eval))) {
     hay = true;
-    if (escala.suspende(QStringLiteral("1"), data::text(r, QStringLiteral("NOT1")))) return false;
+    if (!aprobada(AllTrim(data::text(r, QStringLiteral("NOT1"))))) return false;
   }
   return hay;
 }

@@ -190,7 +190,7 @@ TEST_F(ActaEsoTest, CadaTipoDaSuActaEnSuPapelConLosAvisosDeLaPreparacion) {
     for (const tav::report::Page& pagina : acta->Paginas().pages) textos << pagina.texts();
     EXPECT_TRUE(textos.join(" ").contains("Ana: sin columna: FRA"));
   }
-  for (int tipo : {1, 9, 100}) EXPECT_FALSE(TieneActaImpresa(tipo)) << tipo;
+  for (int tipo : {100}) EXPECT_FALSE(TieneActaImpresa(tipo)) << tipo;
 
   // The frame's own paper: index 0 is A4, and the margins follow the orientation.
   DatosActa d = datos;
