@@ -1,19 +1,30 @@
 #include "records/ActasImpresas.h"
 
 #include "records/ActaBachillerato.h"
+#include "records/ActaBachilleratoAndalucia.h"
 #include "records/ActaEso.h"
 #include "records/ActaEsoJS.h"
+#include "records/ActaPrimaria.h"
 
 namespace tav::records {
 
 namespace {
 
-enum class Forma { Ninguna, Eso, Bachillerato, EsoJunioSeptiembre };
+enum class Forma {
+  Ninguna,
+  Eso,
+  Bachillerato,
+  EsoJunioSeptiembre,
+  BachilleratoAndalucia,
+  Primaria,
+};
 
 Forma FormaDe(int tipo) {
   if ((tipo >= 2 && tipo <= 5) || (tipo >= 14 && tipo <= 17)) return Forma::Eso;
   if (tipo == 6 || tipo == 7 || tipo == 18 || tipo == 19) return Forma::Bachillerato;
   if (tipo >= 25 && tipo <= 28) return Forma::EsoJunioSeptiembre;
+  if (tipo == 20 || tipo == 21) return Forma::BachilleratoAndalucia;
+  if (tipo >= 22 && tipo <= 24) return Forma::Primaria;
   return Forma::Ninguna;
 }
 
@@ -38,6 +49,16 @@ std::unique_ptr<MarcoActa> ConstruirActaImpresa(
     case Forma::EsoJunioSeptiembre: {
       TActaEsoJS acta(bases, datos, ano, avisos);
       acta.ConstruirActa(areas);
+      return acta.Soltar();
+    }
+    case Forma::BachilleratoAndalucia: {
+      TActaBachilleratoAndalucia acta(bases, datos, ano, avisos);
+      acta.ConstruirActa(mensaje);
+      return acta.Soltar();
+    }
+    case Forma::Primaria: {
+      TActaPrimaria acta(bases, datos, ano, avisos);
+      acta.ConstruirActa();
       return acta.Soltar();
     }
     case Forma::Ninguna:
