@@ -30,6 +30,12 @@ constexpr int kColumnasContadas = 20;
 constexpr int kColumnasFirmadas = 18;
 // Width of the record's lines: the last column ends there.
 constexpr double kAncho = 272;
+// The grade cells: a subject's June and September halves, a pending subject's.
+constexpr double kAnchoNota = 4.75;
+constexpr double kAnchoNotaPendiente = 5.25;
+// Their font, and the smallest it may shrink to so that every grade fits its cell.
+constexpr double kLetraNotas = 9;
+constexpr double kLetraMinima = 6;
 
 }  // namespace
 
@@ -105,10 +111,10 @@ const TActaBachilleratoAndalucia::Diseno kSegundo{
         {QStringLiteral("B"), {15, 265, 7.5, 4.7}, kCentro, 7, "L"},
     },
     {
-        {QStringLiteral("JUNI41"), 70, 5.25, kCentro, "L"},
-        {QStringLiteral("SEPT41"), 75.25, 5.25, kCentro, "L"},
-        {QStringLiteral("JUNI42"), 80.5, 5.25, kCentro, "L"},
-        {QStringLiteral("SEPT42"), 85.75, 5.25, kCentro, "L"},
+        {QStringLiteral("JUNI41"), 70, kAnchoNotaPendiente, kCentro, "L"},
+        {QStringLiteral("SEPT41"), 75.25, kAnchoNotaPendiente, kCentro, "L"},
+        {QStringLiteral("JUNI42"), 80.5, kAnchoNotaPendiente, kCentro, "L"},
+        {QStringLiteral("SEPT42"), 85.75, kAnchoNotaPendiente, kCentro, "L"},
         {QStringLiteral("PROMO"), 248.5, 9, kCentro, "L"},
         {QStringLiteral("MEDCONRELCALC"), 257.5, 7.5, kCentro, "L"},
         {QStringLiteral("MEDSINRELCALC"), 265, 7.5, kCentro, "L"},
@@ -237,7 +243,7 @@ void TActaBachilleratoAndalucia::ConstruirActa(
   else
     titulo << Etiqueta{QStringLiteral("Nº TOTAL DE ALUMNOS/AS: ") + n, {40, 0, 135, 5},
                        kIzquierda, 10}
-           << Etiqueta{QStringLiteral("PROMOCIONAN: ") + p, {40, 140, 30, 5}, kIzquierda, 10}
+           << Etiqueta{QStringLiteral("PROMOCIONAN: ") + p, {40, 140, 60, 5}, kIzquierda, 10}
            << Etiqueta{QStringLiteral("NO PROMOCIONAN: ") + QString::number(alumnos_ - promocionan_),
                        {40, 200, 72, 5}, kIzquierda, 10};
   for (const Etiqueta& e : titulo) m.PonerEtiqueta(e);
@@ -255,10 +261,12 @@ void TActaBachilleratoAndalucia::ConstruirActa(
   QVector<Celda> celdas = d_.celdasFijas;
   for (int i = 1; i <= d_.columnas; ++i) {
     const double x = d_.primeraColumna + 10.5 * (i - 1);
-    celdas << Celda{Campo("JUNI", i), x, 4.75, kCentro, "L"}
-           << Celda{Campo("SEPT", i), x + 4.75, 4.75, kCentro, "LR"};
+    celdas << Celda{Campo("JUNI", i), x, kAnchoNota, kCentro, "L"}
+           << Celda{Campo("SEPT", i), x + kAnchoNota, kAnchoNota, kCentro, "LR"};
   }
+  const double letraNotas = LetraDeLasNotas();
   for (const Celda& c : celdas) {
+    m.TamanoLetra = c.width <= kAnchoNotaPendiente ? letraNotas : 9;
     m.Lineas(c.lineas);
     m.PonerCampo(c.campo, c.alinea, false, 5, c.width, 0, c.left);
   }
@@ -269,18 +277,52 @@ void TActaBachilleratoAndalucia::ConstruirActa(
   Resumen();
 }
 
+double TActaBachilleratoAndalucia::LetraDeLasNotas() {
+  MarcoActa& m = *marco_;
+  QStringList notas;
+  for (const FilaActa& f : m.Filas())
+    for (const char* celda : {"JUNI", "SEPT"}) {
+      for (int i = 1; i <= d_.columnas; ++i) notas << f.value(Campo(celda, i));
+      if (d_.segundo)
+        for (int i = 0; i < kPendientesImpresas; ++i)
+          notas << f.value(Campo(celda, kPrimeraCeldaPendiente + i));
+    }
+  // The cells are narrow: a record whose grades are words rather than figures, or that marks
+  // exempt and validated subjects, prints them all a little smaller instead of cutting them.
+  // The September half has lines on both sides: the narrowest.
+  const double puntos = m.LetraQueCabe(notas, kAnchoNota, "LR", kLetraNotas, kLetraMinima);
+  if (puntos > 0) return puntos;
+  QStringList anchas;
+  for (const QString& t : notas)
+    if (m.LetraQueCabe({t}, kAnchoNota, "LR", kLetraMinima, kLetraMinima) == 0)
+      anchas << QStringLiteral("«%1»").arg(t);
+  anchas.removeDuplicates();
+  m.Aviso(QStringLiteral("calificaciones que no caben en su casilla: %1")
+              .arg(anchas.join(QStringLiteral(", "))));
+  return kLetraMinima;
+}
+
 void TActaBachilleratoAndalucia::Cabecera() {
   MarcoActa& m = *marco_;
   const DatosActa& datos = m.datos();
   // On every page, also one that holds only the summary.
-  m.Banda(rp::BandKind::ColumnHeader, 20).beforePrint = nullptr;
+  rp::Band& banda = m.Banda(rp::BandKind::ColumnHeader, 20);
+  banda.beforePrint = nullptr;
+  banda.everyPage = true;
   m.PonerEtiqueta({QString(), {0, 0, kAncho, 20}, kCentro, 8, "TBR"});
   for (const Etiqueta& e : d_.cabecera) m.PonerEtiqueta(e);
+  QStringList codigos;
   for (int i = 1; i <= d_.columnas; ++i) {
-    const double x = d_.primeraColumna + 10.5 * (i - 1);
     const QString asig = datos.asignatura(i);
     const QString codigo = m.CodigoActa(asig).left(d_.letrasCodigo);
-    m.PonerEtiqueta({codigo.isEmpty() ? asig : codigo, {5, x, 9.5, 10}, kCentro, 7, "BLR"});
+    codigos << (codigo.isEmpty() ? asig : codigo);
+  }
+  // The codes a little smaller when one would not fit its column; a subject's own code, which
+  // may be longer, goes on to a second line rather than be cut.
+  const double letra = std::max(m.LetraQueCabe(codigos, 9.5, "LR", 7, 6), 6.0);
+  for (int i = 1; i <= d_.columnas; ++i) {
+    const double x = d_.primeraColumna + 10.5 * (i - 1);
+    m.PonerEtiqueta({codigos[i - 1], {5, x, 9.5, 10}, kCentro, letra, "BLR", true});
     m.PonerEtiqueta({QStringLiteral("O"), {15, x, 4.75, 4.7}, kCentro, 7, "L"});
     m.PonerEtiqueta({QStringLiteral("E"), {15, x + 4.75, 4.75, 4.7}, kCentro, 7, "LR"});
   }

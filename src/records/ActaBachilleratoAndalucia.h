@@ -38,6 +38,7 @@ class TActaBachilleratoAndalucia {
  private:
   void ReescribirFilas();
   void Cabecera();
+  double LetraDeLasNotas();
   void Resumen();
   const Diseno& d_;
   const data::Databases& bases_;

@@ -1,12 +1,10 @@
 #include "records/ActaPrimaria.h"
 
-#include "common/Clipper.h"
 #include "data/Rows.h"
 
 namespace tav::records {
 
 namespace rp = report;
-using common::Clipper::BreakLongWords;
 
 namespace {
 
@@ -77,6 +75,12 @@ QString TActaPrimaria::T(int numero) {
                                QString::fromUtf8(kTextos[numero - 1]));
 }
 
+QString TActaPrimaria::Rotulo(int numero) {
+  // A caption before a value ends in a blank; the file keeps none at the end of a text.
+  const QString t = T(numero);
+  return t.isEmpty() || t.endsWith(u' ') ? t : t + u' ';
+}
+
 void TActaPrimaria::ReescribirFilas() {
   QHash<QString, QString> consejos;
   auto consejo = data::openTable(bases_, data::kTavDatos, QStringLiteral("CONSEJO"),
@@ -117,22 +121,24 @@ void TActaPrimaria::ConstruirActa() {
       {T(1), {1, 0, kAncho, 6}, kCentro, 12},
       {T(2), {6, 0, kAncho, 4}, kCentro, 7},
       {T(3 + ciclo), {15, 0, kAncho, 5}, kCentro, 10},
-      {T(6) + QStringLiteral("%1/%2").arg(m.ano()).arg(m.ano() + 1), {20, 0, kAncho, 5}, kCentro,
+      {Rotulo(6) + QStringLiteral("%1/%2").arg(m.ano()).arg(m.ano() + 1), {20, 0, kAncho, 5}, kCentro,
        10},
-      {T(7) + datos.Grupo, {20, 180, 60, 5}, kIzquierda, 10},
-      {T(8) + m.Centro("NOMBRE") + kSeis + kSeis + QStringLiteral("  ") + T(9) +
+      {Rotulo(7) + datos.Grupo, {20, 180, 60, 5}, kIzquierda, 10},
+      {Rotulo(8) + m.Centro("NOMBRE") + kSeis + kSeis + QStringLiteral("  ") + Rotulo(9) +
            m.Centro("CIUDAD"),
        {25, 0, kAncho, 5}, kCentro, 10},
-      {T(10) + m.Centro("DIRECCION") + kSeis + T(11) + m.Centro("DP") + kSeis + T(12) +
+      {Rotulo(10) + m.Centro("DIRECCION") + kSeis + Rotulo(11) + m.Centro("DP") + kSeis + Rotulo(12) +
            m.Centro("PROVINCIA"),
        {35, 0, kAncho, 5}, kCentro, 10},
-      {T(13) + n + kSeis + T(14) + p + kSeis + T(15) + QString::number(alumnos_ - promocionan_),
+      {Rotulo(13) + n + kSeis + Rotulo(14) + p + kSeis + Rotulo(15) + QString::number(alumnos_ - promocionan_),
        {40, 0, kAncho, 5}, kCentro, 10},
   };
   for (const Etiqueta& e : titulo) m.PonerEtiqueta(e);
 
   // Column header, on every page, also one that holds only the summary.
-  m.Banda(rp::BandKind::ColumnHeader, 20).beforePrint = nullptr;
+  rp::Band& banda = m.Banda(rp::BandKind::ColumnHeader, 20);
+  banda.beforePrint = nullptr;
+  banda.everyPage = true;
   const Etiqueta cabecera[] = {
       {QString(), {0, 0, kAncho, 20}, kCentro, 8, "TBR"},
       {QStringLiteral(" "), {0, 0, 10, 5}, kCentro, 8, "BL"},
@@ -144,12 +150,15 @@ void TActaPrimaria::ConstruirActa() {
       {T(19), {5, 10, 80, 15}, kCentro, 8, "BL"},
   };
   for (const Etiqueta& e : cabecera) m.PonerEtiqueta(e);
-  for (int i = 1; i <= kAreas; ++i) {
-    const QString asig = datos.asignatura(i);
-    // The area's name on as many lines as its box holds.
-    const QString nombre = asig.isEmpty() ? QString() : BreakLongWords(m.NombreAsignatura(asig), 9);
-    m.PonerEtiqueta({nombre, {5, 105 + 15.0 * (i - 1), 15, 15}, kCentro, 7, "BL", true});
-  }
+  // The areas' names on as many lines as their boxes hold, a little smaller when a word of one
+  // would not fit the width.
+  QStringList areas;
+  for (int i = 1; i <= kAreas; ++i)
+    areas << (datos.asignatura(i).isEmpty() ? QString() : m.NombreAsignatura(datos.asignatura(i)));
+  const double letraAreas = std::max(m.LetraQueCabe(areas, 15, "L", 7, 5, true), 5.0);
+  for (int i = 1; i <= kAreas; ++i)
+    m.PonerEtiqueta({areas[i - 1], {5, 105 + 15.0 * (i - 1), 15, 15}, kCentro, letraAreas, "BL",
+                     true});
 
   // One line per pupil; the band draws its own bottom and right lines.
   m.Banda(rp::BandKind::Detail, 5);

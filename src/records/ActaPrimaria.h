@@ -38,6 +38,7 @@ class TActaPrimaria {
  private:
   void ReescribirFilas();
   QString T(int numero);
+  QString Rotulo(int numero);
   const data::Databases& bases_;
   common::AjustesPrograma textos_;
   std::unique_ptr<MarcoActa> marco_;
