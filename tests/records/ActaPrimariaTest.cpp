@@ -5,13 +5,18 @@
 
 #include <QStandardPaths>
 
+#include <QPushButton>
+#include <QTableWidget>
+
 #include "EscuelaAndaluciaPrimaria.h"
+#include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "common/AjustesPrograma.h"
 #include "core/IniFile.h"
 #include "records/ActaPrimaria.h"
 #include "records/ActasImpresas.h"
 #include "records/PreparacionActa.h"
+#include "records/TFormTextosActas.h"
 
 namespace actastest {
 namespace {
@@ -121,6 +126,21 @@ TEST_F(ActaPrimariaTest, SinFicheroDeTextosEnElProgramaNoSeCreaNinguno) {
   EXPECT_TRUE(impresos.contains("ACTA DE EVALUACIÓN FINAL DEL PRIMER CICLO"));
   EXPECT_FALSE(QFile::exists(programa()));
   EXPECT_TRUE(tav::core::IniFile(copia()).valueExists(kSeccionPrimaria, "T3DEF"));
+}
+
+// What the first print wrote is what "Textos de actas" shows, each row with its factory value.
+TEST_F(ActaPrimariaTest, ElEditorDeTextosEncuentraLosDelActaYSusValoresDeFabrica) {
+  acta(24);
+  auto f = formtest::mostrar(new TFormTextosActas(p));
+  f->CargarTextos(kSeccionPrimaria);
+  QTableWidget* g = f->SGTextos;
+  EXPECT_EQ(g->item(0, 0)->text(), "EDUCACIÓN PRIMARIA");
+  EXPECT_EQ(g->item(4, 0)->text(), "ACTA DE EVALUACIÓN FINAL DEL TERCER CICLO");
+  EXPECT_EQ(g->item(29, 0)->text(), "El Tutor/a");
+  g->item(16, 0)->setText("Decisión");
+  g->setCurrentCell(16, 0);
+  f->BDef->click();
+  EXPECT_EQ(g->item(16, 0)->text(), "D.P.");
 }
 
 TEST_F(ActaPrimariaTest, SoloOnceAreasTienenColumnaYLaDuodecimaSeAvisa) {
