@@ -167,7 +167,7 @@ inline QRectF Tinta(const tav::report::TextItem& t, const tav::report::TextMeasu
 }
 
 // What is wrong with the pages of a record: a text cut by its box or by the paper, a text inked
-// over another, a line past the paper. One description per fault; empty when sound.
+// over another, a line past the paper. One description per flaw; empty when sound.
 inline QStringList Solapes(const tav::report::Document& doc, double anchoPapel, double altoPapel) {
   const tav::report::TextMeasure medida;
   QStringList faltas;
