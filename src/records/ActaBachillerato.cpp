@@ -58,52 +58,8 @@ const TActaBachillerato::Diseno kA3{
 
 QString Celda(const char* prefijo, int i) { return QString::fromLatin1(prefijo) + QString::number(i); }
 QString Numero(int n) { return QString::number(n); }
-bool Marca(const QString& t) { return t == kNoCursa || t == kExenta || t == kConvalidada; }
-
-// One decimal, halves away from zero, once.
-double Redondea1(double x) { return std::round(x * 10) / 10; }
 
 }  // namespace
-
-MediasBachillerato CalcularMedias(const MarcoActa& m, const FilaActa& fila, int columnas,
-                                  double P, double mAnt, double R) {
-  MediasBachillerato out;
-  const DatosActa& d = m.datos();
-  const QString promo = fila.value(QStringLiteral("PROMO"));
-  if (promo == QLatin1String("N")) return out;
-  double suma = 0, religion = -1;
-  int n = 0;
-  for (int i = 1; i <= columnas; ++i) {
-    const QString asig = d.asignatura(i);
-    if (asig.isEmpty() || asig == d.AEstudio) continue;
-    const bool esReligion = asig == d.Religion;
-    if (!esReligion && !d.AsigPuntua.value(i - 1, true)) continue;
-    const QString juni = fila.value(Celda("JUNI", i)), sept = fila.value(Celda("SEPT", i));
-    // An empty cell is no grade: it neither counts nor adds.
-    if (Marca(juni) || (juni.isEmpty() && sept.isEmpty())) continue;
-    ++n;
-    const double vj = juni.isEmpty() ? -1 : m.ValorNota(juni);
-    const double vs = sept.isEmpty() ? -1 : m.ValorNota(sept);
-    const double v = std::max(vj, vs);
-    if (v == -1) continue;
-    suma += v;
-    if (esReligion) religion = v;
-  }
-  if (n <= 3 || promo != QLatin1String("S")) return out;
-  const double total = mAnt * P + suma;
-  const double a = n + mAnt > 0 ? total / (n + mAnt) : 0;
-  double b = a;
-  if (R != 0 && religion != -1 && n + mAnt - 2 > 0)
-    b = (total - religion - R) / (n + mAnt - 2);
-  else if (R != 0 && religion == -1 && n + mAnt - 1 > 0)
-    b = (total - R) / (n + mAnt - 1);
-  else if (R == 0 && religion != -1 && n + mAnt - 1 > 0)
-    b = (total - religion) / (n + mAnt - 1);
-  out.calculadas = true;
-  out.conReligion = Redondea1(a);
-  out.sinReligion = Redondea1(b);
-  return out;
-}
 
 TActaBachillerato::TActaBachillerato(const data::Databases& bases, const DatosActa& datos,
                                      int ano, const QStringList& avisos)
@@ -354,25 +310,12 @@ void TActaBachillerato::ConstruirActa(const std::function<void(const QString&)>&
       m.PonerEtiqueta({T("T40"), {20, x, g, 4.7}, kCentro, 7, "TBL"});
       m.PonerEtiqueta({T("T41"), {20, x + g, g, 4.7}, kCentro, 7, ultima ? "TBLR" : "TBL"});
     }
-    // The previous course of each pupil, for the averages.
-    struct Anterior {
-      double media = 0, asignaturas = 0, religion = 0;
-    };
-    QHash<QString, Anterior> anteriores;
-    auto alumnos = data::openTable(bases_, data::kTavDatos, QStringLiteral("ALUMNOS"),
-                                   QStringLiteral("EXPED"));
-    for (const FilaActa& f : m.Filas())
-      for (data::TableDataset& r :
-           data::walk(*alumnos, QStringLiteral("EXPED"), f.value(QStringLiteral("EXPED"))))
-        anteriores.insert(f.value(QStringLiteral("EXPED")),
-                          {r.field(QStringLiteral("NUM6"))->asFloat(),
-                           r.field(QStringLiteral("NUM7"))->asFloat(),
-                           r.field(QStringLiteral("NUM8"))->asFloat()});
+    const QHash<QString, CursoAnterior> anteriores = CursosAnteriores(bases_, m.Filas());
     const QString t47 = T("T47"), t48 = T("T48"), t49 = T("T49"), t50 = T("T50");
     const int C = d_.contadas;
     const MarcoActa* marco = &m;
     const auto medias = [marco, anteriores, C](const FilaActa& f) {
-      const Anterior a = anteriores.value(f.value(QStringLiteral("EXPED")));
+      const CursoAnterior a = anteriores.value(f.value(QStringLiteral("EXPED")));
       return CalcularMedias(*marco, f, C, a.media, a.asignaturas, a.religion);
     };
     const auto cifra = [](double v) { return u' ' + rp::formatNumber(v, 1, false); };

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "records/MarcoActa.h"
+#include "records/MediasBachillerato.h"
 
 namespace tav::records {
 
@@ -29,18 +30,6 @@ struct EstadisticaBachillerato {
   QVector<int> aprobJunio, suspJunio, aprobSept, suspSept, exentas;  // per column
   QStringList desconocidas;
 };
-
-// A pupil's averages: the previous course's average over its subjects (ALUMNOS NUM6, NUM7) and
-// its religion grade (NUM8, 0 when none) joined to this course's grades. Each is rounded once, to
-// one decimal, halves away from zero. `calculadas` is false when the record prints only the
-// captions (not promoted, or three subjects or fewer).
-struct MediasBachillerato {
-  bool calculadas = false;
-  double conReligion = 0, sinReligion = 0;
-};
-MediasBachillerato CalcularMedias(const MarcoActa& marco, const FilaActa& fila, int columnas,
-                                  double mediaAnterior, double asignaturasAnterior,
-                                  double religionAnterior);
 
 class TActaBachillerato {
  public:

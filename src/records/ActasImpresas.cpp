@@ -1,6 +1,7 @@
 #include "records/ActasImpresas.h"
 
 #include "records/ActaBachillerato.h"
+#include "records/ActaBachilleratoAndalucia.h"
 #include "records/ActaBup.h"
 #include "records/ActaCF.h"
 #include "records/ActaCou.h"
@@ -8,6 +9,7 @@
 #include "records/ActaEsoJS.h"
 #include "records/ActaEsoJSMadrid.h"
 #include "records/ActaPend.h"
+#include "records/ActaPrimaria.h"
 
 namespace tav::records {
 
@@ -24,6 +26,8 @@ enum class Forma {
   EsoMadrid4,
   Bup,
   Pendientes,
+  BachilleratoAndalucia,
+  Primaria,
 };
 
 Forma FormaDe(int tipo) {
@@ -36,6 +40,8 @@ Forma FormaDe(int tipo) {
   if (tipo == 32) return Forma::EsoMadrid4;
   if (tipo == 1) return Forma::Bup;
   if (tipo == 9) return Forma::Pendientes;
+  if (tipo == 20 || tipo == 21) return Forma::BachilleratoAndalucia;
+  if (tipo >= 22 && tipo <= 24) return Forma::Primaria;
   return Forma::Ninguna;
 }
 
@@ -89,6 +95,16 @@ std::unique_ptr<MarcoActa> ConstruirActaImpresa(
     }
     case Forma::Pendientes: {
       TActaPend acta(bases, datos, ano, avisos);
+      acta.ConstruirActa();
+      return acta.Soltar();
+    }
+    case Forma::BachilleratoAndalucia: {
+      TActaBachilleratoAndalucia acta(bases, datos, ano, avisos);
+      acta.ConstruirActa(mensaje);
+      return acta.Soltar();
+    }
+    case Forma::Primaria: {
+      TActaPrimaria acta(bases, datos, ano, avisos);
       acta.ConstruirActa();
       return acta.Soltar();
     }

@@ -245,6 +245,25 @@ void MarcoActa::PonerCampo(const QString& campo, int alinea, bool estira, double
   banda_->add(e);
 }
 
+double MarcoActa::LetraQueCabe(const QStringList& textos, double ancho, const char* lados,
+                               double mayor, double menor, bool porPalabras) const {
+  const QString l = QString::fromLatin1(lados);
+  ancho -= rp::kFrameInset * (int(l.contains(u'L')) + int(l.contains(u'R')));
+  QStringList piezas;
+  for (const QString& t : textos)
+    piezas += porPalabras ? t.split(u' ', Qt::SkipEmptyParts) : QStringList{t};
+  piezas.removeDuplicates();
+  static const rp::TextMeasure medida;
+  rp::FontSpec letra = informe_.font;
+  for (double puntos = mayor; puntos >= menor - 1e-9; puntos -= 0.5) {
+    letra.size = puntos;
+    if (std::all_of(piezas.cbegin(), piezas.cend(),
+                    [&](const QString& p) { return medida.widthMm(letra, p) <= ancho; }))
+      return puntos;
+  }
+  return 0;
+}
+
 void MarcoActa::PonerNumeroFila(int alinea, double alto, double ancho, double arriba,
                                 double izquierda) {
   rp::Element e =

@@ -127,6 +127,12 @@ class MarcoActa {
   void PonerEtiqueta(const Etiqueta& e);
   void PonerCampo(const QString& campo, int alinea, bool estira, double alto, double ancho,
                   double arriba, double izquierda);
+  // The largest font size from `mayor` down to `menor`, in half points, at which each text
+  // (each word of each text, with `porPalabras`) fits on one line in a box `ancho` millimetres
+  // wide with the lines `lados`; 0 when not even `menor` does. For narrow cells that would
+  // otherwise cut what they print.
+  double LetraQueCabe(const QStringList& textos, double ancho, const char* lados, double mayor,
+                      double menor, bool porPalabras = false) const;
   // The report's own count of the rows printed.
   void PonerNumeroFila(int alinea, double alto, double ancho, double arriba, double izquierda);
 

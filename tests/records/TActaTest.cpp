@@ -310,7 +310,7 @@ TEST_F(TActaTest, ElActaVaASuFormularioTrasAvisarDeLoQueNoCabe) {
 // pages; a kind without a form still says so.
 TEST_F(TActaTest, UnActaConFormularioSeVeEnLaVistaPrevia) {
   EXPECT_TRUE(FormulariosActa().contains(4));
-  EXPECT_FALSE(FormulariosActa().contains(20));
+  EXPECT_FALSE(FormulariosActa().contains(100));
   centroYProfesores();
   auto f = formtest::mostrar(new TActa(p));
   elige(f->ComboBoxTipo, 3);  // kind 4

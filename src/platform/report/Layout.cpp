@@ -17,9 +17,6 @@ namespace tav::report {
 
 namespace {
 
-// Text keeps this distance from a frame line beside it.
-constexpr double kFrameInset = 0.5;
-
 int compareForExtreme(const QVariant& a, const QVariant& b) {
   if (isNumber(a) && isNumber(b))
     return a.toDouble() < b.toDouble() ? -1 : (a.toDouble() > b.toDouble() ? 1 : 0);
@@ -929,7 +926,9 @@ void Engine::startPage(bool columnHeader) {
   };
   if (r_.pageHeader && (pageNumber_ > 1 || r_.pageHeader->printOnFirstPage))
     fixed(*r_.pageHeader, kClosesWithPage);
-  if (columnHeader && r_.columnHeader) fixed(*r_.columnHeader, kNoLookAhead);
+  // The first page's column header comes after the title.
+  if (r_.columnHeader && (columnHeader || (r_.columnHeader->everyPage && pageNumber_ > 1)))
+    fixed(*r_.columnHeader, kNoLookAhead);
   contentTop_ = y_;
 }
 

@@ -43,6 +43,8 @@ struct FrameLines {
   bool any() const { return top || bottom || left || right; }
   static FrameLines all(bool on = true) { return {on, on, on, on}; }
 };
+// Text keeps this distance (mm) from a frame line beside it.
+inline constexpr double kFrameInset = 0.5;
 
 // What a program-defined element gets when it is laid out.
 struct PluginContext {
@@ -203,6 +205,7 @@ struct Band {
   bool stretch = false;          // grows to fit stretching elements
   bool printOnFirstPage = true;  // page header and page footer
   bool printOnLastPage = true;   // page footer
+  bool everyPage = false;        // column header: also on a page without detail rows
   Columns columns;               // detail bands only
   // An expression: when it is true for a row, the band keeps its place (in columns, its label)
   // but prints nothing: the blank labels a program adds before the first one it means to use.

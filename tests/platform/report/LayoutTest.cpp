@@ -227,6 +227,25 @@ TEST(Layout, ColumnHeaderHookSeesRecordNumberAndCount) {
   }
 }
 
+TEST(Layout, ColumnHeaderOnEveryPageAlsoAboveASummaryAlone) {
+  // 49 rows leave the summary a page of its own; a column header marked for every page comes
+  // on it too, and on the first page after the title.
+  MemoryDataSource s({"NOMBRE"});
+  for (int i = 0; i < 49; ++i) s.addRow({QString("Alumno %1").arg(i)});
+  Report r;
+  r.source = "A";
+  r.title = band(BandKind::Title, 20, {Element::label("ACTA", QRectF(0, 0, 50, 5))});
+  r.columnHeader =
+      band(BandKind::ColumnHeader, 10, {Element::label("Nombre", QRectF(0, 0, 50, 5))});
+  r.columnHeader->everyPage = true;
+  r.detail = band(BandKind::Detail, 5, {Element::field("NOMBRE", QRectF(0, 0, 50, 5))});
+  r.summary = band(BandKind::Summary, 40, {Element::label("Firmas", QRectF(0, 0, 50, 5))});
+  const Document doc = layoutReport(r, {{"A", &s}});
+  ASSERT_EQ(doc.pageCount(), 2);
+  EXPECT_EQ(doc.pages[0].texts().mid(0, 3), (QStringList{"ACTA", "Nombre", "Alumno 0"}));
+  EXPECT_EQ(doc.pages[1].texts(), (QStringList{"Nombre", "Firmas"}));
+}
+
 TEST(Layout, SubDetailByCallbackAndByLinkFields) {
   MemoryDataSource pupils({"EXPED", "NOMBRE"});
   pupils.addRow({"1", "Ana"});
