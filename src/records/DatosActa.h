@@ -47,6 +47,7 @@ struct EleccionActa {
   int Orientacion = 0;  // 0 portrait, 1 landscape
   Diversificacion diversificacion;
   ListasActaLOE listasLOE;
+  int Ano = 0;  // the school year of the main window, which the designed records print
 };
 
 // The record's parameters.

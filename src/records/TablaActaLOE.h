@@ -120,22 +120,24 @@ PlanActaLOE AsignarColumnasActaLOEComunidad(const data::Databases& bases,
                                             const QVector<GrupoAsignaturasActa>& grupos);
 
 // Deletes and creates TEMPACTA (layout D), TEMPACTAB and TEMPACTAC in the workstation folder and
-// writes the header row and the count row (MATRIC 0).
+// writes the header row (school year `ano`/`ano`+1) and the count row (MATRIC 0).
 void CrearTablasActaLOE(const data::Databases& bases, const DatosActa& datos,
-                        const PlanActaLOE& plan);
+                        const PlanActaLOE& plan, int ano);
 
-// The records of a group, kinds 100 to 109, 116 to 118, 200 to 209, 216 to 218.
+// The records of a group, kinds 100 to 109, 116 to 118, 200 to 209, 216 to 218; `ano` is the
+// school year (ContextoPrincipal::Ano) the header prints.
 ResultadoTabla GenerarActaLOE(const data::Databases& bases, const DatosActa& datos,
-                              const ListasActaLOE& listas);
+                              const ListasActaLOE& listas, int ano);
 // The records of pending subjects, kinds 110 to 115, 210 to 215.
 ResultadoTabla GenerarActaLOEPendientes(const data::Databases& bases, const DatosActa& datos,
-                                        const ListasActaLOE& listas);
+                                        const ListasActaLOE& listas, int ano);
 
 // The records of the dialog by community, with the group rows of its community and act type
 // (read from the data folder's AsignaturasActas). A group row naming columns the record does not
 // have refuses the record: ResultadoTabla::error says which, and no table is touched.
-ResultadoTabla GenerarActaLOEComunidad(const data::Databases& bases, const DatosActaLOE& datos);
+ResultadoTabla GenerarActaLOEComunidad(const data::Databases& bases, const DatosActaLOE& datos,
+                                       int ano);
 ResultadoTabla GenerarActaLOEComunidadPendientes(const data::Databases& bases,
-                                                 const DatosActaLOE& datos);
+                                                 const DatosActaLOE& datos, int ano);
 
 }  // namespace tav::records
