@@ -437,6 +437,28 @@ TEST_F(TablaActaLOETest, GrupoSinAlumnosDejaLaCabeceraYLasCuentasACero) {
   EXPECT_FALSE(cuentas()["MATRIC"].isNull());
 }
 
+TEST_F(TablaActaLOETest, AsignaturasSinPlazaDeFirmaSeAvisan) {
+  // Twenty-two subjects taken by Blas: the last two have no signature place.
+  DatosActa d;
+  d.TipoActa = 116;
+  d.Turno = "D";
+  d.Nivel = "ESO";
+  d.Curso = "4";
+  d.Grupo = "A";
+  d.EvalJunio = "F  ";
+  for (int i = 1; i <= 22; ++i) {
+    const QString cod = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
+    d.AsigActa << cod;
+    row("ALUMASG", {{"EXPED", "0402"}, {"ASIG", cod}});
+    row("ASIGNOM", {{"COD", cod}, {"ASIGNATURA", "Asignatura " + cod}});
+  }
+  const ResultadoTabla r = GenerarActaLOE(p.Bases, d, {}, 2026);
+  EXPECT_EQ(r.avisos, QStringList{"sin firma ni recuento en el acta (caben 20 asignaturas): S21, S22"});
+  EXPECT_EQ(cabecera()["ASIGFE20"].toString(), "Asignatura S20");
+  EXPECT_EQ(cabecera()["ASIGFE21"].toString(), "");
+  EXPECT_EQ(cabecera()["ASIG22"].toString(), "Asignatura S22");  // a name up to column 25
+}
+
 // ---- the records of the dialog by community ----
 
 TEST_F(TablaActaLOETest, ComunidadConSusGruposYLaEvaluacionExtraordinaria) {
