@@ -294,6 +294,12 @@ TEST_F(TablaActaLOETest, SoloSeLeenLosGruposDeLaComunidadYElTipoDeActa) {
 // ---- the records of a group ----
 
 TEST_F(TablaActaLOETest, CuartoDeCantabriaFilasCabeceraYCuentas) {
+  // INGL has three teachers in ESO 4 A, read in key order; the second is gone from the staff
+  // table, which ends the search with the first.
+  row("PROFESOR", {{"CLAVE", "P7"}, {"NOMBRE", "Luz Rey"}});
+  for (const char* clave : {"P7", "P5", "P1"})
+    row("PROFASIG", {{"CLAVE", clave}, {"ASIGNATURA", "INGL"}, {"TURNO", "D"}, {"NIVEL", "ESO"},
+                     {"CURSO", "4"}, {"GRUPO", "A"}});
   const ResultadoPreparacion r = PrepararDatosActa(p.Bases, eleccionLOE(106), datos);
   ASSERT_TRUE(r.mensaje.isEmpty()) << r.mensaje.toStdString();
   EXPECT_FALSE(datos.Cancelado);
@@ -361,6 +367,7 @@ TEST_F(TablaActaLOETest, CuartoDeCantabriaFilasCabeceraYCuentas) {
   EXPECT_EQ(cab["ASIGFE2"].toString(), "Matemáticas A");
   EXPECT_EQ(cab["PROF2"].toString(), "Pedro Sanz");
   EXPECT_EQ(cab["PROF1"].toString(), "");
+  EXPECT_EQ(cab["PROF4"].toString(), "Marta Gil");
   // Extraordinary grades in MATA (Ana) and TAL (Blas).
   for (int n = 1; n <= 25; ++n)
     EXPECT_EQ(cab[QStringLiteral("FIRMA%1").arg(n)].toInt(), n == 2 || n == 11 ? 1 : 0) << n;
