@@ -24,8 +24,10 @@ struct Diversificacion {
   bool contiene(const QString& codigo) const;
 };
 
-// The subject lists of the Madrid ESO records, comma-separated codes as typed in the dialog:
-// the subjects each list gathers into a column of its own.
+// The subject lists of the dialog, comma-separated codes as typed: the subjects each list
+// gathers into a column of its own, on the Madrid ESO records and on the designed newer-law
+// records of Cantabria and Madrid (see TablaActaLOE.h, where `Troncales` are the fourth course's
+// option subjects).
 struct ListasAsignaturas {
   QString Troncales, MatematicasAB, LenguaLit, Idiomas, Optativas, Religion, Etica;
 };
@@ -45,6 +47,7 @@ struct EleccionActa {
   int Orientacion = 0;  // 0 portrait, 1 landscape
   Diversificacion diversificacion;
   ListasAsignaturas listas;
+  int Ano = 0;  // the school year of the main window, which the designed records print
 };
 
 // The record's parameters.

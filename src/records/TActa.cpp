@@ -638,6 +638,7 @@ EleccionActa TActa::Eleccion() const {
   e.listas = {TroncalesEdit->text(), MatABEdit->text(),    LengLitEdit->text(),
               IdiomasEdit->text(),   OptativasEdit->text(), ReligionEdit->text(),
               EticaEdit->text()};
+  e.Ano = Principal.Ano;
   return e;
 }
 
