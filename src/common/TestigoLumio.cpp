@@ -1,0 +1,119 @@
+#include "common/TestigoLumio.h"
+
+#include <sodium.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "core/Files.h"
+
+namespace tav::common {
+
+namespace {
+
+const QString kCabecera = QStringLiteral("TESTIGO LUMIO32P 1");
+constexpr int kBytesToken = 32;
+constexpr int kBytesNombre = 16;
+constexpr qint64 kLargoMaximo = 4096;
+
+void iniciarSodium() {
+  if (sodium_init() < 0)
+    throw core::IoError(QStringLiteral("No se puede iniciar la biblioteca criptográfica."));
+}
+
+// The file name carries a hash of the token: a pass copied under another pass's name, or
+// edited, no longer matches it.
+QString nombreDeToken(const QByteArray& token) {
+  unsigned char h[kBytesNombre];
+  crypto_generichash(h, sizeof h, reinterpret_cast<const unsigned char*>(token.constData()),
+                     std::size_t(token.size()), nullptr, 0);
+  return QStringLiteral("LUMIO-%1.TST")
+      .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(h), sizeof h).toHex()));
+}
+
+TestigoLumio rechazo(const QString& motivo) { return {false, motivo, {}, {}}; }
+
+}  // namespace
+
+QString EmitirTestigoLumio(const QString& carpetaTerminal, const QString& verbo,
+                           const QString& usuario, const QDateTime& ahora) {
+  iniciarSodium();
+  if (!QDir().mkpath(carpetaTerminal))
+    throw core::IoError(QStringLiteral("No se puede crear la carpeta %1")
+                            .arg(QDir::toNativeSeparators(carpetaTerminal)));
+  QByteArray token(kBytesToken, '\0');
+  randombytes_buf(token.data(), std::size_t(token.size()));
+  const QString nombre = nombreDeToken(token);
+  QFile f(QDir(carpetaTerminal).filePath(nombre));
+  // Made with the owner's bits only, never wider for an instant; a file of that name (there
+  // should be none: the name comes from 32 random bytes) is not reused.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    throw core::IoError(QStringLiteral("No se puede escribir el testigo para Lumio32p en %1: %2")
+                            .arg(QDir::toNativeSeparators(carpetaTerminal), f.errorString()));
+  const QStringList lineas{kCabecera, QString::fromLatin1(token.toHex()), verbo, usuario,
+                           ahora.toUTC().toString(Qt::ISODate)};
+  const QByteArray contenido = (lineas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+  if (f.write(contenido) != contenido.size() || !f.flush()) {
+    f.remove();
+    throw core::IoError(QStringLiteral("No se puede escribir el testigo para Lumio32p en %1")
+                            .arg(QDir::toNativeSeparators(carpetaTerminal)));
+  }
+  return nombre;
+}
+
+TestigoLumio ConsumirTestigoLumio(const QString& carpetaTerminal, const QString& nombre,
+                                  const QString& verbo, const QDateTime& ahora) {
+  static const QRegularExpression forma(QStringLiteral("^LUMIO-[0-9a-f]{32}\\.TST$"));
+  // A bare name only: a path would let the caller point at any file.
+  if (!forma.match(nombre).hasMatch())
+    return rechazo(QStringLiteral("El nombre del testigo de TAV32 no es válido."));
+  const QString ruta = QDir(carpetaTerminal).filePath(nombre);
+  const QFileInfo info(ruta);
+  if (!info.exists() && !info.isSymLink())
+    return rechazo(QStringLiteral("No existe el testigo de TAV32: ya se usó o no se emitió."));
+  if (info.isSymLink() || !info.isFile()) {
+    QFile::remove(ruta);
+    return rechazo(QStringLiteral("El testigo de TAV32 no es un fichero."));
+  }
+  if (info.ownerId() != ::geteuid())
+    return rechazo(QStringLiteral("El testigo de TAV32 pertenece a otro usuario."));
+  const auto ajenos = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  if (info.permissions() & ajenos) {
+    QFile::remove(ruta);
+    return rechazo(QStringLiteral("El testigo de TAV32 lo pueden leer otros usuarios."));
+  }
+
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly))
+    return rechazo(QStringLiteral("No se puede leer el testigo de TAV32: %1").arg(f.errorString()));
+  const QByteArray contenido = f.read(kLargoMaximo);
+  f.close();
+  // Used once: gone before anything is done with it, or nothing is done.
+  if (!QFile::remove(ruta))
+    return rechazo(QStringLiteral("No se puede borrar el testigo de TAV32."));
+
+  const QStringList lineas = QString::fromUtf8(contenido).split(QLatin1Char('\n'));
+  if (lineas.size() < 5 || lineas[0] != kCabecera)
+    return rechazo(QStringLiteral("El testigo de TAV32 no tiene la forma debida."));
+  const QByteArray token = QByteArray::fromHex(lineas[1].toLatin1());
+  iniciarSodium();
+  if (token.size() != kBytesToken || nombreDeToken(token) != nombre)
+    return rechazo(QStringLiteral("El testigo de TAV32 está alterado."));
+  if (lineas[2].compare(verbo, Qt::CaseInsensitive) != 0)
+    return rechazo(
+        QStringLiteral("El testigo de TAV32 se emitió para otra orden (%1).").arg(lineas[2]));
+  const QDateTime emitido = QDateTime::fromString(lineas[4], Qt::ISODate);
+  const qint64 edad = emitido.isValid() ? emitido.secsTo(ahora) : -1;
+  // A small lead allows for clocks read a moment apart; a pass from the future is forged.
+  if (!emitido.isValid() || edad < -5 || edad > kVigenciaTestigoSegundos)
+    return rechazo(QStringLiteral("El testigo de TAV32 ha caducado."));
+  return {true, {}, lineas[2], lineas[3]};
+}
+
+}  // namespace tav::common
