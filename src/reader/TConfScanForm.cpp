@@ -79,6 +79,8 @@ TConfScanForm::TConfScanForm(const SharedSettings& a, QWidget* owner) : QDialog(
   MargInfEdit = spin(this, "MargInfEdit", 0, 1000, 5, a.MargenInferiorScan);
 
   auto* capa = new QVBoxLayout(this);
+  // The wrapped notes must not squeeze the margins' drawing.
+  capa->setSizeConstraint(QLayout::SetMinimumSize);
   auto* resolucion = new QGridLayout();
   resolucion->addWidget(new QLabel(QStringLiteral("Resolución:"), this), 0, 0);
   resolucion->addWidget(ResolucionEdit, 0, 1);
@@ -114,23 +116,25 @@ TConfScanForm::TConfScanForm(const SharedSettings& a, QWidget* owner) : QDialog(
 
   // The four margins around a drawing of the page.
   auto* margenes = new QGroupBox(QStringLiteral("Márgenes  de la imagen"), this);
-  auto* rejilla = new QGridLayout(margenes);
+  auto* fila2 = new QHBoxLayout(margenes);
   auto* hoja = new QFrame(margenes);
   hoja->setFrameShape(QFrame::Box);
-  hoja->setMinimumSize(70, 90);
-  hoja->setStyleSheet(QStringLiteral("QFrame { background: white; }"));
-  rejilla->addWidget(MargSupEdit, 0, 1, Qt::AlignCenter);
-  rejilla->addWidget(MargIzqEdit, 1, 0, Qt::AlignVCenter);
-  rejilla->addWidget(hoja, 1, 1, Qt::AlignCenter);
-  rejilla->addWidget(MargDerEdit, 1, 2, Qt::AlignVCenter);
-  rejilla->addWidget(MargInfEdit, 2, 1, Qt::AlignCenter);
+  hoja->setFixedSize(56, 72);
+  hoja->setAutoFillBackground(true);
+  hoja->setBackgroundRole(QPalette::Base);
+  auto* columna = new QVBoxLayout();
+  columna->setSpacing(6);
+  columna->addWidget(MargSupEdit, 0, Qt::AlignHCenter);
+  columna->addWidget(hoja, 0, Qt::AlignHCenter);
+  columna->addWidget(MargInfEdit, 0, Qt::AlignHCenter);
+  fila2->addWidget(MargIzqEdit, 0, Qt::AlignVCenter);
+  fila2->addLayout(columna);
+  fila2->addWidget(MargDerEdit, 0, Qt::AlignVCenter);
   auto* explicacion = new QLabel(
-      QStringLiteral("Si aparecen bandas oscuras en los bordes de la hoja al leer, se deben "
-                     "cambiar estos márgenes.\nEstán definidos en PUNTOS. "),
+      QStringLiteral("Si aparecen bandas oscuras en los bordes\nde la hoja al leer, se deben "
+                     "cambiar\nestos márgenes.\nEstán definidos en PUNTOS. "),
       margenes);
-  explicacion->setWordWrap(true);
-  rejilla->addWidget(explicacion, 0, 3, 3, 1);
-  rejilla->setColumnStretch(3, 1);
+  fila2->addWidget(explicacion, 1);
   capa->addWidget(margenes);
 
   BotonAceptar = new QPushButton(QStringLiteral("Aceptar"), this);

@@ -17,6 +17,8 @@
 #include "reader/Arranque.h"
 #include "reader/Reader.h"
 #include "reader/TConfScanForm.h"
+#include "reader/TDM.h"
+#include "reader/TMainForm.h"
 #include "reader/TFormConfNotas.h"
 #include "reader/TFormDirectorioDatos.h"
 #include "reader/TFormOpcionesImpr.h"
@@ -253,3 +255,19 @@ TEST_F(Lumio32pTest, ElProgramaDevuelveSuCodigoDeSalida) {
   EXPECT_EQ(ini(QStringLiteral("DirectorioDatos")), kRutaDatos);
 }
 #endif
+
+// A window left open (a stopped reading) writes the settings when the user closes it; a run that
+// ends by itself does not write them again.
+TEST_F(Lumio32pTest, CerrarLaVentanaGuardaLosAjustes) {
+  tav::data::Databases bases;
+  TDM dm(&bases);
+  TMainForm principal(p.Raiz, bases, dm, {});
+  ASSERT_TRUE(principal.FormCreate());
+  principal.show();
+  principal.Ajustes.RellenoMinimo = 65;
+  principal.StopReading = 1;
+  principal.FormActivate();
+  EXPECT_EQ(ini(QStringLiteral("RellenoMinimo")), QStringLiteral("50"));
+  principal.close();
+  EXPECT_EQ(ini(QStringLiteral("RellenoMinimo")), QStringLiteral("65"));
+}
