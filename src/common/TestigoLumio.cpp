@@ -116,4 +116,15 @@ TestigoLumio ConsumirTestigoLumio(const QString& carpetaTerminal, const QString&
   return {true, {}, lineas[2], lineas[3]};
 }
 
+QString ProgramaLumio32p(const QString& carpetaEjecutable) {
+  return QDir(carpetaEjecutable).absoluteFilePath(QStringLiteral("Lumio32p"));
+}
+
+QStringList ArgumentosLumio32p(const QString& verbo, const QString& testigo, const QString& raiz) {
+  QStringList argumentos{verbo};
+  if (!testigo.isEmpty()) argumentos << testigo;
+  argumentos << QStringLiteral("--root") << raiz;
+  return argumentos;
+}
+
 }  // namespace tav::common

@@ -6,8 +6,10 @@
 // the user and when it was issued — and starts the companion with the verb and the pass's file
 // name. The companion reads the pass, deletes it at once (it serves one run only) and writes
 // nothing unless it held together. Both sides are here so that they cannot drift apart.
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace tav::common {
 
@@ -35,5 +37,13 @@ QString EmitirTestigoLumio(const QString& carpetaTerminal, const QString& verbo,
 TestigoLumio ConsumirTestigoLumio(const QString& carpetaTerminal, const QString& nombre,
                                   const QString& verbo,
                                   const QDateTime& ahora = QDateTime::currentDateTimeUtc());
+
+// The companion's program file: in the folder of the running program, where both programs ship,
+// never looked up through the search path, which could start another program of that name.
+QString ProgramaLumio32p(const QString& carpetaEjecutable = QCoreApplication::applicationDirPath());
+
+// The command line Tav32 starts the companion with: the verb, the pass when there is one (see
+// EmitirTestigoLumio) and the installation root.
+QStringList ArgumentosLumio32p(const QString& verbo, const QString& testigo, const QString& raiz);
 
 }  // namespace tav::common

@@ -271,3 +271,21 @@ TEST_F(Lumio32pTest, CerrarLaVentanaGuardaLosAjustes) {
   principal.close();
   EXPECT_EQ(ini(QStringLiteral("RellenoMinimo")), QStringLiteral("65"));
 }
+
+#if defined(TAV_LUMIO32P) && defined(TAV_TAV32)
+// What Tav32 starts is the program beside it, and the companion reads back what Tav32 passed.
+TEST_F(Lumio32pTest, Tav32EncuentraElProgramaASuLadoYLeHablaEnSuLinea) {
+  const QString carpetaTav32 = QFileInfo(QStringLiteral(TAV_TAV32)).absolutePath();
+  EXPECT_EQ(tav::common::ProgramaLumio32p(carpetaTav32),
+            QFileInfo(QStringLiteral(TAV_LUMIO32P)).absoluteFilePath());
+  const QString pase = testigo(QStringLiteral("FotosLeer"));
+  const LineaOrdenes l = LeerLineaOrdenes(
+      QStringList{QStringLiteral("Lumio32p")} +
+      tav::common::ArgumentosLumio32p(QStringLiteral("FotosLeer"), pase, raiz.path()));
+  EXPECT_EQ(l.Verbo, QStringLiteral("FotosLeer"));
+  EXPECT_EQ(l.Testigo, pase);
+  EXPECT_EQ(tav::core::InstallRoot::rootFromArguments(tav::common::ArgumentosLumio32p(
+                QStringLiteral("Directorio"), {}, raiz.path())),
+            QDir(raiz.path()).absolutePath());
+}
+#endif
