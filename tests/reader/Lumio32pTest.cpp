@@ -289,3 +289,22 @@ TEST_F(Lumio32pTest, Tav32EncuentraElProgramaASuLadoYLeHablaEnSuLinea) {
             QDir(raiz.path()).absolutePath());
 }
 #endif
+
+TEST_F(Lumio32pTest, LaImpresoraSeConfiguraSinGuardarNada) {
+  QString clase;
+  alAbrirse([&](QWidget* w) {
+    clase = QString::fromLatin1(w->metaObject()->className());
+    static_cast<QDialog*>(w)->reject();
+  });
+  const QByteArray antes = [&] {
+    EXPECT_EQ(ejecutar({}), kSalidaCorrecta);  // the file as every start leaves it
+    QFile f(rutaIni());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  EXPECT_EQ(ejecutar({QStringLiteral("ConfigurarImpresora")}), kSalidaCorrecta);
+  EXPECT_TRUE(clase.contains(QStringLiteral("PageSetupDialog"))) << clase.toStdString();
+  QFile f(rutaIni());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), antes);
+}
