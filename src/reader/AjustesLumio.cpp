@@ -88,14 +88,13 @@ AjustesLeidos LeerAjustesLumio(const QString& rutaIni) {
 void GuardarAjustesLumio(const QString& rutaIni, const SharedSettings& a,
                          const QString& directorioDatos) {
   using Change = core::IniFile::Change;
-  QList<Change> cambios{Change::write(kSeccionLumio, QStringLiteral("DirectorioDatos"),
-                                      directorioDatos)};
+  QList<Change> cambios{
+      Change::write(kSeccionLumio, QStringLiteral("DirectorioDatos"), directorioDatos)};
   for (const auto& [clave, campo] : clavesReales())
     cambios << Change::write(kSeccionLumio, clave, textoReal(a.*campo));
   for (const auto& [clave, campo] : clavesEnteras())
     cambios << Change::write(kSeccionLumio, clave, QString::number(a.*campo));
-  cambios << Change::write(kSeccionLumio, QStringLiteral("ColorFotosScanner"),
-                           a.ColorFotosScanner);
+  cambios << Change::write(kSeccionLumio, QStringLiteral("ColorFotosScanner"), a.ColorFotosScanner);
   for (const auto& [clave, campo] : clavesMargenesImagen())
     cambios << Change::write(kSeccionLumio, clave, QString::number(a.*campo));
   core::IniFile(rutaIni).apply(cambios);

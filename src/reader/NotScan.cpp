@@ -56,8 +56,8 @@ void PrepararNotScan(const QString& carpetaDatos) {
   const data::Databases bases;  // the folder is given as the database
   auto notScan = data::openTable(bases, carpetaDatos, kNotScan, QStringLiteral("NIVEL"),
                                  data::Access::Writable);
-  auto niveles = data::openTable(bases, carpetaDatos, QStringLiteral("NIVELES"),
-                                 QStringLiteral("NIVELES"));
+  auto niveles =
+      data::openTable(bases, carpetaDatos, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
   auto notas =
       data::openTable(bases, carpetaDatos, QStringLiteral("NOTAS"), QStringLiteral("NIVTIP"));
   for (bool hay = niveles->first(); hay; hay = niveles->next()) {

@@ -16,8 +16,8 @@ namespace tav::reader {
 // from failure.
 enum CodigoSalida : int {
   kSalidaCorrecta = 0,
-  kSalidaError = 1,      // the start-up or the verb's work failed, or the verb is unknown
-  kSalidaRechazada = 2,  // a writing verb without a valid pass from Tav32
+  kSalidaError = 1,         // the start-up or the verb's work failed, or the verb is unknown
+  kSalidaRechazada = 2,     // a writing verb without a valid pass from Tav32
   kSalidaNoDisponible = 3,  // a verb whose work the program does not do yet
 };
 

@@ -58,10 +58,10 @@ TConfScanForm::TConfScanForm(const SharedSettings& a, QWidget* owner) : QDialog(
   ResolucionEdit = spin(this, "ResolucionEdit", 50, 1200, 10, a.ResolucionScanner);
   PorcentEdit = spin(this, "PorcentEdit", 0, 100, 5, a.RellenoMinimo);
   QGroupBox* marcoTipo = nullptr;
-  TipoScanRG = grupoRadio(this, QStringLiteral("Tipo de scanner"),
-                          {QStringLiteral("Manual"), QStringLiteral("Sobremesa"),
-                           QStringLiteral("Con alimentador")},
-                          &marcoTipo);
+  TipoScanRG = grupoRadio(
+      this, QStringLiteral("Tipo de scanner"),
+      {QStringLiteral("Manual"), QStringLiteral("Sobremesa"), QStringLiteral("Con alimentador")},
+      &marcoTipo);
   // A kind the file holds outside 1 to 3 shows as the first, which OK then stores.
   TipoScanRG->button(qBound(0, a.TipoScanner - 1, 2))->setChecked(true);
   AutobrilloCB = new QCheckBox(QStringLiteral("Autobrillo"), this);
@@ -69,9 +69,9 @@ TConfScanForm::TConfScanForm(const SharedSettings& a, QWidget* owner) : QDialog(
   BrilloSB = barra(this, "BrilloSB", a.BrilloScanner);
   ContrasteSB = barra(this, "ContrasteSB", a.ContrasteScanner);
   QGroupBox* marcoColor = nullptr;
-  ColorFotoRG = grupoRadio(this, QStringLiteral("Color de las fotos "),
-                           {QStringLiteral("Color"), QStringLiteral("Escala de grises")},
-                           &marcoColor);
+  ColorFotoRG =
+      grupoRadio(this, QStringLiteral("Color de las fotos "),
+                 {QStringLiteral("Color"), QStringLiteral("Escala de grises")}, &marcoColor);
   ColorFotoRG->button(a.ColorFotosScanner == QStringLiteral("color") ? 0 : 1)->setChecked(true);
   MargIzqEdit = spin(this, "MargIzqEdit", 0, 1000, 5, a.MargenIzquierdoScan);
   MargDerEdit = spin(this, "MargDerEdit", 0, 1000, 5, a.MargenDerechoScan);

@@ -94,8 +94,10 @@ bool TDM::LoadGroupPupils(bool conAsignaturas) {
   std::vector<data::Condition> condiciones{
       data::Condition::equal(QStringLiteral("NIVEL"), s.Nivel),
       data::Condition::equal(QStringLiteral("CURSO"), s.Curso)};
-  if (!s.Grupo.isEmpty()) condiciones.push_back(data::Condition::equal(QStringLiteral("GRUPO"), s.Grupo));
-  if (!s.Turno.isEmpty()) condiciones.push_back(data::Condition::equal(QStringLiteral("TURNO"), s.Turno));
+  if (!s.Grupo.isEmpty())
+    condiciones.push_back(data::Condition::equal(QStringLiteral("GRUPO"), s.Grupo));
+  if (!s.Turno.isEmpty())
+    condiciones.push_back(data::Condition::equal(QStringLiteral("TURNO"), s.Turno));
 
   TAlumnos->open();
   TAlumnot->open();
@@ -113,8 +115,7 @@ bool TDM::LoadGroupPupils(bool conAsignaturas) {
         const QString codigo = data::text(nota, QStringLiteral("NOT%1").arg(n + 1));
         const QString nivtipclav = nivel + QString::number(n + 1) + codigo;
         auto codigos = data::walk(*TNotas, QStringLiteral("NIVTIPCLAV"), nivtipclav);
-        if (codigos.empty() || !TNotas->field(QStringLiteral("APROBADA"))->asBoolean())
-          return true;
+        if (codigos.empty() || !TNotas->field(QStringLiteral("APROBADA"))->asBoolean()) return true;
       }
     return false;
   };

@@ -36,10 +36,11 @@ TFormConfNotas::TFormConfNotas(TDM& dm, QWidget* owner) : QDialog(owner), dm_(dm
   Rejilla = new ui::DbGrid(this);
   Rejilla->setObjectName(QStringLiteral("Rejilla"));
   Rejilla->setDataset(&t);
-  Rejilla->setColumns({{.field = QStringLiteral("NIVEL"), .title = QStringLiteral("Nivel")},
-                       {.field = QStringLiteral("NOTA1"), .title = QStringLiteral("Nota1"), .width = 20},
-                       {.field = QStringLiteral("NOTA2"), .title = QStringLiteral("Nota2"), .width = 20},
-                       {.field = QStringLiteral("NOTA3"), .title = QStringLiteral("Nota3"), .width = 20}});
+  Rejilla->setColumns(
+      {{.field = QStringLiteral("NIVEL"), .title = QStringLiteral("Nivel")},
+       {.field = QStringLiteral("NOTA1"), .title = QStringLiteral("Nota1"), .width = 20},
+       {.field = QStringLiteral("NOTA2"), .title = QStringLiteral("Nota2"), .width = 20},
+       {.field = QStringLiteral("NOTA3"), .title = QStringLiteral("Nota3"), .width = 20}});
   BotonOk = new QPushButton(QStringLiteral("OK"), this);
   BotonOk->setObjectName(QStringLiteral("BotonOk"));
   ui::makeOkButton(this, BotonOk, [this] { dm_.TConfNotas->checkBrowseMode(); });

@@ -19,8 +19,7 @@ class TFormOpcionesImpr : public QDialog {
   // cell's height or width is not above 0: every measure of a sheet is divided by them.
   void CopiarA(SharedSettings& ajustes) const;
 
-  QLineEdit *EditMargSup, *EditMargInf, *EditMargIzq, *EditMargDer, *EditAltoMarco,
-      *EditAnchoMarco;
+  QLineEdit *EditMargSup, *EditMargInf, *EditMargIzq, *EditMargDer, *EditAltoMarco, *EditAnchoMarco;
   QPushButton* BotonAceptar;
   QPushButton* BotonCancelar;
 };

@@ -100,7 +100,8 @@ bool TMainForm::FormCreate() {
     Testigo = linea_.Testigo.isEmpty()
                   ? common::TestigoLumio{false,
                                          QStringLiteral("No se ha recibido el testigo de TAV32."),
-                                         {}, {}}
+                                         {},
+                                         {}}
                   : common::ConsumirTestigoLumio(pathTerminal_, linea_.Testigo, verbo->nombre);
 
   const bool cargado = ui::guarded(this, [this] {
@@ -179,8 +180,8 @@ void TMainForm::EjecutarVerbo(const DefinicionVerbo& verbo) {
         ConfigurarNotasClick();
         break;
       default:
-        throw core::UserError(QStringLiteral("La orden «%1» no tiene trabajo asignado.")
-                                  .arg(verbo.nombre));
+        throw core::UserError(
+            QStringLiteral("La orden «%1» no tiene trabajo asignado.").arg(verbo.nombre));
     }
   });
   if (!hecho) CodigoSalida = kSalidaError;

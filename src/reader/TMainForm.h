@@ -67,8 +67,8 @@ class TMainForm : public QMainWindow {
   QImage Pagina;  // the page image being read
   SharedSettings Ajustes;
   bool SABADOLECT = false, DOMINGOLEC = false;  // Saturday, Sunday are school days
-  QString PathDatos;  // the data folder, as stored (a Windows path)
-  QString Eval;       // the evaluation code sheets are read under ("#": ask)
+  QString PathDatos;                            // the data folder, as stored (a Windows path)
+  QString Eval;  // the evaluation code sheets are read under ("#": ask)
   int StopReading = 0;
   // The page geometry each page reader sets before it calls the recognition.
   int BytesPorFila = 0, AltoPagina = 0, AnchoPagina = 0;

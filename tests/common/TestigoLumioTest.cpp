@@ -1,5 +1,3 @@
-#include "common/TestigoLumio.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -7,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+
+#include "common/TestigoLumio.h"
 
 using tav::common::ConsumirTestigoLumio;
 using tav::common::EmitirTestigoLumio;
@@ -32,8 +32,8 @@ void escribir(const QString& ruta, const QString& texto) {
 TEST(TestigoLumio, SirveUnaSolaVezParaSuOrdenYSuUsuario) {
   QTemporaryDir dir;
   const QString carpeta = dir.filePath(QStringLiteral("TAV32P"));  // made by the issue
-  const QString nombre = EmitirTestigoLumio(carpeta, QStringLiteral("NotasLeer"),
-                                            QStringLiteral("PROFESOR"), kAhora);
+  const QString nombre =
+      EmitirTestigoLumio(carpeta, QStringLiteral("NotasLeer"), QStringLiteral("PROFESOR"), kAhora);
   const QFileInfo info(QDir(carpeta).filePath(nombre));
   ASSERT_TRUE(info.isFile());
   EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
@@ -42,14 +42,14 @@ TEST(TestigoLumio, SirveUnaSolaVezParaSuOrdenYSuUsuario) {
   EXPECT_FALSE(nombre.contains(QLatin1Char('/')));
 
   // Verbs are matched as the companion matches them, without regard to case.
-  const auto t = ConsumirTestigoLumio(carpeta, nombre, QStringLiteral("notasleer"),
-                                      kAhora.addSecs(30));
+  const auto t =
+      ConsumirTestigoLumio(carpeta, nombre, QStringLiteral("notasleer"), kAhora.addSecs(30));
   EXPECT_TRUE(t.Valido) << t.Motivo.toStdString();
   EXPECT_EQ(t.Usuario, QStringLiteral("PROFESOR"));
   EXPECT_FALSE(QFileInfo::exists(info.filePath()));
 
-  const auto otraVez = ConsumirTestigoLumio(carpeta, nombre, QStringLiteral("NotasLeer"),
-                                            kAhora.addSecs(31));
+  const auto otraVez =
+      ConsumirTestigoLumio(carpeta, nombre, QStringLiteral("NotasLeer"), kAhora.addSecs(31));
   EXPECT_FALSE(otraVez.Valido);
   EXPECT_FALSE(otraVez.Motivo.isEmpty());
 }
@@ -111,7 +111,8 @@ TEST(TestigoLumio, RechazaLoQueNoEsUnTestigoValido) {
          QFile::link(guardado, QDir(c).filePath(n));
          return n;
        }},
-      {"inexistente", [](const QString& c, const QString& n) {
+      {"inexistente",
+       [](const QString& c, const QString& n) {
          QFile::remove(QDir(c).filePath(n));
          return n;
        }},
@@ -123,8 +124,8 @@ TEST(TestigoLumio, RechazaLoQueNoEsUnTestigoValido) {
     const QString emitido =
         EmitirTestigoLumio(carpeta, QStringLiteral("NotasLeer"), QStringLiteral("ANA"), kAhora);
     const QString nombre = caso.preparar(carpeta, emitido);
-    const auto t = ConsumirTestigoLumio(carpeta, nombre, caso.verbo,
-                                        kAhora.addSecs(caso.segundosDespues));
+    const auto t =
+        ConsumirTestigoLumio(carpeta, nombre, caso.verbo, kAhora.addSecs(caso.segundosDespues));
     EXPECT_FALSE(t.Valido);
     EXPECT_FALSE(t.Motivo.isEmpty());
     if (caso.borrado) {

@@ -1,5 +1,3 @@
-#include "reader/AjustesLumio.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -7,6 +5,7 @@
 
 #include "Instalacion.h"
 #include "core/IniFile.h"
+#include "reader/AjustesLumio.h"
 
 using namespace tav::reader;
 
@@ -22,10 +21,10 @@ void escribir(const QString& ruta, const QByteArray& texto) {
 
 TEST(AjustesLumio, NumeroInicialLeeElNumeroConQueEmpiezaElTexto) {
   const QList<std::pair<QString, double>> casos{
-      {QStringLiteral("5"), 5},          {QStringLiteral("5.000000"), 5},
-      {QStringLiteral(" 2,5 mm"), 2.5},  {QStringLiteral("12.25"), 12.25},
-      {QStringLiteral("-3"), -3},        {QStringLiteral(".5"), 0.5},
-      {QStringLiteral("abc"), 0},        {QString(), 0},
+      {QStringLiteral("5"), 5},         {QStringLiteral("5.000000"), 5},
+      {QStringLiteral(" 2,5 mm"), 2.5}, {QStringLiteral("12.25"), 12.25},
+      {QStringLiteral("-3"), -3},       {QStringLiteral(".5"), 0.5},
+      {QStringLiteral("abc"), 0},       {QString(), 0},
       {QStringLiteral("mm 5"), 0},
   };
   for (const auto& [texto, valor] : casos)
@@ -52,13 +51,13 @@ TEST(AjustesLumio, SinFicheroTodoTomaSuValorPorDefectoYSeEscribeEntero) {
   GuardarAjustesLumio(ruta, a, QStringLiteral("C:\\TAV\\C2026"));
   const tav::core::IniFile ini(ruta);
   const QString s = QStringLiteral("Lumio");
-  EXPECT_EQ(ini.keys(s),
-            (QStringList{"DirectorioDatos", "MargenSuperior", "MargenInferior", "MargenIzquierdo",
-                         "MargenDerecho", "AnchoMarco", "AltoMarco", "BrilloScanner",
-                         "ContrasteScanner", "AutoBrilloScanner", "TipoScanner", "DelayScanner",
-                         "ResolucionScanner", "RellenoMinimo", "ColorFotosScanner",
-                         "MargenSuperiorScan", "MargenInferiorScan", "MargenIzquierdoScan",
-                         "MargenDerechoScan"}));
+  EXPECT_EQ(
+      ini.keys(s),
+      (QStringList{"DirectorioDatos", "MargenSuperior", "MargenInferior", "MargenIzquierdo",
+                   "MargenDerecho", "AnchoMarco", "AltoMarco", "BrilloScanner", "ContrasteScanner",
+                   "AutoBrilloScanner", "TipoScanner", "DelayScanner", "ResolucionScanner",
+                   "RellenoMinimo", "ColorFotosScanner", "MargenSuperiorScan", "MargenInferiorScan",
+                   "MargenIzquierdoScan", "MargenDerechoScan"}));
   EXPECT_EQ(ini.readString(s, QStringLiteral("MargenSuperior")), QStringLiteral("5.000000"));
   EXPECT_EQ(ini.readString(s, QStringLiteral("AnchoMarco")), QStringLiteral("2.000000"));
   EXPECT_EQ(ini.readString(s, QStringLiteral("DirectorioDatos")), QStringLiteral("C:\\TAV\\C2026"));
@@ -70,10 +69,10 @@ TEST(AjustesLumio, LoQueEscribeTav32YElUsuarioSeLeeComoSeEspera) {
   escribir(ruta,
            "[Lumio]\r\n"
            "margensuperior=7.500000\r\n"
-           "MargenDerecho=hola\r\n"          // not a number: 0
-           "AnchoMarco=0\r\n"                // a cell of no width: its default
-           "AltoMarco=-1\r\n"                // likewise
-           "autoBrilloScanner=1\r\n"         // spelt as the other program reads it
+           "MargenDerecho=hola\r\n"            // not a number: 0
+           "AnchoMarco=0\r\n"                  // a cell of no width: its default
+           "AltoMarco=-1\r\n"                  // likewise
+           "autoBrilloScanner=1\r\n"           // spelt as the other program reads it
            "ResolucionScanner=doscientos\r\n"  // not an integer: its default
            "BrilloScanner=-300\r\n"
            "ColorFotosScanner=Color\r\n"

@@ -1,13 +1,13 @@
 // The companion's run as Tav32 starts it: the verb, the settings file, the grade keys, the pass.
 #include <gtest/gtest.h>
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QButtonGroup>
 #include <QScrollBar>
 #include <QSpinBox>
 
@@ -18,10 +18,10 @@
 #include "reader/Reader.h"
 #include "reader/TConfScanForm.h"
 #include "reader/TDM.h"
-#include "reader/TMainForm.h"
 #include "reader/TFormConfNotas.h"
 #include "reader/TFormDirectorioDatos.h"
 #include "reader/TFormOpcionesImpr.h"
+#include "reader/TMainForm.h"
 #include "ui/DbGrid.h"
 
 using namespace tav::reader;
@@ -70,8 +70,8 @@ TEST_F(Lumio32pTest, UnaOrdenDesconocidaTerminaConError) {
 // No year marked current and no folder in the file: nothing is made anywhere, the run fails.
 TEST_F(Lumio32pTest, SinCarpetaDeDatosNoSeCreaNadaYSeAvisa) {
   QFile::remove(path(QStringLiteral("CONFIGUR"), FolderKind::Workstation));
-  QFile::remove(tav::core::findFileNoCase(
-      QDir(p.PathTerminal).filePath(QStringLiteral("CONFIGUR.MDX"))));
+  QFile::remove(
+      tav::core::findFileNoCase(QDir(p.PathTerminal).filePath(QStringLiteral("CONFIGUR.MDX"))));
   registrarCurso(2025, QStringLiteral("A"), kRutaDatos, false);
   EXPECT_EQ(ejecutar({QStringLiteral("ConfigurarScanner")}), kSalidaError);
   ASSERT_EQ(messages().size(), 1);
@@ -140,8 +140,9 @@ TEST_F(Lumio32pTest, LasClavesDeNotasSeEditanConTestigoYAvisanDelCambio) {
     t.field(QStringLiteral("NOTA1"))->setValue(QStringLiteral("ABC"));
     f->BotonOk->click();
   });
-  EXPECT_EQ(ejecutar({QStringLiteral("NotasConfigurar"), testigo(QStringLiteral("NotasConfigurar"))}),
-            kSalidaCorrecta);
+  EXPECT_EQ(
+      ejecutar({QStringLiteral("NotasConfigurar"), testigo(QStringLiteral("NotasConfigurar"))}),
+      kSalidaCorrecta);
   EXPECT_TRUE(visto);
   EXPECT_EQ(messages(), QStringList{TFormConfNotas::AvisoCambioClaves()});
   EXPECT_EQ(column(QStringLiteral("NotScan"), QStringLiteral("NOTA1")), QStringList{"ABC"});
@@ -242,9 +243,8 @@ TEST_F(Lumio32pTest, LasOpcionesDeImpresionNoAdmitenCeldasSinTamano) {
 #ifdef TAV_LUMIO32P
 // The program itself, as Tav32 starts it: the exit code tells success from failure.
 TEST_F(Lumio32pTest, ElProgramaDevuelveSuCodigoDeSalida) {
-  for (const auto& [palabras, salida] :
-       QList<std::pair<QStringList, int>>{{{}, kSalidaCorrecta},
-                                          {{QStringLiteral("Desconocida")}, kSalidaError}}) {
+  for (const auto& [palabras, salida] : QList<std::pair<QStringList, int>>{
+           {{}, kSalidaCorrecta}, {{QStringLiteral("Desconocida")}, kSalidaError}}) {
     QProcess lumio;
     lumio.start(QStringLiteral(TAV_LUMIO32P),
                 palabras + QStringList{QStringLiteral("--root"), raiz.path()});
@@ -284,8 +284,8 @@ TEST_F(Lumio32pTest, Tav32EncuentraElProgramaASuLadoYLeHablaEnSuLinea) {
       tav::common::ArgumentosLumio32p(QStringLiteral("FotosLeer"), pase, raiz.path()));
   EXPECT_EQ(l.Verbo, QStringLiteral("FotosLeer"));
   EXPECT_EQ(l.Testigo, pase);
-  EXPECT_EQ(tav::core::InstallRoot::rootFromArguments(tav::common::ArgumentosLumio32p(
-                QStringLiteral("Directorio"), {}, raiz.path())),
+  EXPECT_EQ(tav::core::InstallRoot::rootFromArguments(
+                tav::common::ArgumentosLumio32p(QStringLiteral("Directorio"), {}, raiz.path())),
             QDir(raiz.path()).absolutePath());
 }
 #endif

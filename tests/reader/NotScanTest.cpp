@@ -1,5 +1,3 @@
-#include "reader/NotScan.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -7,6 +5,7 @@
 #include "Instalacion.h"
 #include "core/Paths.h"
 #include "data/Rows.h"
+#include "reader/NotScan.h"
 
 using namespace tav::reader;
 

@@ -1,8 +1,7 @@
-#include "reader/TDM.h"
-
 #include <gtest/gtest.h>
 
 #include "Instalacion.h"
+#include "reader/TDM.h"
 
 using namespace tav::reader;
 
@@ -20,8 +19,8 @@ class TDMTest : public tavtest::Instalacion {
   void alumno(const QString& exped, const QString& nivel, const QString& curso,
               const QString& grupo, const QString& ap1, const QString& ap2 = {},
               const QString& nombre = QStringLiteral("ANA"), const QString& turno = "D") {
-    const QString tncg = turno + nivel.leftJustified(5) + curso.leftJustified(3) +
-                         grupo.leftJustified(2);
+    const QString tncg =
+        turno + nivel.leftJustified(5) + curso.leftJustified(3) + grupo.leftJustified(2);
     row(QStringLiteral("ALUMNOS"), {{"EXPED", exped},
                                     {"TURNO", turno},
                                     {"NIVEL", nivel},
@@ -34,7 +33,8 @@ class TDMTest : public tavtest::Instalacion {
                                     {"TNCGAAN", tncg + ap1 + ap2 + nombre}});
   }
   void asignaturasDe(const QString& exped, const QStringList& codigos) {
-    for (const QString& c : codigos) row(QStringLiteral("ALUMASG"), {{"EXPED", exped}, {"ASIG", c}});
+    for (const QString& c : codigos)
+      row(QStringLiteral("ALUMASG"), {{"EXPED", exped}, {"ASIG", c}});
   }
   void nota(const QString& exped, const QString& eval, const QString& n1, const QString& n2 = {}) {
     row(QStringLiteral("ALUMNOT"), {{"EXPEDEVAL", exped.leftJustified(6) + eval},
@@ -122,8 +122,8 @@ TEST_F(TDMTest, LosAlumnosDeLaSeleccionConSusAsignaturas) {
     QString turno, grupo;
     QStringList esperados;
   };
-  for (const Caso& c : QList<Caso>{{"D", "", {"1", "2"}}, {"", "A", {"1", "3"}},
-                                   {"N", "A", {"3"}}, {"D", "C", {}}}) {
+  for (const Caso& c : QList<Caso>{
+           {"D", "", {"1", "2"}}, {"", "A", {"1", "3"}}, {"N", "A", {"3"}}, {"D", "C", {}}}) {
     dm.Seleccion.Turno = c.turno;
     dm.Seleccion.Grupo = c.grupo;
     ASSERT_TRUE(dm.LoadGroupPupils(false));

@@ -1,6 +1,6 @@
-#include "reader/Verbos.h"
-
 #include <gtest/gtest.h>
+
+#include "reader/Verbos.h"
 
 using namespace tav::reader;
 
@@ -55,11 +55,14 @@ TEST(Verbos, LaLineaDeOrdenesDaElVerboYElTestigoSinLaRaiz) {
       {{p}, {}, {}},
       {{p, QStringLiteral("NotasLeer")}, QStringLiteral("NotasLeer"), {}},
       {{p, QStringLiteral("NotasLeer"), QStringLiteral("LUMIO-x.TST"), QStringLiteral("otra")},
-       QStringLiteral("NotasLeer"), QStringLiteral("LUMIO-x.TST")},
+       QStringLiteral("NotasLeer"),
+       QStringLiteral("LUMIO-x.TST")},
       {{p, QStringLiteral("--root"), QStringLiteral("/r"), QStringLiteral("Directorio")},
-       QStringLiteral("Directorio"), {}},
+       QStringLiteral("Directorio"),
+       {}},
       {{p, QStringLiteral("FotosLeer"), QStringLiteral("--root=/r"), QStringLiteral("T")},
-       QStringLiteral("FotosLeer"), QStringLiteral("T")},
+       QStringLiteral("FotosLeer"),
+       QStringLiteral("T")},
   };
   for (const Caso& c : casos) {
     const LineaOrdenes l = LeerLineaOrdenes(c.args);

@@ -1,6 +1,4 @@
 // The main window's page: the picture pixel for pixel, the probes of the reading drawn over it.
-#include "reader/VistaPagina.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +10,7 @@
 #include "reader/TConfScanForm.h"
 #include "reader/TDM.h"
 #include "reader/TMainForm.h"
+#include "reader/VistaPagina.h"
 
 using namespace tav::reader;
 
