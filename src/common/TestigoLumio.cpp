@@ -1,13 +1,15 @@
 #include "common/TestigoLumio.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cerrno>
 
 #include "core/Files.h"
 
@@ -73,30 +75,37 @@ TestigoLumio ConsumirTestigoLumio(const QString& carpetaTerminal, const QString&
   if (!forma.match(nombre).hasMatch())
     return rechazo(QStringLiteral("El nombre del testigo de TAV32 no es válido."));
   const QString ruta = QDir(carpetaTerminal).filePath(nombre);
-  const QFileInfo info(ruta);
-  if (!info.exists() && !info.isSymLink())
-    return rechazo(QStringLiteral("No existe el testigo de TAV32: ya se usó o no se emitió."));
-  if (info.isSymLink() || !info.isFile()) {
-    QFile::remove(ruta);
-    return rechazo(QStringLiteral("El testigo de TAV32 no es un fichero."));
+  const QByteArray rutaLocal = QFile::encodeName(ruta);
+  // Opened without following a link, and checked on the open file itself: what is checked is
+  // what is read.
+  const int fd = ::open(rutaLocal.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT)
+      return rechazo(QStringLiteral("No existe el testigo de TAV32: ya se usó o no se emitió."));
+    QFile::remove(ruta);  // a link, most likely: removed, never followed
+    return rechazo(QStringLiteral("El testigo de TAV32 no es un fichero que se pueda leer."));
   }
-  if (info.ownerId() != ::geteuid())
-    return rechazo(QStringLiteral("El testigo de TAV32 pertenece a otro usuario."));
-  const auto ajenos = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-  if (info.permissions() & ajenos) {
-    QFile::remove(ruta);
-    return rechazo(QStringLiteral("El testigo de TAV32 lo pueden leer otros usuarios."));
+  struct stat st {};
+  QByteArray contenido;
+  QString motivo;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    motivo = QStringLiteral("El testigo de TAV32 no es un fichero.");
+  else if (st.st_uid != ::geteuid())
+    motivo = QStringLiteral("El testigo de TAV32 pertenece a otro usuario.");
+  else if (st.st_mode & (S_IRWXG | S_IRWXO))
+    motivo = QStringLiteral("El testigo de TAV32 lo pueden leer otros usuarios.");
+  else {
+    contenido.resize(kLargoMaximo);
+    const ssize_t leidos = ::read(fd, contenido.data(), std::size_t(contenido.size()));
+    contenido.resize(leidos > 0 ? int(leidos) : 0);
   }
-
-  QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly))
-    return rechazo(QStringLiteral("No se puede leer el testigo de TAV32: %1").arg(f.errorString()));
-  const QByteArray contenido = f.read(kLargoMaximo);
-  f.close();
+  ::close(fd);
+  // Another user's file is not ours to delete.
+  if (st.st_uid != ::geteuid()) return rechazo(motivo);
   // Used once: gone before anything is done with it, or nothing is done.
   if (!QFile::remove(ruta))
     return rechazo(QStringLiteral("No se puede borrar el testigo de TAV32."));
+  if (!motivo.isEmpty()) return rechazo(motivo);
 
   const QStringList lineas = QString::fromUtf8(contenido).split(QLatin1Char('\n'));
   if (lineas.size() < 5 || lineas[0] != kCabecera)

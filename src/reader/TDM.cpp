@@ -18,6 +18,28 @@ QString sinBlancosFinales(QString s) {
   return s;
 }
 
+// The tables one load opens, closed again however the load ends: a table left open would keep
+// its filter and position into the next load.
+class TablasAbiertas {
+ public:
+  TablasAbiertas() = default;
+  TablasAbiertas(const TablasAbiertas&) = delete;
+  TablasAbiertas& operator=(const TablasAbiertas&) = delete;
+  ~TablasAbiertas() {
+    for (data::TableDataset* t : abiertas_) {
+      t->clearFilter();
+      t->close();
+    }
+  }
+  void abrir(data::TableDataset* t) {
+    t->open();
+    abiertas_.push_back(t);
+  }
+
+ private:
+  std::vector<data::TableDataset*> abiertas_;
+};
+
 }  // namespace
 
 TDM::TDM(const data::Databases* bases, QObject* parent) : QObject(parent) {
@@ -49,8 +71,9 @@ TDM::TDM(const data::Databases* bases, QObject* parent) : QObject(parent) {
 bool TDM::LoadCourseSubjects() {
   const QString clave = sinBlancosFinales(Seleccion.Nivel) + sinBlancosFinales(Seleccion.Curso);
   AsignaturasCurso.clear();
+  TablasAbiertas tablas;
   try {
-    TAsigCur->open();
+    tablas.abrir(TAsigCur);
   } catch (const dbf::DbfError&) {
     aviso(QStringLiteral("Imposible abrir asigcur.dbf"));
     return false;
@@ -59,7 +82,6 @@ bool TDM::LoadCourseSubjects() {
   // selects its own rows and nothing else.
   for (data::TableDataset& fila : data::walk(*TAsigCur, QStringLiteral("NIV_CUR"), clave))
     AsignaturasCurso.push_back(data::text(fila, QStringLiteral("CODASIG")));
-  TAsigCur->close();
   if (AsignaturasCurso.empty()) {
     aviso(QStringLiteral("El curso no existe."));
     return false;
@@ -99,9 +121,8 @@ bool TDM::LoadGroupPupils(bool conAsignaturas) {
   if (!s.Turno.isEmpty())
     condiciones.push_back(data::Condition::equal(QStringLiteral("TURNO"), s.Turno));
 
-  TAlumnos->open();
-  TAlumnot->open();
-  TNotas->open();
+  TablasAbiertas tablas;
+  for (data::TableDataset* t : {TAlumnos, TAlumnot, TNotas}) tablas.abrir(t);
   TAlumnos->setFilter(data::Condition::all(condiciones));
   const QString nivel = sinBlancosFinales(s.Nivel);
 
@@ -132,17 +153,11 @@ bool TDM::LoadGroupPupils(bool conAsignaturas) {
     p.Expediente = expediente;
     Alumnos.push_back(std::move(p));
   }
-  TAlumnos->clearFilter();
-  TAlumnos->close();
-  TAlumnot->close();
-  TNotas->close();
-
   if (conAsignaturas) {
-    TAlumAsg->open();
+    tablas.abrir(TAlumAsg);
     for (PupilEntry& p : Alumnos)
       for (data::TableDataset& fila : data::walk(*TAlumAsg, QStringLiteral("EXPED"), p.Expediente))
         p.Asignaturas.push_back(FindCourseSubject(data::text(fila, QStringLiteral("ASIG"))));
-    TAlumAsg->close();
   }
   return true;
 }

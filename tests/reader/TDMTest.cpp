@@ -190,3 +190,21 @@ TEST_F(TDMTest, ConEvaluacionAnteriorSoloQuienTieneAlgoPendiente) {
   ASSERT_TRUE(dm.LoadGroupPupils(false));
   EXPECT_TRUE(dm.Alumnos.empty());
 }
+
+// A table missing halfway: the error goes to the caller, and no table stays open behind it.
+TEST_F(TDMTest, UnaTablaQueFaltaNoDejaOtrasAbiertas) {
+  alumno("1", "ESO", "1", "A", "PEREZ");
+  tav::dbf::Table::remove(path(QStringLiteral("ALUMNOT")));
+  TDM dm(&p.Bases);
+  dm.Seleccion.Nivel = "ESO";
+  dm.Seleccion.Curso = "1";
+  EXPECT_THROW(dm.LoadGroupPupils(false), tav::core::UserError);
+  EXPECT_FALSE(dm.TAlumnos->isActive());
+  create(QStringLiteral("ALUMNOT"));
+  ASSERT_TRUE(dm.LoadGroupPupils(false));
+  EXPECT_EQ(expedientes(dm), QStringList{"1"});
+
+  tav::dbf::Table::remove(path(QStringLiteral("ASIGCUR")));
+  EXPECT_FALSE(dm.LoadCourseSubjects());
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("Imposible abrir asigcur.dbf")});
+}
