@@ -1,0 +1,39 @@
+#include "reader/Arranque.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "reader/Reader.h"
+#include "reader/TDM.h"
+#include "reader/TMainForm.h"
+#include "ui/Guard.h"
+#include "ui/Translations.h"
+
+namespace tav::reader {
+
+int EjecutarLumio32p(const QStringList& argumentos) {
+  const core::InstallRoot raiz(core::InstallRoot::rootFromArguments(argumentos));
+  data::Databases bases([&raiz](const QString& carpeta) { return raiz.hostPath(carpeta); });
+  TDM dm(&bases);
+  TMainForm principal(raiz, bases, dm, LeerLineaOrdenes(argumentos));
+  if (!principal.FormCreate()) return principal.CodigoSalida;
+  principal.showMaximized();
+  // Once the window is up, as its first activation: the read verbs, then the end of the run.
+  QTimer::singleShot(0, &principal, [&principal] { principal.FormActivate(); });
+  QApplication::exec();
+  return principal.CodigoSalida;
+}
+
+int ArrancarLumio32p(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Lumio"));
+  ui::installSpanishTranslations();
+  try {
+    return EjecutarLumio32p(QApplication::arguments());
+  } catch (const std::exception& e) {
+    ui::reportError(nullptr, ui::exceptionText(e));
+    return kSalidaError;
+  }
+}
+
+}  // namespace tav::reader

@@ -1,0 +1,233 @@
+#include "reader/TMainForm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QStatusBar>
+
+#include "core/UserError.h"
+#include "reader/NotScan.h"
+#include "reader/Reader.h"
+#include "reader/TConfScanForm.h"
+#include "reader/TDM.h"
+#include "reader/TFormConfNotas.h"
+#include "reader/TFormDirectorioDatos.h"
+#include "reader/TFormOpcionesImpr.h"
+#include "reader/VistaPagina.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::reader {
+
+TMainForm::TMainForm(const core::InstallRoot& raiz, data::Databases& bases, TDM& dm,
+                     LineaOrdenes linea, QWidget* parent)
+    : QMainWindow(parent), raiz_(raiz), bases_(bases), dm_(dm), linea_(std::move(linea)) {
+  setWindowTitle(QStringLiteral("Lumio"));
+  // The workstation folder of this installation, as Tav32 finds it.
+  pathTerminal_ = raiz_.hostPath(QStringLiteral("C:\\TAV32P"));
+  StatusLine = new QStatusBar(this);
+  setStatusBar(StatusLine);
+  ScrollBox1 = new QScrollArea(this);
+  ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+  Image1 = new VistaPagina(ScrollBox1);
+  Image1->setObjectName(QStringLiteral("Image1"));
+  ScrollBox1->setWidget(Image1);
+  ScrollBox1->setWidgetResizable(false);
+  setCentralWidget(ScrollBox1);
+  resize(800, 600);
+}
+
+TMainForm::~TMainForm() = default;
+
+QString TMainForm::RutaIni() const {
+  return core::resolveNoCase(QDir(pathTerminal_).filePath(kLumioIni));
+}
+
+QString TMainForm::CarpetaDatos() const {
+  if (PathDatos.trimmed().isEmpty()) return {};
+  try {
+    return raiz_.hostPath(PathDatos);
+  } catch (const core::UserError&) {
+    return {};  // a folder outside the installation is no data folder of it
+  }
+}
+
+void TMainForm::ApuntarBases() {
+  const QString datos = CarpetaDatos();
+  bases_.setPath(data::kTavDatos, datos);
+  bases_.setPath(data::kTavFotos, datos.isEmpty() ? QString() : datos + QStringLiteral("/Fotos"));
+}
+
+void TMainForm::LoadSettings() {
+  SABADOLECT = DOMINGOLEC = false;
+  // The file first: a start-up that fails further on still knows the school's settings, and the
+  // data-folder dialog can put a wrong folder right.
+  const AjustesLeidos leidos = LeerAjustesLumio(RutaIni());
+  Ajustes = leidos.Ajustes;
+  Eval = leidos.Eval;
+  PathDatos = leidos.DirectorioDatos;
+  if (const auto curso = FindCurrentDataPath(pathTerminal_); curso) {
+    SABADOLECT = curso->SabadoLectivo;
+    DOMINGOLEC = curso->DomingoLectivo;
+    if (!curso->PathDatos.isEmpty()) PathDatos = curso->PathDatos;
+  }
+  // NotScan is made in the data folder: never in a folder that is none.
+  if (!CarpetaConAlumnos(raiz_, PathDatos))
+    throw core::UserError(
+        QStringLiteral("No se encuentran los datos de TAV32 en la carpeta «%1».\nSeleccione el "
+                       "año académico en TAV32 o indique la carpeta de los datos.")
+            .arg(PathDatos));
+  PrepararNotScan(CarpetaDatos());
+  SaveSettings();
+}
+
+void TMainForm::SaveSettings() { GuardarAjustesLumio(RutaIni(), Ajustes, PathDatos); }
+
+bool TMainForm::FormCreate() {
+  StopReading = 0;
+  const DefinicionVerbo* verbo = BuscarVerbo(linea_.Verbo);
+  if (!verbo && !linea_.Verbo.isEmpty()) {
+    qWarning("Lumio32p: orden desconocida «%s»", qUtf8Printable(linea_.Verbo));
+    CodigoSalida = kSalidaError;
+  }
+  // The pass serves one run, whatever happens next: it is read and deleted first.
+  if (verbo && verbo->escribe)
+    Testigo = linea_.Testigo.isEmpty()
+                  ? common::TestigoLumio{false,
+                                         QStringLiteral("No se ha recibido el testigo de TAV32."),
+                                         {},
+                                         {}}
+                  : common::ConsumirTestigoLumio(pathTerminal_, linea_.Testigo, verbo->nombre);
+
+  const bool cargado = ui::guarded(this, [this] {
+    LoadSettings();
+    ApuntarBases();
+  });
+  // Without a usable data folder only the verb that chooses one can run.
+  if (!cargado && !(verbo && verbo->verbo == Verbo::Directorio)) {
+    CodigoSalida = kSalidaError;
+    return false;
+  }
+  LastGoodSheet = QStringLiteral("-");
+  Pagina = QImage();
+  Image1->hide();
+  hide();
+  if (verbo && !verbo->alActivar) EjecutarVerbo(*verbo);
+  return true;
+}
+
+void TMainForm::FormActivate() {
+  if (activado_) return;  // the read runs on the first activation only
+  activado_ = true;
+  const DefinicionVerbo* verbo = BuscarVerbo(linea_.Verbo);
+  if (verbo && verbo->alActivar) EjecutarVerbo(*verbo);
+  if (StopReading == 0) QCoreApplication::exit(CodigoSalida);
+}
+
+void TMainForm::FormClose() {
+  ui::guarded(this, [this] { SaveSettings(); });
+  Pagina = QImage();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TMainForm::Salir1Click() { close(); }
+
+void TMainForm::Rechazar(const QString& texto, int codigo) {
+  ui::messageBox(this, texto, QStringLiteral("Atención"), ui::Icon::Warning, ui::Button::Ok);
+  CodigoSalida = codigo;
+}
+
+void TMainForm::EjecutarVerbo(const DefinicionVerbo& verbo) {
+  Image1->hide();
+  if (verbo.escribe && !Testigo.Valido) {
+    Rechazar(QStringLiteral("Lumio32p sólo graba datos cuando lo abre TAV32 después de comprobar "
+                            "los permisos del usuario. No se ha hecho nada.\n%1")
+                 .arg(Testigo.Motivo),
+             kSalidaRechazada);
+    return;
+  }
+  if (!verbo.disponible) {
+    Rechazar(QStringLiteral("La orden «%1» todavía no está disponible en Lumio32p. No se ha "
+                            "hecho nada.")
+                 .arg(verbo.nombre),
+             kSalidaNoDisponible);
+    return;
+  }
+  const bool hecho = ui::guarded(this, [&] {
+    switch (verbo.verbo) {
+      case Verbo::Directorio:
+        Directoriodelosdatos1Click();
+        break;
+      case Verbo::ConfigurarScanner:
+        Configurarscanner1Click();
+        break;
+      case Verbo::ConfigurarImpresora:
+        Configurarimpresora1Click();
+        break;
+      case Verbo::OpcionesDeImpresion:
+        Opcionesdeimpresin1Click();
+        break;
+      case Verbo::NotasConfigurar:
+        ConfigurarNotasClick();
+        break;
+      default:
+        throw core::UserError(
+            QStringLiteral("La orden «%1» no tiene trabajo asignado.").arg(verbo.nombre));
+    }
+  });
+  if (!hecho) CodigoSalida = kSalidaError;
+}
+
+void TMainForm::Directoriodelosdatos1Click() {
+  QString elegida;
+  const int r = ui::execAndDelete(new TFormDirectorioDatos(raiz_, PathDatos, this),
+                                  [&](TFormDirectorioDatos& f) { elegida = f.EditDatos->text(); });
+  if (r == QDialog::Accepted) {
+    PathDatos = elegida.trimmed();
+    ApuntarBases();
+  }
+  SaveSettings();
+}
+
+void TMainForm::Configurarscanner1Click() {
+  SharedSettings nuevos = Ajustes;
+  const int r = ui::execAndDelete(new TConfScanForm(Ajustes, this),
+                                  [&](TConfScanForm& f) { f.CopiarA(nuevos); });
+  if (r == QDialog::Accepted) Ajustes = nuevos;
+  SaveSettings();  // also after "Cancelar": the file always holds every key
+}
+
+void TMainForm::Configurarimpresora1Click() {
+  QPrinter impresora;
+  QPageSetupDialog dialogo(&impresora, this);
+  dialogo.exec();  // nothing is kept: each sheet dialog asks for its printer
+}
+
+void TMainForm::Opcionesdeimpresin1Click() {
+  SharedSettings nuevos = Ajustes;
+  // OK has checked the values already; CopiarA takes them.
+  const int r = ui::execAndDelete(new TFormOpcionesImpr(Ajustes, this), [&](TFormOpcionesImpr& f) {
+    if (f.result() == QDialog::Accepted) f.CopiarA(nuevos);
+  });
+  if (r == QDialog::Accepted) Ajustes = nuevos;
+  SaveSettings();
+}
+
+void TMainForm::ConfigurarNotasClick() { ui::execAndDelete(new TFormConfNotas(dm_, this)); }
+
+void TMainForm::MostrarPagina(const QImage& pagina, const QVector<QRect>& rectangulos) {
+  Pagina = pagina;
+  Image1->MostrarPagina(pagina, rectangulos);
+  Image1->show();
+}
+
+}  // namespace tav::reader

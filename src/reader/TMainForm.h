@@ -1,0 +1,100 @@
+#pragma once
+// The companion's main window: the whole run's state (settings, data folder, evaluation,
+// school-day flags, the page being read) and the dispatch of the verb. Print and configuration
+// verbs run while the window is being made (FormCreate), so their dialogs appear alone; the read
+// verbs once it is shown (FormActivate). The run then ends by itself, unless a reading was
+// stopped, in which case the window stays with the last page until the user closes it.
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+
+#include "common/TestigoLumio.h"
+#include "core/Paths.h"
+#include "data/Databases.h"
+#include "reader/AjustesLumio.h"
+#include "reader/Verbos.h"
+
+class QScrollArea;
+class QStatusBar;
+
+namespace tav::reader {
+
+class TDM;
+class VistaPagina;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  TMainForm(const core::InstallRoot& raiz, data::Databases& bases, TDM& dm, LineaOrdenes linea,
+            QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Settings, databases, the verb of the print and configuration kinds. False when the start-up
+  // failed (the user was told): the program ends with CodigoSalida.
+  bool FormCreate();
+  // The read verbs; then the end of the run unless a reading was stopped (StopReading).
+  void FormActivate();
+  // The close of a window left open: the settings are written.
+  void FormClose();
+  void Salir1Click();
+
+  // LUMIO.INI into the state, NotScan made or topped up, LUMIO.INI written back.
+  void LoadSettings();
+  // Every setting but "Eval" into LUMIO.INI.
+  void SaveSettings();
+
+  // The verbs' work.
+  void Directoriodelosdatos1Click();
+  void Configurarscanner1Click();
+  void Configurarimpresora1Click();
+  void Opcionesdeimpresin1Click();
+  void ConfigurarNotasClick();
+
+  // Shows a page with the rectangles the reading code probed.
+  void MostrarPagina(const QImage& pagina, const QVector<QRect>& rectangulos = {});
+
+  // The settings file in the workstation folder.
+  QString RutaIni() const;
+  // The data folder as a host folder; empty while none is known.
+  QString CarpetaDatos() const;
+
+  // Components.
+  QStatusBar* StatusLine;
+  QScrollArea* ScrollBox1;
+  VistaPagina* Image1;
+
+  // The run's state.
+  QImage Pagina;  // the page image being read
+  SharedSettings Ajustes;
+  bool SABADOLECT = false, DOMINGOLEC = false;  // Saturday, Sunday are school days
+  QString PathDatos;                            // the data folder, as stored (a Windows path)
+  QString Eval;  // the evaluation code sheets are read under ("#": ask)
+  int StopReading = 0;
+  // The page geometry each page reader sets before it calls the recognition.
+  int BytesPorFila = 0, AltoPagina = 0, AnchoPagina = 0;
+  QString LastGoodSheet = QStringLiteral("-");
+  // The pass from Tav32 that the writing verbs need.
+  common::TestigoLumio Testigo;
+  // The run's exit code (Reader.h).
+  int CodigoSalida = 0;
+
+  const core::InstallRoot& Raiz() const { return raiz_; }
+  QString PathTerminal() const { return pathTerminal_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ApuntarBases();
+  void EjecutarVerbo(const DefinicionVerbo& verbo);
+  void Rechazar(const QString& texto, int codigo);
+
+  const core::InstallRoot& raiz_;
+  data::Databases& bases_;
+  TDM& dm_;
+  LineaOrdenes linea_;
+  QString pathTerminal_;
+  bool activado_ = false;
+};
+
+}  // namespace tav::reader
