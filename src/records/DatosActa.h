@@ -24,6 +24,14 @@ struct Diversificacion {
   bool contiene(const QString& codigo) const;
 };
 
+// The subject lists of the dialog for the newer-law kinds of Cantabria and Madrid: codes separated
+// by commas. Each list's subjects share one column of the designed record (see TablaActaLOE.h).
+struct ListasActaLOE {
+  QString Idiomas, Religion, Optativas;
+  QString Opcionales;     // the option subjects of the fourth course
+  QString MatematicasAB;  // mathematics A and B of the fourth course
+};
+
 // The dialog's controls as the user left them.
 struct EleccionActa {
   int TipoActa = 0;  // 1..32 the common kinds, 100..118 Cantabria, 200..218 Madrid; 0 none
@@ -38,6 +46,8 @@ struct EleccionActa {
   int TamanoPapel = 0;  // index into the report's paper sizes; 0 is A4
   int Orientacion = 0;  // 0 portrait, 1 landscape
   Diversificacion diversificacion;
+  ListasActaLOE listasLOE;
+  int Ano = 0;  // the school year of the main window, which the designed records print
 };
 
 // The record's parameters.
