@@ -2,12 +2,16 @@
 
 #include "common/RegistroFormularios.h"
 #include "records/TActa.h"
+#include "records/TActaLOE.h"
 
 namespace tav::records {
 
 // The record dialog, from which every record is made: the record forms are reached through it
-// (FormulariosActa.h), not by name. The preparation of a record and its work tables
-// (PreparacionActa.h, TablaActa.h) need no form.
-void registrarFormularios(common::RegistroFormularios& registro) { registro.formulario<TActa>(); }
+// (FormulariosActa.h), not by name; and the newer-law dialog by community. The preparation of a
+// record and its work tables (PreparacionActa.h, TablaActa.h) need no form.
+void registrarFormularios(common::RegistroFormularios& registro) {
+  registro.formulario<TActa>();
+  registro.formulario<TActaLOE>();
+}
 
 }  // namespace tav::records
