@@ -5,6 +5,7 @@
 #include "common/Clipper.h"
 #include "data/Rows.h"
 #include "records/TablaActa.h"
+#include "records/TablaActaLOE.h"
 
 namespace tav::records {
 
@@ -279,8 +280,11 @@ ResultadoPreparacion PrepararDatosActa(const data::Databases& bases, const Elecc
     d.Cancelado = true;
     return resultado;
   }
-  if (EsTipoLOE(d.TipoActa)) return rechaza(kDisponibleProximamente);
-  if (d.TipoActa == 9)
+  if (EsTipoPendientes(d.TipoActa) && d.TipoActa != 9)
+    tabla = GenerarActaLOEPendientes(bases, d, e.listasLOE, e.Ano);
+  else if (EsTipoLOE(d.TipoActa))
+    tabla = GenerarActaLOE(bases, d, e.listasLOE, e.Ano);
+  else if (d.TipoActa == 9)
     tabla = GenerarActaPendientes(bases, d);
   else if (d.TipoActa >= 10 && d.TipoActa <= 13)
     tabla = GenerarActaCiclos(bases, d);

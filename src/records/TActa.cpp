@@ -584,6 +584,9 @@ EleccionActa TActa::Eleccion() const {
   e.Orientacion = OrientaGrupo->checkedId();
   e.diversificacion.lista = AreasDiverEdit->text();
   e.diversificacion.imprimir = AreasDiverGrupo->checkedId();
+  e.listasLOE = {IdiomasEdit->text(), ReligionEdit->text(), OptativasEdit->text(),
+                 TroncalesEdit->text(), MatABEdit->text()};
+  e.Ano = Principal.Ano;
   return e;
 }
 

@@ -18,15 +18,26 @@ using common::Clipper::PadR;
 using common::Clipper::RTrim;
 using data::TableDataset;
 
+QString ClaveEvaluacion(const QString& exped, const QString& eval) {
+  return RTrim(PadR(exped, 6) + PadR(eval, 3));
+}
+
+QString NombreActa(const TableDataset& alumno) {
+  return AllTrim(data::text(alumno, QStringLiteral("APELLIDO1"))) + u' ' +
+         AllTrim(data::text(alumno, QStringLiteral("APELLIDO2"))) + QStringLiteral(", ") +
+         AllTrim(data::text(alumno, QStringLiteral("NOMBRE")));
+}
+
+QString NombreConParticula(const TableDataset& alumno) {
+  const QString particula = AllTrim(data::text(alumno, QStringLiteral("TTO")));
+  const QString nombre = NombreActa(alumno);
+  return particula.isEmpty() ? u' ' + nombre : u' ' + particula + u' ' + nombre;
+}
+
 namespace {
 
 QString Campo(const char* prefijo, int n) {
   return QString::fromLatin1(prefijo) + QString::number(n);
-}
-
-// The key of a pupil's rows of one evaluation in ALUMNOT, ALUMOBS and ALUMNOTP.
-QString ClaveEvaluacion(const QString& exped, const QString& eval) {
-  return RTrim(PadR(exped, 6) + PadR(eval, 3));
 }
 
 // The columns among the first `propias` whose subject is `asig`.
@@ -50,14 +61,9 @@ class FilaActa {
                                        PadR(data::text(alumno, QStringLiteral("NIVEL")), 5) +
                                        PadR(data::text(alumno, QStringLiteral("CURSO")), 3) +
                                        PadR(data::text(alumno, QStringLiteral("GRUPO")), 2);
-    const QString nombre = AllTrim(data::text(alumno, QStringLiteral("APELLIDO1"))) + u' ' +
-                           AllTrim(data::text(alumno, QStringLiteral("APELLIDO2"))) +
-                           QStringLiteral(", ") +
-                           AllTrim(data::text(alumno, QStringLiteral("NOMBRE")));
-    const QString particula = AllTrim(data::text(alumno, QStringLiteral("TTO")));
+    const QString nombre = NombreActa(alumno);
     valores_[QStringLiteral("NOMBRE")] = nombre;
-    valores_[QStringLiteral("NOMBREC")] =
-        particula.isEmpty() ? u' ' + nombre : u' ' + particula + u' ' + nombre;
+    valores_[QStringLiteral("NOMBREC")] = NombreConParticula(alumno);
     valores_[QStringLiteral("OPC")] = data::text(alumno, QStringLiteral("OPCION"));
     quien_ = QStringLiteral("%1 (%2)").arg(nombre, exped);
     // Every column in use starts as a subject the pupil does not take.

@@ -13,7 +13,8 @@
 
 namespace tav::data {
 class Databases;
-}
+class TableDataset;
+}  // namespace tav::data
 
 namespace tav::records {
 
@@ -40,6 +41,13 @@ int ColumnasPropias(Disposicion disposicion);
 inline constexpr int kCeldasPendientes = 10;
 inline constexpr int kPrimeraCeldaPendiente = 41;
 inline constexpr int kAnchoPend = 50;  // the text of the pending subjects
+
+// The key of a pupil's rows of one evaluation in ALUMNOT, ALUMOBS and ALUMNOTP.
+QString ClaveEvaluacion(const QString& exped, const QString& eval);
+// The pupil of the current row of ALUMNOS as the records name him: trimmed surnames, ", ", name;
+// and, for NOMBREC, one blank and the name particle (TTO) with a blank before that.
+QString NombreActa(const data::TableDataset& alumno);
+QString NombreConParticula(const data::TableDataset& alumno);
 
 // Deletes TEMPACTA of the workstation folder and creates it empty in `disposicion`'s layout.
 void CrearTablaActa(const data::Databases& bases, Disposicion disposicion);
