@@ -237,12 +237,12 @@ TEST_F(TActaLOETest, UnaPosicionSinCeldasSeRechazaYAlSalirSePregunta) {
   aFila(*f, "Idiomas");
   f->AsignaturasActas()->edit();
   f->AsignaturasActas()->field("PosHasta")->setValue(16);
-  sink->answers = {tav::ui::Button::No};
+  sink->answers = {tav::ui::Button::Ok, tav::ui::Button::No};  // the refusal, the question
   f->close();
   EXPECT_TRUE(f->isVisible());
   ASSERT_EQ(sink->messages.size(), 2);  // the refusal, then the question
   EXPECT_TRUE(f->AsignaturasActas()->isEditing());
-  sink->answers = {tav::ui::Button::Yes};
+  sink->answers = {tav::ui::Button::Ok, tav::ui::Button::Yes};
   f->close();
   EXPECT_FALSE(f->isVisible());
   EXPECT_TRUE(grupos(FolderKind::Data).contains("1/104/Idiomas:ING,FR:6-6"));
@@ -309,6 +309,7 @@ TEST_F(TActaLOETest, OkComprueba_PreparaYLanzaElInforme) {
   EXPECT_FALSE(QFile::exists(path("TEMPACTA", FolderKind::Workstation)));
 
   plantillaEnPrograma("ESO3OrdLOECantabria.ACT");
+  centroYProfesores();
   struct Caso {
     const char* que;
     QString grupo, mensaje;
@@ -359,6 +360,7 @@ TEST_F(TActaLOETest, UnActaDePendientesConUnNivelConComilla) {
   pendiente("0030", "MAT", "2");
   evaluacion("ES'O", "F", "Final");
   plantillaEnPrograma("ESO3PendOrdLOECantabria.ACT");
+  centroYProfesores();
   auto f = dialogo();
   eligeTercero(*f, "Pendientes de Tercero de ESO Ordinaria LOE");
   f->TurnoEdit->setText("D");
