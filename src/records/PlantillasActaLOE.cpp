@@ -154,10 +154,10 @@ std::vector<Final> Finales(const Clase& c) {
   if (c.pendientes)
     return {{c.extraordinaria ? "Susp. extr." : "Susp.", c.extraordinaria ? "MNSSEP" : "MNSJUN",
              12}};
-  if (c.primaria) return {{"Promoción", "PROMO", 14}};
+  if (c.primaria) return {{"Prom.", "PROMO", 14}};
   if (c.extraordinaria)
-    return {{"Promoción", "PROMO", 12}, {"Susp. ord.", "MNSJUN", 10}, {"Susp. extr.", "MNSSEP", 10}};
-  return {{"Promoción", "PROMO", 12}, {"Susp.", "MNSJUN", 10}, {"Pend.", "NMP", 10}};
+    return {{"Prom.", "PROMO", 12}, {"Susp. ord.", "MNSJUN", 10}, {"Susp. extr.", "MNSSEP", 10}};
+  return {{"Prom.", "PROMO", 12}, {"Susp.", "MNSJUN", 10}, {"Pend.", "NMP", 10}};
 }
 
 // Where each part of a row starts.
@@ -376,7 +376,7 @@ QByteArray Estadistica(const QString& nombre, const Clase& c) {
     b.add(Valor(u("Cuenta.") + u(promocion[i].second), x + 110, y, 20, 4, 8, true,
                 HAlign::Right));
   }
-  constexpr double arriba = 24, fila = 5.2, materia = 81, ancho = 16.6;
+  constexpr double arriba = 31, fila = 5.2, materia = 81, ancho = 16.6;
   const std::array<const char*, 6> notas{"NP", "IN", "SF", "BI", "NT", "SB"};
   const std::array<const char*, 6> letras{"A", "B", "C", "D", "E", "F"};
   b.add(Rotulo(u("Materia"), 0, arriba, materia, 4, 8, true));
