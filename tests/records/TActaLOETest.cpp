@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
 #include <functional>
 #include <set>
 
@@ -423,6 +425,53 @@ TEST(PlantillasActaLOE, CadaInformeDeLosTiposSeEscribeYSoloLeeCamposDeLasTablas)
       }
     }
     EXPECT_GT(referencias, 40);
+  }
+}
+
+// The shipped tables of the newer-law dialog: every act type of every community names a designed
+// record that the program folder gets (Madrid has no vocational-qualification record), and every
+// seeded group takes columns the record has cells for.
+TEST(SemillasActaLOE, CadaTipoDeCadaComunidadNombraUnActaQueSeEscribe) {
+  QTemporaryDir out;
+  QVector<tav::common::TableSchema> tablas;
+  for (const char* t : {"COMUNIDADESACTAS", "TIPOSACTAS", "ASIGNATURASACTAS"})
+    tablas << tav::common::loadTableSchema(t, FolderKind::Program);
+  tav::common::writeTemplateFolder(tablas, TAV_SOURCE_DIR "/resources/seed/program", out.path());
+  const auto filas = [&](const char* tabla) {
+    QList<QVariantMap> out2;
+    for (const QVariantMap& f : tavtest::rowsOf(out.filePath(QString("programa/") + tabla + ".DBF"))) {
+      QVariantMap r;
+      for (auto it = f.begin(); it != f.end(); ++it) r[it.key().toUpper()] = it.value();
+      out2 << r;
+    }
+    return out2;
+  };
+  const QStringList escritas = nombres(PlantillasActaLOE());
+  const auto comunidades = filas("COMUNIDADESACTAS");
+  const auto tipos = filas("TIPOSACTAS");
+  ASSERT_EQ(comunidades.size(), 2);
+  ASSERT_EQ(tipos.size(), 19);
+  QSet<QString> pares;
+  for (const QVariantMap& c : comunidades)
+    for (const QVariantMap& t : tipos) {
+      const QString fichero =
+          t["ABREVACTA"].toString() + c["ABREVCOMUNIDAD"].toString() + ".ACT";
+      const bool sinActa = t["TIPO"].toInt() == 3 && c["ABREVCOMUNIDAD"] == "Madrid";
+      EXPECT_EQ(escritas.contains(fichero), !sinActa) << fichero.toStdString();
+      pares << QStringLiteral("%1/%2").arg(c["NUMCOMUNIDAD"].toInt()).arg(t["NUMACTA"].toInt());
+    }
+  const auto grupos = filas("ASIGNATURASACTAS");
+  EXPECT_GT(grupos.size(), 50);
+  for (const QVariantMap& g : grupos) {
+    const QString par =
+        QStringLiteral("%1/%2").arg(g["NUMCOMUNIDAD"].toInt()).arg(g["NUMACTA"].toInt());
+    EXPECT_TRUE(pares.contains(par)) << par.toStdString();
+    GrupoAsignaturasActa grupo;
+    grupo.TipoAsig = g["TIPOASIG"].toString();
+    grupo.AbrevAsigs = g["ABREVASIGS"].toString();
+    grupo.PosDesde = g["POSDESDE"].toInt();
+    grupo.PosHasta = g["POSHASTA"].toInt();
+    EXPECT_EQ(ComprobarGrupoActa(grupo), QString()) << par.toStdString();
   }
 }
 
