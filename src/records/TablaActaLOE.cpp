@@ -508,6 +508,18 @@ void EscribeContadores(TableDataset& t, const QHash<QString, int>& contadores) {
   t.post();
 }
 
+// The subjects some pupil takes whose signature place the header and the counts do not have: no
+// teacher, no name among the signatures, no counts.
+QStringList SinFirma(const DatosActa& d, const PlanActaLOE& plan) {
+  QStringList fuera;
+  for (int n = 1; n <= d.AsigActa.size(); ++n)
+    if (plan.PosicionFirma.value(n - 1) > kPlazasContadas) fuera << AllTrim(d.asignatura(n));
+  if (fuera.isEmpty()) return {};
+  return {QStringLiteral("sin firma ni recuento en el acta (caben %1 asignaturas): %2")
+              .arg(kPlazasContadas)
+              .arg(fuera.join(QStringLiteral(", ")))};
+}
+
 // Whether the group holds its columns: some subject of the record is placed there through it.
 // Otherwise they went to other subjects, whose cells are not the group's to open.
 bool ColocoAsignaturas(const PlanActaLOE& plan, const DatosActa& d, const GrupoAsignaturasActa& g) {
@@ -519,7 +531,7 @@ bool ColocoAsignaturas(const PlanActaLOE& plan, const DatosActa& d, const GrupoA
 // The records of a group.
 ResultadoTabla LlenarGrupo(const data::Databases& bases, const DatosActa& d,
                            const PlanActaLOE& plan, int ano) {
-  ResultadoTabla resultado;
+  ResultadoTabla resultado{{}, SinFirma(d, plan)};
   Tablas t = CrearTablas(bases, d, plan, ano);
   const EscalaNotas escala = EscalaNotas::DelNivel(bases, d.Nivel);
   const auto abre = [&](const char* tabla, const char* tag) {
@@ -631,7 +643,7 @@ ResultadoTabla LlenarGrupo(const data::Databases& bases, const DatosActa& d,
 // pending subjects, the grades of those of course CursoPend.
 ResultadoTabla LlenarPendientes(const data::Databases& bases, const DatosActa& d,
                                 const PlanActaLOE& plan, int ano) {
-  ResultadoTabla resultado;
+  ResultadoTabla resultado{{}, SinFirma(d, plan)};
   Tablas t = CrearTablas(bases, d, plan, ano);
   const EscalaNotas escala = EscalaNotas::DelNivel(bases, d.Nivel);
   auto alumnos = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"),

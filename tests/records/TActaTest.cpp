@@ -271,16 +271,20 @@ TEST_F(TActaTest, UnTipoSinFormularioDiceDisponibleProximamente) {
   EXPECT_EQ(f->Datos().AsigActa, (QStringList{"LEN", "MAT", "ACN", "REL"}));
   EXPECT_TRUE(llamadas.isEmpty());
 
-  // The newer-law kinds: Madrid's vocational qualification has no report at all; the others are
-  // refused by the preparation until their tables are built.
+  // The newer-law kinds: Madrid's vocational qualification has no report at all; the others
+  // build their work tables and run their designed report.
+  centroYProfesores();
   sink->messages.clear();
   elige(f->ComboBoxTipoMadrid, 8);
   f->BOK->click();
+  EXPECT_TRUE(servicios.informes.isEmpty());
   elige(f->ComboBoxTipoCantabria, 0);
   clase(*f, "A");
   f->BOK->click();
-  EXPECT_EQ(messages(), (QStringList{kSinInformeDefinido, kDisponibleProximamente}));
-  EXPECT_TRUE(servicios.informes.isEmpty());
+  EXPECT_EQ(messages(), QStringList{kSinInformeDefinido});
+  EXPECT_EQ(servicios.informes, QStringList{"ESO1OrdLOECantabria.ACT"});
+  EXPECT_EQ(column("TEMPACTA", "NOMBRE", FolderKind::Workstation),
+            (QStringList{"García López, Ana", "Ruiz Sanz, Blas", "Vega Ríos, Eva"}));
 }
 
 TEST_F(TActaTest, ElActaVaASuFormularioTrasAvisarDeLoQueNoCabe) {

@@ -236,7 +236,12 @@ TEST_F(TablaActaTest, RechazosNoImprimenNadaYDejanLaTablaAnterior) {
       {"curso sin plan", [](EleccionActa& e) { e.Curso = "4"; }, kNivelCursoSinAsignaturas},
       {"nada para actas", [](EleccionActa& e) { e.Curso = "1"; }, kSinAsignaturasDeActa},
       {"nadie cursa nada", [](EleccionActa& e) { e.Grupo = "C"; }, kSinAsignaturasDeActa},
-      {"acta de diseño", [](EleccionActa& e) { e.TipoActa = 104; }, kDisponibleProximamente},
+      {"acta de diseño de un grupo sin alumnos",
+       [](EleccionActa& e) {
+         e.TipoActa = 104;
+         e.Grupo = "Z";
+       },
+       kClaseSinAlumnos},
       {"ningún tipo elegido", [](EleccionActa& e) { e.TipoActa = 0; }, QString()},
   };
   for (const Caso& c : casos) {
