@@ -24,6 +24,7 @@
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Rows.h"
+#include "dbf/ReadOnlyHold.h"
 #include "dbf/Table.h"
 #include "records/ListasClaseActa.h"
 #include "records/PreparacionActa.h"
@@ -216,7 +217,12 @@ void TActaLOE::AbrirCopiaDeTrabajo() {
   const QString fichero = kAsignaturasActas + u(".DBF");
   const QString copia = core::findFileNoCase(QDir(Principal.PathDatos).filePath(fichero));
   const QString maestra = core::findFileNoCase(Principal.PathPrograma + fichero);
-  if (copia.isEmpty()) {
+  // A user who may only consult changes nothing: the copy is read as it is.
+  const bool consulta =
+      dbf::ReadOnlyHold::holds(copia.isEmpty() ? QDir(Principal.PathDatos).filePath(fichero) : copia);
+  if (consulta) {
+    if (copia.isEmpty()) return;  // no copy yet, and none may be made: no grid
+  } else if (copia.isEmpty()) {
     if (!maestra.isEmpty()) {
       core::CopiaFichero(Principal.PathDatos + QLatin1Char('/'), maestra);
       const QString indice = core::findFileNoCase(Principal.PathPrograma + kAsignaturasActas +
@@ -308,29 +314,33 @@ void TActaLOE::wwDBLookupComboComunidadesTiposChange() {
   d.TextoActa = QString::number(d.TipoActa);
   d.FicheroActa = tipo.abreviatura + comunidad.abreviatura + u(".ACT");
   if (d.NumComunidad <= 0 || d.TipoActa <= 0) return;
-  for (QWidget* w : {static_cast<QWidget*>(BOK), static_cast<QWidget*>(wwDBGridPosAsigs),
-                     static_cast<QWidget*>(TurnoEdit), static_cast<QWidget*>(ComboBoxNiveles),
-                     static_cast<QWidget*>(CursoBoxEdit), static_cast<QWidget*>(GrupoBoxEdit),
-                     static_cast<QWidget*>(DBLookUpEvalJunio),
-                     static_cast<QWidget*>(DBLookUpEvalSeptiembre)})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           BOK, wwDBGridPosAsigs, TurnoEdit, ComboBoxNiveles, CursoBoxEdit, GrupoBoxEdit,
+           DBLookUpEvalJunio, DBLookUpEvalSeptiembre})
     Muestra(w);
+  d.Pendientes = tipo.tipo == 2 ? 1 : 0;
+  if (d.Pendientes == 1) Muestra(PendEdit);
+  d.CualifProf = tipo.tipo == 3 ? 1 : 0;
+  d.ListaCualifProf.clear();
 
   // The grid shows the groups of this community and act type; the ones missing are added empty.
   // The numbers are compared as numbers, never pasted into a filter text.
-  if (!GuardarRejilla()) return;
+  if (!AsignaturasActas_ || !GuardarRejilla()) return;
   AsignaturasActas_->setFilter(data::Condition::equal(u("NumComunidad"), d.NumComunidad) &&
                                data::Condition::equal(u("NumActa"), d.TipoActa));
   QStringList presentes;
-  QString listaCualif;
   for (bool hay = AsignaturasActas_->first(); hay && !AsignaturasActas_->eof();
        hay = AsignaturasActas_->next()) {
     const QString grupo = AllTrim(data::text(*AsignaturasActas_, u("TipoAsig")));
-    if (grupo == kGrupoCualifProf && !presentes.contains(grupo))
-      listaCualif = AllTrim(data::text(*AsignaturasActas_, u("AbrevAsigs")));
+    // The qualification's subjects are those its own group lists, for this community and act.
+    if (d.CualifProf == 1 && grupo == kGrupoCualifProf && !presentes.contains(grupo))
+      d.ListaCualifProf = AllTrim(data::text(*AsignaturasActas_, u("AbrevAsigs")));
     presentes << grupo;
   }
+  const bool escribible = AsignaturasActas_->canModify() &&
+                          !dbf::ReadOnlyHold::holds(AsignaturasActas_->tablePath());
   for (const QString& grupo : GruposDeActa()) {
-    if (presentes.contains(grupo)) continue;
+    if (presentes.contains(grupo) || !escribible) continue;
     AsignaturasActas_->append();
     AsignaturasActas_->field(u("NumComunidad"))->setValue(d.NumComunidad);
     AsignaturasActas_->field(u("NumActa"))->setValue(d.TipoActa);
@@ -341,12 +351,6 @@ void TActaLOE::wwDBLookupComboComunidadesTiposChange() {
     AsignaturasActas_->post();
   }
   AsignaturasActas_->first();
-
-  d.Pendientes = tipo.tipo == 2 ? 1 : 0;
-  if (d.Pendientes == 1) Muestra(PendEdit);
-  d.CualifProf = tipo.tipo == 3 ? 1 : 0;
-  // The qualification's subjects are those its own group lists, for this community and act type.
-  d.ListaCualifProf = d.CualifProf == 1 ? listaCualif : QString();
 }
 
 void TActaLOE::ComboBoxNivelesChange() {
@@ -469,10 +473,12 @@ void TActaLOE::BOKClick() {
   }
   // The builders read the group rows from the table: what the grid holds is written first.
   if (!GuardarRejilla()) return;
-  AsignaturasActas_->disableControls();
+  if (AsignaturasActas_) AsignaturasActas_->disableControls();
   struct Reanuda {
     TableDataset* ds;
-    ~Reanuda() { ds->enableControls(); }
+    ~Reanuda() {
+      if (ds) ds->enableControls();
+    }
   } reanuda{AsignaturasActas_};
   PreparaActaLOE();
   if (!DatosActaLOE_.Cancelado) Principal.Servicios().LanzarInforme(fichero);

@@ -62,6 +62,7 @@ class TActaLOETest : public EscuelaActas {
     comunidad(2, "Comunidad de Madrid", "Madrid");
     tipo(104, "Tercero de ESO Ordinaria LOE", "ESO3OrdLOE", 1);
     tipo(114, "Pendientes de Tercero de ESO Ordinaria LOE", "ESO3PendOrdLOE", 2);
+    tipo(108, "Cualificación profesional Ordinaria", "CualifProfOrd", 3);
   }
 
   void comunidad(const QVariant& numero, const char* nombre, const char* abrev) {
@@ -349,6 +350,24 @@ TEST_F(TActaLOETest, OkComprueba_PreparaYLanzaElInforme) {
   EXPECT_EQ(column("TEMPACTA", "NOMBRE", FolderKind::Workstation),
             QStringList{"García López, Ana"});
   EXPECT_TRUE(f->isVisible());  // each OK is one run; the dialog stays
+}
+
+// A vocational-qualification act takes as columns the subjects its own "CualifProf" group lists,
+// not those of another community's or act's group.
+TEST_F(TActaLOETest, UnActaDeCualificacionTomaLasAsignaturasDeSuGrupo) {
+  grupoMaestro(2, 108, "CualifProf", "MAT", 0, 0);
+  grupoMaestro(1, 108, "CualifProf", "LEN,ACN", 0, 0);
+  plantillaEnPrograma("CualifProfOrdCantabria.ACT");
+  centroYProfesores();
+  auto f = dialogo();
+  eligeTercero(*f, "Cualificación profesional Ordinaria");
+  EXPECT_EQ(f->Datos().CualifProf, 1);
+  EXPECT_EQ(f->Datos().ListaCualifProf, "LEN,ACN");
+  clase(*f, "A");
+  f->BOK->click();
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+  EXPECT_EQ(f->Datos().AsigActa, (QStringList{"LEN", "ACN"}));
+  EXPECT_EQ(servicios.informes, QStringList{"CualifProfOrdCantabria.ACT"});
 }
 
 // A pending act leaves the group free and takes the subjects of the course of the pending
