@@ -260,8 +260,7 @@ Band Detalle(const Clase& c, const Reparto& r) {
   for (int n = 1; n <= int(kColumnasCeldas); ++n) {
     const double x = r.primera + (n - 1) * r.celda;
     b.add(Caja(x, 0, r.celda, alto));
-    const Compartida* s = c.pendientes || c.primaria || c.cualificacion ? nullptr
-                                                                        : CompartidaDe(c, n);
+    const Compartida* s = CompartidaDe(c, n);
     if (s)
       b.add(Valor(QStringLiteral("TRIM(Acta.%1)").arg(QLatin1String(s->codigo)), x + 0.5, 0.2,
                   r.celda - 1, 2.5, 5));

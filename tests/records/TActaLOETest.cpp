@@ -560,6 +560,18 @@ TEST_F(PlantillaImpresaTest, ActaExtraordinariaDeCuartoYSuEstadistica) {
   EXPECT_FALSE(acta.contains("Pedro Sanz"));  // no extraordinary grade in Matemáticas
   EXPECT_FALSE(acta.contains(":::"));
 
+  // The pending-subject record of Madrid: the pupil's course and group, one grade per cell, the
+  // ordinary failed count, no promotion.
+  const QString pendientes = imprime("ESO3PendOrdLOEMadrid.ACT", "ESO3PendOrdLOEMadrid");
+  EXPECT_TRUE(informetest::enOrden(
+      pendientes, {"Comunidad de Madrid", "ACTA DE EVALUACIÓN DE MATERIAS PENDIENTES - CONVOCATORIA ORDINARIA",
+                   "TERCER CURSO DE EDUCACIÓN SECUNDARIA OBLIGATORIA", "Curso y", "García López, Ana",
+                   "Ruiz Sanz, Blas"}));
+  EXPECT_TRUE(pendientes.contains("IN 4"));
+  EXPECT_TRUE(pendientes.contains("FR"));  // the language taken, over the language column
+  EXPECT_FALSE(pendientes.contains("SU 5"));  // no extraordinary grades on an ordinary record
+  EXPECT_FALSE(pendientes.contains("Prom."));
+
   const QString estadistica =
       imprime("ESO4ExtraOrdEstadLOECantabria.ACT", "ESO4ExtraOrdEstadLOECantabria");
   EXPECT_TRUE(informetest::enOrden(
