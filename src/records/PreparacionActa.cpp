@@ -280,10 +280,9 @@ ResultadoPreparacion PrepararDatosActa(const data::Databases& bases, const Elecc
     d.Cancelado = true;
     return resultado;
   }
-  if (EsTipoPendientes(d.TipoActa) && d.TipoActa != 9)
-    tabla = GenerarActaLOEPendientes(bases, d, e.listasLOE, e.Ano);
-  else if (EsTipoLOE(d.TipoActa))
-    tabla = GenerarActaLOE(bases, d, e.listasLOE, e.Ano);
+  if (EsTipoLOE(d.TipoActa))
+    tabla = EsTipoPendientes(d.TipoActa) ? GenerarActaLOEPendientes(bases, d, e.listasLOE, e.Ano)
+                                         : GenerarActaLOE(bases, d, e.listasLOE, e.Ano);
   else if (d.TipoActa == 9)
     tabla = GenerarActaPendientes(bases, d);
   else if (d.TipoActa >= 10 && d.TipoActa <= 13)

@@ -206,14 +206,9 @@ const QStringList kSeisCeldas{QStringLiteral("OA"), QStringLiteral("OB"), QStrin
 const QStringList kCuatroCeldas{QStringLiteral("OA"), QStringLiteral("OB"), QStringLiteral("EA"),
                                 QStringLiteral("EB")};
 
-// The first subject (1-based) of the list with `codigo`; 0 when none.
-int Asignatura(const DatosActa& d, const QString& codigo) {
-  return PosicionAsignatura(d, codigo);
-}
-
 // The subject of `codigo` when its column has cells; 0 otherwise.
 int AsignaturaConCeldas(const DatosActa& d, const PlanActaLOE& plan, const QString& codigo) {
-  const int n = Asignatura(d, codigo);
+  const int n = PosicionAsignatura(d, codigo);
   const int p = plan.columna(n);
   return n > 0 && p >= 1 && p <= kColumnasConCeldas ? n : 0;
 }
@@ -284,7 +279,7 @@ void AnotarAsignaturaActaLOE(FilaLOE& fila, const DatosActa& d, const PlanActaLO
                              const QString& codigo) {
   const QString asig = AllTrim(codigo);
   if (asig.isEmpty()) return;
-  const int p = plan.columna(Asignatura(d, asig));
+  const int p = plan.columna(PosicionAsignatura(d, asig));
   if (plan.comunidad ? p > kColumnasConCeldas : AsignaturaConCeldas(d, plan, asig) == 0) return;
   static const QHash<QString, QString> campos{{kGrupoIdiomas, QStringLiteral("CODLE")},
                                               {kGrupoReligiones, QStringLiteral("CODREL")},
@@ -362,6 +357,15 @@ void Cabecera(const data::Databases& bases, const DatosActa& d, const PlanActaLO
       return data::text(r, QStringLiteral("ASIGNATURA"));
     return QString();
   };
+  // The group's teaching rows in the order of PROFASIG's tag, read once: subject and teacher.
+  QVector<std::pair<QString, QString>> imparticiones;
+  for (TableDataset& r : data::walkPrefix(*imparten, QStringLiteral("CLAVE"), {}))
+    if (data::text(r, QStringLiteral("TURNO")) == d.Turno &&
+        data::text(r, QStringLiteral("NIVEL")) == d.Nivel &&
+        data::text(r, QStringLiteral("CURSO")) == d.Curso &&
+        data::text(r, QStringLiteral("GRUPO")) == d.Grupo)
+      imparticiones.append({AllTrim(data::text(r, QStringLiteral("ASIGNATURA"))),
+                            data::text(r, QStringLiteral("CLAVE"))});
   for (int i = 0; i < d.AsigActa.size(); ++i) {
     const QString codigo = AllTrim(d.AsigActa[i]);
     if (codigo.isEmpty()) continue;
@@ -370,25 +374,17 @@ void Cabecera(const data::Databases& bases, const DatosActa& d, const PlanActaLO
     const int f = plan.PosicionFirma.value(i);
     if (f < 1 || f > kPlazasContadas) continue;
     pon(Campo(QStringLiteral("ASIGFE"), f), nombre(codigo));
-    // The teacher of the subject in the group: the last one found, reading stops at a teacher
-    // the staff table no longer has.
-    for (TableDataset& r : data::walkPrefix(*imparten, QStringLiteral("CLAVE"), {})) {
-      if (AllTrim(data::text(r, QStringLiteral("ASIGNATURA"))) != codigo ||
-          data::text(r, QStringLiteral("TURNO")) != d.Turno ||
-          data::text(r, QStringLiteral("NIVEL")) != d.Nivel ||
-          data::text(r, QStringLiteral("CURSO")) != d.Curso ||
-          data::text(r, QStringLiteral("GRUPO")) != d.Grupo)
-        continue;
-      QString profesor;
+    // The teacher of the subject in the group: the last one found; the search stops at a
+    // teacher the staff table no longer has.
+    for (const auto& [asignatura, clave] : imparticiones) {
+      if (asignatura != codigo) continue;
       bool hay = false;
-      for (TableDataset& pr : data::walk(*profesores, QStringLiteral("CLAVE"),
-                                         data::text(r, QStringLiteral("CLAVE")))) {
-        profesor = data::text(pr, QStringLiteral("NOMBRE"));
+      for (TableDataset& pr : data::walk(*profesores, QStringLiteral("CLAVE"), clave)) {
+        pon(Campo(QStringLiteral("PROF"), f), data::text(pr, QStringLiteral("NOMBRE")));
         hay = true;
         break;
       }
       if (!hay) break;
-      pon(Campo(QStringLiteral("PROF"), f), profesor);
     }
   }
   cab.post();
@@ -449,7 +445,7 @@ QVector<NotaLeida> NotasDe(TableDataset& notas, const QString& exped, const QStr
 // holds a code that stands instead of grades (":::", "Exe", "Cnv").
 QString SinCasilla(FilaLOE& fila, const DatosActa& d, const PlanActaLOE& plan,
                    const QString& eval, const NotaLeida& nota, const QString& texto) {
-  const int n = Asignatura(d, nota.asig);
+  const int n = PosicionAsignatura(d, nota.asig);
   if (n == 0) return {};  // not a subject of this record
   const int p = plan.columna(n);
   const QString cual = eval == kO ? QStringLiteral("ordinaria") : QStringLiteral("extraordinaria");

@@ -95,8 +95,13 @@ struct PlanActaLOE {
   QVector<GrupoAsignaturasActa> grupos;
   QSet<int> reservadas;
 
-  // The rules in which the two families differ.
-  bool comunidad = false;       // the records of the dialog by community
+  // The rules in which the two families differ. The records of the dialog by community mark a
+  // subject not taken in all six cells of its column; print no "Exe" or "Cnv"; open a group's
+  // columns to an annulled enrolment too; let a grade whose column is taken move on to the next
+  // columns no subject holds (the record dialog's only within the option subjects' columns);
+  // record the subject codes from the enrolment, codes outside the record too; and, with an
+  // extraordinary evaluation, take only the pupils with grade rows in it.
+  bool comunidad = false;
   bool soloPromocionSI = false;  // Madrid kinds 200 to 207: a promotion other than "SI" prints empty
   bool notaEntera = false;       // primary education: the whole grade text in the A cell
   bool borrarSinSuspensos = false;  // extraordinary records of Madrid: pupils with no failed

@@ -280,11 +280,14 @@ TEST_F(TActaTest, UnTipoSinFormularioDiceDisponibleProximamente) {
   EXPECT_TRUE(servicios.informes.isEmpty());
   elige(f->ComboBoxTipoCantabria, 0);
   clase(*f, "A");
+  f->IdiomasEdit->setText("MAT");  // the dialog's lists place the subjects: MAT as a language
   f->BOK->click();
   EXPECT_EQ(messages(), QStringList{kSinInformeDefinido});
   EXPECT_EQ(servicios.informes, QStringList{"ESO1OrdLOECantabria.ACT"});
   EXPECT_EQ(column("TEMPACTA", "NOMBRE", FolderKind::Workstation),
             (QStringList{"García López, Ana", "Ruiz Sanz, Blas", "Vega Ríos, Eva"}));
+  EXPECT_EQ(column("TEMPACTA", "CODLE", FolderKind::Workstation), (QStringList{"MAT", "", ""}));
+  EXPECT_EQ(column("TEMPACTAB", "ANOACAD", FolderKind::Workstation), QStringList{"2025/2026"});
 }
 
 TEST_F(TActaTest, ElActaVaASuFormularioTrasAvisarDeLoQueNoCabe) {

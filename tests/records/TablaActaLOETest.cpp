@@ -2,17 +2,17 @@
 // record kind, the group rows of a community), the pupils' rows, the header and the counts. The
 // small school of EscuelaActas, with a fourth course of its own:
 //
-// Grades of ESO, kind 1: I3 "IN-3" (fails), S5 "SF-5", B6 "BI-6", N8 "NT-8", X10 "SB-10", P "NP"
-// (fails); kind 5: M "MED".
+// Grades of ESO, kind 1: I "IN-3" (fails), S "SF-5", B "BI-6", N "NT-8", X "SB-10", L "APTO-1",
+// P "NP" (fails); kind 5: M "MED".
 // Study plan of ESO 4, in order: LEN MATA MATB INGL FRAN FQ BG INF TEC RELI TAL EF HIS.
 // Pupils of ESO 4 A, shift D, in name order:
 //   0401 Abad Ruiz, Ana    LEN MATA INGL FQ BG INF TEC, RELI exempt, EF annulled;
-//                          Final: LEN B6 (kind 5: M), MATA I3, INGL S5, FQ N8, BG X10, INF S5,
-//                          TEC S5, RELI N8; Extraordinaria: MATA P; promotion N, then S;
-//                          pending MAT and LEN of course 3 (Final MAT I3, LEN S5; Extra MAT S5),
+//                          Final: LEN B (kind 5: M), MATA I, INGL S, FQ N, BG X, INF S,
+//                          TEC S, RELI N; Extraordinaria: MATA P; promotion N, then S;
+//                          pending MAT and LEN of course 3 (Final MAT I, LEN S; Extra MAT S),
 //                          FRA of course 2 annulled
-//   0402 Bravo Cid, Blas   LEN MATB FRAN TAL, FQ annulled; Final: LEN S5, MATB S5, FRAN B6,
-//                          TAL N8; Extraordinaria: TAL S5; promotion S
+//   0402 Bravo Cid, Blas   LEN MATB FRAN TAL, FQ annulled; Final: LEN S, MATB S, FRAN B,
+//                          TAL N; Extraordinaria: TAL S; promotion S
 //   0403 Cano Díaz, Eva    withdrawn; HIS
 //   0404 Diez Gil, Luis    of group B; LEN; pending LEN of course 3
 // The tutor of ESO 4 A is Rosa Mar; Pedro Sanz teaches its MATA.
@@ -36,12 +36,13 @@ class TablaActaLOETest : public EscuelaActas {
     EscuelaActas::SetUp();
     centroYProfesores();
     create("ASIGNATURASACTAS");
-    nota("1", "I3", "IN-3", false);
-    nota("1", "S5", "SF-5", true);
-    nota("1", "B6", "BI-6", true);
-    nota("1", "N8", "NT-8", true);
-    nota("1", "X10", "SB-10", true);
+    nota("1", "I", "IN-3", false);
+    nota("1", "S", "SF-5", true);
+    nota("1", "B", "BI-6", true);
+    nota("1", "N", "NT-8", true);
+    nota("1", "X", "SB-10", true);
     nota("1", "P", "NP", false);
+    nota("1", "L", "APTO-1", true);
     nota("5", "M", "MED", true);
     int orden = 1;
     for (const char* a :
@@ -56,25 +57,25 @@ class TablaActaLOETest : public EscuelaActas {
     matricula("0401", {{"LEN", ""}, {"MATA", ""}, {"INGL", ""}, {"FQ", ""}, {"BG", ""},
                        {"INF", ""}, {"TEC", ""}, {"RELI", "E"}});
     anulada("0401", "EF");
-    notas("0401", "F", {{"MATA", "I3"}, {"INGL", "S5"}, {"FQ", "N8"}, {"BG", "X10"},
-                        {"INF", "S5"}, {"TEC", "S5"}, {"RELI", "N8"}});
+    notas("0401", "F", {{"MATA", "I"}, {"INGL", "S"}, {"FQ", "N"}, {"BG", "X"},
+                        {"INF", "S"}, {"TEC", "S"}, {"RELI", "N"}});
     row("ALUMNOT", {{"EXPEDEVAL", clave("0401", "F")}, {"EXPED", "0401"}, {"ASIG", "LEN"},
-                    {"NOT1", "B6"}, {"NOT5", "M"}});
+                    {"NOT1", "B"}, {"NOT5", "M"}});
     notas("0401", "X", {{"MATA", "P"}});
     promocion("0401", "F", "N");
     promocion("0401", "X", "S");
     pendiente("0401", "MAT", "3");
     pendiente("0401", "LEN", "3");
     pendiente("0401", "FRA", "2", true);
-    notaPendiente("0401", "F", "MAT", "3", "I3");
-    notaPendiente("0401", "F", "LEN", "3", "S5");
-    notaPendiente("0401", "X", "MAT", "3", "S5");
+    notaPendiente("0401", "F", "MAT", "3", "I");
+    notaPendiente("0401", "F", "LEN", "3", "S");
+    notaPendiente("0401", "X", "MAT", "3", "S");
 
     cuarto("0402", "A", "Bravo", "Cid", "Blas");
     matricula("0402", {{"LEN", ""}, {"MATB", ""}, {"FRAN", ""}, {"TAL", ""}});
     anulada("0402", "FQ");
-    notas("0402", "F", {{"LEN", "S5"}, {"MATB", "S5"}, {"FRAN", "B6"}, {"TAL", "N8"}});
-    notas("0402", "X", {{"TAL", "S5"}});
+    notas("0402", "F", {{"LEN", "S"}, {"MATB", "S"}, {"FRAN", "B"}, {"TAL", "N"}});
+    notas("0402", "X", {{"TAL", "S"}});
     promocion("0402", "F", "S");
 
     cuarto("0403", "A", "Cano", "Díaz", "Eva", {{"BAJA", "01/02"}});
@@ -293,6 +294,12 @@ TEST_F(TablaActaLOETest, SoloSeLeenLosGruposDeLaComunidadYElTipoDeActa) {
 // ---- the records of a group ----
 
 TEST_F(TablaActaLOETest, CuartoDeCantabriaFilasCabeceraYCuentas) {
+  // INGL has three teachers in ESO 4 A, read in key order; the second is gone from the staff
+  // table, which ends the search with the first.
+  row("PROFESOR", {{"CLAVE", "P7"}, {"NOMBRE", "Luz Rey"}});
+  for (const char* clave : {"P7", "P5", "P1"})
+    row("PROFASIG", {{"CLAVE", clave}, {"ASIGNATURA", "INGL"}, {"TURNO", "D"}, {"NIVEL", "ESO"},
+                     {"CURSO", "4"}, {"GRUPO", "A"}});
   const ResultadoPreparacion r = PrepararDatosActa(p.Bases, eleccionLOE(106), datos);
   ASSERT_TRUE(r.mensaje.isEmpty()) << r.mensaje.toStdString();
   EXPECT_FALSE(datos.Cancelado);
@@ -360,6 +367,7 @@ TEST_F(TablaActaLOETest, CuartoDeCantabriaFilasCabeceraYCuentas) {
   EXPECT_EQ(cab["ASIGFE2"].toString(), "Matemáticas A");
   EXPECT_EQ(cab["PROF2"].toString(), "Pedro Sanz");
   EXPECT_EQ(cab["PROF1"].toString(), "");
+  EXPECT_EQ(cab["PROF4"].toString(), "Marta Gil");
   // Extraordinary grades in MATA (Ana) and TAL (Blas).
   for (int n = 1; n <= 25; ++n)
     EXPECT_EQ(cab[QStringLiteral("FIRMA%1").arg(n)].toInt(), n == 2 || n == 11 ? 1 : 0) << n;
@@ -435,6 +443,37 @@ TEST_F(TablaActaLOETest, GrupoSinAlumnosDejaLaCabeceraYLasCuentasACero) {
   EXPECT_EQ(cabecera()["GRUPO"].toString(), "Z");
   EXPECT_EQ(cuentas()["MATRIC"].toInt(), 0);
   EXPECT_FALSE(cuentas()["MATRIC"].isNull());
+}
+
+TEST_F(TablaActaLOETest, LaNotaSeParteEnElGuion) {
+  cuarto("0407", "C", "Gil", "Roca", "Ana");
+  matricula("0407", {{"LEN", ""}, {"MATA", ""}, {"INGL", ""}, {"EF", ""}, {"HIS", ""}});
+  // HIS: a code the scale lacks prints as itself.
+  notas("0407", "F", {{"LEN", "B"}, {"MATA", "P"}, {"INGL", "X"}, {"EF", "L"}, {"HIS", "Z"}});
+  struct Caso {
+    int tipo;
+    QStringList celdas;  // OA|OB of LEN, MATA, INGL, EF, HIS
+  };
+  const Caso casos[] = {
+      {100, {"BI|6", "|P", "SB|10", "APTO|1", "|"}},
+      {116, {"BI-6|", "NP|", "SB-10|", "APTO-|", "Z|"}},  // primary: the whole text, cut by the cell
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    ResultadoPreparacion r = PrepararDatosActa(p.Bases, eleccionLOE(c.tipo, "C"), datos);
+    ASSERT_TRUE(r.mensaje.isEmpty());
+    const Registro f = filas().value(0);
+    QStringList celdasLeidas;
+    for (const char* a : {"LEN", "MATA", "INGL", "EF", "HIS"}) {
+      const int col = AsignarColumnasActaLOE(p.Bases, datos, listasDeCuarto())
+                          .columna(PosicionAsignatura(datos, a));
+      celdasLeidas << f[QStringLiteral("OA%1").arg(col)].toString() + u'|' +
+                          f[QStringLiteral("OB%1").arg(col)].toString();
+    }
+    EXPECT_EQ(celdasLeidas, c.celdas);
+    // What the cell cuts is said.
+    EXPECT_EQ(r.avisos.size(), c.tipo == 116 ? 1 : 0) << r.avisos.join('\n').toStdString();
+  }
 }
 
 TEST_F(TablaActaLOETest, AsignaturasSinPlazaDeFirmaSeAvisan) {
@@ -552,7 +591,7 @@ TEST_F(TablaActaLOETest, PendientesDeTerceroDelCursoYLosQueNoCabenSeAvisan) {
   for (int i = 1; i <= 12; ++i)
     asignatura("ESO3", QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')), 10 + i);
   pendiente("0401", "P11", "3");
-  notaPendiente("0401", "F", "P11", "3", "S5");
+  notaPendiente("0401", "F", "P11", "3", "S");
 
   struct Caso {
     const char* que;
