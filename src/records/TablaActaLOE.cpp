@@ -461,8 +461,8 @@ QString SinCasilla(FilaLOE& fila, const DatosActa& d, const PlanActaLOE& plan,
 }
 
 // The grades of one evaluation into the row: each one into the column of its subject, counted
-// (`contadores`, when given) and its failure added to `suspensos`. Returns the subjects graded in
-// it by subject number, for the signature flags.
+// (`contadores`, when given) and its failure added to `suspensos`; `firmas` (when given) gets the
+// signature places of the subjects graded in it.
 void PonerNotas(FilaLOE& fila, const DatosActa& d, const PlanActaLOE& plan,
                 const EscalaNotas& escala, const QVector<NotaLeida>& notas, const QString& eval,
                 int& suspensos, bool& quinta, QHash<QString, int>* contadores,
@@ -692,8 +692,8 @@ ResultadoTabla LlenarPendientes(const data::Databases& bases, const DatosActa& d
   return resultado;
 }
 
-// The plan of the dialog by community, or why its group rows cannot make one.
-QString Refusal(const QVector<GrupoAsignaturasActa>& grupos) {
+// Why the group rows of the dialog by community cannot make a record; empty when they can.
+QString RechazoDeGrupos(const QVector<GrupoAsignaturasActa>& grupos) {
   for (const GrupoAsignaturasActa& g : grupos) {
     const QString motivo = ComprobarGrupoActa(g);
     if (!motivo.isEmpty()) return motivo;
@@ -786,7 +786,7 @@ ResultadoTabla GenerarActaLOEPendientes(const data::Databases& bases, const Dato
 ResultadoTabla GenerarActaLOEComunidad(const data::Databases& bases, const DatosActaLOE& l,
                                        int ano) {
   const auto grupos = GruposAsignaturasActa(bases, l.NumComunidad, l.TipoActa);
-  if (const QString motivo = Refusal(grupos); !motivo.isEmpty()) return {motivo, {}};
+  if (const QString motivo = RechazoDeGrupos(grupos); !motivo.isEmpty()) return {motivo, {}};
   return LlenarGrupo(bases, ComoDatosActa(l), AsignarColumnasActaLOEComunidad(bases, l, grupos),
                      ano);
 }
@@ -794,7 +794,7 @@ ResultadoTabla GenerarActaLOEComunidad(const data::Databases& bases, const Datos
 ResultadoTabla GenerarActaLOEComunidadPendientes(const data::Databases& bases,
                                                  const DatosActaLOE& l, int ano) {
   const auto grupos = GruposAsignaturasActa(bases, l.NumComunidad, l.TipoActa);
-  if (const QString motivo = Refusal(grupos); !motivo.isEmpty()) return {motivo, {}};
+  if (const QString motivo = RechazoDeGrupos(grupos); !motivo.isEmpty()) return {motivo, {}};
   return LlenarPendientes(bases, ComoDatosActa(l),
                           AsignarColumnasActaLOEComunidad(bases, l, grupos), ano);
 }
