@@ -2,15 +2,18 @@
 
 #include "common/RegistroFormularios.h"
 #include "records/TActa.h"
+#include "records/TActaLOE.h"
 #include "records/TAsigCouForm.h"
 
 namespace tav::records {
 
 // The record dialog, from which every record is made: the record forms are reached through it
-// (FormulariosActa.h), not by name. The preparation of a record and its work tables
-// (PreparacionActa.h, TablaActa.h) need no form. The dialog opens the COU subject codes by name.
+// (FormulariosActa.h), not by name; and the newer-law dialog by community. The preparation of a
+// record and its work tables (PreparacionActa.h, TablaActa.h) need no form. The record dialog
+// opens the COU subject codes by name.
 void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TActa>();
+  registro.formulario<TActaLOE>();
   registro.formulario<TAsigCouForm>();
 }
 

@@ -21,6 +21,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
 #include "data/Rows.h"
+#include "records/ListasClaseActa.h"
 #include "records/PreparacionActa.h"
 #include "records/TFormTextosActas.h"
 #include "records/TiposActa.h"
@@ -109,58 +110,6 @@ const std::vector<Ajuste>& Ajustes() {
     return a;
   }();
   return ajustes;
-}
-
-// The lists of the class: levels, the courses of a level, the groups of a course.
-QStringList Niveles(const data::Databases& bases) {
-  QStringList out;
-  auto niveles = data::openTable(bases, data::kTavDatos, u("NIVELES"), u("NIVELES"));
-  for (data::TableDataset& r : data::walkPrefix(*niveles, u("NIVELES"), {}))
-    out << data::text(r, u("NIVELES"));
-  return out;
-}
-
-QStringList CursosDeNivel(const data::Databases& bases, const QString& nivel) {
-  QStringList out;
-  auto cursos = data::openTable(bases, data::kTavDatos, u("NIVCUR"), u("NIVEL"));
-  for (data::TableDataset& r : data::walk(*cursos, u("NIVEL"), nivel))
-    out << data::text(r, u("CURSO"));
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-QStringList GruposDeCurso(const data::Databases& bases, const QString& turno, const QString& nivel,
-                          const QString& curso) {
-  QStringList out{QString()};  // the group may be left blank (pending-subject kinds)
-  auto alumnos = data::openTable(bases, data::kTavDatos, u("ALUMNOS"), u("TNCG"));
-  // The key is the values joined bare: "ESO1" also starts "ESO10"; the fields tell them apart.
-  for (data::TableDataset& r : data::walkPrefix(*alumnos, u("TNCG"), turno + nivel + curso)) {
-    if (data::text(r, u("TURNO")) != turno || data::text(r, u("NIVEL")) != nivel ||
-        data::text(r, u("CURSO")) != curso)
-      continue;
-    const QString grupo = data::text(r, u("GRUPO"));
-    if (!out.contains(grupo)) out << grupo;
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// The descriptions of the level's evaluations in key order.
-QStringList EvaluacionesDeNivel(const data::Databases& bases, const QString& nivel) {
-  QStringList out;
-  auto evaluaciones = data::openTable(bases, data::kTavDatos, u("EVALUACI"), u("CLAVE"));
-  for (data::TableDataset& r : data::walkPrefix(*evaluaciones, u("CLAVE"), {}))
-    if (data::text(r, u("NIVEL")) == nivel) out << data::text(r, u("DESCRIPCIO"));
-  return out;
-}
-
-// New items; the current text stays when it is among them.
-void PonElementos(QComboBox* lista, const QStringList& elementos) {
-  const QString actual = lista->currentText();
-  QSignalBlocker bloqueo(lista);
-  lista->clear();
-  lista->addItems(elementos);
-  lista->setCurrentIndex(int(elementos.indexOf(actual)));
 }
 
 QGroupBox* Radios(const QString& titulo, const QStringList& elementos, QButtonGroup*& grupo,

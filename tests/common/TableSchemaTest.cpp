@@ -379,7 +379,11 @@ TEST_F(TemplateFolder, NoSeedRepeatsTheKeyOfAUniqueTag) {
   int seeded = 0;
   while (it.hasNext()) {
     const QFileInfo csv(it.next());
-    auto t = openSeed(csv.completeBaseName());
+    // The seed's folder names the kind of its table: data, or the program folder's.
+    FolderKind kind = FolderKind::Data;
+    for (FolderKind k : {FolderKind::Data, FolderKind::Program})
+      if (folderKindName(k) == csv.dir().dirName()) kind = k;
+    auto t = Table::open(templatePath(kind, csv.completeBaseName()), {OpenMode::ReadOnly});
     ++seeded;
     EXPECT_GT(t->recordCount(), 0u) << csv.fileName().toStdString();
     if (!t->index()) continue;

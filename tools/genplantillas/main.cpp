@@ -1,5 +1,6 @@
-// Writes the record-book templates (FichErpa*, FichHAc*) into the program folder of the
-// build: they are made from the tables the record-book forms are built from.
+// Writes the record-book templates (FichErpa*, FichHAc*) and the designed newer-law records
+// (*.ACT) into the program folder of the build: they are made from the tables the record-book
+// forms are built from and from the record kinds.
 //   genplantillas --out <folder>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <cstdio>
 
 #include "pupils/expediente/PlantillasExpediente.h"
+#include "records/PlantillasActaLOE.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
   using namespace tav::pupils;
   QList<PlantillaGenerada> todas = PlantillasFichasExpediente();
   todas += PlantillasHistorial();
+  for (const tav::records::PlantillaActa& a : tav::records::PlantillasActaLOE())
+    todas << PlantillaGenerada{a.nombre, a.xml};
   for (const PlantillaGenerada& p : todas) {
     QFile f(carpeta.filePath(p.nombre));
     // Unchanged files keep their time, so that nothing depending on them is redone.
