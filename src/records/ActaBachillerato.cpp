@@ -56,7 +56,6 @@ const TActaBachillerato::Diseno kA3{
     {5, 65, 150, 4.7}, {5, 215, 50, 4.7}, {5, 265, 50, 4.7}, {5, 315, 72, 4.7},
     8, 6, RejillaFirmas{20, 15, 6, 66, 65, 70}, RejillaFirmas{20, 15, 6, 66, 55, 70}, 390};
 
-QString Celda(const char* prefijo, int i) { return QString::fromLatin1(prefijo) + QString::number(i); }
 QString Numero(int n) { return QString::number(n); }
 
 }  // namespace
@@ -96,8 +95,8 @@ void TActaBachillerato::Contar() {
     int junio = 0, sept = 0, dobles = 0;
     for (int i = 1; i <= C; ++i) {
       if (d.asignatura(i).isEmpty() || !d.AsigPuntua.value(i - 1, true)) continue;
-      QString& juni = f[Celda("JUNI", i)];
-      const QString s = f.value(Celda("SEPT", i));
+      QString& juni = f[CampoCelda("JUNI", i)];
+      const QString s = f.value(CampoCelda("SEPT", i));
       if (juni == kNoCursa || juni.isEmpty()) continue;
       if (juni == kExenta || juni == kConvalidada) {
         ++e.exentas[i - 1];
@@ -283,8 +282,8 @@ void TActaBachillerato::ConstruirActa(const std::function<void(const QString&)>&
     m.PonerNumeroFila(kCentro, 4.7, 10, 0, 0);
     m.PonerCampo(QStringLiteral("NOMBREC"), kIzquierda, false, 4.7, 60, 0, 10);
     for (int i = 1; i <= N; ++i) {
-      m.PonerCampo(Celda("JUNI", i), kCentro, false, 4.7, g, 0, 70 + c * (i - 1));
-      m.PonerCampo(Celda("SEPT", i), kCentro, false, 4.7, g, 0, 70 + c * (i - 1) + g);
+      m.PonerCampo(CampoCelda("JUNI", i), kCentro, false, 4.7, g, 0, 70 + c * (i - 1));
+      m.PonerCampo(CampoCelda("SEPT", i), kCentro, false, 4.7, g, 0, 70 + c * (i - 1) + g);
     }
     m.Lineas("BLR");
     m.PonerCampo(QStringLiteral("PROMO"), kCentro, false, 4.7, d_.anchoPromocion, 0,
@@ -344,9 +343,9 @@ void TActaBachillerato::ConstruirActa(const std::function<void(const QString&)>&
     m.PonerCampo(QStringLiteral("NOMBREC"), kIzquierda, false, 9.7, 56, 0, 8);
     for (int i = 1; i <= N; ++i) {
       m.Lineas("BL");
-      m.PonerCampo(Celda("JUNI", i), kCentro, false, 4.7, g, 0, 65 + c * (i - 1));
+      m.PonerCampo(CampoCelda("JUNI", i), kCentro, false, 4.7, g, 0, 65 + c * (i - 1));
       m.Lineas(i == N ? "BLR" : "BL");
-      m.PonerCampo(Celda("SEPT", i), kCentro, false, 4.7, g, 0, 65 + c * (i - 1) + g);
+      m.PonerCampo(CampoCelda("SEPT", i), kCentro, false, 4.7, g, 0, 65 + c * (i - 1) + g);
     }
     const struct {
       const char* campo;

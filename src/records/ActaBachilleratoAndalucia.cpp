@@ -20,10 +20,6 @@ struct Celda {
   const char* lineas;
 };
 
-QString Campo(const char* prefijo, int n) {
-  return QString::fromLatin1(prefijo) + QString::number(n);
-}
-
 // Subject columns whose cells the rows rewrite and the averages count.
 constexpr int kColumnasContadas = 20;
 // Teachers signing, by subject column.
@@ -155,7 +151,7 @@ void TActaBachilleratoAndalucia::ReescribirFilas() {
     }
     for (int n = 1; n <= kColumnasContadas; ++n)
       for (const char* celda : {"JUNI", "SEPT"}) {
-        QString& t = f[Campo(celda, n)];
+        QString& t = f[CampoCelda(celda, n)];
         if (t == kNoCursa) t = QStringLiteral("X");
       }
   }
@@ -179,7 +175,7 @@ void TActaBachilleratoAndalucia::ConstruirActa(
       QStringList fuera;
       for (int n = kPrimeraCeldaPendiente + kPendientesImpresas;
            n < kPrimeraCeldaPendiente + kCeldasPendientes; ++n)
-        if (!f.value(Campo("JUNI", n)).isEmpty() || !f.value(Campo("SEPT", n)).isEmpty())
+        if (!f.value(CampoCelda("JUNI", n)).isEmpty() || !f.value(CampoCelda("SEPT", n)).isEmpty())
           fuera << QString::number(n - kPrimeraCeldaPendiente + 1);
       if (!fuera.isEmpty())
         m.Aviso(QStringLiteral("%1: pendientes sin columna (caben %2): nº %3")
@@ -261,8 +257,8 @@ void TActaBachilleratoAndalucia::ConstruirActa(
   QVector<Celda> celdas = d_.celdasFijas;
   for (int i = 1; i <= d_.columnas; ++i) {
     const double x = d_.primeraColumna + 10.5 * (i - 1);
-    celdas << Celda{Campo("JUNI", i), x, kAnchoNota, kCentro, "L"}
-           << Celda{Campo("SEPT", i), x + kAnchoNota, kAnchoNota, kCentro, "LR"};
+    celdas << Celda{CampoCelda("JUNI", i), x, kAnchoNota, kCentro, "L"}
+           << Celda{CampoCelda("SEPT", i), x + kAnchoNota, kAnchoNota, kCentro, "LR"};
   }
   const double letraNotas = LetraDeLasNotas();
   for (const Celda& c : celdas) {
@@ -282,10 +278,10 @@ double TActaBachilleratoAndalucia::LetraDeLasNotas() {
   QStringList notas;
   for (const FilaActa& f : m.Filas())
     for (const char* celda : {"JUNI", "SEPT"}) {
-      for (int i = 1; i <= d_.columnas; ++i) notas << f.value(Campo(celda, i));
+      for (int i = 1; i <= d_.columnas; ++i) notas << f.value(CampoCelda(celda, i));
       if (d_.segundo)
         for (int i = 0; i < kPendientesImpresas; ++i)
-          notas << f.value(Campo(celda, kPrimeraCeldaPendiente + i));
+          notas << f.value(CampoCelda(celda, kPrimeraCeldaPendiente + i));
     }
   // The cells are narrow: a record whose grades are words rather than figures, or that marks
   // exempt and validated subjects, prints them all a little smaller instead of cutting them.

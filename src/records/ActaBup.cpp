@@ -23,17 +23,13 @@ constexpr double kAltoTitulo = 35;
 constexpr double kAltoCabecera = 25.2;
 constexpr double kPasoFirmas = 15;
 
-QString Celda(const char* prefijo, int n) {
-  return QString::fromLatin1(prefijo) + QString::number(n);
-}
-
 // The grade of kind k in subject n's cells of the general layout for record kind 1: the
 // current evaluation's in columns of 5, the previous one's in columns of 3.
 QString Actual(const FilaActa& f, int n, int k) {
-  return f.value(Celda("JUNI", n)).mid((k - 1) * kAnchoActual, kAnchoActual);
+  return f.value(CampoCelda("JUNI", n)).mid((k - 1) * kAnchoActual, kAnchoActual);
 }
 QString Anterior(const FilaActa& f, int n, int k) {
-  return f.value(Celda("SEPT", n)).mid((k - 1) * kAnchoAnterior, kAnchoAnterior);
+  return f.value(CampoCelda("SEPT", n)).mid((k - 1) * kAnchoAnterior, kAnchoAnterior);
 }
 
 }  // namespace
@@ -265,7 +261,7 @@ void TActaBup::ConstruirActa() {
   for (int n = 1; n <= N; ++n)
     for (int k : tipos)
       m.CampoCalculado(CampoNota(n, k), [&m, n, k](const FilaActa& f) {
-        const QString celda = f.value(Celda("JUNI", n));
+        const QString celda = f.value(CampoCelda("JUNI", n));
         if (EsMarcaDeCelda(celda)) return celda;
         return TextoNota(m.datos(), m.Notas(), Actual(f, n, k), Anterior(f, n, k), k,
                          kAnchoAnterior);
@@ -273,7 +269,7 @@ void TActaBup::ConstruirActa() {
   for (const FilaActa& f : m.Filas())
     for (int n = 1; n <= N; ++n)
       for (int k : tipos) {
-        if (EsMarcaDeCelda(f.value(Celda("JUNI", n)))) continue;
+        if (EsMarcaDeCelda(f.value(CampoCelda("JUNI", n)))) continue;
         const QString aviso = AvisoNotaAnterior(d, m.Notas(), Anterior(f, n, k), k, kAnchoAnterior);
         if (!aviso.isEmpty())
           m.Aviso(QStringLiteral("calificación anterior que no está en la escala del nivel, %1 "

@@ -39,9 +39,6 @@ const char* Convocatoria(int tipo) {
   }
 }
 
-QString Celda(const char* prefijo, int n) {
-  return QString::fromLatin1(prefijo) + QString::number(n);
-}
 // The grade field of place n (the record prints grade kind 1 only).
 QString Nota(int n) { return QStringLiteral("NOTA") + QString::number(n) + u'1'; }
 
@@ -130,7 +127,7 @@ double TActaCF::AnchoModulo() const {
 }
 
 QString TActaCF::Calculo::NotaConvocatoria(const FilaActa& fila, int n, int s) const {
-  return fila.value(Celda(Convocatoria(marco->datos().TipoActa), n)).mid((s - 1) * 3, 3);
+  return fila.value(CampoCelda(Convocatoria(marco->datos().TipoActa), n)).mid((s - 1) * 3, 3);
 }
 QString TActaCF::NotaConvocatoria(const FilaActa& fila, int n, int s) const {
   return calculo_->NotaConvocatoria(fila, n, s);
@@ -152,7 +149,7 @@ QHash<QString, QString> TActaCF::Calculo::CalcularCampos(const FilaActa& fila) c
     bool propuesto = false;
     for (int n = 1; n <= d.NumAsig; ++n) {
       if (d.asignatura(n) != kFct) continue;
-      const QString nota = fila.value(Celda(Convocatoria(tipo), n));
+      const QString nota = fila.value(CampoCelda(Convocatoria(tipo), n));
       if (nota.isEmpty()) continue;
       propuesto = Aprobada(nota);
       break;
@@ -170,7 +167,7 @@ QHash<QString, QString> TActaCF::Calculo::CalcularCampos(const FilaActa& fila) c
       double S = 0;
       for (int n = 1; n <= d.NumAsig; ++n) {
         if (d.asignatura(n) == kFct || !d.AsigPuntua.value(n - 1, true) ||
-            fila.value(Celda("JUNI", n)) == kNoCursa)
+            fila.value(CampoCelda("JUNI", n)) == kNoCursa)
           continue;
         bool calificado = false;
         double valor = 0;
@@ -193,7 +190,7 @@ QHash<QString, QString> TActaCF::Calculo::CalcularCampos(const FilaActa& fila) c
     }
   }
   for (int n = 1; n <= std::min(d.NumAsig, ColumnasPropias(Disposicion::Ciclos)); ++n)
-    out[Nota(n)] = fila.value(Celda("JUNI", n)) == kNoCursa ? kNoCursa : NotaConvocatoria(fila, n);
+    out[Nota(n)] = fila.value(CampoCelda("JUNI", n)) == kNoCursa ? kNoCursa : NotaConvocatoria(fila, n);
   return out;
 }
 
@@ -209,7 +206,7 @@ QString TActaCF::Filtrar() {
     // placement not graded yet does not keep them.
     quita([&](const FilaActa& f) {
       for (int n = 1; n <= d.NumAsig; ++n) {
-        const QString juni = f.value(Celda("JUNI", n));
+        const QString juni = f.value(CampoCelda("JUNI", n));
         if (juni == kNoCursa || (juni.isEmpty() && d.asignatura(n) == kFct)) continue;
         if (!Aprobada(juni)) return false;
       }
@@ -230,7 +227,7 @@ QString TActaCF::Filtrar() {
         return true;
       // The extraordinary end of cycle is for those who did not pass the placement in the
       // ordinary one; a placement without a grade is not passed.
-      return tipo == 13 && fct > 0 && Aprobada(f.value(Celda("ORDFIN", fct)));
+      return tipo == 13 && fct > 0 && Aprobada(f.value(CampoCelda("ORDFIN", fct)));
     });
   }
   return {};

@@ -55,9 +55,6 @@ CodigosCou LeerCodigosCou(const common::AjustesPrograma& ajustes) {
 
 namespace {
 
-QString Celda(const char* prefijo, int n) {
-  return QString::fromLatin1(prefijo) + QString::number(n);
-}
 const QString kSinMateria = QStringLiteral("::: -- :::");
 
 // The compulsory subjects of each option letter: block and number of each.
@@ -160,15 +157,15 @@ bool TActaCou::Calculo::CursaAsignatura(const FilaActa& fila, const QString& cod
   if (codigo.isEmpty()) return false;
   const DatosActa& d = marco->datos();
   for (int n = 1; n <= d.NumAsig; ++n)
-    if (d.asignatura(n) == codigo && fila.value(Celda("JUNI", n)) != kNoCursa) return true;
+    if (d.asignatura(n) == codigo && fila.value(CampoCelda("JUNI", n)) != kNoCursa) return true;
   return false;
 }
 
 QString TActaCou::Calculo::TextoNota(const FilaActa& fila, const QString& codigo) const {
   const DatosActa& d = marco->datos();
   const int n = Lugar(codigo);
-  const QString juni = n ? fila.value(Celda("JUNI", n)) : QString();
-  const QString sept = n ? fila.value(Celda("SEPT", n)) : QString();
+  const QString juni = n ? fila.value(CampoCelda("JUNI", n)) : QString();
+  const QString sept = n ? fila.value(CampoCelda("SEPT", n)) : QString();
   if (d.NotasAprobadasAnt) return Aprobada(juni) ? juni.toLower() : sept.toUpper();
   if (d.AnularAprobadasAnt) return Aprobada(juni) ? QStringLiteral("...") : sept.toUpper();
   return d.EvalSeptiembre.trimmed().isEmpty() ? juni.toUpper() : sept.toUpper();
@@ -215,7 +212,7 @@ QHash<QString, QString> TActaCou::Calculo::CalcularCampos(const FilaActa& fila) 
   double suma = 0;
   bool todoAprobado = true;
   for (int n = 1; n <= d.NumAsig; ++n) {
-    const QString juni = fila.value(Celda("JUNI", n)), sept = fila.value(Celda("SEPT", n));
+    const QString juni = fila.value(CampoCelda("JUNI", n)), sept = fila.value(CampoCelda("SEPT", n));
     if (juni == kNoCursa) continue;
     ++cursadas;
     const double valor = std::max(marco->ValorNota(juni), marco->ValorNota(sept));
@@ -241,7 +238,7 @@ void TActaCou::Filtrar() {
   filas.erase(std::remove_if(filas.begin(), filas.end(),
                              [&](const FilaActa& f) {
                                for (int n = 1; n <= d.NumAsig; ++n) {
-                                 const QString juni = f.value(Celda("JUNI", n));
+                                 const QString juni = f.value(CampoCelda("JUNI", n));
                                  if (juni != kNoCursa && !calculo_->Aprobada(juni)) return false;
                                }
                                return true;
@@ -258,7 +255,7 @@ void TActaCou::ConstruirActa() {
   for (const FilaActa& f : m.Filas())
     for (int n = 1; n <= datos.NumAsig; ++n)
       for (const char* e : {"JUNI", "SEPT"}) {
-        const QString nota = f.value(Celda(e, n));
+        const QString nota = f.value(CampoCelda(e, n));
         if (nota.isEmpty() || nota == kNoCursa || nota == kExenta || nota == kConvalidada ||
             m.Notas().porAbreviatura(QStringLiteral("1"), nota))
           continue;

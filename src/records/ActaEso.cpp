@@ -39,7 +39,6 @@ namespace {
 
 const QString kNoCursa3 = QStringLiteral(":::");
 
-QString Juni(int i) { return QStringLiteral("JUNI") + QString::number(i); }
 
 const TActaEso::Diseno kA4{
     rp::PaperSize::A4, 20, 5, 10, 7, 280, 140, 200, 140, 180, 272, 35, {45, 35, 175, 5}, 35,
@@ -66,7 +65,7 @@ EstadisticaEso ContarActaEso(const MarcoActa& marco, int columnas) {
     int suspensos = 0;
     for (int i = 1; i <= columnas; ++i) {
       if (d.asignatura(i).isEmpty() || !d.AsigPuntua.value(i - 1, true)) continue;
-      const QString nota = fila.value(Juni(i));
+      const QString nota = fila.value(CampoCelda("JUNI", i));
       // Not taken, exempt, validated or not graded: neither passed nor failed.
       if (nota.isEmpty() || nota == kNoCursa3 || nota == kExenta || nota == kConvalidada) continue;
       if (!marco.Notas().porAbreviatura(QStringLiteral("1"), nota))
@@ -216,12 +215,12 @@ void TActaEso::ConstruirRegistro(int areas) {
   m.Lineas("BL");
   m.PonerNumeroFila(kCentro, 4.7, 10, 0, 0);
   m.PonerCampo(QStringLiteral("NOMBREC"), kIzquierda, false, 4.7, 60, 0, 10);
-  for (int i = 1; i <= N; ++i) m.PonerCampo(Juni(i), kCentro, false, 4.7, c, 0, 70 + c * (i - 1));
+  for (int i = 1; i <= N; ++i) m.PonerCampo(CampoCelda("JUNI", i), kCentro, false, 4.7, c, 0, 70 + c * (i - 1));
   m.Lineas("BLR");
   m.PonerCampo(QStringLiteral("PROMOCALC"), kCentro, false, 4.7, d_.anchoPromocion, 0,
                d_.izqPromocion);
   m.Lineas("");
-  m.PonerCampo(Juni(50), kIzquierda, false, 4.7, 5, 0, d_.izqMarca);
+  m.PonerCampo(CampoCelda("JUNI", 50), kIzquierda, false, 4.7, 5, 0, d_.izqMarca);
 
   // Summary: observations, place and date, signatures, warnings.
   const double alto = (datos.NumAsig + d_.sumaAltura) / d_.divisorAltura * 15 + 40;
@@ -254,7 +253,7 @@ void ConstruirActaComplementaria(MarcoActa& m, FirmasPor firmas, double suma) {
   filas.erase(std::remove_if(filas.begin(), filas.end(),
                              [&](const FilaActa& f) {
                                for (int i = 1; i <= datos.NumAsig; ++i)
-                                 if (f.value(Juni(i)) != kNoCursa3) return false;
+                                 if (f.value(CampoCelda("JUNI", i)) != kNoCursa3) return false;
                                return true;
                              }),
               filas.end());
@@ -296,7 +295,7 @@ void ConstruirActaComplementaria(MarcoActa& m, FirmasPor firmas, double suma) {
   m.Lineas("BL");
   m.PonerCampo(QStringLiteral("NOMBRE"), kIzquierda, false, 4.7, 60, 0, 10);
   m.Lineas("BLR");
-  for (int p = 1; p <= 6; ++p) m.PonerCampo(Juni(p), kCentro, false, 4.7, 25, 0, 45.0 + 25 * p);
+  for (int p = 1; p <= 6; ++p) m.PonerCampo(CampoCelda("JUNI", p), kCentro, false, 4.7, 25, 0, 45.0 + 25 * p);
 
   const double alto = (datos.NumAsig + suma) / 5.0 * 15 + 40;
   m.Banda(rp::BandKind::Summary, alto);

@@ -11,7 +11,6 @@ namespace rp = report;
 
 namespace {
 
-QString Celda(const char* prefijo, int i) { return QString::fromLatin1(prefijo) + QString::number(i); }
 QString Numero(int n) { return QString::number(n); }
 
 }  // namespace
@@ -98,8 +97,8 @@ void TActaEsoJS::Contar() {
     int suspensos = 0;
     for (int n = 1; n <= kColumnas; ++n) {
       if (d.asignatura(n).isEmpty() || !d.AsigPuntua.value(n - 1, true)) continue;
-      if (AsignaturaSuspensa(m, f, d.asignatura(n), f.value(Celda("JUNI", n)),
-                             f.value(Celda("SEPT", n))))
+      if (AsignaturaSuspensa(m, f, d.asignatura(n), f.value(CampoCelda("JUNI", n)),
+                             f.value(CampoCelda("SEPT", n))))
         ++suspensos;
     }
     const QString promo = f.value(QStringLiteral("PROMO"));
@@ -115,7 +114,7 @@ void TActaEsoJS::Contar() {
     // Grades reduced to their number, and counted.
     for (int n = 1; n <= kColumnas; ++n)
       for (const char* celda : {"JUNI", "SEPT"}) {
-        QString& t = f[Celda(celda, n)];
+        QString& t = f[CampoCelda(celda, n)];
         if (t.isEmpty() || SinCalificacion(t)) continue;
         const QString reducida = ReducirNota(t);
         if (reducida.isEmpty())
@@ -250,8 +249,8 @@ void TActaEsoJS::ConstruirActaJunioSeptiembre() {
   m.PonerCampo(QStringLiteral("NOMBREC"), kIzquierda, false, 4, 61.8, 0, 10);
   for (int n = 1; n <= kColumnas; ++n) {
     const double x = 71.8 + 9.0 * (n - 1);
-    m.PonerCampo(Celda("JUNI", n), kCentro, false, 4, 4.5, 0, x);
-    m.PonerCampo(Celda("SEPT", n), kCentro, false, 4, 4.5, 0, x + 4.5);
+    m.PonerCampo(CampoCelda("JUNI", n), kCentro, false, 4, 4.5, 0, x);
+    m.PonerCampo(CampoCelda("SEPT", n), kCentro, false, 4, 4.5, 0, x + 4.5);
   }
   m.PonerCampo(QStringLiteral("PROMO"), kCentro, false, 4, 12, 0, 252);
   m.Lineas("BLR");

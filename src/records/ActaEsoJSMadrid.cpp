@@ -13,9 +13,6 @@ namespace rp = report;
 
 namespace {
 
-QString Celda(const char* prefijo, int i) {
-  return QString::fromLatin1(prefijo) + QString::number(i);
-}
 QString Numero(int n) { return QString::number(n); }
 QString Campo(int numero) { return QStringLiteral("CAMP%1").arg(numero); }
 
@@ -147,7 +144,7 @@ void ActaEsoJSMadrid::Contar() {
     for (int n = 1; n <= kAsignaturas; ++n) {
       const QString cod = d.asignatura(n);
       if (cod.isEmpty() || !d.AsigPuntua.value(n - 1, true)) continue;
-      if (!AsignaturaSuspensa(m, f, cod, f.value(Celda("JUNI", n)), f.value(Celda("SEPT", n))))
+      if (!AsignaturaSuspensa(m, f, cod, f.value(CampoCelda("JUNI", n)), f.value(CampoCelda("SEPT", n))))
         continue;
       ++suspensos;
       lengua = lengua || EnLista(cod, d.Listas.LenguaLit);
@@ -173,7 +170,7 @@ void ActaEsoJSMadrid::Contar() {
     // The grade statistics count the cells as they are; the record prints them unchanged.
     for (int n = 1; n <= kAsignaturas; ++n)
       for (const char* celda : {"JUNI", "SEPT"}) {
-        const QString t = f.value(Celda(celda, n));
+        const QString t = f.value(CampoCelda(celda, n));
         if (t.isEmpty() || SinCalificacion(t)) continue;
         const int banda = CategoriaNota(ReducirNota(t));
         if (banda >= 0)
@@ -213,8 +210,8 @@ void ActaEsoJSMadrid::EscribirTablaImpresion(
                             .arg(Quien(f), d.asignatura(ocupada[c]), d.asignatura(n)));
         ocupada[c] = n;
         tabla->field(Campo(3 * c + 1))->setValue(CodigoActa(n));
-        tabla->field(Campo(3 * c + 2))->setValue(f.value(Celda("JUNI", n)));
-        tabla->field(Campo(3 * c + 3))->setValue(f.value(Celda("SEPT", n)));
+        tabla->field(Campo(3 * c + 2))->setValue(f.value(CampoCelda("JUNI", n)));
+        tabla->field(Campo(3 * c + 3))->setValue(f.value(CampoCelda("SEPT", n)));
       }
       tabla->post();
     }
@@ -388,7 +385,7 @@ void TActa123EsoJSMadrid::Disponer(const std::function<void(const QString&)>& me
     QVector<int> donde(kAsignaturas, -1);
     for (int n = 1; n <= kAsignaturas; ++n) {
       const QString cod = d.asignatura(n);
-      if (cod.isEmpty() || f.value(Celda("JUNI", n)) == kNoCursa) continue;
+      if (cod.isEmpty() || f.value(CampoCelda("JUNI", n)) == kNoCursa) continue;
       if (EnLista(cod, d.Listas.Idiomas))
         donde[n - 1] = lengua;
       else if (EnLista(cod, d.Listas.Optativas))
@@ -483,7 +480,7 @@ QVector<int> TActa4EsoJSMadrid::Columnas(const FilaActa& f, QStringList* sinColu
   int troncales = 0, optativas = 0, otras = 0;
   for (int n = 1; n <= kAsignaturas; ++n) {
     const QString cod = d.asignatura(n);
-    if (cod.isEmpty() || f.value(Celda("JUNI", n)) == kNoCursa) continue;
+    if (cod.isEmpty() || f.value(CampoCelda("JUNI", n)) == kNoCursa) continue;
     int& c = donde[n - 1];
     if (troncales < 2 && EnLista(cod, l.Troncales))
       c = kTroncal1 + troncales++;

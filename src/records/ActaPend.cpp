@@ -17,10 +17,6 @@ constexpr double kPasoFirmas = 16;
 // The builder cuts a pending subject's grade at this width.
 constexpr int kAnchoNota = 3;
 
-QString Celda(const char* prefijo, int n) {
-  return QString::fromLatin1(prefijo) + QString::number(n);
-}
-
 }  // namespace
 
 QString GrupoDeFila(const FilaActa& fila) {
@@ -48,7 +44,7 @@ void TActaPend::ConstruirActa() {
   // Only the pupils with some subject of the record pending.
   m.QuitarFilas([N](const FilaActa& f) {
     for (int n = 1; n <= N; ++n)
-      if (f.value(Celda("JUNI", n)) != kNoCursa) return false;
+      if (f.value(CampoCelda("JUNI", n)) != kNoCursa) return false;
     return true;
   });
 
@@ -77,15 +73,15 @@ void TActaPend::ConstruirActa() {
   m.CampoCalculado(QStringLiteral("GRUPO"), &GrupoDeFila);
   for (int n = 1; n <= N; ++n)
     m.CampoCalculado(CampoNota(n, 1), [&m, n](const FilaActa& f) {
-      const QString actual = f.value(Celda("JUNI", n));
+      const QString actual = f.value(CampoCelda("JUNI", n));
       if (EsMarcaDeCelda(actual)) return actual;
-      return TextoNota(m.datos(), m.Notas(), actual, f.value(Celda("SEPT", n)), 1, kAnchoNota);
+      return TextoNota(m.datos(), m.Notas(), actual, f.value(CampoCelda("SEPT", n)), 1, kAnchoNota);
     });
   for (const FilaActa& f : m.Filas())
     for (int n = 1; n <= N; ++n) {
-      if (EsMarcaDeCelda(f.value(Celda("JUNI", n)))) continue;
+      if (EsMarcaDeCelda(f.value(CampoCelda("JUNI", n)))) continue;
       const QString aviso =
-          AvisoNotaAnterior(d, m.Notas(), f.value(Celda("SEPT", n)), 1, kAnchoNota);
+          AvisoNotaAnterior(d, m.Notas(), f.value(CampoCelda("SEPT", n)), 1, kAnchoNota);
       if (!aviso.isEmpty())
         m.Aviso(QStringLiteral("calificación anterior que no está en la escala del nivel, %1 "
                                "(%2, %3)")

@@ -1,6 +1,7 @@
 #include "records/ListasClaseActa.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <algorithm>
 
 #include "data/Rows.h"
@@ -58,6 +59,39 @@ void PonElementos(QComboBox* lista, const QStringList& elementos) {
   lista->clear();
   lista->addItems(elementos);
   lista->setCurrentIndex(int(elementos.indexOf(actual)));
+}
+
+}  // namespace tav::records
+
+namespace tav::records {
+
+void NivelCambiado(const data::Databases& bases, const ControlesClase& c) {
+  c.cursos->setEnabled(false);
+  c.grupos->setEnabled(false);
+  for (QComboBox* e : c.evaluaciones) e->setEnabled(false);
+  const QString nivel = c.niveles->currentText();
+  if (nivel.isEmpty()) return;
+  const QStringList evaluaciones = EvaluacionesDeNivel(bases, nivel);
+  for (QComboBox* e : c.evaluaciones) {
+    PonElementos(e, evaluaciones);
+    e->setEnabled(true);
+  }
+  PonElementos(c.cursos, CursosDeNivel(bases, nivel));
+  c.cursos->setEnabled(true);
+  c.grupos->clear();
+  CursoCambiado(bases, c);
+}
+
+void CursoCambiado(const data::Databases& bases, const ControlesClase& c) {
+  const QString nivel = c.niveles->currentText();
+  const QString curso = c.cursos->currentText();
+  if (nivel.isEmpty() || curso.isEmpty()) {
+    c.grupos->setEnabled(false);
+    c.grupos->clear();
+    return;
+  }
+  PonElementos(c.grupos, GruposDeCurso(bases, c.turno->text(), nivel, curso));
+  c.grupos->setEnabled(true);
 }
 
 }  // namespace tav::records

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 class QComboBox;
+class QLineEdit;
 
 namespace tav::data {
 class Databases;
@@ -25,5 +28,18 @@ QStringList EvaluacionesDeNivel(const data::Databases& bases, const QString& niv
 
 // New items; the current text stays when it is among them. No change signal is sent.
 void PonElementos(QComboBox* lista, const QStringList& elementos);
+
+// The class pickers of a record dialog.
+struct ControlesClase {
+  QLineEdit* turno;
+  QComboBox *niveles, *cursos, *grupos;
+  QList<QComboBox*> evaluaciones;  // each offers the level's evaluations
+};
+// A level chosen: its courses and evaluations are offered, then the groups of the course.
+// Without a level everything below it is disabled.
+void NivelCambiado(const data::Databases& bases, const ControlesClase& c);
+// A shift, level or course changed: the groups of the course are offered; without a level and
+// course the group list is disabled and empty.
+void CursoCambiado(const data::Databases& bases, const ControlesClase& c);
 
 }  // namespace tav::records

@@ -523,35 +523,17 @@ void TActa::ComboBoxTipoCanMadChange(QComboBox* lista) {
   LeerAjustes(false);
 }
 
-void TActa::ComboBoxNivelesChange() {
-  for (QWidget* w : Widgets{CursoBoxEdit, GrupoBoxEdit, DBLookUpEvalJunio, DBLookUpEvalSeptiembre,
-                            DBLookupEvOrdFin, DBLookupEvExtraFin})
-    w->setEnabled(false);
-  const QString nivel = ComboBoxNiveles->currentText();
-  if (nivel.isEmpty()) return;
-  const QStringList evaluaciones = EvaluacionesDeNivel(Principal.Bases, nivel);
-  for (QComboBox* c :
-       {DBLookUpEvalJunio, DBLookUpEvalSeptiembre, DBLookupEvOrdFin, DBLookupEvExtraFin}) {
-    PonElementos(c, evaluaciones);
-    c->setEnabled(true);
-  }
-  PonElementos(CursoBoxEdit, CursosDeNivel(Principal.Bases, nivel));
-  CursoBoxEdit->setEnabled(true);
-  GrupoBoxEdit->clear();
-  CursoBoxEditChange();
+ControlesClase TActa::Clase() const {
+  return {TurnoEdit,
+          ComboBoxNiveles,
+          CursoBoxEdit,
+          GrupoBoxEdit,
+          {DBLookUpEvalJunio, DBLookUpEvalSeptiembre, DBLookupEvOrdFin, DBLookupEvExtraFin}};
 }
 
-void TActa::CursoBoxEditChange() {
-  const QString nivel = ComboBoxNiveles->currentText();
-  const QString curso = CursoBoxEdit->currentText();
-  if (nivel.isEmpty() || curso.isEmpty()) {
-    GrupoBoxEdit->setEnabled(false);
-    GrupoBoxEdit->clear();
-    return;
-  }
-  PonElementos(GrupoBoxEdit, GruposDeCurso(Principal.Bases, TurnoEdit->text(), nivel, curso));
-  GrupoBoxEdit->setEnabled(true);
-}
+void TActa::ComboBoxNivelesChange() { NivelCambiado(Principal.Bases, Clase()); }
+
+void TActa::CursoBoxEditChange() { CursoCambiado(Principal.Bases, Clase()); }
 
 EleccionActa TActa::Eleccion() const {
   EleccionActa e;

@@ -30,6 +30,8 @@ class ContextoPrincipal;
 
 namespace tav::records {
 
+struct ControlesClase;
+
 // OK on a newer-law kind that has no designed report (the vocational qualification of Madrid).
 inline const QString kSinInformeDefinido =
     QStringLiteral("No hay ningún informe definido para este tipo de acta");
@@ -90,6 +92,8 @@ class TActa : public QDialog {
       *BotonAyuda;
 
  private:
+  // The class pickers, for the shared handlers of the class lists.
+  ControlesClase Clase() const;
   void OcultarControles();
   // Shows the control and its caption.
   void Muestra(QWidget* control, bool visible = true);

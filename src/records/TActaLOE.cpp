@@ -353,33 +353,14 @@ void TActaLOE::wwDBLookupComboComunidadesTiposChange() {
   AsignaturasActas_->first();
 }
 
-void TActaLOE::ComboBoxNivelesChange() {
-  for (QWidget* w : {CursoBoxEdit, GrupoBoxEdit, DBLookUpEvalJunio, DBLookUpEvalSeptiembre})
-    w->setEnabled(false);
-  const QString nivel = ComboBoxNiveles->currentText();
-  if (nivel.isEmpty()) return;
-  const QStringList evaluaciones = EvaluacionesDeNivel(Principal.Bases, nivel);
-  for (QComboBox* c : {DBLookUpEvalJunio, DBLookUpEvalSeptiembre}) {
-    PonElementos(c, evaluaciones);
-    c->setEnabled(true);
-  }
-  PonElementos(CursoBoxEdit, CursosDeNivel(Principal.Bases, nivel));
-  CursoBoxEdit->setEnabled(true);
-  GrupoBoxEdit->clear();
-  CursoBoxEditChange();
+ControlesClase TActaLOE::Clase() const {
+  return {TurnoEdit, ComboBoxNiveles, CursoBoxEdit, GrupoBoxEdit,
+          {DBLookUpEvalJunio, DBLookUpEvalSeptiembre}};
 }
 
-void TActaLOE::CursoBoxEditChange() {
-  const QString nivel = ComboBoxNiveles->currentText();
-  const QString curso = CursoBoxEdit->currentText();
-  if (nivel.isEmpty() || curso.isEmpty()) {
-    GrupoBoxEdit->setEnabled(false);
-    GrupoBoxEdit->clear();
-    return;
-  }
-  PonElementos(GrupoBoxEdit, GruposDeCurso(Principal.Bases, TurnoEdit->text(), nivel, curso));
-  GrupoBoxEdit->setEnabled(true);
-}
+void TActaLOE::ComboBoxNivelesChange() { NivelCambiado(Principal.Bases, Clase()); }
+
+void TActaLOE::CursoBoxEditChange() { CursoCambiado(Principal.Bases, Clase()); }
 
 void TActaLOE::PreparaActaLOE() {
   DatosActaLOE& d = DatosActaLOE_;

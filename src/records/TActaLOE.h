@@ -31,6 +31,8 @@ class DbGrid;
 
 namespace tav::records {
 
+struct ControlesClase;
+
 inline const QString kAsignaturasActas = QStringLiteral("AsignaturasActas");
 inline const QString kComunidadesActas = QStringLiteral("ComunidadesActas");
 inline const QString kTiposActas = QStringLiteral("TiposActas");
@@ -71,6 +73,8 @@ class TActaLOE : public QDialog {
   void done(int resultado) override;
 
  private:
+  // The class pickers, for the shared handlers of the class lists.
+  ControlesClase Clase() const;
   void OcultarControles();
   void Muestra(QWidget* control, bool visible = true);
   // Opens the data folder's working copy, made from the program folder's master when missing.

@@ -36,10 +36,6 @@ QString NombreConParticula(const TableDataset& alumno) {
 
 namespace {
 
-QString Campo(const char* prefijo, int n) {
-  return QString::fromLatin1(prefijo) + QString::number(n);
-}
-
 // The columns among the first `propias` whose subject is `asig`.
 QVector<int> Columnas(const DatosActa& d, const QString& asig, int propias) {
   QVector<int> out;
@@ -271,7 +267,7 @@ ResultadoTabla GenerarActaGeneral(const data::Databases& bases, const DatosActa&
     FilaActa fila(a, d, propias, evaluaciones);
     Matricula(*asignaturas, exped, fila, evaluaciones, d, propias, [&](const QString& asig) {
       if (marcaDiversificacion && diversificacion.contiene(asig))
-        fila[Campo("JUNI", 50)] = kDiversificacion;
+        fila[CampoCelda("JUNI", 50)] = kDiversificacion;
     });
 
     QString promo, consejo;
@@ -308,7 +304,7 @@ ResultadoTabla GenerarActaGeneral(const data::Databases& bases, const DatosActa&
     notasDe(d.EvalJunio, &Pendiente::nota1);
     notasDe(d.EvalSeptiembre, &Pendiente::nota2);
     // JUNI50 marked for a diversification area is not a pending cell any more.
-    const int celdas = fila.valor(Campo("JUNI", 50)) == kDiversificacion ? kCeldasPendientes - 1
+    const int celdas = fila.valor(CampoCelda("JUNI", 50)) == kDiversificacion ? kCeldasPendientes - 1
                                                                          : kCeldasPendientes;
     const QString uno = QStringLiteral("1");
     QString texto;
@@ -321,8 +317,8 @@ ResultadoTabla GenerarActaGeneral(const data::Databases& bases, const DatosActa&
           sinCelda << QStringLiteral("%1 (%2)").arg(p.asig, nota);
           continue;
         }
-        fila[Campo("JUNI", kPrimeraCeldaPendiente + puestas)] = escala.texto(uno, p.nota1);
-        fila[Campo("SEPT", kPrimeraCeldaPendiente + puestas)] = escala.texto(uno, p.nota2);
+        fila[CampoCelda("JUNI", kPrimeraCeldaPendiente + puestas)] = escala.texto(uno, p.nota1);
+        fila[CampoCelda("SEPT", kPrimeraCeldaPendiente + puestas)] = escala.texto(uno, p.nota2);
         ++puestas;
       }
       texto += p.asig + u'(' + nota + QStringLiteral(") ");

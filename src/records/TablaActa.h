@@ -49,6 +49,11 @@ QString ClaveEvaluacion(const QString& exped, const QString& eval);
 QString NombreActa(const data::TableDataset& alumno);
 QString NombreConParticula(const data::TableDataset& alumno);
 
+// The work table's field of cell n of a kind of cell ("JUNI", "SEPT", "ORDFIN"…): "JUNI7".
+inline QString CampoCelda(const char* prefijo, int n) {
+  return QString::fromLatin1(prefijo) + QString::number(n);
+}
+
 // Deletes TEMPACTA of the workstation folder and creates it empty in `disposicion`'s layout.
 void CrearTablaActa(const data::Databases& bases, Disposicion disposicion);
 
