@@ -404,6 +404,17 @@ class Conductor : public QObject {
     capturar(QStringLiteral("evaluacion-grupo-sb"));
   }
 
+  // The preview window that comes up, once it is the active window; null when none does.
+  tav::report::PreviewWindow* vistaPrevia() {
+    tav::report::PreviewWindow* vista = nullptr;
+    esperar([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* p = qobject_cast<tav::report::PreviewWindow*>(w); p && p->isVisible()) vista = p;
+      return vista && QApplication::activeWindow() == vista;
+    });
+    return vista;
+  }
+
   // "Parte mensual de Faltas" for November of the demo's year, made and shown in the preview.
   void parteMensual(QAction* parte) {
     enModal(
@@ -427,13 +438,7 @@ class Conductor : public QObject {
                 if (listados) boton(listados, QStringLiteral("Vista &Previa"))->click();
               },
               [f] { boton(f, QStringLiteral("&Elaborar"))->click(); });
-          tav::report::PreviewWindow* vista = nullptr;
-          esperar([&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-              if (auto* p = qobject_cast<tav::report::PreviewWindow*>(w); p && p->isVisible())
-                vista = p;
-            return vista && QApplication::activeWindow() == vista;
-          });
+          tav::report::PreviewWindow* vista = vistaPrevia();
           comprobar(vista && vista->pages().pageCount() > 0,
                     QStringLiteral("la vista previa del parte mensual tiene páginas (%1)")
                         .arg(vista ? vista->pages().pageCount() : 0));
@@ -475,13 +480,7 @@ class Conductor : public QObject {
           capturar(QStringLiteral("actas-dialogo"));
           enModal(
               [this] {
-                tav::report::PreviewWindow* vista = nullptr;
-                esperar([&] {
-                  for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* p = qobject_cast<tav::report::PreviewWindow*>(w); p && p->isVisible())
-                      vista = p;
-                  return vista && QApplication::activeWindow() == vista;
-                });
+                tav::report::PreviewWindow* vista = vistaPrevia();
                 comprobar(vista && vista->pages().pageCount() > 0,
                           QStringLiteral("la vista previa del acta tiene páginas (%1)")
                               .arg(vista ? vista->pages().pageCount() : 0));
