@@ -21,9 +21,11 @@
 #include "FormTestSupport.h"
 #include "common/AjustesPrograma.h"
 #include "core/IniFile.h"
+#include "records/ActasImpresas.h"
 #include "records/FormulariosActa.h"
 #include "records/TActa.h"
 #include "records/TFormTextosActas.h"
+#include "records/TiposActa.h"
 #include "report/PreviewWindow.h"
 
 namespace {
@@ -339,3 +341,35 @@ TEST_F(TActaTest, UnActaConFormularioSeVeEnLaVistaPrevia) {
 }
 
 }  // namespace
+
+namespace actastest {
+namespace {
+
+// Every item of the dialog's three lists makes its record: the common kinds by a record form,
+// the newer-law kinds by a designed report shipped in the program folder (with its statistics
+// report where there is one), except Madrid's vocational qualification, which has none.
+TEST(TiposDeActa, CadaElementoDeLasListasTieneSuActa) {
+  for (int tipo = 1; tipo <= tav::records::TiposComunes().size(); ++tipo)
+    EXPECT_TRUE(tav::records::TieneActaImpresa(tipo)) << tipo;
+  const QDir programa(QStringLiteral(TAV_BINARY_DIR "/programa"));
+  for (const char* nombre : {"Cantabria", "Madrid"}) {
+    const QString comunidad = QString::fromLatin1(nombre);
+    const int base = comunidad == QLatin1String("Madrid") ? 200 : 100;
+    for (int item = 0; item < tav::records::TiposLOE(comunidad).size(); ++item) {
+      const int tipo = base + item;
+      const QString informe = tav::records::InformeLOE(tipo);
+      if (tipo == 208 || tipo == 209) {
+        EXPECT_TRUE(informe.isEmpty()) << tipo;
+        continue;
+      }
+      EXPECT_TRUE(programa.exists(informe)) << tipo << " " << informe.toStdString();
+      const QString estadistica = tav::records::EstadisticaLOE(tipo);
+      if (!estadistica.isEmpty()) {
+        EXPECT_TRUE(programa.exists(estadistica)) << tipo << " " << estadistica.toStdString();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace actastest
