@@ -318,9 +318,10 @@ TEST_F(EstadisticasDemo, EachStatisticsTotalsMatchACountOfTheRawRows) {
       contado.grave += r.value("AM_GRAVE").toInt();
       contado.expedien += r.value("EXPEDIEN").toInt();
       for (int i = 1; i <= 12; ++i) contado.mes[i] += r.value(QStringLiteral("M%1").arg(i)).toInt();
-      if (c.miembro <= 3)
+      if (c.miembro <= 3) {
         EXPECT_EQ(r.value("INJUSTIF").toInt(),
                   r.value("F_TOTALES").toInt() - r.value("JUSTIFIC").toInt());
+      }
     }
     switch (c.miembro) {
       case 1:

@@ -160,9 +160,10 @@ TEST_F(ListadosFaltas, OnlyTheGroupsTheUserMayOpenAreListed) {
     sink->messages.clear();
     d->OKBtn->click();
     EXPECT_EQ(servicios.informes, c.permitido ? QStringList{"LISTFAL1.TLF"} : QStringList{});
-    if (!c.permitido)
+    if (!c.permitido) {
       EXPECT_EQ(messages(),
                 QStringList{"El usuario actual no tiene permitido el acceso a este grupo"});
+    }
   }
 }
 

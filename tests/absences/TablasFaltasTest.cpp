@@ -119,8 +119,9 @@ TEST_F(TablasFaltas, TheSelectionDecidesBetweenGroupAndPupilAndMatchesTheGroupWh
     EXPECT_EQ(expedientes, c.expedientes);
     const QStringList seleccion = lineas(kTempFa0, {"TURNO", "NIVEL", "CURSO", "GRUPO", "EXPED"});
     EXPECT_EQ(seleccion.value(0).remove(QRegularExpression("[A-Z]+=")), c.seleccion);
-    if (c.expedientes.isEmpty())
+    if (c.expedientes.isEmpty()) {
       for (const QString& t : {kTempFa0, kTempFa2, kTempFa4}) EXPECT_TRUE(temporal(t).isEmpty());
+    }
   }
 }
 

@@ -1119,7 +1119,9 @@ TEST_F(ListadosDemo, AUserWithAGroupListListsAndCountsOnlyHisGroups) {
     elegir(*cuenta, {{"NivelBoxEdit", "ESO"}});
     pulsar(*cuenta, "BotonContar");
     for (const auto& r : temporal("TempEGru"))
-      if (r["CODIGO"] == "zz") EXPECT_EQ(r["TOTALES"].toInt(), deSusGrupos(c.grupos).size());
+      if (r["CODIGO"] == "zz") {
+        EXPECT_EQ(r["TOTALES"].toInt(), deSusGrupos(c.grupos).size());
+      }
   }
 }
 

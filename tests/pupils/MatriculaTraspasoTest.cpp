@@ -66,10 +66,12 @@ struct Traspaso : matriculatest::Curso {
                         {"OFICINA", "0001"},
                         {"CONTROL", "00"},
                         {"CUENTA", QString("00000%1%2").arg(e).arg(n)}});
-    b = tav::demo::EscribirSegundoCentro(p.Raiz, {.programa = p.PathPrograma,
-                                                  .terminal = p.PathTerminal,
-                                                  .primerCentro = p.PathDatos,
-                                                  .ano = 2025});
+    tav::demo::OpcionesSegundoCentro opciones;
+    opciones.programa = p.PathPrograma;
+    opciones.terminal = p.PathTerminal;
+    opciones.primerCentro = p.PathDatos;
+    opciones.ano = 2025;
+    b = tav::demo::EscribirSegundoCentro(p.Raiz, opciones);
   }
   QStringList filasB(const QString& tabla, const QString& exped, const QStringList& campos) const {
     const QString ruta = tabla == "FOTOS" ? b.carpeta + "/Fotos/FOTOS.DBF"

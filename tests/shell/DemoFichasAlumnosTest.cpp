@@ -78,8 +78,9 @@ TEST_F(DemoFichas, EveryPupilHasTheCommonSubjectsOfItsOptionAndSomeItCouldChoose
       }
     }
     for (auto it = plan.begin(); it != plan.end(); ++it)
-      if (it.key().startsWith(nivCur + "/") && (b ? it->second : it->first) == "C")
+      if (it.key().startsWith(nivCur + "/") && (b ? it->second : it->first) == "C") {
         EXPECT_TRUE(codigos.contains(it.key().section('/', 1))) << it.key().toStdString();
+      }
     EXPECT_GE(optativas, 1);
   }
 }

@@ -233,8 +233,12 @@ TEST_F(AccesosForm, ClosingWithChangesAsksAndEachAnswerDoesWhatItSays) {
       const bool guardado = respuesta == Button::Yes;
       if (clave) {
         EXPECT_EQ(VerificaHashClave(ana["CLAVEHASH"].toString(), "otra1"), guardado);
-        if (!guardado) EXPECT_EQ(ana["CLAVEHASH"].toString(), hashAntes);
-        if (respuesta == Button::Cancel) EXPECT_EQ(form->ClaveEdit->text(), "otra1");
+        if (!guardado) {
+          EXPECT_EQ(ana["CLAVEHASH"].toString(), hashAntes);
+        }
+        if (respuesta == Button::Cancel) {
+          EXPECT_EQ(form->ClaveEdit->text(), "otra1");
+        }
       } else {
         EXPECT_EQ(ana["GRUPOS"].toString() == "G(T,BACH,2,C)", guardado);
       }

@@ -407,7 +407,9 @@ TEST_F(Principal, SpeedButtonsInTheirGroupsWithCodesHintsAndActions) {
     const QImage dibujo = b->icon().pixmap(36, 36).toImage();
     ASSERT_FALSE(dibujo.isNull());
     EXPECT_EQ(qAlpha(dibujo.pixel(18, 18)), 255);
-    if (i > 0) EXPECT_NE(dibujo, botones[i - 1]->icon().pixmap(36, 36).toImage());
+    if (i > 0) {
+      EXPECT_NE(dibujo, botones[i - 1]->icon().pixmap(36, 36).toImage());
+    }
   }
   // Buttons of a group stand 56 pixels apart on one row.
   EXPECT_EQ(w->BotonRapido("ML")->x() - w->BotonRapido("MD")->x(), 56);
@@ -905,8 +907,9 @@ TEST_F(Principal, GroupsScrollWhenSmallAndHelpAndExitKeepTheirCorner) {
     EXPECT_EQ(salir->x() - ayuda->x(), 56);
     EXPECT_EQ(ayuda->y(), salir->y());
     for (QToolButton* b : w->BotonesRapidos())
-      if (b != ayuda && b != salir)
+      if (b != ayuda && b != salir) {
         EXPECT_FALSE(b->geometry().intersects(ayuda->geometry())) << b->text().toStdString();
+      }
   }
   uitest::saveScreenshot(w.get(), "principal-792x567");
 
