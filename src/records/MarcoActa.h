@@ -9,6 +9,7 @@
 // An official record never leaves anything out silently: whatever a builder or a record form
 // could not place is listed in a warning printed at the foot of the record.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -68,7 +69,14 @@ class MarcoActa {
 
   const DatosActa& datos() const { return datos_; }
   int ano() const { return ano_; }
-  QString TextoDeActa(const QString& clave) const { return textos_(clave); }
+  // The text of `clave` in the record's section; every key asked is remembered, so that a test
+  // can hold the shipped texts to what the record prints.
+  QString TextoDeActa(const QString& clave) const {
+    pedidas_.insert(clave.toUpper());
+    return textos_(clave);
+  }
+  const QString& Seccion() const { return seccion_; }
+  const QSet<QString>& ClavesPedidas() const { return pedidas_; }
   QString Centro(const QString& campo) const { return centro_.value(campo); }
   QString NombreAsignatura(const QString& codigo) const;
   // The official record code of a subject of the record's level and course (ASIGCUR.COD_ACTA).
@@ -157,7 +165,9 @@ class MarcoActa {
   const data::Databases& bases_;
   DatosActa datos_;
   int ano_ = 0;
+  QString seccion_;
   TextosActa textos_;
+  mutable QSet<QString> pedidas_;
   EscalaNotas escala_;
   QHash<QString, QString> centro_;
   mutable QHash<QString, QString> nombres_;  // ASIGNOM by code, loaded as asked
