@@ -17,6 +17,7 @@
 #include "records/PreparacionActa.h"
 #include "records/TiposActa.h"
 #include "report/Page.h"
+#include "report/TextMeasure.h"
 
 namespace actastest {
 namespace {
@@ -177,6 +178,41 @@ TEST_F(TextosActaTest, NingunRotuloImpresoSePegaASuValor) {
     pegados.removeDuplicates();
     if (!pegados.isEmpty())
       informe << c.nombre() + QStringLiteral(": ") + pegados.join(QStringLiteral(", "));
+  }
+  EXPECT_TRUE(informe.isEmpty()) << informe.join(QStringLiteral("\n")).toStdString();
+}
+
+// A caption printed alone in a box that cuts what runs past it fits that box whole.
+TEST_F(TextosActaTest, CadaRotuloCabeEnSuCasilla) {
+  static const tav::report::TextMeasure medida;
+  QStringList informe;
+  for (const Caso& c : Casos()) {
+    QString motivo;
+    const auto acta = Construir(c, &motivo);
+    if (!acta) {
+      informe << c.nombre() + QStringLiteral(": ") + motivo;
+      continue;
+    }
+    const IniFile::Snapshot enviado = IniFile(kEnviado).snapshot();
+    QSet<QString> rotulos;
+    for (const QString& clave : acta->ClavesPedidas())
+      rotulos << enviado.readString(acta->Seccion(), clave).trimmed();
+    QStringList cortados;
+    for (const auto& pagina : paginas.pages)
+      for (const auto& item : pagina.items) {
+        const auto* t = std::get_if<tav::report::TextItem>(&item);
+        if (!t || !t->clip || t->lines.size() != 1) continue;
+        const QString texto = t->lines.first().trimmed();
+        const double ancho = medida.widthMm(t->font, texto);
+        if (rotulos.contains(texto) && ancho > t->rect.width() + 0.01)
+          cortados << QStringLiteral("«%1» (%2 mm en %3)")
+                          .arg(texto)
+                          .arg(ancho, 0, 'f', 1)
+                          .arg(t->rect.width(), 0, 'f', 1);
+      }
+    cortados.removeDuplicates();
+    if (!cortados.isEmpty())
+      informe << c.nombre() + QStringLiteral(": ") + cortados.join(QStringLiteral(", "));
   }
   EXPECT_TRUE(informe.isEmpty()) << informe.join(QStringLiteral("\n")).toStdString();
 }
