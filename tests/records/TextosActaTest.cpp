@@ -50,13 +50,15 @@ class TextosActaTest : public EscuelaCouCF {
   void SetUp() override {
     EscuelaCouCF::SetUp();
     create("MODAL");
+    asignatura("ESO2", "MAT", 1);  // the plan of Ana's pending MAT, for the pending-subjects record
     // The shipped texts in place of the ones the school fixtures write for their own tests.
     const QString programa = p.PathPrograma + kTextosIni;
     QFile::remove(programa);
     ASSERT_TRUE(QFile::copy(kEnviado, programa)) << kEnviado.toStdString();
   }
 
-  // The choices of a record of `tipo` on a class of the school that has its level.
+  // The choices of a record of `tipo`: the COU and vocational kinds on classes of their own
+  // levels, every other kind on ESO 3 A, whose rows any record form can lay out.
   static EleccionActa EleccionPara(int tipo) {
     if (tipo == 8) return eleccionCou(true);
     if (tipo >= 10 && tipo <= 13) return eleccionCiclo(tipo);
