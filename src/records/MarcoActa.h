@@ -69,13 +69,14 @@ class MarcoActa {
 
   const DatosActa& datos() const { return datos_; }
   int ano() const { return ano_; }
-  // The text of `clave` in the record's section; every key asked is remembered, so that a test
-  // can hold the shipped texts to what the record prints.
+  // The text of `clave` in the record's section. Every key asked is remembered
+  // (ClavesPedidas), so that the texts the program ships can be checked against what each
+  // record prints.
   QString TextoDeActa(const QString& clave) const {
     pedidas_.insert(clave.toUpper());
     return textos_(clave);
   }
-  const QString& Seccion() const { return seccion_; }
+  const QString& Seccion() const { return seccion_; }  // of TEXTOS.INI
   const QSet<QString>& ClavesPedidas() const { return pedidas_; }
   QString Centro(const QString& campo) const { return centro_.value(campo); }
   QString NombreAsignatura(const QString& codigo) const;
