@@ -37,7 +37,7 @@ QString Quien(const FilaActa& fila) {
 
 MarcoActa::MarcoActa(const data::Databases& bases, const DatosActa& datos, const QString& seccion,
                      int ano)
-    : bases_(bases), datos_(datos), ano_(ano), textos_(bases, seccion) {
+    : bases_(bases), datos_(datos), ano_(ano), seccion_(seccion), textos_(bases, seccion) {
   auto tabla = data::openTable(bases, data::kTavTerminal, kTablaActa, QStringLiteral("NOMBRE"));
   for (int i = 0; i < tabla->fieldCount(); ++i) campos_ << tabla->field(i)->name();
   for (TableDataset& r : data::walkPrefix(*tabla, QStringLiteral("NOMBRE"), {})) {

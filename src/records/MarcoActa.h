@@ -9,6 +9,7 @@
 // An official record never leaves anything out silently: whatever a builder or a record form
 // could not place is listed in a warning printed at the foot of the record.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -73,7 +74,15 @@ class MarcoActa {
 
   const DatosActa& datos() const { return datos_; }
   int ano() const { return ano_; }
-  QString TextoDeActa(const QString& clave) const { return textos_(clave); }
+  // The text of `clave` in the record's section. Every key asked is remembered
+  // (ClavesPedidas), so that the texts the program ships can be checked against what each
+  // record prints.
+  QString TextoDeActa(const QString& clave) const {
+    pedidas_.insert(clave.toUpper());
+    return textos_(clave);
+  }
+  const QString& Seccion() const { return seccion_; }  // of TEXTOS.INI
+  const QSet<QString>& ClavesPedidas() const { return pedidas_; }
   QString Centro(const QString& campo) const { return centro_.value(campo); }
   QString NombreAsignatura(const QString& codigo) const;
   // The official record code of a subject of the record's level and course (ASIGCUR.COD_ACTA).
@@ -174,7 +183,9 @@ class MarcoActa {
   const data::Databases& bases_;
   DatosActa datos_;
   int ano_ = 0;
+  QString seccion_;
   TextosActa textos_;
+  mutable QSet<QString> pedidas_;
   EscalaNotas escala_;
   QHash<QString, QString> centro_;
   mutable QHash<QString, QString> nombres_;  // ASIGNOM by code, loaded as asked
