@@ -239,7 +239,9 @@ TEST_F(ActaBachilleratoAndaluciaTest, LasActasEnPdfLlevanSusCeldas) {
     EXPECT_EQ(a->Marco().Informe().page.paper, rp::PaperSize::A4);
     EXPECT_EQ(a->Marco().Informe().page.orientation, rp::Orientation::Landscape);
     for (const rp::Element& e : a->Marco().Informe().detail->elements)
-      if (e.text == "JUNI1" || e.text == "SEPT15") EXPECT_EQ(e.font.size, letraNotas[c.tipo]);
+      if (e.text == "JUNI1" || e.text == "SEPT15") {
+        EXPECT_EQ(e.font.size, letraNotas[c.tipo]);
+      }
     const rp::Document doc = a->Marco().Paginas();
     ASSERT_EQ(doc.pages.size(), 1u);
     const QString texto = informetest::textoPdf(doc);

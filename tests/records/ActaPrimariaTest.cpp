@@ -193,7 +193,9 @@ TEST_F(ActaPrimariaTest, ElActaDeCadaCicloEnPdf) {
          "(P = Promociona / NP = No Promociona)"}));
     // The other cycles' titles are neither printed nor asked for.
     for (int otro : {22, 23, 24})
-      if (otro != tipo) EXPECT_FALSE(texto.contains(titulos[otro - 22]));
+      if (otro != tipo) {
+        EXPECT_FALSE(texto.contains(titulos[otro - 22]));
+      }
     if (tipo == 22) {
       for (const char* otra : {"T4", "T5", "T4DEF", "T5DEF"})
         EXPECT_FALSE(tav::core::IniFile(copia()).valueExists(kSeccionPrimaria, otra)) << otra;
