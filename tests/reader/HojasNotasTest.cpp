@@ -244,8 +244,11 @@ TEST(PlanHojasNotas, GruposBloquesNumeracionYTopes) {
   apaisada.orientation = tav::report::Orientation::Landscape;
   op = OpcionesHojaNotas{};
   op.N3 = true;
-  EXPECT_EQ(PlanGradesSheets(op, claves, apaisada, m, alumnos, asignaturas).Cmax, kMaxColumnasHoja);
-  EXPECT_EQ(PlanGradesSheets(op, claves, apaisada, m, alumnos, asignaturas).C, kMaxColumnasHoja);
+  const MedidasMarco estrecha = MedidasMarco::desde(1.5, 5);  // 20 columns of 6 cells would fit
+  EXPECT_EQ(PlanGradesSheets(op, claves, apaisada, estrecha, alumnos, asignaturas).Cmax,
+            kMaxColumnasHoja);
+  EXPECT_EQ(PlanGradesSheets(op, claves, apaisada, estrecha, alumnos, asignaturas).C,
+            kMaxColumnasHoja);
 
   // More sheets than a run numbers: refused whole, not cut.
   std::vector<PupilEntry> muchos(300 * 35, PupilEntry{QString(), {}, "A", "1"});
