@@ -2,7 +2,10 @@
 // back into a test installation.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <map>
 
 #include "HojaPrueba.h"
@@ -517,4 +520,44 @@ TEST_F(HojasNotas, CorpusDeHojasDistorsionadas) {
   EXPECT_LE(sinLeer, 4);
   EXPECT_LE(rechazadas, lineas / 10);
   EXPECT_GT(notas, 200 * 20);
+}
+
+// The grades sheet goes to PDF like every report; printed from the PDF at 200 dpi it reads back:
+// identity, subjects and every record number.
+TEST_F(HojasNotas, LaHojaEnPdfSeLeeDeNuevo) {
+  TDM dm(&p.Bases);
+  OpcionesHojaNotas op = soloNotas();
+  op.Observacion = true;  // K = 1 + 6 + 4 + 21 = 32: one column a sheet on A4
+  const auto d = preparar(dm, op);
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->Plan.Hojas.size(), 4u);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("notas.pdf"));
+  QString error;
+  ASSERT_TRUE(tav::report::exportPdf(PaginasHojasNotas(d), pdf, &error)) << error.toStdString();
+  QProcess proceso;
+  proceso.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"),
+                                             QStringLiteral("-png"), QStringLiteral("-f"),
+                                             QStringLiteral("2"), QStringLiteral("-singlefile"), pdf,
+                                             dir.filePath(QStringLiteral("notas"))});
+  ASSERT_TRUE(proceso.waitForFinished(60000));
+  const QImage impresa(dir.filePath(QStringLiteral("notas.png")));
+  ASSERT_FALSE(impresa.isNull());
+  const QString capturas = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  QDir().mkpath(capturas);
+  impresa.save(capturas + QStringLiteral("/hoja-notas-pdf-200dpi.png"));
+  MotorLectura motor(ajustes(*d));
+  motor.setPage(hojaprueba::unBit(impresa));
+  HojaNotasLeida hoja;
+  ASSERT_EQ(DecodeGradesSheet(motor, dm, hoja).Fallo, FalloHoja::Ninguno);
+  EXPECT_EQ(hoja.Cabecera, CabeceraDeHoja(*d, d->Plan.Hojas[1]));
+  EXPECT_EQ(hoja.Asignaturas[0], 1);
+  EXPECT_EQ(hoja.Asignaturas[1], -1);
+  ASSERT_EQ(hoja.Lineas.size(), 30u);
+  for (int j = 0; j < 30; ++j) {
+    EXPECT_EQ(hoja.Lineas[size_t(j)].Expediente, 1001 + j);
+    EXPECT_TRUE(hoja.Lineas[size_t(j)].Dudas.isEmpty()) << j;
+    EXPECT_EQ(hoja.Lineas[size_t(j)].Columnas[0].Nota[0], QLatin1Char(' '));
+    EXPECT_TRUE(hoja.Lineas[size_t(j)].Columnas[0].Obs.isEmpty());
+  }
 }
