@@ -3,13 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <map>
 
 #include "HojaPrueba.h"
-#include "Instalacion.h"
+#include "LectorTestSupport.h"
+#include "common/TestigoLumio.h"
+#include "reader/AjustesLumio.h"
+#include "reader/DerechosLectura.h"
+#include "reader/Arranque.h"
+#include "reader/Reader.h"
+#include "reader/TFormLeerNotas.h"
 #include "reader/HojasNotas.h"
 #include "reader/LecturaNotas.h"
 #include "reader/MotorLectura.h"
@@ -35,11 +44,12 @@ struct Marcas {
   std::map<int, std::array<int, 3>> generales;                // line: obs 1, obs 2, promotion
 };
 
-class HojasNotas : public tavtest::Instalacion {
+// An installation with the current year registered, as the companion finds it.
+class HojasNotas : public ::testing::Test, public lectortest::InstalacionLumio {
  protected:
   void SetUp() override {
-    for (const char* t : {"ALUMNOS", "ALUMASG", "ASIGCUR", "ASIGNOM", "ALUMNOT", "ALUMOBS", "NOTAS",
-                          "NOTSCAN", "OBSERVAC", "COMENTAR", "EVALUACI"})
+    for (const char* t : {"ALUMASG", "ASIGCUR", "ASIGNOM", "ALUMNOT", "ALUMOBS", "NOTSCAN",
+                          "OBSERVAC", "COMENTAR", "EVALUACI"})
       create(QString::fromLatin1(t));
     for (const QString& a : kAsignaturas) {
       row(QStringLiteral("ASIGCUR"), {{"NIV_CUR", "ESO1"}, {"CODASIG", a}});
@@ -560,4 +570,92 @@ TEST_F(HojasNotas, LaHojaEnPdfSeLeeDeNuevo) {
     EXPECT_EQ(hoja.Lineas[size_t(j)].Columnas[0].Nota[0], QLatin1Char(' '));
     EXPECT_TRUE(hoja.Lineas[size_t(j)].Columnas[0].Obs.isEmpty());
   }
+}
+
+// The verb as Tav32 starts it, with its pass: the page images left in c:\TTEMP are read, the
+// evaluation and date chosen in "Leer notas", and a user who may not grade the group writes
+// nothing and is told which lines were kept out.
+TEST_F(HojasNotas, Lumio32pLeeLasPaginasConElTestigo) {
+  row(QStringLiteral("NIVELES"), {{"NIVELES", "ESO"}});
+  SharedSettings a;
+  a.MargenSuperior = 15, a.MargenInferior = a.MargenIzquierdo = a.MargenDerecho = 10;
+  GuardarAjustesLumio(rutaIni(), a, kRutaDatos);
+  TDM dm(&p.Bases);
+  const auto d = preparar(dm, soloNotas());
+  ASSERT_TRUE(d);
+  const tav::report::Document doc = PaginasHojasNotas(d);
+  QRandomGenerator azar(11);
+  Marcas marcas;
+  const QString hoja1 = p.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\hoja1.bmp"),
+                                        tav::core::InstallRoot::Parents::Create);
+  ASSERT_TRUE(rellenar(*d, doc, 0, 200, azar, marcas).save(hoja1, "BMP"));
+
+  lectortest::alAbrirse([](QWidget* w) {
+    auto* f = qobject_cast<TFormLeerNotas*>(w);
+    ASSERT_NE(f, nullptr);
+    f->CBEval->setEditText(QStringLiteral("2"));
+    f->DateTimePicker1->setDate(QDate(2026, 3, 20));
+    f->BOK->click();
+  });
+  const auto testigo = [&](const QString& usuario) {
+    return tav::common::EmitirTestigoLumio(p.PathTerminal, QStringLiteral("NotasLeer"), usuario);
+  };
+  EXPECT_EQ(EjecutarLumio32p(argumentos({QStringLiteral("NotasLeer"), testigo("SUPERVISOR")})),
+            kSalidaCorrecta);
+  EXPECT_EQ(ini(QStringLiteral("Eval")), QStringLiteral("2"));
+  const auto filas = alumnot();
+  int notas = 0;
+  for (const auto& [clave, n] : marcas.notas) {
+    const QString k = QString::number(1001 + clave.first).leftJustified(6) + "2/" +
+                      kAsignaturas[clave.second];
+    if (!filas.contains(k)) continue;
+    EXPECT_EQ(filas[k].value("NOT1").toString().trimmed(), QString(n[0]).trimmed());
+    ++notas;
+  }
+  EXPECT_EQ(notas, filas.size());
+  EXPECT_GE(notas, 100);  // 30 pupils, 3 or 4 subjects, nearly all read
+  for (const QVariantMap& f : rows(QStringLiteral("ALUMOBS")))
+    EXPECT_EQ(f.value("FECHA").toDate(), QDate(2026, 3, 20));
+
+  // A teacher allowed group B only: every line of group A's sheet is kept out and listed.
+  create(QStringLiteral("ACCESOS"));
+  create(QStringLiteral("PROFASIG"));
+  row(QStringLiteral("ACCESOS"), {{"NOMBRE", "PROFESOR"}, {"GRUPOS", "G(D,ESO,1,B)"}});
+  tav::core::IniFile(rutaIni()).writeString(QStringLiteral("Lumio"), QStringLiteral("Eval"), "3");
+  sink->messages.clear();
+  EXPECT_EQ(EjecutarLumio32p(argumentos({QStringLiteral("NotasLeer"), testigo("PROFESOR")})),
+            kSalidaCorrecta);
+  EXPECT_EQ(alumnot().size(), filas.size());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("Línea 30, expediente 1030: no está autorizado")))
+      << messages()[0].toStdString();
+}
+
+TEST_F(HojasNotas, LosDerechosSonLosDelUsuarioDelTestigo) {
+  // Nobody signs in without ACCESOS: nothing restricted.
+  DerechosNotas d = DerechosDeUsuario(p.Raiz, p.Bases, QStringLiteral("PROFESOR"));
+  EXPECT_FALSE(d.grupo);
+  EXPECT_FALSE(d.asignatura);
+  create(QStringLiteral("ACCESOS"));
+  create(QStringLiteral("PROFASIG"));
+  row(QStringLiteral("ACCESOS"), {{"NOMBRE", "PROFESOR"}, {"GRUPOS", "G(D,ESO,1,A)"}, {"PROFES", "7"}});
+  row(QStringLiteral("ACCESOS"), {{"NOMBRE", "JEFE"}});
+  row(QStringLiteral("PROFASIG"), {{"CLAVE", "7"}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "1"},
+                                   {"GRUPO", "A"}, {"ASIGNATURA", "MAT"}});
+  row(QStringLiteral("PROFASIG"), {{"CLAVE", "77"}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "1"},
+                                   {"GRUPO", "A"}, {"ASIGNATURA", "LEN"}});
+  d = DerechosDeUsuario(p.Raiz, p.Bases, QStringLiteral("profesor"));
+  ASSERT_TRUE(d.grupo && d.asignatura);
+  EXPECT_TRUE(d.grupo("D", "ESO", "1", "A"));
+  EXPECT_FALSE(d.grupo("D", "ESO", "1", "B"));
+  EXPECT_TRUE(d.asignatura("D", "ESO", "1", "A", "MAT"));
+  EXPECT_FALSE(d.asignatura("D", "ESO", "1", "A", "LEN"));  // teacher 77's, not 7's
+  EXPECT_FALSE(d.asignatura("D", "ESO", "1", "B", "MAT"));
+  // A user without a teacher list or group list: every group and subject.
+  d = DerechosDeUsuario(p.Raiz, p.Bases, QStringLiteral("JEFE"));
+  EXPECT_TRUE(d.grupo("D", "ESO", "2", "C"));
+  EXPECT_FALSE(d.asignatura);
+  // A name without a row grades nothing.
+  d = DerechosDeUsuario(p.Raiz, p.Bases, QStringLiteral("OTRO"));
+  EXPECT_FALSE(d.grupo("D", "ESO", "1", "A"));
 }
