@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QComboBox>
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QProcess>
@@ -18,6 +20,7 @@
 #include "reader/DerechosLectura.h"
 #include "reader/Arranque.h"
 #include "reader/Reader.h"
+#include "reader/TFormHojasNotas.h"
 #include "reader/TFormLeerNotas.h"
 #include "reader/HojasNotas.h"
 #include "reader/LecturaNotas.h"
@@ -658,4 +661,64 @@ TEST_F(HojasNotas, LosDerechosSonLosDelUsuarioDelTestigo) {
   // A name without a row grades nothing.
   d = DerechosDeUsuario(p.Raiz, p.Bases, QStringLiteral("OTRO"));
   EXPECT_FALSE(d.grupo("D", "ESO", "1", "A"));
+}
+
+TEST_F(HojasNotas, ElDialogoEligeNivelCursoGrupoYEvaluacion) {
+  create(QStringLiteral("NIVCUR"));
+  for (const char* c : {"2", "1"}) row(QStringLiteral("NIVCUR"), {{"NIVEL", "ESO"}, {"CURSO", c}});
+  row(QStringLiteral("NIVCUR"), {{"NIVEL", "BACH"}, {"CURSO", "1"}});
+  row(QStringLiteral("NIVELES"), {{"NIVELES", "ESO"}});
+  row(QStringLiteral("NIVELES"), {{"NIVELES", "BACH"}});
+  for (auto [nivel, clave] : {std::pair{"ESO", "2"}, {"BACH", "3"}, {"ESO", "1"}, {"BACH", "1"}})
+    row(QStringLiteral("EVALUACI"), {{"NIVEL", nivel}, {"CLAVE", clave}});
+  TDM dm(&p.Bases);
+  SharedSettings a;
+  a.MargenSuperior = 15, a.MargenInferior = a.MargenIzquierdo = a.MargenDerecho = 10;
+  TFormHojasNotas f(dm, p.Bases, a, nullptr);
+  const auto items = [](QComboBox* c) {
+    QStringList l;
+    for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
+    return l;
+  };
+  EXPECT_EQ(items(f.CBNiveles), (QStringList{"ESO", "BACH"}));
+  EXPECT_FALSE(f.CBCurso->isEnabled());
+  f.EditTurno->setText(QStringLiteral("D"));
+  f.CBNiveles->setEditText(QStringLiteral("ESO"));
+  EXPECT_TRUE(f.CBCurso->isEnabled());
+  EXPECT_EQ(items(f.CBCurso), (QStringList{"1", "2"}));
+  EXPECT_EQ(items(f.CBEvAct), (QStringList{"1", "2"}));
+  f.CBCurso->setEditText(QStringLiteral("1"));
+  EXPECT_EQ(items(f.CBGrupo), (QStringList{"A", "B"}));
+  f.CBGrupo->setEditText(QStringLiteral("A"));
+  f.CBEvAct->setEditText(QStringLiteral("1"));
+  f.CBNota1->setChecked(true);
+  f.EditNumAsigLin->setText(QStringLiteral("dos"));  // not a number: as many as fit
+  const auto d = f.PrepararHojas();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->Alumnos.size(), 30u);
+  EXPECT_EQ(d->Plan.C, d->Plan.Cmax);
+  EXPECT_EQ(d->Seleccion.EvaluacionActual, QStringLiteral("1"));
+  // Typed texts longer than the selection keeps are cut where they are typed.
+  f.CBNiveles->setEditText(QStringLiteral("BACHILLER"));
+  EXPECT_EQ(f.CBNiveles->currentText(), QStringLiteral("BACHI"));
+
+  // Cells too wide for one subject column: said, and nothing planned.
+  a.AnchoMarco = 30;
+  TFormHojasNotas ancha(dm, p.Bases, a, nullptr);
+  ancha.EditTurno->setText(QStringLiteral("D"));
+  ancha.CBNiveles->setEditText(QStringLiteral("ESO"));
+  ancha.CBCurso->setEditText(QStringLiteral("1"));
+  ancha.CBGrupo->setEditText(QStringLiteral("A"));
+  ancha.CBNota1->setChecked(true);
+  sink->messages.clear();
+  EXPECT_FALSE(ancha.PrepararHojas());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages()[0], QStringLiteral("Las notas no caben en la línea"));
+
+  TFormLeerNotas leer(dm, nullptr);
+  EXPECT_EQ(items(leer.CBEval), (QStringList{"1", "2", "3"}));
+  EXPECT_EQ(leer.DateTimePicker1->date(), QDate::currentDate());
+  leer.CBEval->setEditText(QStringLiteral("2"));
+  leer.BOKClick();
+  EXPECT_EQ(leer.Evaluacion, QStringLiteral("2"));
 }
