@@ -2,9 +2,8 @@
 
 #include <QObject>
 #include <QRegularExpression>
-#include <QStringList>
-
 #include <QSet>
+#include <QStringList>
 
 #include "common/ContextoPrincipal.h"
 #include "core/Text.h"

@@ -39,7 +39,8 @@ QString CabeceraNotas::digitosLinea1() const {
 QString CabeceraNotas::digitosLinea2() const {
   return tres(hoja) + tres(total) + bandera(nota1) + bandera(nota2) + bandera(nota3) +
          bandera(observacion) + bandera(observacionesGenerales) + bandera(comentariosGenerales) +
-         tres(columnas) + DigitosDeTexto(turno.left(1), 1) + DigitosDeTexto(grupo.left(1), 1) + tres(suma);
+         tres(columnas) + DigitosDeTexto(turno.left(1), 1) + DigitosDeTexto(grupo.left(1), 1) +
+         tres(suma);
 }
 
 int LeerCabeceraNotas(MotorLectura& motor, CabeceraNotas& c) {

@@ -20,8 +20,9 @@ DerechosNotas DerechosDeUsuario(const core::InstallRoot& raiz, const data::Datab
   if (accesos->isEmpty()) return {};
   std::optional<std::pair<QString, QString>> fila;  // GRUPOS, PROFES
   for (bool hay = accesos->first(); hay; hay = accesos->next())
-    if (data::text(*accesos, QStringLiteral("NOMBRE")).trimmed().compare(usuario.trimmed(),
-                                                                        Qt::CaseInsensitive) == 0) {
+    if (data::text(*accesos, QStringLiteral("NOMBRE"))
+            .trimmed()
+            .compare(usuario.trimmed(), Qt::CaseInsensitive) == 0) {
       fila = {data::text(*accesos, QStringLiteral("GRUPOS")),
               data::text(*accesos, QStringLiteral("PROFES"))};
       break;
@@ -39,8 +40,7 @@ DerechosNotas DerechosDeUsuario(const core::InstallRoot& raiz, const data::Datab
   };
   QString profes = fila->second.trimmed();
   if (!profes.endsWith(QLatin1Char(','))) profes += QLatin1Char(',');
-  const QStringList asignaciones =
-      common::AsignacionesDeProfesores(bases, data::kTavDatos, profes);
+  const QStringList asignaciones = common::AsignacionesDeProfesores(bases, data::kTavDatos, profes);
   // A teacher list restricts the grades to the subjects it assigns in each group, as the grade
   // screens of Tav32 do; without one every subject may be graded.
   if (!asignaciones.isEmpty())

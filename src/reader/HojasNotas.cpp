@@ -92,10 +92,10 @@ PlanNotas PlanGradesSheets(const OpcionesHojaNotas& op, const ClavesNotas& clave
                      paso)),
       0, kMaxLineasHoja);
   p.K = CeldasPorAsignatura(op.N1, op.N2, op.N3, op.Observacion, claves);
-  p.Cmax = std::clamp(
-      int(std::floor((pagina.width() - mg.left - mg.right - kInicioRejilla - 18 * m.W) /
-                     (m.W * p.K))),
-      0, kMaxColumnasHoja);
+  p.Cmax =
+      std::clamp(int(std::floor((pagina.width() - mg.left - mg.right - kInicioRejilla - 18 * m.W) /
+                                (m.W * p.K))),
+                 0, kMaxColumnasHoja);
   if (p.Cmax <= 0 || p.R <= 0) {
     p.Cabe = false;
     return p;
@@ -167,7 +167,8 @@ QString DigitosCabecera3(const DatosHojasNotas& d, size_t hoja) {
   const int k = d.Plan.K;
   QString t(6, QLatin1Char('0'));
   if (!d.Plan.Hojas[hoja].general())
-    for (int pos : d.Columnas[hoja]) t += tres(pos >= 0 ? pos + 1 : 0) + QString(k / 2 - 3, QLatin1Char('0'));
+    for (int pos : d.Columnas[hoja])
+      t += tres(pos >= 0 ? pos + 1 : 0) + QString(k / 2 - 3, QLatin1Char('0'));
   const int glifos = (d.Plan.N - 4) / 2;
   return t.leftJustified(glifos, QLatin1Char('0'), true);
 }
@@ -214,7 +215,8 @@ std::shared_ptr<DatosHojasNotas> PrepararHojasNotas(TDM& dm, const OpcionesHojaN
   try {
     dm.TAsigNom->open();
     for (size_t i = 0; i < d->CodigosCurso.size(); ++i)
-      for (data::TableDataset& fila : data::walk(*dm.TAsigNom, QStringLiteral("COD"), d->CodigosCurso[i])) {
+      for (data::TableDataset& fila :
+           data::walk(*dm.TAsigNom, QStringLiteral("COD"), d->CodigosCurso[i])) {
         const QString nombre = data::text(fila, QStringLiteral("ASIGNATURA"));
         if (!nombre.isEmpty()) d->NombresCurso[i] = nombre;
         break;
@@ -267,8 +269,9 @@ report::Report BuildGradesReport(std::shared_ptr<const DatosHojasNotas> d) {
     const SheetSelection& s = d->Seleccion;
     Band& b = ev.band;
     texto(b, QStringLiteral("NOTAS PARA SCANNER  %1/%2").arg(e.Hoja).arg(e.Total), 1, m.H, 45, m.H);
-    texto(b, QStringLiteral("TUR: %1  NIV: %2  CUR: %3  GRU: %4")
-                 .arg(s.Turno, s.Nivel, s.Curso, d->Alumnos[size_t(e.PrimerAlumno)].Grupo),
+    texto(b,
+          QStringLiteral("TUR: %1  NIV: %2  CUR: %3  GRU: %4")
+              .arg(s.Turno, s.Nivel, s.Curso, d->Alumnos[size_t(e.PrimerAlumno)].Grupo),
           1, 2 * paso, 45, m.H);
     texto(b, QStringLiteral("EVALUACION: %1").arg(s.EvaluacionActual), 1, 3 * paso, 45, m.H);
     const CabeceraNotas identidad = CabeceraDeHoja(*d, e);
@@ -341,7 +344,8 @@ report::Report BuildGradesReport(std::shared_ptr<const DatosHojasNotas> d) {
     const std::vector<int>& columnas = d->Columnas[h];
     for (size_t j = 0; j < columnas.size(); ++j) {
       const int pos = columnas[j];
-      if (pos < 0 || std::find(p.Asignaturas.begin(), p.Asignaturas.end(), pos) == p.Asignaturas.end())
+      if (pos < 0 ||
+          std::find(p.Asignaturas.begin(), p.Asignaturas.end(), pos) == p.Asignaturas.end())
         continue;  // a subject the pupil does not take: the column stays empty
       for (size_t i = 0; i < celdasAsignatura.size(); ++i)
         if (!celdasAsignatura[i].isEmpty())

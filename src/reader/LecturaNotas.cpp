@@ -126,8 +126,10 @@ ResultadoHoja DecodeGradesSheet(MotorLectura& motor, TDM& dm, HojaNotasLeida& ho
       l.Obs1 = entrada(motor, 14, listas.Observaciones, l, QStringLiteral("observación 1"));
       l.Obs2 = entrada(motor, 35, listas.Observaciones, l, QStringLiteral("observación 2"));
       const int p = motor.ReadMarkChecked(56, 8, false);
-      if (p == MotorLectura::kMarcaDudosa) l.Dudas << QStringLiteral("promoción");
-      else if (p >= 0) l.Promo = kPromociones[p];
+      if (p == MotorLectura::kMarcaDudosa)
+        l.Dudas << QStringLiteral("promoción");
+      else if (p >= 0)
+        l.Promo = kPromociones[p];
     } else if (c.comentariosGenerales) {
       l.Com1 = entrada(motor, 14, listas.Comentarios, l, QStringLiteral("comentario 1"));
       l.Com2 = entrada(motor, 35, listas.Comentarios, l, QStringLiteral("comentario 2"));
@@ -148,7 +150,8 @@ ResultadoHoja DecodeGradesSheet(MotorLectura& motor, TDM& dm, HojaNotasLeida& ho
             col.Nota[size_t(n)] = claves[v];
           s += hoja.Claves.ancho(n);
         }
-        if (c.observacion) col.Obs = entrada(motor, s, listas.Observaciones, l, asig + QStringLiteral(" obs"));
+        if (c.observacion)
+          col.Obs = entrada(motor, s, listas.Observaciones, l, asig + QStringLiteral(" obs"));
       }
     }
     hoja.Lineas.push_back(std::move(l));
@@ -169,7 +172,8 @@ ResumenGrabacion SaveGradesRows(TDM& dm, const HojaNotasLeida& hoja, const QStri
     ~Orden() { dm.TAlumnos->setTagName(QStringLiteral("TNCGAAN")); }
   } orden{dm};
   Abiertas tablas;
-  for (data::TableDataset* t : {dm.TAlumnos, dm.TAlumAsg, dm.TAlumnot, dm.TAlumobs}) tablas.abrir(t);
+  for (data::TableDataset* t : {dm.TAlumnos, dm.TAlumAsg, dm.TAlumnot, dm.TAlumobs})
+    tablas.abrir(t);
   data::TableDataset& alumnos = *dm.TAlumnos;
   data::TableDataset& asg = *dm.TAlumAsg;
   data::TableDataset& notas = *dm.TAlumnot;
@@ -184,7 +188,8 @@ ResumenGrabacion SaveGradesRows(TDM& dm, const HojaNotasLeida& hoja, const QStri
       r.Rechazadas.push_back({l.Linea, l.Expediente, motivo});
     };
     if (!l.Dudas.isEmpty()) {
-      rechazar(QStringLiteral("no se lee con seguridad (%1)").arg(l.Dudas.join(QStringLiteral(", "))));
+      rechazar(
+          QStringLiteral("no se lee con seguridad (%1)").arg(l.Dudas.join(QStringLiteral(", "))));
       continue;
     }
     const QString exped = QString::number(l.Expediente);
@@ -260,7 +265,8 @@ ResumenGrabacion SaveGradesRows(TDM& dm, const HojaNotasLeida& hoja, const QStri
           notas.field(QStringLiteral("EXPEDEVAL"))->setValue(clave);
           notas.field(QStringLiteral("ASIG"))->setValue(asig);
         }
-        for (int n = 0; n < 3; ++n) poner(notas, QStringLiteral("NOT%1").arg(n + 1), QString(col.Nota[size_t(n)]));
+        for (int n = 0; n < 3; ++n)
+          poner(notas, QStringLiteral("NOT%1").arg(n + 1), QString(col.Nota[size_t(n)]));
         poner(notas, QStringLiteral("OBS"), col.Obs);
         notas.post();
         ++r.NotasGrabadas;
@@ -279,8 +285,9 @@ QString TextoRechazadas(const ResumenGrabacion& r) {
              .arg(l.Expediente < 0 ? QStringLiteral("ilegible") : QString::number(l.Expediente))
              .arg(l.Motivo);
   if (r.AsignaturasDenegadas > 0)
-    t += QStringLiteral("%1 notas de asignaturas que no está autorizado a modificar no se han "
-                        "grabado.\n")
+    t += QStringLiteral(
+             "%1 notas de asignaturas que no está autorizado a modificar no se han "
+             "grabado.\n")
              .arg(r.AsignaturasDenegadas);
   return t + QStringLiteral("Escriba a mano las notas de esas líneas.");
 }
@@ -297,8 +304,9 @@ void ReadGradesSheet(EstadoLectura& estado, MotorLectura& motor, TDM& dm, Lectur
       ShowReadError(estado, res.LineaCabecera);
       return;
     case FalloHoja::SinClaves:
-      ui::messageBox(estado.ventana(), QStringLiteral("Notas mal definidas. Revisar Notas-Configurar"),
-                     kAtencion, ui::Icon::Warning, ui::Button::Ok);
+      ui::messageBox(estado.ventana(),
+                     QStringLiteral("Notas mal definidas. Revisar Notas-Configurar"), kAtencion,
+                     ui::Icon::Warning, ui::Button::Ok);
       return;
     case FalloHoja::ClavesCambiadas:
       ui::messageBox(estado.ventana(),
@@ -337,8 +345,9 @@ void ReadGradesSheet(EstadoLectura& estado, MotorLectura& motor, TDM& dm, Lectur
   decir(QString());
   run.Paginas.push_back(r);
   if (!r.Rechazadas.empty() || r.AsignaturasDenegadas > 0)
-    ui::messageBox(estado.ventana(), estado.LastGoodSheet + QStringLiteral("\n") + TextoRechazadas(r),
-                   kAtencion, ui::Icon::Warning, ui::Button::Ok);
+    ui::messageBox(estado.ventana(),
+                   estado.LastGoodSheet + QStringLiteral("\n") + TextoRechazadas(r), kAtencion,
+                   ui::Icon::Warning, ui::Button::Ok);
 }
 
 }  // namespace tav::reader

@@ -96,8 +96,8 @@ struct LineaRechazada {
 };
 
 struct ResumenGrabacion {
-  int Grabadas = 0;            // lines written
-  int NotasGrabadas = 0;       // ALUMNOT rows stored
+  int Grabadas = 0;              // lines written
+  int NotasGrabadas = 0;         // ALUMNOT rows stored
   int AsignaturasDenegadas = 0;  // subjects of a written line the user may not grade
   std::vector<LineaRechazada> Rechazadas;
 };

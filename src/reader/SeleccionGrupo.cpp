@@ -10,7 +10,12 @@ namespace tav::reader {
 
 SeleccionGrupo::SeleccionGrupo(const data::Databases& bases, QLineEdit* turno, QComboBox* niveles,
                                QComboBox* curso, QComboBox* grupo, QObject* parent)
-    : QObject(parent), bases_(bases), turno_(turno), niveles_(niveles), curso_(curso), grupo_(grupo) {
+    : QObject(parent),
+      bases_(bases),
+      turno_(turno),
+      niveles_(niveles),
+      curso_(curso),
+      grupo_(grupo) {
   turno_->setMaxLength(4);
   for (auto [combo, largo] : {std::pair{niveles_, 5}, {curso_, 3}, {grupo_, 2}}) {
     combo->setEditable(true);
@@ -32,7 +37,8 @@ SeleccionGrupo::SeleccionGrupo(const data::Databases& bases, QLineEdit* turno, Q
 
 QStringList SeleccionGrupo::CursosDe(const data::Databases& bases, const QString& nivel) {
   QStringList cursos;
-  auto tabla = data::openTable(bases, data::kTavDatos, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
+  auto tabla =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
   for (data::TableDataset& fila : data::walk(*tabla, QStringLiteral("NIVEL"), nivel))
     cursos << data::text(fila, QStringLiteral("CURSO"));
   cursos.removeDuplicates();

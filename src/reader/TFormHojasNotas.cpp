@@ -47,8 +47,8 @@ QString sinBlancos(QString s) {
 
 }  // namespace
 
-TFormHojasNotas::TFormHojasNotas(TDM& dm, const data::Databases& bases, const SharedSettings& ajustes,
-                                 QWidget* owner)
+TFormHojasNotas::TFormHojasNotas(TDM& dm, const data::Databases& bases,
+                                 const SharedSettings& ajustes, QWidget* owner)
     : QDialog(owner), dm_(dm), bases_(bases), ajustes_(ajustes) {
   setWindowTitle(QStringLiteral("Hojas de notas para scanner"));
   EditTurno = new QLineEdit(this);
@@ -91,8 +91,8 @@ TFormHojasNotas::TFormHojasNotas(TDM& dm, const data::Databases& bases, const Sh
   campos->addRow(QStringLiteral("Número de asignaturas por línea:"), asig);
   auto* ancho = new QHBoxLayout();
   ancho->addWidget(EditAnchoHoja);
-  ancho->addWidget(
-      new QLabel(QStringLiteral("Para scanner manual  -> 15 cm En blanco scanner de sobremesa"), this));
+  ancho->addWidget(new QLabel(
+      QStringLiteral("Para scanner manual  -> 15 cm En blanco scanner de sobremesa"), this));
   campos->addRow(QStringLiteral("Anchura de la hoja (en cm):"), ancho);
   auto* imprimir = new QGroupBox(QStringLiteral("Imprimir"), this);
   auto* marcas = new QVBoxLayout(imprimir);

@@ -9,17 +9,17 @@
 #include <QScrollArea>
 #include <QStatusBar>
 
+#include "core/IniFile.h"
 #include "core/UserError.h"
+#include "reader/DerechosLectura.h"
 #include "reader/NotScan.h"
 #include "reader/Reader.h"
 #include "reader/TConfScanForm.h"
 #include "reader/TDM.h"
 #include "reader/TFormConfNotas.h"
+#include "reader/TFormDirectorioDatos.h"
 #include "reader/TFormHojasNotas.h"
 #include "reader/TFormLeerNotas.h"
-#include "reader/DerechosLectura.h"
-#include "core/IniFile.h"
-#include "reader/TFormDirectorioDatos.h"
 #include "reader/TFormOpcionesImpr.h"
 #include "reader/VistaPagina.h"
 #include "ui/Forms.h"

@@ -2,14 +2,14 @@
 // back into a test installation.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <map>
 
@@ -17,15 +17,15 @@
 #include "LectorTestSupport.h"
 #include "common/TestigoLumio.h"
 #include "reader/AjustesLumio.h"
-#include "reader/DerechosLectura.h"
 #include "reader/Arranque.h"
-#include "reader/Reader.h"
-#include "reader/TFormHojasNotas.h"
-#include "reader/TFormLeerNotas.h"
+#include "reader/DerechosLectura.h"
 #include "reader/HojasNotas.h"
 #include "reader/LecturaNotas.h"
 #include "reader/MotorLectura.h"
+#include "reader/Reader.h"
 #include "reader/TDM.h"
+#include "reader/TFormHojasNotas.h"
+#include "reader/TFormLeerNotas.h"
 #include "report/Renderer.h"
 
 using namespace tav::reader;
@@ -60,12 +60,15 @@ class HojasNotas : public ::testing::Test, public lectortest::InstalacionLumio {
     }
     claves(kNota1, kNota2);
     for (int i = 0; i < 40; ++i)
-      row(QStringLiteral("OBSERVAC"), {{"ABREVOBS", QStringLiteral("O%1").arg(i, 2, 10, QLatin1Char('0'))}});
+      row(QStringLiteral("OBSERVAC"),
+          {{"ABREVOBS", QStringLiteral("O%1").arg(i, 2, 10, QLatin1Char('0'))}});
     for (int i = 0; i < 12; ++i)
-      row(QStringLiteral("COMENTAR"), {{"ABREVCOM", QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'))}});
+      row(QStringLiteral("COMENTAR"),
+          {{"ABREVCOM", QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'))}});
     // Group A: 30 pupils 1001..1030; HIS is taken by the even ones only. Group B of the same
     // course and a pupil of 2nd course have record numbers one digit away from group A's.
-    for (int i = 0; i < 30; ++i) alumno(1001 + i, QStringLiteral("A"), QStringLiteral("1"), i % 2 == 0);
+    for (int i = 0; i < 30; ++i)
+      alumno(1001 + i, QStringLiteral("A"), QStringLiteral("1"), i % 2 == 0);
     for (int i = 0; i < 5; ++i) alumno(1041 + i, QStringLiteral("B"), QStringLiteral("1"), true);
     alumno(1002 + 100, QStringLiteral("A"), QStringLiteral("2"), true);
   }
@@ -77,9 +80,15 @@ class HojasNotas : public ::testing::Test, public lectortest::InstalacionLumio {
     const QString tncg = QStringLiteral("D") + QStringLiteral("ESO").leftJustified(5) +
                          curso.leftJustified(3) + grupo.leftJustified(2);
     const QString ap = QStringLiteral("APELLIDO%1").arg(exped);
-    row(QStringLiteral("ALUMNOS"), {{"EXPED", QString::number(exped)}, {"TURNO", "D"}, {"NIVEL", "ESO"},
-                                    {"CURSO", curso}, {"GRUPO", grupo}, {"APELLIDO1", ap},
-                                    {"NOMBRE", "ANA"}, {"TNCG", tncg}, {"TNCGAAN", tncg + ap + "ANA"}});
+    row(QStringLiteral("ALUMNOS"), {{"EXPED", QString::number(exped)},
+                                    {"TURNO", "D"},
+                                    {"NIVEL", "ESO"},
+                                    {"CURSO", curso},
+                                    {"GRUPO", grupo},
+                                    {"APELLIDO1", ap},
+                                    {"NOMBRE", "ANA"},
+                                    {"TNCG", tncg},
+                                    {"TNCGAAN", tncg + ap + "ANA"}});
     for (const QString& a : kAsignaturas)
       if (a != QStringLiteral("HIS") || his)
         row(QStringLiteral("ALUMASG"), {{"EXPED", QString::number(exped)}, {"ASIG", a}});
@@ -88,8 +97,9 @@ class HojasNotas : public ::testing::Test, public lectortest::InstalacionLumio {
   // The sheets of group A of ESO 1 with the options `op`.
   std::shared_ptr<DatosHojasNotas> preparar(TDM& dm, const OpcionesHojaNotas& op,
                                             const QString& grupo = QStringLiteral("A")) {
-    dm.Seleccion = SheetSelection{QStringLiteral("D"), QStringLiteral("ESO"), QStringLiteral("1"),
-                                  grupo, QStringLiteral("1"), QString()};
+    dm.Seleccion = SheetSelection{QStringLiteral("D"), QStringLiteral("ESO"),
+                                  QStringLiteral("1"), grupo,
+                                  QStringLiteral("1"), QString()};
     EXPECT_TRUE(dm.LoadCourseSubjects());
     EXPECT_TRUE(dm.LoadGroupPupils(true));
     return PrepararHojasNotas(dm, op, paginaNotas(), MedidasMarco::desde(2, 5));
@@ -128,8 +138,10 @@ class HojasNotas : public ::testing::Test, public lectortest::InstalacionLumio {
             for (int gr = 0; gr < 3; ++gr) {
               const int col = 14 + 21 * k + 7 * gr, dg = digitos[gr];
               if (dg == 0) continue;
-              if (dg <= 5) marcar(p, d, col + dg, j, azar);
-              else marcar(p, d, col + 5, j, azar), marcar(p, d, col + dg - 5, j, azar);
+              if (dg <= 5)
+                marcar(p, d, col + dg, j, azar);
+              else
+                marcar(p, d, col + 5, j, azar), marcar(p, d, col + dg - 5, j, azar);
             }
           }
           if (g[2] >= 0) marcar(p, d, 56 + g[2], j, azar);
@@ -239,9 +251,11 @@ TEST(PlanHojasNotas, GruposBloquesNumeracionYTopes) {
   op.Pedidas = 2;
   // 40 pupils of A, 1 of B: R pupils per sheet on A4 with 10 mm margins.
   std::vector<PupilEntry> alumnos;
-  for (int i = 0; i < 41; ++i) alumnos.push_back({QString(), {}, i < 40 ? "A" : "B", QString::number(i)});
+  for (int i = 0; i < 41; ++i)
+    alumnos.push_back({QString(), {}, i < 40 ? "A" : "B", QString::number(i)});
   const auto asignaturas = [](int alumno) { return alumno < 40 ? 9 : 1; };
-  const PlanNotas p = PlanGradesSheets(op, claves, tav::report::PageSetup{}, m, alumnos, asignaturas);
+  const PlanNotas p =
+      PlanGradesSheets(op, claves, tav::report::PageSetup{}, m, alumnos, asignaturas);
   ASSERT_EQ(p.R, 35);  // (297 − 20 − 6·P − 20) / P, P = 4.76 + 1.5
   ASSERT_EQ(p.C, 6);   // K = 1 + 6 = 7 → 8, ⌊51 / 8⌋; the request is not used
   // Group A: two blocks of 2 subject sheets (9 subjects, 6 a sheet) and one general sheet each;
@@ -250,9 +264,14 @@ TEST(PlanHojasNotas, GruposBloquesNumeracionYTopes) {
   for (const SheetPlanEntry& e : p.Hojas)
     vistas.emplace_back(e.PrimerAlumno, e.UltimoAlumno, e.AsigDesde, e.Hoja, e.Total);
   const std::vector<std::tuple<int, int, int, int, int>> esperadas{
-      {0, 34, 0, 1, 6},   {0, 34, 6, 2, 6},  {0, 34, kHojaObsGenerales, 3, 6},
-      {35, 39, 0, 4, 6},  {35, 39, 6, 5, 6}, {35, 39, kHojaObsGenerales, 6, 6},
-      {40, 40, 0, 1, 2},  {40, 40, kHojaObsGenerales, 2, 2}};
+      {0, 34, 0, 1, 6},
+      {0, 34, 6, 2, 6},
+      {0, 34, kHojaObsGenerales, 3, 6},
+      {35, 39, 0, 4, 6},
+      {35, 39, 6, 5, 6},
+      {35, 39, kHojaObsGenerales, 6, 6},
+      {40, 40, 0, 1, 2},
+      {40, 40, kHojaObsGenerales, 2, 2}};
   EXPECT_EQ(vistas, esperadas);
 
   // A landscape page with narrow cells fits more columns than a sheet carries: 15.
@@ -268,12 +287,14 @@ TEST(PlanHojasNotas, GruposBloquesNumeracionYTopes) {
 
   // More sheets than a run numbers: refused whole, not cut.
   std::vector<PupilEntry> muchos(300 * 35, PupilEntry{QString(), {}, "A", "1"});
-  const PlanNotas grande = PlanGradesSheets(op, claves, tav::report::PageSetup{}, m, muchos, asignaturas);
+  const PlanNotas grande =
+      PlanGradesSheets(op, claves, tav::report::PageSetup{}, m, muchos, asignaturas);
   EXPECT_TRUE(grande.Demasiadas);
   EXPECT_TRUE(grande.Hojas.empty());
 
   // Cells so wide that no column fits.
-  EXPECT_FALSE(PlanGradesSheets(op, claves, {}, MedidasMarco::desde(40, 5), alumnos, asignaturas).Cabe);
+  EXPECT_FALSE(
+      PlanGradesSheets(op, claves, {}, MedidasMarco::desde(40, 5), alumnos, asignaturas).Cabe);
 }
 
 TEST_F(HojasNotas, LasColumnasDeLaHojaYSuCabecera) {
@@ -376,12 +397,17 @@ TEST_F(HojasNotas, ObservacionesGeneralesYPromocion) {
   ASSERT_EQ(DecodeGradesSheet(motor, dm, hoja).Fallo, FalloHoja::Ninguno);
   ASSERT_EQ(hoja.Lineas.size(), 30u);
   // an existing row keeps what the sheet leaves blank
-  row(QStringLiteral("ALUMOBS"), {{"EXPED", "1001"}, {"EXPEDEVAL", "1001  2"}, {"OBS1", "VIE"},
-                                  {"OBS2", "VIE"}, {"PROMO", "X"}, {"COM1", "C99"}});
+  row(QStringLiteral("ALUMOBS"), {{"EXPED", "1001"},
+                                  {"EXPEDEVAL", "1001  2"},
+                                  {"OBS1", "VIE"},
+                                  {"OBS2", "VIE"},
+                                  {"PROMO", "X"},
+                                  {"COM1", "C99"}});
   const ResumenGrabacion r = SaveGradesRows(dm, hoja, QStringLiteral("2"), QDate(2026, 3, 20));
   EXPECT_EQ(r.Grabadas, 30);
   QMap<QString, QVariantMap> obs;
-  for (const QVariantMap& f : rows(QStringLiteral("ALUMOBS"))) obs[f.value("EXPED").toString().trimmed()] = f;
+  for (const QVariantMap& f : rows(QStringLiteral("ALUMOBS")))
+    obs[f.value("EXPED").toString().trimmed()] = f;
   ASSERT_EQ(obs.size(), 30);
   for (int j = 0; j < 30; ++j) {
     const auto& g = marcas.generales[j];
@@ -422,17 +448,19 @@ TEST_F(HojasNotas, LasLineasQueNoSonDeLaHojaNoSeGraban) {
     hoja.Lineas.push_back(l);
   };
   linea(1001, '1', '2');
-  linea(1041, '3', '3');                               // group B
-  linea(1102, '3', '3');                               // 2nd course
-  linea(9999, '3', '3');                               // no such pupil
+  linea(1041, '3', '3');                                // group B
+  linea(1102, '3', '3');                                // 2nd course
+  linea(9999, '3', '3');                                // no such pupil
   linea(-1, '3', '3', {QStringLiteral("expediente")});  // a digit unreadable
-  linea(1003, '4', '5', {QStringLiteral("LEN N1")});   // a doubtful cell
-  linea(1005, ' ', '5');                               // a blank keeps the stored grade
+  linea(1003, '4', '5', {QStringLiteral("LEN N1")});    // a doubtful cell
+  linea(1005, ' ', '5');                                // a blank keeps the stored grade
   linea(1007, '2', '2');
-  row(QStringLiteral("ALUMNOT"), {{"EXPED", "1005"}, {"EXPEDEVAL", "1005  1"}, {"ASIG", "MAT"},
-                                  {"NOT1", "4"}, {"NOT2", "B"}});
+  row(QStringLiteral("ALUMNOT"),
+      {{"EXPED", "1005"}, {"EXPEDEVAL", "1005  1"}, {"ASIG", "MAT"}, {"NOT1", "4"}, {"NOT2", "B"}});
   DerechosNotas derechos;
-  derechos.grupo = [](const QString&, const QString&, const QString&, const QString&) { return true; };
+  derechos.grupo = [](const QString&, const QString&, const QString&, const QString&) {
+    return true;
+  };
   derechos.asignatura = [](const QString&, const QString&, const QString&, const QString&,
                            const QString& asig) { return asig != QStringLiteral("LEN"); };
   ResumenGrabacion r = SaveGradesRows(dm, hoja, QStringLiteral("1"), {}, derechos);
@@ -453,7 +481,9 @@ TEST_F(HojasNotas, LasLineasQueNoSonDeLaHojaNoSeGraban) {
   EXPECT_TRUE(TextoRechazadas(r).contains(QStringLiteral("Línea 2, expediente 1041")));
 
   // Read twice: the same rows, changed and not added; a denied group writes nothing.
-  derechos.grupo = [](const QString&, const QString&, const QString&, const QString& g) { return g != "A"; };
+  derechos.grupo = [](const QString&, const QString&, const QString&, const QString& g) {
+    return g != "A";
+  };
   r = SaveGradesRows(dm, hoja, QStringLiteral("1"), {}, derechos);
   EXPECT_EQ(r.Grabadas, 0);
   r = SaveGradesRows(dm, hoja, QStringLiteral("1"), {});
@@ -524,12 +554,15 @@ TEST_F(HojasNotas, CorpusDeHojasDistorsionadas) {
   for (const auto& [clave, fila] : alumnot().toStdMap()) {
     const auto e = esperadas.find(clave);
     ASSERT_NE(e, esperadas.end()) << "a row nobody marked: " << clave.toStdString();
-    EXPECT_EQ(fila.value("NOT1").toString().trimmed(), QString(e->second[0]).trimmed()) << clave.toStdString();
-    EXPECT_EQ(fila.value("NOT2").toString().trimmed(), QString(e->second[1]).trimmed()) << clave.toStdString();
+    EXPECT_EQ(fila.value("NOT1").toString().trimmed(), QString(e->second[0]).trimmed())
+        << clave.toStdString();
+    EXPECT_EQ(fila.value("NOT2").toString().trimmed(), QString(e->second[1]).trimmed())
+        << clave.toStdString();
     ++notas;
   }
-  std::printf("[ corpus ] 200 sheets: %d not read, %d lines read, %d lines kept out, %d grade rows\n",
-              sinLeer, lineas, rechazadas, notas);
+  std::printf(
+      "[ corpus ] 200 sheets: %d not read, %d lines read, %d lines kept out, %d grade rows\n",
+      sinLeer, lineas, rechazadas, notas);
   EXPECT_LE(sinLeer, 4);
   EXPECT_LE(rechazadas, lineas / 10);
   EXPECT_GT(notas, 200 * 20);
@@ -549,10 +582,10 @@ TEST_F(HojasNotas, LaHojaEnPdfSeLeeDeNuevo) {
   QString error;
   ASSERT_TRUE(tav::report::exportPdf(PaginasHojasNotas(d), pdf, &error)) << error.toStdString();
   QProcess proceso;
-  proceso.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("200"),
-                                             QStringLiteral("-png"), QStringLiteral("-f"),
-                                             QStringLiteral("2"), QStringLiteral("-singlefile"), pdf,
-                                             dir.filePath(QStringLiteral("notas"))});
+  proceso.start(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                 QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-singlefile"), pdf,
+                 dir.filePath(QStringLiteral("notas"))});
   ASSERT_TRUE(proceso.waitForFinished(60000));
   const QImage impresa(dir.filePath(QStringLiteral("notas.png")));
   ASSERT_FALSE(impresa.isNull());
@@ -609,8 +642,8 @@ TEST_F(HojasNotas, Lumio32pLeeLasPaginasConElTestigo) {
   const auto filas = alumnot();
   int notas = 0;
   for (const auto& [clave, n] : marcas.notas) {
-    const QString k = QString::number(1001 + clave.first).leftJustified(6) + "2/" +
-                      kAsignaturas[clave.second];
+    const QString k =
+        QString::number(1001 + clave.first).leftJustified(6) + "2/" + kAsignaturas[clave.second];
     if (!filas.contains(k)) continue;
     EXPECT_EQ(filas[k].value("NOT1").toString().trimmed(), QString(n[0]).trimmed());
     ++notas;
@@ -630,7 +663,8 @@ TEST_F(HojasNotas, Lumio32pLeeLasPaginasConElTestigo) {
             kSalidaCorrecta);
   EXPECT_EQ(alumnot().size(), filas.size());
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages()[0].contains(QStringLiteral("Línea 30, expediente 1030: no está autorizado")))
+  EXPECT_TRUE(
+      messages()[0].contains(QStringLiteral("Línea 30, expediente 1030: no está autorizado")))
       << messages()[0].toStdString();
 }
 
@@ -641,12 +675,21 @@ TEST_F(HojasNotas, LosDerechosSonLosDelUsuarioDelTestigo) {
   EXPECT_FALSE(d.asignatura);
   create(QStringLiteral("ACCESOS"));
   create(QStringLiteral("PROFASIG"));
-  row(QStringLiteral("ACCESOS"), {{"NOMBRE", "PROFESOR"}, {"GRUPOS", "G(D,ESO,1,A)"}, {"PROFES", "7"}});
+  row(QStringLiteral("ACCESOS"),
+      {{"NOMBRE", "PROFESOR"}, {"GRUPOS", "G(D,ESO,1,A)"}, {"PROFES", "7"}});
   row(QStringLiteral("ACCESOS"), {{"NOMBRE", "JEFE"}});
-  row(QStringLiteral("PROFASIG"), {{"CLAVE", "7"}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "1"},
-                                   {"GRUPO", "A"}, {"ASIGNATURA", "MAT"}});
-  row(QStringLiteral("PROFASIG"), {{"CLAVE", "77"}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "1"},
-                                   {"GRUPO", "A"}, {"ASIGNATURA", "LEN"}});
+  row(QStringLiteral("PROFASIG"), {{"CLAVE", "7"},
+                                   {"TURNO", "D"},
+                                   {"NIVEL", "ESO"},
+                                   {"CURSO", "1"},
+                                   {"GRUPO", "A"},
+                                   {"ASIGNATURA", "MAT"}});
+  row(QStringLiteral("PROFASIG"), {{"CLAVE", "77"},
+                                   {"TURNO", "D"},
+                                   {"NIVEL", "ESO"},
+                                   {"CURSO", "1"},
+                                   {"GRUPO", "A"},
+                                   {"ASIGNATURA", "LEN"}});
   d = DerechosDeUsuario(p.Raiz, p.Bases, QStringLiteral("profesor"));
   ASSERT_TRUE(d.grupo && d.asignatura);
   EXPECT_TRUE(d.grupo("D", "ESO", "1", "A"));

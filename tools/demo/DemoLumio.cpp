@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include "core/Paths.h"
 #include "DemoInstalacion.h"
 #include "core/Files.h"
+#include "core/Paths.h"
 #include "data/Databases.h"
 #include "reader/AjustesLumio.h"
 #include "reader/HojasNotas.h"
@@ -24,7 +24,8 @@ constexpr int kPuntosPorPulgada = 200;
 
 }  // namespace
 
-int EscribirLumioDemo(const core::InstallRoot& raiz, const QString& terminal, const QString& datos) {
+int EscribirLumioDemo(const core::InstallRoot& raiz, const QString& terminal,
+                      const QString& datos) {
   PrepararNotScan(datos);
   // The companion's settings: margins wide enough that the sheet's frame lies inside what the
   // reader searches of a page (50 pixels from each edge).
@@ -50,11 +51,13 @@ int EscribirLumioDemo(const core::InstallRoot& raiz, const QString& terminal, co
   report::PageSetup pagina;
   pagina.margins = report::Margins{ajustes.MargenIzquierdo, ajustes.MargenSuperior,
                                    ajustes.MargenDerecho, ajustes.MargenInferior};
-  const auto d = PrepararHojasNotas(dm, op, pagina, MedidasMarco::desde(ajustes.AnchoMarco, ajustes.AltoMarco));
+  const auto d = PrepararHojasNotas(dm, op, pagina,
+                                    MedidasMarco::desde(ajustes.AnchoMarco, ajustes.AltoMarco));
   if (!d || d->Plan.Hojas.empty()) return 0;
   const report::Document doc = PaginasHojasNotas(d);
 
-  const QString carpetaPaginas = raiz.hostPath(QStringLiteral("C:\\TTEMP"), core::InstallRoot::Parents::Create);
+  const QString carpetaPaginas =
+      raiz.hostPath(QStringLiteral("C:\\TTEMP"), core::InstallRoot::Parents::Create);
   QDir().mkpath(carpetaPaginas);
   const MedidasMarco& m = d->Medidas;
   const QString& claves = d->Claves.Nota[0];

@@ -6,7 +6,8 @@
 //
 //   1. a pass for the verb, as Tav32 would leave it in the workstation folder (valid 5 minutes):
 //        T=$(python3 -c 'import os;print(os.urandom(32).hex())')
-//        N=LUMIO-$(python3 -c "import hashlib,sys;print(hashlib.blake2b(bytes.fromhex('$T'),digest_size=16).hexdigest())").TST
+//        N=LUMIO-$(python3 -c "import
+//        hashlib,sys;print(hashlib.blake2b(bytes.fromhex('$T'),digest_size=16).hexdigest())").TST
 //        (umask 077; printf 'TESTIGO LUMIO32P 1\n%s\nNotasLeer\nSUPERVISOR\n%s\n' $T \
 //          $(date -u +%Y-%m-%dT%H:%M:%SZ) > ROOT/c/TAV32P/$N)
 //   2. Lumio32p NotasLeer $N --root ROOT
