@@ -343,7 +343,6 @@ void ReadGradesSheet(EstadoLectura& estado, MotorLectura& motor, TDM& dm, Lectur
   decir(QStringLiteral("Salvando notas"));
   const ResumenGrabacion r = SaveGradesRows(dm, hoja, evaluacion, run.ReadingDate, run.Derechos);
   decir(QString());
-  run.Paginas.push_back(r);
   if (!r.Rechazadas.empty() || r.AsignaturasDenegadas > 0)
     ui::messageBox(estado.ventana(),
                    estado.LastGoodSheet + QStringLiteral("\n") + TextoRechazadas(r), kAtencion,

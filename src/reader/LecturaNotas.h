@@ -115,7 +115,6 @@ struct LecturaNotasRun {
   QDate ReadingDate;  // invalid until the dialog sets it
   DerechosNotas Derechos;
   std::function<void(const QString&)> Estado;  // the status line
-  std::vector<ResumenGrabacion> Paginas;       // what each page wrote
 };
 
 // One page: decodes the page loaded in `motor`, reports failures through ShowReadError or a
