@@ -318,7 +318,7 @@ TEST_F(HojasNotas, LasColumnasDeLaHojaYSuCabecera) {
 }
 
 // Every grade of a 30-pupil sheet is read back exactly, or its line is kept out and said so; at
-// 150, 200 and 300 dpi, slightly turned and speckled.
+// 150, 200 and 300 dpi, straight and slightly turned, speckled.
 TEST_F(HojasNotas, UnaHojaDeTreintaSeLeeEntera) {
   TDM dm(&p.Bases);
   const auto d = preparar(dm, soloNotas());
@@ -326,13 +326,21 @@ TEST_F(HojasNotas, UnaHojaDeTreintaSeLeeEntera) {
   ASSERT_EQ(d->Plan.Hojas.size(), 1u);
   ASSERT_EQ(d->Alumnos.size(), 30u);
   const tav::report::Document doc = PaginasHojasNotas(d);
-  std::map<int, int> dudosas;
-  for (int dpi : {150, 200, 300}) {
-    SCOPED_TRACE(dpi);
+  // Straight pages read whole; on a turned page at 150 dpi the far columns leave the engine in
+  // doubt more often, and those lines are kept out.
+  struct Caso {
+    int dpi;
+    double giro;
+    int maxDudosas;
+  };
+  for (const Caso& c : {Caso{150, 0, 0}, Caso{200, 0, 0}, Caso{300, 0, 0}, Caso{150, 0.4, 8},
+                        Caso{200, 0.4, 1}, Caso{300, 0.4, 1}}) {
+    const int dpi = c.dpi;
+    SCOPED_TRACE(testing::Message() << dpi << " dpi, " << c.giro << " deg");
     QRandomGenerator azar{quint32(dpi)};
     Marcas marcas;
     hojaprueba::Distorsion dist;
-    dist.giro = 0.4, dist.motas = 0.0005;
+    dist.giro = c.giro, dist.motas = 0.0005;
     const QImage pagina = rellenar(*d, doc, 0, dpi, azar, marcas, dist);
     MotorLectura motor(ajustes(*d));
     motor.setPage(pagina);
@@ -340,12 +348,13 @@ TEST_F(HojasNotas, UnaHojaDeTreintaSeLeeEntera) {
     ASSERT_EQ(DecodeGradesSheet(motor, dm, hoja).Fallo, FalloHoja::Ninguno);
     EXPECT_EQ(hoja.Cabecera.grupo, QStringLiteral("A"));
     ASSERT_EQ(hoja.Lineas.size(), 30u);
+    int dudosas = 0;
     for (size_t j = 0; j < 30; ++j) {
       const GradeLine& l = hoja.Lineas[j];
       if (!l.Dudas.isEmpty()) {
-        std::printf("[ kept out ] %d dpi, line %d: %s\n", dpi, int(j) + 1,
+        std::printf("[ kept out ] %d dpi, %.1f deg, line %d: %s\n", dpi, c.giro, int(j) + 1,
                     qPrintable(l.Dudas.join(QStringLiteral(", "))));
-        ++dudosas[dpi];
+        ++dudosas;
         continue;
       }
       EXPECT_EQ(l.Expediente, 1001 + int(j));
@@ -354,13 +363,15 @@ TEST_F(HojasNotas, UnaHojaDeTreintaSeLeeEntera) {
         EXPECT_EQ(l.Columnas[size_t(col)].Nota, (marcas.notas[{int(j), col}])) << j << " " << col;
       }
     }
-    const ResumenGrabacion r = SaveGradesRows(dm, hoja, QStringLiteral("%1").arg(dpi / 50), {});
+    EXPECT_LE(dudosas, c.maxDudosas);
+    const QString eval = QStringLiteral("%1%2").arg(dpi / 50).arg(c.giro > 0 ? "g" : "");
+    const ResumenGrabacion r = SaveGradesRows(dm, hoja, eval, {});
     EXPECT_EQ(r.Grabadas + int(r.Rechazadas.size()), 30);
     const auto filas = alumnot();
     for (const auto& [clave, n] : marcas.notas) {
       const int exped = 1001 + clave.first;
-      const QString k = QString::number(exped).leftJustified(6) + QString::number(dpi / 50) + "/" +
-                        kAsignaturas[clave.second];
+      const QString k =
+          QString::number(exped).leftJustified(6) + eval + "/" + kAsignaturas[clave.second];
       if (!hoja.Lineas[size_t(clave.first)].Dudas.isEmpty()) {
         EXPECT_FALSE(filas.contains(k));
         continue;
@@ -374,10 +385,6 @@ TEST_F(HojasNotas, UnaHojaDeTreintaSeLeeEntera) {
       EXPECT_EQ(filas[k].value("NOT2").toString().trimmed(), QString(n[1]).trimmed());
     }
   }
-  // The far columns of a turned page at 150 dpi leave the engine in doubt more often.
-  EXPECT_LE(dudosas[150], 8);
-  EXPECT_LE(dudosas[200], 1);
-  EXPECT_LE(dudosas[300], 1);
 }
 
 TEST_F(HojasNotas, ObservacionesGeneralesYPromocion) {
