@@ -772,3 +772,35 @@ TEST_F(HojasNotas, ElDialogoEligeNivelCursoGrupoYEvaluacion) {
   leer.BOKClick();
   EXPECT_EQ(leer.Evaluacion, QStringLiteral("2"));
 }
+
+// Without a group every group of the course is printed, each on sheets of its own with its own
+// numbering; page k of the run is planned sheet k, so a printer's page range picks sheets.
+TEST_F(HojasNotas, SinGrupoCadaGrupoTieneSusHojasYSuNumeracion) {
+  TDM dm(&p.Bases);
+  OpcionesHojaNotas op = soloNotas();
+  op.Pedidas = 2;
+  op.ObsGenerales = true;
+  const auto d = preparar(dm, op, QString());
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->Alumnos.size(), 35u);  // group A, 30, and group B, 5
+  const tav::report::Document doc = PaginasHojasNotas(d);
+  // K = 12 with general observations: ⌊51 / 12⌋ = 4 columns, one subject sheet and one general
+  // sheet per group.
+  ASSERT_EQ(doc.pageCount(), 4);
+  const QStringList esperados{"NOTAS PARA SCANNER  1/2 A", "NOTAS PARA SCANNER  2/2 A",
+                              "NOTAS PARA SCANNER  1/2 B", "NOTAS PARA SCANNER  2/2 B"};
+  for (int i = 0; i < doc.pageCount(); ++i) {
+    const QStringList textos = doc.page(i).texts();
+    const auto titulo = std::find_if(textos.begin(), textos.end(), [](const QString& t) {
+      return t.startsWith(QStringLiteral("NOTAS PARA SCANNER"));
+    });
+    ASSERT_NE(titulo, textos.end());
+    const QString grupo = textos.contains(QStringLiteral("TUR: D  NIV: ESO  CUR: 1  GRU: B"))
+                              ? QStringLiteral("B")
+                              : QStringLiteral("A");
+    EXPECT_EQ(*titulo + " " + grupo, esperados[i]);
+    EXPECT_EQ(textos.contains(QStringLiteral("Promoción")), i % 2 == 1) << i;
+  }
+  EXPECT_EQ(CabeceraDeHoja(*d, d->Plan.Hojas[3]).grupo, QStringLiteral("B"));
+  EXPECT_TRUE(CabeceraDeHoja(*d, d->Plan.Hojas[3]).observacionesGenerales);
+}
