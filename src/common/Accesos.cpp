@@ -2,9 +2,12 @@
 
 #include <QObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
+#include "data/Rows.h"
 #include "ui/Forms.h"
 
 namespace tav::common {
@@ -85,6 +88,34 @@ bool GrupoPermitido(const ContextoPrincipal& p, const QString& Turno, const QStr
       QStringLiteral("G(%1,%2,%3,%4)")
           .arg(SinBlancos(Turno), SinBlancos(Nivel), SinBlancos(Curso), SinBlancos(Grupo));
   return grupos->contains(grupo);
+}
+
+QStringList AsignacionesDeProfesores(const data::Databases& bases, const QString& baseDatos,
+                                     const QString& Profes) {
+  QSet<QString> codigos;
+  for (const QString& c : Profes.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (!c.trimmed().isEmpty()) codigos.insert(c.trimmed());
+  auto profasig =
+      data::openTable(bases, baseDatos, QStringLiteral("PROFASIG"), QStringLiteral("CLAVE"));
+  QStringList lista;
+  if (codigos.isEmpty()) return lista;
+  const int iClave = profasig->field(QStringLiteral("CLAVE"))->index();
+  const int iTurno = profasig->field(QStringLiteral("TURNO"))->index();
+  const int iNivel = profasig->field(QStringLiteral("NIVEL"))->index();
+  const int iCurso = profasig->field(QStringLiteral("CURSO"))->index();
+  const int iGrupo = profasig->field(QStringLiteral("GRUPO"))->index();
+  const int iAsig = profasig->field(QStringLiteral("ASIGNATURA"))->index();
+  for (int fila = 0; fila < profasig->rowCount(); ++fila) {
+    auto valor = [&](int campo) {
+      return tav::core::trimRight(profasig->valueAt(fila, campo).toString());
+    };
+    if (!codigos.contains(valor(iClave).trimmed())) continue;
+    const QString nivel = valor(iNivel), curso = valor(iCurso), grupo = valor(iGrupo);
+    if (nivel.trimmed().isEmpty() || curso.trimmed().isEmpty() || grupo.trimmed().isEmpty())
+      continue;
+    lista << valor(iTurno) + nivel + curso + grupo + valor(iAsig);
+  }
+  return lista;
 }
 
 bool DepartamentoPermitido(const ContextoPrincipal& p, const QString& Codigo) {

@@ -8,6 +8,10 @@
 
 class QObject;
 
+namespace tav::data {
+class Databases;
+}
+
 namespace tav::common {
 
 class ContextoPrincipal;
@@ -43,6 +47,13 @@ QString NormalizaListaGrupos(const QString& lista);
 // trailing blanks). An empty list allows every group; a list that is not valid allows none.
 bool GrupoPermitido(const ContextoPrincipal& p, const QString& Turno, const QString& Nivel,
                     const QString& Curso, const QString& Grupo);
+
+// The teaching assignments of the teachers of the comma list Profes, read from PROFASIG of
+// `baseDatos`: "TURNO NIVEL CURSO GRUPO ASIGNATURA" joined without separators, in the order of its
+// CLAVE tag (the user's ListaProfAsig). Codes are compared whole, so teacher "12" is not taken
+// because teacher "112" is listed. Throws the engine's error when PROFASIG cannot be read.
+QStringList AsignacionesDeProfesores(const data::Databases& bases, const QString& baseDatos,
+                                     const QString& Profes);
 
 // Whether the user may see the department.
 bool DepartamentoPermitido(const ContextoPrincipal& p, const QString& Codigo);

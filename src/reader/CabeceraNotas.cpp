@@ -39,7 +39,8 @@ QString CabeceraNotas::digitosLinea1() const {
 QString CabeceraNotas::digitosLinea2() const {
   return tres(hoja) + tres(total) + bandera(nota1) + bandera(nota2) + bandera(nota3) +
          bandera(observacion) + bandera(observacionesGenerales) + bandera(comentariosGenerales) +
-         tres(columnas) + DigitosDeTexto(turno.left(1), 1) + DigitosDeTexto(grupo.left(1), 1);
+         tres(columnas) + DigitosDeTexto(turno.left(1), 1) + DigitosDeTexto(grupo.left(1), 1) +
+         tres(suma);
 }
 
 int LeerCabeceraNotas(MotorLectura& motor, CabeceraNotas& c) {
@@ -63,10 +64,11 @@ int LeerCabeceraNotas(MotorLectura& motor, CabeceraNotas& c) {
   // rather than read past them.
   if (c.columnas > kMaxColumnasHoja) return -3;
   const auto turno = TextoDeDigitos({d.begin() + 15, d.begin() + 18});
-  const auto grupo = TextoDeDigitos({d.begin() + 18, d.end()});
+  const auto grupo = TextoDeDigitos({d.begin() + 18, d.begin() + 21});
   if (!turno || !grupo) return -3;
   c.turno = *turno;
   c.grupo = *grupo;
+  c.suma = numero(d, 21, 3);
   return 0;
 }
 

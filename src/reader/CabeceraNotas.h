@@ -17,8 +17,10 @@ struct CabeceraNotas {
   int columnas = 0;  // subject columns announced
   QString turno;     // first character of the shift
   QString grupo;     // up to 2 characters
+  // A sum of the grade keys the sheet was printed with (ClavesNotas::suma), 0 when unknown.
+  int suma = 0;
 
-  // The 24 digits of header line 1 and the 21 of header line 2.
+  // The 24 digits of header line 1 and of header line 2.
   QString digitosLinea1() const;
   QString digitosLinea2() const;
   bool operator==(const CabeceraNotas&) const = default;

@@ -9,13 +9,17 @@
 #include <QScrollArea>
 #include <QStatusBar>
 
+#include "core/IniFile.h"
 #include "core/UserError.h"
+#include "reader/DerechosLectura.h"
 #include "reader/NotScan.h"
 #include "reader/Reader.h"
 #include "reader/TConfScanForm.h"
 #include "reader/TDM.h"
 #include "reader/TFormConfNotas.h"
 #include "reader/TFormDirectorioDatos.h"
+#include "reader/TFormHojasNotas.h"
+#include "reader/TFormLeerNotas.h"
 #include "reader/TFormOpcionesImpr.h"
 #include "reader/VistaPagina.h"
 #include "ui/Forms.h"
@@ -179,6 +183,12 @@ void TMainForm::EjecutarVerbo(const DefinicionVerbo& verbo) {
       case Verbo::NotasConfigurar:
         ConfigurarNotasClick();
         break;
+      case Verbo::NotasImprimir:
+        NotasImprimirClick();
+        break;
+      case Verbo::NotasLeer:
+        NotasLeerClick();
+        break;
       default:
         throw core::UserError(
             QStringLiteral("La orden «%1» no tiene trabajo asignado.").arg(verbo.nombre));
@@ -223,6 +233,62 @@ void TMainForm::Opcionesdeimpresin1Click() {
 }
 
 void TMainForm::ConfigurarNotasClick() { ui::execAndDelete(new TFormConfNotas(dm_, this)); }
+
+DerechosNotas TMainForm::DerechosDeTestigo() const {
+  return DerechosDeUsuario(raiz_, bases_, Testigo.Usuario);
+}
+
+void TMainForm::NotasImprimirClick() {
+  ui::execAndDelete(new TFormHojasNotas(dm_, bases_, Ajustes, this));
+}
+
+void TMainForm::NotasLeerClick() {
+  LecturaNotas.Estado = [this](const QString& t) { StatusLine->showMessage(t); };
+  LecturaNotas.Derechos = DerechosDeTestigo();
+  show();
+  ScanPageFiles(*this, ClaseLectura::Notas);
+}
+
+bool TMainForm::elegirEvaluacion() {
+  QString eval;
+  QDate fecha;
+  const int r = ui::execAndDelete(new TFormLeerNotas(dm_, this), [&](TFormLeerNotas& f) {
+    eval = f.Evaluacion;
+    fecha = f.Fecha;
+  });
+  if (r != QDialog::Accepted) return false;
+  Eval = eval;
+  LecturaNotas.ReadingDate = fecha;
+  return true;
+}
+
+void TMainForm::guardarEval(const QString& eval) {
+  core::IniFile(RutaIni()).writeString(kSeccionLumio, QStringLiteral("Eval"), eval);
+}
+
+void TMainForm::mostrarPagina(const QImage& pagina, ClaseLectura) { MostrarPagina(pagina); }
+
+void TMainForm::leerPagina(const QImage& pagina, ClaseLectura clase) {
+  if (clase != ClaseLectura::Notas) return;
+  AjustesMotor a;
+  a.margenIzquierdo = Ajustes.MargenIzquierdoScan, a.margenDerecho = Ajustes.MargenDerechoScan;
+  a.margenSuperior = Ajustes.MargenSuperiorScan, a.margenInferior = Ajustes.MargenInferiorScan;
+  a.rellenoMinimo = Ajustes.RellenoMinimo;
+  const MedidasMarco m = MedidasMarco::desde(Ajustes.AnchoMarco, Ajustes.AltoMarco);
+  a.anchoCelda = m.W;
+  a.trazo = m.p2;
+  Motor.setAjustes(a);
+  Motor.setPage(pagina);
+  BytesPorFila = Motor.bytesPorFila(), AltoPagina = Motor.Hp(), AnchoPagina = Motor.Wp();
+  ReadGradesSheet(*this, Motor, dm_, LecturaNotas);
+  refrescarVista();
+}
+
+void TMainForm::refrescarVista() {
+  QVector<QRect> sondas;
+  for (const Sonda& s : Motor.sondas()) sondas << s.rect;
+  MostrarPagina(Motor.paginaLeida(), sondas);
+}
 
 void TMainForm::MostrarPagina(const QImage& pagina, const QVector<QRect>& rectangulos) {
   Pagina = pagina;

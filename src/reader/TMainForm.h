@@ -12,6 +12,9 @@
 #include "core/Paths.h"
 #include "data/Databases.h"
 #include "reader/AjustesLumio.h"
+#include "reader/LecturaNotas.h"
+#include "reader/LecturaPaginas.h"
+#include "reader/MotorLectura.h"
 #include "reader/Verbos.h"
 
 class QScrollArea;
@@ -22,7 +25,9 @@ namespace tav::reader {
 class TDM;
 class VistaPagina;
 
-class TMainForm : public QMainWindow {
+// The window is the run's state the page loop reads (EstadoLectura): StopReading and LastGoodSheet
+// are that state's.
+class TMainForm : public QMainWindow, public EstadoLectura {
   Q_OBJECT
  public:
   TMainForm(const core::InstallRoot& raiz, data::Databases& bases, TDM& dm, LineaOrdenes linea,
@@ -49,6 +54,19 @@ class TMainForm : public QMainWindow {
   void Configurarimpresora1Click();
   void Opcionesdeimpresin1Click();
   void ConfigurarNotasClick();
+  void NotasImprimirClick();
+  void NotasLeerClick();
+
+  // The page loop's view of the run.
+  const core::InstallRoot& raiz() const override { return raiz_; }
+  QString directorioDatos() const override { return PathDatos; }
+  QString evaluacion() const override { return Eval; }
+  bool elegirEvaluacion() override;
+  void guardarEval(const QString& eval) override;
+  void mostrarPagina(const QImage& pagina, ClaseLectura clase) override;
+  void leerPagina(const QImage& pagina, ClaseLectura clase) override;
+  void refrescarVista() override;
+  QWidget* ventana() const override { return const_cast<TMainForm*>(this); }
 
   // Shows a page with the rectangles the reading code probed.
   void MostrarPagina(const QImage& pagina, const QVector<QRect>& rectangulos = {});
@@ -69,12 +87,13 @@ class TMainForm : public QMainWindow {
   bool SABADOLECT = false, DOMINGOLEC = false;  // Saturday, Sunday are school days
   QString PathDatos;                            // the data folder, as stored (a Windows path)
   QString Eval;  // the evaluation code sheets are read under ("#": ask)
-  int StopReading = 0;
   // The page geometry each page reader sets before it calls the recognition.
   int BytesPorFila = 0, AltoPagina = 0, AnchoPagina = 0;
-  QString LastGoodSheet = QStringLiteral("-");
   // The pass from Tav32 that the writing verbs need.
   common::TestigoLumio Testigo;
+  // The recognition engine and the grades reading's state, for the whole run.
+  MotorLectura Motor;
+  LecturaNotasRun LecturaNotas;
   // The run's exit code (Reader.h).
   int CodigoSalida = 0;
 
@@ -87,6 +106,8 @@ class TMainForm : public QMainWindow {
  private:
   void ApuntarBases();
   void EjecutarVerbo(const DefinicionVerbo& verbo);
+  // The rights of the user Tav32's pass names.
+  DerechosNotas DerechosDeTestigo() const;
   void Rechazar(const QString& texto, int codigo);
 
   const core::InstallRoot& raiz_;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
 #include "core/IniFile.h"
@@ -118,42 +119,12 @@ FilaUsuario leeFila(const TableDataset& accesos) {
       texto(accesos, QStringLiteral("PROFES"))};
 }
 
-// The teaching assignments of the teachers of the comma list Profes: "TURNO NIVEL CURSO GRUPO
-// ASIGNATURA" joined without separators, in the order of PROFASIG's CLAVE tag. Codes are
-// compared whole, so teacher "12" is not taken because teacher "112" is listed.
-QStringList asignacionesDe(ContextoPrincipal& p, const QString& baseDatos, const QString& Profes) {
-  QSet<QString> codigos;
-  for (const QString& c : Profes.split(QLatin1Char(','), Qt::SkipEmptyParts))
-    if (!c.trimmed().isEmpty()) codigos.insert(c.trimmed());
-  auto profasig =
-      data::openTable(p.Bases, baseDatos, QStringLiteral("PROFASIG"), QStringLiteral("CLAVE"));
-  QStringList lista;
-  if (codigos.isEmpty()) return lista;
-  const int iClave = profasig->field(QStringLiteral("CLAVE"))->index();
-  const int iTurno = profasig->field(QStringLiteral("TURNO"))->index();
-  const int iNivel = profasig->field(QStringLiteral("NIVEL"))->index();
-  const int iCurso = profasig->field(QStringLiteral("CURSO"))->index();
-  const int iGrupo = profasig->field(QStringLiteral("GRUPO"))->index();
-  const int iAsig = profasig->field(QStringLiteral("ASIGNATURA"))->index();
-  for (int fila = 0; fila < profasig->rowCount(); ++fila) {
-    auto valor = [&](int campo) {
-      return tav::core::trimRight(profasig->valueAt(fila, campo).toString());
-    };
-    if (!codigos.contains(valor(iClave).trimmed())) continue;
-    const QString nivel = valor(iNivel), curso = valor(iCurso), grupo = valor(iGrupo);
-    if (nivel.trimmed().isEmpty() || curso.trimmed().isEmpty() || grupo.trimmed().isEmpty())
-      continue;
-    lista << valor(iTurno) + nivel + curso + grupo + valor(iAsig);
-  }
-  return lista;
-}
-
 // The signed-in user's part of the context, from his row (and the PROFASIG of the same folder).
 DerechosUsuario derechosDe(ContextoPrincipal& p, const QString& baseDatos, const FilaUsuario& fila) {
   QString profes = fila.profes.trimmed();
   if (!profes.endsWith(QLatin1Char(','))) profes += QLatin1Char(',');
   return DerechosUsuario{fila.nombre, fila.accesos, fila.accesLect, fila.grupos,
-                         fila.departs + QLatin1Char(','), asignacionesDe(p, baseDatos, profes)};
+                         fila.departs + QLatin1Char(','), common::AsignacionesDeProfesores(p.Bases, baseDatos, profes)};
 }
 
 // The upgrades the login needs before it can look at a row: CLAVEHASH present and no row left

@@ -137,6 +137,8 @@ void marcarCelda(QPainter& p, const Geometria& g, int c, int j, QRandomGenerator
   p.fillRect(abajo.adjusted(dx, dy, -dx, -dy), Qt::black);
 }
 
+}  // namespace
+
 // A light pencil stroke: seen by the scanner as a scatter of dark dots along it.
 void lapiz(QImage& img, const QPainterPath& trazo, double anchoPx, QRandomGenerator& azar) {
   QImage mascara(img.size(), QImage::Format_Grayscale8);
@@ -153,8 +155,6 @@ void lapiz(QImage& img, const QPainterPath& trazo, double anchoPx, QRandomGenera
       if (m[x] > 128 && azar.bounded(100) < 30) fila[x] = qRgb(40, 40, 40);
   }
 }
-
-}  // namespace
 
 QImage unBit(const QImage& original) {
   const QImage color = original.convertToFormat(QImage::Format_RGB32);
@@ -233,6 +233,10 @@ QImage escanear(const Hoja& hoja, int dpi, const Distorsion& d, std::vector<int>
     trazo.lineTo(QPointF(g6.right(), g6.top() + 1) * escala);
     lapiz(img, trazo, 0.5 * escala, azar);
   }
+  return escanearPagina(img, d, azar);
+}
+
+QImage escanearPagina(QImage img, const Distorsion& d, QRandomGenerator& azar) {
   if (d.giro != 0) {
     QImage girada(img.size(), QImage::Format_RGB32);
     girada.fill(Qt::white);

@@ -4,6 +4,7 @@
 // scanned with the faults of real paper (distortion kit); and the reading of such a page with
 // the recognition engine, cell by cell, to compare with what was filled in.
 #include <QImage>
+#include <QPainterPath>
 #include <QRandomGenerator>
 #include <vector>
 
@@ -74,6 +75,13 @@ struct Distorsion {
 // as the scanner window leaves the page images. `tachadas` receives the rows that got a
 // crossed-out mark.
 QImage escanear(const Hoja& hoja, int dpi, const Distorsion& d, std::vector<int>* tachadas = nullptr);
+
+// What the scanner does to any page already filled in: `d`'s rotation, the threshold to one bit
+// per pixel and `d`'s speckle (the pen's and the paper's faults are the caller's).
+QImage escanearPagina(QImage img, const Distorsion& d, QRandomGenerator& azar);
+
+// A light pencil stroke along `trazo` (pixels), seen by the scanner as a scatter of dark dots.
+void lapiz(QImage& img, const QPainterPath& trazo, double anchoPx, QRandomGenerator& azar);
 
 // What the engine read of one pupil row: each value as read, MotorLectura::kMarcaDudosa (−2)
 // for a group that leaves a doubt, kExpedienteIlegible for a record number with an unreadable

@@ -93,13 +93,13 @@ TEST_F(Lumio32pTest, LasOrdenesQueGrabanExigenElTestigoDeTav32) {
       {QStringLiteral("FotosLeer"), false, kSalidaRechazada},
       {QStringLiteral("NotasConfigurar"), false, kSalidaRechazada},
       // With the pass the check is passed; the reading itself is not in the program yet.
-      {QStringLiteral("NotasLeer"), true, kSalidaNoDisponible},
+      {QStringLiteral("FaltasLeer"), true, kSalidaNoDisponible},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.verbo.toStdString());
     sink->messages.clear();
     QStringList palabras{c.verbo};
-    if (c.conTestigo) palabras << testigo(QStringLiteral("NotasLeer"));
+    if (c.conTestigo) palabras << testigo(c.verbo);
     EXPECT_EQ(ejecutar(palabras), c.salida);
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(sink->messages[0].caption, QStringLiteral("Atención"));
@@ -116,7 +116,7 @@ TEST_F(Lumio32pTest, LasOrdenesQueGrabanExigenElTestigoDeTav32) {
 }
 
 TEST_F(Lumio32pTest, LasOrdenesQueAunNoHaceSeRechazanSinHacerNada) {
-  for (const QString& verbo : {QStringLiteral("NotasImprimir"), QStringLiteral("FaltasImprimir"),
+  for (const QString& verbo : {QStringLiteral("FaltasImprimir"),
                                QStringLiteral("Faltas2Imprimir"), QStringLiteral("Faltas3Imprimir"),
                                QStringLiteral("FotosImprimir")}) {
     sink->messages.clear();

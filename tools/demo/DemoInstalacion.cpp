@@ -9,6 +9,7 @@
 #include "DemoDisciplina.h"
 #include "DemoEstadisticas.h"
 #include "DemoListados.h"
+#include "DemoLumio.h"
 #include "DemoProfesores.h"
 #include "DemoNotas.h"
 #include "DemoPreinscripcion.h"
@@ -1137,6 +1138,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
                                  .reemplazar = opciones.forzar});
     EscribirAnosAnteriores(raiz, terminal, dbrefer, datos, kAno, QStringLiteral("A"));
     EscribirMediasDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));
+    EscribirLumioDemo(raiz, terminal, datos);
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;

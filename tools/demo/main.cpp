@@ -4,7 +4,7 @@
 // The root is --root, else $TAV32_ROOT, else ~/.local/share/tav32. --programa names the built
 // program folder (with dbrefer); by default the one of this build. Exit status 3: the root
 // already holds an installation and --force was not given.
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
 #include <exception>
@@ -13,7 +13,10 @@
 #include "ui/Guard.h"
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The demonstration lays out pages (the companion's scanned sheets): fonts need a GUI
+  // application, and with no window to show it needs no display.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
   tav::demo::OpcionesDemo opciones;
   opciones.programa = QStringLiteral(TAV_PROGRAMA_DIR);

@@ -1,0 +1,352 @@
+#include "LecturaNotas.h"
+
+#include "LecturaPaginas.h"
+#include "MotorLectura.h"
+#include "TDM.h"
+#include "data/Rows.h"
+#include "ui/MessageBox.h"
+
+namespace tav::reader {
+
+namespace {
+
+const QString kAtencion = QStringLiteral("Atención");
+const QString kPromociones = QStringLiteral("123DGLNS");
+
+QString sinBlancos(QString s) {
+  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+  return s;
+}
+
+// The tables a writing opens, closed again however it ends.
+class Abiertas {
+ public:
+  ~Abiertas() {
+    for (data::TableDataset* t : tablas_) t->close();
+  }
+  void abrir(data::TableDataset* t) {
+    t->open();
+    tablas_.push_back(t);
+  }
+
+ private:
+  std::vector<data::TableDataset*> tablas_;
+};
+
+std::vector<QString> columna(data::TableDataset& t, const QString& campo) {
+  std::vector<QString> out;
+  t.open();
+  for (bool hay = t.first(); hay; hay = t.next()) out.push_back(data::text(t, campo));
+  t.close();
+  return out;
+}
+
+// The entry of a list that the number marked at column c names; empty for none.
+QString entrada(MotorLectura& motor, int c, const std::vector<QString>& lista, GradeLine& l,
+                const QString& que) {
+  const std::optional<int> n = ReadMarkedNumber(motor, c);
+  if (!n) {
+    l.Dudas << que;
+    return {};
+  }
+  if (*n < 1 || size_t(*n) > lista.size()) return {};
+  return lista[size_t(*n - 1)];
+}
+
+}  // namespace
+
+ListasObservaciones LoadObservationCodes(TDM& dm) {
+  return {columna(*dm.TObs, QStringLiteral("ABREVOBS")),
+          columna(*dm.TComent, QStringLiteral("ABREVCOM"))};
+}
+
+std::optional<int> ReadMarkedNumber(MotorLectura& motor, int c) {
+  int numero = 0;
+  bool alguno = false;
+  for (int g = 0; g < 3; ++g) {
+    const int v = motor.ReadMarkChecked(c + 7 * g, 6, true);
+    if (v == MotorLectura::kMarcaDudosa) return std::nullopt;
+    if (v >= 0) alguno = true;
+    numero = numero * 10 + std::max(v, 0);
+  }
+  return alguno ? numero : -1;
+}
+
+ResultadoHoja DecodeGradesSheet(MotorLectura& motor, TDM& dm, HojaNotasLeida& hoja) {
+  const auto cabecera = [](int linea) { return ResultadoHoja{FalloHoja::Cabecera, linea}; };
+  CabeceraNotas& c = hoja.Cabecera;
+  if (const int r = LeerCabeceraNotas(motor, c); r != 0) return cabecera(r);
+  const bool notas = c.nota1 || c.nota2 || c.nota3;
+  if (!LoadGradeKeys(dm, c.nivel, hoja.Claves) && notas) return {FalloHoja::SinClaves, 0};
+  // A sheet that says which keys it was printed with is read with those only: with other keys
+  // every cell would mean another grade.
+  if (notas && c.suma != 0 && c.suma != hoja.Claves.suma()) return {FalloHoja::ClavesCambiadas, 0};
+  hoja.Kp = CeldasPorAsignatura(c.nota1, c.nota2, c.nota3, c.observacion, hoja.Claves,
+                                (c.observacionesGenerales ? ClavesNotas::kObsGenerales : 0) +
+                                    (c.comentariosGenerales ? ClavesNotas::kComGenerales : 0));
+  dm.Seleccion.Nivel = c.nivel.left(5);
+  dm.Seleccion.Curso = c.curso.left(3);
+  if (!dm.LoadCourseSubjects()) return {FalloHoja::Curso, 0};
+  hoja.CodigosCurso = dm.AsignaturasCurso;
+
+  if (!motor.LockNextMarkRow()) return cabecera(-4);
+  int anterior = -1;
+  for (int j = 0; j < c.columnas; ++j) {
+    const int p = 7 + j * hoja.Kp / 2;
+    int codigo = 0;
+    for (int k = p; k < p + 3; ++k) {
+      const int d = motor.ReadDigitChecked(k);
+      codigo = d == MotorLectura::kIlegible ? -1000 : codigo * 10 + d;
+    }
+    codigo -= 1;
+    // Only rising codes name subjects: "000", a repeat or an unreadable digit names none.
+    if (codigo > anterior && size_t(codigo) < hoja.CodigosCurso.size()) {
+      hoja.Asignaturas[size_t(j)] = codigo;
+      anterior = codigo;
+    }
+  }
+  if (!motor.LockNextMarkRow()) return cabecera(-5);
+  if (!motor.LockNextMarkRow()) return cabecera(-6);
+
+  ListasObservaciones listas;
+  if (c.observacion || c.observacionesGenerales || c.comentariosGenerales)
+    listas = LoadObservationCodes(dm);
+  const bool notasCol[3] = {c.nota1, c.nota2, c.nota3};
+  while (hoja.Lineas.size() < size_t(kMaxLineasHoja) && motor.LockNextMarkRow()) {
+    motor.OutlineRowMark();
+    GradeLine l;
+    l.Linea = int(hoja.Lineas.size()) + 1;
+    l.Expediente = 0;
+    for (int k = 1; k <= 6 && l.Expediente >= 0; ++k) {
+      const int d = motor.ReadDigitChecked(k);
+      l.Expediente = d == MotorLectura::kIlegible ? -1 : l.Expediente * 10 + d;
+    }
+    if (l.Expediente < 0) l.Dudas << QStringLiteral("expediente");
+    if (c.observacionesGenerales) {
+      l.Obs1 = entrada(motor, 14, listas.Observaciones, l, QStringLiteral("observación 1"));
+      l.Obs2 = entrada(motor, 35, listas.Observaciones, l, QStringLiteral("observación 2"));
+      const int p = motor.ReadMarkChecked(56, 8, false);
+      if (p == MotorLectura::kMarcaDudosa)
+        l.Dudas << QStringLiteral("promoción");
+      else if (p >= 0)
+        l.Promo = kPromociones[p];
+    } else if (c.comentariosGenerales) {
+      l.Com1 = entrada(motor, 14, listas.Comentarios, l, QStringLiteral("comentario 1"));
+      l.Com2 = entrada(motor, 35, listas.Comentarios, l, QStringLiteral("comentario 2"));
+    } else {
+      for (int j = 0; j < c.columnas; ++j) {
+        ColumnaLeida& col = l.Columnas[size_t(j)];
+        col.Asignatura = hoja.Asignaturas[size_t(j)];
+        if (col.Asignatura < 0) continue;
+        int s = 14 + j * hoja.Kp;
+        const QString asig = hoja.CodigosCurso[size_t(col.Asignatura)];
+        for (int n = 0; n < 3; ++n) {
+          if (!notasCol[n]) continue;
+          const QString& claves = hoja.Claves.Nota[size_t(n)];
+          const int v = motor.ReadMarkChecked(s, int(claves.size()), false);
+          if (v == MotorLectura::kMarcaDudosa)
+            l.Dudas << QStringLiteral("%1 N%2").arg(asig).arg(n + 1);
+          else if (v >= 0 && v < claves.size())
+            col.Nota[size_t(n)] = claves[v];
+          s += hoja.Claves.ancho(n);
+        }
+        if (c.observacion)
+          col.Obs = entrada(motor, s, listas.Observaciones, l, asig + QStringLiteral(" obs"));
+      }
+    }
+    hoja.Lineas.push_back(std::move(l));
+  }
+  return {};
+}
+
+ResumenGrabacion SaveGradesRows(TDM& dm, const HojaNotasLeida& hoja, const QString& evaluacion,
+                                QDate fecha, const DerechosNotas& derechos) {
+  ResumenGrabacion r;
+  if (!fecha.isValid()) fecha = QDate::currentDate();
+  const CabeceraNotas& c = hoja.Cabecera;
+  const bool porAsignatura = c.nota1 || c.nota2 || c.nota3 || c.observacion;
+  // ALUMNOS is looked up by record number for this writing only.
+  dm.TAlumnos->setTagName(QStringLiteral("EXPED"));
+  struct Orden {
+    TDM& dm;
+    ~Orden() { dm.TAlumnos->setTagName(QStringLiteral("TNCGAAN")); }
+  } orden{dm};
+  Abiertas tablas;
+  for (data::TableDataset* t : {dm.TAlumnos, dm.TAlumAsg, dm.TAlumnot, dm.TAlumobs})
+    tablas.abrir(t);
+  data::TableDataset& alumnos = *dm.TAlumnos;
+  data::TableDataset& asg = *dm.TAlumAsg;
+  data::TableDataset& notas = *dm.TAlumnot;
+  data::TableDataset& obs = *dm.TAlumobs;
+  const auto poner = [](data::TableDataset& t, const QString& campo, const QString& valor) {
+    if (!valor.trimmed().isEmpty()) t.field(campo)->setValue(valor);
+  };
+
+  for (const GradeLine& l : hoja.Lineas) {
+    const auto rechazar = [&](const QString& motivo) {
+      ui::beep();
+      r.Rechazadas.push_back({l.Linea, l.Expediente, motivo});
+    };
+    if (!l.Dudas.isEmpty()) {
+      rechazar(
+          QStringLiteral("no se lee con seguridad (%1)").arg(l.Dudas.join(QStringLiteral(", "))));
+      continue;
+    }
+    const QString exped = QString::number(l.Expediente);
+    if (data::walk(alumnos, QStringLiteral("EXPED"), exped).empty()) {
+      rechazar(QStringLiteral("no hay ningún alumno con ese expediente"));
+      continue;
+    }
+    const QString turno = data::text(alumnos, QStringLiteral("TURNO"));
+    const QString nivel = data::text(alumnos, QStringLiteral("NIVEL"));
+    const QString curso = data::text(alumnos, QStringLiteral("CURSO"));
+    const QString grupo = data::text(alumnos, QStringLiteral("GRUPO"));
+    // The sheet names its level, course, group and shift: a record number misread into another
+    // pupil's is caught here unless that pupil sits in the same group.
+    if (nivel != c.nivel || curso != c.curso || grupo.left(1) != c.grupo.left(1) ||
+        (!c.turno.isEmpty() && turno.left(1) != c.turno)) {
+      rechazar(QStringLiteral("el alumno no es del nivel, curso y grupo de la hoja"));
+      continue;
+    }
+    if (derechos.grupo && !derechos.grupo(turno, nivel, curso, grupo)) {
+      rechazar(QStringLiteral("no está autorizado a modificar notas de este grupo"));
+      continue;
+    }
+    const QString clave = exped.leftJustified(6, QLatin1Char(' ')) + evaluacion;
+
+    if (data::walk(obs, QStringLiteral("EXPEDEVAL"), clave).empty()) {
+      obs.append();
+      obs.field(QStringLiteral("EXPED"))->setValue(exped);
+      obs.field(QStringLiteral("EXPEDEVAL"))->setValue(clave);
+      obs.field(QStringLiteral("PROMO"))->setValue(QString());
+    } else {
+      obs.edit();
+    }
+    obs.field(QStringLiteral("FECHA"))->setValue(fecha);
+    if (c.observacionesGenerales) {
+      poner(obs, QStringLiteral("OBS1"), l.Obs1);
+      poner(obs, QStringLiteral("OBS2"), l.Obs2);
+      poner(obs, QStringLiteral("PROMO"), QString(l.Promo));
+    }
+    if (c.comentariosGenerales) {
+      poner(obs, QStringLiteral("COM1"), l.Com1);
+      poner(obs, QStringLiteral("COM2"), l.Com2);
+    }
+    obs.post();
+
+    if (porAsignatura) {
+      int anterior = -1;
+      for (const ColumnaLeida& col : l.Columnas) {
+        if (col.Asignatura <= anterior) continue;
+        anterior = col.Asignatura;
+        const QString asig = hoja.CodigosCurso[size_t(col.Asignatura)];
+        bool cursa = false;
+        for (data::TableDataset& f : data::walk(asg, QStringLiteral("EXPED"), exped))
+          if (data::text(f, QStringLiteral("ASIG")) == asig) {
+            cursa = true;
+            break;
+          }
+        if (!cursa) continue;  // subjects the pupil does not take get no row
+        if (derechos.asignatura && !derechos.asignatura(turno, nivel, curso, grupo, asig)) {
+          ++r.AsignaturasDenegadas;
+          continue;
+        }
+        bool existe = false;
+        for (data::TableDataset& f : data::walk(notas, QStringLiteral("EXPEDEVAL"), clave))
+          if (data::text(f, QStringLiteral("ASIG")) == asig) {
+            existe = true;
+            break;
+          }
+        if (existe) {
+          notas.edit();
+        } else {
+          notas.append();
+          notas.field(QStringLiteral("EXPED"))->setValue(exped);
+          notas.field(QStringLiteral("EXPEDEVAL"))->setValue(clave);
+          notas.field(QStringLiteral("ASIG"))->setValue(asig);
+        }
+        for (int n = 0; n < 3; ++n)
+          poner(notas, QStringLiteral("NOT%1").arg(n + 1), QString(col.Nota[size_t(n)]));
+        poner(notas, QStringLiteral("OBS"), col.Obs);
+        notas.post();
+        ++r.NotasGrabadas;
+      }
+    }
+    ++r.Grabadas;
+  }
+  return r;
+}
+
+QString TextoRechazadas(const ResumenGrabacion& r) {
+  QString t = QStringLiteral("Líneas de la hoja que no se han grabado:\n");
+  for (const LineaRechazada& l : r.Rechazadas)
+    t += QStringLiteral("Línea %1, expediente %2: %3.\n")
+             .arg(l.Linea)
+             .arg(l.Expediente < 0 ? QStringLiteral("ilegible") : QString::number(l.Expediente))
+             .arg(l.Motivo);
+  if (r.AsignaturasDenegadas > 0)
+    t += QStringLiteral(
+             "%1 notas de asignaturas que no está autorizado a modificar no se han "
+             "grabado.\n")
+             .arg(r.AsignaturasDenegadas);
+  return t + QStringLiteral("Escriba a mano las notas de esas líneas.");
+}
+
+void ReadGradesSheet(EstadoLectura& estado, MotorLectura& motor, TDM& dm, LecturaNotasRun& run) {
+  ui::HourglassCursor espera;
+  const QString evaluacion = estado.evaluacion().left(3);
+  HojaNotasLeida hoja;
+  const ResultadoHoja res = DecodeGradesSheet(motor, dm, hoja);
+  switch (res.Fallo) {
+    case FalloHoja::Ninguno:
+      break;
+    case FalloHoja::Cabecera:
+      ShowReadError(estado, res.LineaCabecera);
+      return;
+    case FalloHoja::SinClaves:
+      ui::messageBox(estado.ventana(),
+                     QStringLiteral("Notas mal definidas. Revisar Notas-Configurar"), kAtencion,
+                     ui::Icon::Warning, ui::Button::Ok);
+      return;
+    case FalloHoja::ClavesCambiadas:
+      ui::messageBox(estado.ventana(),
+                     QStringLiteral("Las claves de notas del nivel %1 han cambiado desde que se "
+                                    "imprimió esta hoja (hoja %2 de %3, grupo %4). No se lee: "
+                                    "imprima de nuevo las hojas del nivel.")
+                         .arg(hoja.Cabecera.nivel)
+                         .arg(hoja.Cabecera.hoja)
+                         .arg(hoja.Cabecera.total)
+                         .arg(hoja.Cabecera.grupo),
+                     kAtencion, ui::Icon::Warning, ui::Button::Ok);
+      return;
+    case FalloHoja::Curso:
+      return;
+  }
+  const CabeceraNotas& c = hoja.Cabecera;
+  estado.LastGoodSheet = QStringLiteral("Turno %1, Nivel %2, Curso %3, Grupo %4, Hoja %5 de %6")
+                             .arg(c.turno, c.nivel, c.curso, c.grupo)
+                             .arg(c.hoja)
+                             .arg(c.total);
+  const auto decir = [&](const QString& t) {
+    if (run.Estado) run.Estado(t);
+  };
+  for (const GradeLine& l : hoja.Lineas) {
+    QStringList resumen;
+    for (const ColumnaLeida& col : l.Columnas)
+      if (col.Asignatura >= 0)
+        resumen << QString(col.Nota[0]) + col.Nota[1] + col.Nota[2] + col.Obs;
+    decir(QStringLiteral("Traduciendo notas; Alumno: %1 - Exped: %2 (%3)")
+              .arg(l.Linea)
+              .arg(l.Expediente)
+              .arg(resumen.join(QLatin1Char('|'))));
+  }
+  decir(QStringLiteral("Salvando notas"));
+  const ResumenGrabacion r = SaveGradesRows(dm, hoja, evaluacion, run.ReadingDate, run.Derechos);
+  decir(QString());
+  if (!r.Rechazadas.empty() || r.AsignaturasDenegadas > 0)
+    ui::messageBox(estado.ventana(),
+                   estado.LastGoodSheet + QStringLiteral("\n") + TextoRechazadas(r), kAtencion,
+                   ui::Icon::Warning, ui::Button::Ok);
+}
+
+}  // namespace tav::reader

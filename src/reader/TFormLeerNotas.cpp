@@ -1,0 +1,65 @@
+#include "TFormLeerNotas.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "AjustesLumio.h"
+#include "TDM.h"
+#include "data/Rows.h"
+#include "dbf/Errors.h"
+#include "ui/Forms.h"
+
+namespace tav::reader {
+
+TFormLeerNotas::TFormLeerNotas(TDM& dm, QWidget* owner) : QDialog(owner) {
+  setWindowTitle(QStringLiteral("Leer notas"));
+  CBEval = new QComboBox(this);
+  CBEval->setObjectName(QStringLiteral("CBEval"));
+  CBEval->setEditable(true);
+  CBEval->lineEdit()->setMaxLength(3);
+  // Every evaluation code of every level, once, in CLAVE order.
+  QStringList claves;
+  try {
+    dm.TEval->open();
+    for (bool hay = dm.TEval->first(); hay; hay = dm.TEval->next())
+      claves << data::text(*dm.TEval, QStringLiteral("CLAVE"));
+    dm.TEval->close();
+  } catch (const dbf::DbfError&) {
+    dm.TEval->close();
+  }
+  claves.removeDuplicates();
+  CBEval->addItems(claves);
+  DateTimePicker1 = new QDateEdit(QDate::currentDate(), this);
+  DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+  DateTimePicker1->setDisplayFormat(kFormatoFechaLumio);
+  DateTimePicker1->setCalendarPopup(true);
+  BOK = new QPushButton(QStringLiteral("OK"), this);
+  BOK->setObjectName(QStringLiteral("BOK"));
+  BOK->setDefault(true);
+  BCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+  BCancelar->setObjectName(QStringLiteral("BCancelar"));
+  auto* campos = new QFormLayout();
+  campos->addRow(QStringLiteral("Evaluación:"), CBEval);
+  campos->addRow(QStringLiteral("Fecha:"), DateTimePicker1);
+  auto* botones = new QHBoxLayout();
+  botones->addStretch();
+  botones->addWidget(BOK);
+  botones->addWidget(BCancelar);
+  auto* capa = new QVBoxLayout(this);
+  capa->addLayout(campos);
+  capa->addLayout(botones);
+  ui::makeOkButton(this, BOK, [this] { BOKClick(); });
+  ui::makeCancelButton(this, BCancelar);
+}
+
+void TFormLeerNotas::BOKClick() {
+  Evaluacion = CBEval->currentText().trimmed().left(3);
+  Fecha = DateTimePicker1->date();
+}
+
+}  // namespace tav::reader
