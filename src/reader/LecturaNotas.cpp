@@ -13,11 +13,6 @@ namespace {
 const QString kAtencion = QStringLiteral("Atención");
 const QString kPromociones = QStringLiteral("123DGLNS");
 
-QString sinBlancos(QString s) {
-  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-  return s;
-}
-
 // The tables a writing opens, closed again however it ends.
 class Abiertas {
  public:

@@ -6,10 +6,10 @@
 //
 //   1. a pass for the verb, as Tav32 would leave it in the workstation folder (valid 5 minutes):
 //        T=$(python3 -c 'import os;print(os.urandom(32).hex())')
-//        N=LUMIO-$(python3 -c "import
-//        hashlib,sys;print(hashlib.blake2b(bytes.fromhex('$T'),digest_size=16).hexdigest())").TST
-//        (umask 077; printf 'TESTIGO LUMIO32P 1\n%s\nNotasLeer\nSUPERVISOR\n%s\n' $T \
-//          $(date -u +%Y-%m-%dT%H:%M:%SZ) > ROOT/c/TAV32P/$N)
+//        B="import hashlib;print(hashlib.blake2b(bytes.fromhex('$T'),digest_size=16).hexdigest())"
+//        N=LUMIO-$(python3 -c "$B").TST
+//        D=$(date -u +%Y-%m-%dT%H:%M:%SZ)
+//        (umask 077; printf 'TESTIGO LUMIO32P 1\n%s\nNotasLeer\nSUPERVISOR\n%s\n' $T $D >ROOT/c/TAV32P/$N)
 //   2. Lumio32p NotasLeer $N --root ROOT
 //      confirm the data folder, choose evaluation 1 and a date: the grades of the sheet are
 //      written into ALUMNOT of that evaluation, and the lines kept out are listed.
