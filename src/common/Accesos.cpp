@@ -90,6 +90,15 @@ bool GrupoPermitido(const ContextoPrincipal& p, const QString& Turno, const QStr
   return grupos->contains(grupo);
 }
 
+bool AsignacionPermitida(const QStringList& asignaciones, const QString& Turno,
+                         const QString& Nivel, const QString& Curso, const QString& Grupo,
+                         const QString& Asignatura) {
+  if (asignaciones.isEmpty()) return true;
+  const QString clave = Turno.trimmed() + Nivel.trimmed() + Curso.trimmed() + Grupo.trimmed() +
+                        Asignatura.trimmed();
+  return asignaciones.contains(clave, Qt::CaseInsensitive);
+}
+
 QStringList AsignacionesDeProfesores(const data::Databases& bases, const QString& baseDatos,
                                      const QString& Profes) {
   QSet<QString> codigos;

@@ -55,6 +55,13 @@ bool GrupoPermitido(const ContextoPrincipal& p, const QString& Turno, const QStr
 QStringList AsignacionesDeProfesores(const data::Databases& bases, const QString& baseDatos,
                                      const QString& Profes);
 
+// Whether teaching assignments as AsignacionesDeProfesores gives them let the subject of the
+// group be graded: an empty list lets every subject; values are compared without the blanks
+// around them and without regard to case.
+bool AsignacionPermitida(const QStringList& asignaciones, const QString& Turno,
+                         const QString& Nivel, const QString& Curso, const QString& Grupo,
+                         const QString& Asignatura);
+
 // Whether the user may see the department.
 bool DepartamentoPermitido(const ContextoPrincipal& p, const QString& Codigo);
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Accesos.h"
 #include "common/Clipper.h"
 #include "core/FileLock.h"
 #include "core/Formats.h"
@@ -282,10 +283,8 @@ void CompruebaNotaPendiente(const ReglasNotas& reglas, int n, const QString& val
 }
 
 bool AsignaturaAutorizada(const ReglasNotas& reglas, const QString& asig) {
-  if (reglas.ListaProfAsig.isEmpty()) return true;
-  const QString clave = AllTrim(reglas.turno) + AllTrim(reglas.nivel) + AllTrim(reglas.curso) +
-                        AllTrim(reglas.grupo) + AllTrim(asig);
-  return enLista(reglas.ListaProfAsig, clave);
+  return common::AsignacionPermitida(reglas.ListaProfAsig, reglas.turno, reglas.nivel,
+                                     reglas.curso, reglas.grupo, asig);
 }
 
 void CompruebaAutorizacion(const ReglasNotas& reglas, const QString& asig) {

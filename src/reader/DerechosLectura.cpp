@@ -46,8 +46,7 @@ DerechosNotas DerechosDeUsuario(const core::InstallRoot& raiz, const data::Datab
   if (!asignaciones.isEmpty())
     d.asignatura = [asignaciones](const QString& t, const QString& n, const QString& c,
                                   const QString& g, const QString& a) {
-      const QString clave = t.trimmed() + n.trimmed() + c.trimmed() + g.trimmed() + a.trimmed();
-      return asignaciones.contains(clave, Qt::CaseInsensitive);
+      return common::AsignacionPermitida(asignaciones, t, n, c, g, a);
     };
   return d;
 }
