@@ -248,6 +248,8 @@ bool TTwainMCM::Ejecutar(const QString& verbo) {
           : QString();
   QProcess proceso;
   proceso.setProgram(ProgramaLumio);
+  // What Lumio32p writes to its outputs (its warnings) goes into Tav32's own.
+  proceso.setProcessChannelMode(QProcess::ForwardedChannels);
   proceso.setArguments(common::ArgumentosLumio32p(verbo, testigo, Principal.Raiz.root()));
   proceso.start();
   if (!proceso.waitForStarted()) {
