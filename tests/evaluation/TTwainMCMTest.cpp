@@ -23,7 +23,8 @@ using tav::ui::Button;
 namespace {
 
 // A stand-in for Lumio32p: notes each run (its arguments and the page images it finds) and ends
-// with the code of the file "codigo" beside it, after the seconds of "espera" when there is one.
+// with the code of the file "codigo" beside it; with a file "espera" it hangs for that many
+// seconds instead.
 class LumioFalso {
  public:
   LumioFalso(const QString& paginas, const QString& terminal) {
@@ -37,7 +38,8 @@ class LumioFalso {
                               "  printf '[Lumio]\\r\\nResolucionScanner=300\\r\\nEval=2\\r\\n' > "
                               "'%2/LUMIO.INI'\n"
                               "fi\n"
-                              "[ -f \"$d/espera\" ] && sleep \"$(cat \"$d/espera\")\"\n"
+                              // exec: stopping the companion stops the wait itself
+                              "[ -f \"$d/espera\" ] && exec sleep \"$(cat \"$d/espera\")\"\n"
                               "exit \"$(cat \"$d/codigo\" 2>/dev/null || echo 0)\"\n")
                               .arg(paginas, terminal);
     QFile f(programa());
