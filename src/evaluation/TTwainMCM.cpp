@@ -59,12 +59,14 @@ QRect AjusteImagen(const QSize& cliente, const QSize& imagen) {
 QString TextoFinLumio(const QString& verbo, QProcess::ExitStatus estado, int codigo,
                       bool detenido) {
   if (detenido)
-    return QStringLiteral("Se ha detenido Lumio32p antes de que terminase «%1». Lo que no "
-                          "llegara a grabar no se ha grabado.")
+    return QStringLiteral(
+               "Se ha detenido Lumio32p antes de que terminase «%1». Lo que no "
+               "llegara a grabar no se ha grabado.")
         .arg(verbo);
   if (estado != QProcess::NormalExit)
-    return QStringLiteral("Lumio32p se ha interrumpido de forma anormal durante «%1». "
-                          "Compruebe los datos antes de darlos por buenos.")
+    return QStringLiteral(
+               "Lumio32p se ha interrumpido de forma anormal durante «%1». "
+               "Compruebe los datos antes de darlos por buenos.")
         .arg(verbo);
   switch (codigo) {
     case 0:
@@ -73,15 +75,17 @@ QString TextoFinLumio(const QString& verbo, QProcess::ExitStatus estado, int cod
       return QStringLiteral("Lumio32p no ha podido completar «%1»: ha terminado con un error.")
           .arg(verbo);
     case 2:
-      return QStringLiteral("Lumio32p no ha aceptado «%1» porque no ha recibido de TAV32 un "
-                            "permiso válido. No se ha grabado nada.")
+      return QStringLiteral(
+                 "Lumio32p no ha aceptado «%1» porque no ha recibido de TAV32 un "
+                 "permiso válido. No se ha grabado nada.")
           .arg(verbo);
     case 3:
       return QStringLiteral("«%1» todavía no está disponible en Lumio32p. No se ha hecho nada.")
           .arg(verbo);
     default:
-      return QStringLiteral("Lumio32p ha terminado «%1» con el código %2, que no es el de un "
-                            "trabajo bien hecho.")
+      return QStringLiteral(
+                 "Lumio32p ha terminado «%1» con el código %2, que no es el de un "
+                 "trabajo bien hecho.")
           .arg(verbo)
           .arg(codigo);
   }
@@ -116,8 +120,8 @@ TTwainMCM::TTwainMCM(common::ContextoPrincipal& principal, QWidget* parent)
   PonerBoton(BLeer, 3);
   PonerBoton(BConfNotas, 2);
   int fila = 4;
-  for (QPushButton* b : {BSelecSource, BDirDat, BProbarScanner, BConfScanner, BOpcImpr, BSalir,
-                         BitBtn1})
+  for (QPushButton* b :
+       {BSelecSource, BDirDat, BProbarScanner, BConfScanner, BOpcImpr, BSalir, BitBtn1})
     PonerBoton(b, fila++);
 
   Image1 = new QLabel(this);
@@ -126,12 +130,11 @@ TTwainMCM::TTwainMCM(common::ContextoPrincipal& principal, QWidget* parent)
   Image1->hide();
 
   auto verbo = [this](QPushButton* b, auto elegir) {
-    connect(b, &QPushButton::clicked, this, [this, elegir] {
-      ui::guarded(this, [&] { Ejecutar(elegir()); });
-    });
+    connect(b, &QPushButton::clicked, this,
+            [this, elegir] { ui::guarded(this, [&] { Ejecutar(elegir()); }); });
   };
   verbo(BImprimir, [this] {
-    return Modo() == 2 ? QStringLiteral("FaltasImprimir")
+    return Modo() == 2   ? QStringLiteral("FaltasImprimir")
            : Modo() == 3 ? QStringLiteral("FotosImprimir")
                          : QStringLiteral("NotasImprimir");
   });
@@ -140,7 +143,8 @@ TTwainMCM::TTwainMCM(common::ContextoPrincipal& principal, QWidget* parent)
   verbo(BConfNotas, [] { return QStringLiteral("NotasConfigurar"); });
   verbo(BDirDat, [] { return QStringLiteral("Directorio"); });
   verbo(BOpcImpr, [] { return QStringLiteral("OpcionesDeImpresion"); });
-  connect(BLeer, &QPushButton::clicked, this, [this] { ui::guarded(this, [this] { BLeerClick(); }); });
+  connect(BLeer, &QPushButton::clicked, this,
+          [this] { ui::guarded(this, [this] { BLeerClick(); }); });
   connect(BProbarScanner, &QPushButton::clicked, this,
           [this] { ui::guarded(this, [this] { BProbarScannerClick(); }); });
   connect(BSelecSource, &QPushButton::clicked, this,
@@ -148,9 +152,8 @@ TTwainMCM::TTwainMCM(common::ContextoPrincipal& principal, QWidget* parent)
   connect(BConfScanner, &QPushButton::clicked, this,
           [this] { ui::guarded(this, [this] { BConfScannerClick(); }); });
   connect(BSalir, &QPushButton::clicked, this, &QDialog::close);
-  connect(BitBtn1, &QPushButton::clicked, this, [this] {
-    ui::guarded(this, [this] { common::MostrarAyuda(this, Principal, kAyuda); });
-  });
+  connect(BitBtn1, &QPushButton::clicked, this,
+          [this] { ui::guarded(this, [this] { common::MostrarAyuda(this, Principal, kAyuda); }); });
 
   ui::guarded(this, [this] { LeerConfigScanner(); });
 }
@@ -185,14 +188,15 @@ scan::PageFolder& TTwainMCM::Paginas() {
 }
 
 void TTwainMCM::LeerConfigScanner() {
-  core::IniFile ini(core::resolveNoCase(QDir(Principal.PathTerminal).filePath(QStringLiteral("LUMIO.INI"))));
+  core::IniFile ini(
+      core::resolveNoCase(QDir(Principal.PathTerminal).filePath(QStringLiteral("LUMIO.INI"))));
   BrilloScanner = ini.readInteger(kSeccion, QStringLiteral("BrilloScanner"), 0);
   ContrasteScanner = ini.readInteger(kSeccion, QStringLiteral("ContrasteScanner"), 0);
   autoBrilloScanner = ini.readInteger(kSeccion, QStringLiteral("autoBrilloScanner"), 0);
   TipoScanner = ini.readInteger(kSeccion, QStringLiteral("TipoScanner"), 1);
   ResolucionScanner = ini.readInteger(kSeccion, QStringLiteral("ResolucionScanner"), 200);
-  ColorFotosScanner = ini.readString(kSeccion, QStringLiteral("ColorFotosScanner"),
-                                     QStringLiteral("color"));
+  ColorFotosScanner =
+      ini.readString(kSeccion, QStringLiteral("ColorFotosScanner"), QStringLiteral("color"));
   ini.writeString(kSeccion, QStringLiteral("Eval"), QStringLiteral("#"));
 }
 
@@ -343,8 +347,9 @@ void TTwainMCM::BProbarScannerClick() {
   const scan::Page pagina = scanner->acquire();
   QCoreApplication::processEvents();
   if (pagina.status != scan::Page::Status::Ok)
-    throw core::UserError(QStringLiteral("No se ha podido leer ninguna hoja del scanner%1.")
-                              .arg(pagina.error.isEmpty() ? QString() : QStringLiteral(": ") + pagina.error));
+    throw core::UserError(
+        QStringLiteral("No se ha podido leer ninguna hoja del scanner%1.")
+            .arg(pagina.error.isEmpty() ? QString() : QStringLiteral(": ") + pagina.error));
   ScannerImageReady(pagina.image, 1);
 }
 
@@ -411,7 +416,8 @@ void TTwainMCM::BSelecSourceClick() {
     ui::HourglassCursor reloj;
     dispositivos = scan::listDevices();
   }
-  if (dispositivos.isEmpty()) throw core::UserError(QStringLiteral("No se encuentra ningún scanner."));
+  if (dispositivos.isEmpty())
+    throw core::UserError(QStringLiteral("No se encuentra ningún scanner."));
   QStringList nombres;
   int actual = 0;
   for (const scan::Device& d : dispositivos) {
@@ -419,9 +425,9 @@ void TTwainMCM::BSelecSourceClick() {
     nombres << d.label();
   }
   bool ok = false;
-  const QString elegido = QInputDialog::getItem(this, QStringLiteral("Seleccionar fuente"),
-                                                QStringLiteral("Scanner:"), nombres, actual,
-                                                false, &ok);
+  const QString elegido =
+      QInputDialog::getItem(this, QStringLiteral("Seleccionar fuente"), QStringLiteral("Scanner:"),
+                            nombres, actual, false, &ok);
   if (ok) Fuente = dispositivos.at(static_cast<int>(nombres.indexOf(elegido))).name;
 }
 

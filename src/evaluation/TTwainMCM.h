@@ -36,8 +36,7 @@ QRect AjusteImagen(const QSize& cliente, const QSize& imagen);
 
 // What an ended run of Lumio32p means for the user, in Spanish; empty when it did the verb.
 // `detenido`: the user stopped it.
-QString TextoFinLumio(const QString& verbo, QProcess::ExitStatus estado, int codigo,
-                      bool detenido);
+QString TextoFinLumio(const QString& verbo, QProcess::ExitStatus estado, int codigo, bool detenido);
 
 class TTwainMCM : public QDialog {
   Q_OBJECT

@@ -50,7 +50,9 @@ class LumioFalso {
   }
   QString programa() const { return dir_.filePath(QStringLiteral("Lumio32p")); }
   void codigo(int c) const { escribir(QStringLiteral("codigo"), QByteArray::number(c)); }
-  void espera(int segundos) const { escribir(QStringLiteral("espera"), QByteArray::number(segundos)); }
+  void espera(int segundos) const {
+    escribir(QStringLiteral("espera"), QByteArray::number(segundos));
+  }
   // One line per run: verb|pass|--root|root|page images.
   QStringList llamadas() const {
     QFile f(dir_.filePath(QStringLiteral("llamadas")));
@@ -70,7 +72,8 @@ class LumioFalso {
 class TTwainMCMTest : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    paginas = p.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\"), tav::core::InstallRoot::Parents::Create);
+    paginas =
+        p.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\"), tav::core::InstallRoot::Parents::Create);
     lumio = std::make_unique<LumioFalso>(paginas, p.PathTerminal);
   }
   std::unique_ptr<TTwainMCM> abrir(int tag, int tipoScanner = 2, int resolucion = 50) {
@@ -87,7 +90,9 @@ class TTwainMCMTest : public tavtest::Instalacion {
     return tav::core::IniFile(QDir(p.PathTerminal).filePath(QStringLiteral("LUMIO.INI")))
         .readString(QStringLiteral("Lumio"), QStringLiteral("Eval"), QStringLiteral("<falta>"));
   }
-  static QString paginasDe(const QString& llamada) { return llamada.section(QLatin1Char('|'), 4).trimmed(); }
+  static QString paginasDe(const QString& llamada) {
+    return llamada.section(QLatin1Char('|'), 4).trimmed();
+  }
   static QString lista(int desde, int hasta) {
     QStringList l;
     for (int i = desde; i <= hasta; ++i) l << QStringLiteral("hoja%1.bmp").arg(i);
@@ -113,11 +118,12 @@ TEST(AjusteImagen, StretchesRightOfTheButtonsKeepingTheProportions) {
   const Caso casos[] = {
       {{1000, 400}, {100, 200}, {280, 0, 200, 400}},  // narrow page: full height, centred across
       {{740, 400}, {100, 200}, {240, 0, 200, 400}},   // ... but never left of the buttons
-      {{440, 400}, {400, 100}, {240, 0, 200, 50}},   // wide page: full width from the margin
-      {{300, 400}, {100, 200}, {240, 0, 60, 120}},   // little room: width decides
-      {{740, 400}, {}, {}},                          // nothing acquired yet
+      {{440, 400}, {400, 100}, {240, 0, 200, 50}},    // wide page: full width from the margin
+      {{300, 400}, {100, 200}, {240, 0, 60, 120}},    // little room: width decides
+      {{740, 400}, {}, {}},                           // nothing acquired yet
   };
-  for (const Caso& c : casos) EXPECT_EQ(AjusteImagen(c.cliente, c.imagen), c.esperado) << c.imagen.width();
+  for (const Caso& c : casos)
+    EXPECT_EQ(AjusteImagen(c.cliente, c.imagen), c.esperado) << c.imagen.width();
 }
 
 TEST(TextoFinLumio, OnlyACleanEndWithZeroIsSuccess) {
@@ -150,10 +156,12 @@ TEST_F(TTwainMCMTest, EachModeShowsItsButtonsAndCaptions) {
     const char* leer;
     bool quincenales, confNotas;
   };
-  for (const Caso& c :
-       {Caso{1, "Lectura de notas mediante scanner", "&Imprimir plantilla notas", "&Leer notas", false, true},
-        Caso{2, "Lectura de faltas mediante scanner", "Imprimir plantillas &mensuales", "&Leer cualquier tipo", true, false},
-        Caso{3, "Lectura de fotos mediante scanner", "&Imprimir Plantilla fotos", "&Leer fotos", false, false}}) {
+  for (const Caso& c : {Caso{1, "Lectura de notas mediante scanner", "&Imprimir plantilla notas",
+                             "&Leer notas", false, true},
+                        Caso{2, "Lectura de faltas mediante scanner",
+                             "Imprimir plantillas &mensuales", "&Leer cualquier tipo", true, false},
+                        Caso{3, "Lectura de fotos mediante scanner", "&Imprimir Plantilla fotos",
+                             "&Leer fotos", false, false}}) {
     auto f = abrir(c.tag);
     EXPECT_EQ(f->windowTitle(), QString::fromUtf8(c.titulo));
     EXPECT_EQ(f->BImprimir->text(), QString::fromUtf8(c.imprimir));
@@ -185,8 +193,9 @@ TEST_F(TTwainMCMTest, SettingsAreReadAndTheEvaluationIsAskedAgainAfterConfigurin
 }
 
 TEST_F(TTwainMCMTest, VerbButtonsStartLumioBesideTheProgramWithAPassOnlyToWrite) {
-  EXPECT_EQ(TTwainMCM(p).ProgramaLumio,
-            QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("Lumio32p")));
+  EXPECT_EQ(
+      TTwainMCM(p).ProgramaLumio,
+      QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("Lumio32p")));
   auto f = abrir(2);
   f->BImprimir3->click();
   f->BDirDat->click();
@@ -201,7 +210,8 @@ TEST_F(TTwainMCMTest, VerbButtonsStartLumioBesideTheProgramWithAPassOnlyToWrite)
   // The grade keys decide how sheets are read: that verb writes, so it carries a pass.
   const QString pase = l[2].section(QLatin1Char('|'), 1, 1);
   ASSERT_FALSE(pase.isEmpty()) << l[2].toStdString();
-  const auto t = tav::common::ConsumirTestigoLumio(p.PathTerminal, pase, QStringLiteral("NotasConfigurar"));
+  const auto t =
+      tav::common::ConsumirTestigoLumio(p.PathTerminal, pase, QStringLiteral("NotasConfigurar"));
   EXPECT_TRUE(t.Valido) << t.Motivo.toStdString();
   EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }
@@ -260,7 +270,8 @@ TEST_F(TTwainMCMTest, TheWaitKeepsTheWindowAliveAndCanStopAHungCompanion) {
   EXPECT_LT(reloj.elapsed(), 20000);
   EXPECT_GT(vueltas, 5);
   ASSERT_EQ(messages().size(), 2);
-  EXPECT_TRUE(messages()[1].startsWith(QStringLiteral("Se ha detenido Lumio32p"))) << messages()[1].toStdString();
+  EXPECT_TRUE(messages()[1].startsWith(QStringLiteral("Se ha detenido Lumio32p")))
+      << messages()[1].toStdString();
 }
 
 TEST_F(TTwainMCMTest, FlatbedSevenPagesAreTwoBatchesOfOneRunEach) {
@@ -268,8 +279,8 @@ TEST_F(TTwainMCMTest, FlatbedSevenPagesAreTwoBatchesOfOneRunEach) {
   SaneDePrueba sane("Color pattern");
   auto f = abrir(1, 2);
   // Four more pages after the first, then a new batch: one more and no more.
-  sink->answers = {Button::Yes, Button::Yes, Button::Yes, Button::Yes, Button::Yes,
-                   Button::Yes, Button::No};
+  sink->answers = {Button::Yes, Button::Yes, Button::Yes, Button::Yes,
+                   Button::Yes, Button::Yes, Button::No};
   f->BLeer->click();
   const QStringList l = lumio->llamadas();
   ASSERT_EQ(l.size(), 2) << messages().join('\n').toStdString();
@@ -325,7 +336,8 @@ TEST_F(TTwainMCMTest, NoPageCapturedStartsNoCompanionAndSaysSo) {
   EXPECT_FALSE(vieja.exists());
   ASSERT_EQ(messages().size(), 2) << messages().join('\n').toStdString();
   EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("El scanner no ha podido leer la hoja")));
-  EXPECT_EQ(messages()[1], QStringLiteral("No se ha capturado ninguna hoja: no se inicia Lumio32p."));
+  EXPECT_EQ(messages()[1],
+            QStringLiteral("No se ha capturado ninguna hoja: no se inicia Lumio32p."));
 }
 
 TEST_F(TTwainMCMTest, AFailedReadingRunEndsTheReading) {
@@ -366,8 +378,9 @@ TEST_F(TTwainMCMTest, TheRealCompanionTakesThePassAndSaysTheVerbIsNotAvailable) 
   f->BLeer->click();
   qunsetenv("TAV_LUMIO_DESATENDIDO");
   ASSERT_EQ(messages().size(), 2) << messages().join('\n').toStdString();
-  EXPECT_EQ(messages()[1],
-            QStringLiteral("«FaltasLeer» todavía no está disponible en Lumio32p. No se ha hecho nada."));
+  EXPECT_EQ(
+      messages()[1],
+      QStringLiteral("«FaltasLeer» todavía no está disponible en Lumio32p. No se ha hecho nada."));
   // It took the pass (and so deleted it): only the refusal for the missing work is left.
   EXPECT_TRUE(QDir(p.PathTerminal).entryList({QStringLiteral("LUMIO-*.TST")}).isEmpty());
 }

@@ -7,7 +7,9 @@
 
 namespace tav::scan {
 
-QString PageFolder::currentPath() const { return QDir(folder_).filePath(QStringLiteral("hoja.bmp")); }
+QString PageFolder::currentPath() const {
+  return QDir(folder_).filePath(QStringLiteral("hoja.bmp"));
+}
 
 QString PageFolder::pagePath(int n) const {
   return QDir(folder_).filePath(QStringLiteral("hoja%1.bmp").arg(n));
@@ -25,7 +27,8 @@ void PageFolder::write(int n, const QImage& image) const {
   QDir().mkpath(folder_);
   for (const QString& path : {currentPath(), pagePath(n)})
     if (!image.save(path, "BMP"))
-      throw core::IoError(QStringLiteral("No se puede guardar la imagen de página «%1».").arg(path));
+      throw core::IoError(
+          QStringLiteral("No se puede guardar la imagen de página «%1».").arg(path));
 }
 
 int PageFolder::count() const {

@@ -15,8 +15,8 @@ class PageFolder {
   explicit PageFolder(const QString& folder) : folder_(folder) {}
   const QString& folder() const { return folder_; }
 
-  QString currentPath() const;     // "hoja.bmp"
-  QString pagePath(int n) const;   // "hoja<n>.bmp"
+  QString currentPath() const;    // "hoja.bmp"
+  QString pagePath(int n) const;  // "hoja<n>.bmp"
 
   // Deletes the numbered images 1 to kMaxPages that exist. Throws core::IoError when one stays.
   void clearNumbered() const;

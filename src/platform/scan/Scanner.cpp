@@ -72,8 +72,7 @@ struct Scanner::Impl {
   // The option of that well-known name, or -1.
   int find(const char* optionName) const {
     SANE_Int count = 0;
-    if (sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) !=
-        SANE_STATUS_GOOD)
+    if (sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
       return -1;
     for (int i = 1; i < count; ++i) {
       const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle, i);
@@ -123,7 +122,8 @@ struct Scanner::Impl {
     const int option = find(optionName);
     if (option < 0) return out;
     const SANE_Option_Descriptor* d = descriptor(option);
-    if (d->type != SANE_TYPE_STRING || d->constraint_type != SANE_CONSTRAINT_STRING_LIST) return out;
+    if (d->type != SANE_TYPE_STRING || d->constraint_type != SANE_CONSTRAINT_STRING_LIST)
+      return out;
     for (int i = 0; d->constraint.string_list[i]; ++i) out << text(d->constraint.string_list[i]);
     return out;
   }
@@ -185,8 +185,9 @@ std::optional<QImage> imageOf(const SANE_Parameters& p, const QByteArray& bytes,
     }
     return image;
   }
-  *error = QStringLiteral("el scanner entrega la imagen en un formato que no se puede leer "
-                          "(formato %1, %2 bits)")
+  *error = QStringLiteral(
+               "el scanner entrega la imagen en un formato que no se puede leer "
+               "(formato %1, %2 bits)")
                .arg(p.format)
                .arg(p.depth);
   return std::nullopt;
@@ -280,8 +281,8 @@ bool Scanner::setArea(const QRectF& mm) {
   const auto r = impl_->range(SANE_NAME_SCAN_BR_X);
   const auto b = impl_->range(SANE_NAME_SCAN_BR_Y);
   if (!x || !y || !r || !b) return false;
-  const QRectF area = mm.isEmpty() ? QRectF(QPointF(x->first, y->first), QPointF(r->second, b->second))
-                                   : mm;
+  const QRectF area =
+      mm.isEmpty() ? QRectF(QPointF(x->first, y->first), QPointF(r->second, b->second)) : mm;
   // The bottom right corner first: a top left beyond the old corner would be refused.
   bool ok = impl_->setNumber(SANE_NAME_SCAN_BR_X, area.right());
   ok = impl_->setNumber(SANE_NAME_SCAN_BR_Y, area.bottom()) && ok;

@@ -13,10 +13,10 @@
 namespace tav::scan {
 
 struct Device {
-  QString name;    // what open() takes: "backend:device"
+  QString name;  // what open() takes: "backend:device"
   QString vendor;
   QString model;
-  QString type;    // "flatbed scanner", "virtual device"...
+  QString type;  // "flatbed scanner", "virtual device"...
   // "Vendor model (name)", for a list the user chooses from.
   QString label() const;
 };

@@ -36,8 +36,9 @@ class SaneDePrueba {
   static QString motivoParaSaltar() {
     SaneDePrueba sane;
     if (tav::scan::listDevices().isEmpty())
-      return QStringLiteral("SANE's test backend (libsane1, libsane-test.so) is not installed or "
-                            "finds no device");
+      return QStringLiteral(
+          "SANE's test backend (libsane1, libsane-test.so) is not installed or "
+          "finds no device");
     return {};
   }
 

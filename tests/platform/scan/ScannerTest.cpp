@@ -61,9 +61,9 @@ TEST_F(ScannerTest, ResolutionAndAreaGiveThePageItsSize) {
     QSize pixels;
   };
   // 127 dpi is 5 dots a millimetre; the whole glass of the test device is 200 mm square.
-  for (const Case& c : {Case{127, QRectF(0, 0, 20, 40), QSize(100, 200)},
-                        Case{254, QRectF(10, 10, 10, 20), QSize(100, 200)},
-                        Case{50, QRectF(), QSize(394, 394)}}) {
+  for (const Case& c :
+       {Case{127, QRectF(0, 0, 20, 40), QSize(100, 200)},
+        Case{254, QRectF(10, 10, 10, 20), QSize(100, 200)}, Case{50, QRectF(), QSize(394, 394)}}) {
     ASSERT_TRUE(scanner.setResolution(c.dpi));
     ASSERT_TRUE(scanner.setArea(c.mm));
     const Page page = scanner.acquire();
@@ -116,13 +116,14 @@ TEST_F(ScannerTest, AFailingDeviceSaysWhy) {
 
 TEST(TwoColour, WhiteStaysWhiteAndEveryOtherColourTurnsBlack) {
   QImage image(5, 1, QImage::Format_RGB32);
-  const QList<QRgb> in{qRgb(255, 255, 255), qRgb(254, 255, 255), qRgb(200, 30, 30),
-                       qRgb(0, 0, 0), qRgb(128, 128, 128)};
+  const QList<QRgb> in{qRgb(255, 255, 255), qRgb(254, 255, 255), qRgb(200, 30, 30), qRgb(0, 0, 0),
+                       qRgb(128, 128, 128)};
   for (int x = 0; x < in.size(); ++x) image.setPixel(x, 0, in[x]);
   const QImage out = twoColour(image);
   const QList<QRgb> expected{qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(0, 0, 0), qRgb(0, 0, 0),
                              qRgb(0, 0, 0)};
-  for (int x = 0; x < in.size(); ++x) EXPECT_EQ(out.pixel(x, 0) & 0xFFFFFF, expected[x] & 0xFFFFFF) << x;
+  for (int x = 0; x < in.size(); ++x)
+    EXPECT_EQ(out.pixel(x, 0) & 0xFFFFFF, expected[x] & 0xFFFFFF) << x;
 }
 
 TEST(PageFolder, WritesNumberedBitmapsAndClearsThemAll) {
