@@ -7,6 +7,7 @@
 #include "evaluation/TEvaluacionAlumno.h"
 #include "evaluation/TNotaMediaForm.h"
 #include "evaluation/TNotasExternasForm.h"
+#include "evaluation/TTwainMCM.h"
 
 namespace tav::evaluation {
 
@@ -27,6 +28,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TNotasExternasForm>();
   registro.formulario<TNotaMediaForm>();
   registro.formulario<TEditarNotasMediasForm>();
+  registro.formulario<TTwainMCM>();
 }
 
 }  // namespace tav::evaluation

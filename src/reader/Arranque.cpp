@@ -7,6 +7,7 @@
 #include "reader/TDM.h"
 #include "reader/TMainForm.h"
 #include "ui/Guard.h"
+#include "ui/MessageBox.h"
 #include "ui/Translations.h"
 
 namespace tav::reader {
@@ -28,6 +29,9 @@ int ArrancarLumio32p(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumio"));
   ui::installSpanishTranslations();
+  // An unattended run (Tav32's tests start the real program): every box takes its default
+  // answer instead of waiting for a user who is not there.
+  if (qEnvironmentVariableIntValue("TAV_LUMIO_DESATENDIDO") == 1) new ui::MessageSink(&app);
   try {
     return EjecutarLumio32p(QApplication::arguments());
   } catch (const std::exception& e) {
