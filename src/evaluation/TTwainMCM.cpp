@@ -354,7 +354,23 @@ void TTwainMCM::BProbarScannerClick() {
 }
 
 void TTwainMCM::BLeerClick() {
-  auto scanner = AbrirScanner();
+  std::unique_ptr<scan::Scanner> scanner;
+  try {
+    scanner = AbrirScanner();
+  } catch (const core::UserError& e) {
+    // Without a scanner, pages scanned earlier (or left by another program) can still be read:
+    // they are offered by name, never read without asking, and kept as they are.
+    const int guardadas = Paginas().count();
+    if (guardadas == 0) throw;
+    if (ui::confirm(this,
+                    QStringLiteral("%1\n¿ Leer las %2 hojas escaneadas que ya hay en %3 ?")
+                        .arg(QString::fromUtf8(e.what()))
+                        .arg(guardadas)
+                        .arg(QDir::toNativeSeparators(Paginas().folder())),
+                    QStringLiteral("Atención")))
+      Ejecutar(VerboLectura());
+    return;
+  }
   bool ultima = false;
   while (!ultima) {
     Paginas().clearNumbered();

@@ -384,3 +384,41 @@ TEST_F(TTwainMCMTest, TheRealCompanionTakesThePassAndSaysTheVerbIsNotAvailable) 
   // It took the pass (and so deleted it): only the refusal for the missing work is left.
   EXPECT_TRUE(QDir(p.PathTerminal).entryList({QStringLiteral("LUMIO-*.TST")}).isEmpty());
 }
+
+namespace {
+
+// With no scanner to open, the pages already in the page folder (those the demonstration leaves,
+// or an earlier scan) are offered for reading; they are read only when the user says so, kept
+// as they are, and with none there the scanner's own error is told.
+TEST_F(TTwainMCMTest, WithoutAScannerThePagesAlreadyScannedCanBeRead) {
+  if (saltarSinSane()) GTEST_SKIP() << motivo.toStdString();
+  SaneDePrueba sane;
+  auto f = abrir(1, 2);
+  f->Fuente = QStringLiteral("test:no-existe");
+  f->BLeer->click();  // no pages: the error alone
+  EXPECT_TRUE(lumio->llamadas().isEmpty());
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("No se puede abrir el scanner")));
+
+  QDir().mkpath(paginas);
+  for (int n = 1; n <= 3; ++n) {
+    QImage hoja(20, 20, QImage::Format_Mono);
+    hoja.fill(1);
+    ASSERT_TRUE(hoja.save(tav::scan::PageFolder(paginas).pagePath(n), "BMP"));
+  }
+  for (Button respuesta : {Button::No, Button::Yes}) {
+    sink->messages.clear();
+    sink->answers = {respuesta};
+    f->BLeer->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("¿ Leer las 3 hojas escaneadas")))
+        << messages()[0].toStdString();
+  }
+  const QStringList l = lumio->llamadas();
+  ASSERT_EQ(l.size(), 1);
+  EXPECT_TRUE(l[0].startsWith(QStringLiteral("NotasLeer|")));
+  EXPECT_EQ(paginasDe(l[0]), lista(1, 3));
+  EXPECT_EQ(tav::scan::PageFolder(paginas).count(), 3);
+}
+
+}  // namespace
