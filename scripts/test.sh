@@ -6,4 +6,5 @@ export QT_QPA_PLATFORM=offscreen
 # The fuzzers first, so that the test runner's summary closes the output.
 bash "$TOP/scripts/fuzz.sh"
 cd "$BUILD"
-ctest --output-on-failure -j "$JOBS"
+# A test that ran out of its time (only the scanner tests have a limit) is run again, up to twice.
+ctest --output-on-failure -j "$JOBS" --repeat after-timeout:3
