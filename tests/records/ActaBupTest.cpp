@@ -17,19 +17,6 @@ namespace {
 using namespace tav::records;
 namespace rp = tav::report;
 
-const rp::Element* Etiqueta(const rp::Band& banda, const QString& texto) {
-  for (const rp::Element& e : banda.elements)
-    if (e.text == texto) return &e;
-  return nullptr;
-}
-
-QStringList Campos(const rp::Band& banda) {
-  QStringList out;
-  for (const rp::Element& e : banda.elements)
-    if (e.kind == rp::ElementKind::Field) out << e.text;
-  return out;
-}
-
 class ActaBupTest : public EscuelaBupPend {
  protected:
   std::unique_ptr<TActaBup> acta(int modo, bool I = true, bool II = true, bool III = false) {

@@ -22,8 +22,24 @@
 
 #include "EscuelaActas.h"
 #include "records/PreparacionActa.h"
+#include "report/Report.h"
 
 namespace actastest {
+
+// The first element of a band whose text is `texto`; null when none.
+inline const tav::report::Element* Etiqueta(const tav::report::Band& banda, const QString& texto) {
+  for (const tav::report::Element& e : banda.elements)
+    if (e.text == texto) return &e;
+  return nullptr;
+}
+
+// The fields a band prints, in the order they were added.
+inline QStringList Campos(const tav::report::Band& banda) {
+  QStringList out;
+  for (const tav::report::Element& e : banda.elements)
+    if (e.kind == tav::report::ElementKind::Field) out << e.text;
+  return out;
+}
 
 class EscuelaBupPend : public EscuelaActas {
  protected:
