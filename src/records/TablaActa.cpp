@@ -213,12 +213,15 @@ int ColumnasPropias(Disposicion disposicion) {
   return 0;
 }
 
-void CrearTablaActa(const data::Databases& bases, Disposicion disposicion) {
+std::unique_ptr<data::TableDataset> CrearTablaActa(const data::Databases& bases,
+                                                   Disposicion disposicion) {
   const char* disposiciones[] = {"TEMPACTA_G", "TEMPACTA_P", "TEMPACTA_F"};
   const common::TableSchema esquema = common::loadWorkTableLayout(
       QString::fromLatin1(disposiciones[static_cast<int>(disposicion)]));
   data::createScratchTable(bases, data::kTavTerminal, kTablaActa, esquema.def.fields,
                            esquema.def.tags);
+  return data::openTable(bases, data::kTavTerminal, kTablaActa, QStringLiteral("NOMBRE"),
+                         data::Access::Writable);
 }
 
 QString CeldaNota(const EscalaNotas& escala, const QStringList& codigos, int ancho) {
@@ -236,10 +239,8 @@ ResultadoTabla GenerarActaGeneral(const data::Databases& bases, const DatosActa&
   const bool configurable = d.TipoActa == 1;
   const bool marcaDiversificacion =
       EsTipoDiversificacion(d.TipoActa) && diversificacion.imprimir == 1;
-  CrearTablaActa(bases, Disposicion::General);
+  auto tabla = CrearTablaActa(bases, Disposicion::General);
   const EscalaNotas escala = EscalaNotas::DelNivel(bases, d.Nivel);
-  auto tabla = data::openTable(bases, data::kTavTerminal, kTablaActa, QStringLiteral("NOMBRE"),
-                               data::Access::Writable);
   auto alumnos =
       data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
   auto asignaturas =
@@ -340,10 +341,8 @@ ResultadoTabla GenerarActaPendientes(const data::Databases& bases, const DatosAc
   ResultadoTabla resultado;
   const int propias = ColumnasPropias(Disposicion::Pendientes);
   const QStringList evaluaciones{QStringLiteral("JUNI"), QStringLiteral("SEPT")};
-  CrearTablaActa(bases, Disposicion::Pendientes);
+  auto tabla = CrearTablaActa(bases, Disposicion::Pendientes);
   const EscalaNotas escala = EscalaNotas::DelNivel(bases, d.Nivel);
-  auto tabla = data::openTable(bases, data::kTavTerminal, kTablaActa, QStringLiteral("NOMBRE"),
-                               data::Access::Writable);
   auto alumnos =
       data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
   auto pendientes =
@@ -394,10 +393,8 @@ ResultadoTabla GenerarActaCiclos(const data::Databases& bases, const DatosActa& 
   };
   QStringList celdas;
   for (const Evaluacion& e : evaluaciones) celdas << QString::fromLatin1(e.celda);
-  CrearTablaActa(bases, Disposicion::Ciclos);
+  auto tabla = CrearTablaActa(bases, Disposicion::Ciclos);
   const EscalaNotas escala = EscalaNotas::DelNivel(bases, d.Nivel);
-  auto tabla = data::openTable(bases, data::kTavTerminal, kTablaActa, QStringLiteral("NOMBRE"),
-                               data::Access::Writable);
   auto alumnos =
       data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
   auto asignaturas =

@@ -8,12 +8,13 @@
 // layout, and a graded pending subject with no cell left, are listed in the result's warnings.
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+#include "data/TableDataset.h"
 #include "records/DatosActa.h"
 
 namespace tav::data {
 class Databases;
-class TableDataset;
 }  // namespace tav::data
 
 namespace tav::records {
@@ -54,8 +55,10 @@ inline QString CampoCelda(const char* prefijo, int n) {
   return QString::fromLatin1(prefijo) + QString::number(n);
 }
 
-// Deletes TEMPACTA of the workstation folder and creates it empty in `disposicion`'s layout.
-void CrearTablaActa(const data::Databases& bases, Disposicion disposicion);
+// Deletes TEMPACTA of the workstation folder and creates it empty in `disposicion`'s layout;
+// gives it open for writing, in the order of the tag NOMBRE.
+std::unique_ptr<data::TableDataset> CrearTablaActa(const data::Databases& bases,
+                                                   Disposicion disposicion);
 
 // A grade cell: for each code given (the grade of kind 1, then of kinds 2 and 3 where the record
 // prints three), its text in the level's scale cut to `ancho` and filled with blanks to it, so
