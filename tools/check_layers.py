@@ -44,6 +44,7 @@ PEERS = {
     "absences": {"pupils"},
     "listings": {"pupils"},
     "staff": {"absences"},
+    "designer": {"absences"},
     "statistics": {"evaluation", "pupils"},
 }
 

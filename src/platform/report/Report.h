@@ -65,6 +65,12 @@ class ElementPlugin {
   virtual double heightMm(const PluginContext&, const QRectF& box) const { return box.height(); }
   virtual void layout(const PluginContext& ctx, const QRectF& box,
                       std::vector<Primitive>& out) const = 0;
+  // How it looks in a report designer, where there is no row to print: as printed, unless the
+  // element has something to say about itself there (its kind, say).
+  virtual void layoutDesign(const PluginContext& ctx, const QRectF& box,
+                            std::vector<Primitive>& out) const {
+    layout(ctx, box, out);
+  }
 };
 
 // Makes a plug-in element from its type name when a template is read; null for an
@@ -106,6 +112,24 @@ struct Element {
   QString chartValue;
   QList<QPair<QString, double>> chartValues;
   QColor barColor = QColor(70, 110, 170);
+  // A chart of several series (a pupil's grades beside the group's averages): when any series is
+  // given it is drawn instead of the bars above. Each bar has its place on the category axis, so
+  // that a gap can be left; bars of the same place stand side by side, one per series.
+  struct ChartBar {
+    QString label;
+    double position = 0;
+    double value = 0;
+  };
+  struct ChartSeries {
+    QString title;
+    QColor color;  // invalid: the series' automatic colour
+    std::vector<ChartBar> bars;
+  };
+  std::vector<ChartSeries> chartSeries;
+  QString chartTitle;
+  bool chartHorizontal = false;  // bars grow to the right, places run top-down
+  bool chart3D = false;
+  double chartMin = 0, chartMax = 0;  // value axis; both 0: from the values
   // Plugin.
   std::shared_ptr<ElementPlugin> plugin;
 
