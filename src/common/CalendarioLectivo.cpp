@@ -32,9 +32,9 @@ CalendarioLectivo::CalendarioLectivo(bool sabadoLectivo, bool domingoLectivo,
 
 void CalendarioLectivo::leeConfigur(const QString& carpetaTerminal, int ano,
                                     const QString& idCentro) {
-  std::unique_ptr<data::TableDataset> configur(data::TableDataset::openOn(
-      nullptr, nullptr, carpetaTerminal, QStringLiteral("CONFIGUR"), QStringLiteral("ANO"),
-      {.readOnly = true}));
+  std::unique_ptr<data::TableDataset> configur(
+      data::TableDataset::openOn(nullptr, nullptr, carpetaTerminal, QStringLiteral("CONFIGUR"),
+                                 QStringLiteral("ANO"), {.readOnly = true}));
   const data::Condition delCurso = data::Condition::equal(QStringLiteral("ID_CENTRO"), idCentro) &&
                                    data::Condition::equal(QStringLiteral("ANO"), ano);
   configur->forEachRow([&] {
@@ -46,9 +46,9 @@ void CalendarioLectivo::leeConfigur(const QString& carpetaTerminal, int ano,
 }
 
 void CalendarioLectivo::leeNoLectivos(const QString& carpetaDatos) {
-  std::unique_ptr<data::TableDataset> nolect(data::TableDataset::openOn(
-      nullptr, nullptr, carpetaDatos, QStringLiteral("NOLECT"), QStringLiteral("DESDENL"),
-      {.readOnly = true}));
+  std::unique_ptr<data::TableDataset> nolect(
+      data::TableDataset::openOn(nullptr, nullptr, carpetaDatos, QStringLiteral("NOLECT"),
+                                 QStringLiteral("DESDENL"), {.readOnly = true}));
   nolect->forEachRow([&] {
     periodos_.emplace_back(nolect->field(QStringLiteral("DESDENL"))->asDate(),
                            nolect->field(QStringLiteral("HASTANL"))->asDate());

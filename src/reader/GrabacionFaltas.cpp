@@ -20,8 +20,8 @@ const QString kJustificad = QStringLiteral("JUSTIFICAD");
 
 // What one day of one pupil gets. A field left unset is left as it is.
 struct Entrada {
-  int falta = -1;             // the FALTA to store; −1: none
-  int faltaSiNueva = -1;      // the FALTA of a row added for this entry; −1: as `falta`
+  int falta = -1;         // the FALTA to store; −1: none
+  int faltaSiNueva = -1;  // the FALTA of a row added for this entry; −1: as `falta`
   bool retraso = false, expulsion = false, justificada = false;
 };
 
@@ -111,8 +111,7 @@ ResumenFaltas SaveAbsenceRows(TDM& dm, const HojaFaltasLeida& hoja, const CursoF
   data::TableDataset& alumnos = *dm.TAlumnos;
   data::TableDataset& faltas = *dm.TAlumFalt;
   const auto enAlumnos = [&](int expediente) {
-    return expediente >= 0 &&
-           !data::walk(alumnos, kExped, QString::number(expediente)).empty();
+    return expediente >= 0 && !data::walk(alumnos, kExped, QString::number(expediente)).empty();
   };
 
   // The page's group: that of the first row naming a pupil of the school. A row of a pupil who
@@ -178,8 +177,9 @@ ResumenFaltas SaveAbsenceRows(TDM& dm, const HojaFaltasLeida& hoja, const CursoF
       continue;
     }
     if (!columnaValida) {
-      rechazar(QStringLiteral("la columna de asignatura marcada no es de ninguna asignatura "
-                              "del grupo"));
+      rechazar(
+          QStringLiteral("la columna de asignatura marcada no es de ninguna asignatura "
+                         "del grupo"));
       continue;
     }
     if (std::find(alumno->Asignaturas.begin(), alumno->Asignaturas.end(), posicion) ==
@@ -187,8 +187,7 @@ ResumenFaltas SaveAbsenceRows(TDM& dm, const HojaFaltasLeida& hoja, const CursoF
       rechazar(QStringLiteral("el alumno no cursa %1").arg(asig));
       continue;
     }
-    if (derechos.asignatura &&
-        !derechos.asignatura(turno, nivel, cursoAlumno, grupo, asig)) {
+    if (derechos.asignatura && !derechos.asignatura(turno, nivel, cursoAlumno, grupo, asig)) {
       rechazar(QStringLiteral("no está autorizado a modificar faltas de %1").arg(asig));
       continue;
     }

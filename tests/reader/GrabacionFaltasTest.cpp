@@ -49,13 +49,12 @@ class GrabacionFaltas : public tavtest::Instalacion {
   // An existing FALTASA row.
   void falta(const QString& exped, const QDate& dia, const QString& asig, int n,
              bool justificada = false) {
-    row(QStringLiteral("FALTASA"),
-        {{"EXPED", exped},
-         {"DIA", dia},
-         {"EXPEDDIA", exped.leftJustified(6) + dia.toString("yyyyMMdd")},
-         {"ASIG", asig},
-         {"FALTA", n},
-         {"JUSTIFICAD", justificada}});
+    row(QStringLiteral("FALTASA"), {{"EXPED", exped},
+                                    {"DIA", dia},
+                                    {"EXPEDDIA", exped.leftJustified(6) + dia.toString("yyyyMMdd")},
+                                    {"ASIG", asig},
+                                    {"FALTA", n},
+                                    {"JUSTIFICAD", justificada}});
   }
   // The rows of FALTASA, sorted, each as "EXPEDDIA ASIG F<FALTA> <R><E><J><D>" with a dash for a
   // false mark; EXPED and DIA are checked against the key.
@@ -92,8 +91,7 @@ HojaFaltasLeida hoja(ModeloFaltas modelo, int mes, int tipoOQuincena,
   h.Modelo = modelo;
   (modelo == ModeloFaltas::Mensual ? h.Tipo : h.Quincena) = tipoOQuincena;
   h.ColumnaAsignatura = columna;
-  for (auto& [exped, m] : filas)
-    h.Filas.push_back({int(h.Filas.size()) + 1, exped, m});
+  for (auto& [exped, m] : filas) h.Filas.push_back({int(h.Filas.size()) + 1, exped, m});
   return h;
 }
 
@@ -124,7 +122,10 @@ TEST_F(GrabacionFaltas, CadaMarcaDaSuFilaDeFaltas) {
        hoja(M::Mensual, 10, 1, {{42, marcas({3})}}),
        {},
        {"42    20271004 LEN F0 R---"}},
-      {"monthly E", hoja(M::Mensual, 10, 2, {{42, marcas({3})}}), {}, {"42    20271004 LEN F0 -E--"}},
+      {"monthly E",
+       hoja(M::Mensual, 10, 2, {{42, marcas({3})}}),
+       {},
+       {"42    20271004 LEN F0 -E--"}},
       {"another subject's row and a row without subject are left alone",
        hoja(M::Mensual, 10, 0, {{42, marcas({3})}}),
        {{QDate(2027, 10, 4), "", 4, false}, {QDate(2027, 10, 4), "MAT", 2, false}},
@@ -133,7 +134,10 @@ TEST_F(GrabacionFaltas, CadaMarcaDaSuFilaDeFaltas) {
        hoja(M::Mensual, 6, 0, {{42, marcas({4})}}),
        {},
        {"42    20280605 LEN F1 ----"}},
-      {"September", hoja(M::Mensual, 9, 0, {{42, marcas({5})}}), {}, {"42    20270906 LEN F1 ----"}},
+      {"September",
+       hoja(M::Mensual, 9, 0, {{42, marcas({5})}}),
+       {},
+       {"42    20270906 LEN F1 ----"}},
       {"letters: absence and lateness of one day make one row; expulsion the next day",
        hoja(M::Letras, 10, 0, {{42, marcas({9, 10, 14})}}),
        {},
@@ -145,8 +149,7 @@ TEST_F(GrabacionFaltas, CadaMarcaDaSuFilaDeFaltas) {
       {"numeric: weights 1 and 4 give 5, all three 7, a lone 2 replaces the old value",
        hoja(M::Numerico, 10, 0, {{42, marcas({9, 11, 12, 13, 14, 19})}}),
        {{QDate(2027, 10, 7), "LEN", 5, false}},
-       {"42    20271004 LEN F5 ----", "42    20271005 LEN F7 ----",
-        "42    20271007 LEN F2 ----"}},
+       {"42    20271004 LEN F5 ----", "42    20271005 LEN F7 ----", "42    20271007 LEN F2 ----"}},
       {"numeric, second fortnight: a day left blank keeps its stored value",
        hoja(M::Numerico, 3, 1, {{42, marcas({0})}}),
        {{QDate(2028, 3, 17), "LEN", 3, false}},
@@ -186,17 +189,17 @@ TEST_F(GrabacionFaltas, SoloSeGrabanLosDiasQueExistenYSonLectivos) {
     DiaFalta esperado;
   };
   const Caso casos[] = {
-      {2027, 10, 4, false, false, DiaFalta::Lectivo},       // a Monday
-      {2027, 10, 2, false, false, DiaFalta::NoLectivo},     // a Saturday
-      {2027, 10, 2, true, false, DiaFalta::Lectivo},        // Saturdays taught
-      {2027, 10, 3, true, false, DiaFalta::NoLectivo},      // a Sunday
-      {2027, 10, 3, false, true, DiaFalta::Lectivo},        // Sundays taught
-      {2027, 12, 23, false, false, DiaFalta::NoLectivo},    // first day of the holidays
-      {2027, 1, 7, false, false, DiaFalta::NoLectivo},      // their last day, in 2028
-      {2027, 1, 10, false, false, DiaFalta::Lectivo},       // the Monday after
-      {2027, 2, 29, false, false, DiaFalta::Lectivo},       // 2028 is a leap year
-      {2099, 2, 29, false, false, DiaFalta::Inexistente},   // 2100 is not
-      {2027, 4, 31, false, false, DiaFalta::Inexistente},   // April has 30 days
+      {2027, 10, 4, false, false, DiaFalta::Lectivo},      // a Monday
+      {2027, 10, 2, false, false, DiaFalta::NoLectivo},    // a Saturday
+      {2027, 10, 2, true, false, DiaFalta::Lectivo},       // Saturdays taught
+      {2027, 10, 3, true, false, DiaFalta::NoLectivo},     // a Sunday
+      {2027, 10, 3, false, true, DiaFalta::Lectivo},       // Sundays taught
+      {2027, 12, 23, false, false, DiaFalta::NoLectivo},   // first day of the holidays
+      {2027, 1, 7, false, false, DiaFalta::NoLectivo},     // their last day, in 2028
+      {2027, 1, 10, false, false, DiaFalta::Lectivo},      // the Monday after
+      {2027, 2, 29, false, false, DiaFalta::Lectivo},      // 2028 is a leap year
+      {2099, 2, 29, false, false, DiaFalta::Inexistente},  // 2100 is not
+      {2027, 4, 31, false, false, DiaFalta::Inexistente},  // April has 30 days
       {2027, 11, 31, true, true, DiaFalta::Inexistente},
   };
   for (const Caso& c : casos) {
@@ -209,14 +212,14 @@ TEST_F(GrabacionFaltas, SoloSeGrabanLosDiasQueExistenYSonLectivos) {
   ResumenFaltas r =
       SaveAbsenceRows(dm, hoja(ModeloFaltas::Mensual, 4, 0, {{42, marcas({2, 3, 29, 30})}}),
                       curso());  // April 2028: 3 Monday, 4 Tuesday, 30 Sunday, 31
-  EXPECT_EQ(faltas(),
-            (QStringList{"42    20280403 LEN F1 ----", "42    20280404 LEN F1 ----"}));
+  EXPECT_EQ(faltas(), (QStringList{"42    20280403 LEN F1 ----", "42    20280404 LEN F1 ----"}));
   EXPECT_EQ(r.DiasGrabados, 2);
   EXPECT_EQ(r.DiasNoLectivos, (std::set<int>{30}));
   EXPECT_EQ(r.DiasInexistentes, (std::set<int>{31}));
   const QString texto = TextoResumenFaltas(r);
   EXPECT_TRUE(texto.contains(QStringLiteral("días no lectivos: 30."))) << texto.toStdString();
-  EXPECT_TRUE(texto.contains(QStringLiteral("días que no tiene el mes: 31."))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("días que no tiene el mes: 31.")))
+      << texto.toStdString();
 }
 
 TEST_F(GrabacionFaltas, LasFilasQueNoSonDelGrupoONoSeLeenQuedanFuera) {
@@ -224,14 +227,13 @@ TEST_F(GrabacionFaltas, LasFilasQueNoSonDelGrupoONoSeLeenQuedanFuera) {
   const HojaFaltasLeida h = hoja(ModeloFaltas::Mensual, 10, 0,
                                  {{999, marcas({3})},
                                   {1002, marcas({3})},
-                                  {2001, marcas({3})},   // group B
-                                  {-1, marcas({3})},     // a digit not read
-                                  {1003, marcas({3})},   // does not take LEN
+                                  {2001, marcas({3})},  // group B
+                                  {-1, marcas({3})},    // a digit not read
+                                  {1003, marcas({3})},  // does not take LEN
                                   {42, marcas({4})}});
   TDM dm(&p.Bases);
   ResumenFaltas r = SaveAbsenceRows(dm, h, curso());
-  EXPECT_EQ(faltas(),
-            (QStringList{"1002  20271004 LEN F1 ----", "42    20271005 LEN F1 ----"}));
+  EXPECT_EQ(faltas(), (QStringList{"1002  20271004 LEN F1 ----", "42    20271005 LEN F1 ----"}));
   EXPECT_EQ(r.FilasGrabadas, 2);
   EXPECT_EQ(r.DiasGrabados, 2);
   std::vector<std::pair<int, int>> fuera;  // line, record number
@@ -248,8 +250,9 @@ TEST_F(GrabacionFaltas, LasFilasQueNoSonDelGrupoONoSeLeenQuedanFuera) {
   // A column beyond the group's three subjects names none: nothing is written.
   r = SaveAbsenceRows(dm, hoja(ModeloFaltas::Mensual, 10, 0, {{42, marcas({7})}}, 3), curso());
   ASSERT_EQ(r.Rechazadas.size(), 1u);
-  EXPECT_EQ(r.Rechazadas[0].Motivo,
-            QStringLiteral("la columna de asignatura marcada no es de ninguna asignatura del grupo"));
+  EXPECT_EQ(
+      r.Rechazadas[0].Motivo,
+      QStringLiteral("la columna de asignatura marcada no es de ninguna asignatura del grupo"));
   // No row names a pupil of the school.
   r = SaveAbsenceRows(dm, hoja(ModeloFaltas::Mensual, 10, 0, {{7, marcas({7})}, {8, marcas({7})}}),
                       curso());
@@ -279,8 +282,7 @@ TEST_F(GrabacionFaltas, SeAplicanLosDerechosDelUsuario) {
   ASSERT_EQ(r.Rechazadas.size(), 2u);
   // 42 does not take HIS; 1002 does, but may not be handled by this user.
   EXPECT_EQ(r.Rechazadas[0].Motivo, QStringLiteral("el alumno no cursa HIS"));
-  EXPECT_EQ(r.Rechazadas[1].Motivo,
-            QStringLiteral("no está autorizado a modificar faltas de HIS"));
+  EXPECT_EQ(r.Rechazadas[1].Motivo, QStringLiteral("no está autorizado a modificar faltas de HIS"));
 
   r = SaveAbsenceRows(dm, h, curso());
   EXPECT_EQ(faltas(), (QStringList{"1002  20271004 HIS F1 ----"}));
