@@ -33,7 +33,9 @@ class TDM;
 // The school year absences go into: the year of its September (CONFIGUR's ANO of the current
 // row, CursoActualLumio::Ano) and its teaching days (the row's weekend switches and the holidays
 // of NOLECT in the data folder). A sheet names a month only: September to December are of
-// `Ano`, January to August of `Ano` + 1, whatever the day it is read.
+// `Ano`, January to August of `Ano` + 1, whatever the day it is read. Made from the current
+// CONFIGUR row (FindCurrentDataPath) and the data folder's host path:
+//   CursoFaltas{c.Ano, common::CalendarioLectivo(c.SabadoLectivo, c.DomingoLectivo, carpeta)}
 struct CursoFaltas {
   int Ano = 0;
   common::CalendarioLectivo Lectivos;
