@@ -26,6 +26,7 @@
 #include "reader/TDM.h"
 #include "reader/TFormGrupoFot.h"
 #include "reader/TFormHojasFotos.h"
+#include "reader/VistaPagina.h"
 #include "report/Renderer.h"
 #include "ui/DbImage.h"
 
@@ -400,7 +401,11 @@ TEST_F(HojasFotos, LaHojaImpresaEnPdfSeLeeIgual) {
   QFile::copy(pdf, capturas + QStringLiteral("/hoja-fotos.pdf"));
   LecturaDeFotos estado(p.Raiz);
   estado.respuesta = grupo(QStringLiteral("B"), QStringLiteral("1"));
-  const ResultadoFotos r = ReadPhotoSheet(estado, dm, escaneada(impresa, false), SharedSettings{});
+  const QImage leida = escaneada(impresa, false);
+  const ResultadoFotos r = ReadPhotoSheet(estado, dm, leida, SharedSettings{});
+  VistaPagina vista;
+  vista.MostrarPagina(leida, r.Zonas);
+  vista.Dibujo().save(capturas + QStringLiteral("/hoja-fotos-leida-100dpi.png"));
   EXPECT_EQ(r.Grabados.size(), 7u);
   EXPECT_TRUE(r.SinFoto.empty());
   comprobarFotos({"2001", "2002", "2003", "2004", "2005", "2006", "2007"}, 1, false);
