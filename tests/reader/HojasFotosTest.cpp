@@ -263,8 +263,15 @@ TEST(PlanHojasFotos, FilasPorHojaSegunLosMargenes) {
   };
   // Rows 5·P high (41.9 mm) under a header line P high (8.4 mm).
   const Caso casos[] = {
-      {5, 5, 6},   {10, 10, 6},   {0, 0, 6},  // 7 rows would leave no room for the header line
-      {30, 30, 5}, {100, 100, 2}, {130, 130, 0}};
+      {5, 5, 6},
+      {10, 10, 6},
+      {30, 30, 5},
+      {100, 100, 2},
+      {130, 130, 0},
+      // 257 mm hold 6.1 rows, but not 6 rows and the header line; 297 mm hold 7 rows, but
+      // neither with the header line nor for the reader, which cuts six.
+      {20, 20, 5},
+      {0, 0, 6}};
   for (const Caso& c : casos)
     EXPECT_EQ(FilasPorHoja(pagina(c.arriba, c.abajo), m), c.filas) << c.arriba;
 }
@@ -321,6 +328,13 @@ TEST_F(HojasFotos, CadaCajaLlevaElNumeroYElNombreDelAlumno) {
   EXPECT_TRUE(
       doc.page(2).texts().contains(QStringLiteral("TURNO: D  NIVEL: ESO  CURSO: 1  GRUPO: B")));
   EXPECT_TRUE(doc.page(2).texts().contains(QStringLiteral("APELLIDO2007, ANA")));  // in its box
+
+  // With 20 mm margins a sheet holds five rows: a sixth would spill onto a page of its own.
+  dm.Seleccion.Grupo = QStringLiteral("A");
+  ASSERT_TRUE(dm.LoadGroupPupils(false));
+  const tav::report::Document estrecha = PaginasHojasFotos(PrepararHojasFotos(dm, pagina(20, 20)));
+  ASSERT_EQ(estrecha.pageCount(), 2);
+  EXPECT_EQ(etiquetasNumero(estrecha.page(1)), etiquetas(31, 40, 1001));
 
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("rango.pdf"));
