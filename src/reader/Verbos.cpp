@@ -15,10 +15,10 @@ const std::vector<DefinicionVerbo>& TablaVerbos() {
       {Verbo::FaltasImprimir, QStringLiteral("FaltasImprimir"), false, false, false},
       {Verbo::Faltas2Imprimir, QStringLiteral("Faltas2Imprimir"), false, false, false},
       {Verbo::Faltas3Imprimir, QStringLiteral("Faltas3Imprimir"), false, false, false},
-      {Verbo::FotosImprimir, QStringLiteral("FotosImprimir"), false, false, false},
+      {Verbo::FotosImprimir, QStringLiteral("FotosImprimir")},
       {Verbo::NotasLeer, QStringLiteral("NotasLeer"), true, true},
       {Verbo::FaltasLeer, QStringLiteral("FaltasLeer"), true, true, false},
-      {Verbo::FotosLeer, QStringLiteral("FotosLeer"), true, true, false},
+      {Verbo::FotosLeer, QStringLiteral("FotosLeer"), true, true},
   };
   return tabla;
 }

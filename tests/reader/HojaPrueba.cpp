@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 #include "report/DataSource.h"
@@ -259,6 +260,25 @@ QImage escanearPagina(QImage img, const Distorsion& d, QRandomGenerator& azar) {
     }
   }
   return mono;
+}
+
+QImage escanearEnColor(const QImage& pagina, QPoint desplazamiento, int ruido, bool gris,
+                       QRandomGenerator& azar) {
+  QImage img(pagina.size(), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    p.drawImage(desplazamiento, pagina);
+  }
+  const auto canal = [&](int v) {
+    return std::clamp(v + azar.bounded(2 * ruido + 1) - ruido, 0, 255);
+  };
+  for (int y = 0; y < img.height(); ++y) {
+    auto* fila = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      fila[x] = qRgb(canal(qRed(fila[x])), canal(qGreen(fila[x])), canal(qBlue(fila[x])));
+  }
+  return gris ? img.convertToFormat(QImage::Format_Grayscale8) : img;
 }
 
 Lectura leer(MotorLectura& motor, const QImage& pagina, int filas) {

@@ -116,9 +116,8 @@ TEST_F(Lumio32pTest, LasOrdenesQueGrabanExigenElTestigoDeTav32) {
 }
 
 TEST_F(Lumio32pTest, LasOrdenesQueAunNoHaceSeRechazanSinHacerNada) {
-  for (const QString& verbo : {QStringLiteral("FaltasImprimir"),
-                               QStringLiteral("Faltas2Imprimir"), QStringLiteral("Faltas3Imprimir"),
-                               QStringLiteral("FotosImprimir")}) {
+  for (const QString& verbo : {QStringLiteral("FaltasImprimir"), QStringLiteral("Faltas2Imprimir"),
+                               QStringLiteral("Faltas3Imprimir")}) {
     sink->messages.clear();
     EXPECT_EQ(ejecutar({verbo}), kSalidaNoDisponible) << verbo.toStdString();
     ASSERT_EQ(messages().size(), 1);
