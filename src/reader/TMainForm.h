@@ -56,6 +56,9 @@ class TMainForm : public QMainWindow, public EstadoLectura {
   void ConfigurarNotasClick();
   void NotasImprimirClick();
   void NotasLeerClick();
+  void FaltasImprimirClick();
+  // The fortnightly sheet: model 1 letters, 2 numbers.
+  void FaltasQuincenaImprimirClick(int modelo);
 
   // The page loop's view of the run.
   const core::InstallRoot& raiz() const override { return raiz_; }
