@@ -4,19 +4,24 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include "HojaPrueba.h"
 #include "LectorTestSupport.h"
+#include "core/Paths.h"
 #include "data/Databases.h"
 #include "reader/HojasFaltas.h"
 #include "reader/LecturaFaltas.h"
+#include "reader/LecturaPaginas.h"
 #include "reader/MotorLectura.h"
 #include "reader/TDM.h"
+#include "reader/TFormErrorScanner.h"
 #include "reader/TFormHojasFalt.h"
 #include "reader/TFormHojasFalt2.h"
 #include "report/Renderer.h"
+#include "ui/MessageBox.h"
 
 using namespace tav::reader;
 using tav::report::Document;
@@ -545,4 +550,64 @@ TEST_F(DialogoFaltas, ElDialogoQuincenalEligeQuincenaYRechazaDemasiadasAsignatur
   EXPECT_FALSE(f.PrepararHojas());
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0], QStringLiteral("El curso no existe."));
+}
+
+namespace {
+
+// A reading as the page reader reports to it: nothing but the owner of its dialogs.
+class LecturaSinPaginas : public EstadoLectura {
+ public:
+  const tav::core::InstallRoot& raiz() const override { return raiz_; }
+  QString directorioDatos() const override { return {}; }
+  QString evaluacion() const override { return QStringLiteral("1"); }
+  bool elegirEvaluacion() override { return false; }
+  void guardarEval(const QString&) override {}
+  void mostrarPagina(const QImage&, ClaseLectura) override {}
+  void leerPagina(const QImage&, ClaseLectura) override {}
+  QWidget* ventana() const override { return nullptr; }
+
+ private:
+  tav::core::InstallRoot raiz_{QDir::tempPath()};
+};
+
+}  // namespace
+
+// A page not read is always told: a header row or a model that cannot be told through the
+// reading-error dialog, where the user stops or goes on; no month or no subject by a message.
+TEST(LecturaFaltas, LasPaginasQueNoSeLeenSeDicen) {
+  struct Caso {
+    ResultadoFaltas r;
+    const char* texto;  // of the message box, or of the error dialog's line
+  };
+  const Caso casos[] = {
+      {{FalloFaltas::Mes, 0}, "Mes indeterminado"},
+      {{FalloFaltas::Asignatura, 0}, "Asignatura indeterminada"},
+      {{FalloFaltas::Modelo, 0}, "Error leyendo línea 2 de cabecera.\n"},
+      {{FalloFaltas::Cabecera, -3}, "Error leyendo línea 3 de cabecera.\n"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    tav::ui::MessageSink sink;
+    LecturaSinPaginas estado;
+    const bool dialogo = c.r.Fallo == FalloFaltas::Modelo || c.r.Fallo == FalloFaltas::Cabecera;
+    QString linea;
+    if (dialogo)
+      lectortest::alAbrirse([&](QWidget* w) {
+        auto* f = qobject_cast<TFormErrorScanner*>(w);
+        ASSERT_NE(f, nullptr);
+        linea = f->LabelLineaError->text();
+        f->reject();
+      });
+    InformarFalloFaltas(estado, c.r);
+    if (dialogo) {
+      EXPECT_EQ(linea, QString::fromUtf8(c.texto));
+      EXPECT_EQ(estado.StopReading, 1);
+      EXPECT_TRUE(sink.messages.isEmpty());
+    } else {
+      ASSERT_EQ(sink.messages.size(), 1);
+      EXPECT_EQ(sink.messages[0].text, QString::fromUtf8(c.texto));
+      EXPECT_EQ(sink.messages[0].caption, QStringLiteral("Atención"));
+      EXPECT_EQ(sink.messages[0].icon, tav::ui::Icon::Question);
+    }
+  }
 }
