@@ -118,6 +118,8 @@ AjustesMotor ajustes() {
   return a;
 }
 
+int dudosas = 0;  // rows read with a doubt, over every run
+
 // Pages not read, or rows missing, over the pages (none expected on these pages).
 int leerFaltas(const QStringList& ficheros) {
   MotorLectura motor(ajustes());
@@ -127,6 +129,7 @@ int leerFaltas(const QStringList& ficheros) {
     HojaFaltasLeida h;
     fallos += DecodeAbsenceSheet(motor, h).Fallo != FalloFaltas::Ninguno;
     fallos += h.Filas.size() != size_t(kFilas);
+    for (const AbsencePageRow& f : h.Filas) dudosas += f.Expediente < 0 || !f.Dudosas.empty();
   }
   return fallos;
 }
@@ -185,6 +188,9 @@ int main(int argc, char** argv) {
     std::printf("   time vs floor x%.2f  vs grades x%.2f\n", ms / suelo.median,
                 ms / notasMs.median);
   }
-  std::printf("pages not read or rows missing over all runs: %d (checksum %ld)\n", fallos, suma);
+  std::printf(
+      "pages not read or rows missing over all runs: %d; absence rows with a doubt: %d of "
+      "%d (checksum %ld)\n",
+      fallos, dudosas, runs * kPaginas * kFilas, suma);
   return fallos == 0 ? 0 : 1;
 }

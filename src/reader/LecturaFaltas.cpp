@@ -35,10 +35,16 @@ int expediente(MotorLectura& motor) {
   return v;
 }
 
-// Sets '1' in `marcas` from position `desde` for each dark cell of the run.
-void marcar(QString& marcas, int desde, const std::vector<int>& rellenos, int umbral) {
-  for (size_t i = 0; i < rellenos.size(); ++i)
-    if (rellenos[i] >= umbral) marcas[qsizetype(desde) + qsizetype(i)] = QLatin1Char('1');
+// Sets '1' in the row's marks from position `desde` for each dark cell of the run, and keeps
+// the positions of the cells just under the least fill as doubts.
+void marcar(AbsencePageRow& f, int desde, const std::vector<int>& rellenos, int umbral) {
+  for (size_t i = 0; i < rellenos.size(); ++i) {
+    const int p = desde + int(i);
+    if (rellenos[i] >= umbral)
+      f.Marcas[p] = QLatin1Char('1');
+    else if (rellenos[i] >= umbral - MotorLectura::kMargenDuda)
+      f.Dudosas.push_back(p);
+  }
 }
 
 }  // namespace
@@ -97,11 +103,11 @@ ResultadoFaltas DecodeAbsenceSheet(MotorLectura& motor, HojaFaltasLeida& hoja) {
     if (mensual) {
       // Days 1 to 30 in three blocks of ten one column apart, and day 31.
       for (int bloque = 0; bloque < 3; ++bloque)
-        marcar(f.Marcas, 10 * bloque, motor.MeasureCellFill(ColumnaDiaMensual(10 * bloque + 1), 10),
+        marcar(f, 10 * bloque, motor.MeasureCellFill(ColumnaDiaMensual(10 * bloque + 1), 10),
                umbral);
-      marcar(f.Marcas, 30, motor.MeasureCellFill(ColumnaDiaMensual(31), 1), umbral);
+      marcar(f, 30, motor.MeasureCellFill(ColumnaDiaMensual(31), 1), umbral);
     } else {
-      marcar(f.Marcas, 0, motor.MeasureCellFill(col::kDias, 48), umbral);
+      marcar(f, 0, motor.MeasureCellFill(col::kDias, 48), umbral);
     }
     hoja.Filas.push_back(f);
   }

@@ -41,7 +41,8 @@ std::optional<ModeloFaltas> ModeloDeRellenos(int a, int b, int c, int umbral);
 
 // Decodes the page loaded in `motor` into `hoja` (emptied first): the header, then every pupil
 // row (at most kMaxFilasFaltas) until the timing squares end. A record number with a digit that
-// leaves a doubt is −1.
+// leaves a doubt is −1; a day cell whose fill lies just under the least one is kept among the
+// row's doubts, neither marked nor blank.
 ResultadoFaltas DecodeAbsenceSheet(MotorLectura& motor, HojaFaltasLeida& hoja);
 
 // Tells the user why a page was not read: a missing frame or header row, and a page whose model

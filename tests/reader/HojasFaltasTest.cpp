@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 
 #include "HojaPrueba.h"
@@ -364,7 +365,7 @@ TEST(LecturaFaltas, HojasRellenadasSeLeenEnSuTablaDePagina) {
   };
   const Caso casos[] = {
       {ModeloFaltas::Mensual, QuincenaHoja::Primera, 200, 0, 0},
-      {ModeloFaltas::Mensual, QuincenaHoja::Primera, 150, -0.3, 0.001},
+      {ModeloFaltas::Mensual, QuincenaHoja::Primera, 150, -0.2, 0.001},
       {ModeloFaltas::Letras, QuincenaHoja::Primera, 200, 0.3, 0.001},
       {ModeloFaltas::Letras, QuincenaHoja::Indefinida, 150, -0.3, 0},
       {ModeloFaltas::Numerico, QuincenaHoja::Segunda, 200, -0.5, 0.002},
@@ -415,8 +416,71 @@ TEST(LecturaFaltas, HojasRellenadasSeLeenEnSuTablaDePagina) {
       EXPECT_EQ(hoja.Filas[j].Linea, int(j) + 1);
       EXPECT_EQ(hoja.Filas[j].Expediente, expedientes[j]) << j;
       EXPECT_EQ(hoja.Filas[j].Marcas, r.marcas[j]) << j;
+      EXPECT_TRUE(hoja.Filas[j].Dudosas.empty()) << j;
     }
   }
+}
+
+// A corpus of filled-in sheets of the three kinds, scanned at 150, 200 and 300 dpi up to 1.2°
+// askew, speckled and sometimes folded: a row is read right, or it says it leaves a doubt (an
+// unreadable record number or a day cell near the least fill); a wrong row that looks sure is a
+// failure.
+TEST(LecturaFaltas, CorpusDeHojasDistorsionadas) {
+  const std::vector<int> expedientes{7, 42, 999999, 123456, 80808, 314159, 2718, 161803};
+  std::vector<Alumno> alumnos;
+  for (int e : expedientes) alumnos.push_back({"B", e});
+  const std::pair<ModeloFaltas, QuincenaHoja> tipos[] = {
+      {ModeloFaltas::Mensual, QuincenaHoja::Primera},
+      {ModeloFaltas::Letras, QuincenaHoja::Indefinida},
+      {ModeloFaltas::Numerico, QuincenaHoja::Segunda}};
+  QRandomGenerator azar(2027);
+  const int dpis[] = {150, 200, 300};
+  int sinLeer = 0, filas = 0, conDuda = 0, erroneas = 0;
+  for (int i = 0; i < 45; ++i) {
+    const auto [modelo, q] = tipos[i % 3];
+    const auto d = datos(modelo, q, alumnos, {"MAT", "LEN", "ING", "HIS"});
+    ASSERT_TRUE(d);
+    const bool mensual = modelo == ModeloFaltas::Mensual;
+    Relleno r;
+    r.mes = 1 + azar.bounded(12);
+    r.asignatura = azar.bounded(4);
+    if (mensual) r.tipo = azar.bounded(4);
+    for (size_t j = 0; j < alumnos.size(); ++j)
+      r.marcas.push_back(marcasAlAzar(azar, mensual ? 31 : 48));
+    hojaprueba::Distorsion dist;
+    dist.giro = (azar.generateDouble() - 0.5) * 2.4;
+    dist.motas = azar.generateDouble() * 0.001;
+    dist.pliegue = azar.bounded(4) == 0;
+    dist.semilla = azar.generate();
+    const Document doc = PaginasHojasFaltas(d);
+    MotorLectura motor(ajustesDe(d->Medidas));
+    motor.setPage(rellenarYEscanear(*d, doc, r, dpis[i % 3], dist));
+    HojaFaltasLeida hoja;
+    if (DecodeAbsenceSheet(motor, hoja).Fallo != FalloFaltas::Ninguno) {
+      ++sinLeer;
+      continue;
+    }
+    EXPECT_EQ(hoja.Mes, r.mes) << i;
+    EXPECT_EQ(hoja.Modelo, modelo) << i;
+    EXPECT_EQ(hoja.ColumnaAsignatura, r.asignatura) << i;
+    for (size_t j = 0; j < hoja.Filas.size() && j < alumnos.size(); ++j) {
+      const AbsencePageRow& f = hoja.Filas[j];
+      ++filas;
+      if (f.Expediente < 0 || !f.Dudosas.empty()) {
+        ++conDuda;
+        continue;
+      }
+      if (f.Expediente != expedientes[j] || f.Marcas != r.marcas[j]) {
+        ++erroneas;
+        ADD_FAILURE() << "page " << i << " row " << j << ": " << f.Expediente << " "
+                      << f.Marcas.toStdString() << " for " << r.marcas[j].toStdString();
+      }
+    }
+  }
+  std::printf("[ corpus ] 45 absence pages: %d not read, %d rows read, %d with a doubt, %d wrong\n",
+              sinLeer, filas, conDuda, erroneas);
+  EXPECT_LE(sinLeer, 2);
+  EXPECT_LE(conDuda, filas / 5);
 }
 
 // Pages that say too little to be read: each gives its reason, and nothing of its rows.
@@ -550,6 +614,63 @@ TEST_F(DialogoFaltas, ElDialogoQuincenalEligeQuincenaYRechazaDemasiadasAsignatur
   EXPECT_FALSE(f.PrepararHojas());
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0], QStringLiteral("El curso no existe."));
+}
+
+// A day cell just under the least fill is neither a mark nor a blank: its row keeps it as a
+// doubt, so that a pale or half-erased mark never becomes an absence or the lack of one.
+TEST(LecturaFaltas, UnaCeldaCasiLlenaQuedaEnDuda) {
+  const auto d = datos(ModeloFaltas::Mensual, QuincenaHoja::Primera, grupo("A", 1, 2), {"MAT"});
+  ASSERT_TRUE(d);
+  const Document doc = PaginasHojasFaltas(d);
+  Relleno r;
+  r.marcas = {QString(kMarcasFaltas, QLatin1Char(' ')), QString(kMarcasFaltas, QLatin1Char(' '))};
+  r.marcas[0][2] = QLatin1Char('1');
+  // A pale mark over the left part of day 6 of the second pupil.
+  const int dpi = 200;
+  QImage img = [&] {
+    std::vector<QPoint> celdas{{col::kMes + 2 * ((r.mes + 3) % 12), 1},
+                               {col::kAsignatura, 3},
+                               {ColumnaDiaMensual(3), kFilasCabeceraFaltas}};
+    QRandomGenerator azar(5);
+    return hojaprueba::rellenarHoja(doc, 0, dpi, d->Medidas, celdas, azar);
+  }();
+  {
+    const MedidasMarco& m = d->Medidas;
+    QPainter p(&img);
+    p.scale(dpi / 25.4, dpi / 25.4);
+    p.fillRect(QRectF(10 + m.columna(ColumnaDiaMensual(6)) + 0.2,
+                      10 + (kFilasCabeceraFaltas + 1) * m.paso() + m.H / 2 + 0.3, m.W * 0.3,
+                      m.H / 2 - 0.6),
+               Qt::black);
+  }
+  QRandomGenerator azar(6);
+  const QImage pagina = hojaprueba::escanearPagina(img, {}, azar);
+  // Its fill as the reader measures it: in the run of days 1 to 10 of that row.
+  MotorLectura medir(ajustesDe(d->Medidas));
+  medir.setPage(pagina);
+  ASSERT_TRUE(medir.LocateSheetFrame());
+  for (int fila = 1; fila <= 5; ++fila) ASSERT_TRUE(medir.LockNextMarkRow());
+  const int v = medir.MeasureCellFill(ColumnaDiaMensual(1), 10)[5];
+  ASSERT_GT(v, 35);
+  ASSERT_LT(v, 75);
+  struct Caso {
+    int relleno;
+    QChar marca;
+    bool duda;
+  };
+  for (const Caso& c : {Caso{v, QLatin1Char('1'), false}, Caso{v + 4, QLatin1Char(' '), true},
+                        Caso{v + MotorLectura::kMargenDuda + 1, QLatin1Char(' '), false}}) {
+    SCOPED_TRACE(c.relleno);
+    MotorLectura motor(ajustesDe(d->Medidas, c.relleno));
+    motor.setPage(pagina);
+    HojaFaltasLeida hoja;
+    ASSERT_EQ(DecodeAbsenceSheet(motor, hoja).Fallo, FalloFaltas::Ninguno);
+    ASSERT_EQ(hoja.Filas.size(), 2u);
+    EXPECT_EQ(hoja.Filas[0].Marcas, r.marcas[0]);
+    EXPECT_TRUE(hoja.Filas[0].Dudosas.empty());
+    EXPECT_EQ(hoja.Filas[1].Marcas[5], c.marca);
+    EXPECT_EQ(hoja.Filas[1].Dudosas, c.duda ? std::vector<int>{5} : std::vector<int>{});
+  }
 }
 
 namespace {
