@@ -21,6 +21,7 @@
 #include "reader/TFormErrorScanner.h"
 #include "reader/TFormHojasFalt.h"
 #include "reader/TFormHojasFalt2.h"
+#include "report/Layout.h"
 #include "report/Renderer.h"
 #include "ui/MessageBox.h"
 
@@ -173,6 +174,15 @@ TEST(HojasFaltas, CadaGrupoEmpiezaPaginaYNumeraDesdeUno) {
   EXPECT_TRUE(p2.contains(QStringLiteral("APELLIDO201, ANA")));
   EXPECT_EQ(numeros(doc.page(0)), (QStringList{"1", "2", "3"}));
   EXPECT_EQ(numeros(doc.page(1)), (QStringList{"1", "2"}));
+  // One report laid out twice (a preview, then the print) numbers its rows alike.
+  const tav::report::Report informe = BuildMonthlyAbsenceReport(d);
+  for (int vez = 0; vez < 2; ++vez) {
+    const auto filas = FilasHojasFaltas(*d);
+    const Document otra =
+        tav::report::layoutReport(informe, {{QStringLiteral("Filas"), filas.get()}});
+    ASSERT_EQ(otra.pageCount(), 2);
+    EXPECT_EQ(numeros(otra.page(1)), (QStringList{"1", "2"})) << vez;
+  }
   // "MATE" on two lines, a two-letter code as it is; group B shows one subject cell ("X").
   const qsizetype ma = p1.indexOf(QStringLiteral("MA"));
   ASSERT_GE(ma, 0);
