@@ -21,6 +21,8 @@
 #include "reader/TFormDirectorioDatos.h"
 #include "reader/TFormGrupoFot.h"
 #include "reader/TFormHojasFotos.h"
+#include "reader/TFormHojasFalt.h"
+#include "reader/TFormHojasFalt2.h"
 #include "reader/TFormHojasNotas.h"
 #include "reader/TFormLeerNotas.h"
 #include "reader/TFormOpcionesImpr.h"
@@ -198,6 +200,15 @@ void TMainForm::EjecutarVerbo(const DefinicionVerbo& verbo) {
       case Verbo::FotosLeer:
         FotosLeerClick();
         break;
+      case Verbo::FaltasImprimir:
+        FaltasImprimirClick();
+        break;
+      case Verbo::Faltas2Imprimir:
+        FaltasQuincenaImprimirClick(1);
+        break;
+      case Verbo::Faltas3Imprimir:
+        FaltasQuincenaImprimirClick(2);
+        break;
       default:
         throw core::UserError(
             QStringLiteral("La orden «%1» no tiene trabajo asignado.").arg(verbo.nombre));
@@ -249,6 +260,14 @@ DerechosNotas TMainForm::DerechosDeTestigo() const {
 
 void TMainForm::NotasImprimirClick() {
   ui::execAndDelete(new TFormHojasNotas(dm_, bases_, Ajustes, this));
+}
+
+void TMainForm::FaltasImprimirClick() {
+  ui::execAndDelete(new TFormHojasFalt(dm_, bases_, Ajustes, this));
+}
+
+void TMainForm::FaltasQuincenaImprimirClick(int modelo) {
+  ui::execAndDelete(new TFormHojasFalt2(dm_, bases_, Ajustes, modelo, this));
 }
 
 void TMainForm::NotasLeerClick() {

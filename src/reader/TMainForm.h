@@ -58,6 +58,9 @@ class TMainForm : public QMainWindow, public EstadoLectura {
   void NotasLeerClick();
   void FotosImprimirClick();
   void FotosLeerClick();
+  void FaltasImprimirClick();
+  // The fortnightly sheet: model 1 letters, 2 numbers.
+  void FaltasQuincenaImprimirClick(int modelo);
 
   // The page loop's view of the run.
   const core::InstallRoot& raiz() const override { return raiz_; }

@@ -237,6 +237,22 @@ QImage escanear(const Hoja& hoja, int dpi, const Distorsion& d, std::vector<int>
   return escanearPagina(img, d, azar);
 }
 
+QImage rellenarHoja(const Document& doc, int pagina, int dpi, const MedidasMarco& m,
+                    const std::vector<QPoint>& celdas, QRandomGenerator& azar) {
+  QImage img = renderPageImage(doc, pagina, dpi);
+  QPainter p(&img);
+  p.scale(dpi / 25.4, dpi / 25.4);
+  const Margins& mg = doc.setup.margins;
+  for (const QPoint& c : celdas) {
+    const QRectF abajo(mg.left + m.columna(c.x()), mg.top + c.y() * m.paso() + m.H / 2, m.W,
+                       m.H / 2);
+    const double dx = abajo.width() * (0.08 + 0.06 * azar.generateDouble());
+    const double dy = abajo.height() * (0.08 + 0.06 * azar.generateDouble());
+    p.fillRect(abajo.adjusted(dx, dy, -dx, -dy), Qt::black);
+  }
+  return img;
+}
+
 QImage escanearPagina(QImage img, const Distorsion& d, QRandomGenerator& azar) {
   if (d.giro != 0) {
     QImage girada(img.size(), QImage::Format_RGB32);

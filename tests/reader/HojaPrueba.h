@@ -89,6 +89,13 @@ QImage escanearEnColor(const QImage& pagina, QPoint desplazamiento, int ruido, b
 // A light pencil stroke along `trazo` (pixels), seen by the scanner as a scatter of dark dots.
 void lapiz(QImage& img, const QPainterPath& trazo, double anchoPx, QRandomGenerator& azar);
 
+// A real sheet filled in: page `pagina` of `doc` rendered at `dpi`, with a pen mark in the lower
+// half of each cell named by (column, row) of the sheet frame `m`, rows counted from the top
+// margin (the page header's rows first, then the pupil rows).
+QImage rellenarHoja(const tav::report::Document& doc, int pagina, int dpi,
+                    const tav::reader::MedidasMarco& m, const std::vector<QPoint>& celdas,
+                    QRandomGenerator& azar);
+
 // What the engine read of one pupil row: each value as read, MotorLectura::kMarcaDudosa (−2)
 // for a group that leaves a doubt, kExpedienteIlegible for a record number with an unreadable
 // digit, kFilaNoEncontrada in every field of a row not found.
