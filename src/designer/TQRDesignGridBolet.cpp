@@ -543,7 +543,8 @@ void TQRDesignGridBolet::layout(const report::PluginContext& ctx, const QRectF& 
   if (!notas) return;
   // The evaluation titles over the first row: its background once, then each title from its
   // column on, not cut, so that a long one runs on over the columns that follow.
-  const double P = PenStyle == 5 ? 0 : anchoPluma;
+  // The grid has always counted its pen's width here as that many tenths of a millimetre.
+  const double P = qMax(1, PenWidth) * 0.1;
   const double L = box.left(), T = box.top(), W = box.width();
   rellenar(out,
            QRectF(QPointF(L + ancho[0] + 2 * P + kMargenCabeceraX, T + P + kMargenCabeceraY),

@@ -209,6 +209,37 @@ TEST(RejillaBoletinImpresion, EstiloYAnchoDeLaPluma) {
   EXPECT_EQ(deTipo<report::LineItem>(imprimir(g)).size(), 2u);
 }
 
+TEST(RejillaBoletinImpresion, LaPrimeraFilaYLaPrimeraColumnaUnidasNoLlevanLineasPorDentro) {
+  struct Caso {
+    bool filaUnida, columnaUnida, lineaPrimeraFila;
+    bool columnaCruzaFila0, fila1CruzaColumna0, fila2CruzaColumna0;
+  };
+  const Caso casos[] = {
+      {false, false, false, true, true, true},
+      {true, false, false, false, true, true},
+      {false, true, false, true, false, false},
+      {false, true, true, true, true, false},  // the line under the first row is kept
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(testing::Message() << k.filaUnida << k.columnaUnida << k.lineaPrimeraFila);
+    TQRDesignGridBolet g;
+    g.Tag = kRejillaComGenerales;
+    g.Frame = {};
+    g.redimensionar(2, 3);
+    g.ColumnSizes = {QStringLiteral("100"), QStringLiteral("100")};
+    g.RowSizes = {QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("20")};
+    g.FirstRowJoined = k.filaUnida;
+    g.FirstColumnJoined = k.columnaUnida;
+    g.DrawFirstRowLine = k.lineaPrimeraFila;
+    const auto lineas = deTipo<report::LineItem>(imprimir(g));
+    ASSERT_EQ(lineas.size(), 3u);  // one column line, two row lines
+    const double x0 = kCaja.left(), y0 = kCaja.top();
+    EXPECT_EQ(lineas[0].from.y() == y0, k.columnaCruzaFila0);
+    EXPECT_EQ(lineas[1].from.x() == x0, k.fila1CruzaColumna0);
+    EXPECT_EQ(lineas[2].from.x() == x0, k.fila2CruzaColumna0);
+  }
+}
+
 TEST(RejillaBoletinImpresion, EnElDisenadorLlevaLaPalabraDeSuTipo) {
   TQRDesignGridBolet g = rejillaNotas(kRejillaObsGenerales);
   g.FuenteTitulos = report::FontSpec{QStringLiteral("Arial"), 14, true};
