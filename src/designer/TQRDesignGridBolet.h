@@ -22,19 +22,15 @@ class QWidget;
 namespace tav::designer {
 
 // The kinds, by Tag.
-enum TipoRejilla {
-  kRejillaNotas = 1,
-  kRejillaObservaciones = 2,
-  kRejillaObsGenerales = 3,
-  kRejillaComGenerales = 4
-};
+enum TipoRejilla { kRejillaNotas = 1, kRejillaObservaciones = 2, kRejillaObsGenerales = 3,
+                   kRejillaComGenerales = 4 };
 
 // Alignments as stored: 0 none, 1 left/top, 2 centre, 3 right/bottom.
 struct CeldaRejilla {
-  QString Texto;            // up to 255 characters
-  report::FontSpec Fuente;  // its own font, used unless UsaFuenteRejilla
+  QString Texto;                // up to 255 characters
+  report::FontSpec Fuente;      // its own font, used unless UsaFuenteRejilla
   bool UsaFuenteRejilla = true;
-  QColor Fondo;  // invalid: the grid's brush
+  QColor Fondo;                 // invalid: the grid's brush
   int AlignHoriz = 0, AlignVert = 0;
 };
 
