@@ -12,12 +12,17 @@
 #include "core/IniFile.h"
 #include "core/UserError.h"
 #include "reader/DerechosLectura.h"
+#include "reader/LecturaFotos.h"
 #include "reader/NotScan.h"
 #include "reader/Reader.h"
 #include "reader/TConfScanForm.h"
 #include "reader/TDM.h"
 #include "reader/TFormConfNotas.h"
 #include "reader/TFormDirectorioDatos.h"
+#include "reader/TFormGrupoFot.h"
+#include "reader/TFormHojasFotos.h"
+#include "reader/TFormHojasFalt.h"
+#include "reader/TFormHojasFalt2.h"
 #include "reader/TFormHojasNotas.h"
 #include "reader/TFormLeerNotas.h"
 #include "reader/TFormOpcionesImpr.h"
@@ -189,6 +194,21 @@ void TMainForm::EjecutarVerbo(const DefinicionVerbo& verbo) {
       case Verbo::NotasLeer:
         NotasLeerClick();
         break;
+      case Verbo::FotosImprimir:
+        FotosImprimirClick();
+        break;
+      case Verbo::FotosLeer:
+        FotosLeerClick();
+        break;
+      case Verbo::FaltasImprimir:
+        FaltasImprimirClick();
+        break;
+      case Verbo::Faltas2Imprimir:
+        FaltasQuincenaImprimirClick(1);
+        break;
+      case Verbo::Faltas3Imprimir:
+        FaltasQuincenaImprimirClick(2);
+        break;
       default:
         throw core::UserError(
             QStringLiteral("La orden «%1» no tiene trabajo asignado.").arg(verbo.nombre));
@@ -242,11 +262,36 @@ void TMainForm::NotasImprimirClick() {
   ui::execAndDelete(new TFormHojasNotas(dm_, bases_, Ajustes, this));
 }
 
+void TMainForm::FaltasImprimirClick() {
+  ui::execAndDelete(new TFormHojasFalt(dm_, bases_, Ajustes, this));
+}
+
+void TMainForm::FaltasQuincenaImprimirClick(int modelo) {
+  ui::execAndDelete(new TFormHojasFalt2(dm_, bases_, Ajustes, modelo, this));
+}
+
 void TMainForm::NotasLeerClick() {
   LecturaNotas.Estado = [this](const QString& t) { StatusLine->showMessage(t); };
   LecturaNotas.Derechos = DerechosDeTestigo();
   show();
   ScanPageFiles(*this, ClaseLectura::Notas);
+}
+
+void TMainForm::FotosImprimirClick() {
+  ui::execAndDelete(new TFormHojasFotos(dm_, bases_, Ajustes, this));
+}
+
+void TMainForm::FotosLeerClick() {
+  show();
+  ScanPageFiles(*this, ClaseLectura::Fotos);
+}
+
+std::optional<GrupoFotos> TMainForm::elegirGrupoFotos() {
+  std::optional<GrupoFotos> eleccion;
+  ui::execAndDelete(new TFormGrupoFot(dm_, bases_, this), [&](TFormGrupoFot& f) {
+    if (f.result() == QDialog::Accepted) eleccion = f.Eleccion;
+  });
+  return eleccion;
 }
 
 bool TMainForm::elegirEvaluacion() {
@@ -269,6 +314,13 @@ void TMainForm::guardarEval(const QString& eval) {
 void TMainForm::mostrarPagina(const QImage& pagina, ClaseLectura) { MostrarPagina(pagina); }
 
 void TMainForm::leerPagina(const QImage& pagina, ClaseLectura clase) {
+  if (clase == ClaseLectura::Fotos) {
+    const ResultadoFotos r = ReadPhotoPage(*this, dm_, pagina, Ajustes, [this](const QString& t) {
+      StatusLine->showMessage(t);
+    });
+    Image1->AnadirRectangulos(r.Zonas);
+    return;
+  }
   if (clase != ClaseLectura::Notas) return;
   AjustesMotor a;
   a.margenIzquierdo = Ajustes.MargenIzquierdoScan, a.margenDerecho = Ajustes.MargenDerechoScan;

@@ -56,12 +56,18 @@ class TMainForm : public QMainWindow, public EstadoLectura {
   void ConfigurarNotasClick();
   void NotasImprimirClick();
   void NotasLeerClick();
+  void FotosImprimirClick();
+  void FotosLeerClick();
+  void FaltasImprimirClick();
+  // The fortnightly sheet: model 1 letters, 2 numbers.
+  void FaltasQuincenaImprimirClick(int modelo);
 
   // The page loop's view of the run.
   const core::InstallRoot& raiz() const override { return raiz_; }
   QString directorioDatos() const override { return PathDatos; }
   QString evaluacion() const override { return Eval; }
   bool elegirEvaluacion() override;
+  std::optional<GrupoFotos> elegirGrupoFotos() override;
   void guardarEval(const QString& eval) override;
   void mostrarPagina(const QImage& pagina, ClaseLectura clase) override;
   void leerPagina(const QImage& pagina, ClaseLectura clase) override;

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 #include "report/DataSource.h"
@@ -236,6 +237,22 @@ QImage escanear(const Hoja& hoja, int dpi, const Distorsion& d, std::vector<int>
   return escanearPagina(img, d, azar);
 }
 
+QImage rellenarHoja(const Document& doc, int pagina, int dpi, const MedidasMarco& m,
+                    const std::vector<QPoint>& celdas, QRandomGenerator& azar) {
+  QImage img = renderPageImage(doc, pagina, dpi);
+  QPainter p(&img);
+  p.scale(dpi / 25.4, dpi / 25.4);
+  const Margins& mg = doc.setup.margins;
+  for (const QPoint& c : celdas) {
+    const QRectF abajo(mg.left + m.columna(c.x()), mg.top + c.y() * m.paso() + m.H / 2, m.W,
+                       m.H / 2);
+    const double dx = abajo.width() * (0.08 + 0.06 * azar.generateDouble());
+    const double dy = abajo.height() * (0.08 + 0.06 * azar.generateDouble());
+    p.fillRect(abajo.adjusted(dx, dy, -dx, -dy), Qt::black);
+  }
+  return img;
+}
+
 QImage escanearPagina(QImage img, const Distorsion& d, QRandomGenerator& azar) {
   if (d.giro != 0) {
     QImage girada(img.size(), QImage::Format_RGB32);
@@ -259,6 +276,25 @@ QImage escanearPagina(QImage img, const Distorsion& d, QRandomGenerator& azar) {
     }
   }
   return mono;
+}
+
+QImage escanearEnColor(const QImage& pagina, QPoint desplazamiento, int ruido, bool gris,
+                       QRandomGenerator& azar) {
+  QImage img(pagina.size(), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    p.drawImage(desplazamiento, pagina);
+  }
+  const auto canal = [&](int v) {
+    return std::clamp(v + azar.bounded(2 * ruido + 1) - ruido, 0, 255);
+  };
+  for (int y = 0; y < img.height(); ++y) {
+    auto* fila = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      fila[x] = qRgb(canal(qRed(fila[x])), canal(qGreen(fila[x])), canal(qBlue(fila[x])));
+  }
+  return gris ? img.convertToFormat(QImage::Format_Grayscale8) : img;
 }
 
 Lectura leer(MotorLectura& motor, const QImage& pagina, int filas) {

@@ -80,8 +80,21 @@ QImage escanear(const Hoja& hoja, int dpi, const Distorsion& d, std::vector<int>
 // per pixel and `d`'s speckle (the pen's and the paper's faults are the caller's).
 QImage escanearPagina(QImage img, const Distorsion& d, QRandomGenerator& azar);
 
+// A page scanned in colour or grey, as photo sheets are: moved by `desplazamiento` pixels on the
+// glass, with the sensor's noise (each channel of each pixel off by up to `ruido` levels), and
+// in grey levels when `gris`.
+QImage escanearEnColor(const QImage& pagina, QPoint desplazamiento, int ruido, bool gris,
+                       QRandomGenerator& azar);
+
 // A light pencil stroke along `trazo` (pixels), seen by the scanner as a scatter of dark dots.
 void lapiz(QImage& img, const QPainterPath& trazo, double anchoPx, QRandomGenerator& azar);
+
+// A real sheet filled in: page `pagina` of `doc` rendered at `dpi`, with a pen mark in the lower
+// half of each cell named by (column, row) of the sheet frame `m`, rows counted from the top
+// margin (the page header's rows first, then the pupil rows).
+QImage rellenarHoja(const tav::report::Document& doc, int pagina, int dpi,
+                    const tav::reader::MedidasMarco& m, const std::vector<QPoint>& celdas,
+                    QRandomGenerator& azar);
 
 // What the engine read of one pupil row: each value as read, MotorLectura::kMarcaDudosa (−2)
 // for a group that leaves a doubt, kExpedienteIlegible for a record number with an unreadable

@@ -20,6 +20,7 @@
 #include "reader/TDM.h"
 #include "reader/TFormConfNotas.h"
 #include "reader/TFormDirectorioDatos.h"
+#include "reader/TFormHojasFalt.h"
 #include "reader/TFormOpcionesImpr.h"
 #include "reader/TMainForm.h"
 #include "ui/DbGrid.h"
@@ -116,13 +117,39 @@ TEST_F(Lumio32pTest, LasOrdenesQueGrabanExigenElTestigoDeTav32) {
 }
 
 TEST_F(Lumio32pTest, LasOrdenesQueAunNoHaceSeRechazanSinHacerNada) {
-  for (const QString& verbo : {QStringLiteral("FaltasImprimir"),
-                               QStringLiteral("Faltas2Imprimir"), QStringLiteral("Faltas3Imprimir"),
-                               QStringLiteral("FotosImprimir")}) {
+  for (const QString& verbo : VerbosNoDisponibles()) {
     sink->messages.clear();
-    EXPECT_EQ(ejecutar({verbo}), kSalidaNoDisponible) << verbo.toStdString();
+    EXPECT_EQ(ejecutar({verbo, testigo(verbo)}), kSalidaNoDisponible) << verbo.toStdString();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(verbo));
+  }
+}
+
+// Each absence sheet verb opens its dialog alone, with the model it prints.
+TEST_F(Lumio32pTest, LasHojasDeFaltasAbrenSuDialogo) {
+  struct Caso {
+    const char* verbo;
+    const char* titulo;
+    ModeloFaltas modelo;
+  };
+  for (const Caso& c : {Caso{"FaltasImprimir", "Imprimir hojas de faltas para scanner (mensual)",
+                             ModeloFaltas::Mensual},
+                        Caso{"Faltas2Imprimir", "Imprimir hojas de faltas para scanner (quincenal)",
+                             ModeloFaltas::Letras},
+                        Caso{"Faltas3Imprimir", "Imprimir hojas de faltas para scanner (quincenal)",
+                             ModeloFaltas::Numerico}}) {
+    SCOPED_TRACE(c.verbo);
+    bool visto = false;
+    alAbrirse([&](QWidget* w) {
+      auto* f = como<TFormHojasFalt>(w);
+      if (!f) return;
+      visto = true;
+      EXPECT_EQ(f->windowTitle(), QString::fromUtf8(c.titulo));
+      EXPECT_EQ(f->modelo(), c.modelo);
+      f->reject();
+    });
+    EXPECT_EQ(ejecutar({QString::fromLatin1(c.verbo)}), kSalidaCorrecta);
+    EXPECT_TRUE(visto);
   }
 }
 
