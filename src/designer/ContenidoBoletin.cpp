@@ -85,6 +85,9 @@ void ContenidoBoletin::Rellenar(std::vector<report::Element>& elementos,
   if (g[kRejillaObsGenerales]) d_->ObservacionesGenerales(*g[kRejillaObsGenerales], a);
   if (g[kRejillaComGenerales]) d_->ComentariosGenerales(*g[kRejillaComGenerales], a);
   if (grafico) d_->Grafico(*grafico, a);
+  // A grid takes the size its rows and columns came to.
+  for (size_t tipo = 1; tipo < rejillas.size(); ++tipo)
+    if (g[tipo]) rejillas[tipo]->rect.setSize(g[tipo]->tamanoMm());
 }
 
 void ContenidoBoletin::Impl::NotasYObservaciones(const AlumnoBoletin& a, TQRDesignGridBolet* notas,

@@ -3,11 +3,13 @@
 //   Study plan of ESO 2 (ORDEN): MAT 1, CN 2 (an area, not scoring), BIO 3 and FQ 4 (in CN),
 //   REL 5 (not shown on report cards), EF 6, TUT 7 (not scoring, no name in ASIGNOM).
 //   2001 GARCÍA takes them all, EF exempt; pending LCL of 1st and MAT of 1st (cancelled).
-//   2002 LÓPEZ takes MAT, BIO, FQ and EF. 2003 RUIZ is in ESO 2 B, a group with no other pupil.
+//   2002 LÓPEZ takes MAT, BIO, FQ and EF. 2003 RUIZ (MAT) and 2004 SANZ (TUT) are in ESO 2 B.
 //   Evaluations 1, 2, 3, 4 and F ("FINAL ORDINARIA"). Grade scale of ESO, columns 1 and 2:
 //   I 3 (IN), S 5 (SU), N 7 (NT), O 9 (SB); column 6 (recovery): R 5 (REC).
-//   Grades of 2001: eval 1 MAT S/N (obs AB), BIO I with recovery R, REL S; eval F MAT O, BIO N.
-//   Grades of 2002: eval F MAT I, BIO O. Pending LCL of 2001: eval 1 I, recovery R; eval F S.
+//   Grades of 2001: eval 1 MAT S/N (obs AB), BIO I with recovery R, REL S; eval F MAT O, BIO N
+//   (obs FAL).
+//   Grades of 2002: eval F MAT I, BIO O. Pending LCL of 2001: eval 1 I, recovery R; eval F S
+//   (obs XX, which OBSERVAC does not have).
 //   Observations AB "Ausencias frecuentes", FAL; comment C1 (two lines), C2 (empty text).
 #include <QString>
 #include <QStringList>
@@ -78,6 +80,7 @@ class EscuelaBoletin : public tavtest::Instalacion {
     fila("ALUMASG", {{"EXPED", "2001"}, {"ASIG", "EF"}, {"EXENTA", "E"}});
     alumno("2002", "A", "LÓPEZ", {"MAT", "BIO", "FQ", "EF"});
     alumno("2003", "B", "RUIZ", {"MAT"});
+    alumno("2004", "B", "SANZ", {"TUT"});
     fila("ALUMASGP", {{"EXPED", "2001"}, {"ASIG", "LCL"}, {"CURSO", "1"}});
     fila("ALUMASGP", {{"EXPED", "2001"}, {"ASIG", "MAT"}, {"CURSO", "1"}, {"ANULADA", true}});
 
@@ -85,16 +88,17 @@ class EscuelaBoletin : public tavtest::Instalacion {
     nota("2001", "1", "BIO", {{"NOT1", "I"}, {"NOT6", "R"}});
     nota("2001", "1", "REL", {{"NOT1", "S"}});
     nota("2001", "F", "MAT", {{"NOT1", "O"}, {"NOT6", "R"}});
-    nota("2001", "F", "BIO", {{"NOT1", "N"}});
+    nota("2001", "F", "BIO", {{"NOT1", "N"}, {"OBS", "FAL"}});
     nota("2002", "F", "MAT", {{"NOT1", "I"}});
     nota("2002", "F", "BIO", {{"NOT1", "O"}});
-    for (auto [eval, n1, n6] : {std::tuple{"1", "I", "R"}, {"F", "S", "R"}})
+    for (auto [eval, n1, n6, obs] : {std::tuple{"1", "I", "R", ""}, {"F", "S", "R", "XX"}})
       fila("ALUMNOTP", {{"EXPEDEVAL", QStringLiteral("2001  ") + eval},
                         {"EXPED", "2001"},
                         {"ASIG", "LCL"},
                         {"CURSO", "1"},
                         {"NOT1", n1},
-                        {"NOT6", n6}});
+                        {"NOT6", n6},
+                        {"OBS", obs}});
   }
 
   void fila(const char* tabla, formtest::Fila valores) {
