@@ -100,7 +100,9 @@ void ContenidoBoletin::Impl::NotasYObservaciones(const AlumnoBoletin& a, TQRDesi
 void ContenidoBoletin::Impl::Observaciones(TQRDesignGridBolet& g, const AlumnoBoletin&) {
   const TextosImpresion& t = datos.Textos();
   const int n = int(datos.Actuales().size() + datos.Pendientes().size());
-  DimensionarRejilla(g, n + 1, 2, 0, datos.HayPendientes());
+  // The pending heading is written whenever the option is ticked, pending subjects or not: the
+  // grid is made tall enough for it then.
+  DimensionarRejilla(g, n + 1, 2, 0, datos.Seleccion().Pendientes);
   vaciar(g);
   PonerCelda(g, 0, kEstiloNormal, t.Asignaturas, 0);
   PonerCelda(g, 1, kEstiloNormal, t.Observaciones, 0);

@@ -156,10 +156,19 @@ TEST_F(ContenidoBoletinTest, SubjectObservationsWithExemptionAndPendingSubject) 
       {"(1)Lengua", "XX"},
   };
   EXPECT_EQ(textos(rejilla(e, 2)), esperado);
+  // Tall enough for every row, the pending heading included (it has no size of its own).
+  auto cabeTodo = [](const TQRDesignGridBolet& g) {
+    int alto = 4 + g.RowSizes.at(1).toInt();
+    for (const QString& s : g.RowSizes) alto += s.toInt();
+    EXPECT_EQ(g.RowSizes.size(), g.Rows - 1);
+    EXPECT_EQ(g.Height, alto);
+  };
+  cabeTodo(rejilla(e, 2));
 
   // A pupil without pending subjects: the heading all the same.
   rellenar(contenido, e, "2003", "B");
   EXPECT_EQ(textos(rejilla(e, 2)).last(), (QStringList{"PENDIENTES", ""}));
+  cabeTodo(rejilla(e, 2));
   EXPECT_EQ(textos(rejilla(e, 1)).last()[0], "Matemáticas");  // and no heading among the grades
 }
 
