@@ -131,6 +131,40 @@ TEST_F(DatosBoletinTest, GeneralObservationsAndCommentsOfTheLastEvaluation) {
                          "te trimestre", "Bien"}));
 }
 
+TEST_F(DatosBoletinTest, RowsBeyondWhatACardHoldsAreLeftOutWithANotice) {
+  {
+    std::unique_ptr<tav::data::TableDataset> plan(tav::data::TableDataset::openOn(
+        &p.Bases, nullptr, tav::data::kTavDatos, QStringLiteral("ASIGCUR")));
+    std::unique_ptr<tav::data::TableDataset> pendientes(tav::data::TableDataset::openOn(
+        &p.Bases, nullptr, tav::data::kTavDatos, QStringLiteral("ALUMASGP")));
+    for (int i = 0; i < DatosBoletin::kMaxAsignaturas; ++i) {
+      const QString codigo = QStringLiteral("X%1").arg(i, 3, 10, QLatin1Char('0'));
+      plan->append();
+      plan->field("CODASIG")->setValue(codigo);
+      plan->field("NIV_CUR")->setValue("ESO2");
+      plan->field("ORDEN")->setValue(100 + i);
+      plan->field("VER_BOLET")->setValue(true);
+      plan->post();
+      pendientes->append();
+      pendientes->field("EXPED")->setValue("2001");
+      pendientes->field("ASIG")->setValue(codigo);
+      pendientes->field("CURSO")->setValue("1");
+      pendientes->post();
+    }
+  }
+  DatosBoletin d(p.Bases, seleccion());
+  d.LeerFilasAlumno(kGarcia);
+  ASSERT_EQ(int(d.Lista().size()), DatosBoletin::kMaxAsignaturas);
+  EXPECT_EQ(d.Lista().back().Codigo, "X093");  // the six of the plan first, in their order
+  ASSERT_EQ(int(d.Pendientes().size()), DatosBoletin::kMaxPendientes);
+  EXPECT_EQ(d.Pendientes()[0].Codigo, "LCL");
+  const QString avisos = d.Avisos().join('\n');
+  EXPECT_EQ(d.Avisos().size(), 2) << avisos.toStdString();
+  EXPECT_TRUE(avisos.contains(u8"ESO 2 tiene más de 100 asignaturas")) << avisos.toStdString();
+  EXPECT_TRUE(avisos.contains(u8"El alumno 2001 tiene más de 100 asignaturas pendientes"))
+      << avisos.toStdString();
+}
+
 TEST(TrozosBoletin, LinesAreCutIntoPiecesOfTheGridsWidth) {
   struct Caso {
     QString linea;
