@@ -114,6 +114,7 @@ TSelBoletDlg::TSelBoletDlg(common::ContextoPrincipal& principal, QWidget* parent
     e->setObjectName(QStringLiteral("Eval%1Edit").arg(i + 1));
     e->setEditable(true);
     e->lineEdit()->setMaxLength(3);
+    e->setMinimumContentsLength(4);
     e->setEnabled(false);
     EvalEdit[size_t(i)] = e;
     rejilla->addWidget(new QLabel(QStringLiteral("%1:").arg(i + 1), evaluaciones), i, 0);
