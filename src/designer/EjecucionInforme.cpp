@@ -38,7 +38,13 @@ struct EjecucionInforme::Impl {
 };
 
 EjecucionInforme::EjecucionInforme(common::ContextoPrincipal& principal, int tipo)
-    : principal_(principal), tipo_(TipoEfectivo(tipo)), d_(new Impl) {}
+    : principal_(principal), tipo_(TipoEfectivo(tipo)), d_(new Impl) {
+  // Every call starts from empty absence work tables, whatever the kind: no model shows the
+  // totals a listing or an earlier report card left there. Report cards fill them before each run.
+  absences::CrearTempFa0(principal_);
+  absences::CrearTempFa1(principal_);
+  absences::CrearTempFa2(principal_);
+}
 
 EjecucionInforme::~EjecucionInforme() = default;
 

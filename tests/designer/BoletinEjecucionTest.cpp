@@ -160,8 +160,11 @@ TEST_F(BoletinDemo, LasFaltasDelBoletinSeLeenDeLaCarpetaDelPuestoConfigurada) {
       "TRIM(EXPED) + '|' + TRIM(FALTAS_TOT) + '|' + TRIM(RETRASOS_TOT)")));
   EXPECT_TRUE(t.contains(exped + "|" + QString::number(faltas) + "|" + QString::number(retrasos)))
       << t.join('\n').toStdString();
-  // Absence totals filled for the group, in this workstation's folder only.
-  EXPECT_TRUE(QFileInfo::exists(QDir(c->PathTerminal).filePath("TEMPFA1.DBF")));
+  // The next runner of the call starts from empty tables, whatever its kind.
+  const QString tempfa1 = QDir(c->PathTerminal).filePath("TEMPFA1.DBF");
+  EXPECT_FALSE(tavtest::rowsOf(tempfa1).isEmpty());
+  EjecucionInforme etiquetas(*c, kEtiquetaAlumnos);
+  EXPECT_TRUE(tavtest::rowsOf(tempfa1).isEmpty());
 }
 
 TEST_F(BoletinDemo, ElPeriodoDeFaltasEmpiezaEl1DeEneroDe1901YAcabaEnLaUltimaEvaluacion) {
