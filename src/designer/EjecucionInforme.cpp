@@ -94,12 +94,13 @@ report::Document EjecucionInforme::Preparar(const report::Report& modelo) {
                                   Seleccion.Grupo, Seleccion.Expediente, desde, hasta);
   }
 
-  data::TableDataset tabla(&principal_.Bases);
-  tabla.setDatabaseName(data::kTavDatos);
-  tabla.setReadOnly(true);
+  // What the pupil table's handlers use, made before it so that it outlives the table.
   std::unique_ptr<CamposAlumno> calculados;
   std::unique_ptr<ComprobacionBanda> comprobacion;
   RellenoBoletin relleno;
+  data::TableDataset tabla(&principal_.Bases);
+  tabla.setDatabaseName(data::kTavDatos);
+  tabla.setReadOnly(true);
   if (alumnos) {
     tabla.setTableName(QStringLiteral("ALUMNOS"));
     tabla.setTagName(QStringLiteral("TNCGAAN"));
