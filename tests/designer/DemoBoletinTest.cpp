@@ -4,6 +4,7 @@
 
 #include "EscuelaDemo.h"
 #include "designer/ContenidoBoletin.h"
+#include "designer/EjecucionInforme.h"
 #include "designer/TQRDesignGridBolet.h"
 #include "report/Layout.h"
 #include "report/Renderer.h"
@@ -79,6 +80,47 @@ TEST_F(DemoBoletin, AFirstYearPupilsCardShowsHisSubjectsGradesAndGroupAverages) 
   const QString dir = QStringLiteral(TAV_BINARY_DIR) + QStringLiteral("/screenshots");
   QDir().mkpath(dir);
   EXPECT_TRUE(tav::report::renderPageImage(doc, 0, 80).save(dir + "/boletin-demo.png"));
+}
+
+TEST_F(DemoBoletin, TheRunnerPrintsEachPupilsOwnGridAndTellsWhatItGathered) {
+  QString evaluacion;
+  for (const QVariantMap& e : tabla("EVALUACI"))
+    if (e["NIVEL"] == "ESO" && (evaluacion.isEmpty() || e["CLAVE"].toString() < evaluacion))
+      evaluacion = e["CLAVE"].toString();
+  EjecucionInforme e(p(), 1);
+  e.Seleccion.Turno = "D";
+  e.Seleccion.Nivel = "ESO";
+  e.Seleccion.Curso = "1";
+  e.Seleccion.Grupo = "A";
+  e.Seleccion.Evaluaciones[0] = evaluacion;
+  e.Seleccion.Notas[0] = true;
+  e.CrearRellenoBoletin = [this](const SeleccionInforme& s) {
+    auto c = std::make_shared<ContenidoBoletin>(p(), s);
+    return RellenoBoletin{
+        [c](std::vector<Element>& elementos, const std::function<QVariant(const QString&)>& campo) {
+          c->Rellenar(elementos, campo);
+        },
+        [c] { return c->Avisos(); }};
+  };
+  tav::report::Report modelo;
+  modelo.detail = tav::report::Band(tav::report::BandKind::Detail, 30);
+  modelo.detail->stretch = true;
+  modelo.detail->add(Element::expression("'Alumno ' + TRIM(EXPED)", QRectF(0, 0, 60, 5)));
+  auto g = std::make_shared<TQRDesignGridBolet>();
+  g->Tag = kRejillaNotas;
+  modelo.detail->add(Element::custom(g, QRectF(0, 6, 100, 20)));
+
+  QStringList textos;
+  for (const auto& pagina : e.Preparar(modelo).pages) textos << pagina.texts();
+  int impresos = 0;
+  for (const QVariantMap& a : tabla("ALUMNOS"))
+    impresos += a["TURNO"] == "D" && a["NIVEL"] == "ESO" && a["CURSO"] == "1" &&
+                a["GRUPO"] == "A" && a["BAJA"].toString().isEmpty();
+  ASSERT_GT(impresos, 1);
+  EXPECT_EQ(textos.count("ASIGNATURAS"), impresos);
+  EXPECT_EQ(textos.count(QString::fromUtf8("MATEMÁTICAS")), impresos);
+  EXPECT_EQ(g->Rows, 0);  // the model's grid is left as designed
+  EXPECT_TRUE(e.Avisos().isEmpty()) << e.Avisos().join('\n').toStdString();
 }
 
 }  // namespace
