@@ -159,7 +159,8 @@ void ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a
   PonerCelda(g, 0, kEstiloNormal, t.Evaluaciones, 0);
   PonerCelda(g, 0, kEstiloNormal, t.Asignaturas, 1);
   for (int i = 0; i < g.Titulos.size(); ++i)
-    if (!g.Titulos[i].isEmpty())
+    // Without a grade column an evaluation has no column to stand over.
+    if (!g.Titulos[i].isEmpty() && g.PosTitulos[i].toInt() < g.Columns)
       PonerCelda(g, g.PosTitulos[i].toInt(), kEstiloNormal, g.Titulos[i], 0);
 
   // Where column c (1..6) of the k-th evaluation stands; -1 when it is not printed.

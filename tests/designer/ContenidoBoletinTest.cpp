@@ -119,6 +119,8 @@ TEST_F(ContenidoBoletinTest, GradeColumnsStandWhereTheirHeadingsAre) {
        3,
        {"1", "2"},
        {"N2", "Nota 2"}},
+      // No grade column at all: the subjects alone, the titles left out.
+      {{"1", "F", "", "", ""}, {}, false, 1, {"1", "1"}, {}},
   };
   for (const Caso& c : casos) {
     SeleccionInforme s = seleccion();
@@ -135,8 +137,7 @@ TEST_F(ContenidoBoletinTest, GradeColumnsStandWhereTheirHeadingsAre) {
     EXPECT_EQ(textos(g)[1].mid(1), c.encabezados);
     EXPECT_EQ(g.Rows, 8);  // no pending heading without the option
     // MAT's NOT2 of evaluation 1 under its N2, wherever that is.
-    const int n2 = int(textos(g)[1].indexOf("N2"));
-    EXPECT_EQ(textos(g)[5][n2], "NT");
+    if (const int n2 = int(textos(g)[1].indexOf("N2")); n2 > 0) EXPECT_EQ(textos(g)[5][n2], "NT");
   }
 }
 
