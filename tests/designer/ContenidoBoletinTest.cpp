@@ -4,6 +4,8 @@
 #include "EscuelaBoletin.h"
 #include "designer/ContenidoBoletin.h"
 #include "designer/TQRDesignGridBolet.h"
+#include "report/Layout.h"
+#include "report/Renderer.h"
 
 using namespace tav::designer;
 using tav::report::Element;
@@ -95,6 +97,21 @@ TEST_F(ContenidoBoletinTest, GradesGridOfFiveEvaluationsWithAreasExemptionAndPen
   // The element takes the grid's size.
   EXPECT_NEAR(e[1].rect.width(), g.tamanoMm().width(), 1e-9);
   EXPECT_NEAR(e[1].rect.height(), g.tamanoMm().height(), 1e-9);
+
+  // A picture of the card for review: the grids one under the other, then the chart.
+  tav::report::Report r;
+  r.title = tav::report::Band(tav::report::BandKind::Title, 270);
+  double y = 0;
+  for (size_t i = 1; i < e.size(); ++i) {
+    e[i].rect.moveTo(0, y);
+    y += e[i].rect.height() + 4;
+    r.title->elements.push_back(e[i]);
+  }
+  r.title->elements.back().chartHorizontal = true;
+  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  QDir().mkpath(dir);
+  EXPECT_TRUE(tav::report::renderPageImage(tav::report::layoutReport(r, {}), 0, 80)
+                  .save(dir + "/boletin-rejillas.png"));
 }
 
 TEST_F(ContenidoBoletinTest, GradeColumnsStandWhereTheirHeadingsAre) {

@@ -221,6 +221,8 @@ void layoutSeriesChart(const Element& e, const TextMeasure& measure, std::vector
         h ? text(QRectF(area.left(), at + (slot - tall) / 2, plot.left() - area.left() - 1, tall),
                  it.value(), e, lh, HAlign::Right, VAlign::Center)
           : text(QRectF(at, plot.bottom(), slot, lh), it.value(), e, lh, HAlign::Center);
+    // A label too long for its room is cut at its end, not at its start.
+    if (measure.widthMm(e.font, it.value()) > t.rect.width()) t.align = HAlign::Left;
     t.clip = true;
     out.emplace_back(t);
   }

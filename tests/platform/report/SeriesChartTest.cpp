@@ -110,6 +110,20 @@ TEST(SeriesChart, TitleLegendAndPlaceLabelsAreWritten) {
     EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
 }
 
+TEST(SeriesChart, APlaceLabelTooLongForItsRoomKeepsItsStart) {
+  Element e = gradesChart(true);
+  e.rect.setWidth(60);  // the labels' room: at most 40 % of it
+  const QString largo = "AREA Ciencias de la Naturaleza y Tecnología";
+  e.chartSeries[0].bars[0].label = largo;
+  e.chartSeries[1].bars[0].label = largo;
+  QMap<QString, HAlign> alineacion;
+  for (const Primitive& p : laidOut(e))
+    if (const auto* t = std::get_if<TextItem>(&p); t && t->clip)
+      alineacion.insert(t->lines.value(0), t->align);
+  EXPECT_EQ(alineacion.value(largo, HAlign::Center), HAlign::Left);
+  EXPECT_EQ(alineacion.value("Media", HAlign::Center), HAlign::Right);
+}
+
 TEST(SeriesChart, TemplateKeepsSeriesAndChartSettings) {
   Report r;
   r.title = Band(BandKind::Title, 80);
