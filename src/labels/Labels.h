@@ -1,5 +1,5 @@
 #pragma once
-// Labels, billing and school resources: one public header. Their forms are reached by name
+// The grade labels stuck into the pupils' record books: one public header. Their forms are reached by name
 // through the form registry, never by their headers.
 
 namespace tav::common {
@@ -8,7 +8,7 @@ class RegistroFormularios;
 
 namespace tav::labels {
 
-// Puts every form of labels and billing into the registry, each under its class's own name.
+// Puts every grade-label form into the registry, each under its class's own name.
 void registrarFormularios(common::RegistroFormularios& registro);
 
 }  // namespace tav::labels
