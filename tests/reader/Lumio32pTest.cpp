@@ -93,8 +93,8 @@ TEST_F(Lumio32pTest, LasOrdenesQueGrabanExigenElTestigoDeTav32) {
       {QStringLiteral("faltasleer"), false, kSalidaRechazada},
       {QStringLiteral("FotosLeer"), false, kSalidaRechazada},
       {QStringLiteral("NotasConfigurar"), false, kSalidaRechazada},
-      // With the pass the check is passed; the reading itself is not in the program yet.
-      {QStringLiteral("FaltasLeer"), true, kSalidaNoDisponible},
+      // With the pass the check is passed: the data folder is confirmed, and no page waits.
+      {QStringLiteral("FaltasLeer"), true, kSalidaCorrecta},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.verbo.toStdString());
@@ -116,13 +116,10 @@ TEST_F(Lumio32pTest, LasOrdenesQueGrabanExigenElTestigoDeTav32) {
   EXPECT_EQ(ejecutar({QStringLiteral("FaltasLeer"), deImprimir}), kSalidaRechazada);
 }
 
-TEST_F(Lumio32pTest, LasOrdenesQueAunNoHaceSeRechazanSinHacerNada) {
-  for (const QString& verbo : VerbosNoDisponibles()) {
-    sink->messages.clear();
-    EXPECT_EQ(ejecutar({verbo, testigo(verbo)}), kSalidaNoDisponible) << verbo.toStdString();
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].contains(verbo));
-  }
+// Every verb's work is in the program: none is refused as not available (exit code 3, which
+// Tav32 still explains, is left for a verb added before its work).
+TEST_F(Lumio32pTest, NingunaOrdenQuedaSinHacer) {
+  EXPECT_TRUE(VerbosNoDisponibles().isEmpty()) << VerbosNoDisponibles().join(' ').toStdString();
 }
 
 // Each absence sheet verb opens its dialog alone, with the model it prints.
