@@ -158,6 +158,9 @@ ResumenFaltas SaveAbsenceRows(TDM& dm, const HojaFaltasLeida& hoja, const CursoF
   const QString asig = columnaValida ? dm.AsignaturasCurso[size_t(posicion)] : QString();
 
   for (const AbsencePageRow& fila : hoja.Filas) {
+    // A row with nothing marked and nothing in doubt has nothing to write, nor to lose: the
+    // rows of pupils who do not take the subject, for one, are printed blank on every sheet.
+    if (!fila.Marcas.contains(QLatin1Char('1')) && fila.Dudosas.empty()) continue;
     const auto rechazar = [&](const QString& motivo) {
       ui::beep();
       r.Rechazadas.push_back({fila.Linea, fila.Expediente, motivo});

@@ -7,8 +7,8 @@
 // The page's group is the group of the first row whose record number is a pupil of ALUMNOS; its
 // subject list, as the sheet printed it, tells which subject the marked column is. A row is
 // written only for a pupil of that group who takes that subject and whom the user may handle;
-// the rows kept out, and the marked days that are no school days, are told to the user at the
-// end of the page (TextoResumenFaltas).
+// the rows kept out (but a row with nothing marked, which has nothing to lose), and the marked
+// days that are no school days, are told to the user at the end of the page (TextoResumenFaltas).
 //
 // A day with a cell read with a doubt (AbsencePageRow::Dudosas) is not written at all, whatever
 // its other cells say: on a fortnightly sheet its three cells make one entry (a number, on the

@@ -341,3 +341,17 @@ TEST_F(GrabacionFaltas, LosDiasLeidosConDudaNoSeGraban) {
         << texto.toStdString();
   }
 }
+
+// A row with nothing marked has nothing to lose: whoever its pupil is (of another group, not
+// taking the subject, unknown, unreadable) it is not listed among the rows kept out.
+TEST_F(GrabacionFaltas, UnaFilaSinMarcasNoSeDaPorPerdida) {
+  const QString nada(kMarcasFaltas, QLatin1Char(' '));
+  const HojaFaltasLeida h = hoja(ModeloFaltas::Mensual, 10, 0,
+                                 {{1003, nada}, {2001, nada}, {999, nada}, {-1, nada},
+                                  {42, marcas({3})}, {1003, marcas({4})}});
+  TDM dm(&p.Bases);
+  const ResumenFaltas r = SaveAbsenceRows(dm, h, curso());
+  EXPECT_EQ(faltas(), (QStringList{"42    20271004 LEN F1 ----"}));
+  ASSERT_EQ(r.Rechazadas.size(), 1u);
+  EXPECT_EQ(r.Rechazadas[0].Linea, 6);
+}
