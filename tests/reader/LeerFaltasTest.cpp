@@ -380,7 +380,7 @@ TEST_F(LeerFaltas, LaVentanaMuestraLaPaginaLeidaConSusSondas) {
   TDM dm(&bases);
   TMainForm principal(p.Raiz, bases, dm, {QStringLiteral("FaltasLeer"), testigo()});
   ASSERT_TRUE(principal.FormCreate());
-  principal.resize(1000, 760);
+  principal.resize(1400, 800);
   principal.show();
   principal.StopReading = 1;  // the window stays, as after a stopped reading
   principal.FormActivate();

@@ -245,6 +245,25 @@ TEST_F(Lumio32pTest, ElScannerCanceladoReescribeLoMismoYAceptadoGuardaLoElegido)
   EXPECT_EQ(ini(QStringLiteral("BrilloScanner")), QStringLiteral("-20"));
 }
 
+// With a least fill of 0 every blank cell would count as marked: the dialog refuses it and stays
+// open with what was typed.
+TEST_F(Lumio32pTest, ElRellenoMinimoNoAdmiteCero) {
+  alAbrirse([&](QWidget* w) {
+    auto* f = como<TConfScanForm>(w);
+    if (!f) return;
+    f->PorcentEdit->setValue(0);
+    f->BotonAceptar->click();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->PorcentEdit->value(), 0);
+    f->PorcentEdit->setValue(1);
+    f->BotonAceptar->click();
+  });
+  EXPECT_EQ(ejecutar({QStringLiteral("ConfigurarScanner")}), kSalidaCorrecta);
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("relleno mínimo"))) << messages()[0].toStdString();
+  EXPECT_EQ(ini(QStringLiteral("RellenoMinimo")), QStringLiteral("1"));
+}
+
 TEST_F(Lumio32pTest, LasOpcionesDeImpresionNoAdmitenCeldasSinTamano) {
   alAbrirse([&](QWidget* w) {
     auto* f = como<TFormOpcionesImpr>(w);
