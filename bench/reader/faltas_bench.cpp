@@ -1,8 +1,11 @@
-// Absence sheet pages decoded per second at 200 dpi, on one core, as the page loop reads them:
-// each page image file decoded, then the frame located, the header read (month, model, kind or
-// fortnight, subject) and every pupil row (record number and day cells) put in the page table.
-// Beside it, in the same run: the grades-like test sheet of the recognition engine's own bench
-// (record number and three groups of mark cells per row), and the floor of decoding the files.
+// Absence sheet pages read per second at 200 dpi, on one core, as the page loop reads them: each
+// page image file decoded, then the frame located, the header read (month, model, kind or
+// fortnight, subject) and every pupil row (record number and day cells) put in the page table;
+// and the same pages read and written, their marked days stored into FALTASA of a scratch school
+// year (the page's group found in ALUMNOS, its subjects, each row's pupil checked, the holidays of
+// NOLECT kept out), starting each run from an empty FALTASA. Beside them, in the same run: the
+// grades-like test sheet of the recognition engine's own bench (record number and three groups of
+// mark cells per row), and the floor of decoding the files.
 //
 // The pages are the real sheets (monthly, fortnightly with letters, fortnightly with numbers)
 // of 30 pupils, printed through the report engine, marked at random, turned 0.5° and written
@@ -19,9 +22,15 @@
 
 #include "BenchFigures.h"
 #include "HojaPrueba.h"
+#include "common/CalendarioLectivo.h"
+#include "common/TableSchema.h"
+#include "data/Databases.h"
+#include "dbf/Table.h"
+#include "reader/GrabacionFaltas.h"
 #include "reader/HojasFaltas.h"
 #include "reader/LecturaFaltas.h"
 #include "reader/MotorLectura.h"
+#include "reader/TDM.h"
 #include "report/Renderer.h"
 
 using namespace tav::reader;
@@ -31,6 +40,10 @@ namespace {
 constexpr int kPaginas = 12;
 constexpr int kFilas = 30;
 constexpr int kDpi = 200;
+const char* const kAsignaturas[] = {"MATE", "LEN", "ING", "HIS", "BIO",
+                                    "FYQ",  "EF",  "MUS", "TEC", "REL"};
+
+int expediente(int fila) { return 1000 + 37 * fila; }
 
 std::shared_ptr<DatosHojasFaltas> hoja(ModeloFaltas modelo, QuincenaHoja q) {
   auto d = std::make_shared<DatosHojasFaltas>();
@@ -40,7 +53,7 @@ std::shared_ptr<DatosHojasFaltas> hoja(ModeloFaltas modelo, QuincenaHoja q) {
   d->Medidas = MedidasMarco::desde(2, 5);
   d->Pagina.margins = tav::report::Margins{10, 10, 10, 10};
   auto asignaturas = std::make_shared<std::vector<int>>();
-  for (const char* c : {"MATE", "LEN", "ING", "HIS", "BIO", "FYQ", "EF", "MUS", "TEC", "REL"}) {
+  for (const char* c : kAsignaturas) {
     asignaturas->push_back(int(d->CodigosCurso.size()));
     d->CodigosCurso.push_back(QString::fromLatin1(c));
   }
@@ -48,7 +61,7 @@ std::shared_ptr<DatosHojasFaltas> hoja(ModeloFaltas modelo, QuincenaHoja q) {
     PupilEntry p;
     p.Nombre = QStringLiteral("APELLIDO%1 SEGUNDO, NOMBRE").arg(j + 1);
     p.Grupo = QStringLiteral("A");
-    p.Expediente = QString::number(1000 + 37 * j);
+    p.Expediente = QString::number(expediente(j));
     d->Alumnos.push_back(p);
     d->AsignaturasGrupo.push_back(asignaturas);
   }
@@ -111,6 +124,42 @@ QStringList escribirNotas(const QString& carpeta) {
   return ficheros;
 }
 
+// A table of the data folder with its rows.
+void tabla(const QString& carpeta, const QString& nombre, const QList<QVariantMap>& filas) {
+  static const auto esquemas = tav::common::loadTableSchemas();
+  const auto* e = tav::common::findTable(esquemas, nombre, tav::common::FolderKind::Data);
+  const QString ruta = QDir(carpeta).filePath(nombre + QStringLiteral(".DBF"));
+  if (tav::dbf::Table::exists(ruta)) tav::dbf::Table::remove(ruta);
+  tav::dbf::Table::create(ruta, e->def);
+  auto t = tav::dbf::Table::open(ruta);
+  for (const QVariantMap& f : filas) {
+    auto r = t->blank();
+    for (auto it = f.begin(); it != f.end(); ++it) r.setValue(it.key(), it.value());
+    t->append(r);
+  }
+}
+
+// The school year of the sheets' group: ESO 1 A, its 30 pupils taking the ten subjects, the
+// Christmas holidays, and FALTASA empty.
+void escribirCurso(const QString& carpeta) {
+  QList<QVariantMap> alumnos, asg, cur;
+  for (int j = 0; j < kFilas; ++j) {
+    const QString exped = QString::number(expediente(j)), tncg = QStringLiteral("DESO  1  A ");
+    alumnos << QVariantMap{
+        {"EXPED", exped},  {"TURNO", "D"}, {"NIVEL", "ESO"},
+        {"CURSO", "1"},    {"GRUPO", "A"}, {"APELLIDO1", "APELLIDO" + exped},
+        {"NOMBRE", "ANA"}, {"TNCG", tncg}, {"TNCGAAN", tncg + "APELLIDO" + exped + "ANA"}};
+    for (const char* a : kAsignaturas) asg << QVariantMap{{"EXPED", exped}, {"ASIG", a}};
+  }
+  for (const char* a : kAsignaturas) cur << QVariantMap{{"NIV_CUR", "ESO1"}, {"CODASIG", a}};
+  tabla(carpeta, QStringLiteral("ALUMNOS"), alumnos);
+  tabla(carpeta, QStringLiteral("ALUMASG"), asg);
+  tabla(carpeta, QStringLiteral("ASIGCUR"), cur);
+  tabla(carpeta, QStringLiteral("NOLECT"),
+        {QVariantMap{{"DESDENL", QDate(2026, 12, 23)}, {"HASTANL", QDate(2027, 1, 7)}}});
+  for (const char* t : {"ASIGNOM", "ALUMNOT", "NOTAS", "FALTASA"}) tabla(carpeta, QString::fromLatin1(t), {});
+}
+
 AjustesMotor ajustes() {
   AjustesMotor a;
   a.anchoCelda = MedidasMarco::desde(2, 5).W;
@@ -130,6 +179,24 @@ int leerFaltas(const QStringList& ficheros) {
     fallos += DecodeAbsenceSheet(motor, h).Fallo != FalloFaltas::Ninguno;
     fallos += h.Filas.size() != size_t(kFilas);
     for (const AbsencePageRow& f : h.Filas) dudosas += f.Expediente < 0 || !f.Dudosas.empty();
+  }
+  return fallos;
+}
+
+// The same pages read and written into FALTASA; the days written are added to `dias`.
+int leerYGrabarFaltas(const QStringList& ficheros, TDM& dm, const CursoFaltas& curso, long& dias) {
+  MotorLectura motor(ajustes());
+  int fallos = 0;
+  for (const QString& f : ficheros) {
+    motor.setPage(QImage(f));
+    HojaFaltasLeida h;
+    if (DecodeAbsenceSheet(motor, h).Fallo != FalloFaltas::Ninguno) {
+      ++fallos;
+      continue;
+    }
+    const ResumenFaltas r = SaveAbsenceRows(dm, h, curso);
+    dias += r.DiasGrabados;
+    fallos += r.FilasGrabadas == 0;
   }
   return fallos;
 }
@@ -161,7 +228,13 @@ int main(int argc, char** argv) {
       runs = std::max(3, atoi(argv[i]));
   }
   if (!pdfs.isEmpty()) QDir().mkpath(pdfs);
-  QTemporaryDir faltas, notas;
+  QTemporaryDir faltas, notas, datos;
+  escribirCurso(datos.path());
+  tav::data::Databases bases;
+  bases.setPath(tav::data::kTavDatos, datos.path());
+  TDM dm(&bases);
+  const CursoFaltas curso{2026, tav::common::CalendarioLectivo(false, false, datos.path())};
+  long diasGrabados = 0;
   const QStringList deFaltas = escribirFaltas(faltas.path(), pdfs);
   const QStringList deNotas = escribirNotas(notas.path());
   std::printf(
@@ -173,9 +246,15 @@ int main(int argc, char** argv) {
   const auto figuras = tav::bench::interleaved(
       runs, {[&] { return tav::bench::timeMs([&] { suma += decodificar(deFaltas); }); },
              [&] { return tav::bench::timeMs([&] { fallos += leerNotas(deNotas); }); },
-             [&] { return tav::bench::timeMs([&] { fallos += leerFaltas(deFaltas); }); }});
+             [&] { return tav::bench::timeMs([&] { fallos += leerFaltas(deFaltas); }); },
+             [&] {
+               // Every run writes into an empty FALTASA, so that each adds the same rows.
+               tabla(datos.path(), QStringLiteral("FALTASA"), {});
+               return tav::bench::timeMs(
+                   [&] { fallos += leerYGrabarFaltas(deFaltas, dm, curso, diasGrabados); });
+             }});
   const char* nombres[] = {"decode files only (floor)", "grades test sheet, recognised",
-                           "absence sheets, page table"};
+                           "absence sheets, page table", "absence sheets, read + FALTASA"};
   const tav::bench::Spread suelo = tav::bench::spread(figuras[0]);
   const tav::bench::Spread notasMs = tav::bench::spread(figuras[1]);
   for (size_t i = 0; i < figuras.size(); ++i) {
@@ -190,7 +269,7 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "pages not read or rows missing over all runs: %d; absence rows with a doubt: %d of "
-      "%d (checksum %ld)\n",
-      fallos, dudosas, runs * kPaginas * kFilas, suma);
+      "%d; FALTASA rows written per run: %ld (checksum %ld)\n",
+      fallos, dudosas, runs * kPaginas * kFilas, diasGrabados / runs, suma);
   return fallos == 0 ? 0 : 1;
 }
