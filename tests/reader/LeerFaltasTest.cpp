@@ -26,6 +26,8 @@
 #include "reader/TFormErrorScanner.h"
 #include "reader/TMainForm.h"
 #include "report/Renderer.h"
+#include "scan/Pages.h"
+#include "scan/Scanner.h"
 
 using namespace tav::reader;
 
@@ -96,13 +98,17 @@ class LeerFaltas : public ::testing::Test, public lectortest::InstalacionLumio {
     dist.motas = 0.0005;
     return hojaprueba::escanearPagina(img, dist, azar);
   }
-  // The same, as page image n in C:\TTEMP.
+  // The same as page image n in C:\TTEMP, written as Tav32's scanner window writes what the
+  // scanner gives in line-art mode: in two colours, through the scratch folder's page files.
   void escanear(int n, const std::shared_ptr<const DatosHojasFaltas>& hoja,
                 const hojaprueba::RellenoFaltas& r, double giro, const Retoque& retoque = {}) const {
     ASSERT_TRUE(hoja);
-    const QImage pagina = imagen(hoja, r, giro, retoque);
+    const QImage pagina = tav::scan::twoColour(imagen(hoja, r, giro, retoque));
     ASSERT_EQ(pagina.depth(), 1);
-    ASSERT_TRUE(pagina.save(rutaPagina(n), "BMP"));
+    tav::scan::PageFolder(p.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\"),
+                                          tav::core::InstallRoot::Parents::Create))
+        .write(n, pagina);
+    ASSERT_TRUE(QFile::exists(rutaPagina(n)));
   }
   QString rutaPagina(int n) const {
     return p.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\hoja%1.bmp").arg(n),
