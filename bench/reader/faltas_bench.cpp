@@ -21,11 +21,10 @@
 #include <cstdio>
 
 #include "BenchFigures.h"
+#include "EscenarioNotas.h"
 #include "HojaPrueba.h"
 #include "common/CalendarioLectivo.h"
-#include "common/TableSchema.h"
 #include "data/Databases.h"
-#include "dbf/Table.h"
 #include "reader/GrabacionFaltas.h"
 #include "reader/HojasFaltas.h"
 #include "reader/LecturaFaltas.h"
@@ -124,21 +123,6 @@ QStringList escribirNotas(const QString& carpeta) {
   return ficheros;
 }
 
-// A table of the data folder with its rows.
-void tabla(const QString& carpeta, const QString& nombre, const QList<QVariantMap>& filas) {
-  static const auto esquemas = tav::common::loadTableSchemas();
-  const auto* e = tav::common::findTable(esquemas, nombre, tav::common::FolderKind::Data);
-  const QString ruta = QDir(carpeta).filePath(nombre + QStringLiteral(".DBF"));
-  if (tav::dbf::Table::exists(ruta)) tav::dbf::Table::remove(ruta);
-  tav::dbf::Table::create(ruta, e->def);
-  auto t = tav::dbf::Table::open(ruta);
-  for (const QVariantMap& f : filas) {
-    auto r = t->blank();
-    for (auto it = f.begin(); it != f.end(); ++it) r.setValue(it.key(), it.value());
-    t->append(r);
-  }
-}
-
 // The school year of the sheets' group: ESO 1 A, its 30 pupils taking the ten subjects, the
 // Christmas holidays, and FALTASA empty.
 void escribirCurso(const QString& carpeta) {
@@ -152,12 +136,12 @@ void escribirCurso(const QString& carpeta) {
     for (const char* a : kAsignaturas) asg << QVariantMap{{"EXPED", exped}, {"ASIG", a}};
   }
   for (const char* a : kAsignaturas) cur << QVariantMap{{"NIV_CUR", "ESO1"}, {"CODASIG", a}};
-  tabla(carpeta, QStringLiteral("ALUMNOS"), alumnos);
-  tabla(carpeta, QStringLiteral("ALUMASG"), asg);
-  tabla(carpeta, QStringLiteral("ASIGCUR"), cur);
-  tabla(carpeta, QStringLiteral("NOLECT"),
+  benchlector::tabla(carpeta, QStringLiteral("ALUMNOS"), alumnos);
+  benchlector::tabla(carpeta, QStringLiteral("ALUMASG"), asg);
+  benchlector::tabla(carpeta, QStringLiteral("ASIGCUR"), cur);
+  benchlector::tabla(carpeta, QStringLiteral("NOLECT"),
         {QVariantMap{{"DESDENL", QDate(2026, 12, 23)}, {"HASTANL", QDate(2027, 1, 7)}}});
-  for (const char* t : {"ASIGNOM", "ALUMNOT", "NOTAS", "FALTASA"}) tabla(carpeta, QString::fromLatin1(t), {});
+  for (const char* t : {"ASIGNOM", "ALUMNOT", "NOTAS", "FALTASA"}) benchlector::tabla(carpeta, QString::fromLatin1(t), {});
 }
 
 AjustesMotor ajustes() {
@@ -228,7 +212,7 @@ int main(int argc, char** argv) {
       runs = std::max(3, atoi(argv[i]));
   }
   if (!pdfs.isEmpty()) QDir().mkpath(pdfs);
-  QTemporaryDir faltas, notas, datos;
+  QTemporaryDir faltas, notas, datos, paginasNotas, datosNotas;
   escribirCurso(datos.path());
   tav::data::Databases bases;
   bases.setPath(tav::data::kTavDatos, datos.path());
@@ -237,39 +221,67 @@ int main(int argc, char** argv) {
   long diasGrabados = 0;
   const QStringList deFaltas = escribirFaltas(faltas.path(), pdfs);
   const QStringList deNotas = escribirNotas(notas.path());
+  // The grades sheets of notas_bench, read and written the same way in their own school year.
+  benchlector::escribirCursoNotas(datosNotas.path());
+  tav::data::Databases basesNotas;
+  basesNotas.setPath(tav::data::kTavDatos, datosNotas.path());
+  TDM dmNotas(&basesNotas);
+  const QStringList hojasNotas =
+      benchlector::escribirPaginasNotas(dmNotas, paginasNotas.path(), kPaginas, kDpi);
+  MotorLectura motorNotas(ajustes());
+  int lineasNotas = 0, rechazadasNotas = 0;
   std::printf(
-      "Absence sheet decoding, %d pages (monthly, letters, numbers) of %d pupil rows at %d "
-      "dpi (one-bit BMP, 0.5 deg askew), one thread; nproc %u; %d runs\n",
-      kPaginas, kFilas, kDpi, tav::bench::cores(), runs);
+      "Absence sheets, %d pages (monthly, letters, numbers) of %d pupil rows at %d dpi (one-bit "
+      "BMP, 0.5 deg askew), one thread, beside %d grades sheets of 30 lines; nproc %u; %d runs\n",
+      kPaginas, kFilas, kDpi, kPaginas, tav::bench::cores(), runs);
   int fallos = 0;
   long suma = 0;
   const auto figuras = tav::bench::interleaved(
-      runs, {[&] { return tav::bench::timeMs([&] { suma += decodificar(deFaltas); }); },
-             [&] { return tav::bench::timeMs([&] { fallos += leerNotas(deNotas); }); },
-             [&] { return tav::bench::timeMs([&] { fallos += leerFaltas(deFaltas); }); },
-             [&] {
-               // Every run writes into an empty FALTASA, so that each adds the same rows.
-               tabla(datos.path(), QStringLiteral("FALTASA"), {});
-               return tav::bench::timeMs(
-                   [&] { fallos += leerYGrabarFaltas(deFaltas, dm, curso, diasGrabados); });
-             }});
-  const char* nombres[] = {"decode files only (floor)", "grades test sheet, recognised",
-                           "absence sheets, page table", "absence sheets, read + FALTASA"};
+      runs,
+      {[&] { return tav::bench::timeMs([&] { suma += decodificar(deFaltas); }); },
+       [&] { return tav::bench::timeMs([&] { fallos += leerNotas(deNotas); }); },
+       [&] {
+         return tav::bench::timeMs([&] {
+           benchlector::leerPaginasNotas(motorNotas, dmNotas, hojasNotas, false, lineasNotas,
+                                         rechazadasNotas);
+         });
+       },
+       [&] {
+         // Every run writes into empty tables, so that each adds the same rows.
+         for (const char* t : {"ALUMNOT", "ALUMOBS"})
+           benchlector::tabla(datosNotas.path(), QString::fromLatin1(t), {});
+         return tav::bench::timeMs([&] {
+           benchlector::leerPaginasNotas(motorNotas, dmNotas, hojasNotas, true, lineasNotas,
+                                         rechazadasNotas);
+         });
+       },
+       [&] { return tav::bench::timeMs([&] { fallos += leerFaltas(deFaltas); }); },
+       [&] {
+         benchlector::tabla(datos.path(), QStringLiteral("FALTASA"), {});
+         return tav::bench::timeMs(
+             [&] { fallos += leerYGrabarFaltas(deFaltas, dm, curso, diasGrabados); });
+       }});
+  const char* nombres[] = {"decode files only (floor)",     "grades test sheet, recognised",
+                           "grades sheets, read",           "grades sheets, read + ALUMNOT",
+                           "absence sheets, page table",    "absence sheets, read + FALTASA"};
   const tav::bench::Spread suelo = tav::bench::spread(figuras[0]);
-  const tav::bench::Spread notasMs = tav::bench::spread(figuras[1]);
+  std::vector<double> medianas;
   for (size_t i = 0; i < figuras.size(); ++i) {
     std::vector<double> paginasPorSegundo;
     for (double ms : figuras[i]) paginasPorSegundo.push_back(kPaginas * 1000.0 / ms);
     const tav::bench::Spread s = tav::bench::spread(paginasPorSegundo);
+    medianas.push_back(s.median);
     std::printf("  %-32s pages/s per core ", nombres[i]);
     tav::bench::printSpread(s, 1, "%.1f");
-    const double ms = tav::bench::spread(figuras[i]).median;
-    std::printf("   time vs floor x%.2f  vs grades x%.2f\n", ms / suelo.median,
-                ms / notasMs.median);
+    std::printf("   time vs floor x%.2f\n", tav::bench::spread(figuras[i]).median / suelo.median);
   }
   std::printf(
+      "absence pages per second against grades pages (medians): read x%.2f, read + write x%.2f\n",
+      medianas[4] / medianas[2], medianas[5] / medianas[3]);
+  std::printf(
       "pages not read or rows missing over all runs: %d; absence rows with a doubt: %d of "
-      "%d; FALTASA rows written per run: %ld (checksum %ld)\n",
-      fallos, dudosas, runs * kPaginas * kFilas, diasGrabados / runs, suma);
+      "%d; rows written per run: FALTASA %ld, grades lines %d (kept out %d) (checksum %ld)\n",
+      fallos, dudosas, runs * kPaginas * kFilas, diasGrabados / runs, lineasNotas / (2 * runs),
+      rechazadasNotas / runs, suma);
   return fallos == 0 ? 0 : 1;
 }
