@@ -139,9 +139,11 @@ void escribirCurso(const QString& carpeta) {
   benchlector::tabla(carpeta, QStringLiteral("ALUMNOS"), alumnos);
   benchlector::tabla(carpeta, QStringLiteral("ALUMASG"), asg);
   benchlector::tabla(carpeta, QStringLiteral("ASIGCUR"), cur);
-  benchlector::tabla(carpeta, QStringLiteral("NOLECT"),
-        {QVariantMap{{"DESDENL", QDate(2026, 12, 23)}, {"HASTANL", QDate(2027, 1, 7)}}});
-  for (const char* t : {"ASIGNOM", "ALUMNOT", "NOTAS", "FALTASA"}) benchlector::tabla(carpeta, QString::fromLatin1(t), {});
+  benchlector::tabla(
+      carpeta, QStringLiteral("NOLECT"),
+      {QVariantMap{{"DESDENL", QDate(2026, 12, 23)}, {"HASTANL", QDate(2027, 1, 7)}}});
+  for (const char* t : {"ASIGNOM", "ALUMNOT", "NOTAS", "FALTASA"})
+    benchlector::tabla(carpeta, QString::fromLatin1(t), {});
 }
 
 AjustesMotor ajustes() {
@@ -237,33 +239,32 @@ int main(int argc, char** argv) {
   int fallos = 0;
   long suma = 0;
   const auto figuras = tav::bench::interleaved(
-      runs,
-      {[&] { return tav::bench::timeMs([&] { suma += decodificar(deFaltas); }); },
-       [&] { return tav::bench::timeMs([&] { fallos += leerNotas(deNotas); }); },
-       [&] {
-         return tav::bench::timeMs([&] {
-           benchlector::leerPaginasNotas(motorNotas, dmNotas, hojasNotas, false, lineasNotas,
-                                         rechazadasNotas);
-         });
-       },
-       [&] {
-         // Every run writes into empty tables, so that each adds the same rows.
-         for (const char* t : {"ALUMNOT", "ALUMOBS"})
-           benchlector::tabla(datosNotas.path(), QString::fromLatin1(t), {});
-         return tav::bench::timeMs([&] {
-           benchlector::leerPaginasNotas(motorNotas, dmNotas, hojasNotas, true, lineasNotas,
-                                         rechazadasNotas);
-         });
-       },
-       [&] { return tav::bench::timeMs([&] { fallos += leerFaltas(deFaltas); }); },
-       [&] {
-         benchlector::tabla(datos.path(), QStringLiteral("FALTASA"), {});
-         return tav::bench::timeMs(
-             [&] { fallos += leerYGrabarFaltas(deFaltas, dm, curso, diasGrabados); });
-       }});
-  const char* nombres[] = {"decode files only (floor)",     "grades test sheet, recognised",
-                           "grades sheets, read",           "grades sheets, read + ALUMNOT",
-                           "absence sheets, page table",    "absence sheets, read + FALTASA"};
+      runs, {[&] { return tav::bench::timeMs([&] { suma += decodificar(deFaltas); }); },
+             [&] { return tav::bench::timeMs([&] { fallos += leerNotas(deNotas); }); },
+             [&] {
+               return tav::bench::timeMs([&] {
+                 benchlector::leerPaginasNotas(motorNotas, dmNotas, hojasNotas, false, lineasNotas,
+                                               rechazadasNotas);
+               });
+             },
+             [&] {
+               // Every run writes into empty tables, so that each adds the same rows.
+               for (const char* t : {"ALUMNOT", "ALUMOBS"})
+                 benchlector::tabla(datosNotas.path(), QString::fromLatin1(t), {});
+               return tav::bench::timeMs([&] {
+                 benchlector::leerPaginasNotas(motorNotas, dmNotas, hojasNotas, true, lineasNotas,
+                                               rechazadasNotas);
+               });
+             },
+             [&] { return tav::bench::timeMs([&] { fallos += leerFaltas(deFaltas); }); },
+             [&] {
+               benchlector::tabla(datos.path(), QStringLiteral("FALTASA"), {});
+               return tav::bench::timeMs(
+                   [&] { fallos += leerYGrabarFaltas(deFaltas, dm, curso, diasGrabados); });
+             }});
+  const char* nombres[] = {"decode files only (floor)",  "grades test sheet, recognised",
+                           "grades sheets, read",        "grades sheets, read + ALUMNOT",
+                           "absence sheets, page table", "absence sheets, read + FALTASA"};
   const tav::bench::Spread suelo = tav::bench::spread(figuras[0]);
   std::vector<double> medianas;
   for (size_t i = 0; i < figuras.size(); ++i) {

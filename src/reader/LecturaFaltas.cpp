@@ -141,7 +141,8 @@ void InformarFalloFaltas(EstadoLectura& estado, const ResultadoFaltas& r) {
 
 void ReadAbsencePage(EstadoLectura& estado, MotorLectura& motor, TDM& dm,
                      const LecturaFaltasRun& run) {
-  if (!run.Curso) throw core::UserError(QStringLiteral("No se sabe en qué año escribir las faltas."));
+  if (!run.Curso)
+    throw core::UserError(QStringLiteral("No se sabe en qué año escribir las faltas."));
   ui::HourglassCursor espera;
   const auto decir = [&](const QString& t) {
     if (run.Estado) run.Estado(t);
@@ -162,8 +163,8 @@ void ReadAbsencePage(EstadoLectura& estado, MotorLectura& motor, TDM& dm,
   const auto expediente = [](int e) {
     return e < 0 ? QStringLiteral("ilegible") : QString::number(e);
   };
-  estado.LastGoodSheet =
-      QStringLiteral("Primer alumno; Nº de Expediente: %1").arg(expediente(hoja.Filas[0].Expediente));
+  estado.LastGoodSheet = QStringLiteral("Primer alumno; Nº de Expediente: %1")
+                             .arg(expediente(hoja.Filas[0].Expediente));
   for (const AbsencePageRow& f : hoja.Filas)
     decir(QStringLiteral("Traduciendo faltas; Alumno: %1 - Exped: %2 ")
               .arg(f.Linea)

@@ -93,9 +93,9 @@ class TMainForm : public QMainWindow, public EstadoLectura {
   QImage Pagina;  // the page image being read
   SharedSettings Ajustes;
   bool SABADOLECT = false, DOMINGOLEC = false;  // Saturday, Sunday are school days
-  int Ano = 0;  // the year the school year begins in; 0 while no current year is known
-  QString PathDatos;                            // the data folder, as stored (a Windows path)
-  QString Eval;  // the evaluation code sheets are read under ("#": ask)
+  int Ano = 0;        // the year the school year begins in; 0 while no current year is known
+  QString PathDatos;  // the data folder, as stored (a Windows path)
+  QString Eval;       // the evaluation code sheets are read under ("#": ask)
   // The page geometry each page reader sets before it calls the recognition.
   int BytesPorFila = 0, AltoPagina = 0, AnchoPagina = 0;
   // The pass from Tav32 that the writing verbs need.

@@ -388,7 +388,7 @@ TEST_F(TTwainMCMTest, TheRealCompanionTakesThePassAndReadsTheAbsencePage) {
     return QDir(p.PathTerminal).entryList({QStringLiteral("LUMIO-*.TST")}).isEmpty() &&
            !ini.isEmpty() &&
            tav::core::IniFile(ini).readString(QStringLiteral("Lumio"), QStringLiteral("Eval"),
-                                             {}) == QStringLiteral("1");
+                                              {}) == QStringLiteral("1");
   };
   bool visto = false;
   QTimer sondeo;

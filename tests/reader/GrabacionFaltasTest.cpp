@@ -306,15 +306,26 @@ TEST_F(GrabacionFaltas, LosDiasLeidosConDudaNoSeGraban) {
     std::set<int> fuera;
   };
   const Caso casos[] = {
-      {"monthly: day 5 in doubt, day 4 marked", hoja(M::Mensual, 10, 0, {{42, marcas({3})}}),
-       {4}, {"42    20271004 LEN F1 ----"}, {5}},
+      {"monthly: day 5 in doubt, day 4 marked",
+       hoja(M::Mensual, 10, 0, {{42, marcas({3})}}),
+       {4},
+       {"42    20271004 LEN F1 ----"},
+       {5}},
       {"letters: absence and lateness marked, expulsion in doubt: nothing of that day",
-       hoja(M::Letras, 10, 0, {{42, marcas({9, 10, 12})}}), {11},
-       {"42    20271005 LEN F1 ----"}, {4}},
+       hoja(M::Letras, 10, 0, {{42, marcas({9, 10, 12})}}),
+       {11},
+       {"42    20271005 LEN F1 ----"},
+       {4}},
       {"numeric, second fortnight: weight 4 of day 17 in doubt, its weight 1 not written",
-       hoja(M::Numerico, 3, 1, {{42, marcas({0, 3})}}), {5}, {"42    20280316 LEN F1 ----"}, {17}},
+       hoja(M::Numerico, 3, 1, {{42, marcas({0, 3})}}),
+       {5},
+       {"42    20280316 LEN F1 ----"},
+       {17}},
       {"a doubt on a Saturday is no school day: nothing to tell",
-       hoja(M::Mensual, 10, 0, {{42, marcas({3})}}), {1}, {"42    20271004 LEN F1 ----"}, {}},
+       hoja(M::Mensual, 10, 0, {{42, marcas({3})}}),
+       {1},
+       {"42    20271004 LEN F1 ----"},
+       {}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);
@@ -336,8 +347,8 @@ TEST_F(GrabacionFaltas, LosDiasLeidosConDudaNoSeGraban) {
     EXPECT_EQ(r.Dudosos[0].Expediente, 42);
     EXPECT_EQ(r.Dudosos[0].Dias, c.fuera);
     const QString texto = TextoResumenFaltas(r);
-    EXPECT_TRUE(texto.contains(QStringLiteral("Línea 1, expediente 42: día %1.")
-                                   .arg(*c.fuera.begin())))
+    EXPECT_TRUE(
+        texto.contains(QStringLiteral("Línea 1, expediente 42: día %1.").arg(*c.fuera.begin())))
         << texto.toStdString();
   }
 }
@@ -347,8 +358,12 @@ TEST_F(GrabacionFaltas, LosDiasLeidosConDudaNoSeGraban) {
 TEST_F(GrabacionFaltas, UnaFilaSinMarcasNoSeDaPorPerdida) {
   const QString nada(kMarcasFaltas, QLatin1Char(' '));
   const HojaFaltasLeida h = hoja(ModeloFaltas::Mensual, 10, 0,
-                                 {{1003, nada}, {2001, nada}, {999, nada}, {-1, nada},
-                                  {42, marcas({3})}, {1003, marcas({4})}});
+                                 {{1003, nada},
+                                  {2001, nada},
+                                  {999, nada},
+                                  {-1, nada},
+                                  {42, marcas({3})},
+                                  {1003, marcas({4})}});
   TDM dm(&p.Bases);
   const ResumenFaltas r = SaveAbsenceRows(dm, h, curso());
   EXPECT_EQ(faltas(), (QStringList{"42    20271004 LEN F1 ----"}));

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QStatusBar>
 #include <QPainter>
+#include <QStatusBar>
 #include <functional>
 
 #include "HojaPrueba.h"
@@ -87,7 +87,8 @@ class LeerFaltas : public ::testing::Test, public lectortest::InstalacionLumio {
   // part wiped out), turned by `giro` degrees, speckled and brought to one bit per pixel.
   using Retoque = std::function<void(QImage&, const tav::report::Document&, const MedidasMarco&)>;
   QImage imagen(const std::shared_ptr<const DatosHojasFaltas>& hoja,
-                const hojaprueba::RellenoFaltas& r, double giro, const Retoque& retoque = {}) const {
+                const hojaprueba::RellenoFaltas& r, double giro,
+                const Retoque& retoque = {}) const {
     const tav::report::Document doc = PaginasHojasFaltas(hoja);
     QRandomGenerator azar(quint32(40 + r.mes));
     QImage img = hojaprueba::rellenarHoja(doc, 0, kDpi, hoja->Medidas,
@@ -101,12 +102,13 @@ class LeerFaltas : public ::testing::Test, public lectortest::InstalacionLumio {
   // The same as page image n in C:\TTEMP, written as Tav32's scanner window writes what the
   // scanner gives in line-art mode: in two colours, through the scratch folder's page files.
   void escanear(int n, const std::shared_ptr<const DatosHojasFaltas>& hoja,
-                const hojaprueba::RellenoFaltas& r, double giro, const Retoque& retoque = {}) const {
+                const hojaprueba::RellenoFaltas& r, double giro,
+                const Retoque& retoque = {}) const {
     ASSERT_TRUE(hoja);
     const QImage pagina = tav::scan::twoColour(imagen(hoja, r, giro, retoque));
     ASSERT_EQ(pagina.depth(), 1);
-    tav::scan::PageFolder(p.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\"),
-                                          tav::core::InstallRoot::Parents::Create))
+    tav::scan::PageFolder(
+        p.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\"), tav::core::InstallRoot::Parents::Create))
         .write(n, pagina);
     ASSERT_TRUE(QFile::exists(rutaPagina(n)));
   }
@@ -195,10 +197,10 @@ TEST_F(LeerFaltas, LaLecturaDeUnaPaginaDiceLoQueHace) {
   motor.setAjustes(a);
   motor.setPage(imagen(hoja, junio(), 0.3));
   ReadAbsencePage(estado, motor, dm, run);
-  EXPECT_EQ(textos, (QStringList{"", "Traduciendo faltas; Alumno: 1 - Exped: 11 ",
-                                 "Traduciendo faltas; Alumno: 2 - Exped: 12 ",
-                                 "Traduciendo faltas; Alumno: 3 - Exped: 13 ", "Salvando faltas",
-                                 ""}));
+  EXPECT_EQ(textos,
+            (QStringList{"", "Traduciendo faltas; Alumno: 1 - Exped: 11 ",
+                         "Traduciendo faltas; Alumno: 2 - Exped: 12 ",
+                         "Traduciendo faltas; Alumno: 3 - Exped: 13 ", "Salvando faltas", ""}));
   EXPECT_EQ(estado.LastGoodSheet, QStringLiteral("Primer alumno; Nº de Expediente: 11"));
   EXPECT_EQ(faltas().size(), 4);
   EXPECT_TRUE(messages().isEmpty());
@@ -264,7 +266,8 @@ TEST_F(LeerFaltas, LasTresHojasSeLeenEnFaltasa) {
     motor.setAjustes(a);
     motor.setPage(QImage(rutaPagina(1)));
     ASSERT_TRUE(motor.LocateSheetFrame());
-    for (int fila = 1; fila <= kFilasCabeceraFaltas + 1; ++fila) ASSERT_TRUE(motor.LockNextMarkRow());
+    for (int fila = 1; fila <= kFilasCabeceraFaltas + 1; ++fila)
+      ASSERT_TRUE(motor.LockNextMarkRow());
     const int v = motor.MeasureCellFill(ColumnaDiaMensual(1), 10)[4];
     ASSERT_GT(v, 20);
     ASSERT_LT(v, 50);
@@ -274,14 +277,10 @@ TEST_F(LeerFaltas, LasTresHojasSeLeenEnFaltasa) {
   }
   ASSERT_EQ(ini(QStringLiteral("Eval")), QStringLiteral("<falta>"));  // "#": confirm the folder
   EXPECT_EQ(leer({QStringLiteral("FaltasLeer"), testigo()}), kSalidaCorrecta);
-  EXPECT_EQ(faltas(), (QStringList{"11    20250915 LEN F1 R---",
-                                   "11    20251216 ING F5 ----",
-                                   "11    20251217 ING F2 ----",
-                                   "11    20260601 MAT F0 R---",
-                                   "12    20250916 LEN F0 -E--",
-                                   "12    20251219 ING F7 ----",
-                                   "12    20260602 MAT F0 R---",
-                                   "12    20260603 MAT F0 R---",
+  EXPECT_EQ(faltas(), (QStringList{"11    20250915 LEN F1 R---", "11    20251216 ING F5 ----",
+                                   "11    20251217 ING F2 ----", "11    20260601 MAT F0 R---",
+                                   "12    20250916 LEN F0 -E--", "12    20251219 ING F7 ----",
+                                   "12    20260602 MAT F0 R---", "12    20260603 MAT F0 R---",
                                    "13    20260604 MAT F0 R---"}));
   for (const QVariantMap& f : rows(QStringLiteral("FALTASA"))) {
     EXPECT_EQ(f.value("EXPED").toString(), f.value("EXPEDDIA").toString().left(6).trimmed());
@@ -323,8 +322,8 @@ TEST_F(LeerFaltas, ElAnoDeLasFaltasEsElDelCursoYNoElDeHoy) {
     SCOPED_TRACE(ano);
     // The current school year becomes `ano`, over the same data folder.
     QFile::remove(path(QStringLiteral("CONFIGUR"), FolderKind::Workstation));
-    QFile::remove(tav::core::findFileNoCase(
-        QDir(p.PathTerminal).filePath(QStringLiteral("CONFIGUR.MDX"))));
+    QFile::remove(
+        tav::core::findFileNoCase(QDir(p.PathTerminal).filePath(QStringLiteral("CONFIGUR.MDX"))));
     registrarCurso(ano, QStringLiteral("A"), kRutaDatos, true,
                    {{QStringLiteral("SABADOLECT"), true}, {QStringLiteral("DOMINGOLEC"), true}});
     tav::dbf::Table::remove(path(QStringLiteral("FALTASA")));

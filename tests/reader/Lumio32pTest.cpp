@@ -260,7 +260,8 @@ TEST_F(Lumio32pTest, ElRellenoMinimoNoAdmiteCero) {
   });
   EXPECT_EQ(ejecutar({QStringLiteral("ConfigurarScanner")}), kSalidaCorrecta);
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages()[0].contains(QStringLiteral("relleno mínimo"))) << messages()[0].toStdString();
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("relleno mínimo")))
+      << messages()[0].toStdString();
   EXPECT_EQ(ini(QStringLiteral("RellenoMinimo")), QStringLiteral("1"));
 }
 
