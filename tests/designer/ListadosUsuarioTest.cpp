@@ -387,3 +387,25 @@ TEST_F(ListadosUsuario, APupilListingOnPaperForReview) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListadosUsuario, TheDemonstrationListingsPrintWhatTheirFiltersSay) {
+  QHash<QString, QStringList> asignaturas;
+  for (const auto& a : tabla("ALUMASG")) asignaturas[T(a, "EXPED")] << T(a, "ASIG");
+  int esperados = 0;
+  for (const auto& a : tabla("ALUMNOS"))
+    esperados += T(a, "NIVEL") == "ESO" && !asignaturas[T(a, "EXPED")].contains("REL");
+  MotorListado alumnos(p(), ClaseListado::DeAlumnos());
+  alumnos.PonerSeleccion({SeleccionListado::PorNombre});
+  ASSERT_TRUE(alumnos.Generar(1001));
+  EXPECT_GT(esperados, 0);
+  EXPECT_EQ(alumnos.Lineas(), esperados);
+  MotorListado profesores(p(), ClaseListado::DeProfesores());
+  const auto doc = profesores.Generar(2001);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(profesores.Lineas(), tabla("PROFESOR").size());
+  EXPECT_TRUE(Textos(*doc).contains("Profesores por departamento"));
+}
+
+}  // namespace
