@@ -110,15 +110,16 @@ int BorrarColumnasHuerfanas(const common::ContextoPrincipal& principal, const Cl
   const QSet<int> claves = Claves(principal, clase.TablaCabecera);
   auto columnas = data::openTable(principal.Bases, kTavDatos, clase.TablaColumnas, kClave,
                                   data::Access::Writable);
+  QSet<int> huerfanas;
+  for (columnas->first(); !columnas->eof(); columnas->next())
+    if (!claves.contains(columnas->field(kClave)->asInteger()))
+      huerfanas << columnas->field(kClave)->asInteger();
   int borradas = 0;
-  for (columnas->first(); !columnas->eof();) {
-    if (claves.contains(columnas->field(kClave)->asInteger())) {
-      columnas->next();
-    } else {
+  for (int clave : huerfanas)
+    while (columnas->locate(kClave, clave)) {
       columnas->remove();
       ++borradas;
     }
-  }
   return borradas;
 }
 
