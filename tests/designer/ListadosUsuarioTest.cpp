@@ -25,6 +25,12 @@ using namespace tav::designer;
 
 namespace {
 
+SeleccionListado PorNombre() {
+  SeleccionListado s;
+  s.Orden = SeleccionListado::PorNombre;
+  return s;
+}
+
 // --- The filter of a column, alone. ---
 
 struct CasoFiltro {
@@ -161,7 +167,7 @@ TEST_F(ListadosUsuario, EachFilterListsThePupilsCountedFromTheTables) {
        [&](auto& a) { auto& l = asignaturas[T(a, "EXPED")]; return l.contains("LEN") && l.contains("MAT"); }},
   };
   MotorListado motor(p(), clase);
-  motor.PonerSeleccion({SeleccionListado::PorNombre});
+  motor.PonerSeleccion(PorNombre());
   for (const Caso& c : casos) {
     Filtro(clase, clave, c.columna, c.filtro);
     const int esperados = int(std::count_if(alumnos.begin(), alumnos.end(), c.entra));
@@ -280,7 +286,7 @@ TEST_F(ListadosUsuario, AValueThatCannotBeUsedIsRefusedBeforeAnythingIsPrinted) 
     t.field("XPOS")->setValue(30.0);
   });
   Filtro(clase, clave, "FENAC", ">mañana");
-  motor.PonerSeleccion({SeleccionListado::PorNombre});
+  motor.PonerSeleccion(PorNombre());
   ASSERT_TRUE(motor.Generar(clave));
   EXPECT_EQ(motor.Lineas(), tabla("ALUMNOS").size());
   ASSERT_EQ(motor.Avisos().size(), 2);
@@ -397,7 +403,7 @@ TEST_F(ListadosUsuario, TheDemonstrationListingsPrintWhatTheirFiltersSay) {
   for (const auto& a : tabla("ALUMNOS"))
     esperados += T(a, "NIVEL") == "ESO" && !asignaturas[T(a, "EXPED")].contains("REL");
   MotorListado alumnos(p(), ClaseListado::DeAlumnos());
-  alumnos.PonerSeleccion({SeleccionListado::PorNombre});
+  alumnos.PonerSeleccion(PorNombre());
   ASSERT_TRUE(alumnos.Generar(1001));
   EXPECT_GT(esperados, 0);
   EXPECT_EQ(alumnos.Lineas(), esperados);
