@@ -48,7 +48,7 @@ const QStringList kCamposAlumno = {
 }  // namespace
 
 TEtiqBase::TEtiqBase(const ContextoEtiquetas& contexto, const QString& seccion)
-    : QObject(contexto.propietario),
+    : QObject(nullptr),  // owned by whoever made it (a unique_ptr), not by the dialog
       Principal(contexto.principal),
       Seleccion(contexto.seleccion),
       Contexto(contexto),
