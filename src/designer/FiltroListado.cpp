@@ -118,8 +118,10 @@ QString FiltroListado::Ayuda() {
   return QStringLiteral(
       "Filtro de una columna: solo se listan las filas que lo cumplen, aunque la columna no "
       "se imprima. Si el primer carácter es =, #, < o >, es el operador y el valor es lo que "
-      "sigue, tal cual (un espacio detrás del operador forma parte del valor).\n"
-      "En columnas de texto (se comparan carácter a carácter, distinguiendo mayúsculas):\n"
+      "sigue, tal cual.\n"
+      "En columnas de texto (se comparan carácter a carácter, por su código: las mayúsculas "
+      "son distintas de las minúsculas y van antes que ellas; un espacio detrás del operador "
+      "forma parte del valor):\n"
       "  =X   igual a X: la única forma de pedir un valor exacto\n"
       "  #X   distinto de X\n"
       "  <X   menor o igual que X\n"
@@ -133,13 +135,14 @@ QString FiltroListado::Ayuda() {
       "En ASIGNATURAS, OPTATIVAS y PENDIENTES la lista lleva una coma tras cada asignatura "
       "(«MAT,LEN-A,»). El filtro se parte en cada coma y han de cumplirse todas las partes; "
       "escríbalas sin espacios, pues un espacio cuenta como parte. De cada parte valen solo "
-      "sus 10 primeros caracteres:\n"
+      "sus 10 primeros caracteres, operador incluido:\n"
       "  #X   la lista no contiene X\n"
       "  =X   la lista contiene X en cualquier lugar\n"
       "  X    lo mismo que =X; < y > no son operadores aquí («<MAT» busca el texto «<MAT»)\n"
-      "A la última parte, si empieza por = o #, se le añade una coma: solo así se nombra una "
-      "asignatura entera. Ojo: en «=MAT,=FIS», «=MAT» vale también para MATE (no es la "
-      "última), y «=FIS» pide «FIS,» justo. «#REL» quita a quien tiene «REL,». En OPTATIVAS y "
+      "A la última parte, si empieza por = o #, se le añade una coma: así se busca la "
+      "asignatura seguida de su coma, la única forma de pedir una asignatura completa. Ojo: "
+      "en «=MAT,=FIS», «=MAT» (que no es la última) vale también para MATE, y «=FIS» pide "
+      "«FIS,». «#REL» quita a quien tiene «REL,». En OPTATIVAS y "
       "PENDIENTES la asignatura va seguida de su división o curso: «=MAT-A», «=MAT(1)».");
 }
 
