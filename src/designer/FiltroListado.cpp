@@ -9,17 +9,6 @@ bool EsOperador(QChar c) {
          c == QLatin1Char('>');
 }
 
-// The subjects of a printed list: "MAT,LEN-A,FIS(1)," gives MAT, LEN, FIS.
-QStringList Asignaturas(const QString& lista) {
-  QStringList out;
-  for (QString item : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    item = item.trimmed();
-    const qsizetype corte = item.indexOf(QRegularExpression(QStringLiteral("[-(]")));
-    out << (corte > 0 ? item.left(corte) : item);
-  }
-  return out;
-}
-
 }  // namespace
 
 QDate FechaDeFiltro(const QString& texto) {
@@ -44,38 +33,42 @@ FiltroListado::FiltroListado(const QString& texto, TipoValorListado tipo) : tipo
   const QString filtro = texto.trimmed();
   if (filtro.isEmpty()) return;
   vacio_ = false;
-  const QStringList partes = tipo == TipoValorListado::ListaAsignaturas
-                                 ? filtro.split(QLatin1Char(','), Qt::SkipEmptyParts)
-                                 : QStringList{filtro};
-  for (const QString& parte : partes) {
-    Condicion c;
-    QString resto = parte.trimmed();
-    if (!resto.isEmpty() && EsOperador(resto[0])) {
-      c.operador = resto[0];
-      resto = resto.mid(1).trimmed();
+
+  if (tipo == TipoValorListado::ListaAsignaturas) {
+    // Items are taken as written: a blank after a comma is part of the next item, and an empty
+    // item (two commas together, or a comma at the end) is held by every list.
+    const QStringList items = filtro.split(QLatin1Char(','));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+      Condicion c;
+      QString item = items[i].left(10);
+      if (!item.isEmpty() && (item[0] == QLatin1Char('=') || item[0] == QLatin1Char('#'))) {
+        c.operador = item[0];
+        item.remove(0, 1);
+        // Every subject in the list is followed by a comma: so the last item names its subject
+        // whole, the others match any subject that holds them.
+        if (i == items.size() - 1) item += QLatin1Char(',');
+      }
+      c.texto = item;
+      condiciones_ << c;
     }
-    c.texto = resto;
-    switch (tipo) {
-      case TipoValorListado::Texto:
-        break;
-      case TipoValorListado::Numero:
-        if (auto n = NumeroDeFiltro(resto)) c.numero = *n;
-        else error_ = QStringLiteral("«%1» no es un número.").arg(resto);
-        break;
-      case TipoValorListado::Fecha:
-        c.fecha = FechaDeFiltro(resto);
-        if (!c.fecha.isValid())
-          error_ = QStringLiteral("«%1» no es una fecha (día/mes/año).").arg(resto);
-        break;
-      case TipoValorListado::ListaAsignaturas:
-        if (c.operador == QLatin1Char('<') || c.operador == QLatin1Char('>'))
-          error_ = QStringLiteral("En una lista de asignaturas solo valen «=» y «#».");
-        else if (resto.isEmpty())
-          error_ = QStringLiteral("Falta la asignatura tras «%1».").arg(parte.trimmed());
-        break;
-    }
-    condiciones_ << c;
+    return;
   }
+
+  Condicion c;
+  QString resto = filtro;
+  if (EsOperador(resto[0])) {
+    c.operador = resto[0];
+    resto.remove(0, 1);
+  }
+  c.texto = resto.left(100);
+  if (tipo == TipoValorListado::Numero) {
+    if (auto n = NumeroDeFiltro(c.texto)) c.numero = *n;
+    else error_ = QStringLiteral("«%1» no es un número.").arg(c.texto);
+  } else if (tipo == TipoValorListado::Fecha) {
+    c.fecha = FechaDeFiltro(c.texto);
+    if (!c.fecha.isValid()) error_ = QStringLiteral("«%1» no es una fecha (día/mes/año).").arg(c.texto);
+  }
+  condiciones_ << c;
 }
 
 bool FiltroListado::Cumple(const QVariant& valor) const {
@@ -88,8 +81,8 @@ bool FiltroListado::Cumple(const QVariant& valor) const {
 
 bool FiltroListado::CumpleUna(const Condicion& c, const QVariant& valor) const {
   if (tipo_ == TipoValorListado::ListaAsignaturas) {
-    const bool tiene = Asignaturas(valor.toString()).contains(c.texto);
-    return c.operador == QLatin1Char('#') ? !tiene : tiene;
+    const bool esta = valor.toString().contains(c.texto, Qt::CaseSensitive);
+    return c.operador == QLatin1Char('#') ? !esta : esta;
   }
   // -1, 0, 1 as the value comes before, equals or comes after the filter.
   int orden = 0;
@@ -107,7 +100,9 @@ bool FiltroListado::CumpleUna(const Condicion& c, const QVariant& valor) const {
     }
     default: {
       const QString v = valor.toString();
-      if (c.operador.isNull()) return v.contains(c.texto, Qt::CaseSensitive);
+      if (c.operador.isNull())
+        return v.contains(c.texto, Qt::CaseSensitive) ||
+               (!v.isEmpty() && c.texto.contains(v, Qt::CaseSensitive));
       orden = QString::compare(v, c.texto, Qt::CaseSensitive);
       orden = orden < 0 ? -1 : orden > 0 ? 1 : 0;
       break;
@@ -121,17 +116,34 @@ bool FiltroListado::CumpleUna(const Condicion& c, const QVariant& valor) const {
 
 QString FiltroListado::Ayuda() {
   return QStringLiteral(
-      "Filtro de una columna (solo se listan las filas que lo cumplen; la columna no tiene "
-      "que imprimirse para filtrar):\n"
-      "  =X   igual a X\n"
+      "Filtro de una columna: solo se listan las filas que lo cumplen, aunque la columna no "
+      "se imprima. Si el primer carácter es =, #, < o >, es el operador y el valor es lo que "
+      "sigue, tal cual.\n"
+      "En columnas de texto (se comparan carácter a carácter, por su código: las mayúsculas "
+      "son distintas de las minúsculas y van antes que ellas; un espacio detrás del operador "
+      "forma parte del valor):\n"
+      "  =X   igual a X: la única forma de pedir un valor exacto\n"
       "  #X   distinto de X\n"
       "  <X   menor o igual que X\n"
       "  >X   mayor o igual que X\n"
-      "  X    sin operador: el texto contiene X (en números y fechas, igual a X)\n"
-      "Los textos se comparan letra a letra y distinguen mayúsculas; los números y las fechas "
-      "(día/mes/año) por su valor.\n"
-      "En ASIGNATURAS, OPTATIVAS y PENDIENTES se escriben asignaturas separadas por comas, "
-      "y han de cumplirse todas: =MAT o MAT, el alumno tiene MAT; #REL, no la tiene.");
+      "  X    sin operador: el valor contiene X, o el valor (si no está vacío) está contenido en X. "
+      "Ojo: en GRUPO, «1A» lista los grupos 1A, pero también los grupos «1» y «A»; para "
+      "el grupo 1A solo, escriba «=1A».\n"
+      "En columnas de números y de fechas (día/mes/año) se compara el valor; sin operador, "
+      "igual a X. Si X no es un número o una fecha, el filtro no se aplica y se avisa antes de "
+      "imprimir.\n"
+      "En ASIGNATURAS, OPTATIVAS y PENDIENTES la lista lleva una coma tras cada asignatura "
+      "(«MAT,LEN-A,»). El filtro se parte en cada coma y han de cumplirse todas las partes; "
+      "escríbalas sin espacios, pues un espacio cuenta como parte. De cada parte valen solo "
+      "sus 10 primeros caracteres, operador incluido:\n"
+      "  #X   la lista no contiene X\n"
+      "  =X   la lista contiene X en cualquier lugar\n"
+      "  X    lo mismo que =X; < y > no son operadores aquí («<MAT» busca el texto «<MAT»)\n"
+      "A la última parte, si empieza por = o #, se le añade una coma: así se busca la "
+      "asignatura seguida de su coma, la única forma de pedir una asignatura completa. Ojo: "
+      "en «=MAT,=FIS», «=MAT» (que no es la última) vale también para MATE, y «=FIS» pide "
+      "«FIS,». «#REL» quita a quien tiene «REL,». En OPTATIVAS y "
+      "PENDIENTES la asignatura va seguida de su división o curso: «=MAT-A», «=MAT(1)».");
 }
 
 }  // namespace tav::designer

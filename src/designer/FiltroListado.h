@@ -1,16 +1,19 @@
 #pragma once
 // The filter a column of a user-defined listing carries, and the test of a value against it.
 //
-// A filter starts with its operator, or has none:
-//   "#X"  the value differs from X           "=X"  the value equals X
-//   "<X"  the value is X or comes before it   ">X"  the value is X or comes after it
-//   "X"   (no operator) the value contains X (text); equals X (numbers and dates)
-// Texts compare letter by letter, capitals apart; numbers and dates by their value, a date
-// written as day/month/year. A subject list ("ASIGNATURAS", "OPTATIVAS", "PENDIENTES") takes a
-// list of items separated by commas, every one of which must hold: "=X" or "X" holds when the
-// pupil has subject X (whatever division or course follows it in the list), "#X" when not.
+// The rules are those the schools' stored definitions were written for, surprises included;
+// Ayuda() states them for the user. A filter's first character is its operator when it is
+// "#", "<", "=" or ">"; the value is what follows, as typed.
+//   Texts: "#X" differs, "=X" equals, "<X" is X or before it, ">X" is X or after it, ordinal
+//   and case-sensitive; with no operator the value holds X or, when not empty, is held in X,
+//   so "1A" also lets "1" and "A" through.
+//   Numbers and dates (day/month/year): the same operators by value; no operator means equal.
+//   Subject lists ("ASIGNATURAS", "OPTATIVAS", "PENDIENTES", printed "MAT,LEN-A,"): the whole
+//   filter is cut at each comma into items of up to 10 characters, all of which must hold. An
+//   item "#X" holds when the list does not contain X, any other when it does, "=X" and "X"
+//   alike; "<" and ">" are no operators there. The last item, when written with "=" or "#",
+//   is looked for followed by its comma: that is the only way to name a subject exactly.
 #include <QDate>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -38,7 +41,7 @@ class FiltroListado {
 
  private:
   struct Condicion {
-    QChar operador;  // '#', '<', '=', '>' or null (none)
+    QChar operador;  // '#', '<', '=', '>' or null (none); in a subject list only '#' counts
     QString texto;
     double numero = 0;
     QDate fecha;

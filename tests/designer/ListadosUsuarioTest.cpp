@@ -45,30 +45,52 @@ TEST(FiltroListado, EachOperatorDoesWhatTheEditorsHelpSays) {
   const QList<CasoFiltro> casos = {
       {"=1A", T::Texto, "1A", true},
       {"=1A", T::Texto, "1AB", false},
+      {"= 1A", T::Texto, "1A", false},  // the value starts right after the operator
       {"#1A", T::Texto, "1B", true},
       {"#1A", T::Texto, "1A", false},
       {"<B", T::Texto, "B", true},  // "<" takes the value itself too
       {"<B", T::Texto, "C", false},
       {">B", T::Texto, "B", true},
       {">B", T::Texto, "A", false},
-      {"1A", T::Texto, "X1AY", true},  // no operator: contains
-      // The value is not looked for inside the filter: groups "1" and "A" are not "1A".
-      {"1A", T::Texto, "1", false},
-      {"1A", T::Texto, "A", false},
+      {">a", T::Texto, "B", false},  // code order, capitals first: no dictionary order
       {"=a", T::Texto, "A", false},  // capitals apart
+      // No operator: the filter in the value, or the value in the filter.
+      {"1A", T::Texto, "X1AY", true},
+      {"1A", T::Texto, "1", true},
+      {"1A", T::Texto, "A", true},
+      {"1A", T::Texto, "2", false},
+      {"1A", T::Texto, "", false},  // an empty value is in no filter
+      {"a", T::Texto, "A", false},
       {">20", T::Numero, 100.0, true},  // by value, not as text
       {"<20", T::Numero, 100.0, false},
       {"7,5", T::Numero, 7.5, true},
+      {"2", T::Numero, 12.0, false},  // no operator on a number: equal, not contained
       {"=01/02/2012", T::Fecha, QDate(2012, 2, 1), true},
       {">01/02/2012", T::Fecha, QDate(2012, 1, 31), false},
       {"#01/02/2012", T::Fecha, QDate(), true},
+      // Subject lists: the last item with "=" or "#" is looked for with its comma, the others
+      // anywhere in the list.
       {"#REL", T::ListaAsignaturas, "MAT,LEN,", true},
       {"#REL", T::ListaAsignaturas, "MAT,REL,", false},
+      {"#REL", T::ListaAsignaturas, "MAT,RELI,", true},
+      {"#REL,MAT", T::ListaAsignaturas, "RELI,MATE,", false},  // not last: REL anywhere
       {"=MAT,=FIS", T::ListaAsignaturas, "FIS,MAT,", true},
-      {"=MAT,=FIS", T::ListaAsignaturas, "MATE,FIS,", false},  // MAT is not MATE
-      {"MAT", T::ListaAsignaturas, "MAT-A,", true},              // with its division
-      {"MAT", T::ListaAsignaturas, "MAT(1),", true},             // pending from course 1
-      {"=INFORMATICA", T::ListaAsignaturas, "INFORMATICO,", false},  // no cut to 10
+      {"=MAT,=FIS", T::ListaAsignaturas, "MATE,FIS,", true},
+      {"=MAT,=FIS", T::ListaAsignaturas, "MAT,FISICA,", false},
+      {"=FIS,=MAT", T::ListaAsignaturas, "MATE,FIS,", false},
+      {"=MAT, =FIS", T::ListaAsignaturas, "MAT,FIS,", false},  // a blank is part of the item
+      {"=MAT,", T::ListaAsignaturas, "MATE,", true},  // the last item is the empty one
+      {"MAT", T::ListaAsignaturas, "MATE,", true},     // no operator: no comma added
+      {"=MAT", T::ListaAsignaturas, "MATE,", false},
+      {"=MAT", T::ListaAsignaturas, "MAT-A,", false},  // an option carries its division
+      {"=MAT-A", T::ListaAsignaturas, "MAT-A,", true},
+      {"=MAT(1)", T::ListaAsignaturas, "MAT(1),", true},  // pending from course 1
+      {"<MAT", T::ListaAsignaturas, "MAT,", false},       // "<" is part of the subject
+      {"<MAT", T::ListaAsignaturas, "A<MAT,", true},
+      {"INFORMATICA", T::ListaAsignaturas, "INFORMATICO,", true},  // items cut to 10
+      {"=INFORMATICA", T::ListaAsignaturas, "INFORMATICA,", false},
+      {"=,#", T::ListaAsignaturas, "", true},
+      {"=,#", T::ListaAsignaturas, "MAT,", false},
   };
   for (const auto& c : casos) {
     FiltroListado f(QString::fromUtf8(c.filtro), c.tipo);
@@ -80,10 +102,9 @@ TEST(FiltroListado, EachOperatorDoesWhatTheEditorsHelpSays) {
 TEST(FiltroListado, AFilterThatCannotBeReadSaysWhyAndLetsNothingThrough) {
   using T = TipoValorListado;
   for (const auto& [filtro, tipo] : QList<QPair<QString, T>>{{"<abc", T::Numero},
+                                                              {"=", T::Numero},
                                                               {"=31/02/2012", T::Fecha},
-                                                              {"ayer", T::Fecha},
-                                                              {"<MAT", T::ListaAsignaturas},
-                                                              {"=,#", T::ListaAsignaturas}}) {
+                                                              {"ayer", T::Fecha}}) {
     FiltroListado f(filtro, tipo);
     EXPECT_FALSE(f.Error().isEmpty()) << filtro.toStdString();
     EXPECT_FALSE(f.Cumple(QVariant())) << filtro.toStdString();
@@ -142,11 +163,16 @@ class ListadosUsuario : public tavtest::EscuelaDemoTest {
 
 TEST_F(ListadosUsuario, EachFilterListsThePupilsCountedFromTheTables) {
   const auto alumnos = tabla("ALUMNOS");
-  QHash<QString, QStringList> asignaturas;
-  for (const auto& a : tabla("ALUMASG")) asignaturas[T(a, "EXPED")] << T(a, "ASIG");
+  // Each pupil's subjects as the listing prints them, a comma after each.
+  QHash<QString, QString> asignaturas;
+  for (const auto& a : tabla("ALUMASG")) asignaturas[T(a, "EXPED")] += T(a, "ASIG") + ",";
   const auto& clase = ClaseListado::DeAlumnos();
   const int clave = Nuevo(clase, {{"APELLIDOS_NOMBRE", 10}, {"GRUPO", 80}});
 
+  // A text filter with no operator: the filter in the value or the value in the filter.
+  auto parecido = [](const QString& valor, const QString& filtro) {
+    return valor.contains(filtro) || (!valor.isEmpty() && filtro.contains(valor));
+  };
   struct Caso {
     QString columna, filtro;
     std::function<bool(const QVariantMap&)> entra;
@@ -157,27 +183,31 @@ TEST_F(ListadosUsuario, EachFilterListsThePupilsCountedFromTheTables) {
       {"NIVEL", "#ESO", [](auto& a) { return T(a, "NIVEL") != "ESO"; }},
       {"CURSO", "<2", [](auto& a) { return T(a, "CURSO") <= "2"; }},
       {"CURSO", ">3", [](auto& a) { return T(a, "CURSO") >= "3"; }},
-      {"APELLIDO1", "EZ", [](auto& a) { return T(a, "APELLIDO1").contains("EZ"); }},
-      {"GRUPO", "AB", [](auto&) { return false; }},  // groups A and B are not "AB"
+      {"APELLIDO1", "EZ", [&](auto& a) { return parecido(T(a, "APELLIDO1"), "EZ"); }},
+      // Groups "A" and "B" are both in "AB".
+      {"GRUPO", "AB", [&](auto& a) { return parecido(T(a, "GRUPO"), "AB"); }},
+      {"GRUPO", "=A", [](auto& a) { return T(a, "GRUPO") == "A"; }},
       {"FENAC", ">30/06/2012", [&](auto& a) { return a.value("FENAC").toDate() >= fecha; }},
       {"FENAC", "<30/06/2012",
        [&](auto& a) { auto d = a.value("FENAC").toDate(); return d.isValid() && d <= fecha; }},
-      {"ASIGNATURAS", "#REL", [&](auto& a) { return !asignaturas[T(a, "EXPED")].contains("REL"); }},
-      {"ASIGNATURAS", "=LEN,=MAT",
-       [&](auto& a) { auto& l = asignaturas[T(a, "EXPED")]; return l.contains("LEN") && l.contains("MAT"); }},
+      {"ASIGNATURAS", "#REL", [&](auto& a) { return !asignaturas[T(a, "EXPED")].contains("REL,"); }},
+      // The first item anywhere in the list (MAT, MACS), the last one a whole subject.
+      {"ASIGNATURAS", "=MA,=FR",
+       [&](auto& a) { auto& l = asignaturas[T(a, "EXPED")]; return l.contains("MA") && l.contains("FR,"); }},
   };
   MotorListado motor(p(), clase);
   motor.PonerSeleccion(PorNombre());
   for (const Caso& c : casos) {
     Filtro(clase, clave, c.columna, c.filtro);
     const int esperados = int(std::count_if(alumnos.begin(), alumnos.end(), c.entra));
+    // The demonstration school has pupils on both sides of each filter.
+    EXPECT_GT(esperados, 0) << c.columna.toStdString() << " " << c.filtro.toStdString();
+    EXPECT_LT(esperados, alumnos.size()) << c.columna.toStdString() << " " << c.filtro.toStdString();
     ASSERT_TRUE(motor.Generar(clave)) << motor.Errores().join('\n').toStdString();
     EXPECT_TRUE(motor.Avisos().isEmpty()) << motor.Avisos().join('\n').toStdString();
     EXPECT_EQ(motor.Lineas(), esperados) << c.columna.toStdString() << " " << c.filtro.toStdString();
     Filtro(clase, clave, c.columna, {});
   }
-  // The demonstration school has pupils on both sides of each filter.
-  EXPECT_GT(alumnos.size(), 100);
 }
 
 TEST_F(ListadosUsuario, ByGroupsEachGroupStartsAPageWithItsLineAndNumbersFromOne) {
@@ -397,11 +427,12 @@ TEST_F(ListadosUsuario, APupilListingOnPaperForReview) {
 namespace {
 
 TEST_F(ListadosUsuario, TheDemonstrationListingsPrintWhatTheirFiltersSay) {
-  QHash<QString, QStringList> asignaturas;
-  for (const auto& a : tabla("ALUMASG")) asignaturas[T(a, "EXPED")] << T(a, "ASIG");
+  // Each pupil's subjects as the listing prints them, a comma after each.
+  QHash<QString, QString> asignaturas;
+  for (const auto& a : tabla("ALUMASG")) asignaturas[T(a, "EXPED")] += T(a, "ASIG") + ",";
   int esperados = 0;
   for (const auto& a : tabla("ALUMNOS"))
-    esperados += T(a, "NIVEL") == "ESO" && !asignaturas[T(a, "EXPED")].contains("REL");
+    esperados += T(a, "NIVEL") == "ESO" && !asignaturas[T(a, "EXPED")].contains("REL,");
   MotorListado alumnos(p(), ClaseListado::DeAlumnos());
   alumnos.PonerSeleccion(PorNombre());
   ASSERT_TRUE(alumnos.Generar(1001));
