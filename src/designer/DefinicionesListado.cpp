@@ -1,11 +1,13 @@
 #include "DefinicionesListado.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QSet>
 
 #include "PapelesListado.h"
 #include "common/ContextoPrincipal.h"
 #include "data/Rows.h"
+#include "dbf/ReadOnlyHold.h"
 
 namespace tav::designer {
 
@@ -108,12 +110,20 @@ void BorrarListado(const common::ContextoPrincipal& principal, const ClaseListad
 
 int BorrarColumnasHuerfanas(const common::ContextoPrincipal& principal, const ClaseListado& clase) {
   const QSet<int> claves = Claves(principal, clase.TablaCabecera);
+  QSet<int> huerfanas;
+  {
+    auto columnas = data::openTable(principal.Bases, kTavDatos, clase.TablaColumnas, kClave,
+                                    data::Access::ReadOnly);
+    for (columnas->first(); !columnas->eof(); columnas->next())
+      if (!claves.contains(columnas->field(kClave)->asInteger()))
+        huerfanas << columnas->field(kClave)->asInteger();
+  }
+  // A user who may only consult leaves them for one who may write: clearing them is tidying,
+  // not something the chooser needs.
+  const QString ruta = QDir(principal.Bases.folderFor(kTavDatos)).filePath(clase.TablaColumnas);
+  if (huerfanas.isEmpty() || dbf::ReadOnlyHold::holds(ruta)) return 0;
   auto columnas = data::openTable(principal.Bases, kTavDatos, clase.TablaColumnas, kClave,
                                   data::Access::Writable);
-  QSet<int> huerfanas;
-  for (columnas->first(); !columnas->eof(); columnas->next())
-    if (!claves.contains(columnas->field(kClave)->asInteger()))
-      huerfanas << columnas->field(kClave)->asInteger();
   int borradas = 0;
   for (int clave : huerfanas)
     while (columnas->locate(kClave, clave)) {

@@ -10,6 +10,7 @@
 #include "InformeListado.h"
 #include "common/ContextoPrincipal.h"
 #include "ui/DbGrid.h"
+#include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
 namespace tav::designer {
@@ -54,12 +55,20 @@ ElectorListados::ElectorListados(const common::ContextoPrincipal& principal,
   auto ejecutar = [this](int accion) {
     if (ClaveActual() >= 0) EjecutarListado(principal_, clase_, ClaveActual(), accion, this);
   };
-  connect(BVer, &QPushButton::clicked, this, [=] { ejecutar(InformeListado::VistaPrevia); });
-  connect(BImprimir, &QPushButton::clicked, this, [=] { ejecutar(InformeListado::Imprimir); });
-  connect(BEditar, &QPushButton::clicked, this, [this] { Editar(); });
-  connect(BNuevo, &QPushButton::clicked, this, [this] { NuevoListado(); });
-  connect(BBorrar, &QPushButton::clicked, this, [this] { BorrarListado(); });
+  ui::connectGuarded(BVer, &QPushButton::clicked, this, [=] { ejecutar(InformeListado::VistaPrevia); });
+  ui::connectGuarded(BImprimir, &QPushButton::clicked, this, [=] { ejecutar(InformeListado::Imprimir); });
+  ui::connectGuarded(BEditar, &QPushButton::clicked, this, [this] { Editar(); });
+  ui::connectGuarded(BNuevo, &QPushButton::clicked, this, [this] { NuevoListado(); });
+  ui::connectGuarded(BBorrar, &QPushButton::clicked, this, [this] { BorrarListado(); });
   connect(BSalir, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void ElectorListados::showEvent(QShowEvent* event) {
+  // A user who may only consult lists and prints; making, changing and deleting listings are
+  // not offered (the tables are made read-only after the window is built).
+  const bool consulta = listados_->isReadOnly();
+  for (QPushButton* b : {BEditar, BNuevo, BBorrar}) b->setVisible(!consulta);
+  QDialog::showEvent(event);
 }
 
 int ElectorListados::ClaveActual() const {

@@ -40,6 +40,9 @@ class ElectorListados : public QDialog {
   ui::DbGrid* Rejilla;
   QPushButton *BVer, *BImprimir, *BEditar, *BNuevo, *BBorrar, *BSalir;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void Refrescar(int clave);
 
