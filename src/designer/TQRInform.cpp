@@ -182,7 +182,7 @@ TQRInform::TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorIn
     // already says what it is.
     const Element* e = designer_->element(ref);
     if (e && e->kind == ElementKind::BarChart) prepararGrafico(ref);
-    if (e && !esRejilla(*e) && e->kind != ElementKind::BarChart) EditProperties(ref);
+    if (e && PropiedadesAlInsertar && !esRejilla(*e) && e->kind != ElementKind::BarChart) EditProperties(ref);
   });
   SelectionChanged();
   ShowInfo({}, 0, 0);

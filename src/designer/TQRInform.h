@@ -78,6 +78,8 @@ class TQRInform : public QDialog {
   // Asks for a file name to open (false) or save (true) in the program folder with the kind's
   // filter; empty when cancelled. Tests put their own answer here.
   std::function<QString(bool guardar)> PedirNombreFichero;
+  // The property dialog opens right after an element is inserted (off in tests of the panel).
+  bool PropiedadesAlInsertar = true;
 
   design::ReportDesigner* Disenador() const { return designer_; }
   QString TextoTipo() const;  // the property panel's type text
