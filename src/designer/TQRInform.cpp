@@ -157,12 +157,14 @@ TQRInform::TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorIn
   crearBarraHerramientas();
   crearPanelPropiedades();
   crearPanelElementos();
-  layout_->addWidget(barra_);
-  layout_->addWidget(propiedades_);
-  auto* centro = new QHBoxLayout;
-  centro->addWidget(elementos_);
-  centro->addWidget(designer_, 1);
-  layout_->addLayout(centro, 1);
+  arriba_ = new QVBoxLayout;
+  abajo_ = new QVBoxLayout;
+  medio_ = new QHBoxLayout;
+  layout_->addLayout(arriba_);
+  layout_->addLayout(medio_, 1);
+  layout_->addLayout(abajo_);
+  colocarPaneles();
+  crearMenusEmergentes();
   estado_ = new QStatusBar(this);
   estadoNombre_ = new QLabel(this);
   estadoX_ = new QLabel(this);
@@ -224,9 +226,11 @@ void TQRInform::crearMenus() {
   accion(archivo, QStringLiteral("&Imprimir"), [this] { PrintSpeedButtonClick(); });
   accion(archivo, QStringLiteral("&Configurar impresora"), [this] {
     QPrinter printer;
+    if (!impresora_.isEmpty()) printer.setPrinterName(impresora_);
     QPrintDialog dialogo(&printer, this);
     dialogo.setWindowTitle(QStringLiteral("Configurar impresora"));
-    dialogo.exec();
+    // The printer chosen is the one this model prints on from now on.
+    if (dialogo.exec() == QDialog::Accepted) impresora_ = printer.printerName();
   });
   archivo->addSeparator();
   accion(archivo, QStringLiteral("Sa&lir"), [this] { close(); });
@@ -507,6 +511,50 @@ void TQRInform::crearPanelElementos() {
   }
 }
 
+void TQRInform::colocarPaneles() {
+  // Tool bar at the top; the property panel at the top or the bottom; the element panel at the
+  // top (a row) or at the left side (a column).
+  for (QWidget* w : std::initializer_list<QWidget*>{barra_, propiedades_, elementos_, designer_}) {
+    arriba_->removeWidget(w);
+    abajo_->removeWidget(w);
+    medio_->removeWidget(w);
+  }
+  arriba_->addWidget(barra_);
+  if (propiedadesArriba_) arriba_->addWidget(propiedades_);
+  elementos_->setOrientation(elementosArriba_ ? Qt::Horizontal : Qt::Vertical);
+  if (elementosArriba_) arriba_->addWidget(elementos_);
+  else medio_->addWidget(elementos_);
+  medio_->addWidget(designer_, 1);
+  if (!propiedadesArriba_) abajo_->addWidget(propiedades_);
+}
+
+void TQRInform::crearMenusEmergentes() {
+  auto emergente = [this](QWidget* panel, bool* arriba, bool conFuentes) {
+    panel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(panel, &QWidget::customContextMenuRequested, this, [this, panel, arriba, conFuentes](const QPoint& at) {
+      QMenu menu(this);
+      QAction* a = menu.addAction(QStringLiteral("Arriba"));
+      QAction* b = menu.addAction(QStringLiteral("Abajo"));
+      QAction* v = menu.addAction(QStringLiteral("Visible"));
+      for (QAction* x : {a, b, v}) x->setCheckable(true);
+      a->setChecked(*arriba);
+      b->setChecked(!*arriba);
+      v->setChecked(true);
+      QAction* elegida = menu.exec(panel->mapToGlobal(at));
+      if (elegida == a || elegida == b) {
+        *arriba = elegida == a;
+        colocarPaneles();
+      } else if (elegida == v) {
+        panel->hide();
+        if (QAction* item = Accion(conFuentes ? QStringLiteral("Fuentes") : QStringLiteral("Elementos")))
+          item->setChecked(false);
+      }
+    });
+  };
+  emergente(propiedades_, &propiedadesArriba_, true);
+  emergente(elementos_, &elementosArriba_, false);
+}
+
 QString TQRInform::TextoTipo() const { return TypeLabel->text(); }
 
 QString TQRInform::TextoEstado(int campo) const {
@@ -545,7 +593,7 @@ void TQRInform::SelectionChanged() {
   AllComboBox->hide();
   AllEdit->hide();
   AllComboBox->setEnabled(true);
-  ElementRef rejilla;
+  ElementRef rejilla, grafico;
   if (sel.isEmpty()) {
     TypeLabel->setText(QStringLiteral("Informe"));
   } else if (sel.size() > 1) {
@@ -610,6 +658,9 @@ void TQRInform::SelectionChanged() {
           }
           break;
         }
+        case ElementKind::BarChart:
+          if (tipo_ == kBoletin && e.chartSeries.empty()) grafico = sel.front();
+          break;
         case ElementKind::Plugin:
           if (esRejilla(e)) {
             rejilla = sel.front();
@@ -624,6 +675,7 @@ void TQRInform::SelectionChanged() {
     }
   }
   actualizando_ = false;
+  if (grafico.valid()) prepararGrafico(grafico);
   if (rejilla.valid()) {
     // A grid just dropped takes the armed kind; every selected grid gets its standard size.
     const Element* e = designer_->element(rejilla);
@@ -667,7 +719,10 @@ void TQRInform::prepararGrafico(const ElementRef& ref) {
 
 void TQRInform::EditProperties(const ElementRef& ref) {
   const Element* e = designer_->element(ref);
-  if (!e) return;
+  if (!e) {
+    OptionsSpeedButtonClick();  // the page itself: the report's options
+    return;
+  }
   if (esRejilla(*e)) {
     if (!rejilla_.Propiedades) return;
     auto copia = design::clonePlugin(*e->plugin, rejilla_.Fabrica);
@@ -790,6 +845,7 @@ void TQRInform::PrintSpeedButtonClick() {
       if (!avisos.isEmpty()) ui::warning(this, avisos.join(QLatin1Char('\n')));
       report::PrintOptions opciones;
       opciones.showDialog = true;
+      opciones.printerName = impresora_;
       report::printDocument(doc, opciones, this);
     } catch (const std::exception& e) {
       ui::error(this, QString::fromUtf8(e.what()));
@@ -856,17 +912,23 @@ void TQRInform::OptionsSpeedButtonClick() {
   ajustarBandaBoletin();
 }
 
-void TQRInform::Databases1Click() {
+QStringList TQRInform::BasesPermitidas() {
+  return {QStringLiteral("TavDatos"), QStringLiteral("TavTerminal")};
+}
+
+QStringList TQRInform::TablasDe(const QString& base) const {
   // Only tables of the year's named databases: the data folder and the workstation's.
-  auto tablas = [this](const QString& base) {
-    const QString carpeta = principal_.Bases.folderFor(base);
-    QStringList t;
-    for (const QFileInfo& f : QDir(carpeta).entryInfoList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name))
-      t << f.completeBaseName().toUpper();
-    return t;
-  };
-  design::DatasetDialog d(designer_->report().datasets, {QStringLiteral("TavDatos"), QStringLiteral("TavTerminal")},
-                          tablas, this);
+  if (!BasesPermitidas().contains(base)) return {};
+  QStringList t;
+  const QDir carpeta(principal_.Bases.folderFor(base));
+  for (const QFileInfo& f : carpeta.entryInfoList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+    t << f.completeBaseName().toUpper();
+  return t;
+}
+
+void TQRInform::Databases1Click() {
+  design::DatasetDialog d(designer_->report().datasets, BasesPermitidas(),
+                          [this](const QString& base) { return TablasDe(base); }, this);
   if (d.exec() != QDialog::Accepted) return;
   const auto nuevos = d.datasets();
   designer_->changeReport([&](report::Report& r) { r.datasets = nuevos; }, QStringLiteral("Datasets"));

@@ -17,6 +17,7 @@
 class QAction;
 class QComboBox;
 class QFontComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -98,6 +99,11 @@ class TQRInform : public QDialog {
   void Databases1Click();
   void Options2Click();
 
+  // The tables a model's data set may read from one of the year's named databases (TavDatos,
+  // TavTerminal); none for any other name.
+  QStringList TablasDe(const QString& base) const;
+  static QStringList BasesPermitidas();
+
   // The empty model of a kind with its page set-up.
   static report::Report ModeloVacio(int tipo);
   static QString Extension(int tipo);
@@ -113,6 +119,8 @@ class TQRInform : public QDialog {
   void crearBarraHerramientas();
   void crearPanelPropiedades();
   void crearPanelElementos();
+  void crearMenusEmergentes();
+  void colocarPaneles();
   void SelectionChanged();
   void EditProperties(const design::ElementRef& ref);
   void ShowInfo(const QString& nombre, int x, int y);
@@ -132,9 +140,14 @@ class TQRInform : public QDialog {
   ResultadoInforme resultado_;
   bool actualizando_ = false;
   bool cerrando_ = false;
+  bool propiedadesArriba_ = true, elementosArriba_ = false;
+  QString impresora_;  // chosen in "Configurar impresora"; empty: the default one
 
   design::ReportDesigner* designer_ = nullptr;
   QVBoxLayout* layout_ = nullptr;
+  QVBoxLayout* arriba_ = nullptr;  // tool bar and the panels placed at the top
+  QVBoxLayout* abajo_ = nullptr;   // panels placed at the bottom
+  QHBoxLayout* medio_ = nullptr;
   QToolBar* barra_ = nullptr;
   QWidget* propiedades_ = nullptr;
   QToolBar* elementos_ = nullptr;

@@ -218,9 +218,13 @@ class Canvas : public QWidget {
         p.drawText(QRect(int(o.x()) + 2, r.bottom() - 14, r.left() - int(o.x()) + 200, 13),
                    Qt::AlignLeft | Qt::AlignVCenter, d_->bandName(b));
       }
-      if (d_->frames_) {
-        p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
-        for (int i = 0; i < int(d_->band(b)->elements.size()); ++i) p.drawRect(elementRect({b, i}));
+      // Element frames when asked for; charts and program elements always show their box,
+      // whose content may be empty until the report runs.
+      p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
+      for (int i = 0; i < int(d_->band(b)->elements.size()); ++i) {
+        const auto kind = d_->band(b)->elements[size_t(i)].kind;
+        if (d_->frames_ || kind == ElementKind::BarChart || kind == ElementKind::Plugin)
+          p.drawRect(elementRect({b, i}));
       }
     }
     // Selection, and what a drag would do.
@@ -375,6 +379,8 @@ class Canvas : public QWidget {
     if (hit.valid()) {
       d_->setSelection({hit});
       emit d_->editProperties(hit);
+    } else if (bandAt(e->pos()) >= 0) {
+      emit d_->editProperties({});  // the page: the report's own properties
     }
   }
   void keyPressEvent(QKeyEvent* e) override {

@@ -172,7 +172,8 @@ class ReportDesigner : public QScrollArea {
   // The selected element's name and its left and top in its band, in pixels at 96 per inch;
   // an empty name and zeros when none or several are selected.
   void showInfo(const QString& name, int xPixels, int yPixels);
-  // The user asked for an element's properties (double click, Enter): the window decides.
+  // The user asked for an element's properties (double click, Enter), or for the report's own
+  // with an invalid reference (double click on the page away from any element).
   void editProperties(tav::design::ElementRef ref);
   void elementInserted(tav::design::ElementRef ref);
   void modelChanged();

@@ -240,6 +240,9 @@ TEST(ShippedTemplates, OpenAndSaveWithoutChangingWhatTheyPrint) {
     ReportDesigner d;
     QString error;
     ASSERT_TRUE(d.load(file, &error)) << file.toStdString() << ": " << error.toStdString();
+    // Its look in the designer is drawn without the engine refusing any of its elements.
+    d.resize(400, 300);
+    EXPECT_FALSE(d.canvas()->grab().isNull());
     const QString saved = dir.filePath(QFileInfo(file).fileName());
     ASSERT_TRUE(d.save(saved, &error)) << error.toStdString();
     auto reread = report::readTemplate(saved, &error);
