@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -173,9 +175,9 @@ TQRInform::TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorIn
   estado_->addWidget(estadoX_, 1);
   estado_->addWidget(estadoY_, 1);
   layout_->addWidget(estado_);
-  connect(designer_, &ReportDesigner::selectionChanged, this, &TQRInform::SelectionChanged);
+  connect(designer_, &ReportDesigner::selectionChanged, this, [this] { SelectionChanged(true); });
   connect(designer_, &ReportDesigner::modelChanged, this, [this] {
-    if (!actualizando_) SelectionChanged();
+    if (!actualizando_) SelectionChanged(false);
   });
   connect(designer_, &ReportDesigner::showInfo, this, &TQRInform::ShowInfo);
   connect(designer_, &ReportDesigner::editProperties, this, &TQRInform::EditProperties);
@@ -413,7 +415,8 @@ void TQRInform::crearPanelPropiedades() {
   connect(fuente_, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
     aplicarFuente([&](Element& e) { e.font.family = f.family(); }, QStringLiteral("Fuente"));
   });
-  connect(tamano_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+  // A size chosen from the list or typed and confirmed with Enter, not each key typed.
+  connect(tamano_, &QComboBox::textActivated, this, [this](const QString& t) {
     bool ok = false;
     const double size = t.toDouble(&ok);
     if (ok && size > 0) aplicarFuente([&](Element& e) { e.font.size = size; }, QStringLiteral("Tamaño de fuente"));
@@ -435,7 +438,7 @@ void TQRInform::crearPanelPropiedades() {
   auto alinear = [this](QToolButton* b, report::HAlign a) {
     connect(b, &QToolButton::clicked, this, [this, a] {
       aplicarFuente([&](Element& e) { e.align = a; }, QStringLiteral("Alineación"));
-      SelectionChanged();
+      SelectionChanged(false);
     });
   };
   alinear(izquierda_, report::HAlign::Left);
@@ -495,6 +498,7 @@ void TQRInform::crearPanelElementos() {
     // The four grade-grid buttons only for report cards.
     if (b.rejilla && tipo_ != kBoletin) continue;
     auto* boton = new QToolButton(elementos_);
+    boton->installEventFilter(this);
     boton->setObjectName(QString::fromLatin1(b.nombre));
     boton->setText(QString::fromUtf8(b.texto));
     boton->setToolTip(QString::fromUtf8(b.hint));
@@ -504,9 +508,8 @@ void TQRInform::crearPanelElementos() {
     const int rejilla = b.rejilla;
     connect(boton, &QToolButton::clicked, this, [this, tool, rejilla] {
       // Held Shift: the element stays armed for further insertions.
-      const bool seguir = QApplication::keyboardModifiers() & Qt::ShiftModifier;
       if (rejilla) rejillaArmada_ = rejilla;
-      designer_->arm(tool, rejilla ? TQRDesignGridBolet::kCodigoElemento : 0, seguir);
+      designer_->arm(tool, rejilla ? TQRDesignGridBolet::kCodigoElemento : 0, conMayusculas_);
     });
   }
 }
@@ -555,6 +558,15 @@ void TQRInform::crearMenusEmergentes() {
   emergente(elementos_, &elementosArriba_, false);
 }
 
+bool TQRInform::eventFilter(QObject* objeto, QEvent* evento) {
+  // An element button pressed with Shift held keeps its element armed (see crearPanelElementos).
+  if (evento->type() == QEvent::MouseButtonPress)
+    conMayusculas_ = static_cast<QMouseEvent*>(evento)->modifiers() & Qt::ShiftModifier;
+  else if (evento->type() == QEvent::KeyPress)
+    conMayusculas_ = static_cast<QKeyEvent*>(evento)->modifiers() & Qt::ShiftModifier;
+  return QDialog::eventFilter(objeto, evento);
+}
+
 QString TQRInform::TextoTipo() const { return TypeLabel->text(); }
 
 QString TQRInform::TextoEstado(int campo) const {
@@ -577,7 +589,7 @@ void TQRInform::ShowInfo(const QString& nombre, int x, int y) {
   estadoY_->setText(pixelesYCm(y));
 }
 
-void TQRInform::SelectionChanged() {
+void TQRInform::SelectionChanged(bool preparar) {
   if (actualizando_) return;
   actualizando_ = true;
   const auto sel = designer_->selection();
@@ -675,8 +687,8 @@ void TQRInform::SelectionChanged() {
     }
   }
   actualizando_ = false;
-  if (grafico.valid()) prepararGrafico(grafico);
-  if (rejilla.valid()) {
+  if (preparar && grafico.valid()) prepararGrafico(grafico);
+  if (rejilla.valid() && preparar) {
     // A grid just dropped takes the armed kind; every selected grid gets its standard size.
     const Element* e = designer_->element(rejilla);
     if (rejilla_.Preparar && e->plugin) {
@@ -691,6 +703,8 @@ void TQRInform::SelectionChanged() {
         }
       }
     }
+  }
+  if (rejilla.valid()) {
     static const char* const palabras[] = {"", "Notas", "Observaciones", "Obs. generales", "Com. generales"};
     const int t = rejilla_.Tipo ? rejilla_.Tipo(*designer_->element(rejilla)->plugin) : 0;
     if (t >= 1 && t <= 4) TypeLabel->setText(QString::fromUtf8(palabras[t]));
@@ -882,12 +896,34 @@ void TQRInform::OptionsSpeedButtonClick() {
     return s;
   };
   auto *arriba = margen(r.page.margins.top), *abajo = margen(r.page.margins.bottom);
+  arriba->setObjectName(QStringLiteral("MargenSuperior"));
   auto *izq = margen(r.page.margins.left), *der = margen(r.page.margins.right);
   auto* columnas = new QSpinBox(&d);
   columnas->setRange(1, 10);
   columnas->setValue(r.detail ? r.detail->columns.count : 1);
   auto* titulo = new QLineEdit(r.name, &d);
   form->addRow(QStringLiteral("Título:"), titulo);
+  // The bands besides the detail: each one ticked is in the model (a new one 15 mm high); one
+  // unticked goes with its elements (the step can be undone).
+  struct Opcional {
+    const char* texto;
+    std::optional<report::Band> report::Report::*banda;
+    report::BandKind tipo;
+    QCheckBox* caja = nullptr;
+  };
+  Opcional bandas[] = {{"Título", &report::Report::title, report::BandKind::Title},
+                       {"Encabezado de página", &report::Report::pageHeader, report::BandKind::PageHeader},
+                       {"Encabezado de columna", &report::Report::columnHeader, report::BandKind::ColumnHeader},
+                       {"Sumatoria", &report::Report::summary, report::BandKind::Summary},
+                       {"Pie de página", &report::Report::pageFooter, report::BandKind::PageFooter}};
+  auto* cajas = new QVBoxLayout;
+  for (Opcional& o : bandas) {
+    o.caja = new QCheckBox(QString::fromUtf8(o.texto), &d);
+    o.caja->setObjectName(QString::fromUtf8(o.texto));
+    o.caja->setChecked((r.*o.banda).has_value());
+    cajas->addWidget(o.caja);
+  }
+  form->addRow(QStringLiteral("Bandas:"), cajas);
   form->addRow(QStringLiteral("Papel:"), papel);
   form->addRow(QStringLiteral("Orientación:"), orientacion);
   form->addRow(QStringLiteral("Margen superior:"), arriba);
@@ -908,6 +944,11 @@ void TQRInform::OptionsSpeedButtonClick() {
     m.page.orientation = report::Orientation(orientacion->currentIndex());
     m.page.margins = {izq->value(), arriba->value(), der->value(), abajo->value()};
     if (m.detail) m.detail->columns.count = columnas->value();
+    for (const Opcional& o : bandas) {
+      auto& banda = m.*o.banda;
+      if (o.caja->isChecked() && !banda) banda = report::Band(o.tipo, 15);
+      if (!o.caja->isChecked()) banda.reset();
+    }
   }, QStringLiteral("Opciones del informe"));
   ajustarBandaBoletin();
 }

@@ -121,7 +121,10 @@ class TQRInform : public QDialog {
   void crearPanelElementos();
   void crearMenusEmergentes();
   void colocarPaneles();
-  void SelectionChanged();
+  // The property panel for the selection; `preparar`: the selection itself changed, so a grade
+  // grid or a report card's chart just selected gets its set-up.
+  void SelectionChanged(bool preparar = true);
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
   void EditProperties(const design::ElementRef& ref);
   void ShowInfo(const QString& nombre, int x, int y);
   void aplicarFuente(const std::function<void(report::Element&)>& cambio, const QString& texto);
@@ -141,6 +144,7 @@ class TQRInform : public QDialog {
   bool actualizando_ = false;
   bool cerrando_ = false;
   bool propiedadesArriba_ = true, elementosArriba_ = false;
+  bool conMayusculas_ = false;  // Shift held when an element button was pressed
   QString impresora_;  // chosen in "Configurar impresora"; empty: the default one
 
   design::ReportDesigner* designer_ = nullptr;

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -340,6 +342,54 @@ TEST_F(TQRInformTest, Screenshots) {
   soltar(*v, QStringLiteral("DBTextSpeedButton"), {120, 10});
   uitest::saveScreenshot(v.get(), QStringLiteral("disenador-5-rehecho"));
   SUCCEED();
+}
+
+}  // namespace
+}  // namespace tav::designer
+
+namespace tav::designer {
+namespace {
+
+TEST_F(TQRInformTest, ShiftKeepsTheElementArmed) {
+  auto v = ventana(3);
+  auto* d = v->Disenador();
+  auto* boton = v->BotonElemento(QStringLiteral("LabelSpeedButton"));
+  const int detalle = d->bandIndex(report::BandKind::Detail);
+  QTest::mouseClick(boton, Qt::LeftButton, Qt::ShiftModifier);
+  QTest::mouseClick(d->canvas(), Qt::LeftButton, {}, d->canvasPoint(detalle, {10, 5}));
+  QTest::mouseClick(d->canvas(), Qt::LeftButton, {}, d->canvasPoint(detalle, {10, 20}));
+  EXPECT_EQ(d->band(detalle)->elements.size(), 2u);
+  EXPECT_EQ(d->armedTool(), Tool::Label);
+  QTest::mouseClick(boton, Qt::LeftButton);
+  QTest::mouseClick(d->canvas(), Qt::LeftButton, {}, d->canvasPoint(detalle, {60, 5}));
+  EXPECT_EQ(d->band(detalle)->elements.size(), 3u);
+  EXPECT_EQ(d->armedTool(), Tool::Select);
+}
+
+TEST_F(TQRInformTest, ReportOptionsKeepTheReportCardsBandOnThePageAndAddBands) {
+  auto v = ventana(1);
+  auto* d = v->Disenador();
+  QTimer::singleShot(0, [] {
+    QWidget* dialogo = QApplication::activeModalWidget();
+    ASSERT_NE(dialogo, nullptr);
+    dialogo->findChild<QDoubleSpinBox*>(QStringLiteral("MargenSuperior"))->setValue(20);
+    dialogo->findChild<QCheckBox*>(QStringLiteral("Encabezado de página"))->setChecked(true);
+    static_cast<QDialog*>(dialogo)->accept();
+  });
+  v->OptionsSpeedButtonClick();
+  EXPECT_DOUBLE_EQ(d->report().page.margins.top, 20);
+  EXPECT_DOUBLE_EQ(d->report().detail->height, 297 - 20 - 10 - 1);
+  ASSERT_TRUE(d->report().pageHeader.has_value());
+  EXPECT_EQ(d->bandCount(), 2);
+  // The zoom items of "&Ver".
+  d->setZoom(200);
+  v->Accion(QStringLiteral("Incrementa"))->trigger();
+  EXPECT_EQ(d->zoom(), 300);
+  d->setZoom(20);
+  v->Accion(QStringLiteral("Decrementa"))->trigger();
+  EXPECT_EQ(d->zoom(), 20);
+  v->Accion(QStringLiteral("Defecto"))->trigger();
+  EXPECT_EQ(d->zoom(), 100);
 }
 
 }  // namespace
