@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,10 +14,12 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -67,7 +67,8 @@ const QList<QPair<QString, QString>>& valoresSistema() {
 const QStringList& formas() {
   static const QStringList f = {QStringLiteral("línea horizontal"), QStringLiteral("Rectángulo"),
                                 QStringLiteral("líneas a la derecha y a la izquierda"),
-                                QStringLiteral("líneas arriba y abajo"), QStringLiteral("línea vertical")};
+                                QStringLiteral("líneas arriba y abajo"),
+                                QStringLiteral("línea vertical")};
   return f;
 }
 
@@ -83,36 +84,50 @@ bool esRejilla(const Element& e) {
 
 // "123 (3,25 cm)": pixels and their centimetres at 96 pixels per inch.
 QString pixelesYCm(int px) {
-  return QStringLiteral("%1 (%2 cm)").arg(px).arg(QString::number(px / 96.0 * 2.54, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
+  return QStringLiteral("%1 (%2 cm)")
+      .arg(px)
+      .arg(QString::number(px / 96.0 * 2.54, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
 }
 
 }  // namespace
 
 QString TQRInform::Extension(int tipo) {
   switch (tipoValido(tipo)) {
-    case 2: return QStringLiteral(".TEA");
-    case 3: return QStringLiteral(".inf");
-    case 4: return QStringLiteral(".TEP");
-    default: return QStringLiteral(".TBN");
+    case 2:
+      return QStringLiteral(".TEA");
+    case 3:
+      return QStringLiteral(".inf");
+    case 4:
+      return QStringLiteral(".TEP");
+    default:
+      return QStringLiteral(".TBN");
   }
 }
 
 QString TQRInform::Filtro(int tipo) {
   switch (tipoValido(tipo)) {
-    case 2: return QStringLiteral("Etiquetas (*.tea)");
-    case 3: return QStringLiteral("Informes (*.inf);;Todos (*.*)");
-    case 4: return QStringLiteral("Informes (*.tep)");
-    default: return QStringLiteral("Boletines (*.tbn)");
+    case 2:
+      return QStringLiteral("Etiquetas (*.tea)");
+    case 3:
+      return QStringLiteral("Informes (*.inf);;Todos (*.*)");
+    case 4:
+      return QStringLiteral("Informes (*.tep)");
+    default:
+      return QStringLiteral("Boletines (*.tbn)");
   }
 }
 
 QString TQRInform::TituloTipo(int tipo, bool nuevo) {
   switch (tipoValido(tipo)) {
-    case 2: return QStringLiteral("Configurador de etiquetas");
-    case 3: return QStringLiteral("Configurador de informes");
-    case 4: return QStringLiteral("Configurador de etiquetas de profesores");
-    default: return nuevo ? QStringLiteral("Configurador de boletines de notas")
-                          : QStringLiteral("Configurador de boletines");
+    case 2:
+      return QStringLiteral("Configurador de etiquetas");
+    case 3:
+      return QStringLiteral("Configurador de informes");
+    case 4:
+      return QStringLiteral("Configurador de etiquetas de profesores");
+    default:
+      return nuevo ? QStringLiteral("Configurador de boletines de notas")
+                   : QStringLiteral("Configurador de boletines");
   }
 }
 
@@ -186,7 +201,8 @@ TQRInform::TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorIn
     // already says what it is.
     const Element* e = designer_->element(ref);
     if (e && e->kind == ElementKind::BarChart) prepararGrafico(ref);
-    if (e && PropiedadesAlInsertar && !esRejilla(*e) && e->kind != ElementKind::BarChart) EditProperties(ref);
+    if (e && PropiedadesAlInsertar && !esRejilla(*e) && e->kind != ElementKind::BarChart)
+      EditProperties(ref);
   });
   SelectionChanged();
   ShowInfo({}, 0, 0);
@@ -207,7 +223,9 @@ QAction* TQRInform::Accion(const QString& texto) const {
   return nullptr;
 }
 
-QToolButton* TQRInform::BotonElemento(const QString& nombre) const { return botones_.value(nombre); }
+QToolButton* TQRInform::BotonElemento(const QString& nombre) const {
+  return botones_.value(nombre);
+}
 
 void TQRInform::crearMenus() {
   auto* barra = new QMenuBar(this);
@@ -248,31 +266,45 @@ void TQRInform::crearMenus() {
   editar->addSeparator();
   QMenu* nuevo = editar->addMenu(QStringLiteral("&Nuevo"));
   const QList<QPair<QString, Tool>> items = {
-      {QStringLiteral("&Texto"), Tool::Label},           {QStringLiteral("&Memo"), Tool::Memo},
-      {QStringLiteral("&Imagen"), Tool::Image},          {QStringLiteral("&Forma"), Tool::Shape},
-      {QStringLiteral("&Sistema"), Tool::SystemValue},   {QStringLiteral("&Campo"), Tool::Field},
+      {QStringLiteral("&Texto"), Tool::Label},
+      {QStringLiteral("&Memo"), Tool::Memo},
+      {QStringLiteral("&Imagen"), Tool::Image},
+      {QStringLiteral("&Forma"), Tool::Shape},
+      {QStringLiteral("&Sistema"), Tool::SystemValue},
+      {QStringLiteral("&Campo"), Tool::Field},
       {QStringLiteral("Imagen de &base de datos"), Tool::FieldImage},
       {QStringLiteral("&Expresión"), Tool::Expression}};
-  for (const auto& [texto, tool] : items) accion(nuevo, texto, [this, tool = tool] { designer_->arm(tool); });
-  accion(editar, QStringLiteral("&Cortar"), [this] { designer_->cut(); })->setShortcut(QKeySequence::Cut);
-  accion(editar, QStringLiteral("C&opiar"), [this] { designer_->copy(); })->setShortcut(QKeySequence::Copy);
-  accion(editar, QStringLiteral("&Pegar"), [this] { designer_->paste(); })->setShortcut(QKeySequence::Paste);
+  for (const auto& [texto, tool] : items)
+    accion(nuevo, texto, [this, tool = tool] { designer_->arm(tool); });
+  accion(editar, QStringLiteral("&Cortar"), [this] {
+    designer_->cut();
+  })->setShortcut(QKeySequence::Cut);
+  accion(editar, QStringLiteral("C&opiar"), [this] {
+    designer_->copy();
+  })->setShortcut(QKeySequence::Copy);
+  accion(editar, QStringLiteral("&Pegar"), [this] {
+    designer_->paste();
+  })->setShortcut(QKeySequence::Paste);
   accion(editar, QStringLiteral("&Borrar"), [this] { designer_->deleteSelection(); });
   auto submenu = [&](const QString& titulo, const QList<QPair<QString, Alignment>>& a) {
     QMenu* m = editar->addMenu(titulo);
-    for (const auto& [texto, como] : a) accion(m, texto, [this, como = como] { designer_->align(como); });
+    for (const auto& [texto, como] : a)
+      accion(m, texto, [this, como = como] { designer_->align(como); });
     menusAlinear_.append(m);
   };
   submenu(QStringLiteral("&Alinear"), {{QStringLiteral("&Izquierda"), Alignment::Left},
                                        {QStringLiteral("&Derecha"), Alignment::Right},
                                        {QStringLiteral("&Arriba"), Alignment::Top},
                                        {QStringLiteral("A&bajo"), Alignment::Bottom}});
-  submenu(QStringLiteral("Cen&trar elementos"), {{QStringLiteral("&Horizontal"), Alignment::CentresHorizontally},
-                                                 {QStringLiteral("&Vertical"), Alignment::CentresVertically}});
-  submenu(QStringLiteral("Ce&ntrar en banda"), {{QStringLiteral("&Horizontal"), Alignment::CentreInBandHorizontally},
-                                                {QStringLiteral("&Vertical"), Alignment::CentreInBandVertically}});
-  submenu(QStringLiteral("&Espacio igual"), {{QStringLiteral("&Horizontal"), Alignment::SpaceEquallyHorizontally},
-                                             {QStringLiteral("&Vertical"), Alignment::SpaceEquallyVertically}});
+  submenu(QStringLiteral("Cen&trar elementos"),
+          {{QStringLiteral("&Horizontal"), Alignment::CentresHorizontally},
+           {QStringLiteral("&Vertical"), Alignment::CentresVertically}});
+  submenu(QStringLiteral("Ce&ntrar en banda"),
+          {{QStringLiteral("&Horizontal"), Alignment::CentreInBandHorizontally},
+           {QStringLiteral("&Vertical"), Alignment::CentreInBandVertically}});
+  submenu(QStringLiteral("&Espacio igual"),
+          {{QStringLiteral("&Horizontal"), Alignment::SpaceEquallyHorizontally},
+           {QStringLiteral("&Vertical"), Alignment::SpaceEquallyVertically}});
   accion(editar, QStringLiteral("&Mandar al fondo"), [this] { designer_->sendToBack(); });
   accion(editar, QStringLiteral("Poner al &frente"), [this] { designer_->bringToFront(); });
 
@@ -283,7 +315,8 @@ void TQRInform::crearMenus() {
     a->setChecked(true);
     connect(a, &QAction::toggled, this, [panel](bool on) { panel()->setVisible(on); });
   };
-  marcada(QStringLiteral("Barra de herramientas"), [this] { return static_cast<QWidget*>(barra_); });
+  marcada(QStringLiteral("Barra de herramientas"),
+          [this] { return static_cast<QWidget*>(barra_); });
   marcada(QStringLiteral("Fuentes"), [this] { return propiedades_; });
   marcada(QStringLiteral("Elementos"), [this] { return static_cast<QWidget*>(elementos_); });
   marcada(QStringLiteral("Barra de estado"), [this] { return static_cast<QWidget*>(estado_); });
@@ -299,8 +332,9 @@ void TQRInform::crearMenus() {
 
   QMenu* ayuda = barra->addMenu(QStringLiteral("&Ayuda"));
   accion(ayuda, QStringLiteral("Información"), [this] {
-    ui::information(this, QStringLiteral("Diseñador de informes de Tav32: informes en bandas sobre las "
-                                         "tablas del año, con deshacer y rejilla de ajuste."));
+    ui::information(this,
+                    QStringLiteral("Diseñador de informes de Tav32: informes en bandas sobre las "
+                                   "tablas del año, con deshacer y rejilla de ajuste."));
   });
 }
 
@@ -315,14 +349,18 @@ void TQRInform::crearBarraHerramientas() {
   boton(QStringLiteral("Nuevo"), QStringLiteral("Crear nuevo"), [this] { NewMIClick(); });
   boton(QStringLiteral("Abrir"), QStringLiteral("Abrir"), [this] { LoadSpeedButtonClick(); });
   boton(QStringLiteral("Salvar"), QStringLiteral("Salvar"), [this] { SaveSpeedButtonClick(); });
-  boton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), [this] { PrintSpeedButtonClick(); });
-  boton(QStringLiteral("Vista"), QStringLiteral("Vista previa"), [this] { PreviewSpeedButtonClick(); });
+  boton(QStringLiteral("Imprimir"), QStringLiteral("Imprimir"),
+        [this] { PrintSpeedButtonClick(); });
+  boton(QStringLiteral("Vista"), QStringLiteral("Vista previa"),
+        [this] { PreviewSpeedButtonClick(); });
   barra_->addSeparator();
   boton(QStringLiteral("Cortar"), QStringLiteral("Cortar"), [this] { designer_->cut(); });
   boton(QStringLiteral("Copiar"), QStringLiteral("Copiar"), [this] { designer_->copy(); });
   boton(QStringLiteral("Pegar"), QStringLiteral("Pegar"), [this] { designer_->paste(); });
-  boton(QStringLiteral("Fondo"), QStringLiteral("Mandar elemento al fondo"), [this] { designer_->sendToBack(); });
-  boton(QStringLiteral("Frente"), QStringLiteral("Poner elemento al frente"), [this] { designer_->bringToFront(); });
+  boton(QStringLiteral("Fondo"), QStringLiteral("Mandar elemento al fondo"),
+        [this] { designer_->sendToBack(); });
+  boton(QStringLiteral("Frente"), QStringLiteral("Poner elemento al frente"),
+        [this] { designer_->bringToFront(); });
   barra_->addSeparator();
   const QList<QPair<QString, Alignment>> alineaciones = {
       {QStringLiteral("Alinear ejes a la izquierda"), Alignment::Left},
@@ -340,8 +378,10 @@ void TQRInform::crearBarraHerramientas() {
   for (const auto& [hint, como] : alineaciones)
     boton(QString::fromUtf8(glifos[i++]), hint, [this, como = como] { designer_->align(como); });
   barra_->addSeparator();
-  boton(QStringLiteral("Deshacer"), QStringLiteral("Deshacer"), [this] { designer_->undoStack()->undo(); });
-  boton(QStringLiteral("Rehacer"), QStringLiteral("Rehacer"), [this] { designer_->undoStack()->redo(); });
+  boton(QStringLiteral("Deshacer"), QStringLiteral("Deshacer"),
+        [this] { designer_->undoStack()->undo(); });
+  boton(QStringLiteral("Rehacer"), QStringLiteral("Rehacer"),
+        [this] { designer_->undoStack()->redo(); });
   barra_->addSeparator();
   boton(QStringLiteral("Salir"), QStringLiteral("Salir"), [this] { close(); });
 }
@@ -363,7 +403,8 @@ void TQRInform::crearPanelPropiedades() {
   fuente_ = new QFontComboBox(propiedades_);
   tamano_ = new QComboBox(propiedades_);
   tamano_->setEditable(true);
-  for (int t : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72}) tamano_->addItem(QString::number(t));
+  for (int t : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+    tamano_->addItem(QString::number(t));
   auto conmutador = [this](const QString& texto, const QString& hint) {
     auto* b = new QToolButton(propiedades_);
     b->setText(texto);
@@ -383,8 +424,9 @@ void TQRInform::crearPanelPropiedades() {
   auto* marco = new QToolButton(propiedades_);
   marco->setText(QStringLiteral("Marco"));
   marco->setToolTip(QStringLiteral("Poner marco"));
-  for (QWidget* w : std::initializer_list<QWidget*>{TypeLabel, AllComboBox, AllEdit, fuente_, tamano_, negrita_,
-                                                    subrayado_, cursiva_, color, izquierda_, centro_, derecha_, marco})
+  for (QWidget* w : std::initializer_list<QWidget*>{TypeLabel, AllComboBox, AllEdit, fuente_,
+                                                    tamano_, negrita_, subrayado_, cursiva_, color,
+                                                    izquierda_, centro_, derecha_, marco})
     fila->addWidget(w);
   fila->addStretch(1);
 
@@ -394,7 +436,8 @@ void TQRInform::crearPanelPropiedades() {
     const Element* e = designer_->element(sel.front());
     if (!e || e->text == AllEdit->text()) return;
     const QString texto = AllEdit->text();
-    designer_->changeElements(sel, [&](Element& x) { x.text = texto; }, QStringLiteral("Cambiar texto"));
+    designer_->changeElements(
+        sel, [&](Element& x) { x.text = texto; }, QStringLiteral("Cambiar texto"));
   });
   connect(AllComboBox, &QComboBox::activated, this, [this](int i) {
     const auto sel = designer_->selection();
@@ -402,13 +445,16 @@ void TQRInform::crearPanelPropiedades() {
     const Element* e = designer_->element(sel.front());
     const QString elegido = AllComboBox->itemText(i);
     if (esForma(*e)) {
-      designer_->changeElements(sel, [&](Element& x) { design::setShape(x, design::Shape(i)); },
-                                QStringLiteral("Cambiar forma"));
+      designer_->changeElements(
+          sel, [&](Element& x) { design::setShape(x, design::Shape(i)); },
+          QStringLiteral("Cambiar forma"));
     } else if (e->kind == ElementKind::Expression) {
       const QString expr = valoresSistema().value(i).second;
-      designer_->changeElements(sel, [&](Element& x) { x.text = expr; }, QStringLiteral("Cambiar dato del sistema"));
+      designer_->changeElements(
+          sel, [&](Element& x) { x.text = expr; }, QStringLiteral("Cambiar dato del sistema"));
     } else {
-      designer_->changeElements(sel, [&](Element& x) { x.text = elegido; }, QStringLiteral("Cambiar campo"));
+      designer_->changeElements(
+          sel, [&](Element& x) { x.text = elegido; }, QStringLiteral("Cambiar campo"));
     }
     designer_->setSelection(sel);  // the panel shows the element as it now is
   });
@@ -419,7 +465,8 @@ void TQRInform::crearPanelPropiedades() {
   connect(tamano_, &QComboBox::textActivated, this, [this](const QString& t) {
     bool ok = false;
     const double size = t.toDouble(&ok);
-    if (ok && size > 0) aplicarFuente([&](Element& e) { e.font.size = size; }, QStringLiteral("Tamaño de fuente"));
+    if (ok && size > 0)
+      aplicarFuente([&](Element& e) { e.font.size = size; }, QStringLiteral("Tamaño de fuente"));
   });
   connect(negrita_, &QToolButton::toggled, this, [this](bool on) {
     aplicarFuente([&](Element& e) { e.font.bold = on; }, QStringLiteral("Negrita"));
@@ -432,8 +479,10 @@ void TQRInform::crearPanelPropiedades() {
   });
   connect(color, &QToolButton::clicked, this, [this] {
     if (designer_->selection().isEmpty()) return;
-    const QColor c = QColorDialog::getColor(designer_->element(designer_->selection().front())->color, this);
-    if (c.isValid()) aplicarFuente([&](Element& e) { e.color = c; }, QStringLiteral("Color fuente"));
+    const QColor c =
+        QColorDialog::getColor(designer_->element(designer_->selection().front())->color, this);
+    if (c.isValid())
+      aplicarFuente([&](Element& e) { e.color = c; }, QStringLiteral("Color fuente"));
   });
   auto alinear = [this](QToolButton* b, report::HAlign a) {
     connect(b, &QToolButton::clicked, this, [this, a] {
@@ -448,11 +497,14 @@ void TQRInform::crearPanelPropiedades() {
     const auto sel = designer_->selection();
     if (sel.isEmpty()) return;
     const bool poner = !designer_->element(sel.front())->frame.any();
-    designer_->changeElements(sel, [&](Element& e) {
-      const double w = e.frame.width;
-      e.frame = report::FrameLines::all(poner);
-      e.frame.width = w;
-    }, QStringLiteral("Poner marco"));
+    designer_->changeElements(
+        sel,
+        [&](Element& e) {
+          const double w = e.frame.width;
+          e.frame = report::FrameLines::all(poner);
+          e.frame.width = w;
+        },
+        QStringLiteral("Poner marco"));
   });
 }
 
@@ -490,9 +542,12 @@ void TQRInform::crearPanelElementos() {
       {"RichtextSpeedButton", "add new richtext", "Texto largo", Tool::RichText, 0},
       {"CheckboxSpeedButton", "añadir nueva casilla verificación", "Casilla", Tool::CheckBox, 0},
       {"NotasSpeedButton", "Añadir notas", "Notas", Tool::Plugin, kRejillaNotas},
-      {"ObsSpeedButton", "Añadir observaciones de asignaturas", "Obs.", Tool::Plugin, kRejillaObservaciones},
-      {"ObsGenSpeedButton", "Añadir observaciones generales", "Obs. gen.", Tool::Plugin, kRejillaObsGenerales},
-      {"ComGenSpeedButton", "Añadir comentarios generales", "Com. gen.", Tool::Plugin, kRejillaComGenerales},
+      {"ObsSpeedButton", "Añadir observaciones de asignaturas", "Obs.", Tool::Plugin,
+       kRejillaObservaciones},
+      {"ObsGenSpeedButton", "Añadir observaciones generales", "Obs. gen.", Tool::Plugin,
+       kRejillaObsGenerales},
+      {"ComGenSpeedButton", "Añadir comentarios generales", "Com. gen.", Tool::Plugin,
+       kRejillaComGenerales},
   };
   for (const Boton& b : botones) {
     // The four grade-grid buttons only for report cards.
@@ -525,8 +580,10 @@ void TQRInform::colocarPaneles() {
   arriba_->addWidget(barra_);
   if (propiedadesArriba_) arriba_->addWidget(propiedades_);
   elementos_->setOrientation(elementosArriba_ ? Qt::Horizontal : Qt::Vertical);
-  if (elementosArriba_) arriba_->addWidget(elementos_);
-  else medio_->addWidget(elementos_);
+  if (elementosArriba_)
+    arriba_->addWidget(elementos_);
+  else
+    medio_->addWidget(elementos_);
   medio_->addWidget(designer_, 1);
   if (!propiedadesArriba_) abajo_->addWidget(propiedades_);
 }
@@ -534,25 +591,27 @@ void TQRInform::colocarPaneles() {
 void TQRInform::crearMenusEmergentes() {
   auto emergente = [this](QWidget* panel, bool* arriba, bool conFuentes) {
     panel->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(panel, &QWidget::customContextMenuRequested, this, [this, panel, arriba, conFuentes](const QPoint& at) {
-      QMenu menu(this);
-      QAction* a = menu.addAction(QStringLiteral("Arriba"));
-      QAction* b = menu.addAction(QStringLiteral("Abajo"));
-      QAction* v = menu.addAction(QStringLiteral("Visible"));
-      for (QAction* x : {a, b, v}) x->setCheckable(true);
-      a->setChecked(*arriba);
-      b->setChecked(!*arriba);
-      v->setChecked(true);
-      QAction* elegida = menu.exec(panel->mapToGlobal(at));
-      if (elegida == a || elegida == b) {
-        *arriba = elegida == a;
-        colocarPaneles();
-      } else if (elegida == v) {
-        panel->hide();
-        if (QAction* item = Accion(conFuentes ? QStringLiteral("Fuentes") : QStringLiteral("Elementos")))
-          item->setChecked(false);
-      }
-    });
+    connect(panel, &QWidget::customContextMenuRequested, this,
+            [this, panel, arriba, conFuentes](const QPoint& at) {
+              QMenu menu(this);
+              QAction* a = menu.addAction(QStringLiteral("Arriba"));
+              QAction* b = menu.addAction(QStringLiteral("Abajo"));
+              QAction* v = menu.addAction(QStringLiteral("Visible"));
+              for (QAction* x : {a, b, v}) x->setCheckable(true);
+              a->setChecked(*arriba);
+              b->setChecked(!*arriba);
+              v->setChecked(true);
+              QAction* elegida = menu.exec(panel->mapToGlobal(at));
+              if (elegida == a || elegida == b) {
+                *arriba = elegida == a;
+                colocarPaneles();
+              } else if (elegida == v) {
+                panel->hide();
+                if (QAction* item = Accion(conFuentes ? QStringLiteral("Fuentes")
+                                                      : QStringLiteral("Elementos")))
+                  item->setChecked(false);
+              }
+            });
   };
   emergente(propiedades_, &propiedadesArriba_, true);
   emergente(elementos_, &elementosArriba_, false);
@@ -571,9 +630,12 @@ QString TQRInform::TextoTipo() const { return TypeLabel->text(); }
 
 QString TQRInform::TextoEstado(int campo) const {
   switch (campo) {
-    case 0: return estadoNombre_->text();
-    case 1: return estadoX_->text();
-    default: return estadoY_->text();
+    case 0:
+      return estadoNombre_->text();
+    case 1:
+      return estadoX_->text();
+    default:
+      return estadoY_->text();
   }
 }
 
@@ -595,12 +657,13 @@ void TQRInform::SelectionChanged(bool preparar) {
   const auto sel = designer_->selection();
   for (int i = 0; i < menusAlinear_.size(); ++i) {
     static const Alignment primeros[] = {Alignment::Left, Alignment::CentresHorizontally,
-                                         Alignment::CentreInBandHorizontally, Alignment::SpaceEquallyHorizontally};
+                                         Alignment::CentreInBandHorizontally,
+                                         Alignment::SpaceEquallyHorizontally};
     menusAlinear_[i]->setEnabled(designer_->canAlign(primeros[i]));
   }
   for (QToolButton* b : {izquierda_, centro_, derecha_}) b->setChecked(false);
-  for (QWidget* w : std::initializer_list<QWidget*>{fuente_, tamano_, negrita_, subrayado_, cursiva_, izquierda_,
-                                                    centro_, derecha_})
+  for (QWidget* w : std::initializer_list<QWidget*>{fuente_, tamano_, negrita_, subrayado_,
+                                                    cursiva_, izquierda_, centro_, derecha_})
     w->setVisible(true);
   AllComboBox->hide();
   AllEdit->hide();
@@ -612,7 +675,9 @@ void TQRInform::SelectionChanged(bool preparar) {
     TypeLabel->clear();
   } else {
     const Element& e = *designer_->element(sel.front());
-    (e.align == report::HAlign::Center ? centro_ : e.align == report::HAlign::Right ? derecha_ : izquierda_)
+    (e.align == report::HAlign::Center  ? centro_
+     : e.align == report::HAlign::Right ? derecha_
+                                        : izquierda_)
         ->setChecked(true);
     fuente_->setCurrentFont(QFont(e.font.family));
     tamano_->setCurrentText(QString::number(e.font.size));
@@ -629,9 +694,10 @@ void TQRInform::SelectionChanged(bool preparar) {
       AllEdit->setText(t);
       AllEdit->show();
     };
-    const bool sistema = e.kind == ElementKind::Expression &&
-                         std::any_of(valoresSistema().begin(), valoresSistema().end(),
-                                     [&](const auto& v) { return v.second == e.text.trimmed().toUpper(); });
+    const bool sistema =
+        e.kind == ElementKind::Expression &&
+        std::any_of(valoresSistema().begin(), valoresSistema().end(),
+                    [&](const auto& v) { return v.second == e.text.trimmed().toUpper(); });
     if (esForma(e)) {
       TypeLabel->setText(QStringLiteral("Forma"));
       lista(formas(), int(design::shapeOf(e)));
@@ -659,8 +725,10 @@ void TQRInform::SelectionChanged(bool preparar) {
           break;
         case ElementKind::Field:
         case ElementKind::Image: {
-          const bool deCampo = e.kind == ElementKind::Field || (e.imageData.isEmpty() && e.imageFile.isEmpty());
-          if (e.kind == ElementKind::Image) TypeLabel->setText(deCampo ? QStringLiteral("Campo imagen") : QStringLiteral("Imagen"));
+          const bool deCampo =
+              e.kind == ElementKind::Field || (e.imageData.isEmpty() && e.imageFile.isEmpty());
+          if (e.kind == ElementKind::Image)
+            TypeLabel->setText(deCampo ? QStringLiteral("Campo imagen") : QStringLiteral("Imagen"));
           if (deCampo) {
             const QStringList campos = proveedor_.Campos();
             int actual = 0;
@@ -676,8 +744,9 @@ void TQRInform::SelectionChanged(bool preparar) {
         case ElementKind::Plugin:
           if (esRejilla(e)) {
             rejilla = sel.front();
-            for (QWidget* w : std::initializer_list<QWidget*>{fuente_, tamano_, negrita_, subrayado_, cursiva_,
-                                                              izquierda_, centro_, derecha_})
+            for (QWidget* w :
+                 std::initializer_list<QWidget*>{fuente_, tamano_, negrita_, subrayado_, cursiva_,
+                                                 izquierda_, centro_, derecha_})
               w->setVisible(false);
           }
           break;
@@ -698,14 +767,16 @@ void TQRInform::SelectionChanged(bool preparar) {
         rejilla_.Preparar(*copia, rejillaArmada_);
         if (copia->properties() != antes) {
           actualizando_ = true;
-          designer_->changeElements({rejilla}, [&](Element& x) { x.plugin = copia; }, QStringLiteral("Rejilla"));
+          designer_->changeElements(
+              {rejilla}, [&](Element& x) { x.plugin = copia; }, QStringLiteral("Rejilla"));
           actualizando_ = false;
         }
       }
     }
   }
   if (rejilla.valid()) {
-    static const char* const palabras[] = {"", "Notas", "Observaciones", "Obs. generales", "Com. generales"};
+    static const char* const palabras[] = {"", "Notas", "Observaciones", "Obs. generales",
+                                           "Com. generales"};
     const int t = rejilla_.Tipo ? rejilla_.Tipo(*designer_->element(rejilla)->plugin) : 0;
     if (t >= 1 && t <= 4) TypeLabel->setText(QString::fromUtf8(palabras[t]));
   }
@@ -713,22 +784,27 @@ void TQRInform::SelectionChanged(bool preparar) {
 
 void TQRInform::prepararGrafico(const ElementRef& ref) {
   const Element* e = designer_->element(ref);
-  if (tipo_ != kBoletin || !e || e->kind != ElementKind::BarChart || !e->chartSeries.empty()) return;
-  designer_->changeElements({ref}, [](Element& g) {
-    g.chart3D = true;
-    g.chartTitle = QStringLiteral("Gráfico de notas");
-    g.chartHorizontal = true;
-    g.chartMin = 0;
-    g.chartMax = 10;
-    for (const QString& titulo : {QStringLiteral("Grupo"), QStringLiteral("Alumno")}) {
-      Element::ChartSeries s;
-      s.title = titulo;
-      for (int n = 10; n >= 1; --n)
-        s.bars.push_back({QStringLiteral("Asignatura %1").arg(n), double(11 - n), double((n * 7 + (titulo == QLatin1String("Grupo") ? 3 : 5)) % 10)});
-      s.bars.push_back({QStringLiteral("Media"), 12, 6});
-      g.chartSeries.push_back(s);
-    }
-  }, QStringLiteral("Gráfico de notas"));
+  if (tipo_ != kBoletin || !e || e->kind != ElementKind::BarChart || !e->chartSeries.empty())
+    return;
+  designer_->changeElements(
+      {ref},
+      [](Element& g) {
+        g.chart3D = true;
+        g.chartTitle = QStringLiteral("Gráfico de notas");
+        g.chartHorizontal = true;
+        g.chartMin = 0;
+        g.chartMax = 10;
+        for (const QString& titulo : {QStringLiteral("Grupo"), QStringLiteral("Alumno")}) {
+          Element::ChartSeries s;
+          s.title = titulo;
+          for (int n = 10; n >= 1; --n)
+            s.bars.push_back({QStringLiteral("Asignatura %1").arg(n), double(11 - n),
+                              double((n * 7 + (titulo == QLatin1String("Grupo") ? 3 : 5)) % 10)});
+          s.bars.push_back({QStringLiteral("Media"), 12, 6});
+          g.chartSeries.push_back(s);
+        }
+      },
+      QStringLiteral("Gráfico de notas"));
 }
 
 void TQRInform::EditProperties(const ElementRef& ref) {
@@ -741,7 +817,8 @@ void TQRInform::EditProperties(const ElementRef& ref) {
     if (!rejilla_.Propiedades) return;
     auto copia = design::clonePlugin(*e->plugin, rejilla_.Fabrica);
     if (copia && rejilla_.Propiedades(this, *copia))
-      designer_->changeElements({ref}, [&](Element& x) { x.plugin = copia; }, QStringLiteral("Propiedades"));
+      designer_->changeElements(
+          {ref}, [&](Element& x) { x.plugin = copia; }, QStringLiteral("Propiedades"));
     return;
   }
   if (e->kind == ElementKind::BarChart) {
@@ -759,7 +836,8 @@ QString TQRInform::pedirNombre(bool guardar) {
   dialogo.setProperty(ui::kFolderGiven, true);
   dialogo.setAcceptMode(guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialogo.setFileMode(guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialogo.setDefaultSuffix(!guardar && tipo_ == kBoletin ? QStringLiteral("bol") : Extension(tipo_).mid(1));
+  dialogo.setDefaultSuffix(!guardar && tipo_ == kBoletin ? QStringLiteral("bol")
+                                                         : Extension(tipo_).mid(1));
   if (guardar && !fichero_.isEmpty()) dialogo.selectFile(fichero_);
   if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
   return dialogo.selectedFiles().front();
@@ -872,9 +950,11 @@ void TQRInform::ajustarBandaBoletin() {
   if (tipo_ != kBoletin) return;
   const int detalle = designer_->bandIndex(report::BandKind::Detail);
   if (detalle < 0) return;
-  designer_->changeReport([](report::Report& r) {
-    r.detail->height = r.page.height() - r.page.margins.top - r.page.margins.bottom - 1;
-  }, QStringLiteral("Alto de banda"));
+  designer_->changeReport(
+      [](report::Report& r) {
+        r.detail->height = r.page.height() - r.page.margins.top - r.page.margins.bottom - 1;
+      },
+      QStringLiteral("Alto de banda"));
 }
 
 void TQRInform::OptionsSpeedButtonClick() {
@@ -911,11 +991,12 @@ void TQRInform::OptionsSpeedButtonClick() {
     report::BandKind tipo;
     QCheckBox* caja = nullptr;
   };
-  Opcional bandas[] = {{"Título", &report::Report::title, report::BandKind::Title},
-                       {"Encabezado de página", &report::Report::pageHeader, report::BandKind::PageHeader},
-                       {"Encabezado de columna", &report::Report::columnHeader, report::BandKind::ColumnHeader},
-                       {"Sumatoria", &report::Report::summary, report::BandKind::Summary},
-                       {"Pie de página", &report::Report::pageFooter, report::BandKind::PageFooter}};
+  Opcional bandas[] = {
+      {"Título", &report::Report::title, report::BandKind::Title},
+      {"Encabezado de página", &report::Report::pageHeader, report::BandKind::PageHeader},
+      {"Encabezado de columna", &report::Report::columnHeader, report::BandKind::ColumnHeader},
+      {"Sumatoria", &report::Report::summary, report::BandKind::Summary},
+      {"Pie de página", &report::Report::pageFooter, report::BandKind::PageFooter}};
   auto* cajas = new QVBoxLayout;
   for (Opcional& o : bandas) {
     o.caja = new QCheckBox(QString::fromUtf8(o.texto), &d);
@@ -938,18 +1019,20 @@ void TQRInform::OptionsSpeedButtonClick() {
   connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
   form->addRow(botones);
   if (d.exec() != QDialog::Accepted) return;
-  designer_->changeReport([&](report::Report& m) {
-    m.name = titulo->text();
-    m.page.paper = report::PaperSize(papel->currentIndex());
-    m.page.orientation = report::Orientation(orientacion->currentIndex());
-    m.page.margins = {izq->value(), arriba->value(), der->value(), abajo->value()};
-    if (m.detail) m.detail->columns.count = columnas->value();
-    for (const Opcional& o : bandas) {
-      auto& banda = m.*o.banda;
-      if (o.caja->isChecked() && !banda) banda = report::Band(o.tipo, 15);
-      if (!o.caja->isChecked()) banda.reset();
-    }
-  }, QStringLiteral("Opciones del informe"));
+  designer_->changeReport(
+      [&](report::Report& m) {
+        m.name = titulo->text();
+        m.page.paper = report::PaperSize(papel->currentIndex());
+        m.page.orientation = report::Orientation(orientacion->currentIndex());
+        m.page.margins = {izq->value(), arriba->value(), der->value(), abajo->value()};
+        if (m.detail) m.detail->columns.count = columnas->value();
+        for (const Opcional& o : bandas) {
+          auto& banda = m.*o.banda;
+          if (o.caja->isChecked() && !banda) banda = report::Band(o.tipo, 15);
+          if (!o.caja->isChecked()) banda.reset();
+        }
+      },
+      QStringLiteral("Opciones del informe"));
   ajustarBandaBoletin();
 }
 
@@ -962,17 +1045,20 @@ QStringList TQRInform::TablasDe(const QString& base) const {
   if (!BasesPermitidas().contains(base)) return {};
   QStringList t;
   const QDir carpeta(principal_.Bases.folderFor(base));
-  for (const QFileInfo& f : carpeta.entryInfoList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+  for (const QFileInfo& f :
+       carpeta.entryInfoList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
     t << f.completeBaseName().toUpper();
   return t;
 }
 
 void TQRInform::Databases1Click() {
-  design::DatasetDialog d(designer_->report().datasets, BasesPermitidas(),
-                          [this](const QString& base) { return TablasDe(base); }, this);
+  design::DatasetDialog d(
+      designer_->report().datasets, BasesPermitidas(),
+      [this](const QString& base) { return TablasDe(base); }, this);
   if (d.exec() != QDialog::Accepted) return;
   const auto nuevos = d.datasets();
-  designer_->changeReport([&](report::Report& r) { r.datasets = nuevos; }, QStringLiteral("Datasets"));
+  designer_->changeReport([&](report::Report& r) { r.datasets = nuevos; },
+                          QStringLiteral("Datasets"));
 }
 
 void TQRInform::Options2Click() {
@@ -1012,8 +1098,9 @@ void TQRInform::Options2Click() {
 
 bool TQRInform::FormCloseQuery() {
   if (!designer_->isModified()) return true;
-  const ui::Button r = ui::messageBox(this, QStringLiteral("Grabar reporte %1?").arg(fichero_), {}, ui::Icon::Question,
-                                      ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
+  const ui::Button r =
+      ui::messageBox(this, QStringLiteral("Grabar reporte %1?").arg(fichero_), {},
+                     ui::Icon::Question, ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
   if (r == ui::Button::No) return true;
   if (r != ui::Button::Yes) return false;
   return SaveSpeedButtonClick();  // a cancelled save dialog keeps the window open

@@ -32,7 +32,7 @@ class ContextoPrincipal;
 namespace tav::design {
 class ReportDesigner;
 struct ElementRef;
-}
+}  // namespace tav::design
 
 namespace tav::designer {
 
@@ -83,7 +83,7 @@ class TQRInform : public QDialog {
   bool PropiedadesAlInsertar = true;
 
   design::ReportDesigner* Disenador() const { return designer_; }
-  QString TextoTipo() const;  // the property panel's type text
+  QString TextoTipo() const;             // the property panel's type text
   QString TextoEstado(int campo) const;  // the status bar's three texts (0 name, 1 X, 2 Y)
   QToolButton* BotonElemento(const QString& nombre) const;
   QAction* Accion(const QString& texto) const;  // a menu item by its caption
@@ -145,7 +145,7 @@ class TQRInform : public QDialog {
   bool cerrando_ = false;
   bool propiedadesArriba_ = true, elementosArriba_ = false;
   bool conMayusculas_ = false;  // Shift held when an element button was pressed
-  QString impresora_;  // chosen in "Configurar impresora"; empty: the default one
+  QString impresora_;           // chosen in "Configurar impresora"; empty: the default one
 
   design::ReportDesigner* designer_ = nullptr;
   QVBoxLayout* layout_ = nullptr;

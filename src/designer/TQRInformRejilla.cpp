@@ -12,7 +12,9 @@ OperacionesRejilla OperacionesRejillaPrograma() {
     if (codigo != TQRDesignGridBolet::kCodigoElemento) return nullptr;
     return FabricaElementos(QString::fromLatin1(TQRDesignGridBolet::kTipo));
   };
-  o.Tipo = [](const report::ElementPlugin& p) { return static_cast<const TQRDesignGridBolet&>(p).Tag; };
+  o.Tipo = [](const report::ElementPlugin& p) {
+    return static_cast<const TQRDesignGridBolet&>(p).Tag;
+  };
   o.Preparar = [](report::ElementPlugin& p, int armado) {
     auto& g = static_cast<TQRDesignGridBolet&>(p);
     if (g.Tag == 0 && armado >= kRejillaNotas && armado <= kRejillaComGenerales) {
@@ -20,14 +22,22 @@ OperacionesRejilla OperacionesRejillaPrograma() {
       g.FirstCellColor = QColor(0xc0, 0xc0, 0xc0);  // clSilver
       g.FirstRowColor = QColor(0xc0, 0xc0, 0xc0);
       if (armado == kRejillaObservaciones) g.PenStyle = 2;  // dotted
-      if (armado == kRejillaObsGenerales || armado == kRejillaComGenerales) g.PenStyle = 5;  // invisible
+      if (armado == kRejillaObsGenerales || armado == kRejillaComGenerales)
+        g.PenStyle = 5;  // invisible
     }
     switch (g.Tag) {
-      case kRejillaNotas: DimensionarRejilla(g, 10, 10); break;
-      case kRejillaObservaciones: DimensionarRejilla(g, 10, 2); break;
+      case kRejillaNotas:
+        DimensionarRejilla(g, 10, 10);
+        break;
+      case kRejillaObservaciones:
+        DimensionarRejilla(g, 10, 2);
+        break;
       case kRejillaObsGenerales:
-      case kRejillaComGenerales: DimensionarRejilla(g, 5, 1); break;
-      default: break;
+      case kRejillaComGenerales:
+        DimensionarRejilla(g, 5, 1);
+        break;
+      default:
+        break;
     }
   };
   o.Propiedades = [](QWidget* parent, report::ElementPlugin& p) {

@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "EscuelaDemo.h"
+#include "design/ReportDesigner.h"
 #include "designer/EjecucionInforme.h"
 #include "designer/TQRInform.h"
-#include "design/ReportDesigner.h"
 
 namespace tav::designer {
 namespace {
@@ -25,7 +25,8 @@ TEST_F(TQRInformDemoTest, OpensAShippedModelAndOffersOnlyTheYearsTables) {
   ProveedorVacio proveedor;
   TQRInform v(p(), kEtiquetaAlumnos, proveedor);
   const QString modelo = p().PathPrograma + QStringLiteral("CarnetE.TEA");
-  ASSERT_TRUE(v.CargarFichero(modelo)) << (sink.messages.isEmpty() ? std::string() : sink.messages[0].text.toStdString());
+  ASSERT_TRUE(v.CargarFichero(modelo))
+      << (sink.messages.isEmpty() ? std::string() : sink.messages[0].text.toStdString());
   EXPECT_EQ(v.windowTitle(), modelo);
   EXPECT_FALSE(v.Disenador()->report().detail->elements.empty());
   EXPECT_TRUE(v.TablasDe(QStringLiteral("TavDatos")).contains(QStringLiteral("ALUMNOS")));

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,12 +11,12 @@
 #include <QUndoStack>
 
 #include "../platform/design/DesignTestUtil.h"
-#include "designer/EjecucionInforme.h"
-#include "designer/TQRDesignGridBolet.h"
-#include "designer/TQRInform.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
 #include "design/ReportDesigner.h"
+#include "designer/EjecucionInforme.h"
+#include "designer/TQRDesignGridBolet.h"
+#include "designer/TQRInform.h"
 #include "report/TemplateXml.h"
 #include "ui/MessageBox.h"
 
@@ -44,7 +44,9 @@ class ProveedorPrueba : public ProveedorInforme {
     return report::layoutReport(modelo, {{modelo.source, &fuente}});
   }
   QStringList Avisos() const override { return {}; }
-  QStringList Campos() const override { return {QStringLiteral("NOMBRE"), QStringLiteral("APELLIDO1"), QStringLiteral("FOTO")}; }
+  QStringList Campos() const override {
+    return {QStringLiteral("NOMBRE"), QStringLiteral("APELLIDO1"), QStringLiteral("FOTO")};
+  }
 };
 
 // A stand-in of the grade grid: remembers its kind and the size it was given.
@@ -62,7 +64,8 @@ class RejillaPrueba : public report::ElementPlugin {
     filas = p.value(QStringLiteral("Rows")).toInt();
     columnas = p.value(QStringLiteral("Columns")).toInt();
   }
-  void layout(const report::PluginContext&, const QRectF& box, std::vector<report::Primitive>& out) const override {
+  void layout(const report::PluginContext&, const QRectF& box,
+              std::vector<report::Primitive>& out) const override {
     report::RectItem r;
     r.rect = box;
     out.push_back(r);
@@ -109,7 +112,8 @@ class TQRInformTest : public ::testing::Test {
   ElementRef soltar(TQRInform& v, const QString& boton, const QPointF& mm) {
     v.BotonElemento(boton)->click();
     auto* d = v.Disenador();
-    QTest::mouseClick(d->canvas(), Qt::LeftButton, {}, d->canvasPoint(d->bandIndex(report::BandKind::Detail), mm));
+    QTest::mouseClick(d->canvas(), Qt::LeftButton, {},
+                      d->canvasPoint(d->bandIndex(report::BandKind::Detail), mm));
     return d->selection().value(0);
   }
   QString fichero(const QString& nombre) const { return raiz.filePath(nombre); }
@@ -123,8 +127,9 @@ class TQRInformTest : public ::testing::Test {
 };
 
 TEST_F(TQRInformTest, OnlyReportCardsOfferTheFourGradeGrids) {
-  const QStringList rejillas = {QStringLiteral("NotasSpeedButton"), QStringLiteral("ObsSpeedButton"),
-                                QStringLiteral("ObsGenSpeedButton"), QStringLiteral("ComGenSpeedButton")};
+  const QStringList rejillas = {
+      QStringLiteral("NotasSpeedButton"), QStringLiteral("ObsSpeedButton"),
+      QStringLiteral("ObsGenSpeedButton"), QStringLiteral("ComGenSpeedButton")};
   struct Caso {
     int tipo;
     bool conRejillas;
@@ -138,7 +143,8 @@ TEST_F(TQRInformTest, OnlyReportCardsOfferTheFourGradeGrids) {
   for (const Caso& c : casos) {
     auto v = ventana(c.tipo);
     EXPECT_EQ(v->windowTitle(), c.titulo);
-    for (const QString& b : rejillas) EXPECT_EQ(v->BotonElemento(b) != nullptr, c.conRejillas) << c.tipo << " " << b.toStdString();
+    for (const QString& b : rejillas)
+      EXPECT_EQ(v->BotonElemento(b) != nullptr, c.conRejillas) << c.tipo << " " << b.toStdString();
     EXPECT_NE(v->BotonElemento(QStringLiteral("LabelSpeedButton")), nullptr);
   }
 }
@@ -163,7 +169,8 @@ TEST_F(TQRInformTest, NewKeepsTheBandsAsksFirstAndSaveThenAsksForAName) {
   sink.answers << ui::Button::Cancel;
   v->NewMIClick();
   ASSERT_EQ(sink.messages.size(), 1);
-  EXPECT_EQ(sink.messages[0].text, QStringLiteral("Usted no ha grabado el reporte actual! Continuar ?"));
+  EXPECT_EQ(sink.messages[0].text,
+            QStringLiteral("Usted no ha grabado el reporte actual! Continuar ?"));
   EXPECT_EQ(d->band(0)->elements.size(), 1u);
   sink.answers << ui::Button::Ok;
   v->NewMIClick();
@@ -230,13 +237,26 @@ TEST_F(TQRInformTest, EditSavesToTheCallersFileAndSaveAsIsReported) {
   auto guardado = report::readTemplate(modelo, nullptr);
   ASSERT_TRUE(guardado);
   EXPECT_DOUBLE_EQ(guardado->detail->elements[0].rect.x(), 15);
+
+  // "&Nuevo" and closing without saving: no file is returned, and none was written.
+  auto otra = ventana(1);
+  QTimer::singleShot(0, otra.get(), [&] {
+    otra->NewMIClick();
+    otra->close();
+  });
+  const ResultadoInforme vacio = otra->Editar(modelo);
+  EXPECT_TRUE(vacio.Salida.isEmpty());
+  EXPECT_FALSE(vacio.Guardado);
+  EXPECT_FALSE(vacio.GuardadoComo);
 }
 
 TEST_F(TQRInformTest, PropertyPanelFollowsTheSelection) {
   auto v = ventana(1);
   auto* d = v->Disenador();
   EXPECT_EQ(v->TextoTipo(), QStringLiteral("Informe"));
-  const ElementRef texto = soltar(*v, QStringLiteral("LabelSpeedButton"), {design::ReportDesigner::millimetres(40), design::ReportDesigner::millimetres(8)});
+  const ElementRef texto =
+      soltar(*v, QStringLiteral("LabelSpeedButton"),
+             {design::ReportDesigner::millimetres(40), design::ReportDesigner::millimetres(8)});
   EXPECT_EQ(v->TextoTipo(), QStringLiteral("Texto"));
   EXPECT_EQ(v->TextoEstado(1), QStringLiteral("40 (1,06 cm)"));
   EXPECT_EQ(v->TextoEstado(2), QStringLiteral("8 (0,21 cm)"));
@@ -327,13 +347,16 @@ TEST_F(TQRInformTest, Screenshots) {
   uitest::saveScreenshot(v.get(), QStringLiteral("disenador-1-colocado"));
   d->moveSelection(30, 20);
   uitest::saveScreenshot(v.get(), QStringLiteral("disenador-2-movido"));
-  d->changeElements({ref}, [](Element& e) {
-    e.text = QStringLiteral("Boletín de notas");
-    e.font.size = 18;
-    e.font.bold = true;
-    e.rect.setWidth(80);
-    e.rect.setHeight(10);
-  }, QStringLiteral("Propiedades"));
+  d->changeElements(
+      {ref},
+      [](Element& e) {
+        e.text = QStringLiteral("Boletín de notas");
+        e.font.size = 18;
+        e.font.bold = true;
+        e.rect.setWidth(80);
+        e.rect.setHeight(10);
+      },
+      QStringLiteral("Propiedades"));
   uitest::saveScreenshot(v.get(), QStringLiteral("disenador-3-propiedad"));
   d->undoStack()->undo();
   uitest::saveScreenshot(v.get(), QStringLiteral("disenador-4-deshecho"));

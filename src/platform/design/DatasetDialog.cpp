@@ -59,8 +59,10 @@ DatasetDialog::DatasetDialog(std::vector<report::DatasetDef> datasets, const QSt
     if (tables_) table_->addItems(tables_(db));
   });
   refreshList();
-  if (!datasets_.empty()) list_->setCurrentRow(0);
-  else setCurrent(-1);
+  if (!datasets_.empty())
+    list_->setCurrentRow(0);
+  else
+    setCurrent(-1);
 }
 
 void DatasetDialog::refreshList() {
@@ -86,8 +88,9 @@ void DatasetDialog::setCurrent(int row) {
   store();
   current_ = row;
   const bool on = row >= 0 && row < int(datasets_.size());
-  for (QWidget* w : {static_cast<QWidget*>(name_), static_cast<QWidget*>(database_),
-                     static_cast<QWidget*>(table_), static_cast<QWidget*>(tag_), static_cast<QWidget*>(filter_)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(name_), static_cast<QWidget*>(database_),
+        static_cast<QWidget*>(table_), static_cast<QWidget*>(tag_), static_cast<QWidget*>(filter_)})
     w->setEnabled(on);
   if (!on) return;
   const auto& d = datasets_[size_t(row)];
@@ -110,7 +113,9 @@ void DatasetDialog::addDataset() {
   report::DatasetDef d;
   for (int n = int(datasets_.size()) + 1;; ++n) {
     d.name = QStringLiteral("Tabla%1").arg(n);
-    if (std::none_of(datasets_.begin(), datasets_.end(), [&](const auto& x) { return x.name == d.name; })) break;
+    if (std::none_of(datasets_.begin(), datasets_.end(),
+                     [&](const auto& x) { return x.name == d.name; }))
+      break;
   }
   d.database = database_->count() ? database_->itemText(0) : QString();
   const QStringList t = tables_ ? tables_(d.database) : QStringList();

@@ -19,7 +19,8 @@ class DatasetDialog : public QDialog {
  public:
   // `databases`: the names a data set may use; `tables(database)`: the tables it holds.
   DatasetDialog(std::vector<report::DatasetDef> datasets, const QStringList& databases,
-                std::function<QStringList(const QString& database)> tables, QWidget* parent = nullptr);
+                std::function<QStringList(const QString& database)> tables,
+                QWidget* parent = nullptr);
   const std::vector<report::DatasetDef>& datasets() const { return datasets_; }
 
   // Adds a data set on the first database and its first table (the "Añadir" button).

@@ -13,17 +13,28 @@ using report::ElementKind;
 
 QString bandKindName(BandKind kind) {
   switch (kind) {
-    case BandKind::Title: return QStringLiteral("Título");
-    case BandKind::PageHeader: return QStringLiteral("Encabezado de página");
-    case BandKind::ColumnHeader: return QStringLiteral("Encabezado de columna");
-    case BandKind::GroupHeader: return QStringLiteral("Encabezado de grupo");
-    case BandKind::Detail: return QStringLiteral("Detalle");
-    case BandKind::GroupFooter: return QStringLiteral("Pie de grupo");
-    case BandKind::SubDetailHeader: return QStringLiteral("Encabezado de subdetalle");
-    case BandKind::SubDetail: return QStringLiteral("Banda subdetalle");
-    case BandKind::SubDetailFooter: return QStringLiteral("Pie de subdetalle");
-    case BandKind::Summary: return QStringLiteral("Sumatoria");
-    case BandKind::PageFooter: return QStringLiteral("Pie de página");
+    case BandKind::Title:
+      return QStringLiteral("Título");
+    case BandKind::PageHeader:
+      return QStringLiteral("Encabezado de página");
+    case BandKind::ColumnHeader:
+      return QStringLiteral("Encabezado de columna");
+    case BandKind::GroupHeader:
+      return QStringLiteral("Encabezado de grupo");
+    case BandKind::Detail:
+      return QStringLiteral("Detalle");
+    case BandKind::GroupFooter:
+      return QStringLiteral("Pie de grupo");
+    case BandKind::SubDetailHeader:
+      return QStringLiteral("Encabezado de subdetalle");
+    case BandKind::SubDetail:
+      return QStringLiteral("Banda subdetalle");
+    case BandKind::SubDetailFooter:
+      return QStringLiteral("Pie de subdetalle");
+    case BandKind::Summary:
+      return QStringLiteral("Sumatoria");
+    case BandKind::PageFooter:
+      return QStringLiteral("Pie de página");
   }
   return {};
 }
@@ -125,7 +136,8 @@ Element designCopy(const Element& e) {
     case ElementKind::BarChart:
       d.chartSource.clear();
       if (d.chartSeries.empty() && d.chartValues.isEmpty())
-        d.chartValues = {{QStringLiteral("A"), 4}, {QStringLiteral("B"), 7}, {QStringLiteral("C"), 5}};
+        d.chartValues = {
+            {QStringLiteral("A"), 4}, {QStringLiteral("B"), 7}, {QStringLiteral("C"), 5}};
       break;
     default:
       break;

@@ -19,16 +19,25 @@ using report::ElementKind;
 namespace {
 QString kindTitle(ElementKind k) {
   switch (k) {
-    case ElementKind::Label: return QStringLiteral("Texto");
-    case ElementKind::Field: return QStringLiteral("Campo");
-    case ElementKind::Expression: return QStringLiteral("Expresión");
-    case ElementKind::Memo: return QStringLiteral("Memo");
-    case ElementKind::Image: return QStringLiteral("Imagen");
+    case ElementKind::Label:
+      return QStringLiteral("Texto");
+    case ElementKind::Field:
+      return QStringLiteral("Campo");
+    case ElementKind::Expression:
+      return QStringLiteral("Expresión");
+    case ElementKind::Memo:
+      return QStringLiteral("Memo");
+    case ElementKind::Image:
+      return QStringLiteral("Imagen");
     case ElementKind::Line:
-    case ElementKind::Rectangle: return QStringLiteral("Forma");
-    case ElementKind::CheckMark: return QStringLiteral("Casilla");
-    case ElementKind::BarChart: return QStringLiteral("Gráfico");
-    case ElementKind::Plugin: return QStringLiteral("Elemento");
+    case ElementKind::Rectangle:
+      return QStringLiteral("Forma");
+    case ElementKind::CheckMark:
+      return QStringLiteral("Casilla");
+    case ElementKind::BarChart:
+      return QStringLiteral("Gráfico");
+    case ElementKind::Plugin:
+      return QStringLiteral("Elemento");
   }
   return {};
 }
@@ -41,12 +50,13 @@ ElementDialog::ElementDialog(const report::Element& e, const QStringList& fields
   name_ = new QLineEdit(e.name, this);
   form->addRow(QStringLiteral("Nombre:"), name_);
   isShape_ = e.kind == ElementKind::Line || e.kind == ElementKind::Rectangle ||
-             (e.kind == ElementKind::Label && e.text.isEmpty() && e.frame.any() && e.name.startsWith(QStringLiteral("Forma")));
+             (e.kind == ElementKind::Label && e.text.isEmpty() && e.frame.any() &&
+              e.name.startsWith(QStringLiteral("Forma")));
   if (isShape_) {
     shape_ = new QComboBox(this);
     shape_->addItems({QStringLiteral("línea horizontal"), QStringLiteral("Rectángulo"),
-                      QStringLiteral("líneas a la derecha y a la izquierda"), QStringLiteral("líneas arriba y abajo"),
-                      QStringLiteral("línea vertical")});
+                      QStringLiteral("líneas a la derecha y a la izquierda"),
+                      QStringLiteral("líneas arriba y abajo"), QStringLiteral("línea vertical")});
     shape_->setCurrentIndex(int(shapeOf(e)));
     form->addRow(QStringLiteral("Forma:"), shape_);
     pen_ = new QDoubleSpinBox(this);
@@ -55,7 +65,8 @@ ElementDialog::ElementDialog(const report::Element& e, const QStringList& fields
     pen_->setSuffix(QStringLiteral(" mm"));
     pen_->setValue(e.kind == ElementKind::Label ? e.frame.width : e.penWidth);
     form->addRow(QStringLiteral("Grosor:"), pen_);
-  } else if (e.kind == ElementKind::Field || (e.kind == ElementKind::Image && e.imageFile.isEmpty() && e.imageData.isEmpty())) {
+  } else if (e.kind == ElementKind::Field ||
+             (e.kind == ElementKind::Image && e.imageFile.isEmpty() && e.imageData.isEmpty())) {
     field_ = new QComboBox(this);
     field_->setEditable(true);
     field_->addItems(fields);
@@ -63,7 +74,7 @@ ElementDialog::ElementDialog(const report::Element& e, const QStringList& fields
     form->addRow(QStringLiteral("Campo:"), field_);
   } else if (e.kind != ElementKind::BarChart && e.kind != ElementKind::Plugin) {
     text_ = new QLineEdit(e.text, this);
-    const QString label = e.kind == ElementKind::Label ? QStringLiteral("Texto:")
+    const QString label = e.kind == ElementKind::Label   ? QStringLiteral("Texto:")
                           : e.kind == ElementKind::Image ? QStringLiteral("Campo o expresión:")
                                                          : QStringLiteral("Expresión:");
     form->addRow(label, text_);
@@ -96,7 +107,8 @@ ElementDialog::ElementDialog(const report::Element& e, const QStringList& fields
     row->addWidget(underline_);
     form->addRow(QStringLiteral("Tamaño:"), row);
     align_ = new QComboBox(this);
-    align_->addItems({QStringLiteral("Izquierda"), QStringLiteral("Centro"), QStringLiteral("Derecha")});
+    align_->addItems(
+        {QStringLiteral("Izquierda"), QStringLiteral("Centro"), QStringLiteral("Derecha")});
     align_->setCurrentIndex(int(e.align));
     form->addRow(QStringLiteral("Alineación:"), align_);
     wrap_ = new QCheckBox(QStringLiteral("Varias líneas"), this);
@@ -134,8 +146,10 @@ void ElementDialog::apply(report::Element& e) const {
   if (!name_->text().trimmed().isEmpty()) e.name = name_->text().trimmed();
   if (shape_) {
     setShape(e, Shape(shape_->currentIndex()));
-    if (e.kind == ElementKind::Label) e.frame.width = pen_->value();
-    else e.penWidth = pen_->value();
+    if (e.kind == ElementKind::Label)
+      e.frame.width = pen_->value();
+    else
+      e.penWidth = pen_->value();
     return;
   }
   if (field_) e.text = field_->currentText().trimmed();

@@ -18,7 +18,8 @@ class ElementDialog : public QDialog {
   Q_OBJECT
  public:
   // `fields`: the names a data field may take (offered in a list; any name may be typed).
-  ElementDialog(const report::Element& element, const QStringList& fields, QWidget* parent = nullptr);
+  ElementDialog(const report::Element& element, const QStringList& fields,
+                QWidget* parent = nullptr);
   void apply(report::Element& element) const;
 
   // The controls, for tests.

@@ -31,7 +31,8 @@ const char* const kClipboardType = "application/x-tav-report-elements";
 }  // namespace
 
 Shape shapeOf(const Element& e) {
-  if (e.kind == ElementKind::Line) return e.rect.height() == 0 ? Shape::HorizontalLine : Shape::VerticalLine;
+  if (e.kind == ElementKind::Line)
+    return e.rect.height() == 0 ? Shape::HorizontalLine : Shape::VerticalLine;
   if (e.kind == ElementKind::Label && e.text.isEmpty()) {
     if (e.frame.left && e.frame.right && !e.frame.top) return Shape::LinesLeftRight;
     if (e.frame.top && e.frame.bottom && !e.frame.left) return Shape::LinesTopBottom;
@@ -58,12 +59,16 @@ void setShape(Element& e, Shape shape) {
       e.kind = ElementKind::Label;
       e.text.clear();
       e.frame.width = e.penWidth;
-      if (shape == Shape::LinesLeftRight) e.frame.left = e.frame.right = true;
-      else e.frame.top = e.frame.bottom = true;
+      if (shape == Shape::LinesLeftRight)
+        e.frame.left = e.frame.right = true;
+      else
+        e.frame.top = e.frame.bottom = true;
       break;
   }
-  if (e.rect.width() == 0 && shape != Shape::VerticalLine) e.rect.setWidth(ReportDesigner::millimetres(25));
-  if (e.rect.height() == 0 && shape != Shape::HorizontalLine) e.rect.setHeight(ReportDesigner::millimetres(10));
+  if (e.rect.width() == 0 && shape != Shape::VerticalLine)
+    e.rect.setWidth(ReportDesigner::millimetres(25));
+  if (e.rect.height() == 0 && shape != Shape::HorizontalLine)
+    e.rect.setHeight(ReportDesigner::millimetres(10));
 }
 
 QStringList systemValueExpressions() {
@@ -75,7 +80,8 @@ QStringList systemValueExpressions() {
 // undoes the same way, and nothing of a step can be forgotten.
 class SnapshotCommand : public QUndoCommand {
  public:
-  SnapshotCommand(ReportDesigner* d, report::Report before, report::Report after, const QString& text)
+  SnapshotCommand(ReportDesigner* d, report::Report before, report::Report after,
+                  const QString& text)
       : QUndoCommand(text), d_(d), before_(std::move(before)), after_(std::move(after)) {}
   void undo() override { d_->restore(before_); }
   void redo() override {
@@ -117,7 +123,8 @@ class Canvas : public QWidget {
   }
   QPointF toCanvas(int band, const QPointF& mm) const {
     const double s = scale();
-    return pageOrigin() + QPointF((d_->model_.page.margins.left + mm.x()) * s, (bandTopMm(band) + mm.y()) * s);
+    return pageOrigin() +
+           QPointF((d_->model_.page.margins.left + mm.x()) * s, (bandTopMm(band) + mm.y()) * s);
   }
   QRect bandRect(int band) const {
     const auto* b = d_->band(band);
@@ -129,8 +136,9 @@ class Canvas : public QWidget {
   QRect elementRect(ElementRef ref) const {
     const Element* e = d_->element(ref);
     if (!e) return {};
-    QRect r = QRectF(toCanvas(ref.band, e->rect.topLeft()), toCanvas(ref.band, e->rect.bottomRight()))
-                  .toRect();
+    QRect r =
+        QRectF(toCanvas(ref.band, e->rect.topLeft()), toCanvas(ref.band, e->rect.bottomRight()))
+            .toRect();
     return r.normalized();
   }
   int bandAt(const QPoint& p) const {
@@ -177,7 +185,8 @@ class Canvas : public QWidget {
     if (!image_.isNull()) return image_;
     const double dpi = 96.0 * d_->zoom_ / 100.0;
     const report::DeviceMap map(dpi);
-    image_ = QImage(map.px(d_->model_.page.width()), map.px(contentHeightMm()), QImage::Format_RGB32);
+    image_ =
+        QImage(map.px(d_->model_.page.width()), map.px(contentHeightMm()), QImage::Format_RGB32);
     image_.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
     image_.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     image_.fill(Qt::white);
@@ -205,7 +214,8 @@ class Canvas : public QWidget {
     const auto& page = d_->model_.page;
     p.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 1, Qt::DotLine));
     p.drawRect(QRectF(o.x() + page.margins.left * s, o.y() + page.margins.top * s,
-                      page.body().width() * s, (contentHeightMm() - page.margins.top - page.margins.bottom) * s));
+                      page.body().width() * s,
+                      (contentHeightMm() - page.margins.top - page.margins.bottom) * s));
     // Bands: a line at the foot of each and its name in grey.
     QFont nameFont(QStringLiteral("MS Sans Serif"), 8);
     p.setFont(nameFont);
@@ -310,8 +320,10 @@ class Canvas : public QWidget {
     if (hit.valid()) {
       QList<ElementRef> sel = d_->selection_;
       if (shift) {
-        if (sel.contains(hit)) sel.removeAll(hit);
-        else sel.append(hit);
+        if (sel.contains(hit))
+          sel.removeAll(hit);
+        else
+          sel.append(hit);
         d_->setSelection(sel);
         return;
       }
@@ -338,6 +350,11 @@ class Canvas : public QWidget {
     current_ = e->pos();
     const Mode mode = std::exchange(mode_, Mode::None);
     const double s = scale();
+    // A hand that shakes while clicking moves nothing.
+    if ((mode == Mode::Move || mode == Mode::Resize) && (current_ - press_).manhattanLength() < 3) {
+      update();
+      return;
+    }
     if (mode == Mode::Move && current_ != press_ && !d_->selection_.isEmpty()) {
       // The first element of the selection lands on the grid; the others keep their distances.
       const Element* first = d_->element(d_->selection_.front());
@@ -350,13 +367,18 @@ class Canvas : public QWidget {
       const QPointF o = toCanvas(ref.band, {0, 0});
       const Element* el = d_->element(ref);
       double l = d_->snapMm((n.left() - o.x()) / s), t = d_->snapMm((n.top() - o.y()) / s);
-      double r = d_->snapMm((n.right() + 1 - o.x()) / s), b = d_->snapMm((n.bottom() + 1 - o.y()) / s);
+      double r = d_->snapMm((n.right() + 1 - o.x()) / s),
+             b = d_->snapMm((n.bottom() + 1 - o.y()) / s);
       const double min = ReportDesigner::millimetres(kMinPixels);
       // A line keeps its zero side.
-      if (el->kind == ElementKind::Line && el->rect.height() == 0) b = t;
-      else if (b - t < min) b = t + min;
-      if (el->kind == ElementKind::Line && el->rect.width() == 0) r = l;
-      else if (r - l < min) r = l + min;
+      if (el->kind == ElementKind::Line && el->rect.height() == 0)
+        b = t;
+      else if (b - t < min)
+        b = t + min;
+      if (el->kind == ElementKind::Line && el->rect.width() == 0)
+        r = l;
+      else if (r - l < min)
+        r = l + min;
       d_->setElementRect(ref, QRectF(QPointF(l, t), QPointF(r, b)));
     } else if (mode == Mode::BandHeight) {
       const double h = d_->snapMm(std::max(0.0, (current_.y() - toCanvas(band_, {0, 0}).y()) / s));
@@ -365,7 +387,8 @@ class Canvas : public QWidget {
                        QStringLiteral("Alto de banda"));
     } else if (mode == Mode::Rubber) {
       const QRect area = QRect(press_, current_).normalized();
-      QList<ElementRef> sel = (e->modifiers() & Qt::ShiftModifier) ? d_->selection_ : QList<ElementRef>();
+      QList<ElementRef> sel =
+          (e->modifiers() & Qt::ShiftModifier) ? d_->selection_ : QList<ElementRef>();
       for (int b = 0; b < d_->bandCount(); ++b)
         for (int i = 0; i < int(d_->band(b)->elements.size()); ++i)
           if (area.intersects(elementRect({b, i}).adjusted(0, 0, 1, 1)) && !sel.contains({b, i}))
@@ -386,17 +409,31 @@ class Canvas : public QWidget {
   void keyPressEvent(QKeyEvent* e) override {
     const double step = ReportDesigner::millimetres(d_->keyStep_);
     switch (e->key()) {
-      case Qt::Key_Left: d_->moveSelection(-step, 0); break;
-      case Qt::Key_Right: d_->moveSelection(step, 0); break;
-      case Qt::Key_Up: d_->moveSelection(0, -step); break;
-      case Qt::Key_Down: d_->moveSelection(0, step); break;
-      case Qt::Key_Delete: d_->deleteSelection(); break;
+      case Qt::Key_Left:
+        d_->moveSelection(-step, 0);
+        break;
+      case Qt::Key_Right:
+        d_->moveSelection(step, 0);
+        break;
+      case Qt::Key_Up:
+        d_->moveSelection(0, -step);
+        break;
+      case Qt::Key_Down:
+        d_->moveSelection(0, step);
+        break;
+      case Qt::Key_Delete:
+        d_->deleteSelection();
+        break;
       case Qt::Key_Return:
       case Qt::Key_Enter:
         if (d_->selection_.size() == 1) emit d_->editProperties(d_->selection_.front());
         break;
-      case Qt::Key_Escape: d_->arm(Tool::Select); break;
-      default: QWidget::keyPressEvent(e); return;
+      case Qt::Key_Escape:
+        d_->arm(Tool::Select);
+        break;
+      default:
+        QWidget::keyPressEvent(e);
+        return;
     }
   }
 
@@ -411,21 +448,28 @@ class Canvas : public QWidget {
 };
 
 ReportDesigner::ReportDesigner(QWidget* parent)
-    : QScrollArea(parent), undo_(new QUndoStack(this)), measure_(std::make_unique<report::TextMeasure>()) {
+    : QScrollArea(parent),
+      undo_(new QUndoStack(this)),
+      measure_(std::make_unique<report::TextMeasure>()) {
   canvas_ = new Canvas(this);
   setWidget(canvas_);
   setBackgroundRole(QPalette::Dark);
   model_.detail = Band(report::BandKind::Detail, 30);
-  connect(undo_, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+  connect(undo_, &QUndoStack::cleanChanged, this,
+          [this](bool clean) { emit modifiedChanged(!clean); });
   canvas_->relayout();
 }
 
 ReportDesigner::~ReportDesigner() = default;
 
-void ReportDesigner::setPluginFactory(report::PluginFactory factory) { factory_ = std::move(factory); }
+void ReportDesigner::setPluginFactory(report::PluginFactory factory) {
+  factory_ = std::move(factory);
+}
 
 int ReportDesigner::pixels(double mm) { return int(std::lround(mm * 96.0 / 25.4)); }
-double ReportDesigner::millimetres(double px) { return std::round(px * 25.4 / 96.0 * 100.0) / 100.0; }
+double ReportDesigner::millimetres(double px) {
+  return std::round(px * 25.4 / 96.0 * 100.0) / 100.0;
+}
 
 void ReportDesigner::setReport(report::Report report) {
   model_ = std::move(report);
@@ -455,14 +499,18 @@ void ReportDesigner::removeAllElements() {
   setReport(std::move(model_));
 }
 
-int ReportDesigner::bandCount() const { return int(reportBands(const_cast<report::Report&>(model_)).size()); }
+int ReportDesigner::bandCount() const {
+  return int(reportBands(const_cast<report::Report&>(model_)).size());
+}
 
 QString ReportDesigner::bandName(int band) const {
   auto bands = reportBands(const_cast<report::Report&>(model_));
   return band >= 0 && band < int(bands.size()) ? bands[size_t(band)].name : QString();
 }
 
-const Band* ReportDesigner::band(int band) const { return const_cast<ReportDesigner*>(this)->mutableBand(band); }
+const Band* ReportDesigner::band(int band) const {
+  return const_cast<ReportDesigner*>(this)->mutableBand(band);
+}
 
 Band* ReportDesigner::mutableBand(int band) {
   auto bands = reportBands(model_);
@@ -512,16 +560,34 @@ double ReportDesigner::snapMm(double mm) const {
 QString ReportDesigner::uniqueName(const Element& e) const {
   QString base;
   switch (e.kind) {
-    case ElementKind::Label: base = QStringLiteral("Texto"); break;
-    case ElementKind::Field: base = QStringLiteral("Campo"); break;
-    case ElementKind::Expression: base = QStringLiteral("Expresion"); break;
-    case ElementKind::Memo: base = QStringLiteral("Memo"); break;
-    case ElementKind::Image: base = QStringLiteral("Imagen"); break;
+    case ElementKind::Label:
+      base = QStringLiteral("Texto");
+      break;
+    case ElementKind::Field:
+      base = QStringLiteral("Campo");
+      break;
+    case ElementKind::Expression:
+      base = QStringLiteral("Expresion");
+      break;
+    case ElementKind::Memo:
+      base = QStringLiteral("Memo");
+      break;
+    case ElementKind::Image:
+      base = QStringLiteral("Imagen");
+      break;
     case ElementKind::Line:
-    case ElementKind::Rectangle: base = QStringLiteral("Forma"); break;
-    case ElementKind::CheckMark: base = QStringLiteral("Casilla"); break;
-    case ElementKind::BarChart: base = QStringLiteral("Grafico"); break;
-    case ElementKind::Plugin: base = e.plugin ? e.plugin->typeName() : QStringLiteral("Elemento"); break;
+    case ElementKind::Rectangle:
+      base = QStringLiteral("Forma");
+      break;
+    case ElementKind::CheckMark:
+      base = QStringLiteral("Casilla");
+      break;
+    case ElementKind::BarChart:
+      base = QStringLiteral("Grafico");
+      break;
+    case ElementKind::Plugin:
+      base = e.plugin ? e.plugin->typeName() : QStringLiteral("Elemento");
+      break;
   }
   QSet<QString> used;
   for (const BandSlot& s : reportBands(const_cast<report::Report&>(model_)))
@@ -544,7 +610,8 @@ ElementRef ReportDesigner::insertElement(int band, Element element, const QStrin
 }
 
 void ReportDesigner::changeElements(const QList<ElementRef>& refs,
-                                    const std::function<void(Element&)>& change, const QString& text) {
+                                    const std::function<void(Element&)>& change,
+                                    const QString& text) {
   if (refs.isEmpty()) return;
   report::Report before = cloneReport(model_, factory_);
   for (const ElementRef& r : refs)
@@ -553,7 +620,8 @@ void ReportDesigner::changeElements(const QList<ElementRef>& refs,
   emitInfo();
 }
 
-void ReportDesigner::changeReport(const std::function<void(report::Report&)>& change, const QString& text) {
+void ReportDesigner::changeReport(const std::function<void(report::Report&)>& change,
+                                  const QString& text) {
   report::Report before = cloneReport(model_, factory_);
   change(model_);
   push(std::move(before), text);
@@ -561,15 +629,19 @@ void ReportDesigner::changeReport(const std::function<void(report::Report&)>& ch
 }
 
 void ReportDesigner::setElementRect(ElementRef ref, const QRectF& rectMm) {
-  changeElements({ref}, [&](Element& e) { e.rect = rectMm; }, QStringLiteral("Cambiar tamaño"));
+  changeElements(
+      {ref}, [&](Element& e) { e.rect = rectMm; }, QStringLiteral("Cambiar tamaño"));
 }
 
 void ReportDesigner::moveSelection(double dxMm, double dyMm) {
   if (selection_.isEmpty() || (dxMm == 0 && dyMm == 0)) return;
-  changeElements(selection_, [&](Element& e) {
-    e.rect.translate(dxMm, dyMm);
-    e.rect.moveTo(std::round(e.rect.x() * 100) / 100, std::round(e.rect.y() * 100) / 100);
-  }, QStringLiteral("Mover"));
+  changeElements(
+      selection_,
+      [&](Element& e) {
+        e.rect.translate(dxMm, dyMm);
+        e.rect.moveTo(std::round(e.rect.x() * 100) / 100, std::round(e.rect.y() * 100) / 100);
+      },
+      QStringLiteral("Mover"));
 }
 
 void ReportDesigner::deleteSelection() {
@@ -612,7 +684,8 @@ void ReportDesigner::paste() {
   const QMimeData* mime = QApplication::clipboard()->mimeData();
   if (!mime || !mime->hasFormat(QString::fromLatin1(kClipboardType))) return;
   QString error;
-  auto clip = report::readTemplateXml(mime->data(QString::fromLatin1(kClipboardType)), &error, factory_);
+  auto clip =
+      report::readTemplateXml(mime->data(QString::fromLatin1(kClipboardType)), &error, factory_);
   if (!clip || !clip->title) return;
   int target = selection_.isEmpty() ? bandIndex(report::BandKind::Detail) : selection_.front().band;
   if (target < 0) target = 0;
@@ -673,10 +746,13 @@ void ReportDesigner::sendToBack() {
 bool ReportDesigner::canAlign(Alignment how) const {
   switch (how) {
     case Alignment::CentreInBandHorizontally:
-    case Alignment::CentreInBandVertically: return !selection_.isEmpty();
+    case Alignment::CentreInBandVertically:
+      return !selection_.isEmpty();
     case Alignment::SpaceEquallyHorizontally:
-    case Alignment::SpaceEquallyVertically: return selection_.size() >= 3;
-    default: return selection_.size() >= 2;
+    case Alignment::SpaceEquallyVertically:
+      return selection_.size() >= 3;
+    default:
+      return selection_.size() >= 2;
   }
 }
 
@@ -690,18 +766,22 @@ void ReportDesigner::align(Alignment how) {
     const bool h = how == Alignment::SpaceEquallyHorizontally;
     QList<ElementRef> order = selection_;
     std::sort(order.begin(), order.end(), [&](ElementRef a, ElementRef b) {
-      return h ? element(a)->rect.x() < element(b)->rect.x() : element(a)->rect.y() < element(b)->rect.y();
+      return h ? element(a)->rect.x() < element(b)->rect.x()
+               : element(a)->rect.y() < element(b)->rect.y();
     });
     const QRectF first = element(order.front())->rect, last = element(order.back())->rect;
     double total = 0;
-    for (const ElementRef& r : order) total += h ? element(r)->rect.width() : element(r)->rect.height();
+    for (const ElementRef& r : order)
+      total += h ? element(r)->rect.width() : element(r)->rect.height();
     const double span = h ? last.right() - first.left() : last.bottom() - first.top();
     const double gap = (span - total) / (order.size() - 1);
     double at = h ? first.left() : first.top();
     for (const ElementRef& r : order) {
       QRectF rr = element(r)->rect;
-      if (h) rr.moveLeft(std::round(at * 100) / 100), at += rr.width() + gap;
-      else rr.moveTop(std::round(at * 100) / 100), at += rr.height() + gap;
+      if (h)
+        rr.moveLeft(std::round(at * 100) / 100), at += rr.width() + gap;
+      else
+        rr.moveTop(std::round(at * 100) / 100), at += rr.height() + gap;
       spread[r] = rr;
     }
   }
@@ -714,16 +794,34 @@ void ReportDesigner::align(Alignment how) {
     const double width = b.columns.count > 1 && b.columns.width > 0 ? b.columns.width : bodyWidth;
     auto round2 = [](double v) { return std::round(v * 100) / 100; };
     switch (how) {
-      case Alignment::Left: e.rect.moveLeft(ref.left()); break;
-      case Alignment::Right: e.rect.moveRight(ref.right()); break;
-      case Alignment::Top: e.rect.moveTop(ref.top()); break;
-      case Alignment::Bottom: e.rect.moveBottom(ref.bottom()); break;
-      case Alignment::CentresHorizontally: e.rect.moveLeft(round2(ref.center().x() - e.rect.width() / 2)); break;
-      case Alignment::CentresVertically: e.rect.moveTop(round2(ref.center().y() - e.rect.height() / 2)); break;
-      case Alignment::CentreInBandHorizontally: e.rect.moveLeft(round2((width - e.rect.width()) / 2)); break;
-      case Alignment::CentreInBandVertically: e.rect.moveTop(round2((b.height - e.rect.height()) / 2)); break;
+      case Alignment::Left:
+        e.rect.moveLeft(ref.left());
+        break;
+      case Alignment::Right:
+        e.rect.moveRight(ref.right());
+        break;
+      case Alignment::Top:
+        e.rect.moveTop(ref.top());
+        break;
+      case Alignment::Bottom:
+        e.rect.moveBottom(ref.bottom());
+        break;
+      case Alignment::CentresHorizontally:
+        e.rect.moveLeft(round2(ref.center().x() - e.rect.width() / 2));
+        break;
+      case Alignment::CentresVertically:
+        e.rect.moveTop(round2(ref.center().y() - e.rect.height() / 2));
+        break;
+      case Alignment::CentreInBandHorizontally:
+        e.rect.moveLeft(round2((width - e.rect.width()) / 2));
+        break;
+      case Alignment::CentreInBandVertically:
+        e.rect.moveTop(round2((b.height - e.rect.height()) / 2));
+        break;
       case Alignment::SpaceEquallyHorizontally:
-      case Alignment::SpaceEquallyVertically: e.rect = spread[r]; break;
+      case Alignment::SpaceEquallyVertically:
+        e.rect = spread[r];
+        break;
     }
   }
   push(std::move(before), QStringLiteral("Alinear"));
@@ -737,7 +835,8 @@ bool ReportDesigner::editElementProperties(ElementRef ref, const QStringList& fi
   ElementDialog dialog(edited, fields, this);
   if (dialog.exec() != QDialog::Accepted) return false;
   dialog.apply(edited);
-  changeElements({ref}, [&](Element& x) { x = edited; }, QStringLiteral("Propiedades"));
+  changeElements(
+      {ref}, [&](Element& x) { x = edited; }, QStringLiteral("Propiedades"));
   return true;
 }
 
@@ -768,21 +867,45 @@ void ReportDesigner::arm(Tool tool, int pluginCode, bool sticky) {
 }
 
 Element ReportDesigner::newElement(Tool tool, int code, const QPointF& at) const {
-  auto box = [&](double wPx, double hPx) { return QRectF(at, QSizeF(millimetres(wPx), millimetres(hPx))); };
+  auto box = [&](double wPx, double hPx) {
+    return QRectF(at, QSizeF(millimetres(wPx), millimetres(hPx)));
+  };
   Element e;
   switch (tool) {
-    case Tool::Select: break;
-    case Tool::Label: e = Element::label({}, box(65, 17)); break;
+    case Tool::Select:
+      break;
+    case Tool::Label:
+      e = Element::label({}, box(65, 17));
+      break;
     case Tool::Memo:
-    case Tool::RichText: e = Element::memo({}, box(150, 60)); e.wordWrap = true; break;
-    case Tool::Image: e = Element::imageFromFile({}, box(100, 100)); break;
-    case Tool::Shape: e = Element::rectangle(box(100, 40)); break;
-    case Tool::SystemValue: e = Element::expression(QStringLiteral("DATE"), box(80, 17)); break;
-    case Tool::Field: e = Element::field({}, box(100, 17)); break;
-    case Tool::FieldImage: e = Element::imageFromField({}, box(100, 100)); break;
-    case Tool::Expression: e = Element::expression({}, box(100, 17)); break;
-    case Tool::Chart: e = Element::barChart(box(300, 200)); break;
-    case Tool::CheckBox: e = Element::checkMark({}, box(17, 17)); break;
+    case Tool::RichText:
+      e = Element::memo({}, box(150, 60));
+      e.wordWrap = true;
+      break;
+    case Tool::Image:
+      e = Element::imageFromFile({}, box(100, 100));
+      break;
+    case Tool::Shape:
+      e = Element::rectangle(box(100, 40));
+      break;
+    case Tool::SystemValue:
+      e = Element::expression(QStringLiteral("DATE"), box(80, 17));
+      break;
+    case Tool::Field:
+      e = Element::field({}, box(100, 17));
+      break;
+    case Tool::FieldImage:
+      e = Element::imageFromField({}, box(100, 100));
+      break;
+    case Tool::Expression:
+      e = Element::expression({}, box(100, 17));
+      break;
+    case Tool::Chart:
+      e = Element::barChart(box(300, 200));
+      break;
+    case Tool::CheckBox:
+      e = Element::checkMark({}, box(17, 17));
+      break;
     case Tool::Plugin: {
       auto plugin = maker_ ? maker_(code) : nullptr;
       if (!plugin) return Element::label({}, {});
@@ -833,13 +956,19 @@ void ReportDesigner::setShowBandNames(bool on) {
 bool ReportDesigner::isModified() const { return !undo_->isClean(); }
 
 void ReportDesigner::setModified(bool modified) {
-  if (!modified) undo_->setClean();
-  else if (undo_->isClean()) undo_->resetClean();
+  if (!modified)
+    undo_->setClean();
+  else if (undo_->isClean())
+    undo_->resetClean();
 }
 
 QWidget* ReportDesigner::canvas() const { return canvas_; }
-QRect ReportDesigner::elementRectOnCanvas(ElementRef ref) const { return canvas_->elementRect(ref); }
-QPoint ReportDesigner::canvasPoint(int band, const QPointF& mm) const { return canvas_->toCanvas(band, mm).toPoint(); }
+QRect ReportDesigner::elementRectOnCanvas(ElementRef ref) const {
+  return canvas_->elementRect(ref);
+}
+QPoint ReportDesigner::canvasPoint(int band, const QPointF& mm) const {
+  return canvas_->toCanvas(band, mm).toPoint();
+}
 QRect ReportDesigner::bandRectOnCanvas(int band) const { return canvas_->bandRect(band); }
 
 }  // namespace tav::design

@@ -2,6 +2,7 @@
 // What the designer tests share: a data source that answers any field, and the comparison of
 // two reports by what they print.
 #include <gtest/gtest.h>
+
 #include <QSet>
 
 #include "UiTestSupport.h"

@@ -66,7 +66,8 @@ TEST(DatasetDialogTest, OffersTheAllowedDatabasesAndTheirTablesOnly) {
   stored.database = QStringLiteral("C:\\OTRA");
   stored.table = QStringLiteral("SECRETA");
   auto tables = [](const QString& db) {
-    if (db == QLatin1String("TavDatos")) return QStringList{QStringLiteral("ALUMNOS"), QStringLiteral("NOTAS")};
+    if (db == QLatin1String("TavDatos"))
+      return QStringList{QStringLiteral("ALUMNOS"), QStringLiteral("NOTAS")};
     if (db == QLatin1String("TavTerminal")) return QStringList{QStringLiteral("TEMPFA1")};
     return QStringList();
   };

@@ -35,7 +35,8 @@ class ReportDesignerTest : public ::testing::Test {
   }
   void drag(const QPoint& from, const QPoint& to) {
     QTest::mousePress(d.canvas(), Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, to, d.canvas()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, d.canvas()->mapToGlobal(to), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(d.canvas(), &move);
     QTest::mouseRelease(d.canvas(), Qt::LeftButton, {}, to);
   }
@@ -54,12 +55,16 @@ TEST_F(ReportDesignerTest, AModelMadeWithTheMousePrintsTheSameAfterSavingAndReop
   ASSERT_TRUE(label.valid());
   EXPECT_EQ(d.armedTool(), Tool::Select);  // not sticky: back to selecting
   const ElementRef field = insert(Tool::Field, {60, 5});
-  d.changeElements({field}, [](Element& e) { e.text = QStringLiteral("NOMBRE"); }, QStringLiteral("Campo"));
-  d.changeElements({label}, [](Element& e) {
-    e.text = QStringLiteral("Alumno:");
-    e.font.bold = true;
-    e.frame = report::FrameLines::all();
-  }, QStringLiteral("Texto"));
+  d.changeElements(
+      {field}, [](Element& e) { e.text = QStringLiteral("NOMBRE"); }, QStringLiteral("Campo"));
+  d.changeElements(
+      {label},
+      [](Element& e) {
+        e.text = QStringLiteral("Alumno:");
+        e.font.bold = true;
+        e.frame = report::FrameLines::all();
+      },
+      QStringLiteral("Texto"));
   // Dragged 40 pixels right and 12 down: the element lands on the 4-pixel grid.
   const QRect r = d.elementRectOnCanvas(label);
   drag(r.center(), r.center() + QPoint(41, 13));
@@ -90,7 +95,8 @@ TEST_F(ReportDesignerTest, EveryChangeUndoesAndRedoes) {
   d.setSelection({label});
   d.moveSelection(5, 2);
   const auto moved = print(d.report());
-  d.changeElements({label}, [](Element& e) { e.text = QStringLiteral("Otro texto"); }, QStringLiteral("Texto"));
+  d.changeElements(
+      {label}, [](Element& e) { e.text = QStringLiteral("Otro texto"); }, QStringLiteral("Texto"));
   const auto changed = print(d.report());
   EXPECT_TRUE(d.isModified());
   ASSERT_EQ(d.undoStack()->count(), 3);
@@ -110,9 +116,12 @@ TEST_F(ReportDesignerTest, EveryChangeUndoesAndRedoes) {
 }
 
 TEST_F(ReportDesignerTest, SelectsByClickShiftAndRubberBand) {
-  const ElementRef a = d.insertElement(detail, Element::label(QStringLiteral("A"), {{10, 5}, QSizeF(20, 5)}));
-  const ElementRef b = d.insertElement(detail, Element::label(QStringLiteral("B"), {{40, 5}, QSizeF(20, 5)}));
-  const ElementRef c = d.insertElement(detail, Element::label(QStringLiteral("C"), {{10, 20}, QSizeF(20, 5)}));
+  const ElementRef a =
+      d.insertElement(detail, Element::label(QStringLiteral("A"), {{10, 5}, QSizeF(20, 5)}));
+  const ElementRef b =
+      d.insertElement(detail, Element::label(QStringLiteral("B"), {{40, 5}, QSizeF(20, 5)}));
+  const ElementRef c =
+      d.insertElement(detail, Element::label(QStringLiteral("C"), {{10, 20}, QSizeF(20, 5)}));
   click(d.elementRectOnCanvas(a).center());
   EXPECT_EQ(d.selection(), QList<ElementRef>({a}));
   click(d.elementRectOnCanvas(b).center(), Qt::ShiftModifier);
@@ -124,6 +133,11 @@ TEST_F(ReportDesignerTest, SelectsByClickShiftAndRubberBand) {
   EXPECT_TRUE(d.selection().isEmpty());
   drag(d.canvasPoint(detail, {5, 2}), d.canvasPoint(detail, {32, 27}));
   EXPECT_EQ(d.selection(), QList<ElementRef>({a, c}));
+  // A click that shakes by a pixel moves nothing.
+  const QRectF still = d.element(a)->rect;
+  drag(d.elementRectOnCanvas(a).center(), d.elementRectOnCanvas(a).center() + QPoint(1, 1));
+  EXPECT_EQ(d.element(a)->rect, still);
+  EXPECT_EQ(d.selection(), QList<ElementRef>({a, c}));
   // Arrow keys move by one pixel; Delete removes the selection.
   const double x = d.element(a)->rect.x();
   QTest::keyClick(d.canvas(), Qt::Key_Right);
@@ -134,7 +148,11 @@ TEST_F(ReportDesignerTest, SelectsByClickShiftAndRubberBand) {
 }
 
 TEST_F(ReportDesignerTest, SizesWithTheHandleOnTheGrid) {
-  const ElementRef a = d.insertElement(detail, Element::label(QStringLiteral("A"), {{ReportDesigner::millimetres(40), ReportDesigner::millimetres(8)}, QSizeF(ReportDesigner::millimetres(60), ReportDesigner::millimetres(16))}));
+  const ElementRef a = d.insertElement(
+      detail,
+      Element::label(QStringLiteral("A"),
+                     {{ReportDesigner::millimetres(40), ReportDesigner::millimetres(8)},
+                      QSizeF(ReportDesigner::millimetres(60), ReportDesigner::millimetres(16))}));
   d.setSelection({a});
   const QRect r = d.elementRectOnCanvas(a);
   drag(r.bottomRight(), r.bottomRight() + QPoint(21, 9));  // bottom-right handle
@@ -160,7 +178,8 @@ TEST_F(ReportDesignerTest, AlignmentCommandsFollowTheFirstSelected) {
       {Alignment::Bottom, {{10, 2, 20, 4}, {30, 0, 10, 6}, {70, 4, 30, 2}}},
       {Alignment::CentresHorizontally, {{10, 2, 20, 4}, {15, 9, 10, 6}, {5, 20, 30, 2}}},
       {Alignment::CentresVertically, {{10, 2, 20, 4}, {30, 1, 10, 6}, {70, 3, 30, 2}}},
-      {Alignment::CentreInBandHorizontally, {{(body - 20) / 2, 2, 20, 4}, {(body - 10) / 2, 9, 10, 6}, {(body - 30) / 2, 20, 30, 2}}},
+      {Alignment::CentreInBandHorizontally,
+       {{(body - 20) / 2, 2, 20, 4}, {(body - 10) / 2, 9, 10, 6}, {(body - 30) / 2, 20, 30, 2}}},
       {Alignment::CentreInBandVertically, {{10, 13, 20, 4}, {30, 12, 10, 6}, {70, 14, 30, 2}}},
       // Between A (10..30) and C (70..100): 90 mm with 60 of elements, two gaps of 15.
       {Alignment::SpaceEquallyHorizontally, {{10, 2, 20, 4}, {45, 9, 10, 6}, {70, 20, 30, 2}}},
@@ -171,7 +190,8 @@ TEST_F(ReportDesignerTest, AlignmentCommandsFollowTheFirstSelected) {
     d.setSelection(refs);
     d.align(c.how);
     for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(d.element(refs[i])->rect, c.expected[i]) << "alignment " << int(c.how) << ", element " << i;
+      EXPECT_EQ(d.element(refs[i])->rect, c.expected[i])
+          << "alignment " << int(c.how) << ", element " << i;
     d.undoStack()->undo();
   }
   d.setSelection({refs[0]});
@@ -186,7 +206,7 @@ TEST_F(ReportDesignerTest, ZoomDoublesUpTo300AndHalvesWhileAbove10) {
     int to;
   };
   const Case cases[] = {{100, true, 200}, {200, true, 300}, {300, true, 300},
-                        {100, false, 50}, {25, false, 13}, {20, false, 20}};
+                        {100, false, 50}, {25, false, 13},  {20, false, 20}};
   for (const Case& c : cases) {
     d.setZoom(c.from);
     c.in ? d.zoomIn() : d.zoomOut();
@@ -200,9 +220,11 @@ TEST_F(ReportDesignerTest, ZoomDoublesUpTo300AndHalvesWhileAbove10) {
 }
 
 TEST_F(ReportDesignerTest, CopyPasteOrderAndNewModel) {
-  const ElementRef a = d.insertElement(detail, Element::label(QStringLiteral("A"), {{10, 2}, QSizeF(20, 4)}));
+  const ElementRef a =
+      d.insertElement(detail, Element::label(QStringLiteral("A"), {{10, 2}, QSizeF(20, 4)}));
   d.insertElement(detail, Element::rectangle({{5, 1}, QSizeF(50, 20)}));
-  d.insertElement(d.bandIndex(report::BandKind::PageHeader), Element::label(QStringLiteral("Cabecera"), {{0, 0}, QSizeF(40, 5)}));
+  d.insertElement(d.bandIndex(report::BandKind::PageHeader),
+                  Element::label(QStringLiteral("Cabecera"), {{0, 0}, QSizeF(40, 5)}));
   d.setSelection({a});
   d.copy();
   d.paste();
