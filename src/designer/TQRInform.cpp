@@ -821,8 +821,8 @@ void TQRInform::EditProperties(const ElementRef& ref) {
           {ref}, [&](Element& x) { x.plugin = copia; }, QStringLiteral("Propiedades"));
     return;
   }
-  if (e->kind == ElementKind::BarChart) {
-    prepararGrafico(ref);
+  if (e->kind == ElementKind::BarChart && tipo_ == kBoletin) {
+    prepararGrafico(ref);  // the report card's chart is filled by the card itself
     return;
   }
   if (e->kind == ElementKind::Plugin) return;

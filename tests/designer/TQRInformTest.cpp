@@ -373,6 +373,26 @@ TEST_F(TQRInformTest, Screenshots) {
 namespace tav::designer {
 namespace {
 
+TEST_F(TQRInformTest, SaveInCreateWritesStraightToTheCallersFile) {
+  const QString modelo = fichero(QStringLiteral("NUEVO.TEP"));
+  auto v = ventana(4);
+  QTimer::singleShot(0, v.get(), [&] {
+    soltar(*v, QStringLiteral("LabelSpeedButton"), {5, 5});
+    EXPECT_TRUE(v->SaveSpeedButtonClick());
+    v->close();  // saved: nothing to ask
+  });
+  const ResultadoInforme r = v->Crear(modelo);
+  EXPECT_TRUE(pedidos.isEmpty());
+  EXPECT_TRUE(sink.messages.isEmpty());
+  EXPECT_EQ(r.Salida, modelo);
+  EXPECT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.GuardadoComo);
+  auto guardado = report::readTemplate(modelo, nullptr);
+  ASSERT_TRUE(guardado);
+  EXPECT_EQ(guardado->detail->elements.size(), 1u);
+  EXPECT_EQ(guardado->detail->columns.count, 2);  // a teacher label's page set-up
+}
+
 TEST_F(TQRInformTest, ShiftKeepsTheElementArmed) {
   auto v = ventana(3);
   auto* d = v->Disenador();

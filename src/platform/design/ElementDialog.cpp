@@ -79,6 +79,15 @@ ElementDialog::ElementDialog(const report::Element& e, const QStringList& fields
                                                          : QStringLiteral("Expresión:");
     form->addRow(label, text_);
   }
+  if (e.kind == ElementKind::BarChart) {
+    // One bar per row of a data set: its label and its value, each an expression of the row.
+    chartSource_ = new QLineEdit(e.chartSource, this);
+    chartLabel_ = new QLineEdit(e.chartLabel, this);
+    chartValue_ = new QLineEdit(e.chartValue, this);
+    form->addRow(QStringLiteral("Dataset:"), chartSource_);
+    form->addRow(QStringLiteral("Etiqueta:"), chartLabel_);
+    form->addRow(QStringLiteral("Valor:"), chartValue_);
+  }
   if (e.kind == ElementKind::Image) {
     file_ = new QLineEdit(e.imageFile, this);
     form->addRow(QStringLiteral("Archivo de imagen:"), file_);
@@ -155,6 +164,11 @@ void ElementDialog::apply(report::Element& e) const {
   if (field_) e.text = field_->currentText().trimmed();
   if (text_) e.text = text_->text();
   if (file_) e.imageFile = file_->text().trimmed();
+  if (chartSource_) {
+    e.chartSource = chartSource_->text().trimmed();
+    e.chartLabel = chartLabel_->text().trimmed();
+    e.chartValue = chartValue_->text().trimmed();
+  }
   if (format_) e.format = format_->text();
   if (family_) {
     e.font.family = family_->currentFont().family();

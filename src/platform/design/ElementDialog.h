@@ -29,6 +29,7 @@ class ElementDialog : public QDialog {
   QComboBox* alignCombo() const { return align_; }
   QDoubleSpinBox* sizeSpin() const { return size_; }
   QCheckBox* boldCheck() const { return bold_; }
+  QLineEdit* chartSourceEdit() const { return chartSource_; }
 
  private:
   report::ElementKind kind_;
@@ -46,6 +47,7 @@ class ElementDialog : public QDialog {
   QComboBox* shape_ = nullptr;
   QDoubleSpinBox* pen_ = nullptr;
   QLineEdit* file_ = nullptr;
+  QLineEdit *chartSource_ = nullptr, *chartLabel_ = nullptr, *chartValue_ = nullptr;
 };
 
 }  // namespace tav::design

@@ -59,6 +59,18 @@ TEST(ElementDialogTest, WritesWhatWasChangedAndKeepsTheRest) {
   }
 }
 
+TEST(ElementDialogTest, AChartNamesItsDatasetAndExpressions) {
+  uitest::ensureApplication();
+  const Element chart = Element::barChart({{0, 0}, QSizeF(80, 50)});
+  ElementDialog d(chart, {});
+  ASSERT_NE(d.chartSourceEdit(), nullptr);
+  d.chartSourceEdit()->setText(QStringLiteral("Medias"));
+  Element out = chart;
+  d.apply(out);
+  EXPECT_EQ(out.chartSource, QStringLiteral("Medias"));
+  EXPECT_EQ(out.kind, ElementKind::BarChart);
+}
+
 TEST(DatasetDialogTest, OffersTheAllowedDatabasesAndTheirTablesOnly) {
   uitest::ensureApplication();
   report::DatasetDef stored;
