@@ -64,6 +64,18 @@ const QList<QPair<QString, QString>>& valoresSistema() {
   return v;
 }
 
+// The band kinds the property panel offers, in its order; group bands are made by groups.
+const QList<QPair<QString, report::BandKind>>& tiposBanda() {
+  static const QList<QPair<QString, report::BandKind>> t = {
+      {QStringLiteral("Encabezado de columna"), report::BandKind::ColumnHeader},
+      {QStringLiteral("Detalle"), report::BandKind::Detail},
+      {QStringLiteral("Encabezado de página"), report::BandKind::PageHeader},
+      {QStringLiteral("Pie de página"), report::BandKind::PageFooter},
+      {QStringLiteral("Sumatoria"), report::BandKind::Summary},
+      {QStringLiteral("Título"), report::BandKind::Title}};
+  return t;
+}
+
 const QStringList& formas() {
   static const QStringList f = {QStringLiteral("línea horizontal"), QStringLiteral("Rectángulo"),
                                 QStringLiteral("líneas a la derecha y a la izquierda"),
@@ -441,6 +453,13 @@ void TQRInform::crearPanelPropiedades() {
   });
   connect(AllComboBox, &QComboBox::activated, this, [this](int i) {
     const auto sel = designer_->selection();
+    if (!actualizando_ && sel.isEmpty() && designer_->selectedBand() >= 0 && i >= 0) {
+      const auto& [nombre, tipo] = tiposBanda()[i];
+      if (!designer_->setBandKind(designer_->selectedBand(), tipo))
+        ui::warning(this, QStringLiteral("El informe ya tiene una banda \"%1\".").arg(nombre));
+      SelectionChanged(false);
+      return;
+    }
     if (actualizando_ || sel.size() != 1 || i < 0) return;
     const Element* e = designer_->element(sel.front());
     const QString elegido = AllComboBox->itemText(i);
@@ -669,7 +688,23 @@ void TQRInform::SelectionChanged(bool preparar) {
   AllEdit->hide();
   AllComboBox->setEnabled(true);
   ElementRef rejilla, grafico;
-  if (sel.isEmpty()) {
+  if (sel.isEmpty() && designer_->selectedBand() >= 0) {
+    const report::BandKind tipo = designer_->band(designer_->selectedBand())->kind;
+    int actual = -1;
+    for (int i = 0; i < tiposBanda().size(); ++i)
+      if (tiposBanda()[i].second == tipo) actual = i;
+    if (tipo == report::BandKind::GroupHeader || tipo == report::BandKind::GroupFooter) {
+      TypeLabel->setText(QStringLiteral("Banda grupo"));
+    } else if (actual < 0) {
+      TypeLabel->setText(QStringLiteral("Banda subdetalle"));
+    } else {
+      TypeLabel->setText(QStringLiteral("Banda"));
+      AllComboBox->clear();
+      for (const auto& t : tiposBanda()) AllComboBox->addItem(t.first);
+      AllComboBox->setCurrentIndex(actual);
+      AllComboBox->show();
+    }
+  } else if (sel.isEmpty()) {
     TypeLabel->setText(QStringLiteral("Informe"));
   } else if (sel.size() > 1) {
     TypeLabel->clear();

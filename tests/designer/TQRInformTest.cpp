@@ -393,6 +393,36 @@ TEST_F(TQRInformTest, SaveInCreateWritesStraightToTheCallersFile) {
   EXPECT_EQ(guardado->detail->columns.count, 2);  // a teacher label's page set-up
 }
 
+TEST_F(TQRInformTest, ABandClickedShowsItsKindWhichCanBeChanged) {
+  auto v = ventana(3);
+  auto* d = v->Disenador();
+  d->changeReport(
+      [](report::Report& r) { r.pageHeader = report::Band(report::BandKind::PageHeader, 15); },
+      QStringLiteral("cabecera"));
+  const int cabecera = d->bandIndex(report::BandKind::PageHeader);
+  d->insertElement(cabecera, Element::label(QStringLiteral("Listado"), {{5, 2}, QSizeF(30, 5)}));
+  QTest::mouseClick(d->canvas(), Qt::LeftButton, {}, d->canvasPoint(cabecera, {150, 8}));
+  EXPECT_EQ(d->selectedBand(), cabecera);
+  EXPECT_EQ(v->TextoTipo(), QStringLiteral("Banda"));
+  auto* lista = v->findChild<QComboBox*>(QStringLiteral("AllComboBox"));
+  EXPECT_EQ(lista->currentText(), QStringLiteral("Encabezado de página"));
+  // Into a kind the report has already: refused with a message.
+  lista->setCurrentIndex(1);
+  emit lista->activated(1);
+  EXPECT_EQ(sink.messages.size(), 1);
+  EXPECT_TRUE(d->report().pageHeader.has_value());
+  // Into a title: the band and its text go there.
+  lista->setCurrentIndex(5);
+  emit lista->activated(5);
+  ASSERT_TRUE(d->report().title.has_value());
+  EXPECT_FALSE(d->report().pageHeader.has_value());
+  EXPECT_EQ(d->report().title->elements.front().text, QStringLiteral("Listado"));
+  EXPECT_EQ(d->report().title->kind, report::BandKind::Title);
+  EXPECT_EQ(lista->currentText(), QStringLiteral("Título"));
+  d->undoStack()->undo();
+  EXPECT_TRUE(d->report().pageHeader.has_value());
+}
+
 TEST_F(TQRInformTest, ShiftKeepsTheElementArmed) {
   auto v = ventana(3);
   auto* d = v->Disenador();

@@ -223,6 +223,10 @@ class Canvas : public QWidget {
       const QRect r = bandRect(b);
       p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
       p.drawLine(int(o.x()), r.bottom(), int(o.x() + page.width() * s), r.bottom());
+      if (b == d_->selectedBand_) {
+        p.setPen(QPen(Qt::blue, 1, Qt::DotLine));
+        p.drawRect(r.adjusted(1, 1, -1, -1));
+      }
       if (d_->bandNames_) {
         p.setPen(Qt::gray);
         p.drawText(QRect(int(o.x()) + 2, r.bottom() - 14, r.left() - int(o.x()) + 200, 13),
@@ -385,6 +389,9 @@ class Canvas : public QWidget {
       const int b = band_;
       d_->changeReport([&](report::Report& r) { reportBands(r)[size_t(b)].band->height = h; },
                        QStringLiteral("Alto de banda"));
+    } else if (mode == Mode::Rubber && (current_ - press_).manhattanLength() < 3 &&
+               !(e->modifiers() & Qt::ShiftModifier) && bandAt(press_) >= 0) {
+      d_->selectBand(bandAt(press_));
     } else if (mode == Mode::Rubber) {
       const QRect area = QRect(press_, current_).normalized();
       QList<ElementRef> sel =
@@ -474,6 +481,7 @@ double ReportDesigner::millimetres(double px) {
 void ReportDesigner::setReport(report::Report report) {
   model_ = std::move(report);
   selection_.clear();
+  selectedBand_ = -1;
   undo_->clear();
   undo_->setClean();
   modelReplaced();
@@ -539,8 +547,12 @@ void ReportDesigner::restore(const report::Report& model) {
   QList<ElementRef> kept;
   for (const ElementRef& r : selection_)
     if (element(r)) kept.append(r);
-  const bool changed = kept != selection_;
+  bool changed = kept != selection_;
   selection_ = kept;
+  if (selectedBand_ >= bandCount()) {
+    selectedBand_ = -1;
+    changed = true;
+  }
   modelReplaced();
   if (changed) emit selectionChanged();
   emitInfo();
@@ -687,7 +699,9 @@ void ReportDesigner::paste() {
   auto clip =
       report::readTemplateXml(mime->data(QString::fromLatin1(kClipboardType)), &error, factory_);
   if (!clip || !clip->title) return;
-  int target = selection_.isEmpty() ? bandIndex(report::BandKind::Detail) : selection_.front().band;
+  int target = !selection_.isEmpty() ? selection_.front().band
+               : selectedBand_ >= 0  ? selectedBand_
+                                     : bandIndex(report::BandKind::Detail);
   if (target < 0) target = 0;
   if (!mutableBand(target)) return;
   report::Report before = cloneReport(model_, factory_);
@@ -840,11 +854,63 @@ bool ReportDesigner::editElementProperties(ElementRef ref, const QStringList& fi
   return true;
 }
 
+void ReportDesigner::selectBand(int band) {
+  selection_.clear();
+  selectedBand_ = mutableBand(band) ? band : -1;
+  canvas_->update();
+  emit selectionChanged();
+  emitInfo();
+}
+
+bool ReportDesigner::setBandKind(int band, report::BandKind kind) {
+  using report::BandKind;
+  auto slotOf = [](report::Report& r, BandKind k) -> std::optional<Band>* {
+    switch (k) {
+      case BandKind::Title:
+        return &r.title;
+      case BandKind::PageHeader:
+        return &r.pageHeader;
+      case BandKind::ColumnHeader:
+        return &r.columnHeader;
+      case BandKind::Detail:
+        return &r.detail;
+      case BandKind::Summary:
+        return &r.summary;
+      case BandKind::PageFooter:
+        return &r.pageFooter;
+      default:
+        return nullptr;
+    }
+  };
+  Band* b = mutableBand(band);
+  if (!b) return false;
+  std::optional<Band>* from = slotOf(model_, b->kind);
+  std::optional<Band>* to = slotOf(model_, kind);
+  if (!from || !to || &**from != b) return false;  // a band of a group or sub-detail
+  if (from == to) return true;
+  if (to->has_value()) return false;
+  const BandKind was = b->kind;
+  changeReport(
+      [&](report::Report& r) {
+        std::optional<Band>& source = *slotOf(r, was);
+        std::optional<Band>& target = *slotOf(r, kind);
+        target = std::move(source);
+        source.reset();
+        target->kind = kind;
+      },
+      QStringLiteral("Tipo de banda"));
+  // The band keeps the selection under its new place.
+  for (int i = 0; i < bandCount(); ++i)
+    if (this->band(i)->kind == kind) selectBand(i);
+  return true;
+}
+
 void ReportDesigner::setSelection(const QList<ElementRef>& refs) {
   QList<ElementRef> valid;
   for (const ElementRef& r : refs)
     if (element(r) && !valid.contains(r)) valid.append(r);
   selection_ = valid;
+  selectedBand_ = -1;
   canvas_->update();
   emit selectionChanged();
   emitInfo();

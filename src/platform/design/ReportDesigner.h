@@ -122,6 +122,15 @@ class ReportDesigner : public QScrollArea {
   // undo step. `fields`: the names offered for a field. True when something changed.
   bool editElementProperties(ElementRef ref, const QStringList& fields = {});
 
+  // A band can be selected on its own (a click on it away from its elements); selecting elements
+  // leaves it. -1 when none.
+  int selectedBand() const { return selectedBand_; }
+  void selectBand(int band);
+  // Turns a band of the report's own (title, headers, detail, summary, footer; not those of
+  // groups or sub-details) into another of those kinds, with its elements, when the report has
+  // none of that kind yet. One undo step; false when it cannot be done.
+  bool setBandKind(int band, report::BandKind kind);
+
   // Selection.
   QList<ElementRef> selection() const { return selection_; }
   void setSelection(const QList<ElementRef>& refs);
@@ -196,6 +205,7 @@ class ReportDesigner : public QScrollArea {
   report::PluginFactory factory_;
   PluginMaker maker_;
   QList<ElementRef> selection_;
+  int selectedBand_ = -1;
   Tool tool_ = Tool::Select;
   int code_ = 0;
   bool sticky_ = false;
