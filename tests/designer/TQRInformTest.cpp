@@ -423,6 +423,27 @@ TEST_F(TQRInformTest, ABandClickedShowsItsKindWhichCanBeChanged) {
   EXPECT_TRUE(d->report().pageHeader.has_value());
 }
 
+TEST_F(TQRInformTest, AFileOpenedIsReturnedButNotAsSavedUnderAnotherName) {
+  const QString modelo = fichero(QStringLiteral("A.TEA")), otro = fichero(QStringLiteral("B.TEA"));
+  report::Report r = TQRInform::ModeloVacio(2);
+  ASSERT_TRUE(report::writeTemplate(r, modelo));
+  r.detail->add(Element::label(QStringLiteral("B"), {{1, 1}, QSizeF(10, 5)}));
+  ASSERT_TRUE(report::writeTemplate(r, otro));
+  auto v = ventana(2);
+  QTimer::singleShot(0, v.get(), [&] {
+    respuestas << otro;
+    v->LoadSpeedButtonClick();
+    EXPECT_EQ(v->windowTitle(), otro);
+    EXPECT_EQ(v->Disenador()->report().detail->elements.size(), 1u);
+    v->close();
+  });
+  const ResultadoInforme res = v->Editar(modelo);
+  EXPECT_EQ(pedidos, QList<bool>({false}));
+  EXPECT_EQ(res.Salida, otro);
+  EXPECT_FALSE(res.GuardadoComo);  // the caller must not forget or delete A.TEA for this
+  EXPECT_FALSE(res.Guardado);
+}
+
 TEST_F(TQRInformTest, ShiftKeepsTheElementArmed) {
   auto v = ventana(3);
   auto* d = v->Disenador();
