@@ -101,6 +101,27 @@ QString pixelesYCm(int px) {
       .arg(QString::number(px / 96.0 * 2.54, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')));
 }
 
+// The report card's grade chart as it stands in the designer: the group's averages beside the
+// pupil's grades, one bar per subject and "Media", on a fixed 0-10 axis; the card fills the
+// bars in when it runs.
+void ponerGraficoNotas(Element& g) {
+  g.chart3D = true;
+  g.chartTitle = QStringLiteral("Gráfico de notas");
+  g.chartHorizontal = true;
+  g.chartMin = 0;
+  g.chartMax = 10;
+  g.chartSeries.clear();
+  for (const QString& titulo : {QStringLiteral("Grupo"), QStringLiteral("Alumno")}) {
+    Element::ChartSeries s;
+    s.title = titulo;
+    for (int n = 10; n >= 1; --n)
+      s.bars.push_back({QStringLiteral("Asignatura %1").arg(n), double(11 - n),
+                        double((n * 7 + (titulo == QLatin1String("Grupo") ? 3 : 5)) % 10)});
+    s.bars.push_back({QStringLiteral("Media"), 12, 6});
+    g.chartSeries.push_back(s);
+  }
+}
+
 }  // namespace
 
 QString TQRInform::Extension(int tipo) {
@@ -206,13 +227,16 @@ TQRInform::TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorIn
   connect(designer_, &ReportDesigner::modelChanged, this, [this] {
     if (!actualizando_) SelectionChanged(false);
   });
+  designer_->setNewElementPreparer([this](Element& e) {
+    if (esRejilla(e) && rejilla_.Preparar) rejilla_.Preparar(*e.plugin, rejillaArmada_);
+    if (e.kind == ElementKind::BarChart && tipo_ == kBoletin) ponerGraficoNotas(e);
+  });
   connect(designer_, &ReportDesigner::showInfo, this, &TQRInform::ShowInfo);
   connect(designer_, &ReportDesigner::editProperties, this, &TQRInform::EditProperties);
   connect(designer_, &ReportDesigner::elementInserted, this, [this](ElementRef ref) {
     // Properties right after an element is inserted, except for the grade grid, whose kind
     // already says what it is.
     const Element* e = designer_->element(ref);
-    if (e && e->kind == ElementKind::BarChart) prepararGrafico(ref);
     if (e && PropiedadesAlInsertar && !esRejilla(*e) && e->kind != ElementKind::BarChart)
       EditProperties(ref);
   });
@@ -821,25 +845,7 @@ void TQRInform::prepararGrafico(const ElementRef& ref) {
   const Element* e = designer_->element(ref);
   if (tipo_ != kBoletin || !e || e->kind != ElementKind::BarChart || !e->chartSeries.empty())
     return;
-  designer_->changeElements(
-      {ref},
-      [](Element& g) {
-        g.chart3D = true;
-        g.chartTitle = QStringLiteral("Gráfico de notas");
-        g.chartHorizontal = true;
-        g.chartMin = 0;
-        g.chartMax = 10;
-        for (const QString& titulo : {QStringLiteral("Grupo"), QStringLiteral("Alumno")}) {
-          Element::ChartSeries s;
-          s.title = titulo;
-          for (int n = 10; n >= 1; --n)
-            s.bars.push_back({QStringLiteral("Asignatura %1").arg(n), double(11 - n),
-                              double((n * 7 + (titulo == QLatin1String("Grupo") ? 3 : 5)) % 10)});
-          s.bars.push_back({QStringLiteral("Media"), 12, 6});
-          g.chartSeries.push_back(s);
-        }
-      },
-      QStringLiteral("Gráfico de notas"));
+  designer_->changeElements({ref}, ponerGraficoNotas, QStringLiteral("Gráfico de notas"));
 }
 
 void TQRInform::EditProperties(const ElementRef& ref) {

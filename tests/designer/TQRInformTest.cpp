@@ -295,11 +295,9 @@ TEST_F(TQRInformTest, GradeGridButtonsDropAGridOfTheirKind) {
   EXPECT_EQ(g->filas, 5);
   EXPECT_EQ(g->columnas, 1);
   EXPECT_EQ(v->TextoTipo(), QStringLiteral("Obs. generales"));
-  // Undone, the grid is gone; redone, it is back with its kind.
-  d->undoStack()->undo();
+  // One step: undone, the grid is gone; redone, it is back with its kind.
   d->undoStack()->undo();
   EXPECT_TRUE(d->band(0)->elements.empty());
-  d->undoStack()->redo();
   d->undoStack()->redo();
   EXPECT_EQ(dynamic_cast<const RejillaPrueba*>(d->element(ref)->plugin.get())->Tag, 3);
 }

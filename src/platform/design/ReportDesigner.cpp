@@ -990,6 +990,7 @@ ElementRef ReportDesigner::insertArmed(int band, const QPointF& atMm) {
   if (tool_ == Tool::Plugin && !e.plugin) return {};
   e.name = uniqueName(e);
   if (e.kind == ElementKind::Label) e.text = e.name;
+  if (preparer_) preparer_(e);
   if (!sticky_) arm(Tool::Select);
   return insertElement(band, std::move(e));
 }

@@ -85,6 +85,11 @@ class ReportDesigner : public QScrollArea {
   void setPluginFactory(report::PluginFactory factory);
   const report::PluginFactory& pluginFactory() const { return factory_; }
   void setPluginMaker(PluginMaker maker) { maker_ = std::move(maker); }
+  // Finishes an element the user drops before it is inserted (a program element's kind, a
+  // chart's set-up), so that the insertion is one undo step.
+  void setNewElementPreparer(std::function<void(report::Element&)> prepare) {
+    preparer_ = std::move(prepare);
+  }
 
   // The model. setReport() starts afresh: no selection, no undo, unmodified.
   const report::Report& report() const { return model_; }
@@ -204,6 +209,7 @@ class ReportDesigner : public QScrollArea {
   report::Report model_;
   report::PluginFactory factory_;
   PluginMaker maker_;
+  std::function<void(report::Element&)> preparer_;
   QList<ElementRef> selection_;
   int selectedBand_ = -1;
   Tool tool_ = Tool::Select;
