@@ -544,6 +544,11 @@ void ReportDesigner::push(report::Report before, const QString& text) {
 
 void ReportDesigner::restore(const report::Report& model) {
   model_ = cloneReport(model, factory_);
+  keepValidSelection();  // first: whoever hears of the new model finds a selection of it
+  modelReplaced();
+}
+
+void ReportDesigner::keepValidSelection() {
   QList<ElementRef> kept;
   for (const ElementRef& r : selection_)
     if (element(r)) kept.append(r);
@@ -553,7 +558,6 @@ void ReportDesigner::restore(const report::Report& model) {
     selectedBand_ = -1;
     changed = true;
   }
-  modelReplaced();
   if (changed) emit selectionChanged();
   emitInfo();
 }
@@ -637,7 +641,7 @@ void ReportDesigner::changeReport(const std::function<void(report::Report&)>& ch
   report::Report before = cloneReport(model_, factory_);
   change(model_);
   push(std::move(before), text);
-  restore(model_);  // drops a selection the change removed
+  keepValidSelection();  // the change may have removed what was selected
 }
 
 void ReportDesigner::setElementRect(ElementRef ref, const QRectF& rectMm) {

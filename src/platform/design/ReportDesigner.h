@@ -200,6 +200,7 @@ class ReportDesigner : public QScrollArea {
   void push(report::Report before, const QString& text);
   void restore(const report::Report& model);
   void modelReplaced();
+  void keepValidSelection();
   report::Band* mutableBand(int band);
   double snapMm(double mm) const;
   QString uniqueName(const report::Element& e) const;

@@ -89,6 +89,12 @@ TEST_F(ReportDesignerTest, AModelMadeWithTheMousePrintsTheSameAfterSavingAndReop
 }
 
 TEST_F(ReportDesignerTest, EveryChangeUndoesAndRedoes) {
+  // Whoever hears of a change finds the selection made of elements that are there.
+  int stale = 0;
+  QObject::connect(&d, &ReportDesigner::modelChanged, [&] {
+    for (const ElementRef& r : d.selection())
+      if (!d.element(r)) ++stale;
+  });
   const auto empty = print(d.report());
   const ElementRef label = insert(Tool::Label, {10, 5});
   const auto inserted = print(d.report());
@@ -109,6 +115,7 @@ TEST_F(ReportDesignerTest, EveryChangeUndoesAndRedoes) {
   expectSamePrint(empty, print(d.report()), QStringLiteral("insert undone"));
   EXPECT_FALSE(d.isModified());
   EXPECT_TRUE(d.selection().isEmpty());  // the element is gone
+  EXPECT_EQ(stale, 0);
   d.undoStack()->redo();
   d.undoStack()->redo();
   d.undoStack()->redo();
