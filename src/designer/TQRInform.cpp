@@ -1149,7 +1149,6 @@ bool TQRInform::FormCloseQuery() {
 
 void TQRInform::closeEvent(QCloseEvent* event) {
   if (FormCloseQuery()) {
-    cerrando_ = true;
     event->accept();
     QDialog::done(QDialog::Accepted);
   } else {

@@ -142,7 +142,6 @@ class TQRInform : public QDialog {
   QString fichero_, original_;
   ResultadoInforme resultado_;
   bool actualizando_ = false;
-  bool cerrando_ = false;
   bool propiedadesArriba_ = true, elementosArriba_ = false;
   bool conMayusculas_ = false;  // Shift held when an element button was pressed
   QString impresora_;           // chosen in "Configurar impresora"; empty: the default one
