@@ -3,8 +3,8 @@
 // forms are reached by name through the form registry, never by their headers.
 #include <QDate>
 #include <QString>
-#include <utility>
-#include <vector>
+
+#include "common/CalendarioLectivo.h"
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -17,37 +17,40 @@ namespace tav::absences {
 // under its class's own name.
 void registrarFormularios(common::RegistroFormularios& registro);
 
+// ---- the absence work tables of the workstation folder (TablasFaltas.h tells the rest) ----
+// The report cards print the absence totals of TEMPFA1, which these fill for their selection.
+
+// What one run of GenerarTablasFaltas found.
+struct ResultadoTablasFaltas {
+  int Alumnos = 0;           // pupils of the selection (with absences or not)
+  int LineasTotales = 0;     // lines of TEMPFA1: pupils with counted absences
+  int LineasDetalle = 0;     // lines of TEMPFA2: counted absence rows inside the range
+  int LineasAsignatura = 0;  // lines of TEMPFA4: pupil and subject pairs inside the range
+};
+
+// Fills the four work tables from FALTASA and ALUMNOS for the pupils of one group (Turno + Nivel
+// + Curso + Grupo matched whole against TNCG, when no record number is given) or for the pupil
+// Exped, over the days Desde to Hasta, both included. The tables are replaced as a whole, so a
+// reader never finds the selection of one run beside the lines of another, also after a kill.
+// A record number ALUMNOS lacks, or a group without pupils, leaves them empty. Throws the
+// engine's error.
+ResultadoTablasFaltas GenerarTablasFaltas(const common::ContextoPrincipal& Principal,
+                                          const QString& Turno, const QString& Nivel,
+                                          const QString& Curso, const QString& Grupo,
+                                          const QString& Exped, const QDate& Desde,
+                                          const QDate& Hasta);
+
+// TEMPFA0, TEMPFA1 and TEMPFA2 deleted and created empty (the report cards' designer needs them
+// to exist before anything fills them).
+void CrearTempFa0(const common::ContextoPrincipal& Principal);
+void CrearTempFa1(const common::ContextoPrincipal& Principal);
+void CrearTempFa2(const common::ContextoPrincipal& Principal);
+
 // ---- the school-day test ----
 
-// Which days are teaching days in the current school year: the weekend switches of the year's
-// CONFIGUR row (SABADOLECT, DOMINGOLEC) and the non-school periods of NOLECT, read once when the
-// object is made, so that a form that examines many days opens the two tables once.
-//
-// Without a CONFIGUR row for the year and centre, Saturdays and Sundays are not teaching days. A
-// NOLECT period covers DESDENL to HASTANL, both included; an empty date reads as the earliest
-// possible one, so a period without HASTANL covers nothing and one without DESDENL covers every
-// day up to its HASTANL. A table that cannot be opened throws the engine's error.
-class CalendarioLectivo {
- public:
-  // The year and folders of the shared context: CONFIGUR of PathTerminal, NOLECT of PathDatos.
-  explicit CalendarioLectivo(const common::ContextoPrincipal& p);
-  // The same from folders given as host paths.
-  CalendarioLectivo(const QString& carpetaTerminal, const QString& carpetaDatos, int ano,
-                    const QString& idCentro);
-
-  bool esDiaLectivo(const QDate& fecha) const;
-
-  bool sabadoLectivo() const { return sabado_; }
-  bool domingoLectivo() const { return domingo_; }
-
- private:
-  void lee(const QString& carpetaTerminal, const QString& carpetaDatos, int ano,
-           const QString& idCentro);
-
-  bool sabado_ = false;
-  bool domingo_ = false;
-  std::vector<std::pair<QDate, QDate>> periodos_;  // DESDENL, HASTANL; an empty date is null
-};
+// Which days are teaching days in the current school year (see common/CalendarioLectivo.h: the
+// companion's absence reader decides alike, so the class lives below both).
+using common::CalendarioLectivo;
 
 // One day examined with the tables read for it: for callers that ask about a single day.
 bool EsDiaLectivo(const common::ContextoPrincipal& p, const QDate& fecha);

@@ -7,7 +7,6 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Text.h"
-#include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
@@ -28,9 +27,6 @@ const QString kFalta = QStringLiteral("FALTA");
 const QString kRetraso = QStringLiteral("RETRASO");
 const QString kExpulsion = QStringLiteral("EXPULSION");
 const QString kJustificad = QStringLiteral("JUSTIFICAD");
-
-// An empty date of NOLECT stands for the earliest date there is.
-QDate fechaOMinima(const QDate& d) { return d.isValid() ? d : QDate(1, 1, 1); }
 
 }  // namespace
 
@@ -349,50 +345,6 @@ QStringList GruposDeCurso(const data::Databases& bases, const QString& turno, co
 }
 
 // ---- the school-day test ----
-
-CalendarioLectivo::CalendarioLectivo(const common::ContextoPrincipal& p) {
-  lee(p.PathTerminal, p.PathDatos, p.Ano, p.IdCentro);
-}
-
-CalendarioLectivo::CalendarioLectivo(const QString& carpetaTerminal, const QString& carpetaDatos,
-                                     int ano, const QString& idCentro) {
-  lee(carpetaTerminal, carpetaDatos, ano, idCentro);
-}
-
-void CalendarioLectivo::lee(const QString& carpetaTerminal, const QString& carpetaDatos, int ano,
-                            const QString& idCentro) {
-  {
-    std::unique_ptr<TableDataset> configur(TableDataset::openOn(
-        nullptr, nullptr, carpetaTerminal, QStringLiteral("CONFIGUR"), QStringLiteral("ANO"),
-        {.readOnly = true}));
-    const data::Condition delCurso =
-        data::Condition::equal(QStringLiteral("ID_CENTRO"), idCentro) &&
-        data::Condition::equal(QStringLiteral("ANO"), ano);
-    configur->forEachRow([&] {
-      if (!configur->test(delCurso)) return true;
-      sabado_ = configur->field(QStringLiteral("SABADOLECT"))->asBoolean();
-      domingo_ = configur->field(QStringLiteral("DOMINGOLEC"))->asBoolean();
-      return false;
-    });
-  }
-  std::unique_ptr<TableDataset> nolect(TableDataset::openOn(
-      nullptr, nullptr, carpetaDatos, QStringLiteral("NOLECT"), QStringLiteral("DESDENL"),
-      {.readOnly = true}));
-  nolect->forEachRow([&] {
-    periodos_.emplace_back(nolect->field(QStringLiteral("DESDENL"))->asDate(),
-                           nolect->field(QStringLiteral("HASTANL"))->asDate());
-    return true;
-  });
-}
-
-bool CalendarioLectivo::esDiaLectivo(const QDate& fecha) const {
-  const int semana = fecha.dayOfWeek();  // Monday 1 .. Sunday 7
-  if (semana == 6 && !sabado_) return false;
-  if (semana == 7 && !domingo_) return false;
-  for (const auto& [desde, hasta] : periodos_)
-    if (fechaOMinima(desde) <= fecha && fecha <= fechaOMinima(hasta)) return false;
-  return true;
-}
 
 bool EsDiaLectivo(const common::ContextoPrincipal& p, const QDate& fecha) {
   return CalendarioLectivo(p).esDiaLectivo(fecha);

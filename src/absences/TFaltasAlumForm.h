@@ -20,9 +20,13 @@ namespace tav::ui {
 class DbGrid;
 }
 
+namespace tav::common {
+class CalendarioLectivo;
+}
+
 namespace tav::absences {
 
-class CalendarioLectivo;
+using common::CalendarioLectivo;
 
 // The report template the print button runs, relative to the program folder.
 inline const QString kPlantillaFaltasAlumno = QStringLiteral("FaltAlum.TLF");

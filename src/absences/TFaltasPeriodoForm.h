@@ -31,9 +31,13 @@ class DbGrid;
 class DbNavigator;
 }  // namespace tav::ui
 
+namespace tav::common {
+class CalendarioLectivo;
+}
+
 namespace tav::absences {
 
-class CalendarioLectivo;
+using common::CalendarioLectivo;
 struct CeldaFalta;
 
 // The number of days the grid shows from the chosen one on.

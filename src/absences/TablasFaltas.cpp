@@ -50,7 +50,8 @@ void recrea(const common::ContextoPrincipal& Principal, const QString& tabla, co
   // that it cannot later put its files over the one made here.
   common::CompletaReconstrucciones(Principal.PathTerminal);
   const QString ruta = rutaTabla(Principal.PathTerminal, tabla);
-  Table::remove(ruta);
+  // A workstation that never listed absences has none of them yet.
+  if (Table::exists(ruta)) Table::remove(ruta);
   Table::create(ruta, def);
 }
 

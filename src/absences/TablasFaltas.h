@@ -16,8 +16,9 @@
 // finished, or dropped, by the next run, by CrearTempFa* and at the program's start, so nobody
 // reads the selection of one run beside the lines of another.
 //
-// Only the folder's own listings, letters and statistics fill or read these tables: nothing of
-// them is offered to the other folders.
+// The folder's own listings, letters and statistics fill and read these tables; the other folders
+// reach only their filling and re-creation, through the public header (the report cards read
+// TEMPFA1).
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -39,32 +40,6 @@ class QWidget;
 namespace tav::absences {
 
 // ---- the absence work tables (TEMPFA0, TEMPFA1, TEMPFA2, TEMPFA4 of the workstation folder) ----
-
-// What one run of GenerarTablasFaltas found.
-struct ResultadoTablasFaltas {
-  int Alumnos = 0;           // pupils of the selection (with absences or not)
-  int LineasTotales = 0;     // lines of TEMPFA1: pupils with counted absences
-  int LineasDetalle = 0;     // lines of TEMPFA2: counted absence rows inside the range
-  int LineasAsignatura = 0;  // lines of TEMPFA4: pupil and subject pairs inside the range
-};
-
-// Fills the four work tables from FALTASA and ALUMNOS for the pupils of one group (Turno + Nivel
-// + Curso + Grupo matched whole against TNCG, when no record number is given) or for the pupil
-// Exped, over the days Desde to Hasta, both included. The tables are replaced as a whole, so a
-// reader never finds the selection of one run beside the lines of another, also after a kill.
-// A record number ALUMNOS lacks, or a group without pupils, leaves them empty. Throws the
-// engine's error.
-ResultadoTablasFaltas GenerarTablasFaltas(const common::ContextoPrincipal& Principal,
-                                          const QString& Turno, const QString& Nivel,
-                                          const QString& Curso, const QString& Grupo,
-                                          const QString& Exped, const QDate& Desde,
-                                          const QDate& Hasta);
-
-// TEMPFA0, TEMPFA1 and TEMPFA2 deleted and created empty (the report cards' designer needs them
-// to exist before anything fills them).
-void CrearTempFa0(const common::ContextoPrincipal& Principal);
-void CrearTempFa1(const common::ContextoPrincipal& Principal);
-void CrearTempFa2(const common::ContextoPrincipal& Principal);
 
 // Packs the table of the workstation folder named Tabla ("TEMPACTA.DBF"). A table that cannot be
 // opened exclusively throws the engine's error; a failed pack shows "Error en compresión de "

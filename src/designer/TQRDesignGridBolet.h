@@ -8,6 +8,7 @@
 // Sizes of columns and rows, and the five size properties, are screen pixels (96 per inch), as
 // users have always set them; the element converts them to millimetres when it is laid out.
 #include <QColor>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -64,7 +65,16 @@ class TQRDesignGridBolet : public report::ElementPlugin {
   int CellHorizAlignment = 1, CellVertAlignment = 1;
   // Cells, row by row: cell (c, r) is Celdas[r * Columns + c]; resized with Columns and Rows.
   std::vector<CeldaRejilla> Celdas;
+  // The element's size in pixels as DimensionarRejilla leaves it (not stored: the model keeps the
+  // element's rectangle). The caller puts tamanoMm() into the report element's rectangle.
+  int Width = 400, Height = 200;
+  QSizeF tamanoMm() const;
 
+  // What the designer sets when it drops a new grid on a band: left and top cell alignment, a
+  // silver first row, 400 × 200 pixels.
+  void valoresDeInsercion();
+
+  // Grows the grid when (columna, fila) lies beyond it, so that a cell is never written outside.
   CeldaRejilla& celda(int columna, int fila);
   const CeldaRejilla* celda(int columna, int fila) const;  // null outside the grid
   // Sets Columns and Rows and keeps the cells that stay inside.
@@ -88,6 +98,9 @@ class TQRDesignGridBolet : public report::ElementPlugin {
   void layoutDesign(const report::PluginContext& ctx, const QRectF& box,
                     std::vector<report::Primitive>& out) const override;
 };
+
+// Millimetres of a size in screen pixels (96 per inch).
+double pixelesAMm(double pixeles);
 
 // Makes the program's own elements when a model is read (null for any other name).
 std::shared_ptr<report::ElementPlugin> FabricaElementos(const QString& tipo);

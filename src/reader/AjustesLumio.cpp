@@ -108,7 +108,8 @@ std::optional<CursoActualLumio> FindCurrentDataPath(const QString& carpetaTermin
     if (r.isDeleted() || !r.value(QStringLiteral("ACTUAL")).toBool()) continue;
     return CursoActualLumio{r.value(QStringLiteral("PATHDATOS")).toString().trimmed(),
                             r.value(QStringLiteral("SABADOLECT")).toBool(),
-                            r.value(QStringLiteral("DOMINGOLEC")).toBool()};
+                            r.value(QStringLiteral("DOMINGOLEC")).toBool(),
+                            r.value(QStringLiteral("ANO")).toInt()};
   }
   return std::nullopt;
 }

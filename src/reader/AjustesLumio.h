@@ -49,6 +49,7 @@ void GuardarAjustesLumio(const QString& rutaIni, const SharedSettings& ajustes,
 struct CursoActualLumio {
   QString PathDatos;  // as stored
   bool SabadoLectivo = false, DomingoLectivo = false;
+  int Ano = 0;  // the year in which the school year begins (its September)
 };
 // Nothing when the table has no such row. Throws the engine's error when CONFIGUR.DBF is missing
 // or cannot be read.

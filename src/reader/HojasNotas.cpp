@@ -26,14 +26,6 @@ QString tres(int v) { return QStringLiteral("%1").arg(v, 3, 10, QLatin1Char('0')
 // before the first subject cell, 34 after it (⌊50 / 2⌋ − 1 = 24 glyph positions).
 constexpr int kBaseLinea = 34;
 
-Element& texto(Band& band, const QString& t, double left, double top, double width, double height,
-               double puntos = 6) {
-  Element& e = CreateSheetLabel(band, t, left, top, width, height);
-  e.font.family = QStringLiteral("Arial");
-  e.font.size = puntos;
-  return e;
-}
-
 // A key printed in the cells of one observation or comment number: three groups "0" to "5",
 // each followed by one cell left out.
 void gruposNumero(std::vector<QString>& celdas, size_t desde) {
@@ -268,12 +260,14 @@ report::Report BuildGradesReport(std::shared_ptr<const DatosHojasNotas> d) {
     const SheetPlanEntry& e = d->Plan.Hojas[h];
     const SheetSelection& s = d->Seleccion;
     Band& b = ev.band;
-    texto(b, QStringLiteral("NOTAS PARA SCANNER  %1/%2").arg(e.Hoja).arg(e.Total), 1, m.H, 45, m.H);
-    texto(b,
-          QStringLiteral("TUR: %1  NIV: %2  CUR: %3  GRU: %4")
-              .arg(s.Turno, s.Nivel, s.Curso, d->Alumnos[size_t(e.PrimerAlumno)].Grupo),
-          1, 2 * paso, 45, m.H);
-    texto(b, QStringLiteral("EVALUACION: %1").arg(s.EvaluacionActual), 1, 3 * paso, 45, m.H);
+    CreateSheetText(b, QStringLiteral("NOTAS PARA SCANNER  %1/%2").arg(e.Hoja).arg(e.Total), 1, m.H,
+                    45, m.H);
+    CreateSheetText(b,
+                    QStringLiteral("TUR: %1  NIV: %2  CUR: %3  GRU: %4")
+                        .arg(s.Turno, s.Nivel, s.Curso, d->Alumnos[size_t(e.PrimerAlumno)].Grupo),
+                    1, 2 * paso, 45, m.H);
+    CreateSheetText(b, QStringLiteral("EVALUACION: %1").arg(s.EvaluacionActual), 1, 3 * paso, 45,
+                    m.H);
     const CabeceraNotas identidad = CabeceraDeHoja(*d, e);
     marco.escribir(b, lineas[0], m.filaCabecera(1), identidad.digitosLinea1());
     marco.escribir(b, lineas[1], m.filaCabecera(2), identidad.digitosLinea2());
@@ -284,9 +278,9 @@ report::Report BuildGradesReport(std::shared_ptr<const DatosHojasNotas> d) {
       const bool obs = e.AsigDesde == kHojaObsGenerales;
       const QString que = obs ? QStringLiteral("Observaciones generales %1")
                               : QStringLiteral("Comentarios generales %1");
-      texto(b, que.arg(1), c(0), arriba, 42 * m.W, m.H);
-      texto(b, que.arg(2), c(21), arriba, 42 * m.W, m.H);
-      if (obs) texto(b, QStringLiteral("Promoción"), c(42), arriba, 9 * m.W, m.H);
+      CreateSheetText(b, que.arg(1), c(0), arriba, 42 * m.W, m.H);
+      CreateSheetText(b, que.arg(2), c(21), arriba, 42 * m.W, m.H);
+      if (obs) CreateSheetText(b, QStringLiteral("Promoción"), c(42), arriba, 9 * m.W, m.H);
       return;
     }
     const OpcionesHojaNotas& o = d->Opciones;
@@ -295,17 +289,19 @@ report::Report BuildGradesReport(std::shared_ptr<const DatosHojasNotas> d) {
     for (size_t j = 0; j < columnas.size(); ++j) {
       if (columnas[j] < 0) continue;
       const double x = c(k * int(j));
-      Element& nombre = texto(b, d->NombresCurso[size_t(columnas[j])], x, 4 * paso, k * m.W, paso);
+      Element& nombre =
+          CreateSheetText(b, d->NombresCurso[size_t(columnas[j])], x, 4 * paso, k * m.W, paso);
       nombre.wordWrap = true;
       double dx = 0;
       const bool elegida[3] = {o.N1, o.N2, o.N3};
       for (int n = 0; n < 3; ++n) {
         if (!elegida[n]) continue;
         const int ancho = d->Claves.ancho(n);
-        texto(b, QStringLiteral("N%1").arg(n + 1), x + dx, arriba, ancho * m.W, m.H);
+        CreateSheetText(b, QStringLiteral("N%1").arg(n + 1), x + dx, arriba, ancho * m.W, m.H);
         dx += ancho * m.W;
       }
-      if (o.Observacion) texto(b, QStringLiteral("Observación"), x + dx, arriba, 21 * m.W, m.H);
+      if (o.Observacion)
+        CreateSheetText(b, QStringLiteral("Observación"), x + dx, arriba, 21 * m.W, m.H);
     }
   };
   report::Group grupo;
@@ -326,8 +322,8 @@ report::Report BuildGradesReport(std::shared_ptr<const DatosHojasNotas> d) {
     const SheetPlanEntry& e = d->Plan.Hojas[h];
     const PupilEntry& p = d->Alumnos[size_t(a)];
     Band& b = ev.band;
-    texto(b, QString::number(a + 1), 1, 0, 4, m.H);
-    texto(b, p.Nombre, 5, 0, 43, m.H);
+    CreateSheetText(b, QString::number(a + 1), 1, 0, 4, m.H);
+    CreateSheetText(b, p.Nombre, 5, 0, 43, m.H);
     marco.escribir(b, expediente, 0,
                    QStringLiteral("%1").arg(p.Expediente.toInt(), 6, 10, QLatin1Char('0')));
     if (e.general()) {
@@ -355,7 +351,7 @@ report::Report BuildGradesReport(std::shared_ptr<const DatosHojasNotas> d) {
   r.detail = detalle;
 
   Band pie(BandKind::PageFooter, kAltoPie);
-  texto(pie, QStringLiteral("Observaciones"), 1, 10, 45, 5);
+  CreateSheetText(pie, QStringLiteral("Observaciones"), 1, 10, 45, 5);
   r.pageFooter = pie;
   return r;
 }

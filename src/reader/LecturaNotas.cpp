@@ -272,13 +272,18 @@ ResumenGrabacion SaveGradesRows(TDM& dm, const HojaNotasLeida& hoja, const QStri
   return r;
 }
 
-QString TextoRechazadas(const ResumenGrabacion& r) {
+QString ListaLineasRechazadas(const std::vector<LineaRechazada>& lineas) {
   QString t = QStringLiteral("Líneas de la hoja que no se han grabado:\n");
-  for (const LineaRechazada& l : r.Rechazadas)
+  for (const LineaRechazada& l : lineas)
     t += QStringLiteral("Línea %1, expediente %2: %3.\n")
              .arg(l.Linea)
              .arg(l.Expediente < 0 ? QStringLiteral("ilegible") : QString::number(l.Expediente))
              .arg(l.Motivo);
+  return t;
+}
+
+QString TextoRechazadas(const ResumenGrabacion& r) {
+  QString t = ListaLineasRechazadas(r.Rechazadas);
   if (r.AsignaturasDenegadas > 0)
     t += QStringLiteral(
              "%1 notas de asignaturas que no está autorizado a modificar no se han "

@@ -109,6 +109,9 @@ ResumenGrabacion SaveGradesRows(TDM& dm, const HojaNotasLeida& hoja, const QStri
 
 // The text that lists the lines kept out of a page.
 QString TextoRechazadas(const ResumenGrabacion& r);
+// Its list of lines, one per line with its number, record number and reason, after a heading;
+// the absence sheets list theirs alike.
+QString ListaLineasRechazadas(const std::vector<LineaRechazada>& lineas);
 
 // The run's state of a grades reading, held for the whole run.
 struct LecturaNotasRun {

@@ -9,6 +9,7 @@
 // implements, so that it does not depend on the window.
 #include <QImage>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -20,6 +21,13 @@ namespace tav::reader {
 
 enum class ClaseLectura { Notas, Faltas, Fotos };
 
+// What the user says of a photo page, on which no marks can be read: the group of its pupils and
+// the number of its first pupil, as typed.
+struct GrupoFotos {
+  QString Turno, Nivel, Curso, Grupo;
+  QString PrimerAlumno;
+};
+
 // The run's state and services the page loop uses.
 class EstadoLectura {
  public:
@@ -30,6 +38,9 @@ class EstadoLectura {
   virtual QString evaluacion() const = 0;              // `Eval`: "#" asks again
   // Grades only: the evaluation dialog; true when it closed with OK (it sets the evaluation).
   virtual bool elegirEvaluacion() = 0;
+  // Photographs only: the dialog that names the group of a page; nothing when it was closed
+  // without OK.
+  virtual std::optional<GrupoFotos> elegirGrupoFotos() { return std::nullopt; }
   // Writes `Eval` into LUMIO.INI.
   virtual void guardarEval(const QString& eval) = 0;
   // Shows the page loaded, pixel for pixel (a photograph page in its own pixel format).

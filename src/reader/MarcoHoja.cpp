@@ -32,6 +32,14 @@ Element& CreateSheetLabel(Band& band, const QString& caption, double left, doubl
   return band.add(e);
 }
 
+Element& CreateSheetText(Band& band, const QString& caption, double left, double top,
+                         double width, double height, double puntos) {
+  Element& e = CreateSheetLabel(band, caption, left, top, width, height);
+  e.font.family = QStringLiteral("Arial");
+  e.font.size = puntos;
+  return e;
+}
+
 Element& CreateSheetShape(Band& band, ShapeKind kind, int penPixels, double left, double top,
                           double width, double height) {
   // Pixels of the printer: an outlined box is a hairline on paper, not a stroke of the screen's

@@ -52,6 +52,10 @@ enum class ShapeKind { Rectangle, HorizontalLine, VerticalLine };
 report::Element& CreateSheetLabel(report::Band& band, const QString& caption, double left,
                                   double top, double width, double height);
 
+// A sheet label in Arial of `puntos` points: the texts people read on a sheet.
+report::Element& CreateSheetText(report::Band& band, const QString& caption, double left,
+                                 double top, double width, double height, double puntos = 6);
+
 // A shape of `kind` whose outline is `penPixels` printer pixels wide (never thinner than one
 // pixel of any output), drawn inside its box. The caller gives the fill: a black-filled rectangle with pen 6 is a timing square,
 // pen 1 without fill an outlined box.

@@ -15,10 +15,6 @@ namespace {
 constexpr double kLleno = 0.6;
 constexpr double kVacio = 0.2;
 
-// A mark cell whose fill lies this many points under the least fill is neither marked nor
-// empty for a checked read.
-constexpr int kMargenDuda = 8;
-
 // Two edge candidates into one edge (see LocateDigitCell); false when neither was found.
 bool combinar(int a, int b, int& v) {
   if (a == -1 && b == -1) return false;
@@ -651,7 +647,7 @@ int MotorLectura::ReadMarkChecked(int c, int n, bool doble) {
     const int x = v[size_t(i)];
     if (x >= minimo)
       marcadas.push_back(i);
-    else if (x >= minimo - kMargenDuda)
+    else if (x >= minimo - MotorLectura::kMargenDuda)
       return kMarcaDudosa;
   }
   if (marcadas.empty()) return -1;

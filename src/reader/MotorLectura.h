@@ -51,6 +51,9 @@ class MotorLectura {
  public:
   static constexpr int kIlegible = 16;     // ReadDigitCell of a cell that matches no pattern
   static constexpr int kMarcaDudosa = -2;  // ReadMarkChecked of a row that leaves a doubt
+  // A mark cell whose fill lies less than this many points under the least fill is neither
+  // marked nor empty for a checked read.
+  static constexpr int kMargenDuda = 8;
 
   explicit MotorLectura(const AjustesMotor& ajustes = {});
 

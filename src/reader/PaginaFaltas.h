@@ -23,6 +23,9 @@ struct AbsencePageRow {
   // '1' for a dark cell, a blank otherwise. Monthly: position d − 1 is day d (0 to 30).
   // Fortnightly: position 3k + i is cell i (0 to 2) of day column k (0 to 15).
   QString Marcas = QString(kMarcasFaltas, QLatin1Char(' '));
+  // The mark positions whose cell was neither plainly marked nor plainly empty (a fill just under
+  // the least one): such a row is not to be written as read.
+  std::vector<int> Dudosas;
 };
 
 struct HojaFaltasLeida {

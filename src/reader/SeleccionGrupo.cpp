@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "TDM.h"
 #include "data/Rows.h"
 #include "dbf/Errors.h"
 
@@ -96,6 +97,17 @@ void SeleccionGrupo::CBCursoChange() {
   grupo_->addItems(grupos);
   grupo_->setCurrentIndex(-1);
   grupo_->setEnabled(true);
+}
+
+void SeleccionGrupo::CopiarA(SheetSelection& s) const {
+  const auto sinBlancos = [](QString t) {
+    while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+    return t;
+  };
+  s.Turno = sinBlancos(turno_->text()).left(4);
+  s.Nivel = sinBlancos(niveles_->currentText()).left(5);
+  s.Curso = sinBlancos(curso_->currentText()).left(3);
+  s.Grupo = sinBlancos(grupo_->currentText()).left(2);
 }
 
 }  // namespace tav::reader

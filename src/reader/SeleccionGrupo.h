@@ -16,6 +16,8 @@ class Databases;
 
 namespace tav::reader {
 
+struct SheetSelection;
+
 class SeleccionGrupo : public QObject {
   Q_OBJECT
  public:
@@ -28,6 +30,10 @@ class SeleccionGrupo : public QObject {
 
   void CBNivelesChange();
   void CBCursoChange();
+
+  // The shift, level, course and group as typed or chosen, without trailing blanks, into `s`;
+  // the evaluations are left as they are.
+  void CopiarA(SheetSelection& s) const;
 
   // The courses of a level and the groups of a shift, level and course, sorted.
   static QStringList CursosDe(const data::Databases& bases, const QString& nivel);

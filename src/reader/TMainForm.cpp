@@ -12,12 +12,17 @@
 #include "core/IniFile.h"
 #include "core/UserError.h"
 #include "reader/DerechosLectura.h"
+#include "reader/LecturaFotos.h"
 #include "reader/NotScan.h"
 #include "reader/Reader.h"
 #include "reader/TConfScanForm.h"
 #include "reader/TDM.h"
 #include "reader/TFormConfNotas.h"
 #include "reader/TFormDirectorioDatos.h"
+#include "reader/TFormGrupoFot.h"
+#include "reader/TFormHojasFotos.h"
+#include "reader/TFormHojasFalt.h"
+#include "reader/TFormHojasFalt2.h"
 #include "reader/TFormHojasNotas.h"
 #include "reader/TFormLeerNotas.h"
 #include "reader/TFormOpcionesImpr.h"
@@ -69,6 +74,7 @@ void TMainForm::ApuntarBases() {
 
 void TMainForm::LoadSettings() {
   SABADOLECT = DOMINGOLEC = false;
+  Ano = 0;
   // The file first: a start-up that fails further on still knows the school's settings, and the
   // data-folder dialog can put a wrong folder right.
   const AjustesLeidos leidos = LeerAjustesLumio(RutaIni());
@@ -78,6 +84,7 @@ void TMainForm::LoadSettings() {
   if (const auto curso = FindCurrentDataPath(pathTerminal_); curso) {
     SABADOLECT = curso->SabadoLectivo;
     DOMINGOLEC = curso->DomingoLectivo;
+    Ano = curso->Ano;
     if (!curso->PathDatos.isEmpty()) PathDatos = curso->PathDatos;
   }
   // NotScan is made in the data folder: never in a folder that is none.
@@ -189,6 +196,24 @@ void TMainForm::EjecutarVerbo(const DefinicionVerbo& verbo) {
       case Verbo::NotasLeer:
         NotasLeerClick();
         break;
+      case Verbo::FotosImprimir:
+        FotosImprimirClick();
+        break;
+      case Verbo::FotosLeer:
+        FotosLeerClick();
+        break;
+      case Verbo::FaltasLeer:
+        FaltasLeerClick();
+        break;
+      case Verbo::FaltasImprimir:
+        FaltasImprimirClick();
+        break;
+      case Verbo::Faltas2Imprimir:
+        FaltasQuincenaImprimirClick(1);
+        break;
+      case Verbo::Faltas3Imprimir:
+        FaltasQuincenaImprimirClick(2);
+        break;
       default:
         throw core::UserError(
             QStringLiteral("La orden «%1» no tiene trabajo asignado.").arg(verbo.nombre));
@@ -242,11 +267,54 @@ void TMainForm::NotasImprimirClick() {
   ui::execAndDelete(new TFormHojasNotas(dm_, bases_, Ajustes, this));
 }
 
+void TMainForm::FaltasImprimirClick() {
+  ui::execAndDelete(new TFormHojasFalt(dm_, bases_, Ajustes, this));
+}
+
+void TMainForm::FaltasQuincenaImprimirClick(int modelo) {
+  ui::execAndDelete(new TFormHojasFalt2(dm_, bases_, Ajustes, modelo, this));
+}
+
 void TMainForm::NotasLeerClick() {
   LecturaNotas.Estado = [this](const QString& t) { StatusLine->showMessage(t); };
   LecturaNotas.Derechos = DerechosDeTestigo();
   show();
   ScanPageFiles(*this, ClaseLectura::Notas);
+}
+
+void TMainForm::FotosImprimirClick() {
+  ui::execAndDelete(new TFormHojasFotos(dm_, bases_, Ajustes, this));
+}
+
+void TMainForm::FotosLeerClick() {
+  show();
+  ScanPageFiles(*this, ClaseLectura::Fotos);
+}
+
+void TMainForm::FaltasLeerClick() {
+  LecturaFaltas.Estado = [this](const QString& t) { StatusLine->showMessage(t); };
+  LecturaFaltas.Derechos = DerechosDeTestigo();
+  show();
+  ScanPageFiles(*this, ClaseLectura::Faltas);
+}
+
+CursoFaltas TMainForm::CursoDeLaLectura() const {
+  // A sheet names a month only: its year comes from the school year, which must be known.
+  if (Ano <= 0)
+    throw core::UserError(
+        QStringLiteral("No se sabe de qué año académico son los datos de «%1», así que no se "
+                       "pueden fechar las faltas. No se ha grabado nada.\nMarque en TAV32 el año "
+                       "académico actual.")
+            .arg(PathDatos));
+  return CursoFaltas{Ano, common::CalendarioLectivo(SABADOLECT, DOMINGOLEC, CarpetaDatos())};
+}
+
+std::optional<GrupoFotos> TMainForm::elegirGrupoFotos() {
+  std::optional<GrupoFotos> eleccion;
+  ui::execAndDelete(new TFormGrupoFot(dm_, bases_, this), [&](TFormGrupoFot& f) {
+    if (f.result() == QDialog::Accepted) eleccion = f.Eleccion;
+  });
+  return eleccion;
 }
 
 bool TMainForm::elegirEvaluacion() {
@@ -269,7 +337,25 @@ void TMainForm::guardarEval(const QString& eval) {
 void TMainForm::mostrarPagina(const QImage& pagina, ClaseLectura) { MostrarPagina(pagina); }
 
 void TMainForm::leerPagina(const QImage& pagina, ClaseLectura clase) {
-  if (clase != ClaseLectura::Notas) return;
+  if (clase == ClaseLectura::Fotos) {
+    const ResultadoFotos r = ReadPhotoPage(*this, dm_, pagina, Ajustes, [this](const QString& t) {
+      StatusLine->showMessage(t);
+    });
+    Image1->AnadirRectangulos(r.Zonas);
+    return;
+  }
+  PrepararMotor(pagina);
+  if (clase == ClaseLectura::Faltas) {
+    // Made once, at the first page: a reading that finds no page opens no table.
+    if (!LecturaFaltas.Curso) LecturaFaltas.Curso = CursoDeLaLectura();
+    ReadAbsencePage(*this, Motor, dm_, LecturaFaltas);
+  } else {
+    ReadGradesSheet(*this, Motor, dm_, LecturaNotas);
+  }
+  refrescarVista();
+}
+
+void TMainForm::PrepararMotor(const QImage& pagina) {
   AjustesMotor a;
   a.margenIzquierdo = Ajustes.MargenIzquierdoScan, a.margenDerecho = Ajustes.MargenDerechoScan;
   a.margenSuperior = Ajustes.MargenSuperiorScan, a.margenInferior = Ajustes.MargenInferiorScan;
@@ -280,8 +366,6 @@ void TMainForm::leerPagina(const QImage& pagina, ClaseLectura clase) {
   Motor.setAjustes(a);
   Motor.setPage(pagina);
   BytesPorFila = Motor.bytesPorFila(), AltoPagina = Motor.Hp(), AnchoPagina = Motor.Wp();
-  ReadGradesSheet(*this, Motor, dm_, LecturaNotas);
-  refrescarVista();
 }
 
 void TMainForm::refrescarVista() {

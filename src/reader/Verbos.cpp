@@ -12,13 +12,13 @@ const std::vector<DefinicionVerbo>& TablaVerbos() {
       {Verbo::NotasImprimir, QStringLiteral("NotasImprimir")},
       // The grade keys decide how every grades sheet is read: changing them is a write.
       {Verbo::NotasConfigurar, QStringLiteral("NotasConfigurar"), false, true, true},
-      {Verbo::FaltasImprimir, QStringLiteral("FaltasImprimir"), false, false, false},
-      {Verbo::Faltas2Imprimir, QStringLiteral("Faltas2Imprimir"), false, false, false},
-      {Verbo::Faltas3Imprimir, QStringLiteral("Faltas3Imprimir"), false, false, false},
-      {Verbo::FotosImprimir, QStringLiteral("FotosImprimir"), false, false, false},
+      {Verbo::FaltasImprimir, QStringLiteral("FaltasImprimir")},
+      {Verbo::Faltas2Imprimir, QStringLiteral("Faltas2Imprimir")},
+      {Verbo::Faltas3Imprimir, QStringLiteral("Faltas3Imprimir")},
+      {Verbo::FotosImprimir, QStringLiteral("FotosImprimir")},
       {Verbo::NotasLeer, QStringLiteral("NotasLeer"), true, true},
-      {Verbo::FaltasLeer, QStringLiteral("FaltasLeer"), true, true, false},
-      {Verbo::FotosLeer, QStringLiteral("FotosLeer"), true, true, false},
+      {Verbo::FaltasLeer, QStringLiteral("FaltasLeer"), true, true},
+      {Verbo::FotosLeer, QStringLiteral("FotosLeer"), true, true},
   };
   return tabla;
 }

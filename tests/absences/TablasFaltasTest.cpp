@@ -174,6 +174,23 @@ TEST_F(TablasFaltas, CrearTempFaLeavesEachTableEmptyWithItsFields) {
   }
 }
 
+TEST_F(TablasFaltas, CrearTempFaMakesTheTablesOnAWorkstationThatHasNone) {
+  for (const QString& tabla : {kTempFa0, kTempFa1, kTempFa2, kTempFa4}) {
+    const QString ruta = path(tabla, FolderKind::Workstation);
+    if (tav::dbf::Table::exists(ruta)) tav::dbf::Table::remove(ruta);
+  }
+  CrearTempFa0(p);
+  CrearTempFa1(p);
+  CrearTempFa2(p);
+  CrearTempFa4(p);
+  for (const QString& tabla : {kTempFa0, kTempFa1, kTempFa2, kTempFa4})
+    EXPECT_EQ(tav::dbf::Table::open(path(tabla, FolderKind::Workstation),
+                                    {tav::dbf::OpenMode::ReadOnly})
+                  ->recordCount(),
+              0u)
+        << tabla.toStdString();
+}
+
 // The four tables as one run left them: which selection, and how many lines of each.
 QString firma(const cartastest::EscuelaFaltas& e) {
   auto cuenta = [&](const QString& t) { return QString::number(e.rows(t, FolderKind::Workstation).size()); };

@@ -111,4 +111,5 @@ TEST_F(CursoActualLumioTest, EsLaPrimeraFilaMarcadaComoActual) {
   EXPECT_EQ(curso->PathDatos, QStringLiteral("C:\\TAV\\A2025"));
   EXPECT_FALSE(curso->SabadoLectivo);
   EXPECT_TRUE(curso->DomingoLectivo);
+  EXPECT_EQ(curso->Ano, 2025);
 }

@@ -3,8 +3,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
+#include "reader/HojasFaltas.h"
 #include "report/DataSource.h"
 #include "report/Layout.h"
 #include "report/Renderer.h"
@@ -236,6 +238,49 @@ QImage escanear(const Hoja& hoja, int dpi, const Distorsion& d, std::vector<int>
   return escanearPagina(img, d, azar);
 }
 
+QImage rellenarHoja(const Document& doc, int pagina, int dpi, const MedidasMarco& m,
+                    const std::vector<QPoint>& celdas, QRandomGenerator& azar) {
+  QImage img = renderPageImage(doc, pagina, dpi);
+  QPainter p(&img);
+  p.scale(dpi / 25.4, dpi / 25.4);
+  const Margins& mg = doc.setup.margins;
+  for (const QPoint& c : celdas) {
+    const QRectF abajo(mg.left + m.columna(c.x()), mg.top + c.y() * m.paso() + m.H / 2, m.W,
+                       m.H / 2);
+    const double dx = abajo.width() * (0.08 + 0.06 * azar.generateDouble());
+    const double dy = abajo.height() * (0.08 + 0.06 * azar.generateDouble());
+    p.fillRect(abajo.adjusted(dx, dy, -dx, -dy), Qt::black);
+  }
+  return img;
+}
+
+std::vector<QPoint> celdasFaltas(const RellenoFaltas& r, tav::reader::ModeloFaltas modelo) {
+  namespace col = tav::reader::columnas_faltas;
+  std::vector<QPoint> celdas;
+  // The month cells run from September.
+  if (r.mes > 0) celdas.push_back({col::kMes + 2 * ((r.mes + 3) % 12), 1});
+  if (r.tipo >= 0) celdas.push_back({col::kTipo + 2 * r.tipo, 1});
+  if (r.quincena >= 0) celdas.push_back({col::kQuincena + 2 * r.quincena, 1});
+  if (r.asignatura >= 0) celdas.push_back({col::kAsignatura + 2 * r.asignatura, 3});
+  const bool mensual = modelo == tav::reader::ModeloFaltas::Mensual;
+  for (size_t j = 0; j < r.marcas.size(); ++j)
+    for (int p = 0; p < r.marcas[j].size(); ++p)
+      if (r.marcas[j][p] == QLatin1Char('1'))
+        celdas.push_back({mensual ? tav::reader::ColumnaDiaMensual(p + 1) : col::kDias + p,
+                          tav::reader::kFilasCabeceraFaltas + int(j)});
+  return celdas;
+}
+
+void marcaTenue(QImage& img, const Document& doc, int dpi, const MedidasMarco& m, QPoint celda,
+                double fraccion) {
+  QPainter p(&img);
+  p.scale(dpi / 25.4, dpi / 25.4);
+  const Margins& mg = doc.setup.margins;
+  p.fillRect(QRectF(mg.left + m.columna(celda.x()) + 0.2,
+                    mg.top + celda.y() * m.paso() + m.H / 2 + 0.3, m.W * fraccion, m.H / 2 - 0.6),
+             Qt::black);
+}
+
 QImage escanearPagina(QImage img, const Distorsion& d, QRandomGenerator& azar) {
   if (d.giro != 0) {
     QImage girada(img.size(), QImage::Format_RGB32);
@@ -259,6 +304,25 @@ QImage escanearPagina(QImage img, const Distorsion& d, QRandomGenerator& azar) {
     }
   }
   return mono;
+}
+
+QImage escanearEnColor(const QImage& pagina, QPoint desplazamiento, int ruido, bool gris,
+                       QRandomGenerator& azar) {
+  QImage img(pagina.size(), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    p.drawImage(desplazamiento, pagina);
+  }
+  const auto canal = [&](int v) {
+    return std::clamp(v + azar.bounded(2 * ruido + 1) - ruido, 0, 255);
+  };
+  for (int y = 0; y < img.height(); ++y) {
+    auto* fila = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      fila[x] = qRgb(canal(qRed(fila[x])), canal(qGreen(fila[x])), canal(qBlue(fila[x])));
+  }
+  return gris ? img.convertToFormat(QImage::Format_Grayscale8) : img;
 }
 
 Lectura leer(MotorLectura& motor, const QImage& pagina, int filas) {

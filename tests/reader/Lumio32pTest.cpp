@@ -20,6 +20,7 @@
 #include "reader/TDM.h"
 #include "reader/TFormConfNotas.h"
 #include "reader/TFormDirectorioDatos.h"
+#include "reader/TFormHojasFalt.h"
 #include "reader/TFormOpcionesImpr.h"
 #include "reader/TMainForm.h"
 #include "ui/DbGrid.h"
@@ -92,8 +93,8 @@ TEST_F(Lumio32pTest, LasOrdenesQueGrabanExigenElTestigoDeTav32) {
       {QStringLiteral("faltasleer"), false, kSalidaRechazada},
       {QStringLiteral("FotosLeer"), false, kSalidaRechazada},
       {QStringLiteral("NotasConfigurar"), false, kSalidaRechazada},
-      // With the pass the check is passed; the reading itself is not in the program yet.
-      {QStringLiteral("FaltasLeer"), true, kSalidaNoDisponible},
+      // With the pass the check is passed: the data folder is confirmed, and no page waits.
+      {QStringLiteral("FaltasLeer"), true, kSalidaCorrecta},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.verbo.toStdString());
@@ -115,14 +116,37 @@ TEST_F(Lumio32pTest, LasOrdenesQueGrabanExigenElTestigoDeTav32) {
   EXPECT_EQ(ejecutar({QStringLiteral("FaltasLeer"), deImprimir}), kSalidaRechazada);
 }
 
-TEST_F(Lumio32pTest, LasOrdenesQueAunNoHaceSeRechazanSinHacerNada) {
-  for (const QString& verbo : {QStringLiteral("FaltasImprimir"),
-                               QStringLiteral("Faltas2Imprimir"), QStringLiteral("Faltas3Imprimir"),
-                               QStringLiteral("FotosImprimir")}) {
-    sink->messages.clear();
-    EXPECT_EQ(ejecutar({verbo}), kSalidaNoDisponible) << verbo.toStdString();
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].contains(verbo));
+// Every verb's work is in the program: none is refused as not available (exit code 3, which
+// Tav32 still explains, is left for a verb added before its work).
+TEST_F(Lumio32pTest, NingunaOrdenQuedaSinHacer) {
+  EXPECT_TRUE(VerbosNoDisponibles().isEmpty()) << VerbosNoDisponibles().join(' ').toStdString();
+}
+
+// Each absence sheet verb opens its dialog alone, with the model it prints.
+TEST_F(Lumio32pTest, LasHojasDeFaltasAbrenSuDialogo) {
+  struct Caso {
+    const char* verbo;
+    const char* titulo;
+    ModeloFaltas modelo;
+  };
+  for (const Caso& c : {Caso{"FaltasImprimir", "Imprimir hojas de faltas para scanner (mensual)",
+                             ModeloFaltas::Mensual},
+                        Caso{"Faltas2Imprimir", "Imprimir hojas de faltas para scanner (quincenal)",
+                             ModeloFaltas::Letras},
+                        Caso{"Faltas3Imprimir", "Imprimir hojas de faltas para scanner (quincenal)",
+                             ModeloFaltas::Numerico}}) {
+    SCOPED_TRACE(c.verbo);
+    bool visto = false;
+    alAbrirse([&](QWidget* w) {
+      auto* f = como<TFormHojasFalt>(w);
+      if (!f) return;
+      visto = true;
+      EXPECT_EQ(f->windowTitle(), QString::fromUtf8(c.titulo));
+      EXPECT_EQ(f->modelo(), c.modelo);
+      f->reject();
+    });
+    EXPECT_EQ(ejecutar({QString::fromLatin1(c.verbo)}), kSalidaCorrecta);
+    EXPECT_TRUE(visto);
   }
 }
 
@@ -219,6 +243,26 @@ TEST_F(Lumio32pTest, ElScannerCanceladoReescribeLoMismoYAceptadoGuardaLoElegido)
   EXPECT_EQ(ini(QStringLiteral("AutoBrilloScanner")), QStringLiteral("1"));
   EXPECT_EQ(ini(QStringLiteral("MargenIzquierdoScan")), QStringLiteral("15"));
   EXPECT_EQ(ini(QStringLiteral("BrilloScanner")), QStringLiteral("-20"));
+}
+
+// With a least fill of 0 every blank cell would count as marked: the dialog refuses it and stays
+// open with what was typed.
+TEST_F(Lumio32pTest, ElRellenoMinimoNoAdmiteCero) {
+  alAbrirse([&](QWidget* w) {
+    auto* f = como<TConfScanForm>(w);
+    if (!f) return;
+    f->PorcentEdit->setValue(0);
+    f->BotonAceptar->click();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->PorcentEdit->value(), 0);
+    f->PorcentEdit->setValue(1);
+    f->BotonAceptar->click();
+  });
+  EXPECT_EQ(ejecutar({QStringLiteral("ConfigurarScanner")}), kSalidaCorrecta);
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("relleno mínimo")))
+      << messages()[0].toStdString();
+  EXPECT_EQ(ini(QStringLiteral("RellenoMinimo")), QStringLiteral("1"));
 }
 
 TEST_F(Lumio32pTest, LasOpcionesDeImpresionNoAdmitenCeldasSinTamano) {

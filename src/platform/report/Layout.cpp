@@ -10,6 +10,7 @@
 #include "Format.h"
 #include "PageFile.h"
 #include "Picture.h"
+#include "SeriesChart.h"
 #include "TemplateRunner.h"
 #include "TextMeasure.h"
 
@@ -568,6 +569,10 @@ QImage Engine::picture(const Element& e, const ElementPlan* ep, RowContext& ctx)
 }
 
 void Engine::addChart(const Element& e, RowContext& ctx, BandOut& out) {
+  if (!e.chartSeries.empty()) {
+    layoutSeriesChart(e, measure_, out.items);
+    return;
+  }
   QList<QPair<QString, double>> values = e.chartValues;
   if (!e.chartSource.isEmpty()) {
     values.clear();

@@ -369,6 +369,11 @@ class Reader {
     e.chartLabel = attr("labelExpr");
     e.chartValue = attr("valueExpr");
     e.barColor = color("barColor", e.barColor);
+    e.chartTitle = attr("chartTitle");
+    e.chartHorizontal = flag("horizontal", false);
+    e.chart3D = flag("threeD", false);
+    e.chartMin = number("min", 0);
+    e.chartMax = number("max", 0);
     QMap<QString, QString> props;
     const QString type = attr("type");
     while (error_.isEmpty() && x_.readNextStartElement()) {
@@ -382,6 +387,8 @@ class Reader {
         const double d = v.toDouble(&ok);
         if (!ok) fail(QStringLiteral("valor de gráfico no numérico «%1»").arg(v));
         e.chartValues.append({label, d});
+      } else if (n == QLatin1String("series")) {
+        e.chartSeries.push_back(readSeries());
       } else if (n == QLatin1String("property")) {
         const QString name = attr("name");
         props.insert(name, x_.readElementText());
@@ -397,6 +404,25 @@ class Reader {
         e.plugin->setProperties(props);
     }
     return e;
+  }
+
+  Element::ChartSeries readSeries() {
+    Element::ChartSeries s;
+    s.title = attr("title");
+    s.color = color("color", QColor());
+    while (error_.isEmpty() && x_.readNextStartElement()) {
+      if (x_.name() != QLatin1String("bar")) {
+        fail(QStringLiteral("elemento desconocido <%1>").arg(x_.name().toString()));
+        break;
+      }
+      Element::ChartBar b;
+      b.label = attr("label");
+      b.position = number("position", 0);
+      b.value = number("value", 0);
+      s.bars.push_back(b);
+      x_.skipCurrentElement();
+    }
+    return s;
   }
 
   QXmlStreamReader x_;
@@ -453,6 +479,13 @@ void writeElement(QXmlStreamWriter& w, const Element& e) {
     if (!e.chartLabel.isEmpty()) w.writeAttribute(QStringLiteral("labelExpr"), e.chartLabel);
     if (!e.chartValue.isEmpty()) w.writeAttribute(QStringLiteral("valueExpr"), e.chartValue);
     w.writeAttribute(QStringLiteral("barColor"), e.barColor.name());
+    if (!e.chartTitle.isEmpty()) w.writeAttribute(QStringLiteral("chartTitle"), e.chartTitle);
+    if (e.chartHorizontal) w.writeAttribute(QStringLiteral("horizontal"), boolText(true));
+    if (e.chart3D) w.writeAttribute(QStringLiteral("threeD"), boolText(true));
+    if (e.chartMin != 0 || e.chartMax != 0) {
+      w.writeAttribute(QStringLiteral("min"), num(e.chartMin));
+      w.writeAttribute(QStringLiteral("max"), num(e.chartMax));
+    }
   }
   if (e.kind == ElementKind::Plugin && e.plugin)
     w.writeAttribute(QStringLiteral("type"), e.plugin->typeName());
@@ -462,6 +495,19 @@ void writeElement(QXmlStreamWriter& w, const Element& e) {
     w.writeStartElement(QStringLiteral("value"));
     w.writeAttribute(QStringLiteral("label"), v.first);
     w.writeCharacters(num(v.second));
+    w.writeEndElement();
+  }
+  for (const Element::ChartSeries& series : e.chartSeries) {
+    w.writeStartElement(QStringLiteral("series"));
+    w.writeAttribute(QStringLiteral("title"), series.title);
+    if (series.color.isValid()) w.writeAttribute(QStringLiteral("color"), series.color.name());
+    for (const Element::ChartBar& b : series.bars) {
+      w.writeStartElement(QStringLiteral("bar"));
+      w.writeAttribute(QStringLiteral("label"), b.label);
+      w.writeAttribute(QStringLiteral("position"), num(b.position));
+      w.writeAttribute(QStringLiteral("value"), num(b.value));
+      w.writeEndElement();
+    }
     w.writeEndElement();
   }
   if (e.kind == ElementKind::Plugin && e.plugin) {

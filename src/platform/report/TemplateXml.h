@@ -30,9 +30,13 @@
 //     frame="top bottom left right" frameWidth frameColor
 //     wordWrap stretch clip penWidth fill file keepAspect
 //     source labelExpr valueExpr barColor         (chart)
+//     chartTitle horizontal threeD min max         (chart of series)
 //     type                                        (plugin: its registered name)>
 //   <data>base64 picture</data>                    (image from bytes)
 //   <value label="…">12.5</value>                  (chart with fixed values)
+//   <series title="…" color="#rrggbb">             (chart of series; color: automatic)
+//     <bar label="…" position="20" value="6.5"/>
+//   </series>
 //   <property name="…">text</property>             (plugin properties)
 // </…>
 // text is the caption of a label, the field of a field, the expression of an

@@ -1,0 +1,150 @@
+#include "TFormHojasFalt.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "SeleccionGrupo.h"
+#include "TDM.h"
+#include "dbf/Errors.h"
+#include "report/PreviewWindow.h"
+#include "report/Renderer.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::reader {
+
+namespace {
+
+const QString kAtencion = QStringLiteral("Atención");
+
+QComboBox* combo(QWidget* padre, const char* nombre, int largo) {
+  auto* c = new QComboBox(padre);
+  c->setObjectName(QString::fromLatin1(nombre));
+  c->setEditable(true);
+  c->lineEdit()->setMaxLength(largo);
+  return c;
+}
+
+QString sinBlancos(QString s) {
+  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+  return s;
+}
+
+QLabel* rotulo(QWidget* padre, const QString& texto) {
+  auto* l = new QLabel(texto, padre);
+  l->setStyleSheet(QStringLiteral("color: blue"));
+  return l;
+}
+
+}  // namespace
+
+TFormHojasFalt::TFormHojasFalt(TDM& dm, const data::Databases& bases, const SharedSettings& ajustes,
+                               QWidget* owner)
+    : TFormHojasFalt(dm, bases, ajustes, owner,
+                     QStringLiteral("Imprimir hojas de faltas para scanner (mensual)"),
+                     ModeloFaltas::Mensual) {}
+
+TFormHojasFalt::TFormHojasFalt(TDM& dm, const data::Databases& bases, const SharedSettings& ajustes,
+                               QWidget* owner, const QString& titulo, ModeloFaltas modelo)
+    : QDialog(owner), Modelo(modelo), dm_(dm), ajustes_(ajustes) {
+  setWindowTitle(titulo);
+  EditTurno = new QLineEdit(this);
+  EditTurno->setObjectName(QStringLiteral("EditTurno"));
+  EditTurno->setMaxLength(4);
+  CBNiveles = combo(this, "CBNiveles", 5);
+  CBCurso = combo(this, "CBCurso", 3);
+  CBGrupo = combo(this, "CBGrupo", 2);
+  BImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+  BVistaPrevia = new QPushButton(QStringLiteral("Vista previa"), this);
+  BCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+  BImprimir->setObjectName(QStringLiteral("BImprimir"));
+  BVistaPrevia->setObjectName(QStringLiteral("BVistaPrevia"));
+  BCancelar->setObjectName(QStringLiteral("BCancelar"));
+  Seleccion = new SeleccionGrupo(bases, EditTurno, CBNiveles, CBCurso, CBGrupo, this);
+
+  auto* campos = new QFormLayout();
+  campos->addRow(rotulo(this, QStringLiteral("Turno:")), EditTurno);
+  campos->addRow(rotulo(this, QStringLiteral("Nivel:")), CBNiveles);
+  campos->addRow(rotulo(this, QStringLiteral("Curso:")), CBCurso);
+  campos->addRow(rotulo(this, QStringLiteral("Grupo:")), CBGrupo);
+  auto* botones = new QHBoxLayout();
+  botones->addStretch();
+  for (QPushButton* b : {BImprimir, BVistaPrevia, BCancelar}) botones->addWidget(b);
+  Capa = new QVBoxLayout(this);
+  Capa->addLayout(campos);
+  Capa->addLayout(botones);
+
+  // Both close the dialog after their work, whatever it did.
+  connect(BVistaPrevia, &QPushButton::clicked, this, [this] {
+    ui::guarded(this, [this] { BVistaPreviaClick(); });
+    accept();
+  });
+  connect(BImprimir, &QPushButton::clicked, this, [this] {
+    ui::guarded(this, [this] { BImprimirClick(); });
+    accept();
+  });
+  ui::makeCancelButton(this, BCancelar);
+}
+
+report::PageSetup TFormHojasFalt::Pagina() const {
+  report::PageSetup p;
+  p.margins = report::Margins{ajustes_.MargenIzquierdo, ajustes_.MargenSuperior,
+                              ajustes_.MargenDerecho, ajustes_.MargenInferior};
+  return p;
+}
+
+bool TFormHojasFalt::GatherAbsenceSelection() {
+  SheetSelection& s = dm_.Seleccion;
+  s.Turno = sinBlancos(EditTurno->text()).left(4);
+  s.Nivel = sinBlancos(CBNiveles->currentText()).left(5);
+  s.Curso = sinBlancos(CBCurso->currentText()).left(3);
+  s.Grupo = sinBlancos(CBGrupo->currentText()).left(2);
+  s.EvaluacionActual.clear();
+  s.EvaluacionAnterior.clear();
+  dm_.ColumnasNota = {};
+  if (!dm_.LoadCourseSubjects()) return false;
+  // The pupils are those of ALUMNOS with this shift, level, course and group (the data module
+  // filters by field values, never by a text made of them).
+  try {
+    return dm_.LoadGroupPupils(true);
+  } catch (const dbf::DbfError&) {
+    ui::messageBox(this, QStringLiteral("Imposible abrir alumnos.dbf"), kAtencion, ui::Icon::None,
+                   ui::Button::Ok);
+    return false;
+  }
+}
+
+std::shared_ptr<DatosHojasFaltas> TFormHojasFalt::PrepararHojas() {
+  if (!GatherAbsenceSelection()) return nullptr;
+  const PreparacionFaltas p =
+      PrepararHojasFaltas(dm_, Modelo, Quincena, Pagina(),
+                          MedidasMarco::desde(ajustes_.AnchoMarco, ajustes_.AltoMarco));
+  if (!p.Datos) ui::messageBox(this, p.Rechazo, kAtencion, ui::Icon::Warning, ui::Button::Ok);
+  return p.Datos;
+}
+
+void TFormHojasFalt::BVistaPreviaClick() {
+  const auto d = PrepararHojas();
+  if (!d) return;
+  ui::HourglassCursor espera;
+  const report::Document doc = PaginasHojasFaltas(d);
+  report::showPreview(doc, windowTitle(), this);
+}
+
+void TFormHojasFalt::BImprimirClick() {
+  const auto d = PrepararHojas();
+  if (!d) return;
+  const report::Document doc = PaginasHojasFaltas(d);
+  // The print dialog's page range picks pages of the whole run, numbered as they are in it.
+  report::PrintOptions opciones;
+  opciones.showDialog = true;
+  report::printDocument(doc, opciones, this);
+}
+
+}  // namespace tav::reader

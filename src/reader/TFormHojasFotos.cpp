@@ -1,0 +1,131 @@
+#include "TFormHojasFotos.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "SeleccionGrupo.h"
+#include "TDM.h"
+#include "report/PreviewWindow.h"
+#include "report/Renderer.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::reader {
+
+namespace {
+
+const QString kAtencion = QStringLiteral("Atención");
+
+}  // namespace
+
+TFormHojasFotos::TFormHojasFotos(TDM& dm, const data::Databases& bases,
+                                 const SharedSettings& ajustes, QWidget* owner)
+    : QDialog(owner), dm_(dm), ajustes_(ajustes) {
+  setWindowTitle(QStringLiteral("Imprimir hojas de fotos para scanner"));
+  EditTurno = new QLineEdit(this);
+  EditTurno->setObjectName(QStringLiteral("EditTurno"));
+  CBNiveles = new QComboBox(this);
+  CBNiveles->setObjectName(QStringLiteral("CBNiveles"));
+  CBCurso = new QComboBox(this);
+  CBCurso->setObjectName(QStringLiteral("CBCurso"));
+  CBGrupo = new QComboBox(this);
+  CBGrupo->setObjectName(QStringLiteral("CBGrupo"));
+  BImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+  BImprimir->setObjectName(QStringLiteral("BImprimir"));
+  BVistaPrevia = new QPushButton(QStringLiteral("Vista previa"), this);
+  BVistaPrevia->setObjectName(QStringLiteral("BVistaPrevia"));
+  BCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+  BCancelar->setObjectName(QStringLiteral("BCancelar"));
+  Seleccion = new SeleccionGrupo(bases, EditTurno, CBNiveles, CBCurso, CBGrupo, this);
+
+  auto* campos = new QFormLayout();
+  campos->addRow(QStringLiteral("Turno:"), EditTurno);
+  campos->addRow(QStringLiteral("Nivel:"), CBNiveles);
+  campos->addRow(QStringLiteral("Curso:"), CBCurso);
+  campos->addRow(QStringLiteral("Grupo:"), CBGrupo);
+  auto* botones = new QHBoxLayout();
+  botones->addStretch();
+  for (QPushButton* b : {BImprimir, BVistaPrevia, BCancelar}) botones->addWidget(b);
+  auto* capa = new QVBoxLayout(this);
+  capa->addLayout(campos);
+  capa->addLayout(botones);
+  capa->setSizeConstraint(QLayout::SetFixedSize);
+
+  connect(BVistaPrevia, &QPushButton::clicked, this, [this] {
+    ui::guarded(this, [this] { BVistaPreviaClick(); });
+    accept();
+  });
+  connect(BImprimir, &QPushButton::clicked, this, [this] {
+    ui::guarded(this, [this] { BImprimirClick(); });
+    accept();
+  });
+  ui::makeCancelButton(this, BCancelar);
+}
+
+report::PageSetup TFormHojasFotos::Pagina() const {
+  report::PageSetup p;
+  p.orientation = report::Orientation::Portrait;
+  p.margins = report::Margins{ajustes_.MargenIzquierdo, ajustes_.MargenSuperior,
+                              ajustes_.MargenDerecho, ajustes_.MargenInferior};
+  return p;
+}
+
+bool TFormHojasFotos::GatherPhotoSelection() {
+  SheetSelection& s = dm_.Seleccion;
+  Seleccion->CopiarA(s);
+  s.EvaluacionActual.clear();
+  s.EvaluacionAnterior.clear();
+  dm_.ColumnasNota = {};
+  if (!dm_.LoadCourseSubjects()) return false;
+  return dm_.LoadGroupPupils(false);
+}
+
+std::shared_ptr<DatosHojasFotos> TFormHojasFotos::PrepararHojas() {
+  if (!GatherPhotoSelection()) return nullptr;
+  const auto d = PrepararHojasFotos(dm_, Pagina());
+  const auto aviso = [this](const QString& texto) {
+    ui::messageBox(this, texto, kAtencion, ui::Icon::Error, ui::Button::Ok);
+  };
+  if (d->Plan.Q == 0) {
+    aviso(
+        QStringLiteral("Con los márgenes de impresión elegidos no cabe ninguna fila de fotos "
+                       "en la hoja. Reduzca los márgenes en Opciones de impresión."));
+    return nullptr;
+  }
+  if (d->Plan.Demasiadas) {
+    aviso(QStringLiteral("La selección necesita más de %1 hojas. Imprima las hojas por grupos.")
+              .arg(kMaxHojasFotos));
+    return nullptr;
+  }
+  if (d->Plan.Hojas.empty()) {
+    ui::messageBox(this, QStringLiteral("No hay alumnos en el grupo elegido."), kAtencion,
+                   ui::Icon::Information, ui::Button::Ok);
+    return nullptr;
+  }
+  return d;
+}
+
+void TFormHojasFotos::BVistaPreviaClick() {
+  const auto d = PrepararHojas();
+  if (!d) return;
+  ui::HourglassCursor espera;
+  const report::Document doc = PaginasHojasFotos(d);
+  report::showPreview(doc, windowTitle(), this);
+}
+
+void TFormHojasFotos::BImprimirClick() {
+  const auto d = PrepararHojas();
+  if (!d) return;
+  const report::Document doc = PaginasHojasFotos(d);
+  // The print dialog's page range picks planned sheets: each sheet is one page.
+  report::PrintOptions opciones;
+  opciones.showDialog = true;
+  report::printDocument(doc, opciones, this);
+}
+
+}  // namespace tav::reader

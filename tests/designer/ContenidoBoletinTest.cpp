@@ -1,0 +1,286 @@
+// The report card's grids and chart as they are filled for one pupil.
+#include <QMap>
+
+#include "EscuelaBoletin.h"
+#include "designer/ContenidoBoletin.h"
+#include "designer/TQRDesignGridBolet.h"
+#include "report/Layout.h"
+#include "report/Renderer.h"
+
+using namespace tav::designer;
+using tav::report::Element;
+using tav::report::ElementKind;
+
+namespace boletintest {
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class ContenidoBoletinTest : public EscuelaBoletin {
+ protected:
+  // A band with a grid of each kind (the grades grid twice: the last one is filled) and a chart.
+  std::vector<Element> banda() {
+    std::vector<Element> e;
+    for (int tipo : {kRejillaNotas, kRejillaNotas, kRejillaObservaciones, kRejillaObsGenerales,
+                     kRejillaComGenerales}) {
+      auto g = std::make_shared<TQRDesignGridBolet>();
+      g->Tag = tipo;
+      g->LongTextoObs = 63;  // ten characters a line in 10 points
+      e.push_back(Element::custom(g, QRectF(0, 0, 100, 20)));
+    }
+    e.push_back(Element::barChart(QRectF(0, 0, 100, 60)));
+    return e;
+  }
+  static TQRDesignGridBolet& rejilla(std::vector<Element>& e, int indice) {
+    return *std::dynamic_pointer_cast<TQRDesignGridBolet>(e[size_t(indice)].plugin);
+  }
+  void rellenar(ContenidoBoletin& c, std::vector<Element>& e, const char* exped,
+                const char* grupo = "A") {
+    const QMap<QString, QString> campos{
+        {"EXPED", exped}, {"TURNO", "D"}, {"NIVEL", "ESO  "}, {"CURSO", "2  "}, {"GRUPO", grupo}};
+    c.Rellenar(e, [&](const QString& campo) { return QVariant(campos.value(campo)); });
+  }
+  // The texts of a grid's cells, row by row.
+  static QList<QStringList> textos(const TQRDesignGridBolet& g) {
+    QList<QStringList> out;
+    for (int r = 0; r < g.Rows; ++r) {
+      out << QStringList();
+      for (int c = 0; c < g.Columns; ++c) out.last() << g.celda(c, r)->Texto;
+    }
+    return out;
+  }
+};
+
+TEST_F(ContenidoBoletinTest, GradesGridOfFiveEvaluationsWithAreasExemptionAndPendingSubject) {
+  SeleccionInforme s = seleccion();
+  s.Evaluaciones = {"1", "2", "3", "4", "F"};
+  ContenidoBoletin contenido(p, s);
+  auto e = banda();
+  const auto disenada = e[1].plugin;
+  rellenar(contenido, e, "2001");
+  const TQRDesignGridBolet& g = rejilla(e, 1);
+  EXPECT_EQ(rejilla(e, 0).Rows, 0);  // only the last grades grid is filled
+  EXPECT_NE(disenada, e[1].plugin);  // in a copy: the model stays as designed
+  EXPECT_EQ(std::static_pointer_cast<TQRDesignGridBolet>(disenada)->Rows, 0);
+
+  // Columns: the subject; N1, N2 and Rec of the four earlier evaluations; the final's two.
+  ASSERT_EQ(g.Columns, 15);
+  ASSERT_EQ(g.Rows, 10);  // two title rows, six subjects, the pending heading and LCL
+  EXPECT_EQ(g.Titulos, (QStringList{"PRIME", "SEGUN", "TERCE", "CUART", "FINAL ORDINARIA"}));
+  EXPECT_EQ(g.PosTitulos, (QStringList{"1", "4", "7", "10", "13"}));
+  QList<QStringList> esperado(10, QStringList(15, QString()));
+  auto fila = [&](int r, std::initializer_list<std::pair<int, const char*>> celdas) {
+    for (auto [c, t] : celdas) esperado[r][c] = u(t);
+  };
+  fila(0, {{0, "EVALUACIONES"},
+           {1, "PRIME"},
+           {4, "SEGUN"},
+           {7, "TERCE"},
+           {10, "CUART"},
+           {13, "FINAL ORDINARIA"}});
+  fila(1, {{0, "ASIGNATURAS"}, {13, "Nota 1"}, {14, "Nota 2"}});
+  for (int k = 0; k < 4; ++k) fila(1, {{3 * k + 1, "N1"}, {3 * k + 2, "N2"}, {3 * k + 3, "Rec"}});
+  fila(2, {{0, "Ciencias de la Naturaleza"}});
+  fila(3, {{0, "  -Biología"}, {1, "IN"}, {3, "REC"}, {13, "Notable"}});
+  fila(4, {{0, "  -Física y Química"}});
+  fila(5, {{0, "Matemáticas"}, {1, "SU"}, {2, "NT"}, {13, "Sobresaliente"}});
+  fila(6, {{0, "Educación Física"}, {13, "Exento/a"}, {14, "Exento/a"}});
+  for (int k = 0; k < 4; ++k) fila(6, {{3 * k + 1, "Exe"}, {3 * k + 2, "Exe"}, {3 * k + 3, "Exe"}});
+  fila(7, {{0, "TUT"}});
+  fila(8, {{0, "PENDIENTES"}});
+  fila(9, {{0, "(1) Lengua"}, {1, "IN"}, {3, "REC"}, {13, "Suficiente"}});
+  EXPECT_EQ(textos(g), esperado);
+  // The area and the pending heading are emphasised; the subjects are not.
+  EXPECT_TRUE(g.celda(0, 2)->Fuente.bold);
+  EXPECT_TRUE(g.celda(0, 8)->Fuente.bold);
+  EXPECT_FALSE(g.celda(0, 3)->Fuente.bold);
+  // The element takes the grid's size.
+  EXPECT_NEAR(e[1].rect.width(), g.tamanoMm().width(), 1e-9);
+  EXPECT_NEAR(e[1].rect.height(), g.tamanoMm().height(), 1e-9);
+
+  // A picture of the card for review: the grids one under the other, then the chart.
+  tav::report::Report r;
+  r.title = tav::report::Band(tav::report::BandKind::Title, 270);
+  double y = 0;
+  for (size_t i = 1; i < e.size(); ++i) {
+    e[i].rect.moveTo(0, y);
+    y += e[i].rect.height() + 4;
+    r.title->elements.push_back(e[i]);
+  }
+  r.title->elements.back().chartHorizontal = true;
+  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  QDir().mkpath(dir);
+  EXPECT_TRUE(tav::report::renderPageImage(tav::report::layoutReport(r, {}), 0, 80)
+                  .save(dir + "/boletin-rejillas.png"));
+}
+
+TEST_F(ContenidoBoletinTest, GradeColumnsStandWhereTheirHeadingsAre) {
+  struct Caso {
+    std::array<QString, 5> evaluaciones;
+    std::array<bool, 5> notas;
+    bool recuperacion;
+    int columnas;
+    QStringList posiciones, encabezados;  // row 1 from column 1
+  } casos[] = {
+      // Three evaluations, columns 1 and 2 and recovery: 1 + 3 × 3 − 1.
+      {{"1", "2", "F", "", ""},
+       {true, true, false, false, false},
+       true,
+       9,
+       {"1", "4", "7"},
+       {"N1", "N2", "Rec", "N1", "N2", "Rec", "Nota 1", "Nota 2"}},
+      // Column 2 alone, without recovery, the slots not all filled.
+      {{"", "1", "", "F", ""},
+       {false, true, false, false, false},
+       false,
+       3,
+       {"1", "2"},
+       {"N2", "Nota 2"}},
+      // No grade column at all: the subjects alone, the titles left out.
+      {{"1", "F", "", "", ""}, {}, false, 1, {"1", "1"}, {}},
+  };
+  for (const Caso& c : casos) {
+    SeleccionInforme s = seleccion();
+    s.Evaluaciones = c.evaluaciones;
+    s.Notas = c.notas;
+    s.Recuperacion = c.recuperacion;
+    s.Pendientes = false;
+    ContenidoBoletin contenido(p, s);
+    auto e = banda();
+    rellenar(contenido, e, "2001");
+    const TQRDesignGridBolet& g = rejilla(e, 1);
+    ASSERT_EQ(g.Columns, c.columnas);
+    EXPECT_EQ(g.PosTitulos, c.posiciones);
+    EXPECT_EQ(textos(g)[1].mid(1), c.encabezados);
+    EXPECT_EQ(g.Rows, 8);  // no pending heading without the option
+    // MAT's NOT2 of evaluation 1 under its N2, wherever that is.
+    if (const int n2 = int(textos(g)[1].indexOf("N2")); n2 > 0) EXPECT_EQ(textos(g)[5][n2], "NT");
+  }
+}
+
+TEST_F(ContenidoBoletinTest, SubjectObservationsWithExemptionAndPendingSubject) {
+  ContenidoBoletin contenido(p, seleccion());
+  auto e = banda();
+  rellenar(contenido, e, "2001");
+  const QList<QStringList> esperado = {
+      {"ASIGNATURAS", "OBSERVACIONES"},
+      {"Ciencias de la Naturaleza", ""},
+      {"  -Biología", "Falta de trabajo"},
+      {u("  -Física y Química"), ""},
+      {u("Matemáticas"), ""},
+      {u("Educación Física"), "Exento/a"},
+      {"TUT", ""},
+      {"PENDIENTES", ""},
+      {"(1)Lengua", "XX"},
+  };
+  EXPECT_EQ(textos(rejilla(e, 2)), esperado);
+  // Tall enough for every row, the pending heading included (it has no size of its own).
+  auto cabeTodo = [](const TQRDesignGridBolet& g) {
+    int alto = 4 + g.RowSizes.at(1).toInt();
+    for (const QString& s : g.RowSizes) alto += s.toInt();
+    EXPECT_EQ(g.RowSizes.size(), g.Rows - 1);
+    EXPECT_EQ(g.Height, alto);
+  };
+  cabeTodo(rejilla(e, 2));
+
+  // A pupil without pending subjects: the heading all the same.
+  rellenar(contenido, e, "2003", "B");
+  EXPECT_EQ(textos(rejilla(e, 2)).last(), (QStringList{"PENDIENTES", ""}));
+  cabeTodo(rejilla(e, 2));
+  EXPECT_EQ(textos(rejilla(e, 1)).last()[0], "Matemáticas");  // and no heading among the grades
+}
+
+TEST_F(ContenidoBoletinTest, GeneralObservationsAndCommentsKeepTheirRows) {
+  ContenidoBoletin contenido(p, seleccion());
+  auto e = banda();
+  rellenar(contenido, e, "2001");  // no observations row yet
+  EXPECT_EQ(textos(rejilla(e, 3)),
+            (QList<QStringList>{{"OBSERVACIONES GENERALES"}, {""}, {""}, {""}, {""}}));
+  EXPECT_EQ(textos(rejilla(e, 4)),
+            (QList<QStringList>{{"COMENTARIOS GENERALES"}, {""}, {""}, {""}, {""}}));
+
+  observaciones("2001", {{"OBS2", "AB"},
+                         {"OBS4", "XY"},
+                         {"COM1", "C1"},
+                         {"INFORME", "abcdefghijklmnopqrstuvwxy\r\n\r\nFin"}});
+  e = banda();
+  rellenar(contenido, e, "2001");
+  EXPECT_EQ(textos(rejilla(e, 3)),
+            (QList<QStringList>{
+                {"OBSERVACIONES GENERALES"}, {"Ausencias frecuentes"}, {"XY"}, {""}, {""}}));
+  // Ten characters a line: C1's two lines, then the report's 25 characters, its empty line
+  // none, and "Fin".
+  EXPECT_EQ(textos(rejilla(e, 4)), (QList<QStringList>{{"COMENTARIOS GENERALES"},
+                                                       {"Trabaja co"},
+                                                       {"n constanc"},
+                                                       {"ia."},
+                                                       {"Debe leer "},
+                                                       {u("más.")},
+                                                       {"abcdefghij"},
+                                                       {"klmnopqrst"},
+                                                       {"uvwxy"},
+                                                       {"Fin"}}));
+}
+
+TEST_F(ContenidoBoletinTest, ChartShowsTheGroupAndThePupilSubjectBySubjectAndTheirAverages) {
+  ContenidoBoletin contenido(p, seleccion());
+  auto e = banda();
+  rellenar(contenido, e, "2001");
+  const Element& grafico = e.back();
+  ASSERT_EQ(grafico.chartSeries.size(), 2u);
+  struct Barra {
+    const char* etiqueta;
+    double posicion, grupo, alumno;
+  };
+  // EF is exempt; CN and TUT do not score. Averages of BIO, FQ and MAT.
+  const std::vector<Barra> esperadas = {{"AREA Ciencias de la Naturaleza", 20, 0, 0},
+                                        {"Biología", 19, 8, 7},
+                                        {"Física y Química", 18, 0, 0},
+                                        {"Matemáticas", 17, 6, 9},
+                                        {"TUT", 16, 0, 0},
+                                        {"Media", 14, 14.0 / 3, 16.0 / 3}};
+  for (size_t serie = 0; serie < 2; ++serie) {
+    const auto& barras = grafico.chartSeries[serie].bars;
+    ASSERT_EQ(barras.size(), esperadas.size());
+    for (size_t i = 0; i < barras.size(); ++i) {
+      SCOPED_TRACE(esperadas[i].etiqueta);
+      EXPECT_EQ(barras[i].label, u(esperadas[i].etiqueta));
+      EXPECT_EQ(barras[i].position, esperadas[i].posicion);
+      EXPECT_NEAR(barras[i].value, serie == 0 ? esperadas[i].grupo : esperadas[i].alumno, 1e-9);
+    }
+  }
+
+  // A pupil whose charted subjects do not score: no average to show.
+  rellenar(contenido, e, "2004", "B");
+  const auto& barras = e.back().chartSeries[1].bars;
+  ASSERT_EQ(barras.size(), 1u);
+  EXPECT_EQ(barras[0].label, "TUT");
+}
+
+TEST_F(ContenidoBoletinTest, AGroupNotFoundIsToldOnceAfterTheRun) {
+  ContenidoBoletin contenido(p, seleccion());
+  auto e = banda();
+  rellenar(contenido, e, "2001", "Z");
+  rellenar(contenido, e, "2001", "Y");
+  EXPECT_EQ(contenido.Avisos(), QStringList{u("ERROR de BÚSQUEDA. Reconstruir índices")});
+  // The subjects are printed all the same; the group's averages are 0.
+  EXPECT_EQ(textos(rejilla(e, 1))[5][0], u("Matemáticas"));
+  for (const auto& b : e.back().chartSeries[0].bars) EXPECT_EQ(b.value, 0);
+
+  ContenidoBoletin bien(p, seleccion());
+  rellenar(bien, e, "2001");
+  EXPECT_TRUE(bien.Avisos().isEmpty());
+}
+
+TEST_F(ContenidoBoletinTest, NothingIsFilledWithoutAnEvaluation) {
+  SeleccionInforme s = seleccion();
+  s.Evaluaciones = {};
+  ContenidoBoletin contenido(p, s);
+  auto e = banda();
+  rellenar(contenido, e, "2001");
+  EXPECT_EQ(rejilla(e, 1).Rows, 0);
+  EXPECT_TRUE(e.back().chartSeries.empty());
+}
+
+}  // namespace
+}  // namespace boletintest
