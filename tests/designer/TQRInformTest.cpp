@@ -338,6 +338,7 @@ TEST_F(TQRInformTest, PreviewAsksForTheSelectionAndLaysOutThroughTheRunner) {
 
 TEST_F(TQRInformTest, Screenshots) {
   auto v = ventana(1);
+  v->PonerRejilla(OperacionesRejillaPrograma());
   v->resize(1100, 800);
   v->show();
   auto* d = v->Disenador();
@@ -360,6 +361,7 @@ TEST_F(TQRInformTest, Screenshots) {
   uitest::saveScreenshot(v.get(), QStringLiteral("disenador-4-deshecho"));
   d->undoStack()->redo();
   soltar(*v, QStringLiteral("TeechartSpeedButton"), {20, 60});
+  soltar(*v, QStringLiteral("NotasSpeedButton"), {20, 130});
   soltar(*v, QStringLiteral("DBTextSpeedButton"), {120, 10});
   uitest::saveScreenshot(v.get(), QStringLiteral("disenador-5-rehecho"));
   SUCCEED();
@@ -482,6 +484,57 @@ TEST_F(TQRInformTest, ReportOptionsKeepTheReportCardsBandOnThePageAndAddBands) {
   EXPECT_EQ(d->zoom(), 20);
   v->Accion(QStringLiteral("Defecto"))->trigger();
   EXPECT_EQ(d->zoom(), 100);
+}
+
+}  // namespace
+}  // namespace tav::designer
+
+namespace tav::designer {
+namespace {
+
+// With the program's own grade grid: the kind, colours, pen and standard size of each button's
+// grid, kept through saving and reading the model.
+TEST_F(TQRInformTest, TheProgramsGradeGridTakesTheArmedKind) {
+  auto v = ventana(1);
+  v->PonerRejilla(OperacionesRejillaPrograma());
+  auto* d = v->Disenador();
+  const ElementRef ref = soltar(*v, QStringLiteral("ObsGenSpeedButton"), {10, 10});
+  ASSERT_TRUE(ref.valid());
+  auto rejilla = [&](ElementRef r) {
+    return dynamic_cast<const TQRDesignGridBolet*>(d->element(r)->plugin.get());
+  };
+  ASSERT_NE(rejilla(ref), nullptr);
+  EXPECT_EQ(rejilla(ref)->Tag, kRejillaObsGenerales);
+  EXPECT_EQ(rejilla(ref)->Rows, 5);
+  EXPECT_EQ(rejilla(ref)->Columns, 1);
+  EXPECT_EQ(rejilla(ref)->PenStyle, 5);  // invisible
+  EXPECT_EQ(rejilla(ref)->FirstRowColor, QColor(0xc0, 0xc0, 0xc0));
+  EXPECT_EQ(v->TextoTipo(), QStringLiteral("Obs. generales"));
+
+  const ElementRef notas = soltar(*v, QStringLiteral("NotasSpeedButton"), {10, 80});
+  EXPECT_EQ(rejilla(notas)->Tag, kRejillaNotas);
+  EXPECT_EQ(rejilla(notas)->Rows, 10);
+  EXPECT_EQ(rejilla(notas)->Columns, 10);
+
+  respuestas << fichero(QStringLiteral("REJILLAS.TBN"));
+  ASSERT_TRUE(v->SaveSpeedButtonClick());
+  auto otra = ventana(1);
+  otra->PonerRejilla(OperacionesRejillaPrograma());
+  ASSERT_TRUE(otra->CargarFichero(fichero(QStringLiteral("REJILLAS.TBN"))));
+  auto* d2 = otra->Disenador();
+  const auto* leida = dynamic_cast<const TQRDesignGridBolet*>(d2->element(notas)->plugin.get());
+  ASSERT_NE(leida, nullptr);
+  EXPECT_EQ(leida->Tag, kRejillaNotas);
+  // A grades grid changed by hand goes back to its standard size when it is selected.
+  d2->changeElements(
+      {notas},
+      [](report::Element& e) { static_cast<TQRDesignGridBolet&>(*e.plugin).redimensionar(3, 4); },
+      QStringLiteral("a mano"));
+  d2->setSelection({notas});
+  leida = dynamic_cast<const TQRDesignGridBolet*>(d2->element(notas)->plugin.get());
+  EXPECT_EQ(leida->Rows, 10);
+  EXPECT_EQ(leida->Columns, 10);
+  EXPECT_EQ(otra->TextoTipo(), QStringLiteral("Notas"));
 }
 
 }  // namespace
