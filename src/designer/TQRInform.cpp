@@ -233,7 +233,7 @@ TQRInform::TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorIn
   });
   connect(designer_, &ReportDesigner::showInfo, this, &TQRInform::ShowInfo);
   connect(designer_, &ReportDesigner::editProperties, this, &TQRInform::EditProperties);
-  connect(designer_, &ReportDesigner::elementInserted, this, [this](ElementRef ref) {
+  connect(designer_, &ReportDesigner::elementDropped, this, [this](ElementRef ref) {
     // Properties right after an element is inserted, except for the grade grid, whose kind
     // already says what it is.
     const Element* e = designer_->element(ref);

@@ -5,6 +5,7 @@
 #include "design/ReportDesigner.h"
 #include "designer/EjecucionInforme.h"
 #include "designer/TQRInform.h"
+#include "report/Renderer.h"
 
 namespace tav::designer {
 namespace {
@@ -42,6 +43,45 @@ TEST_F(TQRInformDemoTest, OpensAShippedModelAndOffersOnlyTheYearsTables) {
   ASSERT_FALSE(sink.messages.isEmpty());
   EXPECT_TRUE(sink.messages.back().text.startsWith(QStringLiteral("Archivo de informe ")));
   EXPECT_TRUE(otra.Disenador()->report().detail->elements.empty());
+}
+
+// A pupil label drawn in the designer prints over the school's pupils, and prints the same once
+// saved and opened again.
+TEST_F(TQRInformDemoTest, ALabelDrawnAndSavedPrintsTheSameOverTheYearsPupils) {
+  EjecucionInforme ejecucion(p(), kEtiquetaAlumnos);
+  TQRInform v(p(), kEtiquetaAlumnos, ejecucion);
+  v.PonerRejilla(OperacionesRejillaPrograma());
+  auto* d = v.Disenador();
+  const int detalle = d->bandIndex(report::BandKind::Detail);
+  d->insertElement(detalle,
+                   report::Element::field(QStringLiteral("NOMBRE"), {{4, 4}, QSizeF(60, 5)}));
+  d->insertElement(
+      detalle, report::Element::field(QStringLiteral("NOMBRE_CENTRO"), {{4, 12}, QSizeF(80, 5)}));
+  d->insertElement(detalle,
+                   report::Element::label(QStringLiteral("Alumno"), {{4, 20}, QSizeF(20, 5)}));
+  d->setSelection({{detalle, 2}});
+  d->align(design::Alignment::CentreInBandHorizontally);
+  const report::Document antes = ejecucion.Preparar(d->report());
+  ASSERT_GT(antes.pageCount(), 1);
+  const QString primero =
+      tabla(QStringLiteral("ALUMNOS")).front().value(QStringLiteral("NOMBRE")).toString().trimmed();
+  bool hayNombre = false;
+  for (int i = 0; i < antes.pageCount(); ++i) hayNombre |= antes.page(i).texts().contains(primero);
+  EXPECT_TRUE(hayNombre) << primero.toStdString();
+
+  QTemporaryDir dir;
+  const QString copia = dir.filePath(QStringLiteral("PRUEBA.TEA"));
+  v.PedirNombreFichero = [&](bool) { return copia; };
+  ASSERT_TRUE(v.SaveSpeedButtonClick());
+  TQRInform otra(p(), kEtiquetaAlumnos, ejecucion);
+  ASSERT_TRUE(otra.CargarFichero(copia));
+  const report::Document despues = ejecucion.Preparar(otra.Disenador()->report());
+  ASSERT_EQ(despues.pageCount(), antes.pageCount());
+  for (int i = 0; i < antes.pageCount(); ++i) {
+    EXPECT_EQ(despues.page(i).texts(), antes.page(i).texts()) << "page " << i + 1;
+    EXPECT_TRUE(report::renderPageImage(despues, i, 40) == report::renderPageImage(antes, i, 40))
+        << "page " << i + 1;
+  }
 }
 
 }  // namespace

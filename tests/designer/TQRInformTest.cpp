@@ -444,6 +444,28 @@ TEST_F(TQRInformTest, AFileOpenedIsReturnedButNotAsSavedUnderAnotherName) {
   EXPECT_FALSE(res.Guardado);
 }
 
+TEST_F(TQRInformTest, ADroppedElementOpensItsPropertiesAndOneMadeByProgramDoesNot) {
+  auto v = ventana(3);
+  v->PropiedadesAlInsertar = true;
+  auto* d = v->Disenador();
+  QStringList dialogos;
+  auto cerrarDialogo = [&] {
+    QTimer::singleShot(0, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        dialogos << w->windowTitle();
+        static_cast<QDialog*>(w)->reject();
+      }
+    });
+  };
+  cerrarDialogo();
+  soltar(*v, QStringLiteral("LabelSpeedButton"), {5, 5});
+  EXPECT_EQ(dialogos, QStringList({QStringLiteral("Propiedades: Texto")}));
+  d->insertElement(0, Element::label(QStringLiteral("Por programa"), {{5, 15}, QSizeF(20, 5)}));
+  QApplication::processEvents();
+  EXPECT_EQ(dialogos.size(), 1);
+  EXPECT_EQ(d->band(0)->elements.size(), 2u);
+}
+
 TEST_F(TQRInformTest, ShiftKeepsTheElementArmed) {
   auto v = ventana(3);
   auto* d = v->Disenador();

@@ -996,7 +996,9 @@ ElementRef ReportDesigner::insertArmed(int band, const QPointF& atMm) {
   if (e.kind == ElementKind::Label) e.text = e.name;
   if (preparer_) preparer_(e);
   if (!sticky_) arm(Tool::Select);
-  return insertElement(band, std::move(e));
+  const ElementRef ref = insertElement(band, std::move(e));
+  emit elementDropped(ref);
+  return ref;
 }
 
 void ReportDesigner::setZoom(int percent) {

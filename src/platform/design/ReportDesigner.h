@@ -190,6 +190,8 @@ class ReportDesigner : public QScrollArea {
   // with an invalid reference (double click on the page away from any element).
   void editProperties(tav::design::ElementRef ref);
   void elementInserted(tav::design::ElementRef ref);
+  // The user dropped an element of the armed kind on a band (after elementInserted).
+  void elementDropped(tav::design::ElementRef ref);
   void modelChanged();
   void modifiedChanged(bool modified);
   void zoomChanged(int percent);
