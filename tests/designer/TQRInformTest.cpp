@@ -538,6 +538,7 @@ TEST_F(TQRInformTest, TheProgramsGradeGridTakesTheArmedKind) {
   EXPECT_EQ(rejilla(notas)->Rows, 10);
   EXPECT_EQ(rejilla(notas)->Columns, 10);
 
+  const ElementRef grafico = soltar(*v, QStringLiteral("TeechartSpeedButton"), {100, 10});
   respuestas << fichero(QStringLiteral("REJILLAS.TBN"));
   ASSERT_TRUE(v->SaveSpeedButtonClick());
   auto otra = ventana(1);
@@ -547,6 +548,10 @@ TEST_F(TQRInformTest, TheProgramsGradeGridTakesTheArmedKind) {
   const auto* leida = dynamic_cast<const TQRDesignGridBolet*>(d2->element(notas)->plugin.get());
   ASSERT_NE(leida, nullptr);
   EXPECT_EQ(leida->Tag, kRejillaNotas);
+  // The grade chart keeps its set-up in the file.
+  EXPECT_EQ(d2->element(grafico)->chartTitle, QStringLiteral("Gráfico de notas"));
+  EXPECT_EQ(d2->element(grafico)->chartSeries.size(), 2u);
+  EXPECT_TRUE(d2->element(grafico)->chartHorizontal);
   // A grades grid changed by hand goes back to its standard size when it is selected.
   d2->changeElements(
       {notas},
