@@ -25,6 +25,7 @@ PLATFORM = {
     "data": {"core", "dbf"},
     "ui": {"core", "dbf", "data"},
     "report": {"core", "dbf", "data"},
+    "design": {"core", "dbf", "data", "ui", "report"},
     "scan": {"core"},
     "zip": {"core"},
     "net": {"core"},
