@@ -105,6 +105,8 @@ TEST_F(TListaInformesFormTest, EachKindShowsOnlyItsModelsUnderItsCaptionsAndRuns
     EXPECT_EQ(disenador.llamadas[1].accion, "imprimir");
   }
   auto f = lista("TBN");
+  f->show();
+  uitest::saveScreenshot(f.get(), "TListaInformesForm");
   EXPECT_EQ(f->LabelCarpeta->text(),
             "Todos los Informes  deben ser almacenados en la carpeta de la aplicación");
   EXPECT_TRUE(f->ImprimitBtn->isDefault());

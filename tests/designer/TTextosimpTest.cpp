@@ -35,6 +35,8 @@ TEST_F(TTextosimpTest, OpeningAnEmptyTableFillsItWithTheBuiltInTextsEachMappedTo
     TTextosimp f(p);
     EXPECT_EQ(f.windowTitle(), "Textos para imprimir");
     EXPECT_EQ(f.Tabla->recordCount(), 22);
+    f.show();
+    uitest::saveScreenshot(&f, "TTextosimp");
   }
   const auto vacia = textos();
   ASSERT_EQ(vacia.size(), 22);
