@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "common/Accesos.h"
+#include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Paths.h"
 #include "data/Condition.h"
@@ -188,6 +189,10 @@ void TListaInformesForm::keyPressEvent(QKeyEvent* event) {
   // Escape previews: the preview button is the window's cancel button.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     PrevlBtn->click();
+    return;
+  }
+  if (event->key() == Qt::Key_F1) {
+    common::MostrarAyuda(this, Principal, ContextoAyuda);
     return;
   }
   QDialog::keyPressEvent(event);

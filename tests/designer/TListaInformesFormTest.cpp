@@ -56,7 +56,7 @@ class TListaInformesFormTest : public tavtest::Instalacion {
 
   std::unique_ptr<TListaInformesForm> lista(const QString& tipo, int nivel = 0) {
     auto f = std::make_unique<TListaInformesForm>(p, disenador.abridor());
-    f->TipoInforme = tipo;
+    f->setProperty("TipoInforme", tipo);  // as the main window hands the kind over
     if (nivel) f->setProperty("Tag", nivel);
     f->FormActivate();
     return f;
@@ -110,6 +110,15 @@ TEST_F(TListaInformesFormTest, EachKindShowsOnlyItsModelsUnderItsCaptionsAndRuns
   EXPECT_EQ(f->LabelCarpeta->text(),
             "Todos los Informes  deben ser almacenados en la carpeta de la aplicación");
   EXPECT_TRUE(f->ImprimitBtn->isDefault());
+  // Escape previews; F1 asks for the list's help topic.
+  disenador.llamadas.clear();
+  formtest::sendKey(f.get(), Qt::Key_Escape);
+  ASSERT_EQ(disenador.llamadas.size(), 1);
+  EXPECT_EQ(disenador.llamadas[0].accion, "vista");
+  QFile(p.PathPrograma + "TAV32p.htm").open(QIODevice::WriteOnly);
+  formtest::sendKey(f.get(), Qt::Key_F1);
+  ASSERT_EQ(servicios.urls.size(), 1);
+  EXPECT_EQ(servicios.urls[0].fragment(), "20500");
 }
 
 TEST_F(TListaInformesFormTest, ARowWithAStoredFolderOpensTheFileOfThatNameInTheProgramFolder) {
