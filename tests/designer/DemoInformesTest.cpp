@@ -1,6 +1,7 @@
 // The demonstration's designed models: each listed in INFORMES under its kind, and each file a
 // template that reads, with what its kind expects of it.
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <map>
 
 #include "DemoInformes.h"
@@ -79,6 +80,8 @@ TEST_F(DemoInformesTest, TheTeacherLabelsPrintEachTeacherInNameOrderWithTheSchoo
                               "28013 Madrid"}))
       << texto.toStdString();
   EXPECT_TRUE(texto.contains("IES Miguel de Cervantes"));
+  EXPECT_FALSE(texto.contains(QRegularExpression("^\\s*,", QRegularExpression::MultilineOption)))
+      << "an empty address leaves no comma";
 }
 
 }  // namespace

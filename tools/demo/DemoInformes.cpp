@@ -106,7 +106,7 @@ QByteArray etiquetasAlumnos() {
     <field x="8" y="8" width="90" height="4" text="NOMBRE_CENTRO" size="7" color="#555555" clip="true"/>
     <label x="8" y="16" width="90" height="5" text="A la familia de"/>
     <field x="8" y="21" width="90" height="5" text="NOMBRE_APELLIDOS_ALUMNO" bold="true" clip="true"/>
-    <expression x="8" y="27" width="90" height="5" text="TRIM(TIPOVIA) + ' ' + TRIM(DIRECCION) + ', ' + TRIM(NUM_VIA)" clip="true"/>
+    <expression x="8" y="27" width="90" height="5" text="TRIM(TIPOVIA) + ' ' + TRIM(DIRECCION) + IIF(LEN(TRIM(NUM_VIA)) = 0, '', ', ' + TRIM(NUM_VIA))" clip="true"/>
     <expression x="8" y="32" width="90" height="5" text="TRIM(CP) + ' ' + TRIM(LOCALIDAD)" clip="true"/>
     <field x="8" y="37" width="90" height="5" text="PROVINCIA" clip="true"/>
     <expression x="70" y="43" width="28" height="4" text="TRIM(CURSO) + 'º ' + TRIM(NIVEL) + ' ' + TRIM(GRUPO)" size="7" align="right"/>
@@ -128,7 +128,7 @@ QByteArray etiquetasProfesores() {
   <band kind="detail" height="50" columns="2" columnWidth="105" columnSpacing="0">
     <field x="8" y="8" width="90" height="4" text="Centro.NOMBRE" size="7" color="#555555" clip="true"/>
     <field x="8" y="18" width="90" height="5" text="NOMBRE" bold="true" clip="true"/>
-    <expression x="8" y="24" width="90" height="5" text="TRIM(DIRECCIO1) + ', ' + TRIM(NUM_VIA1)" clip="true"/>
+    <expression x="8" y="24" width="90" height="5" text="TRIM(DIRECCIO1) + IIF(LEN(TRIM(NUM_VIA1)) = 0, '', ', ' + TRIM(NUM_VIA1))" clip="true"/>
     <expression x="8" y="29" width="90" height="5" text="TRIM(DPOSTAL1) + ' ' + TRIM(LOCALIDAD1)" clip="true"/>
     <field x="8" y="34" width="90" height="5" text="PROVINCIA1" clip="true"/>
     <field x="60" y="43" width="38" height="4" text="DEPARTAMEN" size="7" align="right" clip="true"/>
