@@ -73,8 +73,9 @@ QList<TemaAyuda> TemasAyuda(const QString& html) {
   static const QRegularExpression encabezado(
       QStringLiteral(R"re(<h([1-6])\b([^>]*)>(.*?)</h\1\s*>)re"),
       QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression id(QStringLiteral(R"re(\bid\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
-                                     QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression id(
+      QStringLiteral(R"re(\bid\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
+      QRegularExpression::CaseInsensitiveOption);
   QList<TemaAyuda> temas;
   for (auto it = encabezado.globalMatch(html); it.hasNext();) {
     const auto m = it.next();
@@ -107,10 +108,9 @@ void BuscarAyuda(QWidget* owner, ContextoPrincipal& Principal) {
     return;
   }
   QString elegido;
-  tav::ui::execAndDelete(new TBuscarAyudaForm(temas, owner),
-                         [&elegido](TBuscarAyudaForm& d) {
-                           if (d.result() == QDialog::Accepted) elegido = d.Elegido();
-                         });
+  tav::ui::execAndDelete(new TBuscarAyudaForm(temas, owner), [&elegido](TBuscarAyudaForm& d) {
+    if (d.result() == QDialog::Accepted) elegido = d.Elegido();
+  });
   if (!elegido.isEmpty()) AbrirAyudaEn(owner, Principal, fichero, elegido);
 }
 

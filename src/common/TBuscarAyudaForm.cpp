@@ -63,7 +63,8 @@ TBuscarAyudaForm::TBuscarAyudaForm(QList<TemaAyuda> temas, QWidget* parent)
 }
 
 void TBuscarAyudaForm::Filtrar() {
-  const QStringList palabras = Plano(EditPalabras->text()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  const QStringList palabras =
+      Plano(EditPalabras->text()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
   ListaTemas->clear();
   for (const TemaAyuda& t : Temas) {
     const QString titulo = Plano(t.titulo);

@@ -22,18 +22,16 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   });
   // The listings window's "&Editar": the template it runs (FicheroInforme), over its own data
   // sets, in the designer window.
-  registro.rutina(QStringLiteral("EditarPlantilla"),
-                  [](ContextoPrincipal& p, QWidget* propietario, int nivel) {
-                    if (nivel == common::AccesoLectura || p.FicheroInforme.isEmpty()) return;
-                    AbrirInforme(p, p.FicheroInforme, kInformeLibre, QStringLiteral("editar"),
-                                 propietario);
-                  });
+  registro.rutina(
+      QStringLiteral("EditarPlantilla"), [](ContextoPrincipal& p, QWidget* propietario, int nivel) {
+        if (nivel == common::AccesoLectura || p.FicheroInforme.isEmpty()) return;
+        AbrirInforme(p, p.FicheroInforme, kInformeLibre, QStringLiteral("editar"), propietario);
+      });
   // "&Diseñador de Informes": the designer window on a new model without a name yet.
   registro.rutina(QStringLiteral("DisenadorInformes"),
                   [](ContextoPrincipal& p, QWidget* propietario, int nivel) {
                     if (nivel == common::AccesoLectura) return;
-                    AbrirInforme(p, QString(), kInformeLibre, QStringLiteral("crear"),
-                                 propietario);
+                    AbrirInforme(p, QString(), kInformeLibre, QStringLiteral("crear"), propietario);
                   });
 }
 

@@ -108,12 +108,12 @@ TListaInformesForm::TListaInformesForm(common::ContextoPrincipal& principal, Abr
                           &TListaInformesForm::ImprimirClick);
   tav::ui::connectGuarded(EditBtn, &QPushButton::clicked, this, &TListaInformesForm::EditarClick);
   tav::ui::connectGuarded(NuevoBtn, &QPushButton::clicked, this, &TListaInformesForm::NuevoClick);
-  tav::ui::connectGuarded(BorrarBtn, &QPushButton::clicked, this,
-                          &TListaInformesForm::BorrarClick);
+  tav::ui::connectGuarded(BorrarBtn, &QPushButton::clicked, this, &TListaInformesForm::BorrarClick);
   connect(SalirBtn, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* botones = new QVBoxLayout;
-  for (QPushButton* b : {PrevlBtn, ImprimitBtn, EditBtn, NuevoBtn, BorrarBtn}) botones->addWidget(b);
+  for (QPushButton* b : {PrevlBtn, ImprimitBtn, EditBtn, NuevoBtn, BorrarBtn})
+    botones->addWidget(b);
   botones->addStretch();
   botones->addWidget(SalirBtn);
   auto* centro = new QHBoxLayout;
@@ -156,9 +156,9 @@ int TListaInformesForm::NumeroDeTipo(const QString& tipo) {
 
 QString TListaInformesForm::NombreFichero(const QString& archivo) {
   const QString nombre = archivo.trimmed();
-  const qsizetype corte = std::max({nombre.lastIndexOf(QLatin1Char('\\')),
-                                    nombre.lastIndexOf(QLatin1Char('/')),
-                                    nombre.lastIndexOf(QLatin1Char(':'))});
+  const qsizetype corte =
+      std::max({nombre.lastIndexOf(QLatin1Char('\\')), nombre.lastIndexOf(QLatin1Char('/')),
+                nombre.lastIndexOf(QLatin1Char(':'))});
   return nombre.mid(corte + 1);
 }
 
@@ -171,8 +171,7 @@ QString TListaInformesForm::EnCarpeta(const QString& nombre) const {
 QString TListaInformesForm::RutaModelo() const {
   if (!Informes->isActive() || Informes->isEmpty()) return {};
   const QString nombre = NombreFichero(Informes->field(kArchivo)->asString());
-  if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String(".."))
-    return {};
+  if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String("..")) return {};
   return EnCarpeta(nombre);
 }
 
@@ -220,9 +219,10 @@ void TListaInformesForm::EditarClick() {
   const QString nueva = EnCarpeta(nombre);
   if (QFileInfo(nueva).absoluteFilePath() == QFileInfo(antigua).absoluteFilePath()) return;
   if (!QFileInfo::exists(nueva)) {
-    tav::ui::warning(this, QStringLiteral("El modelo %1 no está en la carpeta de la aplicación: "
-                                          "la lista sigue con %2.")
-                               .arg(QDir::toNativeSeparators(r.Salida), QFileInfo(antigua).fileName()));
+    tav::ui::warning(this,
+                     QStringLiteral("El modelo %1 no está en la carpeta de la aplicación: "
+                                    "la lista sigue con %2.")
+                         .arg(QDir::toNativeSeparators(r.Salida), QFileInfo(antigua).fileName()));
     return;
   }
   if (!CabeEnArchivo(nombre)) return;
@@ -274,9 +274,8 @@ void TListaInformesForm::NuevoClick() {
     return;
   }
 
-  const ResultadoInforme r =
-      AbrirInforme(Carpeta + nombreDe(*n), NumeroDeTipo(TipoInforme), QStringLiteral("crear"),
-                   this);
+  const ResultadoInforme r = AbrirInforme(Carpeta + nombreDe(*n), NumeroDeTipo(TipoInforme),
+                                          QStringLiteral("crear"), this);
   // Only a model that was saved, and lies in the program folder, gets a row: the list never
   // points at a file that does not exist.
   if (!r.Guardado || r.Salida.isEmpty()) return;

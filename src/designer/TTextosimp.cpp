@@ -32,8 +32,8 @@ DefinicionFamilia definicion() {
       {.field = kDefecto, .title = QStringLiteral("Por defecto"), .width = 30, .readOnly = true},
       {.field = kTexto, .title = QStringLiteral("Texto"), .width = 30}};
   // No insert or delete: the rows are the built-in texts, which the editor adds itself.
-  d.botones = {NavButton::First, NavButton::Prior,    NavButton::Next,        NavButton::Last,
-               NavButton::Post,  NavButton::Cancel,   NavButton::Bookmark,    NavButton::GotoBookmark};
+  d.botones = {NavButton::First, NavButton::Prior,  NavButton::Next,     NavButton::Last,
+               NavButton::Post,  NavButton::Cancel, NavButton::Bookmark, NavButton::GotoBookmark};
   d.contextoAyuda = TTextosimp::ContextoAyuda;
   return d;
 }
@@ -41,18 +41,28 @@ DefinicionFamilia definicion() {
 }  // namespace
 
 const QStringList& TTextosimp::TextosPorDefecto() {
-  static const QStringList textos = {
-      QStringLiteral("ASIGNATURAS"),   QStringLiteral("COMENTARIOS GENERALES"),
-      QStringLiteral("CURSO"),         QStringLiteral("EVALUACIONES"),
-      QStringLiteral("GRUPO"),         QStringLiteral("NIVEL"),
-      QStringLiteral("NOTA1"),         QStringLiteral("NOTA2"),
-      QStringLiteral("NOTA3"),         QStringLiteral("NOTA4"),
-      QStringLiteral("NOTA5"),         QStringLiteral("N1"),
-      QStringLiteral("N2"),            QStringLiteral("N3"),
-      QStringLiteral("N4"),            QStringLiteral("N5"),
-      QStringLiteral("OBSERVACIONES"), QStringLiteral("OBSERVACIONES GENERALES"),
-      QStringLiteral("PENDIENTES"),    QStringLiteral("TURNO"),
-      QStringLiteral("RECUP"),         QStringLiteral("RECUPERACIÓN")};
+  static const QStringList textos = {QStringLiteral("ASIGNATURAS"),
+                                     QStringLiteral("COMENTARIOS GENERALES"),
+                                     QStringLiteral("CURSO"),
+                                     QStringLiteral("EVALUACIONES"),
+                                     QStringLiteral("GRUPO"),
+                                     QStringLiteral("NIVEL"),
+                                     QStringLiteral("NOTA1"),
+                                     QStringLiteral("NOTA2"),
+                                     QStringLiteral("NOTA3"),
+                                     QStringLiteral("NOTA4"),
+                                     QStringLiteral("NOTA5"),
+                                     QStringLiteral("N1"),
+                                     QStringLiteral("N2"),
+                                     QStringLiteral("N3"),
+                                     QStringLiteral("N4"),
+                                     QStringLiteral("N5"),
+                                     QStringLiteral("OBSERVACIONES"),
+                                     QStringLiteral("OBSERVACIONES GENERALES"),
+                                     QStringLiteral("PENDIENTES"),
+                                     QStringLiteral("TURNO"),
+                                     QStringLiteral("RECUP"),
+                                     QStringLiteral("RECUPERACIÓN")};
   return textos;
 }
 
@@ -66,8 +76,7 @@ TTextosimp::TTextosimp(common::ContextoPrincipal& principal, QWidget* parent)
   BotonRestaurar->setObjectName(QStringLiteral("BotonRestaurar"));
   // A read-only user's window turns it off: restoring writes every row.
   tav::ui::setWritesData(BotonRestaurar);
-  tav::ui::connectGuarded(BotonRestaurar, &QPushButton::clicked, this,
-                          &TTextosimp::RestaurarClick);
+  tav::ui::connectGuarded(BotonRestaurar, &QPushButton::clicked, this, &TTextosimp::RestaurarClick);
   BarraSuperior->insertWidget(BarraSuperior->count() - 1, BotonRestaurar);
 
   AnadirTextosQueFaltan();

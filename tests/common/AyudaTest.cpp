@@ -24,7 +24,7 @@ TEST_F(Ayuda, OpensTheBestCopyOfTheHelpFileOrSaysWhy) {
     QStringList ficheros;  // in the program folder
     const char* abre;      // the one opened, or none
     bool abreElEscritorio;
-    QString mensaje;  // "%1": the file's path
+    QString mensaje;    // "%1": the file's path
     const char* ancla;  // where the topic of the form's context is
   };
   const Caso casos[] = {

@@ -174,11 +174,10 @@ TEST_F(VentanaListados, EditarOpensTheTemplateInTheDesignerWhenOneIsRegisteredTh
     EXPECT_FALSE(w.BotonEditar->isEnabled());
   }
   QStringList editadas;
-  ctx.Formularios.rutina(TListadosForm::kRutinaEditar,
-                         [&](ContextoPrincipal& p, QWidget*, int nivel) {
-                           editadas << QString("%1 %2").arg(QFileInfo(p.FicheroInforme).fileName())
-                                           .arg(nivel);
-                         });
+  ctx.Formularios.rutina(
+      TListadosForm::kRutinaEditar, [&](ContextoPrincipal& p, QWidget*, int nivel) {
+        editadas << QString("%1 %2").arg(QFileInfo(p.FicheroInforme).fileName()).arg(nivel);
+      });
   {
     TListadosForm w(ctx);
     w.show();

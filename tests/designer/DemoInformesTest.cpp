@@ -69,15 +69,18 @@ TEST_F(DemoInformesTest, TheTeacherLabelsPrintEachTeacherInNameOrderWithTheSchoo
   create(QStringLiteral("CENTRO"));
   create(QStringLiteral("PROFESOR"));
   row(QStringLiteral("CENTRO"), {{"NOMBRE", "IES Miguel de Cervantes"}});
-  row(QStringLiteral("PROFESOR"), {{"CLAVE", "2"}, {"NOMBRE", "RUIZ PEREZ, ANA"},
-                                   {"DIRECCIO1", "C/ Mayor"}, {"NUM_VIA1", "3"},
-                                   {"DPOSTAL1", "28013"}, {"LOCALIDAD1", "Madrid"}});
+  row(QStringLiteral("PROFESOR"), {{"CLAVE", "2"},
+                                   {"NOMBRE", "RUIZ PEREZ, ANA"},
+                                   {"DIRECCIO1", "C/ Mayor"},
+                                   {"NUM_VIA1", "3"},
+                                   {"DPOSTAL1", "28013"},
+                                   {"LOCALIDAD1", "Madrid"}});
   row(QStringLiteral("PROFESOR"), {{"CLAVE", "1"}, {"NOMBRE", "GOMEZ SOTO, LUIS"}});
   tav::demo::EscribirInformesDemo(p.PathPrograma, p.PathDatos);
-  const QString texto =
-      informetest::textoPdf(tav::common::GeneraInforme(p, p.PathPrograma + QStringLiteral("INF1003.TEP")));
-  EXPECT_TRUE(informetest::enOrden(texto, {"GOMEZ SOTO, LUIS", "RUIZ PEREZ, ANA", "C/ Mayor, 3",
-                              "28013 Madrid"}))
+  const QString texto = informetest::textoPdf(
+      tav::common::GeneraInforme(p, p.PathPrograma + QStringLiteral("INF1003.TEP")));
+  EXPECT_TRUE(informetest::enOrden(
+      texto, {"GOMEZ SOTO, LUIS", "RUIZ PEREZ, ANA", "C/ Mayor, 3", "28013 Madrid"}))
       << texto.toStdString();
   EXPECT_TRUE(texto.contains("IES Miguel de Cervantes"));
   EXPECT_FALSE(texto.contains(QRegularExpression("^\\s*,", QRegularExpression::MultilineOption)))

@@ -154,7 +154,8 @@ TEST_F(TListaInformesFormTest, NewAddsARowReadyForItsDescriptionOnlyWhenTheModel
   ASSERT_EQ(disenador.llamadas.size(), 2);
   const QString dado = disenador.llamadas[1].fichero;
   EXPECT_EQ(QFileInfo(dado).absolutePath(), QFileInfo(p.PathPrograma).absolutePath());
-  EXPECT_TRUE(QRegularExpression("^INF\\d{1,4}\\.TBN$").match(QFileInfo(dado).fileName()).hasMatch())
+  EXPECT_TRUE(
+      QRegularExpression("^INF\\d{1,4}\\.TBN$").match(QFileInfo(dado).fileName()).hasMatch())
       << dado.toStdString();
   const auto filas = rows(QStringLiteral("INFORMES"));
   ASSERT_EQ(filas.size(), 1);

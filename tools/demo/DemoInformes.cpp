@@ -70,7 +70,8 @@ QByteArray boletin() {
 )xml");
   x += rejilla("RejillaNotas", 1, 44, 70);
   x += rejilla("RejillaObservaciones", 2, 117, 38);
-  x += QStringLiteral(R"xml(    <label x="0" y="158" width="190" height="5" text="Evolución de las calificaciones" bold="true"/>
+  x += QStringLiteral(
+      R"xml(    <label x="0" y="158" width="190" height="5" text="Evolución de las calificaciones" bold="true"/>
     <chart x="0" y="163" width="190" height="45" name="GraficoNotas" barColor="#1f4e79"/>
 )xml");
   x += rejilla("RejillaObsGenerales", 3, 211, 18);
