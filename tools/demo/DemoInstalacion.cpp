@@ -4,6 +4,7 @@
 #include "DemoCartas.h"
 #include "DemoFaltas.h"
 #include "DemoHorarios.h"
+#include "DemoInformes.h"
 #include "DemoConvocatorias.h"
 #include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
@@ -1130,6 +1131,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     std::vector<Profesor> profesores;
     escribirCarpetaDatos(datos, profesores, r.usuarios);
     EscribirRegistroDemo(QDir(programa).filePath(QStringLiteral("Registro")), kAno);
+    EscribirInformesDemo(programa, datos);
     EscribirHorariosDemo(datos, raiz);
     EscribirSegundoCentro(raiz, {.programa = programa,
                                  .terminal = terminal,
