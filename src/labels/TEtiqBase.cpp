@@ -172,6 +172,7 @@ void TEtiqBase::PreparaEtiquetas() {
   };
   informe_.detail = std::move(banda);
   TamanoLetra = 10;
+  AjusteLinea = false;
   marco_ = {};
   ColocaElementos();
   construido_ = true;
@@ -186,6 +187,7 @@ int TEtiqBase::PonEtiqueta(const QString& texto, int alinea, double izquierda, d
                                  : rp::HAlign::Left;
   e.frame = marco_;
   e.stretch = estira;
+  e.wordWrap = AjusteLinea;
   e.clip = true;
   informe_.detail->add(e);
   return int(informe_.detail->elements.size()) - 1;
@@ -223,6 +225,10 @@ QStringList TEtiqBase::NotasDesconocidas() const {
 
 QString TEtiqBase::TextoEtiqueta(const QString& clave) const {
   return textos_ ? textos_->readString(seccion_, clave) : QString();
+}
+
+QString TEtiqBase::TextoDeSeccion(const QString& seccion, const QString& clave) const {
+  return textos_ ? textos_->readString(seccion, clave) : QString();
 }
 
 QString TEtiqBase::NombreAsignatura(const QString& codigo) const {

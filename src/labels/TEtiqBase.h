@@ -99,6 +99,8 @@ class TEtiqBase : public QObject {
 
   // The texts of the form's section: the key's text, empty when missing.
   QString TextoEtiqueta(const QString& clave) const;
+  // A text of another section of TEXTOS.INI (a heading that several kinds share).
+  QString TextoDeSeccion(const QString& seccion, const QString& clave) const;
 
   // Lookups.
   QString NombreAsignatura(const QString& codigo) const;
@@ -136,6 +138,7 @@ class TEtiqBase : public QObject {
   int PonEtiqueta(const QString& texto, int alinea, double izquierda, double arriba, double ancho,
                   double alto, bool estira = false);
   double TamanoLetra = 10;
+  bool AjusteLinea = false;  // the next texts break into lines within their box
   void Lineas(const char* lados);  // the frame sides of the next texts: any of "T", "B", "L", "R"
   // The text an element shows on the label being filled.
   void Rellena(int handle, const QString& texto);
