@@ -245,7 +245,8 @@ QString TEtiqBase::DescripcionNota(const QString& nota) const {
 bool TEtiqBase::NotaAprobada(const QString& nota) const {
   auto it = escala_.constFind(nota);
   if (it != escala_.cend()) return it->aprobada;
-  recordarDesconocida(nota);
+  // A form asking after it has printed the grade (TextoNota) has had it named already.
+  if (!contextoNota_.isEmpty()) recordarDesconocida(nota);
   return true;
 }
 

@@ -85,5 +85,14 @@ TEST_F(EtiquetasLOCE, SecondYearPassChoiceCountsPendingSubjects) {
   }
 }
 
+TEST_F(EtiquetasLOCE, AGradeTheScaleLacksIsNamedOnceAndNotHidden) {
+  notas("501", "F", {{"ECO", "Z"}});
+  SeleccionEtiquetas s = bach(22);
+  s.OcultarSuspJunio = true;
+  auto e = etiquetas(s);
+  EXPECT_TRUE(enOrden(paginas(e->Paginas()).value(1), {" Economía", "Z"}));
+  EXPECT_EQ(e->NotasDesconocidas(), QStringList{"Z (ECO, 501)"});
+}
+
 }  // namespace
 }  // namespace etiquetastest
