@@ -224,10 +224,11 @@ QStringList TEtiqBase::NotasDesconocidas() const {
 }
 
 QString TEtiqBase::TextoEtiqueta(const QString& clave) const {
-  return textos_ ? textos_->readString(seccion_, clave) : QString();
+  return TextoDeSeccion(seccion_, clave);
 }
 
 QString TEtiqBase::TextoDeSeccion(const QString& seccion, const QString& clave) const {
+  pedidas_.insert((seccion + QLatin1Char('/') + clave).toUpper());
   return textos_ ? textos_->readString(seccion, clave) : QString();
 }
 

@@ -101,6 +101,9 @@ class TEtiqBase : public QObject {
   QString TextoEtiqueta(const QString& clave) const;
   // A text of another section of TEXTOS.INI (a heading that several kinds share).
   QString TextoDeSeccion(const QString& seccion, const QString& clave) const;
+  // Every text asked for so far, as "SECTION/KEY" upper-cased: so that the texts the program
+  // ships can be checked against what each label prints.
+  const QSet<QString>& ClavesPedidas() const { return pedidas_; }
 
   // Lookups.
   QString NombreAsignatura(const QString& codigo) const;
@@ -190,6 +193,7 @@ class TEtiqBase : public QObject {
   report::FrameLines marco_;
   QHash<int, QString> rellenos_;
   mutable QSet<QString> desconocidas_;
+  mutable QSet<QString> pedidas_;
   mutable QString contextoNota_;  // "subject, record number" of the grade being read
 };
 
