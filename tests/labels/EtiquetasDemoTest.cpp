@@ -46,7 +46,8 @@ TEST_F(EtiquetasDemo, OneSheetOfEachFamilyPrintsEveryPupilOfTheGroup) {
     int tipo;
     const char *nivel, *curso, *asignatura;
   };
-  for (const Caso& c : {Caso{3, "ESO", "3", "LENGUA CASTELLANA"}, Caso{7, "BACH", "2", "HISTORIA"}}) {
+  for (const Caso& c : {Caso{3, "ESO", "3", "LENGUA CASTELLANA"}, Caso{7, "BACH", "2", "HISTORIA"},
+                        Caso{18, "ESO", "4", "LENGUA CASTELLANA"}}) {
     SCOPED_TRACE(c.tipo);
     TEtiqNotas d(p());
     d.ComboBoxTipo->setCurrentIndex(c.tipo - 1);
