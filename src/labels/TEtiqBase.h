@@ -20,7 +20,10 @@
 // and one line in FormulariosEtiqueta.cpp for each of its kinds. A per-pupil element that the
 // filling leaves alone shows the text it was placed with, so no pupil shows another's values.
 // Whatever the tables need beyond the shared ones the form opens in its own PreparaEtiquetas
-// (call the base one first, or open them before it: ColocaElementos runs inside it).
+// before calling the base one (ColocaElementos and ImprimeEtiqueta run inside it); a form that
+// finds nothing to print returns without calling it, and the dialog then prints nothing
+// (HayInforme). Texts of another section: TextoDeSeccion. Settings the dialog keeps for a family
+// (the cycle's texts, the average mode, the earlier courses) are fields of SeleccionEtiquetas.
 #include <QHash>
 #include <QObject>
 #include <QSet>
