@@ -65,7 +65,6 @@ void TEtiqBase::PreparaEtiquetas() {
   textos_ = std::make_unique<common::AjustesPrograma::Lectura>(
       common::AjustesPrograma::de(Principal, common::kTextosIni).lectura());
 
-  const auto& bases = Principal.Bases;
   if (auto centro = abrir(QStringLiteral("CENTRO"), {}); centro->first() && !centro->eof())
     for (int i = 0; i < centro->fieldCount(); ++i)
       centro_.insert(centro->field(i)->name(), centro->field(i)->asString().trimmed());
@@ -136,7 +135,6 @@ void TEtiqBase::PreparaEtiquetas() {
     for (const Alumno& a : todos)
       if (ImprimeEtiqueta(a)) alumnos_.append(a);
   }
-  (void)bases;
 
   // The report: one detail band per label, the page as the selection asks.
   informe_ = rp::Report{};
