@@ -65,7 +65,6 @@ void TEtiqBase::PreparaEtiquetas() {
   textos_ = std::make_unique<common::AjustesPrograma::Lectura>(
       common::AjustesPrograma::de(Principal, common::kTextosIni).lectura());
 
-  const auto& bases = Principal.Bases;
   if (auto centro = abrir(QStringLiteral("CENTRO"), {}); centro->first() && !centro->eof())
     for (int i = 0; i < centro->fieldCount(); ++i)
       centro_.insert(centro->field(i)->name(), centro->field(i)->asString().trimmed());
@@ -136,7 +135,6 @@ void TEtiqBase::PreparaEtiquetas() {
     for (const Alumno& a : todos)
       if (ImprimeEtiqueta(a)) alumnos_.append(a);
   }
-  (void)bases;
 
   // The report: one detail band per label, the page as the selection asks.
   informe_ = rp::Report{};
@@ -172,6 +170,7 @@ void TEtiqBase::PreparaEtiquetas() {
   };
   informe_.detail = std::move(banda);
   TamanoLetra = 10;
+  AjusteLinea = false;
   marco_ = {};
   ColocaElementos();
   construido_ = true;
@@ -186,6 +185,7 @@ int TEtiqBase::PonEtiqueta(const QString& texto, int alinea, double izquierda, d
                                  : rp::HAlign::Left;
   e.frame = marco_;
   e.stretch = estira;
+  e.wordWrap = AjusteLinea;
   e.clip = true;
   informe_.detail->add(e);
   return int(informe_.detail->elements.size()) - 1;
@@ -222,7 +222,12 @@ QStringList TEtiqBase::NotasDesconocidas() const {
 }
 
 QString TEtiqBase::TextoEtiqueta(const QString& clave) const {
-  return textos_ ? textos_->readString(seccion_, clave) : QString();
+  return TextoDeSeccion(seccion_, clave);
+}
+
+QString TEtiqBase::TextoDeSeccion(const QString& seccion, const QString& clave) const {
+  pedidas_.insert((seccion + QLatin1Char('/') + clave).toUpper());
+  return textos_ ? textos_->readString(seccion, clave) : QString();
 }
 
 QString TEtiqBase::NombreAsignatura(const QString& codigo) const {
@@ -239,7 +244,8 @@ QString TEtiqBase::DescripcionNota(const QString& nota) const {
 bool TEtiqBase::NotaAprobada(const QString& nota) const {
   auto it = escala_.constFind(nota);
   if (it != escala_.cend()) return it->aprobada;
-  recordarDesconocida(nota);
+  // A form asking after it has printed the grade (TextoNota) has had it named already.
+  if (!contextoNota_.isEmpty()) recordarDesconocida(nota);
   return true;
 }
 

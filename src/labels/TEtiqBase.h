@@ -20,7 +20,10 @@
 // and one line in FormulariosEtiqueta.cpp for each of its kinds. A per-pupil element that the
 // filling leaves alone shows the text it was placed with, so no pupil shows another's values.
 // Whatever the tables need beyond the shared ones the form opens in its own PreparaEtiquetas
-// (call the base one first, or open them before it: ColocaElementos runs inside it).
+// before calling the base one (ColocaElementos and ImprimeEtiqueta run inside it); a form that
+// finds nothing to print returns without calling it, and the dialog then prints nothing
+// (HayInforme). Texts of another section: TextoDeSeccion. Settings the dialog keeps for a family
+// (the cycle's texts, the average mode, the earlier courses) are fields of SeleccionEtiquetas.
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -99,6 +102,11 @@ class TEtiqBase : public QObject {
 
   // The texts of the form's section: the key's text, empty when missing.
   QString TextoEtiqueta(const QString& clave) const;
+  // A text of another section of TEXTOS.INI (a heading that several kinds share).
+  QString TextoDeSeccion(const QString& seccion, const QString& clave) const;
+  // Every text asked for so far, as "SECTION/KEY" upper-cased: so that the texts the program
+  // ships can be checked against what each label prints.
+  const QSet<QString>& ClavesPedidas() const { return pedidas_; }
 
   // Lookups.
   QString NombreAsignatura(const QString& codigo) const;
@@ -136,6 +144,7 @@ class TEtiqBase : public QObject {
   int PonEtiqueta(const QString& texto, int alinea, double izquierda, double arriba, double ancho,
                   double alto, bool estira = false);
   double TamanoLetra = 10;
+  bool AjusteLinea = false;  // the next texts break into lines within their box
   void Lineas(const char* lados);  // the frame sides of the next texts: any of "T", "B", "L", "R"
   // The text an element shows on the label being filled.
   void Rellena(int handle, const QString& texto);
@@ -187,6 +196,7 @@ class TEtiqBase : public QObject {
   report::FrameLines marco_;
   QHash<int, QString> rellenos_;
   mutable QSet<QString> desconocidas_;
+  mutable QSet<QString> pedidas_;
   mutable QString contextoNota_;  // "subject, record number" of the grade being read
 };
 

@@ -581,9 +581,11 @@ void TEtiqNotas::BotonTextosClick() {
   records::EditarTextos(Principal, this, t.seccion, t.rotulo);
 }
 
-void TEtiqNotas::BotonCancelarClick() {
+void TEtiqNotas::BotonCancelarClick() { reject(); }
+
+void TEtiqNotas::reject() {
   Seleccion_.Cancelado = true;
-  reject();
+  QDialog::reject();
 }
 
 }  // namespace tav::labels

@@ -53,6 +53,8 @@ class TEtiqNotas : public QDialog {
   void BotonVistaPreviaClick();
   void BotonTextosClick();
   void BotonCancelarClick();
+  // Closing the dialog in any way leaves the selection cancelled.
+  void reject() override;
 
   // Copies the choices into the selection and checks them; false (Cancelado) when a message said
   // why nothing is to be printed.

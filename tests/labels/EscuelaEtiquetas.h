@@ -115,7 +115,8 @@ class EscuelaEtiquetas : public tavtest::Instalacion {
   void textos() {
     QByteArray ini;
     for (auto [seccion, corto, n] :
-         {std::tuple{"ETIQESO", "eso", 17}, {"ETIQBCH", "bch", 16}, {"ETIQBUP", "bup", 14}}) {
+         {std::tuple{"ETIQESO", "eso", 17}, {"ETIQBCH", "bch", 16}, {"ETIQBUP", "bup", 14},
+          {"ETIQLOCE", "loce", 34}}) {
       ini += QByteArray("[") + seccion + "]\r\n";
       for (int i = 1; i <= n; ++i) ini += QStringLiteral("T%1=%2-T%1\r\n").arg(i).arg(corto).toLatin1();
     }

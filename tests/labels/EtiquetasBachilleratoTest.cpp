@@ -2,10 +2,13 @@
 // modality, the pending subjects and the pass/fail choice that counts them.
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
 #include "EscuelaEtiquetas.h"
 #include "InformeTestSupport.h"
 #include "dbf/Table.h"
 #include "labels/TEtiqBase.h"
+#include "report/Renderer.h"
 
 namespace etiquetastest {
 namespace {
@@ -83,6 +86,18 @@ TEST_F(EtiquetasBachillerato, BupLabelTakesTwelveSubjectsOfTheEnrolmentAndThePen
                             "bup-T14", "bup-T11", "bup-T12", "bup-T13"}));
   EXPECT_FALSE(pag.contains("S13"));
   EXPECT_FALSE(pag.contains("S14"));
+}
+
+TEST_F(EtiquetasBachillerato, BupSheetAsPdf) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "pdftotext is not installed";
+  SeleccionEtiquetas s = seleccion(1, "BUP", "3");
+  s.EvalSept = "X  ";
+  const auto doc = etiquetas(s)->Paginas();
+  const QString texto = informetest::textoPdf(doc);
+  EXPECT_TRUE(enOrden(texto, {"bup-T1 BUP", "IES Cervantes", "bup-T5 Gema", "S01", "Suf", "S12",
+                              "bup-T14"}));
+  tav::report::renderPageImage(doc, 0, 60).save(QStringLiteral(TAV_BINARY_DIR "/etiqueta_bup.png"));
 }
 
 }  // namespace

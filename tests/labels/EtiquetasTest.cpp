@@ -90,6 +90,12 @@ TEST_F(Etiquetas, StartingAtAPlaceOfAPartUsedSheetLeavesThePlacesBeforeItBlank) 
   }
 }
 
+TEST_F(Etiquetas, ASheetShorterThanALabelStillTakesOneLabelAPage) {
+  SeleccionEtiquetas s = seleccion(3);
+  s.Alto = 100;
+  EXPECT_EQ(etiquetas(s)->Paginas().pages.size(), 3u);
+}
+
 TEST_F(Etiquetas, EsoLabelListsThePlanInOrderWithItsGradesAndNamesUnknownCodes) {
   auto e = etiquetas(seleccion(3));
   const QStringList pag = paginas(e->Paginas());

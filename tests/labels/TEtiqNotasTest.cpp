@@ -2,7 +2,10 @@
 // and evaluations, the checks before anything prints, and the hand-over to the label form.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QTableWidget>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,6 +16,7 @@
 #include "common/AjustesPrograma.h"
 #include "labels/TEtiqBase.h"
 #include "labels/TEtiqNotas.h"
+#include "report/PreviewWindow.h"
 
 namespace etiquetastest {
 namespace {
@@ -169,6 +173,49 @@ TEST_F(TEtiqNotasTest, PrintsTheKindsFormWithTheDialogsChoicesAndNamesUnknownGra
   d->BotonImprimir->click();
   EXPECT_EQ(servicios.documentos.size(), 1);
   EXPECT_EQ(messages(), QStringList{"Disponible próximamente"});
+}
+
+// The window that a click opens modally, looked at and closed as soon as it shows.
+QString alAbrirse(const std::function<void()>& clic, const std::function<QString(QWidget*)>& mirar) {
+  QString visto = "nada se abrió";
+  QTimer::singleShot(0, [&] {
+    if (QWidget* w = QApplication::activeModalWidget()) {
+      visto = mirar(w);
+      w->close();
+    }
+  });
+  clic();
+  return visto;
+}
+
+TEST_F(TEtiqNotasTest, PreviewAndTextsEditorOpenOnTheKindsLabelsAndTexts) {
+  auto d = dialogo(3);
+  EXPECT_EQ(alAbrirse([&] { d->BotonVistaPrevia->click(); },
+                      [](QWidget* w) {
+                        auto* vista = qobject_cast<tav::report::PreviewWindow*>(w);
+                        return vista ? QString::number(vista->pages().pageCount()) : w->objectName();
+                      }),
+            "3");
+  // The section of the kind, under the kind's title.
+  d->ComboBoxTipo->setCurrentIndex(6);
+  EXPECT_EQ(alAbrirse([&] { d->BotonTextos->click(); },
+                      [](QWidget* w) {
+                        auto* rejilla = w->findChild<QTableWidget*>();
+                        return w->windowTitle() + " / " +
+                               (rejilla && rejilla->item(0, 0) ? rejilla->item(0, 0)->text() : "");
+                      }),
+            "Textos de etiquetas de Bachillerato / bch-T1");
+}
+
+TEST_F(TEtiqNotasTest, FitsTheScreenWithTheMostControlsShown) {
+  for (int tipo : {8, 22, 25}) {
+    auto d = dialogo(tipo);
+    d->show();
+    d->adjustSize();
+    EXPECT_LE(d->height(), 728) << tipo;
+    EXPECT_LE(d->width(), 1366) << tipo;
+    if (tipo == 8) uitest::saveScreenshot(d.get(), "etiquetas_notas_ciclos");
+  }
 }
 
 }  // namespace
