@@ -20,7 +20,8 @@ const QStringList kTablasPendientes = {QStringLiteral("ALUMASGP"), QStringLitera
 
 // Why the folder cannot serve as a year's data folder; empty when it can.
 QString Falta(const QString& carpeta, const QStringList& tablas) {
-  if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir()) return QStringLiteral("no existe la carpeta");
+  if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir())
+    return QStringLiteral("no existe la carpeta");
   for (const QString& t : tablas)
     if (!dbf::Table::exists(QDir(carpeta).filePath(t)))
       return QStringLiteral("falta la tabla %1").arg(t);
@@ -52,7 +53,8 @@ CursosFinalEso::CursosFinalEso(const common::ContextoPrincipal& p, bool pendient
     auto c = std::make_unique<CursoFinalEso>();
     c->Ano = anos[i].Ano;
     c->Carpeta = carpeta;
-    c->Alumnos = data::openTable(p.Bases, carpeta, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+    c->Alumnos =
+        data::openTable(p.Bases, carpeta, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
     c->Asignaturas =
         data::openTable(p.Bases, carpeta, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
     c->Notas =
@@ -75,13 +77,20 @@ QString CursosFinalEso::Evaluacion(CursoFinalEso& c, const QString& nivel, const
   const QString clave = tipo + u'|' + curso;
   auto it = c.Evaluaciones.constFind(clave);
   if (it != c.Evaluaciones.constEnd()) return it.value();
-  QString codigo;
-  try {
-    codigo = common::Clipper::EvalKeyByTypeForCourse(p_.Bases, c.Carpeta, nivel, tipo, curso);
-    if (codigo.isEmpty()) codigo = common::Clipper::EvalKeyByType(p_.Bases, c.Carpeta, nivel, tipo);
-  } catch (const std::exception&) {
-    // A year without its evaluation tables: read as the dialog's choice, as before.
-  }
+  // A year without its evaluation tables finds nothing there.
+  auto busca = [&](auto&& f) {
+    try {
+      return QString(f());
+    } catch (const std::exception&) {
+      return QString();
+    }
+  };
+  QString codigo = busca([&] {
+    return common::Clipper::EvalKeyByTypeForCourse(p_.Bases, c.Carpeta, nivel, tipo, curso);
+  });
+  if (codigo.isEmpty())
+    codigo =
+        busca([&] { return common::Clipper::EvalKeyByType(p_.Bases, c.Carpeta, nivel, tipo); });
   if (codigo.isEmpty()) codigo = elegida;
   c.Evaluaciones.insert(clave, codigo);
   return codigo;

@@ -28,13 +28,13 @@ struct Matricula {
 };
 
 struct DatosAlumno {
-  QString Nivel, Curso;                // the pupil's
-  QVector<AsignaturaPlan> Plan;        // of his level and course, in ORDEN order
-  QVector<Matricula> Asignaturas;      // ALUMASG, stored order
-  QVector<Matricula> Pendientes;       // ALUMASGP, stored order
+  QString Nivel, Curso;            // the pupil's
+  QVector<AsignaturaPlan> Plan;    // of his level and course, in ORDEN order
+  QVector<Matricula> Asignaturas;  // ALUMASG, stored order
+  QVector<Matricula> Pendientes;   // ALUMASGP, stored order
   // NOT1 of the first grade row of the subject under the evaluation (ALUMNOT; ALUMNOTP for the
   // pending one); a null text when there is none.
-  std::function<QString(const QString& eval, const QString& asig)> Nota, NotaPendiente;
+  std::function<QString(const QString&eval, const QString&asig)> Nota, NotaPendiente;
 };
 
 // The lookups of the label form (current year's tables).

@@ -71,7 +71,8 @@ void RellenaFinalEso(CursosFinalEso& cursos, const EleccionFinalEso& e, const QS
   auto notas = [&](const QString& tipo, const QString& elegida, bool soloConNota) {
     for (const Ano& a : anos) {
       const QString eval = cursos.Evaluacion(*a.curso, e.Nivel, a.cursoAlumno, tipo, elegida);
-      for (data::TableDataset& m : data::walk(*a.curso->Asignaturas, QStringLiteral("EXPED"), exped)) {
+      for (data::TableDataset& m :
+           data::walk(*a.curso->Asignaturas, QStringLiteral("EXPED"), exped)) {
         const QString asig = data::text(m, QStringLiteral("ASIG"));
         const int r = filas.Fila(asig);
         if (r < 0) continue;
@@ -88,7 +89,8 @@ void RellenaFinalEso(CursosFinalEso& cursos, const EleccionFinalEso& e, const QS
     for (const Ano& a : anos) {
       if (!a.curso->Pendientes) continue;
       const QString eval = cursos.Evaluacion(*a.curso, e.Nivel, a.cursoAlumno, tipo, elegida);
-      for (data::TableDataset& m : data::walk(*a.curso->Pendientes, QStringLiteral("EXPED"), exped)) {
+      for (data::TableDataset& m :
+           data::walk(*a.curso->Pendientes, QStringLiteral("EXPED"), exped)) {
         const QString asig = data::text(m, QStringLiteral("ASIG"));
         const int r = filas.Fila(asig);
         if (r < 0) continue;

@@ -11,9 +11,10 @@ namespace {
 
 // Grade scale: "1" Insuficiente (1), "5" Suficiente (5), "7" Notable (7), "9" Sobresaliente (9).
 Consultas consultas() {
-  static const QHash<QString, QPair<QString, double>> escala = {
-      {"1", {"Insuficiente", 1}}, {"5", {"Suficiente", 5}},
-      {"7", {"Notable", 7}},      {"9", {"Sobresaliente", 9}}};
+  static const QHash<QString, QPair<QString, double>> escala = {{"1", {"Insuficiente", 1}},
+                                                                {"5", {"Suficiente", 5}},
+                                                                {"7", {"Notable", 7}},
+                                                                {"9", {"Sobresaliente", 9}}};
   Consultas c;
   c.NombreAsignatura = [](const QString& a) { return "Nombre " + a; };
   c.DescripcionNota = [](const QString& n) { return escala.contains(n) ? escala[n].first : n; };
@@ -155,11 +156,9 @@ TEST(FilasCFMatricula, ActualesYLuegoPendientesSinSaltarseLasQueSiguenAUnaAnulad
   a.pendiente("P3", "2");
   a.pendiente("P4", "2");
   const auto t = RellenaCFMatricula(a.d, consultas());
-  EXPECT_EQ(QStringList(t[0].begin(), t[0].end()),
-            QStringList({" CF1-M1", "  Nombre M1", "1M"}));
+  EXPECT_EQ(QStringList(t[0].begin(), t[0].end()), QStringList({" CF1-M1", "  Nombre M1", "1M"}));
   EXPECT_EQ(t[2][0], " CF1-M4");
-  EXPECT_EQ(QStringList(t[7].begin(), t[7].end()),
-            QStringList({" CF1-P2", "  Nombre P2", "1"}));
+  EXPECT_EQ(QStringList(t[7].begin(), t[7].end()), QStringList({" CF1-P2", "  Nombre P2", "1"}));
   EXPECT_EQ(t[8][0], " CF2-P3");
   EXPECT_EQ(t[9][0], " CF2-P4");
 }
