@@ -1,5 +1,10 @@
 #include "labels/FilasAlumno.h"
 
+#include <algorithm>
+
+#include "common/Clipper.h"
+#include "data/Rows.h"
+
 namespace tav::labels {
 
 namespace {
@@ -30,7 +35,65 @@ QString Exencion(const Matricula& m) {
   return {};
 }
 
+// NOT1 of the first row of the subject under the pupil's key of the evaluation; null when none.
+QString Nota(data::TableDataset* notas, const QString& exped, const QString& eval,
+             const QString& asig) {
+  if (!notas) return {};
+  using common::Clipper::PadR;
+  const QString clave = common::Clipper::RTrim(PadR(exped, 6) + PadR(eval, 3));
+  for (data::TableDataset& n : data::walk(*notas, QStringLiteral("EXPEDEVAL"), clave))
+    if (data::text(n, QStringLiteral("ASIG")) == asig) {
+      const QString nota = data::text(n, QStringLiteral("NOT1"));
+      return nota.isNull() ? QStringLiteral("") : nota;
+    }
+  return {};
+}
+
+QVector<Matricula> Matriculas(data::TableDataset* t, const QString& exped) {
+  QVector<Matricula> out;
+  if (!t) return out;
+  for (data::TableDataset& m : data::walk(*t, QStringLiteral("EXPED"), exped)) {
+    Matricula x;
+    x.Asig = data::text(m, QStringLiteral("ASIG"));
+    x.Exenta = data::text(m, QStringLiteral("EXENTA"));
+    x.Anulada = m.field(QStringLiteral("ANULADA"))->asBoolean();
+    if (m.findField(QStringLiteral("CURSO"))) x.Curso = data::text(m, QStringLiteral("CURSO"));
+    out << x;
+  }
+  return out;
+}
+
 }  // namespace
+
+DatosAlumno LeeAlumno(data::TableDataset& plan, data::TableDataset& asignaturas,
+                      data::TableDataset* pendientes, data::TableDataset* notas,
+                      data::TableDataset* notasPendientes, const QString& nivel,
+                      const QString& curso, const QString& exped) {
+  DatosAlumno a;
+  a.Nivel = nivel;
+  a.Curso = curso;
+  QVector<QPair<int, AsignaturaPlan>> filas;
+  for (data::TableDataset& r : data::walk(plan, QStringLiteral("NIV_CUR"), nivel + curso)) {
+    AsignaturaPlan x;
+    x.Codigo = data::text(r, QStringLiteral("CODASIG"));
+    x.IdCurso = data::text(r, QStringLiteral("ID_CURSO"));
+    x.VerActas = r.field(QStringLiteral("VER_ACTAS"))->asBoolean();
+    x.Puntua = r.field(QStringLiteral("PUNTUA"))->asBoolean();
+    filas.push_back({r.field(QStringLiteral("ORDEN"))->asInteger(), x});
+  }
+  std::stable_sort(filas.begin(), filas.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (const auto& f : filas) a.Plan << f.second;
+  a.Asignaturas = Matriculas(&asignaturas, exped);
+  a.Pendientes = Matriculas(pendientes, exped);
+  a.Nota = [notas, exped](const QString& e, const QString& asig) {
+    return Nota(notas, exped, e, asig);
+  };
+  a.NotaPendiente = [notasPendientes, exped](const QString& e, const QString& asig) {
+    return Nota(notasPendientes, exped, e, asig);
+  };
+  return a;
+}
 
 FilasCF RellenaCF(const DatosAlumno& a, const Consultas& c, const QString& evalJunio,
                   const QString& evalSept) {

@@ -14,6 +14,10 @@
 #include <functional>
 #include <optional>
 
+namespace tav::data {
+class TableDataset;
+}
+
 namespace tav::labels {
 
 struct AsignaturaPlan {
@@ -36,6 +40,16 @@ struct DatosAlumno {
   // pending one); a null text when there is none.
   std::function<QString(const QString&eval, const QString&asig)> Nota, NotaPendiente;
 };
+
+// The rows of the pupil `exped` of level `nivel` and course `curso`: the study plan from `plan`
+// (ASIGCUR on its tag NIV_CUR), his subjects from `asignaturas` (ALUMASG on EXPED), his pending
+// subjects from `pendientes` (ALUMASGP on EXPED; none when null) and his grades from `notas` and
+// `notasPendientes` (ALUMNOT and ALUMNOTP on EXPEDEVAL), read when asked for. The tables must
+// outlive the result.
+DatosAlumno LeeAlumno(data::TableDataset& plan, data::TableDataset& asignaturas,
+                      data::TableDataset* pendientes, data::TableDataset* notas,
+                      data::TableDataset* notasPendientes, const QString& nivel,
+                      const QString& curso, const QString& exped);
 
 // The lookups of the label form (current year's tables).
 struct Consultas {
