@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "common/Clipper.h"
-#include "data/Rows.h"
-
 namespace tav::labels {
 
 namespace {
@@ -19,10 +16,10 @@ template <class Fila, class Lleno>
 void RecorrePlan(const DatosAlumno& a, Fila fila, Lleno lleno) {
   for (const AsignaturaPlan& plan : a.Plan) {
     if (lleno()) return;
-    if (!plan.VerActas) continue;
+    if (!plan.verActas) continue;
     for (const Matricula& m : a.Asignaturas) {
-      if (m.Asig != plan.Codigo) continue;
-      if (m.Anulada || lleno()) break;
+      if (m.asig != plan.codigo) continue;
+      if (m.anulada || lleno()) break;
       if (fila(plan, m) == Paso::Termina) break;
     }
   }
@@ -30,70 +27,12 @@ void RecorrePlan(const DatosAlumno& a, Fila fila, Lleno lleno) {
 
 // The text of an exempt or validated subject; empty for any other.
 QString Exencion(const Matricula& m) {
-  if (m.Exenta == QLatin1String("E")) return QStringLiteral("Exento/a");
-  if (m.Exenta == QLatin1String("C")) return QStringLiteral("Convalidada");
+  if (m.exenta == QLatin1String("E")) return QStringLiteral("Exento/a");
+  if (m.exenta == QLatin1String("C")) return QStringLiteral("Convalidada");
   return {};
-}
-
-// NOT1 of the first row of the subject under the pupil's key of the evaluation; null when none.
-QString Nota(data::TableDataset* notas, const QString& exped, const QString& eval,
-             const QString& asig) {
-  if (!notas) return {};
-  using common::Clipper::PadR;
-  const QString clave = common::Clipper::RTrim(PadR(exped, 6) + PadR(eval, 3));
-  for (data::TableDataset& n : data::walk(*notas, QStringLiteral("EXPEDEVAL"), clave))
-    if (data::text(n, QStringLiteral("ASIG")) == asig) {
-      const QString nota = data::text(n, QStringLiteral("NOT1"));
-      return nota.isNull() ? QStringLiteral("") : nota;
-    }
-  return {};
-}
-
-QVector<Matricula> Matriculas(data::TableDataset* t, const QString& exped) {
-  QVector<Matricula> out;
-  if (!t) return out;
-  for (data::TableDataset& m : data::walk(*t, QStringLiteral("EXPED"), exped)) {
-    Matricula x;
-    x.Asig = data::text(m, QStringLiteral("ASIG"));
-    x.Exenta = data::text(m, QStringLiteral("EXENTA"));
-    x.Anulada = m.field(QStringLiteral("ANULADA"))->asBoolean();
-    if (m.findField(QStringLiteral("CURSO"))) x.Curso = data::text(m, QStringLiteral("CURSO"));
-    out << x;
-  }
-  return out;
 }
 
 }  // namespace
-
-DatosAlumno LeeAlumno(data::TableDataset& plan, data::TableDataset& asignaturas,
-                      data::TableDataset* pendientes, data::TableDataset* notas,
-                      data::TableDataset* notasPendientes, const QString& nivel,
-                      const QString& curso, const QString& exped) {
-  DatosAlumno a;
-  a.Nivel = nivel;
-  a.Curso = curso;
-  QVector<QPair<int, AsignaturaPlan>> filas;
-  for (data::TableDataset& r : data::walk(plan, QStringLiteral("NIV_CUR"), nivel + curso)) {
-    AsignaturaPlan x;
-    x.Codigo = data::text(r, QStringLiteral("CODASIG"));
-    x.IdCurso = data::text(r, QStringLiteral("ID_CURSO"));
-    x.VerActas = r.field(QStringLiteral("VER_ACTAS"))->asBoolean();
-    x.Puntua = r.field(QStringLiteral("PUNTUA"))->asBoolean();
-    filas.push_back({r.field(QStringLiteral("ORDEN"))->asInteger(), x});
-  }
-  std::stable_sort(filas.begin(), filas.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
-  for (const auto& f : filas) a.Plan << f.second;
-  a.Asignaturas = Matriculas(&asignaturas, exped);
-  a.Pendientes = Matriculas(pendientes, exped);
-  a.Nota = [notas, exped](const QString& e, const QString& asig) {
-    return Nota(notas, exped, e, asig);
-  };
-  a.NotaPendiente = [notasPendientes, exped](const QString& e, const QString& asig) {
-    return Nota(notasPendientes, exped, e, asig);
-  };
-  return a;
-}
 
 FilasCF RellenaCF(const DatosAlumno& a, const Consultas& c, const QString& evalJunio,
                   const QString& evalSept) {
@@ -103,18 +42,18 @@ FilasCF RellenaCF(const DatosAlumno& a, const Consultas& c, const QString& evalJ
       a,
       [&](const AsignaturaPlan& plan, const Matricula& m) {
         auto& fila = f.Celdas[j++];
-        fila[0] = u' ' + c.NombreAsignatura(plan.Codigo);
-        if (!plan.Puntua) return Paso::Sigue;
+        fila[0] = u' ' + c.NombreAsignatura(plan.codigo);
+        if (!plan.puntua) return Paso::Sigue;
         if (const QString e = Exencion(m); !e.isEmpty()) {
           fila[1] = e;
           return Paso::Sigue;
         }
         double mejor = 0;
-        if (const QString n = a.Nota(evalJunio, plan.Codigo); !n.isNull()) {
+        if (const QString n = a.Nota(evalJunio, plan.codigo); !n.isNull()) {
           fila[1] = c.DescripcionNota(n);
           mejor = c.ValorNota(n);
         }
-        if (const QString n = a.Nota(evalSept, plan.Codigo); !n.isNull()) {
+        if (const QString n = a.Nota(evalSept, plan.codigo); !n.isNull()) {
           fila[2] = c.DescripcionNota(n);
           mejor = std::max(mejor, c.ValorNota(n));
         }
@@ -141,16 +80,17 @@ Tabla<10, 3> RellenaCFMatricula(const DatosAlumno& a, const Consultas& c) {
   RecorrePlan(
       a,
       [&](const AsignaturaPlan& plan, const Matricula&) {
-        t[j++] = {u' ' + c.CodigoActa(nivCur, plan.Codigo),
-                  QStringLiteral("  ") + c.NombreAsignatura(plan.Codigo), plan.IdCurso};
+        t[j++] = {u' ' + c.CodigoActa(nivCur, plan.codigo),
+                  QStringLiteral("  ") + c.NombreAsignatura(plan.codigo),
+                  c.IdCurso(nivCur, plan.codigo)};
         return Paso::Termina;
       },
       [&] { return j >= 10; });
   for (const Matricula& p : a.Pendientes) {
     if (j >= 10) break;
-    if (p.Anulada) continue;
-    t[j++] = {u' ' + c.CodigoActa(a.Nivel + p.Curso, p.Asig),
-              QStringLiteral("  ") + c.NombreAsignatura(p.Asig), p.Curso};
+    if (p.anulada) continue;
+    t[j++] = {u' ' + c.CodigoActa(a.Nivel + p.curso, p.asig),
+              QStringLiteral("  ") + c.NombreAsignatura(p.asig), p.curso};
   }
   return t;
 }
@@ -164,30 +104,30 @@ Tabla<10, 4> RellenaCFCalif(const DatosAlumno& a, const Consultas& c, const QStr
       a,
       [&](const AsignaturaPlan& plan, const Matricula& m) {
         auto& fila = t[j++];
-        fila[0] = u' ' + c.CodigoActa(nivCur, plan.Codigo);
-        fila[1] = plan.IdCurso;
-        if (!plan.Puntua) return Paso::Sigue;
+        fila[0] = u' ' + c.CodigoActa(nivCur, plan.codigo);
+        fila[1] = c.IdCurso(nivCur, plan.codigo);
+        if (!plan.puntua) return Paso::Sigue;
         if (const QString e = Exencion(m); !e.isEmpty()) {
           fila[2] = e;
           return Paso::Sigue;
         }
-        if (const QString n = a.Nota(evalJunio, plan.Codigo); !n.isNull())
+        if (const QString n = a.Nota(evalJunio, plan.codigo); !n.isNull())
           fila[2] = c.DescripcionNota(n);
-        if (const QString n = a.Nota(evalSept, plan.Codigo); !n.isNull())
+        if (const QString n = a.Nota(evalSept, plan.codigo); !n.isNull())
           fila[3] = c.DescripcionNota(n);
         return Paso::Termina;
       },
       [&] { return j >= 10; });
   for (const Matricula& p : a.Pendientes) {
     if (j >= 10) break;
-    const QString nivCurP = a.Nivel + p.Curso;
-    if (p.Anulada || !c.VerEnActas(nivCurP, p.Asig)) continue;
+    const QString nivCurP = a.Nivel + p.curso;
+    if (p.anulada || !c.VerEnActas(nivCurP, p.asig)) continue;
     auto& fila = t[j++];
-    fila[0] = u' ' + c.CodigoActa(nivCurP, p.Asig);
-    fila[1] = p.Curso;
-    if (const QString n = a.NotaPendiente(evalJunio, p.Asig); !n.isNull())
+    fila[0] = u' ' + c.CodigoActa(nivCurP, p.asig);
+    fila[1] = p.curso;
+    if (const QString n = a.NotaPendiente(evalJunio, p.asig); !n.isNull())
       fila[2] = c.DescripcionNota(n);
-    if (const QString n = a.NotaPendiente(evalSept, p.Asig); !n.isNull())
+    if (const QString n = a.NotaPendiente(evalSept, p.asig); !n.isNull())
       fila[3] = c.DescripcionNota(n);
   }
   return t;
@@ -201,12 +141,12 @@ Tabla<10, 2> RellenaPrimaria(const DatosAlumno& a, const Consultas& c, const QSt
       a,
       [&](const AsignaturaPlan& plan, const Matricula& m) {
         auto& fila = t[r++];
-        fila[0] = u' ' + c.NombreAsignatura(plan.Codigo);
+        fila[0] = u' ' + c.NombreAsignatura(plan.codigo);
         if (const QString e = Exencion(m); !e.isEmpty()) {
           fila[1] = e;
           return Paso::Sigue;
         }
-        if (const QString n = a.Nota(evalJunio, plan.Codigo); !n.isNull())
+        if (const QString n = a.Nota(evalJunio, plan.codigo); !n.isNull())
           fila[1] = (loce ? QString() : QStringLiteral(" ")) + c.DescripcionNota(n);
         return Paso::Termina;
       },

@@ -14,22 +14,9 @@
 #include <functional>
 #include <optional>
 
-namespace tav::data {
-class TableDataset;
-}
+#include "labels/TEtiqBase.h"
 
 namespace tav::labels {
-
-struct AsignaturaPlan {
-  QString Codigo, IdCurso;
-  bool VerActas = true, Puntua = true;
-};
-
-// A row of ALUMASG or ALUMASGP.
-struct Matricula {
-  QString Asig, Exenta, Curso;
-  bool Anulada = false;
-};
 
 struct DatosAlumno {
   QString Nivel, Curso;            // the pupil's
@@ -41,23 +28,14 @@ struct DatosAlumno {
   std::function<QString(const QString&eval, const QString&asig)> Nota, NotaPendiente;
 };
 
-// The rows of the pupil `exped` of level `nivel` and course `curso`: the study plan from `plan`
-// (ASIGCUR on its tag NIV_CUR), his subjects from `asignaturas` (ALUMASG on EXPED), his pending
-// subjects from `pendientes` (ALUMASGP on EXPED; none when null) and his grades from `notas` and
-// `notasPendientes` (ALUMNOT and ALUMNOTP on EXPEDEVAL), read when asked for. The tables must
-// outlive the result.
-DatosAlumno LeeAlumno(data::TableDataset& plan, data::TableDataset& asignaturas,
-                      data::TableDataset* pendientes, data::TableDataset* notas,
-                      data::TableDataset* notasPendientes, const QString& nivel,
-                      const QString& curso, const QString& exped);
-
 // The lookups of the label form (current year's tables).
 struct Consultas {
   std::function<QString(const QString& asig)> NombreAsignatura;
   std::function<QString(const QString& nota)> DescripcionNota;
   std::function<double(const QString& nota)> ValorNota;  // 0 when the scale lacks it
-  // COD_ACTA of the plan row of level+course and subject; the subject's code when there is none.
-  std::function<QString(const QString& nivCur, const QString& asig)> CodigoActa;
+  // COD_ACTA and ID_CURSO of the plan row of level+course and subject; COD_ACTA is the subject's
+  // code when there is no row or it is empty.
+  std::function<QString(const QString&nivCur, const QString&asig)> CodigoActa, IdCurso;
   std::function<bool(const QString& nivCur, const QString& asig)> VerEnActas;
 };
 

@@ -20,6 +20,7 @@ Consultas consultas() {
   c.DescripcionNota = [](const QString& n) { return escala.contains(n) ? escala[n].first : n; };
   c.ValorNota = [](const QString& n) { return escala.value(n, {QString(), 0}).second; };
   c.CodigoActa = [](const QString& nivCur, const QString& a) { return nivCur + "-" + a; };
+  c.IdCurso = [](const QString& nivCur, const QString& a) { return nivCur.right(1) + a.left(1); };
   c.VerEnActas = [](const QString&, const QString& a) { return a != "OCU"; };
   return c;
 }
@@ -37,13 +38,13 @@ struct Alumno {
     };
   }
   void plan(const QString& cod, bool actas = true, bool puntua = true) {
-    d.Plan.push_back({cod, "1" + cod.left(1), actas, puntua});
+    d.Plan.push_back({cod, actas, puntua});
   }
   void asig(const QString& cod, const QString& exenta = {}, bool anulada = false) {
-    d.Asignaturas.push_back({cod, exenta, {}, anulada});
+    d.Asignaturas.push_back({cod, {}, exenta, {}, anulada});
   }
   void pendiente(const QString& cod, const QString& curso, bool anulada = false) {
-    d.Pendientes.push_back({cod, {}, curso, anulada});
+    d.Pendientes.push_back({cod, {}, {}, curso, anulada});
   }
 };
 
@@ -51,8 +52,8 @@ struct Alumno {
 Alumno cicloVariado() {
   Alumno a;
   for (const char* c : {"SIS", "RED", "ING", "FOL", "TUT", "EMP", "PRO", "BDA", "NOT"}) a.plan(c);
-  a.d.Plan[4].VerActas = false;  // TUT: not on records
-  a.d.Plan[3].Puntua = false;    // FOL: not scored
+  a.d.Plan[4].verActas = false;  // TUT: not on records
+  a.d.Plan[3].puntua = false;    // FOL: not scored
   a.asig("SIS");                 // ordinary 5, extraordinary 9: counts 9
   a.notas["JUN|SIS"] = "5";
   a.notas["SEP|SIS"] = "9";
@@ -96,7 +97,7 @@ TEST(FilasCF, QuinceFilasComoMucho) {
   Alumno a;
   for (int i = 1; i <= 16; ++i) {
     a.plan(QString("A%1").arg(i, 2, 10, QChar('0')));
-    a.asig(a.d.Plan.back().Codigo);
+    a.asig(a.d.Plan.back().codigo);
   }
   const FilasCF f = RellenaCF(a.d, consultas(), "JUN", "SEP");
   EXPECT_EQ(f.Celdas[14][0], " Nombre A15");
@@ -148,9 +149,9 @@ TEST(FilasCFMatricula, ActualesYLuegoPendientesSinSaltarseLasQueSiguenAUnaAnulad
   Alumno a;
   for (int i = 1; i <= 8; ++i) {
     a.plan(QString("M%1").arg(i));
-    a.asig(a.d.Plan.back().Codigo);
+    a.asig(a.d.Plan.back().codigo);
   }
-  a.d.Asignaturas[2].Anulada = true;  // M3 annulled: no line
+  a.d.Asignaturas[2].anulada = true;  // M3 annulled: no line
   a.pendiente("P1", "1", true);       // annulled: skipped, the list goes on
   a.pendiente("P2", "1");
   a.pendiente("P3", "2");
@@ -167,7 +168,7 @@ TEST(FilasCFMatricula, DiezActualesNoDejanSitioAPendientes) {
   Alumno a;
   for (int i = 0; i < 10; ++i) {
     a.plan(QString("M%1").arg(i));
-    a.asig(a.d.Plan.back().Codigo);
+    a.asig(a.d.Plan.back().codigo);
   }
   a.pendiente("P1", "1");
   const auto t = RellenaCFMatricula(a.d, consultas());
@@ -199,8 +200,8 @@ TEST(FilasCFCalif, ActualesConNotasYPendientesConLasSuyas) {
 TEST(FilasPrimaria, AreasConExencionYResultado) {
   Alumno a;
   for (const char* c : {"LEN", "MAT", "EFI", "REL", "ING", "MUS"}) a.plan(c);
-  a.d.Plan[3].Puntua = false;  // REL not scored: the primary labels print its result all the same
-  a.d.Plan[5].VerActas = false;
+  a.d.Plan[3].puntua = false;  // REL not scored: the primary labels print its result all the same
+  a.d.Plan[5].verActas = false;
   a.asig("LEN");
   a.notas["JUN|LEN"] = "7";
   a.asig("MAT");
