@@ -45,6 +45,7 @@ PEERS = {
     "listings": {"pupils"},
     "staff": {"absences"},
     "designer": {"absences"},
+    "labels": {"records"},
     "statistics": {"evaluation", "pupils"},
 }
 

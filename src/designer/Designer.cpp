@@ -1,9 +1,14 @@
 #include "designer/Designer.h"
 
+#include "TListaListadosForm.h"
+#include "TListaListadosProfForm.h"
 #include "common/RegistroFormularios.h"
 
 namespace tav::designer {
 
-void registrarFormularios(common::RegistroFormularios& registro) { (void)registro; }
+void registrarFormularios(common::RegistroFormularios& registro) {
+  registro.formulario<TListaListadosForm>();
+  registro.formulario<TListaListadosProfForm>();
+}
 
 }  // namespace tav::designer

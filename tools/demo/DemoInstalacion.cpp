@@ -9,6 +9,7 @@
 #include "DemoDisciplina.h"
 #include "DemoEstadisticas.h"
 #include "DemoListados.h"
+#include "DemoListadosUsuario.h"
 #include "DemoLumio.h"
 #include "DemoProfesores.h"
 #include "DemoNotas.h"
@@ -1061,6 +1062,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
   EscribirProfesoresDemo(carpeta);
+  EscribirListadosUsuarioDemo(carpeta);
   EscribirPreinscripcionDemo(carpeta, kAno);
   EscribirVisitasDemo(carpeta);
   EscribirSolicitudesDemo(carpeta, kAno);
