@@ -55,8 +55,10 @@ void TEtiqCFMatricula::ColocaElementos() {
   Lineas("");
   PonEtiqueta(T(11), kIzquierda, 1, 80, 118, 4);
   PonEtiqueta(T(12), kIzquierda, 1, 83, 118, 4);
+  Ajustar = true;  // the notes of two lines
   PonEtiqueta(T(13) + kBlanco + T(14), kIzquierda, 1, 86, 118, 8);
   PonEtiqueta(T(15), kIzquierda, 1, 92, 118, 8);
+  Ajustar = false;
   PonEtiqueta(T(16), kIzquierda, 1, 100, 118, 4);
   PonEtiqueta(Puntos(T(17)), kIzquierda, 10, 104, 100, 4);
   PonEtiqueta(Puntos(T(18)), kIzquierda, 10, 107, 100, 45);

@@ -26,10 +26,10 @@ Consultas consultas() {
 }
 
 // A pupil of CF 1 with grades keyed "eval|subject".
-struct Alumno {
+struct Pupilo {
   DatosAlumno d;
   QHash<QString, QString> notas, notasPendientes;
-  Alumno() {
+  Pupilo() {
     d.Nivel = "CF";
     d.Curso = "1";
     d.Nota = [this](const QString& e, const QString& a) { return notas.value(e + "|" + a); };
@@ -49,8 +49,8 @@ struct Alumno {
 };
 
 // One subject of each sort the cycle's walk tells apart.
-Alumno cicloVariado() {
-  Alumno a;
+Pupilo cicloVariado() {
+  Pupilo a;
   for (const char* c : {"SIS", "RED", "ING", "FOL", "TUT", "EMP", "PRO", "BDA", "NOT"}) a.plan(c);
   a.d.Plan[4].verActas = false;  // TUT: not on records
   a.d.Plan[3].puntua = false;    // FOL: not scored
@@ -76,7 +76,7 @@ Alumno cicloVariado() {
 }  // namespace
 
 TEST(FilasCF, CadaClaseDeAsignaturaYLaSumaDeLaMedia) {
-  Alumno a = cicloVariado();
+  Pupilo a = cicloVariado();
   const FilasCF f = RellenaCF(a.d, consultas(), "JUN", "SEP");
   const QList<QStringList> esperado = {
       {" Nombre SIS", "Suficiente", "Sobresaliente"},
@@ -94,7 +94,7 @@ TEST(FilasCF, CadaClaseDeAsignaturaYLaSumaDeLaMedia) {
 }
 
 TEST(FilasCF, QuinceFilasComoMucho) {
-  Alumno a;
+  Pupilo a;
   for (int i = 1; i <= 16; ++i) {
     a.plan(QString("A%1").arg(i, 2, 10, QChar('0')));
     a.asig(a.d.Plan.back().codigo);
@@ -105,7 +105,7 @@ TEST(FilasCF, QuinceFilasComoMucho) {
 }
 
 TEST(FilasCF, UnaExencionRepetidaTomaOtraLinea) {
-  Alumno a;
+  Pupilo a;
   a.plan("ING");
   a.asig("ING", "E");
   a.asig("ING");
@@ -146,7 +146,7 @@ TEST(FilasCF, MediaSegunElModo) {
 }
 
 TEST(FilasCFMatricula, ActualesYLuegoPendientesSinSaltarseLasQueSiguenAUnaAnulada) {
-  Alumno a;
+  Pupilo a;
   for (int i = 1; i <= 8; ++i) {
     a.plan(QString("M%1").arg(i));
     a.asig(a.d.Plan.back().codigo);
@@ -165,7 +165,7 @@ TEST(FilasCFMatricula, ActualesYLuegoPendientesSinSaltarseLasQueSiguenAUnaAnulad
 }
 
 TEST(FilasCFMatricula, DiezActualesNoDejanSitioAPendientes) {
-  Alumno a;
+  Pupilo a;
   for (int i = 0; i < 10; ++i) {
     a.plan(QString("M%1").arg(i));
     a.asig(a.d.Plan.back().codigo);
@@ -176,7 +176,7 @@ TEST(FilasCFMatricula, DiezActualesNoDejanSitioAPendientes) {
 }
 
 TEST(FilasCFCalif, ActualesConNotasYPendientesConLasSuyas) {
-  Alumno a = cicloVariado();
+  Pupilo a = cicloVariado();
   a.pendiente("OCU", "1");  // not on records: passed over
   a.pendiente("ANU", "1", true);
   a.pendiente("BAS", "1");
@@ -198,7 +198,7 @@ TEST(FilasCFCalif, ActualesConNotasYPendientesConLasSuyas) {
 }
 
 TEST(FilasPrimaria, AreasConExencionYResultado) {
-  Alumno a;
+  Pupilo a;
   for (const char* c : {"LEN", "MAT", "EFI", "REL", "ING", "MUS"}) a.plan(c);
   a.d.Plan[3].puntua = false;  // REL not scored: the primary labels print its result all the same
   a.d.Plan[5].verActas = false;
