@@ -16,7 +16,7 @@ namespace etiquetastest {
 template <class Form>
 std::unique_ptr<Form> Prepara(tav::common::ContextoPrincipal& p,
                               const tav::labels::SeleccionEtiquetas& s) {
-  tav::labels::ContextoEtiquetas c{p, s};
+  tav::labels::ContextoEtiquetas c{p, s, 0, {}, nullptr};
   auto f = std::make_unique<Form>(c);
   f->PreparaEtiquetas();
   return f;
