@@ -30,7 +30,9 @@ TEST_F(EtiquetasCicloTest, CiclosFormativosConUnModuloEnBlancoYLaMedia) {
                            "Suficiente", "Sobresaliente", "Módulo RED", "Notable"}));
   EXPECT_TRUE(enOrden(paginas[0], {"Módulo FOL", "Exento/a", "Módulo BDA", "Nota media: 5,33"}));
   for (const QString& l : paginas[0].split('\n')) {
-    if (l.contains("Módulo BDA")) EXPECT_EQ(l.trimmed(), "Módulo BDA");
+    if (l.contains("Módulo BDA")) {
+      EXPECT_EQ(l.trimmed(), "Módulo BDA");
+    }
   }
   EXPECT_FALSE(paginas[0].contains("TUT"));
   // Blas, after her: the layout's regime and cycle lines, not Ana's.
