@@ -3,6 +3,7 @@
 
 #include "EscuelaCiclosPrimaria.h"
 #include "FormasEtiquetas.h"
+#include "labels/FormulariosEtiqueta.h"
 #include "labels/TEtiqCF.h"
 #include "labels/TEtiqCFCalif.h"
 #include "labels/TEtiqCFMatricula.h"
@@ -80,6 +81,29 @@ TEST_F(EtiquetasCicloTest, CalificacionesConLasDePendientes) {
   EXPECT_TRUE(enOrden(paginas[0], {"CALIFICACIONES DEL CICLO FORMATIVO", "D./D.ª Ana", "0221", "1º",
                                    "Suficiente", "Sobresaliente", "0222", "Notable", "FOL",
                                    "Exento/a", "0224", "0179", "Suficiente", "Fdo.: Rosa Luna"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog's table gives each kind of these families its own form and texts.
+TEST_F(EtiquetasCicloTest, CadaClaseConSuFormulario) {
+  registrarCurso(2025, "A", kRutaDatos, true);
+  const std::pair<int, const char*> casos[] = {
+      {5, "ETIQFESO"},         {8, "ETIQCF"},
+      {9, "ETIQPRIMARIA"},     {10, "ETIQPRIMARIA"},
+      {11, "ETIQPRIMARIA"},    {12, "ETIQPRIMLOCE"},
+      {13, "ETIQPRIMLOCE"},    {14, "ETIQPRIMLOCE"},
+      {23, "ETIQCFMATRICULA"}, {24, "ETIQCFCALIFICACIONES"},
+      {25, "ETIQFESO"}};
+  for (const auto& [tipo, seccion] : casos) {
+    const SeleccionEtiquetas s = seleccion(tipo, "CF", "1");
+    const auto formulario = FormulariosEtiqueta().value(tipo);
+    ASSERT_TRUE(formulario) << tipo;
+    const auto f = formulario(ContextoEtiquetas{p, s, 0, {}, nullptr});
+    EXPECT_EQ(f->Informe().name, seccion) << tipo;
+  }
 }
 
 }  // namespace

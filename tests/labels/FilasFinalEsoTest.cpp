@@ -49,6 +49,17 @@ TEST_F(FilasFinalEsoTest, AnosDelCentroDelMasRecienteAlMasAntiguoSinElQueFalta) 
   EXPECT_EQ(dos.Cursos()[1]->Ano, 2024);
 }
 
+TEST_F(FilasFinalEsoTest, LaListaDeCursosEsLaDeLaCarpetaDelPuestoConfigurada) {
+  const QString otra = p.Raiz.hostPath("D:\\PUESTO", tav::core::InstallRoot::Parents::Create);
+  ASSERT_TRUE(QDir().mkpath(otra));
+  ASSERT_TRUE(QFile::rename(path("CONFIGUR", FolderKind::Workstation), otra + "/CONFIGUR.DBF"));
+  QFile::rename(QDir(p.PathTerminal).filePath("CONFIGUR.MDX"), otra + "/CONFIGUR.MDX");
+  p.PathTerminal = otra;
+  CursosFinalEso cursos(p, false);
+  ASSERT_TRUE(cursos.Encontrado());
+  EXPECT_EQ(cursos.Cursos().size(), 4u);
+}
+
 TEST_F(FilasFinalEsoTest, SinElCursoActualEnLaListaNoHayEtiquetas) {
   p.Ano = 2026;
   EXPECT_FALSE(CursosFinalEso(p, false).Encontrado());
