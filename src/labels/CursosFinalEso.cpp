@@ -43,7 +43,8 @@ CursosFinalEso::CursosFinalEso(const common::ContextoPrincipal& p, bool pendient
   for (int i = actual; i >= 0 && actual - i < maximo; --i) {
     // The current year is the one the program has open, wherever its row points.
     const QString carpeta = i == actual ? p.PathDatos : anos[i].Carpeta;
-    if (const QString falta = Falta(carpeta, tablas); !falta.isEmpty()) {
+    // The current year's tables are the program's own: one missing is the engine's error.
+    if (const QString falta = i == actual ? QString() : Falta(carpeta, tablas); !falta.isEmpty()) {
       avisos_ << QStringLiteral("Curso %1-%2 (%3): %4; sus notas no figuran en las etiquetas.")
                      .arg(anos[i].Ano)
                      .arg(anos[i].Ano + 1)
