@@ -71,7 +71,9 @@ void TEtiqPrimaria::ColocaElementos() {
   TamanoLetra = 10;
   PonEtiqueta(T(2 + ciclo), kCentro, 0, 7, 120, 5);
   TamanoLetra = 9;
-  alumno_ = PonEtiqueta(T(5), kIzquierda, 10, 15, 110, 5);
+  // The texts of the per-pupil lines, read once.
+  alumnoTexto_ = T(5);
+  alumno_ = PonEtiqueta(alumnoTexto_, kIzquierda, 10, 15, 110, 5);
   PonEtiqueta(T(6 + ciclo), kIzquierda, 5, 20, 120, 5);
   PonEtiqueta(T(9), kIzquierda, 5, 25, 120, 5);
   Lineas("TBLR");
@@ -95,16 +97,18 @@ void TEtiqPrimaria::ColocaElementos() {
   TamanoLetra = 10;
   PonEtiqueta(T(16 + ciclo), kCentro, 0, 125, 120, 5);
   TamanoLetra = 9;
-  reunion_ = PonEtiqueta(T(19) + QStringLiteral("     ") + T(20), kIzquierda, 1, 130, 110, 5);
+  reunionTexto_ = T(19);
+  fechaTexto_ = T(20);
+  reunion_ = PonEtiqueta(reunionTexto_ + QStringLiteral("     ") + fechaTexto_, kIzquierda, 1, 130,
+                         110, 5);
   PonEtiqueta(T(21 + ciclo), kIzquierda, 1, 135, 120, 5);
   PonEtiqueta(T(24), kIzquierda, 60, 140, 60, 5);
   PonEtiqueta(fdo + tutor, kIzquierda, 60, 155, 60, 5);
 }
 
 void TEtiqPrimaria::RellenaEtiqueta(const Alumno& a) {
-  Rellena(alumno_, (QStringList{TextoEtiqueta(5)} + Nombre(a)).join(kBlanco));
-  Rellena(reunion_,
-          QStringList{TextoEtiqueta(19), Seleccion.Grupo, TextoEtiqueta(20)}.join(kBlanco));
+  Rellena(alumno_, (QStringList{alumnoTexto_} + Nombre(a)).join(kBlanco));
+  Rellena(reunion_, QStringList{reunionTexto_, Seleccion.Grupo, fechaTexto_}.join(kBlanco));
   const auto t = RellenaPrimaria(DatosDe(a), Consultas(), Seleccion.EvalJunio, false);
   for (int i = 0; i < filas_.size(); ++i)
     for (int k = 0; k < 2; ++k) Rellena(filas_[i][k], t[i][k]);

@@ -29,6 +29,7 @@ class TEtiqPrimaria : public TEtiqPlan {
  private:
   common::AjustesPrograma textos_;
   int alumno_ = -1, reunion_ = -1;
+  QString alumnoTexto_, reunionTexto_, fechaTexto_;
   QVector<std::array<int, 2>> filas_;
 };
 
