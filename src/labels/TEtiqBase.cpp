@@ -172,7 +172,7 @@ void TEtiqBase::PreparaEtiquetas() {
   };
   informe_.detail = std::move(banda);
   TamanoLetra = 10;
-  Ajustar = false;
+  AjusteLinea = false;
   marco_ = {};
   ColocaElementos();
   construido_ = true;
@@ -187,7 +187,7 @@ int TEtiqBase::PonEtiqueta(const QString& texto, int alinea, double izquierda, d
                                  : rp::HAlign::Left;
   e.frame = marco_;
   e.stretch = estira;
-  e.wordWrap = Ajustar || estira;
+  e.wordWrap = AjusteLinea;
   e.clip = true;
   informe_.detail->add(e);
   return int(informe_.detail->elements.size()) - 1;

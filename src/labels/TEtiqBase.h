@@ -136,9 +136,7 @@ class TEtiqBase : public QObject {
   int PonEtiqueta(const QString& texto, int alinea, double izquierda, double arriba, double ancho,
                   double alto, bool estira = false);
   double TamanoLetra = 10;
-  // Whether the next texts wrap inside their box (a box of several lines); a stretching one
-  // always does.
-  bool Ajustar = false;
+  bool AjusteLinea = false;  // the next texts break into lines within their box
   void Lineas(const char* lados);  // the frame sides of the next texts: any of "T", "B", "L", "R"
   // The text an element shows on the label being filled.
   void Rellena(int handle, const QString& texto);

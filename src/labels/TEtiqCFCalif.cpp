@@ -27,7 +27,9 @@ void TEtiqCFCalif::ColocaElementos() {
   TamanoLetra = 10;
   PonEtiqueta(T(2), kCentro, 1, 10, 118, 5);
   TamanoLetra = 7;
+  AjusteLinea = true;  // the sentence grows with its lines
   frase_ = PonEtiqueta(kBlanco, kIzquierda, 1, 15, 118, 15, true);
+  AjusteLinea = false;
   PonEtiqueta(T(5) + kBlanco + QStringLiteral("%1/%2").arg(ano).arg(ano + 1), kIzquierda, 1, 25, 60,
               5);
   PonEtiqueta(T(6), kDerecha, 60, 25, 58, 5);
@@ -53,9 +55,11 @@ void TEtiqCFCalif::ColocaElementos() {
   }
   TamanoLetra = 6;
   Lineas("");
+  AjusteLinea = true;  // the notes beside the signatures grow with their lines
   PonEtiqueta(T(12), kIzquierda, 1, 90, 45, 8, true);
   PonEtiqueta(T(13), kIzquierda, 1, 96, 45, 8, true);
   PonEtiqueta(T(14) + T(15), kIzquierda, 1, 102, 45, 50, true);
+  AjusteLinea = false;
   Lineas("TBLR");
   PonEtiqueta(T(16), kCentro, 49.8, 82, 34, 50);
   Lineas("TBR");
@@ -64,8 +68,10 @@ void TEtiqCFCalif::ColocaElementos() {
   for (double x : {50.0, 84.0}) {
     PonEtiqueta(T(17), kCentro, x, 88, 34, 4);
     PonEtiqueta(T(18), kCentro, x, 110, 34, 4);
+    AjusteLinea = true;
     PonEtiqueta(T(19) + kBlanco + Centro(QStringLiteral("SECRETARIO")), kCentro, x, 124, 34, 8,
                 true);
+    AjusteLinea = false;
   }
 }
 

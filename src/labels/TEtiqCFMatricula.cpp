@@ -32,7 +32,9 @@ void TEtiqCFMatricula::ColocaElementos() {
   TamanoLetra = 10;
   PonEtiqueta(T(2), kCentro, 1, 10, 118, 5);
   TamanoLetra = 7;
+  AjusteLinea = true;  // the sentence grows with its lines
   frase_ = PonEtiqueta(kBlanco, kIzquierda, 1, 15, 118, 25, true);
+  AjusteLinea = false;
   PonEtiqueta(T(7) + kBlanco + QStringLiteral("%1/%2").arg(ano).arg(ano + 1), kDerecha, 1, 30, 115,
               5);
   TamanoLetra = 6;
@@ -55,10 +57,10 @@ void TEtiqCFMatricula::ColocaElementos() {
   Lineas("");
   PonEtiqueta(T(11), kIzquierda, 1, 80, 118, 4);
   PonEtiqueta(T(12), kIzquierda, 1, 83, 118, 4);
-  Ajustar = true;  // the notes of two lines
+  AjusteLinea = true;  // the notes of two lines
   PonEtiqueta(T(13) + kBlanco + T(14), kIzquierda, 1, 86, 118, 8);
   PonEtiqueta(T(15), kIzquierda, 1, 92, 118, 8);
-  Ajustar = false;
+  AjusteLinea = false;
   PonEtiqueta(T(16), kIzquierda, 1, 100, 118, 4);
   PonEtiqueta(Puntos(T(17)), kIzquierda, 10, 104, 100, 4);
   PonEtiqueta(Puntos(T(18)), kIzquierda, 10, 107, 100, 45);

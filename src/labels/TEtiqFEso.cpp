@@ -38,9 +38,9 @@ void TEtiqFEso::ColocaElementos() {
   PonEtiqueta(T(1), kCentro, 1, 1, 118, 5);
   TamanoLetra = 10;
   PonEtiqueta(T(2), kCentro, 1, 5, 118, 5);
-  Ajustar = true;
+  AjusteLinea = true;
   PonEtiqueta(T(3), kCentro, 1, 10, 118, 10);
-  Ajustar = false;
+  AjusteLinea = false;
   TamanoLetra = 9;
   PonEtiqueta(QStringList{T(4), Centro(QStringLiteral("SECRETARIO")), T(5)}.join(kBlanco),
               kIzquierda, 1, 20, 118, 5);

@@ -29,11 +29,11 @@ void TEtiqPrimLOCE::ColocaElementos() {
   TamanoLetra = 10;
   PonEtiqueta(T(1), kCentro, 20, 2, 80, 5);
   TamanoLetra = 9;
-  Ajustar = true;  // the title, the sentence and the meeting line take two lines or more
+  AjusteLinea = true;  // the title, the sentence and the meeting line take two lines or more
   PonEtiqueta(CambiaAZ(T(2 + ciclo), true) + kBlanco + T(5), kCentro, 20, 7, 80, 10);
   TamanoLetra = 8;
   frase_ = PonEtiqueta(T(7), kIzquierda, 5, 15, 105, 20);
-  Ajustar = false;
+  AjusteLinea = false;
   Lineas("TBLR");
   PonEtiqueta(T(9), kCentro, 1, 30, 69, 5);
   Lineas("TBR");
@@ -55,12 +55,12 @@ void TEtiqPrimLOCE::ColocaElementos() {
   // The next cycle's word; none after the third, which promotes to secondary school.
   const QString siguiente = ciclo == 0 ? T(3) : ciclo == 1 ? T(4) : QString();
   PonEtiqueta(CambiaAZ(T(16) + kBlanco + siguiente, true), kCentro, 5, 120, 100, 5);
-  Ajustar = true;
+  AjusteLinea = true;
   PonEtiqueta(T(17) + kBlanco + Seleccion.Grupo + kBlanco + T(18) +
                   QStringLiteral(" ________________ ") + T(19 + ciclo),
               kIzquierda, 5, 125, 100, 10);
   PonEtiqueta(T(22), kIzquierda, 80, 130, 30, 15);
-  Ajustar = false;
+  AjusteLinea = false;
   PonEtiqueta(T(15), kCentro, 5, 145, 100, 5);
   PonEtiqueta(T(14), kIzquierda, 80, 155, 30, 5);
 }

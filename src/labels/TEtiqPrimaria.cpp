@@ -45,7 +45,9 @@ TEtiqPrimaria::TEtiqPrimaria(const ContextoEtiquetas& contexto)
       textos_(common::AjustesPrograma::de(contexto.principal, common::kTextosIni)) {}
 
 QString TEtiqPrimaria::TextoEtiqueta(int numero) {
-  return TextoConDefecto(textos_, QStringLiteral("ETIQPRIMARIA"), QStringLiteral("T%1").arg(numero),
+  const QString clave = QStringLiteral("T%1").arg(numero);
+  TEtiqBase::TextoEtiqueta(clave);  // counted among the texts the label asks for
+  return TextoConDefecto(textos_, QStringLiteral("ETIQPRIMARIA"), clave,
                          QString::fromUtf8(kTextos[numero - 1]));
 }
 

@@ -24,6 +24,9 @@ class EtiquetasPrimariaTest : public etiquetastest::EscuelaCiclosPrimaria {
 };
 
 TEST_F(EtiquetasPrimariaTest, AreasConExencionTextosPropiosYElFicheroDelProgramaIntacto) {
+  // A program folder whose TEXTOS.INI predates these labels' texts.
+  tav::core::IniFile(p.PathPrograma + "TEXTOS.INI")
+      .apply({tav::core::IniFile::Change::eraseSection("ETIQPRIMARIA")});
   const QByteArray antes = huellaPrograma();
   SeleccionEtiquetas s = seleccion(10, "PRI", "2");
   s.Imprimir = 1;  // not read by this kind: Carmen, who failed MAT, prints too
