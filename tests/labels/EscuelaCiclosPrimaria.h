@@ -7,7 +7,8 @@
 // 9 Sobresaliente (9). Study plan of CF 1: SIS (official code 0221, course "1º"), RED (0222),
 // FOL, BDA, TUT (not on records). Option A is "Sistemas Microinformáticos y Redes", family
 // "Informática", grade "Medio".
-//   0001 Pérez Sanz, Ana    regime "Presencial", option A; SIS F 5, X 9; RED F 7; FOL exempt;
+//   0001 Pérez Sanz, Ana    regime "Presencial", option A; SIS F 5, X 9; RED F 7, X Q (a code
+//                           the scale lacks, worth 0); FOL exempt;
 //                           BDA without marks; pending EMP of course 1 annulled, then ING (F 5)
 //   0002 Ruiz Mora, Blas    no regime, option B (no modality); SIS F 1
 // PRI 2 A, shift D, tutor Marta Gil; plan LEN, MAT, EFI.
@@ -67,6 +68,7 @@ class EscuelaCiclosPrimaria : public tavtest::Instalacion {
     calificacion("0001", "F", "SIS", "5");
     calificacion("0001", "X", "SIS", "9");
     calificacion("0001", "F", "RED", "7");
+    calificacion("0001", "X", "RED", "Q");  // a code the scale lacks
     row("ALUMASGP", {{"EXPED", "0001"}, {"ASIG", "EMP"}, {"CURSO", "1"}, {"ANULADA", true}});
     row("ALUMASGP", {{"EXPED", "0001"}, {"ASIG", "ING"}, {"CURSO", "1"}});
     row("ALUMNOTP", {{"EXPEDEVAL", PadR("0001", 6) + "F"},

@@ -28,7 +28,7 @@ TEST_F(EtiquetasCicloTest, CiclosFormativosConUnModuloEnBlancoYLaMedia) {
                            "D./D.ª Ana", "Pérez Sanz ha obtenido",
                            "en el curso 1 del ciclo formativo Sistemas Microinformáticos y Redes",
                            "Familia profesional: Informática Grado: Medio", "Módulo SIS",
-                           "Suficiente", "Sobresaliente", "Módulo RED", "Notable"}));
+                           "Suficiente", "Sobresaliente", "Módulo RED", "Notable", "Q"}));
   EXPECT_TRUE(enOrden(paginas[0], {"Módulo FOL", "Exento/a", "Módulo BDA", "Nota media: 5,33"}));
   for (const QString& l : paginas[0].split('\n')) {
     if (l.contains("Módulo BDA")) {
@@ -36,6 +36,9 @@ TEST_F(EtiquetasCicloTest, CiclosFormativosConUnModuloEnBlancoYLaMedia) {
     }
   }
   EXPECT_FALSE(paginas[0].contains("TUT"));
+  // The code the scale lacks prints as itself, counts 0 and is named after the run.
+  ASSERT_EQ(f->NotasDesconocidas().size(), 1);
+  EXPECT_TRUE(f->NotasDesconocidas()[0].startsWith("Q"));
   // Blas, after her: the layout's regime and cycle lines, not Ana's.
   EXPECT_TRUE(
       enOrden(paginas[1], {"Régimen:______________________", "Blas",
