@@ -3,6 +3,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
 #include "services/AsignacionServicios.h"
+#include "services/TAlumnosServiciosForm.h"
 #include "services/TPagadoresForm.h"
 #include "services/TTarifasForm.h"
 #include "ui/MessageBox.h"
@@ -11,6 +12,8 @@ namespace tav::services {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TTarifasForm>();
+  registro.formulario<TAlumnosServiciosForm>();
+  registro.formulario<TAlumnosActividadesForm>();
   registro.formulario<TPagadoresForm>(
       [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
         if (p.ExpedActual.trimmed().isEmpty()) {
