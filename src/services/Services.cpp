@@ -4,6 +4,7 @@
 #include "common/RegistroFormularios.h"
 #include "services/AsignacionServicios.h"
 #include "services/TAlumnosServiciosForm.h"
+#include "services/TFacturacionAlumnoForm.h"
 #include "services/TPagadoresForm.h"
 #include "services/TTarifasForm.h"
 #include "ui/MessageBox.h"
@@ -14,6 +15,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TTarifasForm>();
   registro.formulario<TAlumnosServiciosForm>();
   registro.formulario<TAlumnosActividadesForm>();
+  registro.formulario<TFacturacionAlumnoForm>();
   registro.formulario<TPagadoresForm>(
       [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
         if (p.ExpedActual.trimmed().isEmpty()) {
