@@ -8,6 +8,7 @@
 #include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
 #include "DemoEstadisticas.h"
+#include "DemoFacturacion.h"
 #include "DemoListados.h"
 #include "DemoLumio.h"
 #include "DemoProfesores.h"
@@ -1060,6 +1061,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirDisciplinaDemo(carpeta, kAno);
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
+  EscribirFacturacionDemo(carpeta);
   EscribirProfesoresDemo(carpeta);
   EscribirPreinscripcionDemo(carpeta, kAno);
   EscribirVisitasDemo(carpeta);
