@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/ContextoPrincipal.h"
+#include "common/Servicios.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Field.h"
@@ -47,6 +48,13 @@ QString Limpio(const QString& s) {
   for (QChar c : s)
     if (!c.isNull() && c.category() != QChar::Other_Control) r += c;
   return r.trimmed();
+}
+
+// The tag of a work table on one field, named after it.
+dbf::TagDef IndiceDe(const QString& campo) {
+  dbf::TagDef t;
+  t.name = t.expression = campo;
+  return t;
 }
 
 }  // namespace
@@ -127,6 +135,15 @@ TAsignacionAlumnosForm::TAsignacionAlumnosForm(common::ContextoPrincipal& princi
   BotonAnular = boton(servicios ? "A&nular" : "&Anular", "BotonAnular");
   BotonGuardar = boton("&Guardar", "BotonGuardar");
   BotonCerrar = boton("&Salir", "BotonCerrar");
+  BotonImprimirGrupo = boton("Imprimir &Grupo", "BotonImprimirGrupo");
+  BotonImprimirCurso = boton("Imprimir &Curso", "BotonImprimirCurso");
+  BotonImprimirTodos = boton("Imprimir &Todos", "BotonImprimirTodos");
+  const std::pair<QPushButton*, Modo> impresiones[] = {
+      {BotonImprimirGrupo, PorGrupo}, {BotonImprimirCurso, PorCurso}, {BotonImprimirTodos, Todos}};
+  for (const auto& [b, modo] : impresiones) {
+    const Modo m = modo;
+    ui::connectGuarded(b, &QPushButton::clicked, this, [this, m] { ImprimirInforme(m); });
+  }
   ui::setWritesData(BotonContar);
   ui::connectGuarded(BotonContar, &QPushButton::clicked, this, &TAsignacionAlumnosForm::Contar);
   ui::connectGuarded(BotonMarcar, &QPushButton::clicked, this, [this] { MarcarTodos(true); });
@@ -155,8 +172,8 @@ TAsignacionAlumnosForm::TAsignacionAlumnosForm(common::ContextoPrincipal& princi
     selectores->addRow(nota);
   }
   auto* botones = new QHBoxLayout;
-  for (QPushButton* b :
-       {BotonContar, BotonMarcar, BotonDesmarcar, BotonAnular, BotonGuardar, BotonCerrar})
+  for (QPushButton* b : {BotonContar, BotonMarcar, BotonDesmarcar, BotonAnular, BotonGuardar,
+                        BotonImprimirGrupo, BotonImprimirCurso, BotonImprimirTodos, BotonCerrar})
     botones->addWidget(b);
   auto* izquierda = new QVBoxLayout;
   izquierda->addLayout(selectores);
@@ -185,7 +202,8 @@ QString TAsignacionAlumnosForm::Marca() const {
 }
 
 void TAsignacionAlumnosForm::MostrarRejilla(bool ver) {
-  ui::showControls({Rejilla, Navegador, BotonMarcar, BotonDesmarcar, BotonAnular, BotonGuardar},
+  ui::showControls({Rejilla, Navegador, BotonMarcar, BotonDesmarcar, BotonAnular, BotonGuardar,
+                    BotonImprimirGrupo, BotonImprimirCurso, BotonImprimirTodos},
                    ver);
 }
 
@@ -284,8 +302,11 @@ void TAsignacionAlumnosForm::Contar() {
       {QStringLiteral("NIVEL"), nivel},
       {QStringLiteral("CURSO"), Limpio(CursoBox->currentText())},
       {QStringLiteral("GRUPO"), Limpio(GrupoBox->currentText())}};
-  for (const auto& [campo, valor] : selectores)
+  seleccion_.clear();
+  for (const auto& [campo, valor] : selectores) {
+    seleccion_ << std::pair{campo, valor};
     if (!valor.isEmpty()) condiciones.push_back(Condition::equal(campo, valor));
+  }
   auto alumnos = Abrir(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
   alumnos->setFilter(Condition::all(condiciones));
   if (alumnos->isEmpty()) {
@@ -314,7 +335,7 @@ void TAsignacionAlumnosForm::Contar() {
   campos << FieldDef::C(QStringLiteral("EXPED"), 6) << FieldDef::C(QStringLiteral("EXPEDCC"), 12);
   if (servicios_) campos << FieldDef::L(QStringLiteral("ALUM_SERV"));
   data::createScratchTable(Principal.Bases, data::kTavTerminal, nombreTabla, campos,
-                           {{.name = QStringLiteral("NOMBRE"), .expression = QStringLiteral("NOMBRE")}});
+                           {IndiceDe(QStringLiteral("NOMBRE"))});
   Tabla = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, nombreTabla,
                                QStringLiteral("NOMBRE"));
 
@@ -451,6 +472,96 @@ void TAsignacionAlumnosForm::Guardar() {
   } else {
     Contar();
   }
+}
+
+void TAsignacionAlumnosForm::ImprimirInforme(Modo modo) {
+  if (seleccion_.isEmpty()) return;  // nothing shown yet
+  const QString base = servicios_ ? QStringLiteral("TempS_A") : QStringLiteral("TempA_A");
+  QVector<FieldDef> campos{FieldDef::C(QStringLiteral("NOMBRE"), 45),
+                           FieldDef::C(QStringLiteral("TURNO"), 1),
+                           FieldDef::C(QStringLiteral("NIVEL"), 5),
+                           FieldDef::C(QStringLiteral("CURSO"), 3),
+                           FieldDef::C(QStringLiteral("GRUPO"), 2),
+                           FieldDef::C(QStringLiteral("CC"), 6),
+                           FieldDef::C(QStringLiteral("EXPED"), 6),
+                           FieldDef::C(QStringLiteral("EXPEDCC"), 12),
+                           FieldDef::C(QStringLiteral("TNCGAAN"), 61)};
+  if (servicios_) campos << FieldDef::C(QStringLiteral("DCONCEPTO"), 40);
+  data::createScratchTable(Principal.Bases, data::kTavTerminal, base + u'1', campos,
+                           {IndiceDe(QStringLiteral("TNCGAAN"))});
+
+  // The pupils of the selection that pass the mode: the group's four selectors, the course's
+  // three, or none further.
+  std::vector<Condition> condiciones;
+  for (int i = 0; i < seleccion_.size(); ++i) {
+    const auto& [campo, valor] = seleccion_[i];
+    const bool delModo = (modo == PorGrupo) || (modo == PorCurso && i < 3);
+    if (delModo || !valor.isEmpty()) condiciones.push_back(Condition::equal(campo, valor));
+  }
+  auto alumnos = Abrir(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  alumnos->setFilter(Condition::all(condiciones));
+  auto facturac = Abrir(Principal, QStringLiteral("FACTURAC"), QStringLiteral("EXPED"));
+  std::unique_ptr<TableDataset> informe(TableDataset::openOn(
+      &Principal.Bases, nullptr, data::kTavTerminal, base + u'1', QStringLiteral("TNCGAAN")));
+  int filas = 0;
+  alumnos->forEachRow([&] {
+    const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
+    facturac->findNearest(alumnos->field(QStringLiteral("EXPED"))->asString());
+    for (; !facturac->eof() && Texto(*facturac, QStringLiteral("EXPED")) == exped;
+         facturac->next()) {
+      const bool toca = servicios_
+                            ? facturac->field(QStringLiteral("CONCEPTO"))->asInteger() == concepto_
+                            : Texto(*facturac, QStringLiteral("CC")) == tarifa_;
+      if (!toca) continue;
+      informe->append();
+      auto pon = [&](const char* campo, const QString& v) {
+        data::Field* f = informe->field(QString::fromLatin1(campo));
+        f->setValue(v.left(f->size()));
+      };
+      const QString tto = Texto(*alumnos, QStringLiteral("TTO"));
+      const QString nombre = Texto(*alumnos, QStringLiteral("APELLIDO1")) + u' ' +
+                             Texto(*alumnos, QStringLiteral("APELLIDO2")) + QStringLiteral(", ") +
+                             Texto(*alumnos, QStringLiteral("NOMBRE"));
+      pon("NOMBRE", servicios_ && !tto.isEmpty() ? tto + u' ' + nombre : nombre);
+      for (const char* c : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
+        pon(c, Texto(*alumnos, QString::fromLatin1(c)));
+      pon("EXPED", exped);
+      pon("CC", Texto(*facturac, QStringLiteral("CC")));
+      pon("EXPEDCC", Texto(*facturac, QStringLiteral("EXPEDCC")));
+      QString clave;
+      for (const char* c : {"TURNO", "NIVEL", "CURSO", "GRUPO", "APELLIDO1", "APELLIDO2", "NOMBRE"})
+        clave += alumnos->field(QString::fromLatin1(c))->asString();
+      pon("TNCGAAN", clave);
+      if (servicios_) pon("DCONCEPTO", Texto(*facturac, QStringLiteral("DESCRIPCIO")));
+      informe->post();
+      ++filas;
+    }
+    return true;
+  });
+  informe.reset();
+  // An activity nobody has gives no report.
+  if (!servicios_ && filas == 0) return;
+
+  data::createScratchTable(Principal.Bases, data::kTavTerminal, base + u'0',
+                           {FieldDef::C(QStringLiteral("TITULO"), 50),
+                            FieldDef::C(QStringLiteral("TURNO"), 1),
+                            FieldDef::C(QStringLiteral("NIVEL"), 5),
+                            FieldDef::C(QStringLiteral("CURSO"), 3),
+                            FieldDef::C(QStringLiteral("GRUPO"), 2),
+                            FieldDef::N(QStringLiteral("TIPO"), 1)});
+  {
+    std::unique_ptr<TableDataset> titulo(
+        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavTerminal, base + u'0'));
+    titulo->append();
+    titulo->field(QStringLiteral("TITULO"))
+        ->setValue((servicios_ ? ConceptosComboBox : TarifasComboBox)->currentText().left(50));
+    for (int i = 0; i < seleccion_.size(); ++i)
+      titulo->field(seleccion_[i].first)->setValue(seleccion_[i].second);
+    titulo->field(QStringLiteral("TIPO"))->setValue(int(modo));
+    titulo->post();
+  }
+  Principal.Servicios().LanzarInforme(servicios_ ? QStringLiteral("Inf_AlSe.TLA")
+                                                 : QStringLiteral("Inf_AlAc.TLA"));
 }
 
 }  // namespace tav::services

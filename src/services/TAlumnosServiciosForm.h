@@ -6,6 +6,7 @@
 // "&Guardar" turns the changes into billing lines as one recorded piece of work
 // (services/AsignacionServicios.h).
 #include <QDialog>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -41,6 +42,10 @@ class TAsignacionAlumnosForm : public QDialog {
   void Contar();  // "&Mostrar"
   void MarcarTodos(bool marcar);
   void Guardar();  // "&Guardar"
+  // "Imprimir &Grupo", "Imprimir &Curso", "Imprimir &Todos": the pupils of the last "&Mostrar"
+  // who have the item, of the selectors' group, course, or all of them.
+  enum Modo { PorGrupo = 0, PorCurso = 1, Todos = 2 };
+  void ImprimirInforme(Modo modo);
 
   common::ContextoPrincipal& Principal;
   QLineEdit* TurnoEdit;
@@ -59,6 +64,9 @@ class TAsignacionAlumnosForm : public QDialog {
   QPushButton* BotonAnular;
   QPushButton* BotonGuardar;
   QPushButton* BotonCerrar;
+  QPushButton* BotonImprimirGrupo;
+  QPushButton* BotonImprimirCurso;
+  QPushButton* BotonImprimirTodos;
 
  protected:
   TAsignacionAlumnosForm(common::ContextoPrincipal& principal, QWidget* parent, bool servicios);
@@ -72,6 +80,7 @@ class TAsignacionAlumnosForm : public QDialog {
   int concepto_;
   QString tarifa_;  // the chosen CC
   QList<QPair<QString, QString>> tarifas_;  // description, CC of the concept's fares
+  QList<std::pair<QString, QString>> seleccion_;  // the selectors of the last "&Mostrar"
 };
 
 class TAlumnosServiciosForm : public TAsignacionAlumnosForm {

@@ -6,12 +6,16 @@
 #include <QLineEdit>
 
 #include "FormTestSupport.h"
+#include "InformeTestSupport.h"
+#include "common/Listados.h"
+#include "report/Renderer.h"
 #include "Instalacion.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "services/TAlumnosServiciosForm.h"
 
 using namespace tav::services;
+using tav::common::FolderKind;
 using tav::data::TableDataset;
 
 namespace {
@@ -178,6 +182,52 @@ TEST_F(AsignacionForm, ActividadesSeAdscribenYSeQuitan) {
   marcar(f, "11", "ACTIV", false);
   f.Guardar();
   EXPECT_EQ(lineas(), QStringList());
+}
+
+TEST_F(AsignacionForm, LasListasDeAlumnosConElServicio) {
+  for (const char* t : {"Inf_AlSe.TLA", "Inf_AlAc.TLA"})
+    ASSERT_TRUE(QFile::copy(tavtest::kProgramaConstruido + "/" + t, p.PathPrograma + t)) << t;
+  create(QStringLiteral("CENTRO"));
+  row(QStringLiteral("CENTRO"), {{"NOMBRE", "IES DE PRUEBA"}});
+  row(QStringLiteral("ALUMNOS"), {{"EXPED", "14"}, {"NOMBRE", "ELENA"}, {"APELLIDO1", "RUIZ"},
+                                  {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "1"},
+                                  {"GRUPO", "B"}, {"TNCG", "DESO  1  B"}});
+  {
+    TAlumnosServiciosForm f(p);
+    elegir(f, "COMEDOR", "COMEDOR MEDIODIA");
+    f.GrupoBox->setCurrentText(QString());
+    f.Contar();
+    marcar(f, "10", "SERV", true, "3M1");
+    marcar(f, "13", "SERV", true, "3M5");
+    marcar(f, "14", "SERV", true, "3M5");
+    f.Guardar();
+  }
+  TAlumnosServiciosForm f(p);
+  elegir(f, "COMEDOR", "");
+  f.Contar();
+  f.ImprimirInforme(TAsignacionAlumnosForm::PorGrupo);  // group A
+  EXPECT_EQ(servicios.informes, QStringList({"Inf_AlSe.TLA"}));
+  EXPECT_EQ(column(QStringLiteral("TempS_A1"), QStringLiteral("EXPEDCC"), FolderKind::Workstation),
+            QStringList({"103M1"}));
+  f.GrupoBox->setCurrentText(QString());
+  f.Contar();
+  f.ImprimirInforme(TAsignacionAlumnosForm::PorCurso);
+  EXPECT_EQ(column(QStringLiteral("TempS_A1"), QStringLiteral("EXPED"), FolderKind::Workstation),
+            QStringList({"10", "13", "14"}));
+  const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + "Inf_AlSe.TLA");
+  tav::report::renderPageImage(doc, 0, 60)
+      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/servicios_Inf_AlSe.TLA.png"));
+  EXPECT_TRUE(informetest::enOrden(
+      informetest::textoPdf(doc),
+      {"Alumnos y Servicios", "COMEDOR", "Nivel: ESO", "RUIZ , ANA", "COMEDOR MEDIODIA",
+       "RUIZ , DAVID", "COMEDOR CINCO DIAS", "RUIZ , ELENA", "Total: 3"}));
+
+  // An activity nobody has prints nothing.
+  TAlumnosActividadesForm a(p);
+  elegir(a, nullptr, "AJEDREZ");
+  a.Contar();
+  a.ImprimirInforme(TAsignacionAlumnosForm::Todos);
+  EXPECT_EQ(servicios.informes, QStringList({"Inf_AlSe.TLA", "Inf_AlSe.TLA"}));
 }
 
 }  // namespace
