@@ -8,6 +8,8 @@
 #include "Instalacion.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "common/RegistroFormularios.h"
+#include "services/Services.h"
 #include "services/TPagadoresForm.h"
 #include "services/TTarifasForm.h"
 
@@ -131,6 +133,25 @@ TEST_F(FichasFacturacion, ElPadreYLaMadreComoPagadores) {
   EXPECT_EQ(filas[1]["NOMBRE"].toString(), QStringLiteral("ANA PÉREZ RUIZ"));
   EXPECT_EQ(filas[1]["DIRECCION"].toString(), QStringLiteral("AVDA. DE AMÉRICA,10"));
   EXPECT_EQ(filas[1]["LOCALIDAD"].toString(), QStringLiteral("ALCALÁ"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FichasFacturacion, LosPagadoresSinAlumnoNoSeAbren) {
+  tav::common::RegistroFormularios registro;
+  registrarFormularios(registro);
+  for (const char* clase : {"TTarifasForm", "TPagadoresForm", "TAlumnosServiciosForm",
+                            "TAlumnosActividadesForm", "TFacturacionAlumnoForm"})
+    EXPECT_TRUE(registro.hayFormulario(QString::fromLatin1(clase))) << clase;
+  p.ExpedActual.clear();
+  EXPECT_EQ(registro.fabrica(QStringLiteral("TPagadoresForm"))(p, nullptr), nullptr);
+  EXPECT_EQ(messages(), QStringList({"ERROR: EXPED desconocido"}));
+  p.ExpedActual = QStringLiteral("500");
+  std::unique_ptr<QDialog> form(registro.fabrica(QStringLiteral("TPagadoresForm"))(p, nullptr));
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Domiciliaciones bancarias"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "FormTestSupport.h"
 #include "Instalacion.h"
+#include "common/Accesos.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "services/TFacturacionAlumnoForm.h"
@@ -94,6 +95,28 @@ TEST_F(FacturacionAlumno, BorrarUnaLineaCobradaPreguntaAntes) {
   sink->answers = {tav::ui::Button::Yes};
   f.Facturac->remove();
   EXPECT_EQ(rows(QStringLiteral("FACTURAC")).size(), 0);
+}
+
+TEST_F(FacturacionAlumno, AbiertoSoloLecturaSigueSiendoloYCerrarGuardaLoPendiente) {
+  row(QStringLiteral("FACTURAC"), {{"EXPED", "20"}, {"CONCEPTO", 3}, {"CC", "3M1"},
+                                   {"EXPEDCC", "203M1"}, {"DESCRIPCIO", "COMEDOR"},
+                                   {"SEP", 12.10}, {"TOTAL", 12.10}});
+  {
+    TFacturacionAlumnoForm f(p);
+    tav::common::SoloLectura(tav::common::AccesoLectura, &f);
+    f.ElegirConcepto(2);
+    f.ElegirConcepto(3);  // choosing a concept does not make the lines writable again
+    EXPECT_FALSE(formtest::rechazo([&] { f.Facturac->edit(); }).isEmpty());
+  }
+  {
+    // The closing button keeps a line being edited: it is saved, not dropped.
+    TFacturacionAlumnoForm f(p);
+    f.ElegirConcepto(3);
+    f.Facturac->edit();
+    f.Facturac->field("P_SEP")->setValue(true);
+    f.reject();
+  }
+  EXPECT_TRUE(rows(QStringLiteral("FACTURAC"))[0]["P_SEP"].toBool());
 }
 
 TEST_F(FacturacionAlumno, UnGrupoNoPermitidoNoSeMuestraNiSeCambia) {
