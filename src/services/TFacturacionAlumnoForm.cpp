@@ -143,6 +143,27 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
   BotonPagadores = new QPushButton(QStringLiteral("Domiciliaciones"), this);
   BotonPagadores->setObjectName(QStringLiteral("BotonPagadores"));
   BotonPagadores->setEnabled(Principal.Formularios.hayFormulario(QStringLiteral("TPagadoresForm")));
+  auto boton = [this](const char* texto, const char* nombre, const char* pista = nullptr) {
+    auto* b = new QPushButton(QString::fromUtf8(texto), this);
+    b->setObjectName(QString::fromLatin1(nombre));
+    if (pista) b->setToolTip(QString::fromUtf8(pista));
+    return b;
+  };
+  BotonOrdenTNCG = boton("Grupo", "BotonOrdenTNCG", "Ordenar por turno, nivel, curso, grupo y nombre");
+  BotonOrdenNombre = boton("Nombre", "BotonOrdenNombre", "Ordenar por apellidos y nombre");
+  BotonOrdenClave = boton("Expediente", "BotonOrdenClave", "Ordenar por número de expediente");
+  BotonVisionParcial = boton("Visión parcial", "BotonVisionParcial");
+  BotonVisionCompleta = boton("Visión completa", "BotonVisionCompleta");
+  const std::pair<QPushButton*, const char*> ordenes[] = {
+      {BotonOrdenTNCG, "TNCGAAN"}, {BotonOrdenNombre, "AAN"}, {BotonOrdenClave, "EXPED"}};
+  for (const auto& [b, tag] : ordenes) {
+    const QString t = QString::fromLatin1(tag);
+    ui::connectGuarded(b, &QPushButton::clicked, this, [this, t] { OrdenarAlumnos(t); });
+  }
+  ui::connectGuarded(BotonVisionParcial, &QPushButton::clicked, this,
+                     [this] { VisionCompleta(false); });
+  ui::connectGuarded(BotonVisionCompleta, &QPushButton::clicked, this,
+                     [this] { VisionCompleta(true); });
   BotonGuardar = new QPushButton(QStringLiteral("&Guardar"), this);
   BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));
   BotonCancelar = new QPushButton(QStringLiteral("&Salir"), this);
@@ -162,10 +183,15 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
   cabecera->addWidget(Nombre);
   cabecera->addWidget(Datos);
   arriba->addLayout(cabecera, 1);
+  arriba->addWidget(BotonOrdenTNCG);
+  arriba->addWidget(BotonOrdenNombre);
+  arriba->addWidget(BotonOrdenClave);
   arriba->addWidget(NavegadorAlumnos);
   arriba->addWidget(cerrar);
   auto* abajo = new QHBoxLayout;
   abajo->addWidget(Navegador);
+  abajo->addWidget(BotonVisionParcial);
+  abajo->addWidget(BotonVisionCompleta);
   abajo->addStretch();
   abajo->addWidget(new QLabel(QStringLiteral("Mes"), this));
   abajo->addWidget(MesBox);
@@ -210,7 +236,7 @@ void TFacturacionAlumnoForm::RellenarPagadores() {
       {.field = QStringLiteral("DESCRIPCIO"), .title = QString::fromUtf8("Descripción"),
        .width = 30, .editor = ui::GridColumn::Editor::PickList},
       {.field = QStringLiteral("TOTAL"), .title = QStringLiteral("TOTAL"), .width = 9,
-       .readOnly = true, .footer = ui::GridColumn::Footer::Sum}};
+       .readOnly = true, .footer = ui::GridColumn::Footer::Sum, .footerThousands = true}};
   QList<QPair<QString, QString>> tarifas;
   Tarifas->forEachRow([&] {
     const QString d = Texto(*Tarifas, "DESCRIPCIO");
@@ -227,8 +253,15 @@ void TFacturacionAlumnoForm::RellenarPagadores() {
   for (int mes : MesesCurso()) {
     const QString m = AbreviaturaMes(mes);
     const QString grupo = mes == 9 ? QStringLiteral("Septiem.") : core::monthName(mes);
+    if (!completa_) {
+      // The summary: one column per month, titled with it.
+      columnas << ui::GridColumn{.field = m, .title = grupo, .width = 8,
+                                 .footer = ui::GridColumn::Footer::Sum, .footerThousands = true};
+      continue;
+    }
     columnas << ui::GridColumn{.field = m, .title = QStringLiteral("Importe"), .width = 8,
-                               .group = grupo, .footer = ui::GridColumn::Footer::Sum};
+                               .group = grupo, .footer = ui::GridColumn::Footer::Sum,
+                               .footerThousands = true};
     columnas << ui::GridColumn{.field = QStringLiteral("PAG_") + m,
                                .title = QStringLiteral("Pag."), .width = 4,
                                .editor = ui::GridColumn::Editor::PickList,
@@ -259,6 +292,18 @@ void TFacturacionAlumnoForm::ElegirConcepto(int concepto) {
                                        Condition::equal(QStringLiteral("FACTURABLE"), true)}));
   }
   Facturac->first();
+  RellenarPagadores();
+}
+
+void TFacturacionAlumnoForm::OrdenarAlumnos(const QString& tag) {
+  Facturac->checkBrowseMode();
+  Alumnos->setTagName(tag);
+}
+
+void TFacturacionAlumnoForm::VisionCompleta(bool completa) {
+  Rejilla->commitEdit();
+  Facturac->checkBrowseMode();
+  completa_ = completa;
   RellenarPagadores();
 }
 

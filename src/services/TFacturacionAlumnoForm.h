@@ -33,6 +33,10 @@ class TFacturacionAlumnoForm : public QDialog {
   void ElegirConcepto(int concepto);  // 1 to 7, or kTodos
   int Concepto() const { return concepto_; }
   void PagadoresClick();  // "Domiciliaciones"
+  // The order of the pupils: by group and name (TNCGAAN), by name (AAN) or by record number.
+  void OrdenarAlumnos(const QString& tag);
+  // "Visión parcial" (descriptions, totals and amounts only) or "Visión completa".
+  void VisionCompleta(bool completa);
   void GuardarClick();
   // Whether the lines of the pupil shown may be changed: not for a group the user may not open.
   bool LineasEditables() const { return editables_; }
@@ -50,6 +54,11 @@ class TFacturacionAlumnoForm : public QDialog {
   ui::DbNavigator* Navegador;
   QComboBox* MesBox;
   QPushButton* BotonPagadores;
+  QPushButton* BotonOrdenTNCG;
+  QPushButton* BotonOrdenNombre;
+  QPushButton* BotonOrdenClave;
+  QPushButton* BotonVisionParcial;
+  QPushButton* BotonVisionCompleta;
   QPushButton* BotonGuardar;
   QPushButton* BotonCancelar;  // "&Salir"
 
@@ -62,6 +71,7 @@ class TFacturacionAlumnoForm : public QDialog {
   void RellenarPagadores();
 
   int concepto_ = 1;
+  bool completa_ = true;
   bool editables_ = true;
 };
 

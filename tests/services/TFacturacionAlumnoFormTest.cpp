@@ -119,6 +119,26 @@ TEST_F(FacturacionAlumno, AbiertoSoloLecturaSigueSiendoloYCerrarGuardaLoPendient
   EXPECT_TRUE(rows(QStringLiteral("FACTURAC"))[0]["P_SEP"].toBool());
 }
 
+TEST_F(FacturacionAlumno, VisionParcialYSumasDelPie) {
+  for (const auto& [cc, total] : {std::pair{"3M1", 1210.0}, {"3M2", 24.5}})
+    row(QStringLiteral("FACTURAC"), {{"EXPED", "20"}, {"CONCEPTO", 3}, {"CC", cc},
+                                     {"EXPEDCC", QStringLiteral("20") + cc}, {"SEP", total},
+                                     {"TOTAL", total}});
+  row(QStringLiteral("FACTURAC"), {{"EXPED", "20"}, {"CONCEPTO", 2}, {"SEP", 5.0}, {"TOTAL", 5.0}});
+  TFacturacionAlumnoForm f(p);
+  f.ElegirConcepto(3);
+  f.VisionCompleta(false);
+  EXPECT_EQ(f.Rejilla->columns().size(), 14);
+  f.Rejilla->refreshFooter();
+  EXPECT_EQ(f.Rejilla->footerText(f.Rejilla->columnOf("TOTAL")), QStringLiteral("1.234,50"));
+  EXPECT_EQ(f.Rejilla->footerText(f.Rejilla->columnOf("SEP")), QStringLiteral("1.234,50"));
+  f.ElegirConcepto(TFacturacionAlumnoForm::kTodos);
+  f.Rejilla->refreshFooter();
+  EXPECT_EQ(f.Rejilla->footerText(f.Rejilla->columnOf("TOTAL")), QStringLiteral("1.239,50"));
+  f.VisionCompleta(true);
+  EXPECT_EQ(f.Rejilla->columns().size(), 2 + 3 * 12);
+}
+
 TEST_F(FacturacionAlumno, UnGrupoNoPermitidoNoSeMuestraNiSeCambia) {
   p.Grupos = QStringLiteral("G(D,ESO,1,A)");
   p.ExpedActual = QStringLiteral("21");
