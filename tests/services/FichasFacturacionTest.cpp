@@ -47,6 +47,8 @@ TEST_F(FichasFacturacion, UnaTarifaSeGuardaConSuFacturacionSuClaveYSusMeses) {
   form.MarcarMeses(MesesDeTarifa::Todos);
   form.MarcarMeses(MesesDeTarifa::SinVerano);
   EXPECT_DOUBLE_EQ(t.field(QStringLiteral("total"))->asFloat(), 121.00);
+  form.show();
+  uitest::saveScreenshot(&form, "servicios_TTarifasForm");
 
   auto filas = rows(QStringLiteral("TARIFAS"));
   ASSERT_EQ(filas.size(), 1);
@@ -100,6 +102,8 @@ TEST_F(FichasFacturacion, UnPagadorDomiciliadoConCuentaDeVeinteCifras) {
   pg.field(QStringLiteral("CONTROL"))->setValue(QStringLiteral("45"));
   pg.post();
   EXPECT_EQ(form.Iban->text(), QStringLiteral("IBAN: ES9121000418450200051332"));
+  form.show();
+  uitest::saveScreenshot(&form, "servicios_TPagadoresForm");
 
   nuevo(1, "45");
   EXPECT_EQ(formtest::rechazo([&] { pg.post(); }),

@@ -66,6 +66,8 @@ TEST_F(FacturacionAlumno, UnaLineaDeLaTarifaYSuPagoAMano) {
   EXPECT_TRUE(filas[0]["P_SEP"].toBool());
   EXPECT_FALSE(filas[0]["P_JUL"].toBool());
   EXPECT_DOUBLE_EQ(filas[0]["TOTAL"].toDouble(), 118.90);
+  f.show();
+  uitest::saveScreenshot(&f, "servicios_TFacturacionAlumnoForm");
 
   // A description that is no fare on offer is refused.
   l.append();
