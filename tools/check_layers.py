@@ -46,6 +46,7 @@ PEERS = {
     "staff": {"absences"},
     "designer": {"absences"},
     "statistics": {"evaluation", "pupils"},
+    "services": {"pupils"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

@@ -20,6 +20,7 @@
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "pupils/Pupils.h"
 #include "services/LineasFacturacion.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
@@ -149,6 +150,29 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
     if (pista) b->setToolTip(QString::fromUtf8(pista));
     return b;
   };
+  Navegacion = std::make_unique<pupils::NavegadorAlumnos>(Principal, *Alumnos, this);
+  BotonBuscar = boton("Buscar", "BotonBuscar", "Búsqueda aleatoria de un alumno/a");
+  BotonBusquedaSecuencial =
+      boton("Secuencial", "BotonBusquedaSecuencial", "Búsqueda secuencial de un alumno/a");
+  BotonBuscarPorNombre =
+      boton("Por nombre", "BotonBuscarPorNombre", "Búsqueda de un alumno/a por su nombre");
+  // Opened for one pupil (from the pupil record), the form stays on that pupil.
+  if (!Principal.ExpedActual.trimmed().isEmpty()) {
+    ui::showControls({BotonBuscar, BotonBusquedaSecuencial, BotonBuscarPorNombre}, false);
+    NavegadorAlumnos->setEnabled(false);
+  }
+  ui::connectGuarded(BotonBuscar, &QPushButton::clicked, this, [this] {
+    Facturac->checkBrowseMode();
+    Navegacion->BusquedaAleatoria();
+  });
+  ui::connectGuarded(BotonBusquedaSecuencial, &QPushButton::clicked, this, [this] {
+    Facturac->checkBrowseMode();
+    Navegacion->BusquedaSecuencial();
+  });
+  ui::connectGuarded(BotonBuscarPorNombre, &QPushButton::clicked, this, [this] {
+    Facturac->checkBrowseMode();
+    Navegacion->BuscarPorNombre();
+  });
   BotonOrdenTNCG = boton("Grupo", "BotonOrdenTNCG", "Ordenar por turno, nivel, curso, grupo y nombre");
   BotonOrdenNombre = boton("Nombre", "BotonOrdenNombre", "Ordenar por apellidos y nombre");
   BotonOrdenClave = boton("Expediente", "BotonOrdenClave", "Ordenar por número de expediente");
@@ -183,6 +207,9 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
   cabecera->addWidget(Nombre);
   cabecera->addWidget(Datos);
   arriba->addLayout(cabecera, 1);
+  arriba->addWidget(BotonBuscar);
+  arriba->addWidget(BotonBusquedaSecuencial);
+  arriba->addWidget(BotonBuscarPorNombre);
   arriba->addWidget(BotonOrdenTNCG);
   arriba->addWidget(BotonOrdenNombre);
   arriba->addWidget(BotonOrdenClave);
@@ -297,7 +324,9 @@ void TFacturacionAlumnoForm::ElegirConcepto(int concepto) {
 
 void TFacturacionAlumnoForm::OrdenarAlumnos(const QString& tag) {
   Facturac->checkBrowseMode();
-  Alumnos->setTagName(tag);
+  Navegacion->Ordenar(tag == QLatin1String("AAN")     ? pupils::NavegadorAlumnos::Orden::Nombre
+                      : tag == QLatin1String("EXPED") ? pupils::NavegadorAlumnos::Orden::Expediente
+                                                      : pupils::NavegadorAlumnos::Orden::Grupo);
 }
 
 void TFacturacionAlumnoForm::VisionCompleta(bool completa) {

@@ -4,6 +4,7 @@
 // its description; months are marked paid by hand here. Under "Todos" only payers and paid
 // marks can change.
 #include <QDialog>
+#include <memory>
 
 class QButtonGroup;
 class QComboBox;
@@ -14,6 +15,9 @@ class ContextoPrincipal;
 }
 namespace tav::data {
 class TableDataset;
+}
+namespace tav::pupils {
+class NavegadorAlumnos;
 }
 namespace tav::ui {
 class DbGrid;
@@ -54,6 +58,10 @@ class TFacturacionAlumnoForm : public QDialog {
   ui::DbNavigator* Navegador;
   QComboBox* MesBox;
   QPushButton* BotonPagadores;
+  QPushButton* BotonBuscar;
+  QPushButton* BotonBusquedaSecuencial;
+  QPushButton* BotonBuscarPorNombre;
+  std::unique_ptr<pupils::NavegadorAlumnos> Navegacion;
   QPushButton* BotonOrdenTNCG;
   QPushButton* BotonOrdenNombre;
   QPushButton* BotonOrdenClave;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
+
+#include "ui/DbNavigator.h"
 
 #include "FormTestSupport.h"
 #include "Instalacion.h"
@@ -139,6 +142,22 @@ TEST_F(FacturacionAlumno, VisionParcialYSumasDelPie) {
   EXPECT_EQ(f.Rejilla->footerText(f.Rejilla->columnOf("TOTAL")), QStringLiteral("1.239,50"));
   f.VisionCompleta(true);
   EXPECT_EQ(f.Rejilla->columns().size(), 2 + 3 * 12);
+}
+
+TEST_F(FacturacionAlumno, DesdeElMenuSeRecorrenLosAlumnos) {
+  {
+    TFacturacionAlumnoForm f(p);  // opened for pupil 20: no searches, no moving
+    EXPECT_TRUE(f.BotonBuscar->isHidden());
+    EXPECT_FALSE(f.NavegadorAlumnos->isEnabled());
+  }
+  p.ExpedActual.clear();
+  TFacturacionAlumnoForm f(p);
+  EXPECT_FALSE(f.BotonBuscar->isHidden());
+  f.OrdenarAlumnos(QStringLiteral("EXPED"));
+  f.Alumnos->last();
+  EXPECT_EQ(f.Nombre->text(), QStringLiteral("SANZ , EVA"));
+  EXPECT_EQ(f.Alumnos->field("EXPED")->asString().trimmed(), QStringLiteral("21"));
+  EXPECT_TRUE(f.Datos->text().contains(QStringLiteral("1-B")));
 }
 
 TEST_F(FacturacionAlumno, UnGrupoNoPermitidoNoSeMuestraNiSeCambia) {
