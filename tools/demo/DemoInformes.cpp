@@ -12,18 +12,23 @@ namespace tav::demo {
 namespace {
 
 // One grade grid of the report card: its kind (Tag) and the widths it starts with, in screen
-// pixels as the property dialog keeps them; the report card sizes its rows and columns per pupil.
-QString rejilla(const char* nombre, int tag, double y, double alto) {
+// pixels (96 an inch) as the property dialog keeps them; the report card sizes its rows and
+// columns per pupil. A row takes the height of its font and a little more, so the texts are of
+// seven points: a first-year pupil's dozen subjects and more fit each grid's box. The subjects'
+// column takes the longest name of the study plan, the text column the rest of the 190 mm.
+QString rejilla(const char* nombre, int tag, double y, double alto, int anchoTexto) {
   return QStringLiteral(
              R"xml(    <plugin x="0" y="%2" width="190" height="%3" name="%1" type="TQRDesignGridBolet">
       <property name="Tag">%4</property>
       <property name="Columns">2</property>
       <property name="Rows">2</property>
-      <property name="LongNombreAsig">190</property>
-      <property name="LongTextoNotas">90</property>
-      <property name="LongAbrevNotas">30</property>
-      <property name="LongTextoObs">520</property>
-      <property name="AltoLinea">16</property>
+      <property name="FuenteTexto">Arial;7;</property>
+      <property name="FuenteTitulos">Arial;7;b</property>
+      <property name="LongNombreAsig">280</property>
+      <property name="LongTextoNotas">100</property>
+      <property name="LongAbrevNotas">34</property>
+      <property name="LongTextoObs">%5</property>
+      <property name="AltoLinea">14</property>
       <property name="AlignHorizTitulos">2</property>
       <property name="AlignVertTitulos">2</property>
       <property name="AlignHorizTextos">1</property>
@@ -36,7 +41,8 @@ QString rejilla(const char* nombre, int tag, double y, double alto) {
       .arg(QLatin1String(nombre))
       .arg(y)
       .arg(alto)
-      .arg(tag);
+      .arg(tag)
+      .arg(anchoTexto);
 }
 
 QByteArray boletin() {
@@ -68,27 +74,28 @@ QByteArray boletin() {
     <label x="3" y="35" width="22" height="5" text="Evaluación:" bold="true"/>
     <field x="25" y="35" width="80" height="5" text="NOM_ULT_EVAL"/>
 )xml");
-  x += rejilla("RejillaNotas", 1, 44, 70);
-  x += rejilla("RejillaObservaciones", 2, 117, 38);
+  // 190 mm are 718 pixels: the observations take what the subjects' column leaves.
+  x += rejilla("RejillaNotas", 1, 42, 57, 438);
+  x += rejilla("RejillaObservaciones", 2, 101, 55, 438);
   x += QStringLiteral(
       R"xml(    <label x="0" y="158" width="190" height="5" text="Evolución de las calificaciones" bold="true"/>
-    <chart x="0" y="163" width="190" height="45" name="GraficoNotas" barColor="#1f4e79"/>
+    <chart x="0" y="163" width="190" height="46" name="GraficoNotas" horizontal="true" size="6.5" barColor="#1f4e79"/>
 )xml");
-  x += rejilla("RejillaObsGenerales", 3, 211, 18);
-  x += rejilla("RejillaComGenerales", 4, 232, 18);
-  x += QStringLiteral(R"xml(    <rectangle x="0" y="253" width="110" height="16" penWidth="0.2"/>
-    <label x="2" y="254" width="50" height="4" text="Faltas de asistencia" bold="true" size="8"/>
-    <label x="52" y="254" width="28" height="4" text="Evaluación" size="8" align="right"/>
-    <label x="80" y="254" width="28" height="4" text="Curso" size="8" align="right"/>
-    <label x="2" y="258" width="50" height="4" text="Faltas (justificadas)" size="8"/>
-    <expression x="52" y="258" width="28" height="4" text="TRIM(FALTAS) + ' (' + TRIM(FALTAS_JUSTIF) + ')'" size="8" align="right"/>
-    <expression x="80" y="258" width="28" height="4" text="TRIM(FALTAS_TOT) + ' (' + TRIM(FALTAS_JUSTIF_TOT) + ')'" size="8" align="right"/>
-    <label x="2" y="262" width="50" height="4" text="Retrasos" size="8"/>
-    <field x="52" y="262" width="28" height="4" text="RETRASOS" size="8" align="right"/>
-    <field x="80" y="262" width="28" height="4" text="RETRASOS_TOT" size="8" align="right"/>
-    <expression x="120" y="254" width="70" height="4" text="TRIM(CIUDAD_CENTRO) + ', ' + TRIM(FEC_ULT_EVAL)" size="8" align="center"/>
-    <line x="130" y="268" width="50" height="0" penWidth="0.2"/>
-    <label x="130" y="269" width="50" height="4" text="El/La Tutor/a" size="8" align="center"/>
+  x += rejilla("RejillaObsGenerales", 3, 211, 21, 718);
+  x += rejilla("RejillaComGenerales", 4, 234, 21, 718);
+  x += QStringLiteral(R"xml(    <rectangle x="0" y="258" width="110" height="16" penWidth="0.2"/>
+    <label x="2" y="259" width="50" height="4" text="Faltas de asistencia" bold="true" size="8"/>
+    <label x="52" y="259" width="28" height="4" text="Evaluación" size="8" align="right"/>
+    <label x="80" y="259" width="28" height="4" text="Curso" size="8" align="right"/>
+    <label x="2" y="263" width="50" height="4" text="Faltas (justificadas)" size="8"/>
+    <expression x="52" y="263" width="28" height="4" text="TRIM(FALTAS) + ' (' + TRIM(FALTAS_JUSTIF) + ')'" size="8" align="right"/>
+    <expression x="80" y="263" width="28" height="4" text="TRIM(FALTAS_TOT) + ' (' + TRIM(FALTAS_JUSTIF_TOT) + ')'" size="8" align="right"/>
+    <label x="2" y="267" width="50" height="4" text="Retrasos" size="8"/>
+    <field x="52" y="267" width="28" height="4" text="RETRASOS" size="8" align="right"/>
+    <field x="80" y="267" width="28" height="4" text="RETRASOS_TOT" size="8" align="right"/>
+    <expression x="120" y="259" width="70" height="4" text="TRIM(CIUDAD_CENTRO) + ', ' + TRIM(FEC_ULT_EVAL)" size="8" align="center"/>
+    <line x="130" y="271" width="50" height="0" penWidth="0.2"/>
+    <label x="130" y="272" width="50" height="4" text="El/La Tutor/a" size="8" align="center"/>
   </band>
 </report>
 )xml");
