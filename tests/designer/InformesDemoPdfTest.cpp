@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <variant>
 
 #include "EjecucionTestSupport.h"
 #include "EscuelaDemo.h"
@@ -94,8 +95,24 @@ TEST_F(InformesDemoPdf, AGroupsReportCardsGiveEachPupilOnceWithHisSubjectsAndGra
   e.Seleccion.Evaluaciones[0] = g.evaluacion;
   e.Seleccion.Notas[0] = true;
   BuscarUltimaEvaluacion(p(), e.Seleccion);
-  const QStringList paginas = PaginasPdf(e.Preparar(Modelo("INF1001.TBN")), "boletines-demo");
+  const report::Document doc = e.Preparar(Modelo("INF1001.TBN"));
+  const QStringList paginas = PaginasPdf(doc, "boletines-demo");
   EXPECT_TRUE(e.Avisos().isEmpty()) << e.Avisos().join('\n').toStdString();
+  // A pupil's grids fit their boxes: no text of a card is written over another.
+  for (const report::Page& pagina : doc.pages) {
+    std::vector<const report::TextItem*> textos;
+    for (const report::Primitive& p : pagina.items)
+      if (const auto* t = std::get_if<report::TextItem>(&p);
+          t && !t->lines.join(QString()).trimmed().isEmpty())
+        textos.push_back(t);
+    for (size_t i = 0; i < textos.size(); ++i)
+      for (size_t j = i + 1; j < textos.size(); ++j) {
+        const QRectF comun = textos[i]->rect.intersected(textos[j]->rect);
+        EXPECT_FALSE(comun.width() > 0.5 && comun.height() > 0.5)
+            << textos[i]->lines.join(' ').toStdString() << " / "
+            << textos[j]->lines.join(' ').toStdString();
+      }
+  }
 
   // One page per pupil still in the group, each pupil on exactly one; the withdrawn on none.
   int enGrupo = 0;
@@ -106,6 +123,11 @@ TEST_F(InformesDemoPdf, AGroupsReportCardsGiveEachPupilOnceWithHisSubjectsAndGra
     EXPECT_EQ(paginas.filter(nombre).size(), ejecuciontest::DeBaja(a) ? 0 : 1);
   }
   ASSERT_EQ(paginas.size(), enGrupo);
+  // Every card counts its absences, none or some, in the period and in the year.
+  EXPECT_EQ(paginas.filter(QRegularExpression(
+                               QStringLiteral("Faltas \\(justificadas\\)\\s+\\d+ \\(\\d+\\)\\s+\\d+ \\(\\d+\\)")))
+                .size(),
+            enGrupo);
   const QString centro = Texto(tabla("CENTRO").value(0), "NOMBRE");
   ASSERT_FALSE(centro.isEmpty());
   EXPECT_EQ(paginas.filter(centro).size(), enGrupo);
