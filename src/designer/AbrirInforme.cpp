@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <memory>
 
+#include "AbrirInforme.h"
 #include "designer/ContenidoBoletin.h"
 #include "designer/Designer.h"
 #include "designer/EjecucionInforme.h"
@@ -28,14 +29,19 @@ RellenoBoletin RellenoDeContenido(const common::ContextoPrincipal& principal,
 
 }  // namespace
 
+void ConectarContenidoBoletin(EjecucionInforme& ejecucion,
+                              const common::ContextoPrincipal& principal) {
+  ejecucion.CrearRellenoBoletin = [&principal](const SeleccionInforme& seleccion) {
+    return RellenoDeContenido(principal, seleccion);
+  };
+}
+
 ResultadoInforme AbrirInforme(common::ContextoPrincipal& principal, const QString& Fichero,
                               int Tipo, const QString& Accion, QWidget* parent) {
   const int tipo = Tipo >= kBoletin && Tipo <= kEtiquetaProfesores ? Tipo : kBoletin;
   // Made first whatever the action: it re-creates the absence work tables empty.
   EjecucionInforme ejecucion(principal, tipo);
-  ejecucion.CrearRellenoBoletin = [&principal](const SeleccionInforme& seleccion) {
-    return RellenoDeContenido(principal, seleccion);
-  };
+  ConectarContenidoBoletin(ejecucion, principal);
   TQRInform forma(principal, tipo, ejecucion, parent);
   forma.PonerRejilla(OperacionesRejillaPrograma());
 

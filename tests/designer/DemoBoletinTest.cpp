@@ -2,6 +2,7 @@
 // are the ones the rest of the program writes them with.
 #include <QSet>
 
+#include "designer/AbrirInforme.h"
 #include "EscuelaDemo.h"
 #include "designer/ContenidoBoletin.h"
 #include "designer/EjecucionInforme.h"
@@ -94,14 +95,7 @@ TEST_F(DemoBoletin, TheRunnerPrintsEachPupilsOwnGridAndTellsWhatItGathered) {
   e.Seleccion.Grupo = "A";
   e.Seleccion.Evaluaciones[0] = evaluacion;
   e.Seleccion.Notas[0] = true;
-  e.CrearRellenoBoletin = [this](const SeleccionInforme& s) {
-    auto c = std::make_shared<ContenidoBoletin>(p(), s);
-    return RellenoBoletin{
-        [c](std::vector<Element>& elementos, const std::function<QVariant(const QString&)>& campo) {
-          c->Rellenar(elementos, campo);
-        },
-        [c] { return c->Avisos(); }};
-  };
+  ConectarContenidoBoletin(e, p());
   tav::report::Report modelo;
   modelo.detail = tav::report::Band(tav::report::BandKind::Detail, 30);
   modelo.detail->stretch = true;

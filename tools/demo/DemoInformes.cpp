@@ -12,18 +12,24 @@ namespace tav::demo {
 namespace {
 
 // One grade grid of the report card: its kind (Tag) and the widths it starts with, in screen
-// pixels as the property dialog keeps them; the report card sizes its rows and columns per pupil.
-QString rejilla(const char* nombre, int tag, double y, double alto) {
+// pixels (96 an inch) as the property dialog keeps them; the report card sizes its rows and
+// columns per pupil. A row takes the height of its font and a little more, so the texts are of
+// six and a half points: sixteen rows (a dozen subjects, two pending ones and the headings) fit
+// each grid's box. The subjects' column takes the longest name of the study plan, the text
+// column the rest of the 190 mm.
+QString rejilla(const char* nombre, int tag, double y, double alto, int anchoTexto) {
   return QStringLiteral(
              R"xml(    <plugin x="0" y="%2" width="190" height="%3" name="%1" type="TQRDesignGridBolet">
       <property name="Tag">%4</property>
       <property name="Columns">2</property>
       <property name="Rows">2</property>
-      <property name="LongNombreAsig">190</property>
-      <property name="LongTextoNotas">90</property>
-      <property name="LongAbrevNotas">30</property>
-      <property name="LongTextoObs">520</property>
-      <property name="AltoLinea">16</property>
+      <property name="FuenteTexto">Arial;6.5;</property>
+      <property name="FuenteTitulos">Arial;6.5;b</property>
+      <property name="LongNombreAsig">280</property>
+      <property name="LongTextoNotas">120</property>
+      <property name="LongAbrevNotas">34</property>
+      <property name="LongTextoObs">%5</property>
+      <property name="AltoLinea">14</property>
       <property name="AlignHorizTitulos">2</property>
       <property name="AlignVertTitulos">2</property>
       <property name="AlignHorizTextos">1</property>
@@ -36,7 +42,8 @@ QString rejilla(const char* nombre, int tag, double y, double alto) {
       .arg(QLatin1String(nombre))
       .arg(y)
       .arg(alto)
-      .arg(tag);
+      .arg(tag)
+      .arg(anchoTexto);
 }
 
 QByteArray boletin() {
@@ -57,38 +64,40 @@ QByteArray boletin() {
     <label x="127" y="3" width="61" height="6" text="BOLETÍN DE" size="11" bold="true" color="#ffffff" align="center"/>
     <label x="127" y="9.5" width="61" height="6" text="CALIFICACIONES" size="11" bold="true" color="#ffffff" align="center"/>
     <rectangle x="0" y="23" width="190" height="17" penWidth="0.3"/>
-    <label x="3" y="25" width="22" height="5" text="Alumno/a:" bold="true"/>
-    <field x="25" y="25" width="110" height="5" text="NOMBRE_APELLIDOS_ALUMNO" size="10"/>
-    <label x="138" y="25" width="20" height="5" text="Nº Exped.:" bold="true"/>
-    <field x="158" y="25" width="30" height="5" text="EXPED"/>
-    <label x="3" y="31" width="22" height="5" text="Curso:" bold="true"/>
-    <expression x="25" y="31" width="60" height="5" text="TRIM(CURSO) + 'º ' + TRIM(NIVEL) + ' ' + TRIM(GRUPO)"/>
-    <label x="88" y="31" width="20" height="5" text="Tutor/a:" bold="true"/>
-    <field x="108" y="31" width="80" height="5" text="TUTOR" clip="true"/>
-    <label x="3" y="35" width="22" height="5" text="Evaluación:" bold="true"/>
-    <field x="25" y="35" width="80" height="5" text="NOM_ULT_EVAL"/>
+    <label x="3" y="24.5" width="22" height="5" text="Alumno/a:" bold="true"/>
+    <field x="25" y="24.5" width="110" height="5" text="NOMBRE_APELLIDOS_ALUMNO" size="10"/>
+    <label x="138" y="24.5" width="20" height="5" text="Nº Exped.:" bold="true"/>
+    <field x="158" y="24.5" width="30" height="5" text="EXPED"/>
+    <label x="3" y="29.5" width="22" height="5" text="Curso:" bold="true"/>
+    <expression x="25" y="29.5" width="60" height="5" text="TRIM(CURSO) + 'º ' + TRIM(NIVEL) + ' ' + TRIM(GRUPO)"/>
+    <label x="88" y="29.5" width="20" height="5" text="Tutor/a:" bold="true"/>
+    <field x="108" y="29.5" width="80" height="5" text="TUTOR" clip="true"/>
+    <label x="3" y="34.5" width="22" height="5" text="Evaluación:" bold="true"/>
+    <field x="25" y="34.5" width="80" height="5" text="NOM_ULT_EVAL"/>
 )xml");
-  x += rejilla("RejillaNotas", 1, 44, 70);
-  x += rejilla("RejillaObservaciones", 2, 117, 38);
+  // 190 mm are 718 pixels: the observations take what the subjects' column leaves.
+  x += rejilla("RejillaNotas", 1, 41, 61, 438);
+  x += rejilla("RejillaObservaciones", 2, 103, 61, 438);
   x += QStringLiteral(
-      R"xml(    <label x="0" y="158" width="190" height="5" text="Evolución de las calificaciones" bold="true"/>
-    <chart x="0" y="163" width="190" height="45" name="GraficoNotas" barColor="#1f4e79"/>
+      R"xml(    <label x="0" y="165" width="190" height="5" text="Evolución de las calificaciones" bold="true"/>
+    <chart x="0" y="170" width="190" height="41" name="GraficoNotas" horizontal="true" size="6.5" barColor="#1f4e79"/>
 )xml");
-  x += rejilla("RejillaObsGenerales", 3, 211, 18);
-  x += rejilla("RejillaComGenerales", 4, 232, 18);
-  x += QStringLiteral(R"xml(    <rectangle x="0" y="253" width="110" height="16" penWidth="0.2"/>
-    <label x="2" y="254" width="50" height="4" text="Faltas de asistencia" bold="true" size="8"/>
-    <label x="52" y="254" width="28" height="4" text="Evaluación" size="8" align="right"/>
-    <label x="80" y="254" width="28" height="4" text="Curso" size="8" align="right"/>
-    <label x="2" y="258" width="50" height="4" text="Faltas (justificadas)" size="8"/>
-    <expression x="52" y="258" width="28" height="4" text="TRIM(FALTAS) + ' (' + TRIM(FALTAS_JUSTIF) + ')'" size="8" align="right"/>
-    <expression x="80" y="258" width="28" height="4" text="TRIM(FALTAS_TOT) + ' (' + TRIM(FALTAS_JUSTIF_TOT) + ')'" size="8" align="right"/>
-    <label x="2" y="262" width="50" height="4" text="Retrasos" size="8"/>
-    <field x="52" y="262" width="28" height="4" text="RETRASOS" size="8" align="right"/>
-    <field x="80" y="262" width="28" height="4" text="RETRASOS_TOT" size="8" align="right"/>
-    <expression x="120" y="254" width="70" height="4" text="TRIM(CIUDAD_CENTRO) + ', ' + TRIM(FEC_ULT_EVAL)" size="8" align="center"/>
-    <line x="130" y="268" width="50" height="0" penWidth="0.2"/>
-    <label x="130" y="269" width="50" height="4" text="El/La Tutor/a" size="8" align="center"/>
+  x += rejilla("RejillaObsGenerales", 3, 212, 20, 718);
+  x += rejilla("RejillaComGenerales", 4, 234, 20, 718);
+  // A pupil without absences in the period has no row of totals: his counts read 0.
+  x += QStringLiteral(R"xml(    <rectangle x="0" y="258" width="110" height="16" penWidth="0.2"/>
+    <label x="2" y="259" width="50" height="4" text="Faltas de asistencia" bold="true" size="8"/>
+    <label x="52" y="259" width="28" height="4" text="Evaluación" size="8" align="right"/>
+    <label x="80" y="259" width="28" height="4" text="Curso" size="8" align="right"/>
+    <label x="2" y="263" width="50" height="4" text="Faltas (justificadas)" size="8"/>
+    <expression x="52" y="263" width="28" height="4" text="IIF(LEN(TRIM(FALTAS)) = 0, '0', TRIM(FALTAS)) + ' (' + IIF(LEN(TRIM(FALTAS_JUSTIF)) = 0, '0', TRIM(FALTAS_JUSTIF)) + ')'" size="8" align="right"/>
+    <expression x="80" y="263" width="28" height="4" text="IIF(LEN(TRIM(FALTAS_TOT)) = 0, '0', TRIM(FALTAS_TOT)) + ' (' + IIF(LEN(TRIM(FALTAS_JUSTIF_TOT)) = 0, '0', TRIM(FALTAS_JUSTIF_TOT)) + ')'" size="8" align="right"/>
+    <label x="2" y="267" width="50" height="4" text="Retrasos" size="8"/>
+    <expression x="52" y="267" width="28" height="4" text="IIF(LEN(TRIM(RETRASOS)) = 0, '0', TRIM(RETRASOS))" size="8" align="right"/>
+    <expression x="80" y="267" width="28" height="4" text="IIF(LEN(TRIM(RETRASOS_TOT)) = 0, '0', TRIM(RETRASOS_TOT))" size="8" align="right"/>
+    <expression x="120" y="259" width="70" height="4" text="TRIM(CIUDAD_CENTRO) + IIF(LEN(TRIM(FEC_ULT_EVAL)) = 0, '', ', ' + TRIM(FEC_ULT_EVAL))" size="8" align="center"/>
+    <line x="130" y="271" width="50" height="0" penWidth="0.2"/>
+    <label x="130" y="272" width="50" height="4" text="El/La Tutor/a" size="8" align="center"/>
   </band>
 </report>
 )xml");
