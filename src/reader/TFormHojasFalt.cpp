@@ -52,7 +52,7 @@ TFormHojasFalt::TFormHojasFalt(TDM& dm, const data::Databases& bases, const Shar
 
 TFormHojasFalt::TFormHojasFalt(TDM& dm, const data::Databases& bases, const SharedSettings& ajustes,
                                QWidget* owner, const QString& titulo, ModeloFaltas modelo)
-    : QDialog(owner), Modelo(modelo), dm_(dm), ajustes_(ajustes) {
+    : DialogoHojas(owner), Modelo(modelo), dm_(dm), ajustes_(ajustes) {
   setWindowTitle(titulo);
   EditTurno = new QLineEdit(this);
   EditTurno->setObjectName(QStringLiteral("EditTurno"));
@@ -129,22 +129,10 @@ std::shared_ptr<DatosHojasFaltas> TFormHojasFalt::PrepararHojas() {
   return p.Datos;
 }
 
-void TFormHojasFalt::BVistaPreviaClick() {
+std::function<report::Document()> TFormHojasFalt::Preparar() {
   const auto d = PrepararHojas();
-  if (!d) return;
-  ui::HourglassCursor espera;
-  const report::Document doc = PaginasHojasFaltas(d);
-  report::showPreview(doc, windowTitle(), this);
-}
-
-void TFormHojasFalt::BImprimirClick() {
-  const auto d = PrepararHojas();
-  if (!d) return;
-  const report::Document doc = PaginasHojasFaltas(d);
-  // The print dialog's page range picks pages of the whole run, numbered as they are in it.
-  report::PrintOptions opciones;
-  opciones.showDialog = true;
-  report::printDocument(doc, opciones, this);
+  if (!d) return {};
+  return [d] { return PaginasHojasFaltas(d); };
 }
 
 }  // namespace tav::reader

@@ -2,10 +2,10 @@
 // "Imprimir hojas de faltas para scanner (mensual)": the choice of the pupils of the monthly
 // absence sheet, and its preview or printing. The fortnightly dialog (TFormHojasFalt2.h) is this
 // one with the fortnight to print.
-#include <QDialog>
 #include <memory>
 
 #include "AjustesLumio.h"
+#include "DialogoHojas.h"
 #include "HojasFaltas.h"
 
 class QComboBox;
@@ -22,7 +22,7 @@ namespace tav::reader {
 class SeleccionGrupo;
 class TDM;
 
-class TFormHojasFalt : public QDialog {
+class TFormHojasFalt : public DialogoHojas {
   Q_OBJECT
  public:
   TFormHojasFalt(TDM& dm, const data::Databases& bases, const SharedSettings& ajustes,
@@ -41,12 +41,11 @@ class TFormHojasFalt : public QDialog {
   // A4 with the margins of the settings.
   report::PageSetup Pagina() const;
 
-  void BVistaPreviaClick();
-  void BImprimirClick();
 
   ModeloFaltas modelo() const { return Modelo; }
 
  protected:
+  std::function<report::Document()> Preparar() override;
   TFormHojasFalt(TDM& dm, const data::Databases& bases, const SharedSettings& ajustes,
                  QWidget* owner, const QString& titulo, ModeloFaltas modelo);
   // Where a derived dialog adds its own controls, above the buttons.

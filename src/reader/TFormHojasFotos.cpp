@@ -25,7 +25,7 @@ const QString kAtencion = QStringLiteral("Atención");
 
 TFormHojasFotos::TFormHojasFotos(TDM& dm, const data::Databases& bases,
                                  const SharedSettings& ajustes, QWidget* owner)
-    : QDialog(owner), dm_(dm), ajustes_(ajustes) {
+    : DialogoHojas(owner), dm_(dm), ajustes_(ajustes) {
   setWindowTitle(QStringLiteral("Imprimir hojas de fotos para scanner"));
   EditTurno = new QLineEdit(this);
   EditTurno->setObjectName(QStringLiteral("EditTurno"));
@@ -110,22 +110,10 @@ std::shared_ptr<DatosHojasFotos> TFormHojasFotos::PrepararHojas() {
   return d;
 }
 
-void TFormHojasFotos::BVistaPreviaClick() {
+std::function<report::Document()> TFormHojasFotos::Preparar() {
   const auto d = PrepararHojas();
-  if (!d) return;
-  ui::HourglassCursor espera;
-  const report::Document doc = PaginasHojasFotos(d);
-  report::showPreview(doc, windowTitle(), this);
-}
-
-void TFormHojasFotos::BImprimirClick() {
-  const auto d = PrepararHojas();
-  if (!d) return;
-  const report::Document doc = PaginasHojasFotos(d);
-  // The print dialog's page range picks planned sheets: each sheet is one page.
-  report::PrintOptions opciones;
-  opciones.showDialog = true;
-  report::printDocument(doc, opciones, this);
+  if (!d) return {};
+  return [d] { return PaginasHojasFotos(d); };
 }
 
 }  // namespace tav::reader

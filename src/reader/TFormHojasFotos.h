@@ -1,10 +1,10 @@
 #pragma once
 // "Imprimir hojas de fotos para scanner": the choice of the group whose photo sheets are
 // previewed or printed.
-#include <QDialog>
 #include <memory>
 
 #include "AjustesLumio.h"
+#include "DialogoHojas.h"
 #include "HojasFotos.h"
 
 class QComboBox;
@@ -20,7 +20,7 @@ namespace tav::reader {
 class SeleccionGrupo;
 class TDM;
 
-class TFormHojasFotos : public QDialog {
+class TFormHojasFotos : public DialogoHojas {
   Q_OBJECT
  public:
   TFormHojasFotos(TDM& dm, const data::Databases& bases, const SharedSettings& ajustes,
@@ -40,8 +40,9 @@ class TFormHojasFotos : public QDialog {
   // A4 portrait with the margins of the settings.
   report::PageSetup Pagina() const;
 
-  void BVistaPreviaClick();
-  void BImprimirClick();
+
+ protected:
+  std::function<report::Document()> Preparar() override;
 
  private:
   TDM& dm_;

@@ -49,7 +49,7 @@ QString sinBlancos(QString s) {
 
 TFormHojasNotas::TFormHojasNotas(TDM& dm, const data::Databases& bases,
                                  const SharedSettings& ajustes, QWidget* owner)
-    : QDialog(owner), dm_(dm), bases_(bases), ajustes_(ajustes) {
+    : DialogoHojas(owner), dm_(dm), bases_(bases), ajustes_(ajustes) {
   setWindowTitle(QStringLiteral("Hojas de notas para scanner"));
   EditTurno = new QLineEdit(this);
   EditTurno->setObjectName(QStringLiteral("EditTurno"));
@@ -188,22 +188,10 @@ std::shared_ptr<DatosHojasNotas> TFormHojasNotas::PrepararHojas() {
   return d;
 }
 
-void TFormHojasNotas::BVistaPreviaClick() {
+std::function<report::Document()> TFormHojasNotas::Preparar() {
   const auto d = PrepararHojas();
-  if (!d) return;
-  ui::HourglassCursor espera;
-  const report::Document doc = PaginasHojasNotas(d);
-  report::showPreview(doc, windowTitle(), this);
-}
-
-void TFormHojasNotas::BImprimirClick() {
-  const auto d = PrepararHojas();
-  if (!d) return;
-  const report::Document doc = PaginasHojasNotas(d);
-  // The print dialog's page range picks planned sheets: each sheet is one page.
-  report::PrintOptions opciones;
-  opciones.showDialog = true;
-  report::printDocument(doc, opciones, this);
+  if (!d) return {};
+  return [d] { return PaginasHojasNotas(d); };
 }
 
 }  // namespace tav::reader

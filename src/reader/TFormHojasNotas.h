@@ -1,11 +1,11 @@
 #pragma once
 // "Hojas de notas para scanner": the choice of the pupils, the evaluation and the columns of the
 // grades sheets, and their preview or printing.
-#include <QDialog>
 #include <memory>
 #include <optional>
 
 #include "AjustesLumio.h"
+#include "DialogoHojas.h"
 #include "HojasNotas.h"
 
 class QCheckBox;
@@ -22,7 +22,7 @@ namespace tav::reader {
 class SeleccionGrupo;
 class TDM;
 
-class TFormHojasNotas : public QDialog {
+class TFormHojasNotas : public DialogoHojas {
   Q_OBJECT
  public:
   TFormHojasNotas(TDM& dm, const data::Databases& bases, const SharedSettings& ajustes,
@@ -42,8 +42,9 @@ class TFormHojasNotas : public QDialog {
   // The page set-up of the sheets: A4 with the margins of the settings.
   report::PageSetup Pagina() const;
 
-  void BVistaPreviaClick();
-  void BImprimirClick();
+
+ protected:
+  std::function<report::Document()> Preparar() override;
 
  private:
   void EvaluacionesDe(const QString& nivel);
