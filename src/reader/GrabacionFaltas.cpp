@@ -74,6 +74,19 @@ std::vector<std::pair<int, Entrada>> diasMarcados(const HojaFaltasLeida& hoja,
   return dias;
 }
 
+// The days of the cells read with a doubt.
+std::set<int> diasDudosos(const HojaFaltasLeida& hoja, const std::vector<int>& posiciones) {
+  std::set<int> dias;
+  for (int p : posiciones) {
+    if (hoja.Modelo == ModeloFaltas::Mensual) {
+      if (p >= 0 && p < 31) dias.insert(p + 1);
+    } else if (p >= 0 && p < 48) {
+      dias.insert(p / 3 + 15 * hoja.Quincena + 1);
+    }
+  }
+  return dias;
+}
+
 // ALUMNOS on EXPED and FALTASA, open for one page and closed however it ends; ALUMNOS gets its
 // usual order back for the data module's pupil lists.
 class TablasPagina {
@@ -145,6 +158,9 @@ ResumenFaltas SaveAbsenceRows(TDM& dm, const HojaFaltasLeida& hoja, const CursoF
   const QString asig = columnaValida ? dm.AsignaturasCurso[size_t(posicion)] : QString();
 
   for (const AbsencePageRow& fila : hoja.Filas) {
+    // A row with nothing marked and nothing in doubt has nothing to write, nor to lose: the
+    // rows of pupils who do not take the subject, for one, are printed blank on every sheet.
+    if (!fila.Marcas.contains(QLatin1Char('1')) && fila.Dudosas.empty()) continue;
     const auto rechazar = [&](const QString& motivo) {
       ui::beep();
       r.Rechazadas.push_back({fila.Linea, fila.Expediente, motivo});
@@ -192,6 +208,13 @@ ResumenFaltas SaveAbsenceRows(TDM& dm, const HojaFaltasLeida& hoja, const CursoF
       continue;
     }
 
+    // Only a school day in doubt is worth telling: any other would not be written anyway.
+    const std::set<int> dudosos = diasDudosos(hoja, fila.Dudosas);
+    DiasDudosos fuera{fila.Linea, fila.Expediente, {}};
+    for (int dia : dudosos)
+      if (IsValidAbsenceDate(curso, hoja.Mes, dia) == DiaFalta::Lectivo) fuera.Dias.insert(dia);
+    if (!fuera.Dias.empty()) r.Dudosos.push_back(fuera);
+
     for (const auto& [dia, entrada] : diasMarcados(hoja, fila.Marcas)) {
       switch (IsValidAbsenceDate(curso, hoja.Mes, dia)) {
         case DiaFalta::Inexistente:
@@ -203,6 +226,7 @@ ResumenFaltas SaveAbsenceRows(TDM& dm, const HojaFaltasLeida& hoja, const CursoF
         case DiaFalta::Lectivo:
           break;
       }
+      if (dudosos.count(dia)) continue;
       const QDate fecha(curso.AnoDelMes(hoja.Mes), hoja.Mes, dia);
       const QString clave =
           exped.leftJustified(6, QLatin1Char(' ')) + fecha.toString(QStringLiteral("yyyyMMdd"));
@@ -243,6 +267,16 @@ QString TextoResumenFaltas(const ResumenFaltas& r) {
   if (!r.Rechazadas.empty())
     t += ListaLineasRechazadas(r.Rechazadas) +
          QStringLiteral("Anote a mano las faltas de esas líneas.\n");
+  if (!r.Dudosos.empty()) {
+    t += QStringLiteral("Días que no se leen con seguridad y no se han grabado:\n");
+    for (const DiasDudosos& d : r.Dudosos)
+      t += QStringLiteral("Línea %1, expediente %2: %3 %4.\n")
+               .arg(d.Linea)
+               .arg(d.Expediente)
+               .arg(d.Dias.size() == 1 ? QStringLiteral("día") : QStringLiteral("días"))
+               .arg(listaDias(d.Dias));
+    t += QStringLiteral("Anote a mano las faltas de esos días.\n");
+  }
   if (!r.DiasNoLectivos.empty())
     t += QStringLiteral("No se han grabado las faltas marcadas en días no lectivos: %1.\n")
              .arg(listaDias(r.DiasNoLectivos));

@@ -7,8 +7,13 @@
 // The page's group is the group of the first row whose record number is a pupil of ALUMNOS; its
 // subject list, as the sheet printed it, tells which subject the marked column is. A row is
 // written only for a pupil of that group who takes that subject and whom the user may handle;
-// the rows kept out, and the marked days that are no school days, are told to the user at the
-// end of the page (TextoResumenFaltas).
+// the rows kept out (but a row with nothing marked, which has nothing to lose), and the marked
+// days that are no school days, are told to the user at the end of the page (TextoResumenFaltas).
+//
+// A day with a cell read with a doubt (AbsencePageRow::Dudosas) is not written at all, whatever
+// its other cells say: on a fortnightly sheet its three cells make one entry (a number, on the
+// numeric sheet), so one doubtful cell makes the whole day doubtful. The rest of the row is
+// written, and the days kept out are listed in the message.
 //
 // The entry a mark stands for:
 //   monthly sheet, one kind for the page: "F" FALTA = 1; "R" RETRASO; "E" EXPULSION;
@@ -52,6 +57,13 @@ enum class DiaFalta {
 // The day `dia` of month `mes` of the school year.
 DiaFalta IsValidAbsenceDate(const CursoFaltas& curso, int mes, int dia);
 
+// The school days of one written row that were kept out for a doubt.
+struct DiasDudosos {
+  int Linea = 0;
+  int Expediente = -1;
+  std::set<int> Dias;
+};
+
 // What the writing of one page did.
 struct ResumenFaltas {
   int FilasGrabadas = 0;  // pupil rows accepted, their marked days written
@@ -59,6 +71,7 @@ struct ResumenFaltas {
   // Day numbers marked on the page and not written.
   std::set<int> DiasInexistentes, DiasNoLectivos;
   std::vector<LineaRechazada> Rechazadas;  // pupil rows kept out, with the reason
+  std::vector<DiasDudosos> Dudosos;        // rows written but for the days read with a doubt
 };
 
 // Writes the page table into FALTASA through the data module (its selection, subject lists and
@@ -69,8 +82,8 @@ struct ResumenFaltas {
 ResumenFaltas SaveAbsenceRows(TDM& dm, const HojaFaltasLeida& hoja, const CursoFaltas& curso,
                               const DerechosNotas& derechos = {});
 
-// The message for the end of the page: the rows kept out and the marked days not written. Empty
-// when everything marked was written.
+// The message for the end of the page: the rows kept out, the days read with a doubt and the
+// marked days not written. Empty when everything marked was written.
 QString TextoResumenFaltas(const ResumenFaltas& r);
 
 }  // namespace tav::reader

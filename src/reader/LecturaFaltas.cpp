@@ -5,6 +5,7 @@
 #include "HojasFaltas.h"
 #include "LecturaPaginas.h"
 #include "MotorLectura.h"
+#include "core/UserError.h"
 #include "ui/MessageBox.h"
 
 namespace tav::reader {
@@ -136,6 +137,46 @@ void InformarFalloFaltas(EstadoLectura& estado, const ResultadoFaltas& r) {
       aviso(QStringLiteral("Asignatura indeterminada"));
       return;
   }
+}
+
+void ReadAbsencePage(EstadoLectura& estado, MotorLectura& motor, TDM& dm,
+                     const LecturaFaltasRun& run) {
+  if (!run.Curso)
+    throw core::UserError(QStringLiteral("No se sabe en qué año escribir las faltas."));
+  ui::HourglassCursor espera;
+  const auto decir = [&](const QString& t) {
+    if (run.Estado) run.Estado(t);
+  };
+  decir(QString());
+  HojaFaltasLeida hoja;
+  const ResultadoFaltas res = DecodeAbsenceSheet(motor, hoja);
+  if (res.Fallo != FalloFaltas::Ninguno) {
+    InformarFalloFaltas(estado, res);
+    return;
+  }
+  // Every sheet prints one pupil row at least: a page without any lost them all (a fold, the
+  // sheet put in askew), which must not pass for a page read.
+  if (hoja.Filas.empty()) {
+    ShowReadError(estado, 1);
+    return;
+  }
+  const auto expediente = [](int e) {
+    return e < 0 ? QStringLiteral("ilegible") : QString::number(e);
+  };
+  estado.LastGoodSheet = QStringLiteral("Primer alumno; Nº de Expediente: %1")
+                             .arg(expediente(hoja.Filas[0].Expediente));
+  for (const AbsencePageRow& f : hoja.Filas)
+    decir(QStringLiteral("Traduciendo faltas; Alumno: %1 - Exped: %2 ")
+              .arg(f.Linea)
+              .arg(expediente(f.Expediente)));
+  estado.refrescarVista();
+  decir(QStringLiteral("Salvando faltas"));
+  const ResumenFaltas r = SaveAbsenceRows(dm, hoja, *run.Curso, run.Derechos);
+  decir(QString());
+  const QString texto = TextoResumenFaltas(r);
+  if (!texto.isEmpty())
+    ui::messageBox(estado.ventana(), estado.LastGoodSheet + QStringLiteral("\n") + texto,
+                   QStringLiteral("Atención"), ui::Icon::Warning, ui::Button::Ok);
 }
 
 }  // namespace tav::reader

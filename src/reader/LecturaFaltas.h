@@ -1,17 +1,22 @@
 #pragma once
 // Reading an absence sheet (HojasFaltas.h) back from a page image into its page table
 // (PaginaFaltas.h): the month, the model told by the page itself, the kind of entry or the
-// fortnight, the subject column, and per pupil row the record number and the dark day cells.
+// fortnight, the subject column, and per pupil row the record number and the dark day cells;
+// and the reading of one page of the page loop, from the page image to FALTASA.
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "GrabacionFaltas.h"
+#include "LecturaNotas.h"
 #include "PaginaFaltas.h"
 
 namespace tav::reader {
 
 class EstadoLectura;
 class MotorLectura;
+class TDM;
 
 // Why a page was not read.
 enum class FalloFaltas {
@@ -49,5 +54,22 @@ ResultadoFaltas DecodeAbsenceSheet(MotorLectura& motor, HojaFaltasLeida& hoja);
 // cannot be told, through the reading-error dialog (where the user stops or goes on); no month
 // or no subject with their messages.
 void InformarFalloFaltas(EstadoLectura& estado, const ResultadoFaltas& r);
+
+// The run's state of an absence reading, held for the whole run.
+struct LecturaFaltasRun {
+  // The school year the absences go into, made once for the run (before its first page).
+  std::optional<CursoFaltas> Curso;
+  // The rights of the user Tav32's pass names; unset, nothing is restricted.
+  DerechosNotas Derechos;
+  std::function<void(const QString&)> Estado;  // the status line
+};
+
+// One page of the page loop: decodes the page loaded in `motor` and, when it reads, writes its
+// rows into FALTASA (`run.Curso` must be set). A page that does not read is told
+// (InformarFalloFaltas), and so is one on which not a single pupil row is found; what the writing
+// kept out is told at the end of the page. The first row's record number becomes the sheet the
+// reading-error dialog names as the last one read (LastGoodSheet).
+void ReadAbsencePage(EstadoLectura& estado, MotorLectura& motor, TDM& dm,
+                     const LecturaFaltasRun& run);
 
 }  // namespace tav::reader

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/UserError.h"
 #include "ui/Forms.h"
 
 namespace tav::reader {
@@ -141,7 +142,13 @@ TConfScanForm::TConfScanForm(const SharedSettings& a, QWidget* owner) : QDialog(
   BotonAceptar->setObjectName(QStringLiteral("BotonAceptar"));
   BotonCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
   BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
-  ui::makeOkButton(this, BotonAceptar);
+  // A refused value keeps the dialog open with what was typed.
+  ui::makeOkButton(this, BotonAceptar, [this] {
+    if (PorcentEdit->value() < 1)
+      throw core::UserError(
+          QStringLiteral("El relleno mínimo de una marca ha de ser al menos del 1 %: con 0, "
+                         "todas las casillas en blanco se leerían como marcadas."));
+  });
   ui::makeCancelButton(this, BotonCancelar);
   auto* botones = new QHBoxLayout();
   botones->addStretch();

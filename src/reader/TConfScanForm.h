@@ -1,7 +1,8 @@
 #pragma once
 // "Configurar scanner": how Tav32 scans the pages (kind of scanner, resolution, brightness,
 // contrast, photo colour), the least fill of a mark, and the margins of a page image outside
-// which the reading searches nothing.
+// which the reading searches nothing. A least fill under 1 per cent is refused: every blank cell
+// would count as marked.
 #include <QDialog>
 
 #include "reader/AjustesLumio.h"

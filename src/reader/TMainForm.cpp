@@ -74,6 +74,7 @@ void TMainForm::ApuntarBases() {
 
 void TMainForm::LoadSettings() {
   SABADOLECT = DOMINGOLEC = false;
+  Ano = 0;
   // The file first: a start-up that fails further on still knows the school's settings, and the
   // data-folder dialog can put a wrong folder right.
   const AjustesLeidos leidos = LeerAjustesLumio(RutaIni());
@@ -83,6 +84,7 @@ void TMainForm::LoadSettings() {
   if (const auto curso = FindCurrentDataPath(pathTerminal_); curso) {
     SABADOLECT = curso->SabadoLectivo;
     DOMINGOLEC = curso->DomingoLectivo;
+    Ano = curso->Ano;
     if (!curso->PathDatos.isEmpty()) PathDatos = curso->PathDatos;
   }
   // NotScan is made in the data folder: never in a folder that is none.
@@ -200,6 +202,9 @@ void TMainForm::EjecutarVerbo(const DefinicionVerbo& verbo) {
       case Verbo::FotosLeer:
         FotosLeerClick();
         break;
+      case Verbo::FaltasLeer:
+        FaltasLeerClick();
+        break;
       case Verbo::FaltasImprimir:
         FaltasImprimirClick();
         break;
@@ -286,6 +291,24 @@ void TMainForm::FotosLeerClick() {
   ScanPageFiles(*this, ClaseLectura::Fotos);
 }
 
+void TMainForm::FaltasLeerClick() {
+  LecturaFaltas.Estado = [this](const QString& t) { StatusLine->showMessage(t); };
+  LecturaFaltas.Derechos = DerechosDeTestigo();
+  show();
+  ScanPageFiles(*this, ClaseLectura::Faltas);
+}
+
+CursoFaltas TMainForm::CursoDeLaLectura() const {
+  // A sheet names a month only: its year comes from the school year, which must be known.
+  if (Ano <= 0)
+    throw core::UserError(
+        QStringLiteral("No se sabe de qué año académico son los datos de «%1», así que no se "
+                       "pueden fechar las faltas. No se ha grabado nada.\nMarque en TAV32 el año "
+                       "académico actual.")
+            .arg(PathDatos));
+  return CursoFaltas{Ano, common::CalendarioLectivo(SABADOLECT, DOMINGOLEC, CarpetaDatos())};
+}
+
 std::optional<GrupoFotos> TMainForm::elegirGrupoFotos() {
   std::optional<GrupoFotos> eleccion;
   ui::execAndDelete(new TFormGrupoFot(dm_, bases_, this), [&](TFormGrupoFot& f) {
@@ -321,7 +344,18 @@ void TMainForm::leerPagina(const QImage& pagina, ClaseLectura clase) {
     Image1->AnadirRectangulos(r.Zonas);
     return;
   }
-  if (clase != ClaseLectura::Notas) return;
+  PrepararMotor(pagina);
+  if (clase == ClaseLectura::Faltas) {
+    // Made once, at the first page: a reading that finds no page opens no table.
+    if (!LecturaFaltas.Curso) LecturaFaltas.Curso = CursoDeLaLectura();
+    ReadAbsencePage(*this, Motor, dm_, LecturaFaltas);
+  } else {
+    ReadGradesSheet(*this, Motor, dm_, LecturaNotas);
+  }
+  refrescarVista();
+}
+
+void TMainForm::PrepararMotor(const QImage& pagina) {
   AjustesMotor a;
   a.margenIzquierdo = Ajustes.MargenIzquierdoScan, a.margenDerecho = Ajustes.MargenDerechoScan;
   a.margenSuperior = Ajustes.MargenSuperiorScan, a.margenInferior = Ajustes.MargenInferiorScan;
@@ -332,8 +366,6 @@ void TMainForm::leerPagina(const QImage& pagina, ClaseLectura clase) {
   Motor.setAjustes(a);
   Motor.setPage(pagina);
   BytesPorFila = Motor.bytesPorFila(), AltoPagina = Motor.Hp(), AnchoPagina = Motor.Wp();
-  ReadGradesSheet(*this, Motor, dm_, LecturaNotas);
-  refrescarVista();
 }
 
 void TMainForm::refrescarVista() {

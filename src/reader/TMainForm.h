@@ -12,6 +12,7 @@
 #include "core/Paths.h"
 #include "data/Databases.h"
 #include "reader/AjustesLumio.h"
+#include "reader/LecturaFaltas.h"
 #include "reader/LecturaNotas.h"
 #include "reader/LecturaPaginas.h"
 #include "reader/MotorLectura.h"
@@ -58,6 +59,7 @@ class TMainForm : public QMainWindow, public EstadoLectura {
   void NotasLeerClick();
   void FotosImprimirClick();
   void FotosLeerClick();
+  void FaltasLeerClick();
   void FaltasImprimirClick();
   // The fortnightly sheet: model 1 letters, 2 numbers.
   void FaltasQuincenaImprimirClick(int modelo);
@@ -91,8 +93,9 @@ class TMainForm : public QMainWindow, public EstadoLectura {
   QImage Pagina;  // the page image being read
   SharedSettings Ajustes;
   bool SABADOLECT = false, DOMINGOLEC = false;  // Saturday, Sunday are school days
-  QString PathDatos;                            // the data folder, as stored (a Windows path)
-  QString Eval;  // the evaluation code sheets are read under ("#": ask)
+  int Ano = 0;        // the year the school year begins in; 0 while no current year is known
+  QString PathDatos;  // the data folder, as stored (a Windows path)
+  QString Eval;       // the evaluation code sheets are read under ("#": ask)
   // The page geometry each page reader sets before it calls the recognition.
   int BytesPorFila = 0, AltoPagina = 0, AnchoPagina = 0;
   // The pass from Tav32 that the writing verbs need.
@@ -100,6 +103,7 @@ class TMainForm : public QMainWindow, public EstadoLectura {
   // The recognition engine and the grades reading's state, for the whole run.
   MotorLectura Motor;
   LecturaNotasRun LecturaNotas;
+  LecturaFaltasRun LecturaFaltas;
   // The run's exit code (Reader.h).
   int CodigoSalida = 0;
 
@@ -114,6 +118,10 @@ class TMainForm : public QMainWindow, public EstadoLectura {
   void EjecutarVerbo(const DefinicionVerbo& verbo);
   // The rights of the user Tav32's pass names.
   DerechosNotas DerechosDeTestigo() const;
+  // The engine set from the settings, on `pagina`.
+  void PrepararMotor(const QImage& pagina);
+  // The school year the absences read go into, with its teaching days.
+  CursoFaltas CursoDeLaLectura() const;
   void Rechazar(const QString& texto, int codigo);
 
   const core::InstallRoot& raiz_;

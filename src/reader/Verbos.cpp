@@ -17,7 +17,7 @@ const std::vector<DefinicionVerbo>& TablaVerbos() {
       {Verbo::Faltas3Imprimir, QStringLiteral("Faltas3Imprimir")},
       {Verbo::FotosImprimir, QStringLiteral("FotosImprimir")},
       {Verbo::NotasLeer, QStringLiteral("NotasLeer"), true, true},
-      {Verbo::FaltasLeer, QStringLiteral("FaltasLeer"), true, true, false},
+      {Verbo::FaltasLeer, QStringLiteral("FaltasLeer"), true, true},
       {Verbo::FotosLeer, QStringLiteral("FotosLeer"), true, true},
   };
   return tabla;

@@ -3,6 +3,7 @@
 // pass, the wait that keeps the window alive and can stop it, and what its exit code says.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "Instalacion.h"
 #include "common/TestigoLumio.h"
 #include "core/IniFile.h"
+#include "core/Paths.h"
 #include "evaluation/TTwainMCM.h"
 #include "scan/Pages.h"
 
@@ -363,26 +365,49 @@ TEST_F(TTwainMCMTest, TestScanWritesTheFirstPageOnlyAndStartsNothing) {
   EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
 }
 
-TEST_F(TTwainMCMTest, TheRealCompanionTakesThePassAndSaysTheVerbIsNotAvailable) {
+// The real companion takes the pass and starts reading the absence page scanned: the test
+// device's picture is no sheet, so it stops there with its reading-error dialog, and is stopped
+// from the waiting window once it has begun.
+TEST_F(TTwainMCMTest, TheRealCompanionTakesThePassAndReadsTheAbsencePage) {
   if (saltarSinSane()) GTEST_SKIP() << motivo.toStdString();
   const QString real = QStringLiteral(TAV_BINARY_DIR "/apps/tav32/Lumio32p");
   if (!QFileInfo(real).isExecutable()) GTEST_SKIP() << "Lumio32p is not built";
   SaneDePrueba sane;
-  // A school year with its pupils, for Lumio32p to find its data.
+  // A school year with its pupils and absence tables, for Lumio32p to find its data.
   registrarCurso(2025, QStringLiteral("A"), kRutaDatos, true);
-  for (const char* t : {"ALUMNOS", "NIVELES", "NOTAS"}) create(QString::fromLatin1(t));
+  for (const char* t : {"ALUMNOS", "NIVELES", "NOTAS", "NOLECT", "FALTASA"})
+    create(QString::fromLatin1(t));
   qputenv("TAV_LUMIO_DESATENDIDO", "1");
   auto f = abrir(2, 2);
   f->ProgramaLumio = real;
-  sink->answers = {Button::No};
+  // Lumio32p has begun the reading once the pass is gone and it has confirmed the data folder
+  // (the evaluation key then says "1").
+  const auto leyendo = [&] {
+    const QString ini =
+        tav::core::findFileNoCase(QDir(p.PathTerminal).filePath(QStringLiteral("LUMIO.INI")));
+    return QDir(p.PathTerminal).entryList({QStringLiteral("LUMIO-*.TST")}).isEmpty() &&
+           !ini.isEmpty() &&
+           tav::core::IniFile(ini).readString(QStringLiteral("Lumio"), QStringLiteral("Eval"),
+                                              {}) == QStringLiteral("1");
+  };
+  bool visto = false;
+  QTimer sondeo;
+  QObject::connect(&sondeo, &QTimer::timeout, [&] {
+    auto* espera = f->findChild<QDialog*>(QStringLiteral("EsperaLumio"));
+    if (!espera || !espera->isVisible() || !leyendo()) return;
+    sondeo.stop();
+    visto = true;
+    espera->findChild<QPushButton*>(QStringLiteral("BDetener"))->click();
+  });
+  sondeo.start(100);
+  sink->answers = {Button::No, Button::Yes};  // "¿ Otra hoja ?", "¿ Detener Lumio32p ?"
   f->BLeer->click();
   qunsetenv("TAV_LUMIO_DESATENDIDO");
-  ASSERT_EQ(messages().size(), 2) << messages().join('\n').toStdString();
-  EXPECT_EQ(
-      messages()[1],
-      QStringLiteral("«FaltasLeer» todavía no está disponible en Lumio32p. No se ha hecho nada."));
-  // It took the pass (and so deleted it): only the refusal for the missing work is left.
-  EXPECT_TRUE(QDir(p.PathTerminal).entryList({QStringLiteral("LUMIO-*.TST")}).isEmpty());
+  EXPECT_TRUE(visto);
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().last().startsWith(QStringLiteral("Se ha detenido Lumio32p")))
+      << messages().join('\n').toStdString();
+  EXPECT_TRUE(rows(QStringLiteral("FALTASA")).isEmpty());
 }
 
 namespace {

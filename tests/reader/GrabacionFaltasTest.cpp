@@ -91,7 +91,13 @@ HojaFaltasLeida hoja(ModeloFaltas modelo, int mes, int tipoOQuincena,
   h.Modelo = modelo;
   (modelo == ModeloFaltas::Mensual ? h.Tipo : h.Quincena) = tipoOQuincena;
   h.ColumnaAsignatura = columna;
-  for (auto& [exped, m] : filas) h.Filas.push_back({int(h.Filas.size()) + 1, exped, m});
+  for (auto& [exped, m] : filas) {
+    AbsencePageRow f;
+    f.Linea = int(h.Filas.size()) + 1;
+    f.Expediente = exped;
+    f.Marcas = m;
+    h.Filas.push_back(f);
+  }
   return h;
 }
 
@@ -286,4 +292,81 @@ TEST_F(GrabacionFaltas, SeAplicanLosDerechosDelUsuario) {
 
   r = SaveAbsenceRows(dm, h, curso());
   EXPECT_EQ(faltas(), (QStringList{"1002  20271004 HIS F1 ----"}));
+}
+
+// A cell read with a doubt keeps its whole day out (on a fortnightly sheet the day's three cells
+// make one entry); the other days of the row are written, and the days kept out are named.
+TEST_F(GrabacionFaltas, LosDiasLeidosConDudaNoSeGraban) {
+  using M = ModeloFaltas;
+  struct Caso {
+    const char* que;
+    HojaFaltasLeida hoja;
+    std::vector<int> dudosas;
+    QStringList despues;
+    std::set<int> fuera;
+  };
+  const Caso casos[] = {
+      {"monthly: day 5 in doubt, day 4 marked",
+       hoja(M::Mensual, 10, 0, {{42, marcas({3})}}),
+       {4},
+       {"42    20271004 LEN F1 ----"},
+       {5}},
+      {"letters: absence and lateness marked, expulsion in doubt: nothing of that day",
+       hoja(M::Letras, 10, 0, {{42, marcas({9, 10, 12})}}),
+       {11},
+       {"42    20271005 LEN F1 ----"},
+       {4}},
+      {"numeric, second fortnight: weight 4 of day 17 in doubt, its weight 1 not written",
+       hoja(M::Numerico, 3, 1, {{42, marcas({0, 3})}}),
+       {5},
+       {"42    20280316 LEN F1 ----"},
+       {17}},
+      {"a doubt on a Saturday is no school day: nothing to tell",
+       hoja(M::Mensual, 10, 0, {{42, marcas({3})}}),
+       {1},
+       {"42    20271004 LEN F1 ----"},
+       {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    tav::dbf::Table::remove(path(QStringLiteral("FALTASA")));
+    create(QStringLiteral("FALTASA"));
+    HojaFaltasLeida h = c.hoja;
+    h.Filas[0].Dudosas = c.dudosas;
+    TDM dm(&p.Bases);
+    const ResumenFaltas r = SaveAbsenceRows(dm, h, curso());
+    EXPECT_EQ(faltas(), c.despues);
+    EXPECT_EQ(r.FilasGrabadas, 1);
+    if (c.fuera.empty()) {
+      EXPECT_TRUE(r.Dudosos.empty());
+      EXPECT_TRUE(TextoResumenFaltas(r).isEmpty()) << TextoResumenFaltas(r).toStdString();
+      continue;
+    }
+    ASSERT_EQ(r.Dudosos.size(), 1u);
+    EXPECT_EQ(r.Dudosos[0].Linea, 1);
+    EXPECT_EQ(r.Dudosos[0].Expediente, 42);
+    EXPECT_EQ(r.Dudosos[0].Dias, c.fuera);
+    const QString texto = TextoResumenFaltas(r);
+    EXPECT_TRUE(
+        texto.contains(QStringLiteral("Línea 1, expediente 42: día %1.").arg(*c.fuera.begin())))
+        << texto.toStdString();
+  }
+}
+
+// A row with nothing marked has nothing to lose: whoever its pupil is (of another group, not
+// taking the subject, unknown, unreadable) it is not listed among the rows kept out.
+TEST_F(GrabacionFaltas, UnaFilaSinMarcasNoSeDaPorPerdida) {
+  const QString nada(kMarcasFaltas, QLatin1Char(' '));
+  const HojaFaltasLeida h = hoja(ModeloFaltas::Mensual, 10, 0,
+                                 {{1003, nada},
+                                  {2001, nada},
+                                  {999, nada},
+                                  {-1, nada},
+                                  {42, marcas({3})},
+                                  {1003, marcas({4})}});
+  TDM dm(&p.Bases);
+  const ResumenFaltas r = SaveAbsenceRows(dm, h, curso());
+  EXPECT_EQ(faltas(), (QStringList{"42    20271004 LEN F1 ----"}));
+  ASSERT_EQ(r.Rechazadas.size(), 1u);
+  EXPECT_EQ(r.Rechazadas[0].Linea, 6);
 }

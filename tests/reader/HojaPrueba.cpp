@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reader/HojasFaltas.h"
 #include "report/DataSource.h"
 #include "report/Layout.h"
 #include "report/Renderer.h"
@@ -251,6 +252,33 @@ QImage rellenarHoja(const Document& doc, int pagina, int dpi, const MedidasMarco
     p.fillRect(abajo.adjusted(dx, dy, -dx, -dy), Qt::black);
   }
   return img;
+}
+
+std::vector<QPoint> celdasFaltas(const RellenoFaltas& r, tav::reader::ModeloFaltas modelo) {
+  namespace col = tav::reader::columnas_faltas;
+  std::vector<QPoint> celdas;
+  // The month cells run from September.
+  if (r.mes > 0) celdas.push_back({col::kMes + 2 * ((r.mes + 3) % 12), 1});
+  if (r.tipo >= 0) celdas.push_back({col::kTipo + 2 * r.tipo, 1});
+  if (r.quincena >= 0) celdas.push_back({col::kQuincena + 2 * r.quincena, 1});
+  if (r.asignatura >= 0) celdas.push_back({col::kAsignatura + 2 * r.asignatura, 3});
+  const bool mensual = modelo == tav::reader::ModeloFaltas::Mensual;
+  for (size_t j = 0; j < r.marcas.size(); ++j)
+    for (int p = 0; p < r.marcas[j].size(); ++p)
+      if (r.marcas[j][p] == QLatin1Char('1'))
+        celdas.push_back({mensual ? tav::reader::ColumnaDiaMensual(p + 1) : col::kDias + p,
+                          tav::reader::kFilasCabeceraFaltas + int(j)});
+  return celdas;
+}
+
+void marcaTenue(QImage& img, const Document& doc, int dpi, const MedidasMarco& m, QPoint celda,
+                double fraccion) {
+  QPainter p(&img);
+  p.scale(dpi / 25.4, dpi / 25.4);
+  const Margins& mg = doc.setup.margins;
+  p.fillRect(QRectF(mg.left + m.columna(celda.x()) + 0.2,
+                    mg.top + celda.y() * m.paso() + m.H / 2 + 0.3, m.W * fraccion, m.H / 2 - 0.6),
+             Qt::black);
 }
 
 QImage escanearPagina(QImage img, const Distorsion& d, QRandomGenerator& azar) {

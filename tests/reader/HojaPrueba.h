@@ -11,6 +11,7 @@
 #include "reader/CabeceraNotas.h"
 #include "reader/MarcoHoja.h"
 #include "reader/MotorLectura.h"
+#include "reader/PaginaFaltas.h"
 #include "report/Page.h"
 #include "report/Report.h"
 
@@ -95,6 +96,24 @@ void lapiz(QImage& img, const QPainterPath& trazo, double anchoPx, QRandomGenera
 QImage rellenarHoja(const tav::report::Document& doc, int pagina, int dpi,
                     const tav::reader::MedidasMarco& m, const std::vector<QPoint>& celdas,
                     QRandomGenerator& azar);
+
+// What a teacher marks on an absence sheet (HojasFaltas.h): the month, the kind of entry (monthly)
+// or the fortnight (fortnightly), the subject, and per pupil row '1' at each mark position of
+// AbsencePageRow::Marcas.
+struct RellenoFaltas {
+  int mes = 10;                 // 1 to 12; 0 none
+  int tipo = -1;                // monthly: the kind cell marked, −1 none (reads as absences)
+  int quincena = -1;            // fortnightly: the cell marked by hand, −1 none
+  int asignatura = 0;           // the subject column, −1 none
+  std::vector<QString> marcas;  // per pupil row
+};
+// The cells (column, row of the frame) the teacher fills in for `r` on a sheet of `modelo`.
+std::vector<QPoint> celdasFaltas(const RellenoFaltas& r, tav::reader::ModeloFaltas modelo);
+
+// A faint or half-erased mark: the left `fraccion` of the lower half of the cell (column, row of
+// the frame `m`) on page image `img` of `doc` at `dpi`, darkened.
+void marcaTenue(QImage& img, const tav::report::Document& doc, int dpi,
+                const tav::reader::MedidasMarco& m, QPoint celda, double fraccion);
 
 // What the engine read of one pupil row: each value as read, MotorLectura::kMarcaDudosa (−2)
 // for a group that leaves a doubt, kExpedienteIlegible for a record number with an unreadable

@@ -319,13 +319,7 @@ TEST(LecturaFaltas, EleccionDeCeldaYModelo) {
 namespace {
 
 // What the teacher marks on one page, and what its reading must give.
-struct Relleno {
-  int mes = 10;                 // 1 to 12
-  int tipo = -1;                // monthly: the kind cell marked, −1 none (reads as absences)
-  int quincena = -1;            // fortnightly: the cell marked by hand, −1 none
-  int asignatura = 0;           // −1 none
-  std::vector<QString> marcas;  // per pupil: '1' where a day cell is marked
-};
+using Relleno = hojaprueba::RellenoFaltas;
 
 AjustesMotor ajustesDe(const MedidasMarco& m, int relleno = 50) {
   AjustesMotor a;
@@ -339,16 +333,7 @@ AjustesMotor ajustesDe(const MedidasMarco& m, int relleno = 50) {
 QImage rellenarYEscanear(const DatosHojasFaltas& d, const Document& doc, const Relleno& r, int dpi,
                          const hojaprueba::Distorsion& dist, std::vector<QPoint> extra = {}) {
   std::vector<QPoint> celdas = std::move(extra);
-  if (r.mes > 0) celdas.push_back({col::kMes + 2 * ((r.mes + 3) % 12), 1});
-  if (r.tipo >= 0) celdas.push_back({col::kTipo + 2 * r.tipo, 1});
-  if (r.quincena >= 0) celdas.push_back({col::kQuincena + 2 * r.quincena, 1});
-  if (r.asignatura >= 0) celdas.push_back({col::kAsignatura + 2 * r.asignatura, 3});
-  const bool mensual = d.Modelo == ModeloFaltas::Mensual;
-  for (size_t j = 0; j < r.marcas.size(); ++j)
-    for (int p = 0; p < r.marcas[j].size(); ++p)
-      if (r.marcas[j][p] == QLatin1Char('1'))
-        celdas.push_back(
-            {mensual ? ColumnaDiaMensual(p + 1) : col::kDias + p, kFilasCabeceraFaltas + int(j)});
+  for (const QPoint& c : hojaprueba::celdasFaltas(r, d.Modelo)) celdas.push_back(c);
   QRandomGenerator azar(dist.semilla);
   return hojaprueba::escanearPagina(hojaprueba::rellenarHoja(doc, 0, dpi, d.Medidas, celdas, azar),
                                     dist, azar);

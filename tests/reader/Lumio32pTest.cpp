@@ -93,8 +93,8 @@ TEST_F(Lumio32pTest, LasOrdenesQueGrabanExigenElTestigoDeTav32) {
       {QStringLiteral("faltasleer"), false, kSalidaRechazada},
       {QStringLiteral("FotosLeer"), false, kSalidaRechazada},
       {QStringLiteral("NotasConfigurar"), false, kSalidaRechazada},
-      // With the pass the check is passed; the reading itself is not in the program yet.
-      {QStringLiteral("FaltasLeer"), true, kSalidaNoDisponible},
+      // With the pass the check is passed: the data folder is confirmed, and no page waits.
+      {QStringLiteral("FaltasLeer"), true, kSalidaCorrecta},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.verbo.toStdString());
@@ -116,13 +116,10 @@ TEST_F(Lumio32pTest, LasOrdenesQueGrabanExigenElTestigoDeTav32) {
   EXPECT_EQ(ejecutar({QStringLiteral("FaltasLeer"), deImprimir}), kSalidaRechazada);
 }
 
-TEST_F(Lumio32pTest, LasOrdenesQueAunNoHaceSeRechazanSinHacerNada) {
-  for (const QString& verbo : VerbosNoDisponibles()) {
-    sink->messages.clear();
-    EXPECT_EQ(ejecutar({verbo, testigo(verbo)}), kSalidaNoDisponible) << verbo.toStdString();
-    ASSERT_EQ(messages().size(), 1);
-    EXPECT_TRUE(messages()[0].contains(verbo));
-  }
+// Every verb's work is in the program: none is refused as not available (exit code 3, which
+// Tav32 still explains, is left for a verb added before its work).
+TEST_F(Lumio32pTest, NingunaOrdenQuedaSinHacer) {
+  EXPECT_TRUE(VerbosNoDisponibles().isEmpty()) << VerbosNoDisponibles().join(' ').toStdString();
 }
 
 // Each absence sheet verb opens its dialog alone, with the model it prints.
@@ -246,6 +243,26 @@ TEST_F(Lumio32pTest, ElScannerCanceladoReescribeLoMismoYAceptadoGuardaLoElegido)
   EXPECT_EQ(ini(QStringLiteral("AutoBrilloScanner")), QStringLiteral("1"));
   EXPECT_EQ(ini(QStringLiteral("MargenIzquierdoScan")), QStringLiteral("15"));
   EXPECT_EQ(ini(QStringLiteral("BrilloScanner")), QStringLiteral("-20"));
+}
+
+// With a least fill of 0 every blank cell would count as marked: the dialog refuses it and stays
+// open with what was typed.
+TEST_F(Lumio32pTest, ElRellenoMinimoNoAdmiteCero) {
+  alAbrirse([&](QWidget* w) {
+    auto* f = como<TConfScanForm>(w);
+    if (!f) return;
+    f->PorcentEdit->setValue(0);
+    f->BotonAceptar->click();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->PorcentEdit->value(), 0);
+    f->PorcentEdit->setValue(1);
+    f->BotonAceptar->click();
+  });
+  EXPECT_EQ(ejecutar({QStringLiteral("ConfigurarScanner")}), kSalidaCorrecta);
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("relleno mínimo")))
+      << messages()[0].toStdString();
+  EXPECT_EQ(ini(QStringLiteral("RellenoMinimo")), QStringLiteral("1"));
 }
 
 TEST_F(Lumio32pTest, LasOpcionesDeImpresionNoAdmitenCeldasSinTamano) {
