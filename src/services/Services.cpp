@@ -1,9 +1,12 @@
 #include "services/Services.h"
 
 #include "common/RegistroFormularios.h"
+#include "services/Remesas.h"
 
 namespace tav::services {
 
-void registrarFormularios(common::RegistroFormularios& registro) { (void)registro; }
+void registrarFormularios(common::RegistroFormularios& registro) {
+  registrarTrabajosRemesa(registro);
+}
 
 }  // namespace tav::services
