@@ -79,9 +79,8 @@ void AnadeRecibo(Table& t, int casillas, bool puntos, const Record& alumno, cons
   for (const char* f : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
     r.setValue(QLatin1String(f), txt(alumno, f));
   r.setValue(QStringLiteral("ALUMNO"),
-             (txt(alumno, "TTO") + u' ' + txt(alumno, "APELLIDO1") + u' ' +
-              txt(alumno, "APELLIDO2") + QStringLiteral(", ") + txt(alumno, "NOMBRE"))
-                 .trimmed()
+             NombreAlumno(txt(alumno, "TTO"), txt(alumno, "APELLIDO1"), txt(alumno, "APELLIDO2"),
+                          txt(alumno, "NOMBRE"))
                  .left(40));
   for (const char* f : {"NOMBRE", "SEXO", "DIRECCION", "LOCALIDAD", "CP"})
     r.setValue(QLatin1String(f), txt(pagador, f));
@@ -150,6 +149,21 @@ QList<ConceptoRecibo> CasillasRecibo(QList<ConceptoRecibo> items, int casillas) 
     items.append({0, QStringLiteral("Otros conceptos"), resto});
   }
   return items;
+}
+
+QString NombreAlumno(const QString& tto, const QString& apellido1, const QString& apellido2,
+                     const QString& nombre) {
+  QStringList partes;
+  for (const QString& s : {tto, apellido1, apellido2})
+    if (!s.trimmed().isEmpty()) partes << s.trimmed();
+  const QString n = nombre.trimmed();
+  return partes.join(u' ') + (n.isEmpty() ? QString() : QStringLiteral(", ") + n);
+}
+
+QString CuentaConGuiones(const QString& entidad, const QString& oficina, const QString& control,
+                         const QString& cuenta) {
+  const QStringList partes{entidad.trimmed(), oficina.trimmed(), control.trimmed(), cuenta.trimmed()};
+  return partes.join(QString()).isEmpty() ? QString() : partes.join(u'-');
 }
 
 QString PeriodoEnPalabras(const QString& periodo) {

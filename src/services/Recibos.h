@@ -18,6 +18,14 @@ namespace tav::services {
 // The items of a receipt as they fill `casillas` slots.
 QList<ConceptoRecibo> CasillasRecibo(QList<ConceptoRecibo> items, int casillas);
 
+// A pupil's name as billing papers write it: "[form of address] surname1 surname2, name",
+// without the blanks an empty part would leave.
+QString NombreAlumno(const QString& tto, const QString& apellido1, const QString& apellido2,
+                     const QString& nombre);
+// A payer's account as "ENTIDAD-OFICINA-CONTROL-CUENTA"; empty without one.
+QString CuentaConGuiones(const QString& entidad, const QString& oficina, const QString& control,
+                         const QString& cuenta);
+
 // The payer's period as a word ("M" "MENSUAL" ... "A" "ANUAL"); empty for anything else.
 QString PeriodoEnPalabras(const QString& periodo);
 

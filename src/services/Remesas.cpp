@@ -20,6 +20,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
+#include "services/Recibos.h"
 
 namespace tav::services {
 
@@ -307,11 +308,10 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
     const auto campo = [&](const char* f) { return a.value(QLatin1String(f)).toString(); };
     listado.append({campo("TURNO") + campo("NIVEL") + campo("CURSO") + campo("GRUPO") +
                         campo("APELLIDO1") + campo("APELLIDO2") + campo("NOMBRE"),
-                    txt(a, "APELLIDO1") + u' ' + txt(a, "APELLIDO2") + QStringLiteral(", ") +
-                        txt(a, "NOMBRE"),
+                    NombreAlumno({}, txt(a, "APELLIDO1"), txt(a, "APELLIDO2"), txt(a, "NOMBRE")),
                     exped, txt(a, "TURNO"), txt(a, "NIVEL"), txt(a, "CURSO"), txt(a, "GRUPO"),
                     c.Nombre, txt(pr, "DNI"),
-                    c.Entidad + u'-' + c.Oficina + u'-' + c.Control + u'-' + c.Cuenta, suma});
+                    CuentaConGuiones(c.Entidad, c.Oficina, c.Control, c.Cuenta), suma});
   }
   facturac.reset();
 
@@ -342,6 +342,27 @@ int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto) {
   const int cuantas = Anula(carpetaDatos, mes, concepto, false);
   trabajo.Terminado();
   return cuantas;
+}
+
+void PreparaListadoRemesa(const QString& carpetaPuesto, int mes) {
+  using dbf::FieldDef;
+  dbf::TableDef def;
+  def.fields = {FieldDef::C(QStringLiteral("MES"), 15), FieldDef::N(QStringLiteral("ANNO"), 4),
+                FieldDef::C(QStringLiteral("CONCEPTO"), 40)};
+  const QString r = ruta(carpetaPuesto, QStringLiteral("TmpReme2"));
+  if (Table::exists(r)) Table::remove(r);
+  Table::create(r, def);
+  auto t = Table::open(r, {OpenMode::Exclusive});
+  Record row = t->blank();
+  row.setValue(QStringLiteral("MES"), core::monthName(mes).toUpper());
+  row.setValue(QStringLiteral("ANNO"), QDate::currentDate().year());
+  row.setValue(QStringLiteral("CONCEPTO"), QStringLiteral("REMESA ELECTÓNICA"));
+  t->append(row);
+}
+
+bool HayUltimaRemesa(const QString& carpetaPuesto) {
+  return Table::exists(ruta(carpetaPuesto, QStringLiteral("TmpReme1"))) &&
+         Table::exists(ruta(carpetaPuesto, QStringLiteral("TmpReme2")));
 }
 
 void registrarTrabajosRemesa(common::RegistroFormularios& registro) {

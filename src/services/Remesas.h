@@ -57,6 +57,12 @@ int MarcasAAnular(const QString& carpetaDatos, int mes, int concepto);
 // Cancels them; returns how many marks were cleared.
 int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto);
 
+// The listing of the last remittance: TmpReme2 with its month (calendar month `mes`) and the
+// year of today, over the TmpReme1 the remittance left; template "Inf_Reme.TLA".
+void PreparaListadoRemesa(const QString& carpetaPuesto, int mes);
+// Whether the workstation folder still holds the tables of a remittance to list again.
+bool HayUltimaRemesa(const QString& carpetaPuesto);
+
 // The start-up routines that finish a remittance or a cancelling cut short.
 void registrarTrabajosRemesa(common::RegistroFormularios& registro);
 
