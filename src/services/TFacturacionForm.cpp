@@ -27,6 +27,7 @@
 #include "ui/DbEdit.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbNavigator.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -184,6 +185,9 @@ TFacturacionForm::TFacturacionForm(common::ContextoPrincipal& principal, QWidget
   todo->addWidget(banco);
   todo->addWidget(caja);
   todo->addLayout(pie);
+
+  // A read-only user lists and prints, but neither remits, cancels nor saves the settings.
+  for (QPushButton* b : {BotonRemesaElectronica, BotonAnularRemesa, guardar}) ui::setWritesData(b);
 
   const auto enlaza = [this](QPushButton* b, void (TFacturacionForm::*f)()) {
     connect(b, &QPushButton::clicked, this, [this, f] { ui::guarded(this, [this, f] { (this->*f)(); }); });

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 
 #include "Instalacion.h"
+#include "common/Accesos.h"
+#include "services/Remesas.h"
 #include "services/SeleccionAlumnos.h"
 #include "services/TFacturaInformeForm.h"
 
@@ -93,6 +95,14 @@ TEST_F(Facturacion, IncompleteSettingsRefuseTheRemittance) {
   EXPECT_EQ(messages().last(), "Datos de Cabeceras imcompletos");
   EXPECT_EQ(pagados(), QStringList({"-", "-", "-"}));
   EXPECT_FALSE(QFile::exists(QDir(p.PathDatos).filePath("TAV32n19.TXT")));
+}
+
+TEST_F(Facturacion, AReadOnlyUserListsButNeitherRemitsNorCancels) {
+  TFacturacionForm f(p);
+  tav::common::SoloLectura(2, &f);
+  EXPECT_FALSE(f.BotonRemesaElectronica->isEnabled());
+  EXPECT_FALSE(f.BotonAnularRemesa->isEnabled());
+  EXPECT_TRUE(f.BitBtn2->isEnabled());
 }
 
 TEST_F(Facturacion, ThePupilChoiceListsCoursesOfTheLevelAndGroupsOfItsPupils) {
