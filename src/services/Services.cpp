@@ -2,6 +2,7 @@
 
 #include "common/RegistroFormularios.h"
 #include "services/Remesas.h"
+#include "services/TActividadesForm.h"
 #include "services/TFacturaInformeForm.h"
 #include "services/TFacturacionForm.h"
 
@@ -11,6 +12,9 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registrarTrabajosRemesa(registro);
   registro.formulario<TFacturacionForm>();
   registro.formulario<TFacturaInformeForm>();
+  registro.formulario<TActividadesForm>();
+  registro.formulario<TActividadesValoracionForm>();
+  registro.formulario<TActividadesProgramadasForm>();
 }
 
 }  // namespace tav::services

@@ -4,7 +4,16 @@
 
 #include <memory>
 
+#include "InformeTestSupport.h"
 #include "Instalacion.h"
+#include "common/Listados.h"
+#include "services/TActividadesForm.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QRadioButton>
+#include "ui/DbGrid.h"
 #include "data/Databases.h"
 #include "data/Errors.h"
 #include "data/Field.h"
@@ -97,6 +106,50 @@ TEST_F(Actividades, MonthShortcutsAndThePeriodListing) {
   EXPECT_EQ(PreparaActividadesProgramadas(p.PathDatos, p.PathTerminal, false, {}, {}), 1);
   EXPECT_EQ(rows("TempAcP1", FolderKind::Workstation)[0]["DESCRIPCIO"].toString(), "BALONCESTO");
   EXPECT_FALSE(rows("TempAcP0", FolderKind::Workstation)[0]["PLECTIVO"].toBool());
+}
+
+TEST_F(Actividades, TheFormsShowTheirViewsAndPrint) {
+  create("CENTRO");
+  row("CENTRO", {{"NOMBRE", "IES MIGUEL DE CERVANTES"}});
+  row("TARIFAS", {{"CONCEPTO", 6}, {"CODIGO", "T1"}, {"CC", "6T1"}, {"DESCRIPCIO", "TEATRO"},
+                  {"PLECTIVO", true}, {"DESDE", QDate(2026, 10, 15)}, {"HASTA", QDate(2026, 11, 20)},
+                  {"PROF", "P01"}, {"VALORACIO", "Muy buena"}, {"OBSERVACIO", "Salón de actos"}});
+  {
+    TActividadesForm f(p);
+    EXPECT_EQ(f.wwTarifasTable->recordCount(), 1);  // TEATRO
+    EXPECT_TRUE(f.MesesGroup->isVisibleTo(&f));
+    f.ExtraescolarRadio->setChecked(true);
+    EXPECT_EQ(f.wwTarifasTable->field("DESCRIPCIO")->asString().trimmed(), "BALONCESTO");
+    EXPECT_FALSE(f.MesesGroup->isVisibleTo(&f));
+    EXPECT_GE(f.Rejilla->columnOf("AGO"), 0);
+  }
+  {
+    TActividadesValoracionForm v(p);
+    EXPECT_EQ(v.ActividadesComboBox->currentText(), "");
+    EXPECT_FALSE(v.Detalle->isVisibleTo(&v));
+    TActividadesValoracionForm desde(p, nullptr, "TEATRO");
+    EXPECT_EQ(desde.ActividadesComboBox->currentText(), "TEATRO");
+    EXPECT_TRUE(desde.Detalle->isVisibleTo(&desde));
+    EXPECT_TRUE(desde.Fechas->isVisibleTo(&desde));
+    EXPECT_EQ(desde.ProfesorLabel->text(), "P01");  // no teacher table: the code
+  }
+  TActividadesProgramadasForm prog(p);
+  prog.Desde->setDate(QDate(2026, 10, 1));
+  prog.Hasta->setDate(QDate(2026, 12, 31));
+  EXPECT_EQ(prog.Tarifas->recordCount(), 1);
+  prog.BotonImprimirClick();
+  EXPECT_EQ(servicios.informes.last(), "InfAcPrL.TLA");
+  const auto texto = [&](const char* plantilla) {
+    return informetest::textoPdf(tav::common::GeneraInforme(
+        p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/") + QString::fromLatin1(plantilla)));
+  };
+  EXPECT_TRUE(informetest::enOrden(texto("InfAcPrL.TLA"),
+                                   {"Actividades Programadas en Periodo Lectivo",
+                                    "Del 01/10/2026 al 31/12/2026", "T1", "TEATRO", "15/10/2026",
+                                    "20/11/2026", "P01", "Salón de actos", "Actividades: 1"}));
+  EXPECT_TRUE(informetest::enOrden(texto("InfAcVal.TLA"),
+                                   {"Valoración e Incidencias", "BALONCESTO", "Extraescolar",
+                                    "T1 TEATRO", "15/10/2026 - 20/11/2026", "Valoración: Muy buena"}));
 }
 
 }  // namespace
