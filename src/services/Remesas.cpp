@@ -135,9 +135,13 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
         remesas->setDeleted(n, true);
     auto facturac = AbreFacturac(carpeta, false);
     facturac->cancelRange();
+    // The remittance's own row, naming no line: its number stays taken even when it charged
+    // nothing.
+    QList<Marca> filas{Marca{}};
+    filas += p.Marcas;
     int hechas = 0;
-    for (const Marca& m : p.Marcas) {
-      if (corte && hechas++ == p.Marcas.size() / 2) corte(3);
+    for (const Marca& m : filas) {
+      if (corte && hechas++ == filas.size() / 2) corte(3);
       Record r = remesas->blank();
       r.setValue(QStringLiteral("NUMERO"), numero);
       r.setValue(QStringLiteral("FECHA"), QDate::currentDate());
@@ -148,7 +152,7 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
       r.setValue(QStringLiteral("PAGADOR"), m.Pagador);
       r.setValue(QStringLiteral("ANULADA"), false);
       remesas->append(r);
-      PonMarca(*facturac, m, p.Mes, true);
+      if (m.Registro != 0) PonMarca(*facturac, m, p.Mes, true);
     }
   }
   QFile::remove(FicheroPlan(carpeta, numero));

@@ -117,6 +117,8 @@ TEST_F(Remesas, ChargesEachBankPayerItsPendingMonthsAndMarksThem) {
   const QStringList vacia = registros();
   ASSERT_EQ(vacia.size(), 4);
   EXPECT_EQ(vacia[2].mid(88, 10), "         0");
+  // Even a remittance that charged nothing keeps its number.
+  EXPECT_EQ(HazRemesa(peticion()).Numero, 3);
 }
 
 TEST_F(Remesas, CancellingLeavesTheLinesAsTheyWereAndKeepsMarksSetByHand) {
@@ -176,7 +178,7 @@ TEST_F(Remesas, AKillPartWayIsFinishedAtTheNextStart) {
   const QStringList marcasEnteras = marcas();
   const QByteArray ficheroEntero = fichero();
   const auto remesas = rows("REMESAS");
-  ASSERT_EQ(remesas.size(), 3);
+  ASSERT_EQ(remesas.size(), 4);  // the remittance's own row and its three marks
 
   for (int paso : {1, 2, 3}) {
     ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);

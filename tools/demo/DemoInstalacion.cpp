@@ -8,6 +8,7 @@
 #include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
 #include "DemoEstadisticas.h"
+#include "DemoFacturacion.h"
 #include "DemoListados.h"
 #include "DemoLumio.h"
 #include "DemoProfesores.h"
@@ -1139,6 +1140,8 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     EscribirAnosAnteriores(raiz, terminal, dbrefer, datos, kAno, QStringLiteral("A"));
     EscribirMediasDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));
     EscribirLumioDemo(raiz, terminal, datos);
+    // Once the pupils have their billing lines: the autumn's remittances.
+    EscribirFacturacionDemo(datos, terminal, kAno);
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;
