@@ -3,11 +3,14 @@
 #include <QDir>
 #include <algorithm>
 
+#include "common/ContextoPrincipal.h"
+#include "common/Servicios.h"
 #include "common/TableSchema.h"
 #include "core/Formats.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
+#include "ui/MessageBox.h"
 
 namespace tav::services {
 
@@ -245,6 +248,15 @@ int PreparaRecibosAlumno(const QString& carpetaDatos, const QString& carpetaPues
     ++hechos;
   }
   return hechos;
+}
+
+void ImprimeRecibosAlumno(common::ContextoPrincipal& principal, QWidget* form, const QString& exped,
+                          int mes) {
+  if (PreparaRecibosAlumno(principal.PathDatos, principal.PathTerminal, exped, mes) == 0) {
+    ui::showMessage(form, QStringLiteral("No hay alumno al que emitir el/los Recibos"));
+    return;
+  }
+  principal.Servicios().LanzarInforme(QStringLiteral("Inf_Fact.TLA"));
 }
 
 }  // namespace tav::services

@@ -13,6 +13,11 @@
 
 #include "services/Cuaderno19.h"
 
+class QWidget;
+namespace tav::common {
+class ContextoPrincipal;
+}
+
 namespace tav::services {
 
 // The items of a receipt as they fill `casillas` slots.
@@ -48,5 +53,10 @@ int PreparaRecibosCaja(const PeticionRecibosCaja& p);
 // lines of the month do not add up to 0; returns how many.
 int PreparaRecibosAlumno(const QString& carpetaDatos, const QString& carpetaPuesto,
                          const QString& exped, int mes);
+
+// The button "Factura" of the billing of one pupil: the receipts of month `mes` printed through
+// "Inf_Fact.TLA", or "No hay alumno al que emitir el/los Recibos" when there is none.
+void ImprimeRecibosAlumno(common::ContextoPrincipal& principal, QWidget* form, const QString& exped,
+                          int mes);
 
 }  // namespace tav::services

@@ -134,6 +134,12 @@ TEST_F(RecibosTablas, ReceiptsOfOnePupilIncludePaidMonths) {
   EXPECT_EQ(r[0]["CONCEPTO_04"].toString(), "");
   EXPECT_EQ(PreparaRecibosAlumno(p.PathDatos, p.PathTerminal, "101", 11), 2);
   EXPECT_EQ(PreparaRecibosAlumno(p.PathDatos, p.PathTerminal, "101", 3), 0);
+
+  ImprimeRecibosAlumno(p, nullptr, "101", 3);
+  EXPECT_EQ(messages(), QStringList{"No hay alumno al que emitir el/los Recibos"});
+  EXPECT_TRUE(servicios.informes.isEmpty());
+  ImprimeRecibosAlumno(p, nullptr, "101", 10);
+  EXPECT_EQ(servicios.informes, QStringList{"Inf_Fact.TLA"});
 }
 
 TEST_F(RecibosTablas, TheCashReceiptAndThePupilsReceiptPrint) {
