@@ -25,6 +25,7 @@ PLATFORM = {
     "data": {"core", "dbf"},
     "ui": {"core", "dbf", "data"},
     "report": {"core", "dbf", "data"},
+    "design": {"core", "dbf", "data", "ui", "report"},
     "scan": {"core"},
     "zip": {"core"},
     "net": {"core"},
@@ -45,6 +46,7 @@ PEERS = {
     "listings": {"pupils"},
     "staff": {"absences"},
     "designer": {"absences"},
+    "labels": {"records"},
     "statistics": {"evaluation", "pupils"},
 }
 

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "common/Accesos.h"
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
@@ -103,6 +104,11 @@ TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
   tav::ui::connectGuarded(BotonVistaPrevia, &QPushButton::clicked, this,
                           &TListadosForm::VistaPreviaClick);
   tav::ui::connectGuarded(BotonEditar, &QPushButton::clicked, this, &TListadosForm::EditarClick);
+  // The designer is another folder's: it offers its routine in the registry, and without it the
+  // button stays off. Editing rewrites a template the whole school uses: a read-only window has
+  // it off as well.
+  BotonEditar->setEnabled(Principal.Formularios.hayRutina(QLatin1String(kRutinaEditar)));
+  tav::ui::setWritesData(BotonEditar);
   tav::ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                           [this] { MostrarAyuda(this, this->Principal, ContextoAyuda); });
   connect(BotonSalir, &QPushButton::clicked, this, &QDialog::reject);
@@ -152,9 +158,9 @@ void TListadosForm::VistaPreviaClick() {
 }
 
 void TListadosForm::EditarClick() {
-  tav::ui::information(this, QStringLiteral("El diseñador de informes todavía no está disponible: "
-                                            "no se puede editar la plantilla %1.")
-                                 .arg(QFileInfo(Principal.FicheroInforme).fileName()));
+  const auto editar = Principal.Formularios.rutina(QLatin1String(kRutinaEditar));
+  if (!editar || tav::ui::isReadOnlyForm(this) || !PlantillaInstalada()) return;
+  editar(Principal, this, AccesoTotal);
   accept();
 }
 

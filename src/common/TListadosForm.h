@@ -1,6 +1,7 @@
 #pragma once
 // The listings window: the template of Principal.FicheroInforme printed ("&Imprimir", through the
-// services), previewed ("Vista &Previa", also the answer to Escape) or, later, edited.
+// services), previewed ("Vista &Previa", also the answer to Escape) or edited ("&Editar": the
+// routine the report designer registers as kRutinaEditar, which opens FicheroInforme).
 #include <QDialog>
 
 class QKeyEvent;
@@ -15,6 +16,8 @@ class TListadosForm : public QDialog {
   Q_OBJECT
  public:
   static constexpr int ContextoAyuda = 90610;
+  // The registry's routine that opens Principal.FicheroInforme in the report designer.
+  static constexpr const char* kRutinaEditar = "EditarPlantilla";
 
   // parent nullptr: the window the user is working in (the form that runs the report).
   explicit TListadosForm(ContextoPrincipal& Principal, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "records/TActa.h"
 #include "records/TActaLOE.h"
 #include "records/TAsigCouForm.h"
+#include "records/TFormTextosActas.h"
 
 namespace tav::records {
 
@@ -15,6 +16,14 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TActa>();
   registro.formulario<TActaLOE>();
   registro.formulario<TAsigCouForm>();
+}
+
+void EditarTextos(common::ContextoPrincipal& principal, QWidget* propietario,
+                  const QString& seccion, const QString& titulo) {
+  TFormTextosActas editor(principal, propietario);
+  editor.CargarTextos(seccion);
+  if (!titulo.isEmpty()) editor.setWindowTitle(titulo);
+  editor.exec();
 }
 
 }  // namespace tav::records

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
 #include "common/TableSchema.h"
@@ -30,6 +31,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
     if (!p.PathDatos.isEmpty()) ActualizaEstructurasEnEspera(p);
   });
   registro.rutina(QStringLiteral("MostrarControlAccesos"), MostrarControlAccesos);
+  registro.rutina(QStringLiteral("BuscarAyuda"), [](ContextoPrincipal& p, QWidget* propietario,
+                                                    int) { common::BuscarAyuda(propietario, p); });
 
   registro.formulario<TIndexarForm>();
   registro.formulario<TTablaExpedForm>();

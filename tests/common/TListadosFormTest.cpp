@@ -1,5 +1,5 @@
 // The listings window: printing through the services, the preview that outlives it, a failing
-// template, the designer not yet there, help.
+// template, editing in the designer, help.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -20,6 +21,7 @@
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
+#include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
 #include "common/TListadosForm.h"
@@ -166,15 +168,40 @@ TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
   }
 }
 
-TEST_F(VentanaListados, EditarSaysTheDesignerIsNotAvailableAndCloses) {
+TEST_F(VentanaListados, EditarOpensTheTemplateInTheDesignerWhenOneIsRegisteredThenCloses) {
+  {
+    TListadosForm w(ctx);
+    EXPECT_FALSE(w.BotonEditar->isEnabled());
+  }
+  QStringList editadas;
+  ctx.Formularios.rutina(
+      TListadosForm::kRutinaEditar, [&](ContextoPrincipal& p, QWidget*, int nivel) {
+        editadas << QString("%1 %2").arg(QFileInfo(p.FicheroInforme).fileName()).arg(nivel);
+      });
+  {
+    TListadosForm w(ctx);
+    w.show();
+    ASSERT_TRUE(w.BotonEditar->isEnabled());
+    w.BotonEditar->click();
+    EXPECT_EQ(editadas, QStringList{"PAISES.TLD 0"});
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(sink->messages.isEmpty());
+  }
+  {
+    // A template not installed is said so, as for printing; a read-only window edits nothing.
+    ctx.FicheroInforme = plantilla("NOEXISTE.TLD");
+    TListadosForm w(ctx);
+    w.BotonEditar->click();
+    EXPECT_EQ(editadas.size(), 1);
+    ASSERT_EQ(sink->messages.size(), 1);
+    EXPECT_TRUE(sink->messages[0].text.contains("NOEXISTE.TLD"));
+  }
+  ctx.FicheroInforme = plantilla("PAISES.TLD");
   TListadosForm w(ctx);
-  w.show();
+  SoloLectura(AccesoLectura, &w);
+  EXPECT_FALSE(w.BotonEditar->isEnabled());
   w.BotonEditar->click();
-  ASSERT_EQ(sink->messages.size(), 1);
-  EXPECT_TRUE(
-      sink->messages[0].text.contains("El diseñador de informes todavía no está disponible"));
-  EXPECT_TRUE(sink->messages[0].text.contains("PAISES.TLD"));
-  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(editadas.size(), 1);
 }
 
 TEST_F(VentanaListados, AyudaWithoutAHelpFileSaysSoAndSalirCloses) {

@@ -4,12 +4,14 @@
 #include "DemoCartas.h"
 #include "DemoFaltas.h"
 #include "DemoHorarios.h"
+#include "DemoInformes.h"
 #include "DemoConvocatorias.h"
 #include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
 #include "DemoEstadisticas.h"
 #include "DemoFacturacion.h"
 #include "DemoListados.h"
+#include "DemoListadosUsuario.h"
 #include "DemoLumio.h"
 #include "DemoProfesores.h"
 #include "DemoNotas.h"
@@ -1062,6 +1064,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
   EscribirProfesoresDemo(carpeta);
+  EscribirListadosUsuarioDemo(carpeta);
   EscribirPreinscripcionDemo(carpeta, kAno);
   EscribirVisitasDemo(carpeta);
   EscribirSolicitudesDemo(carpeta, kAno);
@@ -1129,6 +1132,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     std::vector<Profesor> profesores;
     escribirCarpetaDatos(datos, profesores, r.usuarios);
     EscribirRegistroDemo(QDir(programa).filePath(QStringLiteral("Registro")), kAno);
+    EscribirInformesDemo(programa, datos);
     EscribirHorariosDemo(datos, raiz);
     EscribirSegundoCentro(raiz, {.programa = programa,
                                  .terminal = terminal,

@@ -1,0 +1,56 @@
+#include "InformeListado.h"
+
+#include "report/PreviewWindow.h"
+#include "report/Renderer.h"
+#include "ui/MessageBox.h"
+
+namespace tav::designer {
+
+InformeListado::InformeListado(const common::ContextoPrincipal& principal,
+                               const ClaseListado& clase, QWidget* parent)
+    : QDialog(parent), motor_(principal, clase) {
+  setWindowTitle(QStringLiteral("Informe x"));
+}
+
+bool InformeListado::ConstruirListado(int clave, int accion) {
+  std::optional<report::Document> doc;
+  {
+    ui::HourglassCursor reloj;
+    doc = motor_.Generar(clave);
+  }
+  if (!doc) {
+    if (!LeerCabecera(motor_.principal(), motor_.clase(), clave)) return false;  // no such listing
+    ui::warning(this, QStringLiteral("No se puede imprimir el listado:\n") + motor_.Errores().join('\n'));
+    return false;
+  }
+  if (!motor_.Avisos().isEmpty()) ui::warning(this, motor_.Avisos().join('\n'));
+  if (accion == Imprimir) {
+    report::PrintOptions opciones;
+    opciones.showDialog = true;
+    ui::HourglassCursor reloj;
+    report::printDocument(*doc, opciones, this);
+  } else {
+    report::showPreview(*doc, windowTitle(), this);
+  }
+  return true;
+}
+
+}  // namespace tav::designer
+
+#include "TListas.h"
+#include "TListasProf.h"
+
+namespace tav::designer {
+
+void EjecutarListado(const common::ContextoPrincipal& principal, const ClaseListado& clase,
+                     int clave, int accion, QWidget* parent) {
+  if (clase.Alumnos) {
+    TListas listas(principal, parent);
+    if (listas.SeleccionarAlumnos()) listas.ConstruirListado(clave, accion);
+  } else {
+    TListasProf listas(principal, parent);
+    listas.ConstruirListado(clave, accion);
+  }
+}
+
+}  // namespace tav::designer

@@ -1,0 +1,171 @@
+#pragma once
+// The designer window of designed models (report cards, pupil labels, free reports, teacher
+// labels): the report designer's canvas with the tool bar, the property panel, the element
+// panel, the menus and the status bar, the model's file (new, open, save, save as, with the
+// close rule that never loses a model), and preview and print through the runner it is given.
+//
+// The report card's grade grid is the program's own element (element code 110); the window
+// reaches it through OperacionesRejilla, which AbrirInforme fills with OperacionesRejillaPrograma()
+// (the grid's own code), so that the window itself is built and tested without it.
+#include <QDialog>
+#include <QMap>
+#include <functional>
+
+#include "Designer.h"
+#include "report/Report.h"
+
+class QAction;
+class QComboBox;
+class QFontComboBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tav::common {
+class ContextoPrincipal;
+}
+namespace tav::design {
+class ReportDesigner;
+struct ElementRef;
+}  // namespace tav::design
+
+namespace tav::designer {
+
+class ProveedorInforme;
+
+// What the window needs of the report card's grade grid.
+struct OperacionesRejilla {
+  // Makes the program's elements when a model is read, pasted or undone (FabricaElementos).
+  report::PluginFactory Fabrica;
+  // Makes the element of an element code (110: the grade grid); null for another code.
+  std::function<std::shared_ptr<report::ElementPlugin>(int codigo)> Crear;
+  // The kind (Tag, 1..4) of a grade grid; 0 when not set yet.
+  std::function<int(const report::ElementPlugin&)> Tipo;
+  // A selected grid: one just dropped (Tag 0) takes the armed kind with its colours and pen;
+  // then one of kind 1..4 gets its standard rows and columns (DimensionarRejilla).
+  std::function<void(report::ElementPlugin&, int tipoArmado)> Preparar;
+  // The grid's property dialog (ShowGridBoletProperties): true when confirmed.
+  std::function<bool(QWidget*, report::ElementPlugin&)> Propiedades;
+};
+
+// The grade grid's own operations (TQRDesignGridBolet.h).
+OperacionesRejilla OperacionesRejillaPrograma();
+
+class TQRInform : public QDialog {
+  Q_OBJECT
+ public:
+  TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorInforme& proveedor,
+            QWidget* parent = nullptr);
+  ~TQRInform() override;
+
+  void PonerRejilla(OperacionesRejilla rejilla);
+
+  int Tipo() const { return tipo_; }
+  // Loads a model file into the designer; a missing or unreadable file says so and leaves the
+  // empty model. The file becomes the current file name either way.
+  bool CargarFichero(const QString& fichero);
+  // "editar": loads `fichero` and shows the window modally. "crear": shows it on the empty model,
+  // to be saved as `fichero`. Both give what the window left.
+  ResultadoInforme Editar(const QString& fichero);
+  ResultadoInforme Crear(const QString& fichero);
+  const ResultadoInforme& Resultado() const { return resultado_; }
+  QString FicheroActual() const { return fichero_; }
+
+  // Asks for a file name to open (false) or save (true) in the program folder with the kind's
+  // filter; empty when cancelled. Tests put their own answer here.
+  std::function<QString(bool guardar)> PedirNombreFichero;
+  // The property dialog opens right after an element is inserted (off in tests of the panel).
+  bool PropiedadesAlInsertar = true;
+
+  design::ReportDesigner* Disenador() const { return designer_; }
+  QString TextoTipo() const;             // the property panel's type text
+  QString TextoEstado(int campo) const;  // the status bar's three texts (0 name, 1 X, 2 Y)
+  QToolButton* BotonElemento(const QString& nombre) const;
+  QAction* Accion(const QString& texto) const;  // a menu item by its caption
+
+  // The window's commands.
+  void NewMIClick();
+  void LoadSpeedButtonClick();
+  bool SaveSpeedButtonClick();
+  bool SaveAsMIClick();
+  void PreviewSpeedButtonClick();
+  void PrintSpeedButtonClick();
+  void OptionsSpeedButtonClick();
+  void Databases1Click();
+  void Options2Click();
+
+  // The tables a model's data set may read from one of the year's named databases (TavDatos,
+  // TavTerminal); none for any other name.
+  QStringList TablasDe(const QString& base) const;
+  static QStringList BasesPermitidas();
+
+  // The empty model of a kind with its page set-up.
+  static report::Report ModeloVacio(int tipo);
+  static QString Extension(int tipo);
+  static QString Filtro(int tipo);
+  static QString TituloTipo(int tipo, bool nuevo);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void crearMenus();
+  void crearBarraHerramientas();
+  void crearPanelPropiedades();
+  void crearPanelElementos();
+  void crearMenusEmergentes();
+  void colocarPaneles();
+  // The property panel for the selection; `preparar`: the selection itself changed, so a grade
+  // grid or a report card's chart just selected gets its set-up.
+  void SelectionChanged(bool preparar = true);
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+  void EditProperties(const design::ElementRef& ref);
+  void ShowInfo(const QString& nombre, int x, int y);
+  void aplicarFuente(const std::function<void(report::Element&)>& cambio, const QString& texto);
+  void ajustarBandaBoletin();
+  void prepararGrafico(const design::ElementRef& ref);
+  bool guardarEn(const QString& fichero);
+  QString pedirNombre(bool guardar);
+  bool FormCloseQuery();
+
+  common::ContextoPrincipal& principal_;
+  int tipo_;
+  ProveedorInforme& proveedor_;
+  OperacionesRejilla rejilla_;
+  int rejillaArmada_ = 0;
+  QString fichero_, original_;
+  ResultadoInforme resultado_;
+  bool actualizando_ = false;
+  bool propiedadesArriba_ = true, elementosArriba_ = false;
+  bool conMayusculas_ = false;  // Shift held when an element button was pressed
+  QString impresora_;           // chosen in "Configurar impresora"; empty: the default one
+
+  design::ReportDesigner* designer_ = nullptr;
+  QVBoxLayout* layout_ = nullptr;
+  QVBoxLayout* arriba_ = nullptr;  // tool bar and the panels placed at the top
+  QVBoxLayout* abajo_ = nullptr;   // panels placed at the bottom
+  QHBoxLayout* medio_ = nullptr;
+  QToolBar* barra_ = nullptr;
+  QWidget* propiedades_ = nullptr;
+  QToolBar* elementos_ = nullptr;
+  QStatusBar* estado_ = nullptr;
+  QLabel* TypeLabel = nullptr;
+  QComboBox* AllComboBox = nullptr;
+  QLineEdit* AllEdit = nullptr;
+  QFontComboBox* fuente_ = nullptr;
+  QComboBox* tamano_ = nullptr;
+  QToolButton *negrita_ = nullptr, *subrayado_ = nullptr, *cursiva_ = nullptr;
+  QToolButton *izquierda_ = nullptr, *centro_ = nullptr, *derecha_ = nullptr;
+  QLabel *estadoNombre_ = nullptr, *estadoX_ = nullptr, *estadoY_ = nullptr;
+  QMap<QString, QToolButton*> botones_;
+  QList<QAction*> acciones_;
+  QList<QMenu*> menusAlinear_;
+};
+
+}  // namespace tav::designer

@@ -1,0 +1,1047 @@
+#include "ReportDesigner.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUndoStack>
+#include <algorithm>
+#include <cmath>
+
+#include "DesignModel.h"
+#include "ElementDialog.h"
+#include "report/Renderer.h"
+#include "report/TemplateXml.h"
+#include "report/TextMeasure.h"
+
+namespace tav::design {
+
+using report::Band;
+using report::Element;
+using report::ElementKind;
+
+namespace {
+constexpr int kRuler = 20;     // width of the rulers, pixels
+constexpr int kPad = 10;       // free space round the page
+constexpr int kHandle = 6;     // side of a sizing handle
+constexpr int kMinPixels = 5;  // smallest element, pixels at zoom 100
+const char* const kClipboardType = "application/x-tav-report-elements";
+}  // namespace
+
+Shape shapeOf(const Element& e) {
+  if (e.kind == ElementKind::Line)
+    return e.rect.height() == 0 ? Shape::HorizontalLine : Shape::VerticalLine;
+  if (e.kind == ElementKind::Label && e.text.isEmpty()) {
+    if (e.frame.left && e.frame.right && !e.frame.top) return Shape::LinesLeftRight;
+    if (e.frame.top && e.frame.bottom && !e.frame.left) return Shape::LinesTopBottom;
+  }
+  return Shape::Rectangle;
+}
+
+void setShape(Element& e, Shape shape) {
+  e.frame = {};
+  switch (shape) {
+    case Shape::HorizontalLine:
+      e.kind = ElementKind::Line;
+      e.rect.setHeight(0);
+      break;
+    case Shape::VerticalLine:
+      e.kind = ElementKind::Line;
+      e.rect.setWidth(0);
+      break;
+    case Shape::Rectangle:
+      e.kind = ElementKind::Rectangle;
+      break;
+    case Shape::LinesLeftRight:
+    case Shape::LinesTopBottom:
+      e.kind = ElementKind::Label;
+      e.text.clear();
+      e.frame.width = e.penWidth;
+      if (shape == Shape::LinesLeftRight)
+        e.frame.left = e.frame.right = true;
+      else
+        e.frame.top = e.frame.bottom = true;
+      break;
+  }
+  if (e.rect.width() == 0 && shape != Shape::VerticalLine)
+    e.rect.setWidth(ReportDesigner::millimetres(25));
+  if (e.rect.height() == 0 && shape != Shape::HorizontalLine)
+    e.rect.setHeight(ReportDesigner::millimetres(10));
+}
+
+QStringList systemValueExpressions() {
+  return {QStringLiteral("DATE"), QStringLiteral("TODAY"), QStringLiteral("PAGENUMBER"),
+          QStringLiteral("PAGECOUNT"), QStringLiteral("RECORDNUMBER")};
+}
+
+// One change of the model, kept as the whole model before and after it: every kind of change
+// undoes the same way, and nothing of a step can be forgotten.
+class SnapshotCommand : public QUndoCommand {
+ public:
+  SnapshotCommand(ReportDesigner* d, report::Report before, report::Report after,
+                  const QString& text)
+      : QUndoCommand(text), d_(d), before_(std::move(before)), after_(std::move(after)) {}
+  void undo() override { d_->restore(before_); }
+  void redo() override {
+    if (first_) {
+      first_ = false;  // already applied when it was pushed
+      return;
+    }
+    d_->restore(after_);
+  }
+
+ private:
+  ReportDesigner* d_;
+  report::Report before_, after_;
+  bool first_ = true;
+};
+
+// The page as drawn, with the mouse's work on it.
+class Canvas : public QWidget {
+ public:
+  explicit Canvas(ReportDesigner* d) : QWidget(d), d_(d) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+  double scale() const { return 96.0 / 25.4 * d_->zoom_ / 100.0; }
+  QPointF pageOrigin() const { return {kRuler + kPad, kRuler + kPad}; }
+  double bandTopMm(int band) const {
+    auto bands = reportBands(const_cast<report::Report&>(d_->model_));
+    double y = d_->model_.page.margins.top;
+    for (int i = 0; i < band && i < int(bands.size()); ++i) y += bands[size_t(i)].band->height;
+    return y;
+  }
+  double contentHeightMm() const {
+    auto bands = reportBands(const_cast<report::Report&>(d_->model_));
+    double h = d_->model_.page.margins.top + d_->model_.page.margins.bottom;
+    for (auto& b : bands) h += b.band->height;
+    return std::max(h, d_->model_.page.height());
+  }
+  QPointF toCanvas(int band, const QPointF& mm) const {
+    const double s = scale();
+    return pageOrigin() +
+           QPointF((d_->model_.page.margins.left + mm.x()) * s, (bandTopMm(band) + mm.y()) * s);
+  }
+  QRect bandRect(int band) const {
+    const auto* b = d_->band(band);
+    if (!b) return {};
+    const QPointF tl = toCanvas(band, {0, 0});
+    const QPointF br = toCanvas(band, {d_->model_.page.body().width(), b->height});
+    return QRectF(tl, br).toRect();
+  }
+  QRect elementRect(ElementRef ref) const {
+    const Element* e = d_->element(ref);
+    if (!e) return {};
+    QRect r =
+        QRectF(toCanvas(ref.band, e->rect.topLeft()), toCanvas(ref.band, e->rect.bottomRight()))
+            .toRect();
+    return r.normalized();
+  }
+  int bandAt(const QPoint& p) const {
+    for (int b = 0; b < d_->bandCount(); ++b)
+      if (bandRect(b).adjusted(-kPad, 0, kPad, 0).contains(p)) return b;
+    return -1;
+  }
+  ElementRef elementAt(const QPoint& p) const {
+    for (int b = d_->bandCount() - 1; b >= 0; --b) {
+      const Band* band = d_->band(b);
+      for (int i = int(band->elements.size()) - 1; i >= 0; --i)
+        if (elementRect({b, i}).adjusted(-2, -2, 2, 2).contains(p)) return {b, i};
+    }
+    return {};
+  }
+  QRect handleRect(const QRect& r, int h) const {
+    const int xs[3] = {r.left(), r.center().x(), r.right()};
+    const int ys[3] = {r.top(), r.center().y(), r.bottom()};
+    static const int hx[8] = {0, 1, 2, 2, 2, 1, 0, 0};
+    static const int hy[8] = {0, 0, 0, 1, 2, 2, 2, 1};
+    return QRect(xs[hx[h]] - kHandle / 2, ys[hy[h]] - kHandle / 2, kHandle, kHandle);
+  }
+  int handleAt(const QPoint& p) const {
+    if (d_->selection_.size() != 1) return -1;
+    const QRect r = elementRect(d_->selection_.front());
+    for (int h = 0; h < 8; ++h)
+      if (handleRect(r, h).adjusted(-1, -1, 1, 1).contains(p)) return h;
+    return -1;
+  }
+
+  QSize sizeHint() const override {
+    const double s = scale();
+    return QSize(int(pageOrigin().x() + d_->model_.page.width() * s) + kPad,
+                 int(pageOrigin().y() + contentHeightMm() * s) + kPad);
+  }
+  void relayout() {
+    image_ = QImage();
+    resize(sizeHint());
+    update();
+  }
+
+  // The page with every element, painted by the report renderer at the zoom's resolution.
+  const QImage& pageImage() {
+    if (!image_.isNull()) return image_;
+    const double dpi = 96.0 * d_->zoom_ / 100.0;
+    const report::DeviceMap map(dpi);
+    image_ =
+        QImage(map.px(d_->model_.page.width()), map.px(contentHeightMm()), QImage::Format_RGB32);
+    image_.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image_.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image_.fill(Qt::white);
+    report::Page page;
+    auto bands = reportBands(d_->model_);
+    for (int b = 0; b < int(bands.size()); ++b) {
+      const QPointF origin(d_->model_.page.margins.left, bandTopMm(b));
+      for (auto& p : designLook(*bands[size_t(b)].band, d_->model_.font, *d_->measure_)) {
+        offsetPrimitive(p, origin);
+        page.items.push_back(std::move(p));
+      }
+    }
+    QPainter painter(&image_);
+    report::paintPage(painter, page);
+    return image_;
+  }
+
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    const QPointF o = pageOrigin();
+    p.drawImage(o, pageImage());
+    const double s = scale();
+    // Margins.
+    const auto& page = d_->model_.page;
+    p.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 1, Qt::DotLine));
+    p.drawRect(QRectF(o.x() + page.margins.left * s, o.y() + page.margins.top * s,
+                      page.body().width() * s,
+                      (contentHeightMm() - page.margins.top - page.margins.bottom) * s));
+    // Bands: a line at the foot of each and its name in grey.
+    QFont nameFont(QStringLiteral("MS Sans Serif"), 8);
+    p.setFont(nameFont);
+    for (int b = 0; b < d_->bandCount(); ++b) {
+      const QRect r = bandRect(b);
+      p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
+      p.drawLine(int(o.x()), r.bottom(), int(o.x() + page.width() * s), r.bottom());
+      if (b == d_->selectedBand_) {
+        p.setPen(QPen(Qt::blue, 1, Qt::DotLine));
+        p.drawRect(r.adjusted(1, 1, -1, -1));
+      }
+      if (d_->bandNames_) {
+        p.setPen(Qt::gray);
+        p.drawText(QRect(int(o.x()) + 2, r.bottom() - 14, r.left() - int(o.x()) + 200, 13),
+                   Qt::AlignLeft | Qt::AlignVCenter, d_->bandName(b));
+      }
+      // Element frames when asked for; charts and program elements always show their box,
+      // whose content may be empty until the report runs.
+      p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
+      for (int i = 0; i < int(d_->band(b)->elements.size()); ++i) {
+        const auto kind = d_->band(b)->elements[size_t(i)].kind;
+        if (d_->frames_ || kind == ElementKind::BarChart || kind == ElementKind::Plugin)
+          p.drawRect(elementRect({b, i}));
+      }
+    }
+    // Selection, and what a drag would do.
+    for (const ElementRef& ref : d_->selection_) {
+      QRect r = elementRect(ref);
+      p.setPen(QPen(Qt::blue, 1, Qt::DashLine));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(r);
+      if (mode_ == Mode::Move) p.drawRect(r.translated(current_ - press_));
+      if (d_->selection_.size() == 1) {
+        if (mode_ == Mode::Resize) p.drawRect(resized(r));
+        for (int h = 0; h < 8; ++h) p.fillRect(handleRect(r, h), Qt::black);
+      } else {
+        p.fillRect(QRect(r.topLeft(), QSize(4, 4)), Qt::darkGray);
+      }
+    }
+    if (mode_ == Mode::Rubber) {
+      p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+      p.drawRect(QRect(press_, current_).normalized());
+    }
+    if (mode_ == Mode::BandHeight) {
+      p.setPen(QPen(Qt::blue, 1, Qt::DashLine));
+      p.drawLine(0, current_.y(), width(), current_.y());
+    }
+    paintRulers(p);
+  }
+
+  void paintRulers(QPainter& p) {
+    const double s = scale();
+    const QPointF o = pageOrigin();
+    p.fillRect(QRect(0, 0, width(), kRuler), QColor(0xf0, 0xf0, 0xf0));
+    p.fillRect(QRect(0, 0, kRuler, height()), QColor(0xf0, 0xf0, 0xf0));
+    p.setPen(Qt::black);
+    QFont f = p.font();
+    f.setPointSize(6);
+    p.setFont(f);
+    for (int mm = 0; o.x() + mm * s < width(); ++mm) {
+      const int x = int(o.x() + mm * s);
+      const int len = mm % 10 == 0 ? 10 : (mm % 5 == 0 ? 6 : 3);
+      if (s >= 2 || mm % 5 == 0) p.drawLine(x, kRuler - len, x, kRuler - 1);
+      if (mm % 10 == 0 && mm > 0) p.drawText(x + 2, 9, QString::number(mm / 10));
+    }
+    for (int mm = 0; o.y() + mm * s < height(); ++mm) {
+      const int y = int(o.y() + mm * s);
+      const int len = mm % 10 == 0 ? 10 : (mm % 5 == 0 ? 6 : 3);
+      if (s >= 2 || mm % 5 == 0) p.drawLine(kRuler - len, y, kRuler - 1, y);
+      if (mm % 10 == 0 && mm > 0) p.drawText(1, y + 9, QString::number(mm / 10));
+    }
+    p.fillRect(QRect(0, 0, kRuler, kRuler), QColor(0xd0, 0xd0, 0xd0));
+  }
+
+  QRect resized(const QRect& r) const {
+    QRect n = r;
+    const QPoint d = current_ - press_;
+    static const int left[8] = {1, 0, 0, 0, 0, 0, 1, 1}, right[8] = {0, 0, 1, 1, 1, 0, 0, 0};
+    static const int top[8] = {1, 1, 1, 0, 0, 0, 0, 0}, bottom[8] = {0, 0, 0, 0, 1, 1, 1, 0};
+    if (left[handle_]) n.setLeft(r.left() + d.x());
+    if (right[handle_]) n.setRight(r.right() + d.x());
+    if (top[handle_]) n.setTop(r.top() + d.y());
+    if (bottom[handle_]) n.setBottom(r.bottom() + d.y());
+    return n.normalized();
+  }
+
+  void mousePressEvent(QMouseEvent* e) override {
+    setFocus();
+    if (e->button() != Qt::LeftButton) return;
+    press_ = current_ = e->pos();
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    if (d_->tool_ != Tool::Select) {
+      const int b = bandAt(press_);
+      if (b < 0) return;
+      const double s = scale();
+      const QPointF o = toCanvas(b, {0, 0});
+      d_->insertArmed(b, QPointF((press_.x() - o.x()) / s, (press_.y() - o.y()) / s));
+      return;
+    }
+    handle_ = handleAt(press_);
+    if (handle_ >= 0) {
+      mode_ = Mode::Resize;
+      return;
+    }
+    const ElementRef hit = elementAt(press_);
+    if (hit.valid()) {
+      QList<ElementRef> sel = d_->selection_;
+      if (shift) {
+        if (sel.contains(hit))
+          sel.removeAll(hit);
+        else
+          sel.append(hit);
+        d_->setSelection(sel);
+        return;
+      }
+      if (!sel.contains(hit)) d_->setSelection({hit});
+      mode_ = Mode::Move;
+      return;
+    }
+    for (int b = 0; b < d_->bandCount(); ++b)
+      if (std::abs(press_.y() - bandRect(b).bottom()) <= 2) {
+        band_ = b;
+        mode_ = Mode::BandHeight;
+        return;
+      }
+    if (!shift) d_->clearSelection();
+    mode_ = Mode::Rubber;
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (mode_ == Mode::None) return;
+    current_ = e->pos();
+    update();
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton || mode_ == Mode::None) return;
+    current_ = e->pos();
+    const Mode mode = std::exchange(mode_, Mode::None);
+    const double s = scale();
+    // A hand that shakes while clicking moves nothing.
+    if ((mode == Mode::Move || mode == Mode::Resize) && (current_ - press_).manhattanLength() < 3) {
+      update();
+      return;
+    }
+    if (mode == Mode::Move && current_ != press_ && !d_->selection_.isEmpty()) {
+      // The first element of the selection lands on the grid; the others keep their distances.
+      const Element* first = d_->element(d_->selection_.front());
+      const double x = d_->snapMm(first->rect.x() + (current_.x() - press_.x()) / s);
+      const double y = d_->snapMm(first->rect.y() + (current_.y() - press_.y()) / s);
+      d_->moveSelection(x - first->rect.x(), y - first->rect.y());
+    } else if (mode == Mode::Resize && current_ != press_) {
+      const ElementRef ref = d_->selection_.front();
+      const QRect n = resized(elementRect(ref));
+      const QPointF o = toCanvas(ref.band, {0, 0});
+      const Element* el = d_->element(ref);
+      double l = d_->snapMm((n.left() - o.x()) / s), t = d_->snapMm((n.top() - o.y()) / s);
+      double r = d_->snapMm((n.right() + 1 - o.x()) / s),
+             b = d_->snapMm((n.bottom() + 1 - o.y()) / s);
+      const double min = ReportDesigner::millimetres(kMinPixels);
+      // A line keeps its zero side.
+      if (el->kind == ElementKind::Line && el->rect.height() == 0)
+        b = t;
+      else if (b - t < min)
+        b = t + min;
+      if (el->kind == ElementKind::Line && el->rect.width() == 0)
+        r = l;
+      else if (r - l < min)
+        r = l + min;
+      d_->setElementRect(ref, QRectF(QPointF(l, t), QPointF(r, b)));
+    } else if (mode == Mode::BandHeight) {
+      const double h = d_->snapMm(std::max(0.0, (current_.y() - toCanvas(band_, {0, 0}).y()) / s));
+      const int b = band_;
+      d_->changeReport([&](report::Report& r) { reportBands(r)[size_t(b)].band->height = h; },
+                       QStringLiteral("Alto de banda"));
+    } else if (mode == Mode::Rubber && (current_ - press_).manhattanLength() < 3 &&
+               !(e->modifiers() & Qt::ShiftModifier) && bandAt(press_) >= 0) {
+      d_->selectBand(bandAt(press_));
+    } else if (mode == Mode::Rubber) {
+      const QRect area = QRect(press_, current_).normalized();
+      QList<ElementRef> sel =
+          (e->modifiers() & Qt::ShiftModifier) ? d_->selection_ : QList<ElementRef>();
+      for (int b = 0; b < d_->bandCount(); ++b)
+        for (int i = 0; i < int(d_->band(b)->elements.size()); ++i)
+          if (area.intersects(elementRect({b, i}).adjusted(0, 0, 1, 1)) && !sel.contains({b, i}))
+            sel.append({b, i});
+      d_->setSelection(sel);
+    }
+    update();
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    const ElementRef hit = elementAt(e->pos());
+    if (hit.valid()) {
+      d_->setSelection({hit});
+      emit d_->editProperties(hit);
+    } else if (bandAt(e->pos()) >= 0) {
+      emit d_->editProperties({});  // the page: the report's own properties
+    }
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const double step = ReportDesigner::millimetres(d_->keyStep_);
+    switch (e->key()) {
+      case Qt::Key_Left:
+        d_->moveSelection(-step, 0);
+        break;
+      case Qt::Key_Right:
+        d_->moveSelection(step, 0);
+        break;
+      case Qt::Key_Up:
+        d_->moveSelection(0, -step);
+        break;
+      case Qt::Key_Down:
+        d_->moveSelection(0, step);
+        break;
+      case Qt::Key_Delete:
+        d_->deleteSelection();
+        break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        if (d_->selection_.size() == 1) emit d_->editProperties(d_->selection_.front());
+        break;
+      case Qt::Key_Escape:
+        d_->arm(Tool::Select);
+        break;
+      default:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+  }
+
+ private:
+  enum class Mode { None, Move, Resize, Rubber, BandHeight };
+  ReportDesigner* d_;
+  QImage image_;
+  Mode mode_ = Mode::None;
+  QPoint press_, current_;
+  int handle_ = -1;
+  int band_ = -1;
+};
+
+ReportDesigner::ReportDesigner(QWidget* parent)
+    : QScrollArea(parent),
+      undo_(new QUndoStack(this)),
+      measure_(std::make_unique<report::TextMeasure>()) {
+  canvas_ = new Canvas(this);
+  setWidget(canvas_);
+  setBackgroundRole(QPalette::Dark);
+  model_.detail = Band(report::BandKind::Detail, 30);
+  connect(undo_, &QUndoStack::cleanChanged, this,
+          [this](bool clean) { emit modifiedChanged(!clean); });
+  canvas_->relayout();
+}
+
+ReportDesigner::~ReportDesigner() = default;
+
+void ReportDesigner::setPluginFactory(report::PluginFactory factory) {
+  factory_ = std::move(factory);
+}
+
+int ReportDesigner::pixels(double mm) { return int(std::lround(mm * 96.0 / 25.4)); }
+double ReportDesigner::millimetres(double px) {
+  return std::round(px * 25.4 / 96.0 * 100.0) / 100.0;
+}
+
+void ReportDesigner::setReport(report::Report report) {
+  model_ = std::move(report);
+  selection_.clear();
+  selectedBand_ = -1;
+  undo_->clear();
+  undo_->setClean();
+  modelReplaced();
+  emit selectionChanged();
+  emitInfo();
+}
+
+bool ReportDesigner::load(const QString& fileName, QString* error) {
+  auto r = report::readTemplate(fileName, error, factory_);
+  if (!r) return false;
+  setReport(std::move(*r));
+  return true;
+}
+
+bool ReportDesigner::save(const QString& fileName, QString* error) {
+  if (!report::writeTemplate(model_, fileName, error)) return false;
+  undo_->setClean();
+  return true;
+}
+
+void ReportDesigner::removeAllElements() {
+  for (BandSlot& slot : reportBands(model_)) slot.band->elements.clear();
+  setReport(std::move(model_));
+}
+
+int ReportDesigner::bandCount() const {
+  return int(reportBands(const_cast<report::Report&>(model_)).size());
+}
+
+QString ReportDesigner::bandName(int band) const {
+  auto bands = reportBands(const_cast<report::Report&>(model_));
+  return band >= 0 && band < int(bands.size()) ? bands[size_t(band)].name : QString();
+}
+
+const Band* ReportDesigner::band(int band) const {
+  return const_cast<ReportDesigner*>(this)->mutableBand(band);
+}
+
+Band* ReportDesigner::mutableBand(int band) {
+  auto bands = reportBands(model_);
+  return band >= 0 && band < int(bands.size()) ? bands[size_t(band)].band : nullptr;
+}
+
+int ReportDesigner::bandIndex(report::BandKind kind) const {
+  for (int b = 0; b < bandCount(); ++b)
+    if (band(b)->kind == kind) return b;
+  return -1;
+}
+
+const Element* ReportDesigner::element(ElementRef ref) const {
+  const Band* b = band(ref.band);
+  if (!b || ref.index < 0 || ref.index >= int(b->elements.size())) return nullptr;
+  return &b->elements[size_t(ref.index)];
+}
+
+void ReportDesigner::push(report::Report before, const QString& text) {
+  undo_->push(new SnapshotCommand(this, std::move(before), cloneReport(model_, factory_), text));
+  modelReplaced();
+}
+
+void ReportDesigner::restore(const report::Report& model) {
+  model_ = cloneReport(model, factory_);
+  keepValidSelection();  // first: whoever hears of the new model finds a selection of it
+  modelReplaced();
+}
+
+void ReportDesigner::keepValidSelection() {
+  QList<ElementRef> kept;
+  for (const ElementRef& r : selection_)
+    if (element(r)) kept.append(r);
+  bool changed = kept != selection_;
+  selection_ = kept;
+  if (selectedBand_ >= bandCount()) {
+    selectedBand_ = -1;
+    changed = true;
+  }
+  if (changed) emit selectionChanged();
+  emitInfo();
+}
+
+void ReportDesigner::modelReplaced() {
+  canvas_->relayout();
+  emit modelChanged();
+}
+
+double ReportDesigner::snapMm(double mm) const {
+  if (!snap_) return millimetres(mm * 96.0 / 25.4);
+  const double px = mm * 96.0 / 25.4;
+  return millimetres(std::round(px / grid_) * grid_);
+}
+
+QString ReportDesigner::uniqueName(const Element& e) const {
+  QString base;
+  switch (e.kind) {
+    case ElementKind::Label:
+      base = QStringLiteral("Texto");
+      break;
+    case ElementKind::Field:
+      base = QStringLiteral("Campo");
+      break;
+    case ElementKind::Expression:
+      base = QStringLiteral("Expresion");
+      break;
+    case ElementKind::Memo:
+      base = QStringLiteral("Memo");
+      break;
+    case ElementKind::Image:
+      base = QStringLiteral("Imagen");
+      break;
+    case ElementKind::Line:
+    case ElementKind::Rectangle:
+      base = QStringLiteral("Forma");
+      break;
+    case ElementKind::CheckMark:
+      base = QStringLiteral("Casilla");
+      break;
+    case ElementKind::BarChart:
+      base = QStringLiteral("Grafico");
+      break;
+    case ElementKind::Plugin:
+      base = e.plugin ? e.plugin->typeName() : QStringLiteral("Elemento");
+      break;
+  }
+  QSet<QString> used;
+  for (const BandSlot& s : reportBands(const_cast<report::Report&>(model_)))
+    for (const Element& x : s.band->elements) used.insert(x.name.toUpper());
+  for (int n = 1;; ++n)
+    if (!used.contains((base + QString::number(n)).toUpper())) return base + QString::number(n);
+}
+
+ElementRef ReportDesigner::insertElement(int band, Element element, const QString& text) {
+  if (!mutableBand(band)) return {};
+  if (element.name.isEmpty()) element.name = uniqueName(element);
+  report::Report before = cloneReport(model_, factory_);
+  Band* b = mutableBand(band);
+  b->elements.push_back(std::move(element));
+  const ElementRef ref{band, int(b->elements.size()) - 1};
+  push(std::move(before), text.isEmpty() ? QStringLiteral("Insertar elemento") : text);
+  setSelection({ref});
+  emit elementInserted(ref);
+  return ref;
+}
+
+void ReportDesigner::changeElements(const QList<ElementRef>& refs,
+                                    const std::function<void(Element&)>& change,
+                                    const QString& text) {
+  if (refs.isEmpty()) return;
+  report::Report before = cloneReport(model_, factory_);
+  for (const ElementRef& r : refs)
+    if (element(r)) change(mutableBand(r.band)->elements[size_t(r.index)]);
+  push(std::move(before), text);
+  emitInfo();
+}
+
+void ReportDesigner::changeReport(const std::function<void(report::Report&)>& change,
+                                  const QString& text) {
+  report::Report before = cloneReport(model_, factory_);
+  change(model_);
+  push(std::move(before), text);
+  keepValidSelection();  // the change may have removed what was selected
+}
+
+void ReportDesigner::setElementRect(ElementRef ref, const QRectF& rectMm) {
+  changeElements(
+      {ref}, [&](Element& e) { e.rect = rectMm; }, QStringLiteral("Cambiar tamaño"));
+}
+
+void ReportDesigner::moveSelection(double dxMm, double dyMm) {
+  if (selection_.isEmpty() || (dxMm == 0 && dyMm == 0)) return;
+  changeElements(
+      selection_,
+      [&](Element& e) {
+        e.rect.translate(dxMm, dyMm);
+        e.rect.moveTo(std::round(e.rect.x() * 100) / 100, std::round(e.rect.y() * 100) / 100);
+      },
+      QStringLiteral("Mover"));
+}
+
+void ReportDesigner::deleteSelection() {
+  if (selection_.isEmpty()) return;
+  report::Report before = cloneReport(model_, factory_);
+  QList<ElementRef> doomed = selection_;
+  std::sort(doomed.begin(), doomed.end(), std::greater<>());
+  for (const ElementRef& r : doomed) {
+    auto& els = mutableBand(r.band)->elements;
+    els.erase(els.begin() + r.index);
+  }
+  selection_.clear();
+  push(std::move(before), QStringLiteral("Borrar"));
+  emit selectionChanged();
+  emitInfo();
+}
+
+void ReportDesigner::copy() {
+  if (selection_.isEmpty()) return;
+  report::Report clip;
+  clip.font = model_.font;
+  clip.title = Band(report::BandKind::Title, 0);
+  for (const ElementRef& r : selection_) {
+    clip.title->elements.push_back(*element(r));
+    clip.title->height = std::max(clip.title->height, element(r)->rect.bottom());
+  }
+  const QByteArray xml = report::templateXml(clip);
+  auto* mime = new QMimeData;
+  mime->setData(QString::fromLatin1(kClipboardType), xml);
+  mime->setText(QString::fromUtf8(xml));
+  QApplication::clipboard()->setMimeData(mime);
+}
+
+void ReportDesigner::cut() {
+  copy();
+  deleteSelection();
+}
+
+void ReportDesigner::paste() {
+  const QMimeData* mime = QApplication::clipboard()->mimeData();
+  if (!mime || !mime->hasFormat(QString::fromLatin1(kClipboardType))) return;
+  QString error;
+  auto clip =
+      report::readTemplateXml(mime->data(QString::fromLatin1(kClipboardType)), &error, factory_);
+  if (!clip || !clip->title) return;
+  int target = !selection_.isEmpty() ? selection_.front().band
+               : selectedBand_ >= 0  ? selectedBand_
+                                     : bandIndex(report::BandKind::Detail);
+  if (target < 0) target = 0;
+  if (!mutableBand(target)) return;
+  report::Report before = cloneReport(model_, factory_);
+  QList<ElementRef> pasted;
+  const double step = millimetres(grid_);
+  for (Element e : clip->title->elements) {
+    e.rect.translate(step, step);
+    e.name = uniqueName(e);
+    mutableBand(target)->elements.push_back(e);
+    pasted.append({target, int(mutableBand(target)->elements.size()) - 1});
+  }
+  push(std::move(before), QStringLiteral("Pegar"));
+  setSelection(pasted);
+}
+
+void ReportDesigner::bringToFront() {
+  if (selection_.isEmpty()) return;
+  report::Report before = cloneReport(model_, factory_);
+  QList<ElementRef> sel = selection_, moved;
+  std::sort(sel.begin(), sel.end());
+  std::map<int, std::vector<Element>> lifted;
+  for (auto r = sel.rbegin(); r != sel.rend(); ++r) {
+    auto& els = mutableBand(r->band)->elements;
+    lifted[r->band].insert(lifted[r->band].begin(), els[size_t(r->index)]);
+    els.erase(els.begin() + r->index);
+  }
+  for (auto& [b, els] : lifted)
+    for (auto& e : els) {
+      mutableBand(b)->elements.push_back(std::move(e));
+      moved.append({b, int(mutableBand(b)->elements.size()) - 1});
+    }
+  push(std::move(before), QStringLiteral("Poner al frente"));
+  setSelection(moved);
+}
+
+void ReportDesigner::sendToBack() {
+  if (selection_.isEmpty()) return;
+  report::Report before = cloneReport(model_, factory_);
+  QList<ElementRef> sel = selection_, moved;
+  std::sort(sel.begin(), sel.end());
+  std::map<int, std::vector<Element>> lowered;
+  for (auto r = sel.rbegin(); r != sel.rend(); ++r) {
+    auto& els = mutableBand(r->band)->elements;
+    lowered[r->band].insert(lowered[r->band].begin(), els[size_t(r->index)]);
+    els.erase(els.begin() + r->index);
+  }
+  for (auto& [b, els] : lowered) {
+    auto& target = mutableBand(b)->elements;
+    target.insert(target.begin(), els.begin(), els.end());
+    for (int i = 0; i < int(els.size()); ++i) moved.append({b, i});
+  }
+  push(std::move(before), QStringLiteral("Mandar al fondo"));
+  setSelection(moved);
+}
+
+bool ReportDesigner::canAlign(Alignment how) const {
+  switch (how) {
+    case Alignment::CentreInBandHorizontally:
+    case Alignment::CentreInBandVertically:
+      return !selection_.isEmpty();
+    case Alignment::SpaceEquallyHorizontally:
+    case Alignment::SpaceEquallyVertically:
+      return selection_.size() >= 3;
+    default:
+      return selection_.size() >= 2;
+  }
+}
+
+void ReportDesigner::align(Alignment how) {
+  if (!canAlign(how)) return;
+  const QRectF ref = element(selection_.front())->rect;
+  // The spacing commands spread the elements, in their order along the axis, between the first
+  // and the last of them.
+  std::map<ElementRef, QRectF> spread;
+  if (how == Alignment::SpaceEquallyHorizontally || how == Alignment::SpaceEquallyVertically) {
+    const bool h = how == Alignment::SpaceEquallyHorizontally;
+    QList<ElementRef> order = selection_;
+    std::sort(order.begin(), order.end(), [&](ElementRef a, ElementRef b) {
+      return h ? element(a)->rect.x() < element(b)->rect.x()
+               : element(a)->rect.y() < element(b)->rect.y();
+    });
+    const QRectF first = element(order.front())->rect, last = element(order.back())->rect;
+    double total = 0;
+    for (const ElementRef& r : order)
+      total += h ? element(r)->rect.width() : element(r)->rect.height();
+    const double span = h ? last.right() - first.left() : last.bottom() - first.top();
+    const double gap = (span - total) / (order.size() - 1);
+    double at = h ? first.left() : first.top();
+    for (const ElementRef& r : order) {
+      QRectF rr = element(r)->rect;
+      if (h)
+        rr.moveLeft(std::round(at * 100) / 100), at += rr.width() + gap;
+      else
+        rr.moveTop(std::round(at * 100) / 100), at += rr.height() + gap;
+      spread[r] = rr;
+    }
+  }
+  const double bodyWidth = model_.page.body().width();
+  QList<ElementRef> refs = selection_;
+  report::Report before = cloneReport(model_, factory_);
+  for (const ElementRef& r : refs) {
+    Element& e = mutableBand(r.band)->elements[size_t(r.index)];
+    const Band& b = *mutableBand(r.band);
+    const double width = b.columns.count > 1 && b.columns.width > 0 ? b.columns.width : bodyWidth;
+    auto round2 = [](double v) { return std::round(v * 100) / 100; };
+    switch (how) {
+      case Alignment::Left:
+        e.rect.moveLeft(ref.left());
+        break;
+      case Alignment::Right:
+        e.rect.moveRight(ref.right());
+        break;
+      case Alignment::Top:
+        e.rect.moveTop(ref.top());
+        break;
+      case Alignment::Bottom:
+        e.rect.moveBottom(ref.bottom());
+        break;
+      case Alignment::CentresHorizontally:
+        e.rect.moveLeft(round2(ref.center().x() - e.rect.width() / 2));
+        break;
+      case Alignment::CentresVertically:
+        e.rect.moveTop(round2(ref.center().y() - e.rect.height() / 2));
+        break;
+      case Alignment::CentreInBandHorizontally:
+        e.rect.moveLeft(round2((width - e.rect.width()) / 2));
+        break;
+      case Alignment::CentreInBandVertically:
+        e.rect.moveTop(round2((b.height - e.rect.height()) / 2));
+        break;
+      case Alignment::SpaceEquallyHorizontally:
+      case Alignment::SpaceEquallyVertically:
+        e.rect = spread[r];
+        break;
+    }
+  }
+  push(std::move(before), QStringLiteral("Alinear"));
+  emitInfo();
+}
+
+bool ReportDesigner::editElementProperties(ElementRef ref, const QStringList& fields) {
+  const Element* e = element(ref);
+  if (!e) return false;
+  Element edited = *e;
+  ElementDialog dialog(edited, fields, this);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  dialog.apply(edited);
+  changeElements(
+      {ref}, [&](Element& x) { x = edited; }, QStringLiteral("Propiedades"));
+  return true;
+}
+
+void ReportDesigner::selectBand(int band) {
+  selection_.clear();
+  selectedBand_ = mutableBand(band) ? band : -1;
+  canvas_->update();
+  emit selectionChanged();
+  emitInfo();
+}
+
+bool ReportDesigner::setBandKind(int band, report::BandKind kind) {
+  using report::BandKind;
+  auto slotOf = [](report::Report& r, BandKind k) -> std::optional<Band>* {
+    switch (k) {
+      case BandKind::Title:
+        return &r.title;
+      case BandKind::PageHeader:
+        return &r.pageHeader;
+      case BandKind::ColumnHeader:
+        return &r.columnHeader;
+      case BandKind::Detail:
+        return &r.detail;
+      case BandKind::Summary:
+        return &r.summary;
+      case BandKind::PageFooter:
+        return &r.pageFooter;
+      default:
+        return nullptr;
+    }
+  };
+  Band* b = mutableBand(band);
+  if (!b) return false;
+  std::optional<Band>* from = slotOf(model_, b->kind);
+  std::optional<Band>* to = slotOf(model_, kind);
+  if (!from || !to || &**from != b) return false;  // a band of a group or sub-detail
+  if (from == to) return true;
+  if (to->has_value()) return false;
+  const BandKind was = b->kind;
+  changeReport(
+      [&](report::Report& r) {
+        std::optional<Band>& source = *slotOf(r, was);
+        std::optional<Band>& target = *slotOf(r, kind);
+        target = std::move(source);
+        source.reset();
+        target->kind = kind;
+      },
+      QStringLiteral("Tipo de banda"));
+  // The band keeps the selection under its new place.
+  for (int i = 0; i < bandCount(); ++i)
+    if (this->band(i)->kind == kind) selectBand(i);
+  return true;
+}
+
+void ReportDesigner::setSelection(const QList<ElementRef>& refs) {
+  QList<ElementRef> valid;
+  for (const ElementRef& r : refs)
+    if (element(r) && !valid.contains(r)) valid.append(r);
+  selection_ = valid;
+  selectedBand_ = -1;
+  canvas_->update();
+  emit selectionChanged();
+  emitInfo();
+}
+
+void ReportDesigner::emitInfo() {
+  if (selection_.size() != 1) {
+    emit showInfo({}, 0, 0);
+    return;
+  }
+  const Element* e = element(selection_.front());
+  emit showInfo(e->name, pixels(e->rect.x()), pixels(e->rect.y()));
+}
+
+void ReportDesigner::arm(Tool tool, int pluginCode, bool sticky) {
+  tool_ = tool;
+  code_ = pluginCode;
+  sticky_ = sticky;
+  canvas_->setCursor(tool == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
+}
+
+Element ReportDesigner::newElement(Tool tool, int code, const QPointF& at) const {
+  auto box = [&](double wPx, double hPx) {
+    return QRectF(at, QSizeF(millimetres(wPx), millimetres(hPx)));
+  };
+  Element e;
+  switch (tool) {
+    case Tool::Select:
+      break;
+    case Tool::Label:
+      e = Element::label({}, box(65, 17));
+      break;
+    case Tool::Memo:
+    case Tool::RichText:
+      e = Element::memo({}, box(150, 60));
+      e.wordWrap = true;
+      break;
+    case Tool::Image:
+      e = Element::imageFromFile({}, box(100, 100));
+      break;
+    case Tool::Shape:
+      e = Element::rectangle(box(100, 40));
+      break;
+    case Tool::SystemValue:
+      e = Element::expression(QStringLiteral("DATE"), box(80, 17));
+      break;
+    case Tool::Field:
+      e = Element::field({}, box(100, 17));
+      break;
+    case Tool::FieldImage:
+      e = Element::imageFromField({}, box(100, 100));
+      break;
+    case Tool::Expression:
+      e = Element::expression({}, box(100, 17));
+      break;
+    case Tool::Chart:
+      e = Element::barChart(box(300, 200));
+      break;
+    case Tool::CheckBox:
+      e = Element::checkMark({}, box(17, 17));
+      break;
+    case Tool::Plugin: {
+      auto plugin = maker_ ? maker_(code) : nullptr;
+      if (!plugin) return Element::label({}, {});
+      e = Element::custom(plugin, box(300, 150));
+      break;
+    }
+  }
+  e.font = model_.font;
+  return e;
+}
+
+ElementRef ReportDesigner::insertArmed(int band, const QPointF& atMm) {
+  if (tool_ == Tool::Select || !mutableBand(band)) return {};
+  const QPointF at(snapMm(std::max(0.0, atMm.x())), snapMm(std::max(0.0, atMm.y())));
+  Element e = newElement(tool_, code_, at);
+  if (tool_ == Tool::Plugin && !e.plugin) return {};
+  e.name = uniqueName(e);
+  if (e.kind == ElementKind::Label) e.text = e.name;
+  if (preparer_) preparer_(e);
+  if (!sticky_) arm(Tool::Select);
+  const ElementRef ref = insertElement(band, std::move(e));
+  emit elementDropped(ref);
+  return ref;
+}
+
+void ReportDesigner::setZoom(int percent) {
+  percent = std::clamp(percent, 1, 300);
+  if (percent == zoom_) return;
+  zoom_ = percent;
+  canvas_->relayout();
+  emit zoomChanged(zoom_);
+}
+
+void ReportDesigner::zoomIn() { setZoom(std::min(zoom_ * 2, 300)); }
+
+void ReportDesigner::zoomOut() {
+  const int half = int(std::lround(zoom_ / 2.0));
+  if (half > 10) setZoom(half);
+}
+
+void ReportDesigner::setShowFrames(bool on) {
+  frames_ = on;
+  canvas_->update();
+}
+
+void ReportDesigner::setShowBandNames(bool on) {
+  bandNames_ = on;
+  canvas_->update();
+}
+
+bool ReportDesigner::isModified() const { return !undo_->isClean(); }
+
+void ReportDesigner::setModified(bool modified) {
+  if (!modified)
+    undo_->setClean();
+  else if (undo_->isClean())
+    undo_->resetClean();
+}
+
+QWidget* ReportDesigner::canvas() const { return canvas_; }
+QRect ReportDesigner::elementRectOnCanvas(ElementRef ref) const {
+  return canvas_->elementRect(ref);
+}
+QPoint ReportDesigner::canvasPoint(int band, const QPointF& mm) const {
+  return canvas_->toCanvas(band, mm).toPoint();
+}
+QRect ReportDesigner::bandRectOnCanvas(int band) const { return canvas_->bandRect(band); }
+
+}  // namespace tav::design

@@ -1,0 +1,232 @@
+#pragma once
+// The report designer's canvas: a report page with its bands, on which the user places, selects,
+// moves, sizes and aligns the elements of a report definition. Every change is one step of the
+// undo stack, so whatever the user does can be undone; the modified mark is the stack's.
+//
+// The page is drawn by the report renderer from the elements as the engine lays them out
+// (DesignModel.h), so the designer shows what prints. Positions are kept in millimetres; the
+// mouse works in screen pixels at 96 per inch times the zoom, and snaps to a grid of such pixels
+// (at zoom 100) when snapping is on.
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QScrollArea>
+#include <functional>
+#include <memory>
+
+#include "report/Report.h"
+
+class QUndoStack;
+
+namespace tav::report {
+class TextMeasure;
+}
+
+namespace tav::design {
+
+// An element of the report: its band (in reportBands() order) and its place in the band.
+struct ElementRef {
+  int band = -1;
+  int index = -1;
+  bool valid() const { return band >= 0 && index >= 0; }
+  bool operator==(const ElementRef&) const = default;
+  auto operator<=>(const ElementRef&) const = default;
+};
+
+// What the next click on a band inserts.
+enum class Tool {
+  Select,
+  Label,
+  Memo,
+  Image,
+  Shape,
+  SystemValue,
+  Field,
+  FieldImage,
+  Expression,
+  Chart,
+  RichText,
+  CheckBox,
+  Plugin  // a program element, made by the plug-in maker from the armed code
+};
+
+enum class Alignment {
+  Left,
+  Right,
+  Top,
+  Bottom,
+  CentresHorizontally,  // centres on one vertical line, that of the first selected
+  CentresVertically,
+  CentreInBandHorizontally,
+  CentreInBandVertically,
+  SpaceEquallyHorizontally,
+  SpaceEquallyVertically
+};
+
+// The engine's elements a shape can be (the shape list of the property panel).
+enum class Shape { HorizontalLine, Rectangle, LinesLeftRight, LinesTopBottom, VerticalLine };
+Shape shapeOf(const report::Element& e);
+void setShape(report::Element& e, Shape shape);
+// The system values of the engine, as expressions ("DATE", "PAGENUMBER"...).
+QStringList systemValueExpressions();
+
+class Canvas;
+
+class ReportDesigner : public QScrollArea {
+  Q_OBJECT
+ public:
+  // Makes a program element for an element code (null for an unknown code).
+  using PluginMaker = std::function<std::shared_ptr<report::ElementPlugin>(int code)>;
+
+  explicit ReportDesigner(QWidget* parent = nullptr);
+  ~ReportDesigner() override;
+
+  // Plug-in elements: read from files, copied for undo and the clipboard.
+  void setPluginFactory(report::PluginFactory factory);
+  const report::PluginFactory& pluginFactory() const { return factory_; }
+  void setPluginMaker(PluginMaker maker) { maker_ = std::move(maker); }
+  // Finishes an element the user drops before it is inserted (a program element's kind, a
+  // chart's set-up), so that the insertion is one undo step.
+  void setNewElementPreparer(std::function<void(report::Element&)> prepare) {
+    preparer_ = std::move(prepare);
+  }
+
+  // The model. setReport() starts afresh: no selection, no undo, unmodified.
+  const report::Report& report() const { return model_; }
+  void setReport(report::Report report);
+  // Reads or writes a template file; the model is unchanged on failure, with a Spanish message.
+  bool load(const QString& fileName, QString* error);
+  bool save(const QString& fileName, QString* error);  // unmodified after it
+  // A new model: every element removed, the bands kept as they are; unmodified, no undo.
+  void removeAllElements();
+
+  int bandCount() const;
+  QString bandName(int band) const;
+  const report::Band* band(int band) const;
+  // The band whose kind is `kind` (the first such), or -1.
+  int bandIndex(report::BandKind kind) const;
+  const report::Element* element(ElementRef ref) const;
+
+  // Changes, each one undo step named by `text`.
+  ElementRef insertElement(int band, report::Element element, const QString& text = {});
+  void changeElements(const QList<ElementRef>& refs,
+                      const std::function<void(report::Element&)>& change, const QString& text);
+  void changeReport(const std::function<void(report::Report&)>& change, const QString& text);
+  void setElementRect(ElementRef ref, const QRectF& rectMm);
+  void moveSelection(double dxMm, double dyMm);
+  void deleteSelection();
+  void cut();
+  void copy();
+  void paste();
+  void bringToFront();
+  void sendToBack();
+  void align(Alignment how);
+  // Whether an alignment can be applied to the selection now.
+  bool canAlign(Alignment how) const;
+  // Opens the property dialog of an ordinary element and applies what the user changed as one
+  // undo step. `fields`: the names offered for a field. True when something changed.
+  bool editElementProperties(ElementRef ref, const QStringList& fields = {});
+
+  // A band can be selected on its own (a click on it away from its elements); selecting elements
+  // leaves it. -1 when none.
+  int selectedBand() const { return selectedBand_; }
+  void selectBand(int band);
+  // Turns a band of the report's own (title, headers, detail, summary, footer; not those of
+  // groups or sub-details) into another of those kinds, with its elements, when the report has
+  // none of that kind yet. One undo step; false when it cannot be done.
+  bool setBandKind(int band, report::BandKind kind);
+
+  // Selection.
+  QList<ElementRef> selection() const { return selection_; }
+  void setSelection(const QList<ElementRef>& refs);
+  void clearSelection() { setSelection({}); }
+
+  // Insertion: the next click on a band inserts an element of the armed kind; without
+  // `sticky`, the designer goes back to selecting afterwards.
+  void arm(Tool tool, int pluginCode = 0, bool sticky = false);
+  Tool armedTool() const { return tool_; }
+  // Inserts an element of the armed kind at a point of a band (mm inside it), as a click would.
+  ElementRef insertArmed(int band, const QPointF& atMm);
+
+  // Zoom in percent: 100 by default; zoomIn doubles up to 300, zoomOut halves while the result
+  // stays above 10.
+  int zoom() const { return zoom_; }
+  void setZoom(int percent);
+  void zoomIn();
+  void zoomOut();
+
+  int gridPixels() const { return grid_; }
+  void setGridPixels(int px) { grid_ = std::max(1, px); }
+  bool snapToGrid() const { return snap_; }
+  void setSnapToGrid(bool on) { snap_ = on; }
+  int keyStepPixels() const { return keyStep_; }
+  void setKeyStepPixels(int px) { keyStep_ = std::max(1, px); }
+  bool showFrames() const { return frames_; }
+  void setShowFrames(bool on);
+  bool showBandNames() const { return bandNames_; }
+  void setShowBandNames(bool on);
+
+  QUndoStack* undoStack() const { return undo_; }
+  bool isModified() const;
+  void setModified(bool modified);
+
+  // The drawing surface (what the mouse acts on) and where things are on it, for the window and
+  // for tests.
+  QWidget* canvas() const;
+  QRect elementRectOnCanvas(ElementRef ref) const;
+  QPoint canvasPoint(int band, const QPointF& mm) const;
+  QRect bandRectOnCanvas(int band) const;
+
+  // Pixels at 96 per inch and zoom 100 from millimetres, and back (rounded to 0.01 mm).
+  static int pixels(double mm);
+  static double millimetres(double px);
+
+ signals:
+  void selectionChanged();
+  // The selected element's name and its left and top in its band, in pixels at 96 per inch;
+  // an empty name and zeros when none or several are selected.
+  void showInfo(const QString& name, int xPixels, int yPixels);
+  // The user asked for an element's properties (double click, Enter), or for the report's own
+  // with an invalid reference (double click on the page away from any element).
+  void editProperties(tav::design::ElementRef ref);
+  void elementInserted(tav::design::ElementRef ref);
+  // The user dropped an element of the armed kind on a band (after elementInserted).
+  void elementDropped(tav::design::ElementRef ref);
+  void modelChanged();
+  void modifiedChanged(bool modified);
+  void zoomChanged(int percent);
+
+ private:
+  friend class Canvas;
+  friend class SnapshotCommand;
+  void push(report::Report before, const QString& text);
+  void restore(const report::Report& model);
+  void modelReplaced();
+  void keepValidSelection();
+  report::Band* mutableBand(int band);
+  double snapMm(double mm) const;
+  QString uniqueName(const report::Element& e) const;
+  report::Element newElement(Tool tool, int code, const QPointF& atMm) const;
+  void emitInfo();
+
+  report::Report model_;
+  report::PluginFactory factory_;
+  PluginMaker maker_;
+  std::function<void(report::Element&)> preparer_;
+  QList<ElementRef> selection_;
+  int selectedBand_ = -1;
+  Tool tool_ = Tool::Select;
+  int code_ = 0;
+  bool sticky_ = false;
+  int zoom_ = 100;
+  int grid_ = 4;
+  bool snap_ = true;
+  int keyStep_ = 1;
+  bool frames_ = false;
+  bool bandNames_ = true;
+  QUndoStack* undo_ = nullptr;
+  Canvas* canvas_ = nullptr;
+  std::unique_ptr<report::TextMeasure> measure_;
+};
+
+}  // namespace tav::design

@@ -1,0 +1,298 @@
+// The list of designed models: what each kind shows, and what becomes of the rows and the model
+// files after the designer (a stand-in here) previews, creates, edits or the user deletes.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include "FormTestSupport.h"
+#include "common/Accesos.h"
+#include "data/TableDataset.h"
+#include "designer/TListaInformesForm.h"
+
+using tav::designer::ResultadoInforme;
+using tav::designer::TListaInformesForm;
+using tav::ui::Button;
+
+namespace {
+
+// The designer as the list sees it: each call recorded, answered by `respuesta`.
+struct DisenadorFalso {
+  struct Llamada {
+    QString fichero;
+    int tipo;
+    QString accion;
+  };
+  QList<Llamada> llamadas;
+  std::function<ResultadoInforme(const QString& fichero)> respuesta = [](const QString& f) {
+    return ResultadoInforme{f, false, false};
+  };
+
+  TListaInformesForm::Abridor abridor() {
+    return [this](const QString& fichero, int tipo, const QString& accion, QWidget*) {
+      llamadas << Llamada{fichero, tipo, accion};
+      return respuesta(fichero);
+    };
+  }
+};
+
+class TListaInformesFormTest : public tavtest::Instalacion {
+ protected:
+  void SetUp() override { create(QStringLiteral("INFORMES")); }
+
+  void informe(const QString& titulo, const QString& archivo, const QString& tipo) const {
+    row(QStringLiteral("INFORMES"), {{"TITULO", titulo}, {"ARCHIVO", archivo}, {"TIPO", tipo}});
+  }
+  QString modelo(const QString& nombre) const { return p.PathPrograma + nombre; }
+  void escribir(const QString& nombre) const {
+    QFile f(modelo(nombre));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<report/>");
+  }
+  bool existe(const QString& nombre) const { return QFileInfo::exists(modelo(nombre)); }
+  QStringList archivos() const { return column(QStringLiteral("INFORMES"), "ARCHIVO"); }
+
+  std::unique_ptr<TListaInformesForm> lista(const QString& tipo, int nivel = 0) {
+    auto f = std::make_unique<TListaInformesForm>(p, disenador.abridor());
+    f->setProperty("TipoInforme", tipo);  // as the main window hands the kind over
+    if (nivel) f->setProperty("Tag", nivel);
+    f->FormActivate();
+    return f;
+  }
+
+  DisenadorFalso disenador;
+};
+
+TEST_F(TListaInformesFormTest, EachKindShowsOnlyItsModelsUnderItsCaptionsAndRunsThemAsItsKind) {
+  informe("Boletín 1ª evaluación", "INF1.TBN", "TBN");
+  informe("Boletín final", "INF2.TBN", "TBN");
+  informe("Etiqueta sobres", "INF3.TEA", "TEA");
+  informe("Listado libre", "INF4.TLA", "TLA");
+  informe("Etiqueta claustro", "INF5.TEP", "TEP");
+  informe("Horario libre", "INF6.TLP", "TLP");
+  struct Caso {
+    const char* tipo;
+    const char* ventana;
+    const char* nuevo;
+    const char* borrar;
+    int filas;
+    const char* primero;
+    int numero;  // the kind AbrirInforme is called with
+  };
+  const Caso casos[] = {
+      {"TBN", "Boletines de Notas", "Nuevo Boletín", "Borrar Boletín", 2, "INF1.TBN", 1},
+      {"TEA", "Etiquetas de Alumnos", "Nueva Etiqueta", "Borrar Etiqueta", 1, "INF3.TEA", 2},
+      {"TLA", "Informes de Alumnos", "Nuevo Informe", "Borrar Informe", 1, "INF4.TLA", 3},
+      {"TEP", "Etiquetas de Profesores", "Nueva Etiqueta", "Borrar Etiqueta", 1, "INF5.TEP", 4},
+      {"TLP", "Informes", "&Nuevo Informe", "&Borrar Informe", 1, "INF6.TLP", 3},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tipo);
+    disenador.llamadas.clear();
+    auto f = lista(c.tipo);
+    EXPECT_EQ(f->windowTitle(), c.ventana);
+    EXPECT_EQ(f->NuevoBtn->text(), c.nuevo);
+    EXPECT_EQ(f->BorrarBtn->text(), c.borrar);
+    EXPECT_EQ(f->Informes->recordCount(), c.filas);
+    f->PrevlBtn->click();
+    f->ImprimitBtn->click();
+    ASSERT_EQ(disenador.llamadas.size(), 2);
+    EXPECT_EQ(disenador.llamadas[0].fichero, modelo(c.primero));
+    EXPECT_EQ(disenador.llamadas[0].tipo, c.numero);
+    EXPECT_EQ(disenador.llamadas[0].accion, "vista");
+    EXPECT_EQ(disenador.llamadas[1].accion, "imprimir");
+  }
+  auto f = lista("TBN");
+  f->show();
+  uitest::saveScreenshot(f.get(), "TListaInformesForm");
+  EXPECT_EQ(f->LabelCarpeta->text(),
+            "Todos los Informes  deben ser almacenados en la carpeta de la aplicación");
+  EXPECT_TRUE(f->ImprimitBtn->isDefault());
+  // Escape previews; F1 asks for the list's help topic.
+  disenador.llamadas.clear();
+  formtest::sendKey(f.get(), Qt::Key_Escape);
+  ASSERT_EQ(disenador.llamadas.size(), 1);
+  EXPECT_EQ(disenador.llamadas[0].accion, "vista");
+  QFile(p.PathPrograma + "TAV32p.htm").open(QIODevice::WriteOnly);
+  formtest::sendKey(f.get(), Qt::Key_F1);
+  ASSERT_EQ(servicios.urls.size(), 1);
+  EXPECT_EQ(servicios.urls[0].fragment(), "20500");
+}
+
+TEST_F(TListaInformesFormTest, ARowWithAStoredFolderOpensTheFileOfThatNameInTheProgramFolder) {
+  informe("Boletín", "C:\\OTRA\\INF7.TBN", "TBN");
+  informe("Ruta rara", "..", "TBN");
+  auto f = lista("TBN");
+  ASSERT_TRUE(f->Informes->locate("TITULO", "Boletín"));
+  f->PrevlBtn->click();
+  ASSERT_EQ(disenador.llamadas.size(), 1);
+  EXPECT_EQ(disenador.llamadas[0].fichero, modelo("INF7.TBN"));
+  // A name that is no file name reaches nothing.
+  ASSERT_TRUE(f->Informes->locate("TITULO", "Ruta rara"));
+  EXPECT_EQ(f->RutaModelo(), "");
+  f->PrevlBtn->click();
+  EXPECT_EQ(disenador.llamadas.size(), 1);
+}
+
+TEST_F(TListaInformesFormTest, NewAddsARowReadyForItsDescriptionOnlyWhenTheModelWasSaved) {
+  auto f = lista("TBN");
+  // Closed without saving: no row, and no file is left behind.
+  f->NuevoBtn->click();
+  ASSERT_EQ(disenador.llamadas.size(), 1);
+  EXPECT_EQ(disenador.llamadas[0].accion, "crear");
+  EXPECT_EQ(disenador.llamadas[0].tipo, 1);
+  EXPECT_TRUE(archivos().isEmpty());
+
+  // Saved under the name it was given.
+  disenador.respuesta = [this](const QString& fichero) {
+    escribir(QFileInfo(fichero).fileName());
+    return ResultadoInforme{fichero, false, true};
+  };
+  f->NuevoBtn->click();
+  ASSERT_EQ(disenador.llamadas.size(), 2);
+  const QString dado = disenador.llamadas[1].fichero;
+  EXPECT_EQ(QFileInfo(dado).absolutePath(), QFileInfo(p.PathPrograma).absolutePath());
+  EXPECT_TRUE(
+      QRegularExpression("^INF\\d{1,4}\\.TBN$").match(QFileInfo(dado).fileName()).hasMatch())
+      << dado.toStdString();
+  const auto filas = rows(QStringLiteral("INFORMES"));
+  ASSERT_EQ(filas.size(), 1);
+  EXPECT_EQ(filas[0].value("TITULO"), "Nuevo boletín");
+  EXPECT_EQ(filas[0].value("ARCHIVO"), QFileInfo(dado).fileName());
+  EXPECT_EQ(filas[0].value("TIPO"), "TBN");
+  EXPECT_EQ(f->Informes->field("ARCHIVO")->asString().trimmed(), QFileInfo(dado).fileName());
+}
+
+TEST_F(TListaInformesFormTest, NewNeverTakesANumberAlreadyListedOrLyingInTheFolder) {
+  // Every number but 9999 taken, most by rows of another kind, some by files alone.
+  for (int n = 0; n < 9999; ++n)
+    if (n % 100 == 0)
+      escribir(QStringLiteral("INF%1.TEA").arg(n));
+    else
+      informe("", QStringLiteral("INF%1.TEA").arg(n), "TBN");
+  auto f = lista("TEA");
+  f->NuevoBtn->click();
+  ASSERT_EQ(disenador.llamadas.size(), 1);
+  EXPECT_EQ(disenador.llamadas[0].fichero, modelo("INF9999.TEA"));
+}
+
+TEST_F(TListaInformesFormTest, FreeNumbersEndAfterAFewDrawsAndWhenNoneIsLeft) {
+  int preguntas = 0;
+  EXPECT_EQ(TListaInformesForm::NumeroLibre([&](int n) {
+              ++preguntas;
+              return n != 4321;
+            }),
+            4321);
+  EXPECT_LT(preguntas, 10000 + 100);
+  EXPECT_EQ(TListaInformesForm::NumeroLibre([](int) { return true; }), std::nullopt);
+}
+
+TEST_F(TListaInformesFormTest, EditRepointsTheRowAndDeletesTheOldFileOnlyAfterASaveUnderANewName) {
+  struct Caso {
+    const char* que;
+    bool guardadoComo;
+    bool antiguoQueda;
+  };
+  const Caso casos[] = {{"guardado como", true, false}, {"abierto otro", false, true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    create(QStringLiteral("INFORMES"));
+    informe("Boletín", "INF1.TBN", "TBN");
+    escribir("INF1.TBN");
+    escribir("INF2.TBN");
+    disenador.respuesta = [&](const QString&) {
+      return ResultadoInforme{modelo("INF2.TBN"), c.guardadoComo, c.guardadoComo};
+    };
+    auto f = lista("TBN");
+    f->EditBtn->click();
+    ASSERT_EQ(disenador.llamadas.last().accion, "editar");
+    EXPECT_EQ(disenador.llamadas.last().fichero, modelo("INF1.TBN"));
+    EXPECT_EQ(archivos(), QStringList{"INF2.TBN"});
+    EXPECT_EQ(existe("INF1.TBN"), c.antiguoQueda);
+    EXPECT_TRUE(existe("INF2.TBN"));
+  }
+}
+
+TEST_F(TListaInformesFormTest, EditThatEndsOnTheSameFileOrOnANewModelNeverSavedChangesNothing) {
+  informe("Boletín", "INF1.TBN", "TBN");
+  escribir("INF1.TBN");
+  for (const QString& salida : {modelo("INF1.TBN"), QString()}) {
+    disenador.respuesta = [&](const QString&) { return ResultadoInforme{salida, false, false}; };
+    auto f = lista("TBN");
+    f->EditBtn->click();
+    EXPECT_EQ(archivos(), QStringList{"INF1.TBN"});
+    EXPECT_TRUE(existe("INF1.TBN"));
+  }
+}
+
+TEST_F(TListaInformesFormTest, DeleteAsksFirstAndTakesTheRowAndItsFileOnlyOnOk) {
+  informe("Boletín", "INF1.TBN", "TBN");
+  escribir("INF1.TBN");
+  auto f = lista("TBN");
+
+  sink->answers << Button::Cancel;
+  f->BorrarBtn->click();
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_EQ(sink->messages[0].text, "¿Seguro que quiere borrar este modelo de informe?");
+  EXPECT_EQ(sink->messages[0].caption, "Atención");
+  EXPECT_EQ(sink->messages[0].buttons, Button::Ok | Button::Cancel);
+  EXPECT_EQ(archivos(), QStringList{"INF1.TBN"});
+  EXPECT_TRUE(existe("INF1.TBN"));
+
+  sink->answers << Button::Ok;
+  f->BorrarBtn->click();
+  EXPECT_TRUE(archivos().isEmpty());
+  EXPECT_FALSE(existe("INF1.TBN"));
+  EXPECT_EQ(sink->messages.size(), 2);  // the question only: nothing failed
+}
+
+TEST_F(TListaInformesFormTest, DeleteKeepsAFileThatAnotherRowStillListsAndSaysWhenAFileStays) {
+  informe("Boletín", "INF1.TBN", "TBN");
+  informe("Copia", "INF1.TBN", "TBN");
+  escribir("INF1.TBN");
+  {
+    auto f = lista("TBN");
+    sink->answers << Button::Ok;
+    f->BorrarBtn->click();
+    EXPECT_EQ(archivos(), QStringList{"INF1.TBN"});
+    EXPECT_TRUE(existe("INF1.TBN"));
+  }
+
+  // A file that cannot go (here a folder of that name) is reported after its row is gone.
+  create(QStringLiteral("INFORMES"));
+  informe("Boletín", "INF2.TBN", "TBN");
+  QDir().mkpath(modelo("INF2.TBN"));
+  auto g = lista("TBN");
+  sink->messages.clear();
+  sink->answers << Button::Ok;
+  g->BorrarBtn->click();
+  EXPECT_TRUE(archivos().isEmpty());
+  ASSERT_EQ(sink->messages.size(), 2);
+  EXPECT_TRUE(sink->messages[1].text.contains("INF2.TBN")) << sink->messages[1].text.toStdString();
+}
+
+TEST_F(TListaInformesFormTest, AReadOnlyUserOnlyPreviewsAndPrints) {
+  informe("Boletín", "INF1.TBN", "TBN");
+  escribir("INF1.TBN");
+  auto f = lista("TBN", tav::common::AccesoLectura);
+  for (QPushButton* b : {f->EditBtn, f->NuevoBtn, f->BorrarBtn}) EXPECT_TRUE(b->isHidden());
+  EXPECT_FALSE(f->PrevlBtn->isHidden());
+  f->NuevoClick();
+  f->EditarClick();
+  f->BorrarClick();
+  EXPECT_TRUE(disenador.llamadas.isEmpty());
+  EXPECT_TRUE(sink->messages.isEmpty());
+  EXPECT_EQ(archivos(), QStringList{"INF1.TBN"});
+  f->ImprimitBtn->click();
+  EXPECT_EQ(disenador.llamadas.size(), 1);
+
+  // The same when the window was made read-only by the form below it.
+  auto g = lista("TBN");
+  tav::common::SoloLectura(tav::common::AccesoLectura, g.get());
+  g->FormActivate();
+  EXPECT_TRUE(g->NuevoBtn->isHidden());
+}
+
+}  // namespace

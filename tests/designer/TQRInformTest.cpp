@@ -1,0 +1,568 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
+
+#include "../platform/design/DesignTestUtil.h"
+#include "UiTestSupport.h"
+#include "common/ContextoPrincipal.h"
+#include "design/ReportDesigner.h"
+#include "designer/EjecucionInforme.h"
+#include "designer/TQRDesignGridBolet.h"
+#include "designer/TQRInform.h"
+#include "report/TemplateXml.h"
+#include "ui/MessageBox.h"
+
+namespace tav::designer {
+namespace {
+
+using design::ElementRef;
+using design::Tool;
+using report::Element;
+using report::ElementKind;
+
+// The runner as the window sees it: counts what it is asked and lays the model out over a
+// source that answers any field.
+class ProveedorPrueba : public ProveedorInforme {
+ public:
+  bool seguir = true;
+  int selecciones = 0, preparados = 0;
+  bool PedirSeleccion(QWidget*) override {
+    ++selecciones;
+    return seguir;
+  }
+  report::Document Preparar(const report::Report& modelo) override {
+    ++preparados;
+    design::testing::AnyFieldSource fuente;
+    return report::layoutReport(modelo, {{modelo.source, &fuente}});
+  }
+  QStringList Avisos() const override { return {}; }
+  QStringList Campos() const override {
+    return {QStringLiteral("NOMBRE"), QStringLiteral("APELLIDO1"), QStringLiteral("FOTO")};
+  }
+};
+
+// A stand-in of the grade grid: remembers its kind and the size it was given.
+class RejillaPrueba : public report::ElementPlugin {
+ public:
+  int Tag = 0, filas = 0, columnas = 0;
+  QString typeName() const override { return QString::fromLatin1(TQRDesignGridBolet::kTipo); }
+  QMap<QString, QString> properties() const override {
+    return {{QStringLiteral("Tag"), QString::number(Tag)},
+            {QStringLiteral("Rows"), QString::number(filas)},
+            {QStringLiteral("Columns"), QString::number(columnas)}};
+  }
+  void setProperties(const QMap<QString, QString>& p) override {
+    Tag = p.value(QStringLiteral("Tag")).toInt();
+    filas = p.value(QStringLiteral("Rows")).toInt();
+    columnas = p.value(QStringLiteral("Columns")).toInt();
+  }
+  void layout(const report::PluginContext&, const QRectF& box,
+              std::vector<report::Primitive>& out) const override {
+    report::RectItem r;
+    r.rect = box;
+    out.push_back(r);
+  }
+};
+
+OperacionesRejilla rejillaPrueba() {
+  OperacionesRejilla o;
+  o.Fabrica = [](const QString& tipo) -> std::shared_ptr<report::ElementPlugin> {
+    if (tipo == QLatin1String(TQRDesignGridBolet::kTipo)) return std::make_shared<RejillaPrueba>();
+    return nullptr;
+  };
+  o.Crear = [](int codigo) -> std::shared_ptr<report::ElementPlugin> {
+    return codigo == 110 ? std::make_shared<RejillaPrueba>() : nullptr;
+  };
+  o.Tipo = [](const report::ElementPlugin& p) { return static_cast<const RejillaPrueba&>(p).Tag; };
+  o.Preparar = [](report::ElementPlugin& p, int armado) {
+    auto& g = static_cast<RejillaPrueba&>(p);
+    if (g.Tag == 0) g.Tag = armado;
+    g.filas = g.Tag == 1 || g.Tag == 2 ? 10 : 5;
+    g.columnas = g.Tag == 1 ? 10 : g.Tag == 2 ? 2 : 1;
+  };
+  return o;
+}
+
+class TQRInformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    uitest::ensureApplication();
+    principal = std::make_unique<common::ContextoPrincipal>(core::InstallRoot(raiz.path()));
+    principal->PathPrograma = raiz.path() + QLatin1Char('/');
+  }
+  std::unique_ptr<TQRInform> ventana(int tipo) {
+    auto v = std::make_unique<TQRInform>(*principal, tipo, proveedor);
+    v->PonerRejilla(rejillaPrueba());
+    v->PropiedadesAlInsertar = false;
+    v->PedirNombreFichero = [this](bool guardar) {
+      pedidos << guardar;
+      return respuestas.isEmpty() ? QString() : respuestas.takeFirst();
+    };
+    return v;
+  }
+  // Clicks an element button and then a point of the detail band.
+  ElementRef soltar(TQRInform& v, const QString& boton, const QPointF& mm) {
+    v.BotonElemento(boton)->click();
+    auto* d = v.Disenador();
+    QTest::mouseClick(d->canvas(), Qt::LeftButton, {},
+                      d->canvasPoint(d->bandIndex(report::BandKind::Detail), mm));
+    return d->selection().value(0);
+  }
+  QString fichero(const QString& nombre) const { return raiz.filePath(nombre); }
+
+  QTemporaryDir raiz;
+  std::unique_ptr<common::ContextoPrincipal> principal;
+  ProveedorPrueba proveedor;
+  ui::MessageSink sink;
+  QList<bool> pedidos;
+  QStringList respuestas;
+};
+
+TEST_F(TQRInformTest, OnlyReportCardsOfferTheFourGradeGrids) {
+  const QStringList rejillas = {
+      QStringLiteral("NotasSpeedButton"), QStringLiteral("ObsSpeedButton"),
+      QStringLiteral("ObsGenSpeedButton"), QStringLiteral("ComGenSpeedButton")};
+  struct Caso {
+    int tipo;
+    bool conRejillas;
+    QString titulo;
+  };
+  const Caso casos[] = {{1, true, QStringLiteral("Configurador de boletines")},
+                        {9, true, QStringLiteral("Configurador de boletines")},
+                        {2, false, QStringLiteral("Configurador de etiquetas")},
+                        {3, false, QStringLiteral("Configurador de informes")},
+                        {4, false, QStringLiteral("Configurador de etiquetas de profesores")}};
+  for (const Caso& c : casos) {
+    auto v = ventana(c.tipo);
+    EXPECT_EQ(v->windowTitle(), c.titulo);
+    for (const QString& b : rejillas)
+      EXPECT_EQ(v->BotonElemento(b) != nullptr, c.conRejillas) << c.tipo << " " << b.toStdString();
+    EXPECT_NE(v->BotonElemento(QStringLiteral("LabelSpeedButton")), nullptr);
+  }
+}
+
+TEST_F(TQRInformTest, PageSetUpOfEachKind) {
+  const report::Report boletin = TQRInform::ModeloVacio(1);
+  EXPECT_DOUBLE_EQ(boletin.detail->height, 297 - 10 - 10 - 1);
+  const report::Report etiquetas = TQRInform::ModeloVacio(2);
+  EXPECT_EQ(etiquetas.page.margins, report::Margins({0, 0, 0, 0}));
+  EXPECT_DOUBLE_EQ(etiquetas.detail->height, 50);
+  EXPECT_EQ(etiquetas.detail->columns.count, 2);
+  EXPECT_EQ(TQRInform::ModeloVacio(4).source, QStringLiteral("TablaProf"));
+}
+
+TEST_F(TQRInformTest, NewKeepsTheBandsAsksFirstAndSaveThenAsksForAName) {
+  auto v = ventana(2);
+  auto* d = v->Disenador();
+  d->changeReport([](report::Report& r) { r.detail->height = 42; }, QStringLiteral("alto"));
+  soltar(*v, QStringLiteral("LabelSpeedButton"), {5, 5});
+  ASSERT_EQ(d->band(0)->elements.size(), 1u);
+  // Cancel keeps everything.
+  sink.answers << ui::Button::Cancel;
+  v->NewMIClick();
+  ASSERT_EQ(sink.messages.size(), 1);
+  EXPECT_EQ(sink.messages[0].text,
+            QStringLiteral("Usted no ha grabado el reporte actual! Continuar ?"));
+  EXPECT_EQ(d->band(0)->elements.size(), 1u);
+  sink.answers << ui::Button::Ok;
+  v->NewMIClick();
+  EXPECT_TRUE(d->band(0)->elements.empty());
+  EXPECT_DOUBLE_EQ(d->band(0)->height, 42);
+  EXPECT_FALSE(d->isModified());
+  EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de etiquetas"));
+  EXPECT_TRUE(v->FicheroActual().isEmpty());
+  // "Salvar" now asks for a name; a cancelled dialog writes nothing.
+  EXPECT_FALSE(v->SaveSpeedButtonClick());
+  EXPECT_EQ(pedidos, QList<bool>({true}));
+  respuestas << fichero(QStringLiteral("NUEVA.TEA"));
+  EXPECT_TRUE(v->SaveSpeedButtonClick());
+  EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("NUEVA.TEA"))));
+  EXPECT_EQ(v->windowTitle(), fichero(QStringLiteral("NUEVA.TEA")));
+  EXPECT_EQ(v->Resultado().Salida, fichero(QStringLiteral("NUEVA.TEA")));
+  EXPECT_TRUE(v->Resultado().Guardado);
+}
+
+TEST_F(TQRInformTest, CloseWithChangesAsksAndACancelledSaveKeepsTheWindow) {
+  auto v = ventana(1);
+  v->show();
+  soltar(*v, QStringLiteral("LabelSpeedButton"), {5, 5});
+  v->NewMIClick();  // asks (default Ok): the file name is gone
+  soltar(*v, QStringLiteral("LabelSpeedButton"), {5, 5});
+  sink.messages.clear();
+  // Yes with no file name: the save dialog is cancelled, the window stays with its model.
+  sink.answers << ui::Button::Yes;
+  v->close();
+  ASSERT_EQ(sink.messages.size(), 1);
+  EXPECT_EQ(sink.messages[0].text, QStringLiteral("Grabar reporte ?"));
+  EXPECT_TRUE(v->isVisible());
+  EXPECT_EQ(v->Disenador()->band(0)->elements.size(), 1u);
+  // Cancel keeps it too; No closes without writing.
+  sink.answers << ui::Button::Cancel;
+  v->close();
+  EXPECT_TRUE(v->isVisible());
+  sink.answers << ui::Button::No;
+  v->close();
+  EXPECT_FALSE(v->isVisible());
+  EXPECT_FALSE(v->Resultado().Guardado);
+}
+
+TEST_F(TQRInformTest, EditSavesToTheCallersFileAndSaveAsIsReported) {
+  const QString modelo = fichero(QStringLiteral("BOLETIN.TBN"));
+  report::Report r = TQRInform::ModeloVacio(1);
+  r.detail->add(Element::label(QStringLiteral("Hola"), {{10, 10}, QSizeF(30, 5)}));
+  ASSERT_TRUE(report::writeTemplate(r, modelo));
+  auto v = ventana(1);
+  QTimer::singleShot(0, v.get(), [&] {
+    auto* d = v->Disenador();
+    d->setSelection({{0, 0}});
+    d->moveSelection(5, 0);
+    EXPECT_TRUE(v->SaveSpeedButtonClick());  // straight to the file, no dialog
+    EXPECT_TRUE(pedidos.isEmpty());
+    respuestas << fichero(QStringLiteral("OTRO.TBN"));
+    v->SaveAsMIClick();
+    v->close();
+  });
+  const ResultadoInforme res = v->Editar(modelo);
+  EXPECT_EQ(res.Salida, fichero(QStringLiteral("OTRO.TBN")));
+  EXPECT_TRUE(res.Guardado);
+  EXPECT_TRUE(res.GuardadoComo);
+  auto guardado = report::readTemplate(modelo, nullptr);
+  ASSERT_TRUE(guardado);
+  EXPECT_DOUBLE_EQ(guardado->detail->elements[0].rect.x(), 15);
+
+  // "&Nuevo" and closing without saving: no file is returned, and none was written.
+  auto otra = ventana(1);
+  QTimer::singleShot(0, otra.get(), [&] {
+    otra->NewMIClick();
+    otra->close();
+  });
+  const ResultadoInforme vacio = otra->Editar(modelo);
+  EXPECT_TRUE(vacio.Salida.isEmpty());
+  EXPECT_FALSE(vacio.Guardado);
+  EXPECT_FALSE(vacio.GuardadoComo);
+}
+
+TEST_F(TQRInformTest, PropertyPanelFollowsTheSelection) {
+  auto v = ventana(1);
+  auto* d = v->Disenador();
+  EXPECT_EQ(v->TextoTipo(), QStringLiteral("Informe"));
+  const ElementRef texto =
+      soltar(*v, QStringLiteral("LabelSpeedButton"),
+             {design::ReportDesigner::millimetres(40), design::ReportDesigner::millimetres(8)});
+  EXPECT_EQ(v->TextoTipo(), QStringLiteral("Texto"));
+  EXPECT_EQ(v->TextoEstado(1), QStringLiteral("40 (1,06 cm)"));
+  EXPECT_EQ(v->TextoEstado(2), QStringLiteral("8 (0,21 cm)"));
+  auto* edit = v->findChild<QLineEdit*>(QStringLiteral("AllEdit"));
+  edit->setText(QStringLiteral("Calificaciones"));
+  emit edit->editingFinished();
+  EXPECT_EQ(d->element(texto)->text, QStringLiteral("Calificaciones"));
+  d->undoStack()->undo();
+  EXPECT_NE(d->element(texto)->text, QStringLiteral("Calificaciones"));
+
+  const ElementRef forma = soltar(*v, QStringLiteral("ShapeSpeedButton"), {10, 40});
+  EXPECT_EQ(v->TextoTipo(), QStringLiteral("Forma"));
+  auto* lista = v->findChild<QComboBox*>(QStringLiteral("AllComboBox"));
+  EXPECT_EQ(lista->currentText(), QStringLiteral("Rectángulo"));
+  lista->setCurrentIndex(0);
+  emit lista->activated(0);
+  EXPECT_EQ(d->element(forma)->kind, ElementKind::Line);
+  EXPECT_EQ(d->element(forma)->rect.height(), 0);
+
+  soltar(*v, QStringLiteral("DBTextSpeedButton"), {10, 60});
+  emit lista->activated(1);
+  EXPECT_EQ(d->element(d->selection()[0])->text, QStringLiteral("APELLIDO1"));
+  d->setSelection({texto, forma});
+  EXPECT_TRUE(v->TextoTipo().isEmpty());
+  EXPECT_TRUE(v->TextoEstado(0).isEmpty());
+}
+
+TEST_F(TQRInformTest, GradeGridButtonsDropAGridOfTheirKind) {
+  auto v = ventana(1);
+  auto* d = v->Disenador();
+  const ElementRef ref = soltar(*v, QStringLiteral("ObsGenSpeedButton"), {10, 10});
+  ASSERT_TRUE(ref.valid());
+  const auto* g = dynamic_cast<const RejillaPrueba*>(d->element(ref)->plugin.get());
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Tag, 3);
+  EXPECT_EQ(g->filas, 5);
+  EXPECT_EQ(g->columnas, 1);
+  EXPECT_EQ(v->TextoTipo(), QStringLiteral("Obs. generales"));
+  // One step: undone, the grid is gone; redone, it is back with its kind.
+  d->undoStack()->undo();
+  EXPECT_TRUE(d->band(0)->elements.empty());
+  d->undoStack()->redo();
+  EXPECT_EQ(dynamic_cast<const RejillaPrueba*>(d->element(ref)->plugin.get())->Tag, 3);
+}
+
+TEST_F(TQRInformTest, AChartInAReportCardIsTheGradeChart) {
+  auto v = ventana(1);
+  const ElementRef ref = soltar(*v, QStringLiteral("TeechartSpeedButton"), {10, 10});
+  const Element* e = v->Disenador()->element(ref);
+  EXPECT_EQ(e->chartTitle, QStringLiteral("Gráfico de notas"));
+  EXPECT_TRUE(e->chartHorizontal);
+  EXPECT_EQ(e->chartMax, 10);
+  ASSERT_EQ(e->chartSeries.size(), 2u);
+  EXPECT_EQ(e->chartSeries[0].title, QStringLiteral("Grupo"));
+  EXPECT_EQ(e->chartSeries[1].title, QStringLiteral("Alumno"));
+  ASSERT_EQ(e->chartSeries[1].bars.size(), 11u);
+  EXPECT_EQ(e->chartSeries[1].bars.front().label, QStringLiteral("Asignatura 10"));
+  EXPECT_EQ(e->chartSeries[1].bars.back().label, QStringLiteral("Media"));
+  auto etiqueta = ventana(2);
+  const ElementRef otro = soltar(*etiqueta, QStringLiteral("TeechartSpeedButton"), {10, 10});
+  EXPECT_TRUE(etiqueta->Disenador()->element(otro)->chartSeries.empty());
+}
+
+TEST_F(TQRInformTest, PreviewAsksForTheSelectionAndLaysOutThroughTheRunner) {
+  auto v = ventana(1);
+  v->Disenador()->setZoom(200);
+  proveedor.seguir = false;
+  v->PreviewSpeedButtonClick();
+  EXPECT_EQ(v->Disenador()->zoom(), 100);
+  EXPECT_EQ(proveedor.selecciones, 1);
+  EXPECT_EQ(proveedor.preparados, 0);
+  proveedor.seguir = true;
+  QTimer::singleShot(0, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  v->PreviewSpeedButtonClick();
+  EXPECT_EQ(proveedor.preparados, 1);
+}
+
+TEST_F(TQRInformTest, Screenshots) {
+  auto v = ventana(1);
+  v->PonerRejilla(OperacionesRejillaPrograma());
+  v->resize(1100, 800);
+  v->show();
+  auto* d = v->Disenador();
+  const ElementRef ref = soltar(*v, QStringLiteral("LabelSpeedButton"), {20, 10});
+  uitest::saveScreenshot(v.get(), QStringLiteral("disenador-1-colocado"));
+  d->moveSelection(30, 20);
+  uitest::saveScreenshot(v.get(), QStringLiteral("disenador-2-movido"));
+  d->changeElements(
+      {ref},
+      [](Element& e) {
+        e.text = QStringLiteral("Boletín de notas");
+        e.font.size = 18;
+        e.font.bold = true;
+        e.rect.setWidth(80);
+        e.rect.setHeight(10);
+      },
+      QStringLiteral("Propiedades"));
+  uitest::saveScreenshot(v.get(), QStringLiteral("disenador-3-propiedad"));
+  d->undoStack()->undo();
+  uitest::saveScreenshot(v.get(), QStringLiteral("disenador-4-deshecho"));
+  d->undoStack()->redo();
+  soltar(*v, QStringLiteral("TeechartSpeedButton"), {20, 60});
+  soltar(*v, QStringLiteral("NotasSpeedButton"), {20, 130});
+  soltar(*v, QStringLiteral("DBTextSpeedButton"), {120, 10});
+  uitest::saveScreenshot(v.get(), QStringLiteral("disenador-5-rehecho"));
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace tav::designer
+
+namespace tav::designer {
+namespace {
+
+TEST_F(TQRInformTest, SaveInCreateWritesStraightToTheCallersFile) {
+  const QString modelo = fichero(QStringLiteral("NUEVO.TEP"));
+  auto v = ventana(4);
+  QTimer::singleShot(0, v.get(), [&] {
+    soltar(*v, QStringLiteral("LabelSpeedButton"), {5, 5});
+    EXPECT_TRUE(v->SaveSpeedButtonClick());
+    v->close();  // saved: nothing to ask
+  });
+  const ResultadoInforme r = v->Crear(modelo);
+  EXPECT_TRUE(pedidos.isEmpty());
+  EXPECT_TRUE(sink.messages.isEmpty());
+  EXPECT_EQ(r.Salida, modelo);
+  EXPECT_TRUE(r.Guardado);
+  EXPECT_FALSE(r.GuardadoComo);
+  auto guardado = report::readTemplate(modelo, nullptr);
+  ASSERT_TRUE(guardado);
+  EXPECT_EQ(guardado->detail->elements.size(), 1u);
+  EXPECT_EQ(guardado->detail->columns.count, 2);  // a teacher label's page set-up
+}
+
+TEST_F(TQRInformTest, ABandClickedShowsItsKindWhichCanBeChanged) {
+  auto v = ventana(3);
+  auto* d = v->Disenador();
+  d->changeReport(
+      [](report::Report& r) { r.pageHeader = report::Band(report::BandKind::PageHeader, 15); },
+      QStringLiteral("cabecera"));
+  const int cabecera = d->bandIndex(report::BandKind::PageHeader);
+  d->insertElement(cabecera, Element::label(QStringLiteral("Listado"), {{5, 2}, QSizeF(30, 5)}));
+  QTest::mouseClick(d->canvas(), Qt::LeftButton, {}, d->canvasPoint(cabecera, {150, 8}));
+  EXPECT_EQ(d->selectedBand(), cabecera);
+  EXPECT_EQ(v->TextoTipo(), QStringLiteral("Banda"));
+  auto* lista = v->findChild<QComboBox*>(QStringLiteral("AllComboBox"));
+  EXPECT_EQ(lista->currentText(), QStringLiteral("Encabezado de página"));
+  // Into a kind the report has already: refused with a message.
+  lista->setCurrentIndex(1);
+  emit lista->activated(1);
+  EXPECT_EQ(sink.messages.size(), 1);
+  EXPECT_TRUE(d->report().pageHeader.has_value());
+  // Into a title: the band and its text go there.
+  lista->setCurrentIndex(5);
+  emit lista->activated(5);
+  ASSERT_TRUE(d->report().title.has_value());
+  EXPECT_FALSE(d->report().pageHeader.has_value());
+  EXPECT_EQ(d->report().title->elements.front().text, QStringLiteral("Listado"));
+  EXPECT_EQ(d->report().title->kind, report::BandKind::Title);
+  EXPECT_EQ(lista->currentText(), QStringLiteral("Título"));
+  d->undoStack()->undo();
+  EXPECT_TRUE(d->report().pageHeader.has_value());
+}
+
+TEST_F(TQRInformTest, AFileOpenedIsReturnedButNotAsSavedUnderAnotherName) {
+  const QString modelo = fichero(QStringLiteral("A.TEA")), otro = fichero(QStringLiteral("B.TEA"));
+  report::Report r = TQRInform::ModeloVacio(2);
+  ASSERT_TRUE(report::writeTemplate(r, modelo));
+  r.detail->add(Element::label(QStringLiteral("B"), {{1, 1}, QSizeF(10, 5)}));
+  ASSERT_TRUE(report::writeTemplate(r, otro));
+  auto v = ventana(2);
+  QTimer::singleShot(0, v.get(), [&] {
+    respuestas << otro;
+    v->LoadSpeedButtonClick();
+    EXPECT_EQ(v->windowTitle(), otro);
+    EXPECT_EQ(v->Disenador()->report().detail->elements.size(), 1u);
+    v->close();
+  });
+  const ResultadoInforme res = v->Editar(modelo);
+  EXPECT_EQ(pedidos, QList<bool>({false}));
+  EXPECT_EQ(res.Salida, otro);
+  EXPECT_FALSE(res.GuardadoComo);  // the caller must not forget or delete A.TEA for this
+  EXPECT_FALSE(res.Guardado);
+}
+
+TEST_F(TQRInformTest, ADroppedElementOpensItsPropertiesAndOneMadeByProgramDoesNot) {
+  auto v = ventana(3);
+  v->PropiedadesAlInsertar = true;
+  auto* d = v->Disenador();
+  QStringList dialogos;
+  auto cerrarDialogo = [&] {
+    QTimer::singleShot(0, [&] {
+      if (QWidget* w = QApplication::activeModalWidget()) {
+        dialogos << w->windowTitle();
+        static_cast<QDialog*>(w)->reject();
+      }
+    });
+  };
+  cerrarDialogo();
+  soltar(*v, QStringLiteral("LabelSpeedButton"), {5, 5});
+  EXPECT_EQ(dialogos, QStringList({QStringLiteral("Propiedades: Texto")}));
+  d->insertElement(0, Element::label(QStringLiteral("Por programa"), {{5, 15}, QSizeF(20, 5)}));
+  QApplication::processEvents();
+  EXPECT_EQ(dialogos.size(), 1);
+  EXPECT_EQ(d->band(0)->elements.size(), 2u);
+}
+
+TEST_F(TQRInformTest, ShiftKeepsTheElementArmed) {
+  auto v = ventana(3);
+  auto* d = v->Disenador();
+  auto* boton = v->BotonElemento(QStringLiteral("LabelSpeedButton"));
+  const int detalle = d->bandIndex(report::BandKind::Detail);
+  QTest::mouseClick(boton, Qt::LeftButton, Qt::ShiftModifier);
+  QTest::mouseClick(d->canvas(), Qt::LeftButton, {}, d->canvasPoint(detalle, {10, 5}));
+  QTest::mouseClick(d->canvas(), Qt::LeftButton, {}, d->canvasPoint(detalle, {10, 20}));
+  EXPECT_EQ(d->band(detalle)->elements.size(), 2u);
+  EXPECT_EQ(d->armedTool(), Tool::Label);
+  QTest::mouseClick(boton, Qt::LeftButton);
+  QTest::mouseClick(d->canvas(), Qt::LeftButton, {}, d->canvasPoint(detalle, {60, 5}));
+  EXPECT_EQ(d->band(detalle)->elements.size(), 3u);
+  EXPECT_EQ(d->armedTool(), Tool::Select);
+}
+
+TEST_F(TQRInformTest, ReportOptionsKeepTheReportCardsBandOnThePageAndAddBands) {
+  auto v = ventana(1);
+  auto* d = v->Disenador();
+  QTimer::singleShot(0, [] {
+    QWidget* dialogo = QApplication::activeModalWidget();
+    ASSERT_NE(dialogo, nullptr);
+    dialogo->findChild<QDoubleSpinBox*>(QStringLiteral("MargenSuperior"))->setValue(20);
+    dialogo->findChild<QCheckBox*>(QStringLiteral("Encabezado de página"))->setChecked(true);
+    static_cast<QDialog*>(dialogo)->accept();
+  });
+  v->OptionsSpeedButtonClick();
+  EXPECT_DOUBLE_EQ(d->report().page.margins.top, 20);
+  EXPECT_DOUBLE_EQ(d->report().detail->height, 297 - 20 - 10 - 1);
+  ASSERT_TRUE(d->report().pageHeader.has_value());
+  EXPECT_EQ(d->bandCount(), 2);
+  // The zoom items of "&Ver".
+  d->setZoom(200);
+  v->Accion(QStringLiteral("Incrementa"))->trigger();
+  EXPECT_EQ(d->zoom(), 300);
+  d->setZoom(20);
+  v->Accion(QStringLiteral("Decrementa"))->trigger();
+  EXPECT_EQ(d->zoom(), 20);
+  v->Accion(QStringLiteral("Defecto"))->trigger();
+  EXPECT_EQ(d->zoom(), 100);
+}
+
+}  // namespace
+}  // namespace tav::designer
+
+namespace tav::designer {
+namespace {
+
+// With the program's own grade grid: the kind, colours, pen and standard size of each button's
+// grid, kept through saving and reading the model.
+TEST_F(TQRInformTest, TheProgramsGradeGridTakesTheArmedKind) {
+  auto v = ventana(1);
+  v->PonerRejilla(OperacionesRejillaPrograma());
+  auto* d = v->Disenador();
+  const ElementRef ref = soltar(*v, QStringLiteral("ObsGenSpeedButton"), {10, 10});
+  ASSERT_TRUE(ref.valid());
+  auto rejilla = [&](ElementRef r) {
+    return dynamic_cast<const TQRDesignGridBolet*>(d->element(r)->plugin.get());
+  };
+  ASSERT_NE(rejilla(ref), nullptr);
+  EXPECT_EQ(rejilla(ref)->Tag, kRejillaObsGenerales);
+  EXPECT_EQ(rejilla(ref)->Rows, 5);
+  EXPECT_EQ(rejilla(ref)->Columns, 1);
+  EXPECT_EQ(rejilla(ref)->PenStyle, 5);  // invisible
+  EXPECT_EQ(rejilla(ref)->FirstRowColor, QColor(0xc0, 0xc0, 0xc0));
+  EXPECT_EQ(v->TextoTipo(), QStringLiteral("Obs. generales"));
+
+  const ElementRef notas = soltar(*v, QStringLiteral("NotasSpeedButton"), {10, 80});
+  EXPECT_EQ(rejilla(notas)->Tag, kRejillaNotas);
+  EXPECT_EQ(rejilla(notas)->Rows, 10);
+  EXPECT_EQ(rejilla(notas)->Columns, 10);
+
+  const ElementRef grafico = soltar(*v, QStringLiteral("TeechartSpeedButton"), {100, 10});
+  respuestas << fichero(QStringLiteral("REJILLAS.TBN"));
+  ASSERT_TRUE(v->SaveSpeedButtonClick());
+  auto otra = ventana(1);
+  otra->PonerRejilla(OperacionesRejillaPrograma());
+  ASSERT_TRUE(otra->CargarFichero(fichero(QStringLiteral("REJILLAS.TBN"))));
+  auto* d2 = otra->Disenador();
+  const auto* leida = dynamic_cast<const TQRDesignGridBolet*>(d2->element(notas)->plugin.get());
+  ASSERT_NE(leida, nullptr);
+  EXPECT_EQ(leida->Tag, kRejillaNotas);
+  // The grade chart keeps its set-up in the file.
+  EXPECT_EQ(d2->element(grafico)->chartTitle, QStringLiteral("Gráfico de notas"));
+  EXPECT_EQ(d2->element(grafico)->chartSeries.size(), 2u);
+  EXPECT_TRUE(d2->element(grafico)->chartHorizontal);
+  // A grades grid changed by hand goes back to its standard size when it is selected.
+  d2->changeElements(
+      {notas},
+      [](report::Element& e) { static_cast<TQRDesignGridBolet&>(*e.plugin).redimensionar(3, 4); },
+      QStringLiteral("a mano"));
+  d2->setSelection({notas});
+  leida = dynamic_cast<const TQRDesignGridBolet*>(d2->element(notas)->plugin.get());
+  EXPECT_EQ(leida->Rows, 10);
+  EXPECT_EQ(leida->Columns, 10);
+  EXPECT_EQ(otra->TextoTipo(), QStringLiteral("Notas"));
+}
+
+}  // namespace
+}  // namespace tav::designer

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+
+#include "UiTestSupport.h"
+#include "design/DatasetDialog.h"
+#include "design/ElementDialog.h"
+#include "design/ReportDesigner.h"
+
+namespace tav::design {
+namespace {
+
+using report::Element;
+using report::ElementKind;
+
+TEST(ElementDialogTest, WritesWhatWasChangedAndKeepsTheRest) {
+  uitest::ensureApplication();
+  Element field = Element::field(QStringLiteral("NOMBRE"), {{10, 10}, QSizeF(40, 5)});
+  field.format = QStringLiteral("#,##0");
+  ElementDialog d(field, {QStringLiteral("NOMBRE"), QStringLiteral("APELLIDO1")});
+  ASSERT_NE(d.fieldCombo(), nullptr);
+  EXPECT_EQ(d.textEdit(), nullptr);
+  d.fieldCombo()->setCurrentText(QStringLiteral("APELLIDO1"));
+  d.sizeSpin()->setValue(14);
+  d.boldCheck()->setChecked(true);
+  d.alignCombo()->setCurrentIndex(2);
+  Element out = field;
+  d.apply(out);
+  EXPECT_EQ(out.text, QStringLiteral("APELLIDO1"));
+  EXPECT_EQ(out.font.size, 14);
+  EXPECT_TRUE(out.font.bold);
+  EXPECT_EQ(out.align, report::HAlign::Right);
+  EXPECT_EQ(out.format, QStringLiteral("#,##0"));
+  EXPECT_EQ(out.rect, field.rect);
+
+  // A shape becomes the engine's element of the shape chosen.
+  const Element box = Element::rectangle({{0, 0}, QSizeF(30, 10)});
+  struct Case {
+    Shape shape;
+    ElementKind kind;
+    bool zeroHeight, zeroWidth;
+  };
+  for (const Case& c : {Case{Shape::HorizontalLine, ElementKind::Line, true, false},
+                        Case{Shape::VerticalLine, ElementKind::Line, false, true},
+                        Case{Shape::LinesTopBottom, ElementKind::Label, false, false},
+                        Case{Shape::Rectangle, ElementKind::Rectangle, false, false}}) {
+    ElementDialog s(box, {});
+    ASSERT_NE(s.shapeCombo(), nullptr);
+    s.shapeCombo()->setCurrentIndex(int(c.shape));
+    Element shaped = box;
+    s.apply(shaped);
+    EXPECT_EQ(shaped.kind, c.kind) << int(c.shape);
+    EXPECT_EQ(shaped.rect.height() == 0, c.zeroHeight) << int(c.shape);
+    EXPECT_EQ(shaped.rect.width() == 0, c.zeroWidth) << int(c.shape);
+    EXPECT_EQ(shapeOf(shaped), c.shape);
+  }
+}
+
+TEST(ElementDialogTest, AChartNamesItsDatasetAndExpressions) {
+  uitest::ensureApplication();
+  const Element chart = Element::barChart({{0, 0}, QSizeF(80, 50)});
+  ElementDialog d(chart, {});
+  ASSERT_NE(d.chartSourceEdit(), nullptr);
+  d.chartSourceEdit()->setText(QStringLiteral("Medias"));
+  Element out = chart;
+  d.apply(out);
+  EXPECT_EQ(out.chartSource, QStringLiteral("Medias"));
+  EXPECT_EQ(out.kind, ElementKind::BarChart);
+}
+
+TEST(DatasetDialogTest, OffersTheAllowedDatabasesAndTheirTablesOnly) {
+  uitest::ensureApplication();
+  report::DatasetDef stored;
+  stored.name = QStringLiteral("Alumnos");
+  stored.database = QStringLiteral("C:\\OTRA");
+  stored.table = QStringLiteral("SECRETA");
+  auto tables = [](const QString& db) {
+    if (db == QLatin1String("TavDatos"))
+      return QStringList{QStringLiteral("ALUMNOS"), QStringLiteral("NOTAS")};
+    if (db == QLatin1String("TavTerminal")) return QStringList{QStringLiteral("TEMPFA1")};
+    return QStringList();
+  };
+  DatasetDialog d({stored}, {QStringLiteral("TavDatos"), QStringLiteral("TavTerminal")}, tables);
+  // A stored database outside the list is shown as stored, to be replaced.
+  EXPECT_EQ(d.databaseCombo()->currentText(), QStringLiteral("C:\\OTRA"));
+  EXPECT_EQ(d.tableCombo()->currentText(), QStringLiteral("SECRETA"));
+  d.databaseCombo()->setCurrentText(QStringLiteral("TavTerminal"));
+  EXPECT_EQ(d.tableCombo()->count(), 1);
+  EXPECT_EQ(d.tableCombo()->currentText(), QStringLiteral("TEMPFA1"));
+  d.addDataset();
+  d.accept();
+  ASSERT_EQ(d.datasets().size(), 2u);
+  EXPECT_EQ(d.datasets()[0].database, QStringLiteral("TavTerminal"));
+  EXPECT_EQ(d.datasets()[0].table, QStringLiteral("TEMPFA1"));
+  EXPECT_EQ(d.datasets()[1].database, QStringLiteral("TavDatos"));
+  EXPECT_EQ(d.datasets()[1].table, QStringLiteral("ALUMNOS"));
+  EXPECT_NE(d.datasets()[1].name, d.datasets()[0].name);
+}
+
+}  // namespace
+}  // namespace tav::design
