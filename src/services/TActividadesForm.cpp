@@ -160,7 +160,7 @@ TActividadesForm::TActividadesForm(common::ContextoPrincipal& principal, QWidget
   todo->addLayout(centro, 1);
   todo->addWidget(NotaMeses);
   todo->addLayout(botones);
-  resize(900, 520);
+  resize(1060, 540);
   MuestraVista();
 }
 
@@ -184,7 +184,7 @@ void TActividadesForm::MuestraVista() {
   if (Lectivo()) {
     const QString desde = QStringLiteral("Desde"), hasta = QStringLiteral("Hasta");
     const QString prof = QStringLiteral("Prof. responsables");
-    Rejilla->setColumns({Columna("CODIGO", 4, t("Cód.")), Columna("DESCRIPCIO", 30, t("Descripción")),
+    Rejilla->setColumns({Columna("CODIGO", 4, t("Cód.")), Columna("DESCRIPCIO", 24, t("Descripción")),
                          Columna("PROF", 5, QStringLiteral("Prof.1"), prof),
                          Columna("PROF2", 5, QStringLiteral("Prof.2"), prof),
                          Columna("PROF3", 5, QStringLiteral("Prof.3"), prof),
