@@ -143,6 +143,15 @@ TEST_F(Remesas, CancellingLeavesTheLinesAsTheyWereAndKeepsMarksSetByHand) {
   EXPECT_EQ(transporte.Total, 4550);
 }
 
+// Nothing is marked paid that the bank was not sent: a payer whose months add up to 0 is neither
+// charged nor marked.
+TEST_F(Remesas, AMonthOfNothingIsNeitherChargedNorMarked) {
+  linea("102", 4, "R0", "RESIDENCIA BECADA", 0.0, "1", false);
+  ASSERT_TRUE(HazRemesa(peticion(10, 4)).Error.isEmpty());
+  EXPECT_EQ(registros().size(), 4);
+  EXPECT_EQ(marcas().last(), "1024R0:--");
+}
+
 TEST_F(Remesas, ARefusedRemittanceWritesAndMarksNothing) {
   const auto antes = rows("FACTURAC");
   struct Caso {
