@@ -232,12 +232,16 @@ QList<std::pair<std::uint32_t, Marca>> MarcasVivas(Table& remesas, int mes, int 
   return out;
 }
 
-int Anula(const QString& carpeta, int mes, int concepto, bool soloContar) {
+int Anula(const QString& carpeta, int mes, int concepto, bool soloContar,
+          const std::function<void(int, int)>& avance = {}) {
   auto remesas = AbreRemesas(carpeta);
   auto facturac = AbreFacturac(carpeta, soloContar);
   facturac->cancelRange();
   int cuantas = 0;
-  for (const auto& [n, m] : MarcasVivas(*remesas, mes, concepto)) {
+  const auto vivas = MarcasVivas(*remesas, mes, concepto);
+  int hechas = 0;
+  for (const auto& [n, m] : vivas) {
+    if (avance) avance(hechas++, int(vivas.size()));
     if (facturac->gotoBookmark(m.Registro)) {
       const LineaFacturacion l = LeerLinea(*facturac);
       if (l.ExpedCC() == m.ExpedCC && l.Pagado[mes - 1]) {
@@ -282,7 +286,10 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
   QList<FilaListado> listado;
   const QString mes = core::monthName(p.Mes).toUpper();
   dbf::Cursor pagadores(*pagador, QStringLiteral("DNI"));
-  for (std::uint32_t n : pagadores.snapshot()) {
+  const auto todos = pagadores.snapshot();
+  int hechos = 0;
+  for (std::uint32_t n : todos) {
+    if (p.Avance) p.Avance(hechos++, int(todos.size()));
     const Record pr = pagador->read(n);
     if (!pr.value(QStringLiteral("DOMBANCO")).toBool() || !CuentaCompleta(pr)) continue;
     const QString exped = txt(pr, "EXPED");
@@ -339,11 +346,12 @@ int MarcasAAnular(const QString& carpetaDatos, int mes, int concepto) {
   return Anula(carpetaDatos, mes, concepto, true);
 }
 
-int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto) {
+int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto,
+                 const std::function<void(int, int)>& avance) {
   auto bloqueo = Bloquea(carpetaDatos);
   common::TrabajoPendiente trabajo(carpetaDatos, kTrabajoAnula,
                                    {QString::number(mes), QString::number(concepto)});
-  const int cuantas = Anula(carpetaDatos, mes, concepto, false);
+  const int cuantas = Anula(carpetaDatos, mes, concepto, false, avance);
   trabajo.Terminado();
   return cuantas;
 }

@@ -36,6 +36,8 @@ struct PeticionRemesa {
   // 2: before the months are marked, 3: half-way through the marks), where a kill may fall; a
   // test throws from it to leave the work cut short. Not set in the program.
   std::function<void(int paso)> Corte;
+  // The progress over the payers walked (hechos of total), for the form's gauge.
+  std::function<void(int hechos, int total)> Avance;
 };
 
 struct ResultadoRemesa {
@@ -55,7 +57,8 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p);
 int MarcasAAnular(const QString& carpetaDatos, int mes, int concepto);
 
 // Cancels them; returns how many marks were cleared.
-int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto);
+int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto,
+                 const std::function<void(int hechos, int total)>& avance = {});
 
 // The listing of the last remittance: TmpReme2 with its month (calendar month `mes`) and the
 // year of today, over the TmpReme1 the remittance left; template "Inf_Reme.TLA".

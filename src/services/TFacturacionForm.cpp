@@ -1,6 +1,7 @@
 #include "services/TFacturacionForm.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -11,8 +12,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include "common/ContextoPrincipal.h"
@@ -180,7 +183,12 @@ TFacturacionForm::TFacturacionForm(common::ContextoPrincipal& principal, QWidget
   pie->addWidget(cancelar);
   pie->addWidget(cerrar);
 
+  // The gauge of the remittance and of its cancelling, shown only while they run.
+  Progreso = new QProgressBar(this);
+  Progreso->setObjectName(QStringLiteral("Progreso"));
+  Progreso->hide();
   auto* todo = new QVBoxLayout(this);
+  todo->addWidget(Progreso);
   todo->addLayout(arriba);
   todo->addWidget(banco);
   todo->addWidget(caja);
@@ -206,6 +214,13 @@ TFacturacionForm::TFacturacionForm(common::ContextoPrincipal& principal, QWidget
   connect(cerrar, &QPushButton::clicked, this, [this] {
     if (ui::guarded(this, [this] { Guarda(); })) accept();
   });
+}
+
+void TFacturacionForm::Avanza(int hechos, int total) {
+  Progreso->setRange(0, total);
+  Progreso->setValue(hechos);
+  Progreso->show();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 int TFacturacionForm::Mes() const { return MesComboBox->currentIndex() + 1; }
@@ -240,6 +255,8 @@ void TFacturacionForm::BotonRemesaElectronicaClick() {
   p.CerosImportes = CerosCheckBox->isChecked();
   p.Fichero = QDir(DirectorioRemesaEdit->text().trimmed()).filePath(NombreArchivoEdit->text().trimmed());
   BotonListado->setEnabled(false);
+  p.Avance = [this](int hechos, int total) { Avanza(hechos, total); };
+  const auto oculta = qScopeGuard([this] { Progreso->hide(); });
   const ResultadoRemesa r = HazRemesa(p);
   if (!r.Error.isEmpty()) {
     ui::warning(this, r.Error);
@@ -272,7 +289,9 @@ void TFacturacionForm::BotonAnularRemesaClick() {
   if (ui::messageBox(this, pregunta, t("Atención Proceso de Anulación de Remesa/s"), ui::Icon::Warning,
                      ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
     return;
-  AnulaRemesas(Principal.PathDatos, Mes(), concepto);
+  const auto oculta = qScopeGuard([this] { Progreso->hide(); });
+  AnulaRemesas(Principal.PathDatos, Mes(), concepto,
+               [this](int hechos, int total) { Avanza(hechos, total); });
   ui::showMessage(this, QStringLiteral("Proceso concluido satisfactoriamente"));
 }
 

@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -48,9 +49,11 @@ class TFacturacionForm : public QDialog {
   QRadioButton* ParteRadio;
   SeleccionAlumnos* Seleccion;
   QPushButton* BitBtn2;
+  QProgressBar* Progreso;
 
  private:
   int Mes() const;  // 1..12
+  void Avanza(int hechos, int total);
   void Guarda();
 
   common::ContextoPrincipal& Principal;

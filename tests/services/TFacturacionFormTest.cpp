@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -58,6 +59,8 @@ TEST_F(Facturacion, TheFormRemitsListsCancelsAndPrintsTheCashNotices) {
   EXPECT_FALSE(f.BotonListado->isEnabled());
   f.BotonRemesaElectronica->click();
   EXPECT_EQ(messages().last(), "Proceso concluido satisfactoriamente");
+  EXPECT_EQ(f.Progreso->maximum(), 2);  // the two payers walked
+  EXPECT_TRUE(f.Progreso->isHidden());
   EXPECT_EQ(pagados(), QStringList({"S", "S", "-"}));
   EXPECT_EQ(QFileInfo(QDir(p.PathDatos).filePath("TAV32n19.TXT")).size(), 164 * 7);
   EXPECT_TRUE(rows("REM_DAT")[0]["EUROS"].toBool());
