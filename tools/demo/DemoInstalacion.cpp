@@ -9,7 +9,7 @@
 #include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
 #include "DemoEstadisticas.h"
-#include "DemoFacturacion.h"
+#include "DemoRemesas.h"
 #include "DemoListados.h"
 #include "DemoListadosUsuario.h"
 #include "DemoLumio.h"
@@ -1145,7 +1145,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     EscribirMediasDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));
     EscribirLumioDemo(raiz, terminal, datos);
     // Once the pupils have their billing lines: the autumn's remittances.
-    EscribirFacturacionDemo(datos, terminal, kAno);
+    EscribirRemesasDemo(datos, terminal, kAno);
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;

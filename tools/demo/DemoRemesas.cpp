@@ -1,4 +1,4 @@
-#include "DemoFacturacion.h"
+#include "DemoRemesas.h"
 
 #include <QDir>
 
@@ -7,7 +7,7 @@
 
 namespace tav::demo {
 
-int EscribirFacturacionDemo(const QString& carpeta, const QString& terminal, int ano) {
+int EscribirRemesasDemo(const QString& carpeta, const QString& terminal, int ano) {
   services::DatosRemesa datos{QStringLiteral("Q2868001E"),  QStringLiteral("000"),
                               QStringLiteral("IES MIGUEL DE CERVANTES"), QStringLiteral("2038"),
                               QStringLiteral("1001"),       QDate(ano, 9, 1),

@@ -10,6 +10,6 @@ namespace tav::demo {
 // Writes REM_DAT in the data folder `carpeta` (when empty) and remits the three months, the
 // bank file left as "TAV32n19.TXT" in the data folder and the last listing in the workstation
 // folder `terminal`. Must run after the billing lines exist. Returns the payers charged in all.
-int EscribirFacturacionDemo(const QString& carpeta, const QString& terminal, int ano);
+int EscribirRemesasDemo(const QString& carpeta, const QString& terminal, int ano);
 
 }  // namespace tav::demo
