@@ -48,6 +48,7 @@ PEERS = {
     "designer": {"absences"},
     "labels": {"records"},
     "statistics": {"evaluation", "pupils"},
+    "services": {"pupils"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

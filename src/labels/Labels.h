@@ -1,6 +1,6 @@
 #pragma once
-// The grade labels stuck into the pupils' record books: one public header. Their forms are reached by name
-// through the form registry, never by their headers.
+// The grade labels stuck into the pupils' record books: one public header. Their forms are reached
+// by name through the form registry, never by their headers.
 
 namespace tav::common {
 class RegistroFormularios;

@@ -193,6 +193,9 @@ TEtiqNotas::TEtiqNotas(common::ContextoPrincipal& principal, QWidget* parent)
 
   MediaRG = GrupoRadios(u("Media"), {u("Sin Media"), u("Curso actual"), u("Curso actual y anterior")},
                         MediaGrupo, this, 3);
+  MediaRG->setToolTip(
+      u("La media de los ciclos formativos cuenta cada módulo calificable con su mejor nota de las "
+        "dos convocatorias; un módulo sin ninguna nota cuenta con un 0."));
   rejilla->addWidget(MediaRG, fila++, 0, 1, 4);
   CicloFEdit = new QLineEdit(this);
   CicloFEdit->setMaxLength(100);

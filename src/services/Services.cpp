@@ -1,10 +1,17 @@
 #include "services/Services.h"
 
+#include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
 #include "services/Remesas.h"
 #include "services/TActividadesForm.h"
 #include "services/TFacturaInformeForm.h"
 #include "services/TFacturacionForm.h"
+#include "services/AsignacionServicios.h"
+#include "services/TAlumnosServiciosForm.h"
+#include "services/TFacturacionAlumnoForm.h"
+#include "services/TPagadoresForm.h"
+#include "services/TTarifasForm.h"
+#include "ui/MessageBox.h"
 
 namespace tav::services {
 
@@ -15,6 +22,19 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TActividadesForm>();
   registro.formulario<TActividadesValoracionForm>();
   registro.formulario<TActividadesProgramadasForm>();
+  registro.formulario<TTarifasForm>();
+  registro.formulario<TAlumnosServiciosForm>();
+  registro.formulario<TAlumnosActividadesForm>();
+  registro.formulario<TFacturacionAlumnoForm>();
+  registro.formulario<TPagadoresForm>(
+      [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
+        if (p.ExpedActual.trimmed().isEmpty()) {
+          ui::error(propietario, QStringLiteral("ERROR: EXPED desconocido"));
+          return nullptr;
+        }
+        return new TPagadoresForm(p, propietario);
+      });
+  registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
 }
 
 }  // namespace tav::services

@@ -18,6 +18,9 @@ class TextosEtiquetas : public EscuelaEtiquetas {
  protected:
   void SetUp() override {
     EscuelaEtiquetas::SetUp();
+    // The tutor of the primary labels and the current year of the end-of-ESO labels.
+    create(QStringLiteral("PROFESOR"));
+    registrarCurso(2025, "A", kRutaDatos, true);
     const QString programa = p.PathPrograma + tav::common::kTextosIni;
     QFile::remove(programa);
     ASSERT_TRUE(QFile::copy(tavtest::kProgramaConstruido + "/TEXTOS.INI", programa));

@@ -9,6 +9,7 @@
 #include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
 #include "DemoEstadisticas.h"
+#include "DemoFacturacion.h"
 #include "DemoRemesas.h"
 #include "DemoListados.h"
 #include "DemoListadosUsuario.h"
@@ -1063,6 +1064,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirDisciplinaDemo(carpeta, kAno);
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
+  EscribirFacturacionDemo(carpeta);
   EscribirProfesoresDemo(carpeta);
   EscribirListadosUsuarioDemo(carpeta);
   EscribirPreinscripcionDemo(carpeta, kAno);

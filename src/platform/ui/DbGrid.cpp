@@ -557,7 +557,8 @@ void DbGrid::refreshFooter() {
           case GridColumn::Footer::Sum: {
             const Field* f = model_->fieldOf(c);
             text = col.footerText +
-                   core::formatNumber(data::sumOf(*ds, col.field), f ? f->decimals() : 0);
+                   core::formatNumber(data::sumOf(*ds, col.field), f ? f->decimals() : 0,
+                                      col.footerThousands);
             break;
           }
         }

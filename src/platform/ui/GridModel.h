@@ -82,6 +82,8 @@ struct GridColumn {
   QString footerText{};  // Footer::Text, or the label before a sum or count ("Total: ")
   // Horizontal alignment of the cells; none: numbers to the right, everything else to the left.
   Qt::Alignment alignment{};
+  // Footer::Sum written with '.' between groups of three digits ("1.234,50").
+  bool footerThousands = false;
 };
 
 class GridModel : public QAbstractTableModel {

@@ -1,0 +1,411 @@
+#include "services/TFacturacionAlumnoForm.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+#include "core/Formats.h"
+#include "data/Condition.h"
+#include "data/Errors.h"
+#include "data/Field.h"
+#include "data/TableDataset.h"
+#include "pupils/Pupils.h"
+#include "services/LineasFacturacion.h"
+#include "ui/DbGrid.h"
+#include "ui/DbLink.h"
+#include "ui/DbNavigator.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::services {
+
+using data::Condition;
+using data::TableDataset;
+
+namespace {
+
+const char* const kConceptos[] = {"Enseñanza",   "Transporte", "Comedor",    "Residencia",
+                                  "Libros",      "Actividades", "M. Escolar", "Todos"};
+
+QString Texto(const TableDataset& t, const char* campo) {
+  return t.field(QString::fromLatin1(campo))->asString().trimmed();
+}
+
+}  // namespace
+
+TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& principal,
+                                               QWidget* parent)
+    : QDialog(parent), Principal(principal) {
+  setObjectName(QStringLiteral("FacturacionAlumnoForm"));
+  setWindowTitle(QStringLiteral("Facturación. Alumno"));
+
+  Alumnos = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
+                                 QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"),
+                                 {.readOnly = true});
+  Alumnos->setObjectName(QStringLiteral("wwAlumnosTable"));
+  if (!Principal.ExpedActual.trimmed().isEmpty()) Alumnos->findKey(Principal.ExpedActual);
+  Alumnos->setTagName(QStringLiteral("TNCGAAN"));
+
+  Pagador = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
+                                 QStringLiteral("PAGADOR"), QStringLiteral("EXPED"),
+                                 {.readOnly = true});
+  Pagador->setMaster(Alumnos, {QStringLiteral("EXPED")}, {QStringLiteral("EXPED")});
+
+  Tarifas = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
+                                 QStringLiteral("TARIFAS"), QStringLiteral("DESCRIPCIO"),
+                                 {.readOnly = true});
+
+  Facturac = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
+                                  QStringLiteral("FACTURAC"), QStringLiteral("EXPED"));
+  Facturac->setObjectName(QStringLiteral("wwFacturacionTable"));
+  Facturac->setMaster(Alumnos, {QStringLiteral("EXPED")}, {QStringLiteral("EXPED")});
+  Facturac->beforeInsert = [this](TableDataset&) {
+    if (concepto_ == kTodos)
+      throw data::ValidationError(QStringLiteral(
+          "No es posible Insertar registros si tiene marcado TODOS los conceptos"));
+    if (!editables_)
+      throw data::ValidationError(QStringLiteral(
+          "El usuario actual no tiene permitido el acceso a este grupo"));
+  };
+  Facturac->beforeEdit = [this](TableDataset&) {
+    if (!editables_)
+      throw data::ValidationError(QStringLiteral(
+          "El usuario actual no tiene permitido el acceso a este grupo"));
+  };
+  Facturac->beforeDelete = [this](TableDataset& f) {
+    if (concepto_ == kTodos)
+      throw data::ValidationError(QStringLiteral(
+          "No es posible borrar registros si tiene marcado TODOS los conceptos"));
+    if (!editables_)
+      throw data::ValidationError(QStringLiteral(
+          "El usuario actual no tiene permitido el acceso a este grupo"));
+    // Deleting a line with months already collected would lose what the family paid.
+    const LineaFacturacion l = LeerLinea(f);
+    int pagados = 0;
+    for (bool p : l.Pagado) pagados += p ? 1 : 0;
+    if (pagados > 0 &&
+        !ui::confirm(this,
+                     QString::fromUtf8("La línea \"%1\" tiene %2 mes(es) ya cobrado(s).\n"
+                                       "¿Borrarla de todos modos?")
+                         .arg(l.Descripcion)
+                         .arg(pagados),
+                     {}, ui::Button::No))
+      throw data::ValidationError(QString::fromUtf8("La línea se conserva."));
+  };
+  Facturac->beforePost = [this](TableDataset&) { AntesDeGuardarLinea(); };
+
+  // Header.
+  Nombre = new QLabel(this);
+  Nombre->setObjectName(QStringLiteral("Nombre"));
+  Datos = new QLabel(this);
+  Datos->setObjectName(QStringLiteral("Datos"));
+  NavegadorAlumnos = new ui::DbNavigator(this);
+  NavegadorAlumnos->setObjectName(QStringLiteral("wwDBNavigator1"));
+  NavegadorAlumnos->setDataset(Alumnos);
+  NavegadorAlumnos->setButtons(ui::NavButton::First | ui::NavButton::Prior |
+                               ui::NavButton::Next | ui::NavButton::Last);
+  connect(Alumnos, &TableDataset::scrolled, this, [this] { AlumnoCambiado(); });
+
+  auto* caja = new QGroupBox(this);
+  auto* cajaLayout = new QGridLayout(caja);
+  RadioGroup1 = new QButtonGroup(this);
+  for (int i = 0; i < kTodos; ++i) {
+    auto* b = new QRadioButton(QString::fromUtf8(kConceptos[i]), caja);
+    RadioGroup1->addButton(b, i);
+    cajaLayout->addWidget(b, 0, i);
+  }
+  ui::connectGuarded(RadioGroup1, &QButtonGroup::idClicked, this,
+                     [this](int i) { ElegirConcepto(i + 1); });
+
+  Rejilla = new ui::DbGrid(this);
+  Rejilla->setObjectName(QStringLiteral("wwDBGrid"));
+  Rejilla->setDataset(Facturac);
+  Navegador = new ui::DbNavigator(this);
+  Navegador->setDataset(Facturac);
+
+  MesBox = new QComboBox(this);
+  MesBox->setObjectName(QStringLiteral("MesBox"));
+  MesBox->setEditable(true);
+  for (int mes = 1; mes <= kMeses; ++mes) MesBox->addItem(AbreviaturaMes(mes));
+  MesBox->setCurrentIndex(QDate::currentDate().month() - 1);
+
+  BotonPagadores = new QPushButton(QStringLiteral("Domiciliaciones"), this);
+  BotonPagadores->setObjectName(QStringLiteral("BotonPagadores"));
+  BotonPagadores->setEnabled(Principal.Formularios.hayFormulario(QStringLiteral("TPagadoresForm")));
+  auto boton = [this](const char* texto, const char* nombre, const char* pista = nullptr) {
+    auto* b = new QPushButton(QString::fromUtf8(texto), this);
+    b->setObjectName(QString::fromLatin1(nombre));
+    if (pista) b->setToolTip(QString::fromUtf8(pista));
+    return b;
+  };
+  Navegacion = std::make_unique<pupils::NavegadorAlumnos>(Principal, *Alumnos, this);
+  BotonBuscar = boton("Buscar", "BotonBuscar", "Búsqueda aleatoria de un alumno/a");
+  BotonBusquedaSecuencial =
+      boton("Secuencial", "BotonBusquedaSecuencial", "Búsqueda secuencial de un alumno/a");
+  BotonBuscarPorNombre =
+      boton("Por nombre", "BotonBuscarPorNombre", "Búsqueda de un alumno/a por su nombre");
+  // Opened for one pupil (from the pupil record), the form stays on that pupil.
+  if (!Principal.ExpedActual.trimmed().isEmpty()) {
+    ui::showControls({BotonBuscar, BotonBusquedaSecuencial, BotonBuscarPorNombre}, false);
+    NavegadorAlumnos->setEnabled(false);
+  }
+  ui::connectGuarded(BotonBuscar, &QPushButton::clicked, this, [this] {
+    Facturac->checkBrowseMode();
+    Navegacion->BusquedaAleatoria();
+  });
+  ui::connectGuarded(BotonBusquedaSecuencial, &QPushButton::clicked, this, [this] {
+    Facturac->checkBrowseMode();
+    Navegacion->BusquedaSecuencial();
+  });
+  ui::connectGuarded(BotonBuscarPorNombre, &QPushButton::clicked, this, [this] {
+    Facturac->checkBrowseMode();
+    Navegacion->BuscarPorNombre();
+  });
+  BotonOrdenTNCG = boton("Grupo", "BotonOrdenTNCG", "Ordenar por turno, nivel, curso, grupo y nombre");
+  BotonOrdenNombre = boton("Nombre", "BotonOrdenNombre", "Ordenar por apellidos y nombre");
+  BotonOrdenClave = boton("Expediente", "BotonOrdenClave", "Ordenar por número de expediente");
+  BotonVisionParcial = boton("Visión parcial", "BotonVisionParcial");
+  BotonVisionCompleta = boton("Visión completa", "BotonVisionCompleta");
+  const std::pair<QPushButton*, const char*> ordenes[] = {
+      {BotonOrdenTNCG, "TNCGAAN"}, {BotonOrdenNombre, "AAN"}, {BotonOrdenClave, "EXPED"}};
+  for (const auto& [b, tag] : ordenes) {
+    const QString t = QString::fromLatin1(tag);
+    ui::connectGuarded(b, &QPushButton::clicked, this, [this, t] { OrdenarAlumnos(t); });
+  }
+  ui::connectGuarded(BotonVisionParcial, &QPushButton::clicked, this,
+                     [this] { VisionCompleta(false); });
+  ui::connectGuarded(BotonVisionCompleta, &QPushButton::clicked, this,
+                     [this] { VisionCompleta(true); });
+  BotonGuardar = new QPushButton(QStringLiteral("&Guardar"), this);
+  BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));
+  BotonCancelar = new QPushButton(QStringLiteral("&Salir"), this);
+  BotonCancelar->setObjectName(QStringLiteral("BotonCancelar"));
+  auto* cerrar = ui::speedButton(this, QStyle::SP_DialogCloseButton,
+                                 QString::fromUtf8("Volver al Menú Principal"),
+                                 QStringLiteral("BotonCerrar"));
+  ui::connectGuarded(BotonPagadores, &QPushButton::clicked, this,
+                     &TFacturacionAlumnoForm::PagadoresClick);
+  ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
+                     &TFacturacionAlumnoForm::GuardarClick);
+  connect(BotonCancelar, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cerrar, &QToolButton::clicked, this, &QDialog::reject);
+
+  auto* arriba = new QHBoxLayout;
+  auto* cabecera = new QVBoxLayout;
+  cabecera->addWidget(Nombre);
+  cabecera->addWidget(Datos);
+  arriba->addLayout(cabecera, 1);
+  arriba->addWidget(BotonBuscar);
+  arriba->addWidget(BotonBusquedaSecuencial);
+  arriba->addWidget(BotonBuscarPorNombre);
+  arriba->addWidget(BotonOrdenTNCG);
+  arriba->addWidget(BotonOrdenNombre);
+  arriba->addWidget(BotonOrdenClave);
+  arriba->addWidget(NavegadorAlumnos);
+  arriba->addWidget(cerrar);
+  auto* abajo = new QHBoxLayout;
+  abajo->addWidget(Navegador);
+  abajo->addWidget(BotonVisionParcial);
+  abajo->addWidget(BotonVisionCompleta);
+  abajo->addStretch();
+  abajo->addWidget(new QLabel(QStringLiteral("Mes"), this));
+  abajo->addWidget(MesBox);
+  abajo->addWidget(BotonPagadores);
+  abajo->addWidget(BotonGuardar);
+  abajo->addWidget(BotonCancelar);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(arriba);
+  layout->addWidget(caja);
+  layout->addWidget(Rejilla, 1);
+  layout->addLayout(abajo);
+  resize(1100, 560);
+
+  AlumnoCambiado();
+  ElegirConcepto(1);
+}
+
+TFacturacionAlumnoForm::~TFacturacionAlumnoForm() = default;
+
+void TFacturacionAlumnoForm::AlumnoCambiado() {
+  const TableDataset& a = *Alumnos;
+  Nombre->setText(Texto(a, "APELLIDO1") + u' ' + Texto(a, "APELLIDO2") + QStringLiteral(", ") +
+                  Texto(a, "NOMBRE"));
+  Datos->setText(QString::fromUtf8("DNI: %1   nº Expediente: %2   %3 %4 %5-%6   %7")
+                     .arg(Texto(a, "DNI"), Texto(a, "EXPED"), Texto(a, "TURNO"),
+                          Texto(a, "NIVEL"), Texto(a, "CURSO"), Texto(a, "GRUPO"),
+                          Texto(a, "OPCION")));
+  // The lines of a pupil of a group the user may not open are neither shown nor changed.
+  editables_ = Alumnos->isEmpty() ||
+               common::GrupoPermitido(Principal, Texto(a, "TURNO"), Texto(a, "NIVEL"),
+                                      Texto(a, "CURSO"), Texto(a, "GRUPO"));
+  Nombre->setVisible(editables_);
+  Datos->setVisible(editables_);
+  Rejilla->setVisible(editables_);
+  if (!editables_)
+    ui::information(this, QStringLiteral("El usuario actual no tiene permitido el acceso a este grupo"));
+  RellenarPagadores();
+}
+
+void TFacturacionAlumnoForm::RellenarPagadores() {
+  QList<ui::GridColumn> columnas{
+      {.field = QStringLiteral("DESCRIPCIO"), .title = QString::fromUtf8("Descripción"),
+       .width = 30, .editor = ui::GridColumn::Editor::PickList},
+      {.field = QStringLiteral("TOTAL"), .title = QStringLiteral("TOTAL"), .width = 9,
+       .readOnly = true, .footer = ui::GridColumn::Footer::Sum, .footerThousands = true}};
+  QList<QPair<QString, QString>> tarifas;
+  Tarifas->forEachRow([&] {
+    const QString d = Texto(*Tarifas, "DESCRIPCIO");
+    tarifas << qMakePair(d, d);
+    return true;
+  });
+  columnas[0].pickList = tarifas;
+  QList<QPair<QString, QString>> pagadores;
+  Pagador->forEachRow([&] {
+    const QString num = QString::number(Pagador->field(QStringLiteral("NUM"))->asInteger());
+    pagadores << qMakePair(num + u' ' + Texto(*Pagador, "NOMBRE"), num);
+    return true;
+  });
+  for (int mes : MesesCurso()) {
+    const QString m = AbreviaturaMes(mes);
+    const QString grupo = mes == 9 ? QStringLiteral("Septiem.") : core::monthName(mes);
+    if (!completa_) {
+      // The summary: one column per month, titled with it.
+      columnas << ui::GridColumn{.field = m, .title = grupo, .width = 8,
+                                 .footer = ui::GridColumn::Footer::Sum, .footerThousands = true};
+      continue;
+    }
+    columnas << ui::GridColumn{.field = m, .title = QStringLiteral("Importe"), .width = 8,
+                               .group = grupo, .footer = ui::GridColumn::Footer::Sum,
+                               .footerThousands = true};
+    columnas << ui::GridColumn{.field = QStringLiteral("PAG_") + m,
+                               .title = QStringLiteral("Pag."), .width = 4,
+                               .editor = ui::GridColumn::Editor::PickList,
+                               .pickList = pagadores, .group = grupo};
+    columnas << ui::GridColumn{.field = QStringLiteral("P_") + m, .title = QStringLiteral("Ok"),
+                               .width = 3, .editor = ui::GridColumn::Editor::CheckBox,
+                               .group = grupo};
+  }
+  Rejilla->setColumns(columnas);
+}
+
+void TFacturacionAlumnoForm::ElegirConcepto(int concepto) {
+  Facturac->checkBrowseMode();
+  concepto_ = concepto;
+  if (RadioGroup1->checkedId() != concepto - 1) RadioGroup1->button(concepto - 1)->setChecked(true);
+  const bool todos = concepto == kTodos;
+  // Under "Todos" only what starts with P (payers and paid marks) can change.
+  for (int i = 0; i < Facturac->fieldCount(); ++i) {
+    data::Field* f = Facturac->field(i);
+    f->setReadOnly(todos && !f->name().startsWith(u'P'));
+  }
+  if (todos) {
+    Facturac->clearFilter();
+    Tarifas->clearFilter();
+  } else {
+    Facturac->setFilter(Condition::equal(QStringLiteral("CONCEPTO"), concepto));
+    Tarifas->setFilter(Condition::all({Condition::equal(QStringLiteral("CONCEPTO"), concepto),
+                                       Condition::equal(QStringLiteral("FACTURABLE"), true)}));
+  }
+  Facturac->first();
+  RellenarPagadores();
+}
+
+void TFacturacionAlumnoForm::OrdenarAlumnos(const QString& tag) {
+  Facturac->checkBrowseMode();
+  Navegacion->Ordenar(tag == QLatin1String("AAN")     ? pupils::NavegadorAlumnos::Orden::Nombre
+                      : tag == QLatin1String("EXPED") ? pupils::NavegadorAlumnos::Orden::Expediente
+                                                      : pupils::NavegadorAlumnos::Orden::Grupo);
+}
+
+void TFacturacionAlumnoForm::VisionCompleta(bool completa) {
+  Rejilla->commitEdit();
+  Facturac->checkBrowseMode();
+  completa_ = completa;
+  RellenarPagadores();
+}
+
+void TFacturacionAlumnoForm::AntesDeGuardarLinea() {
+  TableDataset& f = *Facturac;
+  LineaFacturacion l = LeerLinea(f);
+  // A paid mark stands only on a month that is billed.
+  for (int mes = 1; mes <= kMeses; ++mes)
+    if (l.Pagado[mes - 1] && l.Importe[mes - 1] == 0)
+      throw data::ValidationError(
+          QString::fromUtf8("No se puede marcar como pagado %1: no tiene importe.")
+              .arg(core::monthName(mes).toLower()));
+  if (concepto_ == kTodos) return;
+
+  // The fare on offer whose description the line carries.
+  const QString descripcion = l.Descripcion;
+  Tarifa tarifa;
+  bool hay = false;
+  Tarifas->forEachRow([&] {
+    if (Texto(*Tarifas, "DESCRIPCIO") == descripcion) {
+      tarifa = LeerTarifa(*Tarifas);
+      hay = true;
+    }
+    return !hay;
+  });
+  if (!hay) throw data::ValidationError(QString::fromUtf8("Descripción no válida"));
+  const bool nueva = f.state() == data::DatasetState::Insert;
+  l.Concepto = concepto_;
+  l.CC = tarifa.CC;
+  l.Codigo = tarifa.Codigo;
+  if (nueva) {
+    l.Exped = Texto(*Alumnos, "EXPED");
+    const QString pagador =
+        Pagador->isEmpty() ? QString()
+                           : QString::number(Pagador->field(QStringLiteral("NUM"))->asInteger());
+    if (concepto_ == 7) {
+      // School material is billed once, in the month after the current one.
+      const int mes = QDate::currentDate().month() % 12 + 1;
+      l.Importe[mes - 1] = tarifa.Facturacion;
+      l.Pagador[mes - 1] = pagador;
+    } else {
+      const LineaFacturacion deTarifa = LineaDeTarifa(l.Exped, tarifa, pagador);
+      for (int i = 0; i < kMeses; ++i)
+        if (tarifa.Meses[i]) {
+          l.Importe[i] = deTarifa.Importe[i];
+          l.Pagador[i] = deTarifa.Pagador[i];
+        }
+    }
+  }
+  EscribirLinea(f, l);
+}
+
+void TFacturacionAlumnoForm::PagadoresClick() {
+  GuardarClick();
+  const QString antes = Principal.ExpedActual;
+  Principal.ExpedActual = Texto(*Alumnos, "EXPED");
+  Principal.AbrirFormulario(QStringLiteral("TPagadoresForm"), this,
+                            ui::isReadOnlyForm(this) ? common::AccesoLectura : common::AccesoTotal);
+  if (antes.isEmpty()) Principal.ExpedActual.clear();
+  Pagador->refresh();
+  RellenarPagadores();
+}
+
+void TFacturacionAlumnoForm::GuardarClick() {
+  Rejilla->commitEdit();
+  ui::commitEdits(Facturac);
+  if (Facturac->isEditing()) Facturac->post();
+}
+
+// Every way out keeps a pending line: it is saved, or the form stays open on a refusal.
+void TFacturacionAlumnoForm::done(int r) {
+  if (!ui::guarded(this, [this] { GuardarClick(); })) return;
+  QDialog::done(r);
+}
+
+}  // namespace tav::services

@@ -1,0 +1,86 @@
+#pragma once
+// "Facturación. Alumno": the billing lines (FACTURAC) of one pupil at a time, one concept at a
+// time or all together. A new line takes its months, amounts and payer from the fare chosen by
+// its description; months are marked paid by hand here. Under "Todos" only payers and paid
+// marks can change.
+#include <QDialog>
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QPushButton;
+namespace tav::common {
+class ContextoPrincipal;
+}
+namespace tav::data {
+class TableDataset;
+}
+namespace tav::pupils {
+class NavegadorAlumnos;
+}
+namespace tav::ui {
+class DbGrid;
+class DbNavigator;
+}  // namespace tav::ui
+
+namespace tav::services {
+
+class TFacturacionAlumnoForm : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kTodos = 8;
+
+  explicit TFacturacionAlumnoForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
+  ~TFacturacionAlumnoForm() override;
+
+  void ElegirConcepto(int concepto);  // 1 to 7, or kTodos
+  int Concepto() const { return concepto_; }
+  void PagadoresClick();  // "Domiciliaciones"
+  // The order of the pupils: by group and name (TNCGAAN), by name (AAN) or by record number.
+  void OrdenarAlumnos(const QString& tag);
+  // "Visión parcial" (descriptions, totals and amounts only) or "Visión completa".
+  void VisionCompleta(bool completa);
+  void GuardarClick();
+  // Whether the lines of the pupil shown may be changed: not for a group the user may not open.
+  bool LineasEditables() const { return editables_; }
+
+  common::ContextoPrincipal& Principal;
+  data::TableDataset* Alumnos;
+  data::TableDataset* Facturac;
+  data::TableDataset* Tarifas;
+  data::TableDataset* Pagador;
+  QButtonGroup* RadioGroup1;
+  QLabel* Nombre;
+  QLabel* Datos;
+  ui::DbNavigator* NavegadorAlumnos;
+  ui::DbGrid* Rejilla;
+  ui::DbNavigator* Navegador;
+  QComboBox* MesBox;
+  QPushButton* BotonPagadores;
+  QPushButton* BotonBuscar;
+  QPushButton* BotonBusquedaSecuencial;
+  QPushButton* BotonBuscarPorNombre;
+  std::unique_ptr<pupils::NavegadorAlumnos> Navegacion;
+  QPushButton* BotonOrdenTNCG;
+  QPushButton* BotonOrdenNombre;
+  QPushButton* BotonOrdenClave;
+  QPushButton* BotonVisionParcial;
+  QPushButton* BotonVisionCompleta;
+  QPushButton* BotonGuardar;
+  QPushButton* BotonCancelar;  // "&Salir"
+
+ protected:
+  void done(int r) override;
+
+ private:
+  void AntesDeGuardarLinea();
+  void AlumnoCambiado();
+  void RellenarPagadores();
+
+  int concepto_ = 1;
+  bool completa_ = true;
+  bool editables_ = true;
+};
+
+}  // namespace tav::services
