@@ -5,6 +5,10 @@
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
+#include "services/TFacturacionAlumnoForm.h"
+
+#include <QComboBox>
+#include <QPushButton>
 
 using namespace tav::services;
 
@@ -159,6 +163,23 @@ TEST_F(RecibosTablas, TheCashReceiptAndThePupilsReceiptPrint) {
                                              "TOTAL"}));
   EXPECT_TRUE(recibos.contains("MARIA LOPEZ"));
   EXPECT_TRUE(recibos.contains("Periodicidad: BIMENSUAL"));
+}
+
+TEST_F(RecibosTablas, TheFacturaButtonOfThePupilsBillingPrintsTheMonthsReceipts) {
+  create("TARIFAS");
+  p.ExpedActual = "101";
+  TFacturacionAlumnoForm f(p);
+  f.MesBox->setCurrentText("nov");
+  f.BitBtn1->click();
+  EXPECT_EQ(servicios.informes, QStringList{"Inf_Fact.TLA"});
+  EXPECT_EQ(recibos("TmpFact3").size(), 2);
+  f.MesBox->setCurrentText("XXX");
+  f.BitBtn1->click();
+  EXPECT_EQ(messages().last(), "Elija un mes de la lista.");
+  f.MesBox->setCurrentText("MAR");
+  f.BitBtn1->click();
+  EXPECT_EQ(messages().last(), "No hay alumno al que emitir el/los Recibos");
+  EXPECT_EQ(servicios.informes.size(), 1);
 }
 
 }  // namespace
