@@ -2,6 +2,10 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
+#include "services/Remesas.h"
+#include "services/TActividadesForm.h"
+#include "services/TFacturaInformeForm.h"
+#include "services/TFacturacionForm.h"
 #include "services/AsignacionServicios.h"
 #include "services/TAlumnosServiciosForm.h"
 #include "services/TFacturacionAlumnoForm.h"
@@ -12,6 +16,12 @@
 namespace tav::services {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
+  registrarTrabajosRemesa(registro);
+  registro.formulario<TFacturacionForm>();
+  registro.formulario<TFacturaInformeForm>();
+  registro.formulario<TActividadesForm>();
+  registro.formulario<TActividadesValoracionForm>();
+  registro.formulario<TActividadesProgramadasForm>();
   registro.formulario<TTarifasForm>();
   registro.formulario<TAlumnosServiciosForm>();
   registro.formulario<TAlumnosActividadesForm>();

@@ -22,6 +22,7 @@
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "services/LineasFacturacion.h"
+#include "services/Recibos.h"
 #include "ui/DbGrid.h"
 #include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
@@ -150,6 +151,7 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
     if (pista) b->setToolTip(QString::fromUtf8(pista));
     return b;
   };
+  BitBtn1 = boton("Factura", "BitBtn1", "Imprimir los recibos del mes del alumno/a");
   Navegacion = std::make_unique<pupils::NavegadorAlumnos>(Principal, *Alumnos, this);
   BotonBuscar = boton("Buscar", "BotonBuscar", "Búsqueda aleatoria de un alumno/a");
   BotonBusquedaSecuencial =
@@ -199,6 +201,7 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
                      &TFacturacionAlumnoForm::PagadoresClick);
   ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
                      &TFacturacionAlumnoForm::GuardarClick);
+  ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, &TFacturacionAlumnoForm::BitBtn1Click);
   connect(BotonCancelar, &QPushButton::clicked, this, &QDialog::accept);
   connect(cerrar, &QToolButton::clicked, this, &QDialog::reject);
 
@@ -222,6 +225,7 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
   abajo->addStretch();
   abajo->addWidget(new QLabel(QStringLiteral("Mes"), this));
   abajo->addWidget(MesBox);
+  abajo->addWidget(BitBtn1);
   abajo->addWidget(BotonPagadores);
   abajo->addWidget(BotonGuardar);
   abajo->addWidget(BotonCancelar);
@@ -237,6 +241,17 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
 }
 
 TFacturacionAlumnoForm::~TFacturacionAlumnoForm() = default;
+
+void TFacturacionAlumnoForm::BitBtn1Click() {
+  // The box can be typed into: only one of its twelve months names a month.
+  const int mes = MesBox->findText(MesBox->currentText().trimmed().toUpper()) + 1;
+  if (mes < 1) {
+    ui::showMessage(this, QStringLiteral("Elija un mes de la lista."));
+    return;
+  }
+  ImprimeRecibosAlumno(Principal, this,
+                       Alumnos->field(QStringLiteral("EXPED"))->asString().trimmed(), mes);
+}
 
 void TFacturacionAlumnoForm::AlumnoCambiado() {
   const TableDataset& a = *Alumnos;

@@ -37,6 +37,7 @@ class TFacturacionAlumnoForm : public QDialog {
   void ElegirConcepto(int concepto);  // 1 to 7, or kTodos
   int Concepto() const { return concepto_; }
   void PagadoresClick();  // "Domiciliaciones"
+  void BitBtn1Click();    // "Factura"
   // The order of the pupils: by group and name (TNCGAAN), by name (AAN) or by record number.
   void OrdenarAlumnos(const QString& tag);
   // "Visión parcial" (descriptions, totals and amounts only) or "Visión completa".
@@ -58,6 +59,7 @@ class TFacturacionAlumnoForm : public QDialog {
   ui::DbNavigator* Navegador;
   QComboBox* MesBox;
   QPushButton* BotonPagadores;
+  QPushButton* BitBtn1;  // "Factura": the receipts of the month for the pupil's payers
   QPushButton* BotonBuscar;
   QPushButton* BotonBusquedaSecuencial;
   QPushButton* BotonBuscarPorNombre;

@@ -10,6 +10,7 @@
 #include "DemoDisciplina.h"
 #include "DemoEstadisticas.h"
 #include "DemoFacturacion.h"
+#include "DemoRemesas.h"
 #include "DemoListados.h"
 #include "DemoListadosUsuario.h"
 #include "DemoLumio.h"
@@ -1145,6 +1146,8 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     EscribirAnosAnteriores(raiz, terminal, dbrefer, datos, kAno, QStringLiteral("A"));
     EscribirMediasDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));
     EscribirLumioDemo(raiz, terminal, datos);
+    // Once the pupils have their billing lines: the autumn's remittances.
+    EscribirRemesasDemo(datos, terminal, kAno);
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;

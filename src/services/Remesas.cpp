@@ -1,0 +1,391 @@
+#include "services/Remesas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <memory>
+
+#include "common/ContextoPrincipal.h"
+#include "common/RegistroFormularios.h"
+#include "common/TableSchema.h"
+#include "common/TrabajoPendiente.h"
+#include "core/FileLock.h"
+#include "core/Files.h"
+#include "core/Formats.h"
+#include "core/UserError.h"
+#include "data/TableDataset.h"
+#include "dbf/Cursor.h"
+#include "dbf/Table.h"
+#include "services/Recibos.h"
+
+namespace tav::services {
+
+using dbf::OpenMode;
+using dbf::Record;
+using dbf::Table;
+
+namespace {
+
+const QString kTrabajoRemesa = QStringLiteral("Remesa");
+const QString kTrabajoAnula = QStringLiteral("AnulaRemesa");
+const QString kTablaRemesas = QStringLiteral("REMESAS");
+
+QString txt(const Record& r, const char* campo) {
+  return r.value(QLatin1String(campo)).toString().trimmed();
+}
+
+QString ruta(const QString& carpeta, const QString& tabla) { return QDir(carpeta).filePath(tabla); }
+
+// One at a time per data folder: remittances and cancellings both read marks and set them.
+std::unique_ptr<core::FileLock> Bloquea(const QString& carpeta) {
+  auto l = std::make_unique<core::FileLock>(ruta(carpeta, QStringLiteral("REMESAS.LCK")));
+  if (l->tryLock(10000) != core::FileLock::Result::Locked)
+    throw core::UserError(QStringLiteral(
+        "Se está elaborando o anulando una remesa en otro puesto. Inténtelo de nuevo."));
+  return l;
+}
+
+// The table of the marks each remittance set; folders of earlier years may lack it.
+std::unique_ptr<Table> AbreRemesas(const QString& carpeta) {
+  const QString r = ruta(carpeta, kTablaRemesas);
+  if (!Table::exists(r))
+    Table::create(r, common::loadTableSchema(kTablaRemesas, common::FolderKind::Data).def);
+  return Table::open(r, {OpenMode::Shared});
+}
+
+std::unique_ptr<data::TableDataset> AbreFacturac(const QString& carpeta, bool soloLectura) {
+  auto ds = std::make_unique<data::TableDataset>();
+  ds->setDatabaseName(carpeta);
+  ds->setTableName(QStringLiteral("FACTURAC"));
+  ds->setTagName(QStringLiteral("EXPED"));
+  ds->setReadOnly(soloLectura);
+  ds->open();
+  return ds;
+}
+
+// One month of one line that a remittance marks paid.
+struct Marca {
+  std::uint32_t Registro = 0;  // the line's record number in FACTURAC
+  QString ExpedCC;             // checked again before the mark is set or cleared
+  int Pagador = 0;
+  int Concepto = 0;
+};
+
+QString FicheroPlan(const QString& carpeta, int numero) {
+  return ruta(carpeta, QStringLiteral("REMESA%1.PLN").arg(numero, 6, 10, QLatin1Char('0')));
+}
+
+struct Plan {
+  int Numero = 0, Mes = 0;
+  QString Fichero;
+  QByteArray Bytes;
+  QList<Marca> Marcas;
+};
+
+void GuardaPlan(const QString& carpeta, const Plan& p) {
+  QJsonArray marcas;
+  for (const Marca& m : p.Marcas)
+    marcas.append(QJsonArray{double(m.Registro), m.ExpedCC, m.Pagador, m.Concepto});
+  const QJsonObject o{{"numero", p.Numero}, {"mes", p.Mes}, {"fichero", p.Fichero},
+                      {"bytes", QString::fromLatin1(p.Bytes.toBase64())}, {"marcas", marcas}};
+  EscribeFicheroEntero(FicheroPlan(carpeta, p.Numero), QJsonDocument(o).toJson());
+}
+
+bool LeePlan(const QString& carpeta, int numero, Plan* p) {
+  QFile f(FicheroPlan(carpeta, numero));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+  p->Numero = o["numero"].toInt();
+  p->Mes = o["mes"].toInt();
+  p->Fichero = o["fichero"].toString();
+  p->Bytes = QByteArray::fromBase64(o["bytes"].toString().toLatin1());
+  for (const QJsonValue& v : o["marcas"].toArray()) {
+    const QJsonArray a = v.toArray();
+    p->Marcas.append({std::uint32_t(a[0].toDouble()), a[1].toString(), a[2].toInt(), a[3].toInt()});
+  }
+  return p->Numero == numero && p->Mes >= 1 && p->Mes <= kMeses;
+}
+
+// Sets or clears month `mes` of the line at `m.Registro` when it is still the same line.
+void PonMarca(data::TableDataset& facturac, const Marca& m, int mes, bool pagado) {
+  if (!facturac.gotoBookmark(m.Registro)) return;
+  const LineaFacturacion l = LeerLinea(facturac);
+  if (l.ExpedCC() != m.ExpedCC || l.Pagado[mes - 1] == pagado) return;
+  facturac.edit();
+  facturac.field(QStringLiteral("P_") + AbreviaturaMes(mes))->setValue(pagado);
+  facturac.post();
+}
+
+// The work once planned; safe to run again after a cut at any point.
+void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(int)>& corte) {
+  Plan p;
+  if (!LeePlan(carpeta, numero, &p)) return;  // finished already
+  if (corte) corte(1);
+  EscribeFicheroEntero(p.Fichero, p.Bytes);
+  if (corte) corte(2);
+  {
+    auto remesas = AbreRemesas(carpeta);
+    // A run cut short may have written some of the rows already.
+    for (std::uint32_t n = 1; n <= remesas->recordCount(); ++n)
+      if (!remesas->isDeleted(n) && remesas->read(n).value(QStringLiteral("NUMERO")).toInt() == numero)
+        remesas->setDeleted(n, true);
+    auto facturac = AbreFacturac(carpeta, false);
+    facturac->cancelRange();
+    // The remittance's own row, naming no line: its number stays taken even when it charged
+    // nothing.
+    QList<Marca> filas{Marca{}};
+    filas += p.Marcas;
+    int hechas = 0;
+    for (const Marca& m : filas) {
+      if (corte && hechas++ == filas.size() / 2) corte(3);
+      Record r = remesas->blank();
+      r.setValue(QStringLiteral("NUMERO"), numero);
+      r.setValue(QStringLiteral("FECHA"), QDate::currentDate());
+      r.setValue(QStringLiteral("MES"), p.Mes);
+      r.setValue(QStringLiteral("CONCEPTO"), m.Concepto);
+      r.setValue(QStringLiteral("EXPEDCC"), m.ExpedCC);
+      r.setValue(QStringLiteral("REGISTRO"), double(m.Registro));
+      r.setValue(QStringLiteral("PAGADOR"), m.Pagador);
+      r.setValue(QStringLiteral("ANULADA"), false);
+      remesas->append(r);
+      if (m.Registro != 0) PonMarca(*facturac, m, p.Mes, true);
+    }
+  }
+  QFile::remove(FicheroPlan(carpeta, numero));
+}
+
+// The next number: above every remittance recorded and every plan not yet carried out.
+int NumeroSiguiente(const QString& carpeta) {
+  int mayor = 0;
+  auto remesas = AbreRemesas(carpeta);
+  for (std::uint32_t n = 1; n <= remesas->recordCount(); ++n)
+    if (!remesas->isDeleted(n))
+      mayor = std::max(mayor, remesas->read(n).value(QStringLiteral("NUMERO")).toInt());
+  static const QRegularExpression plan(QStringLiteral("^REMESA(\\d{6})\\.PLN$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  for (const QString& f : QDir(carpeta).entryList(QDir::Files)) {
+    const auto m = plan.match(f);
+    if (m.hasMatch()) mayor = std::max(mayor, m.captured(1).toInt());
+  }
+  return mayor + 1;
+}
+
+bool CuentaCompleta(const Record& p) {
+  return (txt(p, "ENTIDAD") + txt(p, "OFICINA") + txt(p, "CONTROL") + txt(p, "CUENTA")).size() == 20;
+}
+
+struct FilaListado {
+  QString Tncgaan, Alumno, Exped, Turno, Nivel, Curso, Grupo, Pagador, Dni, Cuenta;
+  Centimos Importe = 0;
+};
+
+// TmpReme1, the rows the remittance listing prints: a scratch table made anew by each run.
+void EscribeListado(const QString& carpetaPuesto, const QList<FilaListado>& filas) {
+  using dbf::FieldDef;
+  dbf::TableDef def;
+  def.fields = {FieldDef::C(QStringLiteral("TNCGAAN"), 51), FieldDef::C(QStringLiteral("ALUMNO"), 40),
+                FieldDef::C(QStringLiteral("EXPED"), 6),    FieldDef::C(QStringLiteral("TURNO"), 1),
+                FieldDef::C(QStringLiteral("NIVEL"), 5),    FieldDef::C(QStringLiteral("CURSO"), 3),
+                FieldDef::C(QStringLiteral("GRUPO"), 2),    FieldDef::C(QStringLiteral("PAGADOR"), 40),
+                FieldDef::C(QStringLiteral("DNI"), 10),     FieldDef::C(QStringLiteral("CUENTA"), 23),
+                FieldDef::C(QStringLiteral("CONCEPTO"), 40), FieldDef::N(QStringLiteral("IMPORTE"), 12, 2)};
+  def.tags << common::makeTag(QStringLiteral("TNCGAAN"), QStringLiteral("TNCGAAN"), false, false);
+  const QString r = ruta(carpetaPuesto, QStringLiteral("TmpReme1"));
+  if (Table::exists(r)) Table::remove(r);
+  Table::create(r, def);
+  auto t = Table::open(r, {OpenMode::Exclusive});
+  for (const FilaListado& f : filas) {
+    Record row = t->blank();
+    row.setValue(QStringLiteral("TNCGAAN"), f.Tncgaan.left(51));
+    row.setValue(QStringLiteral("ALUMNO"), f.Alumno.left(40));
+    row.setValue(QStringLiteral("EXPED"), f.Exped);
+    row.setValue(QStringLiteral("TURNO"), f.Turno);
+    row.setValue(QStringLiteral("NIVEL"), f.Nivel);
+    row.setValue(QStringLiteral("CURSO"), f.Curso);
+    row.setValue(QStringLiteral("GRUPO"), f.Grupo);
+    row.setValue(QStringLiteral("PAGADOR"), f.Pagador);
+    row.setValue(QStringLiteral("DNI"), f.Dni);
+    row.setValue(QStringLiteral("CUENTA"), f.Cuenta);
+    row.setValue(QStringLiteral("IMPORTE"), AEuros(f.Importe));
+    t->append(row);
+  }
+}
+
+// The marks of month `mes` and concept `concepto` set by remittances not cancelled yet, with
+// their REMESAS record numbers.
+QList<std::pair<std::uint32_t, Marca>> MarcasVivas(Table& remesas, int mes, int concepto) {
+  QList<std::pair<std::uint32_t, Marca>> out;
+  for (std::uint32_t n = 1; n <= remesas.recordCount(); ++n) {
+    if (remesas.isDeleted(n)) continue;
+    const Record r = remesas.read(n);
+    if (r.value(QStringLiteral("MES")).toInt() != mes || r.value(QStringLiteral("ANULADA")).toBool())
+      continue;
+    Marca m{std::uint32_t(r.value(QStringLiteral("REGISTRO")).toDouble()), txt(r, "EXPEDCC"),
+            r.value(QStringLiteral("PAGADOR")).toInt(), r.value(QStringLiteral("CONCEPTO")).toInt()};
+    if (concepto != 0 && m.Concepto != concepto) continue;
+    out.append({n, m});
+  }
+  return out;
+}
+
+int Anula(const QString& carpeta, int mes, int concepto, bool soloContar,
+          const std::function<void(int, int)>& avance = {}) {
+  auto remesas = AbreRemesas(carpeta);
+  auto facturac = AbreFacturac(carpeta, soloContar);
+  facturac->cancelRange();
+  int cuantas = 0;
+  const auto vivas = MarcasVivas(*remesas, mes, concepto);
+  int hechas = 0;
+  for (const auto& [n, m] : vivas) {
+    if (avance) avance(hechas++, int(vivas.size()));
+    if (facturac->gotoBookmark(m.Registro)) {
+      const LineaFacturacion l = LeerLinea(*facturac);
+      if (l.ExpedCC() == m.ExpedCC && l.Pagado[mes - 1]) {
+        ++cuantas;
+        if (!soloContar) PonMarca(*facturac, m, mes, false);
+      }
+    }
+    if (soloContar) continue;
+    Record r = remesas->read(n);
+    remesas->lockRecord(n);
+    r.setValue(QStringLiteral("ANULADA"), true);
+    remesas->update(r);
+    remesas->unlockRecord(n);
+  }
+  return cuantas;
+}
+
+}  // namespace
+
+ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
+  ResultadoRemesa res;
+  res.Error = FaltanDatosCabecera(p.Datos, p.Vencimiento);
+  if (!res.Error.isEmpty()) return res;
+  const QFileInfo destino(p.Fichero);
+  if (!destino.dir().exists() || !QFileInfo(destino.absolutePath()).isWritable() ||
+      (destino.exists() && !destino.isWritable())) {
+    res.Error = QStringLiteral("No se puede escribir el fichero de la remesa en %1").arg(p.Fichero);
+    return res;
+  }
+
+  auto bloqueo = Bloquea(p.CarpetaDatos);
+  // Opened for writing now: a table that cannot be written stops the run before anything.
+  auto facturac = AbreFacturac(p.CarpetaDatos, false);
+  auto pagador = Table::open(ruta(p.CarpetaDatos, QStringLiteral("PAGADOR")), {OpenMode::ReadOnly});
+  auto alumnos = Table::open(ruta(p.CarpetaDatos, QStringLiteral("ALUMNOS")), {OpenMode::ReadOnly});
+  dbf::Cursor alumno(*alumnos, QStringLiteral("EXPED"));
+
+  Remesa remesa{p.Datos, p.Vencimiento, p.CerosImportes, {}};
+  Plan plan;
+  plan.Mes = p.Mes;
+  plan.Fichero = p.Fichero;
+  QList<FilaListado> listado;
+  const QString mes = core::monthName(p.Mes).toUpper();
+  dbf::Cursor pagadores(*pagador, QStringLiteral("DNI"));
+  const auto todos = pagadores.snapshot();
+  int hechos = 0;
+  for (std::uint32_t n : todos) {
+    if (p.Avance) p.Avance(hechos++, int(todos.size()));
+    const Record pr = pagador->read(n);
+    if (!pr.value(QStringLiteral("DOMBANCO")).toBool() || !CuentaCompleta(pr)) continue;
+    const QString exped = txt(pr, "EXPED");
+    const int num = pr.value(QStringLiteral("NUM")).toInt();
+    QList<ConceptoRecibo> conceptos;
+    QList<Marca> marcas;
+    Centimos suma = 0;
+    facturac->setRange(exped, exped);
+    for (bool hay = facturac->first(); hay && !facturac->eof(); hay = facturac->next()) {
+      const LineaFacturacion l = LeerLinea(*facturac);
+      if (p.Concepto != 0 && l.Concepto != p.Concepto) continue;
+      if (l.Pagado[p.Mes - 1] || !l.DelPagador(p.Mes, exped, num)) continue;
+      conceptos.append({l.Concepto, l.Descripcion, l.Importe[p.Mes - 1]});
+      marcas.append({facturac->recno(), l.ExpedCC(), num, l.Concepto});
+      suma += l.Importe[p.Mes - 1];
+    }
+    // Months of a payer not charged stay unpaid: nothing is marked that the bank was not sent.
+    if (suma <= 0 || !alumno.findKey(exped)) continue;
+    const Record a = alumno.record();
+    CargoRemesa c{exped,           txt(pr, "NOMBRE"),    txt(pr, "ENTIDAD"),
+                  txt(pr, "OFICINA"), txt(pr, "CONTROL"), txt(pr, "CUENTA"),
+                  txt(pr, "DIRECCION"), txt(pr, "LOCALIDAD"), txt(pr, "CP"),
+                  suma,            TextosRecibo(mes, conceptos)};
+    remesa.Cargos.append(c);
+    plan.Marcas += marcas;
+    res.Total += suma;
+    const auto campo = [&](const char* f) { return a.value(QLatin1String(f)).toString(); };
+    listado.append({campo("TURNO") + campo("NIVEL") + campo("CURSO") + campo("GRUPO") +
+                        campo("APELLIDO1") + campo("APELLIDO2") + campo("NOMBRE"),
+                    NombreAlumno({}, txt(a, "APELLIDO1"), txt(a, "APELLIDO2"), txt(a, "NOMBRE")),
+                    exped, txt(a, "TURNO"), txt(a, "NIVEL"), txt(a, "CURSO"), txt(a, "GRUPO"),
+                    c.Nombre, txt(pr, "DNI"),
+                    CuentaConGuiones(c.Entidad, c.Oficina, c.Control, c.Cuenta), suma});
+  }
+  facturac.reset();
+
+  plan.Bytes = FicheroCuaderno19(remesa, &res.Error);
+  if (!res.Error.isEmpty()) return res;
+
+  plan.Numero = NumeroSiguiente(p.CarpetaDatos);
+  GuardaPlan(p.CarpetaDatos, plan);
+  common::TrabajoPendiente trabajo(p.CarpetaDatos, kTrabajoRemesa, {QString::number(plan.Numero)});
+  EjecutaPlan(p.CarpetaDatos, plan.Numero, p.Corte);
+  trabajo.Terminado();
+
+  if (!p.CarpetaPuesto.isEmpty()) EscribeListado(p.CarpetaPuesto, listado);
+  res.Numero = plan.Numero;
+  res.Cargos = int(remesa.Cargos.size());
+  res.Marcas = int(plan.Marcas.size());
+  return res;
+}
+
+int MarcasAAnular(const QString& carpetaDatos, int mes, int concepto) {
+  return Anula(carpetaDatos, mes, concepto, true);
+}
+
+int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto,
+                 const std::function<void(int, int)>& avance) {
+  auto bloqueo = Bloquea(carpetaDatos);
+  common::TrabajoPendiente trabajo(carpetaDatos, kTrabajoAnula,
+                                   {QString::number(mes), QString::number(concepto)});
+  const int cuantas = Anula(carpetaDatos, mes, concepto, false, avance);
+  trabajo.Terminado();
+  return cuantas;
+}
+
+void PreparaListadoRemesa(const QString& carpetaPuesto, int mes) {
+  using dbf::FieldDef;
+  dbf::TableDef def;
+  def.fields = {FieldDef::C(QStringLiteral("MES"), 15), FieldDef::N(QStringLiteral("ANNO"), 4),
+                FieldDef::C(QStringLiteral("CONCEPTO"), 40)};
+  const QString r = ruta(carpetaPuesto, QStringLiteral("TmpReme2"));
+  if (Table::exists(r)) Table::remove(r);
+  Table::create(r, def);
+  auto t = Table::open(r, {OpenMode::Exclusive});
+  Record row = t->blank();
+  row.setValue(QStringLiteral("MES"), core::monthName(mes).toUpper());
+  row.setValue(QStringLiteral("ANNO"), QDate::currentDate().year());
+  row.setValue(QStringLiteral("CONCEPTO"), QStringLiteral("REMESA ELECTÓNICA"));
+  t->append(row);
+}
+
+bool HayUltimaRemesa(const QString& carpetaPuesto) {
+  return Table::exists(ruta(carpetaPuesto, QStringLiteral("TmpReme1"))) &&
+         Table::exists(ruta(carpetaPuesto, QStringLiteral("TmpReme2")));
+}
+
+void registrarTrabajosRemesa(common::RegistroFormularios& registro) {
+  registro.trabajo(kTrabajoRemesa, [](common::ContextoPrincipal& c, const QStringList& a) {
+    auto bloqueo = Bloquea(c.PathDatos);
+    EjecutaPlan(c.PathDatos, a.value(0).toInt(), {});
+  });
+  registro.trabajo(kTrabajoAnula, [](common::ContextoPrincipal& c, const QStringList& a) {
+    auto bloqueo = Bloquea(c.PathDatos);
+    Anula(c.PathDatos, a.value(0).toInt(), a.value(1).toInt(), false);
+  });
+}
+
+}  // namespace tav::services

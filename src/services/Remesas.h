@@ -1,0 +1,72 @@
+#pragma once
+// The bank remittance of a month and its cancelling, without a window: the monthly billing form
+// and the tests drive the same functions.
+//
+// A remittance charges each direct-debit payer the pending months of the month chosen that are
+// the payer's, writes the bank file and marks those months paid. Marking and writing are one
+// piece of work: the whole plan (the file's bytes and the lines to mark) is worked out and kept
+// first, and only then are the file written and the marks set, so a kill in between is finished
+// at the next start-up (common/TrabajoPendiente.h). The marks a remittance sets are remembered in
+// REMESAS, under the remittance's number, so that cancelling it clears those and no mark set by
+// hand. Remittances and cancellings of one data folder run one at a time, under a lock file; the
+// number is taken under that lock.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "services/Cuaderno19.h"
+
+namespace tav::common {
+class RegistroFormularios;
+}
+
+namespace tav::services {
+
+struct PeticionRemesa {
+  QString CarpetaDatos;    // the year's data folder (FACTURAC, PAGADOR, ALUMNOS, REMESAS)
+  QString CarpetaPuesto;   // the workstation folder (TmpReme1); none written when empty
+  int Mes = 1;             // calendar month 1..12
+  int Concepto = 0;        // 0: every concept; 1..7: that concept only
+  DatosRemesa Datos;
+  QDate Vencimiento;
+  bool CerosImportes = false;
+  QString Fichero;         // host path of the bank file
+  // Called between the steps of the work once it is recorded (1: before the file is written,
+  // 2: before the months are marked, 3: half-way through the marks), where a kill may fall; a
+  // test throws from it to leave the work cut short. Not set in the program.
+  std::function<void(int paso)> Corte;
+  // The progress over the payers walked (hechos of total), for the form's gauge.
+  std::function<void(int hechos, int total)> Avance;
+};
+
+struct ResultadoRemesa {
+  QString Error;           // empty when the remittance was made; nothing done otherwise
+  int Numero = 0;          // the remittance's number
+  int Cargos = 0;          // payers charged
+  int Marcas = 0;          // months marked paid
+  Centimos Total = 0;
+};
+
+// Makes the remittance. A refusal (incomplete settings, a record that does not fit, a folder
+// that cannot be written) comes back in Error before anything is written or marked.
+ResultadoRemesa HazRemesa(const PeticionRemesa& p);
+
+// The marks that cancelling the remittances of month `mes` and concept `concepto` (0: all) would
+// clear: those set by remittances and still set, of lines that still belong to the same payer.
+int MarcasAAnular(const QString& carpetaDatos, int mes, int concepto);
+
+// Cancels them; returns how many marks were cleared.
+int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto,
+                 const std::function<void(int hechos, int total)>& avance = {});
+
+// The listing of the last remittance: TmpReme2 with its month (calendar month `mes`) and the
+// year of today, over the TmpReme1 the remittance left; template "Inf_Reme.TLA".
+void PreparaListadoRemesa(const QString& carpetaPuesto, int mes);
+// Whether the workstation folder still holds the tables of a remittance to list again.
+bool HayUltimaRemesa(const QString& carpetaPuesto);
+
+// The start-up routines that finish a remittance or a cancelling cut short.
+void registrarTrabajosRemesa(common::RegistroFormularios& registro);
+
+}  // namespace tav::services

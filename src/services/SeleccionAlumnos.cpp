@@ -1,0 +1,115 @@
+#include "services/SeleccionAlumnos.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSet>
+
+#include "dbf/Cursor.h"
+#include "dbf/Table.h"
+
+namespace tav::services {
+
+namespace {
+
+// The distinct values of `campo` in the rows of `tabla` that `vale` accepts, sorted.
+QStringList Valores(const QString& carpeta, const QString& tabla, const QString& campo,
+                    const std::function<bool(const dbf::Record&)>& vale) {
+  QSet<QString> vistos;
+  const QString r = QDir(carpeta).filePath(tabla);
+  if (dbf::Table::exists(r)) {
+    auto t = dbf::Table::open(r, {dbf::OpenMode::ReadOnly});
+    for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
+      if (t->isDeleted(n)) continue;
+      const dbf::Record rec = t->read(n);
+      const QString v = rec.value(campo).toString().trimmed();
+      if (!v.isEmpty() && vale(rec)) vistos.insert(v);
+    }
+  }
+  QStringList out(vistos.begin(), vistos.end());
+  out.sort();
+  return out;
+}
+
+QComboBox* Combo(QWidget* parent, const char* nombre) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(QLatin1String(nombre));
+  c->setEditable(true);
+  return c;
+}
+
+// Fills `c` with `valores`, keeping its text only when it is one of them.
+void Rellena(QComboBox* c, const QStringList& valores) {
+  const QString antes = c->currentText();
+  const QSignalBlocker b(c);
+  c->clear();
+  c->addItems(valores);
+  c->setCurrentIndex(valores.indexOf(antes));
+  c->setEditText(valores.contains(antes) ? antes : QString());
+}
+
+QString txt(const dbf::Record& r, const char* campo) {
+  return r.value(QLatin1String(campo)).toString().trimmed();
+}
+
+}  // namespace
+
+SeleccionAlumnos::SeleccionAlumnos(const QString& carpetaDatos, QWidget* parent)
+    : QWidget(parent), carpeta_(carpetaDatos) {
+  TurnoEdit = new QLineEdit(this);
+  TurnoEdit->setObjectName(QStringLiteral("TurnoEdit"));
+  TurnoEdit->setMaxLength(1);
+  TurnoEdit->setMaximumWidth(30);
+  TurnoEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]?")), TurnoEdit));
+  connect(TurnoEdit, &QLineEdit::textEdited, this, [this](const QString& s) {
+    if (s != s.toUpper()) TurnoEdit->setText(s.toUpper());
+    LlenaGrupos();
+  });
+  NivelComboBox = Combo(this, "NivelComboBox");
+  CursoComboBox = Combo(this, "CursoComboBox");
+  GrupoComboBox = Combo(this, "GrupoComboBox");
+  auto* fila = new QHBoxLayout(this);
+  fila->setContentsMargins(0, 0, 0, 0);
+  const std::pair<const char*, QWidget*> partes[] = {{"Turno", TurnoEdit},
+                                                     {"Nivel", NivelComboBox},
+                                                     {"Curso", CursoComboBox},
+                                                     {"Grupo", GrupoComboBox}};
+  for (const auto& [texto, w] : partes) {
+    fila->addWidget(new QLabel(QString::fromUtf8(texto), this));
+    fila->addWidget(w);
+  }
+  Rellena(NivelComboBox,
+          Valores(carpeta_, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"),
+                  [](const dbf::Record&) { return true; }));
+  connect(NivelComboBox, &QComboBox::currentTextChanged, this, [this] { LlenaCursos(); });
+  connect(CursoComboBox, &QComboBox::currentTextChanged, this, [this] { LlenaGrupos(); });
+}
+
+void SeleccionAlumnos::LlenaCursos() {
+  const QString nivel = Nivel();
+  Rellena(CursoComboBox, Valores(carpeta_, QStringLiteral("NIVCUR"), QStringLiteral("CURSO"),
+                                 [&](const dbf::Record& r) { return txt(r, "NIVEL") == nivel; }));
+  LlenaGrupos();
+}
+
+void SeleccionAlumnos::LlenaGrupos() {
+  if (Nivel().isEmpty() || Curso().isEmpty()) {
+    Rellena(GrupoComboBox, {});
+    return;
+  }
+  Rellena(GrupoComboBox,
+          Valores(carpeta_, QStringLiteral("ALUMNOS"), QStringLiteral("GRUPO"), [&](const dbf::Record& r) {
+            return (Turno().isEmpty() || txt(r, "TURNO") == Turno()) && txt(r, "NIVEL") == Nivel() && txt(r, "CURSO") == Curso();
+          }));
+}
+
+QString SeleccionAlumnos::Turno() const { return TurnoEdit->text().trimmed(); }
+QString SeleccionAlumnos::Nivel() const { return NivelComboBox->currentText().trimmed(); }
+QString SeleccionAlumnos::Curso() const { return CursoComboBox->currentText().trimmed(); }
+QString SeleccionAlumnos::Grupo() const { return GrupoComboBox->currentText().trimmed(); }
+
+}  // namespace tav::services

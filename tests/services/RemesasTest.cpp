@@ -1,0 +1,211 @@
+#include "services/Remesas.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "Instalacion.h"
+#include "common/TrabajoPendiente.h"
+
+using namespace tav::services;
+
+namespace {
+
+class Remesas : public tavtest::Instalacion {
+ protected:
+  void SetUp() override {
+    for (const char* t : {"FACTURAC", "PAGADOR", "ALUMNOS"}) create(QString::fromLatin1(t));
+    alumno("101", "GARCIA", "LOPEZ", "ANA");
+    alumno("102", "RUIZ", "SANZ", "LUIS");
+    // Pupil 101: payer 1 by bank, payer 2 at the cash desk.
+    pagador("101", 1, "11111111A", "PEDRO GARCIA", true, "2100", "0001", "12", "1234567890");
+    pagador("101", 2, "22222222B", "MARIA LOPEZ", false, "", "", "", "");
+    // Pupil 102: by bank, but one month was recorded as paid by hand.
+    pagador("102", 1, "33333333C", "JUAN RUIZ", true, "0049", "1500", "05", "0000000001");
+    linea("101", 3, "M1", "COMEDOR MEDIODIA", 12.10, "1", false);
+    linea("101", 2, "R1", "RUTA NORTE", 45.50, "1", false);
+    linea("101", 6, "A1", "AJEDREZ", 20.00, "2", false);
+    linea("102", 1, "E1", "ENSEÑANZA", 100.00, "1", true);
+    linea("102", 3, "M1", "COMEDOR MEDIODIA", 12.10, "1", false);
+  }
+
+  void alumno(const char* exped, const char* ap1, const char* ap2, const char* nombre) {
+    row("ALUMNOS", {{"EXPED", exped}, {"APELLIDO1", ap1}, {"APELLIDO2", ap2}, {"NOMBRE", nombre},
+                    {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", "A"}});
+  }
+  void pagador(const char* exped, int num, const char* dni, const char* nombre, bool banco,
+               const char* ent, const char* ofi, const char* con, const char* cta) {
+    row("PAGADOR", {{"EXPED", exped}, {"NUM", num}, {"DNI", dni}, {"NOMBRE", nombre},
+                    {"DOMBANCO", banco}, {"ENTIDAD", ent}, {"OFICINA", ofi}, {"CONTROL", con},
+                    {"CUENTA", cta}, {"DIRECCION", "C/ MAYOR 1"}, {"LOCALIDAD", "MADRID"},
+                    {"CP", "28001"}});
+  }
+  // A line billed in October and November, the October month paid or not.
+  void linea(const char* exped, int concepto, const char* codigo, const char* desc, double euros,
+             const char* pag, bool pagadoOct) {
+    const QString cc = QString::number(concepto) + codigo;
+    row("FACTURAC", {{"EXPED", exped}, {"CONCEPTO", concepto}, {"CODIGO", codigo}, {"CC", cc},
+                     {"EXPEDCC", QString::fromLatin1(exped) + cc}, {"DESCRIPCIO", desc},
+                     {"OCT", euros}, {"NOV", euros}, {"PAG_OCT", pag}, {"PAG_NOV", pag},
+                     {"P_OCT", pagadoOct}, {"TOTAL", 2 * euros}});
+  }
+
+  PeticionRemesa peticion(int mes = 10, int concepto = 0) const {
+    PeticionRemesa r;
+    r.CarpetaDatos = p.PathDatos;
+    r.CarpetaPuesto = p.PathTerminal;
+    r.Mes = mes;
+    r.Concepto = concepto;
+    r.Datos = {"Q2800001A", "001", "IES CERVANTES", "2100", "0001", QDate(2026, 10, 1),
+               "Q2800001A", "001", "IES CERVANTES", "2100", "0001", "12", "9999999999"};
+    r.Vencimiento = QDate(2026, 10, 5);
+    r.Fichero = QDir(p.PathDatos).filePath("TAV32n19.TXT");
+    return r;
+  }
+
+  QByteArray fichero() const {
+    QFile f(QDir(p.PathDatos).filePath("TAV32n19.TXT"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QStringList registros() const {
+    QStringList out;
+    const QByteArray b = fichero();
+    for (qsizetype i = 0; i < b.size(); i += 164) out << QString::fromLatin1(b.mid(i, 162));
+    return out;
+  }
+  // "EXPEDCC:P_OCT P_NOV" of every line.
+  QStringList marcas() const {
+    QStringList out;
+    for (const auto& r : rows("FACTURAC"))
+      out << r["EXPEDCC"].toString() + ':' + (r["P_OCT"].toBool() ? "S" : "-") +
+                 (r["P_NOV"].toBool() ? "S" : "-");
+    return out;
+  }
+};
+
+TEST_F(Remesas, ChargesEachBankPayerItsPendingMonthsAndMarksThem) {
+  const ResultadoRemesa r = HazRemesa(peticion());
+  ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+  EXPECT_EQ(r.Numero, 1);
+  EXPECT_EQ(r.Cargos, 2);
+  EXPECT_EQ(r.Total, 5760 + 1210);
+  // 101's comedor and route are charged to payer 1; its activity is the cash payer's; 102's
+  // teaching was paid by hand and is not charged again.
+  EXPECT_EQ(marcas(), QStringList({"1013M1:S-", "1012R1:S-", "1016A1:--", "1021E1:S-",
+                                   "1023M1:S-"}));
+  const QStringList reg = registros();
+  ASSERT_EQ(reg.size(), 10);  // 5180 5380 (5680 5681 5686) (5680 5681 5686) 5880 5980
+  EXPECT_EQ(reg[2].left(4), "5680");
+  EXPECT_EQ(reg[2].mid(16, 12), "000000000101");
+  EXPECT_EQ(reg[2].mid(88, 10), "      5760");
+  EXPECT_EQ(reg[5].mid(88, 10), "      1210");
+  EXPECT_EQ(reg[8].mid(88, 10), "      6970");
+  EXPECT_EQ(reg[8].mid(104, 20), "00000000020000000008");
+  EXPECT_EQ(reg[9].mid(88, 10), "      6970");
+  EXPECT_EQ(reg[9].mid(104, 20), "00000000020000000010");
+  // The listing of the remittance.
+  const auto listado = tavtest::rowsOf(QDir(p.PathTerminal).filePath("TmpReme1.DBF"));
+  ASSERT_EQ(listado.size(), 2);
+  EXPECT_EQ(listado[0]["ALUMNO"].toString(), "GARCIA LOPEZ, ANA");
+  EXPECT_EQ(listado[0]["CUENTA"].toString(), "2100-0001-12-1234567890");
+  EXPECT_DOUBLE_EQ(listado[0]["IMPORTE"].toDouble(), 57.60);
+
+  // The same month again charges nothing: an empty individual part with zero totals.
+  const ResultadoRemesa otra = HazRemesa(peticion());
+  EXPECT_EQ(otra.Numero, 2);
+  EXPECT_EQ(otra.Cargos, 0);
+  const QStringList vacia = registros();
+  ASSERT_EQ(vacia.size(), 4);
+  EXPECT_EQ(vacia[2].mid(88, 10), "         0");
+  // Even a remittance that charged nothing keeps its number.
+  EXPECT_EQ(HazRemesa(peticion()).Numero, 3);
+}
+
+TEST_F(Remesas, CancellingLeavesTheLinesAsTheyWereAndKeepsMarksSetByHand) {
+  const auto antes = rows("FACTURAC");
+  ASSERT_TRUE(HazRemesa(peticion()).Error.isEmpty());
+  ASSERT_NE(rows("FACTURAC"), antes);
+  EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);
+  EXPECT_EQ(MarcasAAnular(p.PathDatos, 11, 0), 0);
+  EXPECT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
+  EXPECT_EQ(rows("FACTURAC"), antes);  // 102's teaching stays paid
+  EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 0);
+
+  // Charged again after the cancelling.
+  EXPECT_EQ(HazRemesa(peticion()).Cargos, 2);
+  // One concept cancelled out of a remittance of all of them.
+  EXPECT_EQ(AnulaRemesas(p.PathDatos, 10, 2), 1);
+  EXPECT_EQ(marcas(), QStringList({"1013M1:S-", "1012R1:--", "1016A1:--", "1021E1:S-",
+                                   "1023M1:S-"}));
+  // A remittance of one concept charges only that concept.
+  const ResultadoRemesa transporte = HazRemesa(peticion(10, 2));
+  EXPECT_EQ(transporte.Cargos, 1);
+  EXPECT_EQ(transporte.Total, 4550);
+}
+
+// Nothing is marked paid that the bank was not sent: a payer whose months add up to 0 is neither
+// charged nor marked.
+TEST_F(Remesas, AMonthOfNothingIsNeitherChargedNorMarked) {
+  linea("102", 4, "R0", "RESIDENCIA BECADA", 0.0, "1", false);
+  ASSERT_TRUE(HazRemesa(peticion(10, 4)).Error.isEmpty());
+  EXPECT_EQ(registros().size(), 4);
+  EXPECT_EQ(marcas().last(), "1024R0:--");
+}
+
+TEST_F(Remesas, ARefusedRemittanceWritesAndMarksNothing) {
+  const auto antes = rows("FACTURAC");
+  struct Caso {
+    const char* nombre;
+    std::function<void(PeticionRemesa&)> cambia;
+    const char* mensaje;
+  };
+  const std::vector<Caso> casos = {
+      {"no due date", [](PeticionRemesa& r) { r.Vencimiento = {}; },
+       "Datos de Cabeceras imcompletos"},
+      {"two-character suffix", [](PeticionRemesa& r) { r.Datos.OSufijo = "01"; },
+       "ERROR en Cabecera Ordenante: 163 caract."},
+      {"folder missing", [](PeticionRemesa& r) { r.Fichero = r.CarpetaDatos + "/NO/X.TXT"; },
+       nullptr},
+  };
+  for (const Caso& c : casos) {
+    PeticionRemesa pet = peticion();
+    c.cambia(pet);
+    const ResultadoRemesa r = HazRemesa(pet);
+    EXPECT_FALSE(r.Error.isEmpty()) << c.nombre;
+    if (c.mensaje) EXPECT_EQ(r.Error, QString::fromUtf8(c.mensaje)) << c.nombre;
+    EXPECT_EQ(rows("FACTURAC"), antes) << c.nombre;
+    EXPECT_TRUE(fichero().isEmpty()) << c.nombre;
+  }
+  EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 0);
+}
+
+// A kill once the remittance is recorded: before the file, before the marks, half-way through
+// them. The next start finishes it, and the result is the uncut one.
+TEST_F(Remesas, AKillPartWayIsFinishedAtTheNextStart) {
+  registrarTrabajosRemesa(p.Formularios);
+  ASSERT_TRUE(HazRemesa(peticion()).Error.isEmpty());
+  const QStringList marcasEnteras = marcas();
+  const QByteArray ficheroEntero = fichero();
+  const auto remesas = rows("REMESAS");
+  ASSERT_EQ(remesas.size(), 4);  // the remittance's own row and its three marks
+
+  for (int paso : {1, 2, 3}) {
+    ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
+    QFile::remove(QDir(p.PathDatos).filePath("TAV32n19.TXT"));
+    PeticionRemesa pet = peticion();
+    pet.Corte = [paso](int n) {
+      if (n == paso) throw std::runtime_error("muerto");
+    };
+    EXPECT_ANY_THROW(HazRemesa(pet)) << paso;
+    EXPECT_FALSE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty()) << paso;
+    if (paso < 3) EXPECT_NE(marcas(), marcasEnteras) << paso;
+
+    EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty()) << paso;
+    EXPECT_EQ(marcas(), marcasEnteras) << paso;
+    EXPECT_EQ(fichero(), ficheroEntero) << paso;
+    // Its marks are remembered once, so that cancelling finds each of them.
+    EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3) << paso;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "services/TFacturacionForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "Instalacion.h"
+#include "common/Accesos.h"
+#include "services/Remesas.h"
+#include "services/SeleccionAlumnos.h"
+#include "services/TFacturaInformeForm.h"
+
+using namespace tav::services;
+using tav::ui::Button;
+
+namespace {
+
+class Facturacion : public tavtest::Instalacion {
+ protected:
+  void SetUp() override {
+    for (const char* t : {"FACTURAC", "PAGADOR", "ALUMNOS", "REM_DAT", "TARIFAS", "NIVELES", "NIVCUR"})
+      create(QString::fromLatin1(t));
+    row("REM_DAT", {{"P_NIF", "Q2800001A"}, {"P_SUFIJO", "001"}, {"P_NOMBRE", "IES CERVANTES"},
+                    {"P_ENTIDAD", "2100"}, {"P_OFICINA", "0001"}, {"P_FECHA", QDate(2026, 10, 1)},
+                    {"O_NIF", "Q2800001A"}, {"O_SUFIJO", "001"}, {"O_NOMBRE", "IES CERVANTES"},
+                    {"O_ENTIDAD", "2100"}, {"O_OFICINA", "0001"}, {"O_CONTROL", "12"},
+                    {"O_CUENTA", "9999999999"}, {"OBSERVACIO", "Pago en secretaría"}});
+    row("NIVELES", {{"NIVELES", "ESO"}});
+    row("NIVCUR", {{"NIVEL", "ESO"}, {"CURSO", "1"}});
+    row("NIVCUR", {{"NIVEL", "ESO"}, {"CURSO", "2"}});
+    row("ALUMNOS", {{"EXPED", "101"}, {"APELLIDO1", "GARCIA"}, {"NOMBRE", "ANA"}, {"TURNO", "D"},
+                    {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", "A"}});
+    row("PAGADOR", {{"EXPED", "101"}, {"NUM", 1}, {"DNI", "1"}, {"NOMBRE", "PEDRO GARCIA"},
+                    {"DOMBANCO", true}, {"ENTIDAD", "2100"}, {"OFICINA", "0001"},
+                    {"CONTROL", "12"}, {"CUENTA", "1234567890"}});
+    row("PAGADOR", {{"EXPED", "101"}, {"NUM", 2}, {"DNI", "2"}, {"NOMBRE", "MARIA LOPEZ"}});
+    for (const auto& [cc, pag] : {std::pair{"3M1", "1"}, {"2R1", "1"}, {"6A1", "2"}})
+      row("FACTURAC", {{"EXPED", "101"}, {"CONCEPTO", QString(cc).left(1).toInt()},
+                       {"CC", cc}, {"EXPEDCC", QStringLiteral("101") + cc},
+                       {"DESCRIPCIO", QStringLiteral("SERVICIO ") + cc}, {"OCT", 10.0},
+                       {"PAG_OCT", pag}});
+  }
+  QStringList pagados() const {
+    QStringList out;
+    for (const auto& r : rows("FACTURAC")) out << (r["P_OCT"].toBool() ? "S" : "-");
+    return out;
+  }
+};
+
+TEST_F(Facturacion, TheFormRemitsListsCancelsAndPrintsTheCashNotices) {
+  TFacturacionForm f(p);
+  f.MesComboBox->setCurrentIndex(9);  // Octubre
+  EXPECT_FALSE(f.BotonListado->isEnabled());
+  f.BotonRemesaElectronica->click();
+  EXPECT_EQ(messages().last(), "Proceso concluido satisfactoriamente");
+  EXPECT_EQ(f.Progreso->maximum(), 2);  // the two payers walked
+  EXPECT_TRUE(f.Progreso->isHidden());
+  EXPECT_EQ(pagados(), QStringList({"S", "S", "-"}));
+  EXPECT_EQ(QFileInfo(QDir(p.PathDatos).filePath("TAV32n19.TXT")).size(), 164 * 7);
+  EXPECT_TRUE(rows("REM_DAT")[0]["EUROS"].toBool());
+  ASSERT_TRUE(f.BotonListado->isEnabled());
+  f.BotonListado->click();
+  EXPECT_EQ(servicios.informes.last(), "Inf_Reme.TLA");
+  EXPECT_EQ(rows("TmpReme2", FolderKind::Workstation)[0]["MES"].toString(), "OCTUBRE");
+
+  // Cancel: the question says how many marks go; "Cancelar" keeps them.
+  sink->answers << Button::Cancel;
+  f.ConceptoComboBox->setCurrentIndex(2);  // Transporte
+  f.BotonAnularRemesa->click();
+  EXPECT_TRUE(sink->messages.last().text.contains(QStringLiteral("Se desmarcará 1 mes cobrado por remesa.")));
+  EXPECT_EQ(pagados(), QStringList({"S", "S", "-"}));
+  sink->answers << Button::Ok;
+  f.BotonAnularRemesa->click();
+  EXPECT_EQ(pagados(), QStringList({"S", "-", "-"}));
+
+  // The cash payer's notice; the form closes after it.
+  f.ConceptoComboBox->setCurrentIndex(0);
+  f.BitBtn2->click();
+  EXPECT_EQ(servicios.informes.last(), "Inf_Avis.TLA");
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  EXPECT_EQ(rows("TmpReme3", FolderKind::Workstation).size(), 1);
+}
+
+TEST_F(Facturacion, IncompleteSettingsRefuseTheRemittance) {
+  TFacturacionForm f(p);
+  f.MesComboBox->setCurrentIndex(9);
+  // Typed, and the button reached without leaving the edit.
+  auto* cuenta = f.findChild<QLineEdit*>("O_CUENTAEdit");
+  cuenta->setText("");
+  emit cuenta->textEdited("");
+  f.BotonRemesaElectronica->click();
+  EXPECT_EQ(messages().last(), "Datos de Cabeceras imcompletos");
+  EXPECT_EQ(pagados(), QStringList({"-", "-", "-"}));
+  EXPECT_FALSE(QFile::exists(QDir(p.PathDatos).filePath("TAV32n19.TXT")));
+}
+
+TEST_F(Facturacion, AReadOnlyUserListsButNeitherRemitsNorCancels) {
+  TFacturacionForm f(p);
+  tav::common::SoloLectura(2, &f);
+  EXPECT_FALSE(f.BotonRemesaElectronica->isEnabled());
+  EXPECT_FALSE(f.BotonAnularRemesa->isEnabled());
+  EXPECT_TRUE(f.BitBtn2->isEnabled());
+}
+
+TEST_F(Facturacion, ThePupilChoiceListsCoursesOfTheLevelAndGroupsOfItsPupils) {
+  TFacturacionForm f(p);
+  f.ParteRadio->setChecked(true);
+  EXPECT_TRUE(f.Seleccion->isEnabled());
+  f.Seleccion->NivelComboBox->setCurrentText("ESO");
+  EXPECT_EQ(f.Seleccion->CursoComboBox->count(), 2);
+  f.Seleccion->CursoComboBox->setCurrentText("1");
+  ASSERT_EQ(f.Seleccion->GrupoComboBox->count(), 1);
+  EXPECT_EQ(f.Seleccion->GrupoComboBox->itemText(0), "A");
+  f.Seleccion->CursoComboBox->setCurrentText("2");
+  EXPECT_EQ(f.Seleccion->GrupoComboBox->count(), 0);
+}
+
+TEST_F(Facturacion, TheReportFormPrintsItsTwoTemplates) {
+  TFacturaInformeForm f(p);
+  f.MesComboBox->setCurrentIndex(9);
+  f.TodosRadio->setChecked(true);
+  f.DetalleRadio->setChecked(true);
+  EXPECT_FALSE(f.DetalleGroup->isHidden());
+  f.ResumenRadio->setChecked(true);
+  f.DetalleRadio->setChecked(true);
+  EXPECT_EQ(f.ServicioComboBox->count(), 8);  // each service once, after the empty choice
+  f.ServicioComboBox->setCurrentIndex(6);     // Actividades
+  ASSERT_EQ(f.ConceptoComboBox->count(), 1);  // no fare of that concept in TARIFAS: "any" only
+  f.findChild<QPushButton*>("EmitirTodos")->click();
+  EXPECT_EQ(servicios.informes, QStringList({"Inf_Fact_Det.TLA", "Inf_Fact_Est.TLA"}));
+  const auto lineas = rows("TmpInFac3", FolderKind::Workstation);
+  ASSERT_EQ(lineas.size(), 1);
+  EXPECT_EQ(lineas[0]["CSERVCONC"].toString(), "6A1");
+}
+
+}  // namespace
