@@ -133,7 +133,7 @@ class Formularios : public tavtest::EscuelaDemoTest {
       hecho = true;
       // A window the form opened over itself as it started may leave it inactive.
       vivo->activateWindow();
-      uitest::waitFor([&] { return vivo && vivo->isActiveWindow(); }, 500);
+      uitest::waitFor([&] { return vivo && vivo->isActiveWindow(); }, 3000);
       QApplication::processEvents();
       if (!vivo) return;
       visto.abierto = true;
@@ -205,7 +205,9 @@ TEST_F(Formularios, EnterInAnEditBoxMovesOnAndNeitherClosesNorSaves) {
       visto.caja = caja->objectName().isEmpty() ? caja->metaObject()->className()
                                                 : caja->objectName();
       caja->setFocus(Qt::TabFocusReason);
-      QApplication::processEvents();
+      // On a busy machine the window manager of the test platform can be late in making the form
+      // the active window, and until then no widget of it has the focus.
+      uitest::waitFor([] { return QApplication::focusWidget() != nullptr; }, 3000);
       QWidget* conFoco = QApplication::focusWidget();
       if (!conFoco) return;
       formtest::typeText(conFoco, QStringLiteral("1"));
