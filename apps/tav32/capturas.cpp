@@ -16,7 +16,11 @@
 // ficha-alumno-intro (the record after Enter in "Dirección"), peticion-entrevista,
 // evaluacion-grupo-sb (a grade typed into the group's grid), parte-mensual-noviembre (the preview
 // of the teachers' monthly absence report), convocatoria-claustro, email-profesores, actas-dialogo and
-// acta-eso-vista-previa (the June record of ESO 3 A), and
+// acta-eso-vista-previa (the June record of ESO 3 A), informes-boletines (the list of report
+// cards), disenador-boletin (the designer on the demo's report card), disenador-propiedades-texto
+// and disenador-1-colocado .. disenador-5-rehecho (a text placed with the mouse, dragged, renamed
+// in the property panel, undone twice and redone once; closed without saving), etiquetas-notas
+// (the grade labels of ESO 3 A), listados-usuario (the pupil listings users define), and
 // mensaje-N for every message box that shows. The exit status is the number of failed checks.
 #include <QAction>
 #include <QApplication>
@@ -24,10 +28,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -35,11 +43,14 @@
 #include <QTabWidget>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 #include <functional>
 
 #include "Subsistemas.h"
 #include "data/TableDataset.h"
+#include "design/ReportDesigner.h"
 #include "report/PreviewWindow.h"
 #include "shell/Shell.h"
 #include "ui/DbEdit.h"
@@ -78,6 +89,21 @@ QPushButton* boton(QWidget* ventana, const QString& texto) {
   for (QPushButton* b : ventana->findChildren<QPushButton*>())
     if (leido(b->text()) == leido(texto) && b->isVisible()) return b;
   return nullptr;
+}
+
+// A mouse event on `w` at `p` (its own coordinates), as the window system delivers it.
+void raton(QWidget* w, QEvent::Type tipo, QPoint p, Qt::MouseButtons botones) {
+  const Qt::MouseButton boton = tipo == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(tipo, QPointF(p), QPointF(w->mapToGlobal(p)), boton, botones, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+// `texto` typed into `w` key by key (plain ASCII: the key code of a character is its upper case).
+void escribir(QWidget* w, const QString& texto) {
+  for (QChar c : texto) {
+    QKeyEvent tecla(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &tecla);
+  }
 }
 
 // Runs `dentro` in the modal loop that `abrir` starts, and returns when that loop ends.
@@ -278,6 +304,258 @@ class Conductor : public QObject {
           },
           [a] { a->trigger(); });
     }
+
+    // The designed models: the list of report cards and the designer on the demo's card; then
+    // the grade labels and the chooser of the pupil listings users define.
+    if (QAction* boletines = accionDe(w, "&Evaluación", "&Boletines de Notas / Cartas"))
+      enModal([this] { listaBoletines(); }, [boletines] { boletines->trigger(); });
+    if (QAction* etiquetas = accionDe(w, "&Evaluación", "Eti&quetas de Notas"))
+      enModal([this] { etiquetasNotas(); }, [etiquetas] { etiquetas->trigger(); });
+    if (QAction* listados = accionDe(w, "Alu&mnos", "&Listados"))
+      enModal(
+          [this] {
+            QDialog* d = nullptr;
+            esperar([&] { return (d = modalTitulado(QStringLiteral("Listados de alumnos"))); });
+            comprobar(d, "\"Listados de alumnos\" se abre");
+            if (!d) return;
+            comprobar(cabe(d), "\"Listados de alumnos\" cabe en la pantalla");
+            auto* rejilla = d->findChild<tav::ui::DbGrid*>();
+            comprobar(rejilla && rejilla->model() && rejilla->model()->rowCount() > 0,
+                      "la demostración tiene listados de alumnos");
+            capturar(QStringLiteral("listados-usuario"));
+            if (QPushButton* salir = boton(d, QStringLiteral("&Salir"))) salir->click();
+          },
+          [listados] { listados->trigger(); });
+  }
+
+  // The item `texto` of the menu-bar heading `menu`, checked to be there and enabled.
+  QAction* accionDe(QMainWindow* w, const char* menu, const char* texto) {
+    QAction* hallada = nullptr;
+    for (QMenu* m : w->menuBar()->findChildren<QMenu*>())
+      if (m->title() == QString::fromUtf8(menu))
+        for (QAction* a : m->actions())
+          if (a->text() == QString::fromUtf8(texto)) hallada = a;
+    comprobar(hallada && hallada->isEnabled(),
+              QStringLiteral("\"%1\" está en el menú \"%2\"").arg(leido(texto), leido(menu)));
+    return hallada && hallada->isEnabled() ? hallada : nullptr;
+  }
+
+  // "Boletines de Notas": the list, then "Editar" on the demo's report card.
+  void listaBoletines() {
+    QDialog* lista = nullptr;
+    esperar([&] { return (lista = modalTitulado(QStringLiteral("Boletines de Notas"))); });
+    comprobar(lista, "\"Boletines de Notas\" se abre");
+    if (!lista) return;
+    comprobar(cabe(lista), "\"Boletines de Notas\" cabe en la pantalla");
+    auto* rejilla = lista->findChild<tav::ui::DbGrid*>();
+    comprobar(rejilla && rejilla->model() && rejilla->model()->rowCount() == 1,
+              "la lista muestra el boletín de la demostración");
+    capturar(QStringLiteral("informes-boletines"));
+    if (QPushButton* editar = boton(lista, QStringLiteral("&Editar")))
+      enModal(
+          [this] {
+            disenador();
+            // A tour that stopped half-way still leaves, without the question about saving.
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                d && d->inherits("tav::designer::TQRInform"))
+              d->done(QDialog::Rejected);
+          },
+          [editar] { editar->click(); });
+    if (QPushButton* salir = boton(lista, QStringLiteral("&Salir"))) salir->click();
+  }
+
+  // The designer on the report card, worked with the mouse as a user does: a text placed on the
+  // band, dragged, renamed in the property panel, two steps undone and one redone; closed
+  // without saving, which leaves the model file as it was.
+  void disenador() {
+    QDialog* d = nullptr;
+    esperar([&] {
+      d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      return d && d->inherits("tav::designer::TQRInform") && d->isMaximized() &&
+             d->isActiveWindow();
+    });
+    comprobar(d, "el diseñador se abre maximizado");
+    if (!d) return;
+    auto* lienzo = d->findChild<tav::design::ReportDesigner*>();
+    if (!lienzo) return;
+    QFile modelo(d->windowTitle());  // the caption is the model's full path
+    const QByteArray antes = modelo.open(QIODevice::ReadOnly) ? modelo.readAll() : QByteArray();
+    modelo.close();
+    comprobar(!antes.isEmpty(), "el título del diseñador es el fichero del modelo: " + modelo.fileName());
+    int elementos = 0;
+    for (int b = 0; b < lienzo->bandCount(); ++b) elementos += int(lienzo->band(b)->elements.size());
+    comprobar(elementos > 0, QStringLiteral("el boletín tiene elementos (%1)").arg(elementos));
+    comprobar(cabe(d), QStringLiteral("el diseñador cabe en la pantalla (%1x%2)")
+                           .arg(d->frameGeometry().width())
+                           .arg(d->frameGeometry().height()));
+    capturar(QStringLiteral("disenador-boletin"));
+
+    // A free place on the band with room to drag the text to another one, scrolled into sight
+    // (the card's top is full).
+    QWidget* hoja = lienzo->canvas();
+    const int banda = lienzo->bandIndex(tav::report::BandKind::Detail);
+    const QRect zona = lienzo->bandRectOnCanvas(banda).adjusted(10, 10, -10, -10);
+    // A user places a text where the card looks empty: inside a frame is fine, on another
+    // element is not.
+    auto libre = [&](QPoint p) {
+      const QRect caja(p - QPoint(3, 3), QSize(71, 23));
+      if (!zona.contains(caja)) return false;
+      for (int b = 0; b < lienzo->bandCount(); ++b)
+        for (int i = 0; i < int(lienzo->band(b)->elements.size()); ++i) {
+          const QRect r = lienzo->elementRectOnCanvas({b, i});
+          const bool marco = lienzo->band(b)->elements[size_t(i)].kind ==
+                             tav::report::ElementKind::Rectangle;
+          if (r.intersects(caja) && !(marco && r.contains(caja))) return false;
+        }
+      return true;
+    };
+    QPoint sitio(-1, -1), salto;
+    const QPoint saltos[] = {{200, 80}, {200, 0}, {160, 0}, {120, 0}, {0, 120}, {-160, 0}};
+    for (int y = zona.top(); y < zona.bottom() && sitio.x() < 0; y += 4)
+      for (int x = zona.left(); x < zona.right() && sitio.x() < 0; x += 4)
+        if (libre({x, y}))
+          for (const QPoint& s : saltos)
+            if (sitio.x() < 0 && libre(QPoint(x, y) + s)) sitio = {x, y}, salto = s;
+    comprobar(sitio.x() >= 0, "hay sitio libre en la banda");
+    if (sitio.x() < 0) return;
+    const QRect recorrido = QRect(sitio, QSize(71, 23)).united(QRect(sitio + salto, QSize(71, 23)));
+    lienzo->ensureVisible(recorrido.center().x(), recorrido.center().y(),
+                          recorrido.width() / 2 + 40, recorrido.height() / 2 + 40);
+    pausa(200);
+
+    if (QToolButton* texto = d->findChild<QToolButton*>(QStringLiteral("LabelSpeedButton")))
+      texto->click();
+    comprobar(lienzo->armedTool() == tav::design::Tool::Label, "\"Añadir texto\" queda armado");
+    // The element's properties open as it is dropped: the user leaves them as they are.
+    enModal(
+        [this] {
+          QDialog* p = nullptr;
+          esperar([&] { return (p = modalTitulado(QStringLiteral("Propiedades: Texto"))); });
+          comprobar(p, "las propiedades del texto se abren al colocarlo");
+          if (!p) return;
+          comprobar(cabe(p), "las propiedades del texto caben en la pantalla");
+          capturar(QStringLiteral("disenador-propiedades-texto"));
+          if (QPushButton* cancelar = boton(p, QStringLiteral("Cancelar"))) cancelar->click();
+        },
+        [&] { raton(hoja, QEvent::MouseButtonPress, sitio, Qt::LeftButton); });
+    raton(hoja, QEvent::MouseButtonRelease, sitio, Qt::NoButton);
+    const auto sel = lienzo->selection();
+    comprobar(sel.size() == 1 && lienzo->element(sel.front())->kind == tav::report::ElementKind::Label,
+              "el texto colocado queda seleccionado");
+    if (sel.size() != 1) return;
+    const tav::design::ElementRef ref = sel.front();
+    const QRectF colocado = lienzo->element(ref)->rect;
+    const QString rotulo = lienzo->element(ref)->text;
+    capturar(QStringLiteral("disenador-1-colocado"));
+
+    // Dragged by its middle.
+    const QPoint desde = lienzo->elementRectOnCanvas(ref).center();
+    raton(hoja, QEvent::MouseButtonPress, desde, Qt::LeftButton);
+    for (int paso = 1; paso <= 5; ++paso)
+      raton(hoja, QEvent::MouseMove, desde + salto * paso / 5, Qt::LeftButton);
+    raton(hoja, QEvent::MouseButtonRelease, desde + salto, Qt::NoButton);
+    const QRectF movido = lienzo->element(ref)->rect;
+    const QPointF mm = movido.topLeft() - colocado.topLeft();
+    comprobar(std::abs(mm.x() - tav::design::ReportDesigner::millimetres(salto.x())) < 1.5 &&
+                  std::abs(mm.y() - tav::design::ReportDesigner::millimetres(salto.y())) < 1.5,
+              QStringLiteral("el texto se mueve con el ratón (%1, %2 mm)").arg(mm.x()).arg(mm.y()));
+    capturar(QStringLiteral("disenador-2-movido"));
+
+    // Its caption typed in the property panel's text field, confirmed with Enter.
+    auto* campo = d->findChild<QLineEdit*>(QStringLiteral("AllEdit"));
+    comprobar(campo && campo->isVisible() && campo->text() == rotulo,
+              "el panel de propiedades muestra el texto del elemento");
+    if (!campo) return;
+    const QString nuevo = QStringLiteral("Firma del tutor/a");
+    campo->setFocus(Qt::MouseFocusReason);
+    pausa(100);
+    QKeyEvent todo(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(campo, &todo);
+    escribir(campo, nuevo);
+    QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(campo, &intro);
+    comprobar(lienzo->element(ref)->text == nuevo,
+              "el texto cambia desde el panel: " + lienzo->element(ref)->text);
+    capturar(QStringLiteral("disenador-3-propiedad"));
+
+    auto herramienta = [d](const QString& texto) {
+      auto* barra = d->findChild<QToolBar*>(QStringLiteral("ToolbarPanel"));
+      for (QAction* a : barra ? barra->actions() : QList<QAction*>())
+        if (a->text() == texto)
+          if (auto* b = qobject_cast<QToolButton*>(barra->widgetForAction(a))) return b;
+      return static_cast<QToolButton*>(nullptr);
+    };
+    QToolButton* deshacer = herramienta(QStringLiteral("Deshacer"));
+    QToolButton* rehacer = herramienta(QStringLiteral("Rehacer"));
+    comprobar(deshacer && rehacer, "la barra tiene Deshacer y Rehacer");
+    if (!deshacer || !rehacer) return;
+    deshacer->click();
+    deshacer->click();
+    const tav::report::Element* e = lienzo->element(ref);
+    comprobar(e && e->rect == colocado && e->text == rotulo,
+              "deshecho dos veces, el texto vuelve a su sitio y a su rótulo");
+    capturar(QStringLiteral("disenador-4-deshecho"));
+    rehacer->click();
+    e = lienzo->element(ref);
+    comprobar(e && e->rect == movido && e->text == rotulo,
+              "rehecho una vez, el texto vuelve a estar movido, con su rótulo");
+    capturar(QStringLiteral("disenador-5-rehecho"));
+
+    // "Salir", and "No" to saving.
+    QString pregunta;
+    enModal(
+        [&] {
+          QMessageBox* caja = nullptr;
+          esperar([&] { return (caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); });
+          if (!caja) return;
+          pregunta = caja->text();
+          capturar(QStringLiteral("mensaje-%1").arg(++mensajes_));
+          if (QPushButton* no = boton(caja, QStringLiteral("&No"))) no->click();
+        },
+        [&] {
+          if (QToolButton* salir = herramienta(QStringLiteral("Salir"))) salir->click();
+        });
+    comprobar(pregunta.startsWith(QStringLiteral("Grabar reporte")),
+              "al salir pregunta si se graba: " + pregunta);
+    comprobar(!d->isVisible(), "tras \"No\" el diseñador se cierra");
+    QByteArray despues;
+    if (modelo.open(QIODevice::ReadOnly)) despues = modelo.readAll();
+    comprobar(despues == antes, "el modelo no se ha grabado");
+  }
+
+  // "Etiquetas de notas" for the June labels of ESO 3 A, chosen as the office does it.
+  void etiquetasNotas() {
+    QDialog* d = nullptr;
+    esperar([&] { return (d = modalTitulado(QStringLiteral("Etiquetas de notas"))); });
+    comprobar(d, "\"Etiquetas de notas\" se abre");
+    if (!d) return;
+    // A control by the label in front of it.
+    auto lista = [d](const char* rotulo) -> QComboBox* {
+      for (QLabel* l : d->findChildren<QLabel*>())
+        if (l->text() == QString::fromUtf8(rotulo)) return qobject_cast<QComboBox*>(l->buddy());
+      return nullptr;
+    };
+    auto elegir = [](QComboBox* c, const QString& texto) {
+      if (!c) return;
+      c->setCurrentIndex(c->findText(texto, Qt::MatchStartsWith));
+      emit c->activated(c->currentIndex());
+    };
+    elegir(lista("Tipo de etiqueta"), QStringLiteral("Tercero de ESO"));
+    for (QLabel* l : d->findChildren<QLabel*>())
+      if (l->text() == QLatin1String("Turno"))
+        if (auto* turno = qobject_cast<QLineEdit*>(l->buddy())) escribir(turno, QStringLiteral("D"));
+    elegir(lista("Nivel"), QStringLiteral("ESO"));
+    elegir(lista("Curso"), QStringLiteral("3"));
+    elegir(lista("Grupo"), QStringLiteral("A"));
+    elegir(lista("Evaluación Junio"), QStringLiteral("Final"));
+    QComboBox* grupo = lista("Grupo");
+    comprobar(grupo && grupo->currentText() == QLatin1String("A"),
+              "las etiquetas tienen turno, nivel, curso y grupo elegidos");
+    comprobar(cabe(d), QStringLiteral("\"Etiquetas de notas\" cabe en la pantalla (%1x%2)")
+                           .arg(d->frameGeometry().width())
+                           .arg(d->frameGeometry().height()));
+    capturar(QStringLiteral("etiquetas-notas"));
+    if (QPushButton* salir = boton(d, QStringLiteral("Salir"))) salir->click();
   }
 
   // "Petición de entrevista" opens the name search as it starts, from its own modal loop: a watch

@@ -51,6 +51,8 @@ ElectorListados::ElectorListados(const common::ContextoPrincipal& principal,
   auto* caja = new QHBoxLayout(this);
   caja->addWidget(Rejilla, 1);
   caja->addLayout(botones);
+  // The title column whole, with no scroll bar under it.
+  resize(Rejilla->charsToPixels(60) + 200, 360);
 
   auto ejecutar = [this](int accion) {
     if (ClaveActual() >= 0) EjecutarListado(principal_, clase_, ClaveActual(), accion, this);

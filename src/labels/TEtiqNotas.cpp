@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -367,6 +368,20 @@ void TEtiqNotas::ComboBoxTipoChange() {
     Ver(CicloFEdit, true);
     Ver(GradoEdit, true);
   }
+  DentroDePantalla();
+}
+
+void TEtiqNotas::DentroDePantalla() {
+  // The dialog opens small (no kind chosen) and grows downwards with the kind's controls: moved
+  // up and left as far as needed, its bottom and its buttons stay on the screen.
+  if (!isVisible() || !screen()) return;
+  layout()->activate();
+  const QRect area = screen()->availableGeometry();
+  const QRect marco = frameGeometry();
+  QPoint sitio = marco.topLeft();
+  sitio.setX(std::max(area.left(), std::min(sitio.x(), area.right() + 1 - marco.width())));
+  sitio.setY(std::max(area.top(), std::min(sitio.y(), area.bottom() + 1 - marco.height())));
+  if (sitio != marco.topLeft()) move(sitio);
 }
 
 void TEtiqNotas::ComboBoxNivelesChange() {

@@ -59,6 +59,8 @@ class TEtiqNotas : public QDialog {
   // Copies the choices into the selection and checks them; false (Cancelado) when a message said
   // why nothing is to be printed.
   bool RecogeSeleccion();
+  // Moves the dialog, when it has grown past the screen's free area, back inside it.
+  void DentroDePantalla();
   // The label form of the chosen kind, prepared over the selection just taken: what "Imprimir"
   // and "Vista Previa" print. Null when the selection was refused or the kind has no form yet
   // (a message said so).

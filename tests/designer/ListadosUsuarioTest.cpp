@@ -1,6 +1,7 @@
 // The listings users define, pupils and teachers, over the demonstration school: the filters
 // against counts made here from the tables themselves, the page, what is refused before anything
 // is printed, and the editor and chooser keeping the stored definitions whole.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "designer/TSelListaDlg.h"
 #include "report/Renderer.h"
 #include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
 
 using namespace tav::designer;
 
@@ -386,6 +388,13 @@ TEST_F(ListadosUsuario, TheChooserDeletesAListingWithItsColumnsAndClearsOrphans)
   EXPECT_EQ(sink.messages.last().caption, "Atención");
   EXPECT_FALSE(LeerCabecera(p(), clase, borrado));
   EXPECT_EQ(columnasDe(borrado), 0);
+}
+
+TEST_F(ListadosUsuario, TheChooserShowsItsTitleColumnWhole) {
+  TListaListadosForm elector(p());
+  elector.show();
+  QApplication::processEvents();
+  EXPECT_LE(elector.Rejilla->columnWidth(0), elector.Rejilla->viewport()->width());
 }
 
 TEST_F(ListadosUsuario, APupilListingOnPaperForReview) {

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include "EscuelaEtiquetas.h"
 #include "common/AjustesPrograma.h"
@@ -216,6 +217,23 @@ TEST_F(TEtiqNotasTest, FitsTheScreenWithTheMostControlsShown) {
     EXPECT_LE(d->width(), 1366) << tipo;
     if (tipo == 8) uitest::saveScreenshot(d.get(), "etiquetas_notas_ciclos");
   }
+}
+
+// The dialog opens small, with no kind chosen; one placed low on the screen that grows with the
+// kind's controls moves up, so that its buttons stay in sight.
+TEST_F(TEtiqNotasTest, GrowingWithTheKindKeepsItOnTheScreen) {
+  TEtiqNotas d(p);
+  d.show();
+  QApplication::processEvents();
+  const QRect area = d.screen()->availableGeometry();
+  const int antes = d.frameGeometry().height();
+  d.move(area.left() + 20, area.bottom() - antes - 10);
+  QApplication::processEvents();
+  d.ComboBoxTipo->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_GT(d.frameGeometry().height(), antes + 10);
+  EXPECT_TRUE(area.contains(d.frameGeometry())) << d.frameGeometry().y() << "+"
+                                                << d.frameGeometry().height();
 }
 
 }  // namespace

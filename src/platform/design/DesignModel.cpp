@@ -116,6 +116,9 @@ Element designCopy(const Element& e) {
       d.kind = ElementKind::Label;
       d.text = designText(e);
       d.format.clear();
+      // What stands in for the data (a field's name, an expression's formula) is usually longer
+      // than what prints: cut at the box, it does not run over the elements beside it.
+      d.clip = true;
       if (e.kind == ElementKind::Memo) d.wordWrap = true;
       break;
     case ElementKind::CheckMark:

@@ -38,7 +38,7 @@ std::shared_ptr<report::ElementPlugin> clonePlugin(const report::ElementPlugin& 
 
 // How the elements of a band look in the designer, as primitives in millimetres from the band's
 // top-left corner. The engine lays them out as it prints them; where there is no row to read, a
-// field shows its name in brackets, an expression or memo its text, a picture from a field a
+// field shows its name in brackets, an expression or memo its text (cut at the element's box), a picture from a field a
 // framed box with the field's name, a chart without values a few sample bars, and a plug-in
 // element what its layoutDesign() draws. An element the engine refuses (a bad expression) is
 // drawn as a red box with its text. Primitives come element by element, in the band's order.

@@ -8,6 +8,7 @@
 #include "DesignTestUtil.h"
 #include "design/ReportDesigner.h"
 #include "report/TemplateXml.h"
+#include "report/TextMeasure.h"
 
 namespace tav::design {
 namespace {
@@ -284,6 +285,22 @@ TEST(ShippedTemplates, OpenAndSaveWithoutChangingWhatTheyPrint) {
   }
   EXPECT_GT(count, 300);
   EXPECT_GT(printable, count * 9 / 10);  // the comparison is of pages, not of two refusals
+}
+
+// What stands in for data in the designer (a field's name, an expression's formula) stays in its
+// box, so it never covers the caption beside it; a text is shown as it prints.
+TEST(DesignLook, StandInsForDataAreCutAtTheirBoxTextsAreNot) {
+  uitest::ensureApplication();
+  report::Band band(report::BandKind::Detail, 20);
+  band.add(Element::expression(
+      QStringLiteral("TRIM(CURSO) + ' ' + TRIM(NIVEL) + ' ' + TRIM(GRUPO)"), QRectF(0, 0, 20, 5)));
+  band.add(Element::field(QStringLiteral("NOMBRE_APELLIDOS_ALUMNO"), QRectF(0, 6, 10, 5)));
+  band.add(Element::label(QStringLiteral("Firma del tutor o de la tutora"), QRectF(0, 12, 10, 5)));
+  const report::TextMeasure measure;
+  QList<bool> cortados;
+  for (const report::Primitive& p : designLook(band, {}, measure))
+    if (const auto* t = std::get_if<report::TextItem>(&p)) cortados.append(t->clip);
+  EXPECT_EQ(cortados, (QList<bool>{true, true, false}));
 }
 
 }  // namespace
