@@ -4,8 +4,11 @@
 #include "common/RegistroFormularios.h"
 #include "services/AsignacionServicios.h"
 #include "services/TAlumnosServiciosForm.h"
+#include "services/TEditorialesForm.h"
 #include "services/TFacturacionAlumnoForm.h"
+#include "services/TMEscolarForm.h"
 #include "services/TPagadoresForm.h"
+#include "services/TProveedoresForm.h"
 #include "services/TTarifasForm.h"
 #include "ui/MessageBox.h"
 
@@ -24,6 +27,9 @@ void registrarFormularios(common::RegistroFormularios& registro) {
         }
         return new TPagadoresForm(p, propietario);
       });
+  registro.formulario<TEditorialesForm>();
+  registro.formulario<TProveedoresForm>();
+  registro.formulario<TMEscolarForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
 }
 
