@@ -6,6 +6,8 @@
 #include "services/TAlumnosServiciosForm.h"
 #include "services/TEditorialesForm.h"
 #include "services/TFacturacionAlumnoForm.h"
+#include "services/TLibrosExistenciasForm.h"
+#include "services/TMEscolarExistenciasForm.h"
 #include "services/TMEscolarForm.h"
 #include "services/TPagadoresForm.h"
 #include "services/TProveedoresForm.h"
@@ -30,6 +32,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TEditorialesForm>();
   registro.formulario<TProveedoresForm>();
   registro.formulario<TMEscolarForm>();
+  registro.formulario<TLibrosExistenciasForm>();
+  registro.formulario<TMEscolarExistenciasForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
 }
 

@@ -12,6 +12,7 @@
 #include "data/Field.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
+#include "services/TMEscolarExistenciasForm.h"
 #include "services/TProveedoresForm.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -80,6 +81,9 @@ TMEscolarForm::TMEscolarForm(common::ContextoPrincipal& principal, QWidget* pare
   menu->addAction(QStringLiteral("Todo"), this,
                   [this] { ui::guarded(this, [this] { Imprimir(2); }); });
   BotonImprimir->setMenu(menu);
+  BitBtn2 = new QPushButton(QStringLiteral("Existencias"), this);
+  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+  ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, &TMEscolarForm::ExistenciasClick);
   BitBtn1 = new QPushButton(QStringLiteral("&Cerrar"), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   BitBtn1->setToolTip(QString::fromUtf8("Volver al Menú Principal"));
@@ -92,7 +96,7 @@ TMEscolarForm::TMEscolarForm(common::ContextoPrincipal& principal, QWidget* pare
   auto* abajo = new QHBoxLayout;
   abajo->addWidget(DBNavigator1);
   abajo->addStretch();
-  for (QPushButton* b : {BotonGuardar, BotonCancelar, BotonEditoriales, BotonImprimir, BitBtn1})
+  for (QPushButton* b : {BotonGuardar, BotonCancelar, BotonEditoriales, BitBtn2, BotonImprimir, BitBtn1})
     abajo->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(wwDBGrid1, 1);
@@ -118,6 +122,15 @@ void TMEscolarForm::ProveedoresClick() {
     f.exec();
   }
   Proveedores->refresh();
+}
+
+void TMEscolarForm::ExistenciasClick() {
+  GuardarClick();
+  const qint64 numero =
+      MEscolar->isEmpty() ? 0 : static_cast<qint64>(MEscolar->field(QStringLiteral("NUMERO"))->asFloat());
+  TMEscolarExistenciasForm f(Principal, this, numero,
+                             MEscolar->field(QStringLiteral("PROVEEDOR"))->asString().trimmed());
+  f.exec();
 }
 
 void TMEscolarForm::Imprimir(int modo) {

@@ -28,6 +28,8 @@ class TMEscolarForm : public QDialog {
   void GuardarClick();
   void CancelarClick();
   void ProveedoresClick();
+  // "Existencias": the stock form on the current article and its supplier.
+  void ExistenciasClick();
   // The price list: mode 1 the current article's supplier, mode 2 every article. Fills TempMEscol
   // in the workstation folder and runs "LMescolar.TLD".
   void Imprimir(int modo);
@@ -41,6 +43,7 @@ class TMEscolarForm : public QDialog {
   QPushButton* BotonCancelar;
   QPushButton* BotonEditoriales;
   QPushButton* BotonImprimir;
+  QPushButton* BitBtn2;
   QPushButton* BitBtn1;
 
  protected:
