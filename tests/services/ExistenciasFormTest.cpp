@@ -4,6 +4,9 @@
 #include <QComboBox>
 
 #include "Instalacion.h"
+#include "InformeTestSupport.h"
+#include "common/Listados.h"
+#include "services/TMEscolarForm.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
@@ -71,6 +74,13 @@ TEST_F(ExistenciasLibros, ListadoDeExistencias) {
   f.Imprimir(2);
   EXPECT_EQ(column("TempLEx0", "EDITORIAL", FolderKind::Workstation),
             (QStringList{"ANAYA", "SM"}));
+  create("CENTRO");
+  row("CENTRO", {{"NOMBRE", "COLEGIO PRUEBA"}});
+  const QString texto = informetest::textoPdf(tav::common::GeneraInforme(
+      p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/ExistEd.TLD")));
+  EXPECT_TRUE(informetest::enOrden(texto, {"COLEGIO PRUEBA", "Existencias de Libros de Texto",
+                                           "Editorial: ANAYA", "MATES", "3", "LENGUA", "0",
+                                           "Editorial: SM", "INGLES", "4"}));
   EXPECT_EQ(column("TempLExi", "NUMERO", FolderKind::Workstation),
             (QStringList{"3", "0", "4"}));
   EXPECT_EQ(servicios.informes, (QStringList{"ExistEd.TLD", "ExistEd.TLD"}));
@@ -92,6 +102,21 @@ TEST_F(ExistenciasLibros, MaterialPorProveedor) {
   EXPECT_EQ(column("TempMExi", "MATERIAL", FolderKind::Workstation), QStringList{"CUADERNO"});
   EXPECT_EQ(column("TempMExi", "NUMERO", FolderKind::Workstation), QStringList{"-3"});
   EXPECT_EQ(servicios.informes, QStringList{"ExistPr.TLD"});
+  create("CENTRO");
+  EXPECT_TRUE(informetest::enOrden(
+      informetest::textoPdf(tav::common::GeneraInforme(
+          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/ExistPr.TLD"))),
+      {"Proveedor: PAPELERIA", "CUADERNO", "-3"}));
+  // The price list of the catalogue, amounts in the Spanish way.
+  row("MESCOLAR", {{"NUMERO", 8}, {"MATERIAL", "ESTUCHE"}, {"PROVEEDOR", "PAPELERIA"},
+                   {"IMPORTE", 1234.5}});
+  TMEscolarForm m(p);
+  m.Imprimir(2);
+  EXPECT_TRUE(informetest::enOrden(
+      informetest::textoPdf(tav::common::GeneraInforme(
+          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/LMescolar.TLD"))),
+      {"Material Escolar. Lista de precios", "7", "CUADERNO", "8", "ESTUCHE", "PAPELERIA",
+       "1.234,50", "Total de artículos: 2"}));
 }
 
 }  // namespace
