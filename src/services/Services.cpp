@@ -7,6 +7,7 @@
 #include "services/TEditorialesForm.h"
 #include "services/TFacturacionAlumnoForm.h"
 #include "services/TLibrosExistenciasForm.h"
+#include "services/TLibrosForm.h"
 #include "services/TMEscolarExistenciasForm.h"
 #include "services/TMEscolarForm.h"
 #include "services/TPagadoresForm.h"
@@ -32,6 +33,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TEditorialesForm>();
   registro.formulario<TProveedoresForm>();
   registro.formulario<TMEscolarForm>();
+  registro.formulario<TLibrosForm>();
   registro.formulario<TLibrosExistenciasForm>();
   registro.formulario<TMEscolarExistenciasForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
