@@ -8,8 +8,14 @@
 #include "services/TFacturacionForm.h"
 #include "services/AsignacionServicios.h"
 #include "services/TAlumnosServiciosForm.h"
+#include "services/TEditorialesForm.h"
 #include "services/TFacturacionAlumnoForm.h"
+#include "services/TLibrosExistenciasForm.h"
+#include "services/TLibrosForm.h"
+#include "services/TMEscolarExistenciasForm.h"
+#include "services/TMEscolarForm.h"
 #include "services/TPagadoresForm.h"
+#include "services/TProveedoresForm.h"
 #include "services/TTarifasForm.h"
 #include "ui/MessageBox.h"
 
@@ -34,6 +40,12 @@ void registrarFormularios(common::RegistroFormularios& registro) {
         }
         return new TPagadoresForm(p, propietario);
       });
+  registro.formulario<TEditorialesForm>();
+  registro.formulario<TProveedoresForm>();
+  registro.formulario<TMEscolarForm>();
+  registro.formulario<TLibrosForm>();
+  registro.formulario<TLibrosExistenciasForm>();
+  registro.formulario<TMEscolarExistenciasForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
 }
 

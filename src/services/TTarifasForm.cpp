@@ -13,10 +13,12 @@
 #include "common/ContextoPrincipal.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "services/IncorporarCatalogos.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
+#include "ui/MessageBox.h"
 
 namespace tav::services {
 
@@ -128,10 +130,19 @@ TTarifasForm::TTarifasForm(common::ContextoPrincipal& principal, QWidget* parent
   BotonSalir->setObjectName(QStringLiteral("BotonSalir"));
   ui::connectGuarded(ArchivarBoton, &QPushButton::clicked, this, &TTarifasForm::GuardarClick);
   connect(BotonSalir, &QPushButton::clicked, this, &QDialog::accept);
+  BotonLibros = new QPushButton(QStringLiteral("&Incorporar"), this);
+  BotonLibros->setObjectName(QStringLiteral("BotonLibros"));
+  BotonMEscolar = new QPushButton(QStringLiteral("I&ncorporar"), this);
+  BotonMEscolar->setObjectName(QStringLiteral("BotonMEscolar"));
+  ui::connectGuarded(BotonLibros, &QPushButton::clicked, this, &TTarifasForm::BotonLibrosClick);
+  ui::connectGuarded(BotonMEscolar, &QPushButton::clicked, this,
+                     &TTarifasForm::BotonMEscolarClick);
 
   auto* abajo = new QHBoxLayout;
   abajo->addWidget(Navegador);
   abajo->addStretch();
+  abajo->addWidget(BotonLibros);
+  abajo->addWidget(BotonMEscolar);
   abajo->addWidget(ArchivarBoton);
   abajo->addWidget(BotonSalir);
   auto* layout = new QVBoxLayout(this);
@@ -157,6 +168,28 @@ void TTarifasForm::ElegirConcepto(int concepto) {
       {data::Condition::equal(QStringLiteral("CONCEPTO"), concepto),
        data::Condition::equal(QStringLiteral("FACTURABLE"), true)}));
   Tarifas->first();
+  BotonLibros->setVisible(concepto == 5);
+  BotonMEscolar->setVisible(concepto == 7);
+}
+
+void TTarifasForm::BotonLibrosClick() { Incorpora(5); }
+void TTarifasForm::BotonMEscolarClick() { Incorpora(7); }
+
+void TTarifasForm::Incorpora(int concepto) {
+  ElegirConcepto(concepto);
+  Incorporacion r;
+  {
+    Tarifas->disableControls();
+    struct Descongela {
+      TableDataset* t;
+      ~Descongela() { t->enableControls(); }
+    } descongela{Tarifas};
+    r = IncorporaCatalogo(Principal.Bases, *Tarifas, concepto);
+  }
+  Tarifas->refresh();
+  Tarifas->first();
+  const QString aviso = MensajeRechazadas(r);
+  if (!aviso.isEmpty()) ui::warning(this, aviso);
 }
 
 void TTarifasForm::MarcarMeses(MesesDeTarifa cambio) {

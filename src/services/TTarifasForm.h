@@ -34,6 +34,9 @@ class TTarifasForm : public QDialog {
   // The month menu on the current fare: edits it when needed, sets the flags and saves.
   void MarcarMeses(MesesDeTarifa cambio);
   void GuardarClick();
+  // "&Incorporar" / "I&ncorporar": the fares of the textbooks / the school material catalogue.
+  void BotonLibrosClick();
+  void BotonMEscolarClick();
 
   common::ContextoPrincipal& Principal;
   data::TableDataset* Tarifas;
@@ -42,11 +45,14 @@ class TTarifasForm : public QDialog {
   ui::DbNavigator* Navegador;
   QPushButton* ArchivarBoton;
   QPushButton* BotonSalir;
+  QPushButton* BotonLibros;
+  QPushButton* BotonMEscolar;
 
  protected:
   void done(int r) override;
 
  private:
+  void Incorpora(int concepto);
   int concepto_ = 1;
 };
 

@@ -10,6 +10,7 @@
 #include "DemoDisciplina.h"
 #include "DemoEstadisticas.h"
 #include "DemoFacturacion.h"
+#include "DemoLibros.h"
 #include "DemoRemesas.h"
 #include "DemoListados.h"
 #include "DemoListadosUsuario.h"
@@ -1065,6 +1066,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
   EscribirFacturacionDemo(carpeta);
+  EscribirLibrosDemo(carpeta);
   EscribirProfesoresDemo(carpeta);
   EscribirListadosUsuarioDemo(carpeta);
   EscribirPreinscripcionDemo(carpeta, kAno);
