@@ -3,6 +3,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
 #include "services/AsignacionServicios.h"
+#include "services/Inventario.h"
 #include "services/TAlumnosServiciosForm.h"
 #include "services/TFacturacionAlumnoForm.h"
 #include "services/TPagadoresForm.h"
@@ -25,6 +26,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
         return new TPagadoresForm(p, propietario);
       });
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
+  registro.trabajo(kTrabajoInventario, &CompletaMovimientoInventario);
 }
 
 }  // namespace tav::services
