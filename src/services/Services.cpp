@@ -6,6 +6,7 @@
 #include "services/Inventario.h"
 #include "services/TAlumnosServiciosForm.h"
 #include "services/TFacturacionAlumnoForm.h"
+#include "services/TInventarioTraspasosForm.h"
 #include "services/TPagadoresForm.h"
 #include "services/TTarifasForm.h"
 #include "ui/MessageBox.h"
@@ -17,6 +18,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TAlumnosServiciosForm>();
   registro.formulario<TAlumnosActividadesForm>();
   registro.formulario<TFacturacionAlumnoForm>();
+  registro.formulario<TInventarioTraspasosForm>();
   registro.formulario<TPagadoresForm>(
       [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
         if (p.ExpedActual.trimmed().isEmpty()) {
