@@ -6,6 +6,7 @@
 #include "services/Inventario.h"
 #include "services/TAlumnosServiciosForm.h"
 #include "services/TFacturacionAlumnoForm.h"
+#include "services/TInventarioTraspasos2Form.h"
 #include "services/TInventarioTraspasosForm.h"
 #include "services/TPagadoresForm.h"
 #include "services/TTarifasForm.h"
@@ -19,6 +20,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TAlumnosActividadesForm>();
   registro.formulario<TFacturacionAlumnoForm>();
   registro.formulario<TInventarioTraspasosForm>();
+  registro.formulario<TInventarioTraspasos2Form>();
   registro.formulario<TPagadoresForm>(
       [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
         if (p.ExpedActual.trimmed().isEmpty()) {

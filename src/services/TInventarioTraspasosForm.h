@@ -6,11 +6,11 @@
 #include <QList>
 
 #include "services/Inventario.h"
+#include "services/RejillaTraspasos.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
 namespace tav::common {
 class ContextoPrincipal;
 }
@@ -26,26 +26,13 @@ class TInventarioTraspasosForm : public QDialog {
   // The room the stock rows are taken from (empty: none); lists its rows.
   void ElegirOrigen(const QString& local);
   void ElegirDestino(const QString& local);
-  // Units to move of row `fila`: above its units it is refused with a message and the value is
-  // kept; a value other than all of them marks the row, all of them unmarks it.
-  void CambiarUnidades(int fila, int unidades);
-  void Marcar(int fila, bool marcada);
-  void MarcarTodos(bool marcar);
   void TraspasarClick();
-
-  // One stock row of the origin as listed.
-  struct Fila {
-    bool Marcada = false;
-    QString Articulo, Descripcion, Depart;
-    int Unidades = 0, ATraspasar = 0;
-  };
-  const QList<Fila>& Filas() const { return filas_; }
 
   common::ContextoPrincipal& Principal;
   QComboBox* LocalOrigen;
   QComboBox* LocalDestino;
   QLabel* Texto;
-  QTableWidget* Rejilla;
+  RejillaTraspasos* Rejilla;
   QPushButton* BotonMarcar;
   QPushButton* BotonDesmarcar;
   QPushButton* BotonTraspasar;
@@ -53,12 +40,8 @@ class TInventarioTraspasosForm : public QDialog {
   QPushButton* BotonCerrar;
 
  private:
-  void Pintar();
   void MostrarControles();
   QString Codigo(QComboBox* caja) const;
-
-  QList<Fila> filas_;
-  bool pintando_ = false;
 };
 
 }  // namespace tav::services

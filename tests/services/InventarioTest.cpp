@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoInventario.h"
 #include "Instalacion.h"
 #include "common/TrabajoPendiente.h"
 #include "data/Errors.h"
@@ -209,6 +210,23 @@ TEST_F(Inventario, LaMismaBajaDosVecesEscribeDosFilasDeHistoria) {
   DaDeBaja(p, "MESA", kDia, "rota", {{"A", "X", 1}});
   EXPECT_EQ(historia(), QStringList({"MESA 10/03/2026 -1 ROTA", "MESA 10/03/2026 -1 ROTA"}));
   EXPECT_EQ(existencias(), QStringList({"MESA A X 3"}));
+}
+
+TEST_F(Inventario, LaDemostracionCuadraHistoriaYExistencias) {
+  for (const char* t : {"LOCALES", "INVENTEX", "INVENTAB", "ARTICULO"})
+    create(QString::fromLatin1(t));
+  EXPECT_GT(tav::demo::EscribirInventarioDemo(p.PathDatos), 0);
+  QMap<QString, int> historia, existencias;
+  for (const auto& r : rows(QStringLiteral("INVENTAB")))
+    historia[r["CODARTAB"].toString().trimmed()] += r["NUMAB"].toInt();
+  for (const auto& r : rows(QStringLiteral("INVENTEX")))
+    existencias[r["CODARTICUL"].toString().trimmed()] += r["NUMARTICUL"].toInt();
+  EXPECT_EQ(historia, existencias);
+  EXPECT_EQ(historia.size(), rows(QStringLiteral("ARTICULO")).size());
+  // Its rooms hold units: deleting one asks for them.
+  EXPECT_THROW(BorraLocal(p, "A101", 0), tav::data::ValidationError);
+  Traspasa(p, {{"00001", "", "A101", "A102", 2}});
+  EXPECT_EQ(Existencias(p, "00001", "A102", ""), 32);
 }
 
 }  // namespace

@@ -37,14 +37,20 @@ class InventarioTraspasosForm : public tavtest::Instalacion {
     out.sort();
     return out;
   }
-  static QStringList filas(const TInventarioTraspasosForm& f) {
+  // The grid's rows as "[x] code description to-move/units" (the code of the article, or of
+  // the room when listing an article), with "->destination" when it has its own.
+  static QStringList filas(const QList<FilaTraspaso>& lista, bool porArticulo = true) {
     QStringList out;
-    for (const auto& r : f.Filas())
-      out << QStringLiteral("%1 %2 %3 %4/%5")
-                 .arg(r.Marcada ? "[x]" : "[ ]", r.Articulo, r.Descripcion)
+    for (const auto& r : lista)
+      out << QStringLiteral("%1 %2 %3 %4/%5%6")
+                 .arg(r.Marcada ? "[x]" : "[ ]", porArticulo ? r.Local : r.Articulo, r.Descripcion)
                  .arg(r.ATraspasar)
-                 .arg(r.Unidades);
+                 .arg(r.Unidades)
+                 .arg(porArticulo ? QStringLiteral(" ->") + r.Destino : QString());
     return out;
+  }
+  static QStringList filas(const TInventarioTraspasosForm& f) {
+    return filas(f.Rejilla->Filas(), false);
   }
 };
 
@@ -59,11 +65,11 @@ TEST_F(InventarioTraspasosForm, ElOrigenMuestraSusFilasYLasUnidadesMarcanLaFila)
   EXPECT_FALSE(f.BotonTraspasar->isHidden());
   EXPECT_EQ(filas(f), QStringList({"[ ] MESA MESA ALUMNO 5/5", "[ ] PROY  3/3"}));
 
-  f.CambiarUnidades(0, 3);  // fewer than all: marked
-  f.CambiarUnidades(1, 4);  // more than there are: refused, value kept
+  f.Rejilla->CambiarUnidades(0, 3);  // fewer than all: marked
+  f.Rejilla->CambiarUnidades(1, 4);  // more than there are: refused, value kept
   EXPECT_EQ(messages(), QStringList({"No puede traspasar más artículos de los que existen"}));
   EXPECT_EQ(filas(f), QStringList({"[x] MESA MESA ALUMNO 3/5", "[ ] PROY  3/3"}));
-  f.CambiarUnidades(0, 5);  // all of them again: unmarked
+  f.Rejilla->CambiarUnidades(0, 5);  // all of them again: unmarked
   EXPECT_EQ(filas(f), QStringList({"[ ] MESA MESA ALUMNO 5/5", "[ ] PROY  3/3"}));
   // Typing in the grid goes the same way.
   f.Rejilla->item(0, 5)->setText(QStringLiteral("2"));
@@ -78,8 +84,8 @@ TEST_F(InventarioTraspasosForm, ElOrigenMuestraSusFilasYLasUnidadesMarcanLaFila)
 TEST_F(InventarioTraspasosForm, TraspasarMueveLasFilasMarcadasYVaciaLasCajas) {
   TInventarioTraspasosForm f(p);
   f.ElegirOrigen("A");
-  f.MarcarTodos(true);
-  f.CambiarUnidades(1, 1);
+  f.Rejilla->MarcarTodos(true);
+  f.Rejilla->CambiarUnidades(1, 1);
   for (const char* destino : {"", "A"}) {
     f.ElegirDestino(destino);
     f.TraspasarClick();
@@ -94,6 +100,45 @@ TEST_F(InventarioTraspasosForm, TraspasarMueveLasFilasMarcadasYVaciaLasCajas) {
   EXPECT_TRUE(rows(QStringLiteral("INVENTAB")).isEmpty());
   EXPECT_TRUE(f.LocalOrigen->currentData().toString().isEmpty());
   EXPECT_TRUE(f.LocalDestino->currentData().toString().isEmpty());
+  EXPECT_TRUE(f.Rejilla->isHidden());
+}
+
+}  // namespace
+
+#include "services/TInventarioTraspasos2Form.h"
+
+namespace {
+
+TEST_F(InventarioTraspasosForm, PorArticuloCadaFilaVaASuDestino) {
+  stock("MESA", "C", "Y", 4);
+  TInventarioTraspasos2Form f(p);
+  f.ElegirArticulo("MESA");
+  EXPECT_EQ(filas(f.Rejilla->Filas()),
+            QStringList({"[ ] A aula A 5/5 ->A", "[ ] B aula B 2/2 ->B", "[ ] C aula C 4/4 ->C"}));
+  f.Rejilla->CambiarDestino(0, "B");  // a new destination marks the row
+  f.Rejilla->CambiarDestino(2, "A");
+  f.Rejilla->CambiarUnidades(2, 1);
+  EXPECT_EQ(filas(f.Rejilla->Filas()),
+            QStringList({"[x] A aula A 5/5 ->B", "[ ] B aula B 2/2 ->B", "[x] C aula C 1/4 ->A"}));
+
+  // A marked row sent to its own room: nothing moves at all.
+  f.Rejilla->Marcar(1, true);
+  f.BotonTraspasar->click();
+  EXPECT_EQ(messages().last(), QStringLiteral("Debe indicar el local de Origen y de Destino y "
+                                              "ambos deben ser diferentes"));
+  EXPECT_EQ(existencias(), QStringList({"MESA A 5", "MESA B 2", "MESA C 4", "PROY A 3"}));
+
+  f.Rejilla->Marcar(1, false);
+  const int avisos = messages().size();
+  f.TraspasarClick();
+  EXPECT_EQ(existencias(), QStringList({"MESA A 1", "MESA B 7", "MESA C 3", "PROY A 3"}));
+  EXPECT_EQ(messages().size(), avisos);  // done without a word
+  EXPECT_TRUE(f.Articulo->currentData().toString().isEmpty());
+  EXPECT_TRUE(f.Rejilla->isHidden());
+
+  f.TraspasarClick();
+  EXPECT_EQ(messages().last(), QStringLiteral("Debe seleccionar un Artículo"));
+  f.ElegirArticulo("PROY");  // in the stock but not among the articles: not offered
   EXPECT_TRUE(f.Rejilla->isHidden());
 }
 

@@ -10,6 +10,7 @@
 #include "DemoDisciplina.h"
 #include "DemoEstadisticas.h"
 #include "DemoFacturacion.h"
+#include "DemoInventario.h"
 #include "DemoListados.h"
 #include "DemoListadosUsuario.h"
 #include "DemoLumio.h"
@@ -1064,6 +1065,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirModelosCartasDemo(carpeta);
   EscribirListadosDemo(carpeta);
   EscribirFacturacionDemo(carpeta);
+  EscribirInventarioDemo(carpeta);
   EscribirProfesoresDemo(carpeta);
   EscribirListadosUsuarioDemo(carpeta);
   EscribirPreinscripcionDemo(carpeta, kAno);
