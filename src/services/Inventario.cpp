@@ -77,6 +77,8 @@ QString Observacion(const QString& texto) {
 //   H|article|yyyyMMdd|units|before|remark a history row, of which `before` identical rows existed
 //   BL|room                               the room's stock rows and the room row deleted
 //   BA|article                            the article's stock and history rows and the article deleted
+//   CL|old|new                            the room's stock rows and the room row under the new code
+//   CA|old|new                            the same for an article, its history rows included
 
 // The identical history rows that exist now.
 int CuentaHistoria(TableDataset& inventab, const QString& articulo, const QDate& fecha,
@@ -175,6 +177,24 @@ void BorraFilas(TableDataset& t, const QString& clave) {
     if (t.gotoBookmark(f)) t.remove();
 }
 
+// Gives `campo` the value `nuevo` in every row of `t` where it holds `viejo` (`t` is on a tag
+// keyed on that field).
+void Recodifica(TableDataset& t, const QString& campo, const QString& viejo, const QString& nuevo) {
+  QList<std::uint32_t> filas;
+  t.setRange(viejo, viejo);
+  t.forEachRow([&] {
+    filas << t.recno();
+    return true;
+  });
+  t.cancelRange();
+  for (std::uint32_t f : filas)
+    if (t.gotoBookmark(f)) {
+      t.edit();
+      t.field(campo)->setValue(nuevo);
+      t.post();
+    }
+}
+
 }  // namespace
 
 void CompletaMovimientoInventario(common::ContextoPrincipal& p, const QStringList& argumentos) {
@@ -208,6 +228,17 @@ void CompletaMovimientoInventario(common::ContextoPrincipal& p, const QStringLis
       BorraFilas(*inventab, c.value(1));
       auto articulos = Abre(p, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"));
       BorraFilas(*articulos, c.value(1));
+    } else if (tipo == QLatin1String("CL")) {
+      inventex->setTagName(QStringLiteral("CODLOCAL"));
+      Recodifica(*inventex, QStringLiteral("CODLOCAL"), c.value(1), c.value(2));
+      inventex->setTagName(QStringLiteral("CODARTICUL"));
+      auto locales = Abre(p, QStringLiteral("LOCALES"), QStringLiteral("CODLOCAL"));
+      Recodifica(*locales, QStringLiteral("CODLOCAL"), c.value(1), c.value(2));
+    } else if (tipo == QLatin1String("CA")) {
+      Recodifica(*inventex, QStringLiteral("CODARTICUL"), c.value(1), c.value(2));
+      Recodifica(*inventab, QStringLiteral("CODARTAB"), c.value(1), c.value(2));
+      auto articulos = Abre(p, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"));
+      Recodifica(*articulos, QStringLiteral("CODIGO"), c.value(1), c.value(2));
     }
   }
 }
@@ -361,6 +392,29 @@ void BorraArticulo(common::ContextoPrincipal& p, const QString& articulo, bool c
   }
   Movimiento m(p);
   m.Otra(QStringLiteral("BA|") + a);
+  m.Hazlo();
+}
+
+void CambiaCodigoLocal(common::ContextoPrincipal& p, const QString& viejo, const QString& nuevo) {
+  const QString v = viejo.trimmed(), n = nuevo.trimmed().toUpper();
+  if (n.isEmpty()) Rechaza(QStringLiteral("Debe indicar el código del local."));
+  if (n == v) return;
+  if (Existe(p, QStringLiteral("LOCALES"), QStringLiteral("CODLOCAL"), n))
+    Rechaza(QStringLiteral("YA EXISTE OTRO LOCAL CON IGUAL CÓDIGO"));
+  Movimiento m(p);
+  m.Otra(QStringList{QStringLiteral("CL"), v, n}.join(u'|'));
+  m.Hazlo();
+}
+
+void CambiaCodigoArticulo(common::ContextoPrincipal& p, const QString& viejo,
+                          const QString& nuevo) {
+  const QString v = viejo.trimmed(), n = nuevo.trimmed();
+  if (n.isEmpty()) Rechaza(QStringLiteral("Debe indicar el código del artículo."));
+  if (n == v) return;
+  if (Existe(p, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"), n))
+    Rechaza(QStringLiteral("YA EXISTE OTRO ARTÍCULO CON IGUAL CÓDIGO"));
+  Movimiento m(p);
+  m.Otra(QStringList{QStringLiteral("CA"), v, n}.join(u'|'));
   m.Hazlo();
 }
 

@@ -69,6 +69,13 @@ void BorraLocal(common::ContextoPrincipal& p, const QString& local, int unidades
 // `confirmado`; then both go with it.
 void BorraArticulo(common::ContextoPrincipal& p, const QString& articulo, bool confirmado);
 
+// A new code for a room: its stock rows and the room row take it, all or none. Refused when the
+// new code is empty or another room has it (the room itself may keep its own).
+void CambiaCodigoLocal(common::ContextoPrincipal& p, const QString& viejo, const QString& nuevo);
+// A new code for an article: its stock rows, its history rows and the article row take it.
+void CambiaCodigoArticulo(common::ContextoPrincipal& p, const QString& viejo,
+                          const QString& nuevo);
+
 // The recorded piece of work and the routine that finishes it (registered at start-up).
 inline const QString kTrabajoInventario = QStringLiteral("MovimientoInventario");
 void CompletaMovimientoInventario(common::ContextoPrincipal& p, const QStringList& argumentos);

@@ -230,3 +230,27 @@ TEST_F(Inventario, LaDemostracionCuadraHistoriaYExistencias) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Inventario, CambiarElCodigoDeUnLocalODeUnArticuloLlevaSusFilas) {
+  stock("MESA", "A", "X", 5);
+  stock("MESA", "A", "X", 1);  // typed by hand twice: both follow, not merged
+  stock("PROY", "B", "X", 2);
+  row(QStringLiteral("INVENTAB"), {{"CODARTAB", "MESA"}, {"FECHAAB", kDia}, {"NUMAB", 6}});
+  rechazado([&] { CambiaCodigoLocal(p, "A", "B"); }, "YA EXISTE OTRO LOCAL CON IGUAL CÓDIGO");
+  CambiaCodigoLocal(p, "A", "A");  // its own code again: nothing to do, nothing refused
+  CambiaCodigoLocal(p, "A", "d");
+  EXPECT_EQ(existencias(), QStringList({"MESA D X 1", "MESA D X 5", "PROY B X 2"}));
+  EXPECT_EQ(rows(QStringLiteral("LOCALES")).size(), 3);
+  EXPECT_EQ(rows(QStringLiteral("LOCALES"))[0]["CODLOCAL"].toString().trimmed(), QStringLiteral("D"));
+
+  rechazado([&] { CambiaCodigoArticulo(p, "MESA", "PROY"); }, "YA EXISTE OTRO ARTÍCULO");
+  CambiaCodigoArticulo(p, "MESA", "MES2");
+  EXPECT_EQ(existencias(), QStringList({"MES2 D X 1", "MES2 D X 5", "PROY B X 2"}));
+  EXPECT_EQ(historia(), QStringList({"MES2 10/03/2026 6 "}));
+  EXPECT_EQ(rows(QStringLiteral("ARTICULO"))[0]["CODIGO"].toString().trimmed(), QStringLiteral("MES2"));
+  EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+}
+
+}  // namespace
