@@ -108,6 +108,8 @@ int RejillaTraspasos::Indice(Columna c) const {
   return -1;
 }
 
+void RejillaTraspasos::ParaBajas() { bajas_ = true; }
+
 void RejillaTraspasos::Cargar(QList<FilaTraspaso> filas) {
   filas_ = std::move(filas);
   Pintar();
@@ -136,13 +138,17 @@ void RejillaTraspasos::CambiarUnidades(int fila, int unidades) {
   FilaTraspaso& f = filas_[fila];
   if (unidades > f.Unidades || unidades <= 0) {
     Pintar();  // the cell shows the units it had
-    ui::error(this, unidades > f.Unidades
-                        ? QStringLiteral("No puede traspasar más artículos de los que existen")
-                        : QStringLiteral("El nº de unidades a traspasar debe ser mayor que cero."));
+    if (unidades > f.Unidades)
+      ui::error(this, bajas_ ? QStringLiteral("No puede dar de Baja a más artículos de los que existen")
+                             : QStringLiteral("No puede traspasar más artículos de los que existen"));
+    else
+      ui::error(this, bajas_
+                          ? QStringLiteral("El nº de unidades a dar de baja debe ser mayor que cero.")
+                          : QStringLiteral("El nº de unidades a traspasar debe ser mayor que cero."));
     return;
   }
   f.ATraspasar = unidades;
-  f.Marcada = unidades != f.Unidades;
+  if (!bajas_) f.Marcada = unidades != f.Unidades;
   Pintar();
 }
 

@@ -38,6 +38,10 @@ class RejillaTraspasos : public QTableWidget {
   RejillaTraspasos(QList<Titulo> columnas, QList<QPair<QString, QString>> locales,
                    QWidget* parent = nullptr);
 
+  // For removals: the refusal of too many units speaks of removing, and changing the units does
+  // not mark the row.
+  void ParaBajas();
+
   void Cargar(QList<FilaTraspaso> filas);
   const QList<FilaTraspaso>& Filas() const { return filas_; }
   QList<FilaTraspaso> Marcadas() const;
@@ -56,6 +60,7 @@ class RejillaTraspasos : public QTableWidget {
   QList<QPair<QString, QString>> locales_;
   QList<FilaTraspaso> filas_;
   bool pintando_ = false;
+  bool bajas_ = false;
 };
 
 }  // namespace tav::services
