@@ -7,6 +7,7 @@
 #include "services/TFacturaInformeForm.h"
 #include "services/TFacturacionForm.h"
 #include "services/AsignacionServicios.h"
+#include "services/Inventario.h"
 #include "services/TAlumnosServiciosForm.h"
 #include "services/TEditorialesForm.h"
 #include "services/TFacturacionAlumnoForm.h"
@@ -14,6 +15,8 @@
 #include "services/TLibrosForm.h"
 #include "services/TMEscolarExistenciasForm.h"
 #include "services/TMEscolarForm.h"
+#include "services/TInventarioTraspasos2Form.h"
+#include "services/TInventarioTraspasosForm.h"
 #include "services/TPagadoresForm.h"
 #include "services/TProveedoresForm.h"
 #include "services/TTarifasForm.h"
@@ -32,6 +35,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TAlumnosServiciosForm>();
   registro.formulario<TAlumnosActividadesForm>();
   registro.formulario<TFacturacionAlumnoForm>();
+  registro.formulario<TInventarioTraspasosForm>();
+  registro.formulario<TInventarioTraspasos2Form>();
   registro.formulario<TPagadoresForm>(
       [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
         if (p.ExpedActual.trimmed().isEmpty()) {
@@ -47,6 +52,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TLibrosExistenciasForm>();
   registro.formulario<TMEscolarExistenciasForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
+  registro.trabajo(kTrabajoInventario, &CompletaMovimientoInventario);
 }
 
 }  // namespace tav::services

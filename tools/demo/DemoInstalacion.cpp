@@ -12,6 +12,7 @@
 #include "DemoFacturacion.h"
 #include "DemoLibros.h"
 #include "DemoRemesas.h"
+#include "DemoInventario.h"
 #include "DemoListados.h"
 #include "DemoListadosUsuario.h"
 #include "DemoLumio.h"
@@ -1067,6 +1068,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   EscribirListadosDemo(carpeta);
   EscribirFacturacionDemo(carpeta);
   EscribirLibrosDemo(carpeta);
+  EscribirInventarioDemo(carpeta);
   EscribirProfesoresDemo(carpeta);
   EscribirListadosUsuarioDemo(carpeta);
   EscribirPreinscripcionDemo(carpeta, kAno);

@@ -1,0 +1,421 @@
+#include "services/Inventario.h"
+
+#include <QMap>
+#include <memory>
+
+#include "common/ContextoPrincipal.h"
+#include "common/TrabajoPendiente.h"
+#include "data/Databases.h"
+#include "data/Errors.h"
+#include "data/Field.h"
+#include "data/TableDataset.h"
+
+namespace tav::services {
+
+using data::TableDataset;
+
+namespace {
+
+const QString kInventex = QStringLiteral("INVENTEX");
+const QString kInventab = QStringLiteral("INVENTAB");
+
+std::unique_ptr<TableDataset> Abre(common::ContextoPrincipal& p, const QString& tabla,
+                                   const QString& tag, bool soloLectura = false) {
+  return std::unique_ptr<TableDataset>(TableDataset::openOn(
+      &p.Bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = soloLectura}));
+}
+
+QString Texto(const TableDataset& t, const QString& campo) {
+  return t.field(campo)->asString().trimmed();
+}
+
+[[noreturn]] void Rechaza(const QString& mensaje) { throw data::ValidationError(mensaje); }
+
+// Units of every (article, room, department) of the stock, repeated rows added up.
+using Clave = std::tuple<QString, QString, QString>;
+
+QMap<Clave, int> LeeExistencias(common::ContextoPrincipal& p) {
+  QMap<Clave, int> out;
+  auto inventex = Abre(p, kInventex, QStringLiteral("CODARTICUL"), true);
+  inventex->forEachRow([&] {
+    out[{Texto(*inventex, QStringLiteral("CODARTICUL")), Texto(*inventex, QStringLiteral("CODLOCAL")),
+         Texto(*inventex, QStringLiteral("DEPART"))}] +=
+        inventex->field(QStringLiteral("NUMARTICUL"))->asInteger();
+    return true;
+  });
+  return out;
+}
+
+bool Existe(common::ContextoPrincipal& p, const QString& tabla, const QString& tag,
+            const QString& codigo) {
+  if (codigo.trimmed().isEmpty()) return false;
+  auto t = Abre(p, tabla, tag, true);
+  return t->findKey(codigo.trimmed());
+}
+
+void CompruebaLocal(common::ContextoPrincipal& p, const QString& local) {
+  if (local.trimmed().isEmpty()) Rechaza(QStringLiteral("Debe indicar el local."));
+  if (!Existe(p, QStringLiteral("LOCALES"), QStringLiteral("CODLOCAL"), local))
+    Rechaza(QStringLiteral("No existe el local %1.").arg(local.trimmed()));
+}
+
+void CompruebaArticulo(common::ContextoPrincipal& p, const QString& articulo) {
+  if (!Existe(p, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"), articulo))
+    Rechaza(QStringLiteral("ERROR GRAVE: NO se encuentra el artículo"));
+}
+
+// The history text as the table keeps it: upper case, one line, 30 characters.
+QString Observacion(const QString& texto) {
+  QString t = texto.toUpper();
+  t.replace(u'\r', u' ').replace(u'\n', u' ');
+  return t.trimmed().left(30);
+}
+
+// ---- the recorded work ----
+// One line per state to reach:
+//   E|article|room|department|units      the units standing there (0: no row)
+//   H|article|yyyyMMdd|units|before|remark a history row, of which `before` identical rows existed
+//   BL|room                               the room's stock rows and the room row deleted
+//   BA|article                            the article's stock and history rows and the article deleted
+//   CL|old|new                            the room's stock rows and the room row under the new code
+//   CA|old|new                            the same for an article, its history rows included
+
+// The identical history rows that exist now.
+int CuentaHistoria(TableDataset& inventab, const QString& articulo, const QDate& fecha,
+                   int unidades, const QString& obs) {
+  int n = 0;
+  inventab.forEachRow([&] {
+    if (Texto(inventab, QStringLiteral("CODARTAB")) == articulo &&
+        inventab.field(QStringLiteral("FECHAAB"))->asDate() == fecha &&
+        inventab.field(QStringLiteral("NUMAB"))->asInteger() == unidades &&
+        Texto(inventab, QStringLiteral("OBSAB")) == obs)
+      ++n;
+    return true;
+  });
+  return n;
+}
+
+class Movimiento {
+ public:
+  explicit Movimiento(common::ContextoPrincipal& p) : p_(p) {}
+
+  void Existencia(const QString& articulo, const QString& local, const QString& depart,
+                  int unidades) {
+    lineas_ << QStringList{QStringLiteral("E"), articulo.trimmed(), local.trimmed(),
+                           depart.trimmed(), QString::number(unidades)}
+                   .join(u'|');
+  }
+  void Historia(const QString& articulo, const QDate& fecha, int unidades, const QString& texto) {
+    auto inventab = Abre(p_, kInventab, QStringLiteral("CODARTAB"), true);
+    const QString obs = Observacion(texto);
+    const int antes = CuentaHistoria(*inventab, articulo.trimmed(), fecha, unidades, obs) +
+                      historias_[{articulo.trimmed(), fecha.toString(QStringLiteral("yyyyMMdd")),
+                                  QString::number(unidades) + u'|' + obs}]++;
+    lineas_ << QStringList{QStringLiteral("H"), articulo.trimmed(),
+                           fecha.toString(QStringLiteral("yyyyMMdd")), QString::number(unidades),
+                           QString::number(antes), obs}
+                   .join(u'|');
+  }
+  void Otra(const QString& linea) { lineas_ << linea; }
+
+  void Hazlo() {
+    if (lineas_.isEmpty()) return;
+    common::TrabajoPendiente trabajo(p_.PathDatos, kTrabajoInventario, lineas_);
+    CompletaMovimientoInventario(p_, lineas_);
+    trabajo.Terminado();
+  }
+
+ private:
+  common::ContextoPrincipal& p_;
+  QStringList lineas_;
+  QMap<Clave, int> historias_;
+};
+
+// Leaves one row of `unidades` (none when 0) for that article, room and department.
+void FijaExistencia(TableDataset& inventex, const QString& articulo, const QString& local,
+                    const QString& depart, int unidades) {
+  // The rows are found first and changed afterwards: deleting moves the dataset on by itself.
+  QList<std::uint32_t> filas;
+  inventex.setRange(articulo, articulo);
+  inventex.forEachRow([&] {
+    if (Texto(inventex, QStringLiteral("CODLOCAL")) == local &&
+        Texto(inventex, QStringLiteral("DEPART")) == depart)
+      filas << inventex.recno();
+    return true;
+  });
+  inventex.cancelRange();
+  for (int i = 0; i < filas.size(); ++i) {
+    if (!inventex.gotoBookmark(filas[i])) continue;
+    if (i > 0 || unidades == 0) {
+      inventex.remove();
+    } else if (inventex.field(QStringLiteral("NUMARTICUL"))->asInteger() != unidades) {
+      inventex.edit();
+      inventex.field(QStringLiteral("NUMARTICUL"))->setValue(unidades);
+      inventex.post();
+    }
+  }
+  if (filas.isEmpty() && unidades != 0) {
+    inventex.append();
+    inventex.field(QStringLiteral("CODARTICUL"))->setValue(articulo);
+    inventex.field(QStringLiteral("CODLOCAL"))->setValue(local);
+    inventex.field(QStringLiteral("DEPART"))->setValue(depart);
+    inventex.field(QStringLiteral("NUMARTICUL"))->setValue(unidades);
+    inventex.post();
+  }
+}
+
+// Deletes every row of `t` whose key on its active tag is `clave`.
+void BorraFilas(TableDataset& t, const QString& clave) {
+  QList<std::uint32_t> filas;
+  t.setRange(clave, clave);
+  t.forEachRow([&] {
+    filas << t.recno();
+    return true;
+  });
+  t.cancelRange();
+  for (std::uint32_t f : filas)
+    if (t.gotoBookmark(f)) t.remove();
+}
+
+// Gives `campo` the value `nuevo` in every row of `t` where it holds `viejo` (`t` is on a tag
+// keyed on that field).
+void Recodifica(TableDataset& t, const QString& campo, const QString& viejo, const QString& nuevo) {
+  QList<std::uint32_t> filas;
+  t.setRange(viejo, viejo);
+  t.forEachRow([&] {
+    filas << t.recno();
+    return true;
+  });
+  t.cancelRange();
+  for (std::uint32_t f : filas)
+    if (t.gotoBookmark(f)) {
+      t.edit();
+      t.field(campo)->setValue(nuevo);
+      t.post();
+    }
+}
+
+}  // namespace
+
+void CompletaMovimientoInventario(common::ContextoPrincipal& p, const QStringList& argumentos) {
+  auto inventex = Abre(p, kInventex, QStringLiteral("CODARTICUL"));
+  auto inventab = Abre(p, kInventab, QStringLiteral("CODARTAB"));
+  for (const QString& linea : argumentos) {
+    const QStringList c = linea.split(u'|');
+    const QString tipo = c.value(0);
+    if (tipo == QLatin1String("E")) {
+      FijaExistencia(*inventex, c.value(1), c.value(2), c.value(3), c.value(4).toInt());
+    } else if (tipo == QLatin1String("H")) {
+      const QString articulo = c.value(1);
+      const QDate fecha = QDate::fromString(c.value(2), QStringLiteral("yyyyMMdd"));
+      const int unidades = c.value(3).toInt();
+      const QString obs = c.mid(5).join(u'|');
+      if (CuentaHistoria(*inventab, articulo, fecha, unidades, obs) > c.value(4).toInt()) continue;
+      inventab->append();
+      inventab->field(QStringLiteral("CODARTAB"))->setValue(articulo);
+      inventab->field(QStringLiteral("FECHAAB"))->setValue(fecha);
+      inventab->field(QStringLiteral("NUMAB"))->setValue(unidades);
+      inventab->field(QStringLiteral("OBSAB"))->setValue(obs);
+      inventab->post();
+    } else if (tipo == QLatin1String("BL")) {
+      inventex->setTagName(QStringLiteral("CODLOCAL"));
+      BorraFilas(*inventex, c.value(1));
+      inventex->setTagName(QStringLiteral("CODARTICUL"));
+      auto locales = Abre(p, QStringLiteral("LOCALES"), QStringLiteral("CODLOCAL"));
+      BorraFilas(*locales, c.value(1));
+    } else if (tipo == QLatin1String("BA")) {
+      BorraFilas(*inventex, c.value(1));
+      BorraFilas(*inventab, c.value(1));
+      auto articulos = Abre(p, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"));
+      BorraFilas(*articulos, c.value(1));
+    } else if (tipo == QLatin1String("CL")) {
+      inventex->setTagName(QStringLiteral("CODLOCAL"));
+      Recodifica(*inventex, QStringLiteral("CODLOCAL"), c.value(1), c.value(2));
+      inventex->setTagName(QStringLiteral("CODARTICUL"));
+      auto locales = Abre(p, QStringLiteral("LOCALES"), QStringLiteral("CODLOCAL"));
+      Recodifica(*locales, QStringLiteral("CODLOCAL"), c.value(1), c.value(2));
+    } else if (tipo == QLatin1String("CA")) {
+      Recodifica(*inventex, QStringLiteral("CODARTICUL"), c.value(1), c.value(2));
+      Recodifica(*inventab, QStringLiteral("CODARTAB"), c.value(1), c.value(2));
+      auto articulos = Abre(p, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"));
+      Recodifica(*articulos, QStringLiteral("CODIGO"), c.value(1), c.value(2));
+    }
+  }
+}
+
+int Existencias(common::ContextoPrincipal& p, const QString& articulo, const QString& local,
+                const QString& depart) {
+  return LeeExistencias(p).value({articulo.trimmed(), local.trimmed(), depart.trimmed()});
+}
+
+int ExistenciasDelLocal(common::ContextoPrincipal& p, const QString& local) {
+  int n = 0;
+  const QMap<Clave, int> e = LeeExistencias(p);
+  for (auto it = e.begin(); it != e.end(); ++it)
+    if (std::get<1>(it.key()) == local.trimmed()) n += it.value();
+  return n;
+}
+
+void DaDeAlta(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
+              const QString& observaciones, int unidades, const QList<UnidadesEnLocal>& repartos) {
+  const QString a = articulo.trimmed();
+  CompruebaArticulo(p, a);
+  if (unidades <= 0) Rechaza(QStringLiteral("Indique el nº de Unidades adquiridas"));
+  int total = 0;
+  for (const UnidadesEnLocal& r : repartos) {
+    if (r.Unidades <= 0) Rechaza(QStringLiteral("Cada reparto debe tener al menos una unidad."));
+    CompruebaLocal(p, r.Local);
+    total += r.Unidades;
+  }
+  if (total > unidades) Rechaza(QStringLiteral("Ha adjudicado más unidades de las adquiridas"));
+  if (total != unidades)
+    Rechaza(QStringLiteral("ERROR: Es obligado asignar todas las unidades adquiridas"));
+
+  QMap<Clave, int> existencias = LeeExistencias(p);
+  Movimiento m(p);
+  m.Historia(a, fecha, unidades, observaciones);
+  QList<Clave> tocadas;
+  for (const UnidadesEnLocal& r : repartos) {
+    const Clave k{a, r.Local.trimmed(), r.Depart.trimmed()};
+    existencias[k] += r.Unidades;
+    if (!tocadas.contains(k)) tocadas << k;
+  }
+  for (const Clave& k : tocadas)
+    m.Existencia(std::get<0>(k), std::get<1>(k), std::get<2>(k), existencias[k]);
+  m.Hazlo();
+}
+
+void DaDeBaja(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
+              const QString& motivo, const QList<UnidadesEnLocal>& bajas) {
+  const QString a = articulo.trimmed();
+  QMap<Clave, int> existencias = LeeExistencias(p);
+  QList<Clave> tocadas;
+  int total = 0;
+  for (const UnidadesEnLocal& b : bajas) {
+    if (b.Unidades <= 0)
+      Rechaza(QStringLiteral("El nº de unidades a dar de baja debe ser mayor que cero."));
+    const Clave k{a, b.Local.trimmed(), b.Depart.trimmed()};
+    if (b.Unidades > existencias.value(k))
+      Rechaza(QStringLiteral("No puede dar de Baja a más artículos de los que existen"));
+    existencias[k] -= b.Unidades;
+    total += b.Unidades;
+    if (!tocadas.contains(k)) tocadas << k;
+  }
+  if (total == 0) return;
+  Movimiento m(p);
+  for (const Clave& k : tocadas)
+    m.Existencia(std::get<0>(k), std::get<1>(k), std::get<2>(k), existencias[k]);
+  m.Historia(a, fecha, -total, motivo);
+  m.Hazlo();
+}
+
+void Traspasa(common::ContextoPrincipal& p, const QList<Traspaso>& traspasos) {
+  QMap<Clave, int> existencias = LeeExistencias(p);
+  QList<Clave> tocadas;
+  for (const Traspaso& t : traspasos) {
+    const QString origen = t.Origen.trimmed(), destino = t.Destino.trimmed();
+    if (origen.isEmpty() || destino.isEmpty() || origen == destino)
+      Rechaza(QStringLiteral(
+          "Debe indicar el local de Origen y de Destino y ambos deben ser diferentes"));
+    CompruebaLocal(p, destino);
+    if (t.Unidades <= 0)
+      Rechaza(QStringLiteral("El nº de unidades a traspasar debe ser mayor que cero."));
+    const Clave de{t.Articulo.trimmed(), origen, t.Depart.trimmed()};
+    const Clave a{t.Articulo.trimmed(), destino, t.Depart.trimmed()};
+    if (t.Unidades > existencias.value(de))
+      Rechaza(QStringLiteral("No puede traspasar más artículos de los que existen"));
+    existencias[de] -= t.Unidades;
+    existencias[a] += t.Unidades;
+    for (const Clave& k : {de, a})
+      if (!tocadas.contains(k)) tocadas << k;
+  }
+  Movimiento m(p);
+  for (const Clave& k : tocadas)
+    m.Existencia(std::get<0>(k), std::get<1>(k), std::get<2>(k), existencias[k]);
+  m.Hazlo();
+}
+
+void TrasladaLocal(common::ContextoPrincipal& p, const QString& origen, const QString& destino) {
+  const QString o = origen.trimmed(), d = destino.trimmed();
+  if (d.isEmpty() || d == o)
+    Rechaza(QStringLiteral(
+        "Debe indicar el local de Origen y de Destino y ambos deben ser diferentes"));
+  CompruebaLocal(p, d);
+  QMap<Clave, int> existencias = LeeExistencias(p);
+  QMap<Clave, int> final;
+  for (auto it = existencias.begin(); it != existencias.end(); ++it) {
+    const auto& [art, local, dep] = it.key();
+    if (local != o) continue;
+    final[it.key()] = 0;
+    const Clave k{art, d, dep};
+    final[k] = final.value(k, existencias.value(k)) + it.value();
+  }
+  Movimiento m(p);
+  for (auto it = final.begin(); it != final.end(); ++it)
+    m.Existencia(std::get<0>(it.key()), std::get<1>(it.key()), std::get<2>(it.key()), it.value());
+  m.Hazlo();
+}
+
+void BorraLocal(common::ContextoPrincipal& p, const QString& local, int unidadesConfirmadas) {
+  const QString l = local.trimmed();
+  const QMap<Clave, int> existencias = LeeExistencias(p);
+  QMap<QString, int> porArticulo;
+  int total = 0;
+  for (auto it = existencias.begin(); it != existencias.end(); ++it)
+    if (std::get<1>(it.key()) == l) {
+      porArticulo[std::get<0>(it.key())] += it.value();
+      total += it.value();
+    }
+  if (total != 0 && total != unidadesConfirmadas)
+    Rechaza(QStringLiteral("El local %1 contiene %2 unidades de artículos: trasládelas a otro "
+                           "local o confirme que se dan de baja.")
+                .arg(l)
+                .arg(total));
+  Movimiento m(p);
+  const QDate hoy = QDate::currentDate();
+  for (auto it = porArticulo.begin(); it != porArticulo.end(); ++it)
+    if (it.value() != 0)
+      m.Historia(it.key(), hoy, -it.value(), QStringLiteral("Baja del local %1").arg(l));
+  m.Otra(QStringLiteral("BL|") + l);
+  m.Hazlo();
+}
+
+void BorraArticulo(common::ContextoPrincipal& p, const QString& articulo, bool confirmado) {
+  const QString a = articulo.trimmed();
+  if (!confirmado) {
+    auto inventex = Abre(p, kInventex, QStringLiteral("CODARTICUL"), true);
+    auto inventab = Abre(p, kInventab, QStringLiteral("CODARTAB"), true);
+    if (inventex->findKey(a) || inventab->findKey(a))
+      Rechaza(QStringLiteral("El artículo %1 tiene existencias o altas y bajas: confirme que "
+                             "desea borrarlas con él.")
+                  .arg(a));
+  }
+  Movimiento m(p);
+  m.Otra(QStringLiteral("BA|") + a);
+  m.Hazlo();
+}
+
+void CambiaCodigoLocal(common::ContextoPrincipal& p, const QString& viejo, const QString& nuevo) {
+  const QString v = viejo.trimmed(), n = nuevo.trimmed().toUpper();
+  if (n.isEmpty()) Rechaza(QStringLiteral("Debe indicar el código del local."));
+  if (n == v) return;
+  if (Existe(p, QStringLiteral("LOCALES"), QStringLiteral("CODLOCAL"), n))
+    Rechaza(QStringLiteral("YA EXISTE OTRO LOCAL CON IGUAL CÓDIGO"));
+  Movimiento m(p);
+  m.Otra(QStringList{QStringLiteral("CL"), v, n}.join(u'|'));
+  m.Hazlo();
+}
+
+void CambiaCodigoArticulo(common::ContextoPrincipal& p, const QString& viejo,
+                          const QString& nuevo) {
+  const QString v = viejo.trimmed(), n = nuevo.trimmed();
+  if (n.isEmpty()) Rechaza(QStringLiteral("Debe indicar el código del artículo."));
+  if (n == v) return;
+  if (Existe(p, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"), n))
+    Rechaza(QStringLiteral("YA EXISTE OTRO ARTÍCULO CON IGUAL CÓDIGO"));
+  Movimiento m(p);
+  m.Otra(QStringList{QStringLiteral("CA"), v, n}.join(u'|'));
+  m.Hazlo();
+}
+
+}  // namespace tav::services

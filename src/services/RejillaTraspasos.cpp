@@ -1,0 +1,211 @@
+#include "services/RejillaTraspasos.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+
+#include <algorithm>
+#include <memory>
+
+#include "common/ContextoPrincipal.h"
+#include "data/Databases.h"
+#include "data/Field.h"
+#include "data/TableDataset.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::services {
+
+using data::TableDataset;
+
+namespace {
+
+std::unique_ptr<TableDataset> Abre(common::ContextoPrincipal& p, const char* tabla,
+                                   const char* tag) {
+  return std::unique_ptr<TableDataset>(
+      TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos, QString::fromLatin1(tabla),
+                           QString::fromLatin1(tag), {.readOnly = true}));
+}
+
+QString Cadena(const TableDataset& t, const char* campo) {
+  return t.field(QString::fromLatin1(campo))->asString().trimmed();
+}
+
+// The stock rows whose `campo` holds `valor`, with the description `campoDescripcion` of
+// `tablaDescripcion` looked up by `claveDescripcion`.
+QList<FilaTraspaso> FilasDe(common::ContextoPrincipal& p, const char* tag, const QString& valor,
+                            const char* tablaDescripcion, const char* tagDescripcion,
+                            const char* campoDescripcion, bool porArticulo) {
+  QList<FilaTraspaso> filas;
+  if (valor.trimmed().isEmpty()) return filas;
+  auto inventex = Abre(p, "INVENTEX", tag);
+  auto otra = Abre(p, tablaDescripcion, tagDescripcion);
+  inventex->setRange(valor.trimmed(), valor.trimmed());
+  inventex->forEachRow([&] {
+    FilaTraspaso f;
+    f.Articulo = Cadena(*inventex, "CODARTICUL");
+    f.Local = f.Destino = Cadena(*inventex, "CODLOCAL");
+    f.Depart = Cadena(*inventex, "DEPART");
+    f.Unidades = f.ATraspasar = inventex->field(QStringLiteral("NUMARTICUL"))->asInteger();
+    f.Descripcion = otra->lookup(QString::fromLatin1(tagDescripcion),
+                                 porArticulo ? f.Local : f.Articulo,
+                                 QString::fromLatin1(campoDescripcion))
+                        .toString()
+                        .trimmed();
+    filas << f;
+    return true;
+  });
+  std::stable_sort(filas.begin(), filas.end(), [porArticulo](const auto& a, const auto& b) {
+    return porArticulo ? a.Local < b.Local : a.Articulo < b.Articulo;
+  });
+  return filas;
+}
+
+}  // namespace
+
+QList<QPair<QString, QString>> LocalesPorCodigo(common::ContextoPrincipal& p) {
+  QList<QPair<QString, QString>> out;
+  auto locales = Abre(p, "LOCALES", "CODLOCAL");
+  locales->forEachRow([&] {
+    out << qMakePair(Cadena(*locales, "CODLOCAL"), Cadena(*locales, "DESLOCAL").toUpper());
+    return true;
+  });
+  return out;
+}
+
+QList<FilaTraspaso> FilasDelLocal(common::ContextoPrincipal& p, const QString& local) {
+  return FilasDe(p, "CODLOCAL", local, "ARTICULO", "CODIGO", "DESCRIPCIO", false);
+}
+
+QList<FilaTraspaso> FilasDelArticulo(common::ContextoPrincipal& p, const QString& articulo) {
+  return FilasDe(p, "CODARTICUL", articulo, "LOCALES", "CODLOCAL", "DESLOCAL", true);
+}
+
+RejillaTraspasos::RejillaTraspasos(QList<Titulo> columnas, QList<QPair<QString, QString>> locales,
+                                   QWidget* parent)
+    : QTableWidget(0, int(columnas.size()), parent),
+      columnas_(std::move(columnas)),
+      locales_(std::move(locales)) {
+  QStringList titulos;
+  for (const Titulo& t : columnas_) titulos << t.texto;
+  setHorizontalHeaderLabels(titulos);
+  verticalHeader()->hide();
+  for (Columna c : {Columna::Descripcion})
+    if (Indice(c) >= 0) horizontalHeader()->setSectionResizeMode(Indice(c), QHeaderView::Stretch);
+  connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (pintando_) return;
+    const int fila = item->row();
+    const Columna c = columnas_[item->column()].columna;
+    ui::guarded(this, [&] {
+      if (c == Columna::Ok) Marcar(fila, item->checkState() == Qt::Checked);
+      if (c == Columna::ATraspasar) CambiarUnidades(fila, item->text().trimmed().toInt());
+    });
+  });
+}
+
+int RejillaTraspasos::Indice(Columna c) const {
+  for (int i = 0; i < columnas_.size(); ++i)
+    if (columnas_[i].columna == c) return i;
+  return -1;
+}
+
+void RejillaTraspasos::ParaBajas() { bajas_ = true; }
+
+void RejillaTraspasos::Cargar(QList<FilaTraspaso> filas) {
+  filas_ = std::move(filas);
+  Pintar();
+}
+
+QList<FilaTraspaso> RejillaTraspasos::Marcadas() const {
+  QList<FilaTraspaso> out;
+  for (const FilaTraspaso& f : filas_)
+    if (f.Marcada) out << f;
+  return out;
+}
+
+void RejillaTraspasos::Marcar(int fila, bool marcada) {
+  if (fila < 0 || fila >= filas_.size()) return;
+  filas_[fila].Marcada = marcada;
+  Pintar();
+}
+
+void RejillaTraspasos::MarcarTodos(bool marcar) {
+  for (FilaTraspaso& f : filas_) f.Marcada = marcar;
+  Pintar();
+}
+
+void RejillaTraspasos::CambiarUnidades(int fila, int unidades) {
+  if (fila < 0 || fila >= filas_.size()) return;
+  FilaTraspaso& f = filas_[fila];
+  if (unidades > f.Unidades || unidades <= 0) {
+    Pintar();  // the cell shows the units it had
+    if (unidades > f.Unidades)
+      ui::error(this, bajas_ ? QStringLiteral("No puede dar de Baja a más artículos de los que existen")
+                             : QStringLiteral("No puede traspasar más artículos de los que existen"));
+    else
+      ui::error(this, bajas_
+                          ? QStringLiteral("El nº de unidades a dar de baja debe ser mayor que cero.")
+                          : QStringLiteral("El nº de unidades a traspasar debe ser mayor que cero."));
+    return;
+  }
+  f.ATraspasar = unidades;
+  if (!bajas_) f.Marcada = unidades != f.Unidades;
+  Pintar();
+}
+
+void RejillaTraspasos::CambiarDestino(int fila, const QString& local) {
+  if (fila < 0 || fila >= filas_.size()) return;
+  FilaTraspaso& f = filas_[fila];
+  if (f.Destino == local.trimmed()) return;
+  f.Destino = local.trimmed();
+  f.Marcada = true;
+  Pintar();
+}
+
+void RejillaTraspasos::Pintar() {
+  pintando_ = true;
+  setRowCount(int(filas_.size()));
+  for (int i = 0; i < filas_.size(); ++i) {
+    const FilaTraspaso& f = filas_[i];
+    for (int col = 0; col < columnas_.size(); ++col) {
+      const Columna c = columnas_[col].columna;
+      QString texto;
+      switch (c) {
+        case Columna::Ok: break;
+        case Columna::Articulo: texto = f.Articulo; break;
+        case Columna::Local: texto = f.Local; break;
+        case Columna::Descripcion: texto = f.Descripcion; break;
+        case Columna::Depart: texto = f.Depart; break;
+        case Columna::Unidades: texto = QString::number(f.Unidades); break;
+        case Columna::ATraspasar: texto = QString::number(f.ATraspasar); break;
+        case Columna::Destino: texto = f.Destino; break;
+      }
+      auto* item = new QTableWidgetItem(texto);
+      Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+      if (c == Columna::ATraspasar) flags |= Qt::ItemIsEditable;
+      if (c == Columna::Ok) flags |= Qt::ItemIsUserCheckable;
+      item->setFlags(flags);
+      if (c == Columna::Ok) item->setCheckState(f.Marcada ? Qt::Checked : Qt::Unchecked);
+      if (c == Columna::Unidades || c == Columna::ATraspasar)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      setItem(i, col, item);
+      if (c == Columna::Destino) {
+        auto* caja = qobject_cast<QComboBox*>(cellWidget(i, col));
+        if (!caja) {
+          caja = new QComboBox(this);
+          for (const auto& [codigo, descripcion] : locales_)
+            caja->addItem(codigo + QStringLiteral(" - ") + descripcion, codigo);
+          setCellWidget(i, col, caja);
+          connect(caja, &QComboBox::activated, this, [this, caja, col](int) {
+            for (int r = 0; r < rowCount(); ++r)
+              if (cellWidget(r, col) == caja)
+                ui::guarded(this, [&] { CambiarDestino(r, caja->currentData().toString()); });
+          });
+        }
+        caja->setCurrentIndex(caja->findData(f.Destino));
+      }
+    }
+  }
+  pintando_ = false;
+}
+
+}  // namespace tav::services

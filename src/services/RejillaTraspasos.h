@@ -1,0 +1,66 @@
+#pragma once
+// The grid both transfer forms show: one row per stock row that may move, with a mark, the units
+// it holds and the units to move (and, when the rows go to rooms of their own, the destination of
+// each). Changing the units to move marks the row, setting them back to all of them unmarks it,
+// and more units than the row holds are refused; a changed destination marks the row.
+#include <QList>
+#include <QPair>
+#include <QTableWidget>
+
+namespace tav::common {
+class ContextoPrincipal;
+}
+
+namespace tav::services {
+
+struct FilaTraspaso {
+  bool Marcada = false;
+  QString Articulo, Descripcion, Local, Depart, Destino;
+  int Unidades = 0, ATraspasar = 0;
+};
+
+// The rooms (code, description in upper case) in code order.
+QList<QPair<QString, QString>> LocalesPorCodigo(common::ContextoPrincipal& p);
+// The stock rows of a room in article order, described by their article, or of an article in
+// room order, described by their room (each going to its own room until changed).
+QList<FilaTraspaso> FilasDelLocal(common::ContextoPrincipal& p, const QString& local);
+QList<FilaTraspaso> FilasDelArticulo(common::ContextoPrincipal& p, const QString& articulo);
+
+class RejillaTraspasos : public QTableWidget {
+  Q_OBJECT
+ public:
+  enum class Columna { Ok, Articulo, Local, Descripcion, Depart, Unidades, ATraspasar, Destino };
+  struct Titulo {
+    Columna columna;
+    QString texto;
+  };
+  // The columns in the order shown; `locales` (code, description) fill the destination's list.
+  RejillaTraspasos(QList<Titulo> columnas, QList<QPair<QString, QString>> locales,
+                   QWidget* parent = nullptr);
+
+  // For removals: the refusal of too many units speaks of removing, and changing the units does
+  // not mark the row.
+  void ParaBajas();
+
+  void Cargar(QList<FilaTraspaso> filas);
+  const QList<FilaTraspaso>& Filas() const { return filas_; }
+  QList<FilaTraspaso> Marcadas() const;
+
+  void Marcar(int fila, bool marcada);
+  void MarcarTodos(bool marcar);
+  // Refusals are shown in an error box and leave the row as it was.
+  void CambiarUnidades(int fila, int unidades);
+  void CambiarDestino(int fila, const QString& local);
+
+ private:
+  void Pintar();
+  int Indice(Columna c) const;
+
+  QList<Titulo> columnas_;
+  QList<QPair<QString, QString>> locales_;
+  QList<FilaTraspaso> filas_;
+  bool pintando_ = false;
+  bool bajas_ = false;
+};
+
+}  // namespace tav::services

@@ -1,0 +1,145 @@
+#include "services/TInventarioTraspasosForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "Instalacion.h"
+
+using namespace tav::services;
+
+namespace {
+
+class InventarioTraspasosForm : public tavtest::Instalacion {
+ protected:
+  void SetUp() override {
+    for (const char* t : {"LOCALES", "INVENTEX", "INVENTAB", "ARTICULO"})
+      create(QString::fromLatin1(t));
+    for (const char* l : {"B", "A", "C"})
+      row(QStringLiteral("LOCALES"), {{"CODLOCAL", l}, {"DESLOCAL", QStringLiteral("aula ") + l}});
+    row(QStringLiteral("ARTICULO"), {{"CODIGO", "MESA"}, {"DESCRIPCIO", "MESA ALUMNO"}});
+    stock("PROY", "A", "X", 3);
+    stock("MESA", "A", "X", 5);
+    stock("MESA", "B", "X", 2);
+  }
+  void stock(const char* art, const char* local, const char* dep, int n) {
+    row(QStringLiteral("INVENTEX"),
+        {{"CODARTICUL", art}, {"CODLOCAL", local}, {"DEPART", dep}, {"NUMARTICUL", n}});
+  }
+  QStringList existencias() {
+    QStringList out;
+    for (const auto& r : rows(QStringLiteral("INVENTEX")))
+      out << QStringList{r["CODARTICUL"].toString().trimmed(), r["CODLOCAL"].toString().trimmed(),
+                         QString::number(r["NUMARTICUL"].toInt())}
+                 .join(u' ');
+    out.sort();
+    return out;
+  }
+  // The grid's rows as "[x] code description to-move/units" (the code of the article, or of
+  // the room when listing an article), with "->destination" when it has its own.
+  static QStringList filas(const QList<FilaTraspaso>& lista, bool porArticulo = true) {
+    QStringList out;
+    for (const auto& r : lista)
+      out << QStringLiteral("%1 %2 %3 %4/%5%6")
+                 .arg(r.Marcada ? "[x]" : "[ ]", porArticulo ? r.Local : r.Articulo, r.Descripcion)
+                 .arg(r.ATraspasar)
+                 .arg(r.Unidades)
+                 .arg(porArticulo ? QStringLiteral(" ->") + r.Destino : QString());
+    return out;
+  }
+  static QStringList filas(const TInventarioTraspasosForm& f) {
+    return filas(f.Rejilla->Filas(), false);
+  }
+};
+
+TEST_F(InventarioTraspasosForm, ElOrigenMuestraSusFilasYLasUnidadesMarcanLaFila) {
+  TInventarioTraspasosForm f(p);
+  EXPECT_EQ(f.LocalOrigen->itemText(1), QStringLiteral("AULA A"));  // code order, upper case
+  EXPECT_TRUE(f.Rejilla->isHidden());
+  EXPECT_TRUE(f.BotonTraspasar->isHidden());
+
+  f.ElegirOrigen("A");
+  EXPECT_FALSE(f.Rejilla->isHidden());
+  EXPECT_FALSE(f.BotonTraspasar->isHidden());
+  EXPECT_EQ(filas(f), QStringList({"[ ] MESA MESA ALUMNO 5/5", "[ ] PROY  3/3"}));
+
+  f.Rejilla->CambiarUnidades(0, 3);  // fewer than all: marked
+  f.Rejilla->CambiarUnidades(1, 4);  // more than there are: refused, value kept
+  EXPECT_EQ(messages(), QStringList({"No puede traspasar más artículos de los que existen"}));
+  EXPECT_EQ(filas(f), QStringList({"[x] MESA MESA ALUMNO 3/5", "[ ] PROY  3/3"}));
+  f.Rejilla->CambiarUnidades(0, 5);  // all of them again: unmarked
+  EXPECT_EQ(filas(f), QStringList({"[ ] MESA MESA ALUMNO 5/5", "[ ] PROY  3/3"}));
+  // Typing in the grid goes the same way.
+  f.Rejilla->item(0, 5)->setText(QStringLiteral("2"));
+  EXPECT_EQ(filas(f).first(), QStringLiteral("[x] MESA MESA ALUMNO 2/5"));
+
+  f.ElegirOrigen("C");
+  EXPECT_TRUE(f.Rejilla->isHidden());
+  EXPECT_EQ(messages().last(),
+            QStringLiteral("ERROR: No existe el Local Indicado. Reconstruya los índices"));
+}
+
+TEST_F(InventarioTraspasosForm, TraspasarMueveLasFilasMarcadasYVaciaLasCajas) {
+  TInventarioTraspasosForm f(p);
+  f.ElegirOrigen("A");
+  f.Rejilla->MarcarTodos(true);
+  f.Rejilla->CambiarUnidades(1, 1);
+  for (const char* destino : {"", "A"}) {
+    f.ElegirDestino(destino);
+    f.TraspasarClick();
+    EXPECT_EQ(messages().last(), QStringLiteral("Debe indicar el local de Origen y de Destino y "
+                                                "ambos deben ser diferentes"));
+  }
+  EXPECT_EQ(existencias(), QStringList({"MESA A 5", "MESA B 2", "PROY A 3"}));
+
+  f.ElegirDestino("B");
+  f.TraspasarClick();
+  EXPECT_EQ(existencias(), QStringList({"MESA B 7", "PROY A 2", "PROY B 1"}));
+  EXPECT_TRUE(rows(QStringLiteral("INVENTAB")).isEmpty());
+  EXPECT_TRUE(f.LocalOrigen->currentData().toString().isEmpty());
+  EXPECT_TRUE(f.LocalDestino->currentData().toString().isEmpty());
+  EXPECT_TRUE(f.Rejilla->isHidden());
+}
+
+}  // namespace
+
+#include "services/TInventarioTraspasos2Form.h"
+
+namespace {
+
+TEST_F(InventarioTraspasosForm, PorArticuloCadaFilaVaASuDestino) {
+  stock("MESA", "C", "Y", 4);
+  TInventarioTraspasos2Form f(p);
+  f.ElegirArticulo("MESA");
+  EXPECT_EQ(filas(f.Rejilla->Filas()),
+            QStringList({"[ ] A aula A 5/5 ->A", "[ ] B aula B 2/2 ->B", "[ ] C aula C 4/4 ->C"}));
+  f.Rejilla->CambiarDestino(0, "B");  // a new destination marks the row
+  f.Rejilla->CambiarDestino(2, "A");
+  f.Rejilla->CambiarUnidades(2, 1);
+  EXPECT_EQ(filas(f.Rejilla->Filas()),
+            QStringList({"[x] A aula A 5/5 ->B", "[ ] B aula B 2/2 ->B", "[x] C aula C 1/4 ->A"}));
+
+  // A marked row sent to its own room: nothing moves at all.
+  f.Rejilla->Marcar(1, true);
+  f.BotonTraspasar->click();
+  EXPECT_EQ(messages().last(), QStringLiteral("Debe indicar el local de Origen y de Destino y "
+                                              "ambos deben ser diferentes"));
+  EXPECT_EQ(existencias(), QStringList({"MESA A 5", "MESA B 2", "MESA C 4", "PROY A 3"}));
+
+  f.Rejilla->Marcar(1, false);
+  const int avisos = messages().size();
+  f.TraspasarClick();
+  EXPECT_EQ(existencias(), QStringList({"MESA A 1", "MESA B 7", "MESA C 3", "PROY A 3"}));
+  EXPECT_EQ(messages().size(), avisos);  // done without a word
+  EXPECT_TRUE(f.Articulo->currentData().toString().isEmpty());
+  EXPECT_TRUE(f.Rejilla->isHidden());
+
+  f.TraspasarClick();
+  EXPECT_EQ(messages().last(), QStringLiteral("Debe seleccionar un Artículo"));
+  f.ElegirArticulo("PROY");  // in the stock but not among the articles: not offered
+  EXPECT_TRUE(f.Rejilla->isHidden());
+}
+
+}  // namespace
