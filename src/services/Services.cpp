@@ -2,8 +2,10 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
+#include "services/AsignacionLibros.h"
 #include "services/AsignacionServicios.h"
 #include "services/TAlumnosServiciosForm.h"
+#include "services/TAsignarLibrosForm.h"
 #include "services/TFacturacionAlumnoForm.h"
 #include "services/TPagadoresForm.h"
 #include "services/TTarifasForm.h"
@@ -24,7 +26,11 @@ void registrarFormularios(common::RegistroFormularios& registro) {
         }
         return new TPagadoresForm(p, propietario);
       });
+  registro.formulario<TAsignarLibrosForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
+  registro.trabajo(kTrabajoLibros, [](common::ContextoPrincipal& p, const QStringList& a) {
+    CompletaLibros(p, a);
+  });
 }
 
 }  // namespace tav::services

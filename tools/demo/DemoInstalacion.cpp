@@ -5,6 +5,7 @@
 #include "DemoFaltas.h"
 #include "DemoHorarios.h"
 #include "DemoInformes.h"
+#include "DemoLibros.h"
 #include "DemoConvocatorias.h"
 #include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
@@ -1144,6 +1145,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
                                  .reemplazar = opciones.forzar});
     EscribirAnosAnteriores(raiz, terminal, dbrefer, datos, kAno, QStringLiteral("A"));
     EscribirMediasDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));
+    EscribirLibrosDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));
     EscribirLumioDemo(raiz, terminal, datos);
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
