@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "common/Accesos.h"
 #include "common/TrabajoPendiente.h"
@@ -217,6 +218,27 @@ TEST_F(AsignacionLibros, SoloLecturaNoOfreceNingunProcesoYEscCierra) {
   QCoreApplication::sendEvent(&f, &esc);
   EXPECT_FALSE(f.isVisible());
   EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
+class LibrosDemo : public tavtest::EscuelaDemoTest {};
+
+TEST_F(LibrosDemo, CadaLibroDadoEsUnaLineaYUnaCopiaMenos) {
+  QSet<QString> primeroEso;
+  for (const auto& a : tabla(QStringLiteral("ALUMNOS")))
+    if (a["NIVEL"].toString().trimmed() == QLatin1String("ESO") &&
+        a["CURSO"].toString().trimmed() == QLatin1String("1"))
+      primeroEso << a["EXPED"].toString().trimmed();
+  QStringList lineas, salidas;
+  for (const auto& l : tabla(QStringLiteral("FACTURAC")))
+    if (l["CONCEPTO"].toInt() == 5) lineas << l["EXPEDCC"].toString().trimmed();
+  for (const auto& m : tabla(QStringLiteral("LIBROS_2")))
+    if (m["ALTA_BAJA"].toInt() == -1)
+      salidas << m["EXPED"].toString().trimmed() + u'5' + QString::number(m["ID_LIBRO"].toInt());
+  lineas.sort();
+  salidas.sort();
+  EXPECT_GT(lineas.size(), primeroEso.size());  // more than one book each
+  EXPECT_EQ(lineas, salidas);
+  for (const QString& l : lineas) EXPECT_TRUE(primeroEso.contains(l.chopped(2))) << l.toStdString();
 }
 
 }  // namespace
