@@ -7,6 +7,8 @@
 #include "services/TAlumnosServiciosForm.h"
 #include "services/TAsignarLibrosForm.h"
 #include "services/TFacturacionAlumnoForm.h"
+#include "services/TLibrosExistenciasNivCurForm.h"
+#include "services/TLibrosHojasPeticionForm.h"
 #include "services/TPagadoresForm.h"
 #include "services/TTarifasForm.h"
 #include "ui/MessageBox.h"
@@ -27,6 +29,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
         return new TPagadoresForm(p, propietario);
       });
   registro.formulario<TAsignarLibrosForm>();
+  registro.formulario<TLibrosHojasPeticionForm>();
+  registro.formulario<TLibrosExistenciasNivCurForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
   registro.trabajo(kTrabajoLibros, [](common::ContextoPrincipal& p, const QStringList& a) {
     CompletaLibros(p, a);
