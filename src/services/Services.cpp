@@ -4,9 +4,11 @@
 #include "common/RegistroFormularios.h"
 #include "services/AsignacionLibros.h"
 #include "services/AsignacionServicios.h"
+#include "services/TAlumnosLibrosAsignadosForm.h"
 #include "services/TAlumnosServiciosForm.h"
 #include "services/TAsignarLibrosForm.h"
 #include "services/TFacturacionAlumnoForm.h"
+#include "services/TLibrosAlumnosForm.h"
 #include "services/TLibrosExistenciasNivCurForm.h"
 #include "services/TLibrosHojasPeticionForm.h"
 #include "services/TPagadoresForm.h"
@@ -31,6 +33,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TAsignarLibrosForm>();
   registro.formulario<TLibrosHojasPeticionForm>();
   registro.formulario<TLibrosExistenciasNivCurForm>();
+  registro.formulario<TAlumnosLibrosAsignadosForm>();
+  registro.formulario<TLibrosAlumnosForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
   registro.trabajo(kTrabajoLibros, [](common::ContextoPrincipal& p, const QStringList& a) {
     CompletaLibros(p, a);

@@ -16,6 +16,7 @@
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "services/AsignacionLibros.h"
+#include "services/TListadoLibrosCursoForm.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -125,13 +126,7 @@ void TAsignarLibrosForm::ElegirNivel(const QString& nivel) {
     CursoBoxEdit->setEnabled(false);
     return;
   }
-  QStringList cursos;
-  auto nivcur = Abrir(Principal, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
-  nivcur->forEachRow([&] {
-    if (nivcur->field(QStringLiteral("NIVEL"))->asString().trimmed() == n)
-      cursos << nivcur->field(QStringLiteral("CURSO"))->asString().trimmed();
-    return true;
-  });
+  QStringList cursos = CursosDeNivel(Principal, n);
   if (cursos.isEmpty()) {
     ui::information(this, QStringLiteral("No hay cursos definidos en el Nivel"));
     return;

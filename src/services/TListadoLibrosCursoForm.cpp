@@ -18,6 +18,19 @@ namespace tav::services {
 
 using data::TableDataset;
 
+QStringList CursosDeNivel(common::ContextoPrincipal& p, const QString& nivel) {
+  QStringList cursos;
+  std::unique_ptr<TableDataset> nivcur(
+      TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVCUR"),
+                           QStringLiteral("NIVEL"), {.readOnly = true}));
+  nivcur->forEachRow([&] {
+    if (nivcur->field(QStringLiteral("NIVEL"))->asString().trimmed() == nivel.trimmed())
+      cursos << nivcur->field(QStringLiteral("CURSO"))->asString().trimmed();
+    return true;
+  });
+  return cursos;
+}
+
 TListadoLibrosCursoForm::TListadoLibrosCursoForm(common::ContextoPrincipal& principal,
                                                  QWidget* parent,
                                                  const QStringList& nombresBotones)
@@ -85,15 +98,7 @@ void TListadoLibrosCursoForm::ElegirNivel(const QString& nivel) {
     CursoBox->setEnabled(false);
     return;
   }
-  QStringList cursos;
-  std::unique_ptr<TableDataset> nivcur(
-      TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVCUR"),
-                           QStringLiteral("NIVEL"), {.readOnly = true}));
-  nivcur->forEachRow([&] {
-    if (nivcur->field(QStringLiteral("NIVEL"))->asString().trimmed() == n)
-      cursos << nivcur->field(QStringLiteral("CURSO"))->asString().trimmed();
-    return true;
-  });
+  QStringList cursos = CursosDeNivel(Principal, n);
   if (cursos.isEmpty()) {
     ui::information(this, QStringLiteral("No hay cursos definidos en el Nivel"));
     return;

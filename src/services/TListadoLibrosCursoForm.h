@@ -12,6 +12,10 @@ class ContextoPrincipal;
 
 namespace tav::services {
 
+// The CURSO values of the NIVCUR rows of the level, in the order of its NIVEL tag, without
+// surrounding blanks.
+QStringList CursosDeNivel(common::ContextoPrincipal& p, const QString& nivel);
+
 class TListadoLibrosCursoForm : public QDialog {
   Q_OBJECT
  public:

@@ -5,12 +5,18 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QPushButton>
 
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
 #include "report/Renderer.h"
+#include "data/Field.h"
+#include "data/TableDataset.h"
+#include "services/TAlumnosLibrosAsignadosForm.h"
+#include "services/TLibrosAlumnosForm.h"
 #include "services/TLibrosExistenciasNivCurForm.h"
+#include "ui/DbGrid.h"
 #include "services/TLibrosHojasPeticionForm.h"
 
 using namespace tav::services;
@@ -123,6 +129,109 @@ TEST_F(ListadosLibros, HojasDePeticionPorModo) {
   f.Imprimir(TListadoLibrosCursoForm::Todos);
   EXPECT_EQ(column(QStringLiteral("TempHPet"), QStringLiteral("NIVCUR"), FolderKind::Workstation),
             QStringList({"BACH1", "ESO2", "ESO1", "ESO3"}));
+}
+
+// Pupils and their books: 1st of ESO with five books (the last two with the same title), ANA with
+// the second and fourth, BEA with the second and fifth, CARLOS with none; 3rd of ESO without books.
+class AlumnosYLibros : public tavtest::Instalacion {
+ protected:
+  void SetUp() override {
+    for (const char* t : {"NIVELES", "NIVCUR", "LIBROS", "ALUMNOS", "FACTURAC", "CENTRO"})
+      create(QString::fromLatin1(t));
+    row(QStringLiteral("CENTRO"), {{"NOMBRE", "IES DE PRUEBA"}});
+    row(QStringLiteral("NIVELES"), {{"NIVELES", "ESO"}});
+    for (const char* c : {"1", "3"})
+      row(QStringLiteral("NIVCUR"), {{"NIVEL", "ESO"}, {"CURSO", c}, {"NIVCURSO", QStringLiteral("ESO") + c}});
+    const char* libros[][2] = {{"MAT", "MATEMÁTICAS 1"}, {"LEN", "LENGUA 1"}, {"ING", "INGLÉS 1"},
+                               {"GH", "HISTORIA"}, {"BG", "HISTORIA"}};
+    for (int i = 0; i < 5; ++i) libro(i + 1, libros[i][0], libros[i][1]);
+    for (const auto& [e, n] : {std::pair{"100", "ANA"}, {"101", "BEA"}, {"102", "CARLOS"}})
+      row(QStringLiteral("ALUMNOS"), {{"EXPED", e}, {"NOMBRE", n}, {"APELLIDO1", "RUIZ"},
+                                      {"APELLIDO2", "PEREZ"}, {"TURNO", "D"}, {"NIVEL", "ESO"},
+                                      {"CURSO", "1"}, {"GRUPO", "A"}});
+    for (const char* clave : {"10052", "10054", "10152", "10155"})
+      row(QStringLiteral("FACTURAC"), {{"EXPEDCC", clave}, {"CONCEPTO", 5}});
+    // A line of another concept whose key looks like a book's is not a book.
+    row(QStringLiteral("FACTURAC"), {{"EXPEDCC", "10251"}, {"CONCEPTO", 1}});
+  }
+  void libro(int numero, const char* asig, const char* titulo) {
+    row(QStringLiteral("LIBROS"),
+        {{"NUMERO", numero}, {"NIVEL", "ESO"}, {"CURSO", "1"}, {"NIVCUR", "ESO1"},
+         {"CODASIG", asig}, {"TITULONUE", titulo}, {"AUTORNUE", "PÉREZ, A."},
+         {"EDITORNUE", "ANAYA"}});
+  }
+  QString pdf(const char* plantilla) {
+    const QString nombre = QString::fromLatin1(plantilla);
+    QFile::copy(tavtest::kProgramaConstruido + u'/' + nombre, p.PathPrograma + nombre);
+    const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + nombre);
+    tav::report::renderPageImage(doc, 0, 60)
+        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/libros_") + nombre + ".png");
+    return informetest::textoPdf(doc);
+  }
+};
+
+TEST_F(AlumnosYLibros, TablaDeAlumnosContraLibros) {
+  TAlumnosLibrosAsignadosForm f(p);
+  f.NivelBox->setCurrentText(QStringLiteral("ESO"));
+  f.CursoBox->setCurrentText(QStringLiteral("1"));
+  QStringList filas;
+  f.Tabla->forEachRow([&] {
+    QString marcas;
+    for (int i = 0; i < 6; ++i)
+      marcas += QString::number(f.Tabla->field(QStringLiteral("Campo%1").arg(i))->asInteger());
+    filas << f.Tabla->field("ALUMNO")->asString().trimmed() + u' ' + marcas;
+    return true;
+  });
+  EXPECT_EQ(filas, QStringList({"RUIZ PEREZ, ANA 010100", "RUIZ PEREZ, BEA 010010"}));
+  QStringList pie;
+  for (int c = 0; c < 7; ++c) pie << f.Rejilla->footerText(c);
+  EXPECT_EQ(pie, QStringList({"Totales:", "", "0", "2", "0", "1", "1"}));
+  EXPECT_TRUE(f.BotonImprimir->isEnabled());
+
+  f.Imprimir();
+  EXPECT_EQ(servicios.informes, QStringList({"AlumLib.TLA"}));
+  EXPECT_EQ(column(QStringLiteral("TempALi0"), QStringLiteral("CAMPO3"), FolderKind::Workstation),
+            QStringList({"GH"}));
+  // Columns laid out as words one blank apart: the subjects over the marks and the totals.
+  const QString texto = pdf("AlumLib.TLA").simplified();
+  EXPECT_TRUE(informetest::enOrden(texto, {"Alumnos y Libros asignados", "Gr. MAT LEN ING GH BG",
+                                           "RUIZ PEREZ, ANA A X X", "RUIZ PEREZ, BEA A X X",
+                                           "Totales: 0 2 0 1 1"}))
+      << texto.toStdString();
+}
+
+TEST_F(AlumnosYLibros, MasLibrosQueColumnasSeAvisa) {
+  for (int n = 6; n <= 33; ++n) libro(n, "OPT", QStringLiteral("LIBRO %1").arg(n).toUtf8().constData());
+  TAlumnosLibrosAsignadosForm f(p);
+  f.NivelBox->setCurrentText(QStringLiteral("ESO"));
+  f.CursoBox->setCurrentText(QStringLiteral("1"));
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("OPT (LIBRO 32)\nOPT (LIBRO 33)")))
+      << messages()[0].toStdString();
+  EXPECT_FALSE(messages()[0].contains(QStringLiteral("LIBRO 31")));
+  EXPECT_EQ(f.Rejilla->footerText(2 + 30), QStringLiteral("0"));  // the 31st book has its column
+}
+
+TEST_F(AlumnosYLibros, AlumnosDeUnLibro) {
+  TLibrosAlumnosForm f(p);
+  f.NivelBox->setCurrentText(QStringLiteral("ESO"));
+  f.CursoBox->setCurrentText(QStringLiteral("3"));
+  EXPECT_EQ(messages(), QStringList({"No hay Libros definidos en el Nivel-Curso"}));
+  f.CursoBox->setCurrentText(QStringLiteral("1"));
+  EXPECT_EQ(f.LibroBox->count(), 5);
+  // Two books with one title: either choice gives the pupils of the first (ANA's book 4).
+  f.LibroBox->setCurrentIndex(4);
+  EXPECT_EQ(column(QStringLiteral("TempLiA1"), QStringLiteral("EXPED"), FolderKind::Workstation),
+            QStringList({"100"}));
+  f.LibroBox->setCurrentText(QStringLiteral("LENGUA 1"));
+  EXPECT_EQ(column(QStringLiteral("TempLiA1"), QStringLiteral("ALUMNO"), FolderKind::Workstation),
+            QStringList({"RUIZ PEREZ, ANA", "RUIZ PEREZ, BEA"}));
+  f.Imprimir();
+  EXPECT_EQ(servicios.informes, QStringList({"LibAlum.TLA"}));
+  EXPECT_TRUE(informetest::enOrden(pdf("LibAlum.TLA"),
+                                   {"Libros y Alumnos", "Asignatura: LEN", "LENGUA 1",
+                                    "PÉREZ, A. - ANAYA", "RUIZ PEREZ, ANA", "RUIZ PEREZ, BEA",
+                                    "Total: 2 alumnos"}));
 }
 
 }  // namespace
