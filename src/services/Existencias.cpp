@@ -43,14 +43,32 @@ void AnotaMovimiento(const data::Databases& bases, const Almacen& almacen, qint6
   }
   std::unique_ptr<TableDataset> mov(
       TableDataset::openOn(&bases, nullptr, data::kTavDatos, almacen.movimientos, almacen.campoId));
-  mov->append();
-  mov->field(almacen.campoId)->setValue(numero);
-  mov->field(almacen.campoNombre)->setValue(nombre);
-  mov->field(QStringLiteral("FECHA"))->setValue(fecha);
-  mov->field(QStringLiteral("CONCEPTO"))->setValue(concepto.left(50));
-  mov->field(QStringLiteral("ALTA_BAJA"))->setValue(cantidad);
-  mov->field(QStringLiteral("EXPED"))->setValue(exped);
-  mov->post();
+  AnotaMovimiento(*mov, almacen, {numero, nombre, fecha, concepto, cantidad, exped});
+}
+
+void AnotaMovimiento(TableDataset& mov, const Almacen& almacen, const Movimiento& m) {
+  mov.append();
+  mov.field(almacen.campoId)->setValue(m.Numero);
+  mov.field(almacen.campoNombre)->setValue(m.Nombre.trimmed());
+  mov.field(QStringLiteral("FECHA"))->setValue(m.Fecha);
+  mov.field(QStringLiteral("CONCEPTO"))->setValue(m.Concepto.left(50));
+  mov.field(QStringLiteral("ALTA_BAJA"))->setValue(m.Cantidad);
+  mov.field(QStringLiteral("EXPED"))->setValue(m.Exped.trimmed());
+  mov.post();
+}
+
+int SaldoAlumno(TableDataset& mov, const Almacen& almacen, qint64 numero, const QString& exped) {
+  if (mov.tagName() != almacen.campoId) mov.setTagName(almacen.campoId);
+  mov.setRange(numero, numero);
+  int saldo = 0;
+  const QString e = exped.trimmed();
+  mov.forEachRow([&] {
+    if (mov.field(QStringLiteral("EXPED"))->asString().trimmed() == e)
+      saldo += mov.field(QStringLiteral("ALTA_BAJA"))->asInteger();
+    return true;
+  });
+  mov.cancelRange();
+  return saldo;
 }
 
 }  // namespace tav::services

@@ -9,6 +9,7 @@
 
 namespace tav::data {
 class Databases;
+class TableDataset;
 }
 
 namespace tav::services {
@@ -35,5 +36,24 @@ int SaldoExistencias(const data::Databases& bases, const Almacen& almacen, qint6
 void AnotaMovimiento(const data::Databases& bases, const Almacen& almacen, qint64 numero,
                      int cantidad, const QString& concepto, const QString& exped,
                      const QDate& fecha = QDate::currentDate());
+
+// One movement as it is written: the item, its publisher or supplier as it stands, the date, the
+// text (cut to its field), the signed quantity and the pupil (empty for a movement typed in).
+struct Movimiento {
+  qint64 Numero = 0;
+  QString Nombre;
+  QDate Fecha;
+  QString Concepto;
+  int Cantidad = 0;
+  QString Exped;
+};
+// Appends and stores `m` in the movements table of `almacen`, open for writing: the form of a
+// piece of work that writes several movements and lines together.
+void AnotaMovimiento(data::TableDataset& movimientos, const Almacen& almacen, const Movimiento& m);
+
+// The net copies pupil `exped` holds of item `numero`, with the sign of the stock: −1 after one
+// copy given. `movimientos` is open on any tag; it is left on the item number's.
+int SaldoAlumno(data::TableDataset& movimientos, const Almacen& almacen, qint64 numero,
+                const QString& exped);
 
 }  // namespace tav::services

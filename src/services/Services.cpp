@@ -2,21 +2,27 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
-#include "services/Remesas.h"
-#include "services/TActividadesForm.h"
-#include "services/TFacturaInformeForm.h"
-#include "services/TFacturacionForm.h"
+#include "services/AsignacionLibros.h"
 #include "services/AsignacionServicios.h"
 #include "services/Inventario.h"
+#include "services/Remesas.h"
+#include "services/TActividadesForm.h"
+#include "services/TAlumnosLibrosAsignadosForm.h"
 #include "services/TAlumnosServiciosForm.h"
+#include "services/TAsignarLibrosForm.h"
 #include "services/TEditorialesForm.h"
+#include "services/TFacturaInformeForm.h"
 #include "services/TFacturacionAlumnoForm.h"
-#include "services/TLibrosExistenciasForm.h"
-#include "services/TLibrosForm.h"
-#include "services/TMEscolarExistenciasForm.h"
-#include "services/TMEscolarForm.h"
+#include "services/TFacturacionForm.h"
 #include "services/TInventarioTraspasos2Form.h"
 #include "services/TInventarioTraspasosForm.h"
+#include "services/TLibrosAlumnosForm.h"
+#include "services/TLibrosExistenciasForm.h"
+#include "services/TLibrosExistenciasNivCurForm.h"
+#include "services/TLibrosForm.h"
+#include "services/TLibrosHojasPeticionForm.h"
+#include "services/TMEscolarExistenciasForm.h"
+#include "services/TMEscolarForm.h"
 #include "services/TPagadoresForm.h"
 #include "services/TProveedoresForm.h"
 #include "services/TTarifasForm.h"
@@ -53,6 +59,14 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TMEscolarExistenciasForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
   registro.trabajo(kTrabajoInventario, &CompletaMovimientoInventario);
+  registro.formulario<TAsignarLibrosForm>();
+  registro.formulario<TLibrosHojasPeticionForm>();
+  registro.formulario<TLibrosExistenciasNivCurForm>();
+  registro.formulario<TAlumnosLibrosAsignadosForm>();
+  registro.formulario<TLibrosAlumnosForm>();
+  registro.trabajo(kTrabajoLibros, [](common::ContextoPrincipal& p, const QStringList& a) {
+    CompletaLibros(p, a);
+  });
 }
 
 }  // namespace tav::services

@@ -1,0 +1,202 @@
+#include "services/AsignacionLibros.h"
+
+#include <memory>
+
+#include "common/ContextoPrincipal.h"
+#include "common/TrabajoPendiente.h"
+#include "core/UserError.h"
+#include "data/Condition.h"
+#include "data/Databases.h"
+#include "data/Field.h"
+#include "data/TableDataset.h"
+#include "services/AsignacionServicios.h"
+#include "services/LineasFacturacion.h"
+#include "services/Existencias.h"
+
+namespace tav::services {
+
+using data::Condition;
+using data::TableDataset;
+
+namespace {
+
+std::unique_ptr<TableDataset> Abrir(common::ContextoPrincipal& p, const QString& tabla,
+                                    const QString& tag, bool soloLectura) {
+  return std::unique_ptr<TableDataset>(TableDataset::openOn(
+      &p.Bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = soloLectura}));
+}
+
+QString Texto(const TableDataset& t, const QString& campo) {
+  return t.field(campo)->asString().trimmed();
+}
+
+// The book's number as its fare gives it (CODIGO), or a user error when it is not a number.
+int NumeroDeTarifa(const TableDataset& tarifas) {
+  bool ok = false;
+  const QString codigo = Texto(tarifas, QStringLiteral("CODIGO"));
+  const int n = codigo.toInt(&ok);
+  if (!ok)
+    throw core::UserError(
+        QString::fromUtf8("La tarifa %1 tiene el código «%2», que no es un número de libro. "
+                          "No se ha asignado ni anulado ningún libro.")
+            .arg(Texto(tarifas, QStringLiteral("CC")), codigo));
+  return n;
+}
+
+}  // namespace
+
+QString ClaveLibro(const QString& exped, int numero) {
+  return exped.trimmed() + u'5' + QString::number(numero);
+}
+
+QString NombreMovimiento(const QString& apellido1, const QString& apellido2, const QString& nombre) {
+  return apellido1.trimmed() + u' ' + apellido2.trimmed() + QStringLiteral(", ") + nombre.trimmed();
+}
+
+QStringList LibrosDelAlumno(const QList<LibroCurso>& libros, const QStringList& asignaturas,
+                            const QString& grupo) {
+  QStringList codigos;
+  const QString g = grupo.trimmed();
+  for (const LibroCurso& l : libros) {
+    if (!asignaturas.contains(l.CodAsig.trimmed())) continue;
+    const QString grupos = l.Grupos.trimmed();
+    // An empty group is inside every text: such a pupil only gets the books of every group.
+    if (!grupos.isEmpty() && (g.isEmpty() || !grupos.contains(g))) continue;
+    codigos << u'5' + QString::number(l.Numero);
+  }
+  return codigos;
+}
+
+QStringList TrabajoLibros::Argumentos() const {
+  QStringList a{Anular ? QStringLiteral("A") : QStringLiteral("D"),
+                ConservarPagadas ? QStringLiteral("S") : QStringLiteral("N"),
+                Fecha.toString(Qt::ISODate)};
+  for (const PasoLibro& paso : Pasos)
+    a << paso.Exped.trimmed() + u'|' + paso.CC + u'|' + QString::number(paso.Saldo);
+  return a;
+}
+
+TrabajoLibros TrabajoLibros::DeArgumentos(const QStringList& argumentos) {
+  TrabajoLibros t;
+  t.Anular = argumentos.value(0) == QLatin1String("A");
+  t.ConservarPagadas = argumentos.value(1) == QLatin1String("S");
+  t.Fecha = QDate::fromString(argumentos.value(2), Qt::ISODate);
+  for (int i = 3; i < argumentos.size(); ++i) {
+    const QStringList partes = argumentos[i].split(u'|');
+    t.Pasos << PasoLibro{partes.value(0), partes.value(1), partes.value(2).toInt()};
+  }
+  return t;
+}
+
+TrabajoLibros PlanLibros(common::ContextoPrincipal& p, const QString& nivel, const QString& curso,
+                         bool anular) {
+  TrabajoLibros trabajo;
+  trabajo.Anular = anular;
+  trabajo.Fecha = QDate::currentDate();
+
+  QList<LibroCurso> libros;
+  {
+    auto t = Abrir(p, QStringLiteral("LIBROS"), QStringLiteral("NIVCUR"), true);
+    t->setFilter(Condition::all({Condition::equal(QStringLiteral("NIVEL"), nivel),
+                                 Condition::equal(QStringLiteral("CURSO"), curso)}));
+    t->forEachRow([&] {
+      if (Texto(*t, QStringLiteral("NIVCUR")) == nivel + curso)
+        libros << LibroCurso{Texto(*t, QStringLiteral("CODASIG")), Texto(*t, QStringLiteral("GRUPOS")),
+                             t->field(QStringLiteral("NUMERO"))->asInteger()};
+      return true;
+    });
+  }
+  auto alumnos = Abrir(p, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"), true);
+  alumnos->setFilter(Condition::all({Condition::equal(QStringLiteral("NIVEL"), nivel),
+                                     Condition::equal(QStringLiteral("CURSO"), curso)}));
+  auto alumasg = Abrir(p, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"), true);
+  auto tarifas = Abrir(p, QStringLiteral("TARIFAS"), QStringLiteral("CC"), true);
+  auto facturac = Abrir(p, QStringLiteral("FACTURAC"), QStringLiteral("EXPEDCC"), true);
+  auto libros2 = Abrir(p, QStringLiteral("LIBROS_2"), QStringLiteral("ID_LIBRO"), true);
+
+  alumnos->forEachRow([&] {
+    const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
+    QStringList asignaturas;
+    alumasg->setRange(exped, exped);
+    alumasg->forEachRow([&] {
+      asignaturas << Texto(*alumasg, QStringLiteral("ASIG"));
+      return true;
+    });
+    alumasg->cancelRange();
+    for (const QString& cc :
+         LibrosDelAlumno(libros, asignaturas, Texto(*alumnos, QStringLiteral("GRUPO")))) {
+      if (!tarifas->findKey(cc)) continue;  // not billable: skipped
+      const int numero = NumeroDeTarifa(*tarifas);
+      if (facturac->findKey(exped + cc) != anular) continue;
+      trabajo.Pasos << PasoLibro{exped, cc, SaldoAlumno(*libros2, AlmacenLibros(), numero, exped)};
+    }
+    return true;
+  });
+  return trabajo;
+}
+
+int LineasConMesesPagados(common::ContextoPrincipal& p, const TrabajoLibros& trabajo) {
+  if (!trabajo.Anular) return 0;
+  auto facturac = Abrir(p, QStringLiteral("FACTURAC"), QStringLiteral("EXPEDCC"), true);
+  int n = 0;
+  for (const PasoLibro& paso : trabajo.Pasos)
+    if (TieneMesesPagados(*facturac, paso.Exped, paso.CC)) ++n;
+  return n;
+}
+
+int CompletaLibros(common::ContextoPrincipal& p, const QStringList& argumentos,
+                   const AvanceLibros& avance) {
+  const TrabajoLibros t = TrabajoLibros::DeArgumentos(argumentos);
+  auto facturac = Abrir(p, QStringLiteral("FACTURAC"), QStringLiteral("EXPEDCC"), false);
+  auto libros2 = Abrir(p, QStringLiteral("LIBROS_2"), QStringLiteral("ID_LIBRO"), false);
+  auto tarifas = Abrir(p, QStringLiteral("TARIFAS"), QStringLiteral("CC"), true);
+  auto pagador = Abrir(p, QStringLiteral("PAGADOR"), QStringLiteral("EXPED"), true);
+  auto libros = Abrir(p, QStringLiteral("LIBROS"), QStringLiteral("NUMERO"), true);
+  auto alumnos = Abrir(p, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"), true);
+
+  int hechos = 0, pasos = 0;
+  for (const PasoLibro& paso : t.Pasos) {
+    if (avance) avance(pasos++);
+    if (!tarifas->findKey(paso.CC)) continue;  // the fare went since the plan: nothing to bill
+    const Tarifa tarifa = LeerTarifa(*tarifas);
+    const int numero = NumeroDeTarifa(*tarifas);
+    const bool tiene = facturac->findKey(paso.Exped + paso.CC);
+    if (tiene != t.Anular) continue;  // this step was done before the cut
+    if (t.Anular && t.ConservarPagadas && TieneMesesPagados(*facturac, paso.Exped, paso.CC))
+      continue;
+    // The movement goes first; when the pupil's copies differ from the plan's, it was written
+    // before a cut and only the line is left to do.
+    if (SaldoAlumno(*libros2, AlmacenLibros(), numero, paso.Exped) == paso.Saldo) {
+      Movimiento m;
+      m.Numero = numero;
+      m.Nombre = libros->findKey(numero) ? Texto(*libros, QStringLiteral("EDITORNUE")) : QString();
+      m.Fecha = t.Fecha;
+      if (alumnos->findKey(paso.Exped))
+        m.Concepto = NombreMovimiento(Texto(*alumnos, QStringLiteral("APELLIDO1")),
+                                      Texto(*alumnos, QStringLiteral("APELLIDO2")),
+                                      Texto(*alumnos, QStringLiteral("NOMBRE")));
+      m.Cantidad = t.Anular ? 1 : -1;
+      m.Exped = paso.Exped;
+      AnotaMovimiento(*libros2, AlmacenLibros(), m);
+    }
+    if (t.Anular) {
+      QuitaTarifa(*facturac, paso.Exped, paso.CC, false);
+    } else {
+      facturac->append();
+      EscribirLinea(*facturac, LineaDeTarifa(paso.Exped, tarifa, PagadorUnico(*pagador, paso.Exped)));
+      facturac->post();
+    }
+    ++hechos;
+  }
+  return hechos;
+}
+
+int EjecutaLibros(common::ContextoPrincipal& p, const TrabajoLibros& trabajo,
+                  const AvanceLibros& avance) {
+  common::TrabajoPendiente pendiente(p.PathDatos, kTrabajoLibros, trabajo.Argumentos());
+  const int hechos = CompletaLibros(p, trabajo.Argumentos(), avance);
+  pendiente.Terminado();
+  return hechos;
+}
+
+}  // namespace tav::services
