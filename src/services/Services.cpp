@@ -5,7 +5,9 @@
 #include "services/AsignacionServicios.h"
 #include "services/TAlumnosServiciosForm.h"
 #include "services/TFacturacionAlumnoForm.h"
+#include "services/TMenusComedorForm.h"
 #include "services/TPagadoresForm.h"
+#include "services/TPlatosForm.h"
 #include "services/TTarifasForm.h"
 #include "ui/MessageBox.h"
 
@@ -24,6 +26,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
         }
         return new TPagadoresForm(p, propietario);
       });
+  registro.formulario<TPlatosForm>();
+  registro.formulario<TMenusComedorForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
 }
 

@@ -625,6 +625,40 @@ void escribirServicios(const QString& carpeta) {
   }
 }
 
+// The canteen: its dishes and one week's menu, three dishes a day with the calories added up.
+struct Plato {
+  const char* nombre;
+  int calorias;
+};
+constexpr Plato kPlatos[] = {
+    {"LENTEJAS ESTOFADAS", 420},  {"ARROZ A LA CUBANA", 480},   {"CREMA DE CALABACÍN", 180},
+    {"MACARRONES CON TOMATE", 450}, {"SOPA DE COCIDO", 250},    {"POLLO ASADO", 350},
+    {"MERLUZA A LA ROMANA", 320}, {"FILETE DE TERNERA", 380},   {"TORTILLA DE PATATA", 300},
+    {"ALBÓNDIGAS EN SALSA", 400}, {"FRUTA DEL TIEMPO", 90},     {"YOGUR NATURAL", 110},
+    {"NATILLAS", 160}};
+// The dishes of each day, Monday first, by number (position in kPlatos plus one).
+constexpr int kMenuSemana[5][3] = {{1, 6, 11}, {3, 7, 12}, {4, 9, 11}, {5, 10, 13}, {2, 8, 11}};
+
+void escribirComedor(const QString& carpeta) {
+  Tabla platos(carpeta, QStringLiteral("PLATOS"));
+  int id = 0;
+  for (const Plato& pl : kPlatos)
+    platos.fila({{"ID_PLATO", ++id}, {"PLATO", u(pl.nombre)}, {"CALORIAS", pl.calorias}});
+  Tabla menus(carpeta, QStringLiteral("MENUS"));
+  menus.ds().append();
+  menus.poner({{"ID_MENU", 1}, {"MENU", QStringLiteral("PRIMERA SEMANA DE OCTUBRE")}});
+  for (int dia = 0; dia < 5; ++dia) {
+    int calorias = 0;
+    for (int n = 0; n < 3; ++n) {
+      const int plato = kMenuSemana[dia][n];
+      menus.ds().field(QStringLiteral("PLATO%1%2").arg(dia + 1).arg(n + 1))->setValue(plato);
+      calorias += kPlatos[plato - 1].calorias;
+    }
+    menus.ds().field(QStringLiteral("CALORIAS%1").arg(dia + 1))->setValue(calorias);
+  }
+  menus.ds().post();
+}
+
 // The two lines of a mailing address composed from its parts, each part only when filled:
 // "CL. DE ALCALÁ 12. 3 B." and " Urb. X. Y."; one line when both together are short.
 std::pair<QString, QString> direccionCorreo(const QString& tipoVia, const QString& via,
@@ -1052,6 +1086,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   escribirCentro(carpeta, profesores);
   escribirDocencia(carpeta, profesores);
   escribirServicios(carpeta);
+  escribirComedor(carpeta);
   escribirAlumnos(carpeta, azar);
   SembrarExpedientes(carpeta);
   usuarios = escribirUsuarios(carpeta, profesores);
