@@ -7,6 +7,7 @@
 #include "services/TFacturacionAlumnoForm.h"
 #include "services/TMenusComedorForm.h"
 #include "services/TPagadoresForm.h"
+#include "services/TParadasForm.h"
 #include "services/TPlatosForm.h"
 #include "services/TTarifasForm.h"
 #include "ui/MessageBox.h"
@@ -28,6 +29,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
       });
   registro.formulario<TPlatosForm>();
   registro.formulario<TMenusComedorForm>();
+  registro.formulario<TParadasForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
 }
 

@@ -578,11 +578,12 @@ std::vector<Ruta> rutas() {
             {"LEGAZPI (PLAZA DE LEGAZPI)", "08:05", "14:45"}}}};
 }
 
-// The stop key of route r, stop o: route in two digits, order in four.
+// The stop key of route r, stop o: route and order in three digits each, as the stops form
+// writes it.
 QString rutaOrden(int ruta, int orden) {
   return QStringLiteral("%1%2")
-      .arg(ruta, 2, 10, QLatin1Char('0'))
-      .arg(orden, 4, 10, QLatin1Char('0'));
+      .arg(ruta, 3, 10, QLatin1Char('0'))
+      .arg(orden, 3, 10, QLatin1Char('0'));
 }
 
 void escribirServicios(const QString& carpeta) {
