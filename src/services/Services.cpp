@@ -3,6 +3,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
 #include "services/AsignacionServicios.h"
+#include "services/TAlumnosPorParadaForm.h"
 #include "services/TAlumnosServiciosForm.h"
 #include "services/TFacturacionAlumnoForm.h"
 #include "services/TMenusComedorForm.h"
@@ -30,6 +31,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TPlatosForm>();
   registro.formulario<TMenusComedorForm>();
   registro.formulario<TParadasForm>();
+  registro.formulario<TAlumnosPorParadaForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
 }
 
