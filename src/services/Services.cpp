@@ -8,6 +8,7 @@
 #include "services/Remesas.h"
 #include "services/TActividadesForm.h"
 #include "services/TAlumnosLibrosAsignadosForm.h"
+#include "services/TAlumnosPorParadaForm.h"
 #include "services/TAlumnosServiciosForm.h"
 #include "services/TAsignarLibrosForm.h"
 #include "services/TEditorialesForm.h"
@@ -23,7 +24,10 @@
 #include "services/TLibrosHojasPeticionForm.h"
 #include "services/TMEscolarExistenciasForm.h"
 #include "services/TMEscolarForm.h"
+#include "services/TMenusComedorForm.h"
 #include "services/TPagadoresForm.h"
+#include "services/TParadasForm.h"
+#include "services/TPlatosForm.h"
 #include "services/TProveedoresForm.h"
 #include "services/TTarifasForm.h"
 #include "ui/MessageBox.h"
@@ -57,6 +61,10 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TLibrosForm>();
   registro.formulario<TLibrosExistenciasForm>();
   registro.formulario<TMEscolarExistenciasForm>();
+  registro.formulario<TPlatosForm>();
+  registro.formulario<TMenusComedorForm>();
+  registro.formulario<TParadasForm>();
+  registro.formulario<TAlumnosPorParadaForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
   registro.trabajo(kTrabajoInventario, &CompletaMovimientoInventario);
   registro.formulario<TAsignarLibrosForm>();

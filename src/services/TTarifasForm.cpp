@@ -168,8 +168,10 @@ void TTarifasForm::ElegirConcepto(int concepto) {
       {data::Condition::equal(QStringLiteral("CONCEPTO"), concepto),
        data::Condition::equal(QStringLiteral("FACTURABLE"), true)}));
   Tarifas->first();
-  BotonLibros->setVisible(concepto == 5);
-  BotonMEscolar->setVisible(concepto == 7);
+  // Incorporating writes fares: not offered to a user who may only consult them.
+  const bool escribe = !Tarifas->isReadOnly();
+  BotonLibros->setVisible(escribe && concepto == 5);
+  BotonMEscolar->setVisible(escribe && concepto == 7);
 }
 
 void TTarifasForm::BotonLibrosClick() { Incorpora(5); }

@@ -581,11 +581,12 @@ std::vector<Ruta> rutas() {
             {"LEGAZPI (PLAZA DE LEGAZPI)", "08:05", "14:45"}}}};
 }
 
-// The stop key of route r, stop o: route in two digits, order in four.
+// The stop key of route r, stop o: route and order in three digits each, as the stops form
+// writes it.
 QString rutaOrden(int ruta, int orden) {
   return QStringLiteral("%1%2")
-      .arg(ruta, 2, 10, QLatin1Char('0'))
-      .arg(orden, 4, 10, QLatin1Char('0'));
+      .arg(ruta, 3, 10, QLatin1Char('0'))
+      .arg(orden, 3, 10, QLatin1Char('0'));
 }
 
 void escribirServicios(const QString& carpeta) {
@@ -626,6 +627,40 @@ void escribirServicios(const QString& carpeta) {
                     {"HORA_VUELT", u(p.vuelta)}});
     }
   }
+}
+
+// The canteen: its dishes and one week's menu, three dishes a day with the calories added up.
+struct Plato {
+  const char* nombre;
+  int calorias;
+};
+constexpr Plato kPlatos[] = {
+    {"LENTEJAS ESTOFADAS", 420},  {"ARROZ A LA CUBANA", 480},   {"CREMA DE CALABACÍN", 180},
+    {"MACARRONES CON TOMATE", 450}, {"SOPA DE COCIDO", 250},    {"POLLO ASADO", 350},
+    {"MERLUZA A LA ROMANA", 320}, {"FILETE DE TERNERA", 380},   {"TORTILLA DE PATATA", 300},
+    {"ALBÓNDIGAS EN SALSA", 400}, {"FRUTA DEL TIEMPO", 90},     {"YOGUR NATURAL", 110},
+    {"NATILLAS", 160}};
+// The dishes of each day, Monday first, by number (position in kPlatos plus one).
+constexpr int kMenuSemana[5][3] = {{1, 6, 11}, {3, 7, 12}, {4, 9, 11}, {5, 10, 13}, {2, 8, 11}};
+
+void escribirComedor(const QString& carpeta) {
+  Tabla platos(carpeta, QStringLiteral("PLATOS"));
+  int id = 0;
+  for (const Plato& pl : kPlatos)
+    platos.fila({{"ID_PLATO", ++id}, {"PLATO", u(pl.nombre)}, {"CALORIAS", pl.calorias}});
+  Tabla menus(carpeta, QStringLiteral("MENUS"));
+  menus.ds().append();
+  menus.poner({{"ID_MENU", 1}, {"MENU", QStringLiteral("PRIMERA SEMANA DE OCTUBRE")}});
+  for (int dia = 0; dia < 5; ++dia) {
+    int calorias = 0;
+    for (int n = 0; n < 3; ++n) {
+      const int plato = kMenuSemana[dia][n];
+      menus.ds().field(QStringLiteral("PLATO%1%2").arg(dia + 1).arg(n + 1))->setValue(plato);
+      calorias += kPlatos[plato - 1].calorias;
+    }
+    menus.ds().field(QStringLiteral("CALORIAS%1").arg(dia + 1))->setValue(calorias);
+  }
+  menus.ds().post();
 }
 
 // The two lines of a mailing address composed from its parts, each part only when filled:
@@ -1055,6 +1090,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   escribirCentro(carpeta, profesores);
   escribirDocencia(carpeta, profesores);
   escribirServicios(carpeta);
+  escribirComedor(carpeta);
   escribirAlumnos(carpeta, azar);
   SembrarExpedientes(carpeta);
   usuarios = escribirUsuarios(carpeta, profesores);
