@@ -115,24 +115,7 @@ void TLibrosAlumnosForm::MostrarRejilla(bool ver) {
 }
 
 void TLibrosAlumnosForm::ElegirNivel(const QString& nivel) {
-  if (nivel.isEmpty()) {
-    CursoBox->setEnabled(false);
-    MostrarRejilla(false);
-    return;
-  }
-  const QStringList cursos = CursosDeNivel(Principal, nivel);
-  if (cursos.isEmpty()) {
-    ui::information(this, QStringLiteral("No hay cursos definidos en el Nivel"));
-    return;
-  }
-  MostrarRejilla(false);
-  {
-    QSignalBlocker bloqueo(CursoBox);
-    CursoBox->clear();
-    CursoBox->addItems(cursos);
-    CursoBox->setCurrentIndex(-1);
-  }
-  CursoBox->setEnabled(true);
+  if (PonerCursosDeNivel(this, Principal, nivel, CursoBox)) MostrarRejilla(false);
 }
 
 void TLibrosAlumnosForm::ElegirCurso(const QString& curso) {

@@ -31,6 +31,29 @@ QStringList CursosDeNivel(common::ContextoPrincipal& p, const QString& nivel) {
   return cursos;
 }
 
+bool PonerCursosDeNivel(QWidget* ventana, common::ContextoPrincipal& p, const QString& nivel,
+                        QComboBox* cursos, bool ordenados) {
+  const QString n = nivel.trimmed();
+  if (n.isEmpty()) {
+    cursos->setEnabled(false);
+    return true;
+  }
+  QStringList lista = CursosDeNivel(p, n);
+  if (lista.isEmpty()) {
+    ui::information(ventana, QStringLiteral("No hay cursos definidos en el Nivel"));
+    return false;
+  }
+  if (ordenados) lista.sort();
+  {
+    QSignalBlocker bloqueo(cursos);
+    cursos->clear();
+    cursos->addItems(lista);
+    cursos->setCurrentIndex(-1);
+  }
+  cursos->setEnabled(true);
+  return true;
+}
+
 TListadoLibrosCursoForm::TListadoLibrosCursoForm(common::ContextoPrincipal& principal,
                                                  QWidget* parent,
                                                  const QStringList& nombresBotones)
@@ -93,24 +116,7 @@ void TListadoLibrosCursoForm::showEvent(QShowEvent* event) {
 }
 
 void TListadoLibrosCursoForm::ElegirNivel(const QString& nivel) {
-  const QString n = nivel.trimmed();
-  if (n.isEmpty()) {
-    CursoBox->setEnabled(false);
-    return;
-  }
-  QStringList cursos = CursosDeNivel(Principal, n);
-  if (cursos.isEmpty()) {
-    ui::information(this, QStringLiteral("No hay cursos definidos en el Nivel"));
-    return;
-  }
-  cursos.sort();
-  {
-    QSignalBlocker bloqueo(CursoBox);
-    CursoBox->clear();
-    CursoBox->addItems(cursos);
-    CursoBox->setCurrentIndex(-1);
-  }
-  CursoBox->setEnabled(true);
+  PonerCursosDeNivel(this, Principal, nivel, CursoBox, true);
 }
 
 void TListadoLibrosCursoForm::ElegirCurso(const QString& curso) {

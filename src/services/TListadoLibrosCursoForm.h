@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QPushButton;
+class QWidget;
 namespace tav::common {
 class ContextoPrincipal;
 }
@@ -15,6 +16,12 @@ namespace tav::services {
 // The CURSO values of the NIVCUR rows of the level, in the order of its NIVEL tag, without
 // surrounding blanks.
 QStringList CursosDeNivel(common::ContextoPrincipal& p, const QString& nivel);
+
+// The course box of the textbook windows when a level is chosen: disabled for no level; the
+// level's courses (sorted when `ordenados`), none chosen, enabled. False, after telling the user,
+// when the level has no courses: the box is left as it was.
+bool PonerCursosDeNivel(QWidget* ventana, common::ContextoPrincipal& p, const QString& nivel,
+                        QComboBox* cursos, bool ordenados = false);
 
 class TListadoLibrosCursoForm : public QDialog {
   Q_OBJECT
