@@ -188,13 +188,13 @@ int main(int argc, char** argv) {
   };
 
   remesa();  // warm-up, and the figures of the file
-  suelo();
-  const qint64 bytes = QFileInfo(pet.Fichero).size();
   QFile f(pet.Fichero);
-  f.open(QIODevice::ReadOnly);
+  if (!f.open(QIODevice::ReadOnly)) std::exit(1);
   const QByteArray contenido = f.readAll();
-  int registros = 0;
+  const qsizetype bytes = contenido.size();
+  int registros = 0;  // records of 162 characters, each ended by CR LF
   for (qsizetype i = 0; i + 162 <= contenido.size(); i += 164) ++registros;
+  suelo();
   std::printf("Monthly remittance of a whole school: %d pupils, %d billing lines, %u cores "
               "(school written in %.0f ms)\n",
               kAlumnos, lineas, tav::bench::cores(), montar);
@@ -212,6 +212,37 @@ int main(int argc, char** argv) {
   std::printf("remittance / floor: ");
   tav::bench::printSpread(tav::bench::spread(razon));
   std::printf(" times\n");
+
+  // The stages of a run, marked by the progress call and the steps of the recorded work: the
+  // payers walked; the file's bytes worked out and the plan kept; the file written; the months
+  // marked paid (and the listing's table written).
+  std::vector<double> recorrido, plan, fichero, marcas;
+  for (int i = 0; i < 3; ++i) {
+    Copia(plantilla, trabajo);
+    PeticionRemesa e = pet;
+    timespec t[4]{};
+    e.Avance = [&](int hechos, int total) {
+      if (hechos == total - 1) ::clock_gettime(CLOCK_MONOTONIC, &t[0]);
+    };
+    e.Corte = [&](int paso) {
+      if (paso <= 2) ::clock_gettime(CLOCK_MONOTONIC, &t[paso]);
+    };
+    timespec inicio{};
+    ::clock_gettime(CLOCK_MONOTONIC, &inicio);
+    HazRemesa(e);
+    ::clock_gettime(CLOCK_MONOTONIC, &t[3]);
+    const auto ms = [](const timespec& a, const timespec& b) {
+      return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+    };
+    recorrido.push_back(ms(inicio, t[0]));
+    plan.push_back(ms(t[0], t[1]));
+    fichero.push_back(ms(t[1], t[2]));
+    marcas.push_back(ms(t[2], t[3]));
+  }
+  tav::bench::printLine("  of which payers walked (lines read)", recorrido);
+  tav::bench::printLine("  of which file worked out, plan kept", plan);
+  tav::bench::printLine("  of which file written", fichero);
+  tav::bench::printLine("  of which months marked, listing", marcas);
   QDir(trabajo).removeRecursively();
   return ultimo.Total == sueloTotal ? 0 : 1;
 }
