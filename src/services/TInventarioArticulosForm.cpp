@@ -1,0 +1,344 @@
+#include "services/TInventarioArticulosForm.h"
+
+#include <QDate>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "common/Ayuda.h"
+#include "common/ContextoPrincipal.h"
+#include "data/Errors.h"
+#include "data/Field.h"
+#include "data/TableDataset.h"
+#include "services/Inventario.h"
+#include "services/TFamiliasInventarioForm.h"
+#include "services/TInventarioAltasForm.h"
+#include "services/TInventarioBajasForm.h"
+#include "ui/DbChoice.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/DbNavigator.h"
+#include "ui/Guard.h"
+#include "ui/MessageBox.h"
+
+namespace tav::services {
+
+using data::TableDataset;
+using ui::GridColumn;
+
+namespace {
+constexpr int kAyudaArticulos = 50200;
+
+QString Codigo(const TableDataset& t) { return t.field(QStringLiteral("CODIGO"))->asString().trimmed(); }
+}  // namespace
+
+TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& principal,
+                                                   QWidget* parent)
+    : QDialog(parent), Principal(principal) {
+  setObjectName(QStringLiteral("InventarioArticulosForm"));
+  setWindowTitle(QString::fromUtf8("Inventario: Artículos"));
+  const auto* bases = &Principal.Bases;
+  Articulos = TableDataset::openOn(bases, this, data::kTavDatos, QStringLiteral("ARTICULO"),
+                                   QStringLiteral("DESCRIPCIO"));
+  Existencias = TableDataset::openOn(bases, this, data::kTavDatos, QStringLiteral("INVENTEX"),
+                                     QStringLiteral("CODARTICUL"));
+  Existencias->setMaster(Articulos, {QStringLiteral("CODIGO")}, {QStringLiteral("CODARTICUL")});
+  Historia = TableDataset::openOn(bases, this, data::kTavDatos, QStringLiteral("INVENTAB"),
+                                  QStringLiteral("CODARTAB"), {.readOnly = true});
+  Historia->setMaster(Articulos, {QStringLiteral("CODIGO")}, {QStringLiteral("CODARTAB")});
+  Locales = TableDataset::openOn(bases, this, data::kTavDatos, QStringLiteral("LOCALES"),
+                                 QStringLiteral("CODLOCAL"), {.readOnly = true});
+  Dptos = TableDataset::openOn(bases, this, data::kTavDatos, QStringLiteral("DPTOS"),
+                               QStringLiteral("CODIGO"), {.readOnly = true});
+  Familias = TableDataset::openOn(bases, this, data::kTavDatos, QStringLiteral("ART_FAM"),
+                                  QStringLiteral("FAMILIA"), {.readOnly = true});
+  Subfamilias = TableDataset::openOn(bases, this, data::kTavDatos, QStringLiteral("ART_SFAM"),
+                                     QStringLiteral("FAMILIA"), {.readOnly = true});
+  Existencias->addLookupField(QStringLiteral("DESLOCAL"), QStringLiteral("CODLOCAL"), Locales,
+                              QStringLiteral("CODLOCAL"), QStringLiteral("DESLOCAL"), 50);
+
+  Articulos->field(QStringLiteral("CODIGO"))->setRequired(true);
+  Articulos->field(QStringLiteral("DESCRIPCIO"))->setRequired(true);
+  // The row being edited is not "another": re-typing its own code or description is allowed.
+  Articulos->field(QStringLiteral("CODIGO"))->addValidator([](data::Field& f) {
+    if (f.dataset().valueStoredInOtherRow(QStringLiteral("CODIGO"), f.asString(),
+                                          data::CurrentRow::Skipped))
+      throw data::ValidationError(QString::fromUtf8("YA EXISTE OTRO ARTÍCULO CON IGUAL CÓDIGO"));
+  });
+  Articulos->field(QStringLiteral("DESCRIPCIO"))->addValidator([](data::Field& f) {
+    if (f.dataset().valueStoredInOtherRow(QStringLiteral("DESCRIPCIO"), f.asString(),
+                                          data::CurrentRow::Skipped))
+      throw data::ValidationError(
+          QString::fromUtf8("YA EXISTE OTRO ARTÍCULO CON IGUAL DESCRIPCIÓN"));
+  });
+  Articulos->field(QStringLiteral("CODIGO"))->onChange = [this](data::Field&) { ElCodigoCambia(); };
+  Articulos->afterInsert = [this](TableDataset& t) {
+    codigoAlEditar_.clear();
+    t.field(QStringLiteral("REG_INDIV"))->setValue(false);
+    t.field(QStringLiteral("FECHA"))->setValue(QDate::currentDate());
+    Unidades->setValue(1);
+    MuestraUnidades();
+  };
+  Articulos->beforeEdit = [this](TableDataset& t) { codigoAlEditar_ = Codigo(t); };
+  Articulos->afterScroll = [this](TableDataset&) { MuestraUnidades(); };
+  Articulos->afterCancel = [this](TableDataset&) { MuestraUnidades(); };
+
+  // A new article records its purchase as history; a changed code is carried to the stock and
+  // history rows by the library, which also writes the article row's code: the row is therefore
+  // saved with its former code and handed over to the library afterwards.
+  auto nuevo = std::make_shared<int>(0);
+  auto cambio = std::make_shared<QString>();
+  Articulos->beforePost = [this, nuevo, cambio](TableDataset& t) {
+    *nuevo = 0;
+    cambio->clear();
+    if (t.state() == data::DatasetState::Insert) {
+      const bool individual = t.field(QStringLiteral("REG_INDIV"))->asBoolean();
+      if (!individual && Unidades->value() == 0)
+        throw data::ValidationError(QString::fromUtf8("Debe indicar el nº de unidades adquiridas"));
+      *nuevo = individual ? 1 : Unidades->value();
+      return;
+    }
+    const QString codigo = Codigo(t);
+    if (codigoAlEditar_.isEmpty() || codigo == codigoAlEditar_) return;
+    if (ui::messageBox(this, QString::fromUtf8("¿Está seguro de querer cambiar el código del Artículo?"),
+                       QString::fromUtf8("¡ATENCIÓN!. Cambio de código"), ui::Icon::Warning,
+                       ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+      throw data::ValidationError(QString::fromUtf8("Cambio de código anulado"));
+    *cambio = codigo;
+    restaurando_ = true;
+    t.field(QStringLiteral("CODIGO"))->setValue(codigoAlEditar_);
+    restaurando_ = false;
+  };
+  Articulos->afterPost = [this, nuevo, cambio](TableDataset& t) {
+    const QString codigo = Codigo(t);
+    if (*nuevo > 0)
+      RegistraAdquisicion(Principal, codigo, t.field(QStringLiteral("FECHA"))->asDate(), *nuevo);
+    if (!cambio->isEmpty()) {
+      const QString nuevoCodigo = *cambio;
+      cambio->clear();
+      CambiaCodigoArticulo(Principal, codigo, nuevoCodigo);
+      Refresca();
+      Articulos->locate(QStringLiteral("CODIGO"), nuevoCodigo);
+    }
+    *nuevo = 0;
+    codigoAlEditar_.clear();
+    Historia->refresh();
+    MuestraUnidades();
+  };
+
+  Navegador = new ui::DbNavigator(this);
+  Navegador->setObjectName(QStringLiteral("Navegador"));
+  Navegador->setDataset(Articulos);
+  Navegador->setButtons(ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next |
+                        ui::NavButton::Last | ui::NavButton::Insert | ui::NavButton::Post |
+                        ui::NavButton::Cancel);
+
+  auto* datos = new QFormLayout;
+  const struct {
+    const char* campo;
+    const char* etiqueta;
+    bool mayusculas;
+  } campos[] = {{"CODIGO", "Código", false},         {"DESCRIPCIO", "Artículo", false},
+                {"PROVEEDOR", "Suministrado por...", false},
+                {"OBSERVACIO", "Observaciones", false}, {"VALOR", "Importe Unit.", false},
+                {"NUM_SERIE", "Nº de Serie", true},   {"MARCA", "Marca", true},
+                {"MODELO", "Modelo", true},           {"FECHA", "Fecha Compra", false}};
+  for (const auto& c : campos) {
+    auto* e = new ui::DbEdit(this);
+    e->setObjectName(QString::fromLatin1(c.campo) + QStringLiteral("Edit"));
+    e->setField(Articulos, QString::fromLatin1(c.campo));
+    if (c.mayusculas)
+      connect(e, &QLineEdit::textEdited, e, [e](const QString& s) {
+        if (s != s.toUpper()) e->setText(s.toUpper());
+      });
+    datos->addRow(QString::fromUtf8(c.etiqueta), e);
+  }
+  FamiliaCombo = new ui::DbLookupCombo(this);
+  FamiliaCombo->setObjectName(QStringLiteral("FamiliaCombo"));
+  FamiliaCombo->setField(Articulos, QStringLiteral("FAMILIA"));
+  FamiliaCombo->setLookup(Familias, QStringLiteral("FAMILIA"), QStringLiteral("DESCRIPCIO"));
+  FamiliaCombo->setAllowClear(true);
+  SubfamiliaCombo = new ui::DbLookupCombo(this);
+  SubfamiliaCombo->setObjectName(QStringLiteral("SubfamiliaCombo"));
+  SubfamiliaCombo->setField(Articulos, QStringLiteral("SUBFAMILIA"));
+  SubfamiliaCombo->setLookup(Subfamilias, QStringLiteral("SUBFAMILIA"),
+                             QStringLiteral("DESCRIPCIO"));
+  SubfamiliaCombo->setAllowClear(true);
+  // The subfamilies offered are those of the family shown.
+  Articulos->onDataChange = [this](TableDataset& t, data::Field* f) {
+    if (f && f->name() != QStringLiteral("FAMILIA")) return;
+    const QString familia = t.field(QStringLiteral("FAMILIA"))->asString();
+    Subfamilias->setRange(familia, familia);
+  };
+  RegIndiv = new ui::DbCheckBox(QStringLiteral("A.Indiv."), this);
+  RegIndiv->setObjectName(QStringLiteral("RegIndiv"));
+  RegIndiv->setField(Articulos, QStringLiteral("REG_INDIV"));
+  BotonFamilias = new QPushButton(QStringLiteral("..."), this);
+  BotonFamilias->setObjectName(QStringLiteral("BotonFamilias"));
+  BotonFamilias->setToolTip(QStringLiteral("Crear/Editar Familias y SubFamilias"));
+  auto* familia = new QHBoxLayout;
+  familia->addWidget(FamiliaCombo, 1);
+  familia->addWidget(BotonFamilias);
+  datos->addRow(QStringLiteral("Familia"), familia);
+  datos->addRow(QStringLiteral("Sub-Familia"), SubfamiliaCombo);
+  datos->addRow(QString(), RegIndiv);
+  LabelExistencias = new QLabel(QStringLiteral("Unidades"), this);
+  LabelExistencias->setObjectName(QStringLiteral("LabelExistencias"));
+  Unidades = new QSpinBox(this);
+  Unidades->setObjectName(QStringLiteral("Existencias"));
+  Unidades->setRange(0, 99999);
+  datos->addRow(LabelExistencias, Unidades);
+
+  RejillaExistencias = new ui::DbGrid(this);
+  RejillaExistencias->setObjectName(QStringLiteral("RejillaExistencias"));
+  RejillaExistencias->setDataset(Existencias);
+  RejillaExistencias->setColumns({
+      {.field = QStringLiteral("CODLOCAL"), .title = QStringLiteral("Local"), .width = 6,
+       .editor = GridColumn::Editor::Lookup, .lookupDataset = Locales,
+       .lookupKeyField = QStringLiteral("CODLOCAL"), .lookupDisplayField = QStringLiteral("CODLOCAL")},
+      {.field = QStringLiteral("DESLOCAL"), .title = QString::fromUtf8("Descripción"), .width = 30,
+       .readOnly = true},
+      {.field = QStringLiteral("NUMARTICUL"), .title = QStringLiteral("Unid."), .width = 6,
+       .footer = GridColumn::Footer::Sum},
+      {.field = QStringLiteral("DEPART"), .title = QStringLiteral("Dpto."), .width = 8,
+       .editor = GridColumn::Editor::Lookup, .lookupDataset = Dptos,
+       .lookupKeyField = QStringLiteral("CODIGO"), .lookupDisplayField = QStringLiteral("DPTO")},
+  });
+  RejillaHistoria = new ui::DbGrid(this);
+  RejillaHistoria->setObjectName(QStringLiteral("RejillaHistoria"));
+  RejillaHistoria->setDataset(Historia);
+  RejillaHistoria->setColumns({
+      {.field = QStringLiteral("FECHAAB"), .title = QStringLiteral("Fecha"), .readOnly = true},
+      {.field = QStringLiteral("OBSAB"), .title = QStringLiteral("Observaciones"), .width = 30,
+       .readOnly = true},
+      {.field = QStringLiteral("NUMAB"), .title = QStringLiteral("Unid."), .width = 6,
+       .readOnly = true, .footer = GridColumn::Footer::Sum},
+  });
+  Pestanas = new QTabWidget(this);
+  Pestanas->setObjectName(QStringLiteral("Pestanas"));
+  Pestanas->addTab(RejillaExistencias, QStringLiteral("Existencias"));
+  Pestanas->addTab(RejillaHistoria, QStringLiteral("Altas y bajas"));
+
+  BotonCerrar = new QPushButton(QStringLiteral("Cerrar"), this);
+  BotonCerrar->setObjectName(QStringLiteral("BotonCerrar"));
+  BotonCerrar->setToolTip(QString::fromUtf8("Volver al Menú Principal"));
+  BotonBorrar = new QPushButton(QStringLiteral("Borrar"), this);
+  BotonBorrar->setObjectName(QStringLiteral("BotonBorrar"));
+  BotonAltas = new QPushButton(QStringLiteral("Altas"), this);
+  BotonAltas->setObjectName(QStringLiteral("BotonAltas"));
+  BotonBajas = new QPushButton(QStringLiteral("Bajas"), this);
+  BotonBajas->setObjectName(QStringLiteral("BotonBajas"));
+  BotonGuardar = new QPushButton(QStringLiteral("Guardar"), this);
+  BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));
+  BotonAyuda = new QPushButton(QStringLiteral("Ayuda"), this);
+  BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
+  connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::reject);
+  ui::connectGuarded(BotonBorrar, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::BorrarClick);
+  ui::connectGuarded(BotonAltas, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::AltasClick);
+  ui::connectGuarded(BotonBajas, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::BajasClick);
+  ui::connectGuarded(BotonFamilias, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::FamiliasClick);
+  ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::GuardarClick);
+  connect(BotonAyuda, &QPushButton::clicked, this,
+          [this] { common::MostrarAyuda(this, Principal, kAyudaArticulos); });
+
+  auto* arriba = new QHBoxLayout;
+  arriba->addWidget(BotonCerrar);
+  arriba->addWidget(Navegador);
+  arriba->addWidget(BotonBorrar);
+  arriba->addStretch();
+  auto* abajo = new QHBoxLayout;
+  for (auto* b : {BotonAltas, BotonBajas, BotonGuardar, BotonAyuda}) abajo->addWidget(b);
+  abajo->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(arriba);
+  layout->addLayout(datos);
+  layout->addWidget(Pestanas, 1);
+  layout->addLayout(abajo);
+  resize(RejillaExistencias->charsToPixels(90), 640);
+
+  const QString familiaActual = Articulos->field(QStringLiteral("FAMILIA"))->asString();
+  Subfamilias->setRange(familiaActual, familiaActual);
+  MuestraUnidades();
+}
+
+TInventarioArticulosForm::~TInventarioArticulosForm() = default;
+
+void TInventarioArticulosForm::ElCodigoCambia() {
+  if (restaurando_ || Articulos->state() != data::DatasetState::Edit) return;
+  if (Codigo(*Articulos) == codigoAlEditar_) return;
+  ui::warning(this, QString::fromUtf8(
+                        "¡ATENCIÓN!: HA CAMBIADO EL CÓDIGO DEL ARTICULO\r\n, Si continúa se "
+                        "cambiarán los códigos en los Locales que los contengan\r\nasí como en la "
+                        "tabla de Altas y Bajas"));
+}
+
+void TInventarioArticulosForm::MuestraUnidades() {
+  const bool nuevo = Articulos->state() == data::DatasetState::Insert;
+  LabelExistencias->setVisible(nuevo);
+  Unidades->setVisible(nuevo);
+}
+
+void TInventarioArticulosForm::GuardarClick() {
+  for (auto* e : findChildren<ui::DbEdit*>()) e->commit();
+  RejillaExistencias->commitEdit();
+  if (Articulos->isEditing()) Articulos->post();
+  if (Existencias->isEditing()) Existencias->post();
+}
+
+void TInventarioArticulosForm::Refresca() {
+  Articulos->refresh();
+  Existencias->refresh();
+  Historia->refresh();
+}
+
+void TInventarioArticulosForm::BorrarClick() {
+  GuardarClick();
+  if (Articulos->isEmpty()) return;
+  const QString codigo = Codigo(*Articulos);
+  const bool conFilas = !Existencias->isEmpty() || !Historia->isEmpty();
+  const QString pregunta =
+      conFilas ? QString::fromUtf8("El artículo %1 tiene existencias o altas y bajas, que se "
+                                   "borrarán con él.\n¿Está seguro?")
+                     .arg(codigo)
+               : QString::fromUtf8("¿Borrar el artículo %1?").arg(codigo);
+  if (!ui::confirm(this, pregunta, {}, ui::Button::No)) return;
+  BorraArticulo(Principal, codigo, conFilas);
+  Refresca();
+}
+
+void TInventarioArticulosForm::AbreMovimiento(QDialog& f) {
+  f.exec();
+  Refresca();
+}
+
+void TInventarioArticulosForm::AltasClick() {
+  GuardarClick();
+  if (Articulos->isEmpty()) return;
+  TInventarioAltasForm f(Principal, Codigo(*Articulos), this);
+  AbreMovimiento(f);
+}
+
+void TInventarioArticulosForm::BajasClick() {
+  GuardarClick();
+  if (Articulos->isEmpty()) return;
+  TInventarioBajasForm f(Principal, Codigo(*Articulos), this);
+  AbreMovimiento(f);
+}
+
+void TInventarioArticulosForm::FamiliasClick() {
+  TFamiliasInventarioForm f(Principal, this);
+  f.exec();
+  Familias->refresh();
+  Subfamilias->refresh();
+}
+
+}  // namespace tav::services

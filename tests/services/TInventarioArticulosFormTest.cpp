@@ -1,0 +1,209 @@
+#include "services/TInventarioArticulosForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "FormTestSupport.h"
+#include "Instalacion.h"
+#include "data/Field.h"
+#include "data/TableDataset.h"
+#include "services/TFamiliasInventarioForm.h"
+#include "services/TInventarioAltasForm.h"
+#include "ui/MessageBox.h"
+
+using namespace tav::services;
+using tav::ui::Button;
+using formtest::rechazo;
+
+namespace {
+
+class InventarioArticulosForm : public tavtest::Instalacion {
+ protected:
+  void SetUp() override {
+    for (const char* t :
+         {"LOCALES", "INVENTEX", "INVENTAB", "ARTICULO", "DPTOS", "ART_FAM", "ART_SFAM"})
+      create(QString::fromLatin1(t));
+    row(QStringLiteral("LOCALES"), {{"CODLOCAL", "A"}, {"DESLOCAL", "AULA A"}});
+    row(QStringLiteral("DPTOS"), {{"CODIGO", "X"}, {"DPTO", "EQUIS"}});
+    row(QStringLiteral("ARTICULO"), {{"CODIGO", "MESA"}, {"DESCRIPCIO", "MESA ALUMNO"}});
+    row(QStringLiteral("ARTICULO"), {{"CODIGO", "SILLA"}, {"DESCRIPCIO", "SILLA ALUMNO"}});
+    row(QStringLiteral("INVENTEX"),
+        {{"CODARTICUL", "MESA"}, {"CODLOCAL", "A"}, {"DEPART", "X"}, {"NUMARTICUL", 4}});
+    row(QStringLiteral("INVENTAB"), {{"CODARTAB", "MESA"}, {"NUMAB", 4}});
+  }
+  // "code:units" of each row of a table, sorted.
+  QStringList filas(const char* tabla, const char* codigo, const char* unidades) {
+    QStringList out;
+    for (const auto& r : rows(QString::fromLatin1(tabla)))
+      out << r[codigo].toString().trimmed() + u':' + QString::number(r[unidades].toInt());
+    out.sort();
+    return out;
+  }
+  QStringList articulos() {
+    QStringList out;
+    for (const auto& r : rows(QStringLiteral("ARTICULO"))) out << r["CODIGO"].toString().trimmed();
+    out.sort();
+    return out;
+  }
+  static void pon(TInventarioArticulosForm& f, const char* campo, const QVariant& valor) {
+    f.Articulos->field(QString::fromLatin1(campo))->setValue(valor);
+  }
+};
+
+TEST_F(InventarioArticulosForm, UnArticuloNuevoApuntaSuAdquisicionSinExistencias) {
+  const struct {
+    bool individual;
+    int unidades;
+    const char* rechazo;
+    int historia;  // units of the history row written, 0 for none
+  } casos[] = {{false, 12, "", 12}, {true, 7, "", 1},
+               {false, 0, "Debe indicar el nº de unidades adquiridas", 0}};
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.unidades);
+    TInventarioArticulosForm f(p);
+    const QString codigo = QStringLiteral("N") + QString::number(++n);
+    f.Articulos->append();
+    EXPECT_FALSE(f.Unidades->isHidden());
+    EXPECT_EQ(f.Unidades->value(), 1);
+    pon(f, "CODIGO", codigo);
+    pon(f, "DESCRIPCIO", QStringLiteral("NUEVO ") + codigo);
+    pon(f, "FECHA", QDate(2026, 10, 5));
+    pon(f, "REG_INDIV", c.individual);
+    f.Unidades->setValue(c.unidades);
+    EXPECT_EQ(rechazo([&] { f.GuardarClick(); }), QString::fromUtf8(c.rechazo));
+    if (c.historia == 0) {
+      EXPECT_FALSE(articulos().contains(codigo));
+      continue;
+    }
+    EXPECT_TRUE(f.Unidades->isHidden());
+    EXPECT_TRUE(articulos().contains(codigo));
+    bool hallada = false;
+    for (const auto& r : rows(QStringLiteral("INVENTAB")))
+      if (r["CODARTAB"].toString().trimmed() == codigo) {
+        hallada = true;
+        EXPECT_EQ(r["NUMAB"].toInt(), c.historia);
+        EXPECT_EQ(r["FECHAAB"].toDate(), QDate(2026, 10, 5));
+        EXPECT_EQ(r["OBSAB"].toString().trimmed(), QString::fromUtf8("nueva adquisición"));
+      }
+    EXPECT_TRUE(hallada);
+  }
+  EXPECT_EQ(filas("INVENTEX", "CODARTICUL", "NUMARTICUL"), QStringList{"MESA:4"});
+}
+
+TEST_F(InventarioArticulosForm, SuPropioCodigoYDescripcionSeAceptanLosDeOtroNo) {
+  TInventarioArticulosForm f(p);
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+  f.Articulos->edit();
+  EXPECT_EQ(rechazo([&] { pon(f, "CODIGO", QStringLiteral("MESA")); }), QString());
+  EXPECT_EQ(rechazo([&] { pon(f, "DESCRIPCIO", QStringLiteral("MESA ALUMNO")); }), QString());
+  EXPECT_EQ(rechazo([&] { pon(f, "CODIGO", QStringLiteral("SILLA")); }),
+            QString::fromUtf8("YA EXISTE OTRO ARTÍCULO CON IGUAL CÓDIGO"));
+  EXPECT_EQ(rechazo([&] { pon(f, "DESCRIPCIO", QStringLiteral("SILLA ALUMNO")); }),
+            QString::fromUtf8("YA EXISTE OTRO ARTÍCULO CON IGUAL DESCRIPCIÓN"));
+  f.GuardarClick();
+  EXPECT_EQ(articulos(), (QStringList{"MESA", "SILLA"}));
+}
+
+TEST_F(InventarioArticulosForm, UnCodigoNuevoSeLlevaSusExistenciasYSuHistoria) {
+  TInventarioArticulosForm f(p);
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+  f.Articulos->edit();
+  pon(f, "CODIGO", QStringLiteral("MESB"));
+  EXPECT_TRUE(messages().last().startsWith(QString::fromUtf8("¡ATENCIÓN!: HA CAMBIADO")));
+  sink->answers = {Button::Cancel};
+  EXPECT_EQ(rechazo([&] { f.GuardarClick(); }), QString::fromUtf8("Cambio de código anulado"));
+  EXPECT_EQ(articulos(), (QStringList{"MESA", "SILLA"}));
+
+  sink->answers = {Button::Ok};
+  EXPECT_EQ(rechazo([&] { f.GuardarClick(); }), QString());
+  EXPECT_EQ(articulos(), (QStringList{"MESB", "SILLA"}));
+  EXPECT_EQ(filas("INVENTEX", "CODARTICUL", "NUMARTICUL"), QStringList{"MESB:4"});
+  EXPECT_EQ(filas("INVENTAB", "CODARTAB", "NUMAB"), QStringList{"MESB:4"});
+  // The form stays on the article, whose rows the grids still show.
+  EXPECT_EQ(f.Articulos->field(QStringLiteral("CODIGO"))->asString().trimmed(), "MESB");
+  EXPECT_EQ(f.Existencias->recordCount(), 1);
+  EXPECT_EQ(f.Historia->recordCount(), 1);
+}
+
+TEST_F(InventarioArticulosForm, BorrarUnArticuloConExistenciasPreguntaYSeLasLleva) {
+  TInventarioArticulosForm f(p);
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+  sink->answers = {Button::No};
+  f.BotonBorrar->click();
+  EXPECT_TRUE(messages().last().contains(QStringLiteral("existencias o altas y bajas")));
+  EXPECT_EQ(articulos(), (QStringList{"MESA", "SILLA"}));
+  EXPECT_EQ(filas("INVENTEX", "CODARTICUL", "NUMARTICUL"), QStringList{"MESA:4"});
+
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+  sink->answers = {Button::Yes};
+  f.BotonBorrar->click();
+  EXPECT_EQ(articulos(), QStringList{"SILLA"});
+  EXPECT_TRUE(rows(QStringLiteral("INVENTEX")).isEmpty());
+  EXPECT_TRUE(rows(QStringLiteral("INVENTAB")).isEmpty());
+}
+
+TEST_F(InventarioArticulosForm, LasAltasAbiertasDesdeElArticuloCambianSusExistencias) {
+  TInventarioArticulosForm f(p);
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+  QString abierta;
+  QTimer::singleShot(0, [&] {
+    auto* altas = qobject_cast<TInventarioAltasForm*>(QApplication::activeModalWidget());
+    if (!altas) return;
+    abierta = altas->Codigo->text();
+    altas->Unidades->setValue(3);
+    altas->AnadirReparto();
+    altas->CambiarUnidades(0, 3);
+    altas->CambiarLocal(0, QStringLiteral("A"));
+    altas->CambiarDepart(0, QStringLiteral("X"));
+    altas->GuardarClick();
+    altas->close();
+  });
+  f.BotonAltas->click();
+  EXPECT_EQ(abierta.trimmed(), QStringLiteral("MESA"));
+  EXPECT_EQ(filas("INVENTEX", "CODARTICUL", "NUMARTICUL"), QStringList{"MESA:7"});
+  EXPECT_EQ(f.Existencias->recordCount(), 1);
+  EXPECT_EQ(f.Historia->recordCount(), 2);
+}
+
+TEST_F(InventarioArticulosForm, FamiliasNumeradasYBorradasSinDejarReferencias) {
+  for (const char* c : {"001", "007"})
+    row(QStringLiteral("ART_FAM"), {{"FAMILIA", c}, {"DESCRIPCIO", QStringLiteral("F") + c}});
+  for (const char* c : {"003", "012"})
+    row(QStringLiteral("ART_SFAM"),
+        {{"FAMILIA", "001"}, {"SUBFAMILIA", c}, {"DESCRIPCIO", QStringLiteral("S") + c}});
+  row(QStringLiteral("ARTICULO"), {{"CODIGO", "PIZ"}, {"DESCRIPCIO", "PIZARRA"},
+                                   {"FAMILIA", "007"}, {"SUBFAMILIA", "012"}});
+  TFamiliasInventarioForm f(p);
+  f.Familias->append();
+  EXPECT_EQ(f.Familias->field(QStringLiteral("FAMILIA"))->asString(), "008");
+  EXPECT_EQ(rechazo([&] { f.Familias->field(QStringLiteral("DESCRIPCIO"))->setValue("F001"); }),
+            QString::fromUtf8("YA EXISTE OTRA FAMILIA CON IGUAL DESCRIPCIÓN"));
+  f.Familias->cancel();
+  ASSERT_TRUE(f.Familias->findKey(QStringLiteral("007")));
+  f.Subfamilias->append();  // numbered across every family
+  EXPECT_EQ(f.Subfamilias->field(QStringLiteral("SUBFAMILIA"))->asString(), "013");
+  EXPECT_EQ(f.Subfamilias->field(QStringLiteral("FAMILIA"))->asString(), "007");
+  f.Subfamilias->cancel();
+
+  ASSERT_TRUE(f.Familias->findKey(QStringLiteral("001")));
+  EXPECT_EQ(rechazo([&] { f.Familias->remove(); }),
+            QStringLiteral("IMPOSIBLE Borrar una Familia mientras existen SubFamilias asocioadas"));
+  ASSERT_TRUE(f.Familias->findKey(QStringLiteral("007")));
+  sink->answers = {Button::Cancel};
+  EXPECT_EQ(rechazo([&] { f.Familias->remove(); }), QStringLiteral("Borrado de Familia cancelado"));
+  sink->answers = {Button::Ok};
+  EXPECT_EQ(rechazo([&] { f.Familias->remove(); }), QString());
+  for (const auto& r : rows(QStringLiteral("ARTICULO")))
+    if (r["CODIGO"].toString().trimmed() == "PIZ") {
+      EXPECT_EQ(r["FAMILIA"].toString().trimmed(), QString());
+      EXPECT_EQ(r["SUBFAMILIA"].toString().trimmed(), QString());
+    }
+  EXPECT_EQ(rows(QStringLiteral("ART_FAM")).size(), 1);
+}
+
+}  // namespace
