@@ -272,6 +272,14 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
 
 TInventarioArticulosForm::~TInventarioArticulosForm() = default;
 
+void TInventarioArticulosForm::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  // Deleting, adding and removing units write through the inventory library, past the read-only
+  // tables of a user who may only consult the articles: not offered to that user.
+  const bool escribe = !Articulos->isReadOnly();
+  for (auto* b : {BotonBorrar, BotonAltas, BotonBajas}) b->setVisible(escribe);
+}
+
 void TInventarioArticulosForm::ElCodigoCambia() {
   if (restaurando_ || Articulos->state() != data::DatasetState::Edit) return;
   if (Codigo(*Articulos) == codigoAlEditar_) return;

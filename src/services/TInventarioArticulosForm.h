@@ -67,6 +67,9 @@ class TInventarioArticulosForm : public QDialog {
   QPushButton* BotonGuardar;
   QPushButton* BotonAyuda;
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void ElCodigoCambia();
   void MuestraUnidades();

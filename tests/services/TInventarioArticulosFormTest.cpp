@@ -9,6 +9,7 @@
 
 #include "FormTestSupport.h"
 #include "Instalacion.h"
+#include "common/Accesos.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "services/TFamiliasInventarioForm.h"
@@ -145,6 +146,17 @@ TEST_F(InventarioArticulosForm, BorrarUnArticuloConExistenciasPreguntaYSeLasLlev
   EXPECT_EQ(articulos(), QStringList{"SILLA"});
   EXPECT_TRUE(rows(QStringLiteral("INVENTEX")).isEmpty());
   EXPECT_TRUE(rows(QStringLiteral("INVENTAB")).isEmpty());
+}
+
+TEST_F(InventarioArticulosForm, QuienSoloConsultaNoBorraNiMueveUnidades) {
+  for (int nivel : {0, 2}) {
+    SCOPED_TRACE(nivel);
+    TInventarioArticulosForm f(p);
+    tav::common::SoloLectura(nivel, &f);
+    f.show();
+    for (auto* b : {f.BotonBorrar, f.BotonAltas, f.BotonBajas})
+      EXPECT_EQ(b->isVisible(), nivel == 0) << b->objectName().toStdString();
+  }
 }
 
 TEST_F(InventarioArticulosForm, LasAltasAbiertasDesdeElArticuloCambianSusExistencias) {
