@@ -1,6 +1,10 @@
 #include "services/TInventarioArticulosForm.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "common/Ayuda.h"
+#include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "common/Servicios.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -18,6 +24,7 @@
 #include "services/TFamiliasInventarioForm.h"
 #include "services/TInventarioAltasForm.h"
 #include "services/TInventarioBajasForm.h"
+#include "services/VisorGrafico.h"
 #include "ui/DbChoice.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
@@ -84,7 +91,10 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
     MuestraUnidades();
   };
   Articulos->beforeEdit = [this](TableDataset& t) { codigoAlEditar_ = Codigo(t); };
-  Articulos->afterScroll = [this](TableDataset&) { MuestraUnidades(); };
+  Articulos->afterScroll = [this](TableDataset&) {
+    MuestraUnidades();
+    RefrescaImagen();
+  };
   Articulos->afterCancel = [this](TableDataset&) { MuestraUnidades(); };
 
   // A new article records its purchase as history; a changed code is carried to the stock and
@@ -250,6 +260,25 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
   connect(BotonAyuda, &QPushButton::clicked, this,
           [this] { common::MostrarAyuda(this, Principal, kAyudaArticulos); });
 
+  Visor = new VisorGrafico(this);
+  Visor->setObjectName(QStringLiteral("Visor"));
+  BotonPonFoto = new QPushButton(QString::fromUtf8("Incorporar imagen del artículo"), this);
+  BotonPonFoto->setObjectName(QStringLiteral("BotonPonFoto"));
+  BotonQuitaFoto = new QPushButton(QString::fromUtf8("Eliminar imagen del Artículo"), this);
+  BotonQuitaFoto->setObjectName(QStringLiteral("BotonQuitaFoto"));
+  ui::connectGuarded(BotonPonFoto, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::PonFotoClick);
+  ui::connectGuarded(BotonQuitaFoto, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::QuitaFotoClick);
+  auto* imagen = new QVBoxLayout;
+  imagen->addWidget(Visor);
+  imagen->addWidget(BotonPonFoto);
+  imagen->addWidget(BotonQuitaFoto);
+  imagen->addStretch();
+  auto* ficha = new QHBoxLayout;
+  ficha->addLayout(datos, 1);
+  ficha->addLayout(imagen);
+
   auto* arriba = new QHBoxLayout;
   arriba->addWidget(BotonCerrar);
   arriba->addWidget(Navegador);
@@ -260,14 +289,15 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
   abajo->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(arriba);
-  layout->addLayout(datos);
+  layout->addLayout(ficha);
   layout->addWidget(Pestanas, 1);
   layout->addLayout(abajo);
-  resize(RejillaExistencias->charsToPixels(90), 640);
+  resize(RejillaExistencias->charsToPixels(130), 700);
 
   const QString familiaActual = Articulos->field(QStringLiteral("FAMILIA"))->asString();
   Subfamilias->setRange(familiaActual, familiaActual);
   MuestraUnidades();
+  ui::guarded(this, [this] { RefrescaImagen(); });
 }
 
 TInventarioArticulosForm::~TInventarioArticulosForm() = default;
@@ -277,7 +307,8 @@ void TInventarioArticulosForm::showEvent(QShowEvent* e) {
   // Deleting, adding and removing units write through the inventory library, past the read-only
   // tables of a user who may only consult the articles: not offered to that user.
   const bool escribe = !Articulos->isReadOnly();
-  for (auto* b : {BotonBorrar, BotonAltas, BotonBajas}) b->setVisible(escribe);
+  for (auto* b : {BotonBorrar, BotonAltas, BotonBajas, BotonPonFoto, BotonQuitaFoto})
+    b->setVisible(escribe);
 }
 
 void TInventarioArticulosForm::ElCodigoCambia() {
@@ -347,6 +378,96 @@ void TInventarioArticulosForm::FamiliasClick() {
   f.exec();
   Familias->refresh();
   Subfamilias->refresh();
+}
+
+namespace {
+// The picture's file name: the article's code and the extension. The code is free text typed by
+// the user; only characters that cannot climb out of the photographs folder are taken.
+QString NombreImagen(const QString& codigo, const QString& extension) {
+  const QString c = codigo.trimmed();
+  bool valido = !c.isEmpty();
+  for (QChar ch : c)
+    valido = valido && ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == u'_' || ch == u'-');
+  if (!valido)
+    throw data::ValidationError(
+        QString::fromUtf8("El código \"%1\" no sirve como nombre de la imagen: use sólo letras, "
+                          "cifras, \"_\" o \"-\".")
+            .arg(c));
+  return c + u'.' + extension;
+}
+}  // namespace
+
+void TInventarioArticulosForm::RefrescaImagen() {
+  const QString nombre = Articulos->isEmpty()
+                             ? QString()
+                             : Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
+  const QString fichero = QDir(Principal.PathFotos).filePath(nombre);
+  if (!nombre.isEmpty() && QFileInfo::exists(fichero))
+    Visor->MuestraGrafico(fichero);
+  else
+    Visor->Oculta();
+}
+
+void TInventarioArticulosForm::PonFotoClick() {
+  GuardarClick();
+  if (Articulos->isEmpty()) return;
+  const QString origen = common::Clipper::AllTrim(Principal.Servicios().ElegirFichero(
+      this, QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File "
+                           "(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp")));
+  if (origen.isEmpty()) return;
+  const QString extension = QFileInfo(origen).suffix().toLower();
+  if (!QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp")}.contains(
+          extension))
+    throw data::ValidationError(
+        QString::fromUtf8("Sólo se admiten imágenes JPEG (.jpg, .jpeg) o de mapa de bits (.bmp)"));
+  const QString nombre = NombreImagen(Codigo(*Articulos), extension);
+  QDir().mkpath(Principal.PathFotos);
+  const QString destino = QDir(Principal.PathFotos).filePath(nombre);
+  if (QFileInfo::exists(destino) &&
+      ui::messageBox(this,
+                     QString::fromUtf8("Ya existe una imagen de este artículo\n\r¿Desea reemplazarla?"),
+                     QStringLiteral("Incorporar imagen"), ui::Icon::Warning,
+                     ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok) {
+    Visor->MuestraGrafico(destino);
+    return;
+  }
+  // Copied beside the target first and then put in its place in one step: the former picture
+  // stays whole until the new one is.
+  const QString temporal = destino + QStringLiteral(".nuevo");
+  QFile::remove(temporal);
+  if (!QFile::copy(origen, temporal))
+    throw data::ValidationError(QString::fromUtf8("No se pudo copiar la imagen %1").arg(origen));
+  std::error_code error;
+  std::filesystem::rename(temporal.toStdString(), destino.toStdString(), error);
+  if (error) {
+    QFile::remove(temporal);
+    throw data::ValidationError(QString::fromUtf8("No se pudo guardar la imagen %1").arg(destino));
+  }
+  const QString anterior = Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
+  Articulos->edit();
+  Articulos->field(QStringLiteral("IMAGEN"))->setValue(nombre);
+  Articulos->post();
+  // A picture of another extension would otherwise be left behind under the article's name.
+  if (!anterior.isEmpty() && anterior.compare(nombre, Qt::CaseInsensitive) != 0 &&
+      !anterior.contains(u'/') && !anterior.contains(u'\\'))
+    QFile::remove(QDir(Principal.PathFotos).filePath(anterior));
+  Visor->MuestraGrafico(destino);
+}
+
+void TInventarioArticulosForm::QuitaFotoClick() {
+  GuardarClick();
+  if (Articulos->isEmpty()) return;
+  if (!ui::confirm(this, QString::fromUtf8("¿Está seguro que desea quitar la imagen del Artículo?")))
+    return;
+  const QString nombre = Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
+  const QString fichero = QDir(Principal.PathFotos).filePath(nombre);
+  if (!nombre.isEmpty() && QFileInfo(fichero).isFile()) {
+    Articulos->edit();
+    Articulos->field(QStringLiteral("IMAGEN"))->setValue(QString());
+    Articulos->post();
+    QFile::remove(fichero);
+  }
+  RefrescaImagen();
 }
 
 }  // namespace tav::services

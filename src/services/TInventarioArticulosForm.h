@@ -25,6 +25,8 @@ class DbNavigator;
 
 namespace tav::services {
 
+class VisorGrafico;
+
 class TInventarioArticulosForm : public QDialog {
   Q_OBJECT
  public:
@@ -41,6 +43,14 @@ class TInventarioArticulosForm : public QDialog {
   void AltasClick();
   void BajasClick();
   void FamiliasClick();
+  // "Incorporar imagen del artículo": a picture file copied into the photographs folder under
+  // the article's code. The copy is complete before the article points at it, and a former
+  // picture is deleted only after that, so a failure never leaves the article without a file.
+  void PonFotoClick();
+  // "Eliminar imagen del Artículo".
+  void QuitaFotoClick();
+  // The picture of the current article, or none.
+  void RefrescaImagen();
 
   common::ContextoPrincipal& Principal;
   data::TableDataset* Articulos;
@@ -66,6 +76,9 @@ class TInventarioArticulosForm : public QDialog {
   QPushButton* BotonFamilias;
   QPushButton* BotonGuardar;
   QPushButton* BotonAyuda;
+  QPushButton* BotonPonFoto;
+  QPushButton* BotonQuitaFoto;
+  VisorGrafico* Visor;
 
  protected:
   void showEvent(QShowEvent* e) override;

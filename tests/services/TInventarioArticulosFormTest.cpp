@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -14,6 +20,8 @@
 #include "data/TableDataset.h"
 #include "services/TFamiliasInventarioForm.h"
 #include "services/TInventarioAltasForm.h"
+#include "services/VisorGrafico.h"
+#include "UiTestSupport.h"
 #include "ui/MessageBox.h"
 
 using namespace tav::services;
@@ -216,6 +224,125 @@ TEST_F(InventarioArticulosForm, FamiliasNumeradasYBorradasSinDejarReferencias) {
       EXPECT_EQ(r["SUBFAMILIA"].toString().trimmed(), QString());
     }
   EXPECT_EQ(rows(QStringLiteral("ART_FAM")).size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ImagenArticulo : public InventarioArticulosForm {
+ protected:
+  // A picture of that size saved in the scratch folder under that name.
+  QString imagen(const QString& nombre, QSize tamano = {60, 40}) {
+    QImage i(tamano, QImage::Format_RGB32);
+    i.fill(Qt::red);
+    const QString ruta = raiz.filePath(nombre);
+    EXPECT_TRUE(i.save(ruta));
+    return ruta;
+  }
+  QString imagenDe(const char* codigo) {
+    for (const auto& r : rows(QStringLiteral("ARTICULO")))
+      if (r["CODIGO"].toString().trimmed() == QString::fromLatin1(codigo))
+        return r["IMAGEN"].toString().trimmed();
+    return QStringLiteral("?");
+  }
+  QStringList fotos() { return QDir(p.PathFotos).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(ImagenArticulo, SeCopiaConElCodigoYReemplazaLaAnteriorSoloTrasCopiarla) {
+  TInventarioArticulosForm f(p);
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+  f.BotonPonFoto->click();  // the dialog cancelled
+  EXPECT_EQ(imagenDe("MESA"), QString());
+
+  servicios.ficheros = {QStringLiteral("  ") + imagen("foto.jpeg") + QStringLiteral(" ")};
+  f.BotonPonFoto->click();
+  EXPECT_EQ(imagenDe("MESA"), QStringLiteral("MESA.jpeg"));
+  EXPECT_EQ(fotos(), QStringList{"MESA.jpeg"});
+  EXPECT_TRUE(f.Visor->ImagenArticulo->isVisibleTo(&f));
+
+  // The same name asks first; Cancel keeps the former file.
+  const auto antes = QFileInfo(QDir(p.PathFotos).filePath("MESA.jpeg")).size();
+  servicios.ficheros = {imagen("otra.jpeg", {200, 100})};
+  sink->answers = {Button::Cancel};
+  f.BotonPonFoto->click();
+  EXPECT_EQ(sink->messages.last().caption, QStringLiteral("Incorporar imagen"));
+  EXPECT_EQ(QFileInfo(QDir(p.PathFotos).filePath("MESA.jpeg")).size(), antes);
+
+  // Another extension: the new file is pointed at and the former one goes.
+  servicios.ficheros = {imagen("otra.bmp")};
+  f.BotonPonFoto->click();
+  EXPECT_EQ(imagenDe("MESA"), QStringLiteral("MESA.bmp"));
+  EXPECT_EQ(fotos(), QStringList{"MESA.bmp"});
+}
+
+TEST_F(ImagenArticulo, UnCodigoQueSaldriaDeLaCarpetaNoDaNombreAImagen) {
+  for (const char* codigo : {"..", "A/B", "C\\D"}) {
+    SCOPED_TRACE(codigo);
+    row(QStringLiteral("ARTICULO"),
+        {{"CODIGO", codigo}, {"DESCRIPCIO", QStringLiteral("RARO ") + codigo}});
+    TInventarioArticulosForm f(p);
+    ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QString::fromLatin1(codigo)));
+    servicios.ficheros = {imagen("x.jpg")};
+    sink->messages.clear();
+    f.BotonPonFoto->click();
+    ASSERT_FALSE(sink->messages.isEmpty());
+    EXPECT_TRUE(sink->messages.last().text.contains("no sirve como nombre"));
+    EXPECT_EQ(imagenDe(codigo), QString());
+  }
+  EXPECT_TRUE(fotos().isEmpty());
+  EXPECT_TRUE(QDir(QDir(p.PathFotos).filePath("..")).entryList({"*.jpg"}).isEmpty());
+}
+
+TEST_F(ImagenArticulo, QuitarSinFicheroDejaElNombre) {
+  TInventarioArticulosForm f(p);
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+  servicios.ficheros = {imagen("a.jpg")};
+  f.BotonPonFoto->click();
+  ASSERT_EQ(imagenDe("MESA"), QStringLiteral("MESA.jpg"));
+  QFile::remove(QDir(p.PathFotos).filePath("MESA.jpg"));
+  sink->answers = {Button::Yes};
+  f.BotonQuitaFoto->click();
+  EXPECT_EQ(imagenDe("MESA"), QStringLiteral("MESA.jpg"));
+
+  servicios.ficheros = {imagen("b.jpg")};
+  f.BotonPonFoto->click();
+  sink->answers = {Button::Yes};
+  f.BotonQuitaFoto->click();
+  EXPECT_EQ(imagenDe("MESA"), QString());
+  EXPECT_TRUE(fotos().isEmpty());
+  EXPECT_FALSE(f.Visor->ImagenArticulo->isVisibleTo(&f));
+}
+
+TEST(VisorGrafico, ReduceLoQueNoCabeYExpandeYContrae) {
+  uitest::ensureApplication();
+  QTemporaryDir dir;
+  const struct {
+    QSize imagen, control;
+    bool expandir;
+  } casos[] = {{{682, 200}, {341, 100}, true},
+               {{300, 200}, {300, 200}, false},
+               {{341, 287}, {341, 287}, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.imagen.width());
+    QImage i(c.imagen, QImage::Format_RGB32);
+    i.fill(Qt::blue);
+    const QString ruta = dir.filePath("i.bmp");
+    ASSERT_TRUE(i.save(ruta));
+    VisorGrafico v;
+    v.MuestraGrafico(ruta);
+    EXPECT_EQ(v.ImagenArticulo->size(), c.control);
+    EXPECT_EQ(v.ScrollBox1->size(), c.control + QSize(4, 4));
+    EXPECT_EQ(!v.BotonExpandir->isHidden(), c.expandir);
+    EXPECT_TRUE(v.BotonContraer->isHidden());
+    if (!c.expandir) continue;
+    v.BotonExpandir->click();
+    EXPECT_EQ(v.ImagenArticulo->size(), c.imagen);
+    EXPECT_EQ(v.ScrollBox1->size(), QSize(345, 291));
+    v.BotonContraer->click();
+    EXPECT_EQ(v.ImagenArticulo->size(), c.control);
+    EXPECT_TRUE(v.BotonContraer->isHidden());
+  }
 }
 
 }  // namespace
