@@ -24,12 +24,16 @@
 #include "services/TFamiliasInventarioForm.h"
 #include "services/TInventarioAltasForm.h"
 #include "services/TInventarioBajasForm.h"
+#include "services/TInventarioTraspasos2Form.h"
 #include "services/VisorGrafico.h"
 #include "ui/DbChoice.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
+#include "ui/LocateDialog.h"
+#include "ui/SearchDialog.h"
 #include "ui/MessageBox.h"
 
 namespace tav::services {
@@ -236,6 +240,20 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
   BotonCerrar = new QPushButton(QStringLiteral("Cerrar"), this);
   BotonCerrar->setObjectName(QStringLiteral("BotonCerrar"));
   BotonCerrar->setToolTip(QString::fromUtf8("Volver al Menú Principal"));
+  BotonBuscar = new QPushButton(QStringLiteral("Código"), this);
+  BotonBuscar->setObjectName(QStringLiteral("BotonBuscar"));
+  BotonBuscar->setToolTip(QString::fromUtf8("Buscar un Artículo por su Código"));
+  SpeedButton1 = new QPushButton(QString::fromUtf8("Descripción"), this);
+  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+  SpeedButton1->setToolTip(QString::fromUtf8("Buscar un Artículo por su Descripción"));
+  BotonTraspasos = new QPushButton(QStringLiteral("Traspasos"), this);
+  BotonTraspasos->setObjectName(QStringLiteral("BotonTraspasos"));
+  ui::connectGuarded(BotonBuscar, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::BuscarCodigoClick);
+  ui::connectGuarded(SpeedButton1, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::BuscarDescripcionClick);
+  ui::connectGuarded(BotonTraspasos, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::TraspasosClick);
   BotonBorrar = new QPushButton(QStringLiteral("Borrar"), this);
   BotonBorrar->setObjectName(QStringLiteral("BotonBorrar"));
   BotonAltas = new QPushButton(QStringLiteral("Altas"), this);
@@ -283,9 +301,12 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
   arriba->addWidget(BotonCerrar);
   arriba->addWidget(Navegador);
   arriba->addWidget(BotonBorrar);
+  arriba->addWidget(BotonBuscar);
+  arriba->addWidget(SpeedButton1);
   arriba->addStretch();
   auto* abajo = new QHBoxLayout;
-  for (auto* b : {BotonAltas, BotonBajas, BotonGuardar, BotonAyuda}) abajo->addWidget(b);
+  for (auto* b : {BotonAltas, BotonBajas, BotonTraspasos, BotonGuardar, BotonAyuda})
+    abajo->addWidget(b);
   abajo->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(arriba);
@@ -307,7 +328,8 @@ void TInventarioArticulosForm::showEvent(QShowEvent* e) {
   // Deleting, adding and removing units write through the inventory library, past the read-only
   // tables of a user who may only consult the articles: not offered to that user.
   const bool escribe = !Articulos->isReadOnly();
-  for (auto* b : {BotonBorrar, BotonAltas, BotonBajas, BotonPonFoto, BotonQuitaFoto})
+  for (auto* b :
+       {BotonBorrar, BotonAltas, BotonBajas, BotonTraspasos, BotonPonFoto, BotonQuitaFoto})
     b->setVisible(escribe);
 }
 
@@ -371,6 +393,31 @@ void TInventarioArticulosForm::BajasClick() {
   if (Articulos->isEmpty()) return;
   TInventarioBajasForm f(Principal, Codigo(*Articulos), this);
   AbreMovimiento(f);
+}
+
+void TInventarioArticulosForm::TraspasosClick() {
+  GuardarClick();
+  if (Articulos->isEmpty()) return;
+  TInventarioTraspasos2Form f(Principal, this);
+  f.ElegirArticulo(Codigo(*Articulos));
+  AbreMovimiento(f);
+}
+
+void TInventarioArticulosForm::BuscarCodigoClick() {
+  GuardarClick();
+  auto* dialogo = new ui::LocateDialog(Articulos, this);
+  dialogo->setWindowTitle(QString::fromUtf8("Buscar Artículo"));
+  dialogo->setSearch(QStringLiteral("CODIGO"), QString());
+  ui::execAndDelete(dialogo);
+  RefrescaImagen();
+}
+
+void TInventarioArticulosForm::BuscarDescripcionClick() {
+  GuardarClick();
+  auto* dialogo = new ui::SearchDialog(Articulos, this, QStringLiteral("DESCRIPCIO"));
+  dialogo->setWindowTitle(QString::fromUtf8("Buscar Artículo"));
+  dialogo->setUpperCase(true);
+  ui::execAndDelete(dialogo);
 }
 
 void TInventarioArticulosForm::FamiliasClick() {

@@ -43,6 +43,11 @@ class TInventarioArticulosForm : public QDialog {
   void AltasClick();
   void BajasClick();
   void FamiliasClick();
+  // "Traspasos": the transfer of this article's units between rooms.
+  void TraspasosClick();
+  // The searches by code (the start of the code, any case) and by description.
+  void BuscarCodigoClick();
+  void BuscarDescripcionClick();
   // "Incorporar imagen del artículo": a picture file copied into the photographs folder under
   // the article's code. The copy is complete before the article points at it, and a former
   // picture is deleted only after that, so a failure never leaves the article without a file.
@@ -70,6 +75,9 @@ class TInventarioArticulosForm : public QDialog {
   ui::DbGrid* RejillaExistencias;
   ui::DbGrid* RejillaHistoria;
   QPushButton* BotonCerrar;
+  QPushButton* BotonBuscar;
+  QPushButton* SpeedButton1;
+  QPushButton* BotonTraspasos;
   QPushButton* BotonBorrar;
   QPushButton* BotonAltas;
   QPushButton* BotonBajas;

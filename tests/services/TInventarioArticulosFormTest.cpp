@@ -20,6 +20,9 @@
 #include "data/TableDataset.h"
 #include "services/TFamiliasInventarioForm.h"
 #include "services/TInventarioAltasForm.h"
+#include "services/TInventarioTraspasos2Form.h"
+#include "ui/LocateDialog.h"
+#include <QComboBox>
 #include "services/VisorGrafico.h"
 #include "UiTestSupport.h"
 #include "ui/MessageBox.h"
@@ -188,6 +191,30 @@ TEST_F(InventarioArticulosForm, LasAltasAbiertasDesdeElArticuloCambianSusExisten
   EXPECT_EQ(filas("INVENTEX", "CODARTICUL", "NUMARTICUL"), QStringList{"MESA:7"});
   EXPECT_EQ(f.Existencias->recordCount(), 1);
   EXPECT_EQ(f.Historia->recordCount(), 2);
+}
+
+TEST_F(InventarioArticulosForm, TraspasosYBusquedaPorCodigoVanAlArticulo) {
+  TInventarioArticulosForm f(p);
+  QString abierto;
+  QTimer::singleShot(0, [&] {
+    auto* locate = qobject_cast<tav::ui::LocateDialog*>(QApplication::activeModalWidget());
+    if (!locate) return;
+    locate->setSearch(QStringLiteral("CODIGO"), QStringLiteral("sil"));
+    locate->findFirst();
+    locate->close();
+  });
+  f.BotonBuscar->click();
+  EXPECT_EQ(f.Articulos->field(QStringLiteral("CODIGO"))->asString().trimmed(), "SILLA");
+
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+  QTimer::singleShot(0, [&] {
+    auto* t = qobject_cast<TInventarioTraspasos2Form*>(QApplication::activeModalWidget());
+    if (!t) return;
+    abierto = t->Articulo->currentData().toString() + u'|' + t->Articulo->currentText();
+    t->close();
+  });
+  f.BotonTraspasos->click();
+  EXPECT_TRUE(abierto.contains(QStringLiteral("MESA"))) << abierto.toStdString();
 }
 
 TEST_F(InventarioArticulosForm, FamiliasNumeradasYBorradasSinDejarReferencias) {
