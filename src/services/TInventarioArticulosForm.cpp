@@ -19,6 +19,7 @@
 #include "common/Servicios.h"
 #include "data/Errors.h"
 #include "data/Field.h"
+#include "data/Helpers.h"
 #include "data/TableDataset.h"
 #include "services/Inventario.h"
 #include "services/TFamiliasInventarioForm.h"
@@ -246,6 +247,10 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
   SpeedButton1 = new QPushButton(QString::fromUtf8("Descripción"), this);
   SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
   SpeedButton1->setToolTip(QString::fromUtf8("Buscar un Artículo por su Descripción"));
+  BotonImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+  BotonImprimir->setObjectName(QStringLiteral("BotonImprimir"));
+  ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::ImprimirClick);
   BotonTraspasos = new QPushButton(QStringLiteral("Traspasos"), this);
   BotonTraspasos->setObjectName(QStringLiteral("BotonTraspasos"));
   ui::connectGuarded(BotonBuscar, &QPushButton::clicked, this,
@@ -303,6 +308,7 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
   arriba->addWidget(BotonBorrar);
   arriba->addWidget(BotonBuscar);
   arriba->addWidget(SpeedButton1);
+  arriba->addWidget(BotonImprimir);
   arriba->addStretch();
   auto* abajo = new QHBoxLayout;
   for (auto* b : {BotonAltas, BotonBajas, BotonTraspasos, BotonGuardar, BotonAyuda})
@@ -418,6 +424,66 @@ void TInventarioArticulosForm::BuscarDescripcionClick() {
   dialogo->setWindowTitle(QString::fromUtf8("Buscar Artículo"));
   dialogo->setUpperCase(true);
   ui::execAndDelete(dialogo);
+}
+
+void TInventarioArticulosForm::ImprimirClick() {
+  GuardarClick();
+  if (Articulos->isEmpty()) return;
+  using dbf::FieldDef;
+  auto C = [](const char* n, int w) { return FieldDef::C(QString::fromLatin1(n), w); };
+  auto tag = [](const char* c) {
+    return dbf::TagDef{QString::fromLatin1(c), QString::fromLatin1(c)};
+  };
+  data::createScratchTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempArt0"),
+                           {C("CODIGO", 5), C("DESCRIPCIO", 50), C("OBSERVACIO", 60),
+                            C("MARCA", 20), C("MODELO", 20), C("NUM_SERIE", 20),
+                            C("FAMILIA", 30), C("SUBFAMILIA", 20)},
+                           {tag("CODIGO")});
+  data::createScratchTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempArt1"),
+                           {C("CODLOCAL", 4), C("DESLOCAL", 50),
+                            FieldDef::N(QStringLiteral("NUMARTICUL"), 6)},
+                           {tag("CODLOCAL"), tag("DESLOCAL")});
+  std::unique_ptr<TableDataset> t0(TableDataset::openOn(&Principal.Bases, nullptr,
+                                                        data::kTavTerminal,
+                                                        QStringLiteral("TempArt0")));
+  auto texto = [this](const char* campo) {
+    return Articulos->field(QString::fromLatin1(campo))->asString();
+  };
+  t0->append();
+  for (const char* c : {"CODIGO", "DESCRIPCIO", "OBSERVACIO", "MARCA", "MODELO", "NUM_SERIE"})
+    t0->field(QString::fromLatin1(c))->setValue(texto(c));
+  t0->field(QStringLiteral("FAMILIA"))
+      ->setValue(Familias->lookup(QStringLiteral("FAMILIA"), texto("FAMILIA"),
+                                  QStringLiteral("DESCRIPCIO")));
+  std::unique_ptr<TableDataset> sfam(TableDataset::openOn(
+      &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ART_SFAM"),
+      QStringLiteral("SUBFAMILIA"), {.readOnly = true}));
+  t0->field(QStringLiteral("SUBFAMILIA"))
+      ->setValue(sfam->lookup(QStringLiteral("SUBFAMILIA"), texto("SUBFAMILIA"),
+                              QStringLiteral("DESCRIPCIO"))
+                     .toString()
+                     .left(20));
+  t0->post();
+  t0.reset();
+  std::unique_ptr<TableDataset> t1(TableDataset::openOn(&Principal.Bases, nullptr,
+                                                        data::kTavTerminal,
+                                                        QStringLiteral("TempArt1")));
+  QList<QVariantList> filas;
+  Existencias->forEachRow([&] {
+    filas << QVariantList{Existencias->field(QStringLiteral("CODLOCAL"))->asString(),
+                          Existencias->field(QStringLiteral("NUMARTICUL"))->asInteger()};
+    return true;
+  });
+  for (const QVariantList& f : filas) {
+    t1->append();
+    t1->field(QStringLiteral("CODLOCAL"))->setValue(f[0]);
+    t1->field(QStringLiteral("DESLOCAL"))
+        ->setValue(Locales->lookup(QStringLiteral("CODLOCAL"), f[0], QStringLiteral("DESLOCAL")));
+    t1->field(QStringLiteral("NUMARTICUL"))->setValue(f[1]);
+    t1->post();
+  }
+  t1.reset();
+  Principal.Servicios().LanzarInforme(QStringLiteral("UnArtic.TLI"));
 }
 
 void TInventarioArticulosForm::FamiliasClick() {

@@ -43,6 +43,8 @@ class TInventarioArticulosForm : public QDialog {
   void AltasClick();
   void BajasClick();
   void FamiliasClick();
+  // The sheet of the current article: its data and its rooms, through "UnArtic.TLI".
+  void ImprimirClick();
   // "Traspasos": the transfer of this article's units between rooms.
   void TraspasosClick();
   // The searches by code (the start of the code, any case) and by description.
@@ -76,6 +78,7 @@ class TInventarioArticulosForm : public QDialog {
   ui::DbGrid* RejillaHistoria;
   QPushButton* BotonCerrar;
   QPushButton* BotonBuscar;
+  QPushButton* BotonImprimir;
   QPushButton* SpeedButton1;
   QPushButton* BotonTraspasos;
   QPushButton* BotonBorrar;

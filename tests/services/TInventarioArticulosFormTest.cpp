@@ -14,7 +14,9 @@
 #include <QTimer>
 
 #include "FormTestSupport.h"
+#include "InformeTestSupport.h"
 #include "Instalacion.h"
+#include "common/Listados.h"
 #include "common/Accesos.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -215,6 +217,30 @@ TEST_F(InventarioArticulosForm, TraspasosYBusquedaPorCodigoVanAlArticulo) {
   });
   f.BotonTraspasos->click();
   EXPECT_TRUE(abierto.contains(QStringLiteral("MESA"))) << abierto.toStdString();
+}
+
+TEST_F(InventarioArticulosForm, LaFichaDelArticuloLlevaSuFamiliaYSusLocales) {
+  create(QStringLiteral("CENTRO"));
+  row(QStringLiteral("ART_FAM"), {{"FAMILIA", "001"}, {"DESCRIPCIO", "MOBILIARIO"}});
+  row(QStringLiteral("ART_SFAM"), {{"FAMILIA", "001"}, {"SUBFAMILIA", "004"},
+                                   {"DESCRIPCIO", "MESAS DE ALUMNO BIPERSONALES"}});
+  row(QStringLiteral("ARTICULO"), {{"CODIGO", "M2"}, {"DESCRIPCIO", "A MESA DOBLE"},
+                                   {"FAMILIA", "001"}, {"SUBFAMILIA", "004"}, {"MARCA", "ROBLE"}});
+  row(QStringLiteral("INVENTEX"),
+      {{"CODARTICUL", "M2"}, {"CODLOCAL", "A"}, {"DEPART", "X"}, {"NUMARTICUL", 6}});
+  TInventarioArticulosForm f(p);
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("M2")));
+  f.BotonImprimir->click();
+  EXPECT_EQ(servicios.informes, QStringList{"UnArtic.TLI"});
+  const auto ficha = rows(QStringLiteral("TempArt0"), FolderKind::Workstation);
+  ASSERT_EQ(ficha.size(), 1);
+  EXPECT_EQ(ficha[0]["FAMILIA"].toString().trimmed(), "MOBILIARIO");
+  EXPECT_EQ(ficha[0]["SUBFAMILIA"].toString(), "MESAS DE ALUMNO BIPE");  // cut to 20
+  EXPECT_TRUE(informetest::enOrden(
+      informetest::textoPdf(tav::common::GeneraInforme(
+          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/UnArtic.TLI"))),
+      {"Ficha de Artículo", "M2 - A MESA DOBLE", "Familia: MOBILIARIO", "Marca: ROBLE", "A",
+       "AULA A", "6"}));
 }
 
 TEST_F(InventarioArticulosForm, FamiliasNumeradasYBorradasSinDejarReferencias) {
