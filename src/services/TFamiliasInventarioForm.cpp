@@ -9,6 +9,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/NumeroAlPostear.h"
+#include "common/Servicios.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -109,6 +110,10 @@ TFamiliasInventarioForm::TFamiliasInventarioForm(common::ContextoPrincipal& prin
   BotonGuardar->setObjectName(QStringLiteral("BotonGuardar"));
   BotonCerrar = new QPushButton(QStringLiteral("&Cerrar"), this);
   BotonCerrar->setObjectName(QStringLiteral("BotonCerrar"));
+  BotonImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+  BotonImprimir->setObjectName(QStringLiteral("BotonImprimir"));
+  ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
+                     [this] { Principal.Servicios().LanzarInforme(QStringLiteral("FAMILIAS.TLI")); });
   BotonAyuda = new QPushButton(QStringLiteral("&Ayuda"), this);
   BotonAyuda->setObjectName(QStringLiteral("BotonAyuda"));
   ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
@@ -128,7 +133,7 @@ TFamiliasInventarioForm::TFamiliasInventarioForm(common::ContextoPrincipal& prin
   rejillas->addLayout(derecha);
   auto* abajo = new QHBoxLayout;
   abajo->addStretch();
-  for (auto* b : {BotonGuardar, BotonCerrar, BotonAyuda}) abajo->addWidget(b);
+  for (auto* b : {BotonGuardar, BotonCerrar, BotonImprimir, BotonAyuda}) abajo->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(rejillas, 1);
   layout->addLayout(abajo);

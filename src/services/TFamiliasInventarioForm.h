@@ -36,6 +36,7 @@ class TFamiliasInventarioForm : public QDialog {
   ui::DbNavigator* NavegadorSubfamilias;
   QPushButton* BotonGuardar;
   QPushButton* BotonCerrar;
+  QPushButton* BotonImprimir;
   QPushButton* BotonAyuda;
 
  private:

@@ -277,6 +277,14 @@ TEST_F(InventarioArticulosForm, FamiliasNumeradasYBorradasSinDejarReferencias) {
       EXPECT_EQ(r["SUBFAMILIA"].toString().trimmed(), QString());
     }
   EXPECT_EQ(rows(QStringLiteral("ART_FAM")).size(), 1);
+
+  create(QStringLiteral("CENTRO"));
+  f.BotonImprimir->click();
+  EXPECT_EQ(servicios.informes, QStringList{"FAMILIAS.TLI"});
+  EXPECT_TRUE(informetest::enOrden(
+      informetest::textoPdf(tav::common::GeneraInforme(
+          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/FAMILIAS.TLI"))),
+      {"Familias y Subfamilias", "001 F001", "003", "S003", "012", "S012"}));
 }
 
 }  // namespace
