@@ -237,6 +237,13 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
   Pestanas->setObjectName(QStringLiteral("Pestanas"));
   Pestanas->addTab(RejillaExistencias, QStringLiteral("Existencias"));
   Pestanas->addTab(RejillaHistoria, QStringLiteral("Altas y bajas"));
+  // The rows of the tabs belong to a saved article: moving between them saves it first.
+  connect(Pestanas, &QTabWidget::currentChanged, this, [this] {
+    ui::guarded(this, [this] {
+      for (auto* e : findChildren<ui::DbEdit*>()) e->commit();
+      if (Articulos->isEditing()) Articulos->post();
+    });
+  });
 
   BotonCerrar = new QPushButton(QStringLiteral("Cerrar"), this);
   BotonCerrar->setObjectName(QStringLiteral("BotonCerrar"));

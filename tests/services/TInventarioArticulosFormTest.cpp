@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QSpinBox>
@@ -107,6 +108,18 @@ TEST_F(InventarioArticulosForm, UnArticuloNuevoApuntaSuAdquisicionSinExistencias
     EXPECT_TRUE(hallada);
   }
   EXPECT_EQ(filas("INVENTEX", "CODARTICUL", "NUMARTICUL"), QStringList{"MESA:4"});
+}
+
+TEST_F(InventarioArticulosForm, PasarDePestanaGuardaElArticulo) {
+  TInventarioArticulosForm f(p);
+  f.Articulos->append();
+  pon(f, "CODIGO", QStringLiteral("PAP"));
+  pon(f, "DESCRIPCIO", QStringLiteral("PAPELERA"));
+  f.Unidades->setValue(3);
+  f.Pestanas->setCurrentIndex(1);
+  EXPECT_FALSE(f.Articulos->isEditing());
+  EXPECT_TRUE(articulos().contains("PAP"));
+  EXPECT_EQ(f.Historia->recordCount(), 1);
 }
 
 TEST_F(InventarioArticulosForm, SuPropioCodigoYDescripcionSeAceptanLosDeOtroNo) {
