@@ -105,9 +105,11 @@ class Movimiento {
                            depart.trimmed(), QString::number(unidades)}
                    .join(u'|');
   }
-  void Historia(const QString& articulo, const QDate& fecha, int unidades, const QString& texto) {
+  // `literal`: a text of the program's own, kept as it is written rather than as typed text is.
+  void Historia(const QString& articulo, const QDate& fecha, int unidades, const QString& texto,
+                bool literal = false) {
     auto inventab = Abre(p_, kInventab, QStringLiteral("CODARTAB"), true);
-    const QString obs = Observacion(texto);
+    const QString obs = literal ? texto.left(30) : Observacion(texto);
     const int antes = CuentaHistoria(*inventab, articulo.trimmed(), fecha, unidades, obs) +
                       historias_[{articulo.trimmed(), fecha.toString(QStringLiteral("yyyyMMdd")),
                                   QString::number(unidades) + u'|' + obs}]++;
@@ -282,6 +284,16 @@ void DaDeAlta(common::ContextoPrincipal& p, const QString& articulo, const QDate
   }
   for (const Clave& k : tocadas)
     m.Existencia(std::get<0>(k), std::get<1>(k), std::get<2>(k), existencias[k]);
+  m.Hazlo();
+}
+
+void RegistraAdquisicion(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
+                         int unidades) {
+  const QString a = articulo.trimmed();
+  CompruebaArticulo(p, a);
+  if (unidades <= 0) Rechaza(QStringLiteral("Debe indicar el nº de unidades adquiridas"));
+  Movimiento m(p);
+  m.Historia(a, fecha, unidades, QString::fromUtf8("nueva adquisición"), true);
   m.Hazlo();
 }
 

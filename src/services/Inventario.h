@@ -42,6 +42,12 @@ int ExistenciasDelLocal(common::ContextoPrincipal& p, const QString& local);
 void DaDeAlta(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
               const QString& observaciones, int unidades, const QList<UnidadesEnLocal>& repartos);
 
+// The history row of a newly bought article whose units are not yet placed in any room: +unidades
+// on `fecha`, remarked "nueva adquisición". Refused when the units are not positive or the article
+// is unknown.
+void RegistraAdquisicion(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
+                         int unidades);
+
 // A removal: the units taken from each room and one history row of minus their sum. Nothing at all
 // (no row marked) writes nothing. Refused when a count is not positive or above what stands there.
 void DaDeBaja(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,

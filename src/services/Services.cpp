@@ -15,6 +15,8 @@
 #include "services/TFacturaInformeForm.h"
 #include "services/TFacturacionAlumnoForm.h"
 #include "services/TFacturacionForm.h"
+#include "services/TFamiliasInventarioForm.h"
+#include "services/TInventarioArticulosForm.h"
 #include "services/TInventarioTraspasos2Form.h"
 #include "services/TInventarioTraspasosForm.h"
 #include "services/TLibrosAlumnosForm.h"
@@ -47,6 +49,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TFacturacionAlumnoForm>();
   registro.formulario<TInventarioTraspasosForm>();
   registro.formulario<TInventarioTraspasos2Form>();
+  registro.formulario<TInventarioArticulosForm>();
+  registro.formulario<TFamiliasInventarioForm>();
   registro.formulario<TPagadoresForm>(
       [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
         if (p.ExpedActual.trimmed().isEmpty()) {
