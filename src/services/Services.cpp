@@ -15,6 +15,7 @@
 #include "services/TFacturaInformeForm.h"
 #include "services/TFacturacionAlumnoForm.h"
 #include "services/TFacturacionForm.h"
+#include "services/TInventarioLocalesForm.h"
 #include "services/TInventarioTraspasos2Form.h"
 #include "services/TInventarioTraspasosForm.h"
 #include "services/TLibrosAlumnosForm.h"
@@ -47,6 +48,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TFacturacionAlumnoForm>();
   registro.formulario<TInventarioTraspasosForm>();
   registro.formulario<TInventarioTraspasos2Form>();
+  registro.formulario<TInventarioLocalesForm>();
   registro.formulario<TPagadoresForm>(
       [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
         if (p.ExpedActual.trimmed().isEmpty()) {
