@@ -4,9 +4,12 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
 #include <utility>
 
 #include "common/ContextoPrincipal.h"
+#include "common/Servicios.h"
+#include "data/Helpers.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -136,6 +139,10 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
     b->setToolTip(pista);
     return b;
   };
+  BotonImprimir = boton(QStringLiteral("Imprimir"), "SpeedButton2",
+                        QStringLiteral("Imprimir detalles sobre el Local activo"));
+  ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
+                     &TInventarioLocalesForm::ImprimirClick);
   BotonArticulos = boton(QString::fromUtf8("Artículos"), "BotonArticulos",
                          QString::fromUtf8("Crear, editar y borrar Artículos "));
   BotonTraspasos = boton(QStringLiteral("Traspasos"), "BotonTraspasos");
@@ -173,7 +180,11 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
        {BotonArticulos, BotonTraspasos, BotonTrasladar, BotonGuardar, BotonCancelar})
     abajo->addWidget(b);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(NavegadorLocales);
+  auto* arriba = new QHBoxLayout;
+  arriba->addWidget(NavegadorLocales);
+  arriba->addStretch();
+  arriba->addWidget(BotonImprimir);
+  layout->addLayout(arriba);
   layout->addLayout(campos);
   layout->addWidget(Rejilla, 1);
   layout->addLayout(abajo);
@@ -262,6 +273,94 @@ void TInventarioLocalesForm::TraspasosClick() {
     f.exec();
   }
   Existencias->refresh();
+}
+
+void TInventarioLocalesForm::ImprimirClick() {
+  GuardarClick();
+  using dbf::FieldDef;
+  auto tag = [](const char* campo) {
+    return dbf::TagDef{QString::fromLatin1(campo), QString::fromLatin1(campo)};
+  };
+  auto real = [](const char* campo) {
+    return FieldDef{QString::fromLatin1(campo), dbf::FieldType::Float, 12, 2};
+  };
+  data::createScratchTable(
+      Principal.Bases, data::kTavTerminal, QStringLiteral("TempLoc0"),
+      {FieldDef::C(kCodLocal, 4), FieldDef::C(QStringLiteral("DESLOCAL"), 50),
+       FieldDef::C(QStringLiteral("TIPO"), 50), real("ANCHO"), real("LARGO"), real("SUPERFICIE"),
+       FieldDef::N(QStringLiteral("PUESTOS"), 6), FieldDef::C(QStringLiteral("OBSERVACIO"), 75)},
+      {tag("CODLOCAL")});
+  data::createScratchTable(
+      Principal.Bases, data::kTavTerminal, QStringLiteral("TempLoc1"),
+      {FieldDef::C(kCodLocal, 4), FieldDef::C(QStringLiteral("CODARTICUL"), 5),
+       FieldDef::N(QStringLiteral("NUMARTICUL"), 6), FieldDef::C(QStringLiteral("DESCRIPCIO"), 50),
+       FieldDef::C(QStringLiteral("PROVEEDOR"), 50), FieldDef::C(QStringLiteral("OBSERVACIO"), 60),
+       real("VALOR"), FieldDef::B(QStringLiteral("FOTO")), FieldDef::C(QStringLiteral("MARCA"), 20),
+       FieldDef::C(QStringLiteral("MODELO"), 20), FieldDef::C(QStringLiteral("NUM_SERIE"), 20),
+       FieldDef::C(QStringLiteral("FAMILIA"), 30), FieldDef::C(QStringLiteral("SUBFAMILIA"), 20)},
+      {tag("CODLOCAL"), tag("CODARTICUL")});
+  auto abre = [this](const QString& baseDatos, const QString& tabla, const QString& orden,
+                     bool lectura) {
+    return std::unique_ptr<TableDataset>(TableDataset::openOn(
+        &Principal.Bases, nullptr, baseDatos, tabla, orden, {.readOnly = lectura}));
+  };
+  auto texto = [](const TableDataset& t, const QString& campo) {
+    return t.field(campo)->asString().trimmed();
+  };
+  if (!Locales->isEmpty()) {
+    static const QStringList kTipos = {
+        QStringLiteral("1. AULA"),
+        QString::fromUtf8("2. LABORATORIOS Y AULAS TECNOLÓGICO-PRÁCTICAS"),
+        QStringLiteral("3. INSTALACIONES DEPORTIVAS Y PATIOS"),
+        QStringLiteral("4. LOCALES ESPECIALIZADOS"), QStringLiteral("5. OTROS"),
+        QStringLiteral("6. BIBLIOTECA")};
+    auto sala = abre(data::kTavTerminal, QStringLiteral("TempLoc0"), {}, false);
+    sala->append();
+    for (const char* c : {"CODLOCAL", "DESLOCAL", "ANCHO", "LARGO", "SUPERFICIE", "PUESTOS",
+                          "OBSERVACIO"})
+      sala->field(QString::fromLatin1(c))->setValue(Locales->field(QString::fromLatin1(c))->value());
+    bool esNumero = false;
+    const int tipo = texto(*Locales, QStringLiteral("TIPO")).toInt(&esNumero);
+    if (esNumero && tipo >= 1 && tipo <= kTipos.size())
+      sala->field(QStringLiteral("TIPO"))->setValue(kTipos[tipo - 1]);
+    sala->post();
+  }
+  auto lineas = abre(data::kTavTerminal, QStringLiteral("TempLoc1"), {}, false);
+  auto familias = abre(data::kTavDatos, QStringLiteral("ART_FAM"), QStringLiteral("FAMILIA"), true);
+  auto subfamilias =
+      abre(data::kTavDatos, QStringLiteral("ART_SFAM"), QStringLiteral("SUBFAMILIA"), true);
+  Existencias->forEachRow([&] {
+    lineas->append();
+    for (const char* c : {"CODLOCAL", "CODARTICUL", "NUMARTICUL"})
+      lineas->field(QString::fromLatin1(c))
+          ->setValue(Existencias->field(QString::fromLatin1(c))->value());
+    const QString articulo = texto(*Existencias, QStringLiteral("CODARTICUL"));
+    if (Articulos->findSavedRow({QStringLiteral("CODIGO")}, {articulo}) != 0) {
+      for (const char* c : {"DESCRIPCIO", "PROVEEDOR", "OBSERVACIO", "VALOR", "MARCA", "MODELO",
+                            "NUM_SERIE"})
+        lineas->field(QString::fromLatin1(c))
+            ->setValue(Articulos->lookup(QStringLiteral("CODIGO"), articulo,
+                                         QString::fromLatin1(c)));
+      const QVariant familia =
+          Articulos->lookup(QStringLiteral("CODIGO"), articulo, QStringLiteral("FAMILIA"));
+      const QVariant subfamilia =
+          Articulos->lookup(QStringLiteral("CODIGO"), articulo, QStringLiteral("SUBFAMILIA"));
+      lineas->field(QStringLiteral("FAMILIA"))
+          ->setValue(familias->lookup(QStringLiteral("FAMILIA"), familia,
+                                      QStringLiteral("DESCRIPCIO"))
+                         .toString()
+                         .left(30));
+      // The subfamily is looked up by its own code alone, as the catalogue keys it.
+      lineas->field(QStringLiteral("SUBFAMILIA"))
+          ->setValue(subfamilias->lookup(QStringLiteral("SUBFAMILIA"), subfamilia,
+                                         QStringLiteral("DESCRIPCIO"))
+                         .toString()
+                         .left(20));
+    }
+    lineas->post();
+    return true;
+  });
+  Principal.Servicios().LanzarInforme(QStringLiteral("UnLocal.TLI"));
 }
 
 void TInventarioLocalesForm::ArticulosClick() {

@@ -34,6 +34,9 @@ class TInventarioLocalesForm : public QDialog {
   void TrasladarClick();
   // "Traspasos": the transfer by room, starting from the current room.
   void TraspasosClick();
+  // Print button: the sheet of the current room ("UnLocal.TLI") over TempLoc0 (the room) and
+  // TempLoc1 (its stock rows with their articles' details) of the workstation folder.
+  void ImprimirClick();
   // "Artículos": the articles form, when it is in the program.
   void ArticulosClick();
 
@@ -53,6 +56,7 @@ class TInventarioLocalesForm : public QDialog {
   ui::DbEdit* Observaciones;
   ui::DbGrid* Rejilla;
   ui::DbNavigator* NavegadorExistencias;
+  QPushButton* BotonImprimir;
   QPushButton* BotonArticulos;
   QPushButton* BotonTraspasos;
   QPushButton* BotonTrasladar;

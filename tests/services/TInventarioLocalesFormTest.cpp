@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include "Instalacion.h"
+#include "InformeTestSupport.h"
+#include "common/Listados.h"
 #include "common/Accesos.h"
 #include "data/Errors.h"
 #include "data/Field.h"
@@ -176,6 +178,44 @@ TEST_F(InventarioLocalesForm, SoloLecturaNoTrasladaNada) {
   });
   f.TrasladarClick();
   EXPECT_EQ(existencias(), QStringList({"MESA A 5", "MESA B 1", "PROY A 2"}));
+}
+
+TEST_F(InventarioLocalesForm, LaFichaDelLocalLlevaSusArticulosConFamiliaYElTipoImpreso) {
+  for (const char* t : {"ART_FAM", "ART_SFAM", "CENTRO"}) create(QString::fromLatin1(t));
+  row(QStringLiteral("ART_FAM"), {{"FAMILIA", "MOB"}, {"DESCRIPCIO", "MOBILIARIO"}});
+  row(QStringLiteral("ART_SFAM"), {{"FAMILIA", "MOB"}, {"SUBFAMILIA", "ME"}, {"DESCRIPCIO", "MESAS"}});
+  {
+    TInventarioLocalesForm f(p);
+    situa(f, "A");
+    f.Locales->edit();
+    f.Locales->field(QStringLiteral("TIPO"))->setValue(QStringLiteral("2"));
+    f.Locales->field(QStringLiteral("SUPERFICIE"))->setValue(1234.5);
+    f.GuardarClick();
+  }
+  create(QStringLiteral("ARTICULO"));
+  row(QStringLiteral("ARTICULO"), {{"CODIGO", "MESA"}, {"DESCRIPCIO", "MESA ALUMNO"},
+                                   {"FAMILIA", "MOB"}, {"SUBFAMILIA", "ME"}, {"MARCA", "ACME"}});
+  TInventarioLocalesForm f(p);
+  situa(f, "A");
+  f.ImprimirClick();
+  EXPECT_EQ(servicios.informes, QStringList{"UnLocal.TLI"});
+  EXPECT_EQ(column("TempLoc0", "TIPO", FolderKind::Workstation),
+            QStringList{QString::fromUtf8("2. LABORATORIOS Y AULAS TECNOLÓGICO-PRÁCTICAS")});
+  EXPECT_EQ(column("TempLoc1", "FAMILIA", FolderKind::Workstation),
+            QStringList({"MOBILIARIO", ""}));  // the unknown article keeps empty details
+  EXPECT_EQ(column("TempLoc1", "SUBFAMILIA", FolderKind::Workstation), QStringList({"MESAS", ""}));
+  EXPECT_TRUE(informetest::enOrden(
+      informetest::textoPdf(tav::common::GeneraInforme(
+          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/UnLocal.TLI"))),
+      {"Inventario. Ficha del Local", "AULA A", "2. LABORATORIOS", "1.234,50", "MESA",
+       "MESA ALUMNO", "MOBILIARIO", "ACME", "5", "PROY", "2", "Total de unidades: 7"}));
+
+  // A room without stock: its row, and no line.
+  situa(f, "C");
+  f.ImprimirClick();
+  EXPECT_EQ(column("TempLoc0", "CODLOCAL", FolderKind::Workstation), QStringList{"C"});
+  EXPECT_EQ(column("TempLoc0", "TIPO", FolderKind::Workstation), QStringList{""});
+  EXPECT_TRUE(column("TempLoc1", "CODLOCAL", FolderKind::Workstation).isEmpty());
 }
 
 }  // namespace
