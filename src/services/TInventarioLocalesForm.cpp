@@ -20,6 +20,7 @@
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -148,6 +149,8 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
   BotonTraspasos = boton(QStringLiteral("Traspasos"), "BotonTraspasos");
   BotonTrasladar = boton(QStringLiteral("Trasladar"), "BotonTrasladar",
                          QString::fromUtf8("Trasladar todos los artículos a otro Local"));
+  // Moving the whole room writes the stock: not offered on a read-only form.
+  ui::setWritesData(BotonTrasladar);
   BotonGuardar = boton(QStringLiteral("&Guardar"), "BotonGuardar");
   BotonCancelar = boton(QStringLiteral("&Cancelar"), "BotonCancelar");
   ui::connectGuarded(BotonArticulos, &QPushButton::clicked, this,

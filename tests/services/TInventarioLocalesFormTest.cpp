@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 
 #include "Instalacion.h"
@@ -170,14 +171,20 @@ TEST_F(InventarioLocalesForm, SoloLecturaNoTrasladaNada) {
   TInventarioLocalesForm f(p);
   tav::common::SoloLectura(2, &f);
   situa(f, "A");
-  QTimer::singleShot(0, &f, [&f] {
+  bool preguntado = false;
+  QTimer::singleShot(0, &f, [&f, &preguntado] {
     if (auto* d = f.findChild<TTrasladarArticulosForm*>()) {
+      preguntado = true;
       d->ElegirLocal("B");
       d->TrasladarClick();
     }
   });
   f.TrasladarClick();
+  EXPECT_FALSE(preguntado);  // the dialog is not offered on a form that cannot change the stock
   EXPECT_EQ(existencias(), QStringList({"MESA A 5", "MESA B 1", "PROY A 2"}));
+  EXPECT_FALSE(f.BotonGuardar->isEnabled());
+  EXPECT_FALSE(f.BotonTrasladar->isEnabled());
+  EXPECT_TRUE(f.BotonTraspasos->isEnabled());
 }
 
 TEST_F(InventarioLocalesForm, LaFichaDelLocalLlevaSusArticulosConFamiliaYElTipoImpreso) {
