@@ -15,6 +15,7 @@
 #include "services/TFacturaInformeForm.h"
 #include "services/TFacturacionAlumnoForm.h"
 #include "services/TFacturacionForm.h"
+#include "services/TInventarioDepartForm.h"
 #include "services/TInventarioLocalesForm.h"
 #include "services/TInventarioTraspasos2Form.h"
 #include "services/TInventarioTraspasosForm.h"
@@ -49,6 +50,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TInventarioTraspasosForm>();
   registro.formulario<TInventarioTraspasos2Form>();
   registro.formulario<TInventarioLocalesForm>();
+  registro.formulario<TInventarioDepartForm>();
   registro.formulario<TPagadoresForm>(
       [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
         if (p.ExpedActual.trimmed().isEmpty()) {

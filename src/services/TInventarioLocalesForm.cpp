@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
 #include "data/Helpers.h"
@@ -272,6 +273,8 @@ void TInventarioLocalesForm::TraspasosClick() {
   GuardarClick();
   {
     TInventarioTraspasosForm f(Principal, this);
+    // The forms it leads to keep the level it was opened with.
+    if (ui::isReadOnlyForm(this)) common::SoloLectura(2, &f);
     f.ElegirOrigen(CodigoActual());
     f.exec();
   }
@@ -368,7 +371,8 @@ void TInventarioLocalesForm::ImprimirClick() {
 
 void TInventarioLocalesForm::ArticulosClick() {
   GuardarClick();
-  Principal.AbrirFormulario(QStringLiteral("TInventarioArticulosForm"), this);
+  Principal.AbrirFormulario(QStringLiteral("TInventarioArticulosForm"), this,
+                            ui::isReadOnlyForm(this) ? 2 : 0);
   Articulos->refresh();
   Existencias->refresh();
 }
