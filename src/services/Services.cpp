@@ -10,6 +10,7 @@
 #include "services/TAlumnosLibrosAsignadosForm.h"
 #include "services/TAlumnosPorParadaForm.h"
 #include "services/TAlumnosServiciosForm.h"
+#include "services/TArticulosPorFamiliasForm.h"
 #include "services/TAsignarLibrosForm.h"
 #include "services/TEditorialesForm.h"
 #include "services/TFacturaInformeForm.h"
@@ -51,6 +52,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TInventarioTraspasos2Form>();
   registro.formulario<TInventarioLocalesForm>();
   registro.formulario<TInventarioDepartForm>();
+  registro.formulario<TArticulosPorFamiliasForm>();
   registro.formulario<TPagadoresForm>(
       [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
         if (p.ExpedActual.trimmed().isEmpty()) {
