@@ -10,6 +10,7 @@
 #include "services/TAlumnosLibrosAsignadosForm.h"
 #include "services/TAlumnosPorParadaForm.h"
 #include "services/TAlumnosServiciosForm.h"
+#include "services/TArticulosPorFamiliasForm.h"
 #include "services/TAsignarLibrosForm.h"
 #include "services/TEditorialesForm.h"
 #include "services/TFacturaInformeForm.h"
@@ -17,6 +18,8 @@
 #include "services/TFacturacionForm.h"
 #include "services/TFamiliasInventarioForm.h"
 #include "services/TInventarioArticulosForm.h"
+#include "services/TInventarioDepartForm.h"
+#include "services/TInventarioLocalesForm.h"
 #include "services/TInventarioTraspasos2Form.h"
 #include "services/TInventarioTraspasosForm.h"
 #include "services/TLibrosAlumnosForm.h"
@@ -51,6 +54,9 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TInventarioTraspasos2Form>();
   registro.formulario<TInventarioArticulosForm>();
   registro.formulario<TFamiliasInventarioForm>();
+  registro.formulario<TInventarioLocalesForm>();
+  registro.formulario<TInventarioDepartForm>();
+  registro.formulario<TArticulosPorFamiliasForm>();
   registro.formulario<TPagadoresForm>(
       [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
         if (p.ExpedActual.trimmed().isEmpty()) {

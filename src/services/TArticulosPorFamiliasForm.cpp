@@ -1,0 +1,245 @@
+#include "services/TArticulosPorFamiliasForm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "common/ContextoPrincipal.h"
+#include "common/Servicios.h"
+#include "data/Field.h"
+#include "data/Helpers.h"
+#include "data/TableDataset.h"
+#include "ui/DbGrid.h"
+#include "ui/Guard.h"
+
+namespace tav::services {
+
+using data::TableDataset;
+using dbf::FieldDef;
+
+namespace {
+
+std::unique_ptr<TableDataset> Abre(common::ContextoPrincipal& p, const QString& base,
+                                   const QString& tabla, const QString& orden, bool lectura) {
+  return std::unique_ptr<TableDataset>(TableDataset::openOn(&p.Bases, nullptr, base, tabla, orden,
+                                                            {.readOnly = lectura}));
+}
+
+QString Valor(const TableDataset& t, const char* campo) {
+  return t.field(QString::fromLatin1(campo))->asString().trimmed();
+}
+
+// The rows of a table as (code, description) in the order of `orden`, the first box entry empty.
+void Llena(QComboBox* caja, TableDataset& t, const char* codigo, const char* descripcion,
+           const std::function<bool()>& acepta = {}) {
+  caja->clear();
+  caja->addItem(QString(), QString());
+  t.forEachRow([&] {
+    if (!acepta || acepta()) caja->addItem(Valor(t, descripcion), Valor(t, codigo));
+    return true;
+  });
+}
+
+void Elige(QComboBox* caja, const QString& codigo) {
+  caja->setCurrentIndex(std::max(0, caja->findData(codigo.trimmed())));
+}
+
+}  // namespace
+
+TArticulosPorFamiliasForm::TArticulosPorFamiliasForm(common::ContextoPrincipal& principal,
+                                                     QWidget* parent)
+    : QDialog(parent), Principal(principal) {
+  setObjectName(QStringLiteral("ArticulosPorFamiliasForm"));
+  setWindowTitle(QStringLiteral("Articulos y Familias"));
+
+  Familia = new QComboBox(this);
+  Subfamilia = new QComboBox(this);
+  Departamento = new QComboBox(this);
+  {
+    auto familias = Abre(Principal, data::kTavDatos, QStringLiteral("ART_FAM"),
+                         QStringLiteral("DESCRIPCIO"), true);
+    Llena(Familia, *familias, "FAMILIA", "DESCRIPCIO");
+    auto dptos = Abre(Principal, data::kTavDatos, QStringLiteral("DPTOS"), QStringLiteral("CODIGO"),
+                      true);
+    Llena(Departamento, *dptos, "CODIGO", "DPTO");
+  }
+  LlenaSubfamilias();
+  connect(Familia, &QComboBox::currentIndexChanged, this, [this] { LlenaSubfamilias(); });
+
+  Texto = new QLabel(QString::fromUtf8("Haga un doble clic sobre el artículo del que desee "
+                                       "información adicional"),
+                     this);
+  Rejilla = new ui::DbGrid(this);
+  Rejilla->setObjectName(QStringLiteral("Rejilla"));
+  Texto->hide();
+  Rejilla->hide();
+
+  BotonCalcular = new QPushButton(QStringLiteral("C&alcular"), this);
+  BotonCalcular->setToolTip(QString::fromUtf8("Efectuar los cálculos"));
+  BotonImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+  BotonImprimir->setToolTip(QString::fromUtf8("imprimir estadísticas"));
+  BotonSalir = new QPushButton(QStringLiteral("&Salir"), this);
+  BotonSalir->setToolTip(QStringLiteral("salir"));
+  ui::connectGuarded(BotonCalcular, &QPushButton::clicked, this,
+                     &TArticulosPorFamiliasForm::CalcularClick);
+  ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
+                     &TArticulosPorFamiliasForm::ImprimirClick);
+  connect(BotonSalir, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* cajas = new QFormLayout;
+  cajas->addRow(QStringLiteral("Familia"), Familia);
+  cajas->addRow(QStringLiteral("Sub-Familia"), Subfamilia);
+  cajas->addRow(QStringLiteral("Departamento"), Departamento);
+  auto* botones = new QHBoxLayout;
+  botones->addStretch();
+  for (QPushButton* b : {BotonCalcular, BotonImprimir, BotonSalir}) botones->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(cajas);
+  layout->addWidget(Texto);
+  layout->addWidget(Rejilla, 1);
+  layout->addLayout(botones);
+  resize(Rejilla->charsToPixels(100), 520);
+}
+
+TArticulosPorFamiliasForm::~TArticulosPorFamiliasForm() = default;
+
+// The subfamilies of the chosen family; every subfamily when no family is chosen.
+void TArticulosPorFamiliasForm::LlenaSubfamilias() {
+  const QString familia = Familia->currentData().toString();
+  auto sfam = Abre(Principal, data::kTavDatos, QStringLiteral("ART_SFAM"),
+                   QStringLiteral("DESCRIPCIO"), true);
+  Llena(Subfamilia, *sfam, "SUBFAMILIA", "DESCRIPCIO",
+        [&] { return familia.isEmpty() || Valor(*sfam, "FAMILIA") == familia; });
+}
+
+void TArticulosPorFamiliasForm::ElegirFamilia(const QString& codigo) { Elige(Familia, codigo); }
+void TArticulosPorFamiliasForm::ElegirSubfamilia(const QString& codigo) {
+  Elige(Subfamilia, codigo);
+}
+void TArticulosPorFamiliasForm::ElegirDepartamento(const QString& codigo) {
+  Elige(Departamento, codigo);
+}
+
+void TArticulosPorFamiliasForm::CalcularClick() {
+  Texto->hide();
+  Rejilla->hide();
+  Rejilla->setDataset(nullptr);
+  delete Lineas;
+  Lineas = nullptr;
+  const QString familia = Familia->currentData().toString();
+  const QString subfamilia = Subfamilia->currentData().toString();
+  const QString dpto = Departamento->currentData().toString();
+  auto tag = [](const char* campo) {
+    return dbf::TagDef{QString::fromLatin1(campo), QString::fromLatin1(campo)};
+  };
+  data::createScratchTable(
+      Principal.Bases, data::kTavTerminal, QStringLiteral("TempArF0"),
+      {FieldDef::C(QStringLiteral("COD_FAM"), 3), FieldDef::C(QStringLiteral("COD_SFAM"), 3),
+       FieldDef::C(QStringLiteral("FAMILIA"), 30), FieldDef::C(QStringLiteral("SUBFAMILIA"), 20),
+       FieldDef::C(QStringLiteral("COD_DPTO"), 5), FieldDef::C(QStringLiteral("DPTO"), 50)},
+      {tag("COD_FAM"), tag("COD_SFAM")});
+  {
+    auto cabecera = Abre(Principal, data::kTavTerminal, QStringLiteral("TempArF0"), {}, false);
+    cabecera->append();
+    cabecera->field(QStringLiteral("COD_FAM"))->setValue(familia);
+    cabecera->field(QStringLiteral("COD_SFAM"))->setValue(subfamilia);
+    cabecera->field(QStringLiteral("FAMILIA"))->setValue(Familia->currentText().left(30));
+    cabecera->field(QStringLiteral("SUBFAMILIA"))->setValue(Subfamilia->currentText().left(20));
+    cabecera->field(QStringLiteral("COD_DPTO"))->setValue(dpto);
+    cabecera->field(QStringLiteral("DPTO"))->setValue(Departamento->currentText().left(50));
+    cabecera->post();
+  }
+  data::createScratchTable(
+      Principal.Bases, data::kTavTerminal, QStringLiteral("TempArF1"),
+      {FieldDef::C(QStringLiteral("CODIGO"), 5), FieldDef::C(QStringLiteral("DESCRIPCIO"), 50),
+       FieldDef::C(QStringLiteral("OBSERVACIO"), 60), FieldDef::C(QStringLiteral("MARCA"), 20),
+       FieldDef::C(QStringLiteral("MARCAMODEL"), 40), FieldDef::C(QStringLiteral("MODELO"), 20),
+       FieldDef::C(QStringLiteral("NUM_SERIE"), 20), FieldDef::C(QStringLiteral("COD_FAM"), 3),
+       FieldDef::C(QStringLiteral("COD_SFAM"), 3), FieldDef::C(QStringLiteral("FAMILIA"), 30),
+       FieldDef::C(QStringLiteral("SUBFAMILIA"), 20), FieldDef::C(QStringLiteral("CODLOCAL"), 4),
+       FieldDef::C(QStringLiteral("LOCAL"), 40), FieldDef::C(QStringLiteral("COD_DPTO"), 5),
+       FieldDef::C(QStringLiteral("DPTO"), 50), FieldDef::N(QStringLiteral("UNIDADES"), 6)},
+      {tag("CODIGO")});
+
+  // Look-ups read once: families, subfamilies (by their own code) and rooms.
+  QMap<QString, QString> familias, subfamilias, locales;
+  {
+    auto t = Abre(Principal, data::kTavDatos, QStringLiteral("ART_FAM"), {}, true);
+    t->forEachRow([&] { familias.insert(Valor(*t, "FAMILIA"), Valor(*t, "DESCRIPCIO")); return true; });
+    auto s = Abre(Principal, data::kTavDatos, QStringLiteral("ART_SFAM"), {}, true);
+    s->forEachRow([&] {
+      if (!subfamilias.contains(Valor(*s, "SUBFAMILIA")))
+        subfamilias.insert(Valor(*s, "SUBFAMILIA"), Valor(*s, "DESCRIPCIO"));
+      return true;
+    });
+    auto l = Abre(Principal, data::kTavDatos, QStringLiteral("LOCALES"), {}, true);
+    l->forEachRow([&] { locales.insert(Valor(*l, "CODLOCAL"), Valor(*l, "DESLOCAL")); return true; });
+  }
+  auto articulos =
+      Abre(Principal, data::kTavDatos, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"), true);
+  auto existencias = Abre(Principal, data::kTavDatos, QStringLiteral("INVENTEX"),
+                          QStringLiteral("CODARTICUL"), true);
+  auto lineas = Abre(Principal, data::kTavTerminal, QStringLiteral("TempArF1"), {}, false);
+  articulos->forEachRow([&] {
+    if (!familia.isEmpty() && Valor(*articulos, "FAMILIA") != familia) return true;
+    if (!subfamilia.isEmpty() && Valor(*articulos, "SUBFAMILIA") != subfamilia) return true;
+    const QString codigo = Valor(*articulos, "CODIGO");
+    const QString fam = Valor(*articulos, "FAMILIA"), sfam = Valor(*articulos, "SUBFAMILIA");
+    existencias->setRange(codigo, codigo);
+    existencias->forEachRow([&] {
+      if (!dpto.isEmpty() && Valor(*existencias, "DEPART") != dpto) return true;
+      lineas->append();
+      lineas->field(QStringLiteral("CODIGO"))->setValue(Valor(*existencias, "CODARTICUL"));
+      for (const char* c : {"DESCRIPCIO", "OBSERVACIO", "NUM_SERIE", "MARCA", "MODELO"})
+        lineas->field(QString::fromLatin1(c))->setValue(Valor(*articulos, c));
+      lineas->field(QStringLiteral("MARCAMODEL"))
+          ->setValue(Valor(*articulos, "MARCA") + QStringLiteral(". ") +
+                     Valor(*articulos, "MODELO"));
+      if (familias.contains(fam)) {
+        lineas->field(QStringLiteral("COD_FAM"))->setValue(fam);
+        lineas->field(QStringLiteral("FAMILIA"))->setValue(familias.value(fam));
+      }
+      if (subfamilias.contains(sfam)) {
+        lineas->field(QStringLiteral("COD_SFAM"))->setValue(sfam);
+        lineas->field(QStringLiteral("SUBFAMILIA"))->setValue(subfamilias.value(sfam).left(20));
+      }
+      const QString local = Valor(*existencias, "CODLOCAL");
+      lineas->field(QStringLiteral("CODLOCAL"))->setValue(local);
+      lineas->field(QStringLiteral("LOCAL"))->setValue(locales.value(local).left(40));
+      lineas->field(QStringLiteral("COD_DPTO"))->setValue(Valor(*existencias, "DEPART"));
+      lineas->field(QStringLiteral("UNIDADES"))
+          ->setValue(existencias->field(QStringLiteral("NUMARTICUL"))->asInteger());
+      lineas->post();
+      return true;
+    });
+    return true;
+  });
+  lineas.reset();
+
+  Lineas = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal,
+                                QStringLiteral("TempArF1"), QStringLiteral("CODIGO"),
+                                {.readOnly = true});
+  Rejilla->setDataset(Lineas);
+  Rejilla->setColumns({
+      {.field = QStringLiteral("CODIGO"), .title = QString::fromUtf8("Cód."), .width = 6},
+      {.field = QStringLiteral("DESCRIPCIO"), .title = QString::fromUtf8("Artículo"), .width = 30},
+      {.field = QStringLiteral("CODLOCAL"), .title = QStringLiteral("Local"), .width = 5},
+      {.field = QStringLiteral("LOCAL"), .title = QString::fromUtf8("Descripción del Local"),
+       .width = 30},
+      {.field = QStringLiteral("UNIDADES"), .title = QStringLiteral("Unid."), .width = 5},
+      {.field = QStringLiteral("COD_DPTO"), .title = QStringLiteral("Dpto."), .width = 6},
+  });
+  Texto->show();
+  Rejilla->show();
+}
+
+void TArticulosPorFamiliasForm::ImprimirClick() {
+  Principal.Servicios().LanzarInforme(QStringLiteral("ArtFam.TLI"));
+}
+
+}  // namespace tav::services

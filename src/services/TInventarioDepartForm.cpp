@@ -1,0 +1,189 @@
+#include "services/TInventarioDepartForm.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/Accesos.h"
+#include "common/ContextoPrincipal.h"
+#include "common/Servicios.h"
+#include "data/Errors.h"
+#include "data/Field.h"
+#include "data/TableDataset.h"
+#include "services/TInventarioLocalesForm.h"
+#include "ui/DbEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/DbNavigator.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+
+namespace tav::services {
+
+using data::TableDataset;
+
+TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principal,
+                                             QWidget* parent)
+    : QDialog(parent), Principal(principal) {
+  setObjectName(QStringLiteral("InventarioDepartForm"));
+  setWindowTitle(QStringLiteral("Inventario: Departamentos"));
+
+  Articulos = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
+                                   QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"),
+                                   {.readOnly = true});
+  Locales = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
+                                 QStringLiteral("LOCALES"), QStringLiteral("CODLOCAL"),
+                                 {.readOnly = true});
+  Dptos = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos, QStringLiteral("DPTOS"),
+                               QStringLiteral("CODIGO"), {.readOnly = true});
+  // Whole codes of the user's list; a list naming no existing department shows none.
+  Dptos->setFilterCallback([this](TableDataset& t) {
+    return common::DepartamentoPermitido(Principal, t.field(QStringLiteral("CODIGO"))->asString());
+  });
+  Dptos->first();
+
+  Existencias = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
+                                     QStringLiteral("INVENTEX"), QStringLiteral("DEPART"));
+  Existencias->setObjectName(QStringLiteral("InventexTable"));
+  Existencias->setMaster(Dptos, {QStringLiteral("CODIGO")}, {QStringLiteral("DEPART")});
+  Existencias->beforePost = [this](TableDataset& t) {
+    const QString dpto = DptoActual();
+    if (dpto.isEmpty())
+      throw data::ValidationError(QStringLiteral("Debe seleccionar un Departamento"));
+    t.field(QStringLiteral("DEPART"))->setValue(dpto);
+  };
+  Existencias->addLookupField(QStringLiteral("ARTICULO"), QStringLiteral("CODARTICUL"), Articulos,
+                              QStringLiteral("CODIGO"), QStringLiteral("DESCRIPCIO"), 50);
+  Existencias->addLookupField(QStringLiteral("DESLOCAL"), QStringLiteral("CODLOCAL"), Locales,
+                              QStringLiteral("CODLOCAL"), QStringLiteral("DESLOCAL"), 50);
+
+  NavegadorDptos = new ui::DbNavigator(this);
+  NavegadorDptos->setObjectName(QStringLiteral("NavegadorDptos"));
+  NavegadorDptos->setDataset(Dptos);
+  NavegadorDptos->setButtons(ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next |
+                             ui::NavButton::Last);
+  Codigo = new ui::DbEdit(this);
+  Codigo->setField(Dptos, QStringLiteral("CODIGO"));
+  Codigo->setReadOnly(true);
+  Nombre = new ui::DbEdit(this);
+  Nombre->setField(Dptos, QStringLiteral("DPTO"));
+  Nombre->setReadOnly(true);
+
+  Rejilla = new ui::DbGrid(this);
+  Rejilla->setObjectName(QStringLiteral("Rejilla"));
+  Rejilla->setDataset(Existencias);
+  Rejilla->setColumns({
+      {.field = QStringLiteral("CODARTICUL"), .title = QString::fromUtf8("Artículo"), .width = 6,
+       .editor = ui::GridColumn::Editor::Lookup, .lookupDataset = Articulos,
+       .lookupKeyField = QStringLiteral("CODIGO"),
+       .lookupDisplayField = QStringLiteral("DESCRIPCIO")},
+      {.field = QStringLiteral("ARTICULO"), .title = QString::fromUtf8("Descripción"),
+       .width = 30, .readOnly = true},
+      {.field = QStringLiteral("NUMARTICUL"), .title = QStringLiteral("Unid."), .width = 5},
+      {.field = QStringLiteral("CODLOCAL"), .title = QStringLiteral("Local"), .width = 5,
+       .editor = ui::GridColumn::Editor::Lookup, .lookupDataset = Locales,
+       .lookupKeyField = QStringLiteral("CODLOCAL"),
+       .lookupDisplayField = QStringLiteral("DESLOCAL")},
+      {.field = QStringLiteral("DESLOCAL"), .title = QStringLiteral("DescripLocal"), .width = 30,
+       .readOnly = true},
+  });
+  NavegadorExistencias = new ui::DbNavigator(this);
+  NavegadorExistencias->setObjectName(QStringLiteral("NavegadorExistencias"));
+  NavegadorExistencias->setDataset(Existencias);
+  NavegadorExistencias->setButtons(
+      ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next | ui::NavButton::Last |
+      ui::NavButton::Insert | ui::NavButton::Delete | ui::NavButton::Post |
+      ui::NavButton::Cancel);
+  NavegadorExistencias->setConfirmDelete(true);
+
+  auto boton = [this](const QString& texto, const char* nombre, const QString& pista = {}) {
+    auto* b = new QPushButton(texto, this);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setToolTip(pista);
+    return b;
+  };
+  BotonImprimir = boton(QStringLiteral("Imprimir"), "SpeedButton2",
+                        QStringLiteral("Imprimir detalles sobre el material asignado al "
+                                       "Departamento"));
+  BotonArticulos = boton(QString::fromUtf8("Artículos"), "BotonArticulos",
+                         QString::fromUtf8("Crear, editar y borrar Artículos "));
+  BotonLocales = boton(QStringLiteral("Locales"), "BotonLocales");
+  BotonGuardar = boton(QStringLiteral("&Guardar"), "BotonGuardar");
+  BotonCancelar = boton(QStringLiteral("&Cancelar"), "BotonCancelar");
+  ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
+                     &TInventarioDepartForm::ImprimirClick);
+  ui::connectGuarded(BotonArticulos, &QPushButton::clicked, this,
+                     &TInventarioDepartForm::ArticulosClick);
+  ui::connectGuarded(BotonLocales, &QPushButton::clicked, this,
+                     &TInventarioDepartForm::LocalesClick);
+  ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this,
+                     &TInventarioDepartForm::GuardarClick);
+  ui::connectGuarded(BotonCancelar, &QPushButton::clicked, this,
+                     &TInventarioDepartForm::CancelarClick);
+  BotonArticulos->setVisible(
+      Principal.Formularios.hayFormulario(QStringLiteral("TInventarioArticulosForm")));
+
+  auto* arriba = new QHBoxLayout;
+  arriba->addWidget(NavegadorDptos);
+  arriba->addStretch();
+  arriba->addWidget(BotonImprimir);
+  auto* campos = new QFormLayout;
+  campos->addRow(QString::fromUtf8("Código Dpto."), Codigo);
+  campos->addRow(QStringLiteral("Departamento"), Nombre);
+  auto* abajo = new QHBoxLayout;
+  abajo->addWidget(NavegadorExistencias);
+  abajo->addStretch();
+  for (QPushButton* b : {BotonArticulos, BotonLocales, BotonGuardar, BotonCancelar})
+    abajo->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(arriba);
+  layout->addLayout(campos);
+  layout->addWidget(new QLabel(QStringLiteral("Material asociado al Departamento"), this));
+  layout->addWidget(Rejilla, 1);
+  layout->addLayout(abajo);
+  resize(Rejilla->charsToPixels(90), 520);
+}
+
+TInventarioDepartForm::~TInventarioDepartForm() = default;
+
+QString TInventarioDepartForm::DptoActual() const {
+  return Dptos->isEmpty() ? QString() : Dptos->field(QStringLiteral("CODIGO"))->asString().trimmed();
+}
+
+void TInventarioDepartForm::GuardarClick() {
+  Rejilla->commitEdit();
+  if (Existencias->isEditing()) Existencias->post();
+}
+
+void TInventarioDepartForm::CancelarClick() {
+  if (Existencias->isEditing()) Existencias->cancel();
+  reject();
+}
+
+void TInventarioDepartForm::ImprimirClick() {
+  GuardarClick();
+  Principal.Servicios().LanzarInforme(QStringLiteral("Depart.TLI"));
+}
+
+void TInventarioDepartForm::ArticulosClick() {
+  GuardarClick();
+  Principal.AbrirFormulario(QStringLiteral("TInventarioArticulosForm"), this,
+                            ui::isReadOnlyForm(this) ? 2 : 0);
+  Articulos->refresh();
+  Existencias->refresh();
+}
+
+void TInventarioDepartForm::LocalesClick() {
+  GuardarClick();
+  {
+    // A user who may only look at the material may only look at the rooms too.
+    TInventarioLocalesForm f(Principal, this);
+    if (ui::isReadOnlyForm(this)) common::SoloLectura(2, &f);
+    f.exec();
+  }
+  Locales->refresh();
+  Existencias->refresh();
+}
+
+}  // namespace tav::services
