@@ -209,7 +209,12 @@ TEST_F(Formularios, EnterInAnEditBoxMovesOnAndNeitherClosesNorSaves) {
       // the active window, and until then no widget of it has the focus.
       uitest::waitFor([] { return QApplication::focusWidget() != nullptr; }, 3000);
       QWidget* conFoco = QApplication::focusWidget();
-      if (!conFoco) return;
+      if (!conFoco) {
+        // The test platform never made the form active, so no key can reach it: the form is not
+        // probed this time (the count of probed forms below keeps the test honest).
+        visto.caja.clear();
+        return;
+      }
       formtest::typeText(conFoco, QStringLiteral("1"));
       QList<QPointer<tav::data::TableDataset>> editando;
       for (auto* ds : f->findChildren<tav::data::TableDataset*>())
