@@ -49,6 +49,7 @@ PEERS = {
     "labels": {"records"},
     "statistics": {"evaluation", "pupils"},
     "services": {"pupils"},
+    "exchange": {"pupils"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

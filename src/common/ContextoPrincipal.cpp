@@ -29,4 +29,30 @@ bool ContextoPrincipal::AbrirFormulario(const QString& clase, QWidget* propietar
   return true;
 }
 
+void ContextoPrincipal::SostenerAno() {
+  anoSostenido_.reset();
+  if (PathDatos.isEmpty()) return;
+  auto lock = std::make_unique<tav::core::FolderLock>(PathDatos, tav::core::FolderLock::Mode::Shared);
+  // A year being restored is held exclusively for a moment: this program then works on it
+  // without the hold rather than not start.
+  if (lock->tryLock(2000) == tav::core::FolderLock::Result::Locked) anoSostenido_ = std::move(lock);
+}
+
+ContextoPrincipal::AnoEnExclusiva::AnoEnExclusiva(ContextoPrincipal& contexto,
+                                                  const QString& carpeta)
+    : contexto_(contexto), lock_(carpeta, tav::core::FolderLock::Mode::Exclusive) {}
+
+ContextoPrincipal::AnoEnExclusiva::~AnoEnExclusiva() {
+  lock_.unlock();
+  contexto_.SostenerAno();
+}
+
+std::unique_ptr<ContextoPrincipal::AnoEnExclusiva> ContextoPrincipal::TomarAnoEnExclusiva(
+    int esperaMs) {
+  anoSostenido_.reset();
+  std::unique_ptr<AnoEnExclusiva> exclusiva(new AnoEnExclusiva(*this, PathDatos));
+  if (exclusiva->lock_.tryLock(esperaMs) == tav::core::FolderLock::Result::Locked) return exclusiva;
+  return nullptr;  // its destructor took the shared hold back
+}
+
 }  // namespace tav::common

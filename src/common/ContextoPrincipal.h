@@ -17,6 +17,7 @@
 
 #include "common/RegistroFormularios.h"
 #include "common/Servicios.h"
+#include "core/FileLock.h"
 #include "core/Paths.h"
 #include "data/Databases.h"
 #include "dbf/ReadOnlyHold.h"
@@ -97,7 +98,8 @@ class ContextoPrincipal {
   // Nothing happens without a main window.
   virtual void AplicarDerechosYTitulo() {}
 
-  // Points the five named databases at the folders above (start-up and year selection).
+  // Points the five named databases at the folders above (start-up and year selection), and holds
+  // the current year's data folder shared for as long as it is the current one.
   void ApuntarBases() {
     Bases.setPath(QStringLiteral("TavDatos"), PathDatos);
     Bases.setPath(QStringLiteral("TavTerminal"), PathTerminal);
@@ -106,9 +108,33 @@ class ContextoPrincipal {
     Bases.setPath(QStringLiteral("TavRegistro"), PathRegistro);
     // A read-only user's forms may still fill this workstation's scratch tables.
     tav::dbf::ReadOnlyHold::setPrivateFolders({Bases.folderFor(QStringLiteral("TavTerminal"))});
+    SostenerAno();
   }
 
+  // The current year held by this workstation alone, for a job that replaces or repairs its
+  // tables (restoring a backup, the repairs of the error search): this program's own shared hold
+  // is let go and the folder taken exclusively, trying for up to `esperaMs` milliseconds. Null
+  // when another program holds the year (the shared hold is then taken back at once). While the
+  // object lives nobody else can begin working on the year; when it goes, the shared hold of the
+  // current year is taken again.
+  class AnoEnExclusiva {
+   public:
+    ~AnoEnExclusiva();
+    AnoEnExclusiva(const AnoEnExclusiva&) = delete;
+    AnoEnExclusiva& operator=(const AnoEnExclusiva&) = delete;
+
+   private:
+    friend class ContextoPrincipal;
+    AnoEnExclusiva(ContextoPrincipal& contexto, const QString& carpeta);
+    ContextoPrincipal& contexto_;
+    tav::core::FolderLock lock_;
+  };
+  std::unique_ptr<AnoEnExclusiva> TomarAnoEnExclusiva(int esperaMs = 0);
+
  private:
+  // Takes the shared hold of PathDatos (none when another program holds it exclusively).
+  void SostenerAno();
+  std::unique_ptr<tav::core::FolderLock> anoSostenido_;
   std::unique_ptr<common::Servicios> servicios_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> estados_;
 };

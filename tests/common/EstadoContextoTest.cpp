@@ -31,3 +31,30 @@ TEST_F(EstadoContexto, EachTypeKeepsOneObjectPerContextEmptyUntilWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+using AnoSostenido = tavtest::Instalacion;
+
+// Every context working on a year holds it shared; a job that replaces the year's tables gets it
+// alone only when no other context holds it, and gives it back when it ends.
+TEST_F(AnoSostenido, ExclusiveOnlyWhenNoOtherContextHoldsTheYear) {
+  auto otro = std::make_unique<tav::common::ContextoPrincipal>(p.Raiz);
+  apuntar(*otro);
+  EXPECT_EQ(p.TomarAnoEnExclusiva(), nullptr);  // the other context holds the year
+
+  otro.reset();
+  {
+    auto solo = p.TomarAnoEnExclusiva();
+    ASSERT_NE(solo, nullptr);
+    tav::common::ContextoPrincipal tercero(p.Raiz);
+    apuntar(tercero);                             // starts working without the hold
+    EXPECT_EQ(tercero.TomarAnoEnExclusiva(), nullptr);
+  }
+  // The job ended: this context holds the year shared again, so another cannot take it.
+  tav::common::ContextoPrincipal cuarto(p.Raiz);
+  apuntar(cuarto);
+  EXPECT_EQ(cuarto.TomarAnoEnExclusiva(), nullptr);
+}
+
+}  // namespace

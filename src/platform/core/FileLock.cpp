@@ -66,19 +66,27 @@ void FileLock::unlock() {
   fd_ = -1;
 }
 
-FolderLock::Result FolderLock::tryLock() {
+FolderLock::Result FolderLock::tryLock(int waitMs) {
   if (fd_ >= 0) return Result::Locked;
   // flock, not fcntl: a folder opens read-only, and a record lock for writing needs a file open
   // for writing. Both belong to the open description and end with it.
   const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Result::Error;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    fd_ = fd;
-    return Result::Locked;
+  const int operation = (mode_ == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  QElapsedTimer reloj;
+  reloj.start();
+  for (;;) {
+    if (::flock(fd, operation) == 0) {
+      fd_ = fd;
+      return Result::Locked;
+    }
+    const int error = errno;
+    if ((error != EWOULDBLOCK && error != EINTR) || reloj.elapsed() >= waitMs) {
+      ::close(fd);
+      return error == EWOULDBLOCK ? Result::Busy : Result::Error;
+    }
+    QThread::msleep(20);
   }
-  const int error = errno;
-  ::close(fd);
-  return error == EWOULDBLOCK ? Result::Busy : Result::Error;
 }
 
 void FolderLock::unlock() {

@@ -30,27 +30,33 @@ class FileLock {
   int fd_ = -1;
 };
 
-// An exclusive lock held on a folder itself, for as long as the object lives (the single-instance
-// lock of an installation, on its root folder). Unlike a lock file, nothing can be deleted to get
-// around it: the lock belongs to the open folder, and a user who removed the folder would remove
-// the installation with it. It goes away with the process, a kill included.
+// A lock held on a folder itself, for as long as the object lives (the single-instance lock of an
+// installation, on its root folder; a school year's folder, held shared by every program working
+// on it and exclusively by a job that replaces its tables). Unlike a lock file, nothing can be
+// deleted to get around it: the lock belongs to the open folder, and a user who removed the
+// folder would remove the installation with it. It goes away with the process, a kill included.
+// Two objects conflict like two processes, even in one process (each has its own open).
 class FolderLock {
  public:
   enum class Result { Locked, Busy, Error };
+  enum class Mode { Shared, Exclusive };
 
-  explicit FolderLock(QString path) : path_(std::move(path)) {}
+  explicit FolderLock(QString path, Mode mode = Mode::Exclusive)
+      : path_(std::move(path)), mode_(mode) {}
   ~FolderLock() { unlock(); }
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
-  // One try; the folder must exist.
-  Result tryLock();
+  // Tries for up to `waitMs` milliseconds while a conflicting holder has it (0: one try); the
+  // folder must exist.
+  Result tryLock(int waitMs = 0);
   void unlock();
   bool isLocked() const { return fd_ >= 0; }
   const QString& path() const { return path_; }
 
  private:
   QString path_;
+  Mode mode_;
   int fd_ = -1;
 };
 

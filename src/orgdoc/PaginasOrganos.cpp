@@ -1,0 +1,7 @@
+#include "orgdoc/ContextoDoc.h"
+
+namespace tav::orgdoc {
+
+void RegistrarPaginasOrganos(TablaPaginas&) {}
+
+}  // namespace tav::orgdoc

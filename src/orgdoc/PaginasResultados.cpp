@@ -1,0 +1,7 @@
+#include "orgdoc/ContextoDoc.h"
+
+namespace tav::orgdoc {
+
+void RegistrarPaginasResultados(TablaPaginas&) {}
+
+}  // namespace tav::orgdoc
