@@ -1188,6 +1188,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     EscribirLumioDemo(raiz, terminal, datos);
     // Once the pupils have their billing lines: the autumn's remittances.
     EscribirRemesasDemo(datos, terminal, kAno);
+    AsignarLibrosDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;
