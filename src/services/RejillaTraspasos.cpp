@@ -16,6 +16,7 @@
 #include "data/Databases.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -225,16 +226,11 @@ MarcoTraspasos::MarcoTraspasos(common::ContextoPrincipal& principal, QWidget* pa
   Rejilla = new RejillaTraspasos(std::move(columnas), std::move(locales), this);
   Rejilla->setObjectName(QStringLiteral("wwDBGrid1"));
 
-  auto boton = [this](const QString& texto, const char* nombre) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    return b;
-  };
-  BotonMarcar = boton(QStringLiteral("Marcar Todos"), "BotonMarcar");
-  BotonDesmarcar = boton(QStringLiteral("Desmarcar Todos"), "BotonDesmarcar");
-  BotonTraspasar = boton(QStringLiteral("Traspasar"), "BotonTraspasar");
-  BotonAyuda = boton(QStringLiteral("&Ayuda"), "BotonAyuda");
-  BotonCerrar = boton(QStringLiteral("&Cerrar"), "BotonCerrar");
+  BotonMarcar = ui::namedButton(this, QStringLiteral("Marcar Todos"), "BotonMarcar");
+  BotonDesmarcar = ui::namedButton(this, QStringLiteral("Desmarcar Todos"), "BotonDesmarcar");
+  BotonTraspasar = ui::namedButton(this, QStringLiteral("Traspasar"), "BotonTraspasar");
+  BotonAyuda = ui::namedButton(this, QStringLiteral("&Ayuda"), "BotonAyuda");
+  BotonCerrar = ui::namedButton(this, QStringLiteral("&Cerrar"), "BotonCerrar");
   BotonCerrar->setToolTip(QStringLiteral("Cierra la ventana sin efectuar ningún Traspaso"));
   ui::connectGuarded(BotonMarcar, &QPushButton::clicked, this,
                      [this] { Rejilla->MarcarTodos(true); });

@@ -143,20 +143,14 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
   });
   NavegadorExistencias = navegador(Existencias, "NavegadorExistencias");
 
-  auto boton = [this](const QString& texto, const char* nombre, const QString& pista = {}) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setToolTip(pista);
-    return b;
-  };
-  BotonBuscar = boton(QString::fromUtf8("Código"), "BotonBuscar", QStringLiteral("Buscar un Local"));
+  BotonBuscar = ui::namedButton(this, QString::fromUtf8("Código"), "BotonBuscar", QStringLiteral("Buscar un Local"));
   SpeedButton1 =
-      boton(QString::fromUtf8("Descripción"), "SpeedButton1", QStringLiteral("Buscar un Local"));
-  BotonOrdenTNCG = boton(QStringLiteral("Orden: descripción"), "BotonOrdenTNCG",
+      ui::namedButton(this, QString::fromUtf8("Descripción"), "SpeedButton1", QStringLiteral("Buscar un Local"));
+  BotonOrdenTNCG = ui::namedButton(this, QStringLiteral("Orden: descripción"), "BotonOrdenTNCG",
                          QString::fromUtf8("Ordenar los Locales por la Descripción del mismo"));
-  BotonOrdenClave = boton(QString::fromUtf8("Orden: código"), "BotonOrdenClave",
+  BotonOrdenClave = ui::namedButton(this, QString::fromUtf8("Orden: código"), "BotonOrdenClave",
                           QString::fromUtf8("Ordenar los Locales por su código"));
-  BotonCerrar = boton(QStringLiteral("Cerrar"), "BotonCerrar",
+  BotonCerrar = ui::namedButton(this, QStringLiteral("Cerrar"), "BotonCerrar",
                       QString::fromUtf8("Volver al Menú Principal"));
   ui::connectGuarded(BotonBuscar, &QPushButton::clicked, this,
                      &TInventarioLocalesForm::BuscarCodigoClick);
@@ -167,19 +161,19 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
   ui::connectGuarded(BotonOrdenClave, &QPushButton::clicked, this,
                      &TInventarioLocalesForm::OrdenCodigoClick);
   connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::reject);
-  BotonImprimir = boton(QStringLiteral("Imprimir"), "SpeedButton2",
+  BotonImprimir = ui::namedButton(this, QStringLiteral("Imprimir"), "SpeedButton2",
                         QStringLiteral("Imprimir detalles sobre el Local activo"));
   ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
                      &TInventarioLocalesForm::ImprimirClick);
-  BotonArticulos = boton(QString::fromUtf8("Artículos"), "BotonArticulos",
+  BotonArticulos = ui::namedButton(this, QString::fromUtf8("Artículos"), "BotonArticulos",
                          QString::fromUtf8("Crear, editar y borrar Artículos "));
-  BotonTraspasos = boton(QStringLiteral("Traspasos"), "BotonTraspasos");
-  BotonTrasladar = boton(QStringLiteral("Trasladar"), "BotonTrasladar",
+  BotonTraspasos = ui::namedButton(this, QStringLiteral("Traspasos"), "BotonTraspasos");
+  BotonTrasladar = ui::namedButton(this, QStringLiteral("Trasladar"), "BotonTrasladar",
                          QString::fromUtf8("Trasladar todos los artículos a otro Local"));
   // Moving the whole room writes the stock: not offered on a read-only form.
   ui::setWritesData(BotonTrasladar);
-  BotonGuardar = boton(QStringLiteral("&Guardar"), "BotonGuardar");
-  BotonCancelar = boton(QStringLiteral("&Cancelar"), "BotonCancelar");
+  BotonGuardar = ui::namedButton(this, QStringLiteral("&Guardar"), "BotonGuardar");
+  BotonCancelar = ui::namedButton(this, QStringLiteral("&Cancelar"), "BotonCancelar");
   ui::connectGuarded(BotonArticulos, &QPushButton::clicked, this,
                      &TInventarioLocalesForm::ArticulosClick);
   ui::connectGuarded(BotonTraspasos, &QPushButton::clicked, this,
