@@ -51,8 +51,7 @@ QString ColumnaHD(int i) { return QStringLiteral("HD%1").arg(i, 2, 10, QLatin1Ch
 // How a left-out timetable entry is named in the warning.
 QString Entrada(const data::TableDataset& clase) {
   return QStringLiteral("profesor %1, clave «%2», asignatura %3")
-      .arg(T(clase, "CLAVE"), clase.field(QStringLiteral("CLAVEDH"))->asString(),
-           T(clase, "ASIGNATURA"));
+      .arg(T(clase, "CLAVE"), T(clase, "CLAVEDH"), T(clase, "ASIGNATURA"));
 }
 
 // A titular teacher as the pages list him.
