@@ -64,7 +64,7 @@ struct Profesor {
 };
 
 std::vector<Profesor> LeeTitulares(const ContextoDoc& c) {
-  static const char* const kDiasCC[] = {"LUNESCC",  "MARTESCC", "MIERCOLCC", "JUEVESCC",
+  static const char* const kDiasCC[] = {"LUNESCC",   "MARTESCC", "MIERCOLCC", "JUEVESCC",
                                         "VIERNESCC", "SABADOCC", "DOMINGOCC"};
   std::vector<Profesor> out;
   auto profes = AbrirTitulares(c);
@@ -98,6 +98,20 @@ void CalculaPag19(ContextoDoc& c) {
   ui::HourglassCursor reloj;
   const data::Databases& bases = c.Principal.Bases;
 
+  QVector<FieldDef> campos{
+      Entero(QStringLiteral("NUM")),           FieldDef::C(QStringLiteral("CODPROF"), 4),
+      FieldDef::C(QStringLiteral("PROF"), 50), FieldDef::C(QStringLiteral("CAT"), 5),
+      FieldDef::C(QStringLiteral("ESPEC"), 5), FieldDef::C(QStringLiteral("CARGO"), 5),
+      Numero(QStringLiteral("HDOCENCIA")),     Numero(QStringLiteral("HREDUC"))};
+  QVector<FieldDef> camposA;
+  for (int i = 1; i <= kColumnasDepartamento; ++i) {
+    campos << Numero(ColumnaHD(i));
+    camposA << FieldDef::C(QStringLiteral("D%1").arg(i), 5);
+  }
+  data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("TEMPP19"), campos,
+                           {Tag(QStringLiteral("NUM")), Tag(QStringLiteral("CODPROF"))});
+  data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("TEMPP19a"), camposA);
+
   QSet<QString> lectivas;
   {
     auto asignom = data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGNOM"));
@@ -108,25 +122,12 @@ void CalculaPag19(ContextoDoc& c) {
     });
   }
 
-  QVector<FieldDef> campos{Entero(QStringLiteral("NUM")),      FieldDef::C(QStringLiteral("CODPROF"), 4),
-                           FieldDef::C(QStringLiteral("PROF"), 50), FieldDef::C(QStringLiteral("CAT"), 5),
-                           FieldDef::C(QStringLiteral("ESPEC"), 5), FieldDef::C(QStringLiteral("CARGO"), 5),
-                           Numero(QStringLiteral("HDOCENCIA")),  Numero(QStringLiteral("HREDUC"))};
-  QVector<FieldDef> camposA;
-  for (int i = 1; i <= kColumnasDepartamento; ++i) {
-    campos << Numero(ColumnaHD(i));
-    camposA << FieldDef::C(QStringLiteral("D%1").arg(i), 5);
-  }
-  data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("TEMPP19"), campos,
-                           {Tag(QStringLiteral("NUM")), Tag(QStringLiteral("CODPROF"))});
-  data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("TEMPP19a"), camposA);
-
   // The department list the department pages number their columns by.
   c.Departamentos.clear();
   QStringList sinColumna;
   {
-    auto dptos = data::openTable(bases, data::kTavDatos, QStringLiteral("DPTOS"),
-                                 QStringLiteral("CODIGO"));
+    auto dptos =
+        data::openTable(bases, data::kTavDatos, QStringLiteral("DPTOS"), QStringLiteral("CODIGO"));
     dptos->forEachRow([&] {
       c.Departamentos << T(*dptos, "CODIGO");
       if (c.Departamentos.size() > kColumnasDepartamento)
@@ -136,8 +137,8 @@ void CalculaPag19(ContextoDoc& c) {
   }
 
   const std::vector<Profesor> profes = LeeTitulares(c);
-  auto clases = data::openTable(bases, data::kTavDatos, QStringLiteral("CLASPROF"),
-                                QStringLiteral("CLAVE"));
+  auto clases =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("CLASPROF"), QStringLiteral("CLAVE"));
   auto asigcur = data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
                                  QStringLiteral("NIVCURASIG"));
   auto t = data::openTable(bases, data::kTavTerminal, QStringLiteral("TEMPP19"), {},
@@ -153,15 +154,15 @@ void CalculaPag19(ContextoDoc& c) {
       const QString tipo = T(clase, "GRUPODOC");
       const double sesiones = F(clase, "SESIONES");
       if (Contiene(kDocencia, tipo)) {
-        const auto dh = LeeDiaHora(clase.field(QStringLiteral("CLAVEDH"))->asString(),
-                                   T(clase, "CLAVE"));
+        const auto dh =
+            LeeDiaHora(clase.field(QStringLiteral("CLAVEDH"))->asString(), T(clase, "CLAVE"));
         if (!dh) {
           ilegibles << Entrada(clase);
         } else if (!contados.contains(dh->Hueco())) {
           contados.insert(dh->Hueco());
-          const QVariant dpto = asigcur->lookup(
-              QStringLiteral("NIVCURASIG"), T(clase, "NIVEL") + T(clase, "CURSO") + asig,
-              QStringLiteral("COD_DPTO"));
+          const QVariant dpto = asigcur->lookup(QStringLiteral("NIVCURASIG"),
+                                                T(clase, "NIVEL") + T(clase, "CURSO") + asig,
+                                                QStringLiteral("COD_DPTO"));
           const QString codigo = dpto.isNull() ? QStringLiteral("#") : dpto.toString().trimmed();
           const int i = int(c.Departamentos.indexOf(codigo)) + 1;
           if (i >= 1 && i <= kColumnasDepartamento) horas[i] += sesiones;
@@ -238,8 +239,8 @@ void CalculaPag21(ContextoDoc& c) {
   };
   std::vector<Departamento> departamentos;
   {
-    auto dptos = data::openTable(bases, data::kTavDatos, QStringLiteral("DPTOS"),
-                                 QStringLiteral("CODIGO"));
+    auto dptos =
+        data::openTable(bases, data::kTavDatos, QStringLiteral("DPTOS"), QStringLiteral("CODIGO"));
     bool ninguno = false;
     if (c.Pagina == QLatin1String("23")) {
       dptos->setFilter(data::Condition::equal(QStringLiteral("CODIGO"), c.Ajustes.Orientacion));
@@ -419,8 +420,8 @@ void CalculaPag21B(ContextoDoc& c) {
        Tag(QStringLiteral("CODPROF"))});
 
   {
-    auto dptos = data::openTable(bases, data::kTavDatos, QStringLiteral("DPTOS"),
-                                 QStringLiteral("CODIGO"));
+    auto dptos =
+        data::openTable(bases, data::kTavDatos, QStringLiteral("DPTOS"), QStringLiteral("CODIGO"));
     auto t = data::openTable(bases, data::kTavTerminal, QStringLiteral("TMPP21B"), {},
                              data::Access::Writable);
     dptos->forEachRow([&] {
@@ -434,12 +435,12 @@ void CalculaPag21B(ContextoDoc& c) {
 
   std::map<QString, Profesor> titulares;
   for (const Profesor& p : LeeTitulares(c)) titulares.emplace(p.Clave, p);
-  auto clases = data::openTable(bases, data::kTavDatos, QStringLiteral("CLASPROF"),
-                                QStringLiteral("CLAVE"));
+  auto clases =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("CLASPROF"), QStringLiteral("CLAVE"));
   auto asigcur = data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
                                  QStringLiteral("NIVCURASIG"));
-  auto asignom = data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGNOM"),
-                                 QStringLiteral("COD"));
+  auto asignom =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
   auto t = data::openTable(bases, data::kTavTerminal, QStringLiteral("TMPP21BA"), {},
                            data::Access::Writable);
   QSet<QString> puestas;  // CODPROFMAT of the rows written
@@ -451,9 +452,10 @@ void CalculaPag21B(ContextoDoc& c) {
     const auto profe = titulares.find(clave.trimmed());
     if (profe == titulares.end()) return true;
     const QString codigo = asig.trimmed();
-    if (asigcur->lookup(QStringLiteral("NIVCURASIG"),
-                        T(*clases, "NIVEL") + T(*clases, "CURSO") + codigo,
-                        QStringLiteral("NIVCURASIG"))
+    if (asigcur
+            ->lookup(QStringLiteral("NIVCURASIG"),
+                     T(*clases, "NIVEL") + T(*clases, "CURSO") + codigo,
+                     QStringLiteral("NIVCURASIG"))
             .isNull())
       return true;
     const QVariant materia =

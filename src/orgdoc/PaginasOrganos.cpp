@@ -45,11 +45,10 @@ struct ListaConsejo {
 };
 
 QVector<FieldDef> CamposTempCent(std::array<ListaConsejo, 6>& listas) {
-  QVector<FieldDef> campos{FieldDef::D(QStringLiteral("DTOR_DESDE")),
-                           FieldDef::D(QStringLiteral("DTOR_HASTA")),
-                           FieldDef{QStringLiteral("NUM_PROFES"), dbf::FieldType::Long, 4, 0},
-                           FieldDef::C(QStringLiteral("CE_AYUNT"), 45),
-                           FieldDef::C(QStringLiteral("CE_NODOC"), 45)};
+  QVector<FieldDef> campos{
+      FieldDef::D(QStringLiteral("DTOR_DESDE")), FieldDef::D(QStringLiteral("DTOR_HASTA")),
+      FieldDef{QStringLiteral("NUM_PROFES"), dbf::FieldType::Long, 4, 0},
+      FieldDef::C(QStringLiteral("CE_AYUNT"), 45), FieldDef::C(QStringLiteral("CE_NODOC"), 45)};
   for (const ListaConsejo& l : listas)
     for (int i = 1; i <= l.huecos; ++i)
       campos << FieldDef::C(QString::fromLatin1(l.prefijo) + QString::number(i), 45);
@@ -73,6 +72,9 @@ void CrearDatosAuxDoc1(ContextoDoc& c) {
   ListaConsejo& economica = listas[3];
   ListaConsejo& disciplina = listas[4];
   ListaConsejo& otros = listas[5];
+
+  data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("TempCent"),
+                           CamposTempCent(listas));
 
   int titulares = 0;
   {
@@ -109,8 +111,6 @@ void CrearDatosAuxDoc1(ContextoDoc& c) {
   });
   consejo.reset();
 
-  data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("TempCent"),
-                           CamposTempCent(listas));
   auto t = data::openTable(bases, data::kTavTerminal, QStringLiteral("TempCent"), {},
                            data::Access::Writable);
   t->append();
@@ -141,12 +141,12 @@ void CrearDatosAuxDoc1(ContextoDoc& c) {
 
 void CrearDatosDoc1B(ContextoDoc& c) {
   const data::Databases& bases = c.Principal.Bases;
-  data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("Temp_JD"),
-                           {FieldDef::C(QStringLiteral("DPTO"), 45),
-                            FieldDef::C(QStringLiteral("NOMBRE"), 45)},
-                           {TagDef{QStringLiteral("DPTO"), QStringLiteral("DPTO"), {}}});
-  auto dptos = data::openTable(bases, data::kTavDatos, QStringLiteral("DPTOS"),
-                               QStringLiteral("CODIGO"));
+  data::createScratchTable(
+      bases, data::kTavTerminal, QStringLiteral("Temp_JD"),
+      {FieldDef::C(QStringLiteral("DPTO"), 45), FieldDef::C(QStringLiteral("NOMBRE"), 45)},
+      {TagDef{QStringLiteral("DPTO"), QStringLiteral("DPTO"), {}}});
+  auto dptos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("DPTOS"), QStringLiteral("CODIGO"));
   auto profes = AbrirTitulares(c);
   auto t = data::openTable(bases, data::kTavTerminal, QStringLiteral("Temp_JD"), {},
                            data::Access::Writable);
@@ -192,12 +192,12 @@ void CrearDatosDoc1C(ContextoDoc& c) {
 
 void CrearDatosDoc1D(ContextoDoc& c) {
   const data::Databases& bases = c.Principal.Bases;
-  data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("Temp_Car"),
-                           {FieldDef::C(QStringLiteral("CARGO"), 45),
-                            FieldDef::C(QStringLiteral("NOMBRE"), 45)},
-                           {TagDef{QStringLiteral("CARGO"), QStringLiteral("CARGO"), {}}});
-  auto cargos = data::openTable(bases, data::kTavDatos, QStringLiteral("CARGOS"),
-                                QStringLiteral("CODIGO"));
+  data::createScratchTable(
+      bases, data::kTavTerminal, QStringLiteral("Temp_Car"),
+      {FieldDef::C(QStringLiteral("CARGO"), 45), FieldDef::C(QStringLiteral("NOMBRE"), 45)},
+      {TagDef{QStringLiteral("CARGO"), QStringLiteral("CARGO"), {}}});
+  auto cargos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("CARGOS"), QStringLiteral("CODIGO"));
   auto profes = AbrirTitulares(c);
   auto t = data::openTable(bases, data::kTavTerminal, QStringLiteral("Temp_Car"), {},
                            data::Access::Writable);

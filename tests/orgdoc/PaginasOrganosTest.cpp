@@ -25,8 +25,8 @@ const QString kTerminal = QStringLiteral("TavTerminal");
 class PaginasOrganos : public Instalacion {
  protected:
   void SetUp() override {
-    for (const char* t : {"PROFESOR", "CESCOLAR", "CLASPROF", "ASIGCUR", "ASIGNOM", "DPTOS",
-                          "CARGOS", "CENTRO"})
+    for (const char* t :
+         {"PROFESOR", "CESCOLAR", "CLASPROF", "ASIGCUR", "ASIGNOM", "DPTOS", "CARGOS", "CENTRO"})
       create(QString::fromLatin1(t));
     doc = std::make_unique<ContextoDoc>(p);
   }
@@ -56,10 +56,10 @@ class PaginasOrganos : public Instalacion {
     row(QStringLiteral("DPTOS"), {{"CODIGO", codigo}, {"DPTO", nombre}});
   }
   void asignatura(const QString& cod, const QString& tipo) {
-    row(QStringLiteral("ASIGNOM"), {{"COD", cod}, {"ASIGNATURA", "Materia " + cod}, {"TIPO", tipo}});
+    row(QStringLiteral("ASIGNOM"),
+        {{"COD", cod}, {"ASIGNATURA", "Materia " + cod}, {"TIPO", tipo}});
   }
-  void plan(const QString& nivel, const QString& curso, const QString& asig,
-            const QString& dpto) {
+  void plan(const QString& nivel, const QString& curso, const QString& asig, const QString& dpto) {
     row(QStringLiteral("ASIGCUR"), {{"CODASIG", asig},
                                     {"COD_DPTO", dpto},
                                     {"NIV_CUR", nivel + curso},
@@ -113,18 +113,19 @@ TEST_F(PaginasOrganos, Pagina19CuentaLasHorasDeCadaDepartamentoUnaVezPorHueco) {
 
   const QList<Clase> clases{
       {"P1", 1, 1, "MA", "ESO", "1", "DD", 1},
+      {"P1", 1, 1, "MA", "ESO", "1", "DD", 1},  // a second group in the same period
       {"P1", 1, 2, "MA", "ESO", "2", "LAB", 1.5},
       {"P1", 2, 1, "LE", "ESO", "1", "DD", 2.5},
-      {"P1", 2, 2, "FR", "ESO", "1", "DD", 1},    // no department: nothing
-      {"P1", 3, 1, "MA", "ESO", "1", "DIR", 2},   // reduction only
-      {"P1", 3, 2, "TU", "ESO", "1", "DIR", 3},   // not a teaching subject: not even reduction
-      {"P1", 3, 3, "MA", "ESO", "1", "", 4},      // no kind: nothing
+      {"P1", 2, 2, "FR", "ESO", "1", "DD", 1},   // no department: nothing
+      {"P1", 3, 1, "MA", "ESO", "1", "DIR", 2},  // reduction only
+      {"P1", 3, 2, "TU", "ESO", "1", "DIR", 3},  // not a teaching subject: not even reduction
+      {"P1", 3, 3, "MA", "ESO", "1", "", 4},     // no kind: nothing
       {"P2", 1, 1, "LE", "ESO", "1", "CREC", 1},
-      {"P2", 1, 3, "LE", "ESO", "1", "REC", 1},   // both teaching and reduction
+      {"P2", 1, 3, "LE", "ESO", "1", "REC", 1},  // both teaching and reduction
       {"P2", 4, 4, "IN", "ESO", "2", "PPA", 1.5},
       {"P3", 5, 6, "IN", "ESO", "2", "DD", 2},
       {"P3", 5, 7, "IN", "ESO", "2", "JD", 1},
-      {"P9", 1, 1, "MA", "ESO", "1", "DD", 5},    // substitute: not on the page
+      {"P9", 1, 1, "MA", "ESO", "1", "DD", 5},  // substitute: not on the page
   };
   for (const Clase& c : clases) clase(c);
 
@@ -166,7 +167,9 @@ TEST_F(PaginasOrganos, Pagina19CuentaLasHorasDeCadaDepartamentoUnaVezPorHueco) {
       const QVariant v = f[QStringLiteral("HD%1").arg(i, 2, 10, QLatin1Char('0'))];
       const double esperado = hd[clave].contains(i) ? hd[clave][i] : 0;
       EXPECT_DOUBLE_EQ(v.toDouble(), esperado) << "HD" << i;
-      if (!hd[clave].contains(i)) EXPECT_TRUE(v.isNull()) << "HD" << i;
+      if (!hd[clave].contains(i)) {
+        EXPECT_TRUE(v.isNull()) << "HD" << i;
+      }
       docencia += std::nearbyint(esperado);
     }
     EXPECT_DOUBLE_EQ(f["HDOCENCIA"].toDouble(), docencia);
@@ -224,7 +227,7 @@ TEST_F(PaginasOrganos, ClaseConClaveIlegibleSeOmiteYSeNombra) {
   clase({"P1", 0, 0, "MA", "ESO", "1", "DD", 5}, QStringLiteral("P1 x 2"));
   clase({"P1", 0, 0, "MA", "ESO", "1", "DD", 7}, QStringLiteral("P1"));
 
-  for (const QString pagina : {QStringLiteral("19"), QStringLiteral("21")}) {
+  for (const QString& pagina : {QStringLiteral("19"), QStringLiteral("21")}) {
     SCOPED_TRACE(pagina.toStdString());
     sink->messages.clear();
     ASSERT_NO_THROW(construye(pagina));
@@ -250,8 +253,8 @@ TEST_F(PaginasOrganos, Pagina21ReparteHorasDentroYFueraDelDepartamento) {
   asignatura("FI", "L");
   plan("ESO", "1", "MA", "MAT");
   plan("ESO", "1", "FI", "FIS");
-  profesor("P1", "Ana", "MAT", {{"JDEPARTAM", true}, {"LUNESCC", 1.5}, {"MARTESCC", 2.5},
-                                {"TOTALO", 3.75}});
+  profesor("P1", "Ana", "MAT",
+           {{"JDEPARTAM", true}, {"LUNESCC", 1.5}, {"MARTESCC", 2.5}, {"TOTALO", 3.75}});
   profesor("P2", "Luis", "MAT", {{"JDEPARTAM", true}});  // the later head is the one named
   profesor("P3", "Eva", "FIS");
   clase({"P1", 1, 1, "MA", "ESO", "1", "DD", 1.5});
@@ -372,7 +375,8 @@ TEST_F(PaginasOrganos, Pagina1SinDirectorDejaLasFechasVaciasYAvisaDeLosNombresQu
   profesor("P2", "Luis", "MAT");
   profesor("P9", "Sustituto", "MAT", {{"TITULAR_SUST", "S"}});
   for (int i = 1; i <= 12; ++i)
-    row("CESCOLAR", {{"TIPO", "Repr. Profesores"}, {"NOMBRE", QStringLiteral("Profesor %1").arg(i)}});
+    row("CESCOLAR",
+        {{"TIPO", "Repr. Profesores"}, {"NOMBRE", QStringLiteral("Profesor %1").arg(i)}});
   row("CESCOLAR", {{"TIPO", "Repr. Padres"}, {"NOMBRE", "Madre 1"}, {"C_ECONOMIC", true}});
   row("CESCOLAR", {{"TIPO", "Repr. Padres"}, {"NOMBRE", "Padre 2"}});
   row("CESCOLAR", {{"TIPO", "repr. padres"}, {"NOMBRE", "Nadie"}});
@@ -392,7 +396,8 @@ TEST_F(PaginasOrganos, Pagina1SinDirectorDejaLasFechasVaciasYAvisaDeLosNombresQu
   EXPECT_EQ(f["NUM_PROFES"].toInt(), 2);
   EXPECT_EQ(f["CE_AYUNT"].toString(), "Concejal");
   for (int i = 1; i <= 10; ++i)
-    EXPECT_EQ(f[QStringLiteral("CE_PROF%1").arg(i)].toString(), QStringLiteral("Profesor %1").arg(i));
+    EXPECT_EQ(f[QStringLiteral("CE_PROF%1").arg(i)].toString(),
+              QStringLiteral("Profesor %1").arg(i));
   EXPECT_EQ(f["CE_PADR1"].toString(), "Madre 1");
   EXPECT_EQ(f["CE_PADR2"].toString(), "Padre 2");
   EXPECT_EQ(f["CE_PADR3"].toString(), "");
@@ -410,8 +415,10 @@ TEST_F(PaginasOrganos, Pagina1SinDirectorDejaLasFechasVaciasYAvisaDeLosNombresQu
 }
 
 TEST_F(PaginasOrganos, Pagina1ConDirectorGuardaSusFechas) {
-  row("CESCOLAR", {{"TIPO", "Director/a"}, {"NOMBRE", "Directora"},
-                   {"NOMBRAMIEN", QDate(2022, 7, 1)}, {"CESE", QDate(2026, 6, 30)}});
+  row("CESCOLAR", {{"TIPO", "Director/a"},
+                   {"NOMBRE", "Directora"},
+                   {"NOMBRAMIEN", QDate(2022, 7, 1)},
+                   {"CESE", QDate(2026, 6, 30)}});
   construye("1");
   const auto t = scratch("TempCent");
   ASSERT_EQ(t.size(), 1);
@@ -426,9 +433,13 @@ TEST_F(PaginasOrganos, PaginasDeCoordinacionListanJefesTutoresYCargosDeLosTitula
   departamento("MAT", "Matemáticas");
   row("CARGOS", {{"CODIGO", "TIC"}, {"CARGO", "Coordinador TIC"}});
   profesor("P1", "Ana", "MAT", {{"JDEPARTAM", true}, {"OTR_CARGO", true}, {"OTR_COORD", "TIC"}});
-  profesor("P2", "Luis", "XXX", {{"JDEPARTAM", true}, {"TNCG", "DESO  1  A"},
-                                 {"TURNOTUT", "D"}, {"NIVELTUT", "ESO"}, {"CURSOTUT", "1"},
-                                 {"GRUPOTUT", "A"}});
+  profesor("P2", "Luis", "XXX",
+           {{"JDEPARTAM", true},
+            {"TNCG", "DESO  1  A"},
+            {"TURNOTUT", "D"},
+            {"NIVELTUT", "ESO"},
+            {"CURSOTUT", "1"},
+            {"GRUPOTUT", "A"}});
   profesor("P9", "Sustituto", "MAT",
            {{"TITULAR_SUST", "S"}, {"JDEPARTAM", true}, {"TNCG", "DESO  2  A"}});
 
@@ -474,13 +485,13 @@ TEST_F(PaginasOrganos, Pagina19SeImprimeConSusDepartamentosYHoras) {
   construye("19");
 
   const QString plantilla = QStringLiteral("DOC19.TDO");
-  ASSERT_TRUE(QFile::copy(tavtest::kProgramaConstruido + "/" + plantilla,
-                          p.PathPrograma + plantilla));
+  ASSERT_TRUE(
+      QFile::copy(tavtest::kProgramaConstruido + "/" + plantilla, p.PathPrograma + plantilla));
   const QString texto =
       informetest::textoPdf(tav::common::GeneraInforme(p, p.PathPrograma + plantilla));
-  EXPECT_TRUE(informetest::enOrden(texto, {"Página 19", "IES Los Olivos", "Curso 2025-2026",
-                                           "CUADRO GENERAL DEL PROFESORADO", "LEN", "MAT",
-                                           "Ana López", "PES", "MAT", "3", "3", "2"}));
+  EXPECT_TRUE(informetest::enOrden(
+      texto, {"Página 19", "IES Los Olivos", "Curso 2025-2026", "CUADRO GENERAL DEL PROFESORADO",
+              "LEN", "MAT", "Ana López", "PES", "MAT", "3", "3", "2"}));
 }
 
 // ---- the demonstration school ----
@@ -495,8 +506,8 @@ TEST_F(PaginasOrganosDemo, CadaPaginaSeConstruyeYSeImprime) {
   tav::orgdoc::TablaPaginas tabla;
   tav::orgdoc::RegistrarPaginasOrganos(tabla);
   const std::pair<const char*, const char*> paginas[] = {
-      {"1", "TempCent"},  {"1B", "Temp_JD"},  {"1C", "Temp_Tut"}, {"1D", "Temp_Car"},
-      {"19", "TEMPP19"},  {"21", "TEMPP21"},  {"21B", "TMPP21BA"}};
+      {"1", "TempCent"}, {"1B", "Temp_JD"}, {"1C", "Temp_Tut"}, {"1D", "Temp_Car"},
+      {"19", "TEMPP19"}, {"21", "TEMPP21"}, {"21B", "TMPP21BA"}};
   for (const auto& [pagina, principal] : paginas) {
     SCOPED_TRACE(pagina);
     doc.Pagina = QString::fromLatin1(pagina);
