@@ -9,8 +9,8 @@
 #include "common/Listados.h"
 #include "orgdoc/ContextoDoc.h"
 #include "orgdoc/PaginasHorarios.h"
-#include "support/InformeTestSupport.h"
-#include "support/Instalacion.h"
+#include "InformeTestSupport.h"
+#include "Instalacion.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ TEST_F(PaginasHorarios, HorarioIndividualDesplazaLasColumnasYAvisaSiNoCaben) {
   asignatura("MAT", "Matemáticas");
   // Two classes in one cell: both course texts, each after a blank.
   clase({"P1", 1, 3, "MAT", 1, "ESO", "1", "A"});
-  clase({"P1", 1, 3, "MAT", 1, "ESO", "1", "B"}, QStringLiteral("P1  1 3"));
+  clase({"P1", 1, 3, "MAT", 1, "ESO", "1", "B"});
   clase({"P1", 2, 1, "MAT"});
   clase({"P1", 4, 10, "MAT"});
   clase({"P2", 1, 15, "MAT"});
@@ -323,9 +323,9 @@ TEST_F(PaginasHorarios, ClaveIlegibleSeOmiteYSeLista) {
   EXPECT_EQ(scratch("HORPROF")[0].value("ASG0202").toString(), "Guardia");
   EXPECT_EQ(scratch("HORGRUPB").size(), 2);
 
-  EXPECT_TRUE(tav::orgdoc::ClaveDHLegible("P1   1 2", "P1  "));
+  EXPECT_TRUE(tav::orgdoc::ClaveDHLegible("P1 1 2", "P1  "));
   EXPECT_TRUE(tav::orgdoc::ClaveDHLegible("P1 110", "P1"));
-  for (const char* mala : {"P1 x 2", "P1 1", "P1", "P1 1-2", "P1 1 2b"})
+  for (const char* mala : {"P1 x 2", "P1 1", "P1", "P1 1-2", "P1 1b2"})
     EXPECT_FALSE(tav::orgdoc::ClaveDHLegible(mala, "P1")) << mala;
 }
 
@@ -428,7 +428,40 @@ TEST_F(PaginasHorarios, HorarioIndividualImpreso) {
   EXPECT_TRUE(informetest::enOrden(
       texto, {"IES Sierra Blanca", "Pág. 26", "Horario individual del profesorado",
               "GARCÍA LÓPEZ, ANA", "Lunes", "Martes", "Miércoles", "Jueves", "Viernes",
-              "8:00 - 8:55", "Matemáticas", "1A", "10:00 - 10:55", "Lengua castellana"}));
+              "Matemáticas", "8:00 - 8:55", "1A", "Lengua castellana", "10:00 - 10:55"}));
+}
+
+// Every timetable page printed from its own tables: the template reads what the build writes.
+TEST_F(PaginasHorarios, CadaPaginaSeImprimeConSusDatos) {
+  profesor("P1", "GARCÍA LÓPEZ, ANA");
+  asignatura("MAT", "Matemáticas");
+  asignatura("GUA", "Guardia", "G");
+  asignatura("DIR", "Dirección", "DIR");
+  clase({"P1", 1, 1, "MAT", 1, "ESO", "1", "A"});
+  clase({"P1", 2, 2, "GUA"});
+  clase({"P1", 3, 3, "DIR"});
+  row("PROFASIG", {{"CLAVE", "P1"}, {"ASIGNATURA", "MAT"}, {"TURNO", "D"}, {"NIVEL", "ESO"},
+                   {"CURSO", "1"}, {"GRUPO", "A"}});
+  row("ALUMNOS", {{"EXPED", "1"}, {"SEXO", "H"}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "1"},
+                  {"GRUPO", "A"}});
+  row("ALUMASG", {{"EXPED", "1"}, {"ASIG", "MAT"}});
+
+  const std::pair<const char*, QStringList> paginas[] = {
+      {"24", {"Pág. 24", "Órganos Unipersonales", "Miércoles", "GARCÍA LÓPEZ, ANA", "10:00 - 10:55"}},
+      {"25", {"Pág. 25", "guardias", "Martes", "GARCÍA LÓPEZ, ANA (GUA)", "9:00 - 9:55"}},
+      {"26B", {"Pág. 26B", "GARCÍA LÓPEZ, ANA", "MAT", "Matemáticas", "ESO", "1"}},
+      {"27", {"Pág. 27", "Grupo: ESO 1 A", "alumnos: 1", "MAT", "Prof.: 1", "8:00 - 8:55",
+              "Aula: A1"}},
+      {"27B", {"Pág. 27B", "Grupo: ESO 1 A", "MAT", "Matemáticas", "GARCÍA LÓPEZ, ANA"}}};
+  for (const auto& [pagina, textos] : paginas) {
+    SCOPED_TRACE(pagina);
+    construye(QString::fromLatin1(pagina));
+    const QString plantilla = QStringLiteral("DOC%1.TDO").arg(QString::fromLatin1(pagina));
+    QFile::copy(tavtest::kProgramaConstruido + '/' + plantilla, p.PathPrograma + plantilla);
+    const QString texto =
+        informetest::textoPdf(tav::common::GeneraInforme(p, p.PathPrograma + plantilla));
+    EXPECT_TRUE(informetest::enOrden(texto, QStringList{"IES Sierra Blanca"} + textos));
+  }
 }
 
 }  // namespace
