@@ -9,6 +9,7 @@
 #include "common/Listados.h"
 #include "orgdoc/ContextoDoc.h"
 #include "orgdoc/PaginasHorarios.h"
+#include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 
@@ -462,6 +463,59 @@ TEST_F(PaginasHorarios, CadaPaginaSeImprimeConSusDatos) {
         informetest::textoPdf(tav::common::GeneraInforme(p, p.PathPrograma + plantilla));
     EXPECT_TRUE(informetest::enOrden(texto, QStringList{"IES Sierra Blanca"} + textos));
   }
+}
+
+// The demonstration school: every titular teacher gets a grid, every taught group a timetable with
+// its pupils counted, all keys readable, and nothing written to the year's tables by a user who
+// may only read the teachers.
+class PaginasHorariosDemo : public tavtest::EscuelaDemoTest {};
+
+TEST_F(PaginasHorariosDemo, LaEscuelaDeDemostracionLlenaSusPaginas) {
+  auto p = contexto();
+  ContextoDoc ctx(*p);
+  ctx.NivelProfesores = 2;
+  const auto contenido = [&](const char* fichero) {
+    QFile f(QDir(carpetaDatos()).filePath(QString::fromLatin1(fichero)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray profesor = contenido("PROFESOR.DBF");
+  ASSERT_FALSE(profesor.isEmpty());
+  for (const char* pagina : {"26", "26B", "27", "27B"}) {
+    ctx.Pagina = QString::fromLatin1(pagina);
+    tav::orgdoc::PaginasDoc().at(ctx.Pagina)(ctx);
+  }
+  EXPECT_TRUE(sink.messages.isEmpty());
+  EXPECT_EQ(contenido("PROFESOR.DBF"), profesor);
+
+  QSet<QString> titulares, gruposConClase;
+  for (const auto& r : tabla("PROFESOR"))
+    if (r.value("TITULAR_SUST").toString() == "T") titulares << r.value("CLAVE").toString();
+  for (const auto& r : tabla("CLASPROF"))
+    if (!r.value("ASIGNATURA").toString().isEmpty() && !r.value("GRUPOS").toString().isEmpty())
+      for (const QString& g : r.value("GRUPOS").toString().split(','))
+        gruposConClase << r.value("TURNO").toString() + r.value("NIVEL").toString() +
+                              r.value("CURSO").toString() + g;
+  QMap<QString, int> alumnosPorGrupo;
+  for (const auto& r : tabla("ALUMNOS"))
+    ++alumnosPorGrupo[r.value("TURNO").toString() + r.value("NIVEL").toString() +
+                      r.value("CURSO").toString() + r.value("GRUPO").toString()];
+
+  const auto terminal = [&](const char* t) {
+    return tavtest::rowsOf(QDir(p->PathTerminal).filePath(QString::fromLatin1(t) + ".DBF"));
+  };
+  QSet<QString> conHorario;
+  for (const auto& r : terminal("HORPROF")) conHorario << r.value("CLAVE").toString();
+  EXPECT_EQ(conHorario, titulares);
+  ASSERT_FALSE(gruposConClase.isEmpty());
+  for (const auto& r : terminal("HORGRUP")) {
+    const QString g = r.value("TNCG").toString();
+    if (!gruposConClase.contains(g)) continue;
+    EXPECT_EQ(r.value("NUMALUM").toString().toInt(), alumnosPorGrupo.value(g)) << g.toStdString();
+    gruposConClase.remove(g);
+  }
+  EXPECT_TRUE(gruposConClase.isEmpty()) << QStringList(gruposConClase.values()).join(' ').toStdString();
+  EXPECT_FALSE(terminal("Temp26B").isEmpty());
+  EXPECT_FALSE(terminal("TEMPP27B").isEmpty());
 }
 
 }  // namespace
