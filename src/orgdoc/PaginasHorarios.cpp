@@ -16,10 +16,10 @@
 
 namespace tav::orgdoc {
 
+using common::Clipper::AllTrim;
 using data::TableDataset;
 using dbf::FieldDef;
 using dbf::TagDef;
-using common::Clipper::AllTrim;
 
 namespace {
 
@@ -27,12 +27,12 @@ const QString kProfesor = QStringLiteral("PROFESOR");
 const QString kClasProf = QStringLiteral("CLASPROF");
 const QString kAsigNom = QStringLiteral("ASIGNOM");
 
-constexpr int kDias = 5;              // Monday to Friday: the days the pages show
-constexpr int kColumnasDia24 = 5;     // names per day and period on pages 24 and 25
-constexpr int kPeriodos24 = 10;       // periods shown on pages 24 and 25
-constexpr int kColumnas26 = 10;       // columns of a teacher's day in HORPROF
+constexpr int kDias = 5;                // Monday to Friday: the days the pages show
+constexpr int kColumnasDia24 = 5;       // names per day and period on pages 24 and 25
+constexpr int kPeriodos24 = 10;         // periods shown on pages 24 and 25
+constexpr int kColumnas26 = 10;         // columns of a teacher's day in HORPROF
 constexpr int kColumnasVisibles26 = 8;  // of which the grid shows these
-constexpr int kPeriodosTabla = 20;    // periods of the period table
+constexpr int kPeriodosTabla = 20;      // periods of the period table
 // The largest shift that still finds every column's times in the period table.
 constexpr int kDesplazamientoMaximo = kPeriodosTabla - kColumnas26;
 
@@ -110,10 +110,11 @@ std::vector<Entrada> LeeHorario(const data::Databases& bases, bool conDiaPeriodo
   std::vector<Entrada> out;
   auto t = data::openTable(bases, data::kTavDatos, kClasProf, QStringLiteral("CLAVE"));
   for (TableDataset& f : data::walkPrefix(*t, QStringLiteral("CLAVE"), {})) {
-    Entrada e{Texto(f, "CLAVE"),  Texto(f, "CLAVEDH"), Texto(f, "ASIGNATURA"),
-              Texto(f, "TURNO"),  Texto(f, "NIVEL"),   Texto(f, "CURSO"),
-              Texto(f, "AULA"),   Texto(f, "GRUPOS"),  Texto(f, "TIPO"),
-              f.field(QStringLiteral("SESIONES"))->asFloat()};
+    Entrada e{Texto(f, "CLAVE"),      Texto(f, "CLAVEDH"),
+              Texto(f, "ASIGNATURA"), Texto(f, "TURNO"),
+              Texto(f, "NIVEL"),      Texto(f, "CURSO"),
+              Texto(f, "AULA"),       Texto(f, "GRUPOS"),
+              Texto(f, "TIPO"),       f.field(QStringLiteral("SESIONES"))->asFloat()};
     if (conDiaPeriodo) {
       if (!ClaveDHLegible(e.claveDH, e.clave)) {
         if (omitidas)
@@ -200,9 +201,9 @@ void CalculaPag24(ContextoDoc& c) {
     if (!a || a->grupo != grupoTomado) continue;
     QString etiqueta = e.clave;
     if (const Profesor* p = titulares.Busca(e.clave))
-      etiqueta = guardias ? AllTrim(p->nombre) + QStringLiteral(" (") + e.asignatura +
-                                QLatin1Char(')')
-                          : p->nombre;
+      etiqueta = guardias
+                     ? AllTrim(p->nombre) + QStringLiteral(" (") + e.asignatura + QLatin1Char(')')
+                     : p->nombre;
     etiqueta = etiqueta.left(50);
     for (int k = 0; k < e.Periodos(); ++k) {
       const int q = e.periodo + k;
@@ -572,10 +573,10 @@ void CalculaPag27B(ContextoDoc& c) {
   }
 
   {
-    auto alumnos = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
-                                   QStringLiteral("TNCG"));
-    auto asignaturas = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASG"),
-                                       QStringLiteral("EXPED"));
+    auto alumnos =
+        data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+    auto asignaturas =
+        data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
     for (bool hay = alumnos->first(); hay && !alumnos->eof(); hay = alumnos->next()) {
       const QString clave = Texto(*alumnos, "TURNO") + Texto(*alumnos, "NIVEL") +
                             Texto(*alumnos, "CURSO") + Texto(*alumnos, "GRUPO");

@@ -5,13 +5,13 @@
 
 #include <QFile>
 
+#include "EscuelaDemo.h"
+#include "InformeTestSupport.h"
+#include "Instalacion.h"
 #include "common/ClaveHorario.h"
 #include "common/Listados.h"
 #include "orgdoc/ContextoDoc.h"
 #include "orgdoc/PaginasHorarios.h"
-#include "EscuelaDemo.h"
-#include "InformeTestSupport.h"
-#include "Instalacion.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ using tav::orgdoc::ContextoDoc;
 class PaginasHorarios : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    for (const char* t : {"PROFESOR", "CLASPROF", "ASIGNOM", "ASIGCUR", "PROFASIG", "ALUMNOS",
-                          "ALUMASG", "CENTRO"})
+    for (const char* t :
+         {"PROFESOR", "CLASPROF", "ASIGNOM", "ASIGCUR", "PROFASIG", "ALUMNOS", "ALUMASG", "CENTRO"})
       create(QString::fromLatin1(t));
     row("CENTRO", {{"NOMBRE", "IES Sierra Blanca"}});
     for (int n = 1; n <= 20; ++n) {
@@ -43,14 +43,15 @@ class PaginasHorarios : public tavtest::Instalacion {
     int dia, periodo;
     QString asig;
     double sesiones = 1;
-    QString nivel = QStringLiteral("ESO"), curso = QStringLiteral("1"), grupos = QStringLiteral("A");
+    QString nivel = QStringLiteral("ESO"), curso = QStringLiteral("1"),
+            grupos = QStringLiteral("A");
     QString aula = QStringLiteral("A1"), tipo = QStringLiteral("L");
   };
   void clase(const Clase& c, const QString& claveDH = {}) {
     row("CLASPROF",
         {{"CLAVE", c.clave},
-         {"CLAVEDH", claveDH.isEmpty() ? tav::common::ComponeClaveDH(c.clave, c.dia, c.periodo)
-                                       : claveDH},
+         {"CLAVEDH",
+          claveDH.isEmpty() ? tav::common::ComponeClaveDH(c.clave, c.dia, c.periodo) : claveDH},
          {"ASIGNATURA", c.asig},
          {"TURNO", "D"},
          {"NIVEL", c.nivel},
@@ -114,7 +115,8 @@ TEST_F(PaginasHorarios, HorarioIndividualColocaCadaClaseEnSuDiaYPeriodo) {
   EXPECT_EQ(f.value("NUM_PROF").toInt(), 1);
   for (int d = 1; d <= 5; ++d)
     for (int j = 1; j <= 10; ++j) {
-      const QString sufijo = QStringLiteral("%1%2").arg(d, 2, 10, QLatin1Char('0')).arg(j, 2, 10, QLatin1Char('0'));
+      const QString sufijo =
+          QStringLiteral("%1%2").arg(d, 2, 10, QLatin1Char('0')).arg(j, 2, 10, QLatin1Char('0'));
       QString asg, cur, niv;
       for (const Celda& c : esperadas)
         if (c.dia == d && c.columna == j) {
@@ -201,8 +203,8 @@ TEST_F(PaginasHorarios, HorarioIndividualDeUsuarioDeSoloLecturaNoEscribeProfesor
 // Pages 24 and 25 from one timetable: each takes the periods of its kind of subject, over the
 // periods the entry lasts, five names at most per day and period.
 TEST_F(PaginasHorarios, PresenciaYGuardiasPorDiaYPeriodo) {
-  const QStringList nombres{"UNO, ANA", "DOS, BEA", "TRES, CARMEN", "CUATRO, DAVID",
-                            "CINCO, ELENA", "SEIS, FÉLIX"};
+  const QStringList nombres{"UNO, ANA",      "DOS, BEA",     "TRES, CARMEN",
+                            "CUATRO, DAVID", "CINCO, ELENA", "SEIS, FÉLIX"};
   for (int i = 0; i < nombres.size(); ++i) profesor(QStringLiteral("P%1").arg(i + 1), nombres[i]);
   profesor("S1", "SUPLENTE, LUIS", false);
   asignatura("GUA", "Guardia", "G");
@@ -270,9 +272,10 @@ TEST_F(PaginasHorarios, HorarioPorGruposRepartePorGrupoYPeriodo) {
   clase({"P2", 6, 1, "LEN"});  // Saturday
   for (const auto& [exped, grupo] :
        std::vector<std::pair<QString, QString>>{{"1", "A"}, {"2", "A"}, {"3", "A"}, {"4", "B"}})
-    row("ALUMNOS", {{"EXPED", exped}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "1"},
-                    {"GRUPO", grupo}});
-  row("ALUMNOS", {{"EXPED", "5"}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "2"}, {"GRUPO", "A"}});
+    row("ALUMNOS",
+        {{"EXPED", exped}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", grupo}});
+  row("ALUMNOS",
+      {{"EXPED", "5"}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "2"}, {"GRUPO", "A"}});
 
   construye("27");
 
@@ -366,8 +369,12 @@ TEST_F(PaginasHorarios, AsignacionesCuentanLosAlumnosDeCadaGrupoYAsignatura) {
   profesor("P2", "DOS, BEA");
   profesor("S1", "SUPLENTE, LUIS", false);
   auto asignacion = [&](const QString& clave, const QString& asig, const QString& grupo) {
-    row("PROFASIG", {{"CLAVE", clave}, {"ASIGNATURA", asig}, {"TURNO", "D"}, {"NIVEL", "ESO"},
-                     {"CURSO", "1"}, {"GRUPO", grupo}});
+    row("PROFASIG", {{"CLAVE", clave},
+                     {"ASIGNATURA", asig},
+                     {"TURNO", "D"},
+                     {"NIVEL", "ESO"},
+                     {"CURSO", "1"},
+                     {"GRUPO", grupo}});
   };
   asignacion("P1", "MAT", "A");
   asignacion("P2", "MAT", "A");
@@ -383,10 +390,13 @@ TEST_F(PaginasHorarios, AsignacionesCuentanLosAlumnosDeCadaGrupoYAsignatura) {
                             {"3", "", "A", {"MAT", "FIS"}},
                             {"4", "H", "B", {"MAT"}}};
   for (const Alumno& a : alumnos) {
-    row("ALUMNOS", {{"EXPED", a.exped}, {"SEXO", a.sexo}, {"TURNO", "D"}, {"NIVEL", "ESO"},
-                    {"CURSO", "1"}, {"GRUPO", a.grupo}});
-    for (const QString& asig : a.asignaturas)
-      row("ALUMASG", {{"EXPED", a.exped}, {"ASIG", asig}});
+    row("ALUMNOS", {{"EXPED", a.exped},
+                    {"SEXO", a.sexo},
+                    {"TURNO", "D"},
+                    {"NIVEL", "ESO"},
+                    {"CURSO", "1"},
+                    {"GRUPO", a.grupo}});
+    for (const QString& asig : a.asignaturas) row("ALUMASG", {{"EXPED", a.exped}, {"ASIG", asig}});
   }
 
   construye("27B");
@@ -394,7 +404,8 @@ TEST_F(PaginasHorarios, AsignacionesCuentanLosAlumnosDeCadaGrupoYAsignatura) {
   const auto filas = scratch("TEMPP27B");
   ASSERT_EQ(filas.size(), 3);
   for (const QVariantMap& f : filas) {
-    SCOPED_TRACE(f.value("PROF").toString().toStdString() + f.value("ASIG").toString().toStdString());
+    SCOPED_TRACE(f.value("PROF").toString().toStdString() +
+                 f.value("ASIG").toString().toStdString());
     EXPECT_EQ(f.value("TNCG").toString(), "DESO1A");
     EXPECT_EQ(f.value("NPROF").toInt(), f.value("PROF").toString() == "P1" ? 1 : 2);
     if (f.value("ASIG").toString() == "MAT") {
@@ -422,8 +433,8 @@ TEST_F(PaginasHorarios, HorarioIndividualImpreso) {
   construye("26");
 
   const QString plantilla = QStringLiteral("DOC26.TDO");
-  ASSERT_TRUE(QFile::copy(tavtest::kProgramaConstruido + '/' + plantilla,
-                          p.PathPrograma + plantilla));
+  ASSERT_TRUE(
+      QFile::copy(tavtest::kProgramaConstruido + '/' + plantilla, p.PathPrograma + plantilla));
   const QString texto =
       informetest::textoPdf(tav::common::GeneraInforme(p, p.PathPrograma + plantilla));
   EXPECT_TRUE(informetest::enOrden(
@@ -441,18 +452,27 @@ TEST_F(PaginasHorarios, CadaPaginaSeImprimeConSusDatos) {
   clase({"P1", 1, 1, "MAT", 1, "ESO", "1", "A"});
   clase({"P1", 2, 2, "GUA"});
   clase({"P1", 3, 3, "DIR"});
-  row("PROFASIG", {{"CLAVE", "P1"}, {"ASIGNATURA", "MAT"}, {"TURNO", "D"}, {"NIVEL", "ESO"},
-                   {"CURSO", "1"}, {"GRUPO", "A"}});
-  row("ALUMNOS", {{"EXPED", "1"}, {"SEXO", "H"}, {"TURNO", "D"}, {"NIVEL", "ESO"}, {"CURSO", "1"},
+  row("PROFASIG", {{"CLAVE", "P1"},
+                   {"ASIGNATURA", "MAT"},
+                   {"TURNO", "D"},
+                   {"NIVEL", "ESO"},
+                   {"CURSO", "1"},
+                   {"GRUPO", "A"}});
+  row("ALUMNOS", {{"EXPED", "1"},
+                  {"SEXO", "H"},
+                  {"TURNO", "D"},
+                  {"NIVEL", "ESO"},
+                  {"CURSO", "1"},
                   {"GRUPO", "A"}});
   row("ALUMASG", {{"EXPED", "1"}, {"ASIG", "MAT"}});
 
   const std::pair<const char*, QStringList> paginas[] = {
-      {"24", {"Pág. 24", "Órganos Unipersonales", "Miércoles", "GARCÍA LÓPEZ, ANA", "10:00 - 10:55"}},
+      {"24",
+       {"Pág. 24", "Órganos Unipersonales", "Miércoles", "GARCÍA LÓPEZ, ANA", "10:00 - 10:55"}},
       {"25", {"Pág. 25", "guardias", "Martes", "GARCÍA LÓPEZ, ANA (GUA)", "9:00 - 9:55"}},
       {"26B", {"Pág. 26B", "GARCÍA LÓPEZ, ANA", "MAT", "Matemáticas", "ESO", "1"}},
-      {"27", {"Pág. 27", "Grupo: ESO 1 A", "alumnos: 1", "MAT", "Prof.: 1", "8:00 - 8:55",
-              "Aula: A1"}},
+      {"27",
+       {"Pág. 27", "Grupo: ESO 1 A", "alumnos: 1", "MAT", "Prof.: 1", "8:00 - 8:55", "Aula: A1"}},
       {"27B", {"Pág. 27B", "Grupo: ESO 1 A", "MAT", "Matemáticas", "GARCÍA LÓPEZ, ANA"}}};
   for (const auto& [pagina, textos] : paginas) {
     SCOPED_TRACE(pagina);
@@ -513,7 +533,8 @@ TEST_F(PaginasHorariosDemo, LaEscuelaDeDemostracionLlenaSusPaginas) {
     EXPECT_EQ(r.value("NUMALUM").toString().toInt(), alumnosPorGrupo.value(g)) << g.toStdString();
     gruposConClase.remove(g);
   }
-  EXPECT_TRUE(gruposConClase.isEmpty()) << QStringList(gruposConClase.values()).join(' ').toStdString();
+  EXPECT_TRUE(gruposConClase.isEmpty())
+      << QStringList(gruposConClase.values()).join(' ').toStdString();
   EXPECT_FALSE(terminal("Temp26B").isEmpty());
   EXPECT_FALSE(terminal("TEMPP27B").isEmpty());
 }
