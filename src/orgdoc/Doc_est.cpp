@@ -690,14 +690,14 @@ void CalculaPag9(ContextoDoc& doc, const QStringList& medios, const QStringList&
         totales[campo + total] += valor;
       }
     }
-    if (!filas.empty()) {
+    // Without cycle pupils the row stays blank: the page prints its form empty.
+    if (!filas.empty())
       for (const char* g : {"M", "S"})
         for (const char* campo : {"H1C", "M1C", "G1C", "H2C", "M2C", "G2C"}) {
           const QString nombre = u(campo) + u(g) + QString::number(kHuecosCiclo + 1);
           fila9.setValue(nombre, totales[nombre]);
         }
-      tabla9.Anade(fila9);
-    }
+    tabla9.Anade(fila9);
   }
 
   QStringList avisos;

@@ -10,7 +10,9 @@
 #include <map>
 
 #include "../support/InformeTestSupport.h"
+#include "../support/EscuelaDemo.h"
 #include "../support/Instalacion.h"
+#include "common/DocIni.h"
 #include "common/Listados.h"
 #include "orgdoc/ContextoDoc.h"
 
@@ -292,7 +294,7 @@ TEST_F(PaginasMatricula, Pagina4CuentaLosAlumnosDeLasOpcionesDeLaModalidad) {
 }
 
 // Page 9 lays the cycles out in six slots per grade with the totals in the seventh; what does
-// not fit is left out with a warning; a later build with no pupils leaves every table empty.
+// not fit is left out with a warning; a later build with no pupils leaves no earlier row behind.
 TEST_F(PaginasMatricula, Pagina9ColocaLosCiclosYSeRehaceVacia) {
   doc.Ajustes.CFMED = "CFMA,CFMB,M3,M4,M5,M6,CFMG";
   doc.Ajustes.CFSUP = "CFSA";
@@ -333,7 +335,11 @@ TEST_F(PaginasMatricula, Pagina9ColocaLosCiclosYSeRehaceVacia) {
   doc.Ajustes.CFMED = "CFMZ";
   doc.Ajustes.CFSUP = "";
   construir("9");
-  EXPECT_TRUE(tabla("DOC9").isEmpty());
+  // The single row of the page's form stays, blank.
+  ASSERT_EQ(tabla("DOC9").size(), 1);
+  EXPECT_EQ(tabla("DOC9")[0]["CODCM1"].toString(), "");
+  EXPECT_TRUE(tabla("DOC9")[0]["H1CM1"].isNull());
+  EXPECT_TRUE(tabla("DOC9")[0]["G1CM7"].isNull());
   EXPECT_TRUE(tabla("DOC9a").isEmpty());
   EXPECT_TRUE(tabla("DOC9Aux").isEmpty());
 }
@@ -363,6 +369,95 @@ TEST_F(PaginasMatricula, Pagina2SeImprimeConSusCuentas) {
       "Educación Secundaria Obligatoria\\s+1\\s+1\\s+2\\s+3\\s+2")))
       << texto.toStdString();
   EXPECT_TRUE(texto.contains("ESO plan de adultos")) << texto.toStdString();
+}
+
+// The demonstration school: its DOC.INI gives every enrolment page something to show, each pupil
+// is counted once on page 2, and every template lays its page out over the tables built.
+class PaginasMatriculaDemo : public tavtest::EscuelaDemoTest {
+ protected:
+  static tav::orgdoc::AjustesDoc ajustes() {
+    using tav::common::Estudio;
+    using tav::common::OpcionBach;
+    using tav::common::Turno;
+    const tav::common::DocIni ini(carpetaDatos());
+    tav::orgdoc::AjustesDoc a;
+    a.ESO = ini.estudios(Estudio::ESO);
+    a.BachCS = ini.estudios(Estudio::BachCS);
+    a.BachCN = ini.estudios(Estudio::BachCN);
+    a.BachTE = ini.estudios(Estudio::BachTE);
+    a.BachAR = ini.estudios(Estudio::BachAR);
+    a.CFMED = ini.estudios(Estudio::CFMED);
+    a.CFSUP = ini.estudios(Estudio::CFSUP);
+    a.OpcCS = ini.opcionBach(OpcionBach::CS);
+    a.OpcCN = ini.opcionBach(OpcionBach::CN);
+    a.OpcTE = ini.opcionBach(OpcionBach::TE);
+    a.OpcAR = ini.opcionBach(OpcionBach::AR);
+    a.OpcCS2 = ini.opcionBach(OpcionBach::CS2);
+    a.OpcCN2 = ini.opcionBach(OpcionBach::CN2);
+    a.OpcTE2 = ini.opcionBach(OpcionBach::TE2);
+    a.OpcAR2 = ini.opcionBach(OpcionBach::AR2);
+    a.Diurno = ini.turno(Turno::Diurno);
+    a.Vespertino = ini.turno(Turno::Vespertino);
+    a.Nocturno = ini.turno(Turno::Nocturno);
+    a.Distancia = ini.turno(Turno::Distancia);
+    return a;
+  }
+
+  // The page's template laid out and read back as text, the window's year variable given.
+  static QString imprimir(tav::common::ContextoPrincipal& c, const QString& pagina) {
+    QFile fuente(tavtest::kProgramaConstruido + "/DOC" + pagina + ".TDO");
+    EXPECT_TRUE(fuente.open(QIODevice::ReadOnly));
+    const QString plantilla = c.PathTerminal + "/DOC" + pagina + ".TDO";
+    QFile copia(plantilla);
+    EXPECT_TRUE(copia.open(QIODevice::WriteOnly));
+    copia.write(fuente.readAll().replace("CURSOAC", "'2026/2027'"));
+    copia.close();
+    const auto documento = tav::common::GeneraInforme(c, plantilla);
+    QDir().mkpath(TAV_BINARY_DIR "/screenshots");
+    tav::report::exportPdf(documento, TAV_BINARY_DIR "/screenshots/DOC" + pagina + ".pdf");
+    return informetest::textoPdf(documento);
+  }
+};
+
+TEST_F(PaginasMatriculaDemo, LasPaginasDeMatriculaSeImprimen) {
+  auto c = contexto();
+  ContextoDoc doc(*c);
+  doc.Ajustes = ajustes();
+  const auto construir = [&](const QString& pagina) {
+    doc.Pagina = pagina;
+    doc.Rechazada = false;
+    tav::orgdoc::PaginasDoc().at(pagina)(doc);
+  };
+  const QString terminal = c->PathTerminal;
+
+  construir("2");
+  int total = 0;
+  for (const QVariantMap& f : tavtest::rowsOf(terminal + "/DOC2.DBF")) total += f["TOTAL"].toInt();
+  EXPECT_EQ(total, tabla("ALUMNOS").size());
+  EXPECT_TRUE(informetest::enOrden(imprimir(*c, "2"),
+                                   {"Pag. 2", "Curso 2026/2027", "BACH. C.N. y Salud",
+                                    "BACH. H. y C.Sociales"}));
+
+  construir("3");
+  EXPECT_FALSE(tavtest::rowsOf(terminal + "/DOC3.DBF").isEmpty());
+  EXPECT_TRUE(informetest::enOrden(imprimir(*c, "3"), {"Pag. 3", "Materia", "Totales"}));
+
+  for (const QString pagina : {"4", "5"}) {
+    construir(pagina);
+    EXPECT_FALSE(doc.Rechazada) << pagina.toStdString();
+    EXPECT_FALSE(tavtest::rowsOf(terminal + "/DOC" + pagina + ".DBF").isEmpty());
+    EXPECT_TRUE(imprimir(*c, pagina).contains("Pag. " + pagina));
+  }
+  // The school teaches neither technology nor arts: those pages are refused.
+  for (const QString pagina : {"6", "7"}) {
+    construir(pagina);
+    EXPECT_TRUE(doc.Rechazada) << pagina.toStdString();
+  }
+  // No cycles nor BUP: the pages still print, empty.
+  for (const QString pagina : {"8", "9", "10"}) {
+    construir(pagina);
+    EXPECT_TRUE(imprimir(*c, pagina).contains("Pag. " + pagina)) << pagina.toStdString();
+  }
 }
 
 }  // namespace
