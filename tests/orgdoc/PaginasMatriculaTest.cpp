@@ -293,6 +293,74 @@ TEST_F(PaginasMatricula, Pagina4CuentaLosAlumnosDeLasOpcionesDeLaModalidad) {
   EXPECT_EQ(his["ASIGNATURA"], "Asig.desconocida");
 }
 
+// Page 8: BUP's courses in the first three columns with their own plan, COU in the fourth with
+// the plan of its course 1.
+TEST_F(PaginasMatricula, Pagina8PoneBupEnTresColumnasYCouEnLaCuarta) {
+  doc.Ajustes.BUP = " BUP ";
+  doc.Ajustes.COU = "COU";
+  plan("BUP2", "FIL", 2, 3);
+  plan("COU1", "FIL", 1, 4);
+  alumno({"1", "D", "BUP", "2", "A", "H", "", {"FIL"}});
+  alumno({"2", "D", "BUP", "3", "A", "M", "", {"FIL"}});
+  alumno({"3", "D", "COU", "1", "A", "M", "", {"FIL"}});
+  construir("8");
+  const auto filas = tabla("DOC8");
+  ASSERT_EQ(filas.size(), 1);
+  const QVariantMap f = filas[0];
+  EXPECT_EQ(f["CUR2_ALU"].toInt(), 1);
+  EXPECT_EQ(f["CUR2_HOR"].toInt(), 6);
+  EXPECT_EQ(f["CUR3_ALU"].toInt(), 1);
+  EXPECT_EQ(f["CUR3_GRU"].toInt(), 0);  // no plan for BUP3
+  EXPECT_EQ(f["CUR4_ALU"].toInt(), 1);
+  EXPECT_EQ(f["CUR4_HOR"].toInt(), 4);
+  EXPECT_EQ(f["CUR_ALU"].toInt(), 3);
+  EXPECT_EQ(f["CUR_HOR"].toInt(), 10);
+
+  doc.Ajustes.BUP = "BUPX";
+  doc.Ajustes.COU = "";
+  construir("8");
+  EXPECT_TRUE(tabla("DOC8").isEmpty());
+  EXPECT_EQ(messages(), QStringList{"No hay alumnos de BUP ni de COU"});
+}
+
+// Page 10: one row per cycle in DOC10a (a cycle without pupils too), and the subjects of every
+// cycle; a subject two cycles share in one shift is one row counting both, with both plans.
+TEST_F(PaginasMatricula, Pagina10ListaLosCiclosYSusMaterias) {
+  doc.Ajustes.CFMED = "CFMA, CFMB";
+  doc.Ajustes.CFSUP = "CFSA,,";
+  plan("CFMA1", "FOL", 1, 3);
+  plan("CFSA1", "FOL", 2, 2);
+  plan("CFSA2", "PRO", 1, 5);
+  alumno({"1", "D", "CFMA", "1", "A", "H", "", {"FOL"}});
+  alumno({"2", "D", "CFSA", "1", "A", "M", "", {"FOL"}});
+  alumno({"3", "D", "CFSA", "2", "A", "M", "", {"PRO"}});
+  construir("10");
+
+  const auto ciclos = tabla("DOC10a");
+  ASSERT_EQ(ciclos.size(), 3);
+  EXPECT_EQ(ciclos[1]["NOMCICLO"], "Sistemas Microinformáticos");
+  EXPECT_EQ(ciclos[2]["NIVELGRADO"], "CFSAS");
+  const auto filas = tabla("DOC10");
+  ASSERT_EQ(filas.size(), 2);
+  const QVariantMap fol = porClave(filas, "TURNOASIG", "DFOL");
+  EXPECT_EQ(fol["NIVEL"], "CFMA");
+  EXPECT_EQ(fol["NIVGRACUR"], "CFMAM1");
+  EXPECT_EQ(fol["CUR1_ALU"].toInt(), 2);
+  EXPECT_EQ(fol["CUR1_GRU"].toInt(), 3);
+  EXPECT_EQ(fol["CUR1_HOR"].toInt(), 1 * 3 + 2 * 2);
+  const QVariantMap pro = porClave(filas, "TURNOASIG", "DPRO");
+  EXPECT_EQ(pro["GRADO"], "S");
+  EXPECT_EQ(pro["CUR2_HOR"].toInt(), 5);
+  EXPECT_EQ(pro["ASIGNATURA"], "Asig.desconocida");
+  EXPECT_TRUE(messages().isEmpty());
+
+  doc.Ajustes.CFMED = "CFMB";
+  doc.Ajustes.CFSUP = "";
+  construir("10");
+  EXPECT_TRUE(tabla("DOC10").isEmpty());
+  EXPECT_EQ(messages(), QStringList{"No hay alumnos de Ciclos Formativos"});
+}
+
 // Page 9 lays the cycles out in six slots per grade with the totals in the seventh; what does
 // not fit is left out with a warning; a later build with no pupils leaves no earlier row behind.
 TEST_F(PaginasMatricula, Pagina9ColocaLosCiclosYSeRehaceVacia) {
