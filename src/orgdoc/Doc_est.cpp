@@ -1,6 +1,5 @@
 #include "orgdoc/Doc_est.h"
 
-#include <QSet>
 #include <array>
 #include <functional>
 #include <map>
@@ -80,7 +79,6 @@ class Turnos {
       if (!codigos_[i].isEmpty() && codigos_[i] == turno) return i;
     return std::nullopt;
   }
-  const QString& Codigo(int i) const { return codigos_[i]; }
 
   // The keys whose code an earlier key already has.
   QStringList Repetidos() const {
@@ -180,11 +178,12 @@ class CuentaAsignaturas {
   // he is in no column and only makes the rows of his subjects), `participa` may leave him out,
   // `conVacias` says whether a subject row with an empty code counts, and `alCrear` completes a
   // row the pupil makes. Returns how many pupils the level has.
-  int Cuenta(const QString& nivel,
-             const std::function<std::optional<Columna>(const TableDataset&)>& columna,
-             const std::function<bool(const TableDataset&, const std::optional<Columna>&)>& participa,
-             bool conVacias,
-             const std::function<void(FilaAsignatura&, const TableDataset&)>& alCrear = {}) {
+  int Cuenta(
+      const QString& nivel,
+      const std::function<std::optional<Columna>(const TableDataset&)>& columna,
+      const std::function<bool(const TableDataset&, const std::optional<Columna>&)>& participa,
+      bool conVacias,
+      const std::function<void(FilaAsignatura&, const TableDataset&)>& alCrear = {}) {
     int cuantos = 0;
     for (TableDataset& alumno : data::walk(*alumnos_, QStringLiteral("NIVEL"), nivel)) {
       ++cuantos;
@@ -243,10 +242,9 @@ void EscribeAsignaturas(const ContextoDoc& doc, int pagina,
   for (const FilaAsignatura& f : filas | std::views::values) {
     dbf::Record r = tabla.Nueva();
     r.setValue(QStringLiteral("CODASIG"), f.codigo);
-    const QVariant nombre = f.codigo.isEmpty()
-                                ? QVariant()
-                                : asignom->lookup(QStringLiteral("COD"), f.codigo,
-                                                  QStringLiteral("ASIGNATURA"));
+    const QVariant nombre = f.codigo.isEmpty() ? QVariant()
+                                               : asignom->lookup(QStringLiteral("COD"), f.codigo,
+                                                                 QStringLiteral("ASIGNATURA"));
     QString asignatura = nombre.isNull() ? QString() : common::Clipper::AllTrim(nombre.toString());
     if (nombre.isNull())
       asignatura = pagina == 3 ? u("Asig.desconocida (%1)").arg(f.codigo) : u("Asig.desconocida");
@@ -337,8 +335,7 @@ QString CrearTablaDoc2(const data::Databases& bases) {
                            FieldDef::C(u("NIVMODCUR"), 9), FieldDef::L(u("BACHILLER")),
                            FieldDef::C(u("MOD"), 20)};
   for (const char* p : {"D", "V", "N", "T", ""})
-    for (const char* c : {"HOMBRES", "MUJERES", "TOTAL", "GRUPOS"})
-      campos << Entero(u(p) + u(c));
+    for (const char* c : {"HOMBRES", "MUJERES", "TOTAL", "GRUPOS"}) campos << Entero(u(p) + u(c));
   return data::createScratchTable(bases, data::kTavTerminal, u("DOC2"), campos,
                                   {Indice(u("NIVCUR")), Indice(u("NIVMODCUR"))});
 }
@@ -355,8 +352,8 @@ QString CrearTablaDoc2Aux(const data::Databases& bases) {
 QString CrearTablaDoc9a(const data::Databases& bases) {
   QVector<FieldDef> campos{FieldDef::C(u("NIVEL"), 5), FieldDef::C(u("DESCRIPC"), 40),
                            FieldDef::C(u("CURSO"), 3), FieldDef::C(u("NIVCUR"), 8)};
-  for (const char* c : {"DHOMBRES", "DMUJERES", "DTOTAL", "DGRUPOS", "HOMBRES", "MUJERES",
-                        "TOTAL", "GRUPOS"})
+  for (const char* c :
+       {"DHOMBRES", "DMUJERES", "DTOTAL", "DGRUPOS", "HOMBRES", "MUJERES", "TOTAL", "GRUPOS"})
     campos << Entero(u(c));
   return data::createScratchTable(bases, data::kTavTerminal, u("DOC9a"), campos,
                                   {Indice(u("NIVCUR"))});
@@ -375,7 +372,8 @@ QString CrearTablaDoc9(const data::Databases& bases) {
     for (int s = 1; s <= kHuecosCiclo + 1; ++s) {
       const QString sufijo = u(g) + QString::number(s);
       campos << FieldDef::C(u("NOMC") + sufijo, 30) << FieldDef::C(u("CODC") + sufijo, 5);
-      for (const char* c : {"H1C", "M1C", "G1C", "H2C", "M2C", "G2C"}) campos << Entero(u(c) + sufijo);
+      for (const char* c : {"H1C", "M1C", "G1C", "H2C", "M2C", "G2C"})
+        campos << Entero(u(c) + sufijo);
     }
   return data::createScratchTable(bases, data::kTavTerminal, u("DOC9"), campos);
 }
@@ -559,8 +557,7 @@ void CalculaPag4a7(ContextoDoc& doc, int pagina, const QStringList& niveles,
           [&](const TableDataset& a, const std::optional<Columna>& c) {
             if (!c) return true;
             const QStringList& lista = c->indice == 0 ? opc1 : opc2;
-            return lista.isEmpty() ||
-                   lista.contains(Texto(a, "OPCION"), Qt::CaseInsensitive);
+            return lista.isEmpty() || lista.contains(Texto(a, "OPCION"), Qt::CaseInsensitive);
           },
           true);
     }
@@ -605,9 +602,9 @@ void CalculaPag9(ContextoDoc& doc, const QStringList& medios, const QStringList&
   const QString rutaDoc9 = CrearTablaDoc9(bases);
   const QString diurno = common::Clipper::AllTrim(doc.Ajustes.Diurno);
 
-  std::map<QString, FilaDoc9a> filas;             // by NIVCUR
+  std::map<QString, FilaDoc9a> filas;                     // by NIVCUR
   std::map<QString, std::pair<QString, QString>> grupos;  // TNCG -> NC, TURNO+GRUPO
-  std::map<QString, int> gruposDe;                // NC -> groups of every shift
+  std::map<QString, int> gruposDe;                        // NC -> groups of every shift
   auto alumnos = Abrir(doc, "ALUMNOS", "NIVEL");
   for (alumnos->first(); !alumnos->eof(); alumnos->next()) {
     const QString nivel = Texto(*alumnos, "NIVEL");

@@ -49,13 +49,14 @@ void Pagina4a7(ContextoDoc& doc, int pagina) {
   const Modalidad modalidades[] = {
       {a.BachCS, a.OpcCS, a.OpcCS2,
        "No hay alumnos de Bachillerato. Modalidad de Humanidades y CC.SS."},
-      {a.BachCN, a.OpcCN, a.OpcCN2, "No hay alumnos de Bachillerato. Modalidad de CC.NN. y la Salud"},
+      {a.BachCN, a.OpcCN, a.OpcCN2,
+       "No hay alumnos de Bachillerato. Modalidad de CC.NN. y la Salud"},
       {a.BachTE, a.OpcTE, a.OpcTE2, "No hay alumnos de Bachillerato. Modalidad de Tecnología"},
       {a.BachAR, a.OpcAR, a.OpcAR2, "No hay alumnos de Bachillerato. Modalidad Artes"}};
   const Modalidad& m = modalidades[pagina - 4];
   const QString niveles = common::Clipper::StripSpaces(m.niveles);
-  if (niveles.isEmpty() ||
-      (common::Clipper::StripSpaces(m.opc1).isEmpty() && common::Clipper::StripSpaces(m.opc2).isEmpty())) {
+  if (niveles.isEmpty() || (common::Clipper::StripSpaces(m.opc1).isEmpty() &&
+                            common::Clipper::StripSpaces(m.opc2).isEmpty())) {
     ui::showMessage(nullptr, QString::fromUtf8(m.mensaje));
     doc.Rechazada = true;
     return;
@@ -65,7 +66,8 @@ void Pagina4a7(ContextoDoc& doc, int pagina) {
 }
 
 void Pagina8(ContextoDoc& doc) {
-  CalculaPag8(doc, common::Clipper::StripSpaces(doc.Ajustes.BUP), common::Clipper::StripSpaces(doc.Ajustes.COU));
+  CalculaPag8(doc, common::Clipper::StripSpaces(doc.Ajustes.BUP),
+              common::Clipper::StripSpaces(doc.Ajustes.COU));
 }
 
 void Pagina9(ContextoDoc& doc) {

@@ -9,8 +9,8 @@
 #include <QSet>
 #include <map>
 
-#include "../support/InformeTestSupport.h"
 #include "../support/EscuelaDemo.h"
+#include "../support/InformeTestSupport.h"
 #include "../support/Instalacion.h"
 #include "common/DocIni.h"
 #include "common/Listados.h"
@@ -181,8 +181,7 @@ TEST_F(PaginasMatricula, Pagina2CuentaUnaVezAlAlumnoSinSeccionDeTurnosOConCodigo
     construir("2");
     const QVariantMap f = porClave(tabla("DOC2"), "NIVMODCUR", "ESO1");
     EXPECT_EQ(f["TOTAL"].toInt(), c.total);
-    EXPECT_EQ(f["DTOTAL"].toInt() + f["VTOTAL"].toInt() + f["NTOTAL"].toInt() +
-                  f["TTOTAL"].toInt(),
+    EXPECT_EQ(f["DTOTAL"].toInt() + f["VTOTAL"].toInt() + f["NTOTAL"].toInt() + f["TTOTAL"].toInt(),
               c.total);
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(c.aviso)) << messages()[0].toStdString();
@@ -240,8 +239,8 @@ TEST_F(PaginasMatricula, Paginas4a7SinNivelOSinOpcionesSeRechazan) {
   using tav::orgdoc::AjustesDoc;
   struct Caso {
     const char* pagina;
-    QString AjustesDoc::* niveles;
-    QString AjustesDoc::* opcion;
+    QString AjustesDoc::*niveles;
+    QString AjustesDoc::*opcion;
     const char* mensaje;
   };
   const Caso casos[] = {
@@ -429,12 +428,11 @@ TEST_F(PaginasMatricula, Pagina2SeImprimeConSusCuentas) {
   ASSERT_TRUE(copia.open(QIODevice::WriteOnly));
   copia.write(fuente.readAll().replace("CURSOAC", "'2025/2026'"));
   copia.close();
-  const QString texto =
-      informetest::textoPdf(tav::common::GeneraInforme(p, plantilla));
+  const QString texto = informetest::textoPdf(tav::common::GeneraInforme(p, plantilla));
   EXPECT_TRUE(informetest::enOrden(
       texto, {"IES Prueba", "Pag. 2", "Curso 2025/2026", "Diurno", "Nocturno"}));
-  EXPECT_TRUE(texto.contains(QRegularExpression(
-      "Educación Secundaria Obligatoria\\s+1\\s+1\\s+2\\s+3\\s+2")))
+  EXPECT_TRUE(texto.contains(
+      QRegularExpression("Educación Secundaria Obligatoria\\s+1\\s+1\\s+2\\s+3\\s+2")))
       << texto.toStdString();
   EXPECT_TRUE(texto.contains("ESO plan de adultos")) << texto.toStdString();
 }
@@ -502,9 +500,9 @@ TEST_F(PaginasMatriculaDemo, LasPaginasDeMatriculaSeImprimen) {
   int total = 0;
   for (const QVariantMap& f : tavtest::rowsOf(terminal + "/DOC2.DBF")) total += f["TOTAL"].toInt();
   EXPECT_EQ(total, tabla("ALUMNOS").size());
-  EXPECT_TRUE(informetest::enOrden(imprimir(*c, "2"),
-                                   {"Pag. 2", "Curso 2026/2027", "BACH. C.N. y Salud",
-                                    "BACH. H. y C.Sociales"}));
+  EXPECT_TRUE(informetest::enOrden(
+      imprimir(*c, "2"),
+      {"Pag. 2", "Curso 2026/2027", "BACH. C.N. y Salud", "BACH. H. y C.Sociales"}));
 
   construir("3");
   EXPECT_FALSE(tavtest::rowsOf(terminal + "/DOC3.DBF").isEmpty());

@@ -14,9 +14,8 @@ void EscribirDocMatriculaDemo(const QString& carpeta) {
   common::DocIniValores v = doc.leer();
   v.estudios[std::size_t(Estudio::ESO)] = QStringLiteral("ESO");
   const std::pair<OpcionBach, const char*> opciones[] = {
-      {OpcionBach::CN, "A"}, {OpcionBach::CN2, "A"}, {OpcionBach::CS, "B"},
-      {OpcionBach::CS2, "B"}, {OpcionBach::TE, ""},  {OpcionBach::TE2, ""},
-      {OpcionBach::AR, ""},  {OpcionBach::AR2, ""}};
+      {OpcionBach::CN, "A"}, {OpcionBach::CN2, "A"}, {OpcionBach::CS, "B"}, {OpcionBach::CS2, "B"},
+      {OpcionBach::TE, ""},  {OpcionBach::TE2, ""},  {OpcionBach::AR, ""},  {OpcionBach::AR2, ""}};
   for (const auto& [opcion, letras] : opciones)
     v.opcionesBach[std::size_t(opcion)] = QString::fromLatin1(letras);
   v.turnos[std::size_t(Turno::Diurno)] = QStringLiteral("D");
