@@ -348,8 +348,11 @@ void CalculaPag14A(const ContextoDoc& c, const QString& nivelEso) {
       if (!notas.hayFilas) continue;
       const int k = notas.suspensas();
       QString decision;
-      if (alumobs->findKey(PadR(exped, 6) + claveO))
-        decision = Texto(*alumobs, "PROMO").left(1);
+      for (TableDataset& obs :
+           data::walk(*alumobs, QStringLiteral("EXPEDEVAL"), PadR(exped, 6) + claveO)) {
+        decision = Texto(obs, "PROMO").left(1);
+        break;
+      }
 
       const QString curso = Texto(alumno, "CURSO");
       bool nueva = false;
@@ -526,9 +529,11 @@ void CalculaPag16(const ContextoDoc& c, const QString& nivelDado) {
     bool nueva = false;
     Fila& fila = filas.Busca(asig, nueva);
     if (nueva) {
-      const QString nombre = asignom->findKey(asig)
-                                 ? RTrim(Texto(*asignom, "ASIGNATURA")).left(30)
-                                 : QStringLiteral("???");
+      QString nombre = QStringLiteral("???");
+      for (TableDataset& a : data::walk(*asignom, QStringLiteral("COD"), asig)) {
+        nombre = RTrim(Texto(a, "ASIGNATURA")).left(30);
+        break;
+      }
       fila.textos = {{QStringLiteral("COD_ASIG"), asig},
                      {QStringLiteral("ASIGNATUR"), nombre},
                      {QStringLiteral("NIVEL"), nivel},

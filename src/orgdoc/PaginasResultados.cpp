@@ -1,6 +1,7 @@
 // The previous year's results pages: what each build takes from the settings before it computes
 // its page (the computations are in Doc_acad).
 #include "common/Clipper.h"
+#include "common/ContextoPrincipal.h"
 #include "orgdoc/ContextoDoc.h"
 #include "orgdoc/Doc_acad.h"
 #include "ui/MessageBox.h"

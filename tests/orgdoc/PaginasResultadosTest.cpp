@@ -237,7 +237,7 @@ TEST_F(PaginasResultadosTest, Pagina14ACuentaLosAlumnosDelCursoAnteriorPorCurso)
 TEST_F(PaginasResultadosTest, UnaPaginaSeImprimeConSusCuentas) {
   EscribeAlumnosEso(*this);
   create("CENTRO");
-  row("CENTRO", {{"NOMBRE", "IES Los Olivos"}});
+  row("CENTRO", {{"NOMBRE", "IES Los Olivos"}, {"CURSOACAD", "2025-2026"}});
   ContextoDoc c = contexto("14A");
   construye(c);
 
@@ -246,7 +246,8 @@ TEST_F(PaginasResultadosTest, UnaPaginaSeImprimeConSusCuentas) {
                           p.PathPrograma + plantilla));
   const QString texto =
       informetest::textoPdf(tav::common::GeneraInforme(p, p.PathPrograma + plantilla));
-  EXPECT_TRUE(informetest::enOrden(texto, {"IES Los Olivos", "Página 14A", "CURSO ANTERIOR",
+  EXPECT_TRUE(informetest::enOrden(texto, {"IES Los Olivos", "Página 14A", "CURSO ANTERIOR", "Curso 2025-2026",
+                                           "Resultados del curso 2024-2025",
                                            "Promocionan", "No promocionan", "1º ESO", "2º ESO",
                                            "3º ESO", "4º ESO", "TOTAL"}));
   // The first course's line carries its counters in the page's column order.
