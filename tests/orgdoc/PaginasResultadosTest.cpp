@@ -234,6 +234,19 @@ TEST_F(PaginasResultadosTest, Pagina14ACuentaLosAlumnosDelCursoAnteriorPorCurso)
   EXPECT_EQ(filaDe("DOC14A", "NIVCUR", "ESO  4")["SUSP_1"].toInt(), 1);
 }
 
+// The page's template laid out over the tables of the installation, as text; a copy of the PDF
+// is left in the build's screenshots folder for the eye.
+QString imprime(const AnoAnterior& a, const QString& codigo) {
+  const QString plantilla = "DOC" + codigo + ".TDO";
+  QFile::remove(a.p.PathPrograma + plantilla);
+  EXPECT_TRUE(
+      QFile::copy(tavtest::kProgramaConstruido + '/' + plantilla, a.p.PathPrograma + plantilla));
+  const auto doc = tav::common::GeneraInforme(a.p, a.p.PathPrograma + plantilla);
+  QDir().mkpath(TAV_BINARY_DIR "/screenshots");
+  tav::report::exportPdf(doc, TAV_BINARY_DIR "/screenshots/" + plantilla + ".pdf");
+  return informetest::textoPdf(doc);
+}
+
 TEST_F(PaginasResultadosTest, UnaPaginaSeImprimeConSusCuentas) {
   EscribeAlumnosEso(*this);
   create("CENTRO");
@@ -241,11 +254,7 @@ TEST_F(PaginasResultadosTest, UnaPaginaSeImprimeConSusCuentas) {
   ContextoDoc c = contexto("14A");
   construye(c);
 
-  const QString plantilla = "DOC14A.TDO";
-  ASSERT_TRUE(QFile::copy(tavtest::kProgramaConstruido + '/' + plantilla,
-                          p.PathPrograma + plantilla));
-  const QString texto =
-      informetest::textoPdf(tav::common::GeneraInforme(p, p.PathPrograma + plantilla));
+  const QString texto = imprime(*this, "14A");
   EXPECT_TRUE(informetest::enOrden(texto, {"IES Los Olivos", "Página 14A", "CURSO ANTERIOR", "Curso 2025-2026",
                                            "Resultados del curso 2024-2025",
                                            "Promocionan", "No promocionan", "1º ESO", "2º ESO",
@@ -497,6 +506,43 @@ TEST_F(PaginasResultadosTest, Pagina15SeparaCursoYTurnoYSoloBupPromocionaConPend
   EXPECT_EQ(cou["SUSP_1"].toInt(), 1);
   EXPECT_EQ(cou["SUSP_TOT"].toInt(), 1);
   EXPECT_EQ(cou["PROMOCIO"].toInt(), 0);
+}
+
+// ---- every template over its page's table ----
+
+TEST_F(PaginasResultadosTest, CadaPaginaSeImprimeSobreSuTabla) {
+  create("CENTRO");
+  row("CENTRO", {{"NOMBRE", "IES Los Olivos"}, {"CURSOACAD", "2025-2026"}});
+  for (const char* n : {"ESO", "BCNS", "CFM", "BUP", "COU"}) nivel(n);
+  fila("ASIGNOM", {{"COD", "MAT"}, {"ASIGNATURA", "Matemáticas"}});
+  const struct {
+    const char *exped, *nivel, *curso;
+  } alumnos[] = {{"1", "ESO", "1"}, {"2", "BCNS", "1"}, {"3", "CFM", "2"}, {"4", "BUP", "3"},
+                 {"5", "COU", "1"}};
+  for (const auto& al : alumnos) {
+    alumno(al.exped, al.nivel, al.curso);
+    notas(al.exped, "F", "I", {"MAT"});
+    notas(al.exped, "E", "S", {"MAT"});
+    promocion(al.exped, "F", "S");
+  }
+  const struct {
+    const char *codigo, *titulo, *fila;
+  } paginas[] = {{"14A", "EDUCACIÓN SECUNDARIA OBLIGATORIA", "1º ESO"},
+                 {"14B", "BACHILLERATO", "C. Naturaleza"},
+                 {"14C", "CICLOS FORMATIVOS", "G.Medio"},
+                 {"15", "BUP Y COU", "COU"},
+                 {"16", "POR ASIGNATURAS", "Matemáticas"},
+                 {"16B", "POR ASIGNATURAS", "Matemáticas"}};
+  for (const auto& pg : paginas) {
+    SCOPED_TRACE(pg.codigo);
+    ContextoDoc c = contexto(pg.codigo);
+    c.AjustesAnterior.OpcCN = "";
+    c.Ajustes.CFMED = "CFM";
+    construye(c);
+    EXPECT_TRUE(informetest::enOrden(
+        imprime(*this, pg.codigo),
+        {"IES Los Olivos", "Página " + QString(pg.codigo), pg.titulo, pg.fila, "TOTAL"}));
+  }
 }
 
 }  // namespace
