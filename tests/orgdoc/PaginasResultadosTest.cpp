@@ -8,9 +8,11 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/AnosEscolares.h"
+#include "common/DocIni.h"
 #include "common/Listados.h"
 #include "common/TableSchema.h"
 #include "dbf/Table.h"
@@ -542,6 +544,58 @@ TEST_F(PaginasResultadosTest, CadaPaginaSeImprimeSobreSuTabla) {
     EXPECT_TRUE(informetest::enOrden(
         imprime(*this, pg.codigo),
         {"IES Los Olivos", "Página " + QString(pg.codigo), pg.titulo, pg.fila, "TOTAL"}));
+  }
+}
+
+// ---- the demonstration school ----
+
+class PaginasResultadosDemoTest : public tavtest::EscuelaDemoTest {};
+
+// The demo's last year has ESO and Bachillerato pupils with final grades: pages 14A and 14B
+// show every one of them that has a June grade row.
+TEST_F(PaginasResultadosDemoTest, LaEscuelaDeDemostracionLlenaLasPaginas14Ay14B) {
+  // The demo records its years under centre A.
+  const auto principal = contexto();
+  principal->IdCentro = "A";
+  ContextoDoc c(*principal);
+  c.AnoAnterior = principal->Ano - 1;
+  for (const auto& a : tav::common::AnosDelCentro(*principal))
+    if (a.Ano == c.AnoAnterior) c.PathAnterior = a.Carpeta;
+  ASSERT_FALSE(c.PathAnterior.isEmpty());
+  const tav::common::DocIni ini(c.PathAnterior);
+  using tav::common::Estudio;
+  c.AjustesAnterior.ESO = ini.estudios(Estudio::ESO);
+  c.AjustesAnterior.BachCN = ini.estudios(Estudio::BachCN);
+  c.AjustesAnterior.BachCS = ini.estudios(Estudio::BachCS);
+  c.AjustesAnterior.BachAR = ini.estudios(Estudio::BachAR);
+  c.AjustesAnterior.BachTE = ini.estudios(Estudio::BachTE);
+
+  // Pupils per level with a row of the level's final ordinary evaluation, from the raw rows.
+  QMap<QString, QString> finalDe;
+  for (const QVariantMap& e : tavtest::rowsOf(QDir(c.PathAnterior).filePath("EVALUACI.DBF")))
+    if (e["TIPO"] == "O" && !finalDe.contains(e["NIVEL"].toString()))
+      finalDe[e["NIVEL"].toString()] = e["CLAVE"].toString();
+  QSet<QString> conNotas;
+  for (const QVariantMap& n : tavtest::rowsOf(QDir(c.PathAnterior).filePath("ALUMNOT.DBF")))
+    conNotas << n["EXPEDEVAL"].toString();
+  QMap<QString, int> evaluados;
+  for (const QVariantMap& al : tavtest::rowsOf(QDir(c.PathAnterior).filePath("ALUMNOS.DBF"))) {
+    const QString nivel = al["NIVEL"].toString();
+    if (conNotas.contains(al["EXPED"].toString().leftJustified(6) + finalDe.value(nivel)))
+      evaluados[nivel]++;
+  }
+  ASSERT_GT(evaluados.value(c.AjustesAnterior.ESO), 0);
+
+  for (const auto& [pagina, nivel] : {std::pair{"14A", c.AjustesAnterior.ESO},
+                                      std::pair{"14B", c.AjustesAnterior.BachCN}}) {
+    c.Pagina = pagina;
+    tav::orgdoc::PaginasDoc().at(c.Pagina)(c);
+    EXPECT_FALSE(c.Rechazada);
+    int matricula = 0;
+    for (const QVariantMap& f :
+         tavtest::rowsOf(QDir(principal->PathTerminal).filePath("DOC" + QString(pagina) + ".DBF")))
+      matricula += f["MATRICUL"].toInt();
+    EXPECT_EQ(matricula, evaluados.value(nivel)) << pagina;
   }
 }
 
