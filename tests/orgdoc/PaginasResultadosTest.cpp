@@ -569,6 +569,11 @@ TEST_F(PaginasResultadosDemoTest, LaEscuelaDeDemostracionLlenaLasPaginas14Ay14B)
   c.AjustesAnterior.BachCS = ini.estudios(Estudio::BachCS);
   c.AjustesAnterior.BachAR = ini.estudios(Estudio::BachAR);
   c.AjustesAnterior.BachTE = ini.estudios(Estudio::BachTE);
+  using tav::common::OpcionBach;
+  c.AjustesAnterior.OpcCN = ini.opcionBach(OpcionBach::CN);
+  c.AjustesAnterior.OpcCS = ini.opcionBach(OpcionBach::CS);
+  c.AjustesAnterior.OpcCN2 = ini.opcionBach(OpcionBach::CN2);
+  c.AjustesAnterior.OpcCS2 = ini.opcionBach(OpcionBach::CS2);
 
   // Pupils per level with a row of the level's final ordinary evaluation, from the raw rows.
   QMap<QString, QString> finalDe;
@@ -597,6 +602,13 @@ TEST_F(PaginasResultadosDemoTest, LaEscuelaDeDemostracionLlenaLasPaginas14Ay14B)
       matricula += f["MATRICUL"].toInt();
     EXPECT_EQ(matricula, evaluados.value(nivel)) << pagina;
   }
+  // Its first-course Bachillerato pupils take options A and B: sciences, and humanities and
+  // social sciences.
+  QStringList claves;
+  for (const QVariantMap& f : tavtest::rowsOf(QDir(principal->PathTerminal).filePath("DOC14B.DBF")))
+    claves << f["NIVOPCCUR"].toString();
+  EXPECT_TRUE(claves.contains("BacCN1")) << claves.join(' ').toStdString();
+  EXPECT_TRUE(claves.contains("BacCS1")) << claves.join(' ').toStdString();
 }
 
 }  // namespace
