@@ -119,7 +119,7 @@ NotasEvaluacion LeeNotas(TableDataset& alumnot, const QString& exped, const QStr
 
 // The rows of a page, gathered in memory by their key and written out at the end of the build.
 struct Fila {
-  QVariantMap textos;         // set when the row is made (by the first pupil counted in it)
+  QVariantMap textos;  // set when the row is made (by the first pupil counted in it)
   QHash<QString, int> cuentas;
   void suma(const char* campo) { ++cuentas[QString::fromLatin1(campo)]; }
 };
@@ -156,7 +156,8 @@ struct TablasAnterior {
   TablasAnterior(const ContextoDoc& c, const QString& tagAlumnos)
       : bases(c.Principal.Bases), carpeta(c.PathAnterior) {
     alumnos = data::openTable(bases, carpeta, QStringLiteral("ALUMNOS"), tagAlumnos);
-    alumnot = data::openTable(bases, carpeta, QStringLiteral("ALUMNOT"), QStringLiteral("EXPEDEVAL"));
+    alumnot =
+        data::openTable(bases, carpeta, QStringLiteral("ALUMNOT"), QStringLiteral("EXPEDEVAL"));
   }
   QString Evaluacion(const QString& nivel, const QString& tipo) const {
     if (AllTrim(nivel).isEmpty()) return {};
@@ -238,12 +239,10 @@ void CalculaResumen(const ContextoDoc& c, const QString& tabla, const QString& n
 }
 
 void CrearTablaResumen(const data::Databases& bases, const QString& tabla) {
-  QVector<FieldDef> campos{FieldDef::C(QStringLiteral("NIVEL"), 5),
-                           FieldDef::C(QStringLiteral("DESCRIPC"), 40),
-                           FieldDef::C(QStringLiteral("CURSO"), 3),
-                           FieldDef::C(QStringLiteral("NIVCUR"), 8),
-                           FieldDef::C(QStringLiteral("NIVOPCCUR"), 9),
-                           FieldDef::C(QStringLiteral("TURNO"), 1)};
+  QVector<FieldDef> campos{
+      FieldDef::C(QStringLiteral("NIVEL"), 5),     FieldDef::C(QStringLiteral("DESCRIPC"), 40),
+      FieldDef::C(QStringLiteral("CURSO"), 3),     FieldDef::C(QStringLiteral("NIVCUR"), 8),
+      FieldDef::C(QStringLiteral("NIVOPCCUR"), 9), FieldDef::C(QStringLiteral("TURNO"), 1)};
   campos << Contadores({"MATRICUL", "APROB_JUN", "APROB_SEP", "APROB_TOT", "SUSP_1", "SUSP_2",
                         "SUSP_3", "SUSP_4MAS", "SUSP_TOT", "PROMOCIO"});
   data::createScratchTable(bases, data::kTavTerminal, tabla, campos,
@@ -282,14 +281,12 @@ ResultadoAlumno Resultado(int aprobadasJunio, int suspensasJunio, int aprobadasS
 // ---- the tables ----
 
 void CrearTablaDoc14A(const data::Databases& bases) {
-  QVector<FieldDef> campos{FieldDef::C(QStringLiteral("VIRTUAL"), 5),
-                           FieldDef::C(QStringLiteral("NIVEL"), 5),
-                           FieldDef::C(QStringLiteral("DESCRIPC"), 40),
-                           FieldDef::C(QStringLiteral("CURSO"), 3),
-                           FieldDef::C(QStringLiteral("NIVCUR"), 8)};
-  campos << Contadores({"MATRICUL", "SUSP_0", "SUSP_1", "SUSP_2", "SUSP_3", "SUSP_4MAS",
-                        "PROMOCIO", "PROMO_LEY", "REP_SIN_D", "DIVERSIF", "GSOCIAL", "BAJAS",
-                        "TOTAL"});
+  QVector<FieldDef> campos{
+      FieldDef::C(QStringLiteral("VIRTUAL"), 5), FieldDef::C(QStringLiteral("NIVEL"), 5),
+      FieldDef::C(QStringLiteral("DESCRIPC"), 40), FieldDef::C(QStringLiteral("CURSO"), 3),
+      FieldDef::C(QStringLiteral("NIVCUR"), 8)};
+  campos << Contadores({"MATRICUL", "SUSP_0", "SUSP_1", "SUSP_2", "SUSP_3", "SUSP_4MAS", "PROMOCIO",
+                        "PROMO_LEY", "REP_SIN_D", "DIVERSIF", "GSOCIAL", "BAJAS", "TOTAL"});
   data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("DOC14A"), campos,
                            {Tag(QStringLiteral("NIVCUR"))});
 }
@@ -303,11 +300,10 @@ void CrearTablaDoc14C(const data::Databases& bases) {
 }
 
 void CrearTablaDoc15(const data::Databases& bases) {
-  QVector<FieldDef> campos{FieldDef::C(QStringLiteral("NIVEL"), 5),
-                           FieldDef::C(QStringLiteral("DESCRIPC"), 40),
-                           FieldDef::C(QStringLiteral("CURSO"), 3),
-                           FieldDef::C(QStringLiteral("NIVCURTUR"), 9),
-                           FieldDef::C(QStringLiteral("TURNO"), 1)};
+  QVector<FieldDef> campos{
+      FieldDef::C(QStringLiteral("NIVEL"), 5), FieldDef::C(QStringLiteral("DESCRIPC"), 40),
+      FieldDef::C(QStringLiteral("CURSO"), 3), FieldDef::C(QStringLiteral("NIVCURTUR"), 9),
+      FieldDef::C(QStringLiteral("TURNO"), 1)};
   campos << Contadores({"MATRICUL", "APROB_JUN", "APROB_SEP", "APROB_TOT", "SUSP_1", "SUSP_2",
                         "SUSP_3MAS", "SUSP_TOT", "PROMOCIO"});
   data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("DOC15"), campos,
@@ -315,10 +311,9 @@ void CrearTablaDoc15(const data::Databases& bases) {
 }
 
 void CrearTablaDoc16(const data::Databases& bases, bool bup) {
-  QVector<FieldDef> campos{FieldDef::C(QStringLiteral("COD_ASIG"), 4),
-                           FieldDef::C(QStringLiteral("ASIGNATUR"), 30),
-                           FieldDef::C(QStringLiteral("NIVEL"), 5),
-                           FieldDef::C(QStringLiteral("TURNO"), 1)};
+  QVector<FieldDef> campos{
+      FieldDef::C(QStringLiteral("COD_ASIG"), 4), FieldDef::C(QStringLiteral("ASIGNATUR"), 30),
+      FieldDef::C(QStringLiteral("NIVEL"), 5), FieldDef::C(QStringLiteral("TURNO"), 1)};
   for (int curso = 1; curso <= (bup ? 3 : 1); ++curso)
     for (const char* c : {"TOTALUM", "APROB_JUN", "APROB_SEP", "SUSP_SEP"})
       campos << FieldDef{QString::fromLatin1(c) + QString::number(curso), dbf::FieldType::Long, 4,
@@ -391,7 +386,8 @@ void CalculaPag14B(const ContextoDoc& c, const std::array<QString, 4>& niveles,
                    const std::array<QString, 4>& opciones2) {
   CrearTablaDoc14B(c.Principal.Bases);
   struct Modalidad {
-    int indice;  // in the arrays: Ciencias de la Naturaleza, Humanidades y CC.SS., Artes, Tecnología
+    int indice;  // in the arrays: Ciencias de la Naturaleza, Humanidades y CC.SS., Artes,
+                 // Tecnología
     const char* clave;
     const char* descripcion;
   };
@@ -411,29 +407,28 @@ void CalculaPag14B(const ContextoDoc& c, const std::array<QString, 4>& niveles,
     return false;
   };
 
-  CalculaResumen(c, QStringLiteral("DOC14B"), niveles[0],
-                 [&](const TableDataset& alumno) -> std::optional<ClaveFila> {
-                   const QString nivel = Texto(alumno, "NIVEL");
-                   bool participa = false;
-                   for (const QString& n : niveles)
-                     participa = participa || (!AllTrim(n).isEmpty() && Iguales(n, nivel));
-                   if (!participa) return std::nullopt;
-                   const QString curso = AllTrim(Texto(alumno, "CURSO"));
-                   const QString opcion = Texto(alumno, "OPCION");
-                   // A pupil whose modality cannot be told (a course other than 1 or 2, an
-                   // option outside the lists) still counts, in a row of his course of his own.
-                   ClaveFila fila{QStringLiteral("Otros") + curso.left(3),
-                                  QStringLiteral("Sin modalidad")};
-                   for (const Modalidad& m : kModalidades) {
-                     const QStringList* lista = curso == u"1"   ? &listas1[m.indice]
-                                                : curso == u"2" ? &listas2[m.indice]
-                                                                : nullptr;
-                     if (lista && Iguales(nivel, niveles[m.indice]) && contiene(*lista, opcion))
-                       fila = {QString::fromLatin1(m.clave) + curso,
-                               QString::fromUtf8(m.descripcion)};
-                   }
-                   return fila;
-                 });
+  CalculaResumen(
+      c, QStringLiteral("DOC14B"), niveles[0],
+      [&](const TableDataset& alumno) -> std::optional<ClaveFila> {
+        const QString nivel = Texto(alumno, "NIVEL");
+        bool participa = false;
+        for (const QString& n : niveles)
+          participa = participa || (!AllTrim(n).isEmpty() && Iguales(n, nivel));
+        if (!participa) return std::nullopt;
+        const QString curso = AllTrim(Texto(alumno, "CURSO"));
+        const QString opcion = Texto(alumno, "OPCION");
+        // A pupil whose modality cannot be told (a course other than 1 or 2, an
+        // option outside the lists) still counts, in a row of his course of his own.
+        ClaveFila fila{QStringLiteral("Otros") + curso.left(3), QStringLiteral("Sin modalidad")};
+        for (const Modalidad& m : kModalidades) {
+          const QStringList* lista = curso == u"1"   ? &listas1[m.indice]
+                                     : curso == u"2" ? &listas2[m.indice]
+                                                     : nullptr;
+          if (lista && Iguales(nivel, niveles[m.indice]) && contiene(*lista, opcion))
+            fila = {QString::fromLatin1(m.clave) + curso, QString::fromUtf8(m.descripcion)};
+        }
+        return fila;
+      });
 }
 
 void CalculaPag14C(const ContextoDoc& c, const QStringList& niveles, const QStringList& grados) {
@@ -446,9 +441,9 @@ void CalculaPag14C(const ContextoDoc& c, const QStringList& niveles, const QStri
                      if (!Iguales(niveles[i], nivel)) continue;
                      const QString curso = AllTrim(Texto(alumno, "CURSO"));
                      const QString grado = grados.value(i);
-                     return ClaveFila{(AllTrim(nivel) + QLatin1Char(' ') + curso).left(9),
-                                      grado == u"S" ? QStringLiteral("G.Superior")
-                                                    : QStringLiteral("G.Medio")};
+                     return ClaveFila{
+                         (AllTrim(nivel) + QLatin1Char(' ') + curso).left(9),
+                         grado == u"S" ? QStringLiteral("G.Superior") : QStringLiteral("G.Medio")};
                    }
                    return std::nullopt;
                  });

@@ -30,8 +30,8 @@ void Pagina14A(ContextoDoc& c) {
 void Pagina14B(ContextoDoc& c) {
   if (!HayCursoAnterior(c)) return;
   const AjustesDoc& a = c.AjustesAnterior;
-  CalculaPag14B(c, {a.BachCN, a.BachCS, a.BachAR, a.BachTE},
-                {a.OpcCN, a.OpcCS, a.OpcAR, a.OpcTE}, {a.OpcCN2, a.OpcCS2, a.OpcAR2, a.OpcTE2});
+  CalculaPag14B(c, {a.BachCN, a.BachCS, a.BachAR, a.BachTE}, {a.OpcCN, a.OpcCS, a.OpcAR, a.OpcTE},
+                {a.OpcCN2, a.OpcCS2, a.OpcAR2, a.OpcTE2});
 }
 
 // The cycles are this year's: the page reports how the cycles now taught ended last year.

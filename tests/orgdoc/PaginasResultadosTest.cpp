@@ -136,15 +136,15 @@ const AlumnoEso kAlumnosEso[] = {
     {"2", "1", "SIIB", "L"},   // two failed, promoted by law
     {"3", "1", "IIIII", "N"},  // repeats
     {"4", "1", "ISS", "S"},
-    {"5", "2", "   ", "S"},    // no grade given yet: promoted, in no failure column
-    {"6", "2", "SS", nullptr}, // no decision: left during the year
-    {"7", "2", "", "S"},       // no June grade row at all: not on the page
-    {"8", "3", "IIIS", "D"},   // to diversification
-    {"9", "3", "iIIIS", "G"},  // a code in lower case fails as well
+    {"5", "2", "   ", "S"},     // no grade given yet: promoted, in no failure column
+    {"6", "2", "SS", nullptr},  // no decision: left during the year
+    {"7", "2", "", "S"},        // no June grade row at all: not on the page
+    {"8", "3", "IIIS", "D"},    // to diversification
+    {"9", "3", "iIIIS", "G"},   // a code in lower case fails as well
     {"10", "3", "IIIIS", "S"},
     {"11", "3", "IIS", "2"},
-    {"12", "4", "SXS", "S"},   // a code the level does not have cannot pass
-    {"13", "4", "SS", "X"},    // an unknown decision: evaluated, nothing else
+    {"12", "4", "SXS", "S"},  // a code the level does not have cannot pass
+    {"13", "4", "SS", "X"},   // an unknown decision: evaluated, nothing else
 };
 
 // What page 14A should hold, counted here from the rows just written to the previous year.
@@ -201,9 +201,9 @@ void EscribeAlumnosEso(const AnoAnterior& a) {
   a.promocion("20", "F", "S");
 }
 
-const char* const kCamposEso[] = {"MATRICUL", "SUSP_0",   "SUSP_1",    "SUSP_2",    "SUSP_3",
+const char* const kCamposEso[] = {"MATRICUL",  "SUSP_0",   "SUSP_1",    "SUSP_2",    "SUSP_3",
                                   "SUSP_4MAS", "PROMOCIO", "PROMO_LEY", "REP_SIN_D", "DIVERSIF",
-                                  "GSOCIAL",  "BAJAS",    "TOTAL"};
+                                  "GSOCIAL",   "BAJAS",    "TOTAL"};
 
 TEST_F(PaginasResultadosTest, Pagina14ACuentaLosAlumnosDelCursoAnteriorPorCurso) {
   EscribeAlumnosEso(*this);
@@ -221,8 +221,8 @@ TEST_F(PaginasResultadosTest, Pagina14ACuentaLosAlumnosDelCursoAnteriorPorCurso)
     EXPECT_EQ(f["CURSO"], curso);
     EXPECT_EQ(f["VIRTUAL"], "LOGSE");
     for (const char* campo : kCamposEso)
-      EXPECT_EQ(f[campo].toInt(), cuentas.value(campo)) << "curso " << curso.toStdString() << " "
-                                                        << campo;
+      EXPECT_EQ(f[campo].toInt(), cuentas.value(campo))
+          << "curso " << curso.toStdString() << " " << campo;
   }
   // A few of them spelt out, so that the count above cannot drift with the page.
   const QVariantMap segundo = filaDe("DOC14A", "NIVCUR", "ESO  2");
@@ -257,10 +257,10 @@ TEST_F(PaginasResultadosTest, UnaPaginaSeImprimeConSusCuentas) {
   construye(c);
 
   const QString texto = imprime(*this, "14A");
-  EXPECT_TRUE(informetest::enOrden(texto, {"IES Los Olivos", "Página 14A", "CURSO ANTERIOR", "Curso 2025-2026",
-                                           "Resultados del curso 2024-2025",
-                                           "Promocionan", "No promocionan", "1º ESO", "2º ESO",
-                                           "3º ESO", "4º ESO", "TOTAL"}));
+  EXPECT_TRUE(informetest::enOrden(
+      texto, {"IES Los Olivos", "Página 14A", "CURSO ANTERIOR", "Curso 2025-2026",
+              "Resultados del curso 2024-2025", "Promocionan", "No promocionan", "1º ESO", "2º ESO",
+              "3º ESO", "4º ESO", "TOTAL"}));
   // The first course's line carries its counters in the page's column order.
   const QVariantMap primero = filaDe("DOC14A", "NIVCUR", "ESO  1");
   QStringList numeros;
@@ -292,18 +292,25 @@ TEST_F(PaginasResultadosTest, SinCursoAnteriorLasPaginasSeRechazan) {
 struct CasoFinal {
   const char* nombre;
   const char* junio;
-  const char* septiembre;  // nullptr: no September row
+  const char* septiembre;          // nullptr: no September row
   std::map<QString, int> cuentas;  // besides MATRICUL 1; every other counter 0
 };
 
 TEST(PaginasResultados, UnaMismaReglaEnBachilleratoYEnBup) {
   const CasoFinal casos[] = {
-      {"todo aprobado en junio", "SS", nullptr, {{"APROB_JUN", 1}, {"APROB_TOT", 1}, {"PROMOCIO", 1}}},
+      {"todo aprobado en junio",
+       "SS",
+       nullptr,
+       {{"APROB_JUN", 1}, {"APROB_TOT", 1}, {"PROMOCIO", 1}}},
       {"suspenso en junio sin notas de septiembre", "IS", nullptr, {}},
       {"aprobado en septiembre", "IS", "S", {{"APROB_SEP", 1}, {"APROB_TOT", 1}, {"PROMOCIO", 1}}},
-      {"una pendiente tras septiembre", "IIS", "IS",
+      {"una pendiente tras septiembre",
+       "IIS",
+       "IS",
        {{"SUSP_1", 1}, {"SUSP_TOT", 1}, {"PROMOCIO", 1}}},
-      {"dos pendientes tras septiembre", "IIS", "II",
+      {"dos pendientes tras septiembre",
+       "IIS",
+       "II",
        {{"SUSP_2", 1}, {"SUSP_TOT", 1}, {"PROMOCIO", 1}}},
   };
   const char* const campos[] = {"MATRICUL", "APROB_JUN", "APROB_SEP", "APROB_TOT",
@@ -327,7 +334,9 @@ TEST(PaginasResultados, UnaMismaReglaEnBachilleratoYEnBup) {
     const QVariantMap bach = a.filaDe("DOC14B", "NIVOPCCUR", "BacCN1");
     const QVariantMap bup = a.filaDe("DOC15", "NIVCURTUR", "BUP  1  D");
     for (const char* campo : campos) {
-      const int esperada = QString(campo) == "MATRICUL" ? 1 : (caso.cuentas.count(campo) ? caso.cuentas.at(campo) : 0);
+      const int esperada = QString(campo) == "MATRICUL"
+                               ? 1
+                               : (caso.cuentas.count(campo) ? caso.cuentas.at(campo) : 0);
       EXPECT_EQ(bach[campo].toInt(), esperada) << "14B " << campo;
       EXPECT_EQ(bup[campo].toInt(), esperada) << "15 " << campo;
     }
@@ -341,9 +350,9 @@ TEST(PaginasResultados, ReglaFinalDeUnAlumno) {
     int aj, sj, as, ss;
     R::Tipo tipo;
     int suspensas;
-  } casos[] = {{3, 0, 0, 0, R::AprobadoJunio, 0},  {0, 0, 0, 0, R::SinResultado, 0},
-               {2, 1, 0, 0, R::SinResultado, 0},   {2, 1, 1, 0, R::AprobadoSeptiembre, 0},
-               {1, 3, 1, 2, R::Suspenso, 2},       {0, 5, 0, 5, R::Suspenso, 5}};
+  } casos[] = {{3, 0, 0, 0, R::AprobadoJunio, 0}, {0, 0, 0, 0, R::SinResultado, 0},
+               {2, 1, 0, 0, R::SinResultado, 0},  {2, 1, 1, 0, R::AprobadoSeptiembre, 0},
+               {1, 3, 1, 2, R::Suspenso, 2},      {0, 5, 0, 5, R::Suspenso, 5}};
   for (const auto& k : casos) {
     const R r = Resultado(k.aj, k.sj, k.as, k.ss);
     EXPECT_EQ(r.tipo, k.tipo) << k.aj << k.sj << k.as << k.ss;
@@ -358,12 +367,12 @@ TEST_F(PaginasResultadosTest, Pagina14BSituaCadaAlumnoEnSuModalidad) {
   struct {
     const char *exped, *curso, *opcion, *turno, *clave;
   } alumnos[] = {
-      {"1", "1", "B", "N", "BacCN1"},     // the second of CN's options; first of its row: shift N
-      {"2", "1", "a", "D", "BacCN1"},     // options compared without regard to case
-      {"3", "2", "D", "D", "BacCS2"},     // second course: the second-course lists
-      {"4", "1", "X", "D", "BacTE1"},     // CN and TE both list X: the later one tried wins
-      {"5", "1", "Z", "D", "Otros1"},     // an option of no modality still counts
-      {"6", "3", "A", "D", "Otros3"},     // and so does a course other than 1 and 2
+      {"1", "1", "B", "N", "BacCN1"},  // the second of CN's options; first of its row: shift N
+      {"2", "1", "a", "D", "BacCN1"},  // options compared without regard to case
+      {"3", "2", "D", "D", "BacCS2"},  // second course: the second-course lists
+      {"4", "1", "X", "D", "BacTE1"},  // CN and TE both list X: the later one tried wins
+      {"5", "1", "Z", "D", "Otros1"},  // an option of no modality still counts
+      {"6", "3", "A", "D", "Otros3"},  // and so does a course other than 1 and 2
   };
   for (const auto& al : alumnos) {
     alumno(al.exped, "BACH", al.curso, al.turno, al.opcion);
@@ -453,11 +462,11 @@ TEST_F(PaginasResultadosTest, Paginas16Y16BCuentanCadaAsignaturaPorCurso) {
   struct {
     const char *asig, *campo;
     int cuenta;
-  } esperadas[] = {{"MAT", "TOTALUM1", 1},   {"MAT", "APROB_JUN1", 0}, {"MAT", "APROB_SEP1", 1},
-                   {"MAT", "SUSP_SEP1", 0},  {"MAT", "TOTALUM2", 1},   {"MAT", "APROB_JUN2", 1},
-                   {"MAT", "SUSP_SEP2", 0},  {"LEN", "TOTALUM1", 1},   {"LEN", "APROB_JUN1", 1},
-                   {"HIS", "TOTALUM1", 1},   {"HIS", "APROB_JUN1", 0}, {"HIS", "APROB_SEP1", 0},
-                   {"HIS", "SUSP_SEP1", 0},  {"FIS", "TOTALUM1", 0},   {"FIS", "TOTALUM3", 0}};
+  } esperadas[] = {{"MAT", "TOTALUM1", 1},  {"MAT", "APROB_JUN1", 0}, {"MAT", "APROB_SEP1", 1},
+                   {"MAT", "SUSP_SEP1", 0}, {"MAT", "TOTALUM2", 1},   {"MAT", "APROB_JUN2", 1},
+                   {"MAT", "SUSP_SEP2", 0}, {"LEN", "TOTALUM1", 1},   {"LEN", "APROB_JUN1", 1},
+                   {"HIS", "TOTALUM1", 1},  {"HIS", "APROB_JUN1", 0}, {"HIS", "APROB_SEP1", 0},
+                   {"HIS", "SUSP_SEP1", 0}, {"FIS", "TOTALUM1", 0},   {"FIS", "TOTALUM3", 0}};
   for (const auto& e : esperadas)
     EXPECT_EQ(filaDe("DOC16", "COD_ASIG", e.asig)[e.campo].toInt(), e.cuenta)
         << e.asig << " " << e.campo;
@@ -519,7 +528,10 @@ TEST_F(PaginasResultadosTest, CadaPaginaSeImprimeSobreSuTabla) {
   fila("ASIGNOM", {{"COD", "MAT"}, {"ASIGNATURA", "Matemáticas"}});
   const struct {
     const char *exped, *nivel, *curso;
-  } alumnos[] = {{"1", "ESO", "1"}, {"2", "BCNS", "1"}, {"3", "CFM", "2"}, {"4", "BUP", "3"},
+  } alumnos[] = {{"1", "ESO", "1"},
+                 {"2", "BCNS", "1"},
+                 {"3", "CFM", "2"},
+                 {"4", "BUP", "3"},
                  {"5", "COU", "1"}};
   for (const auto& al : alumnos) {
     alumno(al.exped, al.nivel, al.curso);
@@ -591,8 +603,8 @@ TEST_F(PaginasResultadosDemoTest, LaEscuelaDeDemostracionLlenaLasPaginas14Ay14B)
   }
   ASSERT_GT(evaluados.value(c.AjustesAnterior.ESO), 0);
 
-  for (const auto& [pagina, nivel] : {std::pair{"14A", c.AjustesAnterior.ESO},
-                                      std::pair{"14B", c.AjustesAnterior.BachCN}}) {
+  for (const auto& [pagina, nivel] :
+       {std::pair{"14A", c.AjustesAnterior.ESO}, std::pair{"14B", c.AjustesAnterior.BachCN}}) {
     c.Pagina = pagina;
     tav::orgdoc::PaginasDoc().at(c.Pagina)(c);
     EXPECT_FALSE(c.Rechazada);
