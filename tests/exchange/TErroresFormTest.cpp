@@ -1,0 +1,148 @@
+// The error search window: what it asks and refuses before it changes the year, what it shows
+// after, and the printed lists.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "InformeTestSupport.h"
+#include "Instalacion.h"
+#include "common/DocIni.h"
+#include "common/Listados.h"
+#include "exchange/TErroresForm.h"
+
+namespace {
+
+using tav::common::FolderKind;
+using tav::exchange::TErroresForm;
+using tav::ui::Button;
+
+class ErroresForm : public tavtest::Instalacion {
+ protected:
+  void SetUp() override {
+    for (const char* t : {"ALUMNOS", "ALUMASG", "ALUMASGP", "ALUMNOT", "ALUMNOTP"})
+      create(QString::fromLatin1(t));
+    row("ALUMNOS", {{"EXPED", "1"}, {"NOMBRE", "ANA"}});
+    row("ALUMNOS", {{"EXPED", "1"}, {"NOMBRE", "EVA"}});
+    row("ALUMASG", {{"EXPED", "9"}, {"ASIG", "MAT"}});  // pupil 9 does not exist
+    form = std::make_unique<TErroresForm>(p);
+  }
+  void copiaDeHoy() {
+    tav::common::DocIni(p.PathDatos).registrarBackup(QDate::currentDate(), QStringLiteral("BAK"));
+  }
+  void marcar(std::initializer_list<int> checks) {
+    for (int n : checks) form->Chequeo[size_t(n)]->setChecked(true);
+  }
+  std::unique_ptr<TErroresForm> form;
+};
+
+TEST_F(ErroresForm, NothingTickedDoesNothing) {
+  copiaDeHoy();
+  form->BotonRevisarClick();
+  EXPECT_TRUE(sink->messages.isEmpty());
+  EXPECT_EQ(rows("ALUMASG").size(), 1);
+  EXPECT_FALSE(QFile::exists(path("Error3", FolderKind::Workstation)));
+}
+
+// A repairing check without a backup of today is refused, whatever the date of the last one.
+TEST_F(ErroresForm, RepairsNeedABackupOfToday) {
+  for (const QDate& copia : {QDate(), QDate::currentDate().addDays(-1)}) {
+    if (copia.isValid()) tav::common::DocIni(p.PathDatos).registrarBackup(copia, QStringLiteral("BAK"));
+    sink->messages.clear();
+    marcar({3});
+    form->BotonRevisarClick();
+    ASSERT_EQ(sink->messages.size(), 1);
+    EXPECT_TRUE(sink->messages[0].text.contains("Copia de Seguridad hecha hoy"));
+    EXPECT_EQ(rows("ALUMASG").size(), 1);
+    EXPECT_FALSE(form->LabelErrorA[3]->isVisibleTo(form.get()));
+  }
+}
+
+// The question names every chosen check by its row on the screen; "No" changes nothing.
+TEST_F(ErroresForm, ConfirmationListsTheChecksAndNoChangesNothing) {
+  copiaDeHoy();
+  marcar({3, 9, 15});
+  sink->answers << Button::No;
+  form->BotonRevisarClick();
+  ASSERT_EQ(sink->messages.size(), 1);
+  const QString texto = sink->messages[0].text;
+  EXPECT_TRUE(texto.contains("3. Asignaturas sin Alumno"));
+  EXPECT_TRUE(texto.contains("10. Integridad ficheros de Faltas"));
+  EXPECT_TRUE(texto.contains("9. Notas vacías y/o duplicadas"));
+  EXPECT_FALSE(texto.contains("Expedientes duplicados"));
+  EXPECT_EQ(rows("ALUMASG").size(), 1);
+  EXPECT_TRUE(form->Chequeo[3]->isChecked());
+}
+
+TEST_F(ErroresForm, RefusedWhileAnotherWorkstationHoldsTheYear) {
+  copiaDeHoy();
+  auto otro = std::make_unique<tav::common::ContextoPrincipal>(p.Raiz);
+  apuntar(*otro);
+  marcar({3});
+  sink->answers << Button::Yes;
+  form->BotonRevisarClick();
+  ASSERT_EQ(sink->messages.size(), 2);
+  EXPECT_TRUE(sink->messages[1].text.contains("Otro puesto está trabajando con este curso"));
+  EXPECT_EQ(rows("ALUMASG").size(), 1);
+}
+
+// Confirmed with today's backup: the check runs, its box is cleared, its lines show what it found
+// and its list prints; a check that found nothing says so and offers no list.
+TEST_F(ErroresForm, ConfirmedRunShowsResultsAndPrints) {
+  copiaDeHoy();
+  marcar({3, 6});
+  sink->answers << Button::Yes;
+  form->BotonRevisarClick();
+  EXPECT_EQ(sink->messages.size(), 1);
+  EXPECT_TRUE(rows("ALUMASG").isEmpty());
+  EXPECT_FALSE(form->Chequeo[3]->isChecked());
+  EXPECT_EQ(form->LabelErrorA[3]->text(), "1 Asignaturas sin Alumno asociado");
+  EXPECT_EQ(form->LabelErrorB[3]->text(), "1 casos corregidos");
+  EXPECT_TRUE(form->ImprimirError[3]->isVisibleTo(form.get()));
+  EXPECT_EQ(form->LabelErrorA[6]->text(), "sin errores");
+  EXPECT_FALSE(form->ImprimirError[6]->isVisibleTo(form.get()));
+
+  form->ImprimirError[3]->click();
+  EXPECT_EQ(servicios.informes, QStringList{"Error3.qr2"});
+  form->ImprimirErrorClick(4);  // never ran
+  EXPECT_EQ(sink->messages.last().text, "No existe fichero de Errores");
+  EXPECT_EQ(servicios.informes.size(), 1);
+}
+
+// Listing duplicates changes nothing: no backup, question or hold is needed.
+TEST_F(ErroresForm, DuplicatesAreListedWithoutAsking) {
+  auto otro = std::make_unique<tav::common::ContextoPrincipal>(p.Raiz);
+  apuntar(*otro);
+  marcar({1});
+  form->BotonRevisarClick();
+  EXPECT_TRUE(sink->messages.isEmpty());
+  EXPECT_EQ(form->LabelErrorA[1]->text(), "1 Expedientes duplicados");
+  EXPECT_EQ(column("Error1", "NOMBRE", FolderKind::Workstation), (QStringList{"ANA", "EVA"}));
+}
+
+// Every list reads its error table: the rows of a run under the run's heading.
+TEST_F(ErroresForm, EveryListPrintsItsErrorTable) {
+  create("CENTRO");
+  row("CENTRO", {{"NOMBRE", "IES Miguel de Cervantes"}});
+  tav::exchange::Revision r;
+  r.Bases = &p.Bases;
+  r.Fecha = QDate(2026, 3, 2);
+  r.Hora = QTime(10, 30, 0);
+  for (int n = 1; n <= 15; ++n) {
+    SCOPED_TRACE(n);
+    tav::exchange::CrearTablaError(p.Bases, n);
+    row(tav::exchange::NombreTablaError(n),
+        {{"EXPED", "4321"}, {"APELLIDO1", "PÉREZ"}, {"NOMBRE", "ANA"}, {"FECHAREV", r.Fecha},
+         {"HORAREV", "10:30:00"}, {"ACCION", "BORRADA"}},
+        FolderKind::Workstation);
+    const auto doc = tav::common::GeneraInforme(
+        p, tavtest::kProgramaConstruido + QStringLiteral("/Error%1.qr2").arg(n));
+    const QString texto = informetest::textoPdf(doc);
+    EXPECT_TRUE(informetest::enOrden(
+        texto, {TErroresForm::Titulo(n), "Revisión del 02/03/2026 a las 10:30:00", "4321",
+                "PÉREZ", "BORRADA"}));
+  }
+}
+
+}  // namespace
