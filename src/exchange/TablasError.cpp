@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "data/Databases.h"
+#include "data/Helpers.h"
 
 namespace tav::exchange {
 
@@ -102,7 +103,8 @@ void CrearTablaError(const data::Databases& bases, int n) {
                                                    QLatin1Char('.') + f.suffix()));
     }
   }
-  dbf::Table::create(ruta, def);
+  // Made as every scratch table is: readable only by the user who made it (names, documents).
+  data::createScratchTable(bases, data::kTavTerminal, NombreTablaError(n), def.fields, def.tags);
 }
 
 QString Texto(const dbf::Record& fila, const QString& campo) {
