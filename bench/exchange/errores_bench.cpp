@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "../BenchFigures.h"
 #include "EscuelaGenerada.h"
+#include "common/TableSchema.h"
 #include "dbf/Table.h"
 #include "exchange/Chequeos.h"
 
@@ -27,6 +30,30 @@ void copiar(const QString& de, const QString& a) {
   for (const QString& f : QDir(de).entryList(QDir::Files))
     QFile::copy(QDir(de).filePath(f), QDir(a).filePath(f));
 }
+
+// Rows appended to the tables of a folder the school was written into (made from their
+// definitions when missing), each held open until the writer goes.
+class Anadir {
+ public:
+  explicit Anadir(QString carpeta) : carpeta_(std::move(carpeta)) {}
+  void fila(const char* nombre, std::initializer_list<std::pair<const char*, QVariant>> valores) {
+    auto& t = abiertas_[QString::fromLatin1(nombre)];
+    if (!t) {
+      const QString ruta = QDir(carpeta_).filePath(QString::fromLatin1(nombre) + ".DBF");
+      if (!tav::dbf::Table::exists(ruta))
+        tav::dbf::Table::create(
+            ruta, tav::common::loadTableSchema(nombre, tav::common::FolderKind::Data).def);
+      t = tav::dbf::Table::open(ruta, {tav::dbf::OpenMode::Exclusive});
+    }
+    auto r = t->blank();
+    for (const auto& [campo, valor] : valores) r.setValue(QString::fromLatin1(campo), valor);
+    t->append(r);
+  }
+
+ private:
+  QString carpeta_;
+  std::map<QString, std::unique_ptr<tav::dbf::Table>> abiertas_;
+};
 
 // A term of absences (four a week per pupil, in the subjects he takes) and the school-day
 // settings, with faults of the absence checks sown in: keys of another pupil, absences of a
@@ -48,7 +75,7 @@ int sembrar(const tav::common::ContextoPrincipal& p) {
       asignaturas.push_back({r.value("EXPED").toString().trimmed(), r.value("ASIG").toString().trimmed()});
     }
   }
-  tav::bench::Carpeta c(p.PathDatos);
+  Anadir c(p.PathDatos);
   c.fila("NOLECT", {{"DESDENL", QDate(2026, 10, 12)}, {"HASTANL", QDate(2026, 10, 12)}});
   c.fila("NOLECT", {{"DESDENL", QDate(2026, 11, 2)}, {"HASTANL", QDate(2026, 11, 2)}});
   const auto falta = [&](const QString& exped, const QDate& dia, const QString& asig,
@@ -57,6 +84,7 @@ int sembrar(const tav::common::ContextoPrincipal& p) {
     ++faltas;
   };
   const QDate inicio(2026, 9, 14);  // a Monday
+  c.fila("EXPEDIEN", {{"EXPED", asignaturas.value(0).first}, {"INSTRUCTOR", "JEFATURA"}, {"FECHA_INI", inicio}});
   for (int i = 0; i < asignaturas.size(); i += 9) {
     const QString exped = asignaturas[i].first;
     for (int semana = 0; semana < 12; ++semana)
@@ -77,11 +105,21 @@ int sembrar(const tav::common::ContextoPrincipal& p) {
                          {"ASIG", "MAT"}, {"NOT1", "5"}});
       c.fila("ALUMOBS", {{"EXPED", "97"}, {"EXPEDEVAL", exped.leftJustified(6) + "1"}});
       c.fila("DISCIPLI", {{"EXPED", "96" + exped}, {"PROFESOR", "P1"}, {"FECHA", inicio}});
+      c.fila("EXPEDIEN", {{"EXPED", "95" + exped}, {"INSTRUCTOR", "JEFATURA"}, {"FECHA_INI", inicio}});
     }
   }
-  c.tabla("EXPEDIEN");
-  c.cerrar();
   return faltas;
+}
+
+// Every live row of the tables read once, as the checks read them.
+long leer(const QString& carpeta) {
+  long filas = 0;
+  for (const QString& nombre : kTablas) {
+    auto t = tav::dbf::Table::open(QDir(carpeta).filePath(nombre + ".DBF"), {tav::dbf::OpenMode::ReadOnly});
+    for (std::uint32_t n = 1; n <= t->recordCount(); ++n)
+      if (!t->read(n).isDeleted()) ++filas;
+  }
+  return filas;
 }
 
 }  // namespace
@@ -105,16 +143,24 @@ int main(int argc, char** argv) {
   int movidas = 0;
   long filas = 0;
   std::vector<double> busqueda, suelo;
+  std::vector<std::vector<double>> porChequeo(16);
   for (int i = 0; i < runs; ++i) {
     copiar(limpia, p.PathDatos);
-    for (int n = 1; n <= 15; ++n)
-      tav::dbf::Table::remove(
-          p.Bases.tablePath(tav::data::kTavTerminal, tav::exchange::NombreTablaError(n) + ".DBF"));
-    busqueda.push_back(tav::bench::mide([&] {
-      movidas = 0;
-      for (int n = 1; n <= 15; ++n) movidas += tav::exchange::EjecutarChequeo(r, n).Escritas;
-    }));
-    suelo.push_back(tav::bench::mide([&] { filas = tav::bench::leerFilas(limpia, kTablas); }));
+    for (int n = 1; n <= 15; ++n) {
+      const QString error =
+          p.Bases.tablePath(tav::data::kTavTerminal, tav::exchange::NombreTablaError(n) + ".DBF");
+      if (tav::dbf::Table::exists(error)) tav::dbf::Table::remove(error);
+    }
+    double total = 0;
+    movidas = 0;
+    for (int n = 1; n <= 15; ++n) {
+      const double ms =
+          tav::bench::mide([&] { movidas += tav::exchange::EjecutarChequeo(r, n).Escritas; });
+      porChequeo[size_t(n)].push_back(ms);
+      total += ms;
+    }
+    busqueda.push_back(total);
+    suelo.push_back(tav::bench::mide([&] { filas = leer(limpia); }));
   }
   const auto b = tav::bench::cifras(busqueda);
   const auto s = tav::bench::cifras(suelo);
@@ -125,5 +171,7 @@ int main(int argc, char** argv) {
   tav::bench::informa("error search, all fifteen checks", busqueda, 0, 52);
   tav::bench::informa("floor: every row of the same tables read once", suelo, 0, 52);
   std::printf("ratio search / floor (medians): %.2f\n", b.mediana / s.mediana);
+  for (int n = 1; n <= 15; ++n)
+    tav::bench::informa(QStringLiteral("  check %1").arg(n), porChequeo[size_t(n)], 0, 52);
   return 0;
 }
