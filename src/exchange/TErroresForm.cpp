@@ -243,12 +243,17 @@ void TErroresForm::Mostrar(int n, const ResultadoChequeo& r) {
     return;
   }
   a->setText(QString::number(r.Faltas) + QString::fromUtf8(kChequeos[n].texto));
-  Color(a, "red");
   a->show();
+  if (n == 15) {
+    // The empty grades are no fault of their own: only duplicates are shown in red.
+    b->setText(QStringLiteral("%1 duplicaciones corregidas").arg(r.Duplicados));
+    if (r.Duplicados > 0) Color(b, "red");
+    b->show();
+    return;
+  }
+  Color(a, "red");
   if (n <= 2) {
     b->setText(QStringLiteral("%1 alumnos afectados").arg(r.Escritas));
-  } else if (n == 15) {
-    b->setText(QStringLiteral("%1 duplicaciones corregidas").arg(r.Duplicados));
   } else {
     QString texto = QStringLiteral("%1 casos corregidos").arg(r.Corregidas);
     if (r.Conservadas > 0)

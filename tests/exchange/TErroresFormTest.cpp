@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/DocIni.h"
@@ -142,6 +143,41 @@ TEST_F(ErroresForm, EveryListPrintsItsErrorTable) {
     EXPECT_TRUE(informetest::enOrden(
         texto, {TErroresForm::Titulo(n), "Revisión del 02/03/2026 a las 10:30:00", "4321",
                 "PÉREZ", "BORRADA"}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class ErroresDemo : public tavtest::EscuelaDemoTest {};
+
+// The whole search over the demonstration school, through the window, leaves nothing for a
+// second search to find but what it only lists.
+TEST_F(ErroresDemo, ASecondSearchFindsNothingToRepair) {
+  // The suite's own context: any other would find the year held by it.
+  auto* p = &EscuelaDemoTest::p();
+  p->IdCentro = QStringLiteral("A");  // the demonstration's centre, whose year CONFIGUR holds
+  tav::common::DocIni(p->PathDatos).registrarBackup(QDate::currentDate(), QStringLiteral("BAK"));
+  TErroresForm form(*p);
+  form.BitBtn2Click();
+  sink.answers << tav::ui::Button::Yes;
+  form.BotonRevisarClick();
+  ASSERT_EQ(sink.messages.size(), 1) << sink.messages.last().text.toStdString();
+  for (int n : TErroresForm::OrdenEjecucion()) {
+    EXPECT_FALSE(form.Chequeo[size_t(n)]->isChecked()) << n;
+    EXPECT_FALSE(form.LabelErrorA[size_t(n)]->text().isEmpty()) << n;
+  }
+
+  tav::exchange::Revision r;
+  r.Bases = &p->Bases;
+  r.IdCentro = p->IdCentro;
+  r.Ano = p->Ano;
+  for (int n = 3; n <= 15; ++n) {
+    const auto otra = tav::exchange::EjecutarChequeo(r, n);
+    EXPECT_TRUE(otra.Aviso.isEmpty()) << n;
+    EXPECT_EQ(otra.Corregidas, 0) << n;
+    EXPECT_EQ(otra.Faltas, otra.Conservadas) << n;
   }
 }
 
