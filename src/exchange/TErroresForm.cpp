@@ -175,15 +175,25 @@ void TErroresForm::BotonRevisarClick() {
   std::unique_ptr<common::ContextoPrincipal::AnoEnExclusiva> soloEstePuesto;
   const bool corrige = std::any_of(elegidos.cbegin(), elegidos.cend(), [](int n) { return n > 2; });
   if (corrige) {
-    const QDate copia = common::DocIni(Principal.PathDatos).fechaUltimoBackup();
+    const QString kCopia = QStringLiteral("TECopiaSeg");
+    const auto ultimaCopia = [this] { return common::DocIni(Principal.PathDatos).fechaUltimoBackup(); };
+    const auto sinCopia = [](const QDate& copia) {
+      return QStringLiteral("La revisión borra o corrige datos del curso y no consta una Copia de "
+                            "Seguridad hecha hoy (%1).")
+          .arg(copia.isValid() ? QStringLiteral("la última es del ") +
+                                     copia.toString(QStringLiteral("dd/MM/yyyy"))
+                               : QStringLiteral("no hay ninguna registrada"));
+    };
+    QDate copia = ultimaCopia();
+    if (copia != QDate::currentDate() && Principal.Formularios.hayFormulario(kCopia) &&
+        ui::confirm(this, sinCopia(copia) + QStringLiteral("\n¿Desea hacerla ahora?"))) {
+      Principal.AbrirFormulario(kCopia, this);
+      copia = ultimaCopia();
+    }
     if (copia != QDate::currentDate()) {
-      ui::warning(this,
-                  QStringLiteral("La revisión borra o corrige datos del curso y no consta una Copia "
-                                 "de Seguridad hecha hoy (%1).\nHaga primero la copia con el botón "
-                                 "'Copia Seguridad' y vuelva a pulsar 'Revisar'.")
-                      .arg(copia.isValid() ? QStringLiteral("la última es del ") +
-                                                 copia.toString(QStringLiteral("dd/MM/yyyy"))
-                                           : QStringLiteral("no hay ninguna registrada")));
+      ui::warning(this, sinCopia(copia) + QStringLiteral("\nHaga primero la copia con el botón "
+                                                         "'Copia Seguridad' y vuelva a pulsar "
+                                                         "'Revisar'."));
       return;
     }
     QString lista;

@@ -60,6 +60,27 @@ TEST_F(ErroresForm, RepairsNeedABackupOfToday) {
   }
 }
 
+// With the backup form in the program the user may make the copy at once: the search goes on
+// only when the copy was made.
+TEST_F(ErroresForm, TheBackupCanBeMadeFirst) {
+  for (const bool hecha : {false, true}) {
+    SCOPED_TRACE(hecha);
+    p.Formularios.formulario(QStringLiteral("TECopiaSeg"), [hecha](tav::common::ContextoPrincipal& c,
+                                                                   QWidget*) -> QDialog* {
+      if (hecha) tav::common::DocIni(c.PathDatos).registrarBackup(QDate::currentDate(), "BAK");
+      return nullptr;
+    });
+    sink->messages.clear();
+    sink->answers = {Button::Yes, Button::No};  // make it now; then do not go on
+    marcar({3});
+    form->BotonRevisarClick();
+    ASSERT_EQ(sink->messages.size(), 2);
+    EXPECT_TRUE(sink->messages[0].text.contains("¿Desea hacerla ahora?"));
+    EXPECT_EQ(sink->messages[1].text.contains("3. Asignaturas sin Alumno"), hecha);
+    EXPECT_EQ(rows("ALUMASG").size(), 1);
+  }
+}
+
 // The question names every chosen check by its row on the screen; "No" changes nothing.
 TEST_F(ErroresForm, ConfirmationListsTheChecksAndNoChangesNothing) {
   copiaDeHoy();
