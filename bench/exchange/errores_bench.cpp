@@ -1,0 +1,177 @@
+// The whole error search (all fifteen checks, one after the other, as "Marcar todos" and
+// "Revisar" run them) over the generated 1,500-pupil school (../EscuelaGenerada.h) with a term
+// of absences, some discipline and a few faults of every kind sown in. Each run starts from a
+// fresh copy of the year and an empty workstation folder (the copy is not timed), so that every
+// run finds and moves the same rows. The floor is reading every row of the same tables once.
+//
+//   ./errores_bench [runs]
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "../BenchFigures.h"
+#include "EscuelaGenerada.h"
+#include "common/TableSchema.h"
+#include "dbf/Table.h"
+#include "exchange/Chequeos.h"
+
+namespace {
+
+const QStringList kTablas = {"ALUMNOS", "ALUMASG", "ALUMASGP", "ASIGNOM", "ALUMNOT", "ALUMNOTP",
+                             "ALUMOBS", "FALTASA", "DISCIPLI", "EXPEDIEN", "NOLECT"};
+
+void copiar(const QString& de, const QString& a) {
+  QDir().mkpath(a);
+  for (const QString& f : QDir(a).entryList(QDir::Files)) QFile::remove(QDir(a).filePath(f));
+  for (const QString& f : QDir(de).entryList(QDir::Files))
+    QFile::copy(QDir(de).filePath(f), QDir(a).filePath(f));
+}
+
+// Rows appended to the tables of a folder the school was written into (made from their
+// definitions when missing), each held open until the writer goes.
+class Anadir {
+ public:
+  explicit Anadir(QString carpeta) : carpeta_(std::move(carpeta)) {}
+  void fila(const char* nombre, std::initializer_list<std::pair<const char*, QVariant>> valores) {
+    auto& t = abiertas_[QString::fromLatin1(nombre)];
+    if (!t) {
+      const QString ruta = QDir(carpeta_).filePath(QString::fromLatin1(nombre) + ".DBF");
+      if (!tav::dbf::Table::exists(ruta))
+        tav::dbf::Table::create(
+            ruta, tav::common::loadTableSchema(nombre, tav::common::FolderKind::Data).def);
+      t = tav::dbf::Table::open(ruta, {tav::dbf::OpenMode::Exclusive});
+    }
+    auto r = t->blank();
+    for (const auto& [campo, valor] : valores) r.setValue(QString::fromLatin1(campo), valor);
+    t->append(r);
+  }
+
+ private:
+  QString carpeta_;
+  std::map<QString, std::unique_ptr<tav::dbf::Table>> abiertas_;
+};
+
+// A term of absences (four a week per pupil, in the subjects he takes) and the school-day
+// settings, with faults of the absence checks sown in: keys of another pupil, absences of a
+// missing pupil, in a subject not taken and on Saturdays and holidays; a few orphan subject,
+// grade, observation and discipline rows for the other checks.
+int sembrar(const tav::common::ContextoPrincipal& p) {
+  int faltas = 0;
+  {
+    tav::bench::Carpeta puesto(p.PathTerminal, true);
+    puesto.fila("CONFIGUR", {{"ANO", 2026}, {"ID_CENTRO", "A"}, {"ANO_CENTRO", "2026A"},
+                             {"PATHDATOS", "C:\\TAV\\C2026"}, {"ACTUAL", true}});
+  }
+  QVector<QPair<QString, QString>> asignaturas;  // pupil, subject
+  {
+    auto t = tav::dbf::Table::open(QDir(p.PathDatos).filePath("ALUMASG.DBF"),
+                                   {tav::dbf::OpenMode::ReadOnly});
+    for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
+      const auto r = t->read(n);
+      asignaturas.push_back({r.value("EXPED").toString().trimmed(), r.value("ASIG").toString().trimmed()});
+    }
+  }
+  Anadir c(p.PathDatos);
+  c.fila("NOLECT", {{"DESDENL", QDate(2026, 10, 12)}, {"HASTANL", QDate(2026, 10, 12)}});
+  c.fila("NOLECT", {{"DESDENL", QDate(2026, 11, 2)}, {"HASTANL", QDate(2026, 11, 2)}});
+  const auto falta = [&](const QString& exped, const QDate& dia, const QString& asig,
+                         const QString& clave) {
+    c.fila("FALTASA", {{"EXPED", exped}, {"DIA", dia}, {"ASIG", asig}, {"EXPEDDIA", clave}, {"FALTA", 1}});
+    ++faltas;
+  };
+  const QDate inicio(2026, 9, 14);  // a Monday
+  c.fila("EXPEDIEN", {{"EXPED", asignaturas.value(0).first}, {"INSTRUCTOR", "JEFATURA"}, {"FECHA_INI", inicio}});
+  for (int i = 0; i < asignaturas.size(); i += 9) {
+    const QString exped = asignaturas[i].first;
+    for (int semana = 0; semana < 12; ++semana)
+      for (int d = 0; d < 4; ++d) {
+        const QDate dia = inicio.addDays(semana * 7 + d);
+        const QString asig = asignaturas[i + (semana + d) % 8].second;
+        const QString clave = exped.leftJustified(6) + dia.toString("yyyyMMdd");
+        falta(exped, dia, asig, clave);
+      }
+    // One pupil in twenty: an absence on a Saturday and another under the key of someone else.
+    if ((i / 9) % 20 == 0) {
+      falta(exped, QDate(2026, 10, 17), asignaturas[i].second,
+            exped.leftJustified(6) + "20261017");
+      falta(exped, inicio, asignaturas[i].second, QStringLiteral("999999") + "20260914");
+      falta(exped, inicio, QStringLiteral("ZZZ"), exped.leftJustified(6) + "20260914");
+      c.fila("ALUMASG", {{"EXPED", "99" + exped}, {"ASIG", asignaturas[i].second}});
+      c.fila("ALUMNOT", {{"EXPED", exped}, {"EXPEDEVAL", QStringLiteral("98").leftJustified(6) + "1"},
+                         {"ASIG", "MAT"}, {"NOT1", "5"}});
+      c.fila("ALUMOBS", {{"EXPED", "97"}, {"EXPEDEVAL", exped.leftJustified(6) + "1"}});
+      c.fila("DISCIPLI", {{"EXPED", "96" + exped}, {"PROFESOR", "P1"}, {"FECHA", inicio}});
+      c.fila("EXPEDIEN", {{"EXPED", "95" + exped}, {"INSTRUCTOR", "JEFATURA"}, {"FECHA_INI", inicio}});
+    }
+  }
+  return faltas;
+}
+
+// Every live row of the tables read once, as the checks read them.
+long leer(const QString& carpeta) {
+  long filas = 0;
+  for (const QString& nombre : kTablas) {
+    auto t = tav::dbf::Table::open(QDir(carpeta).filePath(nombre + ".DBF"), {tav::dbf::OpenMode::ReadOnly});
+    for (std::uint32_t n = 1; n <= t->recordCount(); ++n)
+      if (!t->read(n).isDeleted()) ++filas;
+  }
+  return filas;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 5;
+  tav::bench::Instalacion instalacion;
+  tav::common::ContextoPrincipal& p = instalacion.p;
+  p.IdCentro = QStringLiteral("A");
+  p.Ano = 2026;
+  const tav::bench::EscuelaGenerada escuela = tav::bench::escribirEscuela(p.PathDatos);
+  const int faltas = sembrar(p);
+  const QString limpia = instalacion.dir.filePath("limpia");
+  copiar(p.PathDatos, limpia);
+
+  tav::exchange::Revision r;
+  r.Bases = &p.Bases;
+  r.IdCentro = p.IdCentro;
+  r.Ano = p.Ano;
+  int movidas = 0;
+  long filas = 0;
+  std::vector<double> busqueda, suelo;
+  std::vector<std::vector<double>> porChequeo(16);
+  for (int i = 0; i < runs; ++i) {
+    copiar(limpia, p.PathDatos);
+    for (int n = 1; n <= 15; ++n) {
+      const QString error =
+          p.Bases.tablePath(tav::data::kTavTerminal, tav::exchange::NombreTablaError(n) + ".DBF");
+      if (tav::dbf::Table::exists(error)) tav::dbf::Table::remove(error);
+    }
+    double total = 0;
+    movidas = 0;
+    for (int n = 1; n <= 15; ++n) {
+      const double ms =
+          tav::bench::mide([&] { movidas += tav::exchange::EjecutarChequeo(r, n).Escritas; });
+      porChequeo[size_t(n)].push_back(ms);
+      total += ms;
+    }
+    busqueda.push_back(total);
+    suelo.push_back(tav::bench::mide([&] { filas = leer(limpia); }));
+  }
+  const auto b = tav::bench::cifras(busqueda);
+  const auto s = tav::bench::cifras(suelo);
+  std::printf("Generated school: %d pupils, %d grade rows, %d absence rows; %ld rows in the %lld "
+              "tables read; %d error rows written per run; %u cores (nproc)\n",
+              escuela.alumnos, escuela.notas, faltas, filas, (long long)kTablas.size(), movidas,
+              tav::bench::cores());
+  tav::bench::informa("error search, all fifteen checks", busqueda, 0, 52);
+  tav::bench::informa("floor: every row of the same tables read once", suelo, 0, 52);
+  std::printf("ratio search / floor (medians): %.2f\n", b.mediana / s.mediana);
+  for (int n = 1; n <= 15; ++n)
+    tav::bench::informa(QStringLiteral("  check %1").arg(n), porChequeo[size_t(n)], 0, 52);
+  return 0;
+}

@@ -1,0 +1,272 @@
+#include "exchange/TablasError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "data/Databases.h"
+#include "data/Helpers.h"
+
+namespace tav::exchange {
+
+using dbf::FieldDef;
+using dbf::TagDef;
+
+namespace {
+
+const QString kInexistente = QStringLiteral("Alumno inexistente");
+
+TagDef Tag(const QString& campo) {
+  TagDef t;
+  t.name = campo;
+  t.expression = campo;
+  return t;
+}
+
+// The fields and tags of error table n: the pupil columns, those of its check, and the stamp of
+// the run with what was done to the row.
+dbf::TableDef DefinicionError(int n) {
+  dbf::TableDef def;
+  def.fields = {FieldDef::C(QStringLiteral("EXPED"), 6),     FieldDef::C(QStringLiteral("DNI"), 10),
+                FieldDef::C(QStringLiteral("NOMBRE"), 20),   FieldDef::C(QStringLiteral("APELLIDO1"), 25),
+                FieldDef::C(QStringLiteral("APELLIDO2"), 25), FieldDef::C(QStringLiteral("TURNO"), 1),
+                FieldDef::C(QStringLiteral("NIVEL"), 5),     FieldDef::C(QStringLiteral("CURSO"), 3),
+                FieldDef::C(QStringLiteral("GRUPO"), 2),     FieldDef::C(QStringLiteral("TNCG"), 11),
+                FieldDef::C(QStringLiteral("TNCGAAN"), 61)};
+  def.tags = {Tag(QStringLiteral("EXPED")), Tag(QStringLiteral("TNCG")), Tag(QStringLiteral("TNCGAAN"))};
+  const FieldDef asig = FieldDef::C(QStringLiteral("ASIG"), 50);
+  const FieldDef expedEval = FieldDef::C(QStringLiteral("EXPEDEVAL"), 9);
+  const FieldDef dia{QStringLiteral("DIA"), dbf::FieldType::Date, 8, 0};
+  const FieldDef fecha{QStringLiteral("FECHA"), dbf::FieldType::Date, 8, 0};
+  if (n == 3 || n == 4) {
+    def.fields << asig;
+  } else if (n >= 5 && n <= 8) {
+    def.fields << asig << expedEval;
+    def.tags << Tag(QStringLiteral("EXPEDEVAL"));
+  } else if (n >= 9 && n <= 12) {
+    def.fields << asig << FieldDef::C(QStringLiteral("EXPEDDIA"), 14) << dia;
+    def.tags << Tag(QStringLiteral("EXPEDDIA"));
+  } else if (n == 13) {
+    def.fields << expedEval << fecha << FieldDef::C(QStringLiteral("EVAL"), 3);
+    def.tags << Tag(QStringLiteral("EVAL")) << Tag(QStringLiteral("EXPEDEVAL"));
+  } else if (n == 14) {
+    // Wide enough for the instructor of a disciplinary proceeding, kept whole.
+    def.fields << FieldDef::C(QStringLiteral("PROFESOR"), 40) << fecha
+               << FieldDef::C(QStringLiteral("ASIGNATUR"), 4) << FieldDef::C(QStringLiteral("TIPO"), 12);
+  } else if (n == 15) {
+    // Every grade of the row taken out, so that it can be put back by hand.
+    def.fields << asig << expedEval << FieldDef::C(QStringLiteral("PTE_DE"), 3);
+    for (int i = 1; i <= 10; ++i) def.fields << FieldDef::C(QStringLiteral("NOT%1").arg(i), 1);
+    def.fields << FieldDef::C(QStringLiteral("OBS"), 3);
+  }
+  def.fields << FieldDef{QStringLiteral("FECHAREV"), dbf::FieldType::Date, 8, 0}
+             << FieldDef::C(QStringLiteral("HORAREV"), 8) << FieldDef::C(QStringLiteral("ACCION"), 10);
+  return def;
+}
+
+QString RutaError(const data::Databases& bases, int n) {
+  return bases.tablePath(data::kTavTerminal, NombreTablaError(n) + QStringLiteral(".DBF"));
+}
+
+bool MismosCampos(const dbf::Table& t, const dbf::TableDef& def) {
+  if (t.fields().size() != def.fields.size()) return false;
+  for (int i = 0; i < def.fields.size(); ++i) {
+    const FieldDef& a = t.fields()[i];
+    const FieldDef& b = def.fields[i];
+    if (a.name.compare(b.name, Qt::CaseInsensitive) != 0 || a.type != b.type || a.length != b.length)
+      return false;
+  }
+  return true;
+}
+
+QString Relleno(const QString& s, int ancho) { return s.leftJustified(ancho, QLatin1Char(' '), true); }
+
+}  // namespace
+
+QString NombreTablaError(int n) { return QStringLiteral("Error%1").arg(n); }
+
+void CrearTablaError(const data::Databases& bases, int n) {
+  const QString ruta = RutaError(bases, n);
+  const dbf::TableDef def = DefinicionError(n);
+  if (dbf::Table::exists(ruta)) {
+    {
+      auto t = dbf::Table::open(ruta, {dbf::OpenMode::ReadOnly});
+      if (MismosCampos(*t, def)) return;
+    }
+    // Not one of ours: kept beside, under the date and time it was found.
+    const QFileInfo info(ruta);
+    const QString sello = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    for (const QFileInfo& f : info.dir().entryInfoList(QDir::Files)) {
+      if (f.completeBaseName().compare(info.completeBaseName(), Qt::CaseInsensitive) != 0) continue;
+      QFile::rename(f.filePath(), f.dir().filePath(NombreTablaError(n) + QLatin1Char('_') + sello +
+                                                   QLatin1Char('.') + f.suffix()));
+    }
+  }
+  // Made as every scratch table is: readable only by the user who made it (names, documents).
+  data::createScratchTable(bases, data::kTavTerminal, NombreTablaError(n), def.fields, def.tags);
+}
+
+QString Texto(const dbf::Record& fila, const QString& campo) {
+  return fila.value(campo).toString().trimmed();
+}
+
+QString AlumnoDeClave(const QString& clave) { return clave.left(6).trimmed(); }
+
+// ---- TablaCurso ----
+
+TablaCurso::TablaCurso(const Revision& r, const QString& tabla) : nombre_(tabla) {
+  tabla_ = dbf::Table::open(r.Bases->tablePath(data::kTavDatos, tabla + QStringLiteral(".DBF")));
+  const std::uint32_t total = tabla_->recordCount();
+  filas_.reserve(int(total));
+  Avance avance(r, QStringLiteral("Leyendo %1...").arg(tabla), int(total));
+  for (std::uint32_t n = 1; n <= total; ++n) {
+    avance.paso();
+    dbf::Record fila = tabla_->read(n);
+    if (!fila.isDeleted()) filas_.push_back(std::move(fila));
+  }
+}
+
+void TablaCurso::borrar(const dbf::Record& fila) {
+  tabla_->lockRecord(fila.recno());
+  try {
+    tabla_->setDeleted(fila.recno(), true);
+  } catch (...) {
+    tabla_->unlockRecord(fila.recno());
+    throw;
+  }
+  tabla_->unlockRecord(fila.recno());
+}
+
+void TablaCurso::corregir(const dbf::Record& fila, const QString& campo, const QVariant& valor) {
+  tabla_->lockRecord(fila.recno());
+  try {
+    dbf::Record actual = tabla_->read(fila.recno());
+    actual.setValue(campo, valor);
+    tabla_->update(actual);
+  } catch (...) {
+    tabla_->unlockRecord(fila.recno());
+    throw;
+  }
+  tabla_->unlockRecord(fila.recno());
+}
+
+// ---- Alumnos ----
+
+Alumnos::Alumnos(const Revision& r) {
+  auto t = dbf::Table::open(r.Bases->tablePath(data::kTavDatos, QStringLiteral("ALUMNOS.DBF")),
+                            {dbf::OpenMode::ReadOnly});
+  const std::uint32_t total = t->recordCount();
+  Avance avance(r, QStringLiteral("Leyendo ALUMNOS..."), int(total));
+  for (std::uint32_t n = 1; n <= total; ++n) {
+    avance.paso();
+    const dbf::Record f = t->read(n);
+    if (f.isDeleted()) continue;
+    DatosAlumno a{Texto(f, QStringLiteral("EXPED")),     Texto(f, QStringLiteral("DNI")),
+                  Texto(f, QStringLiteral("NOMBRE")),    Texto(f, QStringLiteral("APELLIDO1")),
+                  Texto(f, QStringLiteral("APELLIDO2")), Texto(f, QStringLiteral("TURNO")),
+                  Texto(f, QStringLiteral("NIVEL")),     Texto(f, QStringLiteral("CURSO")),
+                  Texto(f, QStringLiteral("GRUPO"))};
+    if (!porExped_.contains(a.Exped)) porExped_.insert(a.Exped, todos_.size());
+    todos_.push_back(std::move(a));
+  }
+}
+
+const DatosAlumno* Alumnos::buscar(const QString& exped) const {
+  const auto it = porExped_.constFind(exped.trimmed());
+  return it == porExped_.cend() ? nullptr : &todos_[*it];
+}
+
+// ---- TablaError ----
+
+TablaError::TablaError(const Revision& r, int n) : revision_(r) {
+  CrearTablaError(*r.Bases, n);
+  tabla_ = dbf::Table::open(RutaError(*r.Bases, n));
+}
+
+void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
+                       const QString& accion, const QString& clave) {
+  escribir(exped, alumnos.buscar(exped), campos, accion, clave);
+}
+
+void TablaError::nueva(const DatosAlumno& alumno, const QString& accion) {
+  escribir(alumno.Exped, &alumno, {}, accion, {});
+}
+
+void TablaError::escribir(const QString& exped, const DatosAlumno* a, const QVariantMap& campos,
+                          const QString& accion, const QString& clave) {
+  dbf::Record fila = tabla_->blank();
+  fila.setValue(QStringLiteral("EXPED"), exped);
+  if (a) {
+    fila.setValue(QStringLiteral("DNI"), a->Dni);
+    fila.setValue(QStringLiteral("NOMBRE"), a->Nombre);
+    fila.setValue(QStringLiteral("APELLIDO1"), a->Apellido1);
+    fila.setValue(QStringLiteral("APELLIDO2"), a->Apellido2);
+    fila.setValue(QStringLiteral("TURNO"), a->Turno);
+    fila.setValue(QStringLiteral("NIVEL"), a->Nivel);
+    fila.setValue(QStringLiteral("CURSO"), a->Curso);
+    fila.setValue(QStringLiteral("GRUPO"), a->Grupo);
+    // Joined at the widths of ALUMNOS, so that the tags sort as the pupil's own do.
+    const QString tncg =
+        Relleno(a->Turno, 1) + Relleno(a->Nivel, 5) + Relleno(a->Curso, 3) + Relleno(a->Grupo, 2);
+    fila.setValue(QStringLiteral("TNCG"), tncg);
+    fila.setValue(QStringLiteral("TNCGAAN"), tncg + Relleno(a->Apellido1, 25) +
+                                                 Relleno(a->Apellido2, 25) + Relleno(a->Nombre, 20));
+  } else {
+    fila.setValue(QStringLiteral("APELLIDO1"), kInexistente);
+  }
+  for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
+    QVariant v = it.value();
+    const int i = tabla_->fieldIndex(it.key());
+    if (i < 0) continue;  // a field of the source the error table does not carry
+    if (v.typeId() == QMetaType::QString) v = v.toString().left(tabla_->fields()[i].length);
+    fila.setValue(i, v);
+  }
+  fila.setValue(QStringLiteral("FECHAREV"), revision_.Fecha);
+  fila.setValue(QStringLiteral("HORAREV"), revision_.Hora.toString(QStringLiteral("hh:mm:ss")));
+  fila.setValue(QStringLiteral("ACCION"), accion);
+  tabla_->append(fila);
+  if (!clave.isEmpty()) porClave_.insert(clave, fila.recno());
+  ++escritas_;
+}
+
+void TablaError::extender(const QString& clave, const QString& texto) {
+  const std::uint32_t rn = porClave_.value(clave);
+  tabla_->lockRecord(rn);
+  try {
+    dbf::Record fila = tabla_->read(rn);
+    const QString lista = Texto(fila, QStringLiteral("ASIG")) + QLatin1Char(',') + texto;
+    fila.setValue(QStringLiteral("ASIG"), lista.left(50));
+    tabla_->update(fila);
+  } catch (...) {
+    tabla_->unlockRecord(rn);
+    throw;
+  }
+  tabla_->unlockRecord(rn);
+}
+
+void Agrupar(TablaError& error, const QString& clave, const QString& exped, const Alumnos& alumnos,
+             QVariantMap campos, const QString& texto, const QString& accion) {
+  if (error.hay(clave)) {
+    error.extender(clave, texto);
+    return;
+  }
+  campos.insert(QStringLiteral("ASIG"), texto);
+  error.nueva(exped, alumnos, campos, accion, clave);
+}
+
+// ---- Avance ----
+
+Avance::Avance(const Revision& r, const QString& texto, int total)
+    : revision_(r), texto_(texto), total_(total) {
+  if (revision_.Progreso) revision_.Progreso(texto_, 0, total_);
+}
+
+void Avance::paso() {
+  ++hecho_;
+  // Every row would cost more than the row itself; a bar moves as well in steps of a few dozen.
+  if (revision_.Progreso && (hecho_ % 64 == 0 || hecho_ == total_))
+    revision_.Progreso(QString(), hecho_, total_);
+}
+
+}  // namespace tav::exchange

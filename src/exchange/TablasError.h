@@ -1,0 +1,104 @@
+#pragma once
+// What every check of the error search shares: the year's tables read row by row, the pupils of
+// ALUMNOS by record number, and the error table a check writes into.
+#include <QHash>
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+#include <memory>
+
+#include "dbf/Table.h"
+#include "exchange/Chequeos.h"
+
+namespace tav::exchange {
+
+// A field as read, without surrounding blanks; an empty field reads as an empty text.
+QString Texto(const dbf::Record& fila, const QString& campo);
+
+// A table of the year's data folder, opened shared. Its live rows are read once, in stored order;
+// a faulty row is deleted or corrected by its record number, under the row's lock.
+class TablaCurso {
+ public:
+  TablaCurso(const Revision& r, const QString& tabla);
+  const QString& nombre() const { return nombre_; }
+  // The live rows, reporting progress as they are read.
+  const QVector<dbf::Record>& filas() const { return filas_; }
+  void borrar(const dbf::Record& fila);
+  void corregir(const dbf::Record& fila, const QString& campo, const QVariant& valor);
+  bool tieneCampo(const QString& campo) const { return tabla_->fieldIndex(campo) >= 0; }
+  const dbf::Table& tabla() const { return *tabla_; }
+
+ private:
+  QString nombre_;
+  std::unique_ptr<dbf::Table> tabla_;
+  QVector<dbf::Record> filas_;
+};
+
+// The pupil columns of an error row.
+struct DatosAlumno {
+  QString Exped, Dni, Nombre, Apellido1, Apellido2, Turno, Nivel, Curso, Grupo;
+};
+
+// The pupils of ALUMNOS by record number (the first row of each number in stored order).
+class Alumnos {
+ public:
+  explicit Alumnos(const Revision& r);
+  const DatosAlumno* buscar(const QString& exped) const;
+  bool existe(const QString& exped) const { return buscar(exped) != nullptr; }
+  // Every pupil row, in stored order (checks 1 and 2).
+  const QVector<DatosAlumno>& todos() const { return todos_; }
+
+ private:
+  QVector<DatosAlumno> todos_;
+  QHash<QString, int> porExped_;
+};
+
+// Error table n of the workstation folder, made when missing, to which this run appends its rows
+// stamped with the run's date and time. Rows that fall on one error row (the grouping key of
+// the check) are found among this run's rows only.
+class TablaError {
+ public:
+  TablaError(const Revision& r, int n);
+  // A new row for pupil `exped` (the pupil's columns when he exists, "Alumno inexistente"
+  // otherwise) with `campos` set; `clave` (empty: none) lets later faulty rows fall on it.
+  void nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
+             const QString& accion, const QString& clave = {});
+  // Whether this run already wrote a row under `clave`.
+  bool hay(const QString& clave) const { return porClave_.contains(clave); }
+  // Adds "," and `texto` to the ASIG list of the row of `clave` (cut at the field's width).
+  void extender(const QString& clave, const QString& texto);
+  // A new row with the columns of this very pupil row (checks 1 and 2, where several pupils
+  // share the number).
+  void nueva(const DatosAlumno& alumno, const QString& accion);
+  int escritas() const { return escritas_; }
+
+ private:
+  void escribir(const QString& exped, const DatosAlumno* a, const QVariantMap& campos,
+                const QString& accion, const QString& clave);
+  std::unique_ptr<dbf::Table> tabla_;
+  const Revision& revision_;
+  QHash<QString, std::uint32_t> porClave_;
+  int escritas_ = 0;
+};
+
+// Reports the step reached in the current pass of a check.
+class Avance {
+ public:
+  Avance(const Revision& r, const QString& texto, int total);
+  void paso();
+
+ private:
+  const Revision& revision_;
+  QString texto_;
+  int total_, hecho_ = 0;
+};
+
+// Adds a faulty row to the error row of `clave`, or starts one: the common step of the checks
+// that gather the subjects of one pupil (or evaluation, or day) on a row.
+void Agrupar(TablaError& error, const QString& clave, const QString& exped, const Alumnos& alumnos,
+             QVariantMap campos, const QString& texto, const QString& accion);
+
+// The record number held in a key (EXPEDEVAL, EXPEDDIA): its first six characters without blanks.
+QString AlumnoDeClave(const QString& clave);
+
+}  // namespace tav::exchange
