@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QSet>
 
+#include "InformeTestSupport.h"
 #include "Instalacion.h"
+#include "common/Listados.h"
 #include "data/TableDataset.h"
 #include "exchange/ClavesWeb.h"
 #include "exchange/TEditarClavesWebForm.h"
@@ -188,6 +190,36 @@ TEST_F(ClavesWeb, CartasConLaDireccionDeCadaUno) {
   EXPECT_EQ(servicios.informes,
             (QStringList{QStringLiteral("Car_Clav.TLA"), QStringLiteral("Car_Clav.TLA")}));
   EXPECT_EQ(rows(QStringLiteral("TempWeb0"), tavtest::InstalacionTemporal::FolderKind::Workstation).size(), 1);
+}
+
+// The list and the letters, laid out from the scratch tables: each letter on a page of its own,
+// each parent with that parent's address and code.
+TEST_F(ClavesWeb, ListadoYCartasSalenConSusClaves) {
+  create(QStringLiteral("CENTRO"));
+  row("CENTRO", {{"NOMBRE", "IES Miguel de Cervantes"}});
+  TEditarClavesWebForm f(p);
+  f.ReemplazarCheckBox->setChecked(true);
+  f.SpeedButton5Click();
+  f.ImprimirListadoClick();
+  const auto listado = informetest::textoPdf(tav::common::GeneraInforme(
+      p, tavtest::kProgramaConstruido + QStringLiteral("/Inf_Clav.TLA")));
+  const QString clave4 = de("4").value("P_INTERNET").toString();
+  EXPECT_TRUE(informetest::enOrden(listado, {"Claves de acceso", "DAN , N4", clave4, "ANA , N1",
+                                             de("1").value("P_INTERNET").toString(), "BEA , N2",
+                                             "Total de alumnos: 3"}));
+  ASSERT_TRUE(f.Tabla->locate(QStringLiteral("EXPED"), QStringLiteral("3")));
+  f.ImprimirCartaAlumnoClick();
+  const auto carta = informetest::textoPdf(tav::common::GeneraInforme(
+      p, tavtest::kProgramaConstruido + QStringLiteral("/Car_Clav.TLA")));
+  EXPECT_TRUE(informetest::enOrden(
+      carta, {"Padre", "Calle Padre 1", de("3").value("P_INTERNET").toString(), "Madre", "Marta Sanz",
+              "Calle Madre 2", de("3").value("M_INTERNET").toString(), "Familiar", "Calle Alumno 3",
+              de("3").value("F_INTERNET").toString()}));
+  f.ImprimirCartasClick();
+  const auto cartas = informetest::textoPdf(tav::common::GeneraInforme(
+      p, tavtest::kProgramaConstruido + QStringLiteral("/Car_Clav.TLA")));
+  EXPECT_EQ(cartas.count(QLatin1Char('\f')) + (cartas.endsWith(QLatin1Char('\f')) ? 0 : 1), 3)
+      << cartas.toStdString();
 }
 
 }  // namespace
