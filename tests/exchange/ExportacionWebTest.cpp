@@ -11,6 +11,11 @@
 #include "Instalacion.h"
 #include "common/ClaveCorreo.h"
 #include "exchange/ExportacionWeb.h"
+#include "exchange/TExportarDatosToWebForm3.h"
+#include "ui/Forms.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace tav::exchange;
 
@@ -229,6 +234,31 @@ TEST_F(EnvioWeb, UnaCarpetaConDosPuntosSeRechazaSinConectar) {
   EXPECT_FALSE(r.enviado);
   EXPECT_TRUE(r.error.contains(QStringLiteral(".."))) << r.error.toStdString();
   EXPECT_TRUE(log.isEmpty());
+}
+
+// The form: the pupils left without a key are told; a read-only user can neither generate nor
+// transfer; a transfer without a finished generation is refused with a message.
+TEST_F(ExportacionWeb, ElFormularioAvisaDeLosAlumnosSinClaveYRespetaLaConsulta) {
+  {
+    TExportarDatosToWebForm3 f(p);
+    f.BotonExportarClick();
+    EXPECT_TRUE(messages().join(' ').contains(QStringLiteral("no terminó")));
+    f.BGenerarFicherosClick();
+    EXPECT_TRUE(messages().last().contains(QStringLiteral("2 alumnos sin clave")))
+        << messages().last().toStdString();
+    EXPECT_TRUE(GeneracionWebTerminada(p.PathTerminal));
+  }
+  QFile::remove(QDir(p.PathTerminal).filePath(QStringLiteral("NOTAS.TXT")));
+  auto* f = new TExportarDatosToWebForm3(p);
+  tav::ui::makeReadOnly(f);
+  EXPECT_FALSE(f->BGenerarFicheros->isEnabled());
+  EXPECT_FALSE(f->BotonExportar->isEnabled());
+  const qsizetype antes = messages().size();
+  f->BGenerarFicherosClick();
+  EXPECT_FALSE(QFile::exists(QDir(p.PathTerminal).filePath(QStringLiteral("NOTAS.TXT"))));
+  EXPECT_EQ(messages().size(), antes + 1);
+  EXPECT_TRUE(messages().last().contains(QStringLiteral("acceso de consulta")));
+  delete f;
 }
 
 }  // namespace
