@@ -9,6 +9,7 @@
 
 #include "FtpTestServer.h"
 #include "Instalacion.h"
+#include "common/AjustesPrograma.h"
 #include "common/ClaveCorreo.h"
 #include "exchange/ExportacionWeb.h"
 #include "exchange/TExportarDatosToWebForm3.h"
@@ -224,6 +225,25 @@ TEST_F(EnvioWeb, LosNueveFicherosLleganEnterosPorTls) {
   esperado << QStringLiteral("Desconectado");
   EXPECT_EQ(log, esperado);
   EXPECT_EQ(log.size(), 11);
+}
+
+// A server without TLS gets nothing unless the school chose to send in clear.
+TEST_F(EnvioWeb, SinCifrarSoloSiElCentroLoHaElegido) {
+  tavtest::FtpTestServer server(tavtest::FtpTestServer::Mode::Plain);
+  if (server.missingLibrary()) GTEST_SKIP() << server.reason().toStdString();
+  ASSERT_TRUE(server.available()) << server.reason().toStdString();
+  centro(server.port(), "");
+  GenerarFicherosWeb(p.Bases, p.PathTerminal, QDate(2026, 3, 5), false);
+  auto r = EnviarFicherosWeb(p, p.PathTerminal, {});
+  EXPECT_FALSE(r.enviado);
+  EXPECT_TRUE(r.error.contains(QStringLiteral("cifrada"))) << r.error.toStdString();
+  EXPECT_FALSE(QFile::exists(server.home() + QStringLiteral("/TEXTO.TXT")));
+  tav::common::AjustesPrograma::de(p, tav::common::kTav32Ini)
+      .writeString(QStringLiteral("Web"), QStringLiteral("FTPSinCifrar"), QStringLiteral("1"));
+  ASSERT_TRUE(FtpWebSinCifrar(p));
+  r = EnviarFicherosWeb(p, p.PathTerminal, {});
+  ASSERT_TRUE(r.enviado) << r.error.toStdString();
+  EXPECT_EQ(leer(server.home() + QStringLiteral("/CLAVES.TXT")), fichero("CLAVES.TXT"));
 }
 
 TEST_F(EnvioWeb, UnaCarpetaConDosPuntosSeRechazaSinConectar) {
