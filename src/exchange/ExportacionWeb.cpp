@@ -481,9 +481,19 @@ ResultadoEnvioWeb EnviarFicherosWeb(const common::ContextoPrincipal& p, const QS
   for (const FicheroWeb& f : FicherosWeb())
     envios.append({QDir(carpeta).filePath(f.nombre), net::RemotePath(carpetaWeb, f.nombre)});
   if (registro) registro(QStringLiteral("Conectando"));
-  const net::FtpResult hecho = net::FtpClient().upload(s, envios, [&](int i) {
-    if (registro) registro(FicherosWeb()[i].rotulo);
-  });
+  // The client signs in as it starts the first file: that file's line follows "Conectado".
+  auto anota = [&](const QString& linea) {
+    if (registro) registro(linea);
+  };
+  const net::FtpResult hecho = net::FtpClient().upload(
+      s, envios,
+      [&](int i) {
+        if (i > 0) anota(FicherosWeb()[i].rotulo);
+      },
+      [&] {
+        anota(QStringLiteral("Conectado"));
+        anota(FicherosWeb()[0].rotulo);
+      });
   if (!hecho.ok()) {
     r.error = QStringLiteral("No se pudo transferir los datos: %1.").arg(hecho.error);
     if (registro) registro(r.error);

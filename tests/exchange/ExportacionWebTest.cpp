@@ -215,7 +215,7 @@ TEST_F(EnvioWeb, LosNueveFicherosLleganEnterosPorTls) {
   const auto r =
       EnviarFicherosWeb(p, p.PathTerminal, [&](const QString& l) { log << l; }, server.certificate());
   ASSERT_TRUE(r.enviado) << r.error.toStdString();
-  QStringList esperado{QStringLiteral("Conectando")};
+  QStringList esperado{QStringLiteral("Conectando"), QStringLiteral("Conectado")};
   for (const FicheroWeb& f : FicherosWeb()) {
     esperado << f.rotulo;
     EXPECT_EQ(leer(server.home() + QStringLiteral("/web/datos/") + f.nombre),
@@ -224,7 +224,6 @@ TEST_F(EnvioWeb, LosNueveFicherosLleganEnterosPorTls) {
   }
   esperado << QStringLiteral("Desconectado");
   EXPECT_EQ(log, esperado);
-  EXPECT_EQ(log.size(), 11);
 }
 
 // A server without TLS gets nothing unless the school chose to send in clear.

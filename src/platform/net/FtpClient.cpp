@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -68,6 +69,22 @@ QString spanishError(CURLcode code, long lastReply) {
              : QStringLiteral("fallo en la transferencia FTP (código %1)").arg(int(code));
 }
 
+// Watches the server's replies (never the commands, which carry the password) for the one that
+// accepts the log-in.
+struct LogIn {
+  bool done = false;
+  const std::function<void()>* loggedIn = nullptr;
+};
+
+int debugCallback(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  auto* l = static_cast<LogIn*>(user);
+  if (type == CURLINFO_HEADER_IN && !l->done && size >= 4 && memcmp(data, "230 ", 4) == 0) {
+    l->done = true;
+    if (*l->loggedIn) (*l->loggedIn)();
+  }
+  return 0;
+}
+
 QString scrub(QString text, const QString& secret) {
   if (!secret.isEmpty()) text.replace(secret, QStringLiteral("***"));
   return text;
@@ -101,7 +118,8 @@ QString RemotePath(const QString& folder, const QString& name) {
 }
 
 FtpResult FtpClient::upload(const FtpSettings& s, const QList<FtpUpload>& files,
-                            const std::function<void(int)>& before) {
+                            const std::function<void(int)>& before,
+                            const std::function<void()>& loggedIn) {
   initialiseOnce();
   FtpResult result;
   for (const FtpUpload& f : files) result.files.append({f.remotePath, FtpFileResult::State::NotSent, {}});
@@ -133,6 +151,10 @@ FtpResult FtpClient::upload(const FtpSettings& s, const QList<FtpUpload>& files,
   curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(s.timeoutSeconds));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+  LogIn logIn{false, &loggedIn};
+  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds the watch below, prints nothing
+  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debugCallback);
+  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &logIn);
 
   for (int i = 0; i < files.size(); ++i) {
     FtpFileResult& r = result.files[i];

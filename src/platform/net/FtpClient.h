@@ -57,9 +57,11 @@ QString RemotePath(const QString& folder, const QString& name);
 class FtpClient {
  public:
   // Sends the files in order over one connection; stops at the first failure (the files after
-  // it are NotSent). `before(i)` runs before file i is sent. Blocks until done.
+  // it are NotSent). `before(i)` runs before file i is sent; `loggedIn` once the server accepted
+  // the user and password. Blocks until done.
   FtpResult upload(const FtpSettings& settings, const QList<FtpUpload>& files,
-                   const std::function<void(int)>& before = {});
+                   const std::function<void(int)>& before = {},
+                   const std::function<void()>& loggedIn = {});
 };
 
 }  // namespace tav::net

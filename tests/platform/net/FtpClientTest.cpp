@@ -70,10 +70,11 @@ TEST_F(FtpUploadTest, OverTlsEveryFileArrivesWholeAndReplacesTheOldOne) {
   const QList<QByteArray> first = {"Fichero de Claves\r\n1;ABC\r\n", big, "",
                                    "\xD1" "and\xFA;x\r\n"};
   QList<int> announced;
-  auto r = FtpClient().upload(local(server), files(first, QStringLiteral("web/datos")),
-                              [&](int i) { announced << i; });
+  auto r = FtpClient().upload(
+      local(server), files(first, QStringLiteral("web/datos")), [&](int i) { announced << i; },
+      [&] { announced << -1; });
   ASSERT_TRUE(r.ok()) << r.error.toStdString();
-  EXPECT_EQ(announced, (QList<int>{0, 1, 2, 3}));
+  EXPECT_EQ(announced, (QList<int>{0, -1, 1, 2, 3}));  // logged in once, on the first transfer
   for (int i = 0; i < first.size(); ++i) {
     EXPECT_EQ(r.files[i].state, State::Sent);
     EXPECT_EQ(readAll(server.home() + QStringLiteral("/web/datos/F%1.TXT").arg(i)), first[i]) << i;
