@@ -151,7 +151,6 @@ TEST_F(ClavesWeb, ElFiltroYLasListasDeCursosYGrupos) {
   TEditarClavesWebForm f(p);
   EXPECT_EQ(f.Tabla->recordCount(), 4);
   f.TurnoEdit->setText(QStringLiteral("D"));
-  f.NivelBoxEdit->setCurrentText(QStringLiteral("ESO"));
   f.NivelBoxEdit->setCurrentIndex(f.NivelBoxEdit->findText(QStringLiteral("ESO")));
   ASSERT_EQ(f.CursoBoxEdit->count(), 2);
   EXPECT_EQ(f.CursoBoxEdit->itemText(0), "1");
@@ -162,6 +161,11 @@ TEST_F(ClavesWeb, ElFiltroYLasListasDeCursosYGrupos) {
   f.SpeedButton2Click();
   ASSERT_EQ(f.Tabla->recordCount(), 1);
   EXPECT_EQ(f.Tabla->field(QStringLiteral("EXPED"))->asString().trimmed(), "2");
+  // A level without course rows empties the course list and the course chosen before.
+  f.NivelBoxEdit->setCurrentIndex(f.NivelBoxEdit->findText(QStringLiteral("BAC")));
+  EXPECT_EQ(f.CursoBoxEdit->count(), 0);
+  EXPECT_EQ(f.CursoBoxEdit->currentText(), QString());
+  EXPECT_EQ(f.GrupoBoxEdit->count(), 0);
   // A quote typed in the shift is a value like any other, not a broken filter.
   f.TurnoEdit->setText(QStringLiteral("'"));
   f.SpeedButton2Click();
