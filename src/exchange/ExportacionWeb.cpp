@@ -153,6 +153,68 @@ const QList<FicheroWeb>& FicherosWeb() {
 
 namespace {
 
+// The key the family enters with: the father's code, else the mother's, else (when the school
+// allows it) the pupil's DNI; never anything guessable such as the record number. Empty: none.
+QString ClaveWeb(const TableDataset& alumno, bool dniComoClave) {
+  for (const char* campo : {"P_INTERNET", "M_INTERNET"})
+    if (const QString c = recortado(alumno, campo).toUpper(); !c.isEmpty()) return c;
+  return dniComoClave ? recortado(alumno, "DNI").toUpper() : QString();
+}
+
+// The absences of a pupil after the head of the line: " ;" without any; else the year's totals,
+// then each month with its days (the subjects of each) and its totals.
+QString LineaFaltas(TableDataset& faltasA, const QString& exped) {
+  faltasA.setRange(exped + QStringLiteral("19000101"), exped + QStringLiteral("21000101"));
+  const QList<Falta> todas = filas<Falta>(faltasA, [](TableDataset& f) {
+    return Falta{f.field(QStringLiteral("DIA"))->asDate(), recortado(f, "ASIG"),
+                 f.field(QStringLiteral("FALTA"))->asInteger(),
+                 f.field(QStringLiteral("JUSTIFICAD"))->asBoolean(),
+                 f.field(QStringLiteral("RETRASO"))->asBoolean(),
+                 f.field(QStringLiteral("EXPULSION"))->asBoolean()};
+  });
+  faltasA.cancelRange();
+  if (todas.isEmpty()) return QStringLiteral(" ;");
+  QString linea = totales(todas) + QLatin1Char(';');
+  for (qsizetype i = 0; i < todas.size();) {
+    qsizetype finMes = i;
+    while (finMes < todas.size() && todas[finMes].dia.year() == todas[i].dia.year() &&
+           todas[finMes].dia.month() == todas[i].dia.month())
+      ++finMes;
+    linea += meses()[todas[i].dia.month() - 1] + QStringLiteral(";#");
+    for (qsizetype d = i; d < finMes;) {
+      qsizetype finDia = d;
+      QStringList codigos;
+      while (finDia < finMes && todas[finDia].dia == todas[d].dia)
+        codigos << relleno4(todas[finDia++].asig);
+      linea += QStringLiteral("%1;").arg(todas[d].dia.day(), 2, 10, QLatin1Char('0')) +
+               codigos.join(QStringLiteral(", ")) + QLatin1Char(';');
+      d = finDia;
+    }
+    linea += totales(todas.mid(i, finMes - i)) + QStringLiteral(";#");
+    i = finMes;
+  }
+  return linea;
+}
+
+// The discipline entries of a pupil after the head of the line: "#", the date, ";", the lines
+// of the description trimmed and joined by blanks, ";" for each.
+QString LineaAmonestaciones(TableDataset& discipli, const QString& exped) {
+  discipli.setRange(exped, exped);
+  QString linea;
+  for (bool fila = discipli.first() && !discipli.isEmpty(); fila; fila = discipli.next()) {
+    QStringList lineas = discipli.field(QStringLiteral("DESCRIPCIO"))
+                             ->asString()
+                             .split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (lineas.size() > 1 && lineas.last().isEmpty()) lineas.removeLast();  // a closing line break
+    for (QString& l : lineas) l = l.trimmed();
+    const QDate fecha = discipli.field(QStringLiteral("FECHA"))->asDate();
+    linea += QLatin1Char('#') + fecha.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(';') +
+             lineas.join(QLatin1Char(' ')) + QLatin1Char(';');
+  }
+  discipli.cancelRange();
+  return linea;
+}
+
 ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carpeta,
                                const QDate& hoy, bool dniComoClave,
                                const std::function<void(int, int)>& avance) {
@@ -227,10 +289,7 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
     if (avance) avance(++hecho, total);
     if (!recortado(*alumnos, "BAJA").isEmpty()) continue;
 
-    QString clave;
-    for (const char* campo : {"P_INTERNET", "M_INTERNET"})
-      if (clave.isEmpty()) clave = recortado(*alumnos, campo).toUpper();
-    if (clave.isEmpty() && dniComoClave) clave = recortado(*alumnos, "DNI").toUpper();
+    const QString clave = ClaveWeb(*alumnos, dniComoClave);
     if (clave.isEmpty()) {
       ++resultado.sinClave;
       continue;
@@ -323,60 +382,8 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
       if (hayRecuperacion) notasPer.linea(lineaPer);
     }
 
-    // Absences, by month and day.
-    {
-      faltasA->setRange(exped + QStringLiteral("19000101"), exped + QStringLiteral("21000101"));
-      const QList<Falta> todas = filas<Falta>(*faltasA, [](TableDataset& f) {
-        return Falta{f.field(QStringLiteral("DIA"))->asDate(), recortado(f, "ASIG"),
-                     f.field(QStringLiteral("FALTA"))->asInteger(),
-                     f.field(QStringLiteral("JUSTIFICAD"))->asBoolean(),
-                     f.field(QStringLiteral("RETRASO"))->asBoolean(),
-                     f.field(QStringLiteral("EXPULSION"))->asBoolean()};
-      });
-      faltasA->cancelRange();
-      QString linea = cabeza;
-      if (todas.isEmpty()) {
-        linea += QStringLiteral(" ;");
-      } else {
-        linea += totales(todas) + QLatin1Char(';');
-        for (qsizetype i = 0; i < todas.size();) {
-          qsizetype finMes = i;
-          while (finMes < todas.size() && todas[finMes].dia.year() == todas[i].dia.year() &&
-                 todas[finMes].dia.month() == todas[i].dia.month())
-            ++finMes;
-          linea += meses()[todas[i].dia.month() - 1] + QStringLiteral(";#");
-          for (qsizetype d = i; d < finMes;) {
-            qsizetype finDia = d;
-            QStringList codigos;
-            while (finDia < finMes && todas[finDia].dia == todas[d].dia)
-              codigos << relleno4(todas[finDia++].asig);
-            linea += QStringLiteral("%1;").arg(todas[d].dia.day(), 2, 10, QLatin1Char('0')) +
-                     codigos.join(QStringLiteral(", ")) + QLatin1Char(';');
-            d = finDia;
-          }
-          linea += totales(todas.mid(i, finMes - i)) + QStringLiteral(";#");
-          i = finMes;
-        }
-      }
-      faltas.linea(linea);
-    }
-
-    // Discipline entries.
-    {
-      discipli->setRange(exped, exped);
-      QString linea = cabeza;
-      for (bool fila = discipli->first() && !discipli->isEmpty(); fila; fila = discipli->next()) {
-        QStringList lineas;
-        for (const QString& l :
-             texto(*discipli, "DESCRIPCIO").split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
-          lineas << l.trimmed();
-        const QDate fecha = discipli->field(QStringLiteral("FECHA"))->asDate();
-        linea += QLatin1Char('#') + fecha.toString(QStringLiteral("dd/MM/yyyy")) +
-                 QLatin1Char(';') + lineas.join(QLatin1Char(' ')) + QLatin1Char(';');
-      }
-      discipli->cancelRange();
-      amonesta.linea(linea);
-    }
+    faltas.linea(cabeza + LineaFaltas(*faltasA, exped));
+    amonesta.linea(cabeza + LineaAmonestaciones(*discipli, exped));
   }
   for (Salida* s : {&claves, &notas, &notasRec, &notasPen, &notasPer, &faltas, &amonesta})
     s->cerrar();

@@ -83,7 +83,7 @@ class ExportacionWeb : public tavtest::Instalacion {
     row("FALTASA", falta("12", QDate(2025, 11, 20), "MAT", 1, "RETRASO"));
     row("FALTASA", falta("12", QDate(2025, 11, 3), "LEN", 1));
     row("DISCIPLI", {{"EXPED", "12"}, {"FECHA", QDate(2025, 10, 2)},
-                     {"DESCRIPCIO", "  Habla en clase \r\n  reiteradamente"}});
+                     {"DESCRIPCIO", "  Habla en clase \r\n  reiteradamente\r\n"}});
     row("DISCIPLI", {{"EXPED", "7"}, {"FECHA", QDate(2026, 2, 1)}, {"DESCRIPCIO", ""}});
   }
   void evaluacion(const char* clave, const char* descripcion, QDate fecha) {
