@@ -39,8 +39,8 @@ QString NuevoCodigoWeb(QSet<QString>& usados) {
 
 QSet<QString> CodigosWebEnUso(const data::Databases& bases) {
   QSet<QString> usados;
-  std::unique_ptr<TableDataset> t(TableDataset::openOn(&bases, nullptr, data::kTavDatos,
-                                                       L("ALUMNOS"), {}, {.readOnly = true}));
+  std::unique_ptr<TableDataset> t(
+      TableDataset::openOn(&bases, nullptr, data::kTavDatos, L("ALUMNOS"), {}, {.readOnly = true}));
   for (bool hay = t->first() && !t->isEmpty(); hay; hay = t->next())
     for (const char* campo : {"P_INTERNET", "M_INTERNET", "F_INTERNET"})
       if (const QString c = valor(*t, campo).toUpper(); !c.isEmpty()) usados.insert(c);
@@ -150,11 +150,11 @@ void PrepararImpresionCodigosWeb(const data::Databases& bases, TableDataset& alu
   }
   temp.reset();
 
-  data::createScratchTable(bases, data::kTavTerminal, L("TempWeb0"),
-                           {FieldDef::C(L("TITULO"), 50), FieldDef::C(L("TURNO"), 1),
-                            FieldDef::C(L("NIVEL"), 5), FieldDef::C(L("CURSO"), 3),
-                            FieldDef::C(L("GRUPO"), 2)},
-                           {});
+  data::createScratchTable(
+      bases, data::kTavTerminal, L("TempWeb0"),
+      {FieldDef::C(L("TITULO"), 50), FieldDef::C(L("TURNO"), 1), FieldDef::C(L("NIVEL"), 5),
+       FieldDef::C(L("CURSO"), 3), FieldDef::C(L("GRUPO"), 2)},
+      {});
   std::unique_ptr<TableDataset> cab(
       TableDataset::openOn(&bases, nullptr, data::kTavTerminal, L("TempWeb0")));
   cab->append();

@@ -27,7 +27,7 @@ QString NuevoCodigoWeb(QSet<QString>& usados);
 QSet<QString> CodigosWebEnUso(const data::Databases& bases);
 
 struct OpcionesCodigosWeb {
-  bool usarDni = false;    // a parent's DNI, when known, instead of a random code (legacy)
+  bool usarDni = false;     // a parent's DNI, when known, instead of a random code (legacy)
   bool reemplazar = false;  // replace the codes already given
 };
 

@@ -28,10 +28,10 @@ const QString kTemporal = QStringLiteral(".tmp");
 
 const QStringList& meses() {
   static const QStringList m = {
-      QStringLiteral("ENERO"),      QStringLiteral("FEBRERO"), QStringLiteral("MARZO"),
-      QStringLiteral("ABRIL"),      QStringLiteral("MAYO"),    QStringLiteral("JUNIO"),
-      QStringLiteral("JULIO"),      QStringLiteral("AGOSTO"),  QStringLiteral("SEPTIEMBRE"),
-      QStringLiteral("OCTUBRE"),    QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
+      QStringLiteral("ENERO"),   QStringLiteral("FEBRERO"),   QStringLiteral("MARZO"),
+      QStringLiteral("ABRIL"),   QStringLiteral("MAYO"),      QStringLiteral("JUNIO"),
+      QStringLiteral("JULIO"),   QStringLiteral("AGOSTO"),    QStringLiteral("SEPTIEMBRE"),
+      QStringLiteral("OCTUBRE"), QStringLiteral("NOVIEMBRE"), QStringLiteral("DICIEMBRE")};
   return m;
 }
 
@@ -41,13 +41,15 @@ QString texto(const TableDataset& t, const char* campo) {
   return f->asString().leftJustified(f->size(), QLatin1Char(' '));
 }
 QString recortado(const TableDataset& t, const char* campo) { return texto(t, campo).trimmed(); }
-QString relleno4(const QString& codigo) { return codigo.trimmed().leftJustified(4, QLatin1Char(' ')); }
+QString relleno4(const QString& codigo) {
+  return codigo.trimmed().leftJustified(4, QLatin1Char(' '));
+}
 
 std::unique_ptr<TableDataset> abrir(const data::Databases& bases, const char* tabla,
                                     const char* etiqueta) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(
-      &bases, nullptr, data::kTavDatos, QString::fromLatin1(tabla), QString::fromLatin1(etiqueta),
-      {.readOnly = true}));
+  return std::unique_ptr<TableDataset>(
+      TableDataset::openOn(&bases, nullptr, data::kTavDatos, QString::fromLatin1(tabla),
+                           QString::fromLatin1(etiqueta), {.readOnly = true}));
 }
 
 // The rows of the dataset in the current order and range, each as read by `leer`.
@@ -111,8 +113,8 @@ QString totales(const QList<Falta>& faltas) {
 }
 
 // The evaluations of a level and course, each with a date row for that course, in date order.
-QList<Evaluacion> evaluaciones(TableDataset& evaluaci, TableDataset& evalDate,
-                               const QString& nivel, const QString& curso) {
+QList<Evaluacion> evaluaciones(TableDataset& evaluaci, TableDataset& evalDate, const QString& nivel,
+                               const QString& curso) {
   QList<Evaluacion> out;
   evaluaci.setRange(nivel, nivel);
   for (bool hay = evaluaci.first() && !evaluaci.isEmpty(); hay; hay = evaluaci.next()) {
@@ -121,7 +123,9 @@ QList<Evaluacion> evaluaciones(TableDataset& evaluaci, TableDataset& evalDate,
     if (!evalDate.findKey(clave)) continue;
     const QDate fecha = evalDate.field(QStringLiteral("FECHA"))->asDate();
     const QString desc = texto(evaluaci, "DESCRIPCIO").left(25);
-    auto izquierda = [](const QString& s, int n) { return s.rightJustified(n, QLatin1Char(' '), true); };
+    auto izquierda = [](const QString& s, int n) {
+      return s.rightJustified(n, QLatin1Char(' '), true);
+    };
     const QString orden = izquierda(QString::number(fecha.year()), 4) +
                           izquierda(QString::number(fecha.month()), 2) +
                           izquierda(QString::number(fecha.day()), 2) +
@@ -166,7 +170,8 @@ QString ClaveWeb(const TableDataset& alumno, bool dniComoClave) {
 QString LineaFaltas(TableDataset& faltasA, const QString& exped) {
   faltasA.setRange(exped + QStringLiteral("19000101"), exped + QStringLiteral("21000101"));
   const QList<Falta> todas = filas<Falta>(faltasA, [](TableDataset& f) {
-    return Falta{f.field(QStringLiteral("DIA"))->asDate(), recortado(f, "ASIG"),
+    return Falta{f.field(QStringLiteral("DIA"))->asDate(),
+                 recortado(f, "ASIG"),
                  f.field(QStringLiteral("FALTA"))->asInteger(),
                  f.field(QStringLiteral("JUSTIFICAD"))->asBoolean(),
                  f.field(QStringLiteral("RETRASO"))->asBoolean(),
@@ -307,10 +312,9 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
     }
     const QString cabeza = exped.trimmed() + QLatin1Char(';') + recortado(*alumnos, "APELLIDO1") +
                            QLatin1Char(' ') + recortado(*alumnos, "APELLIDO2") +
-                           QStringLiteral(", ") + recortado(*alumnos, "NOMBRE") +
-                           QLatin1Char(';') + descripcionNivel + QLatin1Char(';') +
-                           curso.trimmed() + QLatin1Char(';') +
-                           recortado(*alumnos, "GRUPO") + QLatin1Char(';');
+                           QStringLiteral(", ") + recortado(*alumnos, "NOMBRE") + QLatin1Char(';') +
+                           descripcionNivel + QLatin1Char(';') + curso.trimmed() +
+                           QLatin1Char(';') + recortado(*alumnos, "GRUPO") + QLatin1Char(';');
     QString bloque = QStringLiteral("#");
     for (const Evaluacion& e : evals) bloque += e.descripcion + QLatin1Char(';');
     bloque += QLatin1Char('#');
@@ -366,8 +370,8 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
       QString lineaPen = cabeza + bloque, lineaPer = cabeza + bloque;
       bool hayFila = false, hayRecuperacion = false;
       for (const auto& [asig, cursoPendiente] : pendientes) {
-        const QString inicio = relleno4(asig) + QStringLiteral(";(") + cursoPendiente +
-                               QStringLiteral(");");
+        const QString inicio =
+            relleno4(asig) + QStringLiteral(";(") + cursoPendiente + QStringLiteral(");");
         lineaPen += inicio;
         lineaPer += inicio;
         for (const Evaluacion& e : evals) {
@@ -393,7 +397,8 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
     const QString destino = dir.filePath(f.nombre);
     QFile::remove(destino);
     if (!QFile::rename(destino + kTemporal, destino))
-      throw std::runtime_error(QStringLiteral("No se puede escribir %1").arg(destino).toStdString());
+      throw std::runtime_error(
+          QStringLiteral("No se puede escribir %1").arg(destino).toStdString());
   }
   return resultado;
 }
@@ -444,8 +449,9 @@ ResultadoEnvioWeb EnviarFicherosWeb(const common::ContextoPrincipal& p, const QS
                                     const QString& caFile) {
   ResultadoEnvioWeb r;
   if (!GeneracionWebTerminada(carpeta)) {
-    r.error = QStringLiteral("La última generación de ficheros no terminó. Pulse 'Generar "
-                             "Ficheros' antes de transferir los datos.");
+    r.error = QStringLiteral(
+        "La última generación de ficheros no terminó. Pulse 'Generar "
+        "Ficheros' antes de transferir los datos.");
     return r;
   }
   std::unique_ptr<TableDataset> centro(TableDataset::openOn(
@@ -475,13 +481,14 @@ ResultadoEnvioWeb EnviarFicherosWeb(const common::ContextoPrincipal& p, const QS
   }
   const std::optional<QString> clave = common::ClaveCorreoDelCentro(p);
   if (!clave) {
-    r.error = QStringLiteral("Este puesto no puede leer la contraseña del servidor: vuelva a "
-                             "escribirla en los datos del centro.");
+    r.error = QStringLiteral(
+        "Este puesto no puede leer la contraseña del servidor: vuelva a "
+        "escribirla en los datos del centro.");
     return r;
   }
   s.password = *clave;
-  s.security = FtpWebSinCifrar(p) ? net::FtpSettings::Security::Plain
-                                  : net::FtpSettings::Security::Tls;
+  s.security =
+      FtpWebSinCifrar(p) ? net::FtpSettings::Security::Plain : net::FtpSettings::Security::Tls;
   s.caFile = caFile;
 
   QList<net::FtpUpload> envios;

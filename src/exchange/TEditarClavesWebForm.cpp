@@ -51,8 +51,8 @@ TEditarClavesWebForm::TEditarClavesWebForm(common::ContextoPrincipal& principal,
   Tabla->ensureCalculatedField(QStringLiteral("alumno"), dbf::FieldType::Character, 40);
   Tabla->onCalcFields = [](TableDataset& ds) {
     ds.field(QStringLiteral("alumno"))
-        ->setValue((ds.field(QStringLiteral("APELLIDO1"))->asString().trimmed() +
-                    QLatin1Char(' ') + ds.field(QStringLiteral("APELLIDO2"))->asString().trimmed() +
+        ->setValue((ds.field(QStringLiteral("APELLIDO1"))->asString().trimmed() + QLatin1Char(' ') +
+                    ds.field(QStringLiteral("APELLIDO2"))->asString().trimmed() +
                     QStringLiteral(", ") + ds.field(QStringLiteral("NOMBRE"))->asString().trimmed())
                        .left(40));
   };
@@ -71,9 +71,9 @@ TEditarClavesWebForm::TEditarClavesWebForm(common::ContextoPrincipal& principal,
   GrupoBoxEdit = new QComboBox(this);
   GrupoBoxEdit->setObjectName(QStringLiteral("GrupoBoxEdit"));
   {
-    std::unique_ptr<TableDataset> niveles(TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVELES"),
-        QStringLiteral("NIVELES"), {.readOnly = true}));
+    std::unique_ptr<TableDataset> niveles(
+        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVELES"),
+                             QStringLiteral("NIVELES"), {.readOnly = true}));
     NivelBoxEdit->addItem(QString());
     for (bool hay = niveles->first() && !niveles->isEmpty(); hay; hay = niveles->next())
       NivelBoxEdit->addItem(niveles->field(QStringLiteral("NIVELES"))->asString().trimmed());
@@ -85,15 +85,16 @@ TEditarClavesWebForm::TEditarClavesWebForm(common::ContextoPrincipal& principal,
 
   DNICheckBox = new QCheckBox(QStringLiteral("usar DNI"), this);
   DNICheckBox->setObjectName(QStringLiteral("DNICheckBox"));
-  DNICheckBox->setToolTip(QStringLiteral("Usar el DNI del padre o de la madre como clave (no "
-                                         "recomendado: quien conozca a la familia puede "
-                                         "averiguarla)"));
+  DNICheckBox->setToolTip(
+      QStringLiteral("Usar el DNI del padre o de la madre como clave (no "
+                     "recomendado: quien conozca a la familia puede "
+                     "averiguarla)"));
   connect(DNICheckBox, &QCheckBox::toggled, this, [this](bool marcado) {
     if (marcado)
-      ui::warning(this, QStringLiteral(
-                            "El DNI no es una clave segura: cualquiera que conozca a la familia "
-                            "puede averiguarlo y ver las notas y faltas del alumno. Use esta "
-                            "opción sólo si el centro lo ha decidido así."));
+      ui::warning(
+          this, QStringLiteral("El DNI no es una clave segura: cualquiera que conozca a la familia "
+                               "puede averiguarlo y ver las notas y faltas del alumno. Use esta "
+                               "opción sólo si el centro lo ha decidido así."));
   });
   ReemplazarCheckBox = new QCheckBox(QStringLiteral("reemplazar todas"), this);
   ReemplazarCheckBox->setObjectName(QStringLiteral("ReemplazarCheckBox"));
@@ -128,8 +129,10 @@ TEditarClavesWebForm::TEditarClavesWebForm(common::ContextoPrincipal& principal,
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   DBGrid1->setDataset(Tabla);
   auto columna = [](const char* campo, const char* titulo, int ancho, bool soloLectura) {
-    return ui::GridColumn{.field = QString::fromLatin1(campo), .title = QString::fromUtf8(titulo),
-                          .width = ancho, .readOnly = soloLectura};
+    return ui::GridColumn{.field = QString::fromLatin1(campo),
+                          .title = QString::fromUtf8(titulo),
+                          .width = ancho,
+                          .readOnly = soloLectura};
   };
   DBGrid1->setColumns({columna("EXPED", "Exped.", 6, true), columna("TURNO", "T.", 2, true),
                        columna("NIVEL", "Niv.", 5, true), columna("CURSO", "Cur.", 3, true),
@@ -181,9 +184,9 @@ void TEditarClavesWebForm::NivelBoxEditChange() {
   QStringList cursos;
   const QString nivel = NivelBoxEdit->currentText().trimmed();
   if (!nivel.isEmpty()) {
-    std::unique_ptr<TableDataset> nivcur(TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVCUR"),
-        QStringLiteral("NIVEL"), {.readOnly = true}));
+    std::unique_ptr<TableDataset> nivcur(
+        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVCUR"),
+                             QStringLiteral("NIVEL"), {.readOnly = true}));
     nivcur->setRange(nivel, nivel);
     for (bool hay = nivcur->first() && !nivcur->isEmpty(); hay; hay = nivcur->next())
       cursos << nivcur->field(QStringLiteral("CURSO"))->asString().trimmed();
@@ -202,9 +205,9 @@ void TEditarClavesWebForm::CursoBoxEditChange() {
   const QString nivel = NivelBoxEdit->currentText().trimmed();
   const QString curso = CursoBoxEdit->currentText().trimmed();
   if (!nivel.isEmpty() && !curso.isEmpty()) {
-    std::unique_ptr<TableDataset> alumnos(TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"),
-        QStringLiteral("TNCG"), {.readOnly = true}));
+    std::unique_ptr<TableDataset> alumnos(
+        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                             QStringLiteral("TNCG"), {.readOnly = true}));
     alumnos->setFilter(data::Condition::equal(QStringLiteral("TURNO"), TurnoEdit->text()) &&
                        data::Condition::equal(QStringLiteral("NIVEL"), nivel) &&
                        data::Condition::equal(QStringLiteral("CURSO"), curso));
@@ -229,7 +232,8 @@ void TEditarClavesWebForm::SpeedButton2Click() {
   const QString nivel = NivelBoxEdit->currentText().trimmed();
   const QString curso = CursoBoxEdit->currentText().trimmed();
   const QString grupo = GrupoBoxEdit->currentText().trimmed();
-  if (!turno.isEmpty()) condiciones.push_back(data::Condition::equal(QStringLiteral("TURNO"), turno));
+  if (!turno.isEmpty())
+    condiciones.push_back(data::Condition::equal(QStringLiteral("TURNO"), turno));
   if (!nivel.isEmpty()) {
     condiciones.push_back(data::Condition::equal(QStringLiteral("NIVEL"), nivel));
     if (!curso.isEmpty()) {
@@ -257,10 +261,9 @@ void TEditarClavesWebForm::SpeedButton5Click() {
   if (!PuedeEscribir()) return;
   QSet<QString> usados = CodigosWebEnUso(Principal.Bases);
   const std::uint32_t donde = Tabla->bookmark();
-  AsignarCodigosWebATodos(*Tabla,
-                          {.usarDni = DNICheckBox->isChecked(),
-                           .reemplazar = ReemplazarCheckBox->isChecked()},
-                          usados);
+  AsignarCodigosWebATodos(
+      *Tabla, {.usarDni = DNICheckBox->isChecked(), .reemplazar = ReemplazarCheckBox->isChecked()},
+      usados);
   if (donde) Tabla->gotoBookmark(donde);
 }
 

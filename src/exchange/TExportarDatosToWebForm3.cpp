@@ -85,17 +85,18 @@ void TExportarDatosToWebForm3::BGenerarFicherosClick() {
     QProgressBar* b;
     ~Oculta() { b->hide(); }
   } oculta{Barra1};
-  const ResultadoGeneracionWeb r = GenerarFicherosWeb(
-      Principal.Bases, Principal.PathTerminal, QDate::currentDate(), DniComoClaveWeb(Principal),
-      [this](int hecho, int total) {
-        Barra1->setMaximum(total);
-        Barra1->setValue(hecho);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-      });
+  const ResultadoGeneracionWeb r =
+      GenerarFicherosWeb(Principal.Bases, Principal.PathTerminal, QDate::currentDate(),
+                         DniComoClaveWeb(Principal), [this](int hecho, int total) {
+                           Barra1->setMaximum(total);
+                           Barra1->setValue(hecho);
+                           QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                         });
   QString texto = QStringLiteral("Ficheros generados: %1 alumnos.").arg(r.alumnos);
   if (r.sinClave > 0)
-    texto += QStringLiteral("\n%1 alumnos sin clave: no se publican sus datos hasta que tengan "
-                            "una clave Web (Edición Claves Web).")
+    texto += QStringLiteral(
+                 "\n%1 alumnos sin clave: no se publican sus datos hasta que tengan "
+                 "una clave Web (Edición Claves Web).")
                  .arg(r.sinClave);
   ui::information(this, texto);
 }

@@ -52,13 +52,18 @@ class ClavesWeb : public tavtest::Instalacion {
     row("NIVCUR", {{"NIVEL", "ESO"}, {"CURSO", "2"}});
     row("NIVCUR", {{"NIVEL", "ESO"}, {"CURSO", "1"}});
     // TNCGAAN order: Dani (BAC), Ana, Bea, Carlos.
-    alumno("1", "DESO  1  AANA", "A", {{"P_INTERNET", "VIEJA1"}, {"DNIPADRE", "11111111A"},
-                                      {"DNIMADRE", "22222222B"}});
+    alumno("1", "DESO  1  AANA", "A",
+           {{"P_INTERNET", "VIEJA1"}, {"DNIPADRE", "11111111A"}, {"DNIMADRE", "22222222B"}});
     alumno("2", "DESO  1  BBEA", "B", {{"DNIPADRE", "33333333C"}});
-    alumno("3", "DESO  2  ACAR", "A", {{"BAJA", "S"}, {"NOMMADRE", "Marta"},
-                                      {"APELLMADRE", "Sanz"}, {"M_DIREC", "Calle Madre 2"},
-                                      {"M_LOCAL", "Soria"}, {"DIRECCION", "Calle Alumno 3"},
-                                      {"LOCALIDAD", "Burgos"}, {"P_DIREC", "Calle Padre 1"}});
+    alumno("3", "DESO  2  ACAR", "A",
+           {{"BAJA", "S"},
+            {"NOMMADRE", "Marta"},
+            {"APELLMADRE", "Sanz"},
+            {"M_DIREC", "Calle Madre 2"},
+            {"M_LOCAL", "Soria"},
+            {"DIRECCION", "Calle Alumno 3"},
+            {"LOCALIDAD", "Burgos"},
+            {"P_DIREC", "Calle Padre 1"}});
     alumno("4", "DBAC  1  ADAN", "A", {});
   }
   void alumno(const char* exped, const char* tncgaan, const char* grupo, QVariantMap otros) {
@@ -82,7 +87,8 @@ class ClavesWeb : public tavtest::Instalacion {
 
 TEST_F(ClavesWeb, TodosConservaLasClavesDadasYCreaLasQueFaltan) {
   TEditarClavesWebForm f(p);
-  EXPECT_FALSE(f.DNICheckBox->isChecked());  // the DNI is a choice the office makes, not the default
+  EXPECT_FALSE(
+      f.DNICheckBox->isChecked());  // the DNI is a choice the office makes, not the default
   f.SpeedButton5Click();
   QSet<QString> todos;
   for (const auto& r : rows(QStringLiteral("ALUMNOS"))) {
@@ -105,7 +111,8 @@ TEST_F(ClavesWeb, TodosConservaLasClavesDadasYCreaLasQueFaltan) {
   f.SpeedButton5Click();
   EXPECT_TRUE(esCodigoNuevo(de("1").value("P_INTERNET").toString()));
   for (const char* e : {"1", "2", "3", "4"})
-    EXPECT_NE(de(e).value("M_INTERNET"), antes[QString::fromLatin1(e).toInt() - 1].value("M_INTERNET"));
+    EXPECT_NE(de(e).value("M_INTERNET"),
+              antes[QString::fromLatin1(e).toInt() - 1].value("M_INTERNET"));
 }
 
 TEST_F(ClavesWeb, ElDniSoloSiSePideYConAviso) {
@@ -181,7 +188,8 @@ TEST_F(ClavesWeb, CartasConLaDireccionDeCadaUno) {
   // The letter of the current pupil, withdrawn or not.
   ASSERT_TRUE(f.Tabla->locate(QStringLiteral("EXPED"), QStringLiteral("3")));
   f.ImprimirCartaAlumnoClick();
-  const auto filas = rows(QStringLiteral("TempWeb1"), tavtest::InstalacionTemporal::FolderKind::Workstation);
+  const auto filas =
+      rows(QStringLiteral("TempWeb1"), tavtest::InstalacionTemporal::FolderKind::Workstation);
   ASSERT_EQ(filas.size(), 1);
   const QVariantMap r = filas[0];
   EXPECT_EQ(r.value("EXPED"), "3");
@@ -193,7 +201,9 @@ TEST_F(ClavesWeb, CartasConLaDireccionDeCadaUno) {
   EXPECT_EQ(r.value("F_LOCAL"), "Burgos");
   EXPECT_EQ(servicios.informes,
             (QStringList{QStringLiteral("Car_Clav.TLA"), QStringLiteral("Car_Clav.TLA")}));
-  EXPECT_EQ(rows(QStringLiteral("TempWeb0"), tavtest::InstalacionTemporal::FolderKind::Workstation).size(), 1);
+  EXPECT_EQ(rows(QStringLiteral("TempWeb0"), tavtest::InstalacionTemporal::FolderKind::Workstation)
+                .size(),
+            1);
 }
 
 // The list and the letters, laid out from the scratch tables: each letter on a page of its own,
@@ -208,17 +218,17 @@ TEST_F(ClavesWeb, ListadoYCartasSalenConSusClaves) {
   const auto listado = informetest::textoPdf(tav::common::GeneraInforme(
       p, tavtest::kProgramaConstruido + QStringLiteral("/Inf_Clav.TLA")));
   const QString clave4 = de("4").value("P_INTERNET").toString();
-  EXPECT_TRUE(informetest::enOrden(listado, {"Claves de acceso", "DAN , N4", clave4, "ANA , N1",
-                                             de("1").value("P_INTERNET").toString(), "BEA , N2",
-                                             "Total de alumnos: 3"}));
+  EXPECT_TRUE(informetest::enOrden(
+      listado, {"Claves de acceso", "DAN , N4", clave4, "ANA , N1",
+                de("1").value("P_INTERNET").toString(), "BEA , N2", "Total de alumnos: 3"}));
   ASSERT_TRUE(f.Tabla->locate(QStringLiteral("EXPED"), QStringLiteral("3")));
   f.ImprimirCartaAlumnoClick();
   const auto carta = informetest::textoPdf(tav::common::GeneraInforme(
       p, tavtest::kProgramaConstruido + QStringLiteral("/Car_Clav.TLA")));
   EXPECT_TRUE(informetest::enOrden(
-      carta, {"Padre", "Calle Padre 1", de("3").value("P_INTERNET").toString(), "Madre", "Marta Sanz",
-              "Calle Madre 2", de("3").value("M_INTERNET").toString(), "Familiar", "Calle Alumno 3",
-              de("3").value("F_INTERNET").toString()}));
+      carta, {"Padre", "Calle Padre 1", de("3").value("P_INTERNET").toString(), "Madre",
+              "Marta Sanz", "Calle Madre 2", de("3").value("M_INTERNET").toString(), "Familiar",
+              "Calle Alumno 3", de("3").value("F_INTERNET").toString()}));
   f.ImprimirCartasClick();
   const auto cartas = informetest::textoPdf(tav::common::GeneraInforme(
       p, tavtest::kProgramaConstruido + QStringLiteral("/Car_Clav.TLA")));

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "FtpTestServer.h"
 #include "Instalacion.h"
@@ -14,9 +16,6 @@
 #include "exchange/ExportacionWeb.h"
 #include "exchange/TExportarDatosToWebForm3.h"
 #include "ui/Forms.h"
-
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 using namespace tav::exchange;
 
@@ -30,9 +29,9 @@ QByteArray leer(const QString& path) {
 class ExportacionWeb : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    for (const char* t : {"ALUMNOS", "ASIGNOM", "ALUMASG", "ALUMNOT", "ALUMASGP", "ALUMNOTP",
-                          "NOTAS", "NIVELES", "EVALUACI", "EVALDATE", "FALTASA", "DISCIPLI",
-                          "CENTRO"})
+    for (const char* t :
+         {"ALUMNOS", "ASIGNOM", "ALUMASG", "ALUMNOT", "ALUMASGP", "ALUMNOTP", "NOTAS", "NIVELES",
+          "EVALUACI", "EVALDATE", "FALTASA", "DISCIPLI", "CENTRO"})
       create(QString::fromLatin1(t));
     row("ASIGNOM", {{"COD", "MAT"}, {"ASIGNATURA", "Matemáticas"}, {"TIPO", "L"}});
     row("ASIGNOM", {{"COD", "LEN"}, {"ASIGNATURA", " lengua castellana "}, {"TIPO", "L"}});
@@ -43,22 +42,50 @@ class ExportacionWeb : public tavtest::Instalacion {
     evaluacion("2", "Segunda Evaluación", QDate(2026, 3, 20));
     evaluacion("1", "Primera Evaluación", QDate(2025, 12, 15));
     evaluacion("3", "Tercera Evaluación", {});
-    for (const auto& [clave, abrev] : {std::pair{"ESO  15", "SUF"}, {"ESO  13", "INS"},
-                                       {"ESO  66", "BIEN"}})
+    for (const auto& [clave, abrev] :
+         {std::pair{"ESO  15", "SUF"}, {"ESO  13", "INS"}, {"ESO  66", "BIEN"}})
       row("NOTAS", {{"NIVTIPCLAV", clave}, {"ABREVNOTA", abrev}});
 
     // Stored out of level order: the files follow NIVEL.
-    alumno({{"EXPED", "30"}, {"APELLIDO1", "SOLER"}, {"NOMBRE", "Eva"}, {"NIVEL", "BAC"},
-            {"CURSO", "2"}, {"GRUPO", "A"}, {"DNI", "22222222b"}});
-    alumno({{"EXPED", "12"}, {"APELLIDO1", "GARCÍA"}, {"APELLIDO2", "LÓPEZ"}, {"NOMBRE", "Ana"},
-            {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", "A"}, {"P_INTERNET", "ab3k9"},
-            {"M_INTERNET", "otra"}, {"DNI", "111A"}});
-    alumno({{"EXPED", "7"}, {"APELLIDO1", "PÉREZ"}, {"APELLIDO2", "ROS"}, {"NOMBRE", "Luis"},
-            {"NIVEL", "ESO"}, {"CURSO", "1"}, {"GRUPO", "B"}, {"M_INTERNET", " mx77"}});
-    alumno({{"EXPED", "31"}, {"APELLIDO1", "VIDAL"}, {"NOMBRE", "Pau"}, {"NIVEL", "ESO"},
-            {"CURSO", "1"}, {"GRUPO", "A"}});
-    alumno({{"EXPED", "40"}, {"APELLIDO1", "BAJA"}, {"NOMBRE", "Ida"}, {"NIVEL", "ESO"},
-            {"CURSO", "1"}, {"GRUPO", "A"}, {"P_INTERNET", "zz"}, {"BAJA", "S"}});
+    alumno({{"EXPED", "30"},
+            {"APELLIDO1", "SOLER"},
+            {"NOMBRE", "Eva"},
+            {"NIVEL", "BAC"},
+            {"CURSO", "2"},
+            {"GRUPO", "A"},
+            {"DNI", "22222222b"}});
+    alumno({{"EXPED", "12"},
+            {"APELLIDO1", "GARCÍA"},
+            {"APELLIDO2", "LÓPEZ"},
+            {"NOMBRE", "Ana"},
+            {"NIVEL", "ESO"},
+            {"CURSO", "1"},
+            {"GRUPO", "A"},
+            {"P_INTERNET", "ab3k9"},
+            {"M_INTERNET", "otra"},
+            {"DNI", "111A"}});
+    alumno({{"EXPED", "7"},
+            {"APELLIDO1", "PÉREZ"},
+            {"APELLIDO2", "ROS"},
+            {"NOMBRE", "Luis"},
+            {"NIVEL", "ESO"},
+            {"CURSO", "1"},
+            {"GRUPO", "B"},
+            {"M_INTERNET", " mx77"}});
+    alumno({{"EXPED", "31"},
+            {"APELLIDO1", "VIDAL"},
+            {"NOMBRE", "Pau"},
+            {"NIVEL", "ESO"},
+            {"CURSO", "1"},
+            {"GRUPO", "A"}});
+    alumno({{"EXPED", "40"},
+            {"APELLIDO1", "BAJA"},
+            {"NOMBRE", "Ida"},
+            {"NIVEL", "ESO"},
+            {"CURSO", "1"},
+            {"GRUPO", "A"},
+            {"P_INTERNET", "zz"},
+            {"BAJA", "S"}});
     // Rows of the pupils left out, which must not show anywhere.
     for (const char* e : {"31", "40"}) {
       row("ALUMASG", {{"EXPED", e}, {"ASIG", "MAT"}});
@@ -82,24 +109,33 @@ class ExportacionWeb : public tavtest::Instalacion {
     row("FALTASA", falta("12", QDate(2026, 1, 9), "LEN", 2, "EXPULSION"));
     row("FALTASA", falta("12", QDate(2025, 11, 20), "MAT", 1, "RETRASO"));
     row("FALTASA", falta("12", QDate(2025, 11, 3), "LEN", 1));
-    row("DISCIPLI", {{"EXPED", "12"}, {"FECHA", QDate(2025, 10, 2)},
+    row("DISCIPLI", {{"EXPED", "12"},
+                     {"FECHA", QDate(2025, 10, 2)},
                      {"DESCRIPCIO", "  Habla en clase \r\n  reiteradamente\r\n"}});
     row("DISCIPLI", {{"EXPED", "7"}, {"FECHA", QDate(2026, 2, 1)}, {"DESCRIPCIO", ""}});
   }
   void evaluacion(const char* clave, const char* descripcion, QDate fecha) {
     const QString nivelClave = QStringLiteral("ESO  %1").arg(QLatin1String(clave), -3);
-    row("EVALUACI", {{"CLAVE", clave}, {"DESCRIPCIO", QString::fromUtf8(descripcion)},
-                     {"NIVEL", "ESO"}, {"NIVELCLAVE", nivelClave}});
+    row("EVALUACI", {{"CLAVE", clave},
+                     {"DESCRIPCIO", QString::fromUtf8(descripcion)},
+                     {"NIVEL", "ESO"},
+                     {"NIVELCLAVE", nivelClave}});
     if (fecha.isValid())
-      row("EVALDATE", {{"CURSO", "1"}, {"FECHA", fecha}, {"NIVEVAL", nivelClave},
+      row("EVALDATE", {{"CURSO", "1"},
+                       {"FECHA", fecha},
+                       {"NIVEVAL", nivelClave},
                        {"NIVEVALCUR", nivelClave + QStringLiteral("1")}});
   }
   void alumno(QVariantMap campos) { row("ALUMNOS", campos); }
   void nota(const char* tabla, const char* exped, const char* eval, const char* asig,
             const char* not1, const char* not6) {
     row(QString::fromLatin1(tabla),
-        {{"EXPED", exped}, {"EXPEDEVAL", QStringLiteral("%1%2").arg(QLatin1String(exped), -6).arg(QLatin1String(eval))},
-         {"ASIG", asig}, {"NOT1", not1}, {"NOT6", not6}});
+        {{"EXPED", exped},
+         {"EXPEDEVAL",
+          QStringLiteral("%1%2").arg(QLatin1String(exped), -6).arg(QLatin1String(eval))},
+         {"ASIG", asig},
+         {"NOT1", not1},
+         {"NOT6", not6}});
   }
   static QVariantMap falta(const char* exped, QDate dia, const char* asig, int n,
                            const char* marca = nullptr) {
@@ -118,14 +154,17 @@ class ExportacionWeb : public tavtest::Instalacion {
 };
 
 // The heads of the two pupils published in the first course of ESO, and their evaluation block.
-const QByteArray kAna = "12;GARC\xCD" "A L\xD3PEZ, Ana;Educaci\xF3n Secundaria;1;A;";
+const QByteArray kAna =
+    "12;GARC\xCD"
+    "A L\xD3PEZ, Ana;Educaci\xF3n Secundaria;1;A;";
 const QByteArray kLuis = "7;P\xC9REZ ROS, Luis;Educaci\xF3n Secundaria;1;B;";
 const QByteArray kBloque = "#Primera Evaluaci\xF3n;Segunda Evaluaci\xF3n;#";
 
 TEST_F(ExportacionWeb, LosNueveFicherosTienenElFormatoExacto) {
   const auto r = GenerarFicherosWeb(p.Bases, p.PathTerminal, QDate(2026, 3, 5), false);
   EXPECT_EQ(r.alumnos, 2);
-  EXPECT_EQ(r.sinClave, 2);  // SOLER (only a DNI) and VIDAL (nothing); the withdrawn one is not counted
+  EXPECT_EQ(r.sinClave,
+            2);  // SOLER (only a DNI) and VIDAL (nothing); the withdrawn one is not counted
 
   EXPECT_EQ(fichero("TEXTO.TXT"), QByteArray("texto=Actualizado el 5 de Marzo de 2026\r\n"));
   EXPECT_EQ(fichero("ASIGNAT.TXT"), QByteArray("Fichero de Asignaturas\r\n"
@@ -194,8 +233,8 @@ TEST_F(ExportacionWeb, UnaGeneracionFallidaNoDejaFicherosAMedias) {
 class EnvioWeb : public ExportacionWeb {
  protected:
   void centro(int puerto, const char* carpeta) {
-    const QString guardada =
-        tav::common::NuevaClaveCorreo(p, p.PathDatos, QStringLiteral("28000001"), QStringLiteral("secreto"));
+    const QString guardada = tav::common::NuevaClaveCorreo(
+        p, p.PathDatos, QStringLiteral("28000001"), QStringLiteral("secreto"));
     row("CENTRO", {{"CODIGO", "28000001"},
                    {"IP_SERV", QStringLiteral("127.0.0.1:%1").arg(puerto)},
                    {"NOM_USUAR", "web"},
@@ -212,8 +251,8 @@ TEST_F(EnvioWeb, LosNueveFicherosLleganEnterosPorTls) {
   centro(server.port(), "web/datos");
   GenerarFicherosWeb(p.Bases, p.PathTerminal, QDate(2026, 3, 5), false);
   QStringList log;
-  const auto r =
-      EnviarFicherosWeb(p, p.PathTerminal, [&](const QString& l) { log << l; }, server.certificate());
+  const auto r = EnviarFicherosWeb(
+      p, p.PathTerminal, [&](const QString& l) { log << l; }, server.certificate());
   ASSERT_TRUE(r.enviado) << r.error.toStdString();
   QStringList esperado{QStringLiteral("Conectando"), QStringLiteral("Conectado")};
   for (const FicheroWeb& f : FicherosWeb()) {

@@ -15,7 +15,8 @@ class FtpTestServer {
  public:
   enum class Mode { Tls, Plain, Mute };
 
-  explicit FtpTestServer(Mode mode = Mode::Tls, const QString& account = QStringLiteral("web:secreto")) {
+  explicit FtpTestServer(Mode mode = Mode::Tls,
+                         const QString& account = QStringLiteral("web:secreto")) {
     if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) {
       reason_ = QStringLiteral("no /usr/bin/python3");
       return;

@@ -28,25 +28,29 @@ size_t readFile(char* buffer, size_t size, size_t items, void* user) {
 QString spanishError(CURLcode code, long lastReply) {
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
-      return QStringLiteral("no se encuentra el servidor FTP (revise su nombre en los datos del "
-                            "centro)");
+      return QStringLiteral(
+          "no se encuentra el servidor FTP (revise su nombre en los datos del "
+          "centro)");
     case CURLE_COULDNT_CONNECT:
-      return QStringLiteral("el servidor FTP no acepta la conexión (revise el servidor y el "
-                            "puerto)");
+      return QStringLiteral(
+          "el servidor FTP no acepta la conexión (revise el servidor y el "
+          "puerto)");
     case CURLE_OPERATION_TIMEDOUT:
     case CURLE_FTP_ACCEPT_TIMEOUT:
       return QStringLiteral("el servidor FTP no responde: se agotó el tiempo de espera");
     case CURLE_USE_SSL_FAILED:
-      return QStringLiteral("el servidor FTP no admite una conexión cifrada (AUTH TLS): no se ha "
-                            "enviado nada. Sólo si el servidor no puede cifrar, permita el FTP sin "
-                            "cifrar en la configuración");
+      return QStringLiteral(
+          "el servidor FTP no admite una conexión cifrada (AUTH TLS): no se ha "
+          "enviado nada. Sólo si el servidor no puede cifrar, permita el FTP sin "
+          "cifrar en la configuración");
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
-      return QStringLiteral("no se pudo establecer la conexión cifrada con el servidor FTP "
-                            "(certificado no válido o cifrado no admitido)");
+      return QStringLiteral(
+          "no se pudo establecer la conexión cifrada con el servidor FTP "
+          "(certificado no válido o cifrado no admitido)");
     case CURLE_LOGIN_DENIED:
       return QStringLiteral("el servidor FTP no aceptó el usuario o la contraseña");
     case CURLE_REMOTE_ACCESS_DENIED:
@@ -122,7 +126,8 @@ FtpResult FtpClient::upload(const FtpSettings& s, const QList<FtpUpload>& files,
                             const std::function<void()>& loggedIn) {
   initialiseOnce();
   FtpResult result;
-  for (const FtpUpload& f : files) result.files.append({f.remotePath, FtpFileResult::State::NotSent, {}});
+  for (const FtpUpload& f : files)
+    result.files.append({f.remotePath, FtpFileResult::State::NotSent, {}});
 
   std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) throw std::runtime_error("libcurl no se pudo iniciar");
@@ -134,9 +139,9 @@ FtpResult FtpClient::upload(const FtpSettings& s, const QList<FtpUpload>& files,
 
   curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
   curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-  curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(s.security == FtpSettings::Security::Tls
-                                                              ? CURLUSESSL_ALL
-                                                              : CURLUSESSL_NONE));
+  curl_easy_setopt(c, CURLOPT_USE_SSL,
+                   static_cast<long>(s.security == FtpSettings::Security::Tls ? CURLUSESSL_ALL
+                                                                              : CURLUSESSL_NONE));
   curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
   if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
   // Passive mode (curl's default, said here for the reader), one CWD to the folder, then STOR.

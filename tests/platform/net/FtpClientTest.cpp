@@ -21,10 +21,10 @@ using tav::net::FtpUpload;
 using tavtest::FtpTestServer;
 using State = FtpFileResult::State;
 
-#define REQUIRE_SERVER(s)                                                   \
-  do {                                                                      \
-    if ((s).missingLibrary()) GTEST_SKIP() << (s).reason().toStdString();   \
-    ASSERT_TRUE((s).available()) << (s).reason().toStdString();             \
+#define REQUIRE_SERVER(s)                                                 \
+  do {                                                                    \
+    if ((s).missingLibrary()) GTEST_SKIP() << (s).reason().toStdString(); \
+    ASSERT_TRUE((s).available()) << (s).reason().toStdString();           \
   } while (0)
 
 FtpSettings local(const FtpTestServer& s, const QString& password = QStringLiteral("secreto")) {
@@ -68,7 +68,8 @@ TEST_F(FtpUploadTest, OverTlsEveryFileArrivesWholeAndReplacesTheOldOne) {
   QByteArray big;
   for (int i = 0; i < 200000; ++i) big += char(i * 7);
   const QList<QByteArray> first = {"Fichero de Claves\r\n1;ABC\r\n", big, "",
-                                   "\xD1" "and\xFA;x\r\n"};
+                                   "\xD1"
+                                   "and\xFA;x\r\n"};
   QList<int> announced;
   auto r = FtpClient().upload(
       local(server), files(first, QStringLiteral("web/datos")), [&](int i) { announced << i; },
@@ -133,14 +134,27 @@ TEST_F(FtpUploadTest, FailuresEndWithinTheTimeoutsWithAClearMessage) {
   }
 }
 
+// The server's certificate is checked: one the client does not trust gets nothing.
+TEST_F(FtpUploadTest, AnUntrustedCertificateIsRefused) {
+  FtpTestServer server;
+  REQUIRE_SERVER(server);
+  FtpSettings s = local(server);
+  s.caFile.clear();
+  const auto r = FtpClient().upload(s, files({"uno"}, {}));
+  EXPECT_FALSE(r.ok());
+  EXPECT_TRUE(r.error.contains(QStringLiteral("certificado"))) << r.error.toStdString();
+  EXPECT_FALSE(QFile::exists(server.home() + QStringLiteral("/F0.TXT")));
+}
+
 TEST(FtpRemotePath, JoinsWithOneSlashAndRefusesParents) {
   const struct {
     const char* folder;
     const char* expected;
   } cases[] = {
-      {"", "A.TXT"},          {"web", "web/A.TXT"},       {"web/", "web/A.TXT"},
-      {"/htdocs/notas", "/htdocs/notas/A.TXT"},           {" web ", "web/A.TXT"},
-      {"../web", ""},         {"web/../../etc", ""},      {"web\\..", ""},
+      {"", "A.TXT"},          {"web", "web/A.TXT"},
+      {"web/", "web/A.TXT"},  {"/htdocs/notas", "/htdocs/notas/A.TXT"},
+      {" web ", "web/A.TXT"}, {"../web", ""},
+      {"web/../../etc", ""},  {"web\\..", ""},
       {"web\r\nDELE x", ""},  {"web/..x", "web/..x/A.TXT"},
   };
   for (const auto& c : cases)
