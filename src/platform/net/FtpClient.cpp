@@ -145,7 +145,7 @@ FtpResult FtpClient::upload(const FtpSettings& s, const QList<FtpUpload>& files,
   curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
   if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
   // Passive mode (curl's default, said here for the reader), one CWD to the folder, then STOR.
-  curl_easy_setopt(c, CURLOPT_FTPPORT, nullptr);
+  curl_easy_setopt(c, CURLOPT_FTPPORT, static_cast<const char*>(nullptr));
   curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
   curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
