@@ -14,7 +14,6 @@ import argparse
 import os
 import socket
 import sys
-import time
 
 
 def mute():
