@@ -9,7 +9,7 @@ PKGS=(
   clang libclang-rt-14-dev
   poppler-utils python3-dbf python3-dbfread python3-reportlab libdbd-xbase-perl libxbase64-dev libsqlite3-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
-  qt6-translations-l10n openbox python3-aiosmtpd
+  qt6-translations-l10n openbox python3-aiosmtpd python3-pyftpdlib python3-openssl
 )
 missing=()
 for p in "${PKGS[@]}"; do
