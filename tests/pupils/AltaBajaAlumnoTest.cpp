@@ -4,8 +4,6 @@
 // the delete cascade over every per-pupil table with the number given back, a deletion cut short
 // and finished at start-up, and two processes enrolling at once.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include <set>
 
 #include "Instalacion.h"
+#include "ProcesosALaVez.h"
 #include "common/TrabajoPendiente.h"
 #include "data/Errors.h"
 #include "data/Field.h"
@@ -483,44 +482,23 @@ TEST(AltaSimultanea, TwoProcessesEnrollingAtOnceGetDistinctNumbersAndKeepTheStor
   Curso k;
   k.almacen({{"1", true}});
   constexpr int kPorPuesto = 50;
-  int tuberia[2];
-  ASSERT_EQ(::pipe(tuberia), 0);
-  pid_t hijos[2];
-  for (int puesto = 0; puesto < 2; ++puesto) {
-    hijos[puesto] = ::fork();
-    ASSERT_GE(hijos[puesto], 0);
-    if (hijos[puesto] == 0) {
-      int estado = 0;
-      char c;
-      // Both start together.
-      if (::read(tuberia[0], &c, 1) != 1) ::_exit(3);
-      try {
-        ContextoPrincipal p(k.p.Raiz);
-        k.apuntar(p);
-        p.IdCentro = "A";
-        p.Ano = 2025;
-        for (int i = 0; i < kPorPuesto; ++i) {
-          AltaEnCurso alta(p, NumerosParaAlumnoNuevo(p).Ofrecido);
-          alta.ds.field("NOMBRE")->setValue(QString("P%1-%2").arg(puesto).arg(i));
-          GuardaAlumnoNuevo(p, alta.ds);
-        }
-      } catch (const tav::core::UserError& e) {
-        fprintf(stderr, "%s\n", e.what());
-        estado = 1;
-      } catch (...) {
-        estado = 2;
+  EXPECT_TRUE(tavtest::EnProcesosALaVez(2, [&](int puesto) {
+    try {
+      ContextoPrincipal p(k.p.Raiz);
+      k.apuntar(p);
+      p.IdCentro = "A";
+      p.Ano = 2025;
+      for (int i = 0; i < kPorPuesto; ++i) {
+        AltaEnCurso alta(p, NumerosParaAlumnoNuevo(p).Ofrecido);
+        alta.ds.field("NOMBRE")->setValue(QString("P%1-%2").arg(puesto).arg(i));
+        GuardaAlumnoNuevo(p, alta.ds);
       }
-      ::_exit(estado);
+    } catch (const tav::core::UserError& e) {
+      fprintf(stderr, "%s\n", e.what());
+      return 1;
     }
-  }
-  ASSERT_EQ(::write(tuberia[1], "ab", 2), 2);
-  for (pid_t h : hijos) {
-    int estado = -1;
-    ::waitpid(h, &estado, 0);
-    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
-  }
-  ::close(tuberia[0]);
-  ::close(tuberia[1]);
+    return 0;
+  }));
 
   const QStringList numeros = k.column("ALUMNOS", "EXPED");
   ASSERT_EQ(numeros.size(), 2 * kPorPuesto);

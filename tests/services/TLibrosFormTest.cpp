@@ -8,11 +8,9 @@
 #include <QPushButton>
 #include <set>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
+#include "ProcesosALaVez.h"
 #include "common/Listados.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -82,40 +80,18 @@ TEST_F(Libros, NumerosDeDosPuestosYFilaCompletada) {
 // gets its own number, none is lost, and the index stays whole.
 TEST_F(Libros, DosProcesosNumeranLibrosALaVez) {
   constexpr int kPorPuesto = 30;
-  int tuberia[2];
-  ASSERT_EQ(::pipe(tuberia), 0);
-  pid_t hijos[2];
-  for (int puesto = 0; puesto < 2; ++puesto) {
-    hijos[puesto] = ::fork();
-    ASSERT_GE(hijos[puesto], 0);
-    if (hijos[puesto] == 0) {
-      int estado = 0;
-      char c;
-      if (::read(tuberia[0], &c, 1) != 1) ::_exit(3);  // both start together
-      try {
-        tav::common::ContextoPrincipal otro(p.Raiz);
-        apuntar(otro);
-        otro.Ano = 2025;
-        TLibrosForm f(otro);
-        elige(f, "ESO", puesto == 0 ? "1" : "2");
-        for (int i = 0; i < kPorPuesto; ++i) {
-          nuevo(f, qPrintable(QString("LIBRO %1-%2").arg(puesto).arg(i)), "MAT");
-          f.GuardarClick();
-        }
-      } catch (...) {
-        estado = 1;
-      }
-      ::_exit(estado);
+  EXPECT_TRUE(tavtest::EnProcesosALaVez(2, [&](int puesto) {
+    tav::common::ContextoPrincipal otro(p.Raiz);
+    apuntar(otro);
+    otro.Ano = 2025;
+    TLibrosForm f(otro);
+    elige(f, "ESO", puesto == 0 ? "1" : "2");
+    for (int i = 0; i < kPorPuesto; ++i) {
+      nuevo(f, qPrintable(QString("LIBRO %1-%2").arg(puesto).arg(i)), "MAT");
+      f.GuardarClick();
     }
-  }
-  ASSERT_EQ(::write(tuberia[1], "ab", 2), 2);
-  for (pid_t h : hijos) {
-    int estado = -1;
-    ::waitpid(h, &estado, 0);
-    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
-  }
-  ::close(tuberia[0]);
-  ::close(tuberia[1]);
+    return 0;
+  }));
 
   std::set<int> numeros;
   const auto filas = rows("LIBROS");

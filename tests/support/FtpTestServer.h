@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "PythonTestServer.h"
+
 namespace tavtest {
 
 class FtpTestServer {
@@ -17,45 +19,21 @@ class FtpTestServer {
 
   explicit FtpTestServer(Mode mode = Mode::Tls,
                          const QString& account = QStringLiteral("web:secreto")) {
-    if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) {
-      reason_ = QStringLiteral("no /usr/bin/python3");
-      return;
-    }
-    QStringList args{QStringLiteral(TAV_SOURCE_DIR "/tests/support/ftp_server.py"), folder_.path(),
-                     QStringLiteral("--user"), account};
+    QStringList args{folder_.path(), QStringLiteral("--user"), account};
     if (mode == Mode::Tls) {
       if (!makeCertificate()) return;
       args << QStringLiteral("--cert") << pem();
     } else if (mode == Mode::Mute) {
       args << QStringLiteral("--mute");
     }
-    process_.setProgram(QStringLiteral("/usr/bin/python3"));
-    process_.setArguments(args);
-    process_.start();
-    QByteArray out;
-    for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
-      if (!process_.waitForReadyRead(100) && process_.state() == QProcess::NotRunning) break;
-      out += process_.readAllStandardOutput();
-    }
-    if (out.startsWith("LISTENING ")) {
-      port_ = out.mid(10).trimmed().toInt();
-    } else {
-      reason_ = QStringLiteral("the FTP test server did not start: ") +
-                QString::fromUtf8(process_.readAllStandardError());
-    }
-  }
-  ~FtpTestServer() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.kill();  // this process only, by its own id
-      process_.waitForFinished(3000);
-    }
+    server_.start(QStringLiteral("ftp_server.py"), args, QStringLiteral("FTP"));
   }
 
-  bool available() const { return port_ > 0; }
+  bool available() const { return server_.available(); }
   // Whether the server is missing because pyftpdlib is not installed (the only reason to skip).
-  bool missingLibrary() const { return reason_.contains(QStringLiteral("No module named")); }
-  QString reason() const { return reason_; }
-  int port() const { return port_; }
+  bool missingLibrary() const { return reason().contains(QStringLiteral("No module named")); }
+  QString reason() const { return server_.reason(); }
+  int port() const { return server_.port(); }
   QString certificate() const { return folder_.filePath(QStringLiteral("cert.pem")); }
   // The user's home on the server: what was uploaded lies below it.
   QString home() const { return folder_.filePath(QStringLiteral("root")); }
@@ -72,8 +50,8 @@ class FtpTestServer {
                    QStringLiteral("-keyout"), folder_.filePath(QStringLiteral("key.pem")),
                    QStringLiteral("-out"), certificate()});
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-      reason_ = QStringLiteral("openssl could not make a certificate: ") +
-                QString::fromUtf8(openssl.readAllStandardError());
+      server_.fail(QStringLiteral("openssl could not make a certificate: ") +
+                   QString::fromUtf8(openssl.readAllStandardError()));
       return false;
     }
     QFile out(pem());
@@ -87,9 +65,7 @@ class FtpTestServer {
   }
 
   QTemporaryDir folder_;
-  QProcess process_;
-  int port_ = 0;
-  QString reason_;
+  PythonTestServer server_;
 };
 
 }  // namespace tavtest

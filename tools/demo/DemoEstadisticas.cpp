@@ -7,6 +7,7 @@
 #include "DemoAnosAnteriores.h"
 #include "DemoNotas.h"
 #include "common/Clipper.h"
+#include "ContextoDemo.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Text.h"
 #include "data/Databases.h"
@@ -162,12 +163,8 @@ int EscribirAnoCompletoDemo(const QString& carpeta) {
 
 void EscribirMediasDemo(const core::InstallRoot& raiz, const QString& terminal,
                         const QString& carpeta, int ano, const QString& idCentro) {
-  common::ContextoPrincipal p(raiz);
-  p.PathDatos = carpeta;
-  p.PathTerminal = terminal;
-  p.Ano = ano;
-  p.IdCentro = idCentro;
-  p.ApuntarBases();
+  const auto contexto = ContextoDemo(raiz, terminal, carpeta, ano, idCentro);
+  common::ContextoPrincipal& p = *contexto;
   const struct {
     const char* nivel;
     int curso;

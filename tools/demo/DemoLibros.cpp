@@ -4,6 +4,7 @@
 #include <QMap>
 #include <memory>
 
+#include "ContextoDemo.h"
 #include "common/ContextoPrincipal.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -135,12 +136,8 @@ int EscribirLibrosDemo(const QString& carpeta) {
 
 int AsignarLibrosDemo(const core::InstallRoot& raiz, const QString& terminal,
                       const QString& carpeta, int ano, const QString& idCentro) {
-  common::ContextoPrincipal p(raiz);
-  p.PathDatos = carpeta;
-  p.PathTerminal = terminal;
-  p.Ano = ano;
-  p.IdCentro = idCentro;
-  p.ApuntarBases();
+  const auto contexto = ContextoDemo(raiz, terminal, carpeta, ano, idCentro);
+  common::ContextoPrincipal& p = *contexto;
   {
     auto tarifas = abrir(carpeta, "TARIFAS");
     services::IncorporaCatalogo(p.Bases, *tarifas, 5);
