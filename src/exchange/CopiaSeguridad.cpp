@@ -109,7 +109,13 @@ void escribirMarca(const QString& fichero, const QByteArray& contenido) {
 
 // From the mark on: set the old files aside, mark that, move the new ones in, drop the rest.
 // Every step may be run again after a kill.
-void terminarColocacion(const QString& preparada, const QString& destino) {
+using Paso = std::function<void(int)>;
+
+void terminarColocacion(const QString& preparada, const QString& destino, const Paso& trasPaso = {}) {
+  int paso = 1;
+  const auto siguiente = [&] {
+    if (trasPaso) trasPaso(++paso);
+  };
   const QDir p(preparada);
   if (!p.exists(kApartados)) {
     QFile lista(p.filePath(kListo));
@@ -121,25 +127,32 @@ void terminarColocacion(const QString& preparada, const QString& destino) {
     for (const QString& nombre : apartar) {
       const QString viejo = QDir(destino).filePath(nombre);
       if (QFileInfo::exists(viejo)) mover(viejo, p.filePath(kAntiguos + u'/' + nombre));
+      siguiente();
     }
     escribirMarca(p.filePath(kApartados), {});
+    siguiente();
   }
   const QDir nuevos(p.filePath(kNuevos));
-  for (const QString& nombre : nuevos.entryList(QDir::Files | QDir::Hidden))
+  for (const QString& nombre : nuevos.entryList(QDir::Files | QDir::Hidden)) {
     mover(nuevos.filePath(nombre), QDir(destino).filePath(nombre));
+    siguiente();
+  }
   if (!QDir(preparada).removeRecursively())
     throw UserError(QStringLiteral("No se puede borrar la carpeta %1").arg(nativa(preparada)));
 }
 
 // Moves the checked files of `preparada`/nuevos into `destino`, recorded as pending work of the
 // data folder so that a kill is finished at the next start.
-void colocar(const QString& carpetaDatos, const QString& preparada, const QString& destino) {
+void colocar(const QString& carpetaDatos, const QString& preparada, const QString& destino,
+             const Paso& trasPaso) {
   if (!QDir().mkpath(destino))
     throw UserError(QStringLiteral("No se puede crear la carpeta %1").arg(nativa(destino)));
   common::TrabajoPendiente trabajo(carpetaDatos, kTrabajoColocacion, {preparada, destino});
+  if (trasPaso) trasPaso(0);
   const QStringList apartar = ficherosAApartar(QDir(preparada).filePath(kNuevos), destino);
   escribirMarca(QDir(preparada).filePath(kListo), apartar.join(u'\n').toUtf8());
-  terminarColocacion(preparada, destino);
+  if (trasPaso) trasPaso(1);
+  terminarColocacion(preparada, destino, trasPaso);
   trabajo.Terminado();
 }
 
@@ -160,7 +173,7 @@ void comprobarTablas(const QString& carpeta, const QString& archivo) {
 // Extracts `archivo` into a staging folder beside `destino`, checks it and swaps it in.
 void recuperarArchivo(const common::ContextoPrincipal& p, const zip::ZipReader& archivo,
                       const QString& destino, const QString& clave, bool tablas,
-                      const Avance& avance, double desde, double hasta) {
+                      const Avance& avance, double desde, double hasta, const Paso& trasPaso) {
   const QString preparada = QDir::cleanPath(destino) + kSufijoPreparada;
   // What an earlier run left there is finished or discarded first.
   CompletaColocacion(preparada, destino);
@@ -173,7 +186,7 @@ void recuperarArchivo(const common::ContextoPrincipal& p, const zip::ZipReader& 
     QDir(preparada).removeRecursively();
     throw;
   }
-  colocar(p.PathDatos, preparada, destino);
+  colocar(p.PathDatos, preparada, destino, trasPaso);
 }
 
 std::unique_ptr<zip::ZipReader> abrirSiExiste(const QString& ruta) {
@@ -226,7 +239,8 @@ bool MismaCarpeta(const common::ContextoPrincipal& p, const QString& comentario,
 
 ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& origen,
                                 bool soloFotos, const QString& clave,
-                                const PreguntasRecuperacion& preguntas, const Avance& avance) {
+                                const PreguntasRecuperacion& preguntas, const Avance& avance,
+                                const Paso& trasPaso) {
   const QDir dir(destinoExistente(origen));
   const auto ano = p.TomarAnoEnExclusiva(2000);
   if (!ano)
@@ -247,7 +261,7 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
       r.omitidas << nombre;
       return;
     }
-    recuperarArchivo(p, *archivo, destino, clave, tablas, avance, desde, hasta);
+    recuperarArchivo(p, *archivo, destino, clave, tablas, avance, desde, hasta, trasPaso);
     r.recuperadas << nombre;
   };
   if (soloFotos) {
@@ -257,7 +271,7 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
   conCarpeta(kCopiaDatos, p.PathDatos, true, 0.0, 0.8);
   if (const auto registro = abrirSiExiste(dir.filePath(kCopiaRegistro))) {
     if (preguntas.registro && preguntas.registro()) {
-      recuperarArchivo(p, *registro, p.PathRegistro, clave, false, avance, 0.8, 1.0);
+      recuperarArchivo(p, *registro, p.PathRegistro, clave, false, avance, 0.8, 1.0, trasPaso);
       r.recuperadas << kCopiaRegistro;
     } else {
       r.omitidas << kCopiaRegistro;

@@ -82,9 +82,13 @@ struct ResultadoRecuperacion {
 // the whole run. Throws core::UserError: another workstation on the year, no archive, a wrong
 // password, a refused entry name, damaged contents; nothing of an archive that failed is in
 // place then.
+// `trasPaso` is called after each step of a swap with its number: 0 once the swap is recorded,
+// 1 once the checked files are marked complete, then one per file moved (a test stops a run
+// there as a kill would).
 ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& origen,
                                 bool soloFotos, const QString& clave,
-                                const PreguntasRecuperacion& preguntas, const Avance& avance = {});
+                                const PreguntasRecuperacion& preguntas, const Avance& avance = {},
+                                const std::function<void(int paso)>& trasPaso = {});
 
 // Finishes or discards the swap of a staging folder into `destino` that a kill cut short: a
 // staging folder marked complete is moved in, any other is removed.
