@@ -75,12 +75,14 @@ QString destinoExistente(const QString& destino) {
 
 bool esTabla(const QString& sufijo) {
   const QString s = sufijo.toUpper();
-  return s == QLatin1String("DBF") || s == QLatin1String("MDX") || s == QLatin1String("DBT");
+  return s == QLatin1String("DBF") || s == QLatin1String("MDX") || s == QLatin1String("DBT") ||
+         s == QLatin1String("JNL");
 }
 
 // The files of `destino` the new ones replace: those of the same name without regard to case,
-// and the index and memo files of a table that comes anew (a restored table without memo must
-// not find the old memo beside it).
+// and the index, memo and journal files of a table that comes anew (a restored table must not
+// find the old memo beside it, nor an old journal whose pending image the engine would write
+// back into it).
 QStringList ficherosAApartar(const QString& nuevos, const QString& destino) {
   QSet<QString> nombres, tablas;
   for (const QFileInfo& f : QDir(nuevos).entryInfoList(QDir::Files | QDir::Hidden)) {

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
+#include <string>
 
 #include "EscuelaDemo.h"
 #include "Instalacion.h"
@@ -64,10 +66,10 @@ QByteArray leer(const QString& fichero) {
 }
 
 // Every file directly in `carpeta` with a digest of its contents.
-QMap<QString, QByteArray> contenido(const QString& carpeta) {
-  QMap<QString, QByteArray> m;
+std::map<std::string, std::string> contenido(const QString& carpeta) {
+  std::map<std::string, std::string> m;
   for (const QFileInfo& f : QDir(carpeta).entryInfoList(QDir::Files))
-    m[f.fileName()] = QCryptographicHash::hash(leer(f.filePath()), QCryptographicHash::Sha1);
+    m[f.fileName().toStdString()] = QCryptographicHash::hash(leer(f.filePath()), QCryptographicHash::Sha1).toHex().left(8).toStdString();
   return m;
 }
 
@@ -131,8 +133,8 @@ TEST_F(CopiaSeguridad, DemoYearRestoredIntoAnEmptyInstallation) {
   EXPECT_GT(tablas, 20);
   auto restaurado = contenido(vacia.p.PathDatos);
   auto original = contenido(carpetaDatos());
-  original.remove("DOC.INI");  // stamped after the archive was made
-  restaurado.remove("DOC.INI");
+  original.erase("DOC.INI");  // stamped after the archive was made
+  restaurado.erase("DOC.INI");
   EXPECT_EQ(restaurado, original);
   EXPECT_EQ(contenido(vacia.p.PathRegistro), contenido(p().PathRegistro));
   // Nothing of the work is left beside the folders.
@@ -246,8 +248,12 @@ TEST_F(CopiaSeguridad, EncryptedBackupRestoresOnlyWithItsPassword) {
 TEST_F(CopiaSeguridad, EarlierVersionArchiveRestores) {
   tavtest::InstalacionTemporal vacia;
   const QByteArray alumnos = leer(QDir(carpetaDatos()).filePath("ALUMNOS.DBF"));
+  const QByteArray indice = leer(QDir(carpetaDatos()).filePath("ALUMNOS.MDX"));
+  ASSERT_FALSE(indice.isEmpty());
   escribir(QDir(destino.path()).filePath("Tav32Dat.zip"),
-           zipAntiguo({{"ALUMNOS.DBF", alumnos}, {"DOC.INI", "[Backup]\r\nFecha=01/02/2003\r\n"}},
+           zipAntiguo({{"ALUMNOS.DBF", alumnos},
+                       {"ALUMNOS.MDX", indice},
+                       {"DOC.INI", "[Backup]\r\nFecha=01/02/2003\r\n"}},
                       tavtest::InstalacionTemporal::kRutaDatos.toLatin1()));
   escribir(QDir(destino.path()).filePath("Tav32Reg.zip"), zipAntiguo({{"REG.DBF", "r"}}, {}));
   escribir(QDir(vacia.p.PathRegistro).filePath("REG.DBF"), "actual");
@@ -283,7 +289,7 @@ TEST_F(CopiaSeguridad, DamagedTableRefusedBeforeTheSwap) {
 // restored table included).
 TEST_F(CopiaSeguridad, RestoreStoppedAtAnyStepLeavesTheOldYearOrTheRestoredOne) {
   QList<QPair<QByteArray, QByteArray>> nuevos;
-  for (const QFileInfo& f : QDir(carpetaDatos()).entryInfoList({"ALUMNOS.*", "CURSOS.*"}, QDir::Files))
+  for (const QFileInfo& f : QDir(carpetaDatos()).entryInfoList({"ALUMNOS.*", "DOC.INI"}, QDir::Files))
     nuevos.append({f.fileName().toLatin1(), leer(f.filePath())});
   ASSERT_GE(nuevos.size(), 3);
   struct Parada {};
@@ -292,7 +298,8 @@ TEST_F(CopiaSeguridad, RestoreStoppedAtAnyStepLeavesTheOldYearOrTheRestoredOne) 
     tavtest::InstalacionTemporal vacia;
     tav::exchange::registrarTrabajos(vacia.p.Formularios);
     const QDir datos(vacia.p.PathDatos);
-    for (const char* viejo : {"ALUMNOS.DBF", "alumnos.mdx", "ALUMNOS.DBT", "CURSOS.DBF", "OTRA.DBF"})
+    for (const char* viejo :
+         {"ALUMNOS.DBF", "alumnos.mdx", "ALUMNOS.DBT", "alumnos.jnl", "doc.ini", "OTRA.DBF"})
       escribir(datos.filePath(viejo), QByteArray("viejo ") + viejo);
     const auto antiguo = contenido(datos.path());
     escribir(QDir(destino.path()).filePath("Tav32Dat.zip"), zipAntiguo(nuevos, datos.path().toUtf8()));
@@ -307,10 +314,10 @@ TEST_F(CopiaSeguridad, RestoreStoppedAtAnyStepLeavesTheOldYearOrTheRestoredOne) 
       EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(vacia.p).isEmpty());
     }
     auto restaurado = antiguo;
-    restaurado.remove("ALUMNOS.DBF"), restaurado.remove("alumnos.mdx"), restaurado.remove("ALUMNOS.DBT");
-    restaurado.remove("CURSOS.DBF");
+    for (const char* apartado : {"ALUMNOS.DBF", "alumnos.mdx", "ALUMNOS.DBT", "alumnos.jnl", "doc.ini"})
+      restaurado.erase(apartado);
     for (const auto& [nombre, bytes] : nuevos)
-      restaurado[nombre] = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+      restaurado[nombre.toStdString()] = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(8).toStdString();
     EXPECT_EQ(contenido(datos.path()), parada == 0 ? antiguo : restaurado);
     EXPECT_FALSE(QFileInfo::exists(datos.path() + ".RECUPERA"));
     EXPECT_TRUE(tav::common::TrabajosAbandonados(datos.path()).isEmpty());
