@@ -289,9 +289,9 @@ TEST_F(CopiaSeguridad, DamagedTableRefusedBeforeTheSwap) {
 // restored table included).
 TEST_F(CopiaSeguridad, RestoreStoppedAtAnyStepLeavesTheOldYearOrTheRestoredOne) {
   QList<QPair<QByteArray, QByteArray>> nuevos;
-  for (const QFileInfo& f : QDir(carpetaDatos()).entryInfoList({"ALUMNOS.*", "DOC.INI"}, QDir::Files))
+  for (const QFileInfo& f : QDir(carpetaDatos()).entryInfoList({"ALUMNOS.DBF", "ALUMNOS.MDX", "DOC.INI"}, QDir::Files))
     nuevos.append({f.fileName().toLatin1(), leer(f.filePath())});
-  ASSERT_GE(nuevos.size(), 3);
+  ASSERT_EQ(nuevos.size(), 3);
   struct Parada {};
   for (int parada = 0;; ++parada) {
     SCOPED_TRACE(parada);
