@@ -57,6 +57,15 @@ bool isPlainFileName(const QString& name) {
   return true;
 }
 
+bool isCompressedFormat(const QString& name) {
+  static const QStringList kSuffixes = {
+      QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"), QStringLiteral(".gif"),
+      QStringLiteral(".zip"), QStringLiteral(".gz"),   QStringLiteral(".7z"),  QStringLiteral(".pdf")};
+  for (const QString& s : kSuffixes)
+    if (name.endsWith(s, Qt::CaseInsensitive)) return true;
+  return false;
+}
+
 bool aesSupported() { return zip_encryption_method_supported(ZIP_EM_AES_256, 1) != 0; }
 
 void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
@@ -87,6 +96,12 @@ void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
       zip_source_free(source);
       fail(QStringLiteral("No se puede añadir %1 a la copia").arg(native(f.path)));
     }
+    // Deflating what is already compressed costs time and gains nothing. Others are deflated at
+    // zlib's usual level 6: libzip's own default (9) takes twice as long for a few per cent.
+    const bool store = isCompressedFormat(f.name);
+    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
+                                 store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 6) < 0)
+      fail(QStringLiteral("No se puede añadir %1 a la copia").arg(native(f.path)));
     if (!password.isEmpty() &&
         zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
                                 password.constData()) < 0)

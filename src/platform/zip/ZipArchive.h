@@ -57,6 +57,10 @@ struct EntryInfo {
 // no drive (':'), not "." or "..".
 bool isPlainFileName(const QString& name);
 
+// Whether `name` is of a kind already compressed (photographs, archives, PDF): such files are
+// stored in an archive as they are.
+bool isCompressedFormat(const QString& name);
+
 // Whether this libzip can write AES-256 archives.
 bool aesSupported();
 

@@ -30,6 +30,13 @@ TEST(ZipNames, OnlyPlainFileNamesMayBeExtracted) {
     EXPECT_EQ(tav::zip::isPlainFileName(QString::fromUtf8(c.name)), c.plain) << c.name;
 }
 
+TEST(ZipNames, CompressedKindsAreStoredAsTheyAre) {
+  for (const char* n : {"0001.JPG", "foto.jpeg", "a.PNG", "copia.zip", "acta.pdf"})
+    EXPECT_TRUE(tav::zip::isCompressedFormat(n)) << n;
+  for (const char* n : {"ALUMNOS.DBF", "ALUMNOS.MDX", "DOC.INI", "jpg", "x.jpg.DBF"})
+    EXPECT_FALSE(tav::zip::isCompressedFormat(n)) << n;
+}
+
 class ZipArchive : public ::testing::Test {
  protected:
   QString ruta(const QString& nombre) const { return QDir(dir.path()).filePath(nombre); }
