@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "common/ContextoPrincipal.h"
+#include "ui/Forms.h"
 
 namespace tav::exchange {
 
@@ -74,6 +75,8 @@ TFormularioCopia::TFormularioCopia(common::ContextoPrincipal& principal, QWidget
   auto* botones = new QHBoxLayout;
   BCopiar = new QPushButton(boton, this);
   BCopiar->setObjectName(QStringLiteral("BCopiar"));
+  // Both write: the restore the year's tables, the backup its archives and the stamp of DOC.INI.
+  ui::setWritesData(BCopiar);
   BCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
   BCancelar->setObjectName(QStringLiteral("BCancelar"));
   botones->addStretch();
