@@ -62,6 +62,9 @@ void escribirComprobada(const QString& archivo, const QList<zip::SourceFile>& fi
                         double desde, double hasta) {
   const double mitad = (desde + hasta) / 2;
   zip::writeArchive(archivo, ficheros, {comentario, clave, avanceDe(avance, desde, mitad)});
+  // The archive holds every pupil's data: readable by its owner alone wherever it lies. A disk
+  // that keeps no permissions (a FAT memory stick) simply keeps none.
+  QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   zip::ZipReader(archivo).verifyAgainst(ficheros, clave, avanceDe(avance, mitad, hasta));
 }
 

@@ -5,7 +5,7 @@
 // removable disk is one more folder): "Tav32Dat.zip" with every file directly in the data folder,
 // "Tav32Reg.zip" with the document register, or "Tav32Fot.zip" with the photographs alone. Each
 // archive's comment is the folder it was made from. The archives may be encrypted (AES-256)
-// under a password. Each archive is re-opened and checked against its files (the entries and
+// under a password, and are readable by their owner alone; the BAK folder likewise. Each archive is re-opened and checked against its files (the entries and
 // the CRC of each) before the backup counts: only then is the date stamped in DOC.INI, which
 // the main window reads to remind the user to back up.
 //

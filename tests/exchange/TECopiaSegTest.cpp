@@ -65,6 +65,9 @@ TEST_F(Ventanas, BackupToBakOrAnotherFolder) {
                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
   EXPECT_TRUE(QFileInfo::exists(QDir(bak).filePath("Tav32Dat.zip")));
   EXPECT_TRUE(QFileInfo::exists(QDir(bak).filePath("Tav32Reg.zip")));
+  EXPECT_EQ(QFileInfo(QDir(bak).filePath("Tav32Dat.zip")).permissions() &
+                (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            QFileDevice::Permissions());
   EXPECT_EQ(tav::common::DocIni(carpetaDatos()).unidadBackup(), "C:");
   EXPECT_EQ(tav::common::DocIni(carpetaDatos()).fechaUltimoBackup(), QDate::currentDate());
 
