@@ -189,8 +189,10 @@ TEST_F(CopiaSeguridad, RestoreRefusedWhileAnotherContextHoldsTheYear) {
 // An entry that is not a plain file name is refused before anything is written, wherever it
 // stands in the archive.
 TEST_F(CopiaSeguridad, EntryWithAFolderPartRefusedAndNothingWritten) {
+  // An absolute name points into this test's own folder, where a fault would leave it.
+  const QByteArray absoluto = QDir(destino.path()).filePath("FUERA.TXT").toUtf8();
   for (const QByteArray malo :
-       {QByteArray("../FUERA.TXT"), QByteArray("..\\FUERA.TXT"), QByteArray("/tmp/FUERA.TXT"),
+       {QByteArray("../FUERA.TXT"), QByteArray("..\\FUERA.TXT"), absoluto,
         QByteArray("sub/ALUMNOS.DBF"), QByteArray("C:FUERA.TXT"), QByteArray("..")}) {
     SCOPED_TRACE(malo.toStdString());
     tavtest::InstalacionTemporal vacia;
@@ -207,6 +209,7 @@ TEST_F(CopiaSeguridad, EntryWithAFolderPartRefusedAndNothingWritten) {
     EXPECT_EQ(contenido(vacia.p.PathDatos), antes);
     EXPECT_FALSE(QFileInfo::exists(vacia.p.PathDatos + ".RECUPERA"));
     EXPECT_FALSE(QFileInfo::exists(QDir(vacia.p.PathDatos).filePath("../FUERA.TXT")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(absoluto)));
   }
 }
 
