@@ -1,9 +1,12 @@
 #include "exchange/Exchange.h"
 
 #include "common/RegistroFormularios.h"
+#include "exchange/CopiaSeguridad.h"
+#include "exchange/TECopiaSeg.h"
 #include "exchange/TEditarClavesWebForm.h"
 #include "exchange/TErroresForm.h"
 #include "exchange/TExportarDatosToWebForm3.h"
+#include "exchange/TRCopiaSeg.h"
 
 namespace tav::exchange {
 
@@ -11,6 +14,9 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TErroresForm>();
   registro.formulario<TEditarClavesWebForm>();
   registro.formulario<TExportarDatosToWebForm3>();
+  registro.formulario<TECopiaSeg>();
+  registro.formulario<TRCopiaSeg>();
+  registrarTrabajos(registro);
 }
 
 }  // namespace tav::exchange

@@ -1,0 +1,67 @@
+#include "TECopiaSeg.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "common/ContextoPrincipal.h"
+#include "core/UserError.h"
+#include "ui/Forms.h"
+#include "ui/MessageBox.h"
+
+namespace tav::exchange {
+
+TECopiaSeg::TECopiaSeg(common::ContextoPrincipal& principal, QWidget* parent)
+    : TFormularioCopia(principal, parent, QStringLiteral("Efectuar copia de seguridad"),
+                       QStringLiteral("Destino"), QStringLiteral("Efectuar copia")) {
+  CBSalvarFotos = new QCheckBox(QStringLiteral("Hacer copia de fotos"), this);
+  CBSalvarFotos->setObjectName(QStringLiteral("CBSalvarFotos"));
+  Cuerpo->addWidget(CBSalvarFotos);
+  Cuerpo->addWidget(new QLabel(QStringLiteral("(Solo se copian las fotos)"), this));
+  CBCifrar = new QCheckBox(QStringLiteral("Cifrar la copia con contraseña (AES-256)"), this);
+  CBCifrar->setObjectName(QStringLiteral("CBCifrar"));
+  Cuerpo->addWidget(CBCifrar);
+  Clave2 = new QLineEdit(this);
+  Clave2->setObjectName(QStringLiteral("Clave2"));
+  Clave2->setEchoMode(QLineEdit::Password);
+  auto* repetir = new QGridLayout;
+  repetir->addWidget(new QLabel(QStringLiteral("Repita la contraseña:"), this), 0, 0);
+  repetir->addWidget(Clave2, 0, 1);
+  static_cast<QBoxLayout*>(layout())->insertLayout(layout()->count() - 1, repetir);
+  Clave->setEnabled(false);
+  Clave2->setEnabled(false);
+  connect(CBCifrar, &QCheckBox::toggled, this, [this](bool cifrar) {
+    Clave->setEnabled(cifrar);
+    Clave2->setEnabled(cifrar);
+  });
+  ui::makeOkButton(this, BCopiar, [this] { BCopiarClick(); });
+  ui::makeCancelButton(this, BCancelar);
+}
+
+void TECopiaSeg::BCopiarClick() {
+  QString clave;
+  if (CBCifrar->isChecked()) {
+    clave = Clave->text();
+    if (clave.isEmpty())
+      throw core::UserError(QStringLiteral("Escriba la contraseña con la que cifrar la copia."));
+    if (clave != Clave2->text())
+      throw core::UserError(QStringLiteral("Las dos contraseñas no coinciden: escríbalas de nuevo."));
+  }
+  const QString destino = Carpeta();
+  ui::HourglassCursor reloj;
+  if (CBSalvarFotos->isChecked()) {
+    CopiarFotos(p, destino, clave, Progreso());
+  } else {
+    // The BAK folder is recorded as drive "C:", as earlier versions did; another folder by itself.
+    const QString unidad = RadioBak->isChecked() ? kUnidadBak : QDir::toNativeSeparators(destino);
+    CopiarDatos(p, destino, unidad, clave, QDate::currentDate(), Progreso());
+  }
+  ui::information(this, QStringLiteral("La copia de seguridad se ha hecho y comprobado en %1.")
+                            .arg(QDir::toNativeSeparators(destino)));
+}
+
+}  // namespace tav::exchange

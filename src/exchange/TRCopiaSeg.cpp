@@ -1,0 +1,49 @@
+#include "TRCopiaSeg.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/ContextoPrincipal.h"
+#include "ui/Forms.h"
+#include "ui/MessageBox.h"
+
+namespace tav::exchange {
+
+TRCopiaSeg::TRCopiaSeg(common::ContextoPrincipal& principal, QWidget* parent)
+    : TFormularioCopia(principal, parent, QStringLiteral("Recuperar copia de seguridad"),
+                       QStringLiteral("Origen"), QStringLiteral("Recuperar copia")) {
+  CBRecupFotos = new QCheckBox(QStringLiteral("Recuperar sólo copia de fotos"), this);
+  CBRecupFotos->setObjectName(QStringLiteral("CBRecupFotos"));
+  Cuerpo->addWidget(CBRecupFotos);
+  Clave->setToolTip(QStringLiteral("Sólo para copias cifradas"));
+  ui::makeOkButton(this, BCopiar, [this] { BCopiarClick(); });
+  ui::makeCancelButton(this, BCancelar);
+}
+
+void TRCopiaSeg::BCopiarClick() {
+  PreguntasRecuperacion preguntas;
+  preguntas.otraCarpeta = [this](const QString& pregunta) {
+    return ui::messageBox(this, pregunta, {}, ui::Icon::Warning,
+                          ui::Button::Yes | ui::Button::No) == ui::Button::Yes;
+  };
+  preguntas.registro = [this] {
+    return ui::confirm(this, QStringLiteral("La copia incluye el registro de documentos, común a "
+                                            "todos los cursos. ¿Recuperarlo también?"));
+  };
+  const QString origen = Carpeta();
+  ResultadoRecuperacion r;
+  {
+    ui::HourglassCursor reloj;
+    r = Recuperar(p, origen, CBRecupFotos->isChecked(), Clave->text(), preguntas, Progreso());
+  }
+  QString texto = r.recuperadas.isEmpty()
+                      ? QStringLiteral("No se ha recuperado ninguna copia.")
+                      : QStringLiteral("Copias recuperadas: %1.").arg(r.recuperadas.join(QStringLiteral(", ")));
+  if (!r.omitidas.isEmpty())
+    texto += QStringLiteral("\nNo recuperadas: %1.").arg(r.omitidas.join(QStringLiteral(", ")));
+  ui::information(this, texto);
+}
+
+}  // namespace tav::exchange

@@ -1,0 +1,309 @@
+#include "zip/ZipArchive.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace tav::zip {
+
+namespace {
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString libzipText(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
+
+QString codeText(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  const QString text = libzipText(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+bool isPasswordCode(int code) { return code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD; }
+
+[[noreturn]] void throwEntryError(const QString& archive, const QString& entry, int code,
+                                  const QString& text) {
+  if (isPasswordCode(code))
+    throw ZipPasswordError(
+        code == ZIP_ER_NOPASSWD
+            ? QStringLiteral("La copia %1 está cifrada: hace falta su contraseña.").arg(native(archive))
+            : QStringLiteral("La contraseña no es la de la copia %1.").arg(native(archive)));
+  throw ZipError(QStringLiteral("No se puede leer %1 de la copia %2: %3")
+                     .arg(entry, native(archive), text));
+}
+
+struct ProgressState {
+  const Progress* progress;
+};
+
+void onProgress(zip_t*, double done, void* state) {
+  const auto* s = static_cast<ProgressState*>(state);
+  if (*s->progress) (*s->progress)(done, QString());
+}
+
+constexpr qint64 kBlock = 1 << 16;
+
+}  // namespace
+
+bool isPlainFileName(const QString& name) {
+  if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  for (const QChar c : name)
+    if (c == u'/' || c == u'\\' || c == u':' || c == u'\0') return false;
+  return true;
+}
+
+bool isCompressedFormat(const QString& name) {
+  static const QStringList kSuffixes = {
+      QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".png"), QStringLiteral(".gif"),
+      QStringLiteral(".zip"), QStringLiteral(".gz"),   QStringLiteral(".7z"),  QStringLiteral(".pdf")};
+  for (const QString& s : kSuffixes)
+    if (name.endsWith(s, Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+bool aesSupported() { return zip_encryption_method_supported(ZIP_EM_AES_256, 1) != 0; }
+
+void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
+                  const WriteOptions& options) {
+  if (!options.password.isEmpty() && !aesSupported())
+    throw ZipError(QStringLiteral("Esta instalación no puede cifrar copias (AES-256)."));
+  int code = 0;
+  // libzip writes the archive under a temporary name in its folder and renames it on closing.
+  zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!za)
+    throw ZipError(QStringLiteral("No se puede crear la copia %1: %2")
+                       .arg(native(archivePath), codeText(code)));
+  auto fail = [&](const QString& what) {
+    const QString text = libzipText(zip_get_error(za));
+    zip_discard(za);
+    throw ZipError(QStringLiteral("%1: %2").arg(what, text));
+  };
+  const QByteArray password = options.password.toUtf8();
+  for (const SourceFile& f : files) {
+    if (!isPlainFileName(f.name))
+      fail(QStringLiteral("Nombre no válido en la copia: %1").arg(f.name));
+    const QByteArray path = QFile::encodeName(f.path);
+    zip_source_t* source = zip_source_file(za, path.constData(), 0, -1);
+    if (!source) fail(QStringLiteral("No se puede leer %1").arg(native(f.path)));
+    const zip_int64_t index =
+        zip_file_add(za, f.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+      zip_source_free(source);
+      fail(QStringLiteral("No se puede añadir %1 a la copia").arg(native(f.path)));
+    }
+    // Deflating what is already compressed costs time and gains nothing. Others are deflated at
+    // zlib's usual level 6: libzip's own default (9) takes twice as long for a few per cent.
+    const bool store = isCompressedFormat(f.name);
+    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
+                                 store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 6) < 0)
+      fail(QStringLiteral("No se puede añadir %1 a la copia").arg(native(f.path)));
+    if (!password.isEmpty() &&
+        zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
+                                password.constData()) < 0)
+      fail(QStringLiteral("No se puede cifrar %1").arg(f.name));
+  }
+  const QByteArray comment = options.comment.toUtf8();
+  if (zip_set_archive_comment(za, comment.isEmpty() ? nullptr : comment.constData(),
+                              static_cast<zip_uint16_t>(comment.size())) < 0)
+    fail(QStringLiteral("No se puede poner el comentario de la copia"));
+  ProgressState state{&options.progress};
+  if (options.progress &&
+      zip_register_progress_callback_with_state(za, 0.01, &onProgress, nullptr, &state) < 0)
+    fail(QStringLiteral("No se puede seguir el avance de la copia"));
+  // An archive with no entries is not written by libzip at all: the empty archive is wanted.
+  if (zip_close(za) < 0)
+    fail(QStringLiteral("No se puede escribir la copia %1").arg(native(archivePath)));
+  if (files.isEmpty() && !QFileInfo::exists(archivePath)) {
+    // The end-of-central-directory record alone, with the comment.
+    QByteArray eocd("PK\x05\x06", 4);
+    eocd.append(16, '\0');
+    eocd.append(static_cast<char>(comment.size() & 0xff));
+    eocd.append(static_cast<char>((comment.size() >> 8) & 0xff));
+    eocd.append(comment);
+    QFile out(archivePath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(eocd) != eocd.size() || !out.flush())
+      throw ZipError(QStringLiteral("No se puede escribir la copia %1").arg(native(archivePath)));
+  }
+}
+
+struct ZipReader::Impl {
+  zip_t* za = nullptr;
+};
+
+ZipReader::ZipReader(const QString& archivePath) : path_(archivePath), impl_(new Impl) {
+  int code = 0;
+  impl_->za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!impl_->za) {
+    delete impl_;
+    throw ZipError(code == ZIP_ER_NOENT
+                       ? QStringLiteral("No existe la copia %1").arg(native(archivePath))
+                       : QStringLiteral("No se puede abrir la copia %1: %2")
+                             .arg(native(archivePath), codeText(code)));
+  }
+  const zip_int64_t n = zip_get_num_entries(impl_->za, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(impl_->za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &st) < 0) {
+      const QString text = libzipText(zip_get_error(impl_->za));
+      zip_discard(impl_->za);
+      delete impl_;
+      throw ZipError(QStringLiteral("No se puede leer la copia %1: %2").arg(native(archivePath), text));
+    }
+    EntryInfo e;
+    e.name = QString::fromUtf8(st.name);
+    e.size = st.size;
+    e.crc = st.crc;
+    e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    entries_ << e;
+  }
+}
+
+ZipReader::~ZipReader() {
+  zip_discard(impl_->za);
+  delete impl_;
+}
+
+QString ZipReader::comment() const {
+  int length = 0;
+  const char* c = zip_get_archive_comment(impl_->za, &length, ZIP_FL_ENC_GUESS);
+  return c ? QString::fromUtf8(c, length) : QString();
+}
+
+bool ZipReader::encrypted() const {
+  for (const EntryInfo& e : entries_)
+    if (e.encrypted) return true;
+  return false;
+}
+
+namespace {
+
+// Reads entry `index` whole, handing each block to `sink`.
+void readEntry(zip_t* za, const QString& archive, zip_uint64_t index, const QString& name,
+               const QByteArray& password, const std::function<void(const char*, qint64)>& sink) {
+  zip_file_t* zf =
+      zip_fopen_index_encrypted(za, index, 0, password.isEmpty() ? nullptr : password.constData());
+  if (!zf) {
+    zip_error_t* e = zip_get_error(za);
+    const int code = zip_error_code_zip(e);
+    throwEntryError(archive, name, code, libzipText(e));
+  }
+  QByteArray buffer(kBlock, Qt::Uninitialized);
+  for (;;) {
+    const zip_int64_t n = zip_fread(zf, buffer.data(), kBlock);
+    if (n < 0) {
+      zip_error_t* e = zip_file_get_error(zf);
+      const int code = zip_error_code_zip(e);
+      const QString text = libzipText(e);
+      zip_fclose(zf);
+      throwEntryError(archive, name, code, text);
+    }
+    if (n == 0) break;
+    try {
+      sink(buffer.constData(), n);
+    } catch (...) {
+      zip_fclose(zf);
+      throw;
+    }
+  }
+  const int closed = zip_fclose(zf);
+  if (closed != 0) throwEntryError(archive, name, closed, codeText(closed));
+}
+
+}  // namespace
+
+QList<std::uint32_t> ZipReader::readCrcs(const QString& password, const Progress& progress) const {
+  QList<std::uint32_t> crcs;
+  const QByteArray pw = password.toUtf8();
+  for (qsizetype i = 0; i < entries_.size(); ++i) {
+    if (progress) progress(double(i) / double(entries_.size()), entries_[i].name);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    readEntry(impl_->za, path_, static_cast<zip_uint64_t>(i), entries_[i].name, pw,
+              [&](const char* data, qint64 n) {
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(n));
+              });
+    crcs << static_cast<std::uint32_t>(crc);
+  }
+  if (progress) progress(1.0, QString());
+  return crcs;
+}
+
+void ZipReader::verifyAgainst(const QList<SourceFile>& files, const QString& password,
+                              const Progress& progress) const {
+  if (entries_.size() != files.size())
+    throw ZipError(QStringLiteral("La copia %1 tiene %2 ficheros en lugar de %3.")
+                       .arg(native(path_))
+                       .arg(entries_.size())
+                       .arg(files.size()));
+  const QList<std::uint32_t> crcs = readCrcs(password, progress);
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    // libzip keeps the order in which the files were added.
+    if (entries_[i].name != files[i].name)
+      throw ZipError(QStringLiteral("La copia %1 no tiene %2 en su sitio.")
+                         .arg(native(path_), files[i].name));
+    const std::uint32_t esperado = fileCrc(files[i].path);
+    // An AES entry may store no CRC (its authentication code stands for it): the contents
+    // read back are what counts.
+    if (crcs[i] != esperado || (!entries_[i].encrypted && entries_[i].crc != esperado))
+      throw ZipError(QStringLiteral("El fichero %1 de la copia %2 no coincide con el original.")
+                         .arg(files[i].name, native(path_)));
+  }
+}
+
+void ZipReader::extractAll(const QString& folder, const QString& password,
+                           const Progress& progress) const {
+  QSet<QString> names;
+  for (const EntryInfo& e : entries_) {
+    if (!isPlainFileName(e.name))
+      throw ZipError(QStringLiteral("La copia %1 contiene un nombre no permitido: \"%2\". No se "
+                                    "ha recuperado nada.")
+                         .arg(native(path_), e.name));
+    if (names.contains(e.name.toUpper()))
+      throw ZipError(QStringLiteral("La copia %1 contiene dos veces el fichero %2. No se ha "
+                                    "recuperado nada.")
+                         .arg(native(path_), e.name));
+    names.insert(e.name.toUpper());
+  }
+  const QByteArray pw = password.toUtf8();
+  for (qsizetype i = 0; i < entries_.size(); ++i) {
+    const EntryInfo& e = entries_[i];
+    if (progress) progress(double(i) / double(entries_.size()), e.name);
+    QFile out(QDir(folder).filePath(e.name));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      throw ZipError(QStringLiteral("No se puede escribir %1: %2")
+                         .arg(native(out.fileName()), out.errorString()));
+    readEntry(impl_->za, path_, static_cast<zip_uint64_t>(i), e.name, pw,
+              [&](const char* data, qint64 n) {
+                if (out.write(data, n) != n)
+                  throw ZipError(QStringLiteral("No se puede escribir %1: %2")
+                                     .arg(native(out.fileName()), out.errorString()));
+              });
+    if (!out.flush())
+      throw ZipError(QStringLiteral("No se puede escribir %1: %2")
+                         .arg(native(out.fileName()), out.errorString()));
+  }
+  if (progress) progress(1.0, QString());
+}
+
+std::uint32_t fileCrc(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    throw ZipError(QStringLiteral("No se puede leer %1: %2").arg(native(path), f.errorString()));
+  uLong crc = crc32(0L, Z_NULL, 0);
+  QByteArray buffer(kBlock, Qt::Uninitialized);
+  for (;;) {
+    const qint64 n = f.read(buffer.data(), kBlock);
+    if (n < 0)
+      throw ZipError(QStringLiteral("No se puede leer %1: %2").arg(native(path), f.errorString()));
+    if (n == 0) break;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), static_cast<uInt>(n));
+  }
+  return static_cast<std::uint32_t>(crc);
+}
+
+}  // namespace tav::zip

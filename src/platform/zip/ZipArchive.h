@@ -1,0 +1,114 @@
+#pragma once
+// Zip archives through libzip: writing a set of files into one archive (optionally AES-256
+// encrypted), checking an archive against the files it was made from, and extracting one.
+//
+// Every libzip result is checked; a failure throws ZipError with a Spanish text a form can show
+// as it stands. An archive is written under a temporary name in its destination folder and
+// renamed only when libzip has closed it whole, so a failed or killed write never leaves a
+// truncated archive under the real name (nor removes the previous one).
+//
+// Archives here are flat: entries are plain file names. An entry whose name has a folder part,
+// is absolute, names a drive or is "." or ".." is refused before anything is extracted, so an
+// archive made elsewhere cannot write outside the folder it is extracted into.
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "core/UserError.h"
+
+namespace tav::zip {
+
+class ZipError : public tav::core::UserError {
+ public:
+  using UserError::UserError;
+};
+
+// The password was missing or wrong for an encrypted entry.
+class ZipPasswordError : public ZipError {
+ public:
+  using ZipError::ZipError;
+};
+
+// A file to put into an archive: its host path and its name inside the archive.
+struct SourceFile {
+  QString path;
+  QString name;
+};
+
+// Progress: the share done (0 to 1) and the name of the entry being worked on (may be empty).
+using Progress = std::function<void(double done, const QString& name)>;
+
+struct WriteOptions {
+  QString comment;   // the archive comment (UTF-8 in the archive)
+  QString password;  // non-empty: every entry encrypted with AES-256 under it
+  Progress progress;
+};
+
+// One entry as the archive's central directory gives it.
+struct EntryInfo {
+  QString name;
+  std::uint64_t size = 0;
+  std::uint32_t crc = 0;
+  bool encrypted = false;
+};
+
+// Whether `name` is a plain file name that extraction may write: not empty, no '/' or '\',
+// no drive (':'), not "." or "..".
+bool isPlainFileName(const QString& name);
+
+// Whether `name` is of a kind already compressed (photographs, archives, PDF): such files are
+// stored in an archive as they are.
+bool isCompressedFormat(const QString& name);
+
+// Whether this libzip can write AES-256 archives.
+bool aesSupported();
+
+// Writes `files` into a new archive at `archivePath`, replacing any archive of that name only
+// once the new one is complete. Throws ZipError when a source cannot be read or the archive
+// cannot be written.
+void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
+                  const WriteOptions& options = {});
+
+// An archive opened for reading (consistency of its directory checked on opening).
+class ZipReader {
+ public:
+  // Throws ZipError when the file is missing or is not a readable zip archive.
+  explicit ZipReader(const QString& archivePath);
+  ~ZipReader();
+  ZipReader(const ZipReader&) = delete;
+  ZipReader& operator=(const ZipReader&) = delete;
+
+  const QString& path() const { return path_; }
+  QString comment() const;
+  const QList<EntryInfo>& entries() const { return entries_; }
+  bool encrypted() const;  // any entry encrypted
+
+  // Reads every entry whole (libzip checks the stored CRC, and the authentication code of an
+  // encrypted entry) and returns the CRC-32 of its contents, in entry order. Throws
+  // ZipPasswordError for a missing or wrong password, ZipError for damaged data.
+  QList<std::uint32_t> readCrcs(const QString& password = {}, const Progress& progress = {}) const;
+
+  // Checks the archive against the files it was made from: the same number of entries, each
+  // under the file's name with the CRC-32 of the file's present contents. Throws ZipError
+  // naming the first difference.
+  void verifyAgainst(const QList<SourceFile>& files, const QString& password = {},
+                     const Progress& progress = {}) const;
+
+  // Extracts every entry into the existing folder `folder`. Every name is checked first
+  // (isPlainFileName, and no name twice): nothing is written when any is refused. Throws
+  // ZipError, ZipPasswordError.
+  void extractAll(const QString& folder, const QString& password = {},
+                  const Progress& progress = {}) const;
+
+ private:
+  struct Impl;
+  QString path_;
+  Impl* impl_;
+  QList<EntryInfo> entries_;
+};
+
+// The CRC-32 of the file at `path`. Throws ZipError when it cannot be read.
+std::uint32_t fileCrc(const QString& path);
+
+}  // namespace tav::zip
