@@ -17,4 +17,9 @@ struct DiaPeriodo {
 };
 DiaPeriodo LeeClaveDH(const QString& claveDH, const QString& clave);
 
+// Whether the day and the period of a key, after the teacher code, are both numbers (blanks
+// around them aside). A key that is not cannot be placed in the week: pages that place classes
+// leave it out and list it to the user.
+bool ClaveDHLegible(const QString& claveDH, const QString& clave);
+
 }  // namespace tav::common

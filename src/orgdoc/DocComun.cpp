@@ -1,6 +1,7 @@
 #include <QChar>
 #include <cmath>
 
+#include "common/ClaveHorario.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "data/Condition.h"
@@ -21,22 +22,10 @@ std::unique_ptr<data::TableDataset> AbrirTitulares(const ContextoDoc& c) {
 
 int NumeroRegistro(const data::TableDataset& profesores) { return int(profesores.recno()); }
 
-namespace {
-
-bool EsNumero(const QString& parte) {
-  const QString n = parte.trimmed();
-  if (n.isEmpty()) return false;
-  for (const QChar ch : n)
-    if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
-  return true;
-}
-
-}  // namespace
-
 std::optional<DiaHora> LeeDiaHora(const QString& claveDH, const QString& clave) {
   const qsizetype desde = common::Clipper::RTrim(clave).size();
   DiaHora dh{claveDH.mid(desde, 2), claveDH.mid(desde + 2, 2)};
-  if (dh.Dia.size() != 2 || dh.Hora.size() != 2 || !EsNumero(dh.Dia) || !EsNumero(dh.Hora))
+  if (dh.Dia.size() != 2 || dh.Hora.size() != 2 || !common::ClaveDHLegible(claveDH, clave))
     return std::nullopt;
   return dh;
 }

@@ -116,7 +116,7 @@ std::vector<Entrada> LeeHorario(const data::Databases& bases, bool conDiaPeriodo
               Texto(f, "AULA"),       Texto(f, "GRUPOS"),
               Texto(f, "TIPO"),       f.field(QStringLiteral("SESIONES"))->asFloat()};
     if (conDiaPeriodo) {
-      if (!ClaveDHLegible(e.claveDH, e.clave)) {
+      if (!common::ClaveDHLegible(e.claveDH, e.clave)) {
         if (omitidas)
           *omitidas << QStringLiteral("Profesor %1, clave \"%2\"").arg(e.clave, e.claveDH);
         continue;
@@ -164,18 +164,6 @@ struct FilaPresencia {
 };
 
 }  // namespace
-
-bool ClaveDHLegible(const QString& claveDH, const QString& clave) {
-  const qsizetype desde = core::trimRight(clave).size();
-  const auto numero = [](const QString& s) {
-    const QString t = s.trimmed();
-    if (t.isEmpty()) return false;
-    for (const QChar ch : t)
-      if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) return false;
-    return true;
-  };
-  return numero(claveDH.mid(desde, 2)) && numero(claveDH.mid(desde + 2, 2));
-}
 
 void CalculaPag24(ContextoDoc& c) {
   ui::HourglassCursor reloj;

@@ -18,8 +18,5 @@ void CalculaHorGrup(ContextoDoc& c);
 // Page 27B: TEMPP27B.
 void CalculaPag27B(ContextoDoc& c);
 
-// Whether the day and the period of a timetable key, after the teacher code, are both numbers
-// (blanks around them aside). A key that is not is left out of the pages and listed to the user.
-bool ClaveDHLegible(const QString& claveDH, const QString& clave);
 
 }  // namespace tav::orgdoc

@@ -327,10 +327,10 @@ TEST_F(PaginasHorarios, ClaveIlegibleSeOmiteYSeLista) {
   EXPECT_EQ(scratch("HORPROF")[0].value("ASG0202").toString(), "Guardia");
   EXPECT_EQ(scratch("HORGRUPB").size(), 2);
 
-  EXPECT_TRUE(tav::orgdoc::ClaveDHLegible("P1 1 2", "P1  "));
-  EXPECT_TRUE(tav::orgdoc::ClaveDHLegible("P1 110", "P1"));
+  EXPECT_TRUE(tav::common::ClaveDHLegible("P1 1 2", "P1  "));
+  EXPECT_TRUE(tav::common::ClaveDHLegible("P1 110", "P1"));
   for (const char* mala : {"P1 x 2", "P1 1", "P1", "P1 1-2", "P1 1b2"})
-    EXPECT_FALSE(tav::orgdoc::ClaveDHLegible(mala, "P1")) << mala;
+    EXPECT_FALSE(tav::common::ClaveDHLegible(mala, "P1")) << mala;
 }
 
 // Page 26B: the hours of each teacher per subject and group, summed over the periods of one
