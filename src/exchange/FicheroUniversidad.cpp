@@ -129,6 +129,8 @@ int ElaborarBacUni(const data::Databases& bases, const ParametrosBacUni& p) {
                              data::Access::Writable);
   auto alumnos = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
                                  QStringLiteral("NIVEL"));
+  // The course chosen is a value, never a piece of filter text.
+  alumnos->setFilter(data::Condition::equal(QStringLiteral("CURSO"), p.Curso.trimmed()));
   auto asignaturas = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASG"),
                                      QStringLiteral("EXPED"));
   auto provincias = data::openTable(bases, data::kTavDatos, QStringLiteral("PROVIN"),
@@ -139,9 +141,12 @@ int ElaborarBacUni(const data::Databases& bases, const ParametrosBacUni& p) {
   for (bool hay = alumnos->first(); hay && !alumnos->eof(); hay = alumnos->next()) {
     auto texto = [&](const char* campo) { return data::text(*alumnos, QString::fromLatin1(campo)); };
     const QString nivel = texto("NIVEL");
-    bool tomado = false;
-    for (const QString& n : p.Niveles) tomado |= n.compare(nivel, Qt::CaseInsensitive) == 0;
-    if (!tomado || texto("CURSO") != p.Curso.trimmed()) continue;
+    // The level as the set-up spells it: the grade codes, evaluations and subjects of the level
+    // are keyed by that spelling, whatever case the pupil's record was typed in.
+    QString nivelBach;
+    for (const QString& n : p.Niveles)
+      if (n.trimmed().compare(nivel, Qt::CaseInsensitive) == 0) nivelBach = n.trimmed();
+    if (nivelBach.isEmpty()) continue;
     const QString exped = texto("EXPED");
 
     QString idioma;
@@ -159,7 +164,7 @@ int ElaborarBacUni(const data::Databases& bases, const ParametrosBacUni& p) {
 
     const double num6 = alumnos->field(QStringLiteral("NUM6"))->asFloat();
     const int num7 = int(alumnos->field(QStringLiteral("NUM7"))->asFloat());
-    const MediaSegundo segundo = CalculaNotaMedia(bases, exped, nivel, texto("CURSO"));
+    const MediaSegundo segundo = CalculaNotaMedia(bases, exped, nivelBach, texto("CURSO"));
 
     bac->append();
     auto pon = [&](const char* campo, const QVariant& valor) {
