@@ -289,9 +289,11 @@ QString EscribeFicheroUniversidad(const QString& carpeta, const QByteArray& byte
   const QString ruta = QDir(carpeta).filePath(kFicheroBacUni);
   // QSaveFile writes beside the file under a temporary name and renames it on commit: the
   // university never gets half a file, and a failure leaves any earlier one as it was.
+  // The pupils' personal data: readable by the user who wrote it, not by every local user.
   QSaveFile fichero(ruta);
-  if (!fichero.open(QIODevice::WriteOnly) || fichero.write(bytes) != bytes.size() ||
-      !fichero.commit())
+  if (!fichero.open(QIODevice::WriteOnly) ||
+      !fichero.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+      fichero.write(bytes) != bytes.size() || !fichero.commit())
     throw core::IoError(QStringLiteral("No se pudo escribir el fichero %1: %2")
                             .arg(QDir::toNativeSeparators(ruta), fichero.errorString()));
   return ruta;

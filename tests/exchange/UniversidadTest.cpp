@@ -260,6 +260,7 @@ TEST_F(UniversidadFormulario, ElFicheroVaEnteroALaCarpetaElegida) {
   EXPECT_EQ(f.readAll(), FicheroUniversidad(kCantabria, FilasBacUni(p.Bases)));
   // Nothing but the file is left there: no temporary name.
   EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files), QStringList{kFicheroBacUni});
+  EXPECT_FALSE(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
   EXPECT_TRUE(QFile::exists(QDir(p.PathTerminal).filePath(kFicheroBacUni)));
   EXPECT_EQ(messages().last(), QStringLiteral("Fichero BAC_UNI.TXT copiado en %1")
                                    .arg(QDir::toNativeSeparators(destino.path())));
