@@ -231,6 +231,36 @@ TEST_F(Universidad, OtraComunidadSoloLaPrimeraLinea) {
   EXPECT_EQ(Fichero(QStringLiteral("Galicia")), Esperado({}));
 }
 
+TEST_F(Universidad, ElaborarPreguntaAntesDeSustituirLaTablaAnterior) {
+  TExportUniversidadForm form(p);
+  EXPECT_TRUE(form.BotonEditarBAC->isHidden());  // no table built yet
+  form.ComunidadComboBox->setEditText(kMurcia);
+  form.BotonElaborarClick();
+  EXPECT_EQ(p.Comunidad, kMurcia);
+  EXPECT_FALSE(form.BotonElaborar->isEnabled());
+  EXPECT_FALSE(form.BotonEditarBAC->isHidden());
+  EXPECT_TRUE(sink->messages.isEmpty());  // nothing to replace yet
+  const auto primera = rows(kTablaBacUni, FolderKind::Workstation);
+  ASSERT_EQ(primera.size(), 2);
+  for (const auto& fila : primera)
+    EXPECT_TRUE(fila["MODALIDAD"].toString() == "B" || fila["MODALIDAD"].toString() == "C");
+
+  // A second form over the table built: Cancel keeps it, OK builds it anew for the new region.
+  TExportUniversidadForm otra(p);
+  otra.ComunidadComboBox->setEditText(kCantabria);
+  sink->answers = {tav::ui::Button::Cancel};
+  otra.BotonElaborarClick();
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_EQ(sink->messages[0].caption,
+            QStringLiteral("Elaboración fichero alumnos BACHILLERATO -> Selectividad"));
+  EXPECT_EQ(rows(kTablaBacUni, FolderKind::Workstation), primera);
+  sink->answers = {tav::ui::Button::Ok};
+  otra.BotonElaborarClick();
+  QStringList modalidades = column(kTablaBacUni, QStringLiteral("MODALIDAD"), FolderKind::Workstation);
+  modalidades.sort();
+  EXPECT_EQ(modalidades, (QStringList{QStringLiteral("01"), QStringLiteral("03")}));
+}
+
 // The form as the menu opens it with the user's level, the table built beforehand.
 class UniversidadFormulario : public Universidad {
  protected:
