@@ -10,8 +10,10 @@
 #include <clocale>
 #include <memory>
 
+#include "../support/InformeTestSupport.h"
 #include "../support/Instalacion.h"
 #include "common/Accesos.h"
+#include "common/Listados.h"
 #include "core/CodePage.h"
 #include "data/TableDataset.h"
 #include "exchange/FicheroUniversidad.h"
@@ -259,6 +261,19 @@ TEST_F(Universidad, ElaborarPreguntaAntesDeSustituirLaTablaAnterior) {
   QStringList modalidades = column(kTablaBacUni, QStringLiteral("MODALIDAD"), FolderKind::Workstation);
   modalidades.sort();
   EXPECT_EQ(modalidades, (QStringList{QStringLiteral("01"), QStringLiteral("03")}));
+}
+
+TEST_F(Universidad, ElListadoMuestraLaTablaElaborada) {
+  create(QStringLiteral("CENTRO"));
+  row("CENTRO", {{"NOMBRE", "IES Marqués de Santillana"}});
+  ElaborarBacUni(p.Bases, Parametros(kCantabria));
+  const QString texto = informetest::textoPdf(tav::common::GeneraInforme(
+      p, tavtest::kProgramaConstruido + QStringLiteral("/BAC_UNI.qr2")));
+  EXPECT_TRUE(informetest::enOrden(
+      texto, {QString::fromUtf8("IES Marqués de Santillana"), "GARCIA LOPEZ, ANA", "12345678Z",
+              "7,00", "8,00", "7,17", "391234567890", QString::fromUtf8("RUIZ PEÑA, LUIS"),
+              "10,00", "Total de alumnos: 2"}))
+      << texto.toStdString();
 }
 
 // The form as the menu opens it with the user's level, the table built beforehand.
