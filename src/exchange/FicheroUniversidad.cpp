@@ -42,15 +42,24 @@ bool EnLista(const QString& lista, const QString& letra) {
 }  // namespace
 
 QVector<FieldDef> CamposBacUni() {
-  return {FieldDef::C(QStringLiteral("APELLIDO1"), 20), FieldDef::C(QStringLiteral("APELLIDO2"), 20),
-          FieldDef::C(QStringLiteral("NOMBRE"), 24),    FieldDef::C(QStringLiteral("SEXO"), 1),
-          FieldDef::C(QStringLiteral("DNI"), 11),       FieldDef::D(QStringLiteral("FECHA_NAC")),
-          FieldDef::C(QStringLiteral("LUGAR_NAC"), 30), FieldDef::N(QStringLiteral("PROV_NAC"), 4),
-          FieldDef::C(QStringLiteral("CALLE"), 40),     FieldDef::C(QStringLiteral("LOCALIDAD"), 30),
-          FieldDef::C(QStringLiteral("PROVINCIA"), 15), FieldDef::C(QStringLiteral("C_POSTAL"), 5),
-          FieldDef::C(QStringLiteral("TELEFONO"), 12),  FieldDef::C(QStringLiteral("NOM_PADRE"), 20),
-          FieldDef::C(QStringLiteral("NOM_MADRE"), 20), FieldDef::C(QStringLiteral("IDIOMA"), 2),
-          FieldDef::C(QStringLiteral("MODALIDAD"), 2),  FieldDef::C(QStringLiteral("NUS"), 12),
+  return {FieldDef::C(QStringLiteral("APELLIDO1"), 20),
+          FieldDef::C(QStringLiteral("APELLIDO2"), 20),
+          FieldDef::C(QStringLiteral("NOMBRE"), 24),
+          FieldDef::C(QStringLiteral("SEXO"), 1),
+          FieldDef::C(QStringLiteral("DNI"), 11),
+          FieldDef::D(QStringLiteral("FECHA_NAC")),
+          FieldDef::C(QStringLiteral("LUGAR_NAC"), 30),
+          FieldDef::N(QStringLiteral("PROV_NAC"), 4),
+          FieldDef::C(QStringLiteral("CALLE"), 40),
+          FieldDef::C(QStringLiteral("LOCALIDAD"), 30),
+          FieldDef::C(QStringLiteral("PROVINCIA"), 15),
+          FieldDef::C(QStringLiteral("C_POSTAL"), 5),
+          FieldDef::C(QStringLiteral("TELEFONO"), 12),
+          FieldDef::C(QStringLiteral("NOM_PADRE"), 20),
+          FieldDef::C(QStringLiteral("NOM_MADRE"), 20),
+          FieldDef::C(QStringLiteral("IDIOMA"), 2),
+          FieldDef::C(QStringLiteral("MODALIDAD"), 2),
+          FieldDef::C(QStringLiteral("NUS"), 12),
           FieldDef{QStringLiteral("NOTA1"), dbf::FieldType::Float, 8, 3},
           FieldDef::N(QStringLiteral("NUMASIG1"), 4),
           FieldDef{QStringLiteral("NOTA2"), dbf::FieldType::Float, 8, 3},
@@ -59,9 +68,9 @@ QVector<FieldDef> CamposBacUni() {
 }
 
 void CrearTablaBAC(const data::Databases& bases) {
-  data::createScratchTable(bases, data::kTavTerminal, kTablaBacUni, CamposBacUni(),
-                           {common::makeTag(QStringLiteral("APELLIDO1"),
-                                            QStringLiteral("APELLIDO1"), false, false)});
+  data::createScratchTable(
+      bases, data::kTavTerminal, kTablaBacUni, CamposBacUni(),
+      {common::makeTag(QStringLiteral("APELLIDO1"), QStringLiteral("APELLIDO1"), false, false)});
 }
 
 bool ExisteTablaBAC(const data::Databases& bases) {
@@ -83,8 +92,11 @@ QString CodigoModalidad(const ParametrosBacUni& p, const QString& opcion) {
   if (p.Comunidad == kCantabria)
     pruebas = {{&p.OpcCN2, "01"}, {&p.OpcTE2, "02"}, {&p.OpcCS2, "03"}, {&p.OpcAR2, "04"}};
   else if (p.Comunidad == kMurcia)
-    pruebas = {{&p.OpcTecnica, "A"},     {&p.OpcSalud, "B"}, {&p.OpcSociales, "C"},
-               {&p.OpcHumanidades, "D"}, {&p.OpcArtes, "E"}};
+    pruebas = {{&p.OpcTecnica, "A"},
+               {&p.OpcSalud, "B"},
+               {&p.OpcSociales, "C"},
+               {&p.OpcHumanidades, "D"},
+               {&p.OpcArtes, "E"}};
   for (const Prueba& prueba : pruebas)
     if (EnLista(*prueba.lista, opcion)) return QString::fromLatin1(prueba.codigo);
   return {};
@@ -94,14 +106,15 @@ MediaSegundo CalculaNotaMedia(const data::Databases& bases, const QString& exped
                               const QString& nivel, const QString& curso) {
   QHash<QString, double> valores;  // grade codes of the level, upper case
   {
-    auto notas = data::openTable(bases, data::kTavDatos, QStringLiteral("NOTAS"),
-                                 QStringLiteral("NIVEL"));
+    auto notas =
+        data::openTable(bases, data::kTavDatos, QStringLiteral("NOTAS"), QStringLiteral("NIVEL"));
     for (data::TableDataset& n : data::walk(*notas, QStringLiteral("NIVEL"), nivel))
       if (data::text(n, QStringLiteral("TIPO")) == QLatin1String("1"))
         valores.insert(data::text(n, QStringLiteral("CLAVE")).toUpper(),
                        n.field(QStringLiteral("VALOR"))->asFloat());
   }
-  const QString eval = common::Clipper::EvalKeyByType(bases, data::kTavDatos, nivel, QStringLiteral("O"));
+  const QString eval =
+      common::Clipper::EvalKeyByType(bases, data::kTavDatos, nivel, QStringLiteral("O"));
   MediaSegundo r;
   if (eval.isEmpty()) return r;
   auto alumnot = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOT"),
@@ -127,19 +140,21 @@ int ElaborarBacUni(const data::Databases& bases, const ParametrosBacUni& p) {
   CrearTablaBAC(bases);
   auto bac = data::openTable(bases, data::kTavTerminal, kTablaBacUni, QStringLiteral("APELLIDO1"),
                              data::Access::Writable);
-  auto alumnos = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
-                                 QStringLiteral("NIVEL"));
+  auto alumnos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("NIVEL"));
   // The course chosen is a value, never a piece of filter text.
   alumnos->setFilter(data::Condition::equal(QStringLiteral("CURSO"), p.Curso.trimmed()));
-  auto asignaturas = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASG"),
-                                     QStringLiteral("EXPED"));
+  auto asignaturas =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
   auto provincias = data::openTable(bases, data::kTavDatos, QStringLiteral("PROVIN"),
                                     QStringLiteral("PROVINCIA"));
   const QList<std::pair<const QString*, const char*>> idiomas = {
       {&p.AsigIN, "IN"}, {&p.AsigFR, "FR"}, {&p.AsigAL, "AL"}, {&p.AsigIT, "IT"}};
   int filas = 0;
   for (bool hay = alumnos->first(); hay && !alumnos->eof(); hay = alumnos->next()) {
-    auto texto = [&](const char* campo) { return data::text(*alumnos, QString::fromLatin1(campo)); };
+    auto texto = [&](const char* campo) {
+      return data::text(*alumnos, QString::fromLatin1(campo));
+    };
     const QString nivel = texto("NIVEL");
     // The level as the set-up spells it: the grade codes, evaluations and subjects of the level
     // are keyed by that spelling, whatever case the pupil's record was typed in.
@@ -197,8 +212,8 @@ int ElaborarBacUni(const data::Databases& bases, const ParametrosBacUni& p) {
     pon("NOTA2", segundo.Media >= 5.0 ? QVariant(segundo.Media) : QVariant());
     pon("NUMASIG2", segundo.Asignaturas);
     if (num7 + segundo.Asignaturas > 0 && segundo.Media >= 5.0 && num6 >= 5.0)
-      pon("NOTAGLOBAL", (num7 * num6 + segundo.Asignaturas * segundo.Media) /
-                            (num7 + segundo.Asignaturas));
+      pon("NOTAGLOBAL",
+          (num7 * num6 + segundo.Asignaturas * segundo.Media) / (num7 + segundo.Asignaturas));
     bac->post();
     ++filas;
   }
@@ -243,12 +258,11 @@ QString LineaCantabria(const FilaUniversidad& f) {
   // security number has 12 digits) or is a code of fixed length.
   QString provincia = f.ProvNac ? QString::number(*f.ProvNac) : QString();
   provincia = provincia.rightJustified(2, QLatin1Char('0'));
-  return Campo(f.Apellido1, 20) + Campo(f.Apellido2, 20) + Campo(f.Nombre, 24) +
-         Campo(f.Sexo, 1) + Campo(f.Dni, 10) + Fecha(f.FechaNac) + Campo(f.LugarNac, 30) +
-         Campo(provincia, 2) + Campo(f.Calle, 24) + Campo(f.Localidad, 30) +
-         Campo(f.CPostal, 5) + Campo(f.Telefono, 12) + Campo(f.NomPadre, 20) +
-         Campo(f.NomMadre, 20) + Campo(idioma.value(f.Idioma), 1) + Campo(f.Modalidad, 2) +
-         Campo(f.Nus, 12);
+  return Campo(f.Apellido1, 20) + Campo(f.Apellido2, 20) + Campo(f.Nombre, 24) + Campo(f.Sexo, 1) +
+         Campo(f.Dni, 10) + Fecha(f.FechaNac) + Campo(f.LugarNac, 30) + Campo(provincia, 2) +
+         Campo(f.Calle, 24) + Campo(f.Localidad, 30) + Campo(f.CPostal, 5) + Campo(f.Telefono, 12) +
+         Campo(f.NomPadre, 20) + Campo(f.NomMadre, 20) + Campo(idioma.value(f.Idioma), 1) +
+         Campo(f.Modalidad, 2) + Campo(f.Nus, 12);
 }
 
 QString LineaMurcia(const FilaUniversidad& f) {

@@ -42,8 +42,8 @@ QComboBox* ComboIdioma(QWidget* padre, const QString& nombre, const data::Databa
   auto* c = new QComboBox(padre);
   c->setObjectName(nombre);
   c->addItem(QString(), QString());
-  auto asignom = data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGNOM"),
-                                 QStringLiteral("COD"));
+  auto asignom =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
   for (bool hay = asignom->first(); hay && !asignom->eof(); hay = asignom->next()) {
     const QString cod = data::text(*asignom, QStringLiteral("COD"));
     c->addItem(cod + QStringLiteral(" - ") + data::text(*asignom, QStringLiteral("ASIGNATURA")),
@@ -62,8 +62,8 @@ TExportUniversidadForm::TExportUniversidadForm(common::ContextoPrincipal& princi
                                                QWidget* parent)
     : QDialog(parent), p_(principal) {
   setObjectName(QStringLiteral("ExportUniversidadForm"));
-  setWindowTitle(
-      QStringLiteral("Elaboración de ficheros de datos de alumnos de 2º Bachillerato ->Selectividad"));
+  setWindowTitle(QStringLiteral(
+      "Elaboración de ficheros de datos de alumnos de 2º Bachillerato ->Selectividad"));
 
   const common::DocIni ini(p_.PathDatos);
   using common::Estudio;
@@ -79,14 +79,14 @@ TExportUniversidadForm::TExportUniversidadForm(common::ContextoPrincipal& princi
   EditOpcTe2 = EditMayusculas(this, QStringLiteral("EditOpcTe2"), ini.opcionBach(OpcionBach::TE2));
   EditOpcTecnica = EditMayusculas(this, QStringLiteral("EditOpcTecnica"),
                                   ini.subOpcionBach(SubOpcionBach::Tecnologica));
-  EditOpcSalud = EditMayusculas(this, QStringLiteral("EditOpcSalud"),
-                                ini.subOpcionBach(SubOpcionBach::Salud));
+  EditOpcSalud =
+      EditMayusculas(this, QStringLiteral("EditOpcSalud"), ini.subOpcionBach(SubOpcionBach::Salud));
   EditOpcSociales = EditMayusculas(this, QStringLiteral("EditOpcSociales"),
                                    ini.subOpcionBach(SubOpcionBach::Sociales));
   EditOpcHumanidades = EditMayusculas(this, QStringLiteral("EditOpcHumanidades"),
                                       ini.subOpcionBach(SubOpcionBach::Humanidades));
-  EditOpcArtes = EditMayusculas(this, QStringLiteral("EditOpcArtes"),
-                                ini.subOpcionBach(SubOpcionBach::Artes));
+  EditOpcArtes =
+      EditMayusculas(this, QStringLiteral("EditOpcArtes"), ini.subOpcionBach(SubOpcionBach::Artes));
 
   ComunidadComboBox = new QComboBox(this);
   ComunidadComboBox->setObjectName(QStringLiteral("ComunidadComboBox"));
@@ -102,12 +102,12 @@ TExportUniversidadForm::TExportUniversidadForm(common::ContextoPrincipal& princi
   ComboAL = ComboIdioma(this, QStringLiteral("ComboAL"), p_.Bases, QStringLiteral("AL"));
   ComboIT = ComboIdioma(this, QStringLiteral("ComboIT"), p_.Bases, QString());
 
-  BotonElaborar = ui::namedButton(this, QStringLiteral("Elaborar Datos"),
-                                  QStringLiteral("BotonElaborar"));
-  BotonEditarBAC = ui::namedButton(this, QStringLiteral("Editar Datos"),
-                                   QStringLiteral("BotonEditarBAC"));
-  BotonImprimirBAC = ui::namedButton(this, QStringLiteral("Imprimir BAC"),
-                                     QStringLiteral("BotonImprimirBAC"));
+  BotonElaborar =
+      ui::namedButton(this, QStringLiteral("Elaborar Datos"), QStringLiteral("BotonElaborar"));
+  BotonEditarBAC =
+      ui::namedButton(this, QStringLiteral("Editar Datos"), QStringLiteral("BotonEditarBAC"));
+  BotonImprimirBAC =
+      ui::namedButton(this, QStringLiteral("Imprimir BAC"), QStringLiteral("BotonImprimirBAC"));
   BitBtn2 = ui::namedButton(this, QStringLiteral("&Cerrar"), QStringLiteral("BitBtn2"));
   // Building the table is the first step of sending pupils' data out: not for read-only users.
   ui::setWritesData(BotonElaborar);
@@ -161,8 +161,8 @@ TExportUniversidadForm::TExportUniversidadForm(common::ContextoPrincipal& princi
 void TExportUniversidadForm::FormCreate() {
   // The courses of the first modality's level, sorted, the last one chosen.
   QStringList cursos;
-  auto nivcur = data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("NIVCUR"),
-                                QStringLiteral("NIVEL"));
+  auto nivcur =
+      data::openTable(p_.Bases, data::kTavDatos, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
   for (data::TableDataset& n : data::walk(*nivcur, QStringLiteral("NIVEL"), EditBachCN->text()))
     cursos << data::text(n, QStringLiteral("CURSO"));
   std::sort(cursos.begin(), cursos.end());

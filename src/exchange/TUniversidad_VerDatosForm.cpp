@@ -47,14 +47,26 @@ TUniversidad_VerDatosForm::TUniversidad_VerDatosForm(common::ContextoPrincipal& 
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   DBGrid1->setDataset(TablaBAC);
   QList<ui::GridColumn> columnas;
-  const std::pair<const char*, const char*> titulos[] = {
-      {"APELLIDO1", "Apellido 1"}, {"APELLIDO2", "Apellido 2"}, {"NOMBRE", "Nombre"},
-      {"DNI", "DNI"},              {"LUGAR_NAC", "lugar Nac."}, {"PROV_NAC", "P.Nac"},
-      {"CALLE", "Calle"},          {"LOCALIDAD", "Localidad"},  {"NOM_PADRE", "Padre"},
-      {"NOM_MADRE", "Madre"},      {"C_POSTAL", "CP"},          {"TELEFONO", "Tfno"},
-      {"FECHA_NAC", "Nacim."},     {"SEXO", "Sexo"},            {"IDIOMA", "Id"},
-      {"MODALIDAD", "Mod."},       {"NUS", "Num.SS"},           {"NOTA1", "NOTA 1º"},
-      {"NOTA2", "NOTA 2º"},        {"NOTAGLOBAL", "GLOBAL"}};
+  const std::pair<const char*, const char*> titulos[] = {{"APELLIDO1", "Apellido 1"},
+                                                         {"APELLIDO2", "Apellido 2"},
+                                                         {"NOMBRE", "Nombre"},
+                                                         {"DNI", "DNI"},
+                                                         {"LUGAR_NAC", "lugar Nac."},
+                                                         {"PROV_NAC", "P.Nac"},
+                                                         {"CALLE", "Calle"},
+                                                         {"LOCALIDAD", "Localidad"},
+                                                         {"NOM_PADRE", "Padre"},
+                                                         {"NOM_MADRE", "Madre"},
+                                                         {"C_POSTAL", "CP"},
+                                                         {"TELEFONO", "Tfno"},
+                                                         {"FECHA_NAC", "Nacim."},
+                                                         {"SEXO", "Sexo"},
+                                                         {"IDIOMA", "Id"},
+                                                         {"MODALIDAD", "Mod."},
+                                                         {"NUS", "Num.SS"},
+                                                         {"NOTA1", "NOTA 1º"},
+                                                         {"NOTA2", "NOTA 2º"},
+                                                         {"NOTAGLOBAL", "GLOBAL"}};
   for (const auto& [campo, titulo] : titulos) {
     ui::GridColumn c;
     c.field = QString::fromLatin1(campo);
@@ -76,8 +88,8 @@ TUniversidad_VerDatosForm::TUniversidad_VerDatosForm(common::ContextoPrincipal& 
   // Both send the pupils' personal data out of the school: not for read-only users.
   ui::setWritesData(BitBtn1);
   ui::setWritesData(BitBtn2);
-  SpeedButton2 = ui::speedButton(this, QStyle::SP_FileDialogContentsView,
-                                 QStringLiteral("Buscar"), QStringLiteral("SpeedButton2"));
+  SpeedButton2 = ui::speedButton(this, QStyle::SP_FileDialogContentsView, QStringLiteral("Buscar"),
+                                 QStringLiteral("SpeedButton2"));
   SpeedButton1 = ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("Salir"),
                                  QStringLiteral("SpeedButton1"));
   BitBtn2->setVisible(p_.Comunidad != kMurcia);
@@ -138,8 +150,9 @@ void TUniversidad_VerDatosForm::BitBtn1Click() {
     ui::HourglassCursor reloj;
     EscribeFicheroUniversidad(carpeta, bytes);
   }
-  ui::showMessage(this, QStringLiteral("Fichero BAC_UNI.TXT copiado en %1")
-                            .arg(QDir::toNativeSeparators(carpeta)));
+  ui::showMessage(
+      this,
+      QStringLiteral("Fichero BAC_UNI.TXT copiado en %1").arg(QDir::toNativeSeparators(carpeta)));
 }
 
 void TUniversidad_VerDatosForm::BitBtn2Click() {

@@ -35,12 +35,13 @@ const char* const kCalleLarga = "AVENIDA DE LOS CASTROS 1234 ESCALERA B PISO 3";
 class Universidad : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    for (const char* t : {"ALUMNOS", "ALUMASG", "ALUMNOT", "ASIGCUR", "NOTAS", "PROVIN",
-                          "EVALUACI", "NIVCUR", "ASIGNOM"})
+    for (const char* t : {"ALUMNOS", "ALUMASG", "ALUMNOT", "ASIGCUR", "NOTAS", "PROVIN", "EVALUACI",
+                          "NIVCUR", "ASIGNOM"})
       create(QString::fromLatin1(t));
     row("NIVCUR", {{"NIVEL", "BAC"}, {"CURSO", "1"}});
     row("NIVCUR", {{"NIVEL", "BAC"}, {"CURSO", "2"}});
-    row("EVALUACI", {{"CLAVE", "JUN"}, {"TIPO", "O"}, {"NIVEL", "BAC"}, {"NIVELCLAVE", "BAC  JUN"}});
+    row("EVALUACI",
+        {{"CLAVE", "JUN"}, {"TIPO", "O"}, {"NIVEL", "BAC"}, {"NIVELCLAVE", "BAC  JUN"}});
     for (const auto& [clave, valor] :
          {std::pair{"5", 5}, std::pair{"7", 7}, std::pair{"9", 9}, std::pair{"M", 10}})
       row("NOTAS", {{"NIVEL", "BAC"}, {"TIPO", "1"}, {"CLAVE", clave}, {"VALOR", valor}});
@@ -51,21 +52,47 @@ class Universidad : public tavtest::Instalacion {
     row("PROVIN", {{"CODIGO", 9}, {"PROVINCIA", "BURGOS"}});
     for (const char* cod : {"IN", "FR", "AL"}) row("ASIGNOM", {{"COD", cod}, {"ASIGNATURA", cod}});
 
-    row("ALUMNOS", {{"EXPED", "101"}, {"APELLIDO1", "GARCIA"}, {"APELLIDO2", "LOPEZ"},
-                    {"NOMBRE", "ANA"}, {"SEXO", "M"}, {"DNI", "12345678Z"},
-                    {"FENAC", QDate(2008, 3, 7)}, {"NATDE", "ARANDA"}, {"PROVNATDE", "BURGOS"},
-                    {"DIRECCION", "CALLE MAYOR 1"}, {"LOCALIDAD", "SANTANDER"},
-                    {"CP", "39001"}, {"TELEFONO", "942123456"}, {"NOMPADRE", "JUAN"},
-                    {"NOMMADRE", "MARIA"}, {"NIVEL", "BAC"}, {"CURSO", "2"}, {"OPCION", "B"},
-                    {"NUMSS", "391234567890"}, {"NUM6", 7.0}, {"NUM7", 10}});
+    row("ALUMNOS", {{"EXPED", "101"},
+                    {"APELLIDO1", "GARCIA"},
+                    {"APELLIDO2", "LOPEZ"},
+                    {"NOMBRE", "ANA"},
+                    {"SEXO", "M"},
+                    {"DNI", "12345678Z"},
+                    {"FENAC", QDate(2008, 3, 7)},
+                    {"NATDE", "ARANDA"},
+                    {"PROVNATDE", "BURGOS"},
+                    {"DIRECCION", "CALLE MAYOR 1"},
+                    {"LOCALIDAD", "SANTANDER"},
+                    {"CP", "39001"},
+                    {"TELEFONO", "942123456"},
+                    {"NOMPADRE", "JUAN"},
+                    {"NOMMADRE", "MARIA"},
+                    {"NIVEL", "BAC"},
+                    {"CURSO", "2"},
+                    {"OPCION", "B"},
+                    {"NUMSS", "391234567890"},
+                    {"NUM6", 7.0},
+                    {"NUM7", 10}});
     // No birth date, no province of birth, a long street and telephone, a first-year average
     // below five: no global grade.
-    row("ALUMNOS", {{"EXPED", "102"}, {"APELLIDO1", "RUIZ"}, {"APELLIDO2", "PEÑA"},
-                    {"NOMBRE", "LUIS"}, {"SEXO", "H"}, {"DNI", "X1234567L"},
-                    {"NATDE", "LIMA"}, {"DIRECCION", kCalleLarga}, {"LOCALIDAD", "TORRELAVEGA"},
-                    {"CP", "39300"}, {"TELEFONO", "942111222333"}, {"NOMMADRE", "ROSA"},
-                    {"NIVEL", "bac"}, {"CURSO", "2"}, {"OPCION", "G"}, {"NUMSS", "39"},
-                    {"NUM6", 4.0}, {"NUM7", 9}});
+    row("ALUMNOS", {{"EXPED", "102"},
+                    {"APELLIDO1", "RUIZ"},
+                    {"APELLIDO2", "PEÑA"},
+                    {"NOMBRE", "LUIS"},
+                    {"SEXO", "H"},
+                    {"DNI", "X1234567L"},
+                    {"NATDE", "LIMA"},
+                    {"DIRECCION", kCalleLarga},
+                    {"LOCALIDAD", "TORRELAVEGA"},
+                    {"CP", "39300"},
+                    {"TELEFONO", "942111222333"},
+                    {"NOMMADRE", "ROSA"},
+                    {"NIVEL", "bac"},
+                    {"CURSO", "2"},
+                    {"OPCION", "G"},
+                    {"NUMSS", "39"},
+                    {"NUM6", 4.0},
+                    {"NUM7", 9}});
     row("ALUMNOS", {{"EXPED", "103"}, {"APELLIDO1", "ESO"}, {"NIVEL", "ESO"}, {"CURSO", "2"}});
     row("ALUMNOS", {{"EXPED", "104"}, {"APELLIDO1", "PRIMERO"}, {"NIVEL", "BAC"}, {"CURSO", "1"}});
 
@@ -153,9 +180,9 @@ TEST_F(Universidad, ModalidadSegunLaComunidad) {
     const char* enCantabria;
     const char* enMurcia;
   };
-  for (const Caso& c : {Caso{"A", "01", "A"}, Caso{"C", "02", "A"}, Caso{"G", "03", "C"},
-                        Caso{"H", "04", "C"}, Caso{"I", "04", "D"}, Caso{"J", "", "E"},
-                        Caso{"", "", ""}, Caso{"Z", "", ""}}) {
+  for (const Caso& c :
+       {Caso{"A", "01", "A"}, Caso{"C", "02", "A"}, Caso{"G", "03", "C"}, Caso{"H", "04", "C"},
+        Caso{"I", "04", "D"}, Caso{"J", "", "E"}, Caso{"", "", ""}, Caso{"Z", "", ""}}) {
     const QString opcion = QString::fromLatin1(c.opcion);
     EXPECT_EQ(CodigoModalidad(cantabria, opcion), QString::fromLatin1(c.enCantabria)) << c.opcion;
     EXPECT_EQ(CodigoModalidad(murcia, opcion), QString::fromLatin1(c.enMurcia)) << c.opcion;
@@ -169,14 +196,14 @@ TEST_F(Universidad, LineasDeCantabria) {
   const QString ana = F("GARCIA", 20) + F("LOPEZ", 20) + F("ANA", 24) + F("M", 1) +
                       F("12345678Z", 10) + F("07032008", 8) + F("ARANDA", 30) + F("09", 2) +
                       F("CALLE MAYOR 1", 24) + F("SANTANDER", 30) + F("39001", 5) +
-                      F("942123456", 12) + F("JUAN", 20) + F("MARIA", 20) + F("I", 1) +
-                      F("01", 2) + F("391234567890", 12);
+                      F("942123456", 12) + F("JUAN", 20) + F("MARIA", 20) + F("I", 1) + F("01", 2) +
+                      F("391234567890", 12);
   // No birth date: blanks; no province: "00"; the street cut to its 24 characters.
   const QString luis = F("RUIZ", 20) + F("PEÑA", 20) + F("LUIS", 24) + F("V", 1) +
                        F("X1234567L", 10) + F("", 8) + F("LIMA", 30) + F("00", 2) +
-                       F("AVENIDA DE LOS CASTROS 1", 24) + F("TORRELAVEGA", 30) +
-                       F("39300", 5) + F("942111222333", 12) + F("", 20) + F("ROSA", 20) +
-                       F("F", 1) + F("03", 2) + F("39", 12);
+                       F("AVENIDA DE LOS CASTROS 1", 24) + F("TORRELAVEGA", 30) + F("39300", 5) +
+                       F("942111222333", 12) + F("", 20) + F("ROSA", 20) + F("F", 1) + F("03", 2) +
+                       F("39", 12);
   ASSERT_EQ(ana.size(), kLineaCantabria);
   ASSERT_EQ(luis.size(), kLineaCantabria);
   EXPECT_EQ(Fichero(kCantabria), Esperado({ana, luis}));
@@ -195,9 +222,9 @@ TEST_F(Universidad, LineasDeMurciaConComaDecimalFija) {
                       F("07032008", 8) + F("942123456", 9) + F("M", 1) + F("07,17", 5) +
                       F("24", 2) + F("B", 1);
   const QString luis = F("X1234567L", 10) + F("LUIS", 30) + F("RUIZ PEÑA", 50) +
-                       F("AVENIDA DE LOS CASTROS 1234 ESCALERA B P", 50) + F("TORRELAVEGA", 60) + F("", 60) + F("39300", 5) +
-                       F("", 8) + F("942111222", 9) + F("V", 1) + F("00,00", 5) + F("25", 2) +
-                       F("C", 1);
+                       F("AVENIDA DE LOS CASTROS 1234 ESCALERA B P", 50) + F("TORRELAVEGA", 60) +
+                       F("", 60) + F("39300", 5) + F("", 8) + F("942111222", 9) + F("V", 1) +
+                       F("00,00", 5) + F("25", 2) + F("C", 1);
   ASSERT_EQ(ana.size(), kLineaMurcia);
   EXPECT_EQ(fichero, Esperado({ana, luis}));
 }
@@ -258,7 +285,8 @@ TEST_F(Universidad, ElaborarPreguntaAntesDeSustituirLaTablaAnterior) {
   EXPECT_EQ(rows(kTablaBacUni, FolderKind::Workstation), primera);
   sink->answers = {tav::ui::Button::Ok};
   otra.BotonElaborarClick();
-  QStringList modalidades = column(kTablaBacUni, QStringLiteral("MODALIDAD"), FolderKind::Workstation);
+  QStringList modalidades =
+      column(kTablaBacUni, QStringLiteral("MODALIDAD"), FolderKind::Workstation);
   modalidades.sort();
   EXPECT_EQ(modalidades, (QStringList{QStringLiteral("01"), QStringLiteral("03")}));
 }
@@ -267,12 +295,12 @@ TEST_F(Universidad, ElListadoMuestraLaTablaElaborada) {
   create(QStringLiteral("CENTRO"));
   row("CENTRO", {{"NOMBRE", "IES Marqués de Santillana"}});
   ElaborarBacUni(p.Bases, Parametros(kCantabria));
-  const QString texto = informetest::textoPdf(tav::common::GeneraInforme(
-      p, tavtest::kProgramaConstruido + QStringLiteral("/BAC_UNI.qr2")));
+  const QString texto = informetest::textoPdf(
+      tav::common::GeneraInforme(p, tavtest::kProgramaConstruido + QStringLiteral("/BAC_UNI.qr2")));
   EXPECT_TRUE(informetest::enOrden(
       texto, {QString::fromUtf8("IES Marqués de Santillana"), "GARCIA LOPEZ, ANA", "12345678Z",
-              "7,00", "8,00", "7,17", "391234567890", QString::fromUtf8("RUIZ PEÑA, LUIS"),
-              "10,00", "Total de alumnos: 2"}))
+              "7,00", "8,00", "7,17", "391234567890", QString::fromUtf8("RUIZ PEÑA, LUIS"), "10,00",
+              "Total de alumnos: 2"}))
       << texto.toStdString();
 }
 
