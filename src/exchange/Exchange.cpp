@@ -5,6 +5,7 @@
 #include "exchange/TECopiaSeg.h"
 #include "exchange/TEditarClavesWebForm.h"
 #include "exchange/TErroresForm.h"
+#include "exchange/TExportUniversidadForm.h"
 #include "exchange/TExportarDatosToWebForm3.h"
 #include "exchange/TRCopiaSeg.h"
 
@@ -17,6 +18,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TECopiaSeg>();
   registro.formulario<TRCopiaSeg>();
   registrarTrabajos(registro);
+  registro.formulario<TExportUniversidadForm>();
 }
 
 }  // namespace tav::exchange

@@ -1,0 +1,190 @@
+#include "exchange/TUniversidad_VerDatosForm.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/Ayuda.h"
+#include "common/ContextoPrincipal.h"
+#include "core/Files.h"
+#include "data/TableDataset.h"
+#include "exchange/FicheroUniversidad.h"
+#include "ui/DbGrid.h"
+#include "ui/DbNavigator.h"
+#include "ui/Forms.h"
+#include "ui/Guard.h"
+#include "ui/LocateDialog.h"
+#include "ui/MessageBox.h"
+
+namespace tav::exchange {
+
+namespace {
+
+constexpr int kContextoAyuda = 12300;
+
+QString ElegirCarpetaConDialogo(QWidget* propietario) {
+  return QFileDialog::getExistingDirectory(
+      propietario, QStringLiteral("Carpeta o unidad de destino (disco extraíble, memoria USB...)"));
+}
+
+}  // namespace
+
+TUniversidad_VerDatosForm::TUniversidad_VerDatosForm(common::ContextoPrincipal& principal,
+                                                     QWidget* parent)
+    : QDialog(parent), ElegirCarpeta(ElegirCarpetaConDialogo), p_(principal) {
+  setObjectName(QStringLiteral("Universidad_VerDatosForm"));
+  setWindowTitle(QStringLiteral("Exportar Datos Universidad"));
+
+  TablaBAC = data::TableDataset::openOn(&p_.Bases, this, data::kTavTerminal, kTablaBacUni,
+                                        QStringLiteral("APELLIDO1"));
+  TablaBAC->setObjectName(QStringLiteral("TablaBAC"));
+
+  DBGrid1 = new ui::DbGrid(this);
+  DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+  DBGrid1->setDataset(TablaBAC);
+  QList<ui::GridColumn> columnas;
+  const std::pair<const char*, const char*> titulos[] = {{"APELLIDO1", "Apellido 1"},
+                                                         {"APELLIDO2", "Apellido 2"},
+                                                         {"NOMBRE", "Nombre"},
+                                                         {"DNI", "DNI"},
+                                                         {"LUGAR_NAC", "lugar Nac."},
+                                                         {"PROV_NAC", "P.Nac"},
+                                                         {"CALLE", "Calle"},
+                                                         {"LOCALIDAD", "Localidad"},
+                                                         {"NOM_PADRE", "Padre"},
+                                                         {"NOM_MADRE", "Madre"},
+                                                         {"C_POSTAL", "CP"},
+                                                         {"TELEFONO", "Tfno"},
+                                                         {"FECHA_NAC", "Nacim."},
+                                                         {"SEXO", "Sexo"},
+                                                         {"IDIOMA", "Id"},
+                                                         {"MODALIDAD", "Mod."},
+                                                         {"NUS", "Num.SS"},
+                                                         {"NOTA1", "NOTA 1º"},
+                                                         {"NOTA2", "NOTA 2º"},
+                                                         {"NOTAGLOBAL", "GLOBAL"}};
+  for (const auto& [campo, titulo] : titulos) {
+    ui::GridColumn c;
+    c.field = QString::fromLatin1(campo);
+    c.title = QString::fromUtf8(titulo);
+    columnas << c;
+  }
+  DBGrid1->setColumns(columnas);
+  DBGrid1->setFixedColumns(2);
+
+  DBNavigator1 = new ui::DbNavigator(this);
+  DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+  DBNavigator1->setDataset(TablaBAC);
+  DBNavigator1->followGrid(DBGrid1);
+
+  BitBtn1 = ui::namedButton(this, QStringLiteral("Crear Disco ASCII"), QStringLiteral("BitBtn1"),
+                            QStringLiteral("Escribe BAC_UNI.TXT en la carpeta que elija"));
+  BitBtn2 = ui::namedButton(this, QStringLiteral("Crear Disco DBF"), QStringLiteral("BitBtn2"),
+                            QStringLiteral("Copia BAC_UNI.DBF en la carpeta que elija"));
+  // Both send the pupils' personal data out of the school: not for read-only users.
+  ui::setWritesData(BitBtn1);
+  ui::setWritesData(BitBtn2);
+  SpeedButton2 = ui::speedButton(this, QStyle::SP_FileDialogContentsView, QStringLiteral("Buscar"),
+                                 QStringLiteral("SpeedButton2"));
+  SpeedButton1 = ui::speedButton(this, QStyle::SP_DialogCloseButton, QStringLiteral("Salir"),
+                                 QStringLiteral("SpeedButton1"));
+  BitBtn2->setVisible(p_.Comunidad != kMurcia);
+
+  auto* barra = new QHBoxLayout;
+  barra->addWidget(DBNavigator1);
+  barra->addWidget(SpeedButton2);
+  barra->addStretch();
+  barra->addWidget(BitBtn1);
+  barra->addWidget(BitBtn2);
+  barra->addWidget(SpeedButton1);
+  auto* todo = new QVBoxLayout(this);
+  todo->addLayout(barra);
+  todo->addWidget(DBGrid1);
+
+  ui::connectGuarded(BitBtn1, &QPushButton::clicked, this,
+                     &TUniversidad_VerDatosForm::BitBtn1Click);
+  ui::connectGuarded(BitBtn2, &QPushButton::clicked, this,
+                     &TUniversidad_VerDatosForm::BitBtn2Click);
+  ui::connectGuarded(SpeedButton2, &QToolButton::clicked, this,
+                     &TUniversidad_VerDatosForm::SpeedButton2Click);
+  ui::makeCancelButton(this, SpeedButton1);
+  auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
+  ui::connectGuarded(f1, &QShortcut::activated, this,
+                     [this] { common::MostrarAyuda(this, p_, kContextoAyuda); });
+}
+
+bool TUniversidad_VerDatosForm::PuedeExportar() {
+  // The buttons are off for a read-only user; the check stays here for any other way in.
+  if (!ui::isReadOnlyForm(this)) return true;
+  ui::showMessage(this, QStringLiteral("Su acceso es de sólo lectura: no puede exportar los "
+                                       "datos de los alumnos."));
+  return false;
+}
+
+void TUniversidad_VerDatosForm::BitBtn1Click() {
+  if (!PuedeExportar()) return;
+  TablaBAC->checkBrowseMode();
+  QList<FilaUniversidad> filas;
+  const auto fila = TablaBAC->bookmark();
+  TablaBAC->disableControls();
+  try {
+    for (bool hay = TablaBAC->first(); hay && !TablaBAC->eof(); hay = TablaBAC->next())
+      filas << LeerFilaUniversidad(*TablaBAC);
+  } catch (...) {
+    TablaBAC->gotoBookmark(fila);
+    TablaBAC->enableControls();
+    throw;
+  }
+  TablaBAC->gotoBookmark(fila);
+  TablaBAC->enableControls();
+  const QByteArray bytes = FicheroUniversidad(p_.Comunidad, filas);
+  // This workstation's copy, as the last one written, then the one that leaves.
+  EscribeFicheroUniversidad(p_.Bases.folderFor(data::kTavTerminal), bytes);
+  const QString carpeta = ElegirCarpeta(this);
+  if (carpeta.isEmpty()) return;
+  {
+    ui::HourglassCursor reloj;
+    EscribeFicheroUniversidad(carpeta, bytes);
+  }
+  ui::showMessage(
+      this,
+      QStringLiteral("Fichero BAC_UNI.TXT copiado en %1").arg(QDir::toNativeSeparators(carpeta)));
+}
+
+void TUniversidad_VerDatosForm::BitBtn2Click() {
+  if (!PuedeExportar()) return;
+  const QString carpeta = ElegirCarpeta(this);
+  if (carpeta.isEmpty()) return;
+  TablaBAC->checkBrowseMode();
+  TablaBAC->close();
+  bool copiado = false;
+  try {
+    if (ExisteTablaBAC(p_.Bases)) {
+      ui::HourglassCursor reloj;
+      const QString origen = p_.Bases.folderFor(data::kTavTerminal) + QLatin1Char('/');
+      for (const char* ext : {".DBF", ".MDX"})
+        core::CopiaFichero(QDir(carpeta).filePath(kTablaBacUni + QLatin1String(ext)),
+                           origen + kTablaBacUni + QLatin1String(ext));
+      copiado = true;
+    }
+  } catch (...) {
+    TablaBAC->open();
+    throw;
+  }
+  TablaBAC->open();
+  if (copiado)
+    ui::showMessage(this, QStringLiteral("Fichero de datos BAC_UNI.DBF copiado en %1")
+                              .arg(QDir::toNativeSeparators(carpeta)));
+}
+
+void TUniversidad_VerDatosForm::SpeedButton2Click() {
+  auto* dialogo = new ui::LocateDialog(TablaBAC, this);
+  dialogo->setSearch(QStringLiteral("APELLIDO1"), QString());
+  ui::execAndDelete(dialogo);
+}
+
+}  // namespace tav::exchange
