@@ -1,11 +1,12 @@
 #include "exchange/Exchange.h"
 
 #include "common/RegistroFormularios.h"
+#include "exchange/TTraspasoSICEPForm.h"
 
 namespace tav::exchange {
 
 void registrarFormularios(common::RegistroFormularios& registro) {
-  (void)registro;
+  registro.formulario<TTraspasoSICEPForm>();
 }
 
 }  // namespace tav::exchange
