@@ -129,6 +129,16 @@ class TraspasoSICEP : public tavtest::Instalacion {
   }
 };
 
+// A column of the work table as the form holds it (open and exclusive), in its order.
+QStringList Columna(const tav::data::TableDataset& t, const QString& campo) {
+  QStringList out;
+  t.forEachRow([&] {
+    out << t.field(campo)->asString().trimmed();
+    return true;
+  });
+  return out;
+}
+
 // Every value followed by ";", the line ended by CR LF.
 QString Linea(const QStringList& valores) {
   QString l;
@@ -180,7 +190,9 @@ TEST_F(TraspasoSICEP, FicheroByteAByteConFechasFijasYValoresSaneados) {
   form.BotonContar->click();
   ASSERT_TRUE(form.BotonGuardar->isEnabled()) << messages().join(QLatin1Char('|')).toStdString();
   EXPECT_FALSE(form.wwDBGrid->isHidden());
-  EXPECT_EQ(rows(QStringLiteral("DAT_SICEP")).size(), 2);  // the withdrawn pupil has no row
+  // The withdrawn pupil has no row.
+  EXPECT_EQ(Columna(*form.TablaAux, QStringLiteral("APELLIDO1")),
+            (QStringList{QStringLiteral("ALONSO"), QStringLiteral("RUIZ")}));
   // The unknown province is named; a known one typed in lower case is not.
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_TRUE(sink->messages[0].text.contains(QStringLiteral("Atlántida")));
@@ -209,19 +221,21 @@ TEST_F(TraspasoSICEP, LasCorreccionesSeConservanSiSePide) {
     form.TablaAux->field(QStringLiteral("MUNICIP_NACIMTO"))->setValue(QStringLiteral("079"));
     form.TablaAux->post();
   }
-  const auto municipios = [this] { return column(QStringLiteral("DAT_SICEP"), QStringLiteral("MUNICIP_NACIMTO")); };
+  const auto municipios = [](const TTraspasoSICEPForm& form) {
+    return Columna(*form.TablaAux, QStringLiteral("MUNICIP_NACIMTO"));
+  };
   {
     sink->answers = {Button::Yes};
     TTraspasoSICEPForm form(p);
     form.BotonContar->click();
-    EXPECT_EQ(municipios(), (QStringList{QString(), QStringLiteral("079")}));
+    EXPECT_EQ(municipios(form), (QStringList{QStringLiteral("079"), QString()}));
     EXPECT_TRUE(form.BotonGuardar->isEnabled());
   }
   {
     sink->answers = {Button::No};
     TTraspasoSICEPForm form(p);
     form.BotonContar->click();
-    EXPECT_EQ(municipios(), (QStringList{QString(), QString()}));
+    EXPECT_EQ(municipios(form), (QStringList{QString(), QString()}));
   }
 }
 
@@ -234,8 +248,8 @@ TEST_F(TraspasoSICEP, UnDatoIncorrectoDetieneLaCargaEnEseAlumno) {
       QStringLiteral("Falta algún Dato o es incorrecto, en el alumno con Exp. nº 104")))
       << messages().join(QLatin1Char('|')).toStdString();
   // The rows before it stay; the faulty one and those after it are not there.
-  EXPECT_EQ(column(QStringLiteral("DAT_SICEP"), QStringLiteral("NOMBRE")),
-            (QStringList{QStringLiteral("ANA SRTA"), QStringLiteral("LUIS")}));
+  EXPECT_EQ(Columna(*form.TablaAux, QStringLiteral("NOMBRE")),
+            (QStringList{QStringLiteral("LUIS"), QStringLiteral("ANA SRTA")}));
   EXPECT_FALSE(form.BotonGuardar->isEnabled());
   EXPECT_TRUE(form.wwDBGrid->isHidden());
 }
