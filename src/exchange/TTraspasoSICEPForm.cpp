@@ -155,11 +155,17 @@ void TTraspasoSICEPForm::CopiaPlantilla(const QString& tabla) {
 void TTraspasoSICEPForm::BotonContarClick() {
   common::EjecutarEnEspera(Principal, [this](common::TWaitForm& espera) {
     espera.BarraProgreso->setValue(0);
-    Contar();
+    Contar(Avance(espera));
   });
 }
 
-void TTraspasoSICEPForm::Contar() {
+AvanceSICEP TTraspasoSICEPForm::Avance(common::TWaitForm& espera) {
+  return [progreso = espera.Progreso()](int hechos, int total) {
+    progreso(QString(), hechos, total);
+  };
+}
+
+void TTraspasoSICEPForm::Contar(const AvanceSICEP& avance) {
   Estudios = verDOCIni(Principal.PathDatos);
   if (!wwAlumnosTable->isActive()) wwAlumnosTable->open();
   if (wwAlumnosTable->isEmpty()) {
@@ -188,13 +194,6 @@ void TTraspasoSICEPForm::Contar() {
 
   QStringList avisos;
   if (!conservar) {
-    QProgressBar* barra = Principal.WaitForm ? Principal.WaitForm->BarraProgreso : nullptr;
-    const auto avance = [&](int hechos, int total) {
-      if (barra && total > 0) {
-        barra->setValue(barra->maximum() * hechos / total);
-        if (Principal.WaitForm) Principal.WaitForm->Paso(barra->value());
-      }
-    };
     try {
       MapearAlumnos({*wwAlumnosTable, *wwNivelCurso, *wwViasTipo2, *TablaAux}, Estudios, avance,
                     avisos);
@@ -220,25 +219,15 @@ void TTraspasoSICEPForm::BotonGuardarClick() {
     ui::showMessage(this, QStringLiteral("No hay Alumnos para Traspasar"));
     return;
   }
-  CrearTablaPasados();
+  // The previous file stays until the new one, written whole under a temporary name, replaces
+  // it: a failed run never leaves the school without a file or with half of one.
   common::EjecutarEnEspera(Principal, [this](common::TWaitForm& espera) {
     espera.BarraProgreso->setValue(0);
-    HacerTraspaso();
+    HacerTraspaso(Avance(espera));
   });
 }
 
-void TTraspasoSICEPForm::CrearTablaPasados() {
-  if (QFile::exists(RutaFichero())) QFile::remove(RutaFichero());
-}
-
-void TTraspasoSICEPForm::HacerTraspaso() {
-  QProgressBar* barra = Principal.WaitForm ? Principal.WaitForm->BarraProgreso : nullptr;
-  const auto avance = [&](int hechos, int total) {
-    if (barra && total > 0) {
-      barra->setValue(barra->maximum() * hechos / total);
-      Principal.WaitForm->Paso(barra->value());
-    }
-  };
+void TTraspasoSICEPForm::HacerTraspaso(const AvanceSICEP& avance) {
   TablaAux->disableControls();
   int sustituidos = 0;
   try {

@@ -7,12 +7,14 @@
 #include <QDialog>
 
 #include "exchange/CodigosSICEP.h"
+#include "exchange/TraspasoSICEP.h"
 
 class QLabel;
 class QPushButton;
 namespace tav::common {
 class ContextoPrincipal;
-}
+class TWaitForm;
+}  // namespace tav::common
 namespace tav::data {
 class TableDataset;
 }
@@ -33,10 +35,8 @@ class TTraspasoSICEPForm : public QDialog {
   void BotonGuardarClick();
 
   // The two runs, as the buttons start them inside the wait window.
-  void Contar();
-  void HacerTraspaso();
-  // Deletes the previous export file of the data folder.
-  void CrearTablaPasados();
+  void Contar(const AvanceSICEP& avance = {});
+  void HacerTraspaso(const AvanceSICEP& avance = {});
 
   QString RutaFichero() const;
 
@@ -53,6 +53,7 @@ class TTraspasoSICEPForm : public QDialog {
   QPushButton* BotonSalir;
 
  private:
+  static AvanceSICEP Avance(common::TWaitForm& espera);
   void CopiaPlantilla(const QString& tabla);
   void MostrarRejilla(bool visible);
   CodigosEstudios Estudios;

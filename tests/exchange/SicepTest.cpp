@@ -8,6 +8,7 @@
 #include <clocale>
 
 #include "Instalacion.h"
+#include "common/Accesos.h"
 #include "core/IniFile.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
@@ -252,6 +253,14 @@ TEST_F(TraspasoSICEP, UnDatoIncorrectoDetieneLaCargaEnEseAlumno) {
             (QStringList{QStringLiteral("LUIS"), QStringLiteral("ANA SRTA")}));
   EXPECT_FALSE(form.BotonGuardar->isEnabled());
   EXPECT_TRUE(form.wwDBGrid->isHidden());
+}
+
+TEST_F(TraspasoSICEP, SoloLecturaNoOfreceNingunaDeLasDosEscrituras) {
+  TTraspasoSICEPForm form(p);
+  tav::common::SoloLectura(tav::common::AccesoLectura, &form);
+  EXPECT_FALSE(form.BotonContar->isEnabled());
+  EXPECT_FALSE(form.BotonGuardar->isEnabled());
+  EXPECT_TRUE(form.BotonSalir->isEnabled());
 }
 
 }  // namespace
