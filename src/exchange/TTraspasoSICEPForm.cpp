@@ -180,7 +180,14 @@ void TTraspasoSICEPForm::Contar(const AvanceSICEP& avance) {
   TablaAux->close();
   CopiaPlantilla(kVias);
   bool conservar = false;
+  // A new year starts with the empty template in its data folder: there is nothing to keep then.
+  bool hayFilas = false;
   if (dbf::Table::exists(QDir(Principal.PathDatos).filePath(kTrabajo + QStringLiteral(".DBF")))) {
+    TablaAux->open();
+    hayFilas = !TablaAux->isEmpty();
+    TablaAux->close();
+  }
+  if (hayFilas) {
     conservar = ui::messageBox(this,
                                QStringLiteral("Si ya ha hecho un traspaso, ¿Desea conservar los "
                                               "Datos?"),

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <clocale>
 
+#include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "common/Accesos.h"
 #include "core/IniFile.h"
@@ -261,6 +262,37 @@ TEST_F(TraspasoSICEP, SoloLecturaNoOfreceNingunaDeLasDosEscrituras) {
   EXPECT_FALSE(form.BotonContar->isEnabled());
   EXPECT_FALSE(form.BotonGuardar->isEnabled());
   EXPECT_TRUE(form.BotonSalir->isEnabled());
+}
+
+class TraspasoSICEPDemo : public tavtest::EscuelaDemoTest {};
+
+// On a whole school: two lines per pupil who has not left, the first with its 85 columns and the
+// second with one, whatever the pupils' data hold.
+TEST_F(TraspasoSICEPDemo, CadaAlumnoDaDosLineasDeColumnasFijas) {
+  auto c = contexto();
+  int activos = 0;
+  for (const QVariantMap& a : tabla(QStringLiteral("ALUMNOS")))
+    if (a.value(QStringLiteral("BAJA")).toString().isEmpty()) ++activos;
+  ASSERT_GT(activos, 0);
+
+  // A new year's data folder holds the work table's empty template: nothing to ask about.
+  TTraspasoSICEPForm form(*c);
+  form.BotonContar->click();
+  ASSERT_TRUE(form.BotonGuardar->isEnabled());
+  EXPECT_FALSE(sink.messages.value(0).text.contains(QStringLiteral("conservar")));
+  form.BotonGuardar->click();
+  QFile f(QDir(c->PathDatos).filePath(QStringLiteral("DatosSICEP.TXT")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  ASSERT_TRUE(bytes.endsWith("\r\n"));
+  const QList<QByteArray> lineas = bytes.chopped(2).split('\n');
+  ASSERT_EQ(lineas.size(), 2 * activos);
+  for (qsizetype i = 0; i < lineas.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(lineas[i].endsWith(i + 1 < lineas.size() ? ";\r" : ";"));
+    EXPECT_EQ(lineas[i].count(';'), i % 2 == 0 ? 85 : 1);
+    EXPECT_EQ(lineas[i].count('\r'), i + 1 < lineas.size() ? 1 : 0);
+  }
 }
 
 }  // namespace
