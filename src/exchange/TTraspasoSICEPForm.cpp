@@ -1,7 +1,6 @@
 #include "exchange/TTraspasoSICEPForm.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>

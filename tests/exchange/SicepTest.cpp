@@ -232,12 +232,11 @@ TEST_F(TraspasoSICEP, LasCorreccionesSeConservanSiSePide) {
     form.BotonContar->click();
     EXPECT_EQ(municipios(form), (QStringList{QStringLiteral("079"), QString()}));
     EXPECT_TRUE(form.BotonGuardar->isEnabled());
-  }
-  {
+    // A second run of the same form, answered No, starts the table anew under the grid.
     sink->answers = {Button::No};
-    TTraspasoSICEPForm form(p);
     form.BotonContar->click();
     EXPECT_EQ(municipios(form), (QStringList{QString(), QString()}));
+    EXPECT_TRUE(form.BotonGuardar->isEnabled());
   }
 }
 
