@@ -8,6 +8,7 @@
 #include "exchange/TExportUniversidadForm.h"
 #include "exchange/TExportarDatosToWebForm3.h"
 #include "exchange/TRCopiaSeg.h"
+#include "exchange/TTraspasoSICEPForm.h"
 
 namespace tav::exchange {
 
@@ -19,6 +20,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TRCopiaSeg>();
   registrarTrabajos(registro);
   registro.formulario<TExportUniversidadForm>();
+  registro.formulario<TTraspasoSICEPForm>();
 }
 
 }  // namespace tav::exchange
