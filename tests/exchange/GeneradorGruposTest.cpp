@@ -147,16 +147,16 @@ TEST(GeneradorGruposFichero, MoreThanTwentySubjectsFillTheSlotsAndAreReported) {
   DatosDtg d;
   d.Alumnos = {a};
   QStringList avisos;
-  auto slots = [](const QByteArray& f) {
+  auto huecos = [](const QByteArray& f) {
     return LeerFicheroDtg(f).value(0).Asignaturas.size();
   };
-  EXPECT_EQ(slots(FicheroDtg(d, QDate(2026, 6, 1), &avisos)), 20);
+  EXPECT_EQ(huecos(FicheroDtg(d, QDate(2026, 6, 1), &avisos)), 20);
   EXPECT_TRUE(avisos.isEmpty());  // the two "#" take no slot
 
   d.Alumnos[0].Asignaturas[0].second = u("A");
   const QByteArray f = FicheroDtg(d, QDate(2026, 6, 1), &avisos);
   EXPECT_EQ(f.size(), QByteArray("GRUPOS-V5.00E 0 1 0 1 65 65 9999 10 ").size() + 68 + 200);
-  EXPECT_EQ(slots(f), 20);
+  EXPECT_EQ(huecos(f), 20);
   ASSERT_EQ(avisos.size(), 1);
   EXPECT_TRUE(avisos[0].contains(u("(9)")));
 }
