@@ -9,6 +9,11 @@
 #include "common/ClavesAlumno.h"
 #include "core/UserError.h"
 #include "exchange/GeneradorGrupos.h"
+#include "exchange/TComGenGrup.h"
+#include "ui/MessageBox.h"
+
+#include <QLabel>
+#include <QRadioButton>
 
 using namespace tav::exchange;
 
@@ -230,6 +235,52 @@ TEST_F(GeneradorGrupos, ImportMatchesWholeNamesOnlyAndRebuildsTheKeys) {
   for (const QVariantMap& r : rows(u("ALUMASG")))
     divisiones << r.value(u("ASIG")).toString() + u("=") + r.value(u("DIV")).toString();
   EXPECT_EQ(divisiones, QStringList({u("MAT=c"), u("ING=a")}));
+}
+
+TEST_F(GeneradorGrupos, WindowAsksOnASummaryBeforeWritingAndReportsTheOutcome) {
+  create(u("NIVELES"));
+  alumno("1", "GIL", "ROS", "ANA", {{u("GRUPO"), u("A")}});
+  DatosDtg d;
+  d.Alumnos = {AlumnoDtg{}, AlumnoDtg{}};
+  d.Alumnos[0].Apellido1 = u("GIL");
+  d.Alumnos[0].Apellido2 = u("ROS");
+  d.Alumnos[0].Nombre = u("ANA");
+  d.Alumnos[0].Grupo = u("C");
+  d.Alumnos[1].Apellido1 = u("NADIE");
+  const QString ruta = QDir(raiz.path()).filePath(u("curso.dtg"));
+  {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(FicheroDtg(d, QDate(2026, 6, 1)));
+  }
+  using tav::ui::Button;
+  for (const Button aplicar : {Button::No, Button::Yes}) {
+    sink->messages.clear();
+    sink->answers = {Button::No, aplicar};  // no backup; then apply or not
+    TComGenGrup form(p);
+    ASSERT_TRUE(form.RGImportar->isChecked());
+    form.LabOrigen->setText(ruta);
+    form.BOKClick();
+    const QStringList vistos = messages();
+    ASSERT_GE(vistos.size(), 2);
+    EXPECT_TRUE(vistos.filter(u("Alumnos no encontrados: 1")).size() >= 1);
+    EXPECT_EQ(fila("ALUMNOS", "1").value(u("GRUPO")).toString(),
+              aplicar == Button::Yes ? u("C") : u("A"));
+    if (aplicar == Button::Yes) {
+      EXPECT_TRUE(vistos.last().startsWith(u("Proceso finalizado")));
+      EXPECT_TRUE(vistos.last().contains(u("Alumnos encontrados: 1")));
+    }
+  }
+
+  // A name that is not a group-generator file, or not one at all, is refused as it stands.
+  sink->messages.clear();
+  TComGenGrup form(p);
+  form.LabOrigen->setText(u("-"));
+  form.BOKClick();
+  form.LabOrigen->setText(QDir(raiz.path()).filePath(u("curso.txt")));
+  form.BOKClick();
+  EXPECT_EQ(messages(), QStringList({u("Nombre de archivo erróneo"),
+                                     u("Extensión de archivo erróneo")}));
 }
 
 }  // namespace

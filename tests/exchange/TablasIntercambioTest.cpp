@@ -12,7 +12,10 @@
 #include "common/ClavesAlumno.h"
 #include "core/UserError.h"
 #include "dbf/Table.h"
+#include "exchange/TExportarDatos.h"
+#include "exchange/TImportarAlumnos.h"
 #include "exchange/TablasIntercambio.h"
+#include "ui/MessageBox.h"
 
 using namespace tav::exchange;
 using tav::dbf::FieldDef;
@@ -221,6 +224,43 @@ TEST_F(TablasIntercambio, TeacherTableItCannotUseChangesNothing) {
   }
   EXPECT_EQ(column(u("PROFESOR"), u("NOMBRE")), QStringList{u("Ana")});
   EXPECT_EQ(column(u("ASIGNOM"), u("ASIGNATURA")), QStringList{u("Mates")});
+}
+
+TEST_F(TablasIntercambio, FormsExportThenImportOnlyWhenTheUserAgrees) {
+  alumno("1", "D", "ESO", "1", "A", "ALBA");
+  row(u("ALUMASG"), {{u("EXPED"), u("1")}, {u("ASIG"), u("MAT")}, {u("DIV"), u("a")}});
+  {
+    TExportarDatos exportar(p);
+    exportar.BOKClick();
+  }
+  EXPECT_EQ(messages().size(), 1);
+  EXPECT_EQ(filas("ALUMNOST", {u("EXPED"), u("GRUPO")}), QStringList{u("1|A")});
+
+  // The organiser put the pupil into group B.
+  {
+    auto t = tav::dbf::Table::open(QDir(carpeta()).filePath(u("ALUMNOST.DBF")));
+    auto r = t->read(1);
+    t->lockRecord(1);
+    r.setValue(u("GRUPO"), u("B"));
+    r.setValue(u("DIV1"), u("b"));
+    t->update(r);
+    t->unlockRecord(1);
+  }
+  using tav::ui::Button;
+  for (const Button respuesta : {Button::No, Button::Yes}) {
+    sink->messages.clear();
+    sink->answers = {respuesta};
+    TImportarAlumnos importar(p);
+    importar.BOKClick();
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_TRUE(messages().first().contains(u("Alumnos: 1 con cambios")))
+        << messages().first().toStdString();
+    EXPECT_EQ(column(u("ALUMNOS"), u("GRUPO")),
+              QStringList{respuesta == Button::Yes ? u("B") : u("A")});
+    EXPECT_EQ(column(u("ALUMASG"), u("DIV")),
+              QStringList{respuesta == Button::Yes ? u("b") : u("a")});
+  }
+  EXPECT_TRUE(messages().last().contains(u("Alumnos actualizados: 1")));
 }
 
 }  // namespace
