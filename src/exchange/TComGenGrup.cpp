@@ -29,7 +29,8 @@ namespace tav::exchange {
 
 namespace {
 constexpr int kAyuda = 11300;
-const QString kFiltro = QStringLiteral("Archivos del gen de grupos (*.DTG)");
+// Both cases of the extension: Linux file names tell them apart.
+const QString kFiltro = QStringLiteral("Archivos del gen de grupos (*.DTG *.dtg)");
 QString u(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
@@ -57,6 +58,14 @@ TComGenGrup::TComGenGrup(common::ContextoPrincipal& principal, QWidget* parent)
   BOK = new QPushButton(this);
   BSalir = new QPushButton(u("Salir"), this);
   BAyuda = new QPushButton(u("&Ayuda"), this);
+
+  for (auto [w, nombre] : {std::pair<QWidget*, const char*>{RGExportar, "RGExportar"},
+                           {RGImportar, "RGImportar"}, {EdTurno, "EdTurno"}, {EdNivel, "EdNivel"},
+                           {EdCurso, "EdCurso"}, {EdAno, "EdAno"}, {BDestino, "BDestino"},
+                           {LabDestino, "LabDestino"}, {BOrigen, "BOrigen"},
+                           {LabOrigen, "LabOrigen"}, {BOK, "BOK"}, {BSalir, "BSalir"},
+                           {BAyuda, "BAyuda"}})
+    w->setObjectName(u(nombre));
 
   auto* campos = new QFormLayout;
   const std::pair<const char*, QWidget*> filas[] = {

@@ -32,6 +32,8 @@ TExportarDatos::TExportarDatos(common::ContextoPrincipal& principal, QWidget* pa
     layout->addWidget(new QLabel(linea, this));
   BOK = new QPushButton(u("OK"), this);
   BCancelar = new QPushButton(u("Cancelar"), this);
+  BOK->setObjectName(u("BOK"));
+  BCancelar->setObjectName(u("BCancelar"));
   auto* botones = new QHBoxLayout;
   botones->addStretch();
   botones->addWidget(BOK);

@@ -38,10 +38,13 @@ TImportarAlumnos::TImportarAlumnos(common::ContextoPrincipal& principal, QWidget
                                 "en marcha este proceso."),
                               this));
   fcShapeBtn1 = new QPushButton(u("Efectuar copia\nde seguridad"), this);
+  fcShapeBtn1->setObjectName(u("fcShapeBtn1"));
   aviso->addWidget(fcShapeBtn1);
   layout->addLayout(aviso);
   BOK = new QPushButton(u("OK"), this);
   BCancelar = new QPushButton(u("Cancelar"), this);
+  BOK->setObjectName(u("BOK"));
+  BCancelar->setObjectName(u("BCancelar"));
   auto* botones = new QHBoxLayout;
   botones->addStretch();
   botones->addWidget(BOK);
