@@ -43,37 +43,51 @@ FieldDef flotante(const char* nombre) {
   return {u(nombre), dbf::FieldType::Float, 20, 4};
 }
 
-// An exchange table written under a temporary name beside the real one and put in its place
-// once whole, so the tools never find one half written.
+// The exchange tables of one export are written under temporary names beside the real ones and
+// put in their places together once every one is whole, so the tools never find a table half
+// written nor a set mixing two exports. Those not put in place are removed.
+class Publicacion {
+ public:
+  ~Publicacion() {
+    for (const auto& [temporal, destino] : listas_)
+      if (dbf::Table::exists(temporal)) dbf::Table::remove(temporal);
+  }
+  void anade(const QString& temporal, const QString& destino) { listas_.append({temporal, destino}); }
+  void publica() {
+    for (const auto& [temporal, destino] : listas_) {
+      if (dbf::Table::exists(destino)) dbf::Table::remove(destino);
+      if (!QFile::rename(temporal, destino))
+        throw core::UserError(QStringLiteral("No se puede escribir %1")
+                                  .arg(QDir::toNativeSeparators(destino)));
+      QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    listas_.clear();
+  }
+
+ private:
+  QVector<QPair<QString, QString>> listas_;
+};
+
 class TablaIntercambio {
  public:
-  TablaIntercambio(const QString& carpeta, const QString& nombre, QVector<FieldDef> campos)
-      : destino_(QDir(carpeta).filePath(nombre + u(".DBF"))),
+  TablaIntercambio(Publicacion& publicacion, const QString& carpeta, const QString& nombre,
+                   QVector<FieldDef> campos)
+      : publicacion_(publicacion),
+        destino_(QDir(carpeta).filePath(nombre + u(".DBF"))),
         temporal_(QDir(carpeta).filePath(u("~") + nombre + u(".DBF"))) {
     dbf::TableDef def;
     def.fields = std::move(campos);
     if (dbf::Table::exists(temporal_)) dbf::Table::remove(temporal_);
     dbf::Table::create(temporal_, def);
+    publicacion_.anade(temporal_, destino_);
     tabla_ = dbf::Table::open(temporal_, {dbf::OpenMode::Exclusive});
-  }
-  ~TablaIntercambio() {
-    if (tabla_) {  // not finished: the real table stays as it was
-      tabla_.reset();
-      dbf::Table::remove(temporal_);
-    }
   }
   dbf::Record nueva() const { return tabla_->blank(); }
   void guarda(dbf::Record& r) { tabla_->append(r); }
-  void termina() {
-    tabla_.reset();
-    if (dbf::Table::exists(destino_)) dbf::Table::remove(destino_);
-    if (!QFile::rename(temporal_, destino_))
-      throw core::UserError(QStringLiteral("No se puede escribir %1")
-                                .arg(QDir::toNativeSeparators(destino_)));
-    QFile::setPermissions(destino_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  }
+  void termina() { tabla_.reset(); }
 
  private:
+  Publicacion& publicacion_;
   QString destino_, temporal_;
   std::unique_ptr<dbf::Table> tabla_;
 };
@@ -136,8 +150,9 @@ QString AbreviaturaCurso(const QString& turno, const QString& nivel, const QStri
 
 QStringList ExportarTablasIntercambio(const data::Databases& bases, const QString& carpeta) {
   QStringList avisos;
+  Publicacion publicacion;
   {
-    TablaIntercambio t(carpeta, u("ASIGNOMT"),
+    TablaIntercambio t(publicacion, carpeta, u("ASIGNOMT"),
                        {FieldDef::C(u("COD"), 4), FieldDef::C(u("CODLARGO"), 8),
                         FieldDef::C(u("NOMBRE"), 40)});
     auto s = abrir(bases, u("ASIGNOM"), u("COD"), true);
@@ -151,7 +166,7 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     t.termina();
   }
   {
-    TablaIntercambio t(carpeta, u("PROFT"),
+    TablaIntercambio t(publicacion, carpeta, u("PROFT"),
                        {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("NOMBRE"), 40),
                         FieldDef::C(u("DEPART"), 40)});
     auto dptos = abrir(bases, u("DPTOS"), u("CODIGO"), true);
@@ -169,7 +184,7 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     t.termina();
   }
   {
-    TablaIntercambio t(carpeta, u("AULAT"),
+    TablaIntercambio t(publicacion, carpeta, u("AULAT"),
                        {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("NOMBRE"), 40),
                         FieldDef::C(u("EDIFICIO"), 1), FieldDef::N(u("MAXALUM"), 11)});
     auto s = abrir(bases, u("LOCALES"), u("CODLOCAL"), true);
@@ -196,7 +211,7 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
       campos << FieldDef::C(QString::asprintf("ASIG%d", n), 4)
              << FieldDef::C(QString::asprintf("DIV%d", n), 1);
     }
-    TablaIntercambio t(carpeta, u("ALUMNOST"), campos);
+    TablaIntercambio t(publicacion, carpeta, u("ALUMNOST"), campos);
     auto asg = abrir(bases, u("ALUMASG"), u("EXPED"), true);
     auto s = abrir(bases, u("ALUMNOS"), u("TNCGAAN"), true);
     cadaFila(*s, [&] {
@@ -246,7 +261,7 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     t.termina();
   }
   {
-    TablaIntercambio t(carpeta, u("ASIGCURT"),
+    TablaIntercambio t(publicacion, carpeta, u("ASIGCURT"),
                        {FieldDef::C(u("NIVEL"), 5), FieldDef::C(u("CURSO"), 3),
                         FieldDef::C(u("ASIG"), 4), flotante("HORAS")});
     auto s = abrir(bases, u("ASIGCUR"), u("NIVCURASIG"), true);
@@ -261,7 +276,7 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     t.termina();
   }
   {
-    TablaIntercambio t(carpeta, u("GRUPOST"),
+    TablaIntercambio t(publicacion, carpeta, u("GRUPOST"),
                        {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("TURNO"), 1),
                         FieldDef::C(u("NIVEL"), 5), FieldDef::C(u("CURSO"), 3),
                         FieldDef::C(u("GRUPO"), 2)});
@@ -275,7 +290,7 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
       t.guarda(r);
     }
     t.termina();
-    TablaIntercambio c(carpeta, u("CURSOST"),
+    TablaIntercambio c(publicacion, carpeta, u("CURSOST"),
                        {FieldDef::C(u("ABREV"), 3), FieldDef::C(u("TURNO"), 1),
                         FieldDef::C(u("NIVEL"), 5), FieldDef::C(u("CURSO"), 3)});
     for (const Grupo& g : cursos) {
@@ -303,7 +318,7 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
   colisiones(grupos, QStringLiteral("Grupos"));
   colisiones(cursos, QStringLiteral("Cursos"));
   {
-    TablaIntercambio t(carpeta, u("ASIGT"),
+    TablaIntercambio t(publicacion, carpeta, u("ASIGT"),
                        {FieldDef::C(u("CASIG"), 4), FieldDef::C(u("CPROF"), 4),
                         FieldDef::C(u("CGRUP"), 4), FieldDef::C(u("CAULA"), 4),
                         FieldDef::C(u("TURNO"), 1), FieldDef::C(u("NIVEL"), 5),
@@ -333,6 +348,7 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     });
     t.termina();
   }
+  publicacion.publica();
   return avisos;
 }
 

@@ -139,6 +139,17 @@ TEST_F(TablasIntercambio, SharedAbbreviationsAndLongSubjectListsAreReported) {
   EXPECT_EQ(exportada("ALUMNOST").last().value(u("ASIG20")).toString(), u("S19"));
 }
 
+TEST_F(TablasIntercambio, ExportStoppedPartWayLeavesThePreviousSetWhole) {
+  row(u("ASIGNOM"), {{u("COD"), u("MAT")}});
+  ExportarTablasIntercambio(p.Bases, carpeta());
+  row(u("ASIGNOM"), {{u("COD"), u("FIS")}});
+  tav::dbf::Table::remove(path(u("PROFASIG")));  // the last table cannot be read
+  EXPECT_ANY_THROW(ExportarTablasIntercambio(p.Bases, carpeta()));
+  EXPECT_EQ(filas("ASIGNOMT", {u("COD")}), QStringList{u("MAT")});
+  for (const QFileInfo& f : QDir(carpeta()).entryInfoList(QDir::Files))
+    EXPECT_FALSE(f.fileName().startsWith(u("~"))) << f.fileName().toStdString();
+}
+
 TEST_F(TablasIntercambio, ScratchFolderIsMadeForItsOwnerAlone) {
   const QString nueva = p.PathTerminal + u("/nuevo");
   p.Bases.setPath(u("TavTerminal"), nueva);
