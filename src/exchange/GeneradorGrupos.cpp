@@ -24,13 +24,11 @@ QString u(const char* s) { return QString::fromLatin1(s); }
 
 std::unique_ptr<TableDataset> abrir(const data::Databases& bases, const QString& tabla,
                                     const QString& indice, bool soloLectura) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(
-      &bases, nullptr, data::kTavDatos, tabla, indice, {.readOnly = soloLectura}));
+  return std::unique_ptr<TableDataset>(TableDataset::openOn(&bases, nullptr, data::kTavDatos, tabla,
+                                                            indice, {.readOnly = soloLectura}));
 }
 
-QString texto(const TableDataset& t, const char* campo) {
-  return t.field(u(campo))->asString();
-}
+QString texto(const TableDataset& t, const char* campo) { return t.field(u(campo))->asString(); }
 
 // The code of a letter in the file's code page.
 int codigo(QChar c) {
@@ -115,10 +113,9 @@ QChar BaseGruposDtg(const QStringList& grupos) {
 QByteArray FicheroDtg(const DatosDtg& d, const QDate& hoy, QStringList* avisos) {
   const int base = codigo(d.Base);
   QByteArray f;
-  for (const QString& campo :
-       {u("GRUPOS-V5.00E"), QString::number(d.Asignaturas.size()), u("1"),
-        QString::number(d.Plan.size()), QString::number(d.Alumnos.size()), QString::number(base),
-        QString::number(base), u("9999"), u("10")})
+  for (const QString& campo : {u("GRUPOS-V5.00E"), QString::number(d.Asignaturas.size()), u("1"),
+                               QString::number(d.Plan.size()), QString::number(d.Alumnos.size()),
+                               QString::number(base), QString::number(base), u("9999"), u("10")})
     f += CampoDtg(campo, 0) + ' ';
 
   for (const auto& [nombre, cod] : d.Asignaturas)
@@ -239,8 +236,7 @@ QVector<RegistroDtg> LeerFicheroDtg(const QByteArray& fichero) {
       const int dv = l.byte();
       l.saltar(1);
       if (cod.isEmpty()) continue;
-      r.Asignaturas.append(
-          {cod, dv == 0xFF ? u(" ") : QString(letra(dv + codigo(baseDivision)))});
+      r.Asignaturas.append({cod, dv == 0xFF ? u(" ") : QString(letra(dv + codigo(baseDivision)))});
     }
     out.append(r);
   }
@@ -345,8 +341,9 @@ void AplicarDtg(const data::Databases& bases, const PlanDtg& plan) {
 }
 
 QString ResumenDtg(const PlanDtg& plan) {
-  QString s = QStringLiteral("Alumnos encontrados: %1 (con cambios: %2)\n"
-                             "Alumnos no encontrados: %3\nAlumnos ambiguos (homónimos): %4")
+  QString s = QStringLiteral(
+                  "Alumnos encontrados: %1 (con cambios: %2)\n"
+                  "Alumnos no encontrados: %3\nAlumnos ambiguos (homónimos): %4")
                   .arg(plan.Cambios.size())
                   .arg(plan.alumnosQueCambian())
                   .arg(plan.SinCoincidencia.size())

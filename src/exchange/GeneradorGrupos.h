@@ -31,8 +31,8 @@ struct AlumnoDtg {
 
 struct DatosDtg {
   QVector<QPair<QString, QString>> Asignaturas;  // name and code of every ASIGNOM row
-  QString Curso;                                  // the course as chosen in the window
-  QVector<QPair<QString, QString>> Plan;          // ID_CURSO and CODASIG of the course's plan
+  QString Curso;                                 // the course as chosen in the window
+  QVector<QPair<QString, QString>> Plan;         // ID_CURSO and CODASIG of the course's plan
   QVector<AlumnoDtg> Alumnos;
   QChar Base = QLatin1Char('A');  // the first group and division letter
 };
@@ -69,8 +69,8 @@ QString RutaDtg(const QString& elegido);
 // ----- Reading the file back -----
 
 struct RegistroDtg {
-  QString Nombre;  // as in the file
-  QString Grupo;   // " " when the tool gave none
+  QString Nombre;                                // as in the file
+  QString Grupo;                                 // " " when the tool gave none
   QVector<QPair<QString, QString>> Asignaturas;  // code and division of each slot with a code
 };
 
@@ -93,7 +93,7 @@ struct PlanDtg {
     bool cambiaGrupo = false;
     int divisiones = 0;  // ALUMASG rows whose division changes
   };
-  QVector<Cambio> Cambios;  // one per matched record
+  QVector<Cambio> Cambios;                // one per matched record
   QStringList SinCoincidencia, Ambiguos;  // names of the file
   int alumnosQueCambian() const;
 };

@@ -60,10 +60,17 @@ TComGenGrup::TComGenGrup(common::ContextoPrincipal& principal, QWidget* parent)
   BAyuda = new QPushButton(u("&Ayuda"), this);
 
   for (auto [w, nombre] : {std::pair<QWidget*, const char*>{RGExportar, "RGExportar"},
-                           {RGImportar, "RGImportar"}, {EdTurno, "EdTurno"}, {EdNivel, "EdNivel"},
-                           {EdCurso, "EdCurso"}, {EdAno, "EdAno"}, {BDestino, "BDestino"},
-                           {LabDestino, "LabDestino"}, {BOrigen, "BOrigen"},
-                           {LabOrigen, "LabOrigen"}, {BOK, "BOK"}, {BSalir, "BSalir"},
+                           {RGImportar, "RGImportar"},
+                           {EdTurno, "EdTurno"},
+                           {EdNivel, "EdNivel"},
+                           {EdCurso, "EdCurso"},
+                           {EdAno, "EdAno"},
+                           {BDestino, "BDestino"},
+                           {LabDestino, "LabDestino"},
+                           {BOrigen, "BOrigen"},
+                           {LabOrigen, "LabOrigen"},
+                           {BOK, "BOK"},
+                           {BSalir, "BSalir"},
                            {BAyuda, "BAyuda"}})
     w->setObjectName(u(nombre));
 
@@ -94,9 +101,9 @@ TComGenGrup::TComGenGrup(common::ContextoPrincipal& principal, QWidget* parent)
 
   // Every level of the study plan, in its order.
   {
-    std::unique_ptr<data::TableDataset> niveles(data::TableDataset::openOn(
-        &Principal.Bases, nullptr, data::kTavDatos, u("NIVELES"), u("NIVELES"),
-        {.readOnly = true}));
+    std::unique_ptr<data::TableDataset> niveles(
+        data::TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, u("NIVELES"),
+                                   u("NIVELES"), {.readOnly = true}));
     for (bool hay = niveles->first() && !niveles->isEmpty(); hay; hay = niveles->next())
       EdNivel->addItem(niveles->field(u("NIVELES"))->asString());
   }
@@ -184,8 +191,8 @@ void TComGenGrup::exportar() {
   QSaveFile f(ruta);
   if (!f.open(QIODevice::WriteOnly) || f.write(fichero) != fichero.size() || !f.commit())
     throw core::IoError(QStringLiteral("No se puede escribir el archivo %1").arg(ruta));
-  QString texto = QStringLiteral("Proceso finalizado: %1 alumnos exportados.")
-                      .arg(datos.Alumnos.size());
+  QString texto =
+      QStringLiteral("Proceso finalizado: %1 alumnos exportados.").arg(datos.Alumnos.size());
   if (!avisos.isEmpty()) texto += u("\n\n") + avisos.join(u("\n"));
   ui::showMessage(this, texto);
 }
@@ -225,8 +232,8 @@ void TComGenGrup::importar() {
     if (!Principal.AbrirFormulario(u("TECopiaSeg"), this))
       ui::warning(this, u("La copia de seguridad no está disponible."));
   }
-  if (!ui::confirm(this, ResumenDtg(plan) + u("\n\n¿Desea aplicar los cambios?"),
-                   QString(), ui::Button::No))
+  if (!ui::confirm(this, ResumenDtg(plan) + u("\n\n¿Desea aplicar los cambios?"), QString(),
+                   ui::Button::No))
     return;
   {
     ui::HourglassCursor reloj;

@@ -51,8 +51,7 @@ TImportarAlumnos::TImportarAlumnos(common::ContextoPrincipal& principal, QWidget
   botones->addWidget(BCancelar);
   layout->addLayout(botones);
   ui::connectGuarded(BOK, &QPushButton::clicked, this, &TImportarAlumnos::BOKClick);
-  ui::connectGuarded(fcShapeBtn1, &QPushButton::clicked, this,
-                     &TImportarAlumnos::fcShapeBtn1Click);
+  ui::connectGuarded(fcShapeBtn1, &QPushButton::clicked, this, &TImportarAlumnos::fcShapeBtn1Click);
   connect(BCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -77,8 +76,9 @@ void TImportarAlumnos::BOKClick() {
     return;
   }
   // Nothing of this can be undone: the user sees what will change before anything is written.
-  if (!ui::confirm(this, u("Se van a importar estos cambios, que no se pueden deshacer:\n\n") +
-                             resumen.texto() + u("\n\n¿Desea continuar?"),
+  if (!ui::confirm(this,
+                   u("Se van a importar estos cambios, que no se pueden deshacer:\n\n") +
+                       resumen.texto() + u("\n\n¿Desea continuar?"),
                    QString(), ui::Button::No))
     return;
   QStringList hecho;

@@ -27,8 +27,8 @@ QString u(const char* s) { return QString::fromLatin1(s); }
 
 std::unique_ptr<TableDataset> abrir(const data::Databases& bases, const QString& tabla,
                                     const QString& indice, bool soloLectura) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(
-      &bases, nullptr, data::kTavDatos, tabla, indice, {.readOnly = soloLectura}));
+  return std::unique_ptr<TableDataset>(TableDataset::openOn(&bases, nullptr, data::kTavDatos, tabla,
+                                                            indice, {.readOnly = soloLectura}));
 }
 
 QString texto(const TableDataset& t, const char* campo) { return t.field(u(campo))->asString(); }
@@ -39,9 +39,7 @@ void cadaFila(TableDataset& t, F visita) {
   for (bool hay = t.first() && !t.isEmpty(); hay; hay = t.next()) visita();
 }
 
-FieldDef flotante(const char* nombre) {
-  return {u(nombre), dbf::FieldType::Float, 20, 4};
-}
+FieldDef flotante(const char* nombre) { return {u(nombre), dbf::FieldType::Float, 20, 4}; }
 
 // The exchange tables of one export are written under temporary names beside the real ones and
 // put in their places together once every one is whole, so the tools never find a table half
@@ -52,13 +50,15 @@ class Publicacion {
     for (const auto& [temporal, destino] : listas_)
       if (dbf::Table::exists(temporal)) dbf::Table::remove(temporal);
   }
-  void anade(const QString& temporal, const QString& destino) { listas_.append({temporal, destino}); }
+  void anade(const QString& temporal, const QString& destino) {
+    listas_.append({temporal, destino});
+  }
   void publica() {
     for (const auto& [temporal, destino] : listas_) {
       if (dbf::Table::exists(destino)) dbf::Table::remove(destino);
       if (!QFile::rename(temporal, destino))
-        throw core::UserError(QStringLiteral("No se puede escribir %1")
-                                  .arg(QDir::toNativeSeparators(destino)));
+        throw core::UserError(
+            QStringLiteral("No se puede escribir %1").arg(QDir::toNativeSeparators(destino)));
       QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     listas_.clear();
@@ -131,10 +131,10 @@ QString CarpetaIntercambio(const data::Databases& bases) {
   const QString carpeta = bases.folderFor(data::kTavTerminal);
   if (!QDir(carpeta).exists()) {
     if (!QDir().mkpath(carpeta))
-      throw core::UserError(QStringLiteral("No se puede crear la carpeta %1")
-                                .arg(QDir::toNativeSeparators(carpeta)));
-    QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+      throw core::UserError(
+          QStringLiteral("No se puede crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
+    QFile::setPermissions(carpeta,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
   return carpeta;
 }
@@ -152,9 +152,9 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
   QStringList avisos;
   Publicacion publicacion;
   {
-    TablaIntercambio t(publicacion, carpeta, u("ASIGNOMT"),
-                       {FieldDef::C(u("COD"), 4), FieldDef::C(u("CODLARGO"), 8),
-                        FieldDef::C(u("NOMBRE"), 40)});
+    TablaIntercambio t(
+        publicacion, carpeta, u("ASIGNOMT"),
+        {FieldDef::C(u("COD"), 4), FieldDef::C(u("CODLARGO"), 8), FieldDef::C(u("NOMBRE"), 40)});
     auto s = abrir(bases, u("ASIGNOM"), u("COD"), true);
     cadaFila(*s, [&] {
       dbf::Record r = t.nueva();
@@ -166,9 +166,9 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     t.termina();
   }
   {
-    TablaIntercambio t(publicacion, carpeta, u("PROFT"),
-                       {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("NOMBRE"), 40),
-                        FieldDef::C(u("DEPART"), 40)});
+    TablaIntercambio t(
+        publicacion, carpeta, u("PROFT"),
+        {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("NOMBRE"), 40), FieldDef::C(u("DEPART"), 40)});
     auto dptos = abrir(bases, u("DPTOS"), u("CODIGO"), true);
     auto s = abrir(bases, u("PROFESOR"), u("CLAVE"), true);
     cadaFila(*s, [&] {
@@ -218,8 +218,8 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
       const QString exped = texto(*s, "EXPED");
       const QString nombre =
           texto(*s, "APELLIDO1") + u(" ") + texto(*s, "APELLIDO2") + u(", ") + texto(*s, "NOMBRE");
-      const Grupo g{texto(*s, "TURNO"), texto(*s, "NIVEL"), texto(*s, "CURSO"),
-                    texto(*s, "GRUPO"), QString()};
+      const Grupo g{texto(*s, "TURNO"), texto(*s, "NIVEL"), texto(*s, "CURSO"), texto(*s, "GRUPO"),
+                    QString()};
       dbf::Record r = t.nueva();
       r.setValue(u("EXPED"), exped);
       r.setValue(u("NOMBRE"), nombre.left(50));
@@ -250,13 +250,14 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
         return o.Turno == g.Turno && o.Nivel == g.Nivel && o.Curso == g.Curso &&
                (!conGrupo || o.Grupo == g.Grupo);
       };
-      if (!g.Grupo.isEmpty() &&
-          std::none_of(grupos.begin(), grupos.end(), [&](const Grupo& o) { return mismo(o, true); }))
+      if (!g.Grupo.isEmpty() && std::none_of(grupos.begin(), grupos.end(),
+                                             [&](const Grupo& o) { return mismo(o, true); }))
         grupos.append({g.Turno, g.Nivel, g.Curso, g.Grupo,
                        AbreviaturaGrupo(g.Turno, g.Nivel, g.Curso, g.Grupo)});
-      if (std::none_of(cursos.begin(), cursos.end(), [&](const Grupo& o) { return mismo(o, false); }))
-        cursos.append({g.Turno, g.Nivel, g.Curso, QString(),
-                       AbreviaturaCurso(g.Turno, g.Nivel, g.Curso)});
+      if (std::none_of(cursos.begin(), cursos.end(),
+                       [&](const Grupo& o) { return mismo(o, false); }))
+        cursos.append(
+            {g.Turno, g.Nivel, g.Curso, QString(), AbreviaturaCurso(g.Turno, g.Nivel, g.Curso)});
     });
     t.termina();
   }
@@ -276,10 +277,10 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     t.termina();
   }
   {
-    TablaIntercambio t(publicacion, carpeta, u("GRUPOST"),
-                       {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("TURNO"), 1),
-                        FieldDef::C(u("NIVEL"), 5), FieldDef::C(u("CURSO"), 3),
-                        FieldDef::C(u("GRUPO"), 2)});
+    TablaIntercambio t(
+        publicacion, carpeta, u("GRUPOST"),
+        {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("TURNO"), 1), FieldDef::C(u("NIVEL"), 5),
+         FieldDef::C(u("CURSO"), 3), FieldDef::C(u("GRUPO"), 2)});
     for (const Grupo& g : grupos) {
       dbf::Record r = t.nueva();
       r.setValue(u("ABREV"), g.Abrev);
@@ -308,8 +309,8 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
   auto colisiones = [&](const QVector<Grupo>& lista, const QString& que) {
     std::map<QString, QStringList> porAbrev;
     for (const Grupo& g : lista)
-      porAbrev[g.Abrev] << (g.Turno + u(" ") + g.Nivel + u(" ") + g.Curso + u(" ") + g.Grupo)
-                               .simplified();
+      porAbrev[g.Abrev]
+          << (g.Turno + u(" ") + g.Nivel + u(" ") + g.Curso + u(" ") + g.Grupo).simplified();
     for (const auto& [abrev, nombres] : porAbrev)
       if (nombres.size() > 1)
         avisos << QStringLiteral("%1 con la misma abreviatura «%2»: %3")
@@ -318,16 +319,16 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
   colisiones(grupos, QStringLiteral("Grupos"));
   colisiones(cursos, QStringLiteral("Cursos"));
   {
-    TablaIntercambio t(publicacion, carpeta, u("ASIGT"),
-                       {FieldDef::C(u("CASIG"), 4), FieldDef::C(u("CPROF"), 4),
-                        FieldDef::C(u("CGRUP"), 4), FieldDef::C(u("CAULA"), 4),
-                        FieldDef::C(u("TURNO"), 1), FieldDef::C(u("NIVEL"), 5),
-                        FieldDef::C(u("CURSO"), 3), FieldDef::C(u("GRUPO"), 2), flotante("HORAS"),
-                        FieldDef::C(u("SESIONES"), 20)});
+    TablaIntercambio t(
+        publicacion, carpeta, u("ASIGT"),
+        {FieldDef::C(u("CASIG"), 4), FieldDef::C(u("CPROF"), 4), FieldDef::C(u("CGRUP"), 4),
+         FieldDef::C(u("CAULA"), 4), FieldDef::C(u("TURNO"), 1), FieldDef::C(u("NIVEL"), 5),
+         FieldDef::C(u("CURSO"), 3), FieldDef::C(u("GRUPO"), 2), flotante("HORAS"),
+         FieldDef::C(u("SESIONES"), 20)});
     auto s = abrir(bases, u("PROFASIG"), u("CLAVE"), true);
     cadaFila(*s, [&] {
-      const Grupo g{texto(*s, "TURNO"), texto(*s, "NIVEL"), texto(*s, "CURSO"),
-                    texto(*s, "GRUPO"), QString()};
+      const Grupo g{texto(*s, "TURNO"), texto(*s, "NIVEL"), texto(*s, "CURSO"), texto(*s, "GRUPO"),
+                    QString()};
       QString abrev;
       for (const Grupo& o : grupos)
         if (o.Turno == g.Turno && o.Nivel == g.Nivel && o.Curso == g.Curso && o.Grupo == g.Grupo) {
@@ -398,8 +399,7 @@ struct ImportacionIntercambio::Datos {
   ResumenImportacion resumen;
 };
 
-ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases,
-                                               const QString& carpeta)
+ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, const QString& carpeta)
     : bases_(bases), d_(std::make_unique<Datos>()) {
   ResumenImportacion& res = d_->resumen;
   std::unique_ptr<dbf::Table> tabla;
@@ -456,8 +456,12 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases,
     auto alumnos = abrir(bases, u("ALUMNOS"), u("EXPED"), true);
     auto asg = abrir(bases, u("ALUMASG"), u("EXPED"), true);
     for (const dbf::Record& r : filasDe(ruta, campos, &tabla)) {
-      Datos::Alumno a{cadena(r, "EXPED"), cadena(r, "GRUPO"), cadena(r, "OPCION"),
-                      r.value(u("REPITE")).toBool(), false, {}};
+      Datos::Alumno a{cadena(r, "EXPED"),
+                      cadena(r, "GRUPO"),
+                      cadena(r, "OPCION"),
+                      r.value(u("REPITE")).toBool(),
+                      false,
+                      {}};
       if (a.Grupo.isEmpty()) continue;
       if (a.Exped.isEmpty() || !alumnos->findKey(a.Exped)) {
         ++res.alumnosSinFicha;
@@ -488,8 +492,12 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases,
     auto s = abrir(bases, u("ASIGCUR"), u("NIVCURASIG"), true);
     for (const dbf::Record& r :
          filasDe(ruta, {u("NIVEL"), u("CURSO"), u("ASIG"), u("HORAS")}, &tabla)) {
-      Datos::Plan p{cadena(r, "NIVEL"), cadena(r, "CURSO"), cadena(r, "ASIG"), QString(),
-                    r.value(u("HORAS")).toDouble(), false};
+      Datos::Plan p{cadena(r, "NIVEL"),
+                    cadena(r, "CURSO"),
+                    cadena(r, "ASIG"),
+                    QString(),
+                    r.value(u("HORAS")).toDouble(),
+                    false};
       // The study plan keys its rows by the parts run together without their blanks, as the
       // set-up writes them; padded keys would never meet and every row would come in twice.
       p.Clave = p.Nivel + p.Curso + p.Asig;

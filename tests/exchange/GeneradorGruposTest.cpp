@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QLabel>
+#include <QRadioButton>
 
 #include "Instalacion.h"
 #include "common/ClavesAlumno.h"
@@ -11,9 +13,6 @@
 #include "exchange/GeneradorGrupos.h"
 #include "exchange/TComGenGrup.h"
 #include "ui/MessageBox.h"
-
-#include <QLabel>
-#include <QRadioButton>
 
 using namespace tav::exchange;
 
@@ -64,7 +63,9 @@ TEST_F(GeneradorGrupos, FileOfASmallCourseIsByteForByteTheLayout) {
   row(u("ASIGCUR"), {{u("NIV_CUR"), u("ESO1")}, {u("ID_CURSO"), u("1")}, {u("CODASIG"), u("MAT")}});
   row(u("ASIGCUR"), {{u("NIV_CUR"), u("ESO2")}, {u("ID_CURSO"), u("2")}, {u("CODASIG"), u("MAT")}});
   alumno("1", "GIL", "ROS", "ANA",
-         {{u("GRUPO"), u("B")}, {u("OPCION"), u("C")}, {u("REPITE"), true},
+         {{u("GRUPO"), u("B")},
+          {u("OPCION"), u("C")},
+          {u("REPITE"), true},
           {u("FENAC"), QDate(2012, 3, 10)}});
   alumno("2", "PAZ", "", "LUIS", {{u("GRUPO"), u("A")}, {u("FENAC"), QDate(2012, 9, 1)}});
   alumno("3", "RUIZ", "SOL", "EVA", {{u("FENAC"), QDate(2012, 9, 1)}});  // no group
@@ -88,8 +89,8 @@ TEST_F(GeneradorGrupos, FileOfASmallCourseIsByteForByteTheLayout) {
               libre.repeated(18);
   esperado += campo("PAZ, , LUIS", 51) + campo("1", 4) + bytes({0, 0, 0}) + "N" + bytes({14}) +
               libre.repeated(20);
-  esperado += campo("RUIZ, SOL, EVA", 51) + campo("1", 4) + bytes({255, 0, 0}) + "N" +
-              bytes({14}) + libre.repeated(20);
+  esperado += campo("RUIZ, SOL, EVA", 51) + campo("1", 4) + bytes({255, 0, 0}) + "N" + bytes({14}) +
+              libre.repeated(20);
   ASSERT_EQ(hecho.size(), esperado.size());
   EXPECT_EQ(hecho.toHex(' '), esperado.toHex(' '));
 
@@ -110,9 +111,9 @@ TEST(GeneradorGruposFichero, AgeBaseAndRefusedFiles) {
   struct {
     QDate nacido, hoy;
     int edad;
-  } edades[] = {{QDate(2010, 3, 20), junio, 17},   // month past: one more than the years
-                {QDate(2010, 9, 20), junio, 16},   // month to come
-                {QDate(2010, 3, 31), marzo, 16},   // the same month counts as not past
+  } edades[] = {{QDate(2010, 3, 20), junio, 17},  // month past: one more than the years
+                {QDate(2010, 9, 20), junio, 16},  // month to come
+                {QDate(2010, 3, 31), marzo, 16},  // the same month counts as not past
                 {QDate(), junio, 255}};
   for (const auto& c : edades)
     EXPECT_EQ(EdadDtg(c.nacido, c.hoy), c.edad) << c.nacido.toString().toStdString();
@@ -152,9 +153,7 @@ TEST(GeneradorGruposFichero, MoreThanTwentySubjectsFillTheSlotsAndAreReported) {
   DatosDtg d;
   d.Alumnos = {a};
   QStringList avisos;
-  auto huecos = [](const QByteArray& f) {
-    return LeerFicheroDtg(f).value(0).Asignaturas.size();
-  };
+  auto huecos = [](const QByteArray& f) { return LeerFicheroDtg(f).value(0).Asignaturas.size(); };
   EXPECT_EQ(huecos(FicheroDtg(d, QDate(2026, 6, 1), &avisos)), 20);
   EXPECT_TRUE(avisos.isEmpty());  // the two "#" take no slot
 
@@ -185,8 +184,8 @@ TEST_F(GeneradorGrupos, ImportMatchesWholeNamesOnlyAndRebuildsTheKeys) {
       {"PEREZ, RUIZ, ANA", "-"},                   // "ANA" is not "MARIANA"
       {"PEREZ, RUIZ, MARI", "-"},
       {"GARCIA, LOPEZ, AN", "-"},
-      {"SANZ, GIL, LUIS", "?"},                    // homonyms
-      {"PAZ, , JUAN", "6"},                        // an empty second surname
+      {"SANZ, GIL, LUIS", "?"},  // homonyms
+      {"PAZ, , JUAN", "6"},      // an empty second surname
       {"NADIE, NUNCA, NADA", "-"},
   };
   QVector<RegistroDtg> registros;
@@ -279,8 +278,8 @@ TEST_F(GeneradorGrupos, WindowAsksOnASummaryBeforeWritingAndReportsTheOutcome) {
   form.BOKClick();
   form.LabOrigen->setText(QDir(raiz.path()).filePath(u("curso.txt")));
   form.BOKClick();
-  EXPECT_EQ(messages(), QStringList({u("Nombre de archivo erróneo"),
-                                     u("Extensión de archivo erróneo")}));
+  EXPECT_EQ(messages(),
+            QStringList({u("Nombre de archivo erróneo"), u("Extensión de archivo erróneo")}));
 }
 
 }  // namespace

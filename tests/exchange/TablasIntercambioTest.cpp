@@ -27,18 +27,25 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 class TablasIntercambio : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    for (const char* t : {"ASIGNOM", "ASIGCUR", "ALUMNOS", "ALUMASG", "PROFESOR", "DPTOS",
-                          "LOCALES", "PROFASIG"})
+    for (const char* t :
+         {"ASIGNOM", "ASIGCUR", "ALUMNOS", "ALUMASG", "PROFESOR", "DPTOS", "LOCALES", "PROFASIG"})
       create(u(t));
   }
   void alumno(const char* exped, const char* turno, const char* nivel, const char* curso,
               const char* grupo, const char* ap1) {
     tav::common::ValoresAlumno v{u(turno), u(nivel), u(curso), u(grupo), u(ap1), u("X"), u("Y")};
     const auto k = tav::common::ClavesAlumno::De(v);
-    row(u("ALUMNOS"), {{u("EXPED"), u(exped)}, {u("TURNO"), v.Turno}, {u("NIVEL"), v.Nivel},
-                       {u("CURSO"), v.Curso}, {u("GRUPO"), v.Grupo}, {u("APELLIDO1"), v.Apellido1},
-                       {u("APELLIDO2"), v.Apellido2}, {u("NOMBRE"), v.Nombre},
-                       {u("TNCG"), k.TNCG}, {u("TNCGAAN"), k.TNCGAAN}, {u("AAN"), k.AAN}});
+    row(u("ALUMNOS"), {{u("EXPED"), u(exped)},
+                       {u("TURNO"), v.Turno},
+                       {u("NIVEL"), v.Nivel},
+                       {u("CURSO"), v.Curso},
+                       {u("GRUPO"), v.Grupo},
+                       {u("APELLIDO1"), v.Apellido1},
+                       {u("APELLIDO2"), v.Apellido2},
+                       {u("NOMBRE"), v.Nombre},
+                       {u("TNCG"), k.TNCG},
+                       {u("TNCGAAN"), k.TNCGAAN},
+                       {u("AAN"), k.AAN}});
   }
   QString carpeta() const { return p.PathTerminal; }
   QList<QVariantMap> exportada(const char* tabla) const {
@@ -70,28 +77,42 @@ class TablasIntercambio : public tavtest::Instalacion {
 };
 
 TEST_F(TablasIntercambio, EveryTableHoldsItsRows) {
-  row(u("ASIGNOM"), {{u("COD"), u("MAT")}, {u("CODLARGO"), u("MATEM")},
-                     {u("ASIGNATURA"), u("Matemáticas")}});
+  row(u("ASIGNOM"),
+      {{u("COD"), u("MAT")}, {u("CODLARGO"), u("MATEM")}, {u("ASIGNATURA"), u("Matemáticas")}});
   row(u("DPTOS"), {{u("CODIGO"), u("CIE")}, {u("DPTO"), u("Ciencias")}});
   row(u("PROFESOR"), {{u("CLAVE"), u("P2")}, {u("NOMBRE"), u("Eva")}, {u("DEPARTAMEN"), u("XX")}});
   row(u("PROFESOR"), {{u("CLAVE"), u("P1")}, {u("NOMBRE"), u("Ana")}, {u("DEPARTAMEN"), u("CIE")}});
   for (const auto& [cod, tipo] : {std::pair{"A1", "1"}, {"A2", "2"}, {"A3", "3"}})
-    row(u("LOCALES"), {{u("CODLOCAL"), u(cod)}, {u("DESLOCAL"), u("Aula ") + u(cod)},
-                       {u("TIPO"), u(tipo)}, {u("PUESTOS"), 30}});
-  row(u("ASIGCUR"), {{u("COD_NIVEL"), u("ESO")}, {u("ID_CURSO"), u("1")}, {u("CODASIG"), u("MAT")},
-                     {u("NIVCURASIG"), u("ESO1MAT")}, {u("HORAS"), 4.5}});
+    row(u("LOCALES"), {{u("CODLOCAL"), u(cod)},
+                       {u("DESLOCAL"), u("Aula ") + u(cod)},
+                       {u("TIPO"), u(tipo)},
+                       {u("PUESTOS"), 30}});
+  row(u("ASIGCUR"), {{u("COD_NIVEL"), u("ESO")},
+                     {u("ID_CURSO"), u("1")},
+                     {u("CODASIG"), u("MAT")},
+                     {u("NIVCURASIG"), u("ESO1MAT")},
+                     {u("HORAS"), 4.5}});
   alumno("10", "D", "ESO", "1", "B", "ZURITA");
   alumno("11", "D", "ESO", "1", "A", "ALBA");
   alumno("12", "D", "ESO", "1", "A", "BLASCO");
-  alumno("13", "D", "ESO", "2", "", "CANO");   // a course without a group
-  alumno("14", "D", "", "", "", "DIAZ");       // neither
+  alumno("13", "D", "ESO", "2", "", "CANO");  // a course without a group
+  alumno("14", "D", "", "", "", "DIAZ");      // neither
   row(u("ALUMASG"), {{u("EXPED"), u("11")}, {u("ASIG"), u("MAT")}, {u("DIV"), u("a")}});
   row(u("ALUMASG"), {{u("EXPED"), u("11")}, {u("ASIG"), u("ING")}, {u("DIV"), u("b")}});
-  row(u("PROFASIG"), {{u("CLAVE"), u("P1")}, {u("ASIGNATURA"), u("MAT")}, {u("TURNO"), u("D")},
-                      {u("NIVEL"), u("ESO")}, {u("CURSO"), u("1")}, {u("GRUPO"), u("B")},
-                      {u("HORAS"), 4.0}, {u("SESIONES"), u("LMX")}});
-  row(u("PROFASIG"), {{u("CLAVE"), u("P2")}, {u("ASIGNATURA"), u("ING")}, {u("TURNO"), u("D")},
-                      {u("NIVEL"), u("ESO")}, {u("CURSO"), u("3")}, {u("GRUPO"), u("A")}});
+  row(u("PROFASIG"), {{u("CLAVE"), u("P1")},
+                      {u("ASIGNATURA"), u("MAT")},
+                      {u("TURNO"), u("D")},
+                      {u("NIVEL"), u("ESO")},
+                      {u("CURSO"), u("1")},
+                      {u("GRUPO"), u("B")},
+                      {u("HORAS"), 4.0},
+                      {u("SESIONES"), u("LMX")}});
+  row(u("PROFASIG"), {{u("CLAVE"), u("P2")},
+                      {u("ASIGNATURA"), u("ING")},
+                      {u("TURNO"), u("D")},
+                      {u("NIVEL"), u("ESO")},
+                      {u("CURSO"), u("3")},
+                      {u("GRUPO"), u("A")}});
 
   const QStringList avisos = ExportarTablasIntercambio(p.Bases, carpeta());
   EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u("\n")).toStdString();
@@ -105,17 +126,17 @@ TEST_F(TablasIntercambio, EveryTableHoldsItsRows) {
   EXPECT_EQ(filas("ASIGCURT", {u("NIVEL"), u("CURSO"), u("ASIG"), u("HORAS")}),
             QStringList{u("ESO|1|MAT|4.5")});
   // Pupils in key order, withdrawn or not; groups and courses in order of first appearance.
-  EXPECT_EQ(filas("ALUMNOST", {u("EXPED"), u("NOMBRE"), u("ASIG1"), u("DIV1"), u("ASIG2"),
-                               u("DIV2"), u("ASIG3")}),
-            QStringList({u("14|DIAZ X, Y|||||"), u("11|ALBA X, Y|MAT|a|ING|b|"),
-                         u("12|BLASCO X, Y|||||"), u("10|ZURITA X, Y|||||"),
-                         u("13|CANO X, Y|||||")}));
+  EXPECT_EQ(
+      filas("ALUMNOST",
+            {u("EXPED"), u("NOMBRE"), u("ASIG1"), u("DIV1"), u("ASIG2"), u("DIV2"), u("ASIG3")}),
+      QStringList({u("14|DIAZ X, Y|||||"), u("11|ALBA X, Y|MAT|a|ING|b|"), u("12|BLASCO X, Y|||||"),
+                   u("10|ZURITA X, Y|||||"), u("13|CANO X, Y|||||")}));
   EXPECT_EQ(filas("GRUPOST", {u("ABREV"), u("NIVEL"), u("CURSO"), u("GRUPO")}),
             QStringList({u("DE1A|ESO|1|A"), u("DE1B|ESO|1|B")}));
   EXPECT_EQ(filas("CURSOST", {u("ABREV"), u("CURSO")}), QStringList({u("DE1|1"), u("DE2|2")}));
-  EXPECT_EQ(filas("ASIGT", {u("CASIG"), u("CPROF"), u("CGRUP"), u("CAULA"), u("HORAS"),
-                            u("SESIONES")}),
-            QStringList({u("MAT|P1|DE1B||4|LMX"), u("ING|P2|||0|")}));
+  EXPECT_EQ(
+      filas("ASIGT", {u("CASIG"), u("CPROF"), u("CGRUP"), u("CAULA"), u("HORAS"), u("SESIONES")}),
+      QStringList({u("MAT|P1|DE1B||4|LMX"), u("ING|P2|||0|")}));
 
   // Nothing of the temporary names is left, and the tables are the user's alone.
   for (const QFileInfo& f : QDir(carpeta()).entryInfoList(QDir::Files))
@@ -154,8 +175,8 @@ TEST_F(TablasIntercambio, ScratchFolderIsMadeForItsOwnerAlone) {
   const QString nueva = p.PathTerminal + u("/nuevo");
   p.Bases.setPath(u("TavTerminal"), nueva);
   EXPECT_EQ(CarpetaIntercambio(p.Bases), nueva);
-  EXPECT_EQ(QFile::permissions(nueva) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                          QFileDevice::ExeUser),
+  EXPECT_EQ(QFile::permissions(nueva) &
+                ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
@@ -166,8 +187,12 @@ TEST_F(TablasIntercambio, ImportSummarisesThenWritesGroupsWithTheirKeys) {
   row(u("ALUMASG"), {{u("EXPED"), u("2")}, {u("ASIG"), u("MAT")}, {u("DIV"), u("a")}});
   row(u("ASIGNOM"), {{u("COD"), u("MAT")}, {u("ASIGNATURA"), u("Mates")}});
   row(u("PROFESOR"), {{u("CLAVE"), u("P1")}, {u("NOMBRE"), u("Ana")}});
-  row(u("ASIGCUR"), {{u("COD_NIVEL"), u("ESO")}, {u("ID_CURSO"), u("1")}, {u("CODASIG"), u("MAT")},
-                     {u("NIV_CUR"), u("ESO1")}, {u("NIVCURASIG"), u("ESO1MAT")}, {u("HORAS"), 3}});
+  row(u("ASIGCUR"), {{u("COD_NIVEL"), u("ESO")},
+                     {u("ID_CURSO"), u("1")},
+                     {u("CODASIG"), u("MAT")},
+                     {u("NIV_CUR"), u("ESO1")},
+                     {u("NIVCURASIG"), u("ESO1MAT")},
+                     {u("HORAS"), 3}});
   QVector<FieldDef> alumnos = {FieldDef::C(u("EXPED"), 20), FieldDef::C(u("GRUPO"), 2),
                                FieldDef::C(u("OPCION"), 1), FieldDef::L(u("REPITE"))};
   for (int n = 1; n <= 20; ++n)
@@ -178,17 +203,20 @@ TEST_F(TablasIntercambio, ImportSummarisesThenWritesGroupsWithTheirKeys) {
           // An empty group changes nothing, not even the divisions.
           {{u("EXPED"), u("2")}, {u("GRUPO"), u("")}, {u("ASIG1"), u("MAT")}, {u("DIV1"), u("c")}},
           {{u("EXPED"), u("99")}, {u("GRUPO"), u("B")}}});
-  dejada("ASIGNOMT", {FieldDef::C(u("COD"), 4), FieldDef::C(u("CODLARGO"), 8),
-                      FieldDef::C(u("NOMBRE"), 40)},
+  dejada("ASIGNOMT",
+         {FieldDef::C(u("COD"), 4), FieldDef::C(u("CODLARGO"), 8), FieldDef::C(u("NOMBRE"), 40)},
          {{{u("COD"), u("MAT")}, {u("NOMBRE"), u("Matemáticas")}},
           {{u("COD"), u("FIS")}, {u("NOMBRE"), u("Física")}}});
   // The teachers as the export wrote them: ABREV, no CLAVE.
-  dejada("PROFT", {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("NOMBRE"), 40),
-                   FieldDef::C(u("DEPART"), 40)},
+  dejada("PROFT",
+         {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("NOMBRE"), 40), FieldDef::C(u("DEPART"), 40)},
          {{{u("ABREV"), u("P1")}, {u("NOMBRE"), u("Ana Ruiz")}},
           {{u("ABREV"), u("P9")}, {u("NOMBRE"), u("Luis")}}});
-  dejada("ASIGCURT", {FieldDef::C(u("NIVEL"), 5), FieldDef::C(u("CURSO"), 3),
-                      FieldDef::C(u("ASIG"), 4), {u("HORAS"), tav::dbf::FieldType::Float, 20, 4}},
+  dejada("ASIGCURT",
+         {FieldDef::C(u("NIVEL"), 5),
+          FieldDef::C(u("CURSO"), 3),
+          FieldDef::C(u("ASIG"), 4),
+          {u("HORAS"), tav::dbf::FieldType::Float, 20, 4}},
          {{{u("NIVEL"), u("ESO")}, {u("CURSO"), u("1")}, {u("ASIG"), u("MAT")}, {u("HORAS"), 4}},
           {{u("NIVEL"), u("ESO")}, {u("CURSO"), u("1")}, {u("ASIG"), u("FIS")}, {u("HORAS"), 2}}});
 
@@ -222,8 +250,8 @@ TEST_F(TablasIntercambio, ImportSummarisesThenWritesGroupsWithTheirKeys) {
 TEST_F(TablasIntercambio, TeacherTableItCannotUseChangesNothing) {
   row(u("PROFESOR"), {{u("CLAVE"), u("P1")}, {u("NOMBRE"), u("Ana")}});
   row(u("ASIGNOM"), {{u("COD"), u("MAT")}, {u("ASIGNATURA"), u("Mates")}});
-  dejada("ASIGNOMT", {FieldDef::C(u("COD"), 4), FieldDef::C(u("CODLARGO"), 8),
-                      FieldDef::C(u("NOMBRE"), 40)},
+  dejada("ASIGNOMT",
+         {FieldDef::C(u("COD"), 4), FieldDef::C(u("CODLARGO"), 8), FieldDef::C(u("NOMBRE"), 40)},
          {{{u("COD"), u("MAT")}, {u("NOMBRE"), u("Matemáticas")}}});
   dejada("PROFT", {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("NOMBRES"), 40)},
          {{{u("ABREV"), u("P1")}, {u("NOMBRES"), u("Ana Ruiz")}}});
