@@ -172,6 +172,8 @@ TEST_F(GeneradorGrupos, ImportMatchesWholeNamesOnlyAndRebuildsTheKeys) {
   alumno("4", "SANZ", "GIL", "LUIS", {{u("GRUPO"), u("A")}});
   alumno("5", "DE LA FUENTE", "MORA", "EVA MARIA", {{u("GRUPO"), u("A")}});
   alumno("6", "PAZ", "", "JUAN", {{u("GRUPO"), u("A")}});
+  alumno("7", "FERNANDEZ-CASTELLANOS", "RODRIGUEZ DE LA VEGA", "MARIA DEL CARMEN",
+         {{u("GRUPO"), u("A")}});
   asignatura("1", "MAT", "a");
   asignatura("1", "ING", "a");
 
@@ -187,6 +189,7 @@ TEST_F(GeneradorGrupos, ImportMatchesWholeNamesOnlyAndRebuildsTheKeys) {
       {"SANZ, GIL, LUIS", "?"},  // homonyms
       {"PAZ, , JUAN", "6"},      // an empty second surname
       {"NADIE, NUNCA, NADA", "-"},
+      {"FERNANDEZ-CASTELLANOS, RODRIGUEZ DE LA VEGA, MARIA", "7"},  // cut at 50 by the file
   };
   QVector<RegistroDtg> registros;
   for (const Caso& c : casos) {
@@ -209,14 +212,14 @@ TEST_F(GeneradorGrupos, ImportMatchesWholeNamesOnlyAndRebuildsTheKeys) {
     else
       EXPECT_TRUE(cambiados.contains(u(c.resultado)));
   }
-  EXPECT_EQ(cambiados.size(), 3);
+  EXPECT_EQ(cambiados.size(), 4);
   const QString resumen = ResumenDtg(plan);
-  EXPECT_TRUE(resumen.contains(u("Alumnos encontrados: 3"))) << resumen.toStdString();
+  EXPECT_TRUE(resumen.contains(u("Alumnos encontrados: 4"))) << resumen.toStdString();
   EXPECT_TRUE(resumen.contains(u("Alumnos no encontrados: 4")));
   EXPECT_TRUE(resumen.contains(u("ambiguos (homónimos): 1")));
 
   AplicarDtg(p.Bases, plan);
-  for (const char* exped : {"1", "5", "6"}) {
+  for (const char* exped : {"1", "5", "6", "7"}) {
     const QVariantMap a = fila("ALUMNOS", exped);
     EXPECT_EQ(a.value(u("GRUPO")).toString(), u("C")) << exped;
     const auto claves = tav::common::ClavesAlumno::De(
