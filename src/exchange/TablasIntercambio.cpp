@@ -125,6 +125,14 @@ QString cadena(const dbf::Record& r, const char* campo) {
   return r.value(u(campo)).toString().trimmed();
 }
 
+// The exchange tables hold names at 40 characters, fewer than the year's tables: a name that
+// comes back as the stored one cut there is the stored one, and is kept whole.
+bool mismoNombre(const QString& guardado, QString* importado) {
+  if (guardado.left(40) != *importado) return false;
+  *importado = guardado;
+  return true;
+}
+
 }  // namespace
 
 QString CarpetaIntercambio(const data::Databases& bases) {
@@ -412,7 +420,8 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, con
       if (!s->findKey(a.Cod)) {
         a.nueva = true;
         ++res.asignaturasNuevas;
-      } else if (texto(*s, "CODLARGO") == a.CodLargo && texto(*s, "ASIGNATURA") == a.Nombre) {
+      } else if (mismoNombre(texto(*s, "ASIGNATURA"), &a.Nombre) &&
+                 texto(*s, "CODLARGO") == a.CodLargo) {
         continue;
       } else {
         ++res.asignaturasCambiadas;
@@ -440,7 +449,7 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, con
           p.Clave = cadena(r, "ABREV");
         p.nuevo = true;
         ++res.profesoresNuevos;
-      } else if (texto(*s, "NOMBRE") == p.Nombre) {
+      } else if (mismoNombre(texto(*s, "NOMBRE"), &p.Nombre)) {
         continue;
       } else {
         ++res.profesoresCambiados;

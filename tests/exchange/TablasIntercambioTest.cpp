@@ -247,6 +247,31 @@ TEST_F(TablasIntercambio, ImportSummarisesThenWritesGroupsWithTheirKeys) {
   EXPECT_FALSE(ImportacionIntercambio(p.Bases, carpeta()).resumen().hayCambios());
 }
 
+TEST_F(TablasIntercambio, NamesLongerThanTheExchangeTablesComeBackWhole) {
+  const QString largo = u("Tecnologías de la Información y la Comunicación de cuarto curso");
+  row(u("ASIGNOM"), {{u("COD"), u("TIC")}, {u("ASIGNATURA"), largo}});
+  row(u("PROFESOR"),
+      {{u("CLAVE"), u("P1")}, {u("NOMBRE"), u("María del Carmen Fernández-Castellanos Ruiz")}});
+  ExportarTablasIntercambio(p.Bases, carpeta());
+  ImportacionIntercambio imp(p.Bases, carpeta());
+  EXPECT_FALSE(imp.resumen().hayCambios()) << imp.resumen().texto().toStdString();
+  // A long code changed by the tool keeps the name whole all the same.
+  {
+    auto t = tav::dbf::Table::open(QDir(carpeta()).filePath(u("ASIGNOMT.DBF")));
+    auto r = t->read(1);
+    t->lockRecord(1);
+    r.setValue(u("CODLARGO"), u("TICO"));
+    t->update(r);
+    t->unlockRecord(1);
+  }
+  QStringList hecho;
+  ImportacionIntercambio(p.Bases, carpeta()).aplicar(hecho);
+  EXPECT_EQ(column(u("ASIGNOM"), u("CODLARGO")), QStringList{u("TICO")});
+  EXPECT_EQ(column(u("ASIGNOM"), u("ASIGNATURA")), QStringList{largo});
+  EXPECT_EQ(column(u("PROFESOR"), u("NOMBRE")),
+            QStringList{u("María del Carmen Fernández-Castellanos Ruiz")});
+}
+
 TEST_F(TablasIntercambio, TeacherTableItCannotUseChangesNothing) {
   row(u("PROFESOR"), {{u("CLAVE"), u("P1")}, {u("NOMBRE"), u("Ana")}});
   row(u("ASIGNOM"), {{u("COD"), u("MAT")}, {u("ASIGNATURA"), u("Mates")}});
