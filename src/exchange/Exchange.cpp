@@ -2,11 +2,14 @@
 
 #include "common/RegistroFormularios.h"
 #include "exchange/CopiaSeguridad.h"
+#include "exchange/TComGenGrup.h"
 #include "exchange/TECopiaSeg.h"
 #include "exchange/TEditarClavesWebForm.h"
 #include "exchange/TErroresForm.h"
 #include "exchange/TExportUniversidadForm.h"
+#include "exchange/TExportarDatos.h"
 #include "exchange/TExportarDatosToWebForm3.h"
+#include "exchange/TImportarAlumnos.h"
 #include "exchange/TRCopiaSeg.h"
 #include "exchange/TTraspasoSICEPForm.h"
 
@@ -21,6 +24,9 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registrarTrabajos(registro);
   registro.formulario<TExportUniversidadForm>();
   registro.formulario<TTraspasoSICEPForm>();
+  registro.formulario<TComGenGrup>();
+  registro.formulario<TExportarDatos>();
+  registro.formulario<TImportarAlumnos>();
 }
 
 }  // namespace tav::exchange

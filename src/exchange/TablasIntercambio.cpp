@@ -1,0 +1,617 @@
+#include "exchange/TablasIntercambio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <map>
+#include <memory>
+
+#include "common/ClavesAlumno.h"
+#include "core/UserError.h"
+#include "data/Databases.h"
+#include "data/Field.h"
+#include "data/TableDataset.h"
+#include "data/WriteBatch.h"
+#include "dbf/Table.h"
+
+namespace tav::exchange {
+
+using data::TableDataset;
+using dbf::FieldDef;
+
+namespace {
+
+QString u(const char* s) { return QString::fromLatin1(s); }
+
+std::unique_ptr<TableDataset> abrir(const data::Databases& bases, const QString& tabla,
+                                    const QString& indice, bool soloLectura) {
+  return std::unique_ptr<TableDataset>(TableDataset::openOn(&bases, nullptr, data::kTavDatos, tabla,
+                                                            indice, {.readOnly = soloLectura}));
+}
+
+QString texto(const TableDataset& t, const char* campo) { return t.field(u(campo))->asString(); }
+
+// Walks every row of an open dataset in its order.
+template <class F>
+void cadaFila(TableDataset& t, F visita) {
+  for (bool hay = t.first() && !t.isEmpty(); hay; hay = t.next()) visita();
+}
+
+FieldDef flotante(const char* nombre) { return {u(nombre), dbf::FieldType::Float, 20, 4}; }
+
+// The exchange tables of one export are written under temporary names beside the real ones and
+// put in their places together once every one is whole, so the tools never find a table half
+// written nor a set mixing two exports. Those not put in place are removed.
+class Publicacion {
+ public:
+  ~Publicacion() {
+    for (const auto& [temporal, destino] : listas_)
+      if (dbf::Table::exists(temporal)) dbf::Table::remove(temporal);
+  }
+  void anade(const QString& temporal, const QString& destino) {
+    listas_.append({temporal, destino});
+  }
+  void publica() {
+    for (const auto& [temporal, destino] : listas_) {
+      if (dbf::Table::exists(destino)) dbf::Table::remove(destino);
+      if (!QFile::rename(temporal, destino))
+        throw core::UserError(
+            QStringLiteral("No se puede escribir %1").arg(QDir::toNativeSeparators(destino)));
+      QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    listas_.clear();
+  }
+
+ private:
+  QVector<QPair<QString, QString>> listas_;
+};
+
+class TablaIntercambio {
+ public:
+  TablaIntercambio(Publicacion& publicacion, const QString& carpeta, const QString& nombre,
+                   QVector<FieldDef> campos)
+      : publicacion_(publicacion),
+        destino_(QDir(carpeta).filePath(nombre + u(".DBF"))),
+        temporal_(QDir(carpeta).filePath(u("~") + nombre + u(".DBF"))) {
+    dbf::TableDef def;
+    def.fields = std::move(campos);
+    if (dbf::Table::exists(temporal_)) dbf::Table::remove(temporal_);
+    dbf::Table::create(temporal_, def);
+    publicacion_.anade(temporal_, destino_);
+    tabla_ = dbf::Table::open(temporal_, {dbf::OpenMode::Exclusive});
+  }
+  dbf::Record nueva() const { return tabla_->blank(); }
+  void guarda(dbf::Record& r) { tabla_->append(r); }
+  void termina() { tabla_.reset(); }
+
+ private:
+  Publicacion& publicacion_;
+  QString destino_, temporal_;
+  std::unique_ptr<dbf::Table> tabla_;
+};
+
+struct Grupo {
+  QString Turno, Nivel, Curso, Grupo, Abrev;
+};
+
+// The real path of an exchange table of `carpeta`, whatever case it was left in; empty when
+// there is none.
+QString tablaPresente(const QString& carpeta, const QString& nombre) {
+  const QString ruta = QDir(carpeta).filePath(nombre + u(".DBF"));
+  return dbf::Table::exists(ruta) ? ruta : QString();
+}
+
+// A table left by the tools, read whole; refused, before anything is written, when it lacks a
+// field the import needs.
+QList<dbf::Record> filasDe(const QString& ruta, const QStringList& campos,
+                           std::unique_ptr<dbf::Table>* tabla) {
+  *tabla = dbf::Table::open(ruta, {dbf::OpenMode::ReadOnly});
+  for (const QString& c : campos)
+    if ((*tabla)->fieldIndex(c) < 0)
+      throw core::UserError(
+          QStringLiteral("La tabla %1 no tiene el campo %2. No se ha importado nada.")
+              .arg(QFileInfo(ruta).fileName(), c));
+  QList<dbf::Record> out;
+  for (std::uint32_t n = 1; n <= (*tabla)->recordCount(); ++n) {
+    dbf::Record r = (*tabla)->read(n);
+    if (!r.isDeleted()) out << r;
+  }
+  return out;
+}
+
+QString cadena(const dbf::Record& r, const char* campo) {
+  return r.value(u(campo)).toString().trimmed();
+}
+
+// The exchange tables hold names at 40 characters, fewer than the year's tables: a name that
+// comes back as the stored one cut there is the stored one, and is kept whole.
+bool mismoNombre(const QString& guardado, QString* importado) {
+  if (guardado.left(40) != *importado) return false;
+  *importado = guardado;
+  return true;
+}
+
+}  // namespace
+
+QString CarpetaIntercambio(const data::Databases& bases) {
+  const QString carpeta = bases.folderFor(data::kTavTerminal);
+  if (!QDir(carpeta).exists()) {
+    if (!QDir().mkpath(carpeta))
+      throw core::UserError(
+          QStringLiteral("No se puede crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
+    QFile::setPermissions(carpeta,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  return carpeta;
+}
+
+QString AbreviaturaGrupo(const QString& turno, const QString& nivel, const QString& curso,
+                         const QString& grupo) {
+  return turno.left(1) + nivel.left(1) + curso.left(1) + grupo.left(1);
+}
+
+QString AbreviaturaCurso(const QString& turno, const QString& nivel, const QString& curso) {
+  return turno.left(1) + nivel.left(1) + curso.left(1);
+}
+
+QStringList ExportarTablasIntercambio(const data::Databases& bases, const QString& carpeta) {
+  QStringList avisos;
+  Publicacion publicacion;
+  {
+    TablaIntercambio t(
+        publicacion, carpeta, u("ASIGNOMT"),
+        {FieldDef::C(u("COD"), 4), FieldDef::C(u("CODLARGO"), 8), FieldDef::C(u("NOMBRE"), 40)});
+    auto s = abrir(bases, u("ASIGNOM"), u("COD"), true);
+    cadaFila(*s, [&] {
+      dbf::Record r = t.nueva();
+      r.setValue(u("COD"), texto(*s, "COD"));
+      r.setValue(u("CODLARGO"), texto(*s, "CODLARGO"));
+      r.setValue(u("NOMBRE"), texto(*s, "ASIGNATURA").left(40));
+      t.guarda(r);
+    });
+    t.termina();
+  }
+  {
+    TablaIntercambio t(
+        publicacion, carpeta, u("PROFT"),
+        {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("NOMBRE"), 40), FieldDef::C(u("DEPART"), 40)});
+    auto dptos = abrir(bases, u("DPTOS"), u("CODIGO"), true);
+    auto s = abrir(bases, u("PROFESOR"), u("CLAVE"), true);
+    cadaFila(*s, [&] {
+      const QString codigo = texto(*s, "DEPARTAMEN");
+      const QString depart =
+          !codigo.isEmpty() && dptos->findKey(codigo) ? texto(*dptos, "DPTO") : codigo;
+      dbf::Record r = t.nueva();
+      r.setValue(u("ABREV"), texto(*s, "CLAVE"));
+      r.setValue(u("NOMBRE"), texto(*s, "NOMBRE").left(40));
+      r.setValue(u("DEPART"), depart.left(40));
+      t.guarda(r);
+    });
+    t.termina();
+  }
+  {
+    TablaIntercambio t(publicacion, carpeta, u("AULAT"),
+                       {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("NOMBRE"), 40),
+                        FieldDef::C(u("EDIFICIO"), 1), FieldDef::N(u("MAXALUM"), 11)});
+    auto s = abrir(bases, u("LOCALES"), u("CODLOCAL"), true);
+    cadaFila(*s, [&] {
+      const QString tipo = texto(*s, "TIPO");
+      if (tipo != u("1") && tipo != u("2")) return;
+      dbf::Record r = t.nueva();
+      r.setValue(u("ABREV"), texto(*s, "CODLOCAL"));
+      r.setValue(u("NOMBRE"), texto(*s, "DESLOCAL").left(40));
+      r.setValue(u("EDIFICIO"), u("1"));
+      r.setValue(u("MAXALUM"), s->field(u("PUESTOS"))->asInteger());
+      t.guarda(r);
+    });
+    t.termina();
+  }
+  QVector<Grupo> grupos;
+  QVector<Grupo> cursos;
+  {
+    QVector<FieldDef> campos = {FieldDef::C(u("EXPED"), 20), FieldDef::C(u("NOMBRE"), 50),
+                                FieldDef::C(u("TURNO"), 1),  FieldDef::C(u("NIVEL"), 5),
+                                FieldDef::C(u("CURSO"), 3),  FieldDef::C(u("GRUPO"), 2),
+                                FieldDef::C(u("OPCION"), 1), FieldDef::L(u("REPITE"))};
+    for (int n = 1; n <= kAsignaturasAlumnoT; ++n) {
+      campos << FieldDef::C(QString::asprintf("ASIG%d", n), 4)
+             << FieldDef::C(QString::asprintf("DIV%d", n), 1);
+    }
+    TablaIntercambio t(publicacion, carpeta, u("ALUMNOST"), campos);
+    auto asg = abrir(bases, u("ALUMASG"), u("EXPED"), true);
+    auto s = abrir(bases, u("ALUMNOS"), u("TNCGAAN"), true);
+    cadaFila(*s, [&] {
+      const QString exped = texto(*s, "EXPED");
+      const QString nombre =
+          texto(*s, "APELLIDO1") + u(" ") + texto(*s, "APELLIDO2") + u(", ") + texto(*s, "NOMBRE");
+      const Grupo g{texto(*s, "TURNO"), texto(*s, "NIVEL"), texto(*s, "CURSO"), texto(*s, "GRUPO"),
+                    QString()};
+      dbf::Record r = t.nueva();
+      r.setValue(u("EXPED"), exped);
+      r.setValue(u("NOMBRE"), nombre.left(50));
+      r.setValue(u("TURNO"), g.Turno);
+      r.setValue(u("NIVEL"), g.Nivel);
+      r.setValue(u("CURSO"), g.Curso);
+      r.setValue(u("GRUPO"), g.Grupo);
+      r.setValue(u("OPCION"), texto(*s, "OPCION"));
+      r.setValue(u("REPITE"), s->field(u("REPITE"))->asBoolean());
+      asg->setRange(exped, exped);
+      int n = 0;
+      cadaFila(*asg, [&] {
+        if (++n > kAsignaturasAlumnoT) return;
+        r.setValue(QString::asprintf("ASIG%d", n), texto(*asg, "ASIG"));
+        r.setValue(QString::asprintf("DIV%d", n), texto(*asg, "DIV"));
+      });
+      if (n > kAsignaturasAlumnoT)
+        avisos << QStringLiteral("%1 (%2) tiene %3 asignaturas; sólo se exportan las %4 primeras")
+                      .arg(nombre.simplified(), exped)
+                      .arg(n)
+                      .arg(kAsignaturasAlumnoT);
+      t.guarda(r);
+
+      // Groups and courses in order of first appearance; a pupil without level or course adds
+      // neither, one without a group adds only the course.
+      if (g.Nivel.isEmpty() || g.Curso.isEmpty()) return;
+      auto mismo = [&](const Grupo& o, bool conGrupo) {
+        return o.Turno == g.Turno && o.Nivel == g.Nivel && o.Curso == g.Curso &&
+               (!conGrupo || o.Grupo == g.Grupo);
+      };
+      if (!g.Grupo.isEmpty() && std::none_of(grupos.begin(), grupos.end(),
+                                             [&](const Grupo& o) { return mismo(o, true); }))
+        grupos.append({g.Turno, g.Nivel, g.Curso, g.Grupo,
+                       AbreviaturaGrupo(g.Turno, g.Nivel, g.Curso, g.Grupo)});
+      if (std::none_of(cursos.begin(), cursos.end(),
+                       [&](const Grupo& o) { return mismo(o, false); }))
+        cursos.append(
+            {g.Turno, g.Nivel, g.Curso, QString(), AbreviaturaCurso(g.Turno, g.Nivel, g.Curso)});
+    });
+    t.termina();
+  }
+  {
+    TablaIntercambio t(publicacion, carpeta, u("ASIGCURT"),
+                       {FieldDef::C(u("NIVEL"), 5), FieldDef::C(u("CURSO"), 3),
+                        FieldDef::C(u("ASIG"), 4), flotante("HORAS")});
+    auto s = abrir(bases, u("ASIGCUR"), u("NIVCURASIG"), true);
+    cadaFila(*s, [&] {
+      dbf::Record r = t.nueva();
+      r.setValue(u("NIVEL"), texto(*s, "COD_NIVEL"));
+      r.setValue(u("CURSO"), texto(*s, "ID_CURSO"));
+      r.setValue(u("ASIG"), texto(*s, "CODASIG"));
+      r.setValue(u("HORAS"), s->field(u("HORAS"))->asFloat());
+      t.guarda(r);
+    });
+    t.termina();
+  }
+  {
+    TablaIntercambio t(
+        publicacion, carpeta, u("GRUPOST"),
+        {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("TURNO"), 1), FieldDef::C(u("NIVEL"), 5),
+         FieldDef::C(u("CURSO"), 3), FieldDef::C(u("GRUPO"), 2)});
+    for (const Grupo& g : grupos) {
+      dbf::Record r = t.nueva();
+      r.setValue(u("ABREV"), g.Abrev);
+      r.setValue(u("TURNO"), g.Turno);
+      r.setValue(u("NIVEL"), g.Nivel);
+      r.setValue(u("CURSO"), g.Curso);
+      r.setValue(u("GRUPO"), g.Grupo);
+      t.guarda(r);
+    }
+    t.termina();
+    TablaIntercambio c(publicacion, carpeta, u("CURSOST"),
+                       {FieldDef::C(u("ABREV"), 3), FieldDef::C(u("TURNO"), 1),
+                        FieldDef::C(u("NIVEL"), 5), FieldDef::C(u("CURSO"), 3)});
+    for (const Grupo& g : cursos) {
+      dbf::Record r = c.nueva();
+      r.setValue(u("ABREV"), g.Abrev);
+      r.setValue(u("TURNO"), g.Turno);
+      r.setValue(u("NIVEL"), g.Nivel);
+      r.setValue(u("CURSO"), g.Curso);
+      c.guarda(r);
+    }
+    c.termina();
+  }
+  // The tools tell groups and courses apart by these short names alone: two that share one
+  // would be merged there. The layout has no room for longer ones, so the user is told.
+  auto colisiones = [&](const QVector<Grupo>& lista, const QString& que) {
+    std::map<QString, QStringList> porAbrev;
+    for (const Grupo& g : lista)
+      porAbrev[g.Abrev]
+          << (g.Turno + u(" ") + g.Nivel + u(" ") + g.Curso + u(" ") + g.Grupo).simplified();
+    for (const auto& [abrev, nombres] : porAbrev)
+      if (nombres.size() > 1)
+        avisos << QStringLiteral("%1 con la misma abreviatura «%2»: %3")
+                      .arg(que, abrev, nombres.join(u(", ")));
+  };
+  colisiones(grupos, QStringLiteral("Grupos"));
+  colisiones(cursos, QStringLiteral("Cursos"));
+  {
+    TablaIntercambio t(
+        publicacion, carpeta, u("ASIGT"),
+        {FieldDef::C(u("CASIG"), 4), FieldDef::C(u("CPROF"), 4), FieldDef::C(u("CGRUP"), 4),
+         FieldDef::C(u("CAULA"), 4), FieldDef::C(u("TURNO"), 1), FieldDef::C(u("NIVEL"), 5),
+         FieldDef::C(u("CURSO"), 3), FieldDef::C(u("GRUPO"), 2), flotante("HORAS"),
+         FieldDef::C(u("SESIONES"), 20)});
+    auto s = abrir(bases, u("PROFASIG"), u("CLAVE"), true);
+    cadaFila(*s, [&] {
+      const Grupo g{texto(*s, "TURNO"), texto(*s, "NIVEL"), texto(*s, "CURSO"), texto(*s, "GRUPO"),
+                    QString()};
+      QString abrev;
+      for (const Grupo& o : grupos)
+        if (o.Turno == g.Turno && o.Nivel == g.Nivel && o.Curso == g.Curso && o.Grupo == g.Grupo) {
+          abrev = o.Abrev;
+          break;
+        }
+      dbf::Record r = t.nueva();
+      r.setValue(u("CASIG"), texto(*s, "ASIGNATURA"));
+      r.setValue(u("CPROF"), texto(*s, "CLAVE"));
+      r.setValue(u("CGRUP"), abrev);
+      r.setValue(u("TURNO"), g.Turno);
+      r.setValue(u("NIVEL"), g.Nivel);
+      r.setValue(u("CURSO"), g.Curso);
+      r.setValue(u("GRUPO"), g.Grupo);
+      r.setValue(u("HORAS"), s->field(u("HORAS"))->asFloat());
+      r.setValue(u("SESIONES"), texto(*s, "SESIONES"));
+      t.guarda(r);
+    });
+    t.termina();
+  }
+  publicacion.publica();
+  return avisos;
+}
+
+// ----- Import -----
+
+QString ResumenImportacion::texto() const {
+  return QStringLiteral(
+             "Asignaturas: %1 cambiadas, %2 nuevas\n"
+             "Profesores: %3 cambiados, %4 nuevos\n"
+             "Alumnos: %5 con cambios de grupo, opción, repetición o divisiones "
+             "(%6 filas sin alumno en este curso)\n"
+             "Horas del plan de estudios: %7 cambiadas, %8 nuevas")
+      .arg(asignaturasCambiadas)
+      .arg(asignaturasNuevas)
+      .arg(profesoresCambiados)
+      .arg(profesoresNuevos)
+      .arg(alumnosCambiados)
+      .arg(alumnosSinFicha)
+      .arg(planCambiado)
+      .arg(planNuevo);
+}
+
+struct ImportacionIntercambio::Datos {
+  struct Asignatura {
+    QString Cod, CodLargo, Nombre;
+    bool nueva;
+  };
+  struct Profesor {
+    QString Clave, Nombre;
+    bool nuevo;
+  };
+  struct Alumno {
+    QString Exped, Grupo, Opcion;
+    bool Repite;
+    bool cambiaGrupo;
+    QVector<QPair<QString, QString>> Asignaturas;
+  };
+  struct Plan {
+    QString Nivel, Curso, Asig, Clave;
+    double Horas;
+    bool nuevo;
+  };
+  QVector<Asignatura> asignaturas;
+  QVector<Profesor> profesores;
+  QVector<Alumno> alumnos;
+  QVector<Plan> plan;
+  ResumenImportacion resumen;
+};
+
+ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, const QString& carpeta)
+    : bases_(bases), d_(std::make_unique<Datos>()) {
+  ResumenImportacion& res = d_->resumen;
+  std::unique_ptr<dbf::Table> tabla;
+
+  if (const QString ruta = tablaPresente(carpeta, u("ASIGNOMT")); !ruta.isEmpty()) {
+    auto s = abrir(bases, u("ASIGNOM"), u("COD"), true);
+    for (const dbf::Record& r : filasDe(ruta, {u("COD"), u("CODLARGO"), u("NOMBRE")}, &tabla)) {
+      Datos::Asignatura a{cadena(r, "COD"), cadena(r, "CODLARGO"), cadena(r, "NOMBRE"), false};
+      if (a.Cod.isEmpty()) continue;
+      if (!s->findKey(a.Cod)) {
+        a.nueva = true;
+        ++res.asignaturasNuevas;
+      } else if (mismoNombre(texto(*s, "ASIGNATURA"), &a.Nombre) &&
+                 texto(*s, "CODLARGO") == a.CodLargo) {
+        continue;
+      } else {
+        ++res.asignaturasCambiadas;
+      }
+      d_->asignaturas << a;
+    }
+  }
+
+  // The tools hand the teachers back in the table the export wrote, keyed by ABREV; a table
+  // that also carries CLAVE is keyed by it.
+  if (const QString ruta = tablaPresente(carpeta, u("PROFT")); !ruta.isEmpty()) {
+    auto s = abrir(bases, u("PROFESOR"), u("CLAVE"), true);
+    const QList<dbf::Record> filas = filasDe(ruta, {u("NOMBRE")}, &tabla);
+    const bool conClave = tabla->fieldIndex(u("CLAVE")) >= 0;
+    if (!conClave && tabla->fieldIndex(u("ABREV")) < 0)
+      throw core::UserError(QStringLiteral(
+          "La tabla PROFT.DBF no tiene el campo ABREV ni CLAVE. No se ha importado nada."));
+    for (const dbf::Record& r : filas) {
+      const QString clave = conClave ? cadena(r, "CLAVE") : cadena(r, "ABREV");
+      Datos::Profesor p{clave, cadena(r, "NOMBRE"), false};
+      if (p.Clave.isEmpty()) continue;
+      if (!s->findKey(p.Clave)) {
+        // A new teacher takes the tool's abbreviation as its key, when the table has one.
+        if (conClave && tabla->fieldIndex(u("ABREV")) >= 0 && !cadena(r, "ABREV").isEmpty())
+          p.Clave = cadena(r, "ABREV");
+        p.nuevo = true;
+        ++res.profesoresNuevos;
+      } else if (mismoNombre(texto(*s, "NOMBRE"), &p.Nombre)) {
+        continue;
+      } else {
+        ++res.profesoresCambiados;
+      }
+      d_->profesores << p;
+    }
+  }
+
+  if (const QString ruta = tablaPresente(carpeta, u("ALUMNOST")); !ruta.isEmpty()) {
+    QStringList campos = {u("EXPED"), u("GRUPO"), u("OPCION"), u("REPITE")};
+    for (int n = 1; n <= kAsignaturasAlumnoT; ++n)
+      campos << QString::asprintf("ASIG%d", n) << QString::asprintf("DIV%d", n);
+    auto alumnos = abrir(bases, u("ALUMNOS"), u("EXPED"), true);
+    auto asg = abrir(bases, u("ALUMASG"), u("EXPED"), true);
+    for (const dbf::Record& r : filasDe(ruta, campos, &tabla)) {
+      Datos::Alumno a{cadena(r, "EXPED"),
+                      cadena(r, "GRUPO"),
+                      cadena(r, "OPCION"),
+                      r.value(u("REPITE")).toBool(),
+                      false,
+                      {}};
+      if (a.Grupo.isEmpty()) continue;
+      if (a.Exped.isEmpty() || !alumnos->findKey(a.Exped)) {
+        ++res.alumnosSinFicha;
+        continue;
+      }
+      a.cambiaGrupo = texto(*alumnos, "GRUPO") != a.Grupo;
+      bool cambia = a.cambiaGrupo || texto(*alumnos, "OPCION") != a.Opcion ||
+                    alumnos->field(u("REPITE"))->asBoolean() != a.Repite;
+      asg->setRange(a.Exped, a.Exped);
+      for (int n = 1; n <= kAsignaturasAlumnoT; ++n) {
+        const QString cod = r.value(QString::asprintf("ASIG%d", n)).toString().trimmed();
+        if (cod.isEmpty()) continue;
+        const QString div = r.value(QString::asprintf("DIV%d", n)).toString().trimmed();
+        a.Asignaturas.append({cod, div});
+        for (bool h = asg->first() && !asg->isEmpty(); h; h = asg->next()) {
+          if (texto(*asg, "ASIG") != cod) continue;
+          if (texto(*asg, "DIV") != div) cambia = true;
+          break;
+        }
+      }
+      if (!cambia) continue;
+      ++res.alumnosCambiados;
+      d_->alumnos << a;
+    }
+  }
+
+  if (const QString ruta = tablaPresente(carpeta, u("ASIGCURT")); !ruta.isEmpty()) {
+    auto s = abrir(bases, u("ASIGCUR"), u("NIVCURASIG"), true);
+    for (const dbf::Record& r :
+         filasDe(ruta, {u("NIVEL"), u("CURSO"), u("ASIG"), u("HORAS")}, &tabla)) {
+      Datos::Plan p{cadena(r, "NIVEL"),
+                    cadena(r, "CURSO"),
+                    cadena(r, "ASIG"),
+                    QString(),
+                    r.value(u("HORAS")).toDouble(),
+                    false};
+      // The study plan keys its rows by the parts run together without their blanks, as the
+      // set-up writes them; padded keys would never meet and every row would come in twice.
+      p.Clave = p.Nivel + p.Curso + p.Asig;
+      if (!s->findKey(p.Clave)) {
+        p.nuevo = true;
+        ++res.planNuevo;
+      } else if (s->field(u("HORAS"))->asFloat() == p.Horas) {
+        continue;
+      } else {
+        ++res.planCambiado;
+      }
+      d_->plan << p;
+    }
+  }
+}
+
+ImportacionIntercambio::~ImportacionIntercambio() = default;
+
+const ResumenImportacion& ImportacionIntercambio::resumen() const { return d_->resumen; }
+
+void ImportacionIntercambio::aplicar(QStringList& hecho) {
+  if (!d_->asignaturas.isEmpty()) {
+    auto t = abrir(bases_, u("ASIGNOM"), u("COD"), false);
+    for (const auto& a : d_->asignaturas) {
+      if (t->findKey(a.Cod)) {
+        t->edit();
+      } else {
+        t->append();
+        t->field(u("COD"))->setValue(a.Cod);
+      }
+      t->field(u("CODLARGO"))->setValue(a.CodLargo);
+      t->field(u("ASIGNATURA"))->setValue(a.Nombre);
+      t->post();
+    }
+    hecho << QStringLiteral("Asignaturas importadas: %1").arg(d_->asignaturas.size());
+  }
+  if (!d_->profesores.isEmpty()) {
+    auto t = abrir(bases_, u("PROFESOR"), u("CLAVE"), false);
+    // Every teacher row to change is locked before the first is written: either all of them
+    // are written or, when another workstation holds one, none.
+    data::WriteBatch lote(*t);
+    std::vector<std::uint32_t> filas;
+    for (const auto& p : d_->profesores)
+      if (!p.nuevo && t->findKey(p.Clave)) filas.push_back(t->recno());
+    lote.lockRows(filas);
+    for (const auto& p : d_->profesores) {
+      if (!p.nuevo && t->findKey(p.Clave)) {
+        t->edit();
+      } else {
+        t->append();
+        t->field(u("CLAVE"))->setValue(p.Clave);
+      }
+      t->field(u("NOMBRE"))->setValue(p.Nombre);
+      t->post();
+    }
+    hecho << QStringLiteral("Profesores importados: %1").arg(d_->profesores.size());
+  }
+  if (!d_->alumnos.isEmpty()) {
+    auto alumnos = abrir(bases_, u("ALUMNOS"), u("EXPED"), false);
+    auto asg = abrir(bases_, u("ALUMASG"), u("EXPED"), false);
+    for (const auto& a : d_->alumnos) {
+      if (!alumnos->findKey(a.Exped)) continue;
+      alumnos->edit();
+      alumnos->field(u("GRUPO"))->setValue(a.Grupo);
+      alumnos->field(u("OPCION"))->setValue(a.Opcion);
+      alumnos->field(u("REPITE"))->setValue(a.Repite);
+      // The group is part of the stored keys every listing and filter reads.
+      if (a.cambiaGrupo) common::EscribeClavesAlumno(*alumnos);
+      alumnos->post();
+      asg->setRange(a.Exped, a.Exped);
+      for (const auto& [cod, div] : a.Asignaturas) {
+        for (bool h = asg->first() && !asg->isEmpty(); h; h = asg->next()) {
+          if (texto(*asg, "ASIG") != cod) continue;
+          if (texto(*asg, "DIV") != div) {
+            asg->edit();
+            asg->field(u("DIV"))->setValue(div);
+            asg->post();
+          }
+          break;
+        }
+      }
+    }
+    hecho << QStringLiteral("Alumnos actualizados: %1").arg(d_->alumnos.size());
+  }
+  if (!d_->plan.isEmpty()) {
+    auto t = abrir(bases_, u("ASIGCUR"), u("NIVCURASIG"), false);
+    for (const auto& p : d_->plan) {
+      if (t->findKey(p.Clave)) {
+        t->edit();
+      } else {
+        t->append();
+        t->field(u("COD_NIVEL"))->setValue(p.Nivel);
+        t->field(u("ID_CURSO"))->setValue(p.Curso);
+        t->field(u("NIV_CUR"))->setValue(p.Nivel + p.Curso);
+        t->field(u("NIVCURASIG"))->setValue(p.Clave);
+        t->field(u("CODASIG"))->setValue(p.Asig);
+        t->field(u("PUNTUA"))->setValue(true);
+        t->field(u("VER_ACTAS"))->setValue(true);
+        t->field(u("VER_BOLET"))->setValue(true);
+      }
+      t->field(u("HORAS"))->setValue(p.Horas);
+      t->post();
+    }
+    hecho << QStringLiteral("Horas del plan de estudios importadas: %1").arg(d_->plan.size());
+  }
+}
+
+}  // namespace tav::exchange
