@@ -291,19 +291,29 @@ class Conductor : public QObject {
         if (x->text() == QString::fromUtf8(v.entrada)) a = x;
       comprobar(a && a->isEnabled(), QStringLiteral("\"%1\" está en el menú").arg(leido(v.entrada)));
       if (!a) continue;
-      const QString titulo = QString::fromUtf8(v.titulo), foto = QString::fromUtf8(v.foto);
-      enModal(
-          [this, titulo, foto] {
-            QDialog* d = nullptr;
-            esperar([&] { return (d = modalTitulado(titulo)); });
-            comprobar(d, QStringLiteral("\"%1\" se abre").arg(titulo));
-            if (!d) return;
-            comprobar(cabe(d), QStringLiteral("\"%1\" cabe en la pantalla").arg(titulo));
-            capturar(foto);
-            d->reject();
-          },
-          [a] { a->trigger(); });
+      abrirYCapturar(a, v.titulo, v.foto);
     }
+
+    // The school's rooms, and the windows that keep the data healthy and talk to the outside.
+    const struct {
+      const char *menu, *entrada, *titulo, *foto;
+    } ventanas[] = {
+        {"&Inventario", "&Locales", "Inventario: Locales", "inventario-locales"},
+        {"Alu&mnos", "Edición Claves &Web", "Editar Claves Web ", "claves-web"},
+        {"Alu&mnos", "Conectar con el Generador de Grupos Versión &5",
+         "Comunicar con Generador de Grupos", "generador-grupos"},
+        {"Alu&mnos", "Exp&ortar datos Universidad",
+         "Elaboración de ficheros de datos de alumnos de 2º Bachillerato ->Selectividad",
+         "universidad"},
+        {"&Gestión", "Exportar datos a &Web", "Exportar Notas y faltas . Internet", "exportar-web"},
+        {"&Utilidades", "&Efectuar Copia de Seguridad", "Efectuar copia de seguridad",
+         "copia-seguridad"},
+        {"&Utilidades", "Recuperar Copia de &Seguridad", "Recuperar copia de seguridad",
+         "recuperar-copia"},
+        {"&Utilidades", "De&tección de Errores", "Detección de Errores", "deteccion-errores"},
+        {"&Utilidades", "Traspaso Datos a SICEP", "Traspaso a SICEP", "sicep"}};
+    for (const auto& v : ventanas)
+      if (QAction* a = accionDe(w, v.menu, v.entrada)) abrirYCapturar(a, v.titulo, v.foto);
 
     // The designed models: the list of report cards and the designer on the demo's card; then
     // the grade labels and the chooser of the pupil listings users define.
@@ -329,6 +339,22 @@ class Conductor : public QObject {
   }
 
   // The item `texto` of the menu-bar heading `menu`, checked to be there and enabled.
+  // Opens the window of `a`, checks it fits the screen, takes its picture and closes it.
+  void abrirYCapturar(QAction* a, const char* tituloUtf8, const char* fotoUtf8) {
+    const QString titulo = QString::fromUtf8(tituloUtf8), foto = QString::fromUtf8(fotoUtf8);
+    enModal(
+        [this, titulo, foto] {
+          QDialog* d = nullptr;
+          esperar([&] { return (d = modalTitulado(titulo)); });
+          comprobar(d, QStringLiteral("\"%1\" se abre").arg(titulo));
+          if (!d) return;
+          comprobar(cabe(d), QStringLiteral("\"%1\" cabe en la pantalla").arg(titulo));
+          capturar(foto);
+          d->reject();
+        },
+        [a] { a->trigger(); });
+  }
+
   QAction* accionDe(QMainWindow* w, const char* menu, const char* texto) {
     QAction* hallada = nullptr;
     for (QMenu* m : w->menuBar()->findChildren<QMenu*>())
