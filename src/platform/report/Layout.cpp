@@ -10,6 +10,7 @@
 #include "Format.h"
 #include "PageFile.h"
 #include "Picture.h"
+#include "Variables.h"
 #include "SeriesChart.h"
 #include "TemplateRunner.h"
 #include "TextMeasure.h"
@@ -117,8 +118,12 @@ class RowContext : public ExprContext {
       QVariant v = primary->value(name);
       if (v.isValid()) return v;
     }
-    if (fallback) return fallback->value(name);
-    return {};
+    if (fallback) {
+      QVariant v = fallback->value(name);
+      if (v.isValid()) return v;
+    }
+    // Not a field of the row: a named variable someone offers every report.
+    return namedVariable(name);
   }
   QVariant aggregate(int index) const override {
     if (aggBase < 0 || !totals) return {};
