@@ -4,7 +4,7 @@
 
 namespace tav::orgdoc {
 
-using common::StripSpaces;
+using common::Clipper::StripSpaces;
 
 QStringList CadenaToStringList(const QString& texto) {
   QStringList lista;

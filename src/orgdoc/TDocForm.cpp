@@ -24,7 +24,7 @@
 
 namespace tav::orgdoc {
 
-using common::AllTrim;
+using common::Clipper::AllTrim;
 
 namespace {
 
