@@ -11,6 +11,7 @@
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
+#include "core/Files.h"
 #include "orgdoc/ListasDoc.h"
 
 using tav::orgdoc::AjustesDoc;
@@ -113,7 +114,7 @@ TEST_F(DocForm, ElaborarConstruyeLaPaginaYLaImprimeSalvoQueLaRechace) {
   };
   paginas[QStringLiteral("19")] = [&](ContextoDoc& c) {
     construidas << c.Pagina;
-    throw std::runtime_error("no se puede abrir PROFESOR");
+    throw tav::core::IoError(QStringLiteral("No se puede abrir PROFESOR"));
   };
   TDocForm f(p);
   f.PonerPaginas(paginas);
@@ -210,8 +211,13 @@ TEST_F(DocForm, MientrasLaVentanaEstaAbiertaLosInformesMuestranLosCursos) {
     const QString pagina0 = texto(p.PathPrograma + QStringLiteral("DOC0.TDO"));
     EXPECT_TRUE(informetest::enOrden(pagina0, {u("Página 0"), u("IES Río Tajo"), u("Curso 2005/2006")}));
   }
-  // Closed, the names mean nothing again.
-  EXPECT_FALSE(texto(propia).contains(u("2005/2006")));
+  // Closed, the names answer nothing: empty, or unknown where the template checks its names.
+  QString sinVentana;
+  const QString error = formtest::rechazo([&] { sinVentana = texto(propia); });
+  EXPECT_FALSE(sinVentana.contains(u("2005/2006")));
+  EXPECT_TRUE(error.isEmpty() || error.contains(QStringLiteral("CURSOAC"))) << error.toStdString();
+  EXPECT_TRUE(formtest::rechazo([&] { texto(p.PathPrograma + QStringLiteral("DOC0.TDO")); })
+                  .contains(QStringLiteral("CURSOAC")));
 }
 
 TEST(ListasDoc, LasListasConComasSeParten) {

@@ -385,6 +385,8 @@ void Engine::checkFields(const Expression& e, int scope) const {
       const QStringList names = s->fieldNames();
       if (names.isEmpty() || names.contains(ref.name, Qt::CaseInsensitive)) known = true;
     }
+    // A name no field answers may be a named variable offered while the report runs.
+    if (!known && ref.source.isEmpty()) known = namedVariable(ref.name).isValid();
     if (!known) throw ReportError(QStringLiteral("Campo desconocido: %1").arg(ref.name));
   }
 }

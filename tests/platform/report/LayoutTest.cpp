@@ -674,7 +674,7 @@ TEST(Layout, PicturesComeFromAFieldWithOrWithoutTheOldHead) {
 
 // A name that no field answers is asked of the named variables installed while the report runs,
 // the newest first; a field of the row wins over a variable of the same name, and a variable
-// counts in the page values too.
+// counts in the page values too. Once its scope is gone the name is unknown again.
 TEST(Layout, NamedVariablesAnswerWhatNoFieldDoes) {
   Report r = classList();
   r.groups[0].header = band(BandKind::GroupHeader, 6, {text("'Curso ' + CURSO + ' / ' + ANO")});
@@ -698,7 +698,11 @@ TEST(Layout, NamedVariablesAnswerWhatNoFieldDoes) {
     EXPECT_TRUE(t.filter("Curso no").isEmpty());
     EXPECT_TRUE(t.contains("2005/2006 p. 1"));
   }
-  const QStringList t = conVariables();
-  EXPECT_TRUE(t.filter("2005/2006").isEmpty());
-  EXPECT_TRUE(t.filter("2004/2005").isEmpty());
+  // Gone with its scope: the name is unknown again.
+  try {
+    conVariables();
+    ADD_FAILURE() << "ANO still answered";
+  } catch (const ReportError& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains("ANO"));
+  }
 }
