@@ -5,11 +5,13 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "common/Accesos.h"
+#include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "orgdoc/TDocForm.h"
 #include "ui/Forms.h"
@@ -151,7 +153,9 @@ TDocExpert::TDocExpert(common::ContextoPrincipal& principal, QWidget* parent)
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("DocExpert"));
   setWindowTitle(u("Página 0 del DOC"));
-  setProperty("HelpContext", 70410);
+  auto* ayuda = new QShortcut(QKeySequence::HelpContents, this);
+  connect(ayuda, &QShortcut::activated, this,
+          [this] { common::MostrarAyuda(this, Principal, ContextoAyuda); });
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
   Anfitrion = new QWidget(this);

@@ -50,6 +50,8 @@ std::optional<EntradaDoc> EntradaDeFormulario(const QString& clase);
 class TDocExpert : public QDialog {
   Q_OBJECT
  public:
+  static constexpr int ContextoAyuda = 70410;  // its topic of the help, opened with F1
+
   explicit TDocExpert(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
   ~TDocExpert() override;
 

@@ -7,12 +7,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <exception>
 
 #include "common/Accesos.h"
 #include "common/AnosEscolares.h"
 #include "common/Clipper.h"
+#include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
 #include "core/IniFile.h"
@@ -223,7 +225,9 @@ TDocForm::TDocForm(common::ContextoPrincipal& principal, QWidget* parent)
     : QDialog(parent), Principal(principal), Contexto_(principal) {
   setObjectName(QStringLiteral("DocForm"));
   setWindowTitle(u("Documento de Organización de Centros"));
-  setProperty("HelpContext", 70400);
+  auto* ayuda = new QShortcut(QKeySequence::HelpContents, this);
+  connect(ayuda, &QShortcut::activated, this,
+          [this] { common::MostrarAyuda(this, Principal, ContextoAyuda); });
 
   auto* etiqueta = new QLabel(u("Seleccionar página del DOC"), this);
   ListBoxPagina = new QListWidget(this);

@@ -45,6 +45,8 @@ int NivelDeEntrada(const common::ContextoPrincipal& p, const QString& cabecera,
 class TDocForm : public QDialog {
   Q_OBJECT
  public:
+  static constexpr int ContextoAyuda = 70400;  // its topic of the help, opened with F1
+
   explicit TDocForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
   ~TDocForm() override;
 
