@@ -350,6 +350,7 @@ void TDocForm::ListBoxPaginaChange() {
 }
 
 QString TDocForm::NombreDoc() {
+  if (ListBoxPagina->currentRow() < 0) return {};
   const QString codigo = CodigoDePagina(ListBoxPagina->currentItem()->text());
   Contexto_.Pagina = codigo;
   const QString nombre = QStringLiteral("DOC") + codigo + QStringLiteral(".TDO");

@@ -63,7 +63,8 @@ class TDocForm : public QDialog {
   // place (the table must outlive the window).
   void PonerPaginas(const TablaPaginas& paginas) { Paginas_ = &paginas; }
 
-  // The selected page's code stored, its build run; the name of its template.
+  // The selected page's code stored, its build run; the name of its template (empty with no
+  // page selected).
   QString NombreDoc();
   // Previous school year: its number, folder (from the workstation's school years of this
   // centre) and settings.
