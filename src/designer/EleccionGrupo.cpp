@@ -1,6 +1,7 @@
 #include "EleccionGrupo.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -24,16 +25,31 @@ void PonerLista(QComboBox* caja, const QStringList& elementos) {
   caja->setCurrentText(elementos.contains(actual) ? actual : QString());
 }
 
-EleccionGrupo::EleccionGrupo(const common::ContextoPrincipal& principal, QLineEdit* turno,
-                             QComboBox* nivel, QComboBox* curso, QComboBox* grupo, QObject* parent)
-    : QObject(parent), principal_(principal), turno_(turno), nivel_(nivel), curso_(curso),
-      grupo_(grupo) {
-  nivel_->addItem(QString());
-  nivel_->addItems(Niveles(principal_));
-  nivel_->setCurrentText(QString());
-  connect(nivel_, &QComboBox::currentTextChanged, this, [this] { NivelComboChange(); });
-  connect(curso_, &QComboBox::currentTextChanged, this, [this] { CursoEditChange(); });
-  connect(turno_, &QLineEdit::textChanged, this, [this] { CursoEditChange(); });
+EleccionGrupo::EleccionGrupo(const common::ContextoPrincipal& principal, QWidget* dialogo,
+                             QFormLayout* filas)
+    : QObject(dialogo), principal_(principal) {
+  Turno = new QLineEdit(dialogo);
+  Turno->setObjectName(QStringLiteral("TurnoEdit"));
+  Turno->setMaxLength(10);
+  auto lista = [dialogo](const char* nombre) {
+    auto* c = new QComboBox(dialogo);
+    c->setObjectName(QLatin1String(nombre));
+    c->setEditable(true);
+    return c;
+  };
+  Nivel = lista("NivelCombo");
+  Curso = lista("CursoEdit");
+  Grupo = lista("GrupoEdit");
+  filas->addRow(QStringLiteral("Turno"), Turno);
+  filas->addRow(QStringLiteral("Nivel"), Nivel);
+  filas->addRow(QStringLiteral("Curso"), Curso);
+  filas->addRow(QStringLiteral("Grupo"), Grupo);
+  Nivel->addItem(QString());
+  Nivel->addItems(Niveles(principal_));
+  Nivel->setCurrentText(QString());
+  connect(Nivel, &QComboBox::currentTextChanged, this, [this] { NivelComboChange(); });
+  connect(Curso, &QComboBox::currentTextChanged, this, [this] { CursoEditChange(); });
+  connect(Turno, &QLineEdit::textChanged, this, [this] { CursoEditChange(); });
   NivelComboChange();
 }
 
@@ -84,28 +100,28 @@ QStringList EleccionGrupo::Grupos(const common::ContextoPrincipal& principal,
 }
 
 void EleccionGrupo::NivelComboChange() {
-  curso_->setEnabled(false);
-  grupo_->setEnabled(false);
-  const QString nivel = TextoCortado(nivel_->currentText(), 10);
+  Curso->setEnabled(false);
+  Grupo->setEnabled(false);
+  const QString nivel = TextoCortado(Nivel->currentText(), 10);
   if (AlCambiarNivel) AlCambiarNivel(nivel);
   if (nivel.isEmpty()) return;
-  curso_->setEnabled(true);
-  grupo_->setEnabled(true);
-  PonerLista(curso_, Cursos(principal_, nivel));
-  PonerLista(grupo_, {});
+  Curso->setEnabled(true);
+  Grupo->setEnabled(true);
+  PonerLista(Curso, Cursos(principal_, nivel));
+  PonerLista(Grupo, {});
   CursoEditChange();
 }
 
 void EleccionGrupo::CursoEditChange() {
-  const QString nivel = TextoCortado(nivel_->currentText(), 10);
-  const QString curso = TextoCortado(curso_->currentText(), 10);
+  const QString nivel = TextoCortado(Nivel->currentText(), 10);
+  const QString curso = TextoCortado(Curso->currentText(), 10);
   if (nivel.isEmpty() || curso.isEmpty()) {
-    grupo_->setEnabled(false);
-    PonerLista(grupo_, {});
+    Grupo->setEnabled(false);
+    PonerLista(Grupo, {});
     return;
   }
-  PonerLista(grupo_, Grupos(principal_, TextoCortado(turno_->text(), 10), nivel, curso));
-  grupo_->setEnabled(true);
+  PonerLista(Grupo, Grupos(principal_, TextoCortado(Turno->text(), 10), nivel, curso));
+  Grupo->setEnabled(true);
 }
 
 }  // namespace tav::designer

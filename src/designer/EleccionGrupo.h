@@ -9,7 +9,9 @@
 #include <functional>
 
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
+class QWidget;
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -22,8 +24,15 @@ QString TextoCortado(const QString& texto, int ancho);
 
 class EleccionGrupo : public QObject {
  public:
-  EleccionGrupo(const common::ContextoPrincipal& principal, QLineEdit* turno, QComboBox* nivel,
-                QComboBox* curso, QComboBox* grupo, QObject* parent);
+  // Makes the four boxes on `dialogo` (TurnoEdit, NivelCombo, CursoEdit, GrupoEdit: the shift
+  // takes 10 characters, the others are editable lists) as the rows "Turno", "Nivel", "Curso"
+  // and "Grupo" of `filas`, and fills the levels.
+  EleccionGrupo(const common::ContextoPrincipal& principal, QWidget* dialogo, QFormLayout* filas);
+
+  QLineEdit* Turno;
+  QComboBox* Nivel;
+  QComboBox* Curso;
+  QComboBox* Grupo;
 
   // Told after a change of level, with the level (empty: none): the report cards offer the
   // level's evaluations.
@@ -45,8 +54,6 @@ class EleccionGrupo : public QObject {
 
  private:
   const common::ContextoPrincipal& principal_;
-  QLineEdit* turno_;
-  QComboBox *nivel_, *curso_, *grupo_;
 };
 
 // Makes `elementos` the items of an editable box, an empty one first; the text typed stays when

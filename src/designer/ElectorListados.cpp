@@ -10,6 +10,7 @@
 #include "InformeListado.h"
 #include "common/ContextoPrincipal.h"
 #include "ui/DbGrid.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -32,18 +33,13 @@ ElectorListados::ElectorListados(const common::ContextoPrincipal& principal,
   Rejilla->setObjectName(QStringLiteral("DBGrid1"));
   Rejilla->setDataset(listados_);
   Rejilla->setColumns({{.field = "TITULO", .title = "TITULO", .width = 60, .readOnly = true}});
-  auto boton = [&](const QString& texto, const char* nombre) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(QLatin1String(nombre));
-    return b;
-  };
-  BVer = boton(QStringLiteral("Vista &Previa"), "BVer");
-  BImprimir = boton(QStringLiteral("&Imprimir"), "BImprimir");
+  BVer = ui::namedButton(this, QStringLiteral("Vista &Previa"), "BVer");
+  BImprimir = ui::namedButton(this, QStringLiteral("&Imprimir"), "BImprimir");
   BImprimir->setDefault(true);
-  BEditar = boton(QStringLiteral("&Editar"), "BEditar");
-  BNuevo = boton(QStringLiteral("&Nuevo Listado"), "BNuevo");
-  BBorrar = boton(QStringLiteral("&Borrar Listado"), "BBorrar");
-  BSalir = boton(QStringLiteral("&Salir"), "BSalir");
+  BEditar = ui::namedButton(this, QStringLiteral("&Editar"), "BEditar");
+  BNuevo = ui::namedButton(this, QStringLiteral("&Nuevo Listado"), "BNuevo");
+  BBorrar = ui::namedButton(this, QStringLiteral("&Borrar Listado"), "BBorrar");
+  BSalir = ui::namedButton(this, QStringLiteral("&Salir"), "BSalir");
   auto* botones = new QVBoxLayout;
   for (QPushButton* b : {BVer, BImprimir, BEditar, BNuevo, BBorrar}) botones->addWidget(b);
   botones->addStretch();

@@ -79,28 +79,17 @@ TSelBoletDlg::TSelBoletDlg(common::ContextoPrincipal& principal, QWidget* parent
   setWindowTitle(QStringLiteral("Imprimir boletines de notas"));
 
   auto* alumnos = new QFormLayout;
-  TurnoEdit = new QLineEdit(this);
-  TurnoEdit->setObjectName(QStringLiteral("TurnoEdit"));
-  TurnoEdit->setMaxLength(10);
-  NivelCombo = new QComboBox(this);
-  NivelCombo->setObjectName(QStringLiteral("NivelCombo"));
-  NivelCombo->setEditable(true);
-  CursoEdit = new QComboBox(this);
-  CursoEdit->setObjectName(QStringLiteral("CursoEdit"));
-  CursoEdit->setEditable(true);
-  GrupoEdit = new QComboBox(this);
-  GrupoEdit->setObjectName(QStringLiteral("GrupoEdit"));
-  GrupoEdit->setEditable(true);
+  eleccion_ = new EleccionGrupo(principal_, this, alumnos);
+  TurnoEdit = eleccion_->Turno;
+  NivelCombo = eleccion_->Nivel;
+  CursoEdit = eleccion_->Curso;
+  GrupoEdit = eleccion_->Grupo;
   Apellido1Edit = EditMayusculas(this, QStringLiteral("Apellido1Edit"), 25);
   Apellido2Edit = EditMayusculas(this, QStringLiteral("Apellido2Edit"), 25);
   NombreEdit = EditMayusculas(this, QStringLiteral("NombreEdit"), 20);
   NExpEdit = new QLineEdit(this);
   NExpEdit->setObjectName(QStringLiteral("NExpEdit"));
   NExpEdit->setMaxLength(10);
-  alumnos->addRow(QStringLiteral("Turno"), TurnoEdit);
-  alumnos->addRow(QStringLiteral("Nivel"), NivelCombo);
-  alumnos->addRow(QStringLiteral("Curso"), CursoEdit);
-  alumnos->addRow(QStringLiteral("Grupo"), GrupoEdit);
   alumnos->addRow(QStringLiteral("1º Apellido"), Apellido1Edit);
   alumnos->addRow(QStringLiteral("2º Apellido"), Apellido2Edit);
   alumnos->addRow(QStringLiteral("Nombre"), NombreEdit);
@@ -178,7 +167,6 @@ TSelBoletDlg::TSelBoletDlg(common::ContextoPrincipal& principal, QWidget* parent
   caja->addLayout(arriba);
   caja->addWidget(botones);
 
-  eleccion_ = new EleccionGrupo(principal_, TurnoEdit, NivelCombo, CursoEdit, GrupoEdit, this);
   eleccion_->AlCambiarNivel = [this](const QString& nivel) {
     const QStringList claves = EvaluacionesNivel(principal_, nivel);
     for (QComboBox* e : EvalEdit) {

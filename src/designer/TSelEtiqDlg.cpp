@@ -15,25 +15,14 @@ TSelEtiqDlg::TSelEtiqDlg(const common::ContextoPrincipal& principal, QWidget* pa
   setObjectName(QStringLiteral("SelEtiqDlg"));
   setWindowTitle(QStringLiteral("Imprimir"));
   auto* forma = new QFormLayout;
-  TurnoEdit = new QLineEdit(this);
-  TurnoEdit->setObjectName(QStringLiteral("TurnoEdit"));
-  TurnoEdit->setMaxLength(10);
-  NivelCombo = new QComboBox(this);
-  NivelCombo->setObjectName(QStringLiteral("NivelCombo"));
-  NivelCombo->setEditable(true);
-  CursoEdit = new QComboBox(this);
-  CursoEdit->setObjectName(QStringLiteral("CursoEdit"));
-  CursoEdit->setEditable(true);
-  GrupoEdit = new QComboBox(this);
-  GrupoEdit->setObjectName(QStringLiteral("GrupoEdit"));
-  GrupoEdit->setEditable(true);
+  eleccion_ = new EleccionGrupo(principal, this, forma);
+  TurnoEdit = eleccion_->Turno;
+  NivelCombo = eleccion_->Nivel;
+  CursoEdit = eleccion_->Curso;
+  GrupoEdit = eleccion_->Grupo;
   NExpEdit = new QLineEdit(this);
   NExpEdit->setObjectName(QStringLiteral("NExpEdit"));
   NExpEdit->setMaxLength(10);
-  forma->addRow(QStringLiteral("Turno"), TurnoEdit);
-  forma->addRow(QStringLiteral("Nivel"), NivelCombo);
-  forma->addRow(QStringLiteral("Curso"), CursoEdit);
-  forma->addRow(QStringLiteral("Grupo"), GrupoEdit);
   forma->addRow(QStringLiteral("Nº de Expediente"), NExpEdit);
   auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(botones, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -41,7 +30,6 @@ TSelEtiqDlg::TSelEtiqDlg(const common::ContextoPrincipal& principal, QWidget* pa
   auto* caja = new QVBoxLayout(this);
   caja->addLayout(forma);
   caja->addWidget(botones);
-  eleccion_ = new EleccionGrupo(principal, TurnoEdit, NivelCombo, CursoEdit, GrupoEdit, this);
 }
 
 void TSelEtiqDlg::PonerSeleccion(const SeleccionInforme& s) {

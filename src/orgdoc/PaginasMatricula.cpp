@@ -1,7 +1,93 @@
+#include "common/Clipper.h"
 #include "orgdoc/ContextoDoc.h"
+#include "orgdoc/Doc_est.h"
+#include "ui/MessageBox.h"
 
 namespace tav::orgdoc {
 
-void RegistrarPaginasMatricula(TablaPaginas&) {}
+namespace {
+
+// A comma list of DOC.INI split into its items: the text without blanks at its ends; while it
+// holds a comma, the text before the first comma is an item and the rest, without blanks at its
+// ends, goes on; what remains at the end is an item when it is not empty.
+// (The window's own rule; kept here until the window's shared list helpers hold it.)
+QStringList CadenaToStringList(const QString& cadena) {
+  QStringList lista;
+  QString resto = common::Clipper::StripSpaces(cadena);
+  qsizetype coma;
+  while ((coma = resto.indexOf(u',')) >= 0) {
+    lista << resto.left(coma);
+    resto = common::Clipper::StripSpaces(resto.mid(coma + 1));
+  }
+  if (!resto.isEmpty()) lista << resto;
+  return lista;
+}
+
+// A value taken "split or whole": its items when it holds a comma, else the value alone (an
+// empty value gives one empty item).
+QStringList PartidoOEntero(const QString& valor) {
+  const QString v = common::Clipper::StripSpaces(valor);
+  return v.contains(u',') ? CadenaToStringList(v) : QStringList{v};
+}
+
+void Pagina2(ContextoDoc& doc) {
+  const AjustesDoc& a = doc.Ajustes;
+  CalculaPag2(doc, {a.BachCS, a.BachCN, a.BachTE, a.BachAR, a.OpcCS, a.OpcCN, a.OpcTE, a.OpcAR,
+                    a.OpcCS2, a.OpcCN2, a.OpcTE2, a.OpcAR2});
+}
+
+void Pagina3(ContextoDoc& doc) { CalculaPag3(doc, PartidoOEntero(doc.Ajustes.ESO)); }
+
+// Pages 4 to 7: the modality's levels and its two option keys. A modality with no level or with
+// neither option key is refused: its message, and nothing computed or printed.
+void Pagina4a7(ContextoDoc& doc, int pagina) {
+  const AjustesDoc& a = doc.Ajustes;
+  struct Modalidad {
+    const QString &niveles, &opc1, &opc2;
+    const char* mensaje;
+  };
+  const Modalidad modalidades[] = {
+      {a.BachCS, a.OpcCS, a.OpcCS2,
+       "No hay alumnos de Bachillerato. Modalidad de Humanidades y CC.SS."},
+      {a.BachCN, a.OpcCN, a.OpcCN2,
+       "No hay alumnos de Bachillerato. Modalidad de CC.NN. y la Salud"},
+      {a.BachTE, a.OpcTE, a.OpcTE2, "No hay alumnos de Bachillerato. Modalidad de Tecnología"},
+      {a.BachAR, a.OpcAR, a.OpcAR2, "No hay alumnos de Bachillerato. Modalidad Artes"}};
+  const Modalidad& m = modalidades[pagina - 4];
+  const QString niveles = common::Clipper::StripSpaces(m.niveles);
+  if (niveles.isEmpty() || (common::Clipper::StripSpaces(m.opc1).isEmpty() &&
+                            common::Clipper::StripSpaces(m.opc2).isEmpty())) {
+    ui::showMessage(nullptr, QString::fromUtf8(m.mensaje));
+    doc.Rechazada = true;
+    return;
+  }
+  CalculaPag4a7(doc, pagina, PartidoOEntero(niveles), PartidoOEntero(m.opc1),
+                PartidoOEntero(m.opc2));
+}
+
+void Pagina8(ContextoDoc& doc) {
+  CalculaPag8(doc, common::Clipper::StripSpaces(doc.Ajustes.BUP),
+              common::Clipper::StripSpaces(doc.Ajustes.COU));
+}
+
+void Pagina9(ContextoDoc& doc) {
+  CalculaPag9(doc, PartidoOEntero(doc.Ajustes.CFMED), PartidoOEntero(doc.Ajustes.CFSUP));
+}
+
+void Pagina10(ContextoDoc& doc) {
+  CalculaPag10(doc, PartidoOEntero(doc.Ajustes.CFMED), PartidoOEntero(doc.Ajustes.CFSUP));
+}
+
+}  // namespace
+
+void RegistrarPaginasMatricula(TablaPaginas& tabla) {
+  tabla[QStringLiteral("2")] = Pagina2;
+  tabla[QStringLiteral("3")] = Pagina3;
+  for (int pagina = 4; pagina <= 7; ++pagina)
+    tabla[QString::number(pagina)] = [pagina](ContextoDoc& doc) { Pagina4a7(doc, pagina); };
+  tabla[QStringLiteral("8")] = Pagina8;
+  tabla[QStringLiteral("9")] = Pagina9;
+  tabla[QStringLiteral("10")] = Pagina10;
+}
 
 }  // namespace tav::orgdoc

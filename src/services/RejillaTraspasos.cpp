@@ -1,15 +1,22 @@
 #include "services/RejillaTraspasos.h"
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
 
+#include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "data/Databases.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -206,6 +213,59 @@ void RejillaTraspasos::Pintar() {
     }
   }
   pintando_ = false;
+}
+
+MarcoTraspasos::MarcoTraspasos(common::ContextoPrincipal& principal, QWidget* parent,
+                               int contextoAyuda, QList<RejillaTraspasos::Titulo> columnas,
+                               QList<QPair<QString, QString>> locales)
+    : QDialog(parent), Principal(principal) {
+  Arriba = new QFormLayout;
+  Texto = new QLabel(QStringLiteral("Marque los artículos y ajuste las unidades que desee "
+                                    "trasladar al Local de Destino  "),
+                     this);
+  Rejilla = new RejillaTraspasos(std::move(columnas), std::move(locales), this);
+  Rejilla->setObjectName(QStringLiteral("wwDBGrid1"));
+
+  BotonMarcar = ui::namedButton(this, QStringLiteral("Marcar Todos"), "BotonMarcar");
+  BotonDesmarcar = ui::namedButton(this, QStringLiteral("Desmarcar Todos"), "BotonDesmarcar");
+  BotonTraspasar = ui::namedButton(this, QStringLiteral("Traspasar"), "BotonTraspasar");
+  BotonAyuda = ui::namedButton(this, QStringLiteral("&Ayuda"), "BotonAyuda");
+  BotonCerrar = ui::namedButton(this, QStringLiteral("&Cerrar"), "BotonCerrar");
+  BotonCerrar->setToolTip(QStringLiteral("Cierra la ventana sin efectuar ningún Traspaso"));
+  ui::connectGuarded(BotonMarcar, &QPushButton::clicked, this,
+                     [this] { Rejilla->MarcarTodos(true); });
+  ui::connectGuarded(BotonDesmarcar, &QPushButton::clicked, this,
+                     [this] { Rejilla->MarcarTodos(false); });
+  ui::connectGuarded(BotonTraspasar, &QPushButton::clicked, this, [this] { TraspasarClick(); });
+  ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this, [this, contextoAyuda] {
+    common::MostrarAyuda(this, Principal, contextoAyuda);
+  });
+  connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* botones = new QHBoxLayout;
+  for (QPushButton* b : {BotonMarcar, BotonDesmarcar, BotonTraspasar, BotonAyuda})
+    botones->addWidget(b);
+  botones->addStretch();
+  botones->addWidget(BotonCerrar);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(Arriba);
+  layout->addWidget(Texto);
+  layout->addWidget(Rejilla, 1);
+  layout->addLayout(botones);
+  Rejilla->hide();
+  MostrarControles(false);
+}
+
+void MarcoTraspasos::MostrarControles(bool elegido) {
+  for (QWidget* w : std::initializer_list<QWidget*>{Texto, BotonMarcar, BotonDesmarcar,
+                                                    BotonTraspasar, BotonAyuda})
+    w->setVisible(elegido);
+}
+
+void MarcoTraspasos::Vaciar() {
+  Rejilla->Cargar({});
+  Rejilla->hide();
+  MostrarControles(false);
 }
 
 }  // namespace tav::services

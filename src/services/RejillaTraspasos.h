@@ -3,9 +3,14 @@
 // it holds and the units to move (and, when the rows go to rooms of their own, the destination of
 // each). Changing the units to move marks the row, setting them back to all of them unmarks it,
 // and more units than the row holds are refused; a changed destination marks the row.
+#include <QDialog>
 #include <QList>
 #include <QPair>
 #include <QTableWidget>
+
+class QFormLayout;
+class QLabel;
+class QPushButton;
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -61,6 +66,35 @@ class RejillaTraspasos : public QTableWidget {
   QList<FilaTraspaso> filas_;
   bool pintando_ = false;
   bool bajas_ = false;
+};
+
+// The frame both transfer forms share: what is chosen at the top (`Arriba`, filled by the form),
+// the hint, the grid, and the bar of "Marcar Todos", "Desmarcar Todos", "Traspasar", "&Ayuda"
+// and "&Cerrar". The hint and the buttons but "&Cerrar" show once something is chosen.
+class MarcoTraspasos : public QDialog {
+  Q_OBJECT
+ public:
+  // "Traspasar": moves the marked rows.
+  virtual void TraspasarClick() = 0;
+
+  common::ContextoPrincipal& Principal;
+  QLabel* Texto;
+  RejillaTraspasos* Rejilla;
+  QPushButton* BotonMarcar;
+  QPushButton* BotonDesmarcar;
+  QPushButton* BotonTraspasar;
+  QPushButton* BotonAyuda;
+  QPushButton* BotonCerrar;
+
+ protected:
+  MarcoTraspasos(common::ContextoPrincipal& principal, QWidget* parent, int contextoAyuda,
+                 QList<RejillaTraspasos::Titulo> columnas,
+                 QList<QPair<QString, QString>> locales);
+  void MostrarControles(bool elegido);
+  // After a transfer: the grid emptied and hidden, the controls as with nothing chosen.
+  void Vaciar();
+
+  QFormLayout* Arriba;
 };
 
 }  // namespace tav::services

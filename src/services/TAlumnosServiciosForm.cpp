@@ -124,20 +124,15 @@ TAsignacionAlumnosForm::TAsignacionAlumnosForm(common::ContextoPrincipal& princi
   Navegador = new ui::DbNavigator(this);
   Navegador->setButtons(ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next |
                         ui::NavButton::Last | ui::NavButton::Post | ui::NavButton::Cancel);
-  auto boton = [this](const char* texto, const char* nombre) {
-    auto* b = new QPushButton(QString::fromUtf8(texto), this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    return b;
-  };
-  BotonContar = boton("&Mostrar", "BotonContar");
-  BotonMarcar = boton("Marcar todos", "BotonMarcar");
-  BotonDesmarcar = boton("Desmarcar todos", "BotonDesmarcar");
-  BotonAnular = boton(servicios ? "A&nular" : "&Anular", "BotonAnular");
-  BotonGuardar = boton("&Guardar", "BotonGuardar");
-  BotonCerrar = boton("&Salir", "BotonCerrar");
-  BotonImprimirGrupo = boton("Imprimir &Grupo", "BotonImprimirGrupo");
-  BotonImprimirCurso = boton("Imprimir &Curso", "BotonImprimirCurso");
-  BotonImprimirTodos = boton("Imprimir &Todos", "BotonImprimirTodos");
+  BotonContar = ui::namedButton(this, "&Mostrar", "BotonContar");
+  BotonMarcar = ui::namedButton(this, "Marcar todos", "BotonMarcar");
+  BotonDesmarcar = ui::namedButton(this, "Desmarcar todos", "BotonDesmarcar");
+  BotonAnular = ui::namedButton(this, servicios ? "A&nular" : "&Anular", "BotonAnular");
+  BotonGuardar = ui::namedButton(this, "&Guardar", "BotonGuardar");
+  BotonCerrar = ui::namedButton(this, "&Salir", "BotonCerrar");
+  BotonImprimirGrupo = ui::namedButton(this, "Imprimir &Grupo", "BotonImprimirGrupo");
+  BotonImprimirCurso = ui::namedButton(this, "Imprimir &Curso", "BotonImprimirCurso");
+  BotonImprimirTodos = ui::namedButton(this, "Imprimir &Todos", "BotonImprimirTodos");
   const std::pair<QPushButton*, Modo> impresiones[] = {
       {BotonImprimirGrupo, PorGrupo}, {BotonImprimirCurso, PorCurso}, {BotonImprimirTodos, Todos}};
   for (const auto& [b, modo] : impresiones) {

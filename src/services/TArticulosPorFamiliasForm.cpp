@@ -14,7 +14,9 @@
 #include "data/Field.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
+#include "services/TInventarioArticulosForm.h"
 #include "ui/DbGrid.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 
 namespace tav::services {
@@ -78,6 +80,8 @@ TArticulosPorFamiliasForm::TArticulosPorFamiliasForm(common::ContextoPrincipal& 
   Rejilla->setObjectName(QStringLiteral("Rejilla"));
   Texto->hide();
   Rejilla->hide();
+  connect(Rejilla, &ui::DbGrid::cellDoubleClicked, this,
+          [this] { ui::guarded(this, [this] { ArticuloDobleClick(); }); });
 
   BotonCalcular = new QPushButton(QStringLiteral("C&alcular"), this);
   BotonCalcular->setToolTip(QString::fromUtf8("Efectuar los cálculos"));
@@ -107,6 +111,15 @@ TArticulosPorFamiliasForm::TArticulosPorFamiliasForm(common::ContextoPrincipal& 
 }
 
 TArticulosPorFamiliasForm::~TArticulosPorFamiliasForm() = default;
+
+void TArticulosPorFamiliasForm::ArticuloDobleClick() {
+  if (!Lineas || Lineas->isEmpty()) return;
+  const QString codigo = Lineas->field(QStringLiteral("CODIGO"))->asString().trimmed();
+  auto* f = new TInventarioArticulosForm(Principal, this);
+  f->Articulos->locate(QStringLiteral("CODIGO"), codigo);
+  f->RefrescaImagen();
+  ui::execAndDelete(f);
+}
 
 // The subfamilies of the chosen family; every subfamily when no family is chosen.
 void TArticulosPorFamiliasForm::LlenaSubfamilias() {

@@ -34,6 +34,8 @@ class TArticulosPorFamiliasForm : public QDialog {
   void CalcularClick();
   // "Imprimir": "ArtFam.TLI" over the last count.
   void ImprimirClick();
+  // A double click on a line: the articles form on that line's article.
+  void ArticuloDobleClick();
 
   common::ContextoPrincipal& Principal;
   QComboBox* Familia;

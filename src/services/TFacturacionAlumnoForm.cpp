@@ -145,19 +145,13 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
   BotonPagadores = new QPushButton(QStringLiteral("Domiciliaciones"), this);
   BotonPagadores->setObjectName(QStringLiteral("BotonPagadores"));
   BotonPagadores->setEnabled(Principal.Formularios.hayFormulario(QStringLiteral("TPagadoresForm")));
-  auto boton = [this](const char* texto, const char* nombre, const char* pista = nullptr) {
-    auto* b = new QPushButton(QString::fromUtf8(texto), this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    if (pista) b->setToolTip(QString::fromUtf8(pista));
-    return b;
-  };
-  BitBtn1 = boton("Factura", "BitBtn1", "Imprimir los recibos del mes del alumno/a");
+  BitBtn1 = ui::namedButton(this, "Factura", "BitBtn1", "Imprimir los recibos del mes del alumno/a");
   Navegacion = std::make_unique<pupils::NavegadorAlumnos>(Principal, *Alumnos, this);
-  BotonBuscar = boton("Buscar", "BotonBuscar", "Búsqueda aleatoria de un alumno/a");
+  BotonBuscar = ui::namedButton(this, "Buscar", "BotonBuscar", "Búsqueda aleatoria de un alumno/a");
   BotonBusquedaSecuencial =
-      boton("Secuencial", "BotonBusquedaSecuencial", "Búsqueda secuencial de un alumno/a");
+      ui::namedButton(this, "Secuencial", "BotonBusquedaSecuencial", "Búsqueda secuencial de un alumno/a");
   BotonBuscarPorNombre =
-      boton("Por nombre", "BotonBuscarPorNombre", "Búsqueda de un alumno/a por su nombre");
+      ui::namedButton(this, "Por nombre", "BotonBuscarPorNombre", "Búsqueda de un alumno/a por su nombre");
   // Opened for one pupil (from the pupil record), the form stays on that pupil.
   if (!Principal.ExpedActual.trimmed().isEmpty()) {
     ui::showControls({BotonBuscar, BotonBusquedaSecuencial, BotonBuscarPorNombre}, false);
@@ -175,11 +169,11 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
     Facturac->checkBrowseMode();
     Navegacion->BuscarPorNombre();
   });
-  BotonOrdenTNCG = boton("Grupo", "BotonOrdenTNCG", "Ordenar por turno, nivel, curso, grupo y nombre");
-  BotonOrdenNombre = boton("Nombre", "BotonOrdenNombre", "Ordenar por apellidos y nombre");
-  BotonOrdenClave = boton("Expediente", "BotonOrdenClave", "Ordenar por número de expediente");
-  BotonVisionParcial = boton("Visión parcial", "BotonVisionParcial");
-  BotonVisionCompleta = boton("Visión completa", "BotonVisionCompleta");
+  BotonOrdenTNCG = ui::namedButton(this, "Grupo", "BotonOrdenTNCG", "Ordenar por turno, nivel, curso, grupo y nombre");
+  BotonOrdenNombre = ui::namedButton(this, "Nombre", "BotonOrdenNombre", "Ordenar por apellidos y nombre");
+  BotonOrdenClave = ui::namedButton(this, "Expediente", "BotonOrdenClave", "Ordenar por número de expediente");
+  BotonVisionParcial = ui::namedButton(this, "Visión parcial", "BotonVisionParcial");
+  BotonVisionCompleta = ui::namedButton(this, "Visión completa", "BotonVisionCompleta");
   const std::pair<QPushButton*, const char*> ordenes[] = {
       {BotonOrdenTNCG, "TNCGAAN"}, {BotonOrdenNombre, "AAN"}, {BotonOrdenClave, "EXPED"}};
   for (const auto& [b, tag] : ordenes) {

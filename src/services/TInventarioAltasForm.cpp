@@ -22,6 +22,7 @@
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "services/RejillaTraspasos.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -81,20 +82,15 @@ TInventarioAltasForm::TInventarioAltasForm(common::ContextoPrincipal& principal,
   });
   TotalUnidades = new QLabel(this);
 
-  auto boton = [this](const QString& texto, const char* nombre) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    return b;
-  };
-  BotonAnadir = boton(QStringLiteral("+"), "BotonAnadir");
-  BotonQuitar = boton(QStringLiteral("-"), "BotonQuitar");
-  BotonGuardar = boton(QStringLiteral("Guardar"), "BotonGuardar");
+  BotonAnadir = ui::namedButton(this, QStringLiteral("+"), "BotonAnadir");
+  BotonQuitar = ui::namedButton(this, QStringLiteral("-"), "BotonQuitar");
+  BotonGuardar = ui::namedButton(this, QStringLiteral("Guardar"), "BotonGuardar");
   BotonGuardar->setToolTip(QStringLiteral("almacena los registros de asignación indicados"));
-  BotonLimpiar = boton(QStringLiteral("Limpiar"), "BotonLimpiar");
+  BotonLimpiar = ui::namedButton(this, QStringLiteral("Limpiar"), "BotonLimpiar");
   BotonLimpiar->setToolTip(QStringLiteral("elimina los registros de asignación realizados"));
-  BotonCerrar = boton(QStringLiteral("&Cerrar"), "BotonCerrar");
+  BotonCerrar = ui::namedButton(this, QStringLiteral("&Cerrar"), "BotonCerrar");
   BotonCerrar->setToolTip(QStringLiteral("Cierra la ventana sin efectuar ningún Alta "));
-  BotonAyuda = boton(QStringLiteral("&Ayuda"), "BotonAyuda");
+  BotonAyuda = ui::namedButton(this, QStringLiteral("&Ayuda"), "BotonAyuda");
   ui::connectGuarded(BotonAnadir, &QPushButton::clicked, this, &TInventarioAltasForm::AnadirReparto);
   ui::connectGuarded(BotonQuitar, &QPushButton::clicked, this,
                      [this] { QuitarReparto(Rejilla->currentRow()); });

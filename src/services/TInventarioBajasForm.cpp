@@ -14,6 +14,7 @@
 #include "data/Databases.h"
 #include "data/TableDataset.h"
 #include "services/Inventario.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -50,16 +51,11 @@ TInventarioBajasForm::TInventarioBajasForm(common::ContextoPrincipal& principal,
   Motivo = new QLineEdit(QStringLiteral("Baja por deterioro"), this);
   Motivo->setMaxLength(30);
 
-  auto boton = [this](const QString& texto, const char* nombre) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    return b;
-  };
-  BotonMarcar = boton(QStringLiteral("Marcar Todos"), "BotonMarcar");
-  BotonDesmarcar = boton(QStringLiteral("Desmarcar Todos"), "BotonDesmarcar");
-  BotonBaja = boton(QStringLiteral("Dar de Baja"), "BotonBaja");
-  BotonCerrar = boton(QStringLiteral("&Cerrar"), "BotonCerrar");
-  BotonAyuda = boton(QStringLiteral("&Ayuda"), "BotonAyuda");
+  BotonMarcar = ui::namedButton(this, QStringLiteral("Marcar Todos"), "BotonMarcar");
+  BotonDesmarcar = ui::namedButton(this, QStringLiteral("Desmarcar Todos"), "BotonDesmarcar");
+  BotonBaja = ui::namedButton(this, QStringLiteral("Dar de Baja"), "BotonBaja");
+  BotonCerrar = ui::namedButton(this, QStringLiteral("&Cerrar"), "BotonCerrar");
+  BotonAyuda = ui::namedButton(this, QStringLiteral("&Ayuda"), "BotonAyuda");
   ui::connectGuarded(BotonMarcar, &QPushButton::clicked, this,
                      [this] { Rejilla->MarcarTodos(true); });
   ui::connectGuarded(BotonDesmarcar, &QPushButton::clicked, this,

@@ -97,20 +97,14 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
       ui::NavButton::Cancel);
   NavegadorExistencias->setConfirmDelete(true);
 
-  auto boton = [this](const QString& texto, const char* nombre, const QString& pista = {}) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setToolTip(pista);
-    return b;
-  };
-  BotonImprimir = boton(QStringLiteral("Imprimir"), "SpeedButton2",
+  BotonImprimir = ui::namedButton(this, QStringLiteral("Imprimir"), "SpeedButton2",
                         QStringLiteral("Imprimir detalles sobre el material asignado al "
                                        "Departamento"));
-  BotonArticulos = boton(QString::fromUtf8("Artículos"), "BotonArticulos",
+  BotonArticulos = ui::namedButton(this, QString::fromUtf8("Artículos"), "BotonArticulos",
                          QString::fromUtf8("Crear, editar y borrar Artículos "));
-  BotonLocales = boton(QStringLiteral("Locales"), "BotonLocales");
-  BotonGuardar = boton(QStringLiteral("&Guardar"), "BotonGuardar");
-  BotonCancelar = boton(QStringLiteral("&Cancelar"), "BotonCancelar");
+  BotonLocales = ui::namedButton(this, QStringLiteral("Locales"), "BotonLocales");
+  BotonGuardar = ui::namedButton(this, QStringLiteral("&Guardar"), "BotonGuardar");
+  BotonCancelar = ui::namedButton(this, QStringLiteral("&Cancelar"), "BotonCancelar");
   ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
                      &TInventarioDepartForm::ImprimirClick);
   ui::connectGuarded(BotonArticulos, &QPushButton::clicked, this,

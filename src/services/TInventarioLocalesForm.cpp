@@ -1,5 +1,7 @@
 #include "services/TInventarioLocalesForm.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -17,12 +19,15 @@
 #include "services/Inventario.h"
 #include "services/TInventarioTraspasosForm.h"
 #include "services/TTrasladarArticulosForm.h"
+#include "services/VisorGrafico.h"
 #include "ui/DbChoice.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
+#include "ui/LocateDialog.h"
+#include "ui/SearchDialog.h"
 #include "ui/MessageBox.h"
 
 namespace tav::services {
@@ -100,6 +105,9 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
     return n;
   };
   NavegadorLocales = navegador(Locales, "NavegadorLocales");
+  NavegadorLocales->setButtons(NavegadorLocales->buttons() | ui::NavButton::BackPage |
+                               ui::NavButton::ForwardPage | ui::NavButton::Refresh);
+  NavegadorLocales->setPageSize(10);
   Codigo = Campo(this, Locales, "CODLOCAL", true);
   Descripcion = Campo(this, Locales, "DESLOCAL", true);
   Tipo = new ui::DbComboBox(this);
@@ -135,25 +143,37 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
   });
   NavegadorExistencias = navegador(Existencias, "NavegadorExistencias");
 
-  auto boton = [this](const QString& texto, const char* nombre, const QString& pista = {}) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setToolTip(pista);
-    return b;
-  };
-  BotonImprimir = boton(QStringLiteral("Imprimir"), "SpeedButton2",
+  BotonBuscar = ui::namedButton(this, QString::fromUtf8("Código"), "BotonBuscar", QStringLiteral("Buscar un Local"));
+  SpeedButton1 =
+      ui::namedButton(this, QString::fromUtf8("Descripción"), "SpeedButton1", QStringLiteral("Buscar un Local"));
+  BotonOrdenTNCG = ui::namedButton(this, QStringLiteral("Orden: descripción"), "BotonOrdenTNCG",
+                         QString::fromUtf8("Ordenar los Locales por la Descripción del mismo"));
+  BotonOrdenClave = ui::namedButton(this, QString::fromUtf8("Orden: código"), "BotonOrdenClave",
+                          QString::fromUtf8("Ordenar los Locales por su código"));
+  BotonCerrar = ui::namedButton(this, QStringLiteral("Cerrar"), "BotonCerrar",
+                      QString::fromUtf8("Volver al Menú Principal"));
+  ui::connectGuarded(BotonBuscar, &QPushButton::clicked, this,
+                     &TInventarioLocalesForm::BuscarCodigoClick);
+  ui::connectGuarded(SpeedButton1, &QPushButton::clicked, this,
+                     &TInventarioLocalesForm::BuscarDescripcionClick);
+  ui::connectGuarded(BotonOrdenTNCG, &QPushButton::clicked, this,
+                     &TInventarioLocalesForm::OrdenDescripcionClick);
+  ui::connectGuarded(BotonOrdenClave, &QPushButton::clicked, this,
+                     &TInventarioLocalesForm::OrdenCodigoClick);
+  connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::reject);
+  BotonImprimir = ui::namedButton(this, QStringLiteral("Imprimir"), "SpeedButton2",
                         QStringLiteral("Imprimir detalles sobre el Local activo"));
   ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
                      &TInventarioLocalesForm::ImprimirClick);
-  BotonArticulos = boton(QString::fromUtf8("Artículos"), "BotonArticulos",
+  BotonArticulos = ui::namedButton(this, QString::fromUtf8("Artículos"), "BotonArticulos",
                          QString::fromUtf8("Crear, editar y borrar Artículos "));
-  BotonTraspasos = boton(QStringLiteral("Traspasos"), "BotonTraspasos");
-  BotonTrasladar = boton(QStringLiteral("Trasladar"), "BotonTrasladar",
+  BotonTraspasos = ui::namedButton(this, QStringLiteral("Traspasos"), "BotonTraspasos");
+  BotonTrasladar = ui::namedButton(this, QStringLiteral("Trasladar"), "BotonTrasladar",
                          QString::fromUtf8("Trasladar todos los artículos a otro Local"));
   // Moving the whole room writes the stock: not offered on a read-only form.
   ui::setWritesData(BotonTrasladar);
-  BotonGuardar = boton(QStringLiteral("&Guardar"), "BotonGuardar");
-  BotonCancelar = boton(QStringLiteral("&Cancelar"), "BotonCancelar");
+  BotonGuardar = ui::namedButton(this, QStringLiteral("&Guardar"), "BotonGuardar");
+  BotonCancelar = ui::namedButton(this, QStringLiteral("&Cancelar"), "BotonCancelar");
   ui::connectGuarded(BotonArticulos, &QPushButton::clicked, this,
                      &TInventarioLocalesForm::ArticulosClick);
   ui::connectGuarded(BotonTraspasos, &QPushButton::clicked, this,
@@ -177,6 +197,15 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
   campos->addRow(QStringLiteral("Superficie"), Superficie);
   campos->addRow(QStringLiteral("Puestos"), Puestos);
   campos->addRow(QStringLiteral("Observaciones"), Observaciones);
+  Visor = new VisorGrafico(this);
+  Visor->setObjectName(QStringLiteral("Visor"));
+  Existencias->afterScroll = [this, previo = Existencias->afterScroll](TableDataset& t) {
+    if (previo) previo(t);
+    ui::guarded(this, [this] { RefrescaImagen(); });
+  };
+  auto* existencias = new QHBoxLayout;
+  existencias->addWidget(Rejilla, 1);
+  existencias->addWidget(Visor);
   auto* abajo = new QHBoxLayout;
   abajo->addWidget(NavegadorExistencias);
   abajo->addStretch();
@@ -185,17 +214,61 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
     abajo->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   auto* arriba = new QHBoxLayout;
+  for (QPushButton* b : {BotonBuscar, SpeedButton1, BotonOrdenTNCG, BotonOrdenClave})
+    arriba->addWidget(b);
   arriba->addWidget(NavegadorLocales);
   arriba->addStretch();
   arriba->addWidget(BotonImprimir);
+  arriba->addWidget(BotonCerrar);
   layout->addLayout(arriba);
   layout->addLayout(campos);
-  layout->addWidget(Rejilla, 1);
+  layout->addLayout(existencias, 1);
   layout->addLayout(abajo);
   resize(Rejilla->charsToPixels(90), 600);
 }
 
 TInventarioLocalesForm::~TInventarioLocalesForm() = default;
+
+void TInventarioLocalesForm::BuscarCodigoClick() {
+  auto* dialogo = new ui::LocateDialog(Locales, this);
+  dialogo->setWindowTitle(QStringLiteral("Bucar Locales"));
+  dialogo->setSearch(kCodLocal, QString());
+  dialogo->nextButton()->setDefault(true);
+  ui::execAndDelete(dialogo);
+}
+
+void TInventarioLocalesForm::BuscarDescripcionClick() {
+  auto* dialogo = new ui::SearchDialog(Locales, this, QStringLiteral("DESLOCAL"));
+  dialogo->setWindowTitle(QStringLiteral("Buscar Local"));
+  dialogo->setUpperCase(true);
+  ui::execAndDelete(dialogo);
+}
+
+void TInventarioLocalesForm::OrdenDescripcionClick() {
+  GuardarClick();
+  Locales->setTagName(QStringLiteral("DESLOCAL"));
+}
+
+void TInventarioLocalesForm::OrdenCodigoClick() {
+  GuardarClick();
+  Locales->setTagName(kCodLocal);
+}
+
+void TInventarioLocalesForm::RefrescaImagen() {
+  // The picture box keeps its size whatever row is shown, so the grid beside it does not jump.
+  const QString codigo =
+      Existencias->isEmpty() ? QString()
+                             : Existencias->field(QStringLiteral("CODARTICUL"))->asString().trimmed();
+  QString fichero;
+  if (!codigo.isEmpty() && Articulos->findKey(codigo)) {
+    const QString nombre = Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
+    if (!nombre.isEmpty()) fichero = QDir(Principal.PathFotos).filePath(nombre);
+  }
+  if (!fichero.isEmpty() && QFileInfo::exists(fichero))
+    Visor->MuestraGrafico(fichero);
+  else
+    Visor->Oculta();
+}
 
 QString TInventarioLocalesForm::CodigoActual() const {
   return Locales->isEmpty() && !Locales->isEditing()

@@ -20,6 +20,8 @@ class DbNavigator;
 
 namespace tav::services {
 
+class VisorGrafico;
+
 class TInventarioLocalesForm : public QDialog {
   Q_OBJECT
  public:
@@ -39,6 +41,15 @@ class TInventarioLocalesForm : public QDialog {
   void ImprimirClick();
   // "Artículos": the articles form, when it is in the program.
   void ArticulosClick();
+  // Search by code (a locate dialog at the start of CODLOCAL) and by description (typed as it
+  // is searched, in upper case).
+  void BuscarCodigoClick();
+  void BuscarDescripcionClick();
+  // The rooms list in description or in code order.
+  void OrdenDescripcionClick();
+  void OrdenCodigoClick();
+  // The picture of the current stock row's article.
+  void RefrescaImagen();
 
   common::ContextoPrincipal& Principal;
   data::TableDataset* Locales;
@@ -56,6 +67,12 @@ class TInventarioLocalesForm : public QDialog {
   ui::DbEdit* Observaciones;
   ui::DbGrid* Rejilla;
   ui::DbNavigator* NavegadorExistencias;
+  QPushButton* BotonBuscar;
+  QPushButton* SpeedButton1;
+  QPushButton* BotonOrdenTNCG;
+  QPushButton* BotonOrdenClave;
+  QPushButton* BotonCerrar;
+  VisorGrafico* Visor;
   QPushButton* BotonImprimir;
   QPushButton* BotonArticulos;
   QPushButton* BotonTraspasos;

@@ -2,13 +2,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
-#include "common/Ayuda.h"
-#include "common/ContextoPrincipal.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -16,11 +10,26 @@ namespace tav::services {
 
 namespace {
 constexpr int kContextoAyuda = 50500;
+using C = RejillaTraspasos::Columna;
+
+QString Codigo(const QComboBox* caja) { return caja->currentData().toString(); }
+
+void Elige(QComboBox* caja, const QString& codigo) {
+  const int i = caja->findData(codigo.trimmed());
+  caja->setCurrentIndex(i < 0 ? 0 : i);
 }
+}  // namespace
 
 TInventarioTraspasosForm::TInventarioTraspasosForm(common::ContextoPrincipal& principal,
                                                    QWidget* parent)
-    : QDialog(parent), Principal(principal) {
+    : MarcoTraspasos(principal, parent, kContextoAyuda,
+                     {{C::Ok, QStringLiteral("Ok")},
+                      {C::Articulo, QStringLiteral("Código")},
+                      {C::Descripcion, QStringLiteral("Artículo")},
+                      {C::Depart, QStringLiteral("Dpto.")},
+                      {C::Unidades, QStringLiteral("Unid.")},
+                      {C::ATraspasar, QStringLiteral("Tras-\npasar")}},
+                     {}) {
   setObjectName(QStringLiteral("InventarioTraspasosForm"));
   setWindowTitle(QStringLiteral("Traspasos"));
 
@@ -35,87 +44,23 @@ TInventarioTraspasosForm::TInventarioTraspasosForm(common::ContextoPrincipal& pr
   }
   ui::connectGuarded(LocalOrigen, &QComboBox::activated, this,
                      [this](int) { ElegirOrigen(Codigo(LocalOrigen)); });
-
-  Texto = new QLabel(QStringLiteral("Marque los artículos y ajuste las unidades que desee "
-                                    "trasladar al Local de Destino  "),
-                     this);
-  using C = RejillaTraspasos::Columna;
-  Rejilla = new RejillaTraspasos({{C::Ok, QStringLiteral("Ok")},
-                                  {C::Articulo, QStringLiteral("Código")},
-                                  {C::Descripcion, QStringLiteral("Artículo")},
-                                  {C::Depart, QStringLiteral("Dpto.")},
-                                  {C::Unidades, QStringLiteral("Unid.")},
-                                  {C::ATraspasar, QStringLiteral("Tras-\npasar")}},
-                                 {}, this);
-  Rejilla->setObjectName(QStringLiteral("wwDBGrid1"));
-
-  auto boton = [this](const QString& texto, const char* nombre) {
-    auto* b = new QPushButton(texto, this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    return b;
-  };
-  BotonMarcar = boton(QStringLiteral("Marcar Todos"), "BotonMarcar");
-  BotonDesmarcar = boton(QStringLiteral("Desmarcar Todos"), "BotonDesmarcar");
-  BotonTraspasar = boton(QStringLiteral("Traspasar"), "BotonTraspasar");
-  BotonAyuda = boton(QStringLiteral("&Ayuda"), "BotonAyuda");
-  BotonCerrar = boton(QStringLiteral("&Cerrar"), "BotonCerrar");
-  BotonCerrar->setToolTip(QStringLiteral("Cierra la ventana sin efectuar ningún Traspaso"));
-  ui::connectGuarded(BotonMarcar, &QPushButton::clicked, this,
-                     [this] { Rejilla->MarcarTodos(true); });
-  ui::connectGuarded(BotonDesmarcar, &QPushButton::clicked, this,
-                     [this] { Rejilla->MarcarTodos(false); });
-  ui::connectGuarded(BotonTraspasar, &QPushButton::clicked, this,
-                     &TInventarioTraspasosForm::TraspasarClick);
-  ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
-                     [this] { common::MostrarAyuda(this, Principal, kContextoAyuda); });
-  connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* arriba = new QFormLayout;
-  arriba->addRow(QStringLiteral("Local de Origen"), LocalOrigen);
-  arriba->addRow(QStringLiteral("Local de Destino"), LocalDestino);
-  auto* botones = new QHBoxLayout;
-  for (QPushButton* b : {BotonMarcar, BotonDesmarcar, BotonTraspasar, BotonAyuda})
-    botones->addWidget(b);
-  botones->addStretch();
-  botones->addWidget(BotonCerrar);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(arriba);
-  layout->addWidget(Texto);
-  layout->addWidget(Rejilla, 1);
-  layout->addLayout(botones);
+  Arriba->addRow(QStringLiteral("Local de Origen"), LocalOrigen);
+  Arriba->addRow(QStringLiteral("Local de Destino"), LocalDestino);
   resize(640, 460);
-
-  Rejilla->hide();
-  MostrarControles();
-}
-
-QString TInventarioTraspasosForm::Codigo(QComboBox* caja) const {
-  return caja->currentData().toString();
 }
 
 void TInventarioTraspasosForm::ElegirOrigen(const QString& local) {
-  const int i = LocalOrigen->findData(local.trimmed());
-  LocalOrigen->setCurrentIndex(i < 0 ? 0 : i);
+  Elige(LocalOrigen, local);
   const QString origen = Codigo(LocalOrigen);
   Rejilla->Cargar(FilasDelLocal(Principal, origen));
   Rejilla->setVisible(!Rejilla->Filas().isEmpty());
-  MostrarControles();
+  MostrarControles(!origen.isEmpty());
   if (!origen.isEmpty() && Rejilla->Filas().isEmpty())
     ui::showMessage(this,
                     QStringLiteral("ERROR: No existe el Local Indicado. Reconstruya los índices"));
 }
 
-void TInventarioTraspasosForm::ElegirDestino(const QString& local) {
-  const int i = LocalDestino->findData(local.trimmed());
-  LocalDestino->setCurrentIndex(i < 0 ? 0 : i);
-}
-
-void TInventarioTraspasosForm::MostrarControles() {
-  const bool hay = !Codigo(LocalOrigen).isEmpty();
-  for (QWidget* w : std::initializer_list<QWidget*>{Texto, BotonMarcar, BotonDesmarcar,
-                                                    BotonTraspasar, BotonAyuda})
-    w->setVisible(hay);
-}
+void TInventarioTraspasosForm::ElegirDestino(const QString& local) { Elige(LocalDestino, local); }
 
 void TInventarioTraspasosForm::TraspasarClick() {
   const QString origen = Codigo(LocalOrigen), destino = Codigo(LocalDestino);
@@ -130,9 +75,7 @@ void TInventarioTraspasosForm::TraspasarClick() {
   Traspasa(Principal, traspasos);
   LocalOrigen->setCurrentIndex(0);
   LocalDestino->setCurrentIndex(0);
-  Rejilla->Cargar({});
-  Rejilla->hide();
-  MostrarControles();
+  Vaciar();
 }
 
 }  // namespace tav::services

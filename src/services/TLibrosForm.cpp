@@ -25,6 +25,7 @@
 #include "ui/DbEditCombo.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -153,19 +154,14 @@ TLibrosForm::TLibrosForm(common::ContextoPrincipal& principal, QWidget* parent)
       QStringLiteral("Introduzca los datos del nuevo Texto o pulse Cancelar para anular "), this);
   Label2->setObjectName(QStringLiteral("Label2"));
 
-  auto boton = [this](const char* texto, const char* nombre) {
-    auto* b = new QPushButton(QString::fromUtf8(texto), this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    return b;
-  };
-  BotonGuardar = boton("&Guardar", "BotonGuardar");
-  BotonCancelar = boton("&Cancelar", "BotonCancelar");
-  BotonCambiar = boton("&cambiar &Texto", "BotonCambiar");
-  BotonTextoAnterior = boton("&Anterior", "BotonTextoAnterior");
+  BotonGuardar = ui::namedButton(this, "&Guardar", "BotonGuardar");
+  BotonCancelar = ui::namedButton(this, "&Cancelar", "BotonCancelar");
+  BotonCambiar = ui::namedButton(this, "&cambiar &Texto", "BotonCambiar");
+  BotonTextoAnterior = ui::namedButton(this, "&Anterior", "BotonTextoAnterior");
   BotonTextoAnterior->setToolTip(QStringLiteral("Ver datos del libro anterior"));
-  BotonEditoriales = boton("Editoriales", "BotonEditoriales");
-  BitBtn2 = boton("Existencias", "BitBtn2");
-  BotonImprimir = boton("Imprimir", "BotonImprimir");
+  BotonEditoriales = ui::namedButton(this, "Editoriales", "BotonEditoriales");
+  BitBtn2 = ui::namedButton(this, "Existencias", "BitBtn2");
+  BotonImprimir = ui::namedButton(this, "Imprimir", "BotonImprimir");
   BotonImprimir->setToolTip(QStringLiteral("Imprimir todos"));
   auto* menu = new QMenu(BotonImprimir);
   const char* const modos[] = {"nivel-curso activo", "cursos del nivel activo",
@@ -174,7 +170,7 @@ TLibrosForm::TLibrosForm(common::ContextoPrincipal& principal, QWidget* parent)
     menu->addAction(QString::fromLatin1(modos[m - 1]), this,
                     [this, m] { ui::guarded(this, [this, m] { Imprimir(m); }); });
   BotonImprimir->setMenu(menu);
-  BitBtn1 = boton("&Cerrar", "BitBtn1");
+  BitBtn1 = ui::namedButton(this, "&Cerrar", "BitBtn1");
   BitBtn1->setToolTip(QString::fromUtf8("Volver al Menú Principal"));
   ui::connectGuarded(BotonGuardar, &QPushButton::clicked, this, &TLibrosForm::GuardarClick);
   ui::connectGuarded(BotonCancelar, &QPushButton::clicked, this, &TLibrosForm::CancelarClick);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <memory>
 
@@ -224,38 +225,48 @@ TEST_F(AsignacionLibros, SoloLecturaNoOfreceNingunProcesoYEscCierra) {
 
 class LibrosDemo : public tavtest::EscuelaDemoTest {};
 
-// On the demonstration school: its textbook catalogue made into fares, then the books of 1st of
-// ESO given to the course; every book given is one billing line and one copy out.
+// On the demonstration school, whose textbooks were made fares and handed to 1st of ESO: every
+// book given is one billing line of a 1st of ESO pupil and one copy out; giving again gives
+// nothing more, and taking the course's books back leaves no line and the stock as bought.
 TEST_F(LibrosDemo, CadaLibroDadoEsUnaLineaYUnaCopiaMenos) {
   auto p = contexto();
-  {
-    std::unique_ptr<tav::data::TableDataset> tarifas(tav::data::TableDataset::openOn(
-        &p->Bases, nullptr, QStringLiteral("TavDatos"), QStringLiteral("TARIFAS"), QString()));
-    tav::services::IncorporaCatalogo(p->Bases, *tarifas, 5);
-  }
-  const int dados = tav::services::EjecutaLibros(
-      *p, tav::services::PlanLibros(*p, QStringLiteral("ESO"), QStringLiteral("1"), false));
-
   QSet<QString> primeroEso;
   for (const auto& a : tabla(QStringLiteral("ALUMNOS")))
     if (a["NIVEL"].toString().trimmed() == QLatin1String("ESO") &&
         a["CURSO"].toString().trimmed() == QLatin1String("1"))
       primeroEso << a["EXPED"].toString().trimmed();
-  QStringList lineas, salidas;
-  for (const auto& l : tabla(QStringLiteral("FACTURAC")))
-    if (l["CONCEPTO"].toInt() == 5) {
-      lineas << l["EXPEDCC"].toString().trimmed();
-      EXPECT_TRUE(primeroEso.contains(l["EXPED"].toString().trimmed()))
-          << l["EXPEDCC"].toString().toStdString();
-    }
-  for (const auto& m : tabla(QStringLiteral("LIBROS_2")))
-    if (m["ALTA_BAJA"].toInt() == -1 && !m["EXPED"].toString().trimmed().isEmpty())
-      salidas << m["EXPED"].toString().trimmed() + u'5' + QString::number(m["ID_LIBRO"].toInt());
-  lineas.sort();
-  salidas.sort();
+  auto lineasYSalidas = [&] {
+    QStringList lineas, salidas;
+    for (const auto& l : tabla(QStringLiteral("FACTURAC")))
+      if (l["CONCEPTO"].toInt() == 5) {
+        lineas << l["EXPEDCC"].toString().trimmed();
+        EXPECT_TRUE(primeroEso.contains(l["EXPED"].toString().trimmed()))
+            << l["EXPEDCC"].toString().toStdString();
+      }
+    QMap<QString, int> porLinea;
+    for (const auto& m : tabla(QStringLiteral("LIBROS_2")))
+      if (!m["EXPED"].toString().trimmed().isEmpty()) {
+        porLinea[m["EXPED"].toString().trimmed() + u'5' + QString::number(m["ID_LIBRO"].toInt())] +=
+            -m["ALTA_BAJA"].toInt();
+      }
+    for (auto i = porLinea.cbegin(); i != porLinea.cend(); ++i)
+      if (i.value() > 0) salidas << i.key();
+    lineas.sort();
+    salidas.sort();
+    return std::pair{lineas, salidas};
+  };
+  const auto [lineas, salidas] = lineasYSalidas();
   EXPECT_GT(lineas.size(), primeroEso.size());  // more than one book each
-  EXPECT_EQ(lineas.size(), dados);
   EXPECT_EQ(lineas, salidas);
+
+  const auto plan = [&](bool anular) {
+    return tav::services::PlanLibros(*p, QStringLiteral("ESO"), QStringLiteral("1"), anular);
+  };
+  EXPECT_EQ(tav::services::EjecutaLibros(*p, plan(false)), 0);
+  EXPECT_EQ(tav::services::EjecutaLibros(*p, plan(true)), lineas.size());
+  const auto [quedan, fuera] = lineasYSalidas();
+  EXPECT_TRUE(quedan.isEmpty());
+  EXPECT_TRUE(fuera.isEmpty());
 }
 
 }  // namespace

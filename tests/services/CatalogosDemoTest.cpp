@@ -1,7 +1,8 @@
 // The sales catalogues of the demonstration school: a textbook per subject of each course with its
-// stock, and every book and article made a fare once.
+// stock, the books already made fares and handed to 1st of ESO, and every article made a fare once.
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QPushButton>
 
 #include "EscuelaDemo.h"
@@ -20,10 +21,17 @@ TEST_F(CatalogosDemo, LibrosConExistenciasYTarifas) {
   int sinTutoria = 0;
   for (const QVariantMap& a : asignaturas) sinTutoria += a["CODASIG"].toString() != "TUT";
   EXPECT_EQ(libros.size(), sinTutoria);
+  // Copies handed out: one per billing line of the book.
+  QMap<int, int> dados;
+  for (const QVariantMap& l : tabla("FACTURAC"))
+    if (l["CONCEPTO"].toInt() == 5) ++dados[l["CC"].toString().trimmed().mid(1).toInt()];
+  EXPECT_FALSE(dados.isEmpty());
   auto p = contexto();
   for (const QVariantMap& l : libros) {
     const int n = l["NUMERO"].toInt();
-    EXPECT_EQ(SaldoExistencias(p->Bases, AlmacenLibros(), n), n % 4 == 0 ? 80 - (n % 9 + 1) : 80)
+    EXPECT_EQ(l["NIVCUR"].toString().trimmed() == "ESO1", dados.value(n) > 0) << n;
+    EXPECT_EQ(SaldoExistencias(p->Bases, AlmacenLibros(), n),
+              (n % 4 == 0 ? 80 - (n % 9 + 1) : 80) - dados.value(n))
         << n;
   }
   EXPECT_EQ(SaldoExistencias(p->Bases, AlmacenMaterial(), 3), 40);
@@ -34,7 +42,8 @@ TEST_F(CatalogosDemo, LibrosConExistenciasYTarifas) {
   f.BotonLibros->click();
   f.ElegirConcepto(7);
   f.BotonMEscolar->click();
-  EXPECT_EQ(tabla("TARIFAS").size(), antes + libros.size() + tabla("MESCOLAR").size());
+  // The books were fares already: only the material is added.
+  EXPECT_EQ(tabla("TARIFAS").size(), antes + tabla("MESCOLAR").size());
 }
 
 }  // namespace

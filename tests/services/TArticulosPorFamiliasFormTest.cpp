@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QTimer>
 
 #include "Instalacion.h"
 #include "InformeTestSupport.h"
 #include "common/Listados.h"
+#include "data/Field.h"
+#include "data/TableDataset.h"
+#include "services/TInventarioArticulosForm.h"
 #include "ui/DbGrid.h"
 
 using namespace tav::services;
@@ -87,6 +91,25 @@ TEST_F(ArticulosPorFamilias, CadaRecuentoTomaLasFilasDeExistenciasDeLoElegido) {
           p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/ArtFam.TLI"))),
       {"Inventario. Artículos y Familias", "Subfamilia: ORDENADORES", "Departamento: Todos",
        "PC", "ORDENADOR", "A AULA A", "1", "CIEN", "Total de unidades: 1"}));
+}
+
+// A double click on a line opens the articles form on that line's article.
+TEST_F(ArticulosPorFamilias, DobleClicAbreElArticuloDeLaLinea) {
+  for (const char* t : {"INVENTAB"}) create(QString::fromLatin1(t));
+  TArticulosPorFamiliasForm f(p);
+  f.ArticuloDobleClick();  // no count made yet: nothing opens
+  f.ElegirFamilia("MOB");
+  f.CalcularClick();
+  f.Lineas->last();  // SILLA
+  QString abierto;
+  QTimer::singleShot(0, &f, [&] {
+    auto* a = f.findChild<TInventarioArticulosForm*>();
+    if (!a) return;
+    abierto = a->Articulos->field(QStringLiteral("CODIGO"))->asString().trimmed();
+    a->reject();
+  });
+  f.ArticuloDobleClick();
+  EXPECT_EQ(abierto, "SILLA");
 }
 
 }  // namespace

@@ -350,6 +350,30 @@ TEST_F(ImagenArticulo, SeCopiaConElCodigoYReemplazaLaAnteriorSoloTrasCopiarla) {
   EXPECT_EQ(fotos(), QStringList{"MESA.bmp"});
 }
 
+TEST_F(ImagenArticulo, UnaCopiaFallidaDejaLaImagenAnterior) {
+  TInventarioArticulosForm f(p);
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+  servicios.ficheros = {imagen("buena.jpg")};
+  f.BotonPonFoto->click();
+  const QString destino = QDir(p.PathFotos).filePath("MESA.jpg");
+  QFile antes(destino);
+  ASSERT_TRUE(antes.open(QIODevice::ReadOnly));
+  const QByteArray contenido = antes.readAll();
+
+  // The chosen file vanished before it could be copied: a message, and the picture stays.
+  servicios.ficheros = {raiz.filePath("desaparecida.jpg")};
+  sink->answers = {Button::Ok};
+  sink->messages.clear();
+  f.BotonPonFoto->click();
+  ASSERT_FALSE(sink->messages.isEmpty());
+  EXPECT_TRUE(sink->messages.last().text.contains("No se pudo copiar"));
+  EXPECT_EQ(imagenDe("MESA"), QStringLiteral("MESA.jpg"));
+  EXPECT_EQ(fotos(), QStringList{"MESA.jpg"});  // no half-copied file left beside it
+  QFile despues(destino);
+  ASSERT_TRUE(despues.open(QIODevice::ReadOnly));
+  EXPECT_EQ(despues.readAll(), contenido);
+}
+
 TEST_F(ImagenArticulo, UnCodigoQueSaldriaDeLaCarpetaNoDaNombreAImagen) {
   for (const char* codigo : {"..", "A/B", "C\\D"}) {
     SCOPED_TRACE(codigo);

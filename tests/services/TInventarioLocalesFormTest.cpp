@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +17,8 @@
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "services/TTrasladarArticulosForm.h"
+#include "services/VisorGrafico.h"
+#include "ui/DbNavigator.h"
 
 using namespace tav::services;
 using tav::ui::Button;
@@ -223,6 +227,41 @@ TEST_F(InventarioLocalesForm, LaFichaDelLocalLlevaSusArticulosConFamiliaYElTipoI
   EXPECT_EQ(column("TempLoc0", "CODLOCAL", FolderKind::Workstation), QStringList{"C"});
   EXPECT_EQ(column("TempLoc0", "TIPO", FolderKind::Workstation), QStringList{""});
   EXPECT_TRUE(column("TempLoc1", "CODLOCAL", FolderKind::Workstation).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The rooms list in either order, ten rooms at a time, and the picture of the stock row's
+// article beside the grid.
+TEST_F(InventarioLocalesForm, OrdenesPaginasEImagenDelArticulo) {
+  for (int i = 0; i < 12; ++i)
+    row(QStringLiteral("LOCALES"), {{"CODLOCAL", QString("Z%1").arg(i, 2, 10, QChar('0'))},
+                                    {"DESLOCAL", QString("%1 SALA").arg(QChar('Z' - i))}});
+  QImage imagen(30, 20, QImage::Format_RGB32);
+  imagen.fill(Qt::blue);
+  ASSERT_TRUE(imagen.save(QDir(p.PathFotos).filePath("PROY.bmp")));
+  row(QStringLiteral("ARTICULO"),
+      {{"CODIGO", "PROY"}, {"DESCRIPCIO", "PROYECTOR"}, {"IMAGEN", "PROY.bmp"}});
+  TInventarioLocalesForm f(p);
+  auto actual = [&] { return f.Locales->field(QStringLiteral("CODLOCAL"))->asString().trimmed(); };
+  f.Locales->last();
+  EXPECT_EQ(actual(), "Z00");  // description order: "Z SALA" last
+  f.BotonOrdenClave->click();
+  f.Locales->first();
+  EXPECT_EQ(actual(), "A");
+  f.NavegadorLocales->click(tav::ui::NavButton::ForwardPage);
+  EXPECT_EQ(actual(), "Z07");  // ten rows on: A B C Z00 .. Z06, then Z07
+  f.BotonOrdenTNCG->click();
+  EXPECT_EQ(actual(), "Z07");  // the order changes, the room stays
+
+  situa(f, "A");
+  f.Existencias->first();
+  ASSERT_EQ(f.Existencias->field(QStringLiteral("CODARTICUL"))->asString().trimmed(), "MESA");
+  EXPECT_FALSE(f.Visor->ImagenArticulo->isVisibleTo(&f));  // an article without a picture
+  f.Existencias->next();
+  EXPECT_TRUE(f.Visor->ImagenArticulo->isVisibleTo(&f));
 }
 
 }  // namespace

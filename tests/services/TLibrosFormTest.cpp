@@ -6,12 +6,18 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "dbf/Mdx.h"
+#include "dbf/Table.h"
 #include "ui/DbGrid.h"
 
 using namespace tav::services;
@@ -70,6 +76,57 @@ TEST_F(Libros, NumerosDeDosPuestosYFilaCompletada) {
   puesto1.GuardarClick();
   EXPECT_EQ(rows("LIBROS")[1]["NUMERO"].toInt(), 8);
   EXPECT_EQ(rows("LIBROS")[1]["CURSOCAMB"].toInt(), 2030);
+}
+
+// Two workstations (two processes) adding 30 books each to one catalogue at once: every book
+// gets its own number, none is lost, and the index stays whole.
+TEST_F(Libros, DosProcesosNumeranLibrosALaVez) {
+  constexpr int kPorPuesto = 30;
+  int tuberia[2];
+  ASSERT_EQ(::pipe(tuberia), 0);
+  pid_t hijos[2];
+  for (int puesto = 0; puesto < 2; ++puesto) {
+    hijos[puesto] = ::fork();
+    ASSERT_GE(hijos[puesto], 0);
+    if (hijos[puesto] == 0) {
+      int estado = 0;
+      char c;
+      if (::read(tuberia[0], &c, 1) != 1) ::_exit(3);  // both start together
+      try {
+        tav::common::ContextoPrincipal otro(p.Raiz);
+        apuntar(otro);
+        otro.Ano = 2025;
+        TLibrosForm f(otro);
+        elige(f, "ESO", puesto == 0 ? "1" : "2");
+        for (int i = 0; i < kPorPuesto; ++i) {
+          nuevo(f, qPrintable(QString("LIBRO %1-%2").arg(puesto).arg(i)), "MAT");
+          f.GuardarClick();
+        }
+      } catch (...) {
+        estado = 1;
+      }
+      ::_exit(estado);
+    }
+  }
+  ASSERT_EQ(::write(tuberia[1], "ab", 2), 2);
+  for (pid_t h : hijos) {
+    int estado = -1;
+    ::waitpid(h, &estado, 0);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+  }
+  ::close(tuberia[0]);
+  ::close(tuberia[1]);
+
+  std::set<int> numeros;
+  const auto filas = rows("LIBROS");
+  for (const auto& f : filas) numeros.insert(f["NUMERO"].toInt());
+  EXPECT_EQ(filas.size(), 2 * kPorPuesto);
+  EXPECT_EQ(numeros.size(), std::size_t(2 * kPorPuesto));
+  EXPECT_EQ(*numeros.begin(), 1);
+  EXPECT_EQ(*numeros.rbegin(), 2 * kPorPuesto);
+  auto t = tav::dbf::Table::open(path("LIBROS"), {tav::dbf::OpenMode::ReadOnly});
+  EXPECT_EQ(t->index()->check(t->recordCount(), [&](std::uint32_t n) { return t->read(n).raw(); }),
+            QString());
 }
 
 // A change of book keeps the former one beside the new; cancelled, the row is as stored.

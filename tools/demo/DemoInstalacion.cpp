@@ -8,6 +8,7 @@
 #include "DemoConvocatorias.h"
 #include "DemoFaltasPersonal.h"
 #include "DemoDisciplina.h"
+#include "DemoDocMatricula.h"
 #include "DemoEstadisticas.h"
 #include "DemoFacturacion.h"
 #include "DemoLibros.h"
@@ -1095,6 +1096,7 @@ void escribirCarpetaDatos(const QString& carpeta, std::vector<Profesor>& profeso
   SembrarExpedientes(carpeta);
   usuarios = escribirUsuarios(carpeta, profesores);
   escribirDocIni(carpeta);
+  EscribirDocMatriculaDemo(carpeta);
   EscribirNotasDemo(carpeta);
   EscribirAnoCompletoDemo(carpeta);
   EscribirFaltasDemo(carpeta);
@@ -1188,6 +1190,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     EscribirLumioDemo(raiz, terminal, datos);
     // Once the pupils have their billing lines: the autumn's remittances.
     EscribirRemesasDemo(datos, terminal, kAno);
+    AsignarLibrosDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;

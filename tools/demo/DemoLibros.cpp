@@ -4,8 +4,11 @@
 #include <QMap>
 #include <memory>
 
+#include "common/ContextoPrincipal.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "services/AsignacionLibros.h"
+#include "services/IncorporarCatalogos.h"
 
 namespace tav::demo {
 
@@ -128,6 +131,22 @@ int EscribirLibrosDemo(const QString& carpeta) {
                QStringLiteral("COMPRA"), m.compradas);
   }
   return numero;
+}
+
+int AsignarLibrosDemo(const core::InstallRoot& raiz, const QString& terminal,
+                      const QString& carpeta, int ano, const QString& idCentro) {
+  common::ContextoPrincipal p(raiz);
+  p.PathDatos = carpeta;
+  p.PathTerminal = terminal;
+  p.Ano = ano;
+  p.IdCentro = idCentro;
+  p.ApuntarBases();
+  {
+    auto tarifas = abrir(carpeta, "TARIFAS");
+    services::IncorporaCatalogo(p.Bases, *tarifas, 5);
+  }
+  return services::EjecutaLibros(
+      p, services::PlanLibros(p, QStringLiteral("ESO"), QStringLiteral("1"), false));
 }
 
 }  // namespace tav::demo

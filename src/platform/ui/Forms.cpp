@@ -322,6 +322,14 @@ void showControls(std::initializer_list<QWidget*> controls, bool visible) {
   }
 }
 
+QPushButton* namedButton(QWidget* parent, const QString& text, const QString& objectName,
+                         const QString& hint) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(objectName);
+  if (!hint.isEmpty()) b->setToolTip(hint);
+  return b;
+}
+
 QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint,
                          const QString& objectName) {
   auto* b = new QToolButton(parent);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <type_traits>
 
+class QPushButton;
+
 class QToolButton;
 
 class QAbstractButton;
@@ -54,6 +56,11 @@ ActivationFilter* onActivate(QWidget* form, std::function<void()> handler);
 // is no stop of Tab, so it never takes the focus as the form opens; a click takes it.
 QToolButton* speedButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint,
                          const QString& objectName);
+
+// A push button known by its object name (what the help, the rights and the tests find it by),
+// with an optional hint.
+QPushButton* namedButton(QWidget* parent, const QString& text, const QString& objectName,
+                         const QString& hint = {});
 
 // A button of the OK kind: a click runs handler (through the guard; it usually saves) and then
 // accepts the form. When the handler fails, the error box shows why and the form stays open, so
