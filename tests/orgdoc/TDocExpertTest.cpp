@@ -175,13 +175,19 @@ class DocFormConAsistente : public DocExpert {
 
 TEST_F(DocFormConAsistente, CancelarNoImprimeYFinalizarImprime) {
   TDocForm f(p);
+  QStringList construidas;
+  tav::orgdoc::TablaPaginas paginas;
+  paginas[QStringLiteral("1D")] = [&](tav::orgdoc::ContextoDoc& c) { construidas << c.Pagina; };
+  f.PonerPaginas(paginas);
   abrirYTerminar(f, "BCancelar");
   EXPECT_EQ(paginaDelAsistente, QStringLiteral("1D"));
   ASSERT_FALSE(creados.isEmpty());
   EXPECT_FALSE(acoplado_);  // freed with the assistant
   EXPECT_TRUE(servicios.informes.isEmpty());
+  EXPECT_TRUE(construidas.isEmpty());
 
   abrirYTerminar(f, "BFinalizar");
+  EXPECT_EQ(construidas, QStringList({"1D"}));
   EXPECT_EQ(servicios.informes, QStringList({"DOC1D.TDO"}));
 }
 
