@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <cstdio>
+#include <algorithm>
 #include <exception>
 
 #include "BenchFigures.h"
@@ -18,7 +20,9 @@
 #include "core/IniFile.h"
 #include "orgdoc/ContextoDoc.h"
 #include "orgdoc/TDocForm.h"
-#include "report/Variables.h"
+#include "common/ClaveHorario.h"
+#include "dbf/Table.h"
+#include "ui/MessageBox.h"
 
 namespace {
 
@@ -42,6 +46,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 5;
+  // The messages the pages show (a modality without pupils, a level without groups) are
+  // answered and counted instead of waiting for a user.
+  tav::ui::MessageSink mensajes;
 
   tav::bench::Instalacion instalacion(QStringLiteral("C:\\TAV\\A2026"));
   tav::common::ContextoPrincipal& p = instalacion.p;
@@ -67,7 +74,41 @@ int main(int argc, char** argv) {
     ini.writeString("Estudios", "BachCN", "BACH");
     ini.writeString("OpcionesBach", "OpcCS", "A");
     ini.writeString("OpcionesBach", "OpcCN", "B");
-    ini.writeString("Turnos", "Diurno", "M");
+    ini.writeString("Turnos", "Diurno", "D");
+  }
+  // What the generated school lacks for the staff pages: a few posts and members of the school
+  // council, and the teachers' timetables: each teaching assignment's hours laid one after
+  // another over the teacher's week (five days of six periods).
+  {
+    tav::bench::Carpeta datos(p.PathDatos);
+    for (const char* cargo : {"DIR", "JES", "SEC", "JDE", "TUT", "CTI"})
+      datos.fila("CARGOS", {{"CODIGO", cargo}, {"CARGO", QStringLiteral("Cargo %1").arg(cargo)}});
+    for (int i = 0; i < 12; ++i)
+      datos.fila("CESCOLAR", {{"TIPO", QString::number(1 + i % 5)},
+                              {"NOMBRE", QStringLiteral("Miembro %1").arg(i + 1)},
+                              {"SEXO", i % 2 ? "M" : "V"}});
+    auto asignaciones = tav::dbf::Table::open(QDir(p.PathDatos).filePath("PROFASIG.DBF"),
+                                              {tav::dbf::OpenMode::ReadOnly});
+    QMap<QString, int> ocupadas;  // periods already given to each teacher
+    for (std::uint32_t n = 1; n <= asignaciones->recordCount(); ++n) {
+      const auto r = asignaciones->read(n);
+      if (r.isDeleted()) continue;
+      const QString clave = r.value(QStringLiteral("CLAVE")).toString().trimmed();
+      const int horas = std::max(1, r.value(QStringLiteral("HORAS")).toInt());
+      for (int h = 0; h < horas && ocupadas[clave] < 30; ++h) {
+        const int hueco = ocupadas[clave]++;
+        datos.fila("CLASPROF",
+                   {{"CLAVE", clave},
+                    {"CLAVEDH", tav::common::ComponeClaveDH(clave, 1 + hueco / 6, 1 + hueco % 6)},
+                    {"ASIGNATURA", r.value(QStringLiteral("ASIGNATURA"))},
+                    {"TURNO", r.value(QStringLiteral("TURNO"))},
+                    {"NIVEL", r.value(QStringLiteral("NIVEL"))},
+                    {"CURSO", r.value(QStringLiteral("CURSO"))},
+                    {"GRUPOS", r.value(QStringLiteral("GRUPO"))},
+                    {"SESIONES", 1},
+                    {"TIPO", "L"}});
+      }
+    }
   }
   // The templates of the build.
   for (const QString& f : QDir(QStringLiteral(TAV_PROGRAMA_DIR)).entryList({"DOC*.TDO"}, QDir::Files))
@@ -122,7 +163,7 @@ int main(int argc, char** argv) {
   std::printf("Organisation document, generated school: %d pupils, %d grade rows (and a previous "
               "year alike); nproc %u; %d runs each, interleaved\n",
               escuela.alumnos, escuela.notas, tav::bench::cores(), runs);
-  std::printf("  pages with a build: %lld of %lld; pages printed: %ld\n",
+  std::printf("  pages with a build: %lld of %lld; sheets laid out: %ld\n",
               static_cast<long long>(tav::orgdoc::PaginasDelDoc().size() - sinBuild.size()),
               static_cast<long long>(tav::orgdoc::PaginasDelDoc().size()), paginasImpresas);
   std::printf("  whole document (build + layout): median %.1f ms (min %.1f, max %.1f)\n", doc.median,
@@ -137,5 +178,10 @@ int main(int argc, char** argv) {
     std::printf("  template only (no build in the program): %s\n",
                 qPrintable(sinBuild.join(QLatin1Char(' '))));
   for (const QString& f : fallidas) std::printf("  not printed: %s\n", qPrintable(f));
+  QStringList textos;
+  for (const auto& m : mensajes.messages)
+    if (!textos.contains(m.text)) textos << m.text;
+  for (const QString& t : textos)
+    std::printf("  message shown: %s\n", qPrintable(QString(t).replace(QLatin1Char('\n'), QLatin1Char(' '))));
   return fallidas.isEmpty() ? 0 : 1;
 }
