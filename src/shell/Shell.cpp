@@ -37,6 +37,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TIndexarForm>();
   registro.formulario<TTablaExpedForm>();
   registro.formulario<TDefinicionesForm>();
+  // Docked by the organisation document's assistant, which reaches it by name.
+  registro.formulario<TConfiguracionForm2>();
   registro.formulario<TCentrosFilialesForm>();
   // Behind the supervisor's password, from whichever form opens it.
   registro.formulario<TConfiguracionWebForm>(

@@ -10,6 +10,7 @@
 #include "Format.h"
 #include "PageFile.h"
 #include "Picture.h"
+#include "Variables.h"
 #include "SeriesChart.h"
 #include "TemplateRunner.h"
 #include "TextMeasure.h"
@@ -117,8 +118,12 @@ class RowContext : public ExprContext {
       QVariant v = primary->value(name);
       if (v.isValid()) return v;
     }
-    if (fallback) return fallback->value(name);
-    return {};
+    if (fallback) {
+      QVariant v = fallback->value(name);
+      if (v.isValid()) return v;
+    }
+    // Not a field of the row: a named variable someone offers every report.
+    return namedVariable(name);
   }
   QVariant aggregate(int index) const override {
     if (aggBase < 0 || !totals) return {};
@@ -380,6 +385,8 @@ void Engine::checkFields(const Expression& e, int scope) const {
       const QStringList names = s->fieldNames();
       if (names.isEmpty() || names.contains(ref.name, Qt::CaseInsensitive)) known = true;
     }
+    // A name no field answers may be a named variable offered while the report runs.
+    if (!known && ref.source.isEmpty()) known = namedVariable(ref.name).isValid();
     if (!known) throw ReportError(QStringLiteral("Campo desconocido: %1").arg(ref.name));
   }
 }

@@ -256,7 +256,11 @@ void makeReadOnly(QObject* form) {
 }
 
 bool isReadOnlyForm(const QWidget* widget) {
-  return widget && widget->window()->property(kReadOnlyForm).toBool();
+  // Up to the window, and a form docked inside another window on the way: it is read-only on
+  // its own whatever the window around it is.
+  for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (w->property(kReadOnlyForm).toBool()) return true;
+  return false;
 }
 
 void chooseDefaultButton(QDialog* form) {

@@ -105,7 +105,7 @@ bool mayClose(QWidget* form);
 void setWritesData(QWidget* button);
 void holdSharedTables(QObject* form);
 void makeReadOnly(QObject* form);
-bool isReadOnlyForm(const QWidget* widget);  // of the widget's window
+bool isReadOnlyForm(const QWidget* widget);  // of the widget's window, or a form docked in it
 
 // The default button of the form (the one Enter presses) is its main action, never "Ayuda":
 // the button of the OK kind, else "BotonGuardar", "BotonAceptar" or "BotonOk"; the help button

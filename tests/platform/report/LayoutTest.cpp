@@ -3,6 +3,7 @@
 
 #include "ReportTestUtil.h"
 #include "report/Picture.h"
+#include "report/Variables.h"
 #include "report/TextMeasure.h"
 
 using namespace tav::report;
@@ -670,3 +671,38 @@ TEST(Layout, PicturesComeFromAFieldWithOrWithoutTheOldHead) {
 }
 
 }  // namespace
+
+// A name that no field answers is asked of the named variables installed while the report runs,
+// the newest first; a field of the row wins over a variable of the same name, and a variable
+// counts in the page values too. Once its scope is gone the name is unknown again.
+TEST(Layout, NamedVariablesAnswerWhatNoFieldDoes) {
+  Report r = classList();
+  r.groups[0].header = band(BandKind::GroupHeader, 6, {text("'Curso ' + CURSO + ' / ' + ANO")});
+  r.pageFooter = band(BandKind::PageFooter, 6, {text("ANO + ' p. ' + STR(PAGECOUNT, 1)")});
+  auto conVariables = [&] {
+    MemoryDataSource s = pupils();
+    return allTexts(run(r, s));
+  };
+  {
+    VariableScope anterior([](const QString& n) -> QVariant {
+      return n.compare("ano", Qt::CaseInsensitive) == 0 ? QVariant("2004/2005") : QVariant();
+    });
+    VariableScope nuevo([](const QString& n) -> QVariant {
+      if (n == "ANO") return QStringLiteral("2005/2006");
+      if (n == "CURSO") return QStringLiteral("no");
+      return {};
+    });
+    const QStringList t = conVariables();
+    EXPECT_EQ(t.filter(QRegularExpression("^Curso (1A|1B|2A) / 2005/2006$")).size(), 3)
+        << t.join('|').toStdString();
+    EXPECT_TRUE(t.filter("Curso no").isEmpty());
+    EXPECT_TRUE(t.contains("2005/2006 p. 1"));
+  }
+  // Gone with its scope: the name is unknown again.
+  try {
+    conVariables();
+    ADD_FAILURE() << "ANO still answered";
+  } catch (const ReportError& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains("ANO"));
+  }
+}

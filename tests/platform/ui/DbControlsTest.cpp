@@ -738,6 +738,31 @@ TEST_F(DbControlsTest, AFormOpenedFromAReadOnlyFormCannotWrite) {
   EXPECT_TRUE(puede);
 }
 
+// A read-only form docked inside a window with full access stays read-only, and so do the forms
+// opened from it; the window around it and its other parts do not become so.
+TEST_F(DbControlsTest, AReadOnlyFormDockedInAnotherWindowStaysReadOnly) {
+  QDialog ventana;
+  auto* boton = new QPushButton("Siguiente", &ventana);
+  auto* acoplada = new QDialog(&ventana);
+  auto* dentro = new QPushButton("Centros", acoplada);
+  makeReadOnly(acoplada);
+  acoplada->setWindowFlags(Qt::Widget);
+  ASSERT_FALSE(acoplada->isWindow());
+  EXPECT_TRUE(isReadOnlyForm(dentro));
+  EXPECT_TRUE(isReadOnlyForm(acoplada));
+  EXPECT_FALSE(isReadOnlyForm(boton));
+  EXPECT_FALSE(isReadOnlyForm(&ventana));
+
+  bool hijaSoloLectura = false;
+  auto* hija = new QDialog(dentro);
+  QTimer::singleShot(0, hija, [&] {
+    hijaSoloLectura = isReadOnlyForm(hija);
+    hija->accept();
+  });
+  execAndDelete(hija);
+  EXPECT_TRUE(hijaSoloLectura);
+}
+
 // Enter presses the form's main action, never "Ayuda", whichever button has the focus first.
 TEST(DefaultButton, IsTheMainActionNeverHelp) {
   uitest::ensureApplication();

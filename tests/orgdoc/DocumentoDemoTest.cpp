@@ -1,0 +1,82 @@
+// The whole organisation document of the demonstration school: every page of the list built as
+// "&Elaborar" builds it and printed into one PDF, read back as text.
+#include <QListWidget>
+#include <QPushButton>
+
+#include "EscuelaDemo.h"
+#include "InformeTestSupport.h"
+#include "common/Listados.h"
+#include "orgdoc/TDocForm.h"
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+class DocumentoDemo : public tavtest::EscuelaDemoTest {};
+
+TEST_F(DocumentoDemo, TodasLasPaginasSeImprimenEnUnPdf) {
+  auto c = contexto();
+  // The demonstration school is centre A: its previous years are recorded under that letter.
+  c->IdCentro = QStringLiteral("A");
+  auto& servicios = static_cast<tavtest::ServiciosGrabados&>(c->Servicios());
+  tav::report::Document todo;
+  QStringList rechazadas, errores, primeras;  // first sheet of each page, by its code
+  QList<int> inicio;
+  {
+    tav::orgdoc::TDocForm f(*c);
+    ASSERT_FALSE(f.Contexto().PathAnterior.isEmpty());
+    for (int i = 0; i < f.ListBoxPagina->count(); ++i) {
+      f.ListBoxPagina->setCurrentRow(i);
+      const qsizetype antes = servicios.informes.size();
+      f.BotonElaborar->click();
+      if (servicios.informes.size() == antes) {
+        rechazadas << f.Contexto().Pagina;
+        continue;
+      }
+      try {
+        const tav::report::Document d =
+            tav::common::GeneraInforme(*c, c->PathPrograma + servicios.informes.last());
+        if (d.pages.empty()) {
+          errores << f.Contexto().Pagina + u(": sin hojas");
+          continue;
+        }
+        primeras << f.Contexto().Pagina;
+        inicio << int(todo.pages.size());
+        todo.setup = d.setup;
+        todo.pages.insert(todo.pages.end(), d.pages.begin(), d.pages.end());
+      } catch (const std::exception& e) {
+        errores << f.Contexto().Pagina + u(": ") + QString::fromUtf8(e.what());
+      }
+    }
+  }
+  // The demonstration school offers no Bachillerato of Technology or Arts: those two pages
+  // refuse with their messages, as a school without them sees.
+  EXPECT_EQ(rechazadas, QStringList({"6", "7"}));
+  QStringList mensajes;
+  for (const auto& m : sink.messages) mensajes << m.text;
+  EXPECT_TRUE(mensajes.contains(u("No hay alumnos de Bachillerato. Modalidad de Tecnología")));
+  EXPECT_TRUE(mensajes.contains(u("No hay alumnos de Bachillerato. Modalidad Artes")));
+  EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
+  EXPECT_EQ(primeras.size() + rechazadas.size(), 48);
+
+  const QString texto = informetest::textoPdf(todo);
+  const QStringList hojas = texto.split(QLatin1Char('\f'));
+  ASSERT_GE(hojas.size(), qsizetype(todo.pages.size()));
+  // The first sheet of every page names the school; those of the pages printed from their
+  // template alone name the school year too, through the window's CURSOAC.
+  const QString centro = tabla(QStringLiteral("CENTRO")).value(0).value(QStringLiteral("NOMBRE")).toString();
+  ASSERT_FALSE(centro.isEmpty());
+  const QString curso = u("Curso %1/%2").arg(c->Ano).arg(c->Ano + 1);
+  const QStringList soloModelo{"0",  "11", "12", "13", "17", "18", "20", "28", "29",
+                               "30", "31", "32", "33", "34A", "34B", "35", "36", "37"};
+  QStringList sinCentro, sinCurso;
+  for (int i = 0; i < primeras.size(); ++i) {
+    const QString hoja = hojas[inicio[i]].simplified();
+    if (!hoja.contains(centro.simplified())) sinCentro << primeras[i];
+    if (soloModelo.contains(primeras[i]) && !hoja.contains(curso)) sinCurso << primeras[i];
+  }
+  EXPECT_TRUE(sinCentro.isEmpty()) << sinCentro.join(' ').toStdString();
+  EXPECT_TRUE(sinCurso.isEmpty()) << sinCurso.join(' ').toStdString();
+}
+
+}  // namespace
