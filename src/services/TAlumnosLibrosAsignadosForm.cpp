@@ -49,17 +49,7 @@ TAlumnosLibrosAsignadosForm::TAlumnosLibrosAsignadosForm(common::ContextoPrincip
   CursoBox = new QComboBox(this);
   CursoBox->setObjectName(QStringLiteral("CursoBox"));
   CursoBox->setEnabled(false);
-  {
-    std::unique_ptr<TableDataset> niveles(
-        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVELES"),
-                             QStringLiteral("NIVELES"), {.readOnly = true}));
-    NivelBox->addItem(QString());
-    niveles->forEachRow([&] {
-      NivelBox->addItem(niveles->field(QStringLiteral("NIVELES"))->asString().trimmed());
-      return true;
-    });
-  }
-  NivelBox->setCurrentIndex(-1);
+  PonerNiveles(Principal, NivelBox);
   ui::connectGuarded(NivelBox, &QComboBox::currentTextChanged, this,
                      [this](const QString& t) { ElegirNivel(t); });
   ui::connectGuarded(CursoBox, &QComboBox::currentTextChanged, this,

@@ -53,15 +53,7 @@ TLibrosAlumnosForm::TLibrosAlumnosForm(common::ContextoPrincipal& principal, QWi
   LibroBox->setMinimumContentsLength(30);
   CursoBox->setEnabled(false);
   LibroBox->setEnabled(false);
-  {
-    auto niveles = Abrir(Principal, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
-    NivelBox->addItem(QString());
-    niveles->forEachRow([&] {
-      NivelBox->addItem(niveles->field(QStringLiteral("NIVELES"))->asString().trimmed());
-      return true;
-    });
-  }
-  NivelBox->setCurrentIndex(-1);
+  PonerNiveles(Principal, NivelBox);
   ui::connectGuarded(NivelBox, &QComboBox::currentTextChanged, this,
                      [this](const QString& t) { ElegirNivel(t); });
   ui::connectGuarded(CursoBox, &QComboBox::currentTextChanged, this,

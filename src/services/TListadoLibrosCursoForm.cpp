@@ -31,6 +31,18 @@ QStringList CursosDeNivel(common::ContextoPrincipal& p, const QString& nivel) {
   return cursos;
 }
 
+void PonerNiveles(common::ContextoPrincipal& p, QComboBox* niveles) {
+  std::unique_ptr<TableDataset> tabla(
+      TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVELES"),
+                           QStringLiteral("NIVELES"), {.readOnly = true}));
+  niveles->addItem(QString());
+  tabla->forEachRow([&] {
+    niveles->addItem(tabla->field(QStringLiteral("NIVELES"))->asString().trimmed());
+    return true;
+  });
+  niveles->setCurrentIndex(-1);
+}
+
 bool PonerCursosDeNivel(QWidget* ventana, common::ContextoPrincipal& p, const QString& nivel,
                         QComboBox* cursos, bool ordenados) {
   const QString n = nivel.trimmed();
@@ -63,17 +75,7 @@ TListadoLibrosCursoForm::TListadoLibrosCursoForm(common::ContextoPrincipal& prin
   CursoBox = new QComboBox(this);
   CursoBox->setObjectName(QStringLiteral("CursoBox"));
   CursoBox->setEnabled(false);
-  {
-    std::unique_ptr<TableDataset> niveles(
-        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVELES"),
-                             QStringLiteral("NIVELES"), {.readOnly = true}));
-    NivelBox->addItem(QString());
-    niveles->forEachRow([&] {
-      NivelBox->addItem(niveles->field(QStringLiteral("NIVELES"))->asString().trimmed());
-      return true;
-    });
-  }
-  NivelBox->setCurrentIndex(-1);
+  PonerNiveles(Principal, NivelBox);
   ui::connectGuarded(NivelBox, &QComboBox::currentTextChanged, this,
                      [this](const QString& t) { ElegirNivel(t); });
   ui::connectGuarded(CursoBox, &QComboBox::currentTextChanged, this,

@@ -17,6 +17,10 @@ namespace tav::services {
 // surrounding blanks.
 QStringList CursosDeNivel(common::ContextoPrincipal& p, const QString& nivel);
 
+// The level box of the textbook windows: a blank entry, then every level of NIVELES in the
+// order of its tag; none chosen.
+void PonerNiveles(common::ContextoPrincipal& p, QComboBox* niveles);
+
 // The course box of the textbook windows when a level is chosen: disabled for no level; the
 // level's courses (sorted when `ordenados`), none chosen, enabled. False, after telling the user,
 // when the level has no courses: the box is left as it was.
