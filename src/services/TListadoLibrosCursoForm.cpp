@@ -11,6 +11,8 @@
 #include "data/Databases.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "ui/DbGrid.h"
+#include "ui/DbNavigator.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -41,6 +43,40 @@ void PonerNiveles(common::ContextoPrincipal& p, QComboBox* niveles) {
     return true;
   });
   niveles->setCurrentIndex(-1);
+}
+
+RejillaListado MontarRejillaListado(QDialog* ventana, QFormLayout* selectores,
+                                    const QString& nombreRejilla) {
+  RejillaListado r;
+  r.Rejilla = new ui::DbGrid(ventana);
+  r.Rejilla->setObjectName(nombreRejilla);
+  r.Navegador = new ui::DbNavigator(ventana);
+  r.Navegador->setButtons(ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next |
+                          ui::NavButton::Last);
+  auto boton = [ventana](const char* texto, const char* nombre) {
+    auto* b = new QPushButton(QString::fromUtf8(texto), ventana);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setAutoDefault(false);
+    return b;
+  };
+  r.BotonImprimir = boton("&Imprimir", "BotonImprimir");
+  r.BitBtn1 = boton("&Cerrar", "BitBtn1");
+  r.BotonCerrar = boton("Volver al Menú Principal", "BotonCerrar");
+  QObject::connect(r.BitBtn1, &QPushButton::clicked, ventana, &QDialog::reject);
+  QObject::connect(r.BotonCerrar, &QPushButton::clicked, ventana, &QDialog::reject);
+
+  auto* arriba = new QHBoxLayout;
+  arriba->addLayout(selectores);
+  arriba->addStretch();
+  arriba->addWidget(r.Navegador);
+  auto* botones = new QHBoxLayout;
+  botones->addStretch();
+  for (QPushButton* b : {r.BotonImprimir, r.BitBtn1, r.BotonCerrar}) botones->addWidget(b);
+  auto* layout = new QVBoxLayout(ventana);
+  layout->addLayout(arriba);
+  layout->addWidget(r.Rejilla, 1);
+  layout->addLayout(botones);
+  return r;
 }
 
 bool PonerCursosDeNivel(QWidget* ventana, common::ContextoPrincipal& p, const QString& nivel,
