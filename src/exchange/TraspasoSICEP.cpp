@@ -125,6 +125,7 @@ struct ColumnasTutor {
   std::array<std::pair<const char*, const char*>, 9> copiadas;  // file column, ALUMNOS column
 };
 
+// clang-format off
 const ColumnasTutor kPadre = {
     "padre", "APELLPADRE", "NOMPADRE", "P_TTO", "P_PROV", "P_TIPOVIA",
     "PADRE_T_TIPDOC", "PADRE_T_NOMBRE", "PADRE_T_APELL_1", "PADRE_T_APELL_2",
@@ -142,6 +143,7 @@ const ColumnasTutor kMadre = {
       {"MADRE_TFNO_1", "TFNOMADRE"}, {"MADRE_TFNO_2", "M_OTR_TFNO"},
       {"MADRE_DOMICILIO", "M_DIREC"}, {"MADRE_NUM", "M_NUMVIA"}, {"MADRE_PISO", "M_PISO"},
       {"MADRE_LETRA", "M_PUERTA"}, {"MADRE_COD_POST", "M_CP"}}}};
+// clang-format on
 
 void Llenar(FilaSICEP& f, const TablasSICEP& t, const CodigosEstudios& estudios) {
   f.Pon("NOMBRE", f.De("NOMBRE") + QLatin1Char(' ') + f.De("TTO"));

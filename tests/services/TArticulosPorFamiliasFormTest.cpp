@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QTimer>
 
-#include "InstalacionInventario.h"
 #include "InformeTestSupport.h"
+#include "InstalacionInventario.h"
 #include "common/Listados.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
