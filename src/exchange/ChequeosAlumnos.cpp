@@ -25,6 +25,25 @@ QString ConCurso(const QString& asig, const QString& curso) {
 // The code, or `vacio` for an empty one.
 QString CodigoO(const QString& asig, const QString& vacio) { return asig.isEmpty() ? vacio : asig; }
 
+// The subject tables and grade tables of the year: those of the current course, then those of
+// pending subjects, whose rows carry the course they are pending from.
+TablaCurso Asignaturas(const Revision& r, bool pendientes) {
+  return TablaCurso(r, pendientes ? QStringLiteral("ALUMASGP") : QStringLiteral("ALUMASG"));
+}
+TablaCurso Notas(const Revision& r, bool pendientes) {
+  return TablaCurso(r, pendientes ? QStringLiteral("ALUMNOTP") : QStringLiteral("ALUMNOT"));
+}
+
+// What a faulty row adds to the subject list of its error row: the code ("?" when empty), and for
+// a pending subject the course in brackets; `soloSinCurso` lists a pending row without code as
+// "(?)" alone.
+QString TextoAsig(const dbf::Record& f, bool pendientes, bool soloSinCurso = false) {
+  const QString asig = Texto(f, kAsig);
+  if (!pendientes) return CodigoO(asig, QStringLiteral("?"));
+  if (soloSinCurso && asig.isEmpty()) return QStringLiteral("(?)");
+  return ConCurso(CodigoO(asig, QStringLiteral("?")), Texto(f, kCurso));
+}
+
 // The subjects of each pupil in a subject table: ASIG, or ASIG and CURSO of a pending one.
 QHash<QString, QSet<QString>> AsignaturasPorAlumno(const TablaCurso& t, bool conCurso) {
   QHash<QString, QSet<QString>> out;
@@ -33,15 +52,6 @@ QHash<QString, QSet<QString>> AsignaturasPorAlumno(const TablaCurso& t, bool con
     out[Texto(f, kExped)].insert(conCurso ? ConCurso(asig, Texto(f, kCurso)) : asig);
   }
   return out;
-}
-
-ResultadoChequeo Resultado(const TablaError& error, int faltas, int corregidas, int conservadas = 0) {
-  ResultadoChequeo r;
-  r.Faltas = faltas;
-  r.Escritas = error.escritas();
-  r.Corregidas = corregidas;
-  r.Conservadas = conservadas;
-  return r;
 }
 
 }  // namespace
@@ -72,7 +82,7 @@ ResultadoChequeo ArreglaError3(const Revision& r) {
   TablaError error(r, 3);
   int faltas = 0;
   for (const bool pendientes : {false, true}) {
-    TablaCurso t(r, pendientes ? QStringLiteral("ALUMASGP") : QStringLiteral("ALUMASG"));
+    TablaCurso t = Asignaturas(r, pendientes);
     for (const dbf::Record& f : t.filas()) {
       const QString exped = Texto(f, kExped);
       if (alumnos.existe(exped)) continue;
@@ -94,15 +104,13 @@ ResultadoChequeo ArreglaError4(const Revision& r) {
     codigos.insert(Texto(f, QStringLiteral("COD")));
   int faltas = 0;
   for (const bool pendientes : {false, true}) {
-    TablaCurso t(r, pendientes ? QStringLiteral("ALUMASGP") : QStringLiteral("ALUMASG"));
+    TablaCurso t = Asignaturas(r, pendientes);
     for (const dbf::Record& f : t.filas()) {
       const QString asig = Texto(f, kAsig);
       if (codigos.contains(asig)) continue;
       ++faltas;
       const QString exped = Texto(f, kExped);
-      const QString texto = !pendientes         ? CodigoO(asig, QStringLiteral("?"))
-                            : asig.isEmpty() ? QStringLiteral("(?)")
-                                             : ConCurso(asig, Texto(f, kCurso));
+      const QString texto = TextoAsig(f, pendientes, true);
       Agrupar(error, exped, exped, alumnos, {}, texto, kAccionBorrada);
       t.borrar(f);
     }
@@ -115,17 +123,14 @@ ResultadoChequeo ArreglaError5(const Revision& r) {
   TablaError error(r, 5);
   int faltas = 0;
   for (const bool pendientes : {false, true}) {
-    TablaCurso t(r, pendientes ? QStringLiteral("ALUMNOTP") : QStringLiteral("ALUMNOT"));
+    TablaCurso t = Notas(r, pendientes);
     for (const dbf::Record& f : t.filas()) {
       const QString clave = f.value(kExpedEval).toString();
       const QString p = AlumnoDeClave(clave);
       const QString e = Texto(f, kExped);
       if (p == e) continue;
       ++faltas;
-      const QString asig = Texto(f, kAsig);
-      const QString texto = !pendientes         ? CodigoO(asig, QStringLiteral("?"))
-                            : asig.isEmpty() ? QStringLiteral("(?)")
-                                             : ConCurso(asig, Texto(f, kCurso));
+      const QString texto = TextoAsig(f, pendientes, true);
       // The row lists the number it held; the pupil's columns are those of its key.
       Agrupar(error, clave.trimmed(), p, alumnos, {{kExped, e}, {kExpedEval, clave.trimmed()}}, texto,
               kAccionCorregida);
@@ -140,15 +145,13 @@ ResultadoChequeo ArreglaError6(const Revision& r) {
   TablaError error(r, 6);
   int faltas = 0;
   for (const bool pendientes : {false, true}) {
-    TablaCurso t(r, pendientes ? QStringLiteral("ALUMNOTP") : QStringLiteral("ALUMNOT"));
+    TablaCurso t = Notas(r, pendientes);
     for (const dbf::Record& f : t.filas()) {
       const QString clave = f.value(kExpedEval).toString();
       const QString p = AlumnoDeClave(clave);
       if (alumnos.existe(p)) continue;
       ++faltas;
-      const QString asig = Texto(f, kAsig);
-      const QString texto = !pendientes ? CodigoO(asig, QStringLiteral("?"))
-                                        : ConCurso(CodigoO(asig, QStringLiteral("?")), Texto(f, kCurso));
+      const QString texto = TextoAsig(f, pendientes);
       Agrupar(error, p, p, alumnos, {{kExpedEval, clave.trimmed()}}, texto, kAccionBorrada);
       t.borrar(f);
     }
@@ -161,9 +164,8 @@ ResultadoChequeo ArreglaError7(const Revision& r) {
   TablaError error(r, 7);
   int faltas = 0, corregidas = 0, conservadas = 0;
   for (const bool pendientes : {false, true}) {
-    const auto cursadas = AsignaturasPorAlumno(
-        TablaCurso(r, pendientes ? QStringLiteral("ALUMASGP") : QStringLiteral("ALUMASG")), pendientes);
-    TablaCurso t(r, pendientes ? QStringLiteral("ALUMNOTP") : QStringLiteral("ALUMNOT"));
+    const auto cursadas = AsignaturasPorAlumno(Asignaturas(r, pendientes), pendientes);
+    TablaCurso t = Notas(r, pendientes);
     for (const dbf::Record& f : t.filas()) {
       const QString clave = f.value(kExpedEval).toString();
       const QString p = AlumnoDeClave(clave);
@@ -172,8 +174,7 @@ ResultadoChequeo ArreglaError7(const Revision& r) {
       const auto suyas = cursadas.constFind(p);
       if (suyas != cursadas.cend() && suyas->contains(propia)) continue;
       ++faltas;
-      const QString texto = !pendientes ? CodigoO(asig, QStringLiteral("?"))
-                                        : ConCurso(CodigoO(asig, QStringLiteral("?")), Texto(f, kCurso));
+      const QString texto = TextoAsig(f, pendientes);
       // A pupil with no subject rows at all has not had them entered yet: his grades are listed
       // and left for the office to decide on.
       if (suyas == cursadas.cend()) {
@@ -195,13 +196,13 @@ ResultadoChequeo ArreglaError8(const Revision& r) {
   TablaError error(r, 8);
   int faltas = 0;
   for (const bool pendientes : {false, true}) {
-    TablaCurso t(r, pendientes ? QStringLiteral("ALUMNOTP") : QStringLiteral("ALUMNOT"));
+    TablaCurso t = Notas(r, pendientes);
     for (const dbf::Record& f : t.filas()) {
       if (!Texto(f, kAsig).isEmpty()) continue;
       ++faltas;
       const QString clave = f.value(kExpedEval).toString();
       const QString p = AlumnoDeClave(clave);
-      const QString texto = pendientes ? ConCurso(QStringLiteral("?"), Texto(f, kCurso)) : QStringLiteral("?");
+      const QString texto = TextoAsig(f, pendientes);
       Agrupar(error, p, p, alumnos, {{kExped, Texto(f, kExped)}, {kExpedEval, clave.trimmed()}}, texto,
               kAccionBorrada);
       t.borrar(f);
@@ -215,7 +216,7 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
   TablaError error(r, 15);
   int vacias = 0, duplicadas = 0;
   for (const bool pendientes : {false, true}) {
-    TablaCurso t(r, pendientes ? QStringLiteral("ALUMNOTP") : QStringLiteral("ALUMNOT"));
+    TablaCurso t = Notas(r, pendientes);
     const auto& campos = t.tabla().fields();
     // The whole row goes to the error table, so that it can be put back by hand.
     const auto copiar = [&](const dbf::Record& f, const QString& motivo) {

@@ -36,15 +36,6 @@ QDate DiaDeClave(const QString& clave) {
   return QDate(ano, mes, dia);
 }
 
-ResultadoChequeo Resultado(const TablaError& error, int faltas, int corregidas, int conservadas = 0) {
-  ResultadoChequeo r;
-  r.Faltas = faltas;
-  r.Escritas = error.escritas();
-  r.Corregidas = corregidas;
-  r.Conservadas = conservadas;
-  return r;
-}
-
 // The absence's own fields on a new error row of its pupil.
 QVariantMap CamposFalta(const dbf::Record& f, const QString& exped) {
   return {{kExped, exped}, {kExpedDia, Texto(f, kExpedDia)}, {kDia, f.value(kDia)}};

@@ -255,6 +255,15 @@ void Agrupar(TablaError& error, const QString& clave, const QString& exped, cons
   error.nueva(exped, alumnos, campos, accion, clave);
 }
 
+ResultadoChequeo Resultado(const TablaError& error, int faltas, int corregidas, int conservadas) {
+  ResultadoChequeo r;
+  r.Faltas = faltas;
+  r.Escritas = error.escritas();
+  r.Corregidas = corregidas;
+  r.Conservadas = conservadas;
+  return r;
+}
+
 // ---- Avance ----
 
 Avance::Avance(const Revision& r, const QString& texto, int total)

@@ -98,6 +98,10 @@ class Avance {
 void Agrupar(TablaError& error, const QString& clave, const QString& exped, const Alumnos& alumnos,
              QVariantMap campos, const QString& texto, const QString& accion);
 
+// The outcome of a check: its faults, the rows it wrote, and those it corrected or left listed.
+ResultadoChequeo Resultado(const TablaError& error, int faltas, int corregidas,
+                           int conservadas = 0);
+
 // The record number held in a key (EXPEDEVAL, EXPEDDIA): its first six characters without blanks.
 QString AlumnoDeClave(const QString& clave);
 

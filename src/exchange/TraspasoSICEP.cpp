@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QSaveFile>
+#include <array>
+#include <utility>
 
 #include "core/CodePage.h"
 #include "core/Files.h"
@@ -113,6 +115,36 @@ class FilaSICEP {
   QStringList& avisos_;
 };
 
+// The columns of one parent in the pupil's row and in the file, whose names for the father and
+// for the mother follow no single pattern.
+struct ColumnasTutor {
+  const char* quien;  // in the warning of an unknown province
+  const char *apellidos, *nombre, *tratamiento, *provincia, *tipoVia;  // of ALUMNOS
+  const char *tipoDoc, *nombreSICEP, *apellido1, *apellido2, *nacionalidad, *provinciaSICEP,
+      *tipoViaSICEP;                                            // of the file
+  std::array<std::pair<const char*, const char*>, 9> copiadas;  // file column, ALUMNOS column
+};
+
+// clang-format off
+const ColumnasTutor kPadre = {
+    "padre", "APELLPADRE", "NOMPADRE", "P_TTO", "P_PROV", "P_TIPOVIA",
+    "PADRE_T_TIPDOC", "PADRE_T_NOMBRE", "PADRE_T_APELL_1", "PADRE_T_APELL_2",
+    "PADRE_T_NACIONALID", "PADRE_T_PROVIN", "PADRE_T_TIPO_VIA",
+    {{{"PADRE_T_NUMDOC", "DNIPADRE"}, {"PADRE_T_EMAIL", "P_EMAIL"},
+      {"PADRE_T_TFNO_1", "TFNOPADRE"}, {"PADRE_T_TFNO_2", "P_OTR_TFNO"},
+      {"PADRE_T_DOMICILIO", "P_DIREC"}, {"PADRE_T_NUM", "P_NUMVIA"}, {"PADRE_T_PISO", "P_PISO"},
+      {"PADRE_T_LETRA", "P_PUERTA"}, {"PADRE_T_COD_POST", "P_CP"}}}};
+
+const ColumnasTutor kMadre = {
+    "madre", "APELLMADRE", "NOMMADRE", "M_TTO", "M_PROV", "M_TIPOVIA",
+    "MADRE_TIP_DOC", "MADRE_NOMBRE", "MADRE_APELL1", "MADRE_APELL2",
+    "MADRE_NACIONALID", "MADRE_PROVIN", "MADRE_TIPO_VIA",
+    {{{"MADRE_NUMDOC", "DNIMADRE"}, {"MADRE_EMAIL", "M_EMAIL"},
+      {"MADRE_TFNO_1", "TFNOMADRE"}, {"MADRE_TFNO_2", "M_OTR_TFNO"},
+      {"MADRE_DOMICILIO", "M_DIREC"}, {"MADRE_NUM", "M_NUMVIA"}, {"MADRE_PISO", "M_PISO"},
+      {"MADRE_LETRA", "M_PUERTA"}, {"MADRE_COD_POST", "M_CP"}}}};
+// clang-format on
+
 void Llenar(FilaSICEP& f, const TablasSICEP& t, const CodigosEstudios& estudios) {
   f.Pon("NOMBRE", f.De("NOMBRE") + QLatin1Char(' ') + f.De("TTO"));
   f.Copia("APELLIDO1", "APELLIDO1");
@@ -137,41 +169,17 @@ void Llenar(FilaSICEP& f, const TablasSICEP& t, const CodigosEstudios& estudios)
   f.Copia("DOMI_TFNO_2", "MOVIL");
   f.Copia("CORREO_ELEC", "EMAIL");
 
-  const auto padre = Apellidos(f.De("APELLPADRE"));
-  f.Pon("PADRE_T_TIPDOC", QStringLiteral("1"));
-  f.Copia("PADRE_T_NUMDOC", "DNIPADRE");
-  f.Pon("PADRE_T_NOMBRE", f.De("NOMPADRE") + QLatin1Char(' ') + f.De("P_TTO"));
-  f.Pon("PADRE_T_APELL_1", padre.first);
-  f.Pon("PADRE_T_APELL_2", padre.second);
-  f.Pon("PADRE_T_NACIONALID", QStringLiteral("E"));
-  f.Copia("PADRE_T_EMAIL", "P_EMAIL");
-  f.Copia("PADRE_T_TFNO_1", "TFNOPADRE");
-  f.Copia("PADRE_T_TFNO_2", "P_OTR_TFNO");
-  f.Pon("PADRE_T_PROVIN", f.Provincia("P_PROV", QStringLiteral("padre")));
-  f.Pon("PADRE_T_TIPO_VIA", f.TipoVia("P_TIPOVIA"));
-  f.Copia("PADRE_T_DOMICILIO", "P_DIREC");
-  f.Copia("PADRE_T_NUM", "P_NUMVIA");
-  f.Copia("PADRE_T_PISO", "P_PISO");
-  f.Copia("PADRE_T_LETRA", "P_PUERTA");
-  f.Copia("PADRE_T_COD_POST", "P_CP");
-
-  const auto madre = Apellidos(f.De("APELLMADRE"));
-  f.Pon("MADRE_TIP_DOC", QStringLiteral("1"));
-  f.Copia("MADRE_NUMDOC", "DNIMADRE");
-  f.Pon("MADRE_NOMBRE", f.De("NOMMADRE") + QLatin1Char(' ') + f.De("M_TTO"));
-  f.Pon("MADRE_APELL1", madre.first);
-  f.Pon("MADRE_APELL2", madre.second);
-  f.Pon("MADRE_NACIONALID", QStringLiteral("E"));
-  f.Copia("MADRE_EMAIL", "M_EMAIL");
-  f.Copia("MADRE_TFNO_1", "TFNOMADRE");
-  f.Copia("MADRE_TFNO_2", "M_OTR_TFNO");
-  f.Pon("MADRE_PROVIN", f.Provincia("M_PROV", QStringLiteral("madre")));
-  f.Pon("MADRE_TIPO_VIA", f.TipoVia("M_TIPOVIA"));
-  f.Copia("MADRE_DOMICILIO", "M_DIREC");
-  f.Copia("MADRE_NUM", "M_NUMVIA");
-  f.Copia("MADRE_PISO", "M_PISO");
-  f.Copia("MADRE_LETRA", "M_PUERTA");
-  f.Copia("MADRE_COD_POST", "M_CP");
+  for (const ColumnasTutor& c : {kPadre, kMadre}) {
+    const auto apellidos = Apellidos(f.De(c.apellidos));
+    f.Pon(c.tipoDoc, QStringLiteral("1"));
+    f.Pon(c.nombreSICEP, f.De(c.nombre) + QLatin1Char(' ') + f.De(c.tratamiento));
+    f.Pon(c.apellido1, apellidos.first);
+    f.Pon(c.apellido2, apellidos.second);
+    f.Pon(c.nacionalidad, QStringLiteral("E"));
+    f.Pon(c.provinciaSICEP, f.Provincia(c.provincia, QString::fromLatin1(c.quien)));
+    f.Pon(c.tipoViaSICEP, f.TipoVia(c.tipoVia));
+    for (const auto& [campo, origen] : c.copiadas) f.Copia(campo, origen);
+  }
 
   f.PonFecha("FECHA_MATRIC", "F_MATRICUL");
   f.Pon("MATRI_NIVEL_ENS", CodigoEstudio(estudios, f.De("NIVEL")));

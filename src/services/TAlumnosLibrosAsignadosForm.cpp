@@ -49,56 +49,24 @@ TAlumnosLibrosAsignadosForm::TAlumnosLibrosAsignadosForm(common::ContextoPrincip
   CursoBox = new QComboBox(this);
   CursoBox->setObjectName(QStringLiteral("CursoBox"));
   CursoBox->setEnabled(false);
-  {
-    std::unique_ptr<TableDataset> niveles(
-        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVELES"),
-                             QStringLiteral("NIVELES"), {.readOnly = true}));
-    NivelBox->addItem(QString());
-    niveles->forEachRow([&] {
-      NivelBox->addItem(niveles->field(QStringLiteral("NIVELES"))->asString().trimmed());
-      return true;
-    });
-  }
-  NivelBox->setCurrentIndex(-1);
+  PonerNiveles(Principal, NivelBox);
   ui::connectGuarded(NivelBox, &QComboBox::currentTextChanged, this,
                      [this](const QString& t) { ElegirNivel(t); });
   ui::connectGuarded(CursoBox, &QComboBox::currentTextChanged, this,
                      [this](const QString& t) { ElegirCurso(t); });
 
-  Rejilla = new ui::DbGrid(this);
-  Rejilla->setObjectName(QStringLiteral("wwDBGrid1"));
-  Navegador = new ui::DbNavigator(this);
-  Navegador->setButtons(ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next |
-                        ui::NavButton::Last);
-  auto boton = [this](const char* texto, const char* nombre) {
-    auto* b = new QPushButton(QString::fromUtf8(texto), this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setAutoDefault(false);
-    return b;
-  };
-  BotonImprimir = boton("&Imprimir", "BotonImprimir");
-  BotonImprimir->setToolTip(QStringLiteral("Imprimir Tabla de Alumnos y Libros asignados"));
-  BitBtn1 = boton("&Cerrar", "BitBtn1");
-  BotonCerrar = boton("Volver al Menú Principal", "BotonCerrar");
-  ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
-                     &TAlumnosLibrosAsignadosForm::Imprimir);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-  connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* selectores = new QHBoxLayout;
   auto* formulario = new QFormLayout;
   formulario->addRow(QStringLiteral("Nivel"), NivelBox);
   formulario->addRow(QStringLiteral("Curso"), CursoBox);
-  selectores->addLayout(formulario);
-  selectores->addStretch();
-  selectores->addWidget(Navegador);
-  auto* botones = new QHBoxLayout;
-  botones->addStretch();
-  for (QPushButton* b : {BotonImprimir, BitBtn1, BotonCerrar}) botones->addWidget(b);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(selectores);
-  layout->addWidget(Rejilla, 1);
-  layout->addLayout(botones);
+  const RejillaListado r = MontarRejillaListado(this, formulario, QStringLiteral("wwDBGrid1"));
+  Rejilla = r.Rejilla;
+  Navegador = r.Navegador;
+  BotonImprimir = r.BotonImprimir;
+  BitBtn1 = r.BitBtn1;
+  BotonCerrar = r.BotonCerrar;
+  BotonImprimir->setToolTip(QStringLiteral("Imprimir Tabla de Alumnos y Libros asignados"));
+  ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this,
+                     &TAlumnosLibrosAsignadosForm::Imprimir);
   MostrarRejilla(false);
   resize(900, 560);
 }

@@ -51,15 +51,7 @@ TAsignarLibrosForm::TAsignarLibrosForm(common::ContextoPrincipal& principal, QWi
   NivelBoxEdit->setObjectName(QStringLiteral("NivelBoxEdit"));
   CursoBoxEdit = new QComboBox(this);
   CursoBoxEdit->setObjectName(QStringLiteral("CursoBoxEdit"));
-  {
-    auto niveles = Abrir(Principal, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
-    NivelBoxEdit->addItem(QString());
-    niveles->forEachRow([&] {
-      NivelBoxEdit->addItem(niveles->field(QStringLiteral("NIVELES"))->asString().trimmed());
-      return true;
-    });
-  }
-  NivelBoxEdit->setCurrentIndex(-1);
+  PonerNiveles(Principal, NivelBoxEdit);
   CursoBoxEdit->setEnabled(false);
   ui::connectGuarded(NivelBoxEdit, &QComboBox::currentTextChanged, this,
                      [this](const QString& t) { ElegirNivel(t); });

@@ -53,15 +53,7 @@ TLibrosAlumnosForm::TLibrosAlumnosForm(common::ContextoPrincipal& principal, QWi
   LibroBox->setMinimumContentsLength(30);
   CursoBox->setEnabled(false);
   LibroBox->setEnabled(false);
-  {
-    auto niveles = Abrir(Principal, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
-    NivelBox->addItem(QString());
-    niveles->forEachRow([&] {
-      NivelBox->addItem(niveles->field(QStringLiteral("NIVELES"))->asString().trimmed());
-      return true;
-    });
-  }
-  NivelBox->setCurrentIndex(-1);
+  PonerNiveles(Principal, NivelBox);
   ui::connectGuarded(NivelBox, &QComboBox::currentTextChanged, this,
                      [this](const QString& t) { ElegirNivel(t); });
   ui::connectGuarded(CursoBox, &QComboBox::currentTextChanged, this,
@@ -69,39 +61,17 @@ TLibrosAlumnosForm::TLibrosAlumnosForm(common::ContextoPrincipal& principal, QWi
   ui::connectGuarded(LibroBox, &QComboBox::currentTextChanged, this,
                      [this](const QString& t) { ElegirLibro(t); });
 
-  Rejilla = new ui::DbGrid(this);
-  Rejilla->setObjectName(QStringLiteral("DBGrid1"));
-  Navegador = new ui::DbNavigator(this);
-  Navegador->setButtons(ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next |
-                        ui::NavButton::Last);
-  auto boton = [this](const char* texto, const char* nombre) {
-    auto* b = new QPushButton(QString::fromUtf8(texto), this);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setAutoDefault(false);
-    return b;
-  };
-  BotonImprimir = boton("&Imprimir", "BotonImprimir");
-  BitBtn1 = boton("&Cerrar", "BitBtn1");
-  BotonCerrar = boton("Volver al Menú Principal", "BotonCerrar");
-  ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this, &TLibrosAlumnosForm::Imprimir);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-  connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::reject);
-
   auto* formulario = new QFormLayout;
   formulario->addRow(QStringLiteral("Nivel"), NivelBox);
   formulario->addRow(QStringLiteral("Curso"), CursoBox);
   formulario->addRow(QStringLiteral("Libro"), LibroBox);
-  auto* arriba = new QHBoxLayout;
-  arriba->addLayout(formulario);
-  arriba->addStretch();
-  arriba->addWidget(Navegador);
-  auto* botones = new QHBoxLayout;
-  botones->addStretch();
-  for (QPushButton* b : {BotonImprimir, BitBtn1, BotonCerrar}) botones->addWidget(b);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(arriba);
-  layout->addWidget(Rejilla, 1);
-  layout->addLayout(botones);
+  const RejillaListado r = MontarRejillaListado(this, formulario, QStringLiteral("DBGrid1"));
+  Rejilla = r.Rejilla;
+  Navegador = r.Navegador;
+  BotonImprimir = r.BotonImprimir;
+  BitBtn1 = r.BitBtn1;
+  BotonCerrar = r.BotonCerrar;
+  ui::connectGuarded(BotonImprimir, &QPushButton::clicked, this, &TLibrosAlumnosForm::Imprimir);
   MostrarRejilla(false);
   resize(760, 520);
 }

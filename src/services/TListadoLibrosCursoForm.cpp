@@ -11,6 +11,8 @@
 #include "data/Databases.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "ui/DbGrid.h"
+#include "ui/DbNavigator.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -29,6 +31,52 @@ QStringList CursosDeNivel(common::ContextoPrincipal& p, const QString& nivel) {
     return true;
   });
   return cursos;
+}
+
+void PonerNiveles(common::ContextoPrincipal& p, QComboBox* niveles) {
+  std::unique_ptr<TableDataset> tabla(
+      TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVELES"),
+                           QStringLiteral("NIVELES"), {.readOnly = true}));
+  niveles->addItem(QString());
+  tabla->forEachRow([&] {
+    niveles->addItem(tabla->field(QStringLiteral("NIVELES"))->asString().trimmed());
+    return true;
+  });
+  niveles->setCurrentIndex(-1);
+}
+
+RejillaListado MontarRejillaListado(QDialog* ventana, QFormLayout* selectores,
+                                    const QString& nombreRejilla) {
+  RejillaListado r;
+  r.Rejilla = new ui::DbGrid(ventana);
+  r.Rejilla->setObjectName(nombreRejilla);
+  r.Navegador = new ui::DbNavigator(ventana);
+  r.Navegador->setButtons(ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next |
+                          ui::NavButton::Last);
+  auto boton = [ventana](const char* texto, const char* nombre) {
+    auto* b = new QPushButton(QString::fromUtf8(texto), ventana);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setAutoDefault(false);
+    return b;
+  };
+  r.BotonImprimir = boton("&Imprimir", "BotonImprimir");
+  r.BitBtn1 = boton("&Cerrar", "BitBtn1");
+  r.BotonCerrar = boton("Volver al Menú Principal", "BotonCerrar");
+  QObject::connect(r.BitBtn1, &QPushButton::clicked, ventana, &QDialog::reject);
+  QObject::connect(r.BotonCerrar, &QPushButton::clicked, ventana, &QDialog::reject);
+
+  auto* arriba = new QHBoxLayout;
+  arriba->addLayout(selectores);
+  arriba->addStretch();
+  arriba->addWidget(r.Navegador);
+  auto* botones = new QHBoxLayout;
+  botones->addStretch();
+  for (QPushButton* b : {r.BotonImprimir, r.BitBtn1, r.BotonCerrar}) botones->addWidget(b);
+  auto* layout = new QVBoxLayout(ventana);
+  layout->addLayout(arriba);
+  layout->addWidget(r.Rejilla, 1);
+  layout->addLayout(botones);
+  return r;
 }
 
 bool PonerCursosDeNivel(QWidget* ventana, common::ContextoPrincipal& p, const QString& nivel,
@@ -63,17 +111,7 @@ TListadoLibrosCursoForm::TListadoLibrosCursoForm(common::ContextoPrincipal& prin
   CursoBox = new QComboBox(this);
   CursoBox->setObjectName(QStringLiteral("CursoBox"));
   CursoBox->setEnabled(false);
-  {
-    std::unique_ptr<TableDataset> niveles(
-        TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("NIVELES"),
-                             QStringLiteral("NIVELES"), {.readOnly = true}));
-    NivelBox->addItem(QString());
-    niveles->forEachRow([&] {
-      NivelBox->addItem(niveles->field(QStringLiteral("NIVELES"))->asString().trimmed());
-      return true;
-    });
-  }
-  NivelBox->setCurrentIndex(-1);
+  PonerNiveles(Principal, NivelBox);
   ui::connectGuarded(NivelBox, &QComboBox::currentTextChanged, this,
                      [this](const QString& t) { ElegirNivel(t); });
   ui::connectGuarded(CursoBox, &QComboBox::currentTextChanged, this,

@@ -5,11 +5,16 @@
 #include <QDialog>
 
 class QComboBox;
+class QFormLayout;
 class QPushButton;
 class QWidget;
 namespace tav::common {
 class ContextoPrincipal;
 }
+namespace tav::ui {
+class DbGrid;
+class DbNavigator;
+}  // namespace tav::ui
 
 namespace tav::services {
 
@@ -17,11 +22,26 @@ namespace tav::services {
 // surrounding blanks.
 QStringList CursosDeNivel(common::ContextoPrincipal& p, const QString& nivel);
 
+// The level box of the textbook windows: a blank entry, then every level of NIVELES in the
+// order of its tag; none chosen.
+void PonerNiveles(common::ContextoPrincipal& p, QComboBox* niveles);
+
 // The course box of the textbook windows when a level is chosen: disabled for no level; the
 // level's courses (sorted when `ordenados`), none chosen, enabled. False, after telling the user,
 // when the level has no courses: the box is left as it was.
 bool PonerCursosDeNivel(QWidget* ventana, common::ContextoPrincipal& p, const QString& nivel,
                         QComboBox* cursos, bool ordenados = false);
+
+// The body of the textbook windows that show a chosen course in a grid: the selectors with the
+// grid's navigator on their right, the grid, and the buttons "&Imprimir", "&Cerrar" and
+// "Volver al Menú Principal", the last two closing the window; printing is the window's own.
+struct RejillaListado {
+  ui::DbGrid* Rejilla;
+  ui::DbNavigator* Navegador;
+  QPushButton *BotonImprimir, *BitBtn1, *BotonCerrar;
+};
+RejillaListado MontarRejillaListado(QDialog* ventana, QFormLayout* selectores,
+                                    const QString& nombreRejilla);
 
 class TListadoLibrosCursoForm : public QDialog {
   Q_OBJECT

@@ -105,14 +105,15 @@ TEST_F(ChequeosAlumnos, UnknownSubjectsListTheirCodesAndPendingCourse) {
   for (const char* a : {"X1", "MAT", "X2", "X3"}) asig("1", QString::fromLatin1(a));
   pendiente("1", "XP", "2");
   pendiente("1", "MAT", "1");
+  pendiente("1", "", "3");  // no code: listed without its course
   QStringList muchas;  // a list longer than the field
   for (int i = 1; i <= 13; ++i) muchas << QStringLiteral("Y%1").arg(i, 2, 10, QLatin1Char('0'));
   for (const QString& a : muchas) asig("2", a);
 
   const auto res = ArreglaError4(r);
-  EXPECT_EQ(res.Faltas, 17);
+  EXPECT_EQ(res.Faltas, 18);
   ASSERT_EQ(errores(4).size(), 2);
-  EXPECT_EQ(errores(4)[0]["ASIG"], "X1,X2,X3,XP(2)");
+  EXPECT_EQ(errores(4)[0]["ASIG"], "X1,X2,X3,XP(2),(?)");
   EXPECT_EQ(errores(4)[1]["ASIG"], muchas.join(',').left(50));
   EXPECT_EQ(errores(4)[0]["TNCG"], "DESO  1  A");
   EXPECT_EQ(column("ALUMASG", "ASIG"), QStringList{"MAT"});

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoInventario.h"
-#include "Instalacion.h"
+#include "InstalacionInventario.h"
 #include "common/TrabajoPendiente.h"
 #include "data/Errors.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 const QDate kDia(2026, 3, 10);
 
-class Inventario : public tavtest::Instalacion {
+class Inventario : public tavtest::InstalacionInventario {
  protected:
   void SetUp() override {
     for (const char* t : {"LOCALES", "INVENTEX", "INVENTAB", "ARTICULO"})
@@ -22,21 +22,6 @@ class Inventario : public tavtest::Instalacion {
       row(QStringLiteral("LOCALES"), {{"CODLOCAL", l}, {"DESLOCAL", QStringLiteral("AULA ") + l}});
     row(QStringLiteral("ARTICULO"), {{"CODIGO", "MESA"}, {"DESCRIPCIO", "MESA ALUMNO"}});
     row(QStringLiteral("ARTICULO"), {{"CODIGO", "PROY"}, {"DESCRIPCIO", "PROYECTOR"}});
-  }
-  void stock(const char* art, const char* local, const char* dep, int n) {
-    row(QStringLiteral("INVENTEX"),
-        {{"CODARTICUL", art}, {"CODLOCAL", local}, {"DEPART", dep}, {"NUMARTICUL", n}});
-  }
-  // The stock rows as "article room department units", in stored order.
-  QStringList existencias() {
-    QStringList out;
-    for (const auto& r : rows(QStringLiteral("INVENTEX")))
-      out << QStringList{r["CODARTICUL"].toString().trimmed(), r["CODLOCAL"].toString().trimmed(),
-                         r["DEPART"].toString().trimmed(),
-                         QString::number(r["NUMARTICUL"].toInt())}
-                 .join(u' ');
-    out.sort();
-    return out;
   }
   QStringList historia() {
     QStringList out;
@@ -49,14 +34,14 @@ class Inventario : public tavtest::Instalacion {
   }
   template <typename F>
   void rechazado(F&& f, const QString& mensaje) {
-    const QStringList antesE = existencias(), antesH = historia();
+    const QStringList antesE = existencias(true), antesH = historia();
     try {
       f();
       ADD_FAILURE() << "sin rechazo: " << mensaje.toStdString();
     } catch (const tav::data::ValidationError& e) {
       EXPECT_TRUE(e.message().contains(mensaje)) << e.message().toStdString();
     }
-    EXPECT_EQ(existencias(), antesE);
+    EXPECT_EQ(existencias(true), antesE);
     EXPECT_EQ(historia(), antesH);
   }
 };
@@ -66,7 +51,7 @@ TEST_F(Inventario, UnaAltaEscribeLaHistoriaYSumaAlasFilasDelLocalYDepartamento) 
   stock("MESA", "A", "Y", 1);
   DaDeAlta(p, "MESA", kDia, "Nueva adquisición", 7,
            {{"A", "Y", 2}, {"B", "X", 3}, {"B", "X", 2}});
-  EXPECT_EQ(existencias(), QStringList({"MESA A X 4", "MESA A Y 3", "MESA B X 5"}));
+  EXPECT_EQ(existencias(true), QStringList({"MESA A X 4", "MESA A Y 3", "MESA B X 5"}));
   EXPECT_EQ(historia(), QStringList({"MESA 10/03/2026 7 NUEVA ADQUISICIÓN"}));
   EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
 }
@@ -91,7 +76,7 @@ TEST_F(Inventario, UnaBajaQuitaUnidadesBorraLasFilasVaciasYAnotaElTotal) {
   stock("MESA", "C", "X", 2);
   stock("MESA", "C", "X", 3);
   DaDeBaja(p, "MESA", kDia, "Baja por deterioro", {{"A", "X", 4}, {"B", "X", 1}, {"C", "X", 4}});
-  EXPECT_EQ(existencias(), QStringList({"MESA B X 3", "MESA C X 1"}));
+  EXPECT_EQ(existencias(true), QStringList({"MESA B X 3", "MESA C X 1"}));
   EXPECT_EQ(historia(), QStringList({"MESA 10/03/2026 -9 BAJA POR DETERIORO"}));
 
   DaDeBaja(p, "MESA", kDia, "nada marcado", {});
@@ -117,7 +102,7 @@ TEST_F(Inventario, UnTraspasoMueveUnidadesSinTocarLaHistoria) {
   stock("PROY", "A", "X", 3);
   stock("PROY", "C", "Y", 1);
   Traspasa(p, {{"MESA", "X", "A", "B", 5}, {"PROY", "X", "A", "B", 1}, {"PROY", "Y", "C", "A", 1}});
-  EXPECT_EQ(existencias(),
+  EXPECT_EQ(existencias(true),
             QStringList({"MESA B X 7", "PROY A X 2", "PROY A Y 1", "PROY B X 1"}));
   EXPECT_EQ(historia(), QStringList({"MESA 10/03/2026 12 "}));
 }
@@ -142,7 +127,7 @@ TEST_F(Inventario, TrasladarUnLocalEntregaTodasSusFilasAlOtro) {
   stock("PROY", "A", "", 1);
   stock("PROY", "C", "", 9);
   TrasladaLocal(p, "A", "B");
-  EXPECT_EQ(existencias(), QStringList({"MESA B X 7", "PROY B  1", "PROY C  9"}));
+  EXPECT_EQ(existencias(true), QStringList({"MESA B X 7", "PROY B  1", "PROY C  9"}));
   EXPECT_TRUE(historia().isEmpty());
 }
 
@@ -161,7 +146,7 @@ TEST_F(Inventario, BorrarUnLocalConExistenciasPideConfirmarLasUnidades) {
 
   BorraLocal(p, "A", 7);
   EXPECT_EQ(locales(), QStringList({"B", "C"}));
-  EXPECT_EQ(existencias(), QStringList({"PROY B Y 1"}));
+  EXPECT_EQ(existencias(true), QStringList({"PROY B Y 1"}));
   const QString hoy = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
   EXPECT_EQ(historia(), QStringList({"MESA " + hoy + " -5 BAJA DEL LOCAL A",
                                      "PROY " + hoy + " -2 BAJA DEL LOCAL A"}));
@@ -176,7 +161,7 @@ TEST_F(Inventario, BorrarUnArticuloConHistoriaPideConfirmacion) {
   rechazado([&] { BorraArticulo(p, "MESA", false); }, "confirme");
   rechazado([&] { BorraArticulo(p, "PROY", false); }, "confirme");
   BorraArticulo(p, "MESA", true);
-  EXPECT_TRUE(existencias().isEmpty());
+  EXPECT_TRUE(existencias(true).isEmpty());
   EXPECT_EQ(rows(QStringLiteral("ARTICULO")).size(), 1);
 }
 
@@ -191,7 +176,7 @@ TEST_F(Inventario, UnMovimientoCortadoSeTerminaAlArrancarSinRepetirNada) {
     tav::common::TrabajoPendiente t1(p.PathDatos, kTrabajoInventario, traspaso);
     CompletaMovimientoInventario(p, traspaso.mid(0, 1));
   }
-  EXPECT_EQ(existencias(), QStringList({"MESA A X 1", "MESA B X 2"}));
+  EXPECT_EQ(existencias(true), QStringList({"MESA A X 1", "MESA B X 2"}));
   {
     tav::common::TrabajoPendiente t2(p.PathDatos, kTrabajoInventario, baja);
   }
@@ -199,7 +184,7 @@ TEST_F(Inventario, UnMovimientoCortadoSeTerminaAlArrancarSinRepetirNada) {
   ASSERT_EQ(abandonados.size(), 2);
   for (int vez = 0; vez < 2; ++vez)
     for (const auto& t : abandonados) CompletaMovimientoInventario(p, t.Argumentos);
-  EXPECT_EQ(existencias(), QStringList({"MESA A X 1", "MESA B X 4"}));
+  EXPECT_EQ(existencias(true), QStringList({"MESA A X 1", "MESA B X 4"}));
   EXPECT_EQ(historia(), QStringList({"MESA 10/03/2026 -2 ROTAS"}));
 }
 
@@ -209,7 +194,7 @@ TEST_F(Inventario, LaMismaBajaDosVecesEscribeDosFilasDeHistoria) {
   DaDeBaja(p, "MESA", kDia, "rota", {{"A", "X", 1}});
   DaDeBaja(p, "MESA", kDia, "rota", {{"A", "X", 1}});
   EXPECT_EQ(historia(), QStringList({"MESA 10/03/2026 -1 ROTA", "MESA 10/03/2026 -1 ROTA"}));
-  EXPECT_EQ(existencias(), QStringList({"MESA A X 3"}));
+  EXPECT_EQ(existencias(true), QStringList({"MESA A X 3"}));
 }
 
 TEST_F(Inventario, LaDemostracionCuadraHistoriaYExistencias) {
@@ -241,13 +226,13 @@ TEST_F(Inventario, CambiarElCodigoDeUnLocalODeUnArticuloLlevaSusFilas) {
   rechazado([&] { CambiaCodigoLocal(p, "A", "B"); }, "YA EXISTE OTRO LOCAL CON IGUAL CÓDIGO");
   CambiaCodigoLocal(p, "A", "A");  // its own code again: nothing to do, nothing refused
   CambiaCodigoLocal(p, "A", "d");
-  EXPECT_EQ(existencias(), QStringList({"MESA D X 1", "MESA D X 5", "PROY B X 2"}));
+  EXPECT_EQ(existencias(true), QStringList({"MESA D X 1", "MESA D X 5", "PROY B X 2"}));
   EXPECT_EQ(rows(QStringLiteral("LOCALES")).size(), 3);
   EXPECT_EQ(rows(QStringLiteral("LOCALES"))[0]["CODLOCAL"].toString().trimmed(), QStringLiteral("D"));
 
   rechazado([&] { CambiaCodigoArticulo(p, "MESA", "PROY"); }, "YA EXISTE OTRO ARTÍCULO");
   CambiaCodigoArticulo(p, "MESA", "MES2");
-  EXPECT_EQ(existencias(), QStringList({"MES2 D X 1", "MES2 D X 5", "PROY B X 2"}));
+  EXPECT_EQ(existencias(true), QStringList({"MES2 D X 1", "MES2 D X 5", "PROY B X 2"}));
   EXPECT_EQ(historia(), QStringList({"MES2 10/03/2026 6 "}));
   EXPECT_EQ(rows(QStringLiteral("ARTICULO"))[0]["CODIGO"].toString().trimmed(), QStringLiteral("MES2"));
   EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());

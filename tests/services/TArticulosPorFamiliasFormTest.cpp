@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QTimer>
 
-#include "Instalacion.h"
 #include "InformeTestSupport.h"
+#include "InstalacionInventario.h"
 #include "common/Listados.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -17,7 +17,7 @@ using namespace tav::services;
 
 namespace {
 
-class ArticulosPorFamilias : public tavtest::Instalacion {
+class ArticulosPorFamilias : public tavtest::InstalacionInventario {
  protected:
   void SetUp() override {
     for (const char* t : {"LOCALES", "INVENTEX", "ARTICULO", "ART_FAM", "ART_SFAM", "DPTOS",
@@ -40,9 +40,6 @@ class ArticulosPorFamilias : public tavtest::Instalacion {
     stock("MESA", "A", "", 10);
     stock("MESA", "B", "CIEN", 3);  // a room no longer in LOCALES
     stock("PC", "A", "CIEN", 1);
-  }
-  void stock(const char* art, const char* local, const char* dep, int n) {
-    row("INVENTEX", {{"CODARTICUL", art}, {"CODLOCAL", local}, {"DEPART", dep}, {"NUMARTICUL", n}});
   }
   // TempArF1 as "code room units dept | brand-and-model | family/subfamily | room name".
   QStringList lineas() {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "Instalacion.h"
+#include "InstalacionInventario.h"
 #include "InformeTestSupport.h"
 #include "common/Listados.h"
 #include "common/Accesos.h"
@@ -25,7 +25,7 @@ using tav::ui::Button;
 
 namespace {
 
-class InventarioLocalesForm : public tavtest::Instalacion {
+class InventarioLocalesForm : public tavtest::InstalacionInventario {
  protected:
   void SetUp() override {
     for (const char* t : {"LOCALES", "INVENTEX", "INVENTAB", "ARTICULO", "DPTOS"})
@@ -36,19 +36,6 @@ class InventarioLocalesForm : public tavtest::Instalacion {
     stock("MESA", "A", "X", 5);
     stock("PROY", "A", "Y", 2);
     stock("MESA", "B", "X", 1);
-  }
-  void stock(const char* art, const char* local, const char* dep, int n) {
-    row(QStringLiteral("INVENTEX"),
-        {{"CODARTICUL", art}, {"CODLOCAL", local}, {"DEPART", dep}, {"NUMARTICUL", n}});
-  }
-  QStringList existencias() {
-    QStringList out;
-    for (const auto& r : rows(QStringLiteral("INVENTEX")))
-      out << QStringList{r["CODARTICUL"].toString().trimmed(), r["CODLOCAL"].toString().trimmed(),
-                         QString::number(r["NUMARTICUL"].toInt())}
-                 .join(u' ');
-    out.sort();
-    return out;
   }
   QStringList historia() {
     QStringList out;

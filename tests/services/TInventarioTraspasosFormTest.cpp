@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "Instalacion.h"
+#include "InstalacionInventario.h"
 
 using namespace tav::services;
 
 namespace {
 
-class InventarioTraspasosForm : public tavtest::Instalacion {
+class InventarioTraspasosForm : public tavtest::InstalacionInventario {
  protected:
   void SetUp() override {
     for (const char* t : {"LOCALES", "INVENTEX", "INVENTAB", "ARTICULO"})
@@ -23,19 +23,6 @@ class InventarioTraspasosForm : public tavtest::Instalacion {
     stock("PROY", "A", "X", 3);
     stock("MESA", "A", "X", 5);
     stock("MESA", "B", "X", 2);
-  }
-  void stock(const char* art, const char* local, const char* dep, int n) {
-    row(QStringLiteral("INVENTEX"),
-        {{"CODARTICUL", art}, {"CODLOCAL", local}, {"DEPART", dep}, {"NUMARTICUL", n}});
-  }
-  QStringList existencias() {
-    QStringList out;
-    for (const auto& r : rows(QStringLiteral("INVENTEX")))
-      out << QStringList{r["CODARTICUL"].toString().trimmed(), r["CODLOCAL"].toString().trimmed(),
-                         QString::number(r["NUMARTICUL"].toInt())}
-                 .join(u' ');
-    out.sort();
-    return out;
   }
   // The grid's rows as "[x] code description to-move/units" (the code of the article, or of
   // the room when listing an article), with "->destination" when it has its own.
