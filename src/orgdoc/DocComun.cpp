@@ -38,18 +38,6 @@ void AvisaClavesIlegibles(const QString& pagina, const QStringList& entradas) {
                   .arg(pagina, entradas.join(QLatin1Char('\n'))));
 }
 
-QStringList ListaComas(const QString& texto) {
-  QStringList lista;
-  QString resto = common::Clipper::StripSpaces(texto);
-  for (qsizetype coma = resto.indexOf(QLatin1Char(',')); coma >= 0;
-       coma = resto.indexOf(QLatin1Char(','))) {
-    lista << resto.left(coma);
-    resto = common::Clipper::StripSpaces(resto.mid(coma + 1));
-  }
-  if (!resto.isEmpty()) lista << resto;
-  return lista;
-}
-
 double Redondea(double horas) { return std::nearbyint(horas); }
 
 }  // namespace tav::orgdoc

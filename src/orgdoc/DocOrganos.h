@@ -52,11 +52,6 @@ std::optional<DiaHora> LeeDiaHora(const QString& claveDH, const QString& clave);
 // Lists the timetable entries a build had to leave out for their key, in one warning.
 void AvisaClavesIlegibles(const QString& pagina, const QStringList& entradas);
 
-// A comma list of DOC.INI split into its items as the document's window splits them: the text
-// trimmed; while it holds a comma, the part before it is an item and the rest, trimmed, goes on;
-// a remainder that is not empty is the last item.
-QStringList ListaComas(const QString& texto);
-
 // Half to even, as the pages round hours.
 double Redondea(double horas);
 

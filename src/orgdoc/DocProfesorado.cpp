@@ -10,6 +10,7 @@
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "orgdoc/DocOrganos.h"
+#include "orgdoc/ListasDoc.h"
 #include "ui/MessageBox.h"
 
 namespace tav::orgdoc {
@@ -246,7 +247,7 @@ void CalculaPag21(ContextoDoc& c) {
       dptos->setFilter(data::Condition::equal(QStringLiteral("CODIGO"), c.Ajustes.Orientacion));
     } else if (c.Pagina == QLatin1String("22")) {
       std::vector<data::Condition> familias;
-      for (const QString& f : ListaComas(c.Ajustes.FamiliaProfesional))
+      for (const QString& f : CadenaToStringList(c.Ajustes.FamiliaProfesional))
         familias.push_back(data::Condition::equal(QStringLiteral("CODIGO"), f));
       ninguno = familias.empty();
       dptos->setFilter(data::Condition::all(familias, true));

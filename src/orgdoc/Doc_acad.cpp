@@ -1,4 +1,5 @@
 #include "orgdoc/Doc_acad.h"
+#include "orgdoc/ListasDoc.h"
 
 #include <QHash>
 #include <QVariantMap>
@@ -251,22 +252,6 @@ void CrearTablaResumen(const data::Databases& bases, const QString& tabla) {
 
 }  // namespace
 
-QStringList ListaDeComas(const QString& texto) {
-  QStringList lista;
-  QString resto = common::Clipper::StripSpaces(texto);
-  for (qsizetype coma = resto.indexOf(QLatin1Char(',')); coma >= 0;
-       coma = resto.indexOf(QLatin1Char(','))) {
-    lista << resto.left(coma);
-    resto = common::Clipper::StripSpaces(resto.mid(coma + 1));
-  }
-  if (!resto.isEmpty()) lista << resto;
-  return lista;
-}
-
-QStringList ListaSeparada(const QString& texto) {
-  const QString limpio = common::Clipper::StripSpaces(texto);
-  return limpio.contains(QLatin1Char(',')) ? ListaDeComas(limpio) : QStringList{limpio};
-}
 
 ResultadoAlumno Resultado(int aprobadasJunio, int suspensasJunio, int aprobadasSept,
                           int suspensasSept) {
@@ -398,8 +383,8 @@ void CalculaPag14B(const ContextoDoc& c, const std::array<QString, 4>& niveles,
                                            {2, "BacAR", "Artístico"}};
   std::array<QStringList, 4> listas1, listas2;
   for (int i = 0; i < 4; ++i) {
-    listas1[i] = ListaSeparada(opciones1[i]);
-    listas2[i] = ListaSeparada(opciones2[i]);
+    listas1[i] = PartidaOEntera(opciones1[i]);
+    listas2[i] = PartidaOEntera(opciones2[i]);
   }
   const auto contiene = [](const QStringList& lista, const QString& opcion) {
     for (const QString& o : lista)

@@ -15,13 +15,6 @@ class Databases;
 
 namespace tav::orgdoc {
 
-// The comma-list rule of the document's settings: the text trimmed; while it holds a comma, the
-// text before the first comma is an item and the rest, trimmed, goes on; a non-empty remainder is
-// the last item. ("ESO, ESO2" gives "ESO" and "ESO2"; ",  " gives one empty item.)
-QStringList ListaDeComas(const QString& texto);
-// A value "split or whole": its comma list when it holds a comma, otherwise the trimmed value
-// alone, possibly empty.
-QStringList ListaSeparada(const QString& texto);
 
 // The page tables, created empty in the workstation folder (any table of that name replaced).
 void CrearTablaDoc14A(const data::Databases& bases);

@@ -1,34 +1,12 @@
 #include "common/Clipper.h"
 #include "orgdoc/ContextoDoc.h"
 #include "orgdoc/Doc_est.h"
+#include "orgdoc/ListasDoc.h"
 #include "ui/MessageBox.h"
 
 namespace tav::orgdoc {
 
 namespace {
-
-// A comma list of DOC.INI split into its items: the text without blanks at its ends; while it
-// holds a comma, the text before the first comma is an item and the rest, without blanks at its
-// ends, goes on; what remains at the end is an item when it is not empty.
-// (The window's own rule; kept here until the window's shared list helpers hold it.)
-QStringList CadenaToStringList(const QString& cadena) {
-  QStringList lista;
-  QString resto = common::Clipper::StripSpaces(cadena);
-  qsizetype coma;
-  while ((coma = resto.indexOf(u',')) >= 0) {
-    lista << resto.left(coma);
-    resto = common::Clipper::StripSpaces(resto.mid(coma + 1));
-  }
-  if (!resto.isEmpty()) lista << resto;
-  return lista;
-}
-
-// A value taken "split or whole": its items when it holds a comma, else the value alone (an
-// empty value gives one empty item).
-QStringList PartidoOEntero(const QString& valor) {
-  const QString v = common::Clipper::StripSpaces(valor);
-  return v.contains(u',') ? CadenaToStringList(v) : QStringList{v};
-}
 
 void Pagina2(ContextoDoc& doc) {
   const AjustesDoc& a = doc.Ajustes;
@@ -36,7 +14,7 @@ void Pagina2(ContextoDoc& doc) {
                     a.OpcCS2, a.OpcCN2, a.OpcTE2, a.OpcAR2});
 }
 
-void Pagina3(ContextoDoc& doc) { CalculaPag3(doc, PartidoOEntero(doc.Ajustes.ESO)); }
+void Pagina3(ContextoDoc& doc) { CalculaPag3(doc, PartidaOEntera(doc.Ajustes.ESO)); }
 
 // Pages 4 to 7: the modality's levels and its two option keys. A modality with no level or with
 // neither option key is refused: its message, and nothing computed or printed.
@@ -61,8 +39,8 @@ void Pagina4a7(ContextoDoc& doc, int pagina) {
     doc.Rechazada = true;
     return;
   }
-  CalculaPag4a7(doc, pagina, PartidoOEntero(niveles), PartidoOEntero(m.opc1),
-                PartidoOEntero(m.opc2));
+  CalculaPag4a7(doc, pagina, PartidaOEntera(niveles), PartidaOEntera(m.opc1),
+                PartidaOEntera(m.opc2));
 }
 
 void Pagina8(ContextoDoc& doc) {
@@ -71,11 +49,11 @@ void Pagina8(ContextoDoc& doc) {
 }
 
 void Pagina9(ContextoDoc& doc) {
-  CalculaPag9(doc, PartidoOEntero(doc.Ajustes.CFMED), PartidoOEntero(doc.Ajustes.CFSUP));
+  CalculaPag9(doc, PartidaOEntera(doc.Ajustes.CFMED), PartidaOEntera(doc.Ajustes.CFSUP));
 }
 
 void Pagina10(ContextoDoc& doc) {
-  CalculaPag10(doc, PartidoOEntero(doc.Ajustes.CFMED), PartidoOEntero(doc.Ajustes.CFSUP));
+  CalculaPag10(doc, PartidaOEntera(doc.Ajustes.CFMED), PartidaOEntera(doc.Ajustes.CFSUP));
 }
 
 }  // namespace

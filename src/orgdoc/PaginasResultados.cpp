@@ -4,6 +4,7 @@
 #include "common/ContextoPrincipal.h"
 #include "orgdoc/ContextoDoc.h"
 #include "orgdoc/Doc_acad.h"
+#include "orgdoc/ListasDoc.h"
 #include "ui/MessageBox.h"
 
 namespace tav::orgdoc {
@@ -39,7 +40,7 @@ void Pagina14C(ContextoDoc& c) {
   if (!HayCursoAnterior(c)) return;
   QStringList niveles, grados;
   const auto anade = [&](const QString& valor, const QString& grado) {
-    for (const QString& n : ListaSeparada(StripSpaces(valor)))
+    for (const QString& n : PartidaOEntera(StripSpaces(valor)))
       if (!AllTrim(n).isEmpty()) {
         niveles << AllTrim(n);
         grados << grado;
