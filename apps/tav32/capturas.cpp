@@ -299,6 +299,7 @@ class Conductor : public QObject {
       const char *menu, *entrada, *titulo, *foto;
     } ventanas[] = {
         {"&Inventario", "&Locales", "Inventario: Locales", "inventario-locales"},
+        {"&Gestión", "&DOC", "Documento de Organización de Centros", "documento-organizacion"},
         {"Alu&mnos", "Edición Claves &Web", "Editar Claves Web ", "claves-web"},
         {"Alu&mnos", "Conectar con el Generador de Grupos Versión &5",
          "Comunicar con Generador de Grupos", "generador-grupos"},

@@ -1,7 +1,10 @@
 // The whole organisation document of the demonstration school: every page of the list built as
 // "&Elaborar" builds it and printed into one PDF, read back as text.
+#include <QDir>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
@@ -19,9 +22,11 @@ TEST_F(DocumentoDemo, TodasLasPaginasSeImprimenEnUnPdf) {
   // The demonstration school is centre A: its previous years are recorded under that letter.
   c->IdCentro = QStringLiteral("A");
   auto& servicios = static_cast<tavtest::ServiciosGrabados&>(c->Servicios());
-  tav::report::Document todo;
-  QStringList rechazadas, errores, primeras;  // first sheet of each page, by its code
+  // Each page is exported with its own paper and orientation, then the PDFs are joined.
+  QTemporaryDir partes;
+  QStringList pdfs, rechazadas, errores, primeras;  // first sheet of each page, by its code
   QList<int> inicio;
+  int hojas = 0;
   {
     tav::orgdoc::TDocForm f(*c);
     ASSERT_FALSE(f.Contexto().PathAnterior.isEmpty());
@@ -41,9 +46,11 @@ TEST_F(DocumentoDemo, TodasLasPaginasSeImprimenEnUnPdf) {
           continue;
         }
         primeras << f.Contexto().Pagina;
-        inicio << int(todo.pages.size());
-        todo.setup = d.setup;
-        todo.pages.insert(todo.pages.end(), d.pages.begin(), d.pages.end());
+        inicio << hojas;
+        hojas += int(d.pages.size());
+        pdfs << partes.filePath(QStringLiteral("%1.pdf").arg(pdfs.size(), 2, 10, QChar(u'0')));
+        QString error;
+        EXPECT_TRUE(tav::report::exportPdf(d, pdfs.last(), &error)) << error.toStdString();
       } catch (const std::exception& e) {
         errores << f.Contexto().Pagina + u(": ") + QString::fromUtf8(e.what());
       }
@@ -59,9 +66,20 @@ TEST_F(DocumentoDemo, TodasLasPaginasSeImprimenEnUnPdf) {
   EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
   EXPECT_EQ(primeras.size() + rechazadas.size(), 48);
 
-  const QString texto = informetest::textoPdf(todo);
-  const QStringList hojas = texto.split(QLatin1Char('\f'));
-  ASSERT_GE(hojas.size(), qsizetype(todo.pages.size()));
+  // The whole document is left in the build's screenshots folder for the eye.
+  QDir().mkpath(TAV_BINARY_DIR "/screenshots");
+  const QString documento = QStringLiteral(TAV_BINARY_DIR "/screenshots/DocumentoOrganizacionDemo.pdf");
+  QProcess unir;
+  unir.start(QStringLiteral("pdfunite"), pdfs + QStringList{documento});
+  ASSERT_TRUE(unir.waitForFinished(60000) && unir.exitCode() == 0)
+      << unir.readAllStandardError().toStdString();
+  QProcess leer;
+  leer.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                           QStringLiteral("UTF-8"), documento, QStringLiteral("-")});
+  ASSERT_TRUE(leer.waitForFinished(60000));
+  const QString texto = QString::fromUtf8(leer.readAllStandardOutput());
+  const QStringList paginas = texto.split(QLatin1Char('\f'));
+  ASSERT_GE(paginas.size(), qsizetype(hojas));
   // The first sheet of every page names the school; those of the pages printed from their
   // template alone name the school year too, through the window's CURSOAC.
   const QString centro = tabla(QStringLiteral("CENTRO")).value(0).value(QStringLiteral("NOMBRE")).toString();
@@ -71,7 +89,7 @@ TEST_F(DocumentoDemo, TodasLasPaginasSeImprimenEnUnPdf) {
                                "30", "31", "32", "33", "34A", "34B", "35", "36", "37"};
   QStringList sinCentro, sinCurso;
   for (int i = 0; i < primeras.size(); ++i) {
-    const QString hoja = hojas[inicio[i]].simplified();
+    const QString hoja = paginas[inicio[i]].simplified();
     if (!hoja.contains(centro.simplified())) sinCentro << primeras[i];
     if (soloModelo.contains(primeras[i]) && !hoja.contains(curso)) sinCurso << primeras[i];
   }
