@@ -243,7 +243,11 @@ TDocForm::TDocForm(common::ContextoPrincipal& principal, QWidget* parent)
   for (const PaginaDoc& p : PaginasDelDoc())
     ancho = qMax(ancho, ListBoxPagina->fontMetrics().horizontalAdvance(p.titulo));
   ListBoxPagina->setGridSize(QSize(ancho + 16, fila));
-  ListBoxPagina->setMinimumSize(2 * (ancho + 16) + 8, 24 * fila + 8);
+  // Tall enough for 24 rows, so that the 48 pages stand in exactly two columns, all in view.
+  ListBoxPagina->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBoxPagina->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int marco = 2 * ListBoxPagina->frameWidth() + 2 * ListBoxPagina->spacing();
+  ListBoxPagina->setMinimumSize(2 * (ancho + 16) + marco + 4, 24 * fila + marco + 4);
   etiqueta->setBuddy(ListBoxPagina);
 
   MemoExplica = new QPlainTextEdit(this);

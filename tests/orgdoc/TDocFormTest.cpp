@@ -55,6 +55,19 @@ TEST_F(DocForm, LaListaTieneLas48PaginasEnDosColumnasConSusCodigos) {
   EXPECT_EQ(codigos.mid(17, 7), QStringList({"14A", "14B", "14C", "15", "16", "16B", "17"}));
   EXPECT_EQ(codigos.mid(43), QStringList({"34A", "34B", "35", "36", "37"}));
   EXPECT_EQ(codigos.removeDuplicates(), 0);
+
+  // As the window opens, the 48 pages stand in two columns of 24, every one in view.
+  f.show();
+  QCoreApplication::processEvents();
+  const QRect vista = f.ListBoxPagina->viewport()->rect();
+  auto izquierda = [&](int i) {
+    return f.ListBoxPagina->visualItemRect(f.ListBoxPagina->item(i)).left();
+  };
+  EXPECT_GT(izquierda(24), izquierda(0));
+  for (int i = 0; i < f.ListBoxPagina->count(); ++i) {
+    EXPECT_TRUE(vista.contains(f.ListBoxPagina->visualItemRect(f.ListBoxPagina->item(i)))) << i;
+    EXPECT_EQ(izquierda(i), izquierda(i < 24 ? 0 : 24)) << i;
+  }
 }
 
 TEST_F(DocForm, ElegirUnaPaginaMuestraLosDatosQueIntervienen) {
