@@ -297,8 +297,11 @@ TDocForm::TDocForm(common::ContextoPrincipal& principal, QWidget* parent)
   GetDatosCursoAnterior();
 
   // Every report run while the window is open may show the school years.
-  const int ano = Principal.Ano;
-  Variables_ = std::make_unique<report::VariableScope>([ano](const QString& nombre) -> QVariant {
+  Variables_ = VariablesDelDoc(Principal.Ano);
+}
+
+std::unique_ptr<report::VariableScope> VariablesDelDoc(int ano) {
+  return std::make_unique<report::VariableScope>([ano](const QString& nombre) -> QVariant {
     if (nombre.compare(QLatin1String("CURSOAC"), Qt::CaseInsensitive) == 0)
       return CursoEscolar(ano);
     if (nombre.compare(QLatin1String("CURSOAN"), Qt::CaseInsensitive) == 0)

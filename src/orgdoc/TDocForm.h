@@ -88,4 +88,8 @@ class TDocForm : public QDialog {
 // Opens the window modally (owned by the application) and frees it when it closes.
 void MostrarDOC(common::ContextoPrincipal& principal);
 
+// For as long as the object lives, every report answers CURSOAC with school year `ano` ("2004/2005"
+// for 2004) and CURSOAN with the year before.
+std::unique_ptr<report::VariableScope> VariablesDelDoc(int ano);
+
 }  // namespace tav::orgdoc

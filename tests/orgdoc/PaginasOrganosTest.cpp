@@ -13,6 +13,8 @@
 #include "Instalacion.h"
 #include "common/Listados.h"
 #include "orgdoc/ContextoDoc.h"
+#include "orgdoc/TDocForm.h"
+#include "report/Variables.h"
 
 namespace {
 
@@ -487,10 +489,11 @@ TEST_F(PaginasOrganos, Pagina19SeImprimeConSusDepartamentosYHoras) {
   const QString plantilla = QStringLiteral("DOC19.TDO");
   ASSERT_TRUE(
       QFile::copy(tavtest::kProgramaConstruido + "/" + plantilla, p.PathPrograma + plantilla));
+  const auto cursos = tav::orgdoc::VariablesDelDoc(p.Ano);
   const QString texto =
       informetest::textoPdf(tav::common::GeneraInforme(p, p.PathPrograma + plantilla));
   EXPECT_TRUE(informetest::enOrden(
-      texto, {"Página 19", "IES Los Olivos", "Curso 2025-2026", "CUADRO GENERAL DEL PROFESORADO",
+      texto, {"Página 19", "IES Los Olivos", "Curso 2025/2026", "CUADRO GENERAL DEL PROFESORADO",
               "LEN", "MAT", "Ana López", "PES", "MAT", "3", "3", "2"}));
 }
 
@@ -502,6 +505,7 @@ class PaginasOrganosDemo : public tavtest::EscuelaDemoTest {};
 // has rows, the template lays out over them, and the build has nothing to warn about.
 TEST_F(PaginasOrganosDemo, CadaPaginaSeConstruyeYSeImprime) {
   auto p = contexto();
+  const auto cursos = tav::orgdoc::VariablesDelDoc(p->Ano);
   ContextoDoc doc(*p);
   tav::orgdoc::TablaPaginas tabla;
   tav::orgdoc::RegistrarPaginasOrganos(tabla);

@@ -17,6 +17,8 @@
 #include "common/TableSchema.h"
 #include "dbf/Table.h"
 #include "orgdoc/ContextoDoc.h"
+#include "orgdoc/TDocForm.h"
+#include "report/Variables.h"
 #include "orgdoc/Doc_acad.h"
 
 namespace {
@@ -243,6 +245,7 @@ QString imprime(const AnoAnterior& a, const QString& codigo) {
   QFile::remove(a.p.PathPrograma + plantilla);
   EXPECT_TRUE(
       QFile::copy(tavtest::kProgramaConstruido + '/' + plantilla, a.p.PathPrograma + plantilla));
+  const auto cursos = tav::orgdoc::VariablesDelDoc(a.p.Ano);
   const auto doc = tav::common::GeneraInforme(a.p, a.p.PathPrograma + plantilla);
   QDir().mkpath(TAV_BINARY_DIR "/screenshots");
   tav::report::exportPdf(doc, TAV_BINARY_DIR "/screenshots/" + plantilla + ".pdf");
@@ -258,8 +261,8 @@ TEST_F(PaginasResultadosTest, UnaPaginaSeImprimeConSusCuentas) {
 
   const QString texto = imprime(*this, "14A");
   EXPECT_TRUE(informetest::enOrden(
-      texto, {"IES Los Olivos", "Página 14A", "CURSO ANTERIOR", "Curso 2025-2026",
-              "Resultados del curso 2024-2025", "Promocionan", "No promocionan", "1º ESO", "2º ESO",
+      texto, {"IES Los Olivos", "Página 14A", "CURSO ANTERIOR", "Curso 2025/2026",
+              "Resultados del curso 2024/2025", "Promocionan", "No promocionan", "1º ESO", "2º ESO",
               "3º ESO", "4º ESO", "TOTAL"}));
   // The first course's line carries its counters in the page's column order.
   const QVariantMap primero = filaDe("DOC14A", "NIVCUR", "ESO  1");
