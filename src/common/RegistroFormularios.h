@@ -5,6 +5,7 @@
 // another's forms. A name nobody registered is simply not there: the entries that use it stay
 // disabled until its work is in the program.
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,6 +34,12 @@ class RegistroFormularios {
   // Finishes a piece of work over several tables that a kill cut short, from its recorded
   // arguments (common/TrabajoPendiente.h); safe to run again on work partly or wholly done.
   using Trabajo = std::function<void(ContextoPrincipal& principal, const QStringList& argumentos)>;
+  // Puts right, before anything reads a year's tables (the login included), what a job killed on
+  // any workstation left half done in the year's folders (p.PathDatos and the folders beside it),
+  // with no user signed in yet. Runs with the year held by this workstation alone. Returns one
+  // Spanish line for each thing it did (empty when nothing was left); throws core::UserError when
+  // the year cannot be put right, and it must not be opened then.
+  using PreparacionAno = std::function<QStringList(ContextoPrincipal& principal)>;
 
   // Form under its own class name, made as Form(principal, propietario).
   template <class Form>
@@ -52,6 +59,7 @@ class RegistroFormularios {
   }
   void rutina(const QString& nombre, Rutina rutina) { rutinas_.insert(nombre, std::move(rutina)); }
   void trabajo(const QString& tipo, Trabajo trabajo) { trabajos_.insert(tipo, std::move(trabajo)); }
+  void antesDeAbrirAno(PreparacionAno preparacion) { preparaciones_.append(std::move(preparacion)); }
 
   bool hayFormulario(const QString& clase) const { return formularios_.contains(clase); }
   QStringList clases() const { return formularios_.keys(); }
@@ -59,11 +67,13 @@ class RegistroFormularios {
   Fabrica fabrica(const QString& clase) const { return formularios_.value(clase); }
   Rutina rutina(const QString& nombre) const { return rutinas_.value(nombre); }
   Trabajo trabajo(const QString& tipo) const { return trabajos_.value(tipo); }
+  const QList<PreparacionAno>& preparacionesAno() const { return preparaciones_; }
 
  private:
   QHash<QString, Fabrica> formularios_;
   QHash<QString, Rutina> rutinas_;
   QHash<QString, Trabajo> trabajos_;
+  QList<PreparacionAno> preparaciones_;
 };
 
 }  // namespace tav::common

@@ -1,0 +1,71 @@
+#include "core/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "core/Files.h"
+
+namespace tav::core {
+
+namespace {
+
+constexpr QFileDevice::Permissions kFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kFolder = kFile | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOthers =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Sets `permissions` on `path`; a file system that ignores them (no change is possible there) is
+// not an error, a refusal on one that keeps them is.
+void setOwnerOnly(const QString& path, QFileDevice::Permissions permissions) {
+  if (QFile::setPermissions(path, permissions)) return;
+  if (!readableByOthers(path)) return;
+  throw IoError(QStringLiteral("No se pueden restringir los permisos de %1").arg(native(path)));
+}
+
+}  // namespace
+
+void writePrivateFile(const QString& path, const QByteArray& bytes) {
+  QSaveFile f(path);
+  const auto fail = [&] {
+    f.cancelWriting();
+    throw IoError(QStringLiteral("No se puede escribir %1").arg(native(path)));
+  };
+  if (!f.open(QIODevice::WriteOnly)) fail();
+  // The temporary file is made private before the first byte goes in; the rename keeps its mode.
+  if (!f.setPermissions(kFile) && readableByOthers(f.fileName())) fail();
+  if (f.write(bytes) != bytes.size()) fail();
+  // commit() flushes, syncs and closes before the rename; any of them failing leaves the old file.
+  if (!f.commit()) throw IoError(QStringLiteral("No se puede escribir %1").arg(native(path)));
+}
+
+void makePrivate(const QString& path) { setOwnerOnly(path, kFile); }
+
+void makeTablePrivate(const QString& dbfPath) {
+  const QFileInfo table(dbfPath);
+  const QString base = table.completeBaseName();
+  for (const QFileInfo& f : table.dir().entryInfoList(QDir::Files | QDir::Hidden)) {
+    if (f.completeBaseName().compare(base, Qt::CaseInsensitive) != 0) continue;
+    const QString suffix = f.suffix().toUpper();
+    if (suffix == QLatin1String("DBF") || suffix == QLatin1String("MDX") ||
+        suffix == QLatin1String("DBT") || suffix == QLatin1String("JNL"))
+      makePrivate(f.filePath());
+  }
+}
+
+void makePrivateFolder(const QString& path) {
+  if (!QDir().mkpath(path))
+    throw IoError(QStringLiteral("No se puede crear la carpeta %1").arg(native(path)));
+  setOwnerOnly(path, kFolder);
+}
+
+bool readableByOthers(const QString& path) {
+  const QFileInfo f(path);
+  return f.exists() && (f.permissions() & kOthers);
+}
+
+}  // namespace tav::core

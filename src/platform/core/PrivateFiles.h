@@ -1,0 +1,33 @@
+#pragma once
+// Files and folders that hold personal, bank or access data (names and identity numbers, account
+// numbers, family codes, password hashes) are readable by the user who wrote them alone, whatever
+// the umask: other local accounts that reach the installation must not read them. Every such file
+// is written, or made private once written, through these.
+#include <QByteArray>
+#include <QString>
+
+#include "core/Files.h"
+
+namespace tav::core {
+
+// Writes `bytes` to `path` under a temporary name, owner-only from its first byte, flushed to disk
+// and renamed into place: a failure (a short write, a full disk, a failed close) throws IoError
+// and leaves any earlier file at `path` as it was.
+void writePrivateFile(const QString& path, const QByteArray& bytes);
+
+// Makes an existing file owner-only (read and write). Throws IoError when it cannot: a file that
+// stays readable by others is not to be taken as private. On a file system that keeps no
+// permissions (a FAT memory stick) there is nothing to do, and nothing is thrown.
+void makePrivate(const QString& path);
+
+// makePrivate on a table and the index, memo and journal files beside it (same base name, any
+// case).
+void makeTablePrivate(const QString& dbfPath);
+
+// Creates `path` (and what is missing above it) and makes it owner-only (0700). Throws IoError.
+void makePrivateFolder(const QString& path);
+
+// Whether `path` can be read or written by anybody but its owner.
+bool readableByOthers(const QString& path);
+
+}  // namespace tav::core
