@@ -233,6 +233,8 @@ void File::inject(WriteCall call, qint64 size, const void* buf, qint64 offset) {
 }
 
 qint64 File::readAt(void* buf, qint64 size, qint64 offset) const {
+  if (faults_) [[unlikely]]
+    faults_->beforeRead(path_, offset, size);
   if (mem_) {
     count(gReads);
     const qint64 have = std::clamp<qint64>(mem_->bytes.size() - offset, 0, size);

@@ -44,6 +44,13 @@ class FaultInjector {
   virtual ~FaultInjector() = default;
   // `offset` and `size`: the bytes a Write would write, the length a Truncate or Allocate asks for.
   virtual Fault beforeWrite(WriteCall call, const QString& path, qint64 offset, qint64 size) = 0;
+  // Told before every read, which it cannot fail: a test lets another process write between two
+  // reads here, to show what a reader makes of a change it was not ordered after.
+  virtual void beforeRead(const QString& path, qint64 offset, qint64 size) {
+    (void)path;
+    (void)offset;
+    (void)size;
+  }
 };
 
 // Files kept in memory rather than on disk: every path under a folder mounted here is served

@@ -287,7 +287,7 @@ MdxOp::MdxOp(MdxFile::Impl& d, bool write, bool withoutLock)
     }
   }
   if (d_.opDepth++ == 0) {
-    d_.nodesWritten = false;
+    d_.nodesWritten = d_.readFresh = false;
     try {
       d_.revalidate();
     } catch (...) {
@@ -400,12 +400,13 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
 
 std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldDef>& fields,
                                        std::uint8_t ldid, bool writable, bool exclusive,
-                                       io::FaultInjector* faults) {
+                                       io::FaultInjector* faults, Guard* guard) {
   std::unique_ptr<MdxFile> f(new MdxFile());
   Impl& d = *f->d;
   d.path = path;
   d.writable = writable;
   d.exclusive = exclusive;
+  d.guard = exclusive ? nullptr : guard;
   d.ldid = ldid;
   d.codePage = codePageForLdid(ldid);
   d.fields = fields;
@@ -478,11 +479,6 @@ bool MdxFile::isDirty() const {
   char b = 0;
   d->readAt(&b, 1, kDirtyByte);
   return b != 0;
-}
-
-void MdxFile::setGuard(Guard* guard) {
-  d->guard = guard;
-  d->counterKnown = false;
 }
 
 void MdxFile::tableAdvanced(std::uint32_t value) {

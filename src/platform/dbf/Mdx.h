@@ -48,9 +48,13 @@ class MdxFile {
   // `exclusive`: the caller holds the table exclusively, so pages may be cached between calls.
   // A layout this engine does not know throws StaleIndex ("formato de índice no admitido"): the
   // table opens without its index (OpenOptions::withoutIndex) and the rebuild writes a new one.
+  // `guard`: the table a shared index is opened through (see Guard), from the first read on, so
+  // that the open waits for a writer at work instead of reading its change half made.
+  class Guard;
   static std::unique_ptr<MdxFile> open(const QString& path, const QVector<FieldDef>& fields,
                                        std::uint8_t ldid, bool writable, bool exclusive,
-                                       io::FaultInjector* faults = nullptr);
+                                       io::FaultInjector* faults = nullptr,
+                                       Guard* guard = nullptr);
 
   int formatVersion() const;  // byte 0: 2, or 3 for the level-7 layout
   int tagCount() const;
@@ -104,7 +108,6 @@ class MdxFile {
     // The counter: as read when the write lock was taken, else read from the file now.
     virtual std::uint32_t counter() = 0;
   };
-  void setGuard(Guard* guard);
   // The table advanced the counter to `value` for its write in progress: what this handle holds
   // stays current.
   void tableAdvanced(std::uint32_t value);

@@ -144,7 +144,10 @@ QString MdxFile::check(std::uint32_t recordCount, const RecordSource& records) c
   MdxOp op(*d, false);
   QStringList problems;
   try {
-    for (auto& t : d->tags) problems += d->checkTag(t, recordCount, records);
+    d->confirmingDamage([&] {
+      problems.clear();
+      for (auto& t : d->tags) problems += d->checkTag(t, recordCount, records);
+    });
   } catch (const DbfError& e) {
     problems << e.message();
   }

@@ -141,6 +141,7 @@ struct MdxFile::Impl {
   bool lockedForWrite = false;
   bool headerDirty = false, tableDirty = false;
   bool nodesWritten = false;  // the current write changed a node
+  bool readFresh = false;     // the current operation read the header and tag table itself
   // A write failed half-way and could not be undone: the trees may be half changed. The stale
   // mark is set (on disk when it can be written, here in any case) and every later operation of
   // this handle reports the index as stale.
@@ -195,6 +196,26 @@ struct MdxFile::Impl {
   // Called at the start of every public operation: in shared mode another process may have
   // changed the file since our last look.
   void revalidate();
+  // Reads the header and tag table again and drops every cached node; under the lock.
+  void reload();
+  // Runs `read` (a part of an operation that has written nothing yet) and, when it finds the
+  // index damaged, once more after reading everything again from the file under the lock that
+  // the operation holds: only damage found there is reported. A shared handle keeps the header
+  // and nodes it read between operations, trusting the table's change counter to tell it of any
+  // change; a node read now that does not fit what was kept is a torn read, not damage. What was
+  // all read in this operation, under its lock, is damaged for good: no second look.
+  template <class Read>
+  decltype(auto) confirmingDamage(Read read) {
+    try {
+      return read();
+    } catch (const DbfError& e) {
+      if (e.kind() != ErrorKind::Corrupt || exclusive || cachedOnly || readFresh || broken ||
+          nodesWritten || tableDirty || headerDirty)
+        throw;
+    }
+    reload();
+    return read();
+  }
   // The node whose first page is `page`, read through the cache.
   char* node(std::uint32_t page) {
     if (page < cache.size() && cache[page].bytes) {
@@ -402,6 +423,8 @@ struct MdxFile::Impl {
   std::vector<char> keyBuf;   // keys of the record being inserted, one per tag
   std::vector<Probe> probes;  // reused by MdxFile::insert
 
+  // The keys of record `recno` into every tag (MdxFile::insert).
+  void insertKeys(std::uint32_t recno, const QByteArray& record);
   // `strictBound`: the strict lower bound of `key` when the caller found it already.
   void insertEntry(Tag& t, const char* key, std::uint32_t recno, Path* strictBound = nullptr);
   bool removeEntry(Tag& t, const char* key, std::uint32_t recno);

@@ -66,27 +66,33 @@ void MdxFile::Impl::dropCache() {
   ++stamp;
 }
 
+void MdxFile::Impl::reload() {
+  // The counter first: under the lock it cannot move while the header is read.
+  const std::uint32_t now = guard ? guard->counter() : 0;
+  loadHeader();
+  readFresh = true;
+  if (guard) {
+    seenCounter = now;
+    counterKnown = true;
+  }
+}
+
 void MdxFile::Impl::revalidate() {
   if (hdr.size() != kHeaderSize) {
-    loadHeader();
+    reload();
     return;
   }
   evict();
   if (exclusive) return;
   if (guard) {
-    const std::uint32_t now = guard->counter();
-    if (!counterKnown || now != seenCounter) {
-      loadHeader();
-      seenCounter = now;
-      counterKnown = true;
-    }
+    if (!counterKnown || guard->counter() != seenCounter) reload();
     return;
   }
   // Every writer of ours bumps the generation at offset 48 (with the page count at 32 and the
   // stale mark at 47 in the same bytes), so one read tells whether anything cached is stale.
   char now[kRevalidateBytes];
   readAt(now, kRevalidateBytes, 0);
-  if (std::memcmp(now, hdr.constData(), kRevalidateBytes) != 0) loadHeader();
+  if (std::memcmp(now, hdr.constData(), kRevalidateBytes) != 0) reload();
 }
 
 size_t MdxFile::Impl::currentCacheLimit() const {

@@ -598,49 +598,58 @@ bool MdxFile::Impl::liveHolder(const Tag& t, const char* key, std::uint32_t recn
 
 void MdxFile::checkInsert(std::uint32_t recno, const QByteArray& record) const {
   MdxOp op(*d, false);
-  // A tag whose key cannot be evaluated refuses the row before the table stores anything.
-  for (auto& t : d->tags) d->expr(t);
-  QByteArray k;
-  for (auto& t : d->tags) {
-    if (!t.info.def.distinct || !d->passes(t, record)) continue;
-    k = d->expr(t).key(record);
-    if (d->liveHolder(t, k.constData(), recno)) d->violation(t);
-  }
+  d->confirmingDamage([&] {
+    // A tag whose key cannot be evaluated refuses the row before the table stores anything.
+    for (auto& t : d->tags) d->expr(t);
+    QByteArray k;
+    for (auto& t : d->tags) {
+      if (!t.info.def.distinct || !d->passes(t, record)) continue;
+      k = d->expr(t).key(record);
+      if (d->liveHolder(t, k.constData(), recno)) d->violation(t);
+    }
+  });
 }
 
 void MdxFile::checkUpdate(std::uint32_t recno, const QByteArray& oldRecord,
                           const QByteArray& newRecord) const {
   MdxOp op(*d, false);
-  for (auto& t : d->tags) d->expr(t);  // as checkInsert
-  for (auto& t : d->tags) {
-    if (!t.info.def.distinct || !d->passes(t, newRecord)) continue;
-    const QByteArray kn = d->expr(t).key(newRecord);
-    if (d->passes(t, oldRecord) && d->expr(t).key(oldRecord) == kn) continue;
-    if (d->liveHolder(t, kn.constData(), recno)) d->violation(t);
-  }
+  d->confirmingDamage([&] {
+    for (auto& t : d->tags) d->expr(t);  // as checkInsert
+    for (auto& t : d->tags) {
+      if (!t.info.def.distinct || !d->passes(t, newRecord)) continue;
+      const QByteArray kn = d->expr(t).key(newRecord);
+      if (d->passes(t, oldRecord) && d->expr(t).key(oldRecord) == kn) continue;
+      if (d->liveHolder(t, kn.constData(), recno)) d->violation(t);
+    }
+  });
 }
 
 void MdxFile::insert(std::uint32_t recno, const QByteArray& record) {
   MdxOp op(*d, true);
-  for (auto& t : d->tags) d->expr(t);  // refuse before touching anything
+  // Damage is looked at again only before the first node is written (see confirmingDamage).
+  d->confirmingDamage([&] { d->insertKeys(recno, record); });
+  op.finish();
+}
+
+void MdxFile::Impl::insertKeys(std::uint32_t recno, const QByteArray& record) {
+  for (auto& t : tags) expr(t);  // refuse before touching anything
   // Every key first, then the places of all of them in one descent through the trees together
   // (the trees are separate, so inserting into one leaves the places found in the others valid).
   size_t keyBytes = 0;
-  for (const auto& t : d->tags) keyBytes += size_t(t.keyLen);
-  d->keyBuf.resize(keyBytes);
-  std::vector<Impl::Probe>& probes = d->probes;
+  for (const auto& t : tags) keyBytes += size_t(t.keyLen);
+  keyBuf.resize(keyBytes);
   size_t used = 0, at = 0;
-  for (auto& t : d->tags) {
-    if (!d->passes(t, record)) continue;
-    if (d->gathers(t)) {
+  for (auto& t : tags) {
+    if (!passes(t, record)) continue;
+    if (gathers(t)) {
       const size_t k = t.gatheredKeys.size();
       t.gatheredKeys.resize(k + size_t(t.keyLen));
-      d->expr(t).key(record.constData(), int(record.size()), t.gatheredKeys.data() + k);
+      expr(t).key(record.constData(), int(record.size()), t.gatheredKeys.data() + k);
       t.gatheredRecnos.push_back(recno);
       continue;
     }
-    char* key = d->keyBuf.data() + at;
-    d->expr(t).key(record.constData(), int(record.size()), key);
+    char* key = keyBuf.data() + at;
+    expr(t).key(record.constData(), int(record.size()), key);
     at += size_t(t.keyLen);
     if (used == probes.size()) probes.emplace_back();
     probes[used].tag = &t;
@@ -648,25 +657,26 @@ void MdxFile::insert(std::uint32_t recno, const QByteArray& record) {
     ++used;
   }
   if (used < probes.size()) probes.resize(used);
-  d->lowerBoundsTogether(probes);
-  for (Impl::Probe& p : probes) d->insertEntry(*p.tag, p.key, recno, &p.path);
-  op.finish();
+  lowerBoundsTogether(probes);
+  for (Probe& p : probes) insertEntry(*p.tag, p.key, recno, &p.path);
 }
 
 void MdxFile::update(std::uint32_t recno, const QByteArray& oldRecord,
                      const QByteArray& newRecord) {
   MdxOp op(*d, true);
-  for (auto& t : d->tags) d->expr(t);
-  for (auto& t : d->tags) {
-    const bool was = d->passes(t, oldRecord), is = d->passes(t, newRecord);
-    const QByteArray ko = d->expr(t).key(oldRecord), kn = d->expr(t).key(newRecord);
-    if (was && is && ko == kn) continue;
-    if (was) {
-      const bool removed = d->removeEntry(t, ko.constData(), recno);
-      if (removed && t.info.def.unique) d->promote(t, ko.constData(), recno);
+  d->confirmingDamage([&] {
+    for (auto& t : d->tags) d->expr(t);
+    for (auto& t : d->tags) {
+      const bool was = d->passes(t, oldRecord), is = d->passes(t, newRecord);
+      const QByteArray ko = d->expr(t).key(oldRecord), kn = d->expr(t).key(newRecord);
+      if (was && is && ko == kn) continue;
+      if (was) {
+        const bool removed = d->removeEntry(t, ko.constData(), recno);
+        if (removed && t.info.def.unique) d->promote(t, ko.constData(), recno);
+      }
+      if (is) d->insertEntry(t, kn.constData(), recno);
     }
-    if (is) d->insertEntry(t, kn.constData(), recno);
-  }
+  });
   op.finish();
 }
 
@@ -767,26 +777,33 @@ class MdxTagWalker : public MdxFile::Walker {
   // lock when nothing changed, else (or when it needs a node not cached) under the lock.
   template <class Move>
   bool positioning(Move move) {
+    if (const std::optional<bool> ok = withoutLock(move)) return *ok;
+    MdxOp op(d_, false);
+    return d_.confirmingDamage(move);
+  }
+  // The move on the cached nodes without the lock; nothing when it has to run under the lock: it
+  // needs a node not cached, or it found damage, which is reported only when found under it.
+  template <class Move>
+  std::optional<bool> withoutLock(Move& move) {
     try {
       MdxOp op(d_, false, true);
       return move();
     } catch (const NeedLock&) {
+    } catch (const DbfError& e) {
+      if (e.kind() != ErrorKind::Corrupt) throw;
     }
-    MdxOp op(d_, false);
-    return move();
+    return std::nullopt;
   }
   // A step off the leaf: as positioning(), from the same place when it has to run again.
   template <class Move>
   bool stepping(Move move) {
     const MdxFile::Impl::Path saved = path_;
-    try {
-      MdxOp op(d_, false, true);
-      return move();
-    } catch (const NeedLock&) {
-    }
-    path_ = saved;
+    if (const std::optional<bool> ok = withoutLock(move)) return *ok;
     MdxOp op(d_, false);
-    const bool ok = move();
+    const bool ok = d_.confirmingDamage([&] {
+      path_ = saved;
+      return move();
+    });
     // Under the lock anyway: the leaves that follow under the same parent are read now, so that
     // the next steps of a walk run on them without it.
     if (ok && path_.size() >= 2) {

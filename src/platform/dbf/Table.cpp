@@ -59,8 +59,9 @@ void Table::Impl::requireExclusive() const {
   if (!exclusive()) throw errors::needsExclusive(name);
 }
 
-void Table::Impl::attachIndex() {
-  if (!exclusive()) mdx->setGuard(&indexGuard);
+void Table::Impl::openIndex(bool exclusiveOpen) {
+  mdx = MdxFile::open(mdxPath, fields, ldid, mode != OpenMode::ReadOnly, exclusiveOpen, faults,
+                      exclusiveOpen ? nullptr : &indexGuard);
   mdx->setDeletedTest([this](std::uint32_t recno) { return deletedOnDisk(recno); });
   // A unique tag that loses the entry of a key looks for the next record holding it.
   mdx->setRecordSource([this] { return count(); }, source());
@@ -180,15 +181,13 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
       d.file.unlock(io::kHeaderLock, 1);
     }
     try {
-      d.mdx = MdxFile::open(d.mdxPath, d.fields, d.ldid, writable,
-                            options.mode == OpenMode::Exclusive, d.faults);
+      d.openIndex(options.mode == OpenMode::Exclusive);
     } catch (const DbfError& e) {
       // A writer killed inside its index write can leave a tag pointing at a page it never
       // wrote: that is the stale index it marked, for the rebuild, not damage.
       if (e.kind() == ErrorKind::Corrupt && marked) throw errors::indexStale(d.name);
       throw;
     }
-    d.attachIndex();
     if (marked && writable) d.keepIndexStale();
     if (marked ||
         (d.mdx->isDirty() && !d.file.isLockedByOther(io::LockType::Write, io::kHeaderLock, 1))) {
@@ -277,8 +276,7 @@ void Table::addTag(const TagDef& def) {
   d->requireExclusive();
   if (!d->mdx) {
     MdxFile::create(d->mdxPath, d->name, d->ldid, {}, d->faults, d->level).reset();
-    d->mdx = MdxFile::open(d->mdxPath, d->fields, d->ldid, true, true, d->faults);
-    d->attachIndex();
+    d->openIndex(true);
     d->writeIndexFlag(true);
   }
   d->mdx->markDirty();

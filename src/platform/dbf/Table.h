@@ -38,7 +38,8 @@ struct OpenOptions {
   bool withoutIndex = false;
   // Code page of a table that names no language driver (LDID 0): old DOS folders hold 437/850.
   core::CodePage noDriverCodePage = core::CodePage::Cp1252;
-  // Tests only: every write of this open (table, memo and index files) asks it first.
+  // Tests only: every write of this open (table, memo and index files) asks it first, and every
+  // read tells it.
   io::FaultInjector* faults = nullptr;
 };
 

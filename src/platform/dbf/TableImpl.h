@@ -235,7 +235,9 @@ struct Table::Impl {
   RecordSource source() const {
     return [this](std::uint32_t recno) { return readRaw(recno); };
   }
-  void attachIndex();
+  // Opens the production index: shared, through the table (IndexGuard), so that it is read
+  // under the table's lock from its first read on.
+  void openIndex(bool exclusiveOpen);
   // Around every change of the index. Shared, the mark is the journal's; exclusive, the index's
   // own, which stays in memory until the flush.
   void beginIndexWrite() {

@@ -250,8 +250,7 @@ PackResult Table::pack() {
   d->file = std::move(out);
   if (memos) d->dbt.open(d->dbtPath, newDbt.layout(), true, d->faults);
   if (d->mdx) {
-    d->mdx = MdxFile::open(d->mdxPath, d->fields, d->ldid, true, true, d->faults);
-    d->attachIndex();
+    d->openIndex(true);
     d->indexBroken = false;
   }
   d->cachedCount = kept;
@@ -336,8 +335,7 @@ void Table::Impl::replaceIndex(bool exclusiveOpen) {
   mdx.reset();
   io::rename(tmp, mdxPath, faults);
   scratch.kept = true;
-  mdx = MdxFile::open(mdxPath, fields, ldid, true, exclusiveOpen, faults);
-  attachIndex();
+  openIndex(exclusiveOpen);
   indexBroken = false;
 }
 

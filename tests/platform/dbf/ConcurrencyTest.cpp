@@ -8,10 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <random>
 #include <thread>
 
@@ -293,4 +298,129 @@ TEST(ConcurrencyTest, AWriterKilledInsideTheLockLeavesTheIndexReportedStale) {
   EXPECT_EQ(next->index()->check(next->recordCount(),
                                  [&](std::uint32_t n) { return next->read(n).raw(); }),
             QString());
+}
+
+namespace {
+
+// Appends rows of `owner` (codes in increasing order) until the index file grows: the row that
+// splits a node. Returns that row's code.
+QString appendUntilTheIndexGrows(Table& t, int owner, int& seq) {
+  const QString mdx = t.path().left(t.path().size() - 4) + QStringLiteral(".MDX");
+  const qint64 before = QFileInfo(mdx).size();
+  for (int guard = 0; guard < 10000; ++guard) {
+    Record r = t.blank();
+    const QString code = ownCode(owner, seq);
+    fill(r, code, owner, seq++, 0, QStringLiteral("Fila"));
+    t.append(r);
+    if (QFileInfo(mdx).size() != before) return code;
+  }
+  ADD_FAILURE() << "the index never grew";
+  return {};
+}
+
+// At the first read of a tag header of the index by the open it is given to, runs `write` in
+// another thread (an open of its own, as another workstation's) and gives it a moment: a write
+// not kept out by a lock is done by then.
+class WriterBetweenReads : public io::FaultInjector {
+ public:
+  explicit WriterBetweenReads(std::function<void()> write) : write_(std::move(write)) {}
+  io::Fault beforeWrite(io::WriteCall, const QString&, qint64, qint64) override { return {}; }
+  void beforeRead(const QString& path, qint64 offset, qint64) override {
+    if (started_ || !path.endsWith(QLatin1String(".MDX")) || offset < 2048) return;
+    started_ = true;
+    writer_ = std::async(std::launch::async, write_);
+    writer_.wait_for(std::chrono::milliseconds(500));
+  }
+  bool started() const { return started_; }
+  void join() { writer_.get(); }
+
+ private:
+  std::function<void()> write_;
+  bool started_ = false;
+  std::future<void> writer_;
+};
+
+}  // namespace
+
+// A table opened while another workstation splits the root of its tag: the open reads the
+// index header, then the tag header, and the writer's split falls in between. The open must
+// wait for the writer (whose table-write lock covers the index) rather than find the new root
+// past the page count it read and call the index damaged.
+TEST(ConcurrencyTest, AnOpenWaitsForAWriterInsteadOfReadingItsChangeHalfMade) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("SHARED.DBF");
+  Table::create(path, sharedTable(true));
+  auto writer = Table::open(path, {OpenMode::Shared});
+  int seq = 0;
+  WriterBetweenReads between([&] { appendUntilTheIndexGrows(*writer, 1, seq); });
+  OpenOptions options;
+  options.faults = &between;
+  std::unique_ptr<Table> reader;
+  try {
+    reader = Table::open(path, options);
+  } catch (const DbfError& e) {
+    ADD_FAILURE() << e.message().toStdString();
+  }
+  ASSERT_TRUE(between.started());
+  between.join();
+  ASSERT_TRUE(reader);
+  // It sees the writer's rows once the writer is done, through the new root.
+  Cursor byCode(*reader, "CODE");
+  EXPECT_TRUE(byCode.findKey(ownCode(1, seq - 1)));
+  EXPECT_EQ(byCode.recno(), std::uint32_t(seq));
+  EXPECT_EQ(reader->index()->check(reader->recordCount(),
+                                   [&](std::uint32_t n) { return reader->read(n).raw(); }),
+            QString());
+}
+
+// A shared handle keeps the index header it read between operations and trusts the table's
+// change counter to tell it of a change. Here another handle splits a leaf and the counter is
+// put back by hand, so that the change goes untold: the reader then reads a node that points
+// past the page count it kept, a torn read. It must read everything again under the lock and
+// find the key; damage still there when everything is read again is reported as damage.
+TEST(ConcurrencyTest, IndexDamageIsReportedOnlyWhenFoundAgainUnderTheLock) {
+  struct Case {
+    const char* what;
+    bool damaged;
+  };
+  for (const Case& c : {Case{"a change the counter did not tell", false},
+                        Case{"a root whose key count is impossible", true}}) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("SHARED.DBF");
+    Table::create(path, sharedTable(true));
+    auto writer = Table::open(path, {OpenMode::Shared});
+    int seq = 0;
+    appendUntilTheIndexGrows(*writer, 1, seq);  // two levels from here on
+    auto reader = Table::open(path, {OpenMode::Shared});
+    QFile dbf(path);
+    ASSERT_TRUE(dbf.open(QIODevice::ReadWrite));
+    dbf.seek(24);
+    const QByteArray counter = dbf.read(4);
+    const QString last = appendUntilTheIndexGrows(*writer, 1, seq);  // a new leaf past the count
+    dbf.seek(24);
+    dbf.write(counter);
+    dbf.close();
+    if (c.damaged) {
+      QFile mdx(dir.filePath("SHARED.MDX"));
+      ASSERT_TRUE(mdx.open(QIODevice::ReadWrite));
+      mdx.seek(544);  // the first tag's entry: the page of its header, whose first word is the root
+      const QByteArray tagPage = mdx.read(4);
+      mdx.seek(qint64(qFromLittleEndian<quint32>(tagPage.constData())) * 512);
+      const QByteArray root = mdx.read(4);
+      mdx.seek(qint64(qFromLittleEndian<quint32>(root.constData())) * 512);
+      mdx.write(QByteArray("\xff\xff\x00\x00", 4));
+    }
+    Cursor byCode(*reader, "CODE");
+    try {
+      EXPECT_TRUE(byCode.findKey(last));
+      EXPECT_EQ(byCode.recno(), std::uint32_t(seq));
+      EXPECT_FALSE(c.damaged) << "damage not reported";
+    } catch (const DbfError& e) {
+      EXPECT_TRUE(c.damaged) << e.message().toStdString();
+      EXPECT_EQ(e.kind(), ErrorKind::Corrupt) << e.message().toStdString();
+    }
+  }
 }
