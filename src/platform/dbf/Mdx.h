@@ -45,12 +45,12 @@ class MdxFile {
   static std::unique_ptr<MdxFile> create(const QString& path, const QString& tableBaseName,
                                          std::uint8_t ldid, const QVector<FieldDef>& fields,
                                          io::FaultInjector* faults = nullptr, int tableLevel = 4);
+  class Guard;  // below
   // `exclusive`: the caller holds the table exclusively, so pages may be cached between calls.
   // A layout this engine does not know throws StaleIndex ("formato de índice no admitido"): the
   // table opens without its index (OpenOptions::withoutIndex) and the rebuild writes a new one.
   // `guard`: the table a shared index is opened through (see Guard), from the first read on, so
   // that the open waits for a writer at work instead of reading its change half made.
-  class Guard;
   static std::unique_ptr<MdxFile> open(const QString& path, const QVector<FieldDef>& fields,
                                        std::uint8_t ldid, bool writable, bool exclusive,
                                        io::FaultInjector* faults = nullptr,
