@@ -25,6 +25,7 @@
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
+#include "ProcesosALaVez.h"
 
 using namespace tav::dbf;
 
@@ -423,4 +424,55 @@ TEST(ConcurrencyTest, IndexDamageIsReportedOnlyWhenFoundAgainUnderTheLock) {
       EXPECT_EQ(e.kind(), ErrorKind::Corrupt) << e.message().toStdString();
     }
   }
+}
+
+// Two workstations enrolling at once, as the pupils' form does: each save opens the table, adds
+// a row under a distinct number and other tags, and closes it. Every open meets the other's
+// writes at any point of them; none may find the index damaged, and no row or key is lost.
+TEST(ConcurrencyTest, TwoProcessesOpeningAndAppendingAtOnceLoseNoRowAndNoKey) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("ALUMNOS.DBF");
+  TableDef def;
+  def.fields = {FieldDef::C("EXPED", 6), FieldDef::C("CURSO", 4), FieldDef::C("NOMBRE", 30),
+                FieldDef::C("DNI", 9)};
+  auto tag = [](const char* name, const char* expression, bool distinct) {
+    TagDef t;
+    t.name = name;
+    t.expression = expression;
+    t.distinct = distinct;
+    return t;
+  };
+  def.tags = {tag("EXPED", "EXPED", true), tag("NOMBRE", "NOMBRE", false),
+              tag("CURSO", "CURSO+NOMBRE", false), tag("DNI", "DNI", false)};
+  Table::create(path, def);
+  constexpr int kEach = 150;
+  auto number = [](int station, int i) { return QString::number(station * 1000 + i + 1); };
+  EXPECT_TRUE(tavtest::EnProcesosALaVez(2, [&](int station) {
+    try {
+      for (int i = 0; i < kEach; ++i) {
+        auto t = Table::open(path, {OpenMode::Shared});
+        Record r = t->blank();
+        r.setValue("EXPED", number(station, i));
+        r.setValue("CURSO", QStringLiteral("1E%1").arg(i % 3));
+        r.setValue("NOMBRE", QStringLiteral("Alumno %1-%2").arg(station).arg(kEach - i));
+        r.setValue("DNI", QStringLiteral("%1%2").arg(station).arg(i, 8, 10, QLatin1Char('0')));
+        retrying([&] { t->append(r); });
+      }
+    } catch (const DbfError& e) {
+      std::fprintf(stderr, "station %d: %s\n", station, qPrintable(e.message()));
+      return 1;
+    }
+    return 0;
+  }));
+  auto t = Table::open(path, {OpenMode::ReadOnly});
+  ASSERT_EQ(t->recordCount(), std::uint32_t(2 * kEach));
+  for (const char* tagName : {"EXPED", "NOMBRE", "CURSO", "DNI"}) {
+    Cursor c(*t, tagName);
+    QSet<QString> numbers;
+    for (bool ok = c.first(); ok; ok = c.next()) numbers << c.record().value("EXPED").toString();
+    EXPECT_EQ(numbers.size(), 2 * kEach) << tagName;
+  }
+  EXPECT_EQ(t->index()->check(t->recordCount(), [&](std::uint32_t n) { return t->read(n).raw(); }),
+            QString());
 }
