@@ -537,9 +537,9 @@ QStringList CompletaRecuperacionInterrumpida(common::ContextoPrincipal& p) {
     if (!info.isDir() || info.isSymLink()) continue;
     core::FolderLock enCurso(preparada);
     if (enCurso.tryLock() != core::FolderLock::Result::Locked) continue;  // being filled now
-    const QDir carpeta(preparada);
+    QDir carpeta(preparada);
     if (carpeta.exists(kListo) || carpeta.exists(kApartados) || carpeta.exists(kColocados)) {
-      terminarColocacion(preparada, d.carpeta, {});
+      terminarColocacion(preparada, d.carpeta, [] {});
       hecho << QStringLiteral("Se ha terminado de recuperar la copia de seguridad de %1 "
                               "interrumpida.")
                    .arg(d.que);

@@ -299,12 +299,13 @@ TEST_F(CopiaSeguridad, RestoreStoppedAtAnyStepLeavesTheOldYearOrTheRestoredOne) 
       // What the next start does before the login, with the routine the subsystem registered.
       ASSERT_EQ(vacia.p.Formularios.preparacionesAno().size(), 1);
       const QStringList hecho = vacia.p.Formularios.preparacionesAno()[0](vacia.p);
-      if (parada == 0)
+      if (parada == 0) {
         EXPECT_EQ(hecho, QStringList{"Se ha descartado una recuperación interrumpida de los "
                                      "datos; los datos siguen como estaban."});
-      else if (!hecho.isEmpty())  // nothing when only the empty staging folder was left
+      } else if (!hecho.isEmpty()) {  // nothing when only the empty staging folder was left
         EXPECT_EQ(hecho, QStringList{"Se ha terminado de recuperar la copia de seguridad de los "
                                      "datos interrumpida."});
+      }
     }
     auto restaurado = antiguo;
     for (const char* apartado : {"ALUMNOS.DBF", "alumnos.mdx", "ALUMNOS.DBT", "alumnos.jnl", "doc.ini"})

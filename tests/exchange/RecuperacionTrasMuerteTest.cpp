@@ -76,6 +76,8 @@ class RecuperacionTrasMuerte : public tavtest::EscuelaDemoTest {
   void aLoViejo() {
     for (const QString& d : {datos(), registro(), datos() + ".RECUPERA", registro() + ".RECUPERA"})
       QDir(d).removeRecursively();
+    QDir().mkpath(QFileInfo(datos()).path());
+    QDir().mkpath(QFileInfo(registro()).path());
     tavtest::copiarArbol(QDir(modelo.path()).filePath("datos"), datos());
     tavtest::copiarArbol(QDir(modelo.path()).filePath("registro"), registro());
   }

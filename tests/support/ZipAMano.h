@@ -12,6 +12,10 @@
 namespace tavtest {
 
 struct EntradaZip {
+  EntradaZip(QByteArray nombre_, QByteArray datos_, bool comprimida_ = false,
+             std::optional<quint32> tamanoDeclarado_ = {}, quint32 modoUnix_ = 0)
+      : nombre(std::move(nombre_)), datos(std::move(datos_)), comprimida(comprimida_),
+        tamanoDeclarado(tamanoDeclarado_), modoUnix(modoUnix_) {}
   QByteArray nombre;
   QByteArray datos;                        // the contents once extracted
   bool comprimida = false;                 // deflated rather than stored
