@@ -5,13 +5,18 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <filesystem>
+#include <system_error>
 
+#include "LecturaCopia.h"
+#include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
 #include "common/RegistroFormularios.h"
-#include "common/TrabajoPendiente.h"
-#include "core/UserError.h"
+#include "core/FileLock.h"
 #include "core/Paths.h"
+#include "core/PrivateFiles.h"
+#include "core/UserError.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "zip/ZipArchive.h"
@@ -22,22 +27,25 @@ namespace {
 
 using core::UserError;
 
+// The kind of the pending-work records an earlier version wrote around a swap.
 const QString kTrabajoColocacion = QStringLiteral("RecuperaCopia");
 const QString kSufijoPreparada = QStringLiteral(".RECUPERA");
 const QString kNuevos = QStringLiteral("nuevos");
 const QString kAntiguos = QStringLiteral("antiguos");
-const QString kListo = QStringLiteral("LISTO");         // the files to set aside, one a line
-const QString kApartados = QStringLiteral("APARTADOS");  // they are set aside
-
-const QFileDevice::Permissions kSoloDueno =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+// The markers of the stages of a swap, in the order they are reached.
+const QString kListo = QStringLiteral("LISTO");
+const QString kApartados = QStringLiteral("APARTADOS");
+const QString kColocados = QStringLiteral("COLOCADOS");
+// A backup archive while it is written and checked, beside the previous one.
+const QString kSufijoNueva = QStringLiteral(".nueva");
+// The folder of the pending-work records in the data folder (common/TrabajoPendiente).
+const QString kCarpetaPendiente = QStringLiteral("PENDIENTE");
+// The menu code of the rights editor: "Claves &Acceso" under "&Utilidades".
+const QString kCabeceraUtilidades = QStringLiteral("U");
+const QString kCodigoClavesAcceso = QStringLiteral("UA");
+const QString kTablaAccesos = QStringLiteral("ACCESOS.DBF");
 
 QString nativa(const QString& ruta) { return QDir::toNativeSeparators(ruta); }
-
-void crearCarpetaPrivada(const QString& carpeta) {
-  if (!QDir().mkpath(carpeta) || !QFile::setPermissions(carpeta, kSoloDueno))
-    throw UserError(QStringLiteral("No se puede crear la carpeta %1").arg(nativa(carpeta)));
-}
 
 // Every file directly in `carpeta` (subfolders are not entered), by name.
 QList<zip::SourceFile> ficherosDe(const QString& carpeta) {
@@ -56,25 +64,87 @@ zip::Progress avanceDe(const Avance& avance, double desde, double hasta) {
   };
 }
 
-// Writes one archive of `ficheros` and checks it read back; half of the share for each.
-void escribirComprobada(const QString& archivo, const QList<zip::SourceFile>& ficheros,
-                        const QString& comentario, const QString& clave, const Avance& avance,
-                        double desde, double hasta) {
-  const double mitad = (desde + hasta) / 2;
-  zip::writeArchive(archivo, ficheros, {comentario, clave, avanceDe(avance, desde, mitad)});
-  // The archive holds every pupil's data: readable by its owner alone wherever it lies. A disk
-  // that keeps no permissions (a FAT memory stick) simply keeps none.
-  QFile::setPermissions(archivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  zip::ZipReader(archivo).verifyAgainst(ficheros, clave, avanceDe(avance, mitad, hasta));
-}
-
 QString destinoExistente(const QString& destino) {
   if (destino.trimmed().isEmpty() || !QFileInfo(destino).isDir())
     throw UserError(QStringLiteral("No existe la carpeta de destino %1").arg(nativa(destino)));
   return destino;
 }
 
-// ---- The swap of a staging folder into its destination ------------------------------------
+// Renames `de` to `a`, replacing a file `a` in the same step: there is no moment at which
+// neither is there.
+void mover(const QString& de, const QString& a) {
+  std::error_code error;
+  std::filesystem::rename(QFile::encodeName(de).toStdString(), QFile::encodeName(a).toStdString(),
+                          error);
+  if (error)
+    throw UserError(QStringLiteral("No se puede mover %1 a %2: %3")
+                        .arg(nativa(de), nativa(a), QString::fromStdString(error.message())));
+}
+
+bool esFicheroNormal(const QFileInfo& f) { return f.isFile() && !f.isSymLink(); }
+bool hayAlgo(const QFileInfo& f) { return f.exists() || f.isSymLink(); }
+
+// ---- The backup ------------------------------------------------------------------------------
+
+// The archives of one backup, written under their temporary names and checked; put in place
+// together, or removed (the previous archives untouched) when the backup fails before that.
+class ArchivosNuevos {
+ public:
+  ~ArchivosNuevos() {
+    for (const Nuevo& n : nuevos_) QFile::remove(n.temporal);
+  }
+
+  // Writes `ficheros` into `definitivo` + ".nueva" and checks it read back; half of the share
+  // for each.
+  void escribir(const QString& definitivo, const QList<zip::SourceFile>& ficheros,
+                const QString& comentario, const QString& clave, const Avance& avance,
+                double desde, double hasta) {
+    const double mitad = (desde + hasta) / 2;
+    const QString temporal = definitivo + kSufijoNueva;
+    nuevos_.append({temporal, definitivo});
+    zip::writeArchive(temporal, ficheros, {comentario, clave, avanceDe(avance, desde, mitad)});
+    // The archive holds every pupil's data: readable by its owner alone wherever it lies.
+    core::makePrivate(temporal);
+    zip::ZipReader(temporal).verifyAgainst(ficheros, clave, avanceDe(avance, mitad, hasta));
+    resultado_.archivos.append({QFileInfo(definitivo).fileName(), QString(),
+                                int(ficheros.size()), std::uint64_t(QFileInfo(temporal).size())});
+  }
+
+  // Every archive over the previous one of its name; each place is checked first, so that a
+  // folder in the way stops the backup before any archive is replaced.
+  ResultadoCopia colocar(const QString& carpeta) {
+    for (const Nuevo& n : nuevos_) {
+      const QFileInfo previo(n.definitivo);
+      if (hayAlgo(previo) && !esFicheroNormal(previo))
+        throw UserError(QStringLiteral("No se puede escribir la copia %1: hay otra cosa con ese "
+                                       "nombre.")
+                            .arg(nativa(n.definitivo)));
+    }
+    for (const Nuevo& n : nuevos_) mover(n.temporal, n.definitivo);
+    nuevos_.clear();
+    for (ArchivoEscrito& a : resultado_.archivos) a.carpeta = carpeta;
+    return resultado_;
+  }
+
+ private:
+  struct Nuevo {
+    QString temporal, definitivo;
+  };
+  QList<Nuevo> nuevos_;
+  ResultadoCopia resultado_;
+};
+
+// ---- The swap of a staging folder into its destination ---------------------------------------
+
+using Siguiente = std::function<void()>;
+
+QString preparadaDe(const QString& destino) { return QDir::cleanPath(destino) + kSufijoPreparada; }
+
+void escribirMarca(const QString& fichero) {
+  QSaveFile f(fichero);
+  if (!f.open(QIODevice::WriteOnly) || !f.commit())
+    throw UserError(QStringLiteral("No se puede escribir %1").arg(nativa(fichero)));
+}
 
 bool esTabla(const QString& sufijo) {
   const QString s = sufijo.toUpper();
@@ -82,10 +152,11 @@ bool esTabla(const QString& sufijo) {
          s == QLatin1String("JNL");
 }
 
-// The files of `destino` the new ones replace: those of the same name without regard to case,
-// and the index, memo and journal files of a table that comes anew (a restored table must not
-// find the old memo beside it, nor an old journal whose pending image the engine would write
-// back into it).
+// The files of `destino` the files still waiting in `nuevos` replace: those of the same name
+// without regard to case, and the index, memo and journal files of a table that comes anew (a
+// restored table must not find the old memo beside it, nor an old journal whose pending image
+// the engine would write back into it). Worked out from the files themselves every time, never
+// from a list kept on disk: with nothing left waiting, nothing of the destination is touched.
 QStringList ficherosAApartar(const QString& nuevos, const QString& destino) {
   QSet<QString> nombres, tablas;
   for (const QFileInfo& f : QDir(nuevos).entryInfoList(QDir::Files | QDir::Hidden)) {
@@ -93,6 +164,7 @@ QStringList ficherosAApartar(const QString& nuevos, const QString& destino) {
     if (f.suffix().toUpper() == QLatin1String("DBF")) tablas.insert(f.completeBaseName().toUpper());
   }
   QStringList apartar;
+  if (nombres.isEmpty()) return apartar;
   for (const QFileInfo& f : QDir(destino).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
     if (nombres.contains(f.fileName().toUpper()) ||
         (esTabla(f.suffix()) && tablas.contains(f.completeBaseName().toUpper())))
@@ -100,65 +172,88 @@ QStringList ficherosAApartar(const QString& nuevos, const QString& destino) {
   return apartar;
 }
 
-void mover(const QString& de, const QString& a) {
-  QFile::remove(a);
-  if (!QFile::rename(de, a))
-    throw UserError(QStringLiteral("No se puede mover %1 a %2").arg(nativa(de), nativa(a)));
-}
-
-void escribirMarca(const QString& fichero, const QByteArray& contenido) {
-  QSaveFile f(fichero);
-  if (!f.open(QIODevice::WriteOnly) || f.write(contenido) != contenido.size() || !f.commit())
-    throw UserError(QStringLiteral("No se puede escribir %1").arg(nativa(fichero)));
-}
-
-// From the mark on: set the old files aside, mark that, move the new ones in, drop the rest.
-// Every step may be run again after a kill.
-using Paso = std::function<void(int)>;
-
-void terminarColocacion(const QString& preparada, const QString& destino, const Paso& trasPaso = {}) {
-  int paso = 1;
-  const auto siguiente = [&] {
-    if (trasPaso) trasPaso(++paso);
-  };
-  const QDir p(preparada);
-  if (!p.exists(kApartados)) {
-    QFile lista(p.filePath(kListo));
-    if (!lista.open(QIODevice::ReadOnly))
-      throw UserError(QStringLiteral("No se puede leer %1").arg(nativa(lista.fileName())));
-    const QStringList apartar = QString::fromUtf8(lista.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    if (!p.exists(kAntiguos) && !p.mkdir(kAntiguos))
-      throw UserError(QStringLiteral("No se puede crear la carpeta %1").arg(nativa(p.filePath(kAntiguos))));
-    for (const QString& nombre : apartar) {
+// Every move of the swap still to be done is checked before the first one, so that a swap that
+// cannot be finished leaves the destination as it was: each file to set aside is a plain file
+// with no namesake among the old ones already set aside, each new file is a plain file, and what
+// it will replace in the destination, if anything, is a plain file too (a folder of the year
+// there would stop the swap half-way).
+void comprobarMovimientos(const QDir& preparada, const QString& destino) {
+  const QDir antiguos(preparada.filePath(kAntiguos));
+  if (!preparada.exists(kApartados))
+    for (const QString& nombre : ficherosAApartar(preparada.filePath(kNuevos), destino)) {
       const QString viejo = QDir(destino).filePath(nombre);
-      if (QFileInfo::exists(viejo)) mover(viejo, p.filePath(kAntiguos + u'/' + nombre));
+      if (!esFicheroNormal(QFileInfo(viejo)) || hayAlgo(QFileInfo(antiguos.filePath(nombre))))
+        throw UserError(QStringLiteral("No se puede apartar %1 a %2.")
+                            .arg(nativa(viejo), nativa(antiguos.path())));
+    }
+  for (const QFileInfo& f : QDir(preparada.filePath(kNuevos))
+                                .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot)) {
+    const QFileInfo sitio(QDir(destino).filePath(f.fileName()));
+    if (!esFicheroNormal(f) || (hayAlgo(sitio) && !esFicheroNormal(sitio)))
+      throw UserError(QStringLiteral("No se puede poner %1 en %2: uno de los dos no es un fichero.")
+                          .arg(nativa(f.filePath()), nativa(sitio.filePath())));
+  }
+}
+
+// Moves the old files the new ones replace into the staging folder's "antiguos".
+void apartarAntiguos(const QDir& preparada, const QString& destino, const Siguiente& siguiente) {
+  const QString antiguos = preparada.filePath(kAntiguos);
+  const QStringList apartar = ficherosAApartar(preparada.filePath(kNuevos), destino);
+  core::makePrivateFolder(antiguos);
+  for (const QString& nombre : apartar) {
+    mover(QDir(destino).filePath(nombre), QDir(antiguos).filePath(nombre));
+    siguiente();
+  }
+}
+
+// Moves the new files into `destino`.
+void colocarNuevos(const QDir& preparada, const QString& destino, const Siguiente& siguiente) {
+  const QDir nuevos(preparada.filePath(kNuevos));
+  for (const QFileInfo& f : nuevos.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                 QDir::NoDotAndDotDot)) {
+    mover(f.filePath(), QDir(destino).filePath(f.fileName()));
+    siguiente();
+  }
+}
+
+// Removes the staging folder of a swap whose new files are in place: the old files (in the
+// staging folder, never in the destination), what is left of the new ones, then the markers in
+// the order they were written, so that COLOCADOS stays to the end.
+void limpiar(const QDir& preparada, const Siguiente& siguiente) {
+  for (const QString& carpeta : {kAntiguos, kNuevos}) {
+    if (!QDir(preparada.filePath(carpeta)).removeRecursively())
+      throw UserError(QStringLiteral("No se puede borrar la carpeta %1")
+                          .arg(nativa(preparada.filePath(carpeta))));
+    siguiente();
+  }
+  for (const QString& marca : {kListo, kApartados, kColocados}) {
+    const QString fichero = preparada.filePath(marca);
+    if (hayAlgo(QFileInfo(fichero)) && !QFile::remove(fichero))
+      throw UserError(QStringLiteral("No se puede borrar %1").arg(nativa(fichero)));
+    siguiente();
+  }
+  if (!QDir(preparada.path()).removeRecursively())
+    throw UserError(QStringLiteral("No se puede borrar la carpeta %1").arg(nativa(preparada.path())));
+  siguiente();
+}
+
+// From any marker on: the swap goes on from the stage reached to its end. Every stage may be
+// run again after a kill.
+void terminarColocacion(const QString& carpeta, const QString& destino, const Siguiente& siguiente) {
+  const QDir preparada(carpeta);
+  if (!preparada.exists(kColocados)) {
+    comprobarMovimientos(preparada, destino);
+    if (!preparada.exists(kApartados)) {
+      apartarAntiguos(preparada, destino, siguiente);
+      escribirMarca(preparada.filePath(kApartados));
       siguiente();
     }
-    escribirMarca(p.filePath(kApartados), {});
+    colocarNuevos(preparada, destino, siguiente);
+    escribirMarca(preparada.filePath(kColocados));
     siguiente();
   }
-  const QDir nuevos(p.filePath(kNuevos));
-  for (const QString& nombre : nuevos.entryList(QDir::Files | QDir::Hidden)) {
-    mover(nuevos.filePath(nombre), QDir(destino).filePath(nombre));
-    siguiente();
-  }
-  if (!QDir(preparada).removeRecursively())
-    throw UserError(QStringLiteral("No se puede borrar la carpeta %1").arg(nativa(preparada)));
-}
-
-// Moves the checked files of `preparada`/nuevos into `destino`, recorded as pending work of the
-// data folder so that a kill is finished at the next start.
-void colocar(const QString& carpetaDatos, const QString& preparada, const QString& destino,
-             const Paso& trasPaso) {
-  if (!QDir().mkpath(destino))
-    throw UserError(QStringLiteral("No se puede crear la carpeta %1").arg(nativa(destino)));
-  common::TrabajoPendiente trabajo(carpetaDatos, kTrabajoColocacion, {preparada, destino});
-  if (trasPaso) trasPaso(0);
-  const QStringList apartar = ficherosAApartar(QDir(preparada).filePath(kNuevos), destino);
-  escribirMarca(QDir(preparada).filePath(kListo), apartar.join(u'\n').toUtf8());
-  if (trasPaso) trasPaso(1);
-  terminarColocacion(preparada, destino, trasPaso);
-  trabajo.Terminado();
+  limpiar(preparada, siguiente);
 }
 
 // Every table of `carpeta` opens and every row reads.
@@ -175,23 +270,56 @@ void comprobarTablas(const QString& carpeta, const QString& archivo) {
   }
 }
 
+// The folders of the year that lie in `destino`, and their staging folders: an archive may
+// not hold a file of their names, whether they exist now or not.
+QStringList carpetasDelAno(const common::ContextoPrincipal& p, const QString& destino) {
+  const QString dentro = QDir::cleanPath(destino);
+  QStringList nombres;
+  for (const QString& carpeta :
+       {QDir(p.PathDatos).filePath(QStringLiteral("BAK")),
+        QDir(p.PathDatos).filePath(kCarpetaPendiente), p.PathDatos, p.PathFotos, p.PathRegistro,
+        p.PathTerminal}) {
+    if (carpeta.isEmpty()) continue;
+    const QFileInfo f(QDir::cleanPath(carpeta));
+    if (QDir::cleanPath(f.path()) == dentro)
+      nombres << f.fileName() << f.fileName() + kSufijoPreparada;
+  }
+  return nombres;
+}
+
 // Extracts `archivo` into a staging folder beside `destino`, checks it and swaps it in.
-void recuperarArchivo(const common::ContextoPrincipal& p, const zip::ZipReader& archivo,
-                      const QString& destino, const QString& clave, bool tablas,
-                      const Avance& avance, double desde, double hasta, const Paso& trasPaso) {
-  const QString preparada = QDir::cleanPath(destino) + kSufijoPreparada;
-  // What an earlier run left there is finished or discarded first.
-  CompletaColocacion(preparada, destino);
-  crearCarpetaPrivada(QDir(preparada).filePath(kNuevos));
+ArchivoEscrito recuperarArchivo(const common::ContextoPrincipal& p, const zip::ZipReader& archivo,
+                                const QString& destino, const QString& clave, bool tablas,
+                                const Avance& avance, double desde, double hasta,
+                                const Siguiente& siguiente) {
+  if (!QDir().mkpath(destino))
+    throw UserError(QStringLiteral("No se puede crear la carpeta %1").arg(nativa(destino)));
+  const QString preparada = preparadaDe(destino);
+  // What an earlier run left was put right before; one there now is another workstation's.
+  if (hayAlgo(QFileInfo(preparada)))
+    throw UserError(QStringLiteral("Otro puesto está recuperando una copia en %1 (existe %2). No "
+                                   "se ha recuperado nada de la copia %3.")
+                        .arg(nativa(destino), nativa(preparada), nativa(archivo.path())));
+  const QString nuevos = QDir(preparada).filePath(kNuevos);
+  core::makePrivateFolder(nuevos);
+  // Held while the staging folder is being filled: nobody takes it for one a kill left.
+  core::FolderLock enCurso(preparada);
   try {
-    const QString nuevos = QDir(preparada).filePath(kNuevos);
-    archivo.extractAll(nuevos, clave, avanceDe(avance, desde, hasta));
+    if (enCurso.tryLock() != core::FolderLock::Result::Locked)
+      throw UserError(QStringLiteral("No se puede bloquear la carpeta %1").arg(nativa(preparada)));
+    ExtraerCopia(archivo, destino, carpetasDelAno(p, destino), nuevos, clave, {},
+                 avanceDe(avance, desde, hasta));
     if (tablas) comprobarTablas(nuevos, archivo.path());
   } catch (...) {
     QDir(preparada).removeRecursively();
     throw;
   }
-  colocar(p.PathDatos, preparada, destino, trasPaso);
+  siguiente();
+  escribirMarca(QDir(preparada).filePath(kListo));
+  siguiente();
+  terminarColocacion(preparada, destino, siguiente);
+  return {QFileInfo(archivo.path()).fileName(), NombreParaUsuario(p, destino),
+          int(archivo.entries().size()), archivo.declaredSize()};
 }
 
 std::unique_ptr<zip::ZipReader> abrirSiExiste(const QString& ruta) {
@@ -199,29 +327,93 @@ std::unique_ptr<zip::ZipReader> abrirSiExiste(const QString& ruta) {
   return std::make_unique<zip::ZipReader>(ruta);
 }
 
+bool tieneEntrada(const zip::ZipReader& archivo, const QString& nombre) {
+  for (const zip::EntryInfo& e : archivo.entries())
+    if (e.name.compare(nombre, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// The folders a restore writes, with what the user is told about each.
+struct CarpetaDelAno {
+  QString carpeta;
+  QString que;    // "los datos"
+  QString sigue;  // "los datos siguen como estaban"
+};
+
+QList<CarpetaDelAno> carpetasQueRecupera(const common::ContextoPrincipal& p) {
+  return {{p.PathDatos, QStringLiteral("los datos"), QStringLiteral("los datos siguen como estaban")},
+          {p.PathRegistro, QStringLiteral("el registro de documentos"),
+           QStringLiteral("el registro de documentos sigue como estaba")},
+          {p.PathFotos, QStringLiteral("las fotos"), QStringLiteral("las fotos siguen como estaban")}};
+}
+
+QString queEs(const QString& archivo) {
+  if (archivo == kCopiaRegistro) return QStringLiteral("el registro de documentos");
+  if (archivo == kCopiaFotos) return QStringLiteral("la copia de las fotos");
+  return QStringLiteral("la copia de los datos");
+}
+
+QString cuanto(const ArchivoEscrito& a) {
+  return QStringLiteral("%1 %2, %3")
+      .arg(a.ficheros)
+      .arg(a.ficheros == 1 ? QStringLiteral("fichero") : QStringLiteral("ficheros"),
+           TextoBytes(a.bytes));
+}
+
 }  // namespace
 
 QString CarpetaBak(const QString& carpetaDatos) {
   const QString bak = QDir(carpetaDatos).filePath(QStringLiteral("BAK"));
-  if (!QFileInfo(bak).isDir()) crearCarpetaPrivada(bak);
+  if (!QFileInfo(bak).isDir()) core::makePrivateFolder(bak);
   return bak;
 }
 
-void CopiarDatos(const common::ContextoPrincipal& p, const QString& destino, const QString& unidad,
-                 const QString& clave, const QDate& hoy, const Avance& avance) {
-  const QDir dir(destinoExistente(destino));
-  escribirComprobada(dir.filePath(kCopiaDatos), ficherosDe(p.PathDatos), p.PathDatos, clave,
-                     avance, 0.0, 0.8);
-  escribirComprobada(dir.filePath(kCopiaRegistro), ficherosDe(p.PathRegistro), QString(), clave,
-                     avance, 0.8, 1.0);
-  common::DocIni(p.PathDatos).registrarBackup(hoy, unidad);
+QString NombreParaUsuario(const common::ContextoPrincipal& p, const QString& carpeta) {
+  const QString ruta = QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
+  const QString programa = QDir::cleanPath(p.Raiz.programFolder());
+  if (ruta == programa) return QStringLiteral("la carpeta del programa");
+  if (ruta.startsWith(programa + u'/'))
+    return QStringLiteral("%1, en la carpeta del programa").arg(nativa(ruta.mid(programa.size() + 1)));
+  const QString raiz = QDir::cleanPath(p.Raiz.root());
+  if (!ruta.startsWith(raiz + u'/')) return nativa(carpeta);
+  QStringList partes = ruta.mid(raiz.size() + 1).split(u'/');
+  // Drive X is the folder "x" of the root, a network share "unc/server/share".
+  if (partes[0].size() == 1 && partes[0][0].isLetter())
+    return partes[0].toUpper() + QStringLiteral(":\\") + partes.mid(1).join(u'\\');
+  if (partes[0] == QLatin1String("unc") && partes.size() >= 3)
+    return QStringLiteral("\\\\") + partes.mid(1).join(u'\\');
+  return nativa(carpeta);
 }
 
-void CopiarFotos(const common::ContextoPrincipal& p, const QString& destino, const QString& clave,
-                 const Avance& avance) {
+ResultadoCopia CopiarDatos(const common::ContextoPrincipal& p, const QString& destino,
+                           const QString& unidad, const QString& clave, const QDate& hoy,
+                           const Avance& avance) {
   const QDir dir(destinoExistente(destino));
-  escribirComprobada(dir.filePath(kCopiaFotos), ficherosDe(p.PathFotos), p.PathDatos, clave,
-                     avance, 0.0, 1.0);
+  ArchivosNuevos nuevos;
+  nuevos.escribir(dir.filePath(kCopiaDatos), ficherosDe(p.PathDatos), p.PathDatos, clave, avance,
+                  0.0, 0.8);
+  nuevos.escribir(dir.filePath(kCopiaRegistro), ficherosDe(p.PathRegistro), QString(), clave,
+                  avance, 0.8, 1.0);
+  const ResultadoCopia r = nuevos.colocar(NombreParaUsuario(p, destino));
+  common::DocIni(p.PathDatos).registrarBackup(hoy, unidad);
+  return r;
+}
+
+ResultadoCopia CopiarFotos(const common::ContextoPrincipal& p, const QString& destino,
+                           const QString& clave, const Avance& avance) {
+  const QDir dir(destinoExistente(destino));
+  ArchivosNuevos nuevos;
+  nuevos.escribir(dir.filePath(kCopiaFotos), ficherosDe(p.PathFotos), p.PathDatos, clave, avance,
+                  0.0, 1.0);
+  return nuevos.colocar(NombreParaUsuario(p, destino));
+}
+
+QString Resumen(const ResultadoCopia& r) {
+  QString texto = QStringLiteral("La copia de seguridad se ha hecho y comprobado en %1:")
+                      .arg(r.archivos.value(0).carpeta);
+  for (const ArchivoEscrito& a : r.archivos)
+    texto += QStringLiteral("\n- %1: %2.").arg(a.archivo, cuanto(a));
+  return texto;
 }
 
 QString PreguntaOtraCarpeta(const QString& comentario, const QString& carpetaDatos) {
@@ -242,10 +434,15 @@ bool MismaCarpeta(const common::ContextoPrincipal& p, const QString& comentario,
   }
 }
 
+bool PuedeSustituirAccesos(const common::ContextoPrincipal& p) {
+  return common::NivelAcceso(p, kCabeceraUtilidades) == common::AccesoTotal &&
+         common::NivelAcceso(p, kCodigoClavesAcceso) == common::AccesoTotal;
+}
+
 ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& origen,
                                 bool soloFotos, const QString& clave,
                                 const PreguntasRecuperacion& preguntas, const Avance& avance,
-                                const Paso& trasPaso) {
+                                const std::function<void(int paso)>& trasPaso) {
   const QDir dir(destinoExistente(origen));
   const auto ano = p.TomarAnoEnExclusiva(2000);
   if (!ano)
@@ -253,52 +450,118 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
         "Otro puesto está trabajando con este curso. Para recuperar la copia de seguridad, los "
         "demás puestos deben salir del programa o cambiar de curso; no se ha recuperado nada."));
   ResultadoRecuperacion r;
-  // The photographs and the data come with the folder they were made from, which is asked
-  // about when it is not this year's; the register is asked about on its own.
-  const auto conCarpeta = [&](const QString& nombre, const QString& destino, bool tablas,
-                              double desde, double hasta) {
-    const auto archivo = abrirSiExiste(dir.filePath(nombre));
+  r.avisos = CompletaRecuperacionInterrumpida(p);
+  int paso = 0;
+  const Siguiente siguiente = [&] {
+    if (trasPaso) trasPaso(paso++);
+  };
+  const auto abrir = [&](const QString& nombre) {
+    auto archivo = abrirSiExiste(dir.filePath(nombre));
     if (!archivo)
       throw UserError(QStringLiteral("No existe la copia %1").arg(nativa(dir.filePath(nombre))));
-    const QString comentario = archivo->comment();
-    if (!MismaCarpeta(p, comentario, p.PathDatos) &&
-        !(preguntas.otraCarpeta && preguntas.otraCarpeta(PreguntaOtraCarpeta(comentario, p.PathDatos)))) {
-      r.omitidas << nombre;
-      return;
-    }
-    recuperarArchivo(p, *archivo, destino, clave, tablas, avance, desde, hasta, trasPaso);
-    r.recuperadas << nombre;
+    return archivo;
   };
+  // The photographs and the data come with the folder they were made from, which is asked
+  // about when it is not this year's.
+  const auto deEstaCarpeta = [&](const zip::ZipReader& archivo) {
+    const QString comentario = archivo.comment();
+    return MismaCarpeta(p, comentario, p.PathDatos) ||
+           (preguntas.otraCarpeta &&
+            preguntas.otraCarpeta(PreguntaOtraCarpeta(comentario, p.PathDatos)));
+  };
+  const auto recuperar = [&](const zip::ZipReader& archivo, const QString& destino, bool tablas,
+                             double desde, double hasta) {
+    r.escritos << recuperarArchivo(p, archivo, destino, clave, tablas, avance, desde, hasta,
+                                   siguiente);
+    r.recuperadas << QFileInfo(archivo.path()).fileName();
+  };
+
   if (soloFotos) {
-    conCarpeta(kCopiaFotos, p.PathFotos, false, 0.0, 1.0);
+    const auto fotos = abrir(kCopiaFotos);
+    if (deEstaCarpeta(*fotos))
+      recuperar(*fotos, p.PathFotos, false, 0.0, 1.0);
+    else
+      r.omitidas << kCopiaFotos;
     return r;
   }
-  conCarpeta(kCopiaDatos, p.PathDatos, true, 0.0, 0.8);
-  if (const auto registro = abrirSiExiste(dir.filePath(kCopiaRegistro))) {
-    if (preguntas.registro && preguntas.registro()) {
-      recuperarArchivo(p, *registro, p.PathRegistro, clave, false, avance, 0.8, 1.0, trasPaso);
-      r.recuperadas << kCopiaRegistro;
-    } else {
+  const auto datos = abrir(kCopiaDatos);
+  const auto registro = abrirSiExiste(dir.filePath(kCopiaRegistro));
+  // The users table brings its users, passwords and rights: only one who may change those
+  // here may put the archive's in their place, and he is told first.
+  const bool conAccesos = tieneEntrada(*datos, kTablaAccesos);
+  if (conAccesos && !PuedeSustituirAccesos(p))
+    throw UserError(QStringLiteral(
+        "La copia de los datos sustituye los usuarios, las contraseñas y los permisos del curso: "
+        "sólo puede recuperarla un usuario con acceso total a «Claves de acceso». No se ha "
+        "recuperado nada."));
+  if (!deEstaCarpeta(*datos)) {
+    r.omitidas << kCopiaDatos;
+  } else if (conAccesos && !(preguntas.accesos && preguntas.accesos(kPreguntaAccesos))) {
+    r.omitidas << kCopiaDatos;
+    if (registro) r.omitidas << kCopiaRegistro;
+    return r;
+  } else {
+    recuperar(*datos, p.PathDatos, true, 0.0, 0.8);
+  }
+  // The register is common to every year: asked about on its own.
+  if (registro) {
+    if (preguntas.registro && preguntas.registro())
+      recuperar(*registro, p.PathRegistro, false, 0.8, 1.0);
+    else
       r.omitidas << kCopiaRegistro;
-    }
   }
   return r;
 }
 
-void CompletaColocacion(const QString& preparada, const QString& destino) {
-  if (!QFileInfo(preparada).isDir()) return;
-  if (!QFileInfo::exists(QDir(preparada).filePath(kListo))) {
-    // Never marked complete: the old files were not touched.
-    if (!QDir(preparada).removeRecursively())
-      throw UserError(QStringLiteral("No se puede borrar la carpeta %1").arg(nativa(preparada)));
-    return;
+QString Resumen(const ResultadoRecuperacion& r) {
+  QStringList lineas;
+  for (const QString& aviso : r.avisos) lineas << QStringLiteral("Antes de empezar: ") + aviso;
+  if (r.escritos.isEmpty()) {
+    lineas << QStringLiteral("No se ha recuperado ninguna copia.");
+  } else {
+    lineas << QStringLiteral("Se ha recuperado la copia de seguridad:");
+    for (const ArchivoEscrito& a : r.escritos)
+      lineas << QStringLiteral("- %1 en %2: %3.").arg(a.archivo, a.carpeta, cuanto(a));
   }
-  terminarColocacion(preparada, destino);
+  for (const QString& omitida : r.omitidas)
+    lineas << QStringLiteral("No se ha recuperado %1 (%2): así lo ha elegido.").arg(queEs(omitida), omitida);
+  return lineas.join(u'\n');
+}
+
+QStringList CompletaRecuperacionInterrumpida(common::ContextoPrincipal& p) {
+  QStringList hecho;
+  for (const CarpetaDelAno& d : carpetasQueRecupera(p)) {
+    if (d.carpeta.isEmpty()) continue;
+    const QString preparada = preparadaDe(d.carpeta);
+    const QFileInfo info(preparada);
+    if (!info.isDir() || info.isSymLink()) continue;
+    core::FolderLock enCurso(preparada);
+    if (enCurso.tryLock() != core::FolderLock::Result::Locked) continue;  // being filled now
+    QDir carpeta(preparada);
+    if (carpeta.exists(kListo) || carpeta.exists(kApartados) || carpeta.exists(kColocados)) {
+      terminarColocacion(preparada, d.carpeta, [] {});
+      hecho << QStringLiteral("Se ha terminado de recuperar la copia de seguridad de %1 "
+                              "interrumpida.")
+                   .arg(d.que);
+      continue;
+    }
+    // Never marked complete: the destination was not touched. An empty folder is the last
+    // step of a finished clean-up.
+    const bool empezada = carpeta.exists(kNuevos);
+    if (!carpeta.removeRecursively())
+      throw UserError(QStringLiteral("No se puede borrar la carpeta %1").arg(nativa(preparada)));
+    if (empezada)
+      hecho << QStringLiteral("Se ha descartado una recuperación interrumpida de %1; %2.")
+                   .arg(d.que, d.sigue);
+  }
+  return hecho;
 }
 
 void registrarTrabajos(common::RegistroFormularios& registro) {
-  registro.trabajo(kTrabajoColocacion, [](common::ContextoPrincipal&, const QStringList& a) {
-    CompletaColocacion(a.value(0), a.value(1));
+  registro.antesDeAbrirAno(&CompletaRecuperacionInterrumpida);
+  // A record an earlier version wrote: finished from the context's folders, whatever it names.
+  registro.trabajo(kTrabajoColocacion, [](common::ContextoPrincipal& p, const QStringList&) {
+    CompletaRecuperacionInterrumpida(p);
   });
 }
 

@@ -5,19 +5,35 @@
 // removable disk is one more folder): "Tav32Dat.zip" with every file directly in the data folder,
 // "Tav32Reg.zip" with the document register, or "Tav32Fot.zip" with the photographs alone. Each
 // archive's comment is the folder it was made from. The archives may be encrypted (AES-256)
-// under a password, and are readable by their owner alone; the BAK folder likewise. Each archive is re-opened and checked against its files (the entries and
-// the CRC of each) before the backup counts: only then is the date stamped in DOC.INI, which
-// the main window reads to remind the user to back up.
+// under a password, and are readable by their owner alone; the BAK folder likewise. Each archive
+// is written under a temporary name beside the previous one and re-opened and checked against
+// its files (the entries and the CRC of each); only when every archive of the backup passed are
+// they renamed over the previous ones, and the date stamped in DOC.INI, which the main window
+// reads to remind the user to back up. A backup that fails leaves the previous archives as they
+// were.
 //
 // A restore reads the same archives, those of earlier versions included (plain zip, the same
 // names, the folder's Windows path as comment). It refuses to start while another workstation
-// works on the year. Each archive is extracted into a staging folder beside its destination,
-// checked (every table of the data archive opens and every row reads), and only then swapped in
-// file by file; the swap is recorded as pending work first, so a kill in the middle is finished
-// at the next start and leaves either the old files or the restored ones, never a mix.
+// works on the year. An archive's names and sizes are checked before anything is extracted (see
+// LecturaCopia.h); it is then extracted into a staging folder beside its destination (the
+// destination's name + ".RECUPERA"), checked (every table of the data archive opens and every
+// row reads), and only then swapped in file by file. The staging folder is the record of the
+// swap, with one marker file for each stage reached, written in this order:
+//   LISTO      the folder "nuevos" holds the whole archive, checked;
+//   APARTADOS  the old files the new ones replace are in the folder "antiguos";
+//   COLOCADOS  the new files are in the destination.
+// The clean-up removes "antiguos", "nuevos", then the markers in the order they were written, so
+// that a kill anywhere leaves one meaning: any marker, the restore goes on from the stage
+// reached to its end; none, it never began to change the destination and the staging folder
+// goes. The next start does that (CompletaRecuperacionInterrumpida) before anybody signs in. The
+// files to set aside are worked out from the new files still waiting, never read from a list,
+// and every move is checked before the first, so that finishing never removes a file of the
+// destination nor stops half-way.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 
 namespace tav::common {
@@ -45,23 +61,53 @@ struct Avance {
   }
 };
 
+// One archive written or restored: its file name, the folder it went to or came into (as the
+// program names that folder to the user), its files and their bytes.
+struct ArchivoEscrito {
+  QString archivo;
+  QString carpeta;
+  int ficheros = 0;
+  std::uint64_t bytes = 0;
+};
+
+// What a backup wrote, for the closing message: each archive in the folder written, its bytes
+// those of the archive.
+struct ResultadoCopia {
+  QList<ArchivoEscrito> archivos;
+};
+QString Resumen(const ResultadoCopia& r);
+
 // The backup of the data folder and the register into `destino` (an existing folder), checked,
 // then DOC.INI stamped with `hoy` and `unidad`. `clave` non-empty: encrypted archives. Throws
-// core::UserError (the stamp is not written then).
-void CopiarDatos(const common::ContextoPrincipal& p, const QString& destino, const QString& unidad,
-                 const QString& clave, const QDate& hoy, const Avance& avance = {});
+// core::UserError (the stamp is not written then, and the previous archives are as they were).
+ResultadoCopia CopiarDatos(const common::ContextoPrincipal& p, const QString& destino,
+                           const QString& unidad, const QString& clave, const QDate& hoy,
+                           const Avance& avance = {});
 
 // The backup of the photographs into `destino`, checked; DOC.INI is left alone.
-void CopiarFotos(const common::ContextoPrincipal& p, const QString& destino, const QString& clave,
-                 const Avance& avance = {});
+ResultadoCopia CopiarFotos(const common::ContextoPrincipal& p, const QString& destino,
+                           const QString& clave, const Avance& avance = {});
 
-// What a restore asks the user.
+// What a restore asks the user. A question nobody answers (an empty function) is a No.
 struct PreguntasRecuperacion {
   // The archive was made from another folder (`pregunta` is the whole question): go on?
   std::function<bool(const QString& pregunta)> otraCarpeta;
+  // The data archive holds the users table: its users, passwords and rights will replace this
+  // year's (`pregunta` is the whole question). No: nothing is restored.
+  std::function<bool(const QString& pregunta)> accesos;
   // The origin holds a register archive too: restore it as well?
   std::function<bool()> registro;
 };
+
+// The question asked before a data archive replaces the users table.
+inline const QString kPreguntaAccesos = QStringLiteral(
+    "La copia de seguridad sustituirá los usuarios, las contraseñas y los permisos de este curso "
+    "por los que había cuando se hizo la copia. Si contesta No, no se recuperará nada.\n\n"
+    "¿Continuar?");
+
+// Whether the signed-in user may restore a copy of the users table: full access to the rights
+// editor ("Claves de acceso") and to its menu.
+bool PuedeSustituirAccesos(const common::ContextoPrincipal& p);
 
 // The question asked when an archive's comment is not the folder it is restored into.
 QString PreguntaOtraCarpeta(const QString& comentario, const QString& carpetaDatos);
@@ -75,26 +121,45 @@ bool MismaCarpeta(const common::ContextoPrincipal& p, const QString& comentario,
 struct ResultadoRecuperacion {
   QStringList recuperadas;  // the archives restored, by file name
   QStringList omitidas;     // those the user declined
+  QList<ArchivoEscrito> escritos;  // what each restored archive wrote, in order
+  QStringList avisos;       // what an earlier restore, cut short, left and was put right first
 };
+
+// The closing message of a restore, in Spanish: what was written, where and how much, what the
+// user chose not to restore, and what was put right first.
+QString Resumen(const ResultadoRecuperacion& r);
+
+// The name a host folder of the installation has for the user: the drive and path the program
+// stores ("C:\TAVDATOS\C2025"), or the host path itself for a folder outside the drives (a
+// memory stick chosen in the window).
+QString NombreParaUsuario(const common::ContextoPrincipal& p, const QString& carpeta);
 
 // Restores the data archive of `origen` into the data folder, then (asked separately) its
 // register archive; with `soloFotos`, the photographs archive alone. Takes the year alone for
-// the whole run. Throws core::UserError: another workstation on the year, no archive, a wrong
-// password, a refused entry name, damaged contents; nothing of an archive that failed is in
-// place then.
-// `trasPaso` is called after each step of a swap with its number: 0 once the swap is recorded,
-// 1 once the checked files are marked complete, then one per file moved (a test stops a run
-// there as a kill would).
+// the whole run, and first puts right what an earlier restore left. Throws core::UserError:
+// another workstation on the year, no archive, a wrong password, a refused entry name or size,
+// damaged contents, a user without the right to replace the users table; nothing of an archive
+// that failed is in place then.
+// `trasPaso` is called after each step with its number, counted over the whole run: for each
+// archive, once it is extracted and checked, once it is marked complete, after each file set
+// aside, after the mark of that, after each file moved in, after the mark of that, and after
+// each step of the clean-up (a test stops a run there as a kill would).
 ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& origen,
                                 bool soloFotos, const QString& clave,
                                 const PreguntasRecuperacion& preguntas, const Avance& avance = {},
                                 const std::function<void(int paso)>& trasPaso = {});
 
-// Finishes or discards the swap of a staging folder into `destino` that a kill cut short: a
-// staging folder marked complete is moved in, any other is removed.
-void CompletaColocacion(const QString& preparada, const QString& destino);
+// Puts right what a restore cut short left beside the year's folders (p.PathDatos,
+// p.PathRegistro, p.PathFotos): a swap marked complete is finished, a staging folder that never
+// got that far is removed. Returns one Spanish line for each thing done. The caller holds the
+// year alone (the start-up, before the login); a staging folder another workstation is writing
+// now (the register is shared by every year) is left alone. Throws core::UserError when a swap
+// cannot be finished: the year must not be opened then.
+QStringList CompletaRecuperacionInterrumpida(common::ContextoPrincipal& p);
 
-// The pending-work routine that finishes an interrupted restore at the next start.
+// Registers CompletaRecuperacionInterrumpida to run before a year is opened, and the routine of
+// the pending-work records an earlier version wrote for a restore (they are finished the same
+// way, from the context's folders: the paths such a record names are not used).
 void registrarTrabajos(common::RegistroFormularios& registro);
 
 }  // namespace tav::exchange

@@ -52,16 +52,19 @@ void TECopiaSeg::BCopiarClick() {
       throw core::UserError(QStringLiteral("Las dos contraseñas no coinciden: escríbalas de nuevo."));
   }
   const QString destino = Carpeta();
-  ui::HourglassCursor reloj;
-  if (CBSalvarFotos->isChecked()) {
-    CopiarFotos(p, destino, clave, Progreso());
-  } else {
-    // The BAK folder is recorded as drive "C:", as earlier versions did; another folder by itself.
-    const QString unidad = RadioBak->isChecked() ? kUnidadBak : QDir::toNativeSeparators(destino);
-    CopiarDatos(p, destino, unidad, clave, QDate::currentDate(), Progreso());
+  ResultadoCopia r;
+  {
+    ui::HourglassCursor reloj;
+    if (CBSalvarFotos->isChecked()) {
+      r = CopiarFotos(p, destino, clave, Progreso());
+    } else {
+      // The BAK folder is recorded as drive "C:", as earlier versions did; another folder by
+      // itself.
+      const QString unidad = RadioBak->isChecked() ? kUnidadBak : QDir::toNativeSeparators(destino);
+      r = CopiarDatos(p, destino, unidad, clave, QDate::currentDate(), Progreso());
+    }
   }
-  ui::information(this, QStringLiteral("La copia de seguridad se ha hecho y comprobado en %1.")
-                            .arg(QDir::toNativeSeparators(destino)));
+  ui::information(this, Resumen(r));
 }
 
 }  // namespace tav::exchange

@@ -28,6 +28,11 @@ void TRCopiaSeg::BCopiarClick() {
     return ui::messageBox(this, pregunta, {}, ui::Icon::Warning,
                           ui::Button::Yes | ui::Button::No) == ui::Button::Yes;
   };
+  // Replacing the users and their passwords is not to be done by a hasty Enter.
+  preguntas.accesos = [this](const QString& pregunta) {
+    return ui::messageBox(this, pregunta, {}, ui::Icon::Warning, ui::Button::Yes | ui::Button::No,
+                          ui::Button::No) == ui::Button::Yes;
+  };
   preguntas.registro = [this] {
     return ui::confirm(this, QStringLiteral("La copia incluye el registro de documentos, común a "
                                             "todos los cursos. ¿Recuperarlo también?"));
@@ -38,12 +43,7 @@ void TRCopiaSeg::BCopiarClick() {
     ui::HourglassCursor reloj;
     r = Recuperar(p, origen, CBRecupFotos->isChecked(), Clave->text(), preguntas, Progreso());
   }
-  QString texto = r.recuperadas.isEmpty()
-                      ? QStringLiteral("No se ha recuperado ninguna copia.")
-                      : QStringLiteral("Copias recuperadas: %1.").arg(r.recuperadas.join(QStringLiteral(", ")));
-  if (!r.omitidas.isEmpty())
-    texto += QStringLiteral("\nNo recuperadas: %1.").arg(r.omitidas.join(QStringLiteral(", ")));
-  ui::information(this, texto);
+  ui::information(this, Resumen(r));
 }
 
 }  // namespace tav::exchange

@@ -1,7 +1,6 @@
 // The backup of a school year and its restore: what is written, what a restore puts back, and
 // what it refuses.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,6 +11,7 @@
 
 #include "EscuelaDemo.h"
 #include "Instalacion.h"
+#include "ZipAMano.h"
 #include "common/DocIni.h"
 #include "common/TrabajoPendiente.h"
 #include "exchange/CopiaSeguridad.h"
@@ -22,37 +22,7 @@ namespace {
 using tav::exchange::Avance;
 using tav::exchange::PreguntasRecuperacion;
 
-// An archive as a plain zip program of earlier versions left it: stored entries, flat names,
-// the data folder's Windows path as its comment.
-QByteArray zipAntiguo(const QList<QPair<QByteArray, QByteArray>>& entradas,
-                      const QByteArray& comentario) {
-  QByteArray locales, central;
-  auto le = [](QByteArray& b, quint32 v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.append(static_cast<char>((v >> (8 * i)) & 0xff));
-  };
-  for (const auto& [nombre, datos] : entradas) {
-    const quint32 crc = crc32(0, reinterpret_cast<const Bytef*>(datos.constData()), datos.size());
-    const quint32 desplazamiento = locales.size();
-    le(locales, 0x04034b50, 4);
-    le(locales, 10, 2), le(locales, 0, 2), le(locales, 0, 2);  // version, flags, stored
-    le(locales, 0, 2), le(locales, 0x21, 2);                   // 1 Jan 1980
-    le(locales, crc, 4), le(locales, datos.size(), 4), le(locales, datos.size(), 4);
-    le(locales, nombre.size(), 2), le(locales, 0, 2);
-    locales += nombre + datos;
-    le(central, 0x02014b50, 4);
-    le(central, 20, 2), le(central, 10, 2), le(central, 0, 2), le(central, 0, 2);
-    le(central, 0, 2), le(central, 0x21, 2);
-    le(central, crc, 4), le(central, datos.size(), 4), le(central, datos.size(), 4);
-    le(central, nombre.size(), 2), le(central, 0, 2), le(central, 0, 2);
-    le(central, 0, 2), le(central, 0, 2), le(central, 0, 4), le(central, desplazamiento, 4);
-    central += nombre;
-  }
-  QByteArray zip = locales + central;
-  le(zip, 0x06054b50, 4);
-  le(zip, 0, 2), le(zip, 0, 2), le(zip, entradas.size(), 2), le(zip, entradas.size(), 2);
-  le(zip, central.size(), 4), le(zip, locales.size(), 4), le(zip, comentario.size(), 2);
-  return zip + comentario;
-}
+using tavtest::zipAntiguo;
 
 void escribir(const QString& fichero, const QByteArray& datos) {
   QFile f(fichero);
@@ -79,6 +49,7 @@ PreguntasRecuperacion siATodo(QStringList* preguntas = nullptr) {
     if (preguntas) *preguntas << p;
     return true;
   };
+  r.accesos = [](const QString&) { return true; };
   r.registro = [] { return true; };
   return r;
 }
@@ -264,10 +235,22 @@ TEST_F(CopiaSeguridad, EarlierVersionArchiveRestores) {
   QStringList preguntas;
   PreguntasRecuperacion respuestas = siATodo(&preguntas);
   respuestas.registro = [] { return false; };
+  respuestas.accesos = [](const QString&) {  // no users table in the archive
+    ADD_FAILURE() << "asked about the users";
+    return false;
+  };
   const auto r = tav::exchange::Recuperar(vacia.p, destino.path(), false, {}, respuestas);
   EXPECT_TRUE(preguntas.isEmpty());
   EXPECT_EQ(r.recuperadas, QStringList{"Tav32Dat.zip"});
   EXPECT_EQ(r.omitidas, QStringList{"Tav32Reg.zip"});
+  // The closing message says what went where, as the program names the folder, and what the
+  // user chose not to restore in plain words.
+  const QString resumen = tav::exchange::Resumen(r);
+  EXPECT_TRUE(resumen.contains("Tav32Dat.zip en C:\\TAVDATOS\\C2025: 3 ficheros")) << resumen.toStdString();
+  EXPECT_TRUE(resumen.contains("No se ha recuperado el registro de documentos (Tav32Reg.zip): así "
+                               "lo ha elegido."))
+      << resumen.toStdString();
+  EXPECT_FALSE(resumen.contains(vacia.raiz.path())) << resumen.toStdString();
   EXPECT_EQ(leer(QDir(vacia.p.PathDatos).filePath("ALUMNOS.DBF")), alumnos);
   EXPECT_EQ(tav::common::DocIni(vacia.p.PathDatos).fechaBackup(), "01/02/2003");
   EXPECT_EQ(leer(QDir(vacia.p.PathRegistro).filePath("REG.DBF")), "actual");
@@ -313,8 +296,16 @@ TEST_F(CopiaSeguridad, RestoreStoppedAtAnyStepLeavesTheOldYearOrTheRestoredOne) 
       });
     } catch (const Parada&) {
       parado = true;
-      EXPECT_EQ(tav::common::TrabajosAbandonados(datos.path()).size(), 1);
-      EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(vacia.p).isEmpty());
+      // What the next start does before the login, with the routine the subsystem registered.
+      ASSERT_EQ(vacia.p.Formularios.preparacionesAno().size(), 1);
+      const QStringList hecho = vacia.p.Formularios.preparacionesAno()[0](vacia.p);
+      if (parada == 0) {
+        EXPECT_EQ(hecho, QStringList{"Se ha descartado una recuperación interrumpida de los "
+                                     "datos; los datos siguen como estaban."});
+      } else if (!hecho.isEmpty()) {  // nothing when only the empty staging folder was left
+        EXPECT_EQ(hecho, QStringList{"Se ha terminado de recuperar la copia de seguridad de los "
+                                     "datos interrumpida."});
+      }
     }
     auto restaurado = antiguo;
     for (const char* apartado : {"ALUMNOS.DBF", "alumnos.mdx", "ALUMNOS.DBT", "alumnos.jnl", "doc.ini"})
@@ -325,6 +316,230 @@ TEST_F(CopiaSeguridad, RestoreStoppedAtAnyStepLeavesTheOldYearOrTheRestoredOne) 
     EXPECT_FALSE(QFileInfo::exists(datos.path() + ".RECUPERA"));
     EXPECT_TRUE(tav::common::TrabajosAbandonados(datos.path()).isEmpty());
     if (!parado) break;  // the run went past its last step
+  }
+}
+
+// Every name and kind of file in `carpeta`, folders and links included, with the contents of
+// the files: what "nothing changed" means for a folder.
+std::map<std::string, std::string> todo(const QString& carpeta) {
+  std::map<std::string, std::string> m = contenido(carpeta);
+  for (const QFileInfo& f :
+       QDir(carpeta).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    m["[" + f.fileName().toStdString() + "]"] =
+        f.isSymLink() ? "enlace" : f.isDir() ? "carpeta" : "fichero";
+  return m;
+}
+
+// An archive whose names would put a file where the year keeps a folder (BAK, Fotos, the
+// pending-work records, a staging folder), leave the folder, be a folder or a link, or that
+// would fill the disk, is refused before anything is extracted: the year is as it was and no
+// staging folder is left.
+TEST_F(CopiaSeguridad, HostileArchivesRefusedAndTheYearUntouched) {
+  using tavtest::EntradaZip;
+  const struct {
+    const char* caso;
+    EntradaZip entrada;
+    const char* motivo;
+  } casos[] = {
+      {"carpeta BAK", {"BAK", "x"}, "es una carpeta del curso"},
+      {"carpeta de fotos", {"fotos/", ""}, "nombre no permitido"},
+      {"fotos en mayúsculas", {"FOTOS", "x"}, "es una carpeta del curso"},
+      {"trabajos pendientes", {"PENDIENTE", "x"}, "es una carpeta del curso"},
+      {"preparación de las fotos", {"Fotos.RECUPERA", "x"}, "es una carpeta del curso"},
+      {"carpeta ajena", {"Informes", "x"}, "no es un fichero"},
+      {"enlace del curso", {"enlace.ini", "x"}, "no es un fichero"},
+      {"fuera", {"../x", "x"}, "nombre no permitido"},
+      {"con carpeta", {"a/b.DBF", "x"}, "nombre no permitido"},
+      {"enlace en la copia", {"ENLACE.DBF", "/etc/passwd", false, {}, 0120777}, "no es un fichero normal"},
+      {"bomba", {"GRANDE.DBF", QByteArray(32 << 20, '\0'), true, 1000}, "ocupa más de los 1000 bytes"},
+      {"tamaño declarado", {"ENORME.DBF", "x", true, 0xFFFFFFF0u}, "más de los 4 GB"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    tavtest::InstalacionTemporal vacia;
+    const QDir datos(vacia.p.PathDatos);
+    escribir(datos.filePath("ALUMNOS.DBF"), "viejo");
+    escribir(datos.filePath("DOC.INI"), "[Backup]\r\n");
+    ASSERT_TRUE(datos.mkdir("Informes"));
+    ASSERT_TRUE(QFile::link(datos.filePath("DOC.INI"), datos.filePath("ENLACE.INI")));
+    QList<EntradaZip> entradas{{"DOC.INI", "[Backup]\r\nFecha=01/02/2003\r\n"}, c.entrada};
+    // The cap is on the whole archive: two entries of a little under 4 GB each.
+    if (c.entrada.tamanoDeclarado == 0xFFFFFFF0u) entradas.append({"OTRA.DBF", "y", true, 0xFFFFFFF0u});
+    escribir(QDir(destino.path()).filePath("Tav32Dat.zip"),
+             tavtest::zipAMano(entradas, vacia.p.PathDatos.toUtf8()));
+    const auto antes = todo(vacia.p.PathDatos);
+    try {
+      tav::exchange::Recuperar(vacia.p, destino.path(), false, {}, siATodo());
+      ADD_FAILURE() << "a hostile archive was restored";
+    } catch (const tav::core::UserError& e) {
+      EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.motivo))) << e.what();
+      EXPECT_TRUE(e.message().contains("No se ha recuperado nada")) << e.what();
+    }
+    EXPECT_EQ(todo(vacia.p.PathDatos), antes);
+    EXPECT_FALSE(QFileInfo::exists(vacia.p.PathDatos + ".RECUPERA"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(vacia.p.PathDatos).filePath("../x")));
+  }
+}
+
+// A swap one of whose moves cannot be done (a folder of the year where a new file goes) is
+// found before the first move: the destination keeps every old file, and the year is not
+// opened on a half swap.
+TEST_F(CopiaSeguridad, ASwapThatCannotBeFinishedMovesNothing) {
+  tavtest::InstalacionTemporal vacia;
+  const QDir datos(vacia.p.PathDatos);
+  escribir(datos.filePath("ALUMNOS.DBF"), "viejo");
+  ASSERT_TRUE(datos.mkpath("BAK"));
+  escribir(datos.filePath("BAK/Tav32Dat.zip"), "copia");
+  const QDir preparada(vacia.p.PathDatos + ".RECUPERA");
+  ASSERT_TRUE(preparada.mkpath("nuevos"));
+  escribir(preparada.filePath("nuevos/ALUMNOS.DBF"), "nuevo");
+  escribir(preparada.filePath("nuevos/BAK"), "un fichero donde está la carpeta");
+  escribir(preparada.filePath("LISTO"), "ALUMNOS.DBF\n");
+  const auto antes = todo(datos.path());
+  EXPECT_THROW(tav::exchange::CompletaRecuperacionInterrumpida(vacia.p), tav::core::UserError);
+  EXPECT_EQ(todo(datos.path()), antes);
+  EXPECT_EQ(leer(datos.filePath("BAK/Tav32Dat.zip")), "copia");
+}
+
+// A kill inside the clean-up of an earlier version could leave the mark of a complete staging
+// folder without the mark that the old files were set aside, once the new ones were in place.
+// Finishing it must not take the restored files for old ones: the year keeps them all.
+TEST_F(CopiaSeguridad, AStagingFolderWithNothingWaitingNeverEmptiesTheYear) {
+  tavtest::InstalacionTemporal vacia;
+  const QDir datos(vacia.p.PathDatos);
+  escribir(datos.filePath("ALUMNOS.DBF"), "restaurado");
+  escribir(datos.filePath("ACCESOS.DBF"), "restaurado");
+  escribir(datos.filePath("DOC.INI"), "restaurado");
+  const QDir preparada(vacia.p.PathDatos + ".RECUPERA");
+  ASSERT_TRUE(preparada.mkpath("nuevos"));
+  ASSERT_TRUE(preparada.mkpath("antiguos"));
+  escribir(preparada.filePath("antiguos/ALUMNOS.DBF"), "viejo");
+  escribir(preparada.filePath("LISTO"), "ALUMNOS.DBF\nACCESOS.DBF\nDOC.INI\n");
+  const auto antes = contenido(datos.path());
+  EXPECT_EQ(tav::exchange::CompletaRecuperacionInterrumpida(vacia.p),
+            QStringList{"Se ha terminado de recuperar la copia de seguridad de los datos interrumpida."});
+  EXPECT_EQ(contenido(datos.path()), antes);
+  EXPECT_FALSE(QFileInfo::exists(preparada.path()));
+}
+
+// A pending-work record of an earlier version names the folders of its swap: they are not
+// trusted. The record is finished from the context's own folders, and a folder it names
+// elsewhere is left as it is.
+TEST_F(CopiaSeguridad, AnEarlierRecordNeverMovesFilesOfTheFoldersItNames) {
+  tavtest::InstalacionTemporal vacia;
+  tav::exchange::registrarTrabajos(vacia.p.Formularios);
+  QTemporaryDir ajena;
+  const QString otra = QDir(ajena.path()).filePath("OTRA");
+  ASSERT_TRUE(QDir().mkpath(otra + ".RECUPERA/nuevos"));
+  ASSERT_TRUE(QDir().mkpath(otra));
+  escribir(otra + "/X.DBF", "suyo");
+  escribir(otra + ".RECUPERA/nuevos/X.DBF", "intruso");
+  escribir(otra + ".RECUPERA/LISTO", "X.DBF\n");
+  // The year's own swap, cut short after its mark.
+  const QDir preparada(vacia.p.PathDatos + ".RECUPERA");
+  ASSERT_TRUE(preparada.mkpath("nuevos"));
+  escribir(preparada.filePath("nuevos/ALUMNOS.DBF"), "nuevo");
+  escribir(preparada.filePath("LISTO"), "");
+  {
+    tav::common::TrabajoPendiente registro(vacia.p.PathDatos, "RecuperaCopia",
+                                           {otra + ".RECUPERA", otra});
+  }  // not finished: left for the next start
+  EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(vacia.p).isEmpty());
+  EXPECT_EQ(leer(otra + "/X.DBF"), "suyo");
+  EXPECT_EQ(leer(otra + ".RECUPERA/nuevos/X.DBF"), "intruso");
+  EXPECT_EQ(leer(QDir(vacia.p.PathDatos).filePath("ALUMNOS.DBF")), "nuevo");
+  EXPECT_FALSE(QFileInfo::exists(preparada.path()));
+  EXPECT_TRUE(tav::common::TrabajosAbandonados(vacia.p.PathDatos).isEmpty());
+}
+
+// An archive with the users table replaces this year's users, passwords and rights: only a
+// user with full access to the rights editor may restore it, and he is asked first; No
+// restores nothing at all.
+TEST_F(CopiaSeguridad, UsersTableReplacedOnlyByAFullRightsUserWhoSaysYes) {
+  const QString origen = copiaDemo();
+  const struct {
+    const char* caso;
+    const char* accesos;
+    const char* lectura;
+    bool respuesta;
+    bool permitido;
+  } casos[] = {{"sí", "", "", true, true},
+               {"no", "", "", false, true},
+               {"otros derechos negados", "M,FP,", "EL,", true, true},
+               {"claves de acceso negadas", "UA,", "", true, false},
+               {"utilidades negadas", "U,", "", true, false},
+               {"claves de acceso de sólo lectura", "", "UA,", true, false},
+               {"utilidades de sólo lectura", "", "U,", true, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    tavtest::InstalacionTemporal vacia;
+    vacia.p.Accesos = c.accesos;
+    vacia.p.AccesLect = c.lectura;
+    escribir(QDir(vacia.p.PathRegistro).filePath("REG.DBF"), "actual");
+    const auto datos = contenido(vacia.p.PathDatos);
+    const auto registro = contenido(vacia.p.PathRegistro);
+    QStringList preguntado;
+    PreguntasRecuperacion preguntas = siATodo();
+    preguntas.accesos = [&](const QString& pregunta) {
+      preguntado << pregunta;
+      return c.respuesta;
+    };
+    if (!c.permitido) {
+      try {
+        tav::exchange::Recuperar(vacia.p, origen, false, {}, preguntas);
+        ADD_FAILURE() << "restored without the rights";
+      } catch (const tav::core::UserError& e) {
+        EXPECT_TRUE(e.message().contains("«Claves de acceso»")) << e.what();
+      }
+      EXPECT_TRUE(preguntado.isEmpty());
+    } else {
+      const auto r = tav::exchange::Recuperar(vacia.p, origen, false, {}, preguntas);
+      EXPECT_EQ(preguntado, QStringList{tav::exchange::kPreguntaAccesos});
+      if (c.respuesta) {
+        EXPECT_EQ(r.recuperadas, QStringList({"Tav32Dat.zip", "Tav32Reg.zip"}));
+        EXPECT_EQ(tavtest::rowsOf(QDir(vacia.p.PathDatos).filePath("ACCESOS.DBF")), tabla("ACCESOS"));
+        continue;
+      }
+      EXPECT_TRUE(r.recuperadas.isEmpty());
+      EXPECT_EQ(r.omitidas, QStringList({"Tav32Dat.zip", "Tav32Reg.zip"}));
+    }
+    EXPECT_EQ(contenido(vacia.p.PathDatos), datos);
+    EXPECT_EQ(contenido(vacia.p.PathRegistro), registro);
+  }
+}
+
+// A backup whose check fails (a file changed while it was read back) leaves the archives of the
+// previous backup byte for byte, the date of that backup, and no archive half made.
+TEST_F(CopiaSeguridad, FailedCheckKeepsThePreviousBackup) {
+  tavtest::InstalacionTemporal vacia;
+  escribir(QDir(vacia.p.PathDatos).filePath("ALUMNOS.DBF"), "alumnos");
+  escribir(QDir(vacia.p.PathDatos).filePath("DOC.INI"), "[Backup]\r\n");
+  escribir(QDir(vacia.p.PathRegistro).filePath("REG.DBF"), "registro");
+  const auto primera = tav::exchange::CopiarDatos(vacia.p, destino.path(), "C:", {}, QDate(2026, 1, 5));
+  ASSERT_EQ(primera.archivos.size(), 2);
+  EXPECT_EQ(primera.archivos[0].ficheros, 2);
+  const auto previa = contenido(destino.path());
+  const struct {
+    const char* caso;
+    double desde;  // the share of the gauge where the archive's check begins
+    QString cambiado;
+  } casos[] = {{"datos", 0.4, QDir(vacia.p.PathDatos).filePath("ALUMNOS.DBF")},
+               {"registro", 0.9, QDir(vacia.p.PathRegistro).filePath("REG.DBF")}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    bool cambiado = false;
+    Avance avance{[&](double total, double, const QString& fichero) {
+      // The check names the entry it reads; the writing does not.
+      if (!cambiado && !fichero.isEmpty() && total >= c.desde - 1e-9) {
+        escribir(c.cambiado, "cambiado durante la copia");
+        cambiado = true;
+      }
+    }};
+    EXPECT_THROW(tav::exchange::CopiarDatos(vacia.p, destino.path(), "X:", {}, QDate(2026, 3, 9), avance),
+                 tav::core::UserError);
+    EXPECT_TRUE(cambiado);
+    EXPECT_EQ(contenido(destino.path()), previa);
+    EXPECT_EQ(tav::common::DocIni(vacia.p.PathDatos).fechaUltimoBackup(), QDate(2026, 1, 5));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "EscuelaDemo.h"
+#include "Instalacion.h"
 #include "common/DocIni.h"
 #include "exchange/TECopiaSeg.h"
 #include "exchange/TRCopiaSeg.h"
@@ -59,6 +60,12 @@ TEST_F(Ventanas, BackupToBakOrAnotherFolder) {
     f.BCopiar->click();
     EXPECT_EQ(f.result(), QDialog::Accepted);
   }
+  // What was written and where, as the program names the folder, never the machine's.
+  const QString dicho = sink.messages.last().text;
+  EXPECT_TRUE(dicho.contains("comprobado en C:\\TAV\\C2026\\BAK:")) << dicho.toStdString();
+  EXPECT_TRUE(dicho.contains("- Tav32Dat.zip: ")) << dicho.toStdString();
+  EXPECT_TRUE(dicho.contains("- Tav32Reg.zip: ")) << dicho.toStdString();
+  EXPECT_FALSE(dicho.contains(raiz().root())) << dicho.toStdString();
   const auto permisos = QFileInfo(bak).permissions();
   EXPECT_TRUE(permisos.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
   EXPECT_FALSE(permisos & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
@@ -95,6 +102,27 @@ TEST_F(Ventanas, RefusedRestoreIsAnErrorNotASuccess) {
   EXPECT_EQ(sink.messages[0].icon, tav::ui::Icon::Error);
   EXPECT_TRUE(sink.messages[0].text.startsWith("Otro puesto")) << sink.messages[0].text.toStdString();
   EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
+// The restore window asks before the archive's users, passwords and rights replace this
+// year's, with No as the answer Enter gives; No restores nothing, and the window says so.
+TEST_F(Ventanas, RestoreAsksBeforeReplacingTheUsers) {
+  auto c = contexto();
+  QTemporaryDir origen;
+  tav::exchange::CopiarDatos(*c, origen.path(), "C:", {}, QDate(2026, 3, 2));
+  tavtest::InstalacionTemporal vacia;
+  vacia.sink.reset();  // the boxes go to this test's own recorder
+  sink.messages.clear();
+  sink.answers = {tav::ui::Button::Yes, tav::ui::Button::No};  // another folder: yes; users: no
+  tav::exchange::TRCopiaSeg f(vacia.p);
+  f.RadioOtra->setChecked(true);
+  f.CarpetaOtra->setText(origen.path());
+  f.BCopiar->click();
+  ASSERT_EQ(sink.messages.size(), 3);
+  EXPECT_EQ(sink.messages[1].text, tav::exchange::kPreguntaAccesos);
+  EXPECT_EQ(sink.messages[1].defaultButton, tav::ui::Button::No);
+  EXPECT_TRUE(sink.messages[2].text.contains("No se ha recuperado ninguna copia.")) << sink.messages[2].text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QDir(vacia.p.PathDatos).filePath("ACCESOS.DBF")));
 }
 
 }  // namespace

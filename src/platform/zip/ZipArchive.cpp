@@ -1,5 +1,6 @@
 #include "zip/ZipArchive.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -47,6 +48,20 @@ void onProgress(zip_t*, double done, void* state) {
 }
 
 constexpr qint64 kBlock = 1 << 16;
+
+// Whether the attributes the archive keeps for an entry say it is a plain file. Unix archivers
+// keep the file's mode in the high half (a link or a folder has its own type there), DOS and
+// Windows ones the attribute bits in the low byte (folder 0x10, reparse point 0x400). Other
+// systems' attributes, and none at all, say nothing against it.
+bool regularEntry(const QString& name, zip_uint8_t system, zip_uint32_t attributes) {
+  if (name.endsWith(u'/') || name.endsWith(u'\\')) return false;
+  const zip_uint32_t mode = attributes >> 16;
+  if (system == ZIP_OPSYS_UNIX && mode != 0 && (mode & S_IFMT) != S_IFREG) return false;
+  if (system == ZIP_OPSYS_DOS || system == ZIP_OPSYS_WINDOWS_NTFS || system == ZIP_OPSYS_VFAT ||
+      system == ZIP_OPSYS_UNIX)
+    return (attributes & 0x410) == 0;
+  return true;
+}
 
 }  // namespace
 
@@ -160,6 +175,13 @@ ZipReader::ZipReader(const QString& archivePath) : path_(archivePath), impl_(new
     e.size = st.size;
     e.crc = st.crc;
     e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(impl_->za, static_cast<zip_uint64_t>(i), 0, &system,
+                                         &attributes) == 0)
+      e.regular = regularEntry(e.name, system, attributes);
+    else
+      e.regular = regularEntry(e.name, ZIP_OPSYS_DEFAULT, 0);
     entries_ << e;
   }
 }
@@ -179,6 +201,31 @@ bool ZipReader::encrypted() const {
   for (const EntryInfo& e : entries_)
     if (e.encrypted) return true;
   return false;
+}
+
+std::uint64_t ZipReader::declaredSize() const {
+  std::uint64_t total = 0;
+  for (const EntryInfo& e : entries_) total += e.size;  // each below 2^64 / 2^16 entries
+  return total;
+}
+
+void ZipReader::checkFlat() const {
+  QSet<QString> names;
+  for (const EntryInfo& e : entries_) {
+    if (!isPlainFileName(e.name))
+      throw ZipError(QStringLiteral("La copia %1 contiene un nombre no permitido: \"%2\". No se "
+                                    "ha recuperado nada.")
+                         .arg(native(path_), e.name));
+    if (!e.regular)
+      throw ZipError(QStringLiteral("La copia %1 contiene un nombre no permitido: \"%2\" no es un "
+                                    "fichero normal. No se ha recuperado nada.")
+                         .arg(native(path_), e.name));
+    if (names.contains(e.name.toUpper()))
+      throw ZipError(QStringLiteral("La copia %1 contiene dos veces el fichero %2. No se ha "
+                                    "recuperado nada.")
+                         .arg(native(path_), e.name));
+    names.insert(e.name.toUpper());
+  }
 }
 
 namespace {
@@ -257,18 +304,7 @@ void ZipReader::verifyAgainst(const QList<SourceFile>& files, const QString& pas
 
 void ZipReader::extractAll(const QString& folder, const QString& password,
                            const Progress& progress) const {
-  QSet<QString> names;
-  for (const EntryInfo& e : entries_) {
-    if (!isPlainFileName(e.name))
-      throw ZipError(QStringLiteral("La copia %1 contiene un nombre no permitido: \"%2\". No se "
-                                    "ha recuperado nada.")
-                         .arg(native(path_), e.name));
-    if (names.contains(e.name.toUpper()))
-      throw ZipError(QStringLiteral("La copia %1 contiene dos veces el fichero %2. No se ha "
-                                    "recuperado nada.")
-                         .arg(native(path_), e.name));
-    names.insert(e.name.toUpper());
-  }
+  checkFlat();
   const QByteArray pw = password.toUtf8();
   for (qsizetype i = 0; i < entries_.size(); ++i) {
     const EntryInfo& e = entries_[i];
@@ -277,8 +313,17 @@ void ZipReader::extractAll(const QString& folder, const QString& password,
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
       throw ZipError(QStringLiteral("No se puede escribir %1: %2")
                          .arg(native(out.fileName()), out.errorString()));
+    // Counted as it is written: the check of the size and the CRC at the end of the entry
+    // would come only after the disk had filled.
+    std::uint64_t written = 0;
     readEntry(impl_->za, path_, static_cast<zip_uint64_t>(i), e.name, pw,
               [&](const char* data, qint64 n) {
+                written += static_cast<std::uint64_t>(n);
+                if (written > e.size)
+                  throw ZipError(QStringLiteral("La copia %1 está dañada: %2 ocupa más de los %3 "
+                                                "bytes que declara. No se ha recuperado nada.")
+                                     .arg(native(path_), e.name)
+                                     .arg(e.size));
                 if (out.write(data, n) != n)
                   throw ZipError(QStringLiteral("No se puede escribir %1: %2")
                                      .arg(native(out.fileName()), out.errorString()));

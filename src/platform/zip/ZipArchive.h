@@ -7,9 +7,11 @@
 // renamed only when libzip has closed it whole, so a failed or killed write never leaves a
 // truncated archive under the real name (nor removes the previous one).
 //
-// Archives here are flat: entries are plain file names. An entry whose name has a folder part,
-// is absolute, names a drive or is "." or ".." is refused before anything is extracted, so an
-// archive made elsewhere cannot write outside the folder it is extracted into.
+// Archives here are flat: entries are plain files under plain names. An entry whose name has a
+// folder part, is absolute, names a drive or is "." or "..", or that the archive marks as a
+// folder or a link, is refused before anything is extracted, so an archive made elsewhere cannot
+// write outside the folder it is extracted into. An entry that inflates to more than its declared
+// size is stopped at that size (a "zip bomb" declares a few bytes and inflates to gigabytes).
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -51,6 +53,9 @@ struct EntryInfo {
   std::uint64_t size = 0;
   std::uint32_t crc = 0;
   bool encrypted = false;
+  // False when the archive marks the entry as a folder, a symbolic link or any other kind of
+  // file than a plain one.
+  bool regular = true;
 };
 
 // Whether `name` is a plain file name that extraction may write: not empty, no '/' or '\',
@@ -83,6 +88,12 @@ class ZipReader {
   QString comment() const;
   const QList<EntryInfo>& entries() const { return entries_; }
   bool encrypted() const;  // any entry encrypted
+  // The sum of the sizes the entries declare once extracted.
+  std::uint64_t declaredSize() const;
+
+  // Refuses, with ZipError naming the entry, an archive that is not flat: a name that is not a
+  // plain file name, a name twice (without regard to case), an entry that is not a plain file.
+  void checkFlat() const;
 
   // Reads every entry whole (libzip checks the stored CRC, and the authentication code of an
   // encrypted entry) and returns the CRC-32 of its contents, in entry order. Throws
@@ -95,9 +106,9 @@ class ZipReader {
   void verifyAgainst(const QList<SourceFile>& files, const QString& password = {},
                      const Progress& progress = {}) const;
 
-  // Extracts every entry into the existing folder `folder`. Every name is checked first
-  // (isPlainFileName, and no name twice): nothing is written when any is refused. Throws
-  // ZipError, ZipPasswordError.
+  // Extracts every entry into the existing folder `folder`. The archive is checked first
+  // (checkFlat): nothing is written when it is refused. An entry that inflates past its declared
+  // size is stopped there with ZipError. Throws ZipError, ZipPasswordError.
   void extractAll(const QString& folder, const QString& password = {},
                   const Progress& progress = {}) const;
 

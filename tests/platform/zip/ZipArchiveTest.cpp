@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "ZipAMano.h"
 #include "zip/ZipArchive.h"
 
 namespace {
@@ -84,6 +86,61 @@ TEST_F(ZipArchive, EmptyArchiveIsWrittenAndReadBack) {
   EXPECT_TRUE(r.entries().isEmpty());
   EXPECT_EQ(r.comment(), "C:\\TAV\\C2026");
   EXPECT_NO_THROW(r.verifyAgainst({}));
+}
+
+// Only plain files come out of an archive: an entry the archive marks as a folder or a link
+// (by its name or by the attributes of the system that made it) is refused before anything is
+// written.
+TEST_F(ZipArchive, OnlyPlainFilesAreExtracted) {
+  const struct {
+    const char* caso;
+    tavtest::EntradaZip entrada;
+    quint32 atributosDos;  // the low byte of the attributes, as DOS and Windows keep them
+    bool normal;
+  } casos[] = {{"fichero de Unix", {"A.DBF", "a", false, {}, 0100644}, 0, true},
+               {"fichero de DOS", {"A.DBF", "a"}, 0x20, true},
+               {"carpeta por su nombre", {"Fotos/", ""}, 0, false},
+               {"enlace de Unix", {"A.DBF", "/etc/passwd", false, {}, 0120777}, 0, false},
+               {"carpeta de Unix", {"A", "", false, {}, 040755}, 0, false},
+               {"carpeta de DOS", {"A", ""}, 0x10, false},
+               {"punto de reanálisis de Windows", {"A", ""}, 0x400, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QByteArray zip = tavtest::zipAMano({c.entrada});
+    // The external attributes are the last four bytes before the entry's offset in its
+    // central directory record.
+    const int central = zip.indexOf("PK\x01\x02");
+    zip[central + 38] = char(zip[central + 38] | c.atributosDos);
+    zip[central + 39] = char(zip[central + 39] | (c.atributosDos >> 8));
+    escribir(ruta("copia.zip"), zip);
+    const tav::zip::ZipReader r(ruta("copia.zip"));
+    ASSERT_EQ(r.entries().size(), 1);
+    EXPECT_EQ(r.entries()[0].regular, c.normal);
+    QTemporaryDir fuera;
+    if (c.normal) {
+      EXPECT_NO_THROW(r.extractAll(fuera.path()));
+    } else {
+      EXPECT_THROW(r.extractAll(fuera.path()), tav::zip::ZipError);
+      EXPECT_TRUE(QDir(fuera.path()).isEmpty());
+    }
+  }
+}
+
+// An entry that declares a few bytes and inflates to megabytes is stopped at what it declares,
+// before the rest reaches the disk.
+TEST_F(ZipArchive, AnEntryThatInflatesPastItsDeclaredSizeIsStoppedThere) {
+  escribir(ruta("bomba.zip"),
+           tavtest::zipAMano({{"A.DBF", "a"}, {"GRANDE.DBF", QByteArray(32 << 20, '\0'), true, 1000}}));
+  const tav::zip::ZipReader r(ruta("bomba.zip"));
+  EXPECT_EQ(r.declaredSize(), 1001u);
+  QTemporaryDir fuera;
+  try {
+    r.extractAll(fuera.path());
+    ADD_FAILURE() << "the bomb was extracted";
+  } catch (const tav::zip::ZipError& e) {
+    EXPECT_TRUE(e.message().contains("GRANDE.DBF ocupa más de los 1000 bytes que declara")) << e.what();
+  }
+  EXPECT_LE(QFileInfo(QDir(fuera.path()).filePath("GRANDE.DBF")).size(), 1000);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// What a restore accepts from a backup archive before it writes a byte: the archive comes from
+// outside (a memory stick, another school, an old version), so its names and its sizes are
+// checked against the folder it is to go into and the disk it is to be extracted on.
+//
+// Only the platform is used here (core and zip), so that the reading can be fuzzed on its own.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "zip/ZipArchive.h"
+
+namespace tav::exchange {
+
+// The most a restore extracts, all entries together: a school year with its photographs is a
+// few hundred megabytes, and the archive's own format stops at 4 GiB without its extensions.
+inline constexpr std::uint64_t kTopeRecuperacion = std::uint64_t(4) << 30;
+// What a restore leaves free on the disk it extracts on: the shared data lives there.
+inline constexpr std::uint64_t kMargenLibre = std::uint64_t(256) << 20;
+
+struct LimitesRecuperacion {
+  std::uint64_t tope = kTopeRecuperacion;
+  std::uint64_t margen = kMargenLibre;
+};
+
+// Refuses, with core::UserError naming the entry, an archive whose entries are not all files
+// that `destino` may hold as plain files: the archive must be flat (zip::ZipReader::checkFlat),
+// and no name (without regard to case) may be one of `reservados` (the folders the year keeps
+// in `destino`, whether they exist now or not) or an entry of `destino` that is not a plain file.
+void ComprobarNombres(const zip::ZipReader& archivo, const QString& destino,
+                      const QStringList& reservados);
+
+// Refuses, with core::UserError, an archive whose declared sizes add up to more than the cap,
+// or to more than the free space of the disk of `carpeta` less the margin.
+void ComprobarTamano(const zip::ZipReader& archivo, const QString& carpeta,
+                     const LimitesRecuperacion& limites = {});
+
+// Both checks, then every entry extracted into the existing folder `carpeta`, each stopped at
+// its declared size. Throws core::UserError (zip::ZipPasswordError for the password).
+void ExtraerCopia(const zip::ZipReader& archivo, const QString& destino,
+                  const QStringList& reservados, const QString& carpeta, const QString& clave,
+                  const LimitesRecuperacion& limites = {}, const zip::Progress& avance = {});
+
+// A number of bytes as a person reads it: "512 bytes", "3,4 MB", "4 GB".
+QString TextoBytes(std::uint64_t bytes);
+
+}  // namespace tav::exchange
