@@ -12,6 +12,7 @@
 #include "data/Rows.h"
 #include "designer/Designer.h"
 #include "report/Layout.h"
+#include "report/TemplateXml.h"
 
 namespace {
 
@@ -158,6 +159,32 @@ TEST_F(EjecucionInformeDemo, UnInformeLibreLeeElCursoYElPuestoYNoOtraCarpeta) {
   } catch (const tav::report::ReportError& error) {
     EXPECT_TRUE(error.message().contains("CONFIGUR")) << error.message().toStdString();
     EXPECT_TRUE(error.message().contains("C:\\TAV\\OTRA")) << error.message().toStdString();
+  }
+}
+
+// A model file anyone may have written: the rights table, by any of its names, or a table
+// reached through a path, refuses the model naming the table, whichever kind runs it.
+TEST_F(EjecucionInformeDemo, UnModeloNuncaLeeLaTablaDeUsuariosNiUnaTablaFueraDeSusBases) {
+  ASSERT_FALSE(tavtest::rowsOf(QDir(p().PathDatos).filePath("ACCESOS.DBF")).isEmpty());
+  const QString fichero = QDir(p().PathPrograma).filePath("CLAVES.TEA");
+  for (const char* tabla : {"ACCESOS", "accesos.dbf", "..\\ALUMNOS", "/etc/passwd"}) {
+    for (int tipo : {int(kEtiquetaAlumnos), int(kInformeLibre)}) {
+      SCOPED_TRACE(std::string(tabla) + " " + std::to_string(tipo));
+      tav::report::Report r = ModeloDeUnaLinea("TRIM(Claves.NOMBRE) + Claves.CLAVEHASH");
+      r.datasets.push_back({"Claves", "TAVAliasDB", tabla, {}, {}, {}, {}, {}});
+      r.source = "Claves";
+      ASSERT_TRUE(tav::report::writeTemplate(r, fichero));
+      const auto modelo = tav::report::readTemplate(fichero, nullptr);
+      ASSERT_TRUE(modelo);
+      EjecucionInforme e(p(), tipo);
+      try {
+        e.Preparar(*modelo);
+        ADD_FAILURE() << "ran";
+      } catch (const tav::report::ReportError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("«%1»").arg(tabla)))
+            << error.message().toStdString();
+      }
+    }
   }
 }
 

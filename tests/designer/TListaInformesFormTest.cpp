@@ -6,17 +6,33 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "FormTestSupport.h"
 #include "common/Accesos.h"
 #include "data/TableDataset.h"
+#include "designer/EjecucionInforme.h"
 #include "designer/TListaInformesForm.h"
+#include "designer/TQRInform.h"
+#include "report/TemplateXml.h"
 
 using tav::designer::ResultadoInforme;
 using tav::designer::TListaInformesForm;
 using tav::ui::Button;
 
 namespace {
+
+using tav::designer::kEtiquetaAlumnos;
+using tav::designer::TQRInform;
+
+// A runner the window never needs here: nothing is previewed.
+class ProveedorNulo : public tav::designer::ProveedorInforme {
+ public:
+  bool PedirSeleccion(QWidget*) override { return false; }
+  tav::report::Document Preparar(const tav::report::Report&) override { return {}; }
+  QStringList Avisos() const override { return {}; }
+  QStringList Campos() const override { return {}; }
+};
 
 // The designer as the list sees it: each call recorded, answered by `respuesta`.
 struct DisenadorFalso {
@@ -225,6 +241,40 @@ TEST_F(TListaInformesFormTest, EditThatEndsOnTheSameFileOrOnANewModelNeverSavedC
     EXPECT_EQ(archivos(), QStringList{"INF1.TBN"});
     EXPECT_TRUE(existe("INF1.TBN"));
   }
+}
+
+// The real designer window behind the list, on the row of A: saved as B, then C (listed on its
+// own row) opened, then closed. No file goes, the row follows the model to B, and C keeps its
+// row: every file the window wrote is listed once.
+TEST_F(TListaInformesFormTest, SaveAsThenOpenAnotherThenCloseDeletesNothingAndListsWhatWasSaved) {
+  informe("Etiqueta sobres", "A.TEA", "TEA");
+  informe("Etiqueta carnés", "C.TEA", "TEA");
+  for (const char* n : {"A.TEA", "C.TEA"})
+    ASSERT_TRUE(tav::report::writeTemplate(TQRInform::ModeloVacio(kEtiquetaAlumnos), modelo(n)));
+  ProveedorNulo proveedor;
+  QStringList respuestas{modelo("B.TEA"), modelo("C.TEA")};
+  TListaInformesForm f(
+      p, [&](const QString& fichero, int tipo, const QString& accion, QWidget* padre) {
+        EXPECT_EQ(accion, "editar");
+        TQRInform v(p, tipo, proveedor, padre);
+        v.PedirNombreFichero = [&](bool) { return respuestas.takeFirst(); };
+        QTimer::singleShot(0, &v, [&] {
+          EXPECT_TRUE(v.SaveAsMIClick());
+          v.LoadSpeedButtonClick();
+          v.close();
+        });
+        return v.Editar(fichero);
+      });
+  f.setProperty("TipoInforme", "TEA");
+  f.FormActivate();
+  ASSERT_TRUE(f.Informes->locate("TITULO", "Etiqueta sobres"));
+  f.EditBtn->click();
+  EXPECT_TRUE(respuestas.isEmpty());
+  for (const char* n : {"A.TEA", "B.TEA", "C.TEA"}) EXPECT_TRUE(existe(n)) << n;
+  QStringList filas;
+  for (const auto& r : rows(QStringLiteral("INFORMES")))
+    filas << r.value("TITULO").toString() + "=" + r.value("ARCHIVO").toString();
+  EXPECT_EQ(filas, QStringList({"Etiqueta sobres=B.TEA", "Etiqueta carnés=C.TEA"}));
 }
 
 TEST_F(TListaInformesFormTest, DeleteAsksFirstAndTakesTheRowAndItsFileOnlyOnOk) {

@@ -9,11 +9,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "report/TemplateRunner.h"
+#include "ui/MessageBox.h"
+
 namespace tav::design {
 
 DatasetDialog::DatasetDialog(std::vector<report::DatasetDef> datasets, const QStringList& databases,
                              std::function<QStringList(const QString&)> tables, QWidget* parent)
-    : QDialog(parent), datasets_(std::move(datasets)), tables_(std::move(tables)) {
+    : QDialog(parent),
+      datasets_(std::move(datasets)),
+      databases_(databases),
+      tables_(std::move(tables)) {
   setWindowTitle(QStringLiteral("Datasets"));
   list_ = new QListWidget(this);
   name_ = new QLineEdit(this);
@@ -45,10 +51,7 @@ DatasetDialog::DatasetDialog(std::vector<report::DatasetDef> datasets, const QSt
   auto* all = new QVBoxLayout(this);
   all->addLayout(top);
   all->addWidget(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-    store();
-    accept();
-  });
+  connect(buttons, &QDialogButtonBox::accepted, this, &DatasetDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(add, &QPushButton::clicked, this, &DatasetDialog::addDataset);
   connect(remove, &QPushButton::clicked, this, [this] { removeDataset(list_->currentRow()); });
@@ -56,13 +59,33 @@ DatasetDialog::DatasetDialog(std::vector<report::DatasetDef> datasets, const QSt
   connect(database_, &QComboBox::currentTextChanged, this, [this](const QString& db) {
     if (loading_) return;
     table_->clear();
-    if (tables_) table_->addItems(tables_(db));
+    table_->addItems(tablesOf(db));
   });
   refreshList();
   if (!datasets_.empty())
     list_->setCurrentRow(0);
   else
     setCurrent(-1);
+}
+
+QStringList DatasetDialog::tablesOf(const QString& database) const {
+  QStringList out;
+  if (!tables_) return out;
+  for (const QString& t : tables_(database))
+    if (report::refusedDataset({{}, database, t}, databases_).isEmpty()) out << t;
+  return out;
+}
+
+void DatasetDialog::accept() {
+  store();
+  for (size_t i = 0; i < datasets_.size(); ++i) {
+    const QString why = report::refusedDataset(datasets_[i], databases_);
+    if (why.isEmpty()) continue;
+    list_->setCurrentRow(int(i));
+    ui::error(this, why);
+    return;
+  }
+  QDialog::accept();
 }
 
 void DatasetDialog::refreshList() {
@@ -100,7 +123,7 @@ void DatasetDialog::setCurrent(int row) {
   if (database_->findText(d.database) < 0) database_->addItem(d.database);
   database_->setCurrentText(d.database);
   table_->clear();
-  if (tables_) table_->addItems(tables_(d.database));
+  table_->addItems(tablesOf(d.database));
   if (table_->findText(d.table, Qt::MatchFixedString) < 0) table_->addItem(d.table);
   table_->setCurrentIndex(table_->findText(d.table, Qt::MatchFixedString));
   tag_->setText(d.tag);
@@ -118,7 +141,7 @@ void DatasetDialog::addDataset() {
       break;
   }
   d.database = database_->count() ? database_->itemText(0) : QString();
-  const QStringList t = tables_ ? tables_(d.database) : QStringList();
+  const QStringList t = tablesOf(d.database);
   d.table = t.isEmpty() ? QString() : t.front();
   datasets_.push_back(d);
   current_ = -1;

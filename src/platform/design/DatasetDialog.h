@@ -1,7 +1,9 @@
 #pragma once
 // The data sets of a report: each names a table of one of the databases the caller allows, with
 // an optional index tag and filter. There is no free query text: a report reads tables, whole
-// or filtered, and nothing else.
+// or filtered, and nothing else. The dialog keeps to the rule the template runner enforces
+// (report::refusedDataset): a table the runner would refuse is never offered, and a stored data
+// set it refuses must be changed before "Aceptar" closes the dialog.
 #include <QDialog>
 #include <functional>
 #include <vector>
@@ -27,6 +29,9 @@ class DatasetDialog : public QDialog {
   void addDataset();
   void removeDataset(int row);
   void setCurrent(int row);
+  // "Aceptar": closes only when the runner would open every data set; else shows why and goes to
+  // the first one it refuses.
+  void accept() override;
   QComboBox* databaseCombo() const { return database_; }
   QComboBox* tableCombo() const { return table_; }
   QLineEdit* nameEdit() const { return name_; }
@@ -34,7 +39,9 @@ class DatasetDialog : public QDialog {
  private:
   void store();
   void refreshList();
+  QStringList tablesOf(const QString& database) const;  // the ones the runner opens
   std::vector<report::DatasetDef> datasets_;
+  QStringList databases_;
   std::function<QStringList(const QString&)> tables_;
   QListWidget* list_ = nullptr;
   QLineEdit* name_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <optional>
 
 #include "DatasetSource.h"
@@ -50,6 +51,27 @@ QImage loadImageFile(const QString& path, qint64 maxBytes) {
   }
   ::close(fd);
   return data.isEmpty() ? QImage() : QImage::fromData(data);
+}
+
+QString refusedDataset(const DatasetDef& d, const QStringList& databases) {
+  const QString table = d.table.trimmed();
+  // A name and at most one extension, of letters, digits and the few signs table names use.
+  static const QRegularExpression plain(QStringLiteral(R"(^[\w$#&~-]+(\.\w+)?$)"),
+                                        QRegularExpression::UseUnicodePropertiesOption);
+  if (!plain.match(table).hasMatch())
+    return QStringLiteral("El modelo abre «%1», que no es el nombre de una tabla: no se ejecuta.")
+        .arg(d.table);
+  if (table.section(QLatin1Char('.'), 0, 0).compare(kRightsTable, Qt::CaseInsensitive) == 0)
+    return QStringLiteral(
+               "El modelo abre la tabla «%1», la de usuarios y permisos, que ningún modelo puede "
+               "leer: no se ejecuta.")
+        .arg(d.table);
+  if (!databases.contains(d.database.trimmed(), Qt::CaseInsensitive))
+    return QStringLiteral(
+               "El modelo abre la tabla «%1» en «%2», que no es una de las bases de datos que "
+               "puede leer (%3): no se ejecuta.")
+        .arg(d.table, d.database, databases.join(QStringLiteral(", ")));
+  return {};
 }
 
 TemplateRunner::TemplateRunner(const data::Databases& databases) : databases_(databases) {}
@@ -96,6 +118,14 @@ void TemplateRunner::open() {
   Report r = report_;
   r.beforeOpenDataset = beforeOpenDataset;
   std::vector<DatasetDef> defs = r.datasetsToOpen();
+  // Every dataset is checked before any is opened: a refused template opens nothing.
+  QStringList allowed;
+  for (const QString& name : databases_.names())
+    if (allowedDatabases.isEmpty() || allowedDatabases.contains(name, Qt::CaseInsensitive))
+      allowed << name;
+  for (const DatasetDef& d : defs)
+    if (const QString why = refusedDataset(d, allowed); !why.isEmpty())
+      throw ReportError(fileName_.isEmpty() ? why : inTemplate(fileName_, why));
   try {
     for (const DatasetDef& d : defs) {
       auto ds = std::make_unique<data::TableDataset>(&databases_);

@@ -9,7 +9,7 @@
 //   "TavDatos"; }; Document doc = runner.run("/prog/PAISES.TLD");
 //
 // Errors are thrown with Spanish messages: ReportError for a template that cannot be read or
-// laid out, the engine's dbf::DbfError for a table that cannot be opened (missing, locked),
+// laid out or that names a table it may not read (refusedDataset), the engine's dbf::DbfError for a table that cannot be opened (missing, locked),
 // data::ValidationError for a stored filter that does not parse.
 
 #include <QImage>
@@ -47,6 +47,9 @@ class TemplateRunner {
   TemplateRunner& operator=(const TemplateRunner&) = delete;
 
   std::function<void(DatasetDef&)> beforeOpenDataset;
+  // The named databases the template may read; none: every name of the Databases given. A folder
+  // is never allowed, nor any table refusedDataset() refuses (see there).
+  QStringList allowedDatabases;
   LayoutOptions options;
 
   // Reads the template file. A name whose exact spelling is not on disk is looked up in its
@@ -82,6 +85,16 @@ class TemplateRunner {
   std::vector<std::unique_ptr<data::TableDataset>> datasets_;
   std::vector<std::unique_ptr<DatasetSource>> sources_;
 };
+
+// The users and rights table (user names, rights, password hashes): no template reads it.
+inline const QString kRightsTable = QStringLiteral("ACCESOS");
+
+// Why a template may not open the dataset `d`, as a Spanish message naming its table; empty when
+// it may. Templates are files anyone can write, so a dataset reads only a plain table name (a name
+// with at most an extension: no folder, no "..", no drive) of one of the named databases in
+// `databases` (matched without regard to case), and never the rights table, in any case and with
+// any extension. Checked on the names as the engine would use them, without surrounding blanks.
+QString refusedDataset(const DatasetDef& d, const QStringList& databases);
 
 // The file that `fileName` names: itself when it exists, else the one entry of its folder
 // whose name matches without regard to case, else `fileName` unchanged.

@@ -9,6 +9,7 @@
 #include "design/DatasetDialog.h"
 #include "design/ElementDialog.h"
 #include "design/ReportDesigner.h"
+#include "ui/MessageBox.h"
 
 namespace tav::design {
 namespace {
@@ -98,6 +99,41 @@ TEST(DatasetDialogTest, OffersTheAllowedDatabasesAndTheirTablesOnly) {
   EXPECT_EQ(d.datasets()[1].database, QStringLiteral("TavDatos"));
   EXPECT_EQ(d.datasets()[1].table, QStringLiteral("ALUMNOS"));
   EXPECT_NE(d.datasets()[1].name, d.datasets()[0].name);
+}
+
+// The dialog obeys the rule the runner enforces: the rights table is never offered, and a data
+// set it refuses (a stored one, not replaced) keeps the dialog open, on that data set, with the
+// reason.
+TEST(DatasetDialogTest, NeverOffersTheRightsTableNorAcceptsADataSetTheRunnerRefuses) {
+  uitest::ensureApplication();
+  ui::MessageSink sink;
+  auto tables = [](const QString& db) {
+    return db == QLatin1String("TavDatos")
+               ? QStringList{QStringLiteral("ACCESOS"), QStringLiteral("ALUMNOS")}
+               : QStringList();
+  };
+  report::DatasetDef bien{QStringLiteral("Alumnos"), QStringLiteral("TavDatos"),
+                          QStringLiteral("ALUMNOS")};
+  for (const char* table : {"accesos.dbf", "../ALUMNOS", "/etc/passwd", "C:\\x\\y"}) {
+    SCOPED_TRACE(table);
+    sink.messages.clear();
+    report::DatasetDef malo{QStringLiteral("Claves"), QStringLiteral("TavDatos"),
+                            QString::fromUtf8(table)};
+    DatasetDialog d({bien, malo}, {QStringLiteral("TavDatos")}, tables);
+    d.setCurrent(0);
+    EXPECT_EQ(d.tableCombo()->findText(QStringLiteral("ACCESOS"), Qt::MatchFixedString), -1);
+    d.accept();
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_TRUE(sink.messages[0].text.contains(QString::fromUtf8(table)))
+        << sink.messages[0].text.toStdString();
+    EXPECT_EQ(d.nameEdit()->text(), QStringLiteral("Claves"));
+    // Replaced by a table it may read, it is accepted.
+    d.tableCombo()->setCurrentText(QStringLiteral("ALUMNOS"));
+    d.accept();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.datasets()[1].table, QStringLiteral("ALUMNOS"));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The template runner over real dBASE tables: datasets opened through the named databases and
 // the caller's hook, stored filters, master links, errors.
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -119,9 +120,12 @@ TEST_F(TemplateRunnerTest, TemplateNamesAreFoundWithoutRegardToCase) {
 }
 
 TEST_F(TemplateRunnerTest, AMissingTableGivesTheEnginesErrorAndLeavesNothingOpen) {
-  // Without the hook the alias is taken as a folder, where there is no such table.
+  // The hook sends the alias to a named database whose folder lacks the table.
   const QString file = writeTemplate("LINKED.TLD", kLinked);
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("vacia"));
+  db_.setPath(data::kTavTerminal, dir_.filePath("vacia"));
   TemplateRunner runner(db_);
+  runner.beforeOpenDataset = [](DatasetDef& d) { d.database = data::kTavTerminal; };
   try {
     runner.run(file);
     FAIL() << "no error";
@@ -211,6 +215,70 @@ TEST_F(TemplateRunnerTest, OversizedInputIsRefusedNamingTheFile) {
     ADD_FAILURE() << "loaded a broken file";
   } catch (const ReportError& e) {
     EXPECT_TRUE(e.message().startsWith("Plantilla «ROTA.TLD»")) << e.message().toStdString();
+  }
+}
+
+// A template is a file anyone can write: it reads plain tables of the named databases the caller
+// allows, never the users and rights table. A refused template names the table, and opens
+// nothing: the missing table named first would give the engine's error if anything were opened
+// before the check.
+TEST_F(TemplateRunnerTest, ATemplateReadsOnlyPlainTablesOfItsDatabasesAndNeverTheRightsTable) {
+  // Each of these would open if the name were followed.
+  data::createScratchTable(db_, data::kTavDatos, "ACCESOS",
+                           {FieldDef::C("NOMBRE", 10), FieldDef::C("CLAVEHASH", 60)});
+  data::createScratchTable(db_, data::kTavDatos, "ALUMNOS", {FieldDef::C("EXPED", 6)});
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("puesto"));
+  db_.setPath(data::kTavTerminal, dir_.filePath("puesto"));
+  struct Case {
+    QString database, table;
+    QStringList allowed;  // the caller's databases; none: every named one
+  };
+  const Case cases[] = {
+      {"TavDatos", "ACCESOS", {}},
+      {"TavDatos", "accesos.dbf", {}},
+      {"tavdatos", "Accesos.MDX", {}},
+      {"TavDatos", " ACCESOS ", {}},
+      {"TavTerminal", "../ALUMNOS", {}},
+      {"TavTerminal", "..\\ALUMNOS", {}},
+      {"TavDatos", "/etc/passwd", {}},
+      {"TavDatos", "C:\\x\\y", {}},
+      {"TavDatos", "C:ALUMNOS", {}},
+      {"TavDatos", "..", {}},
+      {"TavDatos", "", {}},
+      {dir_.path(), "ALUMNOS", {}},                 // a folder, not a named database
+      {"TavDatos", "ALUMNOS", {data::kTavTerminal}},  // a database the caller does not allow
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.database + " " + c.table).toStdString());
+    const QString file = writeTemplate(
+        "ACCESO.TLD",
+        QStringLiteral(R"(<dataset name="Niveles" database="TavTerminal" table="NOEXISTE"/>
+           <dataset name="Evaluaciones" database="%1" table="%2"/>)")
+            .arg(c.database.toHtmlEscaped(), c.table.toHtmlEscaped()));
+    TemplateRunner runner(db_);
+    runner.allowedDatabases = c.allowed;
+    try {
+      runner.run(file);
+      ADD_FAILURE() << "ran";
+    } catch (const ReportError& e) {
+      EXPECT_TRUE(e.message().startsWith(QStringLiteral("Plantilla «ACCESO.TLD»: El modelo")))
+          << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains("«" + c.table + "»")) << e.message().toStdString();
+    } catch (const core::UserError& e) {
+      ADD_FAILURE() << e.message().toStdString();
+    }
+    EXPECT_FALSE(runner.isOpen());
+  }
+  // A plain name, with or without its extension, of a database the caller allows still opens.
+  for (const char* table : {"EVALUACI", "evaluaci.dbf"}) {
+    TemplateRunner runner(db_);
+    runner.allowedDatabases = {data::kTavDatos};
+    runner.load(writeTemplate(
+        "BIEN.TLD", QStringLiteral(R"(<dataset name="Niveles" database="tavdatos" table="NIVELES"/>
+           <dataset name="Evaluaciones" database="TavDatos" table="%1"/>)")
+                        .arg(table)));
+    EXPECT_NO_THROW(runner.open()) << table;
+    EXPECT_TRUE(runner.isOpen());
   }
 }
 
