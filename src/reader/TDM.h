@@ -31,6 +31,7 @@ struct PupilEntry {
   std::vector<int> Asignaturas;
   QString Grupo;
   QString Expediente;
+  QString Turno;
 };
 
 class TDM : public QObject {
