@@ -1,6 +1,7 @@
 #include "LecturaNotas.h"
 
 #include <map>
+#include <set>
 
 #include "LecturaPaginas.h"
 #include "MotorLectura.h"
@@ -226,6 +227,7 @@ ResumenGrabacion recorrer(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
     if (grabar) t.field(campo)->setValue(valor);
   };
 
+  std::set<QString> escritos;  // the pupils
   r.Hojas = int(hojas.size());
   for (const HojaNotasLeida& hoja : hojas) {
     const CabeceraNotas& c = hoja.Cabecera;
@@ -343,8 +345,10 @@ ResumenGrabacion recorrer(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
         }
       }
       ++r.Grabadas;
+      escritos.insert(exped);
     }
   }
+  r.Alumnos = int(escritos.size());
   return r;
 }
 
@@ -402,7 +406,7 @@ namespace {
 QString cuentas(const ResumenGrabacion& r, const QString& sustituidas) {
   return QStringLiteral(
              "Alumnos: %1\nNotas nuevas: %2\n%3: %4\nNotas iguales a las ya grabadas: %5\n")
-      .arg(r.Grabadas)
+      .arg(r.Alumnos)
       .arg(r.Nuevas)
       .arg(sustituidas)
       .arg(r.Sustituidas)
@@ -419,8 +423,7 @@ QString PreguntaGrabacionNotas(const ResumenGrabacion& r, const DestinoNotas& de
                   .arg(carpeta) +
               cuentas(r, QStringLiteral("Notas que sustituyen a otra distinta ya grabada"));
   if (!r.Rechazadas.empty())
-    t += QStringLiteral("Líneas o asignaturas que no se grabarán: %1 (se detallan al final)\n")
-             .arg(r.Rechazadas.size());
+    t += QStringLiteral("Líneas o asignaturas que no se grabarán: %1\n").arg(r.Rechazadas.size());
   return t + QStringLiteral("¿Grabarlas? Con «No» no se graba nada.");
 }
 

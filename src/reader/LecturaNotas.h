@@ -109,6 +109,7 @@ struct LineaRechazada {
 struct ResumenGrabacion {
   int Hojas = 0;          // sheets walked
   int Grabadas = 0;       // pupil lines written
+  int Alumnos = 0;        // pupils written, each once however many sheets name him
   int NotasGrabadas = 0;  // ALUMNOT rows stored
   // Every value read (a grade, an observation, a promotion or a comment), against what is stored
   // in its place: none, a different one, the same one. A blank cell writes nothing and counts in

@@ -19,6 +19,7 @@ namespace tav::reader {
 struct SheetSelection {
   QString Turno, Nivel, Curso, Grupo;
   QString EvaluacionActual, EvaluacionAnterior;
+  bool operator==(const SheetSelection&) const = default;
 };
 
 // One pupil of the selection.

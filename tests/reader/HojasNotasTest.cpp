@@ -15,6 +15,7 @@
 
 #include "HojaPrueba.h"
 #include "LectorTestSupport.h"
+#include "UiTestSupport.h"
 #include "common/TestigoLumio.h"
 #include "reader/AjustesLumio.h"
 #include "reader/Arranque.h"
@@ -653,7 +654,8 @@ TEST_F(HojasNotas, LaPreguntaCuentaLoQueSeGraba) {
   const auto antes = alumnot();
   const ResumenGrabacion pregunta = CountGradesRows(dm, {hoja, otra}, destino);
   EXPECT_EQ(alumnot(), antes);
-  EXPECT_EQ(pregunta.Grabadas, 6);
+  EXPECT_EQ(pregunta.Grabadas, 6);  // lines, of three pupils
+  EXPECT_EQ(pregunta.Alumnos, 3);
   EXPECT_EQ(pregunta.Nuevas, 4);
   EXPECT_EQ(pregunta.Sustituidas, 2);  // "4" by "2", then "2" by "5"
   EXPECT_EQ(pregunta.Iguales, 1 + 5);  // 1001's MAT N1, then all but the changed one
@@ -667,7 +669,7 @@ TEST_F(HojasNotas, LaPreguntaCuentaLoQueSeGraba) {
       PreguntaGrabacionNotas(pregunta, destino, QStringLiteral("C:\\TAVDATOS\\C2025"));
   EXPECT_TRUE(texto.contains(
       QStringLiteral("Notas de la evaluación 1 leídas en 2 hojas, para grabar en "
-                     "C:\\TAVDATOS\\C2025:\nAlumnos: 6\nNotas nuevas: 4\nNotas que sustituyen a "
+                     "C:\\TAVDATOS\\C2025:\nAlumnos: 3\nNotas nuevas: 4\nNotas que sustituyen a "
                      "otra distinta ya grabada: 2\nNotas iguales a las ya grabadas: 6\n")))
       << texto.toStdString();
 }
@@ -1031,6 +1033,16 @@ TEST_F(HojasNotas, ElDialogoEligeNivelCursoGrupoYEvaluacion) {
   leer.CBEval->setEditText(QStringLiteral("2"));
   leer.BOKClick();
   EXPECT_EQ(leer.Evaluacion, QStringLiteral("2"));
+  EXPECT_TRUE(leer.Clase.Nivel.isEmpty());  // no class named
+  // The class of sheets printed without their whole group, chosen as on the sheet dialogs.
+  leer.EditTurno->setText(QStringLiteral("D"));
+  leer.CBNiveles->setEditText(QStringLiteral("ESO"));
+  leer.CBCurso->setEditText(QStringLiteral("1"));
+  EXPECT_EQ(items(leer.CBGrupo), (QStringList{"A", "B"}));
+  leer.CBGrupo->setEditText(QStringLiteral("B"));
+  leer.BOKClick();
+  EXPECT_EQ(leer.Clase, (SheetSelection{"D", "ESO", "1", "B", {}, {}}));
+  uitest::saveScreenshot(&leer, "lumio-leer-notas");
 }
 
 // Without a group every group of the course is printed, each on sheets of its own with its own
