@@ -32,6 +32,19 @@ int numero(const std::vector<int>& d, size_t desde, size_t cuantos) {
 
 }  // namespace
 
+int ControlClase(const QString& turno, const QString& nivel, const QString& curso,
+                 const QString& grupo) {
+  // Each field at its stored width, position-weighted: a character moved from one field to the
+  // next, or two swapped, change it.
+  const QString clave = turno.leftJustified(1, QLatin1Char(' '), true) +
+                        nivel.leftJustified(5, QLatin1Char(' '), true) +
+                        curso.leftJustified(3, QLatin1Char(' '), true) +
+                        grupo.leftJustified(2, QLatin1Char(' '), true);
+  quint32 s = 0;
+  for (qsizetype i = 0; i < clave.size(); ++i) s += quint32(i + 1) * clave[i].unicode();
+  return int(s % 999) + 1;
+}
+
 QString CabeceraNotas::digitosLinea1() const {
   return DigitosDeTexto(nivel, 5) + DigitosDeTexto(curso, 3);
 }
@@ -41,6 +54,10 @@ QString CabeceraNotas::digitosLinea2() const {
          bandera(observacion) + bandera(observacionesGenerales) + bandera(comentariosGenerales) +
          tres(columnas) + DigitosDeTexto(turno.left(1), 1) + DigitosDeTexto(grupo.left(1), 1) +
          tres(suma);
+}
+
+QString CabeceraNotas::digitosInicioLinea3() const {
+  return DigitosDeTexto(grupo.mid(1, 1), 1) + tres(clase);
 }
 
 int LeerCabeceraNotas(MotorLectura& motor, CabeceraNotas& c) {
@@ -70,6 +87,20 @@ int LeerCabeceraNotas(MotorLectura& motor, CabeceraNotas& c) {
   c.grupo = *grupo;
   c.suma = numero(d, 21, 3);
   return 0;
+}
+
+bool LeerClaseCabecera(MotorLectura& motor, CabeceraNotas& c) {
+  std::vector<int> d;
+  if (!leerDigitos(motor, 1, 6, d)) return false;
+  const auto segundo = TextoDeDigitos({d.begin(), d.begin() + 3});
+  const int control = numero(d, 3, 3);
+  if (!segundo) return false;
+  if (control == 0) return segundo->isEmpty();
+  const QString grupo = c.grupo.left(1) + *segundo;
+  if (control != ControlClase(c.turno, c.nivel, c.curso, grupo)) return false;
+  c.grupo = grupo;
+  c.clase = control;
+  return true;
 }
 
 }  // namespace tav::reader

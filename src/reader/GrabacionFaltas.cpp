@@ -163,7 +163,7 @@ ResumenFaltas SaveAbsenceRows(TDM& dm, const HojaFaltasLeida& hoja, const CursoF
     if (!fila.Marcas.contains(QLatin1Char('1')) && fila.Dudosas.empty()) continue;
     const auto rechazar = [&](const QString& motivo) {
       ui::beep();
-      r.Rechazadas.push_back({fila.Linea, fila.Expediente, motivo});
+      r.Rechazadas.push_back({fila.Linea, fila.Expediente, motivo, {}, {}});
     };
     if (fila.Expediente < 0) {
       rechazar(QStringLiteral("el número de expediente no se lee con seguridad"));

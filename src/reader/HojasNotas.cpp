@@ -100,7 +100,10 @@ PlanNotas PlanGradesSheets(const OpcionesHojaNotas& op, const ClavesNotas& clave
   size_t inicio = 0;
   while (inicio < alumnos.size()) {
     size_t fin = inicio;
-    while (fin + 1 < alumnos.size() && alumnos[fin + 1].Grupo == alumnos[inicio].Grupo) ++fin;
+    // A sheet names one class: a change of shift starts a new run even under the same group.
+    while (fin + 1 < alumnos.size() && alumnos[fin + 1].Grupo == alumnos[inicio].Grupo &&
+           alumnos[fin + 1].Turno == alumnos[inicio].Turno)
+      ++fin;
     const int z = int(fin - inicio + 1);
     const int bloques = (z + p.R - 1) / p.R;
     std::vector<SheetPlanEntry> grupo;
@@ -150,14 +153,18 @@ CabeceraNotas CabeceraDeHoja(const DatosHojasNotas& d, const SheetPlanEntry& e) 
     c.columnas = d.Plan.C;
     if (o.N1 || o.N2 || o.N3) c.suma = d.Claves.suma();
   }
-  c.turno = d.Seleccion.Turno.left(1);
-  c.grupo = d.Alumnos[size_t(e.PrimerAlumno)].Grupo.left(1);
+  // The class of the sheet's pupils, whole, and its check: the reader writes a line only into a
+  // pupil of this very class.
+  const PupilEntry& primero = d.Alumnos[size_t(e.PrimerAlumno)];
+  c.turno = primero.Turno.left(1);
+  c.grupo = primero.Grupo.left(2);
+  c.clase = ControlClase(c.turno, c.nivel, c.curso, c.grupo);
   return c;
 }
 
 QString DigitosCabecera3(const DatosHojasNotas& d, size_t hoja) {
   const int k = d.Plan.K;
-  QString t(6, QLatin1Char('0'));
+  QString t = CabeceraDeHoja(d, d.Plan.Hojas[hoja]).digitosInicioLinea3();
   if (!d.Plan.Hojas[hoja].general())
     for (int pos : d.Columnas[hoja])
       t += tres(pos >= 0 ? pos + 1 : 0) + QString(k / 2 - 3, QLatin1Char('0'));
@@ -264,7 +271,8 @@ report::Report BuildGradesReport(std::shared_ptr<const DatosHojasNotas> d) {
                     45, m.H);
     CreateSheetText(b,
                     QStringLiteral("TUR: %1  NIV: %2  CUR: %3  GRU: %4")
-                        .arg(s.Turno, s.Nivel, s.Curso, d->Alumnos[size_t(e.PrimerAlumno)].Grupo),
+                        .arg(d->Alumnos[size_t(e.PrimerAlumno)].Turno, s.Nivel, s.Curso,
+                             d->Alumnos[size_t(e.PrimerAlumno)].Grupo),
                     1, 2 * paso, 45, m.H);
     CreateSheetText(b, QStringLiteral("EVALUACION: %1").arg(s.EvaluacionActual), 1, 3 * paso, 45,
                     m.H);

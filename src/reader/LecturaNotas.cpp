@@ -1,5 +1,8 @@
 #include "LecturaNotas.h"
 
+#include <map>
+#include <set>
+
 #include "LecturaPaginas.h"
 #include "MotorLectura.h"
 #include "TDM.h"
@@ -84,7 +87,7 @@ ResultadoHoja DecodeGradesSheet(MotorLectura& motor, TDM& dm, HojaNotasLeida& ho
   if (!dm.LoadCourseSubjects()) return {FalloHoja::Curso, 0};
   hoja.CodigosCurso = dm.AsignaturasCurso;
 
-  if (!motor.LockNextMarkRow()) return cabecera(-4);
+  if (!motor.LockNextMarkRow() || !LeerClaseCabecera(motor, c)) return cabecera(-4);
   int anterior = -1;
   for (int j = 0; j < c.columnas; ++j) {
     const int p = 7 + j * hoja.Kp / 2;
@@ -154,13 +157,42 @@ ResultadoHoja DecodeGradesSheet(MotorLectura& motor, TDM& dm, HojaNotasLeida& ho
   return {};
 }
 
-ResumenGrabacion SaveGradesRows(TDM& dm, const HojaNotasLeida& hoja, const QString& evaluacion,
-                                QDate fecha, const DerechosNotas& derechos) {
+namespace {
+
+QString textoClase(const QString& turno, const QString& nivel, const QString& curso,
+                   const QString& grupo) {
+  return QStringLiteral("turno %1, nivel %2, curso %3, grupo %4").arg(turno, nivel, curso, grupo);
+}
+
+// The class whose pupils the lines of a sheet may go into: the sheet's own when it carries its
+// whole group; else the class named in "Leer notas" when it agrees with what the sheet shows.
+// Nothing, with the reason in `motivo`, otherwise.
+std::optional<SheetSelection> claseDeHoja(const CabeceraNotas& c, const SheetSelection& elegida,
+                                          QString& motivo) {
+  if (c.grupoCompleto()) return SheetSelection{c.turno, c.nivel, c.curso, c.grupo, {}, {}};
+  if (elegida.Nivel.isEmpty() || elegida.Grupo.isEmpty()) {
+    motivo = QStringLiteral(
+        "la hoja no lleva impreso su grupo completo y no se eligió grupo en «Leer notas»");
+    return std::nullopt;
+  }
+  SheetSelection clase = elegida;
+  if (clase.Turno.isEmpty()) clase.Turno = c.turno;
+  if (clase.Nivel != c.nivel || clase.Curso != c.curso || clase.Grupo.left(1) != c.grupo.left(1) ||
+      (!c.turno.isEmpty() && clase.Turno != c.turno)) {
+    motivo = QStringLiteral("la hoja no es del grupo elegido en «Leer notas» (%1)")
+                 .arg(textoClase(clase.Turno, clase.Nivel, clase.Curso, clase.Grupo));
+    return std::nullopt;
+  }
+  return clase;
+}
+
+// Walks the lines of `hojas` as a writing would and, when `grabar`, writes them.
+ResumenGrabacion recorrer(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
+                          const DestinoNotas& destino, bool grabar) {
   ResumenGrabacion r;
-  if (!fecha.isValid()) fecha = QDate::currentDate();
-  const CabeceraNotas& c = hoja.Cabecera;
-  const bool porAsignatura = c.nota1 || c.nota2 || c.nota3 || c.observacion;
-  // ALUMNOS is looked up by record number for this writing only.
+  const QDate fecha = destino.Fecha.isValid() ? destino.Fecha : QDate::currentDate();
+  const DerechosNotas& derechos = destino.Derechos;
+  // ALUMNOS is looked up by record number for this walk only.
   dm.TAlumnos->setTagName(QStringLiteral("EXPED"));
   struct Orden {
     TDM& dm;
@@ -173,128 +205,242 @@ ResumenGrabacion SaveGradesRows(TDM& dm, const HojaNotasLeida& hoja, const QStri
   data::TableDataset& asg = *dm.TAlumAsg;
   data::TableDataset& notas = *dm.TAlumnot;
   data::TableDataset& obs = *dm.TAlumobs;
-  const auto poner = [](data::TableDataset& t, const QString& campo, const QString& valor) {
-    if (!valor.trimmed().isEmpty()) t.field(campo)->setValue(valor);
+  // The values this walk has put, or would have put, by row and field: a pupil on two sheets of
+  // the run is counted against what the first one left.
+  std::map<QString, QString> puestos;
+  // A value read into field `campo` of the current row of `t` (`existe`: the row is stored).
+  const auto poner = [&](data::TableDataset& t, bool existe, const QString& fila,
+                         const QString& campo, const QString& valor) {
+    const QString nuevo = valor.trimmed();
+    if (nuevo.isEmpty()) return;  // a blank cell leaves the stored value
+    QString& puesto = puestos[fila + QLatin1Char('|') + campo];
+    const QString antes = !puesto.isNull() ? puesto
+                          : existe         ? data::text(t, campo).trimmed()
+                                           : QString();
+    if (antes.isEmpty())
+      ++r.Nuevas;
+    else if (antes == nuevo)
+      ++r.Iguales;
+    else
+      ++r.Sustituidas;
+    puesto = nuevo;
+    if (grabar) t.field(campo)->setValue(valor);
   };
 
-  for (const GradeLine& l : hoja.Lineas) {
-    const auto rechazar = [&](const QString& motivo) {
-      ui::beep();
-      r.Rechazadas.push_back({l.Linea, l.Expediente, motivo});
-    };
-    if (!l.Dudas.isEmpty()) {
-      rechazar(
-          QStringLiteral("no se lee con seguridad (%1)").arg(l.Dudas.join(QStringLiteral(", "))));
-      continue;
-    }
-    const QString exped = QString::number(l.Expediente);
-    if (data::walk(alumnos, QStringLiteral("EXPED"), exped).empty()) {
-      rechazar(QStringLiteral("no hay ningún alumno con ese expediente"));
-      continue;
-    }
-    const QString turno = data::text(alumnos, QStringLiteral("TURNO"));
-    const QString nivel = data::text(alumnos, QStringLiteral("NIVEL"));
-    const QString curso = data::text(alumnos, QStringLiteral("CURSO"));
-    const QString grupo = data::text(alumnos, QStringLiteral("GRUPO"));
-    // The sheet names its level, course, group and shift: a record number misread into another
-    // pupil's is caught here unless that pupil sits in the same group.
-    if (nivel != c.nivel || curso != c.curso || grupo.left(1) != c.grupo.left(1) ||
-        (!c.turno.isEmpty() && turno.left(1) != c.turno)) {
-      rechazar(QStringLiteral("el alumno no es del nivel, curso y grupo de la hoja"));
-      continue;
-    }
-    if (derechos.grupo && !derechos.grupo(turno, nivel, curso, grupo)) {
-      rechazar(QStringLiteral("no está autorizado a modificar notas de este grupo"));
-      continue;
-    }
-    const QString clave = exped.leftJustified(6, QLatin1Char(' ')) + evaluacion;
-
-    if (data::walk(obs, QStringLiteral("EXPEDEVAL"), clave).empty()) {
-      obs.append();
-      obs.field(QStringLiteral("EXPED"))->setValue(exped);
-      obs.field(QStringLiteral("EXPEDEVAL"))->setValue(clave);
-      obs.field(QStringLiteral("PROMO"))->setValue(QString());
-    } else {
-      obs.edit();
-    }
-    obs.field(QStringLiteral("FECHA"))->setValue(fecha);
-    if (c.observacionesGenerales) {
-      poner(obs, QStringLiteral("OBS1"), l.Obs1);
-      poner(obs, QStringLiteral("OBS2"), l.Obs2);
-      poner(obs, QStringLiteral("PROMO"), QString(l.Promo));
-    }
-    if (c.comentariosGenerales) {
-      poner(obs, QStringLiteral("COM1"), l.Com1);
-      poner(obs, QStringLiteral("COM2"), l.Com2);
-    }
-    obs.post();
-
-    if (porAsignatura) {
-      int anterior = -1;
-      for (const ColumnaLeida& col : l.Columnas) {
-        if (col.Asignatura <= anterior) continue;
-        anterior = col.Asignatura;
-        const QString asig = hoja.CodigosCurso[size_t(col.Asignatura)];
-        bool cursa = false;
-        for (data::TableDataset& f : data::walk(asg, QStringLiteral("EXPED"), exped))
-          if (data::text(f, QStringLiteral("ASIG")) == asig) {
-            cursa = true;
-            break;
-          }
-        if (!cursa) continue;  // subjects the pupil does not take get no row
-        if (derechos.asignatura && !derechos.asignatura(turno, nivel, curso, grupo, asig)) {
-          ++r.AsignaturasDenegadas;
-          continue;
-        }
-        bool existe = false;
-        for (data::TableDataset& f : data::walk(notas, QStringLiteral("EXPEDEVAL"), clave))
-          if (data::text(f, QStringLiteral("ASIG")) == asig) {
-            existe = true;
-            break;
-          }
-        if (existe) {
-          notas.edit();
-        } else {
-          notas.append();
-          notas.field(QStringLiteral("EXPED"))->setValue(exped);
-          notas.field(QStringLiteral("EXPEDEVAL"))->setValue(clave);
-          notas.field(QStringLiteral("ASIG"))->setValue(asig);
-        }
-        for (int n = 0; n < 3; ++n)
-          poner(notas, QStringLiteral("NOT%1").arg(n + 1), QString(col.Nota[size_t(n)]));
-        poner(notas, QStringLiteral("OBS"), col.Obs);
-        notas.post();
-        ++r.NotasGrabadas;
+  std::set<QString> escritos;  // the pupils
+  r.Hojas = int(hojas.size());
+  for (const HojaNotasLeida& hoja : hojas) {
+    const CabeceraNotas& c = hoja.Cabecera;
+    const QString nombreHoja = hoja.descripcion();
+    const bool porAsignatura = c.nota1 || c.nota2 || c.nota3 || c.observacion;
+    QString sinClase;
+    const std::optional<SheetSelection> clase = claseDeHoja(c, destino.Clase, sinClase);
+    for (const GradeLine& l : hoja.Lineas) {
+      const auto rechazar = [&](const QString& motivo, const QString& asignatura = {}) {
+        if (grabar) ui::beep();
+        r.Rechazadas.push_back({l.Linea, l.Expediente, motivo, nombreHoja, asignatura});
+      };
+      if (!l.Dudas.isEmpty()) {
+        rechazar(
+            QStringLiteral("no se lee con seguridad (%1)").arg(l.Dudas.join(QStringLiteral(", "))));
+        continue;
       }
+      if (!clase) {
+        rechazar(sinClase);
+        continue;
+      }
+      const QString exped = QString::number(l.Expediente);
+      if (data::walk(alumnos, QStringLiteral("EXPED"), exped).empty()) {
+        rechazar(QStringLiteral("no hay ningún alumno con ese expediente"));
+        continue;
+      }
+      const QString turno = data::text(alumnos, QStringLiteral("TURNO"));
+      const QString nivel = data::text(alumnos, QStringLiteral("NIVEL"));
+      const QString curso = data::text(alumnos, QStringLiteral("CURSO"));
+      const QString grupo = data::text(alumnos, QStringLiteral("GRUPO"));
+      // A record number misread into another pupil's is caught here unless that pupil sits in
+      // the very same class.
+      if (turno != clase->Turno || nivel != clase->Nivel || curso != clase->Curso ||
+          grupo != clase->Grupo) {
+        rechazar(QStringLiteral("el alumno es de %1, no del grupo de la hoja")
+                     .arg(textoClase(turno, nivel, curso, grupo)));
+        continue;
+      }
+      if (!data::text(alumnos, QStringLiteral("BAJA")).trimmed().isEmpty()) {
+        rechazar(QStringLiteral("el alumno es baja"));
+        continue;
+      }
+      if (derechos.grupo && !derechos.grupo(turno, nivel, curso, grupo)) {
+        rechazar(QStringLiteral("no está autorizado a modificar notas de este grupo"));
+        continue;
+      }
+      const QString clave = exped.leftJustified(6, QLatin1Char(' ')) + destino.Evaluacion;
+
+      const bool hayObs = !data::walk(obs, QStringLiteral("EXPEDEVAL"), clave).empty();
+      if (grabar) {
+        if (hayObs) {
+          obs.edit();
+        } else {
+          obs.append();
+          obs.field(QStringLiteral("EXPED"))->setValue(exped);
+          obs.field(QStringLiteral("EXPEDEVAL"))->setValue(clave);
+          obs.field(QStringLiteral("PROMO"))->setValue(QString());
+        }
+        obs.field(QStringLiteral("FECHA"))->setValue(fecha);
+      }
+      const QString filaObs = QStringLiteral("ALUMOBS|") + clave;
+      if (c.observacionesGenerales) {
+        poner(obs, hayObs, filaObs, QStringLiteral("OBS1"), l.Obs1);
+        poner(obs, hayObs, filaObs, QStringLiteral("OBS2"), l.Obs2);
+        poner(obs, hayObs, filaObs, QStringLiteral("PROMO"), QString(l.Promo));
+      }
+      if (c.comentariosGenerales) {
+        poner(obs, hayObs, filaObs, QStringLiteral("COM1"), l.Com1);
+        poner(obs, hayObs, filaObs, QStringLiteral("COM2"), l.Com2);
+      }
+      if (grabar) obs.post();
+
+      if (porAsignatura) {
+        int anterior = -1;
+        for (const ColumnaLeida& col : l.Columnas) {
+          if (col.Asignatura <= anterior) continue;
+          anterior = col.Asignatura;
+          const QString asig = hoja.CodigosCurso[size_t(col.Asignatura)];
+          bool cursa = false;
+          for (data::TableDataset& f : data::walk(asg, QStringLiteral("EXPED"), exped))
+            if (data::text(f, QStringLiteral("ASIG")) == asig) {
+              cursa = true;
+              break;
+            }
+          if (!cursa) continue;  // subjects the pupil does not take get no row
+          if (derechos.asignatura && !derechos.asignatura(turno, nivel, curso, grupo, asig)) {
+            ++r.AsignaturasDenegadas;
+            rechazar(QStringLiteral("no está autorizado a modificar notas de esta asignatura"),
+                     asig);
+            continue;
+          }
+          bool existe = false;
+          for (data::TableDataset& f : data::walk(notas, QStringLiteral("EXPEDEVAL"), clave))
+            if (data::text(f, QStringLiteral("ASIG")) == asig) {
+              existe = true;
+              break;
+            }
+          if (grabar) {
+            if (existe) {
+              notas.edit();
+            } else {
+              notas.append();
+              notas.field(QStringLiteral("EXPED"))->setValue(exped);
+              notas.field(QStringLiteral("EXPEDEVAL"))->setValue(clave);
+              notas.field(QStringLiteral("ASIG"))->setValue(asig);
+            }
+          }
+          const QString fila = QStringLiteral("ALUMNOT|") + clave + QLatin1Char('|') + asig;
+          for (int n = 0; n < 3; ++n)
+            poner(notas, existe, fila, QStringLiteral("NOT%1").arg(n + 1),
+                  QString(col.Nota[size_t(n)]));
+          poner(notas, existe, fila, QStringLiteral("OBS"), col.Obs);
+          if (grabar) notas.post();
+          ++r.NotasGrabadas;
+        }
+      }
+      ++r.Grabadas;
+      escritos.insert(exped);
     }
-    ++r.Grabadas;
   }
+  r.Alumnos = int(escritos.size());
   return r;
 }
 
+}  // namespace
+
+QString HojaNotasLeida::descripcion() const {
+  const CabeceraNotas& c = Cabecera;
+  return QStringLiteral("Turno %1, Nivel %2, Curso %3, Grupo %4, Hoja %5 de %6")
+      .arg(c.turno, c.nivel, c.curso, c.grupo)
+      .arg(c.hoja)
+      .arg(c.total);
+}
+
+ResumenGrabacion CountGradesRows(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
+                                 const DestinoNotas& destino) {
+  return recorrer(dm, hojas, destino, false);
+}
+
+ResumenGrabacion SaveGradesRows(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
+                                const DestinoNotas& destino) {
+  return recorrer(dm, hojas, destino, true);
+}
+
+ResumenGrabacion SaveGradesRows(TDM& dm, const HojaNotasLeida& hoja, const QString& evaluacion,
+                                QDate fecha, const DerechosNotas& derechos) {
+  return SaveGradesRows(dm, std::vector<HojaNotasLeida>{hoja},
+                        DestinoNotas{evaluacion, fecha, derechos, {}});
+}
+
 QString ListaLineasRechazadas(const std::vector<LineaRechazada>& lineas) {
-  QString t = QStringLiteral("Líneas de la hoja que no se han grabado:\n");
-  for (const LineaRechazada& l : lineas)
-    t += QStringLiteral("Línea %1, expediente %2: %3.\n")
+  QString t = QStringLiteral("Líneas que no se han grabado:\n");
+  QString hoja;
+  for (const LineaRechazada& l : lineas) {
+    if (l.Hoja != hoja) {
+      hoja = l.Hoja;
+      t += hoja + QStringLiteral(":\n");
+    }
+    t += QStringLiteral("Línea %1, expediente %2%3: %4.\n")
              .arg(l.Linea)
              .arg(l.Expediente < 0 ? QStringLiteral("ilegible") : QString::number(l.Expediente))
+             .arg(l.Asignatura.isEmpty() ? QString() : QStringLiteral(", ") + l.Asignatura)
              .arg(l.Motivo);
+  }
   return t;
 }
 
 QString TextoRechazadas(const ResumenGrabacion& r) {
-  QString t = ListaLineasRechazadas(r.Rechazadas);
-  if (r.AsignaturasDenegadas > 0)
-    t += QStringLiteral(
-             "%1 notas de asignaturas que no está autorizado a modificar no se han "
-             "grabado.\n")
-             .arg(r.AsignaturasDenegadas);
-  return t + QStringLiteral("Escriba a mano las notas de esas líneas.");
+  return ListaLineasRechazadas(r.Rechazadas) +
+         QStringLiteral("Escriba a mano las notas de esas líneas.");
+}
+
+namespace {
+
+// The counts of a question or a summary, one a line.
+QString cuentas(const ResumenGrabacion& r, const QString& sustituidas) {
+  return QStringLiteral(
+             "Alumnos: %1\nNotas nuevas: %2\n%3: %4\nNotas iguales a las ya grabadas: %5\n")
+      .arg(r.Alumnos)
+      .arg(r.Nuevas)
+      .arg(sustituidas)
+      .arg(r.Sustituidas)
+      .arg(r.Iguales);
+}
+
+}  // namespace
+
+QString PreguntaGrabacionNotas(const ResumenGrabacion& r, const DestinoNotas& destino,
+                               const QString& carpeta) {
+  QString t = QStringLiteral("Notas de la evaluación %1 leídas en %2 hojas, para grabar en %3:\n")
+                  .arg(destino.Evaluacion)
+                  .arg(r.Hojas)
+                  .arg(carpeta) +
+              cuentas(r, QStringLiteral("Notas que sustituyen a otra distinta ya grabada"));
+  if (!r.Rechazadas.empty())
+    t += QStringLiteral("Líneas o asignaturas que no se grabarán: %1\n").arg(r.Rechazadas.size());
+  return t + QStringLiteral("¿Grabarlas? Con «No» no se graba nada.");
+}
+
+QString ResumenGrabacionNotas(const ResumenGrabacion& r, const DestinoNotas& destino,
+                              const QString& carpeta) {
+  QString t =
+      r.Grabadas == 0
+          ? QStringLiteral("No se ha grabado ninguna nota.\n")
+          : QStringLiteral("Notas de la evaluación %1 grabadas en %2 (ALUMNOT y ALUMOBS):\n")
+                    .arg(destino.Evaluacion, carpeta) +
+                cuentas(r, QStringLiteral("Notas sustituidas por otra distinta"));
+  if (!r.Rechazadas.empty()) t += TextoRechazadas(r);
+  return t;
 }
 
 void ReadGradesSheet(EstadoLectura& estado, MotorLectura& motor, TDM& dm, LecturaNotasRun& run) {
   ui::HourglassCursor espera;
-  const QString evaluacion = estado.evaluacion().left(3);
   HojaNotasLeida hoja;
   const ResultadoHoja res = DecodeGradesSheet(motor, dm, hoja);
   switch (res.Fallo) {
@@ -322,11 +468,7 @@ void ReadGradesSheet(EstadoLectura& estado, MotorLectura& motor, TDM& dm, Lectur
     case FalloHoja::Curso:
       return;
   }
-  const CabeceraNotas& c = hoja.Cabecera;
-  estado.LastGoodSheet = QStringLiteral("Turno %1, Nivel %2, Curso %3, Grupo %4, Hoja %5 de %6")
-                             .arg(c.turno, c.nivel, c.curso, c.grupo)
-                             .arg(c.hoja)
-                             .arg(c.total);
+  estado.LastGoodSheet = hoja.descripcion();
   const auto decir = [&](const QString& t) {
     if (run.Estado) run.Estado(t);
   };
@@ -340,13 +482,38 @@ void ReadGradesSheet(EstadoLectura& estado, MotorLectura& motor, TDM& dm, Lectur
               .arg(l.Expediente)
               .arg(resumen.join(QLatin1Char('|'))));
   }
-  decir(QStringLiteral("Salvando notas"));
-  const ResumenGrabacion r = SaveGradesRows(dm, hoja, evaluacion, run.ReadingDate, run.Derechos);
   decir(QString());
-  if (!r.Rechazadas.empty() || r.AsignaturasDenegadas > 0)
-    ui::messageBox(estado.ventana(),
-                   estado.LastGoodSheet + QStringLiteral("\n") + TextoRechazadas(r), kAtencion,
-                   ui::Icon::Warning, ui::Button::Ok);
+  run.Hojas.push_back(std::move(hoja));
+}
+
+void SaveGradesReading(EstadoLectura& estado, TDM& dm, LecturaNotasRun& run) {
+  if (run.Hojas.empty()) return;
+  const std::vector<HojaNotasLeida> hojas = std::move(run.Hojas);
+  run.Hojas.clear();
+  const DestinoNotas destino{estado.evaluacion().left(3), run.ReadingDate, run.Derechos, run.Clase};
+  const QString carpeta = estado.directorioDatos();
+  ResumenGrabacion r;
+  {
+    ui::HourglassCursor espera;
+    r = CountGradesRows(dm, hojas, destino);
+  }
+  if (r.Grabadas > 0) {
+    // Replacing a stored grade is what cannot be undone: then Enter answers "No".
+    const ui::Button porDefecto = r.Sustituidas > 0 ? ui::Button::No : ui::Button::Yes;
+    if (ui::messageBox(estado.ventana(), PreguntaGrabacionNotas(r, destino, carpeta), kAtencion,
+                       ui::Icon::Question, ui::Button::Yes | ui::Button::No,
+                       porDefecto) != ui::Button::Yes) {
+      ui::messageBox(estado.ventana(), QStringLiteral("No se ha grabado ninguna nota."), kAtencion,
+                     ui::Icon::Information, ui::Button::Ok);
+      return;
+    }
+    ui::HourglassCursor espera;
+    if (run.Estado) run.Estado(QStringLiteral("Salvando notas"));
+    r = SaveGradesRows(dm, hojas, destino);
+    if (run.Estado) run.Estado(QString());
+  }
+  ui::messageBox(estado.ventana(), ResumenGrabacionNotas(r, destino, carpeta), kAtencion,
+                 r.Rechazadas.empty() ? ui::Icon::Information : ui::Icon::Warning, ui::Button::Ok);
 }
 
 }  // namespace tav::reader

@@ -4,8 +4,14 @@
 //
 // Nothing read with a doubt is written: a record number with a digit that cannot be read, or any
 // cell of the line that leaves a doubt, keeps the whole line out; and a line is written only into
-// a pupil of the sheet's own level, course and group whom the user may grade. The lines kept out
-// are told to the user at the end of the page.
+// a pupil who has not left, of the sheet's own shift, level, course and whole group, whom the user
+// may grade. A sheet printed without its whole group (CabeceraNotas.h) is written only into the
+// class the user named in "Leer notas".
+//
+// The pages of a run are decoded first and written together at its end, after a question that
+// tells how many grades are new and how many would replace a different stored one ("No" writes
+// nothing); a summary then tells what was written, where, and which lines or subjects were kept
+// out and why.
 #include <QChar>
 #include <QDate>
 #include <QString>
@@ -48,6 +54,8 @@ struct HojaNotasLeida {
   std::vector<QString> CodigosCurso;
   std::vector<GradeLine> Lineas;
   HojaNotasLeida() { Asignaturas.fill(-1); }
+  // How the user finds the paper sheet: "Turno D, Nivel ESO, Curso 1, Grupo A, Hoja 1 de 2".
+  QString descripcion() const;
 };
 
 // Why a page was not read.
@@ -93,35 +101,75 @@ struct LineaRechazada {
   int Linea = 0;
   int Expediente = -1;
   QString Motivo;
+  QString Hoja;        // the sheet (HojaNotasLeida::descripcion); empty on a one-page list
+  QString Asignatura;  // a subject kept out of a line written; empty: the whole line
 };
 
+// What a writing did, or what it would do.
 struct ResumenGrabacion {
-  int Grabadas = 0;              // lines written
-  int NotasGrabadas = 0;         // ALUMNOT rows stored
+  int Hojas = 0;          // sheets walked
+  int Grabadas = 0;       // pupil lines written
+  int Alumnos = 0;        // pupils written, each once however many sheets name him
+  int NotasGrabadas = 0;  // ALUMNOT rows stored
+  // Every value read (a grade, an observation, a promotion or a comment), against what is stored
+  // in its place: none, a different one, the same one. A blank cell writes nothing and counts in
+  // none of them.
+  int Nuevas = 0, Sustituidas = 0, Iguales = 0;
   int AsignaturasDenegadas = 0;  // subjects of a written line the user may not grade
-  std::vector<LineaRechazada> Rechazadas;
+  std::vector<LineaRechazada> Rechazadas;  // lines and subjects kept out, in sheet order
 };
 
-// Writes the lines of one page under `evaluacion`; `fecha` goes into ALUMOBS.FECHA (today when
-// it is not valid). Throws the engine's error when a table cannot be opened.
+// Where and how the lines of a reading are written.
+struct DestinoNotas {
+  QString Evaluacion;
+  QDate Fecha;  // into ALUMOBS.FECHA; today when not valid
+  DerechosNotas Derechos;
+  // The class named in "Leer notas", for sheets that do not carry their whole group; with no
+  // level named, the lines of such a sheet are kept out.
+  SheetSelection Clase;
+};
+
+// What writing the lines of `hojas` would do, without writing anything.
+ResumenGrabacion CountGradesRows(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
+                                 const DestinoNotas& destino);
+// Writes them; the summary is what CountGradesRows said just before. Throws the engine's error
+// when a table cannot be opened.
+ResumenGrabacion SaveGradesRows(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
+                                const DestinoNotas& destino);
+// One sheet that carries its whole group.
 ResumenGrabacion SaveGradesRows(TDM& dm, const HojaNotasLeida& hoja, const QString& evaluacion,
                                 QDate fecha, const DerechosNotas& derechos = {});
 
-// The text that lists the lines kept out of a page.
+// The text that lists the lines kept out.
 QString TextoRechazadas(const ResumenGrabacion& r);
-// Its list of lines, one per line with its number, record number and reason, after a heading;
-// the absence sheets list theirs alike.
+// Its list of lines, one per line (or subject) with its number, record number and reason, under
+// a heading, and under the sheet's name where the list names one; the absence sheets list theirs
+// alike.
 QString ListaLineasRechazadas(const std::vector<LineaRechazada>& lineas);
+
+// The question asked before writing: how many grades are new and how many replace a different
+// one, where they go; and the summary after it. `carpeta` is the data folder as the user knows it.
+QString PreguntaGrabacionNotas(const ResumenGrabacion& r, const DestinoNotas& destino,
+                               const QString& carpeta);
+QString ResumenGrabacionNotas(const ResumenGrabacion& r, const DestinoNotas& destino,
+                              const QString& carpeta);
 
 // The run's state of a grades reading, held for the whole run.
 struct LecturaNotasRun {
   QDate ReadingDate;  // invalid until the dialog sets it
   DerechosNotas Derechos;
+  SheetSelection Clase;  // named in "Leer notas" for sheets without their whole group
   std::function<void(const QString&)> Estado;  // the status line
+  std::vector<HojaNotasLeida> Hojas;           // the pages decoded, waiting for the end of the run
 };
 
 // One page: decodes the page loaded in `motor`, reports failures through ShowReadError or a
-// message, writes the lines and lists the lines kept out.
+// message, and keeps the sheet for SaveGradesReading.
 void ReadGradesSheet(EstadoLectura& estado, MotorLectura& motor, TDM& dm, LecturaNotasRun& run);
+
+// The end of the run: asks before writing the sheets kept (PreguntaGrabacionNotas), writes them
+// when the user says yes and tells the summary (ResumenGrabacionNotas). Says nothing when no page
+// was decoded.
+void SaveGradesReading(EstadoLectura& estado, TDM& dm, LecturaNotasRun& run);
 
 }  // namespace tav::reader

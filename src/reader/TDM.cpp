@@ -149,6 +149,7 @@ bool TDM::LoadGroupPupils(bool conAsignaturas) {
     const QString apellido2 = data::text(*TAlumnos, QStringLiteral("APELLIDO2"));
     if (!apellido2.isEmpty()) p.Nombre += QLatin1Char(' ') + apellido2;
     p.Nombre += QStringLiteral(", ") + data::text(*TAlumnos, QStringLiteral("NOMBRE"));
+    p.Turno = data::text(*TAlumnos, QStringLiteral("TURNO"));
     p.Grupo = data::text(*TAlumnos, QStringLiteral("GRUPO"));
     p.Expediente = expediente;
     Alumnos.push_back(std::move(p));

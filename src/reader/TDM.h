@@ -19,6 +19,7 @@ namespace tav::reader {
 struct SheetSelection {
   QString Turno, Nivel, Curso, Grupo;
   QString EvaluacionActual, EvaluacionAnterior;
+  bool operator==(const SheetSelection&) const = default;
 };
 
 // One pupil of the selection.
@@ -31,6 +32,7 @@ struct PupilEntry {
   std::vector<int> Asignaturas;
   QString Grupo;
   QString Expediente;
+  QString Turno;
 };
 
 class TDM : public QObject {

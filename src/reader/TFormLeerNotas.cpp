@@ -3,12 +3,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "AjustesLumio.h"
+#include "SeleccionGrupo.h"
 #include "TDM.h"
 #include "data/Rows.h"
 #include "dbf/Errors.h"
@@ -16,7 +18,20 @@
 
 namespace tav::reader {
 
-TFormLeerNotas::TFormLeerNotas(TDM& dm, QWidget* owner) : QDialog(owner) {
+namespace {
+
+QComboBox* combo(QWidget* padre, const char* nombre, int largo) {
+  auto* c = new QComboBox(padre);
+  c->setObjectName(QString::fromLatin1(nombre));
+  c->setEditable(true);
+  c->lineEdit()->setMaxLength(largo);
+  return c;
+}
+
+}  // namespace
+
+TFormLeerNotas::TFormLeerNotas(TDM& dm, const data::Databases& bases, QWidget* owner)
+    : QDialog(owner) {
   setWindowTitle(QStringLiteral("Leer notas"));
   CBEval = new QComboBox(this);
   CBEval->setObjectName(QStringLiteral("CBEval"));
@@ -38,6 +53,12 @@ TFormLeerNotas::TFormLeerNotas(TDM& dm, QWidget* owner) : QDialog(owner) {
   DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
   DateTimePicker1->setDisplayFormat(kFormatoFechaLumio);
   DateTimePicker1->setCalendarPopup(true);
+  EditTurno = new QLineEdit(this);
+  EditTurno->setObjectName(QStringLiteral("EditTurno"));
+  CBNiveles = combo(this, "CBNiveles", 5);
+  CBCurso = combo(this, "CBCurso", 3);
+  CBGrupo = combo(this, "CBGrupo", 2);
+  Seleccion = new SeleccionGrupo(bases, EditTurno, CBNiveles, CBCurso, CBGrupo, this);
   BOK = new QPushButton(QStringLiteral("OK"), this);
   BOK->setObjectName(QStringLiteral("BOK"));
   BOK->setDefault(true);
@@ -46,12 +67,20 @@ TFormLeerNotas::TFormLeerNotas(TDM& dm, QWidget* owner) : QDialog(owner) {
   auto* campos = new QFormLayout();
   campos->addRow(QStringLiteral("Evaluación:"), CBEval);
   campos->addRow(QStringLiteral("Fecha:"), DateTimePicker1);
+  auto* antiguas =
+      new QGroupBox(QStringLiteral("Grupo de las hojas que no lo llevan impreso"), this);
+  auto* clase = new QFormLayout(antiguas);
+  clase->addRow(QStringLiteral("Turno:"), EditTurno);
+  clase->addRow(QStringLiteral("Nivel:"), CBNiveles);
+  clase->addRow(QStringLiteral("Curso:"), CBCurso);
+  clase->addRow(QStringLiteral("Grupo:"), CBGrupo);
   auto* botones = new QHBoxLayout();
   botones->addStretch();
   botones->addWidget(BOK);
   botones->addWidget(BCancelar);
   auto* capa = new QVBoxLayout(this);
   capa->addLayout(campos);
+  capa->addWidget(antiguas);
   capa->addLayout(botones);
   ui::makeOkButton(this, BOK, [this] { BOKClick(); });
   ui::makeCancelButton(this, BCancelar);
@@ -60,6 +89,8 @@ TFormLeerNotas::TFormLeerNotas(TDM& dm, QWidget* owner) : QDialog(owner) {
 void TFormLeerNotas::BOKClick() {
   Evaluacion = CBEval->currentText().trimmed().left(3);
   Fecha = DateTimePicker1->date();
+  Clase = {};
+  Seleccion->CopiarA(Clase);
 }
 
 }  // namespace tav::reader

@@ -280,6 +280,9 @@ void TMainForm::NotasLeerClick() {
   LecturaNotas.Derechos = DerechosDeTestigo();
   show();
   ScanPageFiles(*this, ClaseLectura::Notas);
+  // The pages read are written together, after the question, even when the user stopped at a
+  // page that could not be read: he is asked about those read before it.
+  SaveGradesReading(*this, dm_, LecturaNotas);
 }
 
 void TMainForm::FotosImprimirClick() {
@@ -320,13 +323,16 @@ std::optional<GrupoFotos> TMainForm::elegirGrupoFotos() {
 bool TMainForm::elegirEvaluacion() {
   QString eval;
   QDate fecha;
-  const int r = ui::execAndDelete(new TFormLeerNotas(dm_, this), [&](TFormLeerNotas& f) {
+  SheetSelection clase;
+  const int r = ui::execAndDelete(new TFormLeerNotas(dm_, bases_, this), [&](TFormLeerNotas& f) {
     eval = f.Evaluacion;
     fecha = f.Fecha;
+    clase = f.Clase;
   });
   if (r != QDialog::Accepted) return false;
   Eval = eval;
   LecturaNotas.ReadingDate = fecha;
+  LecturaNotas.Clase = clase;
   return true;
 }
 

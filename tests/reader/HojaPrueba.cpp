@@ -67,7 +67,9 @@ Report informe(const Hoja& hoja) {
     const MedidasMarco& m = marco.medidas();
     marco.escribir(ev.band, lineas[0], m.filaCabecera(1), datos.digitosLinea1());
     marco.escribir(ev.band, lineas[1], m.filaCabecera(2), datos.digitosLinea2());
-    marco.escribir(ev.band, lineas[2], m.filaCabecera(3), QString(24, QLatin1Char('0')));
+    // The class after its subject codes' place, which are zeros: "000000" on an older sheet.
+    marco.escribir(ev.band, lineas[2], m.filaCabecera(3),
+                   datos.digitosInicioLinea3().leftJustified(24, QLatin1Char('0')));
   };
   r.pageHeader = cabecera;
 

@@ -45,7 +45,8 @@ struct Hoja {
 tav::report::PageSetup paginaPrueba();
 tav::reader::MedidasMarco medidasPrueba();
 
-// The report of one sheet: header rows 0 to 3 (squares, level and course, sheet data, zeros) and
+// The report of one sheet: header rows 0 to 3 (squares, level and course, sheet data, the class
+// and zeros) and
 // one detail row per pupil (record number in six glyphs, the mark cells of the three groups).
 tav::report::Report informe(const Hoja& hoja);
 tav::report::Document paginas(const Hoja& hoja);

@@ -15,6 +15,7 @@
 
 #include "HojaPrueba.h"
 #include "LectorTestSupport.h"
+#include "UiTestSupport.h"
 #include "common/TestigoLumio.h"
 #include "reader/AjustesLumio.h"
 #include "reader/Arranque.h"
@@ -76,7 +77,8 @@ class HojasNotas : public ::testing::Test, public lectortest::InstalacionLumio {
     create(QStringLiteral("NOTSCAN"));
     row(QStringLiteral("NOTSCAN"), {{"NIVEL", "ESO"}, {"NOTA1", n1}, {"NOTA2", n2}});
   }
-  void alumno(int exped, const QString& grupo, const QString& curso, bool his) {
+  void alumno(int exped, const QString& grupo, const QString& curso, bool his,
+              const QString& baja = {}) {
     const QString tncg = QStringLiteral("D") + QStringLiteral("ESO").leftJustified(5) +
                          curso.leftJustified(3) + grupo.leftJustified(2);
     const QString ap = QStringLiteral("APELLIDO%1").arg(exped);
@@ -88,7 +90,8 @@ class HojasNotas : public ::testing::Test, public lectortest::InstalacionLumio {
                                     {"APELLIDO1", ap},
                                     {"NOMBRE", "ANA"},
                                     {"TNCG", tncg},
-                                    {"TNCGAAN", tncg + ap + "ANA"}});
+                                    {"TNCGAAN", tncg + ap + "ANA"},
+                                    {"BAJA", baja}});
     for (const QString& a : kAsignaturas)
       if (a != QStringLiteral("HIS") || his)
         row(QStringLiteral("ALUMASG"), {{"EXPED", QString::number(exped)}, {"ASIG", a}});
@@ -252,7 +255,7 @@ TEST(PlanHojasNotas, GruposBloquesNumeracionYTopes) {
   // 40 pupils of A, 1 of B: R pupils per sheet on A4 with 10 mm margins.
   std::vector<PupilEntry> alumnos;
   for (int i = 0; i < 41; ++i)
-    alumnos.push_back({QString(), {}, i < 40 ? "A" : "B", QString::number(i)});
+    alumnos.push_back({QString(), {}, i < 40 ? "A" : "B", QString::number(i), "D"});
   const auto asignaturas = [](int alumno) { return alumno < 40 ? 9 : 1; };
   const PlanNotas p =
       PlanGradesSheets(op, claves, tav::report::PageSetup{}, m, alumnos, asignaturas);
@@ -286,7 +289,7 @@ TEST(PlanHojasNotas, GruposBloquesNumeracionYTopes) {
             kMaxColumnasHoja);
 
   // More sheets than a run numbers: refused whole, not cut.
-  std::vector<PupilEntry> muchos(300 * 35, PupilEntry{QString(), {}, "A", "1"});
+  std::vector<PupilEntry> muchos(300 * 35, PupilEntry{QString(), {}, "A", "1", "D"});
   const PlanNotas grande =
       PlanGradesSheets(op, claves, tav::report::PageSetup{}, m, muchos, asignaturas);
   EXPECT_TRUE(grande.Demasiadas);
@@ -307,9 +310,14 @@ TEST_F(HojasNotas, LasColumnasDeLaHojaYSuCabecera) {
   ASSERT_EQ(d->Plan.Hojas.size(), 2u);
   EXPECT_EQ(d->Columnas[0], (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(d->Columnas[1], (std::vector<int>{3, -1, -1}));
-  // K = 1 + 6 + 4 = 11, raised to 12: each column's code six glyphs on from the last.
-  EXPECT_EQ(DigitosCabecera3(*d, 1).left(24), QStringLiteral("000000004000000000000000"));
+  // The group's second character (none) and the class check, then, K = 1 + 6 + 4 = 11 raised to
+  // 12, each column's code six glyphs on from the last.
   const CabeceraNotas c = CabeceraDeHoja(*d, d->Plan.Hojas[1]);
+  EXPECT_EQ(c.grupo, QStringLiteral("A"));
+  EXPECT_EQ(c.clase, ControlClase("D", "ESO", "1", "A"));
+  EXPECT_EQ(
+      DigitosCabecera3(*d, 1).left(24),
+      QStringLiteral("000%1").arg(c.clase, 3, 10, QLatin1Char('0')) + "004" + QString(15, '0'));
   EXPECT_EQ(c.digitosLinea2().left(21), QStringLiteral("002002110000003068065"));
   EXPECT_EQ(c.suma, d->Claves.suma());
   EXPECT_NE(c.suma, 0);
@@ -442,6 +450,7 @@ TEST_F(HojasNotas, LasLineasQueNoSonDeLaHojaNoSeGraban) {
   hoja.Cabecera.curso = QStringLiteral("1");
   hoja.Cabecera.grupo = QStringLiteral("A");
   hoja.Cabecera.turno = QStringLiteral("D");
+  hoja.Cabecera.clase = ControlClase("D", "ESO", "1", "A");
   hoja.Cabecera.nota1 = true;
   hoja.Cabecera.columnas = 2;
   hoja.CodigosCurso = dm.AsignaturasCurso;
@@ -471,9 +480,16 @@ TEST_F(HojasNotas, LasLineasQueNoSonDeLaHojaNoSeGraban) {
   derechos.asignatura = [](const QString&, const QString&, const QString&, const QString&,
                            const QString& asig) { return asig != QStringLiteral("LEN"); };
   ResumenGrabacion r = SaveGradesRows(dm, hoja, QStringLiteral("1"), {}, derechos);
+  // Whole lines kept out, and the subjects kept out of the lines written.
   std::vector<int> rechazadas;
-  for (const LineaRechazada& l : r.Rechazadas) rechazadas.push_back(l.Linea);
-  EXPECT_EQ(rechazadas, (std::vector<int>{2, 3, 4, 5, 6}));
+  QStringList denegadas;
+  for (const LineaRechazada& l : r.Rechazadas)
+    if (l.Asignatura.isEmpty())
+      rechazadas.push_back(l.Linea);
+    else
+      denegadas << QStringLiteral("%1 %2").arg(l.Linea).arg(l.Asignatura);
+  EXPECT_EQ(rechazadas, (std::vector<int>{2, 3, 4, 5, 6})) << TextoRechazadas(r).toStdString();
+  EXPECT_EQ(denegadas, (QStringList{"1 LEN", "7 LEN", "8 LEN"}));
   EXPECT_EQ(r.Grabadas, 3);
   EXPECT_EQ(r.AsignaturasDenegadas, 3);  // LEN of the three lines written
   auto filas = alumnot();
@@ -496,6 +512,166 @@ TEST_F(HojasNotas, LasLineasQueNoSonDeLaHojaNoSeGraban) {
   r = SaveGradesRows(dm, hoja, QStringLiteral("1"), {});
   EXPECT_EQ(alumnot().size(), 6);  // LEN now allowed
   EXPECT_EQ(rows(QStringLiteral("ALUMOBS")).size(), 3);
+}
+
+// Groups "A1" and "A2" of one course: the sheet of A1 carries its whole group, so a record number
+// misread into that of a pupil of A2 is kept out, and so is a pupil of A1 who has left; both are
+// listed under the sheet's name.
+TEST_F(HojasNotas, UnaHojaDeA1NoGrabaEnA2NiEnUnaBaja) {
+  for (int i = 0; i < 4; ++i)
+    alumno(2001 + i, QStringLiteral("A1"), QStringLiteral("1"), true,
+           i == 2 ? QStringLiteral("TRAS") : QString());
+  alumno(2012, QStringLiteral("A2"), QStringLiteral("1"), true);
+  TDM dm(&p.Bases);
+  const auto d = preparar(dm, soloNotas(), QStringLiteral("A1"));
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->Alumnos.size(), 4u);
+  const tav::report::Document doc = PaginasHojasNotas(d);
+  QRandomGenerator azar(5);
+  Marcas marcas;
+  MotorLectura motor(ajustes(*d));
+  motor.setPage(rellenar(*d, doc, 0, 200, azar, marcas));
+  HojaNotasLeida hoja;
+  ASSERT_EQ(DecodeGradesSheet(motor, dm, hoja).Fallo, FalloHoja::Ninguno);
+  EXPECT_EQ(hoja.Cabecera.grupo, QStringLiteral("A1"));
+  ASSERT_EQ(hoja.Lineas.size(), 4u);
+  for (const GradeLine& l : hoja.Lineas) ASSERT_TRUE(l.Dudas.isEmpty()) << l.Linea;
+  hoja.Lineas[1].Expediente = 2012;  // 2002 with one digit misread
+
+  const ResumenGrabacion r = SaveGradesRows(dm, hoja, QStringLiteral("1"), {});
+  EXPECT_EQ(r.Grabadas, 2);
+  ASSERT_EQ(r.Rechazadas.size(), 2u);
+  EXPECT_EQ(r.Rechazadas[0].Expediente, 2012);
+  EXPECT_EQ(r.Rechazadas[1].Expediente, 2003);
+  QStringList escritos;
+  for (const QVariantMap& f : rows(QStringLiteral("ALUMOBS")))
+    escritos << f.value("EXPED").toString().trimmed();
+  for (const QVariantMap& f : rows(QStringLiteral("ALUMNOT")))
+    escritos << f.value("EXPED").toString().trimmed();
+  escritos.removeDuplicates();
+  escritos.sort();
+  EXPECT_EQ(escritos, (QStringList{"2001", "2004"}));
+  EXPECT_TRUE(TextoRechazadas(r).contains(QStringLiteral(
+      "Turno D, Nivel ESO, Curso 1, Grupo A1, Hoja 1 de 1:\n"
+      "Línea 2, expediente 2012: el alumno es de turno D, nivel ESO, curso 1, grupo A2, no del "
+      "grupo de la hoja.\n"
+      "Línea 3, expediente 2003: el alumno es baja.\n")))
+      << TextoRechazadas(r).toStdString();
+}
+
+// A sheet printed before sheets carried their whole group names group "A" only: its lines go
+// only into the class named in "Leer notas", and only when that class agrees with the sheet.
+TEST_F(HojasNotas, UnaHojaSinGrupoCompletoSeGrabaEnElGrupoElegido) {
+  alumno(2001, QStringLiteral("A1"), QStringLiteral("1"), true);
+  alumno(2012, QStringLiteral("A2"), QStringLiteral("1"), true);
+  TDM dm(&p.Bases);
+  dm.Seleccion.Nivel = QStringLiteral("ESO");
+  dm.Seleccion.Curso = QStringLiteral("1");
+  ASSERT_TRUE(dm.LoadCourseSubjects());
+  HojaNotasLeida hoja;
+  CabeceraNotas& c = hoja.Cabecera;
+  c.nivel = QStringLiteral("ESO"), c.curso = QStringLiteral("1");
+  c.turno = QStringLiteral("D"), c.grupo = QStringLiteral("A");
+  c.nota1 = true;
+  c.columnas = 1;
+  hoja.CodigosCurso = dm.AsignaturasCurso;
+  for (int exped : {2001, 2012}) {
+    GradeLine l;
+    l.Linea = int(hoja.Lineas.size()) + 1;
+    l.Expediente = exped;
+    l.Columnas[0].Asignatura = 0, l.Columnas[0].Nota[0] = QLatin1Char('3');
+    hoja.Lineas.push_back(l);
+  }
+  const auto clase = [](const char* turno, const char* grupo) {
+    return SheetSelection{turno, "ESO", "1", grupo, {}, {}};
+  };
+  struct Caso {
+    SheetSelection elegida;
+    QStringList grabados;
+    QString motivo;  // of every line kept out
+  };
+  const std::vector<Caso> casos{
+      {{}, {}, "no lleva impreso su grupo completo"},
+      {clase("D", "A1"), {"2001"}, "grupo A2, no del grupo de la hoja"},
+      {clase("", "A1"), {"2001"}, "grupo A2, no del grupo de la hoja"},  // the sheet's shift
+      {clase("D", "B1"), {}, "no es del grupo elegido"},
+      {clase("N", "A1"), {}, "no es del grupo elegido"},
+  };
+  for (size_t i = 0; i < casos.size(); ++i) {
+    const Caso& k = casos[i];
+    SCOPED_TRACE(i);
+    const QString eval = QStringLiteral("V%1").arg(i);
+    const ResumenGrabacion r = SaveGradesRows(dm, {hoja}, DestinoNotas{eval, {}, {}, k.elegida});
+    QStringList grabados;
+    for (const QVariantMap& f : rows(QStringLiteral("ALUMNOT")))
+      if (f.value("EXPEDEVAL").toString().endsWith(eval))
+        grabados << f.value("EXPED").toString().trimmed();
+    EXPECT_EQ(grabados, k.grabados);
+    EXPECT_EQ(r.Rechazadas.size(), size_t(2 - k.grabados.size()));
+    for (const LineaRechazada& l : r.Rechazadas)
+      EXPECT_TRUE(l.Motivo.contains(k.motivo)) << l.Motivo.toStdString();
+  }
+}
+
+// The question counts what the writing will do: a pupil on two sheets of one run is counted
+// against what the first one leaves; the values and the counts of the write are the question's.
+TEST_F(HojasNotas, LaPreguntaCuentaLoQueSeGraba) {
+  TDM dm(&p.Bases);
+  dm.Seleccion.Nivel = QStringLiteral("ESO");
+  dm.Seleccion.Curso = QStringLiteral("1");
+  ASSERT_TRUE(dm.LoadCourseSubjects());
+  HojaNotasLeida hoja;
+  CabeceraNotas& c = hoja.Cabecera;
+  c.nivel = QStringLiteral("ESO"), c.curso = QStringLiteral("1");
+  c.turno = QStringLiteral("D"), c.grupo = QStringLiteral("A");
+  c.clase = ControlClase("D", "ESO", "1", "A");
+  c.nota1 = c.nota2 = true;
+  c.columnas = 2;
+  hoja.CodigosCurso = dm.AsignaturasCurso;
+  const auto linea = [&](int exped, const char* mat, const char* len) {
+    GradeLine l;
+    l.Linea = int(hoja.Lineas.size()) + 1;
+    l.Expediente = exped;
+    for (int col = 0; col < 2; ++col) {
+      l.Columnas[size_t(col)].Asignatura = col;
+      for (int n = 0; n < 2; ++n)
+        l.Columnas[size_t(col)].Nota[size_t(n)] = QLatin1Char((col == 0 ? mat : len)[n]);
+    }
+    hoja.Lineas.push_back(l);
+  };
+  linea(1001, "1A", "2 ");  // MAT: N1 as stored, N2 new; LEN: N1 replaces "4"
+  linea(1003, "3 ", "  ");  // MAT: N1 new in a row that has N2 only
+  linea(1005, "  ", "5C");  // LEN: two new
+  row(QStringLiteral("ALUMNOT"),
+      {{"EXPED", "1001"}, {"EXPEDEVAL", "1001  1"}, {"ASIG", "MAT"}, {"NOT1", "1"}});
+  row(QStringLiteral("ALUMNOT"),
+      {{"EXPED", "1001"}, {"EXPEDEVAL", "1001  1"}, {"ASIG", "LEN"}, {"NOT1", "4"}});
+  row(QStringLiteral("ALUMNOT"),
+      {{"EXPED", "1003"}, {"EXPEDEVAL", "1003  1"}, {"ASIG", "MAT"}, {"NOT2", "B"}});
+  HojaNotasLeida otra = hoja;  // the same pupils again, 1001's LEN N1 otherwise
+  otra.Lineas[0].Columnas[1].Nota[0] = QLatin1Char('5');
+  const DestinoNotas destino{QStringLiteral("1"), {}, {}, {}};
+  const auto antes = alumnot();
+  const ResumenGrabacion pregunta = CountGradesRows(dm, {hoja, otra}, destino);
+  EXPECT_EQ(alumnot(), antes);
+  EXPECT_EQ(pregunta.Grabadas, 6);  // lines, of three pupils
+  EXPECT_EQ(pregunta.Alumnos, 3);
+  EXPECT_EQ(pregunta.Nuevas, 4);
+  EXPECT_EQ(pregunta.Sustituidas, 2);  // "4" by "2", then "2" by "5"
+  EXPECT_EQ(pregunta.Iguales, 1 + 5);  // 1001's MAT N1, then all but the changed one
+  const ResumenGrabacion hecho = SaveGradesRows(dm, {hoja, otra}, destino);
+  EXPECT_EQ(std::tie(hecho.Grabadas, hecho.Nuevas, hecho.Sustituidas, hecho.Iguales),
+            std::tie(pregunta.Grabadas, pregunta.Nuevas, pregunta.Sustituidas, pregunta.Iguales));
+  const auto filas = alumnot();
+  EXPECT_EQ(filas["1001  1/LEN"].value("NOT1").toString(), QStringLiteral("5"));
+  EXPECT_EQ(filas["1003  1/MAT"].value("NOT2").toString(), QStringLiteral("B"));
+  const QString texto =
+      PreguntaGrabacionNotas(pregunta, destino, QStringLiteral("C:\\TAVDATOS\\C2025"));
+  EXPECT_TRUE(texto.contains(
+      QStringLiteral("Notas de la evaluación 1 leídas en 2 hojas, para grabar en "
+                     "C:\\TAVDATOS\\C2025:\nAlumnos: 3\nNotas nuevas: 4\nNotas que sustituyen a "
+                     "otra distinta ya grabada: 2\nNotas iguales a las ya grabadas: 6\n")))
+      << texto.toStdString();
 }
 
 TEST_F(HojasNotas, UnaHojaImpresaConOtrasClavesNoSeLee) {
@@ -675,6 +851,92 @@ TEST_F(HojasNotas, Lumio32pLeeLasPaginasConElTestigo) {
       << messages()[0].toStdString();
 }
 
+// A sheet read over grades already stored: before writing, the user is told how many grades are
+// new and how many would replace a different one, and asked; "No" leaves every grade as it was,
+// "Sí" writes them and the summary says what was written and where.
+TEST_F(HojasNotas, SobreNotasGrabadasSePreguntaAntesDeGrabar) {
+  row(QStringLiteral("NIVELES"), {{"NIVELES", "ESO"}});
+  SharedSettings a;
+  a.MargenSuperior = 15, a.MargenInferior = a.MargenIzquierdo = a.MargenDerecho = 10;
+  GuardarAjustesLumio(rutaIni(), a, kRutaDatos);
+  TDM dm(&p.Bases);
+  const auto d = preparar(dm, soloNotas());
+  ASSERT_TRUE(d);
+  QRandomGenerator azar(11);
+  Marcas marcas;
+  const QString hoja1 = p.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\hoja1.bmp"),
+                                        tav::core::InstallRoot::Parents::Create);
+  ASSERT_TRUE(rellenar(*d, PaginasHojasNotas(d), 0, 200, azar, marcas).save(hoja1, "BMP"));
+  // Stored under evaluation 2 for the first ten pupils: MAT N1 other than marked, LEN N1 as
+  // marked. Every other grade marked is new.
+  int nuevas = 0, sustituidas = 0, iguales = 0;
+  for (const auto& [clave, n] : marcas.notas) {
+    for (int k = 0; k < 2; ++k) {
+      if (n[size_t(k)] == QLatin1Char(' ')) continue;
+      const bool guardada = clave.first < 10 && clave.second < 2 && k == 0;
+      if (!guardada) {
+        ++nuevas;
+        continue;
+      }
+      const QString exped = QString::number(1001 + clave.first);
+      const QChar otra = n[0] == QLatin1Char('1') ? QLatin1Char('2') : QLatin1Char('1');
+      row(QStringLiteral("ALUMNOT"), {{"EXPED", exped},
+                                      {"EXPEDEVAL", exped.leftJustified(6) + "2"},
+                                      {"ASIG", kAsignaturas[clave.second]},
+                                      {"NOT1", QString(clave.second == 0 ? otra : n[0])}});
+      ++(clave.second == 0 ? sustituidas : iguales);
+    }
+  }
+  ASSERT_GT(sustituidas, 0);
+  const QString cuentas = QStringLiteral(
+                              "Alumnos: 30\nNotas nuevas: %1\n%4: %2\nNotas iguales a las ya "
+                              "grabadas: %3\n")
+                              .arg(nuevas)
+                              .arg(sustituidas)
+                              .arg(iguales);
+  const auto antes = alumnot();
+  lectortest::alAbrirse([](QWidget* w) {
+    auto* f = qobject_cast<TFormLeerNotas*>(w);
+    ASSERT_NE(f, nullptr);
+    f->CBEval->setEditText(QStringLiteral("2"));
+    f->BOK->click();
+  });
+  const auto leer = [&] {
+    return EjecutarLumio32p(
+        argumentos({QStringLiteral("NotasLeer"),
+                    tav::common::EmitirTestigoLumio(p.PathTerminal, QStringLiteral("NotasLeer"),
+                                                    QStringLiteral("SUPERVISOR"))}));
+  };
+  sink->answers = {tav::ui::Button::Ok, tav::ui::Button::No};  // the data folder; the question
+  EXPECT_EQ(leer(), kSalidaCorrecta);
+  ASSERT_EQ(messages().size(), 3);
+  EXPECT_TRUE(messages()[1].contains(
+      cuentas.arg(QStringLiteral("Notas que sustituyen a otra distinta ya grabada"))))
+      << messages()[1].toStdString();
+  EXPECT_EQ(sink->messages[1].buttons, tav::ui::Button::Yes | tav::ui::Button::No);
+  EXPECT_EQ(sink->messages[1].defaultButton, tav::ui::Button::No);  // it replaces grades
+  EXPECT_EQ(messages()[2], QStringLiteral("No se ha grabado ninguna nota."));
+  EXPECT_EQ(alumnot(), antes);
+  EXPECT_TRUE(rows(QStringLiteral("ALUMOBS")).isEmpty());
+
+  sink->messages.clear();
+  sink->answers = {tav::ui::Button::Yes};  // Eval is "2" now: no dialog
+  EXPECT_EQ(leer(), kSalidaCorrecta);
+  ASSERT_EQ(messages().size(), 2);
+  EXPECT_TRUE(messages()[1].startsWith(
+      QStringLiteral("Notas de la evaluación 2 grabadas en C:\\TAVDATOS\\C2025 (ALUMNOT y "
+                     "ALUMOBS):\n") +
+      cuentas.arg(QStringLiteral("Notas sustituidas por otra distinta"))))
+      << messages()[1].toStdString();
+  const auto despues = alumnot();
+  for (const auto& [clave, n] : marcas.notas) {
+    if (n[0] == QLatin1Char(' ')) continue;
+    const QString k =
+        QString::number(1001 + clave.first).leftJustified(6) + "2/" + kAsignaturas[clave.second];
+    EXPECT_EQ(despues[k].value("NOT1").toString(), QString(n[0])) << k.toStdString();
+  }
+}
+
 TEST_F(HojasNotas, LosDerechosSonLosDelUsuarioDelTestigo) {
   // Nobody signs in without ACCESOS: nothing restricted.
   DerechosNotas d = DerechosDeUsuario(p.Raiz, p.Bases, QStringLiteral("PROFESOR"));
@@ -765,12 +1027,22 @@ TEST_F(HojasNotas, ElDialogoEligeNivelCursoGrupoYEvaluacion) {
   ASSERT_EQ(messages().size(), 1);
   EXPECT_EQ(messages()[0], QStringLiteral("Las notas no caben en la línea"));
 
-  TFormLeerNotas leer(dm, nullptr);
+  TFormLeerNotas leer(dm, p.Bases, nullptr);
   EXPECT_EQ(items(leer.CBEval), (QStringList{"1", "2", "3"}));
   EXPECT_EQ(leer.DateTimePicker1->date(), QDate::currentDate());
   leer.CBEval->setEditText(QStringLiteral("2"));
   leer.BOKClick();
   EXPECT_EQ(leer.Evaluacion, QStringLiteral("2"));
+  EXPECT_TRUE(leer.Clase.Nivel.isEmpty());  // no class named
+  // The class of sheets printed without their whole group, chosen as on the sheet dialogs.
+  leer.EditTurno->setText(QStringLiteral("D"));
+  leer.CBNiveles->setEditText(QStringLiteral("ESO"));
+  leer.CBCurso->setEditText(QStringLiteral("1"));
+  EXPECT_EQ(items(leer.CBGrupo), (QStringList{"A", "B"}));
+  leer.CBGrupo->setEditText(QStringLiteral("B"));
+  leer.BOKClick();
+  EXPECT_EQ(leer.Clase, (SheetSelection{"D", "ESO", "1", "B", {}, {}}));
+  uitest::saveScreenshot(&leer, "lumio-leer-notas");
 }
 
 // Without a group every group of the course is printed, each on sheets of its own with its own

@@ -11,8 +11,9 @@
 #include <map>
 
 #include "HojaPrueba.h"
-#include "reader/MotorLectura.h"
 #include "UiTestSupport.h"
+#include "reader/CabeceraNotas.h"
+#include "reader/MotorLectura.h"
 
 using namespace tav::reader;
 using namespace hojaprueba;
@@ -374,6 +375,40 @@ TEST(MotorLectura, PaginaConMotas) {
       EXPECT_EQ(l.filas[j].unica, h.filas[j].unica) << dpi << " " << j;
       EXPECT_EQ(l.filas[j].doble, h.filas[j].dobleValor()) << dpi << " " << j;
       EXPECT_EQ(l.filas[j].promo, h.filas[j].promo) << dpi << " " << j;
+    }
+  }
+}
+
+// The whole group and the class check at the start of header line 3: read back when printed; an
+// older sheet, with zeros there, reads with no check and the group's first character; a check
+// that is not the class's, or a second group character without a check, refuses the line.
+TEST(MotorLectura, LaCabeceraLlevaLaClaseEntera) {
+  const QString d = QStringLiteral("D"), eso = QStringLiteral("ESO"), uno = QStringLiteral("1º");
+  const int a1 = ControlClase(d, eso, uno, QStringLiteral("A1"));
+  EXPECT_NE(a1, ControlClase(d, eso, uno, QStringLiteral("A2")));
+  EXPECT_NE(a1, ControlClase(QStringLiteral("N"), eso, uno, QStringLiteral("A1")));
+  struct Caso {
+    const char* grupo;
+    int clase;
+    bool leida;
+  };
+  for (const Caso& c :
+       {Caso{"A1", a1, true}, Caso{"A", ControlClase(d, eso, uno, "A"), true}, Caso{"A", 0, true},
+        Caso{"A1", a1 % 999 + 1, false}, Caso{"A2", a1, false}, Caso{"A1", 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.grupo << " " << c.clase);
+    Hoja h = hojaFija();
+    h.cabecera.curso = uno;
+    h.cabecera.grupo = QString::fromUtf8(c.grupo);
+    h.cabecera.clase = c.clase;
+    MotorLectura motor(ajustesPrueba());
+    motor.setPage(unBit(renderizar(h, 200)));
+    CabeceraNotas leida;
+    ASSERT_EQ(LeerCabeceraNotas(motor, leida), 0);
+    EXPECT_EQ(leida.grupo, h.cabecera.grupo.left(1));
+    ASSERT_TRUE(motor.LockNextMarkRow());
+    ASSERT_EQ(LeerClaseCabecera(motor, leida), c.leida);
+    if (c.leida) {
+      EXPECT_EQ(leida, h.cabecera);
     }
   }
 }
