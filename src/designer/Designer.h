@@ -2,7 +2,9 @@
 // The report designer's one public header: the designed models (report cards, pupil and teacher
 // labels, free reports), their runner and the designer window. Their forms are reached by name
 // through the form registry; the runner's entry is here for the program's other windows.
+#include <QList>
 #include <QString>
+#include <algorithm>
 
 class QWidget;
 
@@ -19,16 +21,31 @@ void registrarFormularios(common::RegistroFormularios& registro);
 // Kinds of designed model. Any other number is taken as a report card.
 enum TipoModelo { kBoletin = 1, kEtiquetaAlumnos = 2, kInformeLibre = 3, kEtiquetaProfesores = 4 };
 
+// One thing a designer window did with its model's file.
+struct PasoInforme {
+  enum Clase {
+    Abierto,   // "&Abrir": `Fichero` became the window's file (even when it could not be read)
+    Guardado,  // "&Salvar" or "Salvar &como...": the model was written to `Fichero`
+    Nuevo,     // "&Nuevo": the window was left with no file
+  };
+  Clase Que;
+  QString Fichero;
+  bool operator==(const PasoInforme&) const = default;
+};
+
 // What a designer window left when it closed.
 struct ResultadoInforme {
   // The file name current in the designer when it closed: the one passed, another one the user
   // opened or saved under, or empty after a new model that was never saved.
   QString Salida;
-  // The model was written under a name other than the one passed ("Salvar como"): only then may
-  // a caller that keeps a list of models forget, or delete, the old file.
-  bool GuardadoComo = false;
+  // Every open, save and "&Nuevo" of the call, once each and in order. A caller that keeps a list
+  // of models follows them to know which file each save wrote; none of them asks to delete a file.
+  QList<PasoInforme> Pasos;
   // The model was written at least once (to Salida or to any other name) during the call.
-  bool Guardado = false;
+  bool Guardado() const {
+    return std::any_of(Pasos.begin(), Pasos.end(),
+                       [](const PasoInforme& p) { return p.Que == PasoInforme::Guardado; });
+  }
 };
 
 // Opens the model `Fichero` of kind `Tipo` for `Accion`: "vista" (preview), "imprimir" (print),

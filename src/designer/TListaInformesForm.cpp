@@ -209,31 +209,53 @@ void TListaInformesForm::ImprimirClick() { Ejecutar(QStringLiteral("imprimir"));
 
 void TListaInformesForm::EditarClick() {
   if (SoloConsulta()) return;
-  const QString antigua = RutaModelo();
-  if (antigua.isEmpty()) return;
+  const QString ruta = RutaModelo();
+  if (ruta.isEmpty()) return;
+  const std::uint32_t fila = Informes->recno();
   const ResultadoInforme r =
-      AbrirInforme(antigua, NumeroDeTipo(TipoInforme), QStringLiteral("editar"), this);
-  // A new model never saved: the row and its file stay as they were.
-  if (r.Salida.isEmpty()) return;
-  const QString nombre = NombreFichero(r.Salida);
-  const QString nueva = EnCarpeta(nombre);
-  if (QFileInfo(nueva).absoluteFilePath() == QFileInfo(antigua).absoluteFilePath()) return;
-  if (!QFileInfo::exists(nueva)) {
-    tav::ui::warning(this,
-                     QStringLiteral("El modelo %1 no está en la carpeta de la aplicación: "
-                                    "la lista sigue con %2.")
-                         .arg(QDir::toNativeSeparators(r.Salida), QFileInfo(antigua).fileName()));
-    return;
+      AbrirInforme(ruta, NumeroDeTipo(TipoInforme), QStringLiteral("editar"), this);
+  SeguirDisenador(r.Pasos, fila);
+}
+
+std::optional<std::uint32_t> TListaInformesForm::FilaDe(const QString& nombre) {
+  for (bool hay = Informes->first(); hay; hay = Informes->next())
+    if (NombreFichero(Informes->field(kArchivo)->asString())
+            .compare(nombre, Qt::CaseInsensitive) == 0)
+      return Informes->recno();
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> TListaInformesForm::SeguirDisenador(
+    const QList<PasoInforme>& pasos, std::optional<std::uint32_t> fila) {
+  for (const PasoInforme& paso : pasos) {
+    const QString nombre = NombreFichero(paso.Fichero);
+    if (paso.Que == PasoInforme::Nuevo) {
+      fila.reset();
+    } else if (paso.Que == PasoInforme::Abierto) {
+      fila = FilaDe(nombre);
+    } else if (QFileInfo(paso.Fichero).absoluteDir() != QDir(Carpeta)) {
+      // Written elsewhere: the list reaches the program folder only.
+      tav::ui::warning(this, QStringLiteral("El modelo %1 no está en la carpeta de la aplicación: "
+                                            "no se recoge en la lista.")
+                                 .arg(QDir::toNativeSeparators(paso.Fichero)));
+      fila.reset();
+    } else if (const auto listada = FilaDe(nombre)) {
+      fila = listada;
+    } else if (CabeEnArchivo(nombre)) {
+      if (fila && Informes->gotoBookmark(*fila)) {
+        Informes->edit();
+      } else {
+        Informes->append();
+        Informes->field(kTitulo)->setValue(RotulosDe(TipoInforme).descripcionNueva);
+        Informes->field(kTipo)->setValue(TipoInforme);
+      }
+      Informes->field(kArchivo)->setValue(nombre);
+      Informes->post();
+      fila = Informes->recno();
+    }
   }
-  if (!CabeEnArchivo(nombre)) return;
-  Informes->edit();
-  Informes->field(kArchivo)->setValue(nombre);
-  Informes->post();
-  // Only a model written under the new name replaces the old file; one the user merely opened
-  // leaves both files in place.
-  if (r.GuardadoComo && QFileInfo::exists(antigua) && !QFile::remove(antigua))
-    tav::ui::warning(this, QStringLiteral("No se ha podido borrar el modelo anterior %1.")
-                               .arg(QFileInfo(antigua).fileName()));
+  if (fila) Informes->gotoBookmark(*fila);
+  return fila;
 }
 
 QSet<QString> TListaInformesForm::NombresEnLista() const {
@@ -278,25 +300,12 @@ void TListaInformesForm::NuevoClick() {
                                           QStringLiteral("crear"), this);
   // Only a model that was saved, and lies in the program folder, gets a row: the list never
   // points at a file that does not exist.
-  if (!r.Guardado || r.Salida.isEmpty()) return;
-  const QString nombre = NombreFichero(r.Salida);
-  if (!QFileInfo::exists(EnCarpeta(nombre))) {
-    tav::ui::warning(this, QStringLiteral("El modelo %1 no está en la carpeta de la aplicación: "
-                                          "no se añade a la lista.")
-                               .arg(QDir::toNativeSeparators(r.Salida)));
-    return;
-  }
-  if (!CabeEnArchivo(nombre)) return;
+  const std::optional<std::uint32_t> fila = SeguirDisenador(r.Pasos, std::nullopt);
+  if (!fila) return;
 
-  Informes->append();
-  Informes->field(kTitulo)->setValue(RotulosDe(TipoInforme).descripcionNueva);
-  Informes->field(kArchivo)->setValue(nombre);
-  Informes->field(kTipo)->setValue(TipoInforme);
-  Informes->post();
-
-  // Back on the new row, in its description, so that the user types it at once.
+  // Back on the model's row, in its description, so that the user types it at once.
   Informes->refresh();
-  Informes->locate(kArchivo, nombre);
+  Informes->gotoBookmark(*fila);
   wwDBGrid1->setFocus();
   wwDBGrid1->focusCurrentRow();
 }

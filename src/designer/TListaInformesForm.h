@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QSet>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -89,6 +90,16 @@ class TListaInformesForm : public QDialog {
   // The program folder's file of that name, found without regard to case.
   QString EnCarpeta(const QString& nombre) const;
   bool CabeEnArchivo(const QString& nombre);
+  // The row of this kind whose ARCHIVO names the file `nombre` (compared without regard to case).
+  std::optional<std::uint32_t> FilaDe(const QString& nombre);
+  // Follows the designer's steps from the row the window started on (none for a new model), so
+  // that every model it wrote in the program folder is listed once: an open moves the window to
+  // the row listing the file opened (none when no row does) and "&Nuevo" to none; a save moves it
+  // to the row listing the file written, else re-points the window's row to that file, else
+  // appends a row for it. No file is deleted here: only "Borrar" deletes a model. Ends on the
+  // window's last row and gives it.
+  std::optional<std::uint32_t> SeguirDisenador(const QList<PasoInforme>& pasos,
+                                               std::optional<std::uint32_t> fila);
 
   common::ContextoPrincipal& Principal;
   Abridor AbrirInforme;

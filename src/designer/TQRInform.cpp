@@ -886,7 +886,6 @@ QString TQRInform::pedirNombre(bool guardar) {
 
 bool TQRInform::CargarFichero(const QString& fichero) {
   fichero_ = fichero;
-  resultado_.Salida = fichero;
   if (!QFileInfo::exists(fichero)) {
     ui::error(this, QStringLiteral("Archivo de informe %1 no encontrado!").arg(fichero));
     return false;
@@ -905,8 +904,7 @@ void TQRInform::NewMIClick() {
       ui::messageBox(this, QStringLiteral("Usted no ha grabado el reporte actual! Continuar ?"), {},
                      ui::Icon::Question, ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
     return;
-  fichero_.clear();
-  resultado_.Salida.clear();
+  pasoDado(PasoInforme::Nuevo, {});
   designer_->clearSelection();
   setWindowTitle(TituloTipo(tipo_, true));
   designer_->removeAllElements();
@@ -927,6 +925,12 @@ void TQRInform::LoadSpeedButtonClick() {
   const QString nombre = pedirNombre(false);
   if (nombre.isEmpty()) return;
   CargarFichero(nombre);
+  pasoDado(PasoInforme::Abierto, nombre);
+}
+
+void TQRInform::pasoDado(PasoInforme::Clase que, const QString& fichero) {
+  fichero_ = fichero;
+  pasos_.append({que, fichero});
 }
 
 bool TQRInform::guardarEn(const QString& fichero) {
@@ -935,11 +939,7 @@ bool TQRInform::guardarEn(const QString& fichero) {
     ui::error(this, QStringLiteral("Error escribiendo %1!").arg(fichero));
     return false;
   }
-  fichero_ = fichero;
-  resultado_.Salida = fichero;
-  resultado_.Guardado = true;
-  if (QFileInfo(fichero).absoluteFilePath() != QFileInfo(original_).absoluteFilePath())
-    resultado_.GuardadoComo = true;
+  pasoDado(PasoInforme::Guardado, fichero);
   setWindowTitle(fichero);
   return true;
 }
@@ -1159,25 +1159,21 @@ void TQRInform::closeEvent(QCloseEvent* event) {
 void TQRInform::reject() { close(); }
 
 ResultadoInforme TQRInform::Editar(const QString& fichero) {
-  original_ = fichero;
-  resultado_ = {};
+  pasos_.clear();
   CargarFichero(fichero);
   setWindowTitle(fichero);
   setWindowState(windowState() | Qt::WindowMaximized);
   exec();
-  resultado_.Salida = fichero_;
-  return resultado_;
+  return Resultado();
 }
 
 ResultadoInforme TQRInform::Crear(const QString& fichero) {
-  original_ = fichero;
-  resultado_ = {};
+  pasos_.clear();
   fichero_ = fichero;
   setWindowTitle(fichero);
   setWindowState(windowState() | Qt::WindowMaximized);
   exec();
-  resultado_.Salida = fichero_;
-  return resultado_;
+  return Resultado();
 }
 
 }  // namespace tav::designer

@@ -73,7 +73,8 @@ class TQRInform : public QDialog {
   // to be saved as `fichero`. Both give what the window left.
   ResultadoInforme Editar(const QString& fichero);
   ResultadoInforme Crear(const QString& fichero);
-  const ResultadoInforme& Resultado() const { return resultado_; }
+  // What the window has done so far: its file now and every open, save and "&Nuevo".
+  ResultadoInforme Resultado() const { return {fichero_, pasos_}; }
   QString FicheroActual() const { return fichero_; }
 
   // Asks for a file name to open (false) or save (true) in the program folder with the kind's
@@ -131,6 +132,8 @@ class TQRInform : public QDialog {
   void ajustarBandaBoletin();
   void prepararGrafico(const design::ElementRef& ref);
   bool guardarEn(const QString& fichero);
+  // The window's file after a step of the user's, recorded for the caller once.
+  void pasoDado(PasoInforme::Clase que, const QString& fichero);
   QString pedirNombre(bool guardar);
   bool FormCloseQuery();
 
@@ -139,8 +142,8 @@ class TQRInform : public QDialog {
   ProveedorInforme& proveedor_;
   OperacionesRejilla rejilla_;
   int rejillaArmada_ = 0;
-  QString fichero_, original_;
-  ResultadoInforme resultado_;
+  QString fichero_;
+  QList<PasoInforme> pasos_;  // since Editar or Crear started
   bool actualizando_ = false;
   bool propiedadesArriba_ = true, elementosArriba_ = false;
   bool conMayusculas_ = false;  // Shift held when an element button was pressed

@@ -25,6 +25,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
+#include "report/Layout.h"
 #include "report/PreviewWindow.h"
 #include "report/Renderer.h"
 #include "ui/MessageBox.h"
@@ -414,9 +415,9 @@ TEST_F(ListadosTest, ATemplateNamingTheAliasInLowerCaseFindsNoTable) {
   try {
     GeneraInforme(ctx, plantilla("PAISMIN.TLD"));
     FAIL() << "opened a table through a name that is not redirected";
-  } catch (const tav::dbf::DbfError& e) {
-    EXPECT_EQ(e.kind(), tav::dbf::ErrorKind::NotFound);
-    EXPECT_EQ(e.message(), "No existe la tabla «PAISES»");
+  } catch (const tav::report::ReportError& e) {
+    // Taken as a folder, which no template may read: refused, naming what the template holds.
+    EXPECT_TRUE(e.message().contains("«PAISES» en «tavaliasdb»")) << e.message().toStdString();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "designer/TQRInform.h"
 #include "report/TemplateXml.h"
 
+using tav::designer::PasoInforme;
 using tav::designer::ResultadoInforme;
 using tav::designer::TListaInformesForm;
 using tav::ui::Button;
@@ -43,7 +44,7 @@ struct DisenadorFalso {
   };
   QList<Llamada> llamadas;
   std::function<ResultadoInforme(const QString& fichero)> respuesta = [](const QString& f) {
-    return ResultadoInforme{f, false, false};
+    return ResultadoInforme{f, {}};
   };
 
   TListaInformesForm::Abridor abridor() {
@@ -164,7 +165,7 @@ TEST_F(TListaInformesFormTest, NewAddsARowReadyForItsDescriptionOnlyWhenTheModel
   // Saved under the name it was given.
   disenador.respuesta = [this](const QString& fichero) {
     escribir(QFileInfo(fichero).fileName());
-    return ResultadoInforme{fichero, false, true};
+    return ResultadoInforme{fichero, {{PasoInforme::Guardado, fichero}}};
   };
   f->NuevoBtn->click();
   ASSERT_EQ(disenador.llamadas.size(), 2);
@@ -205,29 +206,73 @@ TEST_F(TListaInformesFormTest, FreeNumbersEndAfterAFewDrawsAndWhenNoneIsLeft) {
   EXPECT_EQ(TListaInformesForm::NumeroLibre([](int) { return true; }), std::nullopt);
 }
 
-TEST_F(TListaInformesFormTest, EditRepointsTheRowAndDeletesTheOldFileOnlyAfterASaveUnderANewName) {
+// What the rows become after the designer's steps, from INF1's row ("editar") or from none
+// ("crear"): every file written in the program folder is listed once, the row the window is on
+// follows its saves, and no file is ever deleted.
+TEST_F(TListaInformesFormTest, TheRowsFollowTheDesignersStepsAndNoFileIsDeleted) {
+  using P = PasoInforme;
   struct Caso {
     const char* que;
-    bool guardadoComo;
-    bool antiguoQueda;
+    const char* accion;
+    QList<std::pair<P::Clase, const char*>> pasos;  // files of the program folder
+    QStringList filas;                              // ARCHIVO of every row after, in order
+    int avisos = 0;
   };
-  const Caso casos[] = {{"guardado como", true, false}, {"abierto otro", false, true}};
+  const Caso casos[] = {
+      {"guardado como", "editar", {{P::Guardado, "INF2.TBN"}}, {"INF2.TBN", "INF3.TBN"}},
+      {"abierto otro", "editar", {{P::Abierto, "INF2.TBN"}}, {"INF1.TBN", "INF3.TBN"}},
+      {"abierto otro listado y guardado",
+       "editar",
+       {{P::Abierto, "INF3.TBN"}, {P::Guardado, "INF3.TBN"}},
+       {"INF1.TBN", "INF3.TBN"}},
+      {"guardado sobre otro listado", "editar", {{P::Guardado, "INF3.TBN"}}, {"INF1.TBN", "INF3.TBN"}},
+      {"guardado como y luego como otro",
+       "editar",
+       {{P::Guardado, "INF2.TBN"}, {P::Guardado, "INF4.TBN"}},
+       {"INF4.TBN", "INF3.TBN"}},
+      {"nuevo y guardado",
+       "editar",
+       {{P::Nuevo, ""}, {P::Guardado, "INF4.TBN"}},
+       {"INF1.TBN", "INF3.TBN", "INF4.TBN"}},
+      {"nuevo sin guardar", "editar", {{P::Nuevo, ""}}, {"INF1.TBN", "INF3.TBN"}},
+      {"guardado fuera", "editar", {{P::Guardado, "../FUERA.TBN"}}, {"INF1.TBN", "INF3.TBN"}, 1},
+      {"crear, abierto otro listado y guardado",
+       "crear",
+       {{P::Abierto, "INF3.TBN"}, {P::Guardado, "INF3.TBN"}},
+       {"INF1.TBN", "INF3.TBN"}},
+      {"crear, guardado y luego como",
+       "crear",
+       {{P::Guardado, "INF5.TBN"}, {P::Guardado, "INF6.TBN"}},
+       {"INF1.TBN", "INF3.TBN", "INF6.TBN"}},
+  };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);
     create(QStringLiteral("INFORMES"));
     informe("Boletín", "INF1.TBN", "TBN");
-    escribir("INF1.TBN");
-    escribir("INF2.TBN");
+    informe("Otro", "INF3.TBN", "TBN");
+    QStringList ficheros = {"INF1.TBN", "INF3.TBN"};
+    for (const QString& n : ficheros) escribir(n);
     disenador.respuesta = [&](const QString&) {
-      return ResultadoInforme{modelo("INF2.TBN"), c.guardadoComo, c.guardadoComo};
+      ResultadoInforme r;
+      for (const auto& [que, nombre] : c.pasos) {
+        r.Pasos.append({que, *nombre ? modelo(nombre) : QString()});
+        if (que == P::Guardado) {
+          escribir(nombre);
+          ficheros << nombre;
+        }
+      }
+      return r;
     };
+    sink->messages.clear();
     auto f = lista("TBN");
-    f->EditBtn->click();
-    ASSERT_EQ(disenador.llamadas.last().accion, "editar");
-    EXPECT_EQ(disenador.llamadas.last().fichero, modelo("INF1.TBN"));
-    EXPECT_EQ(archivos(), QStringList{"INF2.TBN"});
-    EXPECT_EQ(existe("INF1.TBN"), c.antiguoQueda);
-    EXPECT_TRUE(existe("INF2.TBN"));
+    if (QLatin1String(c.accion) == "editar")
+      f->EditBtn->click();
+    else
+      f->NuevoBtn->click();
+    EXPECT_EQ(disenador.llamadas.last().accion, c.accion);
+    EXPECT_EQ(archivos(), c.filas);
+    for (const QString& n : ficheros) EXPECT_TRUE(existe(n)) << n.toStdString();
+    EXPECT_EQ(sink->messages.size(), c.avisos);
   }
 }
 
@@ -235,7 +280,7 @@ TEST_F(TListaInformesFormTest, EditThatEndsOnTheSameFileOrOnANewModelNeverSavedC
   informe("Boletín", "INF1.TBN", "TBN");
   escribir("INF1.TBN");
   for (const QString& salida : {modelo("INF1.TBN"), QString()}) {
-    disenador.respuesta = [&](const QString&) { return ResultadoInforme{salida, false, false}; };
+    disenador.respuesta = [&](const QString&) { return ResultadoInforme{salida, {}}; };
     auto f = lista("TBN");
     f->EditBtn->click();
     EXPECT_EQ(archivos(), QStringList{"INF1.TBN"});

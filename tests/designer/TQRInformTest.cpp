@@ -187,7 +187,9 @@ TEST_F(TQRInformTest, NewKeepsTheBandsAsksFirstAndSaveThenAsksForAName) {
   EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("NUEVA.TEA"))));
   EXPECT_EQ(v->windowTitle(), fichero(QStringLiteral("NUEVA.TEA")));
   EXPECT_EQ(v->Resultado().Salida, fichero(QStringLiteral("NUEVA.TEA")));
-  EXPECT_TRUE(v->Resultado().Guardado);
+  EXPECT_EQ(v->Resultado().Pasos,
+            QList<PasoInforme>({{PasoInforme::Nuevo, {}},
+                                {PasoInforme::Guardado, fichero(QStringLiteral("NUEVA.TEA"))}}));
 }
 
 TEST_F(TQRInformTest, CloseWithChangesAsksAndACancelledSaveKeepsTheWindow) {
@@ -211,7 +213,7 @@ TEST_F(TQRInformTest, CloseWithChangesAsksAndACancelledSaveKeepsTheWindow) {
   sink.answers << ui::Button::No;
   v->close();
   EXPECT_FALSE(v->isVisible());
-  EXPECT_FALSE(v->Resultado().Guardado);
+  EXPECT_FALSE(v->Resultado().Guardado());
 }
 
 TEST_F(TQRInformTest, EditSavesToTheCallersFileAndSaveAsIsReported) {
@@ -232,8 +234,8 @@ TEST_F(TQRInformTest, EditSavesToTheCallersFileAndSaveAsIsReported) {
   });
   const ResultadoInforme res = v->Editar(modelo);
   EXPECT_EQ(res.Salida, fichero(QStringLiteral("OTRO.TBN")));
-  EXPECT_TRUE(res.Guardado);
-  EXPECT_TRUE(res.GuardadoComo);
+  EXPECT_EQ(res.Pasos, QList<PasoInforme>({{PasoInforme::Guardado, modelo},
+                                           {PasoInforme::Guardado, fichero("OTRO.TBN")}}));
   auto guardado = report::readTemplate(modelo, nullptr);
   ASSERT_TRUE(guardado);
   EXPECT_DOUBLE_EQ(guardado->detail->elements[0].rect.x(), 15);
@@ -246,8 +248,8 @@ TEST_F(TQRInformTest, EditSavesToTheCallersFileAndSaveAsIsReported) {
   });
   const ResultadoInforme vacio = otra->Editar(modelo);
   EXPECT_TRUE(vacio.Salida.isEmpty());
-  EXPECT_FALSE(vacio.Guardado);
-  EXPECT_FALSE(vacio.GuardadoComo);
+  EXPECT_EQ(vacio.Pasos, QList<PasoInforme>({{PasoInforme::Nuevo, {}}}));
+  EXPECT_FALSE(vacio.Guardado());
 }
 
 TEST_F(TQRInformTest, PropertyPanelFollowsTheSelection) {
@@ -385,8 +387,7 @@ TEST_F(TQRInformTest, SaveInCreateWritesStraightToTheCallersFile) {
   EXPECT_TRUE(pedidos.isEmpty());
   EXPECT_TRUE(sink.messages.isEmpty());
   EXPECT_EQ(r.Salida, modelo);
-  EXPECT_TRUE(r.Guardado);
-  EXPECT_FALSE(r.GuardadoComo);
+  EXPECT_EQ(r.Pasos, QList<PasoInforme>({{PasoInforme::Guardado, modelo}}));
   auto guardado = report::readTemplate(modelo, nullptr);
   ASSERT_TRUE(guardado);
   EXPECT_EQ(guardado->detail->elements.size(), 1u);
@@ -423,25 +424,31 @@ TEST_F(TQRInformTest, ABandClickedShowsItsKindWhichCanBeChanged) {
   EXPECT_TRUE(d->report().pageHeader.has_value());
 }
 
-TEST_F(TQRInformTest, AFileOpenedIsReturnedButNotAsSavedUnderAnotherName) {
+// Each open and save is one step, in order: nothing of an earlier one lingers into a later one.
+TEST_F(TQRInformTest, AFileOpenedIsReturnedAsOpenedNotAsSaved) {
   const QString modelo = fichero(QStringLiteral("A.TEA")), otro = fichero(QStringLiteral("B.TEA"));
   report::Report r = TQRInform::ModeloVacio(2);
   ASSERT_TRUE(report::writeTemplate(r, modelo));
   r.detail->add(Element::label(QStringLiteral("B"), {{1, 1}, QSizeF(10, 5)}));
   ASSERT_TRUE(report::writeTemplate(r, otro));
+  const QString copia = fichero(QStringLiteral("COPIA.TEA"));
   auto v = ventana(2);
   QTimer::singleShot(0, v.get(), [&] {
-    respuestas << otro;
+    respuestas << copia << otro;
+    EXPECT_TRUE(v->SaveAsMIClick());
     v->LoadSpeedButtonClick();
     EXPECT_EQ(v->windowTitle(), otro);
     EXPECT_EQ(v->Disenador()->report().detail->elements.size(), 1u);
     v->close();
   });
   const ResultadoInforme res = v->Editar(modelo);
-  EXPECT_EQ(pedidos, QList<bool>({false}));
+  EXPECT_EQ(pedidos, QList<bool>({true, false}));
   EXPECT_EQ(res.Salida, otro);
-  EXPECT_FALSE(res.GuardadoComo);  // the caller must not forget or delete A.TEA for this
-  EXPECT_FALSE(res.Guardado);
+  EXPECT_EQ(res.Pasos, QList<PasoInforme>({{PasoInforme::Guardado, copia},
+                                           {PasoInforme::Abierto, otro}}));
+  // A second call starts with no steps of the first.
+  QTimer::singleShot(0, v.get(), [&] { v->close(); });
+  EXPECT_TRUE(v->Editar(otro).Pasos.isEmpty());
 }
 
 TEST_F(TQRInformTest, ADroppedElementOpensItsPropertiesAndOneMadeByProgramDoesNot) {

@@ -53,7 +53,8 @@ QImage loadImageFile(const QString& path, qint64 maxBytes) {
   return data.isEmpty() ? QImage() : QImage::fromData(data);
 }
 
-QString refusedDataset(const DatasetDef& d, const QStringList& databases) {
+QString refusedDataset(const DatasetDef& d, const QStringList& databases,
+                       const QString& storedDatabase) {
   const QString table = d.table.trimmed();
   // A name and at most one extension, of letters, digits and the few signs table names use.
   static const QRegularExpression plain(QStringLiteral(R"(^[\w$#&~-]+(\.\w+)?$)"),
@@ -70,7 +71,8 @@ QString refusedDataset(const DatasetDef& d, const QStringList& databases) {
     return QStringLiteral(
                "El modelo abre la tabla «%1» en «%2», que no es una de las bases de datos que "
                "puede leer (%3): no se ejecuta.")
-        .arg(d.table, d.database, databases.join(QStringLiteral(", ")));
+        .arg(d.table, storedDatabase.isEmpty() ? d.database : storedDatabase,
+             databases.join(QStringLiteral(", ")));
   return {};
 }
 
@@ -123,8 +125,9 @@ void TemplateRunner::open() {
   for (const QString& name : databases_.names())
     if (allowedDatabases.isEmpty() || allowedDatabases.contains(name, Qt::CaseInsensitive))
       allowed << name;
-  for (const DatasetDef& d : defs)
-    if (const QString why = refusedDataset(d, allowed); !why.isEmpty())
+  for (size_t i = 0; i < defs.size(); ++i)
+    if (const QString why = refusedDataset(defs[i], allowed, r.datasets[i].database);
+        !why.isEmpty())
       throw ReportError(fileName_.isEmpty() ? why : inTemplate(fileName_, why));
   try {
     for (const DatasetDef& d : defs) {

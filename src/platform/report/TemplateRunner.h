@@ -94,7 +94,10 @@ inline const QString kRightsTable = QStringLiteral("ACCESOS");
 // with at most an extension: no folder, no "..", no drive) of one of the named databases in
 // `databases` (matched without regard to case), and never the rights table, in any case and with
 // any extension. Checked on the names as the engine would use them, without surrounding blanks.
-QString refusedDataset(const DatasetDef& d, const QStringList& databases);
+// The message names the database as `storedDatabase` when given: the name the template holds,
+// before a caller's hook turned it into something else.
+QString refusedDataset(const DatasetDef& d, const QStringList& databases,
+                       const QString& storedDatabase = {});
 
 // The file that `fileName` names: itself when it exists, else the one entry of its folder
 // whose name matches without regard to case, else `fileName` unchanged.

@@ -269,6 +269,21 @@ TEST_F(TemplateRunnerTest, ATemplateReadsOnlyPlainTablesOfItsDatabasesAndNeverTh
     }
     EXPECT_FALSE(runner.isOpen());
   }
+  // A refusal names the database the template holds, not what the caller's hook made of it.
+  {
+    TemplateRunner runner(db_);
+    runner.beforeOpenDataset = [&](DatasetDef& d) {
+      if (d.database == QLatin1String("OTRA")) d.database = dir_.path();
+    };
+    try {
+      runner.run(writeTemplate(
+          "OTRA.TLD", R"(<dataset name="Niveles" database="OTRA" table="NIVELES"/>)"));
+      ADD_FAILURE() << "ran";
+    } catch (const ReportError& e) {
+      EXPECT_TRUE(e.message().contains("«NIVELES» en «OTRA»")) << e.message().toStdString();
+      EXPECT_FALSE(e.message().contains(dir_.path())) << e.message().toStdString();
+    }
+  }
   // A plain name, with or without its extension, of a database the caller allows still opens.
   for (const char* table : {"EVALUACI", "evaluaci.dbf"}) {
     TemplateRunner runner(db_);
