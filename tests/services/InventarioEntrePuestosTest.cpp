@@ -55,8 +55,8 @@ class InventarioEntrePuestos : public tavtest::InstalacionInventario {
   }
 };
 
-// One movement a workstation tries: units from one room to another, or a removal from a room
-// (no destination), or an addition to one (no origin).
+// One movement a workstation tries: units from one room to another (0: the whole room), or a
+// removal from a room (no destination), or an addition to one (no origin).
 struct Intento {
   const char* origen;
   const char* destino;
@@ -67,12 +67,12 @@ TEST_F(InventarioEntrePuestos, VariosPuestosMoviendoDeUnLocalNoCreanNiPierdenUni
   stock("MESA", "A", "X", 30);
   stock("MESA", "B", "X", 4);
   // Two workstations take more out of A than it holds between them while the others bring
-  // units back and add and remove some.
+  // units back, add and remove some and move a whole room.
   const QList<QList<Intento>> puestos{
       {{"A", "B", 20}, {"A", "C", 20}, {"B", "A", 3}},
       {{"A", "C", 20}, {"A", "B", 20}, {"C", "A", 6}},
       {{"B", "A", 5}, {"C", "B", 4}, {"A", "C", 9}},
-      {{"A", nullptr, 4}, {nullptr, "A", 4}, {"C", nullptr, 1}},
+      {{"A", nullptr, 4}, {nullptr, "A", 4}, {"C", nullptr, 1}, {"C", "B", 0}},
   };
   const QString registro = QDir(p.PathTerminal).filePath(QStringLiteral("hechos-%1.txt"));
   QMap<QString, int> esperado = porLocal();
@@ -87,9 +87,11 @@ TEST_F(InventarioEntrePuestos, VariosPuestosMoviendoDeUnLocalNoCreanNiPierdenUni
       std::mt19937 azar(unsigned(ronda * 10 + puesto));
       QList<Intento> intentos = puestos[puesto] + puestos[puesto];
       std::shuffle(intentos.begin(), intentos.end(), azar);
-      for (const Intento& i : intentos) {
+      for (Intento i : intentos) {
         try {
-          if (i.origen && i.destino)
+          if (i.origen && i.destino && i.unidades == 0)
+            i.unidades = TrasladaLocal(p, i.origen, i.destino);
+          else if (i.origen && i.destino)
             Traspasa(p, {{"MESA", "X", i.origen, i.destino, i.unidades}});
           else if (i.origen)
             DaDeBaja(p, "MESA", kDia, "rota", {{i.origen, "X", i.unidades}});
@@ -148,8 +150,8 @@ TEST_F(InventarioEntrePuestos, UnTraspasoMatadoSeTerminaUnaSolaVezAunqueOtroPues
   const auto hayRegistro = [&] {
     return !QDir(pendiente).entryList({QStringLiteral("*.PND")}, QDir::Files).isEmpty();
   };
-  int cortados = 0, ronda = 0;
-  for (; cortados < 10 && ronda < 200; ++ronda) {
+  int cortados = 0, matados = 0;
+  for (int ronda = 0; cortados < 10 && ronda < 200; ++ronda) {
     SCOPED_TRACE(ronda);
     // A workstation moving units back and forth between A and B, killed at a random moment.
     const pid_t hijo = ::fork();
@@ -169,6 +171,7 @@ TEST_F(InventarioEntrePuestos, UnTraspasoMatadoSeTerminaUnaSolaVezAunqueOtroPues
     ::usleep(useconds_t(espera(azar)));
     ::kill(hijo, SIGKILL);
     ::waitpid(hijo, nullptr, 0);
+    ++matados;
     if (!tav::common::TrabajosAbandonados(p.PathDatos).isEmpty()) ++cortados;
     // Another workstation goes on moving units between one of those rooms and another before
     // the killed one starts again (the tables are read through the inventory only: the kill may
@@ -190,7 +193,7 @@ TEST_F(InventarioEntrePuestos, UnTraspasoMatadoSeTerminaUnaSolaVezAunqueOtroPues
     if (HasFailure()) break;
   }
   // Enough kills fell inside a transfer's recorded work to mean something.
-  std::printf("[ kill    ] %d of %d kills inside a transfer's recorded work\n", cortados, ronda);
+  std::printf("[ kill    ] %d of %d kills inside a transfer's recorded work\n", cortados, matados);
   EXPECT_GE(cortados, 10);
 }
 
