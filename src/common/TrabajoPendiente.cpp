@@ -96,6 +96,22 @@ QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta) {
   return out;
 }
 
+bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
+                         const std::function<void(const QStringList&)>& completa) {
+  for (const QString& f : ficheros(Carpeta)) {
+    // A record appears whole, so that its kind can be read without its lock; the records of
+    // other kinds are not locked, not to keep a start-up from them.
+    const std::optional<TrabajoRegistrado> t = lee(f);
+    if (!t || t->Tipo != Tipo) continue;
+    core::FileLock bloqueo(bloqueoDe(f));
+    if (bloqueo.tryLock() != core::FileLock::Result::Locked) return false;
+    if (!QFile::exists(f)) continue;  // finished while it was read
+    completa(t->Argumentos);
+    QFile::remove(f);
+  }
+  return true;
+}
+
 QStringList CompletaTrabajosPendientes(ContextoPrincipal& p) {
   QStringList problemas;
   if (p.PathDatos.isEmpty()) return problemas;

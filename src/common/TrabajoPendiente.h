@@ -16,6 +16,7 @@
 // record is written: what fails after that is finished at the next start-up.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace tav::core {
@@ -57,6 +58,14 @@ struct TrabajoRegistrado {
 
 // The records of Carpeta whose work nobody is doing now, oldest first.
 QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta);
+
+// Finishes with `completa`, oldest first, every abandoned piece of work of kind Tipo in Carpeta,
+// each under its record's lock, and removes its record. For work whose routine must not run
+// beside the live work of its kind (the caller holds the lock that work takes): false, with the
+// rest left as it is, when a record of that kind is held by someone else (live work, or a start-up
+// finishing it, which will take the caller's lock next).
+bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
+                         const std::function<void(const QStringList&)>& completa);
 
 // Finishes every abandoned piece of work of the data folder p.PathDatos with the routine
 // registered in p.Formularios under its kind, and removes its record. A record of a kind nobody

@@ -1,10 +1,15 @@
 #include "services/Inventario.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QMap>
+#include <QThread>
 #include <memory>
 
 #include "common/ContextoPrincipal.h"
 #include "common/TrabajoPendiente.h"
+#include "core/FileLock.h"
+#include "core/UserError.h"
 #include "data/Databases.h"
 #include "data/Errors.h"
 #include "data/Field.h"
@@ -71,9 +76,46 @@ QString Observacion(const QString& texto) {
   return t.trimmed().left(30);
 }
 
+void Aplica(common::ContextoPrincipal& p, const QStringList& lineas);
+
+// The inventory's lock, held by a movement from its first read to its last write. Taking it
+// finishes first the recorded work of a movement cut short, so that nobody reads half a movement
+// and no such work is finished over a later change. A start-up finishing that work holds its
+// record and waits for this lock: the lock is then let go for a moment, for the start-up to end.
+class BloqueoInventario {
+ public:
+  explicit BloqueoInventario(common::ContextoPrincipal& p, bool terminaAbandonados = true)
+      : bloqueo_(QDir(p.PathDatos).filePath(QStringLiteral("INVENTAR.LCK"))) {
+    constexpr int kEsperaMs = 10000;
+    QElapsedTimer reloj;
+    reloj.start();
+    for (;;) {
+      const auto r = bloqueo_.tryLock(int(std::max<qint64>(0, kEsperaMs - reloj.elapsed())));
+      if (r == core::FileLock::Result::Error)
+        throw core::UserError(QStringLiteral("No se puede bloquear el inventario (%1).")
+                                  .arg(QDir::toNativeSeparators(bloqueo_.path())));
+      if (r == core::FileLock::Result::Locked &&
+          (!terminaAbandonados ||
+           common::CompletaAbandonados(p.PathDatos, kTrabajoInventario,
+                                       [&](const QStringList& a) { Aplica(p, a); })))
+        return;
+      bloqueo_.unlock();
+      if (reloj.elapsed() >= kEsperaMs)
+        throw core::UserError(QStringLiteral(
+            "El inventario se está modificando en otro puesto. Inténtelo de nuevo."));
+      QThread::msleep(20);
+    }
+  }
+
+ private:
+  core::FileLock bloqueo_;
+};
+
 // ---- the recorded work ----
-// One line per state to reach:
-//   E|article|room|department|units      the units standing there (0: no row)
+// One line per change:
+//   E|article|room|department|before|after  the units standing there go from `before`, as read
+//                                          under the lock, to `after` (0: no row); applied only
+//                                          while the rows hold `before`
 //   H|article|yyyyMMdd|units|before|remark a history row, of which `before` identical rows existed
 //   BL|room                               the room's stock rows and the room row deleted
 //   BA|article                            the article's stock and history rows and the article deleted
@@ -95,21 +137,29 @@ int CuentaHistoria(TableDataset& inventab, const QString& articulo, const QDate&
   return n;
 }
 
+void AnadeHistoria(TableDataset& inventab, const QString& articulo, const QDate& fecha,
+                   int unidades, const QString& obs) {
+  inventab.append();
+  inventab.field(QStringLiteral("CODARTAB"))->setValue(articulo);
+  inventab.field(QStringLiteral("FECHAAB"))->setValue(fecha);
+  inventab.field(QStringLiteral("NUMAB"))->setValue(unidades);
+  inventab.field(QStringLiteral("OBSAB"))->setValue(obs);
+  inventab.post();
+}
+
 class Movimiento {
  public:
   explicit Movimiento(common::ContextoPrincipal& p) : p_(p) {}
 
-  void Existencia(const QString& articulo, const QString& local, const QString& depart,
-                  int unidades) {
-    lineas_ << QStringList{QStringLiteral("E"), articulo.trimmed(), local.trimmed(),
-                           depart.trimmed(), QString::number(unidades)}
+  void Existencia(const Clave& k, int antes, int despues) {
+    if (antes == despues) return;
+    lineas_ << QStringList{QStringLiteral("E"), std::get<0>(k), std::get<1>(k), std::get<2>(k),
+                           QString::number(antes), QString::number(despues)}
                    .join(u'|');
   }
-  // `literal`: a text of the program's own, kept as it is written rather than as typed text is.
-  void Historia(const QString& articulo, const QDate& fecha, int unidades, const QString& texto,
-                bool literal = false) {
+  void Historia(const QString& articulo, const QDate& fecha, int unidades, const QString& texto) {
     auto inventab = Abre(p_, kInventab, QStringLiteral("CODARTAB"), true);
-    const QString obs = literal ? texto.left(30) : Observacion(texto);
+    const QString obs = Observacion(texto);
     const int antes = CuentaHistoria(*inventab, articulo.trimmed(), fecha, unidades, obs) +
                       historias_[{articulo.trimmed(), fecha.toString(QStringLiteral("yyyyMMdd")),
                                   QString::number(unidades) + u'|' + obs}]++;
@@ -123,7 +173,7 @@ class Movimiento {
   void Hazlo() {
     if (lineas_.isEmpty()) return;
     common::TrabajoPendiente trabajo(p_.PathDatos, kTrabajoInventario, lineas_);
-    CompletaMovimientoInventario(p_, lineas_);
+    Aplica(p_, lineas_);
     trabajo.Terminado();
   }
 
@@ -133,19 +183,24 @@ class Movimiento {
   QMap<Clave, int> historias_;
 };
 
-// Leaves one row of `unidades` (none when 0) for that article, room and department.
-void FijaExistencia(TableDataset& inventex, const QString& articulo, const QString& local,
-                    const QString& depart, int unidades) {
+// Takes the units of that article, room and department from `antes` to `unidades`, leaving one row
+// (none when 0); nothing when the rows do not hold `antes` (the change was made already).
+void CambiaExistencia(TableDataset& inventex, const QString& articulo, const QString& local,
+                      const QString& depart, int antes, int unidades) {
   // The rows are found first and changed afterwards: deleting moves the dataset on by itself.
   QList<std::uint32_t> filas;
+  int hay = 0;
   inventex.setRange(articulo, articulo);
   inventex.forEachRow([&] {
     if (Texto(inventex, QStringLiteral("CODLOCAL")) == local &&
-        Texto(inventex, QStringLiteral("DEPART")) == depart)
+        Texto(inventex, QStringLiteral("DEPART")) == depart) {
       filas << inventex.recno();
+      hay += inventex.field(QStringLiteral("NUMARTICUL"))->asInteger();
+    }
     return true;
   });
   inventex.cancelRange();
+  if (hay != antes) return;
   for (int i = 0; i < filas.size(); ++i) {
     if (!inventex.gotoBookmark(filas[i])) continue;
     if (i > 0 || unidades == 0) {
@@ -197,28 +252,22 @@ void Recodifica(TableDataset& t, const QString& campo, const QString& viejo, con
     }
 }
 
-}  // namespace
-
-void CompletaMovimientoInventario(common::ContextoPrincipal& p, const QStringList& argumentos) {
+void Aplica(common::ContextoPrincipal& p, const QStringList& argumentos) {
   auto inventex = Abre(p, kInventex, QStringLiteral("CODARTICUL"));
   auto inventab = Abre(p, kInventab, QStringLiteral("CODARTAB"));
   for (const QString& linea : argumentos) {
     const QStringList c = linea.split(u'|');
     const QString tipo = c.value(0);
     if (tipo == QLatin1String("E")) {
-      FijaExistencia(*inventex, c.value(1), c.value(2), c.value(3), c.value(4).toInt());
+      CambiaExistencia(*inventex, c.value(1), c.value(2), c.value(3), c.value(4).toInt(),
+                       c.value(5).toInt());
     } else if (tipo == QLatin1String("H")) {
       const QString articulo = c.value(1);
       const QDate fecha = QDate::fromString(c.value(2), QStringLiteral("yyyyMMdd"));
       const int unidades = c.value(3).toInt();
       const QString obs = c.mid(5).join(u'|');
       if (CuentaHistoria(*inventab, articulo, fecha, unidades, obs) > c.value(4).toInt()) continue;
-      inventab->append();
-      inventab->field(QStringLiteral("CODARTAB"))->setValue(articulo);
-      inventab->field(QStringLiteral("FECHAAB"))->setValue(fecha);
-      inventab->field(QStringLiteral("NUMAB"))->setValue(unidades);
-      inventab->field(QStringLiteral("OBSAB"))->setValue(obs);
-      inventab->post();
+      AnadeHistoria(*inventab, articulo, fecha, unidades, obs);
     } else if (tipo == QLatin1String("BL")) {
       inventex->setTagName(QStringLiteral("CODLOCAL"));
       BorraFilas(*inventex, c.value(1));
@@ -245,85 +294,11 @@ void CompletaMovimientoInventario(common::ContextoPrincipal& p, const QStringLis
   }
 }
 
-int Existencias(common::ContextoPrincipal& p, const QString& articulo, const QString& local,
-                const QString& depart) {
-  return LeeExistencias(p).value({articulo.trimmed(), local.trimmed(), depart.trimmed()});
-}
 
-int ExistenciasDelLocal(common::ContextoPrincipal& p, const QString& local) {
-  int n = 0;
-  const QMap<Clave, int> e = LeeExistencias(p);
-  for (auto it = e.begin(); it != e.end(); ++it)
-    if (std::get<1>(it.key()) == local.trimmed()) n += it.value();
-  return n;
-}
-
-void DaDeAlta(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
-              const QString& observaciones, int unidades, const QList<UnidadesEnLocal>& repartos) {
-  const QString a = articulo.trimmed();
-  CompruebaArticulo(p, a);
-  if (unidades <= 0) Rechaza(QStringLiteral("Indique el nº de Unidades adquiridas"));
-  int total = 0;
-  for (const UnidadesEnLocal& r : repartos) {
-    if (r.Unidades <= 0) Rechaza(QStringLiteral("Cada reparto debe tener al menos una unidad."));
-    CompruebaLocal(p, r.Local);
-    total += r.Unidades;
-  }
-  if (total > unidades) Rechaza(QStringLiteral("Ha adjudicado más unidades de las adquiridas"));
-  if (total != unidades)
-    Rechaza(QStringLiteral("ERROR: Es obligado asignar todas las unidades adquiridas"));
-
-  QMap<Clave, int> existencias = LeeExistencias(p);
-  Movimiento m(p);
-  m.Historia(a, fecha, unidades, observaciones);
-  QList<Clave> tocadas;
-  for (const UnidadesEnLocal& r : repartos) {
-    const Clave k{a, r.Local.trimmed(), r.Depart.trimmed()};
-    existencias[k] += r.Unidades;
-    if (!tocadas.contains(k)) tocadas << k;
-  }
-  for (const Clave& k : tocadas)
-    m.Existencia(std::get<0>(k), std::get<1>(k), std::get<2>(k), existencias[k]);
-  m.Hazlo();
-}
-
-void RegistraAdquisicion(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
-                         int unidades) {
-  const QString a = articulo.trimmed();
-  CompruebaArticulo(p, a);
-  if (unidades <= 0) Rechaza(QStringLiteral("Debe indicar el nº de unidades adquiridas"));
-  Movimiento m(p);
-  m.Historia(a, fecha, unidades, QString::fromUtf8("nueva adquisición"), true);
-  m.Hazlo();
-}
-
-void DaDeBaja(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
-              const QString& motivo, const QList<UnidadesEnLocal>& bajas) {
-  const QString a = articulo.trimmed();
-  QMap<Clave, int> existencias = LeeExistencias(p);
-  QList<Clave> tocadas;
-  int total = 0;
-  for (const UnidadesEnLocal& b : bajas) {
-    if (b.Unidades <= 0)
-      Rechaza(QStringLiteral("El nº de unidades a dar de baja debe ser mayor que cero."));
-    const Clave k{a, b.Local.trimmed(), b.Depart.trimmed()};
-    if (b.Unidades > existencias.value(k))
-      Rechaza(QStringLiteral("No puede dar de Baja a más artículos de los que existen"));
-    existencias[k] -= b.Unidades;
-    total += b.Unidades;
-    if (!tocadas.contains(k)) tocadas << k;
-  }
-  if (total == 0) return;
-  Movimiento m(p);
-  for (const Clave& k : tocadas)
-    m.Existencia(std::get<0>(k), std::get<1>(k), std::get<2>(k), existencias[k]);
-  m.Historia(a, fecha, -total, motivo);
-  m.Hazlo();
-}
-
-void Traspasa(common::ContextoPrincipal& p, const QList<Traspaso>& traspasos) {
-  QMap<Clave, int> existencias = LeeExistencias(p);
-  QList<Clave> tocadas;
+// The stock after `traspasos`, from `existencias`; the rows they touch in `tocadas`. Throws the
+// refusal of the first transfer that cannot be done.
+QMap<Clave, int> TrasTraspasos(common::ContextoPrincipal& p, QMap<Clave, int> existencias,
+                               const QList<Traspaso>& traspasos, QList<Clave>& tocadas) {
   for (const Traspaso& t : traspasos) {
     const QString origen = t.Origen.trimmed(), destino = t.Destino.trimmed();
     if (origen.isEmpty() || destino.isEmpty() || origen == destino)
@@ -341,35 +316,167 @@ void Traspasa(common::ContextoPrincipal& p, const QList<Traspaso>& traspasos) {
     for (const Clave& k : {de, a})
       if (!tocadas.contains(k)) tocadas << k;
   }
+  return existencias;
+}
+
+// The changes of the rows `tocadas`, from `antes` to `despues`.
+void Cambios(Movimiento& m, const QList<Clave>& tocadas, const QMap<Clave, int>& antes,
+             const QMap<Clave, int>& despues) {
+  for (const Clave& k : tocadas) m.Existencia(k, antes.value(k), despues.value(k));
+}
+
+}  // namespace
+
+void CompletaMovimientoInventario(common::ContextoPrincipal& p, const QStringList& argumentos) {
+  // Called by the start-up, which holds this work's record: other abandoned movements are left
+  // to their own turn.
+  BloqueoInventario bloqueo(p, false);
+  Aplica(p, argumentos);
+}
+
+int Existencias(common::ContextoPrincipal& p, const QString& articulo, const QString& local,
+                const QString& depart) {
+  return LeeExistencias(p).value({articulo.trimmed(), local.trimmed(), depart.trimmed()});
+}
+
+int ExistenciasDelLocal(common::ContextoPrincipal& p, const QString& local) {
+  int n = 0;
+  const QMap<Clave, int> e = LeeExistencias(p);
+  for (auto it = e.begin(); it != e.end(); ++it)
+    if (std::get<1>(it.key()) == local.trimmed()) n += it.value();
+  return n;
+}
+
+void DaDeAlta(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
+              const QString& observaciones, int unidades, const QList<UnidadesEnLocal>& repartos) {
+  const QString a = articulo.trimmed();
+  BloqueoInventario bloqueo(p);
+  CompruebaArticulo(p, a);
+  if (unidades <= 0) Rechaza(QStringLiteral("Indique el nº de Unidades adquiridas"));
+  int total = 0;
+  for (const UnidadesEnLocal& r : repartos) {
+    if (r.Unidades <= 0) Rechaza(QStringLiteral("Cada reparto debe tener al menos una unidad."));
+    CompruebaLocal(p, r.Local);
+    total += r.Unidades;
+  }
+  if (total > unidades) Rechaza(QStringLiteral("Ha adjudicado más unidades de las adquiridas"));
+  if (total != unidades)
+    Rechaza(QStringLiteral("ERROR: Es obligado asignar todas las unidades adquiridas"));
+
+  const QMap<Clave, int> antes = LeeExistencias(p);
+  QMap<Clave, int> despues = antes;
+  QList<Clave> tocadas;
+  for (const UnidadesEnLocal& r : repartos) {
+    const Clave k{a, r.Local.trimmed(), r.Depart.trimmed()};
+    despues[k] += r.Unidades;
+    if (!tocadas.contains(k)) tocadas << k;
+  }
   Movimiento m(p);
-  for (const Clave& k : tocadas)
-    m.Existencia(std::get<0>(k), std::get<1>(k), std::get<2>(k), existencias[k]);
+  m.Historia(a, fecha, unidades, observaciones);
+  Cambios(m, tocadas, antes, despues);
   m.Hazlo();
 }
 
-void TrasladaLocal(common::ContextoPrincipal& p, const QString& origen, const QString& destino) {
+AltaDeArticulo::AltaDeArticulo(common::ContextoPrincipal& p, const QString& articulo,
+                               const QDate& fecha, int unidades)
+    : p_(p),
+      argumentos_{articulo.trimmed(), fecha.toString(QStringLiteral("yyyyMMdd")),
+                  QString::number(unidades)} {
+  if (unidades <= 0) Rechaza(QStringLiteral("Debe indicar el nº de unidades adquiridas"));
+  trabajo_ = std::make_unique<common::TrabajoPendiente>(p.PathDatos, kTrabajoAltaArticulo,
+                                                        argumentos_);
+}
+
+AltaDeArticulo::~AltaDeArticulo() = default;
+
+void AltaDeArticulo::Registra() {
+  CompletaAltaArticulo(p_, argumentos_);
+  trabajo_->Terminado();
+}
+
+void CompletaAltaArticulo(common::ContextoPrincipal& p, const QStringList& argumentos) {
+  const QString articulo = argumentos.value(0);
+  BloqueoInventario bloqueo(p);
+  if (!Existe(p, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"), articulo) ||
+      Existe(p, kInventab, QStringLiteral("CODARTAB"), articulo))
+    return;
+  // One row, written whole or not at all: finishing this again finds it there.
+  auto inventab = Abre(p, kInventab, QStringLiteral("CODARTAB"));
+  AnadeHistoria(*inventab, articulo,
+                QDate::fromString(argumentos.value(1), QStringLiteral("yyyyMMdd")),
+                argumentos.value(2).toInt(), QString::fromUtf8("nueva adquisición"));
+}
+
+void DaDeBaja(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
+              const QString& motivo, const QList<UnidadesEnLocal>& bajas) {
+  const QString a = articulo.trimmed();
+  BloqueoInventario bloqueo(p);
+  const QMap<Clave, int> antes = LeeExistencias(p);
+  QMap<Clave, int> despues = antes;
+  QList<Clave> tocadas;
+  int total = 0;
+  for (const UnidadesEnLocal& b : bajas) {
+    if (b.Unidades <= 0)
+      Rechaza(QStringLiteral("El nº de unidades a dar de baja debe ser mayor que cero."));
+    const Clave k{a, b.Local.trimmed(), b.Depart.trimmed()};
+    if (b.Unidades > despues.value(k))
+      Rechaza(QStringLiteral("No puede dar de Baja a más artículos de los que existen"));
+    despues[k] -= b.Unidades;
+    total += b.Unidades;
+    if (!tocadas.contains(k)) tocadas << k;
+  }
+  if (total == 0) return;
+  Movimiento m(p);
+  Cambios(m, tocadas, antes, despues);
+  m.Historia(a, fecha, -total, motivo);
+  m.Hazlo();
+}
+
+void CompruebaTraspasos(common::ContextoPrincipal& p, const QList<Traspaso>& traspasos) {
+  QList<Clave> tocadas;
+  TrasTraspasos(p, LeeExistencias(p), traspasos, tocadas);
+}
+
+void Traspasa(common::ContextoPrincipal& p, const QList<Traspaso>& traspasos) {
+  BloqueoInventario bloqueo(p);
+  const QMap<Clave, int> antes = LeeExistencias(p);
+  QList<Clave> tocadas;
+  const QMap<Clave, int> despues = TrasTraspasos(p, antes, traspasos, tocadas);
+  Movimiento m(p);
+  Cambios(m, tocadas, antes, despues);
+  m.Hazlo();
+}
+
+int TrasladaLocal(common::ContextoPrincipal& p, const QString& origen, const QString& destino) {
   const QString o = origen.trimmed(), d = destino.trimmed();
   if (d.isEmpty() || d == o)
     Rechaza(QStringLiteral(
         "Debe indicar el local de Origen y de Destino y ambos deben ser diferentes"));
+  BloqueoInventario bloqueo(p);
   CompruebaLocal(p, d);
-  QMap<Clave, int> existencias = LeeExistencias(p);
-  QMap<Clave, int> final;
-  for (auto it = existencias.begin(); it != existencias.end(); ++it) {
+  const QMap<Clave, int> antes = LeeExistencias(p);
+  QMap<Clave, int> despues = antes;
+  QList<Clave> tocadas;
+  int movidas = 0;
+  for (auto it = antes.begin(); it != antes.end(); ++it) {
     const auto& [art, local, dep] = it.key();
-    if (local != o) continue;
-    final[it.key()] = 0;
+    if (local != o || it.value() == 0) continue;
     const Clave k{art, d, dep};
-    final[k] = final.value(k, existencias.value(k)) + it.value();
+    despues[it.key()] = 0;
+    despues[k] += it.value();
+    movidas += it.value();
+    for (const Clave& c : {it.key(), k})
+      if (!tocadas.contains(c)) tocadas << c;
   }
   Movimiento m(p);
-  for (auto it = final.begin(); it != final.end(); ++it)
-    m.Existencia(std::get<0>(it.key()), std::get<1>(it.key()), std::get<2>(it.key()), it.value());
+  Cambios(m, tocadas, antes, despues);
   m.Hazlo();
+  return movidas;
 }
 
 void BorraLocal(common::ContextoPrincipal& p, const QString& local, int unidadesConfirmadas) {
   const QString l = local.trimmed();
+  BloqueoInventario bloqueo(p);
   const QMap<Clave, int> existencias = LeeExistencias(p);
   QMap<QString, int> porArticulo;
   int total = 0;
@@ -394,6 +501,7 @@ void BorraLocal(common::ContextoPrincipal& p, const QString& local, int unidades
 
 void BorraArticulo(common::ContextoPrincipal& p, const QString& articulo, bool confirmado) {
   const QString a = articulo.trimmed();
+  BloqueoInventario bloqueo(p);
   if (!confirmado) {
     auto inventex = Abre(p, kInventex, QStringLiteral("CODARTICUL"), true);
     auto inventab = Abre(p, kInventab, QStringLiteral("CODARTAB"), true);
@@ -411,6 +519,7 @@ void CambiaCodigoLocal(common::ContextoPrincipal& p, const QString& viejo, const
   const QString v = viejo.trimmed(), n = nuevo.trimmed().toUpper();
   if (n.isEmpty()) Rechaza(QStringLiteral("Debe indicar el código del local."));
   if (n == v) return;
+  BloqueoInventario bloqueo(p);
   if (Existe(p, QStringLiteral("LOCALES"), QStringLiteral("CODLOCAL"), n))
     Rechaza(QStringLiteral("YA EXISTE OTRO LOCAL CON IGUAL CÓDIGO"));
   Movimiento m(p);
@@ -423,6 +532,7 @@ void CambiaCodigoArticulo(common::ContextoPrincipal& p, const QString& viejo,
   const QString v = viejo.trimmed(), n = nuevo.trimmed();
   if (n.isEmpty()) Rechaza(QStringLiteral("Debe indicar el código del artículo."));
   if (n == v) return;
+  BloqueoInventario bloqueo(p);
   if (Existe(p, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"), n))
     Rechaza(QStringLiteral("YA EXISTE OTRO ARTÍCULO CON IGUAL CÓDIGO"));
   Movimiento m(p);

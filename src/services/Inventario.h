@@ -3,11 +3,18 @@
 // (INVENTAB: additions and removals of units). Every movement of units goes through here, so that
 // the stock and the history stay in step whatever form asks for it.
 //
+// Several workstations move units at once: a movement holds the inventory's lock (a lock file in
+// the data folder) from its first read of the stock to its last write, so that what it checks
+// ("there are 30 units in room A") is still true when it writes, and a second movement sees the
+// first one's result or waits for it.
+//
 // A movement is checked whole before anything is written and then done as one piece of work
-// (common/TrabajoPendiente.h). The work is recorded as the state it leaves behind, not as the
-// changes it makes: "these units stand in this room for this department", "this history row
-// exists". Running it twice, or after a kill in the middle, reaches the same state, which is
-// what finishing it at the next start-up needs.
+// (common/TrabajoPendiente.h), recorded as the changes it makes to the rows it read under the
+// lock: "units of this article in this room for this department go from 30 to 10", "this history
+// row is added". A change is applied only while its rows still hold what was read, so finishing
+// the work again after a kill in the middle changes nothing that was already changed. A movement
+// cut short by a kill is finished before any other movement reads the stock (the next one to take
+// the lock, or the next start-up, whichever comes first), so its rows never meet a later change.
 //
 // The stock rows a movement touches are merged: whatever rows a room holds of one article for one
 // department (rows typed by hand may repeat the three codes), after a movement there is one row
@@ -16,10 +23,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace tav::common {
 class ContextoPrincipal;
-}
+class TrabajoPendiente;
+}  // namespace tav::common
 
 namespace tav::services {
 
@@ -42,11 +51,28 @@ int ExistenciasDelLocal(common::ContextoPrincipal& p, const QString& local);
 void DaDeAlta(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
               const QString& observaciones, int unidades, const QList<UnidadesEnLocal>& repartos);
 
-// The history row of a newly bought article whose units are not yet placed in any room: +unidades
-// on `fecha`, remarked "nueva adquisición". Refused when the units are not positive or the article
-// is unknown.
-void RegistraAdquisicion(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
-                         int unidades);
+// A newly bought article whose units are not yet placed in any room: its row and its first history
+// row (+unidades on `fecha`, remarked "nueva adquisición") as one piece of work. It is recorded
+// before the article row is written (the form's post) and `Registra` writes the history row once
+// the row is there; cut short in between, the history row is written at the next start. Refused
+// (nothing recorded) when the units are not positive. Dropped without `Registra` (the post failed
+// or was cancelled), the record is left to the next start, which writes nothing for an article
+// that is not there or already has history.
+class AltaDeArticulo {
+ public:
+  AltaDeArticulo(common::ContextoPrincipal& p, const QString& articulo, const QDate& fecha,
+                 int unidades);
+  ~AltaDeArticulo();
+  AltaDeArticulo(const AltaDeArticulo&) = delete;
+  AltaDeArticulo& operator=(const AltaDeArticulo&) = delete;
+
+  void Registra();
+
+ private:
+  common::ContextoPrincipal& p_;
+  QStringList argumentos_;
+  std::unique_ptr<common::TrabajoPendiente> trabajo_;
+};
 
 // A removal: the units taken from each room and one history row of minus their sum. Nothing at all
 // (no row marked) writes nothing. Refused when a count is not positive or above what stands there.
@@ -61,10 +87,13 @@ struct Traspaso {
 // The transfers, all or none; no history row. Refused when a room is empty or unknown, a transfer
 // goes to its own room, a count is not positive or above what the origin holds.
 void Traspasa(common::ContextoPrincipal& p, const QList<Traspaso>& traspasos);
+// The same checks against the stock as it is now, writing nothing: for a form that asks the user
+// before the transfer (which checks again, as the stock may change meanwhile).
+void CompruebaTraspasos(common::ContextoPrincipal& p, const QList<Traspaso>& traspasos);
 
-// Every stock row of room `origen` handed to room `destino` (merged with what it already holds).
-// Refused when the destination is empty, unknown or the room itself.
-void TrasladaLocal(common::ContextoPrincipal& p, const QString& origen, const QString& destino);
+// Every stock row of room `origen` handed to room `destino` (merged with what it already holds);
+// returns the units moved. Refused when the destination is empty, unknown or the room itself.
+int TrasladaLocal(common::ContextoPrincipal& p, const QString& origen, const QString& destino);
 
 // Deletes a room. When it holds units the deletion is refused unless `unidadesConfirmadas` equals
 // their number (the user was shown it and agreed); then they leave the inventory as removals
@@ -82,8 +111,10 @@ void CambiaCodigoLocal(common::ContextoPrincipal& p, const QString& viejo, const
 void CambiaCodigoArticulo(common::ContextoPrincipal& p, const QString& viejo,
                           const QString& nuevo);
 
-// The recorded piece of work and the routine that finishes it (registered at start-up).
+// The recorded pieces of work and the routines that finish them (registered at start-up).
 inline const QString kTrabajoInventario = QStringLiteral("MovimientoInventario");
 void CompletaMovimientoInventario(common::ContextoPrincipal& p, const QStringList& argumentos);
+inline const QString kTrabajoAltaArticulo = QStringLiteral("AltaArticulo");
+void CompletaAltaArticulo(common::ContextoPrincipal& p, const QStringList& argumentos);
 
 }  // namespace tav::services

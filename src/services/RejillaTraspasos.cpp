@@ -69,6 +69,32 @@ QList<FilaTraspaso> FilasDe(common::ContextoPrincipal& p, const char* tag, const
 
 }  // namespace
 
+QString TextoUnidades(int n) {
+  return n == 1 ? QStringLiteral("1 unidad") : QStringLiteral("%1 unidades").arg(n);
+}
+
+QStringList DescribeTraspasos(common::ContextoPrincipal& p, const QList<Traspaso>& traspasos) {
+  auto articulos = Abre(p, "ARTICULO", "CODIGO");
+  auto locales = Abre(p, "LOCALES", "CODLOCAL");
+  const auto descripcion = [](TableDataset& t, const char* tag, const char* campo,
+                              const QString& codigo) {
+    const QString d = t.lookup(QString::fromLatin1(tag), codigo.trimmed(), QString::fromLatin1(campo))
+                          .toString()
+                          .trimmed();
+    return d.isEmpty() ? codigo.trimmed() : d;
+  };
+  QStringList out;
+  for (const Traspaso& t : traspasos) {
+    QString articulo = descripcion(*articulos, "CODIGO", "DESCRIPCIO", t.Articulo);
+    if (!t.Depart.trimmed().isEmpty()) articulo += QStringLiteral(" (Dpto. %1)").arg(t.Depart.trimmed());
+    out << QStringLiteral("%1 de %2 de %3 a %4")
+               .arg(TextoUnidades(t.Unidades), articulo,
+                    descripcion(*locales, "CODLOCAL", "DESLOCAL", t.Origen).toUpper(),
+                    descripcion(*locales, "CODLOCAL", "DESLOCAL", t.Destino).toUpper());
+  }
+  return out;
+}
+
 QList<QPair<QString, QString>> LocalesPorCodigo(common::ContextoPrincipal& p) {
   QList<QPair<QString, QString>> out;
   auto locales = Abre(p, "LOCALES", "CODLOCAL");
@@ -260,6 +286,25 @@ void MarcoTraspasos::MostrarControles(bool elegido) {
   for (QWidget* w : std::initializer_list<QWidget*>{Texto, BotonMarcar, BotonDesmarcar,
                                                     BotonTraspasar, BotonAyuda})
     w->setVisible(elegido);
+}
+
+bool MarcoTraspasos::Traspasar(const QList<Traspaso>& traspasos) {
+  if (traspasos.isEmpty()) {
+    ui::showMessage(this, QStringLiteral("No ha marcado ningún artículo para traspasar."));
+    return false;
+  }
+  CompruebaTraspasos(Principal, traspasos);
+  const QStringList lineas = DescribeTraspasos(Principal, traspasos);
+  if (!ui::confirm(this, QStringLiteral("¿Traspasar %1?").arg(lineas.join(QStringLiteral(",\n")))))
+    return false;
+  Traspasa(Principal, traspasos);
+  int total = 0;
+  for (const Traspaso& t : traspasos) total += t.Unidades;
+  QString hecho = (total == 1 ? QStringLiteral("Traspasada %1.") : QStringLiteral("Traspasadas %1."))
+                      .arg(lineas.join(QStringLiteral(",\n")));
+  if (traspasos.size() > 1) hecho += QStringLiteral("\nEn total, %1.").arg(TextoUnidades(total));
+  ui::information(this, hecho);
+  return true;
 }
 
 void MarcoTraspasos::Vaciar() {

@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QTableWidget>
 
+#include "services/Inventario.h"
+
 class QFormLayout;
 class QLabel;
 class QPushButton;
@@ -30,6 +32,12 @@ QList<QPair<QString, QString>> LocalesPorCodigo(common::ContextoPrincipal& p);
 // room order, described by their room (each going to its own room until changed).
 QList<FilaTraspaso> FilasDelLocal(common::ContextoPrincipal& p, const QString& local);
 QList<FilaTraspaso> FilasDelArticulo(common::ContextoPrincipal& p, const QString& articulo);
+
+// "1 unidad", "5 unidades".
+QString TextoUnidades(int n);
+// Each transfer as the user reads it: "5 unidades de MESA ALUMNO de AULA A a AULA B" (the
+// department after the article when it has one; codes where a description is missing).
+QStringList DescribeTraspasos(common::ContextoPrincipal& p, const QList<Traspaso>& traspasos);
 
 class RejillaTraspasos : public QTableWidget {
   Q_OBJECT
@@ -91,6 +99,10 @@ class MarcoTraspasos : public QDialog {
                  QList<RejillaTraspasos::Titulo> columnas,
                  QList<QPair<QString, QString>> locales);
   void MostrarControles(bool elegido);
+  // Asks "¿Traspasar …?" about the transfers, does them and tells what was moved. False when
+  // nothing was moved: nothing marked, or the user said no. A refusal is thrown before asking
+  // (and again after, should another workstation have changed the stock meanwhile).
+  bool Traspasar(const QList<Traspaso>& traspasos);
   // After a transfer: the grid emptied and hidden, the controls as with nothing chosen.
   void Vaciar();
 

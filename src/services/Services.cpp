@@ -77,6 +77,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TAlumnosPorParadaForm>();
   registro.trabajo(kTrabajoAsignacion, &CompletaAsignacion);
   registro.trabajo(kTrabajoInventario, &CompletaMovimientoInventario);
+  registro.trabajo(kTrabajoAltaArticulo, &CompletaAltaArticulo);
   registro.formulario<TAsignarLibrosForm>();
   registro.formulario<TLibrosHojasPeticionForm>();
   registro.formulario<TLibrosExistenciasNivCurForm>();

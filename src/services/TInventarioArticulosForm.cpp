@@ -100,9 +100,13 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
     MuestraUnidades();
     RefrescaImagen();
   };
-  Articulos->afterCancel = [this](TableDataset&) { MuestraUnidades(); };
+  Articulos->afterCancel = [this](TableDataset&) {
+    alta_.reset();
+    MuestraUnidades();
+  };
 
-  // A new article records its purchase as history; a changed code is carried to the stock and
+  // A new article records its purchase as history, the row and the history row as one piece of
+  // work recorded right before the row is written; a changed code is carried to the stock and
   // history rows by the library, which also writes the article row's code: the row is therefore
   // saved with its former code and handed over to the library afterwards.
   auto nuevo = std::make_shared<int>(0);
@@ -128,10 +132,15 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
     t.field(QStringLiteral("CODIGO"))->setValue(codigoAlEditar_);
     restaurando_ = false;
   };
+  Articulos->beforeWrite = [this, nuevo](TableDataset& t) {
+    alta_.reset();
+    if (*nuevo > 0)
+      alta_ = std::make_unique<AltaDeArticulo>(
+          Principal, Codigo(t), t.field(QStringLiteral("FECHA"))->asDate(), *nuevo);
+  };
   Articulos->afterPost = [this, nuevo, cambio](TableDataset& t) {
     const QString codigo = Codigo(t);
-    if (*nuevo > 0)
-      RegistraAdquisicion(Principal, codigo, t.field(QStringLiteral("FECHA"))->asDate(), *nuevo);
+    if (auto alta = std::move(alta_)) alta->Registra();
     if (!cambio->isEmpty()) {
       const QString nuevoCodigo = *cambio;
       cambio->clear();
@@ -501,19 +510,36 @@ void TInventarioArticulosForm::FamiliasClick() {
 }
 
 namespace {
+const QStringList kExtensionesImagen{QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                     QStringLiteral("bmp")};
+
+// Whether a text may name a file of the photographs folder: only characters that cannot climb
+// out of it (no separator, no "..").
+bool NombreSeguro(const QString& nombre) {
+  bool valido = !nombre.isEmpty();
+  for (QChar ch : nombre)
+    valido = valido && ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == u'_' || ch == u'-');
+  return valido;
+}
+
 // The picture's file name: the article's code and the extension. The code is free text typed by
-// the user; only characters that cannot climb out of the photographs folder are taken.
+// the user, taken only when it is a safe name.
 QString NombreImagen(const QString& codigo, const QString& extension) {
   const QString c = codigo.trimmed();
-  bool valido = !c.isEmpty();
-  for (QChar ch : c)
-    valido = valido && ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == u'_' || ch == u'-');
-  if (!valido)
+  if (!NombreSeguro(c))
     throw data::ValidationError(
         QString::fromUtf8("El código \"%1\" no sirve como nombre de la imagen: use sólo letras, "
                           "cifras, \"_\" o \"-\".")
             .arg(c));
   return c + u'.' + extension;
+}
+
+// Whether a stored IMAGEN is a name NombreImagen could have written: old or copied data may hold
+// anything, and the file it names is deleted.
+bool EsNombreDeImagen(const QString& nombre) {
+  const int punto = nombre.lastIndexOf(u'.');
+  return punto > 0 && NombreSeguro(nombre.left(punto)) &&
+         kExtensionesImagen.contains(nombre.mid(punto + 1).toLower());
 }
 }  // namespace
 
@@ -522,7 +548,7 @@ void TInventarioArticulosForm::RefrescaImagen() {
                              ? QString()
                              : Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
   const QString fichero = QDir(Principal.PathFotos).filePath(nombre);
-  if (!nombre.isEmpty() && QFileInfo::exists(fichero))
+  if (EsNombreDeImagen(nombre) && QFileInfo::exists(fichero))
     Visor->MuestraGrafico(fichero);
   else
     Visor->Oculta();
@@ -536,8 +562,7 @@ void TInventarioArticulosForm::PonFotoClick() {
                            "(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp")));
   if (origen.isEmpty()) return;
   const QString extension = QFileInfo(origen).suffix().toLower();
-  if (!QStringList{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp")}.contains(
-          extension))
+  if (!kExtensionesImagen.contains(extension))
     throw data::ValidationError(
         QString::fromUtf8("Sólo se admiten imágenes JPEG (.jpg, .jpeg) o de mapa de bits (.bmp)"));
   const QString nombre = NombreImagen(Codigo(*Articulos), extension);
@@ -568,8 +593,7 @@ void TInventarioArticulosForm::PonFotoClick() {
   Articulos->field(QStringLiteral("IMAGEN"))->setValue(nombre);
   Articulos->post();
   // A picture of another extension would otherwise be left behind under the article's name.
-  if (!anterior.isEmpty() && anterior.compare(nombre, Qt::CaseInsensitive) != 0 &&
-      !anterior.contains(u'/') && !anterior.contains(u'\\'))
+  if (anterior.compare(nombre, Qt::CaseInsensitive) != 0 && EsNombreDeImagen(anterior))
     QFile::remove(QDir(Principal.PathFotos).filePath(anterior));
   Visor->MuestraGrafico(destino);
 }
@@ -577,9 +601,14 @@ void TInventarioArticulosForm::PonFotoClick() {
 void TInventarioArticulosForm::QuitaFotoClick() {
   GuardarClick();
   if (Articulos->isEmpty()) return;
+  const QString nombre = Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
+  if (!nombre.isEmpty() && !EsNombreDeImagen(nombre))
+    throw data::ValidationError(
+        QString::fromUtf8("La imagen guardada en el artículo, \"%1\", no es un nombre de imagen "
+                          "de la carpeta de fotos: no se borra ningún fichero.")
+            .arg(nombre));
   if (!ui::confirm(this, QString::fromUtf8("¿Está seguro que desea quitar la imagen del Artículo?")))
     return;
-  const QString nombre = Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
   const QString fichero = QDir(Principal.PathFotos).filePath(nombre);
   if (!nombre.isEmpty() && QFileInfo(fichero).isFile()) {
     Articulos->edit();

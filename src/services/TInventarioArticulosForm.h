@@ -4,6 +4,7 @@
 // library (services/Inventario.h): a new article's first history row, a change of code and a
 // deletion all go through it, so the article and its rows never part company.
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -25,6 +26,7 @@ class DbNavigator;
 
 namespace tav::services {
 
+class AltaDeArticulo;
 class VisorGrafico;
 
 class TInventarioArticulosForm : public QDialog {
@@ -54,7 +56,9 @@ class TInventarioArticulosForm : public QDialog {
   // the article's code. The copy is complete before the article points at it, and a former
   // picture is deleted only after that, so a failure never leaves the article without a file.
   void PonFotoClick();
-  // "Eliminar imagen del Artículo".
+  // "Eliminar imagen del Artículo". The file deleted is the one IMAGEN names, so a name this form
+  // would not have written (a folder in it, "..", no picture extension: old or copied data) is
+  // refused before asking, and nothing is deleted.
   void QuitaFotoClick();
   // The picture of the current article, or none.
   void RefrescaImagen();
@@ -101,6 +105,7 @@ class TInventarioArticulosForm : public QDialog {
   void Refresca();
   QString codigoAlEditar_;
   bool restaurando_ = false;
+  std::unique_ptr<AltaDeArticulo> alta_;  // a new article's row being written
 };
 
 }  // namespace tav::services

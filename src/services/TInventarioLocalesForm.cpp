@@ -338,8 +338,12 @@ void TInventarioLocalesForm::TrasladarClick() {
   f.exec();
   const QString destino = f.LocalDestino().trimmed();
   if (destino.isEmpty() || destino == local) return;
-  TrasladaLocal(Principal, local, destino);
+  const int unidades = TrasladaLocal(Principal, local, destino);
   Existencias->refresh();
+  ui::information(this, unidades == 0
+                            ? QStringLiteral("El local %1 no tenía artículos que trasladar.").arg(local)
+                            : QStringLiteral("Trasladadas %1 del local %2 al local %3.")
+                                  .arg(TextoUnidades(unidades), local, destino));
 }
 
 void TInventarioLocalesForm::TraspasosClick() {

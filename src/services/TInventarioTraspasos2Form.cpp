@@ -74,7 +74,7 @@ void TInventarioTraspasos2Form::TraspasarClick() {
   QList<Traspaso> traspasos;
   for (const FilaTraspaso& f : Rejilla->Marcadas())
     traspasos << Traspaso{codigo, f.Depart, f.Local, f.Destino, f.ATraspasar};
-  Traspasa(Principal, traspasos);
+  if (!Traspasar(traspasos)) return;
   Articulo->setCurrentIndex(0);
   Vaciar();
 }

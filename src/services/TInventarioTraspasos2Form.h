@@ -1,7 +1,8 @@
 #pragma once
 // "Inventario. Traspaso de Artículos entre Locales": units of one article moved from the rooms
-// where it stands, each stock row to a destination of its own. "Traspasar" moves every marked row
-// at once through the inventory library (all or nothing, no history row).
+// where it stands, each stock row to a destination of its own. "Traspasar", once the user agrees
+// to what it will move, moves every marked row at once through the inventory library (all or
+// nothing, no history row) and tells what it moved.
 #include "services/Inventario.h"
 #include "services/RejillaTraspasos.h"
 

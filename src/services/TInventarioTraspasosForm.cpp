@@ -72,7 +72,7 @@ void TInventarioTraspasosForm::TraspasarClick() {
   QList<Traspaso> traspasos;
   for (const FilaTraspaso& f : Rejilla->Marcadas())
     traspasos << Traspaso{f.Articulo, f.Depart, origen, destino, f.ATraspasar};
-  Traspasa(Principal, traspasos);
+  if (!Traspasar(traspasos)) return;
   LocalOrigen->setCurrentIndex(0);
   LocalDestino->setCurrentIndex(0);
   Vaciar();

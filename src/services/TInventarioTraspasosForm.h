@@ -1,7 +1,8 @@
 #pragma once
 // "Traspasos": units of articles moved from one room to another. Choosing the origin lists its
-// stock rows; the user marks rows and adjusts the units to move, and "Traspasar" moves every
-// marked row at once through the inventory library (all or nothing, no history row).
+// stock rows; the user marks rows and adjusts the units to move, and "Traspasar", once the user
+// agrees to what it will move, moves every marked row at once through the inventory library (all
+// or nothing, no history row) and tells what it moved.
 #include "services/Inventario.h"
 #include "services/RejillaTraspasos.h"
 

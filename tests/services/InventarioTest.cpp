@@ -170,8 +170,8 @@ TEST_F(Inventario, UnMovimientoCortadoSeTerminaAlArrancarSinRepetirNada) {
   stock("MESA", "B", "X", 2);
   // The recorded work of a transfer and of a removal, each cut short after part of its writes,
   // and then finished twice (a second kill while finishing): the result is the same as once.
-  const QStringList traspaso{"E|MESA|A|X|1", "E|MESA|B|X|6"};
-  const QStringList baja{"E|MESA|B|X|4", "H|MESA|20260310|-2|0|ROTAS"};
+  const QStringList traspaso{"E|MESA|A|X|5|1", "E|MESA|B|X|2|6"};
+  const QStringList baja{"E|MESA|B|X|6|4", "H|MESA|20260310|-2|0|ROTAS"};
   {
     tav::common::TrabajoPendiente t1(p.PathDatos, kTrabajoInventario, traspaso);
     CompletaMovimientoInventario(p, traspaso.mid(0, 1));
@@ -186,6 +186,23 @@ TEST_F(Inventario, UnMovimientoCortadoSeTerminaAlArrancarSinRepetirNada) {
     for (const auto& t : abandonados) CompletaMovimientoInventario(p, t.Argumentos);
   EXPECT_EQ(existencias(true), QStringList({"MESA A X 1", "MESA B X 4"}));
   EXPECT_EQ(historia(), QStringList({"MESA 10/03/2026 -2 ROTAS"}));
+}
+
+TEST_F(Inventario, UnMovimientoCortadoSeTerminaAntesDeQueOtroLeaLasExistencias) {
+  stock("MESA", "A", "X", 30);
+  // A transfer of 20 from A to B killed after taking them from A: B does not have them yet.
+  const QStringList traspaso{"E|MESA|A|X|30|10", "E|MESA|B|X|0|20"};
+  {
+    tav::common::TrabajoPendiente t(p.PathDatos, kTrabajoInventario, traspaso);
+    CompletaMovimientoInventario(p, traspaso.mid(0, 1));
+  }
+  // Another workstation moves 15 out of B before anyone starts again: it sees the 20 there.
+  Traspasa(p, {{"MESA", "X", "B", "C", 15}});
+  EXPECT_EQ(existencias(true), QStringList({"MESA A X 10", "MESA B X 5", "MESA C X 15"}));
+  // Nothing is left for the start, which changes nothing.
+  EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+  CompletaMovimientoInventario(p, traspaso);
+  EXPECT_EQ(existencias(true), QStringList({"MESA A X 10", "MESA B X 5", "MESA C X 15"}));
 }
 
 TEST_F(Inventario, LaMismaBajaDosVecesEscribeDosFilasDeHistoria) {

@@ -1,6 +1,10 @@
 #include "services/TInventarioArticulosForm.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +14,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -21,6 +26,8 @@
 #include "common/Accesos.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "common/TrabajoPendiente.h"
+#include "services/Services.h"
 #include "services/TFamiliasInventarioForm.h"
 #include "services/TInventarioAltasForm.h"
 #include "services/TInventarioTraspasos2Form.h"
@@ -108,6 +115,55 @@ TEST_F(InventarioArticulosForm, UnArticuloNuevoApuntaSuAdquisicionSinExistencias
     EXPECT_TRUE(hallada);
   }
   EXPECT_EQ(filas("INVENTEX", "CODARTICUL", "NUMARTICUL"), QStringList{"MESA:4"});
+}
+
+TEST_F(InventarioArticulosForm, UnArticuloNuevoCortadoAntesDeSuHistoriaLaTieneTrasArrancar) {
+  registrarFormularios(p.Formularios);
+  // The workstation killed right before the article row is written, and right after it, before
+  // its history row.
+  const struct {
+    const char* codigo;
+    bool trasLaFila;
+  } casos[] = {{"N1", false}, {"N2", true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    TInventarioArticulosForm f(p);
+    f.Articulos->append();
+    pon(f, "CODIGO", c.codigo);
+    pon(f, "DESCRIPCIO", QStringLiteral("NUEVO ") + c.codigo);
+    pon(f, "FECHA", QDate(2026, 10, 5));
+    f.Unidades->setValue(5);
+    if (c.trasLaFila)
+      f.Articulos->afterPost = [](tav::data::TableDataset&) { ::raise(SIGKILL); };
+    else
+      f.Articulos->beforeWrite = [antes = f.Articulos->beforeWrite](tav::data::TableDataset& t) {
+        if (antes) antes(t);
+        ::raise(SIGKILL);
+      };
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+      f.GuardarClick();
+      ::_exit(0);
+    }
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    ASSERT_TRUE(WIFSIGNALED(estado));
+    f.Articulos->cancel();
+
+    // The next start: the article is there with its history row, or neither is.
+    EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty());
+    EXPECT_EQ(articulos().contains(c.codigo), c.trasLaFila);
+    QStringList historia;
+    for (const auto& r : rows(QStringLiteral("INVENTAB")))
+      if (r["CODARTAB"].toString().trimmed() == c.codigo)
+        historia << QStringLiteral("%1 %2 %3")
+                        .arg(r["NUMAB"].toInt())
+                        .arg(r["FECHAAB"].toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                             r["OBSAB"].toString().trimmed());
+    EXPECT_EQ(historia, c.trasLaFila ? QStringList{"5 05/10/2026 nueva adquisición"}
+                                     : QStringList{});
+  }
+  EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
 }
 
 TEST_F(InventarioArticulosForm, PasarDePestanaGuardaElArticulo) {
@@ -410,6 +466,41 @@ TEST_F(ImagenArticulo, QuitarSinFicheroDejaElNombre) {
   EXPECT_EQ(imagenDe("MESA"), QString());
   EXPECT_TRUE(fotos().isEmpty());
   EXPECT_FALSE(f.Visor->ImagenArticulo->isVisibleTo(&f));
+}
+
+TEST_F(ImagenArticulo, QuitarUnaImagenGuardadaQueSaleDeLaCarpetaNoBorraNada) {
+  // Names old or copied data may hold (IMAGEN keeps 15 characters), each naming a file that
+  // exists: a table of the year, a file anywhere by its whole path (one of the test's own, as
+  // /etc/passwd would be), one in a folder of the photographs folder, a table kept in the
+  // photographs folder itself.
+  QTemporaryFile ajeno(QStringLiteral("/tmp/tavXXXXXX"));
+  ASSERT_TRUE(ajeno.open());
+  const QString fuera = ajeno.fileName();
+  const QStringList nombres{"../ALUMNOS.DBF", fuera, "a/b.jpg", "FOTOS.DBF"};
+  QDir().mkpath(QDir(p.PathFotos).filePath("a"));
+  for (const QString& f : {path("ALUMNOS"), QDir(p.PathFotos).filePath("a/b.jpg"),
+                           QDir(p.PathFotos).filePath("FOTOS.DBF")}) {
+    QFile fichero(f);
+    ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+  }
+  for (const QString& nombre : nombres) {
+    SCOPED_TRACE(nombre.toStdString());
+    TInventarioArticulosForm f(p);
+    ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+    f.Articulos->edit();
+    pon(f, "IMAGEN", nombre);
+    f.Articulos->post();
+    sink->messages.clear();
+    sink->answers = {Button::Yes};
+    f.BotonQuitaFoto->click();
+    ASSERT_FALSE(sink->messages.isEmpty());
+    EXPECT_TRUE(sink->messages.last().text.contains(u"no se borra ningún fichero"))
+        << sink->messages.last().text.toStdString();
+    EXPECT_EQ(imagenDe("MESA"), nombre);
+  }
+  for (const QString& f : {path("ALUMNOS"), fuera, QDir(p.PathFotos).filePath("a/b.jpg"),
+                           QDir(p.PathFotos).filePath("FOTOS.DBF")})
+    EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
 }
 
 TEST(VisorGrafico, ReduceLoQueNoCabeYExpandeYContrae) {

@@ -135,11 +135,13 @@ TEST_F(InventarioLocalesForm, TrasladarLlevaTodoElLocalAlElegidoEnElDialogo) {
   struct Caso {
     const char* destino;  // "" cancels the dialog
     QStringList esperado;
+    const char* aviso;  // what the user is told at the end ("": nothing)
   };
   const QList<Caso> casos = {
-      {"", {"MESA A 5", "MESA B 1", "PROY A 2"}},
-      {"A", {"MESA A 5", "MESA B 1", "PROY A 2"}},  // the room itself
-      {"B", {"MESA B 6", "PROY B 2"}},
+      {"", {"MESA A 5", "MESA B 1", "PROY A 2"}, ""},
+      {"A", {"MESA A 5", "MESA B 1", "PROY A 2"}, ""},  // the room itself
+      {"B", {"MESA B 6", "PROY B 2"}, "Trasladadas 7 unidades del local A al local B."},
+      {"C", {"MESA B 6", "PROY B 2"}, "El local A no tenía artículos que trasladar."},
   };
   for (const auto& c : casos) {
     TInventarioLocalesForm f(p);
@@ -152,8 +154,10 @@ TEST_F(InventarioLocalesForm, TrasladarLlevaTodoElLocalAlElegidoEnElDialogo) {
       EXPECT_TRUE(d->Descripcion->isVisibleTo(d));
       d->TrasladarClick();
     });
+    const int avisos = messages().size();
     f.TrasladarClick();
     EXPECT_EQ(existencias(), c.esperado) << c.destino;
+    EXPECT_EQ(messages().mid(avisos).join(u'|'), QString::fromUtf8(c.aviso)) << c.destino;
     EXPECT_TRUE(historia().isEmpty());
   }
 }

@@ -81,8 +81,23 @@ TEST_F(InventarioTraspasosForm, TraspasarMueveLasFilasMarcadasYVaciaLasCajas) {
   }
   EXPECT_EQ(existencias(), QStringList({"MESA A 5", "MESA B 2", "PROY A 3"}));
 
+  // Asked first: "No" moves nothing and keeps what was chosen.
   f.ElegirDestino("B");
+  const QString pregunta = QStringLiteral(
+      "¿Traspasar 5 unidades de MESA ALUMNO (Dpto. X) de AULA A a AULA B,\n"
+      "1 unidad de PROY (Dpto. X) de AULA A a AULA B?");
+  sink->answers = {tav::ui::Button::No};
   f.TraspasarClick();
+  EXPECT_EQ(messages().last(), pregunta);
+  EXPECT_EQ(existencias(), QStringList({"MESA A 5", "MESA B 2", "PROY A 3"}));
+  EXPECT_EQ(f.LocalOrigen->currentData().toString(), QStringLiteral("A"));
+  EXPECT_FALSE(f.Rejilla->isHidden());
+
+  f.TraspasarClick();
+  EXPECT_EQ(messages().mid(messages().size() - 2),
+            QStringList({pregunta, "Traspasadas 5 unidades de MESA ALUMNO (Dpto. X) de AULA A a "
+                                   "AULA B,\n1 unidad de PROY (Dpto. X) de AULA A a AULA B.\n"
+                                   "En total, 6 unidades."}));
   EXPECT_EQ(existencias(), QStringList({"MESA B 7", "PROY A 2", "PROY B 1"}));
   EXPECT_TRUE(rows(QStringLiteral("INVENTAB")).isEmpty());
   EXPECT_TRUE(f.LocalOrigen->currentData().toString().isEmpty());
@@ -119,7 +134,13 @@ TEST_F(InventarioTraspasosForm, PorArticuloCadaFilaVaASuDestino) {
   const int avisos = messages().size();
   f.TraspasarClick();
   EXPECT_EQ(existencias(), QStringList({"MESA A 1", "MESA B 7", "MESA C 3", "PROY A 3"}));
-  EXPECT_EQ(messages().size(), avisos);  // done without a word
+  // Asked and told, with the destination of each row.
+  EXPECT_EQ(messages().mid(avisos),
+            QStringList({"¿Traspasar 5 unidades de MESA ALUMNO (Dpto. X) de AULA A a AULA B,\n"
+                         "1 unidad de MESA ALUMNO (Dpto. Y) de AULA C a AULA A?",
+                         "Traspasadas 5 unidades de MESA ALUMNO (Dpto. X) de AULA A a AULA B,\n"
+                         "1 unidad de MESA ALUMNO (Dpto. Y) de AULA C a AULA A.\n"
+                         "En total, 6 unidades."}));
   EXPECT_TRUE(f.Articulo->currentData().toString().isEmpty());
   EXPECT_TRUE(f.Rejilla->isHidden());
 
