@@ -95,9 +95,11 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
             PreparaCarpeta(PathTerminal, common::FolderKind::Workstation,
                            {QStringLiteral("CONFIGUR")});
             seguir = BuscarCursoActual();
-            if (seguir)
+            if (seguir) {
+              PreparaAno();
               PreparaCarpeta(PathDatos, common::FolderKind::Data,
                              {QStringLiteral("ACCESOS"), QStringLiteral("PROFASIG")});
+            }
           }) ||
       !seguir)
     return false;
@@ -193,6 +195,20 @@ bool TPrincipal::BuscarCursoActual() {
     ui::execAndDelete(cursos, [&](TConfiguracionForm2& f) { salir = f.SalirDelPrograma(); });
     if (salir) return false;
   }
+}
+
+void TPrincipal::PreparaAno() {
+  // What a job killed on any workstation left half done in the year's folders (a restore cut
+  // short in its swap) is put right before the login reads the year, with the year held by this
+  // workstation alone. When another workstation already holds it, that one put it right when it
+  // opened the year: nobody could open it while the killed job held it.
+  QStringList hecho;
+  {
+    const auto ano = TomarAnoEnExclusiva(0);
+    if (!ano) return;
+    for (const auto& preparacion : Formularios.preparacionesAno()) hecho << preparacion(*this);
+  }
+  if (!hecho.isEmpty()) ui::showMessage(this, hecho.join(QLatin1Char('\n')));
 }
 
 void TPrincipal::LeerMostrarFotos() { MostrarFotos = DocIni(PathDatos).mostrarFotos(); }
