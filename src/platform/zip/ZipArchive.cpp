@@ -233,6 +233,20 @@ namespace {
 // Reads entry `index` whole, handing each block to `sink`.
 void readEntry(zip_t* za, const QString& archive, zip_uint64_t index, const QString& name,
                const QByteArray& password, const std::function<void(const char*, qint64)>& sink) {
+  // An entry whose cipher or compression libzip does not know is refused before it is opened:
+  // opening one with a password leaks what libzip set up for it, and could not read it anyway.
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za, index, 0, &st) < 0) {
+    zip_error_t* e = zip_get_error(za);
+    throwEntryError(archive, name, zip_error_code_zip(e), libzipText(e));
+  }
+  if (((st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+       !zip_encryption_method_supported(st.encryption_method, 0)) ||
+      ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)))
+    throw ZipError(QStringLiteral("No se puede leer %1 de la copia %2: está comprimido o cifrado "
+                                  "de una forma que este programa no conoce.")
+                       .arg(name, native(archive)));
   zip_file_t* zf =
       zip_fopen_index_encrypted(za, index, 0, password.isEmpty() ? nullptr : password.constData());
   if (!zf) {
