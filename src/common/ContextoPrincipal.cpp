@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,21 @@ bool ContextoPrincipal::AbrirFormulario(const QString& clase, QWidget* propietar
   SoloLectura(nivel, form.get());
   tav::ui::execAndDelete(form.release());
   return true;
+}
+
+void ContextoPrincipal::ApuntarBases() {
+  Bases.setPath(QStringLiteral("TavDatos"), PathDatos);
+  Bases.setPath(QStringLiteral("TavTerminal"), PathTerminal);
+  Bases.setPath(QStringLiteral("TavServidor"), PathPrograma);
+  Bases.setPath(QStringLiteral("TavFotos"), PathFotos);
+  Bases.setPath(QStringLiteral("TavRegistro"), PathRegistro);
+  // A read-only user's forms may still fill this workstation's scratch tables.
+  tav::dbf::ReadOnlyHold::setPrivateFolders({Bases.folderFor(QStringLiteral("TavTerminal"))});
+  if (PathDatos.isEmpty() || !QFileInfo(PathDatos).isDir()) return;
+  if (anoSostenido_ && anoSostenido_->path() == PathDatos) return;
+  auto ano = EsperarAno(PathDatos, nullptr, false);
+  if (!ano) throw tav::core::UserError(MensajeAnoOcupado());
+  SostenerAno(std::move(ano));
 }
 
 QString ContextoPrincipal::MensajeAnoOcupado() {

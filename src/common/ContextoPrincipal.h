@@ -19,7 +19,6 @@
 #include "common/Servicios.h"
 #include "core/FileLock.h"
 #include "core/Paths.h"
-#include "core/UserError.h"
 #include "data/Databases.h"
 #include "dbf/ReadOnlyHold.h"
 
@@ -103,21 +102,8 @@ class ContextoPrincipal {
   // the current year's data folder shared for as long as it is the current one: the hold the
   // opening of the year took (SostenerAno) when it is that folder's, else one taken here. Throws
   // core::UserError, the databases pointed but nothing held, when another workstation holds the
-  // year alone: nobody works on a year without its hold.
-  void ApuntarBases() {
-    Bases.setPath(QStringLiteral("TavDatos"), PathDatos);
-    Bases.setPath(QStringLiteral("TavTerminal"), PathTerminal);
-    Bases.setPath(QStringLiteral("TavServidor"), PathPrograma);
-    Bases.setPath(QStringLiteral("TavFotos"), PathFotos);
-    Bases.setPath(QStringLiteral("TavRegistro"), PathRegistro);
-    // A read-only user's forms may still fill this workstation's scratch tables.
-    tav::dbf::ReadOnlyHold::setPrivateFolders({Bases.folderFor(QStringLiteral("TavTerminal"))});
-    if (!PathDatos.isEmpty() && !(anoSostenido_ && anoSostenido_->path() == PathDatos)) {
-      auto ano = EsperarAno(PathDatos, nullptr, false);
-      if (!ano) throw tav::core::UserError(MensajeAnoOcupado());
-      SostenerAno(std::move(ano));
-    }
-  }
+  // year alone: nobody works on a year without its hold. A folder that does not exist is not held.
+  void ApuntarBases();
 
   // The shared hold of the data folder `Carpeta`, for a year about to be opened (the start-up, a
   // change of year). While another workstation holds the year alone (restoring a backup,

@@ -21,7 +21,7 @@ void motivo(QString* salida, const QString& texto) {
 bool SaleDeCarpeta(const QString& texto) {
   if (texto.startsWith(u'/') || texto.startsWith(u'\\') || texto.startsWith(u'~')) return true;
   if (texto.size() >= 2 && texto[1] == u':' && texto[0].isLetter()) return true;
-  for (const QString& paso : texto.split(QRegularExpression(QStringLiteral("[/\\\\]"))))
+  for (const QString& paso : QString(texto).replace(u'\\', u'/').split(u'/'))
     if (paso.trimmed() == QLatin1String("..")) return true;
   return false;
 }

@@ -288,13 +288,14 @@ void TConfiguracionForm2::ArchivarBotonClick() {
   const QString fotos = CarpetaHost(ruta + QStringLiteral("\\Fotos"));
   // The year is held and put right before anything of it is read, as at start-up; a user who
   // would not wait for the workstation that holds it keeps the year he had.
-  std::optional<AnoPreparado> ano;
+  std::optional<AnoPreparado> preparado;
   if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir()) {
-    ano = PreparaAno(Principal, carpeta, fotos, this);
-    if (!ano) return;
-    if (!ano->Hecho.isEmpty()) tav::ui::showMessage(this, ano->Hecho.join(u'\n'));
+    preparado = PreparaAno(Principal, carpeta, fotos, this);
+    if (!preparado) return;
+    if (!preparado->Hecho.isEmpty())
+      tav::ui::showMessage(this, preparado->Hecho.join(u'\n'));
   }
-  if (!ano || !CarpetaCursoUtilizable(carpeta))
+  if (!preparado || !CarpetaCursoUtilizable(carpeta))
     throw ValidationError(
         u("El directorio %1 no existe o no contiene las tablas de un curso (CENTRO, ALUMNOS). "
           "Compruebe la ubicación de los datos.")
@@ -334,7 +335,7 @@ void TConfiguracionForm2::ArchivarBotonClick() {
 
   Principal.PathDatos = carpeta;
   Principal.PathFotos = fotos;
-  Principal.SostenerAno(std::move(ano->Sostenido));
+  Principal.SostenerAno(std::move(preparado->Sostenido));
   Principal.IdCentro = id;
   Principal.Ano = ano;
   Principal.Distrito = distrito.left(20);

@@ -39,13 +39,18 @@ class AperturaAno : public ::testing::Test {
     ASSERT_TRUE(copia.isValid());
     tav::exchange::CopiarDatos(c.p, copia.path(), "C:", {}, QDate::currentDate());
     // After the backup: one pupil and one user less.
-    for (const char* t : {"ALUMNOS", "ACCESOS"}) {
-      auto tabla = tav::dbf::Table::open(c.ruta(t));
-      tabla->setDeleted(2, true);
-      tabla->pack();
-    }
+    comoEstaba();
     // Nobody else holds the year: the restore runs in a child process, a workstation of its own.
     c.p.SostenerAno(nullptr);
+  }
+
+  // The year as it was before the restore: the first pupil and the first user alone.
+  void comoEstaba() {
+    for (const char* t : {"ALUMNOS", "ACCESOS"}) {
+      auto tabla = tav::dbf::Table::open(c.ruta(t), {tav::dbf::OpenMode::Exclusive});
+      for (std::uint32_t n = 2; n <= tabla->recordCount(); ++n) tabla->setDeleted(n, true);
+      tabla->pack();
+    }
   }
 
   // The restore, as the restore window runs it, stopped by `trasPaso`.
@@ -83,7 +88,8 @@ class AperturaAno : public ::testing::Test {
 
 TEST_F(AperturaAno, ARestoreKilledAtAnyStepOfItsSwapLeavesAYearTheLoginOpens) {
   const QString datos = c.p.PathDatos;
-  for (int paso = 0;; ++paso) {
+  int paso = 0;
+  for (;; ++paso) {
     SCOPED_TRACE(paso);
     const pid_t hijo = ::fork();
     if (hijo == 0) {
@@ -96,10 +102,10 @@ TEST_F(AperturaAno, ARestoreKilledAtAnyStepOfItsSwapLeavesAYearTheLoginOpens) {
       }
       ::_exit(0);
     }
-    int estado = 0;
-    ::waitpid(hijo, &estado, 0);
-    const bool muerto = WIFSIGNALED(estado);
-    ASSERT_TRUE(muerto || (WIFEXITED(estado) && WEXITSTATUS(estado) == 0));
+    int salida = 0;
+    ::waitpid(hijo, &salida, 0);
+    const bool muerto = WIFSIGNALED(salida);
+    ASSERT_TRUE(muerto || (WIFEXITED(salida) && WEXITSTATUS(salida) == 0));
 
     auto q = puesto();
     auto ano = PreparaAno(*q, datos, datos + "/Fotos", nullptr);
@@ -126,14 +132,10 @@ TEST_F(AperturaAno, ARestoreKilledAtAnyStepOfItsSwapLeavesAYearTheLoginOpens) {
     // The next round starts from the year as it was.
     q.reset();
     c.p.SostenerAno(nullptr);
-    for (const char* t : {"ALUMNOS", "ACCESOS"}) {
-      auto tabla = tav::dbf::Table::open(c.ruta(t));
-      while (tabla->recordCount() > 1) {
-        tabla->setDeleted(tabla->recordCount(), true);
-        tabla->pack();
-      }
-    }
+    comoEstaba();
   }
+  std::printf("[ kill    ] restore killed at each of %d steps of its swap\n", paso);
+  EXPECT_GE(paso, 8);  // the record, the mark, every file set aside and moved in
 }
 
 // A workstation that starts while another restores the year: told why, it waits (and then works
@@ -179,13 +181,7 @@ TEST_F(AperturaAno, AWorkstationStartingDuringARestoreWaitsForItOrLeaves) {
     EXPECT_EQ(c.rows("ALUMNOS").size(), espera ? 3 : 2);
     if (HasFailure()) break;
     // The next round starts from the year as it was.
-    for (const char* t : {"ALUMNOS", "ACCESOS"}) {
-      auto tabla = tav::dbf::Table::open(c.ruta(t));
-      while (tabla->recordCount() > 1) {
-        tabla->setDeleted(tabla->recordCount(), true);
-        tabla->pack();
-      }
-    }
+    comoEstaba();
   }
 }
 
