@@ -11,6 +11,7 @@
 #   expr filter   report expressions and stored filters: those of the program's templates
 #   mask ini      picture masks and settings files: tests/fuzz/seeds
 #   zip           backup archives as a restore reads and extracts them: tests/fuzz/seeds
+#   pnd           pending-work records as planted in a year's PENDIENTE folder: tests/fuzz/seeds
 # Every kind also starts from tests/fuzz/seeds/<kind>/ and replays first the inputs of
 # tests/fuzz/regressions/ ending in .<kind>, so an old crash fails at once.
 set -euo pipefail
@@ -20,7 +21,7 @@ FUZZ_SECONDS=${TAV_FUZZ_SECONDS:-60}
 FUZZ_JOBS=${TAV_FUZZ_JOBS:-$(nproc)}
 TESTDATA=${TAV_TESTDATA_DIR:-$TOP/../shared/testdata}/dbase
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
-KINDS=(dbf dbt mdx keyexpr template expr filter mask ini zip)
+KINDS=(dbf dbt mdx keyexpr template expr filter mask ini zip pnd)
 
 cmake -S "$TOP" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

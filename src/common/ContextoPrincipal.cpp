@@ -1,11 +1,14 @@
 #include "common/ContextoPrincipal.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <memory>
 #include <optional>
 
 #include "common/Accesos.h"
 #include "common/ServiciosQt.h"
+#include "core/Files.h"
 #include "ui/Forms.h"
 
 namespace tav::common {
@@ -29,12 +32,50 @@ bool ContextoPrincipal::AbrirFormulario(const QString& clase, QWidget* propietar
   return true;
 }
 
-void ContextoPrincipal::SostenerAno() {
+void ContextoPrincipal::ApuntarBases() {
+  Bases.setPath(QStringLiteral("TavDatos"), PathDatos);
+  Bases.setPath(QStringLiteral("TavTerminal"), PathTerminal);
+  Bases.setPath(QStringLiteral("TavServidor"), PathPrograma);
+  Bases.setPath(QStringLiteral("TavFotos"), PathFotos);
+  Bases.setPath(QStringLiteral("TavRegistro"), PathRegistro);
+  // A read-only user's forms may still fill this workstation's scratch tables.
+  tav::dbf::ReadOnlyHold::setPrivateFolders({Bases.folderFor(QStringLiteral("TavTerminal"))});
+  if (PathDatos.isEmpty() || !QFileInfo(PathDatos).isDir()) return;
+  if (anoSostenido_ && anoSostenido_->path() == PathDatos) return;
+  auto ano = EsperarAno(PathDatos, nullptr, false);
+  if (!ano) throw tav::core::UserError(MensajeAnoOcupado());
+  SostenerAno(std::move(ano));
+}
+
+QString ContextoPrincipal::MensajeAnoOcupado() {
+  return QStringLiteral(
+      "El curso se está recuperando de una copia de seguridad (o reparando) en otro puesto: no "
+      "se puede trabajar con él hasta que termine. Espere, o salga sin abrirlo.");
+}
+
+std::unique_ptr<tav::core::FolderLock> ContextoPrincipal::EsperarAno(const QString& Carpeta,
+                                                                    QWidget* ventana,
+                                                                    bool preguntar) {
+  using tav::core::FolderLock;
+  auto ano = std::make_unique<FolderLock>(Carpeta, FolderLock::Mode::Shared);
+  bool error = false;
+  const auto tomado = [&] {
+    const FolderLock::Result r = ano->tryLock();
+    error = r == FolderLock::Result::Error;
+    return r != FolderLock::Result::Busy;
+  };
+  if (!tomado() && !(preguntar && Servicios().Esperar(ventana, MensajeAnoOcupado(), tomado)))
+    return nullptr;
+  if (error)
+    throw tav::core::IoError(
+        QStringLiteral("No se puede abrir la carpeta %1").arg(QDir::toNativeSeparators(Carpeta)));
+  return ano;
+}
+
+void ContextoPrincipal::RetomarAno() {
   anoSostenido_.reset();
   if (PathDatos.isEmpty()) return;
   auto lock = std::make_unique<tav::core::FolderLock>(PathDatos, tav::core::FolderLock::Mode::Shared);
-  // A year being restored is held exclusively for a moment: this program then works on it
-  // without the hold rather than not start.
   if (lock->tryLock(2000) == tav::core::FolderLock::Result::Locked) anoSostenido_ = std::move(lock);
 }
 
@@ -44,7 +85,7 @@ ContextoPrincipal::AnoEnExclusiva::AnoEnExclusiva(ContextoPrincipal& contexto,
 
 ContextoPrincipal::AnoEnExclusiva::~AnoEnExclusiva() {
   lock_.unlock();
-  contexto_.SostenerAno();
+  contexto_.RetomarAno();
 }
 
 std::unique_ptr<ContextoPrincipal::AnoEnExclusiva> ContextoPrincipal::TomarAnoEnExclusiva(

@@ -99,17 +99,24 @@ class ContextoPrincipal {
   virtual void AplicarDerechosYTitulo() {}
 
   // Points the five named databases at the folders above (start-up and year selection), and holds
-  // the current year's data folder shared for as long as it is the current one.
-  void ApuntarBases() {
-    Bases.setPath(QStringLiteral("TavDatos"), PathDatos);
-    Bases.setPath(QStringLiteral("TavTerminal"), PathTerminal);
-    Bases.setPath(QStringLiteral("TavServidor"), PathPrograma);
-    Bases.setPath(QStringLiteral("TavFotos"), PathFotos);
-    Bases.setPath(QStringLiteral("TavRegistro"), PathRegistro);
-    // A read-only user's forms may still fill this workstation's scratch tables.
-    tav::dbf::ReadOnlyHold::setPrivateFolders({Bases.folderFor(QStringLiteral("TavTerminal"))});
-    SostenerAno();
-  }
+  // the current year's data folder shared for as long as it is the current one: the hold the
+  // opening of the year took (SostenerAno) when it is that folder's, else one taken here. Throws
+  // core::UserError, the databases pointed but nothing held, when another workstation holds the
+  // year alone: nobody works on a year without its hold. A folder that does not exist is not held.
+  void ApuntarBases();
+
+  // The shared hold of the data folder `Carpeta`, for a year about to be opened (the start-up, a
+  // change of year). While another workstation holds the year alone (restoring a backup,
+  // repairing it), the user is told why and may wait or leave (Servicios().Esperar, over
+  // `ventana`); with `preguntar` false nobody is asked. Null when the user left, or nobody was
+  // asked: the year is not to be opened. Throws core::IoError when the folder cannot be opened.
+  std::unique_ptr<tav::core::FolderLock> EsperarAno(const QString& Carpeta, QWidget* ventana,
+                                                    bool preguntar = true);
+  // `ano` (EsperarAno's hold of PathDatos) becomes the hold of the current year; the hold of the
+  // year before is let go.
+  void SostenerAno(std::unique_ptr<tav::core::FolderLock> ano) { anoSostenido_ = std::move(ano); }
+  // Why a year cannot be opened now.
+  static QString MensajeAnoOcupado();
 
   // The current year held by this workstation alone, for a job that replaces or repairs its
   // tables (restoring a backup, the repairs of the error search): this program's own shared hold
@@ -132,8 +139,8 @@ class ContextoPrincipal {
   std::unique_ptr<AnoEnExclusiva> TomarAnoEnExclusiva(int esperaMs = 0);
 
  private:
-  // Takes the shared hold of PathDatos (none when another program holds it exclusively).
-  void SostenerAno();
+  // Takes the shared hold of PathDatos back after a job that held it alone, trying for a moment.
+  void RetomarAno();
   std::unique_ptr<tav::core::FolderLock> anoSostenido_;
   std::unique_ptr<common::Servicios> servicios_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> estados_;

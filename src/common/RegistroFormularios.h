@@ -36,9 +36,11 @@ class RegistroFormularios {
   using Trabajo = std::function<void(ContextoPrincipal& principal, const QStringList& argumentos)>;
   // Puts right, before anything reads a year's tables (the login included), what a job killed on
   // any workstation left half done in the year's folders (p.PathDatos and the folders beside it),
-  // with no user signed in yet. Runs with the year held by this workstation alone. Returns one
-  // Spanish line for each thing it did (empty when nothing was left); throws core::UserError when
-  // the year cannot be put right, and it must not be opened then.
+  // with no user signed in yet. Runs while no job holds the year alone (a restore) and one
+  // workstation at a time; when it finds work to do, no other workstation is reading the year
+  // (each ran these before it read a table). Returns one Spanish line for each thing it did
+  // (empty when nothing was left); throws core::UserError when the year cannot be put right, and
+  // it must not be opened then.
   using PreparacionAno = std::function<QStringList(ContextoPrincipal& principal)>;
 
   // Form under its own class name, made as Form(principal, propietario).

@@ -5,6 +5,7 @@
 // test sees and answers each of them; the program's own is ServiciosQt, and the tests have one
 // recording stand-in. Message boxes have their own seam in the window layer (MessageSink).
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QPixmap;
@@ -37,6 +38,11 @@ class Servicios {
                                                 const QString& propuesta) = 0;
   // Opens a document or an address with the desktop; false when it could not.
   virtual bool AbrirUrl(const QUrl& url) = 0;
+  // Waits for what another workstation holds (a school year it is restoring): shows `mensaje`
+  // with a way out and tries `listo` again every moment until it answers true. True once it has;
+  // false when the user chose to leave instead.
+  virtual bool Esperar(QWidget* propietario, const QString& mensaje,
+                       const std::function<bool()>& listo) = 0;
 };
 
 }  // namespace tav::common

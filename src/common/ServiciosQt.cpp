@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QUrl>
 
 #include "common/ContextoPrincipal.h"
@@ -56,5 +58,25 @@ std::optional<QString> ServiciosQt::PreguntarTexto(QWidget* propietario, const Q
 }
 
 bool ServiciosQt::AbrirUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool ServiciosQt::Esperar(QWidget* propietario, const QString& mensaje,
+                          const std::function<bool()>& listo) {
+  if (listo()) return true;
+  // A busy bar with the reason and "Salir"; it closes by itself as soon as the wait is over.
+  QProgressDialog dialogo(mensaje, QStringLiteral("Salir"), 0, 0, propietario);
+  dialogo.setWindowTitle(QStringLiteral("TAV32"));
+  dialogo.setWindowModality(Qt::ApplicationModal);
+  dialogo.setMinimumDuration(0);
+  bool hecho = false;
+  QTimer reloj;
+  QObject::connect(&reloj, &QTimer::timeout, &dialogo, [&] {
+    if (!listo()) return;
+    hecho = true;
+    dialogo.accept();
+  });
+  reloj.start(250);
+  dialogo.exec();
+  return hecho;
+}
 
 }  // namespace tav::common

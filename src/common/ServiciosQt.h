@@ -19,6 +19,8 @@ class ServiciosQt : public Servicios {
   std::optional<QString> PreguntarTexto(QWidget* propietario, const QString& titulo,
                                         const QString& pregunta, const QString& propuesta) override;
   bool AbrirUrl(const QUrl& url) override;
+  bool Esperar(QWidget* propietario, const QString& mensaje,
+               const std::function<bool()>& listo) override;
 
  private:
   ContextoPrincipal& principal_;

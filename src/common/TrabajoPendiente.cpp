@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QUuid>
 #include <chrono>
 #include <optional>
 
 #include "common/ContextoPrincipal.h"
+#include "common/LecturaTrabajo.h"
 #include "common/RegistroFormularios.h"
 #include "core/FileLock.h"
 #include "core/Files.h"
@@ -28,18 +30,34 @@ QString bloqueoDe(const QString& fichero) {
   return fichero.left(fichero.size() - kExtension.size()) + kBloqueo;
 }
 
-// The kind on the first line, one argument on each line after it.
+const QString kApartado = QStringLiteral(".RECHAZADO");
+
+// The kind on the first line, one argument on each line after it (LecturaTrabajo.h).
 std::optional<TrabajoRegistrado> lee(const QString& fichero) {
-  QFile f(fichero);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;  // finished meanwhile
-  QStringList lineas = QString::fromUtf8(f.readAll()).split(u'\n');
-  if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
-  if (lineas.isEmpty()) return std::nullopt;
   TrabajoRegistrado t;
   t.Fichero = fichero;
-  t.Tipo = lineas.takeFirst();
-  t.Argumentos = lineas;
+  const QFileInfo info(fichero);
+  if (info.isSymLink() || !info.isFile()) {
+    t.Rechazo = QStringLiteral("no es un fichero corriente");
+    return t;
+  }
+  QFile f(fichero);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;  // finished meanwhile
+  const std::optional<RegistroTrabajo> r = LeeRegistroTrabajo(f.read(kMaxRegistroTrabajo + 1), &t.Rechazo);
+  if (r) {
+    t.Tipo = r->Tipo;
+    t.Argumentos = r->Argumentos;
+  }
   return t;
+}
+
+// The record renamed aside, where no start-up looks for work; its name is returned.
+QString aparta(const QString& fichero) {
+  QString destino = fichero.left(fichero.size() - kExtension.size()) + kApartado;
+  for (int n = 2; QFileInfo::exists(destino); ++n)
+    destino = fichero.left(fichero.size() - kExtension.size()) + QStringLiteral("-%1").arg(n) +
+              kApartado;
+  return QFile::rename(fichero, destino) ? destino : fichero;
 }
 
 QStringList ficheros(const QString& Carpeta) {
@@ -86,6 +104,8 @@ void TrabajoPendiente::Terminado() {
   bloqueo_->unlock();
 }
 
+QString CarpetaTrabajosPendientes(const QString& Carpeta) { return carpetaRegistros(Carpeta); }
+
 QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta) {
   QList<TrabajoRegistrado> out;
   for (const QString& f : ficheros(Carpeta)) {
@@ -112,23 +132,70 @@ bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
   return true;
 }
 
+bool EnLaInstalacion(const ContextoPrincipal& p, const QString& ruta) {
+  const QString raiz = QDir(p.Raiz.root()).canonicalPath();
+  const QFileInfo info(ruta);
+  // A file still to be made is judged by its folder; the name itself must be a plain one.
+  const QString real = info.exists() ? info.canonicalFilePath()
+                       : NombreSimple(info.fileName())
+                           ? QFileInfo(info.absolutePath()).canonicalFilePath()
+                           : QString();
+  return !raiz.isEmpty() && !real.isEmpty() && (real + u'/').startsWith(raiz + u'/');
+}
+
+QString CarpetaParaRegistro(const ContextoPrincipal& p, const QString& carpeta) {
+  const QString raiz = QDir(p.Raiz.root()).canonicalPath();
+  const QString real = QFileInfo(carpeta).canonicalFilePath();
+  const QString relativa = QDir(raiz).relativeFilePath(real);
+  if (raiz.isEmpty() || real.isEmpty() || SaleDeCarpeta(relativa))
+    throw core::UserError(QStringLiteral("La carpeta %1 no está en la instalación")
+                              .arg(QDir::toNativeSeparators(carpeta)));
+  return relativa;
+}
+
+QString CarpetaDeRegistro(const ContextoPrincipal& p, const QString& registrada) {
+  const QString raiz = QDir(p.Raiz.root()).canonicalPath();
+  const QString real = QFileInfo(QDir(raiz).filePath(registrada)).canonicalFilePath();
+  if (raiz.isEmpty() || SaleDeCarpeta(registrada) || real.isEmpty() ||
+      !(real + u'/').startsWith(raiz + u'/') || !QFileInfo(real).isDir())
+    throw TrabajoRechazado(
+        QStringLiteral("la carpeta «%1» no es una carpeta de la instalación").arg(registrada));
+  return real;
+}
+
 QStringList CompletaTrabajosPendientes(ContextoPrincipal& p) {
   QStringList problemas;
   if (p.PathDatos.isEmpty()) return problemas;
+  const auto apartado = [&](const QString& fichero, const QString& descripcion,
+                            const QString& motivo) {
+    problemas << QStringLiteral(
+                     "No se ha hecho el trabajo pendiente %1 (%2): %3. Se ha apartado como %4 "
+                     "para que lo revise el responsable de la instalación.")
+                     .arg(QFileInfo(fichero).fileName(), descripcion.left(200), motivo,
+                          QDir::toNativeSeparators(aparta(fichero)));
+  };
   for (const QString& f : ficheros(p.PathDatos)) {
     // Held while the work is finished, so that no other workstation starting now does it too.
     core::FileLock bloqueo(bloqueoDe(f));
     if (bloqueo.tryLock() != core::FileLock::Result::Locked) continue;
     const std::optional<TrabajoRegistrado> t = lee(f);
     if (!t) continue;
-    const RegistroFormularios::Trabajo trabajo = p.Formularios.trabajo(t->Tipo);
     const QString descripcion = (QStringList{t->Tipo} + t->Argumentos).join(u' ');
+    if (!t->Rechazo.isEmpty()) {
+      apartado(f, QStringLiteral("ilegible"), t->Rechazo);
+      continue;
+    }
+    const RegistroFormularios::Trabajo trabajo = p.Formularios.trabajo(t->Tipo);
     if (!trabajo) {
+      // Not done, so harmless; perhaps a newer program's, which finishes it when it starts.
       problemas << QStringLiteral("Trabajo pendiente desconocido: %1").arg(descripcion);
       continue;
     }
     try {
       trabajo(p, t->Argumentos);
+    } catch (const TrabajoRechazado& e) {
+      apartado(f, descripcion, e.message());
+      continue;
     } catch (const core::UserError& e) {
       problemas << QStringLiteral("No se pudo completar el trabajo pendiente %1: %2")
                        .arg(descripcion, e.message());

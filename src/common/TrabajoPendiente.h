@@ -14,10 +14,21 @@
 //
 // The routine must check everything that could stop it (tables missing or locked) before the
 // record is written: what fails after that is finished at the next start-up.
+//
+// Anybody who can write in the shared data folder can put a file among the records, so a record
+// is done only when it reads as one this program writes (common/LecturaTrabajo.h): a known kind,
+// bounded text, no argument naming a place outside the folder it is used in. Records carry names
+// and keys, not paths: a routine derives its folders from the program's context, and a folder of
+// another school's year travels relative to the installation (CarpetaParaRegistro). A record that
+// does not read, or that its routine refuses (TrabajoRechazado), is never done nor deleted: it is
+// set aside (renamed to .RECHAZADO) for a person, and reported. One of a kind nobody registered
+// is not done either, and stays (a newer program's may be).
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+
+#include "core/UserError.h"
 
 namespace tav::core {
 class FileLock;
@@ -31,7 +42,8 @@ class TrabajoPendiente {
  public:
   // Records the work of kind Tipo with its Argumentos in folder Carpeta (the year's data folder)
   // and takes its lock. Throws core::IoError when the record cannot be written: nothing has been
-  // done yet then.
+  // done yet then. Arguments name no place outside the folder they are used in (LecturaTrabajo.h):
+  // a record that does is refused when it is read back.
   TrabajoPendiente(const QString& Carpeta, const QString& Tipo, const QStringList& Argumentos);
   // Without Terminado (an exception cut the work short) the record stays, to be finished at the
   // next start-up.
@@ -49,12 +61,35 @@ class TrabajoPendiente {
   std::unique_ptr<tav::core::FileLock> bloqueo_;
 };
 
-// One recorded piece of work, as read back.
+// One recorded piece of work, as read back. Rechazo says why it is not to be done (empty when it
+// reads as a record of this program's).
 struct TrabajoRegistrado {
   QString Fichero;
   QString Tipo;
   QStringList Argumentos;
+  QString Rechazo;
 };
+
+// What a routine throws when its record names what its kind of work does not own: the record is
+// set aside for a person, not done and not left to be tried again.
+class TrabajoRechazado : public core::UserError {
+ public:
+  using core::UserError::UserError;
+};
+
+// Whether `ruta` (a file or folder, existing or to be made in an existing folder) lies inside the
+// installation root, links followed.
+bool EnLaInstalacion(const ContextoPrincipal& p, const QString& ruta);
+
+// A folder of the installation (another school's year written by a transfer) as a record names
+// it: relative to the installation root. Throws core::UserError for a folder outside it.
+QString CarpetaParaRegistro(const ContextoPrincipal& p, const QString& carpeta);
+// The folder a record names that way, when it exists inside the installation; otherwise throws
+// TrabajoRechazado.
+QString CarpetaDeRegistro(const ContextoPrincipal& p, const QString& registrada);
+
+// The folder of the records of the data folder Carpeta.
+QString CarpetaTrabajosPendientes(const QString& Carpeta);
 
 // The records of Carpeta whose work nobody is doing now, oldest first.
 QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta);
@@ -68,9 +103,9 @@ bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
                          const std::function<void(const QStringList&)>& completa);
 
 // Finishes every abandoned piece of work of the data folder p.PathDatos with the routine
-// registered in p.Formularios under its kind, and removes its record. A record of a kind nobody
-// registered, or whose routine fails, is left for a later start and its text returned (one line
-// each, Spanish); an empty list when all went well. Start-up calls it once the year is known.
+// registered in p.Formularios under its kind, and removes its record. A record whose routine
+// fails is left for a later start; one that is refused (see above) is set aside. Returns a line
+// (Spanish) for each; an empty list when all went well. The opening of a year calls it.
 QStringList CompletaTrabajosPendientes(ContextoPrincipal& p);
 
 }  // namespace tav::common

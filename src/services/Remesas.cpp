@@ -380,6 +380,13 @@ bool HayUltimaRemesa(const QString& carpetaPuesto) {
 void registrarTrabajosRemesa(common::RegistroFormularios& registro) {
   registro.trabajo(kTrabajoRemesa, [](common::ContextoPrincipal& c, const QStringList& a) {
     auto bloqueo = Bloquea(c.PathDatos);
+    // The plan lies in the shared data folder like the record: its bank file is written only
+    // inside the installation.
+    Plan plan;
+    if (LeePlan(c.PathDatos, a.value(0).toInt(), &plan) && !common::EnLaInstalacion(c, plan.Fichero))
+      throw common::TrabajoRechazado(
+          QStringLiteral("el fichero de la remesa («%1») no está en la instalación")
+              .arg(QDir::toNativeSeparators(plan.Fichero)));
     EjecutaPlan(c.PathDatos, a.value(0).toInt(), {});
   });
   registro.trabajo(kTrabajoAnula, [](common::ContextoPrincipal& c, const QStringList& a) {

@@ -2,6 +2,7 @@
 // current school year, the login, the upkeep of the year's folders) and its activation.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 
 #include "common/DocIni.h"
@@ -9,6 +10,7 @@
 #include "core/Files.h"
 #include "core/Formats.h"
 #include "core/Paths.h"
+#include "core/PrivateFiles.h"
 #include "shell/Clave.h"
 #include "shell/CursosEscolares.h"
 #include "shell/Estructuras.h"
@@ -85,9 +87,10 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
 
   // Until the login has run, a failure ends the program: going on would open the launcher
   // without a user and without rights.
-  // A job killed on this or another workstation (an upgrade, a pack, an index rebuild) may have
-  // left a table half-swapped or its index stale; the repairs of the menus are behind the login,
-  // so what start-up and the login read is put right here, before it is opened.
+  // A job killed on this or another workstation (a restore, an upgrade, a pack, an index rebuild,
+  // work over several tables) may have left a table half-swapped or its index stale, or the year
+  // half done: the year is held and put right (PreparaAno) before anything of it is read, the
+  // login included; then what the login reads is re-indexed when it needs it.
   bool seguir = false;
   if (!ui::guarded(
           this,
@@ -95,11 +98,9 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
             PreparaCarpeta(PathTerminal, common::FolderKind::Workstation,
                            {QStringLiteral("CONFIGUR")});
             seguir = BuscarCursoActual();
-            if (seguir) {
-              PreparaAno();
+            if (seguir)
               PreparaCarpeta(PathDatos, common::FolderKind::Data,
                              {QStringLiteral("ACCESOS"), QStringLiteral("PROFASIG")});
-            }
           }) ||
       !seguir)
     return false;
@@ -116,19 +117,12 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   // After the login each step stands on its own: a failing one is reported and the others still
   // run, so that the rights are always applied.
   ui::guarded(this, [&] { ActualizaEstructurasEnEspera(*this); });
-  // Work over several tables that a kill cut short (a pupil half deleted) is finished first, on
-  // indexes put right first.
-  ui::guarded(this, [&] {
-    const QStringList problemas = CompletaTrabajosTrasIndices(*this);
-    if (!problemas.isEmpty()) ui::showMessage(this, problemas.join(QLatin1Char('\n')));
-  });
   ui::guarded(this, [&] { RegistraCentro(*this, this); });
   AplicaAccesos();
   ui::guarded(this, [&] {
+    // Both hold scratch copies of pupils' and payers' data: readable by their owner alone.
     for (const QString& carpeta : {Raiz.hostPath(QStringLiteral("C:\\TTEMP")), PathTerminal})
-      if (!QDir().mkpath(carpeta))
-        throw tav::core::IoError(QStringLiteral("No se puede crear la carpeta %1")
-                                     .arg(QDir::toNativeSeparators(carpeta)));
+      tav::core::makePrivateFolder(carpeta);
   });
   ui::guarded(this, [&] { CopiaPlantillasTemporales(*this); });
   ui::guarded(this, [&] { CompruebaAlmacenExpedientes(*this); });
@@ -141,13 +135,14 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
 
 bool TPrincipal::BuscarCursoActual() {
   for (;;) {
+    // The year is held and put right before its tables are looked at: a restore cut short may
+    // have set aside the very tables that tell a year's folder.
+    std::optional<AnoPreparado> ano;
     const QString ruta = RutaConfigur(*this);
     if (tav::core::findFileNoCase(ruta).isEmpty()) {
       ui::showMessage(
           this, QStringLiteral("No existe fichero de Configuración, Creeló desde Utilidades"));
-      if (!QDir().mkpath(PathTerminal))
-        throw tav::core::IoError(QStringLiteral("No se puede crear la carpeta %1")
-                                     .arg(QDir::toNativeSeparators(PathTerminal)));
+      tav::core::makePrivateFolder(PathTerminal);
       const QString dbrefer = CarpetaDbrefer(*this);
       for (const char* plantilla : {"CONFIGUR.DBF", "CONFIGUR.MDX"}) {
         const QString origen =
@@ -173,6 +168,10 @@ bool TPrincipal::BuscarCursoActual() {
                 "Elija una carpeta de ruta más corta en Utilidades - Configuración.")
                 .arg(kMaxRutaDatos)
                 .arg(guardada));
+      } else if (QFileInfo(carpeta).isDir() &&
+                 !(ano = PreparaAno(*this, carpeta, Raiz.hostPath(guardada + QStringLiteral("\\Fotos")),
+                                    this))) {
+        return false;  // the user would not wait for the workstation that holds the year
       } else if (!CarpetaCursoUtilizable(carpeta)) {
         ui::showMessage(
             this, QStringLiteral(
@@ -182,6 +181,8 @@ bool TPrincipal::BuscarCursoActual() {
       } else {
         PathDatos = carpeta;
         PathFotos = Raiz.hostPath(guardada + QStringLiteral("\\Fotos"));
+        SostenerAno(std::move(ano->Sostenido));
+        if (!ano->Hecho.isEmpty()) ui::showMessage(this, ano->Hecho.join(QLatin1Char('\n')));
         Ano = curso->Ano;
         DiaInicio = curso->DiaInicio;
         IdCentro = curso->IdCentro;
@@ -195,20 +196,6 @@ bool TPrincipal::BuscarCursoActual() {
     ui::execAndDelete(cursos, [&](TConfiguracionForm2& f) { salir = f.SalirDelPrograma(); });
     if (salir) return false;
   }
-}
-
-void TPrincipal::PreparaAno() {
-  // What a job killed on any workstation left half done in the year's folders (a restore cut
-  // short in its swap) is put right before the login reads the year, with the year held by this
-  // workstation alone. When another workstation already holds it, that one put it right when it
-  // opened the year: nobody could open it while the killed job held it.
-  QStringList hecho;
-  {
-    const auto ano = TomarAnoEnExclusiva(0);
-    if (!ano) return;
-    for (const auto& preparacion : Formularios.preparacionesAno()) hecho << preparacion(*this);
-  }
-  if (!hecho.isEmpty()) ui::showMessage(this, hecho.join(QLatin1Char('\n')));
 }
 
 void TPrincipal::LeerMostrarFotos() { MostrarFotos = DocIni(PathDatos).mostrarFotos(); }

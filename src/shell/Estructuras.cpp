@@ -6,10 +6,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "common/ContextoPrincipal.h"
 #include "common/Expedientes.h"
@@ -18,6 +20,8 @@
 #include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/Paths.h"
+#include "core/PrivateFiles.h"
+#include "core/UserError.h"
 #include "shell/Clave.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
@@ -204,6 +208,47 @@ QStringList CompletaTrabajosTrasIndices(ContextoPrincipal& p) {
   return common::CompletaTrabajosPendientes(p);
 }
 
+std::optional<AnoPreparado> PreparaAno(ContextoPrincipal& p, const QString& Datos,
+                                       const QString& Fotos, QWidget* Ventana) {
+  AnoPreparado ano;
+  ano.Sostenido = p.EsperarAno(Datos, Ventana);
+  if (!ano.Sostenido) return std::nullopt;
+  // Two workstations opening the year at once do not repair it at once.
+  const QString carpeta = common::CarpetaTrabajosPendientes(Datos);
+  if (!QDir().mkpath(carpeta))
+    throw tav::core::IoError(
+        QStringLiteral("No se puede crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
+  tav::core::FileLock apertura(QDir(carpeta).filePath(QStringLiteral("ABRIR.LCK")));
+  const auto abierto = [&] { return apertura.tryLock() != tav::core::FileLock::Result::Busy; };
+  if (!abierto() && !p.Servicios().Esperar(Ventana, ContextoPrincipal::MensajeAnoOcupado(), abierto))
+    return std::nullopt;
+  if (!apertura.isLocked())
+    throw tav::core::IoError(QStringLiteral("No se puede bloquear %1")
+                                 .arg(QDir::toNativeSeparators(apertura.path())));
+
+  // The routines read the year from the context: it is this year's while they run.
+  const QString datosAntes = std::exchange(p.PathDatos, Datos);
+  const QString fotosAntes = std::exchange(p.PathFotos, Fotos);
+  const QString basesDatos = p.Bases.path(tav::data::kTavDatos);
+  const QString basesFotos = p.Bases.path(tav::data::kTavFotos);
+  p.Bases.setPath(tav::data::kTavDatos, Datos);
+  p.Bases.setPath(tav::data::kTavFotos, Fotos);
+  const auto devuelve = qScopeGuard([&] {
+    p.PathDatos = datosAntes;
+    p.PathFotos = fotosAntes;
+    p.Bases.setPath(tav::data::kTavDatos, basesDatos);
+    p.Bases.setPath(tav::data::kTavFotos, basesFotos);
+  });
+  try {
+    for (const auto& preparacion : p.Formularios.preparacionesAno()) ano.Hecho << preparacion(p);
+  } catch (const tav::core::UserError& e) {
+    throw tav::core::UserError(QStringLiteral("No se puede abrir el curso de %1: %2")
+                                   .arg(QDir::toNativeSeparators(Datos), e.message()));
+  }
+  ano.Hecho << CompletaTrabajosTrasIndices(p);
+  return ano;
+}
+
 void AvisaIndicesRegenerados(QWidget* Ventana) {
   Table::setIndexRepairedNotice([ventana = QPointer<QWidget>(Ventana)](const QString& tabla) {
     if (!ventana) return;
@@ -331,9 +376,7 @@ void CopiaPlantillasTemporales(ContextoPrincipal& p) {
   const QString plantillas =
       tav::core::findFileNoCase(QDir(p.PathPrograma).filePath(QStringLiteral("dbrefer")));
   if (plantillas.isEmpty()) return;
-  if (!QDir().mkpath(p.PathTerminal))
-    throw tav::core::IoError(
-        QStringLiteral("No se puede crear la carpeta «%1».").arg(p.PathTerminal));
+  tav::core::makePrivateFolder(p.PathTerminal);
   for (const QString& f : QDir(plantillas).entryList(QDir::Files | QDir::Hidden | QDir::System))
     if (f.startsWith(QLatin1String("TEMP"), Qt::CaseInsensitive))
       tav::core::CopiaFichero(QDir(p.PathTerminal).filePath(f), QDir(plantillas).filePath(f));

@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "common/Reconstruccion.h"
 #include "common/TableSchema.h"
 #include "common/TWaitForm.h"
+#include "core/FileLock.h"
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -69,6 +71,27 @@ QStringList EstructurasPendientes(const common::ContextoPrincipal& p);
 // photographs, register) is first prepared as PreparaCarpeta prepares the tables of the login. Returns the problems the work reports (one
 // line each; empty when all went well).
 QStringList CompletaTrabajosTrasIndices(common::ContextoPrincipal& p);
+
+// What the opening of a year (the start-up, a change of year in the school-years form) runs before
+// anything reads the year's tables, the login included, with nobody signed in yet:
+// - the year's data folder `Datos` is held shared, waiting while another workstation holds it
+//   alone (a restore): the user is told why and may wait or leave (ContextoPrincipal::EsperarAno);
+// - one workstation at a time (a lock in the year's pending-work folder), the preparations the
+//   subsystems registered (RegistroFormularios::antesDeAbrirAno) put right what a job killed on
+//   any workstation left half done (a restore cut short in its swap), then the pending work of the
+//   year is finished (CompletaTrabajosTrasIndices). A preparation that finds work to do is alone
+//   with the year: every other workstation that holds it ran these before it read a table, and no
+//   job that holds the year alone can have run since.
+// p.PathDatos and p.PathFotos are the year's while these run, and are put back after. Returns the
+// hold (for ContextoPrincipal::SostenerAno once the year is current) and one line for each thing
+// done or refused; nothing when the user chose to leave. Throws core::UserError when a preparation
+// failed: the year must not be opened.
+struct AnoPreparado {
+  std::unique_ptr<tav::core::FolderLock> Sostenido;
+  QStringList Hecho;
+};
+std::optional<AnoPreparado> PreparaAno(common::ContextoPrincipal& p, const QString& Datos,
+                                       const QString& Fotos, QWidget* Ventana);
 
 // From now on, each time this process rebuilds an index that a writer killed mid-write left stale
 // (the first workstation alone with the table does it and goes on), a message over Ventana says

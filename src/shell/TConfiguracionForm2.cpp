@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
@@ -18,6 +19,7 @@
 #include "data/TableDataset.h"
 #include "shell/Clave.h"
 #include "shell/CursosEscolares.h"
+#include "shell/Estructuras.h"
 #include "shell/SelectorCarpetas.h"
 #include "shell/TCentrosFilialesForm.h"
 #include "shell/TNuevoCurso.h"
@@ -283,7 +285,17 @@ void TConfiguracionForm2::ArchivarBotonClick() {
   // Everything that can refuse the year is looked at before anything changes.
   ComprobarRutaDatos(ruta);
   const QString carpeta = CarpetaHost(ruta);
-  if (!CarpetaCursoUtilizable(carpeta))
+  const QString fotos = CarpetaHost(ruta + QStringLiteral("\\Fotos"));
+  // The year is held and put right before anything of it is read, as at start-up; a user who
+  // would not wait for the workstation that holds it keeps the year he had.
+  std::optional<AnoPreparado> preparado;
+  if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir()) {
+    preparado = PreparaAno(Principal, carpeta, fotos, this);
+    if (!preparado) return;
+    if (!preparado->Hecho.isEmpty())
+      tav::ui::showMessage(this, preparado->Hecho.join(u'\n'));
+  }
+  if (!preparado || !CarpetaCursoUtilizable(carpeta))
     throw ValidationError(
         u("El directorio %1 no existe o no contiene las tablas de un curso (CENTRO, ALUMNOS). "
           "Compruebe la ubicación de los datos.")
@@ -322,7 +334,8 @@ void TConfiguracionForm2::ArchivarBotonClick() {
   Configur->enableControls();
 
   Principal.PathDatos = carpeta;
-  Principal.PathFotos = CarpetaHost(ruta + QStringLiteral("\\Fotos"));
+  Principal.PathFotos = fotos;
+  Principal.SostenerAno(std::move(preparado->Sostenido));
   Principal.IdCentro = id;
   Principal.Ano = ano;
   Principal.Distrito = distrito.left(20);

@@ -143,8 +143,6 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   void DesplegarPopup(const QString& nombre, QObject* boton);
 
   bool BuscarCursoActual();
-  // Runs the year-opening routines the subsystems registered, before anything reads the year.
-  void PreparaAno();
   void LeerMostrarFotos();
 
   bool construido_ = false;           // ConstruirLanzador has run

@@ -460,7 +460,11 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
 const QString& TipoImportacionHorario() { return kTipo; }
 
 void TerminaImportacionHorario(const QString& carpetaDatos, const QStringList& argumentos) {
-  const QString apartado = QDir(carpetaDatos).filePath(argumentos.value(0, kApartado));
+  // The record names the folder of the new tables, and it is always the same one of the year.
+  if (argumentos.value(0, kApartado) != kApartado)
+    throw common::TrabajoRechazado(
+        QStringLiteral("la importación de horarios no escribe en «%1»").arg(argumentos.value(0)));
+  const QString apartado = QDir(carpetaDatos).filePath(kApartado);
   if (!QDir(apartado).exists()) return;
   if (ficheroEn(apartado, kListo).isEmpty()) {
     // Written only in part: nothing was replaced yet.

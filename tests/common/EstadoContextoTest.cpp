@@ -48,7 +48,8 @@ TEST_F(AnoSostenido, ExclusiveOnlyWhenNoOtherContextHoldsTheYear) {
     auto solo = p.TomarAnoEnExclusiva();
     ASSERT_NE(solo, nullptr);
     tav::common::ContextoPrincipal tercero(p.Raiz);
-    apuntar(tercero);                             // starts working without the hold
+    // Nobody works on a year without its hold: nor does a context start on it meanwhile.
+    EXPECT_THROW(apuntar(tercero), tav::core::UserError);
     EXPECT_EQ(tercero.TomarAnoEnExclusiva(), nullptr);
   }
   // The job ended: this context holds the year shared again, so another cannot take it.

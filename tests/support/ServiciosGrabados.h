@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QUrl>
+#include <QThread>
 #include <QWidget>
 #include <optional>
 
@@ -55,6 +56,17 @@ class ServiciosGrabados : public tav::common::Servicios {
     urls << url;
     return abreUrls;
   }
+  // Waits (for at most a minute, so that a test never hangs) when the test queued true.
+  bool Esperar(QWidget*, const QString& mensaje, const std::function<bool()>& listo) override {
+    esperas << mensaje;
+    if (listo()) return true;
+    if (esperar.isEmpty() || !esperar.takeFirst()) return false;
+    for (int i = 0; i < 3000; ++i) {
+      if (listo()) return true;
+      QThread::msleep(20);
+    }
+    return false;
+  }
 
   // What was asked, in order.
   QStringList informes;
@@ -64,11 +76,13 @@ class ServiciosGrabados : public tav::common::Servicios {
   QStringList filtros;
   QList<Pregunta> preguntas;
   QList<QUrl> urls;
+  QStringList esperas;  // the reasons given for a wait
 
   // The answers, taken in order.
   QStringList ficheros;                      // files chosen; none left: cancelled
   QList<std::optional<QString>> respuestas;  // questions answered; none left: cancelled
   bool abreUrls = true;                      // whether the desktop opens them
+  QList<bool> esperar;                       // wait (true) or leave; none left: leave
 };
 
 }  // namespace tavtest

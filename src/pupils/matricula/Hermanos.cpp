@@ -99,9 +99,11 @@ struct Escritura {
   int familia;
 };
 
-QStringList argumentos(const QVector<Escritura>& e) {
+// Each school's folder as the record carries it: below the installation.
+QStringList argumentos(const common::ContextoPrincipal& p, const QVector<Escritura>& e) {
   QStringList out;
-  for (const Escritura& x : e) out << x.carpeta << x.exped << QString::number(x.familia);
+  for (const Escritura& x : e)
+    out << common::CarpetaParaRegistro(p, x.carpeta) << x.exped << QString::number(x.familia);
   return out;
 }
 
@@ -257,18 +259,19 @@ int EscribeFamilias(common::ContextoPrincipal& p, const QVector<FilaFamilia>& Fi
   std::unique_ptr<common::TrabajoPendiente> trabajo;
   const int escritas = escribe(e, [&] {
     trabajo = std::make_unique<common::TrabajoPendiente>(p.PathDatos, kTrabajoFamilias,
-                                                         argumentos(e));
+                                                         argumentos(p, e));
   });
   trabajo->Terminado();
   return escritas;
 }
 
 void registrarTrabajoFamilias(common::RegistroFormularios& registro) {
-  registro.trabajo(kTrabajoFamilias, [](common::ContextoPrincipal&, const QStringList& a) {
+  registro.trabajo(kTrabajoFamilias, [](common::ContextoPrincipal& p, const QStringList& a) {
     if (a.size() % 3 != 0)
       throw core::UserError(QStringLiteral("Escritura de familias pendiente incompleta"));
     QVector<Escritura> e;
-    for (int i = 0; i < a.size(); i += 3) e.push_back({a[i], a[i + 1], a[i + 2].toInt()});
+    for (int i = 0; i < a.size(); i += 3)
+      e.push_back({common::CarpetaDeRegistro(p, a[i]), a[i + 1], a[i + 2].toInt()});
     escribe(e, {});
   });
 }

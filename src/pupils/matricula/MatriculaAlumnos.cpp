@@ -609,7 +609,8 @@ QVector<AlumnoTraspasado> TraspasaAlumnos(ContextoPrincipal& p, const QString& D
                                           const QStringList& Expedientes) {
   TablasTraspaso t(p, Destino);
   QVector<AlumnoTraspasado> out;
-  QStringList argumentos{Destino};
+  // The destination's folder as the record carries it: below the installation.
+  QStringList argumentos{common::CarpetaParaRegistro(p, Destino)};
   for (const QString& exped : Expedientes) {
     AlumnoTraspasado a;
     a.Exped = exped.trimmed();
@@ -651,7 +652,7 @@ void registrarTrabajosMatricula(common::RegistroFormularios& registro) {
   registro.trabajo(kTrabajoTraspaso, [](ContextoPrincipal& p, const QStringList& argumentos) {
     if (argumentos.isEmpty())
       throw core::UserError(QStringLiteral("Traspaso pendiente sin carpeta de destino"));
-    TablasTraspaso t(p, argumentos.first());
+    TablasTraspaso t(p, common::CarpetaDeRegistro(p, argumentos.first()));
     aplicaTraspaso(t, argumentos);
   });
 }

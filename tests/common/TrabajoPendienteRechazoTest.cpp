@@ -1,0 +1,130 @@
+// A pending-work record is a file anybody who writes in the shared data folder can plant: it is
+// done only when it reads as one this program writes and names nothing outside the folders its
+// kind of work owns; anything else is set aside for a person, untouched, and reported.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Instalacion.h"
+#include "common/LecturaTrabajo.h"
+#include "common/TrabajoPendiente.h"
+
+using namespace tav::common;
+
+namespace {
+
+TEST(LecturaTrabajo, OnlyPlainKindsAndArgumentsThatStayInTheirFolderAreRead) {
+  struct Caso {
+    QByteArray contenido;
+    bool leido;
+  };
+  const QList<Caso> casos = {
+      {"BorraAlumno\n1234\n", true},
+      {"Inventario\nH|A1|20250101|2|0|caja 1/2\n\n", true},
+      {"Traspaso\nc/TAVDATOS/C2026\n1|AP\n", true},
+      {"BorraAlumno\n/home/otro/.bashrc\n", false},
+      {"BorraAlumno\n../../../tmp/x\n", false},
+      {"BorraAlumno\nFotos/../../x\n", false},
+      {"BorraAlumno\nFotos\\..\\..\\x\n", false},
+      {"BorraAlumno\n~/.bashrc\n", false},
+      {"BorraAlumno\nC:\\Windows\n", false},
+      {"BorraAlumno\n\\\\servidor\\x\n", false},
+      {"BorraAlumno\nuno\x01dos\n", false},
+      {QByteArray("BorraAlumno\nuno\0dos\n", 20), false},
+      {"\xff\xfe\n", false},
+      {"../Tipo\n1\n", false},
+      {"", false},
+      {QByteArray("T\n") + QByteArray(kMaxRegistroTrabajo, 'x'), false},
+  };
+  for (const Caso& c : casos) {
+    QString motivo;
+    EXPECT_EQ(LeeRegistroTrabajo(c.contenido, &motivo).has_value(), c.leido)
+        << c.contenido.left(60).toStdString();
+    EXPECT_EQ(motivo.isEmpty(), c.leido) << c.contenido.left(60).toStdString();
+  }
+  for (const char* nombre : {"ACCESOS.DBF", "a b.txt"}) EXPECT_TRUE(NombreSimple(nombre)) << nombre;
+  for (const char* nombre : {"", ".", "..", "a/b", "a\\b", "C:x", "/x", "~"})
+    EXPECT_FALSE(NombreSimple(nombre)) << nombre;
+}
+
+class RegistroPlantado : public tavtest::Instalacion {
+ protected:
+  void SetUp() override {
+    QFile f(casa.filePath(".bashrc"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("original\n");
+  }
+  // A record as a kill would leave it, written by hand into the year's PENDIENTE folder.
+  QString planta(const QString& nombre, const QByteArray& contenido) {
+    QDir().mkpath(CarpetaTrabajosPendientes(p.PathDatos));
+    const QString ruta = QDir(CarpetaTrabajosPendientes(p.PathDatos)).filePath(nombre);
+    QFile f(ruta);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(contenido);
+    return ruta;
+  }
+  QStringList enCasa() const {
+    return QDir(casa.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
+  QStringList pendientes() const {
+    return QDir(CarpetaTrabajosPendientes(p.PathDatos)).entryList(QDir::Files, QDir::Name);
+  }
+  QTemporaryDir casa;  // another user's home folder, outside the installation
+};
+
+// A routine as careless as the old ones: it writes, moves and deletes where its record says.
+TEST_F(RegistroPlantado, ARecordNamingAPlaceOutsideTheInstallationIsSetAsideUndone) {
+  int hechos = 0;
+  p.Formularios.trabajo("Escribe", [&](ContextoPrincipal& c, const QStringList& a) {
+    ++hechos;
+    QFile f(QDir(c.PathDatos).filePath(a.value(0)));
+    if (f.open(QIODevice::WriteOnly)) f.write("plantado\n");
+    QFile::remove(QDir(c.PathDatos).filePath(a.value(1)));
+  });
+  const QString relativa = QDir(p.PathDatos).relativeFilePath(casa.filePath(".bashrc"));
+  const QList<QByteArray> contenidos = {
+      "Escribe\n" + casa.filePath(".bashrc").toUtf8() + "\nx\n",
+      "Escribe\n" + relativa.toUtf8() + "\nx\n",
+      "Escribe\nx\n" + relativa.toUtf8() + "\n",
+      "Escribe\n~/.bashrc\nx\n",
+  };
+  for (int i = 0; i < contenidos.size(); ++i)
+    planta(QStringLiteral("0000000000000000000%1-plantado.PND").arg(i), contenidos[i]);
+
+  const QStringList informe = CompletaTrabajosPendientes(p);
+  EXPECT_EQ(hechos, 0);
+  ASSERT_EQ(informe.size(), contenidos.size());
+  for (const QString& linea : informe) EXPECT_TRUE(linea.contains(".RECHAZADO")) << linea.toStdString();
+  EXPECT_EQ(enCasa(), QStringList{".bashrc"});
+  QFile bashrc(casa.filePath(".bashrc"));
+  ASSERT_TRUE(bashrc.open(QIODevice::ReadOnly));
+  EXPECT_EQ(bashrc.readAll(), "original\n");
+  // Set aside, not deleted, and never tried again.
+  for (const QString& f : pendientes()) EXPECT_TRUE(f.endsWith(".RECHAZADO")) << f.toStdString();
+  EXPECT_EQ(pendientes().size(), contenidos.size());
+  EXPECT_TRUE(CompletaTrabajosPendientes(p).isEmpty());
+}
+
+TEST_F(RegistroPlantado, ARoutineThatRefusesItsRecordHasItSetAside) {
+  p.Formularios.trabajo("Carpeta", [](ContextoPrincipal& c, const QStringList& a) {
+    (void)CarpetaDeRegistro(c, a.value(0));
+  });
+  planta("00000000000000000001-dentro.PND",
+         "Carpeta\n" + QDir(p.Raiz.root()).relativeFilePath(p.PathDatos).toUtf8() + "\n");
+  planta("00000000000000000002-fuera.PND", "Carpeta\nno/existe\n");
+  // A link inside the installation that leads out of it.
+  ASSERT_TRUE(QFile::link(casa.path(), QDir(p.Raiz.root()).filePath("enlace")));
+  planta("00000000000000000003-enlace.PND", "Carpeta\nenlace\n");
+
+  const QStringList informe = CompletaTrabajosPendientes(p);
+  ASSERT_EQ(informe.size(), 2) << informe.join('\n').toStdString();
+  EXPECT_EQ(pendientes(), (QStringList{"00000000000000000002-fuera.RECHAZADO",
+                                       "00000000000000000003-enlace.RECHAZADO"}));
+  EXPECT_EQ(CarpetaDeRegistro(p, CarpetaParaRegistro(p, p.PathDatos)),
+            QDir(p.PathDatos).canonicalPath());
+  EXPECT_THROW(CarpetaParaRegistro(p, casa.path()), tav::core::UserError);
+}
+
+}  // namespace
