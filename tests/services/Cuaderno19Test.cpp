@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <functional>
 
 #include "core/CodePage.h"
-#include "core/Files.h"
-
-#include <functional>
 
 using namespace tav::services;
 
