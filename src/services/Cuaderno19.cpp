@@ -1,10 +1,8 @@
 #include "services/Cuaderno19.h"
 
-#include <QSaveFile>
 #include <algorithm>
 
 #include "core/CodePage.h"
-#include "core/Files.h"
 
 namespace tav::services {
 
@@ -36,16 +34,6 @@ QString Fecha(const QDate& d) { return d.toString(QStringLiteral("ddMMyy")); }
 QString Importe(Centimos c, bool ceros) {
   QString digitos = QString::number(c);
   return ceros ? Ceros(digitos, 10) : digitos.rightJustified(10, u' ');
-}
-
-// "1.234,56", whatever the machine's locale.
-QString EurosTexto(Centimos c) {
-  const bool negativo = c < 0;
-  if (negativo) c = -c;
-  QString entero = QString::number(c / 100);
-  for (int i = entero.size() - 3; i > 0; i -= 3) entero.insert(i, u'.');
-  return (negativo ? QStringLiteral("-") : QString()) + entero + u',' +
-         QString::number(c % 100).rightJustified(2, u'0');
 }
 
 struct Constructor {
@@ -147,7 +135,7 @@ QStringList TextosRecibo(const QString& mesMayusculas, const QList<ConceptoRecib
     if (lista.size() < 15) {
       QString desc = c.Descripcion.left(30).trimmed();
       desc += QString(30 - desc.size(), u'.');
-      const QString importe = EurosTexto(c.Importe);
+      const QString importe = TextoImporte(c.Importe);
       lista << QString::number(c.Concepto) + desc +
                    (importe.size() < 8 ? QString(8 - importe.size(), u'.') : QString()) + importe;
     } else {
@@ -167,13 +155,6 @@ QStringList TextosRecibo(const QString& mesMayusculas, const QList<ConceptoRecib
     textos << t;
   }
   return textos;
-}
-
-void EscribeFicheroEntero(const QString& ruta, const QByteArray& bytes) {
-  QSaveFile f(ruta);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-    throw core::IoError(QStringLiteral("No se pudo escribir el fichero %1: %2")
-                            .arg(ruta, f.errorString()));
 }
 
 }  // namespace tav::services

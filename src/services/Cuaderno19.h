@@ -55,8 +55,4 @@ struct ConceptoRecibo {
 };
 QStringList TextosRecibo(const QString& mesMayusculas, const QList<ConceptoRecibo>& conceptos);
 
-// Writes the bytes under a temporary name beside `ruta` and renames it into place: a reader
-// never finds half a file, and a failure leaves the old file as it was. Throws core::IoError.
-void EscribeFicheroEntero(const QString& ruta, const QByteArray& bytes);
-
 }  // namespace tav::services

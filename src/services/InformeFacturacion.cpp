@@ -7,6 +7,7 @@
 
 #include "common/TableSchema.h"
 #include "core/Formats.h"
+#include "data/Helpers.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
@@ -32,8 +33,7 @@ std::unique_ptr<Table> Nueva(const QString& carpeta, const QString& nombre,
   def.fields = campos;
   for (const QString& e : etiquetas) def.tags << common::makeTag(e, e, false, false);
   const QString r = ruta(carpeta, nombre);
-  if (Table::exists(r)) Table::remove(r);
-  Table::create(r, def);
+  data::createScratchTable(r, def);
   return Table::open(r, {OpenMode::Exclusive});
 }
 

@@ -7,6 +7,7 @@
 #include "common/Servicios.h"
 #include "common/TableSchema.h"
 #include "core/Formats.h"
+#include "data/Helpers.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
@@ -64,8 +65,7 @@ void CreaTablaRecibos(const QString& r, int casillas, bool conMes) {
   def.fields << FieldDef::N(QStringLiteral("IMPORTE_T"), 12, 2);
   for (const char* tag : {"TNCGAAN", "EXPED"})
     def.tags << common::makeTag(QLatin1String(tag), QLatin1String(tag), false, false);
-  if (Table::exists(r)) Table::remove(r);
-  Table::create(r, def);
+  data::createScratchTable(r, def);
 }
 
 // `puntos`: the slots after the last item show ".........." when every item has its own.
@@ -212,8 +212,7 @@ int PreparaRecibosCaja(const PeticionRecibosCaja& p) {
                 FieldDef::C(QStringLiteral("CENTRO"), 40), FieldDef::M(QStringLiteral("OBSERVACIO")),
                 FieldDef::C(QStringLiteral("MONEDA"), 5), FieldDef::C(QStringLiteral("MESFACTURADO"), 10)};
   const QString r4 = ruta(p.CarpetaPuesto, QStringLiteral("TmpReme4"));
-  if (Table::exists(r4)) Table::remove(r4);
-  Table::create(r4, def);
+  data::createScratchTable(r4, def);
   auto cabecera = Table::open(r4, {OpenMode::Exclusive});
   Record c = cabecera->blank();
   c.setValue(QStringLiteral("FECHA"), p.Fecha);

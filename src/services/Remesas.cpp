@@ -16,10 +16,14 @@
 #include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/Formats.h"
+#include "core/Paths.h"
+#include "core/PrivateFiles.h"
 #include "core/UserError.h"
+#include "data/Helpers.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
+#include "services/InformeFacturacion.h"
 #include "services/Recibos.h"
 
 namespace tav::services {
@@ -39,6 +43,11 @@ QString txt(const Record& r, const char* campo) {
 }
 
 QString ruta(const QString& carpeta, const QString& tabla) { return QDir(carpeta).filePath(tabla); }
+
+// A file's path as REMESAS keeps it, so that two spellings of one file compare equal.
+QString Absoluta(const QString& fichero) {
+  return QDir::cleanPath(QFileInfo(fichero).absoluteFilePath());
+}
 
 // One at a time per data folder: remittances and cancellings both read marks and set them.
 std::unique_ptr<core::FileLock> Bloquea(const QString& carpeta) {
@@ -80,7 +89,7 @@ QString FicheroPlan(const QString& carpeta, int numero) {
 }
 
 struct Plan {
-  int Numero = 0, Mes = 0;
+  int Numero = 0, Mes = 0, Concepto = 0;
   QString Fichero;
   QByteArray Bytes;
   QList<Marca> Marcas;
@@ -90,9 +99,11 @@ void GuardaPlan(const QString& carpeta, const Plan& p) {
   QJsonArray marcas;
   for (const Marca& m : p.Marcas)
     marcas.append(QJsonArray{double(m.Registro), m.ExpedCC, m.Pagador, m.Concepto});
-  const QJsonObject o{{"numero", p.Numero}, {"mes", p.Mes}, {"fichero", p.Fichero},
-                      {"bytes", QString::fromLatin1(p.Bytes.toBase64())}, {"marcas", marcas}};
-  EscribeFicheroEntero(FicheroPlan(carpeta, p.Numero), QJsonDocument(o).toJson());
+  const QJsonObject o{{"numero", p.Numero}, {"mes", p.Mes}, {"concepto", p.Concepto},
+                      {"fichero", p.Fichero}, {"bytes", QString::fromLatin1(p.Bytes.toBase64())},
+                      {"marcas", marcas}};
+  // The plan holds the bank file's bytes: names and accounts.
+  core::writePrivateFile(FicheroPlan(carpeta, p.Numero), QJsonDocument(o).toJson());
 }
 
 bool LeePlan(const QString& carpeta, int numero, Plan* p) {
@@ -101,6 +112,7 @@ bool LeePlan(const QString& carpeta, int numero, Plan* p) {
   const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
   p->Numero = o["numero"].toInt();
   p->Mes = o["mes"].toInt();
+  p->Concepto = o["concepto"].toInt();
   p->Fichero = o["fichero"].toString();
   p->Bytes = QByteArray::fromBase64(o["bytes"].toString().toLatin1());
   for (const QJsonValue& v : o["marcas"].toArray()) {
@@ -125,7 +137,7 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
   Plan p;
   if (!LeePlan(carpeta, numero, &p)) return;  // finished already
   if (corte) corte(1);
-  EscribeFicheroEntero(p.Fichero, p.Bytes);
+  core::writePrivateFile(p.Fichero, p.Bytes);
   if (corte) corte(2);
   {
     auto remesas = AbreRemesas(carpeta);
@@ -135,9 +147,9 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
         remesas->setDeleted(n, true);
     auto facturac = AbreFacturac(carpeta, false);
     facturac->cancelRange();
-    // The remittance's own row, naming no line: its number stays taken even when it charged
-    // nothing.
-    QList<Marca> filas{Marca{}};
+    // The remittance's own row, naming no line: its concept and its bank file, which is kept
+    // from being written over for as long as this row is not cancelled.
+    QList<Marca> filas{Marca{0, {}, 0, p.Concepto}};
     filas += p.Marcas;
     int hechas = 0;
     for (const Marca& m : filas) {
@@ -151,11 +163,25 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
       r.setValue(QStringLiteral("REGISTRO"), double(m.Registro));
       r.setValue(QStringLiteral("PAGADOR"), m.Pagador);
       r.setValue(QStringLiteral("ANULADA"), false);
+      // A path longer than the field is kept cut: it then names no file, and the file is kept.
+      if (m.Registro == 0) r.setValue(QStringLiteral("FICHERO"), Absoluta(p.Fichero).left(254));
       remesas->append(r);
       if (m.Registro != 0) PonMarca(*facturac, m, p.Mes, true);
     }
   }
   QFile::remove(FicheroPlan(carpeta, numero));
+}
+
+// The numbers of the plans kept in the folder: remittances recorded and not yet carried out.
+QList<int> PlanesGuardados(const QString& carpeta) {
+  static const QRegularExpression plan(QStringLiteral("^REMESA(\\d{6})\\.PLN$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  QList<int> out;
+  for (const QString& f : QDir(carpeta).entryList(QDir::Files, QDir::Name)) {
+    const auto m = plan.match(f);
+    if (m.hasMatch()) out << m.captured(1).toInt();
+  }
+  return out;
 }
 
 // The next number: above every remittance recorded and every plan not yet carried out.
@@ -165,13 +191,36 @@ int NumeroSiguiente(const QString& carpeta) {
   for (std::uint32_t n = 1; n <= remesas->recordCount(); ++n)
     if (!remesas->isDeleted(n))
       mayor = std::max(mayor, remesas->read(n).value(QStringLiteral("NUMERO")).toInt());
-  static const QRegularExpression plan(QStringLiteral("^REMESA(\\d{6})\\.PLN$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-  for (const QString& f : QDir(carpeta).entryList(QDir::Files)) {
-    const auto m = plan.match(f);
-    if (m.hasMatch()) mayor = std::max(mayor, m.captured(1).toInt());
-  }
+  for (int n : PlanesGuardados(carpeta)) mayor = std::max(mayor, n);
   return mayor + 1;
+}
+
+// Whether the file at `fichero` may be written over: it was written by remittances and every one
+// of them has been cancelled. A file no remittance of the year names is kept (last year's, or one
+// the office put there): the bank may still be sent it.
+bool SoloDeRemesasAnuladas(Table& remesas, const QString& fichero) {
+  const QString buscado = Absoluta(fichero);
+  bool alguna = false;
+  for (std::uint32_t n = 1; n <= remesas.recordCount(); ++n) {
+    if (remesas.isDeleted(n)) continue;
+    const Record r = remesas.read(n);
+    if (r.value(QStringLiteral("REGISTRO")).toDouble() != 0 || txt(r, "FICHERO") != buscado) continue;
+    if (!r.value(QStringLiteral("ANULADA")).toBool()) return false;
+    alguna = true;
+  }
+  return alguna;
+}
+
+// Where this run's bank file goes: the name asked for when nothing there is to be kept, else the
+// first free "name_2.ext", "name_3.ext"... beside it.
+QString FicheroLibre(const QString& carpetaDatos, const QString& pedido) {
+  auto remesas = AbreRemesas(carpetaDatos);
+  const QFileInfo f(pedido);
+  const QString extension = f.suffix().isEmpty() ? QString() : u'.' + f.suffix();
+  QString candidato = pedido;
+  for (int n = 2; QFileInfo::exists(candidato) && !SoloDeRemesasAnuladas(*remesas, candidato); ++n)
+    candidato = f.dir().filePath(f.completeBaseName() + u'_' + QString::number(n) + extension);
+  return candidato;
 }
 
 bool CuentaCompleta(const Record& p) {
@@ -184,7 +233,7 @@ struct FilaListado {
 };
 
 // TmpReme1, the rows the remittance listing prints: a scratch table made anew by each run.
-void EscribeListado(const QString& carpetaPuesto, const QList<FilaListado>& filas) {
+QString EscribeListado(const QString& carpetaPuesto, const QList<FilaListado>& filas) {
   using dbf::FieldDef;
   dbf::TableDef def;
   def.fields = {FieldDef::C(QStringLiteral("TNCGAAN"), 51), FieldDef::C(QStringLiteral("ALUMNO"), 40),
@@ -195,8 +244,7 @@ void EscribeListado(const QString& carpetaPuesto, const QList<FilaListado>& fila
                 FieldDef::C(QStringLiteral("CONCEPTO"), 40), FieldDef::N(QStringLiteral("IMPORTE"), 12, 2)};
   def.tags << common::makeTag(QStringLiteral("TNCGAAN"), QStringLiteral("TNCGAAN"), false, false);
   const QString r = ruta(carpetaPuesto, QStringLiteral("TmpReme1"));
-  if (Table::exists(r)) Table::remove(r);
-  Table::create(r, def);
+  data::createScratchTable(r, def);
   auto t = Table::open(r, {OpenMode::Exclusive});
   for (const FilaListado& f : filas) {
     Record row = t->blank();
@@ -213,6 +261,7 @@ void EscribeListado(const QString& carpetaPuesto, const QList<FilaListado>& fila
     row.setValue(QStringLiteral("IMPORTE"), AEuros(f.Importe));
     t->append(row);
   }
+  return t->path();
 }
 
 // The marks of month `mes` and concept `concepto` set by remittances not cancelled yet, with
@@ -273,6 +322,9 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
   }
 
   auto bloqueo = Bloquea(p.CarpetaDatos);
+  // A remittance killed once recorded is carried out before anything is read, not left to the
+  // next start: this run must see its marks, and its file name is taken.
+  for (int numero : PlanesGuardados(p.CarpetaDatos)) EjecutaPlan(p.CarpetaDatos, numero, {});
   // Opened for writing now: a table that cannot be written stops the run before anything.
   auto facturac = AbreFacturac(p.CarpetaDatos, false);
   auto pagador = Table::open(ruta(p.CarpetaDatos, QStringLiteral("PAGADOR")), {OpenMode::ReadOnly});
@@ -282,7 +334,7 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
   Remesa remesa{p.Datos, p.Vencimiento, p.CerosImportes, {}};
   Plan plan;
   plan.Mes = p.Mes;
-  plan.Fichero = p.Fichero;
+  plan.Concepto = p.Concepto;
   QList<FilaListado> listado;
   const QString mes = core::monthName(p.Mes).toUpper();
   dbf::Cursor pagadores(*pagador, QStringLiteral("DNI"));
@@ -328,14 +380,21 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
 
   plan.Bytes = FicheroCuaderno19(remesa, &res.Error);
   if (!res.Error.isEmpty()) return res;
+  // Nothing to charge (a second run of the month, two workstations at once): no file, no
+  // listing, no number; the earlier remittance's file and listing stay as they are.
+  if (remesa.Cargos.isEmpty()) return res;
 
+  plan.Fichero = FicheroLibre(p.CarpetaDatos, p.Fichero);
   plan.Numero = NumeroSiguiente(p.CarpetaDatos);
-  GuardaPlan(p.CarpetaDatos, plan);
+  // Recorded before the plan is kept: every plan then has its record, and the next start carries
+  // it out.
   common::TrabajoPendiente trabajo(p.CarpetaDatos, kTrabajoRemesa, {QString::number(plan.Numero)});
+  GuardaPlan(p.CarpetaDatos, plan);
   EjecutaPlan(p.CarpetaDatos, plan.Numero, p.Corte);
   trabajo.Terminado();
 
-  if (!p.CarpetaPuesto.isEmpty()) EscribeListado(p.CarpetaPuesto, listado);
+  if (!p.CarpetaPuesto.isEmpty()) res.Listado = EscribeListado(p.CarpetaPuesto, listado);
+  res.Fichero = plan.Fichero;
   res.Numero = plan.Numero;
   res.Cargos = int(remesa.Cargos.size());
   res.Marcas = int(plan.Marcas.size());
@@ -362,14 +421,39 @@ void PreparaListadoRemesa(const QString& carpetaPuesto, int mes) {
   def.fields = {FieldDef::C(QStringLiteral("MES"), 15), FieldDef::N(QStringLiteral("ANNO"), 4),
                 FieldDef::C(QStringLiteral("CONCEPTO"), 40)};
   const QString r = ruta(carpetaPuesto, QStringLiteral("TmpReme2"));
-  if (Table::exists(r)) Table::remove(r);
-  Table::create(r, def);
+  data::createScratchTable(r, def);
   auto t = Table::open(r, {OpenMode::Exclusive});
   Record row = t->blank();
   row.setValue(QStringLiteral("MES"), core::monthName(mes).toUpper());
   row.setValue(QStringLiteral("ANNO"), QDate::currentDate().year());
   row.setValue(QStringLiteral("CONCEPTO"), QStringLiteral("REMESA ELECTÓNICA"));
   t->append(row);
+}
+
+QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const core::InstallRoot& raiz) {
+  const auto nombre = [&](const QString& host) {
+    const QString guardado = raiz.storedPath(host);
+    return guardado.isEmpty() ? QDir::toNativeSeparators(host) : guardado;
+  };
+  QString cuando = core::monthName(p.Mes).toLower();
+  if (p.Concepto != 0) cuando += QStringLiteral(" (%1)").arg(NombreConcepto(p.Concepto));
+  if (r.Numero == 0)
+    return QStringLiteral("No hay recibos que cobrar en %1: no se ha generado ningún fichero.").arg(cuando);
+  QStringList lineas{QStringLiteral("Proceso concluido satisfactoriamente"), QString()};
+  lineas << QStringLiteral("Remesa nº %1 de %2: %3 %4 por un total de %5 €.")
+                .arg(r.Numero)
+                .arg(cuando)
+                .arg(r.Cargos)
+                .arg(r.Cargos == 1 ? QStringLiteral("recibo") : QStringLiteral("recibos"),
+                     TextoImporte(r.Total));
+  lineas << QStringLiteral("Fichero para el banco: %1").arg(nombre(r.Fichero));
+  if (Absoluta(r.Fichero) != Absoluta(p.Fichero))
+    lineas << QStringLiteral("El fichero %1 ya existía y se ha conservado: solo se sustituye el de "
+                             "una remesa anulada.")
+                  .arg(nombre(p.Fichero));
+  if (!r.Listado.isEmpty())
+    lineas << QStringLiteral("Listado de la remesa: %1 (botón «Listado Remesa»).").arg(nombre(r.Listado));
+  return lineas.join(u'\n');
 }
 
 bool HayUltimaRemesa(const QString& carpetaPuesto) {

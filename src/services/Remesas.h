@@ -9,7 +9,13 @@
 // at the next start-up (common/TrabajoPendiente.h). The marks a remittance sets are remembered in
 // REMESAS, under the remittance's number, so that cancelling it clears those and no mark set by
 // hand. Remittances and cancellings of one data folder run one at a time, under a lock file; the
-// number is taken under that lock.
+// number is taken under that lock, and a second run of the same month sees the first one's marks.
+//
+// A run that charges nothing writes nothing. A bank file is never written over one that the bank
+// may still be sent: the name asked for is kept only when no file is there or the one there is
+// of remittances all cancelled since; otherwise the file goes under the first free name
+// "TAV32n19_2.TXT", "TAV32n19_3.TXT"... and the office is told which. The bank file, the plan
+// that holds its bytes and the listing are readable by their owner alone.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -19,6 +25,9 @@
 
 namespace tav::common {
 class RegistroFormularios;
+}
+namespace tav::core {
+class InstallRoot;
 }
 
 namespace tav::services {
@@ -31,7 +40,7 @@ struct PeticionRemesa {
   DatosRemesa Datos;
   QDate Vencimiento;
   bool CerosImportes = false;
-  QString Fichero;         // host path of the bank file
+  QString Fichero;         // host path of the bank file asked for
   // Called between the steps of the work once it is recorded (1: before the file is written,
   // 2: before the months are marked, 3: half-way through the marks), where a kill may fall; a
   // test throws from it to leave the work cut short. Not set in the program.
@@ -41,16 +50,24 @@ struct PeticionRemesa {
 };
 
 struct ResultadoRemesa {
-  QString Error;           // empty when the remittance was made; nothing done otherwise
-  int Numero = 0;          // the remittance's number
-  int Cargos = 0;          // payers charged
+  QString Error;           // empty when the run went through; nothing done otherwise
+  int Numero = 0;          // the remittance's number; 0 when it charged nothing and made none
+  int Cargos = 0;          // payers charged, one receipt each
   int Marcas = 0;          // months marked paid
   Centimos Total = 0;
+  QString Fichero;         // host path of the bank file written (the one asked for, or a new name)
+  QString Listado;         // host path of the listing table written; empty when none
 };
 
 // Makes the remittance. A refusal (incomplete settings, a record that does not fit, a folder
 // that cannot be written) comes back in Error before anything is written or marked.
 ResultadoRemesa HazRemesa(const PeticionRemesa& p);
+
+// What the office is told once the run `r` of request `p` is over, in Spanish: the bank file
+// (its stored name "C:\..." under `raiz`), the number of receipts and their total in euros, the
+// listing, and the file kept when the one asked for was not replaced; or that nothing was to be
+// charged and no file was made.
+QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const core::InstallRoot& raiz);
 
 // The marks that cancelling the remittances of month `mes` and concept `concepto` (0: all) would
 // clear: those set by remittances and still set, of lines that still belong to the same payer.

@@ -107,13 +107,18 @@ TFacturacionForm::TFacturacionForm(common::ContextoPrincipal& principal, QWidget
 
   NombreArchivoEdit = new QLineEdit(QStringLiteral("TAV32n19.TXT"), banco);
   NombreArchivoEdit->setObjectName(QStringLiteral("NombreArchivoEdit"));
-  DirectorioRemesaEdit = new QLineEdit(QDir::cleanPath(Principal.PathDatos), banco);
+  // The folder as the program names it ("C:\TAVDATOS\C2026"), mapped onto this machine when
+  // the remittance runs.
+  DirectorioRemesaEdit = new QLineEdit(NombreCarpeta(Principal.PathDatos), banco);
   DirectorioRemesaEdit->setObjectName(QStringLiteral("DirectorioRemesaEdit"));
   auto* elegir = new QPushButton(QStringLiteral("..."), banco);
   elegir->setObjectName(QStringLiteral("ElegirCarpetaBoton"));
   connect(elegir, &QPushButton::clicked, this, [this] {
-    const QString d = QFileDialog::getExistingDirectory(this, QString(), DirectorioRemesaEdit->text());
-    if (!d.isEmpty()) DirectorioRemesaEdit->setText(d);
+    ui::guarded(this, [this] {
+      const QString d = QFileDialog::getExistingDirectory(
+          this, QString(), Principal.Raiz.hostPath(DirectorioRemesaEdit->text().trimmed()));
+      if (!d.isEmpty()) DirectorioRemesaEdit->setText(NombreCarpeta(d));
+    });
   });
   CerosCheckBox = new QCheckBox(QStringLiteral("Poner Ceros a la izqda. de los Importes"), banco);
   CerosCheckBox->setObjectName(QStringLiteral("CerosCheckBox"));
@@ -225,6 +230,11 @@ void TFacturacionForm::Avanza(int hechos, int total) {
 
 int TFacturacionForm::Mes() const { return MesComboBox->currentIndex() + 1; }
 
+QString TFacturacionForm::NombreCarpeta(const QString& host) const {
+  const QString guardada = Principal.Raiz.storedPath(host);
+  return guardada.isEmpty() ? QDir::cleanPath(host) : guardada;
+}
+
 void TFacturacionForm::Guarda() {
   // A text still being typed counts: a button reached by its accelerator takes no focus.
   for (auto* e : findChildren<ui::DbEdit*>()) e->commit();
@@ -253,7 +263,8 @@ void TFacturacionForm::BotonRemesaElectronicaClick() {
              texto("O_OFICINA"), texto("O_CONTROL"), texto("O_CUENTA")};
   p.Vencimiento = VencimientoEdit->date();
   p.CerosImportes = CerosCheckBox->isChecked();
-  p.Fichero = QDir(DirectorioRemesaEdit->text().trimmed()).filePath(NombreArchivoEdit->text().trimmed());
+  p.Fichero = QDir(Principal.Raiz.hostPath(DirectorioRemesaEdit->text().trimmed()))
+                  .filePath(NombreArchivoEdit->text().trimmed());
   BotonListado->setEnabled(false);
   p.Avance = [this](int hechos, int total) { Avanza(hechos, total); };
   const auto oculta = qScopeGuard([this] { Progreso->hide(); });
@@ -262,9 +273,11 @@ void TFacturacionForm::BotonRemesaElectronicaClick() {
     ui::warning(this, r.Error);
     return;
   }
-  BotonListado->setEnabled(true);
-  BotonPrintUltimaRemesa->setEnabled(true);
-  ui::showMessage(this, QStringLiteral("Proceso concluido satisfactoriamente"));
+  if (r.Numero != 0) {
+    BotonListado->setEnabled(true);
+    BotonPrintUltimaRemesa->setEnabled(true);
+  }
+  ui::showMessage(this, ResumenRemesa(p, r, Principal.Raiz));
 }
 
 void TFacturacionForm::BotonListadoClick() {

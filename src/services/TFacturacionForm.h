@@ -53,6 +53,8 @@ class TFacturacionForm : public QDialog {
 
  private:
   int Mes() const;  // 1..12
+  // A folder of this machine as the form shows it: its stored name under the installation root.
+  QString NombreCarpeta(const QString& host) const;
   void Avanza(int hechos, int total);
   void Guarda();
 

@@ -220,14 +220,7 @@ QString AnoCentro(int ano, const QString& idCentro) {
 }
 
 QString RutaGuardada(const tav::core::InstallRoot& raiz, const QString& carpetaHost) {
-  const QString raizLimpia = QDir::cleanPath(raiz.root());
-  const QString host = QDir::cleanPath(QFileInfo(carpetaHost).absoluteFilePath());
-  if (!host.startsWith(raizLimpia + u'/')) return {};
-  QStringList partes = host.mid(raizLimpia.length() + 1).split(u'/', Qt::SkipEmptyParts);
-  if (partes.isEmpty() || partes.first().length() != 1 || !partes.first().at(0).isLetter())
-    return {};
-  const QString unidad = partes.takeFirst().toUpper() + QStringLiteral(":\\");
-  return unidad + partes.join(u'\\');
+  return raiz.storedPath(carpetaHost);
 }
 
 QString CarpetaDbrefer(const ContextoPrincipal& Principal) {

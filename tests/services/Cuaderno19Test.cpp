@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include <functional>
 
 #include "core/CodePage.h"
-#include "core/Files.h"
-
-#include <functional>
 
 using namespace tav::services;
 
@@ -213,17 +208,4 @@ TEST(Cuaderno19, ReceiptTextsGroupTheConceptsThreeToARecord) {
       "MAYO", {{6, "Ajedrez", 1000}, {1, "Enseñanza", 123456}, {3, "Comedor", 5}});
   EXPECT_EQ(orden[1], "Enseñanza.....................1.234,56, Comedor...........................0,05, "
                       "Ajedrez..........................10,00");
-}
-
-TEST(Cuaderno19, TheFileIsReplacedWhole) {
-  QTemporaryDir dir;
-  const QString ruta = QDir(dir.path()).filePath("TAV32n19.TXT");
-  EscribeFicheroEntero(ruta, "viejo");
-  EscribeFicheroEntero(ruta, "nuevo contenido");
-  QFile f(ruta);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), "nuevo contenido");
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"TAV32n19.TXT"});
-  EXPECT_THROW(EscribeFicheroEntero(QDir(dir.path()).filePath("no/existe/x.txt"), "x"),
-               tav::core::IoError);
 }

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 
 #include "Instalacion.h"
+#include "ProcesosALaVez.h"
 #include "common/TrabajoPendiente.h"
+#include "core/PrivateFiles.h"
+#include "services/Recibos.h"
 
 using namespace tav::services;
 
@@ -110,15 +115,142 @@ TEST_F(Remesas, ChargesEachBankPayerItsPendingMonthsAndMarksThem) {
   EXPECT_EQ(listado[0]["CUENTA"].toString(), "2100-0001-12-1234567890");
   EXPECT_DOUBLE_EQ(listado[0]["IMPORTE"].toDouble(), 57.60);
 
-  // The same month again charges nothing: an empty individual part with zero totals.
+}
+
+// Clicked again, or a month with nothing left to charge: no file over the full one, no listing
+// over the one printed, no number taken.
+TEST_F(Remesas, ARunThatChargesNothingWritesNothing) {
+  ASSERT_EQ(HazRemesa(peticion()).Cargos, 2);
+  const QByteArray lleno = fichero();
+  const auto listado = rows("TmpReme1", FolderKind::Workstation);
+
   const ResultadoRemesa otra = HazRemesa(peticion());
-  EXPECT_EQ(otra.Numero, 2);
+  EXPECT_TRUE(otra.Error.isEmpty());
   EXPECT_EQ(otra.Cargos, 0);
-  const QStringList vacia = registros();
-  ASSERT_EQ(vacia.size(), 4);
-  EXPECT_EQ(vacia[2].mid(88, 10), "         0");
-  // Even a remittance that charged nothing keeps its number.
-  EXPECT_EQ(HazRemesa(peticion()).Numero, 3);
+  EXPECT_EQ(otra.Numero, 0);
+  EXPECT_EQ(fichero(), lleno);
+  EXPECT_EQ(rows("TmpReme1", FolderKind::Workstation), listado);
+  EXPECT_EQ(QDir(p.PathDatos).entryList({"TAV32n19*"}), QStringList{"TAV32n19.TXT"});
+  EXPECT_EQ(rows("REMESAS").size(), 4);  // the first remittance's row and its three marks
+
+  // December bills nothing at all: no file is made.
+  QFile::remove(QDir(p.PathDatos).filePath("TAV32n19.TXT"));
+  EXPECT_EQ(HazRemesa(peticion(12)).Numero, 0);
+  EXPECT_TRUE(QDir(p.PathDatos).entryList({"TAV32n19*"}).isEmpty());
+  // The next remittance made takes the next number.
+  EXPECT_EQ(HazRemesa(peticion(11)).Numero, 2);
+}
+
+// The bank may not have been sent a file yet: a later remittance never writes over it while the
+// remittance it holds stands, and goes under a new name instead.
+TEST_F(Remesas, ABankFileOfARemittanceInForceIsNeverWrittenOver) {
+  const QString datos = p.PathDatos;
+  const auto en = [&](const char* nombre) { return QDir(datos).filePath(nombre); };
+  const auto leido = [](const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  // October's transport, then its canteen.
+  ASSERT_EQ(HazRemesa(peticion(10, 2)).Cargos, 1);
+  const QByteArray transporte = fichero();
+  const ResultadoRemesa comedor = HazRemesa(peticion(10, 3));
+  EXPECT_EQ(comedor.Cargos, 2);
+  EXPECT_EQ(comedor.Fichero, en("TAV32n19_2.TXT"));
+  EXPECT_EQ(fichero(), transporte);
+  EXPECT_EQ(leido(en("TAV32n19_2.TXT")).size(), 164 * 10);
+
+  // November goes under the first free name.
+  EXPECT_EQ(HazRemesa(peticion(11)).Fichero, en("TAV32n19_3.TXT"));
+  EXPECT_EQ(fichero(), transporte);
+
+  // Once the transport remittance is cancelled its file may go: the next one takes its name.
+  ASSERT_EQ(AnulaRemesas(datos, 10, 2), 1);
+  PeticionRemesa otra = peticion(10, 2);
+  otra.CerosImportes = true;
+  EXPECT_EQ(HazRemesa(otra).Fichero, en("TAV32n19.TXT"));
+  EXPECT_NE(fichero(), transporte);
+  EXPECT_EQ(registros()[2].mid(88, 10), "0000004550");
+
+  // A file no remittance of the year wrote (last year's, the office's own) is kept as well.
+  tav::core::writePrivateFile(en("BANCO.TXT"), "copia del banco");
+  PeticionRemesa ajeno = peticion(10, 1);
+  linea("102", 1, "E2", "ENSEÑANZA 2", 30.00, "1", false);
+  ajeno.Fichero = en("BANCO.TXT");
+  EXPECT_EQ(HazRemesa(ajeno).Fichero, en("BANCO_2.TXT"));
+  EXPECT_EQ(leido(en("BANCO.TXT")), "copia del banco");
+}
+
+// The office is told, in the program's own names, which file to send the bank, how many
+// receipts for what total, and where the listing is; or that there was nothing to charge.
+TEST_F(Remesas, TheSummarySaysWhereTheFileIsHowManyReceiptsAndWhatTotal) {
+  const auto resumen = [&](const PeticionRemesa& pet) {
+    return ResumenRemesa(pet, HazRemesa(pet), p.Raiz);
+  };
+  EXPECT_EQ(resumen(peticion()),
+            QString::fromUtf8("Proceso concluido satisfactoriamente\n\n"
+                              "Remesa nº 1 de octubre: 2 recibos por un total de 69,70 €.\n"
+                              "Fichero para el banco: C:\\TAVDATOS\\C2025\\TAV32n19.TXT\n"
+                              "Listado de la remesa: C:\\TAV32P\\TmpReme1.DBF (botón «Listado Remesa»)."));
+  EXPECT_EQ(resumen(peticion()),
+            QString::fromUtf8("No hay recibos que cobrar en octubre: no se ha generado ningún fichero."));
+  linea("102", 1, "E2", "ENSEÑANZA 2", 1234.56, "1", false);
+  EXPECT_EQ(resumen(peticion(10, 1)),
+            QString::fromUtf8("Proceso concluido satisfactoriamente\n\n"
+                              "Remesa nº 2 de octubre (Enseñanza): 1 recibo por un total de 1.234,56 €.\n"
+                              "Fichero para el banco: C:\\TAVDATOS\\C2025\\TAV32n19_2.TXT\n"
+                              "El fichero C:\\TAVDATOS\\C2025\\TAV32n19.TXT ya existía y se ha "
+                              "conservado: solo se sustituye el de una remesa anulada.\n"
+                              "Listado de la remesa: C:\\TAV32P\\TmpReme1.DBF (botón «Listado Remesa»)."));
+}
+
+// Two workstations remitting the same month at once: one charges, the other finds nothing left
+// and leaves the file whole.
+TEST_F(Remesas, TwoWorkstationsAtOnceChargeTheMonthOnce) {
+  ASSERT_TRUE(tavtest::EnProcesosALaVez(2, [&](int) {
+    return HazRemesa(peticion()).Error.isEmpty() ? 0 : 1;
+  }));
+  EXPECT_EQ(marcas(), QStringList({"1013M1:S-", "1012R1:S-", "1016A1:--", "1021E1:S-",
+                                   "1023M1:S-"}));
+  EXPECT_EQ(registros().size(), 10);
+  EXPECT_EQ(rows("REMESAS").size(), 4);
+  EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);
+  EXPECT_EQ(QDir(p.PathDatos).entryList({"TAV32n19*"}), QStringList{"TAV32n19.TXT"});
+}
+
+// Under the umask most machines have, which leaves new files readable by every local account,
+// what names payers, pupils and accounts is still readable by its owner alone: the bank file,
+// the plan that holds its bytes while the work runs, the listing and the receipts.
+TEST_F(Remesas, BankFileListingAndReceiptsAreOwnerOnly) {
+  const mode_t umaskAntes = ::umask(022);
+  const auto modo = [](const QString& ruta) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+  };
+  const QString plan = QDir(p.PathDatos).filePath("REMESA000001.PLN");
+  mode_t modoPlan = 0;
+  PeticionRemesa pet = peticion();
+  pet.Corte = [&](int paso) {
+    if (paso == 1) modoPlan = modo(plan);
+  };
+  ASSERT_EQ(HazRemesa(pet).Cargos, 2);
+  PreparaListadoRemesa(p.PathTerminal, 10);
+  PeticionRecibosCaja caja;
+  caja.CarpetaDatos = p.PathDatos;
+  caja.CarpetaPuesto = p.PathTerminal;
+  caja.Mes = 10;
+  caja.Fecha = QDate(2026, 10, 1);
+  ASSERT_EQ(PreparaRecibosCaja(caja), 1);
+  ASSERT_EQ(PreparaRecibosAlumno(p.PathDatos, p.PathTerminal, "101", 10), 2);
+  ::umask(umaskAntes);
+
+  EXPECT_EQ(modoPlan, 0600u);
+  EXPECT_EQ(modo(QDir(p.PathDatos).filePath("TAV32n19.TXT")), 0600u);
+  const QStringList escritos = QDir(p.PathTerminal).entryList(QDir::Files);
+  for (const char* t : {"TmpReme1.DBF", "TmpReme1.MDX", "TmpReme2.DBF", "TmpReme3.DBF", "TmpReme3.DBT",
+                        "TmpReme4.DBF", "TmpFact3.DBF"})
+    EXPECT_TRUE(escritos.contains(QString::fromLatin1(t))) << t;
+  for (const QString& f : escritos)
+    EXPECT_EQ(modo(QDir(p.PathTerminal).filePath(f)), 0600u) << f.toStdString();
 }
 
 TEST_F(Remesas, CancellingLeavesTheLinesAsTheyWereAndKeepsMarksSetByHand) {
@@ -148,7 +280,7 @@ TEST_F(Remesas, CancellingLeavesTheLinesAsTheyWereAndKeepsMarksSetByHand) {
 TEST_F(Remesas, AMonthOfNothingIsNeitherChargedNorMarked) {
   linea("102", 4, "R0", "RESIDENCIA BECADA", 0.0, "1", false);
   ASSERT_TRUE(HazRemesa(peticion(10, 4)).Error.isEmpty());
-  EXPECT_EQ(registros().size(), 4);
+  EXPECT_TRUE(fichero().isEmpty());  // nothing charged, no file
   EXPECT_EQ(marcas().last(), "1024R0:--");
 }
 
@@ -206,6 +338,25 @@ TEST_F(Remesas, AKillPartWayIsFinishedAtTheNextStart) {
     // Its marks are remembered once, so that cancelling finds each of them.
     EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3) << paso;
   }
+}
+
+// Killed once recorded, and another workstation remits before any start-up: the remittance cut
+// short is carried out first, and its months are not charged a second time.
+TEST_F(Remesas, ARemittanceCutShortIsCarriedOutBeforeTheNextOneCharges) {
+  registrarTrabajosRemesa(p.Formularios);
+  PeticionRemesa pet = peticion();
+  pet.Corte = [](int paso) {
+    if (paso == 1) throw std::runtime_error("muerto");
+  };
+  EXPECT_ANY_THROW(HazRemesa(pet));
+  EXPECT_EQ(HazRemesa(peticion()).Cargos, 0);
+  EXPECT_EQ(registros().size(), 10);
+  EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);
+  EXPECT_EQ(rows("REMESAS").size(), 4);
+  // The next start finds the work done.
+  EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty());
+  EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+  EXPECT_EQ(rows("REMESAS").size(), 4);
 }
 
 }  // namespace

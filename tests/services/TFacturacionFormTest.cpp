@@ -57,8 +57,13 @@ TEST_F(Facturacion, TheFormRemitsListsCancelsAndPrintsTheCashNotices) {
   TFacturacionForm f(p);
   f.MesComboBox->setCurrentIndex(9);  // Octubre
   EXPECT_FALSE(f.BotonListado->isEnabled());
+  // The folder as the program names it, whatever machine folder holds it.
+  EXPECT_EQ(f.DirectorioRemesaEdit->text(), "C:\\TAVDATOS\\C2025");
   f.BotonRemesaElectronica->click();
-  EXPECT_EQ(messages().last(), "Proceso concluido satisfactoriamente");
+  EXPECT_TRUE(messages().last().startsWith("Proceso concluido satisfactoriamente\n"));
+  EXPECT_TRUE(messages().last().contains(QString::fromUtf8(
+      "1 recibo por un total de 20,00 €.\nFichero para el banco: C:\\TAVDATOS\\C2025\\TAV32n19.TXT")))
+      << messages().last().toStdString();
   EXPECT_EQ(f.Progreso->maximum(), 2);  // the two payers walked
   EXPECT_TRUE(f.Progreso->isHidden());
   EXPECT_EQ(pagados(), QStringList({"S", "S", "-"}));
@@ -68,6 +73,13 @@ TEST_F(Facturacion, TheFormRemitsListsCancelsAndPrintsTheCashNotices) {
   f.BotonListado->click();
   EXPECT_EQ(servicios.informes.last(), "Inf_Reme.TLA");
   EXPECT_EQ(rows("TmpReme2", FolderKind::Workstation)[0]["MES"].toString(), "OCTUBRE");
+
+  // Clicked again: nothing left to charge, the file stays whole and the office is told so.
+  f.BotonRemesaElectronica->click();
+  EXPECT_EQ(messages().last(),
+            QString::fromUtf8("No hay recibos que cobrar en octubre: no se ha generado ningún fichero."));
+  EXPECT_EQ(QFileInfo(QDir(p.PathDatos).filePath("TAV32n19.TXT")).size(), 164 * 7);
+  EXPECT_FALSE(f.BotonListado->isEnabled());
 
   // Cancel: the question says how many marks go; "Cancelar" keeps them.
   sink->answers << Button::Cancel;

@@ -229,4 +229,15 @@ QString InstallRoot::hostPath(const QString& stored, Parents parents) const {
   return host;
 }
 
+QString InstallRoot::storedPath(const QString& hostPath) const {
+  const QString host = absoluteClean(hostPath);
+  if (host == root_ || !contains(host)) return {};
+  QStringList names = host.mid(root_ == u"/" ? 1 : root_.size() + 1).split(u'/', Qt::SkipEmptyParts);
+  const QString first = names.takeFirst();
+  if (first.size() == 1 && first[0].isLetter() && first[0].unicode() < 128)
+    return first.toUpper() + QStringLiteral(":\\") + names.join(u'\\');
+  if (first == u"unc" && names.size() >= 2) return QStringLiteral("\\\\") + names.join(u'\\');
+  return {};
+}
+
 }  // namespace tav::core

@@ -63,6 +63,11 @@ class InstallRoot {
   // before the last name is created.
   QString hostPath(const QString& stored, Parents parents = Parents::Keep) const;
 
+  // The stored (Windows) name of a host path below the root, as the program shows and keeps
+  // paths: <root>/x/A/B -> "X:\A\B", <root>/unc/server/share/A -> "\\server\share\A". Empty
+  // for a path that no drive of the root holds.
+  QString storedPath(const QString& hostPath) const;
+
  private:
   QString root_;
   bool allowOutside_ = false;

@@ -5,30 +5,27 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/PrivateFiles.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 
 namespace tav::data {
+
+void createScratchTable(const QString& path, const dbf::TableDef& def) {
+  if (dbf::Table::exists(path)) dbf::Table::remove(path);
+  dbf::Table::create(path, def);
+  core::makeTablePrivate(path);
+}
 
 QString createScratchTable(const Databases& databases, const QString& database, const QString& name,
                            const QVector<dbf::FieldDef>& fields, const QVector<dbf::TagDef>& tags) {
   QString file = name.trimmed();
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".DBF");
   const QString path = databases.tablePath(database, file);
-  if (dbf::Table::exists(path)) dbf::Table::remove(path);
   dbf::TableDef def;
   def.fields = fields;
   def.tags = tags;
-  dbf::Table::create(path, def);
-  // A scratch table holds personal data (names, identity numbers, needs): only the user who made
-  // it may read it, also in a workstation folder that other users share. Its index and memo
-  // files are the table's too.
-  const QFileInfo tabla(path);
-  const QString base = tabla.completeBaseName();
-  for (const QFileInfo& f : tabla.dir().entryInfoList(QDir::Files)) {
-    if (f.completeBaseName().compare(base, Qt::CaseInsensitive) != 0) continue;
-    QFile::setPermissions(f.filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  }
+  createScratchTable(path, def);
   return path;
 }
 

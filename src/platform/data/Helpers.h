@@ -13,9 +13,13 @@ namespace tav::data {
 
 class TableDataset;
 
-// Deletes table `name` (with its index and memo files) from the folder of `database` and creates
-// it empty with the given fields and tags. Returns the path of the new table. A name without an
-// extension gets ".DBF".
+// Deletes the table at `path` (with its index and memo files) and creates it empty as `def` says,
+// readable by its owner alone: a scratch table holds personal data (names, identity numbers,
+// accounts, needs), also in a workstation folder that other users share.
+void createScratchTable(const QString& path, const dbf::TableDef& def);
+
+// The same for table `name` of the folder of `database`. Returns the path of the new table. A
+// name without an extension gets ".DBF".
 QString createScratchTable(const Databases& databases, const QString& database, const QString& name,
                            const QVector<dbf::FieldDef>& fields,
                            const QVector<dbf::TagDef>& tags = {});

@@ -105,6 +105,34 @@ TEST_F(PathsTest, StoredWindowsPathsMapUnderTheRootIgnoringCase) {
   EXPECT_EQ(install.programFolder(), r + "/programa");
 }
 
+// The way back, for what the program shows: a host path below a drive (or the network folder)
+// of the root gives its stored name, which maps to it again; anything else has none.
+TEST_F(PathsTest, HostPathsBelowADriveGiveTheirStoredName) {
+  InstallRoot install(root());
+  const QString r = root();
+  struct Case {
+    QString host;
+    QString stored;
+  } cases[] = {
+      {r + "/c/TAVDATOS/C2025/TAV32n19.TXT", "C:\\TAVDATOS\\C2025\\TAV32n19.TXT"},
+      {r + "/c/TAV32P/", "C:\\TAV32P"},
+      {r + "/a", "A:\\"},
+      {r + "/c/TAV/../TAV32P/./X.DBF", "C:\\TAV32P\\X.DBF"},
+      {r + "/unc/SERVIDOR/Tav/C2026", "\\\\SERVIDOR\\Tav\\C2026"},
+      {r + "/unc/SERVIDOR", ""},
+      {r + "/programa/dbrefer", ""},  // the program folder is no drive
+      {r, ""},
+      {r + "x/c/TAV", ""},  // a folder beside the root, not in it
+      {"/tmp/c/TAV", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(install.storedPath(c.host), c.stored) << qPrintable(c.host);
+    if (!c.stored.isEmpty())
+      EXPECT_EQ(QDir::cleanPath(install.hostPath(c.stored)), QDir::cleanPath(c.host))
+          << qPrintable(c.host);
+  }
+}
+
 TEST_F(PathsTest, NativePathsOnlyGetTheirCaseResolved) {
   touch("Datos/ALUMNOS.DBF");
   InstallRoot install(root());
