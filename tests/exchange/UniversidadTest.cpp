@@ -335,8 +335,9 @@ TEST_F(UniversidadFormulario, ElFicheroVaEnteroALaCarpetaElegida) {
   EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files), QStringList{kFicheroBacUni});
   EXPECT_FALSE(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
   EXPECT_TRUE(QFile::exists(QDir(p.PathTerminal).filePath(kFicheroBacUni)));
-  EXPECT_EQ(messages().last(), QStringLiteral("Fichero BAC_UNI.TXT copiado en %1")
-                                   .arg(QDir::toNativeSeparators(destino.path())));
+  EXPECT_EQ(messages().last(), QStringLiteral("Fichero BAC_UNI.TXT copiado en %1: %2 alumnos.")
+                                   .arg(QDir::toNativeSeparators(destino.path()))
+                                   .arg(FilasBacUni(p.Bases).size()));
 
   form->BitBtn2Click();
   EXPECT_TRUE(QFile::exists(QDir(destino.path()).filePath(QStringLiteral("BAC_UNI.DBF"))));
