@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Text.h"
+#include "dbf/DbfIo.h"
 #include "dbf/Table.h"
 
 namespace tav::staff {
@@ -26,10 +27,7 @@ int entero(const dbf::Record& r, const QString& campo) {
 }  // namespace
 
 QString FicheroEnCarpeta(const QString& carpeta, const QString& nombre) {
-  const QDir dir(carpeta);
-  for (const QString& f : dir.entryList(QDir::Files))
-    if (f.compare(nombre, Qt::CaseInsensitive) == 0) return dir.filePath(f);
-  return {};
+  return dbf::io::findNoCase(QDir(carpeta).filePath(nombre));
 }
 
 FicherosHorvanta FicherosDe(EdicionHorvanta edicion) {

@@ -47,7 +47,8 @@ QStringList TablasQueFaltan(const QString& carpeta, EdicionHorvanta edicion);
 // engine's error when one of the first two cannot be read.
 DatosHorvanta LeeHorvanta(const QString& carpeta, EdicionHorvanta edicion);
 
-// The file of `carpeta` named `nombre` whatever its case; empty when there is none.
+// The file of `carpeta` named `nombre` whatever its case (the exact spelling first); empty when
+// there is none.
 QString FicheroEnCarpeta(const QString& carpeta, const QString& nombre);
 
 }  // namespace tav::staff

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QComboBox>
 #include <QDate>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <csignal>
 
@@ -14,6 +17,7 @@
 #include "common/ClavesAlumno.h"
 #include "common/RegistroFormularios.h"
 #include "common/TrabajoPendiente.h"
+#include "core/PrivateFiles.h"
 #include "core/UserError.h"
 #include "exchange/Exchange.h"
 #include "exchange/GeneradorGrupos.h"
@@ -301,6 +305,33 @@ TEST_F(GeneradorGrupos, WindowAsksOnASummaryBeforeWritingAndReportsTheOutcome) {
   form.BOKClick();
   EXPECT_EQ(messages(),
             QStringList({u("Nombre de archivo erróneo"), u("Extensión de archivo erróneo")}));
+}
+
+// The export ends saying what it wrote and where, under the name the school knows the file by,
+// and the file (every pupil's name and age) is readable by its owner alone.
+TEST_F(GeneradorGrupos, ExportSaysWhatItWroteAndWhereAndKeepsTheFileToItsOwner) {
+  create(u("NIVELES"));
+  create(u("NIVCUR"));
+  row(u("NIVELES"), {{u("NIVELES"), u("ESO")}});
+  row(u("NIVCUR"), {{u("NIVEL"), u("ESO")}, {u("CURSO"), u("1")}, {u("NIVCURSO"), u("ESO1")}});
+  alumno("1", "GIL", "ROS", "ANA", {{u("GRUPO"), u("A")}});
+  alumno("2", "PAZ", "MAS", "LUIS", {{u("GRUPO"), u("B")}});
+  alumno("3", "OTRO", "CURSO", "PEPE", {{u("CURSO"), u("2")}});
+  const QString ruta =
+      p.Raiz.hostPath(u("C:\\GRUPOS\\curso"), tav::core::InstallRoot::Parents::Create);
+  TComGenGrup form(p);
+  form.RGExportar->setChecked(true);
+  form.EdTurno->setText(u("D"));
+  form.EdNivel->setCurrentIndex(form.EdNivel->findText(u("ESO")));
+  form.EdCurso->setCurrentIndex(form.EdCurso->findText(u("1")));
+  form.LabDestino->setText(ruta);
+  form.BOKClick();
+  const QFileInfo fichero(ruta + u(".dtg"));
+  ASSERT_TRUE(fichero.exists());
+  EXPECT_EQ(messages(), QStringList(u("Proceso finalizado: 2 alumnos exportados a "
+                                      "C:\\GRUPOS\\curso.dtg (%1 bytes).")
+                                        .arg(fichero.size())));
+  EXPECT_FALSE(tav::core::readableByOthers(fichero.filePath()));
 }
 
 // A file naming a group the pupil's course does not have (a control character, a letter no

@@ -3,10 +3,10 @@
 // .DBF; the other two are sound tables made once, so that the reader goes on past the fuzzed one.
 // Whatever it holds, the reader returns rows or reports the engine's error.
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
 
+#include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "staff/LecturaHorvanta.h"
@@ -48,16 +48,14 @@ void tablasSanas(const QString& carpeta) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Real files, as the reader finds its tables by listing the folder; in memory-backed /dev/shm
-  // when there is one. One folder per fuzzed table, the other two sound there.
-  static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
-                               ? QStringLiteral("/dev/shm/fuzz-horario-XXXXXX")
-                               : QDir::tempPath() + QStringLiteral("/fuzz-horario-XXXXXX"));
+  // The reader finds and opens its tables through the engine, so they can live in a folder the
+  // engine keeps in memory. One folder per fuzzed table, the other two sound there.
+  static QTemporaryDir dir;
   static const QStringList carpetas = [] {
+    tav::dbf::io::memory::mount(dir.path());
     QStringList c;
     for (int i = 0; i < 3; ++i) {
       c << dir.filePath(QString::number(i));
-      QDir().mkpath(c.last());
       tablasSanas(c.last());
     }
     return c;
@@ -66,11 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int cual = data[0] % 3;
   const tav::staff::FicherosHorvanta f = tav::staff::FicherosDe(EdicionHorvanta::Nueva);
   const QString nombre = QStringList{f.Profesores, f.Asignaturas, f.Soluciones}[cual];
-  {
-    QFile fichero(QDir(carpetas[cual]).filePath(nombre));
-    if (!fichero.open(QIODevice::WriteOnly | QIODevice::Truncate)) __builtin_trap();
-    fichero.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
-  }
+  tav::dbf::io::memory::put(
+      QDir(carpetas[cual]).filePath(nombre),
+      QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
   try {
     const tav::staff::DatosHorvanta d =
         tav::staff::LeeHorvanta(carpetas[cual], EdicionHorvanta::Nueva);
