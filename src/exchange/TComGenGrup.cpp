@@ -17,8 +17,8 @@
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Files.h"
-#include "core/Paths.h"
 #include "core/PrivateFiles.h"
+#include "core/ShownPath.h"
 #include "data/Databases.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -193,7 +193,7 @@ void TComGenGrup::exportar() {
   core::writePrivateFile(ruta, fichero);
   QString texto = QStringLiteral("Proceso finalizado: %1 alumnos exportados a %2 (%3 bytes).")
                       .arg(datos.Alumnos.size())
-                      .arg(Principal.Raiz.storedPath(ruta))
+                      .arg(core::shownPath(Principal.Raiz, ruta))
                       .arg(fichero.size());
   if (!avisos.isEmpty()) texto += u("\n\n") + avisos.join(u("\n"));
   ui::showMessage(this, texto);

@@ -13,6 +13,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
+#include "core/ShownPath.h"
 #include "data/Rows.h"
 #include "exchange/TUniversidad_VerDatosForm.h"
 #include "ui/Forms.h"
@@ -227,7 +228,7 @@ void TExportUniversidadForm::BotonElaborarClick() {
   ui::showMessage(this, QStringLiteral("Datos elaborados: %1 alumnos de 2º de Bachillerato en la "
                                        "tabla BAC_UNI de %2.")
                             .arg(alumnos)
-                            .arg(p_.Raiz.storedPath(p_.Bases.folderFor(data::kTavTerminal))));
+                            .arg(core::shownPath(p_.Raiz, p_.Bases.folderFor(data::kTavTerminal))));
 }
 
 void TExportUniversidadForm::BotonEditarBACClick() {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/ContextoPrincipal.h"
+#include "core/ShownPath.h"
 #include "exchange/TablasIntercambio.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -28,7 +29,8 @@ TExportarDatos::TExportarDatos(common::ContextoPrincipal& principal, QWidget* pa
        {u("Al pulsar OK, se exportarán todos los datos necesarios para trabajar"),
         u("con el Organizador de Grupos y con el Genarador de horarios."), QString(),
         u("Todos los datos se almecenan en forma de archivos DBase en el"),
-        u("directorio ") + Principal.Raiz.storedPath(Principal.Bases.folderFor(u("TavTerminal")))})
+        u("directorio ") +
+            core::shownPath(Principal.Raiz, Principal.Bases.folderFor(u("TavTerminal")))})
     layout->addWidget(new QLabel(linea, this));
   BOK = new QPushButton(u("OK"), this);
   BCancelar = new QPushButton(u("Cancelar"), this);
@@ -52,7 +54,7 @@ void TExportarDatos::BOKClick() {
     avisos = ExportarTablasIntercambio(Principal.Bases, carpeta, &tablas);
   }
   QString texto = QStringLiteral("Datos exportados en %1: %2 tablas.\n%3")
-                      .arg(Principal.Raiz.storedPath(carpeta))
+                      .arg(core::shownPath(Principal.Raiz, carpeta))
                       .arg(tablas.size())
                       .arg(tablas.join(u("\n")));
   if (avisos.isEmpty()) {

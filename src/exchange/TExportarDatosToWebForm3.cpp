@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/ContextoPrincipal.h"
+#include "core/ShownPath.h"
 #include "exchange/ExportacionWeb.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -97,7 +98,7 @@ void TExportarDatosToWebForm3::BGenerarFicherosClick() {
                       "de %4 alumnos.")
                       .arg(r.ficheros)
                       .arg(r.bytes)
-                      .arg(Principal.Raiz.storedPath(Principal.PathTerminal))
+                      .arg(core::shownPath(Principal.Raiz, Principal.PathTerminal))
                       .arg(r.alumnos);
   if (r.sinClave > 0)
     texto += QStringLiteral(

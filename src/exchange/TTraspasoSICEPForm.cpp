@@ -10,8 +10,8 @@
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
 #include "core/Files.h"
-#include "core/Paths.h"
 #include "core/PrivateFiles.h"
+#include "core/ShownPath.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "exchange/TraspasoSICEP.h"
@@ -256,7 +256,7 @@ void TTraspasoSICEPForm::HacerTraspaso(const AvanceSICEP& avance) {
   ui::showMessage(this,
                   QStringLiteral("PROCESO de Traspaso TERMINADO.\n\n%1 alumnos escritos en %2.")
                       .arg(TablaAux->recordCount())
-                      .arg(Principal.Raiz.storedPath(RutaFichero())));
+                      .arg(core::shownPath(Principal.Raiz, RutaFichero())));
 }
 
 }  // namespace tav::exchange

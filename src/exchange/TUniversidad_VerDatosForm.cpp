@@ -11,8 +11,8 @@
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Files.h"
-#include "core/Paths.h"
 #include "core/PrivateFiles.h"
+#include "core/ShownPath.h"
 #include "data/TableDataset.h"
 #include "exchange/FicheroUniversidad.h"
 #include "ui/DbGrid.h"
@@ -153,7 +153,7 @@ void TUniversidad_VerDatosForm::BitBtn1Click() {
     EscribeFicheroUniversidad(carpeta, bytes);
   }
   ui::showMessage(this, QStringLiteral("Fichero BAC_UNI.TXT copiado en %1: %2 alumnos.")
-                            .arg(p_.Raiz.storedPath(carpeta))
+                            .arg(core::shownPath(p_.Raiz, carpeta))
                             .arg(filas.size()));
 }
 
@@ -182,7 +182,7 @@ void TUniversidad_VerDatosForm::BitBtn2Click() {
   TablaBAC->open();
   if (copiado)
     ui::showMessage(this, QStringLiteral("Fichero de datos BAC_UNI.DBF copiado en %1: %2 alumnos.")
-                              .arg(p_.Raiz.storedPath(carpeta))
+                              .arg(core::shownPath(p_.Raiz, carpeta))
                               .arg(TablaBAC->recordCount()));
 }
 

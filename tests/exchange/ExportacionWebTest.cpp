@@ -3,15 +3,14 @@
 // published (no key the family was given, withdrawn), the files replaced only by a generation
 // that finished, and the upload of the nine to a local FTP server over TLS.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <csignal>
 
+#include "DiscoLleno.h"
 #include "FtpTestServer.h"
 #include "Instalacion.h"
 #include "common/AjustesPrograma.h"
@@ -233,27 +232,6 @@ TEST_F(ExportacionWeb, UnaGeneracionFallidaNoDejaFicherosAMedias) {
   EXPECT_TRUE(log.isEmpty());
 }
 
-// A disk that fills up under the export: every file of this process may grow to `bytes` and no
-// further (a write beyond fails with EFBIG, as on a full disk), while the object lives.
-class DiscoLleno {
- public:
-  explicit DiscoLleno(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &antes_);
-    senal_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
-    rlimit l = antes_;
-    l.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &l);
-  }
-  ~DiscoLleno() {
-    setrlimit(RLIMIT_FSIZE, &antes_);
-    std::signal(SIGXFSZ, senal_);
-  }
-
- private:
-  rlimit antes_{};
-  void (*senal_)(int) = nullptr;
-};
-
 // A write that does not reach the disk (here the last bytes of a file, kept in a buffer until it
 // is closed) fails the export: it says so, and the files in place are the whole ones of the
 // generation before, none cut short, owner-only, and the upload refuses.
@@ -270,7 +248,7 @@ TEST_F(ExportacionWeb, UnaEscrituraQueNoLlegaAlDiscoHaceFallarLaExportacion) {
       {{"EXPED", "12"}, {"FECHA", QDate(2026, 3, 1)}, {"DESCRIPCIO", QString(3000, u'x')}});
   {
     TExportarDatosToWebForm3 f(p);
-    DiscoLleno lleno(rlim_t(mayor + 64));
+    tavtest::DiscoLleno lleno(rlim_t(mayor + 64));
     f.BGenerarFicheros->click();
   }
   ASSERT_FALSE(messages().isEmpty());

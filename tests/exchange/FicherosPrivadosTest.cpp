@@ -77,6 +77,9 @@ TEST_F(FicherosPrivados, CadaTrabajoQueEscribeDatosPersonalesLosDejaSoloParaSuDu
   auto c = contexto();
   const QString raiz = c->Raiz.root();
   const QDir puesto(c->PathTerminal), datos(c->PathDatos);
+  // The folder the user picks for the group generator's file is his own, made beforehand.
+  const QString rutaDtg = c->Raiz.hostPath(QStringLiteral("C:\\GRUPOS\\CURSO.DTG"),
+                                           tav::core::InstallRoot::Parents::Create);
 
   struct Trabajo {
     const char* nombre;
@@ -106,11 +109,9 @@ TEST_F(FicherosPrivados, CadaTrabajoQueEscribeDatosPersonalesLosDejaSoloParaSuDu
          form.EdTurno->setText(a.value(QStringLiteral("TURNO")).toString());
          form.EdNivel->setCurrentIndex(form.EdNivel->findText(a.value("NIVEL").toString()));
          form.EdCurso->setCurrentIndex(form.EdCurso->findText(a.value("CURSO").toString()));
-         const QString ruta = c->Raiz.hostPath(QStringLiteral("C:\\GRUPOS\\CURSO.DTG"),
-                                               tav::core::InstallRoot::Parents::Create);
-         form.LabDestino->setText(ruta);
+         form.LabDestino->setText(rutaDtg);
          form.BOKClick();
-         return QStringList{ruta};
+         return QStringList{rutaDtg};
        }},
       {"tablas de intercambio, en un puesto nuevo",
        [&] {

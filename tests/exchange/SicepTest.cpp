@@ -12,6 +12,7 @@
 #include "common/Accesos.h"
 #include "core/IniFile.h"
 #include "core/PrivateFiles.h"
+#include "core/ShownPath.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -212,7 +213,7 @@ TEST_F(TraspasoSICEP, FicheroByteAByteConFechasFijasYValoresSaneados) {
   // What was written and where, under the name the school knows the data folder by.
   EXPECT_EQ(sink->messages[2].text,
             QStringLiteral("PROCESO de Traspaso TERMINADO.\n\n2 alumnos escritos en %1.")
-                .arg(p.Raiz.storedPath(rutaFichero())));
+                .arg(tav::core::shownPath(p.Raiz, rutaFichero())));
   EXPECT_TRUE(sink->messages[2].text.contains(QStringLiteral("C:\\")));
   EXPECT_FALSE(tav::core::readableByOthers(rutaFichero()));
   // Nothing but the file is left behind in the data folder.

@@ -229,17 +229,4 @@ QString InstallRoot::hostPath(const QString& stored, Parents parents) const {
   return host;
 }
 
-QString InstallRoot::storedPath(const QString& hostPath) const {
-  const QString clean = QDir::cleanPath(QDir(root_).absoluteFilePath(hostPath));
-  if (!clean.startsWith(root_ + u'/')) return QDir::toNativeSeparators(clean);
-  const QStringList parts = clean.mid(root_.size() + 1).split(u'/', Qt::SkipEmptyParts);
-  const QString rest = parts.mid(1).join(u'\\');
-  const QString first = parts.value(0);
-  if (first.size() == 1 && first[0].isLetter() && first[0].unicode() < 128)
-    return first.toUpper() + QStringLiteral(":\\") + rest;
-  if (first.compare(QLatin1String("unc"), Qt::CaseInsensitive) == 0 && parts.size() > 1)
-    return QStringLiteral("\\\\") + rest;
-  return QDir::toNativeSeparators(clean);
-}
-
 }  // namespace tav::core

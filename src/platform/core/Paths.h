@@ -63,12 +63,6 @@ class InstallRoot {
   // before the last name is created.
   QString hostPath(const QString& stored, Parents parents = Parents::Keep) const;
 
-  // The other way: the name the program shows for a host path inside the root, so that a
-  // message names the file as the school knows it ("<root>/c/TAV32P/CLAVES.TXT" ->
-  // "C:\TAV32P\CLAVES.TXT", "<root>/unc/srv/datos/x" -> "\\srv\datos\x"). A path in no drive
-  // folder, or outside the root, is shown as it is.
-  QString storedPath(const QString& hostPath) const;
-
  private:
   QString root_;
   bool allowOutside_ = false;

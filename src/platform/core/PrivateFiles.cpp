@@ -1,5 +1,7 @@
 #include "core/PrivateFiles.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +41,9 @@ void writePrivateFile(const QString& path, const QByteArray& bytes) {
   // The temporary file is made private before the first byte goes in; the rename keeps its mode.
   if (!f.setPermissions(kFile) && readableByOthers(f.fileName())) fail();
   if (f.write(bytes) != bytes.size()) fail();
-  // commit() flushes, syncs and closes before the rename; any of them failing leaves the old file.
+  // The last bytes wait in the write buffer: commit() writes them out as it closes, but a failure
+  // there (a full disk) does not always make it fail, so they are flushed and synced here first.
+  if (!f.flush() || ::fsync(f.handle()) != 0) fail();
   if (!f.commit()) throw IoError(QStringLiteral("No se puede escribir %1").arg(native(path)));
 }
 

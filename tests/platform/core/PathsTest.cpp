@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "core/Paths.h"
+#include "core/ShownPath.h"
 #include "core/UserError.h"
 
 using namespace tav::core;
@@ -121,9 +122,9 @@ TEST_F(PathsTest, HostPathsInsideTheRootAreShownByTheirStoredName) {
       {"/otra/parte/f.txt", QDir::toNativeSeparators("/otra/parte/f.txt")},
       {r + "x/c/f", QDir::toNativeSeparators(r + "x/c/f")},  // a sibling folder is outside
   };
-  for (const auto& c : cases) EXPECT_EQ(install.storedPath(c.host), c.shown) << qPrintable(c.host);
+  for (const auto& c : cases) EXPECT_EQ(shownPath(install, c.host), c.shown) << qPrintable(c.host);
   // Both ways meet.
-  EXPECT_EQ(install.hostPath(install.storedPath(r + "/c/TAV32P/CLAVES.TXT")),
+  EXPECT_EQ(install.hostPath(shownPath(install, r + "/c/TAV32P/CLAVES.TXT")),
             r + "/c/TAV32P/CLAVES.TXT");
 }
 
