@@ -339,6 +339,7 @@ TEST_F(GeneradorGrupos, ExportSaysWhatItWroteAndWhereAndKeepsTheFileToItsOwner) 
 // letter is refused whole, each fault named by record, pupil and value; nothing is written, the
 // sound records included. A record without a group (byte 255) keeps the pupil's.
 TEST_F(GeneradorGrupos, AFileWithGroupsTheCourseLacksIsRefusedWithNothingWritten) {
+  create(u("NIVELES"));
   alumno("1", "GIL", "ROS", "ANA", {{u("GRUPO"), u("A")}});
   alumno("2", "PAZ", "MAS", "LUIS", {{u("GRUPO"), u("A")}});
   alumno("3", "RUIZ", "SOLA", "EVA", {{u("GRUPO"), u("A")}});
