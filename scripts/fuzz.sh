@@ -12,6 +12,10 @@
 #   mask ini      picture masks and settings files: tests/fuzz/seeds
 #   zip           backup archives as a restore reads and extracts them: tests/fuzz/seeds
 #   pnd           pending-work records as planted in a year's PENDIENTE folder: tests/fuzz/seeds
+#   gengrup       the group generator's ".dtg" file: tests/fuzz/seeds
+#   intercambio   the exchange tables of the group and timetable tools (first byte: which
+#                 table, then its .DBF): tests/fuzz/seeds
+#   horario       the timetable program's tables (first byte: which table): tests/fuzz/seeds
 # Every kind also starts from tests/fuzz/seeds/<kind>/ and replays first the inputs of
 # tests/fuzz/regressions/ ending in .<kind>, so an old crash fails at once.
 set -euo pipefail
@@ -22,6 +26,7 @@ FUZZ_JOBS=${TAV_FUZZ_JOBS:-$(nproc)}
 TESTDATA=${TAV_TESTDATA_DIR:-$TOP/../shared/testdata}/dbase
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 KINDS=(dbf dbt mdx keyexpr template expr filter mask ini zip pnd)
+KINDS+=(gengrup intercambio horario)
 
 cmake -S "$TOP" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -5,13 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "common/AjustesPrograma.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
+#include "core/PrivateFiles.h"
 #include "core/Text.h"
 #include "core/UserError.h"
 #include "data/Errors.h"
@@ -96,9 +96,10 @@ QString idLlave(const QByteArray& llave) {
   return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(id), sizeof id).toHex());
 }
 
-QByteArray datosAsociados(const QString& centro, const QString& referencia) {
+QByteArray datosAsociados(const QString& centro, const QString& servidor,
+                          const QString& referencia) {
   return QByteArrayLiteral("TAV32 CENTRO.PASSWORD|") + centro.trimmed().toUtf8() + '|' +
-         referencia.toLatin1();
+         referencia.toLatin1() + '|' + ServidorDeLaClave(servidor).toUtf8();
 }
 
 struct Linea {
@@ -118,19 +119,22 @@ QList<Linea> leeLineas(const QString& carpeta) {
 }
 
 void escribeLineas(const QString& carpeta, const QList<Linea>& lineas) {
-  QSaveFile f(rutaSecretos(carpeta));
   QByteArray texto;
   for (const Linea& l : lineas)
     texto += (l.referencia + u' ' + l.llave + u' ' + l.sellado).toLatin1() + '\n';
-  if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
+  const QString ruta = rutaSecretos(carpeta);
+  try {
+    tav::core::writePrivateFile(ruta, texto);
+  } catch (const tav::core::IoError&) {
     throw tav::core::IoError(
-        QStringLiteral("No se puede guardar la password del correo en %1.").arg(f.fileName()));
+        QStringLiteral("No se puede guardar la password del correo en %1.").arg(ruta));
+  }
 }
 
-QString sella(const QByteArray& llave, const QString& centro, const QString& referencia,
-              const QString& clave) {
+QString sella(const QByteArray& llave, const QString& centro, const QString& servidor,
+              const QString& referencia, const QString& clave) {
   QByteArray claro = clave.toUtf8();
-  const QByteArray ad = datosAsociados(centro, referencia);
+  const QByteArray ad = datosAsociados(centro, servidor, referencia);
   QByteArray salida(kBytesNonce + claro.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
   auto* nonce = reinterpret_cast<unsigned char*>(salida.data());
   randombytes_buf(nonce, kBytesNonce);
@@ -143,11 +147,11 @@ QString sella(const QByteArray& llave, const QString& centro, const QString& ref
   return QString::fromLatin1(salida.toBase64());
 }
 
-std::optional<QString> abre(const QByteArray& llave, const QString& centro,
+std::optional<QString> abre(const QByteArray& llave, const QString& centro, const QString& servidor,
                             const QString& referencia, const QString& sellado) {
   const QByteArray datos = QByteArray::fromBase64(sellado.toLatin1());
   if (datos.size() < kBytesNonce + int(crypto_aead_xchacha20poly1305_ietf_ABYTES)) return {};
-  const QByteArray ad = datosAsociados(centro, referencia);
+  const QByteArray ad = datosAsociados(centro, servidor, referencia);
   const auto* nonce = reinterpret_cast<const unsigned char*>(datos.constData());
   QByteArray claro(datos.size() - kBytesNonce, '\0');
   unsigned long long largo = 0;
@@ -170,6 +174,8 @@ void compruebaLongitud(const QString& clave) {
 
 }  // namespace
 
+QString ServidorDeLaClave(const QString& ipServ) { return ipServ.trimmed().toLower(); }
+
 QString RutaLlavePuesto(const ContextoPrincipal& p) {
   return QDir(p.PathTerminal).filePath(QStringLiteral("TAVCORREO.KEY"));
 }
@@ -187,13 +193,12 @@ QByteArray LlavePuestoCreando(const ContextoPrincipal& p) {
   iniciaSodium();
   QByteArray llave(kBytesLlave, '\0');
   randombytes_buf(llave.data(), size_t(llave.size()));
-  QSaveFile f(RutaLlavePuesto(p));
-  // Owner-only before a byte is written: the temporary file is what becomes the key file.
-  if (!f.open(QIODevice::WriteOnly) ||
-      !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-      f.write(llave.toHex() + '\n') != 2 * kBytesLlave + 1 || !f.commit())
+  try {
+    tav::core::writePrivateFile(RutaLlavePuesto(p), llave.toHex() + '\n');
+  } catch (const tav::core::IoError&) {
     throw tav::core::IoError(
         QStringLiteral("No se puede guardar la llave del correo en %1.").arg(RutaLlavePuesto(p)));
+  }
   return llave;
 }
 
@@ -207,7 +212,7 @@ bool EsReferenciaClaveCorreo(const QString& guardada) {
 }
 
 QString NuevaClaveCorreo(const ContextoPrincipal& p, const QString& carpeta, const QString& centro,
-                         const QString& clave) {
+                         const QString& servidor, const QString& clave) {
   compruebaLongitud(clave);
   if (clave.isEmpty()) return {};
   iniciaSodium();
@@ -215,13 +220,14 @@ QString NuevaClaveCorreo(const ContextoPrincipal& p, const QString& carpeta, con
   QByteArray azar(kBytesReferencia, '\0');
   randombytes_buf(azar.data(), size_t(azar.size()));
   const QString referencia = QString::fromLatin1(azar.toHex());
-  escribeLineas(carpeta, {Linea{referencia, idLlave(llave), sella(llave, centro, referencia, clave)}});
+  escribeLineas(carpeta, {Linea{referencia, idLlave(llave),
+                                sella(llave, centro, servidor, referencia, clave)}});
   return kMarcaReferencia + referencia;
 }
 
 void AnadirClaveCorreoDelPuesto(const ContextoPrincipal& p, const QString& carpeta,
-                                const QString& centro, const QString& guardada,
-                                const QString& clave) {
+                                const QString& centro, const QString& servidor,
+                                const QString& guardada, const QString& clave) {
   compruebaLongitud(clave);
   if (!EsReferenciaClaveCorreo(guardada) || clave.isEmpty()) return;
   iniciaSodium();
@@ -230,12 +236,13 @@ void AnadirClaveCorreoDelPuesto(const ContextoPrincipal& p, const QString& carpe
   QList<Linea> lineas;
   for (const Linea& l : leeLineas(carpeta))  // other references are gone secrets
     if (l.referencia == referencia && l.llave != id) lineas << l;
-  lineas << Linea{referencia, id, sella(llave, centro, referencia, clave)};
+  lineas << Linea{referencia, id, sella(llave, centro, servidor, referencia, clave)};
   escribeLineas(carpeta, lineas);
 }
 
 std::optional<QString> DescifraClaveCorreo(const ContextoPrincipal& p, const QString& carpeta,
-                                           const QString& centro, const QString& guardada) {
+                                           const QString& centro, const QString& servidor,
+                                           const QString& guardada) {
   const QString texto = tav::core::trimRight(guardada);
   if (texto.isEmpty()) return QString();
   if (!EsReferenciaClaveCorreo(texto))
@@ -245,7 +252,8 @@ std::optional<QString> DescifraClaveCorreo(const ContextoPrincipal& p, const QSt
   iniciaSodium();
   const QString referencia = referenciaDe(texto), id = idLlave(*llave);
   for (const Linea& l : leeLineas(carpeta))
-    if (l.referencia == referencia && l.llave == id) return abre(*llave, centro, referencia, l.sellado);
+    if (l.referencia == referencia && l.llave == id)
+      return abre(*llave, centro, servidor, referencia, l.sellado);
   return std::nullopt;
 }
 
@@ -259,12 +267,15 @@ std::optional<QString> ClaveCorreoDelCentro(const ContextoPrincipal& p) {
   if (centro.isEmpty()) return QString();
   const QString carpeta = p.Bases.path(tav::data::kTavDatos);
   const QString codigo = centro.field(QStringLiteral("CODIGO"))->asString().trimmed();
+  const QString servidor = centro.field(QStringLiteral("IP_SERV"))->asString();
   const QString guardada = centro.field(QStringLiteral("PASSWORD"))->asString();
-  const auto clave = DescifraClaveCorreo(p, carpeta, codigo, guardada);
+  const auto clave = DescifraClaveCorreo(p, carpeta, codigo, servidor, guardada);
   if (clave && !clave->isEmpty() && !EsReferenciaClaveCorreo(guardada)) {
-    // Read the old way this once; from now on the field holds only a reference.
+    // Read the old way this once; from now on the field holds only a reference, sealed for the
+    // server named now.
     centro.edit();
-    centro.field(QStringLiteral("PASSWORD"))->setValue(NuevaClaveCorreo(p, carpeta, codigo, *clave));
+    centro.field(QStringLiteral("PASSWORD"))
+        ->setValue(NuevaClaveCorreo(p, carpeta, codigo, servidor, *clave));
     centro.post();
   }
   return clave;

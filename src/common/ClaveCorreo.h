@@ -7,12 +7,15 @@
 // the data folder, one line per workstation that can read it:
 //     <reference> <key id> <base64 of nonce and ciphertext>
 // sealed with XChaCha20-Poly1305 (libsodium's IETF construction, a random 24-byte nonce per
-// seal), with "TAV32 CENTRO.PASSWORD", the school's code (CENTRO.CODIGO) and the reference as
-// associated data, so that a line copied to another school, another field or another reference
-// does not open. The key (32 random bytes) is made the first time this workstation stores a
-// password and is kept in its own folder (TAVCORREO.KEY of the workstation folder, readable by
-// its owner only); there is no built-in key. The key id is a keyed hash of the key, so a line is
-// found without trying every key, and a copy of the data folder carries nothing that opens it.
+// seal), with "TAV32 CENTRO.PASSWORD", the school's code (CENTRO.CODIGO), the reference and the
+// server the password was typed for (CENTRO.IP_SERV) as associated data, so that a line copied to
+// another school, another field or another reference does not open, and neither does it once the
+// server field names another machine: whoever can change that field must not be able to have
+// the password sent to a server of his own. A changed server asks for the password again. The key
+// (32 random bytes) is made the first time this workstation stores a password and is kept in its
+// own folder (TAVCORREO.KEY of the workstation folder, readable by its owner only); there is no
+// built-in key. The key id is a keyed hash of the key, so a line is found without trying every key,
+// and a copy of the data folder carries nothing that opens it.
 //
 // A workstation without the key (or whose line is missing, or that fails to open it) has no
 // password: it asks for it again, and what is typed there is sealed under its own key beside the
@@ -41,25 +44,32 @@ QString RutaLlavePuesto(const ContextoPrincipal& p);
 // Whether a stored value is a reference of the current form.
 bool EsReferenciaClaveCorreo(const QString& guardada);
 
+// The server as it takes part in the seal: IP_SERV without surrounding blanks, in lower case
+// (names of machines ignore case); a changed port is another server.
+QString ServidorDeLaClave(const QString& ipServ);
+
 // Seals a new password for the school `centro` (its code) of the data folder `carpeta` (host
-// path) and returns the value for the field; empty for an empty password. Throws
-// tav::data::ValidationError for a password longer than kLongitudMaximaClaveCorreo and the
-// core's IoError when the file cannot be written.
+// path), to be sent to `servidor` (IP_SERV) only, and returns the value for the field; empty for an
+// empty password. Throws tav::data::ValidationError for a password longer than
+// kLongitudMaximaClaveCorreo and the core's IoError when the file cannot be written.
 QString NuevaClaveCorreo(const ContextoPrincipal& p, const QString& carpeta, const QString& centro,
-                         const QString& clave);
+                         const QString& servidor, const QString& clave);
 // Adds (or replaces) this workstation's line for the reference `guardada` with `clave`.
 void AnadirClaveCorreoDelPuesto(const ContextoPrincipal& p, const QString& carpeta,
-                                const QString& centro, const QString& guardada,
-                                const QString& clave);
-// The password of a stored value: empty for an empty value; nothing when this workstation
-// cannot read it (no key, no line of its own, or a line that does not open). A value in an older
-// form is read as that form was.
+                                const QString& centro, const QString& servidor,
+                                const QString& guardada, const QString& clave);
+// The password of a stored value for `servidor`: empty for an empty value; nothing when this
+// workstation cannot read it (no key, no line of its own, or a line that does not open, which
+// is the case of a password sealed for another server). A value in an older form is read as that
+// form was.
 std::optional<QString> DescifraClaveCorreo(const ContextoPrincipal& p, const QString& carpeta,
-                                           const QString& centro, const QString& guardada);
+                                           const QString& centro, const QString& servidor,
+                                           const QString& guardada);
 
 // The mail password of the school as the mail and the web export need it, from CENTRO of the
-// current data folder; nothing when this workstation must ask for it again. A value in an older
-// form is stored again the new way on the way.
+// current data folder, for the server CENTRO names now; nothing when this workstation must ask
+// for it again (its own key lacks, or the password was typed for another server). A value in an
+// older form is stored again the new way on the way.
 std::optional<QString> ClaveCorreoDelCentro(const ContextoPrincipal& p);
 
 // Whether the school allows sending mail in clear when the server offers no TLS ("[Correo]

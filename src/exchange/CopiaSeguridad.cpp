@@ -364,7 +364,9 @@ QString cuanto(const ArchivoEscrito& a) {
 
 QString CarpetaBak(const QString& carpetaDatos) {
   const QString bak = QDir(carpetaDatos).filePath(QStringLiteral("BAK"));
-  if (!QFileInfo(bak).isDir()) core::makePrivateFolder(bak);
+  // Its archives hold every pupil's data: the folder is the owner's alone, also one an older
+  // version made open to all.
+  core::makePrivateFolder(bak);
   return bak;
 }
 
@@ -374,15 +376,7 @@ QString NombreParaUsuario(const common::ContextoPrincipal& p, const QString& car
   if (ruta == programa) return QStringLiteral("la carpeta del programa");
   if (ruta.startsWith(programa + u'/'))
     return QStringLiteral("%1, en la carpeta del programa").arg(nativa(ruta.mid(programa.size() + 1)));
-  const QString raiz = QDir::cleanPath(p.Raiz.root());
-  if (!ruta.startsWith(raiz + u'/')) return nativa(carpeta);
-  QStringList partes = ruta.mid(raiz.size() + 1).split(u'/');
-  // Drive X is the folder "x" of the root, a network share "unc/server/share".
-  if (partes[0].size() == 1 && partes[0][0].isLetter())
-    return partes[0].toUpper() + QStringLiteral(":\\") + partes.mid(1).join(u'\\');
-  if (partes[0] == QLatin1String("unc") && partes.size() >= 3)
-    return QStringLiteral("\\\\") + partes.mid(1).join(u'\\');
-  return nativa(carpeta);
+  return p.Raiz.shownPath(ruta);
 }
 
 ResultadoCopia CopiarDatos(const common::ContextoPrincipal& p, const QString& destino,

@@ -50,7 +50,7 @@ inline const QString kCopiaFotos = QStringLiteral("Tav32Fot.zip");
 // DOC.INI [Backup] Unidad of a backup to the year's BAK folder.
 inline const QString kUnidadBak = QStringLiteral("C:");
 
-// The year's BAK folder (data folder + "/BAK"), created readable by its owner alone when missing.
+// The year's BAK folder (data folder + "/BAK"), made readable by its owner alone.
 QString CarpetaBak(const QString& carpetaDatos);
 
 // The progress of the gauges: overall share (0 to 1), share of the current step, its file.

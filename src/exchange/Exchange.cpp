@@ -1,7 +1,9 @@
 #include "exchange/Exchange.h"
 
+#include "common/ContextoPrincipal.h"
 #include "common/RegistroFormularios.h"
 #include "exchange/CopiaSeguridad.h"
+#include "exchange/GeneradorGrupos.h"
 #include "exchange/TComGenGrup.h"
 #include "exchange/TECopiaSeg.h"
 #include "exchange/TEditarClavesWebForm.h"
@@ -25,6 +27,9 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TExportUniversidadForm>();
   registro.formulario<TTraspasoSICEPForm>();
   registro.formulario<TComGenGrup>();
+  registro.trabajo(TipoTrabajoDtg(), [](common::ContextoPrincipal& p, const QStringList& a) {
+    AplicarArgumentosDtg(p.Bases, a);
+  });
   registro.formulario<TExportarDatos>();
   registro.formulario<TImportarAlumnos>();
 }

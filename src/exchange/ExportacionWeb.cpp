@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "common/ClaveCorreo.h"
 #include "common/ContextoPrincipal.h"
 #include "core/CodePage.h"
+#include "core/PrivateFiles.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "net/FtpClient.h"
@@ -60,25 +60,17 @@ QList<Fila> filas(TableDataset& t, Leer leer) {
   return out;
 }
 
-// One file being written: its lines in the Windows code page, to the temporary name.
+// One file being built: its lines in the Windows code page, kept until the generation is over.
 class Salida {
  public:
-  Salida(const QString& carpeta, const QString& nombre)
-      : fichero_(QDir(carpeta).filePath(nombre + kTemporal)) {
-    if (!fichero_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      throw std::runtime_error(
-          QStringLiteral("No se puede escribir %1").arg(fichero_.fileName()).toStdString());
-  }
-  void linea(const QString& l) {
-    const QByteArray bytes = core::encode(core::CodePage::Cp1252, l) + "\r\n";
-    if (fichero_.write(bytes) != bytes.size())
-      throw std::runtime_error(
-          QStringLiteral("No se puede escribir %1").arg(fichero_.fileName()).toStdString());
-  }
-  void cerrar() { fichero_.close(); }
+  explicit Salida(const QString& nombre) : nombre_(nombre) {}
+  void linea(const QString& l) { bytes_ += core::encode(core::CodePage::Cp1252, l) + "\r\n"; }
+  const QString& nombre() const { return nombre_; }
+  const QByteArray& bytes() const { return bytes_; }
 
  private:
-  QFile fichero_;
+  QString nombre_;
+  QByteArray bytes_;
 };
 
 struct Evaluacion {
@@ -226,17 +218,16 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
   const QDir dir(carpeta);
   ResultadoGeneracionWeb resultado;
 
-  Salida textoTxt(carpeta, QStringLiteral("TEXTO.TXT"));
+  Salida textoTxt(QStringLiteral("TEXTO.TXT"));
   QString mes = meses()[hoy.month() - 1].toLower();
   mes[0] = mes[0].toUpper();
   textoTxt.linea(QStringLiteral("texto=Actualizado el %1 de %2 de %3")
                      .arg(hoy.day())
                      .arg(mes)
                      .arg(hoy.year(), 4, 10, QLatin1Char('0')));
-  textoTxt.cerrar();
 
+  Salida asignat(QStringLiteral("ASIGNAT.TXT"));
   {
-    Salida asignat(carpeta, QStringLiteral("ASIGNAT.TXT"));
     asignat.linea(QStringLiteral("Fichero de Asignaturas"));
     auto asignom = abrir(bases, "ASIGNOM", "COD");
     for (bool hay = asignom->first() && !asignom->isEmpty(); hay; hay = asignom->next()) {
@@ -244,16 +235,15 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
       asignat.linea(relleno4(texto(*asignom, "COD")) + QLatin1Char(';') +
                     recortado(*asignom, "ASIGNATURA").toUpper());
     }
-    asignat.cerrar();
   }
 
-  Salida claves(carpeta, QStringLiteral("CLAVES.TXT"));
-  Salida notas(carpeta, QStringLiteral("NOTAS.TXT"));
-  Salida notasRec(carpeta, QStringLiteral("NOTASREC.TXT"));
-  Salida notasPen(carpeta, QStringLiteral("NOTASPEN.TXT"));
-  Salida notasPer(carpeta, QStringLiteral("NOTASPER.TXT"));
-  Salida faltas(carpeta, QStringLiteral("FALTAS.TXT"));
-  Salida amonesta(carpeta, QStringLiteral("AMONESTA.TXT"));
+  Salida claves(QStringLiteral("CLAVES.TXT"));
+  Salida notas(QStringLiteral("NOTAS.TXT"));
+  Salida notasRec(QStringLiteral("NOTASREC.TXT"));
+  Salida notasPen(QStringLiteral("NOTASPEN.TXT"));
+  Salida notasPer(QStringLiteral("NOTASPER.TXT"));
+  Salida faltas(QStringLiteral("FALTAS.TXT"));
+  Salida amonesta(QStringLiteral("AMONESTA.TXT"));
   claves.linea(QStringLiteral("Fichero de Claves"));
   notas.linea(QStringLiteral("Fichero de Notas"));
   notasRec.linea(QStringLiteral("Fichero de Notas de Recuperación"));
@@ -389,17 +379,22 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
     faltas.linea(cabeza + LineaFaltas(*faltasA, exped));
     amonesta.linea(cabeza + LineaAmonestaciones(*discipli, exped));
   }
-  for (Salida* s : {&claves, &notas, &notasRec, &notasPen, &notasPer, &faltas, &amonesta})
-    s->cerrar();
-
-  // Every file is whole: the nine replace those of the generation before, then the mark says so.
-  for (const FicheroWeb& f : FicherosWeb()) {
-    const QString destino = dir.filePath(f.nombre);
+  // Every file is written whole under a temporary name, owner-only (CLAVES.TXT holds every
+  // family's key) and checked to the last byte on disk; only when all nine are there do they
+  // replace those of the generation before, so a failure leaves the earlier set as it was.
+  const QList<const Salida*> salidas = {&textoTxt, &notas,    &notasPen, &notasRec, &notasPer,
+                                        &faltas,   &amonesta, &claves,   &asignat};
+  for (const Salida* s : salidas)
+    core::writePrivateFile(dir.filePath(s->nombre() + kTemporal), s->bytes());
+  for (const Salida* s : salidas) {
+    const QString destino = dir.filePath(s->nombre());
     QFile::remove(destino);
     if (!QFile::rename(destino + kTemporal, destino))
-      throw std::runtime_error(
-          QStringLiteral("No se puede escribir %1").arg(destino).toStdString());
+      throw core::IoError(
+          QStringLiteral("No se puede escribir %1").arg(QDir::toNativeSeparators(destino)));
   }
+  resultado.ficheros = int(salidas.size());
+  for (const Salida* s : salidas) resultado.bytes += s->bytes().size();
   return resultado;
 }
 
@@ -417,11 +412,7 @@ ResultadoGeneracionWeb GenerarFicherosWeb(const data::Databases& bases, const QS
     for (const FicheroWeb& f : FicherosWeb()) QFile::remove(dir.filePath(f.nombre + kTemporal));
     throw;
   }
-  QSaveFile marca(dir.filePath(kMarca));
-  if (!marca.open(QIODevice::WriteOnly) ||
-      marca.write(hoy.toString(Qt::ISODate).toLatin1() + "\r\n") < 0 || !marca.commit())
-    throw std::runtime_error(
-        QStringLiteral("No se puede escribir %1").arg(dir.filePath(kMarca)).toStdString());
+  core::writePrivateFile(dir.filePath(kMarca), hoy.toString(Qt::ISODate).toLatin1() + "\r\n");
   return resultado;
 }
 
@@ -482,8 +473,8 @@ ResultadoEnvioWeb EnviarFicherosWeb(const common::ContextoPrincipal& p, const QS
   const std::optional<QString> clave = common::ClaveCorreoDelCentro(p);
   if (!clave) {
     r.error = QStringLiteral(
-        "Este puesto no puede leer la contraseña del servidor: vuelva a "
-        "escribirla en los datos del centro.");
+        "Este puesto no puede leer la contraseña del servidor, o se escribió para otro "
+        "servidor: vuelva a escribirla en los datos del centro.");
     return r;
   }
   s.password = *clave;

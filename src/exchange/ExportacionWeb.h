@@ -8,8 +8,9 @@
 // a pupil who has none gets no line in any file and is counted instead. Withdrawn pupils are
 // not published at all.
 //
-// A generation writes every file to a temporary name and renames the nine together at the end;
-// a mark beside them says the last generation finished, and the upload refuses without it.
+// A generation writes every file to a temporary name, owner-only and checked to the last byte on
+// disk, and renames the nine together at the end; a mark beside them says the last generation
+// finished, and the upload refuses without it.
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,8 @@ const QList<FicheroWeb>& FicherosWeb();
 struct ResultadoGeneracionWeb {
   int alumnos = 0;   // pupils with lines
   int sinClave = 0;  // pupils left out for want of a key
+  int ficheros = 0;  // files written
+  qint64 bytes = 0;  // their size together
 };
 
 // Writes the nine files into `carpeta` from the tables of the data folder of `bases`, dated

@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QHash>
-#include <QSaveFile>
 #include <cmath>
 
 #include "common/Clipper.h"
 #include "common/TableSchema.h"
 #include "core/CodePage.h"
 #include "core/Files.h"
+#include "core/PrivateFiles.h"
 #include "data/Helpers.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
@@ -301,15 +301,10 @@ QList<FilaUniversidad> FilasBacUni(const data::Databases& bases) {
 
 QString EscribeFicheroUniversidad(const QString& carpeta, const QByteArray& bytes) {
   const QString ruta = QDir(carpeta).filePath(kFicheroBacUni);
-  // QSaveFile writes beside the file under a temporary name and renames it on commit: the
-  // university never gets half a file, and a failure leaves any earlier one as it was.
-  // The pupils' personal data: readable by the user who wrote it, not by every local user.
-  QSaveFile fichero(ruta);
-  if (!fichero.open(QIODevice::WriteOnly) ||
-      !fichero.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-      fichero.write(bytes) != bytes.size() || !fichero.commit())
-    throw core::IoError(QStringLiteral("No se pudo escribir el fichero %1: %2")
-                            .arg(QDir::toNativeSeparators(ruta), fichero.errorString()));
+  // Written beside the file under a temporary name and renamed when whole: the university never
+  // gets half a file, and a failure leaves any earlier one as it was. The pupils' personal data:
+  // readable by the user who wrote it, not by every local user.
+  core::writePrivateFile(ruta, bytes);
   return ruta;
 }
 

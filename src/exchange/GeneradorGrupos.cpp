@@ -2,14 +2,19 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <memory>
 
 #include "common/ClavesAlumno.h"
+#include "common/TrabajoPendiente.h"
 #include "core/CodePage.h"
 #include "core/UserError.h"
 #include "data/Databases.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "data/WriteBatch.h"
+#include "dbf/Table.h"
 
 namespace tav::exchange {
 
@@ -18,7 +23,6 @@ using data::TableDataset;
 namespace {
 
 constexpr char kAusente = char(0xFF);
-const QString kFirma = QStringLiteral("GRUPOS-V5");
 
 QString u(const char* s) { return QString::fromLatin1(s); }
 
@@ -30,20 +34,10 @@ std::unique_ptr<TableDataset> abrir(const data::Databases& bases, const QString&
 
 QString texto(const TableDataset& t, const char* campo) { return t.field(u(campo))->asString(); }
 
-// The code of a letter in the file's code page.
-int codigo(QChar c) {
-  const QByteArray b = core::encode(core::CodePage::Cp1252, QString(c));
-  return b.isEmpty() ? 0 : std::uint8_t(b[0]);
-}
-QChar letra(int codigo) {
-  const char c = char(codigo & 0xFF);
-  return core::decode(core::CodePage::Cp1252, &c, 1).at(0);
-}
-
 // A group or division letter as a byte counted from the base; 255 when there is none.
 char desplazamiento(const QString& valor, QChar base) {
   if (valor.isEmpty()) return kAusente;
-  return char((codigo(valor.at(0)) - codigo(base)) & 0xFF);
+  return char((CodigoDtg(valor.at(0)) - CodigoDtg(base)) & 0xFF);
 }
 
 // The comparable form of a name part: no surrounding or repeated blanks, upper case.
@@ -52,32 +46,6 @@ QString normal(const QString& s) { return s.simplified().toUpper(); }
 QString claveNombre(const PartesNombre& p) {
   return normal(p.Apellido1) + QChar(0x1F) + normal(p.Apellido2) + QChar(0x1F) + normal(p.Nombre);
 }
-
-// Reads the file field by field as the tool wrote it.
-class Lector {
- public:
-  explicit Lector(const QByteArray& b) : b_(b) {}
-  // n > 0: the next n bytes; n = 0: up to the next blank, which is consumed. Zero bytes dropped.
-  QString campo(int n) {
-    QByteArray out;
-    if (n > 0) {
-      out = b_.mid(pos_, n);
-      pos_ += out.size();
-    } else {
-      while (pos_ < b_.size() && b_[pos_] != ' ') out += b_[pos_++];
-      if (pos_ < b_.size()) ++pos_;
-    }
-    out.replace('\0', QByteArray());
-    return core::decode(core::CodePage::Cp1252, out);
-  }
-  int byte() { return pos_ < b_.size() ? std::uint8_t(b_[pos_++]) : 0xFF; }
-  void saltar(qint64 n) { pos_ += n; }
-  qint64 quedan() const { return b_.size() - pos_; }
-
- private:
-  const QByteArray& b_;
-  qint64 pos_ = 0;
-};
 
 }  // namespace
 
@@ -111,7 +79,7 @@ QChar BaseGruposDtg(const QStringList& grupos) {
 }
 
 QByteArray FicheroDtg(const DatosDtg& d, const QDate& hoy, QStringList* avisos) {
-  const int base = codigo(d.Base);
+  const int base = CodigoDtg(d.Base);
   QByteArray f;
   for (const QString& campo : {u("GRUPOS-V5.00E"), QString::number(d.Asignaturas.size()), u("1"),
                                QString::number(d.Plan.size()), QString::number(d.Alumnos.size()),
@@ -205,74 +173,136 @@ QString RutaDtg(const QString& elegido) {
   return elegido;
 }
 
-QVector<RegistroDtg> LeerFicheroDtg(const QByteArray& fichero) {
-  const core::UserError inadecuado(QStringLiteral("Archivo de datos inadecuado"));
-  Lector l(fichero);
-  if (!l.campo(0).startsWith(kFirma)) throw inadecuado;
-  int n[6] = {};
-  for (int& v : n) {
-    bool ok = false;
-    v = l.campo(0).toInt(&ok);
-    if (!ok || v < 0) throw inadecuado;
-  }
-  l.campo(0);
-  l.campo(0);
-  const int asignaturas = n[0], cursos = n[1], plan = n[2], alumnos = n[3];
-  const QChar baseGrupo = letra(n[4]), baseDivision = letra(n[5]);
-  l.saltar(qint64(asignaturas) * 36 + qint64(cursos) * 68 + qint64(plan) * 79);
-  // A file cut short is refused whole rather than read half.
-  if (l.quedan() < qint64(alumnos) * 200) throw inadecuado;
+int PlanDtg::alumnosQueCambian() const {
+  return int(
+      std::count_if(Cambios.begin(), Cambios.end(), [](const Cambio& c) { return c.cambia(); }));
+}
 
-  QVector<RegistroDtg> out;
-  for (int i = 0; i < alumnos; ++i) {
-    RegistroDtg r;
-    r.Nombre = l.campo(51);
-    l.campo(4);
-    const int g = l.byte();
-    r.Grupo = g == 0xFF ? u(" ") : QString(letra(g + codigo(baseGrupo)));
-    l.saltar(4);
-    for (int s = 0; s < kAsignaturasDtg; ++s) {
-      const QString cod = l.campo(5).left(4);
-      const int dv = l.byte();
-      l.saltar(1);
-      if (cod.isEmpty()) continue;
-      r.Asignaturas.append({cod, dv == 0xFF ? u(" ") : QString(letra(dv + codigo(baseDivision)))});
-    }
-    out.append(r);
-  }
+namespace {
+
+const QString kTipoTrabajo = QStringLiteral("ImportacionGeneradorGrupos");
+const QChar kSeparador = QLatin1Char('\t');
+
+// A value as the user can read it in a message: a character that shows nothing is named by its
+// code.
+QString visible(const QString& valor) {
+  QString out;
+  for (const QChar c : valor)
+    out +=
+        c.isPrint() && !c.isSpace() ? QString(c) : QStringLiteral("<código %1>").arg(c.unicode());
   return out;
 }
 
-PartesNombre PartirNombreDtg(const QString& nombre) {
-  PartesNombre p;
-  const qsizetype c1 = nombre.indexOf(QLatin1Char(','));
-  if (c1 < 0) {
-    p.Apellido1 = nombre;
-    return p;
-  }
-  p.Apellido1 = nombre.left(c1);
-  const qsizetype c2 = nombre.indexOf(QLatin1Char(','), c1 + 1);
-  if (c2 < 0) {
-    p.Apellido2 = nombre.mid(c1 + 2);
-    return p;
-  }
-  p.Apellido2 = nombre.mid(c1 + 2, c2 - c1 - 2);
-  p.Nombre = nombre.mid(c2 + 2).left(50);
-  return p;
+// A group or division letter the tables can hold: one visible character.
+bool letraValida(const QString& valor) {
+  return valor.size() == 1 && valor[0].isPrint() && !valor[0].isSpace();
 }
 
-int PlanDtg::alumnosQueCambian() const {
-  int n = 0;
-  for (const Cambio& c : Cambios)
-    if (c.cambiaGrupo || c.divisiones > 0) ++n;
-  return n;
+QString claveCurso(const QString& turno, const QString& nivel, const QString& curso) {
+  return turno + QChar(0x1F) + nivel + QChar(0x1F) + curso;
 }
+
+// The groups the school has for each shift, level and course: those of its pupils and those its
+// teaching load names.
+QHash<QString, QSet<QString>> gruposPorCurso(const data::Databases& bases) {
+  QHash<QString, QSet<QString>> grupos;
+  auto anade = [&](const TableDataset& t) {
+    const QString g = texto(t, "GRUPO").trimmed();
+    if (!g.isEmpty())
+      grupos[claveCurso(texto(t, "TURNO"), texto(t, "NIVEL"), texto(t, "CURSO"))].insert(g);
+  };
+  {
+    auto t = abrir(bases, u("ALUMNOS"), QString(), true);
+    for (bool hay = t->first() && !t->isEmpty(); hay; hay = t->next()) anade(*t);
+  }
+  if (dbf::Table::exists(bases.tablePath(data::kTavDatos, u("PROFASIG")))) {
+    auto t = abrir(bases, u("PROFASIG"), QString(), true);
+    for (bool hay = t->first() && !t->isEmpty(); hay; hay = t->next()) anade(*t);
+  }
+  return grupos;
+}
+
+// The pupil's row of ALUMASG for a subject (the first one, as the file has one per subject).
+bool buscaAsignatura(TableDataset& asignaturas, const QString& exped, const QString& cod) {
+  asignaturas.setRange(exped, exped);
+  for (bool h = asignaturas.first() && !asignaturas.isEmpty(); h; h = asignaturas.next())
+    if (texto(asignaturas, "ASIG") == cod) return true;
+  return false;
+}
+
+struct Argumento {
+  QString Exped, Grupo;
+  QVector<QPair<QString, QString>> Asignaturas;
+};
+
+Argumento leeArgumento(const QString& linea) {
+  const QStringList partes = linea.split(kSeparador);
+  Argumento a;
+  a.Exped = partes.value(0);
+  a.Grupo = partes.value(1);
+  for (qsizetype i = 2; i + 1 < partes.size(); i += 2)
+    a.Asignaturas.append({partes[i], partes[i + 1]});
+  return a;
+}
+
+// Writes the recorded changes; rows already as recorded are left alone, so a second run after a
+// partial one only finishes it.
+void escribe(TableDataset& alumnos, TableDataset& asignaturas, const QStringList& argumentos,
+             const std::function<void(int)>& trasAlumno) {
+  int hechos = 0;
+  for (const QString& linea : argumentos) {
+    const Argumento a = leeArgumento(linea);
+    if (alumnos.findKey(a.Exped) && texto(alumnos, "GRUPO") != a.Grupo) {
+      alumnos.edit();
+      alumnos.field(u("GRUPO"))->setValue(a.Grupo);
+      // The group is part of the pupil's stored keys: listings and filters read those.
+      common::EscribeClavesAlumno(alumnos);
+      alumnos.post();
+    }
+    for (const auto& [cod, div] : a.Asignaturas) {
+      if (!buscaAsignatura(asignaturas, a.Exped, cod) || texto(asignaturas, "DIV") == div) continue;
+      asignaturas.edit();
+      asignaturas.field(u("DIV"))->setValue(div);
+      asignaturas.post();
+    }
+    if (trasAlumno) trasAlumno(++hechos);
+  }
+}
+
+// Opens both tables for writing and locks every row the work may change, in both, before
+// anything is written: a row held by another workstation stops it with nothing written.
+struct TablasDtg {
+  std::unique_ptr<TableDataset> alumnos, asignaturas;
+  std::unique_ptr<data::WriteBatch> loteAlumnos, loteAsignaturas;
+
+  TablasDtg(const data::Databases& bases, const QStringList& argumentos)
+      : alumnos(abrir(bases, u("ALUMNOS"), u("EXPED"), false)),
+        asignaturas(abrir(bases, u("ALUMASG"), u("EXPED"), false)),
+        loteAlumnos(std::make_unique<data::WriteBatch>(*alumnos)),
+        loteAsignaturas(std::make_unique<data::WriteBatch>(*asignaturas)) {
+    std::vector<std::uint32_t> filasAlumnos, filasAsignaturas;
+    for (const QString& linea : argumentos) {
+      const Argumento a = leeArgumento(linea);
+      if (alumnos->findKey(a.Exped)) filasAlumnos.push_back(alumnos->recno());
+      for (const auto& asig : a.Asignaturas)
+        if (buscaAsignatura(*asignaturas, a.Exped, asig.first))
+          filasAsignaturas.push_back(asignaturas->recno());
+    }
+    loteAlumnos->lockRows(filasAlumnos);
+    loteAsignaturas->lockRows(filasAsignaturas);
+  }
+};
+
+}  // namespace
 
 PlanDtg PlanificarDtg(const data::Databases& bases, const QVector<RegistroDtg>& registros) {
   // Every pupil under the name the file would carry for it (cut as the file cuts it), so that a
   // long name still meets itself.
+  struct Alumno {
+    QString grupo, curso, cursoLegible;
+  };
   QHash<QString, QStringList> porNombre;
-  QHash<QString, QString> grupoDe;
+  QHash<QString, Alumno> alumnoDe;
   {
     auto t = abrir(bases, u("ALUMNOS"), u("EXPED"), true);
     for (bool hay = t->first() && !t->isEmpty(); hay; hay = t->next()) {
@@ -280,12 +310,18 @@ PlanDtg PlanificarDtg(const data::Databases& bases, const QVector<RegistroDtg>& 
       const PartesNombre p = PartirNombreDtg(
           NombreDtg(texto(*t, "APELLIDO1"), texto(*t, "APELLIDO2"), texto(*t, "NOMBRE")));
       porNombre[claveNombre(p)] << exped;
-      grupoDe[exped] = texto(*t, "GRUPO");
+      alumnoDe[exped] = {
+          texto(*t, "GRUPO"),
+          claveCurso(texto(*t, "TURNO"), texto(*t, "NIVEL"), texto(*t, "CURSO")),
+          (texto(*t, "CURSO") + QStringLiteral("º ") + texto(*t, "NIVEL") + QStringLiteral(" turno ") + texto(*t, "TURNO"))
+              .simplified()};
     }
   }
+  const QHash<QString, QSet<QString>> grupos = gruposPorCurso(bases);
   auto asignaturas = abrir(bases, u("ALUMASG"), u("EXPED"), true);
   PlanDtg plan;
-  for (const RegistroDtg& r : registros) {
+  for (qsizetype i = 0; i < registros.size(); ++i) {
+    const RegistroDtg& r = registros[i];
     const QStringList expedientes = porNombre.value(claveNombre(PartirNombreDtg(r.Nombre)));
     if (expedientes.isEmpty()) {
       plan.SinCoincidencia << r.Nombre;
@@ -295,57 +331,89 @@ PlanDtg PlanificarDtg(const data::Databases& bases, const QVector<RegistroDtg>& 
       plan.Ambiguos << r.Nombre;
       continue;
     }
+    const QString quien = QStringLiteral("Registro %1 (%2, expediente %3)")
+                              .arg(i + 1)
+                              .arg(r.Nombre.simplified(), expedientes.first());
+    const Alumno alumno = alumnoDe.value(expedientes.first());
     PlanDtg::Cambio c;
     c.Exped = expedientes.first();
-    c.Grupo = r.Grupo;
-    c.Asignaturas = r.Asignaturas;
-    c.cambiaGrupo = grupoDe.value(c.Exped) != r.Grupo.trimmed();
-    asignaturas->setRange(c.Exped, c.Exped);
-    for (const auto& [cod, div] : r.Asignaturas) {
-      for (bool h = asignaturas->first() && !asignaturas->isEmpty(); h; h = asignaturas->next()) {
-        if (texto(*asignaturas, "ASIG") != cod) continue;
-        if (texto(*asignaturas, "DIV") != div.trimmed()) ++c.divisiones;
-        break;
+    c.Grupo = r.Grupo == u(" ") ? alumno.grupo : r.Grupo;
+    if (c.Grupo != alumno.grupo) {
+      const QSet<QString> delCurso = grupos.value(alumno.curso);
+      if (!letraValida(c.Grupo) || !delCurso.contains(c.Grupo)) {
+        QStringList lista(delCurso.begin(), delCurso.end());
+        lista.sort();
+        plan.Errores << QStringLiteral("%1: el grupo «%2» no existe en %3 (grupos: %4)")
+                            .arg(quien, visible(c.Grupo), alumno.cursoLegible,
+                                 lista.isEmpty() ? u("ninguno") : lista.join(u(", ")));
       }
+      c.cambiaGrupo = true;
+    }
+    for (const auto& [cod, div] : r.Asignaturas) {
+      if (!buscaAsignatura(*asignaturas, c.Exped, cod)) continue;  // a subject it does not take
+      const QString nueva = div.trimmed();
+      if (texto(*asignaturas, "DIV") == nueva) continue;
+      if (!nueva.isEmpty() && !letraValida(nueva))
+        plan.Errores << QStringLiteral("%1: la división «%2» de %3 no es válida")
+                            .arg(quien, visible(div), cod);
+      c.Asignaturas.append({cod, nueva});
     }
     plan.Cambios.append(c);
   }
   return plan;
 }
 
-void AplicarDtg(const data::Databases& bases, const PlanDtg& plan) {
-  auto alumnos = abrir(bases, u("ALUMNOS"), u("EXPED"), false);
-  auto asignaturas = abrir(bases, u("ALUMASG"), u("EXPED"), false);
+QString RechazoDtg(const PlanDtg& plan) {
+  constexpr int kMostrados = 15;
+  QString s = QStringLiteral("El archivo no se ha importado: no se ha cambiado ningún alumno.\n");
+  for (int i = 0; i < plan.Errores.size() && i < kMostrados; ++i) s += u("\n") + plan.Errores[i];
+  if (plan.Errores.size() > kMostrados)
+    s += QStringLiteral("\n... y %1 más").arg(plan.Errores.size() - kMostrados);
+  return s;
+}
+
+const QString& TipoTrabajoDtg() { return kTipoTrabajo; }
+
+QStringList ArgumentosDtg(const PlanDtg& plan) {
+  QStringList out;
   for (const PlanDtg::Cambio& c : plan.Cambios) {
-    if (!alumnos->findKey(c.Exped)) continue;
-    if (c.cambiaGrupo) {
-      alumnos->edit();
-      alumnos->field(u("GRUPO"))->setValue(c.Grupo);
-      // The group is part of the pupil's stored keys: listings and filters read those.
-      common::EscribeClavesAlumno(*alumnos);
-      alumnos->post();
-    }
-    asignaturas->setRange(c.Exped, c.Exped);
-    for (const auto& [cod, div] : c.Asignaturas) {
-      for (bool h = asignaturas->first() && !asignaturas->isEmpty(); h; h = asignaturas->next()) {
-        if (texto(*asignaturas, "ASIG") != cod) continue;
-        if (texto(*asignaturas, "DIV") != div.trimmed()) {
-          asignaturas->edit();
-          asignaturas->field(u("DIV"))->setValue(div);
-          asignaturas->post();
-        }
-        break;
-      }
-    }
+    if (!c.cambia()) continue;
+    QStringList partes{c.Exped, c.Grupo};
+    for (const auto& [cod, div] : c.Asignaturas) partes << cod << div;
+    out << partes.join(kSeparador);
   }
+  return out;
+}
+
+void AplicarDtg(const data::Databases& bases, const QString& carpetaDatos, const PlanDtg& plan,
+                const std::function<void(int)>& trasAlumno) {
+  if (!plan.Errores.isEmpty()) throw core::UserError(RechazoDtg(plan));
+  const QStringList argumentos = ArgumentosDtg(plan);
+  if (argumentos.isEmpty()) return;
+  TablasDtg t(bases, argumentos);
+  common::TrabajoPendiente trabajo(carpetaDatos, kTipoTrabajo, argumentos);
+  escribe(*t.alumnos, *t.asignaturas, argumentos, trasAlumno);
+  trabajo.Terminado();
+}
+
+void AplicarArgumentosDtg(const data::Databases& bases, const QStringList& argumentos) {
+  TablasDtg t(bases, argumentos);
+  escribe(*t.alumnos, *t.asignaturas, argumentos, {});
 }
 
 QString ResumenDtg(const PlanDtg& plan) {
+  const int cambian = plan.alumnosQueCambian();
+  const int rechazados = int(plan.SinCoincidencia.size() + plan.Ambiguos.size());
   QString s = QStringLiteral(
-                  "Alumnos encontrados: %1 (con cambios: %2)\n"
-                  "Alumnos no encontrados: %3\nAlumnos ambiguos (homónimos): %4")
+                  "Alumnos cambiados de grupo o división: %1\n"
+                  "Alumnos sin cambios: %2\n"
+                  "Alumnos rechazados: %3\n\n"
+                  "Alumnos encontrados: %4 (con cambios: %1)\n"
+                  "Alumnos no encontrados: %5\nAlumnos ambiguos (homónimos): %6")
+                  .arg(cambian)
+                  .arg(plan.Cambios.size() - cambian)
+                  .arg(rechazados)
                   .arg(plan.Cambios.size())
-                  .arg(plan.alumnosQueCambian())
                   .arg(plan.SinCoincidencia.size())
                   .arg(plan.Ambiguos.size());
   constexpr int kMostrados = 15;

@@ -10,15 +10,15 @@
 #include <QStringList>
 #include <QVector>
 #include <cstdint>
+#include <functional>
+
+#include "exchange/LecturaDtg.h"
 
 namespace tav::data {
 class Databases;
 }
 
 namespace tav::exchange {
-
-// A record of the file has room for this many subjects.
-inline constexpr int kAsignaturasDtg = 20;
 
 struct AlumnoDtg {
   QString Exped;
@@ -66,47 +66,53 @@ DatosDtg LeerDatosDtg(const data::Databases& bases, const QString& turno, const 
 // "Extensión de archivo erróneo" (core::UserError).
 QString RutaDtg(const QString& elegido);
 
-// ----- Reading the file back -----
-
-struct RegistroDtg {
-  QString Nombre;                                // as in the file
-  QString Grupo;                                 // " " when the tool gave none
-  QVector<QPair<QString, QString>> Asignaturas;  // code and division of each slot with a code
-};
-
-// The pupil records of a file. Throws core::UserError "Archivo de datos inadecuado" when the
-// file does not start as a group-generator file or is shorter than its header announces.
-QVector<RegistroDtg> LeerFicheroDtg(const QByteArray& fichero);
-
-// The surnames and name of a file name, split at its commas.
-struct PartesNombre {
-  QString Apellido1, Apellido2, Nombre;
-};
-PartesNombre PartirNombreDtg(const QString& nombre);
-
-// The changes one file would make, worked out before anything is written.
+// The changes one file would make, worked out and checked before anything is written.
 struct PlanDtg {
   struct Cambio {
     QString Exped;
-    QString Grupo;
-    QVector<QPair<QString, QString>> Asignaturas;
+    QString Grupo;                                 // the pupil's group after the import
+    QVector<QPair<QString, QString>> Asignaturas;  // the subjects whose division changes, and it
     bool cambiaGrupo = false;
-    int divisiones = 0;  // ALUMASG rows whose division changes
+    int divisiones() const { return int(Asignaturas.size()); }
+    bool cambia() const { return cambiaGrupo || !Asignaturas.isEmpty(); }
   };
   QVector<Cambio> Cambios;                // one per matched record
   QStringList SinCoincidencia, Ambiguos;  // names of the file
+  // What makes the file unfit, one line each (record, pupil, value): a group the school does not
+  // have for the pupil's course, a division that is no letter. Any of them refuses the file whole.
+  QStringList Errores;
   int alumnosQueCambian() const;
 };
 
 // Matches each record to the one pupil whose surnames and name equal the record's, without
 // regard to case or to surrounding and repeated blanks; a name matching no pupil, or several,
-// changes nothing and is reported.
+// changes nothing and is reported. A record without a group (byte 255) leaves the pupil's group
+// as it is. Each group is checked against the groups the school has for the pupil's shift, level
+// and course: those its pupils are in and those its teaching load (PROFASIG) names.
 PlanDtg PlanificarDtg(const data::Databases& bases, const QVector<RegistroDtg>& registros);
 
-// Writes the plan: GRUPO (with the pupil's stored keys) and each subject's division.
-void AplicarDtg(const data::Databases& bases, const PlanDtg& plan);
+// The text that refuses a file with errors: nothing has been written.
+QString RechazoDtg(const PlanDtg& plan);
 
-// The closing text: matched, unmatched and ambiguous counts, with the names left out.
+// The kind of the recorded work of an import, and its arguments: one per pupil that changes,
+// the record number, the group and each subject with its new division, separated by tabs. Only
+// what redoes the work: no path, no name.
+const QString& TipoTrabajoDtg();
+QStringList ArgumentosDtg(const PlanDtg& plan);
+
+// Writes the plan as one recorded piece of work of the data folder `carpetaDatos`: the rows are
+// locked (all, or an error and nothing written), the work is recorded, then GRUPO (with the
+// pupil's stored keys) and each division are written. A kill in between is finished at the next
+// start by AplicarArgumentosDtg. `trasAlumno(n)` is told after the n-th pupil is written (tests).
+// Refuses a plan with errors (core::UserError).
+void AplicarDtg(const data::Databases& bases, const QString& carpetaDatos, const PlanDtg& plan,
+                const std::function<void(int)>& trasAlumno = {});
+
+// Writes what ArgumentosDtg recorded; writing it again changes nothing more.
+void AplicarArgumentosDtg(const data::Databases& bases, const QStringList& argumentos);
+
+// The closing text: pupils changed, unchanged and refused (unmatched and ambiguous, with the
+// names left out).
 QString ResumenDtg(const PlanDtg& plan);
 
 }  // namespace tav::exchange

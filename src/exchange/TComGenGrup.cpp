@@ -11,13 +11,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Files.h"
+#include "core/PrivateFiles.h"
 #include "data/Databases.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -187,12 +187,13 @@ void TComGenGrup::exportar() {
   const DatosDtg datos = LeerDatosDtg(Principal.Bases, turno, nivel, curso, ano);
   QStringList avisos;
   const QByteArray fichero = FicheroDtg(datos, QDate::currentDate(), &avisos);
-  // Written beside the target and put in its place when whole.
-  QSaveFile f(ruta);
-  if (!f.open(QIODevice::WriteOnly) || f.write(fichero) != fichero.size() || !f.commit())
-    throw core::IoError(QStringLiteral("No se puede escribir el archivo %1").arg(ruta));
-  QString texto =
-      QStringLiteral("Proceso finalizado: %1 alumnos exportados.").arg(datos.Alumnos.size());
+  // The pupils' names and birth years: owner-only, written beside the target and put in its
+  // place when whole.
+  core::writePrivateFile(ruta, fichero);
+  QString texto = QStringLiteral("Proceso finalizado: %1 alumnos exportados a %2 (%3 bytes).")
+                      .arg(datos.Alumnos.size())
+                      .arg(Principal.Raiz.shownPath(ruta))
+                      .arg(fichero.size());
   if (!avisos.isEmpty()) texto += u("\n\n") + avisos.join(u("\n"));
   ui::showMessage(this, texto);
 }
@@ -222,6 +223,10 @@ void TComGenGrup::importar() {
     ui::HourglassCursor reloj;
     plan = PlanificarDtg(Principal.Bases, registros);
   }
+  if (!plan.Errores.isEmpty()) {
+    ui::warning(this, RechazoDtg(plan));
+    return;
+  }
   if (plan.alumnosQueCambian() == 0) {
     ui::showMessage(this, u("No hay cambios que importar.\n\n") + ResumenDtg(plan));
     return;
@@ -237,9 +242,11 @@ void TComGenGrup::importar() {
     return;
   {
     ui::HourglassCursor reloj;
-    AplicarDtg(Principal.Bases, plan);
+    AplicarDtg(Principal.Bases, Principal.PathDatos, plan);
   }
-  ui::showMessage(this, u("Proceso finalizado.\n\n") + ResumenDtg(plan));
+  ui::showMessage(this, u("Proceso finalizado: grupos y divisiones escritos en ALUMNOS y "
+                          "ALUMASG.\n\n") +
+                            ResumenDtg(plan));
 }
 
 }  // namespace tav::exchange

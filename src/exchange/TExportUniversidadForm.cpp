@@ -217,12 +217,17 @@ void TExportUniversidadForm::BotonElaborarClick() {
                      ui::Icon::Warning, ui::Button::Ok | ui::Button::Cancel,
                      ui::Button::Ok) != ui::Button::Ok)
     return;
+  int alumnos = 0;
   {
     ui::HourglassCursor reloj;
-    ElaborarBacUni(p_.Bases, Parametros());
+    alumnos = ElaborarBacUni(p_.Bases, Parametros());
   }
   ui::showControls({BotonEditarBAC}, true);
   BotonElaborar->setEnabled(false);
+  ui::showMessage(this, QStringLiteral("Datos elaborados: %1 alumnos de 2º de Bachillerato en la "
+                                       "tabla BAC_UNI de %2.")
+                            .arg(alumnos)
+                            .arg(p_.Raiz.shownPath(p_.Bases.folderFor(data::kTavTerminal))));
 }
 
 void TExportUniversidadForm::BotonEditarBACClick() {

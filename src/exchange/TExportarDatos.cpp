@@ -23,12 +23,13 @@ TExportarDatos::TExportarDatos(common::ContextoPrincipal& principal, QWidget* pa
   setWindowTitle(u("Exportar datos "));
   setProperty("helpContext", 11350);
   auto* layout = new QVBoxLayout(this);
-  // The tables go to the user's own workstation folder, named here as it is on this machine.
+  // The tables go to the user's own workstation folder, named as the school knows it.
   for (const QString& linea :
        {u("Al pulsar OK, se exportarán todos los datos necesarios para trabajar"),
         u("con el Organizador de Grupos y con el Genarador de horarios."), QString(),
         u("Todos los datos se almecenan en forma de archivos DBase en el"),
-        u("directorio ") + QDir::toNativeSeparators(Principal.Bases.folderFor(u("TavTerminal")))})
+        u("directorio ") +
+            Principal.Raiz.shownPath(Principal.Bases.folderFor(u("TavTerminal")))})
     layout->addWidget(new QLabel(linea, this));
   BOK = new QPushButton(u("OK"), this);
   BCancelar = new QPushButton(u("Cancelar"), this);
@@ -44,14 +45,17 @@ TExportarDatos::TExportarDatos(common::ContextoPrincipal& principal, QWidget* pa
 }
 
 void TExportarDatos::BOKClick() {
-  QStringList avisos;
+  QStringList avisos, tablas;
   QString carpeta;
   {
     ui::HourglassCursor reloj;
     carpeta = CarpetaIntercambio(Principal.Bases);
-    avisos = ExportarTablasIntercambio(Principal.Bases, carpeta);
+    avisos = ExportarTablasIntercambio(Principal.Bases, carpeta, &tablas);
   }
-  QString texto = u("Datos exportados en ") + QDir::toNativeSeparators(carpeta) + u(".");
+  QString texto = QStringLiteral("Datos exportados en %1: %2 tablas.\n%3")
+                      .arg(Principal.Raiz.shownPath(carpeta))
+                      .arg(tablas.size())
+                      .arg(tablas.join(u("\n")));
   if (avisos.isEmpty()) {
     ui::showMessage(this, texto);
   } else {

@@ -92,7 +92,13 @@ void TExportarDatosToWebForm3::BGenerarFicherosClick() {
                            Barra1->setValue(hecho);
                            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                          });
-  QString texto = QStringLiteral("Ficheros generados: %1 alumnos.").arg(r.alumnos);
+  QString texto = QStringLiteral(
+                      "Ficheros generados: %1 ficheros (%2 bytes) en %3, con los datos "
+                      "de %4 alumnos.")
+                      .arg(r.ficheros)
+                      .arg(r.bytes)
+                      .arg(Principal.Raiz.shownPath(Principal.PathTerminal))
+                      .arg(r.alumnos);
   if (r.sinClave > 0)
     texto += QStringLiteral(
                  "\n%1 alumnos sin clave: no se publican sus datos hasta que tengan "

@@ -10,6 +10,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
 #include "core/Files.h"
+#include "core/PrivateFiles.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "exchange/TraspasoSICEP.h"
@@ -149,6 +150,8 @@ void TTraspasoSICEPForm::CopiaPlantilla(const QString& tabla) {
   for (const QString& extension : {QStringLiteral(".DBF"), QStringLiteral(".MDX")})
     core::CopiaFichero(QDir(Principal.PathDatos).filePath(tabla + extension),
                        QDir(dbrefer).filePath(tabla + extension));
+  // The work table is filled with every pupil's identity and address.
+  core::makeTablePrivate(QDir(Principal.PathDatos).filePath(tabla + QStringLiteral(".DBF")));
 }
 
 void TTraspasoSICEPForm::BotonContarClick() {
@@ -249,7 +252,10 @@ void TTraspasoSICEPForm::HacerTraspaso(const AvanceSICEP& avance) {
                                      "tomaría como separadores: se han escrito con \",\" en lugar "
                                      "de \";\" y un espacio en lugar de cada salto de línea.")
                           .arg(sustituidos));
-  ui::showMessage(this, QStringLiteral("PROCESO de Traspaso TERMINADO."));
+  ui::showMessage(this,
+                  QStringLiteral("PROCESO de Traspaso TERMINADO.\n\n%1 alumnos escritos en %2.")
+                      .arg(TablaAux->recordCount())
+                      .arg(Principal.Raiz.shownPath(RutaFichero())));
 }
 
 }  // namespace tav::exchange

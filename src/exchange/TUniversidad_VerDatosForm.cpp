@@ -11,6 +11,7 @@
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Files.h"
+#include "core/PrivateFiles.h"
 #include "data/TableDataset.h"
 #include "exchange/FicheroUniversidad.h"
 #include "ui/DbGrid.h"
@@ -150,9 +151,9 @@ void TUniversidad_VerDatosForm::BitBtn1Click() {
     ui::HourglassCursor reloj;
     EscribeFicheroUniversidad(carpeta, bytes);
   }
-  ui::showMessage(
-      this,
-      QStringLiteral("Fichero BAC_UNI.TXT copiado en %1").arg(QDir::toNativeSeparators(carpeta)));
+  ui::showMessage(this, QStringLiteral("Fichero BAC_UNI.TXT copiado en %1: %2 alumnos.")
+                            .arg(p_.Raiz.shownPath(carpeta))
+                            .arg(filas.size()));
 }
 
 void TUniversidad_VerDatosForm::BitBtn2Click() {
@@ -169,6 +170,8 @@ void TUniversidad_VerDatosForm::BitBtn2Click() {
       for (const char* ext : {".DBF", ".MDX"})
         core::CopiaFichero(QDir(carpeta).filePath(kTablaBacUni + QLatin1String(ext)),
                            origen + kTablaBacUni + QLatin1String(ext));
+      // The copy carries the pupils' personal data as the original does.
+      core::makeTablePrivate(QDir(carpeta).filePath(kTablaBacUni + QStringLiteral(".DBF")));
       copiado = true;
     }
   } catch (...) {
@@ -177,8 +180,9 @@ void TUniversidad_VerDatosForm::BitBtn2Click() {
   }
   TablaBAC->open();
   if (copiado)
-    ui::showMessage(this, QStringLiteral("Fichero de datos BAC_UNI.DBF copiado en %1")
-                              .arg(QDir::toNativeSeparators(carpeta)));
+    ui::showMessage(this, QStringLiteral("Fichero de datos BAC_UNI.DBF copiado en %1: %2 alumnos.")
+                              .arg(p_.Raiz.shownPath(carpeta))
+                              .arg(TablaBAC->recordCount()));
 }
 
 void TUniversidad_VerDatosForm::SpeedButton2Click() {

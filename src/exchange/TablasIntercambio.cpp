@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/ClavesAlumno.h"
+#include "core/PrivateFiles.h"
 #include "core/UserError.h"
 #include "data/Databases.h"
 #include "data/Field.h"
@@ -53,13 +54,18 @@ class Publicacion {
   void anade(const QString& temporal, const QString& destino) {
     listas_.append({temporal, destino});
   }
-  void publica() {
+  // Puts every table in place; `tablas` receives a line per table with its rows.
+  void publica(QStringList* tablas) {
     for (const auto& [temporal, destino] : listas_) {
       if (dbf::Table::exists(destino)) dbf::Table::remove(destino);
+      // The rename keeps the owner-only mode the table was made with.
       if (!QFile::rename(temporal, destino))
         throw core::UserError(
             QStringLiteral("No se puede escribir %1").arg(QDir::toNativeSeparators(destino)));
-      QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+      if (tablas)
+        *tablas << QStringLiteral("%1: %2 filas")
+                       .arg(QFileInfo(destino).fileName())
+                       .arg(dbf::Table::open(destino, {dbf::OpenMode::ReadOnly})->recordCount());
     }
     listas_.clear();
   }
@@ -80,6 +86,8 @@ class TablaIntercambio {
     if (dbf::Table::exists(temporal_)) dbf::Table::remove(temporal_);
     dbf::Table::create(temporal_, def);
     publicacion_.anade(temporal_, destino_);
+    // Names of pupils and teachers: owner-only before the first row goes in.
+    core::makeTablePrivate(temporal_);
     tabla_ = dbf::Table::open(temporal_, {dbf::OpenMode::Exclusive});
   }
   dbf::Record nueva() const { return tabla_->blank(); }
@@ -96,35 +104,6 @@ struct Grupo {
   QString Turno, Nivel, Curso, Grupo, Abrev;
 };
 
-// The real path of an exchange table of `carpeta`, whatever case it was left in; empty when
-// there is none.
-QString tablaPresente(const QString& carpeta, const QString& nombre) {
-  const QString ruta = QDir(carpeta).filePath(nombre + u(".DBF"));
-  return dbf::Table::exists(ruta) ? ruta : QString();
-}
-
-// A table left by the tools, read whole; refused, before anything is written, when it lacks a
-// field the import needs.
-QList<dbf::Record> filasDe(const QString& ruta, const QStringList& campos,
-                           std::unique_ptr<dbf::Table>* tabla) {
-  *tabla = dbf::Table::open(ruta, {dbf::OpenMode::ReadOnly});
-  for (const QString& c : campos)
-    if ((*tabla)->fieldIndex(c) < 0)
-      throw core::UserError(
-          QStringLiteral("La tabla %1 no tiene el campo %2. No se ha importado nada.")
-              .arg(QFileInfo(ruta).fileName(), c));
-  QList<dbf::Record> out;
-  for (std::uint32_t n = 1; n <= (*tabla)->recordCount(); ++n) {
-    dbf::Record r = (*tabla)->read(n);
-    if (!r.isDeleted()) out << r;
-  }
-  return out;
-}
-
-QString cadena(const dbf::Record& r, const char* campo) {
-  return r.value(u(campo)).toString().trimmed();
-}
-
 // The exchange tables hold names at 40 characters, fewer than the year's tables: a name that
 // comes back as the stored one cut there is the stored one, and is kept whole.
 bool mismoNombre(const QString& guardado, QString* importado) {
@@ -137,13 +116,7 @@ bool mismoNombre(const QString& guardado, QString* importado) {
 
 QString CarpetaIntercambio(const data::Databases& bases) {
   const QString carpeta = bases.folderFor(data::kTavTerminal);
-  if (!QDir(carpeta).exists()) {
-    if (!QDir().mkpath(carpeta))
-      throw core::UserError(
-          QStringLiteral("No se puede crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
-    QFile::setPermissions(carpeta,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  }
+  if (!QDir(carpeta).exists()) core::makePrivateFolder(carpeta);
   return carpeta;
 }
 
@@ -156,7 +129,8 @@ QString AbreviaturaCurso(const QString& turno, const QString& nivel, const QStri
   return turno.left(1) + nivel.left(1) + curso.left(1);
 }
 
-QStringList ExportarTablasIntercambio(const data::Databases& bases, const QString& carpeta) {
+QStringList ExportarTablasIntercambio(const data::Databases& bases, const QString& carpeta,
+                                      QStringList* tablas) {
   QStringList avisos;
   Publicacion publicacion;
   {
@@ -357,7 +331,7 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     });
     t.termina();
   }
-  publicacion.publica();
+  publicacion.publica(tablas);
   return avisos;
 }
 
@@ -410,13 +384,12 @@ struct ImportacionIntercambio::Datos {
 ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, const QString& carpeta)
     : bases_(bases), d_(std::make_unique<Datos>()) {
   ResumenImportacion& res = d_->resumen;
-  std::unique_ptr<dbf::Table> tabla;
+  const TablasLeidas leidas = LeerTablasIntercambio(carpeta);
 
-  if (const QString ruta = tablaPresente(carpeta, u("ASIGNOMT")); !ruta.isEmpty()) {
+  if (leidas.Asignaturas) {
     auto s = abrir(bases, u("ASIGNOM"), u("COD"), true);
-    for (const dbf::Record& r : filasDe(ruta, {u("COD"), u("CODLARGO"), u("NOMBRE")}, &tabla)) {
-      Datos::Asignatura a{cadena(r, "COD"), cadena(r, "CODLARGO"), cadena(r, "NOMBRE"), false};
-      if (a.Cod.isEmpty()) continue;
+    for (const AsignaturaT& t : *leidas.Asignaturas) {
+      Datos::Asignatura a{t.Cod, t.CodLargo, t.Nombre, false};
       if (!s->findKey(a.Cod)) {
         a.nueva = true;
         ++res.asignaturasNuevas;
@@ -430,23 +403,13 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, con
     }
   }
 
-  // The tools hand the teachers back in the table the export wrote, keyed by ABREV; a table
-  // that also carries CLAVE is keyed by it.
-  if (const QString ruta = tablaPresente(carpeta, u("PROFT")); !ruta.isEmpty()) {
+  if (leidas.Profesores) {
     auto s = abrir(bases, u("PROFESOR"), u("CLAVE"), true);
-    const QList<dbf::Record> filas = filasDe(ruta, {u("NOMBRE")}, &tabla);
-    const bool conClave = tabla->fieldIndex(u("CLAVE")) >= 0;
-    if (!conClave && tabla->fieldIndex(u("ABREV")) < 0)
-      throw core::UserError(QStringLiteral(
-          "La tabla PROFT.DBF no tiene el campo ABREV ni CLAVE. No se ha importado nada."));
-    for (const dbf::Record& r : filas) {
-      const QString clave = conClave ? cadena(r, "CLAVE") : cadena(r, "ABREV");
-      Datos::Profesor p{clave, cadena(r, "NOMBRE"), false};
-      if (p.Clave.isEmpty()) continue;
+    for (const ProfesorT& t : *leidas.Profesores) {
+      Datos::Profesor p{t.Clave, t.Nombre, false};
       if (!s->findKey(p.Clave)) {
         // A new teacher takes the tool's abbreviation as its key, when the table has one.
-        if (conClave && tabla->fieldIndex(u("ABREV")) >= 0 && !cadena(r, "ABREV").isEmpty())
-          p.Clave = cadena(r, "ABREV");
+        if (!t.Abrev.isEmpty()) p.Clave = t.Abrev;
         p.nuevo = true;
         ++res.profesoresNuevos;
       } else if (mismoNombre(texto(*s, "NOMBRE"), &p.Nombre)) {
@@ -458,20 +421,11 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, con
     }
   }
 
-  if (const QString ruta = tablaPresente(carpeta, u("ALUMNOST")); !ruta.isEmpty()) {
-    QStringList campos = {u("EXPED"), u("GRUPO"), u("OPCION"), u("REPITE")};
-    for (int n = 1; n <= kAsignaturasAlumnoT; ++n)
-      campos << QString::asprintf("ASIG%d", n) << QString::asprintf("DIV%d", n);
+  if (leidas.Alumnos) {
     auto alumnos = abrir(bases, u("ALUMNOS"), u("EXPED"), true);
     auto asg = abrir(bases, u("ALUMASG"), u("EXPED"), true);
-    for (const dbf::Record& r : filasDe(ruta, campos, &tabla)) {
-      Datos::Alumno a{cadena(r, "EXPED"),
-                      cadena(r, "GRUPO"),
-                      cadena(r, "OPCION"),
-                      r.value(u("REPITE")).toBool(),
-                      false,
-                      {}};
-      if (a.Grupo.isEmpty()) continue;
+    for (const AlumnoT& t : *leidas.Alumnos) {
+      Datos::Alumno a{t.Exped, t.Grupo, t.Opcion, t.Repite, false, t.Asignaturas};
       if (a.Exped.isEmpty() || !alumnos->findKey(a.Exped)) {
         ++res.alumnosSinFicha;
         continue;
@@ -480,11 +434,7 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, con
       bool cambia = a.cambiaGrupo || texto(*alumnos, "OPCION") != a.Opcion ||
                     alumnos->field(u("REPITE"))->asBoolean() != a.Repite;
       asg->setRange(a.Exped, a.Exped);
-      for (int n = 1; n <= kAsignaturasAlumnoT; ++n) {
-        const QString cod = r.value(QString::asprintf("ASIG%d", n)).toString().trimmed();
-        if (cod.isEmpty()) continue;
-        const QString div = r.value(QString::asprintf("DIV%d", n)).toString().trimmed();
-        a.Asignaturas.append({cod, div});
+      for (const auto& [cod, div] : a.Asignaturas) {
         for (bool h = asg->first() && !asg->isEmpty(); h; h = asg->next()) {
           if (texto(*asg, "ASIG") != cod) continue;
           if (texto(*asg, "DIV") != div) cambia = true;
@@ -497,16 +447,10 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, con
     }
   }
 
-  if (const QString ruta = tablaPresente(carpeta, u("ASIGCURT")); !ruta.isEmpty()) {
+  if (leidas.Plan) {
     auto s = abrir(bases, u("ASIGCUR"), u("NIVCURASIG"), true);
-    for (const dbf::Record& r :
-         filasDe(ruta, {u("NIVEL"), u("CURSO"), u("ASIG"), u("HORAS")}, &tabla)) {
-      Datos::Plan p{cadena(r, "NIVEL"),
-                    cadena(r, "CURSO"),
-                    cadena(r, "ASIG"),
-                    QString(),
-                    r.value(u("HORAS")).toDouble(),
-                    false};
+    for (const PlanT& t : *leidas.Plan) {
+      Datos::Plan p{t.Nivel, t.Curso, t.Asig, QString(), t.Horas, false};
       // The study plan keys its rows by the parts run together without their blanks, as the
       // set-up writes them; padded keys would never meet and every row would come in twice.
       p.Clave = p.Nivel + p.Curso + p.Asig;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "exchange/LecturaIntercambio.h"
+
 namespace tav::data {
 class Databases;
 }
@@ -22,13 +24,11 @@ QString AbreviaturaGrupo(const QString& turno, const QString& nivel, const QStri
                          const QString& grupo);
 QString AbreviaturaCurso(const QString& turno, const QString& nivel, const QString& curso);
 
-// The subjects a pupil row of ALUMNOST has room for.
-inline constexpr int kAsignaturasAlumnoT = 20;
-
-// Writes the eight tables into `carpeta`, each under a temporary name and put in place when
-// whole. Returns the warnings for the user: pupils with more subjects than fit, groups that
-// share an abbreviation.
-QStringList ExportarTablasIntercambio(const data::Databases& bases, const QString& carpeta);
+// Writes the eight tables into `carpeta`, owner-only, each under a temporary name and put in
+// place when whole. Returns the warnings for the user: pupils with more subjects than fit, groups
+// that share an abbreviation. `tablas` receives a line per table written, with its rows.
+QStringList ExportarTablasIntercambio(const data::Databases& bases, const QString& carpeta,
+                                      QStringList* tablas = nullptr);
 
 // What an import would change, counted before anything is written.
 struct ResumenImportacion {

@@ -1,12 +1,12 @@
 #include "exchange/TraspasoSICEP.h"
 
 #include <QDate>
-#include <QSaveFile>
 #include <array>
 #include <utility>
 
 #include "core/CodePage.h"
 #include "core/Files.h"
+#include "core/PrivateFiles.h"
 #include "data/Condition.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -260,12 +260,8 @@ int EscribirFicheroSICEP(TableDataset& trabajo, const QString& ruta, const Avanc
   }
   if (avance) avance(total, total);
 
-  QSaveFile fichero(ruta);
-  const QByteArray bytes = core::encode(core::CodePage::Cp1252, texto);
-  if (!fichero.open(QIODevice::WriteOnly) || fichero.write(bytes) != bytes.size() ||
-      !fichero.commit())
-    throw core::IoError(QStringLiteral("No se puede escribir el fichero %1: %2")
-                            .arg(ruta, fichero.errorString()));
+  // Every pupil's identity and address: owner-only, and whole or not at all.
+  core::writePrivateFile(ruta, core::encode(core::CodePage::Cp1252, texto));
   return sustituidos;
 }
 

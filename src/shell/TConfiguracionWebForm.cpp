@@ -125,7 +125,13 @@ TConfiguracionWebForm::TConfiguracionWebForm(ContextoPrincipal& principal, QWidg
   layout->addLayout(campos);
   layout->addLayout(botones);
   resize(560, 360);
+  servidorGuardado_ = servidor();
   MostrarEstadoClave();
+}
+
+QString TConfiguracionWebForm::servidor() const {
+  if (!Centro->isActive() || Centro->isEmpty()) return {};
+  return Centro->field(QStringLiteral("IP_SERV"))->asString();
 }
 
 TConfiguracionWebForm::~TConfiguracionWebForm() {
@@ -137,17 +143,29 @@ void TConfiguracionWebForm::GuardarClick() { Guardar(); }
 void TConfiguracionWebForm::Guardar() {
   tav::ui::commitEdits(Centro);
   const QString nueva = EditNuevaClave->text();
-  if (CheckQuitarClave->isChecked() || !nueva.isEmpty()) {
+  const bool claveNueva = CheckQuitarClave->isChecked() || !nueva.isEmpty();
+  if (claveNueva) {
     const QString guardar =
         CheckQuitarClave->isChecked()
             ? QString()
             : common::NuevaClaveCorreo(Principal, Principal.Bases.path(tav::data::kTavDatos),
-                                       Centro->field(QStringLiteral("CODIGO"))->asString(), nueva);
+                                       Centro->field(QStringLiteral("CODIGO"))->asString(),
+                                       servidor(), nueva);
     if (!Centro->isEditing()) Centro->edit();
     Centro->field(QStringLiteral("PASSWORD"))
         ->setValue(guardar.isEmpty() ? QVariant() : QVariant(guardar));
   }
   if (Centro->isEditing()) Centro->post();
+  const QString ahora = servidor();
+  const bool otroServidor =
+      common::ServidorDeLaClave(ahora) != common::ServidorDeLaClave(servidorGuardado_);
+  servidorGuardado_ = ahora;
+  // The stored password opens only for the server it was typed with: it is never sent to the
+  // new one, so the user types it again.
+  if (otroServidor && !claveNueva && !Centro->field(QStringLiteral("PASSWORD"))->isNull())
+    tav::ui::warning(this, QStringLiteral("Ha cambiado el servidor: la password guardada no se "
+                                          "enviará a «%1». Escríbala de nuevo.")
+                               .arg(ahora.trimmed()));
   common::PonEnvioCorreoSinCifrar(Principal, CheckSinCifrar->isChecked());
   // Taken: the box empties so that the password does not linger in the window.
   EditNuevaClave->clear();
@@ -164,12 +182,13 @@ void TConfiguracionWebForm::MostrarEstadoClave() {
   }
   const bool legible =
       common::DescifraClaveCorreo(Principal, Principal.Bases.path(tav::data::kTavDatos),
-                                  Centro->field(QStringLiteral("CODIGO"))->asString(),
+                                  Centro->field(QStringLiteral("CODIGO"))->asString(), servidor(),
                                   Centro->field(QStringLiteral("PASSWORD"))->asString())
           .has_value();
   EstadoClave->setText(legible ? QStringLiteral("Hay una password guardada.")
                                : QStringLiteral("Hay una password guardada, pero este puesto no "
-                                                "puede leerla: escríbala de nuevo."));
+                                                "puede leerla para este servidor: escríbala de "
+                                                "nuevo."));
 }
 
 }  // namespace tav::shell

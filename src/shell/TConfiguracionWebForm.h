@@ -6,7 +6,9 @@
 //
 // The password of the mail and FTP account is never shown: the form offers a masked box for a
 // new one (left empty, the stored one stays) and a box to remove it; it is sealed beside the table
-// under this workstation's key (ClaveCorreo.h) and never written anywhere else.
+// under this workstation's key (ClaveCorreo.h) and never written anywhere else. It is sealed for
+// the server it was typed with: when the server is changed, the stored one is not sent there and
+// the form asks for it again.
 #include <QDialog>
 
 namespace tav::common {
@@ -63,6 +65,9 @@ class TConfiguracionWebForm : public QDialog {
  private:
   void Guardar();
   void MostrarEstadoClave();
+  QString servidor() const;
+
+  QString servidorGuardado_;  // IP_SERV as the table held it when last read or saved
 };
 
 }  // namespace tav::shell

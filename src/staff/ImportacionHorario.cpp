@@ -35,14 +35,6 @@ QString texto(const dbf::Record& r, const QString& campo) {
   return core::trimRight(r.value(campo).toString());
 }
 
-// A file of the folder by name, any case; empty when missing.
-QString ficheroEn(const QString& carpeta, const QString& nombre) {
-  const QDir dir(carpeta);
-  for (const QString& f : dir.entryList(QDir::Files))
-    if (f.compare(nombre, Qt::CaseInsensitive) == 0) return dir.filePath(f);
-  return {};
-}
-
 // The activity of a subject: TIPO and GRUPODOC from ASIGNOM, else from GR_HORAS, else a direct
 // teaching period.
 struct Actividad {
@@ -78,7 +70,7 @@ void copiaTabla(const QString& de, const QString& nombre, const QString& ruta) {
   const bool minusculas = ruta.endsWith(QLatin1String(".dbf"));
   for (const QString& ext :
        {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
-    const QString origen = ficheroEn(de, nombre + ext);
+    const QString origen = FicheroEnCarpeta(de, nombre + ext);
     if (origen.isEmpty()) continue;
     const QString destino = base + (minusculas ? ext.toLower() : ext);
     if (!QFile::copy(origen, destino))
@@ -90,7 +82,7 @@ void copiaTabla(const QString& de, const QString& nombre, const QString& ruta) {
 void borraApartada(const QString& apartado, const QString& nombre) {
   for (const QString& ext :
        {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
-    const QString f = ficheroEn(apartado, nombre + ext);
+    const QString f = FicheroEnCarpeta(apartado, nombre + ext);
     if (!f.isEmpty()) QFile::remove(f);
   }
 }
@@ -103,7 +95,7 @@ void sustituyeApartadas(const QString& carpetaDatos, const QString& apartado,
   int paso = 0;
   for (const QString& nombre : kTablas) {
     ++paso;
-    if (ficheroEn(apartado, nombre + QStringLiteral(".DBF")).isEmpty()) continue;
+    if (FicheroEnCarpeta(apartado, nombre + QStringLiteral(".DBF")).isEmpty()) continue;
     common::SustituyeTabla(
         carpetaDatos, nombre, [&](const QString& ruta) { copiaTabla(apartado, nombre, ruta); }, {},
         colocada ? std::function<void()>([&] { colocada(nombre); }) : std::function<void()>());
@@ -114,69 +106,6 @@ void sustituyeApartadas(const QString& carpetaDatos, const QString& apartado,
 }
 
 }  // namespace
-
-FicherosHorvanta FicherosDe(EdicionHorvanta edicion) {
-  if (edicion == EdicionHorvanta::Antigua)
-    return {QStringLiteral("Prof.Dbf"), QStringLiteral("NomAsg.Dbf"), QStringLiteral("Soluc.Dbf"),
-            QStringLiteral("ABREV")};
-  return {QStringLiteral("Proft.Dbf"), QStringLiteral("AsigNomt.Dbf"), QStringLiteral("Soluc.Dbf"),
-          QStringLiteral("COD")};
-}
-
-QStringList TablasQueFaltan(const QString& carpeta, EdicionHorvanta edicion) {
-  const FicherosHorvanta f = FicherosDe(edicion);
-  QStringList out;
-  if (ficheroEn(carpeta, f.Asignaturas).isEmpty()) out << QStringLiteral("Nombres de asignaturas ");
-  if (ficheroEn(carpeta, f.Profesores).isEmpty()) out << QStringLiteral("Profesores ");
-  if (ficheroEn(carpeta, f.Soluciones).isEmpty()) out << QStringLiteral("Soluciones ");
-  return out;
-}
-
-DatosHorvanta LeeHorvanta(const QString& carpeta, EdicionHorvanta edicion) {
-  const FicherosHorvanta f = FicherosDe(edicion);
-  DatosHorvanta d;
-  auto abre = [&](const QString& nombre) {
-    const QString ruta = ficheroEn(carpeta, nombre);
-    return Table::open(ruta.isEmpty() ? QDir(carpeta).filePath(nombre) : ruta,
-                       {OpenMode::ReadOnly});
-  };
-  {
-    auto t = abre(f.Profesores);
-    t->scan([&](std::uint32_t recno, const char* raw) {
-      const dbf::Record r = t->recordFromRaw(recno, raw);
-      d.Profesores.push_back(
-          {texto(r, QStringLiteral("ABREV")), texto(r, QStringLiteral("NOMBRE"))});
-      return true;
-    });
-  }
-  {
-    auto t = abre(f.Soluciones);
-    t->scan([&](std::uint32_t recno, const char* raw) {
-      const dbf::Record r = t->recordFromRaw(recno, raw);
-      ClaseHorvanta c;
-      c.PROF = texto(r, QStringLiteral("PROF"));
-      c.DIA = int(r.value(QStringLiteral("DIA")).toDouble());
-      c.HORA = int(r.value(QStringLiteral("HORA")).toDouble());
-      c.SESIONES = r.value(QStringLiteral("SESIONES")).toDouble();
-      c.ASIG = texto(r, QStringLiteral("ASIG"));
-      c.TURNO = texto(r, QStringLiteral("TURNO"));
-      c.NIVEL = texto(r, QStringLiteral("NIVEL"));
-      c.CURSO = texto(r, QStringLiteral("CURSO"));
-      c.GRUPO = texto(r, QStringLiteral("GRUPO"));
-      c.AULA = texto(r, QStringLiteral("AULA"));
-      d.Clases << c;
-      return true;
-    });
-  }
-  if (!ficheroEn(carpeta, f.Asignaturas).isEmpty()) {
-    auto t = abre(f.Asignaturas);
-    t->scan([&](std::uint32_t recno, const char* raw) {
-      d.Asignaturas << texto(t->recordFromRaw(recno, raw), f.CampoAsignatura);
-      return true;
-    });
-  }
-  return d;
-}
 
 int HorasDeClase(double sesiones) {
   // A class shorter than an hour (a half-hour class) still takes its first hour.
@@ -466,7 +395,7 @@ void TerminaImportacionHorario(const QString& carpetaDatos, const QStringList& a
         QStringLiteral("la importación de horarios no escribe en «%1»").arg(argumentos.value(0)));
   const QString apartado = QDir(carpetaDatos).filePath(kApartado);
   if (!QDir(apartado).exists()) return;
-  if (ficheroEn(apartado, kListo).isEmpty()) {
+  if (FicheroEnCarpeta(apartado, kListo).isEmpty()) {
     // Written only in part: nothing was replaced yet.
     QDir(apartado).removeRecursively();
     return;

@@ -31,25 +31,34 @@ class ClaveCorreo : public tavtest::Instalacion {
 
 TEST_F(ClaveCorreo, SealsBesideTheTableUnderAKeyMadeAtFirstUse) {
   EXPECT_FALSE(LlavePuesto(p).has_value());  // no built-in key
-  const QString guardada = NuevaClaveCorreo(p, p.PathDatos, "28001234", "Contraseña larga con €");
+  const QString guardada =
+      NuevaClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", "Contraseña larga con €");
   EXPECT_TRUE(EsReferenciaClaveCorreo(guardada));
   EXPECT_LE(guardada.size(), 20);
   ASSERT_TRUE(LlavePuesto(p).has_value());
   EXPECT_EQ(QFileInfo(RutaLlavePuesto(p)).permissions(),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                 QFileDevice::WriteUser);  // owner only (Qt reports the owner as the user too)
-  EXPECT_EQ(DescifraClaveCorreo(p, p.PathDatos, "28001234", guardada),
+  EXPECT_EQ(DescifraClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", guardada),
             QStringLiteral("Contraseña larga con €"));
 
   // Random nonce and reference: the same password never seals the same way twice.
   const QString linea1 = lineas();
-  const QString otra = NuevaClaveCorreo(p, p.PathDatos, "28001234", "Contraseña larga con €");
+  const QString otra =
+      NuevaClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", "Contraseña larga con €");
   EXPECT_NE(otra, guardada);
   EXPECT_NE(lineas(), linea1);
-  EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28001234", guardada).has_value());  // replaced
+  EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", guardada)
+                   .has_value());  // replaced
 
-  // The school and the reference are sealed with it: another school's code does not open it.
-  EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28009999", otra).has_value());
+  // The school, the reference and the server are sealed with it: another school's code does not
+  // open it, nor does another server (the password is never handed to a server it was not typed
+  // for); the server's case and surrounding blanks do not make another one.
+  EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28009999", "smtp.a.es", otra).has_value());
+  EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28001234", "smtp.b.es", otra).has_value());
+  EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es:2121", otra).has_value());
+  EXPECT_EQ(DescifraClaveCorreo(p, p.PathDatos, "28001234", " SMTP.A.es ", otra),
+            QStringLiteral("Contraseña larga con €"));
   // A tampered line does not open either.
   // (A character inside the sealed text: the last ones of base64 may be padding bits that
   // decode the same whatever they hold.)
@@ -57,11 +66,12 @@ TEST_F(ClaveCorreo, SealsBesideTheTableUnderAKeyMadeAtFirstUse) {
   const qsizetype at = t.trimmed().lastIndexOf(u' ') + 5;
   t[at] = t[at] == u'A' ? u'B' : u'A';
   reescribe(t);
-  EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28001234", otra).has_value());
+  EXPECT_FALSE(DescifraClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", otra).has_value());
 
-  EXPECT_EQ(NuevaClaveCorreo(p, p.PathDatos, "28001234", QString()), QString());
-  EXPECT_EQ(DescifraClaveCorreo(p, p.PathDatos, "28001234", QString()), QString());
-  EXPECT_THROW(NuevaClaveCorreo(p, p.PathDatos, "x", QString(kLongitudMaximaClaveCorreo + 1, 'x')),
+  EXPECT_EQ(NuevaClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", QString()), QString());
+  EXPECT_EQ(DescifraClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", QString()), QString());
+  EXPECT_THROW(NuevaClaveCorreo(p, p.PathDatos, "x", "smtp.a.es",
+                                QString(kLongitudMaximaClaveCorreo + 1, 'x')),
                tav::data::ValidationError);
 }
 

@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "DiscoLleno.h"
 #include "FtpTestServer.h"
 #include "Instalacion.h"
 #include "common/AjustesPrograma.h"
@@ -230,13 +232,63 @@ TEST_F(ExportacionWeb, UnaGeneracionFallidaNoDejaFicherosAMedias) {
   EXPECT_TRUE(log.isEmpty());
 }
 
+// A write that does not reach the disk (here the last bytes of a file, kept in a buffer until it
+// is closed) fails the export: it says so, and the files in place are the whole ones of the
+// generation before, none cut short, owner-only, and the upload refuses.
+TEST_F(ExportacionWeb, UnaEscrituraQueNoLlegaAlDiscoHaceFallarLaExportacion) {
+  GenerarFicherosWeb(p.Bases, p.PathTerminal, QDate(2026, 3, 5), false);
+  QMap<QString, QByteArray> antes;
+  qint64 mayor = 0;
+  for (const FicheroWeb& f : FicherosWeb()) {
+    antes[f.nombre] = fichero(f.nombre.toLatin1());
+    mayor = std::max(mayor, qint64(antes[f.nombre].size()));
+  }
+  // Longer than the limit, shorter than the buffer of a file: only its closing write fails.
+  row("DISCIPLI",
+      {{"EXPED", "12"}, {"FECHA", QDate(2026, 3, 1)}, {"DESCRIPCIO", QString(3000, u'x')}});
+  {
+    TExportarDatosToWebForm3 f(p);
+    tavtest::DiscoLleno lleno(rlim_t(mayor + 64));
+    f.BGenerarFicheros->click();
+  }
+  ASSERT_FALSE(messages().isEmpty());
+  EXPECT_TRUE(messages().last().contains(QStringLiteral("No se puede escribir")))
+      << messages().last().toStdString();
+  EXPECT_FALSE(messages().last().contains(QStringLiteral("Ficheros generados")));
+  for (const FicheroWeb& f : FicherosWeb()) {
+    EXPECT_EQ(fichero(f.nombre.toLatin1()), antes[f.nombre]) << f.nombre.toStdString();
+    EXPECT_EQ(QFileInfo(QDir(p.PathTerminal).filePath(f.nombre)).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                  QFileDevice::WriteUser)
+        << f.nombre.toStdString();
+  }
+  EXPECT_EQ(QDir(p.PathTerminal).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
+  EXPECT_FALSE(GeneracionWebTerminada(p.PathTerminal));
+
+  // With room on the disk the same export goes through and says what it wrote and where.
+  {
+    TExportarDatosToWebForm3 f(p);
+    f.BGenerarFicheros->click();
+  }
+  EXPECT_TRUE(messages().last().startsWith(
+      QStringLiteral("Ficheros generados: 9 ficheros (%1 bytes) en C:\\TAV32P").arg([&] {
+        qint64 n = 0;
+        for (const FicheroWeb& f : FicherosWeb()) n += fichero(f.nombre.toLatin1()).size();
+        return n;
+      }())))
+      << messages().last().toStdString();
+  EXPECT_TRUE(fichero("AMONESTA.TXT").contains(QByteArray(3000, 'x')));
+  EXPECT_TRUE(GeneracionWebTerminada(p.PathTerminal));
+}
+
 class EnvioWeb : public ExportacionWeb {
  protected:
   void centro(int puerto, const char* carpeta) {
+    const QString servidor = QStringLiteral("127.0.0.1:%1").arg(puerto);
     const QString guardada = tav::common::NuevaClaveCorreo(
-        p, p.PathDatos, QStringLiteral("28000001"), QStringLiteral("secreto"));
+        p, p.PathDatos, QStringLiteral("28000001"), servidor, QStringLiteral("secreto"));
     row("CENTRO", {{"CODIGO", "28000001"},
-                   {"IP_SERV", QStringLiteral("127.0.0.1:%1").arg(puerto)},
+                   {"IP_SERV", servidor},
                    {"NOM_USUAR", "web"},
                    {"PASSWORD", guardada},
                    {"PATH_WEB", carpeta}});

@@ -2,14 +2,24 @@
 // hand, the "age" the tool reads, the group base, reading the file back, and the import's
 // matching of file names to pupils with the stored keys rebuilt.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QComboBox>
 #include <QDate>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <csignal>
 
 #include "Instalacion.h"
 #include "common/ClavesAlumno.h"
+#include "common/RegistroFormularios.h"
+#include "common/TrabajoPendiente.h"
+#include "core/PrivateFiles.h"
 #include "core/UserError.h"
+#include "exchange/Exchange.h"
 #include "exchange/GeneradorGrupos.h"
 #include "exchange/TComGenGrup.h"
 #include "ui/MessageBox.h"
@@ -33,7 +43,14 @@ QByteArray bytes(std::initializer_list<int> b) {
 class GeneradorGrupos : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    for (const char* t : {"ASIGNOM", "ASIGCUR", "ALUMNOS", "ALUMASG"}) create(u(t));
+    for (const char* t : {"ASIGNOM", "ASIGCUR", "ALUMNOS", "ALUMASG", "PROFASIG"}) create(u(t));
+    // The school has a group C in the first course of ESO though no pupil is in it yet: the
+    // teaching load names it.
+    row(u("PROFASIG"), {{u("CLAVE"), u("P1")},
+                        {u("TURNO"), u("D")},
+                        {u("NIVEL"), u("ESO")},
+                        {u("CURSO"), u("1")},
+                        {u("GRUPO"), u("C")}});
   }
   void alumno(const char* exped, const char* ap1, const char* ap2, const char* nombre,
               QVariantMap otros = {}) {
@@ -218,7 +235,7 @@ TEST_F(GeneradorGrupos, ImportMatchesWholeNamesOnlyAndRebuildsTheKeys) {
   EXPECT_TRUE(resumen.contains(u("Alumnos no encontrados: 4")));
   EXPECT_TRUE(resumen.contains(u("ambiguos (homónimos): 1")));
 
-  AplicarDtg(p.Bases, plan);
+  AplicarDtg(p.Bases, p.PathDatos, plan);
   for (const char* exped : {"1", "5", "6", "7"}) {
     const QVariantMap a = fila("ALUMNOS", exped);
     EXPECT_EQ(a.value(u("GRUPO")).toString(), u("C")) << exped;
@@ -271,6 +288,11 @@ TEST_F(GeneradorGrupos, WindowAsksOnASummaryBeforeWritingAndReportsTheOutcome) {
     if (aplicar == Button::Yes) {
       EXPECT_TRUE(vistos.last().startsWith(u("Proceso finalizado")));
       EXPECT_TRUE(vistos.last().contains(u("Alumnos encontrados: 1")));
+      EXPECT_TRUE(
+          vistos.last().contains(u("Alumnos cambiados de grupo o división: 1\n"
+                                   "Alumnos sin cambios: 0\n"
+                                   "Alumnos rechazados: 1")))
+          << vistos.last().toStdString();
     }
   }
 
@@ -283,6 +305,162 @@ TEST_F(GeneradorGrupos, WindowAsksOnASummaryBeforeWritingAndReportsTheOutcome) {
   form.BOKClick();
   EXPECT_EQ(messages(),
             QStringList({u("Nombre de archivo erróneo"), u("Extensión de archivo erróneo")}));
+}
+
+// The export ends saying what it wrote and where, under the name the school knows the file by,
+// and the file (every pupil's name and age) is readable by its owner alone.
+TEST_F(GeneradorGrupos, ExportSaysWhatItWroteAndWhereAndKeepsTheFileToItsOwner) {
+  create(u("NIVELES"));
+  create(u("NIVCUR"));
+  row(u("NIVELES"), {{u("NIVELES"), u("ESO")}});
+  row(u("NIVCUR"), {{u("NIVEL"), u("ESO")}, {u("CURSO"), u("1")}, {u("NIVCURSO"), u("ESO1")}});
+  alumno("1", "GIL", "ROS", "ANA", {{u("GRUPO"), u("A")}});
+  alumno("2", "PAZ", "MAS", "LUIS", {{u("GRUPO"), u("B")}});
+  alumno("3", "OTRO", "CURSO", "PEPE", {{u("CURSO"), u("2")}});
+  const QString ruta =
+      p.Raiz.hostPath(u("C:\\GRUPOS\\curso"), tav::core::InstallRoot::Parents::Create);
+  TComGenGrup form(p);
+  form.RGExportar->setChecked(true);
+  form.EdTurno->setText(u("D"));
+  form.EdNivel->setCurrentIndex(form.EdNivel->findText(u("ESO")));
+  form.EdCurso->setCurrentIndex(form.EdCurso->findText(u("1")));
+  form.LabDestino->setText(ruta);
+  form.BOKClick();
+  const QFileInfo fichero(ruta + u(".dtg"));
+  ASSERT_TRUE(fichero.exists());
+  EXPECT_EQ(messages(), QStringList(u("Proceso finalizado: 2 alumnos exportados a "
+                                      "C:\\GRUPOS\\curso.dtg (%1 bytes).")
+                                        .arg(fichero.size())));
+  EXPECT_FALSE(tav::core::readableByOthers(fichero.filePath()));
+}
+
+// A file naming a group the pupil's course does not have (a control character, a letter no
+// pupil or teacher of the course uses, a group of another course) or a division that is no
+// letter is refused whole, each fault named by record, pupil and value; nothing is written, the
+// sound records included. A record without a group (byte 255) keeps the pupil's.
+TEST_F(GeneradorGrupos, AFileWithGroupsTheCourseLacksIsRefusedWithNothingWritten) {
+  create(u("NIVELES"));
+  alumno("1", "GIL", "ROS", "ANA", {{u("GRUPO"), u("A")}});
+  alumno("2", "PAZ", "MAS", "LUIS", {{u("GRUPO"), u("A")}});
+  alumno("3", "RUIZ", "SOLA", "EVA", {{u("GRUPO"), u("A")}});
+  alumno("4", "VERA", "LUZ", "IVAN", {{u("GRUPO"), u("B")}});
+  alumno("5", "MORA", "SAEZ", "ROSA", {{u("GRUPO"), u("A")}});
+  alumno("6", "OTRO", "CURSO", "PEPE", {{u("CURSO"), u("2")}, {u("GRUPO"), u("D")}});
+  asignatura("5", "MAT", "a");
+  struct Caso {
+    const char* nombre;
+    QString grupo, division;
+    const char* error;  // what the refusal names; nullptr: a sound record
+  } casos[] = {
+      {"GIL, ROS, ANA", u("C"), u("b"), nullptr},
+      {"PAZ, MAS, LUIS", u("\t"), u("a"),
+       "Registro 2 (PAZ, MAS, LUIS, expediente 2): el grupo "
+       "«<código 9>» no existe en 1º ESO turno D (grupos: "
+       "A, B, C)"},
+      {"RUIZ, SOLA, EVA", u("Z"), u("a"),
+       "Registro 3 (RUIZ, SOLA, EVA, expediente 3): el grupo «Z»"},
+      {"VERA, LUZ, IVAN", u("D"), u("a"), "expediente 4): el grupo «D» no existe en 1º ESO"},
+      {"MORA, SAEZ, ROSA", u(" "), u("\x01"), "expediente 5): la división «<código 1>» de MAT"},
+  };
+  QVector<RegistroDtg> registros;
+  for (const Caso& c : casos)
+    registros << RegistroDtg{u(c.nombre), c.grupo, {{u("MAT"), c.division}}};
+  asignatura("1", "MAT", "a");
+
+  const PlanDtg plan = PlanificarDtg(p.Bases, registros);
+  ASSERT_EQ(plan.Errores.size(), 4) << plan.Errores.join(u("\n")).toStdString();
+  for (int i = 1; i < 5; ++i)
+    EXPECT_TRUE(plan.Errores[i - 1].startsWith(u("Registro %1 ").arg(i + 1)) &&
+                plan.Errores[i - 1].contains(u(casos[i].error)))
+        << plan.Errores[i - 1].toStdString();
+  EXPECT_EQ(plan.Cambios[4].Grupo, u("A"));  // no group in the file: the pupil keeps his
+  EXPECT_FALSE(plan.Cambios[4].cambiaGrupo);
+  EXPECT_THROW(AplicarDtg(p.Bases, p.PathDatos, plan), tav::core::UserError);
+
+  // The window refuses it before asking anything.
+  DatosDtg d;
+  for (const Caso& c : casos) {
+    AlumnoDtg a;
+    const QStringList partes = u(c.nombre).split(u(", "));
+    a.Apellido1 = partes[0];
+    a.Apellido2 = partes[1];
+    a.Nombre = partes[2];
+    a.Grupo = c.grupo == u(" ") ? QString() : c.grupo;
+    a.Asignaturas = {{u("MAT"), c.division}};
+    d.Alumnos << a;
+  }
+  const QString ruta = QDir(raiz.path()).filePath(u("curso.dtg"));
+  {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(FicheroDtg(d, QDate(2026, 6, 1)));
+  }
+  const auto antes = rows(u("ALUMNOS")) + rows(u("ALUMASG"));
+  TComGenGrup form(p);
+  form.LabOrigen->setText(ruta);
+  form.BOKClick();
+  ASSERT_EQ(messages().size(), 1);
+  EXPECT_TRUE(messages()[0].startsWith(u("El archivo no se ha importado")));
+  EXPECT_TRUE(messages()[0].contains(u("el grupo «Z» no existe")));
+  EXPECT_EQ(rows(u("ALUMNOS")) + rows(u("ALUMASG")), antes);
+  EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+}
+
+// An import killed in its write loop (here after 20 of 72 pupils) leaves its work recorded, with
+// the pupils' numbers and groups only, and the next start finishes it: every pupil moved, the
+// stored keys rebuilt; finishing it again changes nothing.
+TEST_F(GeneradorGrupos, AnImportKilledHalfWayIsFinishedAtTheNextStart) {
+  constexpr int kAlumnos = 72;
+  QVector<RegistroDtg> registros;
+  for (int i = 1; i <= kAlumnos; ++i) {
+    const QString exped = QString::number(i);
+    alumno(exped.toLatin1().constData(), "APELLIDO", "NUMERO", ("N" + exped).toLatin1().constData(),
+           {{u("GRUPO"), u("A")}});
+    asignatura(exped.toLatin1().constData(), "MAT", "a");
+    registros << RegistroDtg{u("APELLIDO, NUMERO, N") + exped, u("C"), {{u("MAT"), u("b")}}};
+  }
+  const PlanDtg plan = PlanificarDtg(p.Bases, registros);
+  ASSERT_TRUE(plan.Errores.isEmpty());
+  ASSERT_EQ(plan.alumnosQueCambian(), kAlumnos);
+
+  const pid_t hijo = ::fork();
+  if (hijo == 0) {
+    try {
+      AplicarDtg(p.Bases, p.PathDatos, plan, [](int n) {
+        if (n == 20) ::raise(SIGKILL);
+      });
+    } catch (...) {
+    }
+    ::_exit(3);
+  }
+  int estado = 0;
+  ::waitpid(hijo, &estado, 0);
+  ASSERT_TRUE(WIFSIGNALED(estado));
+  auto enC = [&] {
+    int n = 0;
+    for (const QVariantMap& a : rows(u("ALUMNOS"))) n += a.value(u("GRUPO")).toString() == u("C");
+    return n;
+  };
+  EXPECT_EQ(enC(), 20);
+  const auto registrados = tav::common::TrabajosAbandonados(p.PathDatos);
+  ASSERT_EQ(registrados.size(), 1);
+  EXPECT_EQ(registrados[0].Tipo, TipoTrabajoDtg());
+  ASSERT_EQ(registrados[0].Argumentos.size(), kAlumnos);
+  EXPECT_EQ(registrados[0].Argumentos[0], u("1\tC\tMAT\tb"));
+  for (const QString& a : registrados[0].Argumentos)
+    EXPECT_FALSE(a.contains(u("/")) || a.contains(u("APELLIDO"))) << a.toStdString();
+
+  registrarFormularios(p.Formularios);
+  EXPECT_EQ(tav::common::CompletaTrabajosPendientes(p), QStringList());
+  EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+  EXPECT_EQ(enC(), kAlumnos);
+  const auto despues = rows(u("ALUMNOS")) + rows(u("ALUMASG"));
+  for (const QVariantMap& a : rows(u("ALUMASG"))) EXPECT_EQ(a.value(u("DIV")).toString(), u("b"));
+  const QVariantMap a = fila("ALUMNOS", "72");
+  EXPECT_TRUE(a.value(u("TNCG")).toString().contains(u("ESO1C")))
+      << a.value(u("TNCG")).toString().toStdString();
+  AplicarArgumentosDtg(p.Bases, registrados[0].Argumentos);
+  EXPECT_EQ(rows(u("ALUMNOS")) + rows(u("ALUMASG")), despues);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Instalacion.h"
 #include "common/Accesos.h"
 #include "core/IniFile.h"
+#include "core/PrivateFiles.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -208,7 +209,12 @@ TEST_F(TraspasoSICEP, FicheroByteAByteConFechasFijasYValoresSaneados) {
   ASSERT_EQ(sink->messages.size(), 3);
   EXPECT_TRUE(sink->messages[1].text.startsWith(QStringLiteral("2 valores")))
       << sink->messages[1].text.toStdString();
-  EXPECT_EQ(sink->messages[2].text, QStringLiteral("PROCESO de Traspaso TERMINADO."));
+  // What was written and where, under the name the school knows the data folder by.
+  EXPECT_EQ(sink->messages[2].text,
+            QStringLiteral("PROCESO de Traspaso TERMINADO.\n\n2 alumnos escritos en %1.")
+                .arg(p.Raiz.shownPath(rutaFichero())));
+  EXPECT_TRUE(sink->messages[2].text.contains(QStringLiteral("C:\\")));
+  EXPECT_FALSE(tav::core::readableByOthers(rutaFichero()));
   // Nothing but the file is left behind in the data folder.
   EXPECT_EQ(QDir(p.PathDatos).entryList({QStringLiteral("DatosSICEP*")}, QDir::Files),
             QStringList{QStringLiteral("DatosSICEP.TXT")});

@@ -268,7 +268,12 @@ TEST_F(Universidad, ElaborarPreguntaAntesDeSustituirLaTablaAnterior) {
   EXPECT_EQ(p.Comunidad, kMurcia);
   EXPECT_FALSE(form.BotonElaborar->isEnabled());
   EXPECT_FALSE(form.BotonEditarBAC->isHidden());
-  EXPECT_TRUE(sink->messages.isEmpty());  // nothing to replace yet
+  // Nothing to replace yet: no question, only what was built and where.
+  ASSERT_EQ(sink->messages.size(), 1);
+  EXPECT_EQ(sink->messages[0].text,
+            QStringLiteral("Datos elaborados: 2 alumnos de 2º de Bachillerato en la tabla BAC_UNI "
+                           "de C:\\TAV32P."));
+  sink->messages.clear();
   const auto primera = rows(kTablaBacUni, FolderKind::Workstation);
   ASSERT_EQ(primera.size(), 2);
   for (const auto& fila : primera)
@@ -335,8 +340,9 @@ TEST_F(UniversidadFormulario, ElFicheroVaEnteroALaCarpetaElegida) {
   EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files), QStringList{kFicheroBacUni});
   EXPECT_FALSE(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
   EXPECT_TRUE(QFile::exists(QDir(p.PathTerminal).filePath(kFicheroBacUni)));
-  EXPECT_EQ(messages().last(), QStringLiteral("Fichero BAC_UNI.TXT copiado en %1")
-                                   .arg(QDir::toNativeSeparators(destino.path())));
+  EXPECT_EQ(messages().last(), QStringLiteral("Fichero BAC_UNI.TXT copiado en %1: %2 alumnos.")
+                                   .arg(QDir::toNativeSeparators(destino.path()))
+                                   .arg(FilasBacUni(p.Bases).size()));
 
   form->BitBtn2Click();
   EXPECT_TRUE(QFile::exists(QDir(destino.path()).filePath(QStringLiteral("BAC_UNI.DBF"))));

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& k : ini.keys(s)) {
       const QString v = ini.readString(s, k);
       ini.readInteger(s, k, 0);
-      if (firstKey.isEmpty() && !k.trimmed().isEmpty()) firstSection = s, firstKey = k, firstValue = v;
+      if (firstKey.isEmpty() && !k.trimmed().isEmpty())
+        firstSection = s, firstKey = k, firstValue = v;
     }
   }
   ini.writeString(QStringLiteral("Fuzz"), QStringLiteral("Clave"), QStringLiteral("valor"));

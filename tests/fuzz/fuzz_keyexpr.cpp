@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const QVector<FieldDef> fields = {FieldDef::C("NIVEL", 5), FieldDef::C("NOMBRE", 40),
                                            FieldDef::N("NOTA", 6, 2), FieldDef::D("FECHA"),
                                            FieldDef::L("REPITE")};
-  static const QByteArray record = QByteArray(" ESO  ") + QByteArray("Pérez Íñigo").leftJustified(40) +
+  static const QByteArray record = QByteArray(" ESO  ") +
+                                   QByteArray("Pérez Íñigo").leftJustified(40) +
                                    QByteArray("  7.50") + "20260228" + "T";
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
   try {

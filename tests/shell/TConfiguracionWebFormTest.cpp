@@ -152,9 +152,42 @@ TEST_F(ConfiguracionWeb, AWorkstationWithoutTheKeyIsAskedAgain) {
     TConfiguracionWebForm w(otro);
     EXPECT_TRUE(w.EstadoClave->text().contains("este puesto no puede leerla"));
   }
-  AnadirClaveCorreoDelPuesto(otro, otro.PathDatos, "28001234", guardada, "correo1");
+  AnadirClaveCorreoDelPuesto(otro, otro.PathDatos, "28001234", "", guardada, "correo1");
   EXPECT_EQ(ClaveCorreoDelCentro(otro), QStringLiteral("correo1"));
   EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("correo1"));  // the first still reads it
+}
+
+// The password opens only for the server it was typed with: whoever changes the server field
+// (here or in the table itself) gets nothing sent to his machine, and the form asks for the
+// password again.
+TEST_F(ConfiguracionWeb, AChangedServerAsksForThePasswordAgain) {
+  {
+    TConfiguracionWebForm w(p);
+    escribe(w.EditServidor, "smtp.centro.es");
+    w.EditNuevaClave->setText("correo1");
+    w.BotonGuardar->click();
+    EXPECT_TRUE(messages().isEmpty());
+  }
+  ASSERT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("correo1"));
+  {
+    TConfiguracionWebForm w(p);
+    escribe(w.EditServidor, "SMTP.Centro.es ");  // the same machine
+    w.BotonGuardar->click();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(w.EstadoClave->text(), QStringLiteral("Hay una password guardada."));
+    escribe(w.EditServidor, "ftp.ajeno.com");
+    w.BotonGuardar->click();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains("Escríbala de nuevo")) << messages()[0].toStdString();
+    EXPECT_TRUE(w.EstadoClave->text().contains("escríbala de nuevo"));
+  }
+  EXPECT_FALSE(ClaveCorreoDelCentro(p).has_value());
+  {
+    TConfiguracionWebForm w(p);
+    w.EditNuevaClave->setText("correo2");
+    w.BotonGuardar->click();
+  }
+  EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("correo2"));
 }
 
 }  // namespace

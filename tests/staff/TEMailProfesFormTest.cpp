@@ -308,8 +308,8 @@ TEST_F(EMailProfes, AStoredPasswordNeverCrossesWithoutTLS) {
   NEED_SERVER(server);
   centro(server.port(),
          {{"AUTENTIF", true},
-          {"PASSWORD",
-           tav::common::NuevaClaveCorreo(p, p.PathDatos, "45000001", "Clave-Del-Centro")}});
+          {"PASSWORD", tav::common::NuevaClaveCorreo(p, p.PathDatos, "45000001", "127.0.0.1",
+                                                     "Clave-Del-Centro")}});
   sinCifrar();
   auto f = std::make_unique<TEMailProfesForm>(p);
   enviar(*f);

@@ -240,4 +240,9 @@ QString InstallRoot::storedPath(const QString& hostPath) const {
   return {};
 }
 
+QString InstallRoot::shownPath(const QString& hostPath) const {
+  const QString stored = storedPath(hostPath);
+  return stored.isEmpty() ? QDir::toNativeSeparators(absoluteClean(hostPath)) : stored;
+}
+
 }  // namespace tav::core

@@ -68,6 +68,10 @@ class InstallRoot {
   // for a path that no drive of the root holds.
   QString storedPath(const QString& hostPath) const;
 
+  // The name messages give a file or folder: its stored name, as the school knows it, or the
+  // host path itself when no drive of the root holds it.
+  QString shownPath(const QString& hostPath) const;
+
  private:
   QString root_;
   bool allowOutside_ = false;

@@ -142,6 +142,17 @@ struct MdxFile::Impl {
   bool headerDirty = false, tableDirty = false;
   bool nodesWritten = false;  // the current write changed a node
   bool readFresh = false;     // the current operation read the header and tag table itself
+  // The file's state (first header bytes and the table's change counter) when damage last made
+  // this handle read everything again. Damage found again in the same state is damage for good:
+  // without it, a walk through a damaged tree would read it again at every step and could go
+  // round the damage for ever.
+  QByteArray damageReloadState;
+  QByteArray fileState() const {
+    QByteArray s = hdr.left(mdx::kRevalidateBytes);
+    const std::uint32_t c = guard && counterKnown ? guard->counter() : 0;
+    s.append(reinterpret_cast<const char*>(&c), sizeof c);
+    return s;
+  }
   // A write failed half-way and could not be undone: the trees may be half changed. The stale
   // mark is set (on disk when it can be written, here in any case) and every later operation of
   // this handle reports the index as stale.
@@ -210,10 +221,11 @@ struct MdxFile::Impl {
       return read();
     } catch (const DbfError& e) {
       if (e.kind() != ErrorKind::Corrupt || exclusive || cachedOnly || readFresh || broken ||
-          nodesWritten || tableDirty || headerDirty)
+          nodesWritten || tableDirty || headerDirty || fileState() == damageReloadState)
         throw;
     }
     reload();
+    damageReloadState = fileState();
     return read();
   }
   // The node whose first page is `page`, read through the cache.

@@ -133,6 +133,28 @@ TEST_F(PathsTest, HostPathsBelowADriveGiveTheirStoredName) {
   }
 }
 
+// Messages name files as the school knows them: the stored name maps back from the host path.
+TEST_F(PathsTest, HostPathsInsideTheRootAreShownByTheirStoredName) {
+  touch("c/TAV32P/CLAVES.TXT");
+  InstallRoot install(root());
+  const QString r = root();
+  const struct {
+    QString host, shown;
+  } cases[] = {
+      {r + "/c/TAV32P/CLAVES.TXT", "C:\\TAV32P\\CLAVES.TXT"},
+      {r + "/a/", "A:\\"},
+      {r + "/c/TAV32P/../TAV/./C2026", "C:\\TAV\\C2026"},
+      {r + "/unc/srv/datos/x.dbf", "\\\\srv\\datos\\x.dbf"},
+      {r + "/programa/TAV32.INI", QDir::toNativeSeparators(r + "/programa/TAV32.INI")},
+      {"/otra/parte/f.txt", QDir::toNativeSeparators("/otra/parte/f.txt")},
+      {r + "x/c/f", QDir::toNativeSeparators(r + "x/c/f")},  // a sibling folder is outside
+  };
+  for (const auto& c : cases) EXPECT_EQ(install.shownPath(c.host), c.shown) << qPrintable(c.host);
+  // Both ways meet.
+  EXPECT_EQ(install.hostPath(install.shownPath(r + "/c/TAV32P/CLAVES.TXT")),
+            r + "/c/TAV32P/CLAVES.TXT");
+}
+
 TEST_F(PathsTest, NativePathsOnlyGetTheirCaseResolved) {
   touch("Datos/ALUMNOS.DBF");
   InstallRoot install(root());

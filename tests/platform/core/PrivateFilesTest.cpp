@@ -1,11 +1,12 @@
-#include "core/PrivateFiles.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include "DiscoLleno.h"
+#include "core/PrivateFiles.h"
 
 namespace {
 
@@ -65,6 +66,21 @@ TEST_F(PrivateFiles, AFailedWriteKeepsTheEarlierFile) {
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "bueno");
+}
+
+// A file whose last bytes do not reach the disk (here kept in the write buffer until the file
+// is closed, then refused by a full disk) is an error, and the earlier file stays as it was.
+TEST_F(PrivateFiles, AWriteThatFailsOnTheWayToTheDiskIsAnError) {
+  const QString file = dir_.filePath("CLAVES.TXT");
+  tav::core::writePrivateFile(file, "antes\n");
+  {
+    tavtest::DiscoLleno lleno(100);
+    EXPECT_THROW(tav::core::writePrivateFile(file, QByteArray(3000, 'x')), tav::core::IoError);
+  }
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "antes\n");
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"CLAVES.TXT"});
 }
 
 }  // namespace
