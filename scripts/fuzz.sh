@@ -104,7 +104,9 @@ passed=0
 failed=0
 for k in "${KINDS[@]}"; do
   if [ "$(cat "$WORK/fuzz_$k.rc" 2>/dev/null)" = 0 ]; then
-    echo "fuzz_$k: no crash in ${FUZZ_SECONDS}s ($(grep -o 'stat::number_of_executed_units: [0-9]*' "$WORK/fuzz_$k.log" | grep -o '[0-9]*$') runs)"
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$WORK/fuzz_$k.log" | grep -o '[0-9]*$')
+    speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$WORK/fuzz_$k.log" | grep -o '[0-9]*$')
+    echo "fuzz_$k: no crash in ${FUZZ_SECONDS}s ($runs runs, $speed per second)"
     passed=$((passed + 1))
   else
     echo "fuzz_$k: FAILED — log tail:"

@@ -68,12 +68,6 @@ class AperturaAno : public ::testing::Test {
     q->PathTerminal = c.p.PathTerminal;
     q->PathRegistro = c.p.PathRegistro;
     tav::exchange::registrarTrabajos(q->Formularios);
-    // Until the restore registers its own, its completion of the data folder's swap.
-    if (q->Formularios.preparacionesAno().isEmpty())
-      q->Formularios.antesDeAbrirAno([](ContextoPrincipal& p) {
-        tav::exchange::CompletaColocacion(QDir::cleanPath(p.PathDatos) + ".RECUPERA", p.PathDatos);
-        return QStringList();
-      });
     return q;
   }
 
