@@ -13,6 +13,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
 #include "common/RegistroFormularios.h"
+#include "common/TrabajoPendiente.h"
 #include "core/FileLock.h"
 #include "core/Paths.h"
 #include "core/PrivateFiles.h"
@@ -39,7 +40,6 @@ const QString kColocados = QStringLiteral("COLOCADOS");
 // A backup archive while it is written and checked, beside the previous one.
 const QString kSufijoNueva = QStringLiteral(".nueva");
 // The folder of the pending-work records in the data folder (common/TrabajoPendiente).
-const QString kCarpetaPendiente = QStringLiteral("PENDIENTE");
 // The menu code of the rights editor: "Claves &Acceso" under "&Utilidades".
 const QString kCabeceraUtilidades = QStringLiteral("U");
 const QString kCodigoClavesAcceso = QStringLiteral("UA");
@@ -277,7 +277,7 @@ QStringList carpetasDelAno(const common::ContextoPrincipal& p, const QString& de
   QStringList nombres;
   for (const QString& carpeta :
        {QDir(p.PathDatos).filePath(QStringLiteral("BAK")),
-        QDir(p.PathDatos).filePath(kCarpetaPendiente), p.PathDatos, p.PathFotos, p.PathRegistro,
+        common::CarpetaTrabajosPendientes(p.PathDatos), p.PathDatos, p.PathFotos, p.PathRegistro,
         p.PathTerminal}) {
     if (carpeta.isEmpty()) continue;
     const QFileInfo f(QDir::cleanPath(carpeta));

@@ -423,8 +423,8 @@ TEST_F(CopiaSeguridad, AStagingFolderWithNothingWaitingNeverEmptiesTheYear) {
 }
 
 // A pending-work record of an earlier version names the folders of its swap: they are not
-// trusted. The record is finished from the context's own folders, and a folder it names
-// elsewhere is left as it is.
+// trusted. The year's own swap is finished from the context's folders when the year is opened;
+// the record, naming folders outside the year, is set aside with a word and moves nothing.
 TEST_F(CopiaSeguridad, AnEarlierRecordNeverMovesFilesOfTheFoldersItNames) {
   tavtest::InstalacionTemporal vacia;
   tav::exchange::registrarTrabajos(vacia.p.Formularios);
@@ -444,7 +444,10 @@ TEST_F(CopiaSeguridad, AnEarlierRecordNeverMovesFilesOfTheFoldersItNames) {
     tav::common::TrabajoPendiente registro(vacia.p.PathDatos, "RecuperaCopia",
                                            {otra + ".RECUPERA", otra});
   }  // not finished: left for the next start
-  EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(vacia.p).isEmpty());
+  EXPECT_EQ(tav::exchange::CompletaRecuperacionInterrumpida(vacia.p).size(), 1);
+  const QStringList problemas = tav::common::CompletaTrabajosPendientes(vacia.p);
+  ASSERT_EQ(problemas.size(), 1);
+  EXPECT_TRUE(problemas[0].contains("Se ha apartado")) << qPrintable(problemas[0]);
   EXPECT_EQ(leer(otra + "/X.DBF"), "suyo");
   EXPECT_EQ(leer(otra + ".RECUPERA/nuevos/X.DBF"), "intruso");
   EXPECT_EQ(leer(QDir(vacia.p.PathDatos).filePath("ALUMNOS.DBF")), "nuevo");

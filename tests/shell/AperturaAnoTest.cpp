@@ -57,6 +57,7 @@ class AperturaAno : public ::testing::Test {
   void recupera(const std::function<void(int)>& trasPaso) {
     tav::exchange::PreguntasRecuperacion preguntas;
     preguntas.otraCarpeta = [](const QString&) { return true; };
+    preguntas.accesos = [](const QString&) { return true; };  // the archive holds the users
     preguntas.registro = [] { return false; };
     tav::exchange::Recuperar(c.p, copia.path(), false, {}, preguntas, {}, trasPaso);
   }
