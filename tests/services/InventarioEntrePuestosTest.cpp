@@ -30,11 +30,7 @@ const QDate kDia(2026, 3, 10);
 class InventarioEntrePuestos : public tavtest::InstalacionInventario {
  protected:
   void SetUp() override {
-    for (const char* t : {"LOCALES", "INVENTEX", "INVENTAB", "ARTICULO"})
-      create(QString::fromLatin1(t));
-    for (const char* l : {"A", "B", "C"})
-      row(QStringLiteral("LOCALES"), {{"CODLOCAL", l}, {"DESLOCAL", QStringLiteral("AULA ") + l}});
-    row(QStringLiteral("ARTICULO"), {{"CODIGO", "MESA"}, {"DESCRIPCIO", "MESA ALUMNO"}});
+    inventario();
   }
   // Units of MESA by room, straight from the table.
   QMap<QString, int> porLocal() {

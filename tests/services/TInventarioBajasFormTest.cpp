@@ -6,20 +6,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Instalacion.h"
+#include "InstalacionInventario.h"
 
 using namespace tav::services;
 
 namespace {
 
-class InventarioBajasForm : public tavtest::Instalacion {
+class InventarioBajasForm : public tavtest::InstalacionInventario {
  protected:
   void SetUp() override {
-    for (const char* t : {"LOCALES", "INVENTEX", "INVENTAB", "ARTICULO"})
-      create(QString::fromLatin1(t));
-    for (const char* l : {"A", "B"})
-      row(QStringLiteral("LOCALES"), {{"CODLOCAL", l}, {"DESLOCAL", QStringLiteral("AULA ") + l}});
-    row(QStringLiteral("ARTICULO"), {{"CODIGO", "MESA"}, {"DESCRIPCIO", "MESA ALUMNO"}});
+    inventario({"A", "B"});
     for (const char* l : {"B", "A"})
       row(QStringLiteral("INVENTEX"),
           {{"CODARTICUL", "MESA"}, {"CODLOCAL", l}, {"DEPART", "X"}, {"NUMARTICUL", 4}});

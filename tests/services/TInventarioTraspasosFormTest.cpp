@@ -15,11 +15,7 @@ namespace {
 class InventarioTraspasosForm : public tavtest::InstalacionInventario {
  protected:
   void SetUp() override {
-    for (const char* t : {"LOCALES", "INVENTEX", "INVENTAB", "ARTICULO"})
-      create(QString::fromLatin1(t));
-    for (const char* l : {"B", "A", "C"})
-      row(QStringLiteral("LOCALES"), {{"CODLOCAL", l}, {"DESLOCAL", QStringLiteral("aula ") + l}});
-    row(QStringLiteral("ARTICULO"), {{"CODIGO", "MESA"}, {"DESCRIPCIO", "MESA ALUMNO"}});
+    inventario({"B", "A", "C"}, QStringLiteral("aula "));
     stock("PROY", "A", "X", 3);
     stock("MESA", "A", "X", 5);
     stock("MESA", "B", "X", 2);
