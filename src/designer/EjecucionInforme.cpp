@@ -151,6 +151,7 @@ report::Document EjecucionInforme::Preparar(const report::Report& modelo) {
   if (!principal.isEmpty()) tabla.open();
 
   report::TemplateRunner runner(principal_.Bases);
+  runner.allowedDatabases = BasesDelCurso();
   runner.setReport(r);
   runner.open();
   std::vector<std::unique_ptr<report::DatasetSource>> fuentes;

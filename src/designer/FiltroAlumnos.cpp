@@ -47,6 +47,11 @@ bool TablaAlumFilterRecord(const SeleccionInforme& s, const CampoAlumno& campo) 
          Cumple(s.Nombre, campo, QStringLiteral("NOMBRE"));
 }
 
+QStringList BasesDelCurso() {
+  // The photographs belong to the year as well: the pupil cards show them.
+  return {data::kTavDatos, data::kTavTerminal, data::kTavFotos};
+}
+
 void RedirigirBaseDatos(report::DatasetDef& d) {
   // Stored names are compared exactly, as models have always stored them.
   if (d.database == QLatin1String("TAVAliasDB")) {
@@ -57,8 +62,7 @@ void RedirigirBaseDatos(report::DatasetDef& d) {
     d.database = data::kTavTerminal;
     return;
   }
-  // The photographs belong to the year as well: the pupil cards show them.
-  for (const QString& propia : {data::kTavDatos, data::kTavTerminal, data::kTavFotos})
+  for (const QString& propia : BasesDelCurso())
     if (d.database.compare(propia, Qt::CaseInsensitive) == 0) {
       d.database = propia;
       return;

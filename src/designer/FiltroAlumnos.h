@@ -3,6 +3,7 @@
 // the check made before each pupil's band (withdrawn pupils, groups the user may not see, passed
 // or failed pupils), and the database names a model may open its datasets on.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -37,6 +38,8 @@ bool TablaAlumFilterRecord(const SeleccionInforme& s, const CampoAlumno& campo);
 // with, wherever it lies). Anything else (another folder, a server) is refused with
 // report::ReportError: a model never reads outside the year's folders.
 void RedirigirBaseDatos(report::DatasetDef& d);
+// The year's named databases a model may read: TavDatos, TavTerminal and TavFotos.
+QStringList BasesDelCurso();
 
 // The check made before each pupil's band prints, with the tables it reads opened once for the
 // run. The band prints unless, in this order: a criterion among shift, level, course, group and
