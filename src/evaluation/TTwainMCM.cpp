@@ -260,7 +260,7 @@ bool TTwainMCM::Ejecutar(const QString& verbo) {
     if (!testigo.isEmpty()) QFile::remove(QDir(Principal.PathTerminal).filePath(testigo));
     ui::messageBox(this,
                    QStringLiteral("No se puede iniciar la aplicación\n%1\n%2")
-                       .arg(QDir::toNativeSeparators(ProgramaLumio), proceso.errorString()),
+                       .arg(Principal.Raiz.shownPath(ProgramaLumio), proceso.errorString()),
                    QStringLiteral("Error"), ui::Icon::Error, ui::Button::Ok);
     return false;
   }
@@ -341,7 +341,8 @@ void TTwainMCM::ScannerImageReady(const QImage& imagen, int n) {
 void TTwainMCM::BProbarScannerClick() {
   const QString primera = Paginas().pagePath(1);
   if (QFile::exists(primera) && !QFile::remove(primera))
-    throw core::UserError(QStringLiteral("No se puede borrar «%1».").arg(primera));
+    throw core::UserError(
+        QStringLiteral("No se puede borrar «%1».").arg(Principal.Raiz.shownPath(primera)));
   auto scanner = AbrirScanner();
   ScannerNegotiation(*scanner);
   const scan::Page pagina = scanner->acquire();
@@ -366,7 +367,7 @@ void TTwainMCM::BLeerClick() {
                     QStringLiteral("%1\n¿ Leer las %2 hojas escaneadas que ya hay en %3 ?")
                         .arg(QString::fromUtf8(e.what()))
                         .arg(guardadas)
-                        .arg(QDir::toNativeSeparators(Paginas().folder())),
+                        .arg(Principal.Raiz.shownPath(Paginas().folder())),
                     QStringLiteral("Atención")))
       Ejecutar(VerboLectura());
     return;

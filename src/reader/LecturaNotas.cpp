@@ -491,7 +491,7 @@ void SaveGradesReading(EstadoLectura& estado, TDM& dm, LecturaNotasRun& run) {
   const std::vector<HojaNotasLeida> hojas = std::move(run.Hojas);
   run.Hojas.clear();
   const DestinoNotas destino{estado.evaluacion().left(3), run.ReadingDate, run.Derechos, run.Clase};
-  const QString carpeta = estado.directorioDatos();
+  const QString carpeta = estado.directorioDatosMostrado();
   ResumenGrabacion r;
   {
     ui::HourglassCursor espera;

@@ -18,6 +18,16 @@ const QString kAtencion = QStringLiteral("Atención");
 
 }  // namespace
 
+QString EstadoLectura::directorioDatosMostrado() const {
+  const QString datos = directorioDatos();
+  if (datos.trimmed().isEmpty()) return datos;
+  try {
+    return raiz().shownPath(raiz().hostPath(datos));
+  } catch (const core::UserError&) {
+    return datos;  // a folder outside the installation has no other name
+  }
+}
+
 QString rutaPagina(const core::InstallRoot& raiz, int n) {
   return raiz.hostPath(QStringLiteral("c:\\TTEMP\\hoja%1.bmp").arg(n));
 }
@@ -44,7 +54,8 @@ void ScanPageFiles(EstadoLectura& estado, ClaseLectura clase) {
                               : QStringLiteral("Los datos se grabarán en el directorio:\n%1\nSi "
                                                "no es el correcto, modifíquelo\nen "
                                                "Configurar-Directorio de datos.");
-    if (ui::messageBox(ventana, aviso.arg(datos), kAtencion, ui::Icon::Information,
+    if (ui::messageBox(ventana, aviso.arg(estado.directorioDatosMostrado()), kAtencion,
+                       ui::Icon::Information,
                        ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
       return;
     const bool elegida = clase != ClaseLectura::Notas || estado.elegirEvaluacion();

@@ -35,6 +35,8 @@ class EstadoLectura {
 
   virtual const core::InstallRoot& raiz() const = 0;  // maps the stored Windows paths
   virtual QString directorioDatos() const = 0;         // the data folder as stored
+  // The data folder as messages name it: its C:\… name, whichever way it was stored.
+  QString directorioDatosMostrado() const;
   virtual QString evaluacion() const = 0;              // `Eval`: "#" asks again
   // Grades only: the evaluation dialog; true when it closed with OK (it sets the evaluation).
   virtual bool elegirEvaluacion() = 0;

@@ -3,9 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AjustesLumio.h"
 #include "core/CodePage.h"
 
 namespace tav::reader {
+
+report::PageSetup PaginaDeHojas(const SharedSettings& ajustes) {
+  report::PageSetup p;
+  p.orientation = report::Orientation::Portrait;
+  p.margins = report::Margins{ajustes.MargenIzquierdo, ajustes.MargenSuperior,
+                              ajustes.MargenDerecho, ajustes.MargenInferior};
+  return p;
+}
 
 using report::Band;
 using report::Element;

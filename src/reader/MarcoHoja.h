@@ -15,6 +15,12 @@
 
 namespace tav::reader {
 
+struct SharedSettings;
+
+// The page every sheet is printed on: A4 upright with the school's page margins. The reader
+// looks for the printed frame that far from the paper's edge (AjustesDeLectura).
+report::PageSetup PaginaDeHojas(const SharedSettings& ajustes);
+
 // The surface the sheets are laid out on: the report engine's screen resolution. The cell sizes
 // are snapped to whole pixels of it, and the glyph strokes are one and two of its pixels, so that
 // the segments keep their proportions at any printer's resolution.

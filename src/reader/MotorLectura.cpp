@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "AjustesLumio.h"
+#include "MarcoHoja.h"
+
 namespace tav::reader {
 
 namespace {
@@ -28,6 +31,25 @@ bool combinar(int a, int b, int& v) {
 }
 
 }  // namespace
+
+AjustesMotor AjustesDeLectura(const SharedSettings& ajustes, const QImage& pagina) {
+  const double dpi = pagina.dotsPerMeterX() > 0 ? pagina.dotsPerMeterX() * 0.0254
+                                                : double(ajustes.ResolucionScanner);
+  const auto margen = [dpi](int escaner, double impresoMm) {
+    return std::min(double(escaner), impresoMm / 2 * dpi / 25.4);
+  };
+  AjustesMotor a;
+  // The frame starts kInicioRejilla inside the left page margin.
+  a.margenIzquierdo = margen(ajustes.MargenIzquierdoScan, ajustes.MargenIzquierdo + kInicioRejilla);
+  a.margenDerecho = margen(ajustes.MargenDerechoScan, ajustes.MargenDerecho);
+  a.margenSuperior = margen(ajustes.MargenSuperiorScan, ajustes.MargenSuperior);
+  a.margenInferior = margen(ajustes.MargenInferiorScan, ajustes.MargenInferior);
+  a.rellenoMinimo = ajustes.RellenoMinimo;
+  const MedidasMarco m = MedidasMarco::desde(ajustes.AnchoMarco, ajustes.AltoMarco);
+  a.anchoCelda = m.W;
+  a.trazo = m.p2;
+  return a;
+}
 
 MotorLectura::MotorLectura(const AjustesMotor& ajustes) : ajustes_(ajustes) {}
 

@@ -20,6 +20,8 @@
 
 namespace tav::reader {
 
+struct SharedSettings;
+
 // What the engine reads of the settings: the search margins of the page image (pixels), the
 // least fill of a marked cell (per cent), and the printed cell width and glyph stroke (mm).
 struct AjustesMotor {
@@ -28,6 +30,16 @@ struct AjustesMotor {
   double anchoCelda = 2;     // W
   double trazo = 2 / (96 / 25.4);  // p2, the glyph's stroke
 };
+
+// The engine's settings for reading `pagina` with the school's settings: the cell of the sheets,
+// the least fill, and the search margins of the image, each held short of the printed frame.
+// The scanner's margins (pixels) keep its dark edges out, but a sheet printed with small page
+// margins has its first and last rows a few millimetres from the paper's edge: a search margin
+// reaching past half the distance from the paper's edge to the frame, at the page's own
+// resolution, is taken down to that half, which still leaves room for a page laid a little off
+// the glass's corner. The resolution is the one the page image carries (the scanner window writes
+// it), the scanner's setting when it carries none.
+AjustesMotor AjustesDeLectura(const SharedSettings& ajustes, const QImage& pagina);
 
 // One digit of the pattern table: 15 segment characters of the 3 × 5 grid and the digit.
 struct DigitPattern {

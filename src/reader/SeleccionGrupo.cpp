@@ -9,6 +9,14 @@
 
 namespace tav::reader {
 
+QComboBox* ComboEditable(QWidget* padre, const char* nombre, int largo) {
+  auto* c = new QComboBox(padre);
+  c->setObjectName(QString::fromLatin1(nombre));
+  c->setEditable(true);
+  c->lineEdit()->setMaxLength(largo);
+  return c;
+}
+
 SeleccionGrupo::SeleccionGrupo(const data::Databases& bases, QLineEdit* turno, QComboBox* niveles,
                                QComboBox* curso, QComboBox* grupo, QObject* parent)
     : QObject(parent),

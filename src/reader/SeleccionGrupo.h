@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QWidget;
 
 namespace tav::data {
 class Databases;
@@ -17,6 +18,10 @@ class Databases;
 namespace tav::reader {
 
 struct SheetSelection;
+
+// An editable list named `nombre` whose typed text is cut to `largo` characters, as the
+// selection's and the evaluations' lists of the reader's dialogs are.
+QComboBox* ComboEditable(QWidget* padre, const char* nombre, int largo);
 
 class SeleccionGrupo : public QObject {
   Q_OBJECT

@@ -32,12 +32,9 @@ TFormGrupoFot::TFormGrupoFot(TDM& dm, const data::Databases& bases, QWidget* own
                      "fotos."));
   EditTurno = new QLineEdit(this);
   EditTurno->setObjectName(QStringLiteral("EditTurno"));
-  CBNiveles = new QComboBox(this);
-  CBNiveles->setObjectName(QStringLiteral("CBNiveles"));
-  CBCurso = new QComboBox(this);
-  CBCurso->setObjectName(QStringLiteral("CBCurso"));
-  CBGrupo = new QComboBox(this);
-  CBGrupo->setObjectName(QStringLiteral("CBGrupo"));
+  CBNiveles = ComboEditable(this, "CBNiveles", 5);
+  CBCurso = ComboEditable(this, "CBCurso", 3);
+  CBGrupo = ComboEditable(this, "CBGrupo", 2);
   EditPrimerAlumno = new QLineEdit(QStringLiteral("1"), this);
   EditPrimerAlumno->setObjectName(QStringLiteral("EditPrimerAlumno"));
   BOK = new QPushButton(QStringLiteral("OK"), this);

@@ -23,14 +23,6 @@ namespace {
 
 const QString kAtencion = QStringLiteral("Atención");
 
-QComboBox* combo(QWidget* padre, const char* nombre, int largo) {
-  auto* c = new QComboBox(padre);
-  c->setObjectName(QString::fromLatin1(nombre));
-  c->setEditable(true);
-  c->lineEdit()->setMaxLength(largo);
-  return c;
-}
-
 QString sinBlancos(QString s) {
   while (s.endsWith(QLatin1Char(' '))) s.chop(1);
   return s;
@@ -57,9 +49,9 @@ TFormHojasFalt::TFormHojasFalt(TDM& dm, const data::Databases& bases, const Shar
   EditTurno = new QLineEdit(this);
   EditTurno->setObjectName(QStringLiteral("EditTurno"));
   EditTurno->setMaxLength(4);
-  CBNiveles = combo(this, "CBNiveles", 5);
-  CBCurso = combo(this, "CBCurso", 3);
-  CBGrupo = combo(this, "CBGrupo", 2);
+  CBNiveles = ComboEditable(this, "CBNiveles", 5);
+  CBCurso = ComboEditable(this, "CBCurso", 3);
+  CBGrupo = ComboEditable(this, "CBGrupo", 2);
   BImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
   BVistaPrevia = new QPushButton(QStringLiteral("Vista previa"), this);
   BCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -92,13 +84,6 @@ TFormHojasFalt::TFormHojasFalt(TDM& dm, const data::Databases& bases, const Shar
   ui::makeCancelButton(this, BCancelar);
 }
 
-report::PageSetup TFormHojasFalt::Pagina() const {
-  report::PageSetup p;
-  p.margins = report::Margins{ajustes_.MargenIzquierdo, ajustes_.MargenSuperior,
-                              ajustes_.MargenDerecho, ajustes_.MargenInferior};
-  return p;
-}
-
 bool TFormHojasFalt::GatherAbsenceSelection() {
   SheetSelection& s = dm_.Seleccion;
   s.Turno = sinBlancos(EditTurno->text()).left(4);
@@ -123,7 +108,7 @@ bool TFormHojasFalt::GatherAbsenceSelection() {
 std::shared_ptr<DatosHojasFaltas> TFormHojasFalt::PrepararHojas() {
   if (!GatherAbsenceSelection()) return nullptr;
   const PreparacionFaltas p =
-      PrepararHojasFaltas(dm_, Modelo, Quincena, Pagina(),
+      PrepararHojasFaltas(dm_, Modelo, Quincena, PaginaDeHojas(ajustes_),
                           MedidasMarco::desde(ajustes_.AnchoMarco, ajustes_.AltoMarco));
   if (!p.Datos) ui::messageBox(this, p.Rechazo, kAtencion, ui::Icon::Warning, ui::Button::Ok);
   return p.Datos;

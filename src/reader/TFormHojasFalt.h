@@ -39,8 +39,6 @@ class TFormHojasFalt : public DialogoHojas {
   // The sheets of what is chosen; nothing, after telling the user, when they cannot be printed.
   std::shared_ptr<DatosHojasFaltas> PrepararHojas();
   // A4 with the margins of the settings.
-  report::PageSetup Pagina() const;
-
 
   ModeloFaltas modelo() const { return Modelo; }
 

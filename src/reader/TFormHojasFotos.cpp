@@ -29,12 +29,9 @@ TFormHojasFotos::TFormHojasFotos(TDM& dm, const data::Databases& bases,
   setWindowTitle(QStringLiteral("Imprimir hojas de fotos para scanner"));
   EditTurno = new QLineEdit(this);
   EditTurno->setObjectName(QStringLiteral("EditTurno"));
-  CBNiveles = new QComboBox(this);
-  CBNiveles->setObjectName(QStringLiteral("CBNiveles"));
-  CBCurso = new QComboBox(this);
-  CBCurso->setObjectName(QStringLiteral("CBCurso"));
-  CBGrupo = new QComboBox(this);
-  CBGrupo->setObjectName(QStringLiteral("CBGrupo"));
+  CBNiveles = ComboEditable(this, "CBNiveles", 5);
+  CBCurso = ComboEditable(this, "CBCurso", 3);
+  CBGrupo = ComboEditable(this, "CBGrupo", 2);
   BImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
   BImprimir->setObjectName(QStringLiteral("BImprimir"));
   BVistaPrevia = new QPushButton(QStringLiteral("Vista previa"), this);
@@ -67,14 +64,6 @@ TFormHojasFotos::TFormHojasFotos(TDM& dm, const data::Databases& bases,
   ui::makeCancelButton(this, BCancelar);
 }
 
-report::PageSetup TFormHojasFotos::Pagina() const {
-  report::PageSetup p;
-  p.orientation = report::Orientation::Portrait;
-  p.margins = report::Margins{ajustes_.MargenIzquierdo, ajustes_.MargenSuperior,
-                              ajustes_.MargenDerecho, ajustes_.MargenInferior};
-  return p;
-}
-
 bool TFormHojasFotos::GatherPhotoSelection() {
   SheetSelection& s = dm_.Seleccion;
   Seleccion->CopiarA(s);
@@ -87,7 +76,7 @@ bool TFormHojasFotos::GatherPhotoSelection() {
 
 std::shared_ptr<DatosHojasFotos> TFormHojasFotos::PrepararHojas() {
   if (!GatherPhotoSelection()) return nullptr;
-  const auto d = PrepararHojasFotos(dm_, Pagina());
+  const auto d = PrepararHojasFotos(dm_, PaginaDeHojas(ajustes_));
   const auto aviso = [this](const QString& texto) {
     ui::messageBox(this, texto, kAtencion, ui::Icon::Error, ui::Button::Ok);
   };

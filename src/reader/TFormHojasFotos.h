@@ -38,8 +38,6 @@ class TFormHojasFotos : public DialogoHojas {
   // print or too much.
   std::shared_ptr<DatosHojasFotos> PrepararHojas();
   // A4 portrait with the margins of the settings.
-  report::PageSetup Pagina() const;
-
 
  protected:
   std::function<report::Document()> Preparar() override;

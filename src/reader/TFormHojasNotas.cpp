@@ -26,14 +26,6 @@ namespace {
 
 const QString kAtencion = QStringLiteral("Atención");
 
-QComboBox* combo(QWidget* padre, const char* nombre, int largo) {
-  auto* c = new QComboBox(padre);
-  c->setObjectName(QString::fromLatin1(nombre));
-  c->setEditable(true);
-  c->lineEdit()->setMaxLength(largo);
-  return c;
-}
-
 QCheckBox* casilla(QWidget* padre, const char* nombre, const QString& texto) {
   auto* c = new QCheckBox(texto, padre);
   c->setObjectName(QString::fromLatin1(nombre));
@@ -53,11 +45,11 @@ TFormHojasNotas::TFormHojasNotas(TDM& dm, const data::Databases& bases,
   setWindowTitle(QStringLiteral("Hojas de notas para scanner"));
   EditTurno = new QLineEdit(this);
   EditTurno->setObjectName(QStringLiteral("EditTurno"));
-  CBNiveles = combo(this, "CBNiveles", 5);
-  CBCurso = combo(this, "CBCurso", 3);
-  CBGrupo = combo(this, "CBGrupo", 2);
-  CBEvAct = combo(this, "CBEvAct", 3);
-  CBEvAnt = combo(this, "CBEvAnt", 3);
+  CBNiveles = ComboEditable(this, "CBNiveles", 5);
+  CBCurso = ComboEditable(this, "CBCurso", 3);
+  CBGrupo = ComboEditable(this, "CBGrupo", 2);
+  CBEvAct = ComboEditable(this, "CBEvAct", 3);
+  CBEvAnt = ComboEditable(this, "CBEvAnt", 3);
   EditNumAsigLin = new QLineEdit(this);
   EditNumAsigLin->setObjectName(QStringLiteral("EditNumAsigLin"));
   EditAnchoHoja = new QLineEdit(this);
@@ -134,13 +126,6 @@ void TFormHojasNotas::EvaluacionesDe(const QString& nivel) {
   }
 }
 
-report::PageSetup TFormHojasNotas::Pagina() const {
-  report::PageSetup p;
-  p.margins = report::Margins{ajustes_.MargenIzquierdo, ajustes_.MargenSuperior,
-                              ajustes_.MargenDerecho, ajustes_.MargenInferior};
-  return p;
-}
-
 bool TFormHojasNotas::GatherGradesSelection() {
   SheetSelection& s = dm_.Seleccion;
   s.Turno = sinBlancos(EditTurno->text()).left(4);
@@ -164,7 +149,7 @@ bool TFormHojasNotas::GatherGradesSelection() {
 
 std::shared_ptr<DatosHojasNotas> TFormHojasNotas::PrepararHojas() {
   if (!GatherGradesSelection()) return nullptr;
-  const auto d = PrepararHojasNotas(dm_, opciones_, Pagina(),
+  const auto d = PrepararHojasNotas(dm_, opciones_, PaginaDeHojas(ajustes_),
                                     MedidasMarco::desde(ajustes_.AnchoMarco, ajustes_.AltoMarco));
   if (!d) return nullptr;  // a level without keys prints nothing
   if (!d->Plan.Cabe) {

@@ -40,8 +40,6 @@ class TFormHojasNotas : public DialogoHojas {
   // The sheets of what is chosen; nothing, after telling the user, when there is nothing to print.
   std::shared_ptr<DatosHojasNotas> PrepararHojas();
   // The page set-up of the sheets: A4 with the margins of the settings.
-  report::PageSetup Pagina() const;
-
 
  protected:
   std::function<report::Document()> Preparar() override;

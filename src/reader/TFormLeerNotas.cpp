@@ -18,25 +18,10 @@
 
 namespace tav::reader {
 
-namespace {
-
-QComboBox* combo(QWidget* padre, const char* nombre, int largo) {
-  auto* c = new QComboBox(padre);
-  c->setObjectName(QString::fromLatin1(nombre));
-  c->setEditable(true);
-  c->lineEdit()->setMaxLength(largo);
-  return c;
-}
-
-}  // namespace
-
 TFormLeerNotas::TFormLeerNotas(TDM& dm, const data::Databases& bases, QWidget* owner)
     : QDialog(owner) {
   setWindowTitle(QStringLiteral("Leer notas"));
-  CBEval = new QComboBox(this);
-  CBEval->setObjectName(QStringLiteral("CBEval"));
-  CBEval->setEditable(true);
-  CBEval->lineEdit()->setMaxLength(3);
+  CBEval = ComboEditable(this, "CBEval", 3);
   // Every evaluation code of every level, once, in CLAVE order.
   QStringList claves;
   try {
@@ -55,9 +40,9 @@ TFormLeerNotas::TFormLeerNotas(TDM& dm, const data::Databases& bases, QWidget* o
   DateTimePicker1->setCalendarPopup(true);
   EditTurno = new QLineEdit(this);
   EditTurno->setObjectName(QStringLiteral("EditTurno"));
-  CBNiveles = combo(this, "CBNiveles", 5);
-  CBCurso = combo(this, "CBCurso", 3);
-  CBGrupo = combo(this, "CBGrupo", 2);
+  CBNiveles = ComboEditable(this, "CBNiveles", 5);
+  CBCurso = ComboEditable(this, "CBCurso", 3);
+  CBGrupo = ComboEditable(this, "CBGrupo", 2);
   Seleccion = new SeleccionGrupo(bases, EditTurno, CBNiveles, CBCurso, CBGrupo, this);
   BOK = new QPushButton(QStringLiteral("OK"), this);
   BOK->setObjectName(QStringLiteral("BOK"));

@@ -92,7 +92,7 @@ void TMainForm::LoadSettings() {
     throw core::UserError(
         QStringLiteral("No se encuentran los datos de TAV32 en la carpeta «%1».\nSeleccione el "
                        "año académico en TAV32 o indique la carpeta de los datos.")
-            .arg(PathDatos));
+            .arg(directorioDatosMostrado()));
   PrepararNotScan(CarpetaDatos());
   SaveSettings();
 }
@@ -308,7 +308,7 @@ CursoFaltas TMainForm::CursoDeLaLectura() const {
         QStringLiteral("No se sabe de qué año académico son los datos de «%1», así que no se "
                        "pueden fechar las faltas. No se ha grabado nada.\nMarque en TAV32 el año "
                        "académico actual.")
-            .arg(PathDatos));
+            .arg(directorioDatosMostrado()));
   return CursoFaltas{Ano, common::CalendarioLectivo(SABADOLECT, DOMINGOLEC, CarpetaDatos())};
 }
 
@@ -362,14 +362,7 @@ void TMainForm::leerPagina(const QImage& pagina, ClaseLectura clase) {
 }
 
 void TMainForm::PrepararMotor(const QImage& pagina) {
-  AjustesMotor a;
-  a.margenIzquierdo = Ajustes.MargenIzquierdoScan, a.margenDerecho = Ajustes.MargenDerechoScan;
-  a.margenSuperior = Ajustes.MargenSuperiorScan, a.margenInferior = Ajustes.MargenInferiorScan;
-  a.rellenoMinimo = Ajustes.RellenoMinimo;
-  const MedidasMarco m = MedidasMarco::desde(Ajustes.AnchoMarco, Ajustes.AltoMarco);
-  a.anchoCelda = m.W;
-  a.trazo = m.p2;
-  Motor.setAjustes(a);
+  Motor.setAjustes(AjustesDeLectura(Ajustes, pagina));
   Motor.setPage(pagina);
   BytesPorFila = Motor.bytesPorFila(), AltoPagina = Motor.Hp(), AnchoPagina = Motor.Wp();
 }

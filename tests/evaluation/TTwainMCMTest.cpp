@@ -438,6 +438,10 @@ TEST_F(TTwainMCMTest, WithoutAScannerThePagesAlreadyScannedCanBeRead) {
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].contains(QStringLiteral("¿ Leer las 3 hojas escaneadas")))
         << messages()[0].toStdString();
+    // the folder as the office knows it, never its place on this machine
+    EXPECT_TRUE(messages()[0].contains(QStringLiteral("que ya hay en C:\\TTEMP ?")))
+        << messages()[0].toStdString();
+    EXPECT_FALSE(messages()[0].contains(QDir::toNativeSeparators(paginas)));
   }
   const QStringList l = lumio->llamadas();
   ASSERT_EQ(l.size(), 1);

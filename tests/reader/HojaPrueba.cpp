@@ -243,9 +243,14 @@ QImage escanear(const Hoja& hoja, int dpi, const Distorsion& d, std::vector<int>
 QImage rellenarHoja(const Document& doc, int pagina, int dpi, const MedidasMarco& m,
                     const std::vector<QPoint>& celdas, QRandomGenerator& azar) {
   QImage img = renderPageImage(doc, pagina, dpi);
+  marcarCeldas(img, doc.setup.margins, dpi, m, celdas, azar);
+  return img;
+}
+
+void marcarCeldas(QImage& img, const Margins& mg, int dpi, const MedidasMarco& m,
+                  const std::vector<QPoint>& celdas, QRandomGenerator& azar) {
   QPainter p(&img);
   p.scale(dpi / 25.4, dpi / 25.4);
-  const Margins& mg = doc.setup.margins;
   for (const QPoint& c : celdas) {
     const QRectF abajo(mg.left + m.columna(c.x()), mg.top + c.y() * m.paso() + m.H / 2, m.W,
                        m.H / 2);
@@ -253,7 +258,6 @@ QImage rellenarHoja(const Document& doc, int pagina, int dpi, const MedidasMarco
     const double dy = abajo.height() * (0.08 + 0.06 * azar.generateDouble());
     p.fillRect(abajo.adjusted(dx, dy, -dx, -dy), Qt::black);
   }
-  return img;
 }
 
 std::vector<QPoint> celdasFaltas(const RellenoFaltas& r, tav::reader::ModeloFaltas modelo) {

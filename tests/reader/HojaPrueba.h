@@ -98,6 +98,11 @@ QImage rellenarHoja(const tav::report::Document& doc, int pagina, int dpi,
                     const tav::reader::MedidasMarco& m, const std::vector<QPoint>& celdas,
                     QRandomGenerator& azar);
 
+// The same pen marks on a page image at `dpi` printed with margins `mg`.
+void marcarCeldas(QImage& img, const tav::report::Margins& mg, int dpi,
+                  const tav::reader::MedidasMarco& m, const std::vector<QPoint>& celdas,
+                  QRandomGenerator& azar);
+
 // What a teacher marks on an absence sheet (HojasFaltas.h): the month, the kind of entry (monthly)
 // or the fortnight (fortnightly), the subject, and per pupil row '1' at each mark position of
 // AbsencePageRow::Marcas.

@@ -182,6 +182,25 @@ TEST_F(LecturaPaginas, ConfirmaCuandoTav32PideElegir) {
   EXPECT_EQ(e.leidas.size(), 1);
 }
 
+// However the data folder was written (its C:\ name, or in other letters and separators), the
+// question before reading names it as the office knows it.
+TEST_F(LecturaPaginas, LaPreguntaNombraLaCarpetaComoLaConoceLaOficina) {
+  paginas({1});
+  for (const QString& datos : {QStringLiteral("C:\\TAV\\C2026"), QStringLiteral("c:/tav/c2026/")}) {
+    SCOPED_TRACE(datos.toStdString());
+    sink_->messages.clear();
+    sink_->answers = {tav::ui::Button::Cancel};
+    Ejecucion e(dir_.path());
+    e.datos = datos;
+    e.eval = QStringLiteral("#");
+    ScanPageFiles(e, ClaseLectura::Faltas);
+    ASSERT_EQ(sink_->messages.size(), 1);
+    EXPECT_TRUE(sink_->messages[0].text.contains(QStringLiteral("directorio:\nC:\\TAV\\C2026\n")))
+        << sink_->messages[0].text.toStdString();
+    EXPECT_FALSE(sink_->messages[0].text.contains(dir_.path()));
+  }
+}
+
 TEST_F(LecturaPaginas, UnErrorDetieneOContinuaLaLectura) {
   paginas({1, 2, 3, 4, 5});
   struct Caso {
