@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -727,10 +728,11 @@ TEST_F(TQRInformTest, TheTitleShowsTheModelsNameWhichANewModelIsAskedFor) {
             QStringLiteral("Archivo de informe C:\\TAV32P\\FALTA.TBN no encontrado!"));
 }
 
-// The preview opens with the page across the window, through the report's own preview.
+// The preview opens as wide as the screen with the page across it, through the report's own
+// preview.
 TEST_F(TQRInformTest, ThePreviewOpensAtPageWidth) {
   auto v = ventana(1);
-  double anchoVista = 0, anchoPagina = 0;
+  double anchoVista = 0, anchoPagina = 0, anchoVentana = 0;
   QTimer::singleShot(0, [&] {
     auto* vista = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
     ASSERT_NE(vista, nullptr);
@@ -739,6 +741,7 @@ TEST_F(TQRInformTest, ThePreviewOpensAtPageWidth) {
     auto* pagina = vista->findChild<QAbstractScrollArea*>();
     anchoVista = pagina->viewport()->width();
     anchoPagina = vista->zoom() * 210 / 25.4 * 96;
+    anchoVentana = double(vista->width()) / vista->screen()->availableGeometry().width();
     uitest::saveScreenshot(vista, QStringLiteral("disenador-vista-previa"));
     vista->close();
   });
@@ -746,6 +749,7 @@ TEST_F(TQRInformTest, ThePreviewOpensAtPageWidth) {
   ASSERT_GT(anchoVista, 0);
   EXPECT_GT(anchoPagina, anchoVista * 0.9);
   EXPECT_LE(anchoPagina, anchoVista);
+  EXPECT_GT(anchoVentana, 0.9);  // the window uses the screen's width, not the page's
 }
 
 }  // namespace
