@@ -24,6 +24,7 @@
 #include "designer/TConfListas.h"
 #include "designer/TListaListadosForm.h"
 #include "designer/TSelListaDlg.h"
+#include "report/PreviewWindow.h"
 #include "report/Renderer.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
@@ -510,7 +511,21 @@ TEST_F(ListadosUsuario, TheEditorUsesTheScreenAndSpeaksInWords) {
   for (const auto& c : tabla(ClaseListado::DeAlumnos().TablaColumnas))
     if (c.value("CLAVE").toInt() == editor.ClaveActual()) titulos[T(c, "NOMBRE")] = T(c, "CAMPO");
   for (const auto& c : casos) EXPECT_EQ(titulos.value(c.nombre), c.titulo) << c.nombre;
+  const int clave = editor.ClaveActual();
   editor.close();
+
+  // The new listing with two columns placed, as its preview shows it, for review.
+  const auto& clase = ClaseListado::DeAlumnos();
+  for (const auto& [nombre, x] : {std::pair{"APELLIDOS_NOMBRE", 10.0}, std::pair{"GRUPO", 80.0}})
+    Columna(clase, clave, nombre, [x = x](auto& t) { t.field("XPOS")->setValue(x); });
+  MotorListado motor(p(), clase);
+  motor.PonerSeleccion(PorNombre());
+  const auto doc = motor.Generar(clave);
+  ASSERT_TRUE(doc);
+  tav::report::PreviewWindow vista(*doc);
+  vista.show();
+  QApplication::processEvents();
+  vista.grab().save("/work/shots/disenos/configurador-listado-vista-previa.png");
 }
 
 // A listing with no column placed is not previewed as empty boxes: the user is told how to add
