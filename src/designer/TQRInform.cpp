@@ -945,7 +945,9 @@ bool TQRInform::CargarFichero(const QString& fichero) {
   }
   QString error;
   if (!designer_->load(fichero, &error)) {
-    ui::error(this, QStringLiteral("Error en archivo de informe!\n") + error);
+    // The file as the office knows it, wherever the reading names it.
+    ui::error(this, QStringLiteral("Error en archivo de informe!\n") +
+                        error.replace(fichero, principal_.Raiz.shownPath(fichero)));
     return false;
   }
   nuevo_ = tituloNuevo_ = false;
