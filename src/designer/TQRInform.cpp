@@ -13,8 +13,8 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFormLayout>
-#include <QInputDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,7 +236,11 @@ TQRInform::TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorIn
       // Placed with a click, the grid is as large as its rows and columns; one drawn with the
       // mouse is the rectangle drawn (the designer sees to that).
       if (rejilla_.Tamano) e.rect.setSize(rejilla_.Tamano(*e.plugin));
-      e.name = nombreLibre(QString(ClaseElemento(e)).remove(QLatin1Char(' ')).remove(QLatin1Char('.')));
+      // A name the user can read (the designer would give it the program's internal one).
+      static const char* const nombres[] = {"Rejilla", "Notas", "Observaciones", "ObsGenerales",
+                                            "ComGenerales"};
+      const int t = rejilla_.Tipo ? rejilla_.Tipo(*e.plugin) : 0;
+      e.name = nombreLibre(QString::fromLatin1(nombres[t >= 1 && t <= 4 ? t : 0]));
     }
     if (e.kind == ElementKind::BarChart && tipo_ == kBoletin) ponerGraficoNotas(e);
   });
@@ -704,8 +708,8 @@ QString TQRInform::ClaseElemento(const Element& e) const {
     case ElementKind::BarChart:
       return QStringLiteral("Gráfico");
     case ElementKind::Plugin: {
-      static const char* const palabras[] = {"Rejilla", "Notas", "Observaciones",
-                                             "Obs. generales", "Com. generales"};
+      static const char* const palabras[] = {"Rejilla", "Notas", "Observaciones", "Obs. generales",
+                                             "Com. generales"};
       const int t = esRejilla(e) && rejilla_.Tipo ? rejilla_.Tipo(*e.plugin) : 0;
       return QString::fromUtf8(palabras[t >= 1 && t <= 4 ? t : 0]);
     }
@@ -940,7 +944,8 @@ QString TQRInform::pedirNombre(bool guardar) {
 bool TQRInform::CargarFichero(const QString& fichero) {
   fichero_ = fichero;
   if (!QFileInfo::exists(fichero)) {
-    ui::error(this, QStringLiteral("Archivo de informe %1 no encontrado!").arg(principal_.Raiz.shownPath(fichero)));
+    ui::error(this, QStringLiteral("Archivo de informe %1 no encontrado!")
+                        .arg(principal_.Raiz.shownPath(fichero)));
     return false;
   }
   QString error;
@@ -1004,15 +1009,15 @@ void TQRInform::ponerTitulo() {
 QString TQRInform::pedirNombreModelo() {
   if (PedirNombreModelo) return PedirNombreModelo();
   bool ok = false;
-  const QString nombre = QInputDialog::getText(
-      this, QStringLiteral("Nombre del modelo"),
-      QStringLiteral("Escriba el nombre con el que se conocerá este modelo:"), QLineEdit::Normal,
-      {}, &ok);
+  const QString nombre =
+      QInputDialog::getText(this, QStringLiteral("Nombre del modelo"),
+                            QStringLiteral("Escriba el nombre con el que se conocerá este modelo:"),
+                            QLineEdit::Normal, {}, &ok);
   return ok ? nombre : QString();
 }
 
 bool TQRInform::guardarEn(const QString& fichero) {
-  // A model is known by its name in the lists and in the window's title: two new models of
+  // A new model is known by its name in the lists and in the title: two new models of
   // one kind could not be told apart without one.
   if (nuevo_ && designer_->report().name.trimmed().isEmpty()) {
     const QString nombre = pedirNombreModelo().trimmed();
@@ -1022,7 +1027,8 @@ bool TQRInform::guardarEn(const QString& fichero) {
   }
   QString error;
   if (!designer_->save(fichero, &error)) {
-    ui::error(this, QStringLiteral("Error escribiendo %1!").arg(principal_.Raiz.shownPath(fichero)));
+    ui::error(this,
+              QStringLiteral("Error escribiendo %1!").arg(principal_.Raiz.shownPath(fichero)));
     return false;
   }
   pasoDado(PasoInforme::Guardado, fichero);

@@ -91,7 +91,7 @@ class TQRInform : public QDialog {
   bool PropiedadesAlInsertar = true;
 
   design::ReportDesigner* Disenador() const { return designer_; }
-  QString TextoTipo() const;             // the property panel's type text
+  QString TextoTipo() const;  // the property panel's type text
   // What an element is, in the user's words ("Campo", "Notas"...).
   QString ClaseElemento(const report::Element& e) const;
   QString TextoEstado(int campo) const;  // the status bar's three texts (0 name, 1 X, 2 Y)
@@ -158,7 +158,7 @@ class TQRInform : public QDialog {
   OperacionesRejilla rejilla_;
   int rejillaArmada_ = 0;
   QString fichero_;
-  bool nuevo_ = true;  // not read from a file nor saved yet
+  bool nuevo_ = true;         // not read from a file nor saved yet
   bool tituloNuevo_ = false;  // the kind's caption for a model begun here
   QList<PasoInforme> pasos_;  // since Editar or Crear started
   bool actualizando_ = false;

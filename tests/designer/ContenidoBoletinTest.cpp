@@ -306,7 +306,8 @@ TEST_F(ContenidoBoletinTest, ColumnsLeftToTheProgramHoldTheLevelsLongestTexts) {
       for (int c = 0; c < (g.Tag == kRejillaNotas ? g.Columns : 1); ++c) {
         const CeldaRejilla* celda = g.celda(c, r);
         if (!celda || celda->Texto.isEmpty()) continue;
-        const double cabe = pixelesAMm(g.ColumnSizes.value(c).toInt()) - 2 * tav::report::kFrameInset;
+        const double cabe =
+            pixelesAMm(g.ColumnSizes.value(c).toInt()) - 2 * tav::report::kFrameInset;
         EXPECT_LE(medida.widthMm(celda->Fuente, celda->Texto), cabe)
             << celda->Texto.toStdString() << " in grid " << indice;
       }

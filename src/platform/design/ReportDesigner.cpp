@@ -355,7 +355,8 @@ class Canvas : public QWidget {
     // A hand that shakes while clicking moves nothing.
     if (mode == Mode::Draw) {
       const QPointF o = toCanvas(band_, {0, 0});
-      const QRectF drawn = QRectF((QPointF(press_) - o) / s, (QPointF(current_) - o) / s).normalized();
+      const QRectF drawn =
+          QRectF((QPointF(press_) - o) / s, (QPointF(current_) - o) / s).normalized();
       if (drawn.width() * s < kMinPixels || drawn.height() * s < kMinPixels)
         d_->insertArmed(band_, drawn.topLeft());
       else
