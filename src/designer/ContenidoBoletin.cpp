@@ -40,6 +40,9 @@ struct ContenidoBoletin::Impl {
   void ObservacionesGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a);
   void ComentariosGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a);
   void Grafico(report::Element& grafico, const AlumnoBoletin& a);
+  // The column widths the model leaves unset become those of the level's longest texts, so that
+  // no subject nor grade is cut; never narrower than the usual ones.
+  void AnchosDelNivel(TQRDesignGridBolet& g, const AlumnoBoletin& a) const;
   // The text of a grade of column `columna` (1..6) in the k-th evaluation.
   QString TextoNota(const AlumnoBoletin& a, const QString& nota, int columna, bool ultima,
                     bool marcas) const;
@@ -97,8 +100,38 @@ void ContenidoBoletin::Impl::NotasYObservaciones(const AlumnoBoletin& a, TQRDesi
   if (notas) Notas(*notas, a);
 }
 
-void ContenidoBoletin::Impl::Observaciones(TQRDesignGridBolet& g, const AlumnoBoletin&) {
+void ContenidoBoletin::Impl::AnchosDelNivel(TQRDesignGridBolet& g, const AlumnoBoletin& a) const {
+  const TQRDesignGridBolet dado = g;
+  g.sustituirTamanos(false);
   const TextosImpresion& t = datos.Textos();
+  auto ancho = [](const report::FontSpec& f, const QStringList& textos) {
+    int w = 0;
+    for (const QString& x : textos) w = std::max(w, AnchoCelda(f, x.trimmed()));
+    return w;
+  };
+  QStringList asignaturas{t.Asignaturas, t.Evaluaciones, t.Pendientes};
+  for (const AsignaturaLista& l : datos.Lista())
+    asignaturas << datos.NombreAsignatura(l.Codigo) + u("  -");
+  for (const FilaAlumno& f : datos.Pendientes())
+    asignaturas << u("(") + f.Curso + u(")") + f.Nombre;
+  QStringList largas{u("Convalidada"), u("Exento/a")}, cortas{u("Cnv"), u("Exe")};
+  for (const CodigoNota& c : datos.NotasNivel(a.Nivel)) {
+    largas << c.Descripcion;
+    cortas << c.Abreviatura;
+  }
+  for (const QString& x : t.NotasLargas) largas << x;
+  for (const QString& x : t.NotasCortas) cortas << x;
+  if (dado.LongNombreAsig < 10)
+    g.LongNombreAsig = std::max(g.LongNombreAsig, ancho(g.FuenteTexto, asignaturas));
+  if (dado.LongTextoNotas < 10)
+    g.LongTextoNotas = std::max(g.LongTextoNotas, ancho(g.FuenteTexto, largas));
+  if (dado.LongAbrevNotas < 5)
+    g.LongAbrevNotas = std::max(g.LongAbrevNotas, ancho(g.FuenteTexto, cortas));
+}
+
+void ContenidoBoletin::Impl::Observaciones(TQRDesignGridBolet& g, const AlumnoBoletin& a) {
+  const TextosImpresion& t = datos.Textos();
+  AnchosDelNivel(g, a);
   const int n = int(datos.Actuales().size() + datos.Pendientes().size());
   // The pending heading is written whenever the option is ticked, pending subjects or not: the
   // grid is made tall enough for it then.
@@ -153,6 +186,7 @@ void ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a
     p += h;
   }
   if (s.Recuperacion) p -= 1;  // the last evaluation has no recovery column
+  AnchosDelNivel(g, a);
   DimensionarRejilla(g, n + 2, p, marcadas);
   vaciar(g);
 

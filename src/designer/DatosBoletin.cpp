@@ -91,10 +91,12 @@ DatosBoletin::DatosBoletin(const data::Databases& bases, const SeleccionInforme&
   alumobs_ = abrir(bases, "ALUMOBS", "EXPEDEVAL");
   // The code tables are small and asked for again and again: read once.
   recorrer(bases, "NOTAS", [&](TableDataset& f) {
+    const CodigoNota codigo{data::text(f, u("DESCRIPCIO")), data::text(f, u("ABREVNOTA")),
+                            f.field(u("VALOR"))->asFloat()};
     notas_.insert(AllTrim(data::text(f, u("NIVEL"))) + AllTrim(data::text(f, u("TIPO"))) +
                       AllTrim(data::text(f, u("CLAVE"))),
-                  {data::text(f, u("DESCRIPCIO")), data::text(f, u("ABREVNOTA")),
-                   f.field(u("VALOR"))->asFloat()});
+                  codigo);
+    notasNivel_[AllTrim(data::text(f, u("NIVEL")))].append(codigo);
   });
   recorrer(bases, "ASIGNOM", [&](TableDataset& f) {
     if (!asignom_.contains(data::text(f, u("COD"))))
@@ -134,6 +136,12 @@ const CodigoNota* DatosBoletin::Nota(const QString& nivel, int columna,
   if (AllTrim(codigo).isEmpty()) return nullptr;
   const auto it = notas_.constFind(claveNota(nivel, columna, codigo));
   return it == notas_.constEnd() ? nullptr : &it.value();
+}
+
+const QList<CodigoNota>& DatosBoletin::NotasNivel(const QString& nivel) const {
+  static const QList<CodigoNota> ninguna;
+  const auto it = notasNivel_.constFind(AllTrim(nivel));
+  return it == notasNivel_.constEnd() ? ninguna : it.value();
 }
 
 QString DatosBoletin::NombreAsignatura(const QString& codigo) const {

@@ -122,6 +122,8 @@ class DatosBoletin {
   // Look-ups of the code tables; null or the code itself when the code has no row.
   const CodigoNota* Nota(const QString& nivel, int columna, const QString& codigo) const;
   QString NombreAsignatura(const QString& codigo) const;
+  // Every grade code of a level's scale (of any column).
+  const QList<CodigoNota>& NotasNivel(const QString& nivel) const;
   QString TextoObservacion(const QString& codigo) const;
   QString TituloEvaluacion(const QString& nivel, const QString& clave) const;
 
@@ -150,6 +152,7 @@ class DatosBoletin {
   std::unique_ptr<data::TableDataset> asigcur_, alumnos_, alumasg_, alumasgp_, alumnot_, alumnotp_,
       alumobs_;
   QHash<QString, CodigoNota> notas_;
+  QHash<QString, QList<CodigoNota>> notasNivel_;
   QHash<QString, QString> asignom_, observac_, comentar_, evaluaci_;
   QString claveGrupo_;
   bool claveGrupoLeida_ = false;

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include "PapelesListado.h"
+#include "RotulosCampos.h"
 #include "common/ContextoPrincipal.h"
 #include "data/Rows.h"
 #include "dbf/ReadOnlyHold.h"
@@ -90,13 +91,23 @@ void CrearListado(const common::ContextoPrincipal& principal, const ClaseListado
     columnas->append();
     pon(*columnas, "CLAVE", clave);
     pon(*columnas, "POSCAMPO", f.pos);
-    pon(*columnas, "CAMPO", f.nombre);
+    pon(*columnas, "CAMPO", RotuloCampo(f.nombre));  // the column's title, in words
     pon(*columnas, "NOMBRE", f.nombre);
     pon(*columnas, "XPOS", 0.0);
     pon(*columnas, "YPOS", 0.5);
     pon(*columnas, "LONG", f.largo);
     columnas->post();
   }
+}
+
+int ColumnasImpresas(const common::ContextoPrincipal& principal, const ClaseListado& clase,
+                     int clave) {
+  auto columnas = data::openTable(principal.Bases, kTavDatos, clase.TablaColumnas, kClave);
+  int n = 0;
+  for (columnas->first(); !columnas->eof(); columnas->next())
+    n += columnas->field(kClave)->asInteger() == clave &&
+         columnas->field(QStringLiteral("XPOS"))->asFloat() != 0;
+  return n;
 }
 
 void BorrarListado(const common::ContextoPrincipal& principal, const ClaseListado& clase, int clave) {

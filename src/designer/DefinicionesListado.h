@@ -17,6 +17,10 @@ std::optional<int> NuevaClave(const common::ContextoPrincipal& principal, const 
 // are stored together, so that a listing never lacks either.
 void CrearListado(const common::ContextoPrincipal& principal, const ClaseListado& clase, int clave);
 
+// The columns of the listing that print: those given a horizontal position.
+int ColumnasImpresas(const common::ContextoPrincipal& principal, const ClaseListado& clase,
+                     int clave);
+
 // Deletes the columns of the listing, then its header.
 void BorrarListado(const common::ContextoPrincipal& principal, const ClaseListado& clase, int clave);
 

@@ -30,7 +30,9 @@ struct PasoInforme {
   };
   Clase Que;
   QString Fichero;
-  bool operator==(const PasoInforme&) const = default;
+  QString Nombre;  // the model's own name at that step (what the lists show)
+  // The same step on the same file: the name is what the file holds, not another step.
+  bool operator==(const PasoInforme& o) const { return Que == o.Que && Fichero == o.Fichero; }
 };
 
 // What a designer window left when it closed.

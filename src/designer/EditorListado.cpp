@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "DefinicionesListado.h"
@@ -71,6 +73,12 @@ EditorListado::EditorListado(const common::ContextoPrincipal& principal, const C
   PaperSize->setObjectName(QStringLiteral("PaperSize"));
   PaperSize->addItems(NombresPapeles());
 
+  // Two decimals, as the sizes of the paper list are given.
+  AltoPag->setDecimals(2);
+  AnchoPag->setDecimals(2);
+  // Room for a title that says what the listing is.
+  EditTITULO->setMinimumWidth(EditTITULO->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
+
   auto* margenes = new QGroupBox(QStringLiteral("Margenes"), this);
   auto* fm = new QFormLayout(margenes);
   fm->addRow(QStringLiteral("Sup"), MSup);
@@ -87,7 +95,8 @@ EditorListado::EditorListado(const common::ContextoPrincipal& principal, const C
   fh->addRow(QStringLiteral("Alto"), AltoPag);
   fh->addRow(QStringLiteral("Ancho"), AnchoPag);
   auto* otros = new QFormLayout;
-  otros->addRow(QStringLiteral("TITULO"), EditTITULO);
+  otros->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  otros->addRow(QStringLiteral("Título"), EditTITULO);
   otros->addRow(QStringLiteral("Alto de línea"), AltoLin);
   otros->addRow(QStringLiteral("Número de columnas"), NumCol);
 
@@ -106,9 +115,20 @@ EditorListado::EditorListado(const common::ContextoPrincipal& principal, const C
                        {.field = "LONG", .title = titulos.value(3)},
                        {.field = "FILTRO", .title = titulos.value(4), .width = 48}});
   Rejilla->setToolTip(FiltroListado::Ayuda());
-  auto* ayuda = new QLabel(FiltroListado::Ayuda(), this);
+  // The help on filters beside the columns, read whole by scrolling: it never takes the rows'
+  // room nor is cut.
+  auto* ayuda = new QLabel(FiltroListado::Ayuda());
   ayuda->setObjectName(QStringLiteral("AyudaFiltros"));
   ayuda->setWordWrap(true);
+  ayuda->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+  ayuda->setContentsMargins(6, 6, 6, 6);
+  auto* marcoAyuda = new QScrollArea(this);
+  marcoAyuda->setObjectName(QStringLiteral("MarcoAyudaFiltros"));
+  marcoAyuda->setWidget(ayuda);
+  marcoAyuda->setWidgetResizable(true);
+  marcoAyuda->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  marcoAyuda->setMinimumWidth(260);
+  marcoAyuda->setMaximumWidth(380);
 
   BImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
   BImprimir->setObjectName(QStringLiteral("BImprimir"));
@@ -119,12 +139,12 @@ EditorListado::EditorListado(const common::ContextoPrincipal& principal, const C
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
 
   auto* arriba = new QHBoxLayout;
-  arriba->addLayout(otros);
-  arriba->addWidget(margenes);
-  arriba->addWidget(BordesRG);
-  arriba->addWidget(fuente);
-  arriba->addWidget(hoja);
-  arriba->addWidget(OrientaRG);
+  arriba->addLayout(otros, 1);
+  for (QWidget* w : std::initializer_list<QWidget*>{margenes, BordesRG, fuente, hoja, OrientaRG})
+    arriba->addWidget(w, 0, Qt::AlignTop);
+  auto* medio = new QHBoxLayout;
+  medio->addWidget(Rejilla, 1);
+  medio->addWidget(marcoAyuda);
   auto* botones = new QHBoxLayout;
   botones->addWidget(DBNavigator);
   botones->addStretch();
@@ -133,9 +153,13 @@ EditorListado::EditorListado(const common::ContextoPrincipal& principal, const C
   botones->addWidget(BitBtn1);
   auto* caja = new QVBoxLayout(this);
   caja->addLayout(arriba);
-  caja->addWidget(Rejilla, 1);
-  caja->addWidget(ayuda);
+  caja->addLayout(medio, 1);
   caja->addLayout(botones);
+  // As much of the screen as it can have: the columns are many.
+  if (const QScreen* pantalla = screen()) {
+    const QRect area = pantalla->availableGeometry();
+    resize(area.width() * 9 / 10, area.height() * 9 / 10);
+  }
 
   connect(PaperSize, &QComboBox::activated, this, [this](int i) { PaperSizeChange(i); });
   connect(FontName, &QComboBox::activated, this, [this](int) {
@@ -188,6 +212,7 @@ void EditorListado::NuevoListado() {
     return;
   }
   CrearListado(principal_, clase_, *clave);
+  claveNueva_ = *clave;
   cabecera_->refresh();
   columnas_->refresh();
   cabecera_->locate(kClave, *clave);
@@ -218,8 +243,27 @@ void EditorListado::Ejecutar(int accion) {
 }
 
 void EditorListado::done(int r) {
-  // However the window is left (Salir, Esc, the close box), the header is kept.
-  if (!GuardarCabecera()) return;
+  // However the window is left (Salir, Esc, the close box), nothing is kept or lost without the
+  // user saying so: a new listing, or changes not stored yet, are asked about.
+  for (ui::DbEdit* e : findChildren<ui::DbEdit*>()) e->commit();
+  const bool cambios = cabecera_->isEditing() || columnas_->isEditing();
+  if (cambios || claveNueva_ >= 0) {
+    const QString titulo = data::text(*cabecera_, QStringLiteral("TITULO")).trimmed();
+    const QString pregunta =
+        claveNueva_ >= 0 ? QStringLiteral("¿Guardar el listado nuevo «%1»?").arg(titulo)
+                         : QStringLiteral("¿Guardar los cambios del listado «%1»?").arg(titulo);
+    const ui::Button respuesta = ui::messageBox(
+        this, pregunta, QStringLiteral("Configurador de listados"), ui::Icon::Question,
+        ui::Button::Yes | ui::Button::No | ui::Button::Cancel, ui::Button::Yes);
+    if (respuesta == ui::Button::Cancel) return;
+    if (respuesta == ui::Button::Yes && !GuardarCabecera()) return;
+    if (respuesta == ui::Button::No) {
+      if (columnas_->isEditing()) columnas_->cancel();
+      if (cabecera_->isEditing()) cabecera_->cancel();
+      if (claveNueva_ >= 0) BorrarListado(principal_, clase_, claveNueva_);
+    }
+    claveNueva_ = -1;
+  }
   QDialog::done(r);
 }
 

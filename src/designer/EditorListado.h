@@ -2,8 +2,8 @@
 // "Configurador de listados": the page set-up of a user-defined listing and its columns (title,
 // position, width and filter of each). The pupil and teacher editors differ only in their
 // tables and in the words of the column grid. The header row is stored whenever the user moves
-// to another listing, previews, prints or leaves the window in any way, so that a new listing
-// never loses it.
+// to another listing, previews or prints; leaving the window asks whether to keep a new listing
+// or changes not stored yet.
 #include <QDialog>
 
 #include "MotorListado.h"
@@ -70,6 +70,7 @@ class EditorListado : public QDialog {
   data::TableDataset* cabecera_;
   data::TableDataset* columnas_;
   bool leyendo_ = false;
+  int claveNueva_ = -1;  // a listing made here, not yet kept by the user
 };
 
 }  // namespace tav::designer

@@ -1,5 +1,7 @@
 #include "InformeListado.h"
 
+#include "DefinicionesListado.h"
+
 #include "report/PreviewWindow.h"
 #include "report/Renderer.h"
 #include "ui/MessageBox.h"
@@ -44,6 +46,15 @@ namespace tav::designer {
 
 void EjecutarListado(const common::ContextoPrincipal& principal, const ClaseListado& clase,
                      int clave, int accion, QWidget* parent) {
+  // A listing with no column placed would print empty boxes: the user is told how to add one.
+  if (LeerCabecera(principal, clase, clave) && ColumnasImpresas(principal, clase, clave) == 0) {
+    ui::information(parent,
+                    QStringLiteral("El listado no tiene ninguna columna que imprimir.\n\nPara "
+                                   "añadir una, escriba en «Pos Horiz» la distancia en milímetros "
+                                   "desde el margen izquierdo a la que debe empezar, y en "
+                                   "«Longitud» su ancho."));
+    return;
+  }
   if (clase.Alumnos) {
     TListas listas(principal, parent);
     if (listas.SeleccionarAlumnos()) listas.ConstruirListado(clave, accion);

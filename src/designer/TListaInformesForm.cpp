@@ -246,7 +246,10 @@ std::optional<std::uint32_t> TListaInformesForm::SeguirDisenador(
         Informes->edit();
       } else {
         Informes->append();
-        Informes->field(kTitulo)->setValue(RotulosDe(TipoInforme).descripcionNueva);
+        // The name the user gave the model in the designer, when it has one.
+        Informes->field(kTitulo)->setValue(paso.Nombre.isEmpty()
+                                               ? RotulosDe(TipoInforme).descripcionNueva
+                                               : paso.Nombre);
         Informes->field(kTipo)->setValue(TipoInforme);
       }
       Informes->field(kArchivo)->setValue(nombre);

@@ -482,12 +482,29 @@ void rellenar(std::vector<report::Primitive>& out, const QRectF& rect, const QCo
 
 void TQRDesignGridBolet::layout(const report::PluginContext& ctx, const QRectF& box,
                                 std::vector<report::Primitive>& out) const {
+  dibujar(ctx, box, out, false);
+}
+
+void TQRDesignGridBolet::dibujar(const report::PluginContext& ctx, const QRectF& box,
+                                 std::vector<report::Primitive>& out, bool enLaCaja) const {
   if (Columns <= 0 || Rows <= 0) return;
   const bool notas = Tag == kRejillaNotas;
   // A grades grid always has its first row joined: the evaluation titles run over it.
   const bool filaUnida = FirstRowJoined || notas;
-  const std::vector<double> ancho = medidasMm(ColumnSizes, Columns, box.width());
-  const std::vector<double> alto = medidasMm(RowSizes, Rows, box.height());
+  std::vector<double> ancho = medidasMm(ColumnSizes, Columns, box.width());
+  std::vector<double> alto = medidasMm(RowSizes, Rows, box.height());
+  if (enLaCaja) {
+    // Its columns and rows in their proportions over the whole box, so that the grid is
+    // exactly the element the designer moves and sizes.
+    auto repartir = [](std::vector<double>& medidas, double total) {
+      double suma = 0;
+      for (double m : medidas) suma += m;
+      if (suma <= 0) return;
+      for (double& m : medidas) m *= total / suma;
+    };
+    repartir(ancho, box.width());
+    repartir(alto, box.height());
+  }
   std::vector<double> x{box.left()}, y{box.top()};
   for (double a : ancho) x.push_back(x.back() + a);
   for (double a : alto) y.push_back(y.back() + a);
@@ -570,7 +587,7 @@ void TQRDesignGridBolet::layout(const report::PluginContext& ctx, const QRectF& 
 
 void TQRDesignGridBolet::layoutDesign(const report::PluginContext& ctx, const QRectF& box,
                                       std::vector<report::Primitive>& out) const {
-  layout(ctx, box, out);
+  dibujar(ctx, box, out, true);
   const QString palabra = palabraTipo();
   if (palabra.isEmpty()) return;
   report::TextItem t;
@@ -618,6 +635,16 @@ void PonerCelda(TQRDesignGridBolet& g, int c, int estilo, const QString& texto, 
   }
   const QString t = estilo == 2 ? QStringLiteral("  -") + texto : texto;
   celda.Texto = t.left(kLargoTextoCelda);
+}
+
+int AnchoCelda(const FontSpec& fuente, const QString& texto) {
+  // Measured at a fine resolution, as the rows are, and in bold: a subject of an area is.
+  constexpr double kRef = 720.0;
+  QFont font = fuente.toFont();
+  font.setBold(true);
+  font.setPixelSize(qMax(1, qRound((fuente.size > 0 ? fuente.size : 10) * kRef / 72.0)));
+  const double ancho = QFontMetricsF(font).horizontalAdvance(texto) * kPixelesPorPulgada / kRef;
+  return qCeil(ancho + 2 * (kMargenTextoX + kMargenCabeceraX) * kPixelesPorPulgada / 25.4) + 1;
 }
 
 int CaracteresPorLinea(const TQRDesignGridBolet& g) {

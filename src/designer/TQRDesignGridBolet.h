@@ -94,9 +94,17 @@ class TQRDesignGridBolet : public report::ElementPlugin {
   // with no column or no row.
   void layout(const report::PluginContext& ctx, const QRectF& box,
               std::vector<report::Primitive>& out) const override;
-  // As printed, with the kind's word over it.
+  // As printed, fitted to the element's box (its columns and rows in their proportions), with
+  // the kind's word over it.
   void layoutDesign(const report::PluginContext& ctx, const QRectF& box,
                     std::vector<report::Primitive>& out) const override;
+
+ private:
+  // `enLaCaja`: the columns and rows spread over the whole box instead of their own sizes.
+  void dibujar(const report::PluginContext& ctx, const QRectF& box,
+               std::vector<report::Primitive>& out, bool enLaCaja) const;
+
+ public:
 };
 
 // Millimetres of a size in screen pixels (96 per inch).
@@ -121,6 +129,10 @@ void PonerCelda(TQRDesignGridBolet& rejilla, int columna, int estilo, const QStr
 // least 1).
 int DimensionarRejilla(TQRDesignGridBolet& rejilla, int filas, int columnas, int columnasNota = 0,
                        bool conPendientes = false);
+
+// The width in screen pixels a cell needs to show `texto` whole in `fuente` (bold or not), with
+// the room the cell keeps round its text.
+int AnchoCelda(const report::FontSpec& fuente, const QString& texto);
 
 // Characters per line of a grid's text column: LongTextoObs × 1000 ÷ (points of FuenteTexto × 625),
 // at least 1; a font of no size counts as 10 points.

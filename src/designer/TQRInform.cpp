@@ -14,6 +14,7 @@
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QSet>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
@@ -192,7 +195,6 @@ report::Report TQRInform::ModeloVacio(int tipo) {
 TQRInform::TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorInforme& proveedor,
                      QWidget* parent)
     : QDialog(parent), principal_(principal), tipo_(tipoValido(tipo)), proveedor_(proveedor) {
-  setWindowTitle(TituloTipo(tipo_, false));
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -225,10 +227,21 @@ TQRInform::TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorIn
   layout_->addWidget(estado_);
   connect(designer_, &ReportDesigner::selectionChanged, this, [this] { SelectionChanged(true); });
   connect(designer_, &ReportDesigner::modelChanged, this, [this] {
+    ponerTitulo();  // the model's name may have changed ("Opciones del informe", undo)
     if (!actualizando_) SelectionChanged(false);
   });
   designer_->setNewElementPreparer([this](Element& e) {
-    if (esRejilla(e) && rejilla_.Preparar) rejilla_.Preparar(*e.plugin, rejillaArmada_);
+    if (esRejilla(e) && rejilla_.Preparar) {
+      rejilla_.Preparar(*e.plugin, rejillaArmada_);
+      // Placed with a click, the grid is as large as its rows and columns; one drawn with the
+      // mouse is the rectangle drawn (the designer sees to that).
+      if (rejilla_.Tamano) e.rect.setSize(rejilla_.Tamano(*e.plugin));
+      // A name the user can read (the designer would give it the program's internal one).
+      static const char* const nombres[] = {"Rejilla", "Notas", "Observaciones", "ObsGenerales",
+                                            "ComGenerales"};
+      const int t = rejilla_.Tipo ? rejilla_.Tipo(*e.plugin) : 0;
+      e.name = nombreLibre(QString::fromLatin1(nombres[t >= 1 && t <= 4 ? t : 0]));
+    }
     if (e.kind == ElementKind::BarChart && tipo_ == kBoletin) ponerGraficoNotas(e);
   });
   connect(designer_, &ReportDesigner::showInfo, this, &TQRInform::ShowInfo);
@@ -242,6 +255,7 @@ TQRInform::TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorIn
   });
   SelectionChanged();
   ShowInfo({}, 0, 0);
+  ponerTitulo();
   resize(1000, 720);
 }
 
@@ -581,9 +595,9 @@ void TQRInform::crearPanelElementos() {
       {"DBTextSpeedButton", "Añadir campo de base de datos", "Campo", Tool::Field, 0},
       {"DBImageSpeedButton", "Añadir imagen de base de datos", "Img. campo", Tool::FieldImage, 0},
       {"ExpressionSpeedButton", "Añadir expresión", "Expresión", Tool::Expression, 0},
-      {"TeechartSpeedButton", "add new chart", "Gráfico", Tool::Chart, 0},
-      {"RichtextSpeedButton", "add new richtext", "Texto largo", Tool::RichText, 0},
-      {"CheckboxSpeedButton", "añadir nueva casilla verificación", "Casilla", Tool::CheckBox, 0},
+      {"TeechartSpeedButton", "Añadir gráfico", "Gráfico", Tool::Chart, 0},
+      {"RichtextSpeedButton", "Añadir texto enriquecido", "Texto largo", Tool::RichText, 0},
+      {"CheckboxSpeedButton", "Añadir casilla de verificación", "Casilla", Tool::CheckBox, 0},
       {"NotasSpeedButton", "Añadir notas", "Notas", Tool::Plugin, kRejillaNotas},
       {"ObsSpeedButton", "Añadir observaciones de asignaturas", "Obs.", Tool::Plugin,
        kRejillaObservaciones},
@@ -671,6 +685,56 @@ bool TQRInform::eventFilter(QObject* objeto, QEvent* evento) {
 
 QString TQRInform::TextoTipo() const { return TypeLabel->text(); }
 
+QString TQRInform::ClaseElemento(const Element& e) const {
+  if (esForma(e)) return QStringLiteral("Forma");
+  if (e.kind == ElementKind::Expression &&
+      std::any_of(valoresSistema().begin(), valoresSistema().end(),
+                  [&](const auto& v) { return v.second == e.text.trimmed().toUpper(); }))
+    return QStringLiteral("Dato del sistema");
+  switch (e.kind) {
+    case ElementKind::Label:
+      return QStringLiteral("Texto");
+    case ElementKind::Field:
+      return QStringLiteral("Campo");
+    case ElementKind::Expression:
+      return QStringLiteral("Expresión");
+    case ElementKind::Memo:
+      return QStringLiteral("Memo");
+    case ElementKind::Image:
+      return e.imageData.isEmpty() && e.imageFile.isEmpty() ? QStringLiteral("Campo imagen")
+                                                            : QStringLiteral("Imagen");
+    case ElementKind::CheckMark:
+      return QStringLiteral("Casilla");
+    case ElementKind::BarChart:
+      return QStringLiteral("Gráfico");
+    case ElementKind::Plugin: {
+      static const char* const palabras[] = {"Rejilla", "Notas", "Observaciones", "Obs. generales",
+                                             "Com. generales"};
+      const int t = esRejilla(e) && rejilla_.Tipo ? rejilla_.Tipo(*e.plugin) : 0;
+      return QString::fromUtf8(palabras[t >= 1 && t <= 4 ? t : 0]);
+    }
+    default:
+      return QStringLiteral("Elemento");
+  }
+}
+
+void TQRInform::emitirInfo() {
+  const auto sel = designer_->selection();
+  const Element* e = sel.size() == 1 ? designer_->element(sel.front()) : nullptr;
+  if (e)
+    ShowInfo(e->name, ReportDesigner::pixels(e->rect.x()), ReportDesigner::pixels(e->rect.y()));
+  else
+    ShowInfo({}, 0, 0);
+}
+
+QString TQRInform::nombreLibre(const QString& base) const {
+  QSet<QString> usados;
+  for (int b = 0; b < designer_->bandCount(); ++b)
+    for (const Element& e : designer_->band(b)->elements) usados.insert(e.name.toUpper());
+  for (int n = 1;; ++n)
+    if (!usados.contains((base + QString::number(n)).toUpper())) return base + QString::number(n);
+}
+
 QString TQRInform::TextoEstado(int campo) const {
   switch (campo) {
     case 0:
@@ -683,13 +747,19 @@ QString TQRInform::TextoEstado(int campo) const {
 }
 
 void TQRInform::ShowInfo(const QString& nombre, int x, int y) {
-  if (nombre.isEmpty()) {
+  const auto sel = designer_->selection();
+  const Element* e = sel.size() == 1 ? designer_->element(sel.front()) : nullptr;
+  if (nombre.isEmpty() || !e) {
     estadoNombre_->clear();
     estadoX_->clear();
     estadoY_->clear();
     return;
   }
-  estadoNombre_->setText(nombre);
+  // The kind and the name, as the user knows them; a grid of an older model still carries the
+  // program's internal name, which says nothing to the user.
+  const bool nombreInterno = e->plugin && nombre.startsWith(e->plugin->typeName());
+  estadoNombre_->setText(nombreInterno ? ClaseElemento(*e)
+                                       : QStringLiteral("%1: %2").arg(ClaseElemento(*e), nombre));
   estadoX_->setText(pixelesYCm(x));
   estadoY_->setText(pixelesYCm(y));
 }
@@ -753,15 +823,12 @@ void TQRInform::SelectionChanged(bool preparar) {
       AllEdit->setText(t);
       AllEdit->show();
     };
-    const bool sistema =
-        e.kind == ElementKind::Expression &&
-        std::any_of(valoresSistema().begin(), valoresSistema().end(),
-                    [&](const auto& v) { return v.second == e.text.trimmed().toUpper(); });
+    // Every element says what it is, whatever was selected before.
+    TypeLabel->setText(ClaseElemento(e));
+    const bool sistema = TypeLabel->text() == QLatin1String("Dato del sistema");
     if (esForma(e)) {
-      TypeLabel->setText(QStringLiteral("Forma"));
       lista(formas(), int(design::shapeOf(e)));
     } else if (sistema) {
-      TypeLabel->setText(QStringLiteral("Dato del sistema"));
       QStringList nombres;
       int actual = 0;
       for (int i = 0; i < valoresSistema().size(); ++i) {
@@ -772,22 +839,13 @@ void TQRInform::SelectionChanged(bool preparar) {
     } else {
       switch (e.kind) {
         case ElementKind::Label:
-          TypeLabel->setText(QStringLiteral("Texto"));
-          texto(e.text);
-          break;
         case ElementKind::Expression:
-          TypeLabel->setText(QStringLiteral("Expresión"));
           texto(e.text);
-          break;
-        case ElementKind::Memo:
-          TypeLabel->setText(QStringLiteral("Memo"));
           break;
         case ElementKind::Field:
         case ElementKind::Image: {
           const bool deCampo =
               e.kind == ElementKind::Field || (e.imageData.isEmpty() && e.imageFile.isEmpty());
-          if (e.kind == ElementKind::Image)
-            TypeLabel->setText(deCampo ? QStringLiteral("Campo imagen") : QStringLiteral("Imagen"));
           if (deCampo) {
             const QStringList campos = proveedor_.Campos();
             int actual = 0;
@@ -834,10 +892,9 @@ void TQRInform::SelectionChanged(bool preparar) {
     }
   }
   if (rejilla.valid()) {
-    static const char* const palabras[] = {"", "Notas", "Observaciones", "Obs. generales",
-                                           "Com. generales"};
-    const int t = rejilla_.Tipo ? rejilla_.Tipo(*designer_->element(rejilla)->plugin) : 0;
-    if (t >= 1 && t <= 4) TypeLabel->setText(QString::fromUtf8(palabras[t]));
+    // A grid just dropped has its kind only now.
+    TypeLabel->setText(ClaseElemento(*designer_->element(rejilla)));
+    emitirInfo();
   }
 }
 
@@ -887,15 +944,19 @@ QString TQRInform::pedirNombre(bool guardar) {
 bool TQRInform::CargarFichero(const QString& fichero) {
   fichero_ = fichero;
   if (!QFileInfo::exists(fichero)) {
-    ui::error(this, QStringLiteral("Archivo de informe %1 no encontrado!").arg(fichero));
+    ui::error(this, QStringLiteral("Archivo de informe %1 no encontrado!")
+                        .arg(principal_.Raiz.shownPath(fichero)));
     return false;
   }
   QString error;
   if (!designer_->load(fichero, &error)) {
-    ui::error(this, QStringLiteral("Error en archivo de informe!\n") + error);
+    // The file as the office knows it, wherever the reading names it.
+    ui::error(this, QStringLiteral("Error en archivo de informe!\n") +
+                        error.replace(fichero, principal_.Raiz.shownPath(fichero)));
     return false;
   }
-  setWindowTitle(fichero);
+  nuevo_ = tituloNuevo_ = false;
+  ponerTitulo();
   return true;
 }
 
@@ -906,7 +967,7 @@ void TQRInform::NewMIClick() {
     return;
   pasoDado(PasoInforme::Nuevo, {});
   designer_->clearSelection();
-  setWindowTitle(TituloTipo(tipo_, true));
+  nuevo_ = tituloNuevo_ = true;
   designer_->removeAllElements();
   if (tipo_ == kInformeLibre) {
     // A free report also forgets the tables it read.
@@ -915,6 +976,7 @@ void TQRInform::NewMIClick() {
     r.name.clear();
     designer_->setReport(std::move(r));
   }
+  ponerTitulo();
 }
 
 void TQRInform::LoadSpeedButtonClick() {
@@ -930,17 +992,48 @@ void TQRInform::LoadSpeedButtonClick() {
 
 void TQRInform::pasoDado(PasoInforme::Clase que, const QString& fichero) {
   fichero_ = fichero;
-  pasos_.append({que, fichero});
+  pasos_.append({que, fichero, designer_->report().name.trimmed()});
+}
+
+QString TQRInform::NombreModelo() const {
+  const QString nombre = designer_->report().name.trimmed();
+  if (!nombre.isEmpty()) return nombre;
+  if (nuevo_ || fichero_.isEmpty()) return QStringLiteral("Modelo nuevo");
+  return QFileInfo(fichero_).fileName();  // a model of old with no name of its own
+}
+
+void TQRInform::ponerTitulo() {
+  setWindowTitle(QStringLiteral("%1 - %2").arg(TituloTipo(tipo_, tituloNuevo_), NombreModelo()));
+}
+
+QString TQRInform::pedirNombreModelo() {
+  if (PedirNombreModelo) return PedirNombreModelo();
+  bool ok = false;
+  const QString nombre =
+      QInputDialog::getText(this, QStringLiteral("Nombre del modelo"),
+                            QStringLiteral("Escriba el nombre con el que se conocerá este modelo:"),
+                            QLineEdit::Normal, {}, &ok);
+  return ok ? nombre : QString();
 }
 
 bool TQRInform::guardarEn(const QString& fichero) {
+  // A new model is known by its name in the lists and in the title: two new models of
+  // one kind could not be told apart without one.
+  if (nuevo_ && designer_->report().name.trimmed().isEmpty()) {
+    const QString nombre = pedirNombreModelo().trimmed();
+    if (nombre.isEmpty()) return false;
+    designer_->changeReport([&](report::Report& r) { r.name = nombre; },
+                            QStringLiteral("Nombre del modelo"));
+  }
   QString error;
   if (!designer_->save(fichero, &error)) {
-    ui::error(this, QStringLiteral("Error escribiendo %1!").arg(fichero));
+    ui::error(this,
+              QStringLiteral("Error escribiendo %1!").arg(principal_.Raiz.shownPath(fichero)));
     return false;
   }
   pasoDado(PasoInforme::Guardado, fichero);
-  setWindowTitle(fichero);
+  nuevo_ = false;
+  ponerTitulo();
   return true;
 }
 
@@ -962,10 +1055,22 @@ void TQRInform::PreviewSpeedButtonClick() {
     report::Document doc = proveedor_.Preparar(designer_->report());
     const QStringList avisos = proveedor_.Avisos();
     if (!avisos.isEmpty()) ui::warning(this, avisos.join(QLatin1Char('\n')));
-    report::showPreview(doc, windowTitle(), this);
+    report::PreviewWindow vista(std::move(doc), this);
+    vista.setWindowTitle(windowTitle());
+    abrirAAnchoDePagina(vista);
+    vista.exec();
   } catch (const std::exception& e) {
     ui::error(this, QString::fromUtf8(e.what()));
   }
+}
+
+void TQRInform::abrirAAnchoDePagina(QDialog& vista) {
+  // A model is previewed to be read: as wide as the screen, the page across it, as the
+  // preview's own "Ancho de página" button shows it.
+  const QRect area = screen()->availableGeometry();
+  vista.setGeometry(area.adjusted(8, 32, -8, -8));
+  for (QAction* a : vista.findChildren<QAction*>())
+    if (a->text() == QStringLiteral("Ancho de página")) a->trigger();
 }
 
 void TQRInform::PrintSpeedButtonClick() {
@@ -1140,7 +1245,7 @@ void TQRInform::Options2Click() {
 bool TQRInform::FormCloseQuery() {
   if (!designer_->isModified()) return true;
   const ui::Button r =
-      ui::messageBox(this, QStringLiteral("Grabar reporte %1?").arg(fichero_), {},
+      ui::messageBox(this, QStringLiteral("Grabar reporte %1?").arg(NombreModelo()), {},
                      ui::Icon::Question, ui::Button::Yes | ui::Button::No | ui::Button::Cancel);
   if (r == ui::Button::No) return true;
   if (r != ui::Button::Yes) return false;
@@ -1161,7 +1266,6 @@ void TQRInform::reject() { close(); }
 ResultadoInforme TQRInform::Editar(const QString& fichero) {
   pasos_.clear();
   CargarFichero(fichero);
-  setWindowTitle(fichero);
   setWindowState(windowState() | Qt::WindowMaximized);
   exec();
   return Resultado();
@@ -1170,7 +1274,8 @@ ResultadoInforme TQRInform::Editar(const QString& fichero) {
 ResultadoInforme TQRInform::Crear(const QString& fichero) {
   pasos_.clear();
   fichero_ = fichero;
-  setWindowTitle(fichero);
+  nuevo_ = tituloNuevo_ = true;
+  ponerTitulo();
   setWindowState(windowState() | Qt::WindowMaximized);
   exec();
   return Resultado();

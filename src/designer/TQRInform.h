@@ -49,6 +49,8 @@ struct OperacionesRejilla {
   // A selected grid: one just dropped (Tag 0) takes the armed kind with its colours and pen;
   // then one of kind 1..4 gets its standard rows and columns (DimensionarRejilla).
   std::function<void(report::ElementPlugin&, int tipoArmado)> Preparar;
+  // The grid's own size in millimetres as Preparar left it: a grid placed with a click takes it.
+  std::function<QSizeF(const report::ElementPlugin&)> Tamano;
   // The grid's property dialog (ShowGridBoletProperties): true when confirmed.
   std::function<bool(QWidget*, report::ElementPlugin&)> Propiedades;
 };
@@ -80,11 +82,18 @@ class TQRInform : public QDialog {
   // Asks for a file name to open (false) or save (true) in the program folder with the kind's
   // filter; empty when cancelled. Tests put their own answer here.
   std::function<QString(bool guardar)> PedirNombreFichero;
+  // Asks for the model's name when a model without one is first saved; empty when cancelled.
+  // Tests put their own answer here.
+  std::function<QString()> PedirNombreModelo;
+  // The name the model is known by: its own, or its file's for an older model without one.
+  QString NombreModelo() const;
   // The property dialog opens right after an element is inserted (off in tests of the panel).
   bool PropiedadesAlInsertar = true;
 
   design::ReportDesigner* Disenador() const { return designer_; }
-  QString TextoTipo() const;             // the property panel's type text
+  QString TextoTipo() const;  // the property panel's type text
+  // What an element is, in the user's words ("Campo", "Notas"...).
+  QString ClaseElemento(const report::Element& e) const;
   QString TextoEstado(int campo) const;  // the status bar's three texts (0 name, 1 X, 2 Y)
   QToolButton* BotonElemento(const QString& nombre) const;
   QAction* Accion(const QString& texto) const;  // a menu item by its caption
@@ -128,6 +137,9 @@ class TQRInform : public QDialog {
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   void EditProperties(const design::ElementRef& ref);
   void ShowInfo(const QString& nombre, int x, int y);
+  void emitirInfo();
+  // The first name `base` followed by a number that no element of the model has.
+  QString nombreLibre(const QString& base) const;
   void aplicarFuente(const std::function<void(report::Element&)>& cambio, const QString& texto);
   void ajustarBandaBoletin();
   void prepararGrafico(const design::ElementRef& ref);
@@ -135,6 +147,9 @@ class TQRInform : public QDialog {
   // The window's file after a step of the user's, recorded for the caller once.
   void pasoDado(PasoInforme::Clase que, const QString& fichero);
   QString pedirNombre(bool guardar);
+  QString pedirNombreModelo();
+  void abrirAAnchoDePagina(QDialog& vista);
+  void ponerTitulo();
   bool FormCloseQuery();
 
   common::ContextoPrincipal& principal_;
@@ -143,6 +158,8 @@ class TQRInform : public QDialog {
   OperacionesRejilla rejilla_;
   int rejillaArmada_ = 0;
   QString fichero_;
+  bool nuevo_ = true;         // not read from a file nor saved yet
+  bool tituloNuevo_ = false;  // the kind's caption for a model begun here
   QList<PasoInforme> pasos_;  // since Editar or Crear started
   bool actualizando_ = false;
   bool propiedadesArriba_ = true, elementosArriba_ = false;

@@ -40,6 +40,9 @@ OperacionesRejilla OperacionesRejillaPrograma() {
         break;
     }
   };
+  o.Tamano = [](const report::ElementPlugin& p) {
+    return static_cast<const TQRDesignGridBolet&>(p).tamanoMm();
+  };
   o.Propiedades = [](QWidget* parent, report::ElementPlugin& p) {
     return ShowGridBoletProperties(parent, static_cast<TQRDesignGridBolet&>(p));
   };

@@ -6,6 +6,7 @@
 #include "designer/TQRDesignGridBolet.h"
 #include "report/Layout.h"
 #include "report/Renderer.h"
+#include "report/TextMeasure.h"
 
 using namespace tav::designer;
 using tav::report::Element;
@@ -280,6 +281,37 @@ TEST_F(ContenidoBoletinTest, NothingIsFilledWithoutAnEvaluation) {
   rellenar(contenido, e, "2001");
   EXPECT_EQ(rejilla(e, 1).Rows, 0);
   EXPECT_TRUE(e.back().chartSeries.empty());
+}
+
+}  // namespace
+}  // namespace boletintest
+
+namespace boletintest {
+namespace {
+
+// With the widths left to the program, every subject and grade of the level is written whole in
+// its column ("Sobresaliente", "Ciencias de la Naturaleza"), in the grades grid and in the
+// subject observations grid alike.
+TEST_F(ContenidoBoletinTest, ColumnsLeftToTheProgramHoldTheLevelsLongestTexts) {
+  SeleccionInforme s = seleccion();
+  s.Evaluaciones = {"1", "2", "3", "4", "F"};
+  ContenidoBoletin contenido(p, s);
+  auto e = banda();
+  rellenar(contenido, e, "2001");
+  tav::report::TextMeasure medida;
+  for (int indice : {1, 2}) {
+    const TQRDesignGridBolet& g = rejilla(e, indice);
+    ASSERT_GT(g.Rows, 2);
+    for (int r = g.Tag == kRejillaNotas ? 1 : 0; r < g.Rows; ++r)
+      for (int c = 0; c < (g.Tag == kRejillaNotas ? g.Columns : 1); ++c) {
+        const CeldaRejilla* celda = g.celda(c, r);
+        if (!celda || celda->Texto.isEmpty()) continue;
+        const double cabe =
+            pixelesAMm(g.ColumnSizes.value(c).toInt()) - 2 * tav::report::kFrameInset;
+        EXPECT_LE(medida.widthMm(celda->Fuente, celda->Texto), cabe)
+            << celda->Texto.toStdString() << " in grid " << indice;
+      }
+  }
 }
 
 }  // namespace

@@ -6,19 +6,25 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QHeaderView>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 
 #include "EscuelaDemo.h"
 #include "data/Rows.h"
 #include "designer/DefinicionesListado.h"
 #include "designer/FiltroListado.h"
+#include "designer/InformeListado.h"
 #include "designer/MotorListado.h"
 #include "designer/TConfListas.h"
 #include "designer/TListaListadosForm.h"
 #include "designer/TSelListaDlg.h"
+#include "report/PreviewWindow.h"
 #include "report/Renderer.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
@@ -323,7 +329,8 @@ TEST_F(ListadosUsuario, AValueThatCannotBeUsedIsRefusedBeforeAnythingIsPrinted) 
   EXPECT_EQ(motor.Lineas(), tabla("ALUMNOS").size());
   ASSERT_EQ(motor.Avisos().size(), 2);
   EXPECT_TRUE(motor.Avisos().join('\n').contains("«Inventado»"));
-  EXPECT_TRUE(motor.Avisos().join('\n').contains("«FENAC»"));
+  // A column is named by its title, which a new listing takes from the field's caption.
+  EXPECT_TRUE(motor.Avisos().join('\n').contains("«Fecha de nacimiento»"));
 }
 
 TEST_F(ListadosUsuario, TheEditorKeepsTheHeaderHoweverItIsClosed) {
@@ -428,7 +435,7 @@ TEST_F(ListadosUsuario, APupilListingOnPaperForReview) {
   EXPECT_TRUE(texto.contains("Alumnos sin Religión"));
   EXPECT_TRUE(texto.contains("GRUPO: A"));
   EXPECT_FALSE(texto.contains("REL,"));
-  EXPECT_TRUE(texto.contains("APELLIDOS_NOMBRE"));
+  EXPECT_TRUE(texto.contains("Apellidos y nombre"));  // the column's title, in words
 }
 
 }  // namespace
@@ -455,3 +462,139 @@ TEST_F(ListadosUsuario, TheDemonstrationListingsPrintWhatTheirFiltersSay) {
 }
 
 }  // namespace
+
+// --- The listing editor as the office sees it. ---
+
+namespace {
+
+// A modal window left open by a fault would hang the test: it is closed after a while.
+void CerrarModalesTrasEspera() {
+  QTimer::singleShot(2000, [] {
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+}
+
+}  // namespace
+
+// On a 1366 × 768 screen the title, the column grid and the help on filters each have their
+// room; labels and column titles are words, not field names; the page's sizes have two decimals.
+TEST_F(ListadosUsuario, TheEditorUsesTheScreenAndSpeaksInWords) {
+  TConfListas editor(p());
+  editor.NuevoListado();
+  editor.resize(1366, 768);
+  editor.show();
+  QApplication::processEvents();
+  QDir().mkpath("/work/shots/disenos");
+  editor.grab().save("/work/shots/disenos/configurador-listado-nuevo.png");
+
+  EXPECT_GE(editor.EditTITULO->width(), 250);
+  const int fila = editor.Rejilla->verticalHeader()->defaultSectionSize();
+  EXPECT_GE(editor.Rejilla->viewport()->height(), 15 * fila);
+  auto* ayuda = editor.findChild<QLabel*>("AyudaFiltros");
+  ASSERT_NE(ayuda, nullptr);
+  EXPECT_GE(ayuda->height(), ayuda->heightForWidth(ayuda->width()));  // whole, not cut
+  EXPECT_LE(ayuda->visibleRegion().boundingRect().height(), editor.Rejilla->height());
+
+  for (const QLabel* l : editor.findChildren<QLabel*>())
+    EXPECT_NE(l->text(), l->text().toUpper()) << l->text().toStdString();  // no "TITULO"
+  EXPECT_EQ(editor.AltoPag->text(), "297,00");
+  EXPECT_EQ(editor.AnchoPag->text(), "210,00");
+
+  const struct {
+    const char* nombre;
+    const char* titulo;
+  } casos[] = {{"FENAC", "Fecha de nacimiento"},
+               {"APELLIDO1", "Primer apellido"},
+               {"APELLIDOS_NOMBRE", "Apellidos y nombre"},
+               {"NUMLIBRO2", "Numlibro 2"}};
+  QMap<QString, QString> titulos;
+  for (const auto& c : tabla(ClaseListado::DeAlumnos().TablaColumnas))
+    if (c.value("CLAVE").toInt() == editor.ClaveActual()) titulos[T(c, "NOMBRE")] = T(c, "CAMPO");
+  for (const auto& c : casos) EXPECT_EQ(titulos.value(c.nombre), c.titulo) << c.nombre;
+  const int clave = editor.ClaveActual();
+  editor.close();
+
+  // The new listing with two columns placed, as its preview shows it, for review.
+  const auto& clase = ClaseListado::DeAlumnos();
+  for (const auto& [nombre, x] : {std::pair{"APELLIDOS_NOMBRE", 10.0}, std::pair{"GRUPO", 80.0}})
+    Columna(clase, clave, nombre, [x = x](auto& t) { t.field("XPOS")->setValue(x); });
+  MotorListado motor(p(), clase);
+  motor.PonerSeleccion(PorNombre());
+  const auto doc = motor.Generar(clave);
+  ASSERT_TRUE(doc);
+  tav::report::PreviewWindow vista(*doc);
+  vista.show();
+  QApplication::processEvents();
+  vista.grab().save("/work/shots/disenos/configurador-listado-vista-previa.png");
+}
+
+// A listing with no column placed is not previewed as empty boxes: the user is told how to add
+// a column, from the editor and from the chooser alike.
+TEST_F(ListadosUsuario, AListingWithNoColumnSaysHowToAddOne) {
+  TConfListas editor(p());
+  editor.NuevoListado();
+  const int clave = editor.ClaveActual();
+  CerrarModalesTrasEspera();
+  editor.BVer->click();
+  ASSERT_FALSE(sink.messages.isEmpty());
+  EXPECT_TRUE(sink.messages.last().text.contains("«Pos Horiz»")) << sink.messages.last().text.toStdString();
+  const auto antes = sink.messages.size();
+  CerrarModalesTrasEspera();
+  EjecutarListado(p(), ClaseListado::DeAlumnos(), clave, InformeListado::VistaPrevia, nullptr);
+  ASSERT_EQ(sink.messages.size(), antes + 1);
+  EXPECT_TRUE(sink.messages.last().text.contains("«Pos Horiz»"));
+}
+
+// Leaving the editor keeps nothing the user did not want: a new listing or unsaved changes are
+// asked about, and only "Sí" keeps them.
+TEST_F(ListadosUsuario, LeavingTheEditorAsksBeforeKeepingAnything) {
+  const auto& clase = ClaseListado::DeAlumnos();
+  auto columnasDe = [&](int clave) {
+    int n = 0;
+    for (const auto& c : tabla(clase.TablaColumnas)) n += c.value("CLAVE").toInt() == clave;
+    return n;
+  };
+  const struct {
+    tav::ui::Button respuesta;
+    bool guardado, abierto;
+  } casos[] = {{tav::ui::Button::No, false, false},
+               {tav::ui::Button::Cancel, true, true},
+               {tav::ui::Button::Yes, true, false}};
+  for (const auto& c : casos) {
+    TConfListas editor(p());
+    editor.NuevoListado();
+    const int clave = editor.ClaveActual();
+    editor.show();
+    sink.messages.clear();
+    sink.answers << c.respuesta;
+    editor.BitBtn1->click();
+    ASSERT_EQ(sink.messages.size(), 1);
+    EXPECT_EQ(sink.messages.front().text, "¿Guardar el listado nuevo «Nuevo Listado»?");
+    EXPECT_EQ(bool(LeerCabecera(p(), clase, clave)), c.guardado);
+    EXPECT_EQ(columnasDe(clave) > 0, c.guardado);
+    EXPECT_EQ(editor.isVisible(), c.abierto);
+    if (c.abierto) {  // kept as it was: left now without a change
+      sink.answers << tav::ui::Button::No;
+      editor.close();
+    }
+  }
+
+  // An existing listing: left untouched, nothing is asked; a change refused is not kept.
+  const int clave = Nuevo(clase, {});
+  TConfListas editor(p());
+  editor.Abrir(clave);
+  editor.show();
+  sink.messages.clear();
+  editor.close();
+  EXPECT_TRUE(sink.messages.isEmpty());
+  TConfListas otro(p());
+  otro.Abrir(clave);
+  otro.show();
+  otro.EditTITULO->setText("Alumnos con comedor");
+  Q_EMIT otro.EditTITULO->textEdited(otro.EditTITULO->text());
+  sink.answers << tav::ui::Button::No;
+  otro.close();
+  ASSERT_EQ(sink.messages.size(), 1);
+  EXPECT_EQ(sink.messages.front().text, "¿Guardar los cambios del listado «Alumnos con comedor»?");
+  EXPECT_EQ(LeerCabecera(p(), clase, clave)->Titulo, "Nuevo Listado");
+}

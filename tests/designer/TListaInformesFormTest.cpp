@@ -182,6 +182,19 @@ TEST_F(TListaInformesFormTest, NewAddsARowReadyForItsDescriptionOnlyWhenTheModel
   EXPECT_EQ(f->Informes->field("ARCHIVO")->asString().trimmed(), QFileInfo(dado).fileName());
 }
 
+// A model named in the designer is listed under its name: two new report cards are told apart.
+TEST_F(TListaInformesFormTest, ANewModelNamedInTheDesignerIsListedUnderItsName) {
+  auto f = lista("TBN");
+  disenador.respuesta = [this](const QString& fichero) {
+    escribir(QFileInfo(fichero).fileName());
+    return ResultadoInforme{fichero, {{PasoInforme::Guardado, fichero, "Boletín de 2º A"}}};
+  };
+  f->NuevoBtn->click();
+  const auto filas = rows(QStringLiteral("INFORMES"));
+  ASSERT_EQ(filas.size(), 1);
+  EXPECT_EQ(filas[0].value("TITULO"), "Boletín de 2º A");
+}
+
 TEST_F(TListaInformesFormTest, NewNeverTakesANumberAlreadyListedOrLyingInTheFolder) {
   // Every number but 9999 taken, most by rows of another kind, some by files alone.
   for (int n = 0; n < 9999; ++n)

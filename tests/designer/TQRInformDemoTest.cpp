@@ -28,7 +28,8 @@ TEST_F(TQRInformDemoTest, OpensAShippedModelAndOffersOnlyTheYearsTables) {
   const QString modelo = p().PathPrograma + QStringLiteral("CarnetE.TEA");
   ASSERT_TRUE(v.CargarFichero(modelo))
       << (sink.messages.isEmpty() ? std::string() : sink.messages[0].text.toStdString());
-  EXPECT_EQ(v.windowTitle(), modelo);
+  // A shipped model has no name of its own: it is known by its file's name, not its place.
+  EXPECT_EQ(v.windowTitle(), QStringLiteral("Configurador de etiquetas - CarnetE.TEA"));
   EXPECT_FALSE(v.Disenador()->report().detail->elements.empty());
   EXPECT_TRUE(v.TablasDe(QStringLiteral("TavDatos")).contains(QStringLiteral("ALUMNOS")));
   EXPECT_FALSE(v.TablasDe(QStringLiteral("TavTerminal")).contains(QStringLiteral("ALUMNOS")));
@@ -72,6 +73,7 @@ TEST_F(TQRInformDemoTest, ALabelDrawnAndSavedPrintsTheSameOverTheYearsPupils) {
   QTemporaryDir dir;
   const QString copia = dir.filePath(QStringLiteral("PRUEBA.TEA"));
   v.PedirNombreFichero = [&](bool) { return copia; };
+  v.PedirNombreModelo = [] { return QStringLiteral("Etiqueta de prueba"); };
   ASSERT_TRUE(v.SaveSpeedButtonClick());
   TQRInform otra(p(), kEtiquetaAlumnos, ejecucion);
   ASSERT_TRUE(otra.CargarFichero(copia));

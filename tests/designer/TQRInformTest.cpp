@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -17,7 +20,9 @@
 #include "designer/EjecucionInforme.h"
 #include "designer/TQRDesignGridBolet.h"
 #include "designer/TQRInform.h"
+#include "report/PreviewWindow.h"
 #include "report/TemplateXml.h"
+#include "report/TextMeasure.h"
 #include "ui/MessageBox.h"
 
 namespace tav::designer {
@@ -102,6 +107,7 @@ class TQRInformTest : public ::testing::Test {
     auto v = std::make_unique<TQRInform>(*principal, tipo, proveedor);
     v->PonerRejilla(rejillaPrueba());
     v->PropiedadesAlInsertar = false;
+    v->PedirNombreModelo = [] { return QStringLiteral("Modelo de prueba"); };
     v->PedirNombreFichero = [this](bool guardar) {
       pedidos << guardar;
       return respuestas.isEmpty() ? QString() : respuestas.takeFirst();
@@ -142,7 +148,7 @@ TEST_F(TQRInformTest, OnlyReportCardsOfferTheFourGradeGrids) {
                         {4, false, QStringLiteral("Configurador de etiquetas de profesores")}};
   for (const Caso& c : casos) {
     auto v = ventana(c.tipo);
-    EXPECT_EQ(v->windowTitle(), c.titulo);
+    EXPECT_EQ(v->windowTitle(), c.titulo + QStringLiteral(" - Modelo nuevo"));
     for (const QString& b : rejillas)
       EXPECT_EQ(v->BotonElemento(b) != nullptr, c.conRejillas) << c.tipo << " " << b.toStdString();
     EXPECT_NE(v->BotonElemento(QStringLiteral("LabelSpeedButton")), nullptr);
@@ -177,7 +183,7 @@ TEST_F(TQRInformTest, NewKeepsTheBandsAsksFirstAndSaveThenAsksForAName) {
   EXPECT_TRUE(d->band(0)->elements.empty());
   EXPECT_DOUBLE_EQ(d->band(0)->height, 42);
   EXPECT_FALSE(d->isModified());
-  EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de etiquetas"));
+  EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de etiquetas - Modelo nuevo"));
   EXPECT_TRUE(v->FicheroActual().isEmpty());
   // "Salvar" now asks for a name; a cancelled dialog writes nothing.
   EXPECT_FALSE(v->SaveSpeedButtonClick());
@@ -185,7 +191,7 @@ TEST_F(TQRInformTest, NewKeepsTheBandsAsksFirstAndSaveThenAsksForAName) {
   respuestas << fichero(QStringLiteral("NUEVA.TEA"));
   EXPECT_TRUE(v->SaveSpeedButtonClick());
   EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("NUEVA.TEA"))));
-  EXPECT_EQ(v->windowTitle(), fichero(QStringLiteral("NUEVA.TEA")));
+  EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de etiquetas - Modelo de prueba"));
   EXPECT_EQ(v->Resultado().Salida, fichero(QStringLiteral("NUEVA.TEA")));
   EXPECT_EQ(v->Resultado().Pasos,
             QList<PasoInforme>({{PasoInforme::Nuevo, {}},
@@ -203,7 +209,7 @@ TEST_F(TQRInformTest, CloseWithChangesAsksAndACancelledSaveKeepsTheWindow) {
   sink.answers << ui::Button::Yes;
   v->close();
   ASSERT_EQ(sink.messages.size(), 1);
-  EXPECT_EQ(sink.messages[0].text, QStringLiteral("Grabar reporte ?"));
+  EXPECT_EQ(sink.messages[0].text, QStringLiteral("Grabar reporte Modelo nuevo?"));
   EXPECT_TRUE(v->isVisible());
   EXPECT_EQ(v->Disenador()->band(0)->elements.size(), 1u);
   // Cancel keeps it too; No closes without writing.
@@ -437,7 +443,7 @@ TEST_F(TQRInformTest, AFileOpenedIsReturnedAsOpenedNotAsSaved) {
     respuestas << copia << otro;
     EXPECT_TRUE(v->SaveAsMIClick());
     v->LoadSpeedButtonClick();
-    EXPECT_EQ(v->windowTitle(), otro);
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de etiquetas - B.TEA"));
     EXPECT_EQ(v->Disenador()->report().detail->elements.size(), 1u);
     v->close();
   });
@@ -569,6 +575,181 @@ TEST_F(TQRInformTest, TheProgramsGradeGridTakesTheArmedKind) {
   EXPECT_EQ(leida->Rows, 10);
   EXPECT_EQ(leida->Columns, 10);
   EXPECT_EQ(otra->TextoTipo(), QStringLiteral("Notas"));
+}
+
+}  // namespace
+}  // namespace tav::designer
+
+namespace tav::designer {
+namespace {
+
+// What the grid paints in the designer, in millimetres of its band: the box its lines and
+// backgrounds cover.
+QRectF pintado(const design::ReportDesigner& d, int banda) {
+  report::TextMeasure medida;
+  QRectF caja;
+  for (const report::Primitive& p : design::designLook(*d.band(banda), {}, medida)) {
+    if (const auto* l = std::get_if<report::LineItem>(&p))
+      caja |= QRectF(l->from, l->to).normalized().adjusted(0, 0, 1e-9, 1e-9);
+    else if (const auto* r = std::get_if<report::RectItem>(&p))
+      caja |= r->rect;
+  }
+  return caja;
+}
+
+void arrastrar(QWidget* lienzo, const QPoint& desde, const QPoint& hasta) {
+  QTest::mousePress(lienzo, Qt::LeftButton, {}, desde);
+  QMouseEvent mover(QEvent::MouseMove, hasta, lienzo->mapToGlobal(hasta), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(lienzo, &mover);
+  QTest::mouseRelease(lienzo, Qt::LeftButton, {}, hasta);
+}
+
+void esperarCerca(const QRectF& a, const QRectF& b, double mm) {
+  EXPECT_NEAR(a.left(), b.left(), mm);
+  EXPECT_NEAR(a.top(), b.top(), mm);
+  EXPECT_NEAR(a.right(), b.right(), mm);
+  EXPECT_NEAR(a.bottom(), b.bottom(), mm);
+}
+
+// A grade grid drawn with the mouse is the rectangle drawn; one placed with a click is as large
+// as its rows and columns. Either way what it paints, its handles and what is saved are one
+// rectangle, also after it is selected again and after the model is read back.
+TEST_F(TQRInformTest, AGradeGridIsTheRectangleDrawnAndItsHandlesAreItsBounds) {
+  auto v = ventana(1);
+  v->PonerRejilla(OperacionesRejillaPrograma());
+  v->resize(1366, 768);
+  v->show();
+  auto* d = v->Disenador();
+  const int detalle = d->bandIndex(report::BandKind::Detail);
+  const double rejillaMm = design::ReportDesigner::millimetres(d->gridPixels());
+
+  v->BotonElemento(QStringLiteral("NotasSpeedButton"))->click();
+  const QPoint desde = d->canvasPoint(detalle, {10, 20}), hasta = d->canvasPoint(detalle, {121, 70});
+  arrastrar(d->canvas(), desde, hasta);
+  const ElementRef dibujada = d->selection().value(0);
+  ASSERT_TRUE(dibujada.valid());
+  const QRectF caja = d->element(dibujada)->rect;
+  esperarCerca(caja, QRectF(QPointF(10, 20), QPointF(121, 70)), rejillaMm);
+  esperarCerca(pintado(*d, detalle), caja, 0.01);
+  const QRect asas = d->elementRectOnCanvas(dibujada);
+  EXPECT_LE((asas.topLeft() - desde).manhattanLength(), 2 * d->gridPixels());
+  EXPECT_LE((asas.bottomRight() - hasta).manhattanLength(), 2 * d->gridPixels());
+  uitest::saveScreenshot(v.get(), QStringLiteral("disenador-rejilla-dibujada"));
+
+  d->clearSelection();
+  d->setSelection({dibujada});  // selected again: prepared again, its size kept
+  EXPECT_EQ(d->element(dibujada)->rect, caja);
+  respuestas << fichero(QStringLiteral("DIBUJADA.TBN"));
+  v->PedirNombreModelo = [] { return QStringLiteral("Boletín dibujado"); };
+  ASSERT_TRUE(v->SaveSpeedButtonClick());
+  auto leida = ventana(1);
+  leida->PonerRejilla(OperacionesRejillaPrograma());
+  ASSERT_TRUE(leida->CargarFichero(fichero(QStringLiteral("DIBUJADA.TBN"))));
+  EXPECT_EQ(leida->Disenador()->element(dibujada)->rect, caja);
+
+  const ElementRef pulsada = soltar(*v, QStringLiteral("NotasSpeedButton"), {10, 150});
+  const auto* g = dynamic_cast<const TQRDesignGridBolet*>(d->element(pulsada)->plugin.get());
+  ASSERT_NE(g, nullptr);
+  EXPECT_NEAR(d->element(pulsada)->rect.width(), g->tamanoMm().width(), 1e-9);
+  EXPECT_NEAR(d->element(pulsada)->rect.height(), g->tamanoMm().height(), 1e-9);
+  d->removeAllElements();
+  const ElementRef sola = soltar(*v, QStringLiteral("ObsSpeedButton"), {10, 20});
+  esperarCerca(pintado(*d, detalle), d->element(sola)->rect, 0.01);
+}
+
+// The status bar and the property panel say what the selected element is and its name, in the
+// user's words, whatever was selected before.
+TEST_F(TQRInformTest, TheSelectedElementsKindAndNameAreShownInSpanish) {
+  auto v = ventana(1);
+  v->PonerRejilla(OperacionesRejillaPrograma());
+  auto* d = v->Disenador();
+  const ElementRef texto = soltar(*v, QStringLiteral("LabelSpeedButton"), {10, 10});
+  const ElementRef campo = soltar(*v, QStringLiteral("DBTextSpeedButton"), {10, 30});
+  const ElementRef memo = soltar(*v, QStringLiteral("MemoSpeedButton"), {10, 50});
+  const ElementRef notas = soltar(*v, QStringLiteral("NotasSpeedButton"), {10, 80});
+  const ElementRef casilla = soltar(*v, QStringLiteral("CheckboxSpeedButton"), {150, 10});
+  const struct {
+    ElementRef ref;
+    const char* tipo;
+    const char* estado;
+  } casos[] = {{texto, "Texto", "Texto: Texto1"},
+               {campo, "Campo", "Campo: Campo1"},
+               {notas, "Notas", "Notas: Notas1"},
+               {memo, "Memo", "Memo: Memo1"},
+               {casilla, "Casilla", "Casilla: Casilla1"}};
+  for (const auto& c : casos) {
+    d->setSelection({c.ref});
+    EXPECT_EQ(v->TextoTipo(), QString::fromUtf8(c.tipo));
+    EXPECT_EQ(v->TextoEstado(0), QString::fromUtf8(c.estado));
+  }
+  // Tool tips are sentences in Spanish.
+  for (QToolButton* b : v->findChildren<QToolButton*>()) {
+    const QString t = b->toolTip();
+    if (t.isEmpty()) continue;
+    EXPECT_TRUE(t.front().isUpper()) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("add new"))) << t.toStdString();
+  }
+}
+
+// The window names the model as the office knows it, never by its file's place on this
+// machine; a new model gets its name when it is first saved, and the list shows that name.
+TEST_F(TQRInformTest, TheTitleShowsTheModelsNameWhichANewModelIsAskedFor) {
+  auto v = ventana(1);
+  const QString modelo = fichero(QStringLiteral("INF77.TBN"));
+  QTimer::singleShot(0, [&] {
+    EXPECT_FALSE(v->windowTitle().contains(raiz.path()));
+    EXPECT_TRUE(v->windowTitle().contains(QStringLiteral("Modelo nuevo")));
+    soltar(*v, QStringLiteral("LabelSpeedButton"), {10, 10});
+    int preguntas = 0;
+    v->PedirNombreModelo = [&] {
+      ++preguntas;
+      return preguntas == 1 ? QString() : QStringLiteral("Boletín de 1º ESO");
+    };
+    EXPECT_FALSE(v->SaveSpeedButtonClick());  // no name, no save
+    EXPECT_FALSE(QFileInfo::exists(modelo));
+    EXPECT_TRUE(v->SaveSpeedButtonClick());
+    EXPECT_EQ(preguntas, 2);
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de boletines de notas - Boletín de 1º ESO"));
+    EXPECT_TRUE(v->SaveSpeedButtonClick());  // named now: not asked again
+    EXPECT_EQ(preguntas, 2);
+    v->close();
+  });
+  const ResultadoInforme r = v->Crear(modelo);
+  ASSERT_FALSE(r.Pasos.isEmpty());
+  EXPECT_EQ(r.Pasos.front().Nombre, QStringLiteral("Boletín de 1º ESO"));
+
+  auto otra = ventana(1);
+  ASSERT_TRUE(otra->CargarFichero(modelo));
+  EXPECT_EQ(otra->windowTitle(), QStringLiteral("Configurador de boletines - Boletín de 1º ESO"));
+  otra->CargarFichero(raiz.filePath(QStringLiteral("c/TAV32P/FALTA.TBN")));
+  ASSERT_FALSE(sink.messages.isEmpty());
+  EXPECT_EQ(sink.messages.last().text,
+            QStringLiteral("Archivo de informe C:\\TAV32P\\FALTA.TBN no encontrado!"));
+}
+
+// The preview opens as wide as the screen with the page across it, through the report's own
+// preview.
+TEST_F(TQRInformTest, ThePreviewOpensAtPageWidth) {
+  auto v = ventana(1);
+  double anchoVista = 0, anchoPagina = 0, anchoVentana = 0;
+  QTimer::singleShot(0, [&] {
+    auto* vista = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
+    ASSERT_NE(vista, nullptr);
+    vista->show();
+    QApplication::processEvents();
+    auto* pagina = vista->findChild<QAbstractScrollArea*>();
+    anchoVista = pagina->viewport()->width();
+    anchoPagina = vista->zoom() * 210 / 25.4 * 96;
+    anchoVentana = double(vista->width()) / vista->screen()->availableGeometry().width();
+    uitest::saveScreenshot(vista, QStringLiteral("disenador-vista-previa"));
+    vista->close();
+  });
+  v->PreviewSpeedButtonClick();
+  ASSERT_GT(anchoVista, 0);
+  EXPECT_GT(anchoPagina, anchoVista * 0.9);
+  EXPECT_LE(anchoPagina, anchoVista);
+  EXPECT_GT(anchoVentana, 0.9);  // the window uses the screen's width, not the page's
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ class Canvas : public QWidget {
         p.fillRect(QRect(r.topLeft(), QSize(4, 4)), Qt::darkGray);
       }
     }
-    if (mode_ == Mode::Rubber) {
+    if (mode_ == Mode::Rubber || mode_ == Mode::Draw) {
       p.setPen(QPen(Qt::black, 1, Qt::DotLine));
       p.drawRect(QRect(press_, current_).normalized());
     }
@@ -308,11 +308,9 @@ class Canvas : public QWidget {
     press_ = current_ = e->pos();
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     if (d_->tool_ != Tool::Select) {
-      const int b = bandAt(press_);
-      if (b < 0) return;
-      const double s = scale();
-      const QPointF o = toCanvas(b, {0, 0});
-      d_->insertArmed(b, QPointF((press_.x() - o.x()) / s, (press_.y() - o.y()) / s));
+      // The element is drawn: a click gives it its usual size, a drag the rectangle drawn.
+      band_ = bandAt(press_);
+      if (band_ >= 0) mode_ = Mode::Draw;
       return;
     }
     handle_ = handleAt(press_);
@@ -355,6 +353,17 @@ class Canvas : public QWidget {
     const Mode mode = std::exchange(mode_, Mode::None);
     const double s = scale();
     // A hand that shakes while clicking moves nothing.
+    if (mode == Mode::Draw) {
+      const QPointF o = toCanvas(band_, {0, 0});
+      const QRectF drawn =
+          QRectF((QPointF(press_) - o) / s, (QPointF(current_) - o) / s).normalized();
+      if (drawn.width() * s < kMinPixels || drawn.height() * s < kMinPixels)
+        d_->insertArmed(band_, drawn.topLeft());
+      else
+        d_->insertDrawn(band_, drawn);
+      update();
+      return;
+    }
     if ((mode == Mode::Move || mode == Mode::Resize) && (current_ - press_).manhattanLength() < 3) {
       update();
       return;
@@ -445,7 +454,7 @@ class Canvas : public QWidget {
   }
 
  private:
-  enum class Mode { None, Move, Resize, Rubber, BandHeight };
+  enum class Mode { None, Move, Resize, Rubber, BandHeight, Draw };
   ReportDesigner* d_;
   QImage image_;
   Mode mode_ = Mode::None;
@@ -988,6 +997,15 @@ Element ReportDesigner::newElement(Tool tool, int code, const QPointF& at) const
 }
 
 ElementRef ReportDesigner::insertArmed(int band, const QPointF& atMm) {
+  return insertNew(band, atMm, {});
+}
+
+ElementRef ReportDesigner::insertDrawn(int band, const QRectF& rectMm) {
+  return insertNew(band, rectMm.topLeft(), rectMm.bottomRight());
+}
+
+ElementRef ReportDesigner::insertNew(int band, const QPointF& atMm,
+                                     const std::optional<QPointF>& toMm) {
   if (tool_ == Tool::Select || !mutableBand(band)) return {};
   const QPointF at(snapMm(std::max(0.0, atMm.x())), snapMm(std::max(0.0, atMm.y())));
   Element e = newElement(tool_, code_, at);
@@ -995,6 +1013,12 @@ ElementRef ReportDesigner::insertArmed(int band, const QPointF& atMm) {
   e.name = uniqueName(e);
   if (e.kind == ElementKind::Label) e.text = e.name;
   if (preparer_) preparer_(e);
+  // What the user drew wins over any size the element was given.
+  if (toMm) {
+    const double min = millimetres(kMinPixels);
+    e.rect = QRectF(at, QPointF(std::max(at.x() + min, snapMm(toMm->x())),
+                                std::max(at.y() + min, snapMm(toMm->y()))));
+  }
   if (!sticky_) arm(Tool::Select);
   const ElementRef ref = insertElement(band, std::move(e));
   emit elementDropped(ref);

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "report/Report.h"
 
@@ -141,12 +142,15 @@ class ReportDesigner : public QScrollArea {
   void setSelection(const QList<ElementRef>& refs);
   void clearSelection() { setSelection({}); }
 
-  // Insertion: the next click on a band inserts an element of the armed kind; without
-  // `sticky`, the designer goes back to selecting afterwards.
+  // Insertion: the next click on a band (or a rectangle drawn on it) inserts an element of the
+  // armed kind; without `sticky`, the designer goes back to selecting afterwards.
   void arm(Tool tool, int pluginCode = 0, bool sticky = false);
   Tool armedTool() const { return tool_; }
   // Inserts an element of the armed kind at a point of a band (mm inside it), as a click would.
   ElementRef insertArmed(int band, const QPointF& atMm);
+  // Inserts an element of the armed kind over a rectangle drawn on a band (mm inside it): the
+  // element is the rectangle drawn, whatever size its kind would have taken.
+  ElementRef insertDrawn(int band, const QRectF& rectMm);
 
   // Zoom in percent: 100 by default; zoomIn doubles up to 300, zoomOut halves while the result
   // stays above 10.
@@ -207,6 +211,7 @@ class ReportDesigner : public QScrollArea {
   double snapMm(double mm) const;
   QString uniqueName(const report::Element& e) const;
   report::Element newElement(Tool tool, int code, const QPointF& atMm) const;
+  ElementRef insertNew(int band, const QPointF& atMm, const std::optional<QPointF>& toMm);
   void emitInfo();
 
   report::Report model_;

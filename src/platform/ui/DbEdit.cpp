@@ -54,6 +54,11 @@ void DbEdit::updateValidator() {
   setMaxLength(f && f->type() == FieldType::Character && f->size() > 0 ? f->size() : 32767);
 }
 
+void DbEdit::setDecimals(int decimals) {
+  decimals_ = decimals;
+  read();
+}
+
 QString DbEdit::shown() const {
   const data::Field* f = field();
   if (!f) return {};
@@ -61,7 +66,7 @@ QString DbEdit::shown() const {
   if (v.isNull()) return {};
   if (data::isNumberType(f->type()) && f->type() != FieldType::Long &&
       f->type() != FieldType::AutoInc)
-    return core::formatNumber(v.toDouble(), f->decimals());
+    return core::formatNumber(v.toDouble(), decimals_ >= 0 ? decimals_ : f->decimals());
   if (data::isTextType(f->type())) return core::trimRight(v.toString());
   return f->asString();
 }

@@ -22,6 +22,8 @@ class DbEdit : public QLineEdit {
   // A picture that replaces the field's mask ("" to go back to the field's).
   void setMask(const QString& picture);
   void setUpperCase(bool on);
+  // Numbers shown with this many decimals instead of the field's (-1: the field's).
+  void setDecimals(int decimals);
   // Writes the text into the field when it differs from what the field shows; false on a refusal.
   bool commit();
 
@@ -38,6 +40,7 @@ class DbEdit : public QLineEdit {
   QString mask_;
   bool upperCase_ = false;
   bool dirty_ = false;
+  int decimals_ = -1;
 };
 
 class DbMemo : public QPlainTextEdit {

@@ -305,3 +305,32 @@ TEST(DesignLook, StandInsForDataAreCutAtTheirBoxTextsAreNot) {
 
 }  // namespace
 }  // namespace tav::design
+
+namespace tav::design {
+namespace {
+
+// With a kind armed, a rectangle drawn on a band is the element inserted, snapped to the grid;
+// a click gives the kind's usual size; a drag smaller than the smallest element counts as a click.
+TEST_F(ReportDesignerTest, AnElementDrawnWithTheMouseIsTheRectangleDrawn) {
+  d.arm(Tool::Memo);
+  drag(d.canvasPoint(detail, {10, 5}), d.canvasPoint(detail, {90, 25}));
+  const ElementRef dibujado = d.selection().value(0);
+  ASSERT_TRUE(dibujado.valid());
+  const QRectF r = d.element(dibujado)->rect;
+  const double paso = ReportDesigner::millimetres(d.gridPixels());
+  EXPECT_NEAR(r.left(), 10, paso);
+  EXPECT_NEAR(r.top(), 5, paso);
+  EXPECT_NEAR(r.right(), 90, paso);
+  EXPECT_NEAR(r.bottom(), 25, paso);
+  EXPECT_EQ(d.armedTool(), Tool::Select);
+  EXPECT_EQ(d.undoStack()->count(), 1);  // one step
+
+  const QSizeF usual = d.element(insert(Tool::Memo, {10, 40}))->rect.size();
+  EXPECT_GT(usual.width(), 20);
+  d.arm(Tool::Memo);
+  drag(d.canvasPoint(detail, {10, 60}), d.canvasPoint(detail, {10.5, 60.5}));
+  EXPECT_EQ(d.element(d.selection().value(0))->rect.size(), usual);
+}
+
+}  // namespace
+}  // namespace tav::design
