@@ -1,10 +1,14 @@
 #include "exchange/CodigosSICEP.h"
 
+#include <QDir>
 #include <array>
 
 #include "common/DocIni.h"
 #include "core/IniFile.h"
+#include "data/Databases.h"
 #include "data/Errors.h"
+#include "data/Rows.h"
+#include "dbf/Table.h"
 #include "data/TableDataset.h"
 
 namespace tav::exchange {
@@ -69,7 +73,9 @@ constexpr Provincia kProvincias[] = {
     {"ZAMORA", "49"},      {"ZARAGOZA", "50"},
 };
 
-// A name as the province list is compared: upper case, without accents or dieresis (Ñ stays,
+}  // namespace
+
+// Upper case, without accents or dieresis (Ñ stays,
 // it is a letter of its own), blanks at both ends removed.
 QString NombreComparable(const QString& nombre) {
   QString out;
@@ -84,8 +90,6 @@ QString NombreComparable(const QString& nombre) {
   }
   return out;
 }
-
-}  // namespace
 
 CodigosEstudios verDOCIni(const QString& carpetaDatos) {
   const auto ini = core::IniFile(common::DocIni::rutaEn(carpetaDatos)).snapshot();
@@ -105,6 +109,22 @@ QString CodigoEstudio(const CodigosEstudios& codigos, const QString& nivel) {
   for (const auto& [estudio, sicep] : codigos.niveles)
     if (estudio == nivel) codigo = sicep;
   return codigo;
+}
+
+QStringList CodigosEspana(const data::Databases& bases) {
+  QStringList codigos{QStringLiteral("011")};
+  const QString ruta = QDir(bases.folderFor(data::kTavDatos)).filePath(QStringLiteral("PAISES.DBF"));
+  if (!dbf::Table::exists(ruta)) return codigos;
+  const QString espana = NombreComparable(QStringLiteral("ESPAÑA"));
+  auto paises = data::openTable(bases, data::kTavDatos, QStringLiteral("PAISES"));
+  paises->forEachRow([&] {
+    const QString codigo = data::text(*paises, QStringLiteral("CODIGO")).trimmed();
+    if (NombreComparable(data::text(*paises, QStringLiteral("PAIS"))) == espana && !codigo.isEmpty() &&
+        !codigos.contains(codigo))
+      codigos << codigo;
+    return true;
+  });
+  return codigos;
 }
 
 QString CodigoTipoDocumento(const QString& tipodoc) {

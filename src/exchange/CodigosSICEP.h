@@ -6,10 +6,12 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace tav::data {
+class Databases;
 class TableDataset;
-}
+}  // namespace tav::data
 
 namespace tav::exchange {
 
@@ -26,12 +28,21 @@ CodigosEstudios verDOCIni(const QString& carpetaDatos);
 // empty when none does.
 QString CodigoEstudio(const CodigosEstudios& codigos, const QString& nivel);
 
+// The values of ALUMNOS.CODIGOPAIS that make a pupil Spanish in the school of `bases`: "011",
+// which the pupil record gives a new pupil, and the CODIGO of ESPAÑA in the school's own country
+// table PAISES (the codes a school keeps there are its own: the installed list has 724).
+QStringList CodigosEspana(const data::Databases& bases);
+
 // The SICEP document type of ALUMNOS.TIPODOC taken as a number (blank counts as 0). A TIPODOC
 // that is not a number throws ValidationError: the row cannot be built.
 QString CodigoTipoDocumento(const QString& tipodoc);
 
 // The SICEP regime of ALUMNOS.REGIMEN, or empty for an unknown regime.
 QString CodigoRegimen(const QString& regimen);
+
+// A name as names are compared here: upper case, without accents or dieresis (Ñ stays, it is a
+// letter of its own), blanks at both ends removed.
+QString NombreComparable(const QString& nombre);
 
 // The two-digit province code of a province name, or empty when no name matches. Names match
 // without regard to case, accents or blanks at either end, so "león" finds LEÓN.

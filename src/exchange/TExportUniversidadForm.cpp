@@ -14,6 +14,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
 #include "data/Rows.h"
+#include "exchange/CodigosSICEP.h"
 #include "exchange/TUniversidad_VerDatosForm.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -37,20 +38,27 @@ QLineEdit* EditMayusculas(QWidget* padre, const QString& nombre, const QString& 
 }
 
 // The subject codes of ASIGNOM, code and name shown, the code kept as the item's data.
+// A language's subject among the codes of ASIGNOM: preset to `codigo` when the school has that
+// code, else to the first subject whose name is the language's (schools and the demonstration
+// keep English as "ING", not "IN": the name says which it is).
 QComboBox* ComboIdioma(QWidget* padre, const QString& nombre, const data::Databases& bases,
-                       const QString& codigo) {
+                       const QString& codigo, const QString& idioma) {
   auto* c = new QComboBox(padre);
   c->setObjectName(nombre);
   c->addItem(QString(), QString());
+  const QString buscado = NombreComparable(idioma);
+  int porNombre = -1;
   auto asignom =
       data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
   for (bool hay = asignom->first(); hay && !asignom->eof(); hay = asignom->next()) {
     const QString cod = data::text(*asignom, QStringLiteral("COD"));
-    c->addItem(cod + QStringLiteral(" - ") + data::text(*asignom, QStringLiteral("ASIGNATURA")),
-               cod);
+    const QString asignatura = data::text(*asignom, QStringLiteral("ASIGNATURA"));
+    if (porNombre < 0 && !buscado.isEmpty() && NombreComparable(asignatura).startsWith(buscado))
+      porNombre = c->count();
+    c->addItem(cod + QStringLiteral(" - ") + asignatura, cod);
   }
-  const int i = c->findData(codigo);
-  c->setCurrentIndex(i >= 0 ? i : 0);
+  const int i = codigo.isEmpty() ? -1 : c->findData(codigo);
+  c->setCurrentIndex(i >= 0 ? i : std::max(porNombre, 0));
   return c;
 }
 
@@ -97,10 +105,13 @@ TExportUniversidadForm::TExportUniversidadForm(common::ContextoPrincipal& princi
 
   CursoBoxEdit = new QComboBox(this);
   CursoBoxEdit->setObjectName(QStringLiteral("CursoBoxEdit"));
-  ComboIN = ComboIdioma(this, QStringLiteral("ComboIN"), p_.Bases, QStringLiteral("IN"));
-  ComboFR = ComboIdioma(this, QStringLiteral("ComboFR"), p_.Bases, QStringLiteral("FR"));
-  ComboAL = ComboIdioma(this, QStringLiteral("ComboAL"), p_.Bases, QStringLiteral("AL"));
-  ComboIT = ComboIdioma(this, QStringLiteral("ComboIT"), p_.Bases, QString());
+  ComboIN = ComboIdioma(this, QStringLiteral("ComboIN"), p_.Bases, QStringLiteral("IN"),
+                        QStringLiteral("INGLÉS"));
+  ComboFR = ComboIdioma(this, QStringLiteral("ComboFR"), p_.Bases, QStringLiteral("FR"),
+                        QStringLiteral("FRANCÉS"));
+  ComboAL = ComboIdioma(this, QStringLiteral("ComboAL"), p_.Bases, QStringLiteral("AL"),
+                        QStringLiteral("ALEMÁN"));
+  ComboIT = ComboIdioma(this, QStringLiteral("ComboIT"), p_.Bases, QString(), QString());
 
   BotonElaborar =
       ui::namedButton(this, QStringLiteral("Elaborar Datos"), QStringLiteral("BotonElaborar"));

@@ -204,7 +204,9 @@ void TTraspasoSICEPForm::Contar(const AvanceSICEP& avance) {
   QStringList avisos;
   if (!conservar) {
     try {
-      MapearAlumnos({*wwAlumnosTable, *wwNivelCurso, *wwViasTipo2, *TablaAux}, Estudios, avance,
+      MapearAlumnos({*wwAlumnosTable, *wwNivelCurso, *wwViasTipo2, *TablaAux,
+                     CodigosEspana(Principal.Bases)},
+                    Estudios, avance,
                     avisos);
     } catch (const ErrorAlumnoSICEP& e) {
       ui::beep();

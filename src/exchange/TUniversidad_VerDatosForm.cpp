@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,30 +50,28 @@ TUniversidad_VerDatosForm::TUniversidad_VerDatosForm(common::ContextoPrincipal& 
   DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
   DBGrid1->setDataset(TablaBAC);
   QList<ui::GridColumn> columnas;
-  const std::pair<const char*, const char*> titulos[] = {{"APELLIDO1", "Apellido 1"},
-                                                         {"APELLIDO2", "Apellido 2"},
-                                                         {"NOMBRE", "Nombre"},
-                                                         {"DNI", "DNI"},
-                                                         {"LUGAR_NAC", "lugar Nac."},
-                                                         {"PROV_NAC", "P.Nac"},
-                                                         {"CALLE", "Calle"},
-                                                         {"LOCALIDAD", "Localidad"},
-                                                         {"NOM_PADRE", "Padre"},
-                                                         {"NOM_MADRE", "Madre"},
-                                                         {"C_POSTAL", "CP"},
-                                                         {"TELEFONO", "Tfno"},
-                                                         {"FECHA_NAC", "Nacim."},
-                                                         {"SEXO", "Sexo"},
-                                                         {"IDIOMA", "Id"},
-                                                         {"MODALIDAD", "Mod."},
-                                                         {"NUS", "Num.SS"},
-                                                         {"NOTA1", "NOTA 1º"},
-                                                         {"NOTA2", "NOTA 2º"},
-                                                         {"NOTAGLOBAL", "GLOBAL"}};
-  for (const auto& [campo, titulo] : titulos) {
+  // Widths in characters that show the twenty columns side by side on a screen 1366 pixels
+  // wide, window frame included: the longest values (street, surnames) are cut rather than pushing the grades out of
+  // view; the surnames stay in place when the grid scrolls.
+  const struct {
+    const char* campo;
+    const char* titulo;
+    int ancho;
+  } titulos[] = {{"APELLIDO1", "Apellido 1", 9}, {"APELLIDO2", "Apellido 2", 9},
+                 {"NOMBRE", "Nombre", 7},        {"DNI", "DNI", 9},
+                 {"LUGAR_NAC", "lugar Nac.", 7}, {"PROV_NAC", "P.Nac", 2},
+                 {"CALLE", "Calle", 9},          {"LOCALIDAD", "Localidad", 8},
+                 {"NOM_PADRE", "Padre", 5},      {"NOM_MADRE", "Madre", 5},
+                 {"C_POSTAL", "CP", 5},          {"TELEFONO", "Tfno", 9},
+                 {"FECHA_NAC", "Nacim.", 8},     {"SEXO", "Sexo", 1},
+                 {"IDIOMA", "Id", 2},            {"MODALIDAD", "Mod.", 2},
+                 {"NUS", "Num.SS", 11},          {"NOTA1", "NOTA 1º", 4},
+                 {"NOTA2", "NOTA 2º", 4},        {"NOTAGLOBAL", "GLOBAL", 4}};
+  for (const auto& t : titulos) {
     ui::GridColumn c;
-    c.field = QString::fromLatin1(campo);
-    c.title = QString::fromUtf8(titulo);
+    c.field = QString::fromLatin1(t.campo);
+    c.title = QString::fromUtf8(t.titulo);
+    c.width = t.ancho;
     columnas << c;
   }
   DBGrid1->setColumns(columnas);
@@ -105,6 +105,13 @@ TUniversidad_VerDatosForm::TUniversidad_VerDatosForm(common::ContextoPrincipal& 
   auto* todo = new QVBoxLayout(this);
   todo->addLayout(barra);
   todo->addWidget(DBGrid1);
+
+  // Wide enough for every column, as tall as a 768-pixel screen leaves room for.
+  int ancho = 2 * DBGrid1->frameWidth() + DBGrid1->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < DBGrid1->model()->columnCount(); ++c) ancho += DBGrid1->columnWidth(c);
+  if (DBGrid1->verticalHeader()->isVisible()) ancho += DBGrid1->verticalHeader()->sizeHint().width();
+  const QMargins margen = todo->contentsMargins();
+  resize(ancho + margen.left() + margen.right(), 600);
 
   ui::connectGuarded(BitBtn1, &QPushButton::clicked, this,
                      &TUniversidad_VerDatosForm::BitBtn1Click);

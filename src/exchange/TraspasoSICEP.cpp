@@ -60,8 +60,6 @@ const QStringList& CamposSICEP() {
 
 namespace {
 
-const QString kEspana = QStringLiteral("011");
-
 // A field's value as the file and the codes read it: dates dd/mm/yyyy (never the machine's
 // format), text without the blanks that pad it to its width.
 QString Texto(const data::Field* f) {
@@ -153,7 +151,8 @@ void Llenar(FilaSICEP& f, const TablasSICEP& t, const CodigosEstudios& estudios)
   f.Pon("TIPDOCINDENT", CodigoTipoDocumento(f.De("TIPODOC")));
   f.Copia("N_DOCUMENTO", "DNI");
   f.PonFecha("FECHA_NAC", "FENAC");
-  const QString espanol = f.De("CODIGOPAIS") == kEspana ? QStringLiteral("E") : QString();
+  const QString espanol =
+      t.espana.contains(f.De("CODIGOPAIS").trimmed()) ? QStringLiteral("E") : QString();
   f.Pon("NACIONALIDAD", espanol);
   f.Pon("PAIS_NACIMTO", espanol);
   f.Pon("PROVIN_NACMTO", f.Provincia("PROVNATDE", QStringLiteral("nacimiento")));

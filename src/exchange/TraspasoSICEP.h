@@ -38,12 +38,13 @@ class ErrorAlumnoSICEP : public core::UserError {
   QString Exped;
 };
 
-// The open tables a mapping reads and writes.
+// The open tables a mapping reads and writes, and the school's code for Spain.
 struct TablasSICEP {
   data::TableDataset& alumnos;    // ALUMNOS, any order
   data::TableDataset& nivCur;     // NIVCUR ordered by NIVCURSO
   data::TableDataset& viasTipo2;  // VIASTIPO2 ordered by CODIGO
   data::TableDataset& trabajo;    // DAT_SICEP
+  QStringList espana;             // the country codes of Spanish pupils (CodigosEspana)
 };
 
 // Called with the rows done and the rows in all.

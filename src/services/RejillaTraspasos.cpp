@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -125,14 +126,28 @@ RejillaTraspasos::RejillaTraspasos(QList<Titulo> columnas, QList<QPair<QString, 
   for (Columna c : {Columna::Descripcion})
     if (Indice(c) >= 0) horizontalHeader()->setSectionResizeMode(Indice(c), QHeaderView::Stretch);
   connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-    if (pintando_) return;
-    const int fila = item->row();
-    const Columna c = columnas_[item->column()].columna;
-    ui::guarded(this, [&] {
-      if (c == Columna::Ok) Marcar(fila, item->checkState() == Qt::Checked);
-      if (c == Columna::ATraspasar) CambiarUnidades(fila, item->text().trimmed().toInt());
-    });
+    if (pintando_ || columnas_[item->column()].columna != Columna::ATraspasar) return;
+    ui::guarded(this, [&] { CambiarUnidades(item->row(), item->text().trimmed().toInt()); });
   });
+  // The whole mark cell is the check box: a click anywhere in it, not only on the small square,
+  // turns the mark over (the square itself is not checkable, or a click on it would count twice).
+  connect(this, &QTableWidget::cellClicked, this, [this](int fila, int col) {
+    if (columnas_[col].columna == Columna::Ok) ui::guarded(this, [&] { Alternar(fila); });
+  });
+}
+
+void RejillaTraspasos::Alternar(int fila) {
+  if (fila >= 0 && fila < filas_.size()) Marcar(fila, !filas_[fila].Marcada);
+}
+
+void RejillaTraspasos::keyPressEvent(QKeyEvent* e) {
+  const QModelIndex i = currentIndex();
+  if (e->key() == Qt::Key_Space && i.isValid() && columnas_[i.column()].columna == Columna::Ok) {
+    ui::guarded(this, [&] { Alternar(i.row()); });
+    setCurrentCell(i.row(), i.column());
+    return;
+  }
+  QTableWidget::keyPressEvent(e);
 }
 
 int RejillaTraspasos::Indice(Columna c) const {
@@ -215,7 +230,6 @@ void RejillaTraspasos::Pintar() {
       auto* item = new QTableWidgetItem(texto);
       Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
       if (c == Columna::ATraspasar) flags |= Qt::ItemIsEditable;
-      if (c == Columna::Ok) flags |= Qt::ItemIsUserCheckable;
       item->setFlags(flags);
       if (c == Columna::Ok) item->setCheckState(f.Marcada ? Qt::Checked : Qt::Unchecked);
       if (c == Columna::Unidades || c == Columna::ATraspasar)

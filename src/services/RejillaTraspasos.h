@@ -60,10 +60,15 @@ class RejillaTraspasos : public QTableWidget {
   QList<FilaTraspaso> Marcadas() const;
 
   void Marcar(int fila, bool marcada);
+  // Turns the mark of the row over: a click on its mark cell, or the space bar on it.
+  void Alternar(int fila);
   void MarcarTodos(bool marcar);
   // Refusals are shown in an error box and leave the row as it was.
   void CambiarUnidades(int fila, int unidades);
   void CambiarDestino(int fila, const QString& local);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void Pintar();

@@ -430,13 +430,20 @@ void PreparaListadoRemesa(const QString& carpetaPuesto, int mes) {
   t->append(row);
 }
 
+namespace {
+
+// "octubre", or "octubre (Transporte)" for one concept.
+QString MesYConcepto(int mes, int concepto) {
+  QString cuando = core::monthName(mes).toLower();
+  if (concepto != 0) cuando += QStringLiteral(" (%1)").arg(NombreConcepto(concepto));
+  return cuando;
+}
+
+}  // namespace
+
 QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const core::InstallRoot& raiz) {
-  const auto nombre = [&](const QString& host) {
-    const QString guardado = raiz.storedPath(host);
-    return guardado.isEmpty() ? QDir::toNativeSeparators(host) : guardado;
-  };
-  QString cuando = core::monthName(p.Mes).toLower();
-  if (p.Concepto != 0) cuando += QStringLiteral(" (%1)").arg(NombreConcepto(p.Concepto));
+  const auto nombre = [&](const QString& host) { return raiz.shownPath(host); };
+  const QString cuando = MesYConcepto(p.Mes, p.Concepto);
   if (r.Numero == 0)
     return QStringLiteral("No hay recibos que cobrar en %1: no se ha generado ningún fichero.").arg(cuando);
   QStringList lineas{QStringLiteral("Proceso concluido satisfactoriamente"), QString()};
@@ -454,6 +461,16 @@ QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const c
   if (!r.Listado.isEmpty())
     lineas << QStringLiteral("Listado de la remesa: %1 (botón «Listado Remesa»).").arg(nombre(r.Listado));
   return lineas.join(u'\n');
+}
+
+QString ResumenAnulacion(int mes, int concepto, int marcas) {
+  const QString cuando = MesYConcepto(mes, concepto);
+  if (marcas == 0)
+    return QStringLiteral("No había meses cobrados por remesa en %1: no se ha desmarcado nada.").arg(cuando);
+  const QString hecho = marcas == 1 ? QStringLiteral("Se ha desmarcado 1 mes cobrado por remesa")
+                                    : QStringLiteral("Se han desmarcado %1 meses cobrados por remesa")
+                                          .arg(marcas);
+  return QStringLiteral("%1 en %2: vuelven a estar pendientes de cobro.").arg(hecho, cuando);
 }
 
 bool HayUltimaRemesa(const QString& carpetaPuesto) {

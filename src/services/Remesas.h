@@ -77,6 +77,9 @@ int MarcasAAnular(const QString& carpetaDatos, int mes, int concepto);
 int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto,
                  const std::function<void(int hechos, int total)>& avance = {});
 
+// What the office is told once `marcas` marks of month `mes` and concept `concepto` were cleared.
+QString ResumenAnulacion(int mes, int concepto, int marcas);
+
 // The listing of the last remittance: TmpReme2 with its month (calendar month `mes`) and the
 // year of today, over the TmpReme1 the remittance left; template "Inf_Reme.TLA".
 void PreparaListadoRemesa(const QString& carpetaPuesto, int mes);

@@ -88,6 +88,10 @@ TFacturacionForm::TFacturacionForm(common::ContextoPrincipal& principal, QWidget
     auto* e = new ui::DbEdit(banco);
     e->setObjectName(QLatin1String(c.campo) + QStringLiteral("Edit"));
     e->setField(RemDatTable, QLatin1String(c.campo));
+    // Every box as wide as its field: the school's name (40 characters) as presenter and payee,
+    // the NIF and the account numbers whole.
+    e->setMinimumWidth(
+        ui::widthForChars(e, RemDatTable->field(QLatin1String(c.campo))->displayWidth(), 12));
     rejilla->addWidget(new QLabel(t(c.etiqueta), banco), c.fila, c.columna);
     rejilla->addWidget(e, c.fila, c.columna + 1);
   }
@@ -179,21 +183,22 @@ TFacturacionForm::TFacturacionForm(common::ContextoPrincipal& principal, QWidget
   vc->addWidget(new QLabel(QStringLiteral("Observaciones"), caja));
   vc->addWidget(memo);
 
+  // The gauge of the remittance and of its cancelling, beside the closing buttons, shown only
+  // while they run. Its room is kept while hidden: the form neither grows nor moves its buttons
+  // when a run shows it.
+  Progreso = new QProgressBar(this);
+  Progreso->setObjectName(QStringLiteral("Progreso"));
+  ui::showControls({Progreso}, false);
   auto* guardar = Boton(this, "GuardarBoton", "Guardar datos");
   auto* cancelar = Boton(this, "CancelarBoton", "Cancelar cambios");
   auto* cerrar = Boton(this, "CerrarBoton", "&Cerrar");
   auto* pie = new QHBoxLayout;
-  pie->addStretch();
+  pie->addWidget(Progreso, 1);
   pie->addWidget(guardar);
   pie->addWidget(cancelar);
   pie->addWidget(cerrar);
 
-  // The gauge of the remittance and of its cancelling, shown only while they run.
-  Progreso = new QProgressBar(this);
-  Progreso->setObjectName(QStringLiteral("Progreso"));
-  Progreso->hide();
   auto* todo = new QVBoxLayout(this);
-  todo->addWidget(Progreso);
   todo->addLayout(arriba);
   todo->addWidget(banco);
   todo->addWidget(caja);
@@ -224,7 +229,7 @@ TFacturacionForm::TFacturacionForm(common::ContextoPrincipal& principal, QWidget
 void TFacturacionForm::Avanza(int hechos, int total) {
   Progreso->setRange(0, total);
   Progreso->setValue(hechos);
-  Progreso->show();
+  ui::showControls({Progreso}, true);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -267,7 +272,7 @@ void TFacturacionForm::BotonRemesaElectronicaClick() {
                   .filePath(NombreArchivoEdit->text().trimmed());
   BotonListado->setEnabled(false);
   p.Avance = [this](int hechos, int total) { Avanza(hechos, total); };
-  const auto oculta = qScopeGuard([this] { Progreso->hide(); });
+  const auto oculta = qScopeGuard([this] { ui::showControls({Progreso}, false); });
   const ResultadoRemesa r = HazRemesa(p);
   if (!r.Error.isEmpty()) {
     ui::warning(this, r.Error);
@@ -302,10 +307,11 @@ void TFacturacionForm::BotonAnularRemesaClick() {
   if (ui::messageBox(this, pregunta, t("Atención Proceso de Anulación de Remesa/s"), ui::Icon::Warning,
                      ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
     return;
-  const auto oculta = qScopeGuard([this] { Progreso->hide(); });
-  AnulaRemesas(Principal.PathDatos, Mes(), concepto,
-               [this](int hechos, int total) { Avanza(hechos, total); });
-  ui::showMessage(this, QStringLiteral("Proceso concluido satisfactoriamente"));
+  const auto oculta = qScopeGuard([this] { ui::showControls({Progreso}, false); });
+  const int anuladas = AnulaRemesas(Principal.PathDatos, Mes(), concepto,
+                                    [this](int hechos, int total) { Avanza(hechos, total); });
+  ui::showMessage(this, QStringLiteral("Proceso concluido satisfactoriamente\n\n") +
+                            ResumenAnulacion(Mes(), concepto, anuladas));
 }
 
 void TFacturacionForm::BitBtn2Click() {

@@ -11,10 +11,12 @@
 #include <QPushButton>
 
 #include "DiscoLleno.h"
+#include "EscuelaDemo.h"
 #include "FtpTestServer.h"
 #include "Instalacion.h"
 #include "common/AjustesPrograma.h"
 #include "common/ClaveCorreo.h"
+#include "exchange/ClavesWeb.h"
 #include "exchange/ExportacionWeb.h"
 #include "exchange/TExportarDatosToWebForm3.h"
 #include "ui/Forms.h"
@@ -369,6 +371,36 @@ TEST_F(ExportacionWeb, ElFormularioAvisaDeLosAlumnosSinClaveYRespetaLaConsulta) 
   EXPECT_EQ(messages().size(), antes + 1);
   EXPECT_TRUE(messages().last().contains(QStringLiteral("acceso de consulta")));
   delete f;
+}
+
+class ExportacionWebDemo : public tavtest::EscuelaDemoTest {};
+
+// The demonstration school publishes its pupils: every family has codes, drawn as the codes form
+// draws them (random, from the unambiguous alphabet, none repeated, never a parent's DNI).
+TEST_F(ExportacionWebDemo, CadaAlumnoSePublicaConClavesAlAzar) {
+  int activos = 0;
+  QSet<QString> vistas;
+  for (const QVariantMap& a : tabla(QStringLiteral("ALUMNOS"))) {
+    if (!a.value(QStringLiteral("BAJA")).toString().trimmed().isEmpty()) continue;
+    ++activos;
+    SCOPED_TRACE(a.value(QStringLiteral("EXPED")).toString().toStdString());
+    for (const char* campo : {"P_INTERNET", "M_INTERNET", "F_INTERNET"}) {
+      const QString codigo = a.value(QLatin1String(campo)).toString();
+      ASSERT_EQ(codigo.size(), kLongitudCodigoWeb) << campo;
+      for (const QChar c : codigo) EXPECT_TRUE(kAlfabetoCodigoWeb.contains(c)) << campo;
+      EXPECT_NE(codigo, a.value(QStringLiteral("DNIPADRE")).toString().trimmed());
+      EXPECT_NE(codigo, a.value(QStringLiteral("DNIMADRE")).toString().trimmed());
+      EXPECT_FALSE(vistas.contains(codigo));
+      vistas.insert(codigo);
+    }
+  }
+  ASSERT_GT(activos, 0);
+
+  auto c = contexto();
+  const ResultadoGeneracionWeb r =
+      GenerarFicherosWeb(c->Bases, c->PathTerminal, QDate(2026, 10, 1), false);
+  EXPECT_EQ(r.alumnos, activos);
+  EXPECT_EQ(r.sinClave, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <clocale>
 
+#include "CapturaMensaje.h"
 #include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "common/Accesos.h"
@@ -261,6 +262,34 @@ TEST_F(TraspasoSICEP, UnDatoIncorrectoDetieneLaCargaEnEseAlumno) {
   EXPECT_TRUE(form.wwDBGrid->isHidden());
 }
 
+// Spanish pupils are found by the code their record stores: the one a new record is given, or
+// the one the school's country table keeps for ESPAÑA (written in any case or accent).
+TEST_F(TraspasoSICEP, LaNacionalidadSegunElCodigoQueGuardaLaFicha) {
+  create(QStringLiteral("PAISES"));
+  row(QStringLiteral("PAISES"), {{"PAIS", "España "}, {"CODIGO", "724"}});
+  row(QStringLiteral("PAISES"), {{"PAIS", "FRANCIA"}, {"CODIGO", "250"}});
+  const struct {
+    const char* exped;
+    const char* codigo;
+    const char* nacionalidad;
+  } casos[] = {{"201", "724", "E"}, {"202", "250", ""}, {"203", "", ""}, {"204", "011", "E"}};
+  for (const auto& c : casos)
+    row(QStringLiteral("ALUMNOS"), {{"EXPED", c.exped}, {"APELLIDO1", QStringLiteral("Z") + c.exped},
+                                    {"CODIGOPAIS", c.codigo}});
+  TTraspasoSICEPForm form(p);
+  form.BotonContar->click();
+  const QStringList nacionalidad = Columna(*form.TablaAux, QStringLiteral("NACIONALIDAD"));
+  const QStringList pais = Columna(*form.TablaAux, QStringLiteral("PAIS_NACIMTO"));
+  // ALONSO ("099") and RUIZ ("011") come first.
+  ASSERT_EQ(nacionalidad.size(), 2 + std::size(casos));
+  EXPECT_EQ(nacionalidad.mid(0, 2), (QStringList{QString(), QStringLiteral("E")}));
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    SCOPED_TRACE(casos[i].codigo);
+    EXPECT_EQ(nacionalidad[2 + i], QString::fromLatin1(casos[i].nacionalidad));
+    EXPECT_EQ(pais[2 + i], QString::fromLatin1(casos[i].nacionalidad));
+  }
+}
+
 TEST_F(TraspasoSICEP, SoloLecturaNoOfreceNingunaDeLasDosEscrituras) {
   TTraspasoSICEPForm form(p);
   tav::common::SoloLectura(tav::common::AccesoLectura, &form);
@@ -297,7 +326,19 @@ TEST_F(TraspasoSICEPDemo, CadaAlumnoDaDosLineasDeColumnasFijas) {
     ASSERT_TRUE(lineas[i].endsWith(i + 1 < lineas.size() ? ";\r" : ";"));
     EXPECT_EQ(lineas[i].count(';'), i % 2 == 0 ? 85 : 1);
     EXPECT_EQ(lineas[i].count('\r'), i + 1 < lineas.size() ? 1 : 0);
+    // Every pupil of the demonstration school is Spanish: nationality and country of birth.
+    if (i % 2 == 0) {
+      const QList<QByteArray> columnas = lineas[i].split(';');
+      EXPECT_EQ(columnas[8], "E");
+      EXPECT_EQ(columnas[9], "E");
+    }
   }
+  // The closing message says where the file went and how many pupils it holds.
+  EXPECT_EQ(sink.messages.last().text,
+            QStringLiteral("PROCESO de Traspaso TERMINADO.\n\n%1 alumnos escritos en "
+                           "C:\\TAV\\C2026\\DatosSICEP.TXT.")
+                .arg(activos));
+  uitest::saveMessageScreenshot(sink.messages.last(), QStringLiteral("sicep-mensaje"));
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <clocale>
 #include <memory>
 
+#include "../support/CapturaMensaje.h"
+#include "../support/EscuelaDemo.h"
 #include "../support/InformeTestSupport.h"
 #include "../support/Instalacion.h"
 #include "common/Accesos.h"
@@ -19,6 +22,7 @@
 #include "exchange/FicheroUniversidad.h"
 #include "exchange/TExportUniversidadForm.h"
 #include "exchange/TUniversidad_VerDatosForm.h"
+#include "ui/DbGrid.h"
 #include "ui/Forms.h"
 
 using namespace tav::exchange;
@@ -364,6 +368,68 @@ TEST_F(UniversidadFormulario, UnUsuarioDeSoloLecturaVeLosDatosPeroNoLosExporta) 
   EXPECT_EQ(rows(kTablaBacUni, FolderKind::Workstation).size(), 2);
   padre->BotonImprimirBACClick();
   EXPECT_EQ(servicios.informes, QStringList{QStringLiteral("BAC_UNI.qr2")});
+}
+
+// Opened on a 1366x768 screen, the data window shows its twenty columns side by side (room left
+// for the window's frame).
+TEST_F(UniversidadFormulario, LaVentanaDeDatosMuestraTodasSusColumnas) {
+  auto form = VerDatos(tav::common::AccesoTotal);
+  form->show();
+  QCoreApplication::processEvents();
+  QStringList anchos;
+  for (int c = 0; c < form->DBGrid1->model()->columnCount(); ++c)
+    anchos << QString::number(form->DBGrid1->columnWidth(c));
+  EXPECT_LE(form->width(), 1366 - 16) << anchos.join(' ').toStdString();
+  EXPECT_LE(form->height(), 768 - 60);
+  EXPECT_EQ(form->DBGrid1->model()->columnCount(), 20);
+  EXPECT_EQ(form->DBGrid1->horizontalScrollBar()->maximum(), 0)
+      << "window " << form->width() << " wide, grid viewport " << form->DBGrid1->viewport()->width();
+  uitest::saveScreenshot(form.get(), QStringLiteral("universidad-datos"));
+}
+
+// Each language box starts on the school's subject for it: the code of the list when the school
+// has it, else the subject named after the language (whatever its code, case or accents).
+TEST_F(Universidad, LasCajasDeIdiomaEmpiezanEnLaAsignaturaDelCentro) {
+  const auto codigos = [this] {
+    TExportUniversidadForm form(p);
+    return QStringList{form.ComboIN->currentData().toString(), form.ComboFR->currentData().toString(),
+                       form.ComboAL->currentData().toString(), form.ComboIT->currentData().toString()};
+  };
+  row("ASIGNOM", {{"COD", "ING"}, {"ASIGNATURA", "INGLÉS"}});
+  EXPECT_EQ(codigos(), (QStringList{"IN", "FR", "AL", ""}));  // the codes of the list win
+
+  create(QStringLiteral("ASIGNOM"));
+  for (const auto& [cod, nombre] : {std::pair{"MAT", "MATEMÁTICAS"}, {"ING", "INGLÉS"},
+                                    {"ING2", "INGLÉS II"}, {"FRA", "Frances"},
+                                    {"ALE", "ALEMÁN 2º"}, {"ITA", "ITALIANO"}})
+    row("ASIGNOM", {{"COD", cod}, {"ASIGNATURA", QString::fromUtf8(nombre)}});
+  EXPECT_EQ(codigos(), (QStringList{"ING", "FRA", "ALE", ""}));
+}
+
+class UniversidadDemo : public tavtest::EscuelaDemoTest {};
+
+// On the demonstration school: English is preset to its "ING", French to "FR"; building the data
+// says how many pupils went where.
+TEST_F(UniversidadDemo, ElIdiomaDelCentroYElResumenDeLaElaboracion) {
+  auto c = contexto();
+  TExportUniversidadForm form(*c);
+  EXPECT_EQ(form.ComboIN->currentData().toString(), QStringLiteral("ING"));
+  EXPECT_EQ(form.ComboFR->currentData().toString(), QStringLiteral("FR"));
+  EXPECT_EQ(form.ComboAL->currentData().toString(), QString());
+  form.ComunidadComboBox->setEditText(kCantabria);
+  form.BotonElaborarClick();
+  ASSERT_FALSE(sink.messages.isEmpty());
+  const QString texto = sink.messages.last().text;
+  EXPECT_TRUE(texto.startsWith(QStringLiteral("Datos elaborados: "))) << texto.toStdString();
+  EXPECT_TRUE(texto.endsWith(QStringLiteral("en la tabla BAC_UNI de C:\\TAV32P."))) << texto.toStdString();
+  const auto filas = FilasBacUni(c->Bases);
+  EXPECT_TRUE(texto.contains(QStringLiteral(" %1 alumnos ").arg(filas.size())));
+  ASSERT_FALSE(filas.isEmpty());
+  // The pupils who take English are coded as such.
+  int ingles = 0;
+  for (const FilaUniversidad& f : filas) ingles += f.Idioma == QStringLiteral("IN");
+  EXPECT_GT(ingles, 0);
+  uitest::saveMessageScreenshot(sink.messages.last(), QStringLiteral("universidad-mensaje"));
 }
 
 TEST_F(UniversidadFormulario, SinComunidadNoSeHaceNada) {

@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "CapturaMensaje.h"
 #include "Instalacion.h"
 #include "common/Accesos.h"
+#include "dbf/Table.h"
 #include "services/Remesas.h"
 #include "services/SeleccionAlumnos.h"
 #include "services/TFacturaInformeForm.h"
@@ -90,6 +92,9 @@ TEST_F(Facturacion, TheFormRemitsListsCancelsAndPrintsTheCashNotices) {
   sink->answers << Button::Ok;
   f.BotonAnularRemesa->click();
   EXPECT_EQ(pagados(), QStringList({"S", "-", "-"}));
+  EXPECT_EQ(messages().last(), QStringLiteral("Proceso concluido satisfactoriamente\n\nSe ha desmarcado 1 "
+                                              "mes cobrado por remesa en octubre (Transporte): "
+                                              "vuelven a estar pendientes de cobro."));
 
   // The cash payer's notice; the form closes after it.
   f.ConceptoComboBox->setCurrentIndex(0);
@@ -97,6 +102,49 @@ TEST_F(Facturacion, TheFormRemitsListsCancelsAndPrintsTheCashNotices) {
   EXPECT_EQ(servicios.informes.last(), "Inf_Avis.TLA");
   EXPECT_EQ(f.result(), QDialog::Accepted);
   EXPECT_EQ(rows("TmpReme3", FolderKind::Workstation).size(), 1);
+}
+
+// Seen on the screen: the names of the presenter and the payee are not cut, and a run (which
+// shows the gauge while it lasts) leaves the form and its buttons where they were.
+TEST_F(Facturacion, TheFormShowsTheNamesWholeAndStaysPutThroughARun) {
+  const QString nombre = QString::fromUtf8("IES MIGUEL DE CERVANTES DE ALCALÁ HENARES").left(40);
+  {
+    auto remdat = tav::dbf::Table::open(QDir(p.PathDatos).filePath("REM_DAT.DBF"),
+                                        {tav::dbf::OpenMode::Exclusive});
+    auto r = remdat->read(1);
+    r.setValue("P_NOMBRE", nombre);
+    r.setValue("O_NOMBRE", nombre);
+    remdat->update(r);
+  }
+  TFacturacionForm f(p);
+  f.MesComboBox->setCurrentIndex(9);
+  f.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.findChild<QLineEdit*>("P_NOMBREEdit")->text(), nombre);
+  EXPECT_EQ(f.findChild<QLineEdit*>("O_NOMBREEdit")->text(), nombre);
+  for (const char* caja : {"P_NOMBREEdit", "O_NOMBREEdit", "P_NIFEdit", "O_NIFEdit",
+                           "P_ENTIDADEdit", "O_CUENTAEdit"}) {
+    SCOPED_TRACE(caja);
+    auto* e = f.findChild<QLineEdit*>(QLatin1String(caja));
+    ASSERT_NE(e, nullptr);
+    ASSERT_FALSE(e->text().isEmpty());
+    EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(e->text()) + 8);
+  }
+  const auto sitio = [&f] {
+    QStringList out{QStringLiteral("%1x%2").arg(f.width()).arg(f.height())};
+    for (auto* b : f.findChildren<QPushButton*>()) {
+      const QPoint en = b->mapTo(&f, QPoint());
+      out << QStringLiteral("%1 %2,%3").arg(b->objectName()).arg(en.x()).arg(en.y());
+    }
+    return out;
+  };
+  const QStringList antes = sitio();
+  f.BotonRemesaElectronica->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(messages().last().contains(QStringLiteral("1 recibo"))) << messages().last().toStdString();
+  EXPECT_EQ(sitio(), antes);
+  uitest::saveScreenshot(&f, QStringLiteral("remesa-formulario"));
+  uitest::saveMessageScreenshot(sink->messages.last(), QStringLiteral("remesa-mensaje"));
 }
 
 TEST_F(Facturacion, IncompleteSettingsRefuseTheRemittance) {

@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
+#include "CapturaMensaje.h"
 #include "InstalacionInventario.h"
 
 using namespace tav::services;
@@ -64,6 +66,41 @@ TEST_F(InventarioTraspasosForm, ElOrigenMuestraSusFilasYLasUnidadesMarcanLaFila)
             QStringLiteral("ERROR: No existe el Local Indicado. Reconstruya los índices"));
 }
 
+// The mark cell answers wherever it is clicked, once per click, and to the space bar; the other
+// cells of the row do not mark it.
+TEST_F(InventarioTraspasosForm, UnClicEnLaCasillaDeMarcaLaMarcaOLaQuita) {
+  TInventarioTraspasosForm f(p);
+  f.show();
+  f.ElegirOrigen("A");
+  QTableWidget& rejilla = *f.Rejilla;
+  const auto marcas = [&] {
+    QString s;
+    for (const auto& r : f.Rejilla->Filas()) s += r.Marcada ? u'x' : u'-';
+    return s;
+  };
+  const QRect celda = rejilla.visualItemRect(rejilla.item(0, 0));
+  const QRect otra = rejilla.visualItemRect(rejilla.item(0, 1));
+  const struct {
+    const char* que;
+    QPoint punto;
+    const char* despues;
+  } casos[] = {{"middle of the cell", celda.center(), "x-"},
+               {"its check square", QPoint(celda.left() + 10, celda.center().y()), "--"},
+               {"its right end", QPoint(celda.right() - 2, celda.center().y()), "x-"},
+               {"the article cell", otra.center(), "x-"}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    QTest::mouseClick(rejilla.viewport(), Qt::LeftButton, {}, c.punto);
+    EXPECT_EQ(marcas(), QString::fromLatin1(c.despues));
+  }
+  rejilla.setCurrentCell(1, 0);
+  QTest::keyClick(&rejilla, Qt::Key_Space);
+  EXPECT_EQ(marcas(), QStringLiteral("xx"));
+  EXPECT_EQ(rejilla.currentRow(), 1);
+  EXPECT_EQ(rejilla.item(1, 0)->checkState(), Qt::Checked);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+}
+
 TEST_F(InventarioTraspasosForm, TraspasarMueveLasFilasMarcadasYVaciaLasCajas) {
   TInventarioTraspasosForm f(p);
   f.ElegirOrigen("A");
@@ -94,6 +131,7 @@ TEST_F(InventarioTraspasosForm, TraspasarMueveLasFilasMarcadasYVaciaLasCajas) {
             QStringList({pregunta, "Traspasadas 5 unidades de MESA ALUMNO (Dpto. X) de AULA A a "
                                    "AULA B,\n1 unidad de PROY (Dpto. X) de AULA A a AULA B.\n"
                                    "En total, 6 unidades."}));
+  uitest::saveMessageScreenshot(sink->messages.last(), QStringLiteral("traspaso-mensaje"));
   EXPECT_EQ(existencias(), QStringList({"MESA B 7", "PROY A 2", "PROY B 1"}));
   EXPECT_TRUE(rows(QStringLiteral("INVENTAB")).isEmpty());
   EXPECT_TRUE(f.LocalOrigen->currentData().toString().isEmpty());
@@ -137,6 +175,7 @@ TEST_F(InventarioTraspasosForm, PorArticuloCadaFilaVaASuDestino) {
                          "Traspasadas 5 unidades de MESA ALUMNO (Dpto. X) de AULA A a AULA B,\n"
                          "1 unidad de MESA ALUMNO (Dpto. Y) de AULA C a AULA A.\n"
                          "En total, 6 unidades."}));
+  uitest::saveMessageScreenshot(sink->messages.last(), QStringLiteral("traspaso-mensaje"));
   EXPECT_TRUE(f.Articulo->currentData().toString().isEmpty());
   EXPECT_TRUE(f.Rejilla->isHidden());
 

@@ -1,6 +1,7 @@
 #include "DemoInstalacion.h"
 
 #include "DemoAnosAnteriores.h"
+#include "DemoClavesWeb.h"
 #include "DemoCartas.h"
 #include "DemoFaltas.h"
 #include "DemoHorarios.h"
@@ -1191,6 +1192,7 @@ ResultadoDemo InstalarDemo(const core::InstallRoot& raiz, const OpcionesDemo& op
     // Once the pupils have their billing lines: the autumn's remittances.
     EscribirRemesasDemo(datos, terminal, kAno);
     AsignarLibrosDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));
+    DarClavesWebDemo(raiz, terminal, datos, kAno, QStringLiteral("A"));
   } catch (...) {
     for (const QString& carpeta : {programa, terminal, datos}) QDir(carpeta).removeRecursively();
     throw;

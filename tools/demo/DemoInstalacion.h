@@ -2,7 +2,8 @@
 // A demonstration installation: a program folder, the workstation folder C:\TAV32P with its
 // school-years table, and the data folder C:\TAV\C2026 of a secondary school (IES Miguel de
 // Cervantes, Madrid) with its study plan, 400 day pupils and an evening group of adults, teachers
-// and two users. Everything comes from a fixed seed, so two runs give the same school.
+// and two users. Everything comes from a fixed seed, so two runs give the same school, save the
+// families' web access codes, which are drawn at random as the program draws them.
 #include <QList>
 #include <QString>
 
