@@ -10,6 +10,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "exchange/ExportacionWeb.h"
+#include "exchange/LecturaCopia.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -93,10 +94,10 @@ void TExportarDatosToWebForm3::BGenerarFicherosClick() {
                            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                          });
   QString texto = QStringLiteral(
-                      "Ficheros generados: %1 ficheros (%2 bytes) en %3, con los datos "
+                      "Ficheros generados: %1 ficheros (%2) en %3, con los datos "
                       "de %4 alumnos.")
                       .arg(r.ficheros)
-                      .arg(r.bytes)
+                      .arg(TextoBytes(std::uint64_t(r.bytes)))
                       .arg(Principal.Raiz.shownPath(Principal.PathTerminal))
                       .arg(r.alumnos);
   if (r.sinClave > 0)

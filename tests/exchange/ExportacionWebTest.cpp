@@ -18,6 +18,7 @@
 #include "common/ClaveCorreo.h"
 #include "exchange/ClavesWeb.h"
 #include "exchange/ExportacionWeb.h"
+#include "exchange/LecturaCopia.h"
 #include "exchange/TExportarDatosToWebForm3.h"
 #include "ui/Forms.h"
 
@@ -273,10 +274,10 @@ TEST_F(ExportacionWeb, UnaEscrituraQueNoLlegaAlDiscoHaceFallarLaExportacion) {
     f.BGenerarFicheros->click();
   }
   EXPECT_TRUE(messages().last().startsWith(
-      QStringLiteral("Ficheros generados: 9 ficheros (%1 bytes) en C:\\TAV32P").arg([&] {
-        qint64 n = 0;
+      QStringLiteral("Ficheros generados: 9 ficheros (%1) en C:\\TAV32P").arg([&] {
+        std::uint64_t n = 0;
         for (const FicheroWeb& f : FicherosWeb()) n += fichero(f.nombre.toLatin1()).size();
-        return n;
+        return TextoBytes(n);  // "12,3 KB": the size as the office reads it
       }())))
       << messages().last().toStdString();
   EXPECT_TRUE(fichero("AMONESTA.TXT").contains(QByteArray(3000, 'x')));
