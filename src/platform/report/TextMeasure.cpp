@@ -124,7 +124,7 @@ QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double 
 
 TextMeasure::Fitted TextMeasure::fit(const FontSpec& font, const QString& text, double boxWidth,
                                      double boxHeight) const {
-  const double smallest = qMax(kSmallestPoints, font.size / 2);
+  const double smallest = qMax(kSmallestPoints, font.size * kSmallestShare);
   static const QRegularExpression blanks(QStringLiteral("[ \r\n]"));
   QStringList words = text.split(blanks, Qt::SkipEmptyParts);
   words.removeDuplicates();

@@ -99,6 +99,7 @@ TEST(TextMeasure, FitBreaksBetweenWordsAndShrinksWhatDoesNotFit) {
       // Subject names in the narrow columns of a grade record.
       {"long words in a narrow column", "LENGUA CASTELLANA Y LITERATURA", 8.6, 0, true},
       {"accented word", "GEOGRAFÍA E HISTORIA", 8.6, 0, true},
+      {"fourteen letters in a 9.6 mm column", "TECNOLOGÍA Y DIGITALIZACIÓN", 9.1, 15, true},
       {"words that fit keep the size", "LENGUA Y FIN", 30, 0, false},
       // A caption over a signature: two lines at most in its box.
       {"box too short for its lines", "PROFESOR/A DE LENGUA CASTELLANA Y LITERATURA", 40, 5, true},
