@@ -26,6 +26,9 @@ class CalendarioLectivo {
                     const QString& idCentro);
   // The weekend switches as already read from the year's row, with NOLECT of `carpetaDatos`.
   CalendarioLectivo(bool sabadoLectivo, bool domingoLectivo, const QString& carpetaDatos);
+  // The weekend switches alone: a year without non-school periods.
+  CalendarioLectivo(bool sabadoLectivo, bool domingoLectivo)
+      : sabado_(sabadoLectivo), domingo_(domingoLectivo) {}
 
   bool esDiaLectivo(const QDate& fecha) const;
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "TDM.h"
+#include "data/Databases.h"
 #include "data/Rows.h"
+#include "dbf/Table.h"
 #include "ui/MessageBox.h"
 
 namespace tav::reader {
@@ -111,6 +113,13 @@ QString listaDias(const std::set<int>& dias) {
 }
 
 }  // namespace
+
+CursoFaltas CursoDeFaltas(int ano, bool sabadoLectivo, bool domingoLectivo,
+                          const QString& carpetaDatos) {
+  if (!dbf::Table::exists(data::Databases().tablePath(carpetaDatos, QStringLiteral("NOLECT"))))
+    return {ano, common::CalendarioLectivo(sabadoLectivo, domingoLectivo)};
+  return {ano, common::CalendarioLectivo(sabadoLectivo, domingoLectivo, carpetaDatos)};
+}
 
 DiaFalta IsValidAbsenceDate(const CursoFaltas& curso, int mes, int dia) {
   const QDate fecha(curso.AnoDelMes(mes), mes, dia);

@@ -39,14 +39,18 @@ class TDM;
 // row, CursoActualLumio::Ano) and its teaching days (the row's weekend switches and the holidays
 // of NOLECT in the data folder). A sheet names a month only: September to December are of
 // `Ano`, January to August of `Ano` + 1, whatever the day it is read. Made from the current
-// CONFIGUR row (FindCurrentDataPath) and the data folder's host path:
-//   CursoFaltas{c.Ano, common::CalendarioLectivo(c.SabadoLectivo, c.DomingoLectivo, carpeta)}
+// CONFIGUR row (FindCurrentDataPath) and the data folder's host path by CursoDeFaltas below.
 struct CursoFaltas {
   int Ano = 0;
   common::CalendarioLectivo Lectivos;
 
   int AnoDelMes(int mes) const { return mes >= 9 ? Ano : Ano + 1; }
 };
+// The school year `ano` with its weekend switches and the holidays of NOLECT in `carpetaDatos`
+// (a host path). A data folder without NOLECT is a year without holidays: a school that never
+// entered one has none, and its sheets are read all the same.
+CursoFaltas CursoDeFaltas(int ano, bool sabadoLectivo, bool domingoLectivo,
+                          const QString& carpetaDatos);
 
 // Whether a day marked on a sheet can be written.
 enum class DiaFalta {

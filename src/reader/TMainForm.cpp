@@ -309,7 +309,7 @@ CursoFaltas TMainForm::CursoDeLaLectura() const {
                        "pueden fechar las faltas. No se ha grabado nada.\nMarque en TAV32 el año "
                        "académico actual.")
             .arg(directorioDatosMostrado()));
-  return CursoFaltas{Ano, common::CalendarioLectivo(SABADOLECT, DOMINGOLEC, CarpetaDatos())};
+  return CursoDeFaltas(Ano, SABADOLECT, DOMINGOLEC, CarpetaDatos());
 }
 
 std::optional<GrupoFotos> TMainForm::elegirGrupoFotos() {

@@ -184,6 +184,7 @@ void TActaBachilleratoAndalucia::ConstruirActa(
                     .arg(fuera.join(QStringLiteral(", "))));
     }
   ReescribirFilas();
+  m.GuardarFilas();
 
   if (d_.segundo) {
     const QHash<QString, CursoAnterior> anteriores = CursosAnteriores(bases_, m.Filas());

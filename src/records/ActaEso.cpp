@@ -78,6 +78,7 @@ EstadisticaEso ContarActaEso(const MarcoActa& marco, int columnas) {
       }
     }
     const QString promo = fila.value(QStringLiteral("PROMO"));
+    e.hayPromocion = e.hayPromocion || promo == QLatin1String("S") || promo == QLatin1String("N");
     if (promo == QLatin1String("S")) {
       ++e.promocionan;
       ++e.promocionanConSuspensos[std::min(suspensos, 4)];
@@ -135,6 +136,9 @@ void TActaEso::ConstruirRegistro(int areas) {
   const QString curso = T(QStringLiteral("T%1").arg(datos.TipoActa - d_.tipoCuarto + 5));
   const double lt = d_.letraTitulo, lc = d_.letraCabeceras;
   const EstadisticaEso& e = estadistica_;
+  // Without a promotion decision (a record of an evaluation before the last) the promotion boxes
+  // stay blank: zeros there would read as a result.
+  const auto promocion = [&](int n) { return e.hayPromocion ? Numero(n) : QString(); };
   const Etiqueta titulo[] = {
       {T("T1"), {1, 0, d_.anchoT1, 5}, kCentro, lt},
       {curso, {10, 1, 100, 5}, kIzquierda, lt},
@@ -159,13 +163,18 @@ void TActaEso::ConstruirRegistro(int areas) {
       {cuarto ? T("T24") : T("T25"), {45, d_.izqNoPromocionan, d_.anchoNoPromocionan, 10}, kCentro,
        lc, "TLR"},
       {Numero(e.alumnos), {55, 0, d_.anchoAlumnos, 5}, kCentro, 8, "TL"},
-      {Numero(e.promocionanConSuspensos[0]), {55, d_.izqClases[0], d_.anchoClase, 5}, kCentro, 8, "TL"},
-      {Numero(e.promocionanConSuspensos[1]), {55, d_.izqClases[1], d_.anchoClase, 5}, kCentro, 8, "TL"},
-      {Numero(e.promocionanConSuspensos[2]), {55, d_.izqClases[2], d_.anchoClase, 5}, kCentro, 8, "TL"},
-      {Numero(e.promocionanConSuspensos[3]), {55, d_.izqClases[3], d_.anchoClase, 5}, kCentro, 8, "TL"},
-      {Numero(e.promocionanConSuspensos[4]), {55, d_.izqClases[4], d_.anchoClase, 5}, kCentro, 8, "TL"},
-      {Numero(e.promocionan), {55, d_.izqPromocionan, d_.anchoPromocionan, 5}, kCentro, 8, "TL"},
-      {Numero(e.noPromocionan), {55, d_.izqNoPromocionan, d_.anchoNoPromocionan, 5}, kCentro, 8,
+      {promocion(e.promocionanConSuspensos[0]), {55, d_.izqClases[0], d_.anchoClase, 5}, kCentro, 8,
+       "TL"},
+      {promocion(e.promocionanConSuspensos[1]), {55, d_.izqClases[1], d_.anchoClase, 5}, kCentro, 8,
+       "TL"},
+      {promocion(e.promocionanConSuspensos[2]), {55, d_.izqClases[2], d_.anchoClase, 5}, kCentro, 8,
+       "TL"},
+      {promocion(e.promocionanConSuspensos[3]), {55, d_.izqClases[3], d_.anchoClase, 5}, kCentro, 8,
+       "TL"},
+      {promocion(e.promocionanConSuspensos[4]), {55, d_.izqClases[4], d_.anchoClase, 5}, kCentro, 8,
+       "TL"},
+      {promocion(e.promocionan), {55, d_.izqPromocionan, d_.anchoPromocionan, 5}, kCentro, 8, "TL"},
+      {promocion(e.noPromocionan), {55, d_.izqNoPromocionan, d_.anchoNoPromocionan, 5}, kCentro, 8,
        "TLR"},
       {T("T26"), {60, 0, d_.anchoCaja, 5}, kCentro, 8, "TLR"},
       {T("T29"), {91, 0, d_.anchoNotas, 4}, kIzquierda, 8},
@@ -248,15 +257,12 @@ void ConstruirActaComplementaria(MarcoActa& m, FirmasPor firmas, double suma) {
   const DatosActa& datos = m.datos();
   const auto T = [&](const QString& clave) { return m.TextoDeActa(clave); };
   m.Papel(rp::PaperSize::A4, true);
-  // Pupils who take none of the areas have no place on this record.
-  QVector<FilaActa>& filas = m.Filas();
-  filas.erase(std::remove_if(filas.begin(), filas.end(),
-                             [&](const FilaActa& f) {
-                               for (int i = 1; i <= datos.NumAsig; ++i)
-                                 if (f.value(CampoCelda("JUNI", i)) != kNoCursa3) return false;
-                               return true;
-                             }),
-              filas.end());
+  // Pupils who take none of the areas have no place on this record, nor in the work table.
+  m.QuitarFilas([&](const FilaActa& f) {
+    for (int i = 1; i <= datos.NumAsig; ++i)
+      if (f.value(CampoCelda("JUNI", i)) != kNoCursa3) return false;
+    return true;
+  });
   if (datos.NumAsig > 6)
     m.Aviso(QStringLiteral("áreas sin columna (caben 6): %1")
                 .arg(datos.AsigActa.mid(6).join(QStringLiteral(", "))));

@@ -17,6 +17,9 @@ namespace tav::records {
 // text the level's scale does not have counts as failed and is listed in `desconocidas`.
 struct EstadisticaEso {
   int alumnos = 0, promocionan = 0, noPromocionan = 0;
+  // Whether any pupil has a promotion decision ("S" or "N"): the evaluations before the last
+  // have none, and then there is no promotion to count.
+  bool hayPromocion = false;
   std::array<int, 5> promocionanConSuspensos{};  // promoted with 0, 1, 2, 3, 4 or more failed
   QVector<int> aprobados, suspensos;             // per subject column
   QStringList desconocidas;                      // "«Z» (pupil)" for each unknown grade text

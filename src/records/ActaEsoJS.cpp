@@ -146,6 +146,7 @@ void TActaEsoJS::ConstruirActaJunioSeptiembre() {
                 .arg(kColumnas)
                 .arg(d.AsigActa.mid(kColumnas).join(QStringLiteral(", "))));
   Contar();
+  m.GuardarFilas();
   const EstadisticaEsoJS& e = estadistica_;
 
   m.Banda(rp::BandKind::Title, 100);

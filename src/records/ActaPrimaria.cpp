@@ -112,6 +112,7 @@ void TActaPrimaria::ConstruirActa() {
                 .arg(kAreas)
                 .arg(datos.AsigActa.mid(kAreas).join(QStringLiteral(", "))));
   ReescribirFilas();
+  m.GuardarFilas();
 
   // Title band. Only the title of the record's own cycle is read.
   const int ciclo = std::clamp(datos.TipoActa - 22, 0, 2);

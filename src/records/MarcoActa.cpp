@@ -116,6 +116,28 @@ void MarcoActa::QuitarFilas(const std::function<bool(const FilaActa&)>& sobra) {
   dbf::Table::open(ruta, {dbf::OpenMode::Exclusive})->pack();
 }
 
+void MarcoActa::GuardarFilas() {
+  auto tabla = data::openTable(bases_, data::kTavTerminal, kTablaActa, QStringLiteral("NOMBRE"),
+                               data::Access::Writable);
+  // The rows were read in this order and since then only rewritten or taken out with the table's
+  // own (QuitarFilas): row i of the walk is filas_[i].
+  QVector<std::uint32_t> orden;
+  for (TableDataset& r : data::walkPrefix(*tabla, QStringLiteral("NOMBRE"), {})) orden << r.recno();
+  const QString exped = QStringLiteral("EXPED");
+  for (int i = 0; i < std::min<int>(orden.size(), filas_.size()); ++i) {
+    if (!tabla->gotoBookmark(orden[i])) continue;
+    const FilaActa& fila = filas_[i];
+    if (data::text(*tabla, exped) != fila.value(exped)) break;
+    QStringList cambian;
+    for (const QString& c : campos_)
+      if (data::text(*tabla, c) != fila.value(c)) cambian << c;
+    if (cambian.isEmpty()) continue;
+    tabla->edit();
+    for (const QString& c : cambian) tabla->field(c)->setValue(fila.value(c));
+    tabla->post();
+  }
+}
+
 void MarcoActa::CampoCalculado(const QString& nombre,
                                std::function<QString(const FilaActa&)> calculo) {
   calculados_.append({nombre, std::move(calculo)});
@@ -294,7 +316,9 @@ double MarcoActa::Firmas(const RejillaFirmas& g, FirmasPor modo, int columnas,
     const double top = g.primeraFila + g.paso * (k / g.columnas);
     const double left = g.ancho * (k % g.columnas);
     Marco = {};
-    PonerEtiqueta(arriba, kIzquierda, false, 5, anchoArriba, top, left);
+    // The caption (a post and a subject's name) may take the room down to the name below it:
+    // it wraps there, smaller if need be, and is never cut.
+    PonerEtiqueta(arriba, kIzquierda, true, 10, anchoArriba, top, left);
     Marco.bottom = g.paraFirmar;
     PonerEtiqueta(abajo, kIzquierda, false, 5, anchoAbajo, top + 10, left);
     Marco = {};

@@ -101,6 +101,9 @@ class MarcoActa {
   // from the work table too and packing it, so that the table left in the workstation folder is
   // the one printed.
   void QuitarFilas(const std::function<bool(const FilaActa&)>& sobra);
+  // Writes the rows' texts back into the work table, for a record form that rewrites them before
+  // it prints: the table left in the workstation folder then holds what the record shows.
+  void GuardarFilas();
   // A field worked out for each row as the report prints it.
   void CampoCalculado(const QString& nombre, std::function<QString(const FilaActa&)> calculo);
   // The report prints the rows of `tabla` of the workstation folder, in the order they were

@@ -39,13 +39,16 @@ using Widgets = std::initializer_list<QWidget*>;
 
 // One setting of TAV32.INI: where it lives, its default, the edit that shows it, whether the
 // dialog reads it as it opens, and the kinds that use it (they write it at every run, and reread
-// it when chosen if `recargar`, since its edit is shared with other kinds' settings).
+// it when chosen if `recargar`, since its edit is shared with other kinds' settings). A setting
+// `cadaVez` is written at every run, whatever the kind, so that the file keeps what the dialog
+// showed last; but not while its edit shows another setting of the kind chosen.
 struct Ajuste {
   QString seccion, clave, defecto;
   QLineEdit* TActa::*edit;
   bool alCrear;
   bool recargar;
   std::function<bool(int)> tipos;
+  bool cadaVez = false;
 };
 
 std::function<bool(int)> tiposEntre(std::initializer_list<int> tipos) {
@@ -57,25 +60,27 @@ const std::vector<Ajuste>& Ajustes() {
   static const std::vector<Ajuste> ajustes = [] {
     std::vector<Ajuste> a{
         {u("ActasESO"), u("AreasDiver"), u("ACN,ACS"), &TActa::AreasDiverEdit, true, true,
-         EsTipoDiversificacion},
+         EsTipoDiversificacion, true},
         {u("ActasBch1"), u("Religion"), u("RE"), &TActa::RelEdit1, true, false,
-         tiposEntre({6, 18, 20})},
+         tiposEntre({6, 18, 20}), true},
         {u("ActasBch1"), u("AEstudio"), u("AE"), &TActa::AesEdit1, true, false,
-         tiposEntre({6, 18, 20})},
+         tiposEntre({6, 18, 20}), true},
         {u("ActasBch2"), u("Religion"), u("RE"), &TActa::RelEdit2, true, false,
-         tiposEntre({7, 19, 21})},
+         tiposEntre({7, 19, 21}), true},
         {u("ActasBch2"), u("AEstudio"), u("AE"), &TActa::AesEdit2, true, false,
-         tiposEntre({7, 19, 21})},
+         tiposEntre({7, 19, 21}), true},
         {u("ActasCou"), u("Consejo"), u("Estudios Superiores"), &TActa::ConsejoEdit, true, false,
-         tiposEntre({8})},
+         tiposEntre({8}), true},
         {u("ActasCualifProf"), u("AreasDiver"), u("ACN,ACS,ACT"), &TActa::AreasDiverEdit, false,
          true, EsTipoCualificacion},
     };
     const auto ciclos = tiposEntre({10, 11, 12, 13});
-    a.push_back({u("ActasCF"), u("Ciclo"), {}, &TActa::CicloFEdit, true, false, ciclos});
-    a.push_back({u("ActasCF"), u("Grado"), {}, &TActa::GradoEdit, true, false, ciclos});
-    a.push_back({u("ActasCF"), u("FechaInicio"), {}, &TActa::FechaInicioEdit, true, false, ciclos});
-    a.push_back({u("ActasCF"), u("RealDecreto"), {}, &TActa::RealDecretoEdit, true, false, ciclos});
+    for (const auto& [clave, edit] : std::vector<std::pair<QString, QLineEdit * TActa::*>>{
+             {u("Ciclo"), &TActa::CicloFEdit},
+             {u("Grado"), &TActa::GradoEdit},
+             {u("FechaInicio"), &TActa::FechaInicioEdit},
+             {u("RealDecreto"), &TActa::RealDecretoEdit}})
+      a.push_back({u("ActasCF"), clave, {}, edit, true, false, ciclos, true});
     const auto cuarto = tiposEntre({32});
     for (const auto& [clave, defecto, edit] :
          std::vector<std::tuple<QString, QString, QLineEdit * TActa::*>>{
@@ -386,8 +391,15 @@ void TActa::LeerAjustes(bool alCrear) {
 
 void TActa::GuardarAjustes() {
   QList<core::IniFile::Change> cambios;
+  const auto seEscribe = [this](const Ajuste& a) {
+    if (a.tipos(Tipo_)) return true;
+    if (!a.cadaVez) return false;
+    for (const Ajuste& otro : Ajustes())
+      if (otro.edit == a.edit && otro.tipos(Tipo_)) return false;
+    return true;
+  };
   for (const Ajuste& a : Ajustes())
-    if (a.tipos(Tipo_))
+    if (seEscribe(a))
       cambios << core::IniFile::Change::write(a.seccion, a.clave, (this->*a.edit)->text());
   if (!cambios.isEmpty()) common::AjustesPrograma::de(Principal, common::kTav32Ini).apply(cambios);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStringList>
 
 #include "Instalacion.h"
@@ -44,7 +45,7 @@ class GrabacionFaltas : public tavtest::Instalacion {
       row(QStringLiteral("ALUMASG"), {{"EXPED", exped}, {"ASIG", a}});
   }
   CursoFaltas curso(int ano = 2027, bool sabado = false, bool domingo = false) const {
-    return {ano, CalendarioLectivo(sabado, domingo, p.PathDatos)};
+    return CursoDeFaltas(ano, sabado, domingo, p.PathDatos);
   }
   // An existing FALTASA row.
   void falta(const QString& exped, const QDate& dia, const QString& asig, int n,
@@ -226,6 +227,20 @@ TEST_F(GrabacionFaltas, SoloSeGrabanLosDiasQueExistenYSonLectivos) {
   EXPECT_TRUE(texto.contains(QStringLiteral("días no lectivos: 30."))) << texto.toStdString();
   EXPECT_TRUE(texto.contains(QStringLiteral("días que no tiene el mes: 31.")))
       << texto.toStdString();
+}
+
+// A school that never entered its holidays has no NOLECT table: its year has no holidays, and
+// its sheets are read and written like any other.
+TEST_F(GrabacionFaltas, SinTablaDeDiasNoLectivosElCursoNoTieneVacaciones) {
+  ASSERT_TRUE(QFile::remove(path(QStringLiteral("NOLECT"))));
+  const CursoFaltas c = curso();
+  EXPECT_EQ(IsValidAbsenceDate(c, 12, 23), DiaFalta::Lectivo);    // a Thursday
+  EXPECT_EQ(IsValidAbsenceDate(c, 12, 25), DiaFalta::NoLectivo);  // still a Saturday
+  TDM dm(&p.Bases);
+  const ResumenFaltas r =
+      SaveAbsenceRows(dm, hoja(ModeloFaltas::Mensual, 12, 0, {{42, marcas({22})}}), c);
+  EXPECT_EQ(r.DiasGrabados, 1);
+  EXPECT_EQ(faltas(), QStringList{"42    20271223 LEN F1 ----"});
 }
 
 TEST_F(GrabacionFaltas, LasFilasQueNoSonDelGrupoONoSeLeenQuedanFuera) {

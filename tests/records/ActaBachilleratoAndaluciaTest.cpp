@@ -74,6 +74,7 @@ TEST_F(ActaBachilleratoAndaluciaTest, LasFilasDicenSiNoYXYSeCuentanLosQuePromoci
     auto b = acta(c.tipo);
     EXPECT_EQ(b->Alumnos(), c.alumnos);
     EXPECT_EQ(b->Promocionan(), c.promocionan);
+    tablaComoImpresa(b->Marco());
     // Only the second course asks first for the previous course's average.
     EXPECT_EQ(mensajes, c.tipo == 21 ? QStringList{kAvisoNotaMediaAnterior} : QStringList{});
   }

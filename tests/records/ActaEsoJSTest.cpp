@@ -76,6 +76,7 @@ TEST_F(ActaEsoJSTest, CuentaPromocionSuspensosYDistribucionDeNotas) {
   // "Z" has no number: it prints empty, and the record says so.
   EXPECT_EQ(filas["0002"]["JUNI3"], "");
   EXPECT_TRUE(a->Marco().Avisos().join(" ").contains("sin número, no se imprime: «Z»"));
+  tablaComoImpresa(a->Marco());
 }
 
 TEST_F(ActaEsoJSTest, ElActaYSuComplementariaEnPdf) {
@@ -103,6 +104,7 @@ TEST_F(ActaEsoJSTest, ElActaYSuComplementariaEnPdf) {
   EXPECT_TRUE(informetest::enOrden(texto, {"ACTA DE EVALUACION FINAL", "Lengua", "Matemáticas",
                                            "García López, Ana", "Vega Ríos, Eva",
                                            "Observaciones:", "Fdo.: Luis Díaz"}));
+  tablaComoImpresa(c->Marco());  // without Blas, who takes none of the areas
 }
 
 }  // namespace

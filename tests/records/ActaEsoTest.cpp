@@ -62,6 +62,24 @@ TEST_F(ActaEsoTest, ElRecuadroCuentaCadaAlumnoYCadaAsignaturaComoSeCalculaAMano)
   EXPECT_EQ(ab->Estadistica().suspensos.mid(0, 2), (QVector<int>{0, 0}));
 }
 
+// The complementary record of the areas (here ACN, which only Blas takes) lists only their
+// pupils, and the work table it leaves holds only them.
+TEST_F(ActaEsoTest, LaComplementariaDejaSoloALosAlumnosDeLasAreas) {
+  EleccionActa e = eleccion(4);
+  e.diversificacion.lista = "ACN";
+  e.diversificacion.imprimir = 2;
+  const ResultadoPreparacion r = PrepararDatosActa(p.Bases, e, datos);
+  ASSERT_TRUE(r.mensaje.isEmpty()) << r.mensaje.toStdString();
+  ASSERT_EQ(tablaActa().size(), 3);
+  TActaEso a(p.Bases, datos, 2025, r.avisos);
+  a.ConstruirActa(2);
+  QStringList quedan;
+  for (const FilaActa& f : a.Marco().Filas()) quedan << f.value("NOMBREC");
+  ASSERT_EQ(quedan.size(), 1);
+  EXPECT_TRUE(quedan[0].contains("Blas")) << quedan[0].toStdString();
+  tablaComoImpresa(a.Marco());
+}
+
 TEST_F(ActaEsoTest, UnaAsignaturaSinColumnaSeAvisaEnElActa) {
   auto a = acta(4);
   DatosActa mas = datos;

@@ -70,6 +70,7 @@ TEST_F(ActaPrimariaTest, LasFilasLlevanPromocionYMedidasEnPalabras) {
         << c.exped << " " << c.campo;
   EXPECT_EQ(a->Alumnos(), 3);
   EXPECT_EQ(a->Promocionan(), 1);
+  tablaComoImpresa(a->Marco());
 }
 
 // The first print of a school that never had the record's texts prints the defaults and leaves

@@ -25,6 +25,7 @@
 #include "Instalacion.h"
 #include "common/Clipper.h"
 #include "records/DatosActa.h"
+#include "records/MarcoActa.h"
 
 namespace actastest {
 
@@ -188,6 +189,16 @@ class EscuelaActas : public tavtest::Instalacion {
       out[f["EXPED"]] = f;
     }
     return out;
+  }
+  // The work table a record leaves is the one it printed: the same pupils, each field as the
+  // record rewrote it.
+  void tablaComoImpresa(const tav::records::MarcoActa& m) const {
+    const QMap<QString, Fila> tabla = tablaActa();
+    EXPECT_EQ(tabla.size(), m.Filas().size());
+    for (const tav::records::FilaActa& f : m.Filas())
+      for (auto it = f.begin(); it != f.end(); ++it)
+        EXPECT_EQ(tabla.value(f.value("EXPED")).value(it.key()), it.value().trimmed())
+            << f.value("EXPED").toStdString() << " " << it.key().toStdString();
   }
   // One field of a pupil's row as stored, leading blanks kept.
   QString campoGuardado(const QString& exped, const QString& campo) const {

@@ -1,7 +1,7 @@
 // The record dialog on the small school of EscuelaActas: what each kind list shows, the kind's
-// settings in TAV32.INI (the installation's copy, only the kind's sections), the refusals of the
-// preparation shown as messages, a kind whose record form is not built yet, and a record handed
-// to its form after the warnings of what it could not place.
+// settings in TAV32.INI (the installation's copy: the kind's sections and those of every run),
+// the refusals of the preparation shown as messages, a kind whose record form is not built yet,
+// and a record handed to its form after the warnings of what it could not place.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -194,7 +194,7 @@ TEST_F(TActaTest, LasListasDeLaClaseSiguenAlNivelYAlCurso) {
   }
 }
 
-TEST_F(TActaTest, LosAjustesDeCadaTipoSeGuardanEnLaCopiaYSoloLosDelTipo) {
+TEST_F(TActaTest, LosAjustesSeGuardanEnLaCopiaLosDeCadaEjecucionSeaCualSeaElTipo) {
   QFile enviado(p.PathPrograma + "TAV32.INI");
   ASSERT_TRUE(enviado.open(QIODevice::WriteOnly));
   enviado.write("[Actas4ESOMadrid]\r\nTroncales=FIQU,BYG\r\n[ActasBch1]\r\nReligion=RC\r\n");
@@ -226,7 +226,14 @@ TEST_F(TActaTest, LosAjustesDeCadaTipoSeGuardanEnLaCopiaYSoloLosDelTipo) {
   EXPECT_EQ(copia.readString("Actas4ESOMadrid", "Troncales"), "FIQU,BYG,TECN");
   EXPECT_EQ(copia.readString("ActasEso", "AreasDiver"), "ACN,ACS,ADL");
   EXPECT_EQ(copia.readString("ActasCualifProf", "AreasDiver"), "ACN,ACT");
-  EXPECT_EQ(copia.sections(), (QStringList{"ActasESO", "Actas4ESOMadrid", "ActasCualifProf"}));
+  // The keys kept at every run are there after runs of kinds that do not use them, each as its
+  // edit showed it; the ESO areas keep the ESO list, not the one the vocational kind showed.
+  EXPECT_EQ(copia.readString("ActasBch1", "Religion"), "RC");
+  EXPECT_EQ(copia.readString("ActasBch2", "AEstudio"), "AE");
+  EXPECT_EQ(copia.readString("ActasCou", "Consejo"), "Estudios Superiores");
+  EXPECT_TRUE(copia.valueExists("ActasCF", "RealDecreto"));
+  EXPECT_EQ(copia.sections(), (QStringList{"ActasESO", "ActasBch1", "ActasBch2", "ActasCou",
+                                           "ActasCF", "Actas4ESOMadrid", "ActasCualifProf"}));
   {
     QFile f(enviado.fileName());
     f.open(QIODevice::ReadOnly);

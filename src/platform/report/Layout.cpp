@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "DataSource.h"
 #include "Expression.h"
@@ -657,17 +658,30 @@ void Engine::addElement(const Element& e, const ElementPlan* ep, RowContext& ctx
       const double inset = (e.frame.left ? kFrameInset : 0) + (e.frame.right ? kFrameInset : 0);
       const double width = qMax(0.0, e.rect.width() - inset);
       QStringList lines;
-      if (wraps)
+      // A wrapped text breaks between words: one that does not fit, or a box that does not grow
+      // and is too short, prints the text smaller rather than cut.
+      std::optional<Element> fitted;
+      if (wraps && !deferred) {
+        TextMeasure::Fitted f =
+            measure_.fit(e.font, value, width, e.stretch ? 0 : e.rect.height());
+        lines = std::move(f.lines);
+        if (!(f.font == e.font)) {
+          fitted = e;
+          fitted->font = f.font;
+        }
+      } else if (wraps) {
         lines = measure_.wrap(e.font, value, width);
-      else if (!value.isEmpty())
+      } else if (!value.isEmpty()) {
         lines = value.split(QLatin1Char('\n'));
-      const double lineHeight = measure_.lineHeightMm(e.font);
-      double height = e.rect.height();
-      if (e.stretch && !deferred) height = qMax(height, lines.size() * lineHeight);
-      height = qMin(height, qMax(room, e.rect.height()));
-      *neededHeight = e.rect.y() + height;
+      }
+      const Element& el = fitted ? *fitted : e;
+      const double lineHeight = measure_.lineHeightMm(el.font);
+      double height = el.rect.height();
+      if (el.stretch && !deferred) height = qMax(height, lines.size() * lineHeight);
+      height = qMin(height, qMax(room, el.rect.height()));
+      *neededHeight = el.rect.y() + height;
       const size_t at = out.items.size();
-      const size_t textAt = textPrimitives(e, lines, e.rect.y(), height, out.items);
+      const size_t textAt = textPrimitives(el, lines, el.rect.y(), height, out.items);
       if (deferred) {
         Deferred d;
         d.item = int(textAt);
@@ -685,14 +699,14 @@ void Engine::addElement(const Element& e, const ElementPlan* ep, RowContext& ctx
         frozen->record = ctx.record;
         frozen->date = ctx.date;
         d.ctx = frozen;
-        d.format = e.format;
+        d.format = el.format;
         d.wrap = wraps;
-        d.font = e.font;
+        d.font = el.font;
         d.width = width;
         d.expr = ep->expr;
         out.deferred.push_back(d);
-      } else if (wraps && e.stretch && band.stretch) {
-        out.flows.push_back({at, out.items.size() - at, e, lines, 0, e.rect.y(), lineHeight});
+      } else if (wraps && el.stretch && band.stretch) {
+        out.flows.push_back({at, out.items.size() - at, el, lines, 0, el.rect.y(), lineHeight});
       }
       return;
     }

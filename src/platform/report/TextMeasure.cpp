@@ -1,5 +1,9 @@
 #include "TextMeasure.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
 namespace tav::report {
 
 namespace {
@@ -116,6 +120,39 @@ QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double 
     out.append(line);
   }
   return out;
+}
+
+TextMeasure::Fitted TextMeasure::fit(const FontSpec& font, const QString& text, double boxWidth,
+                                     double boxHeight) const {
+  const double smallest = qMax(kSmallestPoints, font.size * kSmallestShare);
+  static const QRegularExpression blanks(QStringLiteral("[ \r\n]"));
+  QStringList words = text.split(blanks, Qt::SkipEmptyParts);
+  words.removeDuplicates();
+  const auto widest = [&](const FontSpec& f) {
+    double w = 0;
+    for (const QString& word : words) w = qMax(w, widthMm(f, word));
+    return w;
+  };
+  FontSpec f = font;
+  const bool measurable = std::all_of(words.cbegin(), words.cend(),
+                                      [](const QString& w) { return w.size() <= kLongestLine; });
+  if (measurable && widest(f) > boxWidth) {
+    while (f.size - 0.5 >= smallest - 1e-9 && widest(f) > boxWidth) f.size -= 0.5;
+    if (widest(f) > boxWidth) f = font;  // cut at the size asked: shrinking does not save it
+  }
+  QStringList lines = wrap(f, text, boxWidth);
+  const auto holds = [&](const FontSpec& g) {
+    return qMax(1, int(std::floor(boxHeight / lineHeightMm(g) + 1e-6)));
+  };
+  if (boxHeight > 0 && lines.size() > holds(f)) {
+    // Lines grow about as the square of the size: past that even the smallest size is too big.
+    const double room = holds(f) * (f.size / smallest) * (f.size / smallest) * 1.5;
+    while (lines.size() > holds(f) && lines.size() <= room && f.size - 0.5 >= smallest - 1e-9) {
+      f.size -= 0.5;
+      lines = wrap(f, text, boxWidth);
+    }
+  }
+  return {f, lines};
 }
 
 }  // namespace tav::report

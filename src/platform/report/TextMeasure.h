@@ -25,6 +25,21 @@ class TextMeasure {
   // line feeds; an empty text gives no lines.
   QStringList wrap(const FontSpec& font, const QString& text, double widthMm) const;
 
+  // A wrapped text in a box: the font it prints in and its lines.
+  struct Fitted {
+    FontSpec font;
+    QStringList lines;
+  };
+  // Wraps at spaces like wrap(), but a word wider than the box makes the whole text smaller, in
+  // half points, until every word fits; so does a box that does not grow (`boxHeight` above 0)
+  // with more lines than it holds. A text never shrinks below kSmallestShare of its size
+  // nor below kSmallestPoints (a long subject name in a 9 mm column of a grade record still
+  // fits): a word that does not fit even then is cut by characters at the size asked, and a box
+  // still too short shows what fits at the smallest size.
+  Fitted fit(const FontSpec& font, const QString& text, double boxWidth, double boxHeight) const;
+  static constexpr double kSmallestPoints = 3.0;
+  static constexpr double kSmallestShare = 0.4;
+
  private:
   const QFontMetricsF& metrics(const FontSpec& font) const;
 

@@ -182,6 +182,41 @@ TEST(Layout, MemoWrapsAndStretchesItsBand) {
   EXPECT_NEAR(std::get<TextItem>(fixed.pages[0].items[2]).rect.top(), 10 + 6, 1e-6);
 }
 
+TEST(Layout, WrappedLabelsPrintWholeWordsSmallerWhenAWordDoesNotFit) {
+  MemoryDataSource s({"NOMBRE"});
+  s.addRow({"Ana"});
+  Report r;
+  r.source = "A";
+  Band title(BandKind::Title, 20);
+  Element narrow = Element::label("LENGUA CASTELLANA Y LITERATURA", QRectF(0, 0, 9.6, 15));
+  narrow.font.size = 7;
+  narrow.wordWrap = true;
+  narrow.frame.left = true;
+  Element wide = narrow;
+  wide.rect = QRectF(20, 0, 60, 15);
+  Element unwrapped = narrow;  // a one-line label is clipped as before
+  unwrapped.wordWrap = false;
+  unwrapped.rect = QRectF(100, 0, 9.6, 5);
+  for (const Element& e : {narrow, wide, unwrapped}) title.add(e);
+  r.title = title;
+  const Document doc = layoutReport(r, {{"A", &s}});
+  std::vector<TextItem> items;
+  for (const Primitive& p : doc.pages[0].items)
+    if (auto* t = std::get_if<TextItem>(&p)) items.push_back(*t);
+  ASSERT_EQ(items.size(), 3u);
+  TextMeasure m;
+  EXPECT_LT(items[0].font.size, 7);
+  EXPECT_EQ(items[0].lines.join(' '), narrow.text);  // broken between words only
+  for (const QString& line : items[0].lines)
+    EXPECT_LE(m.widthMm(items[0].font, line), items[0].rect.width() + 1e-3) << line.toStdString();
+  // The line height follows the smaller letter, so all the lines show in the box.
+  EXPECT_NEAR(items[0].lineHeight, m.lineHeightMm(items[0].font), 1e-9);
+  EXPECT_EQ(items[1].font.size, 7);
+  EXPECT_EQ(items[1].lines, QStringList{narrow.text});
+  EXPECT_EQ(items[2].font.size, 7);
+  EXPECT_EQ(items[2].lines, QStringList{narrow.text});
+}
+
 TEST(Layout, BeforePrintHidesAndStops) {
   MemoryDataSource s = pupils();
   Report r = classList();

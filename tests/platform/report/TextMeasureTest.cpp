@@ -85,4 +85,54 @@ TEST(TextMeasure, LongTextsWithoutBlanksAreCutInTimeThatGrowsWithTheirLength) {
   for (const QString& line : hugeLines) ASSERT_LE(m.widthMm(f, line), 120 + 1e-3);
 }
 
+TEST(TextMeasure, FitBreaksBetweenWordsAndShrinksWhatDoesNotFit) {
+  TextMeasure m;
+  FontSpec f;
+  f.size = 7;
+  struct Case {
+    const char* name;
+    QString text;
+    double width, height;  // height 0: the box grows
+    bool smaller;          // printed smaller than asked
+  };
+  const Case cases[] = {
+      // Subject names in the narrow columns of a grade record.
+      {"long words in a narrow column", "LENGUA CASTELLANA Y LITERATURA", 8.6, 0, true},
+      {"accented word", "GEOGRAFÍA E HISTORIA", 8.6, 0, true},
+      {"fourteen letters in a 9.6 mm column", "TECNOLOGÍA Y DIGITALIZACIÓN", 9.1, 15, true},
+      {"words that fit keep the size", "LENGUA Y FIN", 30, 0, false},
+      // A caption over a signature: two lines at most in its box.
+      {"box too short for its lines", "PROFESOR/A DE LENGUA CASTELLANA Y LITERATURA", 40, 5, true},
+      {"one line always shows", "Firma", 30, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextMeasure::Fitted r = m.fit(f, c.text, c.width, c.height);
+    EXPECT_EQ(r.font.size < f.size, c.smaller) << r.font.size;
+    EXPECT_GE(r.font.size, TextMeasure::kSmallestPoints);
+    // Whole words on every line, each line inside the box, nothing lost.
+    EXPECT_EQ(r.lines.join(' '), c.text);
+    for (const QString& line : r.lines) {
+      EXPECT_LE(m.widthMm(r.font, line), c.width + 1e-3) << line.toStdString();
+      for (const QString& word : line.split(' '))
+        EXPECT_TRUE(c.text.split(QLatin1Char(' ')).contains(word)) << word.toStdString();
+    }
+    if (c.height > 0 && r.lines.size() > 1)
+      EXPECT_LE(r.lines.size() * m.lineHeightMm(r.font), c.height + 1e-6);
+    // As large as it can be: half a point more breaks a word or overflows the box.
+    if (c.smaller) {
+      FontSpec bigger = r.font;
+      bigger.size += 0.5;
+      const QStringList more = m.wrap(bigger, c.text, c.width);
+      EXPECT_TRUE(more.join(' ') != c.text ||
+                  (c.height > 0 && more.size() * m.lineHeightMm(bigger) > c.height));
+    }
+  }
+  // A word too long for any size that can still be read is cut at the size asked.
+  const QString longWord = withoutBlanks(300);
+  const TextMeasure::Fitted cut = m.fit(f, longWord, 20, 0);
+  EXPECT_EQ(cut.font, f);
+  EXPECT_EQ(cut.lines, m.wrap(f, longWord, 20));
+}
+
 }  // namespace
