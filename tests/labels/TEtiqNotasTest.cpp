@@ -60,7 +60,10 @@ TEST_F(TEtiqNotasTest, EachKindShowsItsControls) {
       if (!c->isHidden()) out << QString::fromLatin1(nombre);
     return out.join(' ');
   };
-  EXPECT_EQ(visibles(), "tipo hoja salir");
+  // It opens usable: the first kind is chosen, with its controls and the buttons that print.
+  EXPECT_EQ(d.ComboBoxTipo->currentIndex(), 0);
+  EXPECT_EQ(visibles(), "tipo turno junio septiembre exped aprobados hoja imprimir textos salir");
+  EXPECT_FALSE(d.BotonVistaPrevia->isHidden());
   struct Caso {
     int tipo;
     const char* visibles;
