@@ -93,10 +93,12 @@ TEST_F(Servicios, ThePreviewIsTitledAsTheOfficeKnowsTheReport) {
     form.open();
     QString titulo;
     QObject vivo;
-    QTimer::singleShot(0, &vivo, [&] {
+    QTimer pulsa;  // "Vista Previa" in the listings window, once it is up
+    QObject::connect(&pulsa, &QTimer::timeout, [&] {
       if (auto* l = qobject_cast<TListadosForm*>(QApplication::activeModalWidget()))
         l->BotonVistaPrevia->click();
     });
+    pulsa.start(20);
     QTimer::singleShot(5000, &vivo, [&] {
       if (auto* l = qobject_cast<TListadosForm*>(QApplication::activeModalWidget())) l->reject();
     });

@@ -197,9 +197,11 @@ TEST_F(TEtiqNotasTest, PreviewAndTextsEditorOpenOnTheKindsLabelsAndTexts) {
   EXPECT_EQ(alAbrirse([&] { d->BotonVistaPrevia->click(); },
                       [](QWidget* w) {
                         auto* vista = qobject_cast<tav::report::PreviewWindow*>(w);
-                        return vista ? QString::number(vista->pages().pageCount()) : w->objectName();
+                        return vista ? QString::number(vista->pages().pageCount()) + " / " +
+                                           vista->windowTitle()
+                                     : w->objectName();
                       }),
-            "3");
+            "3 / Etiquetas de notas");  // titled as the office knows it, not by the model's name
   // The section of the kind, under the kind's title.
   d->ComboBoxTipo->setCurrentIndex(6);
   EXPECT_EQ(alAbrirse([&] { d->BotonTextos->click(); },
