@@ -224,8 +224,8 @@ TEST_F(TEtiqNotasTest, FitsTheScreenWithTheMostControlsShown) {
   }
 }
 
-// The dialog opens small, with no kind chosen; one placed low on the screen that grows with the
-// kind's controls moves up, so that its buttons stay in sight.
+// The dialog opens with the first kind's controls; one placed low on the screen that grows with a
+// kind of more controls moves up, so that its buttons stay in sight.
 TEST_F(TEtiqNotasTest, GrowingWithTheKindKeepsItOnTheScreen) {
   TEtiqNotas d(p);
   d.show();
@@ -234,7 +234,7 @@ TEST_F(TEtiqNotasTest, GrowingWithTheKindKeepsItOnTheScreen) {
   const int antes = d.frameGeometry().height();
   d.move(area.left() + 20, area.bottom() - antes - 10);
   QApplication::processEvents();
-  d.ComboBoxTipo->setCurrentIndex(1);
+  d.ComboBoxTipo->setCurrentIndex(7);  // kind 8: cycle, grade and mean as well
   QApplication::processEvents();
   EXPECT_GT(d.frameGeometry().height(), antes + 10);
   EXPECT_TRUE(area.contains(d.frameGeometry())) << d.frameGeometry().y() << "+"
