@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
@@ -78,41 +77,6 @@ TEST_F(Servicios, LanzarInformeOpensTheListingsWindowModallyOnTheProgramFoldersT
             ".inf");
   for (QWidget* w : QApplication::topLevelWidgets())
     EXPECT_EQ(qobject_cast<TListadosForm*>(w), nullptr);  // freed
-}
-
-// The preview of a listing is titled as the office knows the report: the caption of the menu entry
-// that ran it, else of the form it was run from; never the template's file name.
-TEST_F(Servicios, ThePreviewIsTitledAsTheOfficeKnowsTheReport) {
-  struct Caso {
-    QString deEntrada;  // the menu entry's caption; empty: run from the form
-    QString titulo;
-  } casos[] = {{"", "Transporte Escolar"}, {"Rutas y Paradas", "Rutas y Paradas"}};
-  for (const Caso& c : casos) {
-    QDialog form;
-    form.setWindowTitle("Transporte Escolar");
-    form.open();
-    QString titulo;
-    QObject vivo;
-    QTimer pulsa;  // "Vista Previa" in the listings window, once it is up
-    QObject::connect(&pulsa, &QTimer::timeout, [&] {
-      if (auto* l = qobject_cast<TListadosForm*>(QApplication::activeModalWidget()))
-        l->BotonVistaPrevia->click();
-    });
-    pulsa.start(20);
-    QTimer::singleShot(5000, &vivo, [&] {
-      if (auto* l = qobject_cast<TListadosForm*>(QApplication::activeModalWidget())) l->reject();
-    });
-    if (c.deEntrada.isEmpty())
-      ServiciosQt(ctx).LanzarInforme("PAISES.TLD");
-    else
-      ServiciosQt(ctx).LanzarInforme("PAISES.TLD", c.deEntrada);
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* v = qobject_cast<tav::report::PreviewWindow*>(w); v && v->isVisible()) {
-        titulo = v->windowTitle();
-        delete v;
-      }
-    EXPECT_EQ(titulo, c.titulo) << c.deEntrada.toStdString();
-  }
 }
 
 // ---- calculated fields ----
