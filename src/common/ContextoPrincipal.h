@@ -61,8 +61,10 @@ class ContextoPrincipal {
   // The wait window created at start, in which long jobs run (TWaitForm::Ejecutar).
   TWaitForm* WaitForm = nullptr;
 
-  // Report template the listings window runs.
+  // Report template the listings window runs, and the report as the office knows it (the caption
+  // of the menu entry or form that ran it): its preview's title.
   QString FicheroInforme;
+  QString TituloInforme;
 
   // Hand-over fields: the meeting type the menu opens the notices on, the pupil every per-pupil
   // form starts from, and the texts of the last name search.

@@ -90,9 +90,10 @@ void PreparaQRDesignIni(const ContextoPrincipal& Principal) {
       QStringLiteral("General"), QStringLiteral("ReportFileExtension"), QStringLiteral(".inf"));
 }
 
-void MostrarListados(ContextoPrincipal& Principal, const QString& Ruta) {
+void MostrarListados(ContextoPrincipal& Principal, const QString& Ruta, const QString& Titulo) {
   PreparaQRDesignIni(Principal);
   Principal.FicheroInforme = Ruta;
+  Principal.TituloInforme = Titulo;
   tav::ui::execAndDelete(new TListadosForm(Principal, nullptr));
 }
 

@@ -51,10 +51,10 @@ QString RutaQRDesignIni(const ContextoPrincipal& Principal);
 // core layer's IoError.
 void PreparaQRDesignIni(const ContextoPrincipal& Principal);
 
-// PreparaQRDesignIni; FicheroInforme := Ruta; then the listings window, modal, owned by the
-// application, freed when it closes. The template file is not checked here: printing or
-// previewing a missing one reports it.
-void MostrarListados(ContextoPrincipal& Principal, const QString& Ruta);
+// PreparaQRDesignIni; FicheroInforme := Ruta, TituloInforme := Titulo; then the listings window,
+// modal, owned by the application, freed when it closes. The template file is not checked here:
+// printing or previewing a missing one reports it.
+void MostrarListados(ContextoPrincipal& Principal, const QString& Ruta, const QString& Titulo);
 
 // The field Nombre of DataSet: the existing one whatever its kind, else a new calculated field
 // of FieldClass and Size. Without a FieldClass, or when the field cannot be made, null; it

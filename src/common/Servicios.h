@@ -23,7 +23,12 @@ class Servicios {
   virtual ~Servicios() = default;
 
   // Runs a report template named relative to the program folder: the listings window on it.
-  virtual void LanzarInforme(const QString& plantilla) = 0;
+  // `titulo` is the report as the office knows it (the caption of the menu entry or of the form
+  // that runs it): its preview is titled so, never with the template's file name.
+  virtual void LanzarInforme(const QString& plantilla, const QString& titulo) = 0;
+  // The same, titled with the caption of the form the user runs it from: the window the user is
+  // working in.
+  void LanzarInforme(const QString& plantilla);
   // Sends a laid-out report to the printer, through the print dialog; the pages are taken one at
   // a time, so pages kept in a file (report::PageFile) are never loaded whole.
   virtual void ImprimirDocumento(const tav::report::Pages& documento, QWidget* propietario) = 0;

@@ -18,8 +18,8 @@
 
 namespace tav::common {
 
-void ServiciosQt::LanzarInforme(const QString& plantilla) {
-  MostrarListados(principal_, QDir(principal_.PathPrograma).filePath(plantilla));
+void ServiciosQt::LanzarInforme(const QString& plantilla, const QString& titulo) {
+  MostrarListados(principal_, QDir(principal_.PathPrograma).filePath(plantilla), titulo);
 }
 
 void ServiciosQt::ImprimirDocumento(const tav::report::Pages& documento, QWidget* propietario) {

@@ -12,7 +12,8 @@ class ServiciosQt : public Servicios {
   // The report runner reads the program folder and the named databases of `principal`.
   explicit ServiciosQt(ContextoPrincipal& principal) : principal_(principal) {}
 
-  void LanzarInforme(const QString& plantilla) override;
+  using Servicios::LanzarInforme;
+  void LanzarInforme(const QString& plantilla, const QString& titulo) override;
   void ImprimirDocumento(const tav::report::Pages& documento, QWidget* propietario) override;
   void ImprimirImagen(const QPixmap& imagen, QWidget* propietario) override;
   QString ElegirFichero(QWidget* propietario, const QString& filtro) override;

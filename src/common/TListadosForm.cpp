@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -114,16 +113,6 @@ TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
   connect(BotonSalir, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TListadosForm::keyPressEvent(QKeyEvent* event) {
-  // Escape previews, as the preview button is the window's cancel button; the close box still
-  // just closes.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    BotonVistaPrevia->click();
-    return;
-  }
-  QDialog::keyPressEvent(event);
-}
-
 bool TListadosForm::PlantillaInstalada() {
   if (QFileInfo::exists(tav::report::resolveFileName(Principal.FicheroInforme))) return true;
   // The user is told which report, never where the program looked for it.
@@ -147,11 +136,10 @@ void TListadosForm::VistaPreviaClick() {
   PageFile paginas = GeneraInformeEnFichero(Principal, Principal.FicheroInforme);
   // Not modal, and a window of the form that opened this one: it outlives this window, comes up
   // in front of that form and is usable at once even when that form is modal.
-  auto* vista = new tav::report::PreviewWindow(std::move(paginas), parentWidget());
+  auto* vista =
+      new tav::report::PreviewWindow(std::move(paginas), Principal.TituloInforme, parentWidget());
   vista->setAttribute(Qt::WA_DeleteOnClose);
   vista->setModal(false);
-  vista->setWindowTitle(
-      QStringLiteral("Vista previa: %1").arg(QFileInfo(Principal.FicheroInforme).fileName()));
   new VistaQueSobrevive(vista, parentWidget());
   vista->show();
   accept();

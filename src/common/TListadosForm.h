@@ -1,10 +1,9 @@
 #pragma once
 // The listings window: the template of Principal.FicheroInforme printed ("&Imprimir", through the
-// services), previewed ("Vista &Previa", also the answer to Escape) or edited ("&Editar": the
+// services), previewed ("Vista &Previa") or edited ("&Editar": the
 // routine the report designer registers as kRutinaEditar, which opens FicheroInforme).
 #include <QDialog>
 
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -24,13 +23,10 @@ class TListadosForm : public QDialog {
 
   QLabel* LabelInforme;
   QPushButton* BotonImprimir;     // default button
-  QPushButton* BotonVistaPrevia;  // answers Escape
+  QPushButton* BotonVistaPrevia;
   QPushButton* BotonEditar;
   QPushButton* BotonAyuda;
   QPushButton* BotonSalir;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ImprimirClick();

@@ -32,7 +32,11 @@ bool InformeListado::ConstruirListado(int clave, int accion) {
     ui::HourglassCursor reloj;
     report::printDocument(*doc, opciones, this);
   } else {
-    report::showPreview(*doc, windowTitle(), this);
+    // Titled with the listing's own title, as the list of listings shows it.
+    const auto cabecera = LeerCabecera(motor_.principal(), motor_.clase(), clave);
+    const QString titulo = cabecera ? cabecera->Titulo.trimmed() : QString();
+    report::showPreview(*doc, titulo.isEmpty() ? QStringLiteral("Listado %1").arg(clave) : titulo,
+                        this);
   }
   return true;
 }

@@ -185,11 +185,6 @@ bool TListaInformesForm::CabeEnArchivo(const QString& nombre) {
 }
 
 void TListaInformesForm::keyPressEvent(QKeyEvent* event) {
-  // Escape previews: the preview button is the window's cancel button.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    PrevlBtn->click();
-    return;
-  }
   if (event->key() == Qt::Key_F1) {
     common::MostrarAyuda(this, Principal, ContextoAyuda);
     return;

@@ -71,7 +71,7 @@ class TListaInformesForm : public QDialog {
   tav::data::TableDataset* Informes;
   tav::ui::DbGrid* wwDBGrid1;
   QLabel* LabelCarpeta;
-  QPushButton* PrevlBtn;     // "Vista &Previa", answers Escape
+  QPushButton* PrevlBtn;     // "Vista &Previa"
   QPushButton* ImprimitBtn;  // "&Imprimir", the default button
   QPushButton* EditBtn;
   QPushButton* NuevoBtn;

@@ -208,7 +208,9 @@ rp::Document TEtiqBase::Paginas() {
   return rp::layoutReport(informe_, {{kFuente, &fuente}});
 }
 
-void TEtiqBase::VistaPrevia(QWidget* padre) { rp::showPreview(Paginas(), informe_.name, padre); }
+void TEtiqBase::VistaPrevia(QWidget* padre) {
+  rp::showPreview(Paginas(), padre ? padre->window()->windowTitle() : QString(), padre);
+}
 
 void TEtiqBase::Imprimir(QWidget* padre) {
   const rp::Document paginas = Paginas();

@@ -126,7 +126,8 @@ TEtiqNotas::TEtiqNotas(common::ContextoPrincipal& principal, QWidget* parent)
 
   ComboBoxTipo = new QComboBox(this);
   for (const TipoEtiqueta& t : TiposEtiqueta()) ComboBoxTipo->addItem(t.nombre);
-  ComboBoxTipo->setCurrentIndex(-1);
+  // A kind is chosen from the start: without one the dialog offers nothing but "Salir".
+  ComboBoxTipo->setCurrentIndex(0);
   anadir(u("Tipo de etiqueta"), ComboBoxTipo, 0, 2);
   BotonTextos = new QPushButton(u("Cambiar textos de etiquetas"), this);
   rejilla->addWidget(BotonTextos, fila++, 3);
@@ -372,7 +373,7 @@ void TEtiqNotas::ComboBoxTipoChange() {
 }
 
 void TEtiqNotas::DentroDePantalla() {
-  // The dialog opens small (no kind chosen) and grows downwards with the kind's controls: moved
+  // The dialog grows and shrinks downwards with the controls of the kind chosen: moved
   // up and left as far as needed, its bottom and its buttons stay on the screen.
   if (!isVisible() || !screen()) return;
   layout()->activate();

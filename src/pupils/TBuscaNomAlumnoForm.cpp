@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,15 +73,6 @@ void TBuscaNomAlumnoForm::BotonLimpiarClick() {
   Apellido1Edit->clear();
   Apellido2Edit->clear();
   NombreEdit->clear();
-}
-
-void TBuscaNomAlumnoForm::keyPressEvent(QKeyEvent* e) {
-  // Escape presses "&Limpiar": it empties the edits instead of closing the dialog.
-  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-    BotonLimpiar->click();
-    return;
-  }
-  QDialog::keyPressEvent(e);
 }
 
 }  // namespace tav::pupils

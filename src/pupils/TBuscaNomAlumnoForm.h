@@ -3,10 +3,9 @@
 // does not search: "&Buscar" leaves the three texts, exactly as typed, in the hand-over fields of
 // the shared context (Apellido1Buscado, Apellido2Buscado, NombreBuscado) and the calling form
 // moves its own cursor on them (PosicionarPorNombre). "&Cancelar" leaves those fields as they
-// were; "&Limpiar", which Escape presses, empties the edits and keeps the dialog open.
+// were; "&Limpiar" empties the edits and keeps the dialog open.
 #include <QDialog>
 
-class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
@@ -31,9 +30,6 @@ class TBuscaNomAlumnoForm : public QDialog {
   QPushButton* OKBtn;
   QPushButton* BotonCancelar;
   QPushButton* BotonLimpiar;
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
 };
 
 }  // namespace tav::pupils

@@ -6,6 +6,7 @@
 #include "reader/Reader.h"
 #include "reader/TDM.h"
 #include "reader/TMainForm.h"
+#include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 #include "ui/Translations.h"
@@ -29,6 +30,7 @@ int ArrancarLumio32p(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Lumio"));
   ui::installSpanishTranslations();
+  ui::installFormKeys();  // Escape closes every form; Enter moves on in them
   // An unattended run (Tav32's tests start the real program): every box takes its default
   // answer instead of waiting for a user who is not there.
   if (qEnvironmentVariableIntValue("TAV_LUMIO_DESATENDIDO") == 1) new ui::MessageSink(&app);

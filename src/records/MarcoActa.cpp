@@ -429,7 +429,7 @@ bool MarcoActa::ExportarPdf(const QString& fichero, QString* error) const {
 }
 
 void MarcoActa::VistaPrevia(QWidget* padre) const {
-  rp::showPreview(Paginas(), informe_.name, padre);
+  rp::showPreview(Paginas(), padre ? padre->window()->windowTitle() : QString(), padre);
 }
 
 bool MarcoActa::Imprimir(bool conDialogo, QWidget* padre) const {

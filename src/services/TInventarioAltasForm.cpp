@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -99,9 +98,6 @@ TInventarioAltasForm::TInventarioAltasForm(common::ContextoPrincipal& principal,
   ui::connectGuarded(BotonAyuda, &QPushButton::clicked, this,
                      [this] { common::MostrarAyuda(this, Principal, kContextoAyuda); });
   connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::reject);
-  // Esc empties the shares, as "Limpiar" does, rather than closing.
-  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-          [this] { LimpiarClick(); });
 
   auto* arriba = new QFormLayout;
   arriba->addRow(QStringLiteral("Código"), Codigo);

@@ -129,6 +129,4 @@ void TParadasForm::ImprimirClick() {
   QDialog::accept();
 }
 
-void TParadasForm::reject() { ui::guarded(this, [this] { ImprimirClick(); }); }
-
 }  // namespace tav::services

@@ -26,7 +26,7 @@ class TParadasForm : public QDialog {
 
   // "&Guardar": the route, then the stop, each when it is being edited or inserted.
   void GuardarClick();
-  // "&Imprimir" (and Esc): the routes and stops ("PARADAS.TLD"), then the form closes.
+  // "&Imprimir": the routes and stops ("PARADAS.TLD"), then the form closes.
   void ImprimirClick();
 
   common::ContextoPrincipal& Principal;
@@ -39,9 +39,6 @@ class TParadasForm : public QDialog {
   QPushButton* BitBtn1;  // "&Guardar"
   QPushButton* BitBtn4;  // "&Imprimir"
   QPushButton* BitBtn2;  // "&Cerrar"
-
- protected:
-  void reject() override;  // Esc presses "&Imprimir"
 };
 
 }  // namespace tav::services

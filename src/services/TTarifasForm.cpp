@@ -62,7 +62,7 @@ TTarifasForm::TTarifasForm(common::ContextoPrincipal& principal, QWidget* parent
         ->setValue(ClaveTarifa(concepto_, t.field(QStringLiteral("CODIGO"))->asString()));
   };
   data::Field* total =
-      Tarifas->ensureCalculatedField(QStringLiteral("total"), dbf::FieldType::Float, 10);
+      Tarifas->ensureCalculatedField(QStringLiteral("total"), dbf::FieldType::Float, 10, 2);
   Tarifas->onCalcFields = [total](TableDataset& t) {
     total->setValue(AEuros(TotalAnualTarifa(t.field(QStringLiteral("IMPORTE"))->asFloat(),
                                             t.field(QStringLiteral("IVA"))->asInteger(),

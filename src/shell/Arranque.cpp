@@ -37,6 +37,7 @@ int ArrancarTav32(int argc, char** argv,
   // The name only: a display name would be appended to every window's title by the desktop.
   QApplication::setApplicationName(QStringLiteral("TAV32"));
   ui::installSpanishTranslations();
+  ui::installFormKeys();  // Escape closes every form; Enter moves on in them
 
   const QString raiz = tav::core::InstallRoot::rootFromArguments(QApplication::arguments());
   InstanciaUnica instancia(raiz);

@@ -1,5 +1,6 @@
 #include "shell/TPrincipal.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -35,6 +36,16 @@ using common::SoloLectura;
 using namespace entradas;
 
 namespace {
+
+// The caption of an entry as the user reads it: the menu item's text, a speed button's hint.
+QString TituloDeEntrada(const QObject* componente) {
+  QString texto;
+  if (const auto* a = qobject_cast<const QAction*>(componente))
+    texto = a->text();
+  else if (const auto* b = qobject_cast<const QAbstractButton*>(componente))
+    texto = b->toolTip().isEmpty() ? b->text() : b->toolTip();
+  return texto.remove(QLatin1Char('&'));
+}
 
 namespace ui = tav::ui;
 
@@ -531,7 +542,7 @@ void TPrincipal::AbrirEntrada(const Entrada& entrada, int nivel, QObject* Compon
       Formularios.rutina(entrada.destino)(*this, this, nivel);
       return;
     case Entrada::Tipo::Plantilla:
-      Servicios().LanzarInforme(entrada.destino);
+      Servicios().LanzarInforme(entrada.destino, TituloDeEntrada(Componente));
       return;
     case Entrada::Tipo::Popup:
       DesplegarPopup(entrada.destino, Componente);

@@ -32,6 +32,7 @@
 #include "dbf/Table.h"
 #include "report/PreviewWindow.h"
 #include "report/Renderer.h"
+#include "ui/Forms.h"
 #include "ui/MessageBox.h"
 #include "ui/Translations.h"
 
@@ -90,18 +91,25 @@ TEST_F(VentanaListados, LooksAsDescribed) {
   uitest::saveScreenshot(&w, "TListadosForm");
 }
 
-TEST_F(VentanaListados, VistaPreviaAndEscapeOpenAPreviewThatOutlivesTheWindow) {
-  for (const bool escape : {false, true}) {
-    SCOPED_TRACE(escape ? "Escape" : "Vista Previa");
+// Escape closes the window as "&Salir" does: it previews nothing.
+TEST_F(VentanaListados, EscapeClosesWithoutAPreview) {
+  tav::ui::installFormKeys();  // as the program does as it starts
+  TListadosForm w(ctx);
+  w.show();
+  QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&w, &tecla);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+  EXPECT_TRUE(vistas().isEmpty());
+  EXPECT_TRUE(servicios.documentos.isEmpty());
+}
+
+TEST_F(VentanaListados, VistaPreviaOpensAPreviewThatOutlivesTheWindow) {
+  {
     auto* w = new TListadosForm(ctx);
     QWidget* dueno = w->parentWidget();
     w->show();
-    if (escape) {
-      QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-      QApplication::sendEvent(w, &tecla);
-    } else {
-      w->BotonVistaPrevia->click();
-    }
+    w->BotonVistaPrevia->click();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->result(), QDialog::Accepted);
     delete w;
@@ -115,11 +123,9 @@ TEST_F(VentanaListados, VistaPreviaAndEscapeOpenAPreviewThatOutlivesTheWindow) {
     const QStringList textos = vista->pages().page(0).texts();
     EXPECT_TRUE(textos.contains("MARRUECOS"));
     EXPECT_TRUE(textos.contains("MARROQUÍ"));
-    if (!escape) {
-      uitest::saveScreenshot(vista, "VistaPrevia_PAISES");
-      tav::report::renderPageImage(vista->pages(), 0, 110)
-          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/PAISES_pagina1.png"));
-    }
+    uitest::saveScreenshot(vista, "VistaPrevia_PAISES");
+    tav::report::renderPageImage(vista->pages(), 0, 110)
+        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/PAISES_pagina1.png"));
     vista->close();
     EXPECT_TRUE(uitest::waitFor([] { return vistas().isEmpty(); }));
   }
@@ -233,6 +239,7 @@ TEST_F(VentanaListados, APreviewOpenedFromAModalFormIsInFrontAndUsable) {
   form.setWindowTitle("Datos del Centro");
   QPointer<tav::report::PreviewWindow> vista;
   bool activa = false, todoEnVista = false, cerrada = false;
+  QString titulo;
   // Should a click open something unexpected, the test fails instead of waiting for ever.
   QTimer::singleShot(15000, &form, [&] {
     while (QWidget* m = QApplication::activeModalWidget()) {
@@ -247,9 +254,10 @@ TEST_F(VentanaListados, APreviewOpenedFromAModalFormIsInFrontAndUsable) {
       if (auto* l = qobject_cast<TListadosForm*>(QApplication::activeModalWidget()))
         l->BotonVistaPrevia->click();
     });
-    MostrarListados(ctx, plantilla("PAISES.TLD"));
+    MostrarListados(ctx, plantilla("PAISES.TLD"), form.windowTitle());
     if (vistas().size() == 1) vista = vistas().first();
     if (!vista) return form.reject();
+    titulo = vista->windowTitle();
     activa = uitest::waitFor([&] { return QApplication::activeWindow() == vista; });
 
     // The preview fits the screen, every button of its bar in view.
@@ -266,6 +274,7 @@ TEST_F(VentanaListados, APreviewOpenedFromAModalFormIsInFrontAndUsable) {
     form.accept();
   });
   form.exec();
+  EXPECT_EQ(titulo, "Datos del Centro");  // the report as the office asked for it
   EXPECT_TRUE(activa);
   EXPECT_TRUE(todoEnVista);
   EXPECT_TRUE(cerrada);

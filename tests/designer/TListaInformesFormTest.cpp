@@ -127,15 +127,15 @@ TEST_F(TListaInformesFormTest, EachKindShowsOnlyItsModelsUnderItsCaptionsAndRuns
   EXPECT_EQ(f->LabelCarpeta->text(),
             "Todos los Informes  deben ser almacenados en la carpeta de la aplicación");
   EXPECT_TRUE(f->ImprimitBtn->isDefault());
-  // Escape previews; F1 asks for the list's help topic.
+  // F1 asks for the list's help topic; Escape closes the list and previews nothing.
   disenador.llamadas.clear();
-  formtest::sendKey(f.get(), Qt::Key_Escape);
-  ASSERT_EQ(disenador.llamadas.size(), 1);
-  EXPECT_EQ(disenador.llamadas[0].accion, "vista");
   QFile(p.PathPrograma + "TAV32p.htm").open(QIODevice::WriteOnly);
   formtest::sendKey(f.get(), Qt::Key_F1);
   ASSERT_EQ(servicios.urls.size(), 1);
   EXPECT_EQ(servicios.urls[0].fragment(), "20500");
+  formtest::sendKey(f.get(), Qt::Key_Escape);
+  EXPECT_TRUE(disenador.llamadas.isEmpty());
+  EXPECT_FALSE(f->isVisible());
 }
 
 TEST_F(TListaInformesFormTest, ARowWithAStoredFolderOpensTheFileOfThatNameInTheProgramFolder) {

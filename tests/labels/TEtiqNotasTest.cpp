@@ -60,7 +60,10 @@ TEST_F(TEtiqNotasTest, EachKindShowsItsControls) {
       if (!c->isHidden()) out << QString::fromLatin1(nombre);
     return out.join(' ');
   };
-  EXPECT_EQ(visibles(), "tipo hoja salir");
+  // It opens usable: the first kind is chosen, with its controls and the buttons that print.
+  EXPECT_EQ(d.ComboBoxTipo->currentIndex(), 0);
+  EXPECT_EQ(visibles(), "tipo turno junio septiembre exped aprobados hoja imprimir textos salir");
+  EXPECT_FALSE(d.BotonVistaPrevia->isHidden());
   struct Caso {
     int tipo;
     const char* visibles;
@@ -194,9 +197,11 @@ TEST_F(TEtiqNotasTest, PreviewAndTextsEditorOpenOnTheKindsLabelsAndTexts) {
   EXPECT_EQ(alAbrirse([&] { d->BotonVistaPrevia->click(); },
                       [](QWidget* w) {
                         auto* vista = qobject_cast<tav::report::PreviewWindow*>(w);
-                        return vista ? QString::number(vista->pages().pageCount()) : w->objectName();
+                        return vista ? QString::number(vista->pages().pageCount()) + " / " +
+                                           vista->windowTitle()
+                                     : w->objectName();
                       }),
-            "3");
+            "3 / Etiquetas de notas");  // titled as the office knows it, not by the model's name
   // The section of the kind, under the kind's title.
   d->ComboBoxTipo->setCurrentIndex(6);
   EXPECT_EQ(alAbrirse([&] { d->BotonTextos->click(); },
@@ -219,8 +224,8 @@ TEST_F(TEtiqNotasTest, FitsTheScreenWithTheMostControlsShown) {
   }
 }
 
-// The dialog opens small, with no kind chosen; one placed low on the screen that grows with the
-// kind's controls moves up, so that its buttons stay in sight.
+// The dialog opens with the first kind's controls; one placed low on the screen that grows with a
+// kind of more controls moves up, so that its buttons stay in sight.
 TEST_F(TEtiqNotasTest, GrowingWithTheKindKeepsItOnTheScreen) {
   TEtiqNotas d(p);
   d.show();
@@ -229,7 +234,7 @@ TEST_F(TEtiqNotasTest, GrowingWithTheKindKeepsItOnTheScreen) {
   const int antes = d.frameGeometry().height();
   d.move(area.left() + 20, area.bottom() - antes - 10);
   QApplication::processEvents();
-  d.ComboBoxTipo->setCurrentIndex(1);
+  d.ComboBoxTipo->setCurrentIndex(7);  // kind 8: cycle, grade and mean as well
   QApplication::processEvents();
   EXPECT_GT(d.frameGeometry().height(), antes + 10);
   EXPECT_TRUE(area.contains(d.frameGeometry())) << d.frameGeometry().y() << "+"

@@ -101,10 +101,13 @@ TEST_F(DocExpert, LaPagina1DAcoplaCargosYLuegoProfesoresYVuelveAtras) {
   EXPECT_EQ(creados, QStringList({"TCargosForm", "TDatosProfeForm", "TCargosForm"}));
   EXPECT_FALSE(e.BAnterior->isEnabled());
 
-  // Escape in the docked form leaves it where it is.
+  // Escape in the docked form closes the assistant, not the docked form alone: no step is left
+  // empty.
+  tav::ui::installFormKeys();  // as the program does as it starts
   formtest::sendKey(acoplado(e), Qt::Key_Escape);
-  EXPECT_TRUE(acoplado(e)->isVisible());
-  EXPECT_TRUE(e.isVisible());
+  EXPECT_FALSE(e.isVisible());
+  ASSERT_TRUE(acoplado(e));
+  EXPECT_FALSE(acoplado(e)->isHidden());
 }
 
 TEST_F(DocExpert, UnaPaginaSinPasosAbreVaciaYNoSeMueve) {

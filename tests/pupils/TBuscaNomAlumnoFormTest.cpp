@@ -47,16 +47,27 @@ TEST_F(BuscaNomTest, BuscarHandsTheTextsOverAsTypedCancelarKeepsTheOldOnes) {
   EXPECT_EQ(buscados(), (QStringList{"ANTES1", "ANTES2", "ANTES"}));
 }
 
-TEST_F(BuscaNomTest, EscapeEmptiesTheEditsAndEnterSearches) {
+TEST_F(BuscaNomTest, LimpiarEmptiesTheEditsEscapeClosesAndEnterSearches) {
   TBuscaNomAlumnoForm f(p);
   f.show();
   ASSERT_TRUE(uitest::waitFor([&] { return f.isVisible(); }));
   escribir(f);
-  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QApplication::sendEvent(&f, &escape);
+  f.BotonLimpiar->click();
   EXPECT_TRUE(f.isVisible());
   EXPECT_EQ(f.Apellido1Edit->text() + f.Apellido2Edit->text() + f.NombreEdit->text(), "");
   EXPECT_EQ(buscados(), (QStringList{"ANTES1", "ANTES2", "ANTES"}));
+
+  // Escape closes as "&Cancelar" does: nothing is searched.
+  {
+    TBuscaNomAlumnoForm otra(p);
+    otra.show();
+    escribir(otra);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&otra, &escape);
+    EXPECT_FALSE(otra.isVisible());
+    EXPECT_EQ(otra.result(), QDialog::Rejected);
+    EXPECT_EQ(buscados(), (QStringList{"ANTES1", "ANTES2", "ANTES"}));
+  }
 
   escribir(f);
   EXPECT_TRUE(f.OKBtn->isDefault());

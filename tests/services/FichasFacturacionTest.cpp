@@ -47,6 +47,15 @@ TEST_F(FichasFacturacion, UnaTarifaSeGuardaConSuFacturacionSuClaveYSusMeses) {
   form.MarcarMeses(MesesDeTarifa::Todos);
   form.MarcarMeses(MesesDeTarifa::SinVerano);
   EXPECT_DOUBLE_EQ(t.field(QStringLiteral("total"))->asFloat(), 121.00);
+  // The amounts of the grid read as money, side by side: "10,00" and "121,00", never "121".
+  for (const char* campo : {"IMPORTE", "total"}) {
+    const int columna = form.Rejilla->columnOf(QString::fromLatin1(campo));
+    ASSERT_GE(columna, 0) << campo;
+    const QString texto = form.Rejilla->model()
+                              ->data(form.Rejilla->model()->index(0, columna), Qt::DisplayRole)
+                              .toString();
+    EXPECT_EQ(texto, std::string(campo) == "IMPORTE" ? "10,00" : "121,00") << campo;
+  }
   form.show();
   uitest::saveScreenshot(&form, "servicios_TTarifasForm");
 

@@ -11,6 +11,7 @@
 #include "data/TableDataset.h"
 #include "services/TParadasForm.h"
 #include "services/Transporte.h"
+#include "ui/Forms.h"
 
 using namespace tav::services;
 using tav::data::TableDataset;
@@ -81,8 +82,9 @@ TEST_F(Transporte, UnaParadaSeGuardaConSuRutaYSuClaveQueSeReescribeAlCambiarDeOr
   EXPECT_EQ(rows(QStringLiteral("PARADAS"))[1]["RUTAORDEN"].toString(), QStringLiteral("003007"));
 }
 
-// "&Imprimir" and Esc alike print the routes and stops and close the form.
-TEST_F(Transporte, ImprimirYEscapeImprimenYCierran) {
+// "&Imprimir" prints the routes and stops and closes the form; Esc just closes it.
+TEST_F(Transporte, ImprimirImprimeYCierraYEscapeSoloCierra) {
+  tav::ui::installFormKeys();  // as the program does as it starts
   for (bool escape : {false, true}) {
     servicios.informes.clear();
     TParadasForm form(p);
@@ -93,7 +95,9 @@ TEST_F(Transporte, ImprimirYEscapeImprimenYCierran) {
     } else {
       form.BitBtn4->click();
     }
-    EXPECT_EQ(servicios.informes, QStringList{QStringLiteral("PARADAS.TLD")}) << escape;
+    EXPECT_EQ(servicios.informes,
+              escape ? QStringList() : QStringList{QStringLiteral("PARADAS.TLD")})
+        << escape;
     EXPECT_FALSE(form.isVisible()) << escape;
   }
 }

@@ -839,6 +839,10 @@ TEST_F(Principal, TemplatesMessagesAndEntriesWithoutAction) {
   w->Ejecutar(w->findChild<QMenu*>("InventarioPopupMenu")->actions().at(0));
   w->Ejecutar(item("M", QStringLiteral("General &Padres/Madres")));
   EXPECT_EQ(servicios.informes, (QStringList{"INVENTAB.TLI", "LOCALES.TLI", "Gral_Pad.TLA"}));
+  // Each is titled as the menu reads, never with its file's name.
+  const QString popup = w->findChild<QMenu*>("InventarioPopupMenu")->actions().at(0)->text();
+  EXPECT_EQ(servicios.titulosInformes,
+            (QStringList{"Altas y bajas", QString(popup).remove('&'), "General Padres/Madres"}));
 
   w->Ejecutar(w->findChild<QMenu*>("InformesProfesoresPopupMenu")->actions().at(5));
   EXPECT_EQ(mensajes(), QStringList{"fICHA PROFESOR"});

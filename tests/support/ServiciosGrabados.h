@@ -30,7 +30,11 @@ class ServiciosGrabados : public tav::common::Servicios {
     return *grabados;
   }
 
-  void LanzarInforme(const QString& plantilla) override { informes << plantilla; }
+  using Servicios::LanzarInforme;
+  void LanzarInforme(const QString& plantilla, const QString& titulo) override {
+    informes << plantilla;
+    titulosInformes << titulo;
+  }
   // The pages are copied: a page file given to print is gone once the call returns.
   void ImprimirDocumento(const tav::report::Pages& documento, QWidget* propietario) override {
     tav::report::Document copia;
@@ -70,6 +74,7 @@ class ServiciosGrabados : public tav::common::Servicios {
 
   // What was asked, in order.
   QStringList informes;
+  QStringList titulosInformes;  // the title each report was run with
   QList<tav::report::Document> documentos;
   QList<QPixmap> imagenes;
   QList<QWidget*> propietarios;  // of the documents and pictures printed

@@ -247,12 +247,13 @@ Field* TableDataset::field(const QString& name) const {
   return f;
 }
 
-Field* TableDataset::ensureCalculatedField(const QString& name, dbf::FieldType type, int size) {
+Field* TableDataset::ensureCalculatedField(const QString& name, dbf::FieldType type, int size,
+                                          int decimals) {
   const QString n = name.trimmed();
   if (n.isEmpty()) return nullptr;
   if (Field* f = findField(n)) return f;
   try {
-    fields_.emplace_back(new Field(this, n, Field::Kind::Calculated, type, size, 0));
+    fields_.emplace_back(new Field(this, n, Field::Kind::Calculated, type, size, decimals));
     renumberFields();
     return fields_.back().get();
   } catch (...) {

@@ -111,8 +111,10 @@ class TableDataset : public QObject, private RowSource {
   Field* field(const QString& name) const;      // throws ValidationError "Campo '%s' no encontrado"
   Field* findField(const QString& name) const;  // null when missing
   // The field of that name (whatever its kind) when there is one, else a new calculated field.
-  // Never throws: a field that cannot be made (empty name) gives null.
-  Field* ensureCalculatedField(const QString& name, dbf::FieldType type, int size);
+  // Never throws: a field that cannot be made (empty name) gives null. A number is shown with
+  // `decimals` decimals, as a stored field is (an amount of money: 2).
+  Field* ensureCalculatedField(const QString& name, dbf::FieldType type, int size,
+                               int decimals = 0);
   // A look-up field: shows `resultField` of the row of `source` whose `sourceKeyField` equals this
   // dataset's `keyField`. Read-only; a widget changes `keyField` instead. `source` must outlive
   // this dataset (forms own both).

@@ -149,16 +149,17 @@ QIcon glyph(Glyph g, const QPalette& palette) {
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(Document doc, QWidget* parent)
-    : PreviewWindow(nullptr, std::move(doc), parent) {}
+PreviewWindow::PreviewWindow(Document doc, const QString& title, QWidget* parent)
+    : PreviewWindow(nullptr, std::move(doc), title, parent) {}
 
-PreviewWindow::PreviewWindow(PageFile pages, QWidget* parent)
-    : PreviewWindow(std::make_unique<PageFile>(std::move(pages)), Document(), parent) {}
+PreviewWindow::PreviewWindow(PageFile pages, const QString& title, QWidget* parent)
+    : PreviewWindow(std::make_unique<PageFile>(std::move(pages)), Document(), title, parent) {}
 
-PreviewWindow::PreviewWindow(std::unique_ptr<PageFile> file, Document doc, QWidget* parent)
+PreviewWindow::PreviewWindow(std::unique_ptr<PageFile> file, Document doc, const QString& title,
+                             QWidget* parent)
     : QDialog(parent), doc_(std::move(doc)), file_(std::move(file)) {
   pages_ = file_ ? static_cast<const Pages*>(file_.get()) : &doc_;
-  setWindowTitle(QStringLiteral("Vista previa"));
+  setWindowTitle(title);
   view_ = new PageView(*pages_, this);
 
   // When the window is too narrow for the captions, the buttons that have a picture show it
@@ -295,8 +296,7 @@ void PreviewWindow::exportClicked() {
 }
 
 void showPreview(const Document& doc, const QString& title, QWidget* parent) {
-  PreviewWindow w(doc, parent);
-  if (!title.isEmpty()) w.setWindowTitle(title);
+  PreviewWindow w(doc, title, parent);
   w.exec();
 }
 

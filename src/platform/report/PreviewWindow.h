@@ -17,11 +17,13 @@ namespace tav::report {
 
 class PageView;
 
+// `title` is the report as the office knows it (the caption of the listing, the menu entry or
+// the form that prints it), never a template's file name: the window is titled with it.
 class PreviewWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit PreviewWindow(Document doc, QWidget* parent = nullptr);
-  explicit PreviewWindow(PageFile pages, QWidget* parent = nullptr);
+  PreviewWindow(Document doc, const QString& title, QWidget* parent = nullptr);
+  PreviewWindow(PageFile pages, const QString& title, QWidget* parent = nullptr);
   ~PreviewWindow() override;
 
   int currentPage() const;
@@ -33,7 +35,8 @@ class PreviewWindow : public QDialog {
   const Document& document() const { return doc_; }
 
  private:
-  explicit PreviewWindow(std::unique_ptr<PageFile> file, Document doc, QWidget* parent);
+  PreviewWindow(std::unique_ptr<PageFile> file, Document doc, const QString& title,
+                QWidget* parent);
   // Opens as tall as the screen's free area allows and as wide as the whole page then needs, at
   // most as wide as the screen, centred on it.
   void fitToScreen(QWidget* bar);
@@ -54,7 +57,7 @@ class PreviewWindow : public QDialog {
   QList<QToolButton*> compactable_;
 };
 
-// Shows the preview modally.
+// Shows the preview modally, titled `title`.
 void showPreview(const Document& doc, const QString& title, QWidget* parent = nullptr);
 
 }  // namespace tav::report

@@ -7,11 +7,13 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <exception>
 
 #include "core/IniFile.h"
+#include "ui/Translations.h"
 
 namespace tav::ui {
 
@@ -24,6 +26,24 @@ const QString kSeccion = QStringLiteral("CarpetasDialogos");
 class SpanishIconProvider : public QFileIconProvider {
  public:
   QString type(const QFileInfo& info) const override { return fileKind(info); }
+};
+
+// Qt's file model writes the dates of its "Fecha de modificación" column in the machine's language
+// ("16 Dec 2026"), whatever the program's locale: the dialog shows them in Spanish instead.
+class SpanishDates : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role == Qt::DisplayRole && index.column() == kDateColumn)
+      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+        return spanishLocale().toString(files->lastModified(mapToSource(index)),
+                                        QStringLiteral("dd/MM/yyyy H:mm"));
+    return QIdentityProxyModel::data(index, role);
+  }
+
+ private:
+  static constexpr int kDateColumn = 3;  // name, size, kind, date
 };
 
 // Hangs on the application: sees every file dialog as it is shown.
@@ -47,6 +67,7 @@ class FileDialogHook : public QObject {
   void prepare(QFileDialog& dialog) {
     if (dialog.property(kPrepared).toBool()) return;
     dialog.setProperty(kPrepared, true);
+    dialog.setProxyModel(new SpanishDates(&dialog));
     const QString kind = fileDialogKind(dialog);
     // Qt's own functions start in the working folder, or in the last folder of any kind.
     if (!dialog.property(kFolderGiven).toBool()) dialog.setDirectory(startFolder(kind));

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -93,10 +94,22 @@ void placeFirstFocus(QWidget* form) {
   }
 }
 
+// A form, for the keys: any dialog of the program but a message box, which Escape answers with
+// its own cancel-kind button.
+bool isForm(const QWidget* window) {
+  return qobject_cast<const QDialog*>(window) && !qobject_cast<const QMessageBox*>(window);
+}
+
+bool isPlainEscape(const QEvent* event) {
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  return key->key() == Qt::Key_Escape &&
+         (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 // Watches the whole program once: a key event that the widget with the focus did not take goes up
 // to its parents, and reaches a dialog only when nothing below wanted it. A form inside another
 // (a docked record) sees it before the form around it, so the rule is read from the window.
-class EnterKeyFilter : public QObject {
+class FormKeyFilter : public QObject {
  public:
   using QObject::QObject;
 
@@ -110,11 +123,20 @@ class EnterKeyFilter : public QObject {
       QTimer::singleShot(0, form, [form] { placeFirstFocus(form); });
       return false;
     }
+    if (event->type() == QEvent::ShortcutOverride && isPlainEscape(event)) {
+      // Taken as a key, so that no shortcut of a form gives Escape a job of its own: it goes to
+      // the control with the focus first, and then up to the form.
+      auto* widget = qobject_cast<QWidget*>(watched);
+      if (widget && isForm(widget->window())) event->accept();
+      return false;
+    }
     if (event->type() != QEvent::KeyPress) return false;
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (!dialog) return false;
+    if (isPlainEscape(event)) return escape(dialog, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    auto* dialog = qobject_cast<QDialog*>(watched);
-    if (!dialog || !dialog->window()->property(kEnterMovesFocus).toBool()) return false;
+    if (!dialog->window()->property(kEnterMovesFocus).toBool()) return false;
     event->accept();  // taken here: a form around this one does not see it again
     QWidget* focus = QApplication::focusWidget();
     // No button of the form is a default one, so a button with the focus lets Enter go by:
@@ -130,21 +152,36 @@ class EnterKeyFilter : public QObject {
     QCoreApplication::sendEvent(dialog, &tab);
     return true;
   }
+
+ private:
+  // Escape that no control took closes the window as its close box does, before the form's own
+  // key handling can make it a button of the form.
+  static bool escape(QDialog* dialog, QEvent* event) {
+    auto* form = qobject_cast<QDialog*>(dialog->window());
+    if (!isForm(form)) return false;  // a form docked in the main window keeps its own way
+    event->accept();
+    guarded(form, [form] { form->reject(); });
+    return true;
+  }
 };
 
 }  // namespace
 
+// One filter for the whole program, owned by the application and found there by its name: it goes
+// with the application, and a new application gets a new one.
+void installFormKeys() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  const QString name = QStringLiteral("tavFiltroTeclas");
+  if (app->findChild<FormKeyFilter*>(name, Qt::FindDirectChildrenOnly)) return;
+  auto* filter = new FormKeyFilter(app);
+  filter->setObjectName(name);
+  app->installEventFilter(filter);
+}
+
 void enterMovesFocus(QDialog* form) {
   if (!form) return;
-  // One filter for the whole program, owned by the application and found there by its name: it
-  // goes with the application, and a new application gets a new one.
-  QCoreApplication* app = QCoreApplication::instance();
-  const QString name = QStringLiteral("tavFiltroIntro");
-  if (!app->findChild<EnterKeyFilter*>(name, Qt::FindDirectChildrenOnly)) {
-    auto* filter = new EnterKeyFilter(app);
-    filter->setObjectName(name);
-    app->installEventFilter(filter);
-  }
+  installFormKeys();
   form->setProperty(kEnterMovesFocus, true);
   // A button drawn as the default one would promise what Enter no longer does. Not even as the
   // form opens: a dialog makes its first auto-default button the default one when it is shown.

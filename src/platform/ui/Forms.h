@@ -125,6 +125,16 @@ void enterMovesFocus(QDialog* form);
 void setEnterAccepts(QDialog* dialog);
 bool enterAccepts(const QDialog* dialog);
 
+// Escape closes every form of the program, whatever control has the focus, unless that control
+// takes Escape for itself (a cell or a box being typed in goes back to what it held). It closes
+// the form as its close box does, through reject(): a form with changes not saved may ask first,
+// and reject() does nothing else, so no form makes Escape one of its buttons (a listing, emptying
+// the boxes). A form docked in another closes the window around it. Message boxes keep their own
+// way: Escape answers them with their cancel-kind button.
+// installFormKeys() puts this rule and the Enter rule on the running program, once: both programs
+// call it as they start, and execAndDelete for every form it shows.
+void installFormKeys();
+
 // Shows form modally and deletes it afterwards; returns the dialog's result. read, when given,
 // runs between the two with the closed form, to take what it left.
 // A form over a read-only form is made read-only; Enter moves from box to box in it unless it is
@@ -134,6 +144,7 @@ bool enterAccepts(const QDialog* dialog);
 template <class Form>
 int execAndDelete(Form* form, const std::type_identity_t<std::function<void(Form&)>>& read = {}) {
   QPointer<Form> alive(form);
+  installFormKeys();
   if (isReadOnlyForm(form->parentWidget())) makeReadOnly(form);
   if (enterAccepts(form))
     chooseDefaultButton(form);

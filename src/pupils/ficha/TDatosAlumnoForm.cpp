@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -614,14 +613,6 @@ void TDatosAlumnoForm::PrepararParaAsistente() {
   Docked_ = true;
   BotonCerrar->hide();
   Paginas->setCurrentIndex(PaginaMatricula);
-}
-
-void TDatosAlumnoForm::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    BotonCancelar->click();
-    return;
-  }
-  QDialog::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -174,9 +174,6 @@ class TDatosAlumnoForm : public QDialog {
   QPushButton* BotonCancelar;
   QPushButton* BotonCerrar;
 
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
-
  private:
   QWidget* CrearIdentidad();
   QWidget* CrearFiliacion();

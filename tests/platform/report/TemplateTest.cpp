@@ -310,7 +310,7 @@ TEST(Render, CustomPaintingAndThePreview) {
   const DeviceMap map(kScreenDpi);
   EXPECT_EQ(img.pixel(map.px(20), map.px(20)), qRgb(0, 0, 255));
 
-  PreviewWindow preview(doc);
+  PreviewWindow preview(doc, "Listado de alumnos");
   EXPECT_EQ(preview.currentPage(), 1);
   preview.goToPage(2);
   EXPECT_EQ(preview.currentPage(), 2);
@@ -326,7 +326,7 @@ TEST(Render, CustomPaintingAndThePreview) {
 TEST(Render, ThePreviewBarFitsOneRowWhenNarrow) {
   Document doc;
   doc.pages.push_back(Page());
-  PreviewWindow preview(doc);
+  PreviewWindow preview(doc, "Listado de alumnos");
   preview.show();
   const struct {
     int width;
@@ -416,7 +416,7 @@ TEST(Render, ThePreviewDrawsOnlyThePagesInView) {
   r.source = "A";
   r.detail = Band(BandKind::Detail, 100);
   r.detail->add(Element::field("NOMBRE", QRectF(0, 0, 60, 5)));
-  PreviewWindow preview(layoutToFile(r, {{"A", &s}}));
+  PreviewWindow preview(layoutToFile(r, {{"A", &s}}), "Listado de alumnos");
   EXPECT_EQ(preview.pages().pageCount(), 3);
   preview.goToPage(3);
   EXPECT_EQ(preview.currentPage(), 3);

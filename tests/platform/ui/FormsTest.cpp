@@ -5,7 +5,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
@@ -278,7 +281,7 @@ TEST(EnterKey, NoButtonIsTheDefaultOneAndOneFilterServesEveryForm) {
   QDialog otraForma;
   enterMovesFocus(&otraForma);
   EXPECT_EQ(QCoreApplication::instance()
-                ->findChildren<QObject*>("tavFiltroIntro", Qt::FindDirectChildrenOnly)
+                ->findChildren<QObject*>("tavFiltroTeclas", Qt::FindDirectChildrenOnly)
                 .size(),
             1);
 }
@@ -293,4 +296,77 @@ TEST(EnterKey, ADialogThatEnterAnswersTakesItAsItsDefaultButton) {
     pressEnter(f.primera);
   });
   EXPECT_EQ(resultado, QDialog::Accepted);
+}
+
+namespace {
+
+// A form that gives Escape a job of its own, as a button's, in one of the ways a form can.
+class FormaConEscape : public QDialog {
+ public:
+  enum class Via { Nothing, KeyPress, Shortcut };
+  explicit FormaConEscape(Via via) : via_(via) {
+    auto* l = new QVBoxLayout(this);
+    caja = new QLineEdit(this);
+    l->addWidget(caja);
+    if (via == Via::Shortcut)
+      connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+              [this] { ++boton; });
+  }
+  QLineEdit* caja;
+  int boton = 0;  // how many times the form's own job ran
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (via_ == Via::KeyPress && e->key() == Qt::Key_Escape) {
+      ++boton;
+      return;
+    }
+    QDialog::keyPressEvent(e);
+  }
+
+ private:
+  Via via_;
+};
+
+}  // namespace
+
+// Escape closes the form, whatever box has the focus, through its reject(): never a job of the
+// form's own, however the form meant to give it one.
+TEST(EscapeKey, ClosesEveryFormWhateverTheFormMadeOfIt) {
+  uitest::ensureApplication();
+  installFormKeys();
+  using Via = FormaConEscape::Via;
+  for (Via via : {Via::Nothing, Via::KeyPress, Via::Shortcut}) {
+    FormaConEscape f(via);
+    ASSERT_TRUE(activate(&f));
+    f.caja->setFocus();
+    QTest::keyClick(f.caja, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible()) << static_cast<int>(via);
+    EXPECT_EQ(f.result(), QDialog::Rejected) << static_cast<int>(via);
+    EXPECT_EQ(f.boton, 0) << static_cast<int>(via);
+  }
+}
+
+// A form docked in another closes the window around it; a message box is answered with its own
+// cancel-kind button, as Qt does.
+TEST(EscapeKey, ADockedFormClosesItsWindowAndAMessageBoxKeepsItsWay) {
+  uitest::ensureApplication();
+  installFormKeys();
+  QDialog ventana;
+  auto* l = new QVBoxLayout(&ventana);
+  auto* acoplado = new FormaConEscape(FormaConEscape::Via::KeyPress);
+  acoplado->setParent(&ventana, Qt::Widget);
+  l->addWidget(acoplado);
+  ASSERT_TRUE(activate(&ventana));
+  acoplado->caja->setFocus();
+  QTest::keyClick(acoplado->caja, Qt::Key_Escape);
+  EXPECT_FALSE(ventana.isVisible());
+  EXPECT_FALSE(acoplado->isHidden());
+  EXPECT_EQ(acoplado->boton, 0);
+
+  QMessageBox caja(QMessageBox::Question, "Pregunta", "¿Seguir?", QMessageBox::Yes | QMessageBox::No);
+  ASSERT_TRUE(activate(&caja));
+  QTest::keyClick(&caja, Qt::Key_Escape);
+  EXPECT_FALSE(caja.isVisible());
+  EXPECT_EQ(caja.clickedButton(), caja.button(QMessageBox::No));
 }

@@ -2,6 +2,9 @@
 // dialog that "Exportar a PDF" opens, with the button texts a secretary reads.
 #include <gtest/gtest.h>
 
+#include <QAbstractProxyModel>
+#include <QCalendarWidget>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -9,6 +12,8 @@
 #include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QTreeView>
+#include <utime.h>
 
 #include "UiTestSupport.h"
 #include "core/IniFile.h"
@@ -97,6 +102,49 @@ TEST(Translations, TheFileDialogShowsSpanishKindsAndStartsInASensibleFolder) {
   }
   tav::ui::setFileDialogMemory({});
   QDir::setCurrent(antes);
+}
+
+// Whatever the machine's language (the tests run under LC_ALL=C), the folder dialog writes its
+// dates and buttons in Spanish, and so do Qt's widgets (a calendar's months).
+TEST(Translations, TheFolderDialogWritesSpanishDates) {
+  uitest::ensureApplication();
+  ASSERT_TRUE(tav::ui::installSpanishTranslations());
+  QTemporaryDir tmp;
+  const QString carpeta = tmp.filePath("actas");
+  ASSERT_TRUE(QDir().mkpath(carpeta));
+  const QDateTime cuando(QDate(2026, 3, 5), QTime(10, 7));
+  const utimbuf tiempos{cuando.toSecsSinceEpoch(), cuando.toSecsSinceEpoch()};
+  ASSERT_EQ(utime(QFile::encodeName(carpeta).constData(), &tiempos), 0);
+
+  QFileDialog dialog(nullptr, QStringLiteral("Carpeta de las copias"));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.setProperty(tav::ui::kFolderGiven, true);
+  dialog.setDirectory(tmp.path());
+  dialog.show();
+  auto* vista = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(vista, nullptr);
+  auto* modelo = dialog.findChild<QFileSystemModel*>();
+  ASSERT_NE(modelo, nullptr);
+  const auto fecha = [&] {
+    QModelIndex i = modelo->index(carpeta, 3);
+    if (auto* proxy = qobject_cast<QAbstractProxyModel*>(vista->model()))
+      i = proxy->mapFromSource(i);
+    return vista->model()->data(i, Qt::DisplayRole).toString();
+  };
+  EXPECT_TRUE(uitest::waitFor([&] { return !fecha().isEmpty(); }));
+  EXPECT_EQ(fecha(), "05/03/2026 10:07");
+  EXPECT_EQ(vista->model()->headerData(3, Qt::Horizontal).toString(), "Última modificación");
+  QStringList textos;
+  for (QPushButton* b : dialog.findChildren<QPushButton*>()) textos << plain(b->text());
+  EXPECT_TRUE(textos.contains(QStringLiteral("Cancelar"))) << textos.join(" | ").toStdString();
+  EXPECT_TRUE(textos.contains(QStringLiteral("Seleccionar"))) << textos.join(" | ").toStdString();
+  uitest::saveScreenshot(&dialog, "dialogo-carpeta-fechas");
+  dialog.reject();
+
+  QCalendarWidget calendario;
+  EXPECT_EQ(calendario.locale().monthName(3), "marzo");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //    title bar and borders of up to 32 px above and below and 4 px at each side), and every button
 //    it shows lies inside it;
 //  - the focus is not on a button as it opens, no button is drawn as the default one, and Enter
-//    typed in an edit box moves the focus on: the form stays open and no row is saved.
+//    typed in an edit box moves the focus on: the form stays open and no row is saved;
+//  - Escape closes it, and opens no other window on its way out.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
@@ -68,6 +70,24 @@ struct Visto {
   bool sigueAbierto = false;
   bool focoMovido = false;
   QStringList guardadas;   // datasets that left the edit state with Enter
+  QStringList ventanas;    // windows shown after Escape was pressed
+};
+
+// Notes every window shown while it lives: a title or, without one, its class.
+class VentanasMostradas : public QObject {
+ public:
+  VentanasMostradas() { QCoreApplication::instance()->installEventFilter(this); }
+  QStringList vistas;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->isWindow() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
+      vistas << (w->windowTitle().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                            : w->windowTitle());
+    return false;
+  }
 };
 
 // The form's box where a user types first: a field-bound one when there is one.
@@ -238,6 +258,29 @@ TEST_F(Formularios, EnterInAnEditBoxMovesOnAndNeitherClosesNorSaves) {
         << clase.toStdString() << ": " << v.guardadas.join(", ").toStdString();
   }
   EXPECT_GT(probados, 50);
+}
+
+// Escape closes the form, whatever has the focus as it opens, as its close box does: it never
+// runs one of the form's buttons (a listing, a print dialog) on the way out.
+TEST_F(Formularios, EscapeClosesTheFormAndOpensNothing) {
+  int probados = 0;
+  for (const QString& clase : p().Formularios.clases()) {
+    const Visto v = abrir(clase, [](QDialog* f, Visto& visto) {
+      uitest::waitFor([] { return QApplication::focusWidget() != nullptr; }, 3000);
+      QWidget* conFoco = QApplication::focusWidget();
+      VentanasMostradas mostradas;
+      QTest::keyClick(conFoco && f->isAncestorOf(conFoco) ? conFoco : f, Qt::Key_Escape);
+      QApplication::processEvents();
+      visto.sigueAbierto = f->isVisible();
+      visto.ventanas = mostradas.vistas;
+    });
+    if (!v.abierto) continue;
+    ++probados;
+    EXPECT_FALSE(v.sigueAbierto) << clase.toStdString();
+    EXPECT_TRUE(v.ventanas.isEmpty()) << clase.toStdString() << ": "
+                                      << v.ventanas.join(", ").toStdString();
+  }
+  EXPECT_GT(probados, 100);
 }
 
 }  // namespace
