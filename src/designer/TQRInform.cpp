@@ -1055,8 +1055,8 @@ void TQRInform::PreviewSpeedButtonClick() {
     report::Document doc = proveedor_.Preparar(designer_->report());
     const QStringList avisos = proveedor_.Avisos();
     if (!avisos.isEmpty()) ui::warning(this, avisos.join(QLatin1Char('\n')));
-    report::PreviewWindow vista(std::move(doc), this);
-    vista.setWindowTitle(windowTitle());
+    // The designer's title names the kind and the model, as the office knows them.
+    report::PreviewWindow vista(std::move(doc), windowTitle(), this);
     abrirAAnchoDePagina(vista);
     vista.exec();
   } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "EscuelaDemo.h"
+#include "UiTestSupport.h"
 #include "data/Rows.h"
 #include "designer/DefinicionesListado.h"
 #include "designer/FiltroListado.h"
@@ -484,8 +485,7 @@ TEST_F(ListadosUsuario, TheEditorUsesTheScreenAndSpeaksInWords) {
   editor.resize(1366, 768);
   editor.show();
   QApplication::processEvents();
-  QDir().mkpath("/work/shots/disenos");
-  editor.grab().save("/work/shots/disenos/configurador-listado-nuevo.png");
+  uitest::saveScreenshot(&editor, QStringLiteral("configurador-listado-nuevo"));
 
   EXPECT_GE(editor.EditTITULO->width(), 250);
   const int fila = editor.Rejilla->verticalHeader()->defaultSectionSize();
@@ -522,10 +522,10 @@ TEST_F(ListadosUsuario, TheEditorUsesTheScreenAndSpeaksInWords) {
   motor.PonerSeleccion(PorNombre());
   const auto doc = motor.Generar(clave);
   ASSERT_TRUE(doc);
-  tav::report::PreviewWindow vista(*doc);
+  tav::report::PreviewWindow vista(*doc, QStringLiteral("Nuevo Listado"));
   vista.show();
   QApplication::processEvents();
-  vista.grab().save("/work/shots/disenos/configurador-listado-vista-previa.png");
+  uitest::saveScreenshot(&vista, QStringLiteral("configurador-listado-vista-previa"));
 }
 
 // A listing with no column placed is not previewed as empty boxes: the user is told how to add

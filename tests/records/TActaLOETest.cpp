@@ -36,7 +36,7 @@ using namespace tav::records;
 using actastest::EscuelaActas;
 using tav::common::FolderKind;
 
-const QString kShots = QStringLiteral("/work/wt/loe-dialogo-shots");
+const QString kShots = QStringLiteral(TAV_BINARY_DIR "/screenshots");
 
 QStringList nombres(const QList<PlantillaActa>& plantillas) {
   QStringList out;
