@@ -405,10 +405,13 @@ class Conductor : public QObject {
     if (!d) return;
     auto* lienzo = d->findChild<tav::design::ReportDesigner*>();
     if (!lienzo) return;
-    QFile modelo(d->windowTitle());  // the caption is the model's full path
+    QFile modelo(d->property("FicheroActual").toString());
     const QByteArray antes = modelo.open(QIODevice::ReadOnly) ? modelo.readAll() : QByteArray();
     modelo.close();
-    comprobar(!antes.isEmpty(), "el título del diseñador es el fichero del modelo: " + modelo.fileName());
+    comprobar(!antes.isEmpty(), "el diseñador tiene abierto el fichero del modelo: " + modelo.fileName());
+    // The caption names the model as the office knows it, never a folder of this machine.
+    comprobar(!d->windowTitle().contains(u'/'),
+              "el título del diseñador no es una ruta: " + d->windowTitle());
     int elementos = 0;
     for (int b = 0; b < lienzo->bandCount(); ++b) elementos += int(lienzo->band(b)->elements.size());
     comprobar(elementos > 0, QStringLiteral("el boletín tiene elementos (%1)").arg(elementos));

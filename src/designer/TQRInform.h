@@ -60,6 +60,8 @@ OperacionesRejilla OperacionesRejillaPrograma();
 
 class TQRInform : public QDialog {
   Q_OBJECT
+  // The model file open, for whoever drives the window from outside (the screen captures).
+  Q_PROPERTY(QString FicheroActual READ FicheroActual)
  public:
   TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorInforme& proveedor,
             QWidget* parent = nullptr);
