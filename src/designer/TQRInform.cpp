@@ -38,6 +38,7 @@
 #include "common/ContextoPrincipal.h"
 #include "design/DatasetDialog.h"
 #include "design/DesignModel.h"
+#include "design/ElementDialog.h"
 #include "design/ReportDesigner.h"
 #include "report/PreviewWindow.h"
 #include "report/Renderer.h"
@@ -691,31 +692,15 @@ QString TQRInform::ClaseElemento(const Element& e) const {
       std::any_of(valoresSistema().begin(), valoresSistema().end(),
                   [&](const auto& v) { return v.second == e.text.trimmed().toUpper(); }))
     return QStringLiteral("Dato del sistema");
-  switch (e.kind) {
-    case ElementKind::Label:
-      return QStringLiteral("Texto");
-    case ElementKind::Field:
-      return QStringLiteral("Campo");
-    case ElementKind::Expression:
-      return QStringLiteral("Expresión");
-    case ElementKind::Memo:
-      return QStringLiteral("Memo");
-    case ElementKind::Image:
-      return e.imageData.isEmpty() && e.imageFile.isEmpty() ? QStringLiteral("Campo imagen")
-                                                            : QStringLiteral("Imagen");
-    case ElementKind::CheckMark:
-      return QStringLiteral("Casilla");
-    case ElementKind::BarChart:
-      return QStringLiteral("Gráfico");
-    case ElementKind::Plugin: {
-      static const char* const palabras[] = {"Rejilla", "Notas", "Observaciones", "Obs. generales",
-                                             "Com. generales"};
-      const int t = esRejilla(e) && rejilla_.Tipo ? rejilla_.Tipo(*e.plugin) : 0;
-      return QString::fromUtf8(palabras[t >= 1 && t <= 4 ? t : 0]);
-    }
-    default:
-      return QStringLiteral("Elemento");
+  if (e.kind == ElementKind::Image && e.imageData.isEmpty() && e.imageFile.isEmpty())
+    return QStringLiteral("Campo imagen");
+  if (e.kind == ElementKind::Plugin) {
+    static const char* const palabras[] = {"Rejilla", "Notas", "Observaciones", "Obs. generales",
+                                           "Com. generales"};
+    const int t = esRejilla(e) && rejilla_.Tipo ? rejilla_.Tipo(*e.plugin) : 0;
+    return QString::fromUtf8(palabras[t >= 1 && t <= 4 ? t : 0]);
   }
+  return design::kindCaption(e.kind);
 }
 
 void TQRInform::emitirInfo() {

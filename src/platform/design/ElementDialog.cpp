@@ -16,8 +16,7 @@ namespace tav::design {
 
 using report::ElementKind;
 
-namespace {
-QString kindTitle(ElementKind k) {
+QString kindCaption(ElementKind k) {
   switch (k) {
     case ElementKind::Label:
       return QStringLiteral("Texto");
@@ -41,11 +40,10 @@ QString kindTitle(ElementKind k) {
   }
   return {};
 }
-}  // namespace
 
 ElementDialog::ElementDialog(const report::Element& e, const QStringList& fields, QWidget* parent)
     : QDialog(parent), kind_(e.kind) {
-  setWindowTitle(QStringLiteral("Propiedades: ") + kindTitle(e.kind));
+  setWindowTitle(QStringLiteral("Propiedades: ") + kindCaption(e.kind));
   auto* form = new QFormLayout;
   name_ = new QLineEdit(e.name, this);
   form->addRow(QStringLiteral("Nombre:"), name_);

@@ -14,6 +14,9 @@ class QLineEdit;
 
 namespace tav::design {
 
+// The kind of an element as the designer names it to the user ("Texto", "Campo", "Forma"...).
+QString kindCaption(report::ElementKind kind);
+
 class ElementDialog : public QDialog {
   Q_OBJECT
  public:
