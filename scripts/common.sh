@@ -9,6 +9,9 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$TOP}
 # With debug information the working folder is hashed too; the relative paths above make it
 # irrelevant, so leave it out or every checkout misses.
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# One build of the tree and of the fuzzers takes about 5 GB of cache, ccache's default size: room
+# for both and a second checkout, so that a rebuild does not evict what it is about to need.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
 # Builds and the test runner use every core unless told otherwise (TAV_JOBS).
 JOBS=${TAV_JOBS:-$(nproc)}
 configure_and_build() {

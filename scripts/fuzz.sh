@@ -2,6 +2,8 @@
 # Builds the libFuzzer targets with clang in build-fuzz and runs each one for a minute on its
 # seeds (TAV_FUZZ_SECONDS), as many at once as there are cores (TAV_FUZZ_JOBS), so that each
 # target has a core for its minute: nine at once on two cores would give each a fifth of one.
+# Unless told, the minute shrinks on a small machine so that the whole phase stays within about
+# four minutes (on two cores, seven rounds of 34 seconds).
 # Fails when any target crashes, hangs or trips a sanitizer; the input that did it is kept in
 # build-fuzz/artifacts/.
 #   dbf dbt mdx   the dBASE files: generated seeds plus the real files of the shared test data
@@ -21,12 +23,13 @@
 set -euo pipefail
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 FUZZ_BUILD=${TAV_FUZZ_BUILD_DIR:-$TOP/build-fuzz}
-FUZZ_SECONDS=${TAV_FUZZ_SECONDS:-60}
 FUZZ_JOBS=${TAV_FUZZ_JOBS:-$(nproc)}
 TESTDATA=${TAV_TESTDATA_DIR:-$TOP/../shared/testdata}/dbase
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 KINDS=(dbf dbt mdx keyexpr template expr filter mask ini zip pnd)
 KINDS+=(gengrup intercambio horario)
+ROUNDS=$(((${#KINDS[@]} + FUZZ_JOBS - 1) / FUZZ_JOBS))
+FUZZ_SECONDS=${TAV_FUZZ_SECONDS:-$((240 / ROUNDS < 60 ? 240 / ROUNDS : 60))}
 
 cmake -S "$TOP" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
