@@ -115,6 +115,27 @@ TEST_F(ContenidoBoletinTest, GradesGridOfFiveEvaluationsWithAreasExemptionAndPen
                   .save(dir + "/boletin-rejillas.png"));
 }
 
+// A pending subject's recovery goes by the evaluation's code, not by the column: with the last
+// evaluation chosen also in an earlier slot, that earlier column shows no pending recovery.
+TEST_F(ContenidoBoletinTest, PendingRecoveryFollowsTheLastEvaluationsCodeNotItsColumn) {
+  SeleccionInforme s = seleccion();
+  s.Evaluaciones = {"F", "1", "F", "", ""};
+  ContenidoBoletin contenido(p, s);
+  auto e = banda();
+  rellenar(contenido, e, "2001");
+  const QList<QStringList> t = textos(rejilla(e, 1));
+  // Columns: the subject; N1, N2 and Rec of F and of 1; N1 and N2 of the last F.
+  ASSERT_EQ(t.value(1).size(), 9);
+  QStringList pendiente;
+  for (const QStringList& fila : t)
+    if (fila[0] == u("(1) Lengua")) pendiente = fila;
+  ASSERT_FALSE(pendiente.isEmpty());
+  EXPECT_EQ(pendiente[1], u("SU"));
+  EXPECT_EQ(pendiente[3], QString());  // F in an earlier slot: still the last evaluation's code
+  EXPECT_EQ(pendiente[4], u("IN"));
+  EXPECT_EQ(pendiente[6], u("REC"));  // evaluation 1
+}
+
 TEST_F(ContenidoBoletinTest, GradeColumnsStandWhereTheirHeadingsAre) {
   struct Caso {
     std::array<QString, 5> evaluaciones;

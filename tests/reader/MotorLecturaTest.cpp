@@ -267,6 +267,39 @@ TEST(MotorLectura, EleccionesDeMarcas) {
   }
 }
 
+// A faint mark: a cell filled a little under the least fill a mark needs leaves a doubt for the
+// checked read, while the same cell well under it is empty and at it is the choice.
+TEST(MotorLectura, MarcaTenueDejaDuda) {
+  uitest::ensureApplication();
+  QImage img = hojaVacia();
+  {
+    const QRect r = celdaPx(kColUnica + 2, 0, 200);
+    QPainter p(&img);
+    p.fillRect(QRect(r.left() + 2, r.top() + r.height() / 2 + 2, (r.width() - 4) * 2 / 5,
+                     r.height() / 2 - 4),
+               Qt::black);
+  }
+  MotorLectura motor(ajustesPrueba());
+  enPrimeraFila(motor, unBit(img));
+  const int relleno = motor.MeasureCellFill(kColUnica, 6)[2];
+  ASSERT_GT(relleno, 20);
+  struct Caso {
+    int minimo, comprobada;
+  };
+  const Caso casos[] = {
+      {relleno, 2},
+      {relleno + 1, MotorLectura::kMarcaDudosa},
+      {relleno + MotorLectura::kMargenDuda, MotorLectura::kMarcaDudosa},
+      {relleno + MotorLectura::kMargenDuda + 1, -1},
+  };
+  for (const Caso& c : casos) {
+    AjustesMotor a = ajustesPrueba();
+    a.rellenoMinimo = c.minimo;
+    motor.setAjustes(a);
+    EXPECT_EQ(motor.ReadMarkChecked(kColUnica, 6, false), c.comprobada) << "minimo " << c.minimo;
+  }
+}
+
 // A glyph never drawn reads 0; a blot over a digit is read by the printed patterns as an 8
 // (every bar probed dark), which the checked read refuses.
 TEST(MotorLectura, GlifoEnBlancoYManchado) {
@@ -291,6 +324,43 @@ TEST(MotorLectura, GlifoEnBlancoYManchado) {
   EXPECT_EQ(motor.ReadDigitCell(3), 8);
   EXPECT_EQ(motor.ReadDigitChecked(3), MotorLectura::kIlegible);
   EXPECT_EQ(motor.ReadDigitChecked(4), 4);
+}
+
+// A stray stroke on a printed 0 (a short bar across its middle, a scratch in one of its holes)
+// makes it neither a 0 nor an 8: the checked read refuses it, and the 0s beside it still read.
+TEST(MotorLectura, CeroConUnTrazoDeMas) {
+  uitest::ensureApplication();
+  struct Caso {
+    const char* nombre;
+    double x0, y0, x1, y1;  // the stroke, in fractions of the glyph's box
+  };
+  const Caso casos[] = {
+      {"media barra en el centro", 0.42, 0.47, 0.58, 0.55},
+      {"barra corta a la izquierda", 0.15, 0.47, 0.50, 0.55},
+      {"raya en el hueco de arriba", 0.40, 0.20, 0.60, 0.30},
+      {"raya en el hueco de abajo", 0.40, 0.70, 0.60, 0.80},
+  };
+  Hoja h = hojaFija();
+  h.filas.resize(1);
+  h.filas[0].expediente = 100001;
+  for (const Caso& c : casos) {
+    QImage img = renderizar(h, 200);
+    const QRect g = celdaPx(2 * 3, 0, 200);  // the third glyph, a 0
+    {
+      QPainter p(&img);
+      p.fillRect(QRectF(g.left() + c.x0 * g.width(), g.top() + c.y0 * g.height(),
+                        (c.x1 - c.x0) * g.width(), (c.y1 - c.y0) * g.height()),
+                 Qt::black);
+    }
+    MotorLectura motor(ajustesPrueba());
+    motor.setPage(unBit(img));
+    ASSERT_EQ(motor.LocateSheetFrame(), 1) << c.nombre;
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(motor.LockNextMarkRow(), 1) << c.nombre;
+    EXPECT_EQ(motor.ReadDigitChecked(1), 1) << c.nombre;
+    EXPECT_EQ(motor.ReadDigitChecked(2), 0) << c.nombre;
+    EXPECT_EQ(motor.ReadDigitChecked(3), MotorLectura::kIlegible) << c.nombre;
+    EXPECT_EQ(motor.ReadDigitChecked(4), 0) << c.nombre;
+  }
 }
 
 // Where the frame is looked for: only pure black is dark, and the header row must begin within

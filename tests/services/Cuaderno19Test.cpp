@@ -127,6 +127,30 @@ TEST(Cuaderno19, EveryFieldOfEveryRecordAtItsPosition) {
   EXPECT_EQ(bytes.mid(2 * 164 + 28 + 3, 1), QByteArray("\xE9"));  // the é of José
 }
 
+// A receipt with a title and five concept texts fills every optional record: each concept text
+// in its own record, in order, none dropped, and both totals count them all.
+TEST(Cuaderno19, FiveConceptTextsGiveTheWholeRecordSequence) {
+  Remesa r = RemesaPequena();
+  r.Cargos = {r.Cargos.first()};
+  r.Cargos[0].Textos = {QStringLiteral("RECIBO MES OCTUBRE")};
+  for (int k = 1; k <= 5; ++k) r.Cargos[0].Textos << QStringLiteral("Concepto %1").arg(k);
+  QString error;
+  const QStringList reg = Registros(FicheroCuaderno19(r, &error));
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+
+  QStringList tipos;
+  for (const QString& x : reg) tipos << x.left(4);
+  EXPECT_EQ(tipos, QStringList({"5180", "5380", "5680", "5681", "5682", "5683", "5684", "5685",
+                                "5686", "5880", "5980"}));
+  for (int k = 1; k <= 5 && 2 + k < reg.size(); ++k)
+    EXPECT_EQ(reg[2 + k].mid(28, 120).trimmed(), QStringLiteral("Concepto %1").arg(k));
+  ASSERT_EQ(reg.size(), 11);
+  EXPECT_EQ(reg[9].mid(104, 10), "0000000001");   // one charge
+  EXPECT_EQ(reg[9].mid(114, 10), "0000000009");   // the ordering party's records, its total included
+  EXPECT_EQ(reg[10].mid(104, 10), "0000000001");
+  EXPECT_EQ(reg[10].mid(114, 10), "0000000011");  // every record of the file
+}
+
 TEST(Cuaderno19, ZeroFilledAmountsWithTheOption) {
   Remesa r = RemesaPequena();
   r.CerosImportes = true;
