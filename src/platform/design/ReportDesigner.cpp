@@ -207,11 +207,17 @@ class Canvas : public QWidget {
   }
 
   // The grid the mouse snaps to, as dots under the elements of each band, from the band's corner;
-  // none while snapping is off or when the dots would run together.
+  // none while snapping is off. A fine grid shows every second (third...) point, so that the dots
+  // do not grey the page.
   void paintGrid(QPainter& p) const {
     const DesignerOptions& opt = d_->options_;
-    const double across = opt.gridX * d_->zoom_ / 100.0, down = opt.gridY * d_->zoom_ / 100.0;
-    if (!opt.snapToGrid || across < 3 || down < 3) return;
+    if (!opt.snapToGrid) return;
+    constexpr double kLeast = 8;  // pixels between dots
+    auto spaced = [&](int step) {
+      const double px = step * d_->zoom_ / 100.0;
+      return px * std::ceil(kLeast / px);
+    };
+    const double across = spaced(opt.gridX), down = spaced(opt.gridY);
     const double s = scale();
     QPolygonF dots;
     for (int b = 0; b < d_->bandCount(); ++b) {
@@ -220,7 +226,7 @@ class Canvas : public QWidget {
       for (double y = r.top(); y < r.bottom(); y += down)
         for (double x = r.left(); x < r.right(); x += across) dots << QPointF(x, y);
     }
-    p.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 1));
+    p.setPen(QPen(QColor(0xa0, 0xa0, 0xa0), 1));
     p.drawPoints(dots);
   }
 
