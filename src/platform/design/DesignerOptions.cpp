@@ -51,8 +51,7 @@ DesignerOptions DesignerOptions::bounded() const {
   DesignerOptions o = *this;
   for (int* step : {&o.gridX, &o.gridY, &o.keyStepX, &o.keyStepY})
     *step = std::clamp(*step, 1, kMaxStep);
-  if (o.bandNameFont.pointSize() < 4 || o.bandNameFont.pointSize() > 72)
-    o.bandNameFont.setPointSize(std::clamp(o.bandNameFont.pointSize(), 4, 72));
+  o.bandNameFont.setPointSize(std::clamp(o.bandNameFont.pointSize(), 4, 72));
   if (o.frameStyle != Qt::SolidLine && o.frameStyle != Qt::DashLine) o.frameStyle = Qt::DotLine;
   return o;
 }

@@ -109,7 +109,7 @@ class Canvas : public QWidget {
 
   double scale() const { return 96.0 / 25.4 * d_->zoom_ / 100.0; }
   int ruler() const { return d_->options_.showRuler ? kRuler : 0; }
-  QPointF pageOrigin() const { return {ruler() + kPad, ruler() + kPad}; }
+  QPointF pageOrigin() const { return QPoint(ruler() + kPad, ruler() + kPad); }
   double bandTopMm(int band) const {
     auto bands = reportBands(const_cast<report::Report&>(d_->model_));
     double y = d_->model_.page.margins.top;
