@@ -98,7 +98,8 @@ TEST_F(OpcionesDisenadorTest, LasOpcionesElegidasSeVenAlMomentoYQuedanParaLaProx
   v->resize(1100, 760);
   v->show();
   auto* disenador = v->Disenador();
-  EXPECT_EQ(disenador->options().gridX, 6);  // the program folder's, until the workstation has its own
+  EXPECT_EQ(disenador->options().gridX,
+            6);  // the program folder's, until the workstation has its own
   const DesignerOptions inicio = disenador->options();
 
   opciones(
@@ -139,9 +140,8 @@ TEST_F(OpcionesDisenadorTest, LasOpcionesElegidasSeVenAlMomentoYQuedanParaLaProx
   EXPECT_EQ(disenador->options(), esperadas);
   // Shown at once: the ruler counts inches.
   const auto marcas = disenador->rulerMarks(Qt::Horizontal);
-  auto numerada = std::find_if(marcas.begin(), marcas.end(), [](const auto& m) {
-    return !m.label.isEmpty();
-  });
+  auto numerada =
+      std::find_if(marcas.begin(), marcas.end(), [](const auto& m) { return !m.label.isEmpty(); });
   ASSERT_NE(numerada, marcas.end());
   EXPECT_EQ(numerada->label, QStringLiteral("1"));
   EXPECT_NEAR(numerada->at, 96, 0.01);
@@ -157,8 +157,9 @@ TEST_F(OpcionesDisenadorTest, LasOpcionesElegidasSeVenAlMomentoYQuedanParaLaProx
 
   // A picture of the window with a text whose frame shows.
   v->BotonElemento(QStringLiteral("LabelSpeedButton"))->click();
-  QTest::mouseClick(disenador->canvas(), Qt::LeftButton, {},
-                    disenador->canvasPoint(disenador->bandIndex(report::BandKind::Detail), {30, 10}));
+  QTest::mouseClick(
+      disenador->canvas(), Qt::LeftButton, {},
+      disenador->canvasPoint(disenador->bandIndex(report::BandKind::Detail), {30, 10}));
   disenador->clearSelection();
   uitest::saveScreenshot(v.get(), QStringLiteral("disenador-opciones-pulgadas"));
 }

@@ -78,8 +78,7 @@ DesignerOptions readDesignerOptions(const core::IniFile& ini) {
   o.keyStepX = s.readInteger(kSection, QStringLiteral("KeyMoveX"), o.keyStepX);
   o.keyStepY = s.readInteger(kSection, QStringLiteral("KeyMoveY"), o.keyStepY);
   o.showRuler = s.readBool(kSection, QStringLiteral("ShowRuler"), o.showRuler);
-  o.rulerUnit =
-      fromWord(unitWords(), s.readString(kSection, QStringLiteral("Units")), o.rulerUnit);
+  o.rulerUnit = fromWord(unitWords(), s.readString(kSection, QStringLiteral("Units")), o.rulerUnit);
   return o.bounded();
 }
 

@@ -89,10 +89,10 @@ OptionsDialog::OptionsDialog(const DesignerOptions& given, QWidget* parent) : QD
                      framesBox);
   frameStyle_ = new QComboBox(framesBox);
   frameStyle_->setObjectName(QStringLiteral("frameStyle"));
-  frameStyle_->addItems({QStringLiteral("Continuo"), QStringLiteral("Discontinuo"),
-                         QStringLiteral("Punteado")});
-  frameStyle_->setCurrentIndex(int(std::find(std::begin(kStyles), std::end(kStyles),
-                                             o.frameStyle) - std::begin(kStyles)));
+  frameStyle_->addItems(
+      {QStringLiteral("Continuo"), QStringLiteral("Discontinuo"), QStringLiteral("Punteado")});
+  frameStyle_->setCurrentIndex(
+      int(std::find(std::begin(kStyles), std::end(kStyles), o.frameStyle) - std::begin(kStyles)));
   frameColourSample_ = new QLabel(framesBox);
   frameColourSample_->setFixedSize(48, 20);
   auto* frameColourButton =
@@ -130,7 +130,8 @@ OptionsDialog::OptionsDialog(const DesignerOptions& given, QWidget* parent) : QD
       checkBox(QStringLiteral("Mostrar regla"), o.showRuler, QStringLiteral("showRuler"), rulerBox);
   units_ = new QComboBox(rulerBox);
   units_->setObjectName(QStringLiteral("units"));
-  units_->addItems({QStringLiteral("MM"), QStringLiteral("Pulgadas"), QStringLiteral("Caracteres")});
+  units_->addItems(
+      {QStringLiteral("MM"), QStringLiteral("Pulgadas"), QStringLiteral("Caracteres")});
   units_->setCurrentIndex(
       int(std::find(std::begin(kUnits), std::end(kUnits), o.rulerUnit) - std::begin(kUnits)));
   auto* rulerForm = new QFormLayout(rulerBox);

@@ -256,9 +256,9 @@ class Canvas : public QWidget {
       }
       if (opt.showBandNames) {
         p.setPen(opt.bandNameColour);
-        p.drawText(QRect(int(o.x()) + 2, r.bottom() - nameHeight - 1, r.right() - int(o.x()),
-                         nameHeight),
-                   Qt::AlignLeft | Qt::AlignVCenter, d_->bandName(b));
+        p.drawText(
+            QRect(int(o.x()) + 2, r.bottom() - nameHeight - 1, r.right() - int(o.x()), nameHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, d_->bandName(b));
       }
       // Element frames when asked for; charts and program elements always show their box,
       // whose content may be empty until the report runs.
@@ -433,8 +433,8 @@ class Canvas : public QWidget {
         r = l + min;
       d_->setElementRect(ref, QRectF(QPointF(l, t), QPointF(r, b)));
     } else if (mode == Mode::BandHeight) {
-      const double h = d_->snapMm(
-          std::max(0.0, (current_.y() - toCanvas(band_, {0, 0}).y()) / s), Qt::Vertical);
+      const double h =
+          d_->snapMm(std::max(0.0, (current_.y() - toCanvas(band_, {0, 0}).y()) / s), Qt::Vertical);
       const int b = band_;
       d_->changeReport([&](report::Report& r) { reportBands(r)[size_t(b)].band->height = h; },
                        QStringLiteral("Alto de banda"));

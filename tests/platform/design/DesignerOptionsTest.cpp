@@ -59,7 +59,8 @@ TEST_F(DesignerOptionsTest, EachAxisSnapsToItsOwnGridStepAndTheDotsShowIt) {
     o.gridX = 10;
     o.gridY = 25;
   });
-  const ElementRef ref = d.insertElement(detail, Element::label(QStringLiteral("A"), {5, 5, 20, 5}));
+  const ElementRef ref =
+      d.insertElement(detail, Element::label(QStringLiteral("A"), {5, 5, 20, 5}));
   const QPoint from = d.elementRectOnCanvas(ref).center();
   drag(from, from + QPoint(83, 61));
   const QRectF r = d.element(ref)->rect;
@@ -88,12 +89,13 @@ TEST_F(DesignerOptionsTest, TheArrowKeysMoveByTheirAxisStep) {
     o.keyStepX = 3;
     o.keyStepY = 7;
   });
-  const ElementRef ref = d.insertElement(detail, Element::label(QStringLiteral("A"), {0, 0, 20, 5}));
+  const ElementRef ref =
+      d.insertElement(detail, Element::label(QStringLiteral("A"), {0, 0, 20, 5}));
   struct Case {
     Qt::Key key;
     int dx, dy;
-  } cases[] = {{Qt::Key_Right, 3, 0}, {Qt::Key_Down, 0, 7}, {Qt::Key_Left, -3, 0},
-               {Qt::Key_Up, 0, -7}};
+  } cases[] = {
+      {Qt::Key_Right, 3, 0}, {Qt::Key_Down, 0, 7}, {Qt::Key_Left, -3, 0}, {Qt::Key_Up, 0, -7}};
   for (const Case& c : cases) {
     const QRectF before = d.element(ref)->rect;
     QTest::keyClick(d.canvas(), c.key);
@@ -124,8 +126,9 @@ TEST_F(DesignerOptionsTest, TheRulersCountInTheirUnitAndGoWhenHidden) {
     set([&](DesignerOptions& o) { o.rulerUnit = c.unit; });
     d.setZoom(c.zoom);
     const auto marks = d.rulerMarks(c.along);
-    auto numbered = std::find_if(marks.begin(), marks.end(),
-                                 [](const ReportDesigner::RulerMark& m) { return !m.label.isEmpty(); });
+    auto numbered =
+        std::find_if(marks.begin(), marks.end(),
+                     [](const ReportDesigner::RulerMark& m) { return !m.label.isEmpty(); });
     ASSERT_NE(numbered, marks.end()) << int(c.unit);
     EXPECT_EQ(numbered->label, c.label) << int(c.unit) << " zoom " << c.zoom;
     EXPECT_NEAR(numbered->at, c.at, 0.01) << int(c.unit);
@@ -241,8 +244,11 @@ TEST(DesignerOptionsFile, OptionsReadBackAsWrittenBesideTheFilesOtherKeys) {
             QStringLiteral(".inf"));
 
   const DesignerOptions defaults;
-  for (const auto& [key, bad] : {std::pair{"GridX", "cuatro"}, {"GridY", "0"}, {"Units", "Leguas"},
-                                 {"FrameStyle", "Ondulado"}, {"FrameColor", "verdoso"}})
+  for (const auto& [key, bad] : {std::pair{"GridX", "cuatro"},
+                                 {"GridY", "0"},
+                                 {"Units", "Leguas"},
+                                 {"FrameStyle", "Ondulado"},
+                                 {"FrameColor", "verdoso"}})
     ini.writeString(QStringLiteral("Designer"), QString::fromLatin1(key), QString::fromLatin1(bad));
   const DesignerOptions read = readDesignerOptions(ini);
   EXPECT_EQ(read.gridX, defaults.gridX);
