@@ -149,6 +149,18 @@ OptionsDialog::OptionsDialog(const DesignerOptions& given, QWidget* parent) : QD
                      static_cast<QWidget*>(steps), static_cast<QWidget*>(rulerBox)})
     layout->addWidget(w);
   layout->addWidget(buttons);
+  // What a box leaves unused waits, greyed, until it is ticked again.
+  auto follow = [](QCheckBox* box, const QList<QWidget*>& widgets) {
+    auto enable = [widgets](bool on) {
+      for (QWidget* w : widgets) w->setEnabled(on);
+    };
+    connect(box, &QCheckBox::toggled, box, enable);
+    enable(box->isChecked());
+  };
+  follow(bandNames_, {bandFontText_, fontButton, bandColourButton});
+  follow(frames_, {frameStyle_, frameColourSample_, frameColourButton});
+  follow(snap_, {gridX_, gridY_});
+  follow(ruler_, {units_});
   showChoices();
 }
 
