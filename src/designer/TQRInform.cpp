@@ -36,9 +36,14 @@
 #include "EjecucionInforme.h"
 #include "TQRDesignGridBolet.h"
 #include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
+#include "core/Files.h"
+#include "core/IniFile.h"
 #include "design/DatasetDialog.h"
 #include "design/DesignModel.h"
+#include "design/DesignerOptions.h"
 #include "design/ElementDialog.h"
+#include "design/OptionsDialog.h"
 #include "design/ReportDesigner.h"
 #include "report/PreviewWindow.h"
 #include "report/Renderer.h"
@@ -203,6 +208,7 @@ TQRInform::TQRInform(common::ContextoPrincipal& principal, int tipo, ProveedorIn
   setPalette(pal);
   designer_ = new ReportDesigner(this);
   designer_->setReport(ModeloVacio(tipo_));
+  leerOpciones();
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
@@ -1193,38 +1199,33 @@ void TQRInform::Databases1Click() {
 }
 
 void TQRInform::Options2Click() {
-  QDialog d(this);
-  d.setWindowTitle(QStringLiteral("Opciones del diseñador"));
-  auto* form = new QFormLayout(&d);
-  auto* nombres = new QCheckBox(QStringLiteral("Mostrar nombres de banda"), &d);
-  nombres->setChecked(designer_->showBandNames());
-  auto* marcos = new QCheckBox(QStringLiteral("Mostrar marcos de los elementos"), &d);
-  marcos->setChecked(designer_->showFrames());
-  auto* ajustar = new QCheckBox(QStringLiteral("Ajustar a la rejilla"), &d);
-  ajustar->setChecked(designer_->snapToGrid());
-  auto* rejilla = new QSpinBox(&d);
-  rejilla->setRange(1, 50);
-  rejilla->setValue(designer_->gridPixels());
-  auto* paso = new QSpinBox(&d);
-  paso->setRange(1, 50);
-  paso->setValue(designer_->keyStepPixels());
-  form->addRow(nombres);
-  form->addRow(marcos);
-  form->addRow(ajustar);
-  form->addRow(QStringLiteral("Rejilla (píxeles):"), rejilla);
-  form->addRow(QStringLiteral("Movimiento con teclado (píxeles):"), paso);
-  auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-  botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
-  botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-  connect(botones, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-  connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-  form->addRow(botones);
+  design::OptionsDialog d(designer_->options(), this);
   if (d.exec() != QDialog::Accepted) return;
-  designer_->setShowBandNames(nombres->isChecked());
-  designer_->setShowFrames(marcos->isChecked());
-  designer_->setSnapToGrid(ajustar->isChecked());
-  designer_->setGridPixels(rejilla->value());
-  designer_->setKeyStepPixels(paso->value());
+  designer_->setOptions(d.options());
+  const QString fichero = FicheroOpciones();
+  if (fichero.isEmpty()) return;
+  try {
+    common::PreparaQRDesignIni(principal_);  // the workstation's own copy of the settings
+    core::IniFile ini(fichero);
+    design::writeDesignerOptions(ini, designer_->options());
+  } catch (const core::IoError& e) {
+    ui::warning(this, QStringLiteral("Las opciones se aplican a esta ventana, pero no se han "
+                                     "podido guardar para la próxima vez:\n%1")
+                          .arg(e.message()));
+  }
+}
+
+QString TQRInform::FicheroOpciones() const {
+  return principal_.PathTerminal.isEmpty() ? QString() : common::RutaQRDesignIni(principal_);
+}
+
+void TQRInform::leerOpciones() {
+  // Until this workstation saves its own, the options are those of the program folder's copy.
+  QString fichero = FicheroOpciones();
+  if (fichero.isEmpty()) return;
+  if (!QFileInfo::exists(fichero) && !principal_.PathPrograma.isEmpty())
+    fichero = QDir(principal_.PathPrograma).filePath(QStringLiteral("QRDESIGN.INI"));
+  designer_->setOptions(design::readDesignerOptions(core::IniFile(fichero)));
 }
 
 bool TQRInform::FormCloseQuery() {

@@ -109,7 +109,13 @@ class TQRInform : public QDialog {
   void PrintSpeedButtonClick();
   void OptionsSpeedButtonClick();
   void Databases1Click();
+  // The designer's options dialog; on OK the options apply to the window at once and are kept
+  // for the next time in this workstation's designer settings (FicheroOpciones).
   void Options2Click();
+  // Where the designer's options are kept: "QRDESIGN.INI" of the workstation folder (empty
+  // without one). The window starts with them, or with the program folder's while this
+  // workstation has none of its own.
+  QString FicheroOpciones() const;
 
   // The tables a model's data set may read from one of the year's named databases (TavDatos,
   // TavTerminal); none for any other name.
@@ -152,6 +158,7 @@ class TQRInform : public QDialog {
   QString pedirNombreModelo();
   void abrirAAnchoDePagina(QDialog& vista);
   void ponerTitulo();
+  void leerOpciones();
   bool FormCloseQuery();
 
   common::ContextoPrincipal& principal_;

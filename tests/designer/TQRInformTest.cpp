@@ -622,7 +622,7 @@ TEST_F(TQRInformTest, AGradeGridIsTheRectangleDrawnAndItsHandlesAreItsBounds) {
   v->show();
   auto* d = v->Disenador();
   const int detalle = d->bandIndex(report::BandKind::Detail);
-  const double rejillaMm = design::ReportDesigner::millimetres(d->gridPixels());
+  const double rejillaMm = design::ReportDesigner::millimetres(d->options().gridX);
 
   v->BotonElemento(QStringLiteral("NotasSpeedButton"))->click();
   const QPoint desde = d->canvasPoint(detalle, {10, 20}), hasta = d->canvasPoint(detalle, {121, 70});
@@ -633,8 +633,8 @@ TEST_F(TQRInformTest, AGradeGridIsTheRectangleDrawnAndItsHandlesAreItsBounds) {
   esperarCerca(caja, QRectF(QPointF(10, 20), QPointF(121, 70)), rejillaMm);
   esperarCerca(pintado(*d, detalle), caja, 0.01);
   const QRect asas = d->elementRectOnCanvas(dibujada);
-  EXPECT_LE((asas.topLeft() - desde).manhattanLength(), 2 * d->gridPixels());
-  EXPECT_LE((asas.bottomRight() - hasta).manhattanLength(), 2 * d->gridPixels());
+  EXPECT_LE((asas.topLeft() - desde).manhattanLength(), 2 * d->options().gridX);
+  EXPECT_LE((asas.bottomRight() - hasta).manhattanLength(), 2 * d->options().gridX);
   uitest::saveScreenshot(v.get(), QStringLiteral("disenador-rejilla-dibujada"));
 
   d->clearSelection();

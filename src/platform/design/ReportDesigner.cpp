@@ -108,7 +108,8 @@ class Canvas : public QWidget {
   }
 
   double scale() const { return 96.0 / 25.4 * d_->zoom_ / 100.0; }
-  QPointF pageOrigin() const { return {kRuler + kPad, kRuler + kPad}; }
+  int ruler() const { return d_->options_.showRuler ? kRuler : 0; }
+  QPointF pageOrigin() const { return QPoint(ruler() + kPad, ruler() + kPad); }
   double bandTopMm(int band) const {
     auto bands = reportBands(const_cast<report::Report&>(d_->model_));
     double y = d_->model_.page.margins.top;
@@ -200,8 +201,33 @@ class Canvas : public QWidget {
       }
     }
     QPainter painter(&image_);
+    paintGrid(painter);
     report::paintPage(painter, page);
     return image_;
+  }
+
+  // The grid the mouse snaps to, as dots under the elements of each band, from the band's corner;
+  // none while snapping is off. A fine grid shows every second (third...) point, so that the dots
+  // do not grey the page.
+  void paintGrid(QPainter& p) const {
+    const DesignerOptions& opt = d_->options_;
+    if (!opt.snapToGrid) return;
+    constexpr double kLeast = 8;  // pixels between dots
+    auto spaced = [&](int step) {
+      const double px = step * d_->zoom_ / 100.0;
+      return px * std::ceil(kLeast / px);
+    };
+    const double across = spaced(opt.gridX), down = spaced(opt.gridY);
+    const double s = scale();
+    QPolygonF dots;
+    for (int b = 0; b < d_->bandCount(); ++b) {
+      const QRectF r(d_->model_.page.margins.left * s, bandTopMm(b) * s,
+                     d_->model_.page.body().width() * s, d_->band(b)->height * s);
+      for (double y = r.top(); y < r.bottom(); y += down)
+        for (double x = r.left(); x < r.right(); x += across) dots << QPointF(x, y);
+    }
+    p.setPen(QPen(QColor(0xa0, 0xa0, 0xa0), 1));
+    p.drawPoints(dots);
   }
 
   void paintEvent(QPaintEvent*) override {
@@ -216,9 +242,10 @@ class Canvas : public QWidget {
     p.drawRect(QRectF(o.x() + page.margins.left * s, o.y() + page.margins.top * s,
                       page.body().width() * s,
                       (contentHeightMm() - page.margins.top - page.margins.bottom) * s));
-    // Bands: a line at the foot of each and its name in grey.
-    QFont nameFont(QStringLiteral("MS Sans Serif"), 8);
-    p.setFont(nameFont);
+    // Bands: a line at the foot of each and its name, in the font and colour of the options.
+    const DesignerOptions& opt = d_->options_;
+    p.setFont(opt.bandNameFont);
+    const int nameHeight = p.fontMetrics().height();
     for (int b = 0; b < d_->bandCount(); ++b) {
       const QRect r = bandRect(b);
       p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
@@ -227,17 +254,18 @@ class Canvas : public QWidget {
         p.setPen(QPen(Qt::blue, 1, Qt::DotLine));
         p.drawRect(r.adjusted(1, 1, -1, -1));
       }
-      if (d_->bandNames_) {
-        p.setPen(Qt::gray);
-        p.drawText(QRect(int(o.x()) + 2, r.bottom() - 14, r.left() - int(o.x()) + 200, 13),
-                   Qt::AlignLeft | Qt::AlignVCenter, d_->bandName(b));
+      if (opt.showBandNames) {
+        p.setPen(opt.bandNameColour);
+        p.drawText(
+            QRect(int(o.x()) + 2, r.bottom() - nameHeight - 1, r.right() - int(o.x()), nameHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, d_->bandName(b));
       }
       // Element frames when asked for; charts and program elements always show their box,
       // whose content may be empty until the report runs.
-      p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
+      p.setPen(QPen(opt.frameColour, 1, opt.frameStyle));
       for (int i = 0; i < int(d_->band(b)->elements.size()); ++i) {
         const auto kind = d_->band(b)->elements[size_t(i)].kind;
-        if (d_->frames_ || kind == ElementKind::BarChart || kind == ElementKind::Plugin)
+        if (opt.showFrames || kind == ElementKind::BarChart || kind == ElementKind::Plugin)
           p.drawRect(elementRect({b, i}));
       }
     }
@@ -266,8 +294,15 @@ class Canvas : public QWidget {
     paintRulers(p);
   }
 
+  QList<ReportDesigner::RulerMark> rulerMarks(Qt::Orientation along) const {
+    if (!d_->options_.showRuler) return {};
+    const QPointF o = pageOrigin();
+    const double length = along == Qt::Horizontal ? width() - o.x() : height() - o.y();
+    return ReportDesigner::rulerMarks(d_->options_.rulerUnit, along, scale(), length);
+  }
+
   void paintRulers(QPainter& p) {
-    const double s = scale();
+    if (!d_->options_.showRuler) return;
     const QPointF o = pageOrigin();
     p.fillRect(QRect(0, 0, width(), kRuler), QColor(0xf0, 0xf0, 0xf0));
     p.fillRect(QRect(0, 0, kRuler, height()), QColor(0xf0, 0xf0, 0xf0));
@@ -275,17 +310,19 @@ class Canvas : public QWidget {
     QFont f = p.font();
     f.setPointSize(6);
     p.setFont(f);
-    for (int mm = 0; o.x() + mm * s < width(); ++mm) {
-      const int x = int(o.x() + mm * s);
-      const int len = mm % 10 == 0 ? 10 : (mm % 5 == 0 ? 6 : 3);
-      if (s >= 2 || mm % 5 == 0) p.drawLine(x, kRuler - len, x, kRuler - 1);
-      if (mm % 10 == 0 && mm > 0) p.drawText(x + 2, 9, QString::number(mm / 10));
+    auto length = [](ReportDesigner::RulerMark::Size size) {
+      using Size = ReportDesigner::RulerMark::Size;
+      return size == Size::Long ? 10 : size == Size::Middle ? 6 : 3;
+    };
+    for (const auto& m : rulerMarks(Qt::Horizontal)) {
+      const int x = int(o.x() + m.at);
+      p.drawLine(x, kRuler - length(m.size), x, kRuler - 1);
+      if (!m.label.isEmpty()) p.drawText(x + 2, 9, m.label);
     }
-    for (int mm = 0; o.y() + mm * s < height(); ++mm) {
-      const int y = int(o.y() + mm * s);
-      const int len = mm % 10 == 0 ? 10 : (mm % 5 == 0 ? 6 : 3);
-      if (s >= 2 || mm % 5 == 0) p.drawLine(kRuler - len, y, kRuler - 1, y);
-      if (mm % 10 == 0 && mm > 0) p.drawText(1, y + 9, QString::number(mm / 10));
+    for (const auto& m : rulerMarks(Qt::Vertical)) {
+      const int y = int(o.y() + m.at);
+      p.drawLine(kRuler - length(m.size), y, kRuler - 1, y);
+      if (!m.label.isEmpty()) p.drawText(1, y + 9, m.label);
     }
     p.fillRect(QRect(0, 0, kRuler, kRuler), QColor(0xd0, 0xd0, 0xd0));
   }
@@ -371,17 +408,19 @@ class Canvas : public QWidget {
     if (mode == Mode::Move && current_ != press_ && !d_->selection_.isEmpty()) {
       // The first element of the selection lands on the grid; the others keep their distances.
       const Element* first = d_->element(d_->selection_.front());
-      const double x = d_->snapMm(first->rect.x() + (current_.x() - press_.x()) / s);
-      const double y = d_->snapMm(first->rect.y() + (current_.y() - press_.y()) / s);
+      const double x =
+          d_->snapMm(first->rect.x() + (current_.x() - press_.x()) / s, Qt::Horizontal);
+      const double y = d_->snapMm(first->rect.y() + (current_.y() - press_.y()) / s, Qt::Vertical);
       d_->moveSelection(x - first->rect.x(), y - first->rect.y());
     } else if (mode == Mode::Resize && current_ != press_) {
       const ElementRef ref = d_->selection_.front();
       const QRect n = resized(elementRect(ref));
       const QPointF o = toCanvas(ref.band, {0, 0});
       const Element* el = d_->element(ref);
-      double l = d_->snapMm((n.left() - o.x()) / s), t = d_->snapMm((n.top() - o.y()) / s);
-      double r = d_->snapMm((n.right() + 1 - o.x()) / s),
-             b = d_->snapMm((n.bottom() + 1 - o.y()) / s);
+      double l = d_->snapMm((n.left() - o.x()) / s, Qt::Horizontal),
+             t = d_->snapMm((n.top() - o.y()) / s, Qt::Vertical);
+      double r = d_->snapMm((n.right() + 1 - o.x()) / s, Qt::Horizontal),
+             b = d_->snapMm((n.bottom() + 1 - o.y()) / s, Qt::Vertical);
       const double min = ReportDesigner::millimetres(kMinPixels);
       // A line keeps its zero side.
       if (el->kind == ElementKind::Line && el->rect.height() == 0)
@@ -394,7 +433,8 @@ class Canvas : public QWidget {
         r = l + min;
       d_->setElementRect(ref, QRectF(QPointF(l, t), QPointF(r, b)));
     } else if (mode == Mode::BandHeight) {
-      const double h = d_->snapMm(std::max(0.0, (current_.y() - toCanvas(band_, {0, 0}).y()) / s));
+      const double h =
+          d_->snapMm(std::max(0.0, (current_.y() - toCanvas(band_, {0, 0}).y()) / s), Qt::Vertical);
       const int b = band_;
       d_->changeReport([&](report::Report& r) { reportBands(r)[size_t(b)].band->height = h; },
                        QStringLiteral("Alto de banda"));
@@ -423,19 +463,20 @@ class Canvas : public QWidget {
     }
   }
   void keyPressEvent(QKeyEvent* e) override {
-    const double step = ReportDesigner::millimetres(d_->keyStep_);
+    const double across = ReportDesigner::millimetres(d_->options_.keyStepX);
+    const double down = ReportDesigner::millimetres(d_->options_.keyStepY);
     switch (e->key()) {
       case Qt::Key_Left:
-        d_->moveSelection(-step, 0);
+        d_->moveSelection(-across, 0);
         break;
       case Qt::Key_Right:
-        d_->moveSelection(step, 0);
+        d_->moveSelection(across, 0);
         break;
       case Qt::Key_Up:
-        d_->moveSelection(0, -step);
+        d_->moveSelection(0, -down);
         break;
       case Qt::Key_Down:
-        d_->moveSelection(0, step);
+        d_->moveSelection(0, down);
         break;
       case Qt::Key_Delete:
         d_->deleteSelection();
@@ -576,10 +617,11 @@ void ReportDesigner::modelReplaced() {
   emit modelChanged();
 }
 
-double ReportDesigner::snapMm(double mm) const {
-  if (!snap_) return millimetres(mm * 96.0 / 25.4);
+double ReportDesigner::snapMm(double mm, Qt::Orientation axis) const {
   const double px = mm * 96.0 / 25.4;
-  return millimetres(std::round(px / grid_) * grid_);
+  if (!options_.snapToGrid) return millimetres(px);
+  const int grid = axis == Qt::Horizontal ? options_.gridX : options_.gridY;
+  return millimetres(std::round(px / grid) * grid);
 }
 
 QString ReportDesigner::uniqueName(const Element& e) const {
@@ -719,9 +761,8 @@ void ReportDesigner::paste() {
   if (!mutableBand(target)) return;
   report::Report before = cloneReport(model_, factory_);
   QList<ElementRef> pasted;
-  const double step = millimetres(grid_);
   for (Element e : clip->title->elements) {
-    e.rect.translate(step, step);
+    e.rect.translate(millimetres(options_.gridX), millimetres(options_.gridY));
     e.name = uniqueName(e);
     mutableBand(target)->elements.push_back(e);
     pasted.append({target, int(mutableBand(target)->elements.size()) - 1});
@@ -1007,7 +1048,8 @@ ElementRef ReportDesigner::insertDrawn(int band, const QRectF& rectMm) {
 ElementRef ReportDesigner::insertNew(int band, const QPointF& atMm,
                                      const std::optional<QPointF>& toMm) {
   if (tool_ == Tool::Select || !mutableBand(band)) return {};
-  const QPointF at(snapMm(std::max(0.0, atMm.x())), snapMm(std::max(0.0, atMm.y())));
+  const QPointF at(snapMm(std::max(0.0, atMm.x()), Qt::Horizontal),
+                   snapMm(std::max(0.0, atMm.y()), Qt::Vertical));
   Element e = newElement(tool_, code_, at);
   if (tool_ == Tool::Plugin && !e.plugin) return {};
   e.name = uniqueName(e);
@@ -1016,8 +1058,8 @@ ElementRef ReportDesigner::insertNew(int band, const QPointF& atMm,
   // What the user drew wins over any size the element was given.
   if (toMm) {
     const double min = millimetres(kMinPixels);
-    e.rect = QRectF(at, QPointF(std::max(at.x() + min, snapMm(toMm->x())),
-                                std::max(at.y() + min, snapMm(toMm->y()))));
+    e.rect = QRectF(at, QPointF(std::max(at.x() + min, snapMm(toMm->x(), Qt::Horizontal)),
+                                std::max(at.y() + min, snapMm(toMm->y(), Qt::Vertical))));
   }
   if (!sticky_) arm(Tool::Select);
   const ElementRef ref = insertElement(band, std::move(e));
@@ -1040,14 +1082,56 @@ void ReportDesigner::zoomOut() {
   if (half > 10) setZoom(half);
 }
 
-void ReportDesigner::setShowFrames(bool on) {
-  frames_ = on;
-  canvas_->update();
+QList<ReportDesigner::RulerMark> ReportDesigner::rulerMarks(Qt::Orientation along) const {
+  return canvas_->rulerMarks(along);
 }
 
-void ReportDesigner::setShowBandNames(bool on) {
-  bandNames_ = on;
-  canvas_->update();
+QList<ReportDesigner::RulerMark> ReportDesigner::rulerMarks(RulerUnit unit, Qt::Orientation along,
+                                                            double pixelsPerMm, double length) {
+  // The smallest division in millimetres, every how many divisions a middle and a long mark
+  // stand, and how many divisions the numbers count as one.
+  double division = 1;
+  int middle = 5, whole = 10, perNumber = 1;
+  switch (unit) {
+    case RulerUnit::Millimetres:
+      break;
+    case RulerUnit::Inches:
+      division = 25.4 / 8;
+      middle = 4;
+      whole = 8;
+      perNumber = 8;
+      break;
+    case RulerUnit::Characters:
+      division = along == Qt::Horizontal ? 25.4 / 10 : 25.4 / 6;
+      break;
+  }
+  constexpr double kNumberGap = 30, kMarkGap = 2;  // the least pixels between them
+  const double step = division * pixelsPerMm;
+  if (step <= 0) return {};
+  int numbered = whole;
+  for (int times : {1, 2, 5, 10, 20, 50}) {
+    numbered = whole * times;
+    if (step * numbered >= kNumberGap) break;
+  }
+  QList<RulerMark> marks;
+  for (int i = 0; i * step <= length; ++i) {
+    RulerMark m;
+    m.at = i * step;
+    m.size = i % whole == 0    ? RulerMark::Size::Long
+             : i % middle == 0 ? RulerMark::Size::Middle
+                               : RulerMark::Size::Short;
+    if ((m.size == RulerMark::Size::Short && step < kMarkGap) ||
+        (m.size == RulerMark::Size::Middle && step * middle < kMarkGap))
+      continue;
+    if (i > 0 && i % numbered == 0) m.label = QString::number(i / perNumber);
+    marks.append(m);
+  }
+  return marks;
+}
+
+void ReportDesigner::setOptions(const DesignerOptions& options) {
+  options_ = options.bounded();
+  canvas_->relayout();  // the rulers shown or hidden move the page
 }
 
 bool ReportDesigner::isModified() const { return !undo_->isClean(); }

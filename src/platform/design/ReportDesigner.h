@@ -6,7 +6,8 @@
 // The page is drawn by the report renderer from the elements as the engine lays them out
 // (DesignModel.h), so the designer shows what prints. Positions are kept in millimetres; the
 // mouse works in screen pixels at 96 per inch times the zoom, and snaps to a grid of such pixels
-// (at zoom 100) when snapping is on.
+// (at zoom 100) when snapping is on, with a step of its own across and down. How the page is
+// shown and the steps of grid and keyboard are the designer's options (DesignerOptions.h).
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "DesignerOptions.h"
 #include "report/Report.h"
 
 class QUndoStack;
@@ -159,16 +161,26 @@ class ReportDesigner : public QScrollArea {
   void zoomIn();
   void zoomOut();
 
-  int gridPixels() const { return grid_; }
-  void setGridPixels(int px) { grid_ = std::max(1, px); }
-  bool snapToGrid() const { return snap_; }
-  void setSnapToGrid(bool on) { snap_ = on; }
-  int keyStepPixels() const { return keyStep_; }
-  void setKeyStepPixels(int px) { keyStep_ = std::max(1, px); }
-  bool showFrames() const { return frames_; }
-  void setShowFrames(bool on);
-  bool showBandNames() const { return bandNames_; }
-  void setShowBandNames(bool on);
+  // Band names, frames, grid, keyboard steps and rulers; set, they show at once.
+  const DesignerOptions& options() const { return options_; }
+  void setOptions(const DesignerOptions& options);
+
+  // A mark of a ruler: its distance from the page's edge in canvas pixels, whether it is a long,
+  // middle or short one, and the number written beside a long one (empty when none).
+  struct RulerMark {
+    enum class Size { Short, Middle, Long };
+    double at = 0;
+    Size size = Size::Short;
+    QString label;
+  };
+  // The marks of the ruler along the page's width (Qt::Horizontal) or its length, in the unit of
+  // the options at the present zoom; none while the rulers are hidden.
+  QList<RulerMark> rulerMarks(Qt::Orientation along) const;
+  // The marks of a ruler `length` canvas pixels long at `pixelsPerMm`: a long one with its number
+  // at every whole unit of ten (ten millimetres, ten characters) or inch, fewer numbers when they
+  // would crowd, and no marks closer than the eye can part.
+  static QList<RulerMark> rulerMarks(RulerUnit unit, Qt::Orientation along, double pixelsPerMm,
+                                     double length);
 
   QUndoStack* undoStack() const { return undo_; }
   bool isModified() const;
@@ -208,7 +220,9 @@ class ReportDesigner : public QScrollArea {
   void modelReplaced();
   void keepValidSelection();
   report::Band* mutableBand(int band);
-  double snapMm(double mm) const;
+  // A position along one axis brought to that axis' grid when snapping is on (else rounded to
+  // a hundredth of a millimetre).
+  double snapMm(double mm, Qt::Orientation axis) const;
   QString uniqueName(const report::Element& e) const;
   report::Element newElement(Tool tool, int code, const QPointF& atMm) const;
   ElementRef insertNew(int band, const QPointF& atMm, const std::optional<QPointF>& toMm);
@@ -224,11 +238,7 @@ class ReportDesigner : public QScrollArea {
   int code_ = 0;
   bool sticky_ = false;
   int zoom_ = 100;
-  int grid_ = 4;
-  bool snap_ = true;
-  int keyStep_ = 1;
-  bool frames_ = false;
-  bool bandNames_ = true;
+  DesignerOptions options_;
   QUndoStack* undo_ = nullptr;
   Canvas* canvas_ = nullptr;
   std::unique_ptr<report::TextMeasure> measure_;

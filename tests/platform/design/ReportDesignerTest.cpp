@@ -317,7 +317,7 @@ TEST_F(ReportDesignerTest, AnElementDrawnWithTheMouseIsTheRectangleDrawn) {
   const ElementRef dibujado = d.selection().value(0);
   ASSERT_TRUE(dibujado.valid());
   const QRectF r = d.element(dibujado)->rect;
-  const double paso = ReportDesigner::millimetres(d.gridPixels());
+  const double paso = ReportDesigner::millimetres(d.options().gridX);
   EXPECT_NEAR(r.left(), 10, paso);
   EXPECT_NEAR(r.top(), 5, paso);
   EXPECT_NEAR(r.right(), 90, paso);
