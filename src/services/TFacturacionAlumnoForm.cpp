@@ -168,6 +168,7 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
 
   BotonLibros = ui::namedButton(this, "Anotar Libros", "BotonLibros",
                                 "Anotar los libros de texto del curso y asignaturas del alumno/a");
+  ui::setWritesData(BotonLibros);
   ui::connectGuarded(BotonLibros, &QPushButton::clicked, this, &TFacturacionAlumnoForm::LibrosClick);
   BotonPagadores = new QPushButton(QStringLiteral("Domiciliaciones"), this);
   BotonPagadores->setObjectName(QStringLiteral("BotonPagadores"));
@@ -392,6 +393,15 @@ void TFacturacionAlumnoForm::AntesDeGuardarLinea() {
               .arg(core::monthName(mes).toLower()));
   if (concepto_ == kTodos) return;
 
+  const bool nueva = f.state() == data::DatasetState::Insert;
+  // The copy a textbook or material line handed out is the item of its code: another fare would
+  // give back, when the line goes, an item the pupil never had.
+  if (!nueva && (concepto_ == kLibros || concepto_ == kMaterial) && f.table() &&
+      f.table()->read(f.recno()).value(QStringLiteral("DESCRIPCIO")).toString().trimmed() !=
+          l.Descripcion.trimmed())
+    throw data::ValidationError(QString::fromUtf8(
+        "Una línea de libros o de material escolar no puede cambiar de descripción: bórrela y "
+        "añada la nueva, para que las existencias cuadren."));
   // The fare on offer whose description the line carries; a book "Anotar Libros" adds, the fare
   // of its code.
   Tarifa tarifa;
@@ -405,7 +415,6 @@ void TFacturacionAlumnoForm::AntesDeGuardarLinea() {
     return !hay;
   });
   if (!hay) throw data::ValidationError(QString::fromUtf8("Descripción no válida"));
-  const bool nueva = f.state() == data::DatasetState::Insert;
   // A new textbook or material line hands out a copy of the item its fare's code numbers.
   articulo_.reset();
   if (nueva && (concepto_ == kLibros || concepto_ == kMaterial)) {
@@ -427,7 +436,7 @@ void TFacturacionAlumnoForm::AntesDeGuardarLinea() {
     const QString pagador =
         Pagador->isEmpty() ? QString()
                            : QString::number(Pagador->field(QStringLiteral("NUM"))->asInteger());
-    if (concepto_ == 7) {
+    if (concepto_ == kMaterial) {
       // School material is billed once, in the month after the current one.
       const int mes = QDate::currentDate().month() % 12 + 1;
       l.Importe[mes - 1] = tarifa.Facturacion;

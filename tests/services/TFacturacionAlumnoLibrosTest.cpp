@@ -34,7 +34,7 @@ TEST_F(FacturacionAlumnoLibros, AnotarLibrosAnotaCadaLibroUnaVezYLoSacaDelAlmace
   uitest::saveScreenshot(&f, "servicios_TFacturacionAlumnoForm_libros_anotados");
   // Books 1 (MAT, every group) and 2 (LEN, groups A and B); 3 is a subject she does not take,
   // 4 another course's, 5 has no fare.
-  EXPECT_EQ(clavesDeLineas(), QStringList({"2051", "2052"}));
+  ASSERT_EQ(clavesDeLineas(), QStringList({"2051", "2052"}));
   const auto lineas = rows(QStringLiteral("FACTURAC"));
   for (const QVariantMap& l : lineas) {
     EXPECT_EQ(l["CONCEPTO"].toInt(), 5);
@@ -103,6 +103,12 @@ TEST_F(FacturacionAlumnoLibros, UnaLineaAnadidaYBorradaAManoSacaYDevuelveElEjemp
     l.field("DESCRIPCIO")->setValue(QString::fromLatin1(c.descripcion));
     l.post();
     EXPECT_EQ(existencias(c.tabla, c.campoId, c.numero), 9);
+    // It stays that item: its paid marks change, its description does not.
+    l.edit();
+    l.field("DESCRIPCIO")->setValue(QStringLiteral("LIBRO 1"));
+    EXPECT_TRUE(formtest::rechazo([&] { l.post(); }).startsWith(QString::fromUtf8(
+        "Una línea de libros o de material escolar no puede cambiar de descripción")));
+    l.cancel();
     l.remove();
     EXPECT_EQ(existencias(c.tabla, c.campoId, c.numero), 10);
     const auto m = movimientosDeAlumnos(c.tabla);
