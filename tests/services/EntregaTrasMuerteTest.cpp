@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <csignal>
 #include <functional>
+#include <random>
 
 #include "FacturacionLibrosTest.h"
 #include "common/RegistroFormularios.h"
@@ -15,6 +17,7 @@
 #include "data/TableDataset.h"
 #include "services/Services.h"
 #include "services/TFacturacionAlumnoForm.h"
+#include "shell/Estructuras.h"
 
 using namespace tav::services;
 using tav::data::TableDataset;
@@ -43,10 +46,11 @@ class EntregaTrasMuerte : public tavtest::FacturacionLibros {
     return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
   }
 
-  // The next start: the recorded work is finished by the routines the services register.
+  // The next start: indexes a kill inside a write left stale are rebuilt, then the recorded work
+  // is finished by the routines the services register.
   void arranca() {
     registrarFormularios(p.Formularios);
-    EXPECT_EQ(tav::common::CompletaTrabajosPendientes(p), QStringList());
+    EXPECT_EQ(tav::shell::CompletaTrabajosTrasIndices(p), QStringList());
     EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
   }
 
@@ -132,6 +136,66 @@ TEST_F(EntregaTrasMuerte, MuertoAntesDeLaLineaNoQuedaNinguno) {
   EXPECT_EQ(lineas("2051"), 1);
   EXPECT_EQ(existencias("LIBROS_2", "ID_LIBRO", 1), 10);
   EXPECT_TRUE(movimientosDeAlumnos("LIBROS_2").isEmpty());
+}
+
+// Kills at any moment of "Anotar Libros": after the next start every book has as many copies out
+// as the pupil has lines of it.
+TEST_F(EntregaTrasMuerte, MuertoEnCualquierMomentoCadaLineaTieneSuEjemplar) {
+  const auto deNuevo = [&] {
+    for (const char* t : {"FACTURAC", "LIBROS_2"}) create(QString::fromLatin1(t));
+    for (int libro = 1; libro <= 5; ++libro)
+      row(QStringLiteral("LIBROS_2"), {{"ID_LIBRO", libro}, {"ALTA_BAJA", 10}});
+  };
+  qint64 duracionUs = 0;
+  {
+    TFacturacionAlumnoForm f(p);
+    QElapsedTimer reloj;
+    reloj.start();
+    anotaLibros(f);
+    duracionUs = reloj.nsecsElapsed() / 1000;
+  }
+  ASSERT_EQ(lineas("2051") + lineas("2052"), 2);
+
+  std::mt19937 azar(20261216);
+  int cortadas = 0, hechas[3] = {0, 0, 0};
+  const int vueltas = qEnvironmentVariableIsSet("TAV_LONG_TESTS") ? 100 : 20;
+  for (int vuelta = 0; vuelta < vueltas; ++vuelta) {
+    SCOPED_TRACE(vuelta);
+    deNuevo();
+    int tuberia[2];
+    ASSERT_EQ(::pipe(tuberia), 0);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+      ::close(tuberia[0]);
+      try {
+        TFacturacionAlumnoForm f(p);
+        if (::write(tuberia[1], "x", 1) != 1) ::_exit(4);
+        anotaLibros(f);
+      } catch (...) {
+        ::_exit(3);
+      }
+      ::_exit(0);
+    }
+    ::close(tuberia[1]);
+    char x;
+    if (::read(tuberia[0], &x, 1) == 1)
+      ::usleep(useconds_t(std::uniform_int_distribution<qint64>(0, duracionUs)(azar)));
+    ::kill(hijo, SIGKILL);
+    ::waitpid(hijo, nullptr, 0);
+    ::close(tuberia[0]);
+    cortadas += !tav::common::TrabajosAbandonados(p.PathDatos).isEmpty();
+    arranca();
+    for (const char* clave : {"2051", "2052"}) {
+      const int libro = clave[3] - '0';
+      EXPECT_EQ(lineas(clave), 10 - existencias("LIBROS_2", "ID_LIBRO", libro)) << clave;
+      EXPECT_LE(lineas(clave), 1) << clave;
+    }
+    ++hechas[std::min(2, lineas("2051") + lineas("2052"))];
+    if (HasFailure()) break;
+  }
+  std::printf("[ kill    ] %d kills: %d left no book, %d one, %d both; %d cut inside a recorded "
+              "hand-out; run %lld us\n",
+              vueltas, hechas[0], hechas[1], hechas[2], cortadas, static_cast<long long>(duracionUs));
 }
 
 }  // namespace
