@@ -75,13 +75,14 @@ TEST_F(FacturacionAlumnoLibros, UnLibroDeAlgunosGruposSoloParaEsosGrupos) {
   for (const auto& [exped, claves] : casos) {
     p.ExpedActual = QString::fromLatin1(exped);
     TFacturacionAlumnoForm f(p);
-    f.ElegirConcepto(5);
-    f.LibrosClick();
+    f.ElegirConcepto(3);
+    f.LibrosClick();  // on concept 5, whatever the concept shown
     QStringList suyas;
     for (const QString& c : clavesDeLineas())
       if (c.startsWith(QString::fromLatin1(exped))) suyas << c;
     EXPECT_EQ(suyas, claves) << exped;
   }
+  for (const QVariantMap& l : rows(QStringLiteral("FACTURAC"))) EXPECT_EQ(l["CONCEPTO"].toInt(), 5);
   EXPECT_EQ(existencias("LIBROS_2", "ID_LIBRO", 1), 7);
   EXPECT_EQ(existencias("LIBROS_2", "ID_LIBRO", 2), 8);
 }
