@@ -467,6 +467,7 @@ void TFacturacionAlumnoForm::CierraEntrega() {
 }
 
 void TFacturacionAlumnoForm::LibrosClick() {
+  if (concepto_ != kLibros) ElegirConcepto(kLibros);  // the lines it adds are of that concept
   GuardarClick();
   if (Alumnos->isEmpty()) return;
   const QString exped = Texto(*Alumnos, "EXPED");
