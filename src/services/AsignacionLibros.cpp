@@ -67,6 +67,30 @@ QStringList LibrosDelAlumno(const QList<LibroCurso>& libros, const QStringList& 
   return codigos;
 }
 
+QList<LibroCurso> LibrosDelCurso(common::ContextoPrincipal& p, const QString& nivel,
+                                 const QString& curso) {
+  QList<LibroCurso> libros;
+  auto t = Abrir(p, QStringLiteral("LIBROS"), QStringLiteral("NIVCUR"), true);
+  t->setFilter(Condition::equal(QStringLiteral("NIVCUR"), nivel.trimmed() + curso.trimmed()));
+  t->forEachRow([&] {
+    libros << LibroCurso{Texto(*t, QStringLiteral("CODASIG")), Texto(*t, QStringLiteral("GRUPOS")),
+                         t->field(QStringLiteral("NUMERO"))->asInteger()};
+    return true;
+  });
+  return libros;
+}
+
+QStringList AsignaturasDelAlumno(TableDataset& alumasg, const QString& exped) {
+  QStringList asignaturas;
+  alumasg.setRange(exped.trimmed(), exped.trimmed());
+  alumasg.forEachRow([&] {
+    asignaturas << Texto(alumasg, QStringLiteral("ASIG"));
+    return true;
+  });
+  alumasg.cancelRange();
+  return asignaturas;
+}
+
 QStringList TrabajoLibros::Argumentos() const {
   QStringList a{Anular ? QStringLiteral("A") : QStringLiteral("D"),
                 ConservarPagadas ? QStringLiteral("S") : QStringLiteral("N"),
@@ -94,18 +118,7 @@ TrabajoLibros PlanLibros(common::ContextoPrincipal& p, const QString& nivel, con
   trabajo.Anular = anular;
   trabajo.Fecha = QDate::currentDate();
 
-  QList<LibroCurso> libros;
-  {
-    auto t = Abrir(p, QStringLiteral("LIBROS"), QStringLiteral("NIVCUR"), true);
-    t->setFilter(Condition::all({Condition::equal(QStringLiteral("NIVEL"), nivel),
-                                 Condition::equal(QStringLiteral("CURSO"), curso)}));
-    t->forEachRow([&] {
-      if (Texto(*t, QStringLiteral("NIVCUR")) == nivel + curso)
-        libros << LibroCurso{Texto(*t, QStringLiteral("CODASIG")), Texto(*t, QStringLiteral("GRUPOS")),
-                             t->field(QStringLiteral("NUMERO"))->asInteger()};
-      return true;
-    });
-  }
+  const QList<LibroCurso> libros = LibrosDelCurso(p, nivel, curso);
   auto alumnos = Abrir(p, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"), true);
   alumnos->setFilter(Condition::all({Condition::equal(QStringLiteral("NIVEL"), nivel),
                                      Condition::equal(QStringLiteral("CURSO"), curso)}));
@@ -116,15 +129,8 @@ TrabajoLibros PlanLibros(common::ContextoPrincipal& p, const QString& nivel, con
 
   alumnos->forEachRow([&] {
     const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
-    QStringList asignaturas;
-    alumasg->setRange(exped, exped);
-    alumasg->forEachRow([&] {
-      asignaturas << Texto(*alumasg, QStringLiteral("ASIG"));
-      return true;
-    });
-    alumasg->cancelRange();
-    for (const QString& cc :
-         LibrosDelAlumno(libros, asignaturas, Texto(*alumnos, QStringLiteral("GRUPO")))) {
+    for (const QString& cc : LibrosDelAlumno(libros, AsignaturasDelAlumno(*alumasg, exped),
+                                             Texto(*alumnos, QStringLiteral("GRUPO")))) {
       if (!tarifas->findKey(cc)) continue;  // not billable: skipped
       const int numero = NumeroDeTarifa(*tarifas);
       if (facturac->findKey(exped + cc) != anular) continue;

@@ -18,6 +18,9 @@
 namespace tav::common {
 class ContextoPrincipal;
 }
+namespace tav::data {
+class TableDataset;
+}
 
 namespace tav::services {
 
@@ -34,6 +37,12 @@ struct LibroCurso {
 };
 QStringList LibrosDelAlumno(const QList<LibroCurso>& libros, const QStringList& asignaturas,
                             const QString& grupo);
+// The books of the level and course (each without surrounding blanks): the LIBROS rows whose NIVCUR
+// is the two joined, in that tag's order.
+QList<LibroCurso> LibrosDelCurso(common::ContextoPrincipal& p, const QString& nivel,
+                                 const QString& curso);
+// The subjects (ASIG) of the pupil's rows of `alumasg`, open on its tag EXPED.
+QStringList AsignaturasDelAlumno(data::TableDataset& alumasg, const QString& exped);
 
 struct PasoLibro {
   QString Exped, CC;

@@ -1,7 +1,15 @@
 #include "services/Existencias.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
 #include <memory>
 
+#include "common/ContextoPrincipal.h"
+#include "common/TrabajoPendiente.h"
+#include "core/FileLock.h"
+#include "core/UserError.h"
 #include "data/Condition.h"
 #include "data/Databases.h"
 #include "data/Field.h"
@@ -11,6 +19,68 @@
 namespace tav::services {
 
 using data::TableDataset;
+
+namespace {
+
+std::unique_ptr<TableDataset> Abre(const data::Databases& bases, const QString& tabla,
+                                   const QString& tag, bool soloLectura) {
+  return std::unique_ptr<TableDataset>(TableDataset::openOn(
+      &bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = soloLectura}));
+}
+
+QString Texto(const TableDataset& t, const QString& campo) {
+  return t.field(campo)->asString().trimmed();
+}
+
+bool Completa(common::ContextoPrincipal& p, const QStringList& argumentos);
+
+// The stock's lock file; `terminaAbandonados` false for the start-up, which holds the record it
+// is finishing and leaves the others to their own turn.
+std::unique_ptr<core::FileLock> TomaBloqueo(common::ContextoPrincipal& p, bool terminaAbandonados) {
+  auto bloqueo =
+      std::make_unique<core::FileLock>(QDir(p.PathDatos).filePath(QStringLiteral("EXISTENC.LCK")));
+  constexpr int kEsperaMs = 10000;
+  QElapsedTimer reloj;
+  reloj.start();
+  for (;;) {
+    const auto r = bloqueo->tryLock(int(std::max<qint64>(0, kEsperaMs - reloj.elapsed())));
+    if (r == core::FileLock::Result::Error)
+      throw core::UserError(QStringLiteral("No se pueden bloquear las existencias (%1).")
+                                .arg(QDir::toNativeSeparators(bloqueo->path())));
+    // A start-up finishing one of these holds its record and waits for this lock: it is let go
+    // for a moment, for the start-up to end.
+    if (r == core::FileLock::Result::Locked &&
+        (!terminaAbandonados ||
+         common::CompletaAbandonados(p.PathDatos, kTrabajoEntrega,
+                                     [&](const QStringList& a) { Completa(p, a); })))
+      return bloqueo;
+    bloqueo->unlock();
+    if (reloj.elapsed() >= kEsperaMs)
+      throw core::UserError(QStringLiteral(
+          "Las existencias se están modificando en otro puesto. Inténtelo de nuevo."));
+    QThread::msleep(20);
+  }
+}
+
+// The lines of pupil billing key `expedCC`.
+int LineasDeClave(const data::Databases& bases, const QString& expedCC) {
+  auto facturac = Abre(bases, QStringLiteral("FACTURAC"), QStringLiteral("EXPEDCC"), true);
+  facturac->setRange(expedCC, expedCC);
+  int n = 0;
+  facturac->forEachRow([&] {
+    ++n;
+    return true;
+  });
+  return n;
+}
+
+const Almacen& AlmacenDeLetra(const QString& letra) {
+  if (letra == QLatin1String("L")) return AlmacenLibros();
+  if (letra == QLatin1String("M")) return AlmacenMaterial();
+  throw common::TrabajoRechazado(QStringLiteral("almacén desconocido «%1»").arg(letra));
+}
+
+}  // namespace
 
 const Almacen& AlmacenLibros() {
   static const Almacen a{QStringLiteral("LIBROS"),   QStringLiteral("NUMERO"),
@@ -70,5 +140,80 @@ int SaldoAlumno(TableDataset& mov, const Almacen& almacen, qint64 numero, const 
   mov.cancelRange();
   return saldo;
 }
+
+BloqueoExistencias::BloqueoExistencias(common::ContextoPrincipal& p)
+    : bloqueo_(TomaBloqueo(p, true)) {}
+
+BloqueoExistencias::~BloqueoExistencias() = default;
+
+// The record: store (L, M), item number, pupil, line key, "E" handed out or "D" given back, the
+// date, the lines of that key and the pupil's copies of the item before.
+EntregaAlumno::EntregaAlumno(common::ContextoPrincipal& p, const Almacen& almacen, qint64 numero,
+                             const QString& exped, const QString& expedCC, bool devolucion,
+                             const QDate& fecha)
+    : p_(p), bloqueo_(std::make_unique<BloqueoExistencias>(p)) {
+  auto mov = Abre(p.Bases, almacen.movimientos, almacen.campoId, true);
+  argumentos_ = {&almacen == &AlmacenMaterial() ? QStringLiteral("M") : QStringLiteral("L"),
+                 QString::number(numero),
+                 exped.trimmed(),
+                 expedCC.trimmed(),
+                 devolucion ? QStringLiteral("D") : QStringLiteral("E"),
+                 fecha.toString(QStringLiteral("yyyyMMdd")),
+                 QString::number(LineasDeClave(p.Bases, expedCC.trimmed())),
+                 QString::number(SaldoAlumno(*mov, almacen, numero, exped))};
+  trabajo_ = std::make_unique<common::TrabajoPendiente>(p.PathDatos, kTrabajoEntrega, argumentos_);
+}
+
+EntregaAlumno::~EntregaAlumno() = default;
+
+bool EntregaAlumno::Registra() {
+  const bool escrito = Completa(p_, argumentos_);
+  trabajo_->Terminado();
+  bloqueo_.reset();
+  return escrito;
+}
+
+bool CompletaEntregaAlumno(common::ContextoPrincipal& p, const QStringList& argumentos) {
+  const auto bloqueo = TomaBloqueo(p, false);
+  return Completa(p, argumentos);
+}
+
+namespace {
+
+// The check and the movement, under the stock's lock.
+bool Completa(common::ContextoPrincipal& p, const QStringList& argumentos) {
+  if (argumentos.size() != 8)
+    throw common::TrabajoRechazado(QStringLiteral("la entrega no tiene sus ocho datos"));
+  const Almacen& almacen = AlmacenDeLetra(argumentos[0]);
+  const qint64 numero = argumentos[1].toLongLong();
+  const QString exped = argumentos[2], expedCC = argumentos[3];
+  const bool devolucion = argumentos[4] == QLatin1String("D");
+  const QDate fecha = QDate::fromString(argumentos[5], QStringLiteral("yyyyMMdd"));
+  const int lineasAntes = argumentos[6].toInt(), saldoAntes = argumentos[7].toInt();
+
+  // Only a line that was written (or deleted) has a copy to move.
+  const int lineas = LineasDeClave(p.Bases, expedCC);
+  if (devolucion ? lineas >= lineasAntes : lineas <= lineasAntes) return false;
+  auto mov = Abre(p.Bases, almacen.movimientos, almacen.campoId, false);
+  if (SaldoAlumno(*mov, almacen, numero, exped) != saldoAntes) return false;  // already written
+
+  QString nombre, alumno;
+  {
+    auto cat = Abre(p.Bases, almacen.catalogo, almacen.tagNumero, true);
+    if (cat->findKey(numero)) nombre = Texto(*cat, almacen.campoNombreCatalogo);
+    auto alumnos = Abre(p.Bases, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"), true);
+    if (alumnos->findKey(exped))
+      alumno = Texto(*alumnos, QStringLiteral("APELLIDO1")) + u' ' +
+               Texto(*alumnos, QStringLiteral("APELLIDO2")) + QStringLiteral(", ") +
+               Texto(*alumnos, QStringLiteral("NOMBRE"));
+  }
+  AnotaMovimiento(*mov, almacen,
+                  {numero, nombre, fecha,
+                   devolucion ? QString::fromUtf8("Devolución de ") + alumno : alumno,
+                   devolucion ? 1 : -1, exped});
+  return true;
+}
+
+}  // namespace
 
 }  // namespace tav::services

@@ -6,7 +6,16 @@
 // a movement is only the name it had then, and a later rename must not hide the older movements.
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
+namespace tav::common {
+class ContextoPrincipal;
+class TrabajoPendiente;
+}  // namespace tav::common
+namespace tav::core {
+class FileLock;
+}
 namespace tav::data {
 class Databases;
 class TableDataset;
@@ -55,5 +64,56 @@ void AnotaMovimiento(data::TableDataset& movimientos, const Almacen& almacen, co
 // copy given. `movimientos` is open on any tag; it is left on the item number's.
 int SaldoAlumno(data::TableDataset& movimientos, const Almacen& almacen, qint64 numero,
                 const QString& exped);
+
+// ---- copies handed to a pupil with a billing line, and taken back ----
+
+// The stock's lock (a lock file in the data folder), held by a hand-out or a return from the
+// reading of the pupil's copies to the writing of its movement. Taking it first finishes the
+// hand-outs and returns cut short (EntregaAlumno below), so that none is finished over a later
+// one. Throws core::UserError when another workstation holds it for more than a few seconds.
+class BloqueoExistencias {
+ public:
+  explicit BloqueoExistencias(common::ContextoPrincipal& p);
+  ~BloqueoExistencias();
+  BloqueoExistencias(const BloqueoExistencias&) = delete;
+  BloqueoExistencias& operator=(const BloqueoExistencias&) = delete;
+
+ private:
+  std::unique_ptr<core::FileLock> bloqueo_;
+};
+
+inline const QString kTrabajoEntrega = QStringLiteral("EntregaAlumno");
+
+// A copy of item `numero` handed to pupil `exped` with a new billing line of key `expedCC`
+// (movement -1, text the pupil's name), or taken back when such a line is deleted (`devolucion`:
+// movement +1, text "Devolución de " and the name): the line and its movement as one piece of
+// work (common/TrabajoPendiente.h). Made under the stock's lock right before the line is written
+// or deleted, it records how many lines of that key the pupil had and how many copies of the
+// item; `Registra`, once the line is written or deleted, writes the movement when the line did
+// change and ends the work. Cut short (a kill, a failed write), the same check runs at the next
+// start or the next taking of the lock: a movement is written only for a line that changed, and
+// never twice. The lock is held until `Registra` or the end of the object.
+class EntregaAlumno {
+ public:
+  EntregaAlumno(common::ContextoPrincipal& p, const Almacen& almacen, qint64 numero,
+                const QString& exped, const QString& expedCC, bool devolucion,
+                const QDate& fecha = QDate::currentDate());
+  ~EntregaAlumno();
+  EntregaAlumno(const EntregaAlumno&) = delete;
+  EntregaAlumno& operator=(const EntregaAlumno&) = delete;
+
+  // The line was written or deleted (or the attempt is over): returns whether a movement was
+  // written now.
+  bool Registra();
+
+ private:
+  common::ContextoPrincipal& p_;
+  QStringList argumentos_;
+  std::unique_ptr<BloqueoExistencias> bloqueo_;
+  std::unique_ptr<common::TrabajoPendiente> trabajo_;
+};
+// Finishes a recorded hand-out or return under the stock's lock, as the start-up does (registered
+// as the work kTrabajoEntrega). Returns whether it wrote the movement.
+bool CompletaEntregaAlumno(common::ContextoPrincipal& p, const QStringList& argumentos);
 
 }  // namespace tav::services

@@ -4,6 +4,7 @@
 #include "common/RegistroFormularios.h"
 #include "services/AsignacionLibros.h"
 #include "services/AsignacionServicios.h"
+#include "services/Existencias.h"
 #include "services/Inventario.h"
 #include "services/Remesas.h"
 #include "services/TActividadesForm.h"
@@ -85,6 +86,9 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TLibrosAlumnosForm>();
   registro.trabajo(kTrabajoLibros, [](common::ContextoPrincipal& p, const QStringList& a) {
     CompletaLibros(p, a);
+  });
+  registro.trabajo(kTrabajoEntrega, [](common::ContextoPrincipal& p, const QStringList& a) {
+    CompletaEntregaAlumno(p, a);
   });
 }
 

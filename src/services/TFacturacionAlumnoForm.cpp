@@ -21,6 +21,8 @@
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
+#include "services/AsignacionLibros.h"
+#include "services/Existencias.h"
 #include "services/LineasFacturacion.h"
 #include "services/Recibos.h"
 #include "ui/DbGrid.h"
@@ -36,6 +38,8 @@ using data::Condition;
 using data::TableDataset;
 
 namespace {
+
+constexpr int kLibros = 5, kMaterial = 7;
 
 const char* const kConceptos[] = {"Enseñanza",   "Transporte", "Comedor",    "Residencia",
                                   "Libros",      "Actividades", "M. Escolar", "Todos"};
@@ -104,8 +108,28 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
                          .arg(pagados),
                      {}, ui::Button::No))
       throw data::ValidationError(QString::fromUtf8("La línea se conserva."));
+    // A textbook or material line gives its copy back. A code that names no item (a fare typed
+    // by hand) has no copy to return.
+    bool numero = false;
+    const qint64 articulo = l.Codigo.toLongLong(&numero);
+    if ((l.Concepto == kLibros || l.Concepto == kMaterial) && numero)
+      AbreEntrega(articulo, l.ExpedCC(), true);
   };
   Facturac->beforePost = [this](TableDataset&) { AntesDeGuardarLinea(); };
+  // The copy's record is written right before the line, so that nothing that refuses the line
+  // afterwards leaves a record for a line never written.
+  Facturac->beforeWrite = [this](TableDataset& f) {
+    if (!articulo_) return;
+    const qint64 articulo = *articulo_;
+    articulo_.reset();
+    AbreEntrega(articulo, LeerLinea(f).ExpedCC(), false);
+  };
+  Facturac->afterPost = [this](TableDataset&) { CierraEntrega(); };
+  Facturac->afterDelete = [this](TableDataset&) { CierraEntrega(); };
+  Facturac->afterCancel = [this](TableDataset&) {
+    articulo_.reset();
+    CierraEntrega();
+  };
 
   // Header.
   Nombre = new QLabel(this);
@@ -142,6 +166,10 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
   for (int mes = 1; mes <= kMeses; ++mes) MesBox->addItem(AbreviaturaMes(mes));
   MesBox->setCurrentIndex(QDate::currentDate().month() - 1);
 
+  BotonLibros = ui::namedButton(this, "Anotar Libros", "BotonLibros",
+                                "Anotar los libros de texto del curso y asignaturas del alumno/a");
+  ui::setWritesData(BotonLibros);
+  ui::connectGuarded(BotonLibros, &QPushButton::clicked, this, &TFacturacionAlumnoForm::LibrosClick);
   BotonPagadores = new QPushButton(QStringLiteral("Domiciliaciones"), this);
   BotonPagadores->setObjectName(QStringLiteral("BotonPagadores"));
   BotonPagadores->setEnabled(Principal.Formularios.hayFormulario(QStringLiteral("TPagadoresForm")));
@@ -216,6 +244,7 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
   abajo->addWidget(Navegador);
   abajo->addWidget(BotonVisionParcial);
   abajo->addWidget(BotonVisionCompleta);
+  abajo->addWidget(BotonLibros);
   abajo->addStretch();
   abajo->addWidget(new QLabel(QStringLiteral("Mes"), this));
   abajo->addWidget(MesBox);
@@ -234,7 +263,14 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
   ElegirConcepto(1);
 }
 
-TFacturacionAlumnoForm::~TFacturacionAlumnoForm() = default;
+TFacturacionAlumnoForm::~TFacturacionAlumnoForm() {
+  // A copy whose line was being written when the form went: its record is finished now, or else
+  // at the next start.
+  try {
+    CierraEntrega();
+  } catch (...) {
+  }
+}
 
 void TFacturacionAlumnoForm::BitBtn1Click() {
   // The box can be typed into: only one of its twelve months names a month.
@@ -314,6 +350,7 @@ void TFacturacionAlumnoForm::ElegirConcepto(int concepto) {
   concepto_ = concepto;
   if (RadioGroup1->checkedId() != concepto - 1) RadioGroup1->button(concepto - 1)->setChecked(true);
   const bool todos = concepto == kTodos;
+  BotonLibros->setVisible(concepto == kLibros);
   // Under "Todos" only what starts with P (payers and paid marks) can change.
   for (int i = 0; i < Facturac->fieldCount(); ++i) {
     data::Field* f = Facturac->field(i);
@@ -356,19 +393,41 @@ void TFacturacionAlumnoForm::AntesDeGuardarLinea() {
               .arg(core::monthName(mes).toLower()));
   if (concepto_ == kTodos) return;
 
-  // The fare on offer whose description the line carries.
-  const QString descripcion = l.Descripcion;
+  const bool nueva = f.state() == data::DatasetState::Insert;
+  // The copy a textbook or material line handed out is the item of its code: another fare would
+  // give back, when the line goes, an item the pupil never had.
+  if (!nueva && (concepto_ == kLibros || concepto_ == kMaterial) && f.table() &&
+      f.table()->read(f.recno()).value(QStringLiteral("DESCRIPCIO")).toString().trimmed() !=
+          l.Descripcion.trimmed())
+    throw data::ValidationError(QString::fromUtf8(
+        "Una línea de libros o de material escolar no puede cambiar de descripción: bórrela y "
+        "añada la nueva, para que las existencias cuadren."));
+  // The fare on offer whose description the line carries; a book "Anotar Libros" adds, the fare
+  // of its code.
   Tarifa tarifa;
-  bool hay = false;
+  bool hay = tarifaAnotada_.has_value();
+  if (hay) tarifa = *tarifaAnotada_;
   Tarifas->forEachRow([&] {
-    if (Texto(*Tarifas, "DESCRIPCIO") == descripcion) {
+    if (!hay && Texto(*Tarifas, "DESCRIPCIO") == l.Descripcion) {
       tarifa = LeerTarifa(*Tarifas);
       hay = true;
     }
     return !hay;
   });
   if (!hay) throw data::ValidationError(QString::fromUtf8("Descripción no válida"));
-  const bool nueva = f.state() == data::DatasetState::Insert;
+  // A new textbook or material line hands out a copy of the item its fare's code numbers.
+  articulo_.reset();
+  if (nueva && (concepto_ == kLibros || concepto_ == kMaterial)) {
+    bool numero = false;
+    const qint64 articulo = tarifa.Codigo.toLongLong(&numero);
+    if (!numero)
+      throw data::ValidationError(
+          QString::fromUtf8("La tarifa «%1» tiene el código «%2», que no es un número de %3: "
+                            "no se puede anotar.")
+              .arg(tarifa.Descripcion, tarifa.Codigo,
+                   concepto_ == kLibros ? QStringLiteral("libro") : QStringLiteral("material")));
+    articulo_ = articulo;
+  }
   l.Concepto = concepto_;
   l.CC = tarifa.CC;
   l.Codigo = tarifa.Codigo;
@@ -377,7 +436,7 @@ void TFacturacionAlumnoForm::AntesDeGuardarLinea() {
     const QString pagador =
         Pagador->isEmpty() ? QString()
                            : QString::number(Pagador->field(QStringLiteral("NUM"))->asInteger());
-    if (concepto_ == 7) {
+    if (concepto_ == kMaterial) {
       // School material is billed once, in the month after the current one.
       const int mes = QDate::currentDate().month() % 12 + 1;
       l.Importe[mes - 1] = tarifa.Facturacion;
@@ -392,6 +451,83 @@ void TFacturacionAlumnoForm::AntesDeGuardarLinea() {
     }
   }
   EscribirLinea(f, l);
+}
+
+void TFacturacionAlumnoForm::AbreEntrega(qint64 numero, const QString& expedCC, bool devolucion) {
+  CierraEntrega();
+  entrega_ = std::make_unique<EntregaAlumno>(
+      Principal, concepto_ == kMaterial ? AlmacenMaterial() : AlmacenLibros(), numero,
+      Texto(*Alumnos, "EXPED"), expedCC, devolucion);
+}
+
+void TFacturacionAlumnoForm::CierraEntrega() {
+  if (!entrega_) return;
+  const std::unique_ptr<EntregaAlumno> entrega = std::move(entrega_);
+  entrega->Registra();
+}
+
+void TFacturacionAlumnoForm::LibrosClick() {
+  if (concepto_ != kLibros) ElegirConcepto(kLibros);  // the lines it adds are of that concept
+  GuardarClick();
+  if (Alumnos->isEmpty()) return;
+  const QString exped = Texto(*Alumnos, "EXPED");
+  QStringList codigos;
+  {
+    std::unique_ptr<TableDataset> alumasg(TableDataset::openOn(
+        &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMASG"),
+        QStringLiteral("EXPED"), {.readOnly = true}));
+    codigos = LibrosDelAlumno(LibrosDelCurso(Principal, Texto(*Alumnos, "NIVEL"),
+                                             Texto(*Alumnos, "CURSO")),
+                              AsignaturasDelAlumno(*alumasg, exped), Texto(*Alumnos, "GRUPO"));
+  }
+  if (codigos.isEmpty()) {
+    ui::information(this, QString::fromUtf8(
+                              "No hay libros de texto del nivel, curso y asignaturas del alumno/a."));
+    return;
+  }
+  std::unique_ptr<TableDataset> tarifas(
+      TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("TARIFAS"),
+                           QStringLiteral("CC"), {.readOnly = true}));
+  int anotados = 0, yaAnotados = 0, sinTarifa = 0;
+  Centimos total = 0;
+  Facturac->disableControls();
+  try {
+    for (const QString& cc : codigos) {
+      if (!tarifas->findKey(cc)) {
+        ++sinTarifa;
+        continue;
+      }
+      if (Facturac->findSavedRow({QStringLiteral("EXPEDCC")}, {exped + cc}) != 0) {
+        ++yaAnotados;
+        continue;
+      }
+      tarifaAnotada_ = LeerTarifa(*tarifas);
+      Facturac->append();
+      Facturac->field(QStringLiteral("DESCRIPCIO"))->setValue(tarifaAnotada_->Descripcion);
+      Facturac->post();
+      tarifaAnotada_.reset();
+      total += ACentimos(Facturac->field(QStringLiteral("TOTAL"))->asFloat());
+      ++anotados;
+    }
+  } catch (...) {
+    tarifaAnotada_.reset();
+    if (Facturac->isEditing()) Facturac->cancel();
+    Facturac->enableControls();
+    Facturac->refresh();
+    throw;
+  }
+  Facturac->enableControls();
+  Facturac->refresh();
+  QString texto = QString::fromUtf8("Anotados %1 libro(s) de texto en la facturación de %2, por "
+                                    "%3 euros en total; las existencias de cada uno bajan en 1.")
+                      .arg(anotados)
+                      .arg(Nombre->text(), TextoImporte(total));
+  if (yaAnotados + sinTarifa > 0)
+    texto += QString::fromUtf8("\nNo anotados %1: %2 ya lo estaban y %3 no tienen tarifa.")
+                 .arg(yaAnotados + sinTarifa)
+                 .arg(yaAnotados)
+                 .arg(sinTarifa);
+  ui::information(this, texto);
 }
 
 void TFacturacionAlumnoForm::PagadoresClick() {

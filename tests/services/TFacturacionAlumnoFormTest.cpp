@@ -112,6 +112,8 @@ TEST_F(FacturacionAlumno, AbiertoSoloLecturaSigueSiendoloYCerrarGuardaLoPendient
     f.ElegirConcepto(2);
     f.ElegirConcepto(3);  // choosing a concept does not make the lines writable again
     EXPECT_FALSE(formtest::rechazo([&] { f.Facturac->edit(); }).isEmpty());
+    f.ElegirConcepto(5);
+    EXPECT_FALSE(f.BotonLibros->isEnabled());
   }
   {
     // The closing button keeps a line being edited: it is saved, not dropped.
