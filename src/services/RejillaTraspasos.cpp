@@ -75,6 +75,9 @@ QList<FilaTraspaso> FilasDe(common::ContextoPrincipal& p, const char* tag, const
 
 QString Buscar(QWidget* padre, common::ContextoPrincipal& p, const Busqueda& b) {
   auto tabla = Abre(p, b.tabla, b.campoDescripcion);
+  // "Buscar por: Descripción", not the stored field name.
+  tabla->field(QString::fromLatin1(b.campoDescripcion))
+      ->setDisplayLabel(QString::fromUtf8("Descripción"));
   auto* dialogo =
       new ui::SearchDialog(tabla.get(), padre, QString::fromLatin1(b.campoDescripcion));
   dialogo->setWindowTitle(QString::fromUtf8(b.titulo));

@@ -141,8 +141,11 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
   arriba->addWidget(NavegadorDptos);
   arriba->addStretch();
   auto* campos = new QFormLayout;
-  campos->addRow(QString::fromUtf8("Código Dpto."), Codigo);
-  campos->addRow(QStringLiteral("Departamento"), Nombre);
+  const auto etiqueta = [this](const char* campo) {
+    return Dptos->field(QString::fromLatin1(campo))->displayLabel();
+  };
+  campos->addRow(etiqueta("CODIGO"), Codigo);
+  campos->addRow(etiqueta("DPTO"), Nombre);
   auto* abajo = new QHBoxLayout;
   abajo->addWidget(NavegadorExistencias);
   abajo->addStretch();

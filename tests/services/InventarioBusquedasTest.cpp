@@ -252,6 +252,15 @@ TEST_F(InventarioBusquedas, Capturas) {
     QApplication::processEvents();
     EXPECT_TRUE(QFile::exists(uitest::saveScreenshot(w, QString::fromLatin1(nombre))));
   }
+  // The rooms search, with a room typed.
+  QString captura;
+  EnElDialogo<tav::ui::SearchDialog>([&] { traspasos.BotonBuscarDestino->click(); },
+                                     [&](tav::ui::SearchDialog& d) {
+                                       QTest::keyClicks(d.edit(), QStringLiteral("lab"));
+                                       captura = uitest::saveScreenshot(
+                                           &d, QStringLiteral("inventario-buscar-local"));
+                                     });
+  EXPECT_TRUE(QFile::exists(captura));
 }
 
 }  // namespace
