@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,8 +19,10 @@
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "ui/Forms.h"
+#include "ui/GridTitle.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
+#include "ui/SearchDialog.h"
 
 namespace tav::services {
 
@@ -69,6 +72,19 @@ QList<FilaTraspaso> FilasDe(common::ContextoPrincipal& p, const char* tag, const
 }
 
 }  // namespace
+
+QString Buscar(QWidget* padre, common::ContextoPrincipal& p, const Busqueda& b) {
+  auto tabla = Abre(p, b.tabla, b.campoDescripcion);
+  // "Buscar por: Descripción", not the stored field name.
+  tabla->field(QString::fromLatin1(b.campoDescripcion))
+      ->setDisplayLabel(QString::fromUtf8("Descripción"));
+  auto* dialogo =
+      new ui::SearchDialog(tabla.get(), padre, QString::fromLatin1(b.campoDescripcion));
+  dialogo->setWindowTitle(QString::fromUtf8(b.titulo));
+  dialogo->setUpperCase(true);
+  if (ui::execAndDelete(dialogo) != QDialog::Accepted || tabla->isEmpty()) return {};
+  return Cadena(*tabla, b.campoCodigo);
+}
 
 QString TextoUnidades(int n) {
   return n == 1 ? QStringLiteral("1 unidad") : QStringLiteral("%1 unidades").arg(n);
@@ -120,7 +136,7 @@ RejillaTraspasos::RejillaTraspasos(QList<Titulo> columnas, QList<QPair<QString, 
       columnas_(std::move(columnas)),
       locales_(std::move(locales)) {
   QStringList titulos;
-  for (const Titulo& t : columnas_) titulos << t.texto;
+  for (const Titulo& t : columnas_) titulos << ui::gridTitleText(t.texto);
   setHorizontalHeaderLabels(titulos);
   verticalHeader()->hide();
   for (Columna c : {Columna::Descripcion})
@@ -319,6 +335,22 @@ bool MarcoTraspasos::Traspasar(const QList<Traspaso>& traspasos) {
   if (traspasos.size() > 1) hecho += QStringLiteral("\nEn total, %1.").arg(TextoUnidades(total));
   ui::information(this, hecho);
   return true;
+}
+
+QToolButton* MarcoTraspasos::ConBusqueda(const QString& etiqueta, QComboBox* caja,
+                                         const QString& indicacion, const Busqueda& b,
+                                         std::function<void(const QString&)> elegir) {
+  auto* boton = ui::speedButton(this, QStyle::SP_FileDialogContentsView, indicacion,
+                                caja->objectName() + QStringLiteral("Buscar"));
+  ui::connectGuarded(boton, &QToolButton::clicked, this, [this, b, elegir = std::move(elegir)] {
+    const QString codigo = Buscar(this, Principal, b);
+    if (!codigo.isEmpty()) elegir(codigo);
+  });
+  auto* fila = new QHBoxLayout;
+  fila->addWidget(caja, 1);
+  fila->addWidget(boton);
+  Arriba->addRow(etiqueta, fila);
+  return boton;
 }
 
 void MarcoTraspasos::Vaciar() {

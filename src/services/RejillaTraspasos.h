@@ -7,12 +7,15 @@
 #include <QList>
 #include <QPair>
 #include <QTableWidget>
+#include <functional>
 
 #include "services/Inventario.h"
 
+class QComboBox;
 class QFormLayout;
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 namespace tav::common {
 class ContextoPrincipal;
@@ -32,6 +35,20 @@ QList<QPair<QString, QString>> LocalesPorCodigo(common::ContextoPrincipal& p);
 // room order, described by their room (each going to its own room until changed).
 QList<FilaTraspaso> FilasDelLocal(common::ContextoPrincipal& p, const QString& local);
 QList<FilaTraspaso> FilasDelArticulo(common::ContextoPrincipal& p, const QString& articulo);
+
+// A look-up by description: the incremental search captioned `titulo` over `campoDescripcion` of
+// `tabla` (in the order of the tag of that name), typed in upper case; it gives the
+// `campoCodigo` of the row the user accepts.
+struct Busqueda {
+  const char* tabla;
+  const char* campoDescripcion;
+  const char* campoCodigo;
+  const char* titulo;
+};
+inline constexpr Busqueda kBuscarLocal{"LOCALES", "DESLOCAL", "CODLOCAL", "Buscar Local"};
+inline constexpr Busqueda kBuscarArticulo{"ARTICULO", "DESCRIPCIO", "CODIGO", "Buscar Artículo"};
+// Runs the search over `padre`; empty when the user cancels it or the table has no rows.
+QString Buscar(QWidget* padre, common::ContextoPrincipal& p, const Busqueda& b);
 
 // "1 unidad", "5 unidades".
 QString TextoUnidades(int n);
@@ -104,6 +121,10 @@ class MarcoTraspasos : public QDialog {
                  QList<RejillaTraspasos::Titulo> columnas,
                  QList<QPair<QString, QString>> locales);
   void MostrarControles(bool elegido);
+  // A row of `Arriba`: the box and its search button (hint `indicacion`), whose search `b`
+  // hands the code the user picks to `elegir`; a cancelled search changes nothing.
+  QToolButton* ConBusqueda(const QString& etiqueta, QComboBox* caja, const QString& indicacion,
+                           const Busqueda& b, std::function<void(const QString&)> elegir);
   // Asks "¿Traspasar …?" about the transfers, does them and tells what was moved. False when
   // nothing was moved: nothing marked, or the user said no. A refusal is thrown before asking
   // (and again after, should another workstation have changed the stock meanwhile).

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "common/Accesos.h"
 #include "common/Ayuda.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
@@ -25,6 +26,7 @@
 #include "services/TFamiliasInventarioForm.h"
 #include "services/TInventarioAltasForm.h"
 #include "services/TInventarioBajasForm.h"
+#include "services/TInventarioLocalesForm.h"
 #include "services/TInventarioTraspasos2Form.h"
 #include "services/VisorGrafico.h"
 #include "ui/DbChoice.h"
@@ -275,6 +277,12 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
                      &TInventarioArticulosForm::BuscarDescripcionClick);
   ui::connectGuarded(BotonTraspasos, &QPushButton::clicked, this,
                      &TInventarioArticulosForm::TraspasosClick);
+  BotonLocales = ui::namedButton(this, QStringLiteral("Locales"), "BotonLocales",
+                                 QStringLiteral("Crear, borrar y modificar Locales"));
+  ui::connectGuarded(BotonLocales, &QPushButton::clicked, this,
+                     &TInventarioArticulosForm::LocalesClick);
+  // Opened from the rooms form, this form does not open another rooms form over it.
+  BotonLocales->setVisible(!common::Clipper::FormIsOpen(QStringLiteral("InventarioLocalesForm")));
   BotonBorrar = new QPushButton(QStringLiteral("Borrar"), this);
   BotonBorrar->setObjectName(QStringLiteral("BotonBorrar"));
   BotonAltas = new QPushButton(QStringLiteral("Altas"), this);
@@ -327,7 +335,7 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
   arriba->addWidget(BotonImprimir);
   arriba->addStretch();
   auto* abajo = new QHBoxLayout;
-  for (auto* b : {BotonAltas, BotonBajas, BotonTraspasos, BotonGuardar, BotonAyuda})
+  for (auto* b : {BotonAltas, BotonBajas, BotonTraspasos, BotonLocales, BotonGuardar, BotonAyuda})
     abajo->addWidget(b);
   abajo->addStretch();
   auto* layout = new QVBoxLayout(this);
@@ -423,6 +431,22 @@ void TInventarioArticulosForm::TraspasosClick() {
   TInventarioTraspasos2Form f(Principal, this);
   f.ElegirArticulo(Codigo(*Articulos));
   AbreMovimiento(f);
+}
+
+void TInventarioArticulosForm::LocalesClick() {
+  GuardarClick();
+  const QString local = Existencias->isEmpty()
+                            ? QString()
+                            : Existencias->field(QStringLiteral("CODLOCAL"))->asString().trimmed();
+  {
+    // A user who may only look at the articles may only look at the rooms too.
+    TInventarioLocalesForm f(Principal, this);
+    if (ui::isReadOnlyForm(this)) common::SoloLectura(2, &f);
+    f.IrAlLocal(local);
+    f.exec();
+  }
+  Locales->refresh();
+  Refresca();
 }
 
 void TInventarioArticulosForm::BuscarCodigoClick() {

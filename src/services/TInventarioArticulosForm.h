@@ -49,6 +49,8 @@ class TInventarioArticulosForm : public QDialog {
   void ImprimirClick();
   // "Traspasos": the transfer of this article's units between rooms.
   void TraspasosClick();
+  // "Locales": the rooms form, on the room of the current stock row when there is one.
+  void LocalesClick();
   // The searches by code (the start of the code, any case) and by description.
   void BuscarCodigoClick();
   void BuscarDescripcionClick();
@@ -85,6 +87,7 @@ class TInventarioArticulosForm : public QDialog {
   QPushButton* BotonImprimir;
   QPushButton* SpeedButton1;
   QPushButton* BotonTraspasos;
+  QPushButton* BotonLocales;
   QPushButton* BotonBorrar;
   QPushButton* BotonAltas;
   QPushButton* BotonBajas;

@@ -40,7 +40,7 @@ TInventarioBajasForm::TInventarioBajasForm(common::ContextoPrincipal& principal,
                                   {C::Descripcion, QStringLiteral("Descripción")},
                                   {C::Unidades, QStringLiteral("Unid.")},
                                   {C::Depart, QStringLiteral("Dpto.")},
-                                  {C::ATraspasar, QStringLiteral("Unid.\nBaja")}},
+                                  {C::ATraspasar, QStringLiteral("Unid.~Baja")}},
                                  {}, this);
   Rejilla->setObjectName(QStringLiteral("wwDBGrid1"));
   Rejilla->ParaBajas();

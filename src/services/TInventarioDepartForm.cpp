@@ -18,6 +18,7 @@
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
+#include "ui/LocateDialog.h"
 
 namespace tav::services {
 
@@ -42,6 +43,14 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
     return common::DepartamentoPermitido(Principal, t.field(QStringLiteral("CODIGO"))->asString());
   });
   Dptos->first();
+  // What the search offers: the code and the name, as the form labels them.
+  for (int i = 0; i < Dptos->fieldCount(); ++i) Dptos->field(i)->setVisible(false);
+  for (const auto& [campo, etiqueta] : {std::pair{"CODIGO", "Código Dpto."},
+                                        std::pair{"DPTO", "Departamento"}}) {
+    data::Field* f = Dptos->field(QString::fromLatin1(campo));
+    f->setVisible(true);
+    f->setDisplayLabel(QString::fromUtf8(etiqueta));
+  }
 
   Existencias = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
                                      QStringLiteral("INVENTEX"), QStringLiteral("DEPART"));
@@ -97,6 +106,13 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
       ui::NavButton::Cancel);
   NavegadorExistencias->setConfirmDelete(true);
 
+  BotonCerrar = ui::namedButton(this, QStringLiteral("Cerrar"), "BotonCerrar",
+                                QString::fromUtf8("Volver al Menú Principal"));
+  connect(BotonCerrar, &QPushButton::clicked, this, &QDialog::reject);
+  BotonBuscar = ui::namedButton(this, QStringLiteral("Buscar"), "SpeedButton1",
+                                QStringLiteral("Buscar un Departamento"));
+  ui::connectGuarded(BotonBuscar, &QPushButton::clicked, this,
+                     &TInventarioDepartForm::BuscarClick);
   BotonImprimir = ui::namedButton(this, QStringLiteral("Imprimir"), "SpeedButton2",
                         QStringLiteral("Imprimir detalles sobre el material asignado al "
                                        "Departamento"));
@@ -119,12 +135,17 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
       Principal.Formularios.hayFormulario(QStringLiteral("TInventarioArticulosForm")));
 
   auto* arriba = new QHBoxLayout;
+  arriba->addWidget(BotonCerrar);
+  arriba->addWidget(BotonBuscar);
+  arriba->addWidget(BotonImprimir);
   arriba->addWidget(NavegadorDptos);
   arriba->addStretch();
-  arriba->addWidget(BotonImprimir);
   auto* campos = new QFormLayout;
-  campos->addRow(QString::fromUtf8("Código Dpto."), Codigo);
-  campos->addRow(QStringLiteral("Departamento"), Nombre);
+  const auto etiqueta = [this](const char* campo) {
+    return Dptos->field(QString::fromLatin1(campo))->displayLabel();
+  };
+  campos->addRow(etiqueta("CODIGO"), Codigo);
+  campos->addRow(etiqueta("DPTO"), Nombre);
   auto* abajo = new QHBoxLayout;
   abajo->addWidget(NavegadorExistencias);
   abajo->addStretch();
@@ -153,6 +174,14 @@ void TInventarioDepartForm::GuardarClick() {
 void TInventarioDepartForm::CancelarClick() {
   if (Existencias->isEditing()) Existencias->cancel();
   reject();
+}
+
+void TInventarioDepartForm::BuscarClick() {
+  GuardarClick();
+  auto* dialogo = new ui::LocateDialog(Dptos, this);
+  dialogo->setWindowTitle(QStringLiteral("Buscar"));
+  dialogo->setSearch(QStringLiteral("CODIGO"), QString());
+  ui::execAndDelete(dialogo);
 }
 
 void TInventarioDepartForm::ImprimirClick() {

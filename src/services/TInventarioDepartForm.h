@@ -29,6 +29,8 @@ class TInventarioDepartForm : public QDialog {
   void GuardarClick();
   // "&Cancelar": drops the stock row's edit and closes.
   void CancelarClick();
+  // Search button: the "Buscar" dialog over the departments' code and name.
+  void BuscarClick();
   // Print button: "Depart.TLI".
   void ImprimirClick();
   // "Artículos" and "Locales": their forms, under this form's own level.
@@ -45,6 +47,8 @@ class TInventarioDepartForm : public QDialog {
   ui::DbEdit* Nombre;
   ui::DbGrid* Rejilla;
   ui::DbNavigator* NavegadorExistencias;
+  QPushButton* BotonCerrar;
+  QPushButton* BotonBuscar;
   QPushButton* BotonImprimir;
   QPushButton* BotonArticulos;
   QPushButton* BotonLocales;

@@ -244,6 +244,10 @@ void TInventarioLocalesForm::BuscarDescripcionClick() {
   ui::execAndDelete(dialogo);
 }
 
+bool TInventarioLocalesForm::IrAlLocal(const QString& codigo) {
+  return !codigo.trimmed().isEmpty() && Locales->locate(kCodLocal, codigo.trimmed());
+}
+
 void TInventarioLocalesForm::OrdenDescripcionClick() {
   GuardarClick();
   Locales->setTagName(QStringLiteral("DESLOCAL"));

@@ -45,6 +45,8 @@ class TInventarioLocalesForm : public QDialog {
   // is searched, in upper case).
   void BuscarCodigoClick();
   void BuscarDescripcionClick();
+  // Moves the rooms list to the room of that code; false, and unmoved, when there is none.
+  bool IrAlLocal(const QString& codigo);
   // The rooms list in description or in code order.
   void OrdenDescripcionClick();
   void OrdenCodigoClick();

@@ -26,8 +26,8 @@ TInventarioTraspasos2Form::TInventarioTraspasos2Form(common::ContextoPrincipal& 
                       {C::Descripcion, QStringLiteral("Local de Origen")},
                       {C::Unidades, QStringLiteral("Unid.")},
                       {C::Depart, QStringLiteral("Dpto.")},
-                      {C::ATraspasar, QStringLiteral("Traspasar\nUnid.")},
-                      {C::Destino, QStringLiteral("Traspasar\nal Local")}},
+                      {C::ATraspasar, QStringLiteral("Traspasar~Unid.")},
+                      {C::Destino, QStringLiteral("Traspasar~al Local")}},
                      LocalesPorCodigo(principal)) {
   setObjectName(QStringLiteral("InventarioTraspasos2Form"));
   setWindowTitle(QStringLiteral("Inventario. Traspaso de Artículos entre Locales"));
@@ -48,7 +48,9 @@ TInventarioTraspasos2Form::TInventarioTraspasos2Form(common::ContextoPrincipal& 
   }
   ui::connectGuarded(Articulo, &QComboBox::activated, this,
                      [this](int) { ElegirArticulo(Articulo->currentData().toString()); });
-  Arriba->addRow(QStringLiteral("Artículo"), Articulo);
+  BotonBuscarArticulo =
+      ConBusqueda(QStringLiteral("Artículo"), Articulo, QStringLiteral("Seleccionar un Artículo"),
+                  kBuscarArticulo, [this](const QString& a) { ElegirArticulo(a); });
   resize(720, 460);
 }
 

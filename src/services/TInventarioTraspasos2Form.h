@@ -7,6 +7,7 @@
 #include "services/RejillaTraspasos.h"
 
 class QComboBox;
+class QToolButton;
 
 namespace tav::services {
 
@@ -21,6 +22,8 @@ class TInventarioTraspasos2Form : public MarcoTraspasos {
   void TraspasarClick() override;
 
   QComboBox* Articulo;
+  // The search of the articles by description; the article picked is chosen in the box.
+  QToolButton* BotonBuscarArticulo;
 };
 
 }  // namespace tav::services

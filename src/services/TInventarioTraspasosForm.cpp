@@ -28,7 +28,7 @@ TInventarioTraspasosForm::TInventarioTraspasosForm(common::ContextoPrincipal& pr
                       {C::Descripcion, QStringLiteral("Artículo")},
                       {C::Depart, QStringLiteral("Dpto.")},
                       {C::Unidades, QStringLiteral("Unid.")},
-                      {C::ATraspasar, QStringLiteral("Tras-\npasar")}},
+                      {C::ATraspasar, QStringLiteral("Tras-~pasar")}},
                      {}) {
   setObjectName(QStringLiteral("InventarioTraspasosForm"));
   setWindowTitle(QStringLiteral("Traspasos"));
@@ -44,8 +44,14 @@ TInventarioTraspasosForm::TInventarioTraspasosForm(common::ContextoPrincipal& pr
   }
   ui::connectGuarded(LocalOrigen, &QComboBox::activated, this,
                      [this](int) { ElegirOrigen(Codigo(LocalOrigen)); });
-  Arriba->addRow(QStringLiteral("Local de Origen"), LocalOrigen);
-  Arriba->addRow(QStringLiteral("Local de Destino"), LocalDestino);
+  BotonBuscarOrigen =
+      ConBusqueda(QStringLiteral("Local de Origen"), LocalOrigen,
+                  QStringLiteral("Seleccionar el Local de Origen"), kBuscarLocal,
+                  [this](const QString& local) { ElegirOrigen(local); });
+  BotonBuscarDestino =
+      ConBusqueda(QStringLiteral("Local de Destino"), LocalDestino,
+                  QStringLiteral("Seleccionar un Local Destino"), kBuscarLocal,
+                  [this](const QString& local) { ElegirDestino(local); });
   resize(640, 460);
 }
 

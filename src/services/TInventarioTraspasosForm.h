@@ -7,6 +7,7 @@
 #include "services/RejillaTraspasos.h"
 
 class QComboBox;
+class QToolButton;
 
 namespace tav::services {
 
@@ -23,6 +24,9 @@ class TInventarioTraspasosForm : public MarcoTraspasos {
 
   QComboBox* LocalOrigen;
   QComboBox* LocalDestino;
+  // Each box's search of the rooms by description; the room picked is chosen in its box.
+  QToolButton* BotonBuscarOrigen;
+  QToolButton* BotonBuscarDestino;
 };
 
 }  // namespace tav::services

@@ -148,8 +148,10 @@ TLibrosForm::TLibrosForm(common::ContextoPrincipal& principal, QWidget* parent)
   datos->addRow(QStringLiteral("Editorial"), EditorialCombo);
   CargaEditoriales();
 
-  Label4 = new QLabel(this);
+  Label4 = new QLabel(QStringLiteral("Libro que se abandona ..."), this);
   Label4->setObjectName(QStringLiteral("Label4"));
+  // During a change of book it shows the book being given up; the hint says so.
+  Label4->setToolTip(QStringLiteral("Libro que se abandona ..."));
   Label2 = new QLabel(
       QStringLiteral("Introduzca los datos del nuevo Texto o pulse Cancelar para anular "), this);
   Label2->setObjectName(QStringLiteral("Label2"));

@@ -241,6 +241,7 @@ DefMenu LeerMenu(const QString& texto, const QString& origen) {
         nodo.oculto = l.marca("oculto");
       } else {
         nodo.entrada = entradaDe(lector, l);
+        nodo.hint = l.clave("indicacion");
       }
     } else {
       lector.error(QStringLiteral("clase de línea «%1» desconocida").arg(clase));

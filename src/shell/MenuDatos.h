@@ -25,6 +25,7 @@ struct NodoMenu {
   QString nombre;         // the object name other forms address; empty: made from the caption
   Entrada entrada;        // what an item opens
   QString total;          // a rights code that must be fully granted, else the entry is denied
+  QString hint;           // an item's tooltip; empty: none
   bool oculto = false;    // a submenu kept out of sight
   bool proximamente = false;  // work still to come: its form is not in the program yet
   int linea = 0;

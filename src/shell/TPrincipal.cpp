@@ -206,7 +206,7 @@ QMenu* TPrincipal::NuevoSubmenu(QMenu* menu, const QString& caption, const QStri
 }
 
 QAction* TPrincipal::NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada,
-                               const QString& nombre) {
+                               const QString& hint, const QString& nombre) {
   auto* a = menu->addAction(caption);
   a->setObjectName(nombre.isEmpty() ? NombreComponente(caption) : nombre);
   QObject* portador = nullptr;
@@ -218,7 +218,7 @@ QAction* TPrincipal::NuevoItem(QMenu* menu, const QString& caption, const Entrad
   }
   // An item that opens nothing is never offered as if it did.
   const Entrada propia = entrada.tipo == Entrada::Tipo::Nada ? entrada.deshabilitada() : entrada;
-  entradas_.insert(a, Registrada{propia, portador, {}});
+  entradas_.insert(a, Registrada{propia, portador, hint});
   ponerTag(a, 0);
   ui::connectGuarded(a, &QAction::triggered, this, [this, a] { Ejecutar(a); });
   return a;
@@ -250,7 +250,7 @@ void TPrincipal::CrearEntradas(QMenu* menu, const QList<NodoMenu>& nodos) {
         break;
       }
       case NodoMenu::Clase::Item:
-        componente = NuevoItem(menu, n.caption, n.entrada, n.nombre);
+        componente = NuevoItem(menu, n.caption, n.entrada, n.hint, n.nombre);
         break;
       case NodoMenu::Clase::Cabecera:
       case NodoMenu::Clase::Popup:

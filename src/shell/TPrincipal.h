@@ -132,8 +132,9 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
 
   QMenu* NuevaCabecera(const QString& caption);
   QMenu* NuevoSubmenu(QMenu* menu, const QString& caption, const QString& nombre = {});
+  // `hint`: the item's tooltip (empty: none).
   QAction* NuevoItem(QMenu* menu, const QString& caption, const Entrada& entrada,
-                     const QString& nombre = {});
+                     const QString& hint, const QString& nombre = {});
   QString NombreComponente(const QString& caption);
 
   void Denegar(QObject* componente);

@@ -10,6 +10,7 @@
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/PictureMask.h"
+#include "ui/GridTitle.h"
 #include "ui/Guard.h"
 
 namespace tav::ui {
@@ -313,7 +314,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     const Field* f = fieldOf(section);
     title = f ? f->displayLabel() : c.field;
   }
-  return title.replace(u'~', u'\n');
+  return gridTitleText(title);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {

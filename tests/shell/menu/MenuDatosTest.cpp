@@ -63,6 +63,33 @@ TEST(MenuDatos, TheProgramsMenuPassesTheCheck) {
   EXPECT_GT(marcadas, 0);
 }
 
+// An item's hint is its tooltip, shown as the pointer rests on it in the menu.
+TEST(MenuDatos, ItemsShowTheirHints) {
+  const DefMenu leido = LeerMenu(QStringLiteral("cabecera \"&Gestion\"\n"
+                                                "  item \"Uno\"  mensaje=\"Hola\" indicacion=\"Dice hola\"\n"));
+  EXPECT_EQ(leido.cabeceras.first().hijos.first().hint, QStringLiteral("Dice hola"));
+
+  QTemporaryDir raiz;
+  TPrincipal w{tav::core::InstallRoot(raiz.path())};
+  w.ConstruirLanzador();
+  w.Registrar([](RegistroFormularios& r) {
+    registrarFormularios(r);
+    RegistrarSubsistemas(r);
+  });
+  const QList<std::pair<QString, QString>> casos = {
+      {QStringLiteral("Servicios generales"),
+       QString::fromUtf8("Enseñanza, transporte, comedor y residencia")},
+      {QString::fromUtf8("Conectar con el Generador de Grupos Versión &5"),
+       QStringLiteral("Recoger Datos de Grupos")},
+  };
+  for (const auto& [texto, indicacion] : casos) {
+    QStringList tips;
+    for (QAction* a : w.findChildren<QAction*>())
+      if (a->text() == texto) tips << a->toolTip();
+    EXPECT_EQ(tips.join(u'|').toStdString(), indicacion.toStdString()) << texto.toStdString();
+  }
+}
+
 // A small menu that the check passes, and one fault at a time put into it.
 TEST(MenuDatos, TheCheckNamesEachFault) {
   RegistroFormularios registro;
