@@ -1,10 +1,13 @@
 #include "common/TrabajoPendiente.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -205,5 +208,28 @@ QStringList CompletaTrabajosPendientes(ContextoPrincipal& p) {
   }
   return problemas;
 }
+
+BloqueoDeTrabajo::BloqueoDeTrabajo(const QString& CarpetaDatos, const QString& Fichero,
+                                   const QString& Tipo,
+                                   const std::function<void(const QStringList&)>& completa,
+                                   bool terminaAbandonados, const Mensajes& mensajes)
+    : bloqueo_(std::make_unique<core::FileLock>(QDir(CarpetaDatos).filePath(Fichero))) {
+  constexpr int kEsperaMs = 10000;
+  QElapsedTimer reloj;
+  reloj.start();
+  for (;;) {
+    const auto r = bloqueo_->tryLock(int(std::max<qint64>(0, kEsperaMs - reloj.elapsed())));
+    if (r == core::FileLock::Result::Error)
+      throw core::UserError(mensajes.sinBloqueo.arg(QDir::toNativeSeparators(bloqueo_->path())));
+    if (r == core::FileLock::Result::Locked &&
+        (!terminaAbandonados || CompletaAbandonados(CarpetaDatos, Tipo, completa)))
+      return;
+    bloqueo_->unlock();
+    if (reloj.elapsed() >= kEsperaMs) throw core::UserError(mensajes.ocupado);
+    QThread::msleep(20);
+  }
+}
+
+BloqueoDeTrabajo::~BloqueoDeTrabajo() = default;
 
 }  // namespace tav::common

@@ -108,4 +108,27 @@ bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
 // (Spanish) for each; an empty list when all went well. The opening of a year calls it.
 QStringList CompletaTrabajosPendientes(ContextoPrincipal& p);
 
+// The lock file `Fichero` of the data folder, held by recorded work of kind Tipo from its first
+// read to its last write. Taking it first finishes that kind's work cut short (`completa`), so
+// that nobody reads half of it and none is finished over a later change. A start-up finishing such
+// work holds its record and waits for this lock: the lock is then let go for a moment, for the
+// start-up to end; the start-up itself takes it with `terminaAbandonados` false. Waits up to ten
+// seconds for another workstation, then throws core::UserError with `ocupado`; `sinBloqueo` (with
+// %1 for the file) when the lock cannot be taken at all.
+class BloqueoDeTrabajo {
+ public:
+  struct Mensajes {
+    QString sinBloqueo, ocupado;
+  };
+  BloqueoDeTrabajo(const QString& CarpetaDatos, const QString& Fichero, const QString& Tipo,
+                   const std::function<void(const QStringList&)>& completa,
+                   bool terminaAbandonados, const Mensajes& mensajes);
+  ~BloqueoDeTrabajo();
+  BloqueoDeTrabajo(const BloqueoDeTrabajo&) = delete;
+  BloqueoDeTrabajo& operator=(const BloqueoDeTrabajo&) = delete;
+
+ private:
+  std::unique_ptr<core::FileLock> bloqueo_;
+};
+
 }  // namespace tav::common

@@ -1,14 +1,10 @@
 #include "services/Existencias.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QThread>
-#include <algorithm>
 #include <memory>
 
 #include "common/ContextoPrincipal.h"
 #include "common/TrabajoPendiente.h"
-#include "core/FileLock.h"
 #include "core/UserError.h"
 #include "data/Condition.h"
 #include "data/Databases.h"
@@ -36,30 +32,15 @@ bool Completa(common::ContextoPrincipal& p, const QStringList& argumentos);
 
 // The stock's lock file; `terminaAbandonados` false for the start-up, which holds the record it
 // is finishing and leaves the others to their own turn.
-std::unique_ptr<core::FileLock> TomaBloqueo(common::ContextoPrincipal& p, bool terminaAbandonados) {
-  auto bloqueo =
-      std::make_unique<core::FileLock>(QDir(p.PathDatos).filePath(QStringLiteral("EXISTENC.LCK")));
-  constexpr int kEsperaMs = 10000;
-  QElapsedTimer reloj;
-  reloj.start();
-  for (;;) {
-    const auto r = bloqueo->tryLock(int(std::max<qint64>(0, kEsperaMs - reloj.elapsed())));
-    if (r == core::FileLock::Result::Error)
-      throw core::UserError(QStringLiteral("No se pueden bloquear las existencias (%1).")
-                                .arg(QDir::toNativeSeparators(bloqueo->path())));
-    // A start-up finishing one of these holds its record and waits for this lock: it is let go
-    // for a moment, for the start-up to end.
-    if (r == core::FileLock::Result::Locked &&
-        (!terminaAbandonados ||
-         common::CompletaAbandonados(p.PathDatos, kTrabajoEntrega,
-                                     [&](const QStringList& a) { Completa(p, a); })))
-      return bloqueo;
-    bloqueo->unlock();
-    if (reloj.elapsed() >= kEsperaMs)
-      throw core::UserError(QStringLiteral(
-          "Las existencias se están modificando en otro puesto. Inténtelo de nuevo."));
-    QThread::msleep(20);
-  }
+std::unique_ptr<common::BloqueoDeTrabajo> TomaBloqueo(common::ContextoPrincipal& p,
+                                                      bool terminaAbandonados) {
+  return std::make_unique<common::BloqueoDeTrabajo>(
+      p.PathDatos, QStringLiteral("EXISTENC.LCK"), kTrabajoEntrega,
+      [&p](const QStringList& a) { Completa(p, a); }, terminaAbandonados,
+      common::BloqueoDeTrabajo::Mensajes{
+          QStringLiteral("No se pueden bloquear las existencias (%1)."),
+          QStringLiteral(
+              "Las existencias se están modificando en otro puesto. Inténtelo de nuevo.")});
 }
 
 // The lines of pupil billing key `expedCC`.

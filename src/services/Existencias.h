@@ -10,12 +10,10 @@
 #include <memory>
 
 namespace tav::common {
+class BloqueoDeTrabajo;
 class ContextoPrincipal;
 class TrabajoPendiente;
 }  // namespace tav::common
-namespace tav::core {
-class FileLock;
-}
 namespace tav::data {
 class Databases;
 class TableDataset;
@@ -79,7 +77,7 @@ class BloqueoExistencias {
   BloqueoExistencias& operator=(const BloqueoExistencias&) = delete;
 
  private:
-  std::unique_ptr<core::FileLock> bloqueo_;
+  std::unique_ptr<common::BloqueoDeTrabajo> bloqueo_;
 };
 
 inline const QString kTrabajoEntrega = QStringLiteral("EntregaAlumno");

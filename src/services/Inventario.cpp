@@ -1,14 +1,11 @@
 #include "services/Inventario.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMap>
-#include <QThread>
 #include <memory>
 
 #include "common/ContextoPrincipal.h"
 #include "common/TrabajoPendiente.h"
-#include "core/FileLock.h"
 #include "core/UserError.h"
 #include "data/Databases.h"
 #include "data/Errors.h"
@@ -82,33 +79,15 @@ void Aplica(common::ContextoPrincipal& p, const QStringList& lineas);
 // finishes first the recorded work of a movement cut short, so that nobody reads half a movement
 // and no such work is finished over a later change. A start-up finishing that work holds its
 // record and waits for this lock: the lock is then let go for a moment, for the start-up to end.
-class BloqueoInventario {
+class BloqueoInventario : public common::BloqueoDeTrabajo {
  public:
   explicit BloqueoInventario(common::ContextoPrincipal& p, bool terminaAbandonados = true)
-      : bloqueo_(QDir(p.PathDatos).filePath(QStringLiteral("INVENTAR.LCK"))) {
-    constexpr int kEsperaMs = 10000;
-    QElapsedTimer reloj;
-    reloj.start();
-    for (;;) {
-      const auto r = bloqueo_.tryLock(int(std::max<qint64>(0, kEsperaMs - reloj.elapsed())));
-      if (r == core::FileLock::Result::Error)
-        throw core::UserError(QStringLiteral("No se puede bloquear el inventario (%1).")
-                                  .arg(QDir::toNativeSeparators(bloqueo_.path())));
-      if (r == core::FileLock::Result::Locked &&
-          (!terminaAbandonados ||
-           common::CompletaAbandonados(p.PathDatos, kTrabajoInventario,
-                                       [&](const QStringList& a) { Aplica(p, a); })))
-        return;
-      bloqueo_.unlock();
-      if (reloj.elapsed() >= kEsperaMs)
-        throw core::UserError(QStringLiteral(
-            "El inventario se está modificando en otro puesto. Inténtelo de nuevo."));
-      QThread::msleep(20);
-    }
-  }
-
- private:
-  core::FileLock bloqueo_;
+      : BloqueoDeTrabajo(
+            p.PathDatos, QStringLiteral("INVENTAR.LCK"), kTrabajoInventario,
+            [&p](const QStringList& a) { Aplica(p, a); }, terminaAbandonados,
+            {QStringLiteral("No se puede bloquear el inventario (%1)."),
+             QStringLiteral(
+                 "El inventario se está modificando en otro puesto. Inténtelo de nuevo.")}) {}
 };
 
 // ---- the recorded work ----
