@@ -82,6 +82,19 @@ bool MismosCampos(const dbf::Table& t, const dbf::TableDef& def) {
 
 QString Relleno(const QString& s, int ancho) { return s.leftJustified(ancho, QLatin1Char(' '), true); }
 
+// A table a check writes, for itself alone when nobody else has it open: a correcting run holds
+// the year alone, and thousands of rows moved then cost a copy in memory each instead of the
+// locks and writes of a shared table. When another window of this program has it open, shared
+// as every other writer: the rows written are the same either way.
+std::unique_ptr<dbf::Table> AbrirParaEscribir(const QString& ruta) {
+  try {
+    return dbf::Table::open(ruta, {dbf::OpenMode::Exclusive});
+  } catch (const dbf::DbfError& e) {
+    if (e.kind() != dbf::ErrorKind::InUse) throw;
+  }
+  return dbf::Table::open(ruta);
+}
+
 }  // namespace
 
 QString NombreTablaError(int n) { return QStringLiteral("Error%1").arg(n); }
@@ -111,12 +124,20 @@ QString Texto(const dbf::Record& fila, const QString& campo) {
   return fila.value(campo).toString().trimmed();
 }
 
+QString Texto(const dbf::Record& fila, int campo) { return fila.value(campo).toString().trimmed(); }
+
+int Campo(const dbf::Table& tabla, const QString& nombre) {
+  const int i = tabla.fieldIndex(nombre);
+  if (i < 0) throw dbf::errors::noSuchField(tabla.name(), nombre);
+  return i;
+}
+
 QString AlumnoDeClave(const QString& clave) { return clave.left(6).trimmed(); }
 
 // ---- TablaCurso ----
 
 TablaCurso::TablaCurso(const Revision& r, const QString& tabla) : nombre_(tabla) {
-  tabla_ = dbf::Table::open(r.Bases->tablePath(data::kTavDatos, tabla + QStringLiteral(".DBF")));
+  tabla_ = AbrirParaEscribir(r.Bases->tablePath(data::kTavDatos, tabla + QStringLiteral(".DBF")));
   const std::uint32_t total = tabla_->recordCount();
   filas_.reserve(int(total));
   Avance avance(r, QStringLiteral("Leyendo %1...").arg(tabla), int(total));
@@ -157,16 +178,18 @@ Alumnos::Alumnos(const Revision& r) {
   auto t = dbf::Table::open(r.Bases->tablePath(data::kTavDatos, QStringLiteral("ALUMNOS.DBF")),
                             {dbf::OpenMode::ReadOnly});
   const std::uint32_t total = t->recordCount();
+  int c[9];
+  int i = 0;
+  for (const char* nombre :
+       {"EXPED", "DNI", "NOMBRE", "APELLIDO1", "APELLIDO2", "TURNO", "NIVEL", "CURSO", "GRUPO"})
+    c[i++] = Campo(*t, QString::fromLatin1(nombre));
   Avance avance(r, QStringLiteral("Leyendo ALUMNOS..."), int(total));
   for (std::uint32_t n = 1; n <= total; ++n) {
     avance.paso();
     const dbf::Record f = t->read(n);
     if (f.isDeleted()) continue;
-    DatosAlumno a{Texto(f, QStringLiteral("EXPED")),     Texto(f, QStringLiteral("DNI")),
-                  Texto(f, QStringLiteral("NOMBRE")),    Texto(f, QStringLiteral("APELLIDO1")),
-                  Texto(f, QStringLiteral("APELLIDO2")), Texto(f, QStringLiteral("TURNO")),
-                  Texto(f, QStringLiteral("NIVEL")),     Texto(f, QStringLiteral("CURSO")),
-                  Texto(f, QStringLiteral("GRUPO"))};
+    DatosAlumno a{Texto(f, c[0]), Texto(f, c[1]), Texto(f, c[2]), Texto(f, c[3]), Texto(f, c[4]),
+                  Texto(f, c[5]), Texto(f, c[6]), Texto(f, c[7]), Texto(f, c[8])};
     if (!porExped_.contains(a.Exped)) porExped_.insert(a.Exped, todos_.size());
     todos_.push_back(std::move(a));
   }
@@ -181,7 +204,7 @@ const DatosAlumno* Alumnos::buscar(const QString& exped) const {
 
 TablaError::TablaError(const Revision& r, int n) : revision_(r) {
   CrearTablaError(*r.Bases, n);
-  tabla_ = dbf::Table::open(RutaError(*r.Bases, n));
+  tabla_ = AbrirParaEscribir(RutaError(*r.Bases, n));
 }
 
 void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
