@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "data/Databases.h"
 #include "data/Helpers.h"
@@ -136,16 +137,31 @@ QString AlumnoDeClave(const QString& clave) { return clave.left(6).trimmed(); }
 
 // ---- TablaCurso ----
 
+namespace {
+
+// Every live row of `t` counted when the reading starts, in stored order, reporting progress.
+// Read in large blocks: the year's widest tables cost a read of the file every few rows
+// otherwise.
+void LeerFilas(const Revision& r, const dbf::Table& t, const QString& texto,
+               const std::function<void(const dbf::Record&)>& fila) {
+  const std::uint32_t total = t.recordCount();
+  Avance avance(r, texto, int(total));
+  t.scan([&](std::uint32_t n, const char* imagen) {
+    if (n > total) return false;
+    avance.hasta(int(n));
+    fila(t.recordFromRaw(n, imagen));
+    return true;
+  });
+  avance.hasta(int(total));
+}
+
+}  // namespace
+
 TablaCurso::TablaCurso(const Revision& r, const QString& tabla) : nombre_(tabla) {
   tabla_ = AbrirParaEscribir(r.Bases->tablePath(data::kTavDatos, tabla + QStringLiteral(".DBF")));
-  const std::uint32_t total = tabla_->recordCount();
-  filas_.reserve(int(total));
-  Avance avance(r, QStringLiteral("Leyendo %1...").arg(tabla), int(total));
-  for (std::uint32_t n = 1; n <= total; ++n) {
-    avance.paso();
-    dbf::Record fila = tabla_->read(n);
-    if (!fila.isDeleted()) filas_.push_back(std::move(fila));
-  }
+  filas_.reserve(int(tabla_->recordCount()));
+  LeerFilas(r, *tabla_, QStringLiteral("Leyendo %1...").arg(tabla),
+            [&](const dbf::Record& fila) { filas_.push_back(fila); });
 }
 
 void TablaCurso::borrar(const dbf::Record& fila) {
@@ -177,22 +193,17 @@ void TablaCurso::corregir(const dbf::Record& fila, const QString& campo, const Q
 Alumnos::Alumnos(const Revision& r) {
   auto t = dbf::Table::open(r.Bases->tablePath(data::kTavDatos, QStringLiteral("ALUMNOS.DBF")),
                             {dbf::OpenMode::ReadOnly});
-  const std::uint32_t total = t->recordCount();
   int c[9];
   int i = 0;
   for (const char* nombre :
        {"EXPED", "DNI", "NOMBRE", "APELLIDO1", "APELLIDO2", "TURNO", "NIVEL", "CURSO", "GRUPO"})
     c[i++] = Campo(*t, QString::fromLatin1(nombre));
-  Avance avance(r, QStringLiteral("Leyendo ALUMNOS..."), int(total));
-  for (std::uint32_t n = 1; n <= total; ++n) {
-    avance.paso();
-    const dbf::Record f = t->read(n);
-    if (f.isDeleted()) continue;
+  LeerFilas(r, *t, QStringLiteral("Leyendo ALUMNOS..."), [&](const dbf::Record& f) {
     DatosAlumno a{Texto(f, c[0]), Texto(f, c[1]), Texto(f, c[2]), Texto(f, c[3]), Texto(f, c[4]),
                   Texto(f, c[5]), Texto(f, c[6]), Texto(f, c[7]), Texto(f, c[8])};
     if (!porExped_.contains(a.Exped)) porExped_.insert(a.Exped, todos_.size());
     todos_.push_back(std::move(a));
-  }
+  });
 }
 
 const DatosAlumno* Alumnos::buscar(const QString& exped) const {
@@ -292,6 +303,10 @@ ResultadoChequeo Resultado(const TablaError& error, int faltas, int corregidas, 
 Avance::Avance(const Revision& r, const QString& texto, int total)
     : revision_(r), texto_(texto), total_(total) {
   if (revision_.Progreso) revision_.Progreso(texto_, 0, total_);
+}
+
+void Avance::hasta(int hecho) {
+  while (hecho_ < hecho) paso();
 }
 
 void Avance::paso() {

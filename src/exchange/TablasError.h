@@ -92,6 +92,7 @@ class Avance {
  public:
   Avance(const Revision& r, const QString& texto, int total);
   void paso();
+  void hasta(int hecho);  // steps up to `hecho` done
 
  private:
   const Revision& revision_;
