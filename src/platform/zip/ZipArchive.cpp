@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <memory>
 
 #include "core/PrivateFiles.h"
@@ -338,7 +339,8 @@ ZipReader::ZipReader(const QString& archivePath, const QString& password)
       throw ZipError(QStringLiteral("No se puede leer la copia %1: %2")
                          .arg(native(archivePath), impl_->file->errorString()));
   } else {
-    impl_->bytes.reserve(qsizetype(declared));
+    // A stored entry is no larger than the archive, whatever its header says.
+    impl_->bytes.reserve(qsizetype(std::min<std::uint64_t>(declared, QFileInfo(archivePath).size())));
   }
   std::uint64_t written = 0;
   readEntry(impl_->za, archivePath, 0, kSealedEntry, password.toUtf8(),
