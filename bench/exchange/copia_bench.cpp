@@ -5,8 +5,9 @@
 // backup as the window makes it, DOC.INI stamp included). The peer is `zip -r -q` of the same
 // data folder (photographs included), which writes without reading anything back, and the same
 // told to store the photographs (-n .JPG) as the backup does; the ratios are ours over the
-// peer's, round by round. Also shown: the encrypted backup, and the archives written without
-// the check. Runs alternate between all of them.
+// peer's, round by round. Also shown: the encrypted backup (and its ratio to the plain one,
+// round by round), and the archives written without the check. Runs alternate between all of
+// them.
 //
 //   ./copia_bench [runs]
 #include <QCoreApplication>
@@ -96,12 +97,21 @@ int main(int argc, char** argv) {
               escuela.alumnos, bytesDatos / 1e6,
               static_cast<long long>(QDir(p.PathDatos).entryList(QDir::Files).size()),
               bytesFotos / 1e6, tav::bench::cores(), runs);
+  // The encrypted backup over the plain one, round by round.
+  const auto cifradaSobreNuestra = [](const std::vector<std::vector<double>>& r) {
+    std::vector<double> v;
+    for (size_t i = 0; i < r[0].size(); ++i) v.push_back(r[1][i] / r[0][i]);
+    std::printf("ratio AES backup / backup (per round): ");
+    tav::bench::printSpread(tav::bench::spread(v));
+    std::printf("\n");
+  };
   if (zip.isEmpty()) {
     std::printf("zip not found: our backup alone\n");
     const auto r = tav::bench::interleaved(runs, {nuestra, cifrada, sinComprobar});
     tav::bench::printLine("backup (write + check)", r[0]);
     tav::bench::printLine("backup AES-256 (write + check)", r[1]);
     tav::bench::printLine("the same archives, written unchecked", r[2]);
+    cifradaSobreNuestra(r);
     return 0;
   }
   const auto r = tav::bench::interleaved(runs, {nuestra, cifrada, sinComprobar, par, parSinFotos});
@@ -126,5 +136,6 @@ int main(int argc, char** argv) {
   std::printf("\nratio AES backup / zip -r (per round): ");
   tav::bench::printSpread(tav::bench::spread(ratioAes));
   std::printf("\n");
+  cifradaSobreNuestra(r);
   return 0;
 }

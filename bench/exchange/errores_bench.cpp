@@ -1,8 +1,10 @@
 // The whole error search (all fifteen checks, one after the other, as "Marcar todos" and
-// "Revisar" run them) over the generated 1,500-pupil school (../EscuelaGenerada.h) with a term
-// of absences, some discipline and a few faults of every kind sown in. Each run starts from a
-// fresh copy of the year and an empty workstation folder (the copy is not timed), so that every
-// run finds and moves the same rows. The floor is reading every row of the same tables once.
+// "Revisar" run them) over generated schools of 750, 1,500 and 3,000 pupils
+// (../EscuelaGenerada.h), each with a term of absences, some discipline and a few faults of
+// every kind sown in. Each run starts from a fresh copy of the year and an empty workstation
+// folder (the copy is not timed), so that every run finds and moves the same rows. The floor is reading every row of the same tables once; the
+// ratio of the two is taken round by round, and the cost per pupil shows whether the search
+// grows with the school as the floor does.
 //
 //   ./errores_bench [runs]
 #include <QCoreApplication>
@@ -127,51 +129,90 @@ long leer(const QString& carpeta) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 5;
-  tav::bench::Instalacion instalacion;
-  tav::common::ContextoPrincipal& p = instalacion.p;
-  p.IdCentro = QStringLiteral("A");
-  p.Ano = 2026;
-  const tav::bench::EscuelaGenerada escuela = tav::bench::escribirEscuela(p.PathDatos);
-  const int faltas = sembrar(p);
-  const QString limpia = instalacion.dir.filePath("limpia");
-  copiar(p.PathDatos, limpia);
-
-  tav::exchange::Revision r;
-  r.Bases = &p.Bases;
-  r.IdCentro = p.IdCentro;
-  r.Ano = p.Ano;
-  int movidas = 0;
-  long filas = 0;
-  std::vector<double> busqueda, suelo;
-  std::vector<std::vector<double>> porChequeo(16);
-  for (int i = 0; i < runs; ++i) {
-    copiar(limpia, p.PathDatos);
-    for (int n = 1; n <= 15; ++n) {
-      const QString error =
-          p.Bases.tablePath(tav::data::kTavTerminal, tav::exchange::NombreTablaError(n) + ".DBF");
-      if (tav::dbf::Table::exists(error)) tav::dbf::Table::remove(error);
-    }
-    double total = 0;
-    movidas = 0;
-    for (int n = 1; n <= 15; ++n) {
-      const double ms =
-          tav::bench::mide([&] { movidas += tav::exchange::EjecutarChequeo(r, n).Escritas; });
-      porChequeo[size_t(n)].push_back(ms);
-      total += ms;
-    }
-    busqueda.push_back(total);
-    suelo.push_back(tav::bench::mide([&] { filas = leer(limpia); }));
+  // Schools of 750, 1,500 and 3,000 pupils: 5, 10 and 20 groups of 25 in each of six courses.
+  struct Escuela {
+    std::unique_ptr<tav::bench::Instalacion> instalacion;
+    tav::bench::EscuelaGenerada generada;
+    int faltas = 0;
+    QString limpia;
+    tav::exchange::Revision r;
+    int movidas = 0;
+    long filas = 0;
+    std::vector<double> busqueda, suelo;
+    std::vector<std::vector<double>> porChequeo = std::vector<std::vector<double>>(16);
+    std::vector<int> escritas = std::vector<int>(16);
+  };
+  std::vector<Escuela> escuelas;
+  for (const int grupos : {5, 10, 20}) {
+    Escuela e;
+    e.instalacion = std::make_unique<tav::bench::Instalacion>();
+    tav::common::ContextoPrincipal& p = e.instalacion->p;
+    p.IdCentro = QStringLiteral("A");
+    p.Ano = 2026;
+    tav::bench::OpcionesEscuela opciones;
+    opciones.gruposPorCurso = grupos;
+    e.generada = tav::bench::escribirEscuela(p.PathDatos, opciones);
+    e.faltas = sembrar(p);
+    e.limpia = e.instalacion->dir.filePath("limpia");
+    copiar(p.PathDatos, e.limpia);
+    e.r.Bases = &p.Bases;
+    e.r.IdCentro = p.IdCentro;
+    e.r.Ano = p.Ano;
+    escuelas.push_back(std::move(e));
   }
-  const auto b = tav::bench::cifras(busqueda);
-  const auto s = tav::bench::cifras(suelo);
-  std::printf("Generated school: %d pupils, %d grade rows, %d absence rows; %ld rows in the %lld "
-              "tables read; %d error rows written per run; %u cores (nproc)\n",
-              escuela.alumnos, escuela.notas, faltas, filas, (long long)kTablas.size(), movidas,
-              tav::bench::cores());
-  tav::bench::informa("error search, all fifteen checks", busqueda, 0, 52);
-  tav::bench::informa("floor: every row of the same tables read once", suelo, 0, 52);
-  std::printf("ratio search / floor (medians): %.2f\n", b.mediana / s.mediana);
-  for (int n = 1; n <= 15; ++n)
-    tav::bench::informa(QStringLiteral("  check %1").arg(n), porChequeo[size_t(n)], 0, 52);
+
+  // Round after round, every school in turn: its search from a fresh copy, then its floor.
+  for (int i = 0; i < runs; ++i)
+    for (Escuela& e : escuelas) {
+      tav::common::ContextoPrincipal& p = e.instalacion->p;
+      copiar(e.limpia, p.PathDatos);
+      for (int n = 1; n <= 15; ++n) {
+        const QString error =
+            p.Bases.tablePath(tav::data::kTavTerminal, tav::exchange::NombreTablaError(n) + ".DBF");
+        if (tav::dbf::Table::exists(error)) tav::dbf::Table::remove(error);
+      }
+      double total = 0;
+      e.movidas = 0;
+      for (int n = 1; n <= 15; ++n) {
+        int escritas = 0;
+        const double ms =
+            tav::bench::mide([&] { escritas = tav::exchange::EjecutarChequeo(e.r, n).Escritas; });
+        e.escritas[size_t(n)] = escritas;
+        e.movidas += escritas;
+        e.porChequeo[size_t(n)].push_back(ms);
+        total += ms;
+      }
+      e.busqueda.push_back(total);
+      e.suelo.push_back(tav::bench::mide([&] { e.filas = leer(e.limpia); }));
+    }
+
+  std::printf("Error search, all fifteen checks, beside the floor of reading every row of the %lld "
+              "tables once; %u cores (nproc), %d runs, schools interleaved\n",
+              (long long)kTablas.size(), tav::bench::cores(), runs);
+  for (Escuela& e : escuelas) {
+    const auto b = tav::bench::spread(e.busqueda);
+    const auto s = tav::bench::spread(e.suelo);
+    std::vector<double> ratio;
+    for (size_t i = 0; i < e.busqueda.size(); ++i) ratio.push_back(e.busqueda[i] / e.suelo[i]);
+    std::printf("\n%d pupils: %d grade rows, %d absence rows; %ld rows read; %d error rows "
+                "written per run\n",
+                e.generada.alumnos, e.generada.notas, e.faltas, e.filas, e.movidas);
+    tav::bench::printLine("  error search", e.busqueda, 0, 40);
+    tav::bench::printLine("  floor: every row read once", e.suelo, 0, 40);
+    std::printf("  ratio search / floor (per round): ");
+    tav::bench::printSpread(tav::bench::spread(ratio));
+    std::printf("; search per pupil %.1f us, floor per pupil %.1f us\n",
+                b.median * 1e3 / e.generada.alumnos, s.median * 1e3 / e.generada.alumnos);
+  }
+  std::printf("\nper check, median ms (error rows written) at");
+  for (const Escuela& e : escuelas) std::printf(" %8d", e.generada.alumnos);
+  std::printf(" pupils\n");
+  for (int n = 1; n <= 15; ++n) {
+    std::printf("  check %2d                                 ", n);
+    for (const Escuela& e : escuelas)
+      std::printf(" %8.1f (%5d)", tav::bench::spread(e.porChequeo[size_t(n)]).median,
+                  e.escritas[size_t(n)]);
+    std::printf("\n");
+  }
   return 0;
 }

@@ -217,32 +217,40 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
   int vacias = 0, duplicadas = 0;
   for (const bool pendientes : {false, true}) {
     TablaCurso t = Notas(r, pendientes);
+    // The fields found once for the table: a school year has tens of thousands of grade rows.
+    const int exped = t.campo(kExped), expedEval = t.campo(kExpedEval), asig = t.campo(kAsig);
+    const int curso = pendientes ? t.campo(kCurso) : -1;
+    struct Nota {
+      int campo;
+      QString nombre;
+    };
+    QVector<Nota> notas;  // every field that holds a grade or a remark
     const auto& campos = t.tabla().fields();
+    for (int i = 0; i < campos.size(); ++i)
+      if (!kClavesNota.contains(campos[i].name)) notas.push_back({i, campos[i].name});
     // The whole row goes to the error table, so that it can be put back by hand.
     const auto copiar = [&](const dbf::Record& f, const QString& motivo) {
       QVariantMap c;
-      c.insert(kExped, Texto(f, kExped));
-      c.insert(kExpedEval, Texto(f, kExpedEval));
-      c.insert(kAsig, Texto(f, kAsig));
-      if (pendientes) c.insert(QStringLiteral("PTE_DE"), Texto(f, kCurso));
-      for (const auto& campo : campos)
-        if (!kClavesNota.contains(campo.name)) c.insert(campo.name, Texto(f, campo.name));
-      error.nueva(AlumnoDeClave(f.value(kExpedEval).toString()), alumnos, c, motivo);
+      c.insert(kExped, Texto(f, exped));
+      c.insert(kExpedEval, Texto(f, expedEval));
+      c.insert(kAsig, Texto(f, asig));
+      if (pendientes) c.insert(QStringLiteral("PTE_DE"), Texto(f, curso));
+      for (const Nota& n : notas) c.insert(n.nombre, Texto(f, n.campo));
+      error.nueva(AlumnoDeClave(f.value(expedEval).toString()), alumnos, c, motivo);
       t.borrar(f);
     };
     QSet<QString> vistas;  // EXPEDEVAL and subject of the rows kept
     for (const dbf::Record& f : t.filas()) {
       // Empty: no grade and no remark in any of its fields, whatever the table holds.
-      const bool vacia = std::all_of(campos.cbegin(), campos.cend(), [&](const dbf::FieldDef& c) {
-        return kClavesNota.contains(c.name) || Texto(f, c.name).isEmpty();
-      });
+      const bool vacia = std::all_of(notas.cbegin(), notas.cend(),
+                                     [&](const Nota& n) { return Texto(f, n.campo).isEmpty(); });
       if (vacia) {
         ++vacias;
         copiar(f, QStringLiteral("VACÍA"));
         continue;
       }
-      QString clave = Texto(f, kExpedEval) + QLatin1Char('|') + Texto(f, kAsig);
-      if (pendientes) clave += QLatin1Char('|') + Texto(f, kCurso);
+      QString clave = Texto(f, expedEval) + QLatin1Char('|') + Texto(f, asig);
+      if (pendientes) clave += QLatin1Char('|') + Texto(f, curso);
       if (!vistas.contains(clave)) {
         vistas.insert(clave);
         continue;

@@ -105,7 +105,7 @@ class ArchivosNuevos {
     zip::writeArchive(temporal, ficheros, {comentario, clave, avanceDe(avance, desde, mitad)});
     // The archive holds every pupil's data: readable by its owner alone wherever it lies.
     core::makePrivate(temporal);
-    zip::ZipReader(temporal).verifyAgainst(ficheros, clave, avanceDe(avance, mitad, hasta));
+    zip::ZipReader(temporal, clave).verifyAgainst(ficheros, clave, avanceDe(avance, mitad, hasta));
     resultado_.archivos.append({QFileInfo(definitivo).fileName(), QString(),
                                 int(ficheros.size()), std::uint64_t(QFileInfo(temporal).size())});
   }
@@ -322,9 +322,10 @@ ArchivoEscrito recuperarArchivo(const common::ContextoPrincipal& p, const zip::Z
           int(archivo.entries().size()), archivo.declaredSize()};
 }
 
-std::unique_ptr<zip::ZipReader> abrirSiExiste(const QString& ruta) {
+// An archive encrypted whole is opened with `clave`: a wrong one is refused here.
+std::unique_ptr<zip::ZipReader> abrirSiExiste(const QString& ruta, const QString& clave) {
   if (!QFileInfo::exists(ruta)) return nullptr;
-  return std::make_unique<zip::ZipReader>(ruta);
+  return std::make_unique<zip::ZipReader>(ruta, clave);
 }
 
 bool tieneEntrada(const zip::ZipReader& archivo, const QString& nombre) {
@@ -450,9 +451,11 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
     if (trasPaso) trasPaso(paso++);
   };
   const auto abrir = [&](const QString& nombre) {
-    auto archivo = abrirSiExiste(dir.filePath(nombre));
+    auto archivo = abrirSiExiste(dir.filePath(nombre), clave);
     if (!archivo)
       throw UserError(QStringLiteral("No existe la copia %1").arg(nativa(dir.filePath(nombre))));
+    // Encrypted whole and no password: said before anything is asked.
+    archivo->checkOpened();
     return archivo;
   };
   // The photographs and the data come with the folder they were made from, which is asked
@@ -479,7 +482,7 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
     return r;
   }
   const auto datos = abrir(kCopiaDatos);
-  const auto registro = abrirSiExiste(dir.filePath(kCopiaRegistro));
+  const auto registro = abrirSiExiste(dir.filePath(kCopiaRegistro), clave);
   // The users table brings its users, passwords and rights: only one who may change those
   // here may put the archive's in their place, and he is told first.
   const bool conAccesos = tieneEntrada(*datos, kTablaAccesos);

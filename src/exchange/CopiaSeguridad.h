@@ -5,20 +5,21 @@
 // removable disk is one more folder): "Tav32Dat.zip" with every file directly in the data folder,
 // "Tav32Reg.zip" with the document register, or "Tav32Fot.zip" with the photographs alone. Each
 // archive's comment is the folder it was made from. The archives may be encrypted (AES-256)
-// under a password, and are readable by their owner alone; the BAK folder likewise. Each archive
-// is written under a temporary name beside the previous one and re-opened and checked against
-// its files (the entries and the CRC of each); only when every archive of the backup passed are
-// they renamed over the previous ones, and the date stamped in DOC.INI, which the main window
-// reads to remind the user to back up. A backup that fails leaves the previous archives as they
-// were.
+// under a password, each whole (see zip::WriteOptions), and are readable by their owner alone;
+// the BAK folder likewise. Each archive is written under a temporary name beside the previous
+// one and re-opened and checked against its files (the entries and the CRC of each); only when
+// every archive of the backup passed are they renamed over the previous ones, and the date
+// stamped in DOC.INI, which the main window reads to remind the user to back up. A backup that
+// fails leaves the previous archives as they were.
 //
 // A restore reads the same archives, those of earlier versions included (plain zip, the same
-// names, the folder's Windows path as comment). It refuses to start while another workstation
-// works on the year. An archive's names and sizes are checked before anything is extracted (see
-// LecturaCopia.h); it is then extracted into a staging folder beside its destination (the
-// destination's name + ".RECUPERA"), checked (every table of the data archive opens and every
-// row reads), and only then swapped in file by file. The staging folder is the record of the
-// swap, with one marker file for each stage reached, written in this order:
+// names, the folder's Windows path as comment; or encrypted entry by entry). A wrong password
+// for an archive encrypted whole is refused on opening it. It refuses to start while another
+// workstation works on the year. An archive's names and sizes are checked before anything is
+// extracted (see LecturaCopia.h); it is then extracted into a staging folder beside its
+// destination (the destination's name + ".RECUPERA"), checked (every table of the data archive
+// opens and every row reads), and only then swapped in file by file. The staging folder is the
+// record of the swap, with one marker file for each stage reached, written in this order:
 //   LISTO      the folder "nuevos" holds the whole archive, checked;
 //   APARTADOS  the old files the new ones replace are in the folder "antiguos";
 //   COLOCADOS  the new files are in the destination.

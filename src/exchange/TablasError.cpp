@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "data/Databases.h"
 #include "data/Helpers.h"
@@ -82,6 +83,19 @@ bool MismosCampos(const dbf::Table& t, const dbf::TableDef& def) {
 
 QString Relleno(const QString& s, int ancho) { return s.leftJustified(ancho, QLatin1Char(' '), true); }
 
+// A table a check writes, for itself alone when nobody else has it open: a correcting run holds
+// the year alone, and thousands of rows moved then cost a copy in memory each instead of the
+// locks and writes of a shared table. When another window of this program has it open, shared
+// as every other writer: the rows written are the same either way.
+std::unique_ptr<dbf::Table> AbrirParaEscribir(const QString& ruta) {
+  try {
+    return dbf::Table::open(ruta, {dbf::OpenMode::Exclusive});
+  } catch (const dbf::DbfError& e) {
+    if (e.kind() != dbf::ErrorKind::InUse) throw;
+  }
+  return dbf::Table::open(ruta);
+}
+
 }  // namespace
 
 QString NombreTablaError(int n) { return QStringLiteral("Error%1").arg(n); }
@@ -111,20 +125,43 @@ QString Texto(const dbf::Record& fila, const QString& campo) {
   return fila.value(campo).toString().trimmed();
 }
 
+QString Texto(const dbf::Record& fila, int campo) { return fila.value(campo).toString().trimmed(); }
+
+int Campo(const dbf::Table& tabla, const QString& nombre) {
+  const int i = tabla.fieldIndex(nombre);
+  if (i < 0) throw dbf::errors::noSuchField(tabla.name(), nombre);
+  return i;
+}
+
 QString AlumnoDeClave(const QString& clave) { return clave.left(6).trimmed(); }
 
 // ---- TablaCurso ----
 
+namespace {
+
+// Every live row of `t` counted when the reading starts, in stored order, reporting progress.
+// Read in large blocks: the year's widest tables cost a read of the file every few rows
+// otherwise.
+void LeerFilas(const Revision& r, const dbf::Table& t, const QString& texto,
+               const std::function<void(const dbf::Record&)>& fila) {
+  const std::uint32_t total = t.recordCount();
+  Avance avance(r, texto, int(total));
+  t.scan([&](std::uint32_t n, const char* imagen) {
+    if (n > total) return false;
+    avance.hasta(int(n));
+    fila(t.recordFromRaw(n, imagen));
+    return true;
+  });
+  avance.hasta(int(total));
+}
+
+}  // namespace
+
 TablaCurso::TablaCurso(const Revision& r, const QString& tabla) : nombre_(tabla) {
-  tabla_ = dbf::Table::open(r.Bases->tablePath(data::kTavDatos, tabla + QStringLiteral(".DBF")));
-  const std::uint32_t total = tabla_->recordCount();
-  filas_.reserve(int(total));
-  Avance avance(r, QStringLiteral("Leyendo %1...").arg(tabla), int(total));
-  for (std::uint32_t n = 1; n <= total; ++n) {
-    avance.paso();
-    dbf::Record fila = tabla_->read(n);
-    if (!fila.isDeleted()) filas_.push_back(std::move(fila));
-  }
+  tabla_ = AbrirParaEscribir(r.Bases->tablePath(data::kTavDatos, tabla + QStringLiteral(".DBF")));
+  filas_.reserve(int(tabla_->recordCount()));
+  LeerFilas(r, *tabla_, QStringLiteral("Leyendo %1...").arg(tabla),
+            [&](const dbf::Record& fila) { filas_.push_back(fila); });
 }
 
 void TablaCurso::borrar(const dbf::Record& fila) {
@@ -156,20 +193,17 @@ void TablaCurso::corregir(const dbf::Record& fila, const QString& campo, const Q
 Alumnos::Alumnos(const Revision& r) {
   auto t = dbf::Table::open(r.Bases->tablePath(data::kTavDatos, QStringLiteral("ALUMNOS.DBF")),
                             {dbf::OpenMode::ReadOnly});
-  const std::uint32_t total = t->recordCount();
-  Avance avance(r, QStringLiteral("Leyendo ALUMNOS..."), int(total));
-  for (std::uint32_t n = 1; n <= total; ++n) {
-    avance.paso();
-    const dbf::Record f = t->read(n);
-    if (f.isDeleted()) continue;
-    DatosAlumno a{Texto(f, QStringLiteral("EXPED")),     Texto(f, QStringLiteral("DNI")),
-                  Texto(f, QStringLiteral("NOMBRE")),    Texto(f, QStringLiteral("APELLIDO1")),
-                  Texto(f, QStringLiteral("APELLIDO2")), Texto(f, QStringLiteral("TURNO")),
-                  Texto(f, QStringLiteral("NIVEL")),     Texto(f, QStringLiteral("CURSO")),
-                  Texto(f, QStringLiteral("GRUPO"))};
+  int c[9];
+  int i = 0;
+  for (const char* nombre :
+       {"EXPED", "DNI", "NOMBRE", "APELLIDO1", "APELLIDO2", "TURNO", "NIVEL", "CURSO", "GRUPO"})
+    c[i++] = Campo(*t, QString::fromLatin1(nombre));
+  LeerFilas(r, *t, QStringLiteral("Leyendo ALUMNOS..."), [&](const dbf::Record& f) {
+    DatosAlumno a{Texto(f, c[0]), Texto(f, c[1]), Texto(f, c[2]), Texto(f, c[3]), Texto(f, c[4]),
+                  Texto(f, c[5]), Texto(f, c[6]), Texto(f, c[7]), Texto(f, c[8])};
     if (!porExped_.contains(a.Exped)) porExped_.insert(a.Exped, todos_.size());
     todos_.push_back(std::move(a));
-  }
+  });
 }
 
 const DatosAlumno* Alumnos::buscar(const QString& exped) const {
@@ -181,7 +215,7 @@ const DatosAlumno* Alumnos::buscar(const QString& exped) const {
 
 TablaError::TablaError(const Revision& r, int n) : revision_(r) {
   CrearTablaError(*r.Bases, n);
-  tabla_ = dbf::Table::open(RutaError(*r.Bases, n));
+  tabla_ = AbrirParaEscribir(RutaError(*r.Bases, n));
 }
 
 void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
@@ -269,6 +303,10 @@ ResultadoChequeo Resultado(const TablaError& error, int faltas, int corregidas, 
 Avance::Avance(const Revision& r, const QString& texto, int total)
     : revision_(r), texto_(texto), total_(total) {
   if (revision_.Progreso) revision_.Progreso(texto_, 0, total_);
+}
+
+void Avance::hasta(int hecho) {
+  while (hecho_ < hecho) paso();
 }
 
 void Avance::paso() {

@@ -14,6 +14,11 @@ namespace tav::exchange {
 
 // A field as read, without surrounding blanks; an empty field reads as an empty text.
 QString Texto(const dbf::Record& fila, const QString& campo);
+// The same by the field's number (Campo), found once for the whole table rather than by its
+// name on every row.
+QString Texto(const dbf::Record& fila, int campo);
+// The number of field `nombre` of `tabla`; throws the engine's error when it has none.
+int Campo(const dbf::Table& tabla, const QString& nombre);
 
 // A table of the year's data folder, opened shared. Its live rows are read once, in stored order;
 // a faulty row is deleted or corrected by its record number, under the row's lock.
@@ -26,6 +31,7 @@ class TablaCurso {
   void borrar(const dbf::Record& fila);
   void corregir(const dbf::Record& fila, const QString& campo, const QVariant& valor);
   bool tieneCampo(const QString& campo) const { return tabla_->fieldIndex(campo) >= 0; }
+  int campo(const QString& nombre) const { return Campo(*tabla_, nombre); }
   const dbf::Table& tabla() const { return *tabla_; }
 
  private:
@@ -86,6 +92,7 @@ class Avance {
  public:
   Avance(const Revision& r, const QString& texto, int total);
   void paso();
+  void hasta(int hecho);  // steps up to `hecho` done
 
  private:
   const Revision& revision_;

@@ -233,6 +233,38 @@ TEST_F(ChequeosAlumnos, EmptyAndRepeatedGradesAreCopiedBeforeDeletion) {
   EXPECT_EQ(e[2]["EXPEDEVAL"], "1     1EV");
 }
 
+// A check takes the tables it writes for itself when nobody else has them open, and works
+// shared when another window of the program holds them: the rows moved are the same, and the
+// window holding them sees the changes.
+TEST_F(ChequeosAlumnos, TablesHeldElsewhereGiveTheSameRows) {
+  for (const bool abiertas : {false, true}) {
+    SCOPED_TRACE(abiertas ? "tables held open elsewhere" : "tables free");
+    SetUp();  // the year's tables made afresh
+    const QString tablaError = path(NombreTablaError(15), FolderKind::Workstation);
+    if (tav::dbf::Table::exists(tablaError)) tav::dbf::Table::remove(tablaError);
+    CrearTablaError(p.Bases, 15);
+    alumno("1");
+    nota(clave("1", "1EV"), "MAT", {{"NOT1", "5"}});
+    nota(clave("1", "1EV"), "VA", {});
+    nota(clave("1", "1EV"), "MAT", {{"NOT1", "6"}});
+    std::unique_ptr<tav::dbf::Table> notas, error;
+    if (abiertas) {
+      notas = tav::dbf::Table::open(path("ALUMNOT"));
+      error = tav::dbf::Table::open(tablaError);
+    }
+    const auto res = ArreglaError15(r);
+    EXPECT_EQ(res.Faltas, 1);
+    EXPECT_EQ(res.Duplicados, 1);
+    EXPECT_EQ(column("ALUMNOT", "ASIG"), QStringList{"MAT"});
+    EXPECT_EQ(columna(15, "ACCION"), (QStringList{"VACÍA", "DUPLICADA"}));
+    EXPECT_EQ(columna(15, "NOT1"), (QStringList{"", "6"}));
+    if (abiertas) {
+      EXPECT_TRUE(notas->read(2).isDeleted() && notas->read(3).isDeleted());
+      EXPECT_EQ(error->recordCount(), 2u);
+    }
+  }
+}
+
 // Each run adds its rows, stamped, to what earlier runs left; a table of that name laid out
 // otherwise is moved aside, not overwritten.
 TEST_F(ChequeosAlumnos, ErrorTablesKeepEveryRun) {

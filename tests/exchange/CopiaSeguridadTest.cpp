@@ -208,12 +208,51 @@ TEST_F(CopiaSeguridad, EncryptedBackupRestoresOnlyWithItsPassword) {
   tavtest::InstalacionTemporal vacia;
   const auto antes = contenido(vacia.p.PathDatos);
   for (const QString clave : {QString(), QStringLiteral("contraseña 1")}) {
-    EXPECT_THROW(tav::exchange::Recuperar(vacia.p, origen, false, clave, siATodo()),
+    QStringList preguntas;
+    EXPECT_THROW(tav::exchange::Recuperar(vacia.p, origen, false, clave, siATodo(&preguntas)),
                  tav::zip::ZipPasswordError);
     EXPECT_EQ(contenido(vacia.p.PathDatos), antes);
+    // Refused before the user is asked anything about the archive.
+    EXPECT_TRUE(preguntas.isEmpty());
   }
   tav::exchange::Recuperar(vacia.p, origen, false, "Contraseña 1", siATodo());
   EXPECT_EQ(tavtest::rowsOf(QDir(vacia.p.PathDatos).filePath("ALUMNOS.DBF")), tabla("ALUMNOS"));
+}
+
+// An encrypted archive of an earlier version, each entry encrypted on its own (a table of two
+// rows and DOC.INI, made from C:\TAVDATOS\C2025 under "Clave antigua"), restores with its
+// password and only with it.
+TEST_F(CopiaSeguridad, EarlierEncryptedArchiveRestoresWithItsPassword) {
+  if (!tav::zip::aesSupported()) GTEST_SKIP() << "libzip without AES";
+  const QByteArray antigua = QByteArray::fromBase64(
+      "UEsDBDMAAQBjALhLkF0pptnrWgAAAJgAAAALAAsAQUxVTU5PUy5EQkYBmQcAAgBBRQMIAFsuCXgOB/GDw/Sbq25tgV"
+      "kd2DBv63+Vl6fJuICKUGxboMic6Ziqp2d5GhWwv4VAumSFel2JMMzqi5MMk9kU24/SaQToi7DKlZQ7uQhVcrSeBhAa"
+      "cTu7VX1RPlBLAwQzAAEAYwC4S5BdO9bh6zoAAAAcAAAABwALAERPQy5JTkkBmQcAAgBBRQMIAFHsDgSaIYbfGHl8sz"
+      "YH0ok0ixlfg2JeGDtiPWF9l1G2xCzTUgs+oCk4GIRFKWnQhQxBGVwLJmDGs6xQSwECPwMzAAEAYwC4S5BdKabZ61oA"
+      "AACYAAAACwALAAAAAAAAAAAApIEAAAAAQUxVTU5PUy5EQkYBmQcAAgBBRQMIAFBLAQI/AzMAAQBjALhLkF071uHrOg"
+      "AAABwAAAAHAAsAAAAAAAAAAACkgY4AAABET0MuSU5JAZkHAAIAQUUDCABQSwUGAAAAAAIAAgCEAAAA+AAAABEAQzpc"
+      "VEFWREFUT1NcQzIwMjU=");
+  escribir(QDir(destino.path()).filePath("Tav32Dat.zip"), antigua);
+  {
+    const tav::zip::ZipReader r(QDir(destino.path()).filePath("Tav32Dat.zip"));
+    ASSERT_EQ(r.entries().size(), 2);
+    EXPECT_TRUE(r.entries()[0].encrypted && r.entries()[1].encrypted);
+  }
+  tavtest::InstalacionTemporal vacia;
+  const auto antes = contenido(vacia.p.PathDatos);
+  for (const QString clave : {QString(), QStringLiteral("Clave nueva")}) {
+    EXPECT_THROW(tav::exchange::Recuperar(vacia.p, destino.path(), false, clave, siATodo()),
+                 tav::zip::ZipPasswordError);
+    EXPECT_EQ(contenido(vacia.p.PathDatos), antes);
+  }
+  const auto r =
+      tav::exchange::Recuperar(vacia.p, destino.path(), false, "Clave antigua", siATodo());
+  EXPECT_EQ(r.recuperadas, QStringList{"Tav32Dat.zip"});
+  const auto filas = tavtest::rowsOf(QDir(vacia.p.PathDatos).filePath("ALUMNOS.DBF"));
+  ASSERT_EQ(filas.size(), 2);
+  EXPECT_EQ(filas[0].value("NOMBRE").toString().trimmed(), "ANA");
+  EXPECT_EQ(filas[1].value("NOMBRE").toString().trimmed(), "LUIS");
+  EXPECT_EQ(tav::common::DocIni(vacia.p.PathDatos).fechaBackup(), "01/02/2003");
 }
 
 // An archive of an earlier version (plain zip, the folder's Windows path as comment) restores

@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QDir(c.extraccion).removeRecursively();
   if (!QDir().mkpath(c.extraccion)) __builtin_trap();
   try {
-    const tav::zip::ZipReader archivo(c.archivo);
+    // Opened with the password the extraction is given: an archive encrypted whole is read
+    // through it.
+    const tav::zip::ZipReader archivo(c.archivo, QStringLiteral("clave"));
     (void)archivo.comment();
     (void)archivo.encrypted();
     const QStringList reservados{QStringLiteral("BAK"), QStringLiteral("PENDIENTE"),

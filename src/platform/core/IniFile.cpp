@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -17,19 +18,16 @@ namespace tav::core {
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
-const QByteArray kCrLf("\r\n");
 
-enum class Kind { Other, Section, Key };
+enum class Kind : std::uint8_t { Other, Section, Key };
+enum class End : std::uint8_t { None, Lf, CrLf };
 
-struct Line {
-  QByteArray bytes;  // the line as stored, without its line end
-  QByteArray end;    // "\r\n", "\n" or nothing (last line)
-  Kind kind = Kind::Other;
-  QString name;   // section name or key, trimmed
-  QString value;  // key value, trimmed
-};
+QByteArrayView endBytes(End e) {
+  return e == End::CrLf ? QByteArrayView("\r\n") : e == End::Lf ? QByteArrayView("\n") : QByteArrayView();
+}
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 QString trimmed(QStringView s) {
   qsizetype b = 0, e = s.size();
@@ -37,6 +35,27 @@ QString trimmed(QStringView s) {
   while (e > b && isBlank(s[e - 1])) --e;
   return s.mid(b, e - b).toString();
 }
+
+// [from, to) of `s` without the blanks around it.
+void trim(QByteArrayView s, qsizetype& from, qsizetype& to) {
+  while (from < to && isBlank(s[from])) ++from;
+  while (to > from && isBlank(s[to - 1])) --to;
+}
+
+// One line of the file. A line read keeps only where its bytes lie in the file as read; a line
+// written keeps bytes of its own. Both code pages keep every ASCII byte as that character, and
+// the characters that shape a line ('[', ']', '=', ';' and the blanks) are ASCII, so a line is
+// parsed on its bytes and only the names and values asked for are decoded.
+struct Line {
+  qsizetype start = 0;  // in Document::data, for a line read
+  QByteArray own;       // the bytes of a line written (then `owned`)
+  bool owned = false;
+  std::uint32_t length = 0;  // bytes of the line, without its line end
+  End end = End::None;
+  Kind kind = Kind::Other;
+  // Within the line: the section name or key, and the key's value, trimmed.
+  std::uint32_t nameFrom = 0, nameTo = 0, valueFrom = 0, valueTo = 0;
+};
 
 // One section of the file: its header line and every line up to the next header. The lines
 // before the first header make a block without a header.
@@ -47,77 +66,103 @@ struct Block {
   // Key (folded) -> its first line; built when first asked for, so that a file read for a few
   // keys does not fold every key of every section.
   mutable std::optional<QHash<QString, qsizetype>> index;
-
-  const QHash<QString, qsizetype>& keys() const {
-    if (!index) {
-      index.emplace();
-      for (qsizetype i = header ? 1 : 0; i < qsizetype(lines.size()); ++i)
-        if (lines[i].kind == Kind::Key) {
-          const QString folded = lines[i].name.toCaseFolded();
-          if (!index->contains(folded)) index->insert(folded, i);
-        }
-    }
-    return *index;
-  }
-  qsizetype find(const QString& key) const {
-    const auto& k = keys();
-    auto it = k.constFind(key.toCaseFolded());
-    return it == k.constEnd() ? -1 : *it;
-  }
-  qsizetype lastKey() const {
-    for (qsizetype i = qsizetype(lines.size()) - 1; i > 0; --i)
-      if (lines[i].kind == Kind::Key) return i;
-    return 0;
-  }
 };
 
 // The whole file as sections of lines. Every byte sequence parses: odd lines are kept as they
 // are. Lookups go through indexes, so that reading or writing many keys of a large file costs
-// one pass over it, not one pass per key.
+// one pass over it, not one pass per key; a line costs no memory of its own until it is changed.
 struct Document {
-  bool utf8 = false;          // the file starts with a UTF-8 byte-order mark
-  QByteArray newEnd = kCrLf;  // line end of new lines: the file's own, CRLF for a new file
-  QByteArray original;        // the file as read
+  bool utf8 = false;   // the file starts with a UTF-8 byte-order mark
+  End newEnd = End::CrLf;  // line end of new lines: the file's own, CRLF for a new file
+  QByteArray original;     // the file as read
+  QByteArrayView data;     // `original` without its byte-order mark
   std::vector<Block> blocks = std::vector<Block>(1);  // blocks[0]: the lines before any section
   QHash<QString, size_t> first;  // folded section name -> its first block
 
-  QString decodeText(const QByteArray& bytes) const {
-    return utf8 ? QString::fromUtf8(bytes) : decode(CodePage::Cp1252, bytes);
+  Document() = default;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  Document(Document&&) = default;
+  Document& operator=(Document&&) = default;
+
+  QString decodeText(QByteArrayView bytes) const {
+    return utf8 ? QString::fromUtf8(bytes) : decode(CodePage::Cp1252, bytes.data(), bytes.size());
   }
   QByteArray encodeText(const QString& text) const {
     return utf8 ? text.toUtf8() : encode(CodePage::Cp1252, text);
   }
 
-  void parse(Line& line) const {
+  QByteArrayView bytes(const Line& line) const {
+    return line.owned ? QByteArrayView(line.own) : data.sliced(line.start, line.length);
+  }
+  QString name(const Line& line) const {
+    return decodeText(bytes(line).sliced(line.nameFrom, line.nameTo - line.nameFrom));
+  }
+  QString value(const Line& line) const {
+    return decodeText(bytes(line).sliced(line.valueFrom, line.valueTo - line.valueFrom));
+  }
+
+  static void parse(QByteArrayView text, Line& line) {
     line.kind = Kind::Other;
-    line.name.clear();
-    line.value.clear();
-    const QString text = trimmed(decodeText(line.bytes));
-    if (text.isEmpty() || text.startsWith(u';')) return;
-    if (text.startsWith(u'[')) {
-      const qsizetype close = text.lastIndexOf(u']');
-      if (close > 0) {
+    qsizetype from = 0, to = text.size();
+    trim(text, from, to);
+    if (from == to || text[from] == ';') return;
+    if (text[from] == '[') {
+      const qsizetype close = text.sliced(from, to - from).lastIndexOf(']') + from;
+      if (close > from) {
+        qsizetype nameFrom = from + 1, nameTo = close;
+        trim(text, nameFrom, nameTo);
         line.kind = Kind::Section;
-        line.name = trimmed(QStringView(text).mid(1, close - 1));
+        line.nameFrom = std::uint32_t(nameFrom);
+        line.nameTo = std::uint32_t(nameTo);
         return;
       }
       // No closing bracket: not a section; read like any other line.
     }
-    const qsizetype eq = text.indexOf(u'=');
+    const qsizetype eq = text.sliced(from, to - from).indexOf('=');
     if (eq <= 0) return;
-    QString key = trimmed(QStringView(text).left(eq));
-    if (key.isEmpty()) return;
+    qsizetype keyFrom = from, keyTo = from + eq;
+    trim(text, keyFrom, keyTo);
+    if (keyFrom == keyTo) return;
+    qsizetype valueFrom = from + eq + 1, valueTo = to;
+    trim(text, valueFrom, valueTo);
     line.kind = Kind::Key;
-    line.name = key;
-    line.value = trimmed(QStringView(text).mid(eq + 1));
+    line.nameFrom = std::uint32_t(keyFrom);
+    line.nameTo = std::uint32_t(keyTo);
+    line.valueFrom = std::uint32_t(valueFrom);
+    line.valueTo = std::uint32_t(valueTo);
   }
 
   Line makeLine(const QString& text) const {
     Line line;
-    line.bytes = encodeText(text);
+    line.own = encodeText(text);
+    line.owned = true;
+    line.length = std::uint32_t(line.own.size());
     line.end = newEnd;
-    parse(line);
+    parse(line.own, line);
     return line;
+  }
+
+  const QHash<QString, qsizetype>& keys(const Block& b) const {
+    if (!b.index) {
+      b.index.emplace();
+      for (qsizetype i = b.header ? 1 : 0; i < qsizetype(b.lines.size()); ++i)
+        if (b.lines[i].kind == Kind::Key) {
+          const QString folded = name(b.lines[i]).toCaseFolded();
+          if (!b.index->contains(folded)) b.index->insert(folded, i);
+        }
+    }
+    return *b.index;
+  }
+  qsizetype find(const Block& b, const QString& key) const {
+    const auto& k = keys(b);
+    auto it = k.constFind(key.toCaseFolded());
+    return it == k.constEnd() ? -1 : *it;
+  }
+  static qsizetype lastKey(const Block& b) {
+    for (qsizetype i = qsizetype(b.lines.size()) - 1; i > 0; --i)
+      if (b.lines[i].kind == Kind::Key) return i;
+    return 0;
   }
 
   // Adds a parsed line at the end of the file.
@@ -125,14 +170,14 @@ struct Document {
     if (line.kind == Kind::Section) {
       Block b;
       b.header = true;
-      b.folded = line.name.toCaseFolded();
+      b.folded = name(line).toCaseFolded();
       if (!first.contains(b.folded)) first.insert(b.folded, blocks.size());
       b.lines.push_back(std::move(line));
       blocks.push_back(std::move(b));
     } else {
       Block& b = blocks.back();
       if (b.index && line.kind == Kind::Key) {
-        const QString folded = line.name.toCaseFolded();
+        const QString folded = name(line).toCaseFolded();
         if (!b.index->contains(folded)) b.index->insert(folded, qsizetype(b.lines.size()));
       }
       b.lines.push_back(std::move(line));
@@ -140,10 +185,11 @@ struct Document {
   }
 
   QByteArray bytes() const {
-    QByteArray out = utf8 ? kBom : QByteArray();
+    QByteArray out;
     out.reserve(original.size() + 256);
+    if (utf8) out = kBom;
     for (const Block& b : blocks)
-      for (const Line& l : b.lines) out.append(l.bytes).append(l.end);
+      for (const Line& l : b.lines) out.append(bytes(l)).append(endBytes(l.end));
     return out;
   }
 
@@ -159,7 +205,7 @@ struct Document {
   const Line* key(const QString& sectionName, const QString& keyName) const {
     const Block* b = section(sectionName);
     if (!b) return nullptr;
-    const qsizetype i = b->find(keyName);
+    const qsizetype i = find(*b, keyName);
     return i < 0 ? nullptr : &b->lines[i];
   }
 
@@ -172,7 +218,7 @@ struct Document {
 
   // Gives a line a line end, so that a line can follow it.
   void endLine(Line& line) const {
-    if (line.end.isEmpty()) line.end = newEnd;
+    if (line.end == End::None) line.end = newEnd;
   }
 };
 
@@ -184,29 +230,31 @@ Document load(const QString& path) {
     throw IoError(QStringLiteral("No se puede leer el fichero «%1».").arg(path));
   }
   doc.original = file.readAll();
-  QByteArray data = doc.original;
-  if (data.startsWith(kBom)) {
+  doc.data = doc.original;
+  if (doc.original.startsWith(kBom)) {
     doc.utf8 = true;
-    data.remove(0, kBom.size());
+    doc.data = doc.data.sliced(kBom.size());
   }
+  const QByteArrayView data = doc.data;
   bool firstLine = true;
   qsizetype start = 0;
   while (start < data.size()) {
     const qsizetype nl = data.indexOf('\n', start);
     Line line;
+    line.start = start;
     if (nl < 0) {
-      line.bytes = data.mid(start);
+      line.length = std::uint32_t(data.size() - start);
       start = data.size();
     } else {
       qsizetype end = nl;
       if (end > start && data[end - 1] == '\r') --end;
-      line.bytes = data.mid(start, end - start);
-      line.end = data.mid(end, nl + 1 - end);
+      line.length = std::uint32_t(end - start);
+      line.end = end < nl ? End::CrLf : End::Lf;
       start = nl + 1;
     }
-    if (firstLine && !line.end.isEmpty()) doc.newEnd = line.end;
+    if (firstLine && line.end != End::None) doc.newEnd = line.end;
     firstLine = false;
-    doc.parse(line);
+    Document::parse(data.sliced(line.start, line.length), line);
     doc.add(std::move(line));
   }
   return doc;
@@ -292,27 +340,27 @@ void writeKey(Document& doc, const QString& sectionName, const QString& keyName,
   if (!b) {
     if (Line* last = doc.lastLine()) {
       doc.endLine(*last);
-      if (last->kind != Kind::Other || !trimmed(doc.decodeText(last->bytes)).isEmpty())
+      if (last->kind != Kind::Other || !trimmed(doc.decodeText(doc.bytes(*last))).isEmpty())
         doc.add(doc.makeLine({}));
     }
     doc.add(doc.makeLine(u'[' + sectionName + u']'));
     doc.add(doc.makeLine(keyName + u'=' + text));
     return;
   }
-  if (const qsizetype i = b->find(keyName); i >= 0) {
+  if (const qsizetype i = doc.find(*b, keyName); i >= 0) {
     // Keep the key as the file spells it, and the line's own line end.
     Line& line = b->lines[i];
-    Line changed = doc.makeLine(line.name + u'=' + text);
+    Line changed = doc.makeLine(doc.name(line) + u'=' + text);
     changed.end = line.end;
     line = std::move(changed);
     return;
   }
   // After the last key of the section: only lines that are not keys move, so the index of the
   // section's keys stays right.
-  const qsizetype after = b->lastKey();
+  const qsizetype after = Document::lastKey(*b);
   doc.endLine(b->lines[after]);
   b->lines.insert(b->lines.begin() + after + 1, doc.makeLine(keyName + u'=' + text));
-  b->keys();
+  doc.keys(*b);
   b->index->insert(keyName.toCaseFolded(), after + 1);
 }
 
@@ -327,10 +375,10 @@ void eraseSectionLines(Document& doc, const QString& name) {
 
 void deleteKeyLines(Document& doc, const QString& sectionName, const QString& keyName) {
   Block* b = doc.section(sectionName);
-  if (!b || b->find(keyName) < 0) return;
+  if (!b || doc.find(*b, keyName) < 0) return;
   const QString folded = keyName.toCaseFolded();
   std::erase_if(b->lines, [&](const Line& line) {
-    return line.kind == Kind::Key && line.name.toCaseFolded() == folded;
+    return line.kind == Kind::Key && doc.name(line).toCaseFolded() == folded;
   });
   b->index.reset();
 }
@@ -353,7 +401,7 @@ IniFile::Snapshot IniFile::snapshot() const {
 QString IniFile::Snapshot::readString(const QString& section, const QString& key,
                                       const QString& defaultValue) const {
   const Line* line = data_->doc.key(trimmed(section), trimmed(key));
-  return line ? withoutQuotes(line->value) : defaultValue;
+  return line ? withoutQuotes(data_->doc.value(*line)) : defaultValue;
 }
 
 int IniFile::Snapshot::readInteger(const QString& section, const QString& key,
@@ -372,7 +420,10 @@ QStringList IniFile::Snapshot::sections() const {
   QStringList out;
   QSet<QString> seen;
   for (const Block& b : data_->doc.blocks)
-    if (b.header && addOnce(seen, b.lines.front().name)) out << b.lines.front().name;
+    if (b.header) {
+      const QString name = data_->doc.name(b.lines.front());
+      if (addOnce(seen, name)) out << name;
+    }
   return out;
 }
 
@@ -383,14 +434,16 @@ QStringList IniFile::Snapshot::keys(const QString& section) const {
   QSet<QString> seen;
   for (size_t i = 1; i < b->lines.size(); ++i) {
     const Line& line = b->lines[i];
-    if (line.kind == Kind::Key && addOnce(seen, line.name)) out << line.name;
+    if (line.kind != Kind::Key) continue;
+    const QString name = data_->doc.name(line);
+    if (addOnce(seen, name)) out << name;
   }
   return out;
 }
 
 bool IniFile::Snapshot::sectionExists(const QString& section) const {
   const Block* b = data_->doc.section(trimmed(section));
-  return b && !b->keys().isEmpty();
+  return b && !data_->doc.keys(*b).isEmpty();
 }
 
 bool IniFile::Snapshot::valueExists(const QString& section, const QString& key) const {

@@ -8,6 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <memory>
+
+#include "core/PrivateFiles.h"
 
 namespace tav::zip {
 
@@ -49,6 +54,13 @@ void onProgress(zip_t*, double done, void* state) {
 
 constexpr qint64 kBlock = 1 << 16;
 
+// An encrypted backup is a plain archive of the files held, encrypted whole, as the one entry of
+// the archive, stored under this name with this comment.
+const QString kSealedEntry = QStringLiteral("CONTENIDO.ZIP");
+const char* const kSealedComment = "Copia cifrada: el archivo de la copia, entero";
+// Up to this size the archive within is read into memory; a larger one goes through a file.
+constexpr std::uint64_t kInMemory = std::uint64_t(256) << 20;
+
 // Whether the attributes the archive keeps for an entry say it is a plain file. Unix archivers
 // keep the file's mode in the high half (a link or a folder has its own type there), DOS and
 // Windows ones the attribute bits in the low byte (folder 0x10, reparse point 0x400). Other
@@ -83,10 +95,13 @@ bool isCompressedFormat(const QString& name) {
 
 bool aesSupported() { return zip_encryption_method_supported(ZIP_EM_AES_256, 1) != 0; }
 
-void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
-                  const WriteOptions& options) {
-  if (!options.password.isEmpty() && !aesSupported())
-    throw ZipError(QStringLiteral("Esta instalación no puede cifrar copias (AES-256)."));
+namespace {
+
+// Writes `files` as the entries of a new archive at `archivePath`, each encrypted under
+// `password` when it is not empty; `entryComment`, when given, is the comment of every entry.
+void writeEntries(const QString& archivePath, const QList<SourceFile>& files,
+                  const QString& archiveComment, const QByteArray& password,
+                  const Progress& progress, const char* entryComment = nullptr) {
   int code = 0;
   // libzip writes the archive under a temporary name in its folder and renames it on closing.
   zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -98,7 +113,6 @@ void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
     zip_discard(za);
     throw ZipError(QStringLiteral("%1: %2").arg(what, text));
   };
-  const QByteArray password = options.password.toUtf8();
   for (const SourceFile& f : files) {
     if (!isPlainFileName(f.name))
       fail(QStringLiteral("Nombre no válido en la copia: %1").arg(f.name));
@@ -121,13 +135,17 @@ void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
         zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
                                 password.constData()) < 0)
       fail(QStringLiteral("No se puede cifrar %1").arg(f.name));
+    if (entryComment &&
+        zip_file_set_comment(za, static_cast<zip_uint64_t>(index), entryComment,
+                             static_cast<zip_uint16_t>(qstrlen(entryComment)), 0) < 0)
+      fail(QStringLiteral("No se puede añadir %1 a la copia").arg(native(f.path)));
   }
-  const QByteArray comment = options.comment.toUtf8();
+  const QByteArray comment = archiveComment.toUtf8();
   if (zip_set_archive_comment(za, comment.isEmpty() ? nullptr : comment.constData(),
                               static_cast<zip_uint16_t>(comment.size())) < 0)
     fail(QStringLiteral("No se puede poner el comentario de la copia"));
-  ProgressState state{&options.progress};
-  if (options.progress &&
+  ProgressState state{&progress};
+  if (progress &&
       zip_register_progress_callback_with_state(za, 0.01, &onProgress, nullptr, &state) < 0)
     fail(QStringLiteral("No se puede seguir el avance de la copia"));
   // An archive with no entries is not written by libzip at all: the empty archive is wanted.
@@ -146,86 +164,35 @@ void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
   }
 }
 
-struct ZipReader::Impl {
-  zip_t* za = nullptr;
-};
+}  // namespace
 
-ZipReader::ZipReader(const QString& archivePath) : path_(archivePath), impl_(new Impl) {
-  int code = 0;
-  impl_->za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-  if (!impl_->za) {
-    delete impl_;
-    throw ZipError(code == ZIP_ER_NOENT
-                       ? QStringLiteral("No existe la copia %1").arg(native(archivePath))
-                       : QStringLiteral("No se puede abrir la copia %1: %2")
-                             .arg(native(archivePath), codeText(code)));
+void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
+                  const WriteOptions& options) {
+  if (options.password.isEmpty()) {
+    writeEntries(archivePath, files, options.comment, {}, options.progress);
+    return;
   }
-  const zip_int64_t n = zip_get_num_entries(impl_->za, 0);
-  for (zip_int64_t i = 0; i < n; ++i) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(impl_->za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &st) < 0) {
-      const QString text = libzipText(zip_get_error(impl_->za));
-      zip_discard(impl_->za);
-      delete impl_;
-      throw ZipError(QStringLiteral("No se puede leer la copia %1: %2").arg(native(archivePath), text));
-    }
-    EntryInfo e;
-    e.name = QString::fromUtf8(st.name);
-    e.size = st.size;
-    e.crc = st.crc;
-    e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(impl_->za, static_cast<zip_uint64_t>(i), 0, &system,
-                                         &attributes) == 0)
-      e.regular = regularEntry(e.name, system, attributes);
-    else
-      e.regular = regularEntry(e.name, ZIP_OPSYS_DEFAULT, 0);
-    entries_ << e;
-  }
-}
-
-ZipReader::~ZipReader() {
-  zip_discard(impl_->za);
-  delete impl_;
-}
-
-QString ZipReader::comment() const {
-  int length = 0;
-  const char* c = zip_get_archive_comment(impl_->za, &length, ZIP_FL_ENC_GUESS);
-  return c ? QString::fromUtf8(c, length) : QString();
-}
-
-bool ZipReader::encrypted() const {
-  for (const EntryInfo& e : entries_)
-    if (e.encrypted) return true;
-  return false;
-}
-
-std::uint64_t ZipReader::declaredSize() const {
-  std::uint64_t total = 0;
-  for (const EntryInfo& e : entries_) total += e.size;  // each below 2^64 / 2^16 entries
-  return total;
-}
-
-void ZipReader::checkFlat() const {
-  QSet<QString> names;
-  for (const EntryInfo& e : entries_) {
-    if (!isPlainFileName(e.name))
-      throw ZipError(QStringLiteral("La copia %1 contiene un nombre no permitido: \"%2\". No se "
-                                    "ha recuperado nada.")
-                         .arg(native(path_), e.name));
-    if (!e.regular)
-      throw ZipError(QStringLiteral("La copia %1 contiene un nombre no permitido: \"%2\" no es un "
-                                    "fichero normal. No se ha recuperado nada.")
-                         .arg(native(path_), e.name));
-    if (names.contains(e.name.toUpper()))
-      throw ZipError(QStringLiteral("La copia %1 contiene dos veces el fichero %2. No se ha "
-                                    "recuperado nada.")
-                         .arg(native(path_), e.name));
-    names.insert(e.name.toUpper());
-  }
+  if (!aesSupported())
+    throw ZipError(QStringLiteral("Esta instalación no puede cifrar copias (AES-256)."));
+  // The files go into a plain archive beside the new one, which then holds it as its one
+  // encrypted entry: the key is derived from the password once for the archive, where an entry
+  // of its own for each file would derive it once per file (a thousand times for a year with
+  // its photographs), and again for each when the archive is read back.
+  QTemporaryFile inner(archivePath + QStringLiteral(".XXXXXX"));
+  if (!inner.open())
+    throw ZipError(QStringLiteral("No se puede crear la copia %1: %2")
+                       .arg(native(archivePath), inner.errorString()));
+  inner.close();
+  core::makePrivate(inner.fileName());
+  const auto part = [&](double from, double to) -> Progress {
+    if (!options.progress) return {};
+    return [&options, from, to](double done, const QString& name) {
+      options.progress(from + (to - from) * done, name);
+    };
+  };
+  writeEntries(inner.fileName(), files, options.comment, {}, part(0.0, 0.9));
+  writeEntries(archivePath, {{inner.fileName(), kSealedEntry}}, options.comment,
+               options.password.toUtf8(), part(0.9, 1.0), kSealedComment);
 }
 
 namespace {
@@ -278,7 +245,188 @@ void readEntry(zip_t* za, const QString& archive, zip_uint64_t index, const QStr
 
 }  // namespace
 
+namespace {
+
+zip_t* openArchive(const QString& file, const QString& shown) {
+  int code = 0;
+  zip_t* za = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!za)
+    throw ZipError(code == ZIP_ER_NOENT
+                       ? QStringLiteral("No existe la copia %1").arg(native(shown))
+                       : QStringLiteral("No se puede abrir la copia %1: %2")
+                             .arg(native(shown), codeText(code)));
+  return za;
+}
+
+QList<EntryInfo> listEntries(zip_t* za, const QString& shown) {
+  QList<EntryInfo> entries;
+  const zip_int64_t n = zip_get_num_entries(za, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &st) < 0)
+      throw ZipError(QStringLiteral("No se puede leer la copia %1: %2")
+                         .arg(native(shown), libzipText(zip_get_error(za))));
+    EntryInfo e;
+    e.name = QString::fromUtf8(st.name);
+    e.size = st.size;
+    e.crc = st.crc;
+    e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(za, static_cast<zip_uint64_t>(i), 0, &system,
+                                         &attributes) == 0)
+      e.regular = regularEntry(e.name, system, attributes);
+    else
+      e.regular = regularEntry(e.name, ZIP_OPSYS_DEFAULT, 0);
+    entries << e;
+  }
+  return entries;
+}
+
+// Whether the archive is an encrypted backup held whole: one entry, stored and encrypted, of the
+// name and comment writeArchive gives it. Anything else is read entry by entry as it is.
+bool isSealed(zip_t* za, const QList<EntryInfo>& entries) {
+  if (entries.size() != 1 || entries[0].name != kSealedEntry || !entries[0].encrypted) return false;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(za, 0, 0, &st) < 0 || !(st.valid & ZIP_STAT_COMP_METHOD) ||
+      st.comp_method != ZIP_CM_STORE)
+    return false;
+  zip_uint32_t length = 0;
+  const char* comment = zip_file_get_comment(za, 0, &length, ZIP_FL_ENC_RAW);
+  return comment && QByteArray(comment, qsizetype(length)) == kSealedComment;
+}
+
+}  // namespace
+
+struct ZipReader::Impl {
+  zip_t* za = nullptr;
+  QString comment;
+  // The archive is an encrypted backup held whole (see writeArchive): `bytes` or `file` hold the
+  // archive within, decrypted, while the reader lives; without the password `locked` stays true
+  // and its contents cannot be read.
+  bool sealed = false;
+  bool locked = false;
+  QByteArray bytes;
+  std::unique_ptr<QTemporaryFile> file;
+  ~Impl() {
+    if (za) zip_discard(za);
+  }
+};
+
+ZipReader::ZipReader(const QString& archivePath, const QString& password)
+    : path_(archivePath), impl_(std::make_unique<Impl>()) {
+  impl_->za = openArchive(archivePath, archivePath);
+  int length = 0;
+  const char* c = zip_get_archive_comment(impl_->za, &length, ZIP_FL_ENC_GUESS);
+  impl_->comment = c ? QString::fromUtf8(c, length) : QString();
+  entries_ = listEntries(impl_->za, archivePath);
+  impl_->sealed = isSealed(impl_->za, entries_);
+  if (!impl_->sealed) return;
+  if (password.isEmpty()) {
+    impl_->locked = true;
+    return;
+  }
+  // Decrypted into memory, never past the size the entry declares (which a stored entry cannot
+  // exceed in the archive itself); a larger archive into a file of the user's alone, removed
+  // with the reader.
+  const std::uint64_t declared = entries_[0].size;
+  const bool inMemory = declared <= kInMemory;
+  if (!inMemory) {
+    impl_->file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/copia-XXXXXX"));
+    if (!impl_->file->open())
+      throw ZipError(QStringLiteral("No se puede leer la copia %1: %2")
+                         .arg(native(archivePath), impl_->file->errorString()));
+  } else {
+    // A stored entry is no larger than the archive, whatever its header says.
+    impl_->bytes.reserve(qsizetype(std::min<std::uint64_t>(declared, QFileInfo(archivePath).size())));
+  }
+  std::uint64_t written = 0;
+  readEntry(impl_->za, archivePath, 0, kSealedEntry, password.toUtf8(),
+            [&](const char* data, qint64 n) {
+              written += static_cast<std::uint64_t>(n);
+              if (written > declared)
+                throw ZipError(QStringLiteral("La copia %1 está dañada: %2 ocupa más de los %3 "
+                                              "bytes que declara. No se ha recuperado nada.")
+                                   .arg(native(archivePath), kSealedEntry)
+                                   .arg(declared));
+              if (inMemory)
+                impl_->bytes.append(data, n);
+              else if (impl_->file->write(data, n) != n)
+                throw ZipError(QStringLiteral("No se puede leer la copia %1: %2")
+                                   .arg(native(archivePath), impl_->file->errorString()));
+            });
+  zip_discard(impl_->za);
+  impl_->za = nullptr;
+  if (inMemory) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(impl_->bytes.constData(),
+                                                    zip_uint64_t(impl_->bytes.size()), 0, &error);
+    if (source) {
+      impl_->za = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+      if (!impl_->za) zip_source_free(source);
+    }
+    if (!impl_->za) {
+      const QString text = libzipText(&error);
+      zip_error_fini(&error);
+      throw ZipError(QStringLiteral("No se puede abrir la copia %1: %2").arg(native(archivePath), text));
+    }
+    zip_error_fini(&error);
+  } else {
+    if (!impl_->file->flush())
+      throw ZipError(QStringLiteral("No se puede leer la copia %1: %2")
+                         .arg(native(archivePath), impl_->file->errorString()));
+    impl_->za = openArchive(impl_->file->fileName(), archivePath);
+  }
+  entries_ = listEntries(impl_->za, archivePath);
+}
+
+ZipReader::~ZipReader() = default;
+
+QString ZipReader::comment() const { return impl_->comment; }
+
+void ZipReader::checkOpened() const {
+  if (impl_->locked) throwEntryError(path_, kSealedEntry, ZIP_ER_NOPASSWD, {});
+}
+
+bool ZipReader::encrypted() const {
+  if (impl_->sealed) return true;
+  for (const EntryInfo& e : entries_)
+    if (e.encrypted) return true;
+  return false;
+}
+
+std::uint64_t ZipReader::declaredSize() const {
+  std::uint64_t total = 0;
+  for (const EntryInfo& e : entries_) total += e.size;  // each below 2^64 / 2^16 entries
+  return total;
+}
+
+void ZipReader::checkFlat() const {
+  checkOpened();
+  QSet<QString> names;
+  for (const EntryInfo& e : entries_) {
+    if (!isPlainFileName(e.name))
+      throw ZipError(QStringLiteral("La copia %1 contiene un nombre no permitido: \"%2\". No se "
+                                    "ha recuperado nada.")
+                         .arg(native(path_), e.name));
+    if (!e.regular)
+      throw ZipError(QStringLiteral("La copia %1 contiene un nombre no permitido: \"%2\" no es un "
+                                    "fichero normal. No se ha recuperado nada.")
+                         .arg(native(path_), e.name));
+    if (names.contains(e.name.toUpper()))
+      throw ZipError(QStringLiteral("La copia %1 contiene dos veces el fichero %2. No se ha "
+                                    "recuperado nada.")
+                         .arg(native(path_), e.name));
+    names.insert(e.name.toUpper());
+  }
+}
+
+
 QList<std::uint32_t> ZipReader::readCrcs(const QString& password, const Progress& progress) const {
+  checkOpened();
   QList<std::uint32_t> crcs;
   const QByteArray pw = password.toUtf8();
   for (qsizetype i = 0; i < entries_.size(); ++i) {
@@ -296,6 +444,7 @@ QList<std::uint32_t> ZipReader::readCrcs(const QString& password, const Progress
 
 void ZipReader::verifyAgainst(const QList<SourceFile>& files, const QString& password,
                               const Progress& progress) const {
+  checkOpened();
   if (entries_.size() != files.size())
     throw ZipError(QStringLiteral("La copia %1 tiene %2 ficheros en lugar de %3.")
                        .arg(native(path_))

@@ -16,6 +16,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "core/UserError.h"
 
@@ -43,7 +44,11 @@ using Progress = std::function<void(double done, const QString& name)>;
 
 struct WriteOptions {
   QString comment;   // the archive comment (UTF-8 in the archive)
-  QString password;  // non-empty: every entry encrypted with AES-256 under it
+  // Non-empty: the archive is encrypted with AES-256 under it, whole: the files go into a plain
+  // archive, which is the one entry of the archive written, encrypted (any program that opens
+  // encrypted zip archives gives that archive back, to be opened in turn). The key is derived
+  // from the password once for the archive, not once for each file.
+  QString password;
   Progress progress;
 };
 
@@ -76,10 +81,18 @@ void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
                   const WriteOptions& options = {});
 
 // An archive opened for reading (consistency of its directory checked on opening).
+//
+// An archive encrypted whole (writeArchive with a password) is read through its password, given
+// on opening: the reader then sees the files it holds, as in a plain archive. Opened without
+// it, the reader sees the one encrypted entry, and anything that reads the files (checkFlat,
+// readCrcs, verifyAgainst, extractAll) throws ZipPasswordError. Archives whose entries are each
+// encrypted (as earlier versions wrote them) are read entry by entry with the password the
+// reading functions are given.
 class ZipReader {
  public:
-  // Throws ZipError when the file is missing or is not a readable zip archive.
-  explicit ZipReader(const QString& archivePath);
+  // Throws ZipError when the file is missing or is not a readable zip archive, and
+  // ZipPasswordError when `password` is not that of an archive encrypted whole.
+  explicit ZipReader(const QString& archivePath, const QString& password = {});
   ~ZipReader();
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
@@ -87,7 +100,10 @@ class ZipReader {
   const QString& path() const { return path_; }
   QString comment() const;
   const QList<EntryInfo>& entries() const { return entries_; }
-  bool encrypted() const;  // any entry encrypted
+  bool encrypted() const;  // encrypted whole, or any entry encrypted
+  // Throws ZipPasswordError when the archive is encrypted whole and was opened without its
+  // password: its files cannot be read.
+  void checkOpened() const;
   // The sum of the sizes the entries declare once extracted.
   std::uint64_t declaredSize() const;
 
@@ -115,7 +131,7 @@ class ZipReader {
  private:
   struct Impl;
   QString path_;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
   QList<EntryInfo> entries_;
 };
 

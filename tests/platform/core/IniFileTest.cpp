@@ -236,6 +236,44 @@ TEST_F(IniFileTest, BadInputIsReadAndKeptWithoutHarm) {
   EXPECT_EQ(content(), expected + "\r\n[C]\r\nnuevo=1\r\n");
 }
 
+// The shape of a line (section, key, comment, other) is told by its ASCII characters in both
+// code pages, whatever the other bytes are: blanks of every kind around names and values, letters
+// of two bytes in UTF-8 beside '=' and ']', and bytes that are no UTF-8 at all.
+TEST_F(IniFileTest, LinesAreToldApartAlikeInBothCodePages) {
+  struct Case {
+    const char* what;
+    QByteArray file;
+    const char* section;
+    const char* key;
+    QString expected;
+  } cases[] = {
+      {"blanks of every kind around", "\t[\vA\f]\t\r\n\f k \v=\t v \r\r\n", "A", "k", "v"},
+      {"the last ']' closes the section", "[A]x]\r\nk=1\r\n", "A]x", "k", "1"},
+      {"a key may hold '[' and ']'", "[A]\r\n[k=1\r\nk]=2\r\n", "A", "[k", "1"},
+      {"'=' first is no key", "[A]\r\n=1\r\n =2\r\n", "A", "", "def"},
+      {"a comment is no key", "[A]\r\n ;k=1\r\n", "A", ";k", "def"},
+      {"Windows-1252 letters", "[A\xF1o]\r\nCami\xF3n=\xE1rbol\r\n", "A\u00F1o", "cami\u00F3n",
+       "\u00E1rbol"},
+      {"UTF-8 letters beside '=' and ']'",
+       "\xEF\xBB\xBF[ A\xC3\xB1o ]\r\nCami\xC3\xB3n=\xC3\xA1rbol\xC3\xA9\r\n", "A\u00F1o",
+       "CAMI\u00D3N", "\u00E1rbol\u00E9"},
+      {"bytes that are no UTF-8", "\xEF\xBB\xBF[A]\r\nk=\xFF\xC3 x\r\nj=\xC3\r\n", "A", "j",
+       "\uFFFD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    put(c.file);
+    const IniFile ini(path());
+    EXPECT_EQ(ini.readString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), "def"),
+              c.expected);
+  }
+  // The names as the file spells them.
+  put("[ A ]\r\n K1 =1\r\n[b]\r\n;c=1\r\nd =\r\n");
+  EXPECT_EQ(IniFile(path()).sections(), (QStringList{"A", "b"}));
+  EXPECT_EQ(IniFile(path()).keys("B"), QStringList{"d"});
+  EXPECT_EQ(IniFile(path()).keys("a"), QStringList{"K1"});
+}
+
 TEST_F(IniFileTest, AFailedWriteThrowsAndAFailedReadGivesTheDefault) {
   IniFile ini(tmp.path() + "/no/existe/DOC.INI");
   EXPECT_THROW(ini.writeString("A", "k", "v"), IoError);

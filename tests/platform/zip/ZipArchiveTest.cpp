@@ -55,7 +55,7 @@ TEST_F(ZipArchive, CheckFindsAChangedOrMissingFile) {
     SCOPED_TRACE(clave.toStdString());
     const QString archivo = ruta("copia.zip");
     tav::zip::writeArchive(archivo, ficheros, {"comentario", clave, {}});
-    const tav::zip::ZipReader r(archivo);
+    const tav::zip::ZipReader r(archivo, clave);
     EXPECT_EQ(r.comment(), "comentario");
     EXPECT_NO_THROW(r.verifyAgainst(ficheros, clave));
     EXPECT_THROW(r.verifyAgainst(ficheros.mid(0, 1), clave), tav::zip::ZipError);
@@ -141,6 +141,51 @@ TEST_F(ZipArchive, AnEntryThatInflatesPastItsDeclaredSizeIsStoppedThere) {
     EXPECT_TRUE(e.message().contains("GRANDE.DBF ocupa más de los 1000 bytes que declara")) << e.what();
   }
   EXPECT_LE(QFileInfo(QDir(fuera.path()).filePath("GRANDE.DBF")).size(), 1000);
+}
+
+// An encrypted archive is one encrypted entry holding the files: without the password nothing
+// of them can be read, a wrong one is refused on opening, and with it the files are there as in
+// a plain archive.
+TEST_F(ZipArchive, EncryptedArchiveIsReadWholeThroughItsPassword) {
+  if (!tav::zip::aesSupported()) GTEST_SKIP() << "libzip without AES";
+  escribir(ruta("A.DBF"), QByteArray(10000, 'a'));
+  escribir(ruta("FOTO.JPG"), "jpg");
+  const QList<SourceFile> ficheros{{ruta("A.DBF"), "A.DBF"}, {ruta("FOTO.JPG"), "FOTO.JPG"}};
+  const QString archivo = ruta("copia.zip");
+  tav::zip::writeArchive(archivo, ficheros, {"C:\\TAV\\C2026", "clave", {}});
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // no temporary file left
+
+  const tav::zip::ZipReader cerrada(archivo);
+  ASSERT_EQ(cerrada.entries().size(), 1);
+  EXPECT_TRUE(cerrada.entries()[0].encrypted);
+  EXPECT_TRUE(cerrada.encrypted());
+  EXPECT_EQ(cerrada.comment(), "C:\\TAV\\C2026");
+  QTemporaryDir fuera;
+  EXPECT_THROW(cerrada.checkOpened(), tav::zip::ZipPasswordError);
+  EXPECT_THROW(cerrada.checkFlat(), tav::zip::ZipPasswordError);
+  EXPECT_THROW(cerrada.readCrcs("clave"), tav::zip::ZipPasswordError);
+  EXPECT_THROW(cerrada.extractAll(fuera.path(), "clave"), tav::zip::ZipPasswordError);
+  EXPECT_TRUE(QDir(fuera.path()).isEmpty());
+
+  try {
+    tav::zip::ZipReader r(archivo, "otra");
+    ADD_FAILURE() << "opened with a wrong password";
+  } catch (const tav::zip::ZipPasswordError& e) {
+    EXPECT_TRUE(e.message().startsWith("La contraseña no es la de la copia")) << e.what();
+  }
+
+  const tav::zip::ZipReader r(archivo, "clave");
+  ASSERT_EQ(r.entries().size(), 2);
+  EXPECT_EQ(r.entries()[0].name, "A.DBF");
+  EXPECT_EQ(r.entries()[1].name, "FOTO.JPG");
+  EXPECT_EQ(r.declaredSize(), 10003u);
+  EXPECT_TRUE(r.encrypted());
+  EXPECT_EQ(r.comment(), "C:\\TAV\\C2026");
+  EXPECT_NO_THROW(r.verifyAgainst(ficheros));
+  r.extractAll(fuera.path());
+  QFile a(QDir(fuera.path()).filePath("A.DBF"));
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), QByteArray(10000, 'a'));
 }
 
 }  // namespace
