@@ -31,6 +31,7 @@ const char* const kClipboardType = "application/x-tav-report-elements";
 }  // namespace
 
 Shape shapeOf(const Element& e) {
+  if (e.kind == ElementKind::Ellipse) return Shape::Circle;
   if (e.kind == ElementKind::Line)
     return e.rect.height() == 0 ? Shape::HorizontalLine : Shape::VerticalLine;
   if (e.kind == ElementKind::Label && e.text.isEmpty()) {
@@ -54,6 +55,9 @@ void setShape(Element& e, Shape shape) {
     case Shape::Rectangle:
       e.kind = ElementKind::Rectangle;
       break;
+    case Shape::Circle:
+      e.kind = ElementKind::Ellipse;
+      break;
     case Shape::LinesLeftRight:
     case Shape::LinesTopBottom:
       e.kind = ElementKind::Label;
@@ -71,9 +75,38 @@ void setShape(Element& e, Shape shape) {
     e.rect.setHeight(ReportDesigner::millimetres(10));
 }
 
-QStringList systemValueExpressions() {
-  return {QStringLiteral("DATE"), QStringLiteral("TODAY"), QStringLiteral("PAGENUMBER"),
-          QStringLiteral("PAGECOUNT"), QStringLiteral("RECORDNUMBER")};
+QStringList shapeCaptions() {
+  return {QStringLiteral("Círculo"),
+          QStringLiteral("línea horizontal"),
+          QStringLiteral("Rectángulo"),
+          QStringLiteral("líneas a la derecha y a la izquierda"),
+          QStringLiteral("líneas arriba y abajo"),
+          QStringLiteral("línea vertical")};
+}
+
+const QList<SystemValue>& systemValues() {
+  // "Nº Detalle" numbers the rows of the data; "Contador Detalle" counts the rows printed, so
+  // that rows left out (a pupil of a group the user may not see) leave no gap. The page count
+  // comes last: models can show "page n of m" with it.
+  static const QList<SystemValue> v = {
+      {QStringLiteral("Fecha"), QStringLiteral("DATE")},
+      {QStringLiteral("Hora"), QStringLiteral("TIME")},
+      {QStringLiteral("Fecha/Hora"), QStringLiteral("DATETIME")},
+      {QStringLiteral("Contador Detalle"), QStringLiteral("DETAILCOUNT")},
+      {QStringLiteral("Nº Detalle"), QStringLiteral("RECORDNUMBER")},
+      {QStringLiteral("Nº Página"), QStringLiteral("PAGENUMBER")},
+      {QStringLiteral("Título"), QStringLiteral("REPORTTITLE")},
+      {QStringLiteral("Nº de páginas"), QStringLiteral("PAGECOUNT")}};
+  return v;
+}
+
+int systemValueIndex(const Element& e) {
+  if (e.kind != ElementKind::Expression) return -1;
+  QString text = e.text.trimmed().toUpper();
+  if (text.endsWith(QLatin1String("()"))) text.chop(2);
+  for (int i = 0; i < systemValues().size(); ++i)
+    if (systemValues()[i].expression == text) return i;
+  return -1;
 }
 
 // One change of the model, kept as the whole model before and after it: every kind of change
@@ -644,6 +677,7 @@ QString ReportDesigner::uniqueName(const Element& e) const {
       break;
     case ElementKind::Line:
     case ElementKind::Rectangle:
+    case ElementKind::Ellipse:
       base = QStringLiteral("Forma");
       break;
     case ElementKind::CheckMark:

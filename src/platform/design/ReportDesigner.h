@@ -66,12 +66,30 @@ enum class Alignment {
   SpaceEquallyVertically
 };
 
-// The engine's elements a shape can be (the shape list of the property panel).
-enum class Shape { HorizontalLine, Rectangle, LinesLeftRight, LinesTopBottom, VerticalLine };
+// The engine's elements a shape can be, in the order the shape lists show them.
+enum class Shape {
+  Circle,
+  HorizontalLine,
+  Rectangle,
+  LinesLeftRight,
+  LinesTopBottom,
+  VerticalLine
+};
 Shape shapeOf(const report::Element& e);
 void setShape(report::Element& e, Shape shape);
-// The system values of the engine, as expressions ("DATE", "PAGENUMBER"...).
-QStringList systemValueExpressions();
+// The shapes as the user knows them, in Shape's order.
+QStringList shapeCaptions();
+
+// A value the engine prints of itself (date, page number...): an expression element holding
+// one of these expressions.
+struct SystemValue {
+  QString caption;     // "Fecha", "Nº Página"...
+  QString expression;  // "DATE", "PAGENUMBER"...
+};
+// In the order the system-value lists show them.
+const QList<SystemValue>& systemValues();
+// The place in systemValues() of the value an element prints; -1 when it prints none.
+int systemValueIndex(const report::Element& e);
 
 class Canvas;
 
