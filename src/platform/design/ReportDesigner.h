@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "DesignModel.h"
 #include "DesignerOptions.h"
 #include "report/Report.h"
 
@@ -80,16 +81,6 @@ void setShape(report::Element& e, Shape shape);
 // The shapes as the user knows them, in Shape's order.
 QStringList shapeCaptions();
 
-// A value the engine prints of itself (date, page number...): an expression element holding
-// one of these expressions.
-struct SystemValue {
-  QString caption;     // "Fecha", "Nº Página"...
-  QString expression;  // "DATE", "PAGENUMBER"...
-};
-// In the order the system-value lists show them.
-const QList<SystemValue>& systemValues();
-// The place in systemValues() of the value an element prints; -1 when it prints none.
-int systemValueIndex(const report::Element& e);
 
 class Canvas;
 
