@@ -79,6 +79,7 @@ TEST(ElementDialogTest, ShapesAndSystemValuesAreListedByTheirCaptions) {
     return out;
   };
   ElementDialog circle(Element::ellipse({{0, 0}, QSizeF(20, 20)}), {});
+  ASSERT_NE(circle.shapeCombo(), nullptr);
   EXPECT_EQ(items(circle.shapeCombo()), shapes);
   EXPECT_EQ(circle.shapeCombo()->currentText(), QStringLiteral("Círculo"));
 
@@ -86,6 +87,7 @@ TEST(ElementDialogTest, ShapesAndSystemValuesAreListedByTheirCaptions) {
   Element hour = Element::expression(QStringLiteral("time"), {{0, 0}, QSizeF(20, 5)});
   ElementDialog d(hour, {});
   EXPECT_EQ(d.textEdit(), nullptr);
+  ASSERT_NE(d.systemCombo(), nullptr);
   EXPECT_EQ(items(d.systemCombo()), values);
   EXPECT_EQ(d.systemCombo()->currentText(), QStringLiteral("Hora"));
   for (int i = 0; i < values.size(); ++i) {
