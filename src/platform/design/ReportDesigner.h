@@ -81,7 +81,6 @@ void setShape(report::Element& e, Shape shape);
 // The shapes as the user knows them, in Shape's order.
 QStringList shapeCaptions();
 
-
 class Canvas;
 
 class ReportDesigner : public QScrollArea {
