@@ -63,16 +63,6 @@ namespace {
 
 int tipoValido(int tipo) { return tipo >= 1 && tipo <= 4 ? tipo : 1; }
 
-// The system values the engine prints, as the property panel lists them.
-const QList<QPair<QString, QString>>& valoresSistema() {
-  static const QList<QPair<QString, QString>> v = {
-      {QStringLiteral("Fecha"), QStringLiteral("DATE")},
-      {QStringLiteral("Nº Detalle"), QStringLiteral("RECORDNUMBER")},
-      {QStringLiteral("Nº Página"), QStringLiteral("PAGENUMBER")},
-      {QStringLiteral("Nº de páginas"), QStringLiteral("PAGECOUNT")}};
-  return v;
-}
-
 // The band kinds the property panel offers, in its order; group bands are made by groups.
 const QList<QPair<QString, report::BandKind>>& tiposBanda() {
   static const QList<QPair<QString, report::BandKind>> t = {
@@ -85,16 +75,9 @@ const QList<QPair<QString, report::BandKind>>& tiposBanda() {
   return t;
 }
 
-const QStringList& formas() {
-  static const QStringList f = {QStringLiteral("línea horizontal"), QStringLiteral("Rectángulo"),
-                                QStringLiteral("líneas a la derecha y a la izquierda"),
-                                QStringLiteral("líneas arriba y abajo"),
-                                QStringLiteral("línea vertical")};
-  return f;
-}
-
 bool esForma(const Element& e) {
   return e.kind == ElementKind::Line || e.kind == ElementKind::Rectangle ||
+         e.kind == ElementKind::Ellipse ||
          (e.kind == ElementKind::Label && e.text.isEmpty() && e.frame.any());
 }
 
@@ -513,7 +496,7 @@ void TQRInform::crearPanelPropiedades() {
           sel, [&](Element& x) { design::setShape(x, design::Shape(i)); },
           QStringLiteral("Cambiar forma"));
     } else if (e->kind == ElementKind::Expression) {
-      const QString expr = valoresSistema().value(i).second;
+      const QString expr = design::systemValues().value(i).expression;
       designer_->changeElements(
           sel, [&](Element& x) { x.text = expr; }, QStringLiteral("Cambiar dato del sistema"));
     } else {
@@ -694,10 +677,7 @@ QString TQRInform::TextoTipo() const { return TypeLabel->text(); }
 
 QString TQRInform::ClaseElemento(const Element& e) const {
   if (esForma(e)) return QStringLiteral("Forma");
-  if (e.kind == ElementKind::Expression &&
-      std::any_of(valoresSistema().begin(), valoresSistema().end(),
-                  [&](const auto& v) { return v.second == e.text.trimmed().toUpper(); }))
-    return QStringLiteral("Dato del sistema");
+  if (design::systemValueIndex(e) >= 0) return QStringLiteral("Dato del sistema");
   if (e.kind == ElementKind::Image && e.imageData.isEmpty() && e.imageFile.isEmpty())
     return QStringLiteral("Campo imagen");
   if (e.kind == ElementKind::Plugin) {
@@ -818,15 +798,11 @@ void TQRInform::SelectionChanged(bool preparar) {
     TypeLabel->setText(ClaseElemento(e));
     const bool sistema = TypeLabel->text() == QLatin1String("Dato del sistema");
     if (esForma(e)) {
-      lista(formas(), int(design::shapeOf(e)));
+      lista(design::shapeCaptions(), int(design::shapeOf(e)));
     } else if (sistema) {
       QStringList nombres;
-      int actual = 0;
-      for (int i = 0; i < valoresSistema().size(); ++i) {
-        nombres << valoresSistema()[i].first;
-        if (valoresSistema()[i].second == e.text.trimmed().toUpper()) actual = i;
-      }
-      lista(nombres, actual);
+      for (const design::SystemValue& v : design::systemValues()) nombres << v.caption;
+      lista(nombres, design::systemValueIndex(e));
     } else {
       switch (e.kind) {
         case ElementKind::Label:

@@ -279,8 +279,8 @@ TEST_F(TQRInformTest, PropertyPanelFollowsTheSelection) {
   EXPECT_EQ(v->TextoTipo(), QStringLiteral("Forma"));
   auto* lista = v->findChild<QComboBox*>(QStringLiteral("AllComboBox"));
   EXPECT_EQ(lista->currentText(), QStringLiteral("Rectángulo"));
-  lista->setCurrentIndex(0);
-  emit lista->activated(0);
+  lista->setCurrentIndex(1);  // "línea horizontal"
+  emit lista->activated(1);
   EXPECT_EQ(d->element(forma)->kind, ElementKind::Line);
   EXPECT_EQ(d->element(forma)->rect.height(), 0);
 

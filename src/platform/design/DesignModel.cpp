@@ -93,11 +93,42 @@ void offsetPrimitive(report::Primitive& p, const QPointF& d) {
       p);
 }
 
+const QList<SystemValue>& systemValues() {
+  // "Nº Detalle" numbers the rows of the data; "Contador Detalle" counts the rows printed, so
+  // that rows left out (a pupil of a group the user may not see) leave no gap. The page count
+  // comes last: models can show "page n of m" with it.
+  static const QList<SystemValue> v = {
+      {QStringLiteral("Fecha"), QStringLiteral("DATE")},
+      {QStringLiteral("Hora"), QStringLiteral("TIME")},
+      {QStringLiteral("Fecha/Hora"), QStringLiteral("DATETIME")},
+      {QStringLiteral("Contador Detalle"), QStringLiteral("DETAILCOUNT")},
+      {QStringLiteral("Nº Detalle"), QStringLiteral("RECORDNUMBER")},
+      {QStringLiteral("Nº Página"), QStringLiteral("PAGENUMBER")},
+      {QStringLiteral("Título"), QStringLiteral("REPORTTITLE")},
+      {QStringLiteral("Nº de páginas"), QStringLiteral("PAGECOUNT")}};
+  return v;
+}
+
+int systemValueIndex(const Element& e) {
+  if (e.kind != ElementKind::Expression) return -1;
+  QString text = e.text.trimmed().toUpper();
+  if (text.endsWith(QLatin1String("()"))) text.chop(2);
+  for (int i = 0; i < systemValues().size(); ++i)
+    if (systemValues()[i].expression == text) return i;
+  return -1;
+}
+
 QString designText(const Element& e) {
   switch (e.kind) {
     case ElementKind::Field:
     case ElementKind::Image:
       return QLatin1Char('[') + e.text + QLatin1Char(']');
+    case ElementKind::Expression: {
+      // The user chose "Hora" from a list: the designer says so, not the engine's word for it.
+      const int value = systemValueIndex(e);
+      return value < 0 ? e.text
+                       : QLatin1Char('[') + systemValues()[value].caption + QLatin1Char(']');
+    }
     default:
       return e.text;
   }

@@ -3,6 +3,7 @@
 // order they print with the names the designer shows, deep copies (plug-in elements are shared
 // pointers, and an undo step must not share them with the model), and the look of an element
 // at design time, laid out by the engine itself so that what the designer shows is what prints.
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -45,7 +46,19 @@ std::shared_ptr<report::ElementPlugin> clonePlugin(const report::ElementPlugin& 
 std::vector<report::Primitive> designLook(const report::Band& band, const report::FontSpec& font,
                                           const report::TextMeasure& measure);
 
-// The text an element shows in the designer in place of its data.
+// A value the engine prints of itself (date, page number...): an expression element holding
+// one of these expressions.
+struct SystemValue {
+  QString caption;     // "Fecha", "Nº Página"...
+  QString expression;  // "DATE", "PAGENUMBER"...
+};
+// In the order the system-value lists show them.
+const QList<SystemValue>& systemValues();
+// The place in systemValues() of the value an element prints; -1 when it prints none.
+int systemValueIndex(const report::Element& e);
+
+// The text an element shows in the designer in place of its data: a field's name or a system
+// value's caption in brackets, an expression's formula.
 QString designText(const report::Element& element);
 
 // Moves a primitive by `d` millimetres.

@@ -30,6 +30,7 @@ QString kindCaption(ElementKind k) {
       return QStringLiteral("Imagen");
     case ElementKind::Line:
     case ElementKind::Rectangle:
+    case ElementKind::Ellipse:
       return QStringLiteral("Forma");
     case ElementKind::CheckMark:
       return QStringLiteral("Casilla");
@@ -48,13 +49,12 @@ ElementDialog::ElementDialog(const report::Element& e, const QStringList& fields
   name_ = new QLineEdit(e.name, this);
   form->addRow(QStringLiteral("Nombre:"), name_);
   isShape_ = e.kind == ElementKind::Line || e.kind == ElementKind::Rectangle ||
+             e.kind == ElementKind::Ellipse ||
              (e.kind == ElementKind::Label && e.text.isEmpty() && e.frame.any() &&
               e.name.startsWith(QStringLiteral("Forma")));
   if (isShape_) {
     shape_ = new QComboBox(this);
-    shape_->addItems({QStringLiteral("línea horizontal"), QStringLiteral("Rectángulo"),
-                      QStringLiteral("líneas a la derecha y a la izquierda"),
-                      QStringLiteral("líneas arriba y abajo"), QStringLiteral("línea vertical")});
+    shape_->addItems(shapeCaptions());
     shape_->setCurrentIndex(int(shapeOf(e)));
     form->addRow(QStringLiteral("Forma:"), shape_);
     pen_ = new QDoubleSpinBox(this);
@@ -70,6 +70,11 @@ ElementDialog::ElementDialog(const report::Element& e, const QStringList& fields
     field_->addItems(fields);
     field_->setCurrentText(e.text);
     form->addRow(QStringLiteral("Campo:"), field_);
+  } else if (systemValueIndex(e) >= 0) {
+    system_ = new QComboBox(this);
+    for (const SystemValue& v : systemValues()) system_->addItem(v.caption);
+    system_->setCurrentIndex(systemValueIndex(e));
+    form->addRow(QStringLiteral("Dato del sistema:"), system_);
   } else if (e.kind != ElementKind::BarChart && e.kind != ElementKind::Plugin) {
     text_ = new QLineEdit(e.text, this);
     const QString label = e.kind == ElementKind::Label   ? QStringLiteral("Texto:")
@@ -161,6 +166,7 @@ void ElementDialog::apply(report::Element& e) const {
   }
   if (field_) e.text = field_->currentText().trimmed();
   if (text_) e.text = text_->text();
+  if (system_) e.text = systemValues().value(system_->currentIndex()).expression;
   if (file_) e.imageFile = file_->text().trimmed();
   if (chartSource_) {
     e.chartSource = chartSource_->text().trimmed();

@@ -1,7 +1,7 @@
 #pragma once
 // The property dialog of the designer's ordinary elements: text, field or expression, display
-// format, font, alignment, frame, shape, picture file. It edits a copy; apply() writes the
-// dialog's values into an element.
+// format, font, alignment, frame, shape, system value, picture file. It edits a copy; apply()
+// writes the dialog's values into an element.
 #include <QDialog>
 
 #include "report/Report.h"
@@ -29,6 +29,7 @@ class ElementDialog : public QDialog {
   QLineEdit* textEdit() const { return text_; }
   QComboBox* fieldCombo() const { return field_; }
   QComboBox* shapeCombo() const { return shape_; }
+  QComboBox* systemCombo() const { return system_; }
   QComboBox* alignCombo() const { return align_; }
   QDoubleSpinBox* sizeSpin() const { return size_; }
   QCheckBox* boldCheck() const { return bold_; }
@@ -48,6 +49,7 @@ class ElementDialog : public QDialog {
   QCheckBox *top_ = nullptr, *bottom_ = nullptr, *left_ = nullptr, *right_ = nullptr;
   QCheckBox *wrap_ = nullptr, *stretch_ = nullptr;
   QComboBox* shape_ = nullptr;
+  QComboBox* system_ = nullptr;
   QDoubleSpinBox* pen_ = nullptr;
   QLineEdit* file_ = nullptr;
   QLineEdit *chartSource_ = nullptr, *chartLabel_ = nullptr, *chartValue_ = nullptr;

@@ -31,6 +31,7 @@ const char* const kClipboardType = "application/x-tav-report-elements";
 }  // namespace
 
 Shape shapeOf(const Element& e) {
+  if (e.kind == ElementKind::Ellipse) return Shape::Circle;
   if (e.kind == ElementKind::Line)
     return e.rect.height() == 0 ? Shape::HorizontalLine : Shape::VerticalLine;
   if (e.kind == ElementKind::Label && e.text.isEmpty()) {
@@ -54,6 +55,9 @@ void setShape(Element& e, Shape shape) {
     case Shape::Rectangle:
       e.kind = ElementKind::Rectangle;
       break;
+    case Shape::Circle:
+      e.kind = ElementKind::Ellipse;
+      break;
     case Shape::LinesLeftRight:
     case Shape::LinesTopBottom:
       e.kind = ElementKind::Label;
@@ -71,9 +75,13 @@ void setShape(Element& e, Shape shape) {
     e.rect.setHeight(ReportDesigner::millimetres(10));
 }
 
-QStringList systemValueExpressions() {
-  return {QStringLiteral("DATE"), QStringLiteral("TODAY"), QStringLiteral("PAGENUMBER"),
-          QStringLiteral("PAGECOUNT"), QStringLiteral("RECORDNUMBER")};
+QStringList shapeCaptions() {
+  return {QStringLiteral("Círculo"),
+          QStringLiteral("línea horizontal"),
+          QStringLiteral("Rectángulo"),
+          QStringLiteral("líneas a la derecha y a la izquierda"),
+          QStringLiteral("líneas arriba y abajo"),
+          QStringLiteral("línea vertical")};
 }
 
 // One change of the model, kept as the whole model before and after it: every kind of change
@@ -644,6 +652,7 @@ QString ReportDesigner::uniqueName(const Element& e) const {
       break;
     case ElementKind::Line:
     case ElementKind::Rectangle:
+    case ElementKind::Ellipse:
       base = QStringLiteral("Forma");
       break;
     case ElementKind::CheckMark:

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "DesignModel.h"
 #include "DesignerOptions.h"
 #include "report/Report.h"
 
@@ -66,12 +67,19 @@ enum class Alignment {
   SpaceEquallyVertically
 };
 
-// The engine's elements a shape can be (the shape list of the property panel).
-enum class Shape { HorizontalLine, Rectangle, LinesLeftRight, LinesTopBottom, VerticalLine };
+// The engine's elements a shape can be, in the order the shape lists show them.
+enum class Shape {
+  Circle,
+  HorizontalLine,
+  Rectangle,
+  LinesLeftRight,
+  LinesTopBottom,
+  VerticalLine
+};
 Shape shapeOf(const report::Element& e);
 void setShape(report::Element& e, Shape shape);
-// The system values of the engine, as expressions ("DATE", "PAGENUMBER"...).
-QStringList systemValueExpressions();
+// The shapes as the user knows them, in Shape's order.
+QStringList shapeCaptions();
 
 class Canvas;
 

@@ -77,7 +77,9 @@ const Function kFunctions[] = {
     {"MONTH", 1, 1}, {"DAY", 1, 1},
 };
 
-const char* const kSystemValues[] = {"PAGENUMBER", "PAGECOUNT", "RECORDNUMBER", "DATE", "TODAY"};
+const char* const kSystemValues[] = {"PAGENUMBER",  "PAGECOUNT", "RECORDNUMBER",
+                                     "DETAILCOUNT", "DATE",      "TODAY",
+                                     "TIME",        "DATETIME",  "REPORTTITLE"};
 
 class Parser {
  public:
@@ -593,6 +595,12 @@ QVariant evalNode(const ExprNode& n, const ExprContext& ctx) {
       if (n.name == QLatin1String("PAGENUMBER")) return double(ctx.pageNumber());
       if (n.name == QLatin1String("PAGECOUNT")) return double(ctx.pageCount());
       if (n.name == QLatin1String("RECORDNUMBER")) return double(ctx.recordNumber());
+      if (n.name == QLatin1String("DETAILCOUNT")) return double(ctx.detailCount());
+      if (n.name == QLatin1String("TIME")) return ctx.time();
+      // Text, not a QDateTime: a date-and-time field of a table prints its date alone.
+      if (n.name == QLatin1String("DATETIME"))
+        return formatDate(ctx.today()) + QLatin1Char(' ') + formatTime(ctx.time());
+      if (n.name == QLatin1String("REPORTTITLE")) return ctx.reportTitle();
       return ctx.today();
     case NodeKind::Unary: {
       const QVariant v = evalNode(*n.args[0], ctx);

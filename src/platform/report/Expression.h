@@ -7,7 +7,14 @@
 //                      - * /  = <> != < > <= >=  AND OR NOT (.AND. .OR. .NOT.)
 //   functions          IIF UPPER LOWER TRIM ALLTRIM LTRIM RTRIM SUBSTR LEFT RIGHT LEN
 //                      STR VAL DTOC YEAR MONTH DAY DATE TODAY
-//   system values      PAGENUMBER PAGECOUNT RECORDNUMBER (with or without "()")
+//   system values      (with or without "()")
+//                      PAGENUMBER PAGECOUNT
+//                      RECORDNUMBER   the row's place among the rows of the report's source
+//                      DETAILCOUNT    detail rows printed so far, this one included: a row a
+//                                     before-print hook leaves out is not counted
+//                      TIME           the time the report was run (hh:mm:ss when printed)
+//                      DATETIME       date and time as text, "dd/mm/yyyy hh:mm:ss"
+//                      REPORTTITLE    the report's title (its name)
 //   aggregates         SUM(x) COUNT() COUNT(x) AVG(x) MAX(x) MIN(x)
 //
 // Names of functions and fields are matched without regard to case.
@@ -15,6 +22,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -38,6 +46,10 @@ class ExprContext {
   virtual int pageCount() const = 0;
   virtual int recordNumber() const = 0;
   virtual QDate today() const = 0;
+  // Values only a running report knows; nothing where there is none.
+  virtual int detailCount() const { return recordNumber(); }
+  virtual QTime time() const { return {}; }
+  virtual QString reportTitle() const { return {}; }
 };
 
 struct ExprNode;

@@ -60,6 +60,10 @@ QString formatDate(const QDate& date) {
   return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+QString formatTime(const QTime& time) {
+  return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+
 QString formatValue(const QVariant& value, const QString& format) {
   if (!value.isValid() || value.isNull()) return {};
   switch (value.typeId()) {
@@ -67,6 +71,8 @@ QString formatValue(const QVariant& value, const QString& format) {
       if (!format.isEmpty() && isDatePattern(format))
         return value.toDate().isValid() ? formatDatePattern(value.toDate(), format) : QString();
       return formatDate(value.toDate());
+    case QMetaType::QTime:
+      return formatTime(value.toTime());
     case QMetaType::QDateTime:
       return formatValue(value.toDateTime().date(), format);
     case QMetaType::Bool:

@@ -1,8 +1,9 @@
 #pragma once
 // Values as a Spanish reader expects them on paper, whatever the machine's locale:
-// decimal comma, "." between thousands, dates as dd/mm/yyyy.
+// decimal comma, "." between thousands, dates as dd/mm/yyyy, times as hh:mm:ss on 24 hours.
 
 #include <QString>
+#include <QTime>
 #include <QVariant>
 
 namespace tav::report {
@@ -15,5 +16,6 @@ namespace tav::report {
 QString formatValue(const QVariant& value, const QString& format = {});
 QString formatNumber(double value, int decimals, bool groupThousands);
 QString formatDate(const QDate& date);  // dd/mm/yyyy; "" for an invalid date
+QString formatTime(const QTime& time);  // hh:mm:ss, 24 hours; "" for an invalid time
 
 }  // namespace tav::report

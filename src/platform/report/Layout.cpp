@@ -94,6 +94,15 @@ struct BandPlan {
   std::vector<ElementPlan> elements;
 };
 
+// What the system values of an expression give at a point of the run.
+struct RunValues {
+  int record = 0;   // RECORDNUMBER
+  int printed = 0;  // DETAILCOUNT
+  QDate date;
+  QTime time;
+  QString title;
+};
+
 // Row values and totals as an expression sees them.
 class RowContext : public ExprContext {
  public:
@@ -103,8 +112,7 @@ class RowContext : public ExprContext {
   DataSource* fallback = nullptr;  // the master row of a sub-detail
   const std::vector<Slot>* totals = nullptr;
   int aggBase = -1;
-  int record = 0;
-  QDate date;
+  RunValues run;
 
   QVariant field(const QString& source, const QString& name) const override {
     if (!source.isEmpty()) {
@@ -132,8 +140,11 @@ class RowContext : public ExprContext {
   }
   int pageNumber() const override { return 0; }
   int pageCount() const override { return 0; }
-  int recordNumber() const override { return record; }
-  QDate today() const override { return date; }
+  int recordNumber() const override { return run.record; }
+  int detailCount() const override { return run.printed; }
+  QDate today() const override { return run.date; }
+  QTime time() const override { return run.time; }
+  QString reportTitle() const override { return run.title; }
 };
 
 // The values an expression with PAGENUMBER or PAGECOUNT needs, kept until the page
@@ -142,8 +153,7 @@ class FrozenContext : public ExprContext {
  public:
   QHash<QString, QVariant> fields;
   QVariantList aggregates;
-  int record = 0;
-  QDate date;
+  RunValues run;
   int page = 0;
   int pages = 0;
 
@@ -156,8 +166,11 @@ class FrozenContext : public ExprContext {
   QVariant aggregate(int index) const override { return aggregates.value(index); }
   int pageNumber() const override { return page; }
   int pageCount() const override { return pages; }
-  int recordNumber() const override { return record; }
-  QDate today() const override { return date; }
+  int recordNumber() const override { return run.record; }
+  int detailCount() const override { return run.printed; }
+  QDate today() const override { return run.date; }
+  QTime time() const override { return run.time; }
+  QString reportTitle() const override { return run.title; }
 };
 
 // When the totals of a band printed before its rows are complete: at the close of group
@@ -338,7 +351,8 @@ class Engine {
 
   DataSource* main_ = nullptr;
   int recordCount_ = -1;
-  int record_ = 0;  // detail rows placed so far
+  int record_ = 0;   // detail rows placed so far
+  int printed_ = 0;  // detail bands printed so far
   bool stopped_ = false;
 
   Page page_;           // the page being filled
@@ -440,8 +454,7 @@ RowContext Engine::context(DataSource* primary, const QString& name, DataSource*
   c.primaryName = name;
   c.fallback = fallback;
   c.totals = &slots_;
-  c.record = record_;
-  c.date = opt_.today;
+  c.run = {record_, printed_, opt_.today, opt_.time, r_.name};
   return c;
 }
 
@@ -478,6 +491,7 @@ std::optional<BandOut> Engine::build(const Band& def, RowContext& ctx, DataSourc
     out.height = band.height;
     return out;
   }
+  if (band.kind == BandKind::Detail) ctx.run.printed = ++printed_;
   double height = band.height;
   for (size_t i = 0; i < band.elements.size(); ++i) {
     const Element& e = band.elements[i];
@@ -696,8 +710,7 @@ void Engine::addElement(const Element& e, const ElementPlan* ep, RowContext& ctx
           for (int a = 0; a < ep->expr.aggregateCount(); ++a)
             frozen->aggregates.append(ctx.aggregate(a));
         }
-        frozen->record = ctx.record;
-        frozen->date = ctx.date;
+        frozen->run = ctx.run;
         d.ctx = frozen;
         d.format = el.format;
         d.wrap = wraps;
@@ -721,12 +734,14 @@ void Engine::addElement(const Element& e, const ElementPlan* ep, RowContext& ctx
     case ElementKind::Line:
       out.items.emplace_back(LineItem{e.rect.topLeft(), e.rect.bottomRight(), e.penWidth, e.color});
       return;
-    case ElementKind::Rectangle: {
+    case ElementKind::Rectangle:
+    case ElementKind::Ellipse: {
       RectItem rect;
       rect.rect = e.rect;
       rect.penWidth = e.penWidth;
       rect.penColor = e.color;
       rect.fill = e.fill;
+      rect.ellipse = e.kind == ElementKind::Ellipse;
       out.items.emplace_back(rect);
       break;
     }
@@ -747,7 +762,7 @@ void Engine::addElement(const Element& e, const ElementPlan* ep, RowContext& ctx
                          c.aggBase = -1;
                          return compiled(expr).evaluate(c);
                        },
-                       ctx.record};
+                       ctx.run.record};
       QRectF box = e.rect;
       if (band.stretch) box.setHeight(qMax(box.height(), e.plugin->heightMm(pc, box)));
       *neededHeight = box.bottom();
@@ -900,8 +915,8 @@ void Engine::placeInColumn(BandOut& out) {
       pageFull = c.rows > 0 && run_.filled >= c.rows;
     }
   } else {
-    const bool columnFull = (c.rows > 0 && run_.filled >= c.rows) ||
-                            (!fits() && run_.y > run_.top + 1e-9);
+    const bool columnFull =
+        (c.rows > 0 && run_.filled >= c.rows) || (!fits() && run_.y > run_.top + 1e-9);
     if (columnFull && run_.column + 1 < c.count) {
       ++run_.column;
       run_.y = run_.top;
@@ -1143,7 +1158,7 @@ void Engine::run() {
     }
     QVariantList pageValues = accumulate(-1, ctx);
     RowContext dc = context(main_, r_.source);
-    dc.record = record_ + 1;
+    dc.run.record = record_ + 1;
     printBand(r_.detail, dc, main_, true, false, kNoLookAhead, std::move(pageValues));
     ++record_;
     printSubDetails(main_);

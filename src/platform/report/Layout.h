@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QMap>
 #include <QString>
+#include <QTime>
 #include <functional>
 
 #include "Page.h"
@@ -27,6 +28,7 @@ using DataSources = QMap<QString, DataSource*>;
 
 struct LayoutOptions {
   QDate today = QDate::currentDate();  // DATE and TODAY
+  QTime time = QTime::currentTime();   // TIME
   // Maps a picture's file name as the template stores it to a host path (the installation's
   // path mapping); may throw to refuse it, and the picture is then left out. Unset: as stored.
   std::function<QString(const QString& stored)> mapPath;

@@ -53,7 +53,8 @@ struct RectItem {
   QRectF rect;
   double penWidth = 0.2;  // mm; 0 draws no outline
   QColor penColor = Qt::black;
-  QColor fill;  // invalid: no fill
+  QColor fill;           // invalid: no fill
+  bool ellipse = false;  // the ellipse that fills the box instead of the box itself
 };
 
 struct ImageItem {

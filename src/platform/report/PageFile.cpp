@@ -262,7 +262,7 @@ void PageFile::append(const Page& page) {
             s << kLine << it.from << it.to << it.width << indexIn(colors_, it.color);
           } else if constexpr (std::is_same_v<T, RectItem>) {
             s << kRect << it.rect << it.penWidth << indexIn(colors_, it.penColor)
-              << indexIn(colors_, it.fill);
+              << indexIn(colors_, it.fill) << it.ellipse;
           } else if constexpr (std::is_same_v<T, ImageItem>) {
             s << kImage << it.rect << imageRecord(it.image) << it.keepAspect;
           } else if constexpr (std::is_same_v<T, CheckItem>) {
@@ -320,7 +320,7 @@ const Page& PageFile::page(int index) const {
       case kRect: {
         RectItem r;
         quint32 pen = 0, fill = 0;
-        s >> r.rect >> r.penWidth >> pen >> fill;
+        s >> r.rect >> r.penWidth >> pen >> fill >> r.ellipse;
         if (!fromList(colors_, pen, r.penColor) || !fromList(colors_, fill, r.fill)) s.fail();
         page_.items.emplace_back(r);
         break;

@@ -60,7 +60,23 @@ void drawLine(QPainter& p, const DeviceMap& map, const LineItem& l) {
              QPoint(map.px(l.to.x()), map.px(l.to.y())));
 }
 
+// The outline is drawn inside the box, as for a rectangle, so that what fills the box on paper
+// is the box the element was given.
+void drawEllipse(QPainter& p, const DeviceMap& map, const RectItem& r) {
+  const QRect d = map.rect(r.rect);
+  const int w =
+      r.penWidth > 0 ? qMin(map.penWidth(r.penWidth), qMax(1, qMin(d.width(), d.height()) / 2)) : 0;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setPen(w > 0 ? QPen(r.penColor, w) : QPen(Qt::NoPen));
+  p.setBrush(r.fill.isValid() ? QBrush(r.fill) : QBrush(Qt::NoBrush));
+  const double half = w / 2.0;
+  p.drawEllipse(QRectF(d).adjusted(half, half, -half, -half));
+  p.restore();
+}
+
 void drawRect(QPainter& p, const DeviceMap& map, const RectItem& r) {
+  if (r.ellipse) return drawEllipse(p, map, r);
   const QRect d = map.rect(r.rect);
   if (r.fill.isValid()) p.fillRect(d, r.fill);
   if (r.penWidth <= 0) return;

@@ -41,6 +41,12 @@ Element Element::rectangle(const QRectF& rect, double width) {
   return e;
 }
 
+Element Element::ellipse(const QRectF& rect, double width) {
+  Element e = make(ElementKind::Ellipse, {}, rect);
+  e.penWidth = width;
+  return e;
+}
+
 Element Element::checkMark(const QString& expr, const QRectF& rect) {
   return make(ElementKind::CheckMark, expr, rect);
 }

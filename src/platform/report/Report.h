@@ -31,6 +31,7 @@ enum class ElementKind {
   Image,
   Line,
   Rectangle,
+  Ellipse,  // a circle or an oval filling its box
   CheckMark,
   BarChart,
   Plugin
@@ -97,9 +98,10 @@ struct Element {
   bool stretch = false;   // grows with its wrapped text (and the band with it)
   bool clip = false;      // cut text that runs past the box (otherwise it runs on)
   // Line: from the top-left to the bottom-right of rect (a zero width or height
-  // makes it vertical or horizontal). Rectangle: outline width. Both in mm.
+  // makes it vertical or horizontal). Rectangle, Ellipse: outline width, drawn in `color`.
+  // Both in mm; 0 draws no outline.
   double penWidth = 0.2;
-  QColor fill;  // Rectangle fill; invalid: none
+  QColor fill;  // Rectangle and Ellipse fill; invalid: none
   // Image: imageData wins; then the field in `text`; imageFile is shown when neither
   // gives a picture (a stand-in for a pupil without a photograph).
   QString imageFile;
@@ -139,6 +141,7 @@ struct Element {
   static Element memo(const QString& fieldOrExpr, const QRectF& rect);
   static Element line(const QRectF& rect, double width = 0.2);
   static Element rectangle(const QRectF& rect, double width = 0.2);
+  static Element ellipse(const QRectF& rect, double width = 0.2);
   static Element checkMark(const QString& expr, const QRectF& rect);
   static Element image(const QByteArray& data, const QRectF& rect);
   static Element imageFromFile(const QString& file, const QRectF& rect);

@@ -26,8 +26,9 @@ const KindName kElementNames[] = {
     {ElementKind::Label, "label"},           {ElementKind::Field, "field"},
     {ElementKind::Expression, "expression"}, {ElementKind::Memo, "memo"},
     {ElementKind::Image, "image"},           {ElementKind::Line, "line"},
-    {ElementKind::Rectangle, "rectangle"},   {ElementKind::CheckMark, "check"},
-    {ElementKind::BarChart, "chart"},        {ElementKind::Plugin, "plugin"},
+    {ElementKind::Rectangle, "rectangle"},   {ElementKind::Ellipse, "ellipse"},
+    {ElementKind::CheckMark, "check"},       {ElementKind::BarChart, "chart"},
+    {ElementKind::Plugin, "plugin"},
 };
 
 struct BandName {
@@ -468,7 +469,8 @@ void writeElement(QXmlStreamWriter& w, const Element& e) {
   w.writeAttribute(QStringLiteral("wordWrap"), boolText(e.wordWrap));
   w.writeAttribute(QStringLiteral("stretch"), boolText(e.stretch));
   if (e.clip) w.writeAttribute(QStringLiteral("clip"), boolText(true));
-  if (e.kind == ElementKind::Line || e.kind == ElementKind::Rectangle)
+  if (e.kind == ElementKind::Line || e.kind == ElementKind::Rectangle ||
+      e.kind == ElementKind::Ellipse)
     w.writeAttribute(QStringLiteral("penWidth"), num(e.penWidth));
   if (e.fill.isValid()) w.writeAttribute(QStringLiteral("fill"), e.fill.name());
   if (!e.imageFile.isEmpty()) w.writeAttribute(QStringLiteral("file"), e.imageFile);

@@ -23,7 +23,7 @@
 // </report>
 //
 // Elements, all measures in millimetres inside their band:
-//   <label|field|expression|memo|image|line|rectangle|check|chart|plugin
+//   <label|field|expression|memo|image|line|rectangle|ellipse|check|chart|plugin
 //     x y width height name text format
 //     family size bold italic underline          (default: the report's <font>)
 //     align="left|center|right" valign="top|center|bottom" color="#rrggbb" background
@@ -40,10 +40,11 @@
 //   <property name="…">text</property>             (plugin properties)
 // </…>
 // text is the caption of a label, the field of a field, the expression of an
-// expression, memo or check. For an image it is optional: a field or expression giving
-// the picture's bytes (a binary field such as a pupil's photograph or the school's logo;
-// the old engine's 8-byte head in front of them is skipped) or a picture file's name; the
-// picture in <data> wins over it, and `file` is shown when neither gives a picture.
+// expression, memo or check (the system values among them: see Expression.h). An ellipse fills
+// its box, outlined with penWidth in `color` and filled with `fill`. For an image it is optional: a
+// field or expression giving the picture's bytes (a binary field such as a pupil's photograph or
+// the school's logo; the old engine's 8-byte head in front of them is skipped) or a picture file's
+// name; the picture in <data> wins over it, and `file` is shown when neither gives a picture.
 // Booleans are "true"/"false"; lists are separated by ";".
 
 #include <QByteArray>

@@ -47,7 +47,8 @@ TEST(ElementDialogTest, WritesWhatWasChangedAndKeepsTheRest) {
   for (const Case& c : {Case{Shape::HorizontalLine, ElementKind::Line, true, false},
                         Case{Shape::VerticalLine, ElementKind::Line, false, true},
                         Case{Shape::LinesTopBottom, ElementKind::Label, false, false},
-                        Case{Shape::Rectangle, ElementKind::Rectangle, false, false}}) {
+                        Case{Shape::Rectangle, ElementKind::Rectangle, false, false},
+                        Case{Shape::Circle, ElementKind::Ellipse, false, false}}) {
     ElementDialog s(box, {});
     ASSERT_NE(s.shapeCombo(), nullptr);
     s.shapeCombo()->setCurrentIndex(int(c.shape));
@@ -58,6 +59,48 @@ TEST(ElementDialogTest, WritesWhatWasChangedAndKeepsTheRest) {
     EXPECT_EQ(shaped.rect.width() == 0, c.zeroWidth) << int(c.shape);
     EXPECT_EQ(shapeOf(shaped), c.shape);
   }
+}
+
+// The shapes and the system values are offered by the captions users know, in their order;
+// the page count, which models of page "n of m" use, comes after them.
+TEST(ElementDialogTest, ShapesAndSystemValuesAreListedByTheirCaptions) {
+  uitest::ensureApplication();
+  const QStringList shapes = {"Círculo",
+                              "línea horizontal",
+                              "Rectángulo",
+                              "líneas a la derecha y a la izquierda",
+                              "líneas arriba y abajo",
+                              "línea vertical"};
+  const QStringList values = {"Fecha",      "Hora",      "Fecha/Hora", "Contador Detalle",
+                              "Nº Detalle", "Nº Página", "Título",     "Nº de páginas"};
+  auto items = [](const QComboBox* c) {
+    QStringList out;
+    for (int i = 0; c && i < c->count(); ++i) out << c->itemText(i);
+    return out;
+  };
+  ElementDialog circle(Element::ellipse({{0, 0}, QSizeF(20, 20)}), {});
+  ASSERT_NE(circle.shapeCombo(), nullptr);
+  EXPECT_EQ(items(circle.shapeCombo()), shapes);
+  EXPECT_EQ(circle.shapeCombo()->currentText(), QStringLiteral("Círculo"));
+
+  // A system value is chosen from the list and kept as the engine's expression of it.
+  Element hour = Element::expression(QStringLiteral("time"), {{0, 0}, QSizeF(20, 5)});
+  ElementDialog d(hour, {});
+  EXPECT_EQ(d.textEdit(), nullptr);
+  ASSERT_NE(d.systemCombo(), nullptr);
+  EXPECT_EQ(items(d.systemCombo()), values);
+  EXPECT_EQ(d.systemCombo()->currentText(), QStringLiteral("Hora"));
+  for (int i = 0; i < values.size(); ++i) {
+    d.systemCombo()->setCurrentText(values[i]);
+    d.apply(hour);
+    EXPECT_EQ(systemValueIndex(hour), i) << values[i].toStdString();
+    EXPECT_EQ(hour.text, systemValues()[i].expression);
+  }
+  // Any other expression keeps its text field.
+  ElementDialog other(Element::expression(QStringLiteral("NOTA * 2"), {{0, 0}, QSizeF(20, 5)}),
+                      {});
+  EXPECT_EQ(other.systemCombo(), nullptr);
+  EXPECT_NE(other.textEdit(), nullptr);
 }
 
 TEST(ElementDialogTest, AChartNamesItsDatasetAndExpressions) {

@@ -303,6 +303,25 @@ TEST(DesignLook, StandInsForDataAreCutAtTheirBoxTextsAreNot) {
   EXPECT_EQ(cortados, (QList<bool>{true, true, false}));
 }
 
+// A system value shows in the designer as the user chose it from the list, whatever the
+// engine's word for it; another expression shows its formula; a circle is drawn as printed.
+TEST(DesignLook, SystemValuesShowTheirCaptionsAndCirclesTheirShape) {
+  uitest::ensureApplication();
+  report::Band band(report::BandKind::Detail, 30);
+  for (const char* e : {"TIME", "detailcount()", "REPORTTITLE", "NOTA * 2"})
+    band.add(Element::expression(QString::fromLatin1(e), QRectF(0, 0, 40, 5)));
+  band.add(Element::ellipse(QRectF(50, 0, 20, 20)));
+  const report::TextMeasure measure;
+  QStringList textos;
+  int circulos = 0;
+  for (const report::Primitive& p : designLook(band, {}, measure)) {
+    if (const auto* t = std::get_if<report::TextItem>(&p)) textos += t->lines;
+    if (const auto* r = std::get_if<report::RectItem>(&p)) circulos += r->ellipse;
+  }
+  EXPECT_EQ(textos, QStringList({"[Hora]", "[Contador Detalle]", "[Título]", "NOTA * 2"}));
+  EXPECT_EQ(circulos, 1);
+}
+
 }  // namespace
 }  // namespace tav::design
 
