@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
     e.r.Bases = &p.Bases;
     e.r.IdCentro = p.IdCentro;
     e.r.Ano = p.Ano;
+    e.r.AnoSoloParaEstePuesto = true;  // the correcting run holds the year alone
     escuelas.push_back(std::move(e));
   }
 

@@ -26,6 +26,10 @@ struct Revision {
   QDate Fecha = QDate::currentDate();
   QTime Hora = QTime::currentTime();
   common::Avance Progreso;  // may be empty
+  // The run holds the year for this workstation alone: the tables a check writes may then be
+  // taken whole by it. Otherwise they are opened shared, as every other workstation may be
+  // working on them.
+  bool AnoSoloParaEstePuesto = false;
 };
 
 // What a check found and did.

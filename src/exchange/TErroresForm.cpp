@@ -220,6 +220,7 @@ void TErroresForm::BotonRevisarClick() {
   revision.Bases = &Principal.Bases;
   revision.IdCentro = Principal.IdCentro;
   revision.Ano = Principal.Ano;
+  revision.AnoSoloParaEstePuesto = soloEstePuesto != nullptr;
   for (int n : elegidos) {
     LabelErrorA[n]->hide();
     LabelErrorB[n]->hide();

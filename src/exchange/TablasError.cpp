@@ -83,11 +83,13 @@ bool MismosCampos(const dbf::Table& t, const dbf::TableDef& def) {
 
 QString Relleno(const QString& s, int ancho) { return s.leftJustified(ancho, QLatin1Char(' '), true); }
 
-// A table a check writes, for itself alone when nobody else has it open: a correcting run holds
-// the year alone, and thousands of rows moved then cost a copy in memory each instead of the
-// locks and writes of a shared table. When another window of this program has it open, shared
-// as every other writer: the rows written are the same either way.
-std::unique_ptr<dbf::Table> AbrirParaEscribir(const QString& ruta) {
+// A table a check writes, for itself alone when the run holds the year alone and nobody else has
+// the table open: thousands of rows moved then cost a copy in memory each instead of the locks and
+// writes of a shared table. Otherwise (another window of this program has it open, or the year is
+// shared with other workstations) shared as every other writer: the rows written are the same
+// either way.
+std::unique_ptr<dbf::Table> AbrirParaEscribir(const Revision& r, const QString& ruta) {
+  if (!r.AnoSoloParaEstePuesto) return dbf::Table::open(ruta);
   try {
     return dbf::Table::open(ruta, {dbf::OpenMode::Exclusive});
   } catch (const dbf::DbfError& e) {
@@ -158,7 +160,7 @@ void LeerFilas(const Revision& r, const dbf::Table& t, const QString& texto,
 }  // namespace
 
 TablaCurso::TablaCurso(const Revision& r, const QString& tabla) : nombre_(tabla) {
-  tabla_ = AbrirParaEscribir(r.Bases->tablePath(data::kTavDatos, tabla + QStringLiteral(".DBF")));
+  tabla_ = AbrirParaEscribir(r, r.Bases->tablePath(data::kTavDatos, tabla + QStringLiteral(".DBF")));
   filas_.reserve(int(tabla_->recordCount()));
   LeerFilas(r, *tabla_, QStringLiteral("Leyendo %1...").arg(tabla),
             [&](const dbf::Record& fila) { filas_.push_back(fila); });
@@ -215,7 +217,7 @@ const DatosAlumno* Alumnos::buscar(const QString& exped) const {
 
 TablaError::TablaError(const Revision& r, int n) : revision_(r) {
   CrearTablaError(*r.Bases, n);
-  tabla_ = AbrirParaEscribir(RutaError(*r.Bases, n));
+  tabla_ = AbrirParaEscribir(r, RutaError(*r.Bases, n));
 }
 
 void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,

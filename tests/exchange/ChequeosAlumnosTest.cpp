@@ -236,10 +236,18 @@ TEST_F(ChequeosAlumnos, EmptyAndRepeatedGradesAreCopiedBeforeDeletion) {
 // A check takes the tables it writes for itself when nobody else has them open, and works
 // shared when another window of the program holds them: the rows moved are the same, and the
 // window holding them sees the changes.
+// The tables a check writes are taken whole only by a run that holds the year alone, and only
+// when free; held open elsewhere, or in a run on a shared year, they are written shared. The rows
+// are the same in every case.
 TEST_F(ChequeosAlumnos, TablesHeldElsewhereGiveTheSameRows) {
-  for (const bool abiertas : {false, true}) {
-    SCOPED_TRACE(abiertas ? "tables held open elsewhere" : "tables free");
+  struct Caso {
+    bool soloEstePuesto, abiertas;
+  };
+  for (const Caso c : {Caso{true, false}, Caso{true, true}, Caso{false, false}}) {
+    SCOPED_TRACE(testing::Message() << "year alone " << c.soloEstePuesto << ", tables held "
+                                    << c.abiertas);
     SetUp();  // the year's tables made afresh
+    r.AnoSoloParaEstePuesto = c.soloEstePuesto;
     const QString tablaError = path(NombreTablaError(15), FolderKind::Workstation);
     if (tav::dbf::Table::exists(tablaError)) tav::dbf::Table::remove(tablaError);
     CrearTablaError(p.Bases, 15);
@@ -248,19 +256,36 @@ TEST_F(ChequeosAlumnos, TablesHeldElsewhereGiveTheSameRows) {
     nota(clave("1", "1EV"), "VA", {});
     nota(clave("1", "1EV"), "MAT", {{"NOT1", "6"}});
     std::unique_ptr<tav::dbf::Table> notas, error;
-    if (abiertas) {
+    if (c.abiertas) {
       notas = tav::dbf::Table::open(path("ALUMNOT"));
       error = tav::dbf::Table::open(tablaError);
     }
+    // A run on a shared year leaves the tables open to another workstation while it works.
+    int abiertasDuranteLaRevision = 0, rechazadas = 0;
+    if (!c.soloEstePuesto)
+      r.Progreso = [&](const QString&, int, int) {
+        try {
+          tav::dbf::Table::open(path("ALUMNOT"));
+          tav::dbf::Table::open(tablaError);
+          ++abiertasDuranteLaRevision;
+        } catch (const tav::dbf::DbfError&) {
+          ++rechazadas;
+        }
+      };
     const auto res = ArreglaError15(r);
+    r.Progreso = nullptr;
     EXPECT_EQ(res.Faltas, 1);
     EXPECT_EQ(res.Duplicados, 1);
     EXPECT_EQ(column("ALUMNOT", "ASIG"), QStringList{"MAT"});
     EXPECT_EQ(columna(15, "ACCION"), (QStringList{"VACÍA", "DUPLICADA"}));
     EXPECT_EQ(columna(15, "NOT1"), (QStringList{"", "6"}));
-    if (abiertas) {
+    if (c.abiertas) {
       EXPECT_TRUE(notas->read(2).isDeleted() && notas->read(3).isDeleted());
       EXPECT_EQ(error->recordCount(), 2u);
+    }
+    if (!c.soloEstePuesto) {
+      EXPECT_GT(abiertasDuranteLaRevision, 0);
+      EXPECT_EQ(rechazadas, 0);
     }
   }
 }
