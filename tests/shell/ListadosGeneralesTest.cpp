@@ -80,8 +80,6 @@ class ListadosGenerales : public tavtest::EscuelaDemoTest {
       const QImage pagina = tav::report::renderPageImage(doc, 0, 90);
       QDir().mkpath(QStringLiteral(TAV_BINARY_DIR "/screenshots"));
       pagina.save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_%1.png").arg(plantilla));
-      if (QDir("/work/shots/menu").exists())
-        pagina.save(QStringLiteral("/work/shots/menu/%1.png").arg(plantilla));
     }
     return doc;
   }
