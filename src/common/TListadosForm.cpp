@@ -116,8 +116,7 @@ TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
 bool TListadosForm::PlantillaInstalada() {
   if (QFileInfo::exists(tav::report::resolveFileName(Principal.FicheroInforme))) return true;
   // The user is told which report, never where the program looked for it.
-  tav::ui::information(this, QStringLiteral("El informe %1 no está instalado: disponible "
-                                            "próximamente.")
+  tav::ui::information(this, QStringLiteral("El informe %1 no está instalado.")
                                  .arg(QFileInfo(Principal.FicheroInforme).fileName()));
   return false;
 }

@@ -79,9 +79,6 @@ QString TextoFinLumio(const QString& verbo, QProcess::ExitStatus estado, int cod
                  "Lumio32p no ha aceptado «%1» porque no ha recibido de TAV32 un "
                  "permiso válido. No se ha grabado nada.")
           .arg(verbo);
-    case 3:
-      return QStringLiteral("«%1» todavía no está disponible en Lumio32p. No se ha hecho nada.")
-          .arg(verbo);
     default:
       return QStringLiteral(
                  "Lumio32p ha terminado «%1» con el código %2, que no es el de un "

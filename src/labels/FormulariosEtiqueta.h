@@ -2,7 +2,7 @@
 // Where the label forms plug into the grade-label dialog: one entry per kind of label (the
 // kind number of the dialog's list, 1-25), which creates the family's form and prepares it
 // (PreparaEtiquetas, with whatever arguments the form takes). A kind without an entry is offered
-// in the list all the same and says "Disponible próximamente" when printed.
+// in the list all the same and says "No disponible en esta versión" when printed.
 //
 // A family adds its kinds with one line each in FormulariosEtiqueta.cpp:
 //   {5, Crear<TEtiqFEso>},

@@ -21,6 +21,7 @@
 #include "common/Ayuda.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "common/NoDisponible.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "labels/PapelesEtiqueta.h"
@@ -36,8 +37,6 @@ using data::TableDataset;
 namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
-
-const QString kDisponibleProximamente = u("Disponible próximamente");
 
 QGroupBox* GrupoRadios(const QString& titulo, const QStringList& items, QButtonGroup*& grupo,
                        QWidget* padre, int columnas = 1) {
@@ -569,7 +568,7 @@ std::unique_ptr<TEtiqBase> TEtiqNotas::PreparaFormulario() {
   if (!RecogeSeleccion()) return nullptr;
   const FormularioEtiqueta formulario = Formularios_.value(s.Tipo);
   if (!formulario) {
-    ui::showMessage(this, kDisponibleProximamente);
+    ui::showMessage(this, common::kNoDisponible);
     return nullptr;
   }
   ContextoEtiquetas contexto{Principal, s, AreasDiverGrupo->checkedId(), AreasDiverEdit->text(),

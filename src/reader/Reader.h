@@ -12,13 +12,11 @@
 
 namespace tav::reader {
 
-// The run's exit code: Tav32 does not read it today, but a caller that does can tell success
-// from failure.
+// The run's exit code: Tav32's scanner window tells the user from it how the run ended.
 enum CodigoSalida : int {
   kSalidaCorrecta = 0,
   kSalidaError = 1,         // the start-up or the verb's work failed, or the verb is unknown
   kSalidaRechazada = 2,     // a writing verb without a valid pass from Tav32
-  kSalidaNoDisponible = 3,  // a verb whose work the program does not do yet
 };
 
 // The whole run: application, data module, main window, the verb; returns the exit code.

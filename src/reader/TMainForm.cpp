@@ -166,13 +166,6 @@ void TMainForm::EjecutarVerbo(const DefinicionVerbo& verbo) {
              kSalidaRechazada);
     return;
   }
-  if (!verbo.disponible) {
-    Rechazar(QStringLiteral("La orden «%1» todavía no está disponible en Lumio32p. No se ha "
-                            "hecho nada.")
-                 .arg(verbo.nombre),
-             kSalidaNoDisponible);
-    return;
-  }
   const bool hecho = ui::guarded(this, [&] {
     switch (verbo.verbo) {
       case Verbo::Directorio:

@@ -3,7 +3,6 @@
 namespace tav::reader {
 
 const std::vector<DefinicionVerbo>& TablaVerbos() {
-  // Printing and reading the sheets, and the photographs, come with the sheets' own code.
   static const std::vector<DefinicionVerbo> tabla{
       {Verbo::Directorio, QStringLiteral("Directorio")},
       {Verbo::ConfigurarScanner, QStringLiteral("ConfigurarScanner")},
@@ -11,7 +10,7 @@ const std::vector<DefinicionVerbo>& TablaVerbos() {
       {Verbo::OpcionesDeImpresion, QStringLiteral("OpcionesDeImpresion")},
       {Verbo::NotasImprimir, QStringLiteral("NotasImprimir")},
       // The grade keys decide how every grades sheet is read: changing them is a write.
-      {Verbo::NotasConfigurar, QStringLiteral("NotasConfigurar"), false, true, true},
+      {Verbo::NotasConfigurar, QStringLiteral("NotasConfigurar"), false, true},
       {Verbo::FaltasImprimir, QStringLiteral("FaltasImprimir")},
       {Verbo::Faltas2Imprimir, QStringLiteral("Faltas2Imprimir")},
       {Verbo::Faltas3Imprimir, QStringLiteral("Faltas3Imprimir")},
@@ -44,13 +43,6 @@ LineaOrdenes LeerLineaOrdenes(const QStringList& argumentos) {
   if (!palabras.isEmpty()) l.Verbo = palabras[0];
   if (palabras.size() > 1) l.Testigo = palabras[1];
   return l;
-}
-
-QStringList VerbosNoDisponibles() {
-  QStringList out;
-  for (const DefinicionVerbo& d : TablaVerbos())
-    if (!d.disponible) out << d.nombre;
-  return out;
 }
 
 }  // namespace tav::reader

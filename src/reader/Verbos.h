@@ -1,6 +1,6 @@
 #pragma once
-// The companion's command line: the verbs it knows, when each one runs, which of them write into
-// the year's tables (and so need Tav32's pass) and which are not built yet.
+// The companion's command line: the verbs it knows, when each one runs and which of them write
+// into the year's tables (and so need Tav32's pass).
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -31,8 +31,6 @@ struct DefinicionVerbo {
   bool alActivar = false;
   // Writes into the shared tables of the year: runs only with Tav32's pass.
   bool escribe = false;
-  // Its work is in the program; the others are refused as not available yet.
-  bool disponible = true;
 };
 
 // Every verb, in the order they are tested.
@@ -49,8 +47,5 @@ struct LineaOrdenes {
   QString Testigo;
 };
 LineaOrdenes LeerLineaOrdenes(const QStringList& argumentos);
-
-// The verbs whose work is not in the program yet, by name (for the refusal and the report).
-QStringList VerbosNoDisponibles();
 
 }  // namespace tav::reader

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "common/ContextoPrincipal.h"
+#include "common/NoDisponible.h"
 #include "records/ActasImpresas.h"
 #include "records/MarcoActa.h"
 #include "records/PreparacionActa.h"
@@ -22,7 +23,7 @@ void ProducirActaImpresa(common::ContextoPrincipal& principal, QWidget* dialogo,
       ConstruirActaImpresa(principal.Bases, datos, principal.Ano, avisos, areas,
                            [dialogo](const QString& aviso) { ui::showMessage(dialogo, aviso); });
   if (!acta) {
-    ui::showMessage(dialogo, kDisponibleProximamente);
+    ui::showMessage(dialogo, common::kNoDisponible);
     return;
   }
   // A record that cannot be made as asked says why and prints nothing.

@@ -1,7 +1,7 @@
 #pragma once
 // Where the record forms plug into the record dialog: one entry per kind, which lays the record
 // out from the work table and the record's parameters and prints or previews it. A kind without
-// an entry is offered in the lists all the same and says "Disponible próximamente".
+// an entry is offered in the lists all the same and says "No disponible en esta versión".
 #include <QHash>
 #include <QStringList>
 #include <functional>

@@ -25,7 +25,6 @@ inline const QString kNivelCursoSinAsignaturas =
 inline const QString kSinAsignaturasDeActa = QStringLiteral(
     "No se han definido Asignaturas para este Nivel/Curso/Opción o ninguna tiene marcado el "
     "campo \"Ver Acta\"");
-inline const QString kDisponibleProximamente = QStringLiteral("Disponible próximamente");
 
 struct ResultadoPreparacion {
   QString mensaje;     // why nothing is to be printed; empty when the work table is ready

@@ -20,6 +20,7 @@
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
+#include "common/NoDisponible.h"
 #include "data/Rows.h"
 #include "records/ListasClaseActa.h"
 #include "records/PreparacionActa.h"
@@ -346,7 +347,7 @@ TActa::TActa(common::ContextoPrincipal& principal, QWidget* parent)
   connect(BotonDefCOU, &QPushButton::clicked, this, [this] {
     ui::guarded(this, [this] {
       if (!Principal.AbrirFormulario(u("TAsigCouForm"), this))
-        ui::showMessage(this, kDisponibleProximamente);
+        ui::showMessage(this, common::kNoDisponible);
     });
   });
   const auto ayuda = [this] { common::MostrarAyuda(this, Principal, kAyudaActas); };
@@ -609,7 +610,7 @@ void TActa::Producir(SalidaActa salida) {
   if (!r) return;
   const FormularioActa formulario = Formularios_.value(Tipo_);
   if (!formulario) {
-    ui::showMessage(this, kDisponibleProximamente);
+    ui::showMessage(this, common::kNoDisponible);
     return;
   }
   Avisar(r->avisos);

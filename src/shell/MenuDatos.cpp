@@ -12,7 +12,7 @@ namespace tav::shell {
 
 namespace {
 
-// One word of a line: a value alone (`"&Datos"`, `InformesPopupMenu`, `proximamente`) or a
+// One word of a line: a value alone (`"&Datos"`, `InformesPopupMenu`, `no-disponible`) or a
 // key with its value (`formulario=TDatosAlumnoForm`, `mensaje="Texto"`).
 struct Palabra {
   QString clave;
@@ -235,7 +235,7 @@ DefMenu LeerMenu(const QString& texto, const QString& origen) {
       nodo.caption = l.valor("el texto");
       nodo.nombre = l.clave("nombre");
       nodo.total = l.clave("total");
-      nodo.proximamente = l.marca("proximamente");
+      nodo.noDisponible = l.marca("no-disponible");
       if (clase == QLatin1String("submenu")) {
         nodo.clase = NodoMenu::Clase::Submenu;
         nodo.oculto = l.marca("oculto");
@@ -324,16 +324,16 @@ QStringList ComprobarMenu(const DefMenu& menu, const common::RegistroFormularios
     const bool registrado = (formulario && registro.hayFormulario(e.destino)) ||
                             (rutina && registro.hayRutina(e.destino));
     const QString que = formulario ? QStringLiteral("el formulario") : QStringLiteral("la rutina");
-    if ((formulario || rutina) && !registrado && !n.proximamente)
+    if ((formulario || rutina) && !registrado && !n.noDisponible)
       error(n.linea, QStringLiteral("«%1» abre %2 %3, que no está registrado; márquela "
-                                    "«proximamente» si aún no está en el programa")
+                                    "«no-disponible» si no está en el programa")
                          .arg(n.caption, que, e.destino));
-    if ((formulario || rutina) && registrado && n.proximamente)
-      error(n.linea, QStringLiteral("«%1» está marcada «proximamente» pero %2 %3 ya está "
+    if ((formulario || rutina) && registrado && n.noDisponible)
+      error(n.linea, QStringLiteral("«%1» está marcada «no-disponible» pero %2 %3 ya está "
                                     "registrado: quite la marca")
                          .arg(n.caption, que, e.destino));
-    if (e.tipo == Entrada::Tipo::Nada && !n.proximamente)
-      error(n.linea, QStringLiteral("«%1» no abre nada y no está marcada «proximamente»")
+    if (e.tipo == Entrada::Tipo::Nada && !n.noDisponible)
+      error(n.linea, QStringLiteral("«%1» no abre nada y no está marcada «no-disponible»")
                          .arg(n.caption));
   };
   recorrer(menu.cabeceras, comprobarNodo);

@@ -27,7 +27,7 @@ struct NodoMenu {
   QString total;          // a rights code that must be fully granted, else the entry is denied
   QString hint;           // an item's tooltip; empty: none
   bool oculto = false;    // a submenu kept out of sight
-  bool proximamente = false;  // work still to come: its form is not in the program yet
+  bool noDisponible = false;  // of no use in this version: it opens nothing
   int linea = 0;
   QList<NodoMenu> hijos;
 };
@@ -68,8 +68,8 @@ DefMenu LeerMenu(const QString& texto, const QString& origen = QStringLiteral("M
 const DefMenu& MenuDelPrograma();
 
 // What is wrong with `menu` against the forms and routines of `registro` (empty when nothing):
-// a form or routine named that is not registered (unless the entry is marked as work to come),
-// an entry marked as to come whose form is registered already, an entry that opens nothing
+// a form or routine named that is not registered (unless the entry is marked as not available),
+// an entry marked as not available whose form is registered, an entry that opens nothing
 // without that mark, a rights code no heading, item or speed button carries, a speed button
 // whose item, popup menu or picture is missing.
 QStringList ComprobarMenu(const DefMenu& menu, const common::RegistroFormularios& registro);

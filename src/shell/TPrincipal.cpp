@@ -17,6 +17,7 @@
 
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
+#include "common/NoDisponible.h"
 #include "core/Files.h"
 #include "core/Formats.h"
 #include "dbf/ReadOnlyHold.h"
@@ -49,7 +50,6 @@ QString TituloDeEntrada(const QObject* componente) {
 
 namespace ui = tav::ui;
 
-const QString kDisponibleProximamente = QStringLiteral("Disponible próximamente");
 const char* const kTag = "Tag";
 const char* const kDenegado = "Denegado";
 
@@ -101,7 +101,7 @@ QToolButton* nuevoBoton(QWidget* panel, const QString& nombre, const QIcon& ico)
 
 bool TPrincipal::Disponible(const Entrada& e) const {
   // What the design leaves without work (and an item without an action, see NuevoItem) is
-  // offered as work still to come.
+  // shown, disabled, as having no use in this version.
   if (e.deshabilitadaEnDiseno) return false;
   switch (e.tipo) {
     case Entrada::Tipo::Formulario:
@@ -419,7 +419,7 @@ void TPrincipal::ActualizarEstado(QObject* componente) {
   QString tip = it->hint;
   if (!disponible)
     tip =
-        tip.isEmpty() ? kDisponibleProximamente : tip + QLatin1Char('\n') + kDisponibleProximamente;
+        tip.isEmpty() ? common::kNoDisponible : tip + QLatin1Char('\n') + common::kNoDisponible;
   if (auto* a = qobject_cast<QAction*>(componente)) {
     a->setEnabled(activo);
     a->setToolTip(tip);  // empty: the caption, as Qt does by default
@@ -528,7 +528,7 @@ void TPrincipal::Ejecutar(QObject* Componente) {
 
 void TPrincipal::AbrirEntrada(const Entrada& entrada, int nivel, QObject* Componente) {
   if (!Disponible(entrada)) {
-    ui::information(this, kDisponibleProximamente);
+    ui::information(this, common::kNoDisponible);
     return;
   }
   switch (entrada.tipo) {

@@ -9,7 +9,7 @@
 // The forms themselves come from the registry of the shared context, which every folder fills
 // with its own forms at start: an entry whose form is not registered, like an item that opens
 // nothing (disabled in the design, or without an action), is shown, follows the rights, and stays
-// disabled with the tooltip "Disponible próximamente".
+// disabled with the tooltip "No disponible en esta versión" (common::kNoDisponible).
 #include <QDate>
 #include <QHash>
 #include <QMainWindow>

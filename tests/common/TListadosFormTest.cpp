@@ -154,7 +154,7 @@ TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
   const Caso casos[] = {
       {"VIASTIPO.TLD", "No existe la tabla «VIASTIPO»", tav::ui::Icon::Error},
       // Where the program looked for it is no concern of the user's.
-      {"NOEXISTE.TLD", "El informe NOEXISTE.TLD no está instalado: disponible próximamente.",
+      {"NOEXISTE.TLD", "El informe NOEXISTE.TLD no está instalado.",
        tav::ui::Icon::Information}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.plantilla);

@@ -139,7 +139,7 @@ TEST(TextoFinLumio, OnlyACleanEndWithZeroIsSuccess) {
   };
   for (const Caso& c : {Caso{QProcess::NormalExit, 1, false, "ha terminado con un error"},
                         Caso{QProcess::NormalExit, 2, false, "permiso válido"},
-                        Caso{QProcess::NormalExit, 3, false, "todavía no está disponible"},
+                        Caso{QProcess::NormalExit, 3, false, "código 3"},
                         Caso{QProcess::NormalExit, 7, false, "código 7"},
                         Caso{QProcess::CrashExit, 0, false, "de forma anormal"},
                         Caso{QProcess::CrashExit, 9, true, "Se ha detenido"},
@@ -237,7 +237,7 @@ TEST_F(TTwainMCMTest, FailedRunsAreToldAndNeverTakenForSuccess) {
     const char* dice;
   };
   for (const Caso& c : {Caso{1, "ha terminado con un error"}, Caso{2, "permiso válido"},
-                        Caso{3, "todavía no está disponible"}, Caso{0, nullptr}}) {
+                        Caso{3, "con el código 3"}, Caso{0, nullptr}}) {
     sink->messages.clear();
     lumio->codigo(c.codigo);
     auto f = abrir(1);

@@ -176,7 +176,7 @@ TEST_F(TEtiqNotasTest, PrintsTheKindsFormWithTheDialogsChoicesAndNamesUnknownGra
   d->PonFormularios({});
   d->BotonImprimir->click();
   EXPECT_EQ(servicios.documentos.size(), 1);
-  EXPECT_EQ(messages(), QStringList{"Disponible próximamente"});
+  EXPECT_EQ(messages(), QStringList{"No disponible en esta versión"});
 }
 
 // The window that a click opens modally, looked at and closed as soon as it shows.

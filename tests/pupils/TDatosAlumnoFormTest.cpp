@@ -428,7 +428,7 @@ TEST_F(DatosAlumnoTest, PerPupilFormsGetTheNumberAndTheLevelAndLeaveTheHandOverA
   // A form nobody has built yet: its button waits, and says so.
   auto* certificados = f->findChild<QPushButton*>(QStringLiteral("BitBtn9"));
   EXPECT_FALSE(certificados->isEnabled());
-  EXPECT_EQ(certificados->toolTip(), "Disponible próximamente");
+  EXPECT_EQ(certificados->toolTip(), "No disponible en esta versión");
   // Closing the record ends the hand-over.
   p.ExpedActual = "101";
   f.reset();

@@ -116,12 +116,6 @@ TEST_F(Lumio32pTest, LasOrdenesQueGrabanExigenElTestigoDeTav32) {
   EXPECT_EQ(ejecutar({QStringLiteral("FaltasLeer"), deImprimir}), kSalidaRechazada);
 }
 
-// Every verb's work is in the program: none is refused as not available (exit code 3, which
-// Tav32 still explains, is left for a verb added before its work).
-TEST_F(Lumio32pTest, NingunaOrdenQuedaSinHacer) {
-  EXPECT_TRUE(VerbosNoDisponibles().isEmpty()) << VerbosNoDisponibles().join(' ').toStdString();
-}
-
 // Each absence sheet verb opens its dialog alone, with the model it prints.
 TEST_F(Lumio32pTest, LasHojasDeFaltasAbrenSuDialogo) {
   struct Caso {

@@ -14,6 +14,7 @@
 #include "EscuelaCouCF.h"
 #include "InformeTestSupport.h"
 #include "common/AjustesPrograma.h"
+#include "common/NoDisponible.h"
 #include "core/IniFile.h"
 #include "records/ActaCou.h"
 #include "records/ActasImpresas.h"
@@ -262,7 +263,7 @@ TEST_F(ActaCouTest, LaDefinicionDeAsignaturasGuardaLosCodigosYElActaLosUsa) {
   });
   dialogo.BotonDefCOU->click();
   EXPECT_TRUE(abierto);
-  EXPECT_FALSE(messages().contains(kDisponibleProximamente));
+  EXPECT_FALSE(messages().contains(tav::common::kNoDisponible));
 }
 
 TEST_F(ActaCouTest, ElActaEnPdfLlevaCadaColumnaYLasFirmas) {

@@ -20,6 +20,7 @@
 #include "EscuelaActas.h"
 #include "FormTestSupport.h"
 #include "common/AjustesPrograma.h"
+#include "common/NoDisponible.h"
 #include "core/IniFile.h"
 #include "records/ActasImpresas.h"
 #include "records/FormulariosActa.h"
@@ -275,7 +276,7 @@ TEST_F(TActaTest, UnTipoSinFormularioDiceDisponibleProximamente) {
   elige(f->ComboBoxTipo, 2);  // kind 3: prepared, but no form yet
   clase(*f, "A");
   f->BotonVistaPrevia->click();
-  EXPECT_EQ(messages(), QStringList{kDisponibleProximamente});
+  EXPECT_EQ(messages(), QStringList{tav::common::kNoDisponible});
   EXPECT_FALSE(f->Datos().Cancelado);
   EXPECT_EQ(f->Datos().AsigActa, (QStringList{"LEN", "MAT", "ACN", "REL"}));
   EXPECT_TRUE(llamadas.isEmpty());
@@ -344,7 +345,7 @@ TEST_F(TActaTest, UnActaConFormularioSeVeEnLaVistaPrevia) {
   QTimer::singleShot(20, mira);
   f->BotonVistaPrevia->click();
   EXPECT_GT(paginas, 0) << messages().join(QLatin1Char('|')).toStdString();
-  EXPECT_FALSE(messages().contains(kDisponibleProximamente));
+  EXPECT_FALSE(messages().contains(tav::common::kNoDisponible));
 }
 
 }  // namespace

@@ -452,9 +452,9 @@ TEST_F(Principal, EntriesWithoutTheirFormAreDisabledUntilItIsRegistered) {
   QAction* datos = directo("M", QStringLiteral("&Datos de Alumnos"));
   QToolButton* md = w->BotonRapido("MD");
   EXPECT_FALSE(datos->isEnabled());
-  EXPECT_EQ(datos->toolTip(), "Disponible próximamente");
+  EXPECT_EQ(datos->toolTip(), "No disponible en esta versión");
   EXPECT_FALSE(md->isEnabled());
-  EXPECT_TRUE(md->toolTip().endsWith("Disponible próximamente"));
+  EXPECT_TRUE(md->toolTip().endsWith("No disponible en esta versión"));
 
   // Entries of work already in the program are available.
   for (const char* c :
@@ -471,14 +471,14 @@ TEST_F(Principal, EntriesWithoutTheirFormAreDisabledUntilItIsRegistered) {
   Visto v;
   registrar(QStringLiteral("TDatosAlumnoForm"), v);
   EXPECT_TRUE(datos->isEnabled());
-  EXPECT_NE(datos->toolTip(), "Disponible próximamente");
+  EXPECT_NE(datos->toolTip(), "No disponible en esta versión");
   EXPECT_TRUE(md->isEnabled());
   EXPECT_EQ(md->toolTip(), "Datos de alumnos");
 }
 
 // One rule over the whole menu, with nothing registered and with everything: an item is enabled
-// only when it opens something, and an item disabled without a right denying it says "Disponible
-// próximamente" (the entries disabled in the design and those without an action included).
+// only when it opens something, and an item disabled without a right denying it says "No disponible
+// en esta versión" (the entries disabled in the design and those without an action included).
 TEST_F(Principal, EveryMenuItemThatOpensNothingIsDisabledAndSaysSo) {
   auto comprobar = [&](const char* cuando) {
     QList<QMenu*> menus;
@@ -498,7 +498,7 @@ TEST_F(Principal, EveryMenuItemThatOpensNothingIsDisabledAndSaysSo) {
         if (a->isEnabled())
           EXPECT_NE(e->tipo, Entrada::Tipo::Nada) << cuando << ": " << a->text().toStdString();
         else
-          EXPECT_TRUE(a->toolTip().endsWith("Disponible próximamente"))
+          EXPECT_TRUE(a->toolTip().endsWith("No disponible en esta versión"))
               << cuando << ": " << a->text().toStdString();
       }
     }
@@ -536,7 +536,7 @@ TEST_F(Principal, RegisteringAFormNeverEnablesWhatTheRightsDenied) {
   EXPECT_FALSE(directo("M", QStringLiteral("&Datos de Alumnos"))->isEnabled());
   EXPECT_FALSE(w->BotonRapido("MD")->isEnabled());
   EXPECT_NE(directo("M", QStringLiteral("&Datos de Alumnos"))->toolTip(),
-            "Disponible próximamente");
+            "No disponible en esta versión");
 }
 
 // ---- rights ----------------------------------------------------------------------------------
@@ -850,8 +850,8 @@ TEST_F(Principal, TemplatesMessagesAndEntriesWithoutAction) {
   EXPECT_EQ(mensajes().size(), 1);
 }
 
-// What is not in the program yet is offered as menu entries are: disabled, "Disponible
-// próximamente". A template counts once it is in the program folder; a speed button that drops a
+// What is not in the program is offered as menu entries are: disabled, "No disponible en esta
+// versión". A template counts once it is in the program folder; a speed button that drops a
 // popup counts once one of its entries does.
 TEST_F(Principal, TemplateEntriesAndPopupButtonsFollowWhatIsInstalled) {
   w->Registrar(tav::shell::registrarFormularios);
@@ -860,13 +860,13 @@ TEST_F(Principal, TemplateEntriesAndPopupButtonsFollowWhatIsInstalled) {
   QAction* rutas = item("G", QStringLiteral("R&utas y Paradas"));
   for (QAction* a : {locales, rutas}) {
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    EXPECT_EQ(a->toolTip(), "Disponible próximamente");
+    EXPECT_EQ(a->toolTip(), "No disponible en esta versión");
   }
   // Every popup button is grey, but the teachers' one, whose "Ficha Profesor" only shows a text.
   for (const char* b : {"MI", "ME", "ES", "FL", "IF"}) {
     QToolButton* boton = w->BotonRapido(b);
     EXPECT_FALSE(boton->isEnabled()) << b;
-    EXPECT_TRUE(boton->toolTip().endsWith("\nDisponible próximamente")) << b;
+    EXPECT_TRUE(boton->toolTip().endsWith("\nNo disponible en esta versión")) << b;
     const QImage gris = boton->icon().pixmap(36, 36, QIcon::Disabled).toImage();
     const QRgb centro = gris.pixel(18, 18);
     EXPECT_TRUE(qRed(centro) == qGreen(centro) && qGreen(centro) == qBlue(centro)) << b;
@@ -876,7 +876,7 @@ TEST_F(Principal, TemplateEntriesAndPopupButtonsFollowWhatIsInstalled) {
   // Asked for all the same (a key, a stale state): the same words, no path of the disk.
   w->AbrirEntrada(*w->EntradaDe(rutas), 0);
   w->AbrirEntrada(*w->EntradaDe(informes), 0, informes);
-  EXPECT_EQ(mensajes(), QStringList({"Disponible próximamente", "Disponible próximamente"}));
+  EXPECT_EQ(mensajes(), QStringList({"No disponible en esta versión", "No disponible en esta versión"}));
   EXPECT_TRUE(tavtest::ServiciosGrabados::en(*w).informes.isEmpty());
 
   instalarPlantilla(QStringLiteral("LOCALES.TLI"));
@@ -1054,7 +1054,7 @@ TEST_F(Principal, LooksLikeATidyLauncher) {
   uitest::waitFor([] { return false; }, 100);
   EXPECT_TRUE(w->Cabecera("M")->isVisible());
   EXPECT_TRUE(directo("M", QStringLiteral("&Datos de Alumnos"))->isEnabled());
-  EXPECT_FALSE(directo("M", QStringLiteral("&Listados"))->isEnabled());  // not in the program yet
+  EXPECT_FALSE(directo("M", QStringLiteral("&Listados"))->isEnabled());  // its form is not registered here
   uitest::saveScreenshot(w->Cabecera("M"), QStringLiteral("principal_menu_alumnos"));
   // The window with the menu open over it, as the user sees them together.
   QPixmap junto = w->grab();

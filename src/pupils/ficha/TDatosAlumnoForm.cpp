@@ -25,6 +25,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
+#include "common/NoDisponible.h"
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/Rows.h"
@@ -86,7 +87,6 @@ namespace {
 
 const QString kFaltaTransporte =
     QStringLiteral("Falta la Ruta y/o la Parada del Transporte Escolar");
-const QString kDisponibleProximamente = QStringLiteral("Disponible próximamente");
 
 // The four transport trips: the route and stop fields of each, in the order they are tried.
 struct Viaje {
@@ -1490,13 +1490,13 @@ void TDatosAlumnoForm::AplicarDerechos() {
     for (const Derecho& d : kDerechos)
       if (clase == QLatin1String(d.clase)) activo = activo && HabilitadoEnPrincipal(Principal, d);
     b->setEnabled(activo);
-    if (!Principal.Formularios.hayFormulario(clase)) b->setToolTip(kDisponibleProximamente);
+    if (!Principal.Formularios.hayFormulario(clase)) b->setToolTip(common::kNoDisponible);
   }
   QPushButton* centros = BotonesAlumno.value(QStringLiteral("SpeedButton1"));
   const bool hayColegios = Principal.Formularios.hayFormulario(QStringLiteral("TColegiosForm"));
   centros->setEnabled(hayColegios);
   centros->setToolTip(hayColegios ? QStringLiteral("Crear, modificar y/o borrar Centros Escolares")
-                                  : kDisponibleProximamente);
+                                  : common::kNoDisponible);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,7 +33,7 @@ TEST(MenuDatos, TheProgramsMenuPassesTheCheck) {
   const QStringList errores = ComprobarMenu(MenuDelPrograma(), registro);
   EXPECT_TRUE(errores.isEmpty()) << juntos(errores);
 
-  // Built with those registrations, every entry marked as work to come shows as such.
+  // Built with those registrations, every entry marked as not available shows as such.
   QTemporaryDir raiz;
   TPrincipal w{tav::core::InstallRoot(raiz.path())};
   w.ConstruirLanzador();
@@ -48,10 +48,10 @@ TEST(MenuDatos, TheProgramsMenuPassesTheCheck) {
     ASSERT_EQ(acciones.size(), nodos.size()) << menu->title().toStdString();
     for (qsizetype i = 0; i < nodos.size(); ++i) {
       if (nodos[i].clase == NodoMenu::Clase::Submenu) recorrer(acciones[i]->menu(), nodos[i].hijos);
-      if (!nodos[i].proximamente) continue;
+      if (!nodos[i].noDisponible) continue;
       ++marcadas;
       EXPECT_FALSE(acciones[i]->isEnabled()) << nodos[i].caption.toStdString();
-      EXPECT_EQ(acciones[i]->toolTip(), "Disponible próximamente") << nodos[i].caption.toStdString();
+      EXPECT_EQ(acciones[i]->toolTip(), "No disponible en esta versión") << nodos[i].caption.toStdString();
     }
   };
   const QList<QMenu*> cabeceras = w.Cabeceras();
@@ -100,8 +100,8 @@ TEST(MenuDatos, TheCheckNamesEachFault) {
       "  item \"&Datos\" formulario=TUno nivel=Tablas\n"
       "  submenu \"&Informes\" total=MI\n"
       "    item \"&Lista\" rutina=Rutina\n"
-      "    item \"Otra\" formulario=TFuturo proximamente\n"
-      "  item \"&Nada\" proximamente\n"
+      "    item \"Otra\" formulario=TFuturo no-disponible\n"
+      "  item \"&Nada\" no-disponible\n"
       "popup Emergente\n"
       "  item \"Uno\" formulario=TUno\n"
       "grupo \" Matrícula \"\n"
@@ -118,9 +118,9 @@ TEST(MenuDatos, TheCheckNamesEachFault) {
       {"formulario=TUno nivel", "formulario=TDos nivel",
        "línea 2: «&Datos» abre el formulario TDos, que no está registrado"},
       {"rutina=Rutina", "rutina=Otra", "línea 4: «&Lista» abre la rutina Otra, que no está"},
-      {"formulario=TFuturo proximamente", "formulario=TUno proximamente",
-       "línea 5: «Otra» está marcada «proximamente» pero el formulario TUno ya está registrado"},
-      {"\"&Nada\" proximamente", "\"&Nada\"", "línea 6: «&Nada» no abre nada y no está marcada"},
+      {"formulario=TFuturo no-disponible", "formulario=TUno no-disponible",
+       "línea 5: «Otra» está marcada «no-disponible» pero el formulario TUno ya está registrado"},
+      {"\"&Nada\" no-disponible", "\"&Nada\"", "línea 6: «&Nada» no abre nada y no está marcada"},
       {"total=MI", "total=MX", "línea 3: el código de derechos «MX» no es de ninguna"},
       {"item=\"&Datos\"", "item=\"&Otros\"",
        "línea 10: el botón MD comparte «&Otros» de la cabecera M, que no existe"},
