@@ -88,7 +88,9 @@ class GuiaNuevoFormulario : public tavtest::Instalacion {
   // The item's entry and the rights code the main window gives it: the heading's letter and the
   // item's.
   const NodoMenu& item() const { return menu.cabeceras.at(0).hijos.at(0); }
-  QString codigo() const { return LetraMenu(menu.cabeceras.at(0).caption) + LetraMenu(item().caption); }
+  QString codigo() const {
+    return LetraMenu(menu.cabeceras.at(0).caption) + LetraMenu(item().caption);
+  }
 
   // Opens the entry as a click on it does, for a user whose read-only list is `lectura`.
   void abrir(const QString& lectura) {
