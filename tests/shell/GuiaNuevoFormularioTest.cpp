@@ -10,6 +10,7 @@
 
 #include "Instalacion.h"
 #include "common/Accesos.h"
+#include "common/NoDisponible.h"
 #include "common/RegistroFormularios.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
@@ -130,7 +131,7 @@ TEST_F(GuiaNuevoFormulario, SinRegistrarloElMenuLoSenalaYLaEntradaNoLoAbre) {
 
   abrir({});
   EXPECT_EQ(w.Estado<VistoGuia>().veces, 0);
-  EXPECT_EQ(messages(), QStringList{QString::fromUtf8("Disponible próximamente")});
+  EXPECT_EQ(messages(), QStringList{tav::common::kNoDisponible});
 }
 
 }  // namespace
