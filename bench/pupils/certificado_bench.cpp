@@ -33,7 +33,7 @@ namespace {
 // Reports are laid out by the bench itself instead of being shown.
 class Servicios : public tav::common::Servicios {
  public:
-  void LanzarInforme(const QString& plantilla) override { ultima = plantilla; }
+  void LanzarInforme(const QString& plantilla, const QString&) override { ultima = plantilla; }
   void ImprimirDocumento(const tav::report::Pages&, QWidget*) override {}
   void ImprimirImagen(const QPixmap&, QWidget*) override {}
   QString ElegirFichero(QWidget*, const QString&) override { return {}; }
@@ -42,6 +42,9 @@ class Servicios : public tav::common::Servicios {
     return std::nullopt;
   }
   bool AbrirUrl(const QUrl&) override { return false; }
+  bool Esperar(QWidget*, const QString&, const std::function<bool()>& listo) override {
+    return listo();
+  }
   QString ultima;
 };
 
