@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -142,10 +143,10 @@ class MarcasFacturac {
 
   // Sets or clears the month when the line is still `m`'s and the month is not so already.
   void Pon(const Marca& m, bool pagado) {
-    if (!Vive(m.Registro)) return;
+    if (!Existe(m.Registro)) return;
     t_->lockRecord(m.Registro);
     try {
-      Record r;  // read again under the lock: what is stored now
+      Record r;  // read under the lock: what is stored now
       if (Lee(m, &r) && r.value(pagado_).toBool() != pagado) {
         r.setValue(pagado_, pagado);
         t_->update(r);
@@ -158,11 +159,13 @@ class MarcasFacturac {
   }
 
  private:
-  bool Vive(std::uint32_t n) const { return n != 0 && n <= t_->recordCount() && !t_->isDeleted(n); }
+  bool Existe(std::uint32_t n) const { return n != 0 && n <= t_->recordCount(); }
 
+  // The record at `m.Registro` when it is live and still `m`'s line.
   bool Lee(const Marca& m, Record* r) const {
-    if (!Vive(m.Registro)) return false;
+    if (!Existe(m.Registro)) return false;
     *r = t_->read(m.Registro);
+    if (r->isDeleted()) return false;
     const auto texto = [&](int campo) { return core::trimRight(r->value(campo).toString()); };
     return texto(exped_) + texto(cc_) == m.ExpedCC;
   }
@@ -373,7 +376,16 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
   const QString mes = core::monthName(p.Mes).toUpper();
   dbf::Cursor pagadores(*pagador, QStringLiteral("DNI"));
   const auto todos = pagadores.snapshot();
+  // Every pupil's lines, from one walk of FACTURAC in EXPED order: a range set and walked per
+  // payer costs a seek and a fresh read of the dataset's rows each time.
+  QHash<QString, QList<std::pair<std::uint32_t, LineaFacturacion>>> lineas;
   const LectorLineas lector(*facturac);
+  for (bool hay = facturac->first(); hay && !facturac->eof(); hay = facturac->next()) {
+    LineaFacturacion l = lector.Leer();
+    lineas[l.Exped].append({facturac->recno(), std::move(l)});
+  }
+  facturac.reset();
+  const QList<std::pair<std::uint32_t, LineaFacturacion>> ninguna;
   int hechos = 0;
   for (std::uint32_t n : todos) {
     if (p.Avance) p.Avance(hechos++, int(todos.size()));
@@ -384,13 +396,12 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
     QList<ConceptoRecibo> conceptos;
     QList<Marca> marcas;
     Centimos suma = 0;
-    facturac->setRange(exped, exped);
-    for (bool hay = facturac->first(); hay && !facturac->eof(); hay = facturac->next()) {
-      const LineaFacturacion l = lector.Leer();
+    const auto delAlumno = lineas.constFind(exped);
+    for (const auto& [registro, l] : delAlumno == lineas.constEnd() ? ninguna : *delAlumno) {
       if (p.Concepto != 0 && l.Concepto != p.Concepto) continue;
       if (l.Pagado[p.Mes - 1] || !l.DelPagador(p.Mes, exped, num)) continue;
       conceptos.append({l.Concepto, l.Descripcion, l.Importe[p.Mes - 1]});
-      marcas.append({facturac->recno(), l.ExpedCC(), num, l.Concepto});
+      marcas.append({registro, l.ExpedCC(), num, l.Concepto});
       suma += l.Importe[p.Mes - 1];
     }
     // Months of a payer not charged stay unpaid: nothing is marked that the bank was not sent.
@@ -411,7 +422,6 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
                     c.Nombre, txt(pr, "DNI"),
                     CuentaConGuiones(c.Entidad, c.Oficina, c.Control, c.Cuenta), suma});
   }
-  facturac.reset();
 
   plan.Bytes = FicheroCuaderno19(remesa, &res.Error);
   if (!res.Error.isEmpty()) return res;
