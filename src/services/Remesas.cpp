@@ -105,7 +105,8 @@ void GuardaPlan(const QString& carpeta, const Plan& p) {
                       {"fichero", p.Fichero}, {"bytes", QString::fromLatin1(p.Bytes.toBase64())},
                       {"marcas", marcas}};
   // The plan holds the bank file's bytes: names and accounts.
-  core::writePrivateFile(FicheroPlan(carpeta, p.Numero), QJsonDocument(o).toJson());
+  core::writePrivateFile(FicheroPlan(carpeta, p.Numero),
+                         QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 bool LeePlan(const QString& carpeta, int numero, Plan* p) {
