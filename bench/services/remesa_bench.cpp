@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +132,9 @@ void Copia(const QString& origen, const QString& destino) {
   namespace fs = std::filesystem;
   fs::remove_all(destino.toStdString());
   fs::copy(origen.toStdString(), destino.toStdString(), fs::copy_options::recursive);
+  // What the step before wrote is on disk before the next is timed: otherwise its write-back
+  // falls on whichever step comes next.
+  ::sync();
 }
 
 // The floor: every billing line read through the library, October's pending amounts summed.
