@@ -4,14 +4,18 @@
 // the plan worked out and kept, the direct-debit file written and the months marked paid. Each
 // run works on a fresh copy of the installation (the copy is not timed), so that every run finds
 // the same pending months. The floor is reading the same billing lines (every row of FACTURAC)
-// through the billing-line library and adding up October's pending amounts.
+// through the billing-line library and adding up October's pending amounts. The script is what a
+// plain program that writes the same bank file and sets the same paid marks takes: the tables
+// opened whole (no locks), the lines read raw in one pass, no plan kept and no listing written.
 //
 //   ./remesa_bench [runs]
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +25,10 @@
 #include "../BenchFigures.h"
 #include "common/TableSchema.h"
 #include "data/TableDataset.h"
+#include "core/Formats.h"
+#include "dbf/Cursor.h"
 #include "dbf/Table.h"
+#include "services/Cuaderno19.h"
 #include "services/CuentasBancarias.h"
 #include "services/LineasFacturacion.h"
 #include "services/Remesas.h"
@@ -125,6 +132,9 @@ void Copia(const QString& origen, const QString& destino) {
   namespace fs = std::filesystem;
   fs::remove_all(destino.toStdString());
   fs::copy(origen.toStdString(), destino.toStdString(), fs::copy_options::recursive);
+  // What the step before wrote is on disk before the next is timed: otherwise its write-back
+  // falls on whichever step comes next.
+  ::sync();
 }
 
 // The floor: every billing line read through the library, October's pending amounts summed.
@@ -142,6 +152,65 @@ Centimos LeerLineas(const QString& datos, int* lineas) {
     if (l.Pendiente(kMes)) total += l.Importe[kMes - 1];
   }
   return total;
+}
+
+// The script: the same bank file and the same marks, with nothing kept to finish it after a
+// kill and nobody else let in. Returns the file's bytes.
+QByteArray Guion(const PeticionRemesa& pet) {
+  using tav::dbf::Record;
+  using tav::dbf::Table;
+  const auto abre = [&](const char* t, tav::dbf::OpenMode modo) {
+    return Table::open(QDir(pet.CarpetaDatos).filePath(QLatin1String(t)), {modo});
+  };
+  auto facturac = abre("FACTURAC", tav::dbf::OpenMode::Exclusive);
+  auto pagador = abre("PAGADOR", tav::dbf::OpenMode::Exclusive);
+  auto alumnos = abre("ALUMNOS", tav::dbf::OpenMode::Exclusive);
+  const auto campo = [&](const Table& t, const char* f) { return t.fieldIndex(QLatin1String(f)); };
+  const auto txt = [](const Record& r, int f) { return r.value(f).toString().trimmed(); };
+  const int fExped = campo(*facturac, "EXPED"), fConcepto = campo(*facturac, "CONCEPTO"),
+            fDesc = campo(*facturac, "DESCRIPCIO"),
+            fImporte = facturac->fieldIndex(AbreviaturaMes(pet.Mes)),
+            fPag = facturac->fieldIndex(QStringLiteral("PAG_") + AbreviaturaMes(pet.Mes)),
+            fPagado = facturac->fieldIndex(QStringLiteral("P_") + AbreviaturaMes(pet.Mes));
+  QHash<QString, QList<Record>> lineas;
+  facturac->scan([&](std::uint32_t n, const char* raw) {
+    const Record r = facturac->recordFromRaw(n, raw);
+    if (!r.value(fPagado).toBool()) lineas[txt(r, fExped)].append(r);
+    return true;
+  });
+
+  tav::dbf::Cursor alumno(*alumnos, QStringLiteral("EXPED"));
+  tav::dbf::Cursor porDni(*pagador, QStringLiteral("DNI"));
+  const QString mes = tav::core::monthName(pet.Mes).toUpper();
+  Remesa remesa{pet.Datos, pet.Vencimiento, pet.CerosImportes, {}};
+  QList<Record> marcar;
+  for (std::uint32_t n : porDni.snapshot()) {
+    const Record p = pagador->read(n);
+    const auto t = [&](const char* f) { return txt(p, campo(*pagador, f)); };
+    if (!p.value(campo(*pagador, "DOMBANCO")).toBool()) continue;
+    const QString exped = t("EXPED"), num = QString::number(p.value(campo(*pagador, "NUM")).toInt());
+    QList<ConceptoRecibo> conceptos;
+    Centimos suma = 0;
+    for (const Record& l : lineas.value(exped)) {
+      if (txt(l, fPag) != num) continue;
+      const Centimos c = ACentimos(l.value(fImporte).toDouble());
+      conceptos.append({l.value(fConcepto).toInt(), txt(l, fDesc), c});
+      marcar.append(l);
+      suma += c;
+    }
+    if (suma <= 0 || !alumno.findKey(exped)) continue;
+    remesa.Cargos.append({exped, t("NOMBRE"), t("ENTIDAD"), t("OFICINA"), t("CONTROL"), t("CUENTA"),
+                          t("DIRECCION"), t("LOCALIDAD"), t("CP"), suma, TextosRecibo(mes, conceptos)});
+  }
+  QString error;
+  const QByteArray bytes = FicheroCuaderno19(remesa, &error);
+  QFile f(pet.Fichero);
+  if (!error.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) std::exit(1);
+  for (Record& l : marcar) {
+    l.setValue(fPagado, true);
+    facturac->update(l);
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -187,10 +256,22 @@ int main(int argc, char** argv) {
     return tav::bench::timeMs([&] { sueloTotal = LeerLineas(pet.CarpetaDatos, &lineas); });
   };
 
+  QByteArray porGuion;
+  auto guion = [&] {
+    Copia(plantilla, trabajo);
+    return tav::bench::timeMs([&] { porGuion = Guion(pet); });
+  };
+
   remesa();  // warm-up, and the figures of the file
   QFile f(pet.Fichero);
   if (!f.open(QIODevice::ReadOnly)) std::exit(1);
   const QByteArray contenido = f.readAll();
+  f.close();
+  guion();
+  if (porGuion != contenido) {
+    std::fprintf(stderr, "the script's bank file differs from the remittance's\n");
+    std::exit(1);
+  }
   const qsizetype bytes = contenido.size();
   int registros = 0;  // records of 162 characters, each ended by CR LF
   for (qsizetype i = 0; i + 162 <= contenido.size(); i += 164) ++registros;
@@ -204,14 +285,17 @@ int main(int argc, char** argv) {
               qPrintable(TextoImporte(ultimo.Total)), qPrintable(TextoImporte(sueloTotal)),
               ultimo.Total == sueloTotal ? "" : "  MISMATCH");
 
-  const auto figuras = tav::bench::interleaved(runs, {remesa, suelo});
+  const auto figuras = tav::bench::interleaved(runs, {remesa, suelo, guion});
   tav::bench::printLine("remittance: plan, file, paid marks", figuras[0], 1000);
   tav::bench::printLine("floor: the lines read through the library", figuras[1]);
-  std::vector<double> razon;
-  for (size_t i = 0; i < figuras[0].size(); ++i) razon.push_back(figuras[0][i] / figuras[1][i]);
-  std::printf("remittance / floor: ");
-  tav::bench::printSpread(tav::bench::spread(razon));
-  std::printf(" times\n");
+  tav::bench::printLine("script: same file and marks, no locks, no plan", figuras[2]);
+  for (const auto& [titulo, peer] : {std::pair{"remittance / floor: ", 1}, {"remittance / script: ", 2}}) {
+    std::vector<double> razon;
+    for (size_t i = 0; i < figuras[0].size(); ++i) razon.push_back(figuras[0][i] / figuras[peer][i]);
+    std::printf("%s", titulo);
+    tav::bench::printSpread(tav::bench::spread(razon));
+    std::printf(" times\n");
+  }
 
   // The stages of a run, marked by the progress call and the steps of the recorded work: the
   // payers walked; the file's bytes worked out and the plan kept; the file written; the months

@@ -99,21 +99,39 @@ LineaFacturacion LineaDeTarifa(const QString& exped, const Tarifa& tarifa,
   return l;
 }
 
-LineaFacturacion LeerLinea(const data::TableDataset& facturac) {
-  LineaFacturacion l;
-  l.Exped = texto(facturac, QStringLiteral("EXPED"));
-  l.Concepto = facturac.field(QStringLiteral("CONCEPTO"))->asInteger();
-  l.Codigo = texto(facturac, QStringLiteral("CODIGO"));
-  l.CC = texto(facturac, QStringLiteral("CC"));
-  l.Descripcion = texto(facturac, QStringLiteral("DESCRIPCIO"));
+LectorLineas::LectorLineas(const data::TableDataset& facturac)
+    : exped_(facturac.field(QStringLiteral("EXPED"))),
+      concepto_(facturac.field(QStringLiteral("CONCEPTO"))),
+      codigo_(facturac.field(QStringLiteral("CODIGO"))),
+      cc_(facturac.field(QStringLiteral("CC"))),
+      descripcion_(facturac.field(QStringLiteral("DESCRIPCIO"))) {
   for (int mes = 1; mes <= kMeses; ++mes) {
     const QString m = AbreviaturaMes(mes);
-    l.Importe[mes - 1] = ACentimos(facturac.field(m)->asFloat());
+    importe_[mes - 1] = facturac.field(m);
+    pagador_[mes - 1] = facturac.field(QStringLiteral("PAG_") + m);
+    pagado_[mes - 1] = facturac.field(QStringLiteral("P_") + m);
+  }
+}
+
+LineaFacturacion LectorLineas::Leer() const {
+  const auto texto = [](const data::Field* f) { return core::trimRight(f->asString()); };
+  LineaFacturacion l;
+  l.Exped = texto(exped_);
+  l.Concepto = concepto_->asInteger();
+  l.Codigo = texto(codigo_);
+  l.CC = texto(cc_);
+  l.Descripcion = texto(descripcion_);
+  for (int i = 0; i < kMeses; ++i) {
+    l.Importe[i] = ACentimos(importe_[i]->asFloat());
     // Kept as stored but for the padding: a leading blank matters to the cash receipts.
-    l.Pagador[mes - 1] = texto(facturac, QStringLiteral("PAG_") + m);
-    l.Pagado[mes - 1] = facturac.field(QStringLiteral("P_") + m)->asBoolean();
+    l.Pagador[i] = texto(pagador_[i]);
+    l.Pagado[i] = pagado_[i]->asBoolean();
   }
   return l;
+}
+
+LineaFacturacion LeerLinea(const data::TableDataset& facturac) {
+  return LectorLineas(facturac).Leer();
 }
 
 void EscribirLinea(data::TableDataset& facturac, const LineaFacturacion& linea) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 namespace tav::data {
+class Field;
 class TableDataset;
 }
 
@@ -63,6 +64,17 @@ LineaFacturacion LineaDeTarifa(const QString& exped, const Tarifa& tarifa, const
 // The current row of FACTURAC as a line, and a line written into the current row (which the
 // caller has put in insert or edit mode and posts). TOTAL is written as the sum of the months.
 LineaFacturacion LeerLinea(const data::TableDataset& facturac);
+// The same for a walk over many rows: the fields of the dataset are looked up once, not for
+// every row read. Valid while the dataset stays open with the same fields.
+class LectorLineas {
+ public:
+  explicit LectorLineas(const data::TableDataset& facturac);
+  LineaFacturacion Leer() const;  // the dataset's current row
+
+ private:
+  data::Field *exped_, *concepto_, *codigo_, *cc_, *descripcion_;
+  std::array<data::Field*, kMeses> importe_{}, pagador_{}, pagado_{};
+};
 void EscribirLinea(data::TableDataset& facturac, const LineaFacturacion& linea);
 
 }  // namespace tav::services

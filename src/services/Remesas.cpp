@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,7 @@
 #include "core/Formats.h"
 #include "core/Paths.h"
 #include "core/PrivateFiles.h"
+#include "core/Text.h"
 #include "core/UserError.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
@@ -103,7 +105,8 @@ void GuardaPlan(const QString& carpeta, const Plan& p) {
                       {"fichero", p.Fichero}, {"bytes", QString::fromLatin1(p.Bytes.toBase64())},
                       {"marcas", marcas}};
   // The plan holds the bank file's bytes: names and accounts.
-  core::writePrivateFile(FicheroPlan(carpeta, p.Numero), QJsonDocument(o).toJson());
+  core::writePrivateFile(FicheroPlan(carpeta, p.Numero),
+                         QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 bool LeePlan(const QString& carpeta, int numero, Plan* p) {
@@ -122,15 +125,55 @@ bool LeePlan(const QString& carpeta, int numero, Plan* p) {
   return p->Numero == numero && p->Mes >= 1 && p->Mes <= kMeses;
 }
 
-// Sets or clears month `mes` of the line at `m.Registro` when it is still the same line.
-void PonMarca(data::TableDataset& facturac, const Marca& m, int mes, bool pagado) {
-  if (!facturac.gotoBookmark(m.Registro)) return;
-  const LineaFacturacion l = LeerLinea(facturac);
-  if (l.ExpedCC() != m.ExpedCC || l.Pagado[mes - 1] == pagado) return;
-  facturac.edit();
-  facturac.field(QStringLiteral("P_") + AbreviaturaMes(mes))->setValue(pagado);
-  facturac.post();
-}
+// The months of FACTURAC that remittances mark, set and cleared on the table itself: a mark
+// touches one logical field of a line already found, and the fields are looked up once per run.
+class MarcasFacturac {
+ public:
+  MarcasFacturac(const QString& carpeta, int mes, bool soloLectura)
+      : t_(Table::open(ruta(carpeta, QStringLiteral("FACTURAC")),
+                       {soloLectura ? OpenMode::ReadOnly : OpenMode::Shared})),
+        exped_(t_->fieldIndex(QStringLiteral("EXPED"))),
+        cc_(t_->fieldIndex(QStringLiteral("CC"))),
+        pagado_(t_->fieldIndex(QStringLiteral("P_") + AbreviaturaMes(mes))) {}
+
+  // Whether the line at `m.Registro` is still `m`'s line and its month is paid.
+  bool Pagada(const Marca& m) const {
+    Record r;
+    return Lee(m, &r) && r.value(pagado_).toBool();
+  }
+
+  // Sets or clears the month when the line is still `m`'s and the month is not so already.
+  void Pon(const Marca& m, bool pagado) {
+    if (!Existe(m.Registro)) return;
+    t_->lockRecord(m.Registro);
+    try {
+      Record r;  // read under the lock: what is stored now
+      if (Lee(m, &r) && r.value(pagado_).toBool() != pagado) {
+        r.setValue(pagado_, pagado);
+        t_->update(r);
+      }
+    } catch (...) {
+      t_->unlockRecord(m.Registro);
+      throw;
+    }
+    t_->unlockRecord(m.Registro);
+  }
+
+ private:
+  bool Existe(std::uint32_t n) const { return n != 0 && n <= t_->recordCount(); }
+
+  // The record at `m.Registro` when it is live and still `m`'s line.
+  bool Lee(const Marca& m, Record* r) const {
+    if (!Existe(m.Registro)) return false;
+    *r = t_->read(m.Registro);
+    if (r->isDeleted()) return false;
+    const auto texto = [&](int campo) { return core::trimRight(r->value(campo).toString()); };
+    return texto(exped_) + texto(cc_) == m.ExpedCC;
+  }
+
+  std::unique_ptr<Table> t_;
+  int exped_, cc_, pagado_;
+};
 
 // The work once planned; safe to run again after a cut at any point.
 void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(int)>& corte) {
@@ -145,8 +188,7 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
     for (std::uint32_t n = 1; n <= remesas->recordCount(); ++n)
       if (!remesas->isDeleted(n) && remesas->read(n).value(QStringLiteral("NUMERO")).toInt() == numero)
         remesas->setDeleted(n, true);
-    auto facturac = AbreFacturac(carpeta, false);
-    facturac->cancelRange();
+    MarcasFacturac facturac(carpeta, p.Mes, false);
     // The remittance's own row, naming no line: its concept and its bank file, which is kept
     // from being written over for as long as this row is not cancelled.
     QList<Marca> filas{Marca{0, {}, 0, p.Concepto}};
@@ -166,7 +208,7 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
       // A path longer than the field is kept cut: it then names no file, and the file is kept.
       if (m.Registro == 0) r.setValue(QStringLiteral("FICHERO"), Absoluta(p.Fichero).left(254));
       remesas->append(r);
-      if (m.Registro != 0) PonMarca(*facturac, m, p.Mes, true);
+      if (m.Registro != 0) facturac.Pon(m, true);
     }
   }
   QFile::remove(FicheroPlan(carpeta, numero));
@@ -284,19 +326,15 @@ QList<std::pair<std::uint32_t, Marca>> MarcasVivas(Table& remesas, int mes, int 
 int Anula(const QString& carpeta, int mes, int concepto, bool soloContar,
           const std::function<void(int, int)>& avance = {}) {
   auto remesas = AbreRemesas(carpeta);
-  auto facturac = AbreFacturac(carpeta, soloContar);
-  facturac->cancelRange();
+  MarcasFacturac facturac(carpeta, mes, soloContar);
   int cuantas = 0;
   const auto vivas = MarcasVivas(*remesas, mes, concepto);
   int hechas = 0;
   for (const auto& [n, m] : vivas) {
     if (avance) avance(hechas++, int(vivas.size()));
-    if (facturac->gotoBookmark(m.Registro)) {
-      const LineaFacturacion l = LeerLinea(*facturac);
-      if (l.ExpedCC() == m.ExpedCC && l.Pagado[mes - 1]) {
-        ++cuantas;
-        if (!soloContar) PonMarca(*facturac, m, mes, false);
-      }
+    if (facturac.Pagada(m)) {
+      ++cuantas;
+      if (!soloContar) facturac.Pon(m, false);
     }
     if (soloContar) continue;
     Record r = remesas->read(n);
@@ -339,6 +377,16 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
   const QString mes = core::monthName(p.Mes).toUpper();
   dbf::Cursor pagadores(*pagador, QStringLiteral("DNI"));
   const auto todos = pagadores.snapshot();
+  // Every pupil's lines, from one walk of FACTURAC in EXPED order: a range set and walked per
+  // payer costs a seek and a fresh read of the dataset's rows each time.
+  QHash<QString, QList<std::pair<std::uint32_t, LineaFacturacion>>> lineas;
+  const LectorLineas lector(*facturac);
+  for (bool hay = facturac->first(); hay && !facturac->eof(); hay = facturac->next()) {
+    LineaFacturacion l = lector.Leer();
+    lineas[l.Exped].append({facturac->recno(), std::move(l)});
+  }
+  facturac.reset();
+  const QList<std::pair<std::uint32_t, LineaFacturacion>> ninguna;
   int hechos = 0;
   for (std::uint32_t n : todos) {
     if (p.Avance) p.Avance(hechos++, int(todos.size()));
@@ -349,13 +397,12 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
     QList<ConceptoRecibo> conceptos;
     QList<Marca> marcas;
     Centimos suma = 0;
-    facturac->setRange(exped, exped);
-    for (bool hay = facturac->first(); hay && !facturac->eof(); hay = facturac->next()) {
-      const LineaFacturacion l = LeerLinea(*facturac);
+    const auto delAlumno = lineas.constFind(exped);
+    for (const auto& [registro, l] : delAlumno == lineas.constEnd() ? ninguna : *delAlumno) {
       if (p.Concepto != 0 && l.Concepto != p.Concepto) continue;
       if (l.Pagado[p.Mes - 1] || !l.DelPagador(p.Mes, exped, num)) continue;
       conceptos.append({l.Concepto, l.Descripcion, l.Importe[p.Mes - 1]});
-      marcas.append({facturac->recno(), l.ExpedCC(), num, l.Concepto});
+      marcas.append({registro, l.ExpedCC(), num, l.Concepto});
       suma += l.Importe[p.Mes - 1];
     }
     // Months of a payer not charged stay unpaid: nothing is marked that the bank was not sent.
@@ -376,7 +423,6 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
                     c.Nombre, txt(pr, "DNI"),
                     CuentaConGuiones(c.Entidad, c.Oficina, c.Control, c.Cuenta), suma});
   }
-  facturac.reset();
 
   plan.Bytes = FicheroCuaderno19(remesa, &res.Error);
   if (!res.Error.isEmpty()) return res;

@@ -117,6 +117,26 @@ TEST_F(Remesas, ChargesEachBankPayerItsPendingMonthsAndMarksThem) {
 
 }
 
+// A pupil whose number begins another's ("10" and "101"): each payer is charged its own
+// pupil's lines and no other, whatever the order the lines are kept in.
+TEST_F(Remesas, APupilsLinesAreChargedToItsOwnPayersOnly) {
+  alumno("10", "PEREZ", "GIL", "EVA");
+  pagador("10", 1, "44444444D", "ROSA GIL", true, "2100", "0002", "34", "0000000002");
+  linea("10", 2, "R1", "RUTA NORTE", 30.00, "1", false);
+  linea("10", 6, "A1", "AJEDREZ", 20.00, "1", true);
+  const ResultadoRemesa r = HazRemesa(peticion());
+  ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+  EXPECT_EQ(r.Cargos, 3);
+  EXPECT_EQ(r.Total, 5760 + 1210 + 3000);
+  EXPECT_EQ(marcas(), QStringList({"1013M1:S-", "1012R1:S-", "1016A1:--", "1021E1:S-",
+                                   "1023M1:S-", "102R1:S-", "106A1:S-"}));
+  QStringList importes;  // the receipts in the order of the payers' DNI
+  for (const QString& reg : registros())
+    if (reg.startsWith("5680")) importes << reg.mid(16, 12) + reg.mid(88, 10);
+  EXPECT_EQ(importes, QStringList({"000000000101      5760", "000000000102      1210",
+                                   "000000000010      3000"}));
+}
+
 // Clicked again, or a month with nothing left to charge: no file over the full one, no listing
 // over the one printed, no number taken.
 TEST_F(Remesas, ARunThatChargesNothingWritesNothing) {
