@@ -6,7 +6,9 @@
 // in memory until they are written, and the pages written to the temporary page file as they are
 // laid out (what the preview and the printer take); and the page file alone, without the PDF,
 // to tell the layout's memory from the PDF writer's. The floor is a process that does everything
-// but the run: its peak memory is what the program holds before any page is made.
+// but the run: its peak memory is what the program holds before any page is made. Peak memory is
+// the process's (ru_maxrss, the table files mapped in memory included) and, apart, the largest
+// anonymous memory seen during the run, which is what holding the pages costs.
 //
 //   QT_QPA_PLATFORM=offscreen ./boletines_escala_bench [rounds] [largest]
 //
@@ -20,10 +22,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../BenchFigures.h"
@@ -51,8 +56,40 @@ double cpuSegundos() {
          double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// The largest RssAnon of this process (kB), sampled every few milliseconds while it lives: the
+// memory the run holds, without the table files mapped in memory (RssFile), which grow with the
+// school's data whatever is done with the pages.
+class PicoAnonimo {
+ public:
+  PicoAnonimo() : hilo_([this] {
+      while (!parar_) {
+        muestra();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }) {}
+  ~PicoAnonimo() { detener(); }
+  long detener() {
+    if (!parar_.exchange(true)) hilo_.join();
+    muestra();
+    return pico_;
+  }
+
+ private:
+  void muestra() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return;
+    char linea[256];
+    while (std::fgets(linea, sizeof linea, f))
+      if (std::strncmp(linea, "RssAnon:", 8) == 0) pico_ = std::max(pico_, std::atol(linea + 8));
+    std::fclose(f);
+  }
+  std::atomic<bool> parar_{false};
+  long pico_ = 0;
+  std::thread hilo_;
+};
+
 // The child: the report cards of the school installed under `raiz`, in memory, to the page file
-// or not at all; prints "<cpu ms> <wall ms> <pages>".
+// or not at all; prints "<cpu ms> <wall ms> <pages> <peak anonymous kB>".
 int Hijo(const QString& raiz, const QString& modo) {
   const tav::core::InstallRoot root(raiz);
   tav::common::ContextoPrincipal p(root);
@@ -79,6 +116,7 @@ int Hijo(const QString& raiz, const QString& modo) {
   e.Seleccion = s;
   const QString pdf = QDir(raiz).filePath(QStringLiteral("boletines-%1.pdf").arg(modo));
   int paginas = 0;
+  PicoAnonimo anonimo;
   const double cpu = cpuSegundos();
   const double ms = tav::bench::timeMs([&] {
     auto escribir = [&](const tav::report::Pages& hojas) {
@@ -95,13 +133,14 @@ int Hijo(const QString& raiz, const QString& modo) {
     else if (modo == QLatin1String("maqueta"))  // laid out to the page file, no PDF
       paginas = e.PrepararEnFichero(*r).pageCount();
   });
-  std::printf("%.1f %.1f %d\n", (cpuSegundos() - cpu) * 1e3, ms, paginas);
+  const double cpuMs = (cpuSegundos() - cpu) * 1e3;
+  std::printf("%.1f %.1f %d %ld\n", cpuMs, ms, paginas, anonimo.detener());
   QFile::remove(pdf);
   return 0;
 }
 
 struct Medida {
-  double cpuMs = 0, wallMs = 0, maxRssMb = 0;
+  double cpuMs = 0, wallMs = 0, maxRssMb = 0, anonMb = 0;
   int paginas = 0;
 };
 
@@ -128,11 +167,13 @@ Medida Medir(const char* programa, const QString& raiz, const char* modo) {
   ::wait4(pid, &estado, 0, &u);
   Medida m;
   if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0 ||
-      std::sscanf(salida.c_str(), "%lf %lf %d", &m.cpuMs, &m.wallMs, &m.paginas) != 3) {
+      std::sscanf(salida.c_str(), "%lf %lf %d %lf", &m.cpuMs, &m.wallMs, &m.paginas, &m.anonMb) !=
+          4) {
     std::fprintf(stderr, "child %s on %s failed\n", modo, r.c_str());
     std::exit(1);
   }
   m.maxRssMb = double(u.ru_maxrss) / 1024.0;
+  m.anonMb /= 1024.0;
   return m;
 }
 
@@ -205,14 +246,20 @@ int main(int argc, char** argv) {
       tav::bench::printSpread(figura(medidas[t][m], &Medida::wallMs), 1e-3, "%.1f");
       std::printf(" s, peak memory ");
       tav::bench::printSpread(figura(medidas[t][m], &Medida::maxRssMb), 1, "%.0f");
+      std::printf(" MiB, anonymous ");
+      tav::bench::printSpread(figura(medidas[t][m], &Medida::anonMb), 1, "%.0f");
       std::printf(" MiB\n");
     }
     std::printf("  page file without the PDF: CPU ");
     tav::bench::printSpread(figura(medidas[t][2], &Medida::cpuMs), 1e-3, "%.1f");
     std::printf(" s, peak memory ");
     tav::bench::printSpread(figura(medidas[t][2], &Medida::maxRssMb), 1, "%.0f");
+    std::printf(" MiB, anonymous ");
+    tav::bench::printSpread(figura(medidas[t][2], &Medida::anonMb), 1, "%.0f");
     std::printf(" MiB\n  floor    peak memory ");
     tav::bench::printSpread(figura(medidas[t][3], &Medida::maxRssMb), 1, "%.0f");
+    std::printf(" MiB, anonymous ");
+    tav::bench::printSpread(figura(medidas[t][3], &Medida::anonMb), 1, "%.0f");
     std::printf(" MiB\n");
   }
   return 0;
