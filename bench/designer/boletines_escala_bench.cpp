@@ -61,12 +61,13 @@ double cpuSegundos() {
 // school's data whatever is done with the pages.
 class PicoAnonimo {
  public:
-  PicoAnonimo() : hilo_([this] {
-      while (!parar_) {
-        muestra();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }) {}
+  PicoAnonimo()
+      : hilo_([this] {
+          while (!parar_) {
+            muestra();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }) {}
   ~PicoAnonimo() { detener(); }
   long detener() {
     if (!parar_.exchange(true)) hilo_.join();

@@ -522,7 +522,8 @@ void TQRDesignGridBolet::dibujar(const report::PluginContext& ctx, const QRectF&
 
   // Backgrounds, then texts, then the lines over them.
   for (int r = 0; r < Rows; ++r)
-    for (int c = 0; c < Columns; ++c) rellenar(out, rectCelda(c, r), fondoDe(*this, c, r), tramaDe(c, r));
+    for (int c = 0; c < Columns; ++c)
+      rellenar(out, rectCelda(c, r), fondoDe(*this, c, r), tramaDe(c, r));
 
   for (int r = 0; r < Rows; ++r)
     for (int c = 0; c < Columns; ++c) {

@@ -59,7 +59,8 @@ class PageFile : public Pages {
   std::vector<FontSpec> fonts_;
   std::vector<QColor> colors_;
   std::vector<std::shared_ptr<const PaintItem>> painters_;
-  QHash<const PaintItem*, qint64> painterIndex_;  // each painter kept once, however many items use it
+  // Each painter is kept once, however many items and pages use it.
+  QHash<const PaintItem*, qint64> painterIndex_;
   mutable int current_ = -1;
   mutable Page page_;
   mutable QHash<qint64, QImage> images_;  // the pictures of the page read last
