@@ -383,7 +383,7 @@ EscuelaGenerada escribirEscuela(const QString& carpeta, const OpcionesEscuela& o
              {"APELLIDO2", kApellidos[azar({alumno, 9}) % 15]},
              {"NOMBRE", (mujer ? kNombresM : kNombresH)[azar({alumno, 10}) % 6]},
              {"SEXO", mujer ? "M" : "H"},
-             {"FENAC", QDate(o.ano - 11 - int(&k - kCursos) - (repite ? 1 : 0), 1 + n % 12, 1 + n)},
+             {"FENAC", QDate(o.ano - 11 - int(&k - kCursos) - (repite ? 1 : 0), 1 + n % 12, 1 + n % 28)},
              {"TURNO", "D"},
              {"NIVEL", nivel},
              {"CURSO", curso},

@@ -69,7 +69,32 @@ bool EjecucionInforme::PedirSeleccion(QWidget* parent) {
   return true;
 }
 
+report::PageFile ProveedorInforme::PrepararEnFichero(const report::Report& modelo) {
+  const report::Document doc = Preparar(modelo);
+  report::PageFile paginas(doc.setup);
+  for (const report::Page& pagina : doc.pages) paginas.append(pagina);
+  return paginas;
+}
+
 report::Document EjecucionInforme::Preparar(const report::Report& modelo) {
+  report::Document doc;
+  ejecutar(modelo, [&doc](const report::Report& r, const report::DataSources& fuentes,
+                          const report::LayoutOptions& opciones) {
+    doc = report::layoutReport(r, fuentes, opciones);
+  });
+  return doc;
+}
+
+report::PageFile EjecucionInforme::PrepararEnFichero(const report::Report& modelo) {
+  std::optional<report::PageFile> paginas;
+  ejecutar(modelo, [&paginas](const report::Report& r, const report::DataSources& fuentes,
+                              const report::LayoutOptions& opciones) {
+    paginas = report::layoutToFile(r, fuentes, opciones);
+  });
+  return std::move(*paginas);
+}
+
+void EjecucionInforme::ejecutar(const report::Report& modelo, const Maquetar& maquetar) {
   d_->avisos.clear();
   report::Report r = modelo;
   const bool alumnos = SobreAlumnos(tipo_);
@@ -167,7 +192,7 @@ report::Document EjecucionInforme::Preparar(const report::Report& modelo) {
   }
   report::LayoutOptions opciones;
   opciones.mapPath = [this](const QString& f) { return principal_.Raiz.hostPath(f); };
-  report::Document doc = report::layoutReport(r, mapa, opciones);
+  maquetar(r, mapa, opciones);
 
   if (relleno.Avisos) d_->avisos << relleno.Avisos();
   if (comprobacion && comprobacion->OmitidosPorGrupo() > 0)
@@ -176,7 +201,6 @@ report::Document EjecucionInforme::Preparar(const report::Report& modelo) {
                       "acceso.")
                       .arg(comprobacion->OmitidosPorGrupo());
   d_->avisos.removeDuplicates();
-  return doc;
 }
 
 QStringList EjecucionInforme::Avisos() const { return d_->avisos; }

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "SeleccionInforme.h"
+#include "report/Layout.h"
 #include "report/Page.h"
+#include "report/PageFile.h"
 #include "report/Report.h"
 
 class QWidget;
@@ -35,6 +37,10 @@ class ProveedorInforme {
   // printer or a PDF. Throws with a Spanish message when a table cannot be opened or the model
   // names what it may not (a database other than the year's named ones).
   virtual report::Document Preparar(const report::Report& modelo) = 0;
+  // The same pages, each written to a temporary file as soon as it is laid out, so that a whole
+  // school's report cards reach the preview or the printer without being held in memory. Here,
+  // the pages of Preparar written out; a runner that lays long reports out overrides it.
+  virtual report::PageFile PrepararEnFichero(const report::Report& modelo);
   // What the last run had to say once it ended; empty when nothing.
   virtual QStringList Avisos() const = 0;
   // The fields a model of this kind can show, for the designer's field lists: every field of
@@ -65,11 +71,17 @@ class EjecucionInforme : public ProveedorInforme {
 
   bool PedirSeleccion(QWidget* parent) override;
   report::Document Preparar(const report::Report& modelo) override;
+  report::PageFile PrepararEnFichero(const report::Report& modelo) override;
   QStringList Avisos() const override;
   QStringList Campos() const override;
 
  private:
   struct Impl;
+  using Maquetar = std::function<void(const report::Report&, const report::DataSources&,
+                                      const report::LayoutOptions&)>;
+  // Opens the kind's table and the model's datasets, lays `modelo` out over them with `maquetar`
+  // and gathers the run's warnings.
+  void ejecutar(const report::Report& modelo, const Maquetar& maquetar);
   common::ContextoPrincipal& principal_;
   int tipo_;
   std::unique_ptr<Impl> d_;

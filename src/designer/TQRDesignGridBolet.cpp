@@ -469,13 +469,15 @@ bool conBrocha(const TQRDesignGridBolet& g, int c, int r) {
            (r == 0 && g.FirstRowColor.isValid()) || (c == 0 && g.FirstColumnColor.isValid()));
 }
 
+// A cell's background: plain, or in the grid's hatch when `trama` is given (one painter for all
+// the cells of the grid, so that pages kept in a file hold one, not one a cell).
 void rellenar(std::vector<report::Primitive>& out, const QRectF& rect, const QColor& color,
-              Qt::BrushStyle trama) {
+              const std::shared_ptr<const report::PaintItem>& trama) {
   if (!color.isValid() || rect.width() <= 0 || rect.height() <= 0) return;
-  if (trama == Qt::SolidPattern)
+  if (!trama)
     out.emplace_back(report::RectItem{rect, 0, color, color});
   else
-    out.emplace_back(report::CustomItem{rect, std::make_shared<Trama>(color, trama)});
+    out.emplace_back(report::CustomItem{rect, trama});
 }
 
 }  // namespace
@@ -512,11 +514,16 @@ void TQRDesignGridBolet::dibujar(const report::PluginContext& ctx, const QRectF&
     return QRectF(QPointF(x[size_t(c)], y[size_t(r)]), QPointF(x[size_t(c) + 1], y[size_t(r) + 1]));
   };
 
+  // The brush's hatch, for the cells whose background is the brush.
+  std::shared_ptr<const report::PaintItem> trama;
+  if (const Qt::BrushStyle estilo = tramaDeEstilo(BrushStyle); estilo != Qt::SolidPattern)
+    trama = std::make_shared<Trama>(BrushColor, estilo);
+  auto tramaDe = [&](int c, int r) { return conBrocha(*this, c, r) ? trama : nullptr; };
+
   // Backgrounds, then texts, then the lines over them.
   for (int r = 0; r < Rows; ++r)
     for (int c = 0; c < Columns; ++c)
-      rellenar(out, rectCelda(c, r), fondoDe(*this, c, r),
-               conBrocha(*this, c, r) ? tramaDeEstilo(BrushStyle) : Qt::SolidPattern);
+      rellenar(out, rectCelda(c, r), fondoDe(*this, c, r), tramaDe(c, r));
 
   for (int r = 0; r < Rows; ++r)
     for (int c = 0; c < Columns; ++c) {
@@ -566,8 +573,7 @@ void TQRDesignGridBolet::dibujar(const report::PluginContext& ctx, const QRectF&
   rellenar(out,
            QRectF(QPointF(L + ancho[0] + 2 * P + kMargenCabeceraX, T + P + kMargenCabeceraY),
                   QPointF(L + W - P - kMargenCabeceraX, T + alto[0])),
-           fondoDe(*this, 1, 0),
-           conBrocha(*this, 1, 0) ? tramaDeEstilo(BrushStyle) : Qt::SolidPattern);
+           fondoDe(*this, 1, 0), tramaDe(1, 0));
   double X = ancho[0] + P + kMargenCabeceraX;
   for (int i = 1; i < Columns; ++i) {
     const CeldaRejilla* celda = this->celda(i, 0);

@@ -1019,11 +1019,11 @@ void TQRInform::PreviewSpeedButtonClick() {
   designer_->setZoom(100);
   if (!proveedor_.PedirSeleccion(this)) return;
   try {
-    report::Document doc = proveedor_.Preparar(designer_->report());
+    report::PageFile paginas = proveedor_.PrepararEnFichero(designer_->report());
     const QStringList avisos = proveedor_.Avisos();
     if (!avisos.isEmpty()) ui::warning(this, avisos.join(QLatin1Char('\n')));
     // The designer's title names the kind and the model, as the office knows them.
-    report::PreviewWindow vista(std::move(doc), windowTitle(), this);
+    report::PreviewWindow vista(std::move(paginas), windowTitle(), this);
     abrirAAnchoDePagina(vista);
     vista.exec();
   } catch (const std::exception& e) {
@@ -1045,13 +1045,13 @@ void TQRInform::PrintSpeedButtonClick() {
   setWindowState(antes | Qt::WindowMinimized);
   if (proveedor_.PedirSeleccion(this)) {
     try {
-      report::Document doc = proveedor_.Preparar(designer_->report());
+      const report::PageFile paginas = proveedor_.PrepararEnFichero(designer_->report());
       const QStringList avisos = proveedor_.Avisos();
       if (!avisos.isEmpty()) ui::warning(this, avisos.join(QLatin1Char('\n')));
       report::PrintOptions opciones;
       opciones.showDialog = true;
       opciones.printerName = impresora_;
-      report::printDocument(doc, opciones, this);
+      report::printDocument(paginas, opciones, this);
     } catch (const std::exception& e) {
       ui::error(this, QString::fromUtf8(e.what()));
     }

@@ -168,6 +168,50 @@ TEST_F(InformesDemoPdf, AGroupsReportCardsGiveEachPupilOnceWithHisSubjectsAndGra
   EXPECT_TRUE(pagina.contains("ASIGNATURAS"));
 }
 
+// The pages the preview and the printer take come through the temporary page file, laid out one
+// at a time: they print the very same cards, pixel for pixel, as the pages held in memory. Also
+// with the grids' background in a hatch, which the program paints itself.
+TEST_F(InformesDemoPdf, AGroupsReportCardsPrintTheSameThroughThePageFileAsFromMemory) {
+  const Grupo g = GrupoConBaja();
+  ASSERT_FALSE(g.evaluacion.isEmpty());
+  for (const int trama : {0, 6}) {
+    SCOPED_TRACE(trama);
+    EjecucionInforme e(p(), kBoletin);
+    ConectarContenidoBoletin(e, p());
+    e.Seleccion.Turno = g.turno;
+    e.Seleccion.Nivel = g.nivel;
+    e.Seleccion.Curso = g.curso;
+    e.Seleccion.Grupo = g.grupo;
+    e.Seleccion.Evaluaciones[0] = g.evaluacion;
+    e.Seleccion.Notas[0] = true;
+    e.Seleccion.Pendientes = true;
+    BuscarUltimaEvaluacion(p(), e.Seleccion);
+    report::Report modelo = Modelo("INF1001.TBN");
+    int rejillas = 0;
+    for (std::optional<report::Band>* banda : {&modelo.title, &modelo.pageHeader, &modelo.detail,
+                                               &modelo.summary, &modelo.pageFooter}) {
+      if (!*banda) continue;
+      for (report::Element& el : (*banda)->elements)
+        if (auto r = std::dynamic_pointer_cast<TQRDesignGridBolet>(el.plugin)) {
+          r->BrushStyle = trama;
+          r->BrushColor = QColor(0x33, 0x66, 0x99);
+          ++rejillas;
+        }
+    }
+    ASSERT_GE(rejillas, 4);
+    const report::Document memoria = e.Preparar(modelo);
+    const report::PageFile fichero = e.PrepararEnFichero(modelo);
+    ASSERT_GE(memoria.pageCount(), 2);
+    ASSERT_EQ(fichero.pageCount(), memoria.pageCount());
+    for (int i = 0; i < memoria.pageCount(); ++i) {
+      const QImage a = report::renderPageImage(memoria, i, 100);
+      const QImage b = report::renderPageImage(fichero, i, 100);
+      ASSERT_FALSE(a.isNull());
+      EXPECT_TRUE(a == b) << "page " << i + 1;
+    }
+  }
+}
+
 TEST_F(InformesDemoPdf, TheFamiliesLabelsOfAGroupNameEveryPupilStillInIt) {
   const Grupo g = GrupoConBaja();
   ASSERT_FALSE(g.alumnos.isEmpty());

@@ -268,8 +268,12 @@ void PageFile::append(const Page& page) {
           } else if constexpr (std::is_same_v<T, CheckItem>) {
             s << kCheck << it.rect << it.checked << it.box << indexIn(colors_, it.color);
           } else {
-            painters_.push_back(it.painter);
-            s << kCustom << it.rect << qint64(painters_.size() - 1);
+            auto known = painterIndex_.constFind(it.painter.get());
+            if (known == painterIndex_.constEnd()) {
+              painters_.push_back(it.painter);
+              known = painterIndex_.insert(it.painter.get(), qint64(painters_.size() - 1));
+            }
+            s << kCustom << it.rect << *known;
           }
         },
         p);

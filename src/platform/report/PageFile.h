@@ -3,8 +3,9 @@
 // the PDF file, the printer or the preview without being held in memory whole. Each page
 // is written compressed as it is finished, by one compressor kept for the file's life (a new
 // one per page cost as much as the page); a picture shared by many pages (the school logo)
-// is written once, and so is each font and colour (kept in memory, named by number). Program-drawn items (CustomItem) cannot be written out and stay in
-// memory.
+// is written once, and so is each font and colour (kept in memory, named by number). Program-drawn
+// items (CustomItem) cannot be written out: their painters stay in memory, each kept once however
+// many items and pages share it.
 
 #include <QHash>
 #include <memory>
@@ -58,6 +59,8 @@ class PageFile : public Pages {
   std::vector<FontSpec> fonts_;
   std::vector<QColor> colors_;
   std::vector<std::shared_ptr<const PaintItem>> painters_;
+  // Each painter is kept once, however many items and pages use it.
+  QHash<const PaintItem*, qint64> painterIndex_;
   mutable int current_ = -1;
   mutable Page page_;
   mutable QHash<qint64, QImage> images_;  // the pictures of the page read last
