@@ -9,13 +9,16 @@
 // Each round runs the four in turn; medians, spreads (min-max) and ratios to the floor of the
 // same run are printed with the core count and the load.
 //
-//   ./recorrido_bench [rounds] [groups-small] [groups-large]
+//   ./recorrido_bench [rounds] [groups-small] [groups-large] [dataset|keyed]
+//
+// A last argument runs only that walk, round after round, to profile it (perf record).
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "BenchFigures.h"
 #include "EscuelaGenerada.h"
@@ -33,10 +36,6 @@ QString loadAverage() {
   return QString::fromLatin1(f.readLine()).section(u' ', 0, 2);
 }
 
-struct Figures {
-  std::vector<double> floor, engine, dataset, keyed;
-};
-
 void printRatio(const char* what, const std::vector<double>& ms, const std::vector<double>& floor,
                 double target) {
   std::vector<double> ratios;
@@ -48,7 +47,7 @@ void printRatio(const char* what, const std::vector<double>& ms, const std::vect
   std::printf("\n");
 }
 
-int runSize(int rounds, int groups) {
+int runSize(int rounds, int groups, const QString& only) {
   bench::Instalacion inst;
   common::ContextoPrincipal& p = inst.p;
   bench::OpcionesEscuela options;
@@ -120,7 +119,11 @@ int runSize(int rounds, int groups) {
   dataset();
   keyed();
 
-  Figures f;
+  if (!only.isEmpty()) {
+    const std::function<void()> walk = only == QLatin1String("keyed") ? std::function<void()>(keyed) : dataset;
+    for (int i = 0; i < rounds; ++i) walk();
+    return bad ? 1 : 0;
+  }
   const auto runs = bench::interleaved(rounds, {[&] { return bench::timeMs(floor); },
                                                 [&] { return bench::timeMs(engine); },
                                                 [&] { return bench::timeMs(dataset); },
@@ -146,8 +149,9 @@ int main(int argc, char** argv) {
   const int small = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
   const int large = argc > 3 ? std::max(1, std::atoi(argv[3])) : 16;
   std::printf("%u cores, load %s, %d rounds\n", bench::cores(), qPrintable(loadAverage()), rounds);
-  int rc = runSize(rounds, small);
-  rc |= runSize(rounds, large);
+  const QString only = argc > 4 ? QString::fromLatin1(argv[4]) : QString();
+  int rc = runSize(rounds, small, only);
+  rc |= runSize(rounds, large, only);
   std::printf("load at the end %s\n", qPrintable(loadAverage()));
   return rc;
 }

@@ -6,9 +6,11 @@
 
 namespace tav::data {
 
-QString text(const TableDataset& ds, const QString& field) {
-  return core::trimRight(ds.field(field)->asString());
-}
+namespace {
+QString textOf(const Field& f) { return core::trimRight(f.asString()); }
+}  // namespace
+
+QString text(const TableDataset& ds, const QString& field) { return textOf(*ds.field(field)); }
 
 std::unique_ptr<TableDataset> openTable(const Databases& databases, const QString& database,
                                         const QString& table, const QString& tag, Access access) {
@@ -21,16 +23,21 @@ KeyWalk::KeyWalk(TableDataset& ds, QStringList fields, QStringList values, Match
   sought_ = values_.join(QString());
   if (match_ == Match::Equal)
     for (QString& v : values_) v = core::trimRight(v);
+  blank_ = values_.join(QString()).isEmpty();
 }
 
 bool KeyWalk::matches() const {
   if (ds_->eof() || ds_->isEmpty()) return false;
+  // The fields are looked up at the first row, as text() would (and throwing as it does), and
+  // kept: the dataset keeps its fields for as long as it lives.
+  if (found_.empty())
+    for (const QString& f : fields_) found_.push_back(ds_->field(f));
   // (A blank field reads as a null text, which QString says starts with no empty prefix.)
   if (match_ == Match::Prefix)
-    return values_.value(0).isEmpty() || text(*ds_, fields_.value(0)).startsWith(values_.value(0));
-  if (values_.join(QString()).isEmpty()) return false;
-  for (qsizetype i = 0; i < fields_.size(); ++i)
-    if (text(*ds_, fields_[i]) != values_.value(i)) return false;
+    return values_.value(0).isEmpty() || textOf(*found_.front()).startsWith(values_.value(0));
+  if (blank_) return false;
+  for (size_t i = 0; i < found_.size(); ++i)
+    if (textOf(*found_[i]) != values_.value(qsizetype(i))) return false;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "data/Databases.h"
 #include "data/TableDataset.h"
@@ -78,8 +79,10 @@ class KeyWalk {
  private:
   TableDataset* ds_;
   QStringList fields_, values_;  // compared without trailing blanks when Equal
+  mutable std::vector<const Field*> found_;  // fields_ found in the dataset, at the first row
   QString sought_;
   Match match_;
+  bool blank_;  // every value blank: an Equal walk has no rows
 };
 
 // The rows whose `field` equals `value`.

@@ -417,6 +417,8 @@ Record Cursor::record() const {
   return d->t.read(d->rec);
 }
 
+void Cursor::readRecord(Record& into) const { d->t.recordFromRaw(d->rec, rawRecord(), into); }
+
 const char* Cursor::rawRecord() const {
   if (d->rec == 0) throw errors::noCurrentRecord(d->t.name());
   if (d->tag < 0) {
