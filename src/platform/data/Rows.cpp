@@ -1,5 +1,6 @@
 #include "data/Rows.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/Text.h"
@@ -24,20 +25,25 @@ KeyWalk::KeyWalk(TableDataset& ds, QStringList fields, QStringList values, Match
   if (match_ == Match::Equal)
     for (QString& v : values_) v = core::trimRight(v);
   blank_ = values_.join(QString()).isEmpty();
+  found_.assign(size_t(std::max<qsizetype>(fields_.size(), 1)), nullptr);
+}
+
+// The fields are looked up when first compared, as text() would look them up (and throwing as it
+// does), and kept: the dataset keeps its fields for as long as it lives.
+const Field& KeyWalk::field(qsizetype i) const {
+  const Field*& f = found_[size_t(i)];
+  if (!f) f = ds_->field(fields_.value(i));
+  return *f;
 }
 
 bool KeyWalk::matches() const {
   if (ds_->eof() || ds_->isEmpty()) return false;
-  // The fields are looked up at the first row, as text() would (and throwing as it does), and
-  // kept: the dataset keeps its fields for as long as it lives.
-  if (found_.empty())
-    for (const QString& f : fields_) found_.push_back(ds_->field(f));
   // (A blank field reads as a null text, which QString says starts with no empty prefix.)
   if (match_ == Match::Prefix)
-    return values_.value(0).isEmpty() || textOf(*found_.front()).startsWith(values_.value(0));
+    return values_.value(0).isEmpty() || textOf(field(0)).startsWith(values_.value(0));
   if (blank_) return false;
-  for (size_t i = 0; i < found_.size(); ++i)
-    if (textOf(*found_[i]) != values_.value(qsizetype(i))) return false;
+  for (qsizetype i = 0; i < fields_.size(); ++i)
+    if (textOf(field(i)) != values_.value(i)) return false;
   return true;
 }
 

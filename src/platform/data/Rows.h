@@ -79,7 +79,8 @@ class KeyWalk {
  private:
   TableDataset* ds_;
   QStringList fields_, values_;  // compared without trailing blanks when Equal
-  mutable std::vector<const Field*> found_;  // fields_ found in the dataset, at the first row
+  mutable std::vector<const Field*> found_;  // fields_ as found in the dataset, when compared
+  const Field& field(qsizetype i) const;
   QString sought_;
   Match match_;
   bool blank_;  // every value blank: an Equal walk has no rows

@@ -165,6 +165,17 @@ TEST_F(WalkTest, AStepSeesWhatAnotherWriterSavedAndItsRowKeepsWhatItRead) {
   EXPECT_EQ(visited(walk(*faltas, "EXPED", "1")), QStringList({"1:20", "1:50", "1:7"}));
 }
 
+// A walk looks a field up only to compare it: a key that names no row, or a prefix that takes
+// every row, walks without it; a key compared against a missing field throws as text() does.
+TEST_F(WalkTest, AFieldIsLookedUpOnlyWhenCompared) {
+  auto faltas = openTable(db_, kTavDatos, "FALTAS", "EXPED");
+  EXPECT_EQ(walkPrefix(*faltas, "NOEXISTE", "").count(), 7);
+  EXPECT_EQ(walk(*faltas, {"EXPED", "NOEXISTE"}, {"", ""}).count(), 0);
+  EXPECT_EQ(walk(*faltas, {"EXPED", "NOEXISTE"}, {"11", "X"}).count(), 0);  // "12" differs first
+  EXPECT_THROW(walk(*faltas, "NOEXISTE", "1").count(), ValidationError);
+  EXPECT_THROW(walk(*faltas, {"EXPED", "NOEXISTE"}, {"1", ""}).count(), ValidationError);
+}
+
 TEST_F(WalkTest, AnEmptyTableWalksNothing) {
   createScratchTable(db_, kTavDatos, "VACIA", {FieldDef::C("EXPED", 6)}, {tag("EXPED", "EXPED")});
   auto vacia = openTable(db_, kTavDatos, "VACIA", "EXPED");
