@@ -20,6 +20,8 @@ bool Field::isNull() const {
 }
 
 QString Field::asString() const {
+  // Text fields of the table are read without a QVariant: every walk reads them row by row.
+  if (kind_ == Kind::Data && type_ == dbf::FieldType::Character) return ds_->readText(*this);
   const QVariant v = value();
   if (v.isNull()) return QString();
   if (isNumberType(type_)) {

@@ -1,14 +1,17 @@
 #include "data/Rows.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/Text.h"
 
 namespace tav::data {
 
-QString text(const TableDataset& ds, const QString& field) {
-  return core::trimRight(ds.field(field)->asString());
-}
+namespace {
+QString textOf(const Field& f) { return core::trimRight(f.asString()); }
+}  // namespace
+
+QString text(const TableDataset& ds, const QString& field) { return textOf(*ds.field(field)); }
 
 std::unique_ptr<TableDataset> openTable(const Databases& databases, const QString& database,
                                         const QString& table, const QString& tag, Access access) {
@@ -21,16 +24,26 @@ KeyWalk::KeyWalk(TableDataset& ds, QStringList fields, QStringList values, Match
   sought_ = values_.join(QString());
   if (match_ == Match::Equal)
     for (QString& v : values_) v = core::trimRight(v);
+  blank_ = values_.join(QString()).isEmpty();
+  found_.assign(size_t(std::max<qsizetype>(fields_.size(), 1)), nullptr);
+}
+
+// The fields are looked up when first compared, as text() would look them up (and throwing as it
+// does), and kept: the dataset keeps its fields for as long as it lives.
+const Field& KeyWalk::field(qsizetype i) const {
+  const Field*& f = found_[size_t(i)];
+  if (!f) f = ds_->field(fields_.value(i));
+  return *f;
 }
 
 bool KeyWalk::matches() const {
   if (ds_->eof() || ds_->isEmpty()) return false;
   // (A blank field reads as a null text, which QString says starts with no empty prefix.)
   if (match_ == Match::Prefix)
-    return values_.value(0).isEmpty() || text(*ds_, fields_.value(0)).startsWith(values_.value(0));
-  if (values_.join(QString()).isEmpty()) return false;
+    return values_.value(0).isEmpty() || textOf(field(0)).startsWith(values_.value(0));
+  if (blank_) return false;
   for (qsizetype i = 0; i < fields_.size(); ++i)
-    if (text(*ds_, fields_[i]) != values_.value(i)) return false;
+    if (textOf(field(i)) != values_.value(i)) return false;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "data/Databases.h"
 #include "data/TableDataset.h"
@@ -78,8 +79,11 @@ class KeyWalk {
  private:
   TableDataset* ds_;
   QStringList fields_, values_;  // compared without trailing blanks when Equal
+  mutable std::vector<const Field*> found_;  // fields_ as found in the dataset, when compared
+  const Field& field(qsizetype i) const;
   QString sought_;
   Match match_;
+  bool blank_;  // every value blank: an Equal walk has no rows
 };
 
 // The rows whose `field` equals `value`.

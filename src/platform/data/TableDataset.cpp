@@ -23,6 +23,19 @@ QString tr8(const char* s) { return QString::fromUtf8(s); }
 
 QString rangeNumber(double d) { return QString::asprintf("%g", d).replace(u'.', u','); }
 
+// Whether two names are the same ASCII letters, case aside.
+bool sameAsciiName(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char16_t x = a[i].unicode(), y = b[i].unicode();
+    if (x >= 0x80 || y >= 0x80) return false;
+    if (x >= 'a' && x <= 'z') x = char16_t(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = char16_t(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 bool blankText(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
 
 // A value as a key of a tag on a field of `type`, to search the rows holding it; null when it has
@@ -223,7 +236,11 @@ void TableDataset::buildFields() {
 }
 
 void TableDataset::renumberFields() {
-  for (size_t i = 0; i < fields_.size(); ++i) fields_[i]->position_ = int(i);
+  hasCalculated_ = false;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    fields_[i]->position_ = int(i);
+    hasCalculated_ = hasCalculated_ || fields_[i]->kind_ == Field::Kind::Calculated;
+  }
   for (auto& f : retired_) f->position_ = -1;
   calcValues_.resize(int(fields_.size()));
 }
@@ -236,6 +253,15 @@ Field* TableDataset::field(int index) const {
 
 Field* TableDataset::findField(const QString& name) const {
   const QString n = name.trimmed();
+  // Every read of a field by name passes here: a field of the table is found through the
+  // table's look-up, which builds no string, when the names are the same ASCII letters (what a
+  // comparison ignoring case says of them too); anything else is compared one by one below.
+  if (table_) {
+    const int i = table_->fieldIndex(n);
+    if (i >= 0 && size_t(i) < fields_.size() && fields_[size_t(i)]->dataIndex_ == i &&
+        sameAsciiName(fields_[size_t(i)]->name_, n))
+      return fields_[size_t(i)].get();
+  }
   for (const auto& f : fields_)
     if (f->name_.compare(n, Qt::CaseInsensitive) == 0) return f.get();
   return nullptr;
@@ -295,6 +321,11 @@ QVariant TableDataset::readField(const Field& f) const {
   return QVariant();
 }
 
+QString TableDataset::readText(const Field& f) const {
+  if (!table_ || f.dataIndex_ < 0) return QString();
+  return buf_.text(f.dataIndex_);
+}
+
 void TableDataset::writeField(Field& f, const QVariant& v) {
   if (f.kind_ == Field::Kind::Calculated) {
     if (f.position_ >= 0 && f.position_ < calcValues_.size())
@@ -337,11 +368,13 @@ void TableDataset::writeField(Field& f, const QVariant& v) {
 
 void TableDataset::computeCalcFields() const {
   // Every move passes here, and only calculated fields hold values: the others are left alone
-  // (and the list unshared) rather than cleared one by one.
+  // (and the list unshared) rather than cleared one by one, and without calculated fields there
+  // is nothing to clear.
   if (calcValues_.size() != qsizetype(fields_.size()))
     calcValues_.resize(qsizetype(fields_.size()));
-  for (qsizetype i = 0; i < calcValues_.size(); ++i)
-    if (std::as_const(calcValues_)[i].isValid()) calcValues_[i] = QVariant();
+  if (hasCalculated_)
+    for (qsizetype i = 0; i < calcValues_.size(); ++i)
+      if (std::as_const(calcValues_)[i].isValid()) calcValues_[i] = QVariant();
   if (!onCalcFields || inCalc_ || !table_) return;
   inCalc_ = true;
   try {
@@ -713,7 +746,11 @@ void TableDataset::resetToFirst() {
 }
 
 void TableDataset::loadCurrent(bool onRow) {
-  buf_ = onRow ? cursor_->record() : table_->blank();
+  // A walk passes here at every step: the row is copied into the buffer the last one used.
+  if (onRow)
+    cursor_->readRecord(buf_);
+  else
+    buf_ = table_->blank();
   computeCalcFields();
   afterMove();
 }

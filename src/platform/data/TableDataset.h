@@ -259,6 +259,7 @@ class TableDataset : public QObject, private RowSource {
   void buildFields();
   void renumberFields();
   QVariant readField(const Field& f) const;
+  QString readText(const Field& f) const;  // a data field of type C, as readField gives it
   void writeField(Field& f, const QVariant& v);
   void computeCalcFields() const;
   bool accepts(const dbf::Record& r) const;
@@ -308,6 +309,7 @@ class TableDataset : public QObject, private RowSource {
   std::vector<std::unique_ptr<Field>> retired_;  // fields of an earlier table, kept for pointers
   mutable dbf::Record buf_;
   mutable QVector<QVariant> calcValues_;  // by field position
+  bool hasCalculated_ = false;            // a calculated field is among fields_
   mutable bool inCalc_ = false;
   std::uint32_t lockedRecno_ = 0;
   std::uint32_t beforeInsertRecno_ = 0;

@@ -83,6 +83,7 @@ struct Cursor::Impl {
   Table& t;
   QString tagName;
   int tag = -1;
+  int keyLength = 0;  // of the active tag, looked at in every step
   std::unique_ptr<MdxFile::Walker> w;
   std::uint32_t rec = 0;
   QByteArray curKey;
@@ -113,16 +114,29 @@ struct Cursor::Impl {
 
   MdxFile* mdx() const { return t.index(); }
 
-  // The image of record `recno`, or null when the file does not hold it whole.
+  // The image of record `recno`, or null when the file does not hold it whole. A step asks twice
+  // for the row it lands on (its delete flag, then the record): the second time, while the stamp
+  // stays, the image found the first time stands (the table's pages stay where they are).
+  const char* lastImage = nullptr;
+  std::uint32_t lastRec = 0;
+  std::uint64_t lastStamp = 0;
   const char* hold(std::uint32_t recno) {
     if (recno == 0) return nullptr;
-    if (const char* p = t.cachedImage(recno)) return p;
     const std::uint64_t stamp = t.changeStamp();  // before reading: a write after it shows
+    if (recno == lastRec && stamp == lastStamp) return lastImage;
+    if (const char* p = t.cachedImage(recno)) return remember(recno, stamp, p);
     if (heldRec == recno && heldStamp == stamp) return held.constData();
+    lastRec = 0;  // `held` is read over
     held.resize(t.recordLength());
     heldStamp = stamp;
     heldRec = t.readRecords(recno, 1, held.data()) == 1 ? recno : 0;
-    return heldRec ? held.constData() : nullptr;
+    return heldRec ? remember(recno, stamp, held.constData()) : nullptr;
+  }
+  const char* remember(std::uint32_t recno, std::uint64_t stamp, const char* image) {
+    lastRec = recno;
+    lastStamp = stamp;
+    lastImage = image;
+    return image;
   }
   bool deletedAt(std::uint32_t recno) {
     const char* p = hold(recno);
@@ -208,7 +222,7 @@ struct Cursor::Impl {
     }
     return false;
   }
-  int curKeyLength() const { return mdx()->tag(tag).keyLength; }
+  int curKeyLength() const { return keyLength; }
   void takeWalkerPosition() {
     rec = w->recno();
     // Copied rather than shared, so that the walker's next step reuses its buffer.
@@ -376,6 +390,7 @@ void Cursor::setTag(const QString& tag) {
   const int idx = mdx ? mdx->tagIndex(tag) : -1;
   if (idx < 0) throw errors::noSuchTag(d->t.name(), tag);
   d->tag = idx;
+  d->keyLength = mdx->tag(idx).keyLength;
   d->tagName = mdx->tag(idx).def.name;
   d->w = mdx->walker(idx);
   if (d->rec == 0) return;
@@ -417,6 +432,8 @@ Record Cursor::record() const {
   return d->t.read(d->rec);
 }
 
+void Cursor::readRecord(Record& into) const { d->t.recordFromRaw(d->rec, rawRecord(), into); }
+
 const char* Cursor::rawRecord() const {
   if (d->rec == 0) throw errors::noCurrentRecord(d->t.name());
   if (d->tag < 0) {
@@ -424,7 +441,7 @@ const char* Cursor::rawRecord() const {
   } else if (const char* p = d->hold(d->rec)) {
     return p;
   }
-  d->heldRec = 0;
+  d->heldRec = d->lastRec = 0;
   d->held = d->t.read(d->rec).raw();  // throws: the record is not in the file
   return d->held.constData();
 }

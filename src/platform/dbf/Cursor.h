@@ -34,6 +34,9 @@ class Cursor {
   bool bof() const;
   std::uint32_t recno() const;  // 0 when on no record
   Record record() const;
+  // The same into `into`, whose storage is reused when it is its own and of the record's size: a
+  // walk that takes every row into one record allocates nothing per row.
+  void readRecord(Record& into) const;
   // The current record's image (byte 0 = delete flag, Table::recordLength() bytes) without a copy;
   // valid until the cursor moves or the table is written.
   const char* rawRecord() const;

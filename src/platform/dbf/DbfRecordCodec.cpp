@@ -193,14 +193,20 @@ void blank(const FieldDef& f, char* p) {
   }
 }
 
+QString decodeText(const FieldDef& f, const char* p, core::CodePage cp) {
+  int end = f.length;
+  while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\0')) --end;
+  if (end == 0) return {};
+  return core::decode(cp, p, end);
+}
+
 QVariant decode(const FieldDef& f, const char* p, core::CodePage cp) {
   const int n = f.length;
   switch (f.type) {
     case FieldType::Character: {
-      int end = n;
-      while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\0')) --end;
-      if (end == 0) return {};
-      return core::decode(cp, p, end);
+      QString text = decodeText(f, p, cp);
+      if (text.isNull()) return {};
+      return text;
     }
     case FieldType::Numeric:
     case FieldType::Float:

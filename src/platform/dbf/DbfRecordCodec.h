@@ -1,6 +1,7 @@
 #pragma once
 // Encoding of field values inside a record image, per field type.
 #include <QByteArray>
+#include <QString>
 #include <QVariant>
 #include <cstdint>
 
@@ -16,6 +17,8 @@ int fixedLength(FieldType t);
 void blank(const FieldDef& f, char* p);
 // Value of a non-memo field; null for the blank form.
 QVariant decode(const FieldDef& f, const char* p, core::CodePage cp);
+// The value of a C field as decode() gives it, as a string (null for the blank form).
+QString decodeText(const FieldDef& f, const char* p, core::CodePage cp);
 // Stores `v` (null = blank). Throws Invalid when the value cannot be stored (number too wide,
 // bad date, wrong type). Text longer than the field is cut.
 void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp);

@@ -54,6 +54,9 @@ class Record {
   int fieldCount() const;
   QVariant value(int field) const;
   QVariant value(const QString& name) const;
+  // value(field) as text, without a QVariant for a C field (null when blank): what every read of
+  // a text field by a walk asks for.
+  QString text(int field) const;
   // Text stored into a narrower C field is cut to the width. A number that does not fit
   // throws Invalid. A null QVariant stores the blank form.
   void setValue(int field, const QVariant& v);
@@ -155,6 +158,9 @@ class Table {
   int recordLength() const;
   // A record made from an image read with readRecords.
   Record recordFromRaw(std::uint32_t recno, const char* raw) const;
+  // The same into `into`, reusing its storage when it holds an image of that size (an image it
+  // shares with another record is unshared first).
+  void recordFromRaw(std::uint32_t recno, const char* raw, Record& into) const;
   // The same from an image of Table::recordLength() bytes, shared rather than copied.
   Record recordFromImage(std::uint32_t recno, const QByteArray& image) const;
   // Record images from the pages of the file this object keeps while the change stamp stays

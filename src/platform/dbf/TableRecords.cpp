@@ -53,6 +53,12 @@ QVariant Record::value(int field) const {
   return codec::decode(f, raw_.constData() + f.offset, table_->codePage());
 }
 
+QString Record::text(int field) const {
+  const FieldDef& f = fieldOf(table_, field);
+  if (f.type != FieldType::Character) return value(field).toString();
+  return codec::decodeText(f, raw_.constData() + f.offset, table_->codePage());
+}
+
 QVariant Record::value(const QString& name) const { return value(requireField(table_, name)); }
 
 void Record::setValue(int field, const QVariant& v) {
@@ -142,6 +148,18 @@ Record Table::recordFromRaw(std::uint32_t recno, const char* raw) const {
   r.recno_ = recno;
   r.raw_ = QByteArray(raw, d->recordLength);
   return r;
+}
+
+void Table::recordFromRaw(std::uint32_t recno, const char* raw, Record& into) const {
+  into.table_ = this;
+  into.recno_ = recno;
+  if (into.raw_.size() == qsizetype(d->recordLength))
+    std::memcpy(into.raw_.data(), raw, d->recordLength);  // data() unshares a shared image
+  else
+    into.raw_ = QByteArray(raw, d->recordLength);
+  into.memos_.clear();
+  into.memoLoaded_.clear();
+  into.memoChanged_.clear();
 }
 
 Record Table::recordFromImage(std::uint32_t recno, const QByteArray& image) const {

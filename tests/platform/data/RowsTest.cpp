@@ -1,6 +1,8 @@
 #include "DatasetFixture.h"
 #include "data/Rows.h"
 
+#include <QThread>
+
 namespace tav::data::test {
 namespace {
 
@@ -134,6 +136,44 @@ TEST_F(WalkTest, SeveralFieldsAndPrefixes) {
   EXPECT_EQ(position(*faltas), "2");
   EXPECT_EQ(visited(walkPrefix(*faltas, "EXPED", "1 ")), QStringList());
   EXPECT_EQ(visited(walkPrefix(*faltas, "EXPED", "")).size(), 7);
+}
+
+// Each step reads its row as stored at that step: a row another workstation saves while the walk
+// stands on an earlier one is seen with its new value, and the row a step stands on keeps what
+// the step read.
+TEST_F(WalkTest, AStepSeesWhatAnotherWriterSavedAndItsRowKeepsWhatItRead) {
+  auto faltas = openTable(db_, kTavDatos, "FALTAS", "EXPED");
+  auto otro = openTable(db_, kTavDatos, "FALTAS", "EXPED", Access::Writable);
+  auto cambia = [&](int horas, int nuevas) {
+    ASSERT_TRUE(otro->locate("HORAS", horas));
+    otro->edit();
+    otro->field("HORAS")->setValue(nuevas);
+    otro->post();
+  };
+  QStringList seen;
+  for (TableDataset& row : walk(*faltas, "EXPED", "1")) {
+    seen << text(row, "HORAS");
+    if (seen.size() == 1) {
+      cambia(5, 50);  // the next row of the walk
+      cambia(2, 20);  // the row it stands on
+      QThread::msleep(60);  // a person's pace
+      seen << text(row, "HORAS");
+    }
+  }
+  EXPECT_EQ(seen, QStringList({"2", "2", "50", "7"}));
+  faltas->refresh();
+  EXPECT_EQ(visited(walk(*faltas, "EXPED", "1")), QStringList({"1:20", "1:50", "1:7"}));
+}
+
+// A walk looks a field up only to compare it: a key that names no row, or a prefix that takes
+// every row, walks without it; a key compared against a missing field throws as text() does.
+TEST_F(WalkTest, AFieldIsLookedUpOnlyWhenCompared) {
+  auto faltas = openTable(db_, kTavDatos, "FALTAS", "EXPED");
+  EXPECT_EQ(walkPrefix(*faltas, "NOEXISTE", "").count(), 7);
+  EXPECT_EQ(walk(*faltas, {"EXPED", "NOEXISTE"}, {"", ""}).count(), 0);
+  EXPECT_EQ(walk(*faltas, {"EXPED", "NOEXISTE"}, {"11", "X"}).count(), 0);  // "12" differs first
+  EXPECT_THROW(walk(*faltas, "NOEXISTE", "1").count(), ValidationError);
+  EXPECT_THROW(walk(*faltas, {"EXPED", "NOEXISTE"}, {"1", ""}).count(), ValidationError);
 }
 
 TEST_F(WalkTest, AnEmptyTableWalksNothing) {

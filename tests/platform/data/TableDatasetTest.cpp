@@ -452,6 +452,47 @@ TEST_F(DatasetTest, ANumericLinkFromAnEmptyMasterShowsNothing) {
   EXPECT_EQ(column(*detail, "MOTIVO"), (QStringList{"TRES"}));
 }
 
+// A field is found by its name in any case and with blanks around it, the table's fields and
+// the added ones alike; opened on another table, the dataset finds that table's fields only.
+TEST_F(DatasetTest, FieldsAreFoundByNameInAnyCase) {
+  TableDataset ds(&db_);
+  ds.setDatabaseName(kTavDatos);
+  ds.setTableName("ALUMNOS");
+  Field* mencion = ds.ensureCalculatedField(QString::fromUtf8("Mención"), dbf::FieldType::Character, 10);
+  ds.open();
+  Field* nombre = ds.field("NOMBRE");
+  const struct {
+    const char* name;
+    Field* found;
+  } cases[] = {
+      {"NOMBRE", nombre},   {"nombre", nombre}, {" Nombre  ", nombre},
+      {"NOMBR", nullptr},   {"NOMBRES", nullptr}, {"mención", mencion},
+      {"MENCIÓN", mencion}, {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ds.findField(QString::fromUtf8(c.name)), c.found);
+  }
+  ds.close();
+  ds.setTableName("PAISES");
+  ds.open();
+  EXPECT_EQ(ds.findField("nombre"), nullptr);
+  EXPECT_EQ(ds.findField("pais"), ds.field(0));
+  EXPECT_EQ(ds.findField(QString::fromUtf8("MENCIÓN")), mencion);
+}
+
+// A calculated field added to an open dataset holds a value on its row only: a move clears it.
+TEST_F(DatasetTest, ACalculatedFieldAddedWhenOpenIsClearedByAMove) {
+  auto ds = open("ALUMNOS", "EXPED");
+  addPupils(*ds);
+  Field* marca = ds->ensureCalculatedField("MARCA", dbf::FieldType::Character, 2);
+  ASSERT_TRUE(ds->first());
+  marca->setValue("SI");
+  EXPECT_EQ(marca->asString(), "SI");
+  ASSERT_TRUE(ds->next());
+  EXPECT_TRUE(marca->isNull());
+}
+
 TEST_F(DatasetTest, CalculatedAndLookupFields) {
   auto paises = open("PAISES", "CODIGO");
   add(*paises, {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}});

@@ -221,6 +221,64 @@ TEST_F(CursorTest, TagOrderReadsEachRowOnceAndSeesWhatOthersWrite) {
   EXPECT_EQ(c.record().raw(), firstImage);
 }
 
+// A walk that takes every row into one record: in both orders each step holds that row as
+// record() gives it, in the record's own storage (nothing allocated a step), a copy taken before
+// the next step keeps its row, and a row another writer saved between two steps is read as saved.
+TEST_F(CursorTest, ReadingIntoOneRecordReusesItAndSeesWhatOthersWrite) {
+  make(OpenMode::Shared, true);
+  auto other = Table::open(file, {OpenMode::Shared});
+  for (const QString& tag : {QString(), QStringLiteral("APELLIDO")}) {
+    SCOPED_TRACE(tag.toStdString());
+    Cursor c(*t, tag);
+    const QVector<std::uint32_t> order = walk(c);
+    ASSERT_EQ(order.size(), 7);
+    Record row = t->blank();
+    ASSERT_TRUE(c.first());
+    c.readRecord(row);
+    const Record kept = row;  // shares the image until either changes
+    ASSERT_TRUE(c.next());
+    c.readRecord(row);
+    EXPECT_EQ(kept.recno(), order[0]);
+    EXPECT_EQ(kept.raw(), t->read(order[0]).raw());
+    EXPECT_EQ(row.recno(), order[1]);
+    EXPECT_EQ(row.raw(), c.record().raw());
+
+    const int nota = row.value("NOTA").toInt();
+    Record r = other->read(order[2]);
+    r.setValue("NOTA", nota + 20);
+    other->lockRecord(order[2]);
+    other->update(r);
+    other->unlockRecord(order[2]);
+    QThread::msleep(60);  // a person's pace
+    ASSERT_TRUE(c.next());
+    c.readRecord(row);
+    EXPECT_EQ(row.recno(), order[2]);
+    EXPECT_EQ(row.value("NOTA").toInt(), r.value("NOTA").toInt());
+    const char* reused = row.raw().constData();
+    ASSERT_TRUE(c.next());
+    c.readRecord(row);
+    EXPECT_EQ(row.raw().constData(), reused);
+    EXPECT_EQ(row.raw(), t->read(order[3]).raw());
+  }
+}
+
+// A text field read as text is what value() gives, as a string: trailing blanks cut, the code
+// page decoded, null when blank; other fields give their value as text.
+TEST_F(CursorTest, TextOfAFieldIsItsValueAsAString) {
+  make(OpenMode::Shared, false);
+  Record r = t->read(2);  // BAC 2B PEÑA 5
+  r.setValue("CURSO", QVariant());
+  for (const char* field : {"NIVEL", "CURSO", "APELLIDO", "NOTA"}) {
+    SCOPED_TRACE(field);
+    const int i = t->fieldIndex(QString::fromLatin1(field));
+    EXPECT_EQ(r.text(i), r.value(i).toString());
+    EXPECT_EQ(r.text(i).isNull(), r.value(i).toString().isNull());
+  }
+  EXPECT_EQ(r.text(t->fieldIndex("APELLIDO")), QString::fromUtf8("PEÑA"));
+  EXPECT_TRUE(r.text(t->fieldIndex("CURSO")).isNull());
+  EXPECT_EQ(r.text(t->fieldIndex("NOTA")), "5");
+}
+
 TEST_F(CursorTest, EmptyTableHasNoRows) {
   file = dir.filePath(QStringLiteral("VACIA.DBF"));
   Table::create(file, {{FieldDef::C("K", 3)}, {}, 0, 0x59});
