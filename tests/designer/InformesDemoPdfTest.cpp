@@ -81,19 +81,23 @@ class InformesDemoPdf : public tavtest::EscuelaDemoTest {
     }
     return {};
   }
+  // The report cards of group `g` in its evaluation, first grade column.
+  void ElegirGrupo(EjecucionInforme& e, const Grupo& g) {
+    ConectarContenidoBoletin(e, p());
+    e.Seleccion.Turno = g.turno;
+    e.Seleccion.Nivel = g.nivel;
+    e.Seleccion.Curso = g.curso;
+    e.Seleccion.Grupo = g.grupo;
+    e.Seleccion.Evaluaciones[0] = g.evaluacion;
+    e.Seleccion.Notas[0] = true;
+  }
 };
 
 TEST_F(InformesDemoPdf, AGroupsReportCardsGiveEachPupilOnceWithHisSubjectsAndGrades) {
   const Grupo g = GrupoConBaja();
   ASSERT_FALSE(g.evaluacion.isEmpty()) << "the demonstration school has a group with a withdrawal";
   EjecucionInforme e(p(), kBoletin);
-  ConectarContenidoBoletin(e, p());
-  e.Seleccion.Turno = g.turno;
-  e.Seleccion.Nivel = g.nivel;
-  e.Seleccion.Curso = g.curso;
-  e.Seleccion.Grupo = g.grupo;
-  e.Seleccion.Evaluaciones[0] = g.evaluacion;
-  e.Seleccion.Notas[0] = true;
+  ElegirGrupo(e, g);
   BuscarUltimaEvaluacion(p(), e.Seleccion);
   const report::Document doc = e.Preparar(Modelo("INF1001.TBN"));
   const QStringList paginas = PaginasPdf(doc, "boletines-demo");
@@ -177,13 +181,7 @@ TEST_F(InformesDemoPdf, AGroupsReportCardsPrintTheSameThroughThePageFileAsFromMe
   for (const int trama : {0, 6}) {
     SCOPED_TRACE(trama);
     EjecucionInforme e(p(), kBoletin);
-    ConectarContenidoBoletin(e, p());
-    e.Seleccion.Turno = g.turno;
-    e.Seleccion.Nivel = g.nivel;
-    e.Seleccion.Curso = g.curso;
-    e.Seleccion.Grupo = g.grupo;
-    e.Seleccion.Evaluaciones[0] = g.evaluacion;
-    e.Seleccion.Notas[0] = true;
+    ElegirGrupo(e, g);
     e.Seleccion.Pendientes = true;
     BuscarUltimaEvaluacion(p(), e.Seleccion);
     report::Report modelo = Modelo("INF1001.TBN");
