@@ -9,6 +9,7 @@
 #include "data/Condition.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
 
@@ -20,8 +21,8 @@ namespace {
 
 std::unique_ptr<TableDataset> Abre(const data::Databases& bases, const QString& tabla,
                                    const QString& tag, bool soloLectura) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(
-      &bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = soloLectura}));
+  return data::openTable(bases, data::kTavDatos, tabla, tag,
+                         soloLectura ? data::Access::ReadOnly : data::Access::Writable);
 }
 
 QString Texto(const TableDataset& t, const QString& campo) {
