@@ -14,7 +14,12 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
 # Builds and the test runner use every core unless told otherwise (TAV_JOBS).
 JOBS=${TAV_JOBS:-$(nproc)}
+# Optimised and without debug information: on a small machine with an empty cache, debug
+# information is about a quarter of the compile time and most of the link time, and nobody debugs
+# the build these commands make (a developer's own build folder keeps the default, with it).
 configure_and_build() {
-  cmake -S "$TOP" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$TOP" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_PCH=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+    "$@" >/dev/null
   cmake --build "$BUILD" -j "$JOBS"
 }

@@ -31,9 +31,12 @@ KINDS+=(gengrup intercambio horario)
 ROUNDS=$(((${#KINDS[@]} + FUZZ_JOBS - 1) / FUZZ_JOBS))
 FUZZ_SECONDS=${TAV_FUZZ_SECONDS:-$((240 / ROUNDS < 60 ? 240 / ROUNDS : 60))}
 
+# Line tables only: enough for the sanitizers' reports, at a fraction of full debug information.
 cmake -S "$TOP" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DTAV_FUZZ=ON -DTAV_BUILD_TESTS=OFF -DTAV_BUILD_APPS=OFF -DTAV_BUILD_BENCH=OFF >/dev/null
+  -DTAV_PCH=ON -DTAV_FUZZ=ON -DTAV_BUILD_TESTS=OFF -DTAV_BUILD_APPS=OFF -DTAV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$FUZZ_BUILD" -j "$(nproc)" --target dbf_fuzz_seeds "${KINDS[@]/#/fuzz_}"
 
 WORK=$(mktemp -d)
