@@ -32,46 +32,31 @@ namespace {
 
 int tipoValido(int tipo) { return tipo >= 1 && tipo <= 4 ? tipo : 1; }
 
+// What tells the kinds apart on disk and in the window's caption, by kind (1..4).
+struct DatosTipo {
+  const char* extension;
+  const char* filtro;
+  const char* titulo;
+};
+constexpr DatosTipo kTipos[] = {
+    {".TBN", "Boletines (*.tbn)", "Configurador de boletines"},
+    {".TEA", "Etiquetas (*.tea)", "Configurador de etiquetas"},
+    {".inf", "Informes (*.inf);;Todos (*.*)", "Configurador de informes"},
+    {".TEP", "Informes (*.tep)", "Configurador de etiquetas de profesores"}};
+
+const DatosTipo& datosDe(int tipo) { return kTipos[tipoValido(tipo) - 1]; }
+
 }  // namespace
 
-QString TQRInform::Extension(int tipo) {
-  switch (tipoValido(tipo)) {
-    case 2:
-      return QStringLiteral(".TEA");
-    case 3:
-      return QStringLiteral(".inf");
-    case 4:
-      return QStringLiteral(".TEP");
-    default:
-      return QStringLiteral(".TBN");
-  }
-}
+QString TQRInform::Extension(int tipo) { return QString::fromUtf8(datosDe(tipo).extension); }
 
-QString TQRInform::Filtro(int tipo) {
-  switch (tipoValido(tipo)) {
-    case 2:
-      return QStringLiteral("Etiquetas (*.tea)");
-    case 3:
-      return QStringLiteral("Informes (*.inf);;Todos (*.*)");
-    case 4:
-      return QStringLiteral("Informes (*.tep)");
-    default:
-      return QStringLiteral("Boletines (*.tbn)");
-  }
-}
+QString TQRInform::Filtro(int tipo) { return QString::fromUtf8(datosDe(tipo).filtro); }
 
 QString TQRInform::TituloTipo(int tipo, bool nuevo) {
-  switch (tipoValido(tipo)) {
-    case 2:
-      return QStringLiteral("Configurador de etiquetas");
-    case 3:
-      return QStringLiteral("Configurador de informes");
-    case 4:
-      return QStringLiteral("Configurador de etiquetas de profesores");
-    default:
-      return nuevo ? QStringLiteral("Configurador de boletines de notas")
-                   : QStringLiteral("Configurador de boletines");
-  }
+  // A report card begun here is named for the grades it will hold.
+  if (tipoValido(tipo) == kBoletin && nuevo)
+    return QStringLiteral("Configurador de boletines de notas");
+  return QString::fromUtf8(datosDe(tipo).titulo);
 }
 
 report::Report TQRInform::ModeloVacio(int tipo) {
