@@ -134,6 +134,7 @@ class TQRInform : public QDialog {
 
  private:
   void crearMenus();
+  void configurarImpresora();
   void crearBarraHerramientas();
   void crearPanelPropiedades();
   void crearPanelElementos();
