@@ -539,7 +539,7 @@ void TDatosAlumnoForm::PrepararParaAsistente() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The bar
+// The buttons under the pages
 
 QWidget* TDatosAlumnoForm::CrearBotonera() {
   common::BarraFicha barra(this);
